@@ -1,0 +1,46 @@
+# Helpers shared by every directory's CMakeLists.txt.
+
+# analyzer_add_subdirectories(dir ...): add each listed directory that has a CMakeLists.txt.
+macro(analyzer_add_subdirectories)
+  foreach(_dir ${ARGN})
+    if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/CMakeLists.txt)
+      add_subdirectory(${_dir})
+    endif()
+  endforeach()
+endmacro()
+
+# analyzer_test(NAME SOURCES a.cpp ... LIBS x y [LABEL unit|integration|gui] [TIMEOUT s])
+# One GoogleTest executable; every test case becomes its own CTest entry so ctest -j runs them in parallel.
+function(analyzer_test NAME)
+  if(NOT ANALYZER_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  if(NOT T_LABEL)
+    set(T_LABEL unit)
+  endif()
+  if(NOT T_TIMEOUT)
+    set(T_TIMEOUT 120)
+  endif()
+  add_executable(${NAME} ${T_SOURCES})
+  target_link_libraries(${NAME} PRIVATE ${T_LIBS} TestSupport GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${NAME}
+    WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
+               ENVIRONMENT "ANALYZER_SOURCE_DIR=${CMAKE_SOURCE_DIR};ANALYZER_BINARY_DIR=${CMAKE_BINARY_DIR}")
+endfunction()
+
+# analyzer_bench(NAME SOURCES a.cpp ... LIBS x y): a Google Benchmark program, run by CTest only as a short smoke run.
+function(analyzer_bench NAME)
+  if(NOT ANALYZER_BENCH)
+    return()
+  endif()
+  cmake_parse_arguments(B "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${NAME} ${B_SOURCES})
+  target_link_libraries(${NAME} PRIVATE ${B_LIBS} benchmark::benchmark_main)
+  if(ANALYZER_TESTS)
+    add_test(NAME ${NAME}.smoke COMMAND ${NAME} --benchmark_min_time=0.001)
+    set_tests_properties(${NAME}.smoke PROPERTIES LABELS bench TIMEOUT 300)
+  endif()
+endfunction()

@@ -1,0 +1,19 @@
+#pragma once
+// Where the program meets the host: every fixed absolute path and every fixed port goes through here,
+// so tests and the emulator can run beside each other on one machine without touching the host.
+#include <string>
+
+namespace hostenv {
+
+// Prefix from ANALYZER_ROOT (empty on the analyser) put before a fixed absolute path.
+std::string root();
+std::string path(const std::string& fixedPath);
+
+// A fixed TCP/UDP port moved by ANALYZER_PORT_OFFSET (0 on the analyser).
+int portOffset();
+int port(int fixedPort);
+
+// True when the program runs inside a sandbox root (tests, emulator, `make run`).
+bool sandboxed();
+
+}  // namespace hostenv

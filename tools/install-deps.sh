@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Installs every Debian package the build and the tests need. Idempotent: quiet when all are present.
+set -euo pipefail
+PKGS=(
+  build-essential cmake pkg-config git
+  libace-dev rapidjson-dev libudev-dev
+  libgtest-dev libgmock-dev libbenchmark-dev
+  socat netcat-openbsd iproute2 python3 jq libxml2-utils
+  clang valgrind
+)
+missing=()
+for p in "${PKGS[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
