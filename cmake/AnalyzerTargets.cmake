@@ -27,8 +27,7 @@ function(analyzer_test NAME)
   gtest_discover_tests(${NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT}
-               ENVIRONMENT "ANALYZER_SOURCE_DIR=${CMAKE_SOURCE_DIR};ANALYZER_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
 endfunction()
 
 # analyzer_bench(NAME SOURCES a.cpp ... LIBS x y): a Google Benchmark program, run by CTest only as a short smoke run.

@@ -124,12 +124,12 @@ void ChildProcess::closeStdin() {
 
 std::string builtProgram(const std::string& name) {
   const char* b = std::getenv("ANALYZER_BINARY_DIR");
-  return std::string(b ? b : ".") + "/bin/" + name;
+  return std::string(b ? b : ANALYZER_DEFAULT_BINARY_DIR) + "/bin/" + name;
 }
 
 std::string sourcePath(const std::string& relative) {
   const char* s = std::getenv("ANALYZER_SOURCE_DIR");
-  return std::string(s ? s : ".") + "/" + relative;
+  return std::string(s ? s : ANALYZER_DEFAULT_SOURCE_DIR) + "/" + relative;
 }
 
 }  // namespace testsupport

@@ -1,0 +1,163 @@
+// Critical sections, counting semaphores and plain mutexes.
+// Timed waits run against CLOCK_MONOTONIC deadlines (sem_clockwait, pthread_mutex_clocklock), so a
+// clock set back does not stretch them.
+#include <ace/Recursive_Thread_Mutex.h>
+#include <ace/Semaphore.h>
+#include <ace/Thread_Mutex.h>
+
+#include <cerrno>
+#include <new>
+#include <pthread.h>
+#include <semaphore.h>
+
+#include "MonotonicDeadline.h"
+#include "NameTable.h"
+#include "osxLog.h"
+#include "osxTask.h"
+
+namespace {
+
+bool waitsForever(osxWaitFlag_t flag, unsigned long timeout) {
+  return flag == eOSX_WAIT_FOREVER || timeout == OSX_INFINITE_TIMEOUT;
+}
+
+}  // namespace
+
+// ---- critical sections ----
+
+unsigned long osxInitializeCriticalSection(osxCriticalSection_t* cs) {
+  ACE_Recursive_Thread_Mutex* mutex = new (std::nothrow) ACE_Recursive_Thread_Mutex();
+  if (mutex == nullptr) {
+    errno = ENOMEM;
+    return OSX_ERR_NO_MEMORY;
+  }
+  cs->pcs = mutex;
+  return 0;
+}
+
+void osxEnterCriticalSection(osxCriticalSection_t* cs) {
+  auto* mutex = static_cast<ACE_Recursive_Thread_Mutex*>(cs ? cs->pcs : nullptr);
+  if (mutex == nullptr) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxEnterCriticalSection: lMutex == 0  \n"));
+    return;
+  }
+  mutex->acquire();
+}
+
+void osxLeaveCriticalSection(osxCriticalSection_t* cs) {
+  auto* mutex = static_cast<ACE_Recursive_Thread_Mutex*>(cs ? cs->pcs : nullptr);
+  if (mutex == nullptr) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxLeaveCriticalSection: lMutex == 0  \n"));
+    return;
+  }
+  mutex->release();
+}
+
+void osxDeleteCriticalSection(osxCriticalSection_t* cs) {
+  auto* mutex = static_cast<ACE_Recursive_Thread_Mutex*>(cs ? cs->pcs : nullptr);
+  if (mutex == nullptr) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxDeleteCriticalSection: lMutex == 0  \n"));
+    return;
+  }
+  delete mutex;
+}
+
+// ---- semaphores ----
+
+unsigned long osxCreateSemaphore(int iStartCount, int iMaxCount, osxHANDLE* pohSema, const char* name) {
+  const bool named = name != nullptr && name[0] != '\0';
+  // The name is not handed to ACE: a named ACE semaphore is a host-wide POSIX semaphore that
+  // another process (or a leftover from a crashed one) would share.
+  ACE_Semaphore* sema = new (std::nothrow)
+      ACE_Semaphore(iStartCount < 0 ? 0u : static_cast<unsigned>(iStartCount), USYNC_THREAD, nullptr, nullptr, iMaxCount);
+  if (sema == nullptr) {
+    errno = ENOMEM;
+    if (named) {
+      OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxCreateSemaphore: lSem == 0 iStartCount[%d] iMaxCount[%d] name[%s]\n",
+                            iStartCount, iMaxCount, name));
+    } else {
+      OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxCreateSemaphore: lSem == 0 iStartCount[%d] iMaxCount[%d] name[-]\n",
+                            iStartCount, iMaxCount));
+    }
+    return OSX_ERR_SEMAPHORE;
+  }
+  *pohSema = sema;
+  if (named) {
+    if (osxNameTableRegister(sema, name)) {
+      OSX_LOG_DEBUG(0, (LM_DEBUG, "%t Semaphore name set to %s\n", name));
+    } else {
+      OSX_LOG_DEBUG(0, (LM_DEBUG, "%t We could not set the semaphore name\n"));
+    }
+  }
+  return 0;
+}
+
+unsigned long osxDeleteSemaphore(osxHANDLE ohSema) {
+  delete static_cast<ACE_Semaphore*>(ohSema);
+  osxNameTableUnRegister(ohSema);
+  return 0;
+}
+
+unsigned long osxAcquireSemaphore(osxHANDLE ohSema, osxWaitFlag_t eWaitFlag, unsigned long ulTimeout) {
+  ACE_Semaphore* sema = static_cast<ACE_Semaphore*>(ohSema);
+  if (sema == nullptr) return OSX_ERR_SEMAPHORE;
+  if (waitsForever(eWaitFlag, ulTimeout)) {
+    return sema->acquire() == 0 ? 0UL : static_cast<unsigned long>(OSX_ERR_SEMAPHORE_WAIT);
+  }
+  const timespec deadline = osxcore::monotonicDeadline(ulTimeout);
+  if (sem_clockwait(sema->lock().sema_, CLOCK_MONOTONIC, &deadline) == 0) return 0;
+  return errno == ETIMEDOUT ? OSX_ERR_WAIT_TIMEOUT : OSX_ERR_SEMAPHORE_WAIT;
+}
+
+unsigned long osxReleaseSemaphore(osxHANDLE ohSema) {
+  ACE_Semaphore* sema = static_cast<ACE_Semaphore*>(ohSema);
+  if (sema == nullptr) return OSX_ERR_SEMAPHORE;
+  sema->release();
+  return 0;
+}
+
+// ---- mutexes ----
+
+unsigned long osxCreateMutex(osxHANDLE* pohMutex, const char* name) {
+  ACE_Thread_Mutex* mutex = new (std::nothrow) ACE_Thread_Mutex(name);
+  if (mutex == nullptr) {
+    errno = ENOMEM;
+    return OSX_ERR_NO_MEMORY;
+  }
+  *pohMutex = mutex;
+  return 0;
+}
+
+unsigned long osxDeleteMutex(osxHANDLE ohMutex) {
+  if (ohMutex == nullptr) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxDeleteMutex: lMutex == 0 \n"));
+    return 0;
+  }
+  delete static_cast<ACE_Thread_Mutex*>(ohMutex);
+  return 0;
+}
+
+unsigned long osxAcquireMutex(osxHANDLE ohMutex, osxWaitFlag_t eWaitFlag, unsigned long ulTimeout) {
+  ACE_Thread_Mutex* mutex = static_cast<ACE_Thread_Mutex*>(ohMutex);
+  if (mutex == nullptr) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxAcquireMutex: lMutex == 0 \n"));
+    return OSX_ERR_MUTEX_HANDLE;
+  }
+  if (waitsForever(eWaitFlag, ulTimeout)) {
+    return mutex->acquire() == 0 ? 0UL : static_cast<unsigned long>(OSX_ERR_MUTEX_LOCK);
+  }
+  const timespec deadline = osxcore::monotonicDeadline(ulTimeout);
+  const int rc = pthread_mutex_clocklock(&mutex->lock(), CLOCK_MONOTONIC, &deadline);
+  if (rc == 0) return 0;
+  return rc == ETIMEDOUT ? OSX_ERR_WAIT_TIMEOUT : OSX_ERR_MUTEX_LOCK;
+}
+
+unsigned long osxReleaseMutex(osxHANDLE ohMutex) {
+  ACE_Thread_Mutex* mutex = static_cast<ACE_Thread_Mutex*>(ohMutex);
+  if (mutex == nullptr) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxReleaseMutex: lMutex == 0 \n"));
+    return OSX_ERR_MUTEX_HANDLE;
+  }
+  mutex->release();
+  return 0;
+}

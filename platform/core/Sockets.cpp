@@ -1,0 +1,142 @@
+// Plain socket functions on connection handles (ACE_SOCK_Stream*) and outgoing connections.
+#include <ace/INET_Addr.h>
+#include <ace/OS_NS_sys_socket.h>
+#include <ace/SOCK_Connector.h>
+#include <ace/SOCK_Stream.h>
+
+#include <cstdio>
+#include <new>
+#include <sys/socket.h>
+
+#include "osxLog.h"
+#include "osxNet.h"
+
+namespace {
+
+ACE_SOCK_Stream* streamOf(osxHANDLE h) { return static_cast<ACE_SOCK_Stream*>(h); }
+
+// Common result rule of both sends: 0 all sent; -2 part sent (and a counter to say how much); -1 otherwise.
+long sendResult(ssize_t result, size_t wanted, const size_t* bytes_transferred) {
+  if (result >= 0 && static_cast<size_t>(result) == wanted) return 0;
+  OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxSocketSend: lNrOfBytesSend[%d] != aLen[%d] \n", static_cast<int>(result),
+                        static_cast<int>(wanted)));
+  if (bytes_transferred != nullptr && *bytes_transferred > 0) return -2;
+  return -1;
+}
+
+}  // namespace
+
+long osxSocketSend(osxHANDLE aHandle, const void* aData, unsigned long aLen, const ACE_Time_Value* ltimeout,
+                   size_t* bytes_transferred) {
+  ACE_SOCK_Stream* stream = streamOf(aHandle);
+  if (stream == nullptr) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxSocketSend: lSOCK_Stream == 0 \n"));
+    return -1;
+  }
+  // MSG_NOSIGNAL: a peer that went away is a failed send, not a SIGPIPE that ends the program.
+  const ssize_t result = stream->send_n(aData, aLen, MSG_NOSIGNAL, ltimeout, bytes_transferred);
+  return sendResult(result, aLen, bytes_transferred);
+}
+
+long osxSocketSend(osxHANDLE aHandle, const iovec* iov, int iovcnt, const ACE_Time_Value* ltimeout,
+                   size_t* bytes_transferred) {
+  ACE_SOCK_Stream* stream = streamOf(aHandle);
+  if (stream == nullptr) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxSocketSend: lSOCK_Stream == 0 \n"));
+    return -1;
+  }
+  size_t wanted = 0;
+  for (int i = 0; i < iovcnt; ++i) wanted += iov[i].iov_len;
+  const ssize_t result = stream->sendv_n(iov, iovcnt, ltimeout, bytes_transferred);
+  return sendResult(result, wanted, bytes_transferred);
+}
+
+long osxSocketRecv(osxHANDLE aHandle, void* aData, unsigned long aLen, unsigned long& aNrOfBytesRecv) {
+  return osxSocketRecv(aHandle, aData, aLen, aNrOfBytesRecv, nullptr);
+}
+
+long osxSocketRecv(osxHANDLE aHandle, void* aData, unsigned long aLen, unsigned long& aNrOfBytesRecv,
+                   const ACE_Time_Value* aTimeout) {
+  ACE_SOCK_Stream* stream = streamOf(aHandle);
+  if (stream == nullptr) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxSocketRecv: lSOCK_Stream == 0 \n"));
+    return -1;
+  }
+  const ssize_t result = stream->recv_n(aData, aLen, aTimeout);
+  aNrOfBytesRecv = static_cast<unsigned long>(result);
+  return (result >= 0 && static_cast<unsigned long>(result) == aLen) ? 0 : -1;
+}
+
+long osxCloseSocket(osxHANDLE aHandle) {
+  ACE_SOCK_Stream* stream = streamOf(aHandle);
+  if (stream == nullptr) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxCloseSocket: lSOCK_Stream == 0 \n"));
+    return -1;
+  }
+  stream->close();
+  return 0;
+}
+
+long osxCloseSocketAndRelease(osxHANDLE& aHandle) {
+  ACE_SOCK_Stream* stream = streamOf(aHandle);
+  if (stream == nullptr) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxCloseSocketAndRelease: lSOCK_Stream == 0 \n"));
+    return -1;
+  }
+  stream->close();
+  delete stream;
+  aHandle = nullptr;
+  return 0;
+}
+
+long osxOpenSocket(osxHANDLE& aHandle, const char* aAddr) {
+  ACE_SOCK_Stream* stream = new (std::nothrow) ACE_SOCK_Stream();
+  if (stream == nullptr) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxOpenSocket: lSOCK_Stream == 0 \n"));
+    return -1;
+  }
+  ACE_INET_Addr remote;
+  ACE_SOCK_Connector connector;
+  ACE_Time_Value timeout(0, 100000);
+  if (aAddr == nullptr || remote.set(aAddr, AF_INET) == -1 || connector.connect(*stream, remote, &timeout) == -1) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxOpenSocket: unable to connect \n"));
+    stream->close();
+    delete stream;
+    return -1;
+  }
+  aHandle = stream;
+  return 0;
+}
+
+osxHANDLE osxConnectByNumber(unsigned long aHostAddress, unsigned short aPort) {
+  char address[32];
+  std::snprintf(address, sizeof(address), "%lu.%lu.%lu.%lu:%u", aHostAddress & 0xFFUL, (aHostAddress >> 8) & 0xFFUL,
+                (aHostAddress >> 16) & 0xFFUL, (aHostAddress >> 24) & 0xFFUL, static_cast<unsigned>(aPort));
+  osxHANDLE handle = nullptr;
+  if (osxOpenSocket(handle, address) != 0) return OSX_INVALID_SOCKET_HANDLE;
+  return handle;
+}
+
+long osxGetPeername(osxHANDLE aHandle, unsigned long& aIP) {
+  ACE_SOCK_Stream* stream = streamOf(aHandle);
+  if (stream == nullptr) {
+    OSX_LOG_ERROR((LM_ERROR, "%t osxGetPeername: lSOCK_Stream == 0 \n"));
+    return -1;
+  }
+  ACE_INET_Addr remote;
+  if (stream->get_remote_addr(remote) == -1) {
+    OSX_LOG_ERROR((LM_ERROR, "%t osxGetPeername: get_remote_addr failed \n"));
+    return -1;
+  }
+  aIP = remote.get_ip_address();
+  return 0;
+}
+
+long osxStartupSockets() {
+  ACE_OS::socket_init(1, 1);
+  return 0;
+}
+
+void osxCloseSockets() { ACE_OS::socket_fini(); }
+
+long osxGetLastNetworkError() { return 0; }

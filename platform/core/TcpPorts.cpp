@@ -1,0 +1,210 @@
+// TCP ports served by the process-wide reactor: one listener per port, one handler per connection.
+#include "TcpPorts.h"
+
+#include <ace/Reactor.h>
+
+#include <cerrno>
+#include <new>
+
+#include "osxLog.h"
+
+std::atomic<long> osxDataHandler::mNrCreated{0};
+std::atomic<long> osxDataHandler::mNrDestroyed{0};
+
+// ---- listener ----
+
+osxListenHandler::osxListenHandler(unsigned long aPortnumber, bool aLoopbackOnly,
+                                   osxNewConnectionFnc_t aNewConnectionFnc, osxDataAvailFnc_t aDataAvailFnc,
+                                   osxNewDataFnc_t aNewDataFnc, osxClosedConnectionFnc_t aClosedConnectionFnc,
+                                   void* aUserData)
+    : mLocal_address(static_cast<u_short>(aPortnumber),
+                     static_cast<ACE_UINT32>(aLoopbackOnly ? INADDR_LOOPBACK : INADDR_ANY)),
+      mNewConnectionFnc(aNewConnectionFnc),
+      mDataAvailFnc(aDataAvailFnc),
+      mNewDataFnc(aNewDataFnc),
+      mClosedConnectionFnc(aClosedConnectionFnc),
+      mUserData(aUserData) {
+  OSX_LOG_DEBUG(8, (LM_DEBUG,
+                    "%t osxListenHandler::osxListenHandler: aPortnumber [%d] aNewConnectionFnc[%@] "
+                    "aDataAvailFnc [%@] aNewDataFnc[%@] aClosedConnectionFnc[%@] aUserData [%@]\n",
+                    static_cast<int>(aPortnumber), reinterpret_cast<void*>(aNewConnectionFnc),
+                    reinterpret_cast<void*>(aDataAvailFnc), reinterpret_cast<void*>(aNewDataFnc),
+                    reinterpret_cast<void*>(aClosedConnectionFnc), aUserData));
+}
+
+osxListenHandler::~osxListenHandler() { mAcceptor.close(); }
+
+int osxListenHandler::open() {
+  const int port = mLocal_address.get_port_number();
+  // IPv4 explicitly: ACE here is built with IPv6.
+  if (mAcceptor.open(mLocal_address, 1, AF_INET, 5) == -1) {
+    OSX_LOG_ERROR((LM_ERROR, "%t osxListenHandler::osxListenHandler: Unable to open the port, aPortnumber [%d] errno[%d]\n",
+                   port, errno));
+    return -1;
+  }
+  if (ACE_Reactor::instance()->register_handler(this, ACE_Event_Handler::ACCEPT_MASK) == -1) {
+    OSX_LOG_ERROR((LM_ERROR,
+                   "%t osxListenHandler::osxListenHandler: Unable to register_handler with the reactor, aPortnumber [%d]\n",
+                   port));
+    mAcceptor.close();
+    return -1;
+  }
+  mRegistered = true;
+  return 0;
+}
+
+ACE_HANDLE osxListenHandler::get_handle() const { return mAcceptor.get_handle(); }
+
+int osxListenHandler::handle_input(ACE_HANDLE) {
+  ACE_SOCK_Stream stream;
+  ACE_INET_Addr remote;
+  if (mAcceptor.accept(stream, &remote, nullptr, 1) == -1) {
+    OSX_LOG_ERROR((LM_ERROR, "%t osxListenHandler::handle_input: Unable to accept incoming socket ::errno[%d]\n", errno));
+    return 0;
+  }
+  char peer[64] = "";
+  remote.addr_to_string(peer, sizeof(peer), 1);
+  OSX_LOG_DEBUG(8, (LM_DEBUG, "osxListenHandler::handle_input: Remote connection from: [%s]\n", peer));
+
+  osxDataHandler* handler = new (std::nothrow) osxDataHandler(stream, remote, mNewConnectionFnc, mDataAvailFnc,
+                                                              mNewDataFnc, mClosedConnectionFnc, mUserData);
+  if (handler == nullptr) {
+    // Only this connection is dropped; the port (whose handle the caller still holds) stays.
+    errno = ENOMEM;
+    stream.close();
+    OSX_LOG_ERROR((LM_ERROR, "%t osxListenHandler::handle_input: out of memory, connection from [%s] dropped\n", peer));
+    return 0;
+  }
+  OSX_LOG_DEBUG(8, (LM_DEBUG, "%t osxListenHandler::handle_input: handle = %d\n", static_cast<int>(handler->get_handle())));
+  handler->open();
+  return 0;
+}
+
+int osxListenHandler::handle_close(ACE_HANDLE, ACE_Reactor_Mask) {
+  OSX_LOG_DEBUG(8, (LM_DEBUG, "%t osxListenHandler::handle_close: handle = %d\n", static_cast<int>(get_handle())));
+  mRegistered = false;
+  mAcceptor.close();
+  return 0;
+}
+
+void osxListenHandler::shutdown() {
+  if (mRegistered) {
+    ACE_Reactor::instance()->remove_handler(this, ACE_Event_Handler::ACCEPT_MASK | ACE_Event_Handler::DONT_CALL);
+    mRegistered = false;
+  }
+  mAcceptor.close();
+}
+
+long osxRegisterPort(osxHANDLE& aHandle, unsigned long aPortnumber, osxNewConnectionFnc_t aNewConnectionFnc,
+                     osxDataAvailFnc_t aDataAvailFnc, osxNewDataFnc_t aNewDataFnc,
+                     osxClosedConnectionFnc_t aClosedConnectionFnc, void* aUserData, bool aLoopbackOnly) {
+  osxListenHandler* listener = new (std::nothrow) osxListenHandler(
+      aPortnumber, aLoopbackOnly, aNewConnectionFnc, aDataAvailFnc, aNewDataFnc, aClosedConnectionFnc, aUserData);
+  if (listener == nullptr) {
+    errno = ENOMEM;
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxRegisterPort: losxListenHandler == 0 \n"));
+    aHandle = nullptr;
+    return -1;
+  }
+  // A port that cannot be opened (in use) is a failure: a silently deaf server helps nobody.
+  if (listener->open() == -1) {
+    delete listener;
+    aHandle = nullptr;
+    return -1;
+  }
+  aHandle = listener;
+  return 0;
+}
+
+long osxUnregisterPort(osxHANDLE& aHandle) {
+  osxListenHandler* listener = static_cast<osxListenHandler*>(aHandle);
+  if (listener == nullptr) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxUnregisterPort: losxListenHandler == 0 \n"));
+    return -1;
+  }
+  listener->shutdown();
+  delete listener;
+  aHandle = nullptr;
+  return 0;
+}
+
+// ---- connection ----
+
+osxDataHandler::osxDataHandler(ACE_SOCK_Stream& aStream, const ACE_INET_Addr& aRemote,
+                               osxNewConnectionFnc_t aNewConnectionFnc, osxDataAvailFnc_t aDataAvailFnc,
+                               osxNewDataFnc_t aNewDataFnc, osxClosedConnectionFnc_t aClosedConnectionFnc,
+                               void* aUserData)
+    : mStream(aStream.get_handle()),
+      mRemoteAddr(aRemote),
+      mNewConnectionFnc(aNewConnectionFnc),
+      mDataAvailFnc(aDataAvailFnc),
+      mNewDataFnc(aNewDataFnc),
+      mClosedConnectionFnc(aClosedConnectionFnc),
+      mUserData(aUserData) {
+  aStream.set_handle(ACE_INVALID_HANDLE);
+  const long created = ++mNrCreated;
+  OSX_LOG_DEBUG(2, (LM_DEBUG, "%t osxDataHandler::osxDataHandler: CTOR  mNrCreated[%d]  mNrDestroyed[%d] handle[%d]\n",
+                    static_cast<int>(created), static_cast<int>(mNrDestroyed.load()),
+                    static_cast<int>(mStream.get_handle())));
+}
+
+osxDataHandler::~osxDataHandler() {
+  mStream.close();
+  const long destroyed = ++mNrDestroyed;
+  OSX_LOG_DEBUG(2, (LM_DEBUG, "%t osxDataHandler::~osxDataHandler: DTOR  mNrCreated[%d]  mNrDestroyed[%d] \n",
+                    static_cast<int>(mNrCreated.load()), static_cast<int>(destroyed)));
+}
+
+int osxDataHandler::open() {
+  if (osxLogGate(8)) {
+    char host[64] = "";
+    mRemoteAddr.addr_to_string(host, sizeof(host), 1);
+    ACE_DEBUG((LM_DEBUG,
+               "%t osxListenHandler::osxListenHandler: host addr[%s] aNewConnectionFnc[%@] aNewDataFnc[%@] "
+               "aClosedConnectionFnc[%@] aUserData [%@]\n",
+               host, reinterpret_cast<void*>(mNewConnectionFnc), reinterpret_cast<void*>(mNewDataFnc),
+               reinterpret_cast<void*>(mClosedConnectionFnc), mUserData));
+  }
+  if (mNewConnectionFnc != nullptr) mNewConnectionFnc(&mStream, mUserData);
+  if (ACE_Reactor::instance()->register_handler(this, ACE_Event_Handler::READ_MASK) == -1) {
+    OSX_LOG_ERROR((LM_ERROR, "%t osxDataHandler::osxDataHandler: Unable to register_handler with the reactor\n"));
+    // Nobody would ever serve or close it: tear it down here.
+    handle_close(ACE_INVALID_HANDLE, ACE_Event_Handler::ALL_EVENTS_MASK);
+    return -1;
+  }
+  return 0;
+}
+
+ACE_HANDLE osxDataHandler::get_handle() const { return mStream.get_handle(); }
+
+int osxDataHandler::handle_input(ACE_HANDLE) {
+  if (mDataAvailFnc != nullptr) return mDataAvailFnc(&mStream, mUserData);
+
+  unsigned char buffer[kReadSize];
+  const ssize_t result = mStream.recv(buffer, sizeof(buffer));
+  OSX_LOG_DEBUG(8, (LM_DEBUG, "%t osxDataHandler::handle_input: handle = %d result=%d\n",
+                    static_cast<int>(mStream.get_handle()), static_cast<int>(result)));
+  if (result > 0) {
+    if (mNewDataFnc != nullptr) mNewDataFnc(&mStream, mUserData, buffer, static_cast<unsigned long>(result));
+    return 0;
+  }
+  if (result == 0) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "Connection closed\n"));
+    return -1;
+  }
+  if (errno == EWOULDBLOCK) {
+    OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "Connection EWOULDBLOCK\n"));
+    return 0;
+  }
+  return -1;
+}
+
+int osxDataHandler::handle_close(ACE_HANDLE, ACE_Reactor_Mask) {
+  if (mClosed) return 0;
+  mClosed = true;
+  ACE_Reactor::instance()->remove_handler(this, ACE_Event_Handler::ALL_EVENTS_MASK | ACE_Event_Handler::DONT_CALL);
+  OSX_LOG_DEBUG(8, (LM_DEBUG, "%t osxDataHandler::handle_close: handle = %d\n", static_cast<int>(mStream.get_handle())));
+  if (mClosedConnectionFnc != nullptr) mClosedConnectionFnc(&mStream, mUserData);
+  delete this;  // the destructor closes the socket
+  return 0;
+}

@@ -1,0 +1,68 @@
+#pragma once
+// The handlers behind a registered port and each of its connections.
+#include <ace/Event_Handler.h>
+#include <ace/INET_Addr.h>
+#include <ace/SOCK_Acceptor.h>
+#include <ace/SOCK_Stream.h>
+
+#include <atomic>
+
+#include "osxNet.h"
+
+// One per registered port: accepts connections and creates their handlers.
+class osxListenHandler : public ACE_Event_Handler {
+ public:
+  osxListenHandler(unsigned long aPortnumber, bool aLoopbackOnly, osxNewConnectionFnc_t aNewConnectionFnc,
+                   osxDataAvailFnc_t aDataAvailFnc, osxNewDataFnc_t aNewDataFnc,
+                   osxClosedConnectionFnc_t aClosedConnectionFnc, void* aUserData);
+  ~osxListenHandler() override;
+  // Opens the acceptor and registers with the reactor; -1 (logged) on failure.
+  int open();
+  ACE_HANDLE get_handle() const override;
+  int handle_input(ACE_HANDLE fd) override;
+  int handle_close(ACE_HANDLE fd, ACE_Reactor_Mask mask) override;
+  // Leaves the reactor and closes the acceptor.
+  void shutdown();
+
+ private:
+  ACE_INET_Addr mLocal_address;
+  ACE_SOCK_Acceptor mAcceptor;
+  osxNewConnectionFnc_t mNewConnectionFnc;
+  osxDataAvailFnc_t mDataAvailFnc;
+  osxNewDataFnc_t mNewDataFnc;
+  osxClosedConnectionFnc_t mClosedConnectionFnc;
+  void* mUserData;
+  bool mRegistered = false;
+};
+
+// One per accepted connection; its handle for callers is the address of mStream.
+class osxDataHandler : public ACE_Event_Handler {
+ public:
+  static constexpr size_t kReadSize = 2048;
+
+  osxDataHandler(ACE_SOCK_Stream& aStream, const ACE_INET_Addr& aRemote, osxNewConnectionFnc_t aNewConnectionFnc,
+                 osxDataAvailFnc_t aDataAvailFnc, osxNewDataFnc_t aNewDataFnc,
+                 osxClosedConnectionFnc_t aClosedConnectionFnc, void* aUserData);
+  ~osxDataHandler() override;
+  // Calls the new-connection callback and registers for reading; -1 when the reactor refuses.
+  int open();
+  ACE_HANDLE get_handle() const override;
+  int handle_input(ACE_HANDLE fd) override;
+  int handle_close(ACE_HANDLE fd, ACE_Reactor_Mask mask) override;
+
+  static long created() { return mNrCreated.load(); }
+  static long destroyed() { return mNrDestroyed.load(); }
+
+ private:
+  ACE_SOCK_Stream mStream;
+  ACE_INET_Addr mRemoteAddr;
+  osxNewConnectionFnc_t mNewConnectionFnc;
+  osxDataAvailFnc_t mDataAvailFnc;
+  osxNewDataFnc_t mNewDataFnc;
+  osxClosedConnectionFnc_t mClosedConnectionFnc;
+  void* mUserData;
+  bool mClosed = false;
+
+  static std::atomic<long> mNrCreated;
+  static std::atomic<long> mNrDestroyed;
+};

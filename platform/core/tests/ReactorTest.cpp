@@ -1,0 +1,373 @@
+#include <gtest/gtest.h>
+
+#include <ace/Time_Value.h>
+
+#include <csignal>
+#include <mutex>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "Elapsed.h"
+#include "LogCapture.h"
+#include "PortRange.h"
+#include "ReactorRunner.h"
+#include "TcpPorts.h"
+#include "TestClient.h"
+#include "osxLog.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// What the callbacks saw; the callbacks are plain functions, so they report here.
+struct Seen {
+  std::mutex lock;
+  std::vector<size_t> chunks;
+  std::string bytes;
+  int connects = 0;
+  int closes = 0;
+  std::set<std::thread::id> threads;
+  std::vector<void*> userDataAtClose;
+  std::vector<void*> userDataAtConnect;
+  std::vector<long> peerResult;
+  std::vector<unsigned long> peerIp;
+};
+Seen* gSeen = nullptr;
+
+void onConnect(osxHANDLE, void*& userData) {
+  std::lock_guard<std::mutex> l(gSeen->lock);
+  ++gSeen->connects;
+  gSeen->userDataAtConnect.push_back(userData);
+  gSeen->threads.insert(std::this_thread::get_id());
+}
+void onData(osxHANDLE, void*&, unsigned char* data, unsigned long n) {
+  std::lock_guard<std::mutex> l(gSeen->lock);
+  gSeen->chunks.push_back(n);
+  gSeen->bytes.append(reinterpret_cast<char*>(data), n);
+  gSeen->threads.insert(std::this_thread::get_id());
+}
+void onClose(osxHANDLE h, void*& userData) {
+  unsigned long ip = 0;
+  const long peer = osxGetPeername(h, ip);
+  std::lock_guard<std::mutex> l(gSeen->lock);
+  ++gSeen->closes;
+  gSeen->userDataAtClose.push_back(userData);
+  gSeen->peerResult.push_back(peer);
+  gSeen->peerIp.push_back(ip);
+  gSeen->threads.insert(std::this_thread::get_id());
+}
+void onDataEcho(osxHANDLE h, void*&, unsigned char* data, unsigned long n) { osxSocketSend(h, data, n); }
+
+class ReactorTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    gSeen = &seen_;
+    port_ = testsupport::freeTcpPort();
+  }
+  void TearDown() override {
+    if (handle_ != nullptr) osxUnregisterPort(handle_);
+    runner_.reset();
+    gSeen = nullptr;
+  }
+  void start() { runner_ = std::make_unique<ReactorRunner>(); }
+  int closes() {
+    std::lock_guard<std::mutex> l(seen_.lock);
+    return seen_.closes;
+  }
+
+  Seen seen_;
+  int port_ = 0;
+  osxHANDLE handle_ = nullptr;
+  std::unique_ptr<ReactorRunner> runner_;
+};
+
+TEST_F(ReactorTest, SocatDataArrivesInChunksOfAtMost2048AndOneCloseInTheReactorThread) {
+  start();
+  ASSERT_EQ(osxRegisterPort(handle_, port_, onConnect, nullptr, onData, onClose, nullptr), 0);
+  std::string payload;
+  for (int i = 0; i < 5000; ++i) payload.push_back(static_cast<char>('A' + i % 26));
+
+  testsupport::ChildProcess socat({"/usr/bin/socat", "-u", "STDIN", "TCP:127.0.0.1:" + std::to_string(port_)});
+  socat.writeStdin(payload);
+  socat.closeStdin();
+  ASSERT_TRUE(socat.wait(5s));
+  ASSERT_TRUE(eventually([&] { return closes() >= 1; }));
+  osxSleep(50);  // a second close callback would come now
+
+  std::lock_guard<std::mutex> l(seen_.lock);
+  EXPECT_EQ(seen_.connects, 1);
+  EXPECT_EQ(seen_.closes, 1);
+  EXPECT_EQ(seen_.bytes, payload);
+  for (size_t chunk : seen_.chunks) EXPECT_LE(chunk, 2048u);
+  EXPECT_EQ(seen_.threads, std::set<std::thread::id>{runner_->threadId()});
+}
+
+// Per-connection sessions: the new-connection callback replaces the user data.
+struct Session {
+  int id;
+};
+std::atomic<int> gNextSession{1};
+void onConnectSession(osxHANDLE h, void*& userData) {
+  onConnect(h, userData);
+  userData = new Session{gNextSession++};
+}
+long onDataAvailRecordSession(osxHANDLE h, void*& userData) {
+  char buf[64];
+  unsigned long n = 0;
+  // Read what is there (one byte is always sent); -1 at end of stream closes the connection.
+  if (osxSocketRecv(h, buf, 1, n) != 0) return -1;
+  std::lock_guard<std::mutex> l(gSeen->lock);
+  gSeen->bytes += std::to_string(static_cast<Session*>(userData)->id);
+  return 0;
+}
+void onCloseSession(osxHANDLE h, void*& userData) {
+  onClose(h, userData);
+  delete static_cast<Session*>(userData);
+}
+
+TEST_F(ReactorTest, NewConnectionCallbackReplacesTheUserDataOfThatConnectionOnly) {
+  start();
+  int portData = 7;
+  gNextSession = 1;
+  ASSERT_EQ(osxRegisterPort(handle_, port_, onConnectSession, onDataAvailRecordSession, nullptr, onCloseSession,
+                            &portData),
+            0);
+  {
+    TestClient first(port_);
+    ASSERT_TRUE(eventually([&] { std::lock_guard<std::mutex> l(seen_.lock); return seen_.connects == 1; }));
+    TestClient second(port_);
+    ASSERT_TRUE(eventually([&] { std::lock_guard<std::mutex> l(seen_.lock); return seen_.connects == 2; }));
+    first.send("x");
+    ASSERT_TRUE(eventually([&] { std::lock_guard<std::mutex> l(seen_.lock); return seen_.bytes.size() == 1; }));
+    second.send("y");
+    ASSERT_TRUE(eventually([&] { std::lock_guard<std::mutex> l(seen_.lock); return seen_.bytes.size() == 2; }));
+  }
+  ASSERT_TRUE(eventually([&] { return closes() == 2; }));
+  std::lock_guard<std::mutex> l(seen_.lock);
+  EXPECT_EQ(seen_.userDataAtConnect, (std::vector<void*>{&portData, &portData}));
+  EXPECT_EQ(seen_.bytes, "12");
+  ASSERT_EQ(seen_.userDataAtClose.size(), 2u);
+  EXPECT_NE(seen_.userDataAtClose[0], static_cast<void*>(&portData));
+}
+
+long refuseData(osxHANDLE, void*&) { return -1; }
+
+TEST_F(ReactorTest, DataAvailableMinusOneClosesWithThePeerStillReadable) {
+  start();
+  ASSERT_EQ(osxRegisterPort(handle_, port_, nullptr, refuseData, nullptr, onClose, nullptr), 0);
+  TestClient client(port_);
+  ASSERT_TRUE(client.connected());
+  client.send("bye");
+  EXPECT_TRUE(client.sawClose());
+  ASSERT_TRUE(eventually([&] { return closes() == 1; }));
+  std::lock_guard<std::mutex> l(seen_.lock);
+  EXPECT_EQ(seen_.peerResult, std::vector<long>{0});
+  EXPECT_EQ(seen_.peerIp, std::vector<unsigned long>{0x7F000001UL});  // host order
+}
+
+TEST_F(ReactorTest, EveryConnectionObjectIsDestroyedAfterAHundredConnections) {
+  start();
+  ASSERT_EQ(osxRegisterPort(handle_, port_, onConnect, nullptr, onData, onClose, nullptr), 0);
+  const long created = osxDataHandler::created();
+  const long destroyed = osxDataHandler::destroyed();
+  for (int round = 0; round < 10; ++round) {
+    std::vector<std::unique_ptr<TestClient>> clients;
+    for (int i = 0; i < 10; ++i) {
+      clients.push_back(std::make_unique<TestClient>(port_));
+      clients.back()->send("hello");
+    }
+  }
+  ASSERT_TRUE(eventually([&] { return closes() == 100; }));
+  EXPECT_EQ(osxDataHandler::created() - created, 100);
+  EXPECT_EQ(osxDataHandler::destroyed() - destroyed, 100);
+  std::lock_guard<std::mutex> l(seen_.lock);
+  EXPECT_EQ(seen_.bytes.size(), 500u);
+}
+
+TEST_F(ReactorTest, RegisteringABusyPortFailsAndSaysSo) {
+  start();
+  StalledPeer busy;  // holds its port in listen state
+  LogCapture log;
+  EXPECT_EQ(osxRegisterPort(handle_, busy.port(), onConnect, nullptr, onData, onClose, nullptr), -1);
+  EXPECT_EQ(handle_, nullptr);
+  EXPECT_EQ(log.count("osxListenHandler::osxListenHandler: Unable to open the port"), 1u);
+
+  ASSERT_EQ(osxRegisterPort(handle_, port_, onConnect, nullptr, onData, onClose, nullptr), 0);
+  osxHANDLE second = nullptr;
+  EXPECT_EQ(osxRegisterPort(second, port_, onConnect, nullptr, onData, onClose, nullptr), -1);
+  EXPECT_EQ(second, nullptr);
+}
+
+TEST_F(ReactorTest, ListensOnIPv4AndOnLoopbackOnlyWhenAsked) {
+  start();
+  const int loopbackPort = testsupport::freeTcpPort();
+  osxHANDLE loopback = nullptr;
+  ASSERT_EQ(osxRegisterPort(handle_, port_, nullptr, nullptr, onData, nullptr, nullptr), 0);
+  ASSERT_EQ(osxRegisterPort(loopback, loopbackPort, nullptr, nullptr, onData, nullptr, nullptr, true), 0);
+  testsupport::ChildProcess ss({"/usr/bin/ss", "-ltnH"});
+  ASSERT_TRUE(ss.wait(5s));
+  EXPECT_NE(ss.out().find("0.0.0.0:" + std::to_string(port_) + " "), std::string::npos) << ss.out();
+  EXPECT_NE(ss.out().find("127.0.0.1:" + std::to_string(loopbackPort) + " "), std::string::npos) << ss.out();
+  osxUnregisterPort(loopback);
+}
+
+TEST_F(ReactorTest, UnregisterClosesThePortButNotItsConnections) {
+  start();
+  ASSERT_EQ(osxRegisterPort(handle_, port_, nullptr, nullptr, onDataEcho, nullptr, nullptr), 0);
+  TestClient client(port_);
+  ASSERT_TRUE(client.connected());
+  ASSERT_TRUE(client.send("ping"));
+  EXPECT_EQ(client.recv(4), "ping");
+
+  EXPECT_EQ(osxUnregisterPort(handle_), 0);
+  EXPECT_EQ(handle_, nullptr);
+  EXPECT_FALSE(TestClient(port_).connected());
+  ASSERT_TRUE(client.send("pong"));
+  EXPECT_EQ(client.recv(4), "pong");
+
+  LogCapture log;
+  EXPECT_EQ(osxUnregisterPort(handle_), -1);
+  EXPECT_EQ(log.count("osxUnregisterPort: losxListenHandler == 0"), 1u);
+}
+
+TEST_F(ReactorTest, ExtraReactorThreadServesPortsAndStopsWithinItsSlice) {
+  // An extra reactor thread serves ports as well, and ends within its slice when stopped.
+  OSX_Reactor::instance()->initReactor();
+  ACE_Reactor::instance()->reset_reactor_event_loop();
+  ASSERT_EQ(OSX_Reactor::instance()->startExtraReactorThread(), 0);
+  ASSERT_EQ(osxRegisterPort(handle_, port_, nullptr, nullptr, onDataEcho, nullptr, nullptr), 0);
+  {
+    TestClient client(port_);
+    ASSERT_TRUE(client.send("extra"));
+    EXPECT_EQ(client.recv(5), "extra");
+  }
+  Elapsed t;
+  OSX_Reactor::instance()->stopAndDeleteReactorThreads();
+  EXPECT_LT(t.ms(), 1000);
+}
+
+// ---- outgoing sockets ----
+
+TEST(SocketTest, ConnectToAClosedPortFailsWithinItsTimeout) {
+  const int closedPort = testsupport::freeTcpPort();
+  Elapsed t;
+  EXPECT_EQ(osxConnectByNumber(0x0100007FUL, static_cast<unsigned short>(closedPort)), OSX_INVALID_SOCKET_HANDLE);
+  EXPECT_LT(t.ms(), 500);
+
+  osxHANDLE h = reinterpret_cast<osxHANDLE>(0x1234);
+  for (const char* bad : {"127.0.0.1:notaport", "", "999.1.1.1:80"}) {
+    EXPECT_EQ(osxOpenSocket(h, bad), -1) << bad;
+    EXPECT_EQ(h, reinterpret_cast<osxHANDLE>(0x1234)) << bad;
+  }
+}
+
+TEST(SocketTest, ConnectByNumberReachesTheDottedAddressLowestByteFirst) {
+  StalledPeer peer;
+  osxHANDLE h = osxConnectByNumber(0x0100007FUL, static_cast<unsigned short>(peer.port()));
+  ASSERT_NE(h, OSX_INVALID_SOCKET_HANDLE);
+  ASSERT_NE(h, nullptr);
+  unsigned long ip = 0;
+  EXPECT_EQ(osxGetPeername(h, ip), 0);
+  EXPECT_EQ(ip, 0x7F000001UL);
+  EXPECT_EQ(osxCloseSocketAndRelease(h), 0);
+  EXPECT_EQ(h, nullptr);
+}
+
+TEST(SocketTest, SendsAndReceivesWholeBuffersAndIovecs) {
+  StalledPeer peer;
+  osxHANDLE h = nullptr;
+  ASSERT_EQ(osxOpenSocket(h, peer.address().c_str()), 0);
+  const int fd = peer.accept();
+  ASSERT_GE(fd, 0);
+
+  char a[] = "head-", b[] = "tail";
+  iovec iov[2] = {{a, 5}, {b, 4}};
+  size_t sent = 0;
+  EXPECT_EQ(osxSocketSend(h, iov, 2, nullptr, &sent), 0);
+  EXPECT_EQ(sent, 9u);
+  EXPECT_EQ(osxSocketSend(h, "!", 1), 0);
+  char got[10] = {};
+  ASSERT_EQ(::recv(fd, got, 10, MSG_WAITALL), 10);
+  EXPECT_EQ(std::string(got, 10), "head-tail!");
+
+  ASSERT_EQ(::send(fd, "12345", 5, 0), 5);
+  char in[5];
+  unsigned long n = 0;
+  EXPECT_EQ(osxSocketRecv(h, in, 5, n), 0);
+  EXPECT_EQ(n, 5u);
+  ACE_Time_Value shortWait(0, 50000);
+  EXPECT_EQ(osxSocketRecv(h, in, 5, n, &shortWait), -1);  // nothing more comes
+  EXPECT_EQ(n, static_cast<unsigned long>(-1));
+  EXPECT_EQ(osxCloseSocket(h), 0);
+  EXPECT_EQ(osxCloseSocketAndRelease(h), 0);
+}
+
+TEST(SocketTest, PartialSendIsReportedForBufferAndIovec) {
+  // The peer never reads: a big send stops part-way at its timeout.
+  std::vector<char> big(32 * 1024 * 1024, 'x');
+  iovec iov[2] = {{big.data(), big.size() / 2}, {big.data() + big.size() / 2, big.size() / 2}};
+  struct Case {
+    bool iovec;
+    bool counter;
+    long expected;
+  } cases[] = {{false, true, -2}, {false, false, -1}, {true, true, -2}, {true, false, -1}};
+  for (const Case& c : cases) {
+    StalledPeer peer;
+    osxHANDLE h = nullptr;
+    ASSERT_EQ(osxOpenSocket(h, peer.address().c_str()), 0);
+    ASSERT_GE(peer.accept(), 0);
+    ACE_Time_Value timeout(0, 200000);
+    size_t sent = 0;
+    size_t* counter = c.counter ? &sent : nullptr;
+    const long result = c.iovec ? osxSocketSend(h, iov, 2, &timeout, counter)
+                                : osxSocketSend(h, big.data(), big.size(), &timeout, counter);
+    EXPECT_EQ(result, c.expected) << "iovec " << c.iovec << " counter " << c.counter;
+    if (c.counter) {
+      EXPECT_GT(sent, 0u);
+      EXPECT_LT(sent, big.size());
+    }
+    osxCloseSocketAndRelease(h);
+  }
+}
+
+TEST(SocketTest, SendOnAResetConnectionFails) {
+  std::signal(SIGPIPE, SIG_IGN);  // the gather send cannot suppress it per call
+  for (bool useIovec : {false, true}) {
+    StalledPeer peer;
+    osxHANDLE h = nullptr;
+    ASSERT_EQ(osxOpenSocket(h, peer.address().c_str()), 0);
+    ASSERT_GE(peer.accept(), 0);
+    peer.reset();
+    osxSleep(20);
+    char data[] = "data";
+    iovec iov[1] = {{data, 4}};
+    long result = 0;
+    for (int i = 0; i < 5 && result == 0; ++i) {
+      result = useIovec ? osxSocketSend(h, iov, 1) : osxSocketSend(h, data, 4);
+    }
+    EXPECT_EQ(result, -1) << "iovec " << useIovec;
+    osxCloseSocketAndRelease(h);
+  }
+}
+
+TEST(SocketTest, NullHandlesAreLoggedAndRefused) {
+  LogCapture log;
+  osxHANDLE none = nullptr;
+  unsigned long n = 0, ip = 0;
+  char buf[1];
+  iovec iov[1] = {{buf, 1}};
+  EXPECT_EQ(osxSocketSend(none, buf, 1), -1);
+  EXPECT_EQ(osxSocketSend(none, iov, 1), -1);
+  EXPECT_EQ(osxSocketRecv(none, buf, 1, n), -1);
+  EXPECT_EQ(osxCloseSocket(none), -1);
+  EXPECT_EQ(osxCloseSocketAndRelease(none), -1);
+  EXPECT_EQ(osxGetPeername(none, ip), -1);
+  EXPECT_EQ(log.count("lSOCK_Stream == 0"), 6u);
+  EXPECT_EQ(osxStartupSockets(), 0);
+  EXPECT_EQ(osxGetLastNetworkError(), 0);
+}
+
+}  // namespace

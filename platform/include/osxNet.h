@@ -1,0 +1,89 @@
+#pragma once
+// The process-wide reactor, TCP ports served by it, and plain socket functions.
+// All port callbacks run in the thread that runs the reactor loop, one after another.
+#include <cstddef>
+#include <cstdint>
+#include <sys/uio.h>
+
+#include "osxTask.h"
+
+class ACE_Time_Value;
+class ACE_Reactor;
+class ACE_TP_Reactor;
+class OSX_ReactorThread;
+
+// Callbacks of a port; any may be null. aHandle is the connection's socket handle, valid until the
+// closed callback has returned. aUserData starts as the port's user data; the new-connection callback
+// may replace it, and later callbacks of that connection get the replaced value.
+typedef void (*osxNewConnectionFnc_t)(osxHANDLE aHandle, void*& aUserData);
+// The callback reads the socket itself; -1 closes the connection.
+typedef long (*osxDataAvailFnc_t)(osxHANDLE aHandle, void*& aUserData);
+// Gets the bytes of one read of at most 2048 bytes (not terminated).
+typedef void (*osxNewDataFnc_t)(osxHANDLE aHandle, void*& aUserData, unsigned char* aData, unsigned long aNrOfBytes);
+typedef void (*osxClosedConnectionFnc_t)(osxHANDLE aHandle, void*& aUserData);
+
+// Holder of the process-wide reactor (created on first use, never destroyed at exit).
+class OSX_Reactor {
+ public:
+  static OSX_Reactor* instance();
+
+  // Installs the reactor as ACE's process-wide reactor; wakes threads of a previous one.
+  void initReactor();
+  int startReactor();             // initReactor, then one extra reactor thread; 0
+  int startExtraReactorThread();  // 0
+  int stopReactor();              // ends the event loop; 0
+  void stopAndDeleteReactorThreads();
+
+  ACE_Reactor* reactor() const { return mReactor; }
+
+  OSX_Reactor();
+  ~OSX_Reactor();
+  OSX_Reactor(const OSX_Reactor&) = delete;
+  OSX_Reactor& operator=(const OSX_Reactor&) = delete;
+
+ private:
+  ACE_TP_Reactor* mReactorTP;
+  ACE_Reactor* mReactor;
+  struct Threads;
+  Threads* mReactorThreads;
+};
+
+// Runs the event loop of the process-wide reactor in the calling thread until it is ended.
+void osxRunReactor();
+// Ends the event loop; every thread running it returns.
+void osxStopReactor();
+
+// Opens a listening TCP port on IPv4 and serves it with the reactor. 0, or -1 (logged) when the
+// listener cannot be created, the port cannot be opened (already in use) or the reactor refuses it;
+// aHandle is then null. aLoopbackOnly binds 127.0.0.1 instead of every local address.
+long osxRegisterPort(osxHANDLE& aHandle, unsigned long aPortnumber, osxNewConnectionFnc_t aNewConnectionFnc,
+                     osxDataAvailFnc_t aDataAvailFnc, osxNewDataFnc_t aNewDataFnc,
+                     osxClosedConnectionFnc_t aClosedConnectionFnc, void* aUserData, bool aLoopbackOnly = false);
+// Closes the port (accepted connections stay open) and sets aHandle to null; 0, or -1 for null.
+long osxUnregisterPort(osxHANDLE& aHandle);
+
+// Sends all bytes. 0; -2 when bytes_transferred was given and only part went out; -1 otherwise.
+long osxSocketSend(osxHANDLE aHandle, const void* aData, unsigned long aLen, const ACE_Time_Value* ltimeout = nullptr,
+                   size_t* bytes_transferred = nullptr);
+// Gathers and sends all pieces, with the same results as the plain send.
+long osxSocketSend(osxHANDLE aHandle, const iovec* iov, int iovcnt, const ACE_Time_Value* ltimeout = nullptr,
+                   size_t* bytes_transferred = nullptr);
+// Receives exactly aLen bytes; 0, or -1. aNrOfBytesRecv: aLen, 0 at end of stream, or (unsigned)-1.
+long osxSocketRecv(osxHANDLE aHandle, void* aData, unsigned long aLen, unsigned long& aNrOfBytesRecv);
+long osxSocketRecv(osxHANDLE aHandle, void* aData, unsigned long aLen, unsigned long& aNrOfBytesRecv,
+                   const ACE_Time_Value* aTimeout);
+// Closes the socket and keeps the handle object.
+long osxCloseSocket(osxHANDLE aHandle);
+// Closes the socket, frees the handle object and nulls aHandle.
+long osxCloseSocketAndRelease(osxHANDLE& aHandle);
+// Connects to "a.b.c.d:port" with a 100 ms connect timeout; 0 and aHandle set, or -1.
+long osxOpenSocket(osxHANDLE& aHandle, const char* aAddr);
+// The lowest byte of aHostAddress is the first number of the dotted form. The handle, or
+// OSX_INVALID_SOCKET_HANDLE when the connection failed.
+osxHANDLE osxConnectByNumber(unsigned long aHostAddress, unsigned short aPort);
+#define OSX_INVALID_SOCKET_HANDLE (reinterpret_cast<osxHANDLE>(static_cast<intptr_t>(-1)))
+// The peer's IPv4 address in host byte order; 0, or -1.
+long osxGetPeername(osxHANDLE aHandle, unsigned long& aIP);
+long osxStartupSockets();
+void osxCloseSockets();
+long osxGetLastNetworkError();
