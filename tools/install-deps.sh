@@ -5,7 +5,7 @@ PKGS=(
   build-essential cmake pkg-config git
   libace-dev rapidjson-dev libudev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  socat netcat-openbsd iproute2 python3 jq libxml2-utils
+  socat netcat-openbsd iproute2 python3 jq libxml2-utils procps
   clang valgrind
 )
 missing=()

@@ -1,0 +1,227 @@
+#include <gtest/gtest.h>
+
+#include <ace/Reactor.h>
+#include <ace/Thread.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "LogCapture.h"
+#include "RecordingSystemActions.h"
+#include "Speaker.h"
+
+namespace {
+
+using testsupport::RecordingSystemActions;
+using Clock = std::chrono::steady_clock;
+
+// Runs the process reactor's event loop in a thread of its own while the object lives.
+class ReactorThread {
+ public:
+  ReactorThread() {
+    thread_ = std::thread([] {
+      ACE_Reactor* reactor = ACE_Reactor::instance();
+      reactor->owner(ACE_Thread::self());
+      reactor->run_reactor_event_loop();
+    });
+    // The loop owns the reactor before any timer is scheduled.
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (ACE_Reactor::instance()->reactor_event_loop_done() && Clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~ReactorThread() {
+    ACE_Reactor::instance()->end_reactor_event_loop();
+    thread_.join();
+    ACE_Reactor::instance()->reset_reactor_event_loop();
+  }
+
+ private:
+  std::thread thread_;
+};
+
+size_t beeps(const RecordingSystemActions& aRecorder) {
+  const auto actions = aRecorder.actions();
+  return static_cast<size_t>(std::count(actions.begin(), actions.end(), "ioperm 0x61 32 on"));
+}
+
+bool waitForBeeps(const RecordingSystemActions& aRecorder, size_t aCount) {
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (beeps(aRecorder) < aCount) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+TEST(Speaker, PatternWritesDivisorsAndGateThroughThePortSeam) {
+  RecordingSystemActions recorder;
+  recorder.portValue = 0xFC;
+  SpeakerController speaker(1000, 2000, 100000, 100000, 0, 0);
+  const auto start = Clock::now();
+  EXPECT_EQ(speaker.handle_timeout(ACE_Time_Value::zero), 0);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(200));
+  const std::vector<std::string> expected = {
+      "ioperm 0x61 32 on", "ioperm 0x42 2 on",
+      // 1193180 / 1000 = 1193 = 0x04A9, low byte first
+      "out 0x43 0xb6", "out 0x42 0xa9", "out 0x42 0x4", "in 0x61", "out 0x61 0xff", "in 0x61", "out 0x61 0xfc",
+      // 1193180 / 2000 = 596 = 0x0254
+      "out 0x43 0xb6", "out 0x42 0x54", "out 0x42 0x2", "in 0x61", "out 0x61 0xff", "in 0x61", "out 0x61 0xfc",
+      "ioperm 0x61 32 off", "ioperm 0x42 2 off"};
+  EXPECT_EQ(recorder.actions(), expected);
+}
+
+TEST(Speaker, GateKeepsTheOtherSixBits) {
+  RecordingSystemActions recorder;
+  recorder.portValue = 0x50;
+  SpeakerController speaker(20000, 20000, 0, 0, 0, 0);
+  EXPECT_EQ(speaker.handle_timeout(ACE_Time_Value::zero), 0);
+  const auto actions = recorder.actions();
+  EXPECT_NE(std::find(actions.begin(), actions.end(), "out 0x61 0x53"), actions.end());
+  EXPECT_NE(std::find(actions.begin(), actions.end(), "out 0x61 0x50"), actions.end());
+}
+
+TEST(Speaker, DelaysAndDurationsAreSlept) {
+  RecordingSystemActions recorder;
+  SpeakerController speaker(1000, 1000, 20000, 10000, 30000, 15000);
+  const auto start = Clock::now();
+  EXPECT_EQ(speaker.handle_timeout(ACE_Time_Value::zero), 0);
+  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(75));
+}
+
+// Refuses port access as a test asks.
+class RefusingActions : public RecordingSystemActions {
+ public:
+  unsigned refuseFirst = 0;
+  bool refuseOn = true;
+  int ioPortAccess(unsigned first, unsigned count, bool on) override {
+    RecordingSystemActions::ioPortAccess(first, count, on);
+    return first == refuseFirst && on == refuseOn ? -1 : 0;
+  }
+};
+
+TEST(Speaker, PermissionFailures) {
+  struct Case {
+    unsigned refuseFirst;
+    bool refuseOn;
+    const char* message;
+    std::vector<std::string> portAccess;
+  };
+  const Case cases[] = {
+      {0x61, true, "SpeakerController::handle_timeout: could not retrieve 0x61 I/O permissions\n",
+       {"ioperm 0x61 32 on"}},
+      {0x42, true, "SpeakerController::handle_timeout: could not retrieve 0x42 I/O permissions\n",
+       {"ioperm 0x61 32 on", "ioperm 0x42 2 on", "ioperm 0x61 32 off"}},
+      {0x61, false, "SpeakerController::handle_timeout: could not release I/O permissions\n",
+       {"ioperm 0x61 32 on", "ioperm 0x42 2 on", "ioperm 0x61 32 off"}},
+  };
+  for (const Case& c : cases) {
+    RefusingActions recorder;
+    recorder.refuseFirst = c.refuseFirst;
+    recorder.refuseOn = c.refuseOn;
+    SpeakerController speaker(1000, 1000, 0, 0, 0, 0);
+    LogCapture log;
+    EXPECT_EQ(speaker.handle_timeout(ACE_Time_Value::zero), -1);
+    EXPECT_TRUE(log.contains(c.message)) << log.text();
+    std::vector<std::string> access;
+    for (const auto& a : recorder.actions())
+      if (a.rfind("ioperm", 0) == 0) access.push_back(a);
+    EXPECT_EQ(access, c.portAccess) << c.message;
+  }
+}
+
+TEST(Speaker, WithoutPermissionNothingIsWritten) {
+  RecordingSystemActions recorder;
+  recorder.portAccessResult = -1;
+  SpeakerController speaker(1000, 1000, 0, 0, 0, 0);
+  LogCapture log;
+  EXPECT_EQ(speaker.handle_timeout(ACE_Time_Value::zero), -1);
+  EXPECT_EQ(recorder.actions(), std::vector<std::string>{"ioperm 0x61 32 on"});
+  EXPECT_TRUE(log.contains("could not retrieve 0x61 I/O permissions")) << log.text();
+}
+
+TEST(Speaker, ZeroFrequencyStaysSilentInsteadOfDividingByZero) {
+  RecordingSystemActions recorder;
+  SpeakerController speaker(0, 2000, 1000, 1000, 0, 0);
+  EXPECT_EQ(speaker.handle_timeout(ACE_Time_Value::zero), 0);
+  const auto actions = recorder.actions();
+  EXPECT_EQ(std::count(actions.begin(), actions.end(), "out 0x43 0xb6"), 1);
+  EXPECT_NE(std::find(actions.begin(), actions.end(), "out 0x42 0x54"), actions.end());
+}
+
+TEST(Speaker, StopWithoutStartIsSilentFailure) {
+  SpeakerController speaker;
+  LogCapture log;
+  EXPECT_EQ(speaker.stop(), -1);
+  EXPECT_EQ(log.text(), "");
+}
+
+TEST(Speaker, RepeatsUntilStoppedAndStartTwiceKeepsOneTimer) {
+  RecordingSystemActions recorder;
+  ReactorThread reactor;
+  SpeakerController speaker(1000, 2000, 0, 0, 0, 0);
+  speaker.setDeltaT(20000);
+  EXPECT_EQ(speaker.start(), 0);
+  {
+    LogCapture log;
+    EXPECT_EQ(speaker.start(), 0);
+    EXPECT_TRUE(log.contains("SpeakerController::start: Controller already started!\n")) << log.text();
+  }
+  ASSERT_TRUE(waitForBeeps(recorder, 3));
+  EXPECT_EQ(speaker.stop(), 0);
+  const size_t stopped = beeps(recorder);
+  std::this_thread::sleep_for(std::chrono::milliseconds(120));
+  EXPECT_EQ(beeps(recorder), stopped);  // a second timer would still be beeping
+  EXPECT_EQ(speaker.stop(), -1);
+}
+
+TEST(Speaker, SingleBeepCanBeStartedAgain) {
+  RecordingSystemActions recorder;
+  ReactorThread reactor;
+  SpeakerController speaker(1000, 2000, 0, 0, 0, 0);  // period -1: once
+  EXPECT_EQ(speaker.start(), 0);
+  ASSERT_TRUE(waitForBeeps(recorder, 1));
+  const auto deadline = Clock::now() + std::chrono::seconds(5);
+  while (speaker.stop() != -1 && Clock::now() < deadline) {
+  }
+  LogCapture log;
+  EXPECT_EQ(speaker.start(), 0);
+  EXPECT_EQ(log.text(), "");
+  ASSERT_TRUE(waitForBeeps(recorder, 2));
+}
+
+TEST(Speaker, AssignmentRestartsARunningControllerWithTheNewPattern) {
+  RecordingSystemActions recorder;
+  ReactorThread reactor;
+  SpeakerController speaker(1000, 1000, 0, 0, 0, 0);
+  speaker.setDeltaT(15000);
+  ASSERT_EQ(speaker.start(), 0);
+  ASSERT_TRUE(waitForBeeps(recorder, 1));
+  SpeakerController other(2000, 2000, 0, 0, 0, 0);
+  other.setDeltaT(15000);
+  speaker = other;
+  const size_t before = recorder.actions().size();
+  ASSERT_TRUE(waitForBeeps(recorder, beeps(recorder) + 2));
+  EXPECT_EQ(speaker.stop(), 0);
+  const auto actions = recorder.actions();
+  // The newest beeps program 2000 Hz (divisor 0x0254).
+  EXPECT_NE(std::find(actions.begin() + static_cast<long>(before), actions.end(), "out 0x42 0x54"), actions.end());
+  EXPECT_EQ(other.stop(), -1);  // the timer id is not copied
+}
+
+TEST(Speaker, DestroyingARunningControllerStopsItsTimer) {
+  RecordingSystemActions recorder;
+  ReactorThread reactor;
+  auto* speaker = new SpeakerController(1000, 1000, 0, 0, 0, 0);
+  speaker->setDeltaT(10000);
+  ASSERT_EQ(speaker->start(), 0);
+  ASSERT_TRUE(waitForBeeps(recorder, 2));
+  delete speaker;
+  const size_t after = beeps(recorder);
+  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  EXPECT_EQ(beeps(recorder), after);
+}
+
+}  // namespace
