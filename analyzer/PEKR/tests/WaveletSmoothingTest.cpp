@@ -1,0 +1,276 @@
+#include "Integrator.h"
+#include "Median.h"
+#include "WaveletSmoothing.h"
+
+#include "ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<double> gaussianNoise(std::size_t n, double sigma, unsigned seed) {
+  std::mt19937 gen(seed);
+  std::normal_distribution<double> dist(0.0, sigma);
+  std::vector<double> v(n);
+  for (double& x : v) x = dist(gen);
+  return v;
+}
+
+double rms(const std::vector<double>& a, const std::vector<double>& b) {
+  double s = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) s += (a[i] - b[i]) * (a[i] - b[i]);
+  return std::sqrt(s / static_cast<double>(a.size()));
+}
+
+TEST(Wavefilt, CoefficientsAgreeWithThePublishedFilters) {
+  // Fixture written once from PyWavelets (db2, db6, db10), see fixtures/make-daubechies-fixture.py.
+  std::ifstream in(testsupport::sourcePath("analyzer/PEKR/tests/fixtures/daubechies-filters.txt"));
+  ASSERT_TRUE(in.good());
+  std::string text;
+  int rows = 0;
+  while (std::getline(in, text)) {
+    std::istringstream line(text);
+    int n = 0;
+    line >> n;
+    Wavefilt filter(n);
+    ASSERT_EQ(filter.ncof, static_cast<uint32_t>(n));
+    for (int k = 1; k <= n; ++k) {
+      double want = 0;
+      ASSERT_TRUE(line >> want);
+      EXPECT_NEAR(filter.cc[static_cast<std::size_t>(k)], want, 1e-15) << "n " << n << " k " << k;
+      const double sign = (k % 2 == 0) ? 1.0 : -1.0;
+      EXPECT_DOUBLE_EQ(filter.cr[static_cast<std::size_t>(n + 1 - k)], sign * want);
+    }
+    ++rows;
+  }
+  EXPECT_EQ(rows, 3);
+}
+
+TEST(Wavefilt, D4MatchesItsClosedForm) {
+  Wavefilt d4(4);
+  const double s3 = std::sqrt(3.0), d = 4 * std::sqrt(2.0);
+  const double want[] = {(1 + s3) / d, (3 + s3) / d, (3 - s3) / d, (1 - s3) / d};
+  for (int k = 0; k < 4; ++k) EXPECT_NEAR(d4.cc[static_cast<std::size_t>(k + 1)], want[k], 1e-15);
+}
+
+TEST(Wavefilt, FiltersAreOrthonormalWithVanishingMoments) {
+  for (int n : {4, 12, 20}) {
+    Wavefilt f(n);
+    double sum = 0;
+    for (int k = 1; k <= n; ++k) sum += f.cc[static_cast<std::size_t>(k)];
+    EXPECT_NEAR(sum, std::sqrt(2.0), 1e-12) << n;
+    for (int shift = 0; shift < n; shift += 2) {
+      double dot = 0;
+      for (int k = 1; k + shift <= n; ++k) dot += f.cc[static_cast<std::size_t>(k)] * f.cc[static_cast<std::size_t>(k + shift)];
+      EXPECT_NEAR(dot, shift == 0 ? 1.0 : 0.0, 1e-12) << n << " shift " << shift;
+    }
+    for (int p = 0; p < n / 2; ++p) {
+      double moment = 0, scale = 0;
+      for (int k = 1; k <= n; ++k) {
+        const double term = f.cr[static_cast<std::size_t>(k)] * std::pow(k, p);
+        moment += term;
+        scale += std::fabs(term);
+      }
+      EXPECT_NEAR(moment, 0.0, 1e-10 * scale) << n << " moment " << p;
+    }
+  }
+}
+
+TEST(WaveletTransform, ForwardThenInverseReproducesARandomSignal) {
+  for (unsigned long C : {2ul, 4ul, 64ul, 4096ul}) {
+    const std::vector<double> signal = gaussianNoise(C, 100.0, 7);
+    std::vector<double> work(C + 1, 0.0);
+    std::copy(signal.begin(), signal.end(), work.begin() + 1);
+    Wavefilt filter(20);
+    WaveletTransform(filter, work.data(), C, +1);
+    double energy = 0, energyIn = 0;
+    for (unsigned long i = 1; i <= C; ++i) energy += work[i] * work[i];
+    for (double x : signal) energyIn += x * x;
+    EXPECT_NEAR(energy, energyIn, 1e-9 * energyIn) << "orthonormal, C " << C;
+    WaveletTransform(filter, work.data(), C, -1);
+    for (unsigned long i = 0; i < C; ++i) ASSERT_NEAR(work[i + 1], signal[i], 1e-9) << "C " << C << " i " << i;
+  }
+}
+
+TEST(WaveletSmoothing, NoiseEstimateOfUnitGaussianNoiseIsOne) {
+  const std::vector<double> noise = gaussianNoise(65536, 1.0, 12345);
+  std::vector<double> smooth(noise.size());
+  double sigma = 0;
+  SmoothWithWaveletsProc(noise.data(), static_cast<int>(noise.size()), smooth.data(), 1.0, sigma);
+  EXPECT_NEAR(sigma, 1.0, 0.03);
+}
+
+TEST(WaveletSmoothing, FactorScalesTheEstimateOnlyWhenPositive) {
+  const std::vector<double> noise = gaussianNoise(4096, 2.0, 3);
+  std::vector<double> smooth(noise.size());
+  double one = 0, three = 0, zero = 0, negative = 0;
+  SmoothWithWaveletsProc(noise.data(), 4096, smooth.data(), 1.0, one);
+  SmoothWithWaveletsProc(noise.data(), 4096, smooth.data(), 3.0, three);
+  SmoothWithWaveletsProc(noise.data(), 4096, smooth.data(), 0.0, zero);
+  SmoothWithWaveletsProc(noise.data(), 4096, smooth.data(), -2.0, negative);
+  EXPECT_NEAR(one, 2.0, 0.15);
+  EXPECT_DOUBLE_EQ(three, 3 * one);
+  EXPECT_DOUBLE_EQ(zero, one);
+  EXPECT_DOUBLE_EQ(negative, one);
+}
+
+TEST(WaveletSmoothing, RemovesMostOfTheNoiseFromASmoothSignal) {
+  const int n = 6000;
+  std::vector<double> clean(n), noisy(n), smooth(n);
+  const std::vector<double> noise = gaussianNoise(n, 5.0, 99);
+  for (int i = 0; i < n; ++i) {
+    const double t = (i - 3000) / 120.0;
+    clean[i] = 1000 * std::exp(-t * t / 2);  // a peak of 1000 with sigma 120 samples
+    noisy[i] = clean[i] + noise[static_cast<std::size_t>(i)];
+  }
+  double sigma = 0;
+  SmoothWithWaveletsProc(noisy.data(), n, smooth.data(), 1.0, sigma);
+  EXPECT_NEAR(sigma, 5.0, 0.5);
+  EXPECT_LT(rms(smooth, clean), rms(noisy, clean) / 2);
+}
+
+TEST(WaveletSmoothing, SignalWithoutNoiseIsLeftUnshrunk) {
+  // Zero padding adds an edge, which only a few of the finest details see: the median stays 0.
+  for (int n : {2, 4, 100, 1024}) {
+    std::vector<double> constant(static_cast<std::size_t>(n), 42.5), smooth(static_cast<std::size_t>(n), -1);
+    double sigma = -1;
+    SmoothWithWaveletsProc(constant.data(), n, smooth.data(), 1.0, sigma);
+    EXPECT_LE(sigma, 1e-5) << n;
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(smooth[static_cast<std::size_t>(i)], 42.5, 1e-9) << n;
+  }
+}
+
+TEST(WaveletSmoothing, ShortSignals) {
+  double sigma = -1;
+  double one[1] = {7.25}, out1[1] = {0};
+  SmoothWithWaveletsProc(one, 1, out1, 1.0, sigma);
+  EXPECT_EQ(out1[0], 7.25);
+  EXPECT_EQ(sigma, 0.0);
+
+  sigma = -1;
+  double untouched = 3.0;
+  SmoothWithWaveletsProc(one, 0, &untouched, 1.0, sigma);
+  EXPECT_EQ(sigma, 0.0);
+  EXPECT_EQ(untouched, 3.0);
+  SmoothWithWaveletsProc(one, -4, &untouched, 1.0, sigma);
+  EXPECT_EQ(untouched, 3.0);
+
+  // Two and three samples pad to 2 and 4: the sanitizer build shows nothing is written past the work array.
+  for (int n : {2, 3}) {
+    std::vector<double> in = {1.0, 5.0, -2.0}, out(static_cast<std::size_t>(n), 0);
+    in.resize(static_cast<std::size_t>(n));
+    SmoothWithWaveletsProc(in.data(), n, out.data(), 1.0, sigma);
+    EXPECT_TRUE(std::isfinite(sigma)) << n;
+    EXPECT_GT(sigma, 0) << n;
+    for (double x : out) EXPECT_TRUE(std::isfinite(x)) << n;
+  }
+}
+
+TEST(WaveletSmoothing, SmoothEntryPointWritesTheSmoothedSignal) {
+  const std::vector<double> noise = gaussianNoise(1000, 1.0, 5);
+  std::vector<double> viaSmooth(noise.size()), direct(noise.size());
+  double sigma = 0;
+  Smooth(const_cast<double*>(noise.data()), 1000, viaSmooth.data(), 1.0);
+  SmoothWithWaveletsProc(noise.data(), 1000, direct.data(), 1.0, sigma);
+  EXPECT_EQ(viaSmooth, direct);
+}
+
+TEST(WaveletSmoothing, PaddedLengthIsTheNextPowerOfTwo) {
+  const struct {
+    int size, k;
+  } cases[] = {{2, 1}, {3, 2}, {4, 2}, {5, 3}, {64, 6}, {65, 7}, {128, 7}, {129, 8}, {65536, 16}, {65537, 17}};
+  for (const auto& c : cases) EXPECT_EQ(WaveletPaddedLog2(c.size), c.k) << c.size;
+}
+
+TEST(WaveletSmoothing, ShrinkThresholdsByLevel) {
+  const struct {
+    int k;
+    double L1, L2;
+  } rows[] = {{1, 1.678, 8.004},  {6, 1.678, 8.004},  {7, 1.893, 7.98},  {8, 2.116, 7.549},  {9, 2.331, 7.259},
+              {10, 2.538, 7.069}, {11, 2.737, 6.939}, {12, 2.93, 6.848}, {13, 3.116, 6.799}, {14, 3.296, 6.76},
+              {15, 3.471, 6.748}, {16, 3.64, 6.748},  {17, 3.64, 6.748}, {30, 3.64, 6.748}};
+  for (const auto& r : rows) {
+    double L1 = 0, L2 = 0;
+    WaveletShrinkThresholds(r.k, L1, L2);
+    EXPECT_DOUBLE_EQ(L1, r.L1) << r.k;
+    EXPECT_DOUBLE_EQ(L2, r.L2) << r.k;
+  }
+}
+
+// Builds a signal from chosen transform coefficients: all finest details of size 1 (so the noise
+// estimate is 1 / 0.6745), and one coarse detail of `ratio` times that estimate.
+std::vector<double> signalFromCoefficients(unsigned long C, double ratio, double sigma) {
+  std::vector<double> work(C + 1, 0.0);
+  for (unsigned long i = C / 2 + 1; i <= C; ++i) work[i] = (i % 2) ? 1.0 : -1.0;
+  work[2] = ratio * sigma;
+  work[1] = 50.0 * sigma;  // coarsest smooth: far above every threshold
+  Wavefilt filter(20);
+  WaveletTransform(filter, work.data(), C, -1);
+  return std::vector<double>(work.begin() + 1, work.end());
+}
+
+TEST(WaveletSmoothing, ShrinksWithTheThresholdsOfThePaddedLength) {
+  const double sigma = 1.0 / 0.6745;
+  const struct {
+    unsigned long C;
+    double ratio, L1, L2;
+  } cases[] = {
+      {64, 1.8, 1.678, 8.004},   // k = 6: above L1, shrunk
+      {128, 1.8, 1.893, 7.98},   // k = 7: below L1, removed
+      {128, 5.0, 1.893, 7.98},
+      {128, 9.0, 1.893, 7.98},   // above L2: kept
+      {65536, 3.5, 3.64, 6.748}, // k = 16
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE("C " + std::to_string(c.C) + " ratio " + std::to_string(c.ratio));
+    const std::vector<double> signal = signalFromCoefficients(c.C, c.ratio, sigma);
+    std::vector<double> smooth(c.C);
+    double estimate = 0;
+    SmoothWithWaveletsProc(signal.data(), static_cast<int>(c.C), smooth.data(), 1.0, estimate);
+    EXPECT_NEAR(estimate, sigma, 1e-9);
+    std::vector<double> work(c.C + 1, 0.0);
+    std::copy(smooth.begin(), smooth.end(), work.begin() + 1);
+    Wavefilt filter(20);
+    WaveletTransform(filter, work.data(), c.C, +1);
+    EXPECT_NEAR(work[2], sigma * semisoftshrink(c.L1, c.L2, c.ratio), 1e-8);
+    EXPECT_NEAR(work[1], 50.0 * sigma, 1e-8);
+    EXPECT_NEAR(work[c.C], 0.0, 1e-8);  // finest details of 1 sigma fall below every L1
+  }
+}
+
+TEST(SemiSoftShrink, FirmShrinkageBands) {
+  const struct {
+    double x, want;
+  } cases[] = {{0, 0},    {1.0, 0},         {-2.0, 0},          {2.0000001, 8 * (2.0000001 - 2) / 6},
+               {5.0, 4.0}, {-5.0, -4.0},    {8.0, 8.0},         {8.5, 8.5},
+               {-9.0, -9.0}};
+  for (const auto& c : cases) EXPECT_NEAR(semisoftshrink(2.0, 8.0, c.x), c.want, 1e-12) << c.x;
+}
+
+TEST(ComputeMedian, SelectsTheElementOfRankHalfN) {
+  const struct {
+    std::vector<double> values;
+    double want;
+  } cases[] = {
+      {{5}, 5},
+      {{3, 1, 2}, 2},
+      {{4, 1, 3, 2}, 3},  // even count: the upper middle, no averaging
+      {{2, 2, 2, 1, 3}, 2},
+      {{9, 8, 7, 6, 5, 4, 3, 2, 1, 0}, 5},
+      {{-1, -5, 10, 0.5, 0.25, 7, -3}, 0.25},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> v = c.values;
+    EXPECT_EQ(ComputeMedian(v.data(), static_cast<int>(v.size())), c.want);
+  }
+  EXPECT_EQ(ComputeMedian(nullptr, 0), 0.0);
+}
+
+}  // namespace
