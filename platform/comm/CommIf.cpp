@@ -1,0 +1,121 @@
+// Descriptor table and the dispatch from a descriptor to its device's back-end.
+#include "CommIfBackends.h"
+
+#include "osxLog.h"
+
+commIfHandle_t commIfDesc[COMMIF_TABLE_SIZE];
+
+namespace {
+
+// 10006 out of range (negative numbers too), 10005 not active, else 0.
+unsigned long checkDescriptor(int desc) {
+  if (static_cast<unsigned int>(desc) >= static_cast<unsigned int>(COMMIF_TABLE_SIZE)) {
+    return COMMIF_ERR_DESCRIPTOR_RANGE;
+  }
+  if (!commIfDesc[desc].active) return COMMIF_ERR_NOT_OPEN;
+  return OSX_OK;
+}
+
+}  // namespace
+
+int getNrOfActiveDescriptors() {
+  int n = 0;
+  for (int i = COMMIF_FIRST_DESCRIPTOR; i < COMMIF_TABLE_SIZE; ++i) {
+    if (commIfDesc[i].active) ++n;
+  }
+  return n;
+}
+
+int commIfOpen(int* desc, commIfDevParams_t* params, const char* qname) {
+  if (desc == nullptr || params == nullptr) return COMMIF_ERR_DEVICE_TYPE;
+  *desc = -1;
+  OSX_LOG_DEBUG(2, (LM_DEBUG, "%t commIfOpen params->devType[%d] qname[%s] getNrOfActiveDescriptors [%d]\n",
+                    static_cast<int>(params->devType), qname ? qname : "", getNrOfActiveDescriptors()));
+
+  int fd = -1;
+  for (int i = COMMIF_FIRST_DESCRIPTOR; i < COMMIF_TABLE_SIZE; ++i) {
+    if (!commIfDesc[i].active) {
+      fd = i;
+      break;
+    }
+  }
+  if (fd < 0) return COMMIF_ERR_NO_FREE_DESCRIPTOR;
+  commIfDesc[fd].active = 1;
+  *desc = fd;
+
+  int result;
+  switch (params->devType) {
+    case eVGA: result = commIfVgaOpen(fd, &params->u.vgaParams); break;
+    case eNET: result = commIfNetOpen(fd, &params->u.netParams); break;
+    case eSERIAL: result = commIfSerialOpen(fd, &params->u.serialParams); break;
+    case eFILE: result = commIfFileOpen(fd, &params->u.fileParams); break;
+    case eMSG: result = commIfMsgOpen(fd, &params->u.msgParams, qname); break;
+    default:
+      commIfDesc[fd].active = 0;
+      *desc = -1;
+      return COMMIF_ERR_DEVICE_TYPE;
+  }
+  commIfDesc[fd].info.devType = params->devType;
+  if (result != 0) {
+    commIfDesc[fd].active = 0;
+    *desc = -1;
+  }
+  return result;
+}
+
+int commIfClose(int desc) {
+  if (unsigned long rc = checkDescriptor(desc)) return static_cast<int>(rc);
+  switch (commIfDesc[desc].info.devType) {
+    case eVGA: commIfDesc[desc].active = 0; return commIfVgaClose(desc);
+    case eNET: commIfDesc[desc].active = 0; return commIfNetClose(desc);
+    case eSERIAL: commIfDesc[desc].active = 0; return commIfSerialClose(desc);
+    case eFILE: commIfDesc[desc].active = 0; return commIfFileClose(desc);
+    case eMSG: commIfDesc[desc].active = 0; return commIfMsgClose(desc);
+    default: return COMMIF_ERR_DEVICE_TYPE;
+  }
+}
+
+unsigned long commIfWrite(int desc, unsigned char* bbuf, unsigned long count, unsigned long* retCount,
+                          const ACE_Time_Value* ltimeout, std::size_t* bytes_transferred) {
+  if (unsigned long rc = checkDescriptor(desc)) return rc;
+  unsigned long dummy = 0;
+  if (retCount == nullptr) retCount = &dummy;
+  switch (commIfDesc[desc].info.devType) {
+    case eVGA: return commIfVgaWrite(desc, bbuf, count, retCount);
+    case eNET: return commIfNetWrite(desc, bbuf, count, retCount, ltimeout, bytes_transferred);
+    case eSERIAL: return commIfSerialWrite(desc, bbuf, count, retCount);
+    case eFILE: return commIfFileWrite(desc, bbuf, count, retCount);
+    case eMSG: return commIfMsgWrite(desc, bbuf, count, retCount);
+    default: return COMMIF_ERR_DEVICE_TYPE;
+  }
+}
+
+unsigned long commIfRead(int desc, unsigned char* bbuf, unsigned long count, unsigned long* retCount) {
+  if (unsigned long rc = checkDescriptor(desc)) return rc;
+  unsigned long dummy = 0;
+  if (retCount == nullptr) retCount = &dummy;
+  switch (commIfDesc[desc].info.devType) {
+    case eVGA: return commIfVgaRead(desc, bbuf, count, retCount);
+    case eNET: return commIfNetRead(desc, bbuf, count, retCount);
+    case eSERIAL: return commIfSerialRead(desc, bbuf, count, retCount);
+    case eFILE: return commIfFileRead(desc, bbuf, count, retCount);
+    case eMSG: return commIfMsgRead(desc, bbuf, count, retCount);
+    default: return COMMIF_ERR_DEVICE_TYPE;
+  }
+}
+
+unsigned long commIfIoctl(int desc, unsigned long cmd, void* data) {
+  if (unsigned long rc = checkDescriptor(desc)) return rc;
+  switch (commIfDesc[desc].info.devType) {
+    case eVGA: return commIfVgaIoctl(desc, cmd, data);
+    case eNET:
+      ACE_DEBUG((LM_DEBUG,
+                 "%t commIfIoctl: Not implemented! commIfDesc[desc].info.devType = eNET desc[%d] cmd[%d] \n", desc,
+                 static_cast<int>(cmd)));
+      return COMMIF_ERR_NOT_IMPLEMENTED;
+    case eSERIAL: return commIfSerialIoctl(desc, cmd, data);
+    case eFILE: return commIfFileIoctl(desc, cmd, data);
+    case eMSG: return commIfMsgIoctl(desc, cmd, data);
+    default: return COMMIF_ERR_DEVICE_TYPE;
+  }
+}

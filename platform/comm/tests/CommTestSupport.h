@@ -1,0 +1,176 @@
+#pragma once
+// Small helpers of the comm tests: log capture, a running reactor, polling, elapsed time, ptys.
+#include "osxNet.h"
+
+#include <ace/Log_Msg.h>
+#include <ace/Log_Msg_Backend.h>
+#include <ace/Log_Record.h>
+#include <ace/Reactor.h>
+#include <ace/Thread.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <mutex>
+#include <pty.h>
+#include <string>
+#include <termios.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+// Every line the process log writes while the object lives (all threads).
+class LogCapture : public ACE_Log_Msg_Backend {
+ public:
+  LogCapture() {
+    previous_ = ACE_Log_Msg::msg_backend(this);
+    ACE_LOG_MSG->set_flags(ACE_Log_Msg::CUSTOM);
+  }
+  ~LogCapture() override {
+    ACE_LOG_MSG->clr_flags(ACE_Log_Msg::CUSTOM);
+    ACE_Log_Msg::msg_backend(previous_);
+  }
+  LogCapture(const LogCapture&) = delete;
+  LogCapture& operator=(const LogCapture&) = delete;
+
+  int open(const ACE_TCHAR*) override { return 0; }
+  int reset() override { return 0; }
+  int close() override { return 0; }
+  ssize_t log(ACE_Log_Record& record) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.emplace_back(record.msg_data());
+    return 0;
+  }
+  std::vector<std::string> lines() const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return lines_;
+  }
+  std::size_t count(const std::string& text) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return static_cast<std::size_t>(std::count_if(
+        lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
+  }
+  void clear() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lines_.clear();
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<std::string> lines_;
+  ACE_Log_Msg_Backend* previous_ = nullptr;
+};
+
+// Runs the process-wide reactor loop in a thread of its own for the life of the object.
+class ReactorRunner {
+ public:
+  ReactorRunner() {
+    OSX_Reactor::instance()->initReactor();
+    ACE_Reactor::instance()->reset_reactor_event_loop();
+    thread_ = std::thread([this] {
+      ACE_Reactor::instance()->owner(ACE_Thread::self());
+      running_ = true;
+      osxRunReactor();
+    });
+    while (!running_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ~ReactorRunner() {
+    osxStopReactor();
+    thread_.join();
+  }
+  ReactorRunner(const ReactorRunner&) = delete;
+  ReactorRunner& operator=(const ReactorRunner&) = delete;
+
+ private:
+  std::thread thread_;
+  std::atomic<bool> running_{false};
+};
+
+// Polls until the condition holds or the time is up; returns its last value.
+inline bool eventually(const std::function<bool()>& condition, int timeoutMs = 5000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > end) return condition();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return true;
+}
+
+// Milliseconds since construction, on the monotonic clock.
+class Elapsed {
+ public:
+  long ms() const {
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count());
+  }
+
+ private:
+  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+};
+
+// A pseudo-terminal pair: the test drives the master, the code under test opens the slave by path.
+class PtyPair {
+ public:
+  PtyPair() {
+    char name[256] = {};
+    if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) {
+      path_ = name;
+      termios t{};
+      ::tcgetattr(master_, &t);
+      ::cfmakeraw(&t);
+      ::tcsetattr(master_, TCSANOW, &t);
+    }
+  }
+  ~PtyPair() {
+    closeMaster();
+    if (slave_ >= 0) ::close(slave_);
+  }
+  PtyPair(const PtyPair&) = delete;
+  PtyPair& operator=(const PtyPair&) = delete;
+
+  bool ok() const { return master_ >= 0; }
+  const std::string& path() const { return path_; }
+  int master() const { return master_; }
+  void write(const std::string& bytes) const {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      ssize_t n = ::write(master_, bytes.data() + done, bytes.size() - done);
+      if (n <= 0) return;
+      done += static_cast<std::size_t>(n);
+    }
+  }
+  // Reads n bytes from the master within the time given (fewer when they do not come).
+  std::string read(std::size_t n, int timeoutMs = 2000) const;
+  void closeMaster() {
+    if (master_ >= 0) ::close(master_);
+    master_ = -1;
+  }
+  // Closes the test's own slave handle, so that only the code under test holds the line.
+  void closeSlave() {
+    if (slave_ >= 0) ::close(slave_);
+    slave_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  int slave_ = -1;
+  std::string path_;
+};
+
+#include <poll.h>
+inline std::string PtyPair::read(std::size_t n, int timeoutMs) const {
+  std::string out;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (out.size() < n) {
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    if (left <= 0) break;
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, static_cast<int>(left)) <= 0) break;
+    char buf[512];
+    ssize_t r = ::read(master_, buf, std::min(sizeof buf, n - out.size()));
+    if (r <= 0) break;
+    out.append(buf, static_cast<std::size_t>(r));
+  }
+  return out;
+}
