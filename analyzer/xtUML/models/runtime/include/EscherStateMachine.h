@@ -1,0 +1,40 @@
+#pragma once
+// The one shape of every state machine: a state-event matrix, state actions and transition actions.
+//
+// Matrix: (S + 1) rows (state 0 = no state, all cells 0xFF) by E columns (event numbers 0..E-1).
+// A cell is
+//   1..S            go to that state: run its action (the instance still shows the old state), then set it
+//   0xFE            event ignored in this state
+//   0xFF            event cannot happen in this state
+//   k * 256 + s     run transition action k (1-based), set state s, then run state s's action
+// A class's dispatch function is one line, entered in its domain's dispatcher table:
+//   void TEST_LAMP_Dispatch(Escher_xtUMLEvent_t* e) { Escher_DispatchInstanceEvent(TEST_LAMP_StateMachine, e); }
+#include <cstdint>
+
+#include "EscherEvents.h"
+
+typedef void (*Escher_StateAction_t)(Escher_iHandle_t self, const Escher_xtUMLEvent_t* event);
+typedef void (*Escher_Dispatcher_t)(Escher_xtUMLEvent_t* event);
+
+constexpr std::uint16_t ESCHER_EVENT_IGNORED = 0xFE;
+constexpr std::uint16_t ESCHER_CANT_HAPPEN = 0xFF;
+// Cell of a transition that runs transition action `action` (1-based) on its way to `state`.
+constexpr std::uint16_t EscherTransition(unsigned action, unsigned state) {
+  return static_cast<std::uint16_t>(action * 256 + state);
+}
+
+struct Escher_StateMachine_t {
+  Escher_StateNumber_t stateCount;     // S
+  Escher_EventNumber_t eventCount;     // E
+  const std::uint16_t* matrix;         // (S + 1) * E cells, row-major by state
+  const Escher_StateAction_t* acts;    // S + 1 entries; entry 0 unused
+  const Escher_StateAction_t* xacts;   // transition actions, entry k - 1 for action k; may be null
+  unsigned xactCount;
+};
+
+// Instance state machine: a null target drops the event; a target whose state is out of range
+// (a deleted instance) calls UserEventNoInstanceCalloutf.
+void Escher_DispatchInstanceEvent(const Escher_StateMachine_t& machine, Escher_xtUMLEvent_t* event);
+// Class-based state machine: the state lives in the class's singleton; the event's target is not used.
+void Escher_DispatchClassEvent(const Escher_StateMachine_t& machine, Escher_InstanceBase_t* singleton,
+                               Escher_xtUMLEvent_t* event);

@@ -1,0 +1,102 @@
+// xtUML_Main and the dispatch loop of the model thread.
+#include <cstdio>
+
+#include "DataLock.h"
+#include "EscherDomains.h"
+#include "EscherThreads.h"
+#include "GrownBlocks.h"
+#include "ModelTimers.h"
+#include "ModelTrace.h"
+#include "xtUMLMain.h"
+
+std::atomic<bool> Escher_run_flag{false};
+std::atomic<bool> OoaInitializationCompleted{false};
+
+namespace {
+PeriodicRecordSource* gSource = nullptr;
+ModelRuntimeHooks gHooks;
+constexpr int kPeriodicWaitMs = 100;
+}  // namespace
+
+void Escher_SetPeriodicRecordSource(PeriodicRecordSource* source) { gSource = source; }
+
+void Escher_SetRuntimeHooks(const ModelRuntimeHooks& hooks) { gHooks = hooks; }
+
+void UserPostOoaInitializationCalloutf() {
+  std::printf("UserPostOoaInitializationCallout\n");
+  OoaInitializationCompleted = true;
+  if (gHooks.postOoaInit != nullptr) gHooks.postOoaInit();
+}
+
+void Escher_RuntimeInit() {
+  escher_detail::releaseGrownBlocks();
+  escher_detail::resetSetNodeGrowth();
+  Escher_SetFactoryInit(ESCHER_SYS_MAX_SET_NODES);
+  Escher_InitializeThreading();
+  Escher_run_flag = true;
+  OoaInitializationCompleted = false;
+  escher_detail::initEventPool();
+  ApplicationLevelInitialization();
+}
+
+int xtUML_Main(int /*argc*/, char** /*argv*/) {
+  UserInitializationCalloutf();  // from here on this thread holds the data lock
+  Escher_RuntimeInit();
+  Escher_InitializeDomains();
+  UserPostOoaInitializationCalloutf();
+  Escher_xtUML_run();
+  Escher_thread_shutdown();
+  return 0;
+}
+
+void Escher_xtUML_run() { ooa_loop(0); }
+
+int ooa_loop(int thread) {
+  while (Escher_run_flag) Escher_LoopPass(thread);
+  return 0;
+}
+
+bool Escher_LoopPass(int thread) {
+  Escher_xtUMLEvent_t* event = DequeueOoaSelfEvent(thread);
+  if (event == nullptr) event = DequeueOoaNonSelfEvent(thread);
+  if (event != nullptr) {
+    Escher_DispatchAndFree(event);
+  } else if (thread != 0) {
+    Escher_nonbusy_wait(thread);
+  }
+  if (thread == 0) UserBackgroundProcessingCalloutf();
+  return event != nullptr;
+}
+
+void Escher_DispatchAndFree(Escher_xtUMLEvent_t* event) {
+  const Escher_DomainDescriptor_t* domain = Escher_Domain(event->destination_domain_number);
+  if (domain != nullptr && domain->dispatchers != nullptr && event->destination_object_number < domain->dispatcherCount) {
+    Escher_Dispatcher_t dispatch = domain->dispatchers[event->destination_object_number];
+    if (dispatch != nullptr) dispatch(event);
+  }
+  Escher_DeletextUMLEvent(event);
+}
+
+void UserNonSelfEventQueueEmptyCalloutf() {
+  GiveDataLock();
+  const Escher_TimeStamp_t start = TIM_current_clock();
+  if (OoaInitializationCompleted) {
+    if (gHooks.watchdogKick != nullptr) gHooks.watchdogKick();
+    bool gotRecord = false;
+    if (gSource != nullptr) {
+      gotRecord = gSource->waitForRecord(kPeriodicWaitMs);
+    } else {
+      Escher_nonbusy_wait(0, kPeriodicWaitMs);
+    }
+    TakeDataLock();
+    if (gotRecord) {
+      gSource->processRecord();
+    } else if (gHooks.watchdogIocMissing != nullptr) {
+      gHooks.watchdogIocMissing();
+    }
+  } else {
+    TakeDataLock();
+  }
+  const Escher_TimeStamp_t end = TIM_current_clock();
+  XtUmlPerformanceTrace(start, end, gSource != nullptr ? gSource->queuedRecords() : 0);
+}

@@ -1,0 +1,40 @@
+#include "EscherStateMachine.h"
+
+#include "xtUMLMain.h"
+
+namespace {
+
+void runCell(const Escher_StateMachine_t& m, Escher_InstanceBase_t* self, const Escher_xtUMLEvent_t* event) {
+  if (event->event_number >= m.eventCount) return;  // not an event of this machine
+  const std::uint16_t cell = m.matrix[self->current_state * m.eventCount + event->event_number];
+  if (cell == ESCHER_EVENT_IGNORED || cell == ESCHER_CANT_HAPPEN) return;
+  if (cell <= m.stateCount) {
+    // The action runs while the instance still shows the old state.
+    if (m.acts[cell] != nullptr) m.acts[cell](self, event);
+    self->current_state = static_cast<Escher_StateNumber_t>(cell);
+    return;
+  }
+  const unsigned action = cell / 256;
+  const unsigned state = cell % 256;
+  if (action >= 1 && action <= m.xactCount && m.xacts[action - 1] != nullptr) m.xacts[action - 1](self, event);
+  self->current_state = static_cast<Escher_StateNumber_t>(state);
+  if (state <= m.stateCount && m.acts[state] != nullptr) m.acts[state](self, event);
+}
+
+}  // namespace
+
+void Escher_DispatchInstanceEvent(const Escher_StateMachine_t& machine, Escher_xtUMLEvent_t* event) {
+  Escher_iHandle_t self = event->object_instance;
+  if (self == nullptr) return;
+  if (self->current_state > machine.stateCount) {
+    UserEventNoInstanceCalloutf(event->event_number);
+    return;
+  }
+  runCell(machine, self, event);
+}
+
+void Escher_DispatchClassEvent(const Escher_StateMachine_t& machine, Escher_InstanceBase_t* singleton,
+                               Escher_xtUMLEvent_t* event) {
+  if (singleton->current_state > machine.stateCount) return;
+  runCell(machine, singleton, event);
+}

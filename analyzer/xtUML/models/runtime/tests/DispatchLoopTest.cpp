@@ -1,0 +1,195 @@
+// The loop's idle wait: the data lock is free while it waits for a periodic record and held again
+// before the record becomes events; the whole start of xtUML_Main.
+#include <future>
+#include <thread>
+
+#include "PlatformStatus.h"
+#include "RuntimeFixture.h"
+
+namespace {
+using Strings = std::vector<std::string>;
+
+// Another thread's attempt at the data lock; gives it back when it got it.
+GC_STATUS tryDataLockFromOtherThread(std::uint32_t timeoutMs) {
+  return std::async(std::launch::async, [timeoutMs] {
+           GC_STATUS status = TakeDataLockTimeout(timeoutMs);
+           if (status == 0) GiveDataLock();
+           return status;
+         })
+      .get();
+}
+
+struct Counters {
+  int kicks = 0;
+  int missing = 0;
+  int postInit = 0;
+};
+Counters gCounters;
+
+void countKick() { ++gCounters.kicks; }
+void countMissing() { ++gCounters.missing; }
+void countPostInit() { ++gCounters.postInit; }
+
+// Hands out `records` records (none after that) and checks the lock around the wait.
+class FakeSource : public PeriodicRecordSource {
+ public:
+  TestLamp* target = nullptr;
+  int records = 1;
+  unsigned queued = 0;
+  int waits = 0;
+  int processed = 0;
+  GC_STATUS lockDuringWait = 99;
+  GC_STATUS lockDuringProcess = 0;
+  int lastTimeout = 0;
+  int stopAfter = -1;  // clears the run flag after this many processed records
+
+  bool waitForRecord(int timeoutMs) override {
+    ++waits;
+    lastTimeout = timeoutMs;
+    lockDuringWait = tryDataLockFromOtherThread(1000);
+    if (records == 0) return false;
+    --records;
+    return true;
+  }
+  void processRecord() override {
+    ++processed;
+    lockDuringProcess = tryDataLockFromOtherThread(20);
+    if (target != nullptr) Escher_SendEvent(newLampEvent(target, LAMP_SWITCH_ON));
+    if (processed == stopAfter) Escher_run_flag = false;
+  }
+  unsigned queuedRecords() override { return queued; }
+};
+
+class DispatchLoopTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    gCounters = {};
+    ModelRuntimeHooks hooks;
+    hooks.watchdogKick = countKick;
+    hooks.watchdogIocMissing = countMissing;
+    hooks.postOoaInit = countPostInit;
+    Escher_SetRuntimeHooks(hooks);
+    Escher_SetPeriodicRecordSource(&source_);
+  }
+  FakeSource source_;
+};
+
+TEST_F(DispatchLoopTest, NoPeriodicWaitBeforeThePostInitialisationStep) {
+  EXPECT_FALSE(Escher_LoopPass(0));
+  EXPECT_EQ(source_.waits, 0);
+  EXPECT_EQ(gCounters.kicks, 0);
+}
+
+TEST_F(DispatchLoopTest, IdleWaitFreesTheDataLockAndTakesItBackBeforeTheRecordBecomesEvents) {
+  source_.target = createLamp(1);
+  UserPostOoaInitializationCalloutf();
+  EXPECT_EQ(gCounters.postInit, 1);
+  EXPECT_TRUE(OoaInitializationCompleted);
+
+  EXPECT_FALSE(Escher_LoopPass(0));  // empty queue: the idle wait brings one record
+  EXPECT_EQ(source_.waits, 1);
+  EXPECT_EQ(source_.lastTimeout, 100);
+  EXPECT_EQ(source_.lockDuringWait, 0u) << "another thread gets the lock while the loop waits";
+  EXPECT_EQ(source_.lockDuringProcess, OSX_ERR_WAIT_TIMEOUT) << "the loop holds the lock while it processes";
+  EXPECT_EQ(source_.processed, 1);
+  EXPECT_EQ(gCounters.kicks, 1);
+  EXPECT_EQ(gCounters.missing, 0);
+  EXPECT_TRUE(testActions().empty()) << "the record's events wait for the next pass";
+
+  EXPECT_TRUE(Escher_LoopPass(0));
+  EXPECT_EQ(testActions(), (Strings{"on@1#1"}));
+  EXPECT_EQ(tryDataLockFromOtherThread(20), OSX_ERR_WAIT_TIMEOUT) << "the model thread still holds the lock";
+}
+
+TEST_F(DispatchLoopTest, WaitWithoutRecordReportsTheMissingRecord) {
+  source_.records = 0;
+  UserPostOoaInitializationCalloutf();
+  EXPECT_FALSE(Escher_LoopPass(0));
+  EXPECT_EQ(gCounters.kicks, 1);
+  EXPECT_EQ(gCounters.missing, 1);
+  EXPECT_EQ(source_.processed, 0);
+}
+
+TEST_F(DispatchLoopTest, EventSentByAnotherThreadUnderTheDataLockIsDispatchedAfterTheWait) {
+  TestLamp* lamp = createLamp(3);
+  Escher_SetPeriodicRecordSource(nullptr);  // the idle wait then sleeps until an event is sent
+  UserPostOoaInitializationCalloutf();
+  std::thread client([lamp] {
+    DataLockGuard lock;  // only possible while the model thread waits
+    Escher_SendEvent(newLampEvent(lamp, LAMP_SWITCH_ON));
+  });
+  while (!Escher_LoopPass(0)) {
+  }
+  client.join();
+  EXPECT_EQ(testActions(), (Strings{"on@1#3"}));
+}
+
+TEST_F(DispatchLoopTest, EachPassFiresAtMostOneDueTimer) {
+  TestLamp* first = createLamp(1);
+  TestLamp* second = createLamp(2);
+  setModelTime(1000);
+  TIM_timer_start(newLampEvent(first, LAMP_SWITCH_ON), 0);
+  TIM_timer_start(newLampEvent(second, LAMP_SWITCH_ON), 0);
+  setModelTime(1002);
+  source_.records = 0;
+  UserPostOoaInitializationCalloutf();
+  EXPECT_FALSE(Escher_LoopPass(0));  // waits, then fires the first timer
+  EXPECT_EQ(TIM_active_count(), 1u);
+  EXPECT_TRUE(Escher_LoopPass(0));  // dispatches it, then fires the second
+  EXPECT_EQ(TIM_active_count(), 0u);
+  EXPECT_TRUE(Escher_LoopPass(0));
+  EXPECT_EQ(testActions(), (Strings{"on@1#2", "on@1#1"})) << "the later start fires first";
+}
+
+TEST_F(DispatchLoopTest, BackedUpPeriodicQueueWritesATimeLine) {
+  source_.records = 0;
+  source_.queued = 35;
+  UserPostOoaInitializationCalloutf();
+  Escher_LoopPass(0);
+  XtUmlTraceCloseFile();
+  const Strings time = traceLinesStartingWith("TIME,");
+  ASSERT_EQ(time.size(), 1u);
+  EXPECT_NE(time[0].find(",35,"), std::string::npos) << time[0];
+}
+
+// xtUML_Main from the start: the test domain's initialisation sends an event before the loop runs.
+void initializeTestDomain() {
+  TestLamp* lamp = createLamp(7);
+  Escher_SendEvent(newLampEvent(lamp, LAMP_SWITCH_ON));
+  testActions().push_back("init");
+}
+
+TEST(XtUmlMain, InitialisesDomainsRunsPostInitThenLoopsUntilTheRunFlagIsCleared) {
+  testsupport::TempRoot root;
+  root.prepare("/var/halvex/trace.txt");
+  XtUmlTraceReset();
+  XtUmlTraceInit();
+  TIM_SetMonotonicClock(nullptr);
+  gCounters = {};
+  ModelRuntimeHooks hooks;
+  hooks.postOoaInit = [] {
+    testActions().push_back("postOoaInit");
+    ++gCounters.postInit;
+  };
+  Escher_SetRuntimeHooks(hooks);
+  FakeSource source;
+  source.records = 5;
+  source.stopAfter = 3;
+  Escher_SetPeriodicRecordSource(&source);
+  registerTestDomain(initializeTestDomain);
+
+  EXPECT_EQ(xtUML_Main(0, nullptr), 0);
+
+  EXPECT_EQ(testActions(), (Strings{"init", "postOoaInit", "on@1#7"}));
+  EXPECT_EQ(source.processed, 3);
+  EXPECT_EQ(source.lockDuringWait, 0u);
+  EXPECT_EQ(tryDataLockFromOtherThread(20), OSX_ERR_WAIT_TIMEOUT) << "xtUML_Main returns holding the data lock";
+  GiveDataLock();
+  Escher_SetPeriodicRecordSource(nullptr);
+  Escher_SetRuntimeHooks(ModelRuntimeHooks{});
+  unregisterTestDomain();
+  XtUmlTraceReset();
+}
+
+}  // namespace
