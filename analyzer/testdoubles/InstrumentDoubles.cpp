@@ -1,0 +1,36 @@
+#include "Answer.h"
+#include "InstrumentServices.h"
+
+using doubles::answer;
+using doubles::note;
+
+void GC_execute_initialization() { note(__func__); }
+int GC_BRIDGE_ReadInstrumentSerialNumber() { return answer<int>(__func__, 0); }
+int GC_BRIDGE_ReadInstrumentPCBSerialNumber() { return answer<int>(__func__, 0); }
+SYS_INSTRUMENT_STATUS_t GC_BRIDGE_ReadInstrumentStatus() {
+  return answer<SYS_INSTRUMENT_STATUS_t>(__func__, SYS_INSTRUMENT_STATUS_BROKEN_e);
+}
+int GC_BRIDGE_ReadErrorCodeStatus() { return answer<int>(__func__, 0); }
+int GC_BRIDGE_ReadAnalyticalModuleColDescrChar(int p_Channel, int p_Index) {
+  return answer<int>(__func__, 0, p_Channel, p_Index);
+}
+int GC_BRIDGE_ReadAnalyticalModuleAMPartNumber(int p_Channel) { return answer<int>(__func__, -1, p_Channel); }
+SYS_CARRIER_GAS_TYPE_t GC_BRIDGE_ReadCarrierGas(int p_Channel) {
+  return answer<SYS_CARRIER_GAS_TYPE_t>(__func__, 0, p_Channel);
+}
+double GC_BRIDGE_ReadSampleLineTempSetpoint() { return answer<double>(__func__, 0.0); }
+int GC_BRIDGE_ReadSamplingTime() { return answer<int>(__func__, 0); }
+int GC_BRIDGE_ReadStabilizationTime() { return answer<int>(__func__, 0); }
+double GC_BRIDGE_ReadColumnTempSetpoint(int p_Channel) { return answer<double>(__func__, 0.0, p_Channel); }
+double GC_BRIDGE_ReadInjectorTempSetpoint(int p_Channel) { return answer<double>(__func__, 0.0, p_Channel); }
+int GC_BRIDGE_ReadInjectionPeriod(int p_Channel) { return answer<int>(__func__, 0, p_Channel); }
+int GC_BRIDGE_ReadRunTime(int p_Channel) { return answer<int>(__func__, 0, p_Channel); }
+double GC_BRIDGE_ReadBackflushPeriod(int p_Channel) { return answer<double>(__func__, 0.0, p_Channel); }
+SYS_ON_OFF_t GC_BRIDGE_ReadTCDPowerState(int p_Channel) { return answer<SYS_ON_OFF_t>(__func__, 0, p_Channel); }
+bool GC_BRIDGE_StartRun() { return answer<bool>(__func__, 0); }
+bool GC_BRIDGE_StartRunNow() { return answer<bool>(__func__, 0); }
+bool GC_BRIDGE_AbortRun() { return answer<bool>(__func__, 1); }
+void GC_BRIDGE_AcceptExternalStartIn() { note(__func__); }
+bool GC_BRIDGE_ReadPDBOkay() { return answer<bool>(__func__, 0); }
+void GC_BRIDGE_ReadPersistentData() { note(__func__); }
+void GC_BRIDGE_WritePersistentData() { note(__func__); }

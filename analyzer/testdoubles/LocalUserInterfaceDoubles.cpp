@@ -1,0 +1,21 @@
+#include "Answer.h"
+#include "LocalUserInterfaceServices.h"
+
+using doubles::answer;
+using doubles::note;
+
+void LUI_execute_initialization() { note(__func__); }
+void STRSELInit() { note(__func__); }
+void LCDInit() { note(__func__); }
+void FieldCaseInit() { note(__func__); }
+bool OOABridgeInitStreamer(unsigned long maxPositions) { return answer<bool>(__func__, 0, maxPositions); }
+void NewPositionSet(unsigned long position) { note(__func__, position); }
+void TriggerRefreshDisplay() { note(__func__); }
+void updateLEDstate(int position, SYS_LED_STATE_t state) { note(__func__, position, static_cast<int>(state)); }
+unsigned long LoadLCDBuffer(unsigned long channel, double value, unsigned long paramID, unsigned long peakNr,
+                            unsigned long valueType, unsigned long row) {
+  return answer<unsigned long>(__func__, 0, channel, value, paramID, peakNr, valueType, row);
+}
+void ClearBuffers() { note(__func__); }
+void SetLCDContrast(long contrast) { note(__func__, contrast); }
+void SetLCDbackLight(long backLight) { note(__func__, backLight); }

@@ -1,0 +1,36 @@
+#pragma once
+// Services of the application domain (results, alarms, I/O).
+#include "SYS_Enums.h"
+
+void ANYAPP_execute_initialization();
+// True while the application domain is analysing a sample.
+bool ANYAPP_BRGTEST_ReadAnalyzeState();
+void ANYAPP_BRGTEST_DestroyDomain();
+int ANYAPP_BRIDGE_InitDomain();
+void ANYAPP_BRIDGE_PopulateDomain();
+
+// -1 (or 0 for names, groups and enumerations) when there is no such item.
+int ANYAPP_BRIDGE_ReadNormTotalComponents();
+int ANYAPP_BRIDGE_ReadNormPeakName(int p_CharIndex, int p_CompID);
+int ANYAPP_BRIDGE_ReadNormChannel(int p_CompID);
+int ANYAPP_BRIDGE_ReadNormBridgeCompNr(int p_CompID);
+int ANYAPP_BRIDGE_ReadGroupNr(int p_CompID);
+int ANYAPP_BRIDGE_ReadAlarmActivated();
+int ANYAPP_BRIDGE_ReadAlarmTotalParams();
+int ANYAPP_BRIDGE_ReadAlarmOnAllSampleTypes(int p_Index);
+SYS_RUN_TYPE_t ANYAPP_BRIDGE_ReadAlarmSampleType(int p_Index);
+int ANYAPP_BRIDGE_ReadAlarmParamType(int p_Index);
+int ANYAPP_BRIDGE_ReadAlarmCompID(int p_Index);
+double ANYAPP_BRIDGE_ReadAlarmMinValue(int p_Index);
+double ANYAPP_BRIDGE_ReadAlarmMaxValue(int p_Index);
+int ANYAPP_BRIDGE_ReadAlarmInvert(int p_Index);
+SYS_EM_CALC_METHOD_t ANYAPP_BRIDGE_ReadEMCalcMet();
+
+// Starts the result calculation of the run just integrated.
+void ANYAPP_BRIDGE_Analyze(int p_CalibrationLevel, SYS_CALIBRATION_METHOD_t p_CalibrationMethod,
+                           SYS_CALIBRATION_STATUS_t p_CalibrationStatus, SYS_RUN_TYPE_t p_RunType, bool p_StreamOK,
+                           int p_StreamPosition);
+void ANYAPP_BRIDGE_AcceptRunStarted();
+void ANYAPP_BRIDGE_AcceptAutomationStarted();
+void ANYAPP_BRIDGE_AcceptAutomationStopped();
+void ANYAPP_BRIDGE_PresetTimedRelays();

@@ -1,0 +1,24 @@
+#pragma once
+// Services of the channel-control domains (pressure, detector, temperature zones).
+#include "SYS_Enums.h"
+
+void PM_execute_initialization();
+void TCD_execute_initialization();
+void TZ_execute_initialization();
+
+// The pressure domain's hardware requests that close a channel's EGC valves.
+void PM_PRESSURE_HW_CloseEGCInValve(int channel);
+void PM_PRESSURE_HW_CloseEGCOutValve(int channel);
+void PM_PRESSURE_HW_CloseEGCVentValve(int channel);
+
+// 1 (isobaric) when the channel has no pressure controller.
+SYS_PCTL_MODE_t PM_BRIDGE_ReadControlMode(int p_Channel);
+// -1 when there is nothing to report.
+double PM_BRIDGE_ReadInitialSetpoint(int p_Channel);
+int PM_BRIDGE_ReadInitialTime(int p_Channel);
+int PM_BRIDGE_ReadRampRate(int p_Channel);
+double PM_BRIDGE_ReadFinalSetpoint(int p_Channel);
+// Gain 0-7; 7 when the channel has no detector.
+int TCD_BRIDGE_ReadGainSetting(int p_Channel);
+// 0 or 1.
+int TCD_BRIDGE_ReadInvertSignal(int p_Channel);

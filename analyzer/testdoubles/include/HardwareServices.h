@@ -1,0 +1,65 @@
+#pragma once
+// Services of the hardware layer and its board links (IO controller, CAN, contactor, stream
+// selector) that the frame and run control call.
+#include <cstdint>
+
+#include "SYS_Enums.h"
+
+// The IO controller's periodic record as its receive thread queues it.
+struct sPeriodicData {
+  std::uint32_t dTotalHits;
+  std::uint32_t dDetectorA;
+  std::uint32_t dDetectorB;
+  std::uint32_t dDetectorC;
+  std::uint32_t dDetectorD;
+  std::uint16_t wDetRanges;  // four 4-bit detector ranges
+  std::uint32_t dStatus;
+  std::uint32_t dId;         // ADC id of this record
+  std::uint16_t dDigData;    // digital inputs
+  std::uint32_t slotData[128];
+  std::uint32_t slotHits[128];
+};
+static_assert(sizeof(sPeriodicData) == 1060, "periodic record layout");
+
+// Waits up to timeoutMs for the next queued record; true when one came. Called without the data lock.
+bool GetLastPeriodicData(int timeoutMs, sPeriodicData* out);
+// Turns the record into one periodic-data call of the hardware domain. Data lock held.
+void ProcessPeriodicData(sPeriodicData* data);
+// Records still queued.
+unsigned GetExternalEventCount();
+
+void HDW_execute_initialization();
+// The IO controller failed during the hardware domain's start.
+bool HDW_BRIDGE_GetIocErrorOnStartup();
+void HDW_BRIDGE_SetContactorState(SYS_ON_OFF_t state);
+// Commanded on.
+bool HDW_BRIDGE_ReadContactorTurnedOn();
+// Sensed on.
+bool HDW_BRIDGE_ReadContactorActivated();
+// Mainboard ambient temperature in degrees C.
+int HDW_Realized_AmbientTemperature();
+
+// IO-controller commands; status 0 for success.
+unsigned long iocHoldReset();
+unsigned long iocDiscreteWrite(std::uint8_t blockId, std::uint16_t chanMask, std::uint16_t discreteData);
+unsigned long iocPeriodicRestart();
+unsigned long iocPeriodicStop();
+void iocCommReset();
+unsigned long iocReset();
+void OverrideIocLocation(const char* path);
+void UseCanSerialDevice(const char* device);
+void CANSH_SystemStartedUp(bool started);
+
+// Close one EGC valve of a channel (1-4).
+void HDW_PM_HW_CloseEGCInValve(int channel);
+void HDW_PM_HW_CloseEGCOutValve(int channel);
+void HDW_PM_HW_CloseEGCVentValve(int channel);
+
+bool HDW_BRIDGE_ReadChannelDetect(int p_ChannelID);
+void HDW_BRIDGE_SelectStream(int p_StreamNr);
+// 0 when there is no stream selector.
+int HDW_BRIDGE_ReadActualStreamNr();
+void HDW_BRIDGE_ReadPersistentData();
+// 0 when the stream instance does not exist.
+int HDW_BRIDGE_ReadMaxStreams();
+bool HDW_EXT_BRG_op_WriteMaxStreams(int p_MaxStreams);

@@ -1,0 +1,31 @@
+#pragma once
+// Services of the host protocol servers, the remote-procedure transport and the data stream.
+
+enum HRPC_PHY { HRPC_PHY_UNKNOWN = 0, HRPC_PHY_SOCKET = 1, HRPC_PHY_SERIAL = 2, HRPC_PHY_USB = 3 };
+
+void HRPCInit();
+unsigned long HRPCConnectionSet(HRPC_PHY eReqConnection, unsigned long ulReqAddress, unsigned long ulReqSpeed,
+                                unsigned long ulReqRetries);
+void INSTInit();
+void InstModBus();
+unsigned long DataStreamInit();
+
+void DataStreamStartRun();
+void DataStreamStopRun();
+void DataStreamStopMonitorRun();
+// One data point of the four channels, each with its valid flag.
+void DataStreamAcceptData(double chan1, bool valid1, double chan2, bool valid2, double chan3, bool valid3,
+                          double chan4, bool valid4);
+void AcceptColumnPressureData(int channel, double value);
+void AcceptColumnTemperatureData(int channel, double value);
+void AcceptInjectorTemperatureData(int channel, double value);
+void AcceptSampleLineTemperatureData(double value);
+// Seconds into the running data stream; 0 when none runs.
+long GetActualRunTime();
+void WriteDSRunTime(int channel, int runTime);
+void WriteDSRunType(int runType);
+void WriteDSCalibLevel(int level);
+void WriteDSActualStream(int stream);
+void WriteDSCabinetTemperature(int temperature);
+void WriteDSCabinetPressure(double pressure);
+void WriteDSGCErrorStatus(int error);

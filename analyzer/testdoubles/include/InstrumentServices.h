@@ -1,0 +1,42 @@
+#pragma once
+// Services of the instrument domain (instrument state, run cycle, data sheets) that the frame and
+// run control call. Read operations are called with the data lock held.
+#include "SYS_Enums.h"
+
+// Runs the instrument's initialisation, which initialises the other domains and then itself.
+void GC_execute_initialization();
+
+int GC_BRIDGE_ReadInstrumentSerialNumber();
+int GC_BRIDGE_ReadInstrumentPCBSerialNumber();
+// BROKEN (7) when no instrument object exists.
+SYS_INSTRUMENT_STATUS_t GC_BRIDGE_ReadInstrumentStatus();
+// severity x 10000 + channel x 1000 + message number; 0 when no instrument object exists.
+int GC_BRIDGE_ReadErrorCodeStatus();
+
+// Character p_Index (0-39) of the channel's column description; 0 when none or out of range.
+int GC_BRIDGE_ReadAnalyticalModuleColDescrChar(int p_Channel, int p_Index);
+// -1 when the channel has no data sheet.
+int GC_BRIDGE_ReadAnalyticalModuleAMPartNumber(int p_Channel);
+SYS_CARRIER_GAS_TYPE_t GC_BRIDGE_ReadCarrierGas(int p_Channel);
+double GC_BRIDGE_ReadSampleLineTempSetpoint();
+int GC_BRIDGE_ReadSamplingTime();
+int GC_BRIDGE_ReadStabilizationTime();
+double GC_BRIDGE_ReadColumnTempSetpoint(int p_Channel);
+double GC_BRIDGE_ReadInjectorTempSetpoint(int p_Channel);
+int GC_BRIDGE_ReadInjectionPeriod(int p_Channel);  // milliseconds
+int GC_BRIDGE_ReadRunTime(int p_Channel);          // seconds
+double GC_BRIDGE_ReadBackflushPeriod(int p_Channel);
+SYS_ON_OFF_t GC_BRIDGE_ReadTCDPowerState(int p_Channel);
+
+// Manual run; false only when no instrument object exists.
+bool GC_BRIDGE_StartRun();
+// Run without waiting for stabilisation (every automation run).
+bool GC_BRIDGE_StartRunNow();
+bool GC_BRIDGE_AbortRun();
+void GC_BRIDGE_AcceptExternalStartIn();
+
+// The parameter database was valid at start-up.
+bool GC_BRIDGE_ReadPDBOkay();
+void GC_BRIDGE_ReadPersistentData();
+// Writes every domain's persistent items and commits the parameter database.
+void GC_BRIDGE_WritePersistentData();
