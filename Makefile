@@ -1,9 +1,9 @@
-# `make test`: install, build and run every test. (`make run` comes with the first program that starts.)
+# `make test`: install, build and run every test. `make run`: build and start AnalyzerCore until Ctrl-C.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test sanitize clean
+.PHONY: deps configure build test sanitize run clean
 
 deps:
 	bash tools/install-deps.sh
@@ -21,6 +21,9 @@ test: build
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DANALYZER_SANITIZE=ON -DANALYZER_BENCH=OFF"
 
+# The analyser program with its data under ./run-root, until Ctrl-C.
+run: build
+	bash tools/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-asan

@@ -1,6 +1,6 @@
 #pragma once
-// Recording doubles of the neighbouring subsystems' services, for tests only (never linked into a
-// program). Every double appends one line "Name(arg,arg,...)" to a shared call log and answers with
+// Recording doubles of the neighbouring subsystems' services. Tests use them, and AnalyzerCore links
+// a double in place of each neighbour subsystem that is not built yet. Every double appends one line "Name(arg,arg,...)" to a shared call log and answers with
 // a result the test may set beforehand; unset results are the service's "nothing there" answer.
 // Integers print in decimal, bools as 0/1, reals with %.17g, texts as they are.
 #include <cstdint>

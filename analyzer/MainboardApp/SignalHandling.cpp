@@ -1,0 +1,100 @@
+#include "SignalHandling.h"
+
+#include "HardwareServices.h"
+#include "ShutdownHooks.h"
+
+#include <ace/Log_Msg.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+int gPipe[2] = {-1, -1};
+std::thread gSignalThread;
+std::atomic<TerminateEnd> gEnd{nullptr};
+
+constexpr unsigned char kStopThread = 0;
+
+void endWithSigint(int) {
+  std::signal(SIGINT, SIG_DFL);
+  std::raise(SIGINT);
+  _exit(128 + SIGINT);  // not reached: SIGINT is not blocked in this thread
+}
+
+void recordSignal(int signum) {
+  const int savedErrno = errno;
+  const unsigned char byte = static_cast<unsigned char>(signum);
+  ssize_t ignored = ::write(gPipe[1], &byte, 1);
+  (void)ignored;
+  errno = savedErrno;
+}
+
+void terminate(int signum) {
+  ACE_ERROR((LM_ERROR, "Caught signal %d\n", signum));
+  waitForPendingDatabaseCommits();
+  iocHoldReset();
+  const TerminateEnd end = gEnd.load();
+  (end != nullptr ? end : endWithSigint)(signum);
+}
+
+void signalThread() {
+  for (;;) {
+    unsigned char byte = 0;
+    const ssize_t n = ::read(gPipe[0], &byte, 1);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0 || byte == kStopThread) return;
+    if (byte == SIGPIPE) {
+      ACE_ERROR((LM_ERROR, "Caught SIGPIPE %d. Ignore it!\n", static_cast<int>(byte)));
+    } else {
+      terminate(byte);
+    }
+  }
+}
+
+bool install(int signum, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = SA_RESTART;
+  return sigaction(signum, &action, nullptr) == 0;
+}
+
+}  // namespace
+
+void analyzercore_term(int signum) { recordSignal(signum); }
+void analyzercore_sigpipe(int signum) { recordSignal(signum); }
+
+void setTerminateEnd(TerminateEnd end) { gEnd.store(end); }
+
+void installSignalHandlers() {
+  if (gPipe[0] < 0) {
+    if (::pipe2(gPipe, O_CLOEXEC) != 0) {
+      ACE_ERROR((LM_ERROR, "Couldn't create the signal pipe, errno[%d]\n", errno));
+      return;
+    }
+    // A full pipe must never block a handler; a lost duplicate signal is harmless.
+    ::fcntl(gPipe[1], F_SETFL, O_NONBLOCK);
+    gSignalThread = std::thread(signalThread);
+  }
+  if (!install(SIGTERM, analyzercore_term)) ACE_ERROR((LM_ERROR, "Couldn't register SIGTERM handler.\n"));
+  if (!install(SIGINT, analyzercore_term)) ACE_ERROR((LM_ERROR, "Couldn't register SIGINT handler.\n"));
+  if (!install(SIGABRT, analyzercore_term)) ACE_ERROR((LM_ERROR, "Couldn't register SIGABRT handler.\n"));
+  if (!install(SIGPIPE, analyzercore_sigpipe)) ACE_ERROR((LM_ERROR, "Couldn't register SIGPIPE handler.\n"));
+}
+
+void removeSignalHandlers() {
+  for (int signum : {SIGTERM, SIGINT, SIGABRT, SIGPIPE}) std::signal(signum, SIG_DFL);
+  if (gPipe[0] < 0) return;
+  const unsigned char stop = kStopThread;
+  ssize_t ignored = ::write(gPipe[1], &stop, 1);
+  (void)ignored;
+  if (gSignalThread.joinable()) gSignalThread.join();
+  ::close(gPipe[0]);
+  ::close(gPipe[1]);
+  gPipe[0] = gPipe[1] = -1;
+}

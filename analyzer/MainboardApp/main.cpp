@@ -1,0 +1,3 @@
+#include "AnalyzerCore.h"
+
+int main(int argc, char** argv) { analyzercore(argc, argv); }

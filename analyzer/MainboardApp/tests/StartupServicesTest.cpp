@@ -1,0 +1,144 @@
+// The services' start order, the serial connection by protocol, the IO controller's fatal error and
+// the closing path, against the recording doubles of the neighbouring subsystems.
+#include "AnalyzerCore.h"
+#include "ShutdownHooks.h"
+
+#include "HardwareServices.h"
+#include "NeighbourDoubles.h"
+#include "RecordingSystemActions.h"
+#include "TempRoot.h"
+#include "xtUMLMain.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> callsAmong(const std::vector<std::string>& names) {
+  std::vector<std::string> out;
+  for (const std::string& call : doubles::calls()) {
+    const std::string name = call.substr(0, call.find('('));
+    if (std::find(names.begin(), names.end(), name) != names.end()) out.push_back(call);
+  }
+  return out;
+}
+
+class StartupServices : public ::testing::Test {
+ protected:
+  void SetUp() override { doubles::reset(); }
+  void TearDown() override {
+    eSerialProtocol = eOsprey;
+    gWatchDogRebootEnabled = true;
+    setPendingCommitWaiter(nullptr);
+  }
+};
+
+TEST_F(StartupServices, StartInTheirFixedOrder) {
+  eSerialProtocol = eOsprey;
+  postOoaInitServices();
+  const std::string contactorOn = "HDW_BRIDGE_SetContactorState(" + std::to_string(SYS_ON_OFF_ON_e) + ")";
+  EXPECT_EQ((std::vector<std::string>{"ERRORLogError(1)", "HRPCInit()", "HRPCConnectionSet(2,1,115200,5)", "INSTInit()",
+                                      "InstModBus()", "DataStreamInit()", "MC_PEKR_StartTASKPEKR()", "FTPClientInit()",
+                                      "USBDiskInit()", "STRSELInit()", "LCDInit()", "FieldCaseInit()",
+                                      "FerrimontAPIInit()", "HDW_BRIDGE_GetIocErrorOnStartup()",
+                                      "iocDiscreteWrite(10,15,7)", contactorOn, "iocPeriodicRestart()",
+                                      "CANSH_SystemStartedUp(1)"}),
+            callsAmong({"ERRORLogError", "HRPCInit", "HRPCConnectionSet", "INSTInit", "InstModBus", "DataStreamInit",
+                        "MC_PEKR_StartTASKPEKR", "FTPClientInit", "USBDiskInit", "STRSELInit", "LCDInit",
+                        "FieldCaseInit", "FerrimontAPIInit", "HDW_BRIDGE_GetIocErrorOnStartup", "iocDiscreteWrite",
+                        "HDW_BRIDGE_SetContactorState", "iocPeriodicRestart", "CANSH_SystemStartedUp"}));
+  EXPECT_EQ(1u, doubles::count("GC_BRIDGE_ReadInstrumentSerialNumber"));
+  EXPECT_EQ(1u, doubles::count("GC_BRIDGE_ReadInstrumentPCBSerialNumber"));
+}
+
+TEST_F(StartupServices, IocFailedAtStartLeavesContactorOffAndNoPeriodicData) {
+  doubles::setResult("HDW_BRIDGE_GetIocErrorOnStartup", 1);
+  postOoaInitServices();
+  EXPECT_EQ(0u, doubles::count("iocDiscreteWrite"));
+  EXPECT_EQ(0u, doubles::count("HDW_BRIDGE_SetContactorState"));
+  EXPECT_EQ(0u, doubles::count("iocPeriodicRestart"));
+  EXPECT_EQ(0u, doubles::count("CANSH_SystemStartedUp"));
+  EXPECT_EQ(1u, doubles::count("FerrimontAPIInit"));
+}
+
+struct ConnectionCase {
+  const char* name;
+  eSerialProtocol_t protocol;
+  std::vector<std::string> expected;
+};
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const ConnectionCase& c, std::ostream* os) { *os << c.name; }
+
+class SerialConnection : public StartupServices, public ::testing::WithParamInterface<ConnectionCase> {};
+
+TEST_P(SerialConnection, FollowsTheProtocol) {
+  testsupport::TempRoot root;
+  root.writeFile("/var/AnalyzerCore.ini", "MBCPPRI:3\nMBSRBR:19200\n");
+  ASSERT_EQ(0u, IpParamsInit());
+  eSerialProtocol = GetParam().protocol;
+  postOoaInitServices();
+  EXPECT_EQ(GetParam().expected, doubles::callsTo("HRPCConnectionSet"));
+}
+
+const ConnectionCase kConnectionCases[] = {
+    {"Osprey", eOsprey, {"HRPCConnectionSet(2,1,115200,5)"}},
+    {"Wren", eWren, {"HRPCConnectionSet(2,1,9600,5)"}},
+    {"Finch", eFinch, {"HRPCConnectionSet(2,1,9600,5)"}},
+    {"Heron", eHeron, {"HRPCConnectionSet(2,1,9600,5)"}},
+    {"ModbusOnItsPortAndRate", eMODBUS, {"HRPCConnectionSet(2,3,19200,5)"}},
+    {"None", eNONESP, {}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, SerialConnection, ::testing::ValuesIn(kConnectionCases),
+                         [](const ::testing::TestParamInfo<ConnectionCase>& info) { return std::string(info.param.name); });
+
+TEST_F(StartupServices, IocErrorRecordsItsCodeAndEndsTheLoop) {
+  Escher_run_flag = true;
+  SetIocError(2);
+  EXPECT_EQ((std::vector<std::string>{"ERRORLogError(30998)"}), doubles::callsTo("ERRORLogError"));
+  EXPECT_EQ(1u, doubles::count("HDW_Realized_AmbientTemperature"));
+  EXPECT_FALSE(Escher_run_flag.load());
+}
+
+std::vector<std::string> gClosingOrder;
+
+bool recordCommitWait(std::chrono::milliseconds timeout) {
+  gClosingOrder.push_back("wait " + std::to_string(timeout.count()));
+  return true;
+}
+
+TEST_F(StartupServices, ClosingPathWaitsForCommitsThenRestarts) {
+  testsupport::TempRoot root;
+  testsupport::RecordingSystemActions actions;
+  gClosingOrder.clear();
+  setPendingCommitWaiter(recordCommitWait);
+  gWatchDogRebootEnabled = true;
+  analyzercore_closingSteps();
+  EXPECT_EQ((std::vector<std::string>{"wait 5000"}), gClosingOrder);
+  EXPECT_EQ((std::vector<std::string>{"reboot"}), actions.actions());
+  EXPECT_EQ(1u, doubles::count("iocReset"));
+}
+
+TEST_F(StartupServices, ClosingPathWithoutRebootDoesNotRestart) {
+  testsupport::TempRoot root;
+  testsupport::RecordingSystemActions actions;
+  gWatchDogRebootEnabled = false;
+  analyzercore_closingSteps();
+  EXPECT_TRUE(actions.actions().empty());
+  EXPECT_EQ(0u, doubles::count("iocReset"));
+}
+
+TEST(MonotonicClock, CountsMillisecondsForward) {
+  const std::uint64_t first = gettime_monotonic();
+  const std::uint64_t second = gettime_monotonic();
+  EXPECT_GT(first, 0u);
+  EXPECT_GE(second, first);
+  EXPECT_LT(second - first, 1000u);
+}
+
+}  // namespace
