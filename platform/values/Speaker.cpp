@@ -49,7 +49,10 @@ SpeakerController& SpeakerController::operator=(const SpeakerController& aObject
   return *this;
 }
 
+// Under the lock, so a beep still playing in the reactor's thread (also the single one, whose timer
+// id is already cleared) ends before the controller goes away.
 SpeakerController::~SpeakerController() {
+  ACE_Guard<ACE_Recursive_Thread_Mutex> guard(mLock);
   if (mTimerID != -1) stop();
 }
 
@@ -150,12 +153,13 @@ void SpeakerController::sleep_i(unsigned int aDuration) {
   nanosleep(&request, nullptr);  // an interrupted sleep is not resumed
 }
 
-// A tone with a frequency of 0 or less cannot be programmed (the divisor would divide by zero):
-// it stays silent for its duration, so the pattern keeps its timing.
+// A tone with a frequency of 0 or less, or one too large for the unsigned argument of setFrequency
+// (it would arrive as 0), cannot be programmed: the divisor would divide by zero. It stays silent
+// for its duration, so the pattern keeps its timing.
 void SpeakerController::playTone(long aFrequency, long aDuration, long aDelay) {
   const unsigned int duration = aDuration > 0 ? static_cast<unsigned int>(aDuration) : 0u;
   const unsigned int delay = aDelay > 0 ? static_cast<unsigned int>(aDelay) : 0u;
-  if (aFrequency > 0) {
+  if (aFrequency > 0 && static_cast<unsigned long>(aFrequency) <= 0xFFFFFFFFul) {
     setFrequency(static_cast<unsigned int>(aFrequency));
     speakerConnect();
     sleep_i(duration);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -203,16 +204,19 @@ TEST(DynamicSysInfo, AgreesWithThisMachine) {
   EXPECT_NEAR(static_cast<double>(info->getTotalMemFree()), static_cast<double>(freeKb), 0.05 * total);
   EXPECT_GT(info->getTotalMemFree(), 0);
 
-  // The system disc, when it is one of the kinds the table knows.
-  long disc = -1;
+  // The system disc, when it is one of the kinds the table knows; with several, the first of
+  // sda, vda, nvme0n1, mmcblk0 (the file lists them by major number, not in this order).
+  std::map<std::string, long> discs;
   {
     std::ifstream in("/proc/partitions");
     std::string major, minor, blocks, name;
     std::getline(in, line);
-    while (disc == -1 && in >> major >> minor >> blocks >> name) {
-      if (name == "sda" || name == "vda" || name == "nvme0n1" || name == "mmcblk0")
-        disc = static_cast<long>(std::min(std::stoll(blocks), 2147483647LL));
-    }
+    while (in >> major >> minor >> blocks >> name)
+      discs[name] = static_cast<long>(std::min(std::stoll(blocks), 2147483647LL));
+  }
+  long disc = -1;
+  for (const char* name : {"mmcblk0", "nvme0n1", "vda", "sda"}) {
+    if (discs.count(name) != 0) disc = discs[name];
   }
   EXPECT_EQ(info->getDiscSize(), disc);
 }

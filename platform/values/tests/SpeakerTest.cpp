@@ -142,13 +142,17 @@ TEST(Speaker, WithoutPermissionNothingIsWritten) {
   EXPECT_TRUE(log.contains("could not retrieve 0x61 I/O permissions")) << log.text();
 }
 
-TEST(Speaker, ZeroFrequencyStaysSilentInsteadOfDividingByZero) {
-  RecordingSystemActions recorder;
-  SpeakerController speaker(0, 2000, 1000, 1000, 0, 0);
-  EXPECT_EQ(speaker.handle_timeout(ACE_Time_Value::zero), 0);
-  const auto actions = recorder.actions();
-  EXPECT_EQ(std::count(actions.begin(), actions.end(), "out 0x43 0xb6"), 1);
-  EXPECT_NE(std::find(actions.begin(), actions.end(), "out 0x42 0x54"), actions.end());
+TEST(Speaker, UnprogrammableFrequencyStaysSilentInsteadOfDividingByZero) {
+  // 2^32 Hz would reach the divisor as 0 (a long is wider than the timer's argument here).
+  const long tooLarge = sizeof(long) > 4 ? static_cast<long>(0x100000000LL) : 0L;
+  for (long frequency : {0L, -5L, tooLarge}) {
+    RecordingSystemActions recorder;
+    SpeakerController speaker(frequency, 2000, 1000, 1000, 0, 0);
+    EXPECT_EQ(speaker.handle_timeout(ACE_Time_Value::zero), 0) << frequency;
+    const auto actions = recorder.actions();
+    EXPECT_EQ(std::count(actions.begin(), actions.end(), "out 0x43 0xb6"), 1) << frequency;
+    EXPECT_NE(std::find(actions.begin(), actions.end(), "out 0x42 0x54"), actions.end()) << frequency;
+  }
 }
 
 TEST(Speaker, StopWithoutStartIsSilentFailure) {
@@ -222,6 +226,18 @@ TEST(Speaker, DestroyingARunningControllerStopsItsTimer) {
   const size_t after = beeps(recorder);
   std::this_thread::sleep_for(std::chrono::milliseconds(60));
   EXPECT_EQ(beeps(recorder), after);
+}
+
+TEST(Speaker, DestroyingAControllerWaitsForTheBeepItIsPlaying) {
+  RecordingSystemActions recorder;
+  ReactorThread reactor;
+  auto* speaker = new SpeakerController(1000, 1000, 150000, 0, 0, 0);  // once, 150 ms
+  ASSERT_EQ(speaker->start(), 0);
+  ASSERT_TRUE(waitForBeeps(recorder, 1));
+  delete speaker;
+  const auto actions = recorder.actions();
+  ASSERT_FALSE(actions.empty());
+  EXPECT_EQ(actions.back(), "ioperm 0x42 2 off") << "the beep had ended when the controller was gone";
 }
 
 }  // namespace
