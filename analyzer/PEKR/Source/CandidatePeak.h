@@ -23,6 +23,25 @@ class TCandidatePeak {
   // An apex of 0 means none was recorded yet.
   bool ApexIndexIsValid() const { return (ApexIndex >= StartIndex && ApexIndex <= EndIndex) || ApexIndex == 0; }
 
+  // The peak lies on a horizontal event baseline.
+  void SetHorizontalCodes() {
+    FStartCode = 'H';
+    FEndCode = 'H';
+  }
+  // The limits a mother peak may not cross: its own end or start, widened by its daughters.
+  int32_t GetMinDaughterIndex() const {
+    int32_t m = EndIndex;
+    if (pFDaughters != nullptr)
+      for (const TCandidatePeak* d : *pFDaughters) m = std::min(m, d->StartIndex);
+    return m;
+  }
+  int32_t GetMaxDaughterIndex() const {
+    int32_t m = StartIndex;
+    if (pFDaughters != nullptr)
+      for (const TCandidatePeak* d : *pFDaughters) m = std::max(m, d->EndIndex);
+    return m;
+  }
+
   INT_FLOAT FMaxSlope = 0;
   int32_t ApexIndex = 0;
   int32_t BunchSize = 0;

@@ -28,7 +28,8 @@ void TAbstract_Integration_Manager::FreeSmoothedSignal() {
 void TAbstract_Integration_Manager::Process_Integration() {
   FIntegrator.Initialize();
   IntegratorYield(1);
-  // Peak detection with its baselines, skimming and peak properties belongs between these two stages.
+  FIntegrator.FindPeaksAverageSlope();
+  IntegratorYield(1);
   FIntegrator.ComputeNoiseFromProcessedIntegrationEvents();
   IntegratorYield(1);
 }

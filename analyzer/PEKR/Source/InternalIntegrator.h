@@ -1,9 +1,13 @@
 #pragma once
 // The integration engine: one object per integration. Its stages live one per file:
-// SignalPreparation.cpp (Initialize), then detection and the stages after it, then the noise interval
-// (ComputeNoiseFromProcessedIntegrationEvents, in InternalIntegrator.cpp).
+// SignalPreparation.cpp (Initialize); PeakDetection.cpp (FindPeaksAverageSlope, which also runs the later
+// stages); EventAndPeaks.cpp (which events govern which peaks); Baselines.cpp and EventBaselines.cpp (the
+// lines under the peaks); then the noise interval (ComputeNoiseFromProcessedIntegrationEvents, in
+// InternalIntegrator.cpp).
 #include "CandidateBaseLine.h"
 #include "CandidatePeak.h"
+#include "DetectionStates.h"
+#include "EventAndPeaks.h"
 #include "GeneralState.h"
 #include "IntegrationEvents.h"
 #include "LineTools.h"
@@ -28,6 +32,8 @@ class TInternalIntegrator {
 
   // Stage 1: noise computer set-up, wavelet smoothing, raw-or-smoothed choice, event split.
   void Initialize();
+  // Stage 2: detection of the candidate peaks, then their baselines.
+  void FindPeaksAverageSlope();
   // Last stage: noise, RMS noise and drift of the "Compute Noise" interval.
   void ComputeNoiseFromProcessedIntegrationEvents();
 
@@ -40,6 +46,54 @@ class TInternalIntegrator {
   int32_t AdjustLimit(int32_t limit, int32_t step) const;
   INT_FLOAT NormalizingValue() const;
   bool IsOn(int32_t index) const { return FOnIndexes[static_cast<std::size_t>(index)]; }
+
+  // Detection (PeakDetection.cpp).
+  bool ThereIsaPeakStart(const TPeakDetector& det, const TPeakState& ps, const TParameterState& par,
+                         const TAlgoState& algo, INT_FLOAT v) const;
+  bool ThereIsaPeakEnd(const TPeakDetector& det, const TPeakState& ps, const TParameterState& par) const;
+  bool ThereIsaPeakApex(const TPeakDetector& det, const TPeakState& ps, const TParameterState& par) const;
+  bool ThereIsaValley(const TPeakDetector& det, const TPeakState& ps, const TParameterState& par) const;
+  bool CurrentPeakIsGood(const TParameterState& paramState) const;
+  void HandleFusedPeaks();
+  int32_t FindLocalExtrema(int32_t startIndex, int32_t endIndex, bool searchTheMin) const;
+  int32_t ImproveValleyPosition(int32_t startIndex, int32_t endIndex, bool searchTheMin) const;
+  INT_FLOAT ComputeLocalThreshold(int32_t curPos, int32_t bunchSize, int32_t searchWidth) const;
+  int32_t LocateEndNegLine(int32_t i, const TIntegrationEventList& AlgoEvents) const;
+  bool LastTwoPeaksHaveSameSign() const;
+  void AddCandidatePeak(TCandidatePeak* peak);
+  static int32_t CheckLastAdded(int32_t previous, int32_t candidat) { return previous > candidat ? previous : candidat; }
+
+  // Neighbours in FCandidPeaks, null at either end of the list.
+  TCandidatePeak* PreviousPeak(const TCandidatePeak* peak) const;
+  TCandidatePeak* NextPeak(const TCandidatePeak* peak) const;
+
+  // Default baselines (Baselines.cpp).
+  void CreateDefaultBaseLines();
+  void AddCandidateBaseLine(TCandidateBaseLine* NewLine, int32_t leftLimit, int32_t rightLimit, INT_FLOAT level);
+  void ImproveLine(TCandidateBaseLine* newLine, int32_t intersecStart, int32_t intersecEnd, INT_FLOAT level);
+  void BreakTheCandidateLine(TCandidateBaseLine* NewLine, int32_t leftLimit, int32_t rightLimit, INT_FLOAT level);
+  // The hull segment that carries the peak; false when the hull offers none.
+  bool FindTestLine(const std::vector<int32_t>& halfhull, const TCandidatePeak* aPeak, int32_t& StartTestLine,
+                    int32_t& EndTestLine) const;
+  void Local_ComputeLimits(int32_t idxStartPeak, int32_t& leftLimit, int32_t& rightLimit) const;
+  void CleanCandidateLines();
+  void RejectLinesWithNoPeak();
+  void CreateResultLines();
+  void CorrectPeaksOfHorizLine(TCandidateBaseLine* baseline, const std::vector<TCandidatePeak*>& AssociatedPeaks);
+  void Local_HandleLeftIntersection(TCandidateBaseLine* baseline, TCandidatePeak* thePeak, int32_t intersecIndex);
+  void Local_HandleRightIntersection(TCandidateBaseLine* baseline, TCandidatePeak* thePeak, int32_t intersecIndex);
+  void PropagateValleyChanges(TCandidatePeak* FirstPeak, TCandidatePeak* LastPeak);
+  void PropagatePeakDeletion(TCandidatePeak* curCandidPeak, bool UpdateIndexes);
+
+  // Baseline events (EventBaselines.cpp).
+  void CreateEventBaselines(const TTimeAndValue& SkimRatios);
+  TEventAndPeaks* AssociateEventsAndPeaks(int32_t idxEvent, const TIntegrationEventList& EventList) const;
+  void ProcessEventAndPeaks(TEventAndPeaks* assoc, const TTimeAndValue& SkimRatios);
+  void ProcessHorizontalBaseLine(TEventAndPeaks* assoc, bool goForward, bool byPeak);
+  void ProcessCommonBaseLine(TEventAndPeaks* assoc, bool StartIsByPeak, bool EndIsByPeak);
+  void ProcessValleyToValley(TEventAndPeaks* assoc);
+  void ProcessBaseLineNow(TEventAndPeaks* assoc);
+  void ProcessAddPeaks(TEventAndPeaks* assoc);
 
   INT_SIGNAL Signal = nullptr;        // caller's raw samples, not owned
   INT_SIGNAL SignalSmooth = nullptr;  // owned by the manager, filled by Initialize

@@ -40,7 +40,9 @@ Params settings(int nEvents) {
 }
 
 TEST(Integrate, WithoutEventsReturnsEmptyNonNullArraysAndTheNoiseEstimate) {
+  // Noise on a steep fall: with no threshold set, any rise would start a peak, and this signal has none.
   std::vector<double> signal = noise(4096);
+  for (std::size_t i = 0; i < signal.size(); ++i) signal[i] -= 10.0 * static_cast<double>(i);
   Params p = settings(0);
   ASSERT_EQ(p->events, nullptr);
   Results r(Integrate(signal.data(), 4096, p.get()));

@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -71,6 +73,47 @@ TEST(PekrProgram, ShortSignalFileStillIntegrates) {
   ASSERT_TRUE(pekr.wait(30s));
   EXPECT_EQ(pekr.exitCode(), 0) << pekr.err();
   EXPECT_EQ(pekr.out().rfind("PEAKS :\n", 0), 0u);
+}
+
+TEST(PekrProgram, ReportsThePeaksAndBaselinesFoundInASignalFile) {
+  testsupport::TempRoot root;
+  const std::string params = root.dir() + "/params.txt";
+  const std::string signal = root.dir() + "/three-peaks.txt";
+  std::ofstream(params) << "PAR DT 0.01\nPAR RDN 0\nPAR URT 0\nPAR CBL 1\nEVT 0 0.0 VAL 0.3\nEVT 5 0.0 VAL 0.5\n";
+  {
+    // Three separated Gaussian peaks (apexes at 1, 2.5 and 4 minutes) on a baseline of 10.
+    std::ofstream out(signal);
+    out << 500 << "\n";
+    for (int i = 0; i < 500; ++i) {
+      double y = 10;
+      for (double apex : {100.0, 250.0, 400.0}) y += 100 * std::exp(-0.5 * (i - apex) * (i - apex) / 64.0);
+      out << y << "\n";
+    }
+  }
+  ChildProcess pekr({pekrProgram(), params, signal});
+  ASSERT_TRUE(pekr.wait(30s));
+  EXPECT_EQ(pekr.exitCode(), 0) << pekr.err();
+  const std::string out = pekr.out();
+  const std::size_t lines = out.find("\nLINES :\n");
+  ASSERT_NE(lines, std::string::npos) << out;
+  auto count = [&](std::size_t from, std::size_t to, const std::string& what) {
+    int n = 0;
+    for (std::size_t at = out.find(what, from); at < to; at = out.find(what, at + 1)) ++n;
+    return n;
+  };
+  EXPECT_EQ(count(0, lines, "\n#"), 3) << out;
+  EXPECT_EQ(count(lines, std::string::npos, "\n#"), 3) << out;
+  // The first line starts before the first apex (1 minute) and ends after it, at the baseline level.
+  const std::size_t first = out.find("#1 \tstart:", lines);
+  ASSERT_NE(first, std::string::npos);
+  double start = 0, stop = 0, hbeg = 0, hend = 0;
+  ASSERT_EQ(std::sscanf(out.c_str() + first, "#1 \tstart:%lf \tstop:%lf \thbeg:%lf \thend:%lf", &start, &stop,
+                        &hbeg, &hend),
+            4);
+  EXPECT_LT(start, 1.0 - 0.24);  // three sigma before the apex
+  EXPECT_GT(stop, 1.0 + 0.24);
+  EXPECT_NEAR(hbeg, 10, 0.5);
+  EXPECT_NEAR(hend, 10, 0.5);
 }
 
 }  // namespace

@@ -1,0 +1,60 @@
+#include "BaselineGeometry.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr INT_FLOAT kEpsilon = 1e-5;
+
+}  // namespace
+
+CLASSIFY_RESULT Classify(INT_FLOAT p0x, INT_FLOAT p1x, INT_FLOAT p2x, INT_FLOAT p0y, INT_FLOAT p1y, INT_FLOAT p2y) {
+  const INT_FLOAT ax = p1x - p0x, ay = p1y - p0y;
+  const INT_FLOAT bx = p2x - p0x, by = p2y - p0y;
+  const INT_FLOAT s = ax * by - bx * ay;
+  if (s > kEpsilon) return LEFT;
+  if (s < -kEpsilon) return RIGHT;
+  if (ax * bx < -kEpsilon || ay * by < -kEpsilon) return BEHIND;
+  if (bx * bx + by * by > ax * ax + ay * ay) return BEYOND;
+  if (std::fabs(p2x - p0x) < kEpsilon && std::fabs(p2y - p0y) < kEpsilon) return ORIGIN;
+  if (std::fabs(p2x - p1x) < kEpsilon && std::fabs(p2y - p1y) < kEpsilon) return DESTINATION;
+  return BETWEEN;
+}
+
+void FindConvexHalfHull(const INT_FLOAT* Signal, int32_t SignalSize, int32_t idxOrigin, int32_t idxExtr, bool bottom,
+                        std::vector<int32_t>& HalfHull) {
+  HalfHull.clear();
+  if (idxOrigin < 0 || idxOrigin >= SignalSize) return;
+  HalfHull.push_back(idxOrigin);
+  const CLASSIFY_RESULT inside = bottom ? LEFT : RIGHT;
+  for (int32_t c = idxOrigin + 1; c <= idxExtr && c < SignalSize; ++c) {
+    std::size_t j = HalfHull.size() - 1;
+    while (j >= 1) {
+      const int32_t hj = HalfHull[j], hp = HalfHull[j - 1];
+      const CLASSIFY_RESULT r = Classify(c, hj, hp, Signal[c], Signal[hj], Signal[hp]);
+      if (r != inside && r != BEYOND && r != BETWEEN) break;
+      --j;
+    }
+    HalfHull.resize(j + 1);
+    HalfHull.push_back(c);
+  }
+}
+
+void FindIntersectLineCurve_NotContact(const INT_FLOAT* Curve, int32_t I1, int32_t I2, INT_FLOAT Y1, INT_FLOAT Y2,
+                                       TLineCurveIntersectType& IntersectType, int32_t& prevI, int32_t& nextI) {
+  auto d = [&](int32_t i) { return Local_CurveAt(Curve, i) - Local_LineValueAt(i, I1, I2, Y1, Y2); };
+  IntersectType = INTERSECT_NONE;
+  prevI = I1 + 1;
+  while (prevI < I2 - 1 && std::fabs(d(prevI)) < kEpsilon) ++prevI;
+  nextI = prevI + 1;
+  while (nextI < I2) {
+    while (nextI < I2 && std::fabs(d(nextI)) < kEpsilon) ++nextI;
+    const INT_FLOAT dp = d(prevI), dn = d(nextI);
+    if (std::fabs(dp) >= kEpsilon && std::fabs(dn) >= kEpsilon && (dp < 0) != (dn < 0)) {
+      IntersectType = INTERSECT_BETWEEN;
+      return;
+    }
+    prevI = nextI;
+    nextI = prevI + 1;
+  }
+}

@@ -1,0 +1,378 @@
+#include "PeakComputer.h"
+
+#include "BaselineCurves.h"
+#include "CandidateBaseLine.h"
+#include "CandidatePeak.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace {
+
+// Widths and plate numbers are taken at these fractions of the height.
+constexpr INT_FLOAT kRatio4p4 = 0.044, kRatio5 = 0.05, kRatio10 = 0.1, kRatio13p4 = 0.134, kRatio32p4 = 0.324,
+                    kRatio50 = 0.5, kRatio60p7 = 0.607;
+// 8 ln 2: turns the half-height width into sigma-based plates.
+constexpr INT_FLOAT kHalfWidthPlateFactor = 5.545177444479562;
+
+bool sampleIsInDaughter(const TCandidatePeak& peak, int32_t i) {
+  if (peak.pFDaughters == nullptr) return false;
+  for (const TCandidatePeak* d : *peak.pFDaughters)
+    if (i >= d->StartIndex && i < d->EndIndex) return true;
+  return false;
+}
+
+}  // namespace
+
+PEAK_COMPUTER::PEAK_COMPUTER(INT_SIGNAL Signal, int32_t SignalSize, INT_SIGNAL SignalSmooth,
+                             INT_FLOAT DeltaTimeMinutes)
+    : m_signal(Signal),
+      m_signalSmooth(SignalSmooth),
+      m_signalsize(Signal == nullptr || SignalSmooth == nullptr ? 0 : std::max<int32_t>(SignalSize, 0)),
+      m_deltaTimeMinutes(DeltaTimeMinutes) {
+  LineFitter.ClearPoints();
+}
+
+void PEAK_COMPUTER::Reset() {
+  std::vector<INT_FLOAT>().swap(m_firstDeriv);
+  PrevValleyHeight = 0;
+}
+
+INT_FLOAT PEAK_COMPUTER::Baseline(INT_FLOAT t) const { return pCurLine == nullptr ? 0 : pCurLine->ValueAtTime(t); }
+
+void PEAK_COMPUTER::Integrate(TCandidatePeak* peak) {
+  pCurpeak = peak;
+  peak->StartTime = peak->StartIndex * m_deltaTimeMinutes;
+  peak->EndTime = peak->EndIndex * m_deltaTimeMinutes;
+  // The sample walks below read from the start's predecessor to the end's successor.
+  if (peak->StartIndex >= peak->EndIndex || peak->StartIndex < 0 || peak->EndIndex >= m_signalsize ||
+      !(m_deltaTimeMinutes > 0)) {
+    Reset();
+    return;
+  }
+
+  const TCandidateBaseLine* line = peak->pFmyLine;
+  TStraightLineTool straight(0, 0, 0, 0);
+  TExpLineTool exponential(0, 0, 0);
+  pCurLine = nullptr;
+  if (line != nullptr) {
+    if (line->type == BASELINE_EXPONENTIAL) {
+      GetExponentialCoefficients(*line, exponential.FA, exponential.FB, exponential.Ft0);
+      pCurLine = &exponential;
+    } else {
+      straight = TStraightLineTool(line->StartTime, line->StartValue, line->EndTime, line->EndValue);
+      pCurLine = &straight;
+    }
+  }
+
+  Initialize();
+  LocateInflexionPoints();
+  ComputeAsymetry();
+  ComputePlates();
+  pCurLine = nullptr;
+}
+
+void PEAK_COMPUTER::Initialize() {
+  TCandidatePeak& p = *pCurpeak;
+  const INT_FLOAT dt = m_deltaTimeMinutes;
+  const INT_SIGNAL raw = m_signal;
+  const INT_SIGNAL smooth = m_signalSmooth;
+  const int32_t last = m_signalsize - 1;
+  // Rounding of the times can move the limits by one sample; keep them inside the signal.
+  const int32_t S = std::clamp(static_cast<int32_t>(std::ceil(p.StartTime / dt)), 0, last);
+  const int32_t E = std::clamp(static_cast<int32_t>(std::floor(p.EndTime / dt)), 0, last);
+
+  // Apex search over the samples that are not a daughter's.
+  INT_FLOAT hmax = smooth[S] - Baseline(p.StartTime);
+  int32_t imax = S;
+  p.MaxHeight = p.MinHeight = raw[S];
+  PrevValleyHeight = std::fabs(hmax);
+  p.PrevValleyHeight = PrevValleyHeight;
+  INT_FLOAT tLast = p.StartTime;
+  for (int32_t i = S + 1; i <= E; ++i) {
+    const INT_FLOAT t = p.StartTime + (i - S) * dt;
+    tLast = t;
+    if (sampleIsInDaughter(p, i)) continue;
+    const INT_FLOAT h = smooth[i] - Baseline(t);
+    if (std::fabs(h) > std::fabs(hmax)) {
+      hmax = h;
+      imax = i;
+    }
+    if (raw[i] > p.MaxHeight)
+      p.MaxHeight = raw[i];
+    else if (raw[i] < p.MinHeight)
+      p.MinHeight = raw[i];
+  }
+
+  // Heights at the exact start and end times, interpolated in the raw signal.
+  const INT_FLOAT rawAtStart =
+      S == 0 ? raw[0] : raw[S - 1] + ((p.StartTime - (S - 1) * dt) / dt) * (raw[S] - raw[S - 1]);
+  const INT_FLOAT hS = rawAtStart - Baseline(p.StartTime);
+  const INT_FLOAT next = raw[std::min(E + 1, last)];
+  const INT_FLOAT hE = raw[E] + ((p.EndTime - tLast) / dt) * (next - raw[E]) - Baseline(p.EndTime);
+
+  // Apex: the highest inner sample, unless an end of the peak stands higher.
+  enum { kInner, kStart, kEnd } apex;
+  if (std::fabs(hS) > std::fabs(hmax))
+    apex = std::fabs(hS) < std::fabs(hE) ? kEnd : kStart;
+  else if (std::fabs(hmax) < std::fabs(hE))
+    apex = kEnd;
+  else if (S < E)
+    apex = kInner;
+  else
+    apex = std::fabs(hS) > std::fabs(hE) ? kStart : kEnd;
+  switch (apex) {
+    case kInner:
+      p.ApexIndex = imax;
+      p.RetentionTime = imax * dt;
+      p.Height = raw[imax] - Baseline(p.RetentionTime);
+      if (p.isUserSlice) p.RetentionTime = ((S + E) / 2) * dt;
+      break;
+    case kStart:
+      p.ApexIndex = S;
+      p.RetentionTime = p.StartTime;
+      p.Height = hS;
+      break;
+    case kEnd:
+      p.ApexIndex = E;
+      p.RetentionTime = p.EndTime;
+      p.Height = hE;
+      break;
+  }
+
+  // Area and moment sums about the retention time: trapezoids on the sample grid plus the partial
+  // intervals between the exact start and end times and the grid.
+  const INT_FLOAT rt = p.RetentionTime;
+  const bool slice = p.isUserSlice;
+  auto clampSlice = [slice](INT_FLOAT a) { return slice && a < 0 ? 0.0 : a; };
+  INT_FLOAT areaSum = 0;
+  INT_FLOAT mom[5] = {0, 0, 0, 0, 0};    // sums over the grid, k = 1..4
+  INT_FLOAT parts[5] = {0, 0, 0, 0, 0};  // start and end pieces, k = 1..4
+  if (S <= E) {
+    const INT_FLOAT tS = S * dt;
+    const INT_FLOAT hs = raw[S] - Baseline(tS);
+    // A slice clamps its negative area pieces; its moment terms are taken unclamped.
+    const INT_FLOAT a0 = tS > p.StartTime ? (hs + hS) / 2 * (tS - p.StartTime) : 0;
+    INT_FLOAT tau = tS - rt, pw = 1;
+    for (int k = 1; k <= 4; ++k) parts[k] += a0 * (pw *= tau);
+
+    INT_FLOAT hPrev = hs;
+    INT_FLOAT powPrev[5] = {1, 0, 0, 0, 0};
+    for (int k = 1; k <= 4; ++k) powPrev[k] = powPrev[k - 1] * tau;
+    for (int32_t i = S + 1; i <= E; ++i) {
+      const INT_FLOAT t = i * dt;
+      const INT_FLOAT h = raw[i] - Baseline(t);
+      areaSum += clampSlice((hPrev + h) / 2);
+      const INT_FLOAT ti = t - rt;
+      INT_FLOAT pi = 1;
+      for (int k = 1; k <= 4; ++k) {
+        pi *= ti;
+        mom[k] += (hPrev * powPrev[k] + h * pi) / 2;
+        powPrev[k] = pi;
+      }
+      hPrev = h;
+    }
+
+    const INT_FLOAT tE = E * dt;
+    INT_FLOAT aE = 0;
+    if (p.EndTime > tE) {
+      const INT_FLOAT hEnd = raw[E] + ((p.EndTime - tE) / dt) * (next - raw[E]) - Baseline(p.EndTime);
+      aE = (hPrev + hEnd) / 2 * (p.EndTime - tE);
+    }
+    tau = tE - rt;
+    pw = 1;
+    for (int k = 1; k <= 4; ++k) parts[k] += aE * (pw *= tau);
+    p.Area = areaSum * dt + clampSlice(a0) + clampSlice(aE);
+  } else {
+    // The whole peak lies between two samples.
+    p.Area = clampSlice((hS + hE) / 2 * (p.EndTime - p.StartTime));
+    const INT_FLOAT t1 = p.StartTime - rt, t2 = p.EndTime - rt;
+    INT_FLOAT p1 = 1, p2 = 1;
+    for (int k = 1; k <= 4; ++k) {
+      p1 *= t1;
+      p2 *= t2;
+      mom[k] = (hS * p1 + hE * p2) / 2;
+    }
+  }
+
+  if (std::fabs(p.Area) > 0) {
+    INT_FLOAT* moments[5] = {nullptr, &p.Moment1, &p.Moment2, &p.Moment3, &p.Moment4};
+    for (int k = 1; k <= 4; ++k) *moments[k] = (mom[k] * dt + parts[k]) / p.Area;
+    if (p.Moment2 > EPSILON_ZERO) {
+      p.Skew = p.Moment3 / std::pow(p.Moment2, 1.5);
+      p.Kurtosis = p.Moment4 / (p.Moment2 * p.Moment2) - 3;
+    } else {
+      p.Skew = p.Kurtosis = 0;
+    }
+  } else {
+    p.Moment1 = p.Moment2 = p.Moment3 = p.Moment4 = p.Skew = p.Kurtosis = 0;
+  }
+  p.BaseLineHeight_AtRetTime = Baseline(p.RetentionTime);
+}
+
+int32_t PEAK_COMPUTER::LocateMaxDeriv(int32_t idxfrom, int32_t idxto, int32_t step, int32_t& errCode) const {
+  errCode = 0;
+  if (idxfrom == idxto) return -1;
+  INT_FLOAT best = -1e38;
+  int32_t found = -1;
+  for (int32_t k = idxfrom; k != idxto; k += step) {
+    if (m_firstDeriv[static_cast<std::size_t>(k)] > best) {
+      best = m_firstDeriv[static_cast<std::size_t>(k)];
+      found = k;
+    }
+  }
+  if (found >= 0) errCode = -1;
+  return found;
+}
+
+bool PEAK_COMPUTER::FitTangent(int32_t from, int32_t to, INT_FLOAT& slope, INT_FLOAT& intercept) {
+  LineFitter.ClearPoints();
+  for (int32_t j = std::max(from, 0); j <= std::min(to, m_signalsize - 1); ++j)
+    LineFitter.AddPoint(j * m_deltaTimeMinutes, m_signalSmooth[j]);
+  return LineFitter.GetCoefs(intercept, slope);
+}
+
+void PEAK_COMPUTER::LocateInflexionPoints() {
+  TCandidatePeak& p = *pCurpeak;
+  const int32_t S = p.StartIndex, A = p.ApexIndex, E = p.EndIndex;
+  const INT_FLOAT dt = m_deltaTimeMinutes;
+  m_firstDeriv.assign(static_cast<std::size_t>(E - S), 0.0);
+  for (int32_t k = 1; k < E - S; ++k)
+    m_firstDeriv[static_cast<std::size_t>(k)] = std::fabs(m_signalSmooth[S + k] - m_signalSmooth[S + k - 1]);
+
+  if (A - S > 6) {
+    int32_t err = 0;
+    const int32_t k = LocateMaxDeriv(A - S - 1, 0, -1, err);
+    if (k >= 0) {
+      p.LeftInflexionPointErrorCode = err;
+      const int32_t L = S + k;
+      p.LeftInflexionPointTime = L * dt;
+      const int32_t before = L - S < 2 ? 0 : (L - S >= 30 ? (L - S) / 10 : 2);
+      const int32_t after = A - L < 2 ? 0 : (A - L >= 30 ? (A - L) / 10 : 2);
+      if (FitTangent(L - before, L + after, p.LeftTgCoeffA, p.LeftTgCoeffB))
+        p.InterTgLb_X1 = std::clamp(ComputeTgIntersectionWithBL(p.LeftTgCoeffA, p.LeftTgCoeffB), p.StartTime,
+                                    p.EndTime);
+    }
+  } else {
+    p.LeftInflexionPointTime = -1;
+  }
+
+  if (E - A > 6) {
+    int32_t err = 0;
+    const int32_t k = LocateMaxDeriv(A - S + 1, E - S, 1, err);
+    if (k >= 0) {
+      p.RightInflexionPointErrorCode = err;
+      const int32_t R = S + k;
+      p.RightInflexionPointTime = R * dt;
+      const int32_t before = R - A >= 2 ? 2 : 0;
+      const int32_t after = E - R >= 2 ? 2 : 0;
+      if (FitTangent(R - before, R + after, p.RightTgCoeffA, p.RightTgCoeffB))
+        p.InterTgLb_X2 = std::clamp(ComputeTgIntersectionWithBL(p.RightTgCoeffA, p.RightTgCoeffB), p.StartTime,
+                                    p.EndTime);
+    }
+  } else {
+    p.RightInflexionPointTime = -1;
+  }
+}
+
+INT_FLOAT PEAK_COMPUTER::ComputeTgIntersectionWithBL(INT_FLOAT A, INT_FLOAT B) const {
+  const TCandidateBaseLine* line = pCurpeak->pFmyLine;
+  if (line == nullptr || line->StartTime == line->EndTime) return -1;
+  const INT_FLOAT s = (line->StartValue - line->EndValue) / (line->StartTime - line->EndTime);
+  if (A == s) return -1;
+  return (line->StartValue - line->StartTime * s - B) / (A - s);
+}
+
+void PEAK_COMPUTER::ComputeWidthsAtHeight(INT_FLOAT ratio, INT_FLOAT& left, INT_FLOAT& right) const {
+  const TCandidatePeak& p = *pCurpeak;
+  const INT_SIGNAL raw = m_signal;
+  const INT_FLOAT dt = m_deltaTimeMinutes;
+  const INT_FLOAT level = ratio * p.Height + p.BaseLineHeight_AtRetTime;
+  const int32_t A = p.ApexIndex;
+
+  int32_t i = A - 1;
+  while (i >= p.StartIndex && (raw[i] - level) * (raw[i + 1] - level) >= 0) --i;
+  if (i >= p.StartIndex) {
+    if (raw[i + 1] != raw[i])
+      left = (A - i - (level - raw[i]) / (raw[i + 1] - raw[i])) * dt;
+    else
+      left = (A - i) * dt;
+  } else {
+    left = p.StartTime < p.StartIndex * dt ? A * dt - p.StartTime : (A - p.StartIndex) * dt;
+  }
+
+  i = A + 1;
+  while (i <= p.EndIndex && (raw[i - 1] - level) * (raw[i] - level) >= 0) ++i;
+  if (i <= p.EndIndex) {
+    if (raw[i] != raw[i - 1])
+      right = (i - 1 - A + (level - raw[i - 1]) / (raw[i] - raw[i - 1])) * dt;
+    else
+      right = (i - A) * dt;
+  } else {
+    right = p.EndTime > p.EndIndex * dt ? p.EndTime - A * dt : (p.EndIndex - A) * dt;
+  }
+}
+
+void PEAK_COMPUTER::ComputeAsymetry() {
+  TCandidatePeak& p = *pCurpeak;
+  p.Width_TgBase = std::fabs(p.InterTgLb_X1) > EPSILON_ZERO && std::fabs(p.InterTgLb_X2) > EPSILON_ZERO &&
+                           p.InterTgLb_X2 > p.InterTgLb_X1
+                       ? p.InterTgLb_X2 - p.InterTgLb_X1
+                       : 0;
+  INT_FLOAT left = 0, right = 0;
+  ComputeWidthsAtHeight(kRatio5, left, right);
+  p.Width_5p = left + right;
+  p.Left_Width_5p = left;
+  p.ASYMETRY_PHARMACOP_EUROP = left > EPSILON_ZERO ? p.Width_5p / (2 * left) : 0;
+  p.ASYMETRY_USP_EMG_EP_ASTM = p.ASYMETRY_PHARMACOP_EUROP;
+
+  ComputeWidthsAtHeight(kRatio50, left, right);
+  p.Width_50p = left + right;
+  p.Left_Width_50p = left;
+
+  ComputeWidthsAtHeight(kRatio4p4, left, right);
+  p.Width_4p4 = left + right;
+  p.Left_Width_4p4 = left;
+  p.ASYMETRY_HALF_WIDTHS_44 = left > EPSILON_ZERO ? right / left : 0;
+
+  ComputeWidthsAtHeight(kRatio10, left, right);
+  p.Width_10p = left + right;
+  p.Left_Width_10p = left;
+  p.ASYMETRY_HALF_WIDTHS_10 = left > EPSILON_ZERO ? right / left : 0;
+}
+
+void PEAK_COMPUTER::ComputePlates() {
+  TCandidatePeak& p = *pCurpeak;
+  const INT_FLOAT rt = p.RetentionTime;
+  auto plates = [rt](INT_FLOAT factor, INT_FLOAT w) { return w > EPSILON_ZERO ? factor * (rt / w) * (rt / w) : 0.0; };
+  INT_FLOAT left = 0, right = 0;
+
+  ComputeWidthsAtHeight(kRatio60p7, left, right);
+  p.Width_60p7 = left + right;
+  p.Left_Width_60p7 = left;
+  p.THPLATES_SIGMA2 = plates(4, p.Width_60p7);
+
+  ComputeWidthsAtHeight(kRatio32p4, left, right);
+  p.Width_32p4 = left + right;
+  p.Left_Width_32p4 = left;
+  p.THPLATES_SIGMA3 = plates(9, p.Width_32p4);
+
+  ComputeWidthsAtHeight(kRatio13p4, left, right);
+  p.Width_13p4 = left + right;
+  p.Left_Width_13p4 = left;
+  p.THPLATES_SIGMA4 = plates(16, p.Width_13p4);
+
+  p.THPLATES_SIGMA5 = plates(25, p.Width_4p4);
+  p.THPLATES_USP = std::fabs(p.Width_TgBase) > EPSILON_ZERO ? 16 * (rt / p.Width_TgBase) * (rt / p.Width_TgBase) : 0;
+  p.THPLATES_EP_ASTM = plates(kHalfWidthPlateFactor, p.Width_50p);
+
+  ComputeWidthsAtHeight(kRatio10, left, right);
+  const INT_FLOAT w10 = left + right;
+  p.THPLATES_EMG = w10 > EPSILON_ZERO && left > EPSILON_ZERO
+                       ? 41.7 * (rt / w10) * (rt / w10) / (right / left + 1.25)
+                       : 0;
+  p.THPLATES_AREAHEIGHT = std::fabs(p.Area) > EPSILON_ZERO
+                              ? 16 * std::pow(rt * p.Height / (p.Area * 1.596), 2)
+                              : 0;
+}

@@ -1,0 +1,383 @@
+// Stage 2 of the engine: one walk over the smoothed signal finds the candidate peaks; the later stages
+// (baselines, then skimming and result peaks) run at its end.
+#include "IndexRounding.h"
+#include "InternalIntegrator.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr INT_FLOAT AVEHEIGHTFACTOR = 4.0;
+constexpr INT_FLOAT NBSIGNFACTOR = 0.35;
+
+}  // namespace
+
+void TInternalIntegrator::FindPeaksAverageSlope() {
+  TAlgoState algo;
+  TPeakDetector det;
+  TPeakState ps;
+  TParameterState par(DeltaTime);
+
+  const INT_FLOAT norm = NormalizingValue();
+  par.SetThresScale(FUseRelativeThreshold ? norm : 1);
+  det.FSignalMaxValue = norm * 100000;
+  if (FOnIndexes.size() < static_cast<std::size_t>(std::max(SignalSize, 0)))
+    FOnIndexes.resize(static_cast<std::size_t>(SignalSize), false);
+
+  int32_t iLastAdded = -1;
+  INT_TIME curTime = 0;
+  INT_FLOAT bunchSum = 0;
+  int32_t bunchCount = 0;
+
+  for (int32_t i = 0; i < SignalSize; ++i) {
+    par.UpdateFromEvents(curTime, FParameterEvents);
+    algo.UpdateFromEvents(curTime, FAlgoEvents);
+    ps.UpdateFromEvents(curTime, FPeakEvents);
+    FNoiseComputer.UpdateFromEvents(curTime, FNoiseComputer.Events);
+
+    if (algo.FEstimateThresholdNow) {
+      const int32_t searchWidth = static_cast<int32_t>(std::min<INT_FLOAT>(
+          std::ceil(par.FPeakWidth / DeltaTime), static_cast<INT_FLOAT>(SignalSize)));
+      par.SetThreshold(ComputeLocalThreshold(i, par.FbunchSize, std::max(searchWidth, 0)), false);
+      AutoThresholdResults.push_back({curTime, par.FThres, par.FThres / norm});
+      algo.FEstimateThresholdNow = false;
+    }
+
+    det.FSlopeSensitivity = par.FThres;
+    det.FShoulderSensitivity = par.FThresShoulder;
+
+    const INT_FLOAT v = algo.ProcessCurrentData(SignalSmooth[i]);
+    if (algo.FInvertNegativePeaks != NEGPEAKS_INVERSION_OFF || algo.FClampNegativePeaks != NEGPEAKS_CLAMPING_OFF) {
+      SignalSmooth[i] = v;
+      Signal[i] = v;
+    }
+
+    det.NegPeaksAllowed = algo.FDetectNegativePeaks != NEGPEAKS_DETECTION_OFF;
+    if (det.NegPeaksAllowed) {
+      if (pCurNegLine == nullptr) {
+        const int32_t e = LocateEndNegLine(i, FAlgoEvents);
+        pCurNegLine = e > i ? new TStraightLineTool_Integer(i, v, e, SignalSmooth[e])
+                            : new TStraightLineTool_Integer(i, v, i + 1, v);
+      }
+      if (ps.PeakInProgress && !FCandidPeaks.empty()) {
+        const INT_FLOAT ref = pCurNegLine->ValueAt(i);
+        const bool farSide = FCandidPeaks.back()->FisPositive ? v <= ref : v >= ref;
+        if (farSide) ps.FMustStartNow = false;
+      }
+    }
+
+    const bool last = i == SignalSize - 1;
+    bunchSum += v;
+    bunchCount += 1;
+
+    if (i % par.FbunchSize == 0 || ps.FMustStartNow || ps.FMustEndNow || ps.FMustSplitNow || last) {
+      det.Push(bunchSum / bunchCount);
+      const int32_t b = par.FbunchSize;
+
+      if (!ps.PeakInProgress) {
+        if (ps.FMustEndNow && !FCandidPeaks.empty() && !FCandidPeaks.back()->FForcedEnd) {
+          // "Stop Peak Now" after the peak has ended moves that peak's end here.
+          const int32_t e = AdjustLimit(std::max(iLastAdded, i), -1);
+          iLastAdded = e;
+          FCandidPeaks.back()->EndIndex = e;
+          FCandidPeaks.back()->FForcedEnd = true;
+          ps.FoundPeakEnd();
+        }
+        if (ThereIsaPeakStart(det, ps, par, algo, v)) {
+          const int32_t iStart = AdjustLimit(std::max(iLastAdded, i - 3 * b + 1), +1);
+          const bool split = ps.FMustSplitNow;
+          const bool previousPositive = FCandidPeaks.empty() ? true : FCandidPeaks.back()->FisPositive;
+          auto* peak = new TCandidatePeak();
+          peak->StartIndex = (ps.FSlicing || ps.FStartingSlice) ? i : iStart;
+          peak->isUserSlice = ps.FStartingSlice;
+          peak->BunchSize = b;
+          peak->FForcedStart = ps.FMustStartNow || ps.FMustSplitNow;
+          peak->FDropLineAtStart = split;
+          peak->FisPositive = split ? previousPositive : det.SlopeTypeNoZero() == PositiveSlope;
+          FCandidPeaks.push_back(peak);
+          if (peak->FForcedStart) {
+            iLastAdded = iStart;
+          } else if (LastTwoPeaksHaveSameSign()) {
+            int32_t x = FindLocalExtrema(std::max(std::max(0, i - 5 * b), iLastAdded), std::max(iLastAdded, i),
+                                         peak->FisPositive);
+            x = AdjustLimit(x, +1);
+            iLastAdded = x;
+            peak->StartIndex = x;
+          } else {
+            iLastAdded = iStart;
+          }
+          AddCandidatePeak(peak);
+          ps.FoundPeakStart(det.SlopeTypeNoZero(), split);
+          det.ShoulderReset();
+        }
+      } else if (!FCandidPeaks.empty()) {
+        TCandidatePeak* cur = FCandidPeaks.back();
+        cur->UpdateMaxSlope(det.B3 - det.B2);
+        if ((ThereIsaPeakEnd(det, ps, par) && i > iLastAdded) || last) {
+          const int32_t before = iLastAdded;
+          const int32_t e = AdjustLimit(std::max(iLastAdded, i), -1);
+          cur->EndIndex = e;
+          if (ps.FMustEndNow || ps.FMustSplitNow) {
+            iLastAdded = e;
+            cur->FForcedEnd = true;
+          } else {
+            cur->FForcedEnd = false;
+            const int32_t x =
+                FindLocalExtrema(std::max(before, i), std::min(SignalSize - 1, i + 2 * b), cur->FisPositive);
+            iLastAdded = AdjustLimit(x, -1);
+            cur->EndIndex = iLastAdded;
+          }
+          if (CurrentPeakIsGood(par)) {
+            HandleFusedPeaks();
+          } else {
+            FCandidPeaks.pop_back();
+            if (!FCandidPeaks.empty()) FCandidPeaks.back()->FEndIsValley = false;
+          }
+          ps.FoundPeakEnd();
+        } else if (ThereIsaPeakApex(det, ps, par) && i > iLastAdded) {
+          det.ShoulderReset();
+          iLastAdded = std::max(iLastAdded, i - 2 * b);
+          ps.FoundApex(det.SlopeChange());
+          cur->ApexIndex = iLastAdded;
+        } else if (ThereIsaValley(det, ps, par) && i > iLastAdded) {
+          det.ShoulderReset();
+          const int32_t x =
+              FindLocalExtrema(std::max(i - 2 * b, iLastAdded), std::min(SignalSize - 1, i), cur->FisPositive);
+          iLastAdded = x;
+          ps.FoundValley(det.SlopeChange());
+          cur->EndIndex = x;
+          const bool ok = CurrentPeakIsGood(par);
+          if (ok) {
+            cur->FEndIsValley = true;
+            HandleFusedPeaks();
+          } else {
+            FCandidPeaks.pop_back();
+            if (!FCandidPeaks.empty()) FCandidPeaks.back()->FEndIsValley = false;
+          }
+          auto* next = new TCandidatePeak();
+          next->StartIndex = x;
+          next->BunchSize = b;
+          next->FStartIsValley = ok;
+          next->FisPositive = det.SlopeChange() != PosThenNeg;
+          FCandidPeaks.push_back(next);
+          AddCandidatePeak(next);
+        } else if (det.PotentialShoulder() && par.FIntegrationOn && !cur->FStartIsShoulder) {
+          int32_t x;
+          if (det.SlopeType() == PositiveSlope) {
+            x = ImproveValleyPosition(i, std::min(i + 6 * b, SignalSize - 1), cur->FisPositive);
+          } else {
+            x = ImproveValleyPosition(std::max(i - 6 * b, iLastAdded), std::min(SignalSize - 1, i), cur->FisPositive);
+          }
+          iLastAdded = x;
+          cur->EndIndex = x;
+          if (CurrentPeakIsGood(par)) {
+            cur->FEndIsValley = true;
+            HandleFusedPeaks();
+          } else {
+            FCandidPeaks.pop_back();
+            if (!FCandidPeaks.empty()) FCandidPeaks.back()->FEndIsValley = false;
+          }
+          auto* next = new TCandidatePeak();
+          next->StartIndex = x;
+          next->BunchSize = b;
+          next->FStartIsShoulder = true;
+          next->FStartIsValley = true;
+          next->FisPositive = true;
+          FCandidPeaks.push_back(next);
+          AddCandidatePeak(next);
+        }
+      }
+      bunchSum = 0;
+      bunchCount = 0;
+    }
+    curTime += DeltaTime;
+  }
+
+  // A peak started at the very last sample is judged where the signal ends.
+  if (ps.PeakInProgress && !FCandidPeaks.empty()) {
+    TCandidatePeak* cur = FCandidPeaks.back();
+    cur->EndIndex = SignalSize - 1;
+    cur->FForcedEnd = ps.FMustEndNow;
+    if (CurrentPeakIsGood(par)) {
+      HandleFusedPeaks();
+    } else {
+      FCandidPeaks.pop_back();
+      if (!FCandidPeaks.empty()) FCandidPeaks.back()->FEndIsValley = false;
+    }
+    ps.FoundPeakEnd();
+  }
+
+  CreateDefaultBaseLines();
+  CreateEventBaselines(*par.pFSkimRatios);
+  if (FComputeBaseLines) {
+    CleanCandidateLines();
+    CreateDefaultBaseLines();
+  }
+  // Skimming corrections of the lines belong here, before the result lines are made.
+  CreateResultLines();
+  // The result peaks (properties, rejection, codes) are computed here, from the final lines.
+}
+
+bool TInternalIntegrator::ThereIsaPeakStart(const TPeakDetector& det, const TPeakState& ps,
+                                            const TParameterState& par, const TAlgoState& algo, INT_FLOAT v) const {
+  const bool bySlope =
+      det.PotentialStart() && (det.SlopeType() == PositiveSlope || algo.FThresholdForNegPeaks > v);
+  return (bySlope || ps.FMustStartNow || ps.FMustSplitNow) && par.FIntegrationOn;
+}
+
+bool TInternalIntegrator::ThereIsaPeakEnd(const TPeakDetector& det, const TPeakState& ps,
+                                          const TParameterState& par) const {
+  if (ps.FSlicing) return false;
+  const bool forcedStart = !FCandidPeaks.empty() && FCandidPeaks.back()->FForcedStart;
+  const bool natural = (ps.ApexFound || forcedStart) && det.PotentialEnd() &&
+                       det.EstimatedDeriv1() * det.EstimatedDeriv2() < 0;
+  return natural || !par.FIntegrationOn || ps.FMustEndNow || ps.FMustStartNow || ps.FMustSplitNow;
+}
+
+bool TInternalIntegrator::ThereIsaPeakApex(const TPeakDetector& det, const TPeakState& ps,
+                                           const TParameterState& par) const {
+  if (ps.ApexFound || !det.PotentialApex() || !par.FIntegrationOn || ps.FSlicing) return false;
+  const bool curved = ps.peaktype == PositivePeak ? det.EstimatedDeriv2() < 0 : det.EstimatedDeriv2() > 0;
+  return curved && ps.Change != det.SlopeChange();
+}
+
+bool TInternalIntegrator::ThereIsaValley(const TPeakDetector& det, const TPeakState& ps,
+                                         const TParameterState& par) const {
+  return ps.ApexFound && det.PotentialValley() && par.FIntegrationOn && !ps.FSlicing &&
+         ps.Change != det.SlopeChange();
+}
+
+bool TInternalIntegrator::CurrentPeakIsGood(const TParameterState& paramState) const {
+  if (FCandidPeaks.empty()) return false;
+  const TCandidatePeak& P = *FCandidPeaks.back();
+  if (P.EndIndex <= P.StartIndex || !P.ApexIndexIsValid()) return false;
+  if (P.StartIndex < 0 || P.EndIndex >= SignalSize) return false;
+  if (P.ApexIndex <= P.StartIndex && !paramState.FIntegrationOn) return false;
+  if (P.FMaxSlope >= paramState.FThresSolvent) return false;
+  if (P.FForcedStart || P.FForcedEnd) return true;
+
+  const TStraightLineTool_Integer chord(P.StartIndex, SignalSmooth[P.StartIndex], P.EndIndex,
+                                        SignalSmooth[P.EndIndex]);
+  int32_t p = -1;
+  INT_FLOAT largest = -1, maxPos = 0, maxNeg = 0, sum = 0, previous = 0;
+  int32_t signChanges = 0;
+  for (int32_t i = P.StartIndex; i <= P.EndIndex; ++i) {
+    const INT_FLOAT v = Signal[i] - chord.ValueAt(i);
+    if (std::fabs(v) >= largest) {
+      largest = std::fabs(v);
+      p = i;
+    }
+    maxPos = std::max(maxPos, v);
+    maxNeg = std::min(maxNeg, v);
+    sum += v;
+    if (i > P.StartIndex && previous * v < 0) ++signChanges;
+    previous = v;
+  }
+  const INT_FLOAT width = P.EndIndex - P.StartIndex;
+  const INT_FLOAT mean = sum / width;
+  const bool strangePeak = p > 0 && (std::abs(p - P.EndIndex) < 3 || std::abs(p - P.StartIndex) < 3);
+  const bool noisyFlatPeak = signChanges / width > NBSIGNFACTOR;
+  bool wrongSign = false;
+  if (!P.FStartIsShoulder) {
+    wrongSign = P.FisPositive ? 1.25 * maxPos < std::fabs(maxNeg) : 1.25 * maxPos > std::fabs(maxNeg);
+  }
+  if (!(std::fabs(maxNeg) > FNoiseValue || std::fabs(maxPos) > FNoiseValue)) return false;
+  if (noisyFlatPeak || strangePeak) return false;
+  return AVEHEIGHTFACTOR * std::fabs(mean) > FNoiseValue && !wrongSign;
+}
+
+void TInternalIntegrator::HandleFusedPeaks() {
+  if (FCandidPeaks.size() < 2) return;
+  TCandidatePeak& A = *FCandidPeaks[FCandidPeaks.size() - 2];
+  TCandidatePeak& B = *FCandidPeaks.back();
+  if (B.FForcedStart || A.FForcedEnd) {
+    if (B.FForcedStart && B.FDropLineAtStart && A.FForcedEnd) {
+      A.FFusedEnd = true;
+      B.FFusedStart = true;
+    }
+    return;
+  }
+  const int32_t gap = B.StartIndex - A.EndIndex;
+  const int32_t ratio =
+      gap <= 0 ? 3 : std::max(A.EndIndex - A.StartIndex, B.EndIndex - B.StartIndex) / gap;
+  for (int32_t i = std::max(A.StartIndex + 1, 0); i < B.StartIndex && i < SignalSize; ++i) {
+    if (!IsOn(i)) return;
+  }
+  if (ratio < 3) return;
+  int32_t x = FindLocalExtrema(std::max(0, A.EndIndex - 2 * A.BunchSize),
+                               std::min(B.StartIndex + B.BunchSize, SignalSize - 1), B.FisPositive);
+  x = std::min(x, B.EndIndex);
+  x = std::max(x, A.StartIndex);
+  A.EndIndex = x;
+  A.FFusedEnd = true;
+  B.StartIndex = x;
+  B.FFusedStart = true;
+}
+
+int32_t TInternalIntegrator::FindLocalExtrema(int32_t startIndex, int32_t endIndex, bool searchTheMin) const {
+  if (endIndex < startIndex + 1) return startIndex;
+  int32_t best = startIndex;
+  for (int32_t i = startIndex + 1; i <= endIndex; ++i) {
+    if (searchTheMin ? SignalSmooth[i] < SignalSmooth[best] : SignalSmooth[i] > SignalSmooth[best]) best = i;
+  }
+  return best;
+}
+
+int32_t TInternalIntegrator::ImproveValleyPosition(int32_t startIndex, int32_t endIndex, bool searchTheMin) const {
+  if (startIndex + 1 >= endIndex) return startIndex;
+  const INT_FLOAT* s = SignalSmooth;
+  auto w = [s](int32_t c) { return 2 * s[c] - s[c - 1] - s[c + 1]; };
+  int32_t best = startIndex + 1;
+  INT_FLOAT bestValue = w(best);
+  for (int32_t c = startIndex + 2; c <= endIndex - 1; ++c) {
+    const INT_FLOAT value = w(c);
+    if (searchTheMin ? value < bestValue : value > bestValue) {
+      best = c;
+      bestValue = value;
+    }
+  }
+  return best;
+}
+
+INT_FLOAT TInternalIntegrator::ComputeLocalThreshold(int32_t curPos, int32_t bunchSize, int32_t searchWidth) const {
+  const int64_t end = std::min<int64_t>(static_cast<int64_t>(curPos) + searchWidth, SignalSize - 1);
+  const int64_t first = static_cast<int64_t>(curPos) + 2 * static_cast<int64_t>(bunchSize);
+  if (end < first) return 0;
+  INT_FLOAT sum = 0;
+  for (int64_t j = first; j <= end; ++j) sum += std::fabs(Signal[j] - Signal[j - 2 * bunchSize]);
+  return sum / static_cast<INT_FLOAT>(end - first + 1);
+}
+
+int32_t TInternalIntegrator::LocateEndNegLine(int32_t i, const TIntegrationEventList& AlgoEvents) const {
+  for (const TIntegrationEvent* evt : AlgoEvents) {
+    if (evt->Code() != IEV_DETECT_NEGATIVE_PEAKS || EventSwitchesOn(evt)) continue;
+    if (evt->Time() > i * DeltaTime) return AdjustIndexToSignal(RoundToIndex(evt->Time() / DeltaTime));
+  }
+  return i;
+}
+
+bool TInternalIntegrator::LastTwoPeaksHaveSameSign() const {
+  const std::size_t n = FCandidPeaks.size();
+  if (n < 3) return true;
+  return FCandidPeaks[n - 2]->FisPositive == FCandidPeaks[n - 3]->FisPositive;
+}
+
+void TInternalIntegrator::AddCandidatePeak(TCandidatePeak* peak) {
+  // Peaks are appended, so the usual position is the last one.
+  peak->myIndexInTheWholeList =
+      !FCandidPeaks.empty() && FCandidPeaks.back() == peak ? static_cast<int32_t>(FCandidPeaks.size()) - 1
+                                                           : FCandidPeaks.indexof(peak);
+}
+
+TCandidatePeak* TInternalIntegrator::PreviousPeak(const TCandidatePeak* peak) const {
+  const int32_t k = peak->myIndexInTheWholeList - 1;
+  return k >= 0 && k < static_cast<int32_t>(FCandidPeaks.size()) ? FCandidPeaks[static_cast<std::size_t>(k)]
+                                                                  : nullptr;
+}
+
+TCandidatePeak* TInternalIntegrator::NextPeak(const TCandidatePeak* peak) const {
+  if (peak->myIndexInTheWholeList < 0) return nullptr;
+  const int32_t k = peak->myIndexInTheWholeList + 1;
+  return k < static_cast<int32_t>(FCandidPeaks.size()) ? FCandidPeaks[static_cast<std::size_t>(k)] : nullptr;
+}
