@@ -1,5 +1,7 @@
 #include "ShutdownHooks.h"
 
+#include "OsifBridge.h"
+
 #include <ace/Log_Msg.h>
 
 #include <atomic>
@@ -18,3 +20,5 @@ void waitForPendingDatabaseCommits() {
                static_cast<int>(PENDING_COMMIT_TIMEOUT.count())));
   }
 }
+
+void installRestartPreparation() { OSIF_SetRestartPreparation(waitForPendingDatabaseCommits); }

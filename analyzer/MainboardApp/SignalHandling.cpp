@@ -8,7 +8,9 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -16,9 +18,15 @@ namespace {
 
 int gPipe[2] = {-1, -1};
 std::thread gSignalThread;
+std::atomic<pid_t> gSignalThreadId{0};
+std::atomic<unsigned> gTerminationsHandled{0};
 std::atomic<TerminateEnd> gEnd{nullptr};
 
 constexpr unsigned char kStopThread = 0;
+
+// abort() ends the process as soon as the SIGABRT handler returns. The handler gives the signal
+// thread this long to do its work (the commit wait included) and end the process itself.
+constexpr long kAbortGraceMs = PENDING_COMMIT_TIMEOUT.count() + 2000;
 
 void endWithSigint(int) {
   std::signal(SIGINT, SIG_DFL);
@@ -26,12 +34,25 @@ void endWithSigint(int) {
   _exit(128 + SIGINT);  // not reached: SIGINT is not blocked in this thread
 }
 
+pid_t currentThreadId() { return static_cast<pid_t>(::syscall(SYS_gettid)); }
+
 void recordSignal(int signum) {
   const int savedErrno = errno;
   const unsigned char byte = static_cast<unsigned char>(signum);
   ssize_t ignored = ::write(gPipe[1], &byte, 1);
   (void)ignored;
   errno = savedErrno;
+}
+
+// Only async-signal-safe calls: sleeps in steps until the signal thread has handled one more
+// termination (normally it ends the process), or the grace time is over. Not on the signal thread
+// itself, which would wait for itself.
+void awaitSignalThread(unsigned handledBefore) {
+  if (gPipe[1] < 0 || gSignalThreadId.load() == currentThreadId()) return;
+  const timespec step{0, 10 * 1000 * 1000};
+  for (long waited = 0; waited < kAbortGraceMs && gTerminationsHandled.load() == handledBefore; waited += 10) {
+    ::nanosleep(&step, nullptr);
+  }
 }
 
 void terminate(int signum) {
@@ -43,6 +64,7 @@ void terminate(int signum) {
 }
 
 void signalThread() {
+  gSignalThreadId = currentThreadId();
   for (;;) {
     unsigned char byte = 0;
     const ssize_t n = ::read(gPipe[0], &byte, 1);
@@ -52,6 +74,7 @@ void signalThread() {
       ACE_ERROR((LM_ERROR, "Caught SIGPIPE %d. Ignore it!\n", static_cast<int>(byte)));
     } else {
       terminate(byte);
+      ++gTerminationsHandled;
     }
   }
 }
@@ -66,7 +89,11 @@ bool install(int signum, void (*handler)(int)) {
 
 }  // namespace
 
-void analyzercore_term(int signum) { recordSignal(signum); }
+void analyzercore_term(int signum) {
+  const unsigned handledBefore = gTerminationsHandled.load();
+  recordSignal(signum);
+  if (signum == SIGABRT) awaitSignalThread(handledBefore);
+}
 void analyzercore_sigpipe(int signum) { recordSignal(signum); }
 
 void setTerminateEnd(TerminateEnd end) { gEnd.store(end); }
@@ -94,6 +121,7 @@ void removeSignalHandlers() {
   ssize_t ignored = ::write(gPipe[1], &stop, 1);
   (void)ignored;
   if (gSignalThread.joinable()) gSignalThread.join();
+  gSignalThreadId = 0;
   ::close(gPipe[0]);
   ::close(gPipe[1]);
   gPipe[0] = gPipe[1] = -1;

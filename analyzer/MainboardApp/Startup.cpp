@@ -17,6 +17,7 @@
 #include "HostEnv.h"
 #include "LogBridges.h"
 #include "ModelTrace.h"
+#include "NameTable.h"
 #include "OsifBridge.h"
 #include "SystemActions.h"
 #include "Watchdog.h"
@@ -32,6 +33,7 @@
 #include <exception>
 #include <fcntl.h>
 #include <iostream>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 
@@ -224,10 +226,12 @@ void SetIocError(int iocErrorNr) {
 }
 
 void analyzercore_closingSteps() {
+  // Pending parameter commits reach the files before the program ends: the restart waits for them
+  // itself (installRestartPreparation), an end without restart waits here.
   if (gWatchDogRebootEnabled) {
-    // Pending parameter commits reach the files before the instrument goes down.
-    waitForPendingDatabaseCommits();
     OSIF_RestartMPU();
+  } else {
+    waitForPendingDatabaseCommits();
   }
   LogDeinit();
   XtUmlTraceCloseFile();
@@ -254,6 +258,7 @@ void analyzercore(int argc, char** argv) {
   }
   applyOptions(options);
 
+  installRestartPreparation();
   installSignalHandlers();
   LogInit(argc, argv, true);
   logBuildInfo();
@@ -285,8 +290,17 @@ void analyzercore(int argc, char** argv) {
 }
 
 void osSyncFileSystem() {
-  osxTaskHandle_t task = nullptr;
-  osxBeginTask(syncFileSystemTask, kSyncTaskStack, kSyncTaskPriority, nullptr, &task, "task_filesystem_sync");
+  static std::mutex guard;
+  static osxTaskHandle_t previous = nullptr;
+  std::lock_guard<std::mutex> lock(guard);
+  // The previous sync task (normally long finished) is collected first, so that repeated requests
+  // pile up neither threads nor entries of the fixed-size name table.
+  if (previous != nullptr) {
+    osxNameTableUnRegister(previous);
+    osxEndOtherTask(previous);
+    previous = nullptr;
+  }
+  osxBeginTask(syncFileSystemTask, kSyncTaskStack, kSyncTaskPriority, nullptr, &previous, "task_filesystem_sync");
 }
 
 std::uint64_t gettime_monotonic() {

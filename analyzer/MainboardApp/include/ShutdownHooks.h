@@ -12,3 +12,7 @@ constexpr std::chrono::milliseconds PENDING_COMMIT_TIMEOUT{5000};
 
 // Waits (bounded) for the database writer when one is registered; logs when it did not finish.
 void waitForPendingDatabaseCommits();
+
+// Makes every restart of the instrument (OSIF_RestartMPU: the closing path, the watchdog, the host's
+// reboot command) wait for pending commits first. Called once at start-up.
+void installRestartPreparation();

@@ -1,7 +1,8 @@
 #pragma once
 // SIGTERM, SIGINT and SIGABRT end the program; SIGPIPE is logged and ignored. The handlers only
 // record the signal (a byte into a pipe); a thread of its own logs, holds the IO controller in reset
-// and ends the process, so no lock is ever taken inside a signal handler.
+// and ends the process, so no lock is ever taken inside a signal handler. The SIGABRT handler then
+// waits (bounded) for that thread, since abort() ends the process as soon as the handler returns.
 
 // Installs the handlers and starts the signal thread; logs what could not be installed.
 void installSignalHandlers();

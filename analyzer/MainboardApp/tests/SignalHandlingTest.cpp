@@ -9,7 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -57,7 +59,33 @@ TEST_P(TerminatingSignal, WaitsForCommitsHoldsTheIoControllerInResetAndEnds) {
   EXPECT_EQ(1u, doubles::count("iocHoldReset"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, TerminatingSignal, ::testing::Values(SIGTERM, SIGINT));
+INSTANTIATE_TEST_SUITE_P(Signals, TerminatingSignal, ::testing::Values(SIGTERM, SIGINT, SIGABRT));
+
+bool gSlowCommitWaitDone = false;
+bool slowCommitWait(std::chrono::milliseconds) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  gSlowCommitWaitDone = true;
+  return true;
+}
+void exitWithWhatTheSignalThreadDid(int signum) {
+  const bool done = signum == SIGABRT && gSlowCommitWaitDone && doubles::count("iocHoldReset") == 1;
+  _exit(done ? 42 : 43);
+}
+
+// abort() ends the process as soon as its handler returns: the signal thread must still get to
+// wait for the commits, hold the IO controller in reset and end the process itself.
+TEST(SignalHandlingDeathTest, AbortLeavesTheWorkToTheSignalThread) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        doubles::reset();
+        setTerminateEnd(exitWithWhatTheSignalThreadDid);
+        setPendingCommitWaiter(slowCommitWait);
+        installSignalHandlers();
+        std::abort();
+      },
+      ::testing::ExitedWithCode(42), "Caught signal 6");
+}
 
 TEST_F(SignalHandling, BrokenPipeIsLoggedAndIgnored) {
   std::raise(SIGPIPE);

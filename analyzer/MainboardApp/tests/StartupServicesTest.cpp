@@ -4,6 +4,9 @@
 #include "ShutdownHooks.h"
 
 #include "HardwareServices.h"
+#include "LogCapture.h"
+#include "NameTable.h"
+#include "OsifBridge.h"
 #include "NeighbourDoubles.h"
 #include "RecordingSystemActions.h"
 #include "TempRoot.h"
@@ -12,6 +15,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -105,32 +111,91 @@ TEST_F(StartupServices, IocErrorRecordsItsCodeAndEndsTheLoop) {
   EXPECT_FALSE(Escher_run_flag.load());
 }
 
-std::vector<std::string> gClosingOrder;
-
+// The commit wait goes into the doubles' call log, so its place among the restart's calls shows.
 bool recordCommitWait(std::chrono::milliseconds timeout) {
-  gClosingOrder.push_back("wait " + std::to_string(timeout.count()));
+  doubles::record("waitForCommits(" + std::to_string(timeout.count()) + ")");
   return true;
 }
 
-TEST_F(StartupServices, ClosingPathWaitsForCommitsThenRestarts) {
-  testsupport::TempRoot root;
-  testsupport::RecordingSystemActions actions;
-  gClosingOrder.clear();
-  setPendingCommitWaiter(recordCommitWait);
-  gWatchDogRebootEnabled = true;
-  analyzercore_closingSteps();
-  EXPECT_EQ((std::vector<std::string>{"wait 5000"}), gClosingOrder);
-  EXPECT_EQ((std::vector<std::string>{"reboot"}), actions.actions());
-  EXPECT_EQ(1u, doubles::count("iocReset"));
+std::vector<std::string> closingCalls() {
+  return callsAmong({"waitForCommits", "PM_PRESSURE_HW_CloseEGCInValve", "iocReset"});
 }
 
-TEST_F(StartupServices, ClosingPathWithoutRebootDoesNotRestart) {
+class ClosingPath : public StartupServices {
+ protected:
+  void SetUp() override {
+    StartupServices::SetUp();
+    installRestartPreparation();  // as start-up does
+    setPendingCommitWaiter(recordCommitWait);
+  }
+  void TearDown() override {
+    OSIF_SetRestartPreparation(nullptr);
+    StartupServices::TearDown();
+  }
   testsupport::TempRoot root;
   testsupport::RecordingSystemActions actions;
+};
+
+TEST_F(ClosingPath, WaitsForCommitsOnceThenRestarts) {
+  gWatchDogRebootEnabled = true;
+  analyzercore_closingSteps();
+  const std::vector<std::string> calls = closingCalls();
+  ASSERT_EQ(6u, calls.size());
+  EXPECT_EQ("waitForCommits(5000)", calls.front());
+  EXPECT_EQ("iocReset()", calls.back());
+  EXPECT_EQ(1u, doubles::count("waitForCommits"));
+  EXPECT_EQ((std::vector<std::string>{"reboot"}), actions.actions());
+}
+
+TEST_F(ClosingPath, WithoutRebootStillWaitsForCommitsButDoesNotRestart) {
   gWatchDogRebootEnabled = false;
   analyzercore_closingSteps();
+  EXPECT_EQ((std::vector<std::string>{"waitForCommits(5000)"}), closingCalls());
   EXPECT_TRUE(actions.actions().empty());
-  EXPECT_EQ(0u, doubles::count("iocReset"));
+}
+
+// The watchdog and the host's reboot command restart through OSIF_RestartMPU alone.
+TEST_F(ClosingPath, EveryRestartWaitsForCommitsBeforeTheValvesClose) {
+  OSIF_RestartMPU();
+  const std::vector<std::string> calls = closingCalls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ("waitForCommits(5000)", calls.front());
+  EXPECT_EQ((std::vector<std::string>{"reboot"}), actions.actions());
+}
+
+TEST_F(ClosingPath, WriterThatDoesNotFinishIsLoggedAndTheRestartGoesOn) {
+  setPendingCommitWaiter([](std::chrono::milliseconds) { return false; });
+  doubles::LogCapture log;
+  OSIF_RestartMPU();
+  EXPECT_EQ(1u, log.count("Parameter database writer did not finish within 5000 ms"));
+  EXPECT_EQ((std::vector<std::string>{"reboot"}), actions.actions());
+}
+
+// Counts the commands that have returned, so the test ends only after the last sync task is done
+// with the recorder.
+struct CountingActions : testsupport::RecordingSystemActions {
+  int runCommand(const std::vector<std::string>& argv) override {
+    const int status = RecordingSystemActions::runCommand(argv);
+    ++returned;  // the task's last use of this object
+    return status;
+  }
+  std::atomic<int> returned{0};
+};
+
+// Each request runs "nice sync" once; the finished tasks of earlier requests do not pile up in
+// the fixed-size name table.
+TEST(FileSystemSync, RepeatedRequestsEachSyncAndLeaveOneTask) {
+  testsupport::TempRoot root;
+  CountingActions actions;
+  const int before = osxNameTableCount();
+  for (int i = 0; i < 20; ++i) osSyncFileSystem();
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (actions.returned.load() < 20 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_EQ(20, actions.returned.load());
+  EXPECT_EQ((std::vector<std::string>{"/usr/bin/nice", "sync"}), actions.commands().front());
+  EXPECT_LE(osxNameTableCount(), before + 1);
 }
 
 TEST(MonotonicClock, CountsMillisecondsForward) {

@@ -13,6 +13,7 @@
 #include "DataLock.h"
 #include "LogCapture.h"
 #include "ModelTrace.h"
+#include "OsifBridge.h"
 #include "NeighbourDoubles.h"
 #include "RecordingSystemActions.h"
 #include "SYS_Enums.h"
@@ -328,6 +329,24 @@ TEST_F(WatchdogTest, RestartWritesTraceClosesItAndPauses) {
   EXPECT_NE(std::find(gSleeps.begin(), gSleeps.end(), 1000ul), gSleeps.end());
   // The valves were closed before the reboot.
   EXPECT_EQ(doubles::count("PM_PRESSURE_HW_CloseEGCVentValve"), 4u);
+}
+
+void recordRestartPreparation() { doubles::record("restartPreparation()"); }
+
+// A watchdog restart lets the registered preparation (the database writer's pending commits)
+// finish before the valves close and the host reboots.
+TEST_F(WatchdogTest, RestartRunsThePreparationFirst) {
+  OSIF_SetRestartPreparation(recordRestartPreparation);
+  healthyCycle();
+  for (int i = 0; i < 3; ++i) loopStuckCycle();
+  OSIF_SetRestartPreparation(nullptr);
+  ASSERT_EQ(reboots(), 1u);
+  const std::vector<std::string> all = doubles::calls();
+  const auto preparation = std::find(all.begin(), all.end(), "restartPreparation()");
+  const auto firstValve = std::find(all.begin(), all.end(), "PM_PRESSURE_HW_CloseEGCInValve(1)");
+  ASSERT_NE(preparation, all.end());
+  EXPECT_LT(preparation, firstValve);
+  EXPECT_EQ(doubles::count("restartPreparation"), 1u);
 }
 
 TEST_F(WatchdogTest, RebootDisabledLogsEveryFindingAndKeepsRunning) {

@@ -17,6 +17,7 @@ namespace {
 std::atomic<int> iPowerFailSeqActive{0};  // written by the main thread, read by the database's write task
 std::uint32_t ulFrozenTime = 0;
 std::int64_t deltaTime = 0;
+std::atomic<RestartPreparation> gRestartPreparation{nullptr};
 
 constexpr int kFirstChannel = 1;
 constexpr int kLastChannel = 4;
@@ -79,7 +80,11 @@ int OSIF_getSecond() { return static_cast<int>(nowOrDefaults().sec); }
 
 void OSIF_RestartNetwork() {}
 
+void OSIF_SetRestartPreparation(RestartPreparation prepare) { gRestartPreparation.store(prepare); }
+
 void OSIF_RestartMPU() {
+  // Every restart (closing path, watchdog, host command, fatal error) lets pending work finish first.
+  if (const RestartPreparation prepare = gRestartPreparation.load()) prepare();
   // Leave no carrier flowing through a channel while the analyser is down.
   for (int channel = kFirstChannel; channel <= kLastChannel; ++channel) {
     PM_PRESSURE_HW_CloseEGCInValve(channel);

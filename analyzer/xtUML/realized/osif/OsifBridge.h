@@ -42,7 +42,15 @@ int OSIF_getHour();
 int OSIF_getMinute();
 int OSIF_getSecond();
 
+// Nothing to do here: the network is restarted by the host's command through NetworkConfiguration.
 void OSIF_RestartNetwork();
-// Closes every channel's EGC valves, pauses 200 ms, resets the IO controller and asks the host to
-// reboot. Returns once the reboot has been asked for; a failed reboot is not reported.
+
+// Work that must be finished before the instrument goes down (the parameter database's pending
+// commits), registered by the program at start-up. It must return within a bounded time.
+using RestartPreparation = void (*)();
+void OSIF_SetRestartPreparation(RestartPreparation prepare);
+
+// Runs the restart preparation, then closes every channel's EGC valves, pauses 200 ms, resets the
+// IO controller and asks the host to reboot. Returns once the reboot has been asked for; a failed
+// reboot is not reported.
 void OSIF_RestartMPU();

@@ -153,4 +153,27 @@ TEST(OsifBridgeRestart, FailedRebootReturnsToTheCaller) {
   EXPECT_EQ(host.actions(), std::vector<std::string>{"reboot"});
 }
 
+void recordPreparation() { doubles::record("preparation()"); }
+
+TEST(OsifBridgeRestart, RegisteredPreparationRunsBeforeTheValvesClose) {
+  doubles::reset();
+  RebootWitness host;
+  OSIF_SetRestartPreparation(recordPreparation);
+  OSIF_RestartMPU();
+  OSIF_SetRestartPreparation(nullptr);
+  ASSERT_EQ(host.callsBeforeReboot.size(), 14u);
+  EXPECT_EQ(host.callsBeforeReboot.front(), "preparation()");
+  EXPECT_EQ(host.callsBeforeReboot[1], "PM_PRESSURE_HW_CloseEGCInValve(1)");
+}
+
+// The network is restarted by the host's command through the network configuration, not here.
+TEST(OsifBridgeRestart, RestartNetworkAsksNothingOfTheHost) {
+  doubles::reset();
+  testsupport::RecordingSystemActions host;
+  OSIF_RestartNetwork();
+  EXPECT_TRUE(host.actions().empty());
+  EXPECT_TRUE(host.commands().empty());
+  EXPECT_TRUE(doubles::calls().empty());
+}
+
 }  // namespace
