@@ -4,9 +4,15 @@
 #include <ace/SOCK_Connector.h>
 #include <ace/SOCK_Stream.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <climits>
 #include <cstdio>
 #include <new>
+#include <poll.h>
 #include <sys/socket.h>
+#include <vector>
 
 #include "osxLog.h"
 #include "osxNet.h"
@@ -22,6 +28,66 @@ long sendResult(ssize_t result, size_t wanted, const size_t* bytes_transferred) 
                         static_cast<int>(wanted)));
   if (bytes_transferred != nullptr && *bytes_transferred > 0) return -2;
   return -1;
+}
+
+// Waits until the socket takes more bytes or the deadline passed (errno ETIME then).
+bool waitWritable(ACE_HANDLE handle, bool limited, std::chrono::steady_clock::time_point deadline) {
+  for (;;) {
+    int waitMs = -1;
+    if (limited) {
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      waitMs = static_cast<int>(std::max<long long>(0, left.count()));
+    }
+    pollfd pfd{handle, POLLOUT, 0};
+    const int ready = ::poll(&pfd, 1, waitMs);
+    if (ready > 0) return true;
+    if (ready == 0) {
+      errno = ETIME;
+      return false;
+    }
+    if (errno != EINTR) return false;
+  }
+}
+
+// Gathered send of every piece. sendmsg with MSG_NOSIGNAL, because writev (ACE's vector send)
+// raises SIGPIPE, which ends the program, when the peer has gone. The total bytes sent, or -1.
+ssize_t sendAllPieces(ACE_HANDLE handle, const iovec* iov, int iovcnt, const ACE_Time_Value* timeout,
+                      size_t* bytes_transferred) {
+  std::vector<iovec> rest(iov, iov + std::max(iovcnt, 0));
+  const bool limited = timeout != nullptr;
+  const auto deadline = std::chrono::steady_clock::now() +
+                        (limited ? std::chrono::microseconds(timeout->sec() * 1000000LL + timeout->usec())
+                                 : std::chrono::microseconds(0));
+  size_t done = 0;
+  size_t next = 0;
+  bool failed = false;
+  while (next < rest.size()) {
+    if (rest[next].iov_len == 0) {
+      ++next;
+      continue;
+    }
+    msghdr msg{};
+    msg.msg_iov = &rest[next];
+    msg.msg_iovlen = std::min<size_t>(rest.size() - next, IOV_MAX);
+    // With a time limit the socket is never waited on inside the call: poll bounds every wait.
+    const ssize_t n = ::sendmsg(handle, &msg, MSG_NOSIGNAL | (limited ? MSG_DONTWAIT : 0));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if ((errno == EAGAIN || errno == EWOULDBLOCK) && waitWritable(handle, limited, deadline)) continue;
+      failed = true;
+      break;
+    }
+    done += static_cast<size_t>(n);
+    for (size_t left = static_cast<size_t>(n); left > 0;) {
+      const size_t take = std::min(left, rest[next].iov_len);
+      rest[next].iov_base = static_cast<char*>(rest[next].iov_base) + take;
+      rest[next].iov_len -= take;
+      left -= take;
+      if (rest[next].iov_len == 0) ++next;
+    }
+  }
+  if (bytes_transferred != nullptr) *bytes_transferred = done;
+  return failed ? -1 : static_cast<ssize_t>(done);
 }
 
 }  // namespace
@@ -47,7 +113,7 @@ long osxSocketSend(osxHANDLE aHandle, const iovec* iov, int iovcnt, const ACE_Ti
   }
   size_t wanted = 0;
   for (int i = 0; i < iovcnt; ++i) wanted += iov[i].iov_len;
-  const ssize_t result = stream->sendv_n(iov, iovcnt, ltimeout, bytes_transferred);
+  const ssize_t result = sendAllPieces(stream->get_handle(), iov, iovcnt, ltimeout, bytes_transferred);
   return sendResult(result, wanted, bytes_transferred);
 }
 

@@ -24,6 +24,9 @@ osxListenHandler::osxListenHandler(unsigned long aPortnumber, bool aLoopbackOnly
       mNewDataFnc(aNewDataFnc),
       mClosedConnectionFnc(aClosedConnectionFnc),
       mUserData(aUserData) {
+  // Reference counted: the reactor holds a reference while it dispatches an accept, so a port
+  // unregistered from another thread meanwhile is freed only when that accept has ended.
+  reference_counting_policy().value(ACE_Event_Handler::Reference_Counting_Policy::ENABLED);
   OSX_LOG_DEBUG(8, (LM_DEBUG,
                     "%t osxListenHandler::osxListenHandler: aPortnumber [%d] aNewConnectionFnc[%@] "
                     "aDataAvailFnc [%@] aNewDataFnc[%@] aClosedConnectionFnc[%@] aUserData [%@]\n",
@@ -88,11 +91,11 @@ int osxListenHandler::handle_close(ACE_HANDLE, ACE_Reactor_Mask) {
 }
 
 void osxListenHandler::shutdown() {
+  // The acceptor is closed by the destructor: an accept still running in the reactor thread uses it.
   if (mRegistered) {
     ACE_Reactor::instance()->remove_handler(this, ACE_Event_Handler::ACCEPT_MASK | ACE_Event_Handler::DONT_CALL);
     mRegistered = false;
   }
-  mAcceptor.close();
 }
 
 long osxRegisterPort(osxHANDLE& aHandle, unsigned long aPortnumber, osxNewConnectionFnc_t aNewConnectionFnc,
@@ -108,7 +111,7 @@ long osxRegisterPort(osxHANDLE& aHandle, unsigned long aPortnumber, osxNewConnec
   }
   // A port that cannot be opened (in use) is a failure: a silently deaf server helps nobody.
   if (listener->open() == -1) {
-    delete listener;
+    listener->remove_reference();  // the only reference: frees it
     aHandle = nullptr;
     return -1;
   }
@@ -123,7 +126,7 @@ long osxUnregisterPort(osxHANDLE& aHandle) {
     return -1;
   }
   listener->shutdown();
-  delete listener;
+  listener->remove_reference();  // frees it now, or when the reactor's running accept lets go
   aHandle = nullptr;
   return 0;
 }

@@ -21,7 +21,8 @@ class osxListenHandler : public ACE_Event_Handler {
   ACE_HANDLE get_handle() const override;
   int handle_input(ACE_HANDLE fd) override;
   int handle_close(ACE_HANDLE fd, ACE_Reactor_Mask mask) override;
-  // Leaves the reactor and closes the acceptor.
+  // Leaves the reactor; the acceptor closes when the last reference (the caller's, or the reactor's
+  // during an accept) is dropped with remove_reference().
   void shutdown();
 
  private:

@@ -60,6 +60,8 @@ long osxRegisterPort(osxHANDLE& aHandle, unsigned long aPortnumber, osxNewConnec
                      osxDataAvailFnc_t aDataAvailFnc, osxNewDataFnc_t aNewDataFnc,
                      osxClosedConnectionFnc_t aClosedConnectionFnc, void* aUserData, bool aLoopbackOnly = false);
 // Closes the port (accepted connections stay open) and sets aHandle to null; 0, or -1 for null.
+// May be called from any thread, also from the port's own callbacks; an accept that the reactor
+// thread is running at that moment completes first.
 long osxUnregisterPort(osxHANDLE& aHandle);
 
 // Sends all bytes. 0; -2 when bytes_transferred was given and only part went out; -1 otherwise.

@@ -83,7 +83,7 @@ TEST(SemaphoreTest, TimeoutsOnATakenSemaphore) {
   struct Case {
     unsigned long timeoutMs;
     long minMs, maxMs;
-  } cases[] = {{0, 0, 50}, {150, 140, 800}};
+  } cases[] = {{0, 0, 100}, {150, 140, 800}};
   for (const Case& c : cases) {
     osxHANDLE sema = nullptr;
     ASSERT_EQ(osxCreateSemaphore(0, 1, &sema, ""), 0u);

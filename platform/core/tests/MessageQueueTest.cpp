@@ -29,7 +29,7 @@ TEST_F(MessageQueueTest, CapacityCountsBytesAndTheSenderBlocksAtTheMark) {
     Elapsed t;
     ASSERT_EQ(osxMsgSend(queue_, msg.data(), msg.size(), &inQueue), 0u);
     EXPECT_EQ(inQueue, i);
-    EXPECT_LT(t.ms(), 50);
+    EXPECT_LT(t.ms(), 1000);  // a send that blocked here would wait for good
   }
   std::atomic<bool> fifthSent{false};
   std::thread sender([&] {

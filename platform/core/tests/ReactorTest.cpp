@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <ace/Log_Msg.h>
+#include <ace/Log_Msg_Backend.h>
+#include <ace/Log_Record.h>
 #include <ace/Time_Value.h>
 
+#include <condition_variable>
+
 #include <csignal>
+#include <pthread.h>
 #include <mutex>
 #include <set>
 #include <string>
@@ -68,6 +74,7 @@ class ReactorTest : public ::testing::Test {
     port_ = testsupport::freeTcpPort();
   }
   void TearDown() override {
+    setLogLevel(0);
     if (handle_ != nullptr) osxUnregisterPort(handle_);
     runner_.reset();
     gSeen = nullptr;
@@ -233,6 +240,98 @@ TEST_F(ReactorTest, UnregisterClosesThePortButNotItsConnections) {
   EXPECT_EQ(log.count("osxUnregisterPort: losxListenHandler == 0"), 1u);
 }
 
+// A log back-end that holds the thread writing a line with `text` until released, so that a test
+// can act while that thread is in the middle of a callback.
+class LineGate : public ACE_Log_Msg_Backend {
+ public:
+  explicit LineGate(std::string text) : text_(std::move(text)) {
+    previous_ = ACE_Log_Msg::msg_backend(this);
+    ACE_LOG_MSG->set_flags(ACE_Log_Msg::CUSTOM);
+  }
+  ~LineGate() override {
+    release();
+    ACE_LOG_MSG->clr_flags(ACE_Log_Msg::CUSTOM);
+    ACE_Log_Msg::msg_backend(previous_);
+  }
+  int open(const ACE_TCHAR*) override { return 0; }
+  int reset() override { return 0; }
+  int close() override { return 0; }
+  ssize_t log(ACE_Log_Record& record) override {
+    if (std::string(record.msg_data()).find(text_) == std::string::npos) return 0;
+    std::unique_lock<std::mutex> l(lock_);
+    held_ = true;
+    changed_.notify_all();
+    changed_.wait(l, [&] { return released_; });
+    return 0;
+  }
+  bool waitHeld(std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> l(lock_);
+    return changed_.wait_for(l, timeout, [&] { return held_; });
+  }
+  void release() {
+    std::lock_guard<std::mutex> l(lock_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::string text_;
+  std::mutex lock_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  bool released_ = false;
+  ACE_Log_Msg_Backend* previous_ = nullptr;
+};
+
+TEST_F(ReactorTest, UnregisterWhileAConnectionIsBeingAcceptedKeepsThePortUntilTheAcceptEnds) {
+  start();
+  int portData = 7;
+  ASSERT_EQ(osxRegisterPort(handle_, port_, onConnect, nullptr, onDataEcho, onClose, &portData), 0);
+  setLogLevel(9);  // the accept writes its detail line, where the gate holds the reactor thread
+  ACE::debug(true);
+  {
+    LineGate gate("Remote connection from");
+    TestClient client(port_);
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(gate.waitHeld(5000ms));
+    // The reactor thread is inside the listener's accept: unregistering must not free it under it.
+    EXPECT_EQ(osxUnregisterPort(handle_), 0);
+    EXPECT_EQ(handle_, nullptr);
+    gate.release();
+    setLogLevel(0);
+    // The connection accepted meanwhile is served as every other one.
+    ASSERT_TRUE(client.send("ping"));
+    EXPECT_EQ(client.recv(4), "ping");
+  }
+  ASSERT_TRUE(eventually([&] { return closes() == 1; }));
+  EXPECT_TRUE(eventually([&] { return !TestClient(port_).connected(); })) << "the port stayed open";
+  std::lock_guard<std::mutex> l(seen_.lock);
+  EXPECT_EQ(seen_.userDataAtConnect, std::vector<void*>{&portData});
+}
+
+// A server that takes one client only: its new-connection callback closes its own port.
+osxHANDLE* gOneClientPort = nullptr;
+void onConnectCloseThePort(osxHANDLE h, void*& userData) {
+  onConnect(h, userData);
+  EXPECT_EQ(osxUnregisterPort(*gOneClientPort), 0);
+}
+
+TEST_F(ReactorTest, PortMayBeUnregisteredFromItsOwnCallback) {
+  start();
+  gOneClientPort = &handle_;
+  ASSERT_EQ(osxRegisterPort(handle_, port_, onConnectCloseThePort, nullptr, onDataEcho, onClose, nullptr), 0);
+  {
+    TestClient client(port_);
+    ASSERT_TRUE(client.connected());
+    ASSERT_TRUE(client.send("only"));
+    EXPECT_EQ(client.recv(4), "only");
+    EXPECT_EQ(handle_, nullptr);
+    EXPECT_TRUE(eventually([&] { return !TestClient(port_).connected(); })) << "the port stayed open";
+  }
+  ASSERT_TRUE(eventually([&] { return closes() == 1; }));
+  gOneClientPort = nullptr;
+}
+
 TEST_F(ReactorTest, ExtraReactorThreadServesPortsAndStopsWithinItsSlice) {
   // An extra reactor thread serves ports as well, and ends within its slice when stopped.
   OSX_Reactor::instance()->initReactor();
@@ -333,8 +432,41 @@ TEST(SocketTest, PartialSendIsReportedForBufferAndIovec) {
   }
 }
 
-TEST(SocketTest, SendOnAResetConnectionFails) {
-  std::signal(SIGPIPE, SIG_IGN);  // the gather send cannot suppress it per call
+// Blocks SIGPIPE in the calling thread with the default action in force, so that a SIGPIPE raised
+// by a send stays pending (and can be seen) instead of ending the test program.
+class SigpipeWatch {
+ public:
+  SigpipeWatch() {
+    sigemptyset(&pipe_);
+    sigaddset(&pipe_, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipe_, &oldMask_);
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;  // an ignored signal is discarded, never pending
+    sigaction(SIGPIPE, &dfl, &oldAction_);
+  }
+  ~SigpipeWatch() {
+    raised();
+    sigaction(SIGPIPE, &oldAction_, nullptr);
+    pthread_sigmask(SIG_SETMASK, &oldMask_, nullptr);
+  }
+  // True when a SIGPIPE was raised since the last call (and takes it away).
+  bool raised() {
+    sigset_t pending;
+    sigpending(&pending);
+    if (!sigismember(&pending, SIGPIPE)) return false;
+    timespec none{};
+    sigtimedwait(&pipe_, nullptr, &none);
+    return true;
+  }
+
+ private:
+  sigset_t pipe_;
+  sigset_t oldMask_;
+  struct sigaction oldAction_ {};
+};
+
+TEST(SocketTest, SendOnAResetConnectionFailsWithoutSigpipe) {
+  SigpipeWatch sigpipe;
   for (bool useIovec : {false, true}) {
     StalledPeer peer;
     osxHANDLE h = nullptr;
@@ -349,6 +481,9 @@ TEST(SocketTest, SendOnAResetConnectionFails) {
       result = useIovec ? osxSocketSend(h, iov, 1) : osxSocketSend(h, data, 4);
     }
     EXPECT_EQ(result, -1) << "iovec " << useIovec;
+    // The first failure reports the reset; later sends meet a broken pipe.
+    EXPECT_EQ(useIovec ? osxSocketSend(h, iov, 1) : osxSocketSend(h, data, 4), -1) << "iovec " << useIovec;
+    EXPECT_FALSE(sigpipe.raised()) << "a vanished peer would end the program, iovec " << useIovec;
     osxCloseSocketAndRelease(h);
   }
 }
