@@ -116,6 +116,22 @@ TEST_F(ArgumentListTest, ElementOfAnotherClassIsDiscardedAndTheRestRead) {
   EXPECT_TRUE(lLog.contains("ArgumentList::deserialize: 'ArgumentList' is not an argument, discarded")) << lLog.text();
 }
 
+TEST_F(ArgumentListTest, UnknownElementTypeIsSkippedAndReadingGoesOnFromItsBody) {
+  // count 2: a present "Nope" whose body is missing, then InArgument "a" = long 5
+  Bytes lBytes = fromHex("02000000 01000000 04000000 4E6F7065");
+  const Bytes lArgument = writeBytes([](Serializer& s) {
+    InArgument lA("a", FlexVar(5L));
+    s.serialize(static_cast<const RemoteObject*>(&lA));
+  });
+  lBytes.insert(lBytes.end(), lArgument.begin(), lArgument.end());
+  LogCapture lLog;
+  ArgumentList lRead;
+  EXPECT_EQ(readBytes(lBytes, [&](const Serializer& s) { lRead.deserialize(s); }), static_cast<long>(lBytes.size()));
+  ASSERT_EQ(lRead.getCount(), 1);
+  EXPECT_EQ(lRead.getArgument("a")->getValue().getLong(), 5);
+  EXPECT_TRUE(lLog.contains("can not create remote object of CLONEFACTORY[Nope]")) << lLog.text();
+}
+
 TEST_F(ArgumentListTest, HostileCountsAndDeepNestingFailCleanly) {
   struct Case {
     const char* name;

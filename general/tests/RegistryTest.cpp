@@ -191,7 +191,11 @@ TEST_F(IdentifiableTest, ReadObjectCannotTakeOverALiveIdentifier) {
   EXPECT_EQ(static_cast<Tracked*>(lRead)->getObjectID(), lID);
   EXPECT_EQ(objects().getObject(lID), &lLive);
   EXPECT_TRUE(lLog.contains("was already registered by [Tracked]")) << lLog.text();
-  delete lRead;  // nor may its end remove the live object's entry
+  // Neither an explicit unregistration of the impostor nor its end may remove the live object's entry.
+  EXPECT_EQ(objects().unregisterObject(static_cast<Tracked*>(lRead)), -1);
+  EXPECT_TRUE(lLog.contains("Pointer and ObjectID not matching")) << lLog.text();
+  EXPECT_EQ(objects().getObject(lID), &lLive);
+  delete lRead;
   EXPECT_EQ(objects().getObject(lID), &lLive);
 }
 
@@ -259,6 +263,29 @@ TEST_F(IdentifiableTest, ExplicitUnregisterResults) {
   EXPECT_EQ(objects().registerObject(&a), 0);
   objects().clear();
   EXPECT_EQ(objects().getObject(a.getObjectID()), nullptr);
+}
+
+TEST_F(IdentifiableTest, ObjectsMadeAndDroppedOnManyThreads) {
+  std::vector<std::thread> lThreads;
+  std::atomic<int> lNotFound{0};
+  std::atomic<int> lStillFound{0};
+  for (int t = 0; t < 4; ++t) {
+    lThreads.emplace_back([&] {
+      for (int i = 0; i < 500; ++i) {
+        ObjectID lID;
+        {
+          Tracked a(i);
+          Tracked b(a);
+          lID = b.getObjectID();
+          if (objects().getObject(a.getObjectID()) != &a || objects().getObject(lID) != &b) ++lNotFound;
+        }
+        if (objects().getObject(lID) != nullptr) ++lStillFound;
+      }
+    });
+  }
+  for (std::thread& lThread : lThreads) lThread.join();
+  EXPECT_EQ(lNotFound, 0);
+  EXPECT_EQ(lStillFound, 0);
 }
 
 }  // namespace

@@ -140,6 +140,76 @@ TEST_F(RemoteCommandTest, CommandReplyPutsTheReturnFirst) {
       << lLog.text();
 }
 
+TEST_F(RemoteCommandTest, CommandReplyMatchesTheFixtureAndUpdatesTheSender) {
+  AddCommand lExecuted;
+  lExecuted.setArgumentList(exampleList());
+  lExecuted.getArgument("b")->setValue(FlexVar(2.5));
+  lExecuted.setReturn(7);
+  const Bytes lReply = writeBytes([&](Serializer& s) { lExecuted.serializeReply(s); });
+  EXPECT_EQ(hex(lReply), hex(fixture("command_reply.bin")));
+
+  AddCommand lSender;
+  lSender.setArgumentList(exampleList());
+  EXPECT_EQ(readBytes(lReply, [&](const Serializer& s) { lSender.deserializeReply(s); }), static_cast<long>(lReply.size()));
+  EXPECT_EQ(lSender.getReturn(), 7);
+  EXPECT_EQ(lSender.getArgument("b")->getValue().getDouble(), 2.5);
+  EXPECT_EQ(lSender.getArgument("a")->getValue().getLong(), 5);
+}
+
+TEST_F(RemoteCommandTest, CommandWithoutListConsumesAListReply) {
+  LogCapture lLog;
+  AddCommand lSender;
+  std::unique_ptr<ArgumentList> lTaken(lSender.releaseArgumentList());
+  // a reply for a list, followed by a long that must still be in step
+  Bytes lBytes = fixture("command_reply.bin");
+  const Bytes lAfter = fromHex("2A000000");
+  lBytes.insert(lBytes.end(), lAfter.begin(), lAfter.end());
+  long lNext = 0;
+  readBytes(lBytes, [&](const Serializer& s) {
+    lSender.deserializeReply(s);
+    s.deserialize(lNext);
+  });
+  EXPECT_EQ(lSender.getReturn(), 7);
+  EXPECT_EQ(lNext, 42);
+  EXPECT_TRUE(lLog.contains("ExecuteCommand::deserializeReply: 'AddCommand' No ArgumentList available to process deserializeReply!"))
+      << lLog.text();
+}
+
+TEST_F(RemoteCommandTest, CommandRequestBodyCarriesOnlyAnArgumentList) {
+  ArgumentList lList;
+  lList.addArgument(new InArgument("a", FlexVar(5L)));
+  InArgument lNotAList("a", FlexVar(1L));
+  struct Case {
+    const char* name;
+    const RemoteObject* body;
+    long expectedCount;  // -1: the command is left without a list
+  };
+  const Case kCases[] = {
+      {"argument list", &lList, 1},
+      {"object of another class", &lNotAList, -1},
+      {"null", nullptr, -1},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const Bytes lBytes = writeBytes([&](Serializer& s) { s.serialize(c.body); });
+    AddCommand lSource;
+    if (c.body == &lList) {
+      lSource.setArgumentList(static_cast<ArgumentList*>(lList.clone()));
+      EXPECT_EQ(hex(writeBytes([&](Serializer& s) { lSource.serialize(s); })), hex(lBytes));
+    }
+    AddCommand lRead;
+    lRead.initArgumentList();  // replaced by what is read
+    EXPECT_EQ(readBytes(lBytes, [&](const Serializer& s) { lRead.deserialize(s); }), static_cast<long>(lBytes.size()));
+    if (c.expectedCount < 0) {
+      EXPECT_EQ(lRead.releaseArgumentList(), nullptr);
+    } else {
+      EXPECT_EQ(lRead.getArgumentList().getCount(), c.expectedCount);
+      EXPECT_EQ(lRead.getArgument("a")->getValue().getLong(), 5);
+      EXPECT_EQ(lRead.getArgument("x"), nullptr);
+    }
+  }
+}
+
 TEST_F(RemoteCommandTest, FreshCommandAndDataDefaults) {
   AddCommand lCommand;
   EXPECT_EQ(lCommand.getReturn(), -1);

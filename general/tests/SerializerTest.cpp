@@ -82,14 +82,18 @@ void expectSameValue(const FlexVar& aExpected, const FlexVar& aActual) {
       const Blob& e = aExpected.getBlob();
       const Blob& a = aActual.getBlob();
       ASSERT_EQ(a.getSize(), e.getSize());
-      EXPECT_EQ(0, std::memcmp(a.getData(), e.getData(), static_cast<size_t>(e.getSize())));
+      if (e.getSize() > 0) {
+        EXPECT_EQ(0, std::memcmp(a.getData(), e.getData(), static_cast<size_t>(e.getSize())));
+      }
       break;
     }
     case FlexVar::FlexVar_WString: {
       const ACE_WString& e = aExpected.getWString();
       const ACE_WString& a = aActual.getWString();
       ASSERT_EQ(a.length(), e.length());
-      EXPECT_EQ(0, std::memcmp(a.fast_rep(), e.fast_rep(), e.length() * sizeof(wchar_t)));
+      if (e.length() > 0) {
+        EXPECT_EQ(0, std::memcmp(a.fast_rep(), e.fast_rep(), e.length() * sizeof(wchar_t)));
+      }
       break;
     }
     case FlexVar::FlexVar_DateTime: {
@@ -145,8 +149,11 @@ TEST(SerializerRoundTrip, EveryFlexVarKindKeepsItsValueAndSize) {
       {FlexVar(1e300), 12},
       {FlexVar(ACE_CString("text")), 12},
       {FlexVar(ACE_WString(L"w\x20AC")), 16},
+      {FlexVar(ACE_WString()), 8},
+      {FlexVar(ACE_CString()), 8},
       {FlexVar(saturdayMorning()), 36},
       {FlexVar(Blob(lBlobBytes, 4, false)), 12},
+      {FlexVar(Blob()), 8},
       {FlexVar(lID), 24},
   };
   for (const Case& c : kCases) {
@@ -236,6 +243,20 @@ TEST_F(SerializerObjects, UnknownTypeReadsAsNullAndStopsAtTheBody) {
   EXPECT_EQ(readBytes(lBytes, [&](const Serializer& s) { s.deserialize(lRead); }), 18);
   EXPECT_EQ(lRead, nullptr);
   EXPECT_TRUE(lLog.contains("Serializer::deserialize: can not create remote object of CLONEFACTORY[NoSuchType]")) << lLog.text();
+}
+
+TEST_F(SerializerObjects, VeryLongUnknownTypeNameIsLoggedWithoutHarm) {
+  // Longer than one log record: the peer's text goes into the message.
+  const std::string lName(20000, 'Q');
+  Bytes lBytes = writeBytes([&](Serializer& s) {
+    s.serialize(1L);
+    s.serialize(ACE_CString(lName.c_str()));
+  });
+  LogCapture lLog;
+  RemoteObject* lRead = nullptr;
+  EXPECT_EQ(readBytes(lBytes, [&](const Serializer& s) { s.deserialize(lRead); }), static_cast<long>(lBytes.size()));
+  EXPECT_EQ(lRead, nullptr);
+  EXPECT_TRUE(lLog.contains("can not create remote object of CLONEFACTORY[QQQQ")) << lLog.text().substr(0, 200);
 }
 
 // ---- failures ----

@@ -74,9 +74,10 @@ UnicodeFile::UnicodeFile() : mFileEncoding(eUnknown) {}
 UnicodeFile::~UnicodeFile() {}
 
 bool UnicodeFile::isCrLf(wchar_t aChar) {
+  // All 32 bits count: a character beyond U+FFFF whose low 16 bits look like CR or LF (U+2000A)
+  // is text, not a line end.
   const ACE_UINT32 lChar = static_cast<ACE_UINT32>(aChar);
-  const ACE_UINT32 lLow = lChar & 0xFF;
-  return (lLow == 10 || lLow == 13) && (lChar & 0xFF00) == 0;
+  return lChar == 10 || lChar == 13;
 }
 
 int UnicodeFile::read(const ACE_CString& aFileName) {

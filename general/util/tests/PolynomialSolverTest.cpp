@@ -87,7 +87,8 @@ TEST(PolynomialSolverTest, LowestPositiveRealSolution) {
 }
 
 // Cubics with a double root sit on the boundary between the three-real-roots branch and the
-// others, where the cosine quotient can round past 1: no root may come out as NaN.
+// others, where the cosine quotient can round past 1 on builds with extended-precision or fused
+// arithmetic (with plain SSE2 doubles it cannot): no root may come out as NaN.
 TEST(PolynomialSolverTest, NearlyDoubleRootsStayFinite) {
   int lChecked = 0;
   for (int i = -40; i <= 40; ++i) {

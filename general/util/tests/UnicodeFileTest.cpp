@@ -81,6 +81,37 @@ TEST_F(UnicodeFileTest, ReadsLinesByByteOrderMark) {
   }
 }
 
+// Characters beyond U+FFFF whose low 16 bits are those of CR or LF stay in the line.
+TEST_F(UnicodeFileTest, SupplementaryCharactersAreNotLineEnds) {
+  const std::string lSource = put("cjk.txt", "\xEF\xBB\xBF" "A\xF0\xA0\x80\x8A" "B\xF0\x90\x80\x8D" "C\nD");
+  const std::string lUtf32 = path("cjk32.txt");
+  ASSERT_TRUE(iconv("UTF-8", "UTF-32LE", lSource, lUtf32));
+  UnicodeFile lFile;
+  ASSERT_EQ(lFile.read(ACE_CString(lUtf32.c_str())), 0);
+  EXPECT_EQ(lines(lFile), (std::vector<std::wstring>{L"A\U0002000AB\U0001000DC", L"D"}));
+
+  struct Case {
+    wchar_t c;
+    bool lineEnd;
+  };
+  const Case kCases[] = {{L'\n', true}, {L'\r', true}, {L'a', false}, {0x010A, false},
+                         {0x0A0A, false}, {0x2000A, false}, {0x1000D, false}};
+  for (const Case& c : kCases) {
+    EXPECT_EQ(UnicodeFile::isCrLf(c.c), c.lineEnd) << std::hex << static_cast<unsigned>(c.c);
+  }
+}
+
+// A file without a mark is read byte by byte, which decodes ISO 8859-1 exactly.
+TEST_F(UnicodeFileTest, ReadsIso8859FileMadeByIconv) {
+  const std::string lSource = put("latin.txt", "25 \xC2\xB0" "C\r\n\xC2\xB5V \xC3\xA9t\xC3\xA9\n");
+  const std::string lLatin = path("latin1.txt");
+  ASSERT_TRUE(iconv("UTF-8", "ISO-8859-1", lSource, lLatin));
+  UnicodeFile lFile;
+  ASSERT_EQ(lFile.read(ACE_CString(lLatin.c_str())), 0);
+  EXPECT_EQ(lFile.getFileEncoding(), UnicodeFile::eASCII);
+  EXPECT_EQ(lines(lFile), (std::vector<std::wstring>{L"25 \u00b0C", L"\u00b5V \u00e9t\u00e9"}));
+}
+
 TEST_F(UnicodeFileTest, ZeroCharacterEndsWithError) {
   UnicodeFile lFile;
   ASSERT_EQ(lFile.read(ACE_CString(put("nul.txt", std::string("AB\0CD", 5)).c_str())), 0);

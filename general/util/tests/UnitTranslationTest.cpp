@@ -38,7 +38,13 @@ const Conversion kConversions[] = {
     {"psi/s->mbar/min", 1.0, U::ePressureRate_PSISec, U::ePressureRate_mBarMin, 6894.76 * 60.0 / 100.0},
     {"mV->V", 1500.0, U::eVoltage_mV, U::eVoltage_V, 1.5},
     {"V->uV", 2.0, U::eVoltage_V, U::eVoltage_uV, 2e6},
+    // A per-minute rate is a sixtieth of the per-second one: 5 V/min is 5/60 V/s.
     {"V/min->V/s", 6.0, U::eVoltageRate_VMin, U::eVoltageRate_VSec, 0.1},
+    {"5 V/min->V/s", 5.0, U::eVoltageRate_VMin, U::eVoltageRate_VSec, 5.0 / 60.0},
+    {"V/s->mV/min", 1.0, U::eVoltageRate_VSec, U::eVoltageRate_mVMin, 60000.0},
+    {"pA/min->pA/s", 60.0, U::eAmpereRate_pAMin, U::eAmpereRate_pASec, 1.0},
+    {"kPa/min->kPa/s", 120.0, U::ePressureRate_KPaMin, U::ePressureRate_KPaSec, 2.0},
+    {"m/min->mm/s", 6.0, U::eLengthRate_mMin, U::eLengthRate_mmSec, 100.0},
     {"pA->A", 1.0, U::eAmpere_pA, U::eAmpere_A, 1e-12},
     {"mA->pA", 1.0, U::eAmpere_mA, U::eAmpere_pA, 1e9},
     {"pA/s->A/s", 5.0, U::eAmpereRate_pASec, U::eAmpereRate_ASec, 5e-12},
