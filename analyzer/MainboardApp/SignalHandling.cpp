@@ -2,6 +2,7 @@
 
 #include "HardwareServices.h"
 #include "ShutdownHooks.h"
+#include "osxLog.h"
 
 #include <ace/Log_Msg.h>
 
@@ -56,6 +57,7 @@ void awaitSignalThread(unsigned handledBefore) {
 }
 
 void terminate(int signum) {
+  osxLogAttachThread();  // this thread was started before logging: give it the log file
   ACE_ERROR((LM_ERROR, "Caught signal %d\n", signum));
   waitForPendingDatabaseCommits();
   iocHoldReset();

@@ -150,3 +150,7 @@ void LogInit(int& argc, char** argv, bool aStartServer) {
 }
 
 void LogDeinit() { LogRedirectStop(); }
+
+void osxLogAttachThread() {
+  if (gLogFile != nullptr) ACE_LOG_MSG->msg_ostream(gLogFile, false);
+}

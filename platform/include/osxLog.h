@@ -22,6 +22,9 @@ unsigned int getLogLevel();
 void LogInit(int& argc, char** argv, bool aStartServer);
 // Ends the redirect service.
 void LogDeinit();
+// Gives a thread that was not started through the platform (std::thread, a signal thread) the
+// process log outputs: ACE keeps the -LogFile stream per thread.
+void osxLogAttachThread();
 void printUsage();
 
 // Port of the log-level server (12311 moved by ANALYZER_PORT_OFFSET unless set here before LogInit).

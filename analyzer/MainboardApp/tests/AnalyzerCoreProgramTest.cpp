@@ -74,6 +74,22 @@ TEST_F(AnalyzerCoreProgram, StartsServicesInOrderAndEndsOnSigterm) {
   EXPECT_NE(std::string::npos, child.err().find("Caught signal 15\n"));
 }
 
+// The terminate work runs on a thread of its own; its lines must reach the -LogFile file too.
+TEST_F(AnalyzerCoreProgram, SignalLinesReachTheLogFile) {
+  const std::string logFile = root.path("/var/halvex/AnalyzerCore.log");
+  ChildProcess child(program({"-NoWatchDog", "-LogFile", logFile}));
+  ASSERT_TRUE(child.running());
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (testsupport::readFile(logFile).find("Started reactor task") == std::string::npos) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline) << testsupport::readFile(logFile);
+    std::this_thread::sleep_for(20ms);
+  }
+  child.signal(SIGTERM);
+  ASSERT_TRUE(child.wait(10s));
+  EXPECT_NE(std::string::npos, testsupport::readFile(logFile).find("Caught signal 15\n"))
+      << testsupport::readFile(logFile);
+}
+
 struct ProtocolCase {
   const char* name;
   std::string settings;
