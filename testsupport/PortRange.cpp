@@ -1,6 +1,8 @@
 #include "PortRange.h"
 
 #include <arpa/inet.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,12 +36,28 @@ bool tcpFree(int port) {
 
 }  // namespace
 
+// Holds an exclusive lock on a per-offset file, so two test processes never take one range even
+// when both see its ports free at the same moment. -1 when another process holds it.
+static int reserve(int offset) {
+  const std::string name = "/tmp/analyzer-port-range-" + std::to_string(offset) + ".lock";
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
 PortRange::PortRange() {
-  // Offsets are spread by the process id and a random draw so that parallel test processes rarely meet.
   std::mt19937 rng(static_cast<unsigned>(getpid()) * 2654435761u ^ std::random_device{}());
-  std::uniform_int_distribution<int> pick(1100, 5200);
-  for (int attempt = 0; attempt < 200; ++attempt) {
-    int candidate = pick(rng) * 10;  // 11000..52000: keeps 12311+offset below 65535
+  // 1000..20400 keeps every moved port (39+offset .. 12311+offset) between 1039 and 32711: above the
+  // privileged ports and below the ephemeral range that outgoing connections and port 0 draw from.
+  std::uniform_int_distribution<int> pick(100, 2040);
+  for (int attempt = 0; attempt < 400; ++attempt) {
+    int candidate = pick(rng) * 10;
+    const int lock = reserve(candidate);
+    if (lock < 0) continue;
     bool allFree = true;
     for (int p : kFixedPorts) {
       if (!tcpFree(p + candidate)) {
@@ -47,16 +65,22 @@ PortRange::PortRange() {
         break;
       }
     }
-    if (allFree) {
-      offset_ = candidate;
-      setenv("ANALYZER_PORT_OFFSET", std::to_string(offset_).c_str(), 1);
-      return;
+    if (!allFree) {
+      ::close(lock);
+      continue;
     }
+    lockFd_ = lock;
+    offset_ = candidate;
+    setenv("ANALYZER_PORT_OFFSET", std::to_string(offset_).c_str(), 1);
+    return;
   }
   throw std::runtime_error("no free port range");
 }
 
-PortRange::~PortRange() { unsetenv("ANALYZER_PORT_OFFSET"); }
+PortRange::~PortRange() {
+  unsetenv("ANALYZER_PORT_OFFSET");
+  if (lockFd_ >= 0) ::close(lockFd_);
+}
 
 int freeTcpPort() {
   int fd = socket(AF_INET, SOCK_STREAM, 0);

@@ -15,6 +15,7 @@ class PortRange {
 
  private:
   int offset_ = 0;
+  int lockFd_ = -1;
 };
 
 // A TCP port on 127.0.0.1 that was free a moment ago (for tests that open their own listeners).

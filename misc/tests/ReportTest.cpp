@@ -30,6 +30,12 @@ TEST(ReportTest, RowWithoutFormat) {
                               valueCell("") + valueCell("") + "</tr>\n");
 }
 
+TEST(ReportTest, RowWithFormat) {
+  const ReportItem lItem("Base pressure", FlexVar(14.696), "[psia]", "%7.2f", text(""), text(""));
+  EXPECT_EQ(rowOf(lItem), "<tr><td>Base pressure</td><td align=\"left\" >[psia]</td>" + valueCell("  14.70") +
+                              valueCell("") + valueCell("") + "</tr>\n");
+}
+
 TEST(ReportTest, ValueCellsByKind) {
   struct Case {
     const char* what;
