@@ -1,8 +1,13 @@
 # Helpers shared by every directory's CMakeLists.txt.
 
-# analyzer_add_subdirectories(dir ...): add each listed directory that has a CMakeLists.txt.
+# analyzer_add_subdirectories(dir ...): add each listed directory that has a CMakeLists.txt;
+# `tests` and `bench` folders only when tests and benchmarks are built.
 macro(analyzer_add_subdirectories)
   foreach(_dir ${ARGN})
+    get_filename_component(_leaf ${_dir} NAME)
+    if((_leaf STREQUAL "tests" AND NOT ANALYZER_TESTS) OR (_leaf STREQUAL "bench" AND NOT ANALYZER_BENCH))
+      continue()
+    endif()
     if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${_dir}/CMakeLists.txt)
       add_subdirectory(${_dir})
     endif()
