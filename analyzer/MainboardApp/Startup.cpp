@@ -3,6 +3,7 @@
 #include "AnalyzerCore.h"
 
 #include "CommandLine.h"
+#include "PMechControl.h"
 #include "ShutdownHooks.h"
 #include "SignalHandling.h"
 
@@ -258,6 +259,9 @@ void analyzercore(int argc, char** argv) {
   }
   applyOptions(options);
 
+  setPendingCommitWaiter([](std::chrono::milliseconds timeout) {
+    return pmech::waitWriterIdle(static_cast<unsigned long>(timeout.count()));
+  });
   installRestartPreparation();
   installSignalHandlers();
   LogInit(argc, argv, true);

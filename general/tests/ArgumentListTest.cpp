@@ -7,7 +7,7 @@
 #include "ArgumentList.h"
 #include "Blob.h"
 #include "General_Registration.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "StreamTestUtil.h"
 
 namespace {
@@ -69,7 +69,7 @@ TEST_F(ArgumentListTest, MismatchedRepliesAreConsumedAndChangeNothing) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.fixtureName);
-    LogCapture lLog;
+    testsupport::ThreadLogCapture lLog;
     auto lList = exampleList();
     const Bytes lReply = fixture(c.fixtureName);
     EXPECT_EQ(readBytes(lReply, [&](const Serializer& s) { lList->deserializeReply(s); }), static_cast<long>(lReply.size()));
@@ -80,7 +80,7 @@ TEST_F(ArgumentListTest, MismatchedRepliesAreConsumedAndChangeNothing) {
 }
 
 TEST_F(ArgumentListTest, WrongCountDumpsTheList) {
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   auto lList = exampleList();
   readBytes(fixture("arglist_reply_three.bin"), [&](const Serializer& s) { lList->deserializeReply(s); });
   EXPECT_TRUE(lLog.contains("InArgument 'a'\n")) << lLog.text();
@@ -88,7 +88,7 @@ TEST_F(ArgumentListTest, WrongCountDumpsTheList) {
 }
 
 TEST_F(ArgumentListTest, UnknownReplyTypeConsumesNothingForThatEntry) {
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   ArgumentList lList;
   lList.addArgument(new OutArgument("x", FlexVar(1L)));
   // count 1, type "Nope", then a FlexVar that stays unread
@@ -108,7 +108,7 @@ TEST_F(ArgumentListTest, ElementOfAnotherClassIsDiscardedAndTheRestRead) {
     InArgument lA("a", FlexVar(5L));
     s.serialize(static_cast<const RemoteObject*>(&lA));
   });
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   ArgumentList lRead;
   EXPECT_EQ(readBytes(lBytes, [&](const Serializer& s) { lRead.deserialize(s); }), static_cast<long>(lBytes.size()));
   ASSERT_EQ(lRead.getCount(), 1);
@@ -124,7 +124,7 @@ TEST_F(ArgumentListTest, UnknownElementTypeIsSkippedAndReadingGoesOnFromItsBody)
     s.serialize(static_cast<const RemoteObject*>(&lA));
   });
   lBytes.insert(lBytes.end(), lArgument.begin(), lArgument.end());
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   ArgumentList lRead;
   EXPECT_EQ(readBytes(lBytes, [&](const Serializer& s) { lRead.deserialize(s); }), static_cast<long>(lBytes.size()));
   ASSERT_EQ(lRead.getCount(), 1);
@@ -152,7 +152,7 @@ TEST_F(ArgumentListTest, HostileCountsAndDeepNestingFailCleanly) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    LogCapture lLog;
+    testsupport::ThreadLogCapture lLog;
     ArgumentList lRead;
     readBytes(c.bytes, [&](const Serializer& s) { lRead.deserialize(s); });
     EXPECT_EQ(lRead.getCount(), 0);
@@ -161,7 +161,7 @@ TEST_F(ArgumentListTest, HostileCountsAndDeepNestingFailCleanly) {
 }
 
 TEST_F(ArgumentListTest, HostileReplyCountFailsCleanly) {
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   auto lList = exampleList();
   readBytes(fromHex("FFFFFF7F 00000000"), [&](const Serializer& s) { lList->deserializeReply(s); });
   EXPECT_TRUE(lLog.contains("count [2147483647] invalid")) << lLog.text();
@@ -255,7 +255,7 @@ TEST_F(ArgumentListTest, BlobValueIsAdoptedAndReleased) {
 }
 
 TEST_F(ArgumentListTest, DumpWithValues) {
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   exampleList()->dump(true);
   EXPECT_TRUE(lLog.contains("InArgument 'a' type[8] [5]\n")) << lLog.text();
   EXPECT_TRUE(lLog.contains("OutArgument 'b' type[11] [0.000000]\n")) << lLog.text();

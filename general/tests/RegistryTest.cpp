@@ -10,7 +10,7 @@
 #include "CloneFactory.h"
 #include "CustomData.h"
 #include "IdentifiableRemoteObject.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "ObjectMap.h"
 #include "StreamTestUtil.h"
 
@@ -184,7 +184,7 @@ TEST_F(IdentifiableTest, ReadingMovesTheObjectToTheIdentifierRead) {
 TEST_F(IdentifiableTest, ReadObjectCannotTakeOverALiveIdentifier) {
   Tracked lLive(1);
   const ObjectID lID = lLive.getObjectID();
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   RemoteObject* lRead = nullptr;
   readBytes(bytesOf(lLive), [&](const Serializer& s) { s.deserialize(lRead); });
   ASSERT_NE(lRead, nullptr);
@@ -250,7 +250,7 @@ TEST_F(IdentifiableTest, RecreatedIdentifierIsRegisteredAndRecorded) {
 }
 
 TEST_F(IdentifiableTest, ExplicitUnregisterResults) {
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   EXPECT_EQ(objects().registerObject(nullptr), -1);
   EXPECT_TRUE(lLog.contains("ObjectMap::registerObject: Null pointer for aObjectID, not registered!"));
   EXPECT_EQ(objects().unregisterObject(nullptr), -1);

@@ -9,7 +9,7 @@
 #include "ExecuteCommandData.h"
 #include "Executer.h"
 #include "General_Registration.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "StreamTestUtil.h"
 
 namespace {
@@ -113,7 +113,7 @@ TEST_F(RemoteCommandTest, ReplyFlagAndListDisagree) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    LogCapture lLog;
+    testsupport::ThreadLogCapture lLog;
     ExecuteCommandData lSender("Ping", c.senderHasList ? exampleList() : nullptr);
     const Bytes lReply = fromHex(c.reply);
     EXPECT_EQ(readBytes(lReply, [&](const Serializer& s) { lSender.deserializeReply(s); }), static_cast<long>(lReply.size()));
@@ -131,7 +131,7 @@ TEST_F(RemoteCommandTest, CommandReplyPutsTheReturnFirst) {
   lExecuted.setReturn(7);
   EXPECT_EQ(hex(writeBytes([&](Serializer& s) { lExecuted.serializeReply(s); })).substr(0, 10), "0700000001");
 
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   AddCommand lSender;
   lSender.initArgumentList();
   readBytes(fromHex("07000000 00"), [&](const Serializer& s) { lSender.deserializeReply(s); });
@@ -157,7 +157,7 @@ TEST_F(RemoteCommandTest, CommandReplyMatchesTheFixtureAndUpdatesTheSender) {
 }
 
 TEST_F(RemoteCommandTest, CommandWithoutListConsumesAListReply) {
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   AddCommand lSender;
   std::unique_ptr<ArgumentList> lTaken(lSender.releaseArgumentList());
   // a reply for a list, followed by a long that must still be in step
@@ -231,7 +231,7 @@ TEST_F(RemoteCommandTest, FreshCommandAndDataDefaults) {
 }
 
 TEST_F(RemoteCommandTest, NullListIsRefusedWithAMessage) {
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   ExecuteCommandData lData("Ping", exampleList());
   lData.setArgumentList(nullptr);
   EXPECT_EQ(lData.getNrOfArguments(), 2);
@@ -296,7 +296,7 @@ TEST_F(RemoteCommandTest, ExecuterCarriesTheCommandAndReturnsItsList) {
 TEST_F(RemoteCommandTest, ExecuterRunsACommandWithoutListAndSaysSo) {
   AddCommand lCommand;
   std::unique_ptr<ArgumentList> lTaken(lCommand.releaseArgumentList());
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   LoopbackExecuter lExecuter;
   EXPECT_EQ(lExecuter.execute(lCommand, nullptr), 42);
   EXPECT_FALSE(lExecuter.mSawList);

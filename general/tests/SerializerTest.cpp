@@ -11,7 +11,7 @@
 #include "CustomData.h"
 #include "FlexVar.h"
 #include "General_Registration.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "ObjectID.h"
 #include "StreamTestUtil.h"
 
@@ -236,7 +236,7 @@ TEST_F(SerializerObjects, PresenceFlagTwoReadsLikeOne) {
 }
 
 TEST_F(SerializerObjects, UnknownTypeReadsAsNullAndStopsAtTheBody) {
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   RemoteObject* lRead = reinterpret_cast<RemoteObject*>(&lLog);  // must be overwritten
   // presence 1, "NoSuchType" (10 characters), then a body long 42
   const Bytes lBytes = fromHex("01000000 0A000000 4E6F5375636854797065 2A000000");
@@ -252,7 +252,7 @@ TEST_F(SerializerObjects, VeryLongUnknownTypeNameIsLoggedWithoutHarm) {
     s.serialize(1L);
     s.serialize(ACE_CString(lName.c_str()));
   });
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   RemoteObject* lRead = nullptr;
   EXPECT_EQ(readBytes(lBytes, [&](const Serializer& s) { s.deserialize(lRead); }), static_cast<long>(lBytes.size()));
   EXPECT_EQ(lRead, nullptr);
@@ -268,7 +268,7 @@ TEST(SerializerFailures, FlexVarNoneLeavesTheTargetValue) {
 }
 
 TEST(SerializerFailures, ShortReadKeepsTargetAndPositionAndLaterShortReadsWork) {
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   unsigned char lBytes[] = {1, 2, 3};
   OutStream lStream(true, lBytes, 3);
   Serializer lSer(&lStream, 0);
@@ -284,7 +284,7 @@ TEST(SerializerFailures, ShortReadKeepsTargetAndPositionAndLaterShortReadsWork) 
 }
 
 TEST(SerializerFailures, WrongDirectionIsLoggedAndChangesNothing) {
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   InStream lIn;
   Serializer lWriter(&lIn, 0);
   long lValue = 5;
@@ -321,7 +321,7 @@ TEST(SerializerFailures, HostileLengthsFailCleanlyAndLeaveTheValue) {
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
-    LogCapture lLog;
+    testsupport::ThreadLogCapture lLog;
     FlexVar lValue(ACE_CString("kept"));
     readBytes(fromHex(c.bytes), [&](const Serializer& s) { s.deserialize(lValue); });
     expectSameValue(FlexVar(ACE_CString("kept")), lValue);

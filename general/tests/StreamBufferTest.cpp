@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "InStream.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "OutStream.h"
 
 namespace {
@@ -60,7 +60,7 @@ TEST(InStreamGrowth, ReleasedBufferBelongsToTheCaller) {
 }
 
 TEST(InStreamGrowth, NegativeCountIsRefused) {
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   InStream lStream;
   const char lByte = 1;
   EXPECT_EQ(lStream.addData(&lByte, -1), -1);
@@ -92,7 +92,7 @@ TEST(OutStreamForms, CopyAdoptAndInPlace) {
 }
 
 TEST(OutStreamForms, ReadsBeyondTheEndOrNegativeAreRefused) {
-  LogCapture lLog;
+  testsupport::ThreadLogCapture lLog;
   unsigned char lBytes[4] = {1, 2, 3, 4};
   unsigned char lOut[8] = {};
   OutStream lStream(true, lBytes, 4);

@@ -7,7 +7,7 @@
 #include "CloneFactory.h"
 #include "ColumnDescriptions.h"
 #include "ComponentTable.h"
-#include "LogLines.h"
+#include "CapturedLog.h"
 #include "StreamBytes.h"
 
 namespace {
@@ -144,7 +144,7 @@ TEST(ComponentTableTest, CountBeyondTheStreamIsRefused) {
   appendInt32(lBytes, 1000000000);
   appendInt32(lBytes, 0);
   CompTablePEKR lTable;
-  LogLines lLog;
+  testsupport::ThreadLogCapture lLog;
   readBody(lTable, lBytes);
   EXPECT_EQ(lTable.getNrOfComponents(), 0);
   EXPECT_EQ(lTable.getCount(), 0);
@@ -163,7 +163,7 @@ TEST(ComponentTableTest, TruncatedComponentIsDropped) {
   Bytes lBytes = bodyOf(lSource);
   lBytes.resize(lBytes.size() - 3);
   CompTablePEKR lTable;
-  LogLines lLog;
+  testsupport::ThreadLogCapture lLog;
   readBody(lTable, lBytes);
   ASSERT_EQ(lTable.getNrOfComponents(), 1);
   EXPECT_STREQ(lTable.getComponent(0)->getName().c_str(), "A");

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "CloneFactory.h"
-#include "LogLines.h"
+#include "CapturedLog.h"
 #include "Report.h"
 #include "SiteInfoTag.h"
 #include "StreamBytes.h"
@@ -158,7 +158,7 @@ TEST(ReportTest, BadCountsAndShortStreams) {
   appendInt32(lHuge, 5000);
   appendInt32(lHuge, 0);
   Report lReport;
-  LogLines lLog;
+  testsupport::ThreadLogCapture lLog;
   readBody(lReport, lHuge);
   EXPECT_EQ(lReport.getNrOfReportItems(), 0);
   EXPECT_FALSE(lLog.empty());

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "FileStream.h"
-#include "LogLines.h"
+#include "CapturedLog.h"
 
 namespace {
 
@@ -23,7 +23,7 @@ TEST(FileStreamTest, ReadAndMoveStayInsideTheBuffer) {
   EXPECT_TRUE(lStream.isBOB());
   ASSERT_EQ(lStream.movePointer(8), 0);
 
-  LogLines lLog;
+  testsupport::ThreadLogCapture lLog;
   ACE_Byte lOut[3] = {0xAA, 0xAA, 0xAA};
   EXPECT_EQ(lStream.read(lOut, 3), -1);
   EXPECT_EQ(lOut[0], 0xAA);

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "LogLines.h"
+#include "CapturedLog.h"
 #include "PolynomialSolver.h"
 
 namespace {
@@ -115,7 +115,7 @@ TEST(PolynomialSolverTest, NearlyDoubleRootsStayFinite) {
 TEST(PolynomialSolverTest, DumpLogsEachRoot) {
   ACE_Unbounded_Set<ComplexNumber> lSet;
   PolynomialSolver::calcX_i(lSet, 0, 1, 0, 1);
-  LogLines lLog;
+  testsupport::ThreadLogCapture lLog;
   PolynomialSolver::dumpSolution(lSet);
   EXPECT_TRUE(lLog.contains("PolynomialSolver::dumpSolution: Solution [0] Real[-0.000000] Imaginary[1.000000] "));
   EXPECT_TRUE(lLog.contains("PolynomialSolver::dumpSolution: Solution [1] Real[-0.000000] Imaginary[-1.000000] "));

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "LogLines.h"
+#include "CapturedLog.h"
 #include "TextTools.h"
 
 namespace {
@@ -30,7 +30,7 @@ TEST(TextToolsTest, SprintfCutsLongTextAndLogs) {
   };
   for (const Case& c : kCases) {
     const std::string lText(c.length, 'x');
-    LogLines lLog;
+    testsupport::ThreadLogCapture lLog;
     const ACE_CString lResult = General::sprintf("%s", lText.c_str());
     EXPECT_EQ(lResult.length(), c.kept) << c.length;
     EXPECT_EQ(std::string(lResult.c_str()), lText.substr(0, c.kept));
@@ -44,7 +44,7 @@ TEST(TextToolsTest, SprintfCutsLongTextAndLogs) {
 
 TEST(TextToolsTest, WideSprintfOverflowIsLoggedAs2049) {
   const std::wstring lText(3000, L'w');
-  LogLines lLog;
+  testsupport::ThreadLogCapture lLog;
   const ACE_WString lResult = General::sprintf(L"%ls", lText.c_str());
   EXPECT_LT(lResult.length(), 2048u);
   EXPECT_TRUE(lLog.contains("(lResult[2049]")) << lLog.text();
@@ -146,7 +146,7 @@ TEST(TextToolsTest, ParseLineItems) {
   for (const Case& c : kCases) {
     ACE_Array<ACE_CString> lArray(c.arraySize);
     for (size_t i = 0; i < c.arraySize; ++i) lArray[i] = "keep";
-    LogLines lLog;
+    testsupport::ThreadLogCapture lLog;
     EXPECT_EQ(General::parseLineItems(ACE_CString(c.line), ";", lArray), c.expected) << c.line;
     for (size_t i = 0; i < c.arraySize; ++i) {
       EXPECT_STREQ(lArray[i].c_str(), c.items[i].c_str()) << c.line << " item " << i;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "LogLines.h"
+#include "CapturedLog.h"
 #include "TempRoot.h"
 #include "UnicodeFile.h"
 
@@ -122,7 +122,7 @@ TEST_F(UnicodeFileTest, ZeroCharacterEndsWithError) {
 TEST_F(UnicodeFileTest, TruncatedCharacterIsAReadError) {
   UnicodeFile lFile;
   ASSERT_EQ(lFile.read(ACE_CString(put("odd.txt", std::string("\xFF\xFE" "A\0\n\0\r\0B", 9)).c_str())), 0);
-  LogLines lLog;
+  testsupport::ThreadLogCapture lLog;
   ACE_WString lLine;
   EXPECT_EQ(lFile.getLine(lLine), 0);
   EXPECT_EQ(std::wstring(lLine.c_str()), L"A");
@@ -179,7 +179,7 @@ TEST_F(UnicodeFileTest, RefusalsAreLoggedAndLeaveNoFile) {
   const std::string lPath = path("refused.txt");
   {
     UnicodeFile lFile;
-    LogLines lLog;
+    testsupport::ThreadLogCapture lLog;
     EXPECT_EQ(lFile.addLine(wide(L"x")), -1);
     EXPECT_TRUE(lLog.contains("UnicodeFile::addLine: File is not initialized for using UTF 32 Big Endian!"));
     EXPECT_EQ(lFile.write(ACE_CString(lPath.c_str()), UnicodeFile::eASCII), -1);
@@ -189,7 +189,7 @@ TEST_F(UnicodeFileTest, RefusalsAreLoggedAndLeaveNoFile) {
     UnicodeFile lFile;
     lFile.initForWrite();
     lFile.addLine(wide(L"x"));
-    LogLines lLog;
+    testsupport::ThreadLogCapture lLog;
     EXPECT_EQ(lFile.write(ACE_CString(lPath.c_str()), static_cast<UnicodeFile::UnicodeFileEncoding>(7)), -1);
     EXPECT_TRUE(lLog.contains("UnicodeFile::write: conversion to encoding[7] not supported!"));
     EXPECT_TRUE(lLog.contains("UnicodeFile::write: No data to write to file!"));
@@ -197,7 +197,7 @@ TEST_F(UnicodeFileTest, RefusalsAreLoggedAndLeaveNoFile) {
   {
     UnicodeFile lFile;
     lFile.initForWrite();
-    LogLines lLog;
+    testsupport::ThreadLogCapture lLog;
     EXPECT_EQ(lFile.write(ACE_CString(lPath.c_str()), UnicodeFile::eASCII), -1);
     EXPECT_TRUE(lLog.contains("UnicodeFile::write: No data to write to file!"));
   }
@@ -206,7 +206,7 @@ TEST_F(UnicodeFileTest, RefusalsAreLoggedAndLeaveNoFile) {
     UnicodeFile lFile;
     ASSERT_EQ(lFile.read(ACE_CString(put("be32.txt", std::string("\0\0\xFE\xFF\0\0\0A", 8)).c_str())), 0);
     EXPECT_EQ(lFile.getFileEncoding(), UnicodeFile::eUTF32_LitleEndian);
-    LogLines lLog;
+    testsupport::ThreadLogCapture lLog;
     EXPECT_EQ(lFile.write(ACE_CString(lPath.c_str()), UnicodeFile::eUTF16_BigEndian), -1);
     EXPECT_TRUE(lLog.contains("UnicodeFile::write: internal data not in UTF32 Big Endian format!"));
   }

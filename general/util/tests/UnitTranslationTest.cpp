@@ -4,7 +4,7 @@
 #include <string>
 
 #include "FlexVar.h"
-#include "LogLines.h"
+#include "CapturedLog.h"
 #include "UnitTranslation.h"
 
 namespace {
@@ -74,7 +74,7 @@ TEST(UnitTranslationTest, OneBarIsPublishedPsiValue) {
 
 // Every pair of units of one known group converts there and back to the start value.
 TEST(UnitTranslationTest, EveryPairOfAGroupRoundTrips) {
-  LogLines lLog;
+  testsupport::ThreadLogCapture lLog;
   int lPairs = 0;
   for (int from = 0; from <= 77; ++from) {
     for (int to = 0; to <= 77; ++to) {
@@ -94,20 +94,20 @@ TEST(UnitTranslationTest, EveryPairOfAGroupRoundTrips) {
 
 TEST(UnitTranslationTest, DifferentGroupsReturnTheValueUnchanged) {
   {
-    LogLines lLog;
+    testsupport::ThreadLogCapture lLog;
     EXPECT_EQ(U::translateFromToValue(25.0, U::eTemperature_Celsius, U::ePressure_Bar), 25.0);
     EXPECT_TRUE(lLog.contains("UnitTranslation::translateFromToValue: From GroupType[2] and To GroupType[10] do not "
                               "belong to the same group: FromType = 2, ToType = 35"))
         << lLog.text();
   }
   {
-    LogLines lLog;
+    testsupport::ThreadLogCapture lLog;
     EXPECT_EQ(U::translateFromToValue(25.0, U::ePressure_Pa, U::ePressure_Bar), 25.0);
     EXPECT_EQ(U::translateFromToValue(25.0, static_cast<U::Type>(200), U::eVoltage_V), 25.0);
     EXPECT_TRUE(lLog.empty()) << lLog.text();
   }
   {
-    LogLines lLog;
+    testsupport::ThreadLogCapture lLog;
     // A rate and its unit are different groups.
     EXPECT_EQ(U::translateFromToValue(5.0, U::eVoltageRate_VMin, U::eVoltage_V), 5.0);
     EXPECT_TRUE(lLog.contains("do not belong to the same group"));
@@ -249,7 +249,7 @@ TEST(UnitTranslationTest, CorrespondingUnitOfARate) {
   for (const Case& c : kCases) {
     EXPECT_EQ(U::getCorrespondingUnit(c.rate), c.unit) << c.rate;
   }
-  LogLines lLog;
+  testsupport::ThreadLogCapture lLog;
   EXPECT_EQ(U::getCorrespondingUnit(U::eVoltageRate_VMin), U::eUnknown);
   EXPECT_TRUE(lLog.contains("UnitTranslation::getCorrespondingUnit: Group[5] of RateUnit[14: V/min] not supported."));
 }
@@ -278,7 +278,7 @@ TEST(UnitTranslationTest, CorrespondingRateUnitTakesTheTimeBase) {
        "UnitTranslation::getCorrespondingPressureRateUnit: Own Original RateUnit[5: \xB0" "C/min] unknown!"},
   };
   for (const Case& c : kCases) {
-    LogLines lLog;
+    testsupport::ThreadLogCapture lLog;
     EXPECT_EQ(U::getCorrespondingRateUnit(c.unit, c.orgRate), c.expected) << c.unit << "/" << c.orgRate;
     if (c.log == nullptr) {
       EXPECT_TRUE(lLog.empty()) << lLog.text();
@@ -289,7 +289,7 @@ TEST(UnitTranslationTest, CorrespondingRateUnitTakesTheTimeBase) {
 }
 
 TEST(UnitTranslationTest, LookupsRefuseUnitsTheyDoNotServe) {
-  LogLines lLog;
+  testsupport::ThreadLogCapture lLog;
   EXPECT_EQ(U::getCorrespondingTemperatureRateUnit(U::ePressure_Bar, U::eTemperatureRate_CelsiusMin), U::eUnknown);
   EXPECT_TRUE(lLog.contains("UnitTranslation::getCorrespondingTemperatureRateUnit: Unknown Unit[35: bar]"));
   EXPECT_EQ(U::getCorrespondingPressureRateUnit(U::eVoltage_V, U::ePressureRate_BarMin), U::eUnknown);
@@ -298,7 +298,7 @@ TEST(UnitTranslationTest, LookupsRefuseUnitsTheyDoNotServe) {
 }
 
 TEST(UnitTranslationTest, FamilyConversionsRefuseOtherUnits) {
-  LogLines lLog;
+  testsupport::ThreadLogCapture lLog;
   EXPECT_EQ(ConvertToPascal(7.0, U::eVoltage_V), 7.0);
   EXPECT_TRUE(lLog.contains("ConvertToPascal()::Unknown type to convert from!"));
   EXPECT_EQ(ConvertToPressure(7.0, U::eVoltage_V), 7.0);

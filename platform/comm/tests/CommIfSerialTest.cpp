@@ -226,7 +226,7 @@ TEST(CommIfSerial, ParityTextPerValue) {
 TEST(CommIfSerial, Rs485ModesOnAPlainLineLogAndStillCarryData) {
   PtyPair pty;
   ASSERT_TRUE(pty.ok());
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   for (unsigned char type : {ComportType_RS485_2WIRE, ComportType_RS485_4WIRE}) {
     commIfDevParams_t p = serialParams(pty.path());
     p.u.serialParams.PortType = type;

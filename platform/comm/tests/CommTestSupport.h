@@ -1,5 +1,6 @@
 #pragma once
-// Small helpers of the comm tests: log capture, a running reactor, polling, elapsed time, ptys.
+// Small helpers of the comm tests: a running reactor, polling, elapsed time, ptys.
+#include "CapturedLog.h"
 #include "osxNet.h"
 
 #include <ace/Log_Msg.h>
@@ -19,48 +20,6 @@
 #include <thread>
 #include <unistd.h>
 #include <vector>
-
-// Every line the process log writes while the object lives (all threads).
-class LogCapture : public ACE_Log_Msg_Backend {
- public:
-  LogCapture() {
-    previous_ = ACE_Log_Msg::msg_backend(this);
-    ACE_LOG_MSG->set_flags(ACE_Log_Msg::CUSTOM);
-  }
-  ~LogCapture() override {
-    ACE_LOG_MSG->clr_flags(ACE_Log_Msg::CUSTOM);
-    ACE_Log_Msg::msg_backend(previous_);
-  }
-  LogCapture(const LogCapture&) = delete;
-  LogCapture& operator=(const LogCapture&) = delete;
-
-  int open(const ACE_TCHAR*) override { return 0; }
-  int reset() override { return 0; }
-  int close() override { return 0; }
-  ssize_t log(ACE_Log_Record& record) override {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lines_.emplace_back(record.msg_data());
-    return 0;
-  }
-  std::vector<std::string> lines() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return lines_;
-  }
-  std::size_t count(const std::string& text) const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return static_cast<std::size_t>(std::count_if(
-        lines_.begin(), lines_.end(), [&](const std::string& l) { return l.find(text) != std::string::npos; }));
-  }
-  void clear() {
-    std::lock_guard<std::mutex> lock(mutex_);
-    lines_.clear();
-  }
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<std::string> lines_;
-  ACE_Log_Msg_Backend* previous_ = nullptr;
-};
 
 // Runs the process-wide reactor loop in a thread of its own for the life of the object.
 class ReactorRunner {

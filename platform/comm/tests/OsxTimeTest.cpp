@@ -111,7 +111,7 @@ TEST(OsxTime, SetSystemTimeGoesThroughTheSeamAsLocalTime) {
 
 TEST(OsxTime, HardwareClockCommandsRunAsArgv) {
   testsupport::RecordingSystemActions actions;
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   EXPECT_EQ(osxSetHardwareTime(8, 30, 0, 1, 12, 2023), 0);
   EXPECT_EQ(osxSyncSystemTimeToHardwareClock(), 0);
   const std::vector<std::vector<std::string>> want = {

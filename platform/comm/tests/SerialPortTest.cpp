@@ -17,7 +17,7 @@ namespace {
 // A port over an ACE device without a handle: the fake driver answers every control call.
 osxComPort* makePort(FakeSerialDriver& driver) { return new osxComPort(new ACE_TTY_IO, &driver); }
 
-std::vector<std::string> dumpLines(const LogCapture& log) {
+std::vector<std::string> dumpLines(const testsupport::ProcessLogCapture& log) {
   std::vector<std::string> out;
   for (const auto& l : log.lines()) {
     if (l.find("dumpPortSettings") != std::string::npos) out.push_back(l);
@@ -56,7 +56,7 @@ TEST(SerialPortRs485, TwoWireInitWritesTheFlagsAndDumpsTheSettings) {
   driver.conf.flags = 0x80000014u;
   driver.conf.delay_rts_before_send = 5;
   driver.conf.delay_rts_after_send = 7;
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   std::unique_ptr<osxComPort> port(makePort(driver));
   EXPECT_EQ(port->init(ComportType_RS485_2WIRE), 0);
 
@@ -84,7 +84,7 @@ TEST(SerialPortRs485, FourWireKeepsTheDriversDelays) {
   driver.conf.flags = 0;
   driver.conf.delay_rts_before_send = 5;
   driver.conf.delay_rts_after_send = 7;
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   std::unique_ptr<osxComPort> port(makePort(driver));
   EXPECT_EQ(port->init(ComportType_RS485_4WIRE), 0);
   ASSERT_EQ(driver.written.size(), 1u);
@@ -104,7 +104,7 @@ TEST(SerialPortRs485, WithoutDriverSupportThePortStaysUsable) {
     FakeSerialDriver driver;
     driver.rs485Supported = c.rs485;
     driver.rejectSet = c.rejectSet;
-    LogCapture log;
+    testsupport::ProcessLogCapture log;
     std::unique_ptr<osxComPort> port(makePort(driver));
     EXPECT_EQ(port->init(ComportType_RS232), -1);
     EXPECT_EQ(log.count("osxComPort::init: fd["), 1u);
@@ -116,7 +116,7 @@ TEST(SerialPortRs485, WithoutDriverSupportThePortStaysUsable) {
 TEST(SerialPortRs485, UnknownTypeChangesNothing) {
   FakeSerialDriver driver;
   driver.conf.flags = 0x12u;
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   std::unique_ptr<osxComPort> port(makePort(driver));
   EXPECT_EQ(port->init(static_cast<ComportType>(7)), -1);
   EXPECT_TRUE(driver.written.empty());
@@ -127,7 +127,7 @@ TEST(SerialPortRs485, UnknownTypeChangesNothing) {
 TEST(SerialPortRs485, InitReportsAFailedCounterReadButStillAppliesTheMode) {
   FakeSerialDriver driver;
   driver.countersSupported = false;
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   std::unique_ptr<osxComPort> port(makePort(driver));
   EXPECT_EQ(port->init(ComportType_RS485_2WIRE), -1);
   EXPECT_EQ(driver.written.size(), 1u);
@@ -138,7 +138,7 @@ TEST(SerialPortRs485, RtsSteeredPortIsHalfDuplexWhileItLives) {
   FakeSerialDriver driver;
   driver.conf.flags = RS485_ENABLED | RS485_RTS_ON_SEND | RS485_RX_DURING_TX | RS485_TERMINATED;
   driver.conf.delay_rts_before_send = 3;
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   {
     osxComPortRTS_Ctrl port(new ACE_TTY_IO, 9600, &driver);
     ASSERT_EQ(driver.written.size(), 1u);
@@ -160,7 +160,7 @@ TEST(SerialPortRs485, RtsSteeredPortIsHalfDuplexWhileItLives) {
 
 TEST(SerialPortCounters, EachOverrunIsReportedOnceByTheNextRead) {
   FakeSerialDriver driver;
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   std::unique_ptr<osxComPort> port(makePort(driver));
   port->init(ComportType_RS232);
   log.clear();
@@ -184,7 +184,7 @@ TEST(SerialPortCounters, TransmitCounter) {
   std::unique_ptr<osxComPort> port(makePort(driver));
   EXPECT_EQ(port->getTx(), 1234);
   driver.countersSupported = false;
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   EXPECT_EQ(port->getTx(), 0);
   EXPECT_EQ(log.count("osxComPort::checkUART() ioctl failed \n"), 1u);
 }

@@ -6,7 +6,7 @@
 #include <unistd.h>
 
 #include "Elapsed.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "NameTable.h"
 #include "osxTask.h"
 
@@ -55,7 +55,7 @@ TEST(MutexTest, WaitForeverFlagAndInfiniteTimeoutWaitForTheRelease) {
 }
 
 TEST(MutexTest, NullHandlesAnswerWithCodeAndOneLine) {
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   EXPECT_EQ(osxAcquireMutex(nullptr, eOSX_WAIT_TIMEOUT, 10), static_cast<unsigned long>(OSX_ERR_MUTEX_HANDLE));
   EXPECT_EQ(log.lines().size(), 1u);
   EXPECT_EQ(log.count("osxAcquireMutex: lMutex == 0"), 1u);
@@ -115,7 +115,7 @@ TEST(SemaphoreTest, CountsReleasesAndInfiniteTimeoutWaits) {
 }
 
 TEST(SemaphoreTest, NullHandleGives20009AndWritesNothing) {
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   EXPECT_EQ(osxAcquireSemaphore(nullptr, eOSX_WAIT_TIMEOUT, 10), static_cast<unsigned long>(OSX_ERR_SEMAPHORE));
   EXPECT_EQ(osxReleaseSemaphore(nullptr), static_cast<unsigned long>(OSX_ERR_SEMAPHORE));
   EXPECT_TRUE(log.lines().empty());
@@ -156,7 +156,7 @@ TEST(CriticalSectionTest, EnteredTwiceNeedsTwoLeavesBeforeAnotherThreadEnters) {
 
 TEST(CriticalSectionTest, NullSectionIsLoggedAndNotLocked) {
   osxCriticalSection_t cs{};
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   osxEnterCriticalSection(&cs);
   osxLeaveCriticalSection(&cs);
   osxDeleteCriticalSection(&cs);

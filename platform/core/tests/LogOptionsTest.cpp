@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "PortRange.h"
 #include "TestClient.h"
 #include "TempRoot.h"
@@ -87,7 +87,7 @@ TEST(LogLevelDataTest, ReceivedTextBecomesTheLevelCappedToTheValidRange) {
       {"99999999999999999999999", OSX_LOG_LEVEL_MAX}, {"100", OSX_LOG_LEVEL_MAX},
   };
   ACE::debug(true);  // the confirmation line is written under the debug switch
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   for (const Case& c : cases) {
     setLogLevel(42);
     void* userData = nullptr;

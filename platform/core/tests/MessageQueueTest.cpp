@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "Elapsed.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "NameTable.h"
 #include "osxMessage.h"
 
@@ -137,7 +137,7 @@ TEST_F(MessageQueueTest, DeleteReleasesAWaitingReceiver) {
 }
 
 TEST_F(MessageQueueTest, NullHandles) {
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   char buf[4] = {'k', 'e', 'e', 'p'};
   unsigned long n = 5;
   EXPECT_EQ(osxMsgSend(nullptr, buf, 4, nullptr), 0u);

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "NameTable.h"
 
 namespace {
@@ -21,7 +21,7 @@ TEST_F(NameTableTest, ListsNamesSortedIgnoringCaseAtTheEndOfTheTable) {
   ASSERT_TRUE(osxNameTableRegister(fakeHandle(2), "Alpha"));
   ASSERT_TRUE(osxNameTableRegister(fakeHandle(3), "gamma"));
 
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   EXPECT_EQ(osxNameTableList(), 3);
   const std::vector<std::string> lines = log.lines();
   ASSERT_EQ(lines.size(), 4u);
@@ -39,7 +39,7 @@ TEST_F(NameTableTest, RefusesTheEntryAfterTheLastAndAcceptsAgainAfterUnregister)
   }
   EXPECT_EQ(osxNameTableCount(), OSX_NAME_TABLE_SIZE);
   {
-    LogCapture log;
+    testsupport::ProcessLogCapture log;
     EXPECT_FALSE(osxNameTableRegister(fakeHandle(999), "one-too-many"));
     EXPECT_EQ(log.count("Error: Cannot register one-too-many, the name table is full!"), 1u);
   }

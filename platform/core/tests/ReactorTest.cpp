@@ -17,7 +17,7 @@
 
 #include "ChildProcess.h"
 #include "Elapsed.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "PortRange.h"
 #include "ReactorRunner.h"
 #include "TcpPorts.h"
@@ -197,7 +197,7 @@ TEST_F(ReactorTest, EveryConnectionObjectIsDestroyedAfterAHundredConnections) {
 TEST_F(ReactorTest, RegisteringABusyPortFailsAndSaysSo) {
   start();
   StalledPeer busy;  // holds its port in listen state
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   EXPECT_EQ(osxRegisterPort(handle_, busy.port(), onConnect, nullptr, onData, onClose, nullptr), -1);
   EXPECT_EQ(handle_, nullptr);
   EXPECT_EQ(log.count("osxListenHandler::osxListenHandler: Unable to open the port"), 1u);
@@ -235,7 +235,7 @@ TEST_F(ReactorTest, UnregisterClosesThePortButNotItsConnections) {
   ASSERT_TRUE(client.send("pong"));
   EXPECT_EQ(client.recv(4), "pong");
 
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   EXPECT_EQ(osxUnregisterPort(handle_), -1);
   EXPECT_EQ(log.count("osxUnregisterPort: losxListenHandler == 0"), 1u);
 }
@@ -489,7 +489,7 @@ TEST(SocketTest, SendOnAResetConnectionFailsWithoutSigpipe) {
 }
 
 TEST(SocketTest, NullHandlesAreLoggedAndRefused) {
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   osxHANDLE none = nullptr;
   unsigned long n = 0, ip = 0;
   char buf[1];

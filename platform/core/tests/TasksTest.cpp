@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "Elapsed.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "NameTable.h"
 #include "osxTask.h"
 
@@ -59,7 +59,7 @@ TEST(TaskTest, EndOtherTaskWaitsForTheTaskToEndByItself) {
 }
 
 TEST(TaskTest, NullHandles) {
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   EXPECT_EQ(osxThreadWait(nullptr), -1);
   EXPECT_EQ(log.count("osxThreadWait: lThread == 0"), 1u);
   EXPECT_EQ(osxEndOtherTask(nullptr), 0u);

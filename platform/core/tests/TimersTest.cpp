@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "Elapsed.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "ReactorRunner.h"
 #include "osxTimer.h"
 
@@ -63,7 +63,7 @@ TEST(TimerTest, OneShotFiresOnceAndALaterCancelChangesNothing) {
   osxHANDLE timer = osxCreateTimer(countFire, &fired, 100, 0);
   ASSERT_TRUE(eventually([&] { return fired.count == 1; }, 2000));
   EXPECT_GE(t.ms(), 95);
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   osxCancelTimer(timer);
   osxSleep(250);
   EXPECT_EQ(fired.count, 1);
@@ -99,7 +99,7 @@ TEST(TimerTest, CancellingAFiredOneShotLeavesLaterTimersRunning) {
 TEST(TimerTest, OneShotMayDestroyItselfInItsCallback) {
   ReactorRunner runner;
   Fired fired;
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   fired.self = osxCreateTimer(destroyMyself, &fired, 20, 0);
   ASSERT_TRUE(eventually([&] { return fired.count == 1; }, 2000));
   ASSERT_TRUE(eventually([&] { return fired.self == nullptr; }, 2000));
@@ -122,7 +122,7 @@ TEST(TimerTest, TimerFiresOnlyOnceAThreadRunsTheReactor) {
 }
 
 TEST(TimerTest, NullHandlesWriteErrorLines) {
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   osxHANDLE none = nullptr;
   osxCancelTimer(none);
   osxDestroyTimer(none);
@@ -132,7 +132,7 @@ TEST(TimerTest, NullHandlesWriteErrorLines) {
 
 TEST(TimerTest, NullCallbackIsLoggedNotCalled) {
   ReactorRunner runner;
-  LogCapture log;
+  testsupport::ProcessLogCapture log;
   osxHANDLE timer = osxCreateTimer(nullptr, nullptr, 10, 0);
   EXPECT_TRUE(eventually([&] { return log.count("osxTimeoutHandler::handle_timeout: mFnc == 0") == 1; }, 2000));
   osxDestroyTimer(timer);

@@ -11,7 +11,7 @@
 
 #include "ChildProcess.h"
 #include "DynamicSysInfo.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "TempRoot.h"
 
 // Fresh instances and direct reads of the table, so each test starts from an empty table.
@@ -155,7 +155,7 @@ TEST(DynamicSysInfo, DumpWritesEveryEntry) {
   root.writeFile("/proc/loadavg", "0.50 0.18 0.12 1/80 11206\n");
   auto info = Access::create();
   info->refresh();
-  LogCapture log;
+  testsupport::ThreadLogCapture log;
   info->dump();
   EXPECT_TRUE(log.contains("Key:CPU_1_Min_Avg,Value:0.500000\n")) << log.text();
   EXPECT_TRUE(log.contains("Key:HighestPid,Value:11206\n")) << log.text();

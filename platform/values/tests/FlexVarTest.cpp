@@ -8,7 +8,7 @@
 #include <cwchar>
 
 #include "FlexVar.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "osxLog.h"
 
 namespace {
@@ -164,7 +164,7 @@ TEST(FlexVar, DirectGetterOfWrongKindGivesFallbackAndGatedMessage) {
   FlexVar v(7);
   {
     DebugLevel level(4, true);
-    LogCapture log;
+    testsupport::ThreadLogCapture log;
     EXPECT_EQ(v.getCString().length(), 0u);
     EXPECT_TRUE(log.contains(
         "FlexVar::getCString: It is only allowed to call this method if it is a CString, returning EmptyCString\n"))
@@ -172,19 +172,19 @@ TEST(FlexVar, DirectGetterOfWrongKindGivesFallbackAndGatedMessage) {
   }
   {
     DebugLevel level(3, true);  // the gate needs a level above 3
-    LogCapture log;
+    testsupport::ThreadLogCapture log;
     EXPECT_EQ(v.getDouble(), 0.0);
     EXPECT_EQ(log.text(), "");
   }
   {
     DebugLevel level(9, false);  // and the debug switch
-    LogCapture log;
+    testsupport::ThreadLogCapture log;
     EXPECT_FALSE(v.getBool());
     EXPECT_EQ(log.text(), "");
   }
   {
     DebugLevel level(4, true);
-    LogCapture log;
+    testsupport::ThreadLogCapture log;
     EXPECT_TRUE(v.getObjectID().isEmpty());
     EXPECT_EQ(v.getBlob().getSize(), 0);
     EXPECT_TRUE(log.contains("so do a check before you call this method!\nType = 6\n")) << log.text();
@@ -313,7 +313,7 @@ TEST(FlexVar, AdoptingNullIsRefusedAndLogged) {
   };
   for (const Case& c : cases) {
     FlexVar v(ACE_CString("kept"));
-    LogCapture log;
+    testsupport::ThreadLogCapture log;
     c.adopt(v);
     EXPECT_TRUE(log.contains(c.message)) << log.text();
     EXPECT_EQ(v.getType(), FlexVar::FlexVar_CString);
@@ -323,7 +323,7 @@ TEST(FlexVar, AdoptingNullIsRefusedAndLogged) {
 
 TEST(FlexVar, KindChangeIsTracedUnderTheGate) {
   DebugLevel level(4, true);
-  LogCapture log;
+  testsupport::ThreadLogCapture log;
   FlexVar v;
   v.setInt(1);
   v.setInt(2);  // same kind: silent
@@ -340,7 +340,7 @@ TEST(FlexVar, KindChangeIsTracedUnderTheGate) {
 }
 
 TEST(FlexVar, DumpWritesOneErrorLine) {
-  LogCapture log;
+  testsupport::ThreadLogCapture log;
   FlexVar(42).dump();
   EXPECT_EQ(log.text(), "FlexVar::dump: mType[FlexVar_Int] 42 \n");
 }

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "ObjectID.h"
 
 namespace {
@@ -158,7 +158,7 @@ TEST(ObjectIDMap, TranslateFailureIsLoggedWithSizeButNotForEmpty) {
   map.add(known, fromWords(2, 2, 2, 2));
   map.add(fromWords(5, 5, 5, 5), fromWords(6, 6, 6, 6));
   {
-    LogCapture log;
+    testsupport::ThreadLogCapture log;
     ObjectID x = unknown;
     map.translate(x);
     EXPECT_EQ(x, unknown);
@@ -166,7 +166,7 @@ TEST(ObjectIDMap, TranslateFailureIsLoggedWithSizeButNotForEmpty) {
         << log.text();
   }
   {
-    LogCapture log;
+    testsupport::ThreadLogCapture log;
     ObjectID empty;
     map.translate(empty);
     EXPECT_TRUE(empty.isEmpty());

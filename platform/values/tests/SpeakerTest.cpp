@@ -9,7 +9,7 @@
 #include <thread>
 #include <vector>
 
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "RecordingSystemActions.h"
 #include "Speaker.h"
 
@@ -122,7 +122,7 @@ TEST(Speaker, PermissionFailures) {
     recorder.refuseFirst = c.refuseFirst;
     recorder.refuseOn = c.refuseOn;
     SpeakerController speaker(1000, 1000, 0, 0, 0, 0);
-    LogCapture log;
+    testsupport::ThreadLogCapture log;
     EXPECT_EQ(speaker.handle_timeout(ACE_Time_Value::zero), -1);
     EXPECT_TRUE(log.contains(c.message)) << log.text();
     std::vector<std::string> access;
@@ -136,7 +136,7 @@ TEST(Speaker, WithoutPermissionNothingIsWritten) {
   RecordingSystemActions recorder;
   recorder.portAccessResult = -1;
   SpeakerController speaker(1000, 1000, 0, 0, 0, 0);
-  LogCapture log;
+  testsupport::ThreadLogCapture log;
   EXPECT_EQ(speaker.handle_timeout(ACE_Time_Value::zero), -1);
   EXPECT_EQ(recorder.actions(), std::vector<std::string>{"ioperm 0x61 32 on"});
   EXPECT_TRUE(log.contains("could not retrieve 0x61 I/O permissions")) << log.text();
@@ -157,7 +157,7 @@ TEST(Speaker, UnprogrammableFrequencyStaysSilentInsteadOfDividingByZero) {
 
 TEST(Speaker, StopWithoutStartIsSilentFailure) {
   SpeakerController speaker;
-  LogCapture log;
+  testsupport::ThreadLogCapture log;
   EXPECT_EQ(speaker.stop(), -1);
   EXPECT_EQ(log.text(), "");
 }
@@ -169,7 +169,7 @@ TEST(Speaker, RepeatsUntilStoppedAndStartTwiceKeepsOneTimer) {
   speaker.setDeltaT(20000);
   EXPECT_EQ(speaker.start(), 0);
   {
-    LogCapture log;
+    testsupport::ThreadLogCapture log;
     EXPECT_EQ(speaker.start(), 0);
     EXPECT_TRUE(log.contains("SpeakerController::start: Controller already started!\n")) << log.text();
   }
@@ -190,7 +190,7 @@ TEST(Speaker, SingleBeepCanBeStartedAgain) {
   const auto deadline = Clock::now() + std::chrono::seconds(5);
   while (speaker.stop() != -1 && Clock::now() < deadline) {
   }
-  LogCapture log;
+  testsupport::ThreadLogCapture log;
   EXPECT_EQ(speaker.start(), 0);
   EXPECT_EQ(log.text(), "");
   ASSERT_TRUE(waitForBeeps(recorder, 2));

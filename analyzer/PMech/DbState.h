@@ -1,0 +1,77 @@
+#pragma once
+// State shared by the database's source files: the images, their block statuses and the lock.
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+
+#include "PMech.h"
+
+namespace pmech {
+
+struct DbControl {
+  std::array<std::uint8_t, kImageSize> PDb{};
+  std::array<blockStat_t, kBlockCount> blkStat{};
+  std::atomic<int> fileHandle{-1};
+};
+
+// PDbase[0] primary (PDBASE.DAT), PDbase[1] secondary (SDBASE.DAT); PDBase_Persistence holds a slot's image.
+extern DbControl PDbase[2];
+extern DbControl PDBase_Persistence;
+
+// Guards the images, the block statuses and the slot names. Taken after the data lock, never before it.
+std::mutex& dbMutex();
+
+// ---- Block format ---------------------------------------------------------------------------------
+inline std::uint32_t getLe32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+inline void putLe32(std::uint8_t* p, std::uint32_t v) {
+  p[0] = static_cast<std::uint8_t>(v);
+  p[1] = static_cast<std::uint8_t>(v >> 8);
+  p[2] = static_cast<std::uint8_t>(v >> 16);
+  p[3] = static_cast<std::uint8_t>(v >> 24);
+}
+inline std::uint64_t getLe64(const std::uint8_t* p) {
+  return static_cast<std::uint64_t>(getLe32(p)) | static_cast<std::uint64_t>(getLe32(p + 4)) << 32;
+}
+inline void putLe64(std::uint8_t* p, std::uint64_t v) {
+  putLe32(p, static_cast<std::uint32_t>(v));
+  putLe32(p + 4, static_cast<std::uint32_t>(v >> 32));
+}
+
+constexpr int kChecksumOffset = 504;
+constexpr int kWriteCountOffset = 508;
+
+inline std::uint8_t* blockOf(DbControl& db, int block) { return db.PDb.data() + block * kBlockSize; }
+
+// Sum of the 504 data bytes, each unsigned.
+std::uint32_t blockChecksum(const std::uint8_t* block);
+inline bool blockValid(const std::uint8_t* block) {
+  return blockChecksum(block) == getLe32(block + kChecksumOffset);
+}
+// Stores the checksum; adds one to the write count when countWrite.
+void blockUpdate(std::uint8_t* block, bool countWrite = true);
+
+// ---- Write task (WriteTask.cpp) -------------------------------------------------------------------
+// Copies block blkNum of copy dbIndex into a free packet and queues it; 0 or the send status.
+// Waits in 20 ms steps while all packets are in flight.
+unsigned long queueBlock(int blkNum, int dbIndex);
+// Blocks whose last write failed or was discarded; each is reported once.
+bool takeRetry(int block);
+// Held by the write task while it writes one packet, and by whoever closes the files.
+std::mutex& fileMutex();
+void stopWriteTask();
+bool writeTaskRunning();
+
+// ---- Store (BlockStore.cpp), with dbMutex held ----------------------------------------------------
+// Update (checksum, write count + 1) and queue a primary block; status up to date when queued.
+unsigned long commitBlockLocked(int block);
+void foldRetriesLocked();
+int commitLocked();
+// Slot names back to their start values (SolutionSlots.cpp).
+void resetSolutionNamesLocked();
+
+}  // namespace pmech
