@@ -1,19 +1,10 @@
 #pragma once
 // The lines under a peak evaluated at any time: the straight chord and the exponential skim curve
 // y(t) = A * e^(B * t) + t0, with the coefficients that make the curve pass through a line's two ends.
+#include "Integrator.h"  // Integr_ComputeBaselineExponentialCoefficients and Integr_ComputeBaselineExponentialValue
 #include "IntegratorRecords.h"
 
 class TCandidateBaseLine;
-
-extern "C" {
-
-// Coefficients of the exponential through (start_time, start_value) and (end_time, end_value); its
-// asymptote t0 lies a quarter below the lower end. When no curve fits, A and B are 0 (the constant t0).
-void Integr_ComputeBaselineExponentialCoefficients(INT_FLOAT start_time, INT_FLOAT end_time, INT_FLOAT start_value,
-                                                   INT_FLOAT end_value, INT_FLOAT& A, INT_FLOAT& B, INT_FLOAT& t0);
-INT_FLOAT Integr_ComputeBaselineExponentialValue(INT_FLOAT t, INT_FLOAT A, INT_FLOAT B, INT_FLOAT t0);
-
-}  // extern "C"
 
 // The exponential coefficients for a baseline's start and end.
 void GetExponentialCoefficients(const TCandidateBaseLine& line, INT_FLOAT& A, INT_FLOAT& B, INT_FLOAT& t0);

@@ -2,6 +2,7 @@
 // the default treatment of their lines.
 #include "IndexRounding.h"
 #include "InternalIntegrator.h"
+#include "Skimming.h"
 
 #include <algorithm>
 #include <memory>
@@ -57,7 +58,7 @@ TEventAndPeaks* TInternalIntegrator::AssociateEventsAndPeaks(int32_t idxEvent,
   return assoc;
 }
 
-void TInternalIntegrator::ProcessEventAndPeaks(TEventAndPeaks* assoc, const TTimeAndValue&) {
+void TInternalIntegrator::ProcessEventAndPeaks(TEventAndPeaks* assoc, const TTimeAndValue& SkimRatios) {
   switch (assoc->pFEvent->Code()) {
     case IEV_HORIZONTAL_BASELINE:
       ProcessHorizontalBaseLine(assoc, true, false);
@@ -77,8 +78,24 @@ void TInternalIntegrator::ProcessEventAndPeaks(TEventAndPeaks* assoc, const TTim
     case IEV_BACKWARD_HORIZONTAL_BASELINE_BY_PEAK:
       ProcessHorizontalBaseLine(assoc, false, true);
       break;
-    // The six skimming kinds (tangent and exponential, next peaks, rear and front) are applied by the
-    // skimming stage with the skim ratio in force; they add no baseline here.
+    case IEV_TANGENT_SKIM_NEXT_PEAKS:
+      ProcessSkimming(*this, assoc, BASELINE_STRAIGHT);
+      break;
+    case IEV_EXPONENTIAL_SKIM_NEXT_PEAKS:
+      ProcessSkimming(*this, assoc, BASELINE_EXPONENTIAL);
+      break;
+    case IEV_TANGENT_SKIM_REAR:
+      ProcessSkimming_FrontOrRear(*this, assoc, true, SkimRatios, BASELINE_STRAIGHT);
+      break;
+    case IEV_EXPONENTIAL_SKIM_REAR:
+      ProcessSkimming_FrontOrRear(*this, assoc, true, SkimRatios, BASELINE_EXPONENTIAL);
+      break;
+    case IEV_TANGENT_SKIM_FRONT:
+      ProcessSkimming_FrontOrRear(*this, assoc, false, SkimRatios, BASELINE_STRAIGHT);
+      break;
+    case IEV_EXPONENTIAL_SKIM_FRONT:
+      ProcessSkimming_FrontOrRear(*this, assoc, false, SkimRatios, BASELINE_EXPONENTIAL);
+      break;
     case IEV_BASELINE_VALLEY_TO_VALLEY:
       ProcessValleyToValley(assoc);
       break;

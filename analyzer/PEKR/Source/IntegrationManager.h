@@ -30,6 +30,8 @@ class TAbstract_Integration_Manager {
   TAbstract_Integration_Manager& operator=(const TAbstract_Integration_Manager&) = delete;
 
   virtual void integrate() = 0;
+  // Properties, skimming corrections and percentages of the candidates that SetResults rebuilt.
+  virtual void RecomputePeakProperties() = 0;
 
   INT_SIGNAL signal() const { return FIntegrator.Signal; }
   INT_SIGNAL signal_smoothed() const { return FIntegrator.SignalSmooth; }
@@ -72,11 +74,15 @@ class TIntegration_Manager_Cstruct : public TAbstract_Integration_Manager {
   TIntegration_Manager_Cstruct(INT_SIGNAL signal, int32_t signalsize, INT_PARAMETERS* params);
 
   void integrate() override { Process_Integration(); }
+  void RecomputePeakProperties() override;
 
   void GetParameters();
   void StoreEvent(const INT_EVENT& event);
   // Copies the engine's results into a record whose arrays have the engine's counts.
   void FillResults(INT_RESULTS* res) const;
+  // Rebuilds the engine's lines and peaks from a (possibly edited) result record; links outside the
+  // record are ignored.
+  void SetResults(const INT_RESULTS* res);
   static void DeleteResults(INT_RESULTS* res);
 
   TIntegrationEventsFactory FEventsFactory;

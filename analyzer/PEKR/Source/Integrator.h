@@ -8,6 +8,9 @@ extern "C" {
 // New result record owned by the caller; throws std::bad_alloc when memory runs out.
 INT_RESULTS* Integrate(INT_SIGNAL signal, int signalsize, INT_PARAMETERS* params);
 
+// Recomputes the properties of the peaks of `res` (edited limits or baselines) in place; the counts stay.
+void UpdatePeakProperties(INT_SIGNAL signal, int signalsize, INT_PARAMETERS* params, INT_RESULTS* res);
+
 // Wavelet smoothing of `size` samples into `smoothed`; the noise estimate is discarded.
 void Smooth(INT_SIGNAL signal, int size, INT_SIGNAL smoothed, INT_FLOAT factor);
 
@@ -20,6 +23,12 @@ INT_PARAMETERS* Alloc_Parameters(int NbEvents);
 void Free_Parameters(INT_PARAMETERS* params);
 char* Alloc_String(int NbChar);
 void Free_String(char* astr);
+
+// The exponential skim curve y(t) = A * e^(B * t) + t0 through (start_time, start_value) and
+// (end_time, end_value), its asymptote t0 a quarter below the lower end; A and B are 0 when no curve fits.
+void Integr_ComputeBaselineExponentialCoefficients(INT_FLOAT start_time, INT_FLOAT end_time, INT_FLOAT start_value,
+                                                   INT_FLOAT end_value, INT_FLOAT& A, INT_FLOAT& B, INT_FLOAT& t0);
+INT_FLOAT Integr_ComputeBaselineExponentialValue(INT_FLOAT t, INT_FLOAT A, INT_FLOAT B, INT_FLOAT t0);
 
 void Integration_Event_List(INT_EVENT_INFO*& evtlist, int& nbevts);
 void Free_Event_List(INT_EVENT_INFO* evtlist, int nbevts);

@@ -2,7 +2,8 @@
 // The integration engine: one object per integration. Its stages live one per file:
 // SignalPreparation.cpp (Initialize); PeakDetection.cpp (FindPeaksAverageSlope, which also runs the later
 // stages); EventAndPeaks.cpp (which events govern which peaks); Baselines.cpp and EventBaselines.cpp (the
-// lines under the peaks); then the noise interval (ComputeNoiseFromProcessedIntegrationEvents, in
+// lines under the peaks); Skimming.cpp (mothers and daughters) and ResultPeaks.cpp (the result peaks, measured
+// by PeakComputer.cpp); then the noise interval (ComputeNoiseFromProcessedIntegrationEvents, in
 // InternalIntegrator.cpp).
 #include "CandidateBaseLine.h"
 #include "CandidatePeak.h"

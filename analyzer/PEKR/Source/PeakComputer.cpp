@@ -291,8 +291,9 @@ void PEAK_COMPUTER::ComputeWidthsAtHeight(INT_FLOAT ratio, INT_FLOAT& left, INT_
   const INT_FLOAT level = ratio * p.Height + p.BaseLineHeight_AtRetTime;
   const int32_t A = p.ApexIndex;
 
+  // A sample exactly on the level is a crossing too: walking past it would measure to the peak's limit.
   int32_t i = A - 1;
-  while (i >= p.StartIndex && (raw[i] - level) * (raw[i + 1] - level) >= 0) --i;
+  while (i >= p.StartIndex && (raw[i] - level) * (raw[i + 1] - level) > 0) --i;
   if (i >= p.StartIndex) {
     if (raw[i + 1] != raw[i])
       left = (A - i - (level - raw[i]) / (raw[i + 1] - raw[i])) * dt;
@@ -303,7 +304,7 @@ void PEAK_COMPUTER::ComputeWidthsAtHeight(INT_FLOAT ratio, INT_FLOAT& left, INT_
   }
 
   i = A + 1;
-  while (i <= p.EndIndex && (raw[i - 1] - level) * (raw[i] - level) >= 0) ++i;
+  while (i <= p.EndIndex && (raw[i - 1] - level) * (raw[i] - level) > 0) ++i;
   if (i <= p.EndIndex) {
     if (raw[i] != raw[i - 1])
       right = (i - 1 - A + (level - raw[i - 1]) / (raw[i] - raw[i - 1])) * dt;

@@ -2,6 +2,8 @@
 // (baselines, then skimming and result peaks) run at its end.
 #include "IndexRounding.h"
 #include "InternalIntegrator.h"
+#include "ResultPeaks.h"
+#include "Skimming.h"
 
 #include <algorithm>
 #include <cmath>
@@ -214,9 +216,9 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
     CleanCandidateLines();
     CreateDefaultBaseLines();
   }
-  // Skimming corrections of the lines belong here, before the result lines are made.
+  CorrectSkimming(*this);
   CreateResultLines();
-  // The result peaks (properties, rejection, codes) are computed here, from the final lines.
+  CreateResultPeaks(*this);
 }
 
 bool TInternalIntegrator::ThereIsaPeakStart(const TPeakDetector& det, const TPeakState& ps,

@@ -4,8 +4,10 @@
 #include "ResultPeaks.h"
 #include "Skimming.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 
 namespace {
 

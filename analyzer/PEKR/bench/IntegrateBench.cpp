@@ -4,6 +4,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -48,8 +49,8 @@ namespace {
 
 constexpr double kDt = 1.0 / 6000;
 
-// `peaks` separated Gaussians of heights 100 to 1000 on a drifting baseline with noise at 0.1 % of the
-// smallest height.
+// `peaks` separated Gaussians (sigma a twelfth of their spacing) of heights 100 to 1000 on a drifting
+// baseline, with noise at 0.1 % of the smallest height.
 std::vector<double> chromatogram(int n, int peaks) {
   std::mt19937 gen(7);
   std::normal_distribution<double> noise(0.0, 0.1);
@@ -74,19 +75,22 @@ void BM_Integrate(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int peaks = static_cast<int>(state.range(1));
   std::vector<double> signal = chromatogram(n, peaks);
-  INT_PARAMETERS* params = Alloc_Parameters(0);
-  params->ReduceNoise = true;
-  params->UseRelativeThreshold = true;
-  params->ComputeBaselines = true;
-  params->SpikeReduction = 1.0;
-  params->DeltaTime = kDt;
-  params->DeadTime = 0.1;
-  params->PeakSat_Min = params->PeakSat_Max = 0;
+  // Noise bumps are dropped by a minimal area of 0.05 % of the total; the smallest real peak has 0.18 %.
+  INT_EVENT minimalArea = {0.0, 403, 0.05, false};
+  INT_PARAMETERS params{};
+  params.NumberOfEvents = 1;
+  params.events = &minimalArea;
+  params.ReduceNoise = true;
+  params.UseRelativeThreshold = true;
+  params.ComputeBaselines = true;
+  params.SpikeReduction = 1.0;
+  params.DeltaTime = kDt;
+  params.DeadTime = 0.1;
   const long long base = g_current.load();
   g_peak = base;
   int found = 0;
   for (auto _ : state) {
-    INT_RESULTS* res = Integrate(signal.data(), n, params);
+    INT_RESULTS* res = Integrate(signal.data(), n, &params);
     found = res->NumberOfPeaks;
     benchmark::DoNotOptimize(res->Peaks);
     Free_Results(res);
@@ -94,7 +98,6 @@ void BM_Integrate(benchmark::State& state) {
   state.counters["peak_heap_bytes"] = static_cast<double>(g_peak.load() - base);
   state.counters["peaks_found"] = found;
   state.SetItemsProcessed(state.iterations() * n);
-  Free_Parameters(params);
 }
 BENCHMARK(BM_Integrate)
     ->ArgsProduct({{6000, 60000}, {10, 30, 99}})

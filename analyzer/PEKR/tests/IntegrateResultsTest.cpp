@@ -164,6 +164,29 @@ TEST(IntegrateResults, RearSkimMakesTheTailPeakADaughter) {
   }
 }
 
+TEST(IntegrateResults, SkimRatioEventsDecideWhichTailPeaksAreSkimmed) {
+  // The tail peak stands about a third of the large one above their meeting point: refused at the default
+  // ratio 4, accepted at 2 when that ratio is in force where it starts (about 2.15 min).
+  std::vector<double> signal =
+      sampled(24000, [&](double t) { return gauss(t, 2.0, 0.05, 1000) + gauss(t, 2.2, 0.015, 350); });
+  const struct {
+    const char* what;
+    std::vector<INT_EVENT> events;
+    bool skimmed;
+  } cases[] = {
+      {"default ratio", {{1.5, 321, 0, true}}, false},
+      {"ratio 2 from 1.5 min", {{1.5, 7, 2.0, false}, {1.5, 321, 0, true}}, true},
+      {"ratio 2 only after the peak starts", {{2.19, 7, 2.0, false}, {1.5, 321, 0, true}}, false},
+  };
+  for (const auto& c : cases) {
+    Results r = integrate(signal, settings(c.events));
+    ASSERT_EQ(r->NumberOfPeaks, 2) << c.what;
+    EXPECT_EQ(r->Peaks[1].MotherIdx, c.skimmed ? 0 : -1) << c.what;
+    EXPECT_STREQ(r->Peaks[1].code, c.skimmed ? "|TT" : "FS|VS") << c.what;
+    EXPECT_STREQ(r->Peaks[0].code, c.skimmed ? "|SS" : "FE|SV") << c.what;
+  }
+}
+
 // Every link of a result record stays inside it and every code string is there.
 void expectConsistentRecord(const INT_RESULTS& r) {
   for (int i = 0; i < r.NumberOfPeaks; ++i) {

@@ -349,9 +349,11 @@ TEST(Detection, ASignalEndingInsideAPeakEndsItAtTheLastSample) {
   EXPECT_NEAR(d.peaks()[0]->ApexIndex, 120, 3);
 }
 
-TEST(Detection, ForcedStartAndStopMakeAPeakOnAFlatSignal) {
-  Detection d(std::vector<double>(300, 2.0),
-              {{1.0, IEV_START_PEAK_NOW, 0, false}, {2.0, IEV_STOP_PEAK_NOW, 0, false}});
+TEST(Detection, ForcedStartAndStopMakeAPeakOnAQuietSignal) {
+  // A faint bump: a forced peak on a flat signal has no area and the result stage rejects it.
+  std::vector<double> quiet(300, 2.0);
+  for (int i = 0; i < 300; ++i) quiet[static_cast<std::size_t>(i)] += gaussian(i, 150, 20, 0.5);
+  Detection d(quiet, {{1.0, IEV_START_PEAK_NOW, 0, false}, {2.0, IEV_STOP_PEAK_NOW, 0, false}});
   ASSERT_EQ(d.peaks().size(), 1u);
   const TCandidatePeak& p = *d.peaks()[0];
   EXPECT_TRUE(p.FForcedStart);

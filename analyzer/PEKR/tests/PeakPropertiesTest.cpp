@@ -267,6 +267,45 @@ TEST(PeakProperties, ApexCloseToTheStartHasNoLeftInflexionOrTangentWidth) {
   EXPECT_NEAR(peak.RightInflexionPointTime, 1.05, 2 * kDt);
 }
 
+TEST(PeakProperties, SymmetricTriangleIsSymmetricAndTiesGoToTheSamplesNextToTheApex) {
+  // Rises from 0 at sample 100 to 100 at sample 200 and falls back to 0 at sample 300.
+  std::vector<double> signal(400, 0.0);
+  for (int i = 100; i <= 300; ++i) signal[static_cast<std::size_t>(i)] = 100.0 - std::abs(i - 200);
+  TCandidateBaseLine line = straightLine(100, 300, [](double) { return 0.0; });
+  TCandidatePeak peak(100, 300, 0, 1);
+  peak.pFmyLine = &line;
+  PEAK_COMPUTER computer(signal.data(), 400, signal.data(), kDt);
+  computer.Integrate(&peak);
+  EXPECT_EQ(peak.ApexIndex, 200);
+  EXPECT_NEAR(peak.Area, 100 * 100 * kDt, 1e-9);
+  EXPECT_NEAR(peak.Moment1, 0, 1e-12);
+  EXPECT_NEAR(peak.Skew, 0, 1e-9);
+  for (double a : {peak.ASYMETRY_HALF_WIDTHS_10, peak.ASYMETRY_HALF_WIDTHS_44, peak.ASYMETRY_PHARMACOP_EUROP})
+    EXPECT_NEAR(a, 1.0, 1e-9);
+  // The 50 % and 10 % levels fall exactly on samples: those samples are the crossings.
+  EXPECT_NEAR(peak.Width_50p, 100 * kDt, 1e-9);
+  EXPECT_NEAR(peak.Width_10p, 180 * kDt, 1e-9);
+  // Every slope sample ties: the ones next to the apex win.
+  EXPECT_NEAR(peak.LeftInflexionPointTime, 199 * kDt, 1e-12);
+  EXPECT_NEAR(peak.RightInflexionPointTime, 201 * kDt, 1e-12);
+  // The tangents are the flanks themselves and meet the baseline at the peak's limits.
+  EXPECT_NEAR(peak.Width_TgBase, 200 * kDt, 1e-9);
+}
+
+TEST(PeakProperties, APeakCutOnItsRiseHasItsApexAtItsEnd) {
+  std::vector<double> signal = sampled(12000, [&](double t) { return gauss(t, 1.0, 0.05, 300); });
+  const int start = idx(0.8), end = idx(0.95);
+  TCandidateBaseLine line = straightLine(start, end, [](double) { return 0.0; });
+  TCandidatePeak peak(start, end, 0, 1);
+  peak.pFmyLine = &line;
+  PEAK_COMPUTER computer(signal.data(), 12000, signal.data(), kDt);
+  computer.Integrate(&peak);
+  EXPECT_EQ(peak.ApexIndex, end);
+  EXPECT_NEAR(peak.RetentionTime, peak.EndTime, 1e-12);
+  EXPECT_NEAR(peak.Height, gauss(0.95, 1.0, 0.05, 300), 1e-6);
+  EXPECT_EQ(peak.RightInflexionPointTime, -1);
+}
+
 TEST(PeakProperties, PeakWithoutBaselineIsMeasuredFromZero) {
   std::vector<double> signal = sampled(12000, [&](double t) { return gauss(t, 1.0, 0.05, 300); });
   TCandidatePeak peak(idx(0.7), idx(1.3), 0, 1);
