@@ -186,7 +186,9 @@ unsigned long pmechRead_ValidatePDb(int index, const char* fileName) {
   // spot costs only its own blocks; what cannot be read stays uninitialised and the repair rewrites
   // it in place.
   for (int b = whole; b < kBlockCount; ++b) {
+    // An unread block is zeros, never the torn rest of the whole-file read.
     std::uint8_t* dst = blockOf(db, b);
+    std::memset(dst, 0, kBlockSize);
     unsigned long n = 0;
     if (io.seek(fd, static_cast<std::int64_t>(b) * kBlockSize) != 0) continue;
     if (io.read(fd, dst, kBlockSize, &n) == 0 && n == kBlockSize) {

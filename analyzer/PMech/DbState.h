@@ -59,6 +59,10 @@ void blockUpdate(std::uint8_t* block, bool countWrite = true);
 // Copies block blkNum of copy dbIndex into a free packet and queues it; 0 or the send status.
 // Waits in 20 ms steps while all packets are in flight.
 unsigned long queueBlock(int blkNum, int dbIndex);
+// Packets queued so far (take it with dbMutex held to cover every commit before it), and a wait until
+// the write task has finished with that many; false when the deadline passed first.
+std::uint64_t packetsQueued();
+bool waitPacketsDone(std::uint64_t count, unsigned long timeoutMs);
 // Blocks whose last write failed or was discarded; each is reported once.
 bool takeRetry(int block);
 // Held by the write task while it writes one packet, and by whoever closes the files.

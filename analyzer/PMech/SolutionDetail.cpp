@@ -5,6 +5,7 @@
 #include <rapidjson/stringbuffer.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "ApplicationServices.h"
@@ -25,6 +26,14 @@ constexpr int kMaxAlarms = 54;  // rows of the alarm table
 
 void key(Writer& w, const char* k) { w.Key(k); }
 void str(Writer& w, const std::string& s) { w.String(s.data(), static_cast<rapidjson::SizeType>(s.size())); }
+// JSON has no NaN or infinity: such a setting is written as null, so the document stays readable.
+void real(Writer& w, double v) {
+  if (std::isfinite(v)) {
+    w.Double(v);
+  } else {
+    w.Null();
+  }
+}
 
 // Characters from `read(i)` for i in [first, last] up to the first zero.
 template <typename Read>
@@ -88,28 +97,28 @@ void writeChannelConfig(Writer& w, int c) {
 void writeChannelMethod(Writer& w, int c) {
   w.StartObject();
   key(w, "Col_temp");
-  w.Double(GC_BRIDGE_ReadColumnTempSetpoint(c));
+  real(w, GC_BRIDGE_ReadColumnTempSetpoint(c));
   key(w, "Inj_temp");
-  w.Double(GC_BRIDGE_ReadInjectorTempSetpoint(c));
+  real(w, GC_BRIDGE_ReadInjectorTempSetpoint(c));
   key(w, "Pressure");
   w.StartObject();
   key(w, "mode");
   w.String(pressureMode(PM_BRIDGE_ReadControlMode(c)));
   key(w, "press");
-  w.Double(PM_BRIDGE_ReadInitialSetpoint(c));
+  real(w, PM_BRIDGE_ReadInitialSetpoint(c));
   key(w, "init_time");
   w.Int(PM_BRIDGE_ReadInitialTime(c));
   key(w, "rate");
   w.Int(PM_BRIDGE_ReadRampRate(c));
   key(w, "final_press");
-  w.Double(PM_BRIDGE_ReadFinalSetpoint(c));
+  real(w, PM_BRIDGE_ReadFinalSetpoint(c));
   w.EndObject();
   key(w, "Inject_time");
   w.Int(GC_BRIDGE_ReadInjectionPeriod(c));
   key(w, "Run_time");
   w.Int(GC_BRIDGE_ReadRunTime(c));
   key(w, "Backflush_time");
-  w.Double(GC_BRIDGE_ReadBackflushPeriod(c));
+  real(w, GC_BRIDGE_ReadBackflushPeriod(c));
   key(w, "TCD_enabled");
   w.Bool(GC_BRIDGE_ReadTCDPowerState(c) == 1);
   key(w, "TCD_sensitivity");
@@ -129,9 +138,9 @@ void writeAlarm(Writer& w, int a) {
   key(w, "Param");
   str(w, alarmParamText(type, ANYAPP_BRIDGE_ReadAlarmCompID(a)));
   key(w, "Min");
-  w.Double(ANYAPP_BRIDGE_ReadAlarmMinValue(a));
+  real(w, ANYAPP_BRIDGE_ReadAlarmMinValue(a));
   key(w, "Max");
-  w.Double(ANYAPP_BRIDGE_ReadAlarmMaxValue(a));
+  real(w, ANYAPP_BRIDGE_ReadAlarmMaxValue(a));
   key(w, "InvertAlarm");
   w.Bool(ANYAPP_BRIDGE_ReadAlarmInvert(a) != 0);
   w.EndObject();
@@ -206,7 +215,7 @@ std::string buildSolutionDetail(const std::string& name) {
   key(w, "Method");
   w.StartObject();
   key(w, "Sampleline_temp");
-  w.Double(GC_BRIDGE_ReadSampleLineTempSetpoint());
+  real(w, GC_BRIDGE_ReadSampleLineTempSetpoint());
   key(w, "Sample_time");
   w.Int(GC_BRIDGE_ReadSamplingTime());
   key(w, "Stabilization_time");
@@ -230,9 +239,9 @@ std::string buildSolutionDetail(const std::string& name) {
       key(w, "channel");
       w.Int(c);
       key(w, "ret_time");
-      w.Double(GetPeakRetentionTime(c, e));
+      real(w, GetPeakRetentionTime(c, e));
       key(w, "linear_coeff");
-      w.Double(GetLinearCoef(c, e));
+      real(w, GetLinearCoef(c, e));
       w.EndObject();
     }
   }

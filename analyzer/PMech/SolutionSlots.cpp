@@ -23,6 +23,9 @@ namespace {
 constexpr int kSlots = 9;
 constexpr int kNameChars = 20;
 constexpr mode_t kFolderMode = 0755;
+// How long a load from the primary file waits for the blocks already committed (a full database is
+// 684 blocks of two flushed writes each).
+constexpr unsigned long kPendingWritesMs = 120000;
 
 // Names start as "--" before the first start-up; entry 0 belongs to no slot.
 char FileList[kSlots + 1][kNameChars + 1] = {"N/A", "--", "--", "--", "--", "--", "--", "--", "--", "--"};
@@ -201,7 +204,17 @@ int PMechLoadSolution(int index) {
   int fd = -1;
   unsigned long status = io.openExisting(slotFolder(index) + "/SOLUTIONDB.DAT", "pmech_r", &fd);
   if (status == COMMIF_ERR_FILE_OPEN) {
-    // An empty slot restores the method from the last committed primary file.
+    // An empty slot restores the method from the last committed primary file. Blocks committed but
+    // still on their way to it would otherwise be read stale and then written back over the commit.
+    std::uint64_t queued = 0;
+    {
+      std::lock_guard<std::mutex> lock(dbMutex());
+      queued = packetsQueued();
+    }
+    if (!waitPacketsDone(queued, kPendingWritesMs)) {
+      OSX_LOG_ERROR((LM_ERROR, "%t PMechLoadSolution - committed blocks not yet written, load refused\n"));
+      return static_cast<int>(COMMIF_ERR_FILE_OPERATION);
+    }
     status = io.openExisting(hostenv::path("/var/halvex/PDBASE.DAT"), "pmech_file", &fd);
   }
   if (status != 0) {

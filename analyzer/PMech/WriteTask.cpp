@@ -32,6 +32,11 @@ osxHANDLE gQueue = nullptr;
 osxTaskHandle_t gTask = nullptr;
 std::atomic<bool> gRunning{false};
 std::atomic<bool> gEnded{false};
+// Packets handed to the queue, and packets the task has finished with (written, failed or discarded).
+// The queue keeps order, so once `gDone` reaches a count taken from `gSent`, every packet queued
+// before that moment is off the queue.
+std::atomic<std::uint64_t> gSent{0};
+std::atomic<std::uint64_t> gDone{0};
 
 void markForRetry(std::uint32_t block) { gRetry[block].store(true); }
 
@@ -89,6 +94,7 @@ void PMechWriteTask(void*) {
       OSX_LOG_ERROR((LM_ERROR, "%t PMechWriteTask any exception\n"));
       packet.inUse.store(0);
     }
+    gDone.fetch_add(1);
   }
 }
 
@@ -109,8 +115,23 @@ unsigned long queueBlock(int blkNum, int dbIndex) {
   std::memcpy(packet.data, blockOf(PDbase[dbIndex], blkNum), kBlockSize);
   packet.blkNum = static_cast<std::uint32_t>(blkNum);
   unsigned long status = osxMsgSend(gQueue, &slot, sizeof(slot), nullptr);
-  if (status != 0) packet.inUse.store(0);
+  if (status != 0) {
+    packet.inUse.store(0);
+  } else {
+    gSent.fetch_add(1);
+  }
   return status;
+}
+
+std::uint64_t packetsQueued() { return gSent.load(); }
+
+bool waitPacketsDone(std::uint64_t count, unsigned long timeoutMs) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (gRunning.load() && gDone.load() < count) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
 }
 
 std::mutex& fileMutex() {
@@ -166,6 +187,8 @@ unsigned long pmechWriteTaskInit() {
   gQueue = queue;
   for (auto& p : pmechPackets) p.inUse.store(0);
   for (auto& r : gRetry) r.store(false);
+  gSent.store(0);
+  gDone.store(0);
   gEnded.store(false);
   osxTaskHandle_t task = nullptr;
   unsigned long status = osxBeginTask(PMechWriteTask, 0, 2, nullptr, &task, "task_pmechwrite");

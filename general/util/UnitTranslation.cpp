@@ -131,37 +131,66 @@ double translateSigned(std::int64_t aValue, U::Type aFrom, U::Type aTo) {
 
 enum TimeBase { eNoTimeBase, ePerMinute, ePerSecond };
 
-TimeBase temperatureRateBase(U::Type aRate) {
-  switch (aRate) {
-    case U::eTemperatureRate_CelsiusMin:
-    case U::eTemperatureRate_KelvinMin:
-    case U::eTemperatureRate_FahrenheitMin:
-      return ePerMinute;
-    case U::eTemperatureRate_CelsiusSec:
-    case U::eTemperatureRate_KelvinSec:
-    case U::eTemperatureRate_FahrenheitSec:
-      return ePerSecond;
-    default:
-      return eNoTimeBase;
+// Each unit with its per-minute and per-second rate units: the one place these pairs are listed.
+struct RateUnits {
+  U::Type unit;
+  U::Type perMinute;
+  U::Type perSecond;
+};
+const RateUnits kTemperatureRates[] = {
+    {U::eTemperature_Celsius, U::eTemperatureRate_CelsiusMin, U::eTemperatureRate_CelsiusSec},
+    {U::eTemperature_Kelvin, U::eTemperatureRate_KelvinMin, U::eTemperatureRate_KelvinSec},
+    {U::eTemperature_Fahrenheit, U::eTemperatureRate_FahrenheitMin, U::eTemperatureRate_FahrenheitSec},
+};
+const RateUnits kPressureRates[] = {
+    {U::ePressure_mBar, U::ePressureRate_mBarMin, U::ePressureRate_mBarSec},
+    {U::ePressure_Bar, U::ePressureRate_BarMin, U::ePressureRate_BarSec},
+    {U::ePressure_PSI, U::ePressureRate_PSIMin, U::ePressureRate_PSISec},
+    {U::ePressure_Pa, U::ePressureRate_PaMin, U::ePressureRate_PaSec},
+    {U::ePressure_KPa, U::ePressureRate_KPaMin, U::ePressureRate_KPaSec},
+};
+
+template <std::size_t N>
+const RateUnits* rowOfUnit(const RateUnits (&aTable)[N], U::Type aUnit) {
+  for (const RateUnits& r : aTable) {
+    if (r.unit == aUnit) return &r;
   }
+  return nullptr;
 }
 
-TimeBase pressureRateBase(U::Type aRate) {
-  switch (aRate) {
-    case U::ePressureRate_mBarMin:
-    case U::ePressureRate_BarMin:
-    case U::ePressureRate_PSIMin:
-    case U::ePressureRate_PaMin:
-    case U::ePressureRate_KPaMin:
-      return ePerMinute;
-    case U::ePressureRate_mBarSec:
-    case U::ePressureRate_BarSec:
-    case U::ePressureRate_PSISec:
-    case U::ePressureRate_PaSec:
-    case U::ePressureRate_KPaSec:
-      return ePerSecond;
+template <std::size_t N>
+const RateUnits* rowOfRate(const RateUnits (&aTable)[N], U::Type aRate) {
+  for (const RateUnits& r : aTable) {
+    if (r.perMinute == aRate || r.perSecond == aRate) return &r;
+  }
+  return nullptr;
+}
+
+template <std::size_t N>
+TimeBase rateBase(const RateUnits (&aTable)[N], U::Type aRate) {
+  const RateUnits* r = rowOfRate(aTable, aRate);
+  if (r == nullptr) return eNoTimeBase;
+  return r->perMinute == aRate ? ePerMinute : ePerSecond;
+}
+
+TimeBase temperatureRateBase(U::Type aRate) { return rateBase(kTemperatureRates, aRate); }
+
+// The rate unit of aUnit on the time base of aOrgRateUnit; `aName` names the caller in the messages.
+template <std::size_t N>
+U::Type correspondingRate(const RateUnits (&aTable)[N], U::Type aUnit, U::Type aOrgRateUnit, const char* aName) {
+  const RateUnits* row = rowOfUnit(aTable, aUnit);
+  if (row == nullptr) {
+    ACE_ERROR((LM_ERROR, ACE_TEXT("%N:%l UnitTranslation::%s: Unknown Unit[%d: %s]\n"), aName,
+               static_cast<int>(aUnit), U::getDisplayUnit(aUnit)));
+    return U::eUnknown;
+  }
+  switch (rateBase(aTable, aOrgRateUnit)) {
+    case ePerMinute: return row->perMinute;
+    case ePerSecond: return row->perSecond;
     default:
-      return eNoTimeBase;
+      ACE_ERROR((LM_ERROR, ACE_TEXT("%N:%l UnitTranslation::%s: Own Original RateUnit[%d: %s] unknown!\n"), aName,
+                 static_cast<int>(aOrgRateUnit), U::getDisplayUnit(aOrgRateUnit)));
+      return U::eUnknown;
   }
 }
 
@@ -272,37 +301,13 @@ FlexVar UnitTranslation::translateValue(const FlexVar& aValue, Type aTo) const {
 
 UnitTranslation::Type UnitTranslation::getCorrespondingUnit(Type aRateUnit) {
   const GroupType lGroup = getGroup(aRateUnit);
-  if (lGroup == eGTTemperatureRate) {
-    switch (aRateUnit) {
-      case eTemperatureRate_CelsiusMin:
-      case eTemperatureRate_CelsiusSec: return eTemperature_Celsius;
-      case eTemperatureRate_KelvinMin:
-      case eTemperatureRate_KelvinSec: return eTemperature_Kelvin;
-      case eTemperatureRate_FahrenheitMin:
-      case eTemperatureRate_FahrenheitSec: return eTemperature_Fahrenheit;
-      default:
-        ACE_ERROR((LM_ERROR, ACE_TEXT("%N:%l UnitTranslation::getCorrespondingUnit: Unknown Temperature RateUnit[%d: %s]\n"),
-                   static_cast<int>(aRateUnit), getDisplayUnit(aRateUnit)));
-        return eUnknown;
-    }
-  }
-  if (lGroup == eGTPressureRate) {
-    switch (aRateUnit) {
-      case ePressureRate_mBarMin:
-      case ePressureRate_mBarSec: return ePressure_mBar;
-      case ePressureRate_BarMin:
-      case ePressureRate_BarSec: return ePressure_Bar;
-      case ePressureRate_PSIMin:
-      case ePressureRate_PSISec: return ePressure_PSI;
-      case ePressureRate_PaMin:
-      case ePressureRate_PaSec: return ePressure_Pa;
-      case ePressureRate_KPaMin:
-      case ePressureRate_KPaSec: return ePressure_KPa;
-      default:
-        ACE_ERROR((LM_ERROR, ACE_TEXT("%N:%l UnitTranslation::getCorrespondingUnit: Unknown Pressure RateUnit[%d: %s]\n"),
-                   static_cast<int>(aRateUnit), getDisplayUnit(aRateUnit)));
-        return eUnknown;
-    }
+  if (lGroup == eGTTemperatureRate || lGroup == eGTPressureRate) {
+    const bool lTemperature = lGroup == eGTTemperatureRate;
+    const RateUnits* row = lTemperature ? rowOfRate(kTemperatureRates, aRateUnit) : rowOfRate(kPressureRates, aRateUnit);
+    if (row != nullptr) return row->unit;
+    ACE_ERROR((LM_ERROR, ACE_TEXT("%N:%l UnitTranslation::getCorrespondingUnit: Unknown %s RateUnit[%d: %s]\n"),
+               lTemperature ? "Temperature" : "Pressure", static_cast<int>(aRateUnit), getDisplayUnit(aRateUnit)));
+    return eUnknown;
   }
   ACE_ERROR((LM_ERROR, ACE_TEXT("%N:%l UnitTranslation::getCorrespondingUnit: Group[%d] of RateUnit[%d: %s] not supported.\n"),
              static_cast<int>(lGroup), static_cast<int>(aRateUnit), getDisplayUnit(aRateUnit)));
@@ -329,75 +334,11 @@ UnitTranslation::Type UnitTranslation::getCorrespondingRateUnit(Type aUnit, Type
 }
 
 UnitTranslation::Type UnitTranslation::getCorrespondingTemperatureRateUnit(Type aUnit, Type aOrgRateUnit) {
-  Type lPerMinute;
-  Type lPerSecond;
-  switch (aUnit) {
-    case eTemperature_Celsius:
-      lPerMinute = eTemperatureRate_CelsiusMin;
-      lPerSecond = eTemperatureRate_CelsiusSec;
-      break;
-    case eTemperature_Kelvin:
-      lPerMinute = eTemperatureRate_KelvinMin;
-      lPerSecond = eTemperatureRate_KelvinSec;
-      break;
-    case eTemperature_Fahrenheit:
-      lPerMinute = eTemperatureRate_FahrenheitMin;
-      lPerSecond = eTemperatureRate_FahrenheitSec;
-      break;
-    default:
-      ACE_ERROR((LM_ERROR, ACE_TEXT("%N:%l UnitTranslation::getCorrespondingTemperatureRateUnit: Unknown Unit[%d: %s]\n"),
-                 static_cast<int>(aUnit), getDisplayUnit(aUnit)));
-      return eUnknown;
-  }
-  switch (temperatureRateBase(aOrgRateUnit)) {
-    case ePerMinute: return lPerMinute;
-    case ePerSecond: return lPerSecond;
-    default:
-      ACE_ERROR((LM_ERROR,
-                 ACE_TEXT("%N:%l UnitTranslation::getCorrespondingTemperatureRateUnit: Own Original RateUnit[%d: %s] unknown!\n"),
-                 static_cast<int>(aOrgRateUnit), getDisplayUnit(aOrgRateUnit)));
-      return eUnknown;
-  }
+  return correspondingRate(kTemperatureRates, aUnit, aOrgRateUnit, "getCorrespondingTemperatureRateUnit");
 }
 
 UnitTranslation::Type UnitTranslation::getCorrespondingPressureRateUnit(Type aUnit, Type aOrgRateUnit) {
-  Type lPerMinute;
-  Type lPerSecond;
-  switch (aUnit) {
-    case ePressure_mBar:
-      lPerMinute = ePressureRate_mBarMin;
-      lPerSecond = ePressureRate_mBarSec;
-      break;
-    case ePressure_Bar:
-      lPerMinute = ePressureRate_BarMin;
-      lPerSecond = ePressureRate_BarSec;
-      break;
-    case ePressure_PSI:
-      lPerMinute = ePressureRate_PSIMin;
-      lPerSecond = ePressureRate_PSISec;
-      break;
-    case ePressure_Pa:
-      lPerMinute = ePressureRate_PaMin;
-      lPerSecond = ePressureRate_PaSec;
-      break;
-    case ePressure_KPa:
-      lPerMinute = ePressureRate_KPaMin;
-      lPerSecond = ePressureRate_KPaSec;
-      break;
-    default:
-      ACE_ERROR((LM_ERROR, ACE_TEXT("%N:%l UnitTranslation::getCorrespondingPressureRateUnit: Unknown Unit[%d: %s]\n"),
-                 static_cast<int>(aUnit), getDisplayUnit(aUnit)));
-      return eUnknown;
-  }
-  switch (pressureRateBase(aOrgRateUnit)) {
-    case ePerMinute: return lPerMinute;
-    case ePerSecond: return lPerSecond;
-    default:
-      ACE_ERROR((LM_ERROR,
-                 ACE_TEXT("%N:%l UnitTranslation::getCorrespondingPressureRateUnit: Own Original RateUnit[%d: %s] unknown!\n"),
-                 static_cast<int>(aOrgRateUnit), getDisplayUnit(aOrgRateUnit)));
-      return eUnknown;
-  }
+  return correspondingRate(kPressureRates, aUnit, aOrgRateUnit, "getCorrespondingPressureRateUnit");
 }
 
 double ConvertToPascal(double aValue, UnitTranslation::Type aFrom) {

@@ -169,3 +169,25 @@ TEST_F(CommitTest, CommitOfAllBlocksOutrunsThePacketPoolWithoutLosingOne) {
     ASSERT_EQ(sum, le32(&p[b * kBlock + 504])) << b;
   }
 }
+
+TEST_F(CommitTest, AfterCloseCommitsReachNoFileAndStayDue) {
+  PMechClose();
+  PMechClose();  // a second close finds nothing open
+  ASSERT_EQ(0, PMechWriteD(SYS_PDB_INDEX_COL_TEMP_e, 2, 12.0));
+  EXPECT_EQ(0, PMechCommit());
+  drain();
+  EXPECT_EQ(good, primary());
+  EXPECT_EQ(good, secondary());
+  EXPECT_EQ(1u, log.count("pmechWriteTask - File IO error"));
+  EXPECT_EQ(eBlkStatModified, pmech::blockStatus(0, 2)) << "the change waits for a database that is open again";
+}
+
+TEST_F(CommitTest, WithoutAWriteTaskACommitFailsInsteadOfWaitingForAFreePacket) {
+  pmech::shutdown();  // the write task is gone, as when it could not be started
+  // Nobody would ever write or free the packet: the commit must say so and keep the block due
+  // (taken as sent, the change would be lost and the pool would run dry after 684 blocks).
+  ASSERT_EQ(0, PMechWriteD(SYS_PDB_INDEX_COL_TEMP_e, 2, 13.0));
+  EXPECT_EQ(SYS_PDB_CODE_FILESYS_FAIL_e, PMechCommit());
+  EXPECT_EQ(eBlkStatModified, pmech::blockStatus(0, 2));
+  EXPECT_EQ(good, primary());
+}

@@ -127,9 +127,18 @@ class FaultyFileIo : public pmech::DbFileIo {
     std::lock_guard<std::mutex> lock(mutex_);
     pos_[fd] += static_cast<std::int64_t>(n);
   }
+  // The fault runs outside the lock, so that a fault that stalls one file does not stall the others.
   unsigned long injected(int fd, const std::string& op) {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return fault_ ? fault_(path_[fd], op, pos_[fd]) : 0;
+    Fault fault;
+    std::string path;
+    std::int64_t pos = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      fault = fault_;
+      path = path_[fd];
+      pos = pos_[fd];
+    }
+    return fault ? fault(path, op, pos) : 0;
   }
 
   std::mutex mutex_;

@@ -1,6 +1,10 @@
 // Solution slots: save, load, the names, and DETAIL.JSON checked with jq.
 #include <sys/stat.h>
 
+#include <chrono>
+#include <limits>
+#include <thread>
+
 #include "ChildProcess.h"
 #include "IpParams.h"
 #include "PMechFixture.h"
@@ -266,4 +270,64 @@ TEST_F(SolutionTest, LoadingAnEmptySlotRestoresTheMethodFromTheCommittedDatabase
   EXPECT_STREQ("Five", InstrumentApplicationGet());
   drain();
   for (int b = 0; b < kBlocks; ++b) ASSERT_EQ(eBlkStatUptodate, pmech::blockStatus(0, b)) << b;
+}
+
+TEST_F(SolutionTest, LoadingAnEmptySlotRightAfterACommitSeesThatCommit) {
+  // The primary file's writes are slow: the commit's packet is still on its way when the load starts.
+  faulty.setFault([](const std::string& path, const std::string& op, std::int64_t) -> unsigned long {
+    if (endsWith(path, "PDBASE.DAT") && op == "write") std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return 0;
+  });
+  ASSERT_EQ(0, PMechWriteD(SYS_PDB_INDEX_COL_TEMP_e, 1, 70.0));
+  ASSERT_EQ(0, PMechCommit());
+
+  ASSERT_EQ(0, PMechLoadSolution(6));
+  EXPECT_EQ(70.0, readD(SYS_PDB_INDEX_COL_TEMP_e, 1)) << "the committed value must not be lost";
+  faulty.setFault(nullptr);
+  drain();
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, restart());
+  EXPECT_EQ(70.0, readD(SYS_PDB_INDEX_COL_TEMP_e, 1));
+}
+
+TEST_F(SolutionTest, AShortSlotFileRestoresWhatItHoldsAndTheRestFromTheLastLoadedSlot) {
+  // Slot 1 holds channel 4 at 41 and is loaded once; slot 2 is cut short after block 0.
+  ASSERT_EQ(0, PMechWriteD(SYS_PDB_INDEX_COL_TEMP_e, 4, 41.0));
+  ASSERT_EQ(0, PMechWriteInt(SYS_PDB_INDEX_SAMPLING_TIME_e, 0, 41));
+  setName(1, "One");
+  ASSERT_EQ(0, PMechSaveSolutionToSlot(1));
+  ASSERT_EQ(0, PMechLoadSolution(1));
+  ASSERT_EQ(0, PMechWriteD(SYS_PDB_INDEX_COL_TEMP_e, 4, 42.0));
+  ASSERT_EQ(0, PMechWriteInt(SYS_PDB_INDEX_SAMPLING_TIME_e, 0, 42));
+  setName(2, "Two");
+  ASSERT_EQ(0, PMechSaveSolutionToSlot(2));
+  const Bytes slot2 = readBytes(slotFile(2, "SOLUTIONDB.DAT"));
+  ASSERT_EQ(kFileSize, slot2.size());
+  writeBytes(root, "/var/halvex/Solutions/slot2/SOLUTIONDB.DAT", Bytes(slot2.begin(), slot2.begin() + 700));
+  ASSERT_EQ(0, PMechWriteD(SYS_PDB_INDEX_COL_TEMP_e, 4, 43.0));
+  ASSERT_EQ(0, PMechWriteInt(SYS_PDB_INDEX_SAMPLING_TIME_e, 0, 43));
+
+  ASSERT_EQ(0, PMechLoadSolution(2));
+  int sampling = 0;
+  EXPECT_EQ(0, PMechReadInt(SYS_PDB_INDEX_SAMPLING_TIME_e, 0, &sampling));
+  EXPECT_EQ(42, sampling) << "block 0 came from the short file";
+  EXPECT_EQ(41.0, readD(SYS_PDB_INDEX_COL_TEMP_e, 4)) << "past its end the slot image keeps slot 1";
+  EXPECT_STREQ("Two", InstrumentApplicationGet());
+  drain();
+  for (int b = 0; b < kBlocks; ++b) {
+    ASSERT_EQ(eBlkStatUptodate, pmech::blockStatus(0, b)) << b;
+    Bytes live(kBlock);
+    pmech::copyBlock(0, b, live.data());
+    ASSERT_EQ(live, block(primary(), b)) << b;
+  }
+}
+
+TEST_F(SolutionTest, DetailStaysValidJsonWhenASettingIsNotANumber) {
+  doubles::queueResults("HDW_BRIDGE_ReadChannelDetect", {1, 0, 0, 0});
+  doubles::setResult("GC_BRIDGE_ReadColumnTempSetpoint", std::numeric_limits<double>::quiet_NaN());
+  doubles::setResult("GC_BRIDGE_ReadSampleLineTempSetpoint", std::numeric_limits<double>::infinity());
+  setName(1, "Odd");
+  ASSERT_EQ(0, PMechSaveSolutionToSlot(1));
+  const std::string detail = slotFile(1, "DETAIL.JSON");
+  EXPECT_TRUE(jq(detail, R"(.Method.Channel1.Col_temp == null and .Method.Sampleline_temp == null)"));
+  EXPECT_TRUE(jq(detail, R"(.Method.Channel1.Inj_temp == 0.0)"));
 }

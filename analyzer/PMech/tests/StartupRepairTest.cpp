@@ -1,4 +1,11 @@
 // Start-up: creating missing files, validating both copies and repairing them block by block.
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <memory>
 
@@ -158,6 +165,83 @@ TEST_F(StartupTest, ReadErrorKeepsTheFileAndCostsOnlyTheUnreadableBlock) {
   EXPECT_TRUE(sameData(good, p, 200));  // kept, and the secondary repaired from it
   EXPECT_TRUE(sameData(good, secondary(), 200));
   EXPECT_TRUE(sameData(good, p, 5));
+}
+
+TEST_F(StartupTest, APartlyReadBlockWithoutAValidCopyStartsAsZeros) {
+  // The primary ends 488 bytes into block 1, block 1 cannot be re-read on its own, and the secondary's
+  // block 1 is bad: no copy of it can be trusted, so the torn bytes must not be kept.
+  const Bytes good = patternImage();
+  Bytes p(good.begin(), good.begin() + 1000), s = good;
+  s[kBlock + 3] ^= 0x01;
+  writeBytes(root, "/var/halvex/PDBASE.DAT", p);
+  writeBytes(root, "/var/halvex/SDBASE.DAT", s);
+  auto seeks = std::make_shared<int>(0);
+  faulty.setFault([seeks](const std::string& path, const std::string& op, std::int64_t pos) -> unsigned long {
+    const bool first = endsWith(path, "PDBASE.DAT") && op == "seek" && pos == kBlock && ++*seeks == 1;
+    return first ? static_cast<unsigned long>(COMMIF_ERR_FILE_OPERATION) : 0UL;
+  });
+
+  EXPECT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
+  drain();
+  EXPECT_EQ(1u, log.count(kUninitialised));
+  EXPECT_EQ(682u, log.count(kUsedSecondary));
+  Bytes live(kBlock);
+  pmech::copyBlock(0, 1, live.data());
+  for (int i = 0; i < 508; ++i) ASSERT_EQ(0, live[i]) << i;
+  EXPECT_EQ(eBlkStatModified, pmech::blockStatus(0, 1));
+  for (const Bytes& f : {primary(), secondary()}) {
+    for (int i = 0; i < 504; ++i) ASSERT_EQ(0, f[kBlock + i]) << i;
+    EXPECT_TRUE(std::equal(good.begin() + 2 * kBlock, good.begin() + 2 * kBlock + 504, f.begin() + 2 * kBlock));
+  }
+}
+
+TEST_F(StartupTest, WriteTaskThatCannotStartFailsStartupWithoutTouchingTheFiles) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address-space limit that keeps the task from starting defeats the sanitizer";
+#else
+  const char* const kChildMark = "PMECH_TEST_NO_ROOM_FOR_A_TASK=1";
+  if (std::getenv("PMECH_TEST_NO_ROOM_FOR_A_TASK") == nullptr) {
+    // A fresh process of this test alone: no thread stack of an earlier test is there to reuse.
+    char self[4096] = {0};
+    ASSERT_GT(::readlink("/proc/self/exe", self, sizeof(self) - 1), 0);
+    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    testsupport::ChildProcess child(
+        {self, std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name()}, {kChildMark});
+    ASSERT_TRUE(child.wait(std::chrono::seconds(30))) << "start-up without a write task hung";
+    EXPECT_EQ(0, child.exitCode()) << child.out() << child.err();
+    if (child.out().find("[  SKIPPED ] 1 test") != std::string::npos) GTEST_SKIP() << child.out();
+    EXPECT_NE(std::string::npos, child.out().find("[  PASSED  ] 1 test")) << child.out();
+    return;
+  }
+  testsupport::makeDirs(root.path("/var/halvex/Solutions/slot3"));
+  root.writeFile("/var/halvex/Solutions/slot3/INFO.DAT", "Kept\n");
+  // No room left in the address space for a thread's stack.
+  constexpr rlim_t kRoom = 1u << 20;
+  std::size_t threadStack = 0;
+  pthread_attr_t attr;
+  if (::pthread_getattr_default_np(&attr) == 0) {
+    ::pthread_attr_getstacksize(&attr, &threadStack);
+    ::pthread_attr_destroy(&attr);
+  }
+  if (threadStack < 2 * kRoom) GTEST_SKIP() << "thread stacks of " << threadStack << " bytes fit in the room left";
+  long pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  const rlim_t room = static_cast<rlim_t>(pages) * static_cast<rlim_t>(::sysconf(_SC_PAGESIZE)) + kRoom;
+  const rlimit limit{room, room};
+  ASSERT_EQ(0, ::setrlimit(RLIMIT_AS, &limit));
+
+  EXPECT_EQ(SYS_PDB_CODE_FILESYS_FAIL_e, PMechStartup());
+  EXPECT_EQ(1u, log.count("pmechWriteTaskInit - unable to create"));
+  EXPECT_FALSE(testsupport::fileExists(primaryPath()));
+  EXPECT_FALSE(testsupport::fileExists(secondaryPath()));
+  EXPECT_EQ('K', PMechReadSolutionName(3, 1)) << "the names are loaded all the same";
+  // Nothing would ever write or free a packet: each commit is refused and the change stays due.
+  for (int round = 1; round <= 3; ++round) {
+    ASSERT_EQ(0, PMechWriteInt(SYS_PDB_INDEX_RUN_TIME_e, 1, round));
+    EXPECT_EQ(SYS_PDB_CODE_FILESYS_FAIL_e, PMechCommit());
+  }
+  EXPECT_EQ(eBlkStatModified, pmech::blockStatus(0, 1));
+#endif
 }
 
 TEST_F(StartupTest, UnopenableFileFailsWithoutRepairOrStamp) {
