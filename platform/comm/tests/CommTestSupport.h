@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the comm tests: a running reactor, polling, elapsed time, ptys.
 #include "CapturedLog.h"
+#include "ReactorRunner.h"
 #include "osxNet.h"
 
 #include <ace/Log_Msg.h>
@@ -21,40 +22,8 @@
 #include <unistd.h>
 #include <vector>
 
-// Runs the process-wide reactor loop in a thread of its own for the life of the object.
-class ReactorRunner {
- public:
-  ReactorRunner() {
-    OSX_Reactor::instance()->initReactor();
-    ACE_Reactor::instance()->reset_reactor_event_loop();
-    thread_ = std::thread([this] {
-      ACE_Reactor::instance()->owner(ACE_Thread::self());
-      running_ = true;
-      osxRunReactor();
-    });
-    while (!running_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~ReactorRunner() {
-    osxStopReactor();
-    thread_.join();
-  }
-  ReactorRunner(const ReactorRunner&) = delete;
-  ReactorRunner& operator=(const ReactorRunner&) = delete;
-
- private:
-  std::thread thread_;
-  std::atomic<bool> running_{false};
-};
-
-// Polls until the condition holds or the time is up; returns its last value.
-inline bool eventually(const std::function<bool()>& condition, int timeoutMs = 5000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > end) return condition();
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
-}
+using testsupport::ReactorRunner;
+using testsupport::eventually;
 
 // Milliseconds since construction, on the monotonic clock.
 class Elapsed {

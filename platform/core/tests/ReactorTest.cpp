@@ -24,6 +24,9 @@
 #include "TestClient.h"
 #include "osxLog.h"
 
+using testsupport::ReactorRunner;
+using testsupport::eventually;
+
 namespace {
 
 using namespace std::chrono_literals;

@@ -11,6 +11,9 @@
 #include "ReactorRunner.h"
 #include "osxTimer.h"
 
+using testsupport::ReactorRunner;
+using testsupport::eventually;
+
 namespace {
 
 struct Fired {

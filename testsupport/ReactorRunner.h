@@ -1,6 +1,7 @@
 #pragma once
-// Runs the process-wide reactor loop in a thread of its own for the life of the object.
+// Test helpers around the process reactor: run its loop in a thread of its own, and wait for a condition.
 #include <ace/Reactor.h>
+#include <ace/Thread.h>
 
 #include <atomic>
 #include <chrono>
@@ -9,6 +10,9 @@
 
 #include "osxNet.h"
 
+namespace testsupport {
+
+// Runs the process-wide reactor loop in a thread of its own for the life of the object.
 class ReactorRunner {
  public:
   ReactorRunner() {
@@ -16,6 +20,7 @@ class ReactorRunner {
     ACE_Reactor::instance()->reset_reactor_event_loop();
     thread_ = std::thread([this] {
       id_ = std::this_thread::get_id();
+      ACE_Reactor::instance()->owner(ACE_Thread::self());
       running_ = true;
       osxRunReactor();
     });
@@ -45,3 +50,5 @@ inline bool eventually(const std::function<bool()>& condition, int timeoutMs = 5
   }
   return true;
 }
+
+}  // namespace testsupport
