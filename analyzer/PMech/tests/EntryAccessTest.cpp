@@ -10,15 +10,6 @@ using namespace pmechtest;
 
 namespace {
 
-// Zero data with the current version bytes, every block valid: start-up commits nothing.
-Bytes quietImage() {
-  Bytes img(kFileSize, 0);
-  img[349] = 4;
-  img[350] = 3;
-  for (int b = 0; b < kBlocks; ++b) seal(&img[b * kBlock], 1);
-  return img;
-}
-
 Bytes imageBlock(int b) {
   Bytes out(kBlock);
   pmech::copyBlock(0, b, out.data());

@@ -54,6 +54,15 @@ inline Bytes patternImage(std::uint32_t count = 5) {
   return img;
 }
 
+// Zero data with the current version bytes, every block valid: start-up commits nothing.
+inline Bytes quietImage() {
+  Bytes img(kFileSize, 0);
+  img[349] = 4;
+  img[350] = 3;
+  for (int b = 0; b < kBlocks; ++b) seal(&img[b * kBlock], 1);
+  return img;
+}
+
 inline Bytes readBytes(const std::string& path) {
   const std::string s = testsupport::readFile(path);
   return Bytes(s.begin(), s.end());

@@ -6,14 +6,6 @@ using namespace pmechtest;
 
 namespace {
 
-Bytes quietImage() {
-  Bytes img(kFileSize, 0);
-  img[349] = 4;
-  img[350] = 3;
-  for (int b = 0; b < kBlocks; ++b) seal(&img[b * kBlock], 1);
-  return img;
-}
-
 struct Printed {
   const char* call;
   std::function<double()> run;  // the operation's result as a number (0 for writes)

@@ -14,14 +14,6 @@ using namespace pmechtest;
 
 namespace {
 
-Bytes quietImage() {
-  Bytes img(kFileSize, 0);
-  img[349] = 4;
-  img[350] = 3;
-  for (int b = 0; b < kBlocks; ++b) seal(&img[b * kBlock], 1);
-  return img;
-}
-
 void setName(unsigned slot, const std::string& name) {
   for (unsigned i = 1; i <= 20; ++i) {
     ASSERT_EQ(0, PMechWriteSolutionName(slot, i, i <= name.size() ? name[i - 1] : 0));
