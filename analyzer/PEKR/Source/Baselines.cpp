@@ -107,7 +107,9 @@ bool TInternalIntegrator::FindTestLine(const std::vector<int32_t>& halfhull, con
     bool found = false;
     for (std::size_t k = 0; k + 1 < halfhull.size(); ++k) {
       const int32_t h0 = halfhull[k], h1 = halfhull[k + 1];
-      if (h0 >= h1) continue;
+      // Only a segment under the peak itself can carry it: one beside it would put the peak's end
+      // before its start.
+      if (h0 >= h1 || h1 <= aPeak->StartIndex || h0 >= aPeak->EndIndex) continue;
       const int32_t n = h1 - h0;
       const INT_FLOAT s = (SignalSmooth[h1] - SignalSmooth[h0]) / n;
       for (int32_t m = 0; m < n; ++m) {

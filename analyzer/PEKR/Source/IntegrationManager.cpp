@@ -28,6 +28,8 @@ void TAbstract_Integration_Manager::FreeSmoothedSignal() {
 void TAbstract_Integration_Manager::Process_Integration() {
   FIntegrator.Initialize();
   IntegratorYield(1);
+  // The smoothing's noise estimate stays; peaks and the noise interval need sample times.
+  if (!FIntegrator.HasTimeAxis()) return;
   FIntegrator.FindPeaksAverageSlope();
   IntegratorYield(1);
   FIntegrator.ComputeNoiseFromProcessedIntegrationEvents();

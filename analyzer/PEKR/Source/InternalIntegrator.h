@@ -15,6 +15,7 @@
 #include "NoiseComputer.h"
 #include "OwningList.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -95,6 +96,9 @@ class TInternalIntegrator {
   void ProcessValleyToValley(TEventAndPeaks* assoc);
   void ProcessBaseLineNow(TEventAndPeaks* assoc);
   void ProcessAddPeaks(TEventAndPeaks* assoc);
+
+  // Samples have times only with a finite, positive spacing; without one nothing can be detected or measured.
+  bool HasTimeAxis() const { return DeltaTime > 0 && std::isfinite(DeltaTime); }
 
   INT_SIGNAL Signal = nullptr;        // caller's raw samples, not owned
   INT_SIGNAL SignalSmooth = nullptr;  // owned by the manager, filled by Initialize

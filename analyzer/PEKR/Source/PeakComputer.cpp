@@ -3,6 +3,7 @@
 #include "BaselineCurves.h"
 #include "CandidateBaseLine.h"
 #include "CandidatePeak.h"
+#include "IndexRounding.h"
 
 #include <algorithm>
 #include <cmath>
@@ -80,8 +81,8 @@ void PEAK_COMPUTER::Initialize() {
   const INT_SIGNAL smooth = m_signalSmooth;
   const int32_t last = m_signalsize - 1;
   // Rounding of the times can move the limits by one sample; keep them inside the signal.
-  const int32_t S = std::clamp(static_cast<int32_t>(std::ceil(p.StartTime / dt)), 0, last);
-  const int32_t E = std::clamp(static_cast<int32_t>(std::floor(p.EndTime / dt)), 0, last);
+  const int32_t S = std::clamp(RoundToIndex(std::ceil(p.StartTime / dt)), 0, last);
+  const int32_t E = std::clamp(RoundToIndex(std::floor(p.EndTime / dt)), 0, last);
 
   // Apex search over the samples that are not a daughter's.
   INT_FLOAT hmax = smooth[S] - Baseline(p.StartTime);

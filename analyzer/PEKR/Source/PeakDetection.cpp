@@ -39,9 +39,8 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
     FNoiseComputer.UpdateFromEvents(curTime, FNoiseComputer.Events);
 
     if (algo.FEstimateThresholdNow) {
-      const int32_t searchWidth = static_cast<int32_t>(std::min<INT_FLOAT>(
-          std::ceil(par.FPeakWidth / DeltaTime), static_cast<INT_FLOAT>(SignalSize)));
-      par.SetThreshold(ComputeLocalThreshold(i, par.FbunchSize, std::max(searchWidth, 0)), false);
+      const int32_t searchWidth = std::clamp(RoundToIndex(std::ceil(par.FPeakWidth / DeltaTime)), 0, SignalSize);
+      par.SetThreshold(ComputeLocalThreshold(i, par.FbunchSize, searchWidth), false);
       AutoThresholdResults.push_back({curTime, par.FThres, par.FThres / norm});
       algo.FEstimateThresholdNow = false;
     }

@@ -96,6 +96,8 @@ void UpdatePeakProperties(INT_SIGNAL signal, int signalsize, INT_PARAMETERS* par
   FPUcw guard(kIntegratorFPUcw);
   if (res == nullptr) return;
   TIntegration_Manager_Cstruct manager(signal, signalsize, params);
+  // Without sample times no property can be recomputed: the record stays as it was.
+  if (!manager.FIntegrator.HasTimeAxis()) return;
   manager.SetResults(res);
   manager.RecomputePeakProperties();
   manager.FillResults(res);

@@ -135,6 +135,9 @@ void ProcessSkimming(TInternalIntegrator& /*eng*/, TEventAndPeaks* assoc, TBaseL
       group[1]->FFusedStart = group[1]->FStartIsValley = false;
       for (std::size_t k = 1; k < group.size(); ++k) {
         MakeDaughter(group[k], linetype);
+        // As in a rear or front group: the daughter leaves any event line (the lines are cleaned of
+        // daughters) and must get its own skim line, or it would be measured from zero.
+        group[k]->FHasEventBaseLine = false;
         list.push_back(group[k]);
       }
       mother->EndIndex = group.back()->EndIndex;

@@ -35,6 +35,11 @@ int main(int argc, char** argv) {
       std::cerr << "pekr: cannot open signal file " << argv[2] << "\n";
       return 1;
     }
+    if (reader._size == 0) {
+      // No count or no number where the first sample should be: not a signal file, nothing to integrate.
+      std::cerr << "pekr: signal file " << argv[2] << " holds no samples\n";
+      return 1;
+    }
     std::unique_ptr<INT_RESULTS, ResultsDeleter> results(Integrate(reader.Signal.data(), reader._size, params.get()));
     FormatResults(*results, std::cout);
     return std::cout.good() ? 0 : 1;

@@ -197,6 +197,34 @@ TEST(DefaultBaseLines, AZeroLengthLineGrowsOneSampleAndAOnePointHullLeavesItAlon
   EXPECT_EQ(q->EndIndex, 30);
 }
 
+// A peak that starts at a shoulder takes the deepest hull segment under itself, never one beside it: a
+// segment before the peak would move its end before its start and leave it unmeasured.
+TEST(DefaultBaseLines, AShoulderPeakTakesAHullSegmentUnderItself) {
+  StageEngine fx;
+  fx.setSignal({-1, 20, 60, 100, 60, 20, 10, 5, 2, 1, -2, 1, 2, 4, 5, 4, 2, 1, 0.5, 0.2, -1});
+  std::vector<int32_t> hull;
+  FindConvexHalfHull(fx.smooth.data(), 21, 0, 20, true, hull);
+  ASSERT_EQ(hull, (std::vector<int32_t>{0, 10, 20}));
+  TCandidatePeak* big = fx.addPeak(0, 3, 10);
+  TCandidatePeak* shoulder = fx.addPeak(10, 14, 20);
+  shoulder->FStartIsShoulder = true;
+  int32_t s = -1, e = -1;
+  ASSERT_TRUE(fx.eng.FindTestLine(hull, shoulder, s, e));
+  EXPECT_EQ(s, 10);
+  EXPECT_EQ(e, 20);
+
+  // Broken over the whole run, each peak keeps its own segment.
+  auto* line = new TCandidateBaseLine(0, 20);
+  line->FAssociatedPeaks = {big, shoulder};
+  fx.eng.FCandidLines.push_back(line);
+  fx.eng.BreakTheCandidateLine(line, 0, 20, 0);
+  EXPECT_EQ(big->StartIndex, 0);
+  EXPECT_EQ(big->EndIndex, 10);
+  EXPECT_EQ(shoulder->StartIndex, 10);
+  EXPECT_EQ(shoulder->EndIndex, 20);
+  ASSERT_EQ(fx.eng.FCandidLines.size(), 2u);
+}
+
 // A ramp baseline with one peak, for the event tests.
 std::vector<double> rampWithPeak() {
   std::vector<double> s(100);

@@ -202,6 +202,35 @@ void expectConsistentRecord(const INT_RESULTS& r) {
   }
 }
 
+// A rider skimmed off its mother by "Tangent Skim Next Peaks" inside a horizontal event baseline must get
+// its own skim line: measured from zero it would take the 100-unit offset from the mother.
+TEST(IntegrateResults, NextPeaksSkimInsideAHorizontalBaselineMeasuresTheDaughterOnItsSkimLine) {
+  const double offset = 100;
+  std::vector<double> signal = sampled(12000, [&](double t) {
+    return offset + gauss(t, 1.0, 0.05, 1000) + gauss(t, 1.2, 0.02, 100);
+  });
+  const double motherArea = 1000 * 0.05 * kSqrt2Pi, daughterArea = 100 * 0.02 * kSqrt2Pi;
+  double plainDaughterArea = 0;
+  for (bool horizontal : {false, true}) {
+    std::vector<INT_EVENT> events = {{0.0, 5, 10.0, false}, {0.5, 320, 0, true}};
+    if (horizontal) events.push_back({0.5, 301, 0, true});
+    Results r = integrate(signal, settings(events));
+    ASSERT_EQ(r->NumberOfPeaks, 2) << horizontal;
+    const INT_RESULT_PEAK& m = r->Peaks[0];
+    const INT_RESULT_PEAK& d = r->Peaks[1];
+    EXPECT_NEAR(m.RetentionTime, 1.0, kDt);
+    EXPECT_NEAR(d.RetentionTime, 1.2, 2 * kDt);
+    EXPECT_EQ(d.MotherIdx, 0) << horizontal;
+    ASSERT_GE(d.BaselineIdx, 0) << horizontal;
+    EXPECT_STREQ(d.code, "|TT");
+    // The tangent under the mother's tail takes a little of the rider; the offset must not count.
+    EXPECT_NEAR(d.Area, daughterArea, 0.25 * daughterArea) << horizontal;
+    EXPECT_NEAR(m.Area, motherArea, 0.03 * motherArea) << horizontal;
+    if (!horizontal) plainDaughterArea = d.Area;
+    else EXPECT_NEAR(d.Area, plainDaughterArea, 1e-9 * daughterArea);
+  }
+}
+
 TEST(IntegrateResults, SeparatedSyntheticPeaksKeepTheirAreas) {
   const synthetic::Chromatogram c = synthetic::separatedPeaks(10);
   std::vector<double> signal = c.generate();

@@ -65,6 +65,49 @@ TEST(PekrProgram, RefusesBadArgumentsAndMissingFiles) {
   }
 }
 
+TEST(PekrProgram, MalformedFilesGiveAClearErrorOrAReportNeverACrash) {
+  testsupport::TempRoot root;
+  std::string noise(3000, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(((i + 7) * 2654435761u) >> 13);
+  noise[0] = 'Z';  // binary garbage that does not start with a number
+  const struct {
+    std::string params;
+    std::string signal;
+    int exitCode;
+    const char* message;  // on standard error, or the start of the report
+  } cases[] = {
+      {"PAR DT 0.01\n", "", 1, "holds no samples"},
+      {"PAR DT 0.01\n", "abc 1 2 3", 1, "holds no samples"},
+      {"PAR DT 0.01\n", "-5 1 2 3", 1, "holds no samples"},
+      {"PAR DT 0.01\n", "0\n", 1, "holds no samples"},
+      {"PAR DT 0.01\n", "99999999999999999999 1 2 3", 1, "holds no samples"},  // count overflows
+      {"PAR DT 0.01\n", "4000000000\n1 2 3 4 5", 0, "PEAKS :\n"},            // huge count, few samples
+      {"PAR DT 0.01\n", "5\n1 2 x 4 5", 0, "PEAKS :\n"},
+      {"PAR DT 0.01\n", "3\n1e308 -1e308 1e308\n", 0, "PEAKS :\n"},
+      {"PAR DT 0.01\n", noise, 1, "holds no samples"},
+      {"EVT", "4\n0 1 0 0", 0, "PEAKS :\n"},
+      {"EVT 5 1.0 VAL", "4\n0 1 0 0", 0, "PEAKS :\n"},
+      {"PAR DT", "4\n0 1 0 0", 0, "PEAKS :\n"},
+      {"EVT 99999999999 1 VAL 3\nEVT 0 1e308 VAL 1e308\n", "4\n0 1 0 0", 0, "PEAKS :\n"},
+      {noise, "4\n0 1 0 0", 0, "PEAKS :\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string params = root.dir() + "/params.txt";
+    const std::string signal = root.dir() + "/signal.txt";
+    std::ofstream(params, std::ios::binary | std::ios::trunc) << c.params;
+    std::ofstream(signal, std::ios::binary | std::ios::trunc) << c.signal;
+    ChildProcess pekr({pekrProgram(), params, signal});
+    ASSERT_TRUE(pekr.wait(30s)) << c.signal;
+    EXPECT_EQ(pekr.exitCode(), c.exitCode) << c.params << " / " << c.signal << "\n" << pekr.err();
+    if (c.exitCode == 0) {
+      EXPECT_EQ(pekr.out().rfind(c.message, 0), 0u) << pekr.out();
+    } else {
+      EXPECT_NE(pekr.err().find(c.message), std::string::npos) << pekr.err();
+      EXPECT_EQ(pekr.out(), "");
+    }
+  }
+}
+
 TEST(PekrProgram, ShortSignalFileStillIntegrates) {
   testsupport::TempRoot root;
   const std::string signal = root.dir() + "/short.txt";
