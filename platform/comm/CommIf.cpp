@@ -3,9 +3,20 @@
 
 #include "osxLog.h"
 
+#include <mutex>
+
 commIfHandle_t commIfDesc[COMMIF_TABLE_SIZE];
 
 namespace {
+
+// Tasks open and close descriptors at the same time (the database writer, serial tasks, the model
+// thread): claiming a free entry must be one step, or two opens could take the same descriptor.
+std::mutex gClaimLock;
+
+void release(int desc) {
+  std::lock_guard<std::mutex> claim(gClaimLock);
+  commIfDesc[desc].active = 0;
+}
 
 // 10006 out of range (negative numbers too), 10005 not active, else 0.
 unsigned long checkDescriptor(int desc) {
@@ -33,14 +44,17 @@ int commIfOpen(int* desc, commIfDevParams_t* params, const char* qname) {
                     static_cast<int>(params->devType), qname ? qname : "", getNrOfActiveDescriptors()));
 
   int fd = -1;
-  for (int i = COMMIF_FIRST_DESCRIPTOR; i < COMMIF_TABLE_SIZE; ++i) {
-    if (!commIfDesc[i].active) {
-      fd = i;
-      break;
+  {
+    std::lock_guard<std::mutex> claim(gClaimLock);
+    for (int i = COMMIF_FIRST_DESCRIPTOR; i < COMMIF_TABLE_SIZE; ++i) {
+      if (!commIfDesc[i].active) {
+        fd = i;
+        commIfDesc[fd].active = 1;
+        break;
+      }
     }
   }
   if (fd < 0) return COMMIF_ERR_NO_FREE_DESCRIPTOR;
-  commIfDesc[fd].active = 1;
   *desc = fd;
 
   int result;
@@ -51,13 +65,13 @@ int commIfOpen(int* desc, commIfDevParams_t* params, const char* qname) {
     case eFILE: result = commIfFileOpen(fd, &params->u.fileParams); break;
     case eMSG: result = commIfMsgOpen(fd, &params->u.msgParams, qname); break;
     default:
-      commIfDesc[fd].active = 0;
+      release(fd);
       *desc = -1;
       return COMMIF_ERR_DEVICE_TYPE;
   }
   commIfDesc[fd].info.devType = params->devType;
   if (result != 0) {
-    commIfDesc[fd].active = 0;
+    release(fd);
     *desc = -1;
   }
   return result;
@@ -65,14 +79,19 @@ int commIfOpen(int* desc, commIfDevParams_t* params, const char* qname) {
 
 int commIfClose(int desc) {
   if (unsigned long rc = checkDescriptor(desc)) return static_cast<int>(rc);
+  int rc;
   switch (commIfDesc[desc].info.devType) {
-    case eVGA: commIfDesc[desc].active = 0; return commIfVgaClose(desc);
-    case eNET: commIfDesc[desc].active = 0; return commIfNetClose(desc);
-    case eSERIAL: commIfDesc[desc].active = 0; return commIfSerialClose(desc);
-    case eFILE: commIfDesc[desc].active = 0; return commIfFileClose(desc);
-    case eMSG: commIfDesc[desc].active = 0; return commIfMsgClose(desc);
+    case eVGA: rc = commIfVgaClose(desc); break;
+    case eNET: rc = commIfNetClose(desc); break;
+    case eSERIAL: rc = commIfSerialClose(desc); break;
+    case eFILE: rc = commIfFileClose(desc); break;
+    case eMSG: rc = commIfMsgClose(desc); break;
     default: return COMMIF_ERR_DEVICE_TYPE;
   }
+  // Free the entry only after its device is closed, so a task opening meanwhile cannot be given
+  // a descriptor whose old device is still being torn down.
+  release(desc);
+  return rc;
 }
 
 unsigned long commIfWrite(int desc, unsigned char* bbuf, unsigned long count, unsigned long* retCount,

@@ -12,6 +12,8 @@
 #include <set>
 #include <string>
 #include <sys/stat.h>
+#include <atomic>
+#include <thread>
 #include <unistd.h>
 
 using testsupport::fileExists;
@@ -291,3 +293,37 @@ TEST_F(CommIfFile, DefaultDirectory) {
 }
 
 }  // namespace
+
+// Several tasks open and close files at once: no descriptor may be handed to two of them.
+TEST(CommIfConcurrency, ParallelOpensNeverShareADescriptor) {
+  testsupport::TempRoot root;
+  std::atomic<int> holder[COMMIF_TABLE_SIZE];
+  for (auto& h : holder) h = 0;
+  std::atomic<int> clashes{0};
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 1; t <= 8; ++t) {
+    threads.emplace_back([&, t] {
+      const std::string name = root.dir() + "/f" + std::to_string(t);
+      for (int i = 0; i < 300; ++i) {
+        commIfDevParams_t p{};
+        p.devType = eFILE;
+        std::snprintf(p.u.fileParams.fname, sizeof p.u.fileParams.fname, "%s", name.c_str());
+        p.u.fileParams.openFlags = COMMIF_O_WRONLY | COMMIF_O_CREAT;
+        int d = -1;
+        if (commIfOpen(&d, &p, "concurrent") != 0 || d < 0) {
+          ++failures;
+          continue;
+        }
+        int expected = 0;
+        if (!holder[d].compare_exchange_strong(expected, t)) ++clashes;
+        std::this_thread::yield();
+        holder[d].store(0);
+        if (commIfClose(d) != 0) ++failures;
+      }
+    });
+  }
+  for (auto& th : threads) th.join();
+  EXPECT_EQ(clashes.load(), 0);
+  EXPECT_EQ(failures.load(), 0);
+}
