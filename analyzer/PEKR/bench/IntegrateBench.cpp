@@ -2,48 +2,15 @@
 // rejection and the result record) on synthetic chromatograms of short and long runs.
 #include "Integrator.h"
 
+#include "HeapCounter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
-
-namespace {
-
-std::atomic<long long> g_current{0};
-std::atomic<long long> g_peak{0};
-
-void noteAlloc(std::size_t n) {
-  const long long now = g_current += static_cast<long long>(n);
-  long long peak = g_peak.load();
-  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-  }
-}
-
-}  // namespace
-
-// Sized allocation bookkeeping: a header in front of each block keeps its size for the release.
-void* operator new(std::size_t n) {
-  void* p = std::malloc(n + 16);
-  if (p == nullptr) throw std::bad_alloc();
-  *static_cast<std::size_t*>(p) = n;
-  noteAlloc(n);
-  return static_cast<char*>(p) + 16;
-}
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  char* base = static_cast<char*>(p) - 16;
-  g_current -= static_cast<long long>(*reinterpret_cast<std::size_t*>(base));
-  std::free(base);
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -86,8 +53,7 @@ void BM_Integrate(benchmark::State& state) {
   params.SpikeReduction = 1.0;
   params.DeltaTime = kDt;
   params.DeadTime = 0.1;
-  const long long base = g_current.load();
-  g_peak = base;
+  const long long base = heapcounter::startStretch();
   int found = 0;
   for (auto _ : state) {
     INT_RESULTS* res = Integrate(signal.data(), n, &params);
@@ -95,7 +61,7 @@ void BM_Integrate(benchmark::State& state) {
     benchmark::DoNotOptimize(res->Peaks);
     Free_Results(res);
   }
-  state.counters["peak_heap_bytes"] = static_cast<double>(g_peak.load() - base);
+  state.counters["peak_heap_bytes"] = static_cast<double>(heapcounter::peakAbove(base));
   state.counters["peaks_found"] = found;
   state.SetItemsProcessed(state.iterations() * n);
 }

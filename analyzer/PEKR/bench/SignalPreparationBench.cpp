@@ -3,46 +3,13 @@
 #include "InternalIntegrator.h"
 #include "WaveletSmoothing.h"
 
+#include "HeapCounter.h"
+
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cstdlib>
-#include <new>
 #include <random>
 #include <vector>
-
-namespace {
-
-std::atomic<long long> g_current{0};
-std::atomic<long long> g_peak{0};
-
-void noteAlloc(std::size_t n) {
-  const long long now = g_current += static_cast<long long>(n);
-  long long peak = g_peak.load();
-  while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
-  }
-}
-
-}  // namespace
-
-// Sized allocation bookkeeping: a header in front of each block keeps its size for the release.
-void* operator new(std::size_t n) {
-  void* p = std::malloc(n + 16);
-  if (p == nullptr) throw std::bad_alloc();
-  *static_cast<std::size_t*>(p) = n;
-  noteAlloc(n);
-  return static_cast<char*>(p) + 16;
-}
-void operator delete(void* p) noexcept {
-  if (p == nullptr) return;
-  char* base = static_cast<char*>(p) - 16;
-  g_current -= static_cast<long long>(*reinterpret_cast<std::size_t*>(base));
-  std::free(base);
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void operator delete[](void* p) noexcept { operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
 
 namespace {
 
@@ -61,15 +28,14 @@ void BM_WaveletSmoothing(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const std::vector<double> signal = chromatogram(n);
   std::vector<double> smooth(signal.size());
-  const long long base = g_current.load();
-  g_peak = base;
+  const long long base = heapcounter::startStretch();
   for (auto _ : state) {
     double sigma = 0;
     SmoothWithWaveletsProc(signal.data(), n, smooth.data(), 1.0, sigma);
     benchmark::DoNotOptimize(sigma);
     benchmark::ClobberMemory();
   }
-  state.counters["peak_heap_bytes"] = static_cast<double>(g_peak.load() - base);
+  state.counters["peak_heap_bytes"] = static_cast<double>(heapcounter::peakAbove(base));
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_WaveletSmoothing)->Arg(6000)->Arg(60000)->Arg(120000)->Unit(benchmark::kMillisecond);
@@ -79,8 +45,7 @@ void BM_PrepareSignal(benchmark::State& state) {
   const std::vector<double> signal = chromatogram(n);
   std::vector<double> smooth(signal.size());
   TIntegrationEventsFactory factory;
-  const long long base = g_current.load();
-  g_peak = base;
+  const long long base = heapcounter::startStretch();
   for (auto _ : state) {
     TInternalIntegrator eng;
     eng.Signal = const_cast<double*>(signal.data());
@@ -94,7 +59,7 @@ void BM_PrepareSignal(benchmark::State& state) {
     eng.Initialize();
     benchmark::DoNotOptimize(eng.FnoiseSDev);
   }
-  state.counters["peak_heap_bytes"] = static_cast<double>(g_peak.load() - base);
+  state.counters["peak_heap_bytes"] = static_cast<double>(heapcounter::peakAbove(base));
   state.SetItemsProcessed(state.iterations() * n);
 }
 BENCHMARK(BM_PrepareSignal)->Arg(6000)->Arg(60000)->Arg(120000)->Unit(benchmark::kMillisecond);
