@@ -183,14 +183,17 @@ TEST_F(ReactorTest, EveryConnectionObjectIsDestroyedAfterAHundredConnections) {
   ASSERT_EQ(osxRegisterPort(handle_, port_, onConnect, nullptr, onData, onClose, nullptr), 0);
   const long created = osxDataHandler::created();
   const long destroyed = osxDataHandler::destroyed();
-  for (int round = 0; round < 10; ++round) {
+  // Rounds of five stay within the listen backlog of 5, so a loaded machine does not drop SYNs
+  // and stretch the test by retransmission delays.
+  for (int round = 0; round < 20; ++round) {
     std::vector<std::unique_ptr<TestClient>> clients;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 5; ++i) {
       clients.push_back(std::make_unique<TestClient>(port_));
+      ASSERT_TRUE(clients.back()->connected());
       clients.back()->send("hello");
     }
   }
-  ASSERT_TRUE(eventually([&] { return closes() == 100; }));
+  ASSERT_TRUE(eventually([&] { return closes() == 100; }, 30000));
   EXPECT_EQ(osxDataHandler::created() - created, 100);
   EXPECT_EQ(osxDataHandler::destroyed() - destroyed, 100);
   std::lock_guard<std::mutex> l(seen_.lock);
