@@ -27,6 +27,7 @@ class ActiveObject : public ACE_Task<ACE_MT_SYNCH> {
   ActiveObject();
   ~ActiveObject() override;
 
+  using ACE_Task<ACE_MT_SYNCH>::init;  // the service-configurator form stays reachable
   int init();  // starts the thread; 0, or -1
   int svc() override;
   // Appends a line request; false (and the request deleted) when the queue is full or stopped.

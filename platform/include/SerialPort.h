@@ -120,5 +120,5 @@ class osxComPortRTS_Ctrl : public osxComPort {
   int DetectNotAllBytesWereSent() const;
 
  private:
-  int mBaudrate;  // stored, not used
+  [[maybe_unused]] int mBaudrate;  // stored, not used
 };

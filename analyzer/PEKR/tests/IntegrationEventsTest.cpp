@@ -153,7 +153,8 @@ TEST(IntegrationEvent, CopyAndSelfAssignmentKeepEveryField) {
   TIntegrationEvent_VALUE1 a("Some Name", "SN", 1.5, 3.0, 42, 0, IEC_SKIMMING);
   TIntegrationEvent_VALUE1 b("Other", "O", 0, 0, 1, 1, IEC_PARAMDETECT);
   b = a;
-  b = b;
+  const auto& sameB = b;  // self-assignment through a reference, as callers meet it
+  b = sameB;
   EXPECT_STREQ(b.Name(), "Some Name");
   EXPECT_STREQ(b.ShortName(), "SN");
   EXPECT_EQ(b.Code(), 42);

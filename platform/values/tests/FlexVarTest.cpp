@@ -230,7 +230,8 @@ TEST(FlexVar, CopyingGivesIndependentObjects) {
   c = FlexVar(2);
   EXPECT_EQ(c.getType(), FlexVar::FlexVar_Int);
   EXPECT_EQ(c.getInt(), 2);
-  c = c;
+  const FlexVar& sameC = c;  // self-assignment through a reference, as callers meet it
+  c = sameC;
   EXPECT_EQ(c.getInt(), 2);
   FlexVar w(wide(L"wide"));
   w = a;  // an object of another kind is deleted first
