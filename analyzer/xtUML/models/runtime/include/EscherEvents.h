@@ -12,6 +12,7 @@ struct Escher_xtUMLevent_s {
   Escher_ClassNumber_t destination_object_number;
   Escher_EventNumber_t event_number;
   Escher_EventFlags_t event_flags;    // copied, never interpreted
+  Escher_Generation_t instance_generation;  // the target's generation when the event was made
 };
 typedef Escher_xtUMLevent_s Escher_xtUMLEvent_t;
 
@@ -41,7 +42,8 @@ constexpr unsigned ESCHER_EVENT_POOL_GROWTH = 10;
 // A free slot (the pool grows by ten slots when none is free). Never null: the program stops when
 // the pool cannot grow.
 Escher_xtUMLEvent_t* Escher_AllocatextUMLEvent();
-// A new event with its header from the constant and the given target; the caller fills the parameters.
+// A new event with its header from the constant and the given target (whose generation it notes);
+// the caller fills the parameters.
 Escher_xtUMLEvent_t* Escher_NewxtUMLEvent(void* target, const Escher_xtUMLEventConstant_t* constant);
 // Replaces destination domain, class, event number and flags.
 Escher_xtUMLEvent_t* Escher_ModifyxtUMLEvent(Escher_xtUMLEvent_t* event, const Escher_xtUMLEventConstant_t* constant);

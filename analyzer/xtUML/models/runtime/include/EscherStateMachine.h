@@ -32,8 +32,9 @@ struct Escher_StateMachine_t {
   unsigned xactCount;
 };
 
-// Instance state machine: a null target drops the event; a target whose state is out of range
-// (a deleted instance) calls UserEventNoInstanceCalloutf.
+// Instance state machine: a null target drops the event; a target whose state is out of range or
+// whose generation differs from the event's (a deleted instance, its record perhaps reused by a new
+// one) calls UserEventNoInstanceCalloutf.
 void Escher_DispatchInstanceEvent(const Escher_StateMachine_t& machine, Escher_xtUMLEvent_t* event);
 // Class-based state machine: the state lives in the class's singleton; the event's target is not used.
 void Escher_DispatchClassEvent(const Escher_StateMachine_t& machine, Escher_InstanceBase_t* singleton,

@@ -8,6 +8,7 @@ typedef std::uint8_t Escher_EventNumber_t;
 typedef std::uint8_t Escher_EventFlags_t;
 typedef std::uint16_t Escher_ClassNumber_t;
 typedef std::uint16_t Escher_InstanceIndex_t;
+typedef std::uint16_t Escher_Generation_t;
 typedef std::uint32_t Escher_size_t;
 typedef std::uint32_t Escher_ClassSize_t;
 typedef std::uint64_t Escher_TimeStamp_t;  // model clock, ms
@@ -34,9 +35,13 @@ enum : Escher_DomainNumber_t {
   ESCHER_MAX_DOMAINS = 16,   // room for domains added by other programs (the emulator)
 };
 
-// Every instance of a class with an instance state machine begins with this record.
+// Every instance of a class with an instance state machine begins with this record
+// (struct X : Escher_InstanceBase_t { ...attributes... }).
 struct Escher_InstanceBase_t {
   Escher_StateNumber_t current_state;
+  // Changes each time the record is created or freed, so an event made for an earlier occupant of
+  // the record is told apart from one for the instance living in it now.
+  Escher_Generation_t generation;
 };
 typedef Escher_InstanceBase_t* Escher_iHandle_t;
 

@@ -89,6 +89,7 @@ Escher_xtUMLEvent_t* Escher_AllocatextUMLEvent() {
 Escher_xtUMLEvent_t* Escher_NewxtUMLEvent(void* target, const Escher_xtUMLEventConstant_t* constant) {
   Escher_xtUMLEvent_t* event = Escher_AllocatextUMLEvent();
   event->object_instance = static_cast<Escher_iHandle_t>(target);
+  event->instance_generation = target != nullptr ? event->object_instance->generation : 0;
   return Escher_ModifyxtUMLEvent(event, constant);
 }
 

@@ -60,7 +60,10 @@ Escher_iHandle_t Escher_CreateInstance(Escher_DomainNumber_t domain, Escher_Clas
   extent->inactive.head = node->next;
   if (extent->inactive.head == nullptr) extent->inactive_tail = nullptr;
   auto* instance = static_cast<Escher_iHandle_t>(node->object);
-  if (extent->initial_state != 0) instance->current_state = extent->initial_state;
+  if (extent->initial_state != 0) {
+    instance->current_state = extent->initial_state;
+    ++instance->generation;
+  }
   node->next = extent->active.head;
   extent->active.head = node;
   return instance;
@@ -80,10 +83,16 @@ void Escher_DeleteInstance(Escher_iHandle_t instance, Escher_DomainNumber_t doma
     }
   }
   if (node == nullptr) return;  // not live: deleted before, or of another class
+  const bool hasStateMachine = extent->initial_state != 0;  // only its records begin with the base
+  const Escher_Generation_t generation = hasStateMachine ? instance->generation : 0;
   std::memset(instance, 0, extent->size);
-  if (extent->initial_state != 0) instance->current_state = ESCHER_DELETED_STATE;
-  // Freed records join the tail, so the record reused next is the one freed longest ago and an
-  // event still queued for this instance finds it deleted rather than a new instance in its place.
+  if (hasStateMachine) {
+    instance->current_state = ESCHER_DELETED_STATE;
+    // An event still queued for this instance no longer matches the record, even once a new
+    // instance reuses it.
+    instance->generation = static_cast<Escher_Generation_t>(generation + 1);
+  }
+  // Freed records join the tail, so the record reused next is the one freed longest ago.
   node->next = nullptr;
   if (extent->inactive_tail != nullptr) {
     extent->inactive_tail->next = node;

@@ -77,6 +77,7 @@ void fire(ETimer_t* timer) {
     copy->destination_object_number = event->destination_object_number;
     copy->event_number = event->event_number;
     copy->event_flags = event->event_flags;
+    copy->instance_generation = event->instance_generation;
     timer->event = copy;
     insertSorted(timer);
   } else {

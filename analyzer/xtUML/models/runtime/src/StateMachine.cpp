@@ -26,7 +26,7 @@ void runCell(const Escher_StateMachine_t& m, Escher_InstanceBase_t* self, const 
 void Escher_DispatchInstanceEvent(const Escher_StateMachine_t& machine, Escher_xtUMLEvent_t* event) {
   Escher_iHandle_t self = event->object_instance;
   if (self == nullptr) return;
-  if (self->current_state > machine.stateCount) {
+  if (self->current_state > machine.stateCount || self->generation != event->instance_generation) {
     UserEventNoInstanceCalloutf(event->event_number);
     return;
   }

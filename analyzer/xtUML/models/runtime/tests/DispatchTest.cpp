@@ -59,6 +59,43 @@ TEST_F(DispatchTest, EventForADeletedInstanceWritesOneNoInstanceLineEvenAfterANe
   EXPECT_EQ(traceLinesStartingWith("error:"), Strings{"error: UserEventNoInstance for event 2"});
 }
 
+// With the pool full, the record an instance frees is the only one free, so the next instance
+// created lives in it: an event meant for the deleted instance must still not reach the new one.
+struct StaleEventCase {
+  const char* name;
+  bool sentBeforeTheDelete;  // otherwise made from the handle kept after the delete
+};
+
+class StaleEventTest : public RuntimeTest, public ::testing::WithParamInterface<StaleEventCase> {};
+
+TEST_P(StaleEventTest, NeverReachesTheInstanceThatReusesTheRecord) {
+  std::vector<TestLamp*> all;
+  for (int i = 0; i < 10; ++i) all.push_back(createLamp(i));
+  ASSERT_EQ(TEST_LAMP_extent.inactive.head, nullptr) << "the pool is full";
+  TestLamp* doomed = all[4];
+  if (GetParam().sentBeforeTheDelete) Escher_SendEvent(newLampEvent(doomed, LAMP_HIT));
+  Escher_DeleteInstance(doomed, TEST_DOMAIN_ID, TEST_LAMP_CLASS);
+  if (!GetParam().sentBeforeTheDelete) Escher_SendEvent(newLampEvent(doomed, LAMP_HIT));
+  TestLamp* newcomer = createLamp(99);
+  ASSERT_EQ(newcomer, doomed) << "the record just freed is reused";
+  drainQueues();
+  EXPECT_TRUE(testActions().empty());
+  EXPECT_EQ(newcomer->current_state, LAMP_OFF);
+  EXPECT_EQ(traceLinesStartingWith("error:"), Strings{"error: UserEventNoInstance for event 2"});
+
+  Escher_SendEvent(newLampEvent(newcomer, LAMP_SWITCH_ON));
+  drainQueues();
+  EXPECT_EQ(testActions(), Strings{"on@1#99"}) << "events made for the new instance reach it";
+  EXPECT_EQ(traceLinesStartingWith("error:").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(FullPool, StaleEventTest,
+                         ::testing::Values(StaleEventCase{"SentBeforeTheDelete", true},
+                                           StaleEventCase{"MadeFromTheDeletedHandle", false}),
+                         [](const ::testing::TestParamInfo<StaleEventCase>& info) {
+                           return std::string(info.param.name);
+                         });
+
 TEST_F(DispatchTest, EventWithoutTargetOrForAnUnknownClassIsDroppedAndFreed) {
   Escher_SendEvent(Escher_NewxtUMLEvent(nullptr, &TEST_LAMPevent0c));
   const Escher_xtUMLEventConstant_t toPart = {TEST_DOMAIN_ID, TEST_PART_CLASS, 0, 0};

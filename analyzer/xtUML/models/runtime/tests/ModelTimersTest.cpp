@@ -79,6 +79,31 @@ TEST_F(ModelTimersTest, RecurringTimerKeepsItsScheduleHoweverLateTheTicksRun) {
   EXPECT_EQ(Escher_EventPoolGrowth(), 0u);
 }
 
+TEST_F(ModelTimersTest, RecurringTimerStopsReachingItsInstanceOnceItIsDeletedAndTheRecordReused) {
+  setModelTime(0);
+  Escher_xtUMLEvent_t* switchOn = event(LAMP_SWITCH_ON);
+  // The slot the first copy will take last held an event without a target.
+  Escher_DeletextUMLEvent(Escher_NewxtUMLEvent(nullptr, &TEST_LAMPevent1c));
+  TIM_timer_start_recurring(switchOn, 10 * 1000);
+  for (std::uint64_t t : {11, 21}) {  // the first event, then a copy made at the first firing
+    lamp_->current_state = LAMP_OFF;
+    setModelTime(t);
+    TIM_tick();
+    drainQueues();
+  }
+  EXPECT_EQ(testActions(), (std::vector<std::string>{"on@1#1", "on@1#1"}));
+  for (int i = 2; i <= 10; ++i) createLamp(i);  // the pool is full
+  Escher_DeleteInstance(lamp_, TEST_DOMAIN_ID, TEST_LAMP_CLASS);
+  TestLamp* newcomer = createLamp(99);
+  ASSERT_EQ(newcomer, lamp_);
+  setModelTime(31);
+  TIM_tick();
+  drainQueues();
+  EXPECT_EQ(testActions().size(), 2u) << "the new instance was not switched on";
+  EXPECT_EQ(newcomer->current_state, LAMP_OFF);
+  EXPECT_EQ(traceLinesStartingWith("error:"), std::vector<std::string>{"error: UserEventNoInstance for event 0"});
+}
+
 TEST_F(ModelTimersTest, RecurringTimerSendsAFreshCopyEachTime) {
   setModelTime(0);
   TIM_timer_start_recurring(event(LAMP_HIT), 10 * 1000);

@@ -73,7 +73,7 @@ const Escher_xtUMLEventConstant_t TEST_LAMPevent3c = {TEST_DOMAIN_ID, TEST_LAMP_
 const Escher_xtUMLEventConstant_t TEST_SWITCHBOARDevent0c = {TEST_DOMAIN_ID, TEST_SWITCHBOARD_CLASS, 0, 0};
 Escher_Extent_t TEST_LAMP_extent = ESCHER_EXTENT(TEST_LAMP_container, TEST_LAMP_instances, LAMP_OFF);
 Escher_Extent_t TEST_PART_extent = ESCHER_EXTENT(TEST_PART_container, TEST_PART_instances, 0);
-Escher_InstanceBase_t TEST_SWITCHBOARD_singleton = {1};
+Escher_InstanceBase_t TEST_SWITCHBOARD_singleton = {1, 0};
 
 std::vector<std::string>& testActions() { return gActions; }
 void setTestActionRecording(bool on) { gRecording = on; }

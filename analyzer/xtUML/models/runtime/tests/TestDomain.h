@@ -20,8 +20,7 @@ enum : Escher_ClassNumber_t { TEST_LAMP_CLASS = 0, TEST_PART_CLASS = 1, TEST_SWI
 enum : Escher_EventNumber_t { LAMP_SWITCH_ON = 0, LAMP_SWITCH_OFF = 1, LAMP_HIT = 2, LAMP_PING = 3 };
 enum : Escher_StateNumber_t { LAMP_OFF = 1, LAMP_ON = 2, LAMP_BROKEN = 3 };
 
-struct TestLamp {
-  Escher_StateNumber_t current_state;
+struct TestLamp : Escher_InstanceBase_t {
   i_t id;
   i_t pings;
   Escher_EventNumber_t followUp;  // what a ping sends to itself; 0xFF: nothing
