@@ -2,6 +2,8 @@
 // the node name.
 #include "NetworkConfiguration.h"
 
+#include "AddressText.h"
+
 #include "HostEnv.h"
 
 #include <arpa/inet.h>
@@ -16,14 +18,6 @@
 #include <sys/utsname.h>
 
 namespace {
-
-std::string dotted(std::uint32_t networkOrder) {
-  in_addr a{};
-  a.s_addr = networkOrder;
-  char text[INET_ADDRSTRLEN] = {};
-  inet_ntop(AF_INET, &a, text, sizeof text);
-  return text;
-}
 
 struct Route {
   std::string iface;
@@ -105,7 +99,7 @@ bool gatewayFromRouteTable(const std::string& routeTable, std::string& iface, st
   for (const Route& r : routes(routeTable)) {
     if ((r.flags & RTF_UP) && (r.flags & RTF_GATEWAY) && !(r.flags & RTF_HOST)) {
       iface = r.iface;
-      gatewayDotted = dotted(r.gateway);
+      gatewayDotted = IPtoStr(r.gateway);
       return true;
     }
   }
@@ -129,8 +123,8 @@ bool interfaceIPv4(const std::string& iface, std::string& address, std::string& 
   bool found = false;
   for (ifaddrs* i = list; i != nullptr && !found; i = i->ifa_next) {
     if (i->ifa_addr == nullptr || i->ifa_addr->sa_family != AF_INET || iface != i->ifa_name) continue;
-    address = dotted(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
-    mask = i->ifa_netmask != nullptr ? dotted(reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr)
+    address = IPtoStr(reinterpret_cast<const sockaddr_in*>(i->ifa_addr)->sin_addr.s_addr);
+    mask = i->ifa_netmask != nullptr ? IPtoStr(reinterpret_cast<const sockaddr_in*>(i->ifa_netmask)->sin_addr.s_addr)
                                      : std::string();
     found = true;
   }

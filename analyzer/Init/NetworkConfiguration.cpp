@@ -1,5 +1,6 @@
 #include "NetworkConfiguration.h"
 
+#include "AddressText.h"
 #include "AtomicFile.h"
 #include "HostEnv.h"
 #include "SystemActions.h"
@@ -14,8 +15,6 @@
 #include <netinet/in.h>
 #include <sys/stat.h>
 
-namespace {
-
 std::string IPtoStr(std::uint32_t networkOrder) {
   in_addr a{};
   a.s_addr = networkOrder;
@@ -23,6 +22,8 @@ std::string IPtoStr(std::uint32_t networkOrder) {
   inet_ntop(AF_INET, &a, text, sizeof text);
   return text;
 }
+
+namespace {
 
 // The conversion of a dotted text; the all-ones address for an empty or malformed text.
 std::uint32_t toAddress(const std::string& text) {

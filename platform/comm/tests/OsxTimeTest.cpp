@@ -4,6 +4,7 @@
 #include "../HostIdentityChoice.h"
 #include "CommTestSupport.h"
 #include "RecordingSystemActions.h"
+#include "ScopedTimeZone.h"
 
 #include <gtest/gtest.h>
 
@@ -21,30 +22,7 @@
 
 namespace {
 
-// Sets TZ for the life of the object.
-class TimeZone {
- public:
-  explicit TimeZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) {
-      had_ = true;
-      old_ = old;
-    }
-    ::setenv("TZ", tz, 1);
-    ::tzset();
-  }
-  ~TimeZone() {
-    if (had_) {
-      ::setenv("TZ", old_.c_str(), 1);
-    } else {
-      ::unsetenv("TZ");
-    }
-    ::tzset();
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
+using TimeZone = testsupport::ScopedTimeZone;
 
 struct Fields {
   unsigned h, mi, s, d, mo, y;

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "RuntimeFixture.h"
+#include "ScopedTimeZone.h"
 
 namespace {
 
@@ -216,23 +217,7 @@ TEST_F(ModelTimersTest, FreedTimersAreReused) {
 
 class DateTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    hadTz_ = tz != nullptr;
-    if (hadTz_) oldTz_ = tz;
-    setenv("TZ", "CET-1CEST,M3.5.0,M10.5.0/3", 1);
-    tzset();
-  }
-  void TearDown() override {
-    if (hadTz_) {
-      setenv("TZ", oldTz_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  bool hadTz_ = false;
-  std::string oldTz_;
+  testsupport::ScopedTimeZone zone_{"CET-1CEST,M3.5.0,M10.5.0/3"};
 };
 
 TEST_F(DateTest, CreateDateAndFieldsUseLocalTimeWithZeroBasedMonths) {

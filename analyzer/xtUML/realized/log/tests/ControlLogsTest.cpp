@@ -8,6 +8,7 @@
 
 #include "LogBridges.h"
 #include "TempRoot.h"
+#include "ScopedTimeZone.h"
 
 namespace {
 
@@ -119,28 +120,13 @@ TEST(ZoneNames, ByZoneWithUninitializedOutsideTheNamedZones) {
 
 class TimeStampTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    const char* tz = std::getenv("TZ");
-    hadTz_ = tz != nullptr;
-    if (hadTz_) oldTz_ = tz;
-  }
-  void TearDown() override {
-    if (hadTz_) {
-      setenv("TZ", oldTz_.c_str(), 1);
-    } else {
-      unsetenv("TZ");
-    }
-    tzset();
-  }
-  static std::string format(std::time_t t, long us, const char* zone) {
-    setenv("TZ", zone, 1);
-    tzset();
+  std::string format(std::time_t t, long us, const char* zone) {
+    zone_.set(zone);
     char text[48];
     LOG_formatTime(t, us, text, sizeof text);
     return text;
   }
-  bool hadTz_ = false;
-  std::string oldTz_;
+  testsupport::ScopedTimeZone zone_{"UTC0"};
 };
 
 TEST_F(TimeStampTest, DateAndTimeOfDayComeFromOneLocalTime) {

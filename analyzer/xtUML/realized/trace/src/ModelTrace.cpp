@@ -74,19 +74,30 @@ void XtUmlEnablePerformanceTrace() {
   std::fprintf(stderr, "Enabled PerformanceTrace\n");
 }
 
+namespace {
+
+// One record "<head>:<text>" whose text comes from a caller's format, cut to the record length.
+void writeTextLine(const char* head, const char* format, va_list args) {
+  char text[XTUML_TRACE_TEXT_MAX + 1];
+  formatText(text, format, args);
+  char line[128];
+  std::snprintf(line, sizeof line, "%s:%s", head, text);
+  writeLine(line, false);
+}
+
+}  // namespace
+
 bool XtUmlBridgeTraceEnabled(unsigned domain) { return flagOf(gBridge, static_cast<int>(domain)); }
 bool XtUmlTransitionTraceEnabled(unsigned domain) { return flagOf(gTransition, static_cast<int>(domain)); }
 
 void XtUmlBridgeTrace(int domain, int port, int bridge, const char* format, ...) {
   if (!flagOf(gBridge, domain)) return;
-  char text[XTUML_TRACE_TEXT_MAX + 1];
+  char head[48];
+  std::snprintf(head, sizeof head, "B,%d,%d,%d", domain, port, bridge);
   va_list args;
   va_start(args, format);
-  formatText(text, format, args);
+  writeTextLine(head, format, args);
   va_end(args);
-  char line[128];
-  std::snprintf(line, sizeof line, "B,%d,%d,%d:%s", domain, port, bridge, text);
-  writeLine(line, false);
 }
 
 void XtUmlTransitionTrace(int domain, int classNumber, int stateBefore, int event, int stateAfter) {
@@ -98,14 +109,12 @@ void XtUmlTransitionTrace(int domain, int classNumber, int stateBefore, int even
 
 void XtUmlEventTrace(int domain, int classNumber, int /*event*/, int state, const char* format, ...) {
   if (!flagOf(gTransition, domain)) return;
-  char text[XTUML_TRACE_TEXT_MAX + 1];
+  char head[48];
+  std::snprintf(head, sizeof head, "TS,%d,%d,%d", domain, classNumber, state);
   va_list args;
   va_start(args, format);
-  formatText(text, format, args);
+  writeTextLine(head, format, args);
   va_end(args);
-  char line[128];
-  std::snprintf(line, sizeof line, "TS,%d,%d,%d:%s", domain, classNumber, state, text);
-  writeLine(line, false);
 }
 
 void XtUmlEventCantHappenTrace(int domain, int classNumber, int state, int event) {
