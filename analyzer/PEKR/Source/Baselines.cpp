@@ -144,14 +144,8 @@ void TInternalIntegrator::ImproveLine(TCandidateBaseLine* newLine, int32_t, int3
   if (!FindTestLine(hull, P, s, e)) return;
   const int32_t left = P->FForcedStart ? newLine->FStartIndex : std::max(s, newLine->FStartIndex);
   const int32_t right = P->FForcedEnd ? newLine->FEndIndex : std::min(e, newLine->FEndIndex);
-  if (left != newLine->FStartIndex) {
-    P->FStartIsValley = false;
-    P->FFusedStart = false;
-  }
-  if (right != newLine->FEndIndex) {
-    P->FEndIsValley = false;
-    P->FFusedEnd = false;
-  }
+  if (left != newLine->FStartIndex) P->DetachStart();
+  if (right != newLine->FEndIndex) P->DetachEnd();
   newLine->FStartIndex = left;
   newLine->FEndIndex = right;
   P->StartIndex = left;
@@ -194,10 +188,8 @@ void TInternalIntegrator::BreakTheCandidateLine(TCandidateBaseLine* NewLine, int
     TCandidatePeak* lastPeak = line->FAssociatedPeaks.back();
     first->StartIndex = line->FStartIndex;
     lastPeak->EndIndex = line->FEndIndex;
-    lastPeak->FFusedEnd = false;
-    lastPeak->FEndIsValley = false;
-    first->FFusedStart = false;
-    first->FStartIsValley = false;
+    lastPeak->DetachEnd();
+    first->DetachStart();
   }
   if (FCandidLines.indexof(NewLine) >= 0) {
     FCandidLines.erase(NewLine);
@@ -284,10 +276,8 @@ void TInternalIntegrator::Local_HandleLeftIntersection(TCandidateBaseLine* basel
   baseline->StartTime = idx * DeltaTime;
   TCandidatePeak* previous = PreviousPeak(thePeak);
   if (moved && previous != nullptr) {
-    previous->FFusedEnd = false;
-    previous->FEndIsValley = false;
-    thePeak->FFusedStart = false;
-    thePeak->FStartIsValley = false;
+    previous->DetachEnd();
+    thePeak->DetachStart();
   }
 }
 
@@ -300,10 +290,8 @@ void TInternalIntegrator::Local_HandleRightIntersection(TCandidateBaseLine* base
   baseline->EndTime = idx * DeltaTime;
   TCandidatePeak* next = NextPeak(thePeak);
   if (moved && next != nullptr) {
-    thePeak->FFusedEnd = false;
-    thePeak->FEndIsValley = false;
-    next->FFusedStart = false;
-    next->FStartIsValley = false;
+    thePeak->DetachEnd();
+    next->DetachStart();
   }
 }
 
@@ -324,12 +312,10 @@ void TInternalIntegrator::PropagatePeakDeletion(TCandidatePeak* curCandidPeak, b
     peaks.erase(std::remove(peaks.begin(), peaks.end(), curCandidPeak), peaks.end());
   }
   if (TCandidatePeak* P = PreviousPeak(curCandidPeak)) {
-    P->FFusedEnd = false;
-    P->FEndIsValley = false;
+    P->DetachEnd();
   }
   if (TCandidatePeak* N = NextPeak(curCandidPeak)) {
-    N->FFusedStart = false;
-    N->FStartIsValley = false;
+    N->DetachStart();
   }
   if (UpdateIndexes && curCandidPeak->myIndexInTheWholeList >= 0) {
     for (std::size_t k = static_cast<std::size_t>(curCandidPeak->myIndexInTheWholeList) + 1; k < FCandidPeaks.size();

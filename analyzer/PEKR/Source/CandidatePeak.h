@@ -28,6 +28,15 @@ class TCandidatePeak {
     FStartCode = 'H';
     FEndCode = 'H';
   }
+  // The peak no longer shares a valley or a fused limit with its neighbour on that side.
+  void DetachStart() {
+    FStartIsValley = false;
+    FFusedStart = false;
+  }
+  void DetachEnd() {
+    FEndIsValley = false;
+    FFusedEnd = false;
+  }
   // The limits a mother peak may not cross: its own end or start, widened by its daughters.
   int32_t GetMinDaughterIndex() const {
     int32_t m = EndIndex;

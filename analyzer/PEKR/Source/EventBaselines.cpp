@@ -1,6 +1,5 @@
 // Baseline and "Add Peaks" events: each governs a set of candidate peaks (EventAndPeaks.h) and replaces
 // the default treatment of their lines.
-#include "IndexRounding.h"
 #include "InternalIntegrator.h"
 #include "Skimming.h"
 
@@ -120,8 +119,8 @@ void TInternalIntegrator::ProcessHorizontalBaseLine(TEventAndPeaks* assoc, bool 
     start = peaks.front()->StartIndex;
     end = peaks.back()->EndIndex;
   } else {
-    start = AdjustIndexToSignal(RoundToIndex(assoc->FStartTime / DeltaTime));
-    end = AdjustIndexToSignal(RoundToIndex(assoc->FEndTime / DeltaTime));
+    start = TimeToSignalIndex(assoc->FStartTime);
+    end = TimeToSignalIndex(assoc->FEndTime);
   }
   for (TCandidatePeak* peak : peaks) {
     if (peak->FHasEventBaseLine || peak->FisDaughter) continue;
@@ -142,17 +141,13 @@ void TInternalIntegrator::ProcessHorizontalBaseLine(TEventAndPeaks* assoc, bool 
   }
   TCandidatePeak* first = peaks.front();
   if (TCandidatePeak* previous = PreviousPeak(first)) {
-    first->FFusedStart = false;
-    first->FStartIsValley = false;
-    previous->FFusedEnd = false;
-    previous->FEndIsValley = false;
+    first->DetachStart();
+    previous->DetachEnd();
   }
   TCandidatePeak* lastPeak = peaks.back();
   if (TCandidatePeak* next = NextPeak(lastPeak)) {
-    lastPeak->FFusedEnd = false;
-    lastPeak->FEndIsValley = false;
-    next->FFusedStart = false;
-    next->FStartIsValley = false;
+    lastPeak->DetachEnd();
+    next->DetachStart();
   }
 }
 
@@ -161,16 +156,14 @@ void TInternalIntegrator::ProcessCommonBaseLine(TEventAndPeaks* assoc, bool Star
   if (std::any_of(peaks.begin(), peaks.end(), excludedFromGroup)) return;
   TCandidatePeak* first = peaks.front();
   TCandidatePeak* lastPeak = peaks.back();
-  first->FStartIsValley = false;
-  first->FFusedStart = false;
-  lastPeak->FEndIsValley = false;
-  lastPeak->FFusedEnd = false;
+  first->DetachStart();
+  lastPeak->DetachEnd();
   PropagateValleyChanges(first, lastPeak);
 
   const int32_t start =
-      StartIsByPeak ? first->StartIndex : AdjustIndexToSignal(RoundToIndex(assoc->FStartTime / DeltaTime));
+      StartIsByPeak ? first->StartIndex : TimeToSignalIndex(assoc->FStartTime);
   const int32_t end =
-      EndIsByPeak ? lastPeak->EndIndex : AdjustIndexToSignal(RoundToIndex(assoc->FEndTime / DeltaTime));
+      EndIsByPeak ? lastPeak->EndIndex : TimeToSignalIndex(assoc->FEndTime);
   auto* line = new TCandidateBaseLine(start, end);
   FCandidLines.push_back(line);
   if (!StartIsByPeak) {
@@ -201,18 +194,14 @@ void TInternalIntegrator::ProcessValleyToValley(TEventAndPeaks* assoc) {
   TCandidatePeak* first = peaks.front();
   TCandidatePeak* previous = PreviousPeak(first);
   if (previous != nullptr && !first->FHasEventBaseLine && !first->FisDaughter) {
-    first->FFusedStart = false;
-    first->FStartIsValley = false;
-    previous->FFusedEnd = false;
-    previous->FEndIsValley = false;
+    first->DetachStart();
+    previous->DetachEnd();
   }
   TCandidatePeak* lastPeak = peaks.back();
   TCandidatePeak* next = NextPeak(lastPeak);
   if (next != nullptr && !lastPeak->FHasEventBaseLine && !lastPeak->FisDaughter) {
-    lastPeak->FFusedEnd = false;
-    lastPeak->FEndIsValley = false;
-    next->FFusedStart = false;
-    next->FStartIsValley = false;
+    lastPeak->DetachEnd();
+    next->DetachStart();
   }
   for (TCandidatePeak* peak : peaks) {
     if (peak->FHasEventBaseLine || peak->FisDaughter) continue;
@@ -228,20 +217,18 @@ void TInternalIntegrator::ProcessValleyToValley(TEventAndPeaks* assoc) {
 
 void TInternalIntegrator::ProcessBaseLineNow(TEventAndPeaks* assoc) {
   TCandidatePeak* P = assoc->FPeaks.front();
-  const int32_t idx = AdjustIndexToSignal(RoundToIndex(assoc->FStartTime / DeltaTime));
+  const int32_t idx = TimeToSignalIndex(assoc->FStartTime);
   if (P->ApexIndex < 1) return;
   bool changed = false;
   if (idx < P->ApexIndex) {
     if (!P->FForcedStart) {
       P->StartIndex = idx;
-      P->FStartIsValley = false;
-      P->FFusedStart = false;
+      P->DetachStart();
       changed = true;
     }
   } else if (!P->FForcedEnd) {
     P->EndIndex = idx;
-    P->FEndIsValley = false;
-    P->FFusedEnd = false;
+    P->DetachEnd();
     changed = true;
   }
   if (changed) PropagateValleyChanges(P, P);
@@ -252,10 +239,8 @@ void TInternalIntegrator::ProcessAddPeaks(TEventAndPeaks* assoc) {
   if (std::any_of(peaks.begin(), peaks.end(), excludedFromGroup)) return;
   TCandidatePeak* first = peaks.front();
   TCandidatePeak* lastPeak = peaks.back();
-  first->FStartIsValley = false;
-  first->FFusedStart = false;
-  lastPeak->FEndIsValley = false;
-  lastPeak->FFusedEnd = false;
+  first->DetachStart();
+  lastPeak->DetachEnd();
   PropagateValleyChanges(first, lastPeak);
   first->EndIndex = lastPeak->EndIndex;
   first->FHasEventBaseLine = false;

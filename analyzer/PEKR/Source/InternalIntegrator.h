@@ -10,6 +10,7 @@
 #include "DetectionStates.h"
 #include "EventAndPeaks.h"
 #include "GeneralState.h"
+#include "IndexRounding.h"
 #include "IntegrationEvents.h"
 #include "LineTools.h"
 #include "NoiseComputer.h"
@@ -45,6 +46,8 @@ class TInternalIntegrator {
 
   // Index operations shared by the later stages.
   int32_t AdjustIndexToSignal(int32_t index) const;
+  // The sample nearest a time, clamped into the signal.
+  int32_t TimeToSignalIndex(INT_FLOAT time) const { return AdjustIndexToSignal(RoundToIndex(time / DeltaTime)); }
   int32_t AdjustLimit(int32_t limit, int32_t step) const;
   INT_FLOAT NormalizingValue() const;
   bool IsOn(int32_t index) const { return FOnIndexes[static_cast<std::size_t>(index)]; }
@@ -63,7 +66,10 @@ class TInternalIntegrator {
   int32_t LocateEndNegLine(int32_t i, const TIntegrationEventList& AlgoEvents) const;
   bool LastTwoPeaksHaveSameSign() const;
   void AddCandidatePeak(TCandidatePeak* peak);
-  static int32_t CheckLastAdded(int32_t previous, int32_t candidat) { return previous > candidat ? previous : candidat; }
+  // Ends the peak in progress: a good one is kept and fused with its neighbour, a bad one dropped. True when kept.
+  bool KeepOrDropCurrentPeak(const TParameterState& par, bool endIsValley);
+  // Opens the next peak at the valley or shoulder x that ended the previous one.
+  void OpenPeakAfter(int32_t x, int32_t bunchSize, bool startIsValley, bool isPositive, bool startIsShoulder);
 
   // Neighbours in FCandidPeaks, null at either end of the list.
   TCandidatePeak* PreviousPeak(const TCandidatePeak* peak) const;

@@ -129,12 +129,7 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
             iLastAdded = AdjustLimit(x, -1);
             cur->EndIndex = iLastAdded;
           }
-          if (CurrentPeakIsGood(par)) {
-            HandleFusedPeaks();
-          } else {
-            FCandidPeaks.pop_back();
-            if (!FCandidPeaks.empty()) FCandidPeaks.back()->FEndIsValley = false;
-          }
+          KeepOrDropCurrentPeak(par, false);
           ps.FoundPeakEnd();
         } else if (ThereIsaPeakApex(det, ps, par) && i > iLastAdded) {
           det.ShoulderReset();
@@ -148,21 +143,8 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
           iLastAdded = x;
           ps.FoundValley(det.SlopeChange());
           cur->EndIndex = x;
-          const bool ok = CurrentPeakIsGood(par);
-          if (ok) {
-            cur->FEndIsValley = true;
-            HandleFusedPeaks();
-          } else {
-            FCandidPeaks.pop_back();
-            if (!FCandidPeaks.empty()) FCandidPeaks.back()->FEndIsValley = false;
-          }
-          auto* next = new TCandidatePeak();
-          next->StartIndex = x;
-          next->BunchSize = b;
-          next->FStartIsValley = ok;
-          next->FisPositive = det.SlopeChange() != PosThenNeg;
-          FCandidPeaks.push_back(next);
-          AddCandidatePeak(next);
+          const bool ok = KeepOrDropCurrentPeak(par, true);
+          OpenPeakAfter(x, b, ok, det.SlopeChange() != PosThenNeg, /*startIsShoulder=*/false);
         } else if (det.PotentialShoulder() && par.FIntegrationOn && !cur->FStartIsShoulder) {
           int32_t x;
           if (det.SlopeType() == PositiveSlope) {
@@ -172,21 +154,8 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
           }
           iLastAdded = x;
           cur->EndIndex = x;
-          if (CurrentPeakIsGood(par)) {
-            cur->FEndIsValley = true;
-            HandleFusedPeaks();
-          } else {
-            FCandidPeaks.pop_back();
-            if (!FCandidPeaks.empty()) FCandidPeaks.back()->FEndIsValley = false;
-          }
-          auto* next = new TCandidatePeak();
-          next->StartIndex = x;
-          next->BunchSize = b;
-          next->FStartIsShoulder = true;
-          next->FStartIsValley = true;
-          next->FisPositive = true;
-          FCandidPeaks.push_back(next);
-          AddCandidatePeak(next);
+          KeepOrDropCurrentPeak(par, true);
+          OpenPeakAfter(x, b, /*startIsValley=*/true, /*isPositive=*/true, /*startIsShoulder=*/true);
         }
       }
       bunchSum = 0;
@@ -200,12 +169,7 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
     TCandidatePeak* cur = FCandidPeaks.back();
     cur->EndIndex = SignalSize - 1;
     cur->FForcedEnd = ps.FMustEndNow;
-    if (CurrentPeakIsGood(par)) {
-      HandleFusedPeaks();
-    } else {
-      FCandidPeaks.pop_back();
-      if (!FCandidPeaks.empty()) FCandidPeaks.back()->FEndIsValley = false;
-    }
+    KeepOrDropCurrentPeak(par, false);
     ps.FoundPeakEnd();
   }
 
@@ -288,6 +252,29 @@ bool TInternalIntegrator::CurrentPeakIsGood(const TParameterState& paramState) c
   return AVEHEIGHTFACTOR * std::fabs(mean) > FNoiseValue && !wrongSign;
 }
 
+bool TInternalIntegrator::KeepOrDropCurrentPeak(const TParameterState& par, bool endIsValley) {
+  if (CurrentPeakIsGood(par)) {
+    if (endIsValley) FCandidPeaks.back()->FEndIsValley = true;
+    HandleFusedPeaks();
+    return true;
+  }
+  FCandidPeaks.pop_back();
+  if (!FCandidPeaks.empty()) FCandidPeaks.back()->FEndIsValley = false;
+  return false;
+}
+
+void TInternalIntegrator::OpenPeakAfter(int32_t x, int32_t bunchSize, bool startIsValley, bool isPositive,
+                                         bool startIsShoulder) {
+  auto* next = new TCandidatePeak();
+  next->StartIndex = x;
+  next->BunchSize = bunchSize;
+  next->FStartIsShoulder = startIsShoulder;
+  next->FStartIsValley = startIsValley;
+  next->FisPositive = isPositive;
+  FCandidPeaks.push_back(next);
+  AddCandidatePeak(next);
+}
+
 void TInternalIntegrator::HandleFusedPeaks() {
   if (FCandidPeaks.size() < 2) return;
   TCandidatePeak& A = *FCandidPeaks[FCandidPeaks.size() - 2];
@@ -353,7 +340,7 @@ INT_FLOAT TInternalIntegrator::ComputeLocalThreshold(int32_t curPos, int32_t bun
 int32_t TInternalIntegrator::LocateEndNegLine(int32_t i, const TIntegrationEventList& AlgoEvents) const {
   for (const TIntegrationEvent* evt : AlgoEvents) {
     if (evt->Code() != IEV_DETECT_NEGATIVE_PEAKS || EventSwitchesOn(evt)) continue;
-    if (evt->Time() > i * DeltaTime) return AdjustIndexToSignal(RoundToIndex(evt->Time() / DeltaTime));
+    if (evt->Time() > i * DeltaTime) return TimeToSignalIndex(evt->Time());
   }
   return i;
 }

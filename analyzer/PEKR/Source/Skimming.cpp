@@ -95,12 +95,12 @@ void TPeaksToSkim::ProcessSubGroup(TCandidatePeak* MotherPeak, const std::vector
   TCandidatePeak* last = Daughters.back();
   if (FIncrement > 0) {
     MotherPeak->EndIndex = last->EndIndex;
-    MotherPeak->FFusedEnd = MotherPeak->FEndIsValley = false;
-    first->FFusedStart = first->FStartIsValley = false;
+    MotherPeak->DetachEnd();
+    first->DetachStart();
   } else {
     MotherPeak->StartIndex = last->StartIndex;
-    MotherPeak->FFusedStart = MotherPeak->FStartIsValley = false;
-    first->FFusedEnd = first->FEndIsValley = false;
+    MotherPeak->DetachStart();
+    first->DetachEnd();
   }
   std::vector<TCandidatePeak*>& list = NewDaughterList(MotherPeak);
   for (TCandidatePeak* d : Daughters) {
@@ -110,9 +110,9 @@ void TPeaksToSkim::ProcessSubGroup(TCandidatePeak* MotherPeak, const std::vector
   }
   // The group ends at its last daughter: cut it from the peak beyond.
   if (FIncrement > 0)
-    last->FFusedEnd = last->FEndIsValley = false;
+    last->DetachEnd();
   else
-    last->FFusedStart = last->FStartIsValley = false;
+    last->DetachStart();
   if (pFIntegrator != nullptr) pFIntegrator->PropagateValleyChanges(last, last);
 }
 
@@ -130,9 +130,9 @@ void ProcessSkimming(TInternalIntegrator& /*eng*/, TEventAndPeaks* assoc, TBaseL
       group.push_back(p);
       open = false;
       TCandidatePeak* mother = group.front();
-      mother->FFusedEnd = mother->FEndIsValley = false;
+      mother->DetachEnd();
       std::vector<TCandidatePeak*>& list = NewDaughterList(mother);
-      group[1]->FFusedStart = group[1]->FStartIsValley = false;
+      group[1]->DetachStart();
       for (std::size_t k = 1; k < group.size(); ++k) {
         MakeDaughter(group[k], linetype);
         // As in a rear or front group: the daughter leaves any event line (the lines are cleaned of
@@ -180,9 +180,9 @@ void CorrectSkimming(TInternalIntegrator& eng) {
     if (list.empty()) continue;
     TCandidatePeak* D = list.back();
     if (list.front()->ApexIndex < mother->ApexIndex) {
-      D->FStartIsValley = D->FFusedStart = false;
+      D->DetachStart();
     } else {
-      D->FEndIsValley = D->FFusedEnd = false;
+      D->DetachEnd();
     }
     eng.PropagateValleyChanges(D, D);
   }

@@ -237,9 +237,7 @@ TEST(EventBaseLines, HorizontalByTimeBeforeTheSignalMeasuresAtSampleZero) {
   fx.setSignal(rampWithPeak());
   TCandidatePeak* p = fx.addPeak(30, 50, 70);
   fx.addEvent(IEV_HORIZONTAL_BASELINE, -0.5, 0, true);
-  fx.splitEvents();
-  fx.eng.FComputeBaseLines = true;
-  fx.eng.CreateEventBaselines(TTimeAndValue(4.0));
+  fx.createEventBaselines();
   fx.eng.CreateResultLines();
   ASSERT_EQ(fx.eng.FCandidLines.size(), 1u);
   const TCandidateBaseLine& line = *fx.eng.FCandidLines[0];
@@ -269,9 +267,7 @@ TEST(EventBaseLines, AHorizontalLineThroughThePeakCutsItWhereTheSignalCrosses) {
     TCandidatePeak* p = fx.addPeak(30, 50, 70);
     p->FForcedStart = forcedStart;
     fx.addEvent(IEV_BACKWARD_HORIZONTAL_BASELINE_BY_PEAK, 0.1, 0, true);
-    fx.splitEvents();
-    fx.eng.FComputeBaseLines = true;
-    fx.eng.CreateEventBaselines(TTimeAndValue(4.0));
+    fx.createEventBaselines();
     fx.eng.CreateResultLines();
     ASSERT_EQ(fx.eng.FCandidLines.size(), 1u);
     const TCandidateBaseLine& line = *fx.eng.FCandidLines[0];
@@ -295,9 +291,7 @@ TEST(EventBaseLines, BaselineNowMovesTheStartBeforeTheApexAndTheEndFromIt) {
     fx.setSignal(rampWithPeak());
     TCandidatePeak* p = fx.addPeak(30, 50, 70);
     fx.addEvent(IEV_BASELINE_NOW, c.time);
-    fx.splitEvents();
-    fx.eng.FComputeBaseLines = true;
-    fx.eng.CreateEventBaselines(TTimeAndValue(4.0));
+    fx.createEventBaselines();
     EXPECT_EQ(p->StartIndex, c.start);
     EXPECT_EQ(p->EndIndex, c.end);
     EXPECT_FALSE(p->FHasEventBaseLine);  // the default lines carry it afterwards
@@ -318,9 +312,7 @@ TEST(EventBaseLines, AddPeaksMergesThreePeaksIntoTheFirst) {
   fx.joinAtValleys();
   fx.addEvent(IEV_ADD_PEAKS, 0.15, 0, true);
   fx.addEvent(IEV_ADD_PEAKS, 0.87, 0, false);
-  fx.splitEvents();
-  fx.eng.FComputeBaseLines = false;  // merging happens whatever the baseline setting
-  fx.eng.CreateEventBaselines(TTimeAndValue(4.0));
+  fx.createEventBaselines(false);  // merging happens whatever the baseline setting
   ASSERT_EQ(fx.eng.FCandidPeaks.size(), 3u);
   EXPECT_EQ(fx.eng.FCandidPeaks[1], a);
   EXPECT_EQ(a->StartIndex, 18);
@@ -342,9 +334,7 @@ TEST(EventBaseLines, ForceBaselineDrawsOneLineUnderItsPeaksJoinedAtTheirValleys)
   TCandidatePeak* b = fx.addPeak(58, 70, 95);
   fx.addEvent(IEV_FORCE_BASELINE, 0.1, 0, true);
   fx.addEvent(IEV_FORCE_BASELINE_BY_PEAK, 1.0, 0, false);
-  fx.splitEvents();
-  fx.eng.FComputeBaseLines = true;
-  fx.eng.CreateEventBaselines(TTimeAndValue(4.0));
+  fx.createEventBaselines();
   ASSERT_EQ(fx.eng.FCandidLines.size(), 1u);
   const TCandidateBaseLine& line = *fx.eng.FCandidLines[0];
   EXPECT_EQ(line.FStartIndex, 10);  // by time
@@ -368,9 +358,7 @@ TEST(EventBaseLines, ValleyToValleyGivesEachPeakItsOwnLine) {
   fx.joinAtValleys();
   fx.addEvent(IEV_BASELINE_VALLEY_TO_VALLEY, 0.1, 0, true);
   fx.addEvent(IEV_BASELINE_VALLEY_TO_VALLEY, 0.7, 0, false);
-  fx.splitEvents();
-  fx.eng.FComputeBaseLines = true;
-  fx.eng.CreateEventBaselines(TTimeAndValue(4.0));
+  fx.createEventBaselines();
   ASSERT_EQ(fx.eng.FCandidLines.size(), 2u);
   EXPECT_EQ(fx.eng.FCandidLines[0]->FAssociatedPeaks, (std::vector<TCandidatePeak*>{a}));
   EXPECT_EQ(fx.eng.FCandidLines[1]->FAssociatedPeaks, (std::vector<TCandidatePeak*>{b}));

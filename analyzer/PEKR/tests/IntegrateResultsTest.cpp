@@ -1,6 +1,8 @@
 // Whole integrations of analytic chromatograms: the result record's peaks, skimming and rejection by
 // events, and the recomputation of edited results.
+#include "AnalyticSignals.h"
 #include "Integrator.h"
+#include "OwnedRecords.h"
 #include "SyntheticChromatogram.h"
 
 #include <gtest/gtest.h>
@@ -13,29 +15,8 @@
 
 namespace {
 
-constexpr double kDt = 1.0 / 6000;
 const double kSqrt2Pi = std::sqrt(2 * M_PI);
 const double kHalfWidthPerSigma = 2 * std::sqrt(2 * std::log(2.0));
-
-struct ResultsDeleter {
-  void operator()(INT_RESULTS* r) const { Free_Results(r); }
-};
-using Results = std::unique_ptr<INT_RESULTS, ResultsDeleter>;
-struct ParamsDeleter {
-  void operator()(INT_PARAMETERS* p) const { Free_Parameters(p); }
-};
-using Params = std::unique_ptr<INT_PARAMETERS, ParamsDeleter>;
-
-double gauss(double t, double rt, double sigma, double h) {
-  const double x = (t - rt) / sigma;
-  return h * std::exp(-0.5 * x * x);
-}
-
-std::vector<double> sampled(int n, const std::function<double(double)>& f) {
-  std::vector<double> v(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = f(i * kDt);
-  return v;
-}
 
 Params settings(std::vector<INT_EVENT> events = {}, double deadTime = 0) {
   Params p(Alloc_Parameters(static_cast<int>(events.size())));
@@ -56,7 +37,7 @@ Results integrate(std::vector<double>& signal, const Params& p) {
 
 TEST(IntegrateResults, OneGaussianMatchesItsAnalyticProperties) {
   const double rt = 2.0, sigma = 0.05, h = 1000;
-  std::vector<double> signal = sampled(24000, [&](double t) { return gauss(t, rt, sigma, h); });
+  std::vector<double> signal = sampled(24000, [&](double t) { return gaussian(t, rt, sigma, h); });
   Results r = integrate(signal, settings());
   ASSERT_EQ(r->NumberOfPeaks, 1);
   const INT_RESULT_PEAK& p = r->Peaks[0];
@@ -93,7 +74,7 @@ TEST(IntegrateResults, OneGaussianMatchesItsAnalyticProperties) {
 TEST(IntegrateResults, TwoGaussiansHaveTheHalfWidthResolution) {
   const double rt1 = 2.0, s1 = 0.03, rt2 = 2.4, s2 = 0.05;
   std::vector<double> signal =
-      sampled(24000, [&](double t) { return gauss(t, rt1, s1, 800) + gauss(t, rt2, s2, 500); });
+      sampled(24000, [&](double t) { return gaussian(t, rt1, s1, 800) + gaussian(t, rt2, s2, 500); });
   Results r = integrate(signal, settings({}, 0.5));
   ASSERT_EQ(r->NumberOfPeaks, 2);
   const INT_RESULT_PEAK& first = r->Peaks[0];
@@ -108,7 +89,7 @@ TEST(IntegrateResults, TwoGaussiansHaveTheHalfWidthResolution) {
 
 TEST(IntegrateResults, MinimalAreaRemovesSmallPeaks) {
   std::vector<double> signal = sampled(24000, [&](double t) {
-    return gauss(t, 1.0, 0.03, 1000) + gauss(t, 2.0, 0.03, 20) + gauss(t, 3.0, 0.03, 500);
+    return gaussian(t, 1.0, 0.03, 1000) + gaussian(t, 2.0, 0.03, 20) + gaussian(t, 3.0, 0.03, 500);
   });
   Results all = integrate(signal, settings());
   ASSERT_EQ(all->NumberOfPeaks, 3);
@@ -126,7 +107,7 @@ TEST(IntegrateResults, RearSkimMakesTheTailPeakADaughter) {
   // A small peak on the falling tail of a large one.
   const double rtM = 2.0, sM = 0.05, hM = 1000, rtD = 2.2, sD = 0.015, hD = 40;
   std::vector<double> signal =
-      sampled(24000, [&](double t) { return gauss(t, rtM, sM, hM) + gauss(t, rtD, sD, hD); });
+      sampled(24000, [&](double t) { return gaussian(t, rtM, sM, hM) + gaussian(t, rtD, sD, hD); });
   const double areaD = hD * sD * kSqrt2Pi, areaM = hM * sM * kSqrt2Pi;
   Results plain = integrate(signal, settings());
   ASSERT_EQ(plain->NumberOfPeaks, 2);
@@ -168,7 +149,7 @@ TEST(IntegrateResults, SkimRatioEventsDecideWhichTailPeaksAreSkimmed) {
   // The tail peak stands about a third of the large one above their meeting point: refused at the default
   // ratio 4, accepted at 2 when that ratio is in force where it starts (about 2.15 min).
   std::vector<double> signal =
-      sampled(24000, [&](double t) { return gauss(t, 2.0, 0.05, 1000) + gauss(t, 2.2, 0.015, 350); });
+      sampled(24000, [&](double t) { return gaussian(t, 2.0, 0.05, 1000) + gaussian(t, 2.2, 0.015, 350); });
   const struct {
     const char* what;
     std::vector<INT_EVENT> events;
@@ -207,7 +188,7 @@ void expectConsistentRecord(const INT_RESULTS& r) {
 TEST(IntegrateResults, NextPeaksSkimInsideAHorizontalBaselineMeasuresTheDaughterOnItsSkimLine) {
   const double offset = 100;
   std::vector<double> signal = sampled(12000, [&](double t) {
-    return offset + gauss(t, 1.0, 0.05, 1000) + gauss(t, 1.2, 0.02, 100);
+    return offset + gaussian(t, 1.0, 0.05, 1000) + gaussian(t, 1.2, 0.02, 100);
   });
   const double motherArea = 1000 * 0.05 * kSqrt2Pi, daughterArea = 100 * 0.02 * kSqrt2Pi;
   double plainDaughterArea = 0;
@@ -275,7 +256,7 @@ char* libraryString(const char* s) {
 
 TEST(UpdatePeakProperties, RecomputesEditedPeaksAndTheirPercentages) {
   std::vector<double> signal =
-      sampled(24000, [&](double t) { return gauss(t, 1.0, 0.03, 600) + gauss(t, 2.0, 0.05, 400); });
+      sampled(24000, [&](double t) { return gaussian(t, 1.0, 0.03, 600) + gaussian(t, 2.0, 0.05, 400); });
   Params p = settings();
   Results r = integrate(signal, p);
   ASSERT_EQ(r->NumberOfPeaks, 2);
@@ -296,7 +277,7 @@ TEST(UpdatePeakProperties, RecomputesEditedPeaksAndTheirPercentages) {
 }
 
 TEST(UpdatePeakProperties, LinksOutsideTheRecordAreIgnored) {
-  std::vector<double> signal = sampled(12000, [&](double t) { return gauss(t, 1.0, 0.03, 600); });
+  std::vector<double> signal = sampled(12000, [&](double t) { return gaussian(t, 1.0, 0.03, 600); });
   Params p = settings();
   Results r(Alloc_Results(1, 2, 0));
   r->Lines[0] = {0.8, 1.2, 0.0, 0.0, BASELINE_STRAIGHT};
@@ -346,7 +327,7 @@ TEST(UpdatePeakProperties, PeaksWithNothingToMeasureGetZeroPercentages) {
 TEST(UpdatePeakProperties, DaughterLinksAreRestoredAndSubtracted) {
   const double rtM = 2.0, sM = 0.05, hM = 1000, rtD = 2.2, sD = 0.015, hD = 40;
   std::vector<double> signal =
-      sampled(24000, [&](double t) { return gauss(t, rtM, sM, hM) + gauss(t, rtD, sD, hD); });
+      sampled(24000, [&](double t) { return gaussian(t, rtM, sM, hM) + gaussian(t, rtD, sD, hD); });
   Params p = settings({{1.5, 321, 0, true}});
   Results r = integrate(signal, p);
   ASSERT_EQ(r->NumberOfPeaks, 2);

@@ -1,5 +1,6 @@
 #include "IntegrationManager.h"
 #include "Integrator.h"
+#include "OwnedRecords.h"
 #include "WaveletSmoothing.h"
 
 #include <gtest/gtest.h>
@@ -11,15 +12,6 @@
 #include <vector>
 
 namespace {
-
-struct ResultsDeleter {
-  void operator()(INT_RESULTS* r) const { Free_Results(r); }
-};
-using Results = std::unique_ptr<INT_RESULTS, ResultsDeleter>;
-struct ParamsDeleter {
-  void operator()(INT_PARAMETERS* p) const { Free_Parameters(p); }
-};
-using Params = std::unique_ptr<INT_PARAMETERS, ParamsDeleter>;
 
 std::vector<double> noise(std::size_t n) {
   std::mt19937 gen(42);

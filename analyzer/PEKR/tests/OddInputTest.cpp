@@ -2,6 +2,7 @@
 // every event kind with extreme values. Nothing may crash or read out of bounds (the sanitizer build
 // checks), and what comes back must be a sane record.
 #include "Integrator.h"
+#include "OwnedRecords.h"
 
 #include <gtest/gtest.h>
 
@@ -17,11 +18,6 @@ namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr unsigned kRandomRuns = 300;  // about a second under the sanitizers
-
-struct ResultsDeleter {
-  void operator()(INT_RESULTS* r) const { Free_Results(r); }
-};
-using Results = std::unique_ptr<INT_RESULTS, ResultsDeleter>;
 
 std::vector<double> gaussians(int n, double height) {
   std::vector<double> s(static_cast<std::size_t>(n));

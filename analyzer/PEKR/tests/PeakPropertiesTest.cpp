@@ -1,4 +1,5 @@
 // Peak properties of peaks whose limits and baseline are given, checked against analytic shapes.
+#include "AnalyticSignals.h"
 #include "BaselineCurves.h"
 #include "CandidateBaseLine.h"
 #include "CandidatePeak.h"
@@ -12,24 +13,10 @@
 
 namespace {
 
-constexpr double kDt = 1.0 / 6000;  // minutes per sample
 const double kSqrt2Pi = std::sqrt(2 * M_PI);
-
-double gauss(double t, double rt, double sigma, double h) {
-  const double x = (t - rt) / sigma;
-  return h * std::exp(-0.5 * x * x);
-}
 
 // Full width of a Gaussian at `ratio` of its height.
 double gaussWidth(double ratio, double sigma) { return 2 * sigma * std::sqrt(2 * std::log(1 / ratio)); }
-
-std::vector<double> sampled(int n, const std::function<double(double)>& f) {
-  std::vector<double> v(static_cast<std::size_t>(n));
-  for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = f(i * kDt);
-  return v;
-}
-
-int idx(double t) { return static_cast<int>(std::lround(t / kDt)); }
 
 // A straight baseline from sample `start` to `end` following `base`.
 TCandidateBaseLine straightLine(int start, int end, const std::function<double(double)>& base) {
@@ -51,7 +38,7 @@ class GaussianOnBaseline : public ::testing::TestWithParam<BaselineCase> {};
 TEST_P(GaussianOnBaseline, MatchesTheAnalyticGaussian) {
   const double rt = 2.0, sigma = 0.05, h = 1000;
   const auto base = GetParam().base;
-  std::vector<double> signal = sampled(24000, [&](double t) { return base(t) + gauss(t, rt, sigma, h); });
+  std::vector<double> signal = sampled(24000, [&](double t) { return base(t) + gaussian(t, rt, sigma, h); });
   const int start = idx(rt - 5 * sigma), end = idx(rt + 5 * sigma);
   TCandidateBaseLine line = straightLine(start, end, base);
   TCandidatePeak peak(start, end, 0, 1);
@@ -108,7 +95,7 @@ TEST_P(GaussianOnBaseline, MatchesTheAnalyticGaussian) {
   EXPECT_NEAR(peak.InterTgLb_X1, rt - 2 * sigma, 0.04 * sigma);
   EXPECT_NEAR(peak.InterTgLb_X2, rt + 2 * sigma, 0.005 * sigma);
   EXPECT_NEAR(peak.Width_TgBase, 4 * sigma, 0.04 * sigma);
-  EXPECT_NEAR(peak.PrevValleyHeight, gauss(start * kDt, rt, sigma, h), 1e-9);
+  EXPECT_NEAR(peak.PrevValleyHeight, gaussian(start * kDt, rt, sigma, h), 1e-9);
 
   const double plates = (rt / sigma) * (rt / sigma);
   const struct {
@@ -130,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Baselines, GaussianOnBaseline,
 TEST(PeakProperties, DriftingBaselineIsSubtractedSampleBySample) {
   const double rt = 2.0, sigma = 0.05, h = 1000;
   auto base = [](double t) { return 250.0 + 400.0 * t; };
-  std::vector<double> signal = sampled(24000, [&](double t) { return base(t) + gauss(t, rt, sigma, h); });
+  std::vector<double> signal = sampled(24000, [&](double t) { return base(t) + gaussian(t, rt, sigma, h); });
   const int start = idx(rt - 5 * sigma), end = idx(rt + 5 * sigma);
   TCandidateBaseLine line = straightLine(start, end, base);
   TCandidatePeak peak(start, end, 0, 1);
@@ -149,7 +136,7 @@ TEST(PeakProperties, TailedPeakHasItsAsymmetryAndPositiveSkew) {
   // Half Gaussians: sigma 0.04 before the apex, 0.08 after it.
   const double rt = 1.0, sl = 0.04, sr = 0.08, h = 500;
   std::vector<double> signal =
-      sampled(12000, [&](double t) { return gauss(t, rt, t < rt ? sl : sr, h); });
+      sampled(12000, [&](double t) { return gaussian(t, rt, t < rt ? sl : sr, h); });
   const int start = idx(rt - 6 * sl), end = idx(rt + 6 * sr);
   TCandidateBaseLine line = straightLine(start, end, [](double) { return 0.0; });
   TCandidatePeak peak(start, end, 0, 1);
@@ -169,7 +156,7 @@ TEST(PeakProperties, TailedPeakHasItsAsymmetryAndPositiveSkew) {
 
 TEST(PeakProperties, NegativePeakHasNegativeHeightAndArea) {
   const double rt = 1.0, sigma = 0.05, h = -800;
-  std::vector<double> signal = sampled(12000, [&](double t) { return 100 + gauss(t, rt, sigma, h); });
+  std::vector<double> signal = sampled(12000, [&](double t) { return 100 + gaussian(t, rt, sigma, h); });
   const int start = idx(rt - 5 * sigma), end = idx(rt + 5 * sigma);
   TCandidateBaseLine line = straightLine(start, end, [](double) { return 100.0; });
   TCandidatePeak peak(start, end, 0, 1);
@@ -192,7 +179,7 @@ TEST(PeakProperties, PeakOnAnExponentialSkimLineIsMeasuredAboveTheCurve) {
   double A = 0, B = 0, t0 = 0;
   Integr_ComputeBaselineExponentialCoefficients(t1, t2, y1, y2, A, B, t0);
   auto tail = [&](double t) { return A * std::exp(B * t) + t0; };
-  std::vector<double> signal = sampled(12000, [&](double t) { return tail(t) + gauss(t, rt, sigma, h); });
+  std::vector<double> signal = sampled(12000, [&](double t) { return tail(t) + gaussian(t, rt, sigma, h); });
   const int start = idx(t1), end = idx(t2);
   TCandidateBaseLine line(start, end);
   line.StartTime = t1;
@@ -231,7 +218,7 @@ TEST(PeakProperties, UserSliceBelowItsBaselineKeepsANonNegativeAreaAndItsMiddleA
 TEST(PeakProperties, DaughterSamplesCountForTheAreaButNotForApexOrExtremes) {
   const double h = 100, hd = 500;
   std::vector<double> signal = sampled(12000, [&](double t) {
-    return gauss(t, 1.0, 0.05, h) + gauss(t, 1.3, 0.02, hd);
+    return gaussian(t, 1.0, 0.05, h) + gaussian(t, 1.3, 0.02, hd);
   });
   const int start = idx(0.7), end = idx(1.45);
   TCandidatePeak daughter(idx(1.2), idx(1.4), idx(1.3), 1);
@@ -250,7 +237,7 @@ TEST(PeakProperties, DaughterSamplesCountForTheAreaButNotForApexOrExtremes) {
 
 TEST(PeakProperties, ApexCloseToTheStartHasNoLeftInflexionOrTangentWidth) {
   // A peak that starts on its own apex (a falling half Gaussian).
-  std::vector<double> signal = sampled(12000, [&](double t) { return gauss(t, 1.0, 0.05, 300); });
+  std::vector<double> signal = sampled(12000, [&](double t) { return gaussian(t, 1.0, 0.05, 300); });
   const int start = idx(1.0), end = idx(1.3);
   TCandidateBaseLine line = straightLine(start, end, [](double) { return 0.0; });
   TCandidatePeak peak(start, end, 0, 1);
@@ -293,7 +280,7 @@ TEST(PeakProperties, SymmetricTriangleIsSymmetricAndTiesGoToTheSamplesNextToTheA
 }
 
 TEST(PeakProperties, APeakCutOnItsRiseHasItsApexAtItsEnd) {
-  std::vector<double> signal = sampled(12000, [&](double t) { return gauss(t, 1.0, 0.05, 300); });
+  std::vector<double> signal = sampled(12000, [&](double t) { return gaussian(t, 1.0, 0.05, 300); });
   const int start = idx(0.8), end = idx(0.95);
   TCandidateBaseLine line = straightLine(start, end, [](double) { return 0.0; });
   TCandidatePeak peak(start, end, 0, 1);
@@ -302,12 +289,12 @@ TEST(PeakProperties, APeakCutOnItsRiseHasItsApexAtItsEnd) {
   computer.Integrate(&peak);
   EXPECT_EQ(peak.ApexIndex, end);
   EXPECT_NEAR(peak.RetentionTime, peak.EndTime, 1e-12);
-  EXPECT_NEAR(peak.Height, gauss(0.95, 1.0, 0.05, 300), 1e-6);
+  EXPECT_NEAR(peak.Height, gaussian(0.95, 1.0, 0.05, 300), 1e-6);
   EXPECT_EQ(peak.RightInflexionPointTime, -1);
 }
 
 TEST(PeakProperties, PeakWithoutBaselineIsMeasuredFromZero) {
-  std::vector<double> signal = sampled(12000, [&](double t) { return gauss(t, 1.0, 0.05, 300); });
+  std::vector<double> signal = sampled(12000, [&](double t) { return gaussian(t, 1.0, 0.05, 300); });
   TCandidatePeak peak(idx(0.7), idx(1.3), 0, 1);
   PEAK_COMPUTER computer(signal.data(), 12000, signal.data(), kDt);
   computer.Integrate(&peak);
@@ -318,7 +305,7 @@ TEST(PeakProperties, PeakWithoutBaselineIsMeasuredFromZero) {
 }
 
 TEST(PeakProperties, PeaksThatCannotBeMeasuredGetOnlyTheirTimes) {
-  std::vector<double> signal = sampled(1000, [&](double t) { return gauss(t, 0.08, 0.01, 100); });
+  std::vector<double> signal = sampled(1000, [&](double t) { return gaussian(t, 0.08, 0.01, 100); });
   const struct {
     const char* what;
     int start, end;

@@ -1,4 +1,5 @@
 // Candidate peaks turned into result peaks: neighbour figures, rejection, codes and the whole stage.
+#include "AnalyticSignals.h"
 #include "BareEngine.h"
 #include "ResultPeaks.h"
 
@@ -8,22 +9,12 @@
 
 namespace {
 
-constexpr double kDt = 1.0 / 6000;
-
-double gauss(double t, double rt, double sigma, double h) {
-  const double x = (t - rt) / sigma;
-  return h * std::exp(-0.5 * x * x);
-}
-
-int idx(double t) { return static_cast<int>(std::lround(t / kDt)); }
-
 // Two Gaussians that overlap a little, split at the valley between them, on one common line.
 struct TwoGaussians {
   static constexpr double rt1 = 1.0, s1 = 0.03, rt2 = 1.2, s2 = 0.05;
   explicit TwoGaussians(double deadTime) : h(kDt) {
-    std::vector<double> s(12000);
-    for (int i = 0; i < 12000; ++i)
-      s[static_cast<std::size_t>(i)] = gauss(i * kDt, rt1, s1, 800) + gauss(i * kDt, rt2, s2, 300);
+    std::vector<double> s =
+        sampled(12000, [](double t) { return gaussian(t, rt1, s1, 800) + gaussian(t, rt2, s2, 300); });
     int valley = idx(rt1);
     for (int i = idx(rt1); i < idx(rt2); ++i)
       if (s[static_cast<std::size_t>(i)] < s[static_cast<std::size_t>(valley)]) valley = i;
@@ -59,7 +50,7 @@ TEST(PeakNeighbours, ResolutionsFromThePreviousPeakAndFiguresFromTheDeadTime) {
   const double areas = (800 * g.s1 + 300 * g.s2) * std::sqrt(2 * M_PI);
   EXPECT_NEAR(totArea, areas, 1e-3 * areas);
   // Each apex carries the other peak's far tail.
-  EXPECT_NEAR(totHeight, 800 + gauss(g.rt1, g.rt2, g.s2, 300) + 300 + gauss(g.rt2, g.rt1, g.s1, 800), 0.01);
+  EXPECT_NEAR(totHeight, 800 + gaussian(g.rt1, g.rt2, g.s2, 300) + 300 + gaussian(g.rt2, g.rt1, g.s1, 800), 0.01);
 }
 
 TEST(PeakNeighbours, NoDeadTimeMeansNoCapacity) {
@@ -157,12 +148,10 @@ TEST(PeakRejection, SkimmingPeaksStayBelowTheMinimum) {
 TEST(ResultPeaks, WholeStageMeasuresRejectsCodesAndCorrectsMothers) {
   // A large peak with a small daughter on its tail, a separate tiny peak, and a separate normal peak.
   HandBuiltEngine h(kDt);
-  std::vector<double> s(12000);
-  for (int i = 0; i < 12000; ++i) {
-    const double t = i * kDt;
-    s[static_cast<std::size_t>(i)] =
-        gauss(t, 0.5, 0.02, 1000) + gauss(t, 0.62, 0.01, 40) + gauss(t, 1.0, 0.02, 0.5) + gauss(t, 1.5, 0.03, 200);
-  }
+  std::vector<double> s = sampled(12000, [](double t) {
+    return gaussian(t, 0.5, 0.02, 1000) + gaussian(t, 0.62, 0.01, 40) + gaussian(t, 1.0, 0.02, 0.5) +
+           gaussian(t, 1.5, 0.03, 200);
+  });
   h.SetSignal(std::move(s));
   TCandidatePeak* mother = h.AddPeak(idx(0.4), idx(0.68), 0);
   TCandidatePeak* daughter = h.AddPeak(idx(0.58), idx(0.68), 0);

@@ -1,5 +1,6 @@
 #pragma once
 // An engine over a hand-made signal, for driving single detection and baseline stages.
+#include "AnalyticSignals.h"
 #include "IntegrationEvents.h"
 #include "InternalIntegrator.h"
 
@@ -39,9 +40,10 @@ struct StageEngine {
     eng.Events.push_back(factory.CreateEvent(code, time, value, on));
   }
   void splitEvents() { eng.SplitEvents(); }
+  // Splits the events and draws the baselines they ask for, with the usual skim ratio.
+  void createEventBaselines(bool computeBaseLines = true) {
+    splitEvents();
+    eng.FComputeBaseLines = computeBaseLines;
+    eng.CreateEventBaselines(TTimeAndValue(4.0));
+  }
 };
-
-inline double gaussian(double i, double apex, double sigma, double height) {
-  const double z = (i - apex) / sigma;
-  return height * std::exp(-0.5 * z * z);
-}

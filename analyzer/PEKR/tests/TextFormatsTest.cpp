@@ -1,5 +1,6 @@
 #include "DebugStream.h"
 #include "Integrator.h"
+#include "OwnedRecords.h"
 #include "ResultReport.h"
 #include "TextInput.h"
 
@@ -15,11 +16,6 @@
 #include <string>
 
 namespace {
-
-struct ParamsDeleter {
-  void operator()(INT_PARAMETERS* p) const { Free_Parameters(p); }
-};
-using Params = std::unique_ptr<INT_PARAMETERS, ParamsDeleter>;
 
 class TextFiles : public ::testing::Test {
  protected:
