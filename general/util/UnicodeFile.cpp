@@ -1,5 +1,7 @@
 #include "UnicodeFile.h"
 
+#include "ReplaceFile.h"
+
 #include <ace/FILE_Addr.h>
 #include <ace/FILE_Connector.h>
 #include <ace/FILE_IO.h>
@@ -9,9 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace General {
@@ -32,35 +31,16 @@ void appendLittleEndian(std::vector<ACE_Byte>& aOut, ACE_UINT32 aUnit, int aByte
   }
 }
 
-bool writeAll(int aFd, const ACE_Byte* aData, size_t aSize) {
-  while (aSize > 0) {
-    const ssize_t lWritten = ::write(aFd, aData, aSize);
-    if (lWritten < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    aData += lWritten;
-    aSize -= static_cast<size_t>(lWritten);
-  }
-  return true;
-}
-
 // Written under a temporary name and renamed over the target, so a failed write never leaves a
 // half file behind.
 int replaceFile(const ACE_CString& aFileName, const std::vector<ACE_Byte>& aData) {
-  std::string lTemp = std::string(aFileName.c_str()) + ".XXXXXX";
-  const int lFd = ::mkstemp(&lTemp[0]);
-  if (lFd < 0) {
+  const osxfile::ReplaceResult lResult = osxfile::replaceFile(
+      aFileName.c_str(), 0644, [&](int aFd) { return osxfile::writeAll(aFd, aData.data(), aData.size()); });
+  if (lResult == osxfile::ReplaceResult::CreateFailed) {
     ACE_DEBUG((LM_DEBUG, ACE_TEXT("UnicodeFile::write: Unable to write to file [%C] \n"), aFileName.c_str()));
     return -1;
   }
-  bool lOk = ::fchmod(lFd, 0644) == 0;
-  lOk = lOk && writeAll(lFd, aData.data(), aData.size());
-  lOk = lOk && ::fsync(lFd) == 0;
-  lOk = (::close(lFd) == 0) && lOk;
-  lOk = lOk && ::rename(lTemp.c_str(), aFileName.c_str()) == 0;
-  if (!lOk) {
-    ::unlink(lTemp.c_str());
+  if (lResult != osxfile::ReplaceResult::Ok) {
     ACE_ERROR((LM_ERROR, ACE_TEXT("UnicodeFile::write: writing [%C] failed: %m\n"), aFileName.c_str()));
     return -1;
   }

@@ -122,11 +122,9 @@ std::int64_t truncateToInt64(double aValue) {
   return static_cast<std::int64_t>(aValue);
 }
 
-double translateUnsigned(std::uint64_t aValue, U::Type aFrom, U::Type aTo) {
-  return U::translateFromToValue(static_cast<double>(aValue), aFrom, aTo);
-}
-double translateSigned(std::int64_t aValue, U::Type aFrom, U::Type aTo) {
-  return U::translateFromToValue(static_cast<double>(aValue), aFrom, aTo);
+// A whole number translated and cut back to a whole number; the caller narrows it to its width.
+std::int64_t translateWhole(double aValue, U::Type aFrom, U::Type aTo) {
+  return truncateToInt64(U::translateFromToValue(aValue, aFrom, aTo));
 }
 
 enum TimeBase { eNoTimeBase, ePerMinute, ePerSecond };
@@ -257,31 +255,29 @@ FlexVar UnitTranslation::translateValue(const FlexVar& aValue, Type aFrom, Type 
   FlexVar lResult(aValue);
   switch (aValue.getType()) {
     case FlexVar::FlexVar_Char:
-      lResult.setChar(static_cast<char>(static_cast<std::uint8_t>(
-          truncateToInt64(translateUnsigned(static_cast<unsigned char>(aValue.getChar()), aFrom, aTo)))));
+      lResult.setChar(static_cast<char>(
+          static_cast<std::uint8_t>(translateWhole(static_cast<unsigned char>(aValue.getChar()), aFrom, aTo))));
       break;
     case FlexVar::FlexVar_UChar:
-      lResult.setUChar(static_cast<unsigned char>(
-          static_cast<std::uint8_t>(truncateToInt64(translateUnsigned(aValue.getUChar(), aFrom, aTo)))));
+      lResult.setUChar(static_cast<std::uint8_t>(translateWhole(aValue.getUChar(), aFrom, aTo)));
       break;
     case FlexVar::FlexVar_UShort:
-      lResult.setUShort(static_cast<std::uint16_t>(truncateToInt64(translateUnsigned(aValue.getUShort(), aFrom, aTo))));
+      lResult.setUShort(static_cast<std::uint16_t>(translateWhole(aValue.getUShort(), aFrom, aTo)));
       break;
     case FlexVar::FlexVar_UInt:
-      lResult.setUInt(static_cast<std::uint32_t>(truncateToInt64(translateUnsigned(aValue.getUInt(), aFrom, aTo))));
+      lResult.setUInt(static_cast<std::uint32_t>(translateWhole(aValue.getUInt(), aFrom, aTo)));
       break;
     case FlexVar::FlexVar_ULong:
-      lResult.setULong(static_cast<std::uint32_t>(truncateToInt64(translateUnsigned(aValue.getULong(), aFrom, aTo))));
+      lResult.setULong(static_cast<std::uint32_t>(translateWhole(static_cast<double>(aValue.getULong()), aFrom, aTo)));
       break;
     case FlexVar::FlexVar_Short:
-      lResult.setShort(static_cast<std::int16_t>(truncateToInt64(translateSigned(aValue.getShort(), aFrom, aTo))));
+      lResult.setShort(static_cast<std::int16_t>(translateWhole(aValue.getShort(), aFrom, aTo)));
       break;
     case FlexVar::FlexVar_Int:
-      lResult.setInt(static_cast<std::int32_t>(truncateToInt64(translateSigned(aValue.getInt(), aFrom, aTo))));
+      lResult.setInt(static_cast<std::int32_t>(translateWhole(aValue.getInt(), aFrom, aTo)));
       break;
     case FlexVar::FlexVar_Long:
-      lResult.setLong(static_cast<long>(
-          static_cast<std::int32_t>(truncateToInt64(translateSigned(aValue.getLong(), aFrom, aTo)))));
+      lResult.setLong(static_cast<std::int32_t>(translateWhole(static_cast<double>(aValue.getLong()), aFrom, aTo)));
       break;
     case FlexVar::FlexVar_Float:
       lResult.setFloat(static_cast<float>(translateFromToValue(static_cast<double>(aValue.getFloat()), aFrom, aTo)));
@@ -341,50 +337,49 @@ UnitTranslation::Type UnitTranslation::getCorrespondingPressureRateUnit(Type aUn
   return correspondingRate(kPressureRates, aUnit, aOrgRateUnit, "getCorrespondingPressureRateUnit");
 }
 
-double ConvertToPascal(double aValue, UnitTranslation::Type aFrom) {
-  switch (aFrom) {
+namespace {
+
+// Pascal per unit of each pressure (and pressure rate) type; 0 for a type that is no pressure.
+double pascalPerUnit(UnitTranslation::Type aType) {
+  switch (aType) {
     case U::ePressure_mBar:
     case U::ePressure_Bar:
     case U::ePressureRate_mBarMin:
     case U::ePressureRate_mBarSec:
     case U::ePressureRate_BarMin:
     case U::ePressureRate_BarSec:
-      return aValue * 100000.0;
+      return 100000.0;
     case U::ePressure_PSI:
     case U::ePressureRate_PSIMin:
     case U::ePressureRate_PSISec:
-      return aValue * 6894.76;
+      return 6894.76;
     case U::ePressure_KPa:
     case U::ePressureRate_KPaMin:
     case U::ePressureRate_KPaSec:
-      return aValue;
+      return 1.0;
     default:
-      ACE_ERROR((LM_ERROR, ACE_TEXT("%N:%l ConvertToPascal()::Unknown type to convert from!\n")));
-      return aValue;
+      return 0.0;
   }
 }
 
-double ConvertToPressure(double aPascal, UnitTranslation::Type aTo) {
-  switch (aTo) {
-    case U::ePressure_mBar:
-    case U::ePressure_Bar:
-    case U::ePressureRate_mBarMin:
-    case U::ePressureRate_mBarSec:
-    case U::ePressureRate_BarMin:
-    case U::ePressureRate_BarSec:
-      return aPascal / 100000.0;
-    case U::ePressure_PSI:
-    case U::ePressureRate_PSIMin:
-    case U::ePressureRate_PSISec:
-      return aPascal / 6894.76;
-    case U::ePressure_KPa:
-    case U::ePressureRate_KPaMin:
-    case U::ePressureRate_KPaSec:
-      return aPascal;
-    default:
-      ACE_ERROR((LM_ERROR, ACE_TEXT("%N:%l ConvertToPressure()::Unknown type to convert to!\n")));
-      return aPascal;
+}  // namespace
+
+double ConvertToPascal(double aValue, UnitTranslation::Type aFrom) {
+  const double lFactor = pascalPerUnit(aFrom);
+  if (lFactor == 0.0) {
+    ACE_ERROR((LM_ERROR, ACE_TEXT("%N:%l ConvertToPascal()::Unknown type to convert from!\n")));
+    return aValue;
   }
+  return aValue * lFactor;
+}
+
+double ConvertToPressure(double aPascal, UnitTranslation::Type aTo) {
+  const double lFactor = pascalPerUnit(aTo);
+  if (lFactor == 0.0) {
+    ACE_ERROR((LM_ERROR, ACE_TEXT("%N:%l ConvertToPressure()::Unknown type to convert to!\n")));
+    return aPascal;
+  }
+  return aPascal / lFactor;
 }
 
 double ConvertToKelvin(double aValue, UnitTranslation::Type aFrom) {

@@ -2,6 +2,7 @@
 #include "commIf.h"
 #include "FileFlags.h"
 
+#include "ReplaceFile.h"
 #include "osxLog.h"
 
 #include <ace/OS_NS_stdio.h>
@@ -28,28 +29,10 @@ class FdGuard {
   FdGuard(const FdGuard&) = delete;
   FdGuard& operator=(const FdGuard&) = delete;
   int get() const { return fd_; }
-  int release() {
-    int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
 
  private:
   int fd_;
 };
-
-bool writeAll(int fd, const char* data, std::size_t len) {
-  while (len > 0) {
-    ssize_t n = ::write(fd, data, len);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    data += n;
-    len -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -80,44 +63,46 @@ unsigned long commIfFileCopy(const char* pcExistingFileName, const char* pcNewFi
     ACE_DEBUG((LM_DEBUG, "%t commIfFileCopy: Unable to find file [%s] \n", pcExistingFileName));
     return COMMIF_ERR_FILE_OPEN;
   }
-  std::string tmpName = std::string(pcNewFileName) + ".XXXXXX";
-  std::vector<char> tmpPath(tmpName.begin(), tmpName.end());
-  tmpPath.push_back('\0');
-  FdGuard dst(::mkstemp(tmpPath.data()));
-  if (dst.get() < 0) {
-    ACE_DEBUG((LM_DEBUG, "%t commIfFileCopy: Unable to open file [%s] \n", pcNewFileName));
-    return COMMIF_ERR_FILE_OPEN;
-  }
-  auto fail = [&](unsigned long status) {
-    ::unlink(tmpPath.data());
-    return status;
-  };
-  unsigned long size = 0;
-  if (!commIfFileSize(src.get(), size)) return fail(COMMIF_ERR_DEVICE_FAILURE);
-
-  std::vector<char> buf(64 * 1024);
-  for (;;) {
-    ssize_t n = ::read(src.get(), buf.data(), buf.size());
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      ACE_DEBUG((LM_DEBUG, "%t commIfFileCopy: read of [%s] failed errno[%d] \n", pcExistingFileName, errno));
-      return fail(COMMIF_ERR_FILE_OPERATION);
-    }
-    if (n == 0) break;
-    if (!writeAll(dst.get(), buf.data(), static_cast<std::size_t>(n))) {
-      ACE_DEBUG((LM_DEBUG, "%t commIfFileCopy: write of [%s] failed errno[%d] \n", pcNewFileName, errno));
-      return fail(COMMIF_ERR_FILE_OPERATION);
-    }
-  }
   // An existing destination keeps its mode; a new one gets the comm interface's.
   struct stat old {};
   const mode_t mode = ::stat(pcNewFileName, &old) == 0 ? (old.st_mode & 07777) : kCommIfFileMode;
-  if (::fchmod(dst.get(), mode) != 0 || ::fsync(dst.get()) != 0 || ::close(dst.release()) != 0 ||
-      ::rename(tmpPath.data(), pcNewFileName) != 0) {
-    ACE_DEBUG((LM_DEBUG, "%t commIfFileCopy: Unable to write file [%s] errno[%d] \n", pcNewFileName, errno));
-    return fail(COMMIF_ERR_FILE_OPERATION);
+  unsigned long fillStatus = OSX_OK;
+  auto copy = [&](int dst) {
+    unsigned long size = 0;
+    if (!commIfFileSize(src.get(), size)) {
+      fillStatus = COMMIF_ERR_DEVICE_FAILURE;
+      return false;
+    }
+    std::vector<char> buf(64 * 1024);
+    for (;;) {
+      ssize_t n = ::read(src.get(), buf.data(), buf.size());
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        ACE_DEBUG((LM_DEBUG, "%t commIfFileCopy: read of [%s] failed errno[%d] \n", pcExistingFileName, errno));
+        fillStatus = COMMIF_ERR_FILE_OPERATION;
+        return false;
+      }
+      if (n == 0) return true;
+      if (!osxfile::writeAll(dst, buf.data(), static_cast<std::size_t>(n))) {
+        ACE_DEBUG((LM_DEBUG, "%t commIfFileCopy: write of [%s] failed errno[%d] \n", pcNewFileName, errno));
+        fillStatus = COMMIF_ERR_FILE_OPERATION;
+        return false;
+      }
+    }
+  };
+  switch (osxfile::replaceFile(pcNewFileName, mode, copy)) {
+    case osxfile::ReplaceResult::Ok:
+      return OSX_OK;
+    case osxfile::ReplaceResult::CreateFailed:
+      ACE_DEBUG((LM_DEBUG, "%t commIfFileCopy: Unable to open file [%s] \n", pcNewFileName));
+      return COMMIF_ERR_FILE_OPEN;
+    case osxfile::ReplaceResult::FillFailed:
+      return fillStatus;
+    case osxfile::ReplaceResult::CommitFailed:
+      break;
   }
-  return OSX_OK;
+  ACE_DEBUG((LM_DEBUG, "%t commIfFileCopy: Unable to write file [%s] errno[%d] \n", pcNewFileName, errno));
+  return COMMIF_ERR_FILE_OPERATION;
 }
 
 void commIfFilenameToUpper(const char* pcFilename, char* pcConverted) {

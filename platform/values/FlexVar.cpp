@@ -47,26 +47,18 @@ FLEXVAR_SCALAR_CTOR(float, FlexVar_Float, Float, )
 FLEXVAR_SCALAR_CTOR(double, FlexVar_Double, Double, )
 #undef FLEXVAR_SCALAR_CTOR
 
-FlexVar::FlexVar(const ACE_CString& aValue) : mType(FlexVar_CString) {
-  initializeValue();
-  createCString(aValue);
-}
-FlexVar::FlexVar(const ACE_WString& aValue) : mType(FlexVar_WString) {
-  initializeValue();
-  createWString(aValue);
-}
-FlexVar::FlexVar(const ACE_Date_Time& aValue) : mType(FlexVar_DateTime) {
-  initializeValue();
-  createDateTime(aValue);
-}
-FlexVar::FlexVar(const Blob& aValue) : mType(FlexVar_Blob) {
-  initializeValue();
-  createBlob(aValue);
-}
-FlexVar::FlexVar(const ObjectID& aValue) : mType(FlexVar_ObjectID) {
-  initializeValue();
-  createObjectID(aValue);
-}
+#define FLEXVAR_OBJECT_CTOR(ARG, KIND, CREATE)         \
+  FlexVar::FlexVar(const ARG& aValue) : mType(KIND) { \
+    initializeValue();                                \
+    CREATE(aValue);                                   \
+  }
+
+FLEXVAR_OBJECT_CTOR(ACE_CString, FlexVar_CString, createCString)
+FLEXVAR_OBJECT_CTOR(ACE_WString, FlexVar_WString, createWString)
+FLEXVAR_OBJECT_CTOR(ACE_Date_Time, FlexVar_DateTime, createDateTime)
+FLEXVAR_OBJECT_CTOR(Blob, FlexVar_Blob, createBlob)
+FLEXVAR_OBJECT_CTOR(ObjectID, FlexVar_ObjectID, createObjectID)
+#undef FLEXVAR_OBJECT_CTOR
 
 FlexVar::FlexVar(Type aType) : mType(aType) {
   initializeValue();

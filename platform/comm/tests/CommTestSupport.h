@@ -1,6 +1,7 @@
 #pragma once
 // Small helpers of the comm tests: a running reactor, polling, elapsed time, ptys.
 #include "CapturedLog.h"
+#include "Elapsed.h"
 #include "ReactorRunner.h"
 #include "osxNet.h"
 
@@ -22,20 +23,9 @@
 #include <unistd.h>
 #include <vector>
 
+using testsupport::Elapsed;
 using testsupport::ReactorRunner;
 using testsupport::eventually;
-
-// Milliseconds since construction, on the monotonic clock.
-class Elapsed {
- public:
-  long ms() const {
-    return static_cast<long>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start_).count());
-  }
-
- private:
-  std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
-};
 
 // A pseudo-terminal pair: the test drives the master, the code under test opens the slave by path.
 class PtyPair {

@@ -10,6 +10,8 @@
 #include "NameTable.h"
 #include "osxTask.h"
 
+using testsupport::Elapsed;
+
 namespace {
 
 TEST(MutexTest, TimedAcquireWhileAnotherThreadHoldsItTimesOutAfterTheTimeout) {

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <thread>
 #include <string>
 #include <vector>
 
 #include "ChildProcess.h"
 #include "PortRange.h"
+#include "ReactorRunner.h"
 #include "TestClient.h"
 
 namespace {
@@ -46,13 +46,12 @@ bool emitted(ChildProcess& p, unsigned n, int attempt) {
   p.writeStdin("emit " + std::to_string(n) + "\n");
   const std::string ack = "emitted " + std::to_string(n) + "\n";
   // Each request is acknowledged on stdout; count the acknowledgements to wait for this one.
-  for (int i = 0; i < 500; ++i) {
-    std::string out = p.out();
-    size_t count = 0;
+  testsupport::eventually([&] {
+    const std::string out = p.out();
+    int count = 0;
     for (size_t pos = out.find(ack); pos != std::string::npos; pos = out.find(ack, pos + 1)) ++count;
-    if (static_cast<int>(count) >= attempt) break;
-    std::this_thread::sleep_for(10ms);
-  }
+    return count >= attempt;
+  });
   return p.err().find("probe threshold " + std::to_string(n)) != std::string::npos;
 }
 

@@ -10,6 +10,8 @@
 #include "NameTable.h"
 #include "osxMessage.h"
 
+using testsupport::Elapsed;
+
 namespace {
 
 class MessageQueueTest : public ::testing::Test {

@@ -24,6 +24,7 @@
 #include "TestClient.h"
 #include "osxLog.h"
 
+using testsupport::Elapsed;
 using testsupport::ReactorRunner;
 using testsupport::eventually;
 

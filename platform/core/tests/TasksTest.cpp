@@ -11,6 +11,8 @@
 #include "NameTable.h"
 #include "osxTask.h"
 
+using testsupport::Elapsed;
+
 namespace {
 
 struct TaskProbe {

@@ -11,6 +11,7 @@
 #include "ReactorRunner.h"
 #include "osxTimer.h"
 
+using testsupport::Elapsed;
 using testsupport::ReactorRunner;
 using testsupport::eventually;
 

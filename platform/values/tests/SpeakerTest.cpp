@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <ace/Reactor.h>
-#include <ace/Thread.h>
-
 #include <algorithm>
 #include <chrono>
 #include <string>
@@ -10,6 +7,7 @@
 #include <vector>
 
 #include "CapturedLog.h"
+#include "ReactorRunner.h"
 #include "RecordingSystemActions.h"
 #include "Speaker.h"
 
@@ -18,42 +16,13 @@ namespace {
 using testsupport::RecordingSystemActions;
 using Clock = std::chrono::steady_clock;
 
-// Runs the process reactor's event loop in a thread of its own while the object lives.
-class ReactorThread {
- public:
-  ReactorThread() {
-    thread_ = std::thread([] {
-      ACE_Reactor* reactor = ACE_Reactor::instance();
-      reactor->owner(ACE_Thread::self());
-      reactor->run_reactor_event_loop();
-    });
-    // The loop owns the reactor before any timer is scheduled.
-    const auto deadline = Clock::now() + std::chrono::seconds(5);
-    while (ACE_Reactor::instance()->reactor_event_loop_done() && Clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ~ReactorThread() {
-    ACE_Reactor::instance()->end_reactor_event_loop();
-    thread_.join();
-    ACE_Reactor::instance()->reset_reactor_event_loop();
-  }
-
- private:
-  std::thread thread_;
-};
-
 size_t beeps(const RecordingSystemActions& aRecorder) {
   const auto actions = aRecorder.actions();
   return static_cast<size_t>(std::count(actions.begin(), actions.end(), "ioperm 0x61 32 on"));
 }
 
 bool waitForBeeps(const RecordingSystemActions& aRecorder, size_t aCount) {
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (beeps(aRecorder) < aCount) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return true;
+  return testsupport::eventually([&] { return beeps(aRecorder) >= aCount; });
 }
 
 TEST(Speaker, PatternWritesDivisorsAndGateThroughThePortSeam) {
@@ -164,7 +133,7 @@ TEST(Speaker, StopWithoutStartIsSilentFailure) {
 
 TEST(Speaker, RepeatsUntilStoppedAndStartTwiceKeepsOneTimer) {
   RecordingSystemActions recorder;
-  ReactorThread reactor;
+  testsupport::ReactorRunner reactor;
   SpeakerController speaker(1000, 2000, 0, 0, 0, 0);
   speaker.setDeltaT(20000);
   EXPECT_EQ(speaker.start(), 0);
@@ -183,13 +152,11 @@ TEST(Speaker, RepeatsUntilStoppedAndStartTwiceKeepsOneTimer) {
 
 TEST(Speaker, SingleBeepCanBeStartedAgain) {
   RecordingSystemActions recorder;
-  ReactorThread reactor;
+  testsupport::ReactorRunner reactor;
   SpeakerController speaker(1000, 2000, 0, 0, 0, 0);  // period -1: once
   EXPECT_EQ(speaker.start(), 0);
   ASSERT_TRUE(waitForBeeps(recorder, 1));
-  const auto deadline = Clock::now() + std::chrono::seconds(5);
-  while (speaker.stop() != -1 && Clock::now() < deadline) {
-  }
+  testsupport::eventually([&] { return speaker.stop() == -1; });
   testsupport::ThreadLogCapture log;
   EXPECT_EQ(speaker.start(), 0);
   EXPECT_EQ(log.text(), "");
@@ -198,7 +165,7 @@ TEST(Speaker, SingleBeepCanBeStartedAgain) {
 
 TEST(Speaker, AssignmentRestartsARunningControllerWithTheNewPattern) {
   RecordingSystemActions recorder;
-  ReactorThread reactor;
+  testsupport::ReactorRunner reactor;
   SpeakerController speaker(1000, 1000, 0, 0, 0, 0);
   speaker.setDeltaT(15000);
   ASSERT_EQ(speaker.start(), 0);
@@ -217,7 +184,7 @@ TEST(Speaker, AssignmentRestartsARunningControllerWithTheNewPattern) {
 
 TEST(Speaker, DestroyingARunningControllerStopsItsTimer) {
   RecordingSystemActions recorder;
-  ReactorThread reactor;
+  testsupport::ReactorRunner reactor;
   auto* speaker = new SpeakerController(1000, 1000, 0, 0, 0, 0);
   speaker->setDeltaT(10000);
   ASSERT_EQ(speaker->start(), 0);
@@ -230,7 +197,7 @@ TEST(Speaker, DestroyingARunningControllerStopsItsTimer) {
 
 TEST(Speaker, DestroyingAControllerWaitsForTheBeepItIsPlaying) {
   RecordingSystemActions recorder;
-  ReactorThread reactor;
+  testsupport::ReactorRunner reactor;
   auto* speaker = new SpeakerController(1000, 1000, 150000, 0, 0, 0);  // once, 150 ms
   ASSERT_EQ(speaker->start(), 0);
   ASSERT_TRUE(waitForBeeps(recorder, 1));
