@@ -1,5 +1,7 @@
 #include "AtomicFile.h"
 
+#include "ReplaceFile.h"
+
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,21 +10,6 @@
 namespace ipparams {
 
 namespace {
-
-bool writeAll(int fd, const std::string& content) {
-  const char* p = content.data();
-  std::size_t left = content.size();
-  while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<std::size_t>(n);
-  }
-  return true;
-}
 
 void syncFolderOf(const std::string& path) {
   const std::string::size_type slash = path.rfind('/');
@@ -42,7 +29,7 @@ AtomicWriteResult writeFileAtomically(const std::string& path, const std::string
   const int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
   if (fd < 0) return AtomicWriteResult::CreateFailed;
   ::fchmod(fd, mode);  // the umask may have taken bits we want; it never adds any
-  const bool written = writeAll(fd, content) && ::fsync(fd) == 0;
+  const bool written = osxfile::writeAll(fd, content.data(), content.size()) && ::fsync(fd) == 0;
   const int savedErrno = errno;
   ::close(fd);
   if (!written) {
