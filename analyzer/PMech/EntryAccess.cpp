@@ -41,11 +41,12 @@ int readAtLocked(long pos, T* out) {
 
 template <typename T>
 int writeAtLocked(long pos, T value) {
+  // Checked before the old value is compared, which reads the image.
+  const long block = pos / kBlockSize;
+  if (pos < 0 || block >= kBlockCount) return SYS_PDB_CODE_BADBLOCK_e;
   std::uint8_t* p = PDbase[0].PDb.data() + pos;
   // Integer equality for bytes and integers; floating-point equality for doubles (-0.0 == 0.0, NaN != NaN).
   if (load<T>(p) == value) return SYS_PDB_CODE_SUCCESS_e;
-  const long block = pos / kBlockSize;
-  if (pos < 0 || block >= kBlockCount) return SYS_PDB_CODE_BADBLOCK_e;
   store(p, value);
   blockUpdate(blockOf(PDbase[0], static_cast<int>(block)), false);
   PDbase[0].blkStat[block] = eBlkStatModified;
