@@ -4,7 +4,7 @@
 #include "ShutdownHooks.h"
 
 #include "HardwareServices.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "NameTable.h"
 #include "OsifBridge.h"
 #include "NeighbourDoubles.h"
@@ -165,7 +165,7 @@ TEST_F(ClosingPath, EveryRestartWaitsForCommitsBeforeTheValvesClose) {
 
 TEST_F(ClosingPath, WriterThatDoesNotFinishIsLoggedAndTheRestartGoesOn) {
   setPendingCommitWaiter([](std::chrono::milliseconds) { return false; });
-  doubles::LogCapture log;
+  testsupport::ThreadLogCapture log;
   OSIF_RestartMPU();
   EXPECT_EQ(1u, log.count("Parameter database writer did not finish within 5000 ms"));
   EXPECT_EQ((std::vector<std::string>{"reboot"}), actions.actions());

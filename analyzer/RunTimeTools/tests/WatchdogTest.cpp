@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "DataLock.h"
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "ModelTrace.h"
 #include "OsifBridge.h"
 #include "NeighbourDoubles.h"
@@ -21,7 +21,7 @@
 
 namespace {
 
-using doubles::LogCapture;
+using LogCapture = testsupport::ThreadLogCapture;
 
 std::vector<unsigned long> gSleeps;
 void recordSleep(unsigned long ms) { gSleeps.push_back(ms); }

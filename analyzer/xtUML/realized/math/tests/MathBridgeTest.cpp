@@ -5,7 +5,7 @@
 #include <climits>
 #include <cmath>
 
-#include "LogCapture.h"
+#include "CapturedLog.h"
 #include "NeighbourDoubles.h"
 
 namespace {
@@ -119,7 +119,7 @@ TEST_F(MathBridgeReadParam, IntegerParameterAnswersThroughIntegerOutput) {
 }
 
 TEST_F(MathBridgeReadParam, FailureReturnsTheRealOutput) {
-  doubles::LogCapture log;
+  testsupport::ThreadLogCapture log;
   doubles::setResult("ReadParam_i", 5);
   doubles::setResult("ReadParam_i.int", 7);
   EXPECT_DOUBLE_EQ(MATH_ReadParamReal(1, 10, 4), -1.0);
