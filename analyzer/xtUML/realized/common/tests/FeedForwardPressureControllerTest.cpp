@@ -42,6 +42,8 @@ TEST_F(FeedForwardTest, WorkedValues) {
       {"inside the dead band, above", 100140, 100000, 0.0},
       {"no error", 100000, 100000, 0.0},
       {"far below saturates", 10000, 100000, 25000.0},
+      {"exactly at the dead band's edge (0.15 kPa)", 0, 150, 0.0},
+      {"above the inlet's reference the inlet gain is floored", 500000, 600000, 25000.0},
   };
   for (const Case& c : cases) EXPECT_NEAR(c.result, compute(1, c.pressure, c.setpoint), 0.01) << c.what;
 }
