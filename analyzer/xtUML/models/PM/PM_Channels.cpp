@@ -92,37 +92,23 @@ bool deleteController(PM_PCA* pca, PM_SPEC* spec, Escher_ClassNumber_t subClass,
   return true;
 }
 
-void linkMode(PM_PLE* ple, void* sub, Escher_ClassNumber_t classNumber) {
+template <typename T>
+T* createModeOf(PM_PLE* ple, Escher_ClassNumber_t classNumber) {
+  auto* sub = PM_create<T>(classNumber);
+  sub->Channel = ple->Channel;
+  sub->PM_PLE_R1 = ple;
   ple->R1_subtype = sub;
   ple->R1_object_id = classNumber;
+  return sub;
 }
 
 // The mode controller of `mode`, with every attribute zero but its channel; null for another mode.
 void* createMode(PM_PLE* ple, SYS_PCTL_MODE_t mode) {
   switch (mode) {
-    case SYS_PCTL_MODE_MANUAL_e: {
-      auto* man = PM_create<PM_ManCTL>(PM_MANCTL_CLASS_NUMBER);
-      man->Channel = ple->Channel;
-      man->PM_PLE_R1 = ple;
-      linkMode(ple, man, PM_MANCTL_CLASS_NUMBER);
-      return man;
-    }
-    case SYS_PCTL_MODE_ISOBARIC_e: {
-      auto* iso = PM_create<PM_IsoCTL>(PM_ISOCTL_CLASS_NUMBER);
-      iso->Channel = ple->Channel;
-      iso->PM_PLE_R1 = ple;
-      linkMode(ple, iso, PM_ISOCTL_CLASS_NUMBER);
-      return iso;
-    }
-    case SYS_PCTL_MODE_PROGRAM_e: {
-      auto* prog = PM_create<PM_ProgCTL>(PM_PROGCTL_CLASS_NUMBER);
-      prog->Channel = ple->Channel;
-      prog->PM_PLE_R1 = ple;
-      linkMode(ple, prog, PM_PROGCTL_CLASS_NUMBER);
-      return prog;
-    }
-    default:
-      return nullptr;
+    case SYS_PCTL_MODE_MANUAL_e: return createModeOf<PM_ManCTL>(ple, PM_MANCTL_CLASS_NUMBER);
+    case SYS_PCTL_MODE_ISOBARIC_e: return createModeOf<PM_IsoCTL>(ple, PM_ISOCTL_CLASS_NUMBER);
+    case SYS_PCTL_MODE_PROGRAM_e: return createModeOf<PM_ProgCTL>(ple, PM_PROGCTL_CLASS_NUMBER);
+    default: return nullptr;
   }
 }
 

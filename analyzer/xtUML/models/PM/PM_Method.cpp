@@ -16,6 +16,12 @@ PM_ProgCTL* programmedOf(i_t channel) {
   return ple != nullptr ? PM_progOf(ple) : nullptr;
 }
 
+// The local channel's feed-forward specification, or null.
+PM_FeedFwControlSpec* feedFwSpec(i_t channel) {
+  const PM_SPEC* spec = PM_findSPEC(channel);
+  return spec != nullptr ? PM_feedFwSpecOf(spec) : nullptr;
+}
+
 template <typename... R>
 bool allFinite(R... values) {
   return (std::isfinite(values) && ...);
@@ -134,8 +140,7 @@ void PM_BRIDGE_ReadFeedForwardControlParams(i_t p_Channel, r_t* p_FFlimit, r_t* 
     PM_PROXY_ReadFeedForwardControlParams(p_Channel, p_FFlimit, p_Ilimit, p_Kd_ff, p_Ki, p_Kp, p_Kp_ff, p_Plimit);
     return;
   }
-  const PM_SPEC* spec = PM_findSPEC(p_Channel);
-  const PM_FeedFwControlSpec* ff = spec != nullptr ? PM_feedFwSpecOf(spec) : nullptr;
+  PM_FeedFwControlSpec* ff = feedFwSpec(p_Channel);
   if (ff == nullptr) {
     *p_Kp = *p_Ki = *p_Kp_ff = *p_Kd_ff = -1.0;
     *p_FFlimit = *p_Ilimit = *p_Plimit = 0.0;
@@ -157,8 +162,7 @@ bool PM_BRIDGE_WriteFeedForwardControlParams(i_t p_Channel, r_t p_FFlimit, r_t p
     return PM_PROXY_WriteFeedForwardControlParams(p_Channel, p_FFlimit, p_Ilimit, p_Kd_ff, p_Ki, p_Kp, p_Kp_ff,
                                                   p_Plimit);
   }
-  const PM_SPEC* spec = PM_findSPEC(p_Channel);
-  PM_FeedFwControlSpec* ff = spec != nullptr ? PM_feedFwSpecOf(spec) : nullptr;
+  PM_FeedFwControlSpec* ff = feedFwSpec(p_Channel);
   if (ff == nullptr) return false;
   ff->FeedForwardLimit = p_FFlimit;
   ff->IntegrationLimit = p_Ilimit;
@@ -177,8 +181,7 @@ void PM_BRIDGE_ReadLinearizationCoefficientsFFC(i_t p_Channel, r_t* p_InCoeffA, 
                                               p_OutPref);
     return;
   }
-  const PM_SPEC* spec = PM_findSPEC(p_Channel);
-  const PM_FeedFwControlSpec* ff = spec != nullptr ? PM_feedFwSpecOf(spec) : nullptr;
+  PM_FeedFwControlSpec* ff = feedFwSpec(p_Channel);
   if (ff == nullptr) {
     *p_InCoeffA = *p_InPref = *p_InPsat = *p_OutCoeffA = *p_OutN = *p_OutPref = -1.0;
     return;
@@ -198,8 +201,7 @@ bool PM_BRIDGE_WriteLinearizationCoefficientsFFC(i_t p_Channel, r_t p_InCoeffA, 
     return PM_PROXY_WriteLinearizationCoefficientsFFC(p_Channel, p_InCoeffA, p_InPref, p_InPsat, p_OutCoeffA, p_OutN,
                                                       p_OutPref);
   }
-  const PM_SPEC* spec = PM_findSPEC(p_Channel);
-  PM_FeedFwControlSpec* ff = spec != nullptr ? PM_feedFwSpecOf(spec) : nullptr;
+  PM_FeedFwControlSpec* ff = feedFwSpec(p_Channel);
   if (ff == nullptr) return false;
   ff->InValveCoeffA = p_InCoeffA;
   ff->InValvePref = p_InPref;
