@@ -47,6 +47,8 @@ std::string dataPath(const char* name);
 // Base and number as "<folder><base><number>.DAT"; the number is always one of the base's range.
 std::string numberedPath(const char* base, long number);
 std::string chromatogramPath();  // CHROM.DAT
+// Deletes what an interrupted chromatogram copy left beside its target; the number deleted.
+int removeUnfinishedCopies();
 // True when every archive path fits a descriptor's name field under the current root.
 bool archivePathsFit();
 

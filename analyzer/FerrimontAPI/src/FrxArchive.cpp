@@ -1,7 +1,9 @@
 // The data folder, deleting the archive and the chromatogram copies.
 #include <atomic>
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <dirent.h>
 
 #include "FerrimontAPI.h"
 #include "FrxFileTable.h"
@@ -55,6 +57,29 @@ std::string numberedPath(const char* base, long number) {
 }
 
 std::string chromatogramPath() { return dataPath("CHROM.DAT"); }
+
+int removeUnfinishedCopies() {
+  // A copy goes to "<target>.XXXXXX" before it is renamed over the target; a power cut or a kill in
+  // between leaves that file behind. Only names of exactly that form beside a copy target go.
+  std::vector<std::string> targets;
+  for (const auto& name : deletionOrder())
+    if (name.compare(0, 5, "CHROM") == 0) targets.push_back(name);
+  DIR* dir = ::opendir(dataFolder().c_str());
+  if (dir == nullptr) return 0;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    for (const auto& target : targets) {
+      if (name.size() != target.size() + 7 || name.compare(0, target.size() + 1, target + ".") != 0) continue;
+      const std::string suffix = name.substr(target.size() + 1);
+      if (std::all_of(suffix.begin(), suffix.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+        stale.push_back(target + "." + suffix);
+    }
+  }
+  ::closedir(dir);
+  for (const auto& name : stale) ApiDeleteFile(dataPath(name.c_str()).c_str());
+  return static_cast<int>(stale.size());
+}
 
 bool archivePathsFit() {
   std::size_t longest = 0;

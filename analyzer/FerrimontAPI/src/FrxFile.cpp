@@ -101,8 +101,6 @@ std::uint32_t ApiFileGetSize(xBufferFile* pBF, std::uint32_t* size) {
 std::uint32_t ApiFileGetLastWrittenRec(xBufferFile* pBF, std::uint32_t offset) {
   if (pBF == nullptr) return FRX_ERR_NO_DESCRIPTOR;
   if (!isOpen(pBF)) return FRX_ERR_NOT_OPEN;
-  if (pBF->ulRecordLength < kFrxDateTimeSize || offset > pBF->ulRecordLength - kFrxDateTimeSize)
-    return FRX_ERR_ARGUMENT;
   std::uint64_t size = 0;
   std::uint32_t status = fileSize(pBF, size);
   if (status != 0) return status;
@@ -112,6 +110,12 @@ std::uint32_t ApiFileGetLastWrittenRec(xBufferFile* pBF, std::uint32_t offset) {
     pBF->ulLastWrittenRec = k;
     return 0;
   }
+  if (n == 1) {  // one slot: nothing to search, and such records carry no date
+    pBF->ulLastWrittenRec = 1;
+    return 0;
+  }
+  if (pBF->ulRecordLength < kFrxDateTimeSize || offset > pBF->ulRecordLength - kFrxDateTimeSize)
+    return FRX_ERR_ARGUMENT;
   std::vector<std::uint8_t> buf(pBF->ulRecordLength);
   xDateTime lb{}, m{};
   std::uint32_t LB = 1, UB = n, M = (LB + UB) / 2;

@@ -185,6 +185,8 @@ std::atomic<bool> mainTaskRan{false};
 void mainTask(void*) {
   osxBeginningOfTask();
   if (mainTaskRan.exchange(true)) return;
+  if (const int stale = frx::removeUnfinishedCopies())
+    ACE_ERROR((LM_WARNING, "%t FRX: removed %d unfinished chromatogram copies\n", stale));
   try {
     StaticDataInit();
     AlarmDataInit();

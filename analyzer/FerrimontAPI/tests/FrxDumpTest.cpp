@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <sstream>
 
 #include "ChildProcess.h"
 #include "FrxTestFiles.h"
@@ -44,12 +45,12 @@ class FrxDump : public ::testing::Test {
   void SetUp() override { root.prepare("/var/halvex/x"); }
 
   // One file of every kind, records of random content sealed by the ring layer's CRC.
-  std::vector<std::string> writeEveryKind(std::uint32_t seed) {
+  std::vector<std::string> writeEveryKind(std::uint32_t seed, const std::string& sub = "") {
     std::mt19937 rng(seed);
     std::vector<std::string> paths;
     for (const auto& kind : frx::archiveFiles()) {
       const std::string name = std::string(kind.base) + (kind.firstNumber ? std::to_string(kind.lastNumber) : "") + ".DAT";
-      const std::string path = frx::dataPath(name.c_str());
+      const std::string path = frx::dataPath((sub + name).c_str());
       std::vector<std::uint8_t> bytes;
       if (kind.recordLength == 0) {
         bytes = chromatogram({static_cast<std::int32_t>(rng() % 50), 3, 0, static_cast<std::int32_t>(rng() % 9)}, rng());
@@ -75,16 +76,25 @@ class FrxDump : public ::testing::Test {
 };
 
 TEST_F(FrxDump, BothReadersAgreeOnEveryKindOfFile) {
+  std::vector<std::string> files;
   for (std::uint32_t seed : {1u, 2u, 3u}) {
-    const auto files = writeEveryKind(seed);
-    const ToolRun c = frxdump(files), py = pythonReader(files);
-    EXPECT_EQ(0, c.status) << c.err;
-    EXPECT_EQ(0, py.status) << py.err;
-    EXPECT_EQ(c.out, py.out);
-    EXPECT_EQ(std::string::npos, c.out.find(" bad\n"));
-    for (const auto& f : files) EXPECT_NE(std::string::npos, c.out.find("file " + f.substr(f.rfind('/') + 1) + "\n")) << f;
-    EXPECT_NE(std::string::npos, c.out.find("chrom.points2 3\n"));
+    const std::string sub = "seed" + std::to_string(seed) + "/";
+    testsupport::makeDirs(frx::dataPath(sub.c_str()));
+    const auto some = writeEveryKind(seed, sub);
+    files.insert(files.end(), some.begin(), some.end());
   }
+  const ToolRun c = frxdump(files), py = pythonReader(files);
+  EXPECT_EQ(0, c.status) << c.err;
+  EXPECT_EQ(0, py.status) << py.err;
+  EXPECT_EQ(c.out, py.out);
+  EXPECT_EQ(std::string::npos, c.out.find(" bad\n"));
+  EXPECT_EQ(files.size(), [&] {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = c.out.find("file ", at)) != std::string::npos; ++at) n += at == 0 || c.out[at - 1] == '\n';
+    return n;
+  }());
+  EXPECT_NE(std::string::npos, c.out.find("chrom.points2 3\n"));
+  EXPECT_NE(std::string::npos, c.out.find("file LASTHDM.DAT\n"));
 }
 
 TEST_F(FrxDump, RecordsWrittenByTheRingLayerDecode) {
@@ -150,18 +160,28 @@ TEST_F(FrxDump, BadFilesGetOneLineNamingFileAndReason) {
       {"NOTOURS.DAT", {1}, "not an archive file name"},
       {"CHROMST5.DAT", {1}, "not an archive file name"},
   };
-  for (const auto& c : cases) {
-    const std::string path = frx::dataPath(c.name);
-    writeBytes(path, c.bytes);
-    const ToolRun cpp = frxdump({path}), py = pythonReader({path});
-    EXPECT_NE(0, cpp.status) << c.name;
-    EXPECT_NE(0, py.status) << c.name;
-    EXPECT_EQ("", cpp.out) << c.name;
-    EXPECT_EQ(1u, lineCount(cpp.err)) << cpp.err;
-    EXPECT_EQ(0u, cpp.err.rfind("frxdump: " + path + ": " + c.reason, 0)) << cpp.err;
-    EXPECT_EQ(cpp.err.substr(cpp.err.find(": ")), py.err.substr(py.err.find(": "))) << c.name;
-    ApiDeleteFile(path.c_str());
+  // One run of each reader over every case, each file in a folder of its own.
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string dir = frx::dataPath(("case" + std::to_string(i)).c_str());
+    testsupport::makeDirs(dir);
+    paths.push_back(dir + "/" + cases[i].name);
+    writeBytes(paths.back(), cases[i].bytes);
   }
+  const ToolRun cpp = frxdump(paths), py = pythonReader(paths);
+  EXPECT_EQ(1, cpp.status);
+  EXPECT_EQ(1, py.status);
+  EXPECT_EQ("", cpp.out);
+  EXPECT_EQ("", py.out);
+  std::istringstream cppLines(cpp.err), pyLines(py.err);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string cppLine, pyLine;
+    ASSERT_TRUE(std::getline(cppLines, cppLine)) << cases[i].name;
+    ASSERT_TRUE(std::getline(pyLines, pyLine)) << cases[i].name;
+    EXPECT_EQ(0u, cppLine.rfind("frxdump: " + paths[i] + ": " + cases[i].reason, 0)) << cppLine;
+    EXPECT_EQ(cppLine.substr(cppLine.find(": ")), pyLine.substr(pyLine.find(": "))) << cases[i].name;
+  }
+  EXPECT_EQ(std::size(cases), lineCount(cpp.err));
   // A bad file among good ones: the others are still printed.
   const auto files = writeEveryKind(9);
   writeBytes(frx::dataPath("ANALYSIS.DAT"), {});

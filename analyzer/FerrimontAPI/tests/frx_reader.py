@@ -5,6 +5,7 @@ Usage: frx_reader.py FILE...    prints each file as frxdump does ("name value" l
 record's CRC verdict); a file it cannot decode gives one line on stderr and status 1.
 The module is also used by the crash harness (read_file, crc16, chromatogram_complete).
 """
+import functools
 import os
 import struct
 import sys
@@ -66,13 +67,25 @@ def kind_of(name):
     return None
 
 
-def crc16(data):
-    """CRC-16/MODBUS: reflected 0xA001, start 0xFFFF, no final XOR."""
-    crc = 0xFFFF
-    for byte in data:
-        crc ^= byte
+def _crc_table():
+    table = []
+    for byte in range(256):
+        crc = byte
         for _ in range(8):
             crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+        table.append(crc)
+    return table
+
+
+_TABLE = _crc_table()
+
+
+@functools.lru_cache(maxsize=None)
+def crc16(data):
+    """CRC-16/MODBUS: reflected 0xA001, start 0xFFFF, no final XOR. data: bytes."""
+    crc = 0xFFFF
+    for byte in data:
+        crc = (crc >> 8) ^ _TABLE[(crc ^ byte) & 0xFF]
     return crc
 
 
@@ -88,7 +101,7 @@ class Record:
         self.date = date_text(raw) if kind.dated else None
         if kind.crc:
             self.stored_crc = struct.unpack("<H", raw[-2:])[0]
-            self.crc_ok = crc16(raw[:-2]) == self.stored_crc
+            self.crc_ok = crc16(bytes(raw[:-2])) == self.stored_crc
         else:
             self.stored_crc = None
             self.crc_ok = None
