@@ -87,7 +87,8 @@ bool archivePathsFit() {
   for (const char* name : {"TempAnalysisFile.DAT", "TempAMMFile.DAT", "CHROM.DAT"})
     longest = std::max(longest, std::string(name).size());
   // The descriptor's name field and the platform's path field both hold 255 characters and a NUL.
-  return dataFolder().size() + longest < kFrxFileNameSize && dataFolder().size() + longest < COMMIF_PATH_SIZE;
+  static_assert(kFrxFileNameSize == COMMIF_PATH_SIZE, "one path limit");
+  return dataFolder().size() + longest < kFrxFileNameSize;
 }
 
 }  // namespace frx

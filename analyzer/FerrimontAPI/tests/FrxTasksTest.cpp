@@ -119,6 +119,17 @@ TEST_F(FrxTasks, ASecondInitSetsNothingUpTwice) {
   EXPECT_EQ(1, std::count(names.begin(), names.end(), "task_FRX_AnalysisDataTask"));
   for (const char* setUp : {"StaticDataInit", "AverageMinMaxInit", "AnalysisDataInit", "CalibrationDataInit"})
     EXPECT_EQ(1u, log.count(setUp)) << setUp;
+  // A second start of a module's task returns at once: one new analysis is handled once.
+  AnalysisDataInit();
+  CalibrationDataInit();
+  ASSERT_TRUE(waitFor([] { return frx::startedTaskNames().size() == 9; }));
+  passes(3);  // a second task, were one running, would have taken its starting counter by now
+  latestRun(1, 0);
+  passes(3);
+  latestRun(2, 1);
+  passes(3);
+  EXPECT_EQ(1, counters.analysis.load());
+  EXPECT_EQ(1, counters.calibration.load());
 }
 
 TEST_F(FrxTasks, TriggersFollowCounterRunTypeAndIgnoreFlag) {

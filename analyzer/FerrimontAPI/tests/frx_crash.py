@@ -14,6 +14,7 @@ Usage: frx_crash.py --child PATH [--trials 100] [--seed N] [--folder DIR]
 import argparse
 import os
 import random
+import shutil
 import signal
 import subprocess
 import sys
@@ -180,6 +181,8 @@ def main():
     temporaries = [n for n in os.listdir(folder) if ".DAT." in n]
     print("ok: %d trials, seed %d, %d acknowledged writes, %d torn slots left, %d copies made, "
           "%d temporary copy files left by kills" % (args.trials, seed, total, torn, len(copies), len(temporaries)))
+    if args.folder is None:
+        shutil.rmtree(root, ignore_errors=True)
     return 0
 
 
