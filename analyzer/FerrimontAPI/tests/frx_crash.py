@@ -93,6 +93,12 @@ def check_ring(path, model):
 
 
 def check_copies(folder, acknowledged):
+    if not os.path.isdir(folder):
+        return
+    # A start removes what interrupted copies left; only the copy being made can leave one more.
+    unfinished = [n for n in os.listdir(folder) if any(n.startswith(c + ".") for c in COPIES)]
+    if len(unfinished) > 1:
+        raise Failure("unfinished copies pile up: %s" % sorted(unfinished))
     for name in COPIES:
         path = os.path.join(folder, name)
         if not os.path.exists(path):
@@ -178,9 +184,9 @@ def main():
                   % (trial, seed, trial_seed, delay * 1000, root, e))
             return 1
     torn = sum(len(m.torn) for m in models.values())
-    temporaries = [n for n in os.listdir(folder) if ".DAT." in n]
+    temporaries = [] if not os.path.isdir(folder) else [n for n in os.listdir(folder) if any(n.startswith(c + ".") for c in COPIES)]
     print("ok: %d trials, seed %d, %d acknowledged writes, %d torn slots left, %d copies made, "
-          "%d temporary copy files left by kills" % (args.trials, seed, total, torn, len(copies), len(temporaries)))
+          "%d unfinished copy left by the last kill" % (args.trials, seed, total, torn, len(copies), len(temporaries)))
     if args.folder is None:
         shutil.rmtree(root, ignore_errors=True)
     return 0

@@ -58,6 +58,7 @@ int main(int argc, char** argv) {
   }
   std::mt19937 rng(static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)));
   testsupport::makeDirs(frx::dataFolder());
+  frx::removeUnfinishedCopies();  // as the archive's start does
 
   // One file of every ring kind; checked headers are written whole, as a conversion does.
   std::vector<Ring> rings;
