@@ -114,11 +114,17 @@ void periodic(const char* logName, unsigned long frx::TaskCycles::*cycle, Pass&&
   } while (sleepCycle(cycleOf(cycle)));
 }
 
+// The analysis counter a triggered task compares against from its start on.
+int counterAtStart(const char* logName) {
+  int counter = 0;
+  guarded(logName, [&] { withDataLock([&] { counter = ANYAPP_BRIDGE_ReadAnalysisCounter(); }); });
+  return counter;
+}
+
 void analysisDataTask(void*) {
   osxBeginningOfTask();
   if (analysisModule.taskStarted.exchange(true)) return;
-  int remembered = 0;
-  guarded("AnalysisDataTask", [&] { withDataLock([&] { remembered = ANYAPP_BRIDGE_ReadAnalysisCounter(); }); });
+  int remembered = counterAtStart("AnalysisDataTask");
   periodic("AnalysisDataTask", &frx::TaskCycles::analysisMs, [&] {
     int counter = remembered;
     SYS_RUN_TYPE_t type = SYS_RUN_TYPE__UNINITIALIZED__e;
@@ -138,8 +144,7 @@ void analysisDataTask(void*) {
 void calibrationDataTask(void*) {
   osxBeginningOfTask();
   if (calibrationModule.taskStarted.exchange(true)) return;
-  int remembered = 0;
-  guarded("CalibrationDataTask", [&] { withDataLock([&] { remembered = ANYAPP_BRIDGE_ReadAnalysisCounter(); }); });
+  int remembered = counterAtStart("CalibrationDataTask");
   periodic("CalibrationDataTask", &frx::TaskCycles::calibrationMs, [&] {
     int counter = remembered;
     SYS_RUN_TYPE_t type = SYS_RUN_TYPE__UNINITIALIZED__e;
