@@ -36,3 +36,6 @@ void ANYAPP_BRIDGE_AcceptRunStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStopped() { note(__func__); }
 void ANYAPP_BRIDGE_PresetTimedRelays() { note(__func__); }
+int ANYAPP_BRIDGE_ReadAnalysisCounter() { return answer<int>(__func__, 0); }
+SYS_RUN_TYPE_t ANYAPP_BRIDGE_ReadSampleType() { return answer<SYS_RUN_TYPE_t>(__func__, 0); }
+bool ANYAPP_BRIDGE_ReadCalibIgnoreRun() { return answer<bool>(__func__, 0); }
