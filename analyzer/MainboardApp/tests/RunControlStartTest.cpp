@@ -2,8 +2,6 @@
 // parameter database and lets run control populate itself, all seen in the bridge trace.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <csignal>
 #include <sstream>
@@ -19,13 +17,6 @@ using namespace std::chrono_literals;
 using testsupport::ChildProcess;
 
 namespace {
-
-std::string programPath() {
-  char self[4096] = {};
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  const std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return path.substr(0, path.rfind('/') + 1) + "AnalyzerCore";
-}
 
 class RunControlStart : public ::testing::Test {
  protected:
@@ -49,7 +40,7 @@ class RunControlStart : public ::testing::Test {
 
   // Run control's bridge records of one run of the program until its loop runs.
   std::vector<std::string> bridgeRecordsOfOneStart() {
-    ChildProcess child({programPath(), "-stderr", "-NoWatchDog", "-logBridge", "0"});
+    ChildProcess child({testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog", "-logBridge", "0"});
     EXPECT_TRUE(child.waitForOutput("Started reactor task", 20s)) << child.out() << child.err();
     child.signal(SIGTERM);
     EXPECT_TRUE(child.wait(10s));
