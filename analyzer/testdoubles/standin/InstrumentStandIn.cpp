@@ -17,15 +17,18 @@ Escher_DomainDescriptor_t gInstrumentStandIn = {"GC", 0, nullptr, 0, nullptr, GC
 
 void InstrumentStandIn_RegisterDomain() { Escher_RegisterDomain(GC_DOMAIN_ID, &gInstrumentStandIn); }
 
-// Runs on the main thread with the data lock held, before the dispatch loop starts.
+// Runs on the main thread with the data lock held, before the dispatch loop starts. The instrument
+// domain initialises the local display, the application, run control, the hardware layer and the
+// pressure, detector and zone domains in that order, then itself, then populates run control; each
+// neighbour that exists takes its step here.
 void GC_execute_initialization() {
-  // Step: run control's instances (mode monitor, power-up holder, run records).
+  // Run control: mode monitor, power-up holder, manual and recalculation records.
   RUNMODE_BRIDGE_InitDomain();
 
-  // Step: the parameter database (files read and repaired, write task started).
+  // The instrument itself: the parameter database (files read and repaired, write task started).
   gDatabaseStart = PDBSH_PMechStartup();
 
-  // Step: run control's automation objects and method, from the database.
+  // Run control: automation objects and method, from the database.
   RUNMODE_BRIDGE_PopulateDomain();
 }
 

@@ -43,7 +43,9 @@ TEST_F(RunModeTest, WriteBackAfterPopulationRewritesWhatWasRead) {
 
   // A change reaches the image, the other rows stay.
   ASSERT_TRUE(RUNMODE_BRIDGE_WriteVfyBlockLevel(9, 2));
+  ASSERT_TRUE(RUNMODE_BRIDGE_WriteCalBlockRFCalcType(SYS_RFCALCTYPE_OPTIONAL_e, 4));
   RUNMODE_BRIDGE_WritePersistentData();
+  EXPECT_EQ(SYS_RFCALCTYPE_OPTIONAL_e, PDBSH_ReadTableRFCalcMode(0, SYS_PDB_INDEX_SEQ_CALIB_RF_CALC_MODE_e, 3));
   EXPECT_EQ(9, PDBSH_ReadTableInteger(0, SYS_PDB_INDEX_SEQ_VFY_LEVEL_e, 1));
   EXPECT_EQ(110, PDBSH_ReadTableInteger(0, SYS_PDB_INDEX_SEQ_VFY_LEVEL_e, 0));
 }
