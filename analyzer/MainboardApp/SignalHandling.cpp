@@ -1,6 +1,7 @@
 #include "SignalHandling.h"
 
 #include "HardwareServices.h"
+#include "ModelTrace.h"
 #include "ShutdownHooks.h"
 #include "osxLog.h"
 
@@ -61,6 +62,7 @@ void terminate(int signum) {
   ACE_ERROR((LM_ERROR, "Caught signal %d\n", signum));
   waitForPendingDatabaseCommits();
   iocHoldReset();
+  XtUmlTraceCloseFile();  // the trace's buffered lines reach the file before the process ends
   const TerminateEnd end = gEnd.load();
   (end != nullptr ? end : endWithSigint)(signum);
 }

@@ -1,8 +1,13 @@
 #include "AnalyzerCore.h"
+#include "InstrumentStandIn.h"
 #include "PM_Classes.h"
+#include "RunModeBridge.h"
 
 int main(int argc, char** argv) {
-  // The model domains built so far; each runs its initialisation from the model's start-up.
+  // The model domains built so far are entered before the runtime is built; each runs its
+  // initialisation from the model's start-up.
+  RUNMODE_BRIDGE_RegisterDomain();
+  InstrumentStandIn_RegisterDomain();
   PM_RegisterDomain();
   analyzercore(argc, argv);
 }

@@ -4,7 +4,6 @@
 using doubles::answer;
 using doubles::note;
 
-void GC_execute_initialization() { note(__func__); }
 int GC_BRIDGE_ReadInstrumentSerialNumber() { return answer<int>(__func__, 0); }
 int GC_BRIDGE_ReadInstrumentPCBSerialNumber() { return answer<int>(__func__, 0); }
 SYS_INSTRUMENT_STATUS_t GC_BRIDGE_ReadInstrumentStatus() {
@@ -31,7 +30,6 @@ bool GC_BRIDGE_StartRun() { return answer<bool>(__func__, 0); }
 bool GC_BRIDGE_StartRunNow() { return answer<bool>(__func__, 0); }
 bool GC_BRIDGE_AbortRun() { return answer<bool>(__func__, 1); }
 void GC_BRIDGE_AcceptExternalStartIn() { note(__func__); }
-bool GC_BRIDGE_ReadPDBOkay() { return answer<bool>(__func__, 0); }
 void GC_BRIDGE_ReadPersistentData() { note(__func__); }
 void GC_BRIDGE_WritePersistentData() { note(__func__); }
 void GC_PM_PressureReading(int p_Channel, double p_Pressure) { note(__func__, p_Channel, p_Pressure); }
