@@ -10,11 +10,11 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
-#include <sys/stat.h>
 #include <vector>
 
 #include "HostEnv.h"
@@ -84,8 +84,8 @@ bool storeLocked(const std::string& credential, bool isDefault) {
   const std::string line = "pbkdf2-sha256 " + std::to_string(kIterations) + " " + hex(next.salt) + " " +
                            hex(next.hash) + (isDefault ? " default" : "") + "\n";
   const std::string path = filePath();
-  const std::string dir = path.substr(0, path.rfind('/'));
-  ::mkdir(dir.c_str(), 0755);
+  std::error_code ignored;
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
   const auto result = osxfile::replaceFile(path.c_str(), 0600, [&](int fd) {
     return osxfile::writeAll(fd, line.data(), line.size());
   });

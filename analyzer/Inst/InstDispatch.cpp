@@ -83,8 +83,12 @@ std::uint32_t establish(xINST* s, IsrvRequest& r) {
   s->ulConnectionClass = r.ConnectionClass;
   s->ulIPaddress = peer;
   InstReplaceLogin(s);
-  // A session keeps one handle: a repeated login gives the earlier one back first.
-  if (const std::uint32_t earlier = s->hConnection.exchange(0); earlier != 0) BreakConnection(earlier);
+  // A session keeps one handle. A repeated reader login gives the earlier one back first (it would
+  // otherwise stay granted until the pool runs dry); a controlling one only once it is granted.
+  const bool readerClass = r.ConnectionClass == 1 || r.ConnectionClass == 4;
+  if (readerClass) {
+    if (const std::uint32_t earlier = s->hConnection.exchange(0); earlier != 0) BreakConnection(earlier);
+  }
 
   unsigned long handle = 0;
   const unsigned long status = EstablishConnection(r.ConnectionClass, s->Client.ClientName, s->Client.ClientPassword, &handle);
@@ -92,6 +96,7 @@ std::uint32_t establish(xINST* s, IsrvRequest& r) {
     ACE_ERROR((LM_ERROR, "EstablishConnection failed: ServiceStatus[%d]!\n", static_cast<int>(status)));
     return refuse(s, r.hdr.SequenceNumber, static_cast<std::uint32_t>(status));
   }
+  if (const std::uint32_t earlier = s->hConnection.exchange(0); earlier != 0) BreakConnection(earlier);
   unsigned char mac[6] = {0};
   osxGetEthernetAddr(mac);
   char text[20] = {0};
@@ -113,11 +118,10 @@ std::uint32_t readObject(xINST* s, const IsrvRequest& r) {
   if (status != 0) {
     ACE_ERROR((LM_ERROR, "%t InstMsgProcess ISRV_READ_OBJECT failed for ParmID %d.\n", static_cast<int>(r.ParmID)));
   }
-  IsrvResponseWriter w(s->ires, ISRV_READ_OBJECT, r.hdr.SequenceNumber, static_cast<std::uint32_t>(status));
-  w.le32(4, 0);
-  w.le32(8, 0);
-  if (!object) return send(s, s->ires, w.finish(12));
-
+  if (!object) {
+    return send(s, s->ires, IsrvObjectResponse(s->ires, r.hdr.SequenceNumber, static_cast<std::uint32_t>(status),
+                                               nullptr, 0, nullptr, 0));
+  }
   InStream stream;
   {
     Serializer serializer(&stream, 0);
@@ -131,16 +135,10 @@ std::uint32_t readObject(xINST* s, const IsrvRequest& r) {
     ACE_ERROR((LM_ERROR,
                "%t SendObjectResponse The RemoteObject which is to be sent is to big! iSize[%d] <= sizeof(ISRV_Response)[%d].\n",
                static_cast<int>(total), static_cast<int>(ISRV_MAX_RESPONSE)));
-    IsrvResponseWriter tooBig(s->ires, ISRV_READ_OBJECT, r.hdr.SequenceNumber, ISRV_FAILURE);
-    tooBig.le32(4, 0);
-    tooBig.le32(8, 0);
-    return send(s, s->ires, tooBig.finish(12));
+    return send(s, s->ires, IsrvObjectResponse(s->ires, r.hdr.SequenceNumber, ISRV_FAILURE, nullptr, 0, nullptr, 0));
   }
-  w.le32(4, static_cast<std::uint32_t>(nameLength));
-  w.le32(8, static_cast<std::uint32_t>(objectLength));
-  w.bytes(12, type.c_str(), nameLength);
-  w.bytes(12 + nameLength, stream.getData(), objectLength);
-  return send(s, s->ires, w.finish(12 + nameLength + objectLength));
+  return send(s, s->ires, IsrvObjectResponse(s->ires, r.hdr.SequenceNumber, static_cast<std::uint32_t>(status),
+                                             type.c_str(), nameLength, stream.getData(), objectLength));
 }
 
 std::uint32_t readList(xINST* s, const IsrvRequest& r) {
@@ -221,8 +219,9 @@ std::uint32_t InstMsgProcess(xINST* s) {
     default:
       return refuse(s, seq, ISRV_SERVICE_ID_INVALID);
   }
+  // Only a login opens the other services: a session without one names no valid handle, not even 0.
   const std::uint32_t handle = s->hConnection;
-  if (r.ConnectionHandle != handle) return refuse(s, seq, ISRV_CONNECTION_HANDLE_INVALID);
+  if (handle == 0 || r.ConnectionHandle != handle) return refuse(s, seq, ISRV_CONNECTION_HANDLE_INVALID);
 
   switch (id) {
     case ISRV_BREAK_CONNECTION: {

@@ -75,6 +75,14 @@ void InstSessionFree(xINST* s) {
 }
 
 void INSTInit() {
+  InstServiceInit();
+  if (osxRegisterPort(gPortHandle, static_cast<unsigned long>(hostenv::port(6120)), InstServer::NewConnection,
+                      InstServer::DataAvail, nullptr, InstServer::ClosedConnection, nullptr) != 0) {
+    ACE_ERROR((LM_ERROR, "%t INSTInit osxRegisterPort IPPORT_INST_MODULELOGIN failed.\n"));
+  }
+}
+
+void InstServiceInit() {
   InitConnectionPool();
   controlcredential::init();
   {
@@ -84,10 +92,6 @@ void INSTInit() {
   PsRegisterParameterRoute(223, PsParameterRoute{nullptr, writeConnectionTimeOut});
   PsRegisterParameterRoute(510, PsParameterRoute{readControllerConnected, nullptr});
   PsRegisterParameterRoute(511, PsParameterRoute{readControllerAddress, nullptr});
-  if (osxRegisterPort(gPortHandle, static_cast<unsigned long>(hostenv::port(6120)), InstServer::NewConnection,
-                      InstServer::DataAvail, nullptr, InstServer::ClosedConnection, nullptr) != 0) {
-    ACE_ERROR((LM_ERROR, "%t INSTInit osxRegisterPort IPPORT_INST_MODULELOGIN failed.\n"));
-  }
 }
 
 void INSTStop() {

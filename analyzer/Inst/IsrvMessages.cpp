@@ -135,3 +135,13 @@ std::size_t IsrvResponseWriter::finish(std::size_t bodySize) {
 std::size_t IsrvRefusal(unsigned char* out, std::uint32_t sequence, std::uint32_t status) {
   return IsrvResponseWriter(out, 0, sequence, status).finish(4);
 }
+
+std::size_t IsrvObjectResponse(unsigned char* out, std::uint32_t sequence, std::uint32_t status, const char* typeName,
+                               std::size_t nameLength, const unsigned char* stream, std::size_t streamLength) {
+  IsrvResponseWriter w(out, ISRV_READ_OBJECT, sequence, status);
+  w.le32(4, static_cast<std::uint32_t>(nameLength));
+  w.le32(8, static_cast<std::uint32_t>(streamLength));
+  w.bytes(12, typeName, nameLength);
+  w.bytes(12 + nameLength, stream, streamLength);
+  return w.finish(12 + nameLength + streamLength);
+}

@@ -33,6 +33,9 @@ struct xINST {
 };
 
 void INSTInit();
+// INSTInit without the listener: the session pool, the parameter server's pool, the credential and
+// the served parameters.
+void InstServiceInit();
 // Ends the listener (tests and shutdown); open connections end as their peers go.
 void INSTStop();
 

@@ -101,5 +101,9 @@ class IsrvResponseWriter {
  private:
   unsigned char* out_;
 };
+// ReadObject response: status, then the two lengths least significant byte first, the type name and the
+// serialized stream. The caller keeps the total within ISRV_MAX_RESPONSE.
+std::size_t IsrvObjectResponse(unsigned char* out, std::uint32_t sequence, std::uint32_t status, const char* typeName,
+                               std::size_t nameLength, const unsigned char* stream, std::size_t streamLength);
 // The 24-byte refusal: ServiceID 0, the request's sequence, status only.
 std::size_t IsrvRefusal(unsigned char* out, std::uint32_t sequence, std::uint32_t status);
