@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <iostream>
 #include <string>
 
 #include "ChildProcess.h"
@@ -36,6 +37,7 @@ class InstServerTest : public ::testing::Test {
     testsupport::ChildProcess c = client(scenario);
     ASSERT_TRUE(c.wait(limit)) << scenario << " did not finish\n" << c.out() << c.err();
     EXPECT_EQ(c.exitCode(), 0) << c.out() << c.err();
+    std::cout << c.out();
   }
 
   testsupport::TempRoot root_;
