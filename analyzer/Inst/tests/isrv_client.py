@@ -344,6 +344,24 @@ def scenario_stress():
     check(c.read_param(102)[0] == 0, "and answered")
 
 
+def scenario_values():
+    """Prints parameter 104 and the site text (object 2) for the caller to compare."""
+    c = None
+    for _ in range(100):  # the program may still be starting
+        try:
+            c = Client()
+            break
+        except OSError:
+            time.sleep(0.1)
+    check(c is not None, "no connection")
+    check(c.login(1) == 0, "login")
+    status, real, integer = c.read_param(104)
+    check(status == 0, "ReadParam 104")
+    service, status, body, _ = c.call(250, struct.pack("<II", c.handle, 2))
+    name_len, obj_len = struct.unpack("<II", body[4:12])
+    print("104=%r site=%r" % (real, body[12 + name_len:]))
+
+
 if __name__ == "__main__":
     PORT = int(sys.argv[1])
     try:
