@@ -140,6 +140,8 @@ long InstServer::DataAvail(osxHANDLE, void*& aUserData) {
         return -1;
       }
       InstMsgProcess(s);
+      // A reply that could not be written cut the connection off: the rest is not read.
+      if (HRPCLinkDownCheck(s->objHrpc)) return -1;
       s->ulEventHandler->DataReceived();
     }
     s->ulEventHandler->FrameProgress(HRPCPartialFrame(s->objHrpc));
