@@ -132,6 +132,18 @@ TEST_F(Inst, BreakConnectionEndsTheLoginOnlyWhenTheServerAgrees) {
   EXPECT_EQ(host.handle(), 0u);
 }
 
+TEST_F(Inst, LoginTextsEndInsideTheirFields) {
+  Host host(kLocal);
+  std::string body = loginBody(0, 1);
+  body.replace(8 + 1, 80 * 6 + 256, std::string(80 * 6 + 256, 'A'));  // no terminator anywhere
+  ASSERT_EQ(host.call(ISRV_ESTABLISH_CONNECTION, body).status, 0u);
+  const LoginInfo& client = host.session()->Client;
+  EXPECT_EQ(std::strlen(client.Service), 79u);
+  EXPECT_EQ(std::strlen(client.ClientName), 79u);
+  EXPECT_EQ(std::strlen(client.ClientDomainName), 255u);
+  EXPECT_EQ(client.ClientPassword[0], '\0');
+}
+
 TEST_F(Inst, RepeatedReaderLoginsKeepOneHandle) {
   Host host(kLocal);
   for (int i = 0; i < 150; ++i) ASSERT_NE(host.login(i % 2 == 0 ? 1 : 4), 0u) << i;

@@ -260,8 +260,16 @@ def scenario_timeout():
     check(c.login(4) == 0, "reader-plus login")
     print("handle %d" % c.handle, flush=True)
     sys.stdin.readline()
-    service, status, body, _ = c.call(205, struct.pack(">IIIII", c.handle, 0, 0, 0, 223) + struct.pack(">d", 0.0) + struct.pack(">i", 2))
-    check(status == 0, "writing 223 = 2")
+    def write_timeout(seconds):
+        service, status, body, _ = c.call(205, struct.pack(">IIIII", c.handle, 0, 0, 0, 223) + struct.pack(">d", 0.0) + struct.pack(">i", seconds))
+        check(status == 0, "writing 223 = %d" % seconds)
+
+    write_timeout(0)
+    check(not c.closed(wait=2.5), "no time-out while it is 0")
+    write_timeout(2)
+    for _ in range(4):  # a request every second keeps it open
+        time.sleep(1.0)
+        check(c.read_param(102)[0] == 0, "request within the time-out")
     start = time.monotonic()
     check(c.closed(wait=6.0), "a silent client is disconnected")
     took = time.monotonic() - start
