@@ -235,6 +235,19 @@ TEST_F(Inst, FailedReplyCutsTheHostOffAndEndsOnlyItsDataStream) {
   EXPECT_EQ(doubles::count("DataStreamConnectionClose"), 0u);
 }
 
+TEST_F(Inst, ControllerRemoveCutsOffOnlyControllingLoginsOfThatAddress) {
+  Host controller(kRemoteA), reader(kRemoteA), other(kRemoteB);
+  controller.login(0, controlcredential::kDefaultCredential);
+  reader.login(1);
+  other.login(1);
+  INSTControllerRemove(kRemoteB);
+  EXPECT_FALSE(controller.carrier().wasShutDown());
+  INSTControllerRemove(kRemoteA);
+  EXPECT_TRUE(controller.carrier().wasShutDown());
+  EXPECT_FALSE(reader.carrier().wasShutDown());
+  EXPECT_FALSE(other.carrier().wasShutDown());
+}
+
 TEST_F(Inst, ServedParametersAnswerFromTheSessions) {
   Host controller(kRemoteA), reader(kLocal);
   const std::uint32_t hr = reader.login(1);
