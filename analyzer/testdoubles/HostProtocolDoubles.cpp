@@ -4,12 +4,6 @@
 using doubles::answer;
 using doubles::note;
 
-void HRPCInit() { note(__func__); }
-unsigned long HRPCConnectionSet(HRPC_PHY eReqConnection, unsigned long ulReqAddress, unsigned long ulReqSpeed,
-                                unsigned long ulReqRetries) {
-  return answer<unsigned long>(__func__, 0, static_cast<int>(eReqConnection), ulReqAddress, ulReqSpeed, ulReqRetries);
-}
-void INSTInit() { note(__func__); }
 void InstModBus() { note(__func__); }
 unsigned long DataStreamInit() { return answer<unsigned long>(__func__, 0); }
 void DataStreamStartRun() { note(__func__); }
@@ -31,3 +25,5 @@ void WriteDSActualStream(int stream) { note(__func__, stream); }
 void WriteDSCabinetTemperature(int temperature) { note(__func__, temperature); }
 void WriteDSCabinetPressure(double pressure) { note(__func__, pressure); }
 void WriteDSGCErrorStatus(int error) { note(__func__, error); }
+void DataStreamConnectionClose() { note(__func__); }
+void DataStreamRemove(unsigned long ipAddress) { note(__func__, ipAddress); }

@@ -51,6 +51,11 @@ void ActivateFTPClientTriggerForced(long types) { note(__func__, types); }
 void ActivateUSBDiskTriggerForced(long types) { note(__func__, types); }
 unsigned long GetFTPClientState() { return answer<unsigned long>(__func__, 0); }
 unsigned long GetFTPClientResult() { return answer<unsigned long>(__func__, 0); }
+void AddNewGenParamChangeRecToBuffer(unsigned long method, unsigned long channel, unsigned long step,
+                                     unsigned long parameter, double oldReal, long oldInteger, double newReal,
+                                     long newInteger) {
+  note(__func__, method, channel, step, parameter, oldReal, oldInteger, newReal, newInteger);
+}
 
 unsigned long AnyAppResultsWrite(int CalcMethod, bool bEnergyMeter) {
   return answer<unsigned long>(__func__, 0, CalcMethod, bEnergyMeter);

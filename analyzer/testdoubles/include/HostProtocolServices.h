@@ -29,3 +29,7 @@ void WriteDSActualStream(int stream);
 void WriteDSCabinetTemperature(int temperature);
 void WriteDSCabinetPressure(double pressure);
 void WriteDSGCErrorStatus(int error);
+// Closes the current data-stream connection.
+void DataStreamConnectionClose();
+// Closes every data-stream connection from this IPv4 address (first octet most significant).
+void DataStreamRemove(unsigned long ipAddress);

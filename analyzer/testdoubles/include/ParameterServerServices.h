@@ -1,8 +1,81 @@
 #pragma once
-// Services of the parameter server.
+// Services of the parameter server: its connection pool, parameter, program, command and object
+// operations. Every operation returns a status: 0 success, else one of the values below.
+#include <cstdint>
+
+class RemoteObject;
 
 // 4.03 plus the build number / 10^7.
 double GetSoftwareVersion();
 // The internal parameter read; presets both outputs to -1; 0 for success.
 unsigned long ReadParam_i(unsigned long ConnectionClass, unsigned long MethodID, unsigned long Channel,
                           unsigned long StepID, unsigned long ParmID, double* realvalue, long* intvalue);
+
+// Connection classes.
+enum PsConnectionClass : unsigned long {
+  PS_CLASS_CONTROLLER = 0,
+  PS_CLASS_READER = 1,
+  PS_CLASS_DEVELOPER = 2,
+  PS_CLASS_SERVICE = 3,
+  PS_CLASS_READER_PLUS = 4,
+};
+constexpr int PS_POOL_SIZE = 100;
+
+// Statuses.
+constexpr unsigned long PS_FAILURE = 1;
+constexpr unsigned long PS_BAD_CLASS = 2;
+constexpr unsigned long PS_POOL_EXHAUSTED = 3;
+constexpr unsigned long PS_NOT_CONNECTED = 4;
+constexpr unsigned long PS_CONTROLLER_EXISTS = 5;
+constexpr unsigned long PS_INVALID_HANDLE = 6;
+constexpr unsigned long PS_WRITE_BY_READER = 7;
+constexpr unsigned long PS_PROGRAM_FULL = 16;
+constexpr unsigned long PS_UNKNOWN_PARAMETER = 17;
+constexpr unsigned long PS_ABOVE_UPPER_LIMIT = 18;
+constexpr unsigned long PS_BELOW_LOWER_LIMIT = 19;
+constexpr unsigned long PS_UNKNOWN_PROGRAM = 20;
+constexpr unsigned long PS_UNKNOWN_COMMAND = 21;
+constexpr unsigned long PS_COMMAND_NOT_ALLOWED = 22;
+constexpr unsigned long PS_DATA_LOCK_FAILED = 29;
+constexpr unsigned long PS_REFUSED_TO_READER_PLUS = 30;
+constexpr unsigned long PS_NOT_WRITABLE = 31;
+
+void InitConnectionPool();
+// Handle 1-100 on success; 0 on failure. Name and credential are not examined.
+unsigned long EstablishConnection(unsigned long ConnectionClass, char* ClientName, char* ClientPassword,
+                                  unsigned long* handle);
+unsigned long BreakConnection(unsigned long handle);
+
+unsigned long ReadParam(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long StepID,
+                        unsigned long ParmID, double* realvalue, long* intvalue);
+unsigned long WriteParam(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long StepID,
+                         unsigned long ParmID, double realvalue, long intvalue);
+unsigned long GetParamInfo(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long StepID,
+                           unsigned long ParmID, unsigned long* Category, unsigned long* DataType,
+                           unsigned long* StaticLimitsAreUsed, double* StaticUpperLimit, double* StaticLowerLimit,
+                           double* CurrentUpperLimit, double* CurrentLowerLimit, double* DefaultValue,
+                           double* StaticPrecision, double* CurrentPrecision, long* Units);
+
+// Programs: 0 timed events, 1 peak identification, 2 calibration; at most 100 steps each.
+unsigned long PresetProgram(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long ProgID);
+unsigned long ReadProgramInfo(unsigned long handle, unsigned long MethodID, unsigned long Channel,
+                              unsigned long ProgID, unsigned long* usedSteps, unsigned long* maxSteps);
+unsigned long InsertProgramStep(unsigned long handle, unsigned long MethodID, unsigned long Channel,
+                                unsigned long ProgID, unsigned long StepID);
+unsigned long DeleteProgramStep(unsigned long handle, unsigned long MethodID, unsigned long Channel,
+                                unsigned long ProgID, unsigned long StepID);
+
+unsigned long ExecuteCommand(unsigned long handle, unsigned long Channel, unsigned long CommandID);
+// Objects 1-7; any other number returns 0 without an object. The caller deletes the object.
+unsigned long ReadObject(unsigned long handle, unsigned long ObjectID, RemoteObject*& object);
+
+// Parameters and commands whose owners serve them register a route here; a route answers instead of
+// the table's stored value (the real server keeps the same routes).
+struct PsParameterRoute {
+  // Each may be null: that direction then uses the stored value.
+  unsigned long (*read)(unsigned long method, unsigned long channel, unsigned long step, double* real, long* integer);
+  unsigned long (*write)(unsigned long handle, unsigned long method, unsigned long channel, unsigned long step,
+                         double real, long integer);
+};
+void PsRegisterParameterRoute(unsigned long ParmID, const PsParameterRoute& route);
+void PsRegisterCommandRoute(unsigned long CommandID, unsigned long (*run)(unsigned long handle, unsigned long channel));

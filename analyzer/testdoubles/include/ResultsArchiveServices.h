@@ -19,6 +19,10 @@ void ActivateUSBDiskTriggerForced(long types);
 unsigned long GetFTPClientState();
 // 0 or the error of the last FTP transfer.
 unsigned long GetFTPClientResult();
+// Archive record of one parameter change (old and new value, both forms).
+void AddNewGenParamChangeRecToBuffer(unsigned long method, unsigned long channel, unsigned long step,
+                                     unsigned long parameter, double oldReal, long oldInteger, double newReal,
+                                     long newInteger);
 
 // Sizes of the report records' arrays.
 constexpr int kReportPeaks = 100;

@@ -1,0 +1,124 @@
+// The 6120 server under load: ReadParam requests per second with 1 and 16 clients, and a 199-item
+// list round trip (3232-byte frames both ways) beside a bare echo of the same bytes through the
+// same reactor, so the difference is the server's own work.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <mutex>
+#include <string>
+
+#include "EchoServer.h"
+#include "HrpcFrame.h"
+#include "HrpcWire.h"
+#include "InstServer.h"
+#include "LoadGenerator.h"
+#include "PortRange.h"
+#include "TempRoot.h"
+
+namespace {
+
+std::string be32(std::uint32_t v) {
+  unsigned char b[4];
+  hrpcwire::putBE32(b, v);
+  return std::string(reinterpret_cast<char*>(b), 4);
+}
+
+std::string frame(std::uint32_t service, const std::string& body) {
+  const std::string payload = be32(ISRV_REQUEST_MAGIC) + be32(0) + be32(service) + be32(1) +
+                              be32(static_cast<std::uint32_t>(body.size())) + body;
+  unsigned char h[HRPC_HEADER_SIZE];
+  HrpcMsgHeaderHtoN(h, HRPC_CONN_INST, 0, static_cast<std::uint32_t>(payload.size()));
+  return std::string(reinterpret_cast<char*>(h), sizeof h) + payload;
+}
+
+// The server, started once beside the echo port on the one reactor thread.
+struct Server {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  int echo = benchecho::echoPort();
+  Server() { INSTInit(); }
+  ~Server() { INSTStop(); }
+  int port() const { return ports.port(6120); }
+};
+
+Server& server() {
+  static Server s;
+  return s;
+}
+
+// A logged-in reader connection; -1 when none. The handle goes into *handle.
+int readerConnection(std::uint32_t* handle) {
+  const int fd = benchecho::connectTo(server().port());
+  if (fd < 0) return -1;
+  std::string body = be32(0) + be32(1) + std::string(LOGIN_INFO_WIRE_SIZE, '\0');
+  std::string reply;
+  if (!loadgen::roundTrip(fd, frame(ISRV_ESTABLISH_CONNECTION, body), reply, 20 + 20 + 28)) {
+    ::close(fd);
+    return -1;
+  }
+  *handle = hrpcwire::getBE32(reinterpret_cast<const unsigned char*>(reply.data()) + 44);
+  return fd;
+}
+
+void BM_InstReadParam(benchmark::State& state) {
+  std::uint32_t handle = 0;
+  const int fd = readerConnection(&handle);
+  if (fd < 0) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  const std::string request = frame(ISRV_READ_PARAM, be32(handle) + be32(0) + be32(0) + be32(0) + be32(102));
+  std::string reply;
+  for (auto _ : state) {
+    if (!loadgen::roundTrip(fd, request, reply, 20 + 20 + 16)) {
+      state.SkipWithError("round trip failed");
+      break;
+    }
+  }
+  state.counters["requests/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  ::close(fd);
+}
+BENCHMARK(BM_InstReadParam)->Threads(1)->Threads(16)->UseRealTime();
+
+void BM_InstReadList199(benchmark::State& state) {
+  std::uint32_t handle = 0;
+  const int fd = readerConnection(&handle);
+  if (fd < 0) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  std::string items;
+  for (int i = 0; i < 199; ++i) items += be32(0) + be32(0) + be32(0) + be32(102);
+  const std::string request = frame(ISRV_READ_PARAM_LIST, be32(handle) + be32(199) + items);
+  std::string reply;
+  for (auto _ : state) {
+    if (!loadgen::roundTrip(fd, request, reply, 3232)) {
+      state.SkipWithError("round trip failed");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * 3232);
+  ::close(fd);
+}
+BENCHMARK(BM_InstReadList199)->UseRealTime();
+
+void BM_EchoSameBytes3232(benchmark::State& state) {
+  const int fd = benchecho::connectTo(server().echo);
+  if (fd < 0) {
+    state.SkipWithError("no echo port");
+    return;
+  }
+  const std::string request(3232, '\x5A');
+  std::string reply;
+  for (auto _ : state) {
+    if (!loadgen::roundTrip(fd, request, reply, request.size())) {
+      state.SkipWithError("echo incomplete");
+      break;
+    }
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 2 * 3232);
+  ::close(fd);
+}
+BENCHMARK(BM_EchoSameBytes3232)->UseRealTime();
+
+}  // namespace

@@ -1,0 +1,5 @@
+#pragma once
+// The carriers built into the transport.
+#include "hrpc.h"
+
+extern const HrpcTransport kHrpcSocketTransport;
