@@ -123,7 +123,7 @@ TEST_F(PekrMethodTest, RowsAreAddedUpToThirtyAndStoredCountsReadClamped) {
     EXPECT_EQ(30, t.count(3));
     EXPECT_FALSE(t.add(3));
     EXPECT_EQ(30, t.count(3));
-    for (const auto& [stored, read] : std::vector<std::pair<int, int>>{{45, 30}, {-3, 0}, {7, 7}}) {
+    for (const auto& [stored, read] : std::vector<std::pair<int, int>>{{45, 30}, {31, 30}, {-3, 0}, {7, 7}}) {
       ASSERT_EQ(0, PMechWriteInt(t.countId, 3, stored));
       EXPECT_EQ(read, t.count(3)) << stored;
     }
