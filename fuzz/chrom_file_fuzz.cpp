@@ -2,8 +2,6 @@
 // Besides crashes it catches:
 //  - an allocation larger than the file (a count trusted before it was checked against the size);
 //  - samples given back that the file does not hold, or a refused file that leaves samples behind.
-#include <sanitizer/allocator_interface.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,18 +9,11 @@
 #include <sys/stat.h>
 
 #include "ChromDataFile.h"
+#include "LargestAllocation.h"
 
 namespace {
 
 const size_t kAllocationSlack = 64 * 1024;
-bool gTracking = false;
-size_t gLargest = 0;
-
-void onMalloc(const volatile void*, size_t aSize) {
-  if (gTracking && aSize > gLargest) gLargest = aSize;
-}
-void onFree(const volatile void*) {}
-
 std::string gFile;
 
 }  // namespace
@@ -34,7 +25,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   mkdir((std::string(dir) + "/var").c_str(), 0700);
   mkdir((std::string(dir) + "/var/halvex").c_str(), 0700);
   gFile = chromdata::dataFilePath();
-  __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+  fuzzalloc::install();
   return 0;
 }
 
@@ -45,12 +36,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(f);
 
   long n = 0, counts[4] = {}, rates[4] = {};
-  gLargest = 0;
-  gTracking = true;
+  fuzzalloc::start();
   const long status = openInputfile(&n, counts, rates);
-  gTracking = false;
-  if (gLargest > size + kAllocationSlack) {
-    std::fprintf(stderr, "allocation of %zu bytes for a file of %zu bytes\n", gLargest, size);
+  const size_t largest = fuzzalloc::stop();
+  if (largest > size + kAllocationSlack) {
+    std::fprintf(stderr, "allocation of %zu bytes for a file of %zu bytes\n", largest, size);
     abort();
   }
   long v[4];
