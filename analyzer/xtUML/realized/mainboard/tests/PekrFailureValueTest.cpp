@@ -12,14 +12,16 @@ namespace {
 
 struct Getter {
   const char* what;
-  std::function<double(int bad)> get;
-  std::vector<int> bad;
+  std::function<double(int c, int e)> get;
+  std::vector<std::pair<int, int>> bad;  // (channel, entry)
   double fail;
 };
 
-#define CH(fn) #fn, [](int b) { return static_cast<double>(fn(b)); }, {0, 5}
-#define ROW(fn) #fn, [](int b) { return static_cast<double>(b == 0 || b == 31 ? fn(1, b) : fn(b, 1)); }, {0, 5, 31}
-#define PEAK(fn) #fn, [](int b) { return static_cast<double>(b == 0 || b == 101 ? fn(2, b) : fn(b, 2)); }, {0, 5, 101}
+// Channel 0 and 5; for rows also entry 0 and 31, for result peaks and lines 0 and 101.
+#define CH(fn) #fn, [](int c, int) { return static_cast<double>(fn(c)); }, {{0, 1}, {5, 1}}
+#define ROW(fn) #fn, [](int c, int e) { return static_cast<double>(fn(c, e)); }, {{0, 1}, {5, 1}, {1, 0}, {1, 31}}
+#define PEAK(fn) \
+  #fn, [](int c, int e) { return static_cast<double>(fn(c, e)); }, {{0, 2}, {5, 2}, {2, 0}, {2, 101}}
 
 }  // namespace
 
@@ -90,10 +92,7 @@ TEST_F(PekrFailureValueTest, GettersGiveTheirFailureValueOutOfRange) {
       {PEAK(PEKRSH_BRIDGE_GetPeakArea), -1.0}, {PEAK(PEKRSH_BRIDGE_GetBaselineIndex), -1},
   };
   for (const Getter& g : cases) {
-    for (int b : g.bad) {
-      // Identification reads entries 1-30 only; results, lines and windows 1-100.
-      EXPECT_EQ(g.fail, g.get(b)) << g.what << "(" << b << ")";
-    }
+    for (auto [c, e] : g.bad) EXPECT_EQ(g.fail, g.get(c, e)) << g.what << "(" << c << ", " << e << ")";
   }
 }
 
