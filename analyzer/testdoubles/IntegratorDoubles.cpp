@@ -1,4 +1,4 @@
-// The integrator shell's accessors and bridge forms; AnalyzerCore links the real ones.
+// The integrator shell's accessors and bridge forms; AnalyzerCore has the real ones, only tests link these.
 #include "Answer.h"
 #include "IntegratorServices.h"
 
