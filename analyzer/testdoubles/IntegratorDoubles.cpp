@@ -1,4 +1,5 @@
-// The integrator shell's accessors and bridge forms; AnalyzerCore has the real ones, only tests link these.
+// The integrator shell's accessors and bridge forms. AnalyzerCore links the real ones before the doubles,
+// so these serve only programs without the shell (the tests of the other subsystems).
 #include "Answer.h"
 #include "IntegratorServices.h"
 
