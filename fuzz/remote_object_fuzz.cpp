@@ -4,7 +4,6 @@
 //  - a written object that does not read back to the same bytes.
 // When the object is an argument list or a command, the rest of the input is read as its reply.
 #include <ace/Log_Msg.h>
-#include <sanitizer/allocator_interface.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -18,6 +17,7 @@
 #include "ExecuteCommandData.h"
 #include "General_Registration.h"
 #include "InStream.h"
+#include "LargestAllocation.h"
 #include "ObjectMap.h"
 #include "OutStream.h"
 #include "RemoteObject.h"
@@ -27,14 +27,6 @@ namespace {
 
 // Fixed-size allocations besides the values themselves (objects, list nodes, a log record).
 const size_t kAllocationSlack = 16 * 1024;
-
-bool gTracking = false;
-size_t gLargest = 0;
-
-void onMalloc(const volatile void*, size_t aSize) {
-  if (gTracking && aSize > gLargest) gLargest = aSize;
-}
-void onFree(const volatile void*) {}
 
 std::unique_ptr<RemoteObject> readObject(const unsigned char* aData, size_t aSize, long& aConsumed) {
   OutStream lStream(true, const_cast<unsigned char*>(aData), static_cast<long>(aSize));
@@ -53,7 +45,7 @@ void writeObject(const RemoteObject& aObject, InStream& aStream) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  __sanitizer_install_malloc_and_free_hooks(onMalloc, onFree);
+  fuzzalloc::install();
   General_Registration::registerAllObjectsToCloneFactory();
   CLONEFACTORY::instance()->registerObject(new ExecuteCommandData);
   OBJECTMAP::instance();
@@ -66,13 +58,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
-  gLargest = 0;
-  gTracking = true;
+  fuzzalloc::start();
   long lConsumed = 0;
   std::unique_ptr<RemoteObject> lObject = readObject(aData, aSize, lConsumed);
-  gTracking = false;
-  if (gLargest > aSize + kAllocationSlack) {
-    std::fprintf(stderr, "allocation of %zu bytes for an input of %zu\n", gLargest, aSize);
+  const size_t lLargest = fuzzalloc::stop();
+  if (lLargest > aSize + kAllocationSlack) {
+    std::fprintf(stderr, "allocation of %zu bytes for an input of %zu\n", lLargest, aSize);
     std::abort();
   }
   if (!lObject) {
@@ -101,16 +92,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
   const long lRestSize = static_cast<long>(aSize) - lConsumed;
   OutStream lReplyStream(true, const_cast<unsigned char*>(lRest), lRestSize);
   Serializer lReply(&lReplyStream, 0);
-  gLargest = 0;
-  gTracking = true;
+  fuzzalloc::start();
   if (auto* lList = dynamic_cast<ArgumentList*>(lObject.get())) {
     lList->deserializeReply(lReply);
   } else if (auto* lData = dynamic_cast<ExecuteCommandData*>(lObject.get())) {
     lData->deserializeReply(lReply);
   }
-  gTracking = false;
-  if (gLargest > static_cast<size_t>(lRestSize) + kAllocationSlack) {
-    std::fprintf(stderr, "reply allocation of %zu bytes for %ld bytes left\n", gLargest, lRestSize);
+  const size_t lReplyLargest = fuzzalloc::stop();
+  if (lReplyLargest > static_cast<size_t>(lRestSize) + kAllocationSlack) {
+    std::fprintf(stderr, "reply allocation of %zu bytes for %ld bytes left\n", lReplyLargest, lRestSize);
     std::abort();
   }
   return 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "LittleEndian.h"
 #include "PMech.h"
 
 namespace pmech {
@@ -24,23 +25,10 @@ extern DbControl PDBase_Persistence;
 std::mutex& dbMutex();
 
 // ---- Block format ---------------------------------------------------------------------------------
-inline std::uint32_t getLe32(const std::uint8_t* p) {
-  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-}
-inline void putLe32(std::uint8_t* p, std::uint32_t v) {
-  p[0] = static_cast<std::uint8_t>(v);
-  p[1] = static_cast<std::uint8_t>(v >> 8);
-  p[2] = static_cast<std::uint8_t>(v >> 16);
-  p[3] = static_cast<std::uint8_t>(v >> 24);
-}
-inline std::uint64_t getLe64(const std::uint8_t* p) {
-  return static_cast<std::uint64_t>(getLe32(p)) | static_cast<std::uint64_t>(getLe32(p + 4)) << 32;
-}
-inline void putLe64(std::uint8_t* p, std::uint64_t v) {
-  putLe32(p, static_cast<std::uint32_t>(v));
-  putLe32(p + 4, static_cast<std::uint32_t>(v >> 32));
-}
+using osxbytes::getLe32;
+using osxbytes::getLe64;
+using osxbytes::putLe32;
+using osxbytes::putLe64;
 
 constexpr int kChecksumOffset = 504;
 constexpr int kWriteCountOffset = 508;

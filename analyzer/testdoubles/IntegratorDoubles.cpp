@@ -1,10 +1,11 @@
+// The integrator shell's accessors and bridge forms. AnalyzerCore links the real ones before the doubles,
+// so these serve only programs without the shell (the tests of the other subsystems).
 #include "Answer.h"
 #include "IntegratorServices.h"
 
 using doubles::answer;
 using doubles::note;
 
-void MC_PEKR_StartTASKPEKR() { note(__func__); }
 int GetNumberPeakTableEntries(int channel) { return answer<int>(__func__, -1, channel); }
 int GetPeakName(int channel, int entryNumber, int charNum) {
   return answer<int>(__func__, 0, channel, entryNumber, charNum);
@@ -22,8 +23,6 @@ int PEKRSH_BRIDGE_SetRFCalcType(SYS_RFCALCTYPE_t calcType) {
 int PEKRSH_BRIDGE_SetTotalReplicates(int replicates) { return answer<int>(__func__, 0, replicates); }
 int PEKRSH_BRIDGE_SetReplicateNumber(int replicate) { return answer<int>(__func__, 0, replicate); }
 int PEKRSH_BRIDGE_SetGOSTCalibrationCycle(int cycleNr) { return answer<int>(__func__, 0, cycleNr); }
-bool PEKRSH_BRIDGE_WriteChromReadFromFlashOnce() { return answer<bool>(__func__, 1); }
-void PEKRSH_BRIDGE_DoPEKR() { note(__func__); }
 SYS_CALIBRATION_METHOD_t PEKRSH_BRIDGE_GetCalibrationMethod() { return answer<SYS_CALIBRATION_METHOD_t>(__func__, 0); }
 SYS_CALIBRATION_STATUS_t PEKRSH_BRIDGE_GetCalibrationStatus() { return answer<SYS_CALIBRATION_STATUS_t>(__func__, 0); }
 bool PEKRSH_BRIDGE_GetGOSTCalibrationAccepted() { return answer<bool>(__func__, 0); }

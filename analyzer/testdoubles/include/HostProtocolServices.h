@@ -33,3 +33,14 @@ void WriteDSGCErrorStatus(int error);
 void DataStreamConnectionClose();
 // Closes every data-stream connection from this IPv4 address (first octet most significant).
 void DataStreamRemove(unsigned long ipAddress);
+
+// One point of the data stream's run buffer (120000 points): the four channels' raw detector values
+// and the channels that carry data (bit 1, 2, 4, 8 for channels 1-4).
+struct chanData_t {
+  int ichan1data;
+  int ichan2data;
+  int ichan3data;
+  int ichan4data;
+  int iSeqNum;
+  unsigned char ucValidChans;
+};
