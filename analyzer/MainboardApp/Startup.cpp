@@ -82,9 +82,10 @@ void logBuildInfo() {
 
 // Up to 32 bytes of the mainboard's name attribute, without line feeds; "" when there is none.
 std::string mainboardName() {
-  const int fd = ::open(hostenv::path(kMainboardNameFile).c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string nameFile = hostenv::path(kMainboardNameFile);
+  const int fd = ::open(nameFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    ACE_ERROR((LM_ERROR, "mainboard_identification: Unable to open %s, errno[%d]\n", kMainboardNameFile, errno));
+    ACE_ERROR((LM_ERROR, "mainboard_identification: Unable to open %s, errno[%d]\n", nameFile.c_str(), errno));
     return std::string();
   }
   char text[32];

@@ -74,6 +74,18 @@ TEST_F(AnalyzerCoreProgram, StartsServicesInOrderAndEndsOnSigterm) {
   EXPECT_NE(std::string::npos, child.err().find("Caught signal 15\n"));
 }
 
+// A newcomer reading the log must see that the fixed paths were tried under the root, not on the host.
+TEST_F(AnalyzerCoreProgram, MessagesNameThePathsTriedUnderTheRoot) {
+  ChildProcess child(program({"-stderr"}));
+  ASSERT_TRUE(child.waitForOutput("Started reactor task", 20s)) << child.out() << child.err();
+  const std::string nameFile = root.path("/sys/bus/platform/drivers/mainboard/mainboard.20/name");
+  EXPECT_NE(std::string::npos, child.err().find("Unable to open " + nameFile + ", errno[")) << child.err();
+  const std::string watchdog = "Could not open KernelWatchDog " + root.path("/dev/watchdog") + "\n";
+  EXPECT_TRUE(child.waitForOutput(watchdog, 10s)) << child.err();
+  child.signal(SIGTERM);
+  ASSERT_TRUE(child.wait(10s));
+}
+
 // The terminate work runs on a thread of its own; its lines must reach the -LogFile file too.
 TEST_F(AnalyzerCoreProgram, SignalLinesReachTheLogFile) {
   const std::string logFile = root.path("/var/halvex/AnalyzerCore.log");
