@@ -422,32 +422,29 @@ TEST(Detection, ForcedStartAndStopMakeAPeakOnAQuietSignal) {
   EXPECT_EQ(p.EndIndex, 200);
 }
 
+// A slice runs from its on sample to its off sample. Inside it neither an apex nor a valley cuts the
+// candidate: two peaks in one slice stay one candidate, where without the slice they are two.
 TEST(Detection, ASliceRunsFromItsOnSampleToItsOffSample) {
-  Detection d(peaksAt(300, {150}, 10), {{0, IEV_SET_THRESHOLD, 0.5, false},
-                                        {1.0, IEV_SLICE_INTEGRATION, 0, true},
-                                        {2.0, IEV_SLICE_INTEGRATION, 0, false}});
-  ASSERT_EQ(d.peaks().size(), 1u);
-  const TCandidatePeak& p = *d.peaks()[0];
-  EXPECT_TRUE(p.isUserSlice);
-  EXPECT_EQ(p.StartIndex, 100);
-  EXPECT_EQ(p.EndIndex, 200);
-  EXPECT_TRUE(p.FForcedEnd);
-}
-
-// Inside a slice neither an apex nor a valley cuts the candidate: two peaks give one slice.
-TEST(Detection, TwoPeaksInsideOneSliceStayOneCandidate) {
-  Detection d(peaksAt(300, {130, 170}, 6), {{0, IEV_SET_THRESHOLD, 0.5, false},
-                                            {1.0, IEV_SLICE_INTEGRATION, 0, true},
-                                            {2.0, IEV_SLICE_INTEGRATION, 0, false}});
-  ASSERT_EQ(d.peaks().size(), 1u);
-  const TCandidatePeak& p = *d.peaks()[0];
-  EXPECT_TRUE(p.isUserSlice);
-  EXPECT_EQ(p.StartIndex, 100);
-  EXPECT_EQ(p.EndIndex, 200);
-  EXPECT_FALSE(p.FEndIsValley);
-  // The same peaks without the slice are two candidates split at their valley.
-  Detection plain(peaksAt(300, {130, 170}, 6), {{0, IEV_SET_THRESHOLD, 0.5, false}});
-  EXPECT_EQ(plain.peaks().size(), 2u);
+  const struct {
+    const char* name;
+    std::vector<double> apexes;
+    double sigma;
+  } cases[] = {{"one peak", {150}, 10}, {"two peaks", {130, 170}, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Detection d(peaksAt(300, c.apexes, c.sigma), {{0, IEV_SET_THRESHOLD, 0.5, false},
+                                                  {1.0, IEV_SLICE_INTEGRATION, 0, true},
+                                                  {2.0, IEV_SLICE_INTEGRATION, 0, false}});
+    ASSERT_EQ(d.peaks().size(), 1u);
+    const TCandidatePeak& p = *d.peaks()[0];
+    EXPECT_TRUE(p.isUserSlice);
+    EXPECT_EQ(p.StartIndex, 100);
+    EXPECT_EQ(p.EndIndex, 200);
+    EXPECT_TRUE(p.FForcedEnd);
+    EXPECT_FALSE(p.FEndIsValley);
+    Detection plain(peaksAt(300, c.apexes, c.sigma), {{0, IEV_SET_THRESHOLD, 0.5, false}});
+    EXPECT_EQ(plain.peaks().size(), c.apexes.size());
+  }
 }
 
 TEST(Detection, StopPeakNowAfterTheEndMovesThatEnd) {
