@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts AnalyzerCore with its data under a local folder (./run-root unless ANALYZER_ROOT is set)
-# until Ctrl-C. The host is never touched: every fixed path lies under that folder and host actions
-# (reboot, network restart, sync) are only logged. The fixed ports are moved by an offset only when
-# one of them is taken. Usage: tools/run.sh [BUILD_DIR] [AnalyzerCore options...]
+# until Ctrl-C, which is the normal end (status 0). The host is never touched: every fixed path lies
+# under that folder and host actions (reboot, network restart, sync) are only logged. The fixed ports
+# are moved by an offset only when one of them is taken. The previous run's log is kept as
+# AnalyzerCore.log.1. Usage: tools/run.sh [BUILD_DIR] [AnalyzerCore options...]
 set -euo pipefail
 
 BUILD="${1:-build}"
@@ -46,5 +47,74 @@ if [ -z "${ANALYZER_PORT_OFFSET:-}" ]; then
 fi
 export ANALYZER_PORT_OFFSET
 
-echo "AnalyzerCore: data under $ANALYZER_ROOT, ports moved by $ANALYZER_PORT_OFFSET, log also in var/halvex/AnalyzerCore.log; Ctrl-C ends it."
-exec "$PROGRAM" -stderr -LogFile "$ANALYZER_ROOT/var/halvex/AnalyzerCore.log" "$@"
+# What the banner lists. A program, simulator or server that joins the run adds itself here:
+# RUN_PROGRAMS+=("name"), RUN_SIMULATORS+=("name: what it stands for"),
+# RUN_LISTENS+=("FIXED_PORT what") with the port before the offset.
+RUN_PROGRAMS=("AnalyzerCore")
+RUN_SIMULATORS=()
+RUN_LISTENS=()
+
+banner() {
+  local entry
+  echo "make run: ${RUN_PROGRAMS[*]} with its data under $ANALYZER_ROOT"
+  echo "  runs:        ${RUN_PROGRAMS[*]}"
+  if [ ${#RUN_SIMULATORS[@]} -eq 0 ]; then
+    echo "  simulators:  none"
+  else
+    for entry in "${RUN_SIMULATORS[@]}"; do echo "  simulator:   $entry"; done
+  fi
+  if [ ${#RUN_LISTENS[@]} -eq 0 ]; then
+    echo "  listens:     nothing listens yet (no host server is built)"
+  else
+    for entry in "${RUN_LISTENS[@]}"; do
+      echo "  listens:     port $(( ${entry%% *} + ANALYZER_PORT_OFFSET )) ${entry#* }"
+    done
+  fi
+  echo "  fixed ports: moved by $ANALYZER_PORT_OFFSET"
+  echo "  settings:    $ANALYZER_ROOT/var/AnalyzerCore.ini (defaults while it does not exist)"
+  echo "  log:         $LOG (the previous run's: AnalyzerCore.log.1)"
+  echo "  host:        untouched; reboot, clock, network restart and I/O ports are only logged"
+  echo "Ctrl-C ends it."
+}
+
+# Runs the command as the terminal's foreground job of its own, so Ctrl-C reaches the program
+# only, not make or this script, and the run ends as the program ends it.
+in_foreground() {
+  if [ -t 0 ] && command -v perl >/dev/null; then
+    perl -MPOSIX -e '
+      my $tty = fileno(STDIN);
+      my $owner = tcgetpgrp($tty);
+      $SIG{TTOU} = "IGNORE";
+      my $pid = fork() // die "run.sh: fork: $!\n";
+      if ($pid == 0) {
+        setpgid(0, 0);
+        tcsetpgrp($tty, $$);
+        $SIG{TTOU} = "DEFAULT";
+        $SIG{TSTP} = "IGNORE";  # a stopped program would hold the terminal
+        exec { $ARGV[0] } @ARGV or exit 127;
+      }
+      setpgid($pid, $pid);
+      tcsetpgrp($tty, $pid);
+      waitpid($pid, 0);
+      my $status = $?;
+      tcsetpgrp($tty, $owner);
+      exit(($status & 127) ? 128 + ($status & 127) : $status >> 8);
+    ' "$@"
+  else
+    "$@"
+  fi
+}
+
+LOG="$ANALYZER_ROOT/var/halvex/AnalyzerCore.log"
+if [ -e "$LOG" ]; then mv -f "$LOG" "$LOG.1"; fi
+banner
+trap ':' INT  # the program ends on Ctrl-C; this script reports how
+status=0
+in_foreground "$PROGRAM" -stderr -LogFile "$LOG" "$@" || status=$?
+# AnalyzerCore ends itself with SIGINT on Ctrl-C and on a termination request: the normal end.
+if [ "$status" -eq 130 ] || [ "$status" -eq 0 ]; then
+  echo "AnalyzerCore ended; log in $LOG"
+  exit 0
+fi
+echo "run.sh: AnalyzerCore ended with status $status; see $LOG" >&2
+exit "$status"

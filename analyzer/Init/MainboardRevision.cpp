@@ -12,9 +12,10 @@
 
 int HWGetMBRevisionId() {
   const char* const kIdFile = "/sys/bus/platform/drivers/mainboard/mainboard.20/id";
-  const int fd = ::open(hostenv::path(kIdFile).c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string idFile = hostenv::path(kIdFile);
+  const int fd = ::open(idFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    ACE_ERROR((LM_ERROR, "mainboard_identification: Unable to open %s, errno[%d]\n", kIdFile, errno));
+    ACE_ERROR((LM_ERROR, "mainboard_identification: Unable to open %s, errno[%d]\n", idFile.c_str(), errno));
     return 0;
   }
   char text[33];

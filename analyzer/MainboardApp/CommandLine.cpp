@@ -21,9 +21,17 @@ long domainNumber(int argc, char** argv, int& i, std::ostream& messages) {
     return -1;
   }
   ++i;
+  // Only a whole decimal number counts; "abc", "1.5" or one beyond long would otherwise turn into
+  // some other domain without a word.
+  const char* text = argv[i];
+  bool digits = *text != '\0';
+  for (const char* c = text; *c != '\0'; ++c) digits = digits && *c >= '0' && *c <= '9';
   errno = 0;
-  long value = std::strtol(argv[i], nullptr, 10);
-  if (errno == ERANGE) value = 0x7fffffffL;
+  const long value = digits ? std::strtol(text, nullptr, 10) : 0;
+  if (!digits || errno == ERANGE) {
+    messages << "-logBridge, -logTransition or -logAll not followed by domain number: \"" << text << "\"\n";
+    return -1;
+  }
   if (value > COMMAND_LINE_MAX_DOMAIN) {
     messages << "Invalid domain number: " << value << "\n";
     return -1;

@@ -46,7 +46,6 @@ std::atomic<bool> gbGCInitialised{false};
 
 namespace {
 
-constexpr int kBuildNumber = 1;
 constexpr unsigned long kReactorPriority = 7;
 constexpr unsigned long kSyncTaskStack = 1000;
 constexpr unsigned long kSyncTaskPriority = 6;
@@ -82,9 +81,10 @@ void logBuildInfo() {
 
 // Up to 32 bytes of the mainboard's name attribute, without line feeds; "" when there is none.
 std::string mainboardName() {
-  const int fd = ::open(hostenv::path(kMainboardNameFile).c_str(), O_RDONLY | O_CLOEXEC);
+  const std::string nameFile = hostenv::path(kMainboardNameFile);
+  const int fd = ::open(nameFile.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) {
-    ACE_ERROR((LM_ERROR, "mainboard_identification: Unable to open %s, errno[%d]\n", kMainboardNameFile, errno));
+    ACE_ERROR((LM_ERROR, "mainboard_identification: Unable to open %s, errno[%d]\n", nameFile.c_str(), errno));
     return std::string();
   }
   char text[32];
@@ -313,17 +313,3 @@ std::uint64_t gettime_monotonic() {
   return static_cast<std::uint64_t>(now.tv_sec) * 1000u + static_cast<std::uint64_t>(now.tv_nsec) / 1000000u;
 }
 
-int getBuildNumber() { return kBuildNumber; }
-
-ACE_Date_Time getDateTime() {
-  // The compiler's stamp of this file: "Mmm dd yyyy" and "hh:mm:ss".
-  static const char* const kMonths = "JanFebMarAprMayJunJulAugSepOctNovDec";
-  const char* date = __DATE__;
-  const char* time = __TIME__;
-  long month = 1;
-  for (int m = 0; m < 12; ++m) {
-    if (std::strncmp(kMonths + 3 * m, date, 3) == 0) month = m + 1;
-  }
-  return ACE_Date_Time(std::atol(date + 4), month, std::atol(date + 7), std::atol(time), std::atol(time + 3),
-                       std::atol(time + 6));
-}

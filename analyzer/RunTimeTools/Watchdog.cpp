@@ -102,7 +102,7 @@ void Watchdog::OpenKernelWatchDog() {
   if (KernelWatchDogFileDescriptor >= 0) {
     ACE_ERROR((LM_ERROR, "%t Open kernelWatchdog!\n"));
   } else {
-    ACE_ERROR((LM_ERROR, "Could not open KernelWatchDog /dev/watchdog\n"));
+    ACE_ERROR((LM_ERROR, "Could not open KernelWatchDog %s\n", device.c_str()));
     KernelWatchDogEnabled = false;
   }
 }

@@ -1,9 +1,10 @@
 #include "Answer.h"
+#include "BuildStamp.h"
 #include "ParameterServerServices.h"
 
 using doubles::answer;
 
-double GetSoftwareVersion() { return answer<double>(__func__, 4.03); }
+double GetSoftwareVersion() { return answer<double>(__func__, 4.03 + getBuildNumber() / 1e7); }
 
 // The outputs come from the results "ReadParam_i.real" and "ReadParam_i.int" (left at -1 when unset).
 unsigned long ReadParam_i(unsigned long ConnectionClass, unsigned long MethodID, unsigned long Channel,

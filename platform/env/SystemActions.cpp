@@ -5,14 +5,15 @@
 #include <ace/Log_Msg.h>
 
 #include <atomic>
+#include <cstdio>
+#ifdef ANALYZER_TARGET_BUILD
 #include <cerrno>
-#include <cstring>
 #include <sys/wait.h>
 #include <unistd.h>
 #if defined(__x86_64__) || defined(__i386__)
 #include <sys/io.h>
 #endif
-#include <sys/reboot.h>
+#endif
 
 namespace {
 
@@ -25,6 +26,38 @@ std::string joined(const std::vector<std::string>& argv) {
   return s;
 }
 
+void notPerformed(const std::string& what) {
+  ACE_DEBUG((LM_INFO, "host action not performed: %s\n", what.c_str()));
+}
+
+// Logs each action and does nothing; reports success so the caller carries on as on the analyser.
+// Port writes are not logged one by one: the speaker writes a port per tone step.
+class DryRunSystemActions : public SystemActions {
+ public:
+  int runCommand(const std::vector<std::string>& argv) override {
+    notPerformed("run \"" + joined(argv) + "\"");
+    return 0;
+  }
+  int setSystemClock(std::time_t t) override {
+    notPerformed("set the clock to " + std::to_string(static_cast<long long>(t)));
+    return 0;
+  }
+  int reboot() override {
+    notPerformed("reboot");
+    return 0;
+  }
+  int ioPortAccess(unsigned first, unsigned count, bool on) override {
+    char text[80];
+    std::snprintf(text, sizeof text, "%s access to %u I/O ports from 0x%x", on ? "grant" : "drop", count, first);
+    notPerformed(text);
+    return 0;
+  }
+  void writeIoPort(unsigned, std::uint8_t) override {}
+  std::uint8_t readIoPort(unsigned) override { return 0; }
+};
+
+#ifdef ANALYZER_TARGET_BUILD
+// The seam that acts: only in the build made for the analyser.
 class HostSystemActions : public SystemActions {
  public:
   int runCommand(const std::vector<std::string>& argv) override {
@@ -76,25 +109,8 @@ class HostSystemActions : public SystemActions {
 #endif
   }
 };
+#endif
 
-class DryRunSystemActions : public SystemActions {
- public:
-  int runCommand(const std::vector<std::string>& argv) override {
-    ACE_DEBUG((LM_INFO, "SystemActions: would run \"%s\"\n", joined(argv).c_str()));
-    return 0;
-  }
-  int setSystemClock(std::time_t t) override {
-    ACE_DEBUG((LM_INFO, "SystemActions: would set the clock to %ld\n", static_cast<long>(t)));
-    return 0;
-  }
-  int reboot() override {
-    ACE_DEBUG((LM_INFO, "SystemActions: would reboot\n"));
-    return 0;
-  }
-  int ioPortAccess(unsigned, unsigned, bool) override { return 0; }
-  void writeIoPort(unsigned, std::uint8_t) override {}
-  std::uint8_t readIoPort(unsigned) override { return 0; }
-};
 
 std::atomic<SystemActions*> g_override{nullptr};
 
@@ -105,11 +121,23 @@ SystemActions& dryRunSystemActions() {
   return dry;
 }
 
+bool systemActionsActOnHost() {
+#ifdef ANALYZER_TARGET_BUILD
+  return !hostenv::sandboxed();
+#else
+  return false;
+#endif
+}
+
 SystemActions& systemActions() {
   if (SystemActions* a = g_override.load()) return *a;
-  if (hostenv::sandboxed()) return dryRunSystemActions();
-  static HostSystemActions host;
-  return host;
+#ifdef ANALYZER_TARGET_BUILD
+  if (!hostenv::sandboxed()) {
+    static HostSystemActions host;
+    return host;
+  }
+#endif
+  return dryRunSystemActions();
 }
 
 void setSystemActions(SystemActions* actions) { g_override.store(actions); }

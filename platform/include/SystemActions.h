@@ -1,7 +1,8 @@
 #pragma once
 // The one seam for actions that change the host: running a system command, setting the clock,
-// rebooting, and I/O-port access. The analyser build does them; inside a sandbox root
-// (ANALYZER_ROOT set: tests, emulator, `make run`) the default only logs; tests install a recorder.
+// rebooting, and I/O-port access. Only the build made for the analyser (CMake option ANALYZER_TARGET)
+// does them, and even there not inside a sandbox root (ANALYZER_ROOT set); every other build only logs
+// "host action not performed: ..." and does nothing. Tests install a recorder.
 #include <cstdint>
 #include <ctime>
 #include <string>
@@ -27,5 +28,8 @@ SystemActions& systemActions();
 // Installs a replacement (not owned); nullptr restores the default.
 void setSystemActions(SystemActions* actions);
 
-// The default that only logs each action and reports success (used when sandboxed).
+// The default that only logs each action and reports success.
 SystemActions& dryRunSystemActions();
+
+// True only in the analyser's build outside a sandbox root: the default then acts on the host.
+bool systemActionsActOnHost();

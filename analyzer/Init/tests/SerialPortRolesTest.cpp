@@ -1,6 +1,7 @@
 // The protocol on COM1 and the field case's port, from the configured COM port roles.
 #include "IpParams.h"
 
+#include "CapturedLog.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, FieldCasePort, ::testing::ValuesIn(kFieldCaseCas
 TEST(MainboardRevision, ReadsTheLeadingNumberOrZero) {
   testsupport::TempRoot root;
   const char* idFile = "/sys/bus/platform/drivers/mainboard/mainboard.20/id";
-  EXPECT_EQ(0, HWGetMBRevisionId());
+  {
+    testsupport::ThreadLogCapture log;
+    EXPECT_EQ(0, HWGetMBRevisionId());
+    // The message names the path tried, under the root, not the host's sysfs.
+    EXPECT_TRUE(log.contains("Unable to open " + root.path(idFile) + ", errno[")) << log.text();
+  }
   root.writeFile(idFile, "12\n");
   EXPECT_EQ(12, HWGetMBRevisionId());
   root.writeFile(idFile, "");

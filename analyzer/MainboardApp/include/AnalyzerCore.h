@@ -41,6 +41,5 @@ void TASK_Reactor(void* unused);
 // All LEDs off, then the heater contactor on.
 void LEDSOff_ContactorOn();
 
-// The build stamp.
-int getBuildNumber();
-ACE_Date_Time getDateTime();
+// The build stamp: getBuildNumber(), getDateTime().
+#include "BuildStamp.h"

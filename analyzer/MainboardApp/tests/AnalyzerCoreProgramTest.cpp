@@ -55,7 +55,8 @@ TEST_F(AnalyzerCoreProgram, StartsServicesInOrderAndEndsOnSigterm) {
   ChildProcess child(program({"-stderr", "-NoWatchDog"}));
   ASSERT_TRUE(child.waitForOutput("Started reactor task", 20s)) << child.out() << child.err();
   const std::string output = child.out() + child.err();
-  EXPECT_EQ(0u, child.out().find("AnalyzerCore version 4.0300000000\n"));
+  // 4.03 plus the build number (1) / 10^7.
+  EXPECT_EQ(0u, child.out().find("AnalyzerCore version 4.0300001000\n"));
   expectInOrder(output, {"AnalyzerCore version[ 4.03] build number [1]\n", "Build info:\n", "Date:      ",
                          "Using PlatformLayer Version: ", "Mainboard identification: id[12] name[MB-7]\n",
                          "Calling xtUML_Main\n", "Calling HRPCInit\n", "Starting GC in Osprey serial mode.\n",
@@ -73,6 +74,18 @@ TEST_F(AnalyzerCoreProgram, StartsServicesInOrderAndEndsOnSigterm) {
   ASSERT_TRUE(child.wait(10s));
   EXPECT_EQ(-SIGINT, child.exitCode());
   EXPECT_NE(std::string::npos, child.err().find("Caught signal 15\n"));
+}
+
+// A newcomer reading the log must see that the fixed paths were tried under the root, not on the host.
+TEST_F(AnalyzerCoreProgram, MessagesNameThePathsTriedUnderTheRoot) {
+  ChildProcess child(program({"-stderr"}));
+  ASSERT_TRUE(child.waitForOutput("Started reactor task", 20s)) << child.out() << child.err();
+  const std::string nameFile = root.path("/sys/bus/platform/drivers/mainboard/mainboard.20/name");
+  EXPECT_NE(std::string::npos, child.err().find("Unable to open " + nameFile + ", errno[")) << child.err();
+  const std::string watchdog = "Could not open KernelWatchDog " + root.path("/dev/watchdog") + "\n";
+  EXPECT_TRUE(child.waitForOutput(watchdog, 10s)) << child.err();
+  child.signal(SIGTERM);
+  ASSERT_TRUE(child.wait(10s));
 }
 
 // The terminate work runs on a thread of its own; its lines must reach the -LogFile file too.

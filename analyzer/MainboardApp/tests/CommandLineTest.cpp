@@ -111,7 +111,16 @@ const RefusedCase kRefusedCases[] = {
     {"DomainFollowedByOption", {"-logBridge", "-logAll", "2"}, kMissingDomain},
     {"DomainNegativeLooksLikeOption", {"-logTransition", "-1"}, kMissingDomain},
     {"DomainTooHigh", {"-logBridge", "9"}, "Invalid domain number: 9\n"},
-    {"DomainHuge", {"-logAll", "99999999999999999999"}, "Invalid domain number: 2147483647\n"},
+    {"DomainHuge", {"-logAll", "99999999999999999999"},
+     "-logBridge, -logTransition or -logAll not followed by domain number: \"99999999999999999999\"\n"},
+    {"DomainNotANumber", {"-logAll", "abc"}, "-logBridge, -logTransition or -logAll not followed by domain number: \"abc\"\n"},
+    {"DomainNotWhole", {"-logBridge", "1.5"}, "-logBridge, -logTransition or -logAll not followed by domain number: \"1.5\"\n"},
+    {"DomainTrailingText", {"-logTransition", "2x"},
+     "-logBridge, -logTransition or -logAll not followed by domain number: \"2x\"\n"},
+    {"DomainSigned", {"-logTransition", "+2"},
+     "-logBridge, -logTransition or -logAll not followed by domain number: \"+2\"\n"},
+    {"DomainEmpty", {"-logAll", ""}, "-logBridge, -logTransition or -logAll not followed by domain number: \"\"\n"},
+    {"DomainLeadingZerosStillTooHigh", {"-logAll", "0009"}, "Invalid domain number: 9\n"},
     {"IocBareDev", {"-iocComPort", "/DEV"},
      "-iocComPort should be followed by a fully specified device path, e.g. /dev/ttyS0\n\n"},
     {"IocMissing", {"-iocComPort"}, "-iocComPort should be followed by a fully specified device path, e.g. /dev/ttyS0\n\n"},
@@ -126,11 +135,11 @@ const RefusedCase kRefusedCases[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, CommandLineRefused, ::testing::ValuesIn(kRefusedCases),
                          [](const ::testing::TestParamInfo<RefusedCase>& info) { return std::string(info.param.name); });
 
-TEST(CommandLine, DomainEightAndNonNumbersAreAccepted) {
-  const Parsed p = parse({"-logBridge", "8", "-logAll", "abc"});
+TEST(CommandLine, DomainsZeroToEightAreAccepted) {
+  const Parsed p = parse({"-logBridge", "8", "-logAll", "0", "-logTransition", "07"});
   ASSERT_TRUE(p.result.run) << p.messages;
   EXPECT_EQ((std::vector<unsigned>{8, 0}), p.options.bridgeTraceDomains);
-  EXPECT_EQ((std::vector<unsigned>{0}), p.options.transitionTraceDomains);
+  EXPECT_EQ((std::vector<unsigned>{0, 7}), p.options.transitionTraceDomains);
 }
 
 TEST(CommandLine, DeviceThatOpensReadOnlyOnlyIsRefused) {

@@ -49,7 +49,7 @@ TSlopeType TPeakDetector::SlopeTypeNoZero() const {
 
 void TParameterState::SetPeakWidth(INT_FLOAT peakwidth) {
   FPeakWidth = peakwidth;
-  // Capped so that the few-bunch offsets of the walk stay within 32 bits even for a zero sample interval.
+  // Capped so that the few-bunch offsets of the walk stay within 32 bits even for a tiny sample interval.
   constexpr int32_t kMaxBunch = std::numeric_limits<int32_t>::max() / 16;
   FbunchSize = std::min(kMaxBunch, std::max<int32_t>(1, RoundToIndex(peakwidth / (FDeltaTime * 15))));
 }

@@ -1,6 +1,7 @@
 // The whole pipeline on odd input: short, constant, non-finite and huge signals, odd sample intervals and
 // every event kind with extreme values. Nothing may crash or read out of bounds (the sanitizer build
 // checks), and what comes back must be a sane record.
+#include "IntegrationEvents.h"
 #include "Integrator.h"
 #include "OwnedRecords.h"
 
@@ -193,24 +194,32 @@ TEST(OddInput, EverySignalWithOddSampleIntervals) {
 
 TEST(OddInput, WithoutASampleIntervalNothingIsDetectedAndRecordsStayAsTheyWere) {
   std::vector<double> signal = gaussians(600, 1000.0);
+  // Without a usable interval every event would be due at once and a peak width would give an
+  // enormous bunch: detection is skipped instead.
+  std::vector<INT_EVENT> events = {{0, IEV_SET_PEAK_WIDTH, 0.2, false}, {0, IEV_SET_THRESHOLD, 0.5, false},
+                                   {1.0, IEV_HORIZONTAL_BASELINE, 0, true}, {1.0, IEV_ESTIMATE_THRESHOLD, 0, false}};
   for (double dt : {0.0, -0.01, kNaN, kInf}) {
-    INT_PARAMETERS params{};
-    params.ReduceNoise = true;
-    params.UseRelativeThreshold = true;
-    params.ComputeBaselines = true;
-    params.SpikeReduction = 1.0;
-    params.DeltaTime = dt;
-    Results r(Integrate(signal.data(), 600, &params));
-    EXPECT_EQ(r->NumberOfPeaks, 0) << dt;
-    EXPECT_EQ(r->NumberOfLines, 0) << dt;
-    EXPECT_GT(r->NoiseSdev, 0.0) << dt;  // the smoothing needs no times
-    Results edited(Alloc_Results(0, 1, 0));
-    edited->Peaks[0].StartTime = 1.0;
-    edited->Peaks[0].EndTime = 3.0;
-    edited->Peaks[0].Area = 77.0;
-    UpdatePeakProperties(signal.data(), 600, &params, edited.get());
-    EXPECT_EQ(edited->Peaks[0].Area, 77.0) << dt;
-    EXPECT_EQ(edited->Peaks[0].code, nullptr) << dt;
+    for (bool withEvents : {false, true}) {
+      INT_PARAMETERS params{};
+      params.NumberOfEvents = withEvents ? static_cast<int32_t>(events.size()) : 0;
+      params.events = withEvents ? events.data() : nullptr;
+      params.ReduceNoise = true;
+      params.UseRelativeThreshold = true;
+      params.ComputeBaselines = true;
+      params.SpikeReduction = 1.0;
+      params.DeltaTime = dt;
+      Results r(Integrate(signal.data(), 600, &params));
+      EXPECT_EQ(r->NumberOfPeaks, 0) << dt << (withEvents ? " with events" : "");
+      EXPECT_EQ(r->NumberOfLines, 0) << dt << (withEvents ? " with events" : "");
+      EXPECT_GT(r->NoiseSdev, 0.0) << dt << (withEvents ? " with events" : "");  // the smoothing needs no times
+      Results edited(Alloc_Results(0, 1, 0));
+      edited->Peaks[0].StartTime = 1.0;
+      edited->Peaks[0].EndTime = 3.0;
+      edited->Peaks[0].Area = 77.0;
+      UpdatePeakProperties(signal.data(), 600, &params, edited.get());
+      EXPECT_EQ(edited->Peaks[0].Area, 77.0) << dt << (withEvents ? " with events" : "");
+      EXPECT_EQ(edited->Peaks[0].code, nullptr) << dt << (withEvents ? " with events" : "");
+    }
   }
 }
 

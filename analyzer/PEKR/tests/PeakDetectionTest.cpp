@@ -264,6 +264,73 @@ TEST(CurrentPeakIsGood, JudgesTheLastCandidateAgainstItsChordAndTheNoise) {
   }
 }
 
+// The noisy-flat rule (more than 35 sign changes against the chord per 100 samples) and the
+// average-height rule (4 times the mean deviation must exceed the noise), each just inside and
+// just outside its limit. The candidate spans 100 samples from 10 to 110 on a chord of 0.
+TEST(CurrentPeakIsGood, NoisyFlatAndAverageHeightLimits) {
+  enum Shape { SineWithDips, NarrowPeak };
+  const struct {
+    const char* name;
+    Shape shape;
+    int signChanges;     // made by single-sample dips below the chord
+    double noiseOfMean;  // the noise as a multiple of 4 x mean deviation (0: a fixed small noise)
+    bool good;
+  } cases[] = {
+      {"35 sign changes per 100 samples", SineWithDips, 35, 0, true},
+      {"36 sign changes per 100 samples", SineWithDips, 36, 0, false},
+      {"mean deviation just above a quarter of the noise", NarrowPeak, 0, 0.99, true},
+      {"mean deviation just below a quarter of the noise", NarrowPeak, 0, 1.01, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StageEngine fx;
+    std::vector<double> s(120, 0.0);
+    for (int i = 11; i < 110; ++i) {
+      s[i] = c.shape == SineWithDips ? 10 * std::sin(M_PI * (i - 10) / 100.0) : gaussian(i, 60, 4, 10);
+    }
+    // A dip before the apex changes sign twice; one on the last sample before the end's zero, once.
+    for (int k = 0; k < c.signChanges / 2; ++k) s[13 + 2 * k] = -0.01;
+    if (c.signChanges % 2 == 1) s[109] = -0.01;
+    double sum = 0;
+    for (int i = 10; i <= 110; ++i) sum += s[i];
+    const double mean = sum / 100;
+    fx.setSignal(s);
+    fx.eng.FNoiseValue = c.noiseOfMean > 0 ? 4 * mean * c.noiseOfMean : 0.05;
+    ASSERT_GT(10, fx.eng.FNoiseValue);  // the height itself stands clear of the noise
+    fx.addPeak(10, 60, 110);
+    TParameterState par(0.01);
+    EXPECT_EQ(fx.eng.CurrentPeakIsGood(par), c.good);
+  }
+}
+
+// Inside a slice the walk looks for neither an apex nor a valley, whatever the slopes show.
+TEST(ApexAndValley, AreNotLookedForInsideASlice) {
+  const std::vector<double> maximum = {0, 2, 4, 3, 1}, minimum = {4, 2, 0, 1, 3};
+  const struct {
+    const char* name;
+    const std::vector<double>& five;
+    bool apexFound, slicing;
+    bool apex, valley;
+  } cases[] = {
+      {"maximum outside a slice", maximum, false, false, true, false},
+      {"maximum inside a slice", maximum, false, true, false, false},
+      {"minimum after the apex outside a slice", minimum, true, false, false, true},
+      {"minimum after the apex inside a slice", minimum, true, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    StageEngine fx;
+    const TPeakDetector det = detectorWith(c.five, 1);
+    TPeakState ps;
+    ps.FoundPeakStart(PositiveSlope, false);
+    if (c.apexFound) ps.FoundApex(PosThenNeg);
+    ps.FSlicing = c.slicing;
+    const TParameterState par(0.01);
+    EXPECT_EQ(fx.eng.ThereIsaPeakApex(det, ps, par), c.apex);
+    EXPECT_EQ(fx.eng.ThereIsaValley(det, ps, par), c.valley);
+  }
+}
+
 TEST(CurrentPeakIsGood, RejectsEmptyOrInvertedSpansAndSolventPeaks) {
   StageEngine fx;
   std::vector<double> s(60);
@@ -334,14 +401,6 @@ TEST(Detection, WithoutBaselineComputationPeaksKeepNoLine) {
   for (const TCandidatePeak* p : without.peaks()) EXPECT_EQ(p->pFmyLine, nullptr);
 }
 
-TEST(Detection, AZeroSampleIntervalStillEndsCleanly) {
-  // Every event is then due at once and the peak width gives an enormous bunch; nothing may overflow.
-  Detection d(peaksAt(200, {100}), {{0, IEV_SET_PEAK_WIDTH, 0.2, false}, {0, IEV_SET_THRESHOLD, 0.5, false},
-                                    {1.0, IEV_HORIZONTAL_BASELINE, 0, true}, {1.0, IEV_ESTIMATE_THRESHOLD, 0, false}},
-              0.0);
-  EXPECT_LE(d.peaks().size(), 1u);
-}
-
 TEST(Detection, ASignalEndingInsideAPeakEndsItAtTheLastSample) {
   Detection d(peaksAt(160, {120}, 15), {{0, IEV_SET_THRESHOLD, 0.5, false}});
   ASSERT_EQ(d.peaks().size(), 1u);
@@ -363,16 +422,29 @@ TEST(Detection, ForcedStartAndStopMakeAPeakOnAQuietSignal) {
   EXPECT_EQ(p.EndIndex, 200);
 }
 
+// A slice runs from its on sample to its off sample. Inside it neither an apex nor a valley cuts the
+// candidate: two peaks in one slice stay one candidate, where without the slice they are two.
 TEST(Detection, ASliceRunsFromItsOnSampleToItsOffSample) {
-  Detection d(peaksAt(300, {150}, 10), {{0, IEV_SET_THRESHOLD, 0.5, false},
-                                        {1.0, IEV_SLICE_INTEGRATION, 0, true},
-                                        {2.0, IEV_SLICE_INTEGRATION, 0, false}});
-  ASSERT_EQ(d.peaks().size(), 1u);
-  const TCandidatePeak& p = *d.peaks()[0];
-  EXPECT_TRUE(p.isUserSlice);
-  EXPECT_EQ(p.StartIndex, 100);
-  EXPECT_EQ(p.EndIndex, 200);
-  EXPECT_TRUE(p.FForcedEnd);
+  const struct {
+    const char* name;
+    std::vector<double> apexes;
+    double sigma;
+  } cases[] = {{"one peak", {150}, 10}, {"two peaks", {130, 170}, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Detection d(peaksAt(300, c.apexes, c.sigma), {{0, IEV_SET_THRESHOLD, 0.5, false},
+                                                  {1.0, IEV_SLICE_INTEGRATION, 0, true},
+                                                  {2.0, IEV_SLICE_INTEGRATION, 0, false}});
+    ASSERT_EQ(d.peaks().size(), 1u);
+    const TCandidatePeak& p = *d.peaks()[0];
+    EXPECT_TRUE(p.isUserSlice);
+    EXPECT_EQ(p.StartIndex, 100);
+    EXPECT_EQ(p.EndIndex, 200);
+    EXPECT_TRUE(p.FForcedEnd);
+    EXPECT_FALSE(p.FEndIsValley);
+    Detection plain(peaksAt(300, c.apexes, c.sigma), {{0, IEV_SET_THRESHOLD, 0.5, false}});
+    EXPECT_EQ(plain.peaks().size(), c.apexes.size());
+  }
 }
 
 TEST(Detection, StopPeakNowAfterTheEndMovesThatEnd) {

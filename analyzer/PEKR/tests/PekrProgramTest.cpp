@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <vector>
 #include <string>
 
 namespace {
@@ -65,57 +67,119 @@ TEST(PekrProgram, RefusesBadArgumentsAndMissingFiles) {
   }
 }
 
-TEST(PekrProgram, MalformedFilesGiveAClearErrorOrAReportNeverACrash) {
+// Binary garbage that does not start with a number.
+std::string noise() {
+  std::string bytes(3000, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(((i + 7) * 2654435761u) >> 13);
+  bytes[0] = 'Z';
+  return bytes;
+}
+
+// Stands for a folder in place of a file.
+const std::string kFolder = "<folder>";
+
+// pekr on the two texts written to files (or on folders).
+struct PekrRun {
+  PekrRun(testsupport::TempRoot& root, const std::string& paramsText, const std::string& signalText) {
+    params = write(root, "params", paramsText);
+    signal = write(root, "signal", signalText);
+    child = std::make_unique<ChildProcess>(std::vector<std::string>{pekrProgram(), params, signal});
+  }
+  static std::string write(testsupport::TempRoot& root, const std::string& stem, const std::string& text) {
+    if (text == kFolder) {
+      root.prepare("/" + stem + "-folder/x");
+      return root.dir() + "/" + stem + "-folder";
+    }
+    const std::string path = root.dir() + "/" + stem + ".txt";
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    return path;
+  }
+  std::string params, signal;
+  std::unique_ptr<ChildProcess> child;
+};
+
+TEST(PekrProgram, AFileThatCannotBeIntegratedEndsWithOneLine) {
   testsupport::TempRoot root;
-  std::string noise(3000, '\0');
-  for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = static_cast<char>(((i + 7) * 2654435761u) >> 13);
-  noise[0] = 'Z';  // binary garbage that does not start with a number
+  const std::string good = "PAR DT 0.01\n";
+  const std::string signal = "4\n0 1 0 0";
+  const std::string garbage = noise();
+  const std::string noSettings = " holds no settings";
   const struct {
+    const char* name;
     std::string params;
     std::string signal;
-    int exitCode;
-    const char* message;  // on standard error, or the start of the report
+    std::string text;  // the one line, after "pekr: parameter file P" or "pekr: signal file S"
   } cases[] = {
-      {"PAR DT 0.01\n", "", 1, "holds no samples"},
-      {"PAR DT 0.01\n", "abc 1 2 3", 1, "holds no samples"},
-      {"PAR DT 0.01\n", "-5 1 2 3", 1, "holds no samples"},
-      {"PAR DT 0.01\n", "0\n", 1, "holds no samples"},
-      {"PAR DT 0.01\n", "99999999999999999999 1 2 3", 1, "holds no samples"},  // count overflows
-      {"PAR DT 0.01\n", "4000000000\n1 2 3 4 5", 0, "PEAKS :\n"},            // huge count, few samples
-      {"PAR DT 0.01\n", "5\n1 2 x 4 5", 0, "PEAKS :\n"},
-      {"PAR DT 0.01\n", "3\n1e308 -1e308 1e308\n", 0, "PEAKS :\n"},
-      {"PAR DT 0.01\n", noise, 1, "holds no samples"},
-      {"EVT", "4\n0 1 0 0", 0, "PEAKS :\n"},
-      {"EVT 5 1.0 VAL", "4\n0 1 0 0", 0, "PEAKS :\n"},
-      {"PAR DT", "4\n0 1 0 0", 0, "PEAKS :\n"},
-      {"EVT 99999999999 1 VAL 3\nEVT 0 1e308 VAL 1e308\n", "4\n0 1 0 0", 0, "PEAKS :\n"},
-      {noise, "4\n0 1 0 0", 0, "PEAKS :\n"},
+      {"empty parameters", "", signal, noSettings},
+      {"parameter folder", kFolder, signal, noSettings},
+      {"only unknown words", "FOO BAR\n", signal, noSettings},
+      {"binary parameters", garbage, signal, noSettings},
+      {"event without time", "EVT", signal, noSettings},
+      {"setting without value", "PAR DT", signal, noSettings},
+      {"empty signal", good, "", " holds no samples"},
+      {"signal folder", good, kFolder, " holds no samples"},
+      {"count not a number", good, "abc 1 2 3", " holds no samples"},
+      {"negative count", good, "-5 1 2 3", " holds no samples"},
+      {"zero count", good, "0\n", " holds no samples"},
+      {"count overflows", good, "99999999999999999999 1 2 3", " holds no samples"},
+      {"binary signal", good, garbage, " holds no samples"},
+      {"letter among samples", good, "5\n1 2 x 4 5", ": line 2 is not a number"},
+      {"nan sample", good, "3\n1\n2\nnan\n", ": line 4 is not a number"},
+      {"sample out of range", good, "3\n1\n\n\n1e999\n2\n", ": line 5 is not a number"},
+      {"number glued to text", good, "3\r\n1\r\n2x\r\n3\r\n", ": line 3 is not a number"},
+      {"short file", good, "1000\n1 2\n", " holds 2 of 1000 samples"},
+      {"huge count", good, "4000000000\n1 2 3 4 5", " holds 5 of 4000000000 samples"},
+      {"count only", good, "3\n \n", " holds 0 of 3 samples"},
   };
   for (const auto& c : cases) {
-    const std::string params = root.dir() + "/params.txt";
-    const std::string signal = root.dir() + "/signal.txt";
-    std::ofstream(params, std::ios::binary | std::ios::trunc) << c.params;
-    std::ofstream(signal, std::ios::binary | std::ios::trunc) << c.signal;
-    ChildProcess pekr({pekrProgram(), params, signal});
-    ASSERT_TRUE(pekr.wait(30s)) << c.signal;
-    EXPECT_EQ(pekr.exitCode(), c.exitCode) << c.params << " / " << c.signal << "\n" << pekr.err();
-    if (c.exitCode == 0) {
-      EXPECT_EQ(pekr.out().rfind(c.message, 0), 0u) << pekr.out();
-    } else {
-      EXPECT_NE(pekr.err().find(c.message), std::string::npos) << pekr.err();
-      EXPECT_EQ(pekr.out(), "");
-    }
+    PekrRun r(root, c.params, c.signal);
+    ASSERT_TRUE(r.child->wait(30s)) << c.name;
+    const std::string line =
+        (c.text == noSettings ? "pekr: parameter file " + r.params : "pekr: signal file " + r.signal) + c.text + "\n";
+    EXPECT_EQ(r.child->exitCode(), 1) << c.name;
+    EXPECT_EQ(r.child->err(), line) << c.name;
+    EXPECT_EQ(r.child->out(), "") << c.name;
   }
 }
 
-TEST(PekrProgram, ShortSignalFileStillIntegrates) {
+TEST(PekrProgram, OddButReadableFilesGiveAReportNeverACrash) {
   testsupport::TempRoot root;
-  const std::string signal = root.dir() + "/short.txt";
-  std::ofstream(signal) << "1000\n1 2\n";
-  ChildProcess pekr({pekrProgram(), fixture("params-basic.txt"), signal});
-  ASSERT_TRUE(pekr.wait(30s));
-  EXPECT_EQ(pekr.exitCode(), 0) << pekr.err();
-  EXPECT_EQ(pekr.out().rfind("PEAKS :\n", 0), 0u);
+  const std::string good = "PAR DT 0.01\n";
+  const std::string signal = "4\n0 1 0 0";
+  const struct {
+    std::string params;
+    std::string signal;
+  } cases[] = {
+      {good, "3\n1e308 -1e308 1e308\n"},
+      {good, "4\n0 1 0 0 7 8 9"},  // more samples than declared: the count holds
+      {"EVT 5 1.0 VAL", signal},   // the event is kept with value 0
+      {"EVT 0 1e308 VAL 1e308\n", signal},
+      {"PAR DT 0\n", signal},  // replaced by the default step
+  };
+  for (const auto& c : cases) {
+    PekrRun r(root, c.params, c.signal);
+    ASSERT_TRUE(r.child->wait(30s)) << c.signal;
+    EXPECT_EQ(r.child->exitCode(), 0) << c.params << " / " << c.signal << "\n" << r.child->err();
+    EXPECT_EQ(r.child->out().rfind("PEAKS :\n", 0), 0u) << r.child->out();
+  }
+}
+
+TEST(PekrProgram, UnknownKeysAreShownOnceEachAndEscaped) {
+  testsupport::TempRoot root;
+  const std::string params =
+      "PAR DT 0.01\nFOO 1\nFOO\nPAR XY 2\n\x1b[2J\xff\nEVT 1 0.5 ODD\nEVT 2 0.25 ODD\n\x1b[2J\xff FOO\n";
+  PekrRun r(root, params, "4\n0 1 0 0");
+  ASSERT_TRUE(r.child->wait(30s));
+  EXPECT_EQ(r.child->exitCode(), 0) << r.child->err();
+  EXPECT_EQ(r.child->err(),
+            " Delta T : 0.01\n"
+            " Unknown key : FOO\n"
+            " Unknown key : 1\n"
+            " Unknown key : XY\n"
+            " Unknown key : 2\n"
+            " Unknown key : \\x1b[2J\\xff\n"
+            " id:1 time:0.5 Unknown key : ODD\n"
+            " id:2 time:0.25\n");
 }
 
 TEST(PekrProgram, ReportsThePeaksAndBaselinesFoundInASignalFile) {

@@ -394,7 +394,8 @@ TEST_F(WatchdogTest, KernelWatchdogIsFedAndClosedByT2) {
 
 TEST_F(WatchdogTest, MissingOrDisabledKernelWatchdogIsLoggedOnceAndSkipped) {
   wd().OpenKernelWatchDog();  // no device under the sandbox root
-  EXPECT_EQ(log.count("Could not open KernelWatchDog /dev/watchdog"), 1u);
+  // The message names the path tried, under the root, not the host's device.
+  EXPECT_EQ(log.count("Could not open KernelWatchDog " + root.path("/dev/watchdog") + "\n"), 1u) << log.text();
   EXPECT_FALSE(wd().KernelWatchDogInUse());
   wd().OpenKernelWatchDog();
   EXPECT_EQ(log.count("Could not open"), 1u);

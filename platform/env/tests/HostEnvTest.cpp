@@ -1,4 +1,5 @@
 #include "HostEnv.h"
+#include "CapturedLog.h"
 #include "PortRange.h"
 #include "RecordingSystemActions.h"
 #include "SystemActions.h"
@@ -7,6 +8,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <ctime>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace testsupport;
 
@@ -48,4 +53,32 @@ TEST(SystemActions, SandboxDefaultDoesNothingAndRecorderSeesEveryAction) {
     EXPECT_EQ(rec.actions(), (std::vector<std::string>{"run /sbin/hwclock --systohc", "clock 1000", "reboot"}));
   }
   EXPECT_EQ(&systemActions(), &dryRunSystemActions());
+}
+
+TEST(SystemActions, DefaultBuildOnlyLogsEvenWithoutASandboxRoot) {
+#ifdef ANALYZER_TARGET_BUILD
+  GTEST_SKIP() << "built for the analyser: the default seam acts on this machine";
+#endif
+  unsetenv("ANALYZER_ROOT");
+  // Nothing below may run if this build could act on the host.
+  ASSERT_FALSE(systemActionsActOnHost());
+  ASSERT_EQ(&systemActions(), &dryRunSystemActions());
+
+  char dir[] = "/tmp/host-actions-XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string marker = std::string(dir) + "/ran";
+  ProcessLogCapture log;
+  EXPECT_EQ(systemActions().runCommand({"/usr/bin/touch", marker}), 0);
+  struct stat st {};
+  const bool ran = ::stat(marker.c_str(), &st) == 0;
+  ::unlink(marker.c_str());
+  ::rmdir(dir);
+  ASSERT_FALSE(ran) << "the default seam ran a command";
+  EXPECT_EQ(log.count("host action not performed: run \"/usr/bin/touch " + marker + "\""), 1u) << log.text();
+
+  EXPECT_EQ(systemActions().reboot(), 0);
+  EXPECT_EQ(log.count("host action not performed: reboot"), 1u) << log.text();
+  EXPECT_EQ(systemActions().setSystemClock(1000), 0);
+  EXPECT_GT(std::time(nullptr), 1000);
+  EXPECT_EQ(log.count("host action not performed: set the clock to 1000"), 1u) << log.text();
 }

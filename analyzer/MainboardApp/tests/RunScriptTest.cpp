@@ -1,0 +1,123 @@
+// tools/run.sh as a newcomer meets it through `make run`: on a terminal, Ctrl-C ends the run with
+// status 0 and without make's interrupt line; the banner says what runs; the last log is kept.
+#include "ChildProcess.h"
+#include "PortRange.h"
+#include "TempRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// The build folder: AnalyzerCore and this test are built into its bin/.
+std::string buildFolder() {
+  char self[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
+  path = path.substr(0, path.rfind('/'));  // .../bin
+  return path.substr(0, path.rfind('/'));
+}
+
+// A command on a pseudo-terminal of its own, as in a terminal window.
+class TerminalRun {
+ public:
+  explicit TerminalRun(const std::vector<std::string>& argv) {
+    pid_ = ::forkpty(&master_, nullptr, nullptr, nullptr);
+    if (pid_ == 0) {
+      std::vector<char*> args;
+      for (const auto& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+      args.push_back(nullptr);
+      ::execvp(args[0], args.data());
+      ::_exit(127);
+    }
+  }
+  ~TerminalRun() {
+    if (pid_ > 0 && !ended_) {
+      ::kill(pid_, SIGKILL);
+      ::waitpid(pid_, nullptr, 0);
+    }
+    if (master_ >= 0) ::close(master_);
+  }
+  bool started() const { return pid_ > 0; }
+  // Reads until `text` appeared or the time is over.
+  bool waitFor(const std::string& text, std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (output_.find(text) == std::string::npos) {
+      if (std::chrono::steady_clock::now() > deadline || !readSome(50)) return output_.find(text) != std::string::npos;
+    }
+    return true;
+  }
+  void type(const std::string& keys) { ASSERT_EQ(::write(master_, keys.data(), keys.size()), static_cast<ssize_t>(keys.size())); }
+  // The exit status, or -1 when the command does not end in time.
+  int wait(std::chrono::milliseconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    while (::waitpid(pid_, &status, WNOHANG) == 0) {
+      if (std::chrono::steady_clock::now() > deadline) return -1;
+      readSome(20);
+    }
+    while (readSome(0)) {
+    }
+    ended_ = true;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+  const std::string& output() const { return output_; }
+
+ private:
+  bool readSome(int waitMs) {
+    pollfd p{master_, POLLIN, 0};
+    if (::poll(&p, 1, waitMs) <= 0) return waitMs > 0;
+    char buffer[4096];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0) return false;
+    output_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
+  pid_t pid_ = -1;
+  int master_ = -1;
+  bool ended_ = false;
+  std::string output_;
+};
+
+TEST(RunScript, CtrlCUnderMakeEndsTheRunWithStatus0AndKeepsThePreviousLog) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.writeFile("/var/halvex/AnalyzerCore.log", "the previous run\n");
+  const std::string makefile = root.dir() + "/run.mk";
+  std::ofstream(makefile) << "run:\n\tbash " << testsupport::sourcePath("tools/run.sh") << " " << buildFolder()
+                          << " -NoWatchDog\n";
+  TerminalRun run({"make", "--no-print-directory", "-f", makefile, "run"});
+  ASSERT_TRUE(run.started());
+  ASSERT_TRUE(run.waitFor("Started reactor task", 30s)) << run.output();
+  for (const char* line : {"  runs:        AnalyzerCore\n", "  simulators:  none\n",
+                           "  listens:     nothing listens yet", "Ctrl-C ends it.\n"}) {
+    std::string expected = line;
+    // The terminal turns each line end into a carriage return and a line feed.
+    if (expected.back() == '\n') expected.insert(expected.size() - 1, "\r");
+    EXPECT_NE(run.output().find(expected), std::string::npos) << line << "\n" << run.output();
+  }
+  EXPECT_NE(run.output().find("  log:         " + root.path("/var/halvex/AnalyzerCore.log")), std::string::npos);
+  EXPECT_EQ(testsupport::readFile(root.path("/var/halvex/AnalyzerCore.log.1")), "the previous run\n");
+  std::this_thread::sleep_for(200ms);
+  run.type("\x03");
+  EXPECT_EQ(run.wait(20s), 0) << run.output();
+  EXPECT_NE(run.output().find("AnalyzerCore ended"), std::string::npos) << run.output();
+  EXPECT_EQ(run.output().find("Interrupt"), std::string::npos) << run.output();
+  EXPECT_EQ(run.output().find("***"), std::string::npos) << run.output();
+  EXPECT_NE(testsupport::readFile(root.path("/var/halvex/AnalyzerCore.log")).find("Caught signal 2"),
+            std::string::npos);
+}
+
+}  // namespace
