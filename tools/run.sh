@@ -46,5 +46,12 @@ if [ -z "${ANALYZER_PORT_OFFSET:-}" ]; then
 fi
 export ANALYZER_PORT_OFFSET
 
+# The simulated IO controller, on a pty linked as dev/ioc under the root; it ends with AnalyzerCore.
+rm -f "$ANALYZER_ROOT/dev/ioc"
+"$BUILD/bin/IocSimulator" &
+IOC_PID=$!
+trap 'kill "$IOC_PID" 2>/dev/null; wait "$IOC_PID" 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -L "$ANALYZER_ROOT/dev/ioc" ] && break; sleep 0.1; done
+
 echo "AnalyzerCore: data under $ANALYZER_ROOT, ports moved by $ANALYZER_PORT_OFFSET, log also in var/halvex/AnalyzerCore.log; Ctrl-C ends it."
-exec "$PROGRAM" -stderr -LogFile "$ANALYZER_ROOT/var/halvex/AnalyzerCore.log" "$@"
+"$PROGRAM" -stderr -LogFile "$ANALYZER_ROOT/var/halvex/AnalyzerCore.log" "$@" || true

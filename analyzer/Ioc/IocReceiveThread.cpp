@@ -86,8 +86,9 @@ unsigned long iocProtoInit(const char* devicePath, std::uint32_t baudRate, iocPe
   ioclink::replies().drain();
   if (iocCommOpen(devicePath, baudRate) != 0) {
     std::fprintf(stderr, "IOCapi iocProtoInit: iocCommOpen failed \n");
-    std::fflush(stderr);
-    std::exit(1);
+    // Ends here, with the program's threads still running: no static destructors.
+    std::fflush(nullptr);
+    std::_Exit(1);
   }
   iocReset();
   iocCommReset();

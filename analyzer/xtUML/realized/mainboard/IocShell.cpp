@@ -1,12 +1,14 @@
 // The IO-controller commands as bridge operations of the hardware domain.
 #include "IocShell.h"
 
+#include "HostEnv.h"
 #include "IocApi.h"
 
 #include <string>
 
 namespace {
 std::string IocPath = "/dev/ioc";
+bool gPathGiven = false;  // a device from the command line is used as given, the default lies under the root
 int dwCommandResult = 0;
 
 int keep(unsigned long status) {
@@ -20,6 +22,7 @@ std::uint16_t u16(int v) { return static_cast<std::uint16_t>(v); }
 
 int OverrideIocLocation(const char* path) {
   IocPath = path;
+  gPathGiven = true;
   return 1;
 }
 
@@ -27,7 +30,10 @@ std::uint16_t generateAddressFromBankOffset(int bank, int offset) {
   return static_cast<std::uint16_t>((offset + (bank & 15) * 4096) & 0xFFFF);
 }
 
-void IOCSH_BRIDGE_ProtoInit() { iocProtoInit(IocPath.c_str(), 115200, IocPeriodicDataReport); }
+void IOCSH_BRIDGE_ProtoInit() {
+  const std::string device = gPathGiven ? IocPath : hostenv::path(IocPath);
+  iocProtoInit(device.c_str(), 115200, IocPeriodicDataReport);
+}
 int IOCSH_BRIDGE_GetCmdResponse() { return dwCommandResult; }
 
 int IOCSH_BRIDGE_IDRead(int mcuId) {
