@@ -238,6 +238,21 @@ TEST_F(IocLinkTest, GarbageNeverStopsTheReceiveThread) {
   EXPECT_EQ(0u, iocIDRead(0, &id));
 }
 
+// The program restarted while the controller still streams its periodic data: opening the link
+// must not wait for a quiet line.
+TEST_F(IocLinkTest, ReopensWhileTheControllerStreams) {
+  ASSERT_EQ(0u, iocPeriodicRestart());
+  ASSERT_TRUE(eventually([] { return ioctest::gFrames >= 5; }, 2s));
+  ioctest::closeLink(line);
+  std::this_thread::sleep_for(100ms);
+  const auto start = std::chrono::steady_clock::now();
+  iocProtoInit(line.devicePath().c_str(), 115200, ioctest::countFrame);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+  std::uint16_t id = 0;
+  EXPECT_TRUE(eventually([&] { return iocIDRead(0, &id) == 0; }, 3s));
+  EXPECT_EQ(0x6302, id);
+}
+
 TEST(IocLinkOpen, NoDeviceEndsTheProgram) {
   EXPECT_EXIT(iocProtoInit("/nonexistent/ioc", 115200, ioctest::countFrame), ::testing::ExitedWithCode(1),
               "IOCapi iocProtoInit: iocCommOpen failed ");
