@@ -26,7 +26,7 @@ struct Recorded : iocframe::ReceiveSink {
 iocframe::ByteReader over(const std::vector<std::uint8_t>& bytes, std::size_t& at) {
   return [&bytes, &at](std::uint8_t* out, unsigned long count, unsigned long* got) -> unsigned long {
     const std::size_t n = std::min<std::size_t>(count, bytes.size() - at);
-    std::memcpy(out, bytes.data() + at, n);
+    if (n > 0) std::memcpy(out, bytes.data() + at, n);
     at += n;
     *got = n;
     return n == count ? 0 : 10011;
