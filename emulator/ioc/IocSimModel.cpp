@@ -1,6 +1,7 @@
 #include "IocSimModel.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace iocsim {
 
@@ -35,6 +36,11 @@ std::size_t commandLength(std::uint8_t c) {
   }
 }
 
+long long monotonicMs() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 constexpr std::uint8_t kBadCrc = 160, kBadAddr = 161, kBadCmd = 162, kBusError = 167;
 constexpr int kAlwaysSlots[] = {0, 56, 15, 31, 47, 63, 79, 120};
 
@@ -67,6 +73,7 @@ std::vector<Emission> Model::receive(const std::uint8_t* data, std::size_t size)
     const std::size_t need = commandLength(pending_[0]);
     if (need == 0) {  // not a command: refuse the byte and resynchronise on the next one
       commands_.push_back(pending_[0]);
+      commandTimes_.push_back(monotonicMs());
       pending_.erase(pending_.begin());
       out.push_back({{kBadCmd}, 0});
       continue;
@@ -82,6 +89,7 @@ std::vector<Emission> Model::receive(const std::uint8_t* data, std::size_t size)
 std::vector<Emission> Model::execute(const std::uint8_t* frame, std::size_t size) {
   const std::uint8_t command = frame[0];
   commands_.push_back(command);
+  commandTimes_.push_back(monotonicMs());
   if (byteSum(frame, size - 2) != le16(frame + size - 2)) return {{{kBadCrc}, 0}};
   std::vector<std::uint8_t> reply = answer(frame);
   return applyFault(command, reply, reply.size() > 1);
@@ -271,6 +279,10 @@ void Model::setFittedChannels(std::uint8_t mask) {
 std::vector<std::uint8_t> Model::commandLog() const {
   std::lock_guard<std::mutex> lock(mutex_);
   return commands_;
+}
+std::vector<long long> Model::commandTimesMs() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return commandTimes_;
 }
 std::vector<PulseRecord> Model::pulseLog() const {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -5,6 +5,8 @@
 #include "CapturedLog.h"
 #include "PlatformStatus.h"
 
+#include <algorithm>
+
 #include <vector>
 
 void SetIocError(int iocErrorNr) {
@@ -195,7 +197,13 @@ TEST_F(IocLinkTest, UnknownFirstByteIsAFault) {
   const std::uint8_t stray = 155;
   line.sendRaw(&stray, 1);
   ASSERT_TRUE(eventually([&] { return seen(142) == 1 && seen(140) == 1; }, 2s));
-  // The pauses of the recovery: stop, 50 ms, flush, 50 ms, restart.
+  // Stop, 50 ms, flush, 50 ms, restart.
+  const std::vector<std::uint8_t> log = model.commandLog();
+  const std::vector<long long> times = model.commandTimesMs();
+  const auto stop = std::find(log.begin(), log.end(), 142) - log.begin();
+  const auto restart = std::find(log.begin(), log.end(), 140) - log.begin();
+  ASSERT_LT(stop, restart);
+  EXPECT_GE(times[restart] - times[stop], 100);
   EXPECT_EQ(0, ioctest::gIocErrors.load());
 }
 

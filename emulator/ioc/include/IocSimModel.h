@@ -76,6 +76,8 @@ class Model {
 
   // Inspection (copies, under the model's lock).
   std::vector<std::uint8_t> commandLog() const;
+  // When each logged command came, in monotonic milliseconds.
+  std::vector<long long> commandTimesMs() const;
   std::vector<PulseRecord> pulseLog() const;
   std::uint16_t discrete(std::uint8_t block) const;
   std::uint8_t pwm(std::uint8_t id) const;
@@ -103,6 +105,7 @@ class Model {
   std::array<std::uint16_t, 8> bus_{};
   std::vector<PulseRecord> pulses_;
   std::vector<std::uint8_t> commands_;
+  std::vector<long long> commandTimes_;
   std::map<int, FaultOrder> faults_;
   std::uint8_t fitted_ = 0x01;
   bool periodic_ = false;

@@ -3,7 +3,10 @@
 #include "IocSimControl.h"
 #include "IocSimModel.h"
 
+#include "ChildProcess.h"
 #include "TempRoot.h"
+
+#include <csignal>
 
 #include <gtest/gtest.h>
 
@@ -193,6 +196,47 @@ TEST(IocSimControl, SocketIsOwnerOnlyAndAnswersLines) {
   ::close(fd);
   EXPECT_EQ("ok\nok\n", answer);
   EXPECT_EQ(sum({137, 0x34, 0x12, 0}), send(model, {137, 7, 0, 0}));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(IocSimulatorProgram, RefusesBadOptionsWithOneLine) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* line;
+  };
+  const Case cases[] = {{{"--fitted", "16"}, "IocSimulator: --fitted takes a mask 0-15\n"},
+                        {{"--link"}, "IocSimulator: option --link needs a value\n"},
+                        {{"--link", "dev/ioc"}, "IocSimulator: paths must be absolute (they are placed under ANALYZER_ROOT)\n"},
+                        {{"--speed", "9600"}, "IocSimulator: unknown option --speed\n"}};
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = c.args;
+    argv.insert(argv.begin(), testsupport::builtProgram("IocSimulator"));
+    testsupport::ChildProcess child(argv);
+    ASSERT_TRUE(child.wait(std::chrono::seconds(5)));
+    EXPECT_EQ(2, child.exitCode());
+    EXPECT_EQ(c.line, child.err());
+  }
+}
+
+TEST(IocSimulatorProgram, LinksThePtyUnderTheRootUntilSigterm) {
+  testsupport::TempRoot root;
+  testsupport::ChildProcess child({testsupport::builtProgram("IocSimulator")});
+  ASSERT_TRUE(child.waitForOutput("linked as", std::chrono::seconds(5))) << child.err();
+  char target[256] = {};
+  ASSERT_GT(::readlink(root.path("/dev/ioc").c_str(), target, sizeof target - 1), 0);
+  EXPECT_EQ(0, std::string(target).rfind("/dev/pts/", 0));
+  struct stat st {};
+  ASSERT_EQ(0, ::stat(root.path("/var/halvex/iocsim.sock").c_str(), &st));
+  EXPECT_EQ(0600u, st.st_mode & 0777);
+  child.signal(SIGTERM);
+  ASSERT_TRUE(child.wait(std::chrono::seconds(5)));
+  EXPECT_EQ(0, child.exitCode());
+  EXPECT_FALSE(testsupport::fileExists(root.path("/var/halvex/iocsim.sock")));
+  struct stat lst {};
+  EXPECT_NE(0, ::lstat(root.path("/dev/ioc").c_str(), &lst)) << "the link goes with the simulator";
 }
 
 }  // namespace
