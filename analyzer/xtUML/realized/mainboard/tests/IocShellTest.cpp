@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <future>
+#include <thread>
 
 void SetIocError(int) {}
 
@@ -74,6 +76,7 @@ TEST_F(IocShell, FailedReadsGiveZeroAndLeaveTheirStatus) {
     model.inject(c.command, c.order);
     EXPECT_EQ(c.value, c.run()) << c.what;
     EXPECT_EQ(c.status, IOCSH_BRIDGE_GetCmdResponse()) << c.what;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // surplus bytes of the fault go stale
   }
 }
 
