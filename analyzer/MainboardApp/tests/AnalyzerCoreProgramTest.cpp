@@ -2,6 +2,7 @@
 // the help and option errors, and SIGTERM.
 #include "ChildProcess.h"
 #include "PortRange.h"
+#include "SimulatedIoc.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -38,12 +39,11 @@ class AnalyzerCoreProgram : public ::testing::Test {
  protected:
   void SetUp() override {
     root.prepare("/var/halvex/trace.txt");
-    ioc = std::make_unique<ChildProcess>(std::vector<std::string>{programPath("IocSimulator")});
-    ASSERT_TRUE(ioc->waitForOutput("linked as", 10s)) << ioc->out() << ioc->err();
+    ioc.start();
   }
   testsupport::TempRoot root;
   testsupport::PortRange ports;
-  std::unique_ptr<ChildProcess> ioc;
+  testsupport::SimulatedIoc ioc;
 };
 
 // Positions of the lines in the output, in the order given; fails on a missing or misplaced one.
