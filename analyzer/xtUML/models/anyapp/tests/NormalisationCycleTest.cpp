@@ -119,6 +119,21 @@ TEST_F(NormalisationCycleTest, FixedEstimatesTakeTheirShareOfTheHundred) {
   EXPECT_EQ(ANYAPP_PKRSLT_op_ReadIsEstimateConc(ANYAPP_COMPRSLT_op_ReadCompPeakNr(4)), 1);
 }
 
+// An estimate that follows a reference component takes a share of its raw value and is normalised
+// with the measured components.
+TEST_F(NormalisationCycleTest, EstimateFromAReferenceComponentIsNormalisedWithTheOthers) {
+  method({{1, "CH4"}, {1, "C2H6"}, {2, "Ar", 0, false, true, 9.0}});
+  ANYAPP_NRM_MET_op_WriteNormRefPeakNr(3, 1);
+  ANYAPP_NRM_MET_op_WriteNormRefPeakConcPerc(3, 10.0);
+  integration({{1, "CH4", 1.0, 80.0}, {1, "C2H6", 2.0, 12.0}});
+  runCycle();
+  const double ar = 80.0 * 10.0 / 100.0, sum = 80.0 + 12.0 + ar;
+  EXPECT_DOUBLE_EQ(ANYAPP_COMPRSLT_op_ReadCompRawConc(3), ar);
+  EXPECT_DOUBLE_EQ(ANYAPP_SAMPRSLT_op_ReadSumEstimates(), 0.0);
+  EXPECT_NEAR(ANYAPP_COMPRSLT_op_ReadCompNormConc(3), ar * 100.0 / sum, 1e-9);
+  EXPECT_NEAR(ANYAPP_COMPRSLT_op_ReadCompNormConc(1), 80.0 * 100.0 / sum, 1e-9);
+}
+
 TEST_F(NormalisationCycleTest, ByDifferenceTakesTheRemainder) {
   method({{1, "CH4"}, {1, "N2"}, {2, "He", 0, false, true, 1.0}});
   ANYAPP_NORMMET* met = ANYAPP_NormMet();
