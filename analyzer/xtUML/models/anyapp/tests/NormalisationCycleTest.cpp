@@ -247,5 +247,48 @@ TEST_F(NormalisationCycleTest, CycleHandsTheSampleOnInOrder) {
                                              "ANYAPP_SYNCDCS_event(2)", "ANYAPP_SYNCDCS_event(1)"}));
 }
 
+TEST_F(NormalisationCycleTest, VerificationRunWaitsForTheVerificationAndReportsItsOutcome) {
+  static_cast<ANYAPP_VERF*>(ANYAPP_First(ANYAPP_VERF_CLASS))->OverallVerfFailureStatus = true;
+  runCycle(SYS_RUN_TYPE_VERIFICATION_e);
+  EXPECT_EQ(doubles::count("ANYAPP_VERF_event"), 1u);
+  EXPECT_EQ(doubles::callsTo("RUNMODE_BRIDGE_AnalysisCompleted"),
+            std::vector<std::string>{"RUNMODE_BRIDGE_AnalysisCompleted(0)"});
+  doubles::reset();
+  runCycle(SYS_RUN_TYPE_ANALYSIS_e);
+  EXPECT_EQ(doubles::count("ANYAPP_VERF_event"), 0u);
+}
+
+TEST_F(NormalisationCycleTest, CalibrationRunTakesThePreviousAndInitialResponseFactors) {
+  method({{1, "CH4"}});
+  integration({{1, "CH4", 1.0, 90.0}});
+  doubles::setResult("PEKRSH_BRIDGE_GetPeakPreviousRF(1,1)", 0.5);
+  doubles::setResult("PEKRSH_BRIDGE_GetPeakUsedRF(1,1)", 0.7);
+  doubles::setResult("PEKRSH_BRIDGE_GetPeakInitialRF(1,1)", 0.9);
+  runCycle(SYS_RUN_TYPE_CALIBRATION_e);
+  EXPECT_DOUBLE_EQ(ANYAPP_PKRSLT_op_ReadCurrentRF(1), 0.5);
+  EXPECT_DOUBLE_EQ(ANYAPP_PKRSLT_op_ReadInitialRF(1), 0.9);
+  runCycle(SYS_RUN_TYPE_ANALYSIS_e);
+  EXPECT_DOUBLE_EQ(ANYAPP_PKRSLT_op_ReadCurrentRF(1), 0.7);
+  EXPECT_DOUBLE_EQ(ANYAPP_PKRSLT_op_ReadInitialRF(1), 0.0);
+}
+
+// The sample-calculation relays are re-armed after every cycle; when automation stops, every relay
+// is reset instead and the flag cleared.
+TEST_F(NormalisationCycleTest, TimedRelaysAfterTheCycle) {
+  auto* calc = ANYAPP_Create<ANYAPP_TXEVENT>(ANYAPP_TXEVENT_CLASS);
+  calc->EventID = SYS_TX_EVENTID_SAMPLE_CALCULATION_e;
+  auto* other = ANYAPP_Create<ANYAPP_TXEVENT>(ANYAPP_TXEVENT_CLASS);
+  other->EventID = static_cast<SYS_TX_EVENTID_t>(SYS_TX_EVENTID_SAMPLE_CALCULATION_e + 1);
+  runCycle();
+  EXPECT_EQ(doubles::callsTo("ANYAPP_TXEVENT_event"),
+            (std::vector<std::string>{"ANYAPP_TXEVENT_event(2)", "ANYAPP_TXEVENT_event(1)"}));
+  doubles::reset();
+  ANYAPP_Samp()->AutomationStopping = true;
+  runCycle();
+  EXPECT_EQ(doubles::callsTo("ANYAPP_TXEVENT_event"),
+            (std::vector<std::string>{"ANYAPP_TXEVENT_event(2)", "ANYAPP_TXEVENT_event(2)"}));
+  EXPECT_FALSE(ANYAPP_Samp()->AutomationStopping);
+}
+
 }  // namespace
 }  // namespace anyapptest
