@@ -167,6 +167,12 @@ TEST_F(ResultReadersTest, PeakAndComponentReadersPresentAndMissing) {
       {"PeakName", [](i_t p) { return double(ANYAPP_PKRSLT_op_ReadPeakName(p, 2)); }, 2, 'O', 0},
       {"BridgeCompNr", [](i_t p) { return double(ANYAPP_PKRSLT_op_ReadBridgeCompNr(p)); }, 2, 0, 0},
       {"IsEstimate", [](i_t p) { return double(ANYAPP_PKRSLT_op_ReadIsEstimateConc(p)); }, 2, 0, 0},
+      {"InitialRF", [](i_t p) { return ANYAPP_PKRSLT_op_ReadInitialRF(p); }, 2, 0.0, 0.0},
+      {"CompIgnored", [](i_t p) { return double(ANYAPP_PKRSLT_op_ReadCompIgnored(p)); }, 2, 0, 0},
+      {"CompHeight", [](i_t c) { return ANYAPP_COMPRSLT_op_ReadCompHeight(c); }, 1, 120.0, 0.0},
+      {"CompNewRF", [](i_t c) { return ANYAPP_COMPRSLT_op_ReadCompNewRF(c); }, 2, 0.3, 0.0},
+      {"CompInitialRF", [](i_t c) { return ANYAPP_COMPRSLT_op_ReadCompInitialRF(c); }, 2, 0.0, 0.0},
+      {"CompFieldCalibFactor", [](i_t c) { return ANYAPP_COMPRSLT_op_ReadCompFieldCalibFactor(c); }, 2, 1.1, 0.0},
       {"CompRawConc", [](i_t c) { return ANYAPP_COMPRSLT_op_ReadCompRawConc(c); }, 1, 60.0, 0.0},
       {"CompNormConc", [](i_t c) { return ANYAPP_COMPRSLT_op_ReadCompNormConc(c); }, 1, 60.0, 0.0},
       {"CompArea", [](i_t c) { return ANYAPP_COMPRSLT_op_ReadCompArea(c); }, 1, 1200.0, 0.0},
@@ -199,6 +205,43 @@ TEST_F(ResultReadersTest, SampleReaders) {
   EXPECT_EQ(ANYAPP_SAMPRSLT_op_ReadAlarmIndex(1), 0);
   EXPECT_EQ(ANYAPP_SAMPRSLT_op_ReadDIStatus(1), 0);
   EXPECT_DOUBLE_EQ(ANYAPP_SAMPRSLT_op_ReadRawAnalogInput(1), 0.0);
+}
+
+// Sample-wide values kept by the application interface's classes, read by their numbers.
+TEST_F(ResultReadersTest, InterfaceValuesByNumber) {
+  auto* alarm = ANYAPP_Create<ANYAPP_PARALARM>(ANYAPP_PARALARM_CLASS);
+  alarm->ParamNumber = 4;
+  alarm->AlarmStatus = true;
+  auto* verf = ANYAPP_Create<ANYAPP_PARVERF>(ANYAPP_PARVERF_CLASS);
+  verf->ParamNumber = 2;
+  verf->VerfFailedStatus = true;
+  auto* di = ANYAPP_Create<ANYAPP_DI>(ANYAPP_DI_CLASS);
+  di->DigitalInput = 3;
+  di->DIstatus = 1;
+  auto* out = ANYAPP_Create<ANYAPP_PARANAL>(ANYAPP_PARANAL_CLASS);
+  out->ParamNumber = 1;
+  out->ComputedAnalogSignal = 12.5;
+  auto* in = ANYAPP_Create<ANYAPP_ANINCONV>(ANYAPP_ANINCONV_CLASS);
+  in->SignalID = 5;
+  in->Factor = 2.0;
+  in->Offset = -1.0;
+  in->ComputedSignalAtSampling = 7.25;
+  static_cast<ANYAPP_ALARM*>(ANYAPP_First(ANYAPP_ALARM_CLASS))->OverallAlarmStatus = true;
+  doubles::setResult("GC_BRIDGE_ReadExternalAnalogInput", 3.0);
+  EXPECT_EQ(ANYAPP_SAMPRSLT_op_ReadAlarmIndex(4), 1);
+  EXPECT_EQ(ANYAPP_SAMPRSLT_op_ReadAlarmIndex(3), 0);
+  EXPECT_EQ(ANYAPP_SAMPRSLT_op_ReadOverallAlarmStatus(), 1);
+  EXPECT_EQ(ANYAPP_SAMPRSLT_op_ReadOverallVerfStatus(), 0);
+  EXPECT_EQ(ANYAPP_SAMPRSLT_op_ReadVerfIndex(2), 1);
+  EXPECT_EQ(ANYAPP_SAMPRSLT_op_ReadDIStatus(3), 1);
+  EXPECT_DOUBLE_EQ(ANYAPP_SAMPRSLT_op_ReadComputedAnalogOutSignal(1), 12.5);
+  EXPECT_DOUBLE_EQ(ANYAPP_SAMPRSLT_op_ReadComputedAnalogOutSignal(2), 0.0);
+  EXPECT_DOUBLE_EQ(ANYAPP_SAMPRSLT_op_ReadRawAnalogInput(5), 3.0);
+  EXPECT_DOUBLE_EQ(ANYAPP_SAMPRSLT_op_ReadComputedAnalogInput(5), 2.0 * 3.0 - 1.0);
+  EXPECT_DOUBLE_EQ(ANYAPP_SAMPRSLT_op_ReadComputedAnalogInput(6), 0.0);
+  EXPECT_DOUBLE_EQ(ANYAPP_SAMPRSLT_op_ReadSamplingComputedSignal(5), 7.25);
+  EXPECT_EQ(doubles::callsTo("GC_BRIDGE_ReadExternalAnalogInput"),
+            (std::vector<std::string>{"GC_BRIDGE_ReadExternalAnalogInput(5)", "GC_BRIDGE_ReadExternalAnalogInput(5)"}));
 }
 
 TEST_F(ResultReadersTest, DataAvailableIsReadAndClearedOnce) {
