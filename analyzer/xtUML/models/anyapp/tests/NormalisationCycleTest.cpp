@@ -119,6 +119,34 @@ TEST_F(NormalisationCycleTest, FixedEstimatesTakeTheirShareOfTheHundred) {
   EXPECT_EQ(ANYAPP_PKRSLT_op_ReadIsEstimateConc(ANYAPP_COMPRSLT_op_ReadCompPeakNr(4)), 1);
 }
 
+// Estimates are added in calibration and verification runs only when the method says so; estimates
+// above 100 % leave every concentration unnormalised.
+TEST_F(NormalisationCycleTest, WhenEstimatesAreAddedAndWhenNormalisationIsSkipped) {
+  struct Case {
+    SYS_RUN_TYPE_t runType;
+    bool inVerfCal;
+    double estimate;
+    double expectedEstimates;
+    double expectedCh4Norm;
+  } cases[] = {
+      {SYS_RUN_TYPE_ANALYSIS_e, false, 4.0, 4.0, 96.0},
+      {SYS_RUN_TYPE_CALIBRATION_e, false, 4.0, 0.0, 100.0},
+      {SYS_RUN_TYPE_VERIFICATION_e, false, 4.0, 0.0, 100.0},
+      {SYS_RUN_TYPE_VERIFICATION_e, true, 4.0, 4.0, 96.0},
+      {SYS_RUN_TYPE_BLANK_BASELINE_e, false, 4.0, 4.0, 96.0},
+      {SYS_RUN_TYPE_ANALYSIS_e, false, 100.5, 100.5, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.runType) + (c.inVerfCal ? " with" : " without") + " estimates in cal/verf");
+    method({{1, "CH4"}, {2, "He", 0, false, true, c.estimate}});
+    ANYAPP_NormMet()->UseEstimateConcentrationsVerfCal = c.inVerfCal;
+    integration({{1, "CH4", 1.0, 50.0}});
+    runCycle(c.runType);
+    EXPECT_DOUBLE_EQ(ANYAPP_SAMPRSLT_op_ReadSumEstimates(), c.expectedEstimates);
+    EXPECT_NEAR(ANYAPP_COMPRSLT_op_ReadCompNormConc(1), c.expectedCh4Norm, 1e-9);
+  }
+}
+
 // An estimate that follows a reference component takes a share of its raw value and is normalised
 // with the measured components.
 TEST_F(NormalisationCycleTest, EstimateFromAReferenceComponentIsNormalisedWithTheOthers) {
