@@ -4,16 +4,7 @@
 using doubles::answer;
 using doubles::note;
 
-void PM_execute_initialization() { note(__func__); }
 void TCD_execute_initialization() { note(__func__); }
 void TZ_execute_initialization() { note(__func__); }
-void PM_PRESSURE_HW_CloseEGCInValve(int channel) { note(__func__, channel); }
-void PM_PRESSURE_HW_CloseEGCOutValve(int channel) { note(__func__, channel); }
-void PM_PRESSURE_HW_CloseEGCVentValve(int channel) { note(__func__, channel); }
-SYS_PCTL_MODE_t PM_BRIDGE_ReadControlMode(int p_Channel) { return answer<SYS_PCTL_MODE_t>(__func__, 1, p_Channel); }
-double PM_BRIDGE_ReadInitialSetpoint(int p_Channel) { return answer<double>(__func__, -1.0, p_Channel); }
-int PM_BRIDGE_ReadInitialTime(int p_Channel) { return answer<int>(__func__, -1, p_Channel); }
-int PM_BRIDGE_ReadRampRate(int p_Channel) { return answer<int>(__func__, -1, p_Channel); }
-double PM_BRIDGE_ReadFinalSetpoint(int p_Channel) { return answer<double>(__func__, -1.0, p_Channel); }
 int TCD_BRIDGE_ReadGainSetting(int p_Channel) { return answer<int>(__func__, 7, p_Channel); }
 int TCD_BRIDGE_ReadInvertSignal(int p_Channel) { return answer<int>(__func__, 0, p_Channel); }

@@ -45,7 +45,6 @@ void storePeak(const char* name, Field peak_s::*field, int iPeak, T v) {
 int ERRORLogError(int errornr) { return answer<int>(__func__, 0, errornr); }
 void FTPClientInit() { note(__func__); }
 void USBDiskInit() { note(__func__); }
-void FerrimontAPIInit() { note(__func__); }
 void SetFTPTriggerRequest() { note(__func__); }
 void SetUSBTriggerRequest() { note(__func__); }
 void ActivateFTPClientTriggerForced(long types) { note(__func__, types); }

@@ -67,6 +67,7 @@ TEST_F(AnalyzerCoreProgram, StartsServicesInOrderAndEndsOnSigterm) {
   EXPECT_TRUE(testsupport::fileExists(root.path("/var/halvex/trace.txt")));
 
   std::this_thread::sleep_for(200ms);  // the dispatch loop is running
+  EXPECT_TRUE(child.waitForOutput("FRX CalibrationDataInit", 5s));  // the real archive started its tasks
   ASSERT_TRUE(child.running());
   child.signal(SIGTERM);
   ASSERT_TRUE(child.wait(10s));

@@ -34,3 +34,8 @@ void ANYAPP_BRIDGE_AcceptRunStarted();
 void ANYAPP_BRIDGE_AcceptAutomationStarted();
 void ANYAPP_BRIDGE_AcceptAutomationStopped();
 void ANYAPP_BRIDGE_PresetTimedRelays();
+
+// Run identification of the latest finished run: the counter moves once per run.
+int ANYAPP_BRIDGE_ReadAnalysisCounter();
+SYS_RUN_TYPE_t ANYAPP_BRIDGE_ReadSampleType();
+bool ANYAPP_BRIDGE_ReadCalibIgnoreRun();

@@ -54,6 +54,51 @@ void CANSH_SystemStartedUp(bool started);
 void HDW_PM_HW_CloseEGCInValve(int channel);
 void HDW_PM_HW_CloseEGCOutValve(int channel);
 void HDW_PM_HW_CloseEGCVentValve(int channel);
+void HDW_PM_HW_OpenEGCInValve(int p_Channel);
+void HDW_PM_HW_OpenEGCOutValve(int p_Channel);
+void HDW_PM_HW_OpenEGCVentValve(int p_Channel);
+void HDW_PM_HW_ModulateEGCInValve(int p_Channel, int p_EGCDutyCycle);
+void HDW_PM_HW_ModulateEGCOutValve(int p_Channel, int p_EGCDutyCycle);
+// Set point in Pa and ramp code for a channel whose hardware regulates itself.
+void HDW_PM_HW_SetPressureSetpoint(int p_Channel, int p_Point, int p_Ramp);
+
+// Pressure channels on channel boards. Set points in Pa (the board keeps kPa), times in s, ramp
+// rates in Pa/min; reads answer from the method last sent (-1 or -1.0 when none was sent).
+void HDW_PROXY_PM_CreatePressureChannel(SYS_CHANNEL_PRESSURE_TYPE_t p_CCB_Type, int p_Channel,
+                                        SYS_PRESSURE_CONTROL_TYPE_t p_ControlType, SYS_PCTL_MODE_t p_Mode);
+bool HDW_PROXY_PM_ChangeControlMode(int p_Channel, SYS_PCTL_MODE_t p_Mode);
+bool HDW_PROXY_PM_ChangeControlType(int p_Channel, SYS_PRESSURE_CONTROL_TYPE_t p_Type);
+void HDW_PROXY_PM_WriteInitialSetpoint(int p_Channel, double p_InitialPressure);
+void HDW_PROXY_PM_WriteFinalSetpoint(int p_Channel, double p_FinalPressure);
+void HDW_PROXY_PM_WriteInitialTime(int p_Channel, int p_InitialTime);
+void HDW_PROXY_PM_WriteRampRate(int p_Channel, int p_RampRate);
+void HDW_PROXY_PM_WriteRunTime(int p_Channel, int p_RunTime);
+double HDW_PROXY_PM_ReadInitialSetpoint(int p_Channel);
+double HDW_PROXY_PM_ReadFinalSetpoint(int p_Channel);
+int HDW_PROXY_PM_ReadInitialTime(int p_Channel);
+int HDW_PROXY_PM_ReadRampRate(int p_Channel);
+double HDW_PROXY_PM_ReadCalculatedRiseTime(int p_Channel);
+double HDW_PROXY_PM_ReadCalculatedFinalTime(int p_Channel);
+double HDW_PROXY_PM_ReadActualPressure(int p_Channel);
+int HDW_PROXY_PM_ReadCurrentSetpoint(int p_Channel);
+// The board's cached settings divided by 1e6; writes send each value x 1e6 truncated.
+void HDW_PROXY_PM_ReadFeedForwardControlParams(int p_Channel, double* p_FFlimit, double* p_Ilimit, double* p_Kd_ff,
+                                               double* p_Ki, double* p_Kp, double* p_Kp_ff, double* p_Plimit);
+bool HDW_PROXY_PM_WriteFeedForwardControlParams(int p_Channel, double p_FFlimit, double p_Ilimit, double p_Kd_ff,
+                                                double p_Ki, double p_Kp, double p_Kp_ff, double p_Plimit);
+void HDW_PROXY_PM_ReadLinearizationCoefficientsFFC(int p_Channel, double* p_InCoeffA, double* p_InPref,
+                                                   double* p_InPsat, double* p_OutCoeffA, double* p_OutN,
+                                                   double* p_OutPref);
+bool HDW_PROXY_PM_WriteLinearizationCoefficientsFFC(int p_Channel, double p_InCoeffA, double p_InPref,
+                                                    double p_InPsat, double p_OutCoeffA, double p_OutN,
+                                                    double p_OutPref);
+int HDW_PROXY_PM_DebugReadLBState(int p_Channel);
+// Settings addressed to all channel boards.
+void HDW_PROXY_PM_WritePressureSmallLockband(int p_SmallLockbandPressure);
+void HDW_PROXY_PM_WritePressureLargeLockband(int p_LargeLockbandPressure);
+void HDW_PROXY_PM_WriteStabilizationTime(int p_StabTime);
+void HDW_PROXY_PM_WriteUseLargeLockband(bool p_Use);
+void HDW_PROXY_PM_WriteStartRunMode(SYS_START_RUN_MODE_t p_Mode);
 
 bool HDW_BRIDGE_ReadChannelDetect(int p_ChannelID);
 void HDW_BRIDGE_SelectStream(int p_StreamNr);

@@ -42,3 +42,13 @@ double GC_BRIDGE_ReadExternalAnalogInput(int p_ExternalAnalogInput);
 void GC_BRIDGE_ReadPersistentData();
 // Writes every domain's persistent items and commits the parameter database.
 void GC_BRIDGE_WritePersistentData();
+
+// Pressure ports of the instrument domain (the pressure domain's readings, ready states and errors).
+void GC_PM_PressureReading(int p_Channel, double p_Pressure);
+void GC_PM_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t p_Zone);
+void GC_PM_RUN_Error(int p_Channel, SYS_MSG_t p_MsgId, SYS_TZONE_t p_Zone);
+// Milliseconds since the start of the current run; 0 when none runs.
+int GC_PM_RUN_RunTimeMsecStatus();
+void GC_PM_RUN_ClearError(int p_Channel, SYS_TZONE_t p_Zone);
+void GC_PM_RUN_Message(int p_Channel, SYS_MSG_t p_MsgID, SYS_TZONE_t p_Zone);
+void GC_PM_RUN_HandleError(int p_Channel, SYS_MSG_t p_Msg);

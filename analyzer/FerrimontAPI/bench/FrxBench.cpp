@@ -1,0 +1,83 @@
+// Ring-file appends and reads as the archive does them (open and close per record), the last-record
+// search of a full analysis file, and a chromatogram copy.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+
+#include "FrxTestFiles.h"
+#include "TempRoot.h"
+
+namespace {
+
+struct Sandbox {
+  Sandbox() { root.prepare("/var/halvex/x"); }
+  testsupport::TempRoot root;
+};
+
+xBufferFile ringOf(std::uint32_t length, std::uint32_t n, std::uint32_t header) {
+  xBufferFile bf{};
+  frx::initDescriptor(bf, frx::dataPath("BENCH.DAT").c_str(), header, length, n);
+  return bf;
+}
+
+void BM_AppendRecord(benchmark::State& state) {
+  Sandbox box;
+  const auto length = static_cast<std::uint32_t>(state.range(0));
+  xBufferFile bf = ringOf(length, 1000, 0);
+  auto r = frxtest::record(length, frxtest::dateAt(0), 1);
+  for (auto _ : state) {
+    if (frx::appendRecord(bf, r.data()) != 0) state.SkipWithError("append failed");
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_AppendRecord)->Arg(26)->Arg(478)->Arg(917);
+
+void BM_ReadRecord(benchmark::State& state) {
+  Sandbox box;
+  const auto length = static_cast<std::uint32_t>(state.range(0));
+  xBufferFile bf = ringOf(length, 1000, 0);
+  auto r = frxtest::record(length, frxtest::dateAt(0), 1);
+  for (int i = 0; i < 1000; ++i) frx::appendRecord(bf, r.data());
+  std::vector<std::uint8_t> buf(length);
+  std::uint32_t slot = 0;
+  for (auto _ : state) {
+    slot = slot % 1000 + 1;
+    ApiOpenFile(&bf);
+    if (ApiReadFileRecord(&bf, slot, buf.data()) != 0) state.SkipWithError("read failed");
+    ApiCloseFile(&bf);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ReadRecord)->Arg(26)->Arg(478)->Arg(917);
+
+void BM_LastRecordSearchFullAnalysisFile(benchmark::State& state) {
+  Sandbox box;
+  xBufferFile bf = frxtest::descriptor("ANALYSIS");
+  std::vector<std::uint8_t> bytes = frxtest::header(4003, 478);
+  bytes.reserve(1024 + 478u * 16800u);
+  const std::uint32_t last = 9876;  // wrapped: slots after it are older
+  for (std::uint32_t slot = 1; slot <= 16800; ++slot) {
+    const std::uint32_t age = slot <= last ? 16800 + slot : slot;
+    auto r = frxtest::record(478, frxtest::dateAt(age * 60), 0);
+    bytes.insert(bytes.end(), r.begin(), r.end());
+  }
+  frxtest::writeBytes(bf.szFileName, bytes);
+  for (auto _ : state) {
+    ApiOpenFile(&bf);
+    if (ApiFileGetLastWrittenRec(&bf, 0) != 0 || bf.ulLastWrittenRec != last) state.SkipWithError("wrong slot");
+    ApiCloseFile(&bf);
+  }
+}
+BENCHMARK(BM_LastRecordSearchFullAnalysisFile)->Unit(benchmark::kMicrosecond);
+
+void BM_CopyCurrentChromatogram(benchmark::State& state) {
+  Sandbox box;
+  frxtest::writeBytes(frx::chromatogramPath(), frxtest::chromatogram({120000, 120000, 120000, 120000}, 5));
+  for (auto _ : state) {
+    if (CopyCurrentChromatogram(1, 1) != 0) state.SkipWithError("copy failed");
+  }
+  state.SetBytesProcessed(state.iterations() * (432 + 4 * 480000));
+}
+BENCHMARK(BM_CopyCurrentChromatogram)->Unit(benchmark::kMillisecond);
+
+}  // namespace

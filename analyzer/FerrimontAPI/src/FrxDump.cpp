@@ -1,0 +1,138 @@
+#include "FrxDump.h"
+
+#include <cstdio>
+#include <sstream>
+
+#include "FrxFile.h"
+#include "FrxFileTable.h"
+
+namespace frx {
+namespace {
+
+std::uint16_t u16(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint16_t>(b[at] | b[at + 1] << 8);
+}
+std::uint32_t u32(const std::vector<std::uint8_t>& b, std::size_t at) {
+  return static_cast<std::uint32_t>(b[at]) | static_cast<std::uint32_t>(b[at + 1]) << 8 |
+         static_cast<std::uint32_t>(b[at + 2]) << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
+}
+std::int32_t i32(const std::vector<std::uint8_t>& b, std::size_t at) { return static_cast<std::int32_t>(u32(b, at)); }
+
+std::string hex16(unsigned v) {
+  char s[8];
+  std::snprintf(s, sizeof s, "0x%04x", v & 0xFFFFu);
+  return s;
+}
+
+std::string dateText(const std::uint8_t* p) {
+  const xDateTime dt = decodeDateTime(p);
+  char s[48];
+  std::snprintf(s, sizeof s, "%04u-%02u-%02u %02u:%02u:%02u", dt._Date.usYear, dt._Date.ucMonth, dt._Date.ucDay,
+                dt._Time.ucHour, dt._Time.ucMinute, dt._Time.ucSecond);
+  return s;
+}
+
+bool fail(std::string& reason, const std::string& why) {
+  reason = why;
+  return false;
+}
+
+bool dumpChromatogram(const std::vector<std::uint8_t>& b, std::ostream& out, std::string& reason) {
+  if (b.size() < kChromHeaderLength)
+    return fail(reason, "shorter than a chromatogram header (" + std::to_string(b.size()) + " bytes)");
+  if (u32(b, 0) != kChromFileType) return fail(reason, "not a chromatogram file (type " + std::to_string(u32(b, 0)) + ")");
+  std::uint64_t samples = 0;
+  for (int c = 0; c < 4; ++c) {
+    const std::int32_t n = i32(b, 272 + 4 * c);
+    if (n < 0) return fail(reason, "negative sample count of channel " + std::to_string(c + 1));
+    samples += static_cast<std::uint64_t>(n);
+  }
+  const std::uint64_t expected = kChromHeaderLength + 4 * samples;
+  if (expected != b.size())
+    return fail(reason, "size " + std::to_string(b.size()) + " bytes, the header asks for " + std::to_string(expected));
+  out << "chrom.version " << i32(b, 4) << "\n";
+  std::string date;
+  for (std::size_t i = 8; i < 16 && b[i] != 0; ++i) date += (b[i] >= 0x20 && b[i] < 0x7F) ? static_cast<char>(b[i]) : '?';
+  out << "chrom.date " << date << "\n";
+  for (int c = 0; c < 4; ++c) out << "chrom.points" << c + 1 << " " << i32(b, 272 + 4 * c) << "\n";
+  for (int c = 0; c < 4; ++c) out << "chrom.rate" << c + 1 << " " << i32(b, 288 + 4 * c) << "\n";
+  const std::size_t r = 304;
+  out << "chrom.injection " << unsigned(b[r + 3]) << "." << unsigned(b[r + 4]) << "." << unsigned(b[r + 5]) << " "
+      << unsigned(b[r]) << ":" << unsigned(b[r + 1]) << ":" << unsigned(b[r + 2]) << "\n";
+  out << "chrom.run_type " << unsigned(b[r + 6]) << "\n";
+  out << "chrom.calib_level " << unsigned(b[r + 7]) << "\n";
+  out << "chrom.stream " << unsigned(b[r + 8]) << "\n";
+  out << "chrom.error " << i32(b, r + 9) << "\n";
+  out << "chrom.cabinet_temperature " << i32(b, r + 13) << "\n";
+  return true;
+}
+
+}  // namespace
+
+bool dumpFile(const std::string& bareName, const std::vector<std::uint8_t>& b, std::ostream& realOut,
+              std::string& reason) {
+  const FileKind* kind = findFileKind(bareName);
+  if (kind == nullptr) return fail(reason, "not an archive file name");
+  std::ostringstream out;
+  out << "file " << bareName << "\n";
+  out << "size " << b.size() << "\n";
+  if (kind->recordLength == 0) {
+    if (!dumpChromatogram(b, out, reason)) return false;
+    realOut << out.str();
+    return true;
+  }
+  std::size_t header = 0;
+  if (kind->header == HeaderKind::Checked) {
+    header = kFrxHeaderLength;
+    if (b.empty()) return fail(reason, "empty file, header missing");
+    if (b.size() < header) return fail(reason, "shorter than its header (" + std::to_string(b.size()) + " bytes)");
+    std::uint16_t sum = 0;
+    ChecksumCalc(b.data(), kFrxHeaderLength - 2, &sum);
+    const std::uint16_t stored = u16(b, kFrxHeaderLength - 2);
+    if (sum != stored) return fail(reason, "header checksum " + hex16(stored) + " does not match " + hex16(sum));
+    const std::uint16_t version = u16(b, 2), length = u16(b, 4);
+    if (length == 0) return fail(reason, "header names record length 0");
+    if (version != kFrxHeaderVersion)
+      return fail(reason, "header version " + std::to_string(version) + ", expected " + std::to_string(kFrxHeaderVersion));
+    if (length != kind->recordLength)
+      return fail(reason, "header record length " + std::to_string(length) + ", expected " +
+                              std::to_string(kind->recordLength));
+    out << "header.version " << version << "\n";
+    out << "header.record_length " << length << "\n";
+    out << "header.checksum " << hex16(stored) << "\n";
+  } else if (kind->header == HeaderKind::Blank) {
+    header = kFrxHeaderLength;
+    if (!b.empty() && b.size() < header)
+      return fail(reason, "shorter than its header (" + std::to_string(b.size()) + " bytes)");
+  }
+  const std::size_t len = kind->recordLength;
+  const std::size_t body = b.size() > header ? b.size() - header : 0;
+  const std::size_t whole = body / len;
+  if (whole > kind->nrOfRecords)
+    return fail(reason, std::to_string(whole) + " records, more than the ring's " + std::to_string(kind->nrOfRecords));
+  out << "records " << whole << "\n";
+  for (std::size_t n = 1; n <= whole; ++n) {
+    const std::uint8_t* rec = b.data() + header + (n - 1) * len;
+    const std::string name = "record." + std::to_string(n) + ".";
+    if (kind->dated) out << name << "date " << dateText(rec) << "\n";
+    if (kind->crc) {
+      const unsigned stored = rec[len - 2] | rec[len - 1] << 8;
+      out << name << "crc " << hex16(stored) << (recordCrcMatches(rec, static_cast<std::uint32_t>(len)) ? " ok" : " bad")
+          << "\n";
+    }
+    if (!kind->dated && !kind->crc) {
+      std::string hex;
+      char two[3];
+      for (std::size_t i = 0; i < len && i < 64; ++i) {
+        std::snprintf(two, sizeof two, "%02x", rec[i]);
+        hex += two;
+      }
+      out << name << "bytes " << hex << (len > 64 ? "..." : "") << "\n";
+    }
+  }
+  if (body % len != 0) out << "record." << whole + 1 << ".cut " << body % len << "\n";
+  realOut << out.str();
+  return true;
+}
+
+}  // namespace frx

@@ -1,0 +1,203 @@
+// frxdump and the independent Python reader decode the same files field for field, and refuse the
+// same bad files with one line each.
+#include <gtest/gtest.h>
+
+#include <random>
+#include <sstream>
+
+#include "ChildProcess.h"
+#include "FrxTestFiles.h"
+#include "TempRoot.h"
+
+using namespace frxtest;
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+
+namespace {
+
+struct ToolRun {
+  int status;
+  std::string out, err;
+};
+
+ToolRun runTool(std::vector<std::string> argv) {
+  ChildProcess p(std::move(argv));
+  EXPECT_TRUE(p.wait(20s));
+  return {p.exitCode(), p.out(), p.err()};
+}
+
+ToolRun frxdump(const std::vector<std::string>& files) {
+  std::vector<std::string> argv = {testsupport::builtProgram("frxdump")};
+  argv.insert(argv.end(), files.begin(), files.end());
+  return runTool(argv);
+}
+
+ToolRun pythonReader(const std::vector<std::string>& files) {
+  std::vector<std::string> argv = {FRX_PYTHON, testsupport::sourcePath("analyzer/FerrimontAPI/tests/frx_reader.py")};
+  argv.insert(argv.end(), files.begin(), files.end());
+  return runTool(argv);
+}
+
+std::size_t lineCount(const std::string& s) { return static_cast<std::size_t>(std::count(s.begin(), s.end(), '\n')); }
+
+class FrxDump : public ::testing::Test {
+ protected:
+  void SetUp() override { root.prepare("/var/halvex/x"); }
+
+  // One file of every kind, records of random content sealed by the ring layer's CRC.
+  std::vector<std::string> writeEveryKind(std::uint32_t seed, const std::string& sub = "") {
+    std::mt19937 rng(seed);
+    std::vector<std::string> paths;
+    for (const auto& kind : frx::archiveFiles()) {
+      const std::string name = std::string(kind.base) + (kind.firstNumber ? std::to_string(kind.lastNumber) : "") + ".DAT";
+      const std::string path = frx::dataPath((sub + name).c_str());
+      std::vector<std::uint8_t> bytes;
+      if (kind.recordLength == 0) {
+        bytes = chromatogram({static_cast<std::int32_t>(rng() % 50), 3, 0, static_cast<std::int32_t>(rng() % 9)}, rng());
+      } else {
+        if (kind.header == frx::HeaderKind::Checked) bytes = header(4003, static_cast<std::uint16_t>(kind.recordLength));
+        if (kind.header == frx::HeaderKind::Blank) bytes.assign(kFrxHeaderLength, 0);
+        const std::uint32_t n = std::min<std::uint32_t>(kind.nrOfRecords, 1 + rng() % 7);
+        for (std::uint32_t i = 0; i < n; ++i) {
+          std::vector<std::uint8_t> r(kind.recordLength);
+          for (auto& b : r) b = static_cast<std::uint8_t>(rng());
+          if (kind.dated) frx::encodeDateTime(dateAt(rng() % 100000000), r.data());
+          if (kind.crc) frx::sealRecord(r.data(), kind.recordLength);
+          bytes.insert(bytes.end(), r.begin(), r.end());
+        }
+      }
+      writeBytes(path, bytes);
+      paths.push_back(path);
+    }
+    return paths;
+  }
+
+  testsupport::TempRoot root;
+};
+
+TEST_F(FrxDump, BothReadersAgreeOnEveryKindOfFile) {
+  std::vector<std::string> files;
+  for (std::uint32_t seed : {1u, 2u, 3u}) {
+    const std::string sub = "seed" + std::to_string(seed) + "/";
+    testsupport::makeDirs(frx::dataPath(sub.c_str()));
+    const auto some = writeEveryKind(seed, sub);
+    files.insert(files.end(), some.begin(), some.end());
+  }
+  const ToolRun c = frxdump(files), py = pythonReader(files);
+  EXPECT_EQ(0, c.status) << c.err;
+  EXPECT_EQ(0, py.status) << py.err;
+  EXPECT_EQ(c.out, py.out);
+  EXPECT_EQ(std::string::npos, c.out.find(" bad\n"));
+  EXPECT_EQ(files.size(), [&] {
+    std::size_t n = 0;
+    for (std::size_t at = 0; (at = c.out.find("file ", at)) != std::string::npos; ++at) n += at == 0 || c.out[at - 1] == '\n';
+    return n;
+  }());
+  EXPECT_NE(std::string::npos, c.out.find("chrom.points2 3\n"));
+  EXPECT_NE(std::string::npos, c.out.find("file LASTHDM.DAT\n"));
+}
+
+TEST_F(FrxDump, RecordsWrittenByTheRingLayerDecode) {
+  xBufferFile bf = descriptor("DAYST", 3);
+  const auto h = header(4003, 917);
+  writeBytes(bf.szFileName, h);
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    auto r = record(917, dateAt(86400 * i + 3661), static_cast<std::uint8_t>(i));
+    ASSERT_EQ(0u, frx::appendRecord(bf, r.data()));
+  }
+  const ToolRun c = frxdump({bf.szFileName});
+  ASSERT_EQ(0, c.status) << c.err;
+  EXPECT_NE(std::string::npos, c.out.find("header.version 4003\nheader.record_length 917\n"));
+  EXPECT_NE(std::string::npos, c.out.find("records 3\n"));
+  EXPECT_NE(std::string::npos, c.out.find("record.3.date 2026-01-03 01:01:01\n"));
+  EXPECT_EQ(3, [&] {
+    int n = 0;
+    for (std::size_t at = 0; (at = c.out.find(" ok\n", at)) != std::string::npos; ++at) ++n;
+    return n;
+  }());
+  EXPECT_EQ(c.out, pythonReader({bf.szFileName}).out);
+}
+
+TEST_F(FrxDump, BadCrcAndCutLastRecordAreMarkedOnTheirOwnLines) {
+  const std::string path = frx::dataPath("POWERON.DAT");
+  std::vector<std::uint8_t> bytes;
+  for (std::uint32_t i = 0; i < 3; ++i) {
+    auto r = record(9, dateAt(i), 0);
+    bytes.insert(bytes.end(), r.begin(), r.end());
+  }
+  bytes[9 + 3] ^= 0x01;                 // record 2 damaged
+  bytes.insert(bytes.end(), {1, 2, 3});  // record 4 cut after 3 bytes
+  writeBytes(path, bytes);
+  for (const ToolRun& r : {frxdump({path}), pythonReader({path})}) {
+    EXPECT_EQ(0, r.status);
+    EXPECT_NE(std::string::npos, r.out.find("record.1.crc 0x")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find(" ok\nrecord.2.date")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find(" bad\nrecord.3.date")) << r.out;
+    EXPECT_NE(std::string::npos, r.out.find("\nrecord.4.cut 3\n")) << r.out;
+  }
+}
+
+TEST_F(FrxDump, BadFilesGetOneLineNamingFileAndReason) {
+  auto good = header(4003, 478);
+  auto badSum = good;
+  badSum[100] = 1;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* reason;
+  } cases[] = {
+      {"ANALYSIS.DAT", std::vector<std::uint8_t>(good.begin(), good.begin() + 1000), "shorter than its header (1000 bytes)"},
+      {"ANALYSIS.DAT", badSum, "header checksum 0x"},
+      {"ANALYSIS.DAT", header(9999, 478), "header version 9999, expected 4003"},
+      {"ANALYSIS.DAT", header(4003, 0), "header names record length 0"},
+      {"ANALYSIS.DAT", {}, "empty file, header missing"},
+      {"HOURST1.DAT", header(4003, 478), "header record length 478, expected 917"},
+      {"LASTHDM.DAT", std::vector<std::uint8_t>(10, 0), "shorter than its header (10 bytes)"},
+      {"CHROMST1.DAT", [] { auto b = chromatogram({4, 4, 4, 4}, 1); b.pop_back(); return b; }(),
+       "size 495 bytes, the header asks for 496"},
+      {"CHROMAL2.DAT", std::vector<std::uint8_t>(100, 0), "shorter than a chromatogram header"},
+      {"POWERON.DAT", std::vector<std::uint8_t>(9 * 11, 0), "11 records, more than the ring's 10"},
+      {"NOTOURS.DAT", {1}, "not an archive file name"},
+      {"CHROMST5.DAT", {1}, "not an archive file name"},
+  };
+  // One run of each reader over every case, each file in a folder of its own.
+  std::vector<std::string> paths;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const std::string dir = frx::dataPath(("case" + std::to_string(i)).c_str());
+    testsupport::makeDirs(dir);
+    paths.push_back(dir + "/" + cases[i].name);
+    writeBytes(paths.back(), cases[i].bytes);
+  }
+  const ToolRun cpp = frxdump(paths), py = pythonReader(paths);
+  EXPECT_EQ(1, cpp.status);
+  EXPECT_EQ(1, py.status);
+  EXPECT_EQ("", cpp.out);
+  EXPECT_EQ("", py.out);
+  std::istringstream cppLines(cpp.err), pyLines(py.err);
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    std::string cppLine, pyLine;
+    ASSERT_TRUE(std::getline(cppLines, cppLine)) << cases[i].name;
+    ASSERT_TRUE(std::getline(pyLines, pyLine)) << cases[i].name;
+    EXPECT_EQ(0u, cppLine.rfind("frxdump: " + paths[i] + ": " + cases[i].reason, 0)) << cppLine;
+    EXPECT_EQ(cppLine.substr(cppLine.find(": ")), pyLine.substr(pyLine.find(": "))) << cases[i].name;
+  }
+  EXPECT_EQ(std::size(cases), lineCount(cpp.err));
+  // A bad file among good ones: the others are still printed.
+  const auto files = writeEveryKind(9);
+  writeBytes(frx::dataPath("ANALYSIS.DAT"), {});
+  const ToolRun mixed = frxdump(files);
+  EXPECT_EQ(1, mixed.status);
+  EXPECT_EQ(1u, lineCount(mixed.err));
+  EXPECT_NE(std::string::npos, mixed.out.find("file POWERON.DAT"));
+  const ToolRun missing = frxdump({frx::dataPath("ALARMLST.DAT") + ".gone"});
+  EXPECT_EQ(1, missing.status);
+  EXPECT_NE(std::string::npos, missing.err.find("cannot be opened"));
+}
+
+TEST_F(FrxDump, UsageWithoutFiles) {
+  const ToolRun r = frxdump({});
+  EXPECT_EQ(2, r.status);
+  EXPECT_NE(std::string::npos, r.err.find("usage: frxdump FILE..."));
+}
+
+}  // namespace

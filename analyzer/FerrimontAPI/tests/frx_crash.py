@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""Crash harness of the archive's ring files and chromatogram copies.
+
+Runs frx_crash_child again and again on one folder, kills it with SIGKILL at a random moment and
+checks every file with the independent reader after each kill:
+- every file decodes (headers valid);
+- only the slot being written may be torn or short;
+- every acknowledged record is present unless a later write took its slot;
+- every chromatogram copy is one complete chromatogram file;
+- the next start continues after the last record.
+
+Usage: frx_crash.py --child PATH [--trials 100] [--seed N] [--folder DIR]
+"""
+import argparse
+import os
+import random
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import frx_reader  # noqa: E402
+
+COPIES = ["CHROMST%d.DAT" % s for s in range(1, 5)] + ["CHROMCL%d.DAT" % c for c in range(1, 3)]
+
+
+class Failure(Exception):
+    pass
+
+
+class RingModel:
+    """What the parent knows of one ring file from the child's acknowledgements."""
+
+    def __init__(self):
+        self.acked = {}        # slot -> CRC of the acknowledged record there
+        self.last = 0          # slot of the last acknowledged write
+        self.torn = set()      # slots left torn by an earlier kill
+        self.pending = None    # (slot, crc) announced and not acknowledged
+        self.may_be_last = set()  # slots the next start may find as last
+
+
+def record_crc(kind, rec):
+    return rec.stored_crc if kind.crc else frx_reader.crc16(bytes(rec.raw))
+
+
+def check_ring(path, model):
+    kind = frx_reader.kind_of(os.path.basename(path))
+    if not os.path.exists(path):
+        if model.acked:
+            raise Failure("%s is gone" % path)
+        return
+    try:
+        dump = frx_reader.read_file(path)
+    except frx_reader.BadFile as e:
+        raise Failure("%s: %s" % (os.path.basename(path), e))
+    in_progress = model.pending[0] if model.pending else None
+    present = {rec.slot: rec for rec in dump.records}
+    for slot, crc in model.acked.items():
+        if slot == in_progress or slot in model.torn:
+            continue
+        rec = present.get(slot)
+        if rec is None:
+            raise Failure("%s: acknowledged slot %d is missing" % (dump.name, slot))
+        if record_crc(kind, rec) != crc or (kind.crc and not rec.crc_ok):
+            raise Failure("%s: slot %d does not hold its acknowledged record" % (dump.name, slot))
+    for slot, rec in present.items():
+        if slot in model.acked or slot == in_progress or slot in model.torn:
+            continue
+        raise Failure("%s: slot %d holds a record nobody wrote" % (dump.name, slot))
+    if dump.cut and len(dump.records) + 1 != in_progress:
+        raise Failure("%s: %d bytes of slot %d, which was not being written" % (dump.name, dump.cut, len(dump.records) + 1))
+    # The slot being written holds the old record, the new one, or a torn one. A complete new
+    # record is the newest; a torn one may or may not count as present at the next start.
+    if model.pending:
+        slot, crc = model.pending
+        rec = present.get(slot)
+        if rec is not None and record_crc(kind, rec) == crc and (not kind.crc or rec.crc_ok):
+            model.acked[slot] = crc
+            model.torn.discard(slot)
+            model.last = slot
+            model.may_be_last = {slot}
+        elif rec is not None and slot in model.acked and record_crc(kind, rec) == model.acked[slot]:
+            pass
+        else:
+            model.torn.add(slot)
+            model.acked.pop(slot, None)
+            model.may_be_last = {model.last, slot}
+        model.pending = None
+
+
+def check_copies(folder, acknowledged):
+    if not os.path.isdir(folder):
+        return
+    # A start removes what interrupted copies left; only the copy being made can leave one more.
+    unfinished = [n for n in os.listdir(folder) if any(n.startswith(c + ".") for c in COPIES)]
+    if len(unfinished) > 1:
+        raise Failure("unfinished copies pile up: %s" % sorted(unfinished))
+    for name in COPIES:
+        path = os.path.join(folder, name)
+        if not os.path.exists(path):
+            if name in acknowledged:
+                raise Failure("%s was acknowledged and is gone" % name)
+            continue
+        with open(path, "rb") as f:
+            if not frx_reader.chromatogram_complete(f.read()):
+                raise Failure("%s is not one complete chromatogram" % name)
+
+
+def run_trial(child, root, folder, seed, delay, models, copies):
+    env = dict(os.environ, ANALYZER_ROOT=root)
+    proc = subprocess.Popen([child, str(seed)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
+    # The pipe is drained all the time, so the child is killed while it writes files, not while it
+    # waits for a full pipe.
+    chunks = []
+    reader = threading.Thread(target=lambda: chunks.extend(iter(lambda: proc.stdout.read(65536), b"")))
+    reader.start()
+    time.sleep(delay)
+    proc.send_signal(signal.SIGKILL)
+    reader.join()
+    err = proc.stderr.read()
+    proc.wait()
+    out = b"".join(chunks)
+    if proc.returncode not in (-signal.SIGKILL, 0):
+        raise Failure("child ended with %d: %s" % (proc.returncode, err.decode(errors="replace").strip()))
+    writes = 0
+    for line in out.decode().splitlines():
+        parts = line.split()
+        if len(parts) < 2:
+            continue
+        tag, name = parts[0], parts[1]
+        if tag == "C":
+            copies.add(name)
+            continue
+        model = models.setdefault(name, RingModel())
+        if tag == "S":
+            last = int(parts[2])
+            allowed = model.may_be_last or {model.last}
+            if last not in allowed:
+                raise Failure("%s: start found slot %d as last, expected one of %s" % (name, last, sorted(allowed)))
+            model.last = last
+            model.may_be_last = {last}
+        elif tag == "B" and len(parts) == 4:
+            model.pending = (int(parts[2]), int(parts[3]))
+        elif tag == "W" and len(parts) == 4:
+            slot, crc = int(parts[2]), int(parts[3])
+            if model.pending != (slot, crc):
+                raise Failure("%s: acknowledged slot %d was not the one announced (%s)" % (name, slot, model.pending))
+            model.acked[slot] = crc
+            model.torn.discard(slot)
+            model.last = slot
+            model.may_be_last = {slot}
+            model.pending = None
+            writes += 1
+    for name, model in models.items():
+        check_ring(os.path.join(folder, name), model)
+    check_copies(folder, copies)
+    return writes
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--child", required=True)
+    parser.add_argument("--trials", type=int, default=100)
+    parser.add_argument("--seed", type=int, default=None)
+    parser.add_argument("--folder", default=None)
+    args = parser.parse_args()
+    seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1, 2**31)
+    rng = random.Random(seed)
+    root = args.folder or tempfile.mkdtemp(prefix="frx_crash_")
+    folder = os.path.join(root, "var", "halvex")
+    models, copies = {}, set()
+    total = 0
+    for trial in range(args.trials):
+        trial_seed = rng.randrange(1, 2**31)
+        delay = rng.uniform(0.010, 0.100)
+        try:
+            total += run_trial(args.child, root, folder, trial_seed, delay, models, copies)
+        except Failure as e:
+            print("FAIL trial %d (harness seed %d, child seed %d, kill after %.1f ms, folder %s): %s"
+                  % (trial, seed, trial_seed, delay * 1000, root, e))
+            return 1
+    torn = sum(len(m.torn) for m in models.values())
+    temporaries = [] if not os.path.isdir(folder) else [n for n in os.listdir(folder) if any(n.startswith(c + ".") for c in COPIES)]
+    print("ok: %d trials, seed %d, %d acknowledged writes, %d torn slots left, %d copies made, "
+          "%d unfinished copy left by the last kill" % (args.trials, seed, total, torn, len(copies), len(temporaries)))
+    if args.folder is None:
+        shutil.rmtree(root, ignore_errors=True)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,114 @@
+// Writer side of the crash harness (frx_crash.py): appends records to rings of every size of the
+// archive file table and makes chromatogram copies until it is killed. On standard output, unbuffered:
+//   S <file> <last>              at start, the slot the last-record search found
+//   B <file> <slot> <crc>        before a write (crc: the record's CRC field, or of all its bytes)
+//   W <file> <slot> <crc>        after the write returned 0
+//   C <copy>                     after a chromatogram copy returned 0
+// Usage: frx_crash_child SEED (the archive lives under ANALYZER_ROOT).
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "FerrimontAPI.h"
+#include "FrxTestFiles.h"
+#include "ReplaceFile.h"
+#include "TempRoot.h"
+
+namespace {
+
+void say(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void say(const char* format, ...) {
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  const int n = std::vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  if (n > 0) osxfile::writeAll(1, line, static_cast<std::size_t>(n));
+}
+
+std::uint32_t seconds(const xDateTime& dt) {
+  return create_date(dt._Time.ucSecond, dt._Time.ucMinute, dt._Time.ucHour, dt._Date.ucDay, dt._Date.ucMonth,
+                     dt._Date.usYear);
+}
+
+bool replaceWith(const std::string& path, const std::vector<std::uint8_t>& bytes) {
+  return osxfile::replaceFile(path.c_str(), 0644, [&](int fd) { return osxfile::writeAll(fd, bytes.data(), bytes.size()); }) ==
+         osxfile::ReplaceResult::Ok;
+}
+
+struct Ring {
+  std::string name;
+  xBufferFile bf;
+  bool dated;
+  bool crc;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: frx_crash_child SEED\n");
+    return 2;
+  }
+  std::mt19937 rng(static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)));
+  testsupport::makeDirs(frx::dataFolder());
+  frx::removeUnfinishedCopies();  // as the archive's start does
+
+  // One file of every ring kind; checked headers are written whole, as a conversion does.
+  std::vector<Ring> rings;
+  std::uint32_t next = create_date(0, 0, 0, 1, 1, 2026);
+  for (const auto& kind : frx::archiveFiles()) {
+    if (kind.recordLength == 0) continue;
+    Ring r{std::string(kind.base) + (kind.firstNumber ? "1" : "") + ".DAT", {}, kind.dated, kind.crc};
+    r.bf = frxtest::descriptor(kind.base, kind.firstNumber ? 1 : 0);
+    if (kind.header == frx::HeaderKind::Checked) {
+      ApiOpenFile(&r.bf);
+      const std::uint32_t check = ApiCheckFileHeader(&r.bf);
+      ApiCloseFile(&r.bf);
+      if (check != 0 && !replaceWith(r.bf.szFileName, frxtest::header(4003, static_cast<std::uint16_t>(kind.recordLength))))
+        return 3;
+    }
+    if (ApiOpenFile(&r.bf) != 0 || ApiFileGetLastWrittenRec(&r.bf, 0) != 0) return 4;
+    if (r.dated && r.bf.ulLastWrittenRec != 0) {
+      std::vector<std::uint8_t> last(kind.recordLength);
+      if (ApiReadFileRecord(&r.bf, r.bf.ulLastWrittenRec, last.data()) == 0) {
+        const xDateTime dt = frx::decodeDateTime(last.data());
+        next = std::max(next, seconds(dt) + 1);
+      }
+    }
+    ApiCloseFile(&r.bf);
+    say("S %s %u\n", r.name.c_str(), r.bf.ulLastWrittenRec);
+    rings.push_back(r);
+  }
+  // A fresh chromatogram for this run, replaced whole as the integrator's writer does.
+  if (!replaceWith(frx::chromatogramPath(), frxtest::chromatogram({static_cast<std::int32_t>(rng() % 3000), 1000,
+                                                                   static_cast<std::int32_t>(rng() % 500), 0},
+                                                                  rng())))
+    return 5;
+
+  for (std::uint32_t step = 0;; ++step) {
+    if (step % 40 == 39) {
+      const int kind = 1 + static_cast<int>(rng() % 2);
+      const int number = 1 + static_cast<int>(rng() % (kind == 1 ? 4 : 2));
+      if (CopyCurrentChromatogram(kind, number) == 0) say("C %s%d.DAT\n", kind == 1 ? "CHROMST" : "CHROMCL", number);
+      continue;
+    }
+    Ring& r = rings[rng() % rings.size()];
+    const std::uint32_t length = r.bf.ulRecordLength;
+    auto rec = frxtest::record(length, frxtest::dateAt(next - create_date(0, 0, 0, 1, 1, 2026)),
+                               static_cast<std::uint8_t>(rng()), r.dated, r.crc);
+    ++next;
+    // Records without a CRC field are identified by the CRC of all their bytes.
+    const unsigned crc = r.crc ? static_cast<unsigned>(rec[length - 2] | rec[length - 1] << 8)
+                               : static_cast<unsigned>(CalculateCRC(rec.data(), length, nullptr));
+    say("B %s %u %u\n", r.name.c_str(), ApiGetNextRecNr(&r.bf, r.bf.ulLastWrittenRec), crc);
+    std::uint32_t slot = 0;
+    if (frx::appendRecord(r.bf, rec.data(), &slot) == 0) say("W %s %u %u\n", r.name.c_str(), slot, crc);
+  }
+}

@@ -1,0 +1,251 @@
+#!/usr/bin/env python3
+"""Independent reader of the results archive's files, written from the file formats alone.
+
+Usage: frx_reader.py FILE...    prints each file as frxdump does ("name value" lines, each
+record's CRC verdict); a file it cannot decode gives one line on stderr and status 1.
+The module is also used by the crash harness (read_file, crc16, chromatogram_complete).
+"""
+import functools
+import os
+import struct
+import sys
+
+HEADER_LENGTH = 1024
+HEADER_VERSION = 4003
+CHROM_HEADER = 432
+CHROM_TYPE = 0x7FFF0008
+
+# name base, numbers, header ('none', 'checked', 'blank'), record length (0: chromatogram),
+# ring size, dated, CRC at the end
+FILES = [
+    ("ANALYSIS", None, "checked", 478, 16800, True, True),
+    ("ALARMLST", None, "none", 26, 1000, True, True),
+    ("ALARMCHR", None, "none", 21, 5, True, True),
+    ("HOURST", (1, 4), "checked", 917, 840, True, True),
+    ("DAYST", (1, 4), "checked", 917, 35, True, True),
+    ("MONTHST", (1, 4), "checked", 917, 12, True, True),
+    ("LASTHDM", None, "blank", 2759, 4, True, False),
+    ("CALIBR", (1, 2), "none", 550, 105, True, True),
+    ("PARAMCHN", None, "none", 78, 400, True, True),
+    ("POWERON", None, "none", 9, 10, True, True),
+    ("CONFDATA", None, "none", 3760, 1, False, False),
+    ("DISTASKS", None, "none", 2, 1, False, False),
+    ("CHROM", None, "none", 0, 1, False, False),
+    ("CHROMST", (1, 4), "none", 0, 1, False, False),
+    ("CHROMCL", (1, 2), "none", 0, 1, False, False),
+    ("CHROMAL", (1, 5), "none", 0, 1, False, False),
+]
+
+
+class Kind:
+    def __init__(self, row):
+        (self.base, self.numbers, self.header, self.length, self.slots, self.dated, self.crc) = row
+
+    @property
+    def header_length(self):
+        return 0 if self.header == "none" else HEADER_LENGTH
+
+
+class BadFile(Exception):
+    pass
+
+
+def kind_of(name):
+    if not name.endswith(".DAT"):
+        return None
+    stem = name[:-4]
+    for row in FILES:
+        base, numbers = row[0], row[1]
+        if not stem.startswith(base):
+            continue
+        rest = stem[len(base):]
+        if numbers is None:
+            if rest == "":
+                return Kind(row)
+        elif len(rest) == 1 and rest.isdigit() and numbers[0] <= int(rest) <= numbers[1]:
+            return Kind(row)
+    return None
+
+
+def _crc_table():
+    table = []
+    for byte in range(256):
+        crc = byte
+        for _ in range(8):
+            crc = (crc >> 1) ^ 0xA001 if crc & 1 else crc >> 1
+        table.append(crc)
+    return table
+
+
+_TABLE = _crc_table()
+
+
+@functools.lru_cache(maxsize=None)
+def crc16(data):
+    """CRC-16/MODBUS: reflected 0xA001, start 0xFFFF, no final XOR. data: bytes."""
+    crc = 0xFFFF
+    for byte in data:
+        crc = (crc >> 8) ^ _TABLE[(crc ^ byte) & 0xFF]
+    return crc
+
+
+def date_text(raw):
+    year, month, day, hour, minute, second = struct.unpack("<HBBBBB", raw[:7])
+    return "%04d-%02d-%02d %02d:%02d:%02d" % (year, month, day, hour, minute, second)
+
+
+class Record:
+    def __init__(self, slot, raw, kind):
+        self.slot = slot
+        self.raw = raw
+        self.date = date_text(raw) if kind.dated else None
+        if kind.crc:
+            self.stored_crc = struct.unpack("<H", raw[-2:])[0]
+            self.crc_ok = crc16(bytes(raw[:-2])) == self.stored_crc
+        else:
+            self.stored_crc = None
+            self.crc_ok = None
+
+
+class FileDump:
+    """One decoded file: lines (name, value) in frxdump's order, plus records for checks."""
+
+    def __init__(self, name):
+        self.name = name
+        self.lines = []
+        self.records = []
+        self.cut = 0
+        self.header = None
+
+    def add(self, name, value):
+        self.lines.append((name, str(value)))
+
+
+def chromatogram_complete(data):
+    """True when data is one whole chromatogram file (type and size as its header says)."""
+    if len(data) < CHROM_HEADER or struct.unpack_from("<I", data, 0)[0] != CHROM_TYPE:
+        return False
+    points = struct.unpack_from("<4i", data, 272)
+    return min(points) >= 0 and len(data) == CHROM_HEADER + 4 * sum(points)
+
+
+def _chromatogram(dump, data):
+    if len(data) < CHROM_HEADER:
+        raise BadFile("shorter than a chromatogram header (%d bytes)" % len(data))
+    file_type, version = struct.unpack_from("<Ii", data, 0)
+    if file_type != CHROM_TYPE:
+        raise BadFile("not a chromatogram file (type %d)" % file_type)
+    points = struct.unpack_from("<4i", data, 272)
+    rates = struct.unpack_from("<4i", data, 288)
+    for channel, n in enumerate(points):
+        if n < 0:
+            raise BadFile("negative sample count of channel %d" % (channel + 1))
+    expected = CHROM_HEADER + 4 * sum(points)
+    if expected != len(data):
+        raise BadFile("size %d bytes, the header asks for %d" % (len(data), expected))
+    dump.add("chrom.version", version)
+    text = ""
+    for b in data[8:16]:
+        if b == 0:
+            break
+        text += chr(b) if 0x20 <= b < 0x7F else "?"
+    dump.add("chrom.date", text)
+    for channel, n in enumerate(points):
+        dump.add("chrom.points%d" % (channel + 1), n)
+    for channel, n in enumerate(rates):
+        dump.add("chrom.rate%d" % (channel + 1), n)
+    run = data[304:304 + 21]
+    dump.add("chrom.injection", "%d.%d.%d %d:%d:%d" % (run[3], run[4], run[5], run[0], run[1], run[2]))
+    dump.add("chrom.run_type", run[6])
+    dump.add("chrom.calib_level", run[7])
+    dump.add("chrom.stream", run[8])
+    error, temperature = struct.unpack_from("<ii", run, 9)
+    dump.add("chrom.error", error)
+    dump.add("chrom.cabinet_temperature", temperature)
+
+
+def decode(name, data):
+    """Decodes a file's bytes; raises BadFile with the reason."""
+    kind = kind_of(name)
+    if kind is None:
+        raise BadFile("not an archive file name")
+    dump = FileDump(name)
+    dump.add("file", name)
+    dump.add("size", len(data))
+    if kind.length == 0:
+        _chromatogram(dump, data)
+        return dump
+    header = kind.header_length
+    if kind.header == "checked":
+        if not data:
+            raise BadFile("empty file, header missing")
+        if len(data) < HEADER_LENGTH:
+            raise BadFile("shorter than its header (%d bytes)" % len(data))
+        stored = struct.unpack_from("<H", data, 1022)[0]
+        total = sum(data[:1022]) & 0xFFFF
+        if total != stored:
+            raise BadFile("header checksum 0x%04x does not match 0x%04x" % (stored, total))
+        version, length = struct.unpack_from("<HH", data, 2)
+        if length == 0:
+            raise BadFile("header names record length 0")
+        if version != HEADER_VERSION:
+            raise BadFile("header version %d, expected %d" % (version, HEADER_VERSION))
+        if length != kind.length:
+            raise BadFile("header record length %d, expected %d" % (length, kind.length))
+        dump.header = (version, length, stored)
+        dump.add("header.version", version)
+        dump.add("header.record_length", length)
+        dump.add("header.checksum", "0x%04x" % stored)
+    elif kind.header == "blank" and 0 < len(data) < HEADER_LENGTH:
+        raise BadFile("shorter than its header (%d bytes)" % len(data))
+    body = max(0, len(data) - header)
+    whole = body // kind.length
+    if whole > kind.slots:
+        raise BadFile("%d records, more than the ring's %d" % (whole, kind.slots))
+    dump.add("records", whole)
+    for slot in range(1, whole + 1):
+        start = header + (slot - 1) * kind.length
+        rec = Record(slot, data[start:start + kind.length], kind)
+        dump.records.append(rec)
+        if rec.date is not None:
+            dump.add("record.%d.date" % slot, rec.date)
+        if rec.crc_ok is not None:
+            dump.add("record.%d.crc" % slot, "0x%04x %s" % (rec.stored_crc, "ok" if rec.crc_ok else "bad"))
+        if rec.date is None and rec.crc_ok is None:
+            shown = rec.raw[:64].hex() + ("..." if kind.length > 64 else "")
+            dump.add("record.%d.bytes" % slot, shown)
+    dump.cut = body % kind.length
+    if dump.cut:
+        dump.add("record.%d.cut" % (whole + 1), dump.cut)
+    return dump
+
+
+def read_file(path):
+    with open(path, "rb") as f:
+        data = f.read()
+    return decode(os.path.basename(path), data)
+
+
+def main(argv):
+    if len(argv) < 2:
+        sys.stderr.write("usage: frx_reader.py FILE...\n")
+        return 2
+    status = 0
+    for path in argv[1:]:
+        try:
+            dump = read_file(path)
+        except OSError:
+            sys.stderr.write("frx_reader: %s: cannot be opened\n" % path)
+            status = 1
+            continue
+        except BadFile as e:
+            sys.stderr.write("frx_reader: %s: %s\n" % (path, e))
+            status = 1
+            continue
+        for name, value in dump.lines:
+            sys.stdout.write("%s %s\n" % (name, value))
+    return status
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
