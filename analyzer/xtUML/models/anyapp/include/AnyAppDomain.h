@@ -329,6 +329,12 @@ void ANYAPP_ForEachInOrderAdded(const Escher_ObjectSet_s& set, F&& f) {
   for (auto m = members.rbegin(); m != members.rend(); ++m) f(*m);
 }
 
+// The peak results of the current cycle in the order they were added.
+template <typename F>
+void ANYAPP_ForEachPeakResult(ANYAPP_NORMRSLT* rslt, F&& f) {
+  ANYAPP_ForEachInOrderAdded<ANYAPP_UNNORMPKRSLT>(rslt->UNNORMPKRSLT_R29_Uses, f);
+}
+
 // The normalisation cycle's steps that have their own file.
 void ANYAPP_NORMRSLT_SumUnidentified(ANYAPP_NORMRSLT* self);
 void ANYAPP_NORMRSLT_Dispatch(Escher_xtUMLEvent_t* event);

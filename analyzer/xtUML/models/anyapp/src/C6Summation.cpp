@@ -9,10 +9,6 @@ namespace {
 using Peak = ANYAPP_UNNORMPKRSLT;
 constexpr int kSummationPeaks = 14;  // C7 to C20
 
-template <typename F>
-void forEachPeak(ANYAPP_NORMRSLT* s, F&& f) {
-  ANYAPP_ForEachInOrderAdded<Peak>(s->UNNORMPKRSLT_R29_Uses, f);
-}
 
 r_t retentionOf(const Peak* p) { return p == nullptr ? 0.0 : p->Retention; }
 
@@ -28,7 +24,7 @@ void ANYAPP_NORMRSLT_SumUnidentified(ANYAPP_NORMRSLT* s) {
   if (met->PeakNrC6 < 1 || met->PeakNrC6 > met->TotalComponents) return;
 
   Peak* c6 = nullptr;
-  forEachPeak(s, [&](Peak* p) {
+  ANYAPP_ForEachPeakResult(s, [&](Peak* p) {
     if (p->PeakIndexInNormMet == met->PeakNrC6 && p->ChannelID == channel) c6 = p;
   });
 
@@ -39,7 +35,7 @@ void ANYAPP_NORMRSLT_SumUnidentified(ANYAPP_NORMRSLT* s) {
     c6Retention = c6->Retention;
     candidate = c6->PeakNumber;
     const Peak* c5 = nullptr;
-    forEachPeak(s, [&](const Peak* p) {
+    ANYAPP_ForEachPeakResult(s, [&](const Peak* p) {
       if (p->ChannelID == channel && p->PeakIndexInNormMet > 0 && p->Retention < c6Retention && p->Retention > 0.0 &&
           (c5 == nullptr || p->Retention > c5->Retention)) {
         c5 = p;
@@ -47,13 +43,13 @@ void ANYAPP_NORMRSLT_SumUnidentified(ANYAPP_NORMRSLT* s) {
     });
     c5Retention = c6Retention;
     if (c5 != nullptr) {
-      forEachPeak(s, [&](const Peak* p) {
+      ANYAPP_ForEachPeakResult(s, [&](const Peak* p) {
         if (p->PeakIndexInNormMet == c5->PeakIndexInNormMet) c5Retention = p->Retention;
       });
     }
   } else {
     const Peak* last = nullptr;
-    forEachPeak(s, [&](const Peak* p) {
+    ANYAPP_ForEachPeakResult(s, [&](const Peak* p) {
       if (p->ChannelID == channel && p->PeakIndexInNormMet > 0 &&
           (last == nullptr || p->PeakIndexInNormMet > last->PeakIndexInNormMet)) {
         last = p;
@@ -72,7 +68,7 @@ void ANYAPP_NORMRSLT_SumUnidentified(ANYAPP_NORMRSLT* s) {
   for (int k = 0; k < kSummationPeaks; ++k) {
     for (;;) {
       ++candidate;
-      forEachPeak(s, [&](Peak* p) {
+      ANYAPP_ForEachPeakResult(s, [&](Peak* p) {
         if (summation[k] == nullptr && p->ChannelID == channel && p->Retention > c6Retention &&
             p->PeakNumber == candidate && !p->ExcludeFromC6Summation) {
           summation[k] = p;

@@ -53,16 +53,12 @@ void progress(Escher_StateNumber_t state) { ANYAPP_INTBRG_op_DebugStoreAnyAppSta
 
 bool isMeasuredRun(SYS_RUN_TYPE_t t) { return t == SYS_RUN_TYPE_ANALYSIS_e || t == SYS_RUN_TYPE_VERIFICATION_e; }
 
-template <typename F>
-void forEachPeak(Self* s, F&& f) {
-  ANYAPP_ForEachInOrderAdded<Peak>(s->UNNORMPKRSLT_R29_Uses, f);
-}
 
 // The most recently added peak result for which pred holds.
 template <typename P>
 Peak* findPeak(Self* s, P&& pred) {
   Peak* found = nullptr;
-  forEachPeak(s, [&](Peak* p) {
+  ANYAPP_ForEachPeakResult(s, [&](Peak* p) {
     if (pred(p)) found = p;
   });
   return found;
@@ -128,7 +124,7 @@ void setup(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
     send(window, ANYAPP_SYNCDCSevent2c);
     window->DataAvailable = false;
   }
-  forEachPeak(s, [&](Peak* p) {
+  ANYAPP_ForEachPeakResult(s, [&](Peak* p) {
     ANYAPP_UNNORMPKRSLT_R29_Unlink_Uses(s, p);
     ANYAPP_Delete(p, ANYAPP_UNNORMPKRSLT_CLASS);
   });
@@ -317,7 +313,7 @@ void bridgeCorrection(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
     r_t conc1 = 0.0;
     r_t conc2 = 0.0;
     i_t correctionChannel = 0;
-    forEachPeak(s, [&](const Peak* p) {
+    ANYAPP_ForEachPeakResult(s, [&](const Peak* p) {
       if (p->BridgeCompNo != b) return;
       if (conc1 == 0.0) {
         conc1 = p->RawConc;
@@ -329,7 +325,7 @@ void bridgeCorrection(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
     const r_t factor = (correctionChannel > 0 && conc1 > 0.0 && conc2 > 0.0) ? conc1 / conc2 : 0.0;
     (b == 1 ? s->CalcBridgeFactor1 : s->CalcBridgeFactor2) = factor;
     if (factor > 0.0) {
-      forEachPeak(s, [&](Peak* p) {
+      ANYAPP_ForEachPeakResult(s, [&](Peak* p) {
         if (p->ChannelID == correctionChannel && p->RawConc > 0.0) p->RawConc *= factor;
       });
     }
@@ -346,7 +342,7 @@ void summingUnknowns(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
 void summingEstds(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
   progress(NORMRSLT_SUMMING_ESTDS);
   Self* s = self(h);
-  forEachPeak(s, [&](const Peak* p) {
+  ANYAPP_ForEachPeakResult(s, [&](const Peak* p) {
     if (p->PeakIndexInNormMet > 0 && !p->IgnoreComp) s->SumUnnormConcs += p->RawConc;
   });
   const ANYAPP_NORMMET* met = s->NORMMET_R12_Uses;
@@ -362,7 +358,7 @@ void normalising(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
   Self* s = self(h);
   if (s->SumUnnormConcs > 0.0 && s->SumEstimatedConcs <= 100.0) {
     const r_t scale = (100.0 - s->SumEstimatedConcs) / s->SumUnnormConcs;
-    forEachPeak(s, [&](Peak* p) {
+    ANYAPP_ForEachPeakResult(s, [&](Peak* p) {
       if (p->IgnoreComp || p->PeakIndexInNormMet <= 0) {
         p->NormConc = 0.0;
       } else if (!p->IsEstimatedConc || (p->RawConc > 0.0 && p->NormConc == 0.0)) {
@@ -386,7 +382,7 @@ void byDifference(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
     });
   }
   if (d != nullptr) {
-    forEachPeak(s, [](Peak* p) {
+    ANYAPP_ForEachPeakResult(s, [](Peak* p) {
       if (!p->IsEstimatedConc) p->NormConc = p->RawConc;
     });
     const r_t others = s->SumUnnormConcs - d->RawConc;
@@ -398,7 +394,7 @@ void byDifference(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
 
 void summingGroups(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
   Self* s = self(h);
-  forEachPeak(s, [&](const Peak* p) {
+  ANYAPP_ForEachPeakResult(s, [&](const Peak* p) {
     if (p->GroupNr <= 0) return;
     ANYAPP_GROUP* group = nullptr;
     ANYAPP_ForEachInOrderAdded<ANYAPP_GROUP>(s->GROUP_R39, [&](ANYAPP_GROUP* g) {
