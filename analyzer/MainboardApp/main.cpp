@@ -1,4 +1,5 @@
 #include "AnalyzerCore.h"
+#include "AnyAppDomain.h"
 #include "InstrumentStandIn.h"
 #include "PM_Classes.h"
 #include "RunModeBridge.h"
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
   RUNMODE_BRIDGE_RegisterDomain();
   InstrumentStandIn_RegisterDomain();
   PM_RegisterDomain();
+  ANYAPP_RegisterDomain();
   analyzercore(argc, argv);
 }
