@@ -69,15 +69,28 @@ class PressureLoopTest : public PressureDomainTest {
 
   // One reading period: the clock moves, the plant follows, its reading goes in.
   void tick() {
+    moveClock();
+    plant.step(kReadingMs / 1000.0);
+    read(plant.pressurePa());
+  }
+  // One reading period with a given reading instead of the plant's.
+  void feed(double pa, int periods = 1) {
+    for (; periods > 0; --periods) {
+      moveClock();
+      read(pa);
+    }
+  }
+  void moveClock() {
     nowMs_ += kReadingMs;
     pmFakeClockMs() += kReadingMs;
     if (runStarted_) runTimeMs_ += kReadingMs;
     doubles::setResult("GC_PM_RUN_RunTimeMsecStatus", static_cast<double>(runTimeMs_));
     drain();
     collect();
-    plant.step(kReadingMs / 1000.0);
-    readings.push_back(plant.pressurePa());
-    PM_PRESSURE_HW_PressureReading(kChannel, plant.pressurePa());
+  }
+  void read(double pa) {
+    readings.push_back(pa);
+    PM_PRESSURE_HW_PressureReading(kChannel, pa);
     drain();
     collect();
   }
