@@ -37,6 +37,12 @@ class PressureLoopTest : public PressureDomainTest {
     TIM_SetMonotonicClock(pmFakeClock);
     PressureDomainTest::SetUp();
     doubles::reset();
+    plant = PneumaticPlant{};
+    reports.clear();
+    valveCalls.clear();
+    readings.clear();
+    nowMs_ = runTimeMs_ = 0;
+    runStarted_ = false;
   }
   void TearDown() override {
     LOG_CloseFiles();

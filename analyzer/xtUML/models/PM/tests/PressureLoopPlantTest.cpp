@@ -110,8 +110,12 @@ TEST_P(TypeTest, NoWindupWhileTheSupplyCannotReachTheSetPoint) {
 }
 
 TEST_P(TypeTest, LowSupplyFaultsOnTheFifthLowReadingAndIsRestoredOnce) {
-  plant.supplyKPa = 30;
+  // Settled and idle first, so the control step has recorded a reading above the minimum.
   start(GetParam(), kIsobaric, 50000, 45);
+  ASSERT_TRUE(runUntil(60, [&] { return !reportsOf("Ready", kReadyIdle).empty(); }));
+  runFor(5);
+  plant.supplyKPa = 30;
+  PM_BRIDGE_WriteInitialSetpoint(kChannel, 60000);
   int low = 0;
   int lowAtFault = -1;
   for (int n = 0; n < 120 * 4; ++n) {
