@@ -203,6 +203,25 @@ TEST_F(LoopTablesTest, NoStabilityWithinThreeHundredSecondsIsAFault) {
   EXPECT_EQ(errors(SYS_MSG_CHAN_PRESSURE_FAULT_e), 1u);
 }
 
+// A prepare taken in the stability check leaves the not-ready timer running; a re-initialisation
+// after it must not be faulted by that old timer.
+TEST_F(LoopTablesTest, ReinitialisationStartsAFreshNotReadyTime) {
+  PM_EnabledLE* enabled = enabledLoop();
+  feed(100000, 3);
+  ASSERT_EQ(enabled->current_state, 4);
+  PM_RUN_PrepareForRun(kChannel);
+  drain();
+  ASSERT_EQ(enabled->current_state, 10);
+  feed(100000, 200 * 4);
+  ASSERT_EQ(enabled->current_state, 10);
+  feed(150000, 2);  // outside: re-initialised, then waiting
+  ASSERT_EQ(enabled->current_state, 3);
+  feed(150000, 250 * 4);
+  EXPECT_EQ(errors(SYS_MSG_CHAN_PRESSURE_FAULT_e), 0u);
+  feed(150000, 60 * 4);
+  EXPECT_EQ(errors(SYS_MSG_CHAN_PRESSURE_FAULT_e), 1u);
+}
+
 TEST_F(LoopTablesTest, FifthLowReadingInARowFaultsOnce) {
   enabledLoop();
   feed(34999, 4);
