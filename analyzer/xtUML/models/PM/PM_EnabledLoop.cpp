@@ -367,10 +367,8 @@ void PM_EnabledLE_cancelNotReadyTimer(PM_EnabledLE* self) {
 
 void PM_EnabledLE_Dispatch(Escher_xtUMLEvent_t* event) {
   // The not-ready timer's own event: its handle is spent whichever state takes it.
-  Escher_iHandle_t target = event->object_instance;
-  if (event->event_number == E_NOT_READY_IN_TIME && target != nullptr &&
-      target->generation == event->instance_generation) {
-    me(target)->NotReadyTimer = nullptr;
+  if (event->event_number == E_NOT_READY_IN_TIME && PM_eventTargetAlive(event)) {
+    me(event->object_instance)->NotReadyTimer = nullptr;
   }
   Escher_DispatchInstanceEvent(kMachine, event);
 }

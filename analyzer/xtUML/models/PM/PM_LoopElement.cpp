@@ -139,14 +139,14 @@ const Escher_StateAction_t kHpActs[] = {nullptr, nullptr, hpStarting, hpTooHigh}
 const Escher_StateAction_t kHpXacts[] = {hpCancel, hpRestored};
 const Escher_StateMachine_t kHpMachine = {3, 3, kHpMatrix, kHpActs, kHpXacts, 2};
 
-bool stillThere(const Escher_xtUMLEvent_t* event) {
+}  // namespace
+
+bool PM_eventTargetAlive(const Escher_xtUMLEvent_t* event) {
   return event->object_instance != nullptr && event->object_instance->generation == event->instance_generation;
 }
 
-}  // namespace
-
 void PM_PLE_Dispatch(Escher_xtUMLEvent_t* event) {
-  if (event->event_number >= kFirstRelayedEvent && event->event_number < kFirstRelayedEvent + 5 && stillThere(event)) {
+  if (event->event_number >= kFirstRelayedEvent && event->event_number < kFirstRelayedEvent + 5 && PM_eventTargetAlive(event)) {
     auto* self = reinterpret_cast<PM_PLE*>(event->object_instance);
     // Dropped while the loop is not enabled.
     if (self->current_state != PLE_ENABLED) return;
@@ -162,7 +162,7 @@ void PM_DisabledLE_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanc
 
 void PM_HPTIMER_Dispatch(Escher_xtUMLEvent_t* event) {
   // The timer's own event: the handle is spent whichever state takes it.
-  if (event->event_number == PM_HPTIMERevent3c.event_number && stillThere(event)) {
+  if (event->event_number == PM_HPTIMERevent3c.event_number && PM_eventTargetAlive(event)) {
     reinterpret_cast<PM_HPTIMER*>(event->object_instance)->my_timer = nullptr;
   }
   Escher_DispatchInstanceEvent(kHpMachine, event);

@@ -286,6 +286,8 @@ void PM_EnabledLE_Dispatch(Escher_xtUMLEvent_t* event);
 void PM_PLE_Dispatch(Escher_xtUMLEvent_t* event);
 void PM_HPTIMER_Dispatch(Escher_xtUMLEvent_t* event);
 void PM_XTERNAL_op_NewPressureReading(i_t p_Channel, r_t p_Pressure);
+// Whether an event's target still is the instance it was made for.
+bool PM_eventTargetAlive(const Escher_xtUMLEvent_t* event);
 // Cancels a running not-ready timer; the handle becomes none.
 void PM_EnabledLE_cancelNotReadyTimer(PM_EnabledLE* self);
 
