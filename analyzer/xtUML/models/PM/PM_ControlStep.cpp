@@ -20,6 +20,12 @@ constexpr i_t kDgcMinSetpoint = 30000;  // exclusive
 constexpr i_t kDgcMaxSetpoint = 399999;
 constexpr i_t kDgcRampUnit = 50000;  // Pa/min per ramp code step
 
+// Set point minus pressure, saturated: a clamped reading from outside may be anything.
+i_t pressureError(i_t setpoint, i_t pressure) {
+  const std::int64_t e = static_cast<std::int64_t>(setpoint) - pressure;
+  return e > INT32_MAX ? INT32_MAX : (e < INT32_MIN ? INT32_MIN : static_cast<i_t>(e));
+}
+
 bool oppositeSigns(i_t a, i_t b) { return (a > 0 && b < 0) || (a < 0 && b > 0); }
 
 // Each valve command goes out only when the recorded state differs.
@@ -145,9 +151,9 @@ void PM_PCA_op_doControl(PM_PCA* self) {
   const bool inRamp = PM_progOf(ple) != nullptr && ple->RunInProgress;
 
   if (self->R10_object_id == PM_FUZZYPCA_CLASS_NUMBER && self->R10_subtype != nullptr) {
-    const i_t perror = setpoint - self->ActualPressure;
+    const i_t perror = pressureError(setpoint, self->ActualPressure);
     rOutput = PM_FUZZYPCA_op_ComputeOutput(static_cast<PM_FUZZYPCA*>(self->R10_subtype), inRamp, perror, bandSetpoint);
-    const i_t perrorOld = setpoint - self->OldActualPressure;
+    const i_t perrorOld = pressureError(setpoint, self->OldActualPressure);
     const bool outsideRun = !ple->RunInProgress || PM_RUN_RunTimeMsecStatus() == 0;
     nOutput = PM_PCA_fuzzyValveValue(self, rOutput, perror, perrorOld, common->SmallLockband, outsideRun,
                                      &counterDelay);
