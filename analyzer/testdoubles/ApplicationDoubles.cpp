@@ -19,12 +19,6 @@ double ANYAPP_BRIDGE_ReadAlarmMinValue(int p_Index) { return answer<double>(__fu
 double ANYAPP_BRIDGE_ReadAlarmMaxValue(int p_Index) { return answer<double>(__func__, -1.0, p_Index); }
 int ANYAPP_BRIDGE_ReadAlarmInvert(int p_Index) { return answer<int>(__func__, -1, p_Index); }
 SYS_EM_CALC_METHOD_t ANYAPP_BRIDGE_ReadEMCalcMet() { return answer<SYS_EM_CALC_METHOD_t>(__func__, 0); }
-void ANYAPP_BRIDGE_Analyze(int p_CalibrationLevel, SYS_CALIBRATION_METHOD_t p_CalibrationMethod,
-                           SYS_CALIBRATION_STATUS_t p_CalibrationStatus, SYS_RUN_TYPE_t p_RunType, bool p_StreamOK,
-                           int p_StreamPosition) {
-  note(__func__, p_CalibrationLevel, static_cast<int>(p_CalibrationMethod), static_cast<int>(p_CalibrationStatus),
-       static_cast<int>(p_RunType), p_StreamOK, p_StreamPosition);
-}
 void ANYAPP_BRIDGE_AcceptRunStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStopped() { note(__func__); }

@@ -7,4 +7,3 @@ using doubles::note;
 
 void MC_PEKR_StartTASKPEKR() { note(__func__); }
 bool PEKRSH_BRIDGE_WriteChromReadFromFlashOnce() { return answer<bool>(__func__, 1); }
-void PEKRSH_BRIDGE_DoPEKR() { note(__func__); }

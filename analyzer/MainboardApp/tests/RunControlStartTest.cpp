@@ -50,7 +50,8 @@ class RunControlStart : public ::testing::Test {
     std::vector<std::string> records;
     std::istringstream in(testsupport::readFile(root.path("/var/halvex/trace.txt")));
     for (std::string line; std::getline(in, line);) {
-      if (line.rfind("B,0,", 0) == 0) records.push_back(line);
+      // The instrument's operational report comes from another thread whenever the loop lets it.
+      if (line.rfind("B,0,", 0) == 0 && line != "B,0,0,14:") records.push_back(line);
     }
     return records;
   }
@@ -69,4 +70,39 @@ TEST_F(RunControlStart, ValidDatabaseWithSelectorAsksTheHardwareForItsStreams) {
   prepareValidDatabase();
   EXPECT_EQ((std::vector<std::string>{"B,0,0,13:", "B,0,0,15:", "B,0,2,234:", "B,0,3,75:", "B,0,3,73:"}),
             bridgeRecordsOfOneStart());
+}
+
+// Without a stream selector, automation started at power-up runs twice through the single inlet with
+// the answering stand-ins and ends.
+TEST_F(RunControlStart, PowerUpAutomationRunsTheSingleInletAndCompletes) {
+  pmechtest::writeBytes(root, "/var/halvex/PDBASE.DAT", pmechtest::quietImage());
+  pmechtest::writeBytes(root, "/var/halvex/SDBASE.DAT", pmechtest::quietImage());
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
+  PDBSH_WriteBoolean(false, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
+  PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_START_AUTOMATION_ON_STARTUP_e);
+  PDBSH_WriteReal(0, SYS_PDB_INDEX_SEQ_TIME_BETWEEN_RUNS_e, 0.0);
+  PDBSH_WriteYesNo(0, SYS_PDB_INDEX_SEQ_RUN_CONTINUOUSLY_YN_e, SYS_YES_NO_NO_e);
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_SEQ_NUMBER_OF_TIMES_THROUGH_e, 2);
+  ASSERT_EQ(0, PMechWriteUc(SYS_PDB_INDEX_PEKR_ON_OFF_e, 1, 1));  // the integrator is on
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
+  ASSERT_TRUE(pmech::waitWriterIdle(10000));
+  pmech::shutdown();
+
+  ChildProcess child(
+      {testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog", "-logBridge", "0", "-Debug"});
+  EXPECT_TRUE(child.waitForOutput("Automation completed", 20s)) << child.out() << child.err();
+  const std::string log = child.out() + child.err();
+  EXPECT_NE(std::string::npos, log.find("Automation start. [th = 0 s]")) << log;
+  child.signal(SIGTERM);
+  EXPECT_TRUE(child.wait(10s));
+  std::size_t completed = 0;
+  std::size_t results = 0;
+  std::istringstream in(testsupport::readFile(root.path("/var/halvex/trace.txt")));
+  for (std::string line; std::getline(in, line);) {
+    completed += line == "B,0,0,83:";
+    results += line == "B,0,0,12:0,0";
+  }
+  EXPECT_EQ(2u, completed);
+  EXPECT_EQ(2u, results);
 }

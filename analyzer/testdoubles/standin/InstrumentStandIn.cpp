@@ -6,6 +6,7 @@
 #include "HardwareServices.h"
 #include "InstrumentServices.h"
 #include "PdbshBridge.h"
+#include "RunCycleStandIn.h"
 #include "RunModeBridge.h"
 
 namespace {
@@ -34,6 +35,9 @@ void GC_execute_initialization() {
 
   // Run control: automation objects and method, from the database.
   RUNMODE_BRIDGE_PopulateDomain();
+
+  // The instrument has no warm-up of its own yet: it reports operational once the loop runs.
+  RunCycleStandIn_ReportOperational();
 }
 
 // The database was valid at start-up: its start succeeded and it holds the current layout.

@@ -76,4 +76,41 @@ void BM_WritePersistentData(benchmark::State& state) {
 }
 BENCHMARK(BM_WritePersistentData)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
+// What a status page asks for: run-control status and method settings, 199 reads under one lock.
+double readStatus(int k) {
+  switch (k % 20) {
+    case 0: return RUNMODE_BRIDGE_ReadRunModeStatus();
+    case 1: return RUNMODE_BRIDGE_ReadRunTypeStatus();
+    case 2: return RUNMODE_BRIDGE_ReadLevelStatus();
+    case 3: return RUNMODE_BRIDGE_ReadPositionSettingStatus();
+    case 4: return RUNMODE_BRIDGE_ReadSolutionSlotStatus();
+    case 5: return RUNMODE_BRIDGE_ReadLineNumberStatus();
+    case 6: return RUNMODE_BRIDGE_ReadReplicateStatus();
+    case 7: return RUNMODE_BRIDGE_ReadSequenceExecutionNumberStatus();
+    case 8: return RUNMODE_BRIDGE_ReadStreamEquilibrationTimeStatus();
+    case 9: return RUNMODE_BRIDGE_ReadWaitingBetweenRunsStatus();
+    case 10: return RUNMODE_BRIDGE_ReadAnalyzingStream();
+    case 11: return RUNMODE_BRIDGE_ReadCurrentPositionStatus();
+    case 12: return RUNMODE_BRIDGE_ReadProcessingStatus();
+    case 13: return RUNMODE_BRIDGE_ReadNonadrSeqRepeatNumStatus();
+    case 14: return RUNMODE_BRIDGE_ReadTimeBetweenRuns();
+    case 15: return RUNMODE_BRIDGE_ReadNumberOfTimesThrough();
+    case 16: return RUNMODE_BRIDGE_ReadSequenceLevel(k % 100 + 1);
+    case 17: return RUNMODE_BRIDGE_ReadCalBlockValvePosition(k % 20 + 1);
+    case 18: return RUNMODE_BRIDGE_ReadMinutesBetweenCalBlocks();
+    default: return RUNMODE_BRIDGE_ReadManualLevel();
+  }
+}
+
+void BM_StatusAndMethodReads(benchmark::State& state) {
+  ensureDomain();
+  setTracing(state);
+  for (auto _ : state) {
+    DataLockGuard lock;
+    for (int k = 0; k < 199; ++k) benchmark::DoNotOptimize(readStatus(k));
+  }
+  XtUmlTraceReset();
+}
+BENCHMARK(BM_StatusAndMethodReads)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -127,5 +127,30 @@ bool RUNMODE_BRIDGE_WriteVfyBlockStreamEquilTime(i_t p_Step, r_t p_StreamEquilTi
 bool RUNMODE_BRIDGE_WriteVfyBlockUseCriteria(SYS_CALIBRATION_CRITERIA_t p_VfyBlockUseCriteria);  // 141
 bool RUNMODE_BRIDGE_WriteVfyBlockValvePosition(i_t p_Step, i_t p_ValvePosition);  // 142
 
+// Reports of the other domains and the run-control status (status operations).
+void RUNMODE_BRIDGE_AcceptExternalStartIn();  // 0
+bool RUNMODE_BRIDGE_AcceptInjectionStarted();  // 1
+void RUNMODE_BRIDGE_AnalysisCompleted(bool p_VerificationOK);  // 2
+void RUNMODE_BRIDGE_PEKR_Results(bool p_LessThanLimit1, bool p_LessThanLimit2);  // 12
+void RUNMODE_BRIDGE_InstrumentIsOperational();  // 14
+void RUNMODE_BRIDGE_PositioningError();  // 16
+i_t RUNMODE_BRIDGE_ReadAnalyzingStream();  // 18
+i_t RUNMODE_BRIDGE_ReadCurrentPositionStatus();  // 29
+i_t RUNMODE_BRIDGE_ReadLevelStatus();  // 32
+i_t RUNMODE_BRIDGE_ReadLineNumberStatus();  // 33
+i_t RUNMODE_BRIDGE_ReadNonadrSeqRepeatNumStatus();  // 40
+i_t RUNMODE_BRIDGE_ReadPositionSettingStatus();  // 47
+bool RUNMODE_BRIDGE_ReadProcessingStatus();  // 48
+i_t RUNMODE_BRIDGE_ReadReplicateStatus();  // 51
+SYS_RUNMODE_STATE_t RUNMODE_BRIDGE_ReadRunModeStatus();  // 54
+SYS_RUN_TYPE_t RUNMODE_BRIDGE_ReadRunTypeStatus();  // 55
+i_t RUNMODE_BRIDGE_ReadSequenceExecutionNumberStatus();  // 58
+i_t RUNMODE_BRIDGE_ReadSolutionSlotStatus();  // 65
+r_t RUNMODE_BRIDGE_ReadStreamEquilibrationTimeStatus();  // 68
+bool RUNMODE_BRIDGE_ReadVerificationOKStatus();  // 74
+r_t RUNMODE_BRIDGE_ReadWaitingBetweenRunsStatus();  // 81
+void RUNMODE_BRIDGE_RunCompleted();  // 83
+void RUNMODE_BRIDGE_StreamPositioned();  // 89
+
 // Enters domain 0 with the runtime (before xtUML_Main).
 void RUNMODE_BRIDGE_RegisterDomain();

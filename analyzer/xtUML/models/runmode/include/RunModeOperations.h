@@ -147,6 +147,31 @@ bool RUNMODE_CONFIG_RUNMODE_op_WriteStartAutomation(bool p_StartAutomationOnStar
 bool RUNMODE_CONFIG_RUNMODE_op_WriteStreamHomePosition(i_t p_HomePosition);
 bool RUNMODE_CONFIG_RUNMODE_op_WriteStreamIsConfigured(bool p_StreamIsConfigured);
 
+// ---- Status: reports of the other domains, and the status they read ----------------------------------
+void RUNMODE_STATUS_op_AcceptExternalStartIn();
+bool RUNMODE_STATUS_op_AcceptInjectionStarted();
+void RUNMODE_STATUS_op_AnalysisCompleted(bool p_VerificationOK);
+void RUNMODE_STATUS_op_PEKR_Results(bool p_LessThanLimit1, bool p_LessThanLimit2);
+void RUNMODE_STATUS_op_InstrumentIsOperational();
+void RUNMODE_STATUS_op_PositioningError();
+void RUNMODE_STATUS_op_RunCompleted();
+void RUNMODE_STATUS_op_StreamPositioned();
+SYS_RUNMODE_STATE_t RUNMODE_STATUS_op_ReadRunModeStatus();
+SYS_RUN_TYPE_t RUNMODE_STATUS_op_ReadRunTypeStatus();
+i_t RUNMODE_STATUS_op_ReadLevelStatus();
+i_t RUNMODE_STATUS_op_ReadPositionSettingStatus();
+i_t RUNMODE_STATUS_op_ReadSolutionSlotStatus();
+i_t RUNMODE_STATUS_op_ReadLineNumberStatus();
+i_t RUNMODE_STATUS_op_ReadReplicateStatus();
+i_t RUNMODE_STATUS_op_ReadSequenceExecutionNumberStatus();
+r_t RUNMODE_STATUS_op_ReadStreamEquilibrationTimeStatus();  // minutes
+r_t RUNMODE_STATUS_op_ReadWaitingBetweenRunsStatus();       // minutes
+i_t RUNMODE_STATUS_op_ReadAnalyzingStream();
+i_t RUNMODE_STATUS_op_ReadCurrentPositionStatus();
+bool RUNMODE_STATUS_op_ReadProcessingStatus();
+i_t RUNMODE_STATUS_op_ReadNonadrSeqRepeatNumStatus();
+bool RUNMODE_STATUS_op_ReadVerificationOKStatus();
+
 // ---- Creation and diagnostic read-out -----------------------------------------------------------------
 // Creates, in this order, the power-up holder, the mode monitor (IDLE, its entry action not run) and
 // the recalculation and manual-run records linked to it.

@@ -1,5 +1,6 @@
 // Commands and configuration: each command queues an event for the state machines and answers
 // whether it was accepted; the configuration reads and writes the stream selector's settings.
+#include "Machines.h"
 #include "PdbshBridge.h"
 #include "RunModeOperations.h"
 #include "RunModeOutgoing.h"
@@ -8,14 +9,6 @@
 using namespace runmode;
 
 namespace {
-
-Escher_xtUMLEvent_t* newEvent(void* target, const Escher_xtUMLEventConstant_t& constant) {
-  return Escher_NewxtUMLEvent(target, &constant);
-}
-
-void send(void* target, const Escher_xtUMLEventConstant_t& constant) {
-  if (target != nullptr) Escher_SendEvent(newEvent(target, constant));
-}
 
 SYS_RUNMODE_STATE_t status(const RUNMODE_MODEMON* monitor) { return monitor->Status; }
 

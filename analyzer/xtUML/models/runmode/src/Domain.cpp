@@ -1,5 +1,6 @@
 // Run control's classes in the runtime: instance pools, event constants, the domain descriptor and
 // the relationship operations.
+#include "Machines.h"
 #include "RunModeClasses.h"
 
 // Static pools sized for a normal method; they grow ten at a time beyond it.
@@ -208,7 +209,15 @@ RUNMODE_EVENT(POWERUP, 1, 0);
 // ---- The domain ---------------------------------------------------------------------------------------
 void RUNMODE_execute_initialization() {}
 
-void RUNMODE_RegisterDomain() { Escher_RegisterDomain(RUNMODE_DOMAIN_ID, &gRunModeDomain); }
+void RUNMODE_RegisterDomain() {
+  runmode::installModeMonitor();
+  runmode::installSequencer();
+  runmode::installNonAddressableController();
+  runmode::installMinuteTimer();
+  runmode::installSchedulers();
+  runmode::installPowerUp();
+  Escher_RegisterDomain(RUNMODE_DOMAIN_ID, &gRunModeDomain);
+}
 
 void RUNMODE_SetDispatcher(Escher_ClassNumber_t classNumber, Escher_Dispatcher_t dispatcher) {
   if (classNumber < RUNMODE_STATE_MODELS) RUNMODE_EventDispatcher[classNumber] = dispatcher;

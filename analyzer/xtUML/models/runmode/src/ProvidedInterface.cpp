@@ -131,3 +131,28 @@ bool RUNMODE_BRIDGE_WriteVfyBlockUseCriteria(SYS_CALIBRATION_CRITERIA_t p_VfyBlo
 bool RUNMODE_BRIDGE_WriteVfyBlockValvePosition(i_t p_Step, i_t p_ValvePosition) { return forward(runmode::kProvided, 142, RUNMODE_METHOD_op_WriteVfyBlockValvePosition, p_Step, p_ValvePosition); }
 
 void RUNMODE_BRIDGE_RegisterDomain() { RUNMODE_RegisterDomain(); }
+
+// Reports of the other domains and the run-control status.
+void RUNMODE_BRIDGE_AcceptExternalStartIn() { forward(runmode::kProvided, 0, RUNMODE_STATUS_op_AcceptExternalStartIn); }
+bool RUNMODE_BRIDGE_AcceptInjectionStarted() { return forward(runmode::kProvided, 1, RUNMODE_STATUS_op_AcceptInjectionStarted); }
+void RUNMODE_BRIDGE_AnalysisCompleted(bool p_VerificationOK) { forward(runmode::kProvided, 2, RUNMODE_STATUS_op_AnalysisCompleted, p_VerificationOK); }
+void RUNMODE_BRIDGE_PEKR_Results(bool p_LessThanLimit1, bool p_LessThanLimit2) { forward(runmode::kProvided, 12, RUNMODE_STATUS_op_PEKR_Results, p_LessThanLimit1, p_LessThanLimit2); }
+void RUNMODE_BRIDGE_InstrumentIsOperational() { forward(runmode::kProvided, 14, RUNMODE_STATUS_op_InstrumentIsOperational); }
+void RUNMODE_BRIDGE_PositioningError() { forward(runmode::kProvided, 16, RUNMODE_STATUS_op_PositioningError); }
+i_t RUNMODE_BRIDGE_ReadAnalyzingStream() { return forward(runmode::kProvided, 18, RUNMODE_STATUS_op_ReadAnalyzingStream); }
+i_t RUNMODE_BRIDGE_ReadCurrentPositionStatus() { return forward(runmode::kProvided, 29, RUNMODE_STATUS_op_ReadCurrentPositionStatus); }
+i_t RUNMODE_BRIDGE_ReadLevelStatus() { return forward(runmode::kProvided, 32, RUNMODE_STATUS_op_ReadLevelStatus); }
+i_t RUNMODE_BRIDGE_ReadLineNumberStatus() { return forward(runmode::kProvided, 33, RUNMODE_STATUS_op_ReadLineNumberStatus); }
+i_t RUNMODE_BRIDGE_ReadNonadrSeqRepeatNumStatus() { return forward(runmode::kProvided, 40, RUNMODE_STATUS_op_ReadNonadrSeqRepeatNumStatus); }
+i_t RUNMODE_BRIDGE_ReadPositionSettingStatus() { return forward(runmode::kProvided, 47, RUNMODE_STATUS_op_ReadPositionSettingStatus); }
+bool RUNMODE_BRIDGE_ReadProcessingStatus() { return forward(runmode::kProvided, 48, RUNMODE_STATUS_op_ReadProcessingStatus); }
+i_t RUNMODE_BRIDGE_ReadReplicateStatus() { return forward(runmode::kProvided, 51, RUNMODE_STATUS_op_ReadReplicateStatus); }
+SYS_RUNMODE_STATE_t RUNMODE_BRIDGE_ReadRunModeStatus() { return forward(runmode::kProvided, 54, RUNMODE_STATUS_op_ReadRunModeStatus); }
+SYS_RUN_TYPE_t RUNMODE_BRIDGE_ReadRunTypeStatus() { return forward(runmode::kProvided, 55, RUNMODE_STATUS_op_ReadRunTypeStatus); }
+i_t RUNMODE_BRIDGE_ReadSequenceExecutionNumberStatus() { return forward(runmode::kProvided, 58, RUNMODE_STATUS_op_ReadSequenceExecutionNumberStatus); }
+i_t RUNMODE_BRIDGE_ReadSolutionSlotStatus() { return forward(runmode::kProvided, 65, RUNMODE_STATUS_op_ReadSolutionSlotStatus); }
+r_t RUNMODE_BRIDGE_ReadStreamEquilibrationTimeStatus() { return forward(runmode::kProvided, 68, RUNMODE_STATUS_op_ReadStreamEquilibrationTimeStatus); }
+bool RUNMODE_BRIDGE_ReadVerificationOKStatus() { return forward(runmode::kProvided, 74, RUNMODE_STATUS_op_ReadVerificationOKStatus); }
+r_t RUNMODE_BRIDGE_ReadWaitingBetweenRunsStatus() { return forward(runmode::kProvided, 81, RUNMODE_STATUS_op_ReadWaitingBetweenRunsStatus); }
+void RUNMODE_BRIDGE_RunCompleted() { forward(runmode::kProvided, 83, RUNMODE_STATUS_op_RunCompleted); }
+void RUNMODE_BRIDGE_StreamPositioned() { forward(runmode::kProvided, 89, RUNMODE_STATUS_op_StreamPositioned); }

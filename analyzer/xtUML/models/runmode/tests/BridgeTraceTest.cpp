@@ -1,5 +1,8 @@
 // The bridge trace of run control's interfaces: record format, function numbers, and the order of the
 // calls a solution-slot load makes.
+#include <set>
+
+#include "ProvidedCalls.h"
 #include "RunModeFixture.h"
 #include "RunModeOutgoing.h"
 #include "RunModeRanges.h"
@@ -101,4 +104,50 @@ TEST(RunModeRanges, OneRowPerValueWrite) {
   EXPECT_EQ(10800, minutes->max);
   EXPECT_EQ(nullptr, runmode::acceptedRange("WriteCalBlock"));
   EXPECT_EQ(nullptr, runmode::acceptedRange("WriteManualLevel"));
+}
+
+TEST_F(TracedRunMode, EveryProvidedOperationTracesItsNumberAndArguments) {
+  storeAddressableMethod(3, 2, 2);
+  startDomain(true);
+  runmode::destroy(runmode::any<RUNMODE_POWERUP>());
+  std::set<int> numbers{13, 15};  // traced at start-up (above)
+  for (const ProvidedCall& c : kProvidedCalls) {
+    traceLines();
+    XtUmlTraceInit();
+    c.call();
+    const std::vector<std::string> lines = traceLines();
+    ASSERT_FALSE(lines.empty()) << c.number;
+    EXPECT_EQ("B,0,0," + std::to_string(c.number) + ":" + c.arguments, lines.front());
+    EXPECT_TRUE(numbers.insert(c.number).second) << "number used twice: " << c.number;
+    XtUmlTraceInit();
+    testsupport::drainModelQueues();
+  }
+  EXPECT_EQ(143u, numbers.size());
+  EXPECT_EQ(0, *numbers.begin());
+  EXPECT_EQ(142, *numbers.rbegin());
+}
+
+TEST_F(RunModeTest, ProvidedOperationsTraceNothingWhileTracingIsOff) {
+  storeAddressableMethod(3, 2, 2);
+  startDomain(true);
+  runmode::destroy(runmode::any<RUNMODE_POWERUP>());
+  for (const ProvidedCall& c : kProvidedCalls) {
+    c.call();
+    testsupport::drainModelQueues();
+  }
+  EXPECT_TRUE(traceLines().empty());
+}
+
+TEST_F(TracedRunMode, StatusReadsPassTheirResultsUnchanged) {
+  startDomain(true);
+  runmode::destroy(runmode::any<RUNMODE_POWERUP>());
+  RUNMODE_BRIDGE_StartAutomation();
+  testsupport::drainModelQueues();
+  // Commands are accepted even when the mode monitor will drop them.
+  EXPECT_TRUE(RUNMODE_BRIDGE_StartRun());
+  EXPECT_EQ(RUNMODE_STATUS_op_ReadRunModeStatus(), RUNMODE_BRIDGE_ReadRunModeStatus());
+  EXPECT_EQ(SYS_RUNMODE_STATE_RUNNING_SEQUENCE_e, RUNMODE_BRIDGE_ReadRunModeStatus());
+  EXPECT_EQ(1, RUNMODE_BRIDGE_ReadNonadrSeqRepeatNumStatus());
+  EXPECT_TRUE(RUNMODE_BRIDGE_ReadVerificationOKStatus());
+  EXPECT_TRUE(RUNMODE_BRIDGE_AcceptInjectionStarted());
 }

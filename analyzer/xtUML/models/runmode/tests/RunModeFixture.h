@@ -4,12 +4,15 @@
 // holds the data lock.
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "CapturedLog.h"
 #include "DataLock.h"
+#include "LocalClock.h"
+#include "ModelClock.h"
 #include "ModelTrace.h"
 #include "NeighbourDoubles.h"
 #include "PMechFixture.h"
@@ -38,6 +41,12 @@ class RunModeTest : public ::testing::Test {
     doubles::setResult("GetSoftwareVersion", 4.03);  // start-up stamps nothing of its own
     XtUmlTraceReset();
     XtUmlTraceInit();
+    // Model clock, calendar and the local clock the phase timing reads: all move only with the test.
+    testsupport::fakeClockMs() = 7000;
+    testsupport::fakeDateMs() = kStartDateMs;
+    TIM_SetMonotonicClock(testsupport::fakeClock);
+    TIM_SetDateSource(testsupport::fakeDate);
+    setLocalClockReader(fakeLocalClock);
     UserInitializationCalloutf();
     RUNMODE_RegisterDomain();
     Escher_RuntimeInit();
@@ -51,6 +60,32 @@ class RunModeTest : public ::testing::Test {
     GiveDataLock();
     Escher_RegisterDomain(RUNMODE_DOMAIN_ID, nullptr);
     XtUmlTraceReset();
+    setLocalClockReader(nullptr);
+    TIM_SetDateSource(nullptr);
+    TIM_SetMonotonicClock(nullptr);
+  }
+
+  // 2026-03-02 06:00:00 UTC.
+  static constexpr std::int64_t kStartDateMs = 1772431200000;
+
+  static bool fakeLocalClock(LocalTimeFields& out) {
+    const std::time_t now = static_cast<std::time_t>(testsupport::fakeDateMs() / 1000);
+    std::tm tm{};
+    if (localtime_r(&now, &tm) == nullptr) return false;
+    out.hrs = tm.tm_hour;
+    out.min = tm.tm_min;
+    out.sec = tm.tm_sec;
+    out.day = tm.tm_mday;
+    out.mon = tm.tm_mon + 1;
+    out.yr = tm.tm_year + 1900;
+    return true;
+  }
+
+  // Dispatches everything queued and every timer due now.
+  void dispatchAll() { testsupport::fireDueTimers(); }
+  // Moves the model clock and the calendar, firing the timers on the way.
+  void advanceSeconds(double seconds, std::uint64_t stepMs = 1000) {
+    testsupport::advanceModelClock(static_cast<std::uint64_t>(seconds * 1000.0), stepMs);
   }
 
   // Initialises and populates the domain as the instrument domain does.

@@ -37,6 +37,8 @@ void TIM_tick();
 Escher_TimeStamp_t TIM_current_clock();
 
 // Dates: seconds since 1970; fields of the local time; month counts from 0, the year is the full year.
+// TIM_current_date reads the system clock unless a source is installed (tests); null restores it.
+void TIM_SetDateSource(Escher_Date_t (*now)());
 Escher_Date_t TIM_current_date();
 Escher_Date_t TIM_create_date(int day, int hour, int minute, int month, int second, int year);
 int TIM_get_second(Escher_Date_t date);

@@ -1,5 +1,7 @@
 #include "ModelTimers.h"
 
+#include <atomic>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -206,7 +208,16 @@ void XtUmlNoTimersLeft() {
   std::exit(1);
 }
 
-Escher_Date_t TIM_current_date() { return static_cast<Escher_Date_t>(std::time(nullptr)); }
+namespace {
+std::atomic<Escher_Date_t (*)()> gDateSource{nullptr};
+}  // namespace
+
+void TIM_SetDateSource(Escher_Date_t (*now)()) { gDateSource = now; }
+
+Escher_Date_t TIM_current_date() {
+  if (Escher_Date_t (*source)() = gDateSource.load()) return source();
+  return static_cast<Escher_Date_t>(std::time(nullptr));
+}
 
 Escher_Date_t TIM_create_date(int day, int hour, int minute, int month, int second, int year) {
   std::tm tm{};

@@ -9,15 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "ModelClock.h"
 #include "ModelTrace.h"
 #include "TempRoot.h"
 #include "TestDomain.h"
 
-inline std::atomic<std::uint64_t>& fakeClockMs() {
-  static std::atomic<std::uint64_t> now{0};
-  return now;
-}
-inline std::uint64_t fakeClock() { return fakeClockMs().load(); }
+using testsupport::fakeClock;
+using testsupport::fakeClockMs;
 
 class RuntimeTest : public ::testing::Test {
  protected:
@@ -58,14 +56,7 @@ class RuntimeTest : public ::testing::Test {
   }
 
   // Dispatches everything queued (self events first) without the idle wait.
-  void drainQueues() {
-    for (;;) {
-      Escher_xtUMLEvent_t* event = DequeueOoaSelfEvent(0);
-      if (event == nullptr) event = takeNonSelfWithoutWaiting();
-      if (event == nullptr) return;
-      Escher_DispatchAndFree(event);
-    }
-  }
+  void drainQueues() { testsupport::drainModelQueues(); }
   // The non-self queue's head, or null; an empty queue runs the idle callout, which does not wait
   // before the post-initialisation step.
   Escher_xtUMLEvent_t* takeNonSelfWithoutWaiting() { return DequeueOoaNonSelfEvent(0); }

@@ -1,0 +1,18 @@
+// The three steps of a run that report back to run control (run start, integration, result
+// calculation), apart from the other doubles so that AnalyzerCore's answering stand-ins take their place.
+#include "Answer.h"
+#include "ApplicationServices.h"
+#include "InstrumentServices.h"
+#include "IntegratorServices.h"
+
+using doubles::answer;
+using doubles::note;
+
+bool GC_BRIDGE_StartRunNow() { return answer<bool>(__func__, 0); }
+void PEKRSH_BRIDGE_DoPEKR() { note(__func__); }
+void ANYAPP_BRIDGE_Analyze(int p_CalibrationLevel, SYS_CALIBRATION_METHOD_t p_CalibrationMethod,
+                           SYS_CALIBRATION_STATUS_t p_CalibrationStatus, SYS_RUN_TYPE_t p_RunType, bool p_StreamOK,
+                           int p_StreamPosition) {
+  note(__func__, p_CalibrationLevel, static_cast<int>(p_CalibrationMethod), static_cast<int>(p_CalibrationStatus),
+       static_cast<int>(p_RunType), p_StreamOK, p_StreamPosition);
+}

@@ -1,0 +1,76 @@
+// The run cycle answered at once: a run started is injected and completed, an integration reports
+// its results, a result calculation completes. Each answer runs on the stand-in's own thread, which
+// takes the data lock as every real reporter does.
+#include "RunCycleStandIn.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include "ApplicationServices.h"
+#include "DataLock.h"
+#include "InstrumentServices.h"
+#include "IntegratorServices.h"
+#include "RunModeBridge.h"
+
+namespace {
+
+// One reporter thread; its queue lives for the whole program (never destroyed, so the thread may
+// still wait on it while the program ends).
+class Reporter {
+ public:
+  static Reporter& instance() {
+    static Reporter* reporter = new Reporter();
+    return *reporter;
+  }
+  void post(std::function<void()> report) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      queue_.push_back(std::move(report));
+    }
+    ready_.notify_one();
+  }
+
+ private:
+  Reporter() { std::thread([this] { run(); }).detach(); }
+  void run() {
+    for (;;) {
+      std::function<void()> report;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [this] { return !queue_.empty(); });
+        report = std::move(queue_.front());
+        queue_.pop_front();
+      }
+      DataLockGuard guard;
+      report();
+    }
+  }
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::deque<std::function<void()>> queue_;
+};
+
+}  // namespace
+
+void RunCycleStandIn_ReportOperational() {
+  Reporter::instance().post([] { RUNMODE_BRIDGE_InstrumentIsOperational(); });
+}
+
+bool GC_BRIDGE_StartRunNow() {
+  Reporter::instance().post([] {
+    RUNMODE_BRIDGE_AcceptInjectionStarted();
+    RUNMODE_BRIDGE_RunCompleted();
+  });
+  return true;
+}
+
+void PEKRSH_BRIDGE_DoPEKR() {
+  Reporter::instance().post([] { RUNMODE_BRIDGE_PEKR_Results(false, false); });
+}
+
+void ANYAPP_BRIDGE_Analyze(int, SYS_CALIBRATION_METHOD_t, SYS_CALIBRATION_STATUS_t, SYS_RUN_TYPE_t, bool, int) {
+  Reporter::instance().post([] { RUNMODE_BRIDGE_AnalysisCompleted(true); });
+}
