@@ -89,6 +89,8 @@ TEST_F(RunControlStart, PowerUpAutomationRunsTheSingleInletAndCompletes) {
   ASSERT_TRUE(pmech::waitWriterIdle(10000));
   pmech::shutdown();
 
+  testsupport::SimulatedIoc ioc;
+  ioc.start();
   ChildProcess child(
       {testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog", "-logBridge", "0", "-Debug"});
   EXPECT_TRUE(child.waitForOutput("Automation completed", 20s)) << child.out() << child.err();
