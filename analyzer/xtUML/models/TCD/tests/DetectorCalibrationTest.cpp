@@ -199,6 +199,14 @@ TEST_F(DetectorCalibrationTest, AnImbalanceFailsFiveTimesThenFaults) {
   EXPECT_EQ(control.size(), 5u * 3 + 10);  // steps 1-3 and two lines at 4, five times
 }
 
+// An imbalance of 30 DAC counts saturates the ADC at gain 1024, so step 2 (at gain 256) must null it.
+TEST_F(DetectorCalibrationTest, TheFirstStepsNullALargerImbalance) {
+  bridge_[1].balance = 2048 + 30;
+  calibrate(1, 0);
+  EXPECT_EQ(TCD_findAZ(1)->Initialzero, 2078);
+  EXPECT_EQ(det(1)->CalibRetries, 0);
+}
+
 TEST_F(DetectorCalibrationTest, ZeroInThresholdEqualityPasses) {
   const struct {
     int data;

@@ -12,7 +12,8 @@ TEST_F(DetectorDomainTest, BoardConstantsFollowTheControllerBoardCode) {
     int range, f256, f1024, zeroIn;
   };
   const Case cases[] = {{512, 1048575, 13818, 55523, 64000}, {0, 65535, 864, 3473, 4000},
-                        {511, 65535, 864, 3473, 4000}, {-512, 65535, 864, 3473, 4000}};
+                        {511, 65535, 864, 3473, 4000}, {-512, 65535, 864, 3473, 4000},
+                        {1024, 65535, 864, 3473, 4000}};
   int channel = 1;
   for (const Case& c : cases) {
     TCD_BRIDGE_CreateDetectionChannel(100, SYS_CARRIER_GAS_TYPE_HE_e, channel, SYS_DET_TYPE_TCD_e, 30, false, c.pcb);

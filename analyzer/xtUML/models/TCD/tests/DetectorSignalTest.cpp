@@ -192,7 +192,8 @@ TEST_F(DetectorSignalTest, AutozeroStepRoundsAndClamps) {
   };
   const Case cases[] = {{400.0, 2048, 2048, false}, {-400.0, 2048, 2048, false}, {1000.0, 2048, 2052, true},
                         {-1000.0, 2048, 2044, true}, {400.1, 2048, 2049, true},  {1e12, 2048, 4095, true},
-                        {-1e12, 10, 0, true},       {1e300, 2048, 4095, true},  {677.5, 2048, 2051, true}};
+                        {-1e12, 10, 0, true},       {1e300, 2048, 4095, true},  {677.5, 2048, 2051, true},
+                        {542.0, 4094, 4095, true},  {-542.0, 1, 0, true}};
   for (const Case& c : cases) {
     az->CurrentDACSetting = c.from;
     history_.clear();
