@@ -3,6 +3,7 @@
 #include "InstrumentStandIn.h"
 #include "PM_Classes.h"
 #include "RunModeBridge.h"
+#include "TCD_Classes.h"
 
 int main(int argc, char** argv) {
   // The model domains built so far are entered before the runtime is built; each runs its
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
   InstrumentStandIn_RegisterDomain();
   PM_RegisterDomain();
   ANYAPP_RegisterDomain();
+  TCD_RegisterDomain();
   analyzercore(argc, argv);
 }

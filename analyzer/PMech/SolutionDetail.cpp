@@ -122,9 +122,9 @@ void writeChannelMethod(Writer& w, int c) {
   key(w, "TCD_enabled");
   w.Bool(GC_BRIDGE_ReadTCDPowerState(c) == 1);
   key(w, "TCD_sensitivity");
-  w.String(sensitivity(TCD_BRIDGE_ReadGainSetting(c)));
+  w.String(sensitivity(static_cast<int>(TCD_BRIDGE_ReadGainSetting(c))));
   key(w, "Invert_signal");
-  w.String(invertText(TCD_BRIDGE_ReadInvertSignal(c)));
+  w.String(invertText(static_cast<int>(TCD_BRIDGE_ReadInvertSignal(c))));
   w.EndObject();
 }
 

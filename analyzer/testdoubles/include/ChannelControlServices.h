@@ -18,7 +18,7 @@ double PM_BRIDGE_ReadInitialSetpoint(int p_Channel);
 int PM_BRIDGE_ReadInitialTime(int p_Channel);
 int PM_BRIDGE_ReadRampRate(int p_Channel);
 double PM_BRIDGE_ReadFinalSetpoint(int p_Channel);
-// Gain 0-7; 7 when the channel has no detector.
-int TCD_BRIDGE_ReadGainSetting(int p_Channel);
-// 0 or 1.
-int TCD_BRIDGE_ReadInvertSignal(int p_Channel);
+// AUTORANGE when the channel has no detector.
+SYS_PGA_SETTING_t TCD_BRIDGE_ReadGainSetting(int p_Channel);
+// OFF when the channel has no detector.
+SYS_ON_OFF_t TCD_BRIDGE_ReadInvertSignal(int p_Channel);
