@@ -2,6 +2,7 @@
 #include "InstrumentStandIn.h"
 #include "PM_Classes.h"
 #include "RunModeBridge.h"
+#include "TZ_Classes.h"
 
 int main(int argc, char** argv) {
   // The model domains built so far are entered before the runtime is built; each runs its
@@ -9,5 +10,6 @@ int main(int argc, char** argv) {
   RUNMODE_BRIDGE_RegisterDomain();
   InstrumentStandIn_RegisterDomain();
   PM_RegisterDomain();
+  TZ_RegisterDomain();
   analyzercore(argc, argv);
 }
