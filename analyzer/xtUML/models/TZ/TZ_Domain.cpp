@@ -193,6 +193,18 @@ T* single(Escher_ClassNumber_t classNumber) {
   return static_cast<T*>(extent->active.head->object);
 }
 
+// The newest instance of the class that matches, or null.
+template <typename T, typename Match>
+T* first(Escher_ClassNumber_t classNumber, Match match) {
+  Escher_Extent_t* extent = Escher_ClassExtent(TZ_DOMAIN_ID, classNumber);
+  if (extent == nullptr) return nullptr;
+  for (Escher_SetElement_s* node = extent->active.head; node != nullptr; node = node->next) {
+    T* x = static_cast<T*>(node->object);
+    if (match(x)) return x;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 #define TZ_EVENT(cls, name, number) const Escher_xtUMLEventConstant_t name = {TZ_DOMAIN_ID, cls, number, 0}
@@ -213,32 +225,16 @@ void TZ_delete(void* instance, Escher_ClassNumber_t classNumber) {
 }
 
 TZ_ZONE* TZ_findZone(i_t channel, i_t zoneType) {
-  TZ_ZONE* found = nullptr;
-  TZ_forEach<TZ_ZONE>(TZ_ZONE_CLASS_NUMBER, [&](TZ_ZONE* z) {
-    if (found == nullptr && z->Channel == channel && z->ZoneType == zoneType) found = z;
-  });
-  return found;
+  return first<TZ_ZONE>(TZ_ZONE_CLASS_NUMBER, [&](const TZ_ZONE* z) { return z->Channel == channel && z->ZoneType == zoneType; });
 }
 TZ_SPEC* TZ_findSpec(i_t zoneType) {
-  TZ_SPEC* found = nullptr;
-  TZ_forEach<TZ_SPEC>(TZ_SPEC_CLASS_NUMBER, [&](TZ_SPEC* s) {
-    if (found == nullptr && s->ZoneType == zoneType) found = s;
-  });
-  return found;
+  return first<TZ_SPEC>(TZ_SPEC_CLASS_NUMBER, [&](const TZ_SPEC* s) { return s->ZoneType == zoneType; });
 }
 TZ_VSENS* TZ_findVSENS(i_t channel, i_t zone) {
-  TZ_VSENS* found = nullptr;
-  TZ_forEach<TZ_VSENS>(TZ_VSENS_CLASS_NUMBER, [&](TZ_VSENS* v) {
-    if (found == nullptr && v->Channel == channel && v->Zone == zone) found = v;
-  });
-  return found;
+  return first<TZ_VSENS>(TZ_VSENS_CLASS_NUMBER, [&](const TZ_VSENS* v) { return v->Channel == channel && v->Zone == zone; });
 }
 TZ_Channel* TZ_findChannel(i_t channel) {
-  TZ_Channel* found = nullptr;
-  TZ_forEach<TZ_Channel>(TZ_CHANNEL_CLASS_NUMBER, [&](TZ_Channel* c) {
-    if (found == nullptr && c->Channel == channel) found = c;
-  });
-  return found;
+  return first<TZ_Channel>(TZ_CHANNEL_CLASS_NUMBER, [&](const TZ_Channel* c) { return c->Channel == channel; });
 }
 TZ_IOCKeepAlive* TZ_keepAlive() { return single<TZ_IOCKeepAlive>(TZ_IOCKEEPALIVE_CLASS_NUMBER); }
 

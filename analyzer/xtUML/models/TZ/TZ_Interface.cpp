@@ -18,6 +18,17 @@ void forChannelZones(i_t channel, Visit visit) {
   });
 }
 
+// A control constant: from the board, from the set-point port for a loop in the analytical module,
+// else from the zone type's spec; -1 without a zone or spec.
+i_t readConstant(i_t channel, SYS_TZONE_t type, i_t (*fromBoard)(i_t, SYS_TZONE_t),
+                 r_t (*fromModule)(i_t, SYS_TZONE_t), i_t TZ_SPEC::*field) {
+  if (TZ_ZONE_op_ZoneIsProxy(channel, type)) return fromBoard(channel, type);
+  const TZ_ZONE* zone = TZ_findZone(channel, type);
+  if (zone == nullptr) return -1;
+  if (zone->ControlloopIsInAMI) return scaledTerm(fromModule(channel, type));
+  return zone->spec != nullptr ? zone->spec->*field : -1;
+}
+
 }  // namespace
 
 r_t TZ_BRIDGE_GetActualSetpoint(i_t p_Channel, SYS_TZONE_t p_ZoneType) {
@@ -79,32 +90,19 @@ bool TZ_BRIDGE_SetTemperatureProgram(i_t p_Channel, const SYS_sdt_RAMP_PROGRAM_E
 }
 
 i_t TZ_BRIDGE_ReadControlBand(i_t p_Channel, SYS_TZONE_t p_Type) {
-  if (TZ_ZONE_op_ZoneIsProxy(p_Channel, p_Type)) return TZ_PROXY_ReadControlBand(p_Channel, p_Type);
-  const TZ_ZONE* zone = TZ_findZone(p_Channel, p_Type);
-  if (zone == nullptr) return -1;
-  if (zone->ControlloopIsInAMI) return scaledTerm(TZ_TEMP_SETPOINT_GetDeadBandControlTerm(p_Channel, p_Type));
-  return zone->spec != nullptr ? zone->spec->ControlBand : -1;
+  return readConstant(p_Channel, p_Type, TZ_PROXY_ReadControlBand, TZ_TEMP_SETPOINT_GetDeadBandControlTerm,
+                      &TZ_SPEC::ControlBand);
 }
 i_t TZ_BRIDGE_ReadControlP(i_t p_Channel, SYS_TZONE_t p_Type) {
-  if (TZ_ZONE_op_ZoneIsProxy(p_Channel, p_Type)) return TZ_PROXY_ReadControlP(p_Channel, p_Type);
-  const TZ_ZONE* zone = TZ_findZone(p_Channel, p_Type);
-  if (zone == nullptr) return -1;
-  if (zone->ControlloopIsInAMI) return scaledTerm(TZ_TEMP_SETPOINT_GetProportionalControlTerm(p_Channel, p_Type));
-  return zone->spec != nullptr ? zone->spec->Kp : -1;
+  return readConstant(p_Channel, p_Type, TZ_PROXY_ReadControlP, TZ_TEMP_SETPOINT_GetProportionalControlTerm,
+                      &TZ_SPEC::Kp);
 }
 i_t TZ_BRIDGE_ReadControlI(i_t p_Channel, SYS_TZONE_t p_Type) {
-  if (TZ_ZONE_op_ZoneIsProxy(p_Channel, p_Type)) return TZ_PROXY_ReadControlI(p_Channel, p_Type);
-  const TZ_ZONE* zone = TZ_findZone(p_Channel, p_Type);
-  if (zone == nullptr) return -1;
-  if (zone->ControlloopIsInAMI) return scaledTerm(TZ_TEMP_SETPOINT_GetIntegralControlTerm(p_Channel, p_Type));
-  return zone->spec != nullptr ? zone->spec->Ki : -1;
+  return readConstant(p_Channel, p_Type, TZ_PROXY_ReadControlI, TZ_TEMP_SETPOINT_GetIntegralControlTerm, &TZ_SPEC::Ki);
 }
 i_t TZ_BRIDGE_ReadControlD(i_t p_Channel, SYS_TZONE_t p_Type) {
-  if (TZ_ZONE_op_ZoneIsProxy(p_Channel, p_Type)) return TZ_PROXY_ReadControlD(p_Channel, p_Type);
-  const TZ_ZONE* zone = TZ_findZone(p_Channel, p_Type);
-  if (zone == nullptr) return -1;
-  if (zone->ControlloopIsInAMI) return scaledTerm(TZ_TEMP_SETPOINT_GetDerivativeControlTerm(p_Channel, p_Type));
-  return zone->spec != nullptr ? zone->spec->Kd : -1;
+  return readConstant(p_Channel, p_Type, TZ_PROXY_ReadControlD, TZ_TEMP_SETPOINT_GetDerivativeControlTerm,
+                      &TZ_SPEC::Kd);
 }
 
 void TZ_BRIDGE_UpdateControlConstants(i_t p_Band, i_t p_Channel, i_t p_D, i_t p_I, i_t p_P, SYS_TZONE_t p_Type) {
