@@ -271,6 +271,14 @@ TEST_F(TemperatureZoneTest, AColumnReadingWithoutARealTemperatureCountsAsInvalid
   EXPECT_TRUE(std::isfinite(flat->PresentedActual));
 }
 
+TEST_F(TemperatureZoneTest, AColumnReadingIsJudgedOnTheAverageItJoins) {
+  TZ_ZONE* z = zone(1, SYS_TZONE_COLUMN_e, true, 1.0, false, false, 1000, 0, 0);  // T = sqrt(m)
+  for (int i = 0; i < 7; ++i) reading(1, SYS_TZONE_COLUMN_e, 6400.0);
+  reading(1, SYS_TZONE_COLUMN_e, -100.0);  // the mean of the eight is 5587.5
+  EXPECT_NEAR(z->PresentedActual, std::sqrt(5587.5), 1e-9);
+  EXPECT_EQ(population(TZ_VSENS_CLASS_NUMBER), 0u);
+}
+
 TEST_F(TemperatureZoneTest, TheKeepAliveRepeatsTheSampleLineOutputOnlyWhileTheZoneIsOffAndNeverAfterADisable) {
   // Without a sample-line zone the keep-alive repeats its last output (0 at start).
   invalid(0, SYS_TZONE_INLET1_e);
