@@ -147,6 +147,17 @@ void syncFileSystemTask(void*) {
   osxEndTask();
 }
 
+// The idle wait of the dispatch loop takes the IO controller's periodic records from the shell.
+class ShellRecordSource : public PeriodicRecordSource {
+ public:
+  bool waitForRecord(int timeoutMs) override { return GetLastPeriodicData(timeoutMs, &record_); }
+  void processRecord() override { ProcessPeriodicData(&record_); }
+  unsigned queuedRecords() override { return GetExternalEventCount(); }
+
+ private:
+  sPeriodicData record_{};
+};
+
 }  // namespace
 
 void postOoaInitServices() {
@@ -281,6 +292,8 @@ void analyzercore(int argc, char** argv) {
   hooks.watchdogIocMissing = XtUmlWatchdogIocMissing;
   hooks.postOoaInit = postOoaInit;
   Escher_SetRuntimeHooks(hooks);
+  static ShellRecordSource periodicRecords;
+  Escher_SetPeriodicRecordSource(&periodicRecords);
 
   ACE_ERROR((LM_ERROR, "%t Calling xtUML_Main\n"));
   try {

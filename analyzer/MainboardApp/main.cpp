@@ -1,4 +1,5 @@
 #include "AnalyzerCore.h"
+#include "AnyAppDomain.h"
 #include "InstrumentStandIn.h"
 #include "PM_Classes.h"
 #include "RunModeBridge.h"
@@ -11,5 +12,6 @@ int main(int argc, char** argv) {
   InstrumentStandIn_RegisterDomain();
   PM_RegisterDomain();
   TZ_RegisterDomain();
+  ANYAPP_RegisterDomain();
   analyzercore(argc, argv);
 }

@@ -51,6 +51,8 @@ class Watchdog {
   // Dispatch-loop and parameter-server entries.
   void Kick();
   void ActivateServiceMode() { ServiceModeEnabled = true; }
+  // Set while the contactor is found on but not activated.
+  bool IsContactorOff() const { return bContactor_Off.load(); }
 
   // Back to the state at creation (device closed, counters zero); for tests.
   void Reset();
@@ -93,7 +95,7 @@ class Watchdog {
   unsigned previousIocEventCount = 0;
   unsigned previousReactorCycleCount = 0;
   unsigned reactorStopCount = 0;
-  bool bContactor_Off = false;
+  std::atomic<bool> bContactor_Off{false};  // read by the IO-controller link
   bool restartAutomation = false;
   std::atomic<Sleeper> sleeper{osxSleep};
   std::atomic<bool> stopRequested{false};

@@ -9,13 +9,6 @@ bool ANYAPP_BRGTEST_ReadAnalyzeState() { return answer<bool>(__func__, 0); }
 void ANYAPP_BRGTEST_DestroyDomain() { note(__func__); }
 int ANYAPP_BRIDGE_InitDomain() { return answer<int>(__func__, 0); }
 void ANYAPP_BRIDGE_PopulateDomain() { note(__func__); }
-int ANYAPP_BRIDGE_ReadNormTotalComponents() { return answer<int>(__func__, -1); }
-int ANYAPP_BRIDGE_ReadNormPeakName(int p_CharIndex, int p_CompID) {
-  return answer<int>(__func__, 0, p_CharIndex, p_CompID);
-}
-int ANYAPP_BRIDGE_ReadNormChannel(int p_CompID) { return answer<int>(__func__, -1, p_CompID); }
-int ANYAPP_BRIDGE_ReadNormBridgeCompNr(int p_CompID) { return answer<int>(__func__, -1, p_CompID); }
-int ANYAPP_BRIDGE_ReadGroupNr(int p_CompID) { return answer<int>(__func__, 0, p_CompID); }
 int ANYAPP_BRIDGE_ReadAlarmActivated() { return answer<int>(__func__, -1); }
 int ANYAPP_BRIDGE_ReadAlarmTotalParams() { return answer<int>(__func__, -1); }
 int ANYAPP_BRIDGE_ReadAlarmOnAllSampleTypes(int p_Index) { return answer<int>(__func__, -1, p_Index); }
@@ -36,6 +29,3 @@ void ANYAPP_BRIDGE_AcceptRunStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStopped() { note(__func__); }
 void ANYAPP_BRIDGE_PresetTimedRelays() { note(__func__); }
-int ANYAPP_BRIDGE_ReadAnalysisCounter() { return answer<int>(__func__, 0); }
-SYS_RUN_TYPE_t ANYAPP_BRIDGE_ReadSampleType() { return answer<SYS_RUN_TYPE_t>(__func__, 0); }
-bool ANYAPP_BRIDGE_ReadCalibIgnoreRun() { return answer<bool>(__func__, 0); }

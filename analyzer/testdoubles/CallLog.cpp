@@ -113,6 +113,13 @@ double result(const std::string& name, double fallback) {
   return r == s.results.end() ? fallback : r->second;
 }
 
+bool hasResult(const std::string& name) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.mutex);
+  auto q = s.queued.find(name);
+  return (q != s.queued.end() && !q->second.empty()) || s.results.count(name) != 0;
+}
+
 std::string arg(int v) { return std::to_string(v); }
 std::string arg(unsigned v) { return std::to_string(v); }
 std::string arg(long v) { return std::to_string(v); }

@@ -1,37 +1,14 @@
-#include <cstring>
-
 #include "Answer.h"
 #include "HardwareServices.h"
 
 using doubles::answer;
 using doubles::note;
 
-bool GetLastPeriodicData(int timeoutMs, sPeriodicData* out) {
-  const bool came = answer<bool>(__func__, 0, timeoutMs);
-  if (came && out) {
-    std::memset(out, 0, sizeof *out);
-    out->dId = static_cast<std::uint32_t>(doubles::result("GetLastPeriodicData.dId", 0));
-  }
-  return came;
-}
-void ProcessPeriodicData(sPeriodicData* data) { note(__func__, data ? static_cast<unsigned long>(data->dId) : 0ul); }
-unsigned GetExternalEventCount() { return answer<unsigned>(__func__, 0); }
 void HDW_execute_initialization() { note(__func__); }
-bool HDW_BRIDGE_GetIocErrorOnStartup() { return answer<bool>(__func__, 0); }
 void HDW_BRIDGE_SetContactorState(SYS_ON_OFF_t state) { note(__func__, static_cast<int>(state)); }
 bool HDW_BRIDGE_ReadContactorTurnedOn() { return answer<bool>(__func__, 0); }
 bool HDW_BRIDGE_ReadContactorActivated() { return answer<bool>(__func__, 0); }
 int HDW_Realized_AmbientTemperature() { return answer<int>(__func__, 0); }
-unsigned long iocHoldReset() { return answer<unsigned long>(__func__, 0); }
-unsigned long iocDiscreteWrite(std::uint8_t blockId, std::uint16_t chanMask, std::uint16_t discreteData) {
-  return answer<unsigned long>(__func__, 0, static_cast<int>(blockId), static_cast<int>(chanMask),
-                               static_cast<int>(discreteData));
-}
-unsigned long iocPeriodicRestart() { return answer<unsigned long>(__func__, 0); }
-unsigned long iocPeriodicStop() { return answer<unsigned long>(__func__, 0); }
-void iocCommReset() { note(__func__); }
-unsigned long iocReset() { return answer<unsigned long>(__func__, 0); }
-void OverrideIocLocation(const char* path) { note(__func__, path); }
 void UseCanSerialDevice(const char* device) { note(__func__, device); }
 void CANSH_SystemStartedUp(bool started) { note(__func__, started); }
 void HDW_PM_HW_CloseEGCInValve(int channel) { note(__func__, channel); }

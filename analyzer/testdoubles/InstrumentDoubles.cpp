@@ -30,6 +30,9 @@ bool GC_BRIDGE_StartRun() { return answer<bool>(__func__, 0); }
 bool GC_BRIDGE_StartRunNow() { return answer<bool>(__func__, 0); }
 bool GC_BRIDGE_AbortRun() { return answer<bool>(__func__, 1); }
 void GC_BRIDGE_AcceptExternalStartIn() { note(__func__); }
+double GC_BRIDGE_ReadExternalAnalogInput(int p_ExternalAnalogInput) {
+  return answer<double>(__func__, 0.0, p_ExternalAnalogInput);
+}
 void GC_BRIDGE_ReadPersistentData() { note(__func__); }
 void GC_BRIDGE_WritePersistentData() { note(__func__); }
 void GC_PM_PressureReading(int p_Channel, double p_Pressure) { note(__func__, p_Channel, p_Pressure); }

@@ -32,6 +32,8 @@ void record(const std::string& line);
 // Throws when throwFrom() asked for it.
 void maybeThrow(const std::string& name);
 double result(const std::string& name, double fallback);
+// A result (set or queued) waits for this name.
+bool hasResult(const std::string& name);
 
 // Formats one call line from its arguments.
 std::string arg(int v);

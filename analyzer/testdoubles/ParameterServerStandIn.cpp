@@ -17,6 +17,7 @@
 
 #include "ColumnDescriptions.h"
 #include "ComponentTable.h"
+#include "BuildStamp.h"
 #include "DataLock.h"
 #include "IpParams.h"
 #include "ParameterServerServices.h"
@@ -198,7 +199,8 @@ unsigned long BreakConnection(unsigned long handle) {
 // ---- parameters ----
 
 // No build number is stamped into this build: the release number alone.
-double GetSoftwareVersion() { return 4.03; }
+// 4.03 plus the build number in the seventh decimal place.
+double GetSoftwareVersion() { return 4.03 + getBuildNumber() / 1e7; }
 
 unsigned long ReadParam_i(unsigned long, unsigned long MethodID, unsigned long Channel, unsigned long StepID,
                           unsigned long ParmID, double* realvalue, long* intvalue) {

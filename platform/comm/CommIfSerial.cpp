@@ -23,6 +23,9 @@
 namespace {
 
 constexpr auto kFlushPause = std::chrono::milliseconds(100);
+// A peer that never stops sending (an IO controller still streaming its periodic data) must not
+// hold the flush for ever: it gives up after this many pauses.
+constexpr int kFlushRounds = 10;
 
 commIfSerialInfo_t& serial(int fd) { return commIfDesc[fd].info.u.serialInfo; }
 osxComPort* port(int fd) { return static_cast<osxComPort*>(serial(fd).mHandle); }
@@ -156,7 +159,7 @@ unsigned long commIfSerialIoctl(int fd, unsigned long cmd, void* data) {
       // Input only: bytes already written are still sent.
       const int h = p->handle();
       int waiting = 0;
-      while (::ioctl(h, FIONREAD, &waiting) == 0 && waiting > 0) {
+      for (int round = 0; round < kFlushRounds && ::ioctl(h, FIONREAD, &waiting) == 0 && waiting > 0; ++round) {
         ::tcflush(h, TCIFLUSH);
         std::this_thread::sleep_for(kFlushPause);
       }

@@ -7,6 +7,7 @@
 
 #include "ChildProcess.h"
 #include "PortRange.h"
+#include "SimulatedIoc.h"
 #include "TempRoot.h"
 
 namespace {
@@ -17,6 +18,8 @@ TEST(AnalyzerCoreServes, ParameterAndCommandServiceWithFixtureValues) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   root.prepare("/var/halvex/trace.txt");
+  testsupport::SimulatedIoc ioc;
+  ioc.start();
   root.writeFile("/fixture.json", R"({"values":[{"parameter":104,"real":98765.5}],"objects":{"2":"Fixture site"}})");
   char self[4096] = {};
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);

@@ -2,11 +2,13 @@
 // the help and option errors, and SIGTERM.
 #include "ChildProcess.h"
 #include "PortRange.h"
+#include "SimulatedIoc.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
 #include <csignal>
 #include <thread>
 #include <unistd.h>
@@ -19,12 +21,12 @@ using testsupport::ChildProcess;
 
 namespace {
 
-// AnalyzerCore is built into the same folder as this test.
-std::string programPath() {
+// AnalyzerCore and IocSimulator are built into the same folder as this test.
+std::string programPath(const std::string& name = "AnalyzerCore") {
   char self[4096] = {};
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   std::string path = n > 0 ? std::string(self, static_cast<std::size_t>(n)) : testsupport::builtProgram("x");
-  return path.substr(0, path.rfind('/') + 1) + "AnalyzerCore";
+  return path.substr(0, path.rfind('/') + 1) + name;
 }
 
 std::vector<std::string> program(std::vector<std::string> args) {
@@ -32,11 +34,16 @@ std::vector<std::string> program(std::vector<std::string> args) {
   return args;
 }
 
+// The program in a sandbox root with the simulated IO controller linked as its /dev/ioc.
 class AnalyzerCoreProgram : public ::testing::Test {
  protected:
-  void SetUp() override { root.prepare("/var/halvex/trace.txt"); }
+  void SetUp() override {
+    root.prepare("/var/halvex/trace.txt");
+    ioc.start();
+  }
   testsupport::TempRoot root;
   testsupport::PortRange ports;
+  testsupport::SimulatedIoc ioc;
 };
 
 // Positions of the lines in the output, in the order given; fails on a missing or misplaced one.
@@ -66,6 +73,8 @@ TEST_F(AnalyzerCoreProgram, StartsServicesInOrderAndEndsOnSigterm) {
                          "Calling FerrimontAPIInit\n", "Calling LEDS Contactor On\n",
                          "The periodic data is started, EDS correct.\n", "Started reactor task"});
   EXPECT_TRUE(testsupport::fileExists(root.path("/var/halvex/trace.txt")));
+  EXPECT_TRUE(child.waitForOutput("Periodic records taken: 1 (slot", 20s)) << "records flow";
+  EXPECT_EQ(std::string::npos, child.err().find("Received IOC Error"));
 
   std::this_thread::sleep_for(200ms);  // the dispatch loop is running
   EXPECT_TRUE(child.waitForOutput("FRX CalibrationDataInit", 5s));  // the real archive started its tasks
@@ -134,6 +143,14 @@ const ProtocolCase kProtocolCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ProgramSerialProtocol, ::testing::ValuesIn(kProtocolCases),
                          [](const ::testing::TestParamInfo<ProtocolCase>& info) { return std::string(info.param.name); });
+
+TEST(AnalyzerCoreProgramWithoutIoc, EndsWithStatus1WhenTheLinkCannotOpen) {
+  testsupport::TempRoot root;
+  ChildProcess child(program({"-stderr", "-NoWatchDog"}));
+  ASSERT_TRUE(child.wait(20s));
+  EXPECT_EQ(1, child.exitCode());
+  EXPECT_NE(std::string::npos, child.err().find("IOCapi iocProtoInit: iocCommOpen failed \n")) << child.err();
+}
 
 TEST_F(AnalyzerCoreProgram, HelpEndsWithStatus1) {
   ChildProcess child(program({"-help"}));

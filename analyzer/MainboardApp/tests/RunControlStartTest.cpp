@@ -12,6 +12,7 @@
 #include "PMechFixture.h"
 #include "PdbshBridge.h"
 #include "PortRange.h"
+#include "SimulatedIoc.h"
 
 using namespace std::chrono_literals;
 using testsupport::ChildProcess;
@@ -40,6 +41,8 @@ class RunControlStart : public ::testing::Test {
 
   // Run control's bridge records of one run of the program until its loop runs.
   std::vector<std::string> bridgeRecordsOfOneStart() {
+    testsupport::SimulatedIoc ioc;
+    ioc.start();
     ChildProcess child({testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog", "-logBridge", "0"});
     EXPECT_TRUE(child.waitForOutput("Started reactor task", 20s)) << child.out() << child.err();
     child.signal(SIGTERM);

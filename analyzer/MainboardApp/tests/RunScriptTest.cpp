@@ -101,8 +101,8 @@ TEST(RunScript, CtrlCUnderMakeEndsTheRunWithStatus0AndKeepsThePreviousLog) {
   TerminalRun run({"make", "--no-print-directory", "-f", makefile, "run"});
   ASSERT_TRUE(run.started());
   ASSERT_TRUE(run.waitFor("Started reactor task", 30s)) << run.output();
-  for (const char* line : {"  runs:        AnalyzerCore\n", "  simulators:  none\n",
-                           "  listens:     nothing listens yet", "Ctrl-C ends it.\n"}) {
+  for (const char* line : {"  runs:        AnalyzerCore\n", "  simulator:   IocSimulator: the IO controller",
+                           "parameter and command server\n", "Ctrl-C ends it.\n"}) {
     std::string expected = line;
     // The terminal turns each line end into a carriage return and a line feed.
     if (expected.back() == '\n') expected.insert(expected.size() - 1, "\r");

@@ -29,6 +29,14 @@ void ProcessPeriodicData(sPeriodicData* data);
 unsigned GetExternalEventCount();
 
 void HDW_execute_initialization();
+// The hardware domain's start-up, called by the instrument domain's initialisation.
+void HDW_BRIDGE_InitDomain();
+// One periodic record: ADC code and slot, digital bits 0-6 and the word select bit 7, the four
+// detector samples each with its range.
+void HDW_BRIDGE_ReceivePeriodicData(int p_ADCdata, int p_ADCid, bool p_Bit0, bool p_Bit1, bool p_Bit2, bool p_Bit3,
+                                    bool p_Bit4, bool p_Bit5, bool p_Bit6, bool p_BitSelect, int p_Det1data,
+                                    int p_Det1range, int p_Det2data, int p_Det2range, int p_Det3data,
+                                    int p_Det3range, int p_Det4data, int p_Det4range);
 // The IO controller failed during the hardware domain's start.
 bool HDW_BRIDGE_GetIocErrorOnStartup();
 void HDW_BRIDGE_SetContactorState(SYS_ON_OFF_t state);
@@ -46,7 +54,8 @@ unsigned long iocPeriodicRestart();
 unsigned long iocPeriodicStop();
 void iocCommReset();
 unsigned long iocReset();
-void OverrideIocLocation(const char* path);
+// Replaces the IO controller's device path before the link opens; returns 1.
+int OverrideIocLocation(const char* path);
 void UseCanSerialDevice(const char* device);
 void CANSH_SystemStartedUp(bool started);
 

@@ -37,6 +37,8 @@ void GC_BRIDGE_AcceptExternalStartIn();
 
 // The parameter database was valid at start-up.
 bool GC_BRIDGE_ReadPDBOkay();
+// Present voltage of external analog input 1-6.
+double GC_BRIDGE_ReadExternalAnalogInput(int p_ExternalAnalogInput);
 void GC_BRIDGE_ReadPersistentData();
 // Writes every domain's persistent items and commits the parameter database.
 void GC_BRIDGE_WritePersistentData();

@@ -30,3 +30,24 @@ SYS_RFCALCTYPE_t PEKRSH_BRIDGE_GetRFCalcType();
 // Bit set of run types whose integration updates retention times (1 calibration, 2 verification, 4 analysis).
 int PEKRSH_BRIDGE_GetRetUpdateRunType();
 SYS_RUN_TYPE_t PEKRSH_BRIDGE_GetPEKRRunType();
+
+// Results of the latest integration, per channel (1-4) and result peak (1-based), as the result
+// calculations read them. Counts -1 and values -1.0 for a channel or peak out of range.
+int PEKRSH_BRIDGE_GetNumPeaksDetected(int s_Channel);
+int PEKRSH_BRIDGE_GetNumIdentifiedPeaksDetected(int s_Channel);
+int PEKRSH_BRIDGE_GetNumUnIdentifiedPeaksDetected(int s_Channel);
+bool PEKRSH_BRIDGE_GetOverallCalibAlarm();
+SYS_YES_NO_t PEKRSH_BRIDGE_GetPeakIdentifiedYesNo(int s_Channel, int s_EntryNumber);
+double PEKRSH_BRIDGE_GetPeakArea(int s_Channel, int s_EntryNumber);
+double PEKRSH_BRIDGE_GetPeakHeight(int s_Channel, int s_EntryNumber);
+double PEKRSH_BRIDGE_GetPeakCalculatedAmount(int s_Channel, int s_EntryNumber);
+double PEKRSH_BRIDGE_GetPeakResultRetentionTime(int s_Channel, int s_EntryNumber);  // minutes
+double PEKRSH_BRIDGE_GetPeakNewRF(int s_Channel, int s_EntryNumber);
+double PEKRSH_BRIDGE_GetPeakUsedRF(int s_Channel, int s_EntryNumber);
+double PEKRSH_BRIDGE_GetPeakPreviousRF(int s_Channel, int s_EntryNumber);
+// The peak-table entry (1-30) that identified the result peak.
+int PEKRSH_BRIDGE_GetResultsPeakIDTableIndex(int s_Channel, int s_EntryNumber);
+// By peak-table entry (1-30): name character s_CharNum (1-20), field calibration factor, initial RF.
+int PEKRSH_BRIDGE_GetPeakName(int s_Channel, int s_CharNum, int s_EntryNumber);
+double PEKRSH_BRIDGE_GetFieldCalibrationFactor(int s_Channel, int s_EntryNumber);
+double PEKRSH_BRIDGE_GetPeakInitialRF(int s_Channel, int s_EntryNumber);

@@ -3,3 +3,7 @@
 
 bool RUNMODE_BRIDGE_StartAutomation();
 bool RUNMODE_BRIDGE_StopAutomation();
+
+// The application domain has finished the result calculation of the run; true when verification
+// found no failure.
+void RUNMODE_BRIDGE_AnalysisCompleted(bool p_VerificationOK);

@@ -3,6 +3,7 @@
 #include "InstrumentStandIn.h"
 
 #include "Escher.h"
+#include "HardwareServices.h"
 #include "InstrumentServices.h"
 #include "PdbshBridge.h"
 #include "RunModeBridge.h"
@@ -24,6 +25,9 @@ void InstrumentStandIn_RegisterDomain() { Escher_RegisterDomain(GC_DOMAIN_ID, &g
 void GC_execute_initialization() {
   // Run control: mode monitor, power-up holder, manual and recalculation records.
   RUNMODE_BRIDGE_InitDomain();
+
+  // Hardware layer: IO-controller link, outputs, periodic data.
+  HDW_BRIDGE_InitDomain();
 
   // The instrument itself: the parameter database (files read and repaired, write task started).
   gDatabaseStart = PDBSH_PMechStartup();

@@ -56,9 +56,8 @@ Escher_Extent_t* const gClassInfo[PM_MAX_CLASS_NUMBERS] = {
     &gExtents[8], &gExtents[9], &gExtents[10], &gExtents[11], &gExtents[12], &gExtents[13], &gExtents[14], &gExtents[15],
 };
 
-// The four state machines (disabled part, enabled part, loop element, high-pressure timer) belong
-// to the pressure loop; until they are built their events are dropped.
-const Escher_Dispatcher_t gDispatchers[PM_STATE_MODELS] = {nullptr, nullptr, nullptr, nullptr};
+const Escher_Dispatcher_t gDispatchers[PM_STATE_MODELS] = {PM_DisabledLE_Dispatch, PM_EnabledLE_Dispatch,
+                                                           PM_PLE_Dispatch, PM_HPTIMER_Dispatch};
 const Escher_DomainDescriptor_t gDomain = {"PM",         PM_MAX_CLASS_NUMBERS, gClassInfo, PM_STATE_MODELS,
                                            gDispatchers, PM_execute_initialization};
 

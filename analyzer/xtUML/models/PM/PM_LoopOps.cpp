@@ -66,11 +66,13 @@ void PM_PLE_op_runStoppedUltraFast(PM_PLE* self) {
 }
 
 void PM_ProgCTL_op_computeRamp(PM_ProgCTL* self) {
-  // A rate of 0 keeps the rise time computed before.
+  // A rate of 0 steps to the final set point after the hold, so an old rise time must not linger.
+  // In reals and saturated: a slow rate over a wide span exceeds the 32-bit range of milliseconds.
+  self->CalculatedRiseTime = 0;
   if (self->RampRate != 0) {
     const r_t rise = std::fabs((self->FinalPressureSetpoint - static_cast<r_t>(self->InitialPressureSetpoint)) /
                                (self->RampRate / 60.0) * 1000.0);
-    PM_toInteger(rise, true, &self->CalculatedRiseTime);
+    self->CalculatedRiseTime = rise + 0.5 >= static_cast<r_t>(INT32_MAX) ? INT32_MAX : static_cast<i_t>(rise + 0.5);
   }
   const std::int64_t left = static_cast<std::int64_t>(self->RunTime) * 1000 - self->InitialTime -
                             self->CalculatedRiseTime;

@@ -91,7 +91,9 @@ void PM_RUN_ClearError(i_t p_Channel, SYS_TZONE_t p_Zone);
 void PM_RUN_HandleError(i_t p_Channel, SYS_MSG_t p_Msg);
 void PM_RUN_Message(i_t p_Channel, SYS_MSG_t p_MsgID, SYS_TZONE_t p_Zone);
 
-// Hardware ports: from the hardware domain (accepted, no effect) and to it.
+// Hardware ports: from the hardware domain and to it. A reading runs the channel's reading cycle; a
+// reading that is not a number is dropped. Error and ambient-temperature readings have no effect.
+void PM_PRESSURE_HW_PressureReading(i_t p_Channel, r_t p_Pressure);
 void PM_PRESSURE_HW_ErrorReading(i_t p_Channel, bool p_ConsideredFatal);
 void PM_PRESSURE_HW_AmbientTemperatureReading(i_t p_Channel, i_t p_Temperature);
 void PM_PRESSURE_HW_OpenEGCInValve(i_t p_Channel);

@@ -276,6 +276,34 @@ void PM_PLE_send(PM_PLE* self, const Escher_xtUMLEventConstant_t& event);
 // Rise time, final time and current set point from the programmed method.
 void PM_ProgCTL_op_computeRamp(PM_ProgCTL* self);
 
+// Follows the ramp for the time since the start of the run: the current set point, and the
+// control algorithm active while the set point rises or falls.
+void PM_ProgCTL_op_followRamp(PM_ProgCTL* self, i_t p_RunTimeMs);
+
+// The state machines' dispatchers (entered in the domain's table) and the reading cycle.
+void PM_DisabledLE_Dispatch(Escher_xtUMLEvent_t* event);
+void PM_EnabledLE_Dispatch(Escher_xtUMLEvent_t* event);
+void PM_PLE_Dispatch(Escher_xtUMLEvent_t* event);
+void PM_HPTIMER_Dispatch(Escher_xtUMLEvent_t* event);
+void PM_XTERNAL_op_NewPressureReading(i_t p_Channel, r_t p_Pressure);
+// Whether an event's target still is the instance it was made for.
+bool PM_eventTargetAlive(const Escher_xtUMLEvent_t* event);
+// Cancels a running not-ready timer; the handle becomes none.
+void PM_EnabledLE_cancelNotReadyTimer(PM_EnabledLE* self);
+
+// The control algorithm: the step on each reading, the valves and the protection.
+void PM_PCA_op_doControl(PM_PCA* self);
+void PM_PCA_op_doDGCControl(PM_PCA* self);
+void PM_PCA_op_setValvesPressureControl(PM_PCA* self, i_t p_ControlValue);
+void PM_PCA_op_setValvesPressureControlOff(PM_PCA* self);
+void PM_PCA_op_setActivatePressureProtection(PM_PCA* self);
+// The valve control value from a fuzzy output: reaction time, the one-in-N freeze and the small-step
+// counter outside a run (`outsideRun`); *counterDelay gets the counter delay there.
+i_t PM_PCA_fuzzyValveValue(PM_PCA* self, r_t rOutput, i_t perror, i_t perrorOld, i_t smallLockband, bool outsideRun,
+                           i_t* counterDelay);
+// The valve control value from a feed-forward output: small outputs are summed until they matter.
+i_t PM_PCA_feedFwValveValue(PM_PCA* self, r_t rOutput);
+
 // Controller subtype operations (the control step calls them).
 r_t PM_FUZZYPCA_op_ComputeOutput(const PM_FUZZYPCA* self, bool p_InRamp, i_t p_PressureError, i_t p_Setpoint);
 r_t PM_FFWDPCA_op_ComputeOutput(const PM_FFWDPCA* self, i_t p_Pressure, i_t p_Setpoint, r_t* p_rCtrlValFF,

@@ -1,6 +1,7 @@
 // The pressure domain's provided operations on local channels: initial instances, missing
 // channels, channel creation, the method's edge cases, and changes of mode and type.
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 
@@ -257,9 +258,15 @@ TEST_F(PressureDomainTest, RiseAndFinalTimesReadInWholeSeconds) {
   EXPECT_EQ(1999, PM_findProgCTL(1)->CalculatedRiseTime);
   PM_BRIDGE_WriteInitialTime(1, 9);
   EXPECT_EQ(0.0, PM_BRIDGE_ReadCalculatedFinalTime(1));
-  // A rate of 0 keeps the rise time computed before.
+  // A rate of 0 steps after the hold: no rise time is left over from the rate before.
   PM_BRIDGE_WriteRampRate(1, 0);
-  EXPECT_EQ(1999, PM_findProgCTL(1)->CalculatedRiseTime);
+  EXPECT_EQ(0, PM_findProgCTL(1)->CalculatedRiseTime);
+  // 1 Pa/min over 300 kPa is 1.8e10 ms: saturated, not wrapped or left stale.
+  PM_BRIDGE_WriteInitialSetpoint(1, 50000);
+  PM_BRIDGE_WriteFinalSetpoint(1, 350000);
+  PM_BRIDGE_WriteRampRate(1, 1);
+  EXPECT_EQ(INT32_MAX, PM_findProgCTL(1)->CalculatedRiseTime);
+  EXPECT_EQ(0, PM_findProgCTL(1)->CalculatedFinalTime);
 }
 
 TEST_F(PressureDomainTest, ManualChannelHasNoSetPointButIsToldOfANewOne) {

@@ -1,0 +1,109 @@
+// The normalisation method stored in the parameter database and loaded again after a restart.
+#include "AnyAppFixture.h"
+#include "PMechFixture.h"
+#include "PdbshBridge.h"
+
+namespace anyapptest {
+namespace {
+
+class MethodPersistenceTest : public AnyAppTest {
+ protected:
+  void SetUp() override {
+    AnyAppTest::SetUp();
+    doubles::setResult("GetSoftwareVersion", 4.03);
+    testsupport::makeDirs(root_.path("/var/halvex"));
+    pmechtest::writeBytes(root_, "/var/halvex/PDBASE.DAT", pmechtest::quietImage());
+    pmechtest::writeBytes(root_, "/var/halvex/SDBASE.DAT", pmechtest::quietImage());
+    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
+  }
+  void TearDown() override {
+    pmech::shutdown();
+    AnyAppTest::TearDown();
+  }
+
+  // Commits, ends the database, starts it again on the same files and builds a fresh domain.
+  void restart() {
+    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
+    ASSERT_TRUE(pmech::waitWriterIdle(10000));
+    pmech::shutdown();
+    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
+    Escher_RuntimeInit();
+    Escher_InitializeDomains();
+    ASSERT_EQ(ANYAPP_NRM_MET_op_ReadNormTotalComponents(), 0);
+  }
+
+  // Every setting of the method and of its components as one comparable text.
+  static std::string snapshot() {
+    std::string s;
+    auto add = [&](double v) { s += std::to_string(v) + ","; };
+    add(ANYAPP_NRM_MET_op_ReadNormTotalComponents());
+    add(ANYAPP_NRM_MET_op_ReadNormUseBridgeComp());
+    add(ANYAPP_NRM_MET_op_ReadChannelC6());
+    add(ANYAPP_NRM_MET_op_ReadPeakNrC6());
+    add(ANYAPP_NRM_MET_op_ReadC6PlusSplit());
+    for (i_t k = 1; k <= 4; ++k) add(ANYAPP_NRM_MET_op_ReadC6PlusSplitRatio(k));
+    const ANYAPP_NORMMET* met = ANYAPP_NormMet();
+    add(met->EnableComponentByDiff);
+    add(met->ChannelNrComponentByDiff);
+    add(met->PeakNrComponentByDiff);
+    add(met->UseEstimateConcentrationsVerfCal);
+    for (i_t c = 1; c <= ANYAPP_NRM_MET_op_ReadNormTotalComponents(); ++c) {
+      s += "|";
+      add(ANYAPP_NRM_MET_op_ReadNormChannel(c));
+      add(ANYAPP_NRM_MET_op_ReadNormPEKRPkTableNr(c));
+      for (i_t k = 1; k <= ANYAPP_NAME_LENGTH; ++k) add(ANYAPP_NRM_MET_op_ReadNormPeakName(k, c));
+      add(ANYAPP_NRM_MET_op_ReadNormBridgeCompNr(c));
+      add(ANYAPP_NRM_MET_op_ReadNormIgnoreComp(c));
+      add(ANYAPP_NRM_MET_op_ReadNormUseEstimateConc(c));
+      add(ANYAPP_NRM_MET_op_ReadNormEstimateConc(c));
+      add(ANYAPP_NRM_MET_op_ReadNormTestConc(c));
+      add(ANYAPP_NRM_MET_op_ReadNormRefPeakNr(c));
+      add(ANYAPP_NRM_MET_op_ReadNormRefPeakConcPerc(c));
+      add(ANYAPP_NRM_MET_op_ReadGroupNr(c));
+      add(ANYAPP_NRM_MET_op_ReadExcludeFromC6Summation(c));
+    }
+    return s;
+  }
+};
+
+TEST_F(MethodPersistenceTest, StoredSettingsLoadEqualAfterARestart) {
+  method({{1, "Methane", 85.0, false, false, 0, 1, 2}, {2, "Nitrogen", 3.0, true, true, 0.75, 0, 0, true},
+          {3, "neo-Pentane", 0.125}});
+  ANYAPP_NRM_MET_op_WriteNormPEKRPkTableNr(1, 17);
+  ANYAPP_NRM_MET_op_WriteNormRefPeakNr(3, 1);
+  ANYAPP_NRM_MET_op_WriteNormRefPeakConcPerc(3, 0.5);
+  ANYAPP_NRM_MET_op_WriteNormUseBridgeComp(1);
+  ANYAPP_NRM_MET_op_WriteChannelC6(3);
+  ANYAPP_NRM_MET_op_WritePeakNrC6(3);
+  ANYAPP_NRM_MET_op_WriteC6PlusSplit(SYS_ON_OFF_ON_e);
+  ANYAPP_NRM_MET_op_WriteC6PlusSplitRatio(2, 33.25);
+  ANYAPP_NORMMET* met = ANYAPP_NormMet();
+  met->EnableComponentByDiff = true;
+  met->ChannelNrComponentByDiff = 2;
+  met->PeakNrComponentByDiff = 2;
+  met->UseEstimateConcentrationsVerfCal = true;
+  const std::string before = snapshot();
+  ANYAPP_NRM_MET_op_StorePersistentData();
+  restart();
+  ANYAPP_NRM_MET_op_LoadPersistentData();
+  EXPECT_EQ(snapshot(), before);
+  EXPECT_EQ(ANYAPP_NRM_MET_op_ReadNormTotalComponents(), 3);
+}
+
+TEST_F(MethodPersistenceTest, StoredCountAboveHundredLoadsNoComponents) {
+  method({{1, "Methane", 85.0}});
+  ANYAPP_NRM_MET_op_StorePersistentData();
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_APP_TOTAL_METHOD_PEAKS_e, 101);
+  restart();
+  ANYAPP_NRM_MET_op_LoadPersistentData();
+  EXPECT_EQ(ANYAPP_NRM_MET_op_ReadNormTotalComponents(), 0);
+  EXPECT_EQ(ANYAPP_NRM_MET_op_ReadNormChannel(1), -1);
+  // A hundred is the table's size and loads.
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_APP_TOTAL_METHOD_PEAKS_e, 100);
+  ANYAPP_NRM_MET_op_LoadPersistentData();
+  EXPECT_EQ(ANYAPP_NRM_MET_op_ReadNormTotalComponents(), 100);
+  EXPECT_EQ(ANYAPP_NRM_MET_op_ReadNormChannel(1), 1);
+}
+
+}  // namespace
+}  // namespace anyapptest
