@@ -4,6 +4,7 @@
 #include "PM_Classes.h"
 #include "RunModeBridge.h"
 #include "TCD_Classes.h"
+#include "TZ_Classes.h"
 
 int main(int argc, char** argv) {
   // The model domains built so far are entered before the runtime is built; each runs its
@@ -11,6 +12,7 @@ int main(int argc, char** argv) {
   RUNMODE_BRIDGE_RegisterDomain();
   InstrumentStandIn_RegisterDomain();
   PM_RegisterDomain();
+  TZ_RegisterDomain();
   ANYAPP_RegisterDomain();
   TCD_RegisterDomain();
   analyzercore(argc, argv);

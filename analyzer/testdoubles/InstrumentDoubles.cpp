@@ -47,3 +47,16 @@ void GC_PM_RUN_Message(int p_Channel, SYS_MSG_t p_MsgID, SYS_TZONE_t p_Zone) {
   note(__func__, p_Channel, static_cast<int>(p_MsgID), static_cast<int>(p_Zone));
 }
 void GC_PM_RUN_HandleError(int p_Channel, SYS_MSG_t p_Msg) { note(__func__, p_Channel, static_cast<int>(p_Msg)); }
+void GC_TZ_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t p_Zone) {
+  note(__func__, p_Channel, static_cast<int>(p_Ready), static_cast<int>(p_Zone));
+}
+void GC_TZ_RUN_Error(int p_Channel, SYS_MSG_t p_MsgId, SYS_TZONE_t p_Zone) {
+  note(__func__, p_Channel, static_cast<int>(p_MsgId), static_cast<int>(p_Zone));
+}
+void GC_TZ_RUN_Message(int p_Channel, SYS_MSG_t p_MsgID, SYS_TZONE_t p_Zone) {
+  note(__func__, p_Channel, static_cast<int>(p_MsgID), static_cast<int>(p_Zone));
+}
+int GC_TZ_RUN_RunTimeMsecStatus() { return answer<int>(__func__, 0); }
+void GC_TZ_TemperatureReading(int p_Channel, double p_Temperature, SYS_TZONE_t p_Zone) {
+  note(__func__, p_Channel, p_Temperature, static_cast<int>(p_Zone));
+}

@@ -117,3 +117,24 @@ void HDW_BRIDGE_ReadPersistentData();
 // 0 when the stream instance does not exist.
 int HDW_BRIDGE_ReadMaxStreams();
 bool HDW_EXT_BRG_op_WriteMaxStreams(int p_MaxStreams);
+
+// Heater and fan outputs of the temperature zones (duty and fan in percent).
+void HDW_TEMP_HW_SetHeaterDutyCycle(int p_Channel, double p_DutyCycle, SYS_TZONE_t p_Position);
+void HDW_TEMP_HW_SetFanPWM(int p_Channel, double p_Percentage);
+// Temperature zones on channel boards: one per zone-domain provided operation, same arguments and
+// results. Programs are 42 elements.
+double HDW_PROXY_TZ_GetActualSetpoint(int p_Channel, SYS_TZONE_t p_ZoneType);
+int HDW_PROXY_TZ_GetCurrentRampNumber(int p_Channel, SYS_TZONE_t p_Type);
+double HDW_PROXY_TZ_GetReadyBand(int p_Channel, SYS_TZONE_t p_Type);
+double HDW_PROXY_TZ_GetTemperature(int p_Channel, SYS_TZONE_t p_Type);
+void HDW_PROXY_TZ_GetTemperatureProgram(int p_Channel, SYS_sdt_RAMP_PROGRAM_ELEMENT* p_OutParamProgram,
+                                        SYS_TZONE_t p_Type);
+int HDW_PROXY_TZ_ReadControlBand(int p_Channel, SYS_TZONE_t p_Type);
+int HDW_PROXY_TZ_ReadControlP(int p_Channel, SYS_TZONE_t p_Type);
+int HDW_PROXY_TZ_ReadControlI(int p_Channel, SYS_TZONE_t p_Type);
+int HDW_PROXY_TZ_ReadControlD(int p_Channel, SYS_TZONE_t p_Type);
+void HDW_PROXY_TZ_SetReadyBand(int p_Channel, double p_ReadyBand, SYS_TZONE_t p_Type);
+bool HDW_PROXY_TZ_SetTemperatureProgram(int p_Channel, const SYS_sdt_RAMP_PROGRAM_ELEMENT* p_Program,
+                                        SYS_TZONE_t p_Type);
+void HDW_PROXY_TZ_UpdateControlConstants(int p_Band, int p_Channel, int p_D, int p_I, int p_P, SYS_TZONE_t p_Type);
+void HDW_PROXY_TZ_UseMinimalTemperature(int p_Channel, bool p_Enable, SYS_TZONE_t p_Type);

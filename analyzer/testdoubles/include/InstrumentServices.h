@@ -52,3 +52,12 @@ int GC_PM_RUN_RunTimeMsecStatus();
 void GC_PM_RUN_ClearError(int p_Channel, SYS_TZONE_t p_Zone);
 void GC_PM_RUN_Message(int p_Channel, SYS_MSG_t p_MsgID, SYS_TZONE_t p_Zone);
 void GC_PM_RUN_HandleError(int p_Channel, SYS_MSG_t p_Msg);
+
+// Temperature-zone ports of the instrument domain (the zone domain's readiness, faults, messages
+// and presented temperatures).
+void GC_TZ_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t p_Zone);
+void GC_TZ_RUN_Error(int p_Channel, SYS_MSG_t p_MsgId, SYS_TZONE_t p_Zone);
+void GC_TZ_RUN_Message(int p_Channel, SYS_MSG_t p_MsgID, SYS_TZONE_t p_Zone);
+// Milliseconds since the injection of the running run; 0 when none runs.
+int GC_TZ_RUN_RunTimeMsecStatus();
+void GC_TZ_TemperatureReading(int p_Channel, double p_Temperature, SYS_TZONE_t p_Zone);
