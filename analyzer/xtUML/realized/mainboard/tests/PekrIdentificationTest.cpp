@@ -150,12 +150,12 @@ TEST_F(Identification, ReferencesWithEqualExpectedTimesFallBackToTheStoredTime) 
 }
 
 TEST_F(Identification, AnExpectedTimeOfZeroFallsBackToTheStoredTime) {
-  entries({{3.0, 0.05, 0, 0, 0}, {0.0, 0.2, 0, 1, 0}}, 1);
+  entries({{0.0, 0.2, 0, 1, 0}, {3.0, 0.05, 0, 0, 0}}, 1);
   peaks({{0.1, 1, 1}, {3.0, 1, 1}});
   identify();
-  EXPECT_EQ(3.0, table.IdWindow[0].RT);
-  EXPECT_EQ(2, entryOf(0));
-  EXPECT_EQ(1, entryOf(1));
+  EXPECT_EQ(3.0, table.IdWindow[1].RT);
+  EXPECT_EQ(1, entryOf(0));
+  EXPECT_EQ(2, entryOf(1));
 }
 
 TEST_F(Identification, OverlappingNeighboursMeetHalfwayBetweenTheirCentres) {
