@@ -54,19 +54,27 @@ class ChromatogramCalibration : public CalibrationTest {
     p->SpikeReduction = 1.0;
     p->DeltaTime = chrom.deltaTime;
     ::Results integrated(Integrate(signal.data(), static_cast<int>(signal.size()), p.get()));
-    ASSERT_EQ(kComponents, integrated->NumberOfPeaks);
+    // The noise may add a small peak of its own; identification has to pass it by.
+    ASSERT_GE(integrated->NumberOfPeaks, kComponents);
+    ASSERT_LE(integrated->NumberOfPeaks, pekr::kStoredPeaks);
     pekr::Results r{};
     r.NumberPeakResults = integrated->NumberOfPeaks;
     for (int n = 0; n < integrated->NumberOfPeaks; ++n) {
       r.peakResults[n].RetentionTime = integrated->Peaks[n].RetentionTime;
       r.peakResults[n].Area = integrated->Peaks[n].Area;
       r.peakResults[n].Height = integrated->Peaks[n].Height;
-      measured[n] = integrated->Peaks[n].Area;
     }
     pekr::PeakIdentificationWindowTable table{};
     pekr::ClearPeaks(kC, &r);
     pekr::IdentifyPeaks(kC, &r, &table);
     pekr::publishChannel(kC, r);
+    ASSERT_EQ(kComponents, GetNumIdentifiedPeaksDetected(kC));
+    for (int k = 1; k <= kComponents; ++k) {
+      peakOf[k - 1] = GetResultPeakWithIndexNumber(kC, k);
+      ASSERT_GT(peakOf[k - 1], 0) << "entry " << k;
+      ASSERT_NEAR(kExpected[k - 1] * kDrift, GetPeakResultRetentionTime(kC, peakOf[k - 1]), 0.001) << "entry " << k;
+      measured[k - 1] = GetPeakArea(kC, peakOf[k - 1]);
+    }
   }
 
   std::vector<double> areasOf(const std::vector<double>& amounts) const {
@@ -75,15 +83,14 @@ class ChromatogramCalibration : public CalibrationTest {
     return a;
   }
 
-  double measured[kComponents] = {};
+  double measured[kComponents] = {};  // area of each entry's peak
+  int peakOf[kComponents] = {};        // result peak of each entry
 };
 
 TEST_F(ChromatogramCalibration, LevelOneCalibrationThenAnAnalysisGivesTheAmountsPutIn) {
   const std::vector<double> standard = {1.0, 2.0, 0.5, 4.0, 1.2, 3.0, 0.8, 2.5};
   for (int k = 1; k <= kComponents; ++k) ASSERT_TRUE(SetLevelQuantity(kC, k, 1, standard[k - 1]));
   run(areasOf(standard));
-  for (int n = 1; n <= kComponents; ++n) ASSERT_EQ(n, GetResultsPeakIDTableIndex(kC, n)) << n;
-  EXPECT_EQ(kComponents, GetNumIdentifiedPeaksDetected(kC));
   CalculateLeastSquareCoefs(kC, 1, SYS_RFCALCTYPE_AVERAGE_e, 1, 1);
   EXPECT_EQ(SYS_CALIBRATION_STATUS_OK_e, GetCalibrationStatus());
   for (int k = 1; k <= kComponents; ++k) {
@@ -96,7 +103,8 @@ TEST_F(ChromatogramCalibration, LevelOneCalibrationThenAnAnalysisGivesTheAmounts
   const std::vector<double> sample = {0.3, 5.0, 1.1, 0.9, 2.2, 0.4, 1.7, 0.6};
   run(areasOf(sample));
   CalculatePEKRResults(kC);
-  for (int n = 1; n <= kComponents; ++n) EXPECT_NEAR(sample[n - 1], GetQuantity(kC, n), 5e-3 * sample[n - 1]) << n;
+  for (int k = 1; k <= kComponents; ++k)
+    EXPECT_NEAR(sample[k - 1], GetQuantity(kC, peakOf[k - 1]), 5e-3 * sample[k - 1]) << k;
 }
 
 TEST_F(ChromatogramCalibration, ThreeLevelsWithAQuadraticResponseGiveTheInterpolatingParabola) {
