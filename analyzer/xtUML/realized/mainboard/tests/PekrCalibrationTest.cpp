@@ -128,15 +128,16 @@ TEST_F(CalibrationTest, SingleLevelCalibrationThroughTheOrigin) {
 TEST_F(CalibrationTest, CurrentRFCheckRejectsAnRFOutsideItsLimit) {
   struct Case {
     int percent;
+    double quantity;  // for a response of 1000
     bool rejected;
-  } cases[] = {{10, true}, {15, false}, {0, false}};
+  } cases[] = {{10, 2300, true}, {15, 2300, false}, {0, 2300, false}, {25, 2500, false}, {24, 2500, true}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.percent);
     cleanEntry(kC, 1);
     SetOverallCalibAlarm(false);
     SetCalibrationStatus(SYS_CALIBRATION_STATUS_OK_e);
     ASSERT_TRUE(SetCalibAlarmMode(1));
-    ASSERT_TRUE(SetLevelQuantity(kC, 1, 1, 2300));
+    ASSERT_TRUE(SetLevelQuantity(kC, 1, 1, c.quantity));
     ASSERT_TRUE(SetCurrentRF(kC, 1, 2.0));
     ASSERT_TRUE(SetCurrentRFCheckPerc(kC, 1, c.percent));
     publish(kC, {{1, 1000}});
@@ -151,8 +152,8 @@ TEST_F(CalibrationTest, CurrentRFCheckRejectsAnRFOutsideItsLimit) {
       EXPECT_EQ(0.0, GetQuantity(kC, 1));
       EXPECT_EQ(0.0, GetNewRF(kC, 1));
     } else {
-      EXPECT_DOUBLE_EQ(2.3, GetCurrentRF(kC, 1));
-      EXPECT_DOUBLE_EQ(2.3, GetNewRF(kC, 1));
+      EXPECT_DOUBLE_EQ(c.quantity / 1000, GetCurrentRF(kC, 1));
+      EXPECT_DOUBLE_EQ(c.quantity / 1000, GetNewRF(kC, 1));
     }
   }
 }
@@ -410,6 +411,7 @@ TEST_F(CalibrationTest, RecalcRefitsEveryEntryOnItsLevelMeans) {
   EXPECT_DOUBLE_EQ(2.0 / 500, GetLinearCoef(3, 2));
   EXPECT_EQ(0.0, GetInterceptCoef(3, 2));
   EXPECT_EQ(0.7, GetLinearCoef(4, 1));
+  EXPECT_FALSE(log.contains("no curve fits"));
 }
 
 TEST_F(CalibrationTest, CurveFromTheLevelsAndItsInverse) {
