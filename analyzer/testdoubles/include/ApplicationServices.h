@@ -13,6 +13,10 @@ void ANYAPP_BRIDGE_PopulateDomain();
 int ANYAPP_BRIDGE_ReadNormTotalComponents();
 int ANYAPP_BRIDGE_ReadNormPeakName(int p_CharIndex, int p_CompID);
 int ANYAPP_BRIDGE_ReadNormChannel(int p_CompID);
+// Peak-table entry (1-30) the component takes its peak from; -1 when there is no such component.
+int ANYAPP_BRIDGE_ReadNormPEKRPkTableNr(int p_CompID);
+// false when there is no such component.
+bool ANYAPP_BRIDGE_ReadNormExcludeFromC6Summation(int p_CompID);
 int ANYAPP_BRIDGE_ReadNormBridgeCompNr(int p_CompID);
 int ANYAPP_BRIDGE_ReadGroupNr(int p_CompID);
 int ANYAPP_BRIDGE_ReadAlarmActivated();
