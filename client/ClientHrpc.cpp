@@ -191,14 +191,20 @@ void HRPCConnectionGet(HRPC_PHY* kind, unsigned long* address, unsigned long* sp
 unsigned long HRPCNetConnect(HRPC_CONN type, unsigned long address, unsigned short port, const char* name,
                              const char* credential, int readSize, int writeSize, HRPC* out) {
   if (out != nullptr) *out = nullptr;
+  const int fd = connectTo(address, port);
+  if (fd < 0) return ERR_HRPC_CONNECT;
+  const unsigned long st = HRPCSocketAdopt(type, fd, name, credential, readSize, writeSize, out);
+  if (st != 0) ::close(fd);
+  return st;
+}
+
+unsigned long HRPCSocketAdopt(HRPC_CONN type, int fd, const char* name, const char* credential, int readSize,
+                              int writeSize, HRPC* out) {
+  if (out != nullptr) *out = nullptr;
   xHRPC* s = allocSession();
   if (s == nullptr) return ERR_HRPC_NO_SESSION;
   std::lock_guard<std::recursive_mutex> guard(s->mLock);
-  s->hSktData = connectTo(address, port);
-  if (s->hSktData < 0) {
-    freeSession(s);
-    return ERR_HRPC_CONNECT;
-  }
+  s->hSktData = fd;
   s->vbuffRead.assign(static_cast<std::size_t>(readSize) + HRPC_HEADER_SIZE, 0);
   s->vbuffWrite.assign(static_cast<std::size_t>(writeSize) + HRPC_HEADER_SIZE, 0);
   s->eConnectType = type;

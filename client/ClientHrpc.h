@@ -10,6 +10,9 @@ constexpr int HRPC_CLIENT_READ_TIMEOUT_MS = 3000;
 // *out is null on failure. Name and credential go into the session's login copy.
 unsigned long HRPCNetConnect(HRPC_CONN type, unsigned long address, unsigned short port, const char* name,
                              const char* credential, int readSize, int writeSize, HRPC* out);
+// A client session over a connected socket (it then belongs to the session). Same results.
+unsigned long HRPCSocketAdopt(HRPC_CONN type, int fd, const char* name, const char* credential, int readSize,
+                              int writeSize, HRPC* out);
 // Closes a client session; null ignored.
 void HRPCDisconnect(HRPC session);
 // Wipes the session's copy of the client credential (after the login).

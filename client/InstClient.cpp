@@ -10,6 +10,7 @@
 #include "CloneFactory.h"
 #include "HostEnv.h"
 #include "HrpcWire.h"
+#include "InstClientSeam.h"
 #include "IsrvClientMessages.h"
 #include "OutStream.h"
 #include "RemoteObject.h"
@@ -157,6 +158,9 @@ void wipe(void* p, std::size_t n) {
   while (n-- > 0) *v++ = 0;
 }
 
+unsigned long InstLogin(xINSTCLIENT* s, unsigned long result, unsigned long ConnectionClass, char* name,
+                        char* credential, unsigned long* hC);
+
 }  // namespace
 
 void INSTInit() {
@@ -186,6 +190,29 @@ unsigned long EstablishConnection(unsigned long ConnectionClass, char* name, cha
     result = st == 0 ? 0 : ISRV_CANNOT_CONNECT;
   }
   // (No serial client line in this build: a serial primary link cannot connect.)
+  return InstLogin(s, result, ConnectionClass, name, credential, hC);
+}
+
+unsigned long INSTLoginOver(HRPC session, unsigned long ConnectionClass, char* name, char* credential,
+                            unsigned long* hC) {
+  if (!fits(name) || !fits(credential)) {
+    HRPCDisconnect(session);
+    return ISRV_CANNOT_CONNECT;
+  }
+  xINSTCLIENT* s = InstConnectionAlloc();
+  if (s == nullptr) {
+    HRPCDisconnect(session);
+    return ISRV_NO_MORE_CONNECTIONS;
+  }
+  s->objHrpc = session;
+  return InstLogin(s, 0, ConnectionClass, name, credential, hC);
+}
+
+namespace {
+
+// The login over the slot's open session (`result` not 0: opening it failed).
+unsigned long InstLogin(xINSTCLIENT* s, unsigned long result, unsigned long ConnectionClass, char* name,
+                        char* credential, unsigned long* hC) {
   if (result == 0) result = osxCreateSemaphore(1, 1, &s->ohMutex, "sema_inst");
   if (result == 0) {
     LoginInfo login;
@@ -227,6 +254,8 @@ unsigned long EstablishConnection(unsigned long ConnectionClass, char* name, cha
   InstConnectionFree(s);
   return result;
 }
+
+}  // namespace
 
 unsigned long BreakConnection(unsigned long hC) {
   xINSTCLIENT* s = InstConnectionTest(hC);
