@@ -33,26 +33,6 @@ std::size_t responseBodySize(std::uint32_t serviceId, std::uint32_t items) {
 
 }  // namespace
 
-std::size_t IsrvRequestBodySize(std::uint32_t serviceId, std::uint32_t items) {
-  switch (serviceId) {
-    case ISRV_UNKNOWN_SERVICE: return 12;
-    case ISRV_ESTABLISH_CONNECTION: return 8 + LOGIN_INFO_WIRE_SIZE;
-    case ISRV_BREAK_CONNECTION: return 4;
-    case ISRV_READ_PARAM:
-    case ISRV_GET_PARAM_INFO: return 20;
-    case ISRV_WRITE_PARAM: return 32;
-    case ISRV_PRESET_PROGRAM:
-    case ISRV_READ_PROGRAM_INFO: return 16;
-    case ISRV_INSERT_PROGRAM_STEP:
-    case ISRV_DELETE_PROGRAM_STEP: return 20;
-    case ISRV_READ_OBJECT: return 8;
-    case ISRV_EXECUTE_COMMAND: return 12;
-    case ISRV_READ_PARAM_LIST: return 8 + READ_REQUEST_WIRE_SIZE * items;
-    case ISRV_WRITE_PARAM_LIST: return 8 + WRITE_REQUEST_WIRE_SIZE * items;
-    default: return 0;
-  }
-}
-
 std::size_t BuildRequestHeader(unsigned char* out, std::uint32_t serviceId, std::uint32_t sequence,
                                std::size_t bodySize) {
   putBE32(out, ISRV_REQUEST_MAGIC);

@@ -22,8 +22,6 @@ struct IsrvClientRequest {
   std::uint32_t Items = 0;
 };
 
-// Request body size of a service (lists: for `items`); 0 for a service the client does not send.
-std::size_t IsrvRequestBodySize(std::uint32_t serviceId, std::uint32_t items);
 // Writes header and body into `out` (ISRV_MAX_REQUEST bytes); returns the total length.
 std::size_t BuildRequestHeader(unsigned char* out, std::uint32_t serviceId, std::uint32_t sequence,
                                std::size_t bodySize);
