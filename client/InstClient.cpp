@@ -402,6 +402,9 @@ unsigned long ReadObject(unsigned long aConnectionHandle, unsigned long aParmID,
     if (res.ServiceStatus != 0) return res.ServiceStatus;
     const std::uint32_t nameLength = hrpcwire::getLE32(res.body + 4);
     const std::uint32_t objectLength = hrpcwire::getLE32(res.body + 8);
+    // Checked here too: the copy must never rest on a check made elsewhere.
+    if (res.bodyBytes < 12 || std::uint64_t(nameLength) + objectLength > res.bodyBytes - 12)
+      return static_cast<unsigned long>(ISRV_RECV_BYTE_COUNT);
     if (nameLength == 0) return 0;
     const ACE_CString typeName(reinterpret_cast<const char*>(res.body + 12), nameLength);
     Clone* made = CLONEFACTORY::instance()->createObject(typeName);
