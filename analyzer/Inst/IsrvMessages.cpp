@@ -14,24 +14,9 @@ using hrpcwire::putLE32;
 
 namespace {
 
-// Fixed body bytes the server reads of each service (lists: handle and Items).
+// Fixed body bytes the server reads of each service (lists: handle and Items; unknown: nothing).
 std::size_t fixedBodySize(std::uint32_t serviceId) {
-  switch (serviceId) {
-    case ISRV_ESTABLISH_CONNECTION: return 8 + LOGIN_INFO_WIRE_SIZE;
-    case ISRV_BREAK_CONNECTION: return 4;
-    case ISRV_READ_PARAM:
-    case ISRV_GET_PARAM_INFO: return 20;
-    case ISRV_WRITE_PARAM: return 32;
-    case ISRV_PRESET_PROGRAM:
-    case ISRV_READ_PROGRAM_INFO: return 16;
-    case ISRV_INSERT_PROGRAM_STEP:
-    case ISRV_DELETE_PROGRAM_STEP: return 20;
-    case ISRV_READ_OBJECT: return 8;
-    case ISRV_EXECUTE_COMMAND: return 12;
-    case ISRV_READ_PARAM_LIST:
-    case ISRV_WRITE_PARAM_LIST: return 8;
-    default: return 0;  // unknown, component and unanswered services: nothing is read
-  }
+  return serviceId == ISRV_UNKNOWN_SERVICE ? 0 : IsrvRequestBodySize(serviceId, 0);
 }
 
 }  // namespace

@@ -51,6 +51,28 @@ const PsParameterInfo kParameters[] = {
     {1196, "PARM_PEKR_PIT_PEAK_RETENTION_TIME", true, 0.0, 60.0, 0.0, 0.001, 3, true, false},
     {1230, "PARM_PEKR_CT_LEVEL_QUANTITY_LEVEL_1", true, 0.0, 100.0, 0.0, 0.0001, 5, true, false},
     {2202, "PARM_ANYAPP_DATA_AVAILABLE_COUNTER", false, 0, kBig, 0, 0, 0, false, false},
+    // Status values the web tools read.
+    {96, "PARM_GM_CLEANING_CYCLE", false, 0, 999, 0, 0, 3, true, false},
+    {131, "PARM_GS_EXTERNAL_READY_IN_ACTIVATED_STATUS", false, 0, 1, 0, 0, 0, false, false},
+    {134, "PARM_GS_STREAM_EQUILIBRATION_TIME_STATUS", true, 0.0, 60.0, 0.0, 0.1, 3, false, false},
+    {135, "PARM_GS_SEQUENCE_EXECUTION_NUMBER_STATUS", false, 0, kBig, 0, 0, 0, false, false},
+    {136, "PARM_GS_LINE_NUMBER_STATUS", false, 0, 99, 0, 0, 0, false, false},
+    {137, "PARM_GS_REPLICATE_STATUS", false, 0, 99, 0, 0, 0, false, false},
+    {141, "PARM_GS_RUN_TYPE_STATUS", false, 0, 3, 0, 0, 0, false, false},
+    {162, "waiting time between runs", true, 0.0, 1440.0, 0.0, 0.1, 3, false, false},
+    {203, "PARM_CM_INJECTOR_TEMP_SETPOINT", true, 30.0, 180.0, 80.0, 0.1, 1, true, false},
+    {215, "PARM_CM_TCD_POWER", false, 0, 1, 1, 0, 0, true, false},
+    {302, "PARM_CS_INJECTOR_TEMP_ACTUAL", true, -50.0, 250.0, 80.0, 0.1, 1, false, false},
+    {304, "PARM_CS_COLUMN_HEAD_PRESSURE_ACTUAL", true, 0.0, 1.0e6, 0.0, 1.0, 4, false, false},
+    {307, "PARM_CS_TCD_AUTOZERO_VALUE", true, -1.0e6, 1.0e6, 0.0, 0.001, 0, false, false},
+    {323, "PARM_CS_TCD_CALIBRATED_STATUS", false, 0, 1, 0, 0, 0, false, false},
+    {342, "column pressure set point in control", true, 0.0, 1.0e6, 0.0, 1.0, 4, false, false},
+    {502, "PARM_GC_CHANNEL_1_INSTALLED", false, 0, 1, 0, 0, 0, false, false},
+    {503, "PARM_GC_CHANNEL_2_INSTALLED", false, 0, 1, 0, 0, 0, false, false},
+    {504, "PARM_GC_CHANNEL_3_INSTALLED", false, 0, 1, 0, 0, 0, false, false},
+    {505, "PARM_GC_CHANNEL_4_INSTALLED", false, 0, 1, 0, 0, 0, false, false},
+    {602, "PARM_IEDS_HEATED_SAMPLE_LINE_INSTALLED", false, 0, 1, 0, 0, 0, false, false},
+    {2211, "PARM_ANYAPP_OVERALL_ALARM_STATUS", false, 0, 1, 0, 0, 0, false, false},
 };
 
 // Commands of the host services, the exports and the archive; 41 and 42 are the reader-plus set.

@@ -62,6 +62,27 @@ struct WriteRequest {
 constexpr std::size_t READ_REQUEST_WIRE_SIZE = 16;
 constexpr std::size_t WRITE_REQUEST_WIRE_SIZE = 28;
 
+// Body bytes of a request of the service with `items` list records (services no client sends: 0).
+inline std::size_t IsrvRequestBodySize(std::uint32_t serviceId, std::uint32_t items) {
+  switch (serviceId) {
+    case ISRV_UNKNOWN_SERVICE: return 12;
+    case ISRV_ESTABLISH_CONNECTION: return 8 + LOGIN_INFO_WIRE_SIZE;
+    case ISRV_BREAK_CONNECTION: return 4;
+    case ISRV_READ_PARAM:
+    case ISRV_GET_PARAM_INFO: return 20;
+    case ISRV_WRITE_PARAM: return 32;
+    case ISRV_PRESET_PROGRAM:
+    case ISRV_READ_PROGRAM_INFO: return 16;
+    case ISRV_INSERT_PROGRAM_STEP:
+    case ISRV_DELETE_PROGRAM_STEP: return 20;
+    case ISRV_READ_OBJECT: return 8;
+    case ISRV_EXECUTE_COMMAND: return 12;
+    case ISRV_READ_PARAM_LIST: return 8 + READ_REQUEST_WIRE_SIZE * items;
+    case ISRV_WRITE_PARAM_LIST: return 8 + WRITE_REQUEST_WIRE_SIZE * items;
+    default: return 0;
+  }
+}
+
 // A request in host order. Fields the service does not carry stay 0.
 struct IsrvRequest {
   ISRV_Header hdr;

@@ -1,0 +1,288 @@
+// Client sessions of the remote-procedure transport over TCP. The pool, the primary link and the
+// frame codec follow the server's transport; the differences of the client build are here: the
+// header is read as one 20-byte block and then checked, and writes have no time-out.
+#include "ClientHrpc.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "HrpcFrame.h"
+
+const char* const pcConnType[8] = {"HRPC_CONN_UNKNOWN", "HRPC_CONN_INST",  "HRPC_CONN_DATASTREAM",
+                                   "HRPC_CONN_PDEV",    "HRPC_CONN_RFILE", "HRPC_CONN_STRSEL",
+                                   "HRPC_CONN_LCD",     "HRPC_CONN_FIELDCASE"};
+
+struct xHRPC {
+  std::uint32_t ulAllocated = 0;
+  int hSktData = -1;
+  HRPC_PHY ePhysicalType = HRPC_PHY_UNKNOWN;
+  HRPC_CONN eConnectType = HRPC_CONN_UNKNOWN;
+  LoginInfo Client{};
+  std::vector<unsigned char> vbuffRead;
+  std::vector<unsigned char> vbuffWrite;
+  std::recursive_mutex mLock;
+};
+
+namespace {
+
+constexpr unsigned long kStatusSendFailed = 10005;
+constexpr int kConnectTimeoutMs = 5000;
+
+struct Pool {
+  xHRPC sessions[HRPC_POOL_SIZE];
+  std::deque<xHRPC*> free;
+  std::mutex lock;
+  bool initialised = false;
+  HRPC_PHY primaryKind = HRPC_PHY_UNKNOWN;
+  unsigned long primaryAddress = 0, primarySpeed = 0, primaryRetries = 0;
+};
+
+Pool& pool() {
+  static Pool p;
+  return p;
+}
+
+void wipe(void* p, std::size_t n) {
+  volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
+  while (n-- > 0) *v++ = 0;
+}
+
+void reset(xHRPC& s) {
+  s.ulAllocated = 0;
+  s.hSktData = -1;
+  s.ePhysicalType = HRPC_PHY_UNKNOWN;
+  s.eConnectType = HRPC_CONN_UNKNOWN;
+  wipe(&s.Client, sizeof s.Client);
+  std::vector<unsigned char>().swap(s.vbuffRead);
+  std::vector<unsigned char>().swap(s.vbuffWrite);
+}
+
+xHRPC* allocSession() {
+  Pool& p = pool();
+  std::lock_guard<std::mutex> guard(p.lock);
+  if (!p.initialised) {
+    for (xHRPC& s : p.sessions) p.free.push_back(&s);
+    p.initialised = true;
+  }
+  if (p.free.empty()) return nullptr;
+  xHRPC* s = p.free.front();
+  p.free.pop_front();
+  s->ulAllocated = 1;
+  return s;
+}
+
+void freeSession(xHRPC* s) {
+  {
+    std::lock_guard<std::recursive_mutex> guard(s->mLock);
+    if (s->ulAllocated != 1) return;
+    reset(*s);
+  }
+  Pool& p = pool();
+  std::lock_guard<std::mutex> guard(p.lock);
+  p.free.push_back(s);
+}
+
+void copyText(char* field, std::size_t size, const char* text) {
+  std::memset(field, 0, size);
+  if (text != nullptr) std::strncpy(field, text, size - 1);
+}
+
+int connectTo(unsigned long address, unsigned short port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(port);
+  sa.sin_addr.s_addr = static_cast<in_addr_t>(address);  // first octet lowest: network order in memory
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    if (errno != EINPROGRESS) {
+      ::close(fd);
+      return -1;
+    }
+    pollfd pfd{fd, POLLOUT, 0};
+    int err = 0;
+    socklen_t len = sizeof err;
+    if (::poll(&pfd, 1, kConnectTimeoutMs) != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 ||
+        err != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
+  const int flags = ::fcntl(fd, F_GETFL, 0);
+  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return fd;
+}
+
+// Reads exactly n bytes, each single read waiting at most the client's read time-out.
+unsigned long byteRead(int fd, unsigned char* buffer, std::size_t n, std::size_t* total) {
+  std::size_t got = 0;
+  unsigned long status = 0;
+  while (got < n) {
+    pollfd pfd{fd, POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, HRPC_CLIENT_READ_TIMEOUT_MS);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready == 0) {
+      status = ERR_HRPC_TIMEOUT;
+      break;
+    }
+    const ssize_t r = ::recv(fd, buffer + got, n - got, 0);
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) {
+      status = ERR_HRPC_NOTHING_READ;
+      break;
+    }
+    got += static_cast<std::size_t>(r);
+  }
+  if (total != nullptr) *total = got;
+  return status;
+}
+
+}  // namespace
+
+void HRPCInit() {
+  Pool& p = pool();
+  std::lock_guard<std::mutex> guard(p.lock);
+  if (!p.initialised) {
+    for (xHRPC& s : p.sessions) p.free.push_back(&s);
+    p.initialised = true;
+  }
+}
+
+void HRPCClose() {
+  Pool& p = pool();
+  std::lock_guard<std::mutex> guard(p.lock);
+  p.primaryKind = HRPC_PHY_UNKNOWN;
+  p.primaryAddress = p.primarySpeed = p.primaryRetries = 0;
+}
+
+unsigned long HRPCConnectionSet(HRPC_PHY kind, unsigned long address, unsigned long speed, unsigned long retries) {
+  if (kind != HRPC_PHY_SOCKET && kind != HRPC_PHY_SERIAL) return ERR_HRPC_BAD_PHY;
+  Pool& p = pool();
+  std::lock_guard<std::mutex> guard(p.lock);
+  p.primaryKind = kind;
+  p.primaryAddress = address;
+  p.primarySpeed = speed;
+  p.primaryRetries = retries;
+  return 0;
+}
+
+void HRPCConnectionGet(HRPC_PHY* kind, unsigned long* address, unsigned long* speed, unsigned long* retries) {
+  Pool& p = pool();
+  std::lock_guard<std::mutex> guard(p.lock);
+  if (kind) *kind = p.primaryKind;
+  if (address) *address = p.primaryAddress;
+  if (speed) *speed = p.primarySpeed;
+  if (retries) *retries = p.primaryRetries;
+}
+
+unsigned long HRPCNetConnect(HRPC_CONN type, unsigned long address, unsigned short port, const char* name,
+                             const char* credential, int readSize, int writeSize, HRPC* out) {
+  if (out != nullptr) *out = nullptr;
+  const int fd = connectTo(address, port);
+  if (fd < 0) return ERR_HRPC_CONNECT;
+  const unsigned long st = HRPCSocketAdopt(type, fd, name, credential, readSize, writeSize, out);
+  if (st != 0) ::close(fd);
+  return st;
+}
+
+unsigned long HRPCSocketAdopt(HRPC_CONN type, int fd, const char* name, const char* credential, int readSize,
+                              int writeSize, HRPC* out) {
+  if (out != nullptr) *out = nullptr;
+  xHRPC* s = allocSession();
+  if (s == nullptr) return ERR_HRPC_NO_SESSION;
+  std::lock_guard<std::recursive_mutex> guard(s->mLock);
+  s->hSktData = fd;
+  s->vbuffRead.assign(static_cast<std::size_t>(readSize) + HRPC_HEADER_SIZE, 0);
+  s->vbuffWrite.assign(static_cast<std::size_t>(writeSize) + HRPC_HEADER_SIZE, 0);
+  s->eConnectType = type;
+  s->ePhysicalType = HRPC_PHY_SOCKET;
+  copyText(s->Client.ClientName, sizeof s->Client.ClientName, name);
+  copyText(s->Client.ClientPassword, sizeof s->Client.ClientPassword, credential);
+  if (out != nullptr) *out = s;
+  return 0;
+}
+
+void HRPCDisconnect(HRPC s) {
+  if (s == nullptr) return;
+  {
+    std::lock_guard<std::recursive_mutex> guard(s->mLock);
+    if (s->hSktData >= 0) ::close(s->hSktData);
+    s->hSktData = -1;
+  }
+  freeSession(s);
+}
+
+void HRPCForgetCredential(HRPC s) {
+  if (s == nullptr) return;
+  std::lock_guard<std::recursive_mutex> guard(s->mLock);
+  wipe(s->Client.ClientPassword, sizeof s->Client.ClientPassword);
+}
+
+unsigned long HRPCMsgWrite(HRPC s, const void* payload, int size, int* sent) {
+  if (sent != nullptr) *sent = 0;
+  if (s == nullptr || payload == nullptr) return 0;
+  std::lock_guard<std::recursive_mutex> guard(s->mLock);
+  if (HRPCLinkDownCheck(s)) return ERR_HRPC_LINK_DOWN;
+  if (size < 0 || static_cast<std::size_t>(size) + HRPC_HEADER_SIZE > s->vbuffWrite.size())
+    return ERR_HRPC_MESSAGE_TOO_LARGE;
+  unsigned char* frame = s->vbuffWrite.data();
+  HrpcMsgHeaderHtoN(frame, s->eConnectType, static_cast<std::uint32_t>(s - pool().sessions + 1),
+                    static_cast<std::uint32_t>(size));
+  std::memcpy(frame + HRPC_HEADER_SIZE, payload, static_cast<std::size_t>(size));
+  const std::size_t total = static_cast<std::size_t>(size) + HRPC_HEADER_SIZE;
+  std::size_t done = 0;
+  while (done < total) {
+    const ssize_t w = ::send(s->hSktData, frame + done, total - done, MSG_NOSIGNAL);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) break;
+    done += static_cast<std::size_t>(w);
+  }
+  if (sent != nullptr) *sent = static_cast<int>(done);
+  return done == total ? 0 : kStatusSendFailed;
+}
+
+unsigned long HRPCMsgRead(HRPC s, int maxSize, void* buffer, int* size) {
+  if (s == nullptr || buffer == nullptr) return ERR_HRPC_NULL_ARGUMENT;
+  std::lock_guard<std::recursive_mutex> guard(s->mLock);
+  if (s->hSktData < 0) return ERR_HRPC_NOTHING_READ;
+  unsigned char header[HRPC_HEADER_SIZE];
+  if (const unsigned long st = byteRead(s->hSktData, header, sizeof header, nullptr)) return st;
+  const HMSG_HDR h = HrpcMsgHeaderNtoH(header);
+  if (h.ulMagicNumber != HRPC_MAGIC) return ERR_HRPC_SYNC;
+  if (maxSize < 0 || h.ulBytesToFollow > static_cast<std::uint32_t>(maxSize)) return ERR_HRPC_MESSAGE_TOO_LARGE;
+  std::size_t got = 0;
+  const unsigned long st = byteRead(s->hSktData, static_cast<unsigned char*>(buffer), h.ulBytesToFollow, &got);
+  if (size != nullptr) *size = static_cast<int>(got);
+  if (st != 0) return st;
+  return got == h.ulBytesToFollow ? 0 : ERR_HRPC_SHORT_MESSAGE;
+}
+
+bool HRPCLinkDownCheck(HRPC s) { return s != nullptr && s->hSktData < 0; }
+bool HRPCIsSerialConnection(HRPC s) { return s != nullptr && s->ePhysicalType == HRPC_PHY_SERIAL; }
+
+std::uint32_t HRPCIpAddressGet(HRPC s) {
+  if (s == nullptr || s->hSktData < 0) return 0;
+  sockaddr_in sa{};
+  socklen_t len = sizeof sa;
+  if (::getpeername(s->hSktData, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
+  return ntohl(sa.sin_addr.s_addr);
+}
+
+int HRPCClientSessionsInUse() {
+  Pool& p = pool();
+  std::lock_guard<std::mutex> guard(p.lock);
+  return p.initialised ? HRPC_POOL_SIZE - static_cast<int>(p.free.size()) : 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+// The client build of the remote-procedure transport: socket sessions that connect out, blocking
+// reads with a bounded wait per read. Frames are built and read with the transport's own codec.
+#include "hrpc.h"
+
+// Per-read wait of a client socket.
+constexpr int HRPC_CLIENT_READ_TIMEOUT_MS = 3000;
+
+// Connects to `address` (first octet in the least significant byte) and `port`. 0 or an error code;
+// *out is null on failure. Name and credential go into the session's login copy.
+unsigned long HRPCNetConnect(HRPC_CONN type, unsigned long address, unsigned short port, const char* name,
+                             const char* credential, int readSize, int writeSize, HRPC* out);
+// A client session over a connected socket (it then belongs to the session). Same results.
+unsigned long HRPCSocketAdopt(HRPC_CONN type, int fd, const char* name, const char* credential, int readSize,
+                              int writeSize, HRPC* out);
+// Closes a client session; null ignored.
+void HRPCDisconnect(HRPC session);
+// Wipes the session's copy of the client credential (after the login).
+void HRPCForgetCredential(HRPC session);
+// Sessions in use (tests).
+int HRPCClientSessionsInUse();

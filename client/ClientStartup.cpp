@@ -1,0 +1,141 @@
+// Start-up and shut-down of the whole client library, its settings file and its version queries.
+#include <ace/ACE.h>
+#include <ace/Init_ACE.h>
+
+#include <arpa/inet.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "AnalyzerClient.h"
+#include "ClientHrpc.h"
+#include "osxLog.h"
+#include "osxNet.h"
+
+namespace {
+
+bool gbStartupGC = false;
+constexpr double SoftwareVersion = 1.40008;  // version 1.4.0.8
+constexpr const char* kSettingsFile = "AnalyzerClientDll.ini";
+constexpr std::size_t kMaxToken = 255;
+
+std::string upper(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+  return s;
+}
+
+bool nextToken(std::istream& in, std::string& token) {
+  if (!(in >> token)) return false;
+  if (token.size() > kMaxToken) token.resize(kMaxToken);
+  return true;
+}
+
+}  // namespace
+
+double GetSoftwareVersion() { return SoftwareVersion; }
+
+bool PingAllowed() {
+  std::ifstream in(kSettingsFile);
+  if (!in) return true;
+  std::string token;
+  while (nextToken(in, token)) {
+    if (upper(token).find("[CONNECT]") == std::string::npos) continue;
+    if (!nextToken(in, token)) return true;
+    return upper(token).find("PING=OFF") == std::string::npos;
+  }
+  return true;
+}
+
+// This build sends no echo request: the analyser counts as answering every one.
+int ping(char*, int nRetries, int) { return nRetries; }
+
+void QuitWinsock() {}
+
+long initializeACE() { return ACE::init(); }
+long finishACE() { return ACE::fini(); }
+
+long startupGC(long ulConnType, long ulAddress, long ulSpeed, long ulRetries, long, char*) {
+  // Any other link type would leave no primary link, and a later login would go to address 0.
+  if (ulConnType != HRPC_PHY_SOCKET && ulConnType != HRPC_PHY_SERIAL) return -1;
+  if (ulConnType == HRPC_PHY_SOCKET) {
+    if (gbStartupGC) return -1;
+    in_addr a{};
+    a.s_addr = static_cast<in_addr_t>(static_cast<unsigned long>(ulAddress));
+    char text[INET_ADDRSTRLEN] = {};
+    if (::inet_ntop(AF_INET, &a, text, sizeof text) == nullptr) {
+      ACE_ERROR((LM_ERROR, "%t startupGC Not a valid addres.\n"));
+      return -1;
+    }
+    if (PingAllowed()) {
+      const int replies = ping(text, 2, 500);
+      if (replies == 0) {
+        ACE_ERROR((LM_ERROR, "%t startupGC Error: GC did not reply to ping, bailing.\n"));
+        return -1;
+      }
+      if (replies < 0) ACE_ERROR((LM_ERROR, "%t startupGC Warning: ping error.\n"));
+    }
+  }
+  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t StartupGC.\n"));
+  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t InitWinsock.\n"));
+  if (const long st = osxStartupSockets()) {
+    QuitWinsock();
+    return st;
+  }
+  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t startupGC: HRPCInit.\n"));
+  HRPCInit();
+  HRPCConnectionSet(static_cast<HRPC_PHY>(ulConnType), static_cast<unsigned long>(ulAddress),
+                    static_cast<unsigned long>(ulSpeed), static_cast<unsigned long>(ulRetries));
+  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t startupGC: INSTInit.\n"));
+  INSTInit();
+  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t startupGC: DataStreamInit.\n"));
+  const unsigned long status = DataStreamInit();
+  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t startupGC: RFILEInit.\n"));
+  RFILEInit();
+  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t startupGC: PdevInit.\n"));
+  PdevInit();
+  gbStartupGC = true;
+  return static_cast<long>(status);
+}
+
+void shutdownGC() {
+  if (!gbStartupGC) return;
+  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t ShutDownGC: PDev_Close.\n"));
+  Pdev_Close();
+  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t ShutDownGC: RFileClose.\n"));
+  RFILEClose();
+  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t ShutDownGC: DatastreamClose.\n"));
+  DataStreamClose();
+  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t ShutDownGC: INSTClose.\n"));
+  INSTClose();
+  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t ShutDownGC: HRPCClose.\n"));
+  HRPCClose();
+  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t ShutDownGC: QuitWinsock.\n"));
+  QuitWinsock();
+  gbStartupGC = false;
+}
+
+unsigned long DllType(unsigned long* plDllType, double* pdSoftwareVersion) {
+  if (pdSoftwareVersion != nullptr) *pdSoftwareVersion = GetSoftwareVersion();
+  if (plDllType == nullptr) return 1;
+  *plDllType = 2;  // the client library
+  return 0;
+}
+
+void gcGetBuildTime(char* szUserString, int len) {
+  static const char kBuildTime[] = __DATE__ "   " __TIME__;
+  if (szUserString == nullptr || len <= 0) return;
+  const std::size_t n = std::min(static_cast<std::size_t>(len), sizeof kBuildTime - 1);
+  std::memcpy(szUserString, kBuildTime, n);
+  if (n < static_cast<std::size_t>(len)) szUserString[n] = '\0';
+}
+
+// The data-stream, remote-file and peripheral-device clients come later; their start and stop answer 0.
+unsigned long DataStreamInit() { return 0; }
+void DataStreamClose() {}
+unsigned long RFILEInit() { return 0; }
+void RFILEClose() {}
+unsigned long PdevInit() { return 0; }
+void Pdev_Close() {}

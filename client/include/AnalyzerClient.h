@@ -1,0 +1,82 @@
+#pragma once
+// AnalyzerClient: the client side of the analyser's host services as plain functions. A program calls
+// initializeACE, startupGC once, EstablishConnection, the service calls, BreakConnection, shutdownGC
+// once, finishACE. Statuses: 0, a parameter-and-command status, or a transport error (0x9000x).
+//
+// These names are also those of the analyser's servers: the library is its own link unit and never
+// shares a program with them.
+#include <cstdint>
+
+class RemoteObject;
+
+// One parameter item of the list services (host order).
+struct ParamList {
+  std::uint32_t Channel;
+  std::uint32_t Method;
+  std::uint32_t Step;
+  std::uint32_t ParmID;
+  double realvalue;
+  std::int32_t intvalue;
+  std::uint32_t ServiceStatus;
+};
+static_assert(sizeof(ParamList) == 32, "ParamList is the 32-byte record of the client API");
+
+// Statuses the client library itself produces.
+constexpr unsigned long ISRV_CLIENT_INVALID_HANDLE = 6;
+constexpr unsigned long ISRV_CLIENT_LIST_TOO_LONG = 27;
+constexpr unsigned long ISRV_CLIENT_LIST_ITEM = 28;
+constexpr unsigned long ISRV_SEQUENCE_NUMBER_INVALID = 1006;
+constexpr unsigned long ISRV_RECV_BYTE_COUNT = 1014;
+constexpr unsigned long ISRV_NO_MORE_CONNECTIONS = 1015;
+constexpr unsigned long ISRV_CANNOT_CONNECT = 1016;
+constexpr int INST_CLIENT_SLOTS = 5;
+// Longest client name or credential (a longer one is refused with ISRV_CANNOT_CONNECT, never cut).
+constexpr int INST_CLIENT_TEXT_MAX = 63;
+
+// Start-up family.
+long startupGC(long ulConnType, long ulAddress, long ulSpeed, long ulRetries, long iFlags, char* szCmdString);
+void gcGetBuildTime(char* szUserString, int len);
+unsigned long DllType(unsigned long* plDllType, double* pdSoftwareVersion);
+void shutdownGC();
+int ping(char* szDestination, int nRetries, int nTimeOut);
+bool PingAllowed();
+void QuitWinsock();
+long initializeACE();
+long finishACE();
+double GetSoftwareVersion();
+
+// Parameter-and-command family.
+void INSTInit();
+void INSTClose();
+unsigned long EstablishConnection(unsigned long ConnectionClass, char* _pszClientName, char* _pszClientPassword,
+                                  unsigned long* hC);
+unsigned long BreakConnection(unsigned long hC);
+unsigned long PresetProgram(unsigned long hC, unsigned long Method, unsigned long Channel, unsigned long ProgID);
+unsigned long ReadProgramInfo(unsigned long hC, unsigned long Method, unsigned long Channel, unsigned long ProgID,
+                              unsigned long* TotalSteps, unsigned long* MaxSteps);
+unsigned long InsertProgramStep(unsigned long hC, unsigned long Method, unsigned long Channel, unsigned long ProgID,
+                                unsigned long Step);
+unsigned long DeleteProgramStep(unsigned long hC, unsigned long Method, unsigned long Channel, unsigned long ProgID,
+                                unsigned long Step);
+unsigned long ReadParam(unsigned long hC, unsigned long Method, unsigned long Channel, unsigned long Step,
+                        unsigned long ParmID, double* realvalue, long* intvalue);
+unsigned long WriteParam(unsigned long hC, unsigned long Method, unsigned long Channel, unsigned long Step,
+                         unsigned long ParmID, double realvalue, long intvalue);
+unsigned long GetParamInfo(unsigned long hC, unsigned long Method, unsigned long Channel, unsigned long Step,
+                           unsigned long ParmID, unsigned long* Category, unsigned long* DataType,
+                           unsigned long* StaticLimitsAreUsed, double* StaticUpperLimit, double* StaticLowerLimit,
+                           double* CurrentUpperLimit, double* CurrentLowerLimit, double* DefaultValue,
+                           double* StaticPrecision, double* CurrentPrecision, long* Units);
+unsigned long ExecuteCommand(unsigned long hC, unsigned long Channel, unsigned long CommandID);
+unsigned long ReadParamList(unsigned long hC, ParamList* pL, unsigned long Items);
+unsigned long WriteParamList(unsigned long hC, ParamList* pL, unsigned long Items);
+unsigned long ReadObject(unsigned long aConnectionHandle, unsigned long aParmID, RemoteObject*& aObject);
+unsigned long ClientEthernetAddress(unsigned long hC, char* pBuffer);
+
+// Services whose clients are not built yet: each starts and stops as a no-op answering 0.
+unsigned long DataStreamInit();
+void DataStreamClose();
+unsigned long RFILEInit();
+void RFILEClose();
+unsigned long PdevInit();
+void Pdev_Close();

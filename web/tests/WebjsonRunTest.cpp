@@ -1,0 +1,101 @@
+// webjson end to end against AnalyzerCore with the parameter-server stand-in and a value fixture.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <sstream>
+
+#include "ChildProcess.h"
+#include "PortRange.h"
+#include "TempRoot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char kNoServer[] = "{\n    \"ErrorCode\": 10053,\n    \"Msg\": \"Unable to connect to GC!\"\n}\n";
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The time line varies: its format is checked and it is replaced by the golden file's placeholder.
+std::string withoutTime(const std::string& document) {
+  static const std::regex time(R"(\n    "GC_time": "[0-9]{1,2}-[0-9]{1,2}-[0-9]{4} [0-9]{2}:[0-9]{2}:[0-9]{2}",\n)");
+  return std::regex_replace(document, time, "\n    \"GC_time\": \"D-M-YYYY hh:mm:ss\",\n",
+                            std::regex_constants::format_first_only);
+}
+
+class WebjsonRun : public ::testing::Test {
+ protected:
+  void startCore() {
+    root_.prepare("/var/halvex/trace.txt");
+    core_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
+        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" +
+                                 testsupport::sourcePath("web/tests/fixtures/status_fixture.json")});
+    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
+  }
+  void TearDown() override {
+    if (core_) {
+      core_->signal(SIGTERM);
+      EXPECT_TRUE(core_->wait(20s));
+    }
+  }
+  testsupport::TempRoot root_;
+  testsupport::PortRange ports_;
+  std::unique_ptr<testsupport::ChildProcess> core_;
+};
+
+TEST_F(WebjsonRun, StatusDocumentEqualsGoldenFileAndJqParsesIt) {
+  startCore();
+  testsupport::ChildProcess run({testsupport::builtProgram("webjson")});
+  ASSERT_TRUE(run.wait(20s));
+  EXPECT_EQ(run.exitCode(), 0) << run.err();
+  EXPECT_EQ(withoutTime(run.out()), readFile(testsupport::sourcePath("web/tests/fixtures/status_golden.json")))
+      << run.out() << run.err();
+  std::ofstream(root_.path("/status.json")) << run.out();
+  testsupport::ChildProcess jq({"/usr/bin/jq", "-e", ".Channel3.TCD.State", root_.path("/status.json")});
+  ASSERT_TRUE(jq.wait(10s));
+  EXPECT_EQ(jq.exitCode(), 0) << jq.err();
+  EXPECT_EQ(jq.out(), "\"On\"\n");
+}
+
+TEST_F(WebjsonRun, NoServerGivesTheConnectDocumentAndExitZero) {
+  testsupport::ChildProcess run({testsupport::builtProgram("webjson"), "-t"});
+  ASSERT_TRUE(run.wait(20s));
+  EXPECT_EQ(run.exitCode(), 0);
+  EXPECT_EQ(run.out(), kNoServer);
+  EXPECT_NE(run.err().find("EstablishConnection An error occured while connecting to the GC."), std::string::npos);
+}
+
+TEST_F(WebjsonRun, HundredTenRunsAtOnceEachWholeDocument) {
+  startCore();
+  const std::string golden = readFile(testsupport::sourcePath("web/tests/fixtures/status_golden.json"));
+  std::vector<std::unique_ptr<testsupport::ChildProcess>> runs;
+  for (int i = 0; i < 110; ++i)
+    runs.push_back(std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("webjson")}));
+  int whole = 0, refused = 0;
+  for (auto& r : runs) {
+    ASSERT_TRUE(r->wait(30s));
+    EXPECT_EQ(r->exitCode(), 0);
+    const std::string out = r->out();
+    if (withoutTime(out) == golden) {
+      ++whole;
+    } else {
+      EXPECT_EQ(out, kNoServer) << r->err();
+      ++refused;
+    }
+  }
+  EXPECT_GT(whole, 0);
+  EXPECT_EQ(whole + refused, 110);
+}
+
+}  // namespace
