@@ -56,6 +56,12 @@ CsvTable::CsvTable(const std::string& path) : path_(path) {
   }
 }
 
+std::vector<std::string> CsvTable::codes() const {
+  std::vector<std::string> out;
+  for (const auto& row : rows_) out.push_back(row.first);
+  return out;
+}
+
 double CsvTable::number(const std::string& code, const std::string& column) const {
   auto row = rows_.find(code);
   if (row == rows_.end()) throw std::runtime_error(path_ + ": no component " + code);

@@ -16,6 +16,7 @@ class CsvTable {
  public:
   explicit CsvTable(const std::string& path);
   bool has(const std::string& code) const { return rows_.count(code) != 0; }
+  std::vector<std::string> codes() const;
   // The number in a column of a row; throws when the column is missing or the field empty.
   double number(const std::string& code, const std::string& column) const;
 
@@ -36,6 +37,7 @@ class Constants {
   // dir holds the CSV files; t1 combustion and t2 metering temperature in degrees Celsius.
   Constants(const std::string& dir, Method method, double t1, double t2);
   bool has(const std::string& code) const { return main_.has(code); }
+  std::vector<std::string> codes() const { return main_.codes(); }
   // Throws std::runtime_error for a code or temperature the files do not give.
   RowValues row(const std::string& code) const;
 
