@@ -349,13 +349,7 @@ void finalize(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
   DLOG_Log("[%d] EM: calc done", 0, 0, 2);
 }
 
-struct Transition {
-  Escher_StateNumber_t from;
-  Escher_EventNumber_t event;
-  Escher_StateNumber_t to;
-};
-
-constexpr Transition kTransitions[] = {
+constexpr ANYAPP_Transition kTransitions[] = {
     {S_WAITING, 1, S_CREATE},         {S_CREATE, 18, S_CREATE_ISO},        {S_CREATE, 19, S_CREATE_GPA},
     {S_CREATE, 20, S_CREATE_ASTM},    {S_CREATE, 21, S_WAITING},           {S_CREATE, 22, S_CREATE_ISO2016},
     {S_CREATE_ISO, 2, S_ISO_PEAK},    {S_ISO_PEAK, 3, S_ISO_PEAK},         {S_ISO_PEAK, 4, S_ISO_SUM},
@@ -368,15 +362,7 @@ constexpr Transition kTransitions[] = {
     {S_ISO2016_WIDE, 27, S_FINALIZE},       {S_FINALIZE, 7, S_WAITING},
 };
 
-constexpr std::size_t kCells = (kStateCount + 1) * kEventCount;
-
-constexpr std::array<std::uint16_t, kCells> buildMatrix() {
-  std::array<std::uint16_t, kCells> m{};
-  for (std::size_t i = 0; i < kCells; ++i) m[i] = i < kEventCount ? ESCHER_CANT_HAPPEN : ESCHER_EVENT_IGNORED;
-  for (const Transition& t : kTransitions) m[t.from * kEventCount + t.event] = t.to;
-  return m;
-}
-constexpr std::array<std::uint16_t, kCells> kMatrix = buildMatrix();
+constexpr auto kMatrix = ANYAPP_BuildMatrix<kStateCount, kEventCount>(kTransitions);
 
 const Escher_StateAction_t kActs[kStateCount + 1] = {
     nullptr,  waiting,   createResults, isoPeak,    isoSum,     isoWide,       gpaPeak,

@@ -19,6 +19,22 @@ void toChosenUnits(R&... values) {
   ((values *= ANYAPP_INTBRG_op_GetEMConvFactor(1)), ...);
 }
 
+// The saturated gas's molar-basis values, common to both editions; returns its compression factor.
+r_t saturatedMolarValues(ANYAPP_EMRSLT& em, ANYAPP_ISORSLT& iso, const ANYAPP_WATAIR& wa, r_t xw) {
+  const r_t dry = 1.0 - xw;
+  em.Satu_MolarMass = em.MolarMass * dry + xw * wa.MW_Water;
+  const r_t s = iso.SumFact_i * dry + xw * wa.SF_Water;
+  em.Satu_Compressibility = 1.0 - s * s;
+  iso.Satu_RelDens_i = wa.MW_Air != 0.0 ? em.Satu_MolarMass / wa.MW_Air : 0.0;
+  iso.Satu_Hs_mol = iso.Hs_mol * dry + xw * wa.Hv_mol_Water;
+  iso.Satu_Hi_mol = iso.Hi_mol * dry;
+  if (em.Satu_MolarMass > 0.0) {
+    iso.Satu_Hs_m = iso.Satu_Hs_mol / em.Satu_MolarMass;
+    iso.Satu_Hi_m = iso.Satu_Hi_mol / em.Satu_MolarMass;
+  }
+  return em.Satu_Compressibility;
+}
+
 }  // namespace
 
 r_t ISO_AirDensity(r_t t) {
@@ -118,20 +134,10 @@ void ISO_SampleWide(const IsoContext& ctx, ANYAPP_EMRSLT& em) {
         if (wa != nullptr) {
           const r_t xw = wa->water_mole * 0.01;
           const r_t dry = 1.0 - xw;
-          em.Satu_MolarMass = em.MolarMass * dry + xw * wa->MW_Water;
-          const r_t s = iso->SumFact_i * dry + xw * wa->SF_Water;
-          const r_t zs = 1.0 - s * s;
-          em.Satu_Compressibility = zs;
-          iso->Satu_RelDens_i = wa->MW_Air != 0.0 ? em.Satu_MolarMass / wa->MW_Air : 0.0;
+          const r_t zs = saturatedMolarValues(em, *iso, *wa, xw);
           iso->Satu_Dens_i = iso->Satu_RelDens_i * rhoAir * met->ZAir;
           iso->Satu_Hs_i = iso->Hs_i * dry + xw * wa->Hv_Water;
           iso->Satu_Hi_i = iso->Hi_i * dry;
-          iso->Satu_Hs_mol = iso->Hs_mol * dry + xw * wa->Hv_mol_Water;
-          iso->Satu_Hi_mol = iso->Hi_mol * dry;
-          if (em.Satu_MolarMass > 0.0) {
-            iso->Satu_Hs_m = iso->Satu_Hs_mol / em.Satu_MolarMass;
-            iso->Satu_Hi_m = iso->Satu_Hi_mol / em.Satu_MolarMass;
-          }
           if (zs > 0.0) {
             iso->Satu_RelDens_r = iso->Satu_RelDens_i * met->ZAir / zs;
             iso->Satu_Dens_r = iso->Satu_Dens_i / zs;
@@ -184,23 +190,11 @@ void ISO2016_SampleWide(const IsoContext& ctx, ANYAPP_EMRSLT& em) {
     }
     if (wa != nullptr) {
       wa->water_mole = met->SaturatedWaterConc;
-      const r_t xw = wa->water_mole * 0.01;
-      const r_t dry = 1.0 - xw;
-      em.Satu_MolarMass = em.MolarMass * dry + xw * wa->MW_Water;
-      const r_t s = iso->SumFact_i * dry + xw * wa->SF_Water;
-      const r_t zs = 1.0 - s * s;
-      em.Satu_Compressibility = zs;
-      iso->Satu_RelDens_i = wa->MW_Air != 0.0 ? em.Satu_MolarMass / wa->MW_Air : 0.0;
-      iso->Satu_Hs_mol = iso->Hs_mol * dry + xw * wa->Hv_mol_Water;
-      iso->Satu_Hi_mol = iso->Hi_mol * dry;
+      const r_t zs = saturatedMolarValues(em, *iso, *wa, wa->water_mole * 0.01);
       if (volume) {
         iso->Satu_Dens_i = em.Satu_MolarMass / k;
         iso->Satu_Hs_i = iso->Satu_Hs_mol / k;
         iso->Satu_Hi_i = iso->Satu_Hi_mol / k;
-      }
-      if (em.Satu_MolarMass > 0.0) {
-        iso->Satu_Hs_m = iso->Satu_Hs_mol / em.Satu_MolarMass;
-        iso->Satu_Hi_m = iso->Satu_Hi_mol / em.Satu_MolarMass;
       }
       if (zs > 0.0) {
         iso->Satu_RelDens_r = iso->Satu_RelDens_i * met->ZAir / zs;

@@ -417,5 +417,52 @@ TEST_F(EnergyMeteringTest, ConstantsFilesFillTheRows) {
   EXPECT_EQ(c2016.row("nC4").hydrogenAtoms, 10);
 }
 
+// The whole chain: integration, normalisation, then energy metering on the normalised composition.
+TEST_F(EnergyMeteringTest, NormalisedRunGivesTheIso1995ValuesOfItsComposition) {
+  const char* names[] = {"Methane", "Ethane", "Propane", "Nitrogen", "CO2"};
+  const char* codes[] = {"C1", "C2", "C3", "N2", "CO2"};
+  const double amounts[] = {88.0, 5.0, 1.6, 2.1, 1.3};  // sums to 98: normalisation scales them
+  method({{1, names[0]}, {1, names[1]}, {1, names[2]}, {1, names[3]}, {1, names[4]}});
+  std::vector<SynthPeak> synth;
+  for (int i = 0; i < 5; ++i) synth.push_back({1, names[i], 1.0 + i, amounts[i]});
+  integration(synth);
+  const emconst::Constants constants(EMCALC_CONSTANTS_DIR, emconst::Method::Iso1995, 15, 15);
+  emconst::Composition gas;
+  for (const char* code : codes) gas.emplace_back(code, 0.0);
+  emconst::RunSettings settings;
+  settings.combustionCelsius = settings.meteringCelsius = 15.0;
+  emconst::configure(constants, settings, gas);  // row i for method component i
+  runCycle();
+  ASSERT_EQ(ANYAPP_EM_RSLT_op_ReadEMTotalComps(), 5);
+  // The standard's sums on the composition read back from the normalisation readers.
+  const double r = 8.314510, t = 288.15, p = 101325.0, mAir = 28.9626, zAir = 0.99958;
+  double x[5], sum = 0, hsMol = 0, hiMol = 0, m = 0, sf = 0;
+  for (i_t i = 0; i < 5; ++i) {
+    x[i] = ANYAPP_PKRSLT_op_ReadNormConc(peakNamed(names[i])) / 100.0;
+    sum += x[i];
+    const emconst::RowValues v = constants.row(codes[i]);
+    hsMol += x[i] * v.HsMol;
+    hiMol += x[i] * v.HiMol;
+    m += x[i] * v.MW;
+    sf += x[i] * v.SF;
+  }
+  ASSERT_NEAR(sum, 1.0, 1e-12);
+  const double z = 1.0 - sf * sf, hsIdeal = hsMol * p / (r * t) / 1000.0, dReal = m / mAir * zAir / z;
+  const struct {
+    const char* what;
+    double have, want;
+  } checks[] = {
+      {"Z", ANYAPP_EM_RSLT_op_ReadEMCompressibility(), z},
+      {"Hs mol", ANYAPP_EM_RSLT_op_ReadISOHsMol(), hsMol},
+      {"Hi mass", ANYAPP_EM_RSLT_op_ReadISOHiMass(), hiMol / m},
+      {"Hs ideal", ANYAPP_EM_RSLT_op_ReadISOHsIdeal(), hsIdeal},
+      {"Hs real", ANYAPP_EM_RSLT_op_ReadISOHs(), hsIdeal / z},
+      {"density real", ANYAPP_EM_RSLT_op_ReadISOAbsDensity(), m * p / (r * t) / 1000.0 / z},
+      {"relative density", ANYAPP_EM_RSLT_op_ReadISORelDensity(), dReal},
+      {"Wobbe", ANYAPP_EM_RSLT_op_ReadEMWobbe(), hsIdeal / z / std::sqrt(dReal)},
+  };
+  for (const auto& c : checks) EXPECT_NEAR(c.have, c.want, 1e-8 * std::fabs(c.want)) << c.what;
+}
+
 }  // namespace
 }  // namespace anyapptest
