@@ -13,6 +13,8 @@
 //   21 PARANAL                        22 ANINCONV                    23 CFG
 //   24-26 free for interface classes  27-38 energy-metering results and settings (fixed numbers)
 //   39 and above: further interface classes.
+#include <array>
+#include <cstddef>
 #include <vector>
 
 #include "Escher.h"
@@ -250,17 +252,53 @@ struct ANYAPP_SAMP {
   SYS_CALIBRATION_STATUS_t CalibStatus;
 };
 
-// The energy-metering result as the normalisation cycle sees it.
+struct ANYAPP_EMMET;
+struct ANYAPP_WATAIR;
+struct ANYAPP_ISORSLT;
+struct ANYAPP_BTURSLT;
+
+// The energy-metering result (its cycle is EnergyMeteringCycle.cpp).
 struct ANYAPP_EMRSLT : Escher_InstanceBase_t {
   const void* ID;
   i_t TotalComp;
   SYS_EM_CALC_METHOD_t CalculatedMethod;
   const void* NormRslt_ID;
+  r_t Compressibility, MolarMass, MolarMassRatio, Wobbe;
+  r_t Satu_MolarMass, Satu_Compressibility, Satu_wobbe;
+  r_t dry_wobbe, dry_Compressibility, dry_MolarMass, dry_MolarMassRatio, Satu_MolarMassRatio;
+  ANYAPP_EMMET* EMMET_R4_Uses;
+  ANYAPP_NORMRSLT* NORMRSLT_R31_Is_used_by;
+  Escher_ObjectSet_s EMCOMPRSLT_R202_Contains;
+  ANYAPP_WATAIR* WATAIR_R206_Is_used_by;
+  ANYAPP_ISORSLT* ISORSLT_R207;
+  ANYAPP_BTURSLT* BTURSLT_R208;
 };
+
+// Events 2, 3, 8, 9, 13, 14, 23 and 24 of the energy-metering result carry the component handled last.
+struct ANYAPP_EMRSLT_PeakEvent {
+  Escher_xtUMLEvent_t header;
+  i_t p_peaknr;
+};
+ESCHER_EVENT_FITS(ANYAPP_EMRSLT_PeakEvent);
 
 extern const Escher_xtUMLEventConstant_t ANYAPP_NORMRSLTevent1c, ANYAPP_NORMRSLTevent13c, ANYAPP_NORMRSLTevent14c,
     ANYAPP_NORMRSLTevent15c, ANYAPP_NORMRSLTevent16c;
 extern const Escher_xtUMLEventConstant_t ANYAPP_EMRSLTevent1c;
+
+// A state machine's transitions and its state-event matrix: row 0 (no state) cannot happen, every
+// other pair without a transition is ignored.
+struct ANYAPP_Transition {
+  Escher_StateNumber_t from;
+  Escher_EventNumber_t event;
+  Escher_StateNumber_t to;
+};
+template <std::size_t States, std::size_t Events, std::size_t N>
+constexpr std::array<std::uint16_t, (States + 1) * Events> ANYAPP_BuildMatrix(const ANYAPP_Transition (&ts)[N]) {
+  std::array<std::uint16_t, (States + 1) * Events> m{};
+  for (std::size_t i = 0; i < m.size(); ++i) m[i] = i < Events ? ESCHER_CANT_HAPPEN : ESCHER_EVENT_IGNORED;
+  for (const ANYAPP_Transition& t : ts) m[t.from * Events + t.event] = t.to;
+  return m;
+}
 
 // ---- Domain ------------------------------------------------------------------------------------
 // Registers domain 1 with the runtime (its classes, dispatchers and initialisation).

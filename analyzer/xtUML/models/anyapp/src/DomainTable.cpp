@@ -1,6 +1,7 @@
 // The domain's class table, its instance pools, the single instances and the links.
 #include "AnyAppDomain.h"
 #include "ApplicationInterfaceClasses.h"
+#include "EnergyMetering.h"
 
 namespace {
 
@@ -55,7 +56,22 @@ Escher_Extent_t* const ANYAPP_class_info[ANYAPP_CLASS_COUNT] = {
     &ANYAPP_PARANAL_extent,   // 21
     &ANYAPP_ANINCONV_extent,  // 22
     &ANYAPP_CFG_extent,       // 23
-    // 24-39: built apart (energy metering from 27, the interface's further classes)
+    nullptr,                  // 24-26 interface classes
+    nullptr,
+    nullptr,
+    &ANYAPP_EMCOMPRSLT_extent,  // 27
+    &ANYAPP_ISOPKRSLT_extent,   // 28
+    &ANYAPP_BTUPKRSLT_extent,   // 29
+    &ANYAPP_ISORSLT_extent,     // 30
+    &ANYAPP_BTURSLT_extent,     // 31
+    &ANYAPP_EMMET_extent,       // 32
+    nullptr,                    // 33
+    &ANYAPP_ISOMET_extent,      // 34
+    &ANYAPP_GPAMET_extent,      // 35
+    &ANYAPP_ASTMMET_extent,     // 36
+    &ANYAPP_METCOMPS_extent,    // 37
+    &ANYAPP_WATAIR_extent,      // 38
+    // 39: the interface's further classes
 };
 
 const Escher_Dispatcher_t ANYAPP_EventDispatcher[ANYAPP_STATE_MACHINE_CLASSES] = {
@@ -134,6 +150,8 @@ void ANYAPP_InitResultCalculations() {
   em->TotalComp = 0;
   em->NormRslt_ID = rslt->ID;
   rslt->EMRSLT_R31_Uses = em;
+  em->NORMRSLT_R31_Is_used_by = rslt;
+  ANYAPP_InitEnergyMetering(em);
 }
 
 void ANYAPP_NORMCOMPMET_R13_Link_Contains(ANYAPP_NORMMET* method, ANYAPP_NORMCOMPMET* component) {

@@ -488,13 +488,7 @@ void settingDataAvailable(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
 
 // ---- State machine ----------------------------------------------------------------------------
 
-struct Transition {
-  Escher_StateNumber_t from;
-  Escher_EventNumber_t event;
-  Escher_StateNumber_t to;
-};
-
-constexpr Transition kTransitions[] = {
+constexpr ANYAPP_Transition kTransitions[] = {
     {NORMRSLT_WAITING, NORMRSLT_EV_CALCULATE, NORMRSLT_SETUP},
     {NORMRSLT_SETUP, NORMRSLT_EV_START_READING, NORMRSLT_READING},
     {NORMRSLT_SETUP, NORMRSLT_EV_SIMULATE, NORMRSLT_SIMULATING},
@@ -520,16 +514,7 @@ constexpr Transition kTransitions[] = {
     {NORMRSLT_SETTING_DATA_AVAILABLE, NORMRSLT_EV_COMPLETE, NORMRSLT_WAITING},
 };
 
-constexpr std::size_t kCells = (NORMRSLT_STATE_COUNT + 1) * NORMRSLT_EVENT_COUNT;
-
-// Row 0 (no state) cannot happen; every other pair without a transition is ignored.
-constexpr std::array<std::uint16_t, kCells> buildMatrix() {
-  std::array<std::uint16_t, kCells> m{};
-  for (std::size_t i = 0; i < kCells; ++i) m[i] = i < NORMRSLT_EVENT_COUNT ? ESCHER_CANT_HAPPEN : ESCHER_EVENT_IGNORED;
-  for (const Transition& t : kTransitions) m[t.from * NORMRSLT_EVENT_COUNT + t.event] = t.to;
-  return m;
-}
-constexpr std::array<std::uint16_t, kCells> kMatrix = buildMatrix();
+constexpr auto kMatrix = ANYAPP_BuildMatrix<NORMRSLT_STATE_COUNT, NORMRSLT_EVENT_COUNT>(kTransitions);
 
 const Escher_StateAction_t kActs[NORMRSLT_STATE_COUNT + 1] = {
     nullptr,         waiting,         setup,           reading,        simulating,

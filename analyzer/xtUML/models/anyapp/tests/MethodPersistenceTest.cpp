@@ -2,6 +2,7 @@
 #include "AnyAppFixture.h"
 #include "PMechFixture.h"
 #include "PdbshBridge.h"
+#include "EnergyMetering.h"
 
 namespace anyapptest {
 namespace {
@@ -103,6 +104,59 @@ TEST_F(MethodPersistenceTest, StoredCountAboveHundredLoadsNoComponents) {
   ANYAPP_NRM_MET_op_LoadPersistentData();
   EXPECT_EQ(ANYAPP_NRM_MET_op_ReadNormTotalComponents(), 100);
   EXPECT_EQ(ANYAPP_NRM_MET_op_ReadNormChannel(1), 1);
+}
+
+// Every energy-metering setting and every constant of every row as one comparable text.
+std::string emSnapshot() {
+  std::string s;
+  auto add = [&](double v) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.17g,", v);
+    s += buf;
+  };
+  add(ANYAPP_EM_METBRG_op_ReadEMCalcMet());
+  add(ANYAPP_EM_METBRG_op_ReadEMCalorieUnits());
+  add(ANYAPP_EM_METBRG_op_ReadEMTotalComponents());
+#define ADD_SETTING(NAME, CLASS, FIELD) add(ANYAPP_EM_METBRG_op_Read##NAME());
+  ANYAPP_EM_METBRG_REALS(ADD_SETTING)
+#undef ADD_SETTING
+  for (i_t c = 1; c <= ANYAPP_EM_METBRG_op_ReadEMTotalComponents(); ++c) {
+    s += "|";
+    add(ANYAPP_EM_CONSTS_op_ReadEM_IndexNormMet(c));
+    add(ANYAPP_EM_CONSTS_op_ReadEM_IsAir(c));
+    add(ANYAPP_EM_CONSTS_op_ReadEM_IsWater(c));
+    add(ANYAPP_EM_CONSTS_op_ReadISO_BJ(c));
+#define ADD_CONST(NAME, FIELD) add(ANYAPP_EM_CONSTS_op_Read##NAME(c));
+    ANYAPP_EM_CONSTS_REALS(ADD_CONST)
+#undef ADD_CONST
+  }
+  return s;
+}
+
+TEST_F(MethodPersistenceTest, EnergyMeteringSettingsAndRowsSurviveARestart) {
+  ASSERT_TRUE(ANYAPP_EM_METBRG_op_WriteEMCalcMet(SYS_EM_CALC_METHOD_EM_ISO_2016_e));
+  ASSERT_TRUE(ANYAPP_EM_METBRG_op_WriteEMCalorieUnits(SYS_CALORIE_UNITS_KWH_M3_e));
+  double v = 1.0;
+#define WRITE_SETTING(NAME, CLASS, FIELD) ANYAPP_EM_METBRG_op_Write##NAME(v += 1.25);
+  ANYAPP_EM_METBRG_REALS(WRITE_SETTING)
+#undef WRITE_SETTING
+  ASSERT_TRUE(ANYAPP_EM_METBRG_op_WriteEMTotalComponents(3));
+  for (i_t c = 1; c <= 3; ++c) {
+    ANYAPP_EM_CONSTS_op_WriteEM_IndexNormMet(c, 10 + c);
+    ANYAPP_EM_CONSTS_op_WriteISO_BJ(c, 2 * c);
+#define WRITE_CONST(NAME, FIELD) ANYAPP_EM_CONSTS_op_Write##NAME(c, v += 0.001953125);
+    ANYAPP_EM_CONSTS_REALS(WRITE_CONST)
+#undef WRITE_CONST
+  }
+  ANYAPP_EM_CONSTS_op_WriteEM_IsAir(2, 1.0);
+  ANYAPP_EM_CONSTS_op_WriteEM_IsWater(3, 1);
+  const std::string before = emSnapshot();
+  ANYAPP_EM_METBRG_op_StorePersistentData();
+  restart();
+  ASSERT_EQ(ANYAPP_EM_METBRG_op_ReadEMTotalComponents(), 0);
+  ANYAPP_EM_METBRG_op_LoadPersistentData();
+  EXPECT_EQ(emSnapshot(), before);
+  EXPECT_EQ(ANYAPP_EM_METBRG_op_ReadEMTotalComponents(), 3);
 }
 
 }  // namespace

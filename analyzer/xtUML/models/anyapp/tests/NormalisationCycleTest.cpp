@@ -228,13 +228,15 @@ TEST_F(NormalisationCycleTest, ProgressCodesInOrder) {
   integration({{1, "CH4", 1.0, 90.0}, {1, "", 2.0, 1.0}});
   analyse();
   EXPECT_EQ(progressCodes(*this, [this] { return drain(1); }),
-            (std::vector<i_t>{1902, 1903, 1905, 1906, 1907, 1915, 1916, 1908, 1909, 1910, 1911, 1912, 1913, 1901}));
+            (std::vector<i_t>{1902, 1903, 1905, 1906, 1907, 1915, 1916, 1908, 1909, 20502, 20515, 20503, 20504, 20505,
+                              20510, 20501, 1910, 1911, 1912, 1913, 1901}));
   // A test sample simulates instead of reading; by difference stores no code of its own.
   ANYAPP_COMMAND_ANYAPP_op_AcceptTestSample(true);
   ANYAPP_NormMet()->EnableComponentByDiff = true;
   analyse();
   EXPECT_EQ(progressCodes(*this, [this] { return drain(1); }),
-            (std::vector<i_t>{1902, 1904, 1905, 1906, 1907, 1915, 1916, 1909, 1910, 1911, 1912, 1913, 1901}));
+            (std::vector<i_t>{1902, 1904, 1905, 1906, 1907, 1915, 1916, 1909, 20502, 20515, 20503, 20504, 20505,
+                              20510, 20501, 1910, 1911, 1912, 1913, 1901}));
 }
 
 // A calculation asked for while a cycle runs is started afterwards with its own description.
@@ -270,7 +272,7 @@ TEST_F(NormalisationCycleTest, CycleHandsTheSampleOnInOrder) {
   // Analysis run: no verification; the window closes at the start and reopens at the end (its events
   // are taken after the completing action).
   EXPECT_EQ(order, (std::vector<std::string>{"ANYAPP_SYNCDCS_event(2)", "ANYAPP_ALARM_event(1)",
-                                             "ANYAPP_ANALOUT_event(1)", "AnyAppResultsWrite(0,1)",
+                                             "ANYAPP_ANALOUT_event(1)", "AnyAppResultsWrite(1,1)",
                                              "SetFTPTriggerRequest()", "RUNMODE_BRIDGE_AnalysisCompleted(1)",
                                              "ANYAPP_SYNCDCS_event(2)", "ANYAPP_SYNCDCS_event(1)"}));
 }

@@ -1,0 +1,150 @@
+// emcalc: one energy-metering cycle on a gas composition, outside the analyser.
+//   emcalc [--method iso1995|iso2016|gost] [--combustion-temperature C] [--metering-temperature C]
+//          [--pressure BAR] [--saturated-water MOLPCT] [--constants DIR] COMPOSITION_FILE
+// Each line of the composition file is a component code of the constants files and its mole percent.
+// Prints every result reader without an argument, one per line, in full precision.
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+#include "AnyAppDomain.h"
+#include "EmCalcRun.h"
+#include "EnergyMetering.h"
+#include "xtUMLMain.h"
+
+#ifndef EMCALC_CONSTANTS_DIR
+#define EMCALC_CONSTANTS_DIR "data/component-constants"
+#endif
+
+namespace {
+
+using emconst::Method;
+
+[[noreturn]] void usage(const std::string& why) {
+  std::cerr << "emcalc: " << why << "\n"
+            << "usage: emcalc [--method iso1995|iso2016|gost] [--combustion-temperature C] "
+               "[--metering-temperature C] [--pressure BAR] [--saturated-water MOLPCT] [--constants DIR] "
+               "COMPOSITION_FILE\n";
+  std::exit(2);
+}
+
+double number(const std::string& text, const std::string& what) {
+  std::size_t used = 0;
+  double v = 0;
+  try {
+    v = std::stod(text, &used);
+  } catch (const std::exception&) {
+    used = 0;
+  }
+  if (text.empty() || used != text.size() || !std::isfinite(v)) usage(what + " is not a number: '" + text + "'");
+  return v;
+}
+
+emconst::Composition readComposition(const std::string& path, const emconst::Constants& constants) {
+  std::ifstream in(path);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  emconst::Composition gas;
+  std::string line;
+  int n = 0;
+  double sum = 0;
+  while (std::getline(in, line)) {
+    ++n;
+    std::istringstream fields(line);
+    std::string code, value, extra;
+    if (!(fields >> code)) continue;
+    const std::string where = path + ":" + std::to_string(n);
+    if (!(fields >> value) || (fields >> extra)) throw std::runtime_error(where + ": expected CODE PERCENT");
+    if (!constants.has(code)) throw std::runtime_error(where + ": unknown component code '" + code + "'");
+    std::size_t used = 0;
+    double pct = 0;
+    try {
+      pct = std::stod(value, &used);
+    } catch (const std::exception&) {
+      used = 0;
+    }
+    if (used != value.size() || !std::isfinite(pct) || pct < 0) {
+      throw std::runtime_error(where + ": '" + value + "' is not a mole percent");
+    }
+    gas.emplace_back(code, pct);
+    sum += pct;
+  }
+  if (gas.empty()) throw std::runtime_error(path + ": no components");
+  if (std::fabs(sum - 100.0) > 0.01) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.6g", sum);
+    throw std::runtime_error(path + ": mole percents sum to " + std::string(buf) + ", not 100");
+  }
+  return gas;
+}
+
+void print(const char* name, double value) { std::printf("%s %.17g\n", name, value); }
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  emconst::RunSettings settings;
+  std::string dir = EMCALC_CONSTANTS_DIR, file;
+  bool meteringGiven = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    auto value = [&]() -> std::string {
+      if (i + 1 >= argc) usage(arg + " needs a value");
+      return argv[++i];
+    };
+    if (arg == "--method") {
+      const std::string m = value();
+      if (m == "iso1995") settings.method = Method::Iso1995;
+      else if (m == "iso2016") settings.method = Method::Iso2016;
+      else if (m == "gost") settings.method = Method::Gost;
+      else usage("unknown method '" + m + "'");
+    } else if (arg == "--combustion-temperature") {
+      settings.combustionCelsius = number(value(), arg);
+    } else if (arg == "--metering-temperature") {
+      settings.meteringCelsius = number(value(), arg);
+      meteringGiven = true;
+    } else if (arg == "--pressure") {
+      settings.pressureBar = number(value(), arg);
+    } else if (arg == "--saturated-water") {
+      settings.saturatedWaterConc = number(value(), arg);
+    } else if (arg == "--constants") {
+      dir = value();
+    } else if (!arg.empty() && arg[0] == '-') {
+      usage("unknown option " + arg);
+    } else if (file.empty()) {
+      file = arg;
+    } else {
+      usage("one composition file only");
+    }
+  }
+  if (file.empty()) usage("no composition file");
+  // GOST practice: 25 degC combustion, 20 degC metering.
+  if (settings.method == Method::Gost && !meteringGiven) settings.meteringCelsius = 20.0;
+  try {
+    const emconst::Constants constants(dir, settings.method, settings.combustionCelsius, settings.meteringCelsius);
+    const emconst::Composition gas = readComposition(file, constants);
+    UserInitializationCalloutf();
+    ANYAPP_RegisterDomain();
+    Escher_RuntimeInit();
+    Escher_InitializeDomains();
+    emconst::configure(constants, settings, gas);
+    emconst::runCycle(gas);
+  } catch (const std::exception& e) {
+    std::cerr << "emcalc: " << e.what() << "\n";
+    return 1;
+  }
+  std::printf("EMActiveMethod %d\n", static_cast<int>(ANYAPP_EM_RSLT_op_ReadEMActiveMethod()));
+  std::printf("EMTotalComps %d\n", static_cast<int>(ANYAPP_EM_RSLT_op_ReadEMTotalComps()));
+#define EMCALC_PRINT(NAME, CLASS, FIELD) print(#NAME, ANYAPP_EM_RSLT_op_Read##NAME());
+  ANYAPP_EM_RSLT_REALS(EMCALC_PRINT)
+#undef EMCALC_PRINT
+  print("EMDryZmix", ANYAPP_EM_RSLT_op_ReadEMDryZmix());
+  print("EMDryMolarMass", ANYAPP_EM_RSLT_op_ReadEMDryMolarMass());
+  print("EMDryMolarMassRatio", ANYAPP_EM_RSLT_op_ReadEMDryMolarMassRatio());
+  print("EMDryWobbe", ANYAPP_EM_RSLT_op_ReadEMDryWobbe());
+  return 0;
+}
