@@ -2,7 +2,9 @@
 // and as the peer's device; the peer is a Python implementation of the link protocol.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -69,6 +71,11 @@ TEST_F(InstSerialServerTest, GoldenRequestsInDataFramesGetTheTcpAnswers) { run("
 
 TEST_F(InstSerialServerTest, ControllingLoginsNeedTheCredential) { run("logins", 15s); }
 
-TEST_F(InstSerialServerTest, FaultEverySeventhFrameNothingLostNothingRunTwice) { run("faults", 20s, "350"); }
+// HSER_PEER_COUNT runs a longer soak by hand (10000 requests take about five minutes).
+TEST_F(InstSerialServerTest, FaultEverySeventhFrameNothingLostNothingRunTwice) {
+  const char* soak = std::getenv("HSER_PEER_COUNT");
+  const int count = soak != nullptr ? std::atoi(soak) : 350;
+  run("faults", std::max<std::chrono::milliseconds>(20s, std::chrono::milliseconds(count * 40)), std::to_string(count));
+}
 
 }  // namespace
