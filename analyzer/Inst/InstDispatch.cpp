@@ -56,8 +56,8 @@ void terminateTexts(LoginInfo& l) {
 
 // Whether this peer may log in with this class at all (before anything is replaced).
 bool loginAllowed(std::uint32_t cls, std::uint32_t peer, bool serial, const char* credential) {
-  if (serial) return true;  // a serial line is local to the instrument
-  const bool local = peer == INSTLocalControlAddress();
+  // Anyone can reach a serial line's connector: it is treated like a remote host.
+  const bool local = !serial && peer == INSTLocalControlAddress();
   if (cls == 4) return local;
   if (!controllingClass(cls) || local) return true;
   return controlcredential::check(peer, credential);

@@ -5,7 +5,7 @@
 
 const HrpcTransport HrpcMemoryCarrier::kTransport = {"memory", HRPC_PHY_SOCKET, HrpcMemoryCarrier::receive,
                                                      HrpcMemoryCarrier::send, HrpcMemoryCarrier::peerAddress,
-                                                     HrpcMemoryCarrier::shutdown};
+                                                     HrpcMemoryCarrier::shutdown, nullptr};
 
 std::string HrpcMemoryCarrier::takeOutput() {
   std::string out;

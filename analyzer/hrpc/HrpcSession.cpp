@@ -250,6 +250,7 @@ std::uint32_t HRPCIpAddressGet(HRPC s) {
 bool HRPCLinkDownCheck(HRPC s) {
   if (s == nullptr) return false;
   std::lock_guard<std::recursive_mutex> lock(s->mLock);
+  if (s->transport != nullptr && s->transport->linkDown != nullptr && s->transport->linkDown(s->ctx)) return true;
   return s->linkDown;
 }
 

@@ -46,4 +46,4 @@ void socketShutdown(void* ctx) {
 }  // namespace
 
 const HrpcTransport kHrpcSocketTransport = {"socket", HRPC_PHY_SOCKET, socketReceive, socketSend, socketPeer,
-                                            socketShutdown};
+                                            socketShutdown, nullptr};

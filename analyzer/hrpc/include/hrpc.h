@@ -62,6 +62,8 @@ struct HrpcTransport {
   std::uint32_t (*peerAddress)(void* ctx);
   // Ends the conversation: the peer is cut off and later reads see the end of the stream.
   void (*shutdown)(void* ctx);
+  // The carrier's own link state (a serial line's); null where the session's flag alone decides.
+  bool (*linkDown)(void* ctx);
 };
 
 struct xHRPC;

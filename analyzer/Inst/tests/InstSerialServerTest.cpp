@@ -1,0 +1,81 @@
+// The 6120 service on a serial line: socat links a pseudo-terminal pair as COM1 under the test root
+// and as the peer's device; the peer is a Python implementation of the link protocol.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "ControlCredential.h"
+#include "HserLine.h"
+#include "InstSerialServer.h"
+#include "InstServer.h"
+#include "ParameterServerStandIn.h"
+#include "TempRoot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+eSerialProtocol_t osprey() { return eOsprey; }
+
+class InstSerialServerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testsupport::makeDirs(root_.path("/dev"));
+    socat_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
+        "/usr/bin/socat", "pty,raw,echo=0,link=" + root_.path("/dev/com1"), "pty,raw,echo=0,link=" + peerPath()});
+    for (int i = 0; i < 200 && !(testsupport::fileExists(root_.path("/dev/com1")) && testsupport::fileExists(peerPath()));
+         ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(testsupport::fileExists(peerPath()));
+    HSERProtocolSourceSet(&osprey);
+    HserTimings t;
+    t.idleMs = 2000;
+    t.answerMs = 300;
+    HSERTimingsSet(t);
+    InstServiceInit();
+    psstandin::reset();
+    controlcredential::resetThrottle();
+    ASSERT_EQ(InstStartupSerialServerTask(1, 115200, 5, COMMIF_WAIT_FOREVER, false, &ready_), 0u);
+    ASSERT_TRUE(InstSerialServerRunning());
+  }
+  void TearDown() override {
+    InstSerialServerStop();
+    HSERTimingsSet(HserTimings{});
+    HSERProtocolSourceSet(nullptr);
+    psstandin::reset();
+  }
+  std::string peerPath() const { return root_.dir() + "/peer"; }
+  void run(const std::string& scenario, std::chrono::milliseconds limit, const std::string& count = "") {
+    std::vector<std::string> argv{"/usr/bin/python3", testsupport::sourcePath("analyzer/Inst/tests/hser_peer.py"),
+                                  peerPath(), scenario};
+    if (!count.empty()) argv.push_back(count);
+    testsupport::ChildProcess c(argv);
+    ASSERT_TRUE(c.wait(limit)) << scenario << " did not finish\n" << c.out() << c.err();
+    EXPECT_EQ(c.exitCode(), 0) << c.out() << c.err();
+    std::cout << c.out();
+  }
+
+  testsupport::TempRoot root_;
+  std::unique_ptr<testsupport::ChildProcess> socat_;
+  std::atomic<bool> ready_{true};
+};
+
+TEST_F(InstSerialServerTest, GoldenRequestsInDataFramesGetTheTcpAnswers) { run("golden", 15s); }
+
+TEST_F(InstSerialServerTest, ControllingLoginsNeedTheCredential) { run("logins", 15s); }
+
+// HSER_PEER_COUNT runs a longer soak by hand (10000 requests take about five minutes).
+TEST_F(InstSerialServerTest, FaultEverySeventhFrameNothingLostNothingRunTwice) {
+  const char* soak = std::getenv("HSER_PEER_COUNT");
+  const int count = soak != nullptr ? std::atoi(soak) : 350;
+  run("faults", std::max<std::chrono::milliseconds>(20s, std::chrono::milliseconds(count * 40)), std::to_string(count));
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "HrpcSerialCarrier.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "HrpcFrame.h"
+#include "HserLink.h"
+#include "commIf.h"
+
+const HrpcTransport HrpcSerialCarrier::kTransport = {"serial",
+                                                     HRPC_PHY_SERIAL,
+                                                     HrpcSerialCarrier::receive,
+                                                     HrpcSerialCarrier::send,
+                                                     HrpcSerialCarrier::peerAddress,
+                                                     HrpcSerialCarrier::shutdown,
+                                                     HrpcSerialCarrier::linkDown};
+
+namespace {
+// The input queue is polled: the session's read never waits for the line.
+constexpr unsigned long kPollMs = 1;
+}  // namespace
+
+unsigned long HrpcSerialCarrier::open(HRPC_CONN type, unsigned port, unsigned retries, bool useSettings,
+                                      unsigned timeoutMs, bool rtsControl, int readSize) {
+  close();
+  if (readSize < 0) return ERR_HRPC_CONNECT;
+  commIfDevParams_t q{};
+  q.devType = eMSG;
+  q.u.msgParams.size = (static_cast<unsigned long>(readSize) + HRPC_HEADER_SIZE) * 55;
+  q.u.msgParams.maxMsgs = 50;
+  q.u.msgParams.timeOut = kPollMs;
+  if (commIfOpen(&inDesc_, &q, "hrpc_serial") != 0) {
+    inDesc_ = -1;
+    return ERR_HRPC_CONNECT;
+  }
+  line_ = HSERConstructMultiple(port, 0, retries, useSettings, timeoutMs, rtsControl);
+  if (line_ == nullptr || HSEROpen(line_, type, inDesc_, &port_) != 0) {
+    if (line_ != nullptr) HSERDestruct(line_);
+    line_ = nullptr;
+    port_ = nullptr;
+    commIfClose(inDesc_);
+    inDesc_ = -1;
+    return ERR_HRPC_CONNECT;
+  }
+  HSEROutDescGet(line_, &outDesc_);
+  pending_.assign(HSER_MAX_BODY, 0);
+  pendingPos_ = pending_.size();
+  return 0;
+}
+
+void HrpcSerialCarrier::close() {
+  // The logical port goes first: the line stops forwarding into the queue before it closes.
+  if (port_ != nullptr) HSERClose(port_);
+  port_ = nullptr;
+  line_ = nullptr;
+  outDesc_ = -1;
+  if (inDesc_ >= 0) commIfClose(inDesc_);
+  inDesc_ = -1;
+}
+
+long HrpcSerialCarrier::receive(void* ctx, unsigned char* buffer, std::size_t length) {
+  auto* c = static_cast<HrpcSerialCarrier*>(ctx);
+  if (c->inDesc_ < 0) return 0;
+  if (c->pendingPos_ >= c->pending_.size()) {
+    c->pending_.resize(HSER_MAX_BODY);
+    unsigned long n = 0;
+    const unsigned long rc = commIfRead(c->inDesc_, c->pending_.data(), c->pending_.size(), &n);
+    if (rc == COMMIF_ERR_TIMEOUT || (rc == 0 && n == 0)) {
+      c->pendingPos_ = c->pending_.size();
+      return -1;
+    }
+    if (rc != 0) return -2;
+    c->pending_.resize(n);
+    c->pendingPos_ = 0;
+  }
+  const std::size_t n = std::min(length, c->pending_.size() - c->pendingPos_);
+  std::memcpy(buffer, c->pending_.data() + c->pendingPos_, n);
+  c->pendingPos_ += n;
+  return static_cast<long>(n);
+}
+
+long HrpcSerialCarrier::send(void* ctx, const unsigned char* data, std::size_t length, std::size_t* sent) {
+  auto* c = static_cast<HrpcSerialCarrier*>(ctx);
+  if (sent) *sent = 0;
+  if (c->outDesc_ < 0) return 10005;
+  // The line sends at most one body per data frame.
+  if (length > HSER_MAX_BODY) return ERR_HRPC_MESSAGE_TOO_LARGE;
+  unsigned long n = 0;
+  const unsigned long rc = commIfWrite(c->outDesc_, const_cast<unsigned char*>(data), length, &n);
+  if (sent) *sent = n;
+  return static_cast<long>(rc);
+}
+
+std::uint32_t HrpcSerialCarrier::peerAddress(void*) { return 0; }
+
+void HrpcSerialCarrier::shutdown(void*) {}
+
+bool HrpcSerialCarrier::linkDown(void* ctx) { return HSERLinkDownCheck(static_cast<HrpcSerialCarrier*>(ctx)->line_); }

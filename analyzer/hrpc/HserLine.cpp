@@ -1,0 +1,479 @@
+// The serial link layer's lines: objects, port parameters, and the two link-protocol tasks.
+#include "HserLine.h"
+
+#include <ace/Log_Msg.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "HserLink.h"
+#include "HrpcWire.h"
+#include "osxLog.h"
+
+struct xHSER {
+  int iPortBusy = 0;
+  unsigned port = 0;
+  int iCommPort = -1;
+  int iCommSndQue = -1;
+  int iCommAckQue = -1;
+  unsigned iSndRetries = 0;
+  unsigned timeoutMs = COMMIF_WAIT_FOREVER;
+  std::atomic<bool> bLinkDown{false};
+  std::atomic<bool> stop{false};
+  // Set by the send task when the link went down: the receive task forgets the last frame.
+  std::atomic<bool> forgetLast{false};
+  int iNumOpenPorts = 0;
+  xHSER_PORT xvPorts[HSER_MAX_LOGICAL_PORTS]{};
+  std::mutex sendLock;  // one transmission at a time on this line
+  std::thread sndTask;
+  std::thread rcvTask;
+};
+
+namespace {
+
+constexpr unsigned long kSendQueueSize = 300000;
+constexpr unsigned long kAckQueueSize = 200;
+// Receive reads are cut into slices so that a closing line is noticed.
+constexpr unsigned long kReadSliceMs = 100;
+
+std::mutex gTableLock;      // logical ports
+std::mutex gConstructLock;  // construction and the last destruction
+xHSER gLines[HSER_MAX_PORT + 1];
+std::atomic<unsigned long> g_iNAK_retries{0};
+std::atomic<unsigned> gIdleMs{10000};
+std::atomic<unsigned> gAnswerMs{6000};
+std::atomic<eSerialProtocol_t (*)()> gProtocolSource{&IpParamsGetSerialProtocol};
+
+bool writeAll(int desc, const unsigned char* data, std::size_t n) {
+  unsigned long done = 0;
+  return commIfWrite(desc, const_cast<unsigned char*>(data), static_cast<unsigned long>(n), &done) == 0 && done == n;
+}
+
+bool transmit(xHSER* l, const std::vector<unsigned char>& bytes) {
+  std::lock_guard<std::mutex> lock(l->sendLock);
+  return writeAll(l->iCommPort, bytes.data(), bytes.size());
+}
+
+void flushInput(xHSER* l) { commIfIoctl(l->iCommPort, COMMIF_SERIAL_FLUSH_INPUT, nullptr); }
+
+// Waits for the answer to `seq`: its type, or 0 on time-out or close. Foreign answers are discarded.
+unsigned char awaitAnswer(xHSER* l, unsigned char seq) {
+  for (;;) {
+    unsigned char pair[2];
+    unsigned long n = 0;
+    const unsigned long rc = commIfRead(l->iCommAckQue, pair, sizeof pair, &n);
+    if (l->stop) return 0;
+    if (rc != 0) return 0;
+    if (n == 2 && pair[1] == seq) return pair[0];
+  }
+}
+
+void sendTask(xHSER* l) {
+  std::vector<unsigned char> msg(HSER_MAX_BODY + 1);
+  std::size_t msgLen = 0;
+  unsigned char seq = 0;
+  unsigned retriesLeft = l->iSndRetries;
+  int state = 5;
+  while (!l->stop) {
+    try {
+      switch (state) {
+        case 0: {
+          ++seq;
+          commIfIoctl(l->iCommSndQue, COMMIF_MSG_SET_TIMEOUT,
+                      reinterpret_cast<void*>(static_cast<std::uintptr_t>(gIdleMs.load())));
+          unsigned long n = 0;
+          const unsigned long rc = commIfRead(l->iCommSndQue, msg.data(), msg.size(), &n);
+          if (l->stop) break;
+          if (rc == COMMIF_ERR_TIMEOUT) {
+            state = 5;
+          } else if (rc == 0) {
+            msgLen = n;
+            state = n == 2 ? 7 : 3;
+          }
+          break;
+        }
+        case 3:
+          if (transmit(l, hserEncodeData(seq, msg.data(), msgLen))) {
+            state = 4;
+          } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kReadSliceMs));
+          }
+          break;
+        case 4:
+        case 6: {
+          const unsigned char answer = awaitAnswer(l, seq);
+          if (l->stop) break;
+          if (answer == HSER_ACK) {
+            if (state == 4) retriesLeft = l->iSndRetries;
+            state = 0;
+          } else if (retriesLeft < 1) {
+            state = 1;
+          } else {
+            --retriesLeft;
+            if (state == 4) {
+              ++g_iNAK_retries;
+              state = 3;
+            } else {
+              state = 5;
+            }
+          }
+          break;
+        }
+        case 5:
+          transmit(l, hserEncodeControl(HSER_PING, seq));
+          state = 6;
+          break;
+        case 7:
+          transmit(l, hserEncodeControl(msg[0], msg[1]));
+          state = 0;
+          break;
+        case 1:
+          l->bLinkDown = true;
+          l->forgetLast = true;
+          retriesLeft = l->iSndRetries;
+          state = 2;
+          break;
+        case 2:
+          commIfIoctl(l->iCommAckQue, COMMIF_MSG_FLUSH, nullptr);
+          flushInput(l);
+          state = 0;
+          break;
+        default:
+          state = 0;
+          break;
+      }
+    } catch (const std::exception& e) {
+      ACE_ERROR((LM_ERROR, "%t HserSendTask std::exception: %s\n", e.what()));
+    } catch (...) {
+      ACE_ERROR((LM_ERROR, "%t HserSendTask any exception\n"));
+    }
+  }
+}
+
+void forward(xHSER* l, const std::vector<unsigned char>& body) {
+  const std::uint32_t connType = hrpcwire::getBE32(body.data() + 4);
+  std::lock_guard<std::mutex> lock(gTableLock);
+  for (const xHSER_PORT& p : l->xvPorts) {
+    if (p.fAllocated && p.ulConnType == connType) {
+      if (p.iCommMsgForward >= 0) writeAll(p.iCommMsgForward, body.data(), body.size());
+      return;
+    }
+  }
+}
+
+void receiveTask(xHSER* l) {
+  HserReceiver rx;
+  bool haveLast = false;
+  unsigned char lastSeq = 0;
+  std::uint16_t lastSum = 0;
+  unsigned long waitedMs = 0;
+  flushInput(l);
+  while (!l->stop) {
+    try {
+      unsigned char byte = 0;
+      unsigned long n = 0;
+      const unsigned long rc = commIfRead(l->iCommPort, &byte, 1, &n);
+      if (l->stop) break;
+      HserReceiver::Event ev = HserReceiver::Event::None;
+      if (rc != 0 || n != 1) {
+        if (rc != COMMIF_ERR_TIMEOUT) std::this_thread::sleep_for(std::chrono::milliseconds(kReadSliceMs));
+        if (rx.idle()) continue;
+        waitedMs += kReadSliceMs;
+        if (l->timeoutMs == COMMIF_WAIT_FOREVER || waitedMs < l->timeoutMs) continue;
+        waitedMs = 0;
+        ev = rx.timeout();
+      } else {
+        waitedMs = 0;
+        ev = rx.feed(byte);
+      }
+      if (rx.takeHeard()) l->bLinkDown = false;
+      if (l->forgetLast.exchange(false)) haveLast = false;
+      switch (ev) {
+        case HserReceiver::Event::Answer: {
+          const unsigned char pair[2] = {rx.type(), rx.seq()};
+          writeAll(l->iCommAckQue, pair, 2);
+          break;
+        }
+        case HserReceiver::Event::Ping:
+          haveLast = false;
+          transmit(l, hserEncodeControl(HSER_ACK, rx.seq()));
+          break;
+        case HserReceiver::Event::Frame: {
+          transmit(l, hserEncodeControl(HSER_ACK, rx.seq()));
+          // A frame whose answer was lost comes again with the same sequence and sum: answer, do not run twice.
+          const bool repeated = haveLast && lastSeq == rx.seq() && lastSum == rx.checksum();
+          haveLast = true;
+          lastSeq = rx.seq();
+          lastSum = rx.checksum();
+          if (!repeated) forward(l, rx.body());
+          break;
+        }
+        case HserReceiver::Event::NakChecksum:
+          transmit(l, hserEncodeControl(HSER_NAK_CHECKSUM, rx.seq()));
+          break;
+        case HserReceiver::Event::NakFormat:
+          transmit(l, hserEncodeControl(HSER_NAK_FORMAT, rx.seq()));
+          break;
+        case HserReceiver::Event::None:
+          break;
+      }
+    } catch (const std::exception& e) {
+      ACE_ERROR((LM_ERROR, "%t HserReceiveTask std::exception: %s\n", e.what()));
+    } catch (...) {
+      ACE_ERROR((LM_ERROR, "%t HserReceiveTask any exception\n"));
+    }
+  }
+}
+
+int openQueue(unsigned long size, unsigned long timeoutMs, const char* name) {
+  commIfDevParams_t p{};
+  p.devType = eMSG;
+  p.u.msgParams.size = size;
+  p.u.msgParams.maxMsgs = 0;
+  p.u.msgParams.timeOut = timeoutMs;
+  int desc = -1;
+  if (commIfOpen(&desc, &p, name) != 0) return -1;
+  return desc;
+}
+
+// Closes what a line holds and clears it; its tasks are already joined.
+void releaseLine(xHSER* l) {
+  if (l->iCommAckQue >= 0) commIfClose(l->iCommAckQue);
+  if (l->iCommSndQue >= 0) commIfClose(l->iCommSndQue);
+  if (l->iCommPort >= 0) commIfClose(l->iCommPort);
+  l->iCommAckQue = l->iCommSndQue = l->iCommPort = -1;
+  {
+    std::lock_guard<std::mutex> lock(gTableLock);
+    for (xHSER_PORT& p : l->xvPorts) p = xHSER_PORT{};
+    l->iNumOpenPorts = 0;
+  }
+  l->iPortBusy = 0;
+  l->bLinkDown = false;
+  l->stop = false;
+  l->forgetLast = false;
+}
+
+void stopTasks(xHSER* l) {
+  l->stop = true;
+  // Wake the send task from its queue waits; the receive task reads in slices.
+  const unsigned char wake[2] = {0, 0};
+  if (l->iCommSndQue >= 0) writeAll(l->iCommSndQue, wake, 1);
+  if (l->iCommAckQue >= 0) writeAll(l->iCommAckQue, wake, 2);
+  if (l->sndTask.joinable()) l->sndTask.join();
+  if (l->rcvTask.joinable()) l->rcvTask.join();
+}
+
+xHSER* constructLocked(unsigned port, unsigned retries, bool useSettings, unsigned timeoutMs, bool rtsControl) {
+  xHSER* l = &gLines[port];
+  const eSerialProtocol_t protocol = gProtocolSource.load()();
+  commIfDevParams_t dev{};
+  dev.devType = eSERIAL;
+  dev.u.serialParams = HSERPortParams(port, protocol, timeoutMs, rtsControl);
+  const commIfSerialParams_t& sp = dev.u.serialParams;
+  ACE_DEBUG((LM_DEBUG,
+             "%t HSERGetPortBaudRate: Port[%d], BaudRate[%d] DataBits[%d] StopBits[%d] Parity[%d] "
+             "eSerialProtocol[%d]\n",
+             static_cast<int>(port), static_cast<int>(sp.BaudRate), static_cast<int>(sp.ByteSize),
+             static_cast<int>(sp.StopBits), static_cast<int>(sp.Parity), static_cast<int>(protocol)));
+  if (commIfOpen(&l->iCommPort, &dev, "hserconstruct") != 0) {
+    l->iCommPort = -1;
+    return nullptr;
+  }
+  l->port = port;
+  l->timeoutMs = timeoutMs;
+  l->iSndRetries = retries;
+  l->bLinkDown = false;
+  l->iCommSndQue = openQueue(kSendQueueSize, 10000, "hser_cmd_queue");
+  l->iCommAckQue = openQueue(kAckQueueSize, gAnswerMs.load(), "hser_ack_queue");
+  // A line whose queues are missing would take frames and never send them.
+  if (l->iCommSndQue < 0 || l->iCommAckQue < 0) {
+    releaseLine(l);
+    return nullptr;
+  }
+  commIfIoctl(l->iCommPort, COMMIF_SERIAL_SET_TIMEOUT, reinterpret_cast<void*>(kReadSliceMs));
+  if (!useSettings) {
+    // Device channels (stream selector, display, field case) are not carried by this layer yet.
+    ACE_DEBUG((LM_DEBUG, "%t HSERConstruct: no device channel tasks on port %d\n", static_cast<int>(port)));
+    return l;
+  }
+  switch (protocol) {
+    case eOsprey:
+      try {
+        l->sndTask = std::thread(sendTask, l);
+      } catch (const std::system_error& e) {
+        ACE_ERROR((LM_ERROR, "Failed to start serial port send task, error=%d\n", e.code().value()));
+      }
+      try {
+        l->rcvTask = std::thread(receiveTask, l);
+      } catch (const std::system_error& e) {
+        ACE_ERROR((LM_ERROR, "Failed to start serial port receive task, error=%d\n", e.code().value()));
+        stopTasks(l);
+        releaseLine(l);
+        return nullptr;
+      }
+      break;
+    case eNONESP:
+      break;
+    case eWren:
+    case eFinch:
+    case eHeron:
+    case eMODBUS:
+      ACE_DEBUG((LM_DEBUG, "%t HSERConstruct: protocol %d has no line tasks here\n", static_cast<int>(protocol)));
+      break;
+    default:
+      std::printf("WARNING : HSERConstruct - No serial protocol specified.");
+      std::fflush(stdout);
+      break;
+  }
+  return l;
+}
+
+}  // namespace
+
+void HSERInit() {}
+void HSER_Close() {}
+
+void HSERProtocolSourceSet(eSerialProtocol_t (*source)()) {
+  gProtocolSource = source != nullptr ? source : &IpParamsGetSerialProtocol;
+}
+
+void HSERTimingsSet(const HserTimings& timings) {
+  gIdleMs = timings.idleMs;
+  gAnswerMs = timings.answerMs;
+}
+
+commIfSerialParams_t HSERPortParams(unsigned port, eSerialProtocol_t protocol, unsigned timeoutMs, bool rtsControl) {
+  commIfSerialParams_t p{};
+  p.portNum = static_cast<int>(port);
+  p.timeout = timeoutMs;
+  p.BaudRate = 115200;
+  p.fBinary = 1;
+  p.ByteSize = 8;
+  p.Parity = 0;
+  p.StopBits = 0;
+  p.UseRTS_Control = rtsControl;
+  p.PortType = 0;
+  const bool role = port != 0;
+  switch (protocol) {
+    case eWren:
+    case eFinch:
+    case eHeron:
+      p.BaudRate = 9600;
+      break;
+    case eOsprey:
+    case eMODBUS:
+    case eNONESP:
+      if (role && (port == IpParamsMBComPortPriGet() || port == IpParamsMBComPortSecGet())) {
+        if (protocol == eMODBUS) {
+          p.BaudRate = IpParamsModbusSerialBaudrateGet();
+          p.ByteSize = static_cast<unsigned char>(IpParamsModbusSerialDataBitsGet());
+          const std::uint32_t parity = IpParamsModbusSerialParityGet();
+          p.Parity = static_cast<unsigned char>(parity == 1 || parity == 2 ? parity : 0);
+          p.fParity = p.Parity != 0 ? 1 : 0;
+          p.StopBits = IpParamsModbusSerialStopBitsGet() == 1 ? 2 : 0;
+        }
+      } else if (role && port == IpParamsStreamSelectorComPortGet()) {
+        p.BaudRate = 9600;
+      } else if (role && port == IpParamsLCDComPortGet()) {
+        p.BaudRate = 19200;
+      } else if (role && port == IpParamsFieldCaseComPortGet()) {
+        p.BaudRate = 9600;
+      }
+      if (port == 4 || port == 5) p.PortType = static_cast<unsigned char>(IpParamsComportTypeGet(static_cast<int>(port) - 1));
+      break;
+    default:
+      break;
+  }
+  return p;
+}
+
+xHSER* HSERConstruct(unsigned port, unsigned /*baud*/, unsigned retries, bool useSettings, unsigned timeoutMs,
+                     bool rtsControl) {
+  if (port < 1 || port > HSER_MAX_PORT) return nullptr;
+  std::lock_guard<std::mutex> lock(gConstructLock);
+  return constructLocked(port, retries, useSettings, timeoutMs, rtsControl);
+}
+
+xHSER* HSERConstructMultiple(unsigned port, unsigned baud, unsigned retries, bool useSettings, unsigned timeoutMs,
+                             bool rtsControl) {
+  (void)baud;
+  if (port < 1 || port > HSER_MAX_PORT) return nullptr;
+  std::lock_guard<std::mutex> lock(gConstructLock);
+  xHSER* l = &gLines[port];
+  if (l->iPortBusy > 0) {
+    ++l->iPortBusy;
+    return l;
+  }
+  std::printf("calling HSERConstruct(%u)\n", port);
+  std::fflush(stdout);
+  l = constructLocked(port, retries, useSettings, timeoutMs, rtsControl);
+  if (l != nullptr) l->iPortBusy = 1;
+  return l;
+}
+
+unsigned long HSERDestruct(xHSER* l) {
+  if (l == nullptr) return 0;
+  std::lock_guard<std::mutex> lock(gConstructLock);
+  if (l->iPortBusy > 1) {
+    --l->iPortBusy;
+    return 0;
+  }
+  stopTasks(l);
+  releaseLine(l);
+  return 0;
+}
+
+unsigned long HSEROpen(xHSER* l, unsigned connType, int fwd, xHSER_PORT** out) {
+  if (l == nullptr || out == nullptr) return ERR_HSER_NULL_OBJECT;
+  std::lock_guard<std::mutex> lock(gTableLock);
+  for (int i = 0; i < HSER_MAX_LOGICAL_PORTS; ++i) {
+    xHSER_PORT& p = l->xvPorts[i];
+    if (p.fAllocated) continue;
+    p = xHSER_PORT{true, static_cast<unsigned>(i), connType, fwd, l};
+    ++l->iNumOpenPorts;
+    *out = &p;
+    return 0;
+  }
+  // All ten taken: a session registered nowhere would never see a frame.
+  *out = nullptr;
+  return ERR_HSER_NULL_OBJECT;
+}
+
+unsigned long HSERClose(xHSER_PORT* p) {
+  if (p == nullptr) return ERR_HSER_NULL_OBJECT;
+  xHSER* l = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(gTableLock);
+    if (!p->fAllocated) return 0;
+    l = p->pvPhysical;
+    *p = xHSER_PORT{};
+    if (l != nullptr && --l->iNumOpenPorts != 0) l = nullptr;
+  }
+  if (l != nullptr) HSERDestruct(l);
+  return 0;
+}
+
+unsigned long HSEROutDescGet(xHSER* l, int* out) {
+  if (l == nullptr) return ERR_HSER_NULL_OBJECT;
+  if (out != nullptr) *out = l->iCommSndQue;
+  return 0;
+}
+
+bool HSERLinkDownCheck(xHSER* l) { return l != nullptr && l->bLinkDown; }
+
+unsigned long HSER_GetNAKCount() { return g_iNAK_retries.load(); }
+
+void setRTS(unsigned port) {
+  if (port < 1 || port > HSER_MAX_PORT || gLines[port].iCommPort < 0) return;
+  commIfIoctl(gLines[port].iCommPort, COMMIF_SERIAL_SET_RTS, nullptr);
+}
+
+unsigned HSERPortNumber(xHSER* l) { return l == nullptr ? 0 : l->port; }
+
+int HSERUsers(xHSER* l) { return l == nullptr ? 0 : l->iPortBusy; }

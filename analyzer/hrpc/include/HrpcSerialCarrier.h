@@ -1,0 +1,41 @@
+#pragma once
+// The serial carrier: a logical port on a serial link line. Frames the session writes go to the
+// line's send queue (one queued message, one data frame on the wire); frames the line has checked and
+// routed to this connection type arrive in the carrier's own input queue, one message each.
+#include <cstdint>
+#include <vector>
+
+#include "HserLine.h"
+#include "hrpc.h"
+
+class HrpcSerialCarrier {
+ public:
+  static const HrpcTransport kTransport;
+
+  HrpcSerialCarrier() = default;
+  ~HrpcSerialCarrier() { close(); }
+  HrpcSerialCarrier(const HrpcSerialCarrier&) = delete;
+  HrpcSerialCarrier& operator=(const HrpcSerialCarrier&) = delete;
+
+  // Joins (or opens) the line of `port` and registers this connection type on it. 0, or
+  // ERR_HRPC_CONNECT when the line, the input queue or a logical port cannot be had.
+  unsigned long open(HRPC_CONN type, unsigned port, unsigned retries, bool useSettings, unsigned timeoutMs,
+                     bool rtsControl, int readSize);
+  // Releases the logical port (the line closes with its last user) and the input queue.
+  void close();
+  xHSER* line() const { return line_; }
+
+ private:
+  static long receive(void* ctx, unsigned char* buffer, std::size_t length);
+  static long send(void* ctx, const unsigned char* data, std::size_t length, std::size_t* sent);
+  static std::uint32_t peerAddress(void* ctx);
+  static void shutdown(void* ctx);
+  static bool linkDown(void* ctx);
+
+  xHSER* line_ = nullptr;
+  xHSER_PORT* port_ = nullptr;
+  int inDesc_ = -1;
+  int outDesc_ = -1;
+  std::vector<unsigned char> pending_;
+  std::size_t pendingPos_ = 0;
+};
