@@ -88,13 +88,16 @@ BENCHMARK(BM_CopyCurrentChromatogram)->Unit(benchmark::kMillisecond);
 struct AlarmSandbox : Sandbox {
   AlarmSandbox() {
     InitDataLock();
+    answers();
+    InitializeAlarmData();
+  }
+  static void answers() {
     doubles::reset();
     doubles::setResult("ANYAPP_BRIDGE_ReadAlarmActivated", 1);
     doubles::setResult("ANYAPP_BRIDGE_ReadAlarmTotalParams", 38);
     doubles::setResult("ANYAPP_BRIDGE_ReadNormTotalComponents", 19);
     doubles::setResult("ANYAPP_BRIDGE_ReadNormPEKRPkTableNr", 3);
     doubles::setResult("ANYAPP_BRIDGE_ReadNormChannel", 1);
-    InitializeAlarmData();
   }
   ~AlarmSandbox() { doubles::reset(); }
 };
@@ -104,10 +107,7 @@ void BM_AlarmCheckWithoutChange(benchmark::State& state) {
   HandleAlarmData(nullptr);
   for (auto _ : state) {
     if (HandleAlarmData(nullptr) != 0) state.SkipWithError("check failed");
-    doubles::reset();  // the doubles' call log would grow without end
-    doubles::setResult("ANYAPP_BRIDGE_ReadAlarmActivated", 1);
-    doubles::setResult("ANYAPP_BRIDGE_ReadAlarmTotalParams", 38);
-    doubles::setResult("ANYAPP_BRIDGE_ReadNormTotalComponents", 19);
+    AlarmSandbox::answers();  // the doubles' call log would grow without end
   }
 }
 BENCHMARK(BM_AlarmCheckWithoutChange)->Unit(benchmark::kMicrosecond);

@@ -38,7 +38,7 @@ std::uint32_t setFlag(std::atomic<bool>& flag, bool value) {
 std::uint32_t ReadDataPartFromFlash(xBufferFile* pBF, void* data) {
   if (pBF == nullptr || data == nullptr) return FRX_ERR_ARGUMENT;
   struct stat st{};
-  if (::stat(pBF->szFileName, &st) != 0) return errno == ENOENT ? 0 : COMMIF_ERR_FILE_OPERATION;
+  if (::stat(pBF->szFileName, &st) != 0) return errno == ENOENT ? 0u : static_cast<std::uint32_t>(COMMIF_ERR_FILE_OPERATION);
   std::uint32_t status = ApiOpenFile(pBF);
   if (status != 0) return status;
   std::uint32_t size = 0;
