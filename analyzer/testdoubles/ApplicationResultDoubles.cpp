@@ -10,7 +10,8 @@ int ANYAPP_BRIDGE_ReadNormPeakName(int p_CharIndex, int p_CompID) {
   return answer<int>(__func__, 0, p_CharIndex, p_CompID);
 }
 int ANYAPP_BRIDGE_ReadNormChannel(int p_CompID) { return answer<int>(__func__, -1, p_CompID); }
-int ANYAPP_BRIDGE_ReadNormPEKRPkTableNr(int p_CompID) { return answer<int>(__func__, -1, p_CompID); }
+// Answers per call ("ANYAPP_BRIDGE_ReadNormPEKRPkTableNr(3)") or for every call.
+int ANYAPP_BRIDGE_ReadNormPEKRPkTableNr(int p_CompID) { return doubles::answerPerCall<int>(__func__, -1, p_CompID); }
 bool ANYAPP_BRIDGE_ReadNormExcludeFromC6Summation(int p_CompID) { return answer<bool>(__func__, 0, p_CompID); }
 int ANYAPP_BRIDGE_ReadNormBridgeCompNr(int p_CompID) { return answer<int>(__func__, -1, p_CompID); }
 int ANYAPP_BRIDGE_ReadGroupNr(int p_CompID) { return answer<int>(__func__, 0, p_CompID); }

@@ -4,7 +4,11 @@
 
 #include <cstdlib>
 
+#include "DataLock.h"
+#include "FrxAlarm.h"
+#include "FrxStaticData.h"
 #include "FrxTestFiles.h"
+#include "NeighbourDoubles.h"
 #include "TempRoot.h"
 
 namespace {
@@ -79,5 +83,57 @@ void BM_CopyCurrentChromatogram(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * (432 + 4 * 480000));
 }
 BENCHMARK(BM_CopyCurrentChromatogram)->Unit(benchmark::kMillisecond);
+
+// The alarm check as both tasks run it: 38 alarm entries and 19 components read under the data lock.
+struct AlarmSandbox : Sandbox {
+  AlarmSandbox() {
+    InitDataLock();
+    answers();
+    InitializeAlarmData();
+  }
+  static void answers() {
+    doubles::reset();
+    doubles::setResult("ANYAPP_BRIDGE_ReadAlarmActivated", 1);
+    doubles::setResult("ANYAPP_BRIDGE_ReadAlarmTotalParams", 38);
+    doubles::setResult("ANYAPP_BRIDGE_ReadNormTotalComponents", 19);
+    doubles::setResult("ANYAPP_BRIDGE_ReadNormPEKRPkTableNr", 3);
+    doubles::setResult("ANYAPP_BRIDGE_ReadNormChannel", 1);
+  }
+  ~AlarmSandbox() { doubles::reset(); }
+};
+
+void BM_AlarmCheckWithoutChange(benchmark::State& state) {
+  AlarmSandbox box;
+  HandleAlarmData(nullptr);
+  for (auto _ : state) {
+    if (HandleAlarmData(nullptr) != 0) state.SkipWithError("check failed");
+    AlarmSandbox::answers();  // the doubles' call log would grow without end
+  }
+}
+BENCHMARK(BM_AlarmCheckWithoutChange)->Unit(benchmark::kMicrosecond);
+
+// Each check a change: one ALARMLST.DAT record and a 1.92 MB CHROMAL copy.
+void BM_AlarmCheckWithChange(benchmark::State& state) {
+  AlarmSandbox box;
+  frxtest::writeBytes(frx::chromatogramPath(), frxtest::chromatogram({120000, 120000, 120000, 120000}, 5));
+  int k = 0;
+  for (auto _ : state) {
+    doubles::setResult("ANYAPP_BRIDGE_ReadAlarmIndex", ++k % 2);
+    if (HandleAlarmData(nullptr) != 0) state.SkipWithError("check failed");
+  }
+}
+BENCHMARK(BM_AlarmCheckWithChange)->Unit(benchmark::kMillisecond);
+
+// A disable-flag change: DISTASKS.DAT replaced with fsync.
+void BM_DisableFlagChange(benchmark::State& state) {
+  Sandbox box;
+  InitializeStaticData();
+  bool on = false;
+  for (auto _ : state) {
+    if (SetDisableTaskPowerOnOffEvents(on = !on) != 0) state.SkipWithError("write failed");
+  }
+  SetDisableTaskPowerOnOffEvents(false);
+}
+BENCHMARK(BM_DisableFlagChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

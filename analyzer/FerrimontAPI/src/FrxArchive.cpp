@@ -59,11 +59,11 @@ std::string numberedPath(const char* base, long number) {
 std::string chromatogramPath() { return dataPath("CHROM.DAT"); }
 
 int removeUnfinishedCopies() {
-  // A copy goes to "<target>.XXXXXX" before it is renamed over the target; a power cut or a kill in
+  // A copy (or a single-record file) goes to "<target>.XXXXXX" before it is renamed over the target; a power cut or a kill in
   // between leaves that file behind. Only names of exactly that form beside a copy target go.
   std::vector<std::string> targets;
   for (const auto& name : deletionOrder())
-    if (name.compare(0, 5, "CHROM") == 0) targets.push_back(name);
+    if (name.compare(0, 5, "CHROM") == 0 || name == "DISTASKS.DAT") targets.push_back(name);
   DIR* dir = ::opendir(dataFolder().c_str());
   if (dir == nullptr) return 0;
   std::vector<std::string> stale;

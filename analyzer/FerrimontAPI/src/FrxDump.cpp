@@ -67,6 +67,29 @@ bool dumpChromatogram(const std::vector<std::uint8_t>& b, std::ostream& out, std
   return true;
 }
 
+std::string text(const std::uint8_t* p, std::size_t n) {
+  std::string t;
+  for (std::size_t i = 0; i < n && p[i] != 0; ++i) t += (p[i] >= 0x20 && p[i] < 0x7F) ? static_cast<char>(p[i]) : '?';
+  return t;
+}
+
+// The fields of the record kinds that have their own layout.
+void recordFields(const std::string& base, const std::uint8_t* rec, const std::string& name, std::ostream& out) {
+  if (base == "ALARMLST") {
+    out << name << "stream " << text(rec + 7, 4) << "\n";
+    out << name << "alarms";
+    for (int i = 0; i < 4; ++i) out << " " << hex16(static_cast<unsigned>(rec[12 + 2 * i] | rec[13 + 2 * i] << 8));
+    out << "\n";
+    out << name << "instrument " << int(static_cast<std::int8_t>(rec[20])) << " " << int(static_cast<std::int8_t>(rec[21]))
+        << " " << (rec[22] | rec[23] << 8) << "\n";
+  } else if (base == "ALARMCHR") {
+    out << name << "copy " << text(rec + 7, 12) << "\n";
+  } else if (base == "DISTASKS") {
+    out << name << "disable_power_on " << unsigned(rec[0]) << "\n";
+    out << name << "disable_parameter_changes " << unsigned(rec[1]) << "\n";
+  }
+}
+
 }  // namespace
 
 bool dumpFile(const std::string& bareName, const std::vector<std::uint8_t>& b, std::ostream& realOut,
@@ -129,6 +152,7 @@ bool dumpFile(const std::string& bareName, const std::vector<std::uint8_t>& b, s
       }
       out << name << "bytes " << hex << (len > 64 ? "..." : "") << "\n";
     }
+    recordFields(kind->base, rec, name, out);
   }
   if (body % len != 0) out << "record." << whole + 1 << ".cut " << body % len << "\n";
   realOut << out.str();

@@ -8,8 +8,10 @@
 #include <mutex>
 
 #include "ApplicationServices.h"
-#include "DataLock.h"
+#include "FrxDataLock.h"
 #include "FerrimontAPI.h"
+#include "FrxAlarm.h"
+#include "FrxStaticData.h"
 #include "NameTable.h"
 #include "osxTask.h"
 
@@ -49,9 +51,6 @@ std::vector<std::pair<osxTaskHandle_t, std::string>> startedTasks;
 frx::TaskCycles cycles;
 frx::TaskWork work = frx::defaultTaskWork();
 
-std::atomic<bool> disablePowerOnOffEvents{false};
-std::atomic<bool> disableParameterChanges{false};
-
 void startTask(void (*fn)(void*), const char* name) {
   osxTaskHandle_t handle = nullptr;
   const unsigned long status = osxBeginTask(fn, kTaskStack, kTaskPriority, nullptr, &handle, name);
@@ -83,16 +82,7 @@ void run(const std::function<void()>& fn) {
   if (fn) fn();
 }
 
-// Runs fn with the data lock held; false (fn not run) when the lock cannot be taken.
-template <typename Fn>
-bool withDataLock(Fn&& fn) {
-  if (TakeDataLock() != 0) return false;
-  struct Give {
-    ~Give() { GiveDataLock(); }
-  } give;
-  fn();
-  return true;
-}
+using frx::withDataLock;
 
 // Runs fn; an exception is logged and gives up what fn was doing.
 template <typename Fn>
@@ -224,12 +214,16 @@ void FerrimontAPIInit() {
 
 void StaticDataInit() {
   setUpCriticalSection(staticModule);
-  ACE_DEBUG((LM_INFO, "%t FRX StaticDataInit: DISTASKS.DAT and CONFDATA.DAT not set up (module not built)\n"));
+  osxEnterCriticalSection(&staticModule.cs);
+  InitializeStaticData();
+  osxLeaveCriticalSection(&staticModule.cs);
+  ACE_DEBUG((LM_INFO, "%t FRX StaticDataInit: CONFDATA.DAT not kept (module not built)\n"));
   startTask(staticDataTask, "task_FRX_StaticDataTask");
 }
 
 void AlarmDataInit() {
-  ACE_DEBUG((LM_INFO, "%t FRX AlarmDataInit: ALARMLST.DAT and ALARMCHR.DAT not set up (module not built)\n"));
+  ACE_DEBUG((LM_INFO, "%t FRX AlarmDataInit\n"));
+  InitializeAlarmData();
 }
 
 void AverageMinMaxInit() {
@@ -261,16 +255,18 @@ void HandlePowerOnOffEvent() {
   notBuiltYet("HandlePowerOnOffEvent: power-on");
 }
 
-bool GetDisableTaskPowerOnOffEvents() { return disablePowerOnOffEvents.load(); }
-bool GetDisableTaskParameterChanges() { return disableParameterChanges.load(); }
 
 namespace frx {
 
 TaskWork defaultTaskWork() {
   TaskWork w;
-  w.newAnalysis = [] { notBuiltYet("AnalysisDataTask: new analysis"); };
+  // Until the analysis record is built, the run's alarm check is made here on its own.
+  w.newAnalysis = [] {
+    notBuiltYet("AnalysisDataTask: new analysis");
+    HandleAlarmData(nullptr);
+  };
   w.newCalibration = [] { notBuiltYet("CalibrationDataTask: new calibration"); };
-  w.alarmCheck = [] { notBuiltYet("alarm check"); };
+  w.alarmCheck = [] { HandleAlarmData(nullptr); };
   w.averagePass = [] {};
   w.parameterChangesPass = [] {};
   return w;

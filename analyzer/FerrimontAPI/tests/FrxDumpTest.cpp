@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ChildProcess.h"
+#include "FrxAlarm.h"
 #include "FrxTestFiles.h"
 #include "TempRoot.h"
 
@@ -116,6 +117,33 @@ TEST_F(FrxDump, RecordsWrittenByTheRingLayerDecode) {
     return n;
   }());
   EXPECT_EQ(c.out, pythonReader({bf.szFileName}).out);
+}
+
+TEST_F(FrxDump, AlarmAndFlagFieldsDecode) {
+  xAlarmData d{};
+  d._DateTime = dateAt(3600);
+  std::memcpy(d.szStream, "STR3", 4);
+  d._AlarmStatus.usRegister[0] = 0x8001;
+  d._AlarmStatus.usRegister[3] = 0x4000;
+  d._AlarmStatus._AlrmStatInstr = {1, 0, 203};
+  std::uint8_t list[kAlarmDataSize];
+  frx::encodeAlarmData(d, list);
+  writeBytes(frx::dataPath("ALARMLST.DAT"), std::vector<std::uint8_t>(list, list + kAlarmDataSize));
+  auto chr = record(kAlarmChromDataSize, dateAt(3600), 0);
+  std::memcpy(&chr[7], "CHROMAL2.DAT", 12);
+  frx::sealRecord(chr.data(), kAlarmChromDataSize);
+  writeBytes(frx::dataPath("ALARMCHR.DAT"), chr);
+  writeBytes(frx::dataPath("DISTASKS.DAT"), {1, 0});
+  const std::vector<std::string> files = {frx::dataPath("ALARMLST.DAT"), frx::dataPath("ALARMCHR.DAT"),
+                                          frx::dataPath("DISTASKS.DAT")};
+  const ToolRun c = frxdump(files);
+  ASSERT_EQ(0, c.status) << c.err;
+  for (const char* line : {"record.1.stream STR3\n", "record.1.alarms 0x8001 0x0000 0x0000 0x4000\n",
+                           "record.1.instrument 1 0 203\n", "record.1.copy CHROMAL2.DAT\n",
+                           "record.1.disable_power_on 1\n", "record.1.disable_parameter_changes 0\n"})
+    EXPECT_NE(std::string::npos, c.out.find(line)) << line;
+  EXPECT_EQ(std::string::npos, c.out.find(" bad\n"));
+  EXPECT_EQ(c.out, pythonReader(files).out);
 }
 
 TEST_F(FrxDump, BadCrcAndCutLastRecordAreMarkedOnTheirOwnLines) {

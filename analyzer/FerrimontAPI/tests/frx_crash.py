@@ -25,7 +25,58 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import frx_reader  # noqa: E402
 
-COPIES = ["CHROMST%d.DAT" % s for s in range(1, 5)] + ["CHROMCL%d.DAT" % c for c in range(1, 3)]
+COPIES = (["CHROMST%d.DAT" % s for s in range(1, 5)] + ["CHROMCL%d.DAT" % c for c in range(1, 3)]
+          + ["CHROMAL%d.DAT" % n for n in range(1, 6)])
+
+
+class ModuleModel:
+    """What the parent knows of the alarm files and DISTASKS.DAT."""
+
+    def __init__(self):
+        self.flags = None          # the flags last acknowledged (or read at a start)
+        self.flags_pending = None  # a flag change announced and not acknowledged
+        self.alarm_pending = False  # killed inside an alarm change
+        self.bad = {"ALARMLST.DAT": set(), "ALARMCHR.DAT": set()}
+
+
+def check_modules(folder, model):
+    # DISTASKS.DAT is replaced whole: two bytes, the old or the new pair.
+    path = os.path.join(folder, "DISTASKS.DAT")
+    if os.path.exists(path):
+        with open(path, "rb") as f:
+            data = f.read()
+        if len(data) != 2 or any(b > 1 for b in data):
+            raise Failure("DISTASKS.DAT is not one complete record: %r" % data)
+        allowed = {model.flags, model.flags_pending} - {None}
+        if tuple(data) not in allowed:
+            raise Failure("DISTASKS.DAT holds %s, expected one of %s" % (tuple(data), sorted(allowed)))
+        if model.flags_pending is not None:
+            model.flags = tuple(data)
+    elif model.flags not in (None, (0, 0)):
+        raise Failure("DISTASKS.DAT is gone while flags %s were acknowledged" % (model.flags,))
+    model.flags_pending = None
+    # The alarm files are rings written by the alarm check: only a check cut by the kill may
+    # leave one new torn slot; every whole index record names the copy of its own slot.
+    for name in ("ALARMLST.DAT", "ALARMCHR.DAT"):
+        path = os.path.join(folder, name)
+        if not os.path.exists(path):
+            continue
+        try:
+            dump = frx_reader.read_file(path)
+        except frx_reader.BadFile as e:
+            raise Failure("%s: %s" % (name, e))
+        bad = {r.slot for r in dump.records if not r.crc_ok}
+        if dump.cut:
+            bad.add(len(dump.records) + 1)
+        new = bad - model.bad[name]
+        if len(new) > (1 if model.alarm_pending else 0):
+            raise Failure("%s: torn slots %s outside an alarm change cut by the kill" % (name, sorted(new)))
+        model.bad[name] = bad
+        if name == "ALARMCHR.DAT":
+            for r in dump.records:
+                if r.crc_ok and bytes(r.raw[7:19]) != ("CHROMAL%d.DAT" % r.slot).encode():
+                    raise Failure("ALARMCHR.DAT slot %d names %r" % (r.slot, bytes(r.raw[7:19])))
+    model.alarm_pending = False
 
 
 class Failure(Exception):
@@ -110,7 +161,7 @@ def check_copies(folder, acknowledged):
                 raise Failure("%s is not one complete chromatogram" % name)
 
 
-def run_trial(child, root, folder, seed, delay, models, copies):
+def run_trial(child, root, folder, seed, delay, models, copies, modules):
     env = dict(os.environ, ANALYZER_ROOT=root)
     proc = subprocess.Popen([child, str(seed)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
     # The pipe is drained all the time, so the child is killed while it writes files, not while it
@@ -129,6 +180,25 @@ def run_trial(child, root, folder, seed, delay, models, copies):
     writes = 0
     for line in out.decode().splitlines():
         parts = line.split()
+        if len(parts) < 1:
+            continue
+        if parts[0] == "A":
+            modules.alarm_pending = True
+            continue
+        if parts[0] == "a":
+            modules.alarm_pending = False
+            continue
+        if parts[0] in ("F", "P", "Q") and len(parts) == 3:
+            flags = (int(parts[1]), int(parts[2]))
+            if parts[0] == "F":
+                if modules.flags is not None and flags != modules.flags:
+                    raise Failure("start read flags %s, expected %s" % (flags, modules.flags))
+                modules.flags = flags
+            elif parts[0] == "P":
+                modules.flags_pending = flags
+            else:
+                modules.flags, modules.flags_pending = flags, None
+            continue
         if len(parts) < 2:
             continue
         tag, name = parts[0], parts[1]
@@ -158,6 +228,7 @@ def run_trial(child, root, folder, seed, delay, models, copies):
     for name, model in models.items():
         check_ring(os.path.join(folder, name), model)
     check_copies(folder, copies)
+    check_modules(folder, modules)
     return writes
 
 
@@ -172,13 +243,13 @@ def main():
     rng = random.Random(seed)
     root = args.folder or tempfile.mkdtemp(prefix="frx_crash_")
     folder = os.path.join(root, "var", "halvex")
-    models, copies = {}, set()
+    models, copies, modules = {}, set(), ModuleModel()
     total = 0
     for trial in range(args.trials):
         trial_seed = rng.randrange(1, 2**31)
         delay = rng.uniform(0.010, 0.100)
         try:
-            total += run_trial(args.child, root, folder, trial_seed, delay, models, copies)
+            total += run_trial(args.child, root, folder, trial_seed, delay, models, copies, modules)
         except Failure as e:
             print("FAIL trial %d (harness seed %d, child seed %d, kill after %.1f ms, folder %s): %s"
                   % (trial, seed, trial_seed, delay * 1000, root, e))

@@ -4,6 +4,9 @@
 //   B <file> <slot> <crc>        before a write (crc: the record's CRC field, or of all its bytes)
 //   W <file> <slot> <crc>        after the write returned 0
 //   C <copy>                     after a chromatogram copy returned 0
+//   A / a                        before and after an alarm change (ALARMLST.DAT, ALARMCHR.DAT, CHROMAL<n>.DAT)
+//   F <p> <c>                    at start, the disable flags DISTASKS.DAT gave
+//   P <p> <c> / Q <p> <c>        before and after a flag change returned 0
 // Usage: frx_crash_child SEED (the archive lives under ANALYZER_ROOT).
 #include <unistd.h>
 
@@ -15,7 +18,11 @@
 #include <string>
 #include <vector>
 
+#include "DataLock.h"
 #include "FerrimontAPI.h"
+#include "FrxAlarm.h"
+#include "FrxStaticData.h"
+#include "NeighbourDoubles.h"
 #include "FrxTestFiles.h"
 #include "ReplaceFile.h"
 #include "TempRoot.h"
@@ -64,7 +71,10 @@ int main(int argc, char** argv) {
   std::vector<Ring> rings;
   std::uint32_t next = create_date(0, 0, 0, 1, 1, 2026);
   for (const auto& kind : frx::archiveFiles()) {
-    if (kind.recordLength == 0) continue;
+    // Files of the alarm and static-data modules are written by those modules below.
+    if (kind.recordLength == 0 || std::string(kind.base) == "ALARMLST" || std::string(kind.base) == "ALARMCHR" ||
+        std::string(kind.base) == "DISTASKS" || std::string(kind.base) == "CONFDATA")
+      continue;
     Ring r{std::string(kind.base) + (kind.firstNumber ? "1" : "") + ".DAT", {}, kind.dated, kind.crc};
     r.bf = frxtest::descriptor(kind.base, kind.firstNumber ? 1 : 0);
     if (kind.header == frx::HeaderKind::Checked) {
@@ -92,7 +102,40 @@ int main(int argc, char** argv) {
                                                                   rng())))
     return 5;
 
+  InitDataLock();
+  doubles::setResult("ANYAPP_BRIDGE_ReadAlarmActivated", 1);
+  doubles::setResult("ANYAPP_BRIDGE_ReadAlarmTotalParams", 38);
+  if (InitializeStaticData() != 0 || InitializeAlarmData() != 0) return 6;
+  bool flags[2] = {GetDisableTaskPowerOnOffEvents(), GetDisableTaskParameterChanges()};
+  say("F %d %d\n", flags[0], flags[1]);
+  bool entries[39] = {};
+
   for (std::uint32_t step = 0;; ++step) {
+    if (step % 40 == 19) {
+      const int e = 1 + static_cast<int>(rng() % 38);
+      entries[e] = !entries[e];
+      doubles::reset();  // keeps the doubles' call log small
+      doubles::setResult("ANYAPP_BRIDGE_ReadAlarmActivated", 1);
+      doubles::setResult("ANYAPP_BRIDGE_ReadAlarmTotalParams", 38);
+      for (int i = 1; i <= 38; ++i)
+        if (entries[i]) doubles::setResult("ANYAPP_BRIDGE_ReadAlarmIndex(" + std::to_string(i) + ")", 1);
+      say("A\n");
+      HandleAlarmData(nullptr);
+      say("a\n");
+      continue;
+    }
+    if (step % 40 == 29) {
+      const int which = static_cast<int>(rng() % 2);
+      bool next[2] = {flags[0], flags[1]};
+      next[which] = !next[which];
+      say("P %d %d\n", next[0], next[1]);
+      const std::uint32_t status =
+          which == 0 ? SetDisableTaskPowerOnOffEvents(next[which]) : SetDisableTaskParameterChanges(next[which]);
+      if (status != 0) return 7;
+      flags[which] = next[which];
+      say("Q %d %d\n", flags[0], flags[1]);
+      continue;
+    }
     if (step % 40 == 39) {
       const int kind = 1 + static_cast<int>(rng() % 2);
       const int number = 1 + static_cast<int>(rng() % (kind == 1 ? 4 : 2));

@@ -164,6 +164,30 @@ def _chromatogram(dump, data):
     dump.add("chrom.cabinet_temperature", temperature)
 
 
+def _text(raw):
+    out = ""
+    for b in raw:
+        if b == 0:
+            break
+        out += chr(b) if 0x20 <= b < 0x7F else "?"
+    return out
+
+
+def _record_fields(dump, base, slot, raw):
+    """The fields of the record kinds that have their own layout."""
+    name = "record.%d." % slot
+    if base == "ALARMLST":
+        dump.add(name + "stream", _text(raw[7:11]))
+        dump.add(name + "alarms", " ".join("0x%04x" % v for v in struct.unpack_from("<4H", raw, 12)))
+        cls, loc, nr = struct.unpack_from("<bbH", raw, 20)
+        dump.add(name + "instrument", "%d %d %d" % (cls, loc, nr))
+    elif base == "ALARMCHR":
+        dump.add(name + "copy", _text(raw[7:19]))
+    elif base == "DISTASKS":
+        dump.add(name + "disable_power_on", raw[0])
+        dump.add(name + "disable_parameter_changes", raw[1])
+
+
 def decode(name, data):
     """Decodes a file's bytes; raises BadFile with the reason."""
     kind = kind_of(name)
@@ -214,6 +238,7 @@ def decode(name, data):
         if rec.date is None and rec.crc_ok is None:
             shown = rec.raw[:64].hex() + ("..." if kind.length > 64 else "")
             dump.add("record.%d.bytes" % slot, shown)
+        _record_fields(dump, kind.base, slot, rec.raw)
     dump.cut = body % kind.length
     if dump.cut:
         dump.add("record.%d.cut" % (whole + 1), dump.cut)

@@ -21,6 +21,10 @@ int ANYAPP_BRIDGE_ReadNormBridgeCompNr(int p_CompID);
 int ANYAPP_BRIDGE_ReadGroupNr(int p_CompID);
 int ANYAPP_BRIDGE_ReadAlarmActivated();
 int ANYAPP_BRIDGE_ReadAlarmTotalParams();
+// 1 when alarm entry n is in alarm after the latest run, else 0.
+int ANYAPP_BRIDGE_ReadAlarmIndex(int p_Index);
+// Stream position of the latest run (0 when absent).
+int ANYAPP_BRIDGE_ReadStreamPosition();
 int ANYAPP_BRIDGE_ReadAlarmOnAllSampleTypes(int p_Index);
 SYS_RUN_TYPE_t ANYAPP_BRIDGE_ReadAlarmSampleType(int p_Index);
 int ANYAPP_BRIDGE_ReadAlarmParamType(int p_Index);

@@ -37,6 +37,12 @@ int PEKRSH_BRIDGE_GetNumPeaksDetected(int s_Channel);
 int PEKRSH_BRIDGE_GetNumIdentifiedPeaksDetected(int s_Channel);
 int PEKRSH_BRIDGE_GetNumUnIdentifiedPeaksDetected(int s_Channel);
 bool PEKRSH_BRIDGE_GetOverallCalibAlarm();
+// The integrator's own getters: calibration alarm bits of a result peak (non-zero when any is set,
+// -1 for no such peak), the overall calibration alarm, and the result peak (0 when none) that a
+// peak-identification entry found on a channel.
+int GetCalibPeakAlarm(int channel, int entryNumber);
+bool GetOverallCalibAlarm();
+int GetResultPeakWithIndexNumber(int channel, int nMethodIndex);
 SYS_YES_NO_t PEKRSH_BRIDGE_GetPeakIdentifiedYesNo(int s_Channel, int s_EntryNumber);
 double PEKRSH_BRIDGE_GetPeakArea(int s_Channel, int s_EntryNumber);
 double PEKRSH_BRIDGE_GetPeakHeight(int s_Channel, int s_EntryNumber);
