@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "SimulatedIoc.h"
 #include "ClientFixture.h"
 #include "CloneFactory.h"
 #include "RemoteObject.h"
@@ -21,6 +22,7 @@ class AgainstAnalyzerCore : public ClientLibraryTest {
  protected:
   void SetUp() override {
     root_.prepare("/var/halvex/trace.txt");
+    ioc_.start();
     root_.writeFile("/fixture.json",
                     R"({"values":[{"parameter":104,"real":98765.5},{"parameter":1,"real":61.5},)"
                     R"({"parameter":204,"channel":1,"integer":240},{"parameter":204,"channel":2,"integer":300},)"
@@ -38,6 +40,7 @@ class AgainstAnalyzerCore : public ClientLibraryTest {
     EXPECT_TRUE(core_->wait(20s));
   }
   testsupport::TempRoot root_;
+  testsupport::SimulatedIoc ioc_;
   std::unique_ptr<testsupport::ChildProcess> core_;
 };
 

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "ChildProcess.h"
+#include "SimulatedIoc.h"
 #include "PortRange.h"
 #include "TempRoot.h"
 
@@ -36,6 +37,7 @@ class WebjsonRun : public ::testing::Test {
  protected:
   void startCore() {
     root_.prepare("/var/halvex/trace.txt");
+    ioc_.start();
     core_ = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
         std::vector<std::string>{"ANALYZER_PS_FIXTURE=" +
@@ -50,6 +52,7 @@ class WebjsonRun : public ::testing::Test {
   }
   testsupport::TempRoot root_;
   testsupport::PortRange ports_;
+  testsupport::SimulatedIoc ioc_;
   std::unique_ptr<testsupport::ChildProcess> core_;
 };
 
