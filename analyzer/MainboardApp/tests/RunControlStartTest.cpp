@@ -29,9 +29,7 @@ class RunControlStart : public ::testing::Test {
 
   // Both database files valid, of the current layout, with a stream selector configured.
   void prepareValidDatabase() {
-    pmechtest::writeBytes(root, "/var/halvex/PDBASE.DAT", pmechtest::quietImage());
-    pmechtest::writeBytes(root, "/var/halvex/SDBASE.DAT", pmechtest::quietImage());
-    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
+    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
     PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
     PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
     ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
@@ -75,9 +73,7 @@ TEST_F(RunControlStart, ValidDatabaseWithSelectorAsksTheHardwareForItsStreams) {
 // Without a stream selector, automation started at power-up runs twice through the single inlet with
 // the answering stand-ins and ends.
 TEST_F(RunControlStart, PowerUpAutomationRunsTheSingleInletAndCompletes) {
-  pmechtest::writeBytes(root, "/var/halvex/PDBASE.DAT", pmechtest::quietImage());
-  pmechtest::writeBytes(root, "/var/halvex/SDBASE.DAT", pmechtest::quietImage());
-  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
   PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
   PDBSH_WriteBoolean(false, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
   PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_START_AUTOMATION_ON_STARTUP_e);

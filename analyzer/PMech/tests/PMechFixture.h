@@ -70,6 +70,14 @@ inline Bytes readBytes(const std::string& path) {
 inline void writeBytes(const testsupport::TempRoot& root, const std::string& fixedPath, const Bytes& b) {
   root.writeFile(fixedPath, std::string(b.begin(), b.end()));
 }
+// Both database files valid and empty under the root's data folder, then the database started on them
+// (its start writes nothing); returns the start's code.
+inline SYS_PDB_CODE_t startQuietDatabase(const testsupport::TempRoot& root) {
+  testsupport::makeDirs(root.path("/var/halvex"));
+  writeBytes(root, "/var/halvex/PDBASE.DAT", quietImage());
+  writeBytes(root, "/var/halvex/SDBASE.DAT", quietImage());
+  return PMechStartup();
+}
 inline Bytes block(const Bytes& file, int b) {
   return Bytes(file.begin() + b * kBlock, file.begin() + (b + 1) * kBlock);
 }

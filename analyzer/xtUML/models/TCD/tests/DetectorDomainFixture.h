@@ -75,10 +75,7 @@ class DetectorDomainTest : public ::testing::Test {
     XtUmlTraceInit();
     doubles::reset();
     doubles::setResult("GetSoftwareVersion", 4.03);
-    testsupport::makeDirs(root_.path("/var/halvex"));
-    pmechtest::writeBytes(root_, "/var/halvex/PDBASE.DAT", pmechtest::quietImage());
-    pmechtest::writeBytes(root_, "/var/halvex/SDBASE.DAT", pmechtest::quietImage());
-    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
+    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root_));
     UserInitializationCalloutf();
     TCD_RegisterDomain();
     Escher_RuntimeInit();

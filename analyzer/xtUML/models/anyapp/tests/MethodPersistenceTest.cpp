@@ -12,10 +12,7 @@ class MethodPersistenceTest : public AnyAppTest {
   void SetUp() override {
     AnyAppTest::SetUp();
     doubles::setResult("GetSoftwareVersion", 4.03);
-    testsupport::makeDirs(root_.path("/var/halvex"));
-    pmechtest::writeBytes(root_, "/var/halvex/PDBASE.DAT", pmechtest::quietImage());
-    pmechtest::writeBytes(root_, "/var/halvex/SDBASE.DAT", pmechtest::quietImage());
-    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
+    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root_));
   }
   void TearDown() override {
     pmech::shutdown();

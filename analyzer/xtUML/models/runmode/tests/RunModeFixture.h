@@ -51,9 +51,7 @@ class RunModeTest : public ::testing::Test {
     RUNMODE_RegisterDomain();
     Escher_RuntimeInit();
     // A database whose both files are valid and empty: its start writes nothing.
-    pmechtest::writeBytes(root, "/var/halvex/PDBASE.DAT", pmechtest::quietImage());
-    pmechtest::writeBytes(root, "/var/halvex/SDBASE.DAT", pmechtest::quietImage());
-    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
+    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
   }
   void TearDown() override {
     pmech::shutdown();
