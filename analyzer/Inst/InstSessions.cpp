@@ -16,7 +16,7 @@
 
 namespace {
 
-// The pool lock (the Part's `cs`): allocation, release and every scan across sessions.
+// The pool lock: allocation, release and every scan across sessions.
 std::recursive_mutex cs;
 xINST xinstSessionPool[INST_POOL_SIZE];
 osxHANDLE gPortHandle = nullptr;
