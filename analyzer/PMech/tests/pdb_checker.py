@@ -67,9 +67,9 @@ def pekr_value(data, query, firsts):
     if record == "calTbl" and field == "LevelQuantity" and element > 6:  # levels 7-8 live in the extension
         record, element = "calBack", element - 6
     region, size, per_block, blocks, fields = PEKR_RECORDS[record]
-    spec = fields[field]
-    offset, fmt = spec[0], spec[1]
-    if len(spec) > 2:
+    layout = fields[field]
+    offset, fmt = layout[0], layout[1]
+    if len(layout) > 2:
         offset += (element - 1) * struct.calcsize(fmt)
     index = row - 1
     block = firsts[region] + (chan - 1) * blocks + index // per_block

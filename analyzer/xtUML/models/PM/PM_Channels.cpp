@@ -10,7 +10,7 @@ constexpr i_t kCreationRunTime = 60;  // s
 constexpr i_t kNoModulation = -1000;
 constexpr i_t kCreationFrequencyReducer = 400;
 
-// Feed-forward specification defaults: one set when the channel is created, one on a change of type.
+// Feed-forward setup defaults: one set when the channel is created, one on a change of type.
 struct FeedFwDefaults {
   r_t Kp, OutValveN, OutValveCoeffA;
 };
@@ -30,7 +30,7 @@ bool isChannelType(SYS_PRESSURE_CONTROL_TYPE_t type) {
   return type == SYS_PRESSURE_CONTROL_TYPE_CHANNEL_FUZZY_e || type == SYS_PRESSURE_CONTROL_TYPE_CHANNEL_FEEDFORWARD_e;
 }
 
-// Passes a feed-forward specification's values to the controller's tables; their answer.
+// Passes a feed-forward setup's values to the controller's tables; their answer.
 bool passToController(const PM_FeedFwControlSpec* ff) {
   const bool params = PM_Realized_FFSetControlParams(ff->ChannelID, ff->FeedForwardLimit, ff->IntegrationLimit,
                                                      ff->Kd_ff, ff->Ki, ff->Kp, ff->Kp_ff, ff->ProportionalLimit);
@@ -40,9 +40,9 @@ bool passToController(const PM_FeedFwControlSpec* ff) {
   return params && model;
 }
 
-// A fuzzy or feed-forward controller subtype with its control specification; the controller
+// A fuzzy or feed-forward controller subtype with its control setup; the controller
 // tables' answer for a feed-forward one. Any other type creates nothing.
-bool createController(PM_PCA* pca, PM_SPEC* spec, SYS_PRESSURE_CONTROL_TYPE_t type, const FeedFwDefaults& defaults) {
+bool createController(PM_PCA* pca, PM_SPEC* setup, SYS_PRESSURE_CONTROL_TYPE_t type, const FeedFwDefaults& defaults) {
   if (isFuzzyType(type)) {
     auto* sub = PM_create<PM_FUZZYPCA>(PM_FUZZYPCA_CLASS_NUMBER);
     sub->Channel = pca->Channel;
@@ -50,10 +50,10 @@ bool createController(PM_PCA* pca, PM_SPEC* spec, SYS_PRESSURE_CONTROL_TYPE_t ty
     pca->R10_subtype = sub;
     pca->R10_object_id = PM_FUZZYPCA_CLASS_NUMBER;
     auto* fs = PM_create<PM_FuzzyControlSpec>(PM_FUZZYCONTROLSPEC_CLASS_NUMBER);
-    fs->ChannelID = spec->ChannelID;
-    fs->PM_SPEC_R4 = spec;
-    spec->R4_subtype = fs;
-    spec->R4_object_id = PM_FUZZYCONTROLSPEC_CLASS_NUMBER;
+    fs->ChannelID = setup->ChannelID;
+    fs->PM_SPEC_R4 = setup;
+    setup->R4_subtype = fs;
+    setup->R4_object_id = PM_FUZZYCONTROLSPEC_CLASS_NUMBER;
     return true;
   }
   if (!isFeedFwType(type)) return true;
@@ -70,24 +70,24 @@ bool createController(PM_PCA* pca, PM_SPEC* spec, SYS_PRESSURE_CONTROL_TYPE_t ty
   ff->InValvePref = 480.0;
   ff->OutValveN = defaults.OutValveN;
   ff->OutValveCoeffA = defaults.OutValveCoeffA;
-  ff->ChannelID = spec->ChannelID;
-  ff->PM_SPEC_R4 = spec;
-  spec->R4_subtype = ff;
-  spec->R4_object_id = PM_FEEDFWCONTROLSPEC_CLASS_NUMBER;
+  ff->ChannelID = setup->ChannelID;
+  ff->PM_SPEC_R4 = setup;
+  setup->R4_subtype = ff;
+  setup->R4_object_id = PM_FEEDFWCONTROLSPEC_CLASS_NUMBER;
   return passToController(ff);
 }
 
-// Unlinks and deletes the controller subtype and control specification of the given kind; true
+// Unlinks and deletes the controller subtype and control setup of the given kind; true
 // when there was one.
-bool deleteController(PM_PCA* pca, PM_SPEC* spec, Escher_ClassNumber_t subClass, Escher_ClassNumber_t specClass) {
+bool deleteController(PM_PCA* pca, PM_SPEC* setup, Escher_ClassNumber_t subClass, Escher_ClassNumber_t specClass) {
   if (pca->R10_object_id != subClass || pca->R10_subtype == nullptr) return false;
   PM_delete(pca->R10_subtype, subClass);
   pca->R10_subtype = nullptr;
   pca->R10_object_id = 0;
-  if (spec->R4_object_id == specClass && spec->R4_subtype != nullptr) {
-    PM_delete(spec->R4_subtype, specClass);
-    spec->R4_subtype = nullptr;
-    spec->R4_object_id = 0;
+  if (setup->R4_object_id == specClass && setup->R4_subtype != nullptr) {
+    PM_delete(setup->R4_subtype, specClass);
+    setup->R4_subtype = nullptr;
+    setup->R4_object_id = 0;
   }
   return true;
 }
@@ -113,16 +113,16 @@ void* createMode(PM_PLE* ple, SYS_PCTL_MODE_t mode) {
 }
 
 // The mode controller with the defaults a new channel gets.
-void createModeWithDefaults(PM_PLE* ple, SYS_PCTL_MODE_t mode, const PM_SPEC* spec, const PM_MLIM* limits) {
+void createModeWithDefaults(PM_PLE* ple, SYS_PCTL_MODE_t mode, const PM_SPEC* setup, const PM_MLIM* limits) {
   void* sub = createMode(ple, mode);
   if (PM_ManCTL* man = PM_manOf(ple); man != nullptr && sub == man) {
     man->DummyAttribute = 1;
     ple->ReadyStatus = SYS_RUN_READY_RUN_READY_e;
   } else if (PM_IsoCTL* iso = PM_isoOf(ple); iso != nullptr && sub == iso) {
-    iso->PressureSetpoint = spec->DefaultPressure;
+    iso->PressureSetpoint = setup->DefaultPressure;
   } else if (PM_ProgCTL* prog = PM_progOf(ple); prog != nullptr && sub == prog) {
-    prog->InitialPressureSetpoint = spec->DefaultPressure;
-    prog->CurrentPressureSetpoint = spec->DefaultPressure;
+    prog->InitialPressureSetpoint = setup->DefaultPressure;
+    prog->CurrentPressureSetpoint = setup->DefaultPressure;
     prog->InitialTime = limits->MinInitialTime;  // taken as ms
     prog->RampRate = limits->MinRampRate;
     prog->FinalPressureSetpoint = limits->MinFinalPressure;
@@ -137,12 +137,12 @@ bool runInProgress(const PM_PLE* ple) { return ple->RunInProgress; }
 
 void PM_BRIDGE_CreatePressureChannel(SYS_CHANNEL_PRESSURE_TYPE_t p_CCB_Type, i_t p_Channel,
                                      SYS_PRESSURE_CONTROL_TYPE_t p_ControlType, SYS_PCTL_MODE_t p_Mode) {
-  PM_SPEC* spec = PM_findSPEC(p_Channel);
+  PM_SPEC* setup = PM_findSPEC(p_Channel);
   PM_MLIM* limits = PM_limits();
   PM_COMMONSPEC* common = PM_common();
-  if (spec != nullptr && limits != nullptr && common != nullptr) {
-    spec->ControlType = p_ControlType;
-    spec->CCB_Type = p_CCB_Type;
+  if (setup != nullptr && limits != nullptr && common != nullptr) {
+    setup->ControlType = p_ControlType;
+    setup->CCB_Type = p_CCB_Type;
 
     auto* pca = PM_create<PM_PCA>(PM_PCA_CLASS_NUMBER);
     pca->Channel = p_Channel;
@@ -151,8 +151,8 @@ void PM_BRIDGE_CreatePressureChannel(SYS_CHANNEL_PRESSURE_TYPE_t p_CCB_Type, i_t
     pca->StatusEGCInValveModulate = pca->StatusEGCOutValveModulate = kNoModulation;
     pca->StatusReactionTime = 1;
     pca->FrequencyReducer = kCreationFrequencyReducer;
-    pca->PM_SPEC_R9 = spec;
-    createController(pca, spec, p_ControlType, kAtCreation);
+    pca->PM_SPEC_R9 = setup;
+    createController(pca, setup, p_ControlType, kAtCreation);
 
     auto* ple = PM_create<PM_PLE>(PM_PLE_CLASS_NUMBER);
     ple->Channel = p_Channel;
@@ -168,7 +168,7 @@ void PM_BRIDGE_CreatePressureChannel(SYS_CHANNEL_PRESSURE_TYPE_t p_CCB_Type, i_t
     timer->PM_PLE_R7 = ple;
     ple->PM_HPTIMER_R7 = timer;
 
-    createModeWithDefaults(ple, p_Mode, spec, limits);
+    createModeWithDefaults(ple, p_Mode, setup, limits);
 
     auto* disabled = PM_create<PM_DisabledLE>(PM_DISABLEDLE_CLASS_NUMBER);
     disabled->Channel = p_Channel;
@@ -229,20 +229,20 @@ bool PM_BRIDGE_ChangeControlMode(i_t p_Channel, SYS_PCTL_MODE_t p_Mode) {
 bool PM_BRIDGE_ChangeControlType(i_t p_Channel, SYS_PRESSURE_CONTROL_TYPE_t p_Type) {
   PM_PCA* pca = PM_findPCA(p_Channel);
   PM_PLE* ple = PM_findPLE(p_Channel);
-  PM_SPEC* spec = pca != nullptr ? pca->PM_SPEC_R9 : nullptr;
-  if (pca == nullptr || ple == nullptr || spec == nullptr || runInProgress(ple)) return false;
+  PM_SPEC* setup = pca != nullptr ? pca->PM_SPEC_R9 : nullptr;
+  if (pca == nullptr || ple == nullptr || setup == nullptr || runInProgress(ple)) return false;
   bool changed = false;
   if (!isFuzzyType(p_Type)) {
-    changed |= deleteController(pca, spec, PM_FUZZYPCA_CLASS_NUMBER, PM_FUZZYCONTROLSPEC_CLASS_NUMBER);
+    changed |= deleteController(pca, setup, PM_FUZZYPCA_CLASS_NUMBER, PM_FUZZYCONTROLSPEC_CLASS_NUMBER);
   }
   if (!isFeedFwType(p_Type)) {
-    changed |= deleteController(pca, spec, PM_FFWDPCA_CLASS_NUMBER, PM_FEEDFWCONTROLSPEC_CLASS_NUMBER);
+    changed |= deleteController(pca, setup, PM_FFWDPCA_CLASS_NUMBER, PM_FEEDFWCONTROLSPEC_CLASS_NUMBER);
   }
   bool result = true;
-  if (changed) result = createController(pca, spec, p_Type, kOnTypeChange);
-  if (isLocalType(spec->ControlType) && isChannelType(p_Type)) PM_RUN_EnableControl(p_Channel, false);
-  spec->ControlType = p_Type;
-  if (!result || !PM_SPEC_op_isProxy(spec)) return result;
+  if (changed) result = createController(pca, setup, p_Type, kOnTypeChange);
+  if (isLocalType(setup->ControlType) && isChannelType(p_Type)) PM_RUN_EnableControl(p_Channel, false);
+  setup->ControlType = p_Type;
+  if (!result || !PM_SPEC_op_isProxy(setup)) return result;
   if (p_Type == SYS_PRESSURE_CONTROL_TYPE_CHANNEL_FEEDFORWARD_e) {
     return PM_PROXY_ChangeControlType(p_Channel, SYS_PRESSURE_CONTROL_TYPE_LOCAL_FEEDFORWARD_e);
   }

@@ -141,17 +141,17 @@ PM_ManCTL* PM_manOf(const PM_PLE* ple) {
 PM_EnabledLE* PM_enabledOf(const PM_PLE* ple) {
   return ple->R6_object_id == PM_ENABLEDLE_CLASS_NUMBER ? static_cast<PM_EnabledLE*>(ple->R6_subtype) : nullptr;
 }
-PM_FeedFwControlSpec* PM_feedFwSpecOf(const PM_SPEC* spec) {
-  return spec->R4_object_id == PM_FEEDFWCONTROLSPEC_CLASS_NUMBER ? static_cast<PM_FeedFwControlSpec*>(spec->R4_subtype)
+PM_FeedFwControlSpec* PM_feedFwSpecOf(const PM_SPEC* setup) {
+  return setup->R4_object_id == PM_FEEDFWCONTROLSPEC_CLASS_NUMBER ? static_cast<PM_FeedFwControlSpec*>(setup->R4_subtype)
                                                                   : nullptr;
 }
 
-bool PM_SPEC_op_isProxy(const PM_SPEC* spec) {
-  return spec != nullptr && spec->ControlType != SYS_PRESSURE_CONTROL_TYPE_LOCAL_FUZZY_e &&
-         spec->ControlType != SYS_PRESSURE_CONTROL_TYPE_LOCAL_FEEDFORWARD_e;
+bool PM_SPEC_op_isProxy(const PM_SPEC* setup) {
+  return setup != nullptr && setup->ControlType != SYS_PRESSURE_CONTROL_TYPE_LOCAL_FUZZY_e &&
+         setup->ControlType != SYS_PRESSURE_CONTROL_TYPE_LOCAL_FEEDFORWARD_e;
 }
-SYS_PRESSURE_CONTROL_TYPE_t PM_SPEC_op_getControlType(const PM_SPEC* spec) {
-  return spec != nullptr ? spec->ControlType : SYS_PRESSURE_CONTROL_TYPE_LOCAL_FUZZY_e;
+SYS_PRESSURE_CONTROL_TYPE_t PM_SPEC_op_getControlType(const PM_SPEC* setup) {
+  return setup != nullptr ? setup->ControlType : SYS_PRESSURE_CONTROL_TYPE_LOCAL_FUZZY_e;
 }
 bool PM_isProxyChannel(i_t channel) { return PM_SPEC_op_isProxy(PM_findSPEC(channel)); }
 

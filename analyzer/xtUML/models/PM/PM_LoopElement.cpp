@@ -172,8 +172,8 @@ void PM_XTERNAL_op_NewPressureReading(i_t p_Channel, r_t p_Pressure) {
   PM_PLE* ple = PM_findPLE(p_Channel);
   PM_PCA* pca = ple != nullptr ? ple->PM_PCA_R8 : nullptr;
   PM_COMMONSPEC* common = ple != nullptr ? ple->PM_COMMONSPEC_R11 : nullptr;
-  PM_SPEC* spec = pca != nullptr ? pca->PM_SPEC_R9 : nullptr;
-  if (pca == nullptr || common == nullptr || spec == nullptr) return;
+  PM_SPEC* setup = pca != nullptr ? pca->PM_SPEC_R9 : nullptr;
+  if (pca == nullptr || common == nullptr || setup == nullptr) return;
   // Readings also come from the parameter server: no number is dropped, a huge one is clamped so
   // that it still reaches the over-pressure path.
   if (!std::isfinite(p_Pressure)) return;
@@ -225,7 +225,7 @@ void PM_XTERNAL_op_NewPressureReading(i_t p_Channel, r_t p_Pressure) {
     PM_PLE_send(ple, PM_PLEevent5c);
   }
   // The step runs now, before the classification's event is dispatched.
-  if (spec->CCB_Type == SYS_CHANNEL_PRESSURE_TYPE_DGC_e) {
+  if (setup->CCB_Type == SYS_CHANNEL_PRESSURE_TYPE_DGC_e) {
     PM_PCA_op_doDGCControl(pca);
   } else {
     PM_PCA_op_doControl(pca);

@@ -16,10 +16,10 @@ PM_ProgCTL* programmedOf(i_t channel) {
   return ple != nullptr ? PM_progOf(ple) : nullptr;
 }
 
-// The local channel's feed-forward specification, or null.
+// The local channel's feed-forward setup, or null.
 PM_FeedFwControlSpec* feedFwSpec(i_t channel) {
-  const PM_SPEC* spec = PM_findSPEC(channel);
-  return spec != nullptr ? PM_feedFwSpecOf(spec) : nullptr;
+  const PM_SPEC* setup = PM_findSPEC(channel);
+  return setup != nullptr ? PM_feedFwSpecOf(setup) : nullptr;
 }
 
 template <typename... R>

@@ -32,17 +32,17 @@ void PM_BRIDGE_WritePersistentData(i_t p_Channel) {
     PDBSH_WriteInteger(p_Channel, SYS_PDB_INDEX_RUN_TIME_e, prog->RunTime);
     return;
   }
-  const PM_SPEC* spec = PM_findSPEC(p_Channel);
-  if (spec == nullptr) return;
+  const PM_SPEC* setup = PM_findSPEC(p_Channel);
+  if (setup == nullptr) return;
   if (PM_findManCTL(p_Channel) != nullptr) {
     PDBSH_WritePctlMode(p_Channel, SYS_PDB_INDEX_EGC_MODE_e, SYS_PCTL_MODE_MANUAL_e);
-    PDBSH_WriteReal(p_Channel, SYS_PDB_INDEX_EGC_INIT_P_e, spec->DefaultPressure);
+    PDBSH_WriteReal(p_Channel, SYS_PDB_INDEX_EGC_INIT_P_e, setup->DefaultPressure);
     return;
   }
   const PM_MLIM* limits = PM_limits();
   if (limits == nullptr) return;
   PDBSH_WritePctlMode(p_Channel, SYS_PDB_INDEX_EGC_MODE_e, SYS_PCTL_MODE_ISOBARIC_e);
-  PDBSH_WriteReal(p_Channel, SYS_PDB_INDEX_EGC_INIT_P_e, spec->DefaultPressure);
+  PDBSH_WriteReal(p_Channel, SYS_PDB_INDEX_EGC_INIT_P_e, setup->DefaultPressure);
   PDBSH_WriteInteger(p_Channel, SYS_PDB_INDEX_EGC_INITIAL_TIME_e, limits->MinInitialTime);
   PDBSH_WriteInteger(p_Channel, SYS_PDB_INDEX_EGC_RISE_P_e, limits->MinRampRate);
   PDBSH_WriteReal(p_Channel, SYS_PDB_INDEX_EGC_FINAL_P_e, limits->MinFinalPressure);

@@ -7,7 +7,7 @@
 
 namespace {
 
-constexpr i_t kSpecChannels = 5;  // specifications 0-4
+constexpr i_t kSpecChannels = 5;  // setups 0-4
 constexpr i_t kDefaultPressure = 50000;
 
 template <typename T>
@@ -45,9 +45,9 @@ void PM_BRIDGE_InitDomain() {
   common->SmallLockbandStabTime = 8;
 
   for (i_t channel = 0; channel < kSpecChannels; ++channel) {
-    PM_SPEC* spec = PM_create<PM_SPEC>(PM_SPEC_CLASS_NUMBER);
-    spec->ChannelID = channel;
-    spec->DefaultPressure = kDefaultPressure;
+    PM_SPEC* setup = PM_create<PM_SPEC>(PM_SPEC_CLASS_NUMBER);
+    setup->ChannelID = channel;
+    setup->DefaultPressure = kDefaultPressure;
   }
   PM_Realized_InitPMrealized();
 }

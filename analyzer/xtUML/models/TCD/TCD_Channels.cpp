@@ -39,19 +39,19 @@ TCD_DET* internalDet(i_t channel) {
 }  // namespace
 
 void TCD_BRIDGE_InitDomain() {
-  auto* spec = create<TCD_SPEC>(TCD_SPEC_CLASS_NUMBER);
-  spec->ID = spec;
-  spec->DefaultPowerState = SYS_ON_OFF_OFF_e;
-  spec->DefaultAutozeroState = SYS_ON_OFF_OFF_e;
-  spec->MinFilamentTemperature = 200;
-  spec->AbsoluteMaxFilamentTemperature = 700;
-  spec->DefaultFilamentTemperature = 250;
-  spec->DefaultGainSetting = SYS_PGA_SETTING_AUTORANGE_e;
+  auto* setup = create<TCD_SPEC>(TCD_SPEC_CLASS_NUMBER);
+  setup->ID = setup;
+  setup->DefaultPowerState = SYS_ON_OFF_OFF_e;
+  setup->DefaultAutozeroState = SYS_ON_OFF_OFF_e;
+  setup->MinFilamentTemperature = 200;
+  setup->AbsoluteMaxFilamentTemperature = 700;
+  setup->DefaultFilamentTemperature = 250;
+  setup->DefaultGainSetting = SYS_PGA_SETTING_AUTORANGE_e;
 }
 
 void TCD_BRIDGE_DestroyDomain() {
-  if (TCD_SPEC* spec = TCD_spec()) {
-    TCD_delete(spec, TCD_SPEC_CLASS_NUMBER);
+  if (TCD_SPEC* setup = TCD_spec()) {
+    TCD_delete(setup, TCD_SPEC_CLASS_NUMBER);
   } else {
     UserEmptyHandleDetectedCalloutf("TCD_SPEC", "TCD_BRIDGE_DestroyDomain");
   }
@@ -75,8 +75,8 @@ void TCD_INTERNAL_TCD_op_CreateCF(i_t p_Channel) {
 void TCD_BRIDGE_CreateDetectionChannel(i_t p_BoostFactor, SYS_CARRIER_GAS_TYPE_t p_CarrierGas, i_t p_Channel,
                                        SYS_DET_TYPE_t p_DetectorType, i_t p_FilamentResistanceEDS, bool p_IsProxy,
                                        i_t p_PCB) {
-  TCD_SPEC* spec = TCD_spec();
-  if (spec == nullptr) {
+  TCD_SPEC* setup = TCD_spec();
+  if (setup == nullptr) {
     UserEmptyHandleDetectedCalloutf("TCD_SPEC", "TCD_BRIDGE_CreateDetectionChannel");
     return;
   }
@@ -87,8 +87,8 @@ void TCD_BRIDGE_CreateDetectionChannel(i_t p_BoostFactor, SYS_CARRIER_GAS_TYPE_t
   det->current_state = state;
   det->generation = generation;
   det->Channel = p_Channel;
-  det->TCD_SPEC_R1 = spec;
-  det->ID = spec->ID;
+  det->TCD_SPEC_R1 = setup;
+  det->ID = setup->ID;
   det->InvertSignal = SYS_ON_OFF_OFF_e;
   det->DetectorType = p_DetectorType;
   det->FilamentResistanceEDS = p_FilamentResistanceEDS;
@@ -115,8 +115,8 @@ void TCD_BRIDGE_CreateDetectionChannel(i_t p_BoostFactor, SYS_CARRIER_GAS_TYPE_t
   *protection = TCD_TemperatureProtection{false, 0, p_Channel, false, det};
   det->TCD_TemperatureProtection_R4 = protection;
 
-  det->PowerState = spec->DefaultPowerState;
-  det->AutozeroState = spec->DefaultAutozeroState;
+  det->PowerState = setup->DefaultPowerState;
+  det->AutozeroState = setup->DefaultAutozeroState;
   det->ExcitationVoltageStatus = 0.0;
   det->AutozeroValueStatus = 0.0;
   det->TCDSignalFilteringBypassStatus = false;
@@ -128,10 +128,10 @@ void TCD_BRIDGE_CreateDetectionChannel(i_t p_BoostFactor, SYS_CARRIER_GAS_TYPE_t
   dw->Channel = p_Channel;
   dw->FilterWindowSize = 5;
   auto* az = create<TCD_AZ>(TCD_AZ_CLASS_NUMBER);
-  *az = TCD_AZ{p_Channel, spec->DefaultAutozeroState, 400.0, 2048, 0};
+  *az = TCD_AZ{p_Channel, setup->DefaultAutozeroState, 400.0, 2048, 0};
 
   TCD_INTERNAL_TCD_op_CreateCF(p_Channel);
-  TCD_EXTERNAL_TCD_op_WriteGainSettingEx(p_Channel, spec->DefaultGainSetting);
+  TCD_EXTERNAL_TCD_op_WriteGainSettingEx(p_Channel, setup->DefaultGainSetting);
   TCD_EXTERNAL_TCD_op_ReadPersistentData(p_Channel);
   TCD_EXTERNAL_TCD_op_WriteAutozeroState(p_Channel, az->AZState);
 

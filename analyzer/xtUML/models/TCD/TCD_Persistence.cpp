@@ -26,8 +26,8 @@ void TCD_EXTERNAL_TCD_op_ReadPersistentData(i_t p_Channel) {
 void TCD_EXTERNAL_TCD_op_WritePersistentData(i_t p_Channel) {
   const TCD_DET* det = TCD_findDET(p_Channel);
   if (det == nullptr) {
-    const TCD_SPEC* spec = TCD_spec();
-    PDBSH_WriteInteger(p_Channel, SYS_PDB_INDEX_MAX_FILAMENT_TEMP_e, spec != nullptr ? spec->DefaultFilamentTemperature : 0);
+    const TCD_SPEC* setup = TCD_spec();
+    PDBSH_WriteInteger(p_Channel, SYS_PDB_INDEX_MAX_FILAMENT_TEMP_e, setup != nullptr ? setup->DefaultFilamentTemperature : 0);
     PDBSH_WriteGainSetting(p_Channel, SYS_PGA_SETTING_AUTORANGE_e, SYS_PDB_INDEX_TCD_GAIN_e);
     PDBSH_WriteOnOff(p_Channel, SYS_PDB_INDEX_AUTORANGE_ON_e, SYS_ON_OFF_ON_e);
     PDBSH_WriteOnOff(p_Channel, SYS_PDB_INDEX_INVERT_DET_SIGNAL_e, SYS_ON_OFF_OFF_e);

@@ -19,14 +19,14 @@ void forChannelZones(i_t channel, Visit visit) {
 }
 
 // A control constant: from the board, from the set-point port for a loop in the analytical module,
-// else from the zone type's spec; -1 without a zone or spec.
+// else from the zone type's setup; -1 without a zone or setup.
 i_t readConstant(i_t channel, SYS_TZONE_t type, i_t (*fromBoard)(i_t, SYS_TZONE_t),
                  r_t (*fromModule)(i_t, SYS_TZONE_t), i_t TZ_SPEC::*field) {
   if (TZ_ZONE_op_ZoneIsProxy(channel, type)) return fromBoard(channel, type);
   const TZ_ZONE* zone = TZ_findZone(channel, type);
   if (zone == nullptr) return -1;
   if (zone->ControlloopIsInAMI) return scaledTerm(fromModule(channel, type));
-  return zone->spec != nullptr ? zone->spec->*field : -1;
+  return zone->setup != nullptr ? zone->setup->*field : -1;
 }
 
 }  // namespace
@@ -115,11 +115,11 @@ void TZ_BRIDGE_UpdateControlConstants(i_t p_Band, i_t p_Channel, i_t p_D, i_t p_
     TZ_TEMP_SETPOINT_SetControlTerms(p_Channel, p_Band / 1e9, p_D / 1e9, p_I / 1e9, p_P / 1e9, p_Type);
     return;
   }
-  if (zone->spec == nullptr) return;
-  zone->spec->Kp = p_P;
-  zone->spec->Ki = p_I;
-  zone->spec->Kd = p_D;
-  zone->spec->ControlBand = p_Band;
+  if (zone->setup == nullptr) return;
+  zone->setup->Kp = p_P;
+  zone->setup->Ki = p_I;
+  zone->setup->Kd = p_D;
+  zone->setup->ControlBand = p_Band;
 }
 
 void TZ_BRIDGE_UseMinimalTemperature(i_t p_Channel, bool p_Enable, SYS_TZONE_t p_Type) {

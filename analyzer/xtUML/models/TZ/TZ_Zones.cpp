@@ -66,8 +66,8 @@ void TZ_BRIDGE_CreateZone(i_t p_Channel, i_t p_CleaningTemperature, i_t p_Coeffi
   auto* zone = TZ_create<TZ_ZONE>(TZ_ZONE_CLASS_NUMBER);
   zone->DebugState = 0;
   zone->Channel = p_Channel;
-  // The spec copies the type; a type without a spec keeps its own and never runs its loop.
-  zone->spec = TZ_findSpec(p_Type);
+  // The setup copies the type; a type without a setup keeps its own and never runs its loop.
+  zone->setup = TZ_findSpec(p_Type);
   zone->ZoneType = p_Type;
   auto* disabled = TZ_create<TZ_DisabledZone>(TZ_DISABLEDZONE_CLASS_NUMBER);
   disabled->Channel = p_Channel;
@@ -118,20 +118,20 @@ void TZ_BRIDGE_InitDomain() {
       {SYS_TZONE_COLUMN_REFERENCE_e, 0, 0, 0, 0, 0, true},
   };
   for (const SpecRow& row : kSpecs) {
-    auto* spec = TZ_create<TZ_SPEC>(TZ_SPEC_CLASS_NUMBER);
-    spec->ZoneType = row.type;
-    spec->Kp = row.kp;
-    spec->Ki = row.ki;
-    spec->Kd = row.kd;
-    spec->ControlBand = row.band;
-    spec->Kpreset = row.kpreset;
-    spec->MinIntegral = 0;
-    spec->TemperUnits = 100;
-    spec->MaxPower = 250;
-    spec->IntegralScale = 100;
-    spec->MinPower = 0;
-    spec->MaxIntegral = spec->MaxPower * spec->IntegralScale * spec->TemperUnits;
-    if (row.pidMarker) TZ_create<TZ_PIDControlSpec>(TZ_PIDCONTROLSPEC_CLASS_NUMBER)->spec = spec;
+    auto* setup = TZ_create<TZ_SPEC>(TZ_SPEC_CLASS_NUMBER);
+    setup->ZoneType = row.type;
+    setup->Kp = row.kp;
+    setup->Ki = row.ki;
+    setup->Kd = row.kd;
+    setup->ControlBand = row.band;
+    setup->Kpreset = row.kpreset;
+    setup->MinIntegral = 0;
+    setup->TemperUnits = 100;
+    setup->MaxPower = 250;
+    setup->IntegralScale = 100;
+    setup->MinPower = 0;
+    setup->MaxIntegral = setup->MaxPower * setup->IntegralScale * setup->TemperUnits;
+    if (row.pidMarker) TZ_create<TZ_PIDControlSpec>(TZ_PIDCONTROLSPEC_CLASS_NUMBER)->setup = setup;
   }
   auto* keepAlive = TZ_create<TZ_IOCKeepAlive>(TZ_IOCKEEPALIVE_CLASS_NUMBER);
   keepAlive->StatusCounter = 0;
@@ -249,21 +249,21 @@ void TZ_ZONE_op_TemperatureReading(TZ_ZONE* self, r_t p_ActualMeasurement) {
 
 void TZ_PIDZone_op_SetpointUpdated(TZ_PIDZone* self) {
   const TZ_ZONE* zone = self->zone;
-  const TZ_SPEC* spec = zone->spec;
-  if (spec == nullptr) return;
-  self->ModeledIntegral = clampInt32((static_cast<std::int64_t>(zone->Setpoint) - 3000) * spec->Kpreset);
-  if (std::llabs(static_cast<std::int64_t>(zone->Setpoint) - zone->Actual) <= spec->ControlBand) self->UsePID = false;
+  const TZ_SPEC* setup = zone->setup;
+  if (setup == nullptr) return;
+  self->ModeledIntegral = clampInt32((static_cast<std::int64_t>(zone->Setpoint) - 3000) * setup->Kpreset);
+  if (std::llabs(static_cast<std::int64_t>(zone->Setpoint) - zone->Actual) <= setup->ControlBand) self->UsePID = false;
 }
 
 void TZ_PIDZone_op_setPowerOutput(TZ_PIDZone* self, r_t p_ActualMeasurement) {
   TZ_ZONE* zone = self->zone;
   const std::int64_t old = zone->Actual;
   zone->Actual = TZ_clampToInt(p_ActualMeasurement * 100.0);
-  const TZ_SPEC* spec = zone->spec;
-  if (!zone->Enabled || spec == nullptr) return;
+  const TZ_SPEC* setup = zone->setup;
+  if (!zone->Enabled || setup == nullptr) return;
   const std::int64_t e = static_cast<std::int64_t>(zone->Setpoint) - zone->Actual;
   const std::int64_t ep = static_cast<std::int64_t>(zone->Setpoint) - old;
-  const std::int64_t band = spec->ControlBand;
+  const std::int64_t band = setup->ControlBand;
   if (!self->UsePID && std::llabs(e) <= band) {
     self->UsePID = true;
     self->Integral = self->ModeledIntegral;
@@ -272,14 +272,14 @@ void TZ_PIDZone_op_setPowerOutput(TZ_PIDZone* self, r_t p_ActualMeasurement) {
   }
   std::int64_t power;
   if (self->UsePID) {
-    self->Integral = clamp64(self->Integral + e * spec->Ki, spec->MinIntegral, spec->MaxIntegral);
-    power = (self->Integral / spec->IntegralScale + e * spec->Kp + (e - ep) * spec->Kd) / spec->TemperUnits;
-    power = clamp64(power, spec->MinPower, spec->MaxPower);
+    self->Integral = clamp64(self->Integral + e * setup->Ki, setup->MinIntegral, setup->MaxIntegral);
+    power = (self->Integral / setup->IntegralScale + e * setup->Kp + (e - ep) * setup->Kd) / setup->TemperUnits;
+    power = clamp64(power, setup->MinPower, setup->MaxPower);
     if (self->Integral < 0) self->Integral = 0;
   } else {
-    power = e > 0 ? spec->MaxPower : spec->MinPower;
+    power = e > 0 ? setup->MaxPower : setup->MinPower;
   }
-  const r_t duty = static_cast<r_t>(power) * 100.0 / spec->MaxPower;
+  const r_t duty = static_cast<r_t>(power) * 100.0 / setup->MaxPower;
   TZ_TEMP_HW_SetHeaterDutyCycle(zone->Channel, duty, zone->ZoneType);
   if (self->keepAlive != nullptr) TZ_IOCKeepAlive_op_SampleLineOutputChanged(self->keepAlive, duty);
 }

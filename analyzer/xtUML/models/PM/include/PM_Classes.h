@@ -247,7 +247,7 @@ PM_ProgCTL* PM_progOf(const PM_PLE* ple);
 PM_IsoCTL* PM_isoOf(const PM_PLE* ple);
 PM_ManCTL* PM_manOf(const PM_PLE* ple);
 PM_EnabledLE* PM_enabledOf(const PM_PLE* ple);
-PM_FeedFwControlSpec* PM_feedFwSpecOf(const PM_SPEC* spec);
+PM_FeedFwControlSpec* PM_feedFwSpecOf(const PM_SPEC* setup);
 
 // Each instance of a class in turn (newest first); the visitor may not delete instances.
 template <typename T, typename F>
@@ -259,10 +259,10 @@ void PM_forEach(Escher_ClassNumber_t classNumber, F visit) {
   }
 }
 
-// Channel specification operations.
-bool PM_SPEC_op_isProxy(const PM_SPEC* spec);
-SYS_PRESSURE_CONTROL_TYPE_t PM_SPEC_op_getControlType(const PM_SPEC* spec);
-// Whether the channel's control type is a channel-board type (false without a specification).
+// Channel setup operations.
+bool PM_SPEC_op_isProxy(const PM_SPEC* setup);
+SYS_PRESSURE_CONTROL_TYPE_t PM_SPEC_op_getControlType(const PM_SPEC* setup);
+// Whether the channel's control type is a channel-board type (false without a setup).
 bool PM_isProxyChannel(i_t channel);
 
 // Loop-element operations called by the run ports and the provided operations.

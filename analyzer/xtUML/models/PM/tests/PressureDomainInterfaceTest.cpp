@@ -102,7 +102,7 @@ TEST_F(PressureDomainTest, SingleInstancesMissingBeforeInitialisation) {
                             [] { return PM_BRIDGE_ReadSmallLockBand(); }, [] { return PM_BRIDGE_ReadUseLargeLockBand(); }};
   for (const Reader& r : readers) EXPECT_EQ(0.0, r());
   PM_BRIDGE_CreatePressureChannel(SYS_CHANNEL_PRESSURE_TYPE_EGC_e, 1, kLocalFuzzy, kIsobaric);
-  EXPECT_EQ(0u, population(PM_PLE_CLASS_NUMBER)) << "nothing created without specification";
+  EXPECT_EQ(0u, population(PM_PLE_CLASS_NUMBER)) << "nothing created without setup";
   // The common settings still reach every board.
   PM_BRIDGE_WritePressureSmallLockband(300);
   EXPECT_EQ(doubles::calls(), std::vector<std::string>{"HDW_PROXY_PM_WritePressureSmallLockband(300)"});
@@ -523,7 +523,7 @@ TEST_F(PressureDomainTest, FeedForwardWritesReachSpecificationAndTable) {
 }
 
 TEST_F(PressureDomainTest, FeedForwardChannelZeroHasNoControllerRow) {
-  // Specification 0 exists, but the controller keeps rows for channels 1-4 only.
+  // Setup 0 exists, but the controller keeps rows for channels 1-4 only.
   PM_BRIDGE_CreatePressureChannel(SYS_CHANNEL_PRESSURE_TYPE_EGC_e, 0, kLocalFuzzy, kIsobaric);
   EXPECT_FALSE(PM_BRIDGE_ChangeControlType(0, kLocalFF));
   EXPECT_FALSE(PM_BRIDGE_WriteFeedForwardControlParams(0, 1, 1, 1, 1, 1, 1, 1));

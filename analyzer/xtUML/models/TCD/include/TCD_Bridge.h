@@ -55,7 +55,7 @@ void TCD_BRIDGE_WritePersistentData(i_t p_Channel);
 // Passes a finished reading on to the instrument domain.
 void TCD_BRIDGE_TCDReading(i_t p_Channel, i_t p_MeasurementId, r_t p_Signal);
 
-// The specification (0 when the domain is not initialised).
+// The setup (0 when the domain is not initialised).
 i_t TCD_BRIDGE_ReadMinFilamentTemperatureSpec();
 i_t TCD_BRIDGE_ReadAbsoluteMaxFilamentTemperatureSpec();
 i_t TCD_BRIDGE_ReadDefaultMaxFilamentTemperatureSpec();

@@ -58,7 +58,7 @@ struct TZ_ZONE : Escher_InstanceBase_t {
   i_t DebugState;  // 0 created, 3 not ready, 4 ready, 5 faulted, -1 disabled
   bool IsCleaning;
   bool ControlloopIsInAMI;
-  TZ_SPEC* spec;
+  TZ_SPEC* setup;
   TZ_PIDZone* pid;           // control part of a local loop
   TZ_AmiControlZone* ami;    // control part of a loop in the analytical module
   TZ_EnabledZone* enabled;   // exactly one of enabled / disabled
@@ -99,7 +99,7 @@ struct TZ_SPEC {
 struct TZ_FeedFwControlSpec {
   i_t FF_p;
   i_t FF_d;
-  TZ_SPEC* spec;
+  TZ_SPEC* setup;
 };
 
 struct TZ_VSENS {
@@ -110,7 +110,7 @@ struct TZ_VSENS {
 };
 
 struct TZ_PIDControlSpec {
-  TZ_SPEC* spec;
+  TZ_SPEC* setup;
 };
 
 struct TZ_AmiControlZone {

@@ -232,7 +232,7 @@ TEST_F(TemperatureZoneTest, TenInvalidReadingsReportOneSensorFaultAndDisableTheZ
                                        ",7)"});
     EXPECT_FALSE(z->Enabled);
     EXPECT_EQ(z->enabled, nullptr);
-    if (TZ_ZONE_isLocal(z) && z->spec != nullptr) {
+    if (TZ_ZONE_isLocal(z) && z->setup != nullptr) {
       EXPECT_EQ(lastDuty(), 0.0);
     }
     for (int i = 0; i < 5; ++i) invalid(c.channel, c.type);

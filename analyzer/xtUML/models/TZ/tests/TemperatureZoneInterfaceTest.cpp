@@ -1,4 +1,4 @@
-// The domain's outside face: specifications, creation, the answers without a zone, board zones,
+// The domain's outside face: setups, creation, the answers without a zone, board zones,
 // zones controlled in the analytical module, and the sensor conversions.
 #include <cmath>
 #include <fstream>
@@ -186,7 +186,7 @@ TEST_F(TemperatureZoneTest, AZoneControlledInTheModuleReadsTheTerminatorsTermsAn
   holdAt(1, SYS_TZONE_COLUMN_e, 90);
   TZ_BRIDGE_UseMinimalTemperature(1, true, SYS_TZONE_COLUMN_e);
   EXPECT_EQ(doubles::calls(), std::vector<std::string>{});
-  EXPECT_EQ(TZ_findSpec(SYS_TZONE_COLUMN_e)->Kp, 222) << "the spec stays";
+  EXPECT_EQ(TZ_findSpec(SYS_TZONE_COLUMN_e)->Kp, 222) << "the setup stays";
   XtUmlTraceCloseFile();
   std::ifstream in(root_.path("/var/halvex/trace.txt"));
   std::vector<std::string> bridgeLines;
