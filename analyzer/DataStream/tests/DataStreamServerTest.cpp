@@ -80,6 +80,9 @@ TEST_F(DataStreamServerTest, OneHostAtATimeAndTheSameHostTakesOver) {
   EXPECT_EQ(DataStreamActiveIpAddressGet(), 0x7F000001u);
   store(0, 10);
   c.writeStdin("go\n");
+  ASSERT_TRUE(c.waitForOutput("taken over", 10s)) << c.out() << c.err();
+  store(10, 5);
+  c.writeStdin("go\n");
   finish(c, 20s);
   EXPECT_TRUE(testsupport::eventually([] { return DataStreamActiveCheck() == 0; })) << "client gone";
   EXPECT_EQ(readParam(512), 0);
@@ -99,6 +102,46 @@ TEST_F(DataStreamServerTest, AFullRunReachesOneHostWhileHundredAndTenOthersMisbe
   });
   feeder.join();
   finish(c, 60s);
+}
+
+struct DropCase {
+  const char* name;
+  void (*drop)();
+  bool logged;
+};
+
+TEST_F(DataStreamServerTest, AHostIsDroppedByTheParameterServer) {
+  const DropCase cases[] = {
+      {"its controller timed out", [] { DataStreamRemove(0x7F000001u); }, false},
+      {"another address is left alone, then the reply failure", [] {
+         DataStreamRemove(0x7F000002u);
+         DataStreamConnectionClose();
+       }, true},
+  };
+  for (const DropCase& d : cases) {
+    testsupport::ChildProcess c = client("dropped");
+    ASSERT_TRUE(c.waitForOutput("collecting", 10s)) << d.name << c.out() << c.err();
+    EXPECT_EQ(DataStreamActiveCheck(), 1) << d.name;
+    d.drop();
+    finish(c, 10s);
+    EXPECT_NE(c.out().find("dropped"), std::string::npos) << d.name;
+    EXPECT_TRUE(testsupport::eventually([] { return DataStreamActiveCheck() == 0; })) << d.name;
+  }
+}
+
+TEST_F(DataStreamServerTest, AHostThatStopsReadingIsDroppedAfterTheSendDeadline) {
+  DataStreamStartRun();
+  testsupport::ChildProcess c = client("stalled");
+  ASSERT_TRUE(c.waitForOutput("stalled", 10s)) << c.out() << c.err();
+  const auto start = std::chrono::steady_clock::now();
+  store(0, DS_BUFFER_POINTS);
+  ASSERT_TRUE(testsupport::eventually([] { return DataStreamActiveCheck() == 0; }, 15000)) << "host never dropped";
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_GE(took, 4s) << "dropped before the deadline";
+  EXPECT_LE(took, 10s);
+  // The drop reaches the host's parameter-and-command sessions too (none here) and frees the stream.
+  c.writeStdin("go\n");
+  finish(c, 15s);
 }
 
 }  // namespace

@@ -191,6 +191,44 @@ def scenario_hosts():
     step("taken over")
     c.close()
     b.close()
+    wait_for_test()  # 5 more points stored; the first host's slot is free again
+    d = Client("127.0.0.1")
+    check(d.connect() == 0 and d.start() == 0, "a host in a reused slot collects")
+    entries = d.points(15)
+    check([e[4] for e in entries] == list(range(15)), "a reused slot starts at point 0")
+    step("reused slot from point 0")
+    d.close()
+
+
+def scenario_dropped():
+    a = Client("127.0.0.1")
+    check(a.connect() == 0 and a.start() == 0, "host collects")
+    step("collecting")
+    a.sock.settimeout(5.0)
+    try:
+        while True:
+            a.message()
+    except (EOFError, ConnectionResetError):
+        pass
+    step("dropped")
+
+
+def scenario_stalled():
+    """A host that stops reading: its receive buffer is small and it never reads."""
+    s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+    s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+    s.settimeout(10.0)
+    s.connect(("127.0.0.1", PORT))
+    stalled = Client.__new__(Client)
+    stalled.sock, stalled.sequence, stalled.handle, stalled.pending = s, 0, 0, []
+    check(stalled.connect() == 0 and stalled.start() == 0, "host collects")
+    step("stalled")
+    wait_for_test()  # the test saw the host dropped
+    other = Client("127.0.0.2")
+    check(other.connect() == 0, "the stream is free for another host")
+    step("next host served")
+    other.close()
+    s.close()
 
 
 def scenario_load():
@@ -250,7 +288,8 @@ def scenario_load():
 if __name__ == "__main__":
     PORT = int(sys.argv[1])
     try:
-        {"messages": scenario_messages, "hosts": scenario_hosts, "load": scenario_load}[sys.argv[2]]()
+        {"messages": scenario_messages, "hosts": scenario_hosts, "load": scenario_load,
+         "dropped": scenario_dropped, "stalled": scenario_stalled}[sys.argv[2]]()
     except (Failure, EOFError, OSError) as e:
         print("FAIL: %s" % e, flush=True)
         sys.exit(1)
