@@ -14,7 +14,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "Inst", "tests"))
-from isrv_client import Failure, check  # noqa: E402  (shared helpers of the host-service clients)
+import isrv_client  # noqa: E402  (the 6120 client, for the parameters the stream serves there)
+from isrv_client import Failure, check  # noqa: E402
 
 FRAME_MAGIC = 0x87654321
 DS_MAGIC = 0xFEDCFEDC
@@ -285,11 +286,34 @@ def scenario_load():
     main.close()
 
 
+def scenario_core():
+    """AnalyzerCore as started by `make run`: the stream answers, and 6120 reports it (512, 513)."""
+    a = None
+    for _ in range(100):  # the program may still be starting
+        try:
+            a = Client("127.0.0.1")
+            break
+        except OSError:
+            time.sleep(0.1)
+    check(a is not None, "no connection to 6121")
+    check(a.connect() == 0 and a.start() == 0, "host collects")
+    isrv_client.PORT = PORT - 1
+    p = isrv_client.Client()
+    check(p.login(1) == 0, "6120 login")
+    check(p.read_param(512)[2] == 1, "512: a stream is active")
+    check(p.read_param(513)[2] == 0x7F000001, "513: its host's address")
+    check(a.simple(10) == 0, "disconnect")
+    check(p.read_param(512)[2] == 0, "512 after the disconnect")
+    step("6120 follows the stream")
+    p.close()
+    a.close()
+
+
 if __name__ == "__main__":
     PORT = int(sys.argv[1])
     try:
         {"messages": scenario_messages, "hosts": scenario_hosts, "load": scenario_load,
-         "dropped": scenario_dropped, "stalled": scenario_stalled}[sys.argv[2]]()
+         "dropped": scenario_dropped, "stalled": scenario_stalled, "core": scenario_core}[sys.argv[2]]()
     except (Failure, EOFError, OSError) as e:
         print("FAIL: %s" % e, flush=True)
         sys.exit(1)
