@@ -50,27 +50,13 @@ def wait_for_test():
     check(line != "", "the test went away")
 
 
-class Client:
+class Client(isrv_client.Client):
+    """The 6120 client's connection and byte reads, with the stream's messages on top."""
+
     def __init__(self, source="127.0.0.1", timeout=10.0):
-        self.sock = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
-        self.sock.settimeout(timeout)
-        self.sock.bind((source, 0))
-        self.sock.connect(("127.0.0.1", PORT))
-        self.sequence = 0
-        self.handle = 0
+        isrv_client.PORT = PORT
+        super().__init__(source, timeout)
         self.pending = []  # data messages that came while a reply was awaited
-
-    def close(self):
-        self.sock.close()
-
-    def recv_exact(self, n):
-        data = b""
-        while len(data) < n:
-            chunk = self.sock.recv(n - len(data))
-            if not chunk:
-                raise EOFError("connection closed after %d of %d bytes" % (len(data), n))
-            data += chunk
-        return data
 
     def message(self):
         """One message: (service, sequence, bytes to follow, whole payload)."""
