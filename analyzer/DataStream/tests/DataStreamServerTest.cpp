@@ -135,10 +135,17 @@ TEST_F(DataStreamServerTest, AHostThatStopsReadingIsDroppedAfterTheSendDeadline)
   ASSERT_TRUE(c.waitForOutput("stalled", 10s)) << c.out() << c.err();
   const auto start = std::chrono::steady_clock::now();
   store(0, DS_BUFFER_POINTS);
-  ASSERT_TRUE(testsupport::eventually([] { return DataStreamActiveCheck() == 0; }, 15000)) << "host never dropped";
+  // The kernel may buffer a whole run for the host: rewinding sends it again until the host's
+  // connection is full and a send misses its deadline.
+  bool dropped = false;
+  for (int i = 0; i < 60 && !dropped; ++i) {
+    dropped = testsupport::eventually([] { return DataStreamActiveCheck() == 0; }, 500);
+    if (!dropped) ResetChromReadPointer();
+  }
+  ASSERT_TRUE(dropped) << "host never dropped";
   const auto took = std::chrono::steady_clock::now() - start;
   EXPECT_GE(took, 4s) << "dropped before the deadline";
-  EXPECT_LE(took, 10s);
+  EXPECT_LE(took, 30s);
   // The drop reaches the host's parameter-and-command sessions too (none here) and frees the stream.
   c.writeStdin("go\n");
   finish(c, 15s);
