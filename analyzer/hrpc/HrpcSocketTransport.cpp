@@ -11,6 +11,9 @@
 
 namespace {
 
+// 0: the default 60 s.
+thread_local unsigned tSendTimeoutMs = 0;
+
 ACE_SOCK_Stream* streamOf(void* ctx) { return static_cast<ACE_SOCK_Stream*>(ctx); }
 
 long socketReceive(void* ctx, unsigned char* buffer, std::size_t length) {
@@ -25,7 +28,8 @@ long socketReceive(void* ctx, unsigned char* buffer, std::size_t length) {
 }
 
 long socketSend(void* ctx, const unsigned char* data, std::size_t length, std::size_t* sent) {
-  const ACE_Time_Value timeout(60);
+  ACE_Time_Value timeout(60);
+  if (tSendTimeoutMs != 0) timeout.msec(static_cast<long>(tSendTimeoutMs));
   std::size_t transferred = 0;
   const long status = osxSocketSend(ctx, data, static_cast<unsigned long>(length), &timeout, &transferred);
   if (sent != nullptr) *sent = transferred;
@@ -44,6 +48,8 @@ void socketShutdown(void* ctx) {
 }
 
 }  // namespace
+
+void HRPCSetThreadSendTimeout(unsigned ms) { tSendTimeoutMs = ms; }
 
 const HrpcTransport kHrpcSocketTransport = {"socket", HRPC_PHY_SOCKET, socketReceive, socketSend, socketPeer,
                                             socketShutdown, nullptr};

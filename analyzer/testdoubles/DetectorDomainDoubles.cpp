@@ -10,3 +10,4 @@ SYS_PGA_SETTING_t TCD_BRIDGE_ReadGainSetting(int p_Channel) {
   return answer<SYS_PGA_SETTING_t>(__func__, 7, p_Channel);
 }
 SYS_ON_OFF_t TCD_BRIDGE_ReadInvertSignal(int p_Channel) { return answer<SYS_ON_OFF_t>(__func__, 0, p_Channel); }
+SYS_ON_OFF_t TCD_BRIDGE_ReadSimMode(int p_Channel) { return answer<SYS_ON_OFF_t>(__func__, 0, p_Channel); }

@@ -73,6 +73,25 @@ const PsParameterInfo kParameters[] = {
     {505, "PARM_GC_CHANNEL_4_INSTALLED", false, 0, 1, 0, 0, 0, false, false},
     {602, "PARM_IEDS_HEATED_SAMPLE_LINE_INSTALLED", false, 0, 1, 0, 0, 0, false, false},
     {2211, "PARM_ANYAPP_OVERALL_ALARM_STATUS", false, 0, 1, 0, 0, 0, false, false},
+    // The data stream's run buffer and server.
+    {222, "PARM_CM_STATUS_RECORDING_PARAM", false, 0, 4, 0, 0, 0, true, false},
+    {512, "PARM_GC_DS_ACTIVE_STATUS", false, 0, 1, 0, 0, 0, false, false},
+    {513, "PARM_GC_DS_IP_ADDRESS", false, 0, 4294967295.0, 0, 0, 0, false, false},
+    {1450, "simulation factors on", false, 0, 1, 0, 0, 0, true, false},
+    {1451, "simulation factor level 1", true, 0.0, 1000.0, 1.0, 0.01, 0, true, false},
+    {1452, "simulation factor level 2", true, 0.0, 1000.0, 2.0, 0.01, 0, true, false},
+    {1453, "simulation factor level 3", true, 0.0, 1000.0, 3.0, 0.01, 0, true, false},
+    {1454, "simulation factor level 4", true, 0.0, 1000.0, 4.0, 0.01, 0, true, false},
+    {1455, "simulation factor level 5", true, 0.0, 1000.0, 5.0, 0.01, 0, true, false},
+    {1456, "simulation factor level 6", true, 0.0, 1000.0, 6.0, 0.01, 0, true, false},
+    {1457, "simulation factor level 7", true, 0.0, 1000.0, 7.0, 0.01, 0, true, false},
+    {1458, "simulation factor level 8", true, 0.0, 1000.0, 3.5, 0.01, 0, true, false},
+    {1459, "simulation factor of other runs", true, 0.0, 1000.0, 1.0, 0.01, 0, true, false},
+    {1460, "simulation random part", true, 0.0, 1000.0, 0.0, 0.01, 0, true, false},
+    {8013, "Modbus chromatogram channel", false, 1, 4, 1, 0, 0, true, true},
+    {8014, "Modbus chromatogram data rate", false, 1, 119999, 1, 0, 0, true, true},
+    {8015, "Modbus chromatogram offset", false, 0, 1199, 0, 0, 2, true, true},
+    {8016, "Modbus chromatogram value", false, -2147483648.0, 2147483647.0, 0, 0, 0, false, false},
 };
 
 // Commands of the host services, the exports and the archive; 41 and 42 are the reader-plus set.

@@ -84,6 +84,8 @@ unsigned long HRPCDestruct(HRPC session);
 // Sends one frame. 0 (also for a null session or payload: nothing sent); ERR_HRPC_LINK_DOWN;
 // ERR_HRPC_MESSAGE_TOO_LARGE for a payload above the session's write size; else the carrier's status.
 unsigned long HRPCMsgWrite(HRPC session, const void* payload, int size, int* sent);
+// Time a socket send of the calling thread may take before it fails (0: the default 60 s).
+void HRPCSetThreadSendTimeout(unsigned ms);
 // Takes the next whole frame from what has arrived, never waiting for more. 0 with the payload;
 // ERR_HRPC_TIMEOUT when no whole frame is there yet; ERR_HRPC_SYNC / ERR_HRPC_MESSAGE_TOO_LARGE as the
 // framing core says; ERR_HRPC_NOTHING_READ at the end of the stream or a failed carrier.

@@ -22,3 +22,5 @@ double PM_BRIDGE_ReadFinalSetpoint(int p_Channel);
 SYS_PGA_SETTING_t TCD_BRIDGE_ReadGainSetting(int p_Channel);
 // OFF when the channel has no detector.
 SYS_ON_OFF_t TCD_BRIDGE_ReadInvertSignal(int p_Channel);
+// Whether the channel's detector runs in simulation mode.
+SYS_ON_OFF_t TCD_BRIDGE_ReadSimMode(int p_Channel);

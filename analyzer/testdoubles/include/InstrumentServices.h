@@ -12,6 +12,8 @@ int GC_BRIDGE_ReadInstrumentPCBSerialNumber();
 SYS_INSTRUMENT_STATUS_t GC_BRIDGE_ReadInstrumentStatus();
 // severity x 10000 + channel x 1000 + message number; 0 when no instrument object exists.
 int GC_BRIDGE_ReadErrorCodeStatus();
+// The run's chromatogram file is stored: the run cycle goes on. Called with the data lock held.
+void GC_BRIDGE_ChromatogramIsStored();
 
 // Character p_Index (0-39) of the channel's column description; 0 when none or out of range.
 int GC_BRIDGE_ReadAnalyticalModuleColDescrChar(int p_Channel, int p_Index);

@@ -1,0 +1,29 @@
+// The data stream, for the tests of what calls it (AnalyzerCore links the real module).
+#include "Answer.h"
+#include "HostProtocolServices.h"
+
+using doubles::answer;
+using doubles::note;
+
+unsigned long DataStreamInit() { return answer<unsigned long>(__func__, 0); }
+void DataStreamStartRun() { note(__func__); }
+void DataStreamStopRun() { note(__func__); }
+void DataStreamStopMonitorRun() { note(__func__); }
+void DataStreamAcceptData(double chan1, bool valid1, double chan2, bool valid2, double chan3, bool valid3,
+                          double chan4, bool valid4) {
+  note(__func__, chan1, valid1, chan2, valid2, chan3, valid3, chan4, valid4);
+}
+void AcceptColumnPressureData(int channel, double value) { note(__func__, channel, value); }
+void AcceptColumnTemperatureData(int channel, double value) { note(__func__, channel, value); }
+void AcceptInjectorTemperatureData(int channel, double value) { note(__func__, channel, value); }
+void AcceptSampleLineTemperatureData(double value) { note(__func__, value); }
+long GetActualRunTime() { return answer<long>(__func__, 0); }
+void WriteDSRunTime(int channel, int runTime) { note(__func__, channel, runTime); }
+void WriteDSRunType(int runType) { note(__func__, runType); }
+void WriteDSCalibLevel(int level) { note(__func__, level); }
+void WriteDSActualStream(int stream) { note(__func__, stream); }
+void WriteDSCabinetTemperature(int temperature) { note(__func__, temperature); }
+void WriteDSCabinetPressure(double pressure) { note(__func__, pressure); }
+void WriteDSGCErrorStatus(int error) { note(__func__, error); }
+void DataStreamConnectionClose() { note(__func__); }
+void DataStreamRemove(unsigned long ipAddress) { note(__func__, ipAddress); }
