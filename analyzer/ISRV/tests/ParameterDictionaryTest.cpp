@@ -138,9 +138,9 @@ TEST(ParameterDictionary, ServedRowsOfTheHostServices) {
       {1, Kind::Real, kIgnored, kIgnored, kIgnored, true},
       {2, Kind::Flag, kIgnored, kIgnored, kIgnored, true},
       {15, Kind::Int, kIgnored, kIgnored, kIgnored, true},
-      {22, Kind::Int, kIgnored, kIgnored, {Address::Line, 1, 30}, true},
-      {23, Kind::Enum, kIgnored, kIgnored, {Address::Line, 1, 30}, true},
-      {26, Kind::Real, kIgnored, kIgnored, {Address::Line, 1, 30}, true},
+      {22, Kind::Int, kIgnored, kIgnored, {Address::Line, 1, 115}, true},
+      {23, Kind::Enum, kIgnored, kIgnored, {Address::Line, 1, 115}, true},
+      {26, Kind::Real, kIgnored, kIgnored, {Address::Line, 1, 115}, true},
       {39, Kind::Int, kIgnored, kIgnored, kIgnored, true},
       {58, Kind::Int, kIgnored, kIgnored, kIgnored, false},
       {70, Kind::Flag, kIgnored, kIgnored, kIgnored, true},
@@ -166,9 +166,9 @@ TEST(ParameterDictionary, ServedRowsOfTheHostServices) {
       {826, Kind::Int, kIgnored, kChannel, kIgnored, false},
       {903, Kind::Char, kIgnored, kIgnored, kIgnored, true},
       {942, Kind::Char, kIgnored, kIgnored, kIgnored, true},
-      {1003, Kind::Int, kIgnored, kIgnored, {Address::Slot, 1, 30}, true},
-      {1004, Kind::Char, kIgnored, {Address::Position, 1, 20}, {Address::Slot, 1, 30}, true},
-      {1010, Kind::Int, kIgnored, {Address::Table, 1, 3}, {Address::Line, 1, 30}, true},
+      {1003, Kind::Int, kIgnored, kIgnored, {Address::Slot, 1, 9}, true},
+      {1004, Kind::Char, kIgnored, {Address::Position, 1, 20}, {Address::Slot, 1, 9}, true},
+      {1010, Kind::Int, kIgnored, {Address::Table, 1, 3}, {Address::Line, 1, 115}, true},
       {1176, Kind::Char, kIgnored, kChannel, {Address::Peak, 1, 100}, true},
       {1195, Kind::Char, kIgnored, kChannel, {Address::Peak, 1, 100}, true},
       {1196, Kind::Real, kIgnored, kChannel, {Address::Peak, 1, 100}, true},
@@ -176,7 +176,7 @@ TEST(ParameterDictionary, ServedRowsOfTheHostServices) {
       {1450, Kind::Flag, kIgnored, kChannel, kIgnored, true},
       {1458, Kind::Real, kIgnored, kChannel, kIgnored, true},
       {2021, Kind::Char, kIgnored, {Address::Position, 1, 20}, {Address::Index, 1, 100}, true},
-      {2030, Kind::Enum, kIgnored, kIgnored, {Address::Index, 1, 100}, true},
+      {2030, Kind::Enum, kIgnored, kIgnored, {Address::Index, 1, 38}, true},
       {2202, Kind::Int, kIgnored, kIgnored, kIgnored, false},
       {2260, Kind::Enum, kIgnored, kIgnored, kIgnored, false},
       {2297, Kind::Int, kIgnored, kIgnored, kIgnored, false},
@@ -199,6 +199,57 @@ TEST(ParameterDictionary, ServedRowsOfTheHostServices) {
     expectAddressing(row->step, c.step, c.number, "step");
     EXPECT_EQ(row->writable, c.writable) << c.number;
   }
+}
+
+// The application settings the PC downloads and uploads: every number of its map is served and
+// writable (the water amount only travels up), with the record index where the map puts it.
+TEST(ParameterDictionary, ApplicationDownloadMap) {
+  const std::uint32_t numbers[] = {
+      2045u, 2003u, 2004u, 2000u, 2001u, 2054u, 2002u, 2005u, 2006u, 2008u, 2007u, 2028u, 2029u, 2031u, 2032u,
+      2033u, 2034u, 2030u, 2038u, 2035u, 2036u, 2037u, 2058u, 2039u, 2040u, 2041u, 2042u, 2043u, 2044u, 2009u,
+      2010u, 2059u, 2060u, 2011u, 2012u, 2013u, 2014u, 2015u, 2016u, 2017u, 2018u, 2061u, 2019u, 2020u, 2056u,
+      2057u, 2062u, 2063u, 2064u, 2067u, 2068u, 2021u, 2022u, 2023u, 2024u, 2025u, 2026u, 2027u, 2051u, 2052u,
+      2053u, 2055u, 2066u, 11004u, 11005u, 11006u, 11007u, 11008u, 11009u, 11010u, 11011u, 11013u, 11012u, 2100u,
+      2101u, 2102u, 2103u, 2104u, 2105u, 2106u, 2107u, 2145u, 2149u, 2130u, 2146u, 2147u, 2108u, 2109u, 2110u,
+      2111u, 2112u, 2113u, 2114u, 2115u, 2116u, 2117u, 2118u, 2119u, 2120u, 2121u, 2122u, 2123u, 2135u, 2136u,
+      2137u, 2138u, 2148u, 2124u, 2125u, 2131u, 2133u, 2139u, 2140u, 2126u, 2127u, 2132u, 2134u, 2141u, 2142u,
+      2143u, 2144u, 2129u, 2128u};
+  for (std::uint32_t n : numbers) {
+    const pd::Parameter* row = pd::servedParameter(n);
+    ASSERT_NE(row, nullptr) << n;
+    EXPECT_EQ(row->writable, n != 2102) << n;
+    EXPECT_TRUE(row->clients & pd::Pc) << n;
+  }
+  const std::vector<RowCase> cases = {
+      {2003, Kind::Real, kIgnored, {Address::Index, 1, 6}, kIgnored, true},
+      {2001, Kind::Int, kIgnored, {Address::Index, 1, 16}, kIgnored, true},
+      {2005, Kind::Int, kIgnored, kIgnored, {Address::Index, 1, 6}, true},
+      {2007, Kind::Flag, kIgnored, kIgnored, {Address::Index, 1, 6}, true},
+      {2034, Kind::Real, kIgnored, kIgnored, {Address::Index, 1, 38}, true},
+      {2058, Kind::Flag, kIgnored, kIgnored, {Address::Index, 1, 38}, true},
+      {2043, Kind::Real, kIgnored, kIgnored, {Address::Index, 1, 44}, true},
+      {2013, Kind::Real, kIgnored, {Address::Index, 1, 20}, kIgnored, true},
+      {2061, Kind::Real, kIgnored, {Address::Index, 1, 20}, kIgnored, true},
+      {2068, Kind::Real, kIgnored, kIgnored, {Address::Index, 1, 4}, true},
+      {2026, Kind::Real, kIgnored, kIgnored, {Address::Index, 1, 100}, true},
+      {11008, Kind::Int, kIgnored, kIgnored, {Address::Index, 1, 30}, true},
+      {11013, Kind::Int, kIgnored, kIgnored, {Address::Index, 1, 30}, true},
+      {2100, Kind::Int, kIgnored, kIgnored, kIgnored, true},
+      {2119, Kind::Real, kIgnored, kIgnored, {Address::Index, 1, 100}, true},
+      {2148, Kind::Int, kIgnored, kIgnored, {Address::Index, 1, 100}, true},
+      {2128, Kind::Flag, kIgnored, kIgnored, {Address::Index, 1, 100}, true},
+  };
+  for (const RowCase& c : cases) {
+    const pd::Parameter* row = pd::servedParameter(c.number);
+    ASSERT_NE(row, nullptr) << c.number;
+    EXPECT_EQ(row->kind, c.kind) << c.number;
+    expectAddressing(row->channel, c.channel, c.number, "channel");
+    expectAddressing(row->step, c.step, c.number, "step");
+  }
+  // Counts are limited by their tables.
+  EXPECT_EQ(pd::checkWrite(*pd::servedParameter(2029), 0.0, 39), 18u);
+  EXPECT_EQ(pd::checkWrite(*pd::servedParameter(2000), 0.0, 17), 18u);
+  EXPECT_EQ(pd::checkWrite(*pd::servedParameter(2119), std::nan(""), 0), 18u);
 }
 
 TEST(ParameterDictionary, RowsNamedButNotServedAreUnknownToTheServer) {
