@@ -131,6 +131,18 @@ void expectAddressing(const pd::Addressing& got, const Addr& want, std::uint32_t
   }
 }
 
+void expectRows(const std::vector<RowCase>& cases) {
+  for (const RowCase& c : cases) {
+    const pd::Parameter* row = pd::servedParameter(c.number);
+    ASSERT_NE(row, nullptr) << c.number;
+    EXPECT_EQ(row->kind, c.kind) << c.number;
+    expectAddressing(row->method, c.method, c.number, "method");
+    expectAddressing(row->channel, c.channel, c.number, "channel");
+    expectAddressing(row->step, c.step, c.number, "step");
+    EXPECT_EQ(row->writable, c.writable) << c.number;
+  }
+}
+
 // The numbers the host services, the archive and the web tools read, write or serve, with the kind
 // and addressing their owners give.
 TEST(ParameterDictionary, ServedRowsOfTheHostServices) {
@@ -190,15 +202,7 @@ TEST(ParameterDictionary, ServedRowsOfTheHostServices) {
       {12013, Kind::Flag, kIgnored, kIgnored, kIgnored, true},
       {12015, Kind::Real, kIgnored, kChannel, {Address::Index, 0, 9999}, false},
   };
-  for (const RowCase& c : cases) {
-    const pd::Parameter* row = pd::servedParameter(c.number);
-    ASSERT_NE(row, nullptr) << c.number;
-    EXPECT_EQ(row->kind, c.kind) << c.number;
-    expectAddressing(row->method, c.method, c.number, "method");
-    expectAddressing(row->channel, c.channel, c.number, "channel");
-    expectAddressing(row->step, c.step, c.number, "step");
-    EXPECT_EQ(row->writable, c.writable) << c.number;
-  }
+  expectRows(cases);
 }
 
 // The application settings the PC downloads and uploads: every number of its map is served and
@@ -239,13 +243,7 @@ TEST(ParameterDictionary, ApplicationDownloadMap) {
       {2148, Kind::Int, kIgnored, kIgnored, {Address::Index, 1, 100}, true},
       {2128, Kind::Flag, kIgnored, kIgnored, {Address::Index, 1, 100}, true},
   };
-  for (const RowCase& c : cases) {
-    const pd::Parameter* row = pd::servedParameter(c.number);
-    ASSERT_NE(row, nullptr) << c.number;
-    EXPECT_EQ(row->kind, c.kind) << c.number;
-    expectAddressing(row->channel, c.channel, c.number, "channel");
-    expectAddressing(row->step, c.step, c.number, "step");
-  }
+  expectRows(cases);
   // Counts are limited by their tables.
   EXPECT_EQ(pd::checkWrite(*pd::servedParameter(2029), 0.0, 39), 18u);
   EXPECT_EQ(pd::checkWrite(*pd::servedParameter(2000), 0.0, 17), 18u);
