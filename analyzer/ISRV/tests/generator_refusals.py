@@ -86,7 +86,25 @@ def run_generator(generator, data, enums, folder):
     with open(path, "w") as f:
         json.dump(data, f)
     return subprocess.run([sys.executable, generator, path, enums, os.path.join(folder, "t.cpp"),
-                           os.path.join(folder, "t.py")], capture_output=True, text=True, timeout=60)
+                           os.path.join(folder, "t.py"), os.path.join(folder, "cases.csv")],
+                          capture_output=True, text=True, timeout=60)
+
+
+def check_case_table(folder):
+    """The case table lists every served number a PC or web client uses, once, with its addressing."""
+    sys.path.insert(0, folder)
+    import t as table
+    want = sorted(n for n, p in table.PARAMETERS.items() if p["served"] and {"pc", "web"} & set(p["clients"]))
+    with open(os.path.join(folder, "cases.csv")) as f:
+        rows = [line.rstrip("\n").split(",") for line in f][1:]
+    got = [int(r[0]) for r in rows]
+    by_number = {int(r[0]): r for r in rows}
+    problems = []
+    if got != want:
+        problems.append("case table numbers differ from the pc/web rows (%d against %d)" % (len(got), len(want)))
+    if by_number.get(2021, [None] * 6)[4] != "position 1-20" or by_number.get(8004, [None] * 6)[3] != "item 0-3":
+        problems.append("case table addressing of 2021 or 8004")
+    return problems
 
 
 def main():
@@ -104,6 +122,9 @@ def main():
         if ok.returncode != 0:
             print("FAIL: the data file itself is refused: %s" % ok.stderr.strip())
             return 1
+        for problem in check_case_table(folder):
+            print("FAIL: " + problem)
+            failures += 1
         changed = copy.deepcopy(data)
         param(changed, 1).update(default=121.0)
         bad = run_generator(generator, changed, enums_file, folder)

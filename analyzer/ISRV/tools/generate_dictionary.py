@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Checks ParameterDictionary.json and generates the parameter server's tables from it.
 
-Usage: generate_dictionary.py DATA_FILE SYSTEM_ENUMS TABLE_CPP PYTHON_OUT
+Usage: generate_dictionary.py DATA_FILE SYSTEM_ENUMS TABLE_CPP PYTHON_OUT [CASES_CSV]
 
 TABLE_CPP is the C++ table behind include/ParameterDictionary.h; PYTHON_OUT is the same data for
-the tests' peers (every run expanded, one entry per number). Any fault in the data file stops the
+the tests' peers (every run expanded, one entry per number); CASES_CSV is the case table of every
+number a PC or web client uses (number, name, kind, addressing, access), for the routes' tests. Any fault in the data file stops the
 build with one line on standard error naming the row."""
 import json
 import math
@@ -401,9 +402,23 @@ def python_table(statuses, objects, params, commands):
     return "\n".join(out)
 
 
+def case_table(statuses, objects, params, commands):
+    out = ["number,name,kind,method,channel,step,read,write,lower,upper,readerPlus,mode,clients"]
+    for r in params:
+        if not r["served"] or not ({"pc", "web"} & set(r["clients"])):
+            continue
+        kind = "enum " + r["enum"] if r["kind"] == "enum" else r["kind"]
+        address = ["%s %d-%d" % a if a[0] != "ignored" else "ignored" for a in (r["method"], r["channel"], r["step"])]
+        for n in range(r["first"], r["last"] + 1):
+            out.append(",".join(str(v) for v in (
+                n, name_of(r["first"], r["stem"], r["less"], n), kind, *address, r["read"] or "", r["write"] or "",
+                repr(r["lower"]), repr(r["upper"]), int(r["readerPlus"]), r["mode"], " ".join(r["clients"]))))
+    return "\n".join(out) + "\n"
+
+
 def main(argv):
-    if len(argv) != 5:
-        sys.exit("usage: generate_dictionary.py DATA_FILE SYSTEM_ENUMS TABLE_CPP PYTHON_OUT")
+    if len(argv) not in (5, 6):
+        sys.exit("usage: generate_dictionary.py DATA_FILE SYSTEM_ENUMS TABLE_CPP PYTHON_OUT [CASES_CSV]")
     try:
         with open(argv[1]) as f:
             data = json.load(f)
@@ -416,7 +431,10 @@ def main(argv):
         sys.exit("%s: %s" % (argv[1], e))
     except (KeyError, TypeError) as e:
         sys.exit("%s: malformed data file (%s %s)" % (argv[1], type(e).__name__, e))
-    for path, text in ((argv[3], cpp_table(*tables)), (argv[4], python_table(*tables))):
+    outputs = [(argv[3], cpp_table(*tables)), (argv[4], python_table(*tables))]
+    if len(argv) == 6:
+        outputs.append((argv[5], case_table(*tables)))
+    for path, text in outputs:
         with open(path + ".tmp", "w") as f:
             f.write(text)
         os.replace(path + ".tmp", path)
