@@ -230,10 +230,10 @@ unsigned long WriteParam(unsigned long handle, unsigned long MethodID, unsigned 
   if (info == nullptr) return PS_UNKNOWN_PARAMETER;
   if (cls == PS_CLASS_READER_PLUS && !info->readerPlus && !readerPlusHasFullControl()) return PS_REFUSED_TO_READER_PLUS;
   if (!info->writable) return PS_NOT_WRITABLE;
+  // A reader-plus connection that passed its gate writes as a controller would.
+  if (!info->writableBy(cls == PS_CLASS_READER_PLUS ? PS_CLASS_CONTROLLER : cls)) return PS_WRITE_BY_READER;
   if (const unsigned long st = forcedStatus("WriteParam", ParmID)) return st;
-  const double written = info->real ? realvalue : static_cast<double>(intvalue);
-  if (written > info->upper) return PS_ABOVE_UPPER_LIMIT;
-  if (written < info->lower) return PS_BELOW_LOWER_LIMIT;
+  if (const unsigned long st = pd::checkWrite(*info, realvalue, intvalue)) return st;
 
   State& s = state();
   PsParameterRoute route{nullptr, nullptr};
@@ -252,11 +252,11 @@ unsigned long WriteParam(unsigned long handle, unsigned long MethodID, unsigned 
     std::lock_guard<std::mutex> lock(s.lock);
     const Key key{MethodID, Channel, StepID, ParmID};
     old = storedLocked(s, *info, key);
-    now.real = info->real ? realvalue : static_cast<double>(intvalue);
-    now.integer = info->real ? static_cast<long>(realvalue) : intvalue;
+    now.real = info->isReal() ? realvalue : static_cast<double>(intvalue);
+    now.integer = info->isReal() ? static_cast<long>(realvalue) : intvalue;
     s.values[key] = now;
   }
-  const bool changed = info->real ? old.real != now.real : old.integer != now.integer;
+  const bool changed = info->isReal() ? old.real != now.real : old.integer != now.integer;
   if (changed) {
     AddNewGenParamChangeRecToBuffer(MethodID, Channel, StepID, ParmID, old.real, old.integer, now.real, now.integer);
   }
@@ -274,7 +274,7 @@ unsigned long GetParamInfo(unsigned long handle, unsigned long, unsigned long, u
   const PsParameterInfo* info = psFindParameter(ParmID);
   if (info == nullptr) return PS_UNKNOWN_PARAMETER;
   if (Category) *Category = info->writable ? 1 : 0;
-  if (DataType) *DataType = info->real ? 1 : 0;
+  if (DataType) *DataType = info->isReal() ? 1 : 0;
   if (StaticLimitsAreUsed) *StaticLimitsAreUsed = 1;
   if (StaticUpperLimit) *StaticUpperLimit = info->upper;
   if (StaticLowerLimit) *StaticLowerLimit = info->lower;

@@ -1,22 +1,12 @@
 #pragma once
-// The stand-in parameter server's table: one row per parameter it knows.
-#include <cstddef>
+// The stand-in parameter server's view of the parameter dictionary (analyzer/ISRV).
+#include "ParameterDictionary.h"
 
-struct PsParameterInfo {
-  unsigned long id;
-  const char* name;
-  bool real;            // the real value is the parameter's value; else the integer value
-  double lower, upper;  // limits of a written value
-  double defaultValue;
-  double precision;
-  long units;
-  bool writable;        // by a controlling class
-  bool readerPlus;      // also by a reader-plus connection
-};
+using PsParameterInfo = pd::Parameter;
 
-// Null for a number the table does not hold.
+// The served row holding this number; null for a number the server does not serve.
 const PsParameterInfo* psFindParameter(unsigned long id);
-// The commands it knows (logged and answered 0 when allowed).
+// Commands with an effect (logged and answered 0 when allowed); listed ones without are unknown.
 bool psKnownCommand(unsigned long id);
 // Commands a reader-plus connection may run.
 bool psReaderPlusCommand(unsigned long id);

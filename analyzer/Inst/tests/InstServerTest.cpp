@@ -31,7 +31,7 @@ class InstServerTest : public ::testing::Test {
   }
   testsupport::ChildProcess client(const std::string& scenario) {
     return testsupport::ChildProcess({"/usr/bin/python3", testsupport::sourcePath("analyzer/Inst/tests/isrv_client.py"),
-                                      std::to_string(ports_.port(6120)), scenario});
+                                      std::to_string(ports_.port(6120)), scenario, PARAMETER_DICTIONARY_PY_DIR});
   }
   void run(const std::string& scenario, std::chrono::milliseconds limit) {
     testsupport::ChildProcess c = client(scenario);

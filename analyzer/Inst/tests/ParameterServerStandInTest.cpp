@@ -1,6 +1,7 @@
 // The stand-in parameter server: statuses from its pool, the connection classes and its table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -80,6 +81,14 @@ TEST_F(StandIn, StatusesByClassOperationAndParameter) {
       {"reader plus runs its set", PS_CLASS_READER_PLUS, command(42), 0},
       {"controller runs a known command", PS_CLASS_CONTROLLER, command(9101), 0},
       {"unknown command", PS_CLASS_CONTROLLER, command(7777), PS_UNKNOWN_COMMAND},
+      {"listed command without an effect", PS_CLASS_CONTROLLER, command(2003), PS_UNKNOWN_COMMAND},
+      {"developer writes a controller-and-service setting", PS_CLASS_DEVELOPER, write(80, 0, 1), PS_WRITE_BY_READER},
+      {"service writes it", PS_CLASS_SERVICE, write(80, 0, 1), 0},
+      {"a named number the server does not serve", PS_CLASS_CONTROLLER, write(5, 0, 1), PS_UNKNOWN_PARAMETER},
+      {"NaN written to a real", PS_CLASS_CONTROLLER, write(202, std::nan(""), 0), PS_ABOVE_UPPER_LIMIT},
+      {"line feed written into the host name", PS_CLASS_CONTROLLER, write(910, 0, 10), PS_BELOW_LOWER_LIMIT},
+      {"delete written into the FTP server name", PS_CLASS_CONTROLLER, write(9004, 0, 127), PS_ABOVE_UPPER_LIMIT},
+      {"a host name character", PS_CLASS_CONTROLLER, write(910, 0, 'a'), 0},
       {"reader presets a program", PS_CLASS_READER, [](unsigned long h) { return PresetProgram(h, 0, 1, 1); },
        PS_WRITE_BY_READER},
       {"unknown program", PS_CLASS_READER,

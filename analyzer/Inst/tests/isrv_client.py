@@ -2,8 +2,10 @@
 """A parameter-and-command client written from the message layout alone (struct.pack, big-endian),
 used as the peer of the 6120 server over loopback.
 
-    isrv_client.py PORT SCENARIO
+    isrv_client.py PORT SCENARIO [DICTIONARY_DIR]
 
+DICTIONARY_DIR holds parameter_dictionary.py, the table generated from ParameterDictionary.json;
+the golden scenario takes its numbers, defaults and limits from it.
 Scenarios print what they check and exit 0 when everything held, 1 with the first failure."""
 import socket
 import struct
@@ -18,6 +20,11 @@ LOGIN_SIZE = 737
 CREDENTIAL = b"Mekoru"
 
 PORT = 0
+DICTIONARY = None
+
+
+def parm(name):
+    return DICTIONARY.PARAMETER_NUMBERS[name]
 
 
 class Failure(Exception):
@@ -139,19 +146,33 @@ def scenario_golden():
     ro = request(250, 1, struct.pack("<II", 7, 3))
     check(ro[16:28] == bytes.fromhex("00000008 07000000 03000000".replace(" ", "")), "ReadObject request bytes")
 
+    check(DICTIONARY is not None, "the golden scenario needs the generated dictionary")
+    sample_line = parm("PARM_GS_SAMPLE_LINE_TEMP_ACTUAL")
+    column = parm("PARM_CM_COLUMN_TEMP_SETPOINT")
+    status_parm = parm("PARM_GS_INSTRUMENT_STATUS")
+    check((sample_line, column, status_parm) == (100, 202, 102), "dictionary numbers")
     c = Client()
     check(c.login(0) == 0, "local controller login")
     # ReadParam answered with ServiceID 200, its sequence, a 16-byte body, frame magic and sequence 0.
     c.sequence = 41
-    c.sock.sendall(frame(request(200, 42, struct.pack(">IIIII", c.handle, 1, 2, 0, 100))))
+    c.sock.sendall(frame(request(200, 42, struct.pack(">IIIII", c.handle, 1, 2, 0, sample_line))))
     head, service, seq, status, body, payload = c.reply()
     check(head[:4] == bytes.fromhex("87654321") and head[12:16] == b"\0\0\0\0", "frame header bytes")
     check(service == 200 and seq == 42 and len(body) == 16 and status == 0, "ReadParam reply %d %d %d" % (service, seq, len(body)))
-    check(struct.unpack(">d", body[4:12])[0] == 60.0, "ReadParam value (fixture 60.0)")
+    want = DICTIONARY.PARAMETERS[sample_line]["default"]
+    check(struct.unpack(">d", body[4:12])[0] == want, "ReadParam value (default %r)" % want)
 
-    service, status, body, _ = c.call(205, struct.pack(">IIIII", c.handle, 0, 1, 0, 202) + struct.pack(">d", 100.0) + struct.pack(">i", 0))
+    def write_real(number, value):
+        return c.call(205, struct.pack(">IIIII", c.handle, 0, 1, 0, number) + struct.pack(">d", value) + struct.pack(">i", 0))
+
+    service, status, body, _ = write_real(column, 100.0)
     check(service == 205 and status == 0 and len(body) == 4, "WriteParam reply")
-    check(c.read_param(202, channel=1)[1] == 100.0, "written value reads back")
+    check(c.read_param(column, channel=1)[1] == 100.0, "written value reads back")
+    row = DICTIONARY.PARAMETERS[column]
+    check(write_real(column, row["upper"] + 0.5)[1] == 18, "above the dictionary's upper limit")
+    check(write_real(column, row["lower"] - 0.5)[1] == 19, "below the dictionary's lower limit")
+    check(write_real(column, float("nan"))[1] == 18, "NaN is refused")
+    check(c.read_param(column, channel=1)[1] == 100.0, "refused writes leave the value")
 
     service, status, body, payload = c.call(250, struct.pack("<II", c.handle, 3))
     check(service == 250 and status == 0, "ReadObject status")
@@ -171,7 +192,7 @@ def scenario_golden():
     check(len(payload) == 3212 and status == 0 and service == 400, "199-item reply %d bytes" % len(payload))
     for i in range(199):
         real, integer, st = struct.unpack(">dII", body[8 + 16 * i:24 + 16 * i])
-        check(st == 0 and integer == 4, "item %d" % i)
+        check(st == 0 and integer == DICTIONARY.PARAMETERS[status_parm]["default"], "item %d" % i)
 
     service, status, body, payload = c.call(400, struct.pack(">II", c.handle, 200) + items + struct.pack(">IIII", 0, 0, 0, 102))
     check(service == 0 and status == 27 and len(payload) == 24, "200 items refused with 27")
@@ -372,6 +393,9 @@ def scenario_values():
 
 if __name__ == "__main__":
     PORT = int(sys.argv[1])
+    if len(sys.argv) > 3:
+        sys.path.insert(0, sys.argv[3])
+        import parameter_dictionary as DICTIONARY
     try:
         globals()["scenario_" + sys.argv[2]]()
     except (Failure, EOFError, OSError) as e:
