@@ -1,6 +1,5 @@
 // Automation with a stream selector: phases, the order of samples, waits, block requests, stream
 // ahead, blocks and stops, answered the way the hardware and the other domains answer.
-#include <dirent.h>
 
 #include "AddressableFixture.h"
 #include "RunModeRules.h"
@@ -19,16 +18,6 @@ std::vector<SYS_RUN_TYPE_t> typesOf(const std::vector<Sample>& samples) {
   return out;
 }
 
-std::size_t filesIn(const std::string& folder) {
-  std::size_t n = 0;
-  if (DIR* dir = ::opendir(folder.c_str())) {
-    while (const dirent* entry = ::readdir(dir)) {
-      if (entry->d_name[0] != '.') ++n;
-    }
-    ::closedir(dir);
-  }
-  return n;
-}
 
 std::size_t traced(const std::vector<std::string>& lines, const std::string& prefix) {
   std::size_t n = 0;
