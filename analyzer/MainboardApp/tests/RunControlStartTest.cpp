@@ -54,6 +54,19 @@ class RunControlStart : public ::testing::Test {
     return records;
   }
 
+  // Starts AnalyzerCore on the prepared image until automation has completed; its log and trace.
+  void runUntilAutomationCompleted(std::string& log, std::string& trace) {
+    testsupport::SimulatedIoc ioc;
+    ioc.start();
+    ChildProcess child(
+        {testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog", "-logBridge", "0", "-Debug"});
+    EXPECT_TRUE(child.waitForOutput("Automation completed", 20s)) << child.out() << child.err();
+    log = child.out() + child.err();
+    child.signal(SIGTERM);
+    EXPECT_TRUE(child.wait(10s));
+    trace = testsupport::readFile(root.path("/var/halvex/trace.txt"));
+  }
+
   testsupport::TempRoot root;
   testsupport::PortRange ports;
 };
@@ -85,18 +98,13 @@ TEST_F(RunControlStart, PowerUpAutomationRunsTheSingleInletAndCompletes) {
   ASSERT_TRUE(pmech::waitWriterIdle(10000));
   pmech::shutdown();
 
-  testsupport::SimulatedIoc ioc;
-  ioc.start();
-  ChildProcess child(
-      {testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog", "-logBridge", "0", "-Debug"});
-  EXPECT_TRUE(child.waitForOutput("Automation completed", 20s)) << child.out() << child.err();
-  const std::string log = child.out() + child.err();
+  std::string log;
+  std::string trace;
+  runUntilAutomationCompleted(log, trace);
   EXPECT_NE(std::string::npos, log.find("Automation start. [th = 0 s]")) << log;
-  child.signal(SIGTERM);
-  EXPECT_TRUE(child.wait(10s));
   std::size_t completed = 0;
   std::size_t results = 0;
-  std::istringstream in(testsupport::readFile(root.path("/var/halvex/trace.txt")));
+  std::istringstream in(trace);
   for (std::string line; std::getline(in, line);) {
     completed += line == "B,0,0,83:";
     results += line == "B,0,0,12:0,0";
@@ -139,16 +147,12 @@ TEST_F(RunControlStart, PowerUpAutomationWithSelectorMovesRunsAndHomes) {
   ASSERT_TRUE(pmech::waitWriterIdle(10000));
   pmech::shutdown();
 
-  testsupport::SimulatedIoc ioc;
-  ioc.start();
-  ChildProcess child(
-      {testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog", "-logBridge", "0", "-Debug"});
-  EXPECT_TRUE(child.waitForOutput("Automation completed", 20s)) << child.out() << child.err();
-  child.signal(SIGTERM);
-  EXPECT_TRUE(child.wait(10s));
+  std::string log;
+  std::string trace;
+  runUntilAutomationCompleted(log, trace);
   std::size_t positioned = 0;
   std::size_t completed = 0;
-  std::istringstream in(testsupport::readFile(root.path("/var/halvex/trace.txt")));
+  std::istringstream in(trace);
   for (std::string line; std::getline(in, line);) {
     positioned += line == "B,0,0,89:";
     completed += line == "B,0,0,83:";
