@@ -2,6 +2,7 @@
 // ahead, blocks and stops, answered the way the hardware and the other domains answer.
 
 #include "AddressableFixture.h"
+#include "OsifBridge.h"
 #include "RunModeRules.h"
 
 using namespace runmodetest;
@@ -59,6 +60,7 @@ TEST_F(AddressableTest, BothBlocksRunBeforeTheTableEachAfterItsWait) {
   advanceSeconds(0.061, 1);
   EXPECT_EQ((std::vector<int>{11, 21}), selections());
   position();
+  OSIF_FreezeTimeSeconds();  // the cycle time counts from this run (block runs here do not keep it)
   completeRun();
   EXPECT_EQ(4, RUNMODE_STATUS_op_DebugReadAddrState());
   EXPECT_EQ(4, RUNMODE_STATUS_op_DebugReadSeqExecState()) << "sequence created with its wait";
