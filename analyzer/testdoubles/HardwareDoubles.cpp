@@ -15,8 +15,6 @@ void HDW_PM_HW_CloseEGCInValve(int channel) { note(__func__, channel); }
 void HDW_PM_HW_CloseEGCOutValve(int channel) { note(__func__, channel); }
 void HDW_PM_HW_CloseEGCVentValve(int channel) { note(__func__, channel); }
 bool HDW_BRIDGE_ReadChannelDetect(int p_ChannelID) { return answer<bool>(__func__, 0, p_ChannelID); }
-void HDW_BRIDGE_SelectStream(int p_StreamNr) { note(__func__, p_StreamNr); }
-int HDW_BRIDGE_ReadActualStreamNr() { return answer<int>(__func__, 0); }
 void HDW_BRIDGE_ReadPersistentData() { note(__func__); }
 int HDW_BRIDGE_ReadMaxStreams() { return answer<int>(__func__, 0); }
 bool HDW_EXT_BRG_op_WriteMaxStreams(int p_MaxStreams) { return answer<bool>(__func__, 1, p_MaxStreams); }

@@ -1,7 +1,8 @@
-// The three steps of a run that report back to run control (run start, integration, result
-// calculation), apart from the other doubles so that AnalyzerCore's answering stand-ins take their place.
+// The steps of a run that report back to run control (stream selection, run start, integration,
+// result calculation), apart from the other doubles so that AnalyzerCore's answering stand-ins take their place.
 #include "Answer.h"
 #include "ApplicationServices.h"
+#include "HardwareServices.h"
 #include "InstrumentServices.h"
 #include "IntegratorServices.h"
 
@@ -16,3 +17,5 @@ void ANYAPP_BRIDGE_Analyze(int p_CalibrationLevel, SYS_CALIBRATION_METHOD_t p_Ca
   note(__func__, p_CalibrationLevel, static_cast<int>(p_CalibrationMethod), static_cast<int>(p_CalibrationStatus),
        static_cast<int>(p_RunType), p_StreamOK, p_StreamPosition);
 }
+void HDW_BRIDGE_SelectStream(int p_StreamNr) { note(__func__, p_StreamNr); }
+int HDW_BRIDGE_ReadActualStreamNr() { return answer<int>(__func__, 0); }

@@ -54,6 +54,19 @@ class RunControlStart : public ::testing::Test {
     return records;
   }
 
+  // Starts AnalyzerCore on the prepared image until automation has completed; its log and trace.
+  void runUntilAutomationCompleted(std::string& log, std::string& trace) {
+    testsupport::SimulatedIoc ioc;
+    ioc.start();
+    ChildProcess child(
+        {testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog", "-logBridge", "0", "-Debug"});
+    EXPECT_TRUE(child.waitForOutput("Automation completed", 20s)) << child.out() << child.err();
+    log = child.out() + child.err();
+    child.signal(SIGTERM);
+    EXPECT_TRUE(child.wait(10s));
+    trace = testsupport::readFile(root.path("/var/halvex/trace.txt"));
+  }
+
   testsupport::TempRoot root;
   testsupport::PortRange ports;
 };
@@ -85,22 +98,65 @@ TEST_F(RunControlStart, PowerUpAutomationRunsTheSingleInletAndCompletes) {
   ASSERT_TRUE(pmech::waitWriterIdle(10000));
   pmech::shutdown();
 
-  testsupport::SimulatedIoc ioc;
-  ioc.start();
-  ChildProcess child(
-      {testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog", "-logBridge", "0", "-Debug"});
-  EXPECT_TRUE(child.waitForOutput("Automation completed", 20s)) << child.out() << child.err();
-  const std::string log = child.out() + child.err();
+  std::string log;
+  std::string trace;
+  runUntilAutomationCompleted(log, trace);
   EXPECT_NE(std::string::npos, log.find("Automation start. [th = 0 s]")) << log;
-  child.signal(SIGTERM);
-  EXPECT_TRUE(child.wait(10s));
   std::size_t completed = 0;
   std::size_t results = 0;
-  std::istringstream in(testsupport::readFile(root.path("/var/halvex/trace.txt")));
+  std::istringstream in(trace);
   for (std::string line; std::getline(in, line);) {
     completed += line == "B,0,0,83:";
     results += line == "B,0,0,12:0,0";
   }
   EXPECT_EQ(2u, completed);
   EXPECT_EQ(2u, results);
+}
+
+// With a stream selector, automation started at power-up runs the calibration block before the
+// table and both lines, the hardware stand-in reporting each move in place, and homes the selector.
+TEST_F(RunControlStart, PowerUpAutomationWithSelectorMovesRunsAndHomes) {
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
+  PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
+  PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_START_AUTOMATION_ON_STARTUP_e);
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_STREAM_HOME_POSITION_e, 9);
+  PDBSH_WriteReal(0, SYS_PDB_INDEX_SEQ_TIME_BETWEEN_RUNS_e, 0.0);
+  PDBSH_WriteYesNo(0, SYS_PDB_INDEX_SEQ_RUN_CONTINUOUSLY_YN_e, SYS_YES_NO_NO_e);
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_SEQ_NUMBER_OF_TIMES_THROUGH_e, 1);
+  PDBSH_WriteYesNo(0, SYS_PDB_INDEX_SEQ_RUN_CALIB_BEFORE_RUNNING_TABLE_YN_e, SYS_YES_NO_YES_e);
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_NUMBER_OF_SEQ_TBL_STEPS_e, 2);
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_NUMBER_OF_CAL_BLK_STEPS_e, 1);
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_NUMBER_OF_VFY_BLK_STEPS_e, 0);
+  for (int row = 0; row < 2; ++row) {
+    PDBSH_WriteTableInteger(0, SYS_PDB_INDEX_SEQ_TBL_VALVE_POSITION_e, row + 1, row);
+    PDBSH_WriteTableRunType(0, SYS_PDB_INDEX_SEQ_TBL_RUN_TYPE_e, SYS_RUN_TYPE_ANALYSIS_e, row);
+    PDBSH_WriteTableInteger(0, SYS_PDB_INDEX_SEQ_TBL_NUMBER_OF_RUNS_e, 1, row);
+    PDBSH_WriteTableInteger(0, SYS_PDB_INDEX_SEQ_TBL_LEVEL_e, 1, row);
+    PDBSH_WriteTableReal(0, SYS_PDB_INDEX_SEQ_TBL_STREAM_EQUIL_TIME_e, 0.0, row);
+    PDBSH_WriteTableInteger(0, SYS_PDB_INDEX_SEQ_TBL_SOLUTION_SLOT_e, 0, row);
+  }
+  PDBSH_WriteTableInteger(0, SYS_PDB_INDEX_SEQ_CALIB_VALVE_POSITION_e, 5, 0);
+  PDBSH_WriteTableInteger(0, SYS_PDB_INDEX_SEQ_CALIB_NUMBER_OF_CALIBS_e, 1, 0);
+  PDBSH_WriteTableInteger(0, SYS_PDB_INDEX_SEQ_CALIB_LEVEL_e, 1, 0);
+  PDBSH_WriteTableReal(0, SYS_PDB_INDEX_SEQ_CALIB_STREAM_EQUIL_TIME_e, 0.0, 0);
+  PDBSH_WriteTableRFCalcMode(0, SYS_PDB_INDEX_SEQ_CALIB_RF_CALC_MODE_e, SYS_RFCALCTYPE_NO_AVERAGE_e, 0);
+  PDBSH_WriteTableInteger(0, SYS_PDB_INDEX_SEQ_CALIB_TBL_SOLUTION_SLOT_e, 0, 0);
+  ASSERT_EQ(0, PMechWriteUc(SYS_PDB_INDEX_PEKR_ON_OFF_e, 1, 1));  // the integrator is on
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
+  ASSERT_TRUE(pmech::waitWriterIdle(10000));
+  pmech::shutdown();
+
+  std::string log;
+  std::string trace;
+  runUntilAutomationCompleted(log, trace);
+  std::size_t positioned = 0;
+  std::size_t completed = 0;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    positioned += line == "B,0,0,89:";
+    completed += line == "B,0,0,83:";
+  }
+  EXPECT_EQ(4u, positioned) << "calibration stream, both lines, home";
+  EXPECT_EQ(3u, completed) << "one calibration and two sequence runs";
 }

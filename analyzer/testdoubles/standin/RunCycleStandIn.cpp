@@ -1,9 +1,10 @@
-// The run cycle answered at once: a run started is injected and completed, an integration reports
+// The run cycle answered at once: a stream selected is in place, a run started is injected and completed, an integration reports
 // its results, a result calculation completes. Each answer runs on the stand-in's own thread, which
 // takes the data lock as every real reporter does.
 #include "RunCycleStandIn.h"
 
 #include <condition_variable>
+#include <atomic>
 #include <deque>
 #include <functional>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include "ApplicationServices.h"
 #include "DataLock.h"
+#include "HardwareServices.h"
 #include "InstrumentServices.h"
 #include "IntegratorServices.h"
 #include "RunModeBridge.h"
@@ -55,6 +57,11 @@ class Reporter {
 
 }  // namespace
 
+namespace {
+// The stream selector stands where it was last sent; 0 until the first move.
+std::atomic<int> gStreamPosition{0};
+}  // namespace
+
 void RunCycleStandIn_ReportOperational() {
   Reporter::instance().post([] { RUNMODE_BRIDGE_InstrumentIsOperational(); });
 }
@@ -74,3 +81,10 @@ void PEKRSH_BRIDGE_DoPEKR() {
 void ANYAPP_BRIDGE_Analyze(int, SYS_CALIBRATION_METHOD_t, SYS_CALIBRATION_STATUS_t, SYS_RUN_TYPE_t, bool, int) {
   Reporter::instance().post([] { RUNMODE_BRIDGE_AnalysisCompleted(true); });
 }
+
+void HDW_BRIDGE_SelectStream(int p_StreamNr) {
+  gStreamPosition = p_StreamNr;
+  Reporter::instance().post([] { RUNMODE_BRIDGE_StreamPositioned(); });
+}
+
+int HDW_BRIDGE_ReadActualStreamNr() { return gStreamPosition; }

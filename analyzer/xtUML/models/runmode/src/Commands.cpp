@@ -25,9 +25,7 @@ bool executeBlock(bool RUNMODE_ADR::*onlyFlag, void (*link)(RUNMODE_ADR*, Reques
   }
   if (status(monitor) == SYS_RUNMODE_STATE_RUNNING_SEQUENCE_e) {
     if (any<Request>() != nullptr) return false;
-    Request* request = create<Request>();
-    request->SequencerID = request;
-    link(controller, request);
+    makeRequest(controller, link);
     return true;
   }
   return false;

@@ -216,6 +216,10 @@ void RUNMODE_RegisterDomain() {
   runmode::installMinuteTimer();
   runmode::installSchedulers();
   runmode::installPowerUp();
+  runmode::installAddressableController();
+  runmode::installSequenceExecution();
+  runmode::installBlockExecutions();
+  runmode::installStreamSelector();
   Escher_RegisterDomain(RUNMODE_DOMAIN_ID, &gRunModeDomain);
 }
 

@@ -52,6 +52,52 @@ void installNonAddressableController();
 void installMinuteTimer();
 void installSchedulers();
 void installPowerUp();
+void installAddressableController();
+void installSequenceExecution();
+void installBlockExecutions();
+void installStreamSelector();
+
+// State a new execution waits in for its creation event (a number none of the executions uses).
+constexpr Escher_StateNumber_t kCreationState = 2;
+// Creates an execution and sends it its creation event; the event's state runs the start.
+template <typename T>
+T* sendCreation(const Escher_xtUMLEventConstant_t& constant) {
+  T* instance = create<T>();
+  instance->current_state = kCreationState;
+  send(instance, constant);
+  return instance;
+}
+
+// Starts `timer` on `minutes`; its timeout delivers `timeout` to `client`. Without a timer the
+// timeout comes at once.
+inline void startTiming(RUNMODE_MINTIMER* timer, r_t minutes, void* client, const Escher_xtUMLEventConstant_t& timeout) {
+  if (timer == nullptr) {
+    send(client, timeout);
+    return;
+  }
+  auto* start = newEventOf<RUNMODE_StartTimingEvent_t>(timer, RUNMODE_MINTIMERevent1c);
+  start->p_Minutes = minutes;
+  start->p_TimeoutEvent = newEvent(client, timeout);
+  Escher_SendEvent(&start->header);
+}
+
+// Asks the stream selector for `position` with `equilibrationSeconds` of sample flow after the move.
+inline void selectStream(RUNMODE_STREAM* selector, r_t equilibrationSeconds, i_t position) {
+  if (selector == nullptr) return;
+  auto* request = newEventOf<RUNMODE_SelectStreamEvent_t>(selector, RUNMODE_STREAMevent1c);
+  request->p_StreamEquilTime = equilibrationSeconds;
+  request->p_ValvePosition = position;
+  Escher_SendEvent(&request->header);
+}
+
+// A block request linked to the controller; its identity is its own handle until linked.
+template <typename Request>
+Request* makeRequest(RUNMODE_ADR* controller, void (*link)(RUNMODE_ADR*, Request*)) {
+  Request* request = create<Request>();
+  request->SequencerID = request;
+  link(controller, request);
+  return request;
+}
 
 }  // namespace runmode
 

@@ -97,15 +97,10 @@ void stoppingWait(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
 void waitingToStartAnotherRun(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   RUNMODE_NONADR* c = controllerOf(self);
   RUNMODE_SEQ* s = sequencerOf(c);
-  RUNMODE_MINTIMER* timer = s == nullptr ? nullptr : s->R12_is_timed_by;
-  if (timer != nullptr) {
-    auto* start = newEventOf<RUNMODE_StartTimingEvent_t>(timer, RUNMODE_MINTIMERevent1c);
-    start->p_Minutes = minutesUntilNextRun(s->CycleTime, OSIF_GetDeltaTimeSeconds());
-    start->p_TimeoutEvent = newEvent(c, RUNMODE_NONADRevent7c);
-    Escher_SendEvent(&start->header);
-  } else {
-    send(c, RUNMODE_NONADRevent7c);  // nothing to wait on: go on at once
-  }
+  // Nothing to wait on: go on at once.
+  startTiming(s == nullptr ? nullptr : s->R12_is_timed_by,
+              s == nullptr ? 0.0 : minutesUntilNextRun(s->CycleTime, OSIF_GetDeltaTimeSeconds()), c,
+              RUNMODE_NONADRevent7c);
   c->ActiveState = WAITING_TO_START_ANOTHER_RUN;
 }
 

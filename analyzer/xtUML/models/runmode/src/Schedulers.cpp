@@ -56,19 +56,12 @@ struct Schedule {
   static void request() {
     RUNMODE_ADR* controller = any<RUNMODE_ADR>();
     if (controller == nullptr || K::pending(controller) != nullptr) return;
-    auto* r = create<typename K::Request>();
-    r->SequencerID = r;
-    K::link(controller, r);
+    makeRequest<typename K::Request>(controller, K::link);
   }
 
   static void timing(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
     S* s = of(self);
-    if (RUNMODE_MINTIMER* timer = K::timer(s)) {
-      auto* start = newEventOf<RUNMODE_StartTimingEvent_t>(timer, RUNMODE_MINTIMERevent1c);
-      start->p_Minutes = s->MinutesBetweenBlocks;
-      start->p_TimeoutEvent = newEvent(s, *K::events[ELAPSED]);
-      Escher_SendEvent(&start->header);
-    }
+    if (RUNMODE_MINTIMER* timer = K::timer(s)) startTiming(timer, s->MinutesBetweenBlocks, s, *K::events[ELAPSED]);
   }
   static void scheduling(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
     request();
