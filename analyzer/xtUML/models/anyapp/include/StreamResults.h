@@ -1,0 +1,82 @@
+#pragma once
+// The latest result of every sample stream: sample-wide values, component concentrations and alarm
+// states of each stream position's latest run, copied at the end of each normalisation cycle, and the
+// readers of ANYAPP_STRMRS. Readers give 0 (0.0, false) for a stream without records. All operations
+// run under the global data lock.
+#include "AnyAppDomain.h"
+
+enum : Escher_ClassNumber_t {
+  ANYAPP_STREAMPKRSLT_CLASS = 16,
+  ANYAPP_STREAMALRSLT_CLASS = 17,
+  ANYAPP_STREAMRSLT_CLASS = 18,
+};
+
+constexpr i_t ANYAPP_MAX_STREAM_RECORDS = 199;  // component and alarm records per stream and run
+constexpr i_t ANYAPP_MAX_STREAMS = 32;          // stream positions with records at one time
+
+struct ANYAPP_STREAMPKRSLT {
+  i_t StreamPos, CompID;
+  r_t ESTDAmount, NormAmount;
+};
+
+struct ANYAPP_STREAMALRSLT {
+  i_t StreamPos, AlarmIndex;
+  bool Alarm;
+};
+
+// Every real field of a stream record with its reader's name (without ANYAPP_STRMRS_op_ReadStream).
+#define ANYAPP_STREAM_REALS(X)                                                                              \
+  X(TotalESTD, TotalESTD) X(EMCompressibility, Compressibility) X(EMWobbeSuperior, WobbeSuperior)           \
+  X(ISOHs, ISOHs) X(ISOHi, ISOHi) X(AbsDensReal, AbsDensReal) X(RelDensReal, RelDensReal)                   \
+  X(ISOWobbeInferior, WobbeInferior) X(ASTMHvAct, BTUHvAct) X(ASTMHvDry, BTUHvDry) X(ASTMHvWet, BTUHvWet)  \
+  X(AbsDensIdeal, AbsDensIdeal) X(ASTMSpecVolume, BTUSpecVolume) X(ASTMHvActMJM3, BTUHvMJM3)                \
+  X(ASTMhvAct, BTUhvAct) X(ASTMhvDry, BTUhvDry) X(ASTMhvWet, BTUhvWet) X(ASTMhvActMJM3, BTUhvMJM3)          \
+  X(EMDryCompressibility, DryCompressibility) X(EMDryWobbeSuperior, DryWobbe) X(EMMolarMass, MolarMass)     \
+  X(EMDryMolarMass, DryMolarMass) X(EMSatuMolarMass, SatuMolarMass)                                         \
+  X(EMSatuCompressibility, SatuCompressibility) X(DryAbsDensReal, DryAbsDensReal)                           \
+  X(DryAbsDensIdeal, DryAbsDensIdeal) X(DryRelDensIdeal, DryRelDensIdeal) X(RelDensIdeal, RelDensIdeal)     \
+  X(BTUDrySpecVolume, BTUDrySpecVolume) X(BTUGPMTotal, BTUGPM) X(ISOHs_I, ISOHs_I) X(ISOHi_I, ISOHi_I)      \
+  X(ISOHs_mol, ISOHs_Molar) X(ISOHi_mol, ISOHi_Molar) X(ISOHi_mass, ISOHi_MASS) X(ISOHs_mass, ISOHs_MASS)   \
+  X(BTUHv_I, BTUHv_I) X(BTUhv_I, BTUhv_I) X(BTUHv_mass, BTUHv_MASS) X(BTUhv_mass, BTUhv_MASS)               \
+  X(BTUHv_mol, BTUHv_Molar) X(BTUhv_mol, BTUhv_Molar) X(BTUDryGPMTotal, BTUDryGPM)                         \
+  X(BTUDryHv_I, BTUDryHv_I) X(BTUDryhv_I, BTUDryhv_I) X(BTUDryHv_mass, BTUDryHv_MASS)                       \
+  X(BTUDryhv_mass, BTUDryhv_MASS) X(BTUDryHv_mol, BTUDryHv_Molar) X(BTUDryhv_mol, BTUDryhv_Molar)           \
+  X(SatuAbsDensReal, SatuAbsDensReal) X(SatuAbsDensIdeal, SatuAbsDensIdeal)                                 \
+  X(SatuRelDensIdeal, SatuRelDensIdeal) X(EMSatuWobbeSuperior, SatuWobbe)                                   \
+  X(ISOSatuWobbeInferior, SatuWobbeInferior) X(BTUSatuSpecVolume, BTUSatuSpecVolume)                        \
+  X(BTUSatuGPMTotal, BTUSatuGPM) X(ISOSatuHs_I, ISOSatuHs_I) X(ISOSatuHi_I, ISOSatuHi_I)                    \
+  X(ISOSatuHs_mol, ISOSatuHs_Molar) X(ISOSatuHi_mol, ISOSatuHi_Molar) X(ISOSatuHi_mass, ISOSatuHi_MASS)     \
+  X(ISOSatuHs_mass, ISOSatuHs_MASS) X(BTUSatuHv_I, BTUSatuHv_I) X(BTUSatuhv_I, BTUSatuhv_I)                 \
+  X(BTUSatuHv_mass, BTUSatuHv_MASS) X(BTUSatuhv_mass, BTUSatuhv_MASS) X(BTUSatuHv_mol, BTUSatuHv_Molar)     \
+  X(BTUSatuhv_mol, BTUSatuhv_Molar) X(ISOSatuHs, ISOSatuHs) X(ISOSatuHi, ISOSatuHi)                         \
+  X(DryRelDensReal, DryRelDensReal) X(SatuRelDensReal, SatuRelDensReal) X(ActWatMolar, ActWatMolar)         \
+  X(ISOSatuWatMolar, ISOSatuWatMolar) X(ASTMHvDryMJM3, BTUHvDryMJM3) X(ASTMHvWetMJM3, BTUHvWetMJM3)         \
+  X(ASTMhvDryMJM3, BTUhvDryMJM3) X(ASTMhvWetMJM3, BTUhvWetMJM3) X(btuZAir, BTUZair)                         \
+  X(ISOWobbeSuperiorIdeal, ISOWobbeSuperiorIdeal) X(ISOSatuWobbeSuperiorIdeal, ISOSatuWobbeSuperiorIdeal)   \
+  X(ISOWobbeInferiorIdeal, ISOWobbeInferiorIdeal) X(ISOSatuWobbeInferiorIdeal, ISOSatuWobbeInferiorIdeal)
+
+struct ANYAPP_STREAMRSLT {
+  i_t StreamPos;
+  bool OverallAlarmStatus;
+  i_t CalorificUnit;
+  // Kept as specified; nothing sets or reads them.
+  r_t ASTMSG, BTUDrySG, BTUSatuSG;
+#define ANYAPP_STREAM_FIELD(FIELD, READER) r_t FIELD;
+  ANYAPP_STREAM_REALS(ANYAPP_STREAM_FIELD)
+#undef ANYAPP_STREAM_FIELD
+};
+
+extern Escher_Extent_t ANYAPP_STREAMPKRSLT_extent, ANYAPP_STREAMALRSLT_extent, ANYAPP_STREAMRSLT_extent;
+
+// The copy of the normalisation cycle: the run's results into the records of its stream position
+// (nothing for a position of 0 or below or an ignored calibration run).
+void ANYAPP_CopyToStreamResults(ANYAPP_NORMRSLT* rslt);
+
+bool ANYAPP_STRMRS_op_ReadStreamOverallAlarm(i_t p_Stream);
+i_t ANYAPP_STRMRS_op_ReadStreamCalorieUnits(i_t p_Stream);
+#define ANYAPP_STREAM_DECLARE_READER(FIELD, READER) r_t ANYAPP_STRMRS_op_ReadStream##READER(i_t p_Stream);
+ANYAPP_STREAM_REALS(ANYAPP_STREAM_DECLARE_READER)
+#undef ANYAPP_STREAM_DECLARE_READER
+r_t ANYAPP_STRMRS_op_ReadStreamCompESTD(i_t p_CompNr, i_t p_Stream);
+r_t ANYAPP_STRMRS_op_ReadStreamCompNorm(i_t p_CompNr, i_t p_Stream);
+bool ANYAPP_STRMRS_op_ReadStreamAlarmIndex(i_t p_AlarmIndex, i_t p_Stream);
