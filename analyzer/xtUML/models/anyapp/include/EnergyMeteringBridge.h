@@ -1,8 +1,9 @@
 #pragma once
-// The provided operations of the energy-metering readers and writers: each writes a bridge-trace line
+// The provided operations of the energy-metering readers and writers and of the stream results: each writes a bridge-trace line
 // (when bridge tracing is on for the application domain), calls the operation of the same name and
 // returns its result unchanged. Callers hold the data lock.
 #include "EnergyMetering.h"
+#include "StreamResults.h"
 
 // Component constants.
 i_t ANYAPP_BRIDGE_ReadEM_IndexNormMet(i_t p_CompID);
@@ -47,3 +48,13 @@ r_t ANYAPP_BRIDGE_ReadEMDryWobbe();
 #define ANYAPP_EM_DECLARE_BRIDGE_READER(NAME, CLASS, FIELD) r_t ANYAPP_BRIDGE_Read##NAME();
 ANYAPP_EM_RSLT_REALS(ANYAPP_EM_DECLARE_BRIDGE_READER)
 #undef ANYAPP_EM_DECLARE_BRIDGE_READER
+
+// Stream results.
+bool ANYAPP_BRIDGE_ReadStreamOverallAlarm(i_t p_Stream);
+i_t ANYAPP_BRIDGE_ReadStreamCalorieUnit(i_t p_Stream);
+r_t ANYAPP_BRIDGE_ReadStreamCompESTD(i_t p_CompNr, i_t p_Stream);
+r_t ANYAPP_BRIDGE_ReadStreamCompNorm(i_t p_CompNr, i_t p_Stream);
+bool ANYAPP_BRIDGE_ReadStreamAlarmIndex(i_t p_AlarmIndex, i_t p_Stream);
+#define ANYAPP_STREAM_DECLARE_BRIDGE(FIELD, READER, BRIDGE) r_t ANYAPP_BRIDGE_ReadStream##BRIDGE(i_t p_Stream);
+ANYAPP_STREAM_REALS(ANYAPP_STREAM_DECLARE_BRIDGE)
+#undef ANYAPP_STREAM_DECLARE_BRIDGE

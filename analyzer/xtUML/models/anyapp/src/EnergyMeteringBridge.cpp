@@ -1,4 +1,5 @@
-// The provided operations of the energy-metering readers and writers, one per operation.
+// The provided operations of the energy-metering readers and writers and of the stream results, one
+// per operation.
 #include "EnergyMeteringBridge.h"
 
 #include "ModelTrace.h"
@@ -60,3 +61,16 @@ EM_BRIDGE(r_t, ReadEMDryWobbe, ANYAPP_EM_RSLT_op_ReadEMDryWobbe, (), ())
 #define EM_BRIDGE_READER(NAME, CLASS, FIELD) EM_BRIDGE(r_t, Read##NAME, ANYAPP_EM_RSLT_op_Read##NAME, (), ())
 ANYAPP_EM_RSLT_REALS(EM_BRIDGE_READER)
 #undef EM_BRIDGE_READER
+
+EM_BRIDGE(bool, ReadStreamOverallAlarm, ANYAPP_STRMRS_op_ReadStreamOverallAlarm, (i_t p_Stream), (p_Stream))
+EM_BRIDGE(i_t, ReadStreamCalorieUnit, ANYAPP_STRMRS_op_ReadStreamCalorieUnits, (i_t p_Stream), (p_Stream))
+EM_BRIDGE(r_t, ReadStreamCompESTD, ANYAPP_STRMRS_op_ReadStreamCompESTD, (i_t p_CompNr, i_t p_Stream),
+          (p_CompNr, p_Stream))
+EM_BRIDGE(r_t, ReadStreamCompNorm, ANYAPP_STRMRS_op_ReadStreamCompNorm, (i_t p_CompNr, i_t p_Stream),
+          (p_CompNr, p_Stream))
+EM_BRIDGE(bool, ReadStreamAlarmIndex, ANYAPP_STRMRS_op_ReadStreamAlarmIndex, (i_t p_AlarmIndex, i_t p_Stream),
+          (p_AlarmIndex, p_Stream))
+#define STREAM_BRIDGE(FIELD, READER, BRIDGE) \
+  EM_BRIDGE(r_t, ReadStream##BRIDGE, ANYAPP_STRMRS_op_ReadStream##READER, (i_t p_Stream), (p_Stream))
+ANYAPP_STREAM_REALS(STREAM_BRIDGE)
+#undef STREAM_BRIDGE

@@ -215,7 +215,7 @@ i_t ANYAPP_STRMRS_op_ReadStreamCalorieUnits(i_t p_Stream) {
   const Rec* r = streamRecord(p_Stream);
   return r != nullptr ? r->CalorificUnit : 0;
 }
-#define STREAM_DEFINE_READER(FIELD, READER)                     \
+#define STREAM_DEFINE_READER(FIELD, READER, BRIDGE)                     \
   r_t ANYAPP_STRMRS_op_ReadStream##READER(i_t p_Stream) {      \
     const Rec* r = streamRecord(p_Stream);                      \
     return r != nullptr ? r->FIELD : 0.0;                       \

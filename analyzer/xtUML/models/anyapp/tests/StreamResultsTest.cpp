@@ -4,6 +4,7 @@
 #include "AnyAppFixture.h"
 #include "EmCalcRun.h"
 #include "EnergyMetering.h"
+#include "EnergyMeteringBridge.h"
 #include "StreamResults.h"
 
 namespace anyapptest {
@@ -66,7 +67,7 @@ TEST_F(StreamResultsTest, EachStreamKeepsItsLatestRun) {
   // Stream 5 untouched; stream 4 never ran.
   EXPECT_EQ(ANYAPP_STRMRS_op_ReadStreamISOHs(5), stream5Hs);
   EXPECT_EQ(ANYAPP_STRMRS_op_ReadStreamCompNorm(1, 5), stream5Methane);
-#define EXPECT_STREAM4_ZERO(FIELD, READER) EXPECT_EQ(ANYAPP_STRMRS_op_ReadStream##READER(4), 0.0) << #READER;
+#define EXPECT_STREAM4_ZERO(FIELD, READER, BRIDGE) EXPECT_EQ(ANYAPP_STRMRS_op_ReadStream##READER(4), 0.0) << #READER;
   ANYAPP_STREAM_REALS(EXPECT_STREAM4_ZERO)
 #undef EXPECT_STREAM4_ZERO
   EXPECT_EQ(ANYAPP_STRMRS_op_ReadStreamCompNorm(1, 4), 0.0);
@@ -156,6 +157,55 @@ TEST_F(StreamResultsTest, AlarmRecordsWhileTheAlarmSetIsEnabled) {
   int records = 0;
   ANYAPP_ForEachInstance<ANYAPP_STREAMALRSLT>(ANYAPP_STREAMALRSLT_CLASS, [&records](ANYAPP_STREAMALRSLT*) { ++records; });
   EXPECT_EQ(records, 1);
+}
+
+// The provided operations: same values, the six GPA/ASTM mass readers and the calorie unit by their
+// own names, a trace line each.
+TEST_F(StreamResultsTest, ProvidedOperationsForwardAndTrace) {
+  run(2, {90.0, 5.0, 3.0}, emconst::Method::Astm);
+  XtUmlEnableBridgeTrace(ANYAPP_DOMAIN_ID);
+#define EXPECT_SAME(FIELD, READER, BRIDGE) \
+  EXPECT_EQ(ANYAPP_BRIDGE_ReadStream##BRIDGE(2), ANYAPP_STRMRS_op_ReadStream##READER(2)) << #BRIDGE;
+  ANYAPP_STREAM_REALS(EXPECT_SAME)
+#undef EXPECT_SAME
+  EXPECT_GT(ANYAPP_BRIDGE_ReadStreamBTUSatuhv_Mass(2), 0.0);
+  EXPECT_EQ(ANYAPP_BRIDGE_ReadStreamCalorieUnit(2), ANYAPP_STRMRS_op_ReadStreamCalorieUnits(2));
+  EXPECT_EQ(ANYAPP_BRIDGE_ReadStreamCompNorm(1, 2), ANYAPP_STRMRS_op_ReadStreamCompNorm(1, 2));
+  EXPECT_EQ(ANYAPP_BRIDGE_ReadStreamCompESTD(1, 2), 90.0);
+  EXPECT_FALSE(ANYAPP_BRIDGE_ReadStreamAlarmIndex(1, 2));
+  EXPECT_FALSE(ANYAPP_BRIDGE_ReadStreamOverallAlarm(2));
+  XtUmlTraceCloseFile();
+  const std::string trace = testsupport::readFile(root_.path("/var/halvex/trace.txt"));
+  for (const char* name : {"ANYAPP_BRIDGE_ReadStreamBTUDryHv_Mass", "ANYAPP_BRIDGE_ReadStreamISOHs_MASS",
+                           "ANYAPP_BRIDGE_ReadStreamCalorieUnit", "ANYAPP_BRIDGE_ReadStreamCompESTD"}) {
+    EXPECT_NE(trace.find(name), std::string::npos) << name;
+  }
+}
+
+// At most 199 component and 199 alarm records per stream and run.
+TEST_F(StreamResultsTest, RecordsPerStreamStayBelowTwoHundred) {
+  ANYAPP_NORMRSLT* rslt = ANYAPP_NormRslt();
+  ANYAPP_ALARM* set = alarms();
+  set->Enabled = true;
+  for (i_t i = 1; i <= 250; ++i) {
+    ANYAPP_UNNORMPKRSLT* p = ANYAPP_NORMRSLT_NewPeakResult(rslt);
+    p->PeakIndexInNormMet = i;
+    p->NormConc = p->RawConc = 0.4;
+    auto* a = ANYAPP_Create<ANYAPP_PARALARM>(ANYAPP_PARALARM_CLASS);
+    *a = ANYAPP_PARALARM{i, true};
+    Escher_SetInsertElement(&set->PARALARM_R22, a);
+  }
+  rslt->SAMP_R30_Is_used_by->ValvePosition = 6;
+  ANYAPP_CopyToStreamResults(rslt);
+  int components = 0, alarmRecords = 0;
+  ANYAPP_ForEachInstance<ANYAPP_STREAMPKRSLT>(ANYAPP_STREAMPKRSLT_CLASS, [&](ANYAPP_STREAMPKRSLT*) { ++components; });
+  ANYAPP_ForEachInstance<ANYAPP_STREAMALRSLT>(ANYAPP_STREAMALRSLT_CLASS, [&](ANYAPP_STREAMALRSLT*) { ++alarmRecords; });
+  EXPECT_EQ(components, 199);
+  EXPECT_EQ(alarmRecords, 199);
+  EXPECT_EQ(ANYAPP_STRMRS_op_ReadStreamCompNorm(199, 6), 0.4);
+  EXPECT_EQ(ANYAPP_STRMRS_op_ReadStreamCompNorm(200, 6), 0.0);
+  EXPECT_TRUE(ANYAPP_STRMRS_op_ReadStreamAlarmIndex(199, 6));
+  EXPECT_FALSE(ANYAPP_STRMRS_op_ReadStreamAlarmIndex(200, 6));
 }
 
 }  // namespace
