@@ -18,7 +18,6 @@ int ANYAPP_BRIDGE_ReadAlarmCompID(int p_Index) { return answer<int>(__func__, -1
 double ANYAPP_BRIDGE_ReadAlarmMinValue(int p_Index) { return answer<double>(__func__, -1.0, p_Index); }
 double ANYAPP_BRIDGE_ReadAlarmMaxValue(int p_Index) { return answer<double>(__func__, -1.0, p_Index); }
 int ANYAPP_BRIDGE_ReadAlarmInvert(int p_Index) { return answer<int>(__func__, -1, p_Index); }
-SYS_EM_CALC_METHOD_t ANYAPP_BRIDGE_ReadEMCalcMet() { return answer<SYS_EM_CALC_METHOD_t>(__func__, 0); }
 void ANYAPP_BRIDGE_AcceptRunStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStopped() { note(__func__); }

@@ -18,3 +18,4 @@ int ANYAPP_BRIDGE_ReadGroupNr(int p_CompID) { return answer<int>(__func__, 0, p_
 int ANYAPP_BRIDGE_ReadAnalysisCounter() { return answer<int>(__func__, 0); }
 SYS_RUN_TYPE_t ANYAPP_BRIDGE_ReadSampleType() { return answer<SYS_RUN_TYPE_t>(__func__, 0); }
 bool ANYAPP_BRIDGE_ReadCalibIgnoreRun() { return answer<bool>(__func__, 0); }
+SYS_EM_CALC_METHOD_t ANYAPP_BRIDGE_ReadEMCalcMet() { return answer<SYS_EM_CALC_METHOD_t>(__func__, 0); }

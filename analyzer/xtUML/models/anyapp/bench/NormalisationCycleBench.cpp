@@ -1,6 +1,8 @@
 // One normalisation cycle for 4 channels x 99 peaks against a method of 100 components: wall time,
 // events dispatched, and how long the model thread holds the data lock for it (the cycle never lets
-// the event queues run empty, so the lock is held from the first event to the last).
+// the event queues run empty, so the lock is held from the first event to the last). With an argument
+// of 30 the whole result calculation runs: energy metering (ISO 6976:1995) on 30 of the components and
+// the copy into the stream's records.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -8,7 +10,9 @@
 #include <string>
 
 #include "AnyAppDomain.h"
+#include "EnergyMetering.h"
 #include "AnyAppOperations.h"
+#include "EmCalcRun.h"
 #include "IntegratorServices.h"
 #include "ModelTrace.h"
 #include "NeighbourDoubles.h"
@@ -71,6 +75,16 @@ void BM_NormalisationCycle(benchmark::State& state) {
     for (int k = 1; k <= ANYAPP_NAME_LENGTH; ++k) ANYAPP_NRM_MET_op_WriteNormPeakName(nameChar(channel, k, entry), k, i);
     ANYAPP_NRM_MET_op_WriteGroupNr(i, i % 5);
   }
+  if (state.range(0) > 0) {
+    const emconst::Constants constants(EMCALC_CONSTANTS_DIR, emconst::Method::Iso1995, 15, 15);
+    emconst::Composition gas;
+    for (const std::string& code : constants.codes()) {
+      if (static_cast<int>(gas.size()) < state.range(0) && code != "H2O") gas.emplace_back(code, 0.0);
+    }
+    emconst::RunSettings settings;
+    settings.combustionCelsius = settings.meteringCelsius = 15.0;
+    emconst::configure(constants, settings, gas);  // row i for method component i
+  }
   double events = 0;
   double longestMs = 0;
   for (auto _ : state) {
@@ -92,10 +106,11 @@ void BM_NormalisationCycle(benchmark::State& state) {
   state.counters["events"] = events;
   state.counters["lock_held_max_ms"] = longestMs;
   state.counters["peak_results"] = ANYAPP_SAMPRSLT_op_ReadTotalPeaks();
+  state.counters["em_components"] = ANYAPP_EM_RSLT_op_ReadEMTotalComps();
   GiveDataLock();
   Escher_RegisterDomain(ANYAPP_DOMAIN_ID, nullptr);
   XtUmlTraceReset();
 }
-BENCHMARK(BM_NormalisationCycle)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NormalisationCycle)->Arg(0)->Arg(30)->ArgNames({"em_rows"})->Unit(benchmark::kMillisecond);
 
 }  // namespace

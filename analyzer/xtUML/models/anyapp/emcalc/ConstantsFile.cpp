@@ -90,7 +90,23 @@ std::string temperatureLabel(double celsius) {
 }
 
 namespace {
-std::string mainFile(Method m) { return m == Method::Iso2016 ? "iso6976-2016" : "iso6976-1995"; }
+std::string mainFile(Method m) {
+  switch (m) {
+    case Method::Iso2016: return "iso6976-2016";
+    case Method::Gpa: return "gpa2145-16";
+    case Method::Astm: return "astm-d3588";
+    default: return "iso6976-1995";
+  }
+}
+
+bool hasNumber(const CsvTable& t, const std::string& code, const std::string& column) {
+  try {
+    t.number(code, column);
+    return true;
+  } catch (const std::runtime_error&) {
+    return false;
+  }
+}
 }  // namespace
 
 Constants::Constants(const std::string& dir, Method method, double t1, double t2)
@@ -98,10 +114,42 @@ Constants::Constants(const std::string& dir, Method method, double t1, double t2
       t1_(temperatureLabel(t1)),
       t2_(temperatureLabel(t2)),
       main_(dir + "/" + mainFile(method) + ".csv"),
-      derived_(dir + "/" + mainFile(method) + "-derived.csv") {}
+      derived_(dir + "/" + mainFile(method) + "-derived.csv"),
+      gpa_(dir + "/gpa2145-16.csv"),
+      gpaDerived_(dir + "/gpa2145-16-derived.csv") {}
+
+// Quoted in the GPA table where it is, else computed beside it; ASTM has none and takes GPA's.
+double Constants::volumeFactor(const std::string& code) const {
+  const std::string column = "VolumeFactor_ft3_gas_per_gal_liquid";
+  if (hasNumber(gpa_, code, column)) return gpa_.number(code, column);
+  if (hasNumber(gpaDerived_, code, column)) return gpaDerived_.number(code, column);
+  return 0.0;
+}
 
 RowValues Constants::row(const std::string& code) const {
   RowValues v;
+  if (method_ == Method::Gpa) {
+    v.MW = main_.number(code, "MW_lbm_per_lbmol");
+    v.SF = main_.number(code, "SF_per_sqrt_psia");
+    v.Hv = main_.number(code, "Hv_gross_ideal_Btu_per_ft3");
+    v.hv = main_.number(code, "hv_net_ideal_Btu_per_ft3");
+    v.HvMass = main_.number(code, "Hv_gross_ideal_Btu_per_lbm");
+    v.hvMass = derived_.number(code, "hv_net_ideal_Btu_per_lbm");
+    v.VolumeFactor = volumeFactor(code);
+    return v;
+  }
+  if (method_ == Method::Astm) {
+    v.MW = main_.number(code, "MW_g_per_mol_ISO6976_1995_standin");
+    v.SF = main_.number(code, "SF_per_sqrt_psia");
+    v.Hv = main_.number(code, "Hv_gross_ideal_Btu_per_ft3");
+    v.hv = main_.number(code, "hv_net_ideal_Btu_per_ft3");
+    v.HvMass = derived_.number(code, "Hv_gross_ideal_Btu_per_lbm");
+    v.hvMass = derived_.number(code, "hv_net_ideal_Btu_per_lbm");
+    v.HvMol = derived_.number(code, "Hv_gross_ideal_kJ_per_mol");
+    v.hvMol = derived_.number(code, "hv_net_ideal_kJ_per_mol");
+    v.VolumeFactor = volumeFactor(code);
+    return v;
+  }
   v.MW = main_.number(code, "MW_g_per_mol");
   v.SF = main_.number(code, "SF_" + t2_ + "C");
   v.HsMol = main_.number(code, "Hs_mol_" + t1_ + "C_kJ_per_mol");

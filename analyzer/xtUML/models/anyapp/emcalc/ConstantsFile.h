@@ -8,7 +8,9 @@
 
 namespace emconst {
 
-enum class Method { Iso1995, Iso2016, Gost };
+enum class Method { Iso1995, Iso2016, Gost, Gpa, Astm };
+
+inline bool isBtuMethod(Method m) { return m == Method::Gpa || m == Method::Astm; }
 
 // One CSV file, keyed by the code column. Throws std::runtime_error for a file that cannot be read
 // or a malformed line.
@@ -30,11 +32,14 @@ class CsvTable {
 struct RowValues {
   double MW = 0, SF = 0, Hs = 0, Hi = 0, HsMol = 0, HiMol = 0, HsMass = 0, HiMass = 0, Density = 0;
   int hydrogenAtoms = 0;
+  // GPA and ASTM (British units): heating values on volume, mass and (ASTM) molar basis, ft3/gal.
+  double Hv = 0, hv = 0, HvMass = 0, hvMass = 0, HvMol = 0, hvMol = 0, VolumeFactor = 0;
 };
 
 class Constants {
  public:
-  // dir holds the CSV files; t1 combustion and t2 metering temperature in degrees Celsius.
+  // dir holds the CSV files; t1 combustion and t2 metering temperature in degrees Celsius (ISO and
+  // GOST only: the GPA and ASTM constants are 60 degF values).
   Constants(const std::string& dir, Method method, double t1, double t2);
   bool has(const std::string& code) const { return main_.has(code); }
   std::vector<std::string> codes() const { return main_.codes(); }
@@ -45,6 +50,9 @@ class Constants {
   Method method_;
   std::string t1_, t2_;
   CsvTable main_, derived_;
+  CsvTable gpa_, gpaDerived_;  // the GPA volume factors, which ASTM borrows
+
+  double volumeFactor(const std::string& code) const;
 };
 
 // A temperature as the files write it in column names: 0, 15, 15.55.

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "AnyAppOperations.h"
 #include "EnergyMetering.h"
 #include "xtUMLMain.h"
 
@@ -12,11 +13,14 @@ SYS_EM_CALC_METHOD_t methodValue(Method m) {
   switch (m) {
     case Method::Iso2016: return SYS_EM_CALC_METHOD_EM_ISO_2016_e;
     case Method::Gost: return SYS_EM_CALC_METHOD_EM_GOST_e;
+    case Method::Gpa: return SYS_EM_CALC_METHOD_EM_GPA_e;
+    case Method::Astm: return SYS_EM_CALC_METHOD_EM_ASTM_e;
     default: return SYS_EM_CALC_METHOD_EM_ISO_e;
   }
 }
 
 double airCompressibility(Method m, double t) {
+  if (isBtuMethod(m)) return 1.0;
   struct Entry {
     double celsius, z;
   };
@@ -39,9 +43,33 @@ void check(bool ok, const std::string& what) {
   if (!ok) throw std::runtime_error("cannot set " + what);
 }
 
-void writeRow(i_t n, i_t normIndex, const RowValues& v) {
+void writeBtuRow(i_t n, bool astm, const RowValues& v) {
+  if (astm) {
+    ANYAPP_EM_CONSTS_op_WriteASTM_SF(n, v.SF);
+    ANYAPP_EM_CONSTS_op_WriteASTM_Hv(n, v.Hv);
+    ANYAPP_EM_CONSTS_op_WriteASTM_hv(n, v.hv);
+    ANYAPP_EM_CONSTS_op_WriteASTM_Hv_mass(n, v.HvMass);
+    ANYAPP_EM_CONSTS_op_WriteASTM_hv_mass(n, v.hvMass);
+    ANYAPP_EM_CONSTS_op_WriteASTM_Hv_mol(n, v.HvMol);
+    ANYAPP_EM_CONSTS_op_WriteASTM_hv_mol(n, v.hvMol);
+    ANYAPP_EM_CONSTS_op_WriteASTM_VolumeFactor(n, v.VolumeFactor);
+  } else {
+    ANYAPP_EM_CONSTS_op_WriteGPA_SF(n, v.SF);
+    ANYAPP_EM_CONSTS_op_WriteGPA_Hv(n, v.Hv);
+    ANYAPP_EM_CONSTS_op_WriteGPA_hv(n, v.hv);
+    ANYAPP_EM_CONSTS_op_WriteGPA_Hv_mass(n, v.HvMass);
+    ANYAPP_EM_CONSTS_op_WriteGPA_hv_mass(n, v.hvMass);
+    ANYAPP_EM_CONSTS_op_WriteGPA_VolumeFactor(n, v.VolumeFactor);
+  }
+}
+
+void writeRow(i_t n, i_t normIndex, Method method, const RowValues& v) {
   check(ANYAPP_EM_CONSTS_op_WriteEM_IndexNormMet(n, normIndex), "row " + std::to_string(n));
   ANYAPP_EM_CONSTS_op_WriteEM_MW(n, v.MW);
+  if (isBtuMethod(method)) {
+    writeBtuRow(n, method == Method::Astm, v);
+    return;
+  }
   ANYAPP_EM_CONSTS_op_WriteISO_SF(n, v.SF);
   ANYAPP_EM_CONSTS_op_WriteISO_Hs(n, v.Hs);
   ANYAPP_EM_CONSTS_op_WriteISO_Hi(n, v.Hi);
@@ -61,15 +89,42 @@ void configure(const Constants& constants, const RunSettings& s, const Compositi
   ANYAPP_EM_METBRG_op_WriteISORefPressure(s.pressureBar);
   ANYAPP_EM_METBRG_op_WriteISOSaturatedWaterConc(s.saturatedWaterConc);
   ANYAPP_EM_METBRG_op_WriteISOZAir(airCompressibility(s.method, s.meteringCelsius));
+  ANYAPP_EM_METBRG_op_WriteGPAHvRefPressure(14.696);
+  ANYAPP_EM_METBRG_op_WriteGPABasePressure(s.basePressurePsia);
+  ANYAPP_EM_METBRG_op_WriteGPABaseTemperature(60.0);
+  ANYAPP_EM_METBRG_op_WriteGPASaturatedWaterConc(s.saturatedWaterConc);
+  ANYAPP_EM_METBRG_op_WriteASTMHvRefPressure(14.696);
+  ANYAPP_EM_METBRG_op_WriteASTMBasePressure(s.basePressurePsia);
+  ANYAPP_EM_METBRG_op_WriteASTMBaseTemperature(60.0);
+  ANYAPP_EM_METBRG_op_WriteASTMSaturatedWaterConc(s.saturatedWaterConc);
   check(ANYAPP_EM_METBRG_op_WriteEMTotalComponents(0), "the rows");
-  i_t n = 0;
-  for (const auto& [code, pct] : gas) {
-    ++n;
-    writeRow(n, n, constants.row(code));
+  const i_t count = static_cast<i_t>(gas.size());
+  for (i_t k = 1; k <= count; ++k) {
+    if (gas[k - 1].first != "H2O") continue;
+    if (ANYAPP_NRM_MET_op_ReadNormTotalComponents() < count) ANYAPP_NRM_MET_op_WriteNormTotalComponents(count);
+    check(ANYAPP_NRM_MET_op_WriteNormUseEstimateConc(k, 1) && ANYAPP_NRM_MET_op_WriteNormEstimateConc(k, gas[k - 1].second),
+          "the estimated water component");
   }
+  i_t n = 0;
+  bool water = false;
+  for (const auto& component : gas) {
+    const std::string& code = component.first;
+    ++n;
+    RowValues v = constants.row(code);
+    if (code == "H2O") {
+      // The liquid-content steps remove and add water with 175.62 ft3/gal; the row agrees with them.
+      v.VolumeFactor = 175.62;
+      water = true;
+    }
+    writeRow(n, n, s.method, v);
+    if (code == "H2O") ANYAPP_EM_CONSTS_op_WriteEM_IsWater(n, 1);
+  }
+  if (water) return;
   // Water is not a peak of the gas (index 0 matches none) but gives the saturated values' water data.
   ++n;
-  writeRow(n, 0, constants.row("H2O"));
+  RowValues v = constants.row("H2O");
+  v.VolumeFactor = 175.62;
+  writeRow(n, 0, s.method, v);
   ANYAPP_EM_CONSTS_op_WriteEM_IsWater(n, 1);
 }
 

@@ -1,6 +1,6 @@
 // emcalc: one energy-metering cycle on a gas composition, outside the analyser.
-//   emcalc [--method iso1995|iso2016|gost] [--combustion-temperature C] [--metering-temperature C]
-//          [--pressure BAR] [--saturated-water MOLPCT] [--constants DIR] COMPOSITION_FILE
+//   emcalc [--method iso1995|iso2016|gost|gpa|astm] [--combustion-temperature C] [--metering-temperature C]
+//          [--pressure BAR] [--base-pressure PSIA] [--saturated-water MOLPCT] [--constants DIR] COMPOSITION_FILE
 // Each line of the composition file is a component code of the constants files and its mole percent.
 // Prints every result reader without an argument, one per line, in full precision.
 #include <cmath>
@@ -27,9 +27,9 @@ using emconst::Method;
 
 [[noreturn]] void usage(const std::string& why) {
   std::cerr << "emcalc: " << why << "\n"
-            << "usage: emcalc [--method iso1995|iso2016|gost] [--combustion-temperature C] "
-               "[--metering-temperature C] [--pressure BAR] [--saturated-water MOLPCT] [--constants DIR] "
-               "COMPOSITION_FILE\n";
+            << "usage: emcalc [--method iso1995|iso2016|gost|gpa|astm] [--combustion-temperature C] "
+               "[--metering-temperature C] [--pressure BAR] [--base-pressure PSIA] [--saturated-water MOLPCT] "
+               "[--constants DIR] COMPOSITION_FILE\n";
   std::exit(2);
 }
 
@@ -89,7 +89,7 @@ void print(const char* name, double value) { std::printf("%s %.17g\n", name, val
 int main(int argc, char** argv) {
   emconst::RunSettings settings;
   std::string dir = EMCALC_CONSTANTS_DIR, file;
-  bool meteringGiven = false;
+  bool meteringGiven = false, waterGiven = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -101,6 +101,8 @@ int main(int argc, char** argv) {
       if (m == "iso1995") settings.method = Method::Iso1995;
       else if (m == "iso2016") settings.method = Method::Iso2016;
       else if (m == "gost") settings.method = Method::Gost;
+      else if (m == "gpa") settings.method = Method::Gpa;
+      else if (m == "astm") settings.method = Method::Astm;
       else usage("unknown method '" + m + "'");
     } else if (arg == "--combustion-temperature") {
       settings.combustionCelsius = number(value(), arg);
@@ -109,8 +111,11 @@ int main(int argc, char** argv) {
       meteringGiven = true;
     } else if (arg == "--pressure") {
       settings.pressureBar = number(value(), arg);
+    } else if (arg == "--base-pressure") {
+      settings.basePressurePsia = number(value(), arg);
     } else if (arg == "--saturated-water") {
       settings.saturatedWaterConc = number(value(), arg);
+      waterGiven = true;
     } else if (arg == "--constants") {
       dir = value();
     } else if (!arg.empty() && arg[0] == '-') {
@@ -124,6 +129,8 @@ int main(int argc, char** argv) {
   if (file.empty()) usage("no composition file");
   // GOST practice: 25 degC combustion, 20 degC metering.
   if (settings.method == Method::Gost && !meteringGiven) settings.meteringCelsius = 20.0;
+  // The default method's saturated water content of GPA and ASTM.
+  if (emconst::isBtuMethod(settings.method) && !waterGiven) settings.saturatedWaterConc = 14.73;
   try {
     const emconst::Constants constants(dir, settings.method, settings.combustionCelsius, settings.meteringCelsius);
     const emconst::Composition gas = readComposition(file, constants);

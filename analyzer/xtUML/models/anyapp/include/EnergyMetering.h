@@ -127,6 +127,12 @@ ANYAPP_EMMET* ANYAPP_EmMet();
 void ANYAPP_METCOMPS_R6_Link_Is_part_of(ANYAPP_EMMET* method, ANYAPP_METCOMPS* row);
 void ANYAPP_METCOMPS_R6_Unlink_Is_part_of(ANYAPP_EMMET* method, ANYAPP_METCOMPS* row);
 
+// The energy-metering part of loading the built-in default method: the rows are replaced by the
+// thirteen default rows (ISO 6976:1995 at 25 degC) and the method data take their default values.
+void ANYAPP_EM_METBRG_SetDefaultMethod();
+// The constants-file code of default row p_CompID (1 to 13), null for any other number.
+const char* ANYAPP_EM_DefaultRowCode(i_t p_CompID);
+
 // Kelvin for a stored reference or combustion temperature. The stored unit is degrees Celsius (the
 // default method's 25.0); a value of 200 or more was written in kelvin and is taken as it stands.
 r_t ANYAPP_EM_Kelvin(r_t stored);

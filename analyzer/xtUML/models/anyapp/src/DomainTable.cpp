@@ -2,6 +2,7 @@
 #include "AnyAppDomain.h"
 #include "ApplicationInterfaceClasses.h"
 #include "EnergyMetering.h"
+#include "StreamResults.h"
 
 namespace {
 
@@ -48,9 +49,9 @@ Escher_Extent_t* const ANYAPP_class_info[ANYAPP_CLASS_COUNT] = {
     &PKSINCHAN_extent,          // 13
     &GROUP_extent,              // 14
     &SAMP_extent,               // 15
-    nullptr,                    // 16-18 stream results
-    nullptr,
-    nullptr,
+    &ANYAPP_STREAMPKRSLT_extent,  // 16
+    &ANYAPP_STREAMALRSLT_extent,  // 17
+    &ANYAPP_STREAMRSLT_extent,    // 18
     &ANYAPP_PARVERF_extent,   // 19
     &ANYAPP_PARALARM_extent,  // 20
     &ANYAPP_PARANAL_extent,   // 21

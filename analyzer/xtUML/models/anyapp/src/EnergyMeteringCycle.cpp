@@ -6,6 +6,7 @@
 #include <array>
 
 #include "AnyAppOperations.h"
+#include "BtuCalculations.h"
 #include "EnergyMetering.h"
 #include "IsoCalculations.h"
 #include "LogBridges.h"
@@ -269,7 +270,6 @@ ANYAPP_EMCOMPRSLT* component(Self* s, i_t number) {
   return nullptr;
 }
 
-using PeakStep = void (*)(const IsoContext&, ANYAPP_EMCOMPRSLT&, const ANYAPP_METCOMPS&);
 
 IsoContext contextOf(Self* s) {
   const ANYAPP_EMMET* met = s->EMMET_R4_Uses;
@@ -277,7 +277,16 @@ IsoContext contextOf(Self* s) {
                     s->WATAIR_R206_Is_used_by};
 }
 
-void singlePeak(Escher_iHandle_t h, const Escher_xtUMLEvent_t* e, Escher_StateNumber_t state, PeakStep step,
+BtuContext btuContextOf(Self* s, bool astm) {
+  const ANYAPP_EMMET* met = s->EMMET_R4_Uses;
+  const ANYAPP_BTUMET* data = met == nullptr ? nullptr : astm ? met->ASTMMET_R205_contains : met->GPAMET_R204_contains;
+  return BtuContext{astm, data, s->WATAIR_R206_Is_used_by, met != nullptr ? met->WaterAmount : 0.0};
+}
+
+// One visit of a per-component state: step(component, row) for component peaknr + 1, then the next
+// visit, or the sums after the last component.
+template <typename Step>
+void singlePeak(Escher_iHandle_t h, const Escher_xtUMLEvent_t* e, Escher_StateNumber_t state, Step&& step,
                 Escher_EventNumber_t next, Escher_EventNumber_t done) {
   progress(state);
   Self* s = self(h);
@@ -292,16 +301,28 @@ void singlePeak(Escher_iHandle_t h, const Escher_xtUMLEvent_t* e, Escher_StateNu
                    : methodRow(s->EMMET_R4_Uses, [c](const ANYAPP_METCOMPS* r) {
                        return r->CompIndexInNormMet == c->CompIndexInEMMet;
                      });
-  if (c != nullptr && row != nullptr && step != nullptr) step(contextOf(s), *c, *row);
+  if (c != nullptr && row != nullptr) step(s, *c, *row);
   sendSelf(s, next, n);
 }
 
-void isoPeak(Escher_iHandle_t h, const Escher_xtUMLEvent_t* e) { singlePeak(h, e, S_ISO_PEAK, ISO_SinglePeak, 3, 4); }
-void iso2016Peak(Escher_iHandle_t h, const Escher_xtUMLEvent_t* e) {
-  singlePeak(h, e, S_ISO2016_PEAK, ISO2016_SinglePeak, 24, 25);
+void isoPeak(Escher_iHandle_t h, const Escher_xtUMLEvent_t* e) {
+  singlePeak(h, e, S_ISO_PEAK, [](Self* s, ANYAPP_EMCOMPRSLT& c, const ANYAPP_METCOMPS& r) {
+    ISO_SinglePeak(contextOf(s), c, r);
+  }, 3, 4);
 }
-void gpaPeak(Escher_iHandle_t h, const Escher_xtUMLEvent_t* e) { singlePeak(h, e, S_GPA_PEAK, nullptr, 9, 10); }
-void astmPeak(Escher_iHandle_t h, const Escher_xtUMLEvent_t* e) { singlePeak(h, e, S_ASTM_PEAK, nullptr, 14, 15); }
+void iso2016Peak(Escher_iHandle_t h, const Escher_xtUMLEvent_t* e) {
+  singlePeak(h, e, S_ISO2016_PEAK, [](Self* s, ANYAPP_EMCOMPRSLT& c, const ANYAPP_METCOMPS& r) {
+    ISO2016_SinglePeak(contextOf(s), c, r);
+  }, 24, 25);
+}
+void btuSinglePeak(Escher_iHandle_t h, const Escher_xtUMLEvent_t* e, bool astm, Escher_StateNumber_t state,
+                   Escher_EventNumber_t next, Escher_EventNumber_t done) {
+  singlePeak(h, e, state, [astm](Self* s, ANYAPP_EMCOMPRSLT& c, const ANYAPP_METCOMPS& r) {
+    BTU_SinglePeak(btuContextOf(s, astm), c, r);
+  }, next, done);
+}
+void gpaPeak(Escher_iHandle_t h, const Escher_xtUMLEvent_t* e) { btuSinglePeak(h, e, false, S_GPA_PEAK, 9, 10); }
+void astmPeak(Escher_iHandle_t h, const Escher_xtUMLEvent_t* e) { btuSinglePeak(h, e, true, S_ASTM_PEAK, 14, 15); }
 
 void isoSum(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
   progress(S_ISO_SUM);
@@ -325,18 +346,22 @@ void iso2016Wide(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
 }
 void gpaSum(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
   progress(S_GPA_SUM);
+  BTU_SumParams(btuContextOf(self(h), false), *self(h));
   sendSelf(self(h), 11);
 }
 void astmSum(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
   progress(S_ASTM_SUM);
+  BTU_SumParams(btuContextOf(self(h), true), *self(h));
   sendSelf(self(h), 16);
 }
 void gpaWide(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
   progress(S_GPA_WIDE);
+  BTU_SampleWide(btuContextOf(self(h), false), *self(h));
   sendSelf(self(h), 12);
 }
 void astmWide(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
   progress(S_ASTM_WIDE);
+  BTU_SampleWide(btuContextOf(self(h), true), *self(h));
   sendSelf(self(h), 17);
 }
 

@@ -10,6 +10,7 @@
 #include "FileTransferBridge.h"
 #include "HardwareServices.h"
 #include "IntegratorServices.h"
+#include "StreamResults.h"
 #include "LogBridges.h"
 #include "ReportBridge.h"
 #include "RunControlServices.h"
@@ -438,8 +439,10 @@ void settingOutputs(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
   send(self(h)->ANALOUT_R17_Is_used_by, ANYAPP_ANALOUTevent1c);
 }
 
-// The per-stream copy belongs to the stream results, which are not kept yet.
-void copyingStreams(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) { sendSelf(self(h), NORMRSLT_EV_STREAMS_COPIED); }
+void copyingStreams(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
+  ANYAPP_CopyToStreamResults(self(h));
+  sendSelf(self(h), NORMRSLT_EV_STREAMS_COPIED);
+}
 
 void settingDataAvailable(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
   progress(NORMRSLT_SETTING_DATA_AVAILABLE);

@@ -401,6 +401,234 @@ TEST_F(EnergyMeteringTest, SwitchingToIsoRemovesTheGpaResult) {
   EXPECT_NE(ANYAPP_First(ANYAPP_ISORSLT_CLASS), nullptr);
 }
 
+
+// ---- GPA and ASTM ------------------------------------------------------------------------------
+struct BtuRow {
+  i_t normIndex;
+  double mw = 0, sf = 0, hv = 0, hvNet = 0, hvMass = 0, hvNetMass = 0, hvMol = 0, hvNetMol = 0, volumeFactor = 0;
+  bool water = false;
+};
+
+class BtuTest : public EnergyMeteringTest {
+ protected:
+  // The method's rows (GPA or ASTM twins), its data (Pref 14.696, Tb 60) and the gas as peaks.
+  static void btuGas(bool astm, const std::vector<BtuRow>& rs, const std::vector<Peak>& ps, double pb = 14.696,
+                     double saturated = 0.0) {
+    ASSERT_TRUE(ANYAPP_EM_METBRG_op_WriteEMCalcMet(astm ? SYS_EM_CALC_METHOD_EM_ASTM_e : SYS_EM_CALC_METHOD_EM_GPA_e));
+    ASSERT_TRUE(ANYAPP_EM_METBRG_op_WriteEMTotalComponents(0));
+    i_t n = 0;
+    for (const BtuRow& r : rs) {
+      ++n;
+      ASSERT_TRUE(ANYAPP_EM_CONSTS_op_WriteEM_IndexNormMet(n, r.normIndex));
+      ANYAPP_EM_CONSTS_op_WriteEM_MW(n, r.mw);
+      auto write = astm ? std::vector<bool (*)(i_t, r_t)>{ANYAPP_EM_CONSTS_op_WriteASTM_SF, ANYAPP_EM_CONSTS_op_WriteASTM_Hv,
+                                                          ANYAPP_EM_CONSTS_op_WriteASTM_hv, ANYAPP_EM_CONSTS_op_WriteASTM_Hv_mass,
+                                                          ANYAPP_EM_CONSTS_op_WriteASTM_hv_mass,
+                                                          ANYAPP_EM_CONSTS_op_WriteASTM_VolumeFactor}
+                        : std::vector<bool (*)(i_t, r_t)>{ANYAPP_EM_CONSTS_op_WriteGPA_SF, ANYAPP_EM_CONSTS_op_WriteGPA_Hv,
+                                                          ANYAPP_EM_CONSTS_op_WriteGPA_hv, ANYAPP_EM_CONSTS_op_WriteGPA_Hv_mass,
+                                                          ANYAPP_EM_CONSTS_op_WriteGPA_hv_mass,
+                                                          ANYAPP_EM_CONSTS_op_WriteGPA_VolumeFactor};
+      const double values[] = {r.sf, r.hv, r.hvNet, r.hvMass, r.hvNetMass, r.volumeFactor};
+      for (std::size_t k = 0; k < write.size(); ++k) ASSERT_TRUE(write[k](n, values[k]));
+      ANYAPP_EM_CONSTS_op_WriteASTM_Hv_mol(n, r.hvMol);
+      ANYAPP_EM_CONSTS_op_WriteASTM_hv_mol(n, r.hvNetMol);
+      ANYAPP_EM_CONSTS_op_WriteEM_IsWater(n, r.water ? 1 : 0);
+    }
+    for (auto set : {ANYAPP_EM_METBRG_op_WriteGPAHvRefPressure, ANYAPP_EM_METBRG_op_WriteASTMHvRefPressure}) set(14.696);
+    for (auto set : {ANYAPP_EM_METBRG_op_WriteGPABasePressure, ANYAPP_EM_METBRG_op_WriteASTMBasePressure}) set(pb);
+    for (auto set : {ANYAPP_EM_METBRG_op_WriteGPABaseTemperature, ANYAPP_EM_METBRG_op_WriteASTMBaseTemperature}) set(60);
+    for (auto set : {ANYAPP_EM_METBRG_op_WriteGPASaturatedWaterConc, ANYAPP_EM_METBRG_op_WriteASTMSaturatedWaterConc}) {
+      set(saturated);
+    }
+    peaks(ps);
+  }
+  // A hydrocarbon with every constant set: x = 1 unless peaks say otherwise.
+  static BtuRow gas(i_t index, double sf = 0.05) {
+    BtuRow r{index};
+    r.mw = 16.0;
+    r.sf = sf;
+    r.hv = 1000.0;
+    r.hvNet = 900.0;
+    r.hvMass = 23000.0;
+    r.hvNetMass = 21000.0;
+    r.hvMol = 890.0;
+    r.hvNetMol = 800.0;
+    r.volumeFactor = 59.0;
+    return r;
+  }
+  static ANYAPP_BTURSLT* btu() { return static_cast<ANYAPP_BTURSLT*>(ANYAPP_First(ANYAPP_BTURSLT_CLASS)); }
+};
+
+TEST_F(BtuTest, CompressibilityAndScalingByBasePressure) {
+  struct Case {
+    bool astm;
+    double pb;
+  } const cases[] = {{false, 14.696}, {false, 14.65}, {true, 14.696}, {true, 14.65}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.astm ? "ASTM " : "GPA ") << c.pb);
+    btuGas(c.astm, {gas(1)}, {{1, 100.0}}, c.pb);
+    cycle();
+    const double p = c.pb / 14.696, z = 1.0 - 0.0025 * c.pb;
+    if (c.pb == 14.696) {
+      EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadEMCompressibility(), 0.96326, 1e-15);
+    }
+    EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadEMCompressibility(), z, 1e-15);
+    EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadBTUHvIdeal(), 1000.0 * p, 1e-9);
+    EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadBTUhvAct(), 900.0 * p / z, 1e-9);
+    EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadTotalGPM(), 1000.0 / 59.0 * p / z, 1e-9);
+    // Mass basis does not depend on pressure; a molar heating value neither (ASTM; GPA has none).
+    EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadBTUHvMass(), 23000.0, 1e-9);
+    EXPECT_EQ(ANYAPP_EM_RSLT_op_ReadBTUHvMol(), c.astm ? 890.0 : 0.0);
+    EXPECT_EQ(ANYAPP_EM_RSLT_op_ReadBTUhvMol(), c.astm ? 800.0 : 0.0);
+    EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadBTUZair(), 1.0 - (c.astm ? 0.005 * 0.005 : 0.00537 * 0.00537) * c.pb, 1e-15);
+    const double rho = c.pb * 16.0 / (519.67 * 10.7316);
+    EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadBTUDensitylbft3(), rho, 1e-15);
+    EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadBTUSpecVolume(), z / rho, 1e-12);
+  }
+}
+
+// W = 0: the dry values are the ideal ones over Zd = Z; Xw = 0: the wet values equal the dry ones.
+TEST_F(BtuTest, NoWaterGivesEqualActualDryAndWetValues) {
+  btuGas(false, {gas(1), gas(2, 0.1)}, {{1, 60.0}, {2, 40.0}});
+  cycle();
+  const double z = ANYAPP_EM_RSLT_op_ReadEMCompressibility();
+  EXPECT_DOUBLE_EQ(ANYAPP_EM_RSLT_op_ReadEMDryZmix(), z);
+  EXPECT_DOUBLE_EQ(ANYAPP_EM_RSLT_op_ReadEMDryMolarMass(), ANYAPP_EM_RSLT_op_ReadEMMolarMass());
+  EXPECT_DOUBLE_EQ(ANYAPP_EM_RSLT_op_ReadBTUHvDry(), ANYAPP_EM_RSLT_op_ReadBTUHvIdeal() / z);
+  EXPECT_DOUBLE_EQ(ANYAPP_EM_RSLT_op_ReadBTUTotalGPMDry(), ANYAPP_EM_RSLT_op_ReadTotalGPM());
+  const struct {
+    r_t (*dry)();
+    r_t (*wet)();
+  } pairs[] = {{ANYAPP_EM_RSLT_op_ReadBTUHvDry, ANYAPP_EM_RSLT_op_ReadBTUHvWet},
+               {ANYAPP_EM_RSLT_op_ReadBTUhvDry, ANYAPP_EM_RSLT_op_ReadBTUhvWet},
+               {ANYAPP_EM_RSLT_op_ReadBTUHvMassDry, ANYAPP_EM_RSLT_op_ReadBTUHvMassWet},
+               {ANYAPP_EM_RSLT_op_ReadBTUSGDry, ANYAPP_EM_RSLT_op_ReadBTUSGWet},
+               {ANYAPP_EM_RSLT_op_ReadBTUTotalGPMDry, ANYAPP_EM_RSLT_op_ReadBTUTotalGPMWet},
+               {ANYAPP_EM_RSLT_op_ReadEMDryZmix, ANYAPP_EM_RSLT_op_ReadEMSatuZmix},
+               {ANYAPP_EM_RSLT_op_ReadEMDryWobbe, ANYAPP_EM_RSLT_op_ReadEMSatuWobbe}};
+  for (const auto& p : pairs) {
+    EXPECT_GT(p.dry(), 0.0);
+    EXPECT_DOUBLE_EQ(p.wet(), p.dry());
+  }
+}
+
+// W = 2 with GPA's water summation factor 0.0651: Sd = (SF_i - 0.001302) * 100 / 98; the wet mass
+// values follow the Part's formula with water's mass fraction against the analysed molar mass.
+TEST_F(BtuTest, AnalysedWaterIsRemovedAndSaturatedWaterAdded) {
+  method({{1, "Methane"}, {1, "Water", 0, false, true, 2.0}});
+  BtuRow water{2};
+  water.mw = 18.0153;
+  water.sf = 0.0651;
+  water.hv = 50.31;
+  water.hvMass = 1059.8;
+  water.volumeFactor = 175.62;
+  water.water = true;
+  btuGas(false, {gas(1), water}, {{1, 98.0}, {2, 2.0}}, 14.696, 1.74);
+  cycle();
+  EXPECT_EQ(ANYAPP_EM_RSLT_op_ReadWatMole(), 2.0);
+  EXPECT_EQ(ANYAPP_EM_RSLT_op_ReadSatuWatMole(), 1.74);
+  const double sfI = 0.98 * 0.05 + 0.02 * 0.0651, sd = (sfI - 0.001302) * 100.0 / 98.0;
+  EXPECT_NEAR(sd, 0.05, 1e-15);
+  EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadEMDryZmix(), 1.0 - sd * sd * 14.696, 1e-14);
+  EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadBTUHvIdealDry(), 1000.0, 1e-9);
+  EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadEMDryMolarMass(), 16.0, 1e-12);
+  EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadBTUTotalGPMDry(), 1000.0 / 59.0 / (1.0 - sd * sd * 14.696), 1e-9);
+  const double m = 0.98 * 16.0 + 0.02 * 18.0153, xw = 0.0174, ww = 18.0153 * xw / m;
+  const double massDry = ANYAPP_EM_RSLT_op_ReadBTUHvMassDry();
+  EXPECT_NEAR(massDry, 23000.0, 1e-9);
+  EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadBTUHvMassWet(), (1.0 - ww) * massDry + ww * 1059.8, 1e-9);
+  EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadBTUHvIdealWet(), 0.9826 * 1000.0 + 0.0174 * 50.31, 1e-9);
+}
+
+TEST_F(BtuTest, NoMolarMassLeavesEveryMassValueZero) {
+  for (bool astm : {false, true}) {
+    BtuRow massless = gas(1);
+    massless.mw = 0.0;
+    btuGas(astm, {massless}, {{1, 100.0}}, 14.696, 1.74);
+    EnergyMeteringTest::cycle();
+    for (auto read : {ANYAPP_EM_RSLT_op_ReadBTUHvMass, ANYAPP_EM_RSLT_op_ReadBTUhvMass, ANYAPP_EM_RSLT_op_ReadBTUHvMassDry,
+                      ANYAPP_EM_RSLT_op_ReadBTUhvMassDry, ANYAPP_EM_RSLT_op_ReadBTUHvMassWet,
+                      ANYAPP_EM_RSLT_op_ReadBTUhvMassWet}) {
+      EXPECT_EQ(read(), 0.0) << astm;
+    }
+    EXPECT_GT(ANYAPP_EM_RSLT_op_ReadBTUHvAct(), 0.0);
+  }
+}
+
+TEST_F(BtuTest, MegajoulesPerCubicMetreEqualTheirMJM3Forms) {
+  btuGas(true, {gas(1)}, {{1, 100.0}}, 14.696, 1.74);
+  ASSERT_TRUE(ANYAPP_EM_METBRG_op_WriteEMCalorieUnits_GPA(SYS_CALORIE_UNITS_MJ_M3_GPA_e));
+  ASSERT_TRUE(ANYAPP_EM_METBRG_op_WriteEMCalorieUnits_GPA_mass(SYS_CALORIE_UNITS_MJ_KG_e));
+  cycle();
+  const struct {
+    r_t (*converted)();
+    r_t (*mjm3)();
+  } pairs[] = {{ANYAPP_EM_RSLT_op_ReadBTUHvAct, ANYAPP_EM_RSLT_op_ReadBTUHvActMJM3},
+               {ANYAPP_EM_RSLT_op_ReadBTUhvAct, ANYAPP_EM_RSLT_op_ReadBTUhvActMJM3},
+               {ANYAPP_EM_RSLT_op_ReadBTUHvDry, ANYAPP_EM_RSLT_op_ReadBTUHvDryMJM3},
+               {ANYAPP_EM_RSLT_op_ReadBTUhvDry, ANYAPP_EM_RSLT_op_ReadBTUhvDryMJM3},
+               {ANYAPP_EM_RSLT_op_ReadBTUHvWet, ANYAPP_EM_RSLT_op_ReadBTUHvWetMJM3},
+               {ANYAPP_EM_RSLT_op_ReadBTUhvWet, ANYAPP_EM_RSLT_op_ReadBTUhvWetMJM3}};
+  for (const auto& p : pairs) {
+    EXPECT_GT(p.mjm3(), 0.0);
+    EXPECT_NEAR(p.converted(), p.mjm3(), 1e-14 * p.mjm3());
+  }
+  EXPECT_NEAR(ANYAPP_EM_RSLT_op_ReadBTUHvMass(), 23000.0 * 0.0023259761269100003, 1e-9);
+  EXPECT_EQ(ANYAPP_EM_RSLT_op_ReadBTUHvMol(), 890.0);  // molar values are not converted
+}
+
+// Every reader finite, whatever the composition and settings: guards leave 0.0.
+TEST_F(BtuTest, DegenerateInputsGiveFiniteResults) {
+  struct Case {
+    const char* what;
+    bool astm;
+    double conc, analysedWater, pref, pb, tb, sf;
+  } const cases[] = {
+      {"all-zero composition", false, 0.0, 0.0, 14.696, 14.696, 60, 0.05},
+      {"all-zero composition", true, 0.0, 0.0, 14.696, 14.696, 60, 0.05},
+      {"W 100", false, 100.0, 100.0, 14.696, 14.696, 60, 0.05},
+      {"W 100", true, 100.0, 100.0, 14.696, 14.696, 60, 0.05},
+      {"Pref 0", true, 100.0, 1.0, 0.0, 14.696, 60, 0.05},
+      {"Pb 0", true, 100.0, 1.0, 14.696, 0.0, 60, 0.05},
+      {"Z 0", true, 100.0, 1.0, 14.696, 14.696, 60, 1.0 / std::sqrt(14.696)},
+      {"Z below 0", false, 100.0, 1.0, 14.696, 14.696, 60, 0.5},
+      {"absolute zero", true, 100.0, 1.0, 14.696, 14.696, -459.67, 0.05},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.what << (c.astm ? " ASTM" : " GPA"));
+    method({{1, "Methane"}, {1, "Water", 0, false, true, c.analysedWater}});
+    BtuRow water{2};
+    water.mw = 18.0153;
+    water.water = true;
+    btuGas(c.astm, {gas(1, c.sf), water}, {{1, c.conc}}, c.pb, 1.74);
+    ANYAPP_EM_METBRG_op_WriteGPAHvRefPressure(c.pref);
+    ANYAPP_EM_METBRG_op_WriteASTMHvRefPressure(c.pref);
+    ANYAPP_EM_METBRG_op_WriteGPABaseTemperature(c.tb);
+    ANYAPP_EM_METBRG_op_WriteASTMBaseTemperature(c.tb);
+    cycle();
+#define EXPECT_FINITE(NAME, CLASS, FIELD) EXPECT_TRUE(std::isfinite(ANYAPP_EM_RSLT_op_Read##NAME())) << #NAME;
+    ANYAPP_EM_RSLT_REALS(EXPECT_FINITE)
+#undef EXPECT_FINITE
+    for (auto read : {ANYAPP_EM_RSLT_op_ReadEMDryZmix, ANYAPP_EM_RSLT_op_ReadEMDryMolarMass,
+                      ANYAPP_EM_RSLT_op_ReadEMDryMolarMassRatio, ANYAPP_EM_RSLT_op_ReadEMDryWobbe}) {
+      EXPECT_TRUE(std::isfinite(read()));
+    }
+  }
+}
+
+// Z not above 0: no real density, and so no specific volume (not 1/0).
+TEST_F(BtuTest, NoRealDensityGivesNoSpecificVolume) {
+  btuGas(true, {gas(1, 0.5)}, {{1, 100.0}});
+  cycle();
+  EXPECT_LT(ANYAPP_EM_RSLT_op_ReadEMCompressibility(), 0.0);
+  EXPECT_GT(ANYAPP_EM_RSLT_op_ReadBTUDensitylbft3(), 0.0);
+  EXPECT_EQ(ANYAPP_EM_RSLT_op_ReadBTUDensityReal(), 0.0);
+  EXPECT_EQ(ANYAPP_EM_RSLT_op_ReadBTUSpecVolume(), 0.0);
+  EXPECT_EQ(ANYAPP_EM_RSLT_op_ReadBTUSpecVolumeDry(), 0.0);
+  EXPECT_EQ(ANYAPP_EM_RSLT_op_ReadEMWobbe(), 0.0);
+}
+
 // The harness's loader: the constants files' rows reach the domain's rows as the README's table says.
 TEST_F(EnergyMeteringTest, ConstantsFilesFillTheRows) {
   const emconst::Constants c1995(EMCALC_CONSTANTS_DIR, emconst::Method::Iso1995, 25, 0);

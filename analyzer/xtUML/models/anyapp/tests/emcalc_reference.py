@@ -1,11 +1,18 @@
 #!/usr/bin/env python3
-"""Independent reference for the ISO 6976 results of emcalc.
+"""Independent reference for the ISO 6976, GPA 2172 and ASTM D3588 results of emcalc.
 
 Reads the constants files and applies each edition's formulas as the standard states them (molar sums,
 Z = 1 - (sum x*s)^2, volume basis from the ideal molar volume, real = ideal / Z, relative density
 M/M_air and real d * Z_air / Z, Wobbe = H / sqrt(d)), then runs emcalc on the same gas and compares
 every value within 1e-8 relative. Saturated values are checked against the same formulas on the gas
-with 2.0 mol % water added. Usage: emcalc_reference.py EMCALC CONSTANTS_DIR WORK_DIR
+with 2.0 mol % water added.
+
+GPA and ASTM: Z = 1 - Pb*(sum x*sqrt(b))^2, ideal heating values sum x*Hv scaled by Pb/14.696, real =
+ideal / Z, mass basis mass-weighted, ASTM molar basis unscaled, relative density M/M_air and real
+G*Z_air/Z with Z_air from the air summation factor, ideal density Pb*M/(R*T), real density, specific
+volume, liquid content and Wobbe index; dry values against the gas with its analysed water removed,
+wet values against the dry gas with the saturated water added.
+Usage: emcalc_reference.py EMCALC CONSTANTS_DIR WORK_DIR
 """
 import csv
 import math
@@ -85,9 +92,134 @@ EXTRA2016 = {"ISOWobbeSuperiorIdeal": "WobbeSupIdeal", "ISOWobbeInferiorIdeal": 
 SATU2016 = {"ISOSatuWobbeSuperiorIdeal": "WobbeSupIdeal", "ISOSatuWobbeInferiorIdeal": "WobbeInfIdeal"}
 
 
-def run_emcalc(method, t1, t2, gasfile):
+
+# GPA 2172 / ASTM D3588: the fixed values of the standards (and of the analyser's defaults).
+BTU = {"gpa": {"file": "gpa2145-16.csv", "derived": "gpa2145-16-derived.csv", "M": "MW_lbm_per_lbmol",
+               "Hm": ("gpa2145-16.csv", "Hv_gross_ideal_Btu_per_lbm"),
+               "hm": ("gpa2145-16-derived.csv", "hv_net_ideal_Btu_per_lbm"), "Mair": 28.9625, "SFair": 0.00537},
+       "astm": {"file": "astm-d3588.csv", "derived": "astm-d3588-derived.csv", "M": "MW_g_per_mol_ISO6976_1995_standin",
+                "Hm": ("astm-d3588-derived.csv", "Hv_gross_ideal_Btu_per_lbm"),
+                "hm": ("astm-d3588-derived.csv", "hv_net_ideal_Btu_per_lbm"), "Mair": 28.9625, "SFair": 0.005}}
+PREF, TB_R, R_BTU, WATER_GAL, BTU_PER_MJM3 = 14.696, 60.0 + 459.67, 10.7316, 175.62, 26.8391466
+BTU_WATER = 1.74  # mol % of water in the saturated gas
+BTU_ANALYSED_WATER = 1.0  # mol % of water in the gas as analysed
+
+
+def volume_factor(tables, code):
+    if code == "H2O":
+        return WATER_GAL
+    for name in ("gpa2145-16.csv", "gpa2145-16-derived.csv"):
+        text = tables[name][code]["VolumeFactor_ft3_gas_per_gal_liquid"]
+        if text:
+            return float(text)
+    return 0.0
+
+
+def btu_properties(method, tables, gas, pb):
+    """The standard's results for a gas given as (code, mole fraction) at base pressure pb (psia), 60 F."""
+    d = BTU[method]
+    main, derived = tables[d["file"]], tables[d["derived"]]
+    col = lambda code, name: float(main[code][name])
+    p = pb / PREF
+    m = sum(x * col(c, d["M"]) for c, x in gas)
+    sqrt_b = sum(x * col(c, "SF_per_sqrt_psia") for c, x in gas)
+    z = 1.0 - pb * sqrt_b ** 2
+    z_air = 1.0 - pb * d["SFair"] ** 2
+    hv_i = sum(x * col(c, "Hv_gross_ideal_Btu_per_ft3") for c, x in gas) * p
+    hn_i = sum(x * col(c, "hv_net_ideal_Btu_per_ft3") for c, x in gas) * p
+    mass = lambda spec: sum(x * col(c, d["M"]) * float(tables[spec[0]][c][spec[1]]) for c, x in gas) / m
+    g_i = m / d["Mair"]
+    g_r = g_i * z_air / z
+    rho_i = pb * m / (R_BTU * TB_R)
+    out = {"Z": z, "M": m, "Zair": z_air, "HvIdeal": hv_i, "hvIdeal": hn_i, "HvReal": hv_i / z, "hvReal": hn_i / z,
+           "HvMass": mass(d["Hm"]), "hvMass": mass(d["hm"]), "Gideal": g_i, "Greal": g_r, "RhoIdeal": rho_i,
+           "RhoReal": rho_i / z, "SpecVol": z / rho_i, "GPM": sum(x * 1000.0 / volume_factor(tables, c) * p
+                                                                   for c, x in gas) / z,
+           "Wobbe": hv_i / z / math.sqrt(g_r), "HvMJ": hv_i / z / BTU_PER_MJM3, "hvMJ": hn_i / z / BTU_PER_MJM3}
+    if method == "astm":
+        out["HvMol"] = sum(x * float(derived[c]["Hv_gross_ideal_kJ_per_mol"]) for c, x in gas)
+        out["hvMol"] = sum(x * float(derived[c]["hv_net_ideal_kJ_per_mol"]) for c, x in gas)
+    return out
+
+
+# Reader name -> key of btu_properties(), for the gas as analysed, dry and saturated.
+BTU_ACTUAL = {"BTUHvIdeal": "HvIdeal", "BTUhvIdeal": "hvIdeal", "BTUHvAct": "HvReal", "BTUhvAct": "hvReal",
+              "EMCompressibility": "Z", "EMMolarMass": "M", "EMMolarMassRatio": "Gideal", "BTUSG": "Greal",
+              "BTUZair": "Zair", "BTUDensitylbft3": "RhoIdeal", "BTUDensityReal": "RhoReal",
+              "BTUSpecVolume": "SpecVol", "TotalGPM": "GPM", "EMWobbe": "Wobbe", "BTUHvMass": "HvMass",
+              "BTUhvMass": "hvMass", "BTUHvActMJM3": "HvMJ", "BTUhvActMJM3": "hvMJ",
+              "BTUHvMol": "HvMol", "BTUhvMol": "hvMol"}
+BTU_DRY = {"BTUHvIdealDry": "HvIdeal", "BTUhvIdealDry": "hvIdeal", "BTUHvDry": "HvReal", "BTUhvDry": "hvReal",
+           "EMDryZmix": "Z", "EMDryMolarMass": "M", "EMDryMolarMassRatio": "Gideal", "BTUSGDry": "Greal",
+           "BTUDensitylbft3Dry": "RhoIdeal", "BTUDensityRealDry": "RhoReal", "BTUSpecVolumeDry": "SpecVol",
+           "BTUTotalGPMDry": "GPM", "EMDryWobbe": "Wobbe", "BTUHvMassDry": "HvMass", "BTUhvMassDry": "hvMass",
+           "BTUHvDryMJM3": "HvMJ", "BTUhvDryMJM3": "hvMJ", "BTUHvMolDry": "HvMol", "BTUhvMolDry": "hvMol"}
+BTU_WET = {"BTUHvIdealWet": "HvIdeal", "BTUhvIdealWet": "hvIdeal", "BTUHvWet": "HvReal", "BTUhvWet": "hvReal",
+           "EMSatuZmix": "Z", "EMSatuMolarMass": "M", "EMSatuMolarMassRatio": "Gideal", "BTUSGWet": "Greal",
+           "BTUDensitylbft3Wet": "RhoIdeal", "BTUDensityRealWet": "RhoReal", "BTUSpecVolumeWet": "SpecVol",
+           "BTUTotalGPMWet": "GPM", "EMSatuWobbe": "Wobbe", "BTUHvMassWet": "HvMass", "BTUhvMassWet": "hvMass",
+           "BTUHvWetMJM3": "HvMJ", "BTUhvWetMJM3": "hvMJ", "BTUHvMolWet": "HvMol", "BTUhvMolWet": "hvMol"}
+# The wet mass-basis values take water's mass fraction against the analysed gas's molar mass, not the
+# wet gas's (kept as the analyser has always computed them): checked against that formula on the
+# standard's dry values, and their distance from the standard's wet values is reported.
+WET_MASS = {"BTUHvMassWet": ("HvMass", 1059.8), "BTUhvMassWet": ("hvMass", 0.0)}
+
+
+def btu_cases():
+    """(method, gas name, analysed gas, dry gas, wet gas, Pb, readers to check)."""
+    cases = []
+    for method in ("gpa", "astm"):
+        for gname, gas in GASES.items():
+            fractions = [(c, pct / 100.0) for c, pct in gas]
+            xw = BTU_WATER / 100.0
+            wet = [(c, x * (1 - xw)) for c, x in fractions] + [("H2O", xw)]
+            everything = dict(BTU_ACTUAL, **BTU_DRY, **BTU_WET)
+            cases.append((method, gname, gas, fractions, wet, 14.696, everything))
+            # Below the reference pressure the Part scales no water term, so the wet values are not the
+            # standard's; the gas as analysed (and dry, with no water in it) is.
+            cases.append((method, gname, gas, fractions, wet, 14.65, dict(BTU_ACTUAL, **BTU_DRY)))
+        ten = [(c, x) for c, x in GASES["ten"]]
+        w = BTU_ANALYSED_WATER
+        analysed = [(c, pct * (100.0 - w) / 100.0) for c, pct in ten] + [("H2O", w)]
+        dry = [(c, pct / 100.0) for c, pct in ten]
+        wet = [(c, x * (1 - BTU_WATER / 100.0)) for c, x in dry] + [("H2O", BTU_WATER / 100.0)]
+        cases.append((method, "ten+water", analysed, dry, wet, 14.696, dict(BTU_DRY, **BTU_WET)))
+    return cases
+
+
+WET_MASS_DISTANCE = []
+
+
+def check_btu(tables):
+    failures, checked = [], 0
+    for method, gname, gas, dry, wet, pb, readers in btu_cases():
+        gasfile = os.path.join(WORK, "%s-%s.txt" % (method, gname))
+        with open(gasfile, "w") as f:
+            f.writelines("%s %r\n" % (c, pct) for c, pct in gas)
+        got = run_emcalc(method, 25, 0, gasfile, ["--base-pressure", repr(pb), "--saturated-water", label(BTU_WATER)])
+        fractions = [(c, pct / 100.0) for c, pct in gas]
+        ref = {"actual": btu_properties(method, tables, fractions, pb), "dry": btu_properties(method, tables, dry, pb),
+               "wet": btu_properties(method, tables, wet, pb)}
+        xw = BTU_WATER / 100.0
+        for name, key in readers.items():
+            part = "wet" if name in BTU_WET else "dry" if name in BTU_DRY else "actual"
+            if key not in ref[part]:
+                continue  # the molar basis is ASTM's only
+            want, have = ref[part][key], got.get(name)
+            if name in WET_MASS and have is not None:
+                dry_key, water_mass = WET_MASS[name]
+                ww = 18.0153 * xw / ref["actual"]["M"]
+                WET_MASS_DISTANCE.append(abs(have - want) / want)
+                want = (1.0 - ww) * ref["dry"][dry_key] + ww * water_mass
+            checked += 1
+            if have is None or abs(have - want) > REL * abs(want):
+                failures.append("%s %s Pb %s: %s = %r, reference %r" % (method, gname, pb, name, have, want))
+    return failures, checked
+
+
+def run_emcalc(method, t1, t2, gasfile, extra=None):
     cmd = [EMCALC, "--method", method, "--combustion-temperature", label(t1), "--metering-temperature", label(t2),
-           "--saturated-water", label(WATER), "--constants", DATA, gasfile]
+           "--saturated-water", label(WATER), "--constants", DATA] + (extra or []) + [gasfile]
     out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
     values = {}
     for line in out.splitlines():
@@ -146,9 +278,16 @@ def main():
                     if have is None or abs(have - want) > REL * abs(want):
                         failures.append("%s %s %s/%s: %s = %r, reference %r" % (method, gname, label(t1), label(t2),
                                                                                 name, have, want))
+    tables = {name: table(name) for name in ("gpa2145-16.csv", "gpa2145-16-derived.csv", "astm-d3588.csv",
+                                             "astm-d3588-derived.csv")}
+    btu_failures, btu_checked = check_btu(tables)
+    failures += btu_failures
+    checked += btu_checked
     failures += check_refusals()
     for f in failures:
         print("MISMATCH", f)
+    if WET_MASS_DISTANCE:
+        print("wet mass-basis values: at most %.2g relative from the standard's wet gas" % max(WET_MASS_DISTANCE))
     print("%d values checked, %d mismatches" % (checked, len(failures)))
     return 1 if failures else 0
 
