@@ -427,6 +427,7 @@ TEST_F(InterfaceTest, VerificationRunReportsItsChecks) {
   EXPECT_EQ(ANYAPP_SAMPRSLT_op_ReadVerfIndex(1), 1);
   EXPECT_EQ(ANYAPP_SAMPRSLT_op_ReadOverallVerfStatus(), 1);
 
+  ASSERT_TRUE(ANYAPP_VERF_op_WriteVerfMaxValue(1, 49.0));
   ASSERT_TRUE(ANYAPP_VERF_op_WriteVerfActivated(0));  // disabled: nothing fails
   runCycle(SYS_RUN_TYPE_VERIFICATION_e);
   EXPECT_EQ(doubles::callsTo("RUNMODE_BRIDGE_AnalysisCompleted").back(), "RUNMODE_BRIDGE_AnalysisCompleted(1)");
