@@ -26,8 +26,15 @@ enum : Escher_StateNumber_t { SYNCDCS_CLOSED = 1, SYNCDCS_OPEN = 2, SYNCDCS_STAT
 extern const Escher_xtUMLEventConstant_t ANYAPP_SYNCDCSevent3c;
 
 // ---- Alarm and verification sets: states -------------------------------------------------------
+// Both sets have the same machine: event 1 enters (or re-enters) the checking state, whose action
+// checks and answers the normalisation result.
 enum : Escher_StateNumber_t { CHECKSET_IDLE = 1, CHECKSET_CHECKING = 2, CHECKSET_STATE_COUNT = 2 };
 constexpr Escher_EventNumber_t CHECKSET_EVENT_COUNT = 2;
+constexpr ANYAPP_Transition ANYAPP_CHECKSET_Transitions[] = {
+    {CHECKSET_IDLE, 1, CHECKSET_CHECKING},
+    {CHECKSET_CHECKING, 1, CHECKSET_CHECKING},
+};
+extern const std::uint16_t* const ANYAPP_CHECKSET_Matrix;
 
 ANYAPP_ALARM* ANYAPP_AlarmSet();
 ANYAPP_VERF* ANYAPP_VerfSet();

@@ -17,6 +17,9 @@ ANYAPP_PARALARM PARALARM_instances[ANYAPP_MAX_ALARM_PARAMS];
 Escher_SetElement_s CFG_container[1];
 ANYAPP_CFG CFG_instances[1];
 
+constexpr auto kCheckSetMatrix =
+    ANYAPP_BuildMatrix<CHECKSET_STATE_COUNT, CHECKSET_EVENT_COUNT>(ANYAPP_CHECKSET_Transitions);
+
 template <typename T>
 T* findRow(Escher_ClassNumber_t classNumber, i_t index) {
   return ANYAPP_FindInstance<T>(classNumber, [&](const T* row) { return row->ParamNumber == index; });
@@ -32,6 +35,8 @@ T* createRow(Escher_ClassNumber_t classNumber, i_t index, i_t maxRows) {
 }
 
 }  // namespace
+
+const std::uint16_t* const ANYAPP_CHECKSET_Matrix = kCheckSetMatrix.data();
 
 const Escher_xtUMLEventConstant_t ANYAPP_SYNCDCSevent1c = {ANYAPP_DOMAIN_ID, ANYAPP_SYNCDCS_CLASS, 1, 0};
 const Escher_xtUMLEventConstant_t ANYAPP_SYNCDCSevent2c = {ANYAPP_DOMAIN_ID, ANYAPP_SYNCDCS_CLASS, 2, 0};

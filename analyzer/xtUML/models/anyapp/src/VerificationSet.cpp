@@ -16,13 +16,9 @@ void checking(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
   }
 }
 
-constexpr ANYAPP_Transition kTransitions[] = {
-    {CHECKSET_IDLE, 1, CHECKSET_CHECKING},
-    {CHECKSET_CHECKING, 1, CHECKSET_CHECKING},
-};
-constexpr auto kMatrix = ANYAPP_BuildMatrix<CHECKSET_STATE_COUNT, CHECKSET_EVENT_COUNT>(kTransitions);
 const Escher_StateAction_t kActs[CHECKSET_STATE_COUNT + 1] = {nullptr, nullptr, checking};
-const Escher_StateMachine_t kMachine = {CHECKSET_STATE_COUNT, CHECKSET_EVENT_COUNT, kMatrix.data(), kActs, nullptr, 0};
+const Escher_StateMachine_t kMachine = {CHECKSET_STATE_COUNT, CHECKSET_EVENT_COUNT, ANYAPP_CHECKSET_Matrix, kActs,
+                                        nullptr, 0};
 
 }  // namespace
 
