@@ -4,21 +4,5 @@
 using doubles::answer;
 using doubles::note;
 
-void ANYAPP_execute_initialization() { note(__func__); }
-bool ANYAPP_BRGTEST_ReadAnalyzeState() { return answer<bool>(__func__, 0); }
-void ANYAPP_BRGTEST_DestroyDomain() { note(__func__); }
-int ANYAPP_BRIDGE_InitDomain() { return answer<int>(__func__, 0); }
-void ANYAPP_BRIDGE_PopulateDomain() { note(__func__); }
-int ANYAPP_BRIDGE_ReadAlarmActivated() { return answer<int>(__func__, -1); }
-int ANYAPP_BRIDGE_ReadAlarmTotalParams() { return answer<int>(__func__, -1); }
-int ANYAPP_BRIDGE_ReadAlarmOnAllSampleTypes(int p_Index) { return answer<int>(__func__, -1, p_Index); }
-SYS_RUN_TYPE_t ANYAPP_BRIDGE_ReadAlarmSampleType(int p_Index) { return answer<SYS_RUN_TYPE_t>(__func__, 0, p_Index); }
-int ANYAPP_BRIDGE_ReadAlarmParamType(int p_Index) { return answer<int>(__func__, 0, p_Index); }
-int ANYAPP_BRIDGE_ReadAlarmCompID(int p_Index) { return answer<int>(__func__, -1, p_Index); }
-double ANYAPP_BRIDGE_ReadAlarmMinValue(int p_Index) { return answer<double>(__func__, -1.0, p_Index); }
-double ANYAPP_BRIDGE_ReadAlarmMaxValue(int p_Index) { return answer<double>(__func__, -1.0, p_Index); }
-int ANYAPP_BRIDGE_ReadAlarmInvert(int p_Index) { return answer<int>(__func__, -1, p_Index); }
-void ANYAPP_BRIDGE_AcceptRunStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStarted() { note(__func__); }
-void ANYAPP_BRIDGE_AcceptAutomationStopped() { note(__func__); }
 void ANYAPP_BRIDGE_PresetTimedRelays() { note(__func__); }

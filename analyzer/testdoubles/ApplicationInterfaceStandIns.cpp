@@ -1,6 +1,8 @@
-// Stand-ins for the application interface's classes: each state machine has one state, records every
-// event it receives in the doubles' call log ("ANYAPP_VERF_event(1)") and does at once what the
-// normalisation cycle waits for.
+// Stand-ins for the application interface's alarm, verification, data-available window and
+// configuration classes: each state machine has one state, records every event it receives in the
+// doubles' call log ("ANYAPP_VERF_event(1)") and does at once what the normalisation cycle waits for.
+// Tests of the result calculations link them (with the I/O stand-ins); AnalyzerCore links the real
+// classes.
 #include "ApplicationInterfaceClasses.h"
 #include "NeighbourDoubles.h"
 
@@ -19,7 +21,6 @@ void syncDcsAct(Escher_iHandle_t self, const Escher_xtUMLEvent_t* event) {
   auto* window = static_cast<ANYAPP_SYNCDCS*>(self);
   window->DataAvailable = window->DataAvailable2 = (event->event_number == 1);
 }
-void txEventAct(Escher_iHandle_t, const Escher_xtUMLEvent_t* event) { noteEvent("ANYAPP_TXEVENT_event", event); }
 void verfAct(Escher_iHandle_t, const Escher_xtUMLEvent_t* event) {
   noteEvent("ANYAPP_VERF_event", event);
   answerNormRslt(ANYAPP_NORMRSLTevent14c);
@@ -28,32 +29,19 @@ void alarmAct(Escher_iHandle_t, const Escher_xtUMLEvent_t* event) {
   noteEvent("ANYAPP_ALARM_event", event);
   answerNormRslt(ANYAPP_NORMRSLTevent15c);
 }
-void analOutAct(Escher_iHandle_t, const Escher_xtUMLEvent_t* event) {
-  noteEvent("ANYAPP_ANALOUT_event", event);
-  answerNormRslt(ANYAPP_NORMRSLTevent16c);
-}
-void diAct(Escher_iHandle_t, const Escher_xtUMLEvent_t* event) { noteEvent("ANYAPP_DI_event", event); }
 
 // One state; events 1 and 2 both return to it and run its action.
 const std::uint16_t kOneStateMatrix[] = {ESCHER_CANT_HAPPEN, ESCHER_CANT_HAPPEN, ESCHER_CANT_HAPPEN,
                                          ESCHER_EVENT_IGNORED, 1, 1};
 const Escher_StateAction_t kSyncDcsActs[] = {nullptr, syncDcsAct};
-const Escher_StateAction_t kTxEventActs[] = {nullptr, txEventAct};
 const Escher_StateAction_t kVerfActs[] = {nullptr, verfAct};
 const Escher_StateAction_t kAlarmActs[] = {nullptr, alarmAct};
-const Escher_StateAction_t kAnalOutActs[] = {nullptr, analOutAct};
-const Escher_StateAction_t kDiActs[] = {nullptr, diAct};
 const Escher_StateMachine_t kSyncDcsMachine = {1, 3, kOneStateMatrix, kSyncDcsActs, nullptr, 0};
-const Escher_StateMachine_t kTxEventMachine = {1, 3, kOneStateMatrix, kTxEventActs, nullptr, 0};
 const Escher_StateMachine_t kVerfMachine = {1, 3, kOneStateMatrix, kVerfActs, nullptr, 0};
 const Escher_StateMachine_t kAlarmMachine = {1, 3, kOneStateMatrix, kAlarmActs, nullptr, 0};
-const Escher_StateMachine_t kAnalOutMachine = {1, 3, kOneStateMatrix, kAnalOutActs, nullptr, 0};
-const Escher_StateMachine_t kDiMachine = {1, 3, kOneStateMatrix, kDiActs, nullptr, 0};
 
 Escher_SetElement_s SYNCDCS_container[2];
 ANYAPP_SYNCDCS SYNCDCS_instances[2];
-Escher_SetElement_s TXEVENT_container[10];
-ANYAPP_TXEVENT TXEVENT_instances[10];
 Escher_SetElement_s VERF_container[2];
 ANYAPP_VERF VERF_instances[2];
 Escher_SetElement_s PARVERF_container[10];
@@ -62,14 +50,6 @@ Escher_SetElement_s ALARM_container[2];
 ANYAPP_ALARM ALARM_instances[2];
 Escher_SetElement_s PARALARM_container[10];
 ANYAPP_PARALARM PARALARM_instances[10];
-Escher_SetElement_s ANALOUT_container[2];
-ANYAPP_ANALOUT ANALOUT_instances[2];
-Escher_SetElement_s PARANAL_container[10];
-ANYAPP_PARANAL PARANAL_instances[10];
-Escher_SetElement_s DI_container[10];
-ANYAPP_DI DI_instances[10];
-Escher_SetElement_s ANINCONV_container[6];
-ANYAPP_ANINCONV ANINCONV_instances[6];
 Escher_SetElement_s CFG_container[2];
 ANYAPP_CFG CFG_instances[2];
 
@@ -77,44 +57,30 @@ ANYAPP_CFG CFG_instances[2];
 
 const Escher_xtUMLEventConstant_t ANYAPP_SYNCDCSevent1c = {ANYAPP_DOMAIN_ID, ANYAPP_SYNCDCS_CLASS, 1, 0};
 const Escher_xtUMLEventConstant_t ANYAPP_SYNCDCSevent2c = {ANYAPP_DOMAIN_ID, ANYAPP_SYNCDCS_CLASS, 2, 0};
-const Escher_xtUMLEventConstant_t ANYAPP_TXEVENTevent1c = {ANYAPP_DOMAIN_ID, ANYAPP_TXEVENT_CLASS, 1, 0};
-const Escher_xtUMLEventConstant_t ANYAPP_TXEVENTevent2c = {ANYAPP_DOMAIN_ID, ANYAPP_TXEVENT_CLASS, 2, 0};
 const Escher_xtUMLEventConstant_t ANYAPP_VERFevent1c = {ANYAPP_DOMAIN_ID, ANYAPP_VERF_CLASS, 1, 0};
 const Escher_xtUMLEventConstant_t ANYAPP_ALARMevent1c = {ANYAPP_DOMAIN_ID, ANYAPP_ALARM_CLASS, 1, 0};
-const Escher_xtUMLEventConstant_t ANYAPP_ANALOUTevent1c = {ANYAPP_DOMAIN_ID, ANYAPP_ANALOUT_CLASS, 1, 0};
-const Escher_xtUMLEventConstant_t ANYAPP_DIevent1c = {ANYAPP_DOMAIN_ID, ANYAPP_DI_CLASS, 1, 0};
 
 Escher_Extent_t ANYAPP_SYNCDCS_extent = ESCHER_EXTENT(SYNCDCS_container, SYNCDCS_instances, 1);
-Escher_Extent_t ANYAPP_TXEVENT_extent = ESCHER_EXTENT(TXEVENT_container, TXEVENT_instances, 1);
 Escher_Extent_t ANYAPP_VERF_extent = ESCHER_EXTENT(VERF_container, VERF_instances, 1);
 Escher_Extent_t ANYAPP_PARVERF_extent = ESCHER_EXTENT(PARVERF_container, PARVERF_instances, 0);
 Escher_Extent_t ANYAPP_ALARM_extent = ESCHER_EXTENT(ALARM_container, ALARM_instances, 1);
 Escher_Extent_t ANYAPP_PARALARM_extent = ESCHER_EXTENT(PARALARM_container, PARALARM_instances, 0);
-Escher_Extent_t ANYAPP_ANALOUT_extent = ESCHER_EXTENT(ANALOUT_container, ANALOUT_instances, 1);
-Escher_Extent_t ANYAPP_PARANAL_extent = ESCHER_EXTENT(PARANAL_container, PARANAL_instances, 0);
-Escher_Extent_t ANYAPP_DI_extent = ESCHER_EXTENT(DI_container, DI_instances, 1);
-Escher_Extent_t ANYAPP_ANINCONV_extent = ESCHER_EXTENT(ANINCONV_container, ANINCONV_instances, 0);
 Escher_Extent_t ANYAPP_CFG_extent = ESCHER_EXTENT(CFG_container, CFG_instances, 0);
 
 void ANYAPP_SYNCDCS_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kSyncDcsMachine, event); }
-void ANYAPP_TXEVENT_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kTxEventMachine, event); }
 void ANYAPP_VERF_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kVerfMachine, event); }
 void ANYAPP_ALARM_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kAlarmMachine, event); }
-void ANYAPP_ANALOUT_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kAnalOutMachine, event); }
-void ANYAPP_DI_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kDiMachine, event); }
 
 void ANYAPP_InitApplicationInterface(ANYAPP_NORMRSLT* normRslt) {
   auto* verf = static_cast<ANYAPP_VERF*>(Escher_CreateInstance(ANYAPP_DOMAIN_ID, ANYAPP_VERF_CLASS));
   auto* alarm = static_cast<ANYAPP_ALARM*>(Escher_CreateInstance(ANYAPP_DOMAIN_ID, ANYAPP_ALARM_CLASS));
-  auto* analOut = static_cast<ANYAPP_ANALOUT*>(Escher_CreateInstance(ANYAPP_DOMAIN_ID, ANYAPP_ANALOUT_CLASS));
   verf->ID = verf;
   alarm->ID = alarm;
-  analOut->ID = analOut;
   if (normRslt != nullptr) {
     normRslt->VERF_R15_Is_used_by = verf;
     normRslt->ALARM_R14_Is_used_by = alarm;
-    normRslt->ANALOUT_R17_Is_used_by = analOut;
   }
   Escher_CreateInstance(ANYAPP_DOMAIN_ID, ANYAPP_SYNCDCS_CLASS);
   Escher_CreateInstance(ANYAPP_DOMAIN_ID, ANYAPP_CFG_CLASS);
+  ANYAPP_InitApplicationIo(normRslt);
 }

@@ -9,6 +9,9 @@ void HDW_BRIDGE_SetContactorState(SYS_ON_OFF_t state) { note(__func__, static_ca
 bool HDW_BRIDGE_ReadContactorTurnedOn() { return answer<bool>(__func__, 0); }
 bool HDW_BRIDGE_ReadContactorActivated() { return answer<bool>(__func__, 0); }
 int HDW_Realized_AmbientTemperature() { return answer<int>(__func__, 0); }
+bool HDW_BRIDGE_SetDigitalChannel(int p_NrRelay, bool p_RelayClosed) {
+  return answer<bool>(__func__, 1, p_NrRelay, p_RelayClosed ? 1 : 0);
+}
 void UseCanSerialDevice(const char* device) { note(__func__, device); }
 void CANSH_SystemStartedUp(bool started) { note(__func__, started); }
 void HDW_PM_HW_CloseEGCInValve(int channel) { note(__func__, channel); }

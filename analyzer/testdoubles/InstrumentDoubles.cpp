@@ -9,6 +9,8 @@ int GC_BRIDGE_ReadInstrumentPCBSerialNumber() { return answer<int>(__func__, 0);
 SYS_INSTRUMENT_STATUS_t GC_BRIDGE_ReadInstrumentStatus() {
   return answer<SYS_INSTRUMENT_STATUS_t>(__func__, SYS_INSTRUMENT_STATUS_BROKEN_e);
 }
+int GC_BRIDGE_ReadCabinetTempStatus() { return answer<int>(__func__, 0); }
+double GC_BRIDGE_ReadCabinetPressStatus() { return answer<double>(__func__, 0.0); }
 int GC_BRIDGE_ReadErrorCodeStatus() { return answer<int>(__func__, 0); }
 void GC_BRIDGE_ChromatogramIsStored() { note(__func__); }
 int GC_BRIDGE_ReadAnalyticalModuleColDescrChar(int p_Channel, int p_Index) {

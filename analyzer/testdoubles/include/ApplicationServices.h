@@ -42,6 +42,13 @@ void ANYAPP_BRIDGE_AcceptRunStarted();
 void ANYAPP_BRIDGE_AcceptAutomationStarted();
 void ANYAPP_BRIDGE_AcceptAutomationStopped();
 void ANYAPP_BRIDGE_PresetTimedRelays();
+// Stores the application settings in the parameter database and commits it.
+void ANYAPP_BRIDGE_WritePersistentData();
+// The instrument-error and start-run-error alarms.
+void ANYAPP_BRIDGE_AcceptInstrumentErrorStatusChange(bool p_HasError);
+void ANYAPP_BRIDGE_AcceptStartRunError();
+// The application calculations are switched off; false when their configuration does not exist.
+bool ANYAPP_BRIDGE_ReadAnyAppDisabled();
 
 // Run identification of the latest finished run: the counter moves once per run.
 int ANYAPP_BRIDGE_ReadAnalysisCounter();

@@ -46,6 +46,9 @@ bool HDW_BRIDGE_ReadContactorTurnedOn();
 bool HDW_BRIDGE_ReadContactorActivated();
 // Mainboard ambient temperature in degrees C.
 int HDW_Realized_AmbientTemperature();
+// Queues digital output p_NrRelay closed or open; false when the output is unknown, belongs to the
+// stream selector or the queue is full.
+bool HDW_BRIDGE_SetDigitalChannel(int p_NrRelay, bool p_RelayClosed);
 
 // IO-controller commands; status 0 for success.
 unsigned long iocHoldReset();

@@ -10,6 +10,9 @@ int GC_BRIDGE_ReadInstrumentSerialNumber();
 int GC_BRIDGE_ReadInstrumentPCBSerialNumber();
 // BROKEN (7) when no instrument object exists.
 SYS_INSTRUMENT_STATUS_t GC_BRIDGE_ReadInstrumentStatus();
+// Cabinet temperature (degrees C, 0 when unknown) and ambient pressure (0.0 when unknown).
+int GC_BRIDGE_ReadCabinetTempStatus();
+double GC_BRIDGE_ReadCabinetPressStatus();
 // severity x 10000 + channel x 1000 + message number; 0 when no instrument object exists.
 int GC_BRIDGE_ReadErrorCodeStatus();
 // The run's chromatogram file is stored: the run cycle goes on. Called with the data lock held.

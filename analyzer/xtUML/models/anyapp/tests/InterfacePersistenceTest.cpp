@@ -1,0 +1,110 @@
+// The alarm, verification and window settings stored in the parameter database and loaded again
+// after a restart.
+#include "AnyAppFixture.h"
+#include "ApplicationInterface.h"
+#include "ApplicationServices.h"
+#include "PMechFixture.h"
+#include "PdbshBridge.h"
+
+namespace anyapptest {
+namespace {
+
+class InterfacePersistenceTest : public AnyAppTest {
+ protected:
+  void SetUp() override {
+    AnyAppTest::SetUp();
+    doubles::setResult("GetSoftwareVersion", 4.03);
+    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root_));
+  }
+  void TearDown() override {
+    pmech::shutdown();
+    AnyAppTest::TearDown();
+  }
+
+  // Ends the database after the write-back's commit, starts it on the same files and loads a fresh
+  // domain from it.
+  void restart() {
+    ASSERT_TRUE(pmech::waitWriterIdle(10000));
+    pmech::shutdown();
+    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
+    Escher_RuntimeInit();
+    Escher_InitializeDomains();
+    ASSERT_EQ(ANYAPP_ALARM_op_ReadAlarmTotalParams(), 0);
+    ANYAPP_BRIDGE_PopulateDomain();
+  }
+
+  static std::string snapshot() {
+    std::string s;
+    auto add = [&](double v) { s += std::to_string(v) + ","; };
+    add(ANYAPP_ALARM_op_ReadAlarmActivated());
+    add(ANYAPP_ALARM_op_ReadAlarmTotalParams());
+    for (i_t n = 1; n <= ANYAPP_ALARM_op_ReadAlarmTotalParams(); ++n) {
+      s += "|";
+      add(ANYAPP_ALARM_op_ReadAlarmParamType(n));
+      add(ANYAPP_ALARM_op_ReadAlarmCompID(n));
+      add(ANYAPP_ALARM_op_ReadAlarmMinValue(n));
+      add(ANYAPP_ALARM_op_ReadAlarmMaxValue(n));
+      add(ANYAPP_ALARM_op_ReadAlarmSampleType(n));
+      add(ANYAPP_ALARM_op_ReadAlarmOnAllSampleTypes(n));
+      add(ANYAPP_ALARM_op_ReadAlarmInvert(n));
+      add(ANYAPP_ALARM_op_ReadAlarmToRelay(n));
+      add(ANYAPP_ALARM_op_ReadAlarmRelayNr(n));
+    }
+    s += "#";
+    add(ANYAPP_VERF_op_ReadVerfActivated());
+    add(ANYAPP_VERF_op_ReadVerfTotalParams());
+    for (i_t n = 1; n <= ANYAPP_VERF_op_ReadVerfTotalParams(); ++n) {
+      s += "|";
+      add(ANYAPP_VERF_op_ReadVerfParamType(n));
+      add(ANYAPP_VERF_op_ReadVerfCompID(n));
+      add(ANYAPP_VERF_op_ReadVerfMinValue(n));
+      add(ANYAPP_VERF_op_ReadVerfMaxValue(n));
+    }
+    add(ANYAPP_NRM_MET_op_ReadDCSSyncTime());
+    return s;
+  }
+};
+
+TEST_F(InterfacePersistenceTest, StoredSettingsLoadEqualAfterARestart) {
+  ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmActivated(1));
+  ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmTotalParams(38));
+  for (i_t n = 1; n <= 38; ++n) {
+    ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmParamType(n, n % 13));
+    ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmCompID(n, 100 + n));
+    ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmMinValue(n, -1.5 * n));
+    ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmMaxValue(n, 2.25 * n));
+    ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmSampleType(n, n % 4));
+    ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmOnAllSampleTypes(n, n % 2));
+    ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmInvert(n, (n / 2) % 2));
+    ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmToRelay(n, (n / 3) % 2));
+    ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmRelayNr(n, n % 9));
+  }
+  ASSERT_TRUE(ANYAPP_VERF_op_WriteVerfActivated(1));
+  ASSERT_TRUE(ANYAPP_VERF_op_WriteVerfTotalParams(44));
+  for (i_t n = 1; n <= 44; ++n) {
+    ASSERT_TRUE(ANYAPP_VERF_op_WriteVerfParamType(n, n % 8));
+    ASSERT_TRUE(ANYAPP_VERF_op_WriteVerfCompID(n, 1000 + n));
+    ASSERT_TRUE(ANYAPP_VERF_op_WriteVerfMinValue(n, 0.125 * n));
+    ASSERT_TRUE(ANYAPP_VERF_op_WriteVerfMaxValue(n, 10.0 + n));
+  }
+  ANYAPP_NRM_MET_op_WriteDCSSyncTime(45);
+  const std::string before = snapshot();
+  ANYAPP_BRIDGE_WritePersistentData();
+  restart();
+  EXPECT_EQ(snapshot(), before);
+}
+
+TEST_F(InterfacePersistenceTest, FewerRowsAfterALoadDropTheRest) {
+  ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmTotalParams(3));
+  for (i_t n = 1; n <= 3; ++n) ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmCompID(n, n));
+  ANYAPP_BRIDGE_WritePersistentData();
+  ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmTotalParams(1));
+  ANYAPP_BRIDGE_WritePersistentData();
+  restart();
+  EXPECT_EQ(ANYAPP_ALARM_op_ReadAlarmTotalParams(), 1);
+  EXPECT_EQ(ANYAPP_ALARM_op_ReadAlarmCompID(1), 1);
+  EXPECT_EQ(ANYAPP_ALARM_op_ReadAlarmCompID(2), -1);
+}
+
+}  // namespace
+}  // namespace anyapptest
