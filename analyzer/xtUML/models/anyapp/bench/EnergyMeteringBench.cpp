@@ -83,7 +83,6 @@ void BM_StreamCopy(benchmark::State& state) {
     auto* a = ANYAPP_Create<ANYAPP_PARALARM>(ANYAPP_PARALARM_CLASS);
     ++alarmCount;
     *a = ANYAPP_PARALARM{alarmCount, alarmCount % 2 == 0};
-    Escher_SetInsertElement(&alarms->PARALARM_R22, a);
   }
   rslt->SAMP_R30_Is_used_by->ValvePosition = 3;
   for (auto _ : state) ANYAPP_CopyToStreamResults(rslt);

@@ -141,7 +141,7 @@ void copyBtu(Rec& s, const ANYAPP_EMRSLT& em, const ANYAPP_BTURSLT& r) {
 void copyAlarms(i_t pos, const ANYAPP_ALARM* alarms) {
   if (alarms == nullptr || !alarms->Enabled) return;  // the stream's earlier alarm records stay
   i_t count = 0;
-  ANYAPP_ForEachInOrderAdded<ANYAPP_PARALARM>(alarms->PARALARM_R22, [pos, &count](ANYAPP_PARALARM* a) {
+  ANYAPP_ForEachInstance<ANYAPP_PARALARM>(ANYAPP_PARALARM_CLASS, [pos, &count](ANYAPP_PARALARM* a) {
     if (++count >= ANYAPP_MAX_STREAM_RECORDS + 1) return;
     deleteWhere<ANYAPP_STREAMALRSLT>(ANYAPP_STREAMALRSLT_CLASS, [pos, a](const ANYAPP_STREAMALRSLT& r) {
       return r.StreamPos == pos && r.AlarmIndex == a->ParamNumber;
