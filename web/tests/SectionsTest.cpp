@@ -11,6 +11,7 @@
 #include "SecCommands.h"
 #include "SecConfig.h"
 #include "SecTables.h"
+#include "TableFile.h"
 
 namespace {
 
@@ -248,6 +249,26 @@ TEST_F(Sections, CalibrationPrintCapsPeaksAndStopsOnAFailedCount) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(s.readGC(), 20);
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+}
+
+TEST_F(Sections, HostileFilesAreFormatErrorsWithoutRequests) {
+  const std::string nested(100000, '[');
+  const std::string large = "{\"Table_repeat\": 1, \"total\": 1, \"pad\": \"" + std::string(TABLE_FILE_LIMIT, 'x') + "\"}";
+  for (const std::string& text : {nested, large, std::string("{\"total\": 1,"), std::string("")}) {
+    SecSequenceTbl s;
+    s.init(&map_, 1);
+    s.parseText(text.data(), text.size());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(s.writeGC(), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Format Invalid"), std::string::npos);
+    SecCalibTbl c;
+    c.init(&map_, 1);
+    c.parseText(text.data(), text.size());
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(c.writeGC(), -1);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("Format invalid"), std::string::npos);
+  }
+  EXPECT_TRUE(recording::requests().empty());
 }
 
 }  // namespace
