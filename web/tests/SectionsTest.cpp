@@ -252,7 +252,8 @@ TEST_F(Sections, CalibrationPrintCapsPeaksAndStopsOnAFailedCount) {
 }
 
 TEST_F(Sections, HostileFilesAreFormatErrorsWithoutRequests) {
-  const std::string nested(100000, '[');
+  // As deep as a file under the size limit can nest: a parser that recursed would overflow the stack.
+  const std::string nested(TABLE_FILE_LIMIT, '[');
   const std::string large = "{\"Table_repeat\": 1, \"total\": 1, \"pad\": \"" + std::string(TABLE_FILE_LIMIT, 'x') + "\"}";
   for (const std::string& text : {nested, large, std::string("{\"total\": 1,"), std::string("")}) {
     SecSequenceTbl s;
