@@ -23,3 +23,5 @@ void ANYAPP_BRIDGE_AcceptRunStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStopped() { note(__func__); }
 void ANYAPP_BRIDGE_PresetTimedRelays() { note(__func__); }
+void ANYAPP_BRIDGE_AcceptInjectionStarted() { note(__func__); }
+void ANYAPP_BRIDGE_AcceptReadDIRequest() { note(__func__); }

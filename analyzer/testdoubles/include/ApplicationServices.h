@@ -42,6 +42,9 @@ void ANYAPP_BRIDGE_AcceptRunStarted();
 void ANYAPP_BRIDGE_AcceptAutomationStarted();
 void ANYAPP_BRIDGE_AcceptAutomationStopped();
 void ANYAPP_BRIDGE_PresetTimedRelays();
+// The hardware handler: injection started; read the digital inputs (once per multiplexer cycle).
+void ANYAPP_BRIDGE_AcceptInjectionStarted();
+void ANYAPP_BRIDGE_AcceptReadDIRequest();
 
 // Run identification of the latest finished run: the counter moves once per run.
 int ANYAPP_BRIDGE_ReadAnalysisCounter();
