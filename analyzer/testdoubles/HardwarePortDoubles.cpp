@@ -5,6 +5,7 @@
 #include "ChannelControlServices.h"
 #include "IocShell.h"
 #include "RunControlServices.h"
+#include "SerialDeviceBridge.h"
 
 using doubles::answer;
 using doubles::answerPerCall;
@@ -63,3 +64,10 @@ int IOCSH_BRIDGE_MemReadByte(int s_Address, int s_Bank) { return answerPerCall<i
 int IOCSH_BRIDGE_MemWriteByte(int s_Address, int s_Bank, int s_Data) {
   return answer<int>(__func__, 0, s_Address, s_Bank, s_Data);
 }
+int IOCSH_BRIDGE_IDRead(int mcuId) { return answerPerCall<int>(__func__, 0, mcuId); }
+void IOCSH_BRIDGE_PeriodicRestart() { note(__func__); }
+void IOCSH_BRIDGE_PeriodicStop() { note(__func__); }
+void IOCSH_BRIDGE_ResetIOC() { note(__func__); }
+void IOCSH_BRIDGE_StartRun() { note(__func__); }
+void IOCSH_BRIDGE_ProtoInit() { note(__func__); }
+void SDCSH_BRIDGE_RefreshLED(int p_pos, SYS_LED_STATE_t p_state) { note(__func__, p_pos, static_cast<int>(p_state)); }

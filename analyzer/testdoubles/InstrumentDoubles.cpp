@@ -88,3 +88,4 @@ bool GC_BRIDGE_ReadHeatedSampleLineInstalled() { return answer<bool>(__func__, 0
 bool GC_BRIDGE_WriteChannelPressureOffset(int p_Channel, int p_PressureOffset) {
   return answer<bool>(__func__, 1, p_Channel, p_PressureOffset);
 }
+int GC_BRIDGE_ReadChannelPressureOffset(int p_Channel) { return answer<int>(__func__, 0, p_Channel); }

@@ -87,3 +87,5 @@ bool GC_BRIDGE_ReadAnalyticalModuleHeatedInjectorInstalled(int p_Channel);
 bool GC_BRIDGE_ReadHeatedSampleLineInstalled();
 // Stores the channel's pressure offset (mV) in its data sheet; false when refused.
 bool GC_BRIDGE_WriteChannelPressureOffset(int p_Channel, int p_PressureOffset);
+// The channel's pressure offset (mV) from its data sheet; 0 when none.
+int GC_BRIDGE_ReadChannelPressureOffset(int p_Channel);

@@ -87,3 +87,75 @@ bool HDW_CHAN_op_getChannelIsProxy(i_t p_Channel);
 r_t HDW_CHAN_op_CalibratePressureOffset(i_t p_Channel, r_t p_Volts);
 // Starts collecting the channel's zero-offset calibration.
 void HDW_HDW_BRG_op_CalibratePressureOffset(i_t p_Channel);
+
+// Discrete and analog I/O through the IO controller (mainboard outputs, channel valves, LEDs).
+void HDW_HDW_BRG_op_ActivateBackflushValve(i_t p_Channel, bool p_ValveState);
+void HDW_HDW_BRG_op_ActivateInjectValve(i_t p_Channel, bool p_ValveState);
+void HDW_HDW_BRG_op_ActivateSampleValve(i_t p_Channel, bool p_ValveState);
+void HDW_HDW_BRG_op_ActivateSpareValve1(i_t p_Channel, bool p_ValveState);
+void HDW_HDW_BRG_op_ActivateSpareValve2(i_t p_Channel, bool p_ValveState);
+void HDW_HDW_BRG_op_ActivateSpareValve3(i_t p_Channel, bool p_ValveState);
+void HDW_HDW_BRG_op_ActivateSwitchValve(i_t p_Channel, bool p_ValveState);
+void HDW_HDW_BRG_op_SetTCDExcitationControl(i_t p_Channel, SYS_ON_OFF_t p_OnOffState);
+void HDW_HDW_BRG_op_ActivateBothPumps(SYS_ON_OFF_t p_OnOffState);
+void HDW_HDW_BRG_op_ActivateBothPumpValves(bool p_ValveState);
+void HDW_HDW_BRG_op_SetPump1State(SYS_ON_OFF_t p_OnOffState);
+void HDW_HDW_BRG_op_SetPump2State(SYS_ON_OFF_t p_OnOffState);
+void HDW_HDW_BRG_op_SetExtDigOut1(bool p_DigitalState);
+void HDW_HDW_BRG_op_SetExtDigOut2(bool p_DigitalState);
+void HDW_HDW_BRG_op_SetExtRelay1(bool p_RelayState);
+void HDW_HDW_BRG_op_SetExtRelay2(bool p_RelayState);
+void HDW_HDW_BRG_op_SetReadyOut(SYS_READY_NOTREADY_t p_ReadyState);
+void HDW_HDW_BRG_op_SetInternalSwitch1(SYS_OPEN_CLOSE_t p_OpenClose);
+void HDW_HDW_BRG_op_SetInternalSwitch2(SYS_OPEN_CLOSE_t p_OpenClose);
+void HDW_HDW_BRG_op_SetBatteryChargerControl(SYS_ENABLE_DISABLE_t p_EnabDisab);
+void HDW_HDW_BRG_op_SetBuzzerState(SYS_ON_OFF_t p_OnOffState);
+void HDW_HDW_BRG_op_SetStartRunOutState();
+void HDW_HDW_BRG_op_SetServCommLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_HDW_BRG_op_SetServErrorLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_HDW_BRG_op_SetSpareLED1State(SYS_LED_STATE_t p_LEDState);
+void HDW_HDW_BRG_op_SetSpareLED2State(SYS_LED_STATE_t p_LEDState);
+void HDW_HDW_BRG_op_SetReadyLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_HDW_BRG_op_SetErrorLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_HDW_BRG_op_SetRunLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_HDW_BRG_op_SetPowerLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_HDW_BRG_op_PulseBackflushValve(i_t p_Channel, bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_HDW_BRG_op_PulseInjectValve(i_t p_Channel, bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_HDW_BRG_op_PulseSampleValve(i_t p_Channel, bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_HDW_BRG_op_PulseSwitchValve(i_t p_Channel, bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_HDW_BRG_op_PulseBothPumps(bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_HDW_BRG_op_PulseBothPumpValves(bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_HDW_BRG_op_PulseStartOutRelay(bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_HDW_BRG_op_SetBuzzerToggle(i_t p_Time1, i_t p_Time2);
+void HDW_HDW_BRG_op_NotifyError(bool p_BuzzerToggle);
+void HDW_HDW_BRG_op_SetContactorState(SYS_ON_OFF_t p_OnOffState);
+void HDW_HDW_BRG_op_SetStartStopOut(bool p_DigitalState);
+void HDW_HDW_BRG_op_StartRunOut();
+void HDW_HDW_BRG_op_ResetIOES();
+void HDW_HDW_BRG_op_SafeShutdown();
+void HDW_HDW_BRG_op_RegisterForGCStatus();
+void HDW_HDW_BRG_op_RegisterForTZStatus();
+bool HDW_HDW_BRG_op_InitializeChannel(i_t p_Channel);
+void HDW_HDW_BRG_op_DelayDataStreamStart(i_t p_Counts);
+void HDW_HDW_BRG_op_EnableSimulationMode();
+bool HDW_HDW_BRG_op_GetChannelDetect(i_t p_Channel);
+bool HDW_HDW_BRG_op_ReadChannelDetect(i_t p_Channel);
+r_t HDW_HDW_BRG_op_GetIOCSWRevision();
+r_t HDW_HDW_BRG_op_GetIOESWRevision(i_t p_Channel);
+bool HDW_HDW_BRG_op_ReadContactorActivated();
+bool HDW_HDW_BRG_op_ReadContactorTurnedOn();
+bool HDW_HDW_BRG_op_ReadExternalSupplyOK();
+r_t HDW_HDW_BRG_op_ReadMainBoard12VoltSupply();
+i_t HDW_HDW_BRG_op_ReadIOCDebugState();
+r_t HDW_HDW_BRG_op_ReadIOESWRevision(i_t p_Channel);
+// The IO controller failed at start-up: error shown, contactor off, periodic data stopped.
+void HDW_INTERNAL_HDW_op_IocErrorOnStartup();
+
+// Domain interface: the hardware start-up and the operations with logic of their own.
+void HDW_BRIDGE_InitDomain();
+bool HDW_BRIDGE_GetIocErrorOnStartup();
+i_t HDW_BRIDGE_GetIOCLastAdcId();
+void HDW_BRIDGE_ReceivePeriodicData(i_t p_ADCdata, i_t p_ADCid, bool p_Bit0, bool p_Bit1, bool p_Bit2, bool p_Bit3,
+                                    bool p_Bit4, bool p_Bit5, bool p_Bit6, bool p_BitSelect, i_t p_Det1data,
+                                    i_t p_Det1range, i_t p_Det2data, i_t p_Det2range, i_t p_Det3data,
+                                    i_t p_Det3range, i_t p_Det4data, i_t p_Det4range);

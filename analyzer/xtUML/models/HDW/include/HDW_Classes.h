@@ -137,6 +137,7 @@ struct Records {
   std::list<HDW_VADC> faultySlots;
   std::list<HDW_CHAN> channels;
   std::list<HDW_TemperatureZone> zones;
+  bool simulation = false;  // the HDW_SIM marker exists
 };
 
 Records& records();
