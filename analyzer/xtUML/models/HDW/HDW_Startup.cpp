@@ -146,3 +146,8 @@ void HDW_BRIDGE_ReceivePeriodicData(i_t p_ADCdata, i_t p_ADCid, bool p_Bit0, boo
                                  p_BitSelect, p_Det1data, p_Det1range, p_Det2data, p_Det2range, p_Det3data,
                                  p_Det3range, p_Det4data, p_Det4range);
 }
+
+// Provided operations the frame's watchdog uses.
+void HDW_BRIDGE_SetContactorState(SYS_ON_OFF_t state) { HDW_HDW_BRG_op_SetContactorState(state); }
+bool HDW_BRIDGE_ReadContactorTurnedOn() { return HDW_HDW_BRG_op_ReadContactorTurnedOn(); }
+bool HDW_BRIDGE_ReadContactorActivated() { return HDW_HDW_BRG_op_ReadContactorActivated(); }

@@ -159,3 +159,6 @@ void HDW_BRIDGE_ReceivePeriodicData(i_t p_ADCdata, i_t p_ADCid, bool p_Bit0, boo
                                     bool p_Bit4, bool p_Bit5, bool p_Bit6, bool p_BitSelect, i_t p_Det1data,
                                     i_t p_Det1range, i_t p_Det2data, i_t p_Det2range, i_t p_Det3data,
                                     i_t p_Det3range, i_t p_Det4data, i_t p_Det4range);
+void HDW_BRIDGE_SetContactorState(SYS_ON_OFF_t state);
+bool HDW_BRIDGE_ReadContactorTurnedOn();
+bool HDW_BRIDGE_ReadContactorActivated();
