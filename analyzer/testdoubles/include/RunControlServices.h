@@ -7,3 +7,7 @@ bool RUNMODE_BRIDGE_StopAutomation();
 // The application domain has finished the result calculation of the run; true when verification
 // found no failure.
 void RUNMODE_BRIDGE_AnalysisCompleted(bool p_VerificationOK);
+
+// The hardware domain's run-start and external-start reports.
+bool RUNMODE_BRIDGE_AcceptInjectionStarted();
+void RUNMODE_BRIDGE_AcceptExternalStartIn();
