@@ -23,3 +23,4 @@ void ANYAPP_BRIDGE_AcceptRunStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStopped() { note(__func__); }
 void ANYAPP_BRIDGE_PresetTimedRelays() { note(__func__); }
+void ANYAPP_BRIDGE_AcceptInstrumentErrorStatusChange(bool p_HasError) { note(__func__, p_HasError); }

@@ -47,3 +47,5 @@ void ANYAPP_BRIDGE_PresetTimedRelays();
 int ANYAPP_BRIDGE_ReadAnalysisCounter();
 SYS_RUN_TYPE_t ANYAPP_BRIDGE_ReadSampleType();
 bool ANYAPP_BRIDGE_ReadCalibIgnoreRun();
+// The instrument status entered (true) or left (false) an error status.
+void ANYAPP_BRIDGE_AcceptInstrumentErrorStatusChange(bool p_HasError);

@@ -22,3 +22,5 @@ double PM_BRIDGE_ReadFinalSetpoint(int p_Channel);
 SYS_PGA_SETTING_t TCD_BRIDGE_ReadGainSetting(int p_Channel);
 // OFF when the channel has no detector.
 SYS_ON_OFF_t TCD_BRIDGE_ReadInvertSignal(int p_Channel);
+// Puts a zone on its minimal temperature of 30 degC (enable) or back on its program.
+void TZ_BRIDGE_UseMinimalTemperature(int p_Channel, bool p_Enable, SYS_TZONE_t p_Type);

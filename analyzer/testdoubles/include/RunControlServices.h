@@ -7,3 +7,7 @@ bool RUNMODE_BRIDGE_StopAutomation();
 // The application domain has finished the result calculation of the run; true when verification
 // found no failure.
 void RUNMODE_BRIDGE_AnalysisCompleted(bool p_VerificationOK);
+// Sends the stream selector, if any, to its home position.
+void RUNMODE_BRIDGE_SetStreamHomePosition();
+// The instrument became operational.
+void RUNMODE_BRIDGE_InstrumentIsOperational();
