@@ -114,41 +114,23 @@ void GC_RegisterDomain() {
   Escher_RegisterDomain(GC_DOMAIN_ID, &gDomain);
 }
 
+namespace {
+template <typename Subtype>
+void linkBack(void* record, GC_INSTR* instr) {
+  auto* subtype = static_cast<Subtype*>(record);
+  subtype->ID = instr->ID;
+  subtype->INSTR_R504 = instr;
+}
+}  // namespace
+
 void GC_INSTR_linkSubtype(GC_INSTR* instr, Escher_ClassNumber_t classNumber) {
   void* subtype = Escher_CreateInstance(GC_DOMAIN_ID, classNumber);
-  // Every subtype record holds the instrument's ID and the back reference, laid out after the base
-  // for the subtypes with a state machine.
   switch (classNumber) {
-    case GC_INS_INIT_CLASS_NUMBER: {
-      auto* s = static_cast<GC_INS_INIT*>(subtype);
-      s->ID = instr->ID;
-      s->INSTR_R504 = instr;
-      break;
-    }
-    case GC_INS_FLSH_CLASS_NUMBER: {
-      auto* s = static_cast<GC_INS_FLSH*>(subtype);
-      s->ID = instr->ID;
-      s->INSTR_R504 = instr;
-      break;
-    }
-    case GC_INS_OPER_CLASS_NUMBER: {
-      auto* s = static_cast<GC_INS_OPER*>(subtype);
-      s->ID = instr->ID;
-      s->INSTR_R504 = instr;
-      break;
-    }
-    case GC_INS_RECV_CLASS_NUMBER: {
-      auto* s = static_cast<GC_INS_RECV*>(subtype);
-      s->ID = instr->ID;
-      s->INSTR_R504 = instr;
-      break;
-    }
-    default: {
-      auto* s = static_cast<GC_INS_BRKN*>(subtype);
-      s->ID = instr->ID;
-      s->INSTR_R504 = instr;
-      break;
-    }
+    case GC_INS_INIT_CLASS_NUMBER: linkBack<GC_INS_INIT>(subtype, instr); break;
+    case GC_INS_FLSH_CLASS_NUMBER: linkBack<GC_INS_FLSH>(subtype, instr); break;
+    case GC_INS_OPER_CLASS_NUMBER: linkBack<GC_INS_OPER>(subtype, instr); break;
+    case GC_INS_RECV_CLASS_NUMBER: linkBack<GC_INS_RECV>(subtype, instr); break;
+    default: linkBack<GC_INS_BRKN>(subtype, instr); break;
   }
   instr->R504_subtype = subtype;
   instr->R504_object_id = classNumber;
