@@ -6,3 +6,5 @@ using doubles::answer;
 bool RUNMODE_BRIDGE_StartAutomation() { return answer<bool>(__func__, 1); }
 bool RUNMODE_BRIDGE_StopAutomation() { return answer<bool>(__func__, 1); }
 void RUNMODE_BRIDGE_AnalysisCompleted(bool p_VerificationOK) { doubles::note(__func__, p_VerificationOK); }
+void RUNMODE_BRIDGE_SetStreamHomePosition() { doubles::note(__func__); }
+void RUNMODE_BRIDGE_InstrumentIsOperational() { doubles::note(__func__); }

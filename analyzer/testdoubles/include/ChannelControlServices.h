@@ -38,3 +38,5 @@ void TCD_TCD_HW_TempLimitBitReading(int p_Channel, bool p_Value);
 void PM_PRESSURE_HW_PressureReading(int p_Channel, double p_Pressure);
 void PM_PRESSURE_HW_ErrorReading(int p_Channel, bool p_ConsideredFatal);
 void PM_PRESSURE_HW_AmbientTemperatureReading(int p_Channel, int p_Temperature);
+// Puts a zone on its minimal temperature of 30 degC (enable) or back on its program.
+void TZ_BRIDGE_UseMinimalTemperature(int p_Channel, bool p_Enable, SYS_TZONE_t p_Type);

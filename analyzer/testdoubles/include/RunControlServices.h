@@ -11,3 +11,7 @@ void RUNMODE_BRIDGE_AnalysisCompleted(bool p_VerificationOK);
 // The hardware domain's run-start and external-start reports.
 bool RUNMODE_BRIDGE_AcceptInjectionStarted();
 void RUNMODE_BRIDGE_AcceptExternalStartIn();
+// Sends the stream selector, if any, to its home position.
+void RUNMODE_BRIDGE_SetStreamHomePosition();
+// The instrument became operational.
+void RUNMODE_BRIDGE_InstrumentIsOperational();
