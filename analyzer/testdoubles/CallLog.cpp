@@ -9,6 +9,7 @@
 namespace doubles {
 
 void resetStoredRecords();  // the results-archive double's records
+void resetDataStreamRun();  // the data-stream double's run buffer
 
 namespace {
 
@@ -39,6 +40,7 @@ void reset() {
     s.throws.clear();
   }
   resetStoredRecords();
+  resetDataStreamRun();
 }
 
 std::vector<std::string> calls() {

@@ -1,4 +1,7 @@
+#include <cstring>
+
 #include "Answer.h"
+#include "DataStreamDouble.h"
 #include "HostProtocolServices.h"
 
 using doubles::answer;
@@ -18,7 +21,41 @@ void AcceptColumnTemperatureData(int channel, double value) { note(__func__, cha
 void AcceptInjectorTemperatureData(int channel, double value) { note(__func__, channel, value); }
 void AcceptSampleLineTemperatureData(double value) { note(__func__, value); }
 long GetActualRunTime() { return answer<long>(__func__, 0); }
-void WriteDSRunTime(int channel, int runTime) { note(__func__, channel, runTime); }
+
+namespace {
+// The last run as the data stream would hold it; the tests fill it.
+chanData_t gRunBuffer[DATASTREAM_RUN_RECORDS];
+int gRunTime[4];  // seconds, per channel, as WriteDSRunTime last gave it
+}  // namespace
+
+namespace doubles {
+chanData_t* dataStreamRunBuffer() { return gRunBuffer; }
+void resetDataStreamRun() {
+  std::memset(gRunBuffer, 0, sizeof gRunBuffer);
+  std::memset(gRunTime, 0, sizeof gRunTime);
+}
+}  // namespace doubles
+
+void WriteDSRunTime(int channel, int runTime) {
+  note(__func__, channel, runTime);
+  if (channel >= 1 && channel <= 4) gRunTime[channel - 1] = runTime;
+}
+int DataStreamGetChannelRecords(int Channel) {
+  note(__func__, Channel);
+  if (Channel < 1 || Channel > 4 || (gRunBuffer[0].ucValidChans & (1u << (Channel - 1))) == 0) return 0;
+  return gRunTime[Channel - 1] * 100;
+}
+// Not recorded: a run reads up to 240000 records.
+void DataStreamReadRecord(int recordNumber, double& dChan1Data, double& dChan2Data, double& dChan3Data,
+                          double& dChan4Data) {
+  const bool inside = recordNumber >= 0 && recordNumber < DATASTREAM_RUN_RECORDS;
+  const chanData_t d = inside ? gRunBuffer[recordNumber] : chanData_t{};
+  dChan1Data = d.ichan1data;
+  dChan2Data = d.ichan2data;
+  dChan3Data = d.ichan3data;
+  dChan4Data = d.ichan4data;
+}
+void SetWriteFilesToFlash(bool bWriteToFlash) { note(__func__, bWriteToFlash); }
 void WriteDSRunType(int runType) { note(__func__, runType); }
 void WriteDSCalibLevel(int level) { note(__func__, level); }
 void WriteDSActualStream(int stream) { note(__func__, stream); }

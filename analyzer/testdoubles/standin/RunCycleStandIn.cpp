@@ -1,5 +1,5 @@
-// The run cycle answered at once: a run started is injected and completed, an integration reports
-// its results, a result calculation completes. Each answer runs on the stand-in's own thread, which
+// The run cycle answered at once: a run started is injected and completed, a result calculation
+// completes. Each answer runs on the stand-in's own thread, which
 // takes the data lock as every real reporter does.
 #include "RunCycleStandIn.h"
 
@@ -12,7 +12,6 @@
 #include "ApplicationServices.h"
 #include "DataLock.h"
 #include "InstrumentServices.h"
-#include "IntegratorServices.h"
 #include "RunModeBridge.h"
 
 namespace {
@@ -65,10 +64,6 @@ bool GC_BRIDGE_StartRunNow() {
     RUNMODE_BRIDGE_RunCompleted();
   });
   return true;
-}
-
-void PEKRSH_BRIDGE_DoPEKR() {
-  Reporter::instance().post([] { RUNMODE_BRIDGE_PEKR_Results(false, false); });
 }
 
 void ANYAPP_BRIDGE_Analyze(int, SYS_CALIBRATION_METHOD_t, SYS_CALIBRATION_STATUS_t, SYS_RUN_TYPE_t, bool, int) {

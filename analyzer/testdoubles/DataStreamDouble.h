@@ -1,0 +1,12 @@
+#pragma once
+// The data-stream double's run buffer: tests fill it (and set each channel's run time through
+// WriteDSRunTime); DataStreamGetChannelRecords and DataStreamReadRecord answer from it.
+// doubles::reset() empties it.
+#include "HostProtocolServices.h"
+
+namespace doubles {
+
+// DATASTREAM_RUN_RECORDS records.
+chanData_t* dataStreamRunBuffer();
+
+}  // namespace doubles
