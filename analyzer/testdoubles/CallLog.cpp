@@ -4,12 +4,12 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "DataStreamDouble.h"
 #include "NeighbourDoubles.h"
 
 namespace doubles {
 
 void resetStoredRecords();  // the results-archive double's records
-void resetDataStreamRun();  // the data-stream double's run buffer
 
 namespace {
 

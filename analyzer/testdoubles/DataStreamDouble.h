@@ -8,5 +8,7 @@ namespace doubles {
 
 // DATASTREAM_RUN_RECORDS records.
 chanData_t* dataStreamRunBuffer();
+// Empties the buffer and the run times.
+void resetDataStreamRun();
 
 }  // namespace doubles
