@@ -23,9 +23,11 @@ namespace {
 constexpr int kPeaks = 12;
 
 std::vector<double> signalOf(int c) {
+  // Raw detector counts: large enough that rounding to integers stays below the noise.
   synthetic::Chromatogram chrom = synthetic::separatedPeaks(kPeaks);
-  chrom.offset = 1000;
-  for (auto& p : chrom.peaks) p.height *= 10.0 * c;
+  chrom.offset = 100000;
+  chrom.noise *= 100;
+  for (auto& p : chrom.peaks) p.height *= 100.0 * c;
   return chrom.generate(static_cast<unsigned>(c));
 }
 

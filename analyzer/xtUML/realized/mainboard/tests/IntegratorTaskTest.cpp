@@ -10,6 +10,7 @@
 #include "ChromDataFile.h"
 #include "Integrator.h"
 #include "IntegratorTaskFixture.h"
+#include "NameTable.h"
 #include "PekrItemAccess.h"
 
 // Run control's report, as the double records it, also noting whether the data lock was held: a
@@ -124,6 +125,10 @@ TEST_F(FabricatedTask, EachRequestIsReportedOnceWithFalseFalseAndTheLogLines) {
   EXPECT_EQ(1000u, s[0]);
   for (std::size_t i = 1; i < s.size(); ++i) EXPECT_EQ(100u, s[i]);
   EXPECT_EQ(1u, doubles::count("GC_BRIDGE_ReadPDBOkay"));
+  testsupport::ProcessLogCapture names;
+  osxNameTableList();
+  EXPECT_TRUE(names.contains("q_pekr_bridge_mesg"));
+  EXPECT_TRUE(names.contains("task_PEKR"));
 }
 
 // One task per process: each case is a test of its own.
