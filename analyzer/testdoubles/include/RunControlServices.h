@@ -15,3 +15,5 @@ void RUNMODE_BRIDGE_AcceptExternalStartIn();
 void RUNMODE_BRIDGE_SetStreamHomePosition();
 // The instrument became operational.
 void RUNMODE_BRIDGE_InstrumentIsOperational();
+// The integrator task has finished the run's integration (it always passes false, false).
+void RUNMODE_BRIDGE_PEKR_Results(bool p_LessThanLimit1, bool p_LessThanLimit2);
