@@ -80,7 +80,7 @@ Item mixed(int i, bool accepted) {
   switch (i % 4) {
     case 0: return {202, 1 + static_cast<std::uint32_t>(i % 4), 0, accepted ? 100.0 + i % 7 : 500.0, 0};
     case 1: return {204, 2, 0, 0.0, accepted ? 200 + i % 7 : 5};
-    case 2: return {8004, 0, static_cast<std::uint32_t>(i), 0.0, accepted ? i : 0};  // an owner's row
+    case 2: return {8004, 0, static_cast<std::uint32_t>(accepted ? i : 10000 + i), 0.0, i};  // an owner's row
     default: return {22, 0, 1 + static_cast<std::uint32_t>(i % 100), 0.0, accepted ? 1 + i % 16 : 17};
   }
 }
