@@ -452,18 +452,6 @@ TEST_F(Server, ParameterInfo) {
             PS_UNKNOWN_PARAMETER);
 }
 
-// Whether another thread could take the data lock right now.
-bool dataLockFree() {
-  bool free = false;
-  std::thread([&] {
-    if (TakeDataLockTimeout(20) == 0) {
-      free = true;
-      GiveDataLock();
-    }
-  }).join();
-  return free;
-}
-
 TEST_F(Server, DataLockHeldAroundTheOwnerAndGivenBackOnEveryPath) {
   const unsigned long h = open(PS_CLASS_CONTROLLER);
   Owners::checkLock = true;
@@ -485,7 +473,7 @@ TEST_F(Server, DataLockHeldAroundTheOwnerAndGivenBackOnEveryPath) {
   };
   for (std::size_t k = 0; k < refused.size(); ++k) {
     EXPECT_NE(refused[k](), 0u) << k;
-    EXPECT_TRUE(dataLockFree()) << "lock kept after request " << k;
+    EXPECT_TRUE(Owners::dataLockFree()) << "lock kept after request " << k;
   }
 }
 
@@ -570,7 +558,7 @@ TEST_F(Server, ManyClientsMixingRequestsNeitherDeadlockNorMixUpValues) {
   EXPECT_EQ(wrong.load(), 0);
   EXPECT_GT(done.load(), kClients);
   EXPECT_EQ(psserver::connectionsInUse(), 0);
-  EXPECT_TRUE(dataLockFree());
+  EXPECT_TRUE(Owners::dataLockFree());
 }
 
 }  // namespace

@@ -44,10 +44,8 @@ struct Owners {
     log().push_back(line);
   }
 
-  // The owner runs under the data lock: another thread cannot take it now.
-  static void lockHeld() {
-    if (!checkLock) return;
-    ++lockChecks;
+  // Whether another thread could take the data lock right now.
+  static bool dataLockFree() {
     bool taken = false;
     std::thread([&] {
       if (TakeDataLockTimeout(20) == 0) {
@@ -55,7 +53,13 @@ struct Owners {
         GiveDataLock();
       }
     }).join();
-    if (taken) ++lockMissing;
+    return taken;
+  }
+  // The owner runs under the data lock: another thread cannot take it now.
+  static void lockHeld() {
+    if (!checkLock) return;
+    ++lockChecks;
+    if (dataLockFree()) ++lockMissing;
   }
 
   static bool inside(const pd::Addressing& a, unsigned long v) {
