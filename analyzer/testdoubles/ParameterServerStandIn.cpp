@@ -4,15 +4,11 @@
 #include "ParameterServerStandIn.h"
 
 #include <ace/Log_Msg.h>
-#include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <map>
 #include <mutex>
-#include <sstream>
 #include <tuple>
 
 #include "ColumnDescriptions.h"
@@ -20,6 +16,7 @@
 #include "BuildStamp.h"
 #include "DataLock.h"
 #include "IpParams.h"
+#include "ParameterPreset.h"
 #include "ParameterServerServices.h"
 #include "ParameterTable.h"
 #include "Report.h"
@@ -469,50 +466,11 @@ int connectionsInUse() {
 }
 
 bool loadFixture(const std::string& path, std::string& error) {
-  std::ifstream in(path);
-  if (!in) {
-    error = "cannot open the file";
-    return false;
-  }
-  std::stringstream text;
-  text << in.rdbuf();
-  rapidjson::Document doc;
-  doc.Parse(text.str().c_str());
-  if (doc.HasParseError() || !doc.IsObject()) {
-    error = doc.HasParseError() ? rapidjson::GetParseError_En(doc.GetParseError()) : "not a JSON object";
-    return false;
-  }
-  auto number = [](const rapidjson::Value& v, const char* name, double fallback) {
-    return v.HasMember(name) && v[name].IsNumber() ? v[name].GetDouble() : fallback;
-  };
-  if (doc.HasMember("values")) {
-    if (!doc["values"].IsArray()) {
-      error = "\"values\" is not an array";
-      return false;
-    }
-    for (const rapidjson::Value& v : doc["values"].GetArray()) {
-      if (!v.IsObject() || !v.HasMember("parameter") || !v["parameter"].IsUint()) {
-        error = "a value without a parameter number";
-        return false;
-      }
-      const double real = number(v, "real", -1.0);
-      setValue(static_cast<unsigned long>(number(v, "method", 0)), static_cast<unsigned long>(number(v, "channel", 0)),
-               static_cast<unsigned long>(number(v, "step", 0)), v["parameter"].GetUint(), real,
-               static_cast<long>(number(v, "integer", real)));
-    }
-  }
-  if (doc.HasMember("objects") && doc["objects"].IsObject()) {
-    for (const auto& m : doc["objects"].GetObject()) {
-      const unsigned long id = std::strtoul(m.name.GetString(), nullptr, 10);
-      if (m.value.IsString()) {
-        setObjectText(id, m.value.GetString());
-      } else if (id == 6 && m.value.IsArray()) {
-        std::vector<std::string> columns;
-        for (const rapidjson::Value& c : m.value.GetArray()) columns.push_back(c.IsString() ? c.GetString() : "");
-        setColumnDescriptions(columns);
-      }
-    }
-  }
+  pspreset::Preset preset;
+  if (!pspreset::load(path, preset, error)) return false;
+  for (const pspreset::Value& v : preset.values) setValue(v.method, v.channel, v.step, v.parameter, v.real, v.integer);
+  for (const auto& [id, text] : preset.objectTexts) setObjectText(id, text);
+  if (preset.hasColumns) setColumnDescriptions(preset.columns);
   return true;
 }
 
