@@ -1,6 +1,7 @@
 // Client sessions of the remote-procedure transport over TCP. The pool, the primary link and the
 // frame codec follow the server's transport; the differences of the client build are here: the
-// header is read as one 20-byte block and then checked, and writes have no time-out.
+// header is read as one 20-byte block and then checked, and writes have no time-out. Writes take their
+// own lock, so a request goes out while another thread waits in a read on the same session.
 #include "ClientHrpc.h"
 
 #include <arpa/inet.h>
@@ -31,7 +32,8 @@ struct xHRPC {
   LoginInfo Client{};
   std::vector<unsigned char> vbuffRead;
   std::vector<unsigned char> vbuffWrite;
-  std::recursive_mutex mLock;
+  std::recursive_mutex mLock;  // reads, and the session's state
+  std::mutex mWrite;           // writes; taken after mLock where both are held
 };
 
 namespace {
@@ -85,6 +87,7 @@ xHRPC* allocSession() {
 void freeSession(xHRPC* s) {
   {
     std::lock_guard<std::recursive_mutex> guard(s->mLock);
+    std::lock_guard<std::mutex> writing(s->mWrite);
     if (s->ulAllocated != 1) return;
     reset(*s);
   }
@@ -219,6 +222,7 @@ void HRPCDisconnect(HRPC s) {
   if (s == nullptr) return;
   {
     std::lock_guard<std::recursive_mutex> guard(s->mLock);
+    std::lock_guard<std::mutex> writing(s->mWrite);
     if (s->hSktData >= 0) ::close(s->hSktData);
     s->hSktData = -1;
   }
@@ -234,7 +238,7 @@ void HRPCForgetCredential(HRPC s) {
 unsigned long HRPCMsgWrite(HRPC s, const void* payload, int size, int* sent) {
   if (sent != nullptr) *sent = 0;
   if (s == nullptr || payload == nullptr) return 0;
-  std::lock_guard<std::recursive_mutex> guard(s->mLock);
+  std::lock_guard<std::mutex> guard(s->mWrite);
   if (HRPCLinkDownCheck(s)) return ERR_HRPC_LINK_DOWN;
   if (size < 0 || static_cast<std::size_t>(size) + HRPC_HEADER_SIZE > s->vbuffWrite.size())
     return ERR_HRPC_MESSAGE_TOO_LARGE;
