@@ -3,6 +3,7 @@
 // the application takes the points with DataStreamRead, oldest first.
 #include <atomic>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -30,6 +31,7 @@ constexpr std::size_t kSampleSize = 20;
 constexpr std::size_t kSamplesPerMessage = 50;
 constexpr std::size_t kSamplesAt = 22;
 constexpr int kMaxRepliesPerRequest = 5;
+constexpr std::size_t kMaxHeldReplies = 8;
 constexpr unsigned long kReplyWaitMs = 25000;
 constexpr unsigned long kRingWaitMs = 25000;
 // The opaque handle of the library's one record.
@@ -61,10 +63,10 @@ struct xDS {
   std::uint32_t ulSequenceNumber = 0;
   std::uint32_t ulServiceId = 0;
   unsigned char req[kHeader + kConnectBody] = {};
-  // The last reply the read task handed over; `fresh` until an exchange took it.
+  // Replies the read task handed over and no exchange took yet, oldest first (a few at most: the
+  // semaphore only wakes, so replies that come close together are not lost).
   std::mutex resLock;
-  DsReply res;
-  bool fresh = false;
+  std::deque<DsReply> res;
 };
 
 xDS xdsConnections[1];
@@ -72,6 +74,9 @@ std::mutex gRecordLock;  // bBusy
 std::atomic<bool> gExitReadThreadEvent{false};
 std::atomic<bool> gReadTaskRunning{false};
 std::atomic<unsigned long> gReplyWaitMs{kReplyWaitMs};
+// Sequence number of the start request in flight (0: none). The read task empties the ring when it
+// takes the start's answer, so points pushed right behind the answer are kept.
+std::atomic<std::uint32_t> gPendingStart{0};
 
 // The ring. Its lock lives as long as the ring; reading is open only while a connection is (a reader
 // never waits on a lock that a disconnect deletes).
@@ -101,7 +106,7 @@ void DataStreamConnectionInit(xDS& s) {
   s.ulClientId = 0;
   s.ulSequenceNumber = 0;
   s.ulServiceId = 0;
-  s.fresh = false;
+  s.res.clear();
   std::memset(s.EthernetAddress, 0, sizeof s.EthernetAddress);
 }
 
@@ -172,10 +177,16 @@ void DataStreamReadTask(void* param) {
       storeDataMessage(buffer, static_cast<std::size_t>(size));
       continue;
     }
+    const std::uint32_t start = gPendingStart.load();
+    if (start != 0 && reply.sequence >= start && reply.size >= kStatusReply &&
+        osxAcquireSemaphore(ohDataBuff, eOSX_WAIT_TIMEOUT, kRingWaitMs) == 0) {
+      gPendingStart.store(0);
+      ringEmpty();
+      osxReleaseSemaphore(ohDataBuff);
+    }
     {
       std::lock_guard<std::mutex> guard(s->resLock);
-      s->res = reply;
-      s->fresh = true;
+      if (s->res.size() < kMaxHeldReplies) s->res.push_back(reply);
     }
     if (osxReleaseSemaphore(s->ohMsg) != 0)
       OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamReadTask: Failed to release message semaphore.\n"));
@@ -222,12 +233,16 @@ bool answers(const char* operation, std::uint32_t expected, const DsReply& r, bo
 unsigned long awaitAnswer(xDS* s, const char* operation, DsReply& out, bool* mismatch) {
   const std::uint32_t expected = s->ulSequenceNumber;
   for (int replies = 0; replies < kMaxRepliesPerRequest;) {
-    if (const unsigned long st = osxAcquireSemaphore(s->ohMsg, eOSX_WAIT_TIMEOUT, gReplyWaitMs.load())) return st;
     {
-      std::lock_guard<std::mutex> guard(s->resLock);
-      if (!s->fresh) continue;  // its reply was already taken with an earlier one
-      out = s->res;
-      s->fresh = false;
+      std::unique_lock<std::mutex> guard(s->resLock);
+      if (s->res.empty()) {
+        guard.unlock();
+        if (const unsigned long st = osxAcquireSemaphore(s->ohMsg, eOSX_WAIT_TIMEOUT, gReplyWaitMs.load()))
+          return st;
+        continue;
+      }
+      out = s->res.front();
+      s->res.pop_front();
     }
     ++replies;
     if (answers(operation, expected, out, mismatch))
@@ -239,12 +254,10 @@ unsigned long awaitAnswer(xDS* s, const char* operation, DsReply& out, bool* mis
 // One exchange of start, stop or disconnect under the record's mutex. *answered when an answer came.
 unsigned long exchange(xDS* s, std::uint32_t service, const char* operation, DsReply& answer, bool* mismatch) {
   if (const unsigned long st = osxAcquireSemaphore(s->ohMutex, eOSX_WAIT_FOREVER, OSX_INFINITE_TIMEOUT)) return st;
+  if (service == kStart) gPendingStart.store(s->ulSequenceNumber + 1);
   unsigned long result = DataStreamRequestSend(s, service, nullptr);
   if (result == 0) result = awaitAnswer(s, operation, answer, mismatch);
-  if (result == 0 && service == kStart && osxAcquireSemaphore(ohDataBuff, eOSX_WAIT_TIMEOUT, kRingWaitMs) == 0) {
-    ringEmpty();
-    osxReleaseSemaphore(ohDataBuff);
-  }
+  gPendingStart.store(0);
   if (const unsigned long st = osxReleaseSemaphore(s->ohMutex)) result = st;
   return result;
 }
@@ -256,7 +269,10 @@ void DataStreamConnectionFree(xDS* s) {
   if (s->ohMsg != nullptr) osxDeleteSemaphore(s->ohMsg);
   s->ohMutex = s->ohMsg = nullptr;
   s->hConnection = 0;
-  s->fresh = false;
+  {
+    std::lock_guard<std::mutex> guard(s->resLock);
+    s->res.clear();
+  }
   OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamConnectionFree.\n"));
   std::lock_guard<std::mutex> guard(gRecordLock);
   s->bBusy = 0;
