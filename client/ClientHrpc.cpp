@@ -55,17 +55,12 @@ Pool& pool() {
   return p;
 }
 
-void wipe(void* p, std::size_t n) {
-  volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
-  while (n-- > 0) *v++ = 0;
-}
-
 void reset(xHRPC& s) {
   s.ulAllocated = 0;
   s.hSktData = -1;
   s.ePhysicalType = HRPC_PHY_UNKNOWN;
   s.eConnectType = HRPC_CONN_UNKNOWN;
-  wipe(&s.Client, sizeof s.Client);
+  HRPCWipe(&s.Client, sizeof s.Client);
   std::vector<unsigned char>().swap(s.vbuffRead);
   std::vector<unsigned char>().swap(s.vbuffWrite);
 }
@@ -155,6 +150,21 @@ unsigned long byteRead(int fd, unsigned char* buffer, std::size_t n, std::size_t
 
 }  // namespace
 
+void HRPCWipe(void* p, std::size_t n) {
+  volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
+  while (n-- > 0) *v++ = 0;
+}
+
+void HRPCLoginFill(LoginInfo& login, const char* service, const char* name, const char* credential) {
+  std::memset(&login, 0, sizeof login);
+  copyText(login.Service, sizeof login.Service, service);
+  copyText(login.ClientName, sizeof login.ClientName, name);
+  copyText(login.ClientModule, sizeof login.ClientModule, "Zephyr");
+  copyText(login.ClientModuleAddress, sizeof login.ClientModuleAddress, "0");
+  copyText(login.ClientVersion, sizeof login.ClientVersion, "V0.0");
+  copyText(login.ClientPassword, sizeof login.ClientPassword, credential);
+}
+
 void HRPCInit() {
   Pool& p = pool();
   std::lock_guard<std::mutex> guard(p.lock);
@@ -232,7 +242,7 @@ void HRPCDisconnect(HRPC s) {
 void HRPCForgetCredential(HRPC s) {
   if (s == nullptr) return;
   std::lock_guard<std::recursive_mutex> guard(s->mLock);
-  wipe(s->Client.ClientPassword, sizeof s->Client.ClientPassword);
+  HRPCWipe(s->Client.ClientPassword, sizeof s->Client.ClientPassword);
 }
 
 unsigned long HRPCMsgWrite(HRPC s, const void* payload, int size, int* sent) {

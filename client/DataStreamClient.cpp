@@ -85,11 +85,6 @@ int iDsbufWriteIndex = 0, iDsbufReadIndex = 0, iDsbufDataCount = 0;
 osxHANDLE ohDataBuff = nullptr;
 std::atomic<bool> gRingOpen{false};
 
-void wipe(void* p, std::size_t n) {
-  volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
-  while (n-- > 0) *v++ = 0;
-}
-
 void setText(char* field, std::size_t size, const char* text) {
   std::memset(field, 0, size);
   if (text != nullptr) std::strncpy(field, text, size - 1);
@@ -215,7 +210,7 @@ unsigned long DataStreamRequestSend(xDS* s, std::uint32_t service, const LoginIn
     std::memcpy(r + 28, login, sizeof *login);
   }
   const unsigned long st = HRPCMsgWrite(s->objHrpc, r, static_cast<int>(kHeader + body), nullptr);
-  if (service == kConnect) wipe(r, sizeof s->req);  // the login carries the credential
+  if (service == kConnect) HRPCWipe(r, sizeof s->req);  // the login carries the credential
   return st;
 }
 
@@ -280,16 +275,10 @@ void DataStreamConnectionFree(xDS* s) {
 
 unsigned long connectOver(xDS* s, char* name, char* credential, unsigned long* hC) {
   LoginInfo login;
-  std::memset(&login, 0, sizeof login);
-  setText(login.Service, sizeof login.Service, "datastream");
-  setText(login.ClientName, sizeof login.ClientName, name);
-  setText(login.ClientModule, sizeof login.ClientModule, "Zephyr");
-  setText(login.ClientModuleAddress, sizeof login.ClientModuleAddress, "0");
-  setText(login.ClientVersion, sizeof login.ClientVersion, "V0.0");
-  setText(login.ClientPassword, sizeof login.ClientPassword, credential);
+  HRPCLoginFill(login, "datastream", name, credential);
   s->hConnection = 0;
   unsigned long result = DataStreamRequestSend(s, kConnect, &login);
-  wipe(&login, sizeof login);
+  HRPCWipe(&login, sizeof login);
   HRPCForgetCredential(s->objHrpc);
   DsReply answer;
   if (result == 0) {
@@ -381,7 +370,7 @@ unsigned long DataStreamConnect(char* name, char* credential, unsigned long* hC)
   setText(credentialCopy, sizeof credentialCopy, credential);
   xDS* s = &xdsConnections[0];
   if (!DataStreamConnectionAlloc(s)) {
-    wipe(credentialCopy, sizeof credentialCopy);
+    HRPCWipe(credentialCopy, sizeof credentialCopy);
     return DS_CLIENT_BUSY;
   }
   OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamConnect.\n"));
@@ -397,7 +386,7 @@ unsigned long DataStreamConnect(char* name, char* credential, unsigned long* hC)
     result = connectOver(s, nameCopy, credentialCopy, hC);
   else
     DataStreamConnectionFree(s);
-  wipe(credentialCopy, sizeof credentialCopy);
+  HRPCWipe(credentialCopy, sizeof credentialCopy);
   return result;
 }
 
@@ -434,23 +423,25 @@ unsigned long DataStreamDisconnect(unsigned long hC) {
   return result;
 }
 
-unsigned long DataStreamCollectionStart(unsigned long hC) {
+namespace {
+
+// Start and stop: the answer's status is not examined.
+unsigned long collection(unsigned long hC, std::uint32_t service, const char* operation) {
   xDS* s = DataStreamConnectionTest(hC);
   if (s == nullptr) return DS_CLIENT_BAD_HANDLE;
   DsReply answer;
   bool mismatch = false;
-  const unsigned long result = exchange(s, kStart, "DataStreamCollectionStart", answer, &mismatch);
+  const unsigned long result = exchange(s, service, operation, answer, &mismatch);
   return result == 0 && mismatch ? DS_CLIENT_SEQUENCE : result;
 }
 
-unsigned long DataStreamCollectionStop(unsigned long hC) {
-  xDS* s = DataStreamConnectionTest(hC);
-  if (s == nullptr) return DS_CLIENT_BAD_HANDLE;
-  DsReply answer;
-  bool mismatch = false;
-  const unsigned long result = exchange(s, kStop, "DataStreamCollectionStop", answer, &mismatch);
-  return result == 0 && mismatch ? DS_CLIENT_SEQUENCE : result;
+}  // namespace
+
+unsigned long DataStreamCollectionStart(unsigned long hC) {
+  return collection(hC, kStart, "DataStreamCollectionStart");
 }
+
+unsigned long DataStreamCollectionStop(unsigned long hC) { return collection(hC, kStop, "DataStreamCollectionStop"); }
 
 int DataStreamRead(unsigned long hC, unsigned long* pulChan1Data, int* piChan1Valid, unsigned long* pulChan2Data,
                    int* piChan2Valid, unsigned long* pulChan3Data, int* piChan3Valid, unsigned long* pulChan4Data,

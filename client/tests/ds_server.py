@@ -16,15 +16,17 @@ gave) and behaves by the client name of the connect:
 Point i of a push: channels i, -i, 1000 i, 0x7FFFFFFF - i; sequence (0xFFFFF0 + i) mod 2^24; valid
 bits i mod 16. Every push ends with "pushed N" on standard output; wrong request bytes go to standard
 error as "FAULT: ...". """
+import os
 import socket
 import struct
 import sys
 import threading
 
-FRAME_MAGIC = 0x87654321
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from isrv_server import FRAME_MAGIC, LOGIN_SIZE, recv_exact, text  # noqa: E402  (the transport's framing)
+
 DS_MAGIC = 0xFEDCFEDC
 CONN_DATASTREAM = 2
-LOGIN_SIZE = 737
 HANDLE = 0x00ABCDEF
 CONNECT, DISCONNECT, DATA, START, STOP = 1, 10, 20, 100, 101
 
@@ -60,20 +62,6 @@ def data_message(points, count=None, sequence=0, size=None):
     if size is not None:
         body = body[:size]
     return frame(struct.pack(">IIIII", 0, 0, DATA, sequence, 1002) + body)
-
-
-def recv_exact(conn, n):
-    data = b""
-    while len(data) < n:
-        chunk = conn.recv(n - len(data))
-        if not chunk:
-            raise EOFError
-        data += chunk
-    return data
-
-
-def text(field):
-    return field.split(b"\0", 1)[0]
 
 
 class Session:
