@@ -8,7 +8,8 @@
 
 namespace doubles {
 
-void resetStoredRecords();  // the results-archive double's records
+// The report records' double, when the test links it.
+__attribute__((weak)) void resetStoredRecords();
 
 namespace {
 
@@ -38,7 +39,7 @@ void reset() {
     s.queued.clear();
     s.throws.clear();
   }
-  resetStoredRecords();
+  if (resetStoredRecords != nullptr) resetStoredRecords();
 }
 
 std::vector<std::string> calls() {

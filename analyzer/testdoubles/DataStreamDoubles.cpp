@@ -1,6 +1,7 @@
 // The data stream, for the tests of what calls it (AnalyzerCore links the real module).
 #include "Answer.h"
 #include "HostProtocolServices.h"
+#include "ResultsArchiveServices.h"
 
 using doubles::answer;
 using doubles::note;
@@ -27,3 +28,5 @@ void WriteDSCabinetPressure(double pressure) { note(__func__, pressure); }
 void WriteDSGCErrorStatus(int error) { note(__func__, error); }
 void DataStreamConnectionClose() { note(__func__); }
 void DataStreamRemove(unsigned long ipAddress) { note(__func__, ipAddress); }
+void SetFTPTriggerRequest() { note(__func__); }
+void SetUSBTriggerRequest() { note(__func__); }

@@ -92,6 +92,8 @@ const PsParameterInfo kParameters[] = {
     {8014, "Modbus chromatogram data rate", false, 1, 119999, 1, 0, 0, true, true},
     {8015, "Modbus chromatogram offset", false, 0, 1199, 0, 0, 2, true, true},
     {8016, "Modbus chromatogram value", false, -2147483648.0, 2147483647.0, 0, 0, 0, false, false},
+    // The sample report's alarm mask (alarm indexes 1-16 in alarm).
+    {2297, "PARM_ANYAPP_ALARM_STATUS", false, 0, 65535, 0, 0, 0, false, false},
 };
 
 // Commands of the host services, the exports and the archive; 41 and 42 are the reader-plus set.
