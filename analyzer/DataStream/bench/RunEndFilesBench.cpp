@@ -7,6 +7,7 @@
 
 #include "DataLock.h"
 #include "DataStream.h"
+#include "DsInternal.h"
 #include "NeighbourDoubles.h"
 #include "ResultsArchiveServices.h"
 #include "TempRoot.h"
