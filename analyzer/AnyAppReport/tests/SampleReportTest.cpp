@@ -229,8 +229,10 @@ bool failingWriter(int fd, const void* data, std::size_t length) {
   }
   return osxfile::writeAll(fd, data, length);
 }
+std::atomic<bool> gInFileWork{false};
 bool slowWriter(int fd, const void* data, std::size_t length) {
   static std::atomic<bool> slept{false};
+  gInFileWork = true;
   if (!slept.exchange(true)) std::this_thread::sleep_for(std::chrono::seconds(2));
   return osxfile::writeAll(fd, data, length);
 }
@@ -302,11 +304,12 @@ TEST_F(SampleReportTest, DataLockIsNotHeldWhileTheFileIsWritten) {
   std::chrono::steady_clock::duration longest{};
   int takes = 0;
   while (!done) {
+    const bool fileWork = gInFileWork;
     const auto start = std::chrono::steady_clock::now();
     TakeDataLock();
-    longest = std::max(longest, std::chrono::steady_clock::now() - start);
+    if (fileWork) longest = std::max(longest, std::chrono::steady_clock::now() - start);
     GiveDataLock();
-    ++takes;
+    takes += fileWork ? 1 : 0;
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   writer.join();
