@@ -21,7 +21,7 @@ int ANYAPP_BRIDGE_ReadAlarmCompID(int p_Index) { return answer<int>(__func__, -1
 double ANYAPP_BRIDGE_ReadAlarmMinValue(int p_Index) { return answer<double>(__func__, -1.0, p_Index); }
 double ANYAPP_BRIDGE_ReadAlarmMaxValue(int p_Index) { return answer<double>(__func__, -1.0, p_Index); }
 int ANYAPP_BRIDGE_ReadAlarmInvert(int p_Index) { return answer<int>(__func__, -1, p_Index); }
-bool ANYAPP_BRIDGE_ReadAnyAppDisabled() { return answer<bool>(__func__, 0); }
+bool ANYAPP_BRIDGE_ReadAnyAppDisabled() { return doubles::answerPerCall<bool>(__func__, 0); }
 void ANYAPP_BRIDGE_AcceptRunStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStopped() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptInstrumentErrorStatusChange(bool p_HasError) { note(__func__, p_HasError ? 1 : 0); }

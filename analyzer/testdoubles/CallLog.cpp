@@ -9,7 +9,8 @@
 
 namespace doubles {
 
-void resetStoredRecords();  // the results-archive double's records
+// The report records' double, when the test links it.
+__attribute__((weak)) void resetStoredRecords();
 
 namespace {
 
@@ -39,7 +40,7 @@ void reset() {
     s.queued.clear();
     s.throws.clear();
   }
-  resetStoredRecords();
+  if (resetStoredRecords != nullptr) resetStoredRecords();
   resetDataStreamRun();
 }
 

@@ -2,6 +2,7 @@
 #include "Answer.h"
 #include "DataStreamDouble.h"
 #include "HostProtocolServices.h"
+#include "ResultsArchiveServices.h"
 
 using doubles::answer;
 using doubles::note;
@@ -47,3 +48,6 @@ void WriteDSCabinetPressure(double pressure) { note(__func__, pressure); }
 void WriteDSGCErrorStatus(int error) { note(__func__, error); }
 void DataStreamConnectionClose() { note(__func__); }
 void DataStreamRemove(unsigned long ipAddress) { note(__func__, ipAddress); }
+void SetFTPTriggerRequest() { note(__func__); }
+void SetUSBTriggerRequest() { note(__func__); }
+void SetWriteFilesToFlash(bool bWriteToFlash) { note(__func__, bWriteToFlash); }

@@ -57,3 +57,36 @@ void ANYAPP_BRIDGE_AcceptReadDIRequest();
 int ANYAPP_BRIDGE_ReadAnalysisCounter();
 SYS_RUN_TYPE_t ANYAPP_BRIDGE_ReadSampleType();
 bool ANYAPP_BRIDGE_ReadCalibIgnoreRun();
+
+// Read by the sample-results report and the run-file write task.
+// The application calculations are switched off (false without their configuration).
+bool ANYAPP_BRIDGE_ReadAnyAppDisabled();
+// Injection date and time of the latest run; -1 when absent.
+int ANYAPP_BRIDGE_ReadYearOfInjection();
+int ANYAPP_BRIDGE_ReadMonthOfInjection();
+int ANYAPP_BRIDGE_ReadDayOfInjection();
+int ANYAPP_BRIDGE_ReadHourOfInjection();
+int ANYAPP_BRIDGE_ReadMinuteOfInjection();
+int ANYAPP_BRIDGE_ReadSecondOfInjection();
+
+// Energy-meter results of the latest calculation (0.0 when absent), by the names the report uses.
+#define ANYAPP_REPORT_ENERGY_READERS(X)                                                                  \
+  X(ISOHs) X(ISOHi) X(ISOHsIdeal) X(ISOHiIdeal) X(ISOHsMass) X(ISOHiMass) X(ISOHsMolar) X(ISOHiMolar)    \
+  X(ISOSatuHsR) X(ISOSatuHiR) X(ISOSatuHsI) X(ISOSatuHiI) X(ISOSatuHsMass) X(ISOSatuHiMass)             \
+  X(ISOSatuHsMolar) X(ISOSatuHiMolar) X(ISORelDensity) X(ISOAbsDensity) X(ISOAbsDensityIdeal)           \
+  X(ISOSatuRelDensityReal) X(ISOSatuRelDensityIdeal) X(ISOSatuAbsDensityReal) X(ISOSatuAbsDensityIdeal) \
+  X(ISOWobbeInferior) X(ISOSatuWobbeInf) X(ISOWobbeSuperiorIdeal) X(ISOSatuWobbeSuperiorIdeal)          \
+  X(ISOWobbeInferiorIdeal) X(ISOSatuWobbeInferiorIdeal) X(SatuWaterMole)                                \
+  X(BTUHvAct) X(BTUhvAct) X(BTUHvIdeal) X(BTUhvIdeal) X(BTUHvMass) X(BTUhvMass) X(BTUHvMol) X(BTUhvMol)  \
+  X(BTUHvDry) X(BTUhvDry) X(BTUHvIdealDry) X(BTUhvIdealDry) X(BTUHvMassDry) X(BTUhvMassDry)             \
+  X(BTUHvMolDry) X(BTUhvMolDry) X(BTUHvWet) X(BTUhvWet) X(BTUHvIdealWet) X(BTUhvIdealWet)               \
+  X(BTUHvMassWet) X(BTUhvMassWet) X(BTUHvMolWet) X(BTUhvMolWet) X(BTUHvDryMJM3) X(BTUHvWetMJM3)         \
+  X(BTUHvActMJM3) X(BTUhvDryMJM3) X(BTUhvWetMJM3) X(BTUhvActMJM3) X(BTUSG) X(BTUSGDry) X(BTUSGWet)      \
+  X(BTUDensityReal) X(BTUDensityRealDry) X(BTUDensityRealWet) X(BTUDensitylbft3) X(BTUDensitylbft3Dry)  \
+  X(BTUDensitylbft3Wet) X(BTUSpecVolume) X(BTUSpecVolumeDry) X(BTUSpecVolumeWet) X(TotalGPM)            \
+  X(BTUTotalGPMDry) X(BTUTotalGPMWet) X(WaterMole) X(EMWobbe) X(EMDryWobbe) X(EMSatuWobbe)              \
+  X(EMMolarMass) X(EMDryMolarMass) X(EMSatuMolarMass) X(EMMolarMassRatio) X(EMDryMolarMassRatio)        \
+  X(EMSatuMolarMassRatio) X(EMCompressibility) X(EMDryZmix) X(EMSatuZmix)
+#define ANYAPP_REPORT_DECLARE_READER(NAME) double ANYAPP_BRIDGE_Read##NAME();
+ANYAPP_REPORT_ENERGY_READERS(ANYAPP_REPORT_DECLARE_READER)
+#undef ANYAPP_REPORT_DECLARE_READER
