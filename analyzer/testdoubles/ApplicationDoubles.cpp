@@ -6,3 +6,5 @@ using doubles::note;
 
 void ANYAPP_BRIDGE_AcceptAutomationStarted() { note(__func__); }
 void ANYAPP_BRIDGE_PresetTimedRelays() { note(__func__); }
+void ANYAPP_BRIDGE_AcceptInjectionStarted() { note(__func__); }
+void ANYAPP_BRIDGE_AcceptReadDIRequest() { note(__func__); }

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "DataStreamDouble.h"
 #include "NeighbourDoubles.h"
 
 namespace doubles {
@@ -39,6 +40,7 @@ void reset() {
     s.throws.clear();
   }
   resetStoredRecords();
+  resetDataStreamRun();
 }
 
 std::vector<std::string> calls() {

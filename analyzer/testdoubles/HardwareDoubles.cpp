@@ -21,3 +21,11 @@ bool HDW_BRIDGE_ReadChannelDetect(int p_ChannelID) { return answer<bool>(__func_
 void HDW_BRIDGE_ReadPersistentData() { note(__func__); }
 int HDW_BRIDGE_ReadMaxStreams() { return answer<int>(__func__, 0); }
 bool HDW_EXT_BRG_op_WriteMaxStreams(int p_MaxStreams) { return answer<bool>(__func__, 1, p_MaxStreams); }
+void HDW_BRIDGE_ActivateSampleValve(int p_Channel, bool p_ValveState) {
+  doubles::note(__func__, p_Channel, p_ValveState);
+}
+void HDW_BRIDGE_SetReadyOut(SYS_READY_NOTREADY_t p_ReadyState) {
+  doubles::note(__func__, static_cast<int>(p_ReadyState));
+}
+bool HDW_BRIDGE_ReadPressureTempAlarmStatus() { return doubles::answer<bool>(__func__, 0); }
+void HDW_PROXY_RUN_EnableControl(int p_Channel, bool p_Enable) { doubles::note(__func__, p_Channel, p_Enable); }

@@ -49,6 +49,9 @@ void ANYAPP_BRIDGE_AcceptInstrumentErrorStatusChange(bool p_HasError);
 void ANYAPP_BRIDGE_AcceptStartRunError();
 // The application calculations are switched off; false when their configuration does not exist.
 bool ANYAPP_BRIDGE_ReadAnyAppDisabled();
+// The hardware handler: injection started; read the digital inputs (once per multiplexer cycle).
+void ANYAPP_BRIDGE_AcceptInjectionStarted();
+void ANYAPP_BRIDGE_AcceptReadDIRequest();
 
 // Run identification of the latest finished run: the counter moves once per run.
 int ANYAPP_BRIDGE_ReadAnalysisCounter();

@@ -141,3 +141,11 @@ bool HDW_PROXY_TZ_SetTemperatureProgram(int p_Channel, const SYS_sdt_RAMP_PROGRA
                                         SYS_TZONE_t p_Type);
 void HDW_PROXY_TZ_UpdateControlConstants(int p_Band, int p_Channel, int p_D, int p_I, int p_P, SYS_TZONE_t p_Type);
 void HDW_PROXY_TZ_UseMinimalTemperature(int p_Channel, bool p_Enable, SYS_TZONE_t p_Type);
+
+// Instrument-state outputs of the hardware domain.
+void HDW_BRIDGE_ActivateSampleValve(int p_Channel, bool p_ValveState);
+void HDW_BRIDGE_SetReadyOut(SYS_READY_NOTREADY_t p_ReadyState);
+// The safety controller's pressure or temperature alarm is active.
+bool HDW_BRIDGE_ReadPressureTempAlarmStatus();
+// Tells a channel board to start or stop its control loops; nothing for a directly driven channel.
+void HDW_PROXY_RUN_EnableControl(int p_Channel, bool p_Enable);

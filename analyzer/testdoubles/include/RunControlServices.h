@@ -7,3 +7,13 @@ bool RUNMODE_BRIDGE_StopAutomation();
 // The application domain has finished the result calculation of the run; true when verification
 // found no failure.
 void RUNMODE_BRIDGE_AnalysisCompleted(bool p_VerificationOK);
+
+// The hardware domain's run-start and external-start reports.
+bool RUNMODE_BRIDGE_AcceptInjectionStarted();
+void RUNMODE_BRIDGE_AcceptExternalStartIn();
+// Sends the stream selector, if any, to its home position.
+void RUNMODE_BRIDGE_SetStreamHomePosition();
+// The instrument became operational.
+void RUNMODE_BRIDGE_InstrumentIsOperational();
+// The integrator task has finished the run's integration (it always passes false, false).
+void RUNMODE_BRIDGE_PEKR_Results(bool p_LessThanLimit1, bool p_LessThanLimit2);
