@@ -143,7 +143,6 @@ TEST_F(StreamResultsTest, AlarmRecordsWhileTheAlarmSetIsEnabled) {
   ANYAPP_ALARM* set = alarms();
   auto* high = ANYAPP_Create<ANYAPP_PARALARM>(ANYAPP_PARALARM_CLASS);
   *high = ANYAPP_PARALARM{7, true};
-  Escher_SetInsertElement(&set->PARALARM_R22, high);
   run(4, {90.0, 5.0, 3.0});
   EXPECT_FALSE(ANYAPP_STRMRS_op_ReadStreamAlarmIndex(7, 4));  // disabled: no record
   set->Enabled = true;
@@ -193,7 +192,6 @@ TEST_F(StreamResultsTest, RecordsPerStreamStayBelowTwoHundred) {
     p->NormConc = p->RawConc = 0.4;
     auto* a = ANYAPP_Create<ANYAPP_PARALARM>(ANYAPP_PARALARM_CLASS);
     *a = ANYAPP_PARALARM{i, true};
-    Escher_SetInsertElement(&set->PARALARM_R22, a);
   }
   rslt->SAMP_R30_Is_used_by->ValvePosition = 6;
   ANYAPP_CopyToStreamResults(rslt);
