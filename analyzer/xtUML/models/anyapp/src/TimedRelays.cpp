@@ -55,6 +55,14 @@ const Escher_StateMachine_t kMachine = {TXEVENT_STATE_COUNT, TXEVENT_EVENT_COUNT
 
 void start(ANYAPP_TXEVENT* tx) { Escher_SendEvent(Escher_NewxtUMLEvent(tx, &ANYAPP_TXEVENTevent1c)); }
 
+// Rows by number, without copying the extent (the triggers run on every run and injection).
+template <typename F>
+void forEachRow(F&& f) {
+  for (i_t n = 1; n <= ANYAPP_MAX_TX_EVENTS; ++n) {
+    if (ANYAPP_TXEVENT* tx = ANYAPP_TxRow(n)) f(tx);
+  }
+}
+
 bool applicationEnabled() { return !ANYAPP_CFG_op_ReadAnyAppDisabled(); }
 
 }  // namespace
@@ -62,14 +70,14 @@ bool applicationEnabled() { return !ANYAPP_CFG_op_ReadAnyAppDisabled(); }
 void ANYAPP_TXEVENT_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kMachine, event); }
 
 void ANYAPP_TXEVENT_op_Trigger(SYS_TX_EVENTID_t p_Event) {
-  ANYAPP_ForEachInstance<ANYAPP_TXEVENT>(ANYAPP_TXEVENT_CLASS, [&](ANYAPP_TXEVENT* tx) {
+  forEachRow([&](ANYAPP_TXEVENT* tx) {
     if (tx->EventID == p_Event && tx->current_state == TXEVENT_IDLE) start(tx);
   });
 }
 
 void ANYAPP_TXEVENT_op_AcceptInjectionStarted() {
   ANYAPP_TXEVENT_op_Trigger(SYS_TX_EVENTID_INJECTION_STARTED_e);
-  ANYAPP_ForEachInstance<ANYAPP_TXEVENT>(ANYAPP_TXEVENT_CLASS, [](ANYAPP_TXEVENT* tx) {
+  forEachRow([](ANYAPP_TXEVENT* tx) {
     if (tx->EventID != SYS_TX_EVENTID_STREAM_CHANGED_AND_INJECTION_e || !tx->StatusStreamChanged) return;
     tx->StatusStreamChanged = false;
     if (tx->current_state == TXEVENT_IDLE) start(tx);
@@ -83,7 +91,7 @@ void ANYAPP_TXEVENT_op_AcceptStreamSelected() {
 void ANYAPP_TXEVENT_op_AcceptStreamChanged() {
   if (!applicationEnabled()) return;
   ANYAPP_TXEVENT_op_Trigger(SYS_TX_EVENTID_STREAM_CHANGED_e);
-  ANYAPP_ForEachInstance<ANYAPP_TXEVENT>(ANYAPP_TXEVENT_CLASS, [](ANYAPP_TXEVENT* tx) {
+  forEachRow([](ANYAPP_TXEVENT* tx) {
     if (tx->EventID == SYS_TX_EVENTID_STREAM_CHANGED_AND_INJECTION_e) tx->StatusStreamChanged = true;
   });
 }
