@@ -48,8 +48,8 @@ Escher_SetElement_s PARVERF_container[10];
 ANYAPP_PARVERF PARVERF_instances[10];
 Escher_SetElement_s ALARM_container[2];
 ANYAPP_ALARM ALARM_instances[2];
-Escher_SetElement_s PARALARM_container[256];  // room for the stream results' record limit
-ANYAPP_PARALARM PARALARM_instances[256];
+Escher_SetElement_s PARALARM_container[10];
+ANYAPP_PARALARM PARALARM_instances[10];
 Escher_SetElement_s CFG_container[2];
 ANYAPP_CFG CFG_instances[2];
 

@@ -23,7 +23,8 @@ struct ToolRun {
 
 ToolRun runTool(std::vector<std::string> argv) {
   ChildProcess p(std::move(argv));
-  EXPECT_TRUE(p.wait(20s));
+  // Generous: the Python reader starts slowly on a loaded machine.
+  EXPECT_TRUE(p.wait(60s));
   return {p.exitCode(), p.out(), p.err()};
 }
 

@@ -1,7 +1,9 @@
 // Stream results: the copy at the end of a run and the readers of each stream's latest records.
-#include <algorithm>
-
 #include "StreamResults.h"
+
+#include <algorithm>
+#include <vector>
+
 
 #include "ApplicationInterfaceClasses.h"
 #include "EnergyMetering.h"
@@ -142,21 +144,19 @@ void copyBtu(Rec& s, const ANYAPP_EMRSLT& em, const ANYAPP_BTURSLT& r) {
 
 void copyAlarms(i_t pos, const ANYAPP_ALARM* alarms) {
   if (alarms == nullptr || !alarms->Enabled) return;  // the stream's earlier alarm records stay
-  // The alarm rows by number; those beyond the stream records' room are not copied.
   std::vector<ANYAPP_PARALARM*> rows;
   ANYAPP_ForEachInstance<ANYAPP_PARALARM>(ANYAPP_PARALARM_CLASS, [&rows](ANYAPP_PARALARM* a) { rows.push_back(a); });
   std::sort(rows.begin(), rows.end(),
             [](const ANYAPP_PARALARM* x, const ANYAPP_PARALARM* y) { return x->ParamNumber < y->ParamNumber; });
-  i_t count = 0;
-  std::for_each(rows.begin(), rows.end(), [pos, &count](ANYAPP_PARALARM* a) {
-    if (++count >= ANYAPP_MAX_STREAM_RECORDS + 1) return;
+  if (rows.size() > static_cast<std::size_t>(ANYAPP_MAX_STREAM_RECORDS)) rows.resize(ANYAPP_MAX_STREAM_RECORDS);
+  for (ANYAPP_PARALARM* a : rows) {
     deleteWhere<ANYAPP_STREAMALRSLT>(ANYAPP_STREAMALRSLT_CLASS, [pos, a](const ANYAPP_STREAMALRSLT& r) {
       return r.StreamPos == pos && r.AlarmIndex == a->ParamNumber;
     });
     auto* r = ANYAPP_Create<ANYAPP_STREAMALRSLT>(ANYAPP_STREAMALRSLT_CLASS);
     if (r == nullptr) return;
     *r = ANYAPP_STREAMALRSLT{pos, a->ParamNumber, a->AlarmStatus};
-  });
+  }
 }
 
 void copyComponents(i_t pos, ANYAPP_NORMRSLT* rslt) {
