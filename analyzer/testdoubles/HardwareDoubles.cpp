@@ -29,3 +29,9 @@ void HDW_BRIDGE_SetReadyOut(SYS_READY_NOTREADY_t p_ReadyState) {
 }
 bool HDW_BRIDGE_ReadPressureTempAlarmStatus() { return doubles::answer<bool>(__func__, 0); }
 void HDW_PROXY_RUN_EnableControl(int p_Channel, bool p_Enable) { doubles::note(__func__, p_Channel, p_Enable); }
+bool HDW_BRIDGE_SetAnalogChannel(int p_AnalogChanNr, double p_Signal) {
+  return answer<bool>(__func__, 1, p_AnalogChanNr, p_Signal);
+}
+int HDW_BRIDGE_ReadDigitalInput(int p_Channel) { return doubles::answerPerCall<int>(__func__, 0, p_Channel); }
+int HDW_BRIDGE_ReadDigNegInput(int p_Channel) { return doubles::answerPerCall<int>(__func__, 0, p_Channel); }
+void HDW_BRIDGE_SetNewSessionReadExtBus() { note(__func__); }

@@ -11,3 +11,7 @@ void RUNMODE_BRIDGE_InstrumentIsOperational() { doubles::note(__func__); }
 void RUNMODE_BRIDGE_PEKR_Results(bool p_LessThanLimit1, bool p_LessThanLimit2) {
   doubles::note(__func__, p_LessThanLimit1, p_LessThanLimit2);
 }
+bool RUNMODE_BRIDGE_ExecuteCalibrationBlock() { return answer<bool>(__func__, 1); }
+bool RUNMODE_BRIDGE_ExecuteVerificationBlock() { return answer<bool>(__func__, 1); }
+bool RUNMODE_BRIDGE_ExecuteSingleLine(int p_LineNumber) { return answer<bool>(__func__, 1, p_LineNumber); }
+SYS_RUNMODE_STATE_t RUNMODE_BRIDGE_ReadRunModeStatus() { return answer<SYS_RUNMODE_STATE_t>(__func__, 0); }

@@ -52,6 +52,11 @@ bool ANYAPP_BRIDGE_ReadAnyAppDisabled();
 // The hardware handler: injection started; read the digital inputs (once per multiplexer cycle).
 void ANYAPP_BRIDGE_AcceptInjectionStarted();
 void ANYAPP_BRIDGE_AcceptReadDIRequest();
+// The hardware handler: sampling started (the analog inputs latch). The stream selector: a stream was
+// selected, or changed (timed relays; nothing while the application is disabled).
+void ANYAPP_BRIDGE_AcceptSamplingStarted();
+void ANYAPP_BRIDGE_AcceptStreamSelected();
+void ANYAPP_BRIDGE_AcceptStreamChanged();
 
 // Run identification of the latest finished run: the counter moves once per run.
 int ANYAPP_BRIDGE_ReadAnalysisCounter();

@@ -1,8 +1,15 @@
 #pragma once
+#include "SYS_Enums.h"
+
 // The run-control operations the frame's watchdog calls; both always answer true.
 
 bool RUNMODE_BRIDGE_StartAutomation();
 bool RUNMODE_BRIDGE_StopAutomation();
+// Run control's operations that the application's digital inputs start; false when refused.
+bool RUNMODE_BRIDGE_ExecuteCalibrationBlock();
+bool RUNMODE_BRIDGE_ExecuteVerificationBlock();
+bool RUNMODE_BRIDGE_ExecuteSingleLine(int p_LineNumber);
+SYS_RUNMODE_STATE_t RUNMODE_BRIDGE_ReadRunModeStatus();
 
 // The application domain has finished the result calculation of the run; true when verification
 // found no failure.
