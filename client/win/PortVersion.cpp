@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <mutex>
 #include <string>
 
@@ -39,7 +38,9 @@ double versionOfFile(const char* path) {
   if (path == nullptr) return -1.0;
   std::ifstream in(path, std::ios::binary);
   if (!in) return -1.0;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string bytes;
+  char chunk[1 << 16];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
   if (in.bad()) return -1.0;
   unsigned v[4];
   std::lock_guard<std::mutex> lock(gCacheLock);
