@@ -173,7 +173,7 @@ TEST(ClientPortDevices, FormattedOutputIsCutAt299) {
   cp::commIfClose(d);
 }
 
-class SocketPair : public ::testing::Test {
+class ClientPortSocketPair : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM, 0, fds_), 0); }
   void TearDown() override {
@@ -183,7 +183,7 @@ class SocketPair : public ::testing::Test {
   int fds_[2]{-1, -1};
 };
 
-TEST_F(SocketPair, OnlyExistingConnectionsOpen) {
+TEST_F(ClientPortSocketPair, OnlyExistingConnectionsOpen) {
   for (commIfConnType_t type : {eSERVER, eCLIENT}) {
     commIfDevParams_t p = socketParams(fds_[0], type);
     int d = 0;
@@ -192,7 +192,7 @@ TEST_F(SocketPair, OnlyExistingConnectionsOpen) {
   }
 }
 
-TEST_F(SocketPair, TranslatesLineFeedsAndLeavesTheSocketOpen) {
+TEST_F(ClientPortSocketPair, TranslatesLineFeedsAndLeavesTheSocketOpen) {
   commIfDevParams_t p = socketParams(fds_[0], eEXISTING, 0, eNLtoCRLF);
   int d = -1;
   ASSERT_EQ(cp::commIfOpen(&d, &p, "s"), 0);
@@ -212,7 +212,7 @@ TEST_F(SocketPair, TranslatesLineFeedsAndLeavesTheSocketOpen) {
   EXPECT_EQ(readAll(fds_[1]), "ok");
 }
 
-TEST_F(SocketPair, PlainWriteAndKeepAliveBit) {
+TEST_F(ClientPortSocketPair, PlainWriteAndKeepAliveBit) {
   int tcp = ::socket(AF_INET, SOCK_STREAM, 0);
   ASSERT_GE(tcp, 0);
   commIfDevParams_t p = socketParams(tcp, eEXISTING, 1);

@@ -77,7 +77,7 @@ class ScriptedEndpoint : public cp::IcmpSocket {
   std::deque<Pending> pending_;
 };
 
-class Ping : public ::testing::Test {
+class ClientPortPing : public ::testing::Test {
  protected:
   void SetUp() override {
     gLog.clear();
@@ -92,7 +92,7 @@ std::uint32_t addr(const char* text) {
   return a.s_addr;
 }
 
-TEST_F(Ping, OnlyTheSecondAnswered) {
+TEST_F(ClientPortPing, OnlyTheSecondAnswered) {
   ScriptedEndpoint ep({{false, 0ms}, {true, 30ms}});
   const long ms = cp::ping("10.1.2.3", 2, 200, ep);
   EXPECT_GE(ms, 30);
@@ -103,12 +103,12 @@ TEST_F(Ping, OnlyTheSecondAnswered) {
   for (std::uint32_t d : ep.destinations) EXPECT_EQ(d, addr("10.1.2.3"));
 }
 
-TEST_F(Ping, TheLastAnsweredCountsAndZeroBecomesOne) {
+TEST_F(ClientPortPing, TheLastAnsweredCountsAndZeroBecomesOne) {
   ScriptedEndpoint ep({{true, 40ms}, {true, 0ms}});
   EXPECT_EQ(cp::ping("10.1.2.3", 2, 200, ep), 1);
 }
 
-TEST_F(Ping, SilentAddressGivesZeroAfterTheWaits) {
+TEST_F(ClientPortPing, SilentAddressGivesZeroAfterTheWaits) {
   ScriptedEndpoint ep({});
   const auto t0 = Clock::now();
   EXPECT_EQ(cp::ping("10.1.2.3", 2, 100, ep), 0);
@@ -118,14 +118,14 @@ TEST_F(Ping, SilentAddressGivesZeroAfterTheWaits) {
   EXPECT_EQ(ep.sent.size(), 2u);
 }
 
-TEST_F(Ping, StrangersAndOtherSequencesAreNotReplies) {
+TEST_F(ClientPortPing, StrangersAndOtherSequencesAreNotReplies) {
   ScriptedEndpoint ep({{true, 10ms, addr("10.9.9.9")}});
   EXPECT_EQ(cp::ping("10.1.2.3", 1, 100, ep), 0);
   ScriptedEndpoint wrong({{true, 10ms, 0, true}});
   EXPECT_EQ(cp::ping("10.1.2.3", 1, 100, wrong), 0);
 }
 
-TEST_F(Ping, RequestLayout) {
+TEST_F(ClientPortPing, RequestLayout) {
   ScriptedEndpoint ep({{true, 1ms}});
   ASSERT_GT(cp::ping("10.1.2.3", 1, 100, ep), 0);
   ASSERT_EQ(ep.sent.size(), 1u);
@@ -138,7 +138,7 @@ TEST_F(Ping, RequestLayout) {
   EXPECT_EQ(cp::icmpChecksum(r.data(), r.size()), 0);  // a correct checksum sums to zero
 }
 
-TEST_F(Ping, BadAddressOrName) {
+TEST_F(ClientPortPing, BadAddressOrName) {
   cp::logSwitch(true);
   cp::setDebugOutputSink([](const char* t) { gLog.push_back(t); });
   cp::logSetPath("/dev/null");
@@ -155,7 +155,7 @@ TEST_F(Ping, BadAddressOrName) {
   cp::logResetForTest();
 }
 
-TEST_F(Ping, RealLoopback) {
+TEST_F(ClientPortPing, RealLoopback) {
   std::unique_ptr<cp::IcmpSocket> probe(cp::openIcmpSocket());
   if (!probe) GTEST_SKIP() << "no ICMP socket may be opened here";
   EXPECT_GT(cp::ping("127.0.0.1", 2, 500), 0);

@@ -20,7 +20,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class SerialPair : public ::testing::Test {
+class ClientPortSerialPair : public ::testing::Test {
  protected:
   void SetUp() override {
     a_ = root_.dir() + "/ttyA";
@@ -72,7 +72,7 @@ TEST(ClientPortSerialPath, PortMap) {
   ::unsetenv("ANALYZER_COM1");
 }
 
-TEST_F(SerialPair, SettingsReadBack) {
+TEST_F(ClientPortSerialPair, SettingsReadBack) {
   struct Case {
     const char* what;
     unsigned long baud;
@@ -129,7 +129,7 @@ TEST_F(SerialPair, SettingsReadBack) {
   }
 }
 
-TEST_F(SerialPair, WriteAndReadResults) {
+TEST_F(ClientPortSerialPair, WriteAndReadResults) {
   ASSERT_EQ(open(params(150)), 0UL);
   unsigned long n = 0;
   EXPECT_EQ(cp::commIfWrite(desc_, reinterpret_cast<const unsigned char*>("ping"), 4, &n), 0UL);
@@ -152,7 +152,7 @@ TEST_F(SerialPair, WriteAndReadResults) {
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s);
 }
 
-TEST_F(SerialPair, Controls) {
+TEST_F(ClientPortSerialPair, Controls) {
   ASSERT_EQ(open(params(50)), 0UL);
   // Modem lines on a pseudo-terminal answer with the system's error; they are still known commands.
   for (unsigned long cmd : {1UL, 2UL, 3UL, 4UL}) EXPECT_NE(cp::commIfIoctl(desc_, cmd, nullptr), 10012UL) << cmd;
@@ -179,7 +179,7 @@ TEST(ClientPortSerialSettings, UnknownBaudRateIsRefused) {
   EXPECT_EQ(tio.c_cflag & (PARENB | CMSPAR | PARODD), static_cast<tcflag_t>(PARENB | CMSPAR));  // space
 }
 
-TEST_F(SerialPair, MissingPortIsTheSystemError) {
+TEST_F(ClientPortSerialPair, MissingPortIsTheSystemError) {
   ::setenv("ANALYZER_COM3", (root_.dir() + "/none").c_str(), 1);
   EXPECT_EQ(open(params(50)), static_cast<unsigned long>(ENOENT));
   EXPECT_EQ(desc_, -1);
@@ -194,7 +194,7 @@ struct LinkTasks {
 
 // Closing a link sets both exit events: the send task waiting on its queue and the receive task
 // waiting on the line both end at once and are joined.
-TEST_F(SerialPair, ExitEventsEndBothLinkTasks) {
+TEST_F(ClientPortSerialPair, ExitEventsEndBothLinkTasks) {
   ASSERT_EQ(open(params(0xFFFFFFFFUL)), 0UL);
   LinkTasks link;
   link.desc = desc_;

@@ -15,7 +15,7 @@ namespace cp = clientport;
 namespace {
 
 // Runs the test body inside a fresh working directory.
-class InTempDir : public ::testing::Test {
+class ClientPortInTempDir : public ::testing::Test {
  protected:
   void SetUp() override {
     char cwd[4096];
@@ -51,7 +51,7 @@ TEST(ClientPortVersion, ReadFromTheFile) {
   EXPECT_DOUBLE_EQ(cp::DllType(), 1.40002);
 }
 
-TEST_F(InTempDir, DebugFilesCreatedAndWritten) {
+TEST_F(ClientPortInTempDir, DebugFilesCreatedAndWritten) {
   ASSERT_TRUE(cp::debugFilesOpen());
   EXPECT_TRUE(testsupport::fileExists("info.txt"));
   EXPECT_TRUE(testsupport::fileExists("fatal.txt"));
@@ -69,7 +69,7 @@ TEST_F(InTempDir, DebugFilesCreatedAndWritten) {
   EXPECT_EQ(testsupport::readFile("info.txt"), "code 7\nplain\n" + std::string(299, 'y'));
 }
 
-TEST_F(InTempDir, DataFileOnlyWithItsSwitch) {
+TEST_F(ClientPortInTempDir, DataFileOnlyWithItsSwitch) {
   cp::setDataTrace(true);
   ASSERT_TRUE(cp::debugFilesOpen());
   cp::dataTrace("frame\n");
@@ -77,9 +77,9 @@ TEST_F(InTempDir, DataFileOnlyWithItsSwitch) {
   EXPECT_EQ(testsupport::readFile("data.txt"), "frame\n");
 }
 
-TEST_F(InTempDir, ReadOnlyDirectorySwitchesDebugOffAndGoesOn) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root writes anywhere";
-  ASSERT_EQ(::chmod(root_.dir().c_str(), 0555), 0);
+TEST_F(ClientPortInTempDir, UncreatableDebugFileSwitchesDebugOffAndGoesOn) {
+  // A folder in the file's place refuses it for every user, root included.
+  ASSERT_EQ(::mkdir("fatal.txt", 0755), 0);
   testing::internal::CaptureStderr();
   EXPECT_FALSE(cp::debugFilesOpen());
   EXPECT_FALSE(cp::debugFilesActive());
@@ -87,10 +87,10 @@ TEST_F(InTempDir, ReadOnlyDirectorySwitchesDebugOffAndGoesOn) {
   cp::debugLine("f", 1, "lost too");
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("debug output switched off"), std::string::npos);
-  ::chmod(root_.dir().c_str(), 0755);
+  EXPECT_EQ(testsupport::readFile("info.txt"), "");  // closed again, nothing written
 }
 
-TEST_F(InTempDir, FatalWritesThePlaceAndEndsWithOne) {
+TEST_F(ClientPortInTempDir, FatalWritesThePlaceAndEndsWithOne) {
   ASSERT_TRUE(cp::debugFilesOpen());
   EXPECT_EXIT(cp::debugFatal("Link.cpp", 9, "broken\n"), ::testing::ExitedWithCode(1), "");
   EXPECT_EQ(testsupport::readFile("fatal.txt"), "File: Link.cpp, Line: 9 \nbroken\n");
@@ -98,7 +98,7 @@ TEST_F(InTempDir, FatalWritesThePlaceAndEndsWithOne) {
 
 std::vector<std::string> gSink;
 
-TEST_F(InTempDir, LogTruncatedOncePerProcessAndCut) {
+TEST_F(ClientPortInTempDir, LogTruncatedOncePerProcessAndCut) {
   { FILE* f = std::fopen("AnalyzerClientDll.log", "w"); std::fputs("old run\n", f); std::fclose(f); }
   gSink.clear();
   cp::setDebugOutputSink([](const char* t) { gSink.push_back(t); });
@@ -114,7 +114,7 @@ TEST_F(InTempDir, LogTruncatedOncePerProcessAndCut) {
   EXPECT_EQ(gSink.size(), 3u);
 }
 
-TEST_F(InTempDir, LogPathLengthLimit) {
+TEST_F(ClientPortInTempDir, LogPathLengthLimit) {
   const std::string ok = std::string(59, 'p') + ".log";  // 63 characters
   const std::string tooLong = std::string(60, 'p') + ".log";
   EXPECT_FALSE(cp::logSetPath(tooLong.c_str()));
