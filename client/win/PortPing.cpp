@@ -106,6 +106,13 @@ bool resolve(const char* destination, std::uint32_t* address, int* error) {
   return *address != 0;
 }
 
+bool resolveOrSay(const char* destination, std::uint32_t* address) {
+  int error = 0;
+  if (resolve(destination, address, &error)) return true;
+  logWrite("PING: %s is an invalid address or hostname (err: %d)\n", destination != nullptr ? destination : "", error);
+  return false;
+}
+
 std::uint16_t readBE16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] << 8 | p[1]); }
 
 // Waits up to timeOutMs for the reply to `sequence` from `address`; its round-trip ms or -1.
@@ -165,12 +172,7 @@ IcmpSocket* openIcmpSocket() {
 
 long ping(const char* destination, int retries, int timeOutMs, IcmpSocket& socket) {
   std::uint32_t address = 0;
-  int error = 0;
-  if (!resolve(destination, &address, &error)) {
-    logWrite("PING: %s is an invalid address or hostname (err: %d)\n", destination != nullptr ? destination : "",
-             error);
-    return -2;
-  }
+  if (!resolveOrSay(destination, &address)) return -2;
   char text[INET_ADDRSTRLEN] = "";
   ::inet_ntop(AF_INET, &address, text, sizeof text);
   long roundTrip = 0;
@@ -198,13 +200,8 @@ long ping(const char* destination, int retries, int timeOutMs, IcmpSocket& socke
 
 long ping(const char* destination, int retries, int timeOutMs) {
   std::uint32_t address = 0;
-  int error = 0;
   // A bad name is told before any socket is asked for.
-  if (!resolve(destination, &address, &error)) {
-    logWrite("PING: %s is an invalid address or hostname (err: %d)\n", destination != nullptr ? destination : "",
-             error);
-    return -2;
-  }
+  if (!resolveOrSay(destination, &address)) return -2;
   std::unique_ptr<IcmpSocket> socket(openIcmpSocket());
   if (!socket) {
     logWrite("PING: LoadLibrary() failed: Unable to locate ICMP.DLL!\n");
