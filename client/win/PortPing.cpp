@@ -162,6 +162,8 @@ void buildEchoRequest(unsigned char* packet, std::uint16_t id, std::uint16_t seq
   packet[3] = static_cast<unsigned char>(sum);
 }
 
+long reportedRoundTrip(long ms) { return ms == 0 ? 1 : ms; }
+
 IcmpSocket* openIcmpSocket() {
   int fd = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, IPPROTO_ICMP);
   if (fd >= 0) return new SystemIcmpSocket(fd, false);
@@ -192,7 +194,7 @@ long ping(const char* destination, int retries, int timeOutMs, IcmpSocket& socke
       logWrite("PING: IcmpSendEcho() failed.\n");
       continue;
     }
-    roundTrip = ms == 0 ? 1 : ms;
+    roundTrip = reportedRoundTrip(ms);
     logWrite("PING: Reply from %s: bytes=%ld time=%ldms TTL=%u.\n", text, bytes, ms, static_cast<unsigned>(ttl));
   }
   return roundTrip;

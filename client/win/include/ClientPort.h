@@ -186,6 +186,9 @@ IcmpSocket* openIcmpSocket();
 long ping(const char* destination, int retries, int timeOutMs);
 long ping(const char* destination, int retries, int timeOutMs, IcmpSocket& socket);
 
+// An answer within the same millisecond still counts as answered: 1.
+long reportedRoundTrip(long ms);
+
 // The 8-byte header and 32-byte payload of an echo request.
 constexpr std::size_t kEchoPayload = 32;
 void buildEchoRequest(unsigned char* packet, std::uint16_t id, std::uint16_t sequence);

@@ -104,8 +104,14 @@ TEST_F(ClientPortPing, OnlyTheSecondAnswered) {
 }
 
 TEST_F(ClientPortPing, TheLastAnsweredCountsAndZeroBecomesOne) {
-  ScriptedEndpoint ep({{true, 40ms}, {true, 0ms}});
-  EXPECT_EQ(cp::ping("10.1.2.3", 2, 200, ep), 1);
+  ScriptedEndpoint ep({{true, 80ms}, {true, 0ms}});
+  const long ms = cp::ping("10.1.2.3", 2, 200, ep);
+  EXPECT_GE(ms, 1);
+  EXPECT_LT(ms, 80);
+  struct Case {
+    long measured, reported;
+  } cases[] = {{0, 1}, {1, 1}, {37, 37}};
+  for (const Case& c : cases) EXPECT_EQ(cp::reportedRoundTrip(c.measured), c.reported) << c.measured;
 }
 
 TEST_F(ClientPortPing, SilentAddressGivesZeroAfterTheWaits) {

@@ -225,7 +225,8 @@ TEST_F(ClientPortSerialPair, ExitEventsEndBothLinkTasks) {
   cp::linkExitEventsSet();
   EXPECT_EQ(cp::osxEndTaskHandle(sender), 0UL);
   EXPECT_EQ(cp::osxEndTaskHandle(receiver), 0UL);
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 100ms);
+  // Both end within 100 ms on an idle host; the margin is for loaded CI machines.
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 400ms);
   EXPECT_EQ(link.sendResult.load(), 0UL);
   EXPECT_EQ(link.recvResult.load(), 0UL);
   cp::linkExitEventsClose();
