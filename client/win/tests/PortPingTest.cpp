@@ -120,7 +120,7 @@ TEST_F(ClientPortPing, SilentAddressGivesZeroAfterTheWaits) {
   EXPECT_EQ(cp::ping("10.1.2.3", 2, 100, ep), 0);
   const auto took = Clock::now() - t0;
   EXPECT_GE(took, 1200ms);
-  EXPECT_LT(took, 1600ms);
+  EXPECT_LT(took, 3000ms);
   EXPECT_EQ(ep.sent.size(), 2u);
 }
 

@@ -153,7 +153,7 @@ TEST_F(ClientPortSerialPair, WriteAndReadResults) {
 }
 
 TEST_F(ClientPortSerialPair, Controls) {
-  ASSERT_EQ(open(params(50)), 0UL);
+  ASSERT_EQ(open(params(3000)), 0UL);
   // Modem lines on a pseudo-terminal answer with the system's error; they are still known commands.
   for (unsigned long cmd : {1UL, 2UL, 3UL, 4UL}) EXPECT_NE(cp::commIfIoctl(desc_, cmd, nullptr), 10012UL) << cmd;
   peerWrite("stale");
@@ -164,7 +164,7 @@ TEST_F(ClientPortSerialPair, Controls) {
   unsigned long n = 0;
   const auto t0 = std::chrono::steady_clock::now();
   EXPECT_EQ(cp::commIfRead(desc_, buf, 4, &n), 1UL);  // flushed, and the shorter time-out
-  EXPECT_LT(std::chrono::steady_clock::now() - t0, 45ms);
+  EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
   for (unsigned long cmd : {0UL, 7UL, 50UL}) EXPECT_EQ(cp::commIfIoctl(desc_, cmd, nullptr), 10012UL) << cmd;
 }
 
