@@ -57,3 +57,9 @@ int PEKRSH_BRIDGE_GetResultsPeakIDTableIndex(int s_Channel, int s_EntryNumber);
 int PEKRSH_BRIDGE_GetPeakName(int s_Channel, int s_CharNum, int s_EntryNumber);
 double PEKRSH_BRIDGE_GetFieldCalibrationFactor(int s_Channel, int s_EntryNumber);
 double PEKRSH_BRIDGE_GetPeakInitialRF(int s_Channel, int s_EntryNumber);
+// Peak-identification entry (1-30) settings: window percentage (-1), level amount (-1.0) and initial
+// response factor (0) for a bad argument. Calibration method: 0 default, 1 GOST.
+int GetWindowPercentagePart(int channel, int entryNumber);
+double GetLevelQuantity(int channel, int entryNumber, int level);
+double GetInitialRF(int channel, int peaknr);
+int GetCalibrationMethod();
