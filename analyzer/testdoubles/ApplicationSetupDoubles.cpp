@@ -16,8 +16,8 @@ int ANYAPP_BRIDGE_ReadAlarmActivated() { return answer<int>(__func__, -1); }
 int ANYAPP_BRIDGE_ReadAlarmTotalParams() { return answer<int>(__func__, -1); }
 int ANYAPP_BRIDGE_ReadAlarmOnAllSampleTypes(int p_Index) { return answer<int>(__func__, -1, p_Index); }
 SYS_RUN_TYPE_t ANYAPP_BRIDGE_ReadAlarmSampleType(int p_Index) { return answer<SYS_RUN_TYPE_t>(__func__, 0, p_Index); }
-int ANYAPP_BRIDGE_ReadAlarmParamType(int p_Index) { return answer<int>(__func__, 0, p_Index); }
-int ANYAPP_BRIDGE_ReadAlarmCompID(int p_Index) { return answer<int>(__func__, -1, p_Index); }
+int ANYAPP_BRIDGE_ReadAlarmParamType(int p_Index) { return doubles::answerPerCall<int>(__func__, 0, p_Index); }
+int ANYAPP_BRIDGE_ReadAlarmCompID(int p_Index) { return doubles::answerPerCall<int>(__func__, -1, p_Index); }
 double ANYAPP_BRIDGE_ReadAlarmMinValue(int p_Index) { return answer<double>(__func__, -1.0, p_Index); }
 double ANYAPP_BRIDGE_ReadAlarmMaxValue(int p_Index) { return answer<double>(__func__, -1.0, p_Index); }
 int ANYAPP_BRIDGE_ReadAlarmInvert(int p_Index) { return answer<int>(__func__, -1, p_Index); }

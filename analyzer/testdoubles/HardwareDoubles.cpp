@@ -17,7 +17,7 @@ void CANSH_SystemStartedUp(bool started) { note(__func__, started); }
 void HDW_PM_HW_CloseEGCInValve(int channel) { note(__func__, channel); }
 void HDW_PM_HW_CloseEGCOutValve(int channel) { note(__func__, channel); }
 void HDW_PM_HW_CloseEGCVentValve(int channel) { note(__func__, channel); }
-bool HDW_BRIDGE_ReadChannelDetect(int p_ChannelID) { return answer<bool>(__func__, 0, p_ChannelID); }
+bool HDW_BRIDGE_ReadChannelDetect(int p_ChannelID) { return doubles::answerPerCall<bool>(__func__, 0, p_ChannelID); }
 void HDW_BRIDGE_ReadPersistentData() { note(__func__); }
 int HDW_BRIDGE_ReadMaxStreams() { return answer<int>(__func__, 0); }
 bool HDW_EXT_BRG_op_WriteMaxStreams(int p_MaxStreams) { return answer<bool>(__func__, 1, p_MaxStreams); }

@@ -95,3 +95,26 @@ int ANYAPP_BRIDGE_ReadSecondOfInjection();
 #define ANYAPP_REPORT_DECLARE_READER(NAME) double ANYAPP_BRIDGE_Read##NAME();
 ANYAPP_REPORT_ENERGY_READERS(ANYAPP_REPORT_DECLARE_READER)
 #undef ANYAPP_REPORT_DECLARE_READER
+// Method components' settings and energy constants, and the energy-method settings (-1.0 when absent).
+int ANYAPP_BRIDGE_ReadNormIgnoreComp(int p_CompID);
+int ANYAPP_BRIDGE_ReadNormUseEstimateConc(int p_CompID);
+double ANYAPP_BRIDGE_ReadNormEstimateConc(int p_CompID);
+double ANYAPP_BRIDGE_ReadISO_Hs(int p_CompID);
+double ANYAPP_BRIDGE_ReadISO_Hi(int p_CompID);
+double ANYAPP_BRIDGE_ReadISO_Density(int p_CompID);
+double ANYAPP_BRIDGE_ReadISO_SF(int p_CompID);
+double ANYAPP_BRIDGE_ReadGPA_Hv(int p_CompID);
+double ANYAPP_BRIDGE_ReadGPA_SF(int p_CompID);
+double ANYAPP_BRIDGE_ReadASTM_Hv(int p_CompID);
+double ANYAPP_BRIDGE_ReadASTM_SF(int p_CompID);
+double ANYAPP_BRIDGE_ReadISOBaseTemperature();
+double ANYAPP_BRIDGE_ReadISORefTemperature();
+double ANYAPP_BRIDGE_ReadISOBasePressure();
+double ANYAPP_BRIDGE_ReadGPABaseTemperature();
+double ANYAPP_BRIDGE_ReadGPABasePressure();
+double ANYAPP_BRIDGE_ReadASTMBaseTemperature();
+double ANYAPP_BRIDGE_ReadASTMBasePressure();
+SYS_CALORIE_UNITS_t ANYAPP_BRIDGE_ReadEMCalorieUnits();
+SYS_CALORIE_UNITS_t ANYAPP_BRIDGE_ReadEMCalorieUnits_GPA();
+SYS_CALORIE_UNITS_t ANYAPP_BRIDGE_ReadEMCalorieUnits_GPA_mass();
+SYS_EM_CALC_METHOD_t ANYAPP_BRIDGE_ReadEMActiveMethod();

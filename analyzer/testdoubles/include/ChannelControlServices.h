@@ -40,3 +40,5 @@ void PM_PRESSURE_HW_ErrorReading(int p_Channel, bool p_ConsideredFatal);
 void PM_PRESSURE_HW_AmbientTemperatureReading(int p_Channel, int p_Temperature);
 // Puts a zone on its minimal temperature of 30 degC (enable) or back on its program.
 void TZ_BRIDGE_UseMinimalTemperature(int p_Channel, bool p_Enable, SYS_TZONE_t p_Type);
+// Whether the detector's temperature protection of a channel is active.
+bool TCD_BRIDGE_GetTempProtectionActivated(int p_Channel);

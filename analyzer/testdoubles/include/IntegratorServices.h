@@ -69,3 +69,9 @@ double GetPeakHeight(int channel, int entryNumber);
 double GetPeakCalculatedAmount(int channel, int entryNumber);
 double GetNewRF(int channel, int entryNumber);
 int GetGOSTCalibrationRunCycle();
+// Peak-identification entry (1-30) settings: window percentage (-1), level amount (-1.0) and initial
+// response factor (0) for a bad argument. Calibration method: 0 default, 1 GOST.
+int GetWindowPercentagePart(int channel, int entryNumber);
+double GetLevelQuantity(int channel, int entryNumber, int level);
+double GetInitialRF(int channel, int peaknr);
+int GetCalibrationMethod();

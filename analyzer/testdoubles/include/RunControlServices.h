@@ -24,3 +24,14 @@ void RUNMODE_BRIDGE_SetStreamHomePosition();
 void RUNMODE_BRIDGE_InstrumentIsOperational();
 // The integrator task has finished the run's integration (it always passes false, false).
 void RUNMODE_BRIDGE_PEKR_Results(bool p_LessThanLimit1, bool p_LessThanLimit2);
+
+// Run-control settings the archive's configuration snapshot reads (0 or false when absent).
+bool RUNMODE_BRIDGE_ReadStreamIsConfigured();
+int RUNMODE_BRIDGE_ReadDaysBetweenCalibrations();
+SYS_YES_NO_t RUNMODE_BRIDGE_ReadRunCalibBeforeRunningTableYN();
+int RUNMODE_BRIDGE_ReadNumberCalibrationSteps();
+// By calibration-block line 1..n; 0 when the line does not exist.
+SYS_RFCALCTYPE_t RUNMODE_BRIDGE_ReadCalBlockRFCalcType(int p_Step);
+int RUNMODE_BRIDGE_ReadCalBlockNumberOfCalibrations(int p_Step);
+int RUNMODE_BRIDGE_ReadCalibrationHour();
+int RUNMODE_BRIDGE_ReadCalibrationMinute();
