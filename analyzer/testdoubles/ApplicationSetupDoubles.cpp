@@ -26,3 +26,10 @@ void ANYAPP_BRIDGE_AcceptRunStarted() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptAutomationStopped() { note(__func__); }
 void ANYAPP_BRIDGE_AcceptInstrumentErrorStatusChange(bool p_HasError) { note(__func__, p_HasError ? 1 : 0); }
 void ANYAPP_BRIDGE_AcceptStartRunError() { note(__func__); }
+void ANYAPP_BRIDGE_AcceptAutomationStarted() { note(__func__); }
+void ANYAPP_BRIDGE_PresetTimedRelays() { note(__func__); }
+void ANYAPP_BRIDGE_AcceptInjectionStarted() { note(__func__); }
+void ANYAPP_BRIDGE_AcceptReadDIRequest() { note(__func__); }
+void ANYAPP_BRIDGE_AcceptSamplingStarted() { note(__func__); }
+void ANYAPP_BRIDGE_AcceptStreamSelected() { note(__func__); }
+void ANYAPP_BRIDGE_AcceptStreamChanged() { note(__func__); }
