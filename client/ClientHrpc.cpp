@@ -1,6 +1,7 @@
 // Client sessions of the remote-procedure transport over TCP. The pool, the primary link and the
 // frame codec follow the server's transport; the differences of the client build are here: the
-// header is read as one 20-byte block and then checked, and writes have no time-out.
+// header is read as one 20-byte block and then checked, and writes have no time-out. Writes take their
+// own lock, so a request goes out while another thread waits in a read on the same session.
 #include "ClientHrpc.h"
 
 #include <arpa/inet.h>
@@ -31,7 +32,8 @@ struct xHRPC {
   LoginInfo Client{};
   std::vector<unsigned char> vbuffRead;
   std::vector<unsigned char> vbuffWrite;
-  std::recursive_mutex mLock;
+  std::recursive_mutex mLock;  // reads, and the session's state
+  std::mutex mWrite;           // writes; taken after mLock where both are held
 };
 
 namespace {
@@ -53,17 +55,12 @@ Pool& pool() {
   return p;
 }
 
-void wipe(void* p, std::size_t n) {
-  volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
-  while (n-- > 0) *v++ = 0;
-}
-
 void reset(xHRPC& s) {
   s.ulAllocated = 0;
   s.hSktData = -1;
   s.ePhysicalType = HRPC_PHY_UNKNOWN;
   s.eConnectType = HRPC_CONN_UNKNOWN;
-  wipe(&s.Client, sizeof s.Client);
+  HRPCWipe(&s.Client, sizeof s.Client);
   std::vector<unsigned char>().swap(s.vbuffRead);
   std::vector<unsigned char>().swap(s.vbuffWrite);
 }
@@ -85,6 +82,7 @@ xHRPC* allocSession() {
 void freeSession(xHRPC* s) {
   {
     std::lock_guard<std::recursive_mutex> guard(s->mLock);
+    std::lock_guard<std::mutex> writing(s->mWrite);
     if (s->ulAllocated != 1) return;
     reset(*s);
   }
@@ -151,6 +149,21 @@ unsigned long byteRead(int fd, unsigned char* buffer, std::size_t n, std::size_t
 }
 
 }  // namespace
+
+void HRPCWipe(void* p, std::size_t n) {
+  volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
+  while (n-- > 0) *v++ = 0;
+}
+
+void HRPCLoginFill(LoginInfo& login, const char* service, const char* name, const char* credential) {
+  std::memset(&login, 0, sizeof login);
+  copyText(login.Service, sizeof login.Service, service);
+  copyText(login.ClientName, sizeof login.ClientName, name);
+  copyText(login.ClientModule, sizeof login.ClientModule, "Zephyr");
+  copyText(login.ClientModuleAddress, sizeof login.ClientModuleAddress, "0");
+  copyText(login.ClientVersion, sizeof login.ClientVersion, "V0.0");
+  copyText(login.ClientPassword, sizeof login.ClientPassword, credential);
+}
 
 void HRPCInit() {
   Pool& p = pool();
@@ -219,6 +232,7 @@ void HRPCDisconnect(HRPC s) {
   if (s == nullptr) return;
   {
     std::lock_guard<std::recursive_mutex> guard(s->mLock);
+    std::lock_guard<std::mutex> writing(s->mWrite);
     if (s->hSktData >= 0) ::close(s->hSktData);
     s->hSktData = -1;
   }
@@ -228,13 +242,13 @@ void HRPCDisconnect(HRPC s) {
 void HRPCForgetCredential(HRPC s) {
   if (s == nullptr) return;
   std::lock_guard<std::recursive_mutex> guard(s->mLock);
-  wipe(s->Client.ClientPassword, sizeof s->Client.ClientPassword);
+  HRPCWipe(s->Client.ClientPassword, sizeof s->Client.ClientPassword);
 }
 
 unsigned long HRPCMsgWrite(HRPC s, const void* payload, int size, int* sent) {
   if (sent != nullptr) *sent = 0;
   if (s == nullptr || payload == nullptr) return 0;
-  std::lock_guard<std::recursive_mutex> guard(s->mLock);
+  std::lock_guard<std::mutex> guard(s->mWrite);
   if (HRPCLinkDownCheck(s)) return ERR_HRPC_LINK_DOWN;
   if (size < 0 || static_cast<std::size_t>(size) + HRPC_HEADER_SIZE > s->vbuffWrite.size())
     return ERR_HRPC_MESSAGE_TOO_LARGE;

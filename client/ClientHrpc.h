@@ -19,3 +19,8 @@ void HRPCDisconnect(HRPC session);
 void HRPCForgetCredential(HRPC session);
 // Sessions in use (tests).
 int HRPCClientSessionsInUse();
+// Zeroes memory that held a credential (not optimised away).
+void HRPCWipe(void* p, std::size_t n);
+// The login block of a client service: module "Zephyr" at "0", version "V0.0", empty domain; texts cut to
+// their fields (callers refuse texts that would not fit before).
+void HRPCLoginFill(LoginInfo& login, const char* service, const char* name, const char* credential);

@@ -132,9 +132,7 @@ void gcGetBuildTime(char* szUserString, int len) {
   if (n < static_cast<std::size_t>(len)) szUserString[n] = '\0';
 }
 
-// The data-stream, remote-file and peripheral-device clients come later; their start and stop answer 0.
-unsigned long DataStreamInit() { return 0; }
-void DataStreamClose() {}
+// The remote-file and peripheral-device clients come later; their start and stop answer 0.
 unsigned long RFILEInit() { return 0; }
 void RFILEClose() {}
 unsigned long PdevInit() { return 0; }

@@ -148,16 +148,6 @@ unsigned long statusOnly(const IsrvClientResponse& r) { return r.ServiceStatus; 
 
 bool fits(const char* text) { return text == nullptr || std::strlen(text) <= INST_CLIENT_TEXT_MAX; }
 
-void setText(char* field, std::size_t size, const char* text) {
-  std::memset(field, 0, size);
-  if (text != nullptr) std::strncpy(field, text, size - 1);
-}
-
-void wipe(void* p, std::size_t n) {
-  volatile unsigned char* v = static_cast<volatile unsigned char*>(p);
-  while (n-- > 0) *v++ = 0;
-}
-
 unsigned long InstLogin(xINSTCLIENT* s, unsigned long result, unsigned long ConnectionClass, char* name,
                         char* credential, unsigned long* hC);
 
@@ -216,21 +206,15 @@ unsigned long InstLogin(xINSTCLIENT* s, unsigned long result, unsigned long Conn
   if (result == 0) result = osxCreateSemaphore(1, 1, &s->ohMutex, "sema_inst");
   if (result == 0) {
     LoginInfo login;
-    std::memset(&login, 0, sizeof login);
-    setText(login.Service, sizeof login.Service, "control");
-    setText(login.ClientName, sizeof login.ClientName, name);
-    setText(login.ClientModule, sizeof login.ClientModule, "Zephyr");
-    setText(login.ClientModuleAddress, sizeof login.ClientModuleAddress, "0");
-    setText(login.ClientVersion, sizeof login.ClientVersion, "V0.0");
-    setText(login.ClientPassword, sizeof login.ClientPassword, credential);
+    HRPCLoginFill(login, "control", name, credential);
     IsrvClientRequest r;
     r.ServiceID = ISRV_ESTABLISH_CONNECTION;
     r.ConnectionClass = static_cast<std::uint32_t>(ConnectionClass);
     r.Login = &login;
     s->hConnection = 0;
     result = SendRequest(s, r);
-    wipe(&login, sizeof login);
-    wipe(s->ireq, ISRV_HEADER_SIZE + IsrvRequestBodySize(ISRV_ESTABLISH_CONNECTION, 0));
+    HRPCWipe(&login, sizeof login);
+    HRPCWipe(s->ireq, ISRV_HEADER_SIZE + IsrvRequestBodySize(ISRV_ESTABLISH_CONNECTION, 0));
     HRPCForgetCredential(s->objHrpc);
   }
   if (result == 0) {

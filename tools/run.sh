@@ -56,11 +56,11 @@ RUN_LISTENS=()
 
 # The simulated IO controller, on a pty linked as dev/ioc under the root; it ends with AnalyzerCore.
 rm -f "$ANALYZER_ROOT/dev/ioc"
-"$BUILD/bin/IocSimulator" &
+"$BUILD/bin/IocSimulator" --fitted 3 &
 IOC_PID=$!
 trap 'kill "$IOC_PID" 2>/dev/null; wait "$IOC_PID" 2>/dev/null' EXIT
 for _ in $(seq 50); do [ -L "$ANALYZER_ROOT/dev/ioc" ] && break; sleep 0.1; done
-RUN_SIMULATORS+=("IocSimulator: the IO controller, on $ANALYZER_ROOT/dev/ioc")
+RUN_SIMULATORS+=("IocSimulator: the IO controller (channels 1 and 2 fitted), on $ANALYZER_ROOT/dev/ioc")
 RUN_LISTENS+=("6120 parameter and command server")
 
 banner() {

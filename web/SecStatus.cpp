@@ -182,8 +182,7 @@ void SecStatus::buildDocument(rapidjson::Document& doc, const std::string& appli
   doc.AddMember("Error_code", errorCode, a);
   buffer[0] = '\0';
   if (errorCode >= 0) {
-    getErrorCatalog(errorCode, buffer);
-    buffer[kTextSize - 1] = '\0';
+    getErrorCatalog(errorCode, buffer, sizeof buffer);
   }
   doc.AddMember("Error_str", text(buffer, a), a);
   doc.AddMember("Alarm_overall", getIntValue(map, "mAlarmOverall", 0) != 0, a);

@@ -2,6 +2,7 @@
 // webjson's status section: the instrument's live state in one list read, printed as one document.
 #include <string>
 
+#include "ErrorCatalog.h"
 #include "SectionBase.h"
 
 class SecStatus : public SectionBase {
@@ -24,5 +25,3 @@ void printAutoState(int value, char* buffer, const ParameterMap& map);
 std::string GetInstrumentApplication(unsigned long handle);
 // The analyser's local time as "d-m-yyyy hh:mm:ss".
 std::string statusTime();
-// The catalogue's text of an instrument error code (at most 127 characters).
-void getErrorCatalog(int code, char* text);

@@ -18,6 +18,6 @@ void loadLegacyDividers();
 // The legacy command sets' internal stream connection; 0 while they hold none.
 extern std::atomic<unsigned long> g_ConnectionHandle;
 
-// The run-file write task (stand-in until the full one: stores the chromatogram and reports it
-// stored; the report and the exports come with it). Ends when `stop` is set.
+// The run-file write task: one pass at most every 100 ms (sooner when a run ends). Ends when `stop`
+// is set.
 void DataStreamWriteDataTask(const std::atomic<bool>* stop);

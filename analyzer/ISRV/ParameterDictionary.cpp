@@ -66,7 +66,7 @@ std::string idName(std::int32_t number, bool isCommand) {
 std::uint32_t checkWrite(const Parameter& row, double real, long integer) {
   if (row.kind == Kind::Real) {
     // NaN passes every comparison; infinities are no measured or set value either.
-    if (std::isnan(real)) return kAboveUpperLimit;
+    if (!std::isfinite(real)) return kAboveUpperLimit;
     if (real > row.upper) return kAboveUpperLimit;
     if (real < row.lower) return kBelowLowerLimit;
     return 0;

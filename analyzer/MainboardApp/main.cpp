@@ -1,5 +1,6 @@
 #include "AnalyzerCore.h"
 #include "AnyAppDomain.h"
+#include "AnyAppReport.h"
 #include "InstrumentStandIn.h"
 #include "PM_Classes.h"
 #include "RunModeBridge.h"
@@ -15,5 +16,6 @@ int main(int argc, char** argv) {
   TZ_RegisterDomain();
   ANYAPP_RegisterDomain();
   TCD_RegisterDomain();
+  AnyAppReportInit();
   analyzercore(argc, argv);
 }

@@ -4,11 +4,13 @@
 #include <mutex>
 #include <stdexcept>
 
+#include "DataStreamDouble.h"
 #include "NeighbourDoubles.h"
 
 namespace doubles {
 
-void resetStoredRecords();  // the results-archive double's records
+// The report records' double, when the test links it.
+__attribute__((weak)) void resetStoredRecords();
 
 namespace {
 
@@ -38,7 +40,8 @@ void reset() {
     s.queued.clear();
     s.throws.clear();
   }
-  resetStoredRecords();
+  if (resetStoredRecords != nullptr) resetStoredRecords();
+  resetDataStreamRun();
 }
 
 std::vector<std::string> calls() {

@@ -1,6 +1,8 @@
 // The data stream, for the tests of what calls it (AnalyzerCore links the real module).
 #include "Answer.h"
+#include "DataStreamDouble.h"
 #include "HostProtocolServices.h"
+#include "ResultsArchiveServices.h"
 
 using doubles::answer;
 using doubles::note;
@@ -18,7 +20,26 @@ void AcceptColumnTemperatureData(int channel, double value) { note(__func__, cha
 void AcceptInjectorTemperatureData(int channel, double value) { note(__func__, channel, value); }
 void AcceptSampleLineTemperatureData(double value) { note(__func__, value); }
 long GetActualRunTime() { return answer<long>(__func__, 0); }
-void WriteDSRunTime(int channel, int runTime) { note(__func__, channel, runTime); }
+
+void WriteDSRunTime(int channel, int runTime) {
+  note(__func__, channel, runTime);
+  if (channel >= 1 && channel <= 4) doubles::dataStreamRunTimes()[channel - 1] = runTime;
+}
+long DataStreamGetChannelRecords(int Channel) {
+  note(__func__, Channel);
+  if (Channel < 1 || Channel > 4 || (doubles::dataStreamRunBuffer()[0].ucValidChans & (1u << (Channel - 1))) == 0) return 0;
+  return doubles::dataStreamRunTimes()[Channel - 1] * 100L;
+}
+// Not recorded: a run reads up to 240000 records.
+void DataStreamReadRecord(int recordNumber, double& dChan1Data, double& dChan2Data, double& dChan3Data,
+                          double& dChan4Data) {
+  const bool inside = recordNumber >= 0 && recordNumber < DATASTREAM_RUN_RECORDS;
+  const chanData_t d = inside ? doubles::dataStreamRunBuffer()[recordNumber] : chanData_t{};
+  dChan1Data = d.ichan1data;
+  dChan2Data = d.ichan2data;
+  dChan3Data = d.ichan3data;
+  dChan4Data = d.ichan4data;
+}
 void WriteDSRunType(int runType) { note(__func__, runType); }
 void WriteDSCalibLevel(int level) { note(__func__, level); }
 void WriteDSActualStream(int stream) { note(__func__, stream); }
@@ -27,3 +48,6 @@ void WriteDSCabinetPressure(double pressure) { note(__func__, pressure); }
 void WriteDSGCErrorStatus(int error) { note(__func__, error); }
 void DataStreamConnectionClose() { note(__func__); }
 void DataStreamRemove(unsigned long ipAddress) { note(__func__, ipAddress); }
+void SetFTPTriggerRequest() { note(__func__); }
+void SetUSBTriggerRequest() { note(__func__); }
+void SetWriteFilesToFlash(bool bWriteToFlash) { note(__func__, bWriteToFlash); }

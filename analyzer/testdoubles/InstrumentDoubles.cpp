@@ -63,3 +63,32 @@ int GC_TZ_RUN_RunTimeMsecStatus() { return answer<int>(__func__, 0); }
 void GC_TZ_TemperatureReading(int p_Channel, double p_Temperature, SYS_TZONE_t p_Zone) {
   note(__func__, p_Channel, p_Temperature, static_cast<int>(p_Zone));
 }
+void GC_BRIDGE_AcceptContactorState(bool p_Activated) { note(__func__, p_Activated); }
+void GC_BRIDGE_AcceptExternalOptoIn(bool p_Activated) { note(__func__, p_Activated); }
+void GC_BRIDGE_AcceptExternalSupplyOK(bool p_OK) { note(__func__, p_OK); }
+void GC_BRIDGE_AcceptExternalReadyIn(bool p_Activated) { note(__func__, p_Activated); }
+void GC_BRIDGE_RunStartDetected() { note(__func__); }
+void GC_BRIDGE_B2Trigger() { note(__func__); }
+void GC_BRIDGE_AcceptAmbientTemp(int p_Channel, int p_Temperature) { note(__func__, p_Channel, p_Temperature); }
+void GC_BRIDGE_AcceptExternalAnalogInput(int p_InputID, double p_Voltage) { note(__func__, p_InputID, p_Voltage); }
+void GC_BRIDGE_AcceptExternalSupplyVoltage(double p_Voltage) { note(__func__, p_Voltage); }
+void GC_BRIDGE_AcceptBackupBatteryVoltage(double p_Voltage) { note(__func__, p_Voltage); }
+void GC_BRIDGE_AcceptBattery1Voltage(double p_Voltage) { note(__func__, p_Voltage); }
+void GC_BRIDGE_AcceptBattery2Voltage(double p_Voltage) { note(__func__, p_Voltage); }
+void GC_BRIDGE_ADCReadingOutOfRange(int p_Slot) { note(__func__, p_Slot); }
+void GC_BRIDGE_HandleSensorError(int p_Channel, SYS_MSG_t p_Msg) { note(__func__, p_Channel, static_cast<int>(p_Msg)); }
+void GC_BRIDGE_HandleSensorErrorCleared(int p_Channel) { note(__func__, p_Channel); }
+void GC_BRIDGE_HandleDMDError(int p_Channel, SYS_MSG_t p_Msg) { note(__func__, p_Channel, static_cast<int>(p_Msg)); }
+void GC_BRIDGE_HandleSafeCtrlError(SYS_MSG_t p_Msg) { note(__func__, static_cast<int>(p_Msg)); }
+int GC_BRIDGE_ReadChannelPCBType(int p_Channel) { return doubles::answerPerCall<int>(__func__, -1, p_Channel); }
+SYS_DET_TYPE_t GC_BRIDGE_ReadAnalyticalModuleDetectorType(int p_Channel) {
+  return doubles::answerPerCall<SYS_DET_TYPE_t>(__func__, SYS_DET_TYPE_NONE_e, p_Channel);
+}
+bool GC_BRIDGE_ReadAnalyticalModuleHeatedInjectorInstalled(int p_Channel) {
+  return doubles::answerPerCall<bool>(__func__, 0, p_Channel);
+}
+bool GC_BRIDGE_ReadHeatedSampleLineInstalled() { return answer<bool>(__func__, 0); }
+bool GC_BRIDGE_WriteChannelPressureOffset(int p_Channel, int p_PressureOffset) {
+  return answer<bool>(__func__, 1, p_Channel, p_PressureOffset);
+}
+int GC_BRIDGE_ReadChannelPressureOffset(int p_Channel) { return answer<int>(__func__, 0, p_Channel); }

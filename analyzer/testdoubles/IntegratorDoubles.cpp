@@ -8,7 +8,7 @@ using doubles::note;
 
 int GetNumberPeakTableEntries(int channel) { return answer<int>(__func__, -1, channel); }
 int GetPeakName(int channel, int entryNumber, int charNum) {
-  return answer<int>(__func__, 0, channel, entryNumber, charNum);
+  return doubles::answerPerCall<int>(__func__, 0, channel, entryNumber, charNum);
 }
 double GetPeakRetentionTime(int channel, int entryNumber) {
   return answer<double>(__func__, -1.0, channel, entryNumber);

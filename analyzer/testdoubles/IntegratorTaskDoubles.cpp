@@ -1,4 +1,4 @@
-// The integrator task's operations; they stay doubles in AnalyzerCore until the task is built.
+// The integrator task's operations, for the tests of the subsystems that call them.
 #include "Answer.h"
 #include "IntegratorServices.h"
 

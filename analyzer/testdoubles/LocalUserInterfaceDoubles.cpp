@@ -19,3 +19,4 @@ unsigned long LoadLCDBuffer(unsigned long channel, double value, unsigned long p
 void ClearBuffers() { note(__func__); }
 void SetLCDContrast(long contrast) { note(__func__, contrast); }
 void SetLCDbackLight(long backLight) { note(__func__, backLight); }
+void LUI_BRIDGE_UpdateLUI(SYS_INSTRUMENT_EVENT_t p_Event) { note(__func__, static_cast<int>(p_Event)); }

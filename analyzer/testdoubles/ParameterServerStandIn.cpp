@@ -5,7 +5,6 @@
 
 #include <ace/Log_Msg.h>
 #include <rapidjson/document.h>
-#include <rapidjson/error/en.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +19,7 @@
 #include "BuildStamp.h"
 #include "DataLock.h"
 #include "IpParams.h"
+#include "ParameterPreset.h"
 #include "ParameterServerServices.h"
 #include "ParameterTable.h"
 #include "Report.h"
@@ -513,69 +513,42 @@ int connectionsInUse() {
   return n;
 }
 
-bool loadFixture(const std::string& path, std::string& error) {
+namespace {
+
+// The fixture's "forced" statuses: [{"operation":"ReadObject","id":6,"status":1}].
+bool loadForced(const std::string& path, std::string& error) {
   std::ifstream in(path);
-  if (!in) {
-    error = "cannot open the file";
-    return false;
-  }
   std::stringstream text;
   text << in.rdbuf();
   rapidjson::Document doc;
   doc.Parse(text.str().c_str());
   if (doc.HasParseError() || !doc.IsObject()) {
-    error = doc.HasParseError() ? rapidjson::GetParseError_En(doc.GetParseError()) : "not a JSON object";
+    error = "not a JSON object";
     return false;
   }
-  auto number = [](const rapidjson::Value& v, const char* name, double fallback) {
-    return v.HasMember(name) && v[name].IsNumber() ? v[name].GetDouble() : fallback;
-  };
-  if (doc.HasMember("values")) {
-    if (!doc["values"].IsArray()) {
-      error = "\"values\" is not an array";
-      return false;
-    }
-    for (const rapidjson::Value& v : doc["values"].GetArray()) {
-      if (!v.IsObject() || !v.HasMember("parameter") || !v["parameter"].IsUint()) {
-        error = "a value without a parameter number";
-        return false;
-      }
-      const double real = number(v, "real", -1.0);
-      setValue(static_cast<unsigned long>(number(v, "method", 0)), static_cast<unsigned long>(number(v, "channel", 0)),
-               static_cast<unsigned long>(number(v, "step", 0)), v["parameter"].GetUint(), real,
-               static_cast<long>(number(v, "integer", real)));
-    }
-  }
-  if (doc.HasMember("programs") && doc["programs"].IsArray()) {
-    for (const rapidjson::Value& p : doc["programs"].GetArray()) {
-      if (!p.IsObject()) continue;
-      const unsigned long steps = static_cast<unsigned long>(number(p, "steps", 0));
-      std::lock_guard<std::mutex> lock(state().lock);
-      state().programSteps[ProgramKey{static_cast<unsigned long>(number(p, "method", 0)),
-                                      static_cast<unsigned long>(number(p, "channel", 0)),
-                                      static_cast<unsigned long>(number(p, "program", 0))}] = steps;
-    }
-  }
-  if (doc.HasMember("forced") && doc["forced"].IsArray()) {
-    for (const rapidjson::Value& f : doc["forced"].GetArray()) {
-      if (!f.IsObject() || !f.HasMember("operation") || !f["operation"].IsString()) continue;
-      forceStatus(f["operation"].GetString(), static_cast<unsigned long>(number(f, "id", 0)),
-                  static_cast<unsigned long>(number(f, "status", 1)));
-    }
-  }
-  if (doc.HasMember("objects") && doc["objects"].IsObject()) {
-    for (const auto& m : doc["objects"].GetObject()) {
-      const unsigned long id = std::strtoul(m.name.GetString(), nullptr, 10);
-      if (m.value.IsString()) {
-        setObjectText(id, m.value.GetString());
-      } else if (id == 6 && m.value.IsArray()) {
-        std::vector<std::string> columns;
-        for (const rapidjson::Value& c : m.value.GetArray()) columns.push_back(c.IsString() ? c.GetString() : "");
-        setColumnDescriptions(columns);
-      }
-    }
+  if (!doc.HasMember("forced") || !doc["forced"].IsArray()) return true;
+  for (const rapidjson::Value& f : doc["forced"].GetArray()) {
+    if (!f.IsObject() || !f.HasMember("operation") || !f["operation"].IsString()) continue;
+    const unsigned long id = f.HasMember("id") && f["id"].IsUint() ? f["id"].GetUint() : 0;
+    const unsigned long status = f.HasMember("status") && f["status"].IsUint() ? f["status"].GetUint() : 1;
+    forceStatus(f["operation"].GetString(), id, status);
   }
   return true;
+}
+
+}  // namespace
+
+bool loadFixture(const std::string& path, std::string& error) {
+  pspreset::Preset preset;
+  if (!pspreset::load(path, preset, error)) return false;
+  for (const pspreset::Value& v : preset.values) setValue(v.method, v.channel, v.step, v.parameter, v.real, v.integer);
+  for (const auto& [id, text] : preset.objectTexts) setObjectText(id, text);
+  if (preset.hasColumns) setColumnDescriptions(preset.columns);
+  for (const pspreset::Program& g : preset.programs) {
+    std::lock_guard<std::mutex> lock(state().lock);
+    state().programSteps[ProgramKey{g.method, g.channel, g.program}] = g.steps;
+  }
+  return loadForced(path, error);
 }
 
 }  // namespace psstandin

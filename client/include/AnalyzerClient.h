@@ -73,9 +73,28 @@ unsigned long WriteParamList(unsigned long hC, ParamList* pL, unsigned long Item
 unsigned long ReadObject(unsigned long aConnectionHandle, unsigned long aParmID, RemoteObject*& aObject);
 unsigned long ClientEthernetAddress(unsigned long hC, char* pBuffer);
 
-// Services whose clients are not built yet: each starts and stops as a no-op answering 0.
+// Data-stream family: one connection to the analyser's data stream; a read task keeps the pushed points
+// in a ring of DS_CLIENT_RING_POINTS, the oldest overwritten when the application does not read.
+constexpr int DS_CLIENT_RING_POINTS = 120000;
+constexpr unsigned long DS_CLIENT_NOT_OPENED = 2;
+constexpr unsigned long DS_CLIENT_BUSY = 3;
+constexpr unsigned long DS_CLIENT_BAD_HANDLE = 4;
+constexpr unsigned long DS_CLIENT_SEQUENCE = 1006;
+// Longest client name or credential (a longer one is refused with DS_CLIENT_NOT_OPENED, never cut).
+constexpr int DS_CLIENT_TEXT_MAX = 63;
 unsigned long DataStreamInit();
+// Disconnects a connection the application left open, then frees the ring.
 void DataStreamClose();
+unsigned long DataStreamConnect(char* _pszClientName, char* _pszClientPassword, unsigned long* hC);
+unsigned long DataStreamDisconnect(unsigned long hC);
+unsigned long DataStreamCollectionStart(unsigned long hC);
+unsigned long DataStreamCollectionStop(unsigned long hC);
+// Takes the oldest point: 0, or -1 when there is none. Values are the stored 32-bit signed values.
+int DataStreamRead(unsigned long hC, unsigned long* pulChan1Data, int* piChan1Valid, unsigned long* pulChan2Data,
+                   int* piChan2Valid, unsigned long* pulChan3Data, int* piChan3Valid, unsigned long* pulChan4Data,
+                   int* piChan4Valid, unsigned long* pulSequenceNumber);
+
+// Services whose clients are not built yet: each starts and stops as a no-op answering 0.
 unsigned long RFILEInit();
 void RFILEClose();
 unsigned long PdevInit();

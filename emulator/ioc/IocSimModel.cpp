@@ -60,9 +60,8 @@ bool parseFault(const std::string& name, Fault* fault) {
 
 Model::Model() : memory_(kBanks * kBankSize, 0xFF) {
   for (int slot : kAlwaysSlots) slotsWithValues_.insert(slot);
-  // Multiplexer offsets within the range the analyser accepts; the rest mid-scale.
-  for (int slot = 0; slot < kSlots; ++slot) adc_[slot] = 32768;
-  for (int slot : {15, 31, 47, 63, 79, 120}) adc_[slot] = 1200;
+  // Nominal readings that pass the analyser's start-up checks.
+  for (int slot = 0; slot < kSlots; ++slot) adc_[slot] = presetCode(slot);
 }
 
 std::vector<Emission> Model::receive(const std::uint8_t* data, std::size_t size) {

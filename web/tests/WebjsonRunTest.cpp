@@ -35,13 +35,12 @@ std::string withoutTime(const std::string& document) {
 
 class WebjsonRun : public ::testing::Test {
  protected:
-  void startCore() {
+  void startCore(const std::string& fixture = testsupport::sourcePath("web/tests/fixtures/status_fixture.json")) {
     root_.prepare("/var/halvex/trace.txt");
     ioc_.start();
     core_ = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
-        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" +
-                                 testsupport::sourcePath("web/tests/fixtures/status_fixture.json")});
+        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + fixture});
     ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
   }
   void TearDown() override {
@@ -68,6 +67,31 @@ TEST_F(WebjsonRun, StatusDocumentEqualsGoldenFileAndJqParsesIt) {
   ASSERT_TRUE(jq.wait(10s));
   EXPECT_EQ(jq.exitCode(), 0) << jq.err();
   EXPECT_EQ(jq.out(), "\"On\"\n");
+}
+
+// The same document with an error standing: its text is the error catalogue's wording.
+TEST_F(WebjsonRun, StandingErrorIsWordedByTheErrorCatalogue) {
+  const std::string noError = "\"parameter\": 132,\n   \"real\": -1.0,\n   \"integer\": -1\n";
+  std::string fixture = readFile(testsupport::sourcePath("web/tests/fixtures/status_fixture.json"));
+  const std::size_t at = fixture.find(noError);
+  ASSERT_NE(at, std::string::npos);
+  fixture.replace(at, noError.size(), "\"parameter\": 132,\n   \"real\": 21007.0,\n   \"integer\": 21007\n");
+  const std::string fixturePath = root_.path("/status_error_fixture.json");
+  std::ofstream(fixturePath) << fixture;
+
+  std::string golden = readFile(testsupport::sourcePath("web/tests/fixtures/status_golden.json"));
+  const std::string noErrorLines = "    \"Error_code\": -1,\n    \"Error_str\": \"\",\n";
+  const std::size_t line = golden.find(noErrorLines);
+  ASSERT_NE(line, std::string::npos);
+  golden.replace(line, noErrorLines.size(),
+                 "    \"Error_code\": 21007,\n"
+                 "    \"Error_str\": \"Critical error 21007 'Pressure fault' on channel 1  \",\n");
+
+  startCore(fixturePath);
+  testsupport::ChildProcess run({testsupport::builtProgram("webjson")});
+  ASSERT_TRUE(run.wait(20s));
+  EXPECT_EQ(run.exitCode(), 0) << run.err();
+  EXPECT_EQ(withoutTime(run.out()), golden) << run.out() << run.err();
 }
 
 TEST_F(WebjsonRun, NoServerGivesTheConnectDocumentAndExitZero) {

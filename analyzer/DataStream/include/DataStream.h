@@ -81,6 +81,22 @@ bool DataStreamTakeStartOfRun();
 // Resets every setting and the buffer to the start-up state (tests).
 void DataStreamBufferReset();
 
+// ---- run-file write task ----
+// Files are written at all (default on); the integrator shell switches it for the model.
+void SetWriteFilesToFlash(bool bWriteToFlash);
+// A transfer of the result files was requested once (never cleared while the program runs).
+bool GetFTPTriggerRequest();
+bool GetUSBTriggerRequest();
+// A transfer is due: requested and the report stored since the last one, or the application
+// calculations switched off and the chromatogram stored.
+bool FTPMustTrigger();
+bool USBMustTrigger();
+// 1 chromatogram, 2 sample report: false when the latest write of that file failed, so an export
+// leaves the file out instead of shipping the previous run's.
+bool DataStreamRunFileWritten(int fileType);
+// Every flag of the write task to its start-up state (tests).
+void DataStreamWriteTaskReset();
+
 // ---- sessions and server ----
 constexpr int DS_SESSIONS = 5;
 

@@ -33,8 +33,10 @@ def main():
             seq, entries = c.data()
             check(seq == c.sequence, "data sequence %d" % seq)
             counts.append(len(entries))
-        check(counts == [50, 50, 20], "entries %s" % counts)
-        ds_client.step("three messages over the line")
+        # The send task may wake while the test is still storing, so the split varies; a message never
+        # holds more than 50 points and none is lost or repeated.
+        check(sum(counts) == 120 and all(1 <= n <= 50 for n in counts), "entries %s" % counts)
+        ds_client.step("all points over the line")
         os.close(link.fd)  # the line goes quiet: the analyser's pings go unanswered
         ds_client.step("line dropped")
     except (Failure, EOFError) as e:

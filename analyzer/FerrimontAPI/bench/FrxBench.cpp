@@ -6,6 +6,7 @@
 
 #include "DataLock.h"
 #include "FrxAlarm.h"
+#include "FrxConfigData.h"
 #include "FrxStaticData.h"
 #include "FrxTestFiles.h"
 #include "NeighbourDoubles.h"
@@ -135,5 +136,47 @@ void BM_DisableFlagChange(benchmark::State& state) {
   SetDisableTaskPowerOnOffEvents(false);
 }
 BENCHMARK(BM_DisableFlagChange)->Unit(benchmark::kMicrosecond);
+
+// The configuration refresh: seven blocks from the getters (19 method components, 38 alarm labels).
+struct ConfigSandbox : Sandbox {
+  ConfigSandbox() {
+    InitDataLock();
+    answers(0);
+    InitializeStaticData();
+  }
+  static void answers(int stabilization) {
+    doubles::reset();
+    doubles::setResult("ANYAPP_BRIDGE_ReadNormTotalComponents", 19);
+    doubles::setResult("ANYAPP_BRIDGE_ReadNormPeakName", 'C');
+    doubles::setResult("ANYAPP_BRIDGE_ReadAlarmParamType", 3);
+    doubles::setResult("ANYAPP_BRIDGE_ReadAlarmCompID", 7);
+    doubles::setResult("HDW_BRIDGE_ReadChannelDetect", 1);
+    doubles::setResult("GC_BRIDGE_ReadStabilizationTime", stabilization);
+  }
+  ~ConfigSandbox() {
+    doubles::reset();
+    frx::resetConfigurationData();
+  }
+};
+
+void BM_UpdateConfigurationDataWithoutChange(benchmark::State& state) {
+  ConfigSandbox box;
+  for (auto _ : state) {
+    if (UpdateConfigurationData() != 0) state.SkipWithError("refresh failed");
+    ConfigSandbox::answers(0);  // the doubles' call log would grow without end
+  }
+}
+BENCHMARK(BM_UpdateConfigurationDataWithoutChange)->Unit(benchmark::kMicrosecond);
+
+// Each refresh a change: CONFDATA.DAT compared and replaced with fsync.
+void BM_UpdateConfigurationDataWithChange(benchmark::State& state) {
+  ConfigSandbox box;
+  int k = 0;
+  for (auto _ : state) {
+    ConfigSandbox::answers(++k % 2);
+    if (UpdateConfigurationData() != 0) state.SkipWithError("refresh failed");
+  }
+}
+BENCHMARK(BM_UpdateConfigurationDataWithChange)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

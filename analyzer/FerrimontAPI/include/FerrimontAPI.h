@@ -77,6 +77,9 @@ struct TaskWork {
 TaskWork defaultTaskWork();
 void setTaskWork(const TaskWork& work);
 
+// Serves parameters 12013 and 12014 (the disable flags) through the parameter server's routes.
+void registerParameterRoutes();
+
 // Names of the archive's tasks started since the last stop, in start order.
 std::vector<std::string> startedTaskNames();
 

@@ -1,6 +1,8 @@
 #include "FrxDump.h"
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <sstream>
 
 #include "FrxFile.h"
@@ -73,6 +75,83 @@ std::string text(const std::uint8_t* p, std::size_t n) {
   return t;
 }
 
+std::string real(double v) {
+  if (std::isnan(v)) return "nan";
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%.6g", v);
+  return buf;
+}
+
+float f32At(const std::uint8_t* p) {
+  const std::uint32_t u = static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) | static_cast<std::uint32_t>(p[3]) << 24;
+  float f;
+  std::memcpy(&f, &u, 4);
+  return f;
+}
+
+std::int32_t i32At(const std::uint8_t* p) {
+  return static_cast<std::int32_t>(static_cast<std::uint32_t>(p[0] | p[1] << 8 | p[2] << 16) |
+                                   static_cast<std::uint32_t>(p[3]) << 24);
+}
+
+const char* crcText(const std::uint8_t* block, std::size_t crcOffset) {
+  return frx::recordCrcMatches(block, static_cast<std::uint32_t>(crcOffset + 2)) ? "ok" : "bad";
+}
+
+// CONFDATA.DAT: identity, settings, names and labels, and the CRC of every block.
+void configurationFields(const std::uint8_t* r, const std::string& name, std::ostream& out) {
+  out << name << "site_name " << text(r, 20) << "\n";
+  out << name << "customer_id " << text(r + 20, 20) << "\n";
+  out << name << "serial_number " << i32At(r + 40) << "\n";
+  out << name << "tag_number " << text(r + 44, 20) << "\n";
+  double version;
+  std::uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = bits << 8 | r[64 + i];
+  std::memcpy(&version, &bits, 8);
+  out << name << "software_version " << real(version) << "\n";
+  out << name << "contract " << unsigned(r[72]) << ":" << unsigned(r[73]) << ":" << unsigned(r[74]) << "\n";
+  out << name << "components " << unsigned(r[75]) << "\n";
+  out << name << "calculation_method " << unsigned(r[76]) << "\n";
+  out << name << "base_conditions " << real(f32At(r + 77)) << " " << real(f32At(r + 81)) << " " << real(f32At(r + 85))
+      << "\n";
+  out << name << "units " << unsigned(r[89]) << " density " << unsigned(r[90]) << " streams " << unsigned(r[91]) << "\n";
+  out << name << "crc.site " << crcText(r, 92) << "\n";
+  const std::uint8_t* as = r + 94;
+  out << name << "sample_line " << real(f32At(as)) << " " << i32At(as + 4) << " " << crcText(as, 8) << "\n";
+  for (int ch = 0; ch < 2; ++ch) {
+    const std::uint8_t* c = as + 10 + 19 * ch;
+    out << name << "channel" << ch + 1 << " " << real(f32At(c)) << " " << real(f32At(c + 4)) << " " << i32At(c + 8)
+        << " " << i32At(c + 12) << " " << unsigned(c[16]) << " " << crcText(c, 17) << "\n";
+  }
+  for (int n = 0; n < 16; ++n) {
+    const std::uint8_t* st = r + 142 + 24 * n;
+    out << name << "stream" << n + 1 << " " << unsigned(st[0]) << " " << text(st + 1, 20) << " " << unsigned(st[21])
+        << " " << crcText(st, 22) << "\n";
+  }
+  for (int i = 0; i < 19; ++i)
+    if (r[526 + 21 * i] != 0) out << name << "component" << i + 1 << " " << text(r + 527 + 21 * i, 20) << "\n";
+  out << name << "crc.components " << crcText(r + 526, 399) << "\n";
+  const std::uint8_t* g = r + 927;
+  out << name << "calibration " << unsigned(g[0]) << " " << unsigned(g[1]) << " " << unsigned(g[2]) << "\n";
+  for (int gas = 0; gas < 2; ++gas) {
+    const std::uint8_t* s = g + 3 + 728 * gas;
+    out << name << "gas" << gas + 1 << " " << unsigned(s[0]) << " " << unsigned(s[1]) << " " << text(s + 2, 20) << " "
+        << unsigned(s[22]) << ":" << unsigned(s[23]) << "\n";
+    for (int i = 0; i < 19; ++i) {
+      const std::uint8_t* c = s + 25 + 37 * i;
+      if (c[0] == 0) continue;
+      out << name << "gas" << gas + 1 << ".component" << i + 1 << " " << unsigned(c[0]);
+      for (int k = 0; k < 9; ++k) out << " " << real(f32At(c + 1 + 4 * k));
+      out << "\n";
+    }
+  }
+  out << name << "crc.calibration " << crcText(g, 1459) << "\n";
+  const std::uint8_t* al = r + 2388;
+  for (int bit = 0; bit < 64; ++bit) out << name << "label" << bit << " " << text(al + 2 + 20 * bit, 20) << "\n";
+  out << name << "crc.alarming " << crcText(al, 1282) << "\n";
+  out << name << "calibration_method " << unsigned(r[3672 + 6]) << " " << crcText(r + 3672, 86) << "\n";
+}
+
 // The fields of the record kinds that have their own layout.
 void recordFields(const std::string& base, const std::uint8_t* rec, const std::string& name, std::ostream& out) {
   if (base == "ALARMLST") {
@@ -84,6 +163,8 @@ void recordFields(const std::string& base, const std::uint8_t* rec, const std::s
         << " " << (rec[22] | rec[23] << 8) << "\n";
   } else if (base == "ALARMCHR") {
     out << name << "copy " << text(rec + 7, 12) << "\n";
+  } else if (base == "CONFDATA") {
+    configurationFields(rec, name, out);
   } else if (base == "DISTASKS") {
     out << name << "disable_power_on " << unsigned(rec[0]) << "\n";
     out << name << "disable_parameter_changes " << unsigned(rec[1]) << "\n";

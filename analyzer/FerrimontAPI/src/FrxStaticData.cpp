@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "FerrimontAPI.h"
+#include "FrxConfigData.h"
 #include "ReplaceFile.h"
 #include "commIf.h"
 
@@ -71,14 +72,24 @@ std::uint32_t WriteDisableTasks() {
 }
 
 std::uint32_t InitializeStaticData() {
-  std::lock_guard<std::mutex> lock(flagWriteLock);
-  setUpDescriptor();
-  std::uint8_t record[kDisableTasksSize] = {};
-  const std::uint32_t status = ReadDataPartFromFlash(&disableTasksFile, record);
-  disablePowerOnOffEvents.store(record[0] != 0);
-  disableParameterChanges.store(record[1] != 0);
-  if (status != 0) ACE_ERROR((LM_ERROR, "%t FRX InitializeStaticData: DISTASKS.DAT error=%u\n", status));
-  return status;
+  std::uint32_t status = 0;
+  {
+    std::lock_guard<std::mutex> lock(flagWriteLock);
+    setUpDescriptor();
+    std::uint8_t record[kDisableTasksSize] = {};
+    status = ReadDataPartFromFlash(&disableTasksFile, record);
+    disablePowerOnOffEvents.store(record[0] != 0);
+    disableParameterChanges.store(record[1] != 0);
+  }
+  if (status != 0) {
+    ACE_ERROR((LM_ERROR, "%t FRX InitializeStaticData: DISTASKS.DAT error=%u\n", status));
+    return status;
+  }
+  if (const std::uint32_t config = frx::initializeConfigurationData()) {
+    ACE_ERROR((LM_ERROR, "%t FRX InitializeStaticData: CONFDATA.DAT error=%u\n", config));
+    return config;
+  }
+  return UpdateConfigurationData();
 }
 
 std::uint32_t SetDisableTaskPowerOnOffEvents(bool disable) { return setFlag(disablePowerOnOffEvents, disable); }

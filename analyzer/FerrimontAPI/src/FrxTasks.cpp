@@ -209,15 +209,16 @@ void FerrimontAPIInit() {
     return;
   }
   setUpCriticalSection(startupModule);
+  frx::registerParameterRoutes();
   startTask(mainTask, "task_FRXAPIMainTask");
 }
 
 void StaticDataInit() {
+  ACE_DEBUG((LM_INFO, "%t FRX StaticDataInit\n"));
   setUpCriticalSection(staticModule);
   osxEnterCriticalSection(&staticModule.cs);
   InitializeStaticData();
   osxLeaveCriticalSection(&staticModule.cs);
-  ACE_DEBUG((LM_INFO, "%t FRX StaticDataInit: CONFDATA.DAT not kept (module not built)\n"));
   startTask(staticDataTask, "task_FRX_StaticDataTask");
 }
 

@@ -23,7 +23,8 @@ struct ToolRun {
 
 ToolRun runTool(std::vector<std::string> argv) {
   ChildProcess p(std::move(argv));
-  EXPECT_TRUE(p.wait(20s));
+  // Generous: the Python reader starts slowly on a loaded machine.
+  EXPECT_TRUE(p.wait(60s));
   return {p.exitCode(), p.out(), p.err()};
 }
 
@@ -64,6 +65,7 @@ class FrxDump : public ::testing::Test {
           for (auto& b : r) b = static_cast<std::uint8_t>(rng());
           if (kind.dated) frx::encodeDateTime(dateAt(rng() % 100000000), r.data());
           if (kind.crc) frx::sealRecord(r.data(), kind.recordLength);
+          if (std::string(kind.base) == "CONFDATA") sealConfiguration(r.data());
           bytes.insert(bytes.end(), r.begin(), r.end());
         }
       }

@@ -91,4 +91,12 @@ inline xBufferFile descriptor(const char* base, int number = 0) {
   return xBufferFile{};
 }
 
+// Seals every block of a CONFDATA.DAT record (start, CRC offset within the block).
+inline void sealConfiguration(std::uint8_t* r) {
+  std::vector<std::pair<std::size_t, std::uint32_t>> blocks = {{0, 92}, {94, 8}, {104, 17}, {123, 17},
+                                                               {526, 399}, {927, 1459}, {2388, 1282}, {3672, 86}};
+  for (std::size_t n = 0; n < 16; ++n) blocks.push_back({142 + 24 * n, 22});
+  for (const auto& b : blocks) frx::sealRecord(r + b.first, b.second + 2);
+}
+
 }  // namespace frxtest

@@ -36,6 +36,8 @@ class ModuleModel:
         self.flags = None          # the flags last acknowledged (or read at a start)
         self.flags_pending = None  # a flag change announced and not acknowledged
         self.alarm_pending = False  # killed inside an alarm change
+        self.conf = None           # stream 1's name in the CONFDATA.DAT last acknowledged
+        self.conf_pending = None   # a refresh announced and not acknowledged
         self.bad = {"ALARMLST.DAT": set(), "ALARMCHR.DAT": set()}
 
 
@@ -55,6 +57,27 @@ def check_modules(folder, model):
     elif model.flags not in (None, (0, 0)):
         raise Failure("DISTASKS.DAT is gone while flags %s were acknowledged" % (model.flags,))
     model.flags_pending = None
+    # CONFDATA.DAT is replaced whole: one record, every block's CRC valid, the old or the new snapshot.
+    path = os.path.join(folder, "CONFDATA.DAT")
+    if os.path.exists(path):
+        try:
+            dump = frx_reader.read_file(path)
+        except frx_reader.BadFile as e:
+            raise Failure("CONFDATA.DAT: %s" % e)
+        fields = dict(dump.lines)
+        if fields.get("size") != "3760":
+            raise Failure("CONFDATA.DAT is not one complete record: %s bytes" % fields.get("size"))
+        bad = [n for n, v in dump.lines if (".crc." in n or n.startswith("record.1.stream")) and not v.endswith("ok")]
+        if bad:
+            raise Failure("CONFDATA.DAT: bad CRC in %s" % bad)
+        name = fields["record.1.stream1"].split()[1]
+        allowed = {model.conf, model.conf_pending} - {None}
+        if name not in allowed:
+            raise Failure("CONFDATA.DAT names stream 1 %r, expected one of %s" % (name, sorted(allowed)))
+        model.conf = name
+    elif model.conf is not None:
+        raise Failure("CONFDATA.DAT is gone after a refresh was acknowledged")
+    model.conf_pending = None
     # The alarm files are rings written by the alarm check: only a check cut by the kill may
     # leave one new torn slot; every whole index record names the copy of its own slot.
     for name in ("ALARMLST.DAT", "ALARMCHR.DAT"):
@@ -187,6 +210,12 @@ def run_trial(child, root, folder, seed, delay, models, copies, modules):
             continue
         if parts[0] == "a":
             modules.alarm_pending = False
+            continue
+        if parts[0] == "R" and len(parts) == 2:
+            modules.conf_pending = parts[1]
+            continue
+        if parts[0] == "r" and len(parts) == 2:
+            modules.conf, modules.conf_pending = parts[1], None
             continue
         if parts[0] in ("F", "P", "Q") and len(parts) == 3:
             flags = (int(parts[1]), int(parts[2]))

@@ -7,6 +7,7 @@
 //   A / a                        before and after an alarm change (ALARMLST.DAT, ALARMCHR.DAT, CHROMAL<n>.DAT)
 //   F <p> <c>                    at start, the disable flags DISTASKS.DAT gave
 //   P <p> <c> / Q <p> <c>        before and after a flag change returned 0
+//   R <name> / r <name>          before and after a CONFDATA.DAT refresh (stream 1 renamed) returned 0
 // Usage: frx_crash_child SEED (the archive lives under ANALYZER_ROOT).
 #include <unistd.h>
 
@@ -21,9 +22,11 @@
 #include "DataLock.h"
 #include "FerrimontAPI.h"
 #include "FrxAlarm.h"
+#include "FrxConfigData.h"
 #include "FrxStaticData.h"
 #include "NeighbourDoubles.h"
 #include "FrxTestFiles.h"
+#include "IpParams.h"
 #include "ReplaceFile.h"
 #include "TempRoot.h"
 
@@ -105,7 +108,10 @@ int main(int argc, char** argv) {
   InitDataLock();
   doubles::setResult("ANYAPP_BRIDGE_ReadAlarmActivated", 1);
   doubles::setResult("ANYAPP_BRIDGE_ReadAlarmTotalParams", 38);
+  IpParamsStreamNameSet(1, "Start");
+  say("R Start\n");
   if (InitializeStaticData() != 0 || InitializeAlarmData() != 0) return 6;
+  say("r Start\n");
   bool flags[2] = {GetDisableTaskPowerOnOffEvents(), GetDisableTaskParameterChanges()};
   say("F %d %d\n", flags[0], flags[1]);
   bool entries[39] = {};
@@ -122,6 +128,14 @@ int main(int argc, char** argv) {
       say("A\n");
       HandleAlarmData(nullptr);
       say("a\n");
+      continue;
+    }
+    if (step % 40 == 9) {
+      const std::string name = "Refresh" + std::to_string(step);
+      IpParamsStreamNameSet(1, name.c_str());
+      say("R %s\n", name.c_str());
+      if (UpdateConfigurationData() != 0) return 8;
+      say("r %s\n", name.c_str());
       continue;
     }
     if (step % 40 == 29) {

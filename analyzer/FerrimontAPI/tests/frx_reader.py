@@ -6,6 +6,7 @@ record's CRC verdict); a file it cannot decode gives one line on stderr and stat
 The module is also used by the crash harness (read_file, crc16, chromatogram_complete).
 """
 import functools
+import math
 import os
 import struct
 import sys
@@ -173,6 +174,63 @@ def _text(raw):
     return out
 
 
+def _real(v):
+    return "nan" if math.isnan(v) else "%.6g" % v
+
+
+def _crc_text(block, crc_offset):
+    stored = block[crc_offset] | block[crc_offset + 1] << 8
+    return "ok" if crc16(block[:crc_offset]) == stored else "bad"
+
+
+def _configuration_fields(dump, name, r):
+    f32 = lambda at: _real(struct.unpack_from("<f", r, at)[0])
+    i32 = lambda at: struct.unpack_from("<i", r, at)[0]
+    dump.add(name + "site_name", _text(r[0:20]))
+    dump.add(name + "customer_id", _text(r[20:40]))
+    dump.add(name + "serial_number", i32(40))
+    dump.add(name + "tag_number", _text(r[44:64]))
+    dump.add(name + "software_version", _real(struct.unpack_from("<d", r, 64)[0]))
+    dump.add(name + "contract", "%d:%d:%d" % (r[72], r[73], r[74]))
+    dump.add(name + "components", r[75])
+    dump.add(name + "calculation_method", r[76])
+    dump.add(name + "base_conditions", "%s %s %s" % (f32(77), f32(81), f32(85)))
+    dump.add(name + "units", "%d density %d streams %d" % (r[89], r[90], r[91]))
+    dump.add(name + "crc.site", _crc_text(r[0:94], 92))
+    dump.add(name + "sample_line", "%s %d %s" % (f32(94), i32(98), _crc_text(r[94:104], 8)))
+    for ch in range(2):
+        c = 104 + 19 * ch
+        dump.add(name + "channel%d" % (ch + 1), "%s %s %d %d %d %s" % (
+            f32(c), f32(c + 4), i32(c + 8), i32(c + 12), r[c + 16], _crc_text(r[c:c + 19], 17)))
+    for n in range(16):
+        s = 142 + 24 * n
+        dump.add(name + "stream%d" % (n + 1), "%d %s %d %s" % (
+            r[s], _text(r[s + 1:s + 21]), r[s + 21], _crc_text(r[s:s + 24], 22)))
+    for i in range(19):
+        c = 526 + 21 * i
+        if r[c] != 0:
+            dump.add(name + "component%d" % (i + 1), _text(r[c + 1:c + 21]))
+    dump.add(name + "crc.components", _crc_text(r[526:927], 399))
+    g = 927
+    dump.add(name + "calibration", "%d %d %d" % (r[g], r[g + 1], r[g + 2]))
+    for gas in range(2):
+        s = g + 3 + 728 * gas
+        dump.add(name + "gas%d" % (gas + 1), "%d %d %s %d:%d" % (
+            r[s], r[s + 1], _text(r[s + 2:s + 22]), r[s + 22], r[s + 23]))
+        for i in range(19):
+            c = s + 25 + 37 * i
+            if r[c] == 0:
+                continue
+            dump.add(name + "gas%d.component%d" % (gas + 1, i + 1),
+                     " ".join([str(r[c])] + [f32(c + 1 + 4 * k) for k in range(9)]))
+    dump.add(name + "crc.calibration", _crc_text(r[g:g + 1461], 1459))
+    al = 2388
+    for bit in range(64):
+        dump.add(name + "label%d" % bit, _text(r[al + 2 + 20 * bit:al + 22 + 20 * bit]))
+    dump.add(name + "crc.alarming", _crc_text(r[al:al + 1284], 1282))
+    dump.add(name + "calibration_method", "%d %s" % (r[3678], _crc_text(r[3672:3760], 86)))
+
+
 def _record_fields(dump, base, slot, raw):
     """The fields of the record kinds that have their own layout."""
     name = "record.%d." % slot
@@ -183,6 +241,8 @@ def _record_fields(dump, base, slot, raw):
         dump.add(name + "instrument", "%d %d %d" % (cls, loc, nr))
     elif base == "ALARMCHR":
         dump.add(name + "copy", _text(raw[7:19]))
+    elif base == "CONFDATA":
+        _configuration_fields(dump, name, raw)
     elif base == "DISTASKS":
         dump.add(name + "disable_power_on", raw[0])
         dump.add(name + "disable_parameter_changes", raw[1])

@@ -334,7 +334,7 @@ TEST(ParameterDictionary, WriteChecks) {
       {"real takes the real value", 202, 100.0, 999999, 0},
       {"NaN", 202, nan, 0, 18},
       {"plus infinity", 202, inf, 0, 18},
-      {"minus infinity", 202, -inf, 0, 19},
+      {"minus infinity", 202, -inf, 0, 18},
       {"integer takes the integer value", 204, 99999.0, 100, 0},
       {"integer above", 204, 0.0, 3601, 18},
       {"integer below", 204, 0.0, 9, 19},

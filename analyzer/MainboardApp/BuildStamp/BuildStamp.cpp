@@ -4,7 +4,7 @@
 #include <cstring>
 
 namespace {
-constexpr int kBuildNumber = 1;
+constexpr int kBuildNumber = 31200;
 }  // namespace
 
 int getBuildNumber() { return kBuildNumber; }

@@ -62,9 +62,9 @@ TEST_F(AnalyzerCoreProgram, StartsServicesInOrderAndEndsOnSigterm) {
   ChildProcess child(program({"-stderr", "-NoWatchDog"}));
   ASSERT_TRUE(child.waitForOutput("Started reactor task", 20s)) << child.out() << child.err();
   const std::string output = child.out() + child.err();
-  // 4.03 plus the build number (1) / 10^7.
-  EXPECT_EQ(0u, child.out().find("AnalyzerCore version 4.0300001000\n"));
-  expectInOrder(output, {"AnalyzerCore version[ 4.03] build number [1]\n", "Build info:\n", "Date:      ",
+  // 4.03 plus the build number (31200) / 10^7.
+  EXPECT_EQ(0u, child.out().find("AnalyzerCore version 4.0331200000\n"));
+  expectInOrder(output, {"AnalyzerCore version[ 4.03] build number [31200]\n", "Build info:\n", "Date:      ",
                          "Using PlatformLayer Version: ", "Mainboard identification: id[12] name[MB-7]\n",
                          "Calling xtUML_Main\n", "Calling HRPCInit\n", "Starting GC in Osprey serial mode.\n",
                          "Calling INSTInit\n", "Calling InstModBus\n", "Calling DataStreamInit\n",

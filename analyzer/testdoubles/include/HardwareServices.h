@@ -141,3 +141,21 @@ bool HDW_PROXY_TZ_SetTemperatureProgram(int p_Channel, const SYS_sdt_RAMP_PROGRA
                                         SYS_TZONE_t p_Type);
 void HDW_PROXY_TZ_UpdateControlConstants(int p_Band, int p_Channel, int p_D, int p_I, int p_P, SYS_TZONE_t p_Type);
 void HDW_PROXY_TZ_UseMinimalTemperature(int p_Channel, bool p_Enable, SYS_TZONE_t p_Type);
+
+// Instrument-state outputs of the hardware domain.
+void HDW_BRIDGE_ActivateSampleValve(int p_Channel, bool p_ValveState);
+void HDW_BRIDGE_SetReadyOut(SYS_READY_NOTREADY_t p_ReadyState);
+// The safety controller's pressure or temperature alarm is active.
+bool HDW_BRIDGE_ReadPressureTempAlarmStatus();
+// Tells a channel board to start or stop its control loops; nothing for a directly driven channel.
+void HDW_PROXY_RUN_EnableControl(int p_Channel, bool p_Enable);
+
+// Digital and analog I/O of the extension boards and the mainboard, by signal number.
+// Queues analog output p_AnalogChanNr at p_Signal percent (limited to 0-100); false when unknown or full.
+bool HDW_BRIDGE_SetAnalogChannel(int p_AnalogChanNr, double p_Signal);
+// 1 active, 0 inactive, -1 for an unknown input.
+int HDW_BRIDGE_ReadDigitalInput(int p_Channel);
+// 1 when the input became active since the previous edge reading, else 0; -1 for an unknown input.
+int HDW_BRIDGE_ReadDigNegInput(int p_Channel);
+// Forgets every cached input register: the next reads go to the bus.
+void HDW_BRIDGE_SetNewSessionReadExtBus();

@@ -44,3 +44,13 @@ struct chanData_t {
   int iSeqNum;
   unsigned char ucValidChans;
 };
+constexpr int DATASTREAM_RUN_RECORDS = 120000;
+
+// Sample records of the last run for channel 1-4: 0 when the channel's bit is not set in the valid
+// byte of the run buffer's first record, else the channel's run time in seconds x 100.
+long DataStreamGetChannelRecords(int Channel);
+// The four channels' raw values of run-buffer record recordNumber (0-based), as doubles.
+void DataStreamReadRecord(int recordNumber, double& dChan1Data, double& dChan2Data, double& dChan3Data,
+                          double& dChan4Data);
+// Makes the data stream's write task store each run's signals in CHROM.DAT as well.
+void SetWriteFilesToFlash(bool bWriteToFlash);

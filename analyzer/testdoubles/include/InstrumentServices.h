@@ -66,3 +66,31 @@ void GC_TZ_RUN_Message(int p_Channel, SYS_MSG_t p_MsgID, SYS_TZONE_t p_Zone);
 // Milliseconds since the injection of the running run; 0 when none runs.
 int GC_TZ_RUN_RunTimeMsecStatus();
 void GC_TZ_TemperatureReading(int p_Channel, double p_Temperature, SYS_TZONE_t p_Zone);
+
+// What the hardware domain's periodic data and channel ports report to the instrument domain.
+void GC_BRIDGE_AcceptContactorState(bool p_Activated);
+void GC_BRIDGE_AcceptExternalOptoIn(bool p_Activated);
+void GC_BRIDGE_AcceptExternalSupplyOK(bool p_OK);
+void GC_BRIDGE_AcceptExternalReadyIn(bool p_Activated);
+void GC_BRIDGE_RunStartDetected();
+void GC_BRIDGE_B2Trigger();
+void GC_BRIDGE_AcceptAmbientTemp(int p_Channel, int p_Temperature);
+void GC_BRIDGE_AcceptExternalAnalogInput(int p_InputID, double p_Voltage);
+void GC_BRIDGE_AcceptExternalSupplyVoltage(double p_Voltage);
+void GC_BRIDGE_AcceptBackupBatteryVoltage(double p_Voltage);
+void GC_BRIDGE_AcceptBattery1Voltage(double p_Voltage);
+void GC_BRIDGE_AcceptBattery2Voltage(double p_Voltage);
+void GC_BRIDGE_ADCReadingOutOfRange(int p_Slot);
+void GC_BRIDGE_HandleSensorError(int p_Channel, SYS_MSG_t p_Msg);
+void GC_BRIDGE_HandleSensorErrorCleared(int p_Channel);
+void GC_BRIDGE_HandleDMDError(int p_Channel, SYS_MSG_t p_Msg);
+void GC_BRIDGE_HandleSafeCtrlError(SYS_MSG_t p_Msg);
+// Data-sheet reads; -1, DET_TYPE_NONE or false when the channel has no data sheet.
+int GC_BRIDGE_ReadChannelPCBType(int p_Channel);
+SYS_DET_TYPE_t GC_BRIDGE_ReadAnalyticalModuleDetectorType(int p_Channel);
+bool GC_BRIDGE_ReadAnalyticalModuleHeatedInjectorInstalled(int p_Channel);
+bool GC_BRIDGE_ReadHeatedSampleLineInstalled();
+// Stores the channel's pressure offset (mV) in its data sheet; false when refused.
+bool GC_BRIDGE_WriteChannelPressureOffset(int p_Channel, int p_PressureOffset);
+// The channel's pressure offset (mV) from its data sheet; 0 when none.
+int GC_BRIDGE_ReadChannelPressureOffset(int p_Channel);

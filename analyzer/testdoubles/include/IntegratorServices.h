@@ -57,3 +57,21 @@ int PEKRSH_BRIDGE_GetResultsPeakIDTableIndex(int s_Channel, int s_EntryNumber);
 int PEKRSH_BRIDGE_GetPeakName(int s_Channel, int s_CharNum, int s_EntryNumber);
 double PEKRSH_BRIDGE_GetFieldCalibrationFactor(int s_Channel, int s_EntryNumber);
 double PEKRSH_BRIDGE_GetPeakInitialRF(int s_Channel, int s_EntryNumber);
+
+// Result peaks of the latest integration and the GOST calibration run, as the sample report reads
+// them (channel 1-4, result peak 1-100): -1 / -1.0 for a bad argument.
+int GetNumberPeakResults(int channel);
+int GetPeakIdentifiedYesNo(int channel, int entryNumber);
+int GetResultsPeakIDTableIndex(int channel, int entryNumber);
+double GetPeakResultRetentionTime(int channel, int entryNumber);
+double GetPeakArea(int channel, int entryNumber);
+double GetPeakHeight(int channel, int entryNumber);
+double GetPeakCalculatedAmount(int channel, int entryNumber);
+double GetNewRF(int channel, int entryNumber);
+int GetGOSTCalibrationRunCycle();
+// Peak-identification entry (1-30) settings: window percentage (-1), level amount (-1.0) and initial
+// response factor (0) for a bad argument. Calibration method: 0 default, 1 GOST.
+int GetWindowPercentagePart(int channel, int entryNumber);
+double GetLevelQuantity(int channel, int entryNumber, int level);
+double GetInitialRF(int channel, int peaknr);
+int GetCalibrationMethod();

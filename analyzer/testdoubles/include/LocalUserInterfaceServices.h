@@ -19,3 +19,5 @@ unsigned long LoadLCDBuffer(unsigned long channel, double value, unsigned long p
 void ClearBuffers();
 void SetLCDContrast(long contrast);
 void SetLCDbackLight(long backLight);
+// Tells the local user interface of an instrument event (start, error, errors cleared, power).
+void LUI_BRIDGE_UpdateLUI(SYS_INSTRUMENT_EVENT_t p_Event);

@@ -1,11 +1,22 @@
 #pragma once
 // Services of the results archive and report code: the error log, file transfer (FTP, USB disk),
 // the customer archive, and the in-memory records of the sample-results report.
+#include <atomic>
+
 #include "SYS_Enums.h"
 
 // Makes errornr the current error; the data-stream write task appends it to the error log at its
 // next pass (a second call before then replaces it).
 int ERRORLogError(int errornr);
+
+// Run-end file work done by the data-stream write task: the error log's pending entry, the request
+// to delete the error log, and the FTP and USB copies (each acts only when its export is switched on).
+extern std::atomic<bool> gbTriggerErrorReportWrite;
+extern std::atomic<bool> gbRequestToRemoveErrorLogFile;
+void ERRORReportWriteFile();
+void ERRORClearLogFile();
+void ActivateFTPClientTrigger();
+void ActivateUSBDiskTrigger();
 
 void FTPClientInit();
 void USBDiskInit();
@@ -109,6 +120,13 @@ extern peak_s Component[kReportPeaks];
 // Stores the energy-meter method and whether its block is printed, and asks the data-stream write
 // task to write the report file at its next pass; 0.
 unsigned long AnyAppResultsWrite(int CalcMethod, bool bEnergyMeter);
+
+// Raised by AnyAppResultsWrite, served and cleared by the data-stream write task.
+extern std::atomic<bool> gbTriggerAnyAppResultsWrite;
+// Writes SAMPRSLT.TXT from the records; 0 or the status of the failed step (data-stream write task only).
+unsigned long AnyAppResultsWriteFile();
+// Parameter 2297: bit i-1 set for every alarm index i of 1-16 in alarm while alarms are switched on; 0.
+unsigned long ReadAlarmStatus(long& aStatus);
 
 // Setters of the report records: each stores its value into one field.
 void WriteInstSerial(int nVal);

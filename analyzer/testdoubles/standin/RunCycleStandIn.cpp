@@ -1,5 +1,5 @@
-// The run cycle answered at once: a stream selected is in place, a run started is injected and completed, an integration reports
-// its results, a result calculation completes. Each answer runs on the stand-in's own thread, which
+// The run cycle answered at once: a stream selected is in place, a run started is injected and completed,
+// a result calculation completes. Each answer runs on the stand-in's own thread, which
 // takes the data lock as every real reporter does.
 #include "RunCycleStandIn.h"
 
@@ -14,7 +14,6 @@
 #include "DataLock.h"
 #include "HardwareServices.h"
 #include "InstrumentServices.h"
-#include "IntegratorServices.h"
 #include "RunModeBridge.h"
 
 namespace {
@@ -72,10 +71,6 @@ bool GC_BRIDGE_StartRunNow() {
     RUNMODE_BRIDGE_RunCompleted();
   });
   return true;
-}
-
-void PEKRSH_BRIDGE_DoPEKR() {
-  Reporter::instance().post([] { RUNMODE_BRIDGE_PEKR_Results(false, false); });
 }
 
 void ANYAPP_BRIDGE_Analyze(int, SYS_CALIBRATION_METHOD_t, SYS_CALIBRATION_STATUS_t, SYS_RUN_TYPE_t, bool, int) {

@@ -54,6 +54,13 @@ struct PulseRecord {
 // "stray", "silence"); false for an unknown one.
 bool parseFault(const std::string& name, Fault* fault);
 
+// Offset code of every multiplexer's offset input at start.
+constexpr std::uint32_t kPresetOffsetCode = 1000;
+// The code a slot starts with: its nominal supply, reference or sensor value (10 V references,
+// +-15 V, 5.25 V, 12 V, 5 V, heater 12 V and valve 13.5 V supplies, NTC 25 C, PT100 30 C,
+// 100 kPa) turned into a code above the offset; mid-scale for the other slots.
+std::uint32_t presetCode(int slot);
+
 class Model {
  public:
   static constexpr std::size_t kBanks = 16;

@@ -14,7 +14,9 @@ namespace {
 
 TEST(ObjectID, PythonSeesVersionOneWithCurrentTimeStamp) {
   ObjectID id;
+  const long long before = static_cast<long long>(std::time(nullptr));
   id.generateObjectID();
+  const long long after = static_cast<long long>(std::time(nullptr));
   const std::string script =
       "import sys, uuid\n"
       "u = uuid.UUID(sys.argv[1])\n"
@@ -29,7 +31,10 @@ TEST(ObjectID, PythonSeesVersionOneWithCurrentTimeStamp) {
   out >> version >> reservedVariant >> seconds;
   EXPECT_EQ(version, 1);
   EXPECT_EQ(reservedVariant, "True");
-  EXPECT_LE(std::llabs(seconds - static_cast<long long>(std::time(nullptr))), 10) << python.out();
+  // The stamp is taken at generation, so compare it with the clock around that moment, not after the
+  // (possibly slow) interpreter start.
+  EXPECT_GE(seconds, before - 1) << python.out();
+  EXPECT_LE(seconds, after + 1) << python.out();
 }
 
 }  // namespace

@@ -11,3 +11,5 @@ struct ReportRecordsCopy {
 
 // Copies anal, em and Component under the data lock. The caller must not hold the data lock.
 void copyReportRecords(ReportRecordsCopy& out);
+// The same for a caller that already holds the data lock.
+void copyReportRecordsHeld(ReportRecordsCopy& out);

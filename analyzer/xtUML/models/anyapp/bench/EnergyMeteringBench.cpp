@@ -82,7 +82,9 @@ void BM_StreamCopy(benchmark::State& state) {
   while (alarmCount < 38) {
     auto* a = ANYAPP_Create<ANYAPP_PARALARM>(ANYAPP_PARALARM_CLASS);
     ++alarmCount;
-    *a = ANYAPP_PARALARM{alarmCount, alarmCount % 2 == 0};
+    *a = ANYAPP_PARALARM{};
+    a->ParamNumber = alarmCount;
+    a->AlarmStatus = alarmCount % 2 == 0;
   }
   rslt->SAMP_R30_Is_used_by->ValvePosition = 3;
   for (auto _ : state) ANYAPP_CopyToStreamResults(rslt);

@@ -6,7 +6,8 @@
 // kept for the classes of the application interface and of energy metering that are built apart.
 //    0 NORMRSLT (state machine)       1 EMRSLT (state machine)       2 SYNCDCS (state machine)
 //    3 TXEVENT (state machine)        4 VERF (state machine)         5 ALARM (state machine)
-//    6 ANALOUT (state machine)        7 DI (state machine)           8-9 free for interface machines
+//    6 ANALOUT (state machine)        7 DI (state machine)           8 HDWHND (state machine)
+//    9 free for an interface machine
 //   10 NORMMET                        11 NORMCOMPMET                 12 UNNORMPKRSLT
 //   13 PKSINCHAN                      14 GROUP                       15 SAMP
 //   16-18 stream results              19 PARVERF                     20 PARALARM
@@ -29,6 +30,7 @@ enum : Escher_ClassNumber_t {
   ANYAPP_ALARM_CLASS = 5,
   ANYAPP_ANALOUT_CLASS = 6,
   ANYAPP_DI_CLASS = 7,
+  ANYAPP_HDWHND_CLASS = 8,
   ANYAPP_STATE_MACHINE_CLASSES = 10,
   ANYAPP_NORMMET_CLASS = 10,
   ANYAPP_NORMCOMPMET_CLASS = 11,

@@ -77,12 +77,6 @@ void ANYAPP_COMMAND_ANYAPP_op_AcceptTestSample(bool p_IsTestSample) {
   samp->TestSample = p_IsTestSample;
 }
 
-void ANYAPP_COMMAND_ANYAPP_op_PresetTimedRelays() {
-  ANYAPP_ForEachInstance<ANYAPP_TXEVENT>(ANYAPP_TXEVENT_CLASS, [](ANYAPP_TXEVENT* tx) {
-    Escher_SendEvent(Escher_NewxtUMLEvent(tx, &ANYAPP_TXEVENTevent2c));
-  });
-}
-
 void ANYAPP_INTBRG_op_DebugStoreAnyAppState(i_t p_Index) {
   if (ANYAPP_CFG* cfg = configuration()) cfg->DebugAnyAppState = p_Index;
 }

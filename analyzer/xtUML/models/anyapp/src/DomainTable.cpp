@@ -41,7 +41,7 @@ Escher_Extent_t* const ANYAPP_class_info[ANYAPP_CLASS_COUNT] = {
     &ANYAPP_ALARM_extent,    // 5
     &ANYAPP_ANALOUT_extent,  // 6
     &ANYAPP_DI_extent,       // 7
-    nullptr,
+    &ANYAPP_HDWHND_extent,   // 8
     nullptr,
     &NORMMET_extent,            // 10
     &NORMCOMPMET_extent,        // 11
@@ -78,7 +78,7 @@ Escher_Extent_t* const ANYAPP_class_info[ANYAPP_CLASS_COUNT] = {
 const Escher_Dispatcher_t ANYAPP_EventDispatcher[ANYAPP_STATE_MACHINE_CLASSES] = {
     ANYAPP_NORMRSLT_Dispatch, ANYAPP_EMRSLT_Dispatch, ANYAPP_SYNCDCS_Dispatch, ANYAPP_TXEVENT_Dispatch,
     ANYAPP_VERF_Dispatch,     ANYAPP_ALARM_Dispatch,  ANYAPP_ANALOUT_Dispatch, ANYAPP_DI_Dispatch,
-    nullptr,                  nullptr};
+    ANYAPP_HDWHND_Dispatch,   nullptr};
 
 void initialiseDomain() {
   ANYAPP_InitResultCalculations();

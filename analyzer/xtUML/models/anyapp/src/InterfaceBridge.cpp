@@ -2,6 +2,7 @@
 // tracing is on for the domain and calls the operation of the same name.
 #include "AnyAppOperations.h"
 #include "ApplicationInterface.h"
+#include "ApplicationIo.h"
 #include "ApplicationServices.h"
 #include "InterfaceBridge.h"
 #include "ModelTrace.h"
@@ -44,9 +45,7 @@ ANYAPP_FORWARD(void, ResetAllAlarms, (), ANYAPP_ALARM_op_ResetAllAlarms, ())
 // On every run start: the timed relays that wait for it start, and the start-run error clears.
 void ANYAPP_BRIDGE_AcceptRunStarted() {
   trace(__func__);
-  ANYAPP_ForEachInstance<ANYAPP_TXEVENT>(ANYAPP_TXEVENT_CLASS, [](ANYAPP_TXEVENT* tx) {
-    if (tx->EventID == SYS_TX_EVENTID_RUN_STARTED_e) Escher_SendEvent(Escher_NewxtUMLEvent(tx, &ANYAPP_TXEVENTevent1c));
-  });
+  ANYAPP_TXEVENT_op_Trigger(SYS_TX_EVENTID_RUN_STARTED_e);
   ANYAPP_ALARM_op_AcceptRunStarted();
 }
 void ANYAPP_BRIDGE_AcceptAutomationStopped() {

@@ -4,6 +4,7 @@
 // in the rows' ExpectedValue item and the upper one in WindowPerc.
 #include "AnyAppOperations.h"
 #include "ApplicationInterface.h"
+#include "ApplicationIo.h"
 #include "EnergyMetering.h"
 #include "PdbshBridge.h"
 
@@ -95,6 +96,7 @@ void ANYAPP_IF_op_LoadPersistentData() {
   loadAlarms();
   loadVerification();
   if (ANYAPP_SYNCDCS* w = ANYAPP_Window()) w->SecondsActionTime = PDBSH_ReadInteger(kSystem, SYS_PDB_INDEX_APP_DCS_SYNC_MODE_e);
+  ANYAPP_IO_op_LoadPersistentData();
 }
 
 void ANYAPP_IF_op_StorePersistentData() {
@@ -103,6 +105,7 @@ void ANYAPP_IF_op_StorePersistentData() {
   if (const ANYAPP_SYNCDCS* w = ANYAPP_Window()) {
     PDBSH_WriteInteger(kSystem, SYS_PDB_INDEX_APP_DCS_SYNC_MODE_e, w->SecondsActionTime);
   }
+  ANYAPP_IO_op_StorePersistentData();
 }
 
 void ANYAPP_IF_op_SetDefaultSettings() {
@@ -114,6 +117,7 @@ void ANYAPP_IF_op_SetDefaultSettings() {
   deleteRowsFrom<ANYAPP_PARVERF>(ANYAPP_PARVERF_CLASS, 1);
   if (ANYAPP_ALARM* set = ANYAPP_AlarmSet()) set->OverallAlarmStatus = false;
   if (ANYAPP_VERF* set = ANYAPP_VerfSet()) set->OverallVerfFailureStatus = false;
+  ANYAPP_IO_op_SetDefaultSettings();
 }
 
 i_t ANYAPP_COMMAND_ANYAPP_op_InitDomain() {
@@ -129,6 +133,7 @@ void ANYAPP_COMMAND_ANYAPP_op_DestroyDomain() {
     TIM_timer_cancel(w->CloseTimer);
     w->CloseTimer = nullptr;
   }
+  ANYAPP_IO_op_Destroy();
   // The links' set nodes go back to the runtime's pool before their owners go.
   ANYAPP_ForEachInstance<ANYAPP_NORMRSLT>(ANYAPP_NORMRSLT_CLASS, [](ANYAPP_NORMRSLT* r) {
     Escher_ClearSet(&r->UNNORMPKRSLT_R29_Uses);
@@ -154,6 +159,11 @@ void ANYAPP_COMMAND_ANYAPP_op_PopulateDomain() {
   ANYAPP_NRM_MET_op_LoadPersistentData();
   ANYAPP_EM_METBRG_op_LoadPersistentData();
   ANYAPP_IF_op_LoadPersistentData();
+  // The analog outputs take their start-up signals once, when the settings first arrive.
+  if (ANYAPP_ANALOUT* set = ANYAPP_AnalOutSet(); set != nullptr && set->StartupPending) {
+    set->StartupPending = false;
+    ANYAPP_ANALOUT_op_PresetOutputs();
+  }
 }
 
 void ANYAPP_COMMAND_ANYAPP_op_WritePersistentData() {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <vector>
 
+
 #include "ApplicationInterfaceClasses.h"
 #include "EnergyMetering.h"
 
@@ -143,14 +144,12 @@ void copyBtu(Rec& s, const ANYAPP_EMRSLT& em, const ANYAPP_BTURSLT& r) {
 
 void copyAlarms(i_t pos, const ANYAPP_ALARM* alarms) {
   if (alarms == nullptr || !alarms->Enabled) return;  // the stream's earlier alarm records stay
-  // The alarm rows in their own order; the instance pool lists the newest first.
   std::vector<ANYAPP_PARALARM*> rows;
   ANYAPP_ForEachInstance<ANYAPP_PARALARM>(ANYAPP_PARALARM_CLASS, [&rows](ANYAPP_PARALARM* a) { rows.push_back(a); });
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const ANYAPP_PARALARM* x, const ANYAPP_PARALARM* y) { return x->ParamNumber < y->ParamNumber; });
-  i_t count = 0;
+  std::sort(rows.begin(), rows.end(),
+            [](const ANYAPP_PARALARM* x, const ANYAPP_PARALARM* y) { return x->ParamNumber < y->ParamNumber; });
+  if (rows.size() > static_cast<std::size_t>(ANYAPP_MAX_STREAM_RECORDS)) rows.resize(ANYAPP_MAX_STREAM_RECORDS);
   for (ANYAPP_PARALARM* a : rows) {
-    if (++count >= ANYAPP_MAX_STREAM_RECORDS + 1) break;
     deleteWhere<ANYAPP_STREAMALRSLT>(ANYAPP_STREAMALRSLT_CLASS, [pos, a](const ANYAPP_STREAMALRSLT& r) {
       return r.StreamPos == pos && r.AlarmIndex == a->ParamNumber;
     });

@@ -12,6 +12,7 @@
 #include "AnyAppDomain.h"
 #include "AnyAppOperations.h"
 #include "ApplicationInterfaceClasses.h"
+#include "ModelTimers.h"
 #include "ModelTrace.h"
 #include "NeighbourDoubles.h"
 #include "TempRoot.h"
@@ -159,6 +160,34 @@ class AnyAppTest : public ::testing::Test {
   }
 
   testsupport::TempRoot root_;
+};
+
+// The same with the model's timers on a fake monotonic clock that the test moves.
+class TimedAnyAppTest : public AnyAppTest {
+ protected:
+  void SetUp() override {
+    nowMs() = 1000;
+    TIM_SetMonotonicClock(fakeNow);
+    AnyAppTest::SetUp();
+  }
+  void TearDown() override {
+    AnyAppTest::TearDown();
+    TIM_SetMonotonicClock(nullptr);
+  }
+
+  // Runs every timer that is due at the fake clock's time and what its events start.
+  void advanceSeconds(double s) {
+    nowMs() += static_cast<std::uint64_t>(s * 1000.0 + 0.5);
+    for (int k = 0; k < 8; ++k) TIM_tick();
+    drain();
+  }
+
+ private:
+  static std::uint64_t& nowMs() {
+    static std::uint64_t now = 0;
+    return now;
+  }
+  static std::uint64_t fakeNow() { return nowMs(); }
 };
 
 }  // namespace anyapptest

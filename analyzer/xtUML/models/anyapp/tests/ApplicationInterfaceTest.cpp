@@ -15,28 +15,8 @@
 namespace anyapptest {
 namespace {
 
-std::uint64_t gNowMs = 0;
-std::uint64_t fakeNow() { return gNowMs; }
-
-class InterfaceTest : public AnyAppTest {
+class InterfaceTest : public TimedAnyAppTest {
  protected:
-  void SetUp() override {
-    gNowMs = 1000;
-    TIM_SetMonotonicClock(fakeNow);
-    AnyAppTest::SetUp();
-  }
-  void TearDown() override {
-    AnyAppTest::TearDown();
-    TIM_SetMonotonicClock(nullptr);
-  }
-
-  // Runs every timer that is due at the fake clock's time and what its events start.
-  void advanceSeconds(double s) {
-    gNowMs += static_cast<std::uint64_t>(s * 1000.0);
-    for (int k = 0; k < 8; ++k) TIM_tick();
-    drain();
-  }
-
   // One alarm row watching (type, number) with the given limits, for all sample types.
   static void alarmRow(i_t n, i_t type, i_t number, r_t min, r_t max, bool invert = false) {
     ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmParamType(n, type));

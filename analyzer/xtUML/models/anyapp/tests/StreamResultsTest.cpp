@@ -142,7 +142,9 @@ TEST_F(StreamResultsTest, CalorieUnitsArePacked) {
 TEST_F(StreamResultsTest, AlarmRecordsWhileTheAlarmSetIsEnabled) {
   ANYAPP_ALARM* set = alarms();
   auto* high = ANYAPP_Create<ANYAPP_PARALARM>(ANYAPP_PARALARM_CLASS);
-  *high = ANYAPP_PARALARM{7, true};
+  *high = ANYAPP_PARALARM{};
+  high->ParamNumber = 7;
+  high->AlarmStatus = true;
   run(4, {90.0, 5.0, 3.0});
   EXPECT_FALSE(ANYAPP_STRMRS_op_ReadStreamAlarmIndex(7, 4));  // disabled: no record
   set->Enabled = true;
@@ -191,7 +193,9 @@ TEST_F(StreamResultsTest, RecordsPerStreamStayBelowTwoHundred) {
     p->PeakIndexInNormMet = i;
     p->NormConc = p->RawConc = 0.4;
     auto* a = ANYAPP_Create<ANYAPP_PARALARM>(ANYAPP_PARALARM_CLASS);
-    *a = ANYAPP_PARALARM{i, true};
+    *a = ANYAPP_PARALARM{};
+    a->ParamNumber = i;
+    a->AlarmStatus = true;
   }
   rslt->SAMP_R30_Is_used_by->ValvePosition = 6;
   ANYAPP_CopyToStreamResults(rslt);

@@ -127,7 +127,7 @@ def btu_properties(method, tables, gas, pb):
     z_air = 1.0 - pb * d["SFair"] ** 2
     hv_i = sum(x * col(c, "Hv_gross_ideal_Btu_per_ft3") for c, x in gas) * p
     hn_i = sum(x * col(c, "hv_net_ideal_Btu_per_ft3") for c, x in gas) * p
-    mass = lambda spec: sum(x * col(c, d["M"]) * float(tables[spec[0]][c][spec[1]]) for c, x in gas) / m
+    mass = lambda key: sum(x * col(c, d["M"]) * float(tables[key[0]][c][key[1]]) for c, x in gas) / m
     g_i = m / d["Mair"]
     g_r = g_i * z_air / z
     rho_i = pb * m / (R_BTU * TB_R)

@@ -36,6 +36,20 @@ struct Escher_StateMachine_t {
 // whose generation differs from the event's (a deleted instance, its record perhaps reused by a new
 // one) calls UserEventNoInstanceCalloutf.
 void Escher_DispatchInstanceEvent(const Escher_StateMachine_t& machine, Escher_xtUMLEvent_t* event);
+// Instance state machine with a life cycle: instances made by creation events, deleted on reaching
+// a final state. An event without a target is a creation event: row 0 of the matrix (the "no state"
+// row) holds the creation transitions; when its cell names a state, a new instance of the class is
+// made, the event is pointed at it and dispatched from state 0. A creation cell that is ignored or
+// cannot happen drops the event and creates nothing. An instance whose new state is final is
+// deleted once the state's action has run.
+struct Escher_Lifecycle_t {
+  Escher_DomainNumber_t domain;
+  Escher_ClassNumber_t classNumber;
+  std::uint64_t finalStates;  // bit s set: state s is final (states 1..63)
+};
+constexpr std::uint64_t EscherFinalState(unsigned state) { return std::uint64_t{1} << state; }
+void Escher_DispatchLifecycleEvent(const Escher_StateMachine_t& machine, const Escher_Lifecycle_t& lifecycle,
+                                   Escher_xtUMLEvent_t* event);
 // Class-based state machine: the state lives in the class's singleton; the event's target is not used.
 void Escher_DispatchClassEvent(const Escher_StateMachine_t& machine, Escher_InstanceBase_t* singleton,
                                Escher_xtUMLEvent_t* event);

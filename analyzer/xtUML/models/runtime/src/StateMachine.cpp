@@ -1,5 +1,6 @@
 #include "EscherStateMachine.h"
 
+#include "EscherInstances.h"
 #include "xtUMLMain.h"
 
 namespace {
@@ -31,6 +32,28 @@ void Escher_DispatchInstanceEvent(const Escher_StateMachine_t& machine, Escher_x
     return;
   }
   runCell(machine, self, event);
+}
+
+void Escher_DispatchLifecycleEvent(const Escher_StateMachine_t& machine, const Escher_Lifecycle_t& lifecycle,
+                                   Escher_xtUMLEvent_t* event) {
+  Escher_iHandle_t self = event->object_instance;
+  if (self == nullptr) {
+    if (event->event_number >= machine.eventCount) return;
+    const std::uint16_t cell = machine.matrix[event->event_number];  // row 0: creation transitions
+    if (cell == ESCHER_EVENT_IGNORED || cell == ESCHER_CANT_HAPPEN) return;
+    self = Escher_CreateInstance(lifecycle.domain, lifecycle.classNumber);
+    self->current_state = 0;
+    event->object_instance = self;
+    event->instance_generation = self->generation;
+  } else if (self->current_state > machine.stateCount || self->generation != event->instance_generation) {
+    UserEventNoInstanceCalloutf(event->event_number);
+    return;
+  }
+  runCell(machine, self, event);
+  // The action may have deleted the instance itself; deleting a record that is no longer live does nothing.
+  if (self->current_state < 64 && (lifecycle.finalStates & EscherFinalState(self->current_state)) != 0) {
+    Escher_DeleteInstance(self, lifecycle.domain, lifecycle.classNumber);
+  }
 }
 
 void Escher_DispatchClassEvent(const Escher_StateMachine_t& machine, Escher_InstanceBase_t* singleton,

@@ -109,6 +109,57 @@ TEST_F(DispatchTest, EventWithoutTargetOrForAnUnknownClassIsDroppedAndFreed) {
   EXPECT_EQ(Escher_EventPoolGrowth(), 0u) << "dispatched events went back to the pool";
 }
 
+std::vector<TestFlash*> liveFlashes() {
+  std::vector<TestFlash*> out;
+  for (Escher_SetElement_s* n = TEST_FLASH_extent.active.head; n != nullptr; n = n->next) {
+    out.push_back(static_cast<TestFlash*>(n->object));
+  }
+  return out;
+}
+
+TEST_F(DispatchTest, CreationEventMakesTheInstanceAndRunsItsFirstStateFromStateZero) {
+  Escher_SendEvent(Escher_NewxtUMLEvent(nullptr, &TEST_FLASHevent0c));
+  Escher_SendEvent(Escher_NewxtUMLEvent(nullptr, &TEST_FLASHevent0c));
+  drainQueues();
+  ASSERT_EQ(liveFlashes().size(), 2u);
+  for (TestFlash* flash : liveFlashes()) {
+    EXPECT_EQ(flash->current_state, FLASH_LIT);
+    EXPECT_EQ(flash->lit, 1);
+  }
+  EXPECT_EQ(testActions(), (Strings{"lit@0", "lit@0"}));
+}
+
+TEST_F(DispatchTest, EventWithoutTargetThatIsNoCreationCreatesNothing) {
+  Escher_SendEvent(Escher_NewxtUMLEvent(nullptr, &TEST_FLASHevent1c));
+  Escher_SendEvent(Escher_NewxtUMLEvent(nullptr, &TEST_FLASHevent2c));
+  drainQueues();
+  EXPECT_TRUE(liveFlashes().empty());
+  EXPECT_TRUE(testActions().empty());
+}
+
+TEST_F(DispatchTest, FinalStateRunsItsActionThenDeletesTheInstanceAndLaterEventsAreDropped) {
+  Escher_SendEvent(Escher_NewxtUMLEvent(nullptr, &TEST_FLASHevent0c));
+  drainQueues();
+  ASSERT_EQ(liveFlashes().size(), 1u);
+  TestFlash* flash = liveFlashes().front();
+  Escher_SendEvent(Escher_NewxtUMLEvent(flash, &TEST_FLASHevent2c));
+  Escher_SendEvent(Escher_NewxtUMLEvent(flash, &TEST_FLASHevent1c));
+  Escher_SendEvent(Escher_NewxtUMLEvent(flash, &TEST_FLASHevent2c));  // after the fade: no instance
+  drainQueues();
+  EXPECT_EQ(testActions(), (Strings{"lit@0", "lit@1", "gone@1"}));
+  EXPECT_TRUE(liveFlashes().empty());
+  EXPECT_EQ(flash->current_state, ESCHER_DELETED_STATE);
+  EXPECT_EQ(traceLinesStartingWith("error:"), Strings{"error: UserEventNoInstance for event 2"});
+  // The pool of two keeps serving: deleted records came back.
+  for (int i = 0; i < 4; ++i) {
+    Escher_SendEvent(Escher_NewxtUMLEvent(nullptr, &TEST_FLASHevent0c));
+    drainQueues();
+    Escher_SendEvent(Escher_NewxtUMLEvent(liveFlashes().front(), &TEST_FLASHevent1c));
+    drainQueues();
+  }
+  EXPECT_EQ(TEST_FLASH_extent.population, 2u) << "the pool did not grow";
+}
+
 TEST_F(DispatchTest, ClassBasedMachineKeepsItsStateInTheSingleton) {
   for (int i = 0; i < 3; ++i) Escher_SendEvent(Escher_NewxtUMLEvent(nullptr, &TEST_SWITCHBOARDevent0c));
   drainQueues();

@@ -55,14 +55,38 @@ void TEST_SWITCHBOARD_CBDispatch(Escher_xtUMLEvent_t* event) {
   Escher_DispatchClassEvent(TEST_SWITCHBOARD_CB_StateMachine, &TEST_SWITCHBOARD_singleton, event);
 }
 
+// Flash: a life cycle from a creation event to a final state.
+void flashLit(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
+  ++reinterpret_cast<TestFlash*>(self)->lit;
+  gActions.push_back("lit@" + std::to_string(self->current_state));
+}
+void flashGone(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
+  gActions.push_back("gone@" + std::to_string(self->current_state));
+}
+const std::uint16_t TEST_FLASH_StateEventMatrix[] = {
+    // create           fade                  relight
+    FLASH_LIT,          ESCHER_CANT_HAPPEN,   ESCHER_CANT_HAPPEN,  // no state: creation
+    ESCHER_CANT_HAPPEN, FLASH_GONE,           FLASH_LIT,           // Lit
+    ESCHER_CANT_HAPPEN, ESCHER_CANT_HAPPEN,   ESCHER_CANT_HAPPEN,  // Gone
+};
+const Escher_StateAction_t TEST_FLASH_acts[] = {nullptr, flashLit, flashGone};
+const Escher_StateMachine_t TEST_FLASH_StateMachine = {2, 3, TEST_FLASH_StateEventMatrix, TEST_FLASH_acts, nullptr, 0};
+const Escher_Lifecycle_t TEST_FLASH_Lifecycle = {TEST_DOMAIN_ID, TEST_FLASH_CLASS, EscherFinalState(FLASH_GONE)};
+void TEST_FLASH_Dispatch(Escher_xtUMLEvent_t* event) {
+  Escher_DispatchLifecycleEvent(TEST_FLASH_StateMachine, TEST_FLASH_Lifecycle, event);
+}
+
 Escher_SetElement_s TEST_LAMP_container[10];
 TestLamp TEST_LAMP_instances[10];
 Escher_SetElement_s TEST_PART_container[10];
 TestPart TEST_PART_instances[10];
+Escher_SetElement_s TEST_FLASH_container[2];
+TestFlash TEST_FLASH_instances[2];
 
-Escher_Extent_t* const TEST_class_info[] = {&TEST_LAMP_extent, &TEST_PART_extent, nullptr};
-const Escher_Dispatcher_t TEST_EventDispatcher[] = {TEST_LAMP_Dispatch, nullptr, TEST_SWITCHBOARD_CBDispatch};
-Escher_DomainDescriptor_t gTestDomain = {"TEST", 3, TEST_class_info, 3, TEST_EventDispatcher, nullptr};
+Escher_Extent_t* const TEST_class_info[] = {&TEST_LAMP_extent, &TEST_PART_extent, nullptr, &TEST_FLASH_extent};
+const Escher_Dispatcher_t TEST_EventDispatcher[] = {TEST_LAMP_Dispatch, nullptr, TEST_SWITCHBOARD_CBDispatch,
+                                                    TEST_FLASH_Dispatch};
+Escher_DomainDescriptor_t gTestDomain = {"TEST", 4, TEST_class_info, 4, TEST_EventDispatcher, nullptr};
 
 }  // namespace
 
@@ -73,6 +97,10 @@ const Escher_xtUMLEventConstant_t TEST_LAMPevent3c = {TEST_DOMAIN_ID, TEST_LAMP_
 const Escher_xtUMLEventConstant_t TEST_SWITCHBOARDevent0c = {TEST_DOMAIN_ID, TEST_SWITCHBOARD_CLASS, 0, 0};
 Escher_Extent_t TEST_LAMP_extent = ESCHER_EXTENT(TEST_LAMP_container, TEST_LAMP_instances, LAMP_OFF);
 Escher_Extent_t TEST_PART_extent = ESCHER_EXTENT(TEST_PART_container, TEST_PART_instances, 0);
+const Escher_xtUMLEventConstant_t TEST_FLASHevent0c = {TEST_DOMAIN_ID, TEST_FLASH_CLASS, FLASH_CREATE, 0};
+const Escher_xtUMLEventConstant_t TEST_FLASHevent1c = {TEST_DOMAIN_ID, TEST_FLASH_CLASS, FLASH_FADE, 0};
+const Escher_xtUMLEventConstant_t TEST_FLASHevent2c = {TEST_DOMAIN_ID, TEST_FLASH_CLASS, FLASH_RELIGHT, 0};
+Escher_Extent_t TEST_FLASH_extent = ESCHER_EXTENT(TEST_FLASH_container, TEST_FLASH_instances, FLASH_LIT);
 Escher_InstanceBase_t TEST_SWITCHBOARD_singleton = {1, 0};
 
 std::vector<std::string>& testActions() { return gActions; }

@@ -10,13 +10,17 @@
 //   Broken (3) can't happen   can't happen   ignored             3
 // Class 1, Part: no state machine, population 10.
 // Class 2, Switchboard: class-based state machine with states 1 Idle, 2 Busy; event 0 toggles.
+// Class 3, Flash: made by its creation event 0 (into 1 Lit), event 1 fades it to 2 Gone (final: the
+// instance is deleted), event 2 relights it (Lit only).
 #include <string>
 #include <vector>
 
 #include "Escher.h"
 
 constexpr Escher_DomainNumber_t TEST_DOMAIN_ID = 9;
-enum : Escher_ClassNumber_t { TEST_LAMP_CLASS = 0, TEST_PART_CLASS = 1, TEST_SWITCHBOARD_CLASS = 2 };
+enum : Escher_ClassNumber_t { TEST_LAMP_CLASS = 0, TEST_PART_CLASS = 1, TEST_SWITCHBOARD_CLASS = 2, TEST_FLASH_CLASS = 3 };
+enum : Escher_EventNumber_t { FLASH_CREATE = 0, FLASH_FADE = 1, FLASH_RELIGHT = 2 };
+enum : Escher_StateNumber_t { FLASH_LIT = 1, FLASH_GONE = 2 };
 enum : Escher_EventNumber_t { LAMP_SWITCH_ON = 0, LAMP_SWITCH_OFF = 1, LAMP_HIT = 2, LAMP_PING = 3 };
 enum : Escher_StateNumber_t { LAMP_OFF = 1, LAMP_ON = 2, LAMP_BROKEN = 3 };
 
@@ -24,6 +28,10 @@ struct TestLamp : Escher_InstanceBase_t {
   i_t id;
   i_t pings;
   Escher_EventNumber_t followUp;  // what a ping sends to itself; 0xFF: nothing
+};
+
+struct TestFlash : Escher_InstanceBase_t {
+  i_t lit;  // entries into Lit
 };
 
 struct TestPart {
@@ -42,6 +50,8 @@ extern const Escher_xtUMLEventConstant_t TEST_LAMPevent0c, TEST_LAMPevent1c, TES
 extern const Escher_xtUMLEventConstant_t TEST_SWITCHBOARDevent0c;
 extern Escher_Extent_t TEST_LAMP_extent;
 extern Escher_Extent_t TEST_PART_extent;
+extern const Escher_xtUMLEventConstant_t TEST_FLASHevent0c, TEST_FLASHevent1c, TEST_FLASHevent2c;
+extern Escher_Extent_t TEST_FLASH_extent;
 extern Escher_InstanceBase_t TEST_SWITCHBOARD_singleton;
 
 // Every action appends "<name>@<state seen>#<lamp id>" here while recording is on (the default).

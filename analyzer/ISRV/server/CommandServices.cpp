@@ -1,0 +1,53 @@
+// Commands: the dictionary's row decides the channel, the rights and the mode; the command's route
+// (registered for its number) or the owner of its key runs it under the data lock.
+#include <ace/Log_Msg.h>
+
+#include <cstdint>
+#include <limits>
+
+#include "ServerState.h"
+
+using namespace psserver;
+
+unsigned long ExecuteCommand(unsigned long handle, unsigned long Channel, unsigned long CommandID) {
+  unsigned long cls = 0;
+  if (const unsigned long st = connectionClass(handle, cls)) return st;
+  const pd::Command* command = CommandID <= std::numeric_limits<std::uint32_t>::max()
+                                   ? pd::findCommand(static_cast<std::uint32_t>(CommandID))
+                                   : nullptr;
+  State& s = state();
+  CommandRoute route = nullptr;
+  PsCommandOwner owner = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s.lock);
+    const auto r = s.commandRoutes.find(CommandID);
+    if (r != s.commandRoutes.end()) route = r->second;
+    if (command != nullptr && command->route != nullptr) {
+      const auto o = s.commandOwners.find(command->route);
+      if (o != s.commandOwners.end()) owner = o->second;
+    }
+  }
+  if (route == nullptr && (command == nullptr || command->route == nullptr)) return PS_UNKNOWN_COMMAND;
+  if (command != nullptr) {
+    const pd::Addressing ignored{pd::Address::Ignored, 0, 0};
+    if (const unsigned long st = checkAddress(ignored, command->channel, ignored, 0, Channel, 0)) return st;
+  }
+  if (cls == PS_CLASS_READER) return PS_WRITE_BY_READER;
+  // Service mode opens the data-sheet writes: only for the controlling classes, never a reader.
+  if (CommandID == kEnterServiceMode && cls == PS_CLASS_READER_PLUS) return PS_WRITE_BY_READER;
+  if (cls == PS_CLASS_READER_PLUS && !(command != nullptr && command->readerPlus) && !readerPlusHasFullControl()) {
+    return PS_REFUSED_TO_READER_PLUS;
+  }
+
+  DataLockHold held;
+  if (!held.held()) return PS_FAILURE;
+  if (command != nullptr && !modeAllows(command->mode)) return PS_COMMAND_NOT_ALLOWED;
+  if (CommandID == kEnterServiceMode) {
+    ACE_DEBUG((LM_INFO, "%t Parameter server: service mode requested by connection %d (class %d)\n",
+               static_cast<int>(handle), static_cast<int>(cls)));
+  }
+  if (route != nullptr) return route(handle, Channel);
+  if (owner != nullptr) return owner(handle, Channel, CommandID);
+  ACE_DEBUG((LM_DEBUG, "%t Parameter server: command %d has no owner in this build\n", static_cast<int>(CommandID)));
+  return PS_FAILURE;
+}

@@ -1,8 +1,0 @@
-#include "Answer.h"
-#include "ApplicationServices.h"
-
-using doubles::answer;
-using doubles::note;
-
-void ANYAPP_BRIDGE_AcceptAutomationStarted() { note(__func__); }
-void ANYAPP_BRIDGE_PresetTimedRelays() { note(__func__); }

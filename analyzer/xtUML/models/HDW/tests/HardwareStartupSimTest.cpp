@@ -1,0 +1,111 @@
+// The hardware start-up over the real IO-controller link against the simulated IO controller.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+
+#include "HDW_Bridge.h"
+#include "HDW_Classes.h"
+#include "IocApi.h"
+#include "IocShell.h"
+#include "IocSimPty.h"
+#include "NeighbourDoubles.h"
+
+void SetIocError(int) {}
+
+namespace {
+
+using Commands = std::vector<std::uint8_t>;
+
+void append(Commands& to, std::initializer_list<std::uint8_t> what, int times = 1) {
+  for (int i = 0; i < times; ++i) to.insert(to.end(), what);
+}
+
+// What the start-up sends for the fitted channels (the simulator reports an enhanced-protocol revision).
+Commands expectedCommands(std::initializer_list<int> fitted) {
+  Commands c;
+  append(c, {136, 136, 145, 128});  // extension reset pulse, LEDs blinking, revision
+  append(c, {136}, 8);              // outputs at rest
+  append(c, {146});
+  append(c, {136}, 3);
+  append(c, {137}, 7);  // offsets, the primary one twice
+  append(c, {128, 136});
+  append(c, {137}, 9);  // mainboard checks
+  for (int n = 1; n <= 4; ++n) {
+    append(c, {135});
+    if (std::find(fitted.begin(), fitted.end(), n) != fitted.end()) append(c, {137}, 6);
+  }
+  append(c, {145});  // inlet heater 0 %
+  for (std::size_t i = 0; i < fitted.size(); ++i) {
+    append(c, {128});
+    append(c, {145}, 4);
+    append(c, {136}, 11);
+  }
+  return c;
+}
+
+class StartupOnSimulator : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doubles::reset();
+    hdw::clearRecords();
+    OverrideIocLocation(line.devicePath().c_str());
+  }
+  void TearDown() override {
+    auto done = std::async(std::launch::async, iocProtoShutdown);
+    const std::uint8_t wake = 140;
+    while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) line.sendRaw(&wake, 1);
+    hdw::clearRecords();
+  }
+  iocsim::Model model;
+  iocsim::PtyFrontEnd line{model};
+};
+
+TEST_F(StartupOnSimulator, ChannelsOneAndThreeWithEveryCheckPassing) {
+  model.setFittedChannels(0x05);
+  const auto start = std::chrono::steady_clock::now();
+  HDW_BRIDGE_InitDomain();
+  const auto took = std::chrono::steady_clock::now() - start;
+  EXPECT_EQ(model.commandLog(), expectedCommands({1, 3}));
+  const auto times = model.commandTimesMs();
+  ASSERT_GE(times.size(), 3u);
+  EXPECT_GE(times[2] - times[1], 400);  // 200 ms after the extension reset, 200 ms after the controller reset
+  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_FALSE(HDW_BRIDGE_GetIocErrorOnStartup());
+  EXPECT_TRUE(hdw::records().dd->OffsetsOK);
+  EXPECT_TRUE(hdw::records().dd->PowerSupplyOK);
+  EXPECT_TRUE(hdw::records().dd->EnhancedProtocolEnabled);
+  EXPECT_EQ(HDW_BRIDGE_GetIOCLastAdcId(), 60);
+  EXPECT_TRUE(HDW_HDW_BRG_op_ReadChannelDetect(1));
+  EXPECT_FALSE(HDW_HDW_BRG_op_ReadChannelDetect(2));
+  EXPECT_TRUE(HDW_HDW_BRG_op_ReadChannelDetect(3));
+  EXPECT_DOUBLE_EQ(HDW_HDW_BRG_op_ReadIOESWRevision(3), 0x0103);
+  EXPECT_EQ(model.discrete(9) & 0x3F, 0);  // relays, outputs and switches at rest, charger disabled
+  EXPECT_EQ(model.discrete(9) & 0x80, 0x80);
+}
+
+TEST_F(StartupOnSimulator, AllFourChannels) {
+  model.setFittedChannels(0x0F);
+  HDW_BRIDGE_InitDomain();
+  EXPECT_EQ(model.commandLog(), expectedCommands({1, 2, 3, 4}));
+  EXPECT_EQ(HDW_BRIDGE_GetIOCLastAdcId(), 76);
+  EXPECT_TRUE(hdw::records().dd->PowerSupplyOK);
+}
+
+TEST_F(StartupOnSimulator, SilentControllerEndsAfterTheRevisionRead) {
+  model.inject(RD_ID_CMD, {iocsim::Fault::NoAnswer, 1, 0});
+  HDW_BRIDGE_InitDomain();
+  EXPECT_TRUE(HDW_BRIDGE_GetIocErrorOnStartup());
+  EXPECT_FALSE(HDW_HDW_BRG_op_ReadChannelDetect(1));
+  // NotifyError(false): four LED writes and the buzzer on; SafeShutdown: contactor off, periodic stop.
+  Commands expected;
+  append(expected, {136, 136, 145, 128});
+  append(expected, {136}, 5);
+  append(expected, {136, 142});
+  EXPECT_EQ(model.commandLog(), expected);
+  EXPECT_EQ(model.discrete(10) & 0x0F, 0x0B);  // only the error LED lit (lit when low)
+  EXPECT_EQ(model.discrete(3) & 64, 64);       // buzzer on
+  EXPECT_EQ(model.discrete(8) & 64, 0);        // contactor off
+}
+
+}  // namespace

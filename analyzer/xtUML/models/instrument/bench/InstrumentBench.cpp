@@ -1,0 +1,100 @@
+// A component's ready report through the instrument's routing back to OPERATIONAL, and the
+// cleared-error check over four channels (with the mainboard's sensor error still pending, so the
+// check walks every record and the neighbours are not called).
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <new>
+
+#include "Escher.h"
+#include "GC_Bridge.h"
+#include "GC_Classes.h"
+
+namespace {
+
+std::atomic<unsigned long> gAllocations{0};
+
+void dispatchAll() {
+  for (;;) {
+    Escher_xtUMLEvent_t* e = DequeueOoaSelfEvent(0);
+    if (e == nullptr) e = DequeueOoaNonSelfEvent(0);
+    if (e == nullptr) return;
+    Escher_DispatchAndFree(e);
+  }
+}
+
+GC_INSTR* setUp() {
+  UserInitializationCalloutf();
+  GC_RegisterDomain();
+  Escher_RuntimeInit();
+  GC_INSTR* instr = GC_INSTR_create();
+  for (int n = 1; n <= 4; ++n) {
+    GC_create<GC_CHCT>(GC_CHCT_CLASS_NUMBER)->Position = n;
+    GC_create<GC_PCTL>(GC_PCTL_CLASS_NUMBER)->Position = n;
+    GC_create<GC_HC>(GC_HC_CLASS_NUMBER)->Position = n;
+    GC_create<GC_HI>(GC_HI_CLASS_NUMBER)->Position = n;
+  }
+  GC_create<GC_BATTERY>(GC_BATTERY_CLASS_NUMBER);
+  GC_create<GC_BATTERY>(GC_BATTERY_CLASS_NUMBER);
+  GC_INSTR_deleteSubtype(instr);
+  GC_INSTR_linkSubtype(instr, GC_INS_OPER_CLASS_NUMBER);
+  instr->current_state = GC_INSTR_OPERATIONAL;
+  return instr;
+}
+void tearDown() {
+  dispatchAll();
+  GiveDataLock();
+  Escher_RegisterDomain(GC_DOMAIN_ID, nullptr);
+}
+
+void reportAllocations(benchmark::State& state, unsigned long before) {
+  state.counters["allocs/op"] =
+      benchmark::Counter(static_cast<double>(gAllocations - before) / static_cast<double>(state.iterations()));
+}
+
+void BM_ReadyReportRouted(benchmark::State& state) {
+  GC_INSTR* instr = setUp();
+  for (int i = 0; i < 100; ++i) {  // warm up the event pool
+    Escher_SendEvent(Escher_NewxtUMLEvent(instr, &GC_INSTRevent3c));
+    dispatchAll();
+  }
+  const unsigned long before = gAllocations;
+  for (auto _ : state) {
+    Escher_SendEvent(Escher_NewxtUMLEvent(instr, &GC_INSTRevent3c));
+    dispatchAll();
+  }
+  if (instr->current_state != GC_INSTR_OPERATIONAL) state.SkipWithError("not back in OPERATIONAL");
+  reportAllocations(state, before);
+  tearDown();
+}
+BENCHMARK(BM_ReadyReportRouted);
+
+void BM_ClearedErrorCheckFourChannels(benchmark::State& state) {
+  GC_INSTR* instr = setUp();
+  instr->SupplyVoltage = 24.0;
+  instr->ADCerror = true;
+  instr->ErrorCode = 22013;
+  const unsigned long before = gAllocations;
+  for (auto _ : state) {
+    GC_GC_ERR_op_HandleClearedError();
+    benchmark::DoNotOptimize(instr->ErrorCode);
+  }
+  if (instr->ErrorCode != 22013) state.SkipWithError("cleared");
+  reportAllocations(state, before);
+  tearDown();
+}
+BENCHMARK(BM_ClearedErrorCheckFourChannels);
+
+}  // namespace
+
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void* operator new(std::size_t n) {
+  ++gAllocations;
+  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#pragma GCC diagnostic pop

@@ -1,0 +1,292 @@
+#pragma once
+// The instrument domain (model domain 4): its class numbers, the records of the classes built so far,
+// their events, and the lookups the domain's operations share.
+#include "Escher.h"
+#include "SYS_Enums.h"
+
+enum : Escher_ClassNumber_t {
+  GC_INSTR_CLASS_NUMBER = 0,
+  GC_FM_CLASS_NUMBER = 1,
+  GC_FC_CLASS_NUMBER = 2,
+  GC_EDSLOG_CLASS_NUMBER = 3,
+  GC_DET_CLASS_NUMBER = 4,
+  GC_INS_INIT_CLASS_NUMBER = 5,
+  GC_INS_FLSH_CLASS_NUMBER = 6,
+  GC_INS_OPER_CLASS_NUMBER = 7,
+  GC_CHARGER_CLASS_NUMBER = 8,
+  GC_RUNDELAY_CLASS_NUMBER = 9,
+  GC_CHCT_CLASS_NUMBER = 20,
+  GC_HSL_CLASS_NUMBER = 21,
+  GC_HI_CLASS_NUMBER = 22,
+  GC_PCTL_CLASS_NUMBER = 24,
+  GC_INS_RECV_CLASS_NUMBER = 31,
+  GC_INS_BRKN_CLASS_NUMBER = 32,
+  GC_HC_CLASS_NUMBER = 33,
+  GC_RUN_REQ_CLASS_NUMBER = 34,
+  GC_BATTERY_CLASS_NUMBER = 35,
+  GC_DMD_CLASS_NUMBER = 36,
+  GC_HITL_CLASS_NUMBER = 38,
+  GC_HDTL_CLASS_NUMBER = 39,
+  GC_MAX_CLASS_NUMBERS = 42,
+};
+
+// Events of the instrument (column = event number).
+enum : Escher_EventNumber_t {
+  GC_INSTR_EV_INIT_COMPLETE = 0,     // GC_INSTRevent1
+  GC_INSTR_EV_FLUSH_COMPLETE = 1,    // GC_INSTRevent2
+  GC_INSTR_EV_READY = 2,             // GC_INSTRevent3
+  GC_INSTR_EV_NOT_READY = 3,         // GC_INSTRevent4
+  GC_INSTR_EV_START_RUN = 4,         // GC_INSTRevent5
+  GC_INSTR_EV_RUN_FAULTED = 5,       // GC_INSTRevent7
+  GC_INSTR_EV_ABORT = 6,             // GC_INSTRevent11
+  GC_INSTR_EV_PRESSURE_ERROR = 7,    // GC_INSTRevent12
+  GC_INSTR_EV_STILL_PRESSURE = 8,    // GC_INSTRevent13
+  GC_INSTR_EV_PRESSURE_CLEARED = 9,  // GC_INSTRevent14
+  GC_INSTR_EV_ROUTED = 10,           // GC_INSTRevent15
+  GC_INSTR_EV_BROKEN = 11,           // GC_INSTRevent16
+  GC_INSTR_EV_START_RUN_NOW = 12,    // GC_INSTRevent17
+  GC_INSTR_EVENT_COUNT = 13,
+};
+// States of the instrument.
+enum : Escher_StateNumber_t {
+  GC_INSTR_INITIALIZING = 1,
+  GC_INSTR_FLUSHING = 2,
+  GC_INSTR_OPERATIONAL = 3,
+  GC_INSTR_PRESSURE_ERROR_WHILE_OPERATIONAL = 4,
+  GC_INSTR_MIGRATING_TO_PRESSURE_ERROR = 5,
+  GC_INSTR_PRESSURE_ERROR = 6,
+  GC_INSTR_BROKEN_WHILE_OPERATIONAL = 7,
+  GC_INSTR_BROKEN = 8,
+  GC_INSTR_ROUTING_READY = 9,
+  GC_INSTR_ROUTING_NOT_READY = 10,
+  GC_INSTR_ROUTING_START_RUN = 11,
+  GC_INSTR_ROUTING_ABORT = 12,
+  GC_INSTR_CHECKING_RECOVERY = 13,
+  GC_INSTR_BECOMING_OPERATIONAL = 14,
+  GC_INSTR_PRESSURE_ERROR_WHILE_INITIALIZING = 15,
+  GC_INSTR_PRESSURE_ERROR_WHILE_FLUSHING = 16,
+  GC_INSTR_BROKEN_WHILE_INITIALIZING = 17,
+  GC_INSTR_BROKEN_WHILE_FLUSHING = 18,
+  GC_INSTR_ROUTING_START_RUN_NOW = 19,
+  GC_INSTR_STATE_COUNT = 19,
+};
+enum : Escher_EventNumber_t { GC_INS_INIT_EV_START = 0, GC_INS_INIT_EV_SERVER_STARTED = 1, GC_INS_INIT_EV_PAUSE_OVER = 2 };
+enum : Escher_EventNumber_t { GC_INS_FLSH_EV_START = 0, GC_INS_FLSH_EV_CANCEL = 1, GC_INS_FLSH_EV_NOTHING = 2 };
+// The run cycle's events that the instrument sends.
+enum : Escher_EventNumber_t {
+  GC_INS_OPER_EV_START = 0,            // GC_INS_OPERevent1
+  GC_INS_OPER_EV_COMPONENT_READY = 1,  // GC_INS_OPERevent2
+  GC_INS_OPER_EV_NOT_READY = 3,        // GC_INS_OPERevent4
+  GC_INS_OPER_EV_START_RUN = 6,        // GC_INS_OPERevent8
+  GC_INS_OPER_EV_ABORT = 8,            // GC_INS_OPERevent11
+  GC_INS_OPER_EV_FAULT = 10,           // GC_INS_OPERevent13
+  GC_INS_OPER_EV_START_RUN_NOW = 14,   // GC_INS_OPERevent17
+  GC_INS_OPER_EVENT_COUNT = 22,
+};
+enum : Escher_EventNumber_t { GC_FM_EV_START = 0, GC_FM_EV_CANCEL = 5, GC_FM_EVENT_COUNT = 7 };
+
+extern const Escher_xtUMLEventConstant_t GC_INSTRevent1c, GC_INSTRevent2c, GC_INSTRevent3c, GC_INSTRevent4c,
+    GC_INSTRevent5c, GC_INSTRevent7c, GC_INSTRevent11c, GC_INSTRevent12c, GC_INSTRevent13c, GC_INSTRevent14c,
+    GC_INSTRevent15c, GC_INSTRevent16c, GC_INSTRevent17c;
+extern const Escher_xtUMLEventConstant_t GC_INS_INITevent1c, GC_INS_INITevent2c, GC_INS_INITevent3c;
+extern const Escher_xtUMLEventConstant_t GC_INS_FLSHevent1c, GC_INS_FLSHevent2c, GC_INS_FLSHevent3c;
+extern const Escher_xtUMLEventConstant_t GC_FMevent1c, GC_FMevent6c;
+
+struct GC_CHCT;
+
+// The instrument (one instance).
+struct GC_INSTR : Escher_InstanceBase_t {
+  i_t ID;
+  r_t MPUSoftwareVersion;
+  r_t IOCSoftwareVersion;
+  i_t LastChannel;
+  i_t StabilizationTime;
+  i_t SamplingTime;
+  i_t EquilibrationTime;
+  i_t PressurizingTime;
+  i_t PostPumpDelayTime;
+  bool FlushCycleActive;
+  i_t NumberFlushCycles;
+  bool InContinuousFlowMode;
+  SYS_INSTRUMENT_STATUS_t InstrumentStatus;
+  i_t CabinetTemperature;
+  r_t CabinetPressure;
+  r_t SupplyVoltage;
+  bool ExternalStartReceived;
+  bool ExternalStopReceived;
+  r_t BackupBatteryVoltage;
+  bool ContactorState;
+  bool ExternalOptoIn;
+  bool ExternalSupplyOK;
+  bool ExternalReadyIn;
+  bool ExternalReadyWaitEnabled;
+  bool InServiceMode;
+  i_t ErrorCode;
+  bool PDB_Okay;
+  bool ChannelUnitChanged;
+  SYS_START_RUN_MODE_t StartRunMode;
+  bool NewPressureSetpoint;
+  i_t MinutesColumnCleaning;
+  bool CleanColumnChan1, CleanColumnChan2, CleanColumnChan3, CleanColumnChan4;
+  i_t MinutesEquilAfterCleaning;
+  SYS_INSTRUMENT_STATUS_t InstrumentStatusWithoutDetector;
+  bool ADCerror;
+  i_t ActiveState;
+  i_t BFMinimalSamplingPeriod;
+  bool PowerOK;
+  bool ExternalSoftwareReadyWaitEnabled;
+  bool ExternalSoftwareReady;
+  bool bCabinetTempHigh;
+  void* R504_subtype;
+  Escher_ClassNumber_t R504_object_id;
+};
+
+// Subtypes of the instrument (R504).
+struct GC_INS_INIT : Escher_InstanceBase_t {
+  i_t ID;
+  Escher_Timer_t* pause_timer;
+  GC_INSTR* INSTR_R504;
+};
+struct GC_INS_FLSH : Escher_InstanceBase_t {
+  i_t ID;
+  GC_INSTR* INSTR_R504;
+};
+// The run cycle's record; its state machine stands in until the run cycle is built: it answers a
+// fault with the instrument's "run cycle faulted".
+struct GC_INS_OPER : Escher_InstanceBase_t {
+  i_t ID;
+  GC_INSTR* INSTR_R504;
+  i_t chan_to_compute;
+  i_t pre_inject_msec_for_run;
+  r_t total_run_time_usec;
+  bool NotReadyTimerSet;
+  bool RunStarted;
+  i_t ExpectedRunDataFrames;
+  i_t ActualRunDataFrames;
+};
+struct GC_INS_RECV {
+  i_t ID;
+  GC_INSTR* INSTR_R504;
+};
+struct GC_INS_BRKN {
+  i_t ID;
+  GC_INSTR* INSTR_R504;
+};
+// The flush manager; its state machine stands in until the flush cycles are built: it answers a
+// start or a cancel with the instrument's "flushing complete".
+struct GC_FM : Escher_InstanceBase_t {
+  i_t NumberFlushCycles;
+  i_t CurrentFlushCycle;
+};
+
+// A channel controller (one per detected channel).
+struct GC_CHCT {
+  i_t Position;
+  i_t RunTime;
+  i_t InjectionTime;
+  SYS_ON_OFF_t TCDPowerState;
+  r_t AmbientTemperature;
+  i_t PostSwitchValveDelayTime;
+  SYS_CARRIER_GAS_TYPE_t CarrierGas;
+  bool IsDisabled;
+  bool InstalledCorrectly;
+  bool ChannelInserted;
+  bool ADCerror;
+  bool ProxyChannelInError;
+  SYS_STATUS_t TCDstatus;
+};
+struct GC_HC {
+  i_t Position;
+  SYS_READY_NOTREADY_t TemperatureReady;
+  bool Faulted;
+  r_t SetpointTemperature;
+};
+struct GC_HI {
+  i_t Position;
+  SYS_READY_NOTREADY_t TemperatureReady;
+  bool Faulted;
+  i_t MaxInjectorTemperature;
+  r_t SetpointTemperature;
+};
+struct GC_HITL {
+  i_t Position;
+  SYS_READY_NOTREADY_t TemperatureReady;
+  bool Faulted;
+};
+struct GC_HDTL {
+  i_t Position;
+  SYS_READY_NOTREADY_t TemperatureReady;
+  bool Faulted;
+};
+struct GC_HSL {
+  i_t ID;
+  i_t Number;
+  SYS_READY_NOTREADY_t TemperatureReady;
+  bool Faulted;
+  r_t SetpointTemperature;
+};
+struct GC_PCTL {
+  i_t Position;
+  SYS_RUN_READY_t PressureReady;
+  bool Faulted;
+};
+struct GC_BATTERY {
+  i_t ID;
+  r_t Voltage;
+};
+struct GC_RUN_REQ {
+  i_t ID;
+};
+// Micro-machined detector of a channel.
+struct GC_DMD {
+  i_t Position;
+  SYS_MSG_t PrevDmdError;
+  SYS_READY_NOTREADY_t DMDReady;
+  SYS_ERROR_SEVERITY_t DMDSeverity;
+  bool Faulted;
+};
+
+// Registers domain 4 (before xtUML_Main or Escher_RuntimeInit).
+void GC_RegisterDomain();
+
+// Instances of a class, walked newest first; null when there are none.
+template <typename T>
+T* GC_first(Escher_ClassNumber_t classNumber) {
+  Escher_Extent_t* extent = Escher_ClassExtent(GC_DOMAIN_ID, classNumber);
+  return (extent != nullptr && extent->active.head != nullptr) ? static_cast<T*>(extent->active.head->object) : nullptr;
+}
+template <typename T, typename F>
+void GC_forEach(Escher_ClassNumber_t classNumber, F&& f) {
+  Escher_Extent_t* extent = Escher_ClassExtent(GC_DOMAIN_ID, classNumber);
+  if (extent == nullptr) return;
+  for (Escher_SetElement_s* n = extent->active.head; n != nullptr;) {
+    Escher_SetElement_s* next = n->next;  // f may delete the instance
+    f(static_cast<T*>(n->object));
+    n = next;
+  }
+}
+// The first record of the class whose Position is the channel, or null.
+template <typename T>
+T* GC_byPosition(Escher_ClassNumber_t classNumber, i_t channel) {
+  T* found = nullptr;
+  GC_forEach<T>(classNumber, [&](T* r) {
+    if (found == nullptr && r->Position == channel) found = r;
+  });
+  return found;
+}
+template <typename T>
+T* GC_create(Escher_ClassNumber_t classNumber) {
+  return reinterpret_cast<T*>(Escher_CreateInstance(GC_DOMAIN_ID, classNumber));
+}
+inline void GC_delete(void* instance, Escher_ClassNumber_t classNumber) {
+  Escher_DeleteInstance(static_cast<Escher_iHandle_t>(instance), GC_DOMAIN_ID, classNumber);
+}
+
+inline GC_INSTR* GC_instrument() { return GC_first<GC_INSTR>(GC_INSTR_CLASS_NUMBER); }
+inline GC_CHCT* GC_channel(i_t channel) { return GC_byPosition<GC_CHCT>(GC_CHCT_CLASS_NUMBER, channel); }
+// Creates the instrument with its start values and links its initialising subtype.
+GC_INSTR* GC_INSTR_create();
+// Links a new subtype to the instrument (R504), replacing nothing: the caller deleted the old one.
+void GC_INSTR_linkSubtype(GC_INSTR* instr, Escher_ClassNumber_t classNumber);
+// Deletes the instrument's current subtype, if any.
+void GC_INSTR_deleteSubtype(GC_INSTR* instr);

@@ -1,0 +1,181 @@
+// Debug files and the log file of the client library.
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <mutex>
+#include <string>
+
+#include "ClientPort.h"
+#include "PortSync.h"
+
+namespace clientport {
+
+namespace {
+
+constexpr std::size_t kDebugBuffer = 300;
+constexpr std::size_t kLogBuffer = 1024;
+constexpr std::size_t kLogPathMax = 63;
+
+std::mutex gDebugLock;
+std::FILE* gInfo = nullptr;
+std::FILE* gFatal = nullptr;
+std::FILE* gData = nullptr;
+bool gDataSwitch = false;
+bool gDebugOffSaid = false;
+
+std::mutex gLogLock;
+bool gLogOn = true;
+bool gLogStarted = false;
+std::string gLogPath = "AnalyzerClientDll.log";
+void (*gSink)(const char*) = nullptr;
+
+void closeAllLocked() {
+  for (std::FILE** f : {&gInfo, &gFatal, &gData}) {
+    if (*f != nullptr) std::fclose(*f);
+    *f = nullptr;
+  }
+}
+
+// A debug file that fails does not end the program: debug output goes off, said once.
+void debugOffLocked(const char* what) {
+  closeAllLocked();
+  if (!gDebugOffSaid) {
+    gDebugOffSaid = true;
+    std::fprintf(stderr, "AnalyzerClientDll: %s failed; debug output switched off.\n", what);
+  }
+}
+
+void writeLocked(std::FILE*& f, const char* text, const char* what) {
+  if (f == nullptr) return;
+  const std::size_t n = std::strlen(text);
+  if (std::fwrite(text, 1, n, f) != n || std::fflush(f) != 0) debugOffLocked(what);
+}
+
+void debuggerOutput(const char* text) {
+  if (gSink != nullptr) {
+    gSink(text);
+    return;
+  }
+  const char* where = std::getenv("ANALYZER_CLIENT_DEBUG_OUTPUT");
+  if (where != nullptr && std::strcmp(where, "stderr") == 0) std::fputs(text, stderr);
+}
+
+long processMs() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 1000)); }
+
+}  // namespace
+
+bool debugFilesOpen() {
+  std::lock_guard<std::mutex> lock(gDebugLock);
+  closeAllLocked();
+  gInfo = std::fopen("info.txt", "w");
+  gFatal = std::fopen("fatal.txt", "w");
+  if (gDataSwitch) gData = std::fopen("data.txt", "w");
+  if (gInfo == nullptr || gFatal == nullptr || (gDataSwitch && gData == nullptr)) {
+    debugOffLocked("creating the debug files");
+    return false;
+  }
+  return true;
+}
+
+void debugFilesClose() {
+  std::lock_guard<std::mutex> lock(gDebugLock);
+  closeAllLocked();
+}
+
+bool debugFilesActive() {
+  std::lock_guard<std::mutex> lock(gDebugLock);
+  return gInfo != nullptr;
+}
+
+void setDataTrace(bool on) {
+  std::lock_guard<std::mutex> lock(gDebugLock);
+  gDataSwitch = on;
+}
+
+void debugLine(const char* file, int line, const char* format, ...) {
+  char text[kDebugBuffer];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::lock_guard<std::mutex> lock(gDebugLock);
+  std::printf("ms: %ld, File: %s, Line: %d \n", processMs(), file != nullptr ? file : "", line);
+  std::fflush(stdout);
+  writeLocked(gInfo, text, "writing info.txt");
+}
+
+void debugText(const char* text) {
+  if (text == nullptr) return;
+  std::lock_guard<std::mutex> lock(gDebugLock);
+  writeLocked(gInfo, text, "writing info.txt");
+}
+
+void dataTrace(const char* text) {
+  if (text == nullptr) return;
+  std::lock_guard<std::mutex> lock(gDebugLock);
+  if (gDataSwitch) writeLocked(gData, text, "writing data.txt");
+}
+
+void debugFatal(const char* file, int line, const char* text) {
+  {
+    std::lock_guard<std::mutex> lock(gDebugLock);
+    if (gFatal != nullptr) {
+      std::fprintf(gFatal, "File: %s, Line: %d \n%s", file != nullptr ? file : "", line, text != nullptr ? text : "");
+      std::fflush(gFatal);
+    }
+  }
+  std::exit(1);
+}
+
+void logSwitch(bool on) {
+  std::lock_guard<std::mutex> lock(gLogLock);
+  gLogOn = on;
+}
+
+bool logSetPath(const char* path) {
+  if (path == nullptr || path[0] == '\0' || std::strlen(path) > kLogPathMax) return false;
+  std::lock_guard<std::mutex> lock(gLogLock);
+  gLogPath = path;
+  return true;
+}
+
+std::string logPath() {
+  std::lock_guard<std::mutex> lock(gLogLock);
+  return gLogPath;
+}
+
+void logWrite(const char* format, ...) {
+  char text[kLogBuffer];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  std::lock_guard<std::mutex> lock(gLogLock);
+  if (!gLogOn) return;
+  if (!gLogStarted) {
+    gLogStarted = true;
+    if (std::FILE* f = std::fopen(gLogPath.c_str(), "w")) std::fclose(f);
+  }
+  // A log that cannot be opened loses the line; the debugger output still gets it.
+  if (std::FILE* f = std::fopen(gLogPath.c_str(), "a")) {
+    std::fputs(text, f);
+    std::fclose(f);
+  }
+  debuggerOutput(text);
+}
+
+void setDebugOutputSink(void (*sink)(const char*)) {
+  std::lock_guard<std::mutex> lock(gLogLock);
+  gSink = sink;
+}
+
+void logResetForTest() {
+  std::lock_guard<std::mutex> lock(gLogLock);
+  gLogStarted = false;
+  gLogOn = true;
+  gLogPath = "AnalyzerClientDll.log";
+}
+
+}  // namespace clientport

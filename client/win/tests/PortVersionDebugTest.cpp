@@ -1,0 +1,127 @@
+// Version rule, debug files and the log file of the client port layer.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "ClientPort.h"
+#include "TempRoot.h"
+
+namespace cp = clientport;
+
+namespace {
+
+// Runs the test body inside a fresh working directory.
+class ClientPortInTempDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char cwd[4096];
+    ASSERT_NE(::getcwd(cwd, sizeof cwd), nullptr);
+    previous_ = cwd;
+    ASSERT_EQ(::chdir(root_.dir().c_str()), 0);
+    cp::logResetForTest();
+  }
+  void TearDown() override {
+    cp::debugFilesClose();
+    cp::setDataTrace(false);
+    cp::setDebugOutputSink(nullptr);
+    ASSERT_EQ(::chdir(previous_.c_str()), 0);
+  }
+  testsupport::TempRoot root_;
+  std::string previous_;
+};
+
+TEST(ClientPortVersion, Rule) {
+  struct Case {
+    unsigned a, b, c, d;
+    double expected;
+  } cases[] = {{1, 4, 0, 2, 1.40002}, {1, 4, 0, 8, 1.40008}, {2, 0, 1, 0, 2.01}, {0, 0, 0, 0, 0.0}};
+  for (const Case& c : cases) EXPECT_DOUBLE_EQ(cp::versionNumber(c.a, c.b, c.c, c.d), c.expected);
+}
+
+TEST(ClientPortVersion, ReadFromTheFile) {
+  EXPECT_DOUBLE_EQ(cp::versionOfFile(UNSTAMPED_FILE), 1.40008);  // no stamp: the starting value
+  EXPECT_DOUBLE_EQ(cp::versionOfFile(STAMPED_LIB), 1.40002);
+  EXPECT_DOUBLE_EQ(cp::versionOfFile("/nonexistent/AnalyzerClientDll.so"), -1.0);
+  EXPECT_DOUBLE_EQ(cp::versionOfFile(UNSTAMPED_FILE), 1.40002);  // the cache keeps the last one read
+  // This program carries no stamp: the cached value.
+  EXPECT_DOUBLE_EQ(cp::DllType(), 1.40002);
+}
+
+TEST_F(ClientPortInTempDir, DebugFilesCreatedAndWritten) {
+  ASSERT_TRUE(cp::debugFilesOpen());
+  EXPECT_TRUE(testsupport::fileExists("info.txt"));
+  EXPECT_TRUE(testsupport::fileExists("fatal.txt"));
+  EXPECT_FALSE(testsupport::fileExists("data.txt"));
+  testing::internal::CaptureStdout();
+  cp::debugLine("Conn.cpp", 42, "code %d\n", 7);
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(", File: Conn.cpp, Line: 42 \n"), std::string::npos) << out;
+  EXPECT_EQ(out.rfind("ms: ", 0), 0u);
+  cp::debugText("plain\n");
+  cp::dataTrace("not traced\n");
+  const std::string big(1000, 'y');
+  cp::debugLine("f", 1, "%s", big.c_str());
+  cp::debugFilesClose();
+  EXPECT_EQ(testsupport::readFile("info.txt"), "code 7\nplain\n" + std::string(299, 'y'));
+}
+
+TEST_F(ClientPortInTempDir, DataFileOnlyWithItsSwitch) {
+  cp::setDataTrace(true);
+  ASSERT_TRUE(cp::debugFilesOpen());
+  cp::dataTrace("frame\n");
+  cp::debugFilesClose();
+  EXPECT_EQ(testsupport::readFile("data.txt"), "frame\n");
+}
+
+TEST_F(ClientPortInTempDir, UncreatableDebugFileSwitchesDebugOffAndGoesOn) {
+  // A folder in the file's place refuses it for every user, root included.
+  ASSERT_EQ(::mkdir("fatal.txt", 0755), 0);
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(cp::debugFilesOpen());
+  EXPECT_FALSE(cp::debugFilesActive());
+  cp::debugText("lost\n");
+  cp::debugLine("f", 1, "lost too");
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("debug output switched off"), std::string::npos);
+  EXPECT_EQ(testsupport::readFile("info.txt"), "");  // closed again, nothing written
+}
+
+TEST_F(ClientPortInTempDir, FatalWritesThePlaceAndEndsWithOne) {
+  ASSERT_TRUE(cp::debugFilesOpen());
+  EXPECT_EXIT(cp::debugFatal("Link.cpp", 9, "broken\n"), ::testing::ExitedWithCode(1), "");
+  EXPECT_EQ(testsupport::readFile("fatal.txt"), "File: Link.cpp, Line: 9 \nbroken\n");
+}
+
+std::vector<std::string> gSink;
+
+TEST_F(ClientPortInTempDir, LogTruncatedOncePerProcessAndCut) {
+  { FILE* f = std::fopen("AnalyzerClientDll.log", "w"); std::fputs("old run\n", f); std::fclose(f); }
+  gSink.clear();
+  cp::setDebugOutputSink([](const char* t) { gSink.push_back(t); });
+  cp::logWrite("first %d\n", 1);
+  cp::logWrite("%s", "second %s%n\n");  // written as data, never used as a format
+  const std::string big(2000, 'z');
+  cp::logWrite("%s", big.c_str());
+  EXPECT_EQ(testsupport::readFile("AnalyzerClientDll.log"), "first 1\nsecond %s%n\n" + std::string(1023, 'z'));
+  ASSERT_EQ(gSink.size(), 3u);
+  EXPECT_EQ(gSink[1], "second %s%n\n");
+  cp::logSwitch(false);
+  cp::logWrite("off\n");
+  EXPECT_EQ(gSink.size(), 3u);
+}
+
+TEST_F(ClientPortInTempDir, LogPathLengthLimit) {
+  const std::string ok = std::string(59, 'p') + ".log";  // 63 characters
+  const std::string tooLong = std::string(60, 'p') + ".log";
+  EXPECT_FALSE(cp::logSetPath(tooLong.c_str()));
+  EXPECT_EQ(cp::logPath(), "AnalyzerClientDll.log");
+  EXPECT_TRUE(cp::logSetPath(ok.c_str()));
+  cp::logWrite("here\n");
+  EXPECT_EQ(testsupport::readFile(ok), "here\n");
+}
+
+}  // namespace
