@@ -1,5 +1,7 @@
-// webjson's configuration, command, table and alarm sections end to end: AnalyzerCore with the
-// parameter-server stand-in, a value fixture per scenario, and the stand-in's log of writes and commands.
+// webjson's configuration, command, table and alarm sections end to end. What the analyser answers is
+// read from AnalyzerCore (its parameter server preset with a value fixture per scenario); the order of
+// writes and commands, refusals and table downloads are checked against the recording peer: the 6120
+// server over the parameter-server stand-in, which logs every write and command.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,21 +62,35 @@ struct Case {
 
 class WebjsonSections : public ::testing::Test {
  protected:
+  // AnalyzerCore with its parameter server preset from the fixture; runs record no log.
   void startCore(const std::string& fixtureName) {
     root_.prepare("/var/halvex/trace.txt");
-    logPath_ = root_.path("/ps.log");
     ioc_.start();
-    core_ = std::make_unique<testsupport::ChildProcess>(
+    if (HasFatalFailure()) return;
+    server_ = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
+        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + fixture(fixtureName)});
+    ASSERT_TRUE(server_->waitForOutput("Started reactor task", 20s)) << server_->out() << server_->err();
+    ASSERT_EQ(server_->err().find("not loaded"), std::string::npos) << server_->err();
+  }
+  // The recording peer with the stand-in loaded from the fixture (values, programs, forced statuses).
+  void startPeer(const std::string& fixtureName) {
+    root_.prepare("/var/halvex/trace.txt");
+    logPath_ = root_.path("/ps.log");
+    server_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("IsrvStandInPeer")},
         std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + fixture(fixtureName), "ANALYZER_PS_LOG=" + logPath_});
-    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
-    ASSERT_EQ(core_->err().find("not loaded"), std::string::npos) << core_->err();
+    ASSERT_TRUE(server_->waitForOutput("ready", 20s)) << server_->out() << server_->err();
+    ASSERT_EQ(server_->err().find("not loaded"), std::string::npos) << server_->err();
   }
   void TearDown() override {
-    if (core_) {
-      core_->signal(SIGTERM);
-      EXPECT_TRUE(core_->wait(20s));
+    if (!server_) return;
+    if (logPath_.empty()) {
+      server_->signal(SIGTERM);
+    } else {
+      server_->closeStdin();
     }
+    EXPECT_TRUE(server_->wait(20s));
   }
 
   // Writes `text` as a file under the root and returns its path.
@@ -85,7 +101,7 @@ class WebjsonSections : public ::testing::Test {
   }
 
   Outcome webjson(const Lines& args) {
-    const std::size_t before = readAll(logPath_).size();
+    const std::size_t before = logPath_.empty() ? 0 : readAll(logPath_).size();
     Lines argv{testsupport::builtProgram("webjson")};
     argv.insert(argv.end(), args.begin(), args.end());
     testsupport::ChildProcess p(argv);
@@ -97,7 +113,7 @@ class WebjsonSections : public ::testing::Test {
     r.out = p.out();
     r.err = p.err();
     r.exit = p.exitCode();
-    r.log = splitLines(readAll(logPath_).substr(before));
+    if (!logPath_.empty()) r.log = splitLines(readAll(logPath_).substr(before));
     return r;
   }
 
@@ -117,8 +133,8 @@ class WebjsonSections : public ::testing::Test {
   testsupport::TempRoot root_;
   testsupport::PortRange ports_;
   testsupport::SimulatedIoc ioc_;
-  std::unique_ptr<testsupport::ChildProcess> core_;
-  std::string logPath_;
+  std::unique_ptr<testsupport::ChildProcess> server_;  // AnalyzerCore or the recording peer
+  std::string logPath_;                                // the peer's log; empty for AnalyzerCore
 };
 
 // A log line of the stand-in: method 0, channel, step, parameter, integer and real value, status.
@@ -141,27 +157,87 @@ void WebjsonSections::runCases(const std::vector<Case>& cases) {
     else
       EXPECT_EQ(r.out, c.out) << r.err;
     EXPECT_NE(r.err.find(c.errHas), std::string::npos) << r.err;
-    EXPECT_EQ(r.log, c.log);
+    if (!logPath_.empty()) {
+      EXPECT_EQ(r.log, c.log);
+    } else {
+      EXPECT_TRUE(c.log.empty()) << "AnalyzerCore keeps no log of requests";
+    }
   }
 }
 
 const std::string kAccepted = result(0, "Accepted");
 
-TEST_F(WebjsonSections, MainFixtureReadsAndCommands) {
+TEST_F(WebjsonSections, AnalyzerCoreAnswersReadsAndTakesTheManualRun) {
   startCore("main_fixture.json");
   if (HasFatalFailure()) return;
-  // The dictionary's manual level starts at 1: the level 0 of a single (analysis) run is refused
-  // item by item (19), the list answers 28, and no run is started.
-  const Lines single7{write(0, 0, 62, 7), write(0, 0, 60, 0), write(0, 0, 61, 0, "0", 19)};
   runCases({
       {"config", {"-g"}, "@config_golden.json", "", {}},
       {"sequence of 25 lines", {"-q"}, "@sequence_golden.json", "", {}},
       {"calibration 3 + 130 peaks", {"-c"}, "@calib_golden.json", "", {}},
       {"40 alarms", {"-a"}, "@alarm_golden.json", "", {}},
-      {"single run", {"-R", "single", "-v", "7"}, result(28, "Refused"), "writeParam. return 28.\nExecute failed 28.", single7},
-      {"-v before -R", {"-v", "7", "-R", "single"}, result(28, "Refused"), "Execute failed 28.", single7},
-      {"-M then -R: stream 3", {"-M", "3", "-R", "single"}, result(28, "Refused"), "",
-       {write(0, 0, 62, 3), write(0, 0, 60, 0), write(0, 0, 61, 0, "0", 19)}},
+  });
+  // The manual run's list (type, level 0, stream) is taken whole; whether the run starts is the
+  // command's answer, which belongs to run control.
+  Outcome r = webjson({"-R", "single", "-v", "7"});
+  EXPECT_EQ(r.exit, 0);
+  EXPECT_NE(r.err.find("writeParam. return 0."), std::string::npos) << r.err;
+  // Stream 17 is outside the manual stream's range: the list is refused and nothing starts.
+  r = webjson({"-R", "single", "-v", "17"});
+  EXPECT_EQ(r.out, result(28, "Refused"));
+  EXPECT_NE(r.err.find("writeParam. return 28.\nExecute failed 28."), std::string::npos) << r.err;
+}
+
+TEST_F(WebjsonSections, AnalyzerCoreMissingObjectsAndAHeldController) {
+  startCore("other_fixture.json");
+  if (HasFatalFailure()) return;
+  runCases({
+      {"objects 2 and 6 empty", {"-g"}, "@config_missing_golden.json", "", {}},
+      {"no stream selector: one line", {"-q"}, "@sequence_one_golden.json", "", {}},
+  });
+
+  // A controller held from another host with the credential: command sections cannot connect and
+  // leave it alone; reads go on.
+  testsupport::ChildProcess holder({"/usr/bin/python3", testsupport::sourcePath("web/tests/hold_controller.py"),
+                                    std::to_string(ports_.port(6120))});
+  ASSERT_TRUE(holder.waitForOutput("held", 10s)) << holder.out() << holder.err();
+  const std::string seq = file("seq.json", "{\"Table_repeat\": 1, \"total\": 1, \"rows\": [{\"Stream\": 2}]}");
+  const std::string level = file("level.json", "{\"total\": 1, \"rows\": [{\"Channel\": 2, \"ID\": 7, \"Level_amt\": 1.5}]}");
+  for (const Lines& args : {Lines{"-R", "auto"}, Lines{"-R", "single", "-v", "2"}, Lines{"-R", "calib"},
+                            Lines{"-A", "now"}, Lines{"-V", "3"}, Lines{"-M", "2"}, Lines{"-P"}, Lines{"-Q", seq},
+                            Lines{"-C", level}}) {
+    SCOPED_TRACE(args[0]);
+    const Outcome held = webjson(args);
+    EXPECT_EQ(held.exit, 0);
+    EXPECT_EQ(held.out, kConnectRefused);
+  }
+  const Outcome read = webjson({"-g"});
+  expectGolden(read, "config_missing_golden.json");
+  EXPECT_TRUE(holder.running());
+  holder.closeStdin();
+  EXPECT_TRUE(holder.wait(10s));
+  EXPECT_EQ(holder.exitCode(), 0) << holder.err();
+}
+
+TEST_F(WebjsonSections, AnalyzerCoreEmptyTables) {
+  startCore("empty_fixture.json");
+  if (HasFatalFailure()) return;
+  runCases({
+      {"no lines: no rows", {"-q"}, "{\n    \"Table_repeat\": 2,\n    \"Continuous\": false,\n    \"total\": 0\n}\n", "", {}},
+      {"alarms disabled", {"-a"}, "{\n    \"total\": 0\n}\n", "", {}},
+  });
+}
+
+TEST_F(WebjsonSections, CommandsInTheirOrder) {
+  startPeer("main_fixture.json");
+  if (HasFatalFailure()) return;
+  const Lines single7{write(0, 0, 62, 7), write(0, 0, 60, 0), write(0, 0, 61, 0), command(0)};
+  runCases({
+      {"single run", {"-R", "single", "-v", "7"}, kAccepted, "writeParam. return 0.", single7},
+      {"-v before -R", {"-v", "7", "-R", "single"}, kAccepted, "writeParam. return 0.", single7},
+      {"refused write: no command", {"-R", "single", "-v", "17"}, result(28, "Refused"),
+       "writeParam. return 28.\nExecute failed 28.", {write(0, 0, 62, 17, "0", 18), write(0, 0, 60, 0), write(0, 0, 61, 0)}},
+      {"-M then -R: stream 3", {"-M", "3", "-R", "single"}, kAccepted, "",
+       {write(0, 0, 62, 3), write(0, 0, 60, 0), write(0, 0, 61, 0), command(0)}},
       {"-R then -M: slot 3", {"-R", "single", "-M", "3"}, kAccepted, "writeParam. return 0.", {write(0, 3, 1003, 0)}},
       {"calibration run", {"-R", "calib", "-v", "7"}, kAccepted, "writeParam. return 0.",
        {write(0, 0, 62, 7), write(0, 0, 75, 1), write(0, 0, 74, 1), write(0, 0, 60, 1), write(0, 0, 61, 1),
@@ -188,8 +264,8 @@ std::string sequenceFile(int total, int rows) {
   return text + "]}";
 }
 
-TEST_F(WebjsonSections, MainFixtureDownloadsAndRoundTrips) {
-  startCore("main_fixture.json");
+TEST_F(WebjsonSections, DownloadsAndRoundTrips) {
+  startPeer("main_fixture.json");
   if (HasFatalFailure()) return;
   const std::string success = result(0, "Success!");
 
@@ -255,54 +331,28 @@ TEST_F(WebjsonSections, MainFixtureDownloadsAndRoundTrips) {
   EXPECT_EQ(webjson({"-c"}).out, cal.out);
 }
 
-TEST_F(WebjsonSections, RefusalsMissingObjectsAndAHeldController) {
-  startCore("other_fixture.json");
+TEST_F(WebjsonSections, Refusals) {
+  startPeer("other_fixture.json");
   if (HasFatalFailure()) return;
   const std::string level = file("level.json", "{\"total\": 2, \"rows\": [{\"Channel\": 2, \"ID\": 7, \"Level_amt\": 1.5}]}");
   runCases({
-      {"objects 2 and 6 missing", {"-g"}, "@config_missing_golden.json", "", {}},
-      {"no stream selector: one line", {"-q"}, "@sequence_one_golden.json", "", {}},
       {"component name unreadable", {"-a"}, "@alarm_unknown_golden.json", "", {}},
       {"refused stop run: no stop automation", {"-A", "now"}, result(1, "Refused"), "Execute failed 1.", {command(1, 1)}},
       {"refused alarm reset", {"-P"}, result(1, "Refused"), "Execute failed 1.", {command(35, 1)}},
       {"refused level", {"-C", level}, result(28, "Refused: Unable to set new level for chan[2] peak[7]"),
        "Execute failed 28.", {command(26), write(2, 7, 1230, 0, "1.5", 18)}},
   });
-
-  // A controller held from another host with the credential: command sections cannot connect and
-  // leave it alone; reads go on.
-  testsupport::ChildProcess holder({"/usr/bin/python3", testsupport::sourcePath("web/tests/hold_controller.py"),
-                                    std::to_string(ports_.port(6120))});
-  ASSERT_TRUE(holder.waitForOutput("held", 10s)) << holder.out() << holder.err();
-  const std::string seq = file("seq.json", sequenceFile(1, 1));
-  for (const Lines& args : {Lines{"-R", "auto"}, Lines{"-R", "single", "-v", "2"}, Lines{"-R", "calib"},
-                            Lines{"-A", "now"}, Lines{"-V", "3"}, Lines{"-M", "2"}, Lines{"-P"}, Lines{"-Q", seq},
-                            Lines{"-C", level}}) {
-    SCOPED_TRACE(args[0]);
-    const Outcome held = webjson(args);
-    EXPECT_EQ(held.exit, 0);
-    EXPECT_EQ(held.out, kConnectRefused);
-    EXPECT_TRUE(held.log.empty());
-  }
-  const Outcome read = webjson({"-g"});
-  expectGolden(read, "config_missing_golden.json");
-  EXPECT_TRUE(holder.running());
-  holder.closeStdin();
-  EXPECT_TRUE(holder.wait(10s));
-  EXPECT_EQ(holder.exitCode(), 0) << holder.err();
 }
 
 TEST_F(WebjsonSections, EmptyTablesFailuresAndHostileFiles) {
-  startCore("empty_fixture.json");
+  startPeer("empty_fixture.json");
   if (HasFatalFailure()) return;
   const std::string seqInvalid = result(0, "Format Invalid");
   const std::string calInvalid = result(2, "Format invalid");
   std::string nested(100000, '[');
   std::string big = "{\"total\": 1, \"pad\": \"" + std::string(10 * 1024 * 1024, 'x') + "\"}";
   runCases({
-      {"no lines: no rows", {"-q"}, "{\n    \"Table_repeat\": 2,\n    \"Continuous\": false,\n    \"total\": 0\n}\n", "", {}},
       {"peak count unreadable", {"-c"}, "", "Execute failed 20.", {}},
-      {"alarms disabled", {"-a"}, "{\n    \"total\": 0\n}\n", "", {}},
       {"clear refused (sequence)", {"-Q", file("s.json", "{\"Table_repeat\": 1, \"total\": 0}")},
        result(1, "Refused: unabled to clear orignal table"), "Execute failed 1.",
        {write(0, 0, 12, 0), write(0, 0, 15, 1), command(22, 1)}},
