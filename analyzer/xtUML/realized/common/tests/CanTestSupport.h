@@ -76,10 +76,6 @@ class PtyPair {
   PtyPair() {
     char name[128] = {};
     if (::openpty(&master_, &slave_, name, nullptr, nullptr) == 0) name_ = name;
-    termios t{};
-    ::tcgetattr(master_, &t);
-    ::cfmakeraw(&t);
-    ::tcsetattr(master_, TCSANOW, &t);
   }
   ~PtyPair() {
     if (master_ >= 0) ::close(master_);
