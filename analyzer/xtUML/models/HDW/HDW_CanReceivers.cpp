@@ -328,7 +328,8 @@ HDW_CanMessages* canMessages(i_t channel) {
 void clearCanMessages() {
   for (auto& m : gMessages) {
     if (m && m->watchdog != nullptr) {
-      TIM_timer_cancel(m->watchdog->Timeout);
+      // Only a monitoring watchdog owns a running timer; a fired one may serve someone else now.
+      if (m->watchdog->current_state == WD_MONITORING) TIM_timer_cancel(m->watchdog->Timeout);
       Escher_DeleteInstance(m->watchdog, HDW_DOMAIN_ID, HDW_CANWatchdog_CLASS_NUMBER);
     }
     m.reset();

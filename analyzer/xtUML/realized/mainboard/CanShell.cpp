@@ -254,7 +254,7 @@ i_t CANSH_BRIDGE_GetEDScontentSynchronous(i_t p_ChannelId, i_t p_EDS, i_t p_Sett
 void CANSH_BRIDGE_Message(i_t p_ChannelId, i_t p_Domain, i_t p_Message, i_t p_Value, i_t p_Zone) {
   if (!validChannel(p_ChannelId)) return;
   i_t message = p_Message;
-  if (!SYS_MSG_isDefined(message) || message <= 0) {
+  if (!SYS_MSG_isDefined(message)) {
     // A number the instrument does not know becomes the channel's general error.
     ACE_ERROR((LM_ERROR, "%t Channel board %d reported unknown message %d\n", p_ChannelId, p_Message));
     message = SYS_MSG_PROXY_CHANNEL_IN_ERROR_e;
