@@ -348,6 +348,12 @@ TEST_F(RfileScripted, HostileAnswersGiveAnErrorAndNeverPassTheBuffer) {
          putBE32(&m[w::kResReadBytes], 0xFFFFFFFFu);
          return std::vector<Bytes>{framed(m)};
        }, 0},
+      {"a whole block for a 100-byte buffer", [](const Request& r) {
+         Bytes m = reply(r, 0);
+         putBE32(&m[w::kResReadBytes], 512);
+         std::memset(&m[w::kResReadData], 0x11, 512);
+         return std::vector<Bytes>{framed(m)};
+       }, 0},
       {"frame longer than any reply", [](const Request& r) {
          Bytes m = reply(r, 0);
          m.resize(2000);

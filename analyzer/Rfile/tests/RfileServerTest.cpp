@@ -86,4 +86,11 @@ TEST_F(RfileServerTest, ALostConnectionFreesTheServiceAndItsFile) {
   EXPECT_TRUE(testsupport::eventually([] { return !RfileConnected(); }));
 }
 
+TEST_F(RfileServerTest, AnOpenOverAnOpenFileClosesTheFirst) {
+  const auto fds = [] { return std::distance(fs::directory_iterator("/proc/self/fd"), fs::directory_iterator{}); };
+  const auto before = fds();
+  run("reopen");
+  EXPECT_TRUE(testsupport::eventually([&] { return fds() == before; })) << fds() << " descriptors, " << before << " before";
+}
+
 }  // namespace

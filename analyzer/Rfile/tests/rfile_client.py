@@ -130,7 +130,7 @@ class Client:
 
     def write_block(self, data, count=None):
         n = len(data) if count is None else count
-        block = struct.pack(">IIII", n, 0, 0, 0) + data + bytes(512 - len(data))
+        block = struct.pack(">IIII", n, 0, 0, 0) + data + bytes(max(0, 512 - len(data)))
         status, body = self.call(13, struct.pack(">I", self.handle) + block)
         return status, struct.unpack(">I", body[4:8])[0]
 
@@ -213,9 +213,10 @@ def scenario_blocks():
     check(open(folder("LONG.TXT"), "rb").read() == b"abc", "open for writing truncates")
     step("truncate")
 
-    for count in (513, 0xFFFFFFFF):
+    # Above 512 is refused even when the request carries the bytes.
+    for count, sent in ((513, 512), (0xFFFFFFFF, 512), (513, 600), (600, 600)):
         check(c.open("LONG.TXT", 1) == 0, "open")
-        check(c.write_block(b"z" * 512, count) == (10108, 0), "ulNumOfBytes %d refused" % count)
+        check(c.write_block(b"z" * sent, count) == (10108, 0), "ulNumOfBytes %d refused" % count)
         check(c.close_file() == 0, "close")
         check(os.path.getsize(folder("LONG.TXT")) == 0, "nothing written for %d" % count)
     step("oversize")
@@ -376,6 +377,18 @@ def scenario_hosts_lost():
     check(d.get("HALF.DAT") == b"h" * 100, "the lost host's file was closed with its bytes")
     check(d.disconnect() == 0, "disconnect")
     step("hosts_lost")
+
+
+def scenario_reopen():
+    c = Client()
+    check(c.connect() == 0, "connect")
+    for i in range(20):
+        check(c.open("R%d.DAT" % (i % 3), 1) == 0, "open %d without a close" % i)
+    c.write_block(b"last")
+    check(c.close_file() == 0, "close the last")
+    check(c.close_file() == 10006, "nothing left open")
+    check(c.disconnect() == 0, "disconnect")
+    step("reopen")
 
 
 def main():
