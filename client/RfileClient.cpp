@@ -13,6 +13,7 @@
 #include "HostEnv.h"
 #include "HrpcWire.h"
 #include "ReplaceFile.h"
+#include "RfileClientSeam.h"
 #include "RfileWire.h"
 #include "commIf.h"
 #include "osxLog.h"
@@ -151,33 +152,27 @@ void RFILEClose() {
   if (r != nullptr) RFILEDisconnect(r);
 }
 
-unsigned long RFILEConnect(const char* pszClientName, const char* pszClientPassword, RFILE* obj) {
-  // Texts that would not fit their fields are refused whole, before any traffic.
-  if (!textFits(pszClientName, kTextMax) || !textFits(pszClientPassword, kTextMax)) return RFILE_NOT_OPENED;
-  xRFILECLIENT* r = &xrfcConnections[0];
-  {
-    std::lock_guard<std::mutex> lock(cs);
-    if (r->bBusy) {
-      ACE_ERROR((LM_ERROR, "%t RFILEConnect: Failed (0x%x).\n", static_cast<unsigned>(RFILE_BUSY)));
-      return RFILE_BUSY;
-    }
-    r->bBusy = 1;
-    r->hConnection = 0;
+namespace {
+
+// Takes the record (6 when busy); the caller then opens its transport.
+unsigned long RfileRecordTake(xRFILECLIENT* r) {
+  std::lock_guard<std::mutex> lock(cs);
+  if (r->bBusy) {
+    ACE_ERROR((LM_ERROR, "%t RFILEConnect: Failed (0x%x).\n", static_cast<unsigned>(RFILE_BUSY)));
+    return RFILE_BUSY;
   }
-  HRPC_PHY kind = HRPC_PHY_UNKNOWN;
-  unsigned long address = 0, speed = 0, retries = 0;
-  HRPCConnectionGet(&kind, &address, &speed, &retries);
-  unsigned long result = RFILE_NOT_OPENED;
-  // (No serial client line in this build: a serial primary link cannot connect.)
-  if (kind == HRPC_PHY_SOCKET &&
-      HRPCNetConnect(HRPC_CONN_RFILE, address, static_cast<unsigned short>(hostenv::port(kRfilePort)), pszClientName,
-                     pszClientPassword, static_cast<int>(w::kMaxRequest), static_cast<int>(w::kMaxRequest),
-                     &r->objHrpc) == 0) {
+  r->bBusy = 1;
+  r->hConnection = 0;
+  return 0;
+}
+
+// The connect exchange over the record's open transport (`result` not 0: opening it failed).
+unsigned long RfileLogin(xRFILECLIENT* r, unsigned long result, const char* name, const char* credential, RFILE* obj) {
+  if (result == 0) {
     LoginInfo login;
-    HRPCLoginFill(login, "control", pszClientName, pszClientPassword);
+    HRPCLoginFill(login, "control", name, credential);
     std::memset(r->req, 0, sizeof r->req);
-    putBE32(r->req + w::kReqHandle + 4, 0);  // connection class, not interpreted
-    std::memcpy(r->req + w::kLoginOffset, &login, sizeof login);
+    std::memcpy(r->req + w::kLoginOffset, &login, sizeof login);  // connection handle and class 0
     result = RfileRequestSend(r, w::kConnect);
     HRPCWipe(&login, sizeof login);
     HRPCWipe(r->req, sizeof r->req);
@@ -200,6 +195,36 @@ unsigned long RFILEConnect(const char* pszClientName, const char* pszClientPassw
   RfileRecordFree(r);
   ACE_ERROR((LM_ERROR, "%t RFILEConnect: Failed (0x%x).\n", static_cast<unsigned>(result)));
   return result;
+}
+
+}  // namespace
+
+unsigned long RFILEConnect(const char* pszClientName, const char* pszClientPassword, RFILE* obj) {
+  // Texts that would not fit their fields are refused whole, before any traffic.
+  if (!textFits(pszClientName, kTextMax) || !textFits(pszClientPassword, kTextMax)) return RFILE_NOT_OPENED;
+  xRFILECLIENT* r = &xrfcConnections[0];
+  if (const unsigned long st = RfileRecordTake(r)) return st;
+  HRPC_PHY kind = HRPC_PHY_UNKNOWN;
+  unsigned long address = 0, speed = 0, retries = 0;
+  HRPCConnectionGet(&kind, &address, &speed, &retries);
+  unsigned long result = RFILE_NOT_OPENED;
+  // (No serial client line in this build: a serial primary link cannot connect.)
+  if (kind == HRPC_PHY_SOCKET &&
+      HRPCNetConnect(HRPC_CONN_RFILE, address, static_cast<unsigned short>(hostenv::port(kRfilePort)), pszClientName,
+                     pszClientPassword, static_cast<int>(w::kMaxRequest), static_cast<int>(w::kMaxRequest),
+                     &r->objHrpc) == 0)
+    result = 0;
+  return RfileLogin(r, result, pszClientName, pszClientPassword, obj);
+}
+
+unsigned long RfileConnectOver(HRPC session, const char* name, const char* credential, RFILE* obj) {
+  xRFILECLIENT* r = &xrfcConnections[0];
+  if (const unsigned long st = RfileRecordTake(r)) {
+    HRPCDisconnect(session);
+    return st;
+  }
+  r->objHrpc = session;
+  return RfileLogin(r, 0, name, credential, obj);
 }
 
 unsigned long RFILEDisconnect(RFILE obj) {
