@@ -390,33 +390,41 @@ unsigned long RFILECopy(char* pcLocalFilename, char* pcRemoteFilename, unsigned 
   return result;
 }
 
-unsigned long RFILERename(char* pcOldFile, char* pcNewFile) {
-  if (pcOldFile == nullptr || pcNewFile == nullptr || !textFits(pcOldFile, kNameMax) || !textFits(pcNewFile, kNameMax))
-    return RFILE_NAME_REFUSED;
+namespace {
+
+// A file-level request on a connection of its own: connect, one request whose names `fill` puts in,
+// its simple reply, disconnect. The reply's result, or the failed connect's status.
+template <typename Fill>
+unsigned long fileLevelExchange(std::uint32_t service, Fill fill) {
   RFILE obj = nullptr;
   char user[] = "notused";
   if (const unsigned long st = RFILEConnect(user, user, &obj)) return st;
   xRFILECLIENT* r = static_cast<xRFILECLIENT*>(obj);
   std::memset(r->req, 0, sizeof r->req);
-  putName(r->req + w::kReqRenameOld, pcOldFile);
-  putName(r->req + w::kReqRenameNew, pcNewFile);
-  const unsigned long result = RfileSimpleExchange(r, w::kRename);
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILERename: %s to %s (0x%x).\n", pcOldFile, pcNewFile, static_cast<unsigned>(result)));
+  fill(r->req);
+  const unsigned long result = RfileSimpleExchange(r, service);
   RFILEDisconnect(obj);
+  return result;
+}
+
+}  // namespace
+
+unsigned long RFILERename(char* pcOldFile, char* pcNewFile) {
+  if (pcOldFile == nullptr || pcNewFile == nullptr || !textFits(pcOldFile, kNameMax) || !textFits(pcNewFile, kNameMax))
+    return RFILE_NAME_REFUSED;
+  const unsigned long result = fileLevelExchange(w::kRename, [&](unsigned char* req) {
+    putName(req + w::kReqRenameOld, pcOldFile);
+    putName(req + w::kReqRenameNew, pcNewFile);
+  });
+  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILERename: %s to %s (0x%x).\n", pcOldFile, pcNewFile, static_cast<unsigned>(result)));
   return result;
 }
 
 unsigned long RFILEDelete(char* pcFilename) {
   if (pcFilename == nullptr || !textFits(pcFilename, kNameMax)) return RFILE_NAME_REFUSED;
-  RFILE obj = nullptr;
-  char user[] = "notused";
-  if (const unsigned long st = RFILEConnect(user, user, &obj)) return st;
-  xRFILECLIENT* r = static_cast<xRFILECLIENT*>(obj);
-  std::memset(r->req, 0, sizeof r->req);
-  putName(r->req + w::kReqDeleteName, pcFilename);
-  const unsigned long result = RfileSimpleExchange(r, w::kDelete);
+  const unsigned long result =
+      fileLevelExchange(w::kDelete, [&](unsigned char* req) { putName(req + w::kReqDeleteName, pcFilename); });
   OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEDelete: %s (0x%x).\n", pcFilename, static_cast<unsigned>(result)));
-  RFILEDisconnect(obj);
   return result;
 }
 

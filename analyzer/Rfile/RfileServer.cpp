@@ -60,18 +60,6 @@ std::uint32_t nextHandleLocked(const xRFILE* s) {
   return (gHandleCounter << 8) | slot;
 }
 
-// Texts end within their fields; the credential is not kept (the service checks none).
-void storeLogin(LoginInfo& dst, const unsigned char* wire) {
-  std::memcpy(&dst, wire, sizeof dst);
-  dst.Service[sizeof dst.Service - 1] = '\0';
-  dst.ClientName[sizeof dst.ClientName - 1] = '\0';
-  dst.ClientModule[sizeof dst.ClientModule - 1] = '\0';
-  dst.ClientModuleAddress[sizeof dst.ClientModuleAddress - 1] = '\0';
-  dst.ClientVersion[sizeof dst.ClientVersion - 1] = '\0';
-  std::memset(dst.ClientPassword, 0, sizeof dst.ClientPassword);
-  dst.ClientDomainName[sizeof dst.ClientDomainName - 1] = '\0';
-}
-
 // A refused name: one error line, the name escaped.
 void logRefused(const char* what, const char* field) {
   ACE_ERROR((LM_ERROR, "%t RFILE: %s refused, name [%s] is not a file of the data folder\n", what,
@@ -88,7 +76,7 @@ std::uint32_t connect(xRFILE* s, std::uint32_t handle) {
     OSX_LOG_DEBUG(1, (LM_DEBUG, "%t RFILEConnect:Bad Handle\n"));
     return w::kStatusBadHandle;
   }
-  storeLogin(s->Client, s->req + w::kLoginOffset);
+  HRPCLoginStore(s->Client, s->req + w::kLoginOffset);  // the service checks no credential
   s->hConnection = nextHandleLocked(s);
   bRfileConnected = true;
   putBE32(s->res + w::kResConnectHandle, s->hConnection);
@@ -250,7 +238,10 @@ unsigned long RfileMsgProcess(xRFILE* s) {
   std::uint32_t status = 0;
   if (body < need) {
     status = rfile::kFileOpFailed;
-  } else if (service != w::kConnect && getBE32(s->req + w::kReqHandle) != s->hConnection) {
+  } else if (service != w::kConnect &&
+             (s->hConnection == 0 || getBE32(s->req + w::kReqHandle) != s->hConnection)) {
+    // A session without a connection is served nothing but a connect: handle 0 is no way around
+    // the one-host rule.
     status = w::kStatusBadHandle;
     if (service == w::kDisconnect) ACE_ERROR((LM_ERROR, "%t RFILEConnect:Bad Handle\n"));
   } else {

@@ -263,6 +263,8 @@ def scenario_blocks():
 
     other = Client("127.0.0.2")
     check(other.connect() == 2, "second host refused")
+    check(other.open("F1100", 2) == 3 and other.delete("F1100") == 3, "a refused host with handle 0 gets 3")
+    check(other.directory(1)[0] == 3, "and no listing")
     check(c.get("F1100") == pattern(1100), "first host unaffected")
     check(c.disconnect() == 0, "disconnect")
     check(other.connect() == 0, "second host after the first disconnected")
