@@ -37,7 +37,6 @@ bool setUp() {
   // Links inside the data folder that point out of it.
   if (::symlink((gBase + "/outside/keep").c_str(), (gBase + "/data/LINK").c_str()) != 0) std::abort();
   if (::symlink((gBase + "/outside/gone").c_str(), (gBase + "/data/DANGLING").c_str()) != 0) std::abort();
-  RfileServiceInit((gBase + "/data").c_str());
   return true;
 }
 
@@ -47,6 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool ready = setUp();
   (void)ready;
   if (size == 0) return 0;
+  RfileServiceInit((gBase + "/data").c_str());  // handles start afresh: the first connect gets 0x101
   const uint8_t mode = data[0];
   HrpcMemoryCarrier carrier;
   carrier.setChunk(mode & 0x40 ? (mode & 0x3F) + 1 : static_cast<size_t>(-1));

@@ -342,6 +342,7 @@ void RfileServiceInit(const char* root) {
   std::lock_guard<std::recursive_mutex> lock(cs);
   for (xRFILE& s : xrfSessionPool) sessionReset(&s);
   bRfileConnected = false;
+  gHandleCounter = 0;
   const std::string dir = root != nullptr ? std::string(root) : hostenv::path("/var/halvex");
   if (!gRoot.open(dir)) ACE_ERROR((LM_ERROR, "%t RFILEInit: data folder %s cannot be opened\n", dir.c_str()));
 }
