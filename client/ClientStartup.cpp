@@ -132,8 +132,6 @@ void gcGetBuildTime(char* szUserString, int len) {
   if (n < static_cast<std::size_t>(len)) szUserString[n] = '\0';
 }
 
-// The remote-file and peripheral-device clients come later; their start and stop answer 0.
-unsigned long RFILEInit() { return 0; }
-void RFILEClose() {}
+// The peripheral-device client comes later; its start and stop answer 0.
 unsigned long PdevInit() { return 0; }
 void Pdev_Close() {}

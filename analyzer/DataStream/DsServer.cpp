@@ -90,18 +90,6 @@ std::uint32_t nextHandleLocked(const xDS_t* s) {
   return (gHandleCounter << 8) | slot;
 }
 
-// Texts end within their fields; the password is not kept (the stream needs no credential).
-void storeLogin(LoginInfo& dst, const unsigned char* wire) {
-  std::memcpy(&dst, wire, sizeof dst);
-  dst.Service[sizeof dst.Service - 1] = '\0';
-  dst.ClientName[sizeof dst.ClientName - 1] = '\0';
-  dst.ClientModule[sizeof dst.ClientModule - 1] = '\0';
-  dst.ClientModuleAddress[sizeof dst.ClientModuleAddress - 1] = '\0';
-  dst.ClientVersion[sizeof dst.ClientVersion - 1] = '\0';
-  std::memset(dst.ClientPassword, 0, sizeof dst.ClientPassword);
-  dst.ClientDomainName[sizeof dst.ClientDomainName - 1] = '\0';
-}
-
 void putReplyHeader(unsigned char* res, std::uint32_t service, std::uint32_t sequence, std::uint32_t body) {
   putBE32(res, 0);
   putBE32(res + 4, 0);
@@ -411,7 +399,7 @@ unsigned long DataStreamMsgProcess(xDS_t* s) {
           ACE_ERROR((LM_ERROR, "%T DsEstablishConnection:Active session already exists.\n"));
           printLine("DsEstablishConnection:Active session already exists!");
         } else if (handle == 0 && s->hConnection == 0) {
-          storeLogin(s->Client, req + 28);
+          HRPCLoginStore(s->Client, req + 28);  // the stream needs no credential
           issued = nextHandleLocked(s);
           s->bDsSend = false;
           s->ulIPaddress = ownAddress;

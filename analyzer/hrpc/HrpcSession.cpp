@@ -262,3 +262,14 @@ int HRPCSessionsInUse() {
   std::lock_guard<std::mutex> lock(gPoolLock);
   return gInUse;
 }
+
+void HRPCLoginStore(LoginInfo& dst, const unsigned char* wire) {
+  std::memcpy(&dst, wire, sizeof dst);
+  dst.Service[sizeof dst.Service - 1] = '\0';
+  dst.ClientName[sizeof dst.ClientName - 1] = '\0';
+  dst.ClientModule[sizeof dst.ClientModule - 1] = '\0';
+  dst.ClientModuleAddress[sizeof dst.ClientModuleAddress - 1] = '\0';
+  dst.ClientVersion[sizeof dst.ClientVersion - 1] = '\0';
+  std::memset(dst.ClientPassword, 0, sizeof dst.ClientPassword);
+  dst.ClientDomainName[sizeof dst.ClientDomainName - 1] = '\0';
+}

@@ -94,8 +94,39 @@ int DataStreamRead(unsigned long hC, unsigned long* pulChan1Data, int* piChan1Va
                    int* piChan2Valid, unsigned long* pulChan3Data, int* piChan3Valid, unsigned long* pulChan4Data,
                    int* piChan4Valid, unsigned long* pulSequenceNumber);
 
-// Services whose clients are not built yet: each starts and stops as a no-op answering 0.
+// Remote-file family: the library's one connection to the analyser's remote-file server (TCP 6123),
+// block reads and writes of one open file, and file-level calls that open their own connection. Names
+// go to the analyser upper-cased; the analyser keeps them inside its data folder.
+typedef void* RFILE;
+constexpr unsigned long RFILE_BAD_OBJECT = 3;
+constexpr unsigned long RFILE_NOT_OPENED = 5;
+constexpr unsigned long RFILE_BUSY = 6;
+constexpr unsigned long RFILE_SHORT_WRITE = 8;
+constexpr unsigned long RFILE_BAD_DIRECTION = 9;
+constexpr unsigned long RFILE_NO_BUFFER = 10;
+constexpr unsigned long RFILE_SEQUENCE = 11;
+// A name or pattern over 255 characters (refused before any traffic, never cut).
+constexpr unsigned long RFILE_NAME_REFUSED = 10108;
 unsigned long RFILEInit();
+// Library shut-down: disconnects a connection the application left open.
 void RFILEClose();
+// Client name and credential of at most 79 characters (longer: 5).
+unsigned long RFILEConnect(const char* pszClientName, const char* pszClientPassword, RFILE* obj);
+unsigned long RFILEDisconnect(RFILE obj);
+// ulAttributes 1 write (created or truncated), 2 read.
+unsigned long RFILEOpen(RFILE obj, char* pcFilename, unsigned long ulAttributes);
+unsigned long RFILEClose(RFILE obj);
+unsigned long RFILERead(RFILE obj, unsigned char* pucBuffer, unsigned long ulNumOfBytes, unsigned long* pulActualRead);
+unsigned long RFILEWrite(RFILE obj, unsigned char* pucBuffer, unsigned long ulNumOfBytes,
+                         unsigned long* pulActualWritten);
+// ulDirection 1 local to analyser, 2 analyser to local (the local file is replaced only by a whole copy).
+unsigned long RFILECopy(char* pcLocalFilename, char* pcRemoteFilename, unsigned long ulDirection);
+unsigned long RFILERename(char* pcOldFile, char* pcNewFile);
+unsigned long RFILEDelete(char* pcFilename);
+// pcDirEntry holds 256 bytes. The listing keeps its connection until a call answers non-zero.
+unsigned long RFILEDirFirstEntryGet(char* pcPattern, char* pcDirEntry, RFILE* pobj);
+unsigned long RFILEDirNextEntryGet(RFILE obj, char* pcDirEntry);
+
+// Services whose clients are not built yet: each starts and stops as a no-op answering 0.
 unsigned long PdevInit();
 void Pdev_Close();

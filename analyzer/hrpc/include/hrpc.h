@@ -109,3 +109,7 @@ osxHANDLE ConnectByNumber(unsigned long address, unsigned short port);
 
 // Sessions in use (tests).
 int HRPCSessionsInUse();
+
+// Stores a login block received by a service that checks no credential: texts end within their fields
+// and the credential is not kept.
+void HRPCLoginStore(LoginInfo& dst, const unsigned char* wire);
