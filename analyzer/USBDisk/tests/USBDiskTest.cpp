@@ -102,7 +102,9 @@ TEST_F(UsbExportTest, TriggersSelectionAndNames) {
 TEST_F(UsbExportTest, CopiesAreIdenticalWithTheirModesAndOverwritten) {
   IpParamsUSBCMaxSeqNrSet(1);
   testsupport::RecordingSystemActions actions;
+  const mode_t previousMask = ::umask(0);  // the modes are the export's own, not the mask's
   transfer(-1);
+  ::umask(previousMask);
   ASSERT_EQ(GetUSBDiskResult(), 0u);
   EXPECT_TRUE(actions.actions().empty());
   EXPECT_EQ(modeOf(mount_ + "/gc"), 0755u);
@@ -130,8 +132,13 @@ TEST_F(UsbExportTest, FailuresOfTheStickStopTheCopy) {
       {"NoStick", [](const std::string& m) { ::rmdir(m.c_str()); }, "gc/results", kUsbNoStick, {}},
       {"AFileInTheFolderPlace",
        [](const std::string& m) { std::ofstream(m + "/gc") << "x"; }, "gc/results", kUsbFolderFailed, {}},
-      {"ALinkOutOfTheStick", [](const std::string& m) { ::symlink("/tmp", (m + "/gc").c_str()); }, "gc/results",
-       kUsbFolderFailed, {}},
+      {"ALinkOutOfTheStick",
+       [](const std::string& m) {
+         // "outside" lies beside the mount point, inside the test's root.
+         testsupport::makeDirs(m + "/../outside/results");
+         ::symlink((m + "/../outside").c_str(), (m + "/gc").c_str());
+       },
+       "gc/results", kUsbFolderFailed, {}},
       {"AParentSegment", [](const std::string&) {}, "gc/../../../etc", kUsbFolderFailed, {}},
       {"ADirectoryInAFilePlace",
        [](const std::string& m) { testsupport::makeDirs(m + "/gc/results/SampRslt_0001.txt"); }, "gc/results",
@@ -151,6 +158,7 @@ TEST_F(UsbExportTest, FailuresOfTheStickStopTheCopy) {
       if (testsupport::fileExists(folder() + "/" + n)) present.push_back(n);
     }
     EXPECT_EQ(present, c.present);
+    EXPECT_FALSE(testsupport::fileExists(mount_ + "/../outside/results/Chrom_0001.dat"));
     EXPECT_FALSE(testsupport::readFile(files_.root.dir() + "/usb.error").empty());
   }
   EXPECT_FALSE(testsupport::fileExists(files_.root.dir() + "/etc/Chrom_0001.dat"));
