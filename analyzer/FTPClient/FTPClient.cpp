@@ -7,7 +7,6 @@
 #include "FTPClient.h"
 #include "FileExport.h"
 #include "IpParams.h"
-#include "ParameterServerServices.h"
 
 using namespace fileexport;
 
@@ -28,46 +27,10 @@ void refused(const char* setting) {
   task().result = kFtpTransferFailed;
 }
 
-unsigned long readState(unsigned long, unsigned long, unsigned long, double* real, long* integer) {
-  const long v = static_cast<long>(GetFTPClientState());
-  if (real) *real = static_cast<double>(v);
-  if (integer) *integer = v;
-  return 0;
-}
-
-unsigned long readResult(unsigned long, unsigned long, unsigned long, double* real, long* integer) {
-  const long v = static_cast<long>(GetFTPClientResult());
-  if (real) *real = static_cast<double>(v);
-  if (integer) *integer = v;
-  return 0;
-}
-
-template <long Files>
-unsigned long forced(unsigned long, unsigned long) {
-  ActivateFTPClientTriggerForced(Files);
-  return 0;
-}
-
-unsigned long plain(unsigned long, unsigned long) {
-  ActivateFTPClientTrigger();
-  return 0;
-}
-
-void registerParameters() {
-  PsRegisterParameterRoute(9001, PsParameterRoute{readState, nullptr});
-  PsRegisterParameterRoute(9002, PsParameterRoute{readResult, nullptr});
-  PsRegisterCommandRoute(9001, plain);
-  PsRegisterCommandRoute(9002, forced<0>);
-  PsRegisterCommandRoute(9003, forced<-1>);
-  PsRegisterCommandRoute(9004, forced<1>);
-  PsRegisterCommandRoute(9005, forced<2>);
-  PsRegisterCommandRoute(9006, forced<3>);
-}
-
 }  // namespace
 
 void FTPClientInit() {
-  registerParameters();
+  registerRoutes<task, ActivateFTPClientTrigger>(9001);
   const unsigned long st = task().start();
   if (st != 0) std::printf("Unable to start FTP-Client task, error=%d\n", static_cast<int>(st));
 }

@@ -13,7 +13,6 @@
 #include "FileExport.h"
 #include "HostEnv.h"
 #include "IpParams.h"
-#include "ParameterServerServices.h"
 #include "USBDisk.h"
 #include "osxLog.h"
 
@@ -102,46 +101,10 @@ void transfer() {
   if (leftOut) t.result = kUsbCopyFailed;
 }
 
-unsigned long readState(unsigned long, unsigned long, unsigned long, double* real, long* integer) {
-  const long v = static_cast<long>(GetUSBDiskState());
-  if (real) *real = static_cast<double>(v);
-  if (integer) *integer = v;
-  return 0;
-}
-
-unsigned long readResult(unsigned long, unsigned long, unsigned long, double* real, long* integer) {
-  const long v = static_cast<long>(GetUSBDiskResult());
-  if (real) *real = static_cast<double>(v);
-  if (integer) *integer = v;
-  return 0;
-}
-
-template <long Files>
-unsigned long forced(unsigned long, unsigned long) {
-  ActivateUSBDiskTriggerForced(Files);
-  return 0;
-}
-
-unsigned long plain(unsigned long, unsigned long) {
-  ActivateUSBDiskTrigger();
-  return 0;
-}
-
-void registerParameters() {
-  PsRegisterParameterRoute(9101, PsParameterRoute{readState, nullptr});
-  PsRegisterParameterRoute(9102, PsParameterRoute{readResult, nullptr});
-  PsRegisterCommandRoute(9101, plain);
-  PsRegisterCommandRoute(9102, forced<0>);
-  PsRegisterCommandRoute(9103, forced<-1>);
-  PsRegisterCommandRoute(9104, forced<1>);
-  PsRegisterCommandRoute(9105, forced<2>);
-  PsRegisterCommandRoute(9106, forced<3>);
-}
-
 }  // namespace
 
 void USBDiskInit() {
-  registerParameters();
+  registerRoutes<task, ActivateUSBDiskTrigger>(9101);
   const unsigned long st = task().start();
   if (st != 0) ACE_ERROR((LM_ERROR, "Unable to start USB storage client task, error=%d\n", static_cast<int>(st)));
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "ParameterServerServices.h"
 #include "osxTask.h"
 
 namespace fileexport {
@@ -127,6 +128,48 @@ class ExportTask {
 
 // Lowers the calling thread's scheduling priority (the exports never hold up the model).
 void lowerThreadPriority();
+
+// ---- parameter-server routes of a module ----
+namespace routes {
+inline void put(long value, double* real, long* integer) {
+  if (real) *real = static_cast<double>(value);
+  if (integer) *integer = value;
+}
+template <ExportTask& (*Task)()>
+unsigned long readState(unsigned long, unsigned long, unsigned long, double* real, long* integer) {
+  put(static_cast<long>(Task().state.load()), real, integer);
+  return 0;
+}
+template <ExportTask& (*Task)()>
+unsigned long readResult(unsigned long, unsigned long, unsigned long, double* real, long* integer) {
+  put(static_cast<long>(Task().result.load()), real, integer);
+  return 0;
+}
+template <ExportTask& (*Task)(), long Files>
+unsigned long forced(unsigned long, unsigned long) {
+  Task().raiseForced(Files);
+  return 0;
+}
+template <void (*Plain)()>
+unsigned long plain(unsigned long, unsigned long) {
+  Plain();
+  return 0;
+}
+}  // namespace routes
+
+// Parameters base (state) and base + 1 (result); commands base (the plain trigger), base + 1 (forced
+// with the switch mask), base + 2 (all files), base + 3 to base + 5 (file types 1-3).
+template <ExportTask& (*Task)(), void (*Plain)()>
+void registerRoutes(unsigned long base) {
+  PsRegisterParameterRoute(base, PsParameterRoute{routes::readState<Task>, nullptr});
+  PsRegisterParameterRoute(base + 1, PsParameterRoute{routes::readResult<Task>, nullptr});
+  PsRegisterCommandRoute(base, routes::plain<Plain>);
+  PsRegisterCommandRoute(base + 1, routes::forced<Task, 0>);
+  PsRegisterCommandRoute(base + 2, routes::forced<Task, -1>);
+  PsRegisterCommandRoute(base + 3, routes::forced<Task, 1>);
+  PsRegisterCommandRoute(base + 4, routes::forced<Task, 2>);
+  PsRegisterCommandRoute(base + 5, routes::forced<Task, 3>);
+}
 
 }  // namespace fileexport
 
