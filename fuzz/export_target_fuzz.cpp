@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   const std::string& server = parts[0];
-  const std::string& login = parts[1];
+  // parts[1] is the login: it never reaches the URL builder at all.
   const std::string& folder = parts[2];
   const std::string& name = parts[3];
   const unsigned port = size > 0 ? data[0] * 257u : 21u;
@@ -30,11 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (unsigned char c : url) {
       if (c < 0x21 || c == 0x7F) std::abort();
     }
-    // Only the server is in clear; the login could show up only through the server text itself.
-    if (login.size() > 3 && url.find(login) != std::string::npos && server.find(login) == std::string::npos &&
-        folder.find(login) == std::string::npos && name.find(login) == std::string::npos) {
-      std::abort();
-    }
+    // The authority is the server and port alone: no user information, so no login or password.
+    const std::string authority = url.substr(6, url.find('/', 6) - 6);
+    if (authority != server + ":" + std::to_string(port)) std::abort();
   }
 
   std::vector<std::string> segments;

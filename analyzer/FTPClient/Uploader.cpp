@@ -16,7 +16,7 @@ namespace {
 std::once_flag gCurlGlobal;
 }
 
-Uploader::Uploader(Protocol protocol) : curl_(nullptr), protocol_(protocol) {
+Uploader::Uploader(Protocol protocol) : curl_(nullptr) {
   std::call_once(gCurlGlobal, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
   CURL* c = curl_easy_init();
   curl_ = c;

@@ -81,7 +81,6 @@ class Uploader {
 
  private:
   void* curl_;
-  Protocol protocol_;
 };
 
 // Writes the reason of the latest upload (empty after a good one) to `name` in the working directory.
