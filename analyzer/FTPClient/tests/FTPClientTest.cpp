@@ -93,6 +93,7 @@ class FtpExportTest : public ::testing::Test {
   std::string home_, commandLog_;
   int port_ = 0;
   std::unique_ptr<testsupport::ChildProcess> server_;
+  std::vector<std::string> refused_;
 };
 
 struct ExportCase {
@@ -126,9 +127,13 @@ TEST_F(FtpExportTest, TriggersSelectionAndNames) {
   for (const ExportCase& c : cases) {
     SCOPED_TRACE(c.name);
     FTPClientReset();
-    // Each case its own server and log.
-    std::remove(commandLog_.c_str());
-    startServer(c.refused);
+    // A new server only where the refusals change; the command log starts empty for each case.
+    if (!server_ || c.refused != refused_) {
+      server_.reset();
+      refused_ = c.refused;
+      startServer(c.refused);
+    }
+    std::ofstream(commandLog_, std::ios::trunc).flush();
     IpParamsFTPCClientOnSet(c.mask);
     IpParamsFTPCMaxSeqNrSet(c.maxSeq);
     exportfixture::written(1) = c.unwritten != 1;
@@ -143,7 +148,6 @@ TEST_F(FtpExportTest, TriggersSelectionAndNames) {
     }
     EXPECT_EQ(stored(), c.stored);
     EXPECT_EQ(GetFTPClientResult(), c.result);
-    server_.reset();
   }
 }
 
