@@ -96,10 +96,8 @@ void writePass() {
     ERRORClearLogFile();
     gbRequestToRemoveErrorLogFile = false;
   }
-  if (gbTriggerErrorReportWrite && bWriteFilesToFlash) {
-    ERRORReportWriteFile();
-    gbTriggerErrorReportWrite = false;
-  }
+  // Lowered before the queue is drained: an error reported meanwhile raises it again for the next pass.
+  if (bWriteFilesToFlash && gbTriggerErrorReportWrite.exchange(false)) ERRORReportWriteFile();
   if (gbTriggerAnyAppResultsWrite && bWriteFilesToFlash) storeReport();
   if (DataStreamTakeStartOfRun()) {
     const DsRunInfo info = DataStreamRunInfo();

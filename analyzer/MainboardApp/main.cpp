@@ -1,6 +1,7 @@
 #include "AnalyzerCore.h"
 #include "AnyAppDomain.h"
 #include "AnyAppReport.h"
+#include "ErrorReport.h"
 #include "InstrumentStandIn.h"
 #include "PM_Classes.h"
 #include "RunModeBridge.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
   ANYAPP_RegisterDomain();
   TCD_RegisterDomain();
   AnyAppReportInit();
+  ErrorReportInit();
   analyzercore(argc, argv);
 }

@@ -115,7 +115,8 @@ TEST(RunScript, CtrlCUnderMakeEndsTheRunWithStatus0AndKeepsThePreviousLog) {
   EXPECT_EQ(run.wait(20s), 0) << run.output();
   EXPECT_NE(run.output().find("AnalyzerCore ended"), std::string::npos) << run.output();
   EXPECT_EQ(run.output().find("Interrupt"), std::string::npos) << run.output();
-  EXPECT_EQ(run.output().find("***"), std::string::npos) << run.output();
+  // make's own error marker (the program's start-up lines may hold asterisks of their own).
+  EXPECT_EQ(run.output().find("make: ***"), std::string::npos) << run.output();
   EXPECT_NE(testsupport::readFile(root.path("/var/halvex/AnalyzerCore.log")).find("Caught signal 2"),
             std::string::npos);
 }

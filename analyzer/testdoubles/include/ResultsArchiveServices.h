@@ -5,15 +5,16 @@
 
 #include "SYS_Enums.h"
 
-// Makes errornr the current error; the data-stream write task appends it to the error log at its
-// next pass (a second call before then replaces it).
+// Queues errornr for the error log; the data-stream write task appends an entry for every queued
+// number at its next pass, in the order they were reported; 0.
 int ERRORLogError(int errornr);
 
 // Run-end file work done by the data-stream write task: the error log's pending entry, the request
 // to delete the error log, and the FTP and USB copies (each acts only when its export is switched on).
 extern std::atomic<bool> gbTriggerErrorReportWrite;
 extern std::atomic<bool> gbRequestToRemoveErrorLogFile;
-void ERRORReportWriteFile();
+// 0, or the status of the first entry that could not be written.
+unsigned long ERRORReportWriteFile();
 void ERRORClearLogFile();
 void ActivateFTPClientTrigger();
 void ActivateUSBDiskTrigger();
