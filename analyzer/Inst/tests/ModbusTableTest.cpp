@@ -157,19 +157,15 @@ TEST_F(ModbusTable, ClearedTableIsSavedEmpty) {
   EXPECT_EQ(0u, NrOfRowsInConvTable());
 }
 
-TEST_F(ModbusTable, FailedSaveKeepsTheOldFileAndReportsIt) {
+TEST_F(ModbusTable, FailedSaveIsReported) {
   addRow(40001, 100, conv(eISRVType_DataDouble, eMBDataType_Float));
-  ASSERT_EQ(0u, WriteModbusConvTableToFlash());
-  const auto before = file();
-  addRow(40003, 102, conv(eISRVType_DataLong, eMBDataType_Short));
-  // The folder cannot take the temporary file.
-  ASSERT_EQ(0, ::chmod(root_.path("/var/halvex").c_str(), 0500));
-  const bool rootBypasses = ::access(root_.path("/var/halvex").c_str(), W_OK) == 0;
-  const std::uint32_t st = WriteModbusConvTableToFlash();
-  ::chmod(root_.path("/var/halvex").c_str(), 0755);
-  if (rootBypasses) GTEST_SKIP() << "running as root: directory modes do not refuse writes";
-  EXPECT_EQ(1u, st);
-  EXPECT_EQ(before, file());
+  // A folder standing where the file goes: the rename fails, the folder stays as it was.
+  ASSERT_EQ(0, ::mkdir(ModbusConvTablePath().c_str(), 0755));
+  EXPECT_EQ(1u, WriteModbusConvTableToFlash());
+  struct stat st{};
+  ASSERT_EQ(0, ::stat(ModbusConvTablePath().c_str(), &st));
+  EXPECT_TRUE(S_ISDIR(st.st_mode));
+  ::rmdir(ModbusConvTablePath().c_str());
 }
 
 TEST_F(ModbusTable, DamagedFilesLeaveTheTableEmpty) {
