@@ -359,12 +359,14 @@ unsigned long InstModbusSerialStart(unsigned port, bool rtsControl, const std::a
   line->ascii = IpParamsModbusTransmissionModeGet() == 1;
   commIfDevParams_t dev{};
   dev.devType = eSERIAL;
-  dev.u.serialParams = HSERPortParams(port, eMODBUS, kSerialReadTimeoutMs, rtsControl);
+  // The device opens waiting without limit (as the link lines do); the read time-out is set after.
+  dev.u.serialParams = HSERPortParams(port, eMODBUS, COMMIF_WAIT_FOREVER, rtsControl);
   if (commIfOpen(&line->desc, &dev, "inst_modbus_serial") != 0) {
     ACE_ERROR((LM_ERROR, "%t InstStartupSerialServerTask: Serial Port failed initialization, error=%d. \n",
                static_cast<int>(port)));
     return 0;
   }
+  commIfIoctl(line->desc, COMMIF_SERIAL_SET_TIMEOUT, reinterpret_cast<void*>(static_cast<std::uintptr_t>(kSerialReadTimeoutMs)));
   line->session = InstSessionAlloc();
   if (line->session == nullptr) {
     ACE_ERROR((LM_ERROR, "%t InstStartupSerialServerTask: No more INST Sessions available! \n"));

@@ -56,6 +56,8 @@ class ModbusPeerFixture : public ::testing::Test {
     ClearModbusConvTable();
     IpParamsModbusSlaveAddressSet(255);
     IpParamsModbusTransmissionModeSet(0);
+    IpParamsMBComPortPriSet(1);
+    IpParamsMBComPortSecSet(0);
     psstandin::reset();
   }
   static void addRow(std::uint32_t address, std::uint32_t parameter, std::uint32_t conversion) {
