@@ -7,7 +7,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat netcat-openbsd iproute2 python3 jq libxml2-utils procps
   clang valgrind
-  libmodbus-dev mbpoll python3-pymodbus
+  libmodbus-dev mbpoll python3-pymodbus python3-serial-asyncio
 )
 missing=()
 for p in "${PKGS[@]}"; do
