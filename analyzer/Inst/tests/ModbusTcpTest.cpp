@@ -274,3 +274,33 @@ TEST_F(ModbusTcp, HundredTenMastersNothingLost) {
 }
 
 }  // namespace
+
+namespace {
+
+// The workbench's way: rows written over 6120 by a Python client as controller, saved by command
+// 8004, checked in the file by a Python reader, and loaded again after a restart.
+TEST_F(ModbusTcp, TableWrittenOverTheServiceSavedAndLoaded) {
+  INSTInit();
+  ClearModbusConvTable();
+  testsupport::ChildProcess client({"/usr/bin/python3", testsupport::sourcePath("analyzer/Inst/tests/isrv_client.py"),
+                                    std::to_string(ports_.port(6120)), "modbus_table"});
+  ASSERT_TRUE(client.wait(20s));
+  INSTStop();
+  ASSERT_EQ(0, client.exitCode()) << client.out() << client.err();
+  testsupport::ChildProcess reader({"/usr/bin/python3", testsupport::sourcePath("analyzer/Inst/tests/mbctable_reader.py"),
+                                    ModbusConvTablePath()});
+  ASSERT_TRUE(reader.wait(10s));
+  EXPECT_EQ(0, reader.exitCode()) << reader.out();
+  EXPECT_NE(std::string::npos, reader.out().find("ROWS 3\nROW 40001 1 0x31\nROW 40003 39 0x10\nROW 40004 1 0x41\n"))
+      << reader.out();
+  // A restart: the table is empty until the start-up loads it.
+  ClearModbusConvTable();
+  InstModBus();
+  ASSERT_EQ(3u, NrOfRowsInConvTable());
+  Master m(port());
+  std::uint16_t regs[7] = {};
+  ASSERT_EQ(7, modbus_read_registers(m.ctx, 1, 7, regs));
+  EXPECT_EQ(7, regs[2]);
+}
+
+}  // namespace
