@@ -8,6 +8,7 @@ PKGS=(
   socat netcat-openbsd iproute2 python3 jq libxml2-utils procps
   clang valgrind
   libcurl4-openssl-dev python3-pyftpdlib
+  libmodbus-dev mbpoll python3-pymodbus python3-serial-asyncio
 )
 missing=()
 for p in "${PKGS[@]}"; do

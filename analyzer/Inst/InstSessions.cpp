@@ -11,6 +11,7 @@
 #include "ControlCredential.h"
 #include "HostEnv.h"
 #include "InstServer.h"
+#include "ModbusServer.h"
 #include "ParameterServerServices.h"
 #include "osxNet.h"
 
@@ -92,6 +93,7 @@ void InstServiceInit() {
   PsRegisterParameterRoute(223, PsParameterRoute{nullptr, writeConnectionTimeOut});
   PsRegisterParameterRoute(510, PsParameterRoute{readControllerConnected, nullptr});
   PsRegisterParameterRoute(511, PsParameterRoute{readControllerAddress, nullptr});
+  InstModbusServiceInit();
 }
 
 void INSTStop() {

@@ -170,6 +170,7 @@ void postOoaInitServices() {
   startSerialConnection();
 
   callLogged("%t Calling INSTInit\n", INSTInit);
+  InstModbusStart(&gbGCInitialised);
   callLogged("%t Calling InstModBus\n", InstModBus);
   ACE_ERROR((LM_ERROR, "%t Calling DataStreamInit\n"));
   DataStreamInit();

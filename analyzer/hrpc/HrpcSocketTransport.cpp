@@ -53,3 +53,5 @@ void HRPCSetThreadSendTimeout(unsigned ms) { tSendTimeoutMs = ms; }
 
 const HrpcTransport kHrpcSocketTransport = {"socket", HRPC_PHY_SOCKET, socketReceive, socketSend, socketPeer,
                                             socketShutdown, nullptr};
+
+const HrpcTransport& HRPCSocketTransport() { return kHrpcSocketTransport; }

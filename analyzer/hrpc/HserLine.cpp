@@ -343,6 +343,8 @@ void HSERProtocolSourceSet(eSerialProtocol_t (*source)()) {
   gProtocolSource = source != nullptr ? source : &IpParamsGetSerialProtocol;
 }
 
+eSerialProtocol_t (*HSERProtocolSource())() { return gProtocolSource.load(); }
+
 void HSERTimingsSet(const HserTimings& timings) {
   gIdleMs = timings.idleMs;
   gAnswerMs = timings.answerMs;

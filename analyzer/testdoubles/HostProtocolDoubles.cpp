@@ -4,3 +4,4 @@
 using doubles::note;
 
 void InstModBus() { note(__func__); }
+void InstModbusStart(const std::atomic<bool>*) { note(__func__); }

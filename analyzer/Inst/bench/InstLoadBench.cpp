@@ -11,7 +11,11 @@
 #include "HrpcFrame.h"
 #include "HrpcWire.h"
 #include "InstServer.h"
+#include "HserLine.h"
 #include "LoadGenerator.h"
+#include "ModbusConvTable.h"
+#include "ModbusReferenceServer.h"
+#include "ModbusServer.h"
 #include "PortRange.h"
 #include "TempRoot.h"
 
@@ -36,9 +40,23 @@ struct Server {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   int echo = benchecho::echoPort();
-  Server() { INSTInit(); }
-  ~Server() { INSTStop(); }
+  Server() {
+    INSTInit();
+    // Modbus on 502 only, with 120 Short rows on a stored parameter.
+    HSERProtocolSourceSet([] { return eNONESP; });
+    InstModbusStart(nullptr);
+    for (unsigned a = 1; a <= 120; ++a) {
+      WriteMCTValue(0, 40000 + a, 0);
+      WriteMCTValue(2, a, 102);
+      WriteMCTValue(3, a, eMBDataType_Short << 4);
+    }
+  }
+  ~Server() {
+    InstModbusStop();
+    INSTStop();
+  }
   int port() const { return ports.port(6120); }
+  int modbusPort() const { return ports.port(502); }
 };
 
 Server& server() {
@@ -101,6 +119,47 @@ void BM_InstReadList199(benchmark::State& state) {
   ::close(fd);
 }
 BENCHMARK(BM_InstReadList199)->UseRealTime();
+
+// Modbus TCP: read 120 holding registers (12-byte request, 249-byte reply) from 1 and 10 masters.
+const std::string kRead120("\x00\x01\x00\x00\x00\x06\x01\x03\x00\x01\x00\x78", 12);
+constexpr std::size_t kRead120Reply = 7 + 2 + 240;
+
+void modbusLoad(benchmark::State& state, int port) {
+  const int fd = benchecho::connectTo(port);
+  if (fd < 0) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  std::string reply;
+  for (auto _ : state) {
+    if (!loadgen::roundTrip(fd, kRead120, reply, kRead120Reply)) {
+      state.SkipWithError("round trip failed");
+      break;
+    }
+  }
+  state.counters["requests/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  ::close(fd);
+}
+
+// With the response delay of the protocol (100 ms below 3 masters, 750 ms at 10).
+void BM_Modbus502Read120(benchmark::State& state) {
+  ModbusResponseDelayOverride(-1);
+  modbusLoad(state, server().modbusPort());
+}
+BENCHMARK(BM_Modbus502Read120)->Threads(1)->Threads(10)->UseRealTime()->Iterations(3);
+
+// Without the delay: the cost of 120 parameter-server reads per request.
+void BM_Modbus502Read120NoDelay(benchmark::State& state) {
+  ModbusResponseDelayOverride(0);
+  modbusLoad(state, server().modbusPort());
+}
+BENCHMARK(BM_Modbus502Read120NoDelay)->Threads(1)->Threads(10)->UseRealTime();
+
+void BM_LibmodbusReferenceRead120(benchmark::State& state) {
+  static benchmodbus::ReferenceServer reference;
+  modbusLoad(state, reference.port());
+}
+BENCHMARK(BM_LibmodbusReferenceRead120)->Threads(1)->Threads(10)->UseRealTime();
 
 void BM_EchoSameBytes3232(benchmark::State& state) {
   const int fd = benchecho::connectTo(server().echo);

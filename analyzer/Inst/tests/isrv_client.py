@@ -391,6 +391,35 @@ def scenario_values():
     print("104=%r site=%r" % (real, body[12 + name_len:]))
 
 
+def scenario_modbus_table():
+    """As the workbench: writes three Modbus table rows through parameter 8004 (method = item,
+    step = row) as controller, saves them with command 8004 and reads the count back."""
+    c = Client()
+    check(c.login(0) == 0, "controller login")
+
+    def write(method, step, value):
+        return c.call(205, struct.pack(">IIIII", c.handle, method, 0, step, 8004) + struct.pack(">d", value) +
+                      struct.pack(">i", value))[1]
+
+    rows = [(40001, 1, 0x31), (40003, 39, 0x10), (40004, 1, 0x41)]
+    for address, parameter, conversion in rows:
+        check(write(0, address, 0) == 0, "place row %d" % address)
+        status, _, row = c.read_param(8004, method=0, step=address)
+        check(status == 0, "row number of %d" % address)
+        check(write(2, row, parameter) == 0 and write(3, row, conversion) == 0, "fill row %d" % row)
+    check(c.read_param(8012)[2] == 3, "three rows")
+    check(c.read_param(8004, method=3, step=1)[2] == 0x31, "conversion of row 1")
+    check(c.read_param(8004, method=0, step=40002)[0] == 1, "no row at 40002")
+    service, status, _, _ = c.call(300, struct.pack(">III", c.handle, 0, 8004))
+    check(status == 0, "save command %d" % status)
+    c.close()
+    r = Client()
+    check(r.login(1) == 0, "reader login")
+    check(r.call(205, struct.pack(">IIIII", r.handle, 0, 0, 1, 8004) + struct.pack(">di", 0.0, 1))[1] == 7,
+          "a reader may not edit the table")
+    print("modbus table written")
+
+
 if __name__ == "__main__":
     PORT = int(sys.argv[1])
     if len(sys.argv) > 3:

@@ -49,6 +49,8 @@ commIfSerialParams_t HSERPortParams(unsigned port, eSerialProtocol_t protocol, u
 
 // The serial protocol in force when a line opens; AnalyzerCore points this at its global.
 void HSERProtocolSourceSet(eSerialProtocol_t (*source)());
+// The source in force (never null).
+eSerialProtocol_t (*HSERProtocolSource())();
 
 // Link timings: idle time before a ping and the wait for each answer (tests shorten them).
 struct HserTimings {

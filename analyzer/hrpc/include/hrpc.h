@@ -107,6 +107,9 @@ double ntohd(double value);
 // Address with the first octet in the least significant byte; socket handle or OSX_INVALID_SOCKET_HANDLE.
 osxHANDLE ConnectByNumber(unsigned long address, unsigned short port);
 
+// The built-in TCP carrier, for services that frame their own bytes on a reactor connection.
+const HrpcTransport& HRPCSocketTransport();
+
 // Sessions in use (tests).
 int HRPCSessionsInUse();
 

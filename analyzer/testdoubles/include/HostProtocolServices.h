@@ -1,5 +1,6 @@
 #pragma once
 // Services of the host protocol servers, the remote-procedure transport and the data stream.
+#include <atomic>
 
 enum HRPC_PHY { HRPC_PHY_UNKNOWN = 0, HRPC_PHY_SOCKET = 1, HRPC_PHY_SERIAL = 2, HRPC_PHY_USB = 3 };
 
@@ -8,6 +9,8 @@ unsigned long HRPCConnectionSet(HRPC_PHY eReqConnection, unsigned long ulReqAddr
                                 unsigned long ulReqRetries);
 void INSTInit();
 void InstModBus();
+// Modbus TCP 502 and the Modbus serial lines; the serial tasks wait for `ready` before they serve.
+void InstModbusStart(const std::atomic<bool>* ready);
 unsigned long DataStreamInit();
 
 void DataStreamStartRun();

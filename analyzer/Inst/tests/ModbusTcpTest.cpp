@@ -1,0 +1,306 @@
+// The Modbus slave on TCP 502 against real masters: libmodbus in process, mbpoll as a program, and raw
+// sockets for what the libraries will not send.
+#include <arpa/inet.h>
+#include <modbus.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ModbusPeerFixture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Bytes = std::vector<std::uint8_t>;
+using modbustest::ModbusPeerFixture;
+
+// A libmodbus master with time-outs that outlast the largest response delay.
+struct Master {
+  explicit Master(int port) : ctx(modbus_new_tcp("127.0.0.1", port)) {
+    modbus_set_response_timeout(ctx, 5, 0);
+    connected = modbus_connect(ctx) == 0;
+  }
+  ~Master() {
+    modbus_close(ctx);
+    modbus_free(ctx);
+  }
+  Master(const Master&) = delete;
+  Master& operator=(const Master&) = delete;
+  modbus_t* ctx;
+  bool connected;
+};
+
+// A raw TCP peer.
+struct RawPeer {
+  explicit RawPeer(int port) : fd(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected = ::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~RawPeer() { ::close(fd); }
+  RawPeer(const RawPeer&) = delete;
+  RawPeer& operator=(const RawPeer&) = delete;
+  void send(const Bytes& b) const { ASSERT_EQ(static_cast<ssize_t>(b.size()), ::send(fd, b.data(), b.size(), MSG_NOSIGNAL)); }
+  // Bytes that arrive within the wait; `closed` tells whether the slave ended the connection.
+  Bytes receive(std::chrono::milliseconds wait, bool* closed = nullptr, std::size_t expect = SIZE_MAX) const {
+    Bytes out;
+    const auto end = std::chrono::steady_clock::now() + wait;
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+      if (left.count() <= 0) break;
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+      std::uint8_t buf[512];
+      const ssize_t n = ::recv(fd, buf, sizeof buf, 0);
+      if (n <= 0) {
+        if (closed != nullptr) *closed = true;
+        break;
+      }
+      out.insert(out.end(), buf, buf + n);
+      if (out.size() >= expect) break;
+    }
+    return out;
+  }
+  int fd;
+  bool connected;
+};
+
+Bytes mbap(std::uint16_t tid, const Bytes& pdu, std::uint8_t unit = 1) {
+  Bytes b;
+  b.reserve(7 + pdu.size());
+  for (std::uint8_t v : {static_cast<std::uint8_t>(tid >> 8), static_cast<std::uint8_t>(tid), std::uint8_t{0},
+                         std::uint8_t{0}, std::uint8_t{0}, static_cast<std::uint8_t>(pdu.size() + 1), unit}) {
+    b.push_back(v);
+  }
+  for (std::uint8_t v : pdu) b.push_back(v);
+  return b;
+}
+
+class ModbusTcp : public ModbusPeerFixture {
+ protected:
+  void SetUp() override { startSlave(&modbustest::noSerial); }
+};
+
+TEST_F(ModbusTcp, LibmodbusReadsTheTableAndItsBounds) {
+  Master m(port());
+  ASSERT_TRUE(m.connected);
+  std::uint16_t regs[8] = {};
+  ASSERT_EQ(7, modbus_read_registers(m.ctx, 1, 7, regs)) << modbus_strerror(errno);
+  // Float 1.0 low word first, Short 7, Double 1.0 lowest word first.
+  const std::uint16_t expected[7] = {0x0000, 0x3F80, 7, 0, 0, 0, 0x3FF0};
+  for (int i = 0; i < 7; ++i) EXPECT_EQ(expected[i], regs[i]) << i;
+  EXPECT_EQ(-1, modbus_read_registers(m.ctx, 2, 1, regs));
+  EXPECT_EQ(EMBXILADD, errno);
+  EXPECT_EQ(-1, modbus_read_registers(m.ctx, 1, 8, regs));
+  EXPECT_EQ(EMBXILADD, errno);
+  // Writes through class 4: the stream parameter may be written, within its limits.
+  EXPECT_EQ(1, modbus_write_register(m.ctx, 3, 4));
+  ASSERT_EQ(1, modbus_read_registers(m.ctx, 3, 1, regs));
+  EXPECT_EQ(4, regs[0]);
+  EXPECT_EQ(-1, modbus_write_register(m.ctx, 3, 17));
+  EXPECT_EQ(EMBXILVAL, errno);
+}
+
+// mbpoll counts references from 1: reference 2 is PDU address 1.
+TEST_F(ModbusTcp, MbpollReadsFloatAndShort) {
+  struct Case { const char* type; const char* reference; const char* shows; };
+  for (const Case& c : {Case{"4", "4", "[4]: \t7"}, Case{"4:float", "2", "[2]: \t1"}}) {
+    testsupport::ChildProcess p({"/usr/bin/mbpoll", "-m", "tcp", "-p", std::to_string(port()), "-a", "1", "-r",
+                                 c.reference, "-c", "1", "-t", c.type, "-1", "-o", "3", "127.0.0.1"});
+    ASSERT_TRUE(p.wait(10s));
+    EXPECT_EQ(0, p.exitCode()) << p.out() << p.err();
+    EXPECT_NE(std::string::npos, p.out().find(c.shows)) << p.out();
+  }
+}
+
+TEST_F(ModbusTcp, ExceptionsForUnknownFunctions) {
+  RawPeer p(port());
+  ASSERT_TRUE(p.connected);
+  struct Case { Bytes pdu; Bytes answer; };
+  const Case cases[] = {{{0x08, 0, 0, 0, 0}, {0x88, 0x01}}, {{0x83, 0, 1, 0, 1}, {0x83, 0x01}}, {{0x2B, 0x0E, 1, 0}, {0xAB, 0x01}}};
+  std::uint16_t tid = 0x1234;
+  for (const Case& c : cases) {
+    p.send(mbap(tid, c.pdu, 9));
+    const Bytes r = p.receive(1500ms, nullptr, 9);
+    // The request's identifiers, length PDU + 1, the unit identifier back.
+    EXPECT_EQ(mbap(tid, c.answer, 9), r);
+    ++tid;
+  }
+}
+
+// Response delay by the number of masters connected, on a monotonic clock.
+TEST_F(ModbusTcp, ResponseDelayGrowsWithTheMasters) {
+  struct Case { int masters; int delayMs; };
+  for (const Case& c : {Case{2, 100}, Case{3, 250}, Case{20, 1500}}) {
+    std::vector<std::unique_ptr<RawPeer>> peers;
+    for (int i = 0; i < c.masters; ++i) peers.push_back(std::make_unique<RawPeer>(port()));
+    ASSERT_TRUE(testsupport::eventually([&] { return ModbusConnectedClients() == c.masters; }));
+    const auto start = std::chrono::steady_clock::now();
+    peers[0]->send(mbap(1, {3, 0, 3, 0, 1}));
+    const Bytes r = peers[0]->receive(3000ms, nullptr, 11);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    ASSERT_EQ(11u, r.size()) << c.masters;
+    EXPECT_GE(took.count(), c.delayMs - 5) << c.masters;
+    EXPECT_LT(took.count(), c.delayMs + 400) << c.masters;
+    peers.clear();
+    ASSERT_TRUE(testsupport::eventually([] { return ModbusConnectedClients() == 0; }));
+  }
+  EXPECT_EQ(750, getModbusResponseDelay(10));
+  EXPECT_EQ(500, getModbusResponseDelay(9));
+}
+
+// Headers outside the protocol end the connection; the others keep being served.
+TEST_F(ModbusTcp, BadHeadersAndGarbageCloseOnlyTheirConnection) {
+  Master good(port());
+  ASSERT_TRUE(good.connected);
+  const Bytes cases[] = {
+      {0, 1, 0, 0, 0, 0, 1},             // length 0
+      {0, 1, 0, 0, 0, 1, 1},             // length 1
+      {0, 1, 0, 0, 0, 255, 1},           // length 255
+      {0, 1, 0, 0, 0xFF, 0xFF, 1},       // length 0xFFFF
+      {0, 1, 0, 7, 0, 6, 1},             // protocol identifier not 0
+      {'G', 'E', 'T', ' ', '/', ' ', 'H', 'T', 'T', 'P'},
+  };
+  for (const Bytes& b : cases) {
+    RawPeer p(port());
+    ASSERT_TRUE(p.connected);
+    p.send(b);
+    bool closed = false;
+    EXPECT_TRUE(p.receive(2000ms, &closed).empty());
+    EXPECT_TRUE(closed);
+  }
+  std::uint16_t regs[7] = {};
+  EXPECT_EQ(7, modbus_read_registers(good.ctx, 1, 7, regs));
+}
+
+TEST_F(ModbusTcp, CutFrameEndsAfterTheStall) {
+  RawPeer p(port());
+  ASSERT_TRUE(p.connected);
+  p.send({0, 1, 0, 0, 0, 6, 1, 3});
+  bool closed = false;
+  EXPECT_TRUE(p.receive(std::chrono::seconds(INST_FRAME_STALL_SEC + 2), &closed).empty());
+  EXPECT_TRUE(closed);
+}
+
+// A request whose connection closes during its delay is dropped; the record is free again and the
+// next master gets its own answer.
+TEST_F(ModbusTcp, CloseDuringTheDelayDropsTheRequest) {
+  ModbusResponseDelayOverride(300);
+  {
+    RawPeer p(port());
+    p.send(mbap(0x0101, {3, 0, 3, 0, 1}));
+    ASSERT_TRUE(testsupport::eventually([] { return ModbusConnectedClients() == 1; }));
+  }
+  ASSERT_TRUE(testsupport::eventually([] { return ModbusConnectedClients() == 0; }));
+  RawPeer q(port());
+  q.send(mbap(0x0202, {3, 0, 1, 0, 1}));
+  const Bytes r = q.receive(1500ms, nullptr, 11);
+  EXPECT_EQ(mbap(0x0202, {3, 2, 0, 0}), r);
+  EXPECT_TRUE(q.receive(500ms).empty());
+}
+
+TEST_F(ModbusTcp, IdleMasterIsDisconnected) {
+  ModbusInactivitySet(1);
+  RawPeer p(port());
+  bool closed = false;
+  const auto start = std::chrono::steady_clock::now();
+  p.receive(3000ms, &closed);
+  EXPECT_TRUE(closed);
+  EXPECT_GE(std::chrono::steady_clock::now() - start, 900ms);
+  ASSERT_TRUE(testsupport::eventually([] { return ModbusConnectedClients() == 0; }));
+}
+
+TEST_F(ModbusTcp, ServedWhileAControllerIsConnected) {
+  char name[] = "pc";
+  char credential[] = "";
+  unsigned long controller = 0;
+  ASSERT_EQ(0u, EstablishConnection(PS_CLASS_CONTROLLER, name, credential, &controller));
+  Master m(port());
+  std::uint16_t regs[1] = {};
+  EXPECT_EQ(1, modbus_read_registers(m.ctx, 3, 1, regs));
+  BreakConnection(controller);
+}
+
+TEST_F(ModbusTcp, WritesLimitedToListedMasters) {
+  ModbusWriteAccessSet({0x0A000001u}, true);
+  Master m(port());
+  EXPECT_EQ(-1, modbus_write_register(m.ctx, 3, 4));
+  EXPECT_EQ(EMBXILFUN, errno);
+  ModbusWriteAccessSet({0x7F000001u}, true);
+  EXPECT_EQ(1, modbus_write_register(m.ctx, 3, 4));
+}
+
+// 110 masters at once, 5 reads each: the pool holds 100; the 10 beyond it end at their first data.
+TEST_F(ModbusTcp, HundredTenMastersNothingLost) {
+  constexpr int kMasters = 110;
+  std::atomic<int> connected{0}, answered{0}, refused{0}, wrong{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kMasters; ++i) {
+    threads.emplace_back([&] {
+      Master m(port());
+      if (!m.connected) return;
+      ++connected;
+      while (!go) std::this_thread::sleep_for(1ms);
+      int ok = 0;
+      for (int k = 0; k < 5; ++k) {
+        std::uint16_t regs[7] = {};
+        if (modbus_read_registers(m.ctx, 1, 7, regs) != 7) break;
+        if (regs[1] != 0x3F80 || regs[2] != 7 || regs[6] != 0x3FF0) ++wrong;
+        ++ok;
+      }
+      if (ok == 5) ++answered;
+      if (ok == 0) ++refused;
+    });
+  }
+  ASSERT_TRUE(testsupport::eventually([&] { return connected == kMasters; }, 10000));
+  ASSERT_TRUE(testsupport::eventually([] { return ModbusConnectedClients() == INST_POOL_SIZE; }, 10000));
+  go = true;
+  for (auto& t : threads) t.join();
+  EXPECT_EQ(INST_POOL_SIZE, answered.load());
+  EXPECT_EQ(kMasters - INST_POOL_SIZE, refused.load());
+  EXPECT_EQ(0, wrong.load());
+}
+
+}  // namespace
+
+namespace {
+
+// The workbench's way: rows written over 6120 by a Python client as controller, saved by command
+// 8004, checked in the file by a Python reader, and loaded again after a restart.
+TEST_F(ModbusTcp, TableWrittenOverTheServiceSavedAndLoaded) {
+  INSTInit();
+  ClearModbusConvTable();
+  testsupport::ChildProcess client({"/usr/bin/python3", testsupport::sourcePath("analyzer/Inst/tests/isrv_client.py"),
+                                    std::to_string(ports_.port(6120)), "modbus_table"});
+  ASSERT_TRUE(client.wait(20s));
+  INSTStop();
+  ASSERT_EQ(0, client.exitCode()) << client.out() << client.err();
+  testsupport::ChildProcess reader({"/usr/bin/python3", testsupport::sourcePath("analyzer/Inst/tests/mbctable_reader.py"),
+                                    ModbusConvTablePath()});
+  ASSERT_TRUE(reader.wait(10s));
+  EXPECT_EQ(0, reader.exitCode()) << reader.out();
+  EXPECT_NE(std::string::npos, reader.out().find("ROWS 3\nROW 40001 1 0x31\nROW 40003 39 0x10\nROW 40004 1 0x41\n"))
+      << reader.out();
+  // A restart: the table is empty until the start-up loads it.
+  ClearModbusConvTable();
+  InstModBus();
+  ASSERT_EQ(3u, NrOfRowsInConvTable());
+  Master m(port());
+  std::uint16_t regs[7] = {};
+  ASSERT_EQ(7, modbus_read_registers(m.ctx, 1, 7, regs));
+  EXPECT_EQ(7, regs[2]);
+}
+
+}  // namespace
