@@ -27,6 +27,7 @@ xPDEV_t xPDEVSession[PDEV_SESSIONS];
 std::uint32_t gHandleCounter = 0;
 osxHANDLE gPortHandle = nullptr;
 PdevUsbAdapters* gUsbSource = nullptr;
+eSerialProtocol_t (*gProtocolSource)() = &IpParamsGetSerialProtocol;
 PdevUsbAdapters* objHusb = nullptr;
 unsigned char dataBuf[32];
 unsigned long iPdevbufCount = 0;
@@ -128,7 +129,7 @@ bool hostAllowed(const xPDEV_t* s, const unsigned char* login) {
 // Ports whose line another role of the settings holds.
 bool heldByRole(std::uint32_t portId) {
   const std::uint32_t p = static_cast<std::uint32_t>(kPlatformPort[portId - 1]);
-  if (p == 1 && IpParamsGetSerialProtocol() != eNONESP) return true;
+  if (p == 1 && gProtocolSource() != eNONESP) return true;
   const std::uint32_t roles[] = {IpParamsMBComPortPriGet(), IpParamsMBComPortSecGet(),
                                  IpParamsStreamSelectorComPortGet(), IpParamsLCDComPortGet()};
   for (std::uint32_t r : roles) {
@@ -304,6 +305,11 @@ void endConnection(xPDEV_t* s) {
 void PdevSerialIoSet(const PdevSerialIo* io) {
   std::lock_guard<std::recursive_mutex> lock(cs);
   gIo = io != nullptr ? io : &kCommIfIo;
+}
+
+void PdevProtocolSourceSet(eSerialProtocol_t (*source)()) {
+  std::lock_guard<std::recursive_mutex> lock(cs);
+  gProtocolSource = source != nullptr ? source : &IpParamsGetSerialProtocol;
 }
 
 void PdevUsbAdaptersSet(PdevUsbAdapters* adapters) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 
+#include "IpParams.h"
 #include "PdevMessages.h"
 #include "hrpc.h"
 #include "osxTask.h"
@@ -59,6 +60,10 @@ struct PdevSerialIo {
 };
 // Null restores the comm interface (fuzzing and tests bring their own).
 void PdevSerialIoSet(const PdevSerialIo* io);
+
+// Where the protocol of the first serial port comes from (null: the settings); port 1 is the host's
+// only while no protocol runs there.
+void PdevProtocolSourceSet(eSerialProtocol_t (*source)());
 
 // Starts the TCP service on 6122 (ports through hostenv::port).
 void PdevInitServices();
