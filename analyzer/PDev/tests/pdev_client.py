@@ -284,6 +284,7 @@ def scenario_load(inst_port):
         s.settimeout(2.0)
         s.connect(("127.0.0.1", PORT))
         socks.append(s)
+        time.sleep(0.005)  # the listener's backlog is short: let the reactor accept
     junk = [
         b"\x00" * 64,
         b"garbage that is not a frame at all",

@@ -131,6 +131,7 @@ class RlpServerTest : public ::testing::Test {
                                  std::to_string(ports_.port(6121)), host_, scenario});
     ASSERT_TRUE(c.wait(limit)) << c.out() << c.err();
     EXPECT_EQ(c.exitCode(), 0) << c.out() << c.err();
+    std::cout << c.out();
   }
   testsupport::TempRoot root_;
   testsupport::PortRange ports_;

@@ -23,7 +23,7 @@ HOSTNAME = b""
 
 
 def step(text):
-    print(text, flush=True)
+    print("%.2f %s" % (time.monotonic() % 1000, text), flush=True)
 
 
 def search(msg_id, port=6130):
@@ -140,6 +140,7 @@ def scenario_queries():
         s = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
         s.connect(("127.0.0.1", INST_PORT))
         pool.append(s)
+        time.sleep(0.01)  # the listener's backlog is short: let the reactor accept
     time.sleep(0.5)
     expect("status with a full pool", status_of(u.ask(status_query(22)))[0], 0)
     for s in pool:
