@@ -135,5 +135,3 @@ void gcGetBuildTime(char* szUserString, int len) {
 // The remote-file and peripheral-device clients come later; their start and stop answer 0.
 unsigned long RFILEInit() { return 0; }
 void RFILEClose() {}
-unsigned long PdevInit() { return 0; }
-void Pdev_Close() {}
