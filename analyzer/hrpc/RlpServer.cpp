@@ -26,7 +26,8 @@ std::mutex gLock;
 std::thread gTask;
 std::atomic<bool> gStop{false};
 int gSocket = -1;
-std::atomic<std::uint32_t> gBindAddress{0};
+constexpr std::uint64_t kBindUnset = 1ULL << 32;
+std::atomic<std::uint64_t> gBindAddress{kBindUnset};
 char szLocalDomainName[256];
 char szLocalIP[32];
 
@@ -114,7 +115,10 @@ unsigned long StartRlpServer() {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<std::uint16_t>(hostenv::port(39)));
-  addr.sin_addr.s_addr = htonl(gBindAddress.load());
+  // Unset: every interface on the analyser; a sandbox (tests, emulator, make run) stays on loopback.
+  std::uint64_t bind = gBindAddress.load();
+  if (bind == kBindUnset) bind = hostenv::sandboxed() ? 0x7F000001u : 0;
+  addr.sin_addr.s_addr = htonl(static_cast<std::uint32_t>(bind));
   if (::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
     const int err = errno;
     ACE_ERROR((LM_ERROR, "%t RLP: cannot bind UDP port %d, error=%d\n", hostenv::port(39), err));

@@ -37,7 +37,8 @@ std::size_t RlpReplyBuild(const unsigned char* in, std::size_t size, RlpStateSou
 // The instrument's state from the parameter-and-command and data-stream servers.
 RlpInstrumentState RlpInstrumentStateGet();
 
-// Where the server listens (IPv4, first octet most significant; 0 = every interface, the default).
+// Where the server listens (IPv4, first octet most significant; 0 = every interface). Until set: every
+// interface, or loopback only when the program runs in a sandbox root.
 void RlpBindAddressSet(std::uint32_t address);
 // Starts the server task once (UDP port hostenv::port(39)); 0, or the socket's or task's error.
 unsigned long StartRlpServer();

@@ -9,6 +9,9 @@ unsigned long HRPCConnectionSet(HRPC_PHY eReqConnection, unsigned long ulReqAddr
 void INSTInit();
 void InstModBus();
 unsigned long DataStreamInit();
+// The peripheral-device service on 6122 and the resource-location server on UDP 39.
+void PdevInitServices();
+unsigned long StartRlpServer();
 
 void DataStreamStartRun();
 void DataStreamStopRun();
