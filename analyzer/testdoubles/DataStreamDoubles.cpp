@@ -8,8 +8,6 @@ using doubles::answer;
 using doubles::note;
 
 unsigned long DataStreamInit() { return answer<unsigned long>(__func__, 0); }
-void PdevInitServices() { note(__func__); }
-unsigned long StartRlpServer() { return answer<unsigned long>(__func__, 0); }
 void DataStreamStartRun() { note(__func__); }
 void DataStreamStopRun() { note(__func__); }
 void DataStreamStopMonitorRun() { note(__func__); }
