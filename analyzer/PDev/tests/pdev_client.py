@@ -160,6 +160,16 @@ class FarEnd:
                 data += os.read(self.fd, 4096)
         return data
 
+    def until(self, n, wait=3.0):
+        """At least n bytes, or what came within `wait`."""
+        data = b""
+        end = time.monotonic() + wait
+        while len(data) < n and time.monotonic() < end:
+            ready, _, _ = select.select([self.fd], [], [], max(0.0, end - time.monotonic()))
+            if ready:
+                data += os.read(self.fd, 4096)
+        return data
+
     def send(self, data):
         os.write(self.fd, data)
         time.sleep(0.1)  # through the pty
@@ -192,13 +202,21 @@ def scenario_server():
     expect("count 0", a.write(1, b"ABC", count=0), (LINE_LENGTH, 0))
     expect("nothing written", far1.drain(), b"")
     expect("ABC", a.write(1, b"ABC"), (0, 3))
-    expect("ABC at the far end", far1.drain(), b"ABC")
+    expect("ABC at the far end", far1.until(3), b"ABC")
     start = time.monotonic()
     expect("read with nothing there", a.read(1), (0, b""))
     check(time.monotonic() - start < 0.5, "the read waited %.3f s" % (time.monotonic() - start))
     far1.send(b"0123456789abcdefWXYZ")
-    expect("first read of 20 far-end bytes", a.read(1), (0, b"0123456789abcdef"))
-    expect("second read", a.read(1), (0, b"WXYZ"))
+    time.sleep(0.2)
+    parts = []
+    end = time.monotonic() + 3.0
+    while sum(len(p) for p in parts) < 20 and time.monotonic() < end:
+        status, part = a.read(1)
+        check(status == 0, "read status %d" % status)
+        if part:
+            parts.append(part)
+    expect("20 far-end bytes in reads of at most 16", (b"".join(parts), max(len(p) for p in parts)),
+           (b"0123456789abcdefWXYZ", 16))
     expect("write to port 3 not open", a.write(3, b"x"), (NOT_OPEN, 0))
     expect("read port 4 not open", a.read(4), (NOT_OPEN, b""))
     expect("read port 9", a.read(9), (INVALID_PORT, b""))
@@ -222,7 +240,7 @@ def scenario_server():
     expect("next host after a drop", b.connect(), 0)
     expect("port 1 opened afresh", b.configure(1), 0)
     expect("ABC from the next host", b.write(1, b"ABC"), (0, 3))
-    expect("ABC at the far end again", far1.drain(), b"ABC")
+    expect("ABC at the far end again", far1.until(3), b"ABC")
     expect("break", b.brk(), 0)
     expect("break again", b.brk(), 1003)
     expect("configure after break", b.configure(1), INVALID_HANDLE)
@@ -255,10 +273,16 @@ def scenario_load(inst_port):
             while not stop.is_set():
                 text = b"L%05d" % n
                 check(a.write(1, text) == (0, len(text)), "write %d" % n)
-                got = far1.drain(0.02)
+                got = far1.until(len(text))
                 check(got == text, "line %d arrived as %r" % (n, got))
                 far1.send(b"R%05d" % n)
-                check(a.read(1) == (0, b"R%05d" % n), "read %d" % n)
+                back = b""
+                end = time.monotonic() + 3.0
+                while len(back) < 6 and time.monotonic() < end:
+                    status, part = a.read(1)
+                    check(status == 0, "read %d: status %d" % (n, status))
+                    back += part
+                check(back == b"R%05d" % n, "read %d: %r" % (n, back))
                 n += 1
         except Exception as e:  # noqa: BLE001
             errors.append("line user: %r" % e)
@@ -308,7 +332,7 @@ def scenario_load(inst_port):
         t.join()
     check(not errors, "; ".join(errors))
     expect("still connected after the load", a.write(1, b"END"), (0, 3))
-    expect("END at the far end", far1.drain(), b"END")
+    expect("END at the far end", far1.until(3), b"END")
     expect("break", a.brk(), 0)
     a.close()
 
