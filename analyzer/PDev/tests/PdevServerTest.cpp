@@ -142,6 +142,8 @@ TEST_F(PdevServerTest, ServesOneHostsLinesAndRefusesTheRest) {
   ASSERT_TRUE(c.waitForOutput("check remote host", 20s)) << c.out() << c.err();
   EXPECT_EQ(PdevActiveCheck(), 1);
   EXPECT_EQ(PdevActiveIpAddressGet(), 0x7F000002u);
+  // The dropped host's and the broken connection's ports are closed; the remote host opened none.
+  EXPECT_EQ(getNrOfActiveDescriptors(), 0);
   c.writeStdin("go\n");
   finish(c, 30s);
   EXPECT_EQ(iFieldcase_Connected.load(), 0);
