@@ -64,6 +64,7 @@ TEST(RlpReplyTest, RequestRowsSelectorsAndReplySizes) {
       {"status, low bits 0", head(1, 7) + Bytes{3, 0, 0x30}, none, 0, {}},
       {"status, id[0] 4", head(1, 7) + Bytes{4, 0, 15}, none, 0, {}},
       {"status of 10 bytes", head(1, 7) + Bytes{3, 0}, none, 0, {}},
+      {"clients of 10 bytes", head(3, 7) + Bytes{4, 0}, both, 0, {}},
       {"clients 16, controller", head(3, 7) + Bytes{4, 0, 16}, both, 16, head(5, 7) + Bytes{4, 0, 16, 1, 10, 0, 1, 2}},
       {"clients 16, none", head(3, 7) + Bytes{4, 0, 16}, ds, 16, head(5, 7) + Bytes{4, 0, 16, 0, 0, 0, 0, 0}},
       {"clients 32, stream", head(3, 7) + Bytes{4, 0, 32}, both, 16, head(5, 7) + Bytes{4, 0, 32, 1, 192, 168, 0, 5}},
@@ -78,7 +79,11 @@ TEST(RlpReplyTest, RequestRowsSelectorsAndReplySizes) {
     gState = c.st;
     unsigned char out[RLP_MAX_PACKET];
     std::memset(out, 0xAA, sizeof out);
-    const std::size_t n = RlpReplyBuild(c.request.data(), c.request.size(), state, "gc-7", out);
+    // Bytes beyond the datagram would make a short request match: the parser must not look at them.
+    unsigned char in[RLP_MAX_PACKET];
+    std::memset(in, 0x0F, sizeof in);
+    std::memcpy(in, c.request.data(), c.request.size());
+    const std::size_t n = RlpReplyBuild(in, c.request.size(), state, "gc-7", out);
     EXPECT_EQ(n, c.size) << c.name;
     if (n == 0) continue;
     EXPECT_EQ(Bytes(out, out + c.start.size()), c.start) << c.name;
