@@ -17,8 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 600) return 0;
   const uint8_t flags = size > 0 ? data[size - 1] : 0;
   gState = RlpInstrumentState{(flags & 1) != 0, (flags & 2) != 0, 0x0A000001u, (flags & 4) != 0, 0xC0A80001u};
-  char host[300];
-  const size_t hostLength = (flags >> 3) * 10;
+  char host[700];
+  const size_t hostLength = (flags >> 3) * 20;  // up to 620: beyond the room of a reply
   std::memset(host, 'h', hostLength);
   host[hostLength] = '\0';
   unsigned char out[RLP_MAX_PACKET];
