@@ -132,6 +132,3 @@ void gcGetBuildTime(char* szUserString, int len) {
   if (n < static_cast<std::size_t>(len)) szUserString[n] = '\0';
 }
 
-// The peripheral-device client comes later; its start and stop answer 0.
-unsigned long PdevInit() { return 0; }
-void Pdev_Close() {}

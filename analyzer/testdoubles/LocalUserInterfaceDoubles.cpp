@@ -20,3 +20,4 @@ void ClearBuffers() { note(__func__); }
 void SetLCDContrast(long contrast) { note(__func__, contrast); }
 void SetLCDbackLight(long backLight) { note(__func__, backLight); }
 void LUI_BRIDGE_UpdateLUI(SYS_INSTRUMENT_EVENT_t p_Event) { note(__func__, static_cast<int>(p_Event)); }
+std::atomic<int> iFieldcase_Connected{0};

@@ -130,3 +130,20 @@ unsigned long RFILEDirNextEntryGet(RFILE obj, char* pcDirEntry);
 // Services whose clients are not built yet: each starts and stops as a no-op answering 0.
 unsigned long PdevInit();
 void Pdev_Close();
+
+// Peripheral-device family: one host uses the analyser's serial ports 1-4 and its USB-serial adapters
+// (port 5) as line devices, up to 16 bytes a line. Two connections at a time.
+constexpr unsigned long PDEV_CLIENT_NOT_OPENED = 2;
+constexpr unsigned long PDEV_CLIENT_BUSY = 3;
+constexpr unsigned long PDEV_CLIENT_BAD_HANDLE = 4;
+constexpr unsigned long PDEV_CLIENT_SEQUENCE = 1006;
+// Name and credential of at most 63 characters (longer ones: PDEV_CLIENT_NOT_OPENED, before any traffic).
+unsigned long PdevConnect(char* pszClientName, char* pszClientPassword, unsigned long* hC);
+unsigned long PdevDisconnect(unsigned long hC);
+unsigned long PdevConfigurePort(unsigned long hC, unsigned long PortID, unsigned long BaudRate,
+                                unsigned char LineTerminatorCharacter);
+// line: 16 bytes, not terminated.
+unsigned long PdevReadLine(unsigned long hC, unsigned long portID, char* line, unsigned long* actualNumberCharsRead);
+unsigned long PdevWriteLine(unsigned long hC, unsigned long portID, char* line, unsigned long actualNumberCharsToWrite,
+                            unsigned long* actualNumberCharsWritten);
+unsigned long PdevClose(unsigned long hC, unsigned long portID);

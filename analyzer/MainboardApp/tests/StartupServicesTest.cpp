@@ -48,12 +48,13 @@ TEST_F(StartupServices, StartInTheirFixedOrder) {
   postOoaInitServices();
   const std::string contactorOn = "HDW_BRIDGE_SetContactorState(" + std::to_string(SYS_ON_OFF_ON_e) + ")";
   EXPECT_EQ((std::vector<std::string>{"ERRORLogError(1)", "HRPCInit()", "HRPCConnectionSet(2,1,115200,5)", "INSTInit()",
-                                      "InstModBus()", "DataStreamInit()", "MC_PEKR_StartTASKPEKR()", "FTPClientInit()",
+                                      "InstModBus()", "DataStreamInit()", "PdevInitServices()", "StartRlpServer()", "MC_PEKR_StartTASKPEKR()", "FTPClientInit()",
                                       "USBDiskInit()", "STRSELInit()", "LCDInit()", "FieldCaseInit()",
                                       "FerrimontAPIInit()", "HDW_BRIDGE_GetIocErrorOnStartup()",
                                       "iocDiscreteWrite(10,15,7)", contactorOn, "iocPeriodicRestart()",
                                       "CANSH_SystemStartedUp(1)"}),
             callsAmong({"ERRORLogError", "HRPCInit", "HRPCConnectionSet", "INSTInit", "InstModBus", "DataStreamInit",
+                        "PdevInitServices", "StartRlpServer",
                         "MC_PEKR_StartTASKPEKR", "FTPClientInit", "USBDiskInit", "STRSELInit", "LCDInit",
                         "FieldCaseInit", "FerrimontAPIInit", "HDW_BRIDGE_GetIocErrorOnStartup", "iocDiscreteWrite",
                         "HDW_BRIDGE_SetContactorState", "iocPeriodicRestart", "CANSH_SystemStartedUp"}));

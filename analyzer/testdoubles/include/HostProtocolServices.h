@@ -12,6 +12,9 @@ void InstModBus();
 // Modbus TCP 502 and the Modbus serial lines; the serial tasks wait for `ready` before they serve.
 void InstModbusStart(const std::atomic<bool>* ready);
 unsigned long DataStreamInit();
+// The peripheral-device service on 6122 and the resource-location server on UDP 39.
+void PdevInitServices();
+unsigned long StartRlpServer();
 
 void DataStreamStartRun();
 void DataStreamStopRun();

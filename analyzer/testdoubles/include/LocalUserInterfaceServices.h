@@ -1,5 +1,7 @@
 #pragma once
 // Services of the local user interface and its serial devices (stream selector, LCD, field case).
+#include <atomic>
+
 #include "SYS_Enums.h"
 
 void LUI_execute_initialization();
@@ -21,3 +23,5 @@ void SetLCDContrast(long contrast);
 void SetLCDbackLight(long backLight);
 // Tells the local user interface of an instrument event (start, error, errors cleared, power).
 void LUI_BRIDGE_UpdateLUI(SYS_INSTRUMENT_EVENT_t p_Event);
+// Non-zero while a field case is connected on its port; a host that takes that port over clears it.
+extern std::atomic<int> iFieldcase_Connected;
