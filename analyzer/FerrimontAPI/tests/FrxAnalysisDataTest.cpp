@@ -242,23 +242,24 @@ TEST_F(FrxAnalysis, ARunFinishingDuringTheBuildNeverMixesIntoIt) {
   doubles::setResult("ANYAPP_BRIDGE_ReadISOHs", 1.0);
   doubles::setResult("ANYAPP_BRIDGE_ReadCompArea", 1.0);
   std::atomic<bool> done{false};
-  // Another run finishes whenever it gets the data lock: every answer changes at once.
-  std::thread runs([&] {
-    for (int k = 0; !done; ++k) {
+  std::atomic<int> flips{0};
+  // Other runs finish whenever they get the data lock: every answer changes at once.
+  auto finishRuns = [&] {
+    while (!done) {
       ASSERT_EQ(TakeDataLock(), 0u);
-      const bool b = k % 2 == 1;
+      const bool b = flips++ % 2 == 0;
       doubles::setResult("ANYAPP_BRIDGE_ReadAnalysisCounter", b ? 2 : 1);
       doubles::setResult("ANYAPP_BRIDGE_ReadISOHs", b ? 2.0 : 1.0);
       doubles::setResult("ANYAPP_BRIDGE_ReadCompArea", b ? 2.0 : 1.0);
       doubles::setResult("ANYAPP_BRIDGE_ReadAlarmIndex", b ? 1 : 0);
       GiveDataLock();
-      std::this_thread::yield();
     }
-  });
+  };
+  std::thread runs(finishRuns), moreRuns(finishRuns);
   doubles::setResult("ANYAPP_BRIDGE_ReadEMActiveMethod", 1);
   doubles::setResult("ANYAPP_BRIDGE_ReadNormTotalComponents", 19);
   int mixed = 0;
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < 1500; ++i) {
     xAnalysisData r{};
     GetAllAnalysisData(&r);
     const std::uint32_t counter = frx::getU32(r.raw, 7);
@@ -268,6 +269,8 @@ TEST_F(FrxAnalysis, ARunFinishingDuringTheBuildNeverMixesIntoIt) {
   }
   done = true;
   runs.join();
+  moreRuns.join();
+  EXPECT_GT(flips.load(), 100);
   EXPECT_EQ(mixed, 0);
 }
 
