@@ -79,6 +79,11 @@ class FrxAverages : public ::testing::Test {
     if (bytes.size() < offset + length) return {};
     return std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(offset), bytes.begin() + static_cast<long>(offset + length));
   }
+  // ulNrOfAnalysis of a slot; -1 when the file does not reach it.
+  static long analysesIn(const std::string& path, std::uint32_t n) {
+    const auto r = slot(path, n);
+    return r.empty() ? -1 : static_cast<long>(getU32(r.data(), 859));
+  }
   static std::string startOf(const std::vector<std::uint8_t>& r) { return r.empty() ? "none" : text(frx::decodeDateTime(r.data())); }
 
   testsupport::TempRoot root;
@@ -97,6 +102,7 @@ TEST_F(FrxAverages, WindowsSlotsAndCounts) {
          EXPECT_EQ(t.add(analysis(at(2026, 5, 3, 10, 40), 1, 3.0f)), 0u);
          EXPECT_EQ(t.add(analysis(at(2026, 5, 3, 11, 2), 1, 7.0f)), 0u);
          const auto h1 = slot(file("HOURST", 1), 1), h2 = slot(file("HOURST", 1), 2);
+         ASSERT_EQ(h1.size() + h2.size(), 2 * 917u);
          EXPECT_EQ(startOf(h1), "2026-05-03 10:00:00");
          EXPECT_EQ(getU32(h1.data(), 859), 2u);
          for (std::uint32_t k = 0; k < 52; ++k) {
@@ -112,6 +118,7 @@ TEST_F(FrxAverages, WindowsSlotsAndCounts) {
          EXPECT_EQ(getFloat(h2.data(), 575), 7.0f);
          EXPECT_TRUE(frx::recordCrcMatches(h2.data(), 917));
          const auto d1 = slot(file("DAYST", 1), 1);
+         ASSERT_EQ(d1.size(), 917u);
          EXPECT_EQ(startOf(d1), "2026-05-03 06:00:00");
          EXPECT_EQ(getU32(d1.data(), 859), 3u);
        }},
@@ -133,6 +140,7 @@ TEST_F(FrxAverages, WindowsSlotsAndCounts) {
          EXPECT_EQ(t.add(analysis(at(2026, 5, 3, 10, 8), 3, 9.0f, -1, 2)), 0u);
          for (const char* base : {"HOURST", "DAYST", "MONTHST"}) {
            const auto r = slot(file(base, 3), 1);
+           ASSERT_EQ(r.size(), 917u);
            EXPECT_EQ(getU32(r.data(), 859), 1u) << base;
            EXPECT_EQ(getU32(r.data(), 863), 3u) << base;
            EXPECT_EQ(getFloat(r.data(), 575), 2.0f) << base;
@@ -165,6 +173,7 @@ TEST_F(FrxAverages, WindowsSlotsAndCounts) {
          EXPECT_EQ(t.add(analysis(at(2026, 5, 3, 10, 5), 1, 2.0f)), 0u);
          EXPECT_EQ(t.add(analysis(at(2026, 5, 3, 9, 30), 1, 4.0f)), 0u);
          const auto r = slot(file("HOURST", 1), 2);
+         ASSERT_EQ(r.size(), 917u);
          EXPECT_EQ(startOf(r), "2026-05-03 09:00:00");
          EXPECT_EQ(getU32(r.data(), 859), 1u);
        }},
@@ -206,13 +215,13 @@ TEST_F(FrxAverages, RunningRecordsAreReadBackWhileTheirWindowRuns) {
   clock = at(2026, 5, 3, 10, 50);
   ASSERT_EQ(InitializeAverageMinMax(), 0u);
   ASSERT_EQ(add(analysis(at(2026, 5, 3, 10, 55), 2, 4.0f)), 0u);
-  EXPECT_EQ(getU32(slot(file("HOURST", 2), 1).data(), 859), 2u);
+  EXPECT_EQ(analysesIn(file("HOURST", 2), 1), 2);
   clock = at(2026, 5, 3, 11, 1);  // the hour is over by the restart: a new running slot
   ASSERT_EQ(InitializeAverageMinMax(), 0u);
   ASSERT_EQ(add(analysis(at(2026, 5, 3, 11, 5), 2, 4.0f)), 0u);
-  EXPECT_EQ(getU32(slot(file("HOURST", 2), 1).data(), 859), 2u);
+  EXPECT_EQ(analysesIn(file("HOURST", 2), 1), 2);
   EXPECT_EQ(startOf(slot(file("HOURST", 2), 2)), "2026-05-03 11:00:00");
-  EXPECT_EQ(getU32(slot(file("DAYST", 2), 1).data(), 859), 3u);
+  EXPECT_EQ(analysesIn(file("DAYST", 2), 1), 3);
 }
 
 TEST_F(FrxAverages, OneFailingFileDoesNotStopTheOthers) {
@@ -221,10 +230,10 @@ TEST_F(FrxAverages, OneFailingFileDoesNotStopTheOthers) {
   EXPECT_NE(InitializeAverageMinMax(), 0u);
   EXPECT_EQ(log.count("DAYST2.DAT: set-up failed"), 1u);
   EXPECT_EQ(add(analysis(at(2026, 5, 3, 10, 5), 2, 2.0f)), 0u);  // month round decides the code
-  EXPECT_EQ(getU32(slot(file("HOURST", 2), 1).data(), 859), 1u);
-  EXPECT_EQ(getU32(slot(file("MONTHST", 2), 1).data(), 859), 1u);
+  EXPECT_EQ(analysesIn(file("HOURST", 2), 1), 1);
+  EXPECT_EQ(analysesIn(file("MONTHST", 2), 1), 1);
   EXPECT_EQ(add(analysis(at(2026, 5, 3, 10, 6), 3, 2.0f)), 0u);
-  EXPECT_EQ(getU32(slot(file("DAYST", 3), 1).data(), 859), 1u);
+  EXPECT_EQ(analysesIn(file("DAYST", 3), 1), 1);
   EXPECT_EQ(slot(frx::dataPath("LASTHDM.DAT"), 2, 2759)[7], 2);
 }
 
@@ -249,6 +258,7 @@ TEST_F(FrxAverages, ATornRunningSlotIsRestoredFromLastHdm) {
   ASSERT_EQ(GetCurrentAMMRec(FRX_PERIOD_HOUR, 1, &r), 0u);
   EXPECT_EQ(std::vector<std::uint8_t>(r.raw, r.raw + 917), good);
   const auto stream2 = slot(frx::dataPath("LASTHDM.DAT"), 2, 2759);
+  ASSERT_EQ(stream2.size(), 2759u);
   for (int p = 0; p < 3; ++p) EXPECT_TRUE(frx::recordCrcMatches(stream2.data() + 8 + 917 * p, 917)) << p;
 }
 
@@ -271,6 +281,7 @@ TEST_F(FrxAverages, OldAverageFilesAreConverted) {
   for (std::uint32_t i = 0; i < 2; ++i) {
     const std::uint8_t* o = old.data() + 341 * i;
     const auto r = slot(file("HOURST", 1), i + 1);
+    ASSERT_EQ(r.size(), 917u);
     std::vector<bool> filled(915, false);
     auto same = [&](std::uint32_t from, std::uint32_t to, std::uint32_t n) {
       EXPECT_TRUE(std::equal(o + from, o + from + n, r.begin() + to)) << from << "->" << to;
@@ -286,6 +297,7 @@ TEST_F(FrxAverages, OldAverageFilesAreConverted) {
     EXPECT_TRUE(frx::recordCrcMatches(r.data(), 917));
   }
   const auto d = slot(file("DAYST", 1), 1);
+  ASSERT_EQ(d.size(), 917u);
   EXPECT_TRUE(std::equal(rec.begin(), rec.begin() + 867, d.begin()));
   EXPECT_EQ(std::vector<std::uint8_t>(d.begin() + 867, d.begin() + 915), std::vector<std::uint8_t>(48, 0));
   EXPECT_TRUE(frx::recordCrcMatches(d.data(), 917));
@@ -309,7 +321,7 @@ TEST_F(FrxAverages, DamagedAverageFilesAreSetAside) {
     EXPECT_EQ(log.count("MONTHST4.DAT: "), 1u);
     EXPECT_EQ(frxtest::readBytes(file("MONTHST", 4) + ".bad-1"), c.bytes);
     EXPECT_EQ(add(analysis(at(2026, 5, 3, 10, 5), 4, 2.0f)), 0u);
-    EXPECT_EQ(getU32(slot(file("MONTHST", 4), 1).data(), 859), 1u);
+    EXPECT_EQ(analysesIn(file("MONTHST", 4), 1), 1);
     ::unlink((file("MONTHST", 4) + ".bad-1").c_str());
   }
 }
@@ -338,6 +350,8 @@ TEST_F(FrxAverages, WindowReferences) {
   EXPECT_FALSE(TimeWindowExpired(&feb, &(const xDateTime&)at(2026, 3, 1, 6, 29, 59), 2));
   EXPECT_TRUE(TimeWindowExpired(&feb, &(const xDateTime&)at(2026, 3, 1, 6, 30, 0), 2));
   EXPECT_TRUE(TimeWindowExpired(&feb, &(const xDateTime&)at(2026, 2, 1, 6, 29, 59), 0));
+  EXPECT_FALSE(TimeWindowExpired(&feb, &(const xDateTime&)at(2026, 2, 1, 7, 29, 59), 0));
+  EXPECT_TRUE(TimeWindowExpired(&feb, &(const xDateTime&)at(2026, 2, 1, 7, 30, 0), 0));
   EXPECT_FALSE(TimeWindowExpired(&feb, &(const xDateTime&)at(2026, 2, 2, 6, 29, 59), 1));
   EXPECT_TRUE(TimeWindowExpired(&feb, &(const xDateTime&)at(2026, 2, 2, 6, 30, 0), 1));
 }
