@@ -231,14 +231,52 @@ def _configuration_fields(dump, name, r):
     dump.add(name + "calibration_method", "%d %s" % (r[3678], _crc_text(r[3672:3760], 86)))
 
 
+def _reals(raw, at, count):
+    return " ".join(_real(v) for v in struct.unpack_from("<%df" % count, raw, at))
+
+
+def _alarm_fields(dump, name, raw, at):
+    dump.add(name + "alarms", " ".join("0x%04x" % v for v in struct.unpack_from("<4H", raw, at)))
+    cls, loc, nr = struct.unpack_from("<bbH", raw, at + 8)
+    dump.add(name + "instrument", "%d %d %d" % (cls, loc, nr))
+
+
+def _analysis_fields(dump, name, raw):
+    dump.add(name + "analysis_nr", struct.unpack_from("<I", raw, 7)[0])
+    dump.add(name + "stream", raw[11])
+    dump.add(name + "properties", _reals(raw, 12, 50))
+    dump.add(name + "sums", _reals(raw, 212, 2))
+    _alarm_fields(dump, name, raw, 220)
+    for i in range(19):
+        dump.add(name + "component%d" % (i + 1), _reals(raw, 232 + 12 * i, 3))
+    dump.add(name + "iso2016", _reals(raw, 460, 4))
+
+
+def _average_fields(dump, name, raw):
+    dump.add(name + "min", _reals(raw, 7, 71))
+    dump.add(name + "max", _reals(raw, 291, 71))
+    dump.add(name + "average", _reals(raw, 575, 71))
+    dump.add(name + "analyses", "%d %d" % struct.unpack_from("<II", raw, 859))
+    dump.add(name + "iso2016", _reals(raw, 867, 12))
+
+
 def _record_fields(dump, base, slot, raw):
     """The fields of the record kinds that have their own layout."""
     name = "record.%d." % slot
     if base == "ALARMLST":
         dump.add(name + "stream", _text(raw[7:11]))
-        dump.add(name + "alarms", " ".join("0x%04x" % v for v in struct.unpack_from("<4H", raw, 12)))
-        cls, loc, nr = struct.unpack_from("<bbH", raw, 20)
-        dump.add(name + "instrument", "%d %d %d" % (cls, loc, nr))
+        _alarm_fields(dump, name, raw, 12)
+    elif base == "ANALYSIS":
+        _analysis_fields(dump, name, raw)
+    elif base in ("HOURST", "DAYST", "MONTHST"):
+        _average_fields(dump, name, raw)
+    elif base == "LASTHDM":
+        dump.add(name + "stream", raw[7])
+        for p, period in enumerate(("hour", "day", "month")):
+            block = raw[8 + 917 * p:8 + 917 * (p + 1)]
+            dump.add(name + period + ".start", date_text(block))
+            dump.add(name + period + ".crc", _crc_text(block, 915))
+            _average_fields(dump, name + period + ".", block)
     elif base == "ALARMCHR":
         dump.add(name + "copy", _text(raw[7:19]))
     elif base == "CONFDATA":
