@@ -23,14 +23,6 @@ namespace {
 
 using frx::getFloat;
 
-std::vector<std::string> energyReaders() {
-  std::vector<std::string> names;
-#define NAME_OF(NAME) names.push_back(#NAME);
-  ANYAPP_REPORT_ENERGY_READERS(NAME_OF)
-#undef NAME_OF
-  return names;
-}
-
 // The record's property table as the file format gives it: offset, ISO column, GPA/ASTM column,
 // all-methods column ("" where there is no source).
 struct Source {
@@ -85,7 +77,7 @@ class FrxAnalysis : public ::testing::Test {
   // Every getter of the run answers its own value; `base` tells two runs apart.
   std::map<std::string, double> distinctRun(double base, int counter, int stream, int method) {
     std::map<std::string, double> v;
-    const auto names = energyReaders();
+    const auto names = frxtest::energyReaders();
     for (std::size_t i = 0; i < names.size(); ++i) v[names[i]] = base + 1.25 * static_cast<double>(i + 1);
     v["SumAreas"] = base + 501.5;
     v["SumUnnormConc"] = base + 99.75;

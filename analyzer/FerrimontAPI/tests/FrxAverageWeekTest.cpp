@@ -17,14 +17,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::vector<std::string> energyReaders() {
-  std::vector<std::string> names;
-#define NAME_OF(NAME) names.push_back(#NAME);
-  ANYAPP_REPORT_ENERGY_READERS(NAME_OF)
-#undef NAME_OF
-  return names;
-}
-
 TEST(FrxAverageWeek, PythonRecomputesEveryPeriodFromTheAnalysisRecords) {
   testsupport::ScopedTimeZone utc("UTC");
   testsupport::TempRoot root;
@@ -51,7 +43,7 @@ TEST(FrxAverageWeek, PythonRecomputesEveryPeriodFromTheAnalysisRecords) {
   ASSERT_EQ(InitializeAlarmData(), 0u);
   ASSERT_EQ(InitializeAnalysisData(), 0u);
   ASSERT_EQ(InitializeAverageMinMax(), 0u);
-  const auto names = energyReaders();
+  const auto names = frxtest::energyReaders();
   int counter = 0;
   for (std::uint32_t t = begin + 120; t < begin + 7 * 86400; t += 1500 + (counter % 7) * 190) {
     ++counter;
