@@ -345,8 +345,8 @@ std::uint32_t InitializeAverageMinMax() {
       xBufferFile& bf = files[p][s - 1];
       frx::initDescriptor(bf, frx::numberedPath(kBases[p], s).c_str(), kFrxHeaderLength, kAverageMinMaxSize, kRings[p]);
       bf.uloldRecordLength = kPreviousAverageMinMaxSize;
-      // Each file on its own: one bad file does not leave the others without a running slot.
-      std::lock_guard<std::recursive_mutex> lock(section);
+      // Each file on its own: one bad file does not leave the others without a running slot. The
+      // section is not held across the file work.
       const std::uint32_t status = setUpFile(p, s, copies[s - 1].empty() ? nullptr : &copies[s - 1]);
       usable[p][s - 1] = status == 0;
       if (status != 0) {
