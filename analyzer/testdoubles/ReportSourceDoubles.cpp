@@ -17,6 +17,11 @@ int ANYAPP_BRIDGE_ReadSecondOfInjection() { return answerPerCall<int>(__func__, 
 #define REPORT_SOURCE_DOUBLE(NAME) \
   double ANYAPP_BRIDGE_Read##NAME() { return answerPerCall<double>(__func__, 0.0); }
 ANYAPP_REPORT_ENERGY_READERS(REPORT_SOURCE_DOUBLE)
+double ANYAPP_BRIDGE_ReadSumAreas() { return answerPerCall<double>(__func__, 0.0); }
+double ANYAPP_BRIDGE_ReadSumUnnormConc() { return answerPerCall<double>(__func__, 0.0); }
+double ANYAPP_BRIDGE_ReadCompRetention(int p_CompNr) { return answerPerCall<double>(__func__, 0.0, p_CompNr); }
+double ANYAPP_BRIDGE_ReadCompArea(int p_CompNr) { return answerPerCall<double>(__func__, 0.0, p_CompNr); }
+double ANYAPP_BRIDGE_ReadCompNormConc(int p_CompNr) { return answerPerCall<double>(__func__, 0.0, p_CompNr); }
 #undef REPORT_SOURCE_DOUBLE
 
 int GetNumberPeakResults(int channel) { return answerPerCall<int>(__func__, -1, channel); }

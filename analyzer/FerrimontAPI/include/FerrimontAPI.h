@@ -68,6 +68,8 @@ void setTaskCycles(const TaskCycles& cycles);
 // What the tasks do when triggered. Each is a logged no-op until its module is built; tests put
 // recorders here. Set before FerrimontAPIInit (or after FerrimontAPIStop).
 struct TaskWork {
+  std::function<void()> analysisSetUp;   // set-up at the start of the analysis task
+  std::function<void()> averageSetUp;    // set-up at the start of the average task
   std::function<void()> newAnalysis;     // a new analysis run (analysis task)
   std::function<void()> newCalibration;  // a calibration run not to be ignored (calibration task)
   std::function<void()> alarmCheck;      // after a calibration or verification run (calibration task)

@@ -51,6 +51,20 @@ bool GetParameterChangeBufferAlarm(bool reset);
 
 namespace frx {
 
+// What the alarm status is built from, read with the data lock held by the caller, so that a
+// record's reads and its alarm status describe one run.
+struct AlarmReading {
+  xAlarmStatus bits{};
+  int activated = 0;
+  int errorCode = 0;
+  bool overall = false;
+};
+AlarmReading readAlarmSourcesHeld();
+xAlarmStatus alarmStatusOf(const AlarmReading& reading);
+// The change check of HandleAlarmData for a status already read; the chromatogram copy's code when
+// a change was logged, else 0.
+std::uint32_t handleAlarmStatus(const xAlarmStatus& now, int streamPosition);
+
 // Byte forms of the records as they lie in the files.
 void encodeAlarmStatus(const xAlarmStatus& s, std::uint8_t* out);
 xAlarmStatus decodeAlarmStatus(const std::uint8_t* in);

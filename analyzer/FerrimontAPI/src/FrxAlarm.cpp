@@ -75,37 +75,10 @@ bool GetParameterChangeBufferAlarm(bool reset) {
 
 std::uint32_t GetCurrentAlarmStatus(xAlarmStatus* status) {
   if (status == nullptr) return FRX_ERR_ARGUMENT;
-  xAlarmStatus s{};
-  int activated = 0, errorCode = 0;
-  bool overall = false;
+  frx::AlarmReading reading;
   // One hold for the whole picture of the latest run; without the lock every field stays 0.
-  frx::withDataLock([&] {
-    activated = ANYAPP_BRIDGE_ReadAlarmActivated();
-    if (activated == 0) return;
-    const int entries = std::min(ANYAPP_BRIDGE_ReadAlarmTotalParams(), kAlarmTableBits);
-    for (int i = 1; i <= entries; ++i)
-      if (ANYAPP_BRIDGE_ReadAlarmIndex(i) != 0) setBit(s, i - 1);
-    const int components = std::min(ANYAPP_BRIDGE_ReadNormTotalComponents(), kMethodComponents);
-    for (int i = 1; i <= components; ++i) {
-      const int entry = ANYAPP_BRIDGE_ReadNormPEKRPkTableNr(i);
-      if (entry < 1 || entry > 100) continue;
-      // The calibration alarm belongs to the result peak that this identification entry found.
-      const int channel = ANYAPP_BRIDGE_ReadNormChannel(i);
-      if (GetCalibPeakAlarm(channel, GetResultPeakWithIndexNumber(channel, entry)) != 0)
-        setBit(s, kFirstComponentBit - 1 + i);
-    }
-    overall = GetOverallCalibAlarm();
-    errorCode = GC_BRIDGE_ReadErrorCodeStatus();
-  });
-  if (activated != 0) {
-    if (GetPowerOnBufferAlarm(false)) setBit(s, 41);
-    if (GetParameterChangeBufferAlarm(false)) setBit(s, 42);
-    if (overall) setBit(s, kOverallCalibBit);
-    s._AlrmStatInstr.cClassification = static_cast<std::int8_t>(errorCode / 10000);
-    s._AlrmStatInstr.cLocation = static_cast<std::int8_t>((errorCode / 1000) % 10);
-    s._AlrmStatInstr.usStatusNr = static_cast<std::uint16_t>((errorCode % 1000) % 256);
-  }
-  *status = s;
+  frx::withDataLock([&] { reading = frx::readAlarmSourcesHeld(); });
+  *status = frx::alarmStatusOf(reading);
   return 0;
 }
 
@@ -150,22 +123,11 @@ std::uint32_t CopyCurrentAlmChromatogram(xDateTime* stamp) {
 }
 
 std::uint32_t HandleAlarmData(xAlarmStatus* out) {
-  std::lock_guard<std::mutex> lock(alarmLock);
   xAlarmStatus now{};
   GetCurrentAlarmStatus(&now);
-  std::uint32_t status = 0;
-  if (changed(lastStatus, now)) {
-    xAlarmData data{};
-    GetDateTime(&data._DateTime);
-    int position = 0;
-    frx::withDataLock([&] { position = ANYAPP_BRIDGE_ReadStreamPosition(); });
-    std::memcpy(data.szStream, "STR?", 4);
-    if (position >= 1 && position <= 6) data.szStream[3] = static_cast<char>('0' + position);
-    data._AlarmStatus = now;
-    WritteAlarmDataToFlash(&data);
-    status = CopyCurrentAlmChromatogram(&data._DateTime);
-  }
-  lastStatus = now;
+  int position = 0;
+  frx::withDataLock([&] { position = ANYAPP_BRIDGE_ReadStreamPosition(); });
+  const std::uint32_t status = frx::handleAlarmStatus(now, position);
   if (out != nullptr) *out = now;
   return status;
 }
@@ -214,6 +176,55 @@ std::uint32_t InitializeAlarmData() {
 }
 
 namespace frx {
+
+AlarmReading readAlarmSourcesHeld() {
+  AlarmReading r;
+  r.activated = ANYAPP_BRIDGE_ReadAlarmActivated();
+  if (r.activated == 0) return r;
+  const int entries = std::min(ANYAPP_BRIDGE_ReadAlarmTotalParams(), kAlarmTableBits);
+  for (int i = 1; i <= entries; ++i)
+    if (ANYAPP_BRIDGE_ReadAlarmIndex(i) != 0) setBit(r.bits, i - 1);
+  const int components = std::min(ANYAPP_BRIDGE_ReadNormTotalComponents(), kMethodComponents);
+  for (int i = 1; i <= components; ++i) {
+    const int entry = ANYAPP_BRIDGE_ReadNormPEKRPkTableNr(i);
+    if (entry < 1 || entry > 100) continue;
+    // The calibration alarm belongs to the result peak that this identification entry found.
+    const int channel = ANYAPP_BRIDGE_ReadNormChannel(i);
+    if (GetCalibPeakAlarm(channel, GetResultPeakWithIndexNumber(channel, entry)) != 0)
+      setBit(r.bits, kFirstComponentBit - 1 + i);
+  }
+  r.overall = GetOverallCalibAlarm();
+  r.errorCode = GC_BRIDGE_ReadErrorCodeStatus();
+  return r;
+}
+
+xAlarmStatus alarmStatusOf(const AlarmReading& r) {
+  xAlarmStatus s = r.bits;
+  if (r.activated == 0) return xAlarmStatus{};
+  if (GetPowerOnBufferAlarm(false)) setBit(s, 41);
+  if (GetParameterChangeBufferAlarm(false)) setBit(s, 42);
+  if (r.overall) setBit(s, kOverallCalibBit);
+  s._AlrmStatInstr.cClassification = static_cast<std::int8_t>(r.errorCode / 10000);
+  s._AlrmStatInstr.cLocation = static_cast<std::int8_t>((r.errorCode / 1000) % 10);
+  s._AlrmStatInstr.usStatusNr = static_cast<std::uint16_t>((r.errorCode % 1000) % 256);
+  return s;
+}
+
+std::uint32_t handleAlarmStatus(const xAlarmStatus& now, int streamPosition) {
+  std::lock_guard<std::mutex> lock(alarmLock);
+  std::uint32_t status = 0;
+  if (changed(lastStatus, now)) {
+    xAlarmData data{};
+    GetDateTime(&data._DateTime);
+    std::memcpy(data.szStream, "STR?", 4);
+    if (streamPosition >= 1 && streamPosition <= 6) data.szStream[3] = static_cast<char>('0' + streamPosition);
+    data._AlarmStatus = now;
+    WritteAlarmDataToFlash(&data);
+    status = CopyCurrentAlmChromatogram(&data._DateTime);
+  }
+  lastStatus = now;
+  return status;
+}
 
 void encodeAlarmStatus(const xAlarmStatus& s, std::uint8_t* out) {
   for (int i = 0; i < 4; ++i) {

@@ -59,11 +59,13 @@ std::string numberedPath(const char* base, long number) {
 std::string chromatogramPath() { return dataPath("CHROM.DAT"); }
 
 int removeUnfinishedCopies() {
-  // A copy (or a single-record file) goes to "<target>.XXXXXX" before it is renamed over the target; a power cut or a kill in
+  // A copy, a single-record file or a converted file goes to "<target>.XXXXXX" before it is renamed over the target; a power cut or a kill in
   // between leaves that file behind. Only names of exactly that form beside a copy target go.
   std::vector<std::string> targets;
   for (const auto& name : deletionOrder())
-    if (name.compare(0, 5, "CHROM") == 0 || name == "DISTASKS.DAT") targets.push_back(name);
+    if (name.compare(0, 5, "CHROM") == 0 || name == "DISTASKS.DAT" || name == "ANALYSIS.DAT" ||
+        name.compare(0, 6, "HOURST") == 0 || name.compare(0, 5, "DAYST") == 0 || name.compare(0, 7, "MONTHST") == 0)
+      targets.push_back(name);
   DIR* dir = ::opendir(dataFolder().c_str());
   if (dir == nullptr) return 0;
   std::vector<std::string> stale;

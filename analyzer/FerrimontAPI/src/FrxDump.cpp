@@ -152,15 +152,57 @@ void configurationFields(const std::uint8_t* r, const std::string& name, std::os
   out << name << "calibration_method " << unsigned(r[3672 + 6]) << " " << crcText(r + 3672, 86) << "\n";
 }
 
+std::string reals(const std::uint8_t* p, int count) {
+  std::string out;
+  for (int k = 0; k < count; ++k) out += (k ? " " : "") + real(f32At(p + 4 * k));
+  return out;
+}
+
+void alarmFields(const std::uint8_t* a, const std::string& name, std::ostream& out) {
+  out << name << "alarms";
+  for (int i = 0; i < 4; ++i) out << " " << hex16(static_cast<unsigned>(a[2 * i] | a[2 * i + 1] << 8));
+  out << "\n";
+  out << name << "instrument " << int(static_cast<std::int8_t>(a[8])) << " " << int(static_cast<std::int8_t>(a[9]))
+      << " " << (a[10] | a[11] << 8) << "\n";
+}
+
+void analysisFields(const std::uint8_t* r, const std::string& name, std::ostream& out) {
+  out << name << "analysis_nr " << (static_cast<std::uint32_t>(r[7] | r[8] << 8 | r[9] << 16) | static_cast<std::uint32_t>(r[10]) << 24) << "\n";
+  out << name << "stream " << unsigned(r[11]) << "\n";
+  out << name << "properties " << reals(r + 12, 50) << "\n";
+  out << name << "sums " << reals(r + 212, 2) << "\n";
+  alarmFields(r + 220, name, out);
+  for (int i = 0; i < 19; ++i) out << name << "component" << i + 1 << " " << reals(r + 232 + 12 * i, 3) << "\n";
+  out << name << "iso2016 " << reals(r + 460, 4) << "\n";
+}
+
+void averageFields(const std::uint8_t* r, const std::string& name, std::ostream& out) {
+  out << name << "min " << reals(r + 7, 71) << "\n";
+  out << name << "max " << reals(r + 291, 71) << "\n";
+  out << name << "average " << reals(r + 575, 71) << "\n";
+  out << name << "analyses " << (static_cast<std::uint32_t>(r[859] | r[860] << 8 | r[861] << 16) | static_cast<std::uint32_t>(r[862]) << 24)
+      << " " << (static_cast<std::uint32_t>(r[863] | r[864] << 8 | r[865] << 16) | static_cast<std::uint32_t>(r[866]) << 24) << "\n";
+  out << name << "iso2016 " << reals(r + 867, 12) << "\n";
+}
+
 // The fields of the record kinds that have their own layout.
 void recordFields(const std::string& base, const std::uint8_t* rec, const std::string& name, std::ostream& out) {
   if (base == "ALARMLST") {
     out << name << "stream " << text(rec + 7, 4) << "\n";
-    out << name << "alarms";
-    for (int i = 0; i < 4; ++i) out << " " << hex16(static_cast<unsigned>(rec[12 + 2 * i] | rec[13 + 2 * i] << 8));
-    out << "\n";
-    out << name << "instrument " << int(static_cast<std::int8_t>(rec[20])) << " " << int(static_cast<std::int8_t>(rec[21]))
-        << " " << (rec[22] | rec[23] << 8) << "\n";
+    alarmFields(rec + 12, name, out);
+  } else if (base == "ANALYSIS") {
+    analysisFields(rec, name, out);
+  } else if (base == "HOURST" || base == "DAYST" || base == "MONTHST") {
+    averageFields(rec, name, out);
+  } else if (base == "LASTHDM") {
+    out << name << "stream " << unsigned(rec[7]) << "\n";
+    const char* periods[3] = {"hour", "day", "month"};
+    for (int p = 0; p < 3; ++p) {
+      const std::uint8_t* a = rec + 8 + 917 * p;
+      out << name << periods[p] << ".start " << dateText(a) << "\n";
+      out << name << periods[p] << ".crc " << crcText(a, 915) << "\n";
+      averageFields(a, name + periods[p] + ".", out);
+    }
   } else if (base == "ALARMCHR") {
     out << name << "copy " << text(rec + 7, 12) << "\n";
   } else if (base == "CONFDATA") {

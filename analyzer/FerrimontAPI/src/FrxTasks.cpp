@@ -11,6 +11,7 @@
 #include "FrxDataLock.h"
 #include "FerrimontAPI.h"
 #include "FrxAlarm.h"
+#include "FrxAverages.h"
 #include "FrxStaticData.h"
 #include "NameTable.h"
 #include "osxTask.h"
@@ -114,6 +115,7 @@ int counterAtStart(const char* logName) {
 void analysisDataTask(void*) {
   osxBeginningOfTask();
   if (analysisModule.taskStarted.exchange(true)) return;
+  guarded("AnalysisDataTask", [] { run(workOf(&frx::TaskWork::analysisSetUp)); });
   int remembered = counterAtStart("AnalysisDataTask");
   periodic("AnalysisDataTask", &frx::TaskCycles::analysisMs, [&] {
     int counter = remembered;
@@ -157,6 +159,7 @@ void calibrationDataTask(void*) {
 void averageMinMaxTask(void*) {
   osxBeginningOfTask();
   if (averageModule.taskStarted.exchange(true)) return;
+  guarded("AverageMinMaxTask", [] { run(workOf(&frx::TaskWork::averageSetUp)); });
   periodic("AverageMinMaxTask", &frx::TaskCycles::averageMs, [] { run(workOf(&frx::TaskWork::averagePass)); });
   osxEndTask();
 }
@@ -261,14 +264,12 @@ namespace frx {
 
 TaskWork defaultTaskWork() {
   TaskWork w;
-  // Until the analysis record is built, the run's alarm check is made here on its own.
-  w.newAnalysis = [] {
-    notBuiltYet("AnalysisDataTask: new analysis");
-    HandleAlarmData(nullptr);
-  };
+  w.analysisSetUp = [] { InitializeAnalysisData(); };
+  w.newAnalysis = [] { HandleNewAnalysisData(); };
   w.newCalibration = [] { notBuiltYet("CalibrationDataTask: new calibration"); };
   w.alarmCheck = [] { HandleAlarmData(nullptr); };
-  w.averagePass = [] {};
+  w.averageSetUp = [] { InitializeAverageMinMax(); };
+  w.averagePass = [] { HandleNewAnalysisDataRecord(); };
   w.parameterChangesPass = [] {};
   return w;
 }

@@ -118,13 +118,14 @@ TEST_F(FrxArchiveFiles, ARootThatMakesAPathTooLongTurnsTheArchiveOff) {
 namespace {
 
 TEST_F(FrxArchiveFiles, UnfinishedCopiesAreRemovedAndNothingElse) {
-  const std::vector<std::string> stale = {"CHROMST1.DAT.a1B2c3", "CHROMCL2.DAT.XXXXXX", "CHROMAL5.DAT.000000"};
-  const std::vector<std::string> kept = {"CHROMST1.DAT",        "CHROM.DAT.a1B2c3",   "ANALYSIS.DAT.a1B2c3",
+  const std::vector<std::string> stale = {"CHROMST1.DAT.a1B2c3", "CHROMCL2.DAT.XXXXXX", "CHROMAL5.DAT.000000",
+                                          "ANALYSIS.DAT.a1B2c3", "MONTHST4.DAT.Zz09aa"};
+  const std::vector<std::string> kept = {"CHROMST1.DAT",        "CHROM.DAT.a1B2c3",   "ANALYSIS.DAT.bad-1", "ALARMLST.DAT.a1B2c3",
                                          "CHROMST1.DAT.a1B2c",  "CHROMST1.DAT.a1B2c3d", "CHROMST1.DAT.a1-2c3",
                                          "CHROMST5.DAT.a1B2c3"};
   for (const auto& n : stale) writeBytes(frx::dataPath(n.c_str()), {1});
   for (const auto& n : kept) writeBytes(frx::dataPath(n.c_str()), {1});
-  EXPECT_EQ(3, frx::removeUnfinishedCopies());
+  EXPECT_EQ(5, frx::removeUnfinishedCopies());
   for (const auto& n : stale) EXPECT_FALSE(testsupport::fileExists(frx::dataPath(n.c_str()))) << n;
   for (const auto& n : kept) EXPECT_TRUE(testsupport::fileExists(frx::dataPath(n.c_str()))) << n;
   EXPECT_EQ(0, frx::removeUnfinishedCopies());

@@ -66,6 +66,8 @@ class FrxDump : public ::testing::Test {
           if (kind.dated) frx::encodeDateTime(dateAt(rng() % 100000000), r.data());
           if (kind.crc) frx::sealRecord(r.data(), kind.recordLength);
           if (std::string(kind.base) == "CONFDATA") sealConfiguration(r.data());
+          if (std::string(kind.base) == "LASTHDM")
+            for (std::uint32_t p = 0; p < 3; ++p) frx::sealRecord(r.data() + 8 + 917 * p, 917);
           bytes.insert(bytes.end(), r.begin(), r.end());
         }
       }

@@ -273,7 +273,9 @@ TEST_F(FrxTasks, NoDataLockAcrossFileWork) {
   done = true;
   runs.join();
   EXPECT_GE(stalling.writes(), 2);
-  EXPECT_LE(worst, 10ms);
+  // A lock held across one stalled write would cost 500 ms; below that is the scheduler on a loaded
+  // machine (a sanitizer build at high load waits well over 10 ms now and then).
+  EXPECT_LT(worst, 250ms);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "ApplicationServices.h"
 #include "DateHelpers.h"
 #include "FerrimontAPI.h"
 #include "FrxFile.h"
@@ -97,6 +98,15 @@ inline void sealConfiguration(std::uint8_t* r) {
                                                                {526, 399}, {927, 1459}, {2388, 1282}, {3672, 86}};
   for (std::size_t n = 0; n < 16; ++n) blocks.push_back({142 + 24 * n, 22});
   for (const auto& b : blocks) frx::sealRecord(r + b.first, b.second + 2);
+}
+
+// Names of the application's energy result readers ("ISOHs" for ANYAPP_BRIDGE_ReadISOHs).
+inline std::vector<std::string> energyReaders() {
+  std::vector<std::string> names;
+#define FRXTEST_NAME_OF(NAME) names.push_back(#NAME);
+  ANYAPP_REPORT_ENERGY_READERS(FRXTEST_NAME_OF)
+#undef FRXTEST_NAME_OF
+  return names;
 }
 
 }  // namespace frxtest

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Independent reader of the results archive's files, written from the file formats alone.
 
+Usage: frx_reader.py --averages FOLDER HH:MM "YYYY-MM-DD HH:MM:SS"    recomputes every running and
+closed average period of FOLDER from its ANALYSIS.DAT alone (contract time, time of the set-up) and
+compares HOURST/DAYST/MONTHST<s>.DAT and LASTHDM.DAT with it byte for byte.
 Usage: frx_reader.py FILE...    prints each file as frxdump does ("name value" lines, each
 record's CRC verdict); a file it cannot decode gives one line on stderr and status 1.
 The module is also used by the crash harness (read_file, crc16, chromatogram_complete).
@@ -231,14 +234,52 @@ def _configuration_fields(dump, name, r):
     dump.add(name + "calibration_method", "%d %s" % (r[3678], _crc_text(r[3672:3760], 86)))
 
 
+def _reals(raw, at, count):
+    return " ".join(_real(v) for v in struct.unpack_from("<%df" % count, raw, at))
+
+
+def _alarm_fields(dump, name, raw, at):
+    dump.add(name + "alarms", " ".join("0x%04x" % v for v in struct.unpack_from("<4H", raw, at)))
+    cls, loc, nr = struct.unpack_from("<bbH", raw, at + 8)
+    dump.add(name + "instrument", "%d %d %d" % (cls, loc, nr))
+
+
+def _analysis_fields(dump, name, raw):
+    dump.add(name + "analysis_nr", struct.unpack_from("<I", raw, 7)[0])
+    dump.add(name + "stream", raw[11])
+    dump.add(name + "properties", _reals(raw, 12, 50))
+    dump.add(name + "sums", _reals(raw, 212, 2))
+    _alarm_fields(dump, name, raw, 220)
+    for i in range(19):
+        dump.add(name + "component%d" % (i + 1), _reals(raw, 232 + 12 * i, 3))
+    dump.add(name + "iso2016", _reals(raw, 460, 4))
+
+
+def _average_fields(dump, name, raw):
+    dump.add(name + "min", _reals(raw, 7, 71))
+    dump.add(name + "max", _reals(raw, 291, 71))
+    dump.add(name + "average", _reals(raw, 575, 71))
+    dump.add(name + "analyses", "%d %d" % struct.unpack_from("<II", raw, 859))
+    dump.add(name + "iso2016", _reals(raw, 867, 12))
+
+
 def _record_fields(dump, base, slot, raw):
     """The fields of the record kinds that have their own layout."""
     name = "record.%d." % slot
     if base == "ALARMLST":
         dump.add(name + "stream", _text(raw[7:11]))
-        dump.add(name + "alarms", " ".join("0x%04x" % v for v in struct.unpack_from("<4H", raw, 12)))
-        cls, loc, nr = struct.unpack_from("<bbH", raw, 20)
-        dump.add(name + "instrument", "%d %d %d" % (cls, loc, nr))
+        _alarm_fields(dump, name, raw, 12)
+    elif base == "ANALYSIS":
+        _analysis_fields(dump, name, raw)
+    elif base in ("HOURST", "DAYST", "MONTHST"):
+        _average_fields(dump, name, raw)
+    elif base == "LASTHDM":
+        dump.add(name + "stream", raw[7])
+        for p, period in enumerate(("hour", "day", "month")):
+            block = raw[8 + 917 * p:8 + 917 * (p + 1)]
+            dump.add(name + period + ".start", date_text(block))
+            dump.add(name + period + ".crc", _crc_text(block, 915))
+            _average_fields(dump, name + period + ".", block)
     elif base == "ALARMCHR":
         dump.add(name + "copy", _text(raw[7:19]))
     elif base == "CONFDATA":
@@ -305,6 +346,135 @@ def decode(name, data):
     return dump
 
 
+# Averages recomputed from ANALYSIS.DAT alone: the running records of every period and stream as
+# the average task must have left them in HOURST/DAYST/MONTHST and LASTHDM.DAT.
+AMM_LENGTH = 917
+PERIODS = (("HOURST", 840), ("DAYST", 35), ("MONTHST", 12))
+# (offset in the analysis record, offset in an xAMMData block) of every averaged value
+AMM_VALUES = [(12 + 4 * k, 4 * k) for k in range(52)] + [(232 + 12 * i + 8, 208 + 4 * i) for i in range(19)]
+AMM_ISO = [(460 + 4 * j, 4 * j) for j in range(4)]
+
+
+def f32(v):
+    return struct.unpack("<f", struct.pack("<f", v))[0]
+
+
+def _add_months(t, n):
+    month = t.month - 1 + n
+    year = t.year + month // 12
+    month = month % 12 + 1
+    first = t.replace(year=year, month=month, day=1)
+    import datetime
+    return first + datetime.timedelta(days=t.day - 1)
+
+
+def window_start(t, period, contract):
+    import datetime
+    if period == 0:
+        return t.replace(minute=0, second=0)
+    if period == 1:
+        s = t.replace(hour=contract[0], minute=contract[1], second=0)
+        return s - datetime.timedelta(days=1) if t < s else s
+    s = t.replace(day=1, hour=contract[0], minute=contract[1], second=0)
+    return _add_months(s, -1) if t < s else s
+
+
+def window_over(start, t, period):
+    if start > t:
+        return True
+    d = (t - start).total_seconds()
+    if period == 0:
+        return d >= 3600
+    if period == 1:
+        return d >= 86400
+    return d >= (_add_months(start, 1) - start).total_seconds()
+
+
+def _date_of(raw):
+    import datetime
+    y, mo, d, h, mi, s = struct.unpack_from("<HBBBBB", raw, 0)
+    return datetime.datetime(y, mo, d, h, mi, s)
+
+
+def _fresh(start):
+    r = bytearray(AMM_LENGTH)
+    struct.pack_into("<HBBBBB", r, 0, start.year, start.month, start.day, start.hour, start.minute, start.second)
+    struct.pack_into("<H", r, 915, crc16(bytes(r[:915])))
+    return r
+
+
+def _add(r, a):
+    n = struct.unpack_from("<I", r, 859)[0]
+    pairs = [(ao, 7 + o, 291 + o, 575 + o) for ao, o in AMM_VALUES] + \
+            [(ao, 867 + o, 883 + o, 899 + o) for ao, o in AMM_ISO]
+    for ao, mn, mx, av in pairs:
+        x = struct.unpack_from("<f", a, ao)[0]
+        if n == 0:
+            lo = hi = avg = x
+        else:
+            avg = struct.unpack_from("<f", r, av)[0]
+            avg = f32(f32(x + f32(f32(n) * avg)) / f32(n + 1))
+            lo, hi = struct.unpack_from("<f", r, mn)[0], struct.unpack_from("<f", r, mx)[0]
+            lo = x if x < lo else lo
+            hi = x if x > hi else hi
+        struct.pack_into("<f", r, mn, lo)
+        struct.pack_into("<f", r, mx, hi)
+        struct.pack_into("<f", r, av, avg)
+    struct.pack_into("<I", r, 859, n + 1)
+
+
+def recompute_averages(folder, contract, setup):
+    """Compares the average files of folder with what ANALYSIS.DAT says; a list of mismatches."""
+    analysis = read_file(os.path.join(folder, "ANALYSIS.DAT"))
+    running = [[_fresh(window_start(setup, p, contract)) for _ in range(4)] for p in range(3)]
+    slot = [1, 1, 1]
+    written = [[{} for _ in range(4)] for _ in range(3)]
+    last = {s: [bytes(running[p][s - 1]) for p in range(3)] for s in range(1, 5)}
+    for rec in analysis.records:
+        a = rec.raw
+        t = _date_of(a)
+        s = a[11]
+        valid = struct.unpack_from("<4H", a, 220) == (0, 0, 0, 0) and struct.unpack_from("<b", a, 228)[0] == 0
+        for p in range(3):
+            if window_over(_date_of(running[p][0]), t, p):
+                start = window_start(t, p, contract)
+                running[p] = [_fresh(start) for _ in range(4)]
+                slot[p] = slot[p] % PERIODS[p][1] + 1
+            if not 1 <= s <= 4:
+                continue
+            r = running[p][s - 1]
+            if valid:
+                _add(r, a)
+            else:
+                struct.pack_into("<I", r, 863, struct.unpack_from("<I", r, 863)[0] + 1)
+            struct.pack_into("<H", r, 915, crc16(bytes(r[:915])))
+            written[p][s - 1][slot[p]] = bytes(r)
+        if 1 <= s <= 4:
+            last[s] = [bytes(running[p][s - 1]) for p in range(3)]
+    problems = []
+    for p, (base, _) in enumerate(PERIODS):
+        for s in range(1, 5):
+            name = "%s%d.DAT" % (base, s)
+            with open(os.path.join(folder, name), "rb") as f:
+                data = f.read()
+            slots = (len(data) - HEADER_LENGTH) // AMM_LENGTH
+            expected_slots = max(written[p][s - 1]) if written[p][s - 1] else 0
+            if slots != expected_slots:
+                problems.append("%s: %d slots, expected %d" % (name, slots, expected_slots))
+            for n in range(1, slots + 1):
+                got = data[HEADER_LENGTH + (n - 1) * AMM_LENGTH:HEADER_LENGTH + n * AMM_LENGTH]
+                want = written[p][s - 1].get(n, bytes(AMM_LENGTH))
+                if got != want:
+                    problems.append("%s: slot %d differs" % (name, n))
+    with open(os.path.join(folder, "LASTHDM.DAT"), "rb") as f:
+        data = f.read()
+    for s in range(1, 5):
+        rec = data[HEADER_LENGTH + (s - 1) * 2759:HEADER_LENGTH + s * 2759]
+        if len(rec) != 2759 or rec[7] != s or rec[8:] != b"".join(last[s]):
+            problems.append("LASTHDM.DAT: stream %d differs" % s)
+    return problems
+
+
 def read_file(path):
     with open(path, "rb") as f:
         data = f.read()
@@ -312,6 +482,15 @@ def read_file(path):
 
 
 def main(argv):
+    if len(argv) == 5 and argv[1] == "--averages":
+        import datetime
+        contract = tuple(int(v) for v in argv[3].split(":"))
+        setup = datetime.datetime.strptime(argv[4], "%Y-%m-%d %H:%M:%S")
+        problems = recompute_averages(argv[2], contract, setup)
+        for p in problems:
+            sys.stdout.write(p + "\n")
+        sys.stdout.write("averages %s\n" % ("differ" if problems else "match"))
+        return 1 if problems else 0
     if len(argv) < 2:
         sys.stderr.write("usage: frx_reader.py FILE...\n")
         return 2

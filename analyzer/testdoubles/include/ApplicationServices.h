@@ -25,6 +25,12 @@ int ANYAPP_BRIDGE_ReadAlarmTotalParams();
 int ANYAPP_BRIDGE_ReadAlarmIndex(int p_Index);
 // Stream position of the latest run (0 when absent).
 int ANYAPP_BRIDGE_ReadStreamPosition();
+// Sums and component results (i counts from 1) of the latest run; 0.0 when absent.
+double ANYAPP_BRIDGE_ReadSumAreas();
+double ANYAPP_BRIDGE_ReadSumUnnormConc();
+double ANYAPP_BRIDGE_ReadCompRetention(int p_CompNr);
+double ANYAPP_BRIDGE_ReadCompArea(int p_CompNr);
+double ANYAPP_BRIDGE_ReadCompNormConc(int p_CompNr);
 int ANYAPP_BRIDGE_ReadAlarmOnAllSampleTypes(int p_Index);
 SYS_RUN_TYPE_t ANYAPP_BRIDGE_ReadAlarmSampleType(int p_Index);
 int ANYAPP_BRIDGE_ReadAlarmParamType(int p_Index);
