@@ -7,6 +7,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat netcat-openbsd iproute2 python3 jq libxml2-utils procps
   clang valgrind
+  lighttpd chromium fonts-dejavu-core curl
 )
 missing=()
 for p in "${PKGS[@]}"; do
