@@ -1,13 +1,26 @@
 #include "PageServer.h"
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "ColumnDescriptions.h"
 #include "ComponentTable.h"
+#include "HrpcFrame.h"
+#include "HrpcWire.h"
 #include "InstServer.h"
+#include "IsrvMessages.h"
 #include "ParameterServer.h"
+#include "PortRange.h"
 #include "ReactorRunner.h"
 #include "Report.h"
 #include "SiteInfoTag.h"
@@ -28,6 +41,7 @@ struct Shared {
   std::map<unsigned long, ObjectMaker> objects;
   std::vector<std::pair<unsigned long, unsigned long>> reads;
   std::vector<std::string> commands;
+  std::vector<Request> requests;
 };
 
 Shared& shared() {
@@ -175,16 +189,124 @@ std::map<unsigned long, ObjectMaker> referenceObjects(const std::string& tableCl
   return objects;
 }
 
-struct PageServerRunner {
-  testsupport::ReactorRunner reactor;
+namespace {
+
+// Parses the frames a client sends and records each request's service and item count.
+class RequestRecorder {
+ public:
+  void feed(const char* data, std::size_t size) {
+    buffer_.append(data, size);
+    while (buffer_.size() >= HRPC_HEADER_SIZE) {
+      const auto* h = reinterpret_cast<const unsigned char*>(buffer_.data());
+      const std::size_t length = hrpcwire::getBE32(h + 16);
+      if (buffer_.size() < HRPC_HEADER_SIZE + length) return;
+      const unsigned char* payload = h + HRPC_HEADER_SIZE;
+      if (length >= 20) {
+        Request r;
+        r.service = hrpcwire::getBE32(payload + 8);
+        if ((r.service == ISRV_READ_PARAM_LIST || r.service == ISRV_WRITE_PARAM_LIST) && length >= 28)
+          r.items = hrpcwire::getBE32(payload + 24);
+        Shared& s = shared();
+        std::lock_guard<std::mutex> lock(s.lock);
+        s.requests.push_back(r);
+      }
+      buffer_.erase(0, HRPC_HEADER_SIZE + length);
+    }
+  }
+
+ private:
+  std::string buffer_;
 };
 
-namespace {
-std::unique_ptr<PageServerRunner> gRunner;
+int listenOn(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  const int one = 1;
+  setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || listen(fd, 128) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
 }
 
-PageServer::PageServer() {
-  gRunner = std::make_unique<PageServerRunner>();
+int connectTo(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+// Copies both ways until either side closes.
+void pump(int client, int server, const std::atomic<bool>& stop) {
+  RequestRecorder recorder;
+  char buffer[8192];
+  pollfd fds[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+  while (!stop) {
+    if (poll(fds, 2, 100) <= 0) continue;
+    bool done = false;
+    for (int i = 0; i < 2 && !done; ++i) {
+      if ((fds[i].revents & (POLLIN | POLLHUP | POLLERR)) == 0) continue;
+      const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
+      if (n <= 0) {
+        done = true;
+        break;
+      }
+      if (i == 0) recorder.feed(buffer, static_cast<std::size_t>(n));
+      for (ssize_t sent = 0; sent < n;) {
+        const ssize_t w = write(fds[1 - i].fd, buffer + sent, static_cast<std::size_t>(n - sent));
+        if (w <= 0) {
+          done = true;
+          break;
+        }
+        sent += w;
+      }
+    }
+    if (done) break;
+  }
+  close(client);
+  close(server);
+}
+
+}  // namespace
+
+struct PageServer::Impl {
+  testsupport::ReactorRunner reactor;
+  int serverPort = 0;
+  std::unique_ptr<testsupport::PortRange> relayPorts;
+  int listener = -1;
+  std::atomic<bool> stop{false};
+  std::thread acceptor;
+  std::mutex lock;
+  std::vector<std::thread> pumps;
+
+  void accept() {
+    pollfd fd{listener, POLLIN, 0};
+    while (!stop) {
+      if (poll(&fd, 1, 100) <= 0) continue;
+      const int client = ::accept(listener, nullptr, nullptr);
+      if (client < 0) continue;
+      const int server = connectTo(serverPort);
+      if (server < 0) {
+        close(client);
+        continue;
+      }
+      std::lock_guard<std::mutex> l(lock);
+      pumps.emplace_back(pump, client, server, std::cref(stop));
+    }
+  }
+};
+
+PageServer::PageServer() : impl_(std::make_unique<Impl>()) {
   psserver::forgetOwners();
   psserver::reset();
   registerReads(std::make_index_sequence<sizeof kNumbers / sizeof kNumbers[0]>());
@@ -199,14 +321,30 @@ PageServer::PageServer() {
   setValues(referenceValues());
   setObjects(referenceObjects());
   clearRecords();
+  const char* offset = std::getenv("ANALYZER_PORT_OFFSET");
+  impl_->serverPort = 6120 + (offset != nullptr ? std::atoi(offset) : 0);
   INSTInit();
+  impl_->relayPorts = std::make_unique<testsupport::PortRange>();
+  impl_->listener = listenOn(impl_->relayPorts->port(6120));
+  impl_->acceptor = std::thread([this] { impl_->accept(); });
 }
 
 PageServer::~PageServer() {
+  impl_->stop = true;
+  impl_->acceptor.join();
+  for (std::thread& t : impl_->pumps) t.join();
+  if (impl_->listener >= 0) close(impl_->listener);
   INSTStop();
-  gRunner.reset();
+  impl_.reset();
   psserver::reset();
   psserver::forgetOwners();
+}
+
+int PageServer::portOffset() const { return impl_->relayPorts->offset(); }
+
+std::vector<Request> PageServer::requests() const {
+  std::lock_guard<std::mutex> lock(shared().lock);
+  return shared().requests;
 }
 
 void PageServer::setValues(const ValueTable& values) {
@@ -243,6 +381,7 @@ void PageServer::clearRecords() {
   std::lock_guard<std::mutex> lock(shared().lock);
   shared().reads.clear();
   shared().commands.clear();
+  shared().requests.clear();
 }
 
 }  // namespace webstatustest

@@ -32,9 +32,17 @@ using ObjectMaker = std::function<RemoteObject*()>;
 // "CompTableAnyAppGPA_ASTM").
 std::map<unsigned long, ObjectMaker> referenceObjects(const std::string& tableClass = "CompTableAnyApp");
 
+// A request a page sent: its service and, for list services, the number of items.
+struct Request {
+  unsigned long service = 0;
+  unsigned long items = 0;
+};
+
 class PageServer {
  public:
-  // Starts the server (INSTInit) on the port range the test's environment names.
+  // Starts the server (INSTInit) on the port range the test's environment names, and a relay in
+  // front of it on a second range, which it then names in the environment: programs the test starts
+  // reach the server through the relay, which records every request they send.
   PageServer();
   ~PageServer();
   PageServer(const PageServer&) = delete;
@@ -49,7 +57,15 @@ class PageServer {
   std::vector<std::pair<unsigned long, unsigned long>> reads() const;
   // "command N channel C" of every field-case command run.
   std::vector<std::string> commands() const;
+  // The requests relayed since the last clear, in order.
+  std::vector<Request> requests() const;
   void clearRecords();
+  // The port offset of the relay, which programs use.
+  int portOffset() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
 };
 
 }  // namespace webstatustest
