@@ -2,21 +2,15 @@
 // Chromium; webstatus runs as lighttpd's CGI program against the real 6120 server in this process.
 #include <gtest/gtest.h>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <fstream>
 #include <memory>
-#include <regex>
 #include <sstream>
-#include <thread>
 
 #include "ChildProcess.h"
 #include "ColumnDescriptions.h"
+#include "Lighttpd.h"
 #include "PageCheck.h"
 #include "PageServer.h"
 #include "ParameterServerServices.h"
@@ -37,23 +31,6 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
-bool accepting(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<std::uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  const bool ok = connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  close(fd);
-  return ok;
-}
-
-std::string fill(std::string text, const std::string& name, const std::string& value) {
-  for (std::size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + value.size()))
-    text.replace(at, name.size(), value);
-  return text;
-}
-
 const char kEnd[] = "</body></html>\n";
 
 struct Response {
@@ -70,30 +47,10 @@ std::vector<std::string> chromium(const std::string& profile) {
 class WebstatusServed : public ::testing::Test {
  protected:
   void SetUp() override {
-    port_ = testsupport::freeTcpPort();
-    const std::string config =
-        fill(fill(fill(fill(fill(readFile(testsupport::sourcePath("web/lighttpd/lighttpd.conf.in")), "@PORT@",
-                                 std::to_string(port_)),
-                            "@DOCROOT@", testsupport::sourcePath("web/lighttpd/htdocs")),
-                       "@WEBSTATUS@", testsupport::builtProgram("webstatus")),
-                  "@LOGDIR@", root_.path("")),
-             "@PORT_OFFSET@", std::to_string(server_->portOffset()));
-    std::ofstream(root_.path("/lighttpd.conf")) << config;
-    lighttpd_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{"/usr/sbin/lighttpd", "-D", "-f", root_.path("/lighttpd.conf")});
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
-    while (!accepting(port_) && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(20ms);
-    ASSERT_TRUE(accepting(port_)) << lighttpd_->err() << readFile(root_.path("/lighttpd-error.log"));
+    lighttpd_ = std::make_unique<webstatustest::Lighttpd>(root_.path(""), server_->portOffset());
+    ASSERT_TRUE(lighttpd_->started()) << lighttpd_->diagnostics();
   }
-  void TearDown() override {
-    if (lighttpd_) {
-      lighttpd_->signal(SIGTERM);
-      EXPECT_TRUE(lighttpd_->wait(10s));
-    }
-  }
-  std::string url(const std::string& path = "/cgi-bin/webstatus") const {
-    return "http://127.0.0.1:" + std::to_string(port_) + path;
-  }
+  std::string url(const std::string& path = "/cgi-bin/webstatus") const { return lighttpd_->url(path); }
   std::unique_ptr<testsupport::ChildProcess> startCurl(const std::string& path = "/cgi-bin/webstatus") const {
     return std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{"/usr/bin/curl", "-sS", "-i", "--max-time", "30", "--noproxy", "*", url(path)});
@@ -123,8 +80,7 @@ class WebstatusServed : public ::testing::Test {
   testsupport::TempRoot root_;
   testsupport::PortRange ports_;
   std::unique_ptr<webstatustest::PageServer> server_ = std::make_unique<webstatustest::PageServer>();
-  int port_ = 0;
-  std::unique_ptr<testsupport::ChildProcess> lighttpd_;
+  std::unique_ptr<webstatustest::Lighttpd> lighttpd_;
 };
 
 TEST_F(WebstatusServed, PageAndLogoAreServed) {
