@@ -156,6 +156,7 @@ TEST_F(WebstatusPage, StatusTexts) {
       {"state unknown", {{0, 102, 11}}, {"<td>GC State</td>\n<td colspan='2' class='normalData'>Unknown</td>"}, {}},
       {"running without run time", {{0, 102, 2}, {0, 161, 0}}, {"<td colspan='2' class='normalData'>Running</td>"}, {}},
       {"critical error", {{0, 132, 21005}}, {"<td colspan='4' class='errorData'>Critical error 21005"}, {"class='normalData'>Critical"}},
+      {"error from 10000 up", {{0, 132, 10000}}, {"<td colspan='4' class='errorData'>"}, {}},
       {"warning below 10000", {{0, 132, 9999}}, {"<td colspan='4' class='normalData'>"}, {"errorData'>"}},
       {"no error code", {{0, 132, -1}}, {"<td colspan='4' class='normalData'></td>"}, {}},
       {"pressures", {{1, 304, 150000}, {0, 104, 101.3}},
