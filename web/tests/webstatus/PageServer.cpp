@@ -233,19 +233,6 @@ int listenOn(int port) {
   return fd;
 }
 
-int connectTo(int port) {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_port = htons(static_cast<std::uint16_t>(port));
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
-    close(fd);
-    return -1;
-  }
-  return fd;
-}
-
 // Copies both ways until either side closes.
 void pump(int client, int server, const std::atomic<bool>& stop) {
   RequestRecorder recorder;
@@ -295,7 +282,7 @@ struct PageServer::Impl {
       if (poll(&fd, 1, 100) <= 0) continue;
       const int client = ::accept(listener, nullptr, nullptr);
       if (client < 0) continue;
-      const int server = connectTo(serverPort);
+      const int server = connectLoopback(serverPort);
       if (server < 0) {
         close(client);
         continue;
@@ -305,6 +292,19 @@ struct PageServer::Impl {
     }
   }
 };
+
+int connectLoopback(int port) {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_port = htons(static_cast<std::uint16_t>(port));
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) {
+    close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 PageServer::PageServer() : impl_(std::make_unique<Impl>()) {
   psserver::forgetOwners();

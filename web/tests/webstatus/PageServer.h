@@ -38,6 +38,9 @@ struct Request {
   unsigned long items = 0;
 };
 
+// A connected TCP socket to 127.0.0.1:port, or -1.
+int connectLoopback(int port);
+
 class PageServer {
  public:
   // Starts the server (INSTInit) on the port range the test's environment names, and a relay in

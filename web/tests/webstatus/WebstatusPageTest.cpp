@@ -65,6 +65,11 @@ class WebstatusPage : public ::testing::Test {
     EXPECT_EQ(lint(page.out, root_.path("")), "");
   }
   static bool has(const Page& page, const std::string& text) { return page.out.find(text) != std::string::npos; }
+  static void expectTexts(const Page& page, const std::vector<std::string>& present,
+                          const std::vector<std::string>& absent) {
+    for (const std::string& t : present) EXPECT_TRUE(has(page, t)) << t << "\n" << page.out;
+    for (const std::string& t : absent) EXPECT_FALSE(has(page, t)) << t;
+  }
 
   testsupport::TempRoot root_;
   testsupport::PortRange ports_;
@@ -171,8 +176,7 @@ TEST_F(WebstatusPage, StatusTexts) {
     for (const Value& v : c.values) server_->setValue(v.channel, v.number, v.real, static_cast<long>(v.real));
     const Page page = run({"-g"});
     expectSound(page);
-    for (const std::string& t : c.present) EXPECT_TRUE(has(page, t)) << t << "\n" << page.out;
-    for (const std::string& t : c.absent) EXPECT_FALSE(has(page, t)) << t;
+    expectTexts(page, c.present, c.absent);
   }
 }
 
@@ -215,8 +219,7 @@ TEST_F(WebstatusPage, ResultTexts) {
     for (const Value& v : c.values) server_->setValue(0, v.number, v.real, static_cast<long>(v.real));
     const Page page = run({"-r"});
     expectSound(page);
-    for (const std::string& t : c.present) EXPECT_TRUE(has(page, t)) << t << "\n" << page.out;
-    for (const std::string& t : c.absent) EXPECT_FALSE(has(page, t)) << t;
+    expectTexts(page, c.present, c.absent);
   }
 }
 
