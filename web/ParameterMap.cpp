@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "TextEncoding.h"
+
 void Parameter::fill(ParamList& r) const {
   r.Channel = static_cast<std::uint32_t>(mChannel);
   r.Method = static_cast<std::uint32_t>(mMethod);
@@ -75,6 +77,10 @@ void clearParamMap(ParameterMap& aMap, bool bclose) {
   if (bclose) aMap.close();
 }
 
+PrivateMap::~PrivateMap() { clearParamMap(map_, true); }
+
+void PrivateMap::clear() { clearParamMap(map_, false); }
+
 int getIntValue(const ParameterMap& aMap, const char* name, int def_val) {
   const Parameter* p = find(aMap, name);
   return p != nullptr ? static_cast<int>(p->getIntValue()) : def_val;
@@ -120,7 +126,8 @@ std::string formatJson(const rapidjson::Value& document) {
   rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
   writer.SetIndent(' ', 4);
   document.Accept(writer);
-  return std::string(buffer.GetString(), buffer.GetSize());
+  // Structure is ASCII; only analyser texts can bring bytes that are not UTF-8.
+  return misc::toUtf8(std::string(buffer.GetString(), buffer.GetSize()));
 }
 
 void printJson(const rapidjson::Value& document) {
@@ -136,4 +143,8 @@ void printErroMsg(unsigned int err_code, const char* msg) {
   doc.AddMember("ErrorCode", rapidjson::Value(err_code), a);
   doc.AddMember("Msg", rapidjson::Value(msg != nullptr ? msg : "", a), a);
   printJson(doc);
+}
+
+void printCommandResult(unsigned long status) {
+  printErroMsg(static_cast<unsigned int>(status), status == 0 ? "Accepted" : "Refused");
 }

@@ -43,6 +43,22 @@ typedef ACE_Hash_Map_Manager_Ex<ACE_CString, Parameter*, ACE_Hash<ACE_CString>, 
 
 // Binds a new parameter under `name` (the map owns it); false when the name is taken.
 bool bindParameter(ParameterMap& aMap, const char* name, Parameter* parameter);
+// A section's own map that frees its entries however the section ends.
+class PrivateMap {
+ public:
+  explicit PrivateMap(std::size_t buckets) : map_(buckets) {}
+  ~PrivateMap();
+  PrivateMap(const PrivateMap&) = delete;
+  PrivateMap& operator=(const PrivateMap&) = delete;
+  ParameterMap& operator*() { return map_; }
+  // Frees the entries; the map stays open for the next row.
+  void clear();
+  void bind(const char* name, Parameter* p) { bindParameter(map_, name, p); }
+
+ private:
+  ParameterMap map_;
+};
+
 // One ReadParamList over the whole map; every entry is updated from its record whatever the status.
 unsigned long readParams(ParameterMap& aMap, unsigned long aHandle);
 // One WriteParamList over the whole map.
@@ -58,9 +74,12 @@ ACE_CString getStringJsonMember(const rapidjson::Value& object, const char* name
 
 // A real value for a document: null when it is not finite (the writer would stop and cut the document).
 rapidjson::Value jsonReal(double value);
-// The document as webjson prints it: four-space pretty form.
+// The document as webjson prints it: four-space pretty form, valid UTF-8 (texts that are not are
+// taken as ISO-8859-1).
 std::string formatJson(const rapidjson::Value& document);
 // Prints the document and a line end on standard output.
 void printJson(const rapidjson::Value& document);
 // The result document {"ErrorCode": code, "Msg": text}.
 void printErroMsg(unsigned int err_code, const char* msg);
+// The result document of a command: the status with "Accepted" when it is 0, else "Refused".
+void printCommandResult(unsigned long status);

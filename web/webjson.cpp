@@ -5,7 +5,11 @@
 #include <memory>
 
 #include "AnalyzerClient.h"
+#include "SecAlarm.h"
+#include "SecCommands.h"
+#include "SecConfig.h"
 #include "SecStatus.h"
+#include "SecTables.h"
 #include "WebjsonOptions.h"
 
 namespace {
@@ -16,7 +20,20 @@ constexpr unsigned long kControllerClass = 0;
 std::unique_ptr<SectionBase> makeSection(eSections section) {
   switch (section) {
     case eStatusRead: return std::make_unique<SecStatus>();
-    default: return nullptr;  // the other sections are not part of this build
+    case eConfigRead: return std::make_unique<SecConfig>();
+    case eAlarmRead:
+    case eAlarmReset: return std::make_unique<SecAlarm>();
+    case eSequenceRead:
+    case eSequenceWrite: return std::make_unique<SecSequenceTbl>();
+    case eCalibRead:
+    case eCalibWrite: return std::make_unique<SecCalibTbl>();
+    case eStreamWrite: return std::make_unique<SecStream>();
+    case eSingleRun: return std::make_unique<SecSingleRun>();
+    case eAutomationRun: return std::make_unique<SecAutoRun>();
+    case eCalibrationRun: return std::make_unique<SecCalibRun>();
+    case eAbortRun: return std::make_unique<SecAbortRun>();
+    case eSolutionLoad: return std::make_unique<SecSolutionLoad>();
+    default: return nullptr;
   }
 }
 
@@ -50,6 +67,16 @@ int main(int argc, char** argv) {
       printErroMsg(10053, "Unable to connect to GC!");
     } else {
       section->init(&map, handle);
+      switch (run.section) {
+        case eStreamWrite:
+        case eSingleRun:
+        case eCalibrationRun:
+        case eAbortRun:
+        case eSolutionLoad: section->setArgument(run.number); break;
+        case eSequenceWrite:
+        case eCalibWrite: section->parseFile(&run.fileName[0]); break;  // a failure shows in writeGC
+        default: break;
+      }
       const int result = cls == kReaderClass ? section->readGC() : section->writeGC();
       if (result != 0) std::cerr << "Execute failed " << result << ".\n";
       BreakConnection(handle);

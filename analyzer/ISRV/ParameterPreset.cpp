@@ -56,6 +56,13 @@ bool load(const std::string& path, Preset& out, std::string& error) {
       out.values.push_back(value);
     }
   }
+  if (doc.HasMember("programs") && doc["programs"].IsArray()) {
+    for (const rapidjson::Value& v : doc["programs"].GetArray()) {
+      if (!v.IsObject()) continue;
+      out.programs.push_back(
+          Program{address(v, "method"), address(v, "channel"), address(v, "program"), address(v, "steps")});
+    }
+  }
   if (doc.HasMember("objects") && doc["objects"].IsObject()) {
     for (const auto& m : doc["objects"].GetObject()) {
       const unsigned long id = std::strtoul(m.name.GetString(), nullptr, 10);

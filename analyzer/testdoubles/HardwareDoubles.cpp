@@ -12,8 +12,6 @@ int HDW_Realized_AmbientTemperature() { return answer<int>(__func__, 0); }
 bool HDW_BRIDGE_SetDigitalChannel(int p_NrRelay, bool p_RelayClosed) {
   return answer<bool>(__func__, 1, p_NrRelay, p_RelayClosed ? 1 : 0);
 }
-void UseCanSerialDevice(const char* device) { note(__func__, device); }
-void CANSH_SystemStartedUp(bool started) { note(__func__, started); }
 void HDW_PM_HW_CloseEGCInValve(int channel) { note(__func__, channel); }
 void HDW_PM_HW_CloseEGCOutValve(int channel) { note(__func__, channel); }
 void HDW_PM_HW_CloseEGCVentValve(int channel) { note(__func__, channel); }

@@ -4,11 +4,14 @@
 #include "ParameterServerStandIn.h"
 
 #include <ace/Log_Msg.h>
+#include <rapidjson/document.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <mutex>
+#include <sstream>
 #include <tuple>
 
 #include "ColumnDescriptions.h"
@@ -51,6 +54,7 @@ struct State {
   std::map<unsigned long, std::string> objectTexts;
   std::vector<std::string> columns{"", "", "", ""};
   std::vector<std::string> commandLog;
+  std::string requestLogPath;  // ANALYZER_PS_LOG: writes and commands, one line each, for tests over the wire
   std::map<unsigned long, PsParameterRoute> parameterRoutes;
   std::map<unsigned long, unsigned long (*)(unsigned long, unsigned long)> commandRoutes;
 };
@@ -138,6 +142,17 @@ class DataLock {
   bool held_;
 };
 
+// Appends one line to the request log when one is named.
+void logRequest(const char* line) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (s.requestLogPath.empty()) return;
+  if (std::FILE* f = std::fopen(s.requestLogPath.c_str(), "a")) {
+    std::fprintf(f, "%s\n", line);
+    std::fclose(f);
+  }
+}
+
 unsigned long programClearance(unsigned long handle, bool write) {
   unsigned long cls = 0;
   if (const unsigned long st = clearance(handle, cls)) return st;
@@ -156,6 +171,8 @@ void InitConnectionPool() {
   {
     std::lock_guard<std::mutex> lock(s.lock);
     for (Connection& c : s.pool) c = Connection{};
+    const char* log = std::getenv("ANALYZER_PS_LOG");
+    s.requestLogPath = log != nullptr ? log : "";
   }
   if (const char* fixture = std::getenv("ANALYZER_PS_FIXTURE"); fixture != nullptr && *fixture != '\0') {
     std::string error;
@@ -218,7 +235,23 @@ unsigned long ReadParam(unsigned long handle, unsigned long MethodID, unsigned l
   return readValue(MethodID, Channel, StepID, ParmID, realvalue, intvalue);
 }
 
+namespace {
+unsigned long writeParam(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long StepID,
+                         unsigned long ParmID, double realvalue, long intvalue);
+}
+
 unsigned long WriteParam(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long StepID,
+                         unsigned long ParmID, double realvalue, long intvalue) {
+  const unsigned long status = writeParam(handle, MethodID, Channel, StepID, ParmID, realvalue, intvalue);
+  char line[160];
+  std::snprintf(line, sizeof line, "WriteParam(%lu,%lu,%lu,%lu,%ld,%g) = %lu", MethodID, Channel, StepID, ParmID,
+                intvalue, realvalue, status);
+  logRequest(line);
+  return status;
+}
+
+namespace {
+unsigned long writeParam(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long StepID,
                          unsigned long ParmID, double realvalue, long intvalue) {
   unsigned long cls = 0;
   if (const unsigned long st = clearance(handle, cls)) return st;
@@ -259,6 +292,7 @@ unsigned long WriteParam(unsigned long handle, unsigned long MethodID, unsigned 
   }
   return 0;
 }
+}  // namespace
 
 unsigned long GetParamInfo(unsigned long handle, unsigned long, unsigned long, unsigned long, unsigned long ParmID,
                            unsigned long* Category, unsigned long* DataType, unsigned long* StaticLimitsAreUsed,
@@ -332,7 +366,20 @@ unsigned long DeleteProgramStep(unsigned long, unsigned long, unsigned long, uns
 
 // ---- commands and objects ----
 
+namespace {
+unsigned long executeCommand(unsigned long handle, unsigned long Channel, unsigned long CommandID);
+}
+
 unsigned long ExecuteCommand(unsigned long handle, unsigned long Channel, unsigned long CommandID) {
+  const unsigned long status = executeCommand(handle, Channel, CommandID);
+  char line[96];
+  std::snprintf(line, sizeof line, "ExecuteCommand(%lu,%lu) = %lu", Channel, CommandID, status);
+  logRequest(line);
+  return status;
+}
+
+namespace {
+unsigned long executeCommand(unsigned long handle, unsigned long Channel, unsigned long CommandID) {
   unsigned long cls = 0;
   if (const unsigned long st = clearance(handle, cls)) return st;
   if (cls == PS_CLASS_READER) return PS_WRITE_BY_READER;
@@ -359,6 +406,7 @@ unsigned long ExecuteCommand(unsigned long handle, unsigned long Channel, unsign
   ACE_DEBUG((LM_INFO, "%t Parameter server stand-in: command %lu on channel %lu\n", CommandID, Channel));
   return route != nullptr ? route(handle, Channel) : 0;
 }
+}  // namespace
 
 unsigned long ReadObject(unsigned long handle, unsigned long ObjectID, RemoteObject*& object) {
   object = nullptr;
@@ -465,13 +513,42 @@ int connectionsInUse() {
   return n;
 }
 
+namespace {
+
+// The fixture's "forced" statuses: [{"operation":"ReadObject","id":6,"status":1}].
+bool loadForced(const std::string& path, std::string& error) {
+  std::ifstream in(path);
+  std::stringstream text;
+  text << in.rdbuf();
+  rapidjson::Document doc;
+  doc.Parse(text.str().c_str());
+  if (doc.HasParseError() || !doc.IsObject()) {
+    error = "not a JSON object";
+    return false;
+  }
+  if (!doc.HasMember("forced") || !doc["forced"].IsArray()) return true;
+  for (const rapidjson::Value& f : doc["forced"].GetArray()) {
+    if (!f.IsObject() || !f.HasMember("operation") || !f["operation"].IsString()) continue;
+    const unsigned long id = f.HasMember("id") && f["id"].IsUint() ? f["id"].GetUint() : 0;
+    const unsigned long status = f.HasMember("status") && f["status"].IsUint() ? f["status"].GetUint() : 1;
+    forceStatus(f["operation"].GetString(), id, status);
+  }
+  return true;
+}
+
+}  // namespace
+
 bool loadFixture(const std::string& path, std::string& error) {
   pspreset::Preset preset;
   if (!pspreset::load(path, preset, error)) return false;
   for (const pspreset::Value& v : preset.values) setValue(v.method, v.channel, v.step, v.parameter, v.real, v.integer);
   for (const auto& [id, text] : preset.objectTexts) setObjectText(id, text);
   if (preset.hasColumns) setColumnDescriptions(preset.columns);
-  return true;
+  for (const pspreset::Program& g : preset.programs) {
+    std::lock_guard<std::mutex> lock(state().lock);
+    state().programSteps[ProgramKey{g.method, g.channel, g.program}] = g.steps;
+  }
+  return loadForced(path, error);
 }
 
 }  // namespace psstandin

@@ -8,8 +8,4 @@ namespace misc {
 // unit texts rely on (&deg;, &#176;, &#xB0;) stay as they are while markup cannot get through.
 std::string htmlEscape(const char* aText);
 
-// The text as UTF-8: kept when it is valid UTF-8 already, else read as ISO-8859-1 (the analyser's
-// older settings carry such bytes) and converted byte by byte.
-std::string toUtf8(const char* aText);
-
 }  // namespace misc

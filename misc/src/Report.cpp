@@ -6,6 +6,7 @@
 #include <new>
 
 #include "HtmlText.h"
+#include "TextEncoding.h"
 #include "Serializer.h"
 #include "ValueFormat.h"
 

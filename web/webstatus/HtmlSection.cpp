@@ -2,6 +2,7 @@
 
 #include "AnalyzerClient.h"
 #include "HtmlText.h"
+#include "TextEncoding.h"
 
 std::unique_ptr<RemoteObject> readRemoteObject(unsigned long handle, unsigned long id) {
   RemoteObject* object = nullptr;
@@ -9,4 +10,6 @@ std::unique_ptr<RemoteObject> readRemoteObject(unsigned long handle, unsigned lo
   return std::unique_ptr<RemoteObject>(object);
 }
 
-std::string pageText(const char* text) { return misc::htmlEscape(misc::toUtf8(text).c_str()); }
+std::string pageText(const char* text) {
+  return misc::htmlEscape(misc::toUtf8(text != nullptr ? text : "").c_str());
+}

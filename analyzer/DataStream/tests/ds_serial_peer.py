@@ -6,6 +6,7 @@ that socat links to the analyser's COM1).
 
 Waits for a line on standard input where the test stores points; exit 0 when everything held."""
 import os
+import select
 import struct
 import sys
 
@@ -27,7 +28,11 @@ def main():
         link.sendall(ds_client.frame(ds_client.request(55, c.sequence, b"")))
         check(c.start() == 0, "start collecting after an unknown service")
         ds_client.step("collecting")
-        ds_client.wait_for_test()  # 120 points stored at once
+        # 120 points stored at once; keep answering the analyser's pings meanwhile, or a slow test
+        # machine lets the link time out before the points are asked for
+        while not select.select([sys.stdin], [], [], 0)[0]:
+            link.pump(0.1)
+        ds_client.wait_for_test()
         counts = []
         while sum(counts) < 120:
             seq, entries = c.data()

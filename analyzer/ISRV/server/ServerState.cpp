@@ -131,6 +131,7 @@ bool preset(const std::string& path, std::string& error) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.lock);
   for (const auto& [id, text] : p.objectTexts) s.objectTexts[id] = text;
+  for (const pspreset::Program& g : p.programs) s.programSteps[ProgramKey{g.method, g.channel, g.program}] = g.steps;
   if (p.hasColumns) {
     s.columns.assign(4, "");
     for (std::size_t i = 0; i < p.columns.size() && i < 4; ++i) s.columns[i] = p.columns[i];

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <limits>
 #include <mutex>
@@ -412,6 +413,22 @@ TEST_F(Server, Programs) {
                                         nullptr});
   ASSERT_EQ(ReadProgramInfo(reader, 0, 2, 0, &used, &maximum), 0u);
   EXPECT_EQ(used, 7u);
+}
+
+// The preset file gives the server's own program tables their used steps, as given.
+TEST_F(Server, PresetCountsProgramSteps) {
+  const std::string path = ::testing::TempDir() + "ps_preset_programs.json";
+  std::ofstream(path) << R"({"programs":[{"channel":2,"program":1,"steps":130},{"channel":1,"program":0,"steps":4}]})";
+  std::string error;
+  ASSERT_TRUE(psserver::preset(path, error)) << error;
+  const unsigned long reader = open(PS_CLASS_READER);
+  unsigned long used = 0, maximum = 0;
+  ASSERT_EQ(ReadProgramInfo(reader, 0, 2, 1, &used, &maximum), 0u);
+  EXPECT_EQ(used, 130u);
+  ASSERT_EQ(ReadProgramInfo(reader, 0, 1, 0, &used, &maximum), 0u);
+  EXPECT_EQ(used, 4u);
+  ASSERT_EQ(ReadProgramInfo(reader, 0, 1, 1, &used, &maximum), 0u);
+  EXPECT_EQ(used, 0u);
 }
 
 TEST_F(Server, ParameterInfo) {

@@ -30,7 +30,11 @@ std::vector<std::string> commandLog();
 
 // Loads values and object texts from a JSON file:
 // {"values":[{"parameter":100,"method":0,"channel":0,"step":0,"real":1.5,"integer":2}],
-//  "objects":{"2":"site","5":"host","6":["c1","c2","c3","c4"]}}. False with a reason on a bad file.
+//  "objects":{"2":"site","5":"host","6":["c1","c2","c3","c4"]},
+//  "programs":[{"channel":1,"program":1,"steps":3}] (steps used; more than 100 is kept as given),
+//  "forced":[{"operation":"ReadObject","id":6,"status":1}]}. False with a reason on a bad file.
+// With ANALYZER_PS_LOG naming a file at start, every write and command is appended to it as
+// "WriteParam(method,channel,step,parm,int,real) = status" or "ExecuteCommand(channel,command) = status".
 bool loadFixture(const std::string& path, std::string& error);
 
 // Connections in use.

@@ -1,0 +1,6 @@
+#pragma once
+#include <string>
+#include <vector>
+
+std::vector<std::string> canCalls();
+void clearCanCalls();

@@ -1,0 +1,67 @@
+// CanBoardSimulator: simulated channel boards behind a serial CAN adapter on a pseudo-terminal.
+//   CanBoardSimulator [--channels 1,3] [--link PATH] [--timestamps]
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "CanBoardSimFrontEnds.h"
+
+namespace {
+volatile std::sig_atomic_t gStop = 0;
+void onSignal(int) { gStop = 1; }
+
+int usage(const std::string& why) {
+  std::cerr << "CanBoardSimulator: " << why
+            << " (usage: CanBoardSimulator [--channels 1,3] [--link PATH] [--timestamps])" << std::endl;
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::set<int> channels{1, 2, 3, 4};
+  std::string link;
+  bool timeStamps = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--channels" && i + 1 < argc) {
+      channels.clear();
+      std::stringstream list(argv[++i]);
+      std::string item;
+      while (std::getline(list, item, ',')) {
+        if (item.size() != 1 || item[0] < '1' || item[0] > '4') return usage("channels are 1 to 4: " + item);
+        channels.insert(item[0] - '0');
+      }
+    } else if (arg == "--link" && i + 1 < argc) {
+      link = argv[++i];
+    } else if (arg == "--timestamps") {
+      timeStamps = true;
+    } else {
+      return usage("unknown argument " + arg);
+    }
+  }
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
+  try {
+    canboardsim::Bus bus(channels);
+    canboardsim::Clock clock(bus);
+    canboardsim::AdapterPty adapter(bus, timeStamps);
+    std::cout << "CAN adapter on " << adapter.devicePath();
+    if (!link.empty()) {
+      if (!adapter.linkAs(link)) return usage("cannot link " + link);
+      std::cout << ", linked as " << link;
+    }
+    std::cout << ", boards on channel";
+    for (int ch : channels) std::cout << ' ' << ch;
+    std::cout << std::endl;
+    while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  } catch (const std::exception& e) {
+    std::cerr << "CanBoardSimulator: " << e.what() << std::endl;
+    return 1;
+  }
+  return 0;
+}

@@ -1,0 +1,104 @@
+#pragma once
+// Simulated CAN channel boards 1-4: each answers the mainboard's requests and sends its status and
+// readings; the bus carries frames between the boards and one front end (an adapter on a pty, or an
+// in-process connection). Written from the message set alone; it shares no code with the shell.
+#include <array>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace canboardsim {
+
+struct Frame {
+  int id = 0;
+  std::array<std::uint8_t, 8> data{};
+};
+
+// Faults a test can switch on per board.
+struct Faults {
+  bool silent = false;              // sends and answers nothing
+  int dropRequests = 0;             // the next n requests go unanswered
+  bool wrongSetting = false;        // a reply names another setting first
+  bool wrongZone = false;           // a reply names another zone first
+  bool wrongChannel = false;        // a reply comes from the neighbouring channel's identifier first
+  bool duplicateReplies = false;    // every reply twice
+  int lateReplyMs = 0;              // replies held back this long
+  bool refuseWrites = false;        // setting and data-sheet writes acknowledged as failed
+  bool badDataSheetChecksum = false;  // the data sheet's stored checksum does not match
+};
+
+struct Board {
+  int channel = 1;
+  int readyState = 0;               // SYS_CHANNEL_STATUS_t
+  int pendingState = -1;            // reached after pendingAtMs
+  std::int64_t pendingAtMs = 0;
+  std::map<std::pair<int, int>, std::int32_t> settings;    // (setting, zone) -> value
+  std::map<std::pair<int, int>, std::int32_t> dataSheet;   // (eds, setting) -> value
+  Faults faults;
+  // Periodic schedule.
+  std::int64_t nextSupplies = 0, nextState = 0, nextHeaters = 0, nextReading = 0;
+  int lastSentState = -1;
+  std::uint32_t readings = 0;
+  std::uint32_t tick = 0;
+};
+
+// Data-sheet items of the fixture and the item that holds the sum of the others.
+constexpr int kDataSheetItems = 16;
+constexpr int kDataSheetChecksumItem = 15;
+
+class Bus {
+ public:
+  static constexpr int kSuppliesPeriodMs = 250;
+  static constexpr int kStatePeriodMs = 1000;
+  static constexpr int kHeaterPeriodMs = 500;
+  static constexpr int kReadingPeriodMs = 10;
+  static constexpr int kPrepareMs = 300;  // prepare-for-run wait before run-ready
+  static constexpr int kRunMs = 2000;     // injection to the end of the run
+
+  // Boards on the given channels, with the consistent fixture.
+  explicit Bus(const std::set<int>& channels);
+
+  // A frame from the mainboard; the boards' answers are queued.
+  void fromHost(const Frame& frame, std::int64_t nowMs);
+  // Periodic frames due at nowMs, and replies whose delay has passed.
+  void tick(std::int64_t nowMs);
+  // The next frame for the mainboard; false when none came within timeoutMs.
+  bool toHost(Frame& out, int timeoutMs);
+  std::size_t pendingToHost();
+
+  // Test controls.
+  void withBoard(int channel, void (*change)(Board&, void*), void* arg);
+  Faults& faults(int channel);  // call with care: not locked
+  void setReadyState(int channel, int state);
+  void sendMessage(int channel, int messageId, int zone, std::int32_t value);
+  int readyState(int channel);
+  std::uint64_t framesSent() const { return sent_; }
+
+ private:
+  void answer(Board& b, const Frame& f, std::int64_t now);
+  void statusRequest(Board& b, int request, std::int64_t now);
+  void queue(const Frame& f, std::int64_t dueMs);
+  void queueReply(Board& b, Frame f, std::int64_t now, int kind);
+  void periodic(Board& b, std::int64_t now);
+
+  std::mutex lock_;
+  std::condition_variable ready_;
+  std::map<int, Board> boards_;
+  std::deque<Frame> out_;
+  std::multimap<std::int64_t, Frame> delayed_;
+  std::uint64_t sent_ = 0;
+};
+
+// Monotonic milliseconds.
+std::int64_t nowMs();
+
+// Field helpers over the two little-endian words of a payload.
+std::uint32_t field(const Frame& f, int word, int lo, int width);
+void setField(Frame& f, int word, int lo, int width, std::uint32_t value);
+
+}  // namespace canboardsim
