@@ -6,6 +6,7 @@
 #include <new>
 
 #include "HtmlText.h"
+#include "TextEncoding.h"
 #include "Serializer.h"
 
 const ACE_CString CompTableAnyApp::mTypeName("CompTableAnyApp");
@@ -80,7 +81,7 @@ void ComponentTable::deserialize(const Serializer& aSer) {
 
 void ComponentTable::printComponentData(const Component* aComponent) const {
   if (aComponent == nullptr) return;
-  const std::string lName = misc::htmlEscape(aComponent->getName().c_str());
+  const std::string lName = misc::htmlEscape(misc::toUtf8(aComponent->getName().c_str()).c_str());
   if (aComponent->getBridgeNr() > 0 && aComponent->getIgnored() != 0) {
     std::printf(
         "<td>%s</td><td align=\"right\" class=\"normalData\">%1.4f</td><td align=\"right\" class=\"normalData\">bridged "
@@ -97,7 +98,7 @@ void ComponentTable::printComponentData(const Component* aComponent) const {
 }
 
 void ComponentTable::printDashRow(const Component& aComponent, int aDashCells) {
-  std::printf("<tr><td>%s</td>", misc::htmlEscape(aComponent.getName().c_str()).c_str());
+  std::printf("<tr><td>%s</td>", misc::htmlEscape(misc::toUtf8(aComponent.getName().c_str()).c_str()).c_str());
   for (int i = 0; i < aDashCells; ++i) {
     std::printf("<td align=\"right\" class=\"normalData\">-</td>");
   }

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "HtmlText.h"
+#include "TextEncoding.h"
 #include "Serializer.h"
 #include "ValueFormat.h"
 
@@ -19,7 +20,7 @@ const char kValueCellStart[] = "<td align=\"right\" class=\"normalData\" style=\
 
 void printFormattedCell(const ReportItem& aItem, const FlexVar& aValue) {
   const std::string lText = misc::renderFormatted(aItem.getFormatting().c_str(), aValue);
-  std::printf("%s%s</td>", kValueCellStart, misc::htmlEscape(lText.c_str()).c_str());
+  std::printf("%s%s</td>", kValueCellStart, misc::htmlEscape(misc::toUtf8(lText.c_str()).c_str()).c_str());
 }
 
 void printPlainCell(const FlexVar& aValue) {
@@ -34,7 +35,7 @@ void printPlainCell(const FlexVar& aValue) {
       std::printf("%s%1.4f</td>", kValueCellStart, aValue.getDouble());
       break;
     case FlexVar::FlexVar_CString:
-      std::printf("%s%s</td>", kValueCellStart, misc::htmlEscape(aValue.getCString().c_str()).c_str());
+      std::printf("%s%s</td>", kValueCellStart, misc::htmlEscape(misc::toUtf8(aValue.getCString().c_str()).c_str()).c_str());
       break;
     default:
       std::printf("%s-</td>", kValueCellStart);
@@ -110,8 +111,8 @@ void Report::deserialize(const Serializer& aSer) {
 
 void Report::printHtml() const {
   for (const ReportItem* lItem : mReportItems) {
-    std::printf("<tr><td>%s</td>", misc::htmlEscape(lItem->getName().c_str()).c_str());
-    std::printf("<td align=\"left\" >%s</td>", misc::htmlEscape(lItem->getUnit().c_str()).c_str());
+    std::printf("<tr><td>%s</td>", misc::htmlEscape(misc::toUtf8(lItem->getName().c_str()).c_str()).c_str());
+    std::printf("<td align=\"left\" >%s</td>", misc::htmlEscape(misc::toUtf8(lItem->getUnit().c_str()).c_str()).c_str());
     const FlexVar* lValues[] = {&lItem->getValue(), &lItem->getValue2(), &lItem->getValue3()};
     for (const FlexVar* lValue : lValues) {
       if (lItem->getFormatting().length() > 0) {
