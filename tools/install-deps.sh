@@ -9,7 +9,7 @@ PKGS=(
   clang valgrind
   libcurl4-openssl-dev python3-pyftpdlib
   libmodbus-dev mbpoll python3-pymodbus python3-serial-asyncio
-  lighttpd chromium fonts-dejavu-core curl
+  lighttpd chromium fonts-dejavu-core curl zlib1g-dev
 )
 missing=()
 for p in "${PKGS[@]}"; do

@@ -7,9 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "WebOptions.h"
+
 namespace {
 
-constexpr int kExitError = 255;
+using webopt::kExitError;
 constexpr std::size_t kFileNameSize = 256;
 
 // The number of an option: false (message written) when no digit was converted or it is out of range.
@@ -38,17 +40,6 @@ bool fileName(const char* word, std::string& out, std::ostream& err) {
     return false;
   }
   out = word;
-  return true;
-}
-
-bool address(const char* word, unsigned char* octets, std::ostream& err) {
-  unsigned int o[4] = {};
-  char extra = 0;
-  if (std::sscanf(word, "%u.%u.%u.%u%c", &o[0], &o[1], &o[2], &o[3], &extra) != 4) {
-    err << "Invalid IP address\n";
-    return false;
-  }
-  for (int i = 0; i < 4; ++i) octets[i] = static_cast<unsigned char>(o[i] & 0xFFu);
   return true;
 }
 
@@ -87,7 +78,7 @@ int parseWebjsonOptions(int argc, char** argv, WebjsonRun& run, std::ostream& er
   while ((c = getopt(argc, argv, "s:htgaqcv:A:V:R:M:Q:C:P")) != -1) {
     switch (c) {
       case 's':
-        if (!address(optarg, run.address, err)) return kExitError;
+        if (!webopt::serverAddress(optarg, run.address, err)) return kExitError;
         break;
       case 't': run.section = eStatusRead; break;
       case 'g': run.section = eConfigRead; break;
@@ -135,13 +126,5 @@ int parseWebjsonOptions(int argc, char** argv, WebjsonRun& run, std::ostream& er
         return kExitError;
     }
   }
-  if (optind < argc) {
-    err << "Stdin not supported\n";
-    return kExitError;
-  }
-  if (run.address[0] == 0 || run.address[0] == 255) {
-    err << "Invalid IP address\n";
-    return kExitError;
-  }
-  return -1;
+  return webopt::finishOptions(argc, optind, run.address, err);
 }

@@ -100,18 +100,6 @@ std::uint32_t nextHandleLocked(const xPDEV_t* s) {
   return (gHandleCounter << 8) | slot;
 }
 
-// Texts end within their fields; the credential is not kept.
-void storeLogin(LoginInfo& dst, const unsigned char* wire) {
-  std::memcpy(&dst, wire, sizeof dst);
-  dst.Service[sizeof dst.Service - 1] = '\0';
-  dst.ClientName[sizeof dst.ClientName - 1] = '\0';
-  dst.ClientModule[sizeof dst.ClientModule - 1] = '\0';
-  dst.ClientModuleAddress[sizeof dst.ClientModuleAddress - 1] = '\0';
-  dst.ClientVersion[sizeof dst.ClientVersion - 1] = '\0';
-  std::memset(dst.ClientPassword, 0, sizeof dst.ClientPassword);
-  dst.ClientDomainName[sizeof dst.ClientDomainName - 1] = '\0';
-}
-
 // Hosts other than the local control address, and anyone on a serial line, present the control credential.
 bool hostAllowed(const xPDEV_t* s, const unsigned char* login) {
   const bool serial = HRPCIsSerialConnection(s->objHrpc);
@@ -377,7 +365,7 @@ unsigned long PdevMsgProcess(xPDEV_t* s) {
           out.ServiceStatus = PDEV_STATUS_BAD_HANDLE;
           ACE_DEBUG((LM_DEBUG, "%t PDEV: PdevEstablishConnection:Bad Handle!.\n"));
         } else {
-          storeLogin(s->Client, r.Login);
+          HRPCLoginStore(s->Client, r.Login);
           s->ConnectionClass = r.ConnectionClass;
           s->ClientAddress = HRPCIsSerialConnection(s->objHrpc) ? 0 : HRPCIpAddressGet(s->objHrpc);
           s->hConnection = nextHandleLocked(s);

@@ -12,24 +12,16 @@
 #include "Header.h"
 #include "Results.h"
 #include "Status.h"
+#include "WebOptions.h"
 
 namespace webstatus {
 
 namespace {
 
-constexpr int kExitError = 255;
+using webopt::kExitError;
 constexpr unsigned long kReaderPlus = 4;
 constexpr unsigned long kFieldCaseUpdate = 41;
 constexpr unsigned long kForceCharging = 42;
-
-// Four numbers or nothing: octets left unset would address a host nobody chose.
-bool parseAddress(const char* word, unsigned char* octets) {
-  unsigned int o[4] = {};
-  char extra = 0;
-  if (word == nullptr || std::sscanf(word, "%u.%u.%u.%u%c", &o[0], &o[1], &o[2], &o[3], &extra) != 4) return false;
-  for (int i = 0; i < 4; ++i) octets[i] = static_cast<unsigned char>(o[i] & 0xFFu);
-  return true;
-}
 
 const char kStyle[] =
     "<style type=\"text/css\">\n"
@@ -85,10 +77,7 @@ int parseOptions(int argc, char** argv, bool cgi, Run& run, std::ostream& err) {
         run.connectionClass = kReaderPlus;
         break;
       case 's':
-        if (!parseAddress(optarg, run.address)) {
-          err << "Invalid IP address\n";
-          return kExitError;
-        }
+        if (!webopt::serverAddress(optarg, run.address, err)) return kExitError;
         break;
       case 'h':
         printUsage(argv[0], err);
@@ -98,15 +87,7 @@ int parseOptions(int argc, char** argv, bool cgi, Run& run, std::ostream& err) {
         return kExitError;
     }
   }
-  if (optind < argc) {
-    err << "Stdin not supported\n";
-    return kExitError;
-  }
-  if (run.address[0] == 0 || run.address[0] == 255) {
-    err << "Invalid IP address\n";
-    return kExitError;
-  }
-  return -1;
+  return webopt::finishOptions(argc, optind, run.address, err);
 }
 
 const char* pageTitle(eSections selection) {

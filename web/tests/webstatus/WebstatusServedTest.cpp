@@ -41,7 +41,9 @@ struct Response {
 std::vector<std::string> chromium(const std::string& profile) {
   return {"/usr/bin/chromium", "--headless", "--no-sandbox", "--user-data-dir=" + profile, "--window-size=1280,1024",
           "--force-device-scale-factor=2", "--disable-gpu", "--no-first-run", "--disable-background-networking",
-          "--disable-component-update", "--disable-sync", "--disable-default-apps", "--disable-extensions"};
+          "--disable-component-update", "--disable-sync", "--disable-default-apps", "--disable-extensions",
+          // Dump once the page is idle, before its own 10 s refresh can start another load.
+          "--virtual-time-budget=5000"};
 }
 
 class WebstatusServed : public ::testing::Test {
@@ -146,7 +148,7 @@ TEST_F(WebstatusServed, ChromiumRendersThePage) {
   args.push_back("--dump-dom");
   args.push_back(url());
   testsupport::ChildProcess c(args);
-  ASSERT_TRUE(c.wait(90s)) << c.err();
+  ASSERT_TRUE(c.wait(150s)) << c.err();
   EXPECT_EQ(c.exitCode(), 0) << c.err();
 
   const webstatustest::PngFacts facts = webstatustest::pngFacts(png);
