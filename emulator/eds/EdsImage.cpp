@@ -41,8 +41,6 @@ int widthOf(Kind kind) {
   }
 }
 
-bool isCoefficient(Kind k) { return k == Kind::COEF6 || k == Kind::COEF9; }
-
 // The column description's first CAN setting and the CAN data-sheet types.
 constexpr int kColumnDescriptionSetting = 19;
 constexpr int kSettingsPerSheet[] = {34, 66, 23, 23};
@@ -218,7 +216,9 @@ std::map<std::pair<int, int>, std::int32_t> canSettings(const Values& channel, c
           word = static_cast<std::int32_t>(static_cast<std::uint32_t>(word) | byte << (8 * (3 - i % 4)));
         }
       } else if (f.setting >= 0) {
-        out[{type, f.setting}] = isCoefficient(f.kind) ? v->get(f.name) : asRead(f.kind == Kind::RAWFLAG ? Kind::U8 : f.kind, v->get(f.name));
+        // Flags travel as 0 or 1; every other value (coefficients scaled) as stored.
+        const bool flag = f.kind == Kind::FLAGANY || f.kind == Kind::FLAGONE;
+        out[{type, f.setting}] = flag ? asRead(f.kind, v->get(f.name)) : v->get(f.name);
       }
     }
   }
