@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "CanBoardSim.h"
+#include "EdsImage.h"
 
 namespace canboardsim {
 
@@ -62,12 +63,8 @@ Bus::Bus(const std::set<int>& channels) {
     if (ch < 1 || ch > 4) continue;
     Board b;
     b.channel = ch;
-    std::int32_t sum = 0;
-    for (int item = 0; item < kDataSheetChecksumItem; ++item) {
-      b.dataSheet[{0, item}] = ch * 1000 + item;
-      sum += ch * 1000 + item;
-    }
-    b.dataSheet[{0, kDataSheetChecksumItem}] = sum;
+    b.dataSheet = edsimage::canSettings(edsimage::Values::defaults(edsimage::Sheet::Channel, ch),
+                                        edsimage::Values::defaults(edsimage::Sheet::Module, ch));
     boards_[ch] = b;
   }
 }
@@ -202,7 +199,7 @@ void Bus::answer(Board& b, const Frame& f, std::int64_t now) {
       const int item = static_cast<int>(field(f, 0, 0, 16)), eds = static_cast<int>(field(f, 0, 19, 4));
       const auto it = b.dataSheet.find({eds, item});
       std::int32_t value = it != b.dataSheet.end() ? it->second : 0;
-      if (item == kDataSheetChecksumItem && b.faults.badDataSheetChecksum) value += 1;
+      if (eds == kDataSheetChecksumType && item == kDataSheetChecksumSetting && b.faults.badDataSheetChecksum) value += 1;
       Frame r = reply(b, kEDSContentValue);
       setField(r, 0, 0, 32, static_cast<std::uint32_t>(value));
       setField(r, 1, 0, 16, static_cast<std::uint32_t>(item));

@@ -1,5 +1,7 @@
 #include "IocSimModel.h"
 
+#include "EdsImage.h"
+
 #include <algorithm>
 #include <chrono>
 
@@ -59,6 +61,12 @@ bool parseFault(const std::string& name, Fault* fault) {
 }
 
 Model::Model() : memory_(kBanks * kBankSize, 0xFF) {
+  // Board memory holds consistent data sheets: the mainboard in bank 0, channels 1-4 in banks 1-4.
+  loadBank(0, edsimage::bankImage(edsimage::Values::defaults(edsimage::Sheet::Mainboard)));
+  for (int ch = 1; ch <= 4; ++ch) {
+    loadBank(ch, edsimage::bankImage(edsimage::Values::defaults(edsimage::Sheet::Channel, ch),
+                                     edsimage::Values::defaults(edsimage::Sheet::Module, ch)));
+  }
   for (int slot : kAlwaysSlots) slotsWithValues_.insert(slot);
   // Nominal readings that pass the analyser's start-up checks.
   for (int slot = 0; slot < kSlots; ++slot) adc_[slot] = presetCode(slot);
@@ -90,8 +98,12 @@ std::vector<Emission> Model::execute(const std::uint8_t* frame, std::size_t size
   commands_.push_back(command);
   commandTimes_.push_back(monotonicMs());
   if (byteSum(frame, size - 2) != le16(frame + size - 2)) return {{{kBadCrc}, 0}};
+  const FaultOrder order = takeFault(command);
+  // A refused or lost command changes nothing in the controller.
+  if (order.fault == Fault::NoAnswer) return {};
+  if (order.fault == Fault::ErrorReply) return applyFault(order, {command}, false);
   std::vector<std::uint8_t> reply = answer(frame);
-  return applyFault(command, reply, reply.size() > 1);
+  return applyFault(order, reply, reply.size() > 1);
 }
 
 std::vector<std::uint8_t> Model::answer(const std::uint8_t* f) {
@@ -176,13 +188,16 @@ std::vector<std::uint8_t> Model::answer(const std::uint8_t* f) {
 FaultOrder Model::takeFault(int key) {
   const auto it = faults_.find(key);
   if (it == faults_.end() || it->second.count <= 0) return {};
+  if (it->second.after > 0) {
+    --it->second.after;
+    return {};
+  }
   FaultOrder order = it->second;
   if (--it->second.count <= 0) faults_.erase(it);
   return order;
 }
 
-std::vector<Emission> Model::applyFault(int key, std::vector<std::uint8_t> reply, bool dataReply) {
-  const FaultOrder order = takeFault(key);
+std::vector<Emission> Model::applyFault(const FaultOrder& order, std::vector<std::uint8_t> reply, bool dataReply) {
   switch (order.fault) {
     case Fault::None: case Fault::Silence: return {{reply, 0}};
     case Fault::NoAnswer: return {};
@@ -299,6 +314,17 @@ std::uint32_t Model::dac(std::uint8_t id) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return dac_[id];
 }
+void Model::loadBank(int bank, const std::vector<std::uint8_t>& image) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const std::size_t base = static_cast<std::size_t>(bank & 15) * kBankSize;
+  for (std::size_t i = 0; i < image.size() && i < kBankSize; ++i) memory_[base + i] = image[i];
+}
+
+void Model::setMemory(std::uint16_t address, std::uint8_t value) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  memory_[address] = value;
+}
+
 std::uint8_t Model::memory(std::uint16_t address) const {
   std::lock_guard<std::mutex> lock(mutex_);
   return memory_[address];

@@ -38,7 +38,7 @@ struct Board {
   int pendingState = -1;            // reached after pendingAtMs
   std::int64_t pendingAtMs = 0;
   std::map<std::pair<int, int>, std::int32_t> settings;    // (setting, zone) -> value
-  std::map<std::pair<int, int>, std::int32_t> dataSheet;   // (eds, setting) -> value
+  std::map<std::pair<int, int>, std::int32_t> dataSheet;   // (type, setting) -> value
   Faults faults;
   // Periodic schedule.
   std::int64_t nextSupplies = 0, nextState = 0, nextHeaters = 0, nextReading = 0;
@@ -47,9 +47,10 @@ struct Board {
   std::uint32_t tick = 0;
 };
 
-// Data-sheet items of the fixture and the item that holds the sum of the others.
-constexpr int kDataSheetItems = 16;
-constexpr int kDataSheetChecksumItem = 15;
+// The boards serve consistent generated data sheets; this is the setting the checksum fault spoils
+// (the channel controller's configuration checksum).
+constexpr int kDataSheetChecksumType = 0;
+constexpr int kDataSheetChecksumSetting = 6;
 
 class Bus {
  public:

@@ -1,5 +1,7 @@
 // The simulated boards: answers and state moves at frame level, the adapter over a pseudo-terminal
 // with the analyser's serial connection, and the in-process connection under the CAN shell.
+#include "EdsImage.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -132,28 +134,31 @@ TEST(CanBoardSim, FaultsShapeTheReplies) {
 }
 
 TEST(CanBoardSim, DataSheetFixtureCarriesItsChecksum) {
+  // The controller's configuration section: version, manual flag, scale code, offset, two dates.
   for (const bool bad : {false, true}) {
     Bus bus({3});
     bus.faults(3).badDataSheetChecksum = bad;
-    std::int64_t sum = 0;
-    std::int64_t stored = 0;
-    for (int item = 0; item < canboardsim::kDataSheetItems; ++item) {
+    std::vector<std::int32_t> values;
+    for (int setting = 0; setting <= canboardsim::kDataSheetChecksumSetting; ++setting) {
       Frame f;
       f.id = 24;
-      setField(f, 0, 0, 16, static_cast<std::uint32_t>(item));
+      setField(f, 0, 0, 16, static_cast<std::uint32_t>(setting));
       setField(f, 0, 16, 3, 3);
       bus.fromHost(f, 0);
       const auto frames = drain(bus);
       ASSERT_EQ(1u, frames.size());
       ASSERT_EQ(462, frames[0].id);
       const auto value = static_cast<std::int32_t>(field(frames[0], 0, 0, 32));
-      if (item == canboardsim::kDataSheetChecksumItem) {
-        stored = value;
+      if (setting == 4 || setting == 5) {
+        for (int part = 0; part < 3; ++part) values.push_back(value >> (8 * part) & 0xFF);
       } else {
-        sum += value;
+        values.push_back(setting == 1 ? value != 0 : value);
       }
     }
-    EXPECT_EQ(!bad, sum == stored);
+    const std::int32_t stored = values.back();
+    values.pop_back();
+    EXPECT_EQ(1, values[0]);  // structure version
+    EXPECT_EQ(!bad, edsimage::checksum(values) == stored);
   }
 }
 
@@ -218,7 +223,9 @@ TEST(CanBoardSimShell, FetchThroughTheShellSkipsStaleReplies) {
   const auto answers = canCalls();
   EXPECT_EQ(2, static_cast<int>(std::count(answers.begin(), answers.end(), "HandshakeResponse(3)")));  // duplicated
   EXPECT_EQ(0x21 * 100 + 2, CANSH_BRIDGE_GetSettingSynchronous(3, 0x21, 2));
-  EXPECT_EQ(3 * 1000 + 4, CANSH_BRIDGE_GetEDScontentSynchronous(3, 0, 4));
+  EXPECT_EQ(edsimage::canSettings(edsimage::Values::defaults(edsimage::Sheet::Channel, 3),
+                                   edsimage::Values::defaults(edsimage::Sheet::Module, 3)).at({0, 11}),
+            CANSH_BRIDGE_GetEDScontentSynchronous(3, 0, 11));  // the board's PCB serial number
   // No board on channel 1: the fetch gives up.
   EXPECT_EQ(0, CANSH_BRIDGE_GetSettingSynchronous(1, 0x21, 2));
   CANSH_SystemStartedUp(true);

@@ -33,6 +33,7 @@ struct FaultOrder {
   Fault fault = Fault::None;
   int count = 0;  // how many commands (or frames) get it
   int arg = 0;
+  int after = 0;  // commands of that code let through before the first faulty one
 };
 
 // Bytes to write and when, relative to now.
@@ -80,6 +81,9 @@ class Model {
   void inject(int key, const FaultOrder& order);
   void setAdc(int slot, std::uint32_t code);
   void setFittedChannels(std::uint8_t mask);
+  // Board memory: a whole bank (from address bank * 4096), or one byte.
+  void loadBank(int bank, const std::vector<std::uint8_t>& image);
+  void setMemory(std::uint16_t address, std::uint8_t value);
 
   // Inspection (copies, under the model's lock).
   std::vector<std::uint8_t> commandLog() const;
@@ -96,7 +100,7 @@ class Model {
  private:
   std::vector<Emission> execute(const std::uint8_t* frame, std::size_t size);
   std::vector<std::uint8_t> answer(const std::uint8_t* frame);
-  std::vector<Emission> applyFault(int key, std::vector<std::uint8_t> reply, bool dataReply);
+  std::vector<Emission> applyFault(const FaultOrder& order, std::vector<std::uint8_t> reply, bool dataReply);
   FaultOrder takeFault(int key);
   std::uint8_t nextDigitalByte();
 

@@ -138,10 +138,10 @@ TEST(IocSimModel, DigitalInputsAlternateStatusAndExtendedWords) {
 TEST(IocSimModel, FaultsApplyToTheirCommandAndRunOut) {
   Model model;
   model.inject(131, {iocsim::Fault::BadChecksum, 1, 0});
-  Bytes r = send(model, {131, 0, 0});
+  Bytes r = send(model, {131, 0xFE, 0xFF});  // erased memory past the data sheets
   ASSERT_EQ(5u, r.size());
   EXPECT_NE(sum(Bytes(r.begin(), r.begin() + 3)), r);
-  EXPECT_EQ(sum({131, 0xFF, 0xFF}), send(model, {131, 0, 0}));
+  EXPECT_EQ(sum({131, 0xFF, 0xFF}), send(model, {131, 0xFE, 0xFF}));
   model.inject(140, {iocsim::Fault::Late, 1, 0});
   const Bytes frame = sum({140});
   const auto late = model.receive(frame.data(), frame.size());

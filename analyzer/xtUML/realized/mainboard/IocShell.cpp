@@ -89,6 +89,11 @@ int IOCSH_BRIDGE_MemReadByte(int s_Address, int s_Bank) {
   keep(iocMemReadByte(generateAddressFromBankOffset(s_Bank, s_Address), &value));
   return value;
 }
+int IOCSH_BRIDGE_MemReadByteStatus(int s_Address, int s_Bank, int* s_Status) {
+  std::uint8_t value = 0;
+  *s_Status = keep(iocMemReadByte(generateAddressFromBankOffset(s_Bank, s_Address), &value));
+  return *s_Status == 0 ? value : 0;
+}
 int IOCSH_BRIDGE_MemReadWord(int s_Address, int s_Bank) {
   std::uint16_t value = 0;
   keep(iocMemReadWord(generateAddressFromBankOffset(s_Bank, s_Address), &value));

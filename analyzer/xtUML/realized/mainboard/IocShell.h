@@ -29,6 +29,8 @@ void IOCSH_BRIDGE_DiscretePulseToggle(int blockId, int blockMask, int time1, int
 int IOCSH_BRIDGE_ReadExtensionBus(int sDeviceAddress, int sData);
 void IOCSH_BRIDGE_WriteExtensionBus(int sDeviceAddress, int sData);
 int IOCSH_BRIDGE_MemReadByte(int s_Address, int s_Bank);
+// The same, with this read's own status in *s_Status (the shell's last status may be another thread's).
+int IOCSH_BRIDGE_MemReadByteStatus(int s_Address, int s_Bank, int* s_Status);
 int IOCSH_BRIDGE_MemReadWord(int s_Address, int s_Bank);
 int IOCSH_BRIDGE_MemWriteByte(int s_Address, int s_Bank, int s_Data);
 int IOCSH_BRIDGE_MemWriteWord(int s_Address, int s_Bank, int s_Data);
