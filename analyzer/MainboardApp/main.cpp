@@ -3,6 +3,7 @@
 #include "AnyAppReport.h"
 #include "InstrumentStandIn.h"
 #include "PM_Classes.h"
+#include "Routes.h"
 #include "RunModeBridge.h"
 #include "TCD_Classes.h"
 #include "TZ_Classes.h"
@@ -17,5 +18,6 @@ int main(int argc, char** argv) {
   ANYAPP_RegisterDomain();
   TCD_RegisterDomain();
   AnyAppReportInit();
+  psroutes::registerAll();
   analyzercore(argc, argv);
 }
