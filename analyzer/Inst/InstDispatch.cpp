@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "ControlCredential.h"
 #include "HostProtocolServices.h"
@@ -173,6 +174,8 @@ std::uint32_t writeList(xINST* s, const IsrvRequest& r) {
   IsrvResponseWriter w(s->ires, ISRV_WRITE_PARAM_LIST, r.hdr.SequenceNumber, 0);
   w.u32(4, r.Items);
   std::uint32_t listStatus = 0;
+  std::vector<unsigned long> statuses(r.Items, 0);
+  PsBeginWriteList(r.ConnectionHandle);
   for (std::uint32_t i = 0; i < r.Items; ++i) {
     const WriteRequest item = IsrvWriteRecord(r, i);
     const unsigned long st =
@@ -183,8 +186,18 @@ std::uint32_t writeList(xINST* s, const IsrvRequest& r) {
                  static_cast<int>(i), static_cast<int>(item.ParmID), static_cast<int>(item.Channel),
                  static_cast<int>(item.Step), static_cast<int>(item.intvalue), item.realvalue));
     }
-    w.u32(8 + 4 * i, static_cast<std::uint32_t>(st));
+    statuses[i] = st;
   }
+  // Items held to the list's end (the clock's fields) are applied together; a refusal is theirs.
+  if (const unsigned long held = PsEndWriteList(r.ConnectionHandle)) {
+    for (std::uint32_t i = 0; i < r.Items; ++i) {
+      if (statuses[i] == 0 && PsHeldUntilListEnd(IsrvWriteRecord(r, i).ParmID)) {
+        statuses[i] = held;
+        listStatus = ISRV_FAILURE_LIST_ITEM;
+      }
+    }
+  }
+  for (std::uint32_t i = 0; i < r.Items; ++i) w.u32(8 + 4 * i, static_cast<std::uint32_t>(statuses[i]));
   w.u32(0, listStatus);
   return send(s, s->ires, w.finish(8 + 4 * static_cast<std::size_t>(r.Items)));
 }

@@ -4,6 +4,7 @@
 #include "ErrorReport.h"
 #include "InstrumentStandIn.h"
 #include "PM_Classes.h"
+#include "Routes.h"
 #include "RunModeBridge.h"
 #include "TCD_Classes.h"
 #include "TZ_Classes.h"
@@ -19,5 +20,6 @@ int main(int argc, char** argv) {
   TCD_RegisterDomain();
   AnyAppReportInit();
   ErrorReportInit();
+  psroutes::registerAll();
   analyzercore(argc, argv);
 }

@@ -445,6 +445,11 @@ void PsRegisterCommandRoute(unsigned long CommandID, unsigned long (*run)(unsign
   s.commandRoutes[CommandID] = run;
 }
 
+// The stand-in applies every item as it comes.
+void PsBeginWriteList(unsigned long) {}
+unsigned long PsEndWriteList(unsigned long) { return 0; }
+bool PsHeldUntilListEnd(unsigned long) { return false; }
+
 // ---- controls ----
 
 namespace psstandin {

@@ -44,6 +44,14 @@ struct PsProgramOwner {
 };
 void PsRegisterProgramOwner(const PsProgramOwner& owner);
 
+// An owner that holds a connection's list items until the list ends (the clock).
+struct PsListOwner {
+  void (*begin)(unsigned long handle);
+  unsigned long (*end)(unsigned long handle);  // 0, or the status of every held item
+  bool (*holds)(unsigned long number);
+};
+void PsRegisterListOwner(const PsListOwner& owner);
+
 namespace psserver {
 
 // Frees every connection and forgets stored values and object texts. Owners stay registered.

@@ -95,6 +95,7 @@ void forgetOwners() {
   s.objectBuilders.clear();
   s.programs = PsProgramOwner{nullptr, nullptr, nullptr};
   s.instrument = nullptr;
+  s.listOwners.clear();
 }
 
 bool storedValue(unsigned long method, unsigned long channel, unsigned long step, unsigned long number, double& real,
@@ -183,4 +184,39 @@ void PsRegisterProgramOwner(const PsProgramOwner& owner) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.lock);
   s.programs = owner;
+}
+
+void PsRegisterListOwner(const PsListOwner& owner) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  s.listOwners.push_back(owner);
+}
+
+namespace {
+
+std::vector<PsListOwner> listOwners() {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  return s.listOwners;
+}
+
+}  // namespace
+
+void PsBeginWriteList(unsigned long handle) {
+  for (const PsListOwner& o : listOwners()) o.begin(handle);
+}
+
+unsigned long PsEndWriteList(unsigned long handle) {
+  unsigned long status = 0;
+  for (const PsListOwner& o : listOwners()) {
+    if (const unsigned long st = o.end(handle); st != 0 && status == 0) status = st;
+  }
+  return status;
+}
+
+bool PsHeldUntilListEnd(unsigned long ParmID) {
+  for (const PsListOwner& o : listOwners()) {
+    if (o.holds(ParmID)) return true;
+  }
+  return false;
 }

@@ -50,6 +50,7 @@ struct State {
   std::map<unsigned long, PsObjectBuilder> objectBuilders;
   PsProgramOwner programs{nullptr, nullptr, nullptr};
   PsInstrumentState (*instrument)() = nullptr;
+  std::vector<PsListOwner> listOwners;
 };
 
 State& state();

@@ -129,8 +129,12 @@ struct Owners {
       log().clear();
     }
     PsRegisterStateOwner(state);
-    PsRegisterCommandOwner("instrument", command);
+    // Every key the dictionary routes commands to reaches the recording owner.
+    for (const pd::Command& row : pd::commandRows()) {
+      if (row.route != nullptr) PsRegisterCommandOwner(row.route, command);
+    }
     PsRegisterCommandRoute(8003, counters);
+    PsRegisterParameterRoute(22, PsParameterRoute{read<22>, write<22>});
     PsRegisterParameterRoute(161, PsParameterRoute{read<161>, nullptr});
     PsRegisterParameterRoute(223, PsParameterRoute{nullptr, write<223>});
     PsRegisterParameterRoute(1450, PsParameterRoute{read<1450>, write<1450>});

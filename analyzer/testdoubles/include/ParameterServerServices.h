@@ -82,3 +82,9 @@ struct PsParameterRoute {
 };
 void PsRegisterParameterRoute(unsigned long ParmID, const PsParameterRoute& route);
 void PsRegisterCommandRoute(unsigned long CommandID, unsigned long (*run)(unsigned long handle, unsigned long channel));
+// The bounds of a connection's write list. Owners that apply a list's items together (the clock) hold
+// them until the list ends; PsEndWriteList answers 0, or the status every held item of the list takes
+// instead (nothing of them applied). PsHeldUntilListEnd: whether a number's list items are held.
+void PsBeginWriteList(unsigned long handle);
+unsigned long PsEndWriteList(unsigned long handle);
+bool PsHeldUntilListEnd(unsigned long ParmID);

@@ -1,0 +1,16 @@
+// The 6120 host sessions (Inst): the controller's connection and the inactivity time-out, registered
+// by the sessions when they start.
+#include "Routes.h"
+
+namespace psroutes {
+
+Owner hostSessionOwner() {
+  return Owner{"host sessions",
+               {{223, 223, nullptr, "SetConnectionTimeOut", {}, true},
+                {510, 510, "INSTControllerCheck", nullptr, {}, true},
+                {511, 511, "INSTControllerIpAddressGet", nullptr, {}, true}},
+               {},
+               nullptr};
+}
+
+}  // namespace psroutes

@@ -1,0 +1,27 @@
+// Every owner's routes, registered with the server by the dictionary's keys and numbers.
+#include "Routes.h"
+
+namespace psroutes {
+
+const std::vector<Owner>& owners() {
+  static const std::vector<Owner> all{serverOwner(),      runControlOwner(), integratorOwner(),
+                                      applicationOwner(), archiveOwner(),    dataStreamOwner(),
+                                      hostSessionOwner(), reportFilesOwner(), clockOwner()};
+  return all;
+}
+
+void registerAll() {
+  for (const Owner& owner : owners()) {
+    for (const ParameterRoute& p : owner.parameters) {
+      if (p.ownRegistration) continue;
+      for (std::uint32_t n = p.first; n <= p.last; ++n) PsRegisterParameterRoute(n, p.route);
+    }
+    if (owner.alsoRegister != nullptr) owner.alsoRegister();
+    if (owner.run == nullptr) continue;
+    for (const CommandRoute& c : owner.commands) {
+      if (!c.ownRegistration) PsRegisterCommandOwner(c.key, owner.run);
+    }
+  }
+}
+
+}  // namespace psroutes

@@ -1,0 +1,56 @@
+// The owners' routes end to end: AnalyzerCore with the simulated IO controller, a Python client over
+// 6120 writing, reading and commanding each owner and checking the effect through another number.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <ctime>
+#include <unistd.h>
+
+#include "ChildProcess.h"
+#include "PortRange.h"
+#include "SimulatedIoc.h"
+#include "TempRoot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+std::string binDir() {
+  char self[4096] = {};
+  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
+  const std::string path(self, static_cast<std::size_t>(n > 0 ? n : 0));
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  testsupport::SimulatedIoc ioc;
+  ioc.start();
+  testsupport::ChildProcess core({binDir() + "AnalyzerCore", "-stderr", "-NoWatchDog"}, {});
+  ASSERT_TRUE(core.waitForOutput("Started reactor task", 20s)) << core.out() << core.err();
+  testsupport::ChildProcess client({"/usr/bin/python3", testsupport::sourcePath("analyzer/ISRV/tests/owner_routes.py"),
+                                    std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests")});
+  ASSERT_TRUE(client.wait(30s)) << client.out() << client.err();
+  EXPECT_EQ(client.exitCode(), 0) << client.out() << client.err();
+  // The clock was set once, to the one valid list, in one write.
+  const std::string all = core.out() + core.err();
+  std::tm t{};
+  t.tm_year = 2028 - 1900;
+  t.tm_mon = 1;
+  t.tm_mday = 29;
+  t.tm_hour = 13;
+  t.tm_min = 14;
+  t.tm_sec = 15;
+  t.tm_isdst = -1;
+  const std::string once = "set the clock to " + std::to_string(static_cast<long long>(std::mktime(&t)));
+  const std::size_t at = all.find("set the clock to ");
+  EXPECT_NE(all.find(once), std::string::npos) << all;
+  EXPECT_EQ(all.find("set the clock to ", at + 1), std::string::npos) << all;
+  core.signal(SIGTERM);
+  EXPECT_TRUE(core.wait(20s));
+}
+
+}  // namespace

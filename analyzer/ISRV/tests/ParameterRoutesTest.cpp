@@ -1,0 +1,233 @@
+// The routes against the dictionary, and the clock's list of fields: every served row's key and every command's key has a route in
+// routes/, and every route names a row that carries its key. Keys whose owner is not built yet are
+// listed below; a listed key that gains a route, or an unlisted one that has none, fails.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "AnalyzerCore.h"
+#include "AnyAppDomain.h"
+#include "AnyAppReport.h"
+#include "InstrumentStandIn.h"
+#include "PM_Classes.h"
+#include "ParameterDictionary.h"
+#include "ParameterServer.h"
+#include "RecordingSystemActions.h"
+#include "Routes.h"
+#include "RunModeBridge.h"
+#include "TCD_Classes.h"
+#include "TZ_Classes.h"
+
+// The owners are linked as AnalyzerCore's start-up pulls them in, so their neighbours resolve (an
+// external table keeps the references).
+extern const void* const kLinkedAsAnalyzerCore[];
+const void* const kLinkedAsAnalyzerCore[] = {
+    reinterpret_cast<const void*>(&analyzercore), reinterpret_cast<const void*>(&RUNMODE_BRIDGE_RegisterDomain),
+    reinterpret_cast<const void*>(&InstrumentStandIn_RegisterDomain), reinterpret_cast<const void*>(&PM_RegisterDomain),
+    reinterpret_cast<const void*>(&TZ_RegisterDomain), reinterpret_cast<const void*>(&ANYAPP_RegisterDomain),
+    reinterpret_cast<const void*>(&TCD_RegisterDomain), reinterpret_cast<const void*>(&AnyAppReportInit)};
+
+namespace {
+
+
+// Owners still missing from this build (number, key): their numbers answer status 1.
+const std::set<std::pair<std::uint32_t, std::string>> kNotYetRouted = {
+    {223, "connectionTimeOut"},  // the sessions take the time-out but give none back
+    {8004, "ReadMCTValue"},       {8004, "WriteMCTValue"},          {8005, "ModbusCounter"},
+    {8006, "ModbusCounter"},      {8007, "ModbusCounter"},          {8008, "ModbusCounter"},
+    {8012, "NrOfRowsInConvTable"}, {9001, "FtpState"},              {9002, "FtpResult"},
+    {9101, "UsbState"},           {9102, "UsbResult"},              {12015, "GetAnalysisHistoryDataItem"},
+};
+const std::set<std::string> kCommandKeysNotYetRouted = {
+    "instrument",          "ClearModbusConvTable",     "InstModbusSerialBreakConnection",
+    "ModbusResetAllCounters", "WriteModbusConvTableToFlash", "FtpTrigger",
+    "UsbTrigger",          "ResetPowerOnOffEvents",    "ResetParameterChanges",
+    "ResetArchive"};
+
+bool notYet(std::uint32_t n, const std::string& key) {
+  if (kNotYetRouted.count({n, key}) != 0) return true;
+  return key == "GetLastAMMData" && n >= 12001 && n <= 12012;
+}
+
+// (number, key) of every declared route, by side.
+struct Declared {
+  std::map<std::pair<std::uint32_t, std::string>, std::string> reads, writes;  // -> owner
+  std::map<std::uint32_t, std::string> commands;                               // number -> key
+};
+
+Declared declared() {
+  Declared d;
+  for (const psroutes::Owner& owner : psroutes::owners()) {
+    for (const psroutes::ParameterRoute& p : owner.parameters) {
+      EXPECT_LE(p.first, p.last) << owner.name;
+      EXPECT_TRUE(p.readKey != nullptr || p.writeKey != nullptr) << owner.name << " " << p.first;
+      if (!p.ownRegistration) {
+        EXPECT_EQ(p.route.read != nullptr, p.readKey != nullptr) << owner.name << " " << p.first;
+        EXPECT_EQ(p.route.write != nullptr, p.writeKey != nullptr) << owner.name << " " << p.first;
+      }
+      for (std::uint32_t n = p.first; n <= p.last; ++n) {
+        if (p.readKey != nullptr) {
+          EXPECT_TRUE(d.reads.emplace(std::make_pair(n, p.readKey), owner.name).second) << n;
+        }
+        if (p.writeKey != nullptr) {
+          EXPECT_TRUE(d.writes.emplace(std::make_pair(n, p.writeKey), owner.name).second) << n;
+        }
+      }
+    }
+    for (const psroutes::CommandRoute& c : owner.commands) {
+      EXPECT_TRUE(d.commands.emplace(c.command, c.key).second) << "command " << c.command << " routed twice";
+      if (!c.ownRegistration) {
+        EXPECT_NE(owner.run, nullptr) << owner.name;
+      }
+    }
+  }
+  return d;
+}
+
+TEST(ParameterRoutes, EveryServedRowHasARouteAndEveryRouteARow) {
+  const Declared d = declared();
+  std::set<std::pair<std::uint32_t, std::string>> rowReads, rowWrites;
+  for (const pd::Parameter& row : pd::parameterRows()) {
+    if (!row.served) continue;
+    for (std::uint32_t n = row.first; n <= row.last; ++n) {
+      for (auto [key, routes, keys] : {std::make_tuple(row.readRoute, &d.reads, &rowReads),
+                                       std::make_tuple(row.writeRoute, &d.writes, &rowWrites)}) {
+        if (key == nullptr || std::string(key) == "store") continue;
+        keys->emplace(n, key);
+        const bool routed = routes->count({n, key}) != 0;
+        if (notYet(n, key)) {
+          EXPECT_FALSE(routed) << n << " " << key << " is routed now: take it off the not-yet list";
+        } else {
+          EXPECT_TRUE(routed) << "served row " << n << " key " << key << " has no route";
+        }
+      }
+    }
+  }
+  for (const auto& [numberKey, owner] : d.reads) {
+    EXPECT_EQ(rowReads.count(numberKey), 1u) << owner << " routes reads of " << numberKey.first << " key "
+                                             << numberKey.second << " without a row";
+  }
+  for (const auto& [numberKey, owner] : d.writes) {
+    EXPECT_EQ(rowWrites.count(numberKey), 1u) << owner << " routes writes of " << numberKey.first << " key "
+                                              << numberKey.second << " without a row";
+  }
+}
+
+TEST(ParameterRoutes, EveryRoutedCommandHasARouteAndEveryRouteACommand) {
+  const Declared d = declared();
+  for (const pd::Command& row : pd::commandRows()) {
+    if (row.route == nullptr) {
+      EXPECT_EQ(d.commands.count(row.number), 0u) << "command " << row.number << " is listed without an effect";
+      continue;
+    }
+    const auto it = d.commands.find(row.number);
+    if (kCommandKeysNotYetRouted.count(row.route) != 0) {
+      EXPECT_EQ(it, d.commands.end()) << "command " << row.number << " is routed now: re-key its row";
+    } else {
+      ASSERT_NE(it, d.commands.end()) << "command " << row.number << " key " << row.route << " has no route";
+      EXPECT_EQ(it->second, row.route) << "command " << row.number;
+    }
+  }
+  for (const auto& [number, key] : d.commands) {
+    const pd::Command* row = pd::findCommand(number);
+    ASSERT_NE(row, nullptr) << "route for command " << number << " without a row";
+    ASSERT_NE(row->route, nullptr) << number;
+    EXPECT_EQ(key, row->route) << "command " << number;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The clock's fields through the server, with the host-actions seam recording.
+class ClockRoute : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitConnectionPool();
+    psserver::reset();
+    psserver::forgetOwners();
+    const psroutes::Owner clock = psroutes::clockOwner();
+    for (const psroutes::ParameterRoute& p : clock.parameters) PsRegisterParameterRoute(p.first, p.route);
+    clock.alsoRegister();
+    ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
+  }
+  void TearDown() override {
+    psserver::reset();
+    psserver::forgetOwners();
+  }
+  // Writes the items as one list; the statuses the dispatcher answers for each.
+  std::vector<unsigned long> list(const std::vector<std::pair<unsigned long, long>>& items) {
+    std::vector<unsigned long> statuses;
+    PsBeginWriteList(handle);
+    for (const auto& [number, value] : items) statuses.push_back(WriteParam(handle, 0, 0, 0, number, 0.0, value));
+    if (const unsigned long held = PsEndWriteList(handle)) {
+      for (std::size_t i = 0; i < items.size(); ++i) {
+        if (statuses[i] == 0 && PsHeldUntilListEnd(items[i].first)) statuses[i] = held;
+      }
+    }
+    return statuses;
+  }
+  static std::string clockAt(int year, int month, int day, int hour, int minute, int second) {
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    t.tm_isdst = -1;
+    return "clock " + std::to_string(static_cast<long long>(std::mktime(&t)));
+  }
+  testsupport::RecordingSystemActions host;
+  unsigned long handle = 0;
+};
+
+TEST_F(ClockRoute, OneListSetsTheClockOnceAndRefusesADateThatDoesNotExist) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<unsigned long, long>> items;  // in the PC's order: year, month, day, hour, minute, second
+    unsigned long status;                               // of every clock item
+    std::vector<std::string> actions;
+  };
+  const std::vector<Case> cases = {
+      {"29 February of a leap year", {{517, 2028}, {516, 2}, {515, 29}, {520, 13}, {519, 14}, {518, 15}}, 0,
+       {clockAt(2028, 2, 29, 13, 14, 15)}},
+      {"30 April: no day 31 of April on the way", {{517, 2026}, {516, 4}, {515, 30}, {520, 0}, {519, 0}, {518, 0}}, 0,
+       {clockAt(2026, 4, 30, 0, 0, 0)}},
+      {"31 December, last second", {{517, 2099}, {516, 12}, {515, 31}, {520, 23}, {519, 59}, {518, 59}}, 0,
+       {clockAt(2099, 12, 31, 23, 59, 59)}},
+      {"29 February of a year that is not leap", {{517, 2027}, {516, 2}, {515, 29}, {520, 1}, {519, 2}, {518, 3}},
+       PS_BELOW_LOWER_LIMIT, {}},
+      {"31 June", {{517, 2030}, {516, 6}, {515, 31}, {520, 1}, {519, 2}, {518, 3}}, PS_BELOW_LOWER_LIMIT, {}},
+      {"2100 is not leap, but outside the clock's years anyway", {{517, 2100}}, PS_ABOVE_UPPER_LIMIT, {}},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = host.actions().size();
+    const std::vector<unsigned long> statuses = list(c.items);
+    for (unsigned long st : statuses) EXPECT_EQ(st, c.status) << c.name;
+    const std::vector<std::string> all = host.actions();
+    EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), c.actions)
+        << c.name;
+  }
+}
+
+TEST_F(ClockRoute, FieldsAreReadFromTheClockAndAListWithoutThemSetsNothing) {
+  std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  long year = 0, month = 0;
+  ASSERT_EQ(ReadParam(handle, 0, 0, 0, 517, nullptr, &year), 0u);
+  ASSERT_EQ(ReadParam(handle, 0, 0, 0, 516, nullptr, &month), 0u);
+  EXPECT_EQ(year, local.tm_year + 1900);
+  EXPECT_EQ(month, local.tm_mon + 1);
+  EXPECT_EQ(list({}), std::vector<unsigned long>{});
+  EXPECT_EQ(WriteParam(handle, 0, 0, 0, 516, 0.0, 13), PS_ABOVE_UPPER_LIMIT);  // refused before the clock is touched
+  EXPECT_TRUE(host.actions().empty());
+}
+
+}  // namespace
