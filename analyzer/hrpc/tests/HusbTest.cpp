@@ -207,7 +207,7 @@ TEST_F(HusbFixture, CommandsGoToEveryAdapterAndLinesComeBackWhole) {
   const std::string longest = std::string(20, 'x') + "\r";
   ptys_[0]->write(longest);
   EXPECT_EQ(longest, inbound(2000));
-  ptys_[0]->write(std::string(21, 'y'));
+  ptys_[0]->write(std::string(21, 'y') + "\r");
   EXPECT_EQ("", inbound(500));
   ptys_[0]->write("7\r");
   EXPECT_EQ("7\r", inbound(2000));
