@@ -63,7 +63,8 @@ std::once_flag gInitOnce;
 // Construction and destruction; slot activation and removal (the layer's section).
 std::recursive_mutex csConstruct;
 std::recursive_mutex csLayer;
-xHUSB gHusb;
+// Never destroyed: its tasks may still run while the process exits.
+xHUSB& gHusb = *new xHUSB;
 HusbDeviceSource* gSource = nullptr;
 HusbTimings gTimings;
 unsigned gDefaultBaud = 9600;
