@@ -3,7 +3,7 @@
 set -euo pipefail
 PKGS=(
   build-essential cmake pkg-config git
-  libace-dev rapidjson-dev libudev-dev libssl-dev
+  libace-dev rapidjson-dev libudev-dev libssl-dev umockdev libumockdev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat netcat-openbsd iproute2 python3 jq libxml2-utils procps
   clang valgrind

@@ -14,6 +14,7 @@
 #include "ConnectionLostHandler.h"
 #include "HostEnv.h"
 #include "HserLine.h"
+#include "hrpc.h"
 #include "InstSerialServer.h"
 #include "InstServer.h"
 #include "IpParams.h"
@@ -73,7 +74,7 @@ struct ModbusLine {
 
 std::mutex gLinesLock;
 std::vector<std::unique_ptr<ModbusLine>> gLines;
-bool gOspreyOnPort1 = false;
+bool gInstSerialServer = false;
 
 unsigned long connectSession(xINST* s) {
   if (s->hConnection != 0) return 0;
@@ -399,7 +400,23 @@ void InstModbusStart(const std::atomic<bool>* ready) {
     ACE_ERROR((LM_ERROR, "%t INSTInit osxRegisterPort IPPORT_MODBUS_MODULELOGIN failed.\n"));
   }
   eSerialProtocol_t (*source)() = HSERProtocolSource();
-  if (source() != eMODBUS) return;
+  const eSerialProtocol_t protocol = source();
+  if (protocol == eNONESP) return;
+  if (protocol != eMODBUS) {
+    if (protocol == eWren || protocol == eFinch || protocol == eHeron) {
+      // Their command server reads its own queue and is not part of this build.
+      ACE_ERROR((LM_ERROR, "%t INSTInit: no serial server for legacy protocol %d\n", static_cast<int>(protocol)));
+      return;
+    }
+    // The link protocol on the primary connection.
+    HRPC_PHY kind = HRPC_PHY_UNKNOWN;
+    unsigned long port = 0, speed = 0, retries = 0;
+    HRPCConnectionGet(&kind, &port, &speed, &retries);
+    InstStartupSerialServerTask(static_cast<unsigned>(port), static_cast<unsigned>(speed), static_cast<unsigned>(retries),
+                                COMMIF_WAIT_FOREVER, false, ready);
+    gInstSerialServer = true;  // stopped with the Modbus lines
+    return;
+  }
   const unsigned pri = IpParamsMBComPortPriGet();
   const unsigned sec = IpParamsMBComPortSecGet();
   bool primaryStarted = true;
@@ -424,7 +441,7 @@ void InstModbusStart(const std::atomic<bool>* ready) {
     HSERProtocolSourceSet(&ospreyProtocol);
     InstStartupSerialServerTask(1, 115200, 5, COMMIF_WAIT_FOREVER, false, ready);
     HSERProtocolSourceSet(source);
-    gOspreyOnPort1 = true;
+    gInstSerialServer = true;
   }
 }
 
@@ -436,9 +453,9 @@ void InstModbusStop() {
     lines.swap(gLines);
   }
   for (auto& line : lines) stopLine(line.get());
-  if (gOspreyOnPort1) {
+  if (gInstSerialServer) {
     InstSerialServerStop();
-    gOspreyOnPort1 = false;
+    gInstSerialServer = false;
   }
 }
 

@@ -27,6 +27,7 @@ xPDEV_t xPDEVSession[PDEV_SESSIONS];
 std::uint32_t gHandleCounter = 0;
 osxHANDLE gPortHandle = nullptr;
 PdevUsbAdapters* gUsbSource = nullptr;
+bool gUsbSourceChosen = false;  // false: the USB-serial adapter object of the process
 eSerialProtocol_t (*gProtocolSource)() = &IpParamsGetSerialProtocol;
 PdevUsbAdapters* objHusb = nullptr;
 unsigned char dataBuf[32];
@@ -303,6 +304,7 @@ void PdevProtocolSourceSet(eSerialProtocol_t (*source)()) {
 void PdevUsbAdaptersSet(PdevUsbAdapters* adapters) {
   std::lock_guard<std::recursive_mutex> lock(cs);
   gUsbSource = adapters;
+  gUsbSourceChosen = true;
   objHusb = adapters;
   iPdevbufCount = 0;
 }
@@ -478,7 +480,7 @@ void PdevInitServices() {
     iPdevbufCount = 0;
     ACE_DEBUG((LM_DEBUG, "%t PDEV: PdevSessionInit.\n"));
     for (xPDEV_t& s : xPDEVSession) sessionClearLocked(&s);
-    objHusb = gUsbSource;
+    objHusb = gUsbSourceChosen ? gUsbSource : PdevHusbAdapters();
     if (objHusb == nullptr) {
       ACE_DEBUG((LM_DEBUG, "PdevInitServices: Failed to get HUSB session, USB functions won't work\n"));
     }

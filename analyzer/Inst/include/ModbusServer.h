@@ -34,8 +34,9 @@ std::uint32_t InstModbusRequestProcess(xINST* session, const std::uint8_t* query
                                        std::uint8_t* response, std::size_t* responseLength, bool broadcast,
                                        const ModbusRequestRights& rights);
 
-// Registers TCP 502 and, when the serial protocol is Modbus, starts the Modbus serial lines (and
-// remote-procedure frames on a free port 1). `ready` is the instrument's initialised flag.
+// Registers TCP 502 and starts the serial servers of the protocol in force: under Modbus the Modbus
+// serial lines (and remote-procedure frames on a free port 1), under the link protocol the
+// parameter-and-command server on the primary connection. `ready` is the instrument's initialised flag.
 void InstModbusStart(const std::atomic<bool>* ready);
 // Ends the listener and the serial lines (shutdown and tests); open TCP connections end as their peers go.
 void InstModbusStop();

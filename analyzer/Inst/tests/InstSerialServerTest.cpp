@@ -14,7 +14,10 @@
 #include "HserLine.h"
 #include "InstSerialServer.h"
 #include "InstServer.h"
+#include "ModbusServer.h"
 #include "ParameterServerStandIn.h"
+#include "PortRange.h"
+#include "hrpc.h"
 #include "TempRoot.h"
 
 namespace {
@@ -79,3 +82,16 @@ TEST_F(InstSerialServerTest, FaultEverySeventhFrameNothingLostNothingRunTwice) {
 }
 
 }  // namespace
+
+// Start-up under the link protocol starts the server on the primary connection by itself.
+TEST_F(InstSerialServerTest, StartUpServesThePrimaryConnectionUnderTheLinkProtocol) {
+  InstSerialServerStop();
+  ASSERT_FALSE(InstSerialServerRunning());
+  testsupport::PortRange ports;  // TCP 502 of the start-up goes to the test's range
+  HRPCConnectionSet(HRPC_PHY_SERIAL, 1, 115200, 5);
+  InstModbusStart(&ready_);
+  EXPECT_TRUE(InstSerialServerRunning());
+  run("golden", 15s);
+  InstModbusStop();
+  EXPECT_FALSE(InstSerialServerRunning());
+}

@@ -46,8 +46,12 @@ class PdevUsbAdapters {
   virtual unsigned long write(int outDesc, const unsigned char* data, unsigned long size,
                               unsigned long* written) = 0;
 };
-// The adapter object PdevInitServices takes; null (the default): port 5 answers ERR_PDEV_PORT_NOT_OPEN.
+// The adapter object PdevInitServices takes; null: port 5 answers ERR_PDEV_PORT_NOT_OPEN. Until this is
+// called PdevInitServices takes the process's USB-serial adapter object (PdevHusbAdapters).
 void PdevUsbAdaptersSet(PdevUsbAdapters* adapters);
+// The USB-serial adapter object (port 6, 5 retries, 2000 ms, no RTS control) seen as PdevUsbAdapters;
+// null when it cannot be constructed.
+PdevUsbAdapters* PdevHusbAdapters();
 
 // The serial ports 1-4 (platform ports 1, 3, 4, 5); the default table opens them through the comm
 // interface with read time-out 0.

@@ -343,7 +343,7 @@ def scenario_core(udp_port):
     expect("connect", a.connect(), 0)
     expect("port 1 held by the first port's protocol", a.configure(1), ALREADY_OPEN)
     expect("port 6", a.configure(6), INVALID_PORT)
-    expect("port 5 without adapters", a.configure(5), NOT_OPEN)
+    expect("port 5 on the USB-serial adapter object, with or without adapters", a.configure(5), 0)
     expect("break", a.brk(), 0)
     a.close()
     u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
