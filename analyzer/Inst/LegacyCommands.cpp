@@ -61,6 +61,17 @@ bool isMethod(unsigned char letter) {
   }
 }
 
+bool LineReader::forServer(std::uint8_t byte) {
+  if (pending_ > 0) {
+    --pending_;
+    return true;
+  }
+  if (byte == 'A' || byte == 'B') return false;
+  const int follow = GetBytesToFollow(static_cast<char>(byte));
+  pending_ = follow > 0 ? follow : 0;
+  return true;
+}
+
 long DBLToLNG(double d) {
   if (std::isnan(d)) return 0;
   constexpr double kMax = static_cast<double>(std::numeric_limits<long>::max() / 2);

@@ -39,7 +39,7 @@ void writeAnswer(LegacyLine* line, const std::vector<std::uint8_t>& bytes) {
 
 void lineTask(LegacyLine* line, const std::atomic<bool>* ready) {
   while (!line->stop && ready != nullptr && !ready->load()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  int pending = 0;  // data bytes still due for the command being read
+  legacy::LineReader reader;
   while (!line->stop) {
     std::uint8_t byte = 0;
     unsigned long got = 0;
@@ -48,16 +48,11 @@ void lineTask(LegacyLine* line, const std::atomic<bool>* ready) {
       if (st != 0 && st != COMMIF_ERR_TIMEOUT) std::this_thread::sleep_for(std::chrono::milliseconds(kReadTimeoutMs));
       continue;
     }
-    if (pending > 0) {
-      --pending;
-    } else if (byte == 'A' || byte == 'B') {
+    if (!reader.forServer(byte)) {
       // The data stream's letters; the stream is not part of this server.
       static std::atomic<bool> logged{false};
       if (!logged.exchange(true)) ACE_ERROR((LM_ERROR, "%t Legacy data stream not built: A and B dropped.\n"));
       continue;
-    } else {
-      const int follow = legacy::GetBytesToFollow(static_cast<char>(byte));
-      pending = follow > 0 ? follow : 0;
     }
     try {
       line->server->receive(byte);

@@ -29,6 +29,17 @@ std::array<std::uint8_t, 3> To3Bytes(long value);
 // Column head pressure as sent in the reply frames of `mode`.
 long PressureForMode(eSerialProtocol_t mode, double p);
 
+// The line's view of command boundaries: the letters "A" and "B" at a boundary belong to the
+// legacy data stream; every other byte goes to the command server.
+class LineReader {
+ public:
+  // True when `byte` is for the command server.
+  bool forServer(std::uint8_t byte);
+
+ private:
+  int pending_ = 0;
+};
+
 // What the sets need of the legacy data stream; every hook may be null.
 struct DataStreamHooks {
   std::function<void(int)> setMethodChanged;

@@ -10,6 +10,7 @@
 #include "NeighbourDoubles.h"
 #include "ParameterServerServices.h"
 #include "ParameterServerStandIn.h"
+#include "TempRoot.h"
 
 namespace {
 
@@ -282,6 +283,30 @@ TEST_F(Legacy, MethodDumpByMode) {
   EXPECT_EQ(slept, 500);
   EXPECT_EQ(real(1, 202), 30.0);
   EXPECT_EQ(integer(1, 215), 0);
+}
+
+TEST_F(Legacy, HeronMemorySurvivesARestart) {
+  testsupport::TempRoot root;
+  root.prepare("/var/AnalyzerCore.ini");
+  ASSERT_EQ(0u, IpParamsInit());
+  start(eHeron);
+  psstandin::setValue(0, 0, 0, 601, 0, 0x01020304);
+  psstandin::setValue(0, 1, 0, 878, 0, 1);
+  Bytes i{'I'};
+  for (std::uint8_t b = 1; b <= 16; ++b) i.push_back(b);
+  EXPECT_TRUE(ask(i).empty());
+  const std::uint8_t cleared[IPPARAMS_HERON_MEMORY_SIZE] = {};
+  IpParamsHeronMemorySet(cleared);
+  ASSERT_EQ(0u, IpParamsInit());  // the restart reads the file back
+  EXPECT_EQ(ask({'J'}), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 9, 4, 3, 2, 1, 0x10, 0, 0}));
+  EXPECT_EQ(synchronised, 0);
+}
+
+TEST(LegacyLine, DataStreamLettersOnlyAtACommandBoundary) {
+  legacy::LineReader reader;
+  const std::pair<char, bool> bytes[] = {{'A', false}, {'a', true}, {'A', true}, {'B', false}, {'Y', true},
+                                         {'B', true},  {'I', true}, {'x', true}, {'N', true},  {'A', true}};
+  for (const auto& [b, server] : bytes) EXPECT_EQ(reader.forServer(static_cast<std::uint8_t>(b)), server) << b;
 }
 
 TEST_F(Legacy, IdentificationAndSynchronisation) {
