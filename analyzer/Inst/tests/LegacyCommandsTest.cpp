@@ -2,6 +2,7 @@
 // queries, the service command and the method setters.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -307,6 +308,27 @@ TEST(LegacyLine, DataStreamLettersOnlyAtACommandBoundary) {
   const std::pair<char, bool> bytes[] = {{'A', false}, {'a', true}, {'A', true}, {'B', false}, {'Y', true},
                                          {'B', true},  {'I', true}, {'x', true}, {'N', true},  {'A', true}};
   for (const auto& [b, server] : bytes) EXPECT_EQ(reader.forServer(static_cast<std::uint8_t>(b)), server) << b;
+}
+
+TEST_F(Legacy, CalibrationRunsPerInstalledChannel) {
+  start(eWren, {false, true});
+  feed({'G'});
+  const auto log = psstandin::commandLog();
+  EXPECT_EQ(std::count(log.begin(), log.end(), "ExecuteCommand(2,6)"), 1);
+  EXPECT_EQ(std::count(log.begin(), log.end(), "ExecuteCommand(1,6)"), 0);
+}
+
+TEST_F(Legacy, ServiceCommandSetsTheDivisors) {
+  testsupport::TempRoot root;
+  root.prepare("/var/AnalyzerCore.ini");
+  ASSERT_EQ(0u, IpParamsInit());
+  start(eFinch);
+  EXPECT_EQ(ask(y(7, {63, 4, 64, 4})), Bytes{1});
+  EXPECT_EQ(ask(y(6, {})).size(), 4u);
+  const Bytes kept = ask(y(6, {}));
+  EXPECT_EQ(Bytes(kept.begin() + 1, kept.end()), (Bytes{4, 64, 4}));
+  EXPECT_EQ(ask(y(7, {64, 4, 128, 16})), Bytes{0});
+  EXPECT_EQ(ask(y(6, {})), (Bytes{64, 4, 128, 16}));
 }
 
 TEST_F(Legacy, IdentificationAndSynchronisation) {
