@@ -94,7 +94,8 @@ std::array<std::uint8_t, 3> DblTo3ByteResponse(double d) {
 }
 
 std::array<std::uint8_t, 3> To3Bytes(long value) {
-  const long v = value < 0 ? 0 : value > 0xFFFFFF ? 0xFFFFFF : value;
+  // Negative values keep their two's-complement bytes, as the hosts read them; beyond the field clamps.
+  const long v = value < -0x800000 ? -0x800000 : value > 0xFFFFFF ? 0xFFFFFF : value;
   return {static_cast<std::uint8_t>(v & 0xFF), static_cast<std::uint8_t>((v >> 8) & 0xFF),
           static_cast<std::uint8_t>((v >> 16) & 0xFF)};
 }

@@ -24,7 +24,7 @@ long DBLToLNG(double d);
 // The three bytes LSB, XSB, MSB of the 4606-based encoding; NaN gives 0, 0, 0 and out-of-range
 // values are clamped to the field.
 std::array<std::uint8_t, 3> DblTo3ByteResponse(double d);
-// The low three bytes of `value`, least significant first, clamped to 0..0xFFFFFF.
+// The low three bytes of `value`, least significant first, clamped to -0x800000..0xFFFFFF.
 std::array<std::uint8_t, 3> To3Bytes(long value);
 // Column head pressure as sent in the reply frames of `mode`.
 long PressureForMode(eSerialProtocol_t mode, double p);

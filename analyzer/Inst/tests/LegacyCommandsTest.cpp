@@ -123,6 +123,11 @@ TEST(LegacyEncoding, RoundingAndPressureByMode) {
   EXPECT_EQ(legacy::PressureForMode(eHeron, p), static_cast<long>(p * 525 / 3448 / 1000 * 3063.407987680914));
   EXPECT_EQ(legacy::PressureForMode(eFinch, std::nan("")), 0);
   EXPECT_EQ(legacy::PressureForMode(eFinch, 1e30), 0xFFFFFF);
+  const std::pair<long, std::array<std::uint8_t, 3>> three[] = {
+      {-30000, {0xD0, 0x8A, 0xFF}}, {0x123456, {0x56, 0x34, 0x12}}, {1L << 40, {0xFF, 0xFF, 0xFF}},
+      {-(1L << 40), {0x00, 0x00, 0x80}}};
+  for (const auto& [v, bytes] : three) EXPECT_EQ(legacy::To3Bytes(v), bytes) << v;
+  EXPECT_EQ(legacy::To3Bytes(legacy::DBLToLNG(std::nan("") * 3000)), (std::array<std::uint8_t, 3>{0, 0, 0}));
 }
 
 TEST(LegacyTable, BytesToFollowAndMethodLetters) {
