@@ -9,6 +9,7 @@
 #include <cstdlib>
 
 #include "LegacyCommands.h"
+#include "NeighbourDoubles.h"
 #include "ParameterServerServices.h"
 #include "ParameterServerStandIn.h"
 
@@ -30,6 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   const uint8_t setup = data[0];
   psstandin::reset();
+  doubles::reset();  // the change records of the writes would pile up
   psstandin::setValue(0, 0, 0, 502, 0, setup & 0x04 ? 1 : 0);
   psstandin::setValue(0, 0, 0, 503, 0, setup & 0x08 ? 1 : 0);
   psstandin::setValue(0, 1, 0, 878, 0, setup & 0x10 ? 1 : 0);
