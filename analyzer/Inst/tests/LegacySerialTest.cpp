@@ -1,0 +1,82 @@
+// The legacy command sets on the first serial port: socat links a pseudo-terminal pair as COM1 under
+// the test root and as the host's device; the host is a Python implementation of the wire tables.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <iostream>
+#include <string>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "LegacySerialLine.h"
+#include "ParameterServerServices.h"
+#include "ParameterServerStandIn.h"
+#include "TempRoot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+const char* const kCheck = "4718250396";
+
+struct Mode {
+  const char* name;
+  eSerialProtocol_t mode;
+};
+
+class LegacySerial : public ::testing::TestWithParam<Mode> {
+ protected:
+  void SetUp() override {
+    testsupport::makeDirs(root_.path("/dev"));
+    socat_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
+        "/usr/bin/socat", "pty,raw,echo=0,link=" + root_.path("/dev/com1"), "pty,raw,echo=0,link=" + peerPath()});
+    for (int i = 0; i < 200 && !(testsupport::fileExists(root_.path("/dev/com1")) && testsupport::fileExists(peerPath()));
+         ++i) {
+      std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(testsupport::fileExists(peerPath()));
+    InitConnectionPool();
+    psstandin::reset();
+    // The host's fixture (legacy_host.py).
+    const struct {
+      unsigned long channel, parm;
+      double real;
+      long integer;
+    } values[] = {{0, 502, 0, 1},  {0, 503, 0, 0},     {0, 102, 0, 4},   {0, 132, 0, 0},     {1, 300, 80.5, 0},
+                  {1, 304, 1e5, 0}, {1, 307, 1.0, 0},  {1, 215, 0, 1},   {0, 105, 0.0, 0},   {0, 10, 0, 120},
+                  {0, 602, 0, 0},   {0, 9, 0, 0},      {1, 878, 0, 0},   {1, 879, 0, 0}};
+    for (const auto& v : values) psstandin::setValue(0, v.channel, 0, v.parm, v.real, v.integer);
+    ASSERT_EQ(InstLegacySerialStart(1, GetParam().mode, &ready_, kCheck), 0u);
+  }
+  void TearDown() override {
+    InstLegacySerialStop();
+    psstandin::reset();
+  }
+  std::string peerPath() const { return root_.dir() + "/peer"; }
+  void run(const std::string& scenario) {
+    testsupport::ChildProcess c({"/usr/bin/python3", testsupport::sourcePath("analyzer/Inst/tests/legacy_host.py"),
+                                 peerPath(), GetParam().name, kCheck, scenario});
+    ASSERT_TRUE(c.wait(15s)) << scenario << " did not finish\n" << c.out() << c.err();
+    EXPECT_EQ(c.exitCode(), 0) << c.out() << c.err();
+  }
+
+  testsupport::TempRoot root_;
+  std::unique_ptr<testsupport::ChildProcess> socat_;
+  std::atomic<bool> ready_{true};
+};
+
+TEST_P(LegacySerial, HostCommandsAreAnswered) {
+  run("basic");
+  double r = 0;
+  long i = 0;
+  ASSERT_TRUE(psstandin::value(0, 1, 0, 202, r, i));
+  EXPECT_EQ(r, 80.0);
+}
+
+TEST_P(LegacySerial, GarbageOnTheLineLeavesLaterCommandsAnswered) { run("garbage"); }
+
+INSTANTIATE_TEST_SUITE_P(Modes, LegacySerial,
+                         ::testing::Values(Mode{"wren", eWren}, Mode{"finch", eFinch}, Mode{"heron", eHeron}),
+                         [](const ::testing::TestParamInfo<Mode>& p) { return std::string(p.param.name); });
+
+}  // namespace
