@@ -15,6 +15,7 @@
 
 #include "ChildProcess.h"
 #include "PortRange.h"
+#include "SimulatedIoc.h"
 #include "TempRoot.h"
 
 namespace {
@@ -77,10 +78,12 @@ void BM_StartupPingOff(benchmark::State& state) { startStop(state, "/off"); }
 BENCHMARK(BM_StartupPingOff)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 struct Core {
+  testsupport::SimulatedIoc ioc;
   std::unique_ptr<testsupport::ChildProcess> core;
   UL handles[5] = {};
   Core() {
     folder();
+    ioc.start();
     core = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
     core->waitForOutput("Started reactor task", 20s);
