@@ -15,6 +15,10 @@
 #include "osxLog.h"
 #include "osxNet.h"
 
+#ifdef ANALYZER_CLIENT_DLL
+#include "ClientPort.h"
+#endif
+
 namespace {
 
 bool gbStartupGC = false;
@@ -27,6 +31,15 @@ std::string upper(std::string s) {
   return s;
 }
 
+// The PC build writes its start-up texts to the debugger output; this build to the log.
+#ifdef ANALYZER_CLIENT_DLL
+#define STARTUP_ERROR(dllText, logArgs) clientport::debugOutput(dllText)
+#define STARTUP_DEBUG(level, dllText, logArgs) clientport::debugOutput(dllText)
+#else
+#define STARTUP_ERROR(dllText, logArgs) ACE_ERROR(logArgs)
+#define STARTUP_DEBUG(level, dllText, logArgs) OSX_LOG_DEBUG(level, logArgs)
+#endif
+
 bool nextToken(std::istream& in, std::string& token) {
   if (!(in >> token)) return false;
   if (token.size() > kMaxToken) token.resize(kMaxToken);
@@ -35,11 +48,23 @@ bool nextToken(std::istream& in, std::string& token) {
 
 }  // namespace
 
-double GetSoftwareVersion() { return SoftwareVersion; }
+double GetSoftwareVersion() {
+#ifdef ANALYZER_CLIENT_DLL
+  // The version stamped into the library file; the built-in number when it cannot be read.
+  const double stamped = clientport::DllType();
+  if (stamped > 0) return stamped;
+#endif
+  return SoftwareVersion;
+}
 
 bool PingAllowed() {
   std::ifstream in(kSettingsFile);
-  if (!in) return true;
+  if (!in) {
+#ifdef ANALYZER_CLIENT_DLL
+    clientport::debugOutput("Error: Cannot find AnalyzerClientDll.ini.\n");
+#endif
+    return true;
+  }
   std::string token;
   while (nextToken(in, token)) {
     if (upper(token).find("[CONNECT]") == std::string::npos) continue;
@@ -49,8 +74,15 @@ bool PingAllowed() {
   return true;
 }
 
+#ifdef ANALYZER_CLIENT_DLL
+// ICMP echo: the round trip of the last reply, 0 without reply, negative when no echo could be sent.
+int ping(char* szDestination, int nRetries, int nTimeOut) {
+  return static_cast<int>(clientport::ping(szDestination, nRetries, nTimeOut));
+}
+#else
 // This build sends no echo request: the analyser counts as answering every one.
 int ping(char*, int nRetries, int) { return nRetries; }
+#endif
 
 void QuitWinsock() {}
 
@@ -66,35 +98,40 @@ long startupGC(long ulConnType, long ulAddress, long ulSpeed, long ulRetries, lo
     a.s_addr = static_cast<in_addr_t>(static_cast<unsigned long>(ulAddress));
     char text[INET_ADDRSTRLEN] = {};
     if (::inet_ntop(AF_INET, &a, text, sizeof text) == nullptr) {
-      ACE_ERROR((LM_ERROR, "%t startupGC Not a valid addres.\n"));
+      STARTUP_ERROR("Not a valid addres.\n", (LM_ERROR, "%t startupGC Not a valid addres.\n"));
       return -1;
     }
     if (PingAllowed()) {
       const int replies = ping(text, 2, 500);
       if (replies == 0) {
-        ACE_ERROR((LM_ERROR, "%t startupGC Error: GC did not reply to ping, bailing.\n"));
+        STARTUP_ERROR("Error: GC did not reply to ping, bailing.\n",
+                      (LM_ERROR, "%t startupGC Error: GC did not reply to ping, bailing.\n"));
         return -1;
       }
-      if (replies < 0) ACE_ERROR((LM_ERROR, "%t startupGC Warning: ping error.\n"));
+      if (replies < 0) STARTUP_ERROR("Warning: ping error.\n", (LM_ERROR, "%t startupGC Warning: ping error.\n"));
     }
   }
-  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t StartupGC.\n"));
-  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t InitWinsock.\n"));
+  STARTUP_DEBUG(4, "StartupGC\n", (LM_DEBUG, "%t StartupGC.\n"));
+  STARTUP_DEBUG(4, "InitWinsock\n", (LM_DEBUG, "%t InitWinsock.\n"));
   if (const long st = osxStartupSockets()) {
     QuitWinsock();
     return st;
   }
-  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t startupGC: HRPCInit.\n"));
+#ifdef ANALYZER_CLIENT_DLL
+  // After the sockets, before any client: the clients' traces go into them.
+  clientport::debugFilesOpen();
+#endif
+  STARTUP_DEBUG(4, "HRPCInit\n", (LM_DEBUG, "%t startupGC: HRPCInit.\n"));
   HRPCInit();
   HRPCConnectionSet(static_cast<HRPC_PHY>(ulConnType), static_cast<unsigned long>(ulAddress),
                     static_cast<unsigned long>(ulSpeed), static_cast<unsigned long>(ulRetries));
-  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t startupGC: INSTInit.\n"));
+  STARTUP_DEBUG(4, "INSTInit\n", (LM_DEBUG, "%t startupGC: INSTInit.\n"));
   INSTInit();
-  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t startupGC: DataStreamInit.\n"));
+  STARTUP_DEBUG(4, "DataStreamInit\n", (LM_DEBUG, "%t startupGC: DataStreamInit.\n"));
   const unsigned long status = DataStreamInit();
-  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t startupGC: RFILEInit.\n"));
+  STARTUP_DEBUG(4, "RFILEInit\n", (LM_DEBUG, "%t startupGC: RFILEInit.\n"));
   RFILEInit();
-  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t startupGC: PdevInit.\n"));
+  STARTUP_DEBUG(4, "PdevInit\n", (LM_DEBUG, "%t startupGC: PdevInit.\n"));
   PdevInit();
   gbStartupGC = true;
   return static_cast<long>(status);
@@ -102,18 +139,21 @@ long startupGC(long ulConnType, long ulAddress, long ulSpeed, long ulRetries, lo
 
 void shutdownGC() {
   if (!gbStartupGC) return;
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t ShutDownGC: PDev_Close.\n"));
+  STARTUP_DEBUG(0, "ShutDownGC: PDev_Close\n", (LM_DEBUG, "%t ShutDownGC: PDev_Close.\n"));
   Pdev_Close();
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t ShutDownGC: RFileClose.\n"));
+  STARTUP_DEBUG(0, "ShutDownGC: RFileClose\n", (LM_DEBUG, "%t ShutDownGC: RFileClose.\n"));
   RFILEClose();
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t ShutDownGC: DatastreamClose.\n"));
+  STARTUP_DEBUG(0, "ShutDownGC: DatastreamClose\n", (LM_DEBUG, "%t ShutDownGC: DatastreamClose.\n"));
   DataStreamClose();
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t ShutDownGC: INSTClose.\n"));
+  STARTUP_DEBUG(0, "ShutDownGC: INSTClose\n", (LM_DEBUG, "%t ShutDownGC: INSTClose.\n"));
   INSTClose();
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t ShutDownGC: HRPCClose.\n"));
+  STARTUP_DEBUG(0, "ShutDownGC: HRPCClose\n", (LM_DEBUG, "%t ShutDownGC: HRPCClose.\n"));
   HRPCClose();
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t ShutDownGC: QuitWinsock.\n"));
+  STARTUP_DEBUG(0, "ShutDownGC: QuitWinsock\n", (LM_DEBUG, "%t ShutDownGC: QuitWinsock.\n"));
   QuitWinsock();
+#ifdef ANALYZER_CLIENT_DLL
+  clientport::debugFilesClose();
+#endif
   gbStartupGC = false;
 }
 

@@ -62,10 +62,15 @@ xRFILECLIENT* RfileConnectionTest(RFILE obj) {
 
 bool textFits(const char* text, std::size_t max) { return text == nullptr || std::strlen(text) <= max; }
 
-// A name into a request field: upper-cased, NUL-padded (callers checked its length).
+// A name into a request field: NUL-padded (callers checked its length), upper-cased except in the PC
+// build, which sends names as given.
 void putName(unsigned char* field, const char* name) {
   std::memset(field, 0, w::kNameField);
   if (name == nullptr) return;
+#ifdef ANALYZER_CLIENT_DLL
+  std::memcpy(field, name, std::strlen(name));
+  return;
+#endif
   char upper[w::kNameField] = {};
   std::memcpy(upper, name, std::strlen(name));
   commIfFilenameToUpper(upper, upper);
@@ -341,7 +346,11 @@ unsigned long copyToAnalyzer(RFILE obj, char* local, char* remote, bool* remoteO
       break;
     }
     if (got > 0) result = RFILEWrite(obj, block, got, nullptr);
+#ifdef ANALYZER_CLIENT_DLL
+    if (got == 0) break;  // the PC build reads on until a read of nothing
+#else
     if (st == kStatusShortRead || got < sizeof block) break;  // the last block
+#endif
   }
   commIfClose(fd);
   return result;

@@ -13,6 +13,7 @@
 #include "ChildProcess.h"
 #include "EchoServer.h"
 #include "PortRange.h"
+#include "SimulatedIoc.h"
 #include "TempRoot.h"
 
 namespace {
@@ -22,10 +23,12 @@ using namespace std::chrono_literals;
 struct Core {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
+  testsupport::SimulatedIoc ioc;  // AnalyzerCore starts its reactor only with an IO controller
   std::unique_ptr<testsupport::ChildProcess> core;
   unsigned long handles[5] = {};
   Core() {
     root.prepare("/var/halvex/trace.txt");
+    ioc.start();
     core = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
     core->waitForOutput("Started reactor task", 20s);

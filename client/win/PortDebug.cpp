@@ -166,6 +166,11 @@ void logWrite(const char* format, ...) {
   debuggerOutput(text);
 }
 
+void debugOutput(const char* text) {
+  std::lock_guard<std::mutex> lock(gLogLock);
+  debuggerOutput(text);
+}
+
 void setDebugOutputSink(void (*sink)(const char*)) {
   std::lock_guard<std::mutex> lock(gLogLock);
   gSink = sink;

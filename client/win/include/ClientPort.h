@@ -154,6 +154,8 @@ bool logSetPath(const char* path);
 std::string logPath();
 // Formats into 1024 bytes (cut at 1023) and appends the text as data.
 void logWrite(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A text for the debugger output alone.
+void debugOutput(const char* text);
 // Where the debugger output goes: nowhere unless ANALYZER_CLIENT_DEBUG_OUTPUT=stderr, or the given sink.
 void setDebugOutputSink(void (*sink)(const char* text));
 // Starts over as a fresh process would: the next line truncates the log (tests).

@@ -1,0 +1,191 @@
+// libAnalyzerClientDll.so bound by name as a PC loader binds it, against AnalyzerCore with the
+// parameter-server stand-in and a value fixture (AnalyzerCore does not start the remote-file service:
+// the analyser's remote-file server runs beside it in a peer process).
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "PortRange.h"
+#include "SimulatedIoc.h"
+#include "TempRoot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using UL = unsigned long;
+constexpr long kLoopback = 0x0100007F;  // 127.0.0.1, octets in memory order
+
+struct ParamItem {  // the 32-byte list record of the client API
+  std::uint32_t Channel, Method, Step, ParmID;
+  double realvalue;
+  std::int32_t intvalue;
+  std::uint32_t ServiceStatus;
+};
+
+// The functions a loader binds; every one found by its plain name.
+struct Bound {
+  void* lib = ::dlopen(CLIENT_DLL, RTLD_NOW | RTLD_LOCAL);
+  template <class F>
+  void bind(F& f, const char* name) {
+    f = reinterpret_cast<F>(::dlsym(lib, name));
+    if (f == nullptr) missing += std::string(name) + " ";
+  }
+  Bound() {
+    bind(startupGC, "startupGC");
+    bind(shutdownGC, "shutdownGC");
+    bind(EstablishConnection, "EstablishConnection");
+    bind(BreakConnection, "BreakConnection");
+    bind(ReadParam, "ReadParam");
+    bind(ReadParamList, "ReadParamList");
+    bind(ExecuteCommand, "ExecuteCommand");
+    bind(RFILECopy, "RFILECopy");
+    bind(DataStreamConnect, "DataStreamConnect");
+    bind(DataStreamDisconnect, "DataStreamDisconnect");
+  }
+  ~Bound() {
+    if (lib != nullptr) ::dlclose(lib);
+  }
+  std::string missing;
+  long (*startupGC)(long, long, long, long, long, char*) = nullptr;
+  void (*shutdownGC)() = nullptr;
+  UL (*EstablishConnection)(UL, char*, char*, UL*) = nullptr;
+  UL (*BreakConnection)(UL) = nullptr;
+  UL (*ReadParam)(UL, UL, UL, UL, UL, double*, long*) = nullptr;
+  UL (*ReadParamList)(UL, ParamItem*, UL) = nullptr;
+  UL (*ExecuteCommand)(UL, UL, UL) = nullptr;
+  UL (*RFILECopy)(char*, char*, UL) = nullptr;
+  UL (*DataStreamConnect)(char*, char*, UL*) = nullptr;
+  UL (*DataStreamDisconnect)(UL) = nullptr;
+};
+
+class DllAgainstAnalyzerCore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_.prepare("/var/halvex/trace.txt");
+    ioc_.start();
+    root_.writeFile("/fixture.json",
+                    R"({"values":[{"parameter":104,"real":98765.5},{"parameter":1,"real":61.5},)"
+                    R"({"parameter":204,"channel":1,"integer":240},{"parameter":204,"channel":2,"integer":300},)"
+                    R"({"parameter":204,"channel":3,"integer":360},{"parameter":204,"channel":4,"integer":420}]})");
+    core_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
+        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")});
+    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
+    rfile_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("RfileServerPeer")});
+    ASSERT_TRUE(rfile_->waitForOutput("ready", 10s)) << rfile_->err();
+    ASSERT_NE(dll_.lib, nullptr) << ::dlerror();
+    ASSERT_EQ(dll_.missing, "");
+    // The debug files and the settings file live in the working directory.
+    ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
+    local_ = root_.prepare("/pc/x");
+    local_.resize(local_.size() - 2);
+    ASSERT_EQ(::chdir(local_.c_str()), 0);
+  }
+  void TearDown() override {
+    if (::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
+    core_->signal(SIGTERM);
+    EXPECT_TRUE(core_->wait(20s));
+    if (rfile_) {
+      rfile_->writeStdin("end\n");
+      EXPECT_TRUE(rfile_->wait(10s));
+    }
+  }
+  UL login(UL cls) {
+    char name[] = "SimUI", password[] = "";
+    UL h = 0;
+    EXPECT_EQ(dll_.EstablishConnection(cls, name, password, &h), 0u);
+    return h;
+  }
+
+  testsupport::PortRange ports_;
+  testsupport::TempRoot root_;
+  testsupport::SimulatedIoc ioc_;
+  std::unique_ptr<testsupport::ChildProcess> core_, rfile_;
+  Bound dll_;
+  char cwd_[4096] = {};
+  std::string local_;
+};
+
+TEST_F(DllAgainstAnalyzerCore, AWholeSessionTwice) {
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(dll_.startupGC(1, kLoopback, 0, 0, 0, nullptr), 0) << "ping on, 127.0.0.1";
+    const UL h = login(0);
+    ASSERT_NE(h, 0u);
+    std::vector<ParamItem> items(199);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      items[i].ParmID = 204;
+      items[i].Channel = 1 + i % 4;
+    }
+    ASSERT_EQ(dll_.ReadParamList(h, items.data(), 199), 0u);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(items[i].ServiceStatus, 0u);
+      EXPECT_EQ(items[i].intvalue, static_cast<std::int32_t>(180 + 60 * items[i].Channel)) << i;
+    }
+    EXPECT_EQ(dll_.ExecuteCommand(h, 0, 36), 0u);
+
+    char name[] = "SimUI", password[] = "";
+    UL ds = 0;
+    EXPECT_EQ(dll_.DataStreamConnect(name, password, &ds), 0u);
+    EXPECT_EQ(dll_.DataStreamDisconnect(ds), 0u);
+
+    const std::string content(1300, static_cast<char>('a' + round));
+    root_.writeFile("/pc/out.bin", content);
+    std::string there = root_.path("/pc/out.bin"), back = root_.path("/pc/back.bin"), remote = "Chrom.dat";
+    ASSERT_EQ(dll_.RFILECopy(there.data(), remote.data(), 1), 0u);
+    EXPECT_EQ(testsupport::readFile(root_.path("/var/halvex/Chrom.dat")), content) << "the name as given";
+    ASSERT_EQ(dll_.RFILECopy(back.data(), remote.data(), 2), 0u);
+    EXPECT_EQ(testsupport::readFile(back), content);
+    // A local file that is missing leaves the analyser's file as it was.
+    std::string missing = root_.path("/pc/none.bin");
+    EXPECT_NE(dll_.RFILECopy(missing.data(), remote.data(), 1), 0u);
+    EXPECT_EQ(testsupport::readFile(root_.path("/var/halvex/Chrom.dat")), content);
+
+    EXPECT_EQ(dll_.BreakConnection(h), 0u);
+    dll_.shutdownGC();
+  }
+}
+
+TEST_F(DllAgainstAnalyzerCore, SevenThreadsOnFiveHandlesEveryValueRight) {
+  char off[] = "[connect] ping=off";
+  root_.writeFile("/pc/AnalyzerClientDll.ini", off);
+  ASSERT_EQ(dll_.startupGC(1, kLoopback, 0, 0, 0, nullptr), 0);
+  UL h[5];
+  for (UL& x : h) {
+    x = login(1);
+    ASSERT_NE(x, 0u);
+  }
+  std::atomic<int> wrong{0}, failed{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 7; ++t) {
+    threads.emplace_back([&, t] {
+      const UL channel = 1 + t % 4;
+      for (int i = 0; i < 1000; ++i) {
+        double real = 0;
+        long integer = 0;
+        const UL st = dll_.ReadParam(h[t % 5], 0, channel, 0, 204, &real, &integer);
+        if (st != 0) ++failed;
+        else if (integer != static_cast<long>(180 + 60 * channel)) ++wrong;
+      }
+    });
+  }
+  for (std::thread& th : threads) th.join();
+  EXPECT_EQ(failed.load(), 0);
+  EXPECT_EQ(wrong.load(), 0);
+  for (UL x : h) EXPECT_EQ(dll_.BreakConnection(x), 0u);
+  dll_.shutdownGC();
+}
+
+}  // namespace
