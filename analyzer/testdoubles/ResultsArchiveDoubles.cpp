@@ -4,8 +4,9 @@
 
 using doubles::note;
 
-void AddNewGenParamChangeRecToBuffer(unsigned long method, unsigned long channel, unsigned long step,
-                                     unsigned long parameter, double oldReal, long oldInteger, double newReal,
-                                     long newInteger) {
+std::uint32_t AddNewGenParamChangeRecToBuffer(unsigned long method, unsigned long channel, unsigned long step,
+                                              unsigned long parameter, double oldReal, long oldInteger,
+                                              double newReal, long newInteger) {
   note(__func__, method, channel, step, parameter, oldReal, oldInteger, newReal, newInteger);
+  return 0;
 }
