@@ -22,6 +22,14 @@ double ANYAPP_BRIDGE_ReadSumUnnormConc() { return answerPerCall<double>(__func__
 double ANYAPP_BRIDGE_ReadCompRetention(int p_CompNr) { return answerPerCall<double>(__func__, 0.0, p_CompNr); }
 double ANYAPP_BRIDGE_ReadCompArea(int p_CompNr) { return answerPerCall<double>(__func__, 0.0, p_CompNr); }
 double ANYAPP_BRIDGE_ReadCompNormConc(int p_CompNr) { return answerPerCall<double>(__func__, 0.0, p_CompNr); }
+double ANYAPP_BRIDGE_ReadCompInitialRF(int p_CompNr) { return answerPerCall<double>(__func__, 0.0, p_CompNr); }
+double ANYAPP_BRIDGE_ReadCompCurrentRF(int p_CompNr) { return answerPerCall<double>(__func__, 0.0, p_CompNr); }
+double ANYAPP_BRIDGE_ReadCompNewRF(int p_CompNr) { return answerPerCall<double>(__func__, 0.0, p_CompNr); }
+double ANYAPP_BRIDGE_ReadCompFieldCalibFactor(int p_CompNr) { return answerPerCall<double>(__func__, 0.0, p_CompNr); }
+int ANYAPP_BRIDGE_ReadCompPeakNr(int p_CompNr) { return answerPerCall<int>(__func__, 0, p_CompNr); }
+int ANYAPP_BRIDGE_ReadPEKRPkTableNr(int p_Peak) { return answerPerCall<int>(__func__, -1, p_Peak); }
+int ANYAPP_BRIDGE_ReadChannel(int p_Peak) { return answerPerCall<int>(__func__, -1, p_Peak); }
+int ANYAPP_BRIDGE_ReadCalibLevel() { return answerPerCall<int>(__func__, 0); }
 #undef REPORT_SOURCE_DOUBLE
 
 int GetNumberPeakResults(int channel) { return answerPerCall<int>(__func__, -1, channel); }

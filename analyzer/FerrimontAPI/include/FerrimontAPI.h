@@ -33,7 +33,8 @@ void AverageMinMaxInit();
 void ParameterChangesInit();
 void AnalysisDataInit();
 void CalibrationDataInit();
-void HandlePowerOnOffEvent();
+// Records one start in POWERON.DAT (0 when the log is disabled); the first failing code.
+std::uint32_t HandlePowerOnOffEvent();
 
 // Disable flags of the power-on and parameter-change logs (false: the log is kept).
 bool GetDisableTaskPowerOnOffEvents();
@@ -69,6 +70,8 @@ void setTaskCycles(const TaskCycles& cycles);
 // recorders here. Set before FerrimontAPIInit (or after FerrimontAPIStop).
 struct TaskWork {
   std::function<void()> analysisSetUp;   // set-up at the start of the analysis task
+  std::function<void()> calibrationSetUp;       // set-up at the start of the calibration task
+  std::function<void()> parameterChangesSetUp;  // set-up at the start of the parameter-change task
   std::function<void()> averageSetUp;    // set-up at the start of the average task
   std::function<void()> newAnalysis;     // a new analysis run (analysis task)
   std::function<void()> newCalibration;  // a calibration run not to be ignored (calibration task)

@@ -70,7 +70,10 @@ void encodeAlarmStatus(const xAlarmStatus& s, std::uint8_t* out);
 xAlarmStatus decodeAlarmStatus(const std::uint8_t* in);
 void encodeAlarmData(const xAlarmData& d, std::uint8_t (&out)[kAlarmDataSize]);
 
-// Until the power-on and parameter-change logs are built, tests raise their buffer alarms here.
+// The logs' buffer alarms, set when a write overwrites an entry and cleared by the reset commands;
+// tests raise both at once.
+void setPowerOnBufferAlarm(bool on);
+void setParameterChangeBufferAlarm(bool on);
 void setBufferAlarms(bool powerOn, bool parameterChange);
 
 }  // namespace frx

@@ -254,9 +254,12 @@ void encodeAlarmData(const xAlarmData& d, std::uint8_t (&out)[kAlarmDataSize]) {
   sealRecord(out, kAlarmDataSize);
 }
 
+void setPowerOnBufferAlarm(bool on) { powerOnBufferAlarm.store(on); }
+void setParameterChangeBufferAlarm(bool on) { parameterChangeBufferAlarm.store(on); }
+
 void setBufferAlarms(bool powerOn, bool parameterChange) {
-  powerOnBufferAlarm.store(powerOn);
-  parameterChangeBufferAlarm.store(parameterChange);
+  setPowerOnBufferAlarm(powerOn);
+  setParameterChangeBufferAlarm(parameterChange);
 }
 
 }  // namespace frx

@@ -1,5 +1,6 @@
 // The archive's parameters that the parameter server forwards here.
 #include "FerrimontAPI.h"
+#include "FrxArchiveValues.h"
 #include "FrxStaticData.h"
 #include "ParameterServerServices.h"
 
@@ -28,6 +29,7 @@ void registerParameterRoutes() {
                                                    writeFlag<SetDisableTaskPowerOnOffEvents>});
   PsRegisterParameterRoute(12014, PsParameterRoute{readFlag<GetDisableTaskParameterChanges>,
                                                    writeFlag<SetDisableTaskParameterChanges>});
+  registerArchiveValueRoutes();
 }
 
 }  // namespace frx

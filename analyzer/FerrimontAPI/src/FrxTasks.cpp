@@ -12,6 +12,8 @@
 #include "FerrimontAPI.h"
 #include "FrxAlarm.h"
 #include "FrxAverages.h"
+#include "FrxCalibrationData.h"
+#include "FrxParameterChanges.h"
 #include "FrxStaticData.h"
 #include "NameTable.h"
 #include "osxTask.h"
@@ -136,6 +138,7 @@ void analysisDataTask(void*) {
 void calibrationDataTask(void*) {
   osxBeginningOfTask();
   if (calibrationModule.taskStarted.exchange(true)) return;
+  guarded("CalibrationDataTask", [] { run(workOf(&frx::TaskWork::calibrationSetUp)); });
   int remembered = counterAtStart("CalibrationDataTask");
   periodic("CalibrationDataTask", &frx::TaskCycles::calibrationMs, [&] {
     int counter = remembered;
@@ -167,6 +170,7 @@ void averageMinMaxTask(void*) {
 void parameterChangesTask(void*) {
   osxBeginningOfTask();
   if (parameterModule.taskStarted.exchange(true)) return;
+  guarded("ParameterChangesTask", [] { run(workOf(&frx::TaskWork::parameterChangesSetUp)); });
   periodic("ParameterChangesTask", &frx::TaskCycles::parameterChangesMs,
            [] { run(workOf(&frx::TaskWork::parameterChangesPass)); });
   osxEndTask();
@@ -200,8 +204,6 @@ void mainTask(void*) {
   }
   osxEndTask();
 }
-
-void notBuiltYet(const char* what) { ACE_DEBUG((LM_INFO, "%t FRX %s: not stored (module not built)\n", what)); }
 
 }  // namespace
 
@@ -254,11 +256,6 @@ void CalibrationDataInit() {
   startTask(calibrationDataTask, "task_FRX_CalibrationDataTask");
 }
 
-void HandlePowerOnOffEvent() {
-  if (GetDisableTaskPowerOnOffEvents()) return;
-  notBuiltYet("HandlePowerOnOffEvent: power-on");
-}
-
 
 namespace frx {
 
@@ -266,11 +263,13 @@ TaskWork defaultTaskWork() {
   TaskWork w;
   w.analysisSetUp = [] { InitializeAnalysisData(); };
   w.newAnalysis = [] { HandleNewAnalysisData(); };
-  w.newCalibration = [] { notBuiltYet("CalibrationDataTask: new calibration"); };
+  w.calibrationSetUp = [] { InitializeCalibrationData(); };
+  w.newCalibration = [] { HandleNewCalibrationData(); };
   w.alarmCheck = [] { HandleAlarmData(nullptr); };
   w.averageSetUp = [] { InitializeAverageMinMax(); };
   w.averagePass = [] { HandleNewAnalysisDataRecord(); };
-  w.parameterChangesPass = [] {};
+  w.parameterChangesSetUp = [] { InitializeParameterChanges(); };
+  w.parameterChangesPass = [] { parameterChangesPass(); };
   return w;
 }
 

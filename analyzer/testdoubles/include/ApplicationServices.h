@@ -31,6 +31,16 @@ double ANYAPP_BRIDGE_ReadSumUnnormConc();
 double ANYAPP_BRIDGE_ReadCompRetention(int p_CompNr);
 double ANYAPP_BRIDGE_ReadCompArea(int p_CompNr);
 double ANYAPP_BRIDGE_ReadCompNormConc(int p_CompNr);
+// Calibration results per component (0.0 when absent), its result peak (0 when none), and per result
+// peak its peak-table entry and channel; the calibration level of the latest run.
+double ANYAPP_BRIDGE_ReadCompInitialRF(int p_CompNr);
+double ANYAPP_BRIDGE_ReadCompCurrentRF(int p_CompNr);
+double ANYAPP_BRIDGE_ReadCompNewRF(int p_CompNr);
+double ANYAPP_BRIDGE_ReadCompFieldCalibFactor(int p_CompNr);
+int ANYAPP_BRIDGE_ReadCompPeakNr(int p_CompNr);
+int ANYAPP_BRIDGE_ReadPEKRPkTableNr(int p_Peak);
+int ANYAPP_BRIDGE_ReadChannel(int p_Peak);
+int ANYAPP_BRIDGE_ReadCalibLevel();
 int ANYAPP_BRIDGE_ReadAlarmOnAllSampleTypes(int p_Index);
 SYS_RUN_TYPE_t ANYAPP_BRIDGE_ReadAlarmSampleType(int p_Index);
 int ANYAPP_BRIDGE_ReadAlarmParamType(int p_Index);

@@ -2,6 +2,7 @@
 // Services of the results archive and report code: the error log, file transfer (FTP, USB disk),
 // the customer archive, and the in-memory records of the sample-results report.
 #include <atomic>
+#include <cstdint>
 
 #include "SYS_Enums.h"
 
@@ -31,10 +32,10 @@ void ActivateUSBDiskTriggerForced(long types);
 unsigned long GetFTPClientState();
 // 0 or the error of the last FTP transfer.
 unsigned long GetFTPClientResult();
-// Archive record of one parameter change (old and new value, both forms).
-void AddNewGenParamChangeRecToBuffer(unsigned long method, unsigned long channel, unsigned long step,
-                                     unsigned long parameter, double oldReal, long oldInteger, double newReal,
-                                     long newInteger);
+// Archive record of one parameter change (old and new value, both forms); 0 or the archive's code.
+std::uint32_t AddNewGenParamChangeRecToBuffer(unsigned long method, unsigned long channel, unsigned long step,
+                                              unsigned long parameter, double oldReal, long oldInteger,
+                                              double newReal, long newInteger);
 
 // Sizes of the report records' arrays.
 constexpr int kReportPeaks = 100;
