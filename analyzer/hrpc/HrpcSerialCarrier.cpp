@@ -1,5 +1,7 @@
 #include "HrpcSerialCarrier.h"
 
+#include "MessageQueue.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -24,15 +26,9 @@ unsigned long HrpcSerialCarrier::open(HRPC_CONN type, unsigned port, unsigned re
                                       unsigned timeoutMs, bool rtsControl, int readSize) {
   close();
   if (readSize < 0) return ERR_HRPC_CONNECT;
-  commIfDevParams_t q{};
-  q.devType = eMSG;
-  q.u.msgParams.size = (static_cast<unsigned long>(readSize) + HRPC_HEADER_SIZE) * 55;
-  q.u.msgParams.maxMsgs = 50;
-  q.u.msgParams.timeOut = kPollMs;
-  if (commIfOpen(&inDesc_, &q, "hrpc_serial") != 0) {
-    inDesc_ = -1;
-    return ERR_HRPC_CONNECT;
-  }
+  inDesc_ = hrpcOpenMessageQueue("hrpc_serial", (static_cast<unsigned long>(readSize) + HRPC_HEADER_SIZE) * 55, 50,
+                                 kPollMs);
+  if (inDesc_ < 0) return ERR_HRPC_CONNECT;
   line_ = HSERConstructMultiple(port, 0, retries, useSettings, timeoutMs, rtsControl);
   if (line_ == nullptr || HSEROpen(line_, type, inDesc_, &port_) != 0) {
     if (line_ != nullptr) HSERDestruct(line_);

@@ -1,5 +1,6 @@
 // The serial link layer's lines: objects, port parameters, and the two link-protocol tasks.
 #include "HserLine.h"
+#include "MessageQueue.h"
 
 #include <ace/Log_Msg.h>
 
@@ -231,16 +232,6 @@ void receiveTask(xHSER* l) {
   }
 }
 
-int openQueue(unsigned long size, unsigned long timeoutMs, const char* name) {
-  commIfDevParams_t p{};
-  p.devType = eMSG;
-  p.u.msgParams.size = size;
-  p.u.msgParams.maxMsgs = 0;
-  p.u.msgParams.timeOut = timeoutMs;
-  int desc = -1;
-  if (commIfOpen(&desc, &p, name) != 0) return -1;
-  return desc;
-}
 
 // Closes what a line holds and clears it; its tasks are already joined.
 void releaseLine(xHSER* l) {
@@ -289,8 +280,8 @@ xHSER* constructLocked(unsigned port, unsigned retries, bool useSettings, unsign
   l->timeoutMs = timeoutMs;
   l->iSndRetries = retries;
   l->bLinkDown = false;
-  l->iCommSndQue = openQueue(kSendQueueSize, 10000, "hser_cmd_queue");
-  l->iCommAckQue = openQueue(kAckQueueSize, gAnswerMs.load(), "hser_ack_queue");
+  l->iCommSndQue = hrpcOpenMessageQueue("hser_cmd_queue", kSendQueueSize, 0, 10000);
+  l->iCommAckQue = hrpcOpenMessageQueue("hser_ack_queue", kAckQueueSize, 0, gAnswerMs.load());
   // A line whose queues are missing would take frames and never send them.
   if (l->iCommSndQue < 0 || l->iCommAckQue < 0) {
     releaseLine(l);
@@ -479,3 +470,14 @@ void setRTS(unsigned port) {
 unsigned HSERPortNumber(xHSER* l) { return l == nullptr ? 0 : l->port; }
 
 int HSERUsers(xHSER* l) { return l == nullptr ? 0 : l->iPortBusy; }
+
+int hrpcOpenMessageQueue(const char* name, unsigned long size, unsigned long maxMsgs, unsigned long timeoutMs) {
+  commIfDevParams_t p{};
+  p.devType = eMSG;
+  p.u.msgParams.size = size;
+  p.u.msgParams.maxMsgs = maxMsgs;
+  p.u.msgParams.timeOut = timeoutMs;
+  int desc = -1;
+  if (commIfOpen(&desc, &p, name) != 0) return -1;
+  return desc;
+}

@@ -1,6 +1,7 @@
 // The USB-serial adapter object: slots, the scan at construction, the detecting, send and receive
 // tasks. One object for the process; the device tree comes through HusbDeviceSource.
 #include "Husb.h"
+#include "MessageQueue.h"
 
 #include <atomic>
 #include <cstdint>
@@ -90,17 +91,6 @@ commIfDevParams_t adapterParams(const char* devName, unsigned long timeoutMs, bo
   s.UseRTS_Control = rts;
   std::snprintf(s.path, sizeof s.path, "%s", devName);
   return p;
-}
-
-int openQueue(const char* name, unsigned long size, unsigned long timeoutMs) {
-  commIfDevParams_t p{};
-  p.devType = eMSG;
-  p.u.msgParams.size = size;
-  p.u.msgParams.maxMsgs = 0;
-  p.u.msgParams.timeOut = timeoutMs;
-  int desc = -1;
-  if (commIfOpen(&desc, &p, name) != 0) return -1;
-  return desc;
 }
 
 void flushInput(xHUSB_PORT* slot) {
@@ -404,8 +394,8 @@ xHUSB* HUSBConstruct(unsigned port, unsigned retries, unsigned timeoutMs, bool r
     }
   }
 
-  h->iCommSndQue = openQueue("husb_cmd_queue", kCmdQueueSize, kCmdQueueTimeoutMs);
-  h->iCommAckQue = openQueue("husb_ack_queue", kAckQueueSize, kAckQueueTimeoutMs);
+  h->iCommSndQue = hrpcOpenMessageQueue("husb_cmd_queue", kCmdQueueSize, 0, kCmdQueueTimeoutMs);
+  h->iCommAckQue = hrpcOpenMessageQueue("husb_ack_queue", kAckQueueSize, 0, kAckQueueTimeoutMs);
   if (h->iCommSndQue < 0 || h->iCommAckQue < 0) {
     ACE_DEBUG((LM_DEBUG, "Failed to start serial port's tasks, error=%d\n", COMMIF_ERR_QUEUE_CREATE));
     teardown(h);
