@@ -44,6 +44,8 @@ Owner dataStreamOwner();
 Owner hostSessionOwner();
 Owner reportFilesOwner();
 Owner clockOwner();
+Owner solutionOwner();
+Owner errorLogOwner();
 
 const std::vector<Owner>& owners();
 

@@ -5,6 +5,9 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <unistd.h>
 
 #include "ChildProcess.h"
@@ -21,6 +24,23 @@ std::string binDir() {
   const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
   const std::string path(self, static_cast<std::size_t>(n > 0 ? n : 0));
   return path.substr(0, path.rfind('/') + 1);
+}
+
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The error log is appended by a write task of its own: its line comes within a few seconds.
+template <typename F>
+bool eventually(F&& done) {
+  for (int i = 0; i < 100; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
 }
 
 TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {
@@ -49,6 +69,10 @@ TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {
   const std::size_t at = all.find("set the clock to ");
   EXPECT_NE(all.find(once), std::string::npos) << all;
   EXPECT_EQ(all.find("set the clock to ", at + 1), std::string::npos) << all;
+  // The saved slot holds its database and name; the written error number reached the error log.
+  EXPECT_EQ(::access(root.path("/var/halvex/Solutions/slot3/SOLUTIONDB.DAT").c_str(), R_OK), 0);
+  EXPECT_TRUE(eventually([&] { return readFile(root.path("/var/halvex/ERRORLOG.TXT")).find("4711") != std::string::npos; }))
+      << readFile(root.path("/var/halvex/ERRORLOG.TXT"));
   core.signal(SIGTERM);
   EXPECT_TRUE(core.wait(20s));
 }
