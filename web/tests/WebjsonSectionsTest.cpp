@@ -205,7 +205,7 @@ TEST_F(WebjsonSections, AnalyzerCoreAnswersReadsAndTakesTheManualRun) {
   runCases({
       {"config", {"-g"}, "@config_core_golden.json", "", {}},
       {"the one line of run control without a stream selector", {"-q"}, "@sequence_core_golden.json", "", {}},
-      {"calibration 3 + 130 peaks", {"-c"}, "@calib_golden.json", "", {}},
+      {"the integrator's calibration and peak tables", {"-c"}, "@calib_core_golden.json", "", {}},
       {"no alarms configured", {"-a"}, "{\n    \"total\": 0\n}\n", "", {}},
   });
   // The manual run's list (type, level 0, stream) is taken whole; whether the run starts is the

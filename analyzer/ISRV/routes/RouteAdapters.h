@@ -67,4 +67,15 @@ unsigned long writeValueAt(unsigned long, unsigned long, unsigned long channel, 
   return answer(Write(take<T>(real, integer), indexOf<F>(channel, step)));
 }
 
+// Per channel and step (an integrator's table row): Read(channel, step), Write(channel, step, value).
+template <typename T, T (*Read)(int, int)>
+unsigned long readRow(unsigned long, unsigned long channel, unsigned long step, double* real, long* integer) {
+  return give(Read(static_cast<int>(channel), static_cast<int>(step)), real, integer);
+}
+template <typename T, bool (*Write)(int, int, T)>
+unsigned long writeRow(unsigned long, unsigned long, unsigned long channel, unsigned long step, double real,
+                       long integer) {
+  return answer(Write(static_cast<int>(channel), static_cast<int>(step), take<T>(real, integer)));
+}
+
 }  // namespace psroutes
