@@ -7,7 +7,8 @@ const std::vector<Owner>& owners() {
   static const std::vector<Owner> all{serverOwner(),      runControlOwner(), integratorOwner(),
                                       applicationOwner(), archiveOwner(),    dataStreamOwner(),
                                       hostSessionOwner(), reportFilesOwner(), clockOwner(),
-                                      solutionOwner(),    errorLogOwner()};
+                                      solutionOwner(),    errorLogOwner(),
+                                      modbusOwner()};
   return all;
 }
 

@@ -46,6 +46,7 @@ Owner reportFilesOwner();
 Owner clockOwner();
 Owner solutionOwner();
 Owner errorLogOwner();
+Owner modbusOwner();
 
 const std::vector<Owner>& owners();
 

@@ -143,7 +143,7 @@ def main():
     ]
     # Numbers their owners register themselves answer.
     for number, channel in ((161, 0), (222, 0), (510, 0), (511, 0), (512, 0), (513, 0), (1450, 1), (1459, 1),
-                            (2297, 0), (12013, 0), (12014, 0)):
+                            (2297, 0), (12013, 0), (12014, 0), (8005, 0), (8008, 0), (8012, 0)):
         rows.append(("owner-registered %d" % number, lambda n=number, ch=channel: read(n, ch)[0], 0, None))
     # The clock's six fields in the PC's order, applied together; a date that does not exist refuses them.
     rows.append(("clock list of 29 February 2028", lambda: clock_list(2028, 2, 29, 13, 14, 15),
