@@ -8,7 +8,7 @@ const std::vector<Owner>& owners() {
                                       applicationOwner(), archiveOwner(),    dataStreamOwner(),
                                       hostSessionOwner(), reportFilesOwner(), clockOwner(),
                                       solutionOwner(),    errorLogOwner(),
-                                      modbusOwner()};
+                                      modbusOwner(),      hostNameOwner()};
   return all;
 }
 

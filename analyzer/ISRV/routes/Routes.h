@@ -47,6 +47,7 @@ Owner clockOwner();
 Owner solutionOwner();
 Owner errorLogOwner();
 Owner modbusOwner();
+Owner hostNameOwner();
 
 const std::vector<Owner>& owners();
 

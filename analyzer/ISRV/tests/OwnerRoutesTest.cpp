@@ -47,6 +47,7 @@ TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   root.prepare("/var/halvex/trace.txt");
+  std::ofstream(root.prepare("/etc/rc.d/init.d/network.conf")) << "HOSTNAME=before\n";
   testsupport::SimulatedIoc ioc;
   ioc.start();
   testsupport::ChildProcess core({binDir() + "AnalyzerCore", "-stderr", "-NoWatchDog"}, {});
@@ -69,6 +70,10 @@ TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {
   const std::size_t at = all.find("set the clock to ");
   EXPECT_NE(all.find(once), std::string::npos) << all;
   EXPECT_EQ(all.find("set the clock to ", at + 1), std::string::npos) << all;
+  // The host name list reached the network configuration as one name; the refused one did not.
+  const std::string conf = readFile(root.path("/etc/rc.d/init.d/network.conf"));
+  EXPECT_NE(conf.find("=\tGC7\t"), std::string::npos) << conf;
+  EXPECT_EQ(conf.find("before"), std::string::npos) << conf;
   // The saved slot holds its database and name; the written error number reached the error log.
   EXPECT_EQ(::access(root.path("/var/halvex/Solutions/slot3/SOLUTIONDB.DAT").c_str(), R_OK), 0);
   EXPECT_TRUE(eventually([&] { return readFile(root.path("/var/halvex/ERRORLOG.TXT")).find("4711") != std::string::npos; }))

@@ -150,6 +150,11 @@ def main():
                  (0, [0] * 6), None))
     rows.append(("clock list of 29 February 2027", lambda: clock_list(2027, 2, 29, 13, 14, 15),
                  (28, [19] * 6), None))
+    # The host name as one list of characters: set once, at the list's end, up to its first 0.
+    rows.append(("host name list", lambda: write_list([(903, 71), (904, 67), (905, 55), (906, 0), (907, 90)]),
+                 (0, [0] * 5), None))
+    rows.append(("host name that is not one", lambda: write_list([(903, 97), (904, 59), (905, 98), (906, 0)]),
+                 (28, [1] * 4), None))
     for what, action, want, after in rows:
         got = action()
         ic.check(got == want, "%s: status %r, expected %r" % (what, got, want))
