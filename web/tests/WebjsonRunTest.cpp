@@ -1,4 +1,5 @@
-// webjson end to end against AnalyzerCore with the parameter-server stand-in and a value fixture.
+// webjson end to end against AnalyzerCore with a value fixture (run control and the application answer
+// their own numbers), and against the 6120 server over the stand-in, which answers every number from it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -43,25 +44,51 @@ class WebjsonRun : public ::testing::Test {
         std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + fixture});
     ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
   }
+  // The 6120 server over the parameter-server stand-in, every value from the fixture.
+  void startPeer(const std::string& fixture) {
+    root_.prepare("/var/halvex/trace.txt");
+    peer_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("IsrvStandInPeer")},
+        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + fixture, "ANALYZER_PS_LOG=" + root_.path("/ps.log")});
+    ASSERT_TRUE(peer_->waitForOutput("ready", 20s)) << peer_->out() << peer_->err();
+  }
   void TearDown() override {
     if (core_) {
       core_->signal(SIGTERM);
       EXPECT_TRUE(core_->wait(20s));
+    }
+    if (peer_) {
+      peer_->closeStdin();
+      EXPECT_TRUE(peer_->wait(20s));
     }
   }
   testsupport::TempRoot root_;
   testsupport::PortRange ports_;
   testsupport::SimulatedIoc ioc_;
   std::unique_ptr<testsupport::ChildProcess> core_;
+  std::unique_ptr<testsupport::ChildProcess> peer_;
 };
+
+const char kStatusFixture[] = "web/tests/fixtures/status_fixture.json";
+// AnalyzerCore's document: idle run control and no analysis yet; the rest from the fixture.
+const char kCoreGolden[] = "web/tests/fixtures/status_core_golden.json";
+
+// Every field as the fixture sets it, run delay, calibration run and alarm included.
+TEST_F(WebjsonRun, StatusDocumentOfTheFixtureThroughTheStandIn) {
+  startPeer(testsupport::sourcePath(kStatusFixture));
+  testsupport::ChildProcess run({testsupport::builtProgram("webjson")});
+  ASSERT_TRUE(run.wait(20s));
+  EXPECT_EQ(run.exitCode(), 0) << run.err();
+  EXPECT_EQ(withoutTime(run.out()), readFile(testsupport::sourcePath("web/tests/fixtures/status_golden.json")))
+      << run.out() << run.err();
+}
 
 TEST_F(WebjsonRun, StatusDocumentEqualsGoldenFileAndJqParsesIt) {
   startCore();
   testsupport::ChildProcess run({testsupport::builtProgram("webjson")});
   ASSERT_TRUE(run.wait(20s));
   EXPECT_EQ(run.exitCode(), 0) << run.err();
-  EXPECT_EQ(withoutTime(run.out()), readFile(testsupport::sourcePath("web/tests/fixtures/status_golden.json")))
-      << run.out() << run.err();
+  EXPECT_EQ(withoutTime(run.out()), readFile(testsupport::sourcePath(kCoreGolden))) << run.out() << run.err();
   std::ofstream(root_.path("/status.json")) << run.out();
   testsupport::ChildProcess jq({"/usr/bin/jq", "-e", ".Channel3.TCD.State", root_.path("/status.json")});
   ASSERT_TRUE(jq.wait(10s));
@@ -72,14 +99,14 @@ TEST_F(WebjsonRun, StatusDocumentEqualsGoldenFileAndJqParsesIt) {
 // The same document with an error standing: its text is the error catalogue's wording.
 TEST_F(WebjsonRun, StandingErrorIsWordedByTheErrorCatalogue) {
   const std::string noError = "\"parameter\": 132,\n   \"real\": -1.0,\n   \"integer\": -1\n";
-  std::string fixture = readFile(testsupport::sourcePath("web/tests/fixtures/status_fixture.json"));
+  std::string fixture = readFile(testsupport::sourcePath(kStatusFixture));
   const std::size_t at = fixture.find(noError);
   ASSERT_NE(at, std::string::npos);
   fixture.replace(at, noError.size(), "\"parameter\": 132,\n   \"real\": 21007.0,\n   \"integer\": 21007\n");
   const std::string fixturePath = root_.path("/status_error_fixture.json");
   std::ofstream(fixturePath) << fixture;
 
-  std::string golden = readFile(testsupport::sourcePath("web/tests/fixtures/status_golden.json"));
+  std::string golden = readFile(testsupport::sourcePath(kCoreGolden));
   const std::string noErrorLines = "    \"Error_code\": -1,\n    \"Error_str\": \"\",\n";
   const std::size_t line = golden.find(noErrorLines);
   ASSERT_NE(line, std::string::npos);
@@ -104,7 +131,7 @@ TEST_F(WebjsonRun, NoServerGivesTheConnectDocumentAndExitZero) {
 
 TEST_F(WebjsonRun, HundredTenRunsAtOnceEachWholeDocument) {
   startCore();
-  const std::string golden = readFile(testsupport::sourcePath("web/tests/fixtures/status_golden.json"));
+  const std::string golden = readFile(testsupport::sourcePath(kCoreGolden));
   std::vector<std::unique_ptr<testsupport::ChildProcess>> runs;
   for (int i = 0; i < 110; ++i)
     runs.push_back(std::make_unique<testsupport::ChildProcess>(

@@ -167,14 +167,46 @@ void WebjsonSections::runCases(const std::vector<Case>& cases) {
 
 const std::string kAccepted = result(0, "Accepted");
 
-TEST_F(WebjsonSections, AnalyzerCoreAnswersReadsAndTakesTheManualRun) {
-  startCore("main_fixture.json");
+// The sections' documents from the fixture's values: the stand-in answers every number from them.
+TEST_F(WebjsonSections, ReadsOfTheFixtureThroughTheStandIn) {
+  startPeer("main_fixture.json");
   if (HasFatalFailure()) return;
   runCases({
       {"config", {"-g"}, "@config_golden.json", "", {}},
       {"sequence of 25 lines", {"-q"}, "@sequence_golden.json", "", {}},
       {"calibration 3 + 130 peaks", {"-c"}, "@calib_golden.json", "", {}},
       {"40 alarms", {"-a"}, "@alarm_golden.json", "", {}},
+  });
+}
+
+TEST_F(WebjsonSections, MissingObjectsAndOneLineThroughTheStandIn) {
+  startPeer("other_fixture.json");
+  if (HasFatalFailure()) return;
+  runCases({
+      {"objects 2 and 6 empty", {"-g"}, "@config_missing_golden.json", "", {}},
+      {"no stream selector: one line", {"-q"}, "@sequence_one_golden.json", "", {}},
+  });
+}
+
+TEST_F(WebjsonSections, EmptyTablesThroughTheStandIn) {
+  startPeer("empty_fixture.json");
+  if (HasFatalFailure()) return;
+  runCases({
+      {"no lines: no rows", {"-q"}, "{\n    \"Table_repeat\": 2,\n    \"Continuous\": false,\n    \"total\": 0\n}\n", "", {}},
+      {"alarms disabled", {"-a"}, "{\n    \"total\": 0\n}\n", "", {}},
+  });
+}
+
+// AnalyzerCore answers run control's and the application's numbers from those owners (no stream
+// selector, no sequence table, no alarms configured in this root), the rest from the fixture.
+TEST_F(WebjsonSections, AnalyzerCoreAnswersReadsAndTakesTheManualRun) {
+  startCore("main_fixture.json");
+  if (HasFatalFailure()) return;
+  runCases({
+      {"config", {"-g"}, "@config_core_golden.json", "", {}},
+      {"the one line of run control without a stream selector", {"-q"}, "@sequence_core_golden.json", "", {}},
+      {"the integrator's calibration and peak tables", {"-c"}, "@calib_core_golden.json", "", {}},
+      {"no alarms configured", {"-a"}, "{\n    \"total\": 0\n}\n", "", {}},
   });
   // The manual run's list (type, level 0, stream) is taken whole; whether the run starts is the
   // command's answer, which belongs to run control.
@@ -191,8 +223,7 @@ TEST_F(WebjsonSections, AnalyzerCoreMissingObjectsAndAHeldController) {
   startCore("other_fixture.json");
   if (HasFatalFailure()) return;
   runCases({
-      {"objects 2 and 6 empty", {"-g"}, "@config_missing_golden.json", "", {}},
-      {"no stream selector: one line", {"-q"}, "@sequence_one_golden.json", "", {}},
+      {"objects 2 and 6 empty", {"-g"}, "@config_missing_core_golden.json", "", {}},
   });
 
   // A controller held from another host with the credential: command sections cannot connect and
@@ -211,20 +242,11 @@ TEST_F(WebjsonSections, AnalyzerCoreMissingObjectsAndAHeldController) {
     EXPECT_EQ(held.out, kConnectRefused);
   }
   const Outcome read = webjson({"-g"});
-  expectGolden(read, "config_missing_golden.json");
+  expectGolden(read, "config_missing_core_golden.json");
   EXPECT_TRUE(holder.running());
   holder.closeStdin();
   EXPECT_TRUE(holder.wait(10s));
   EXPECT_EQ(holder.exitCode(), 0) << holder.err();
-}
-
-TEST_F(WebjsonSections, AnalyzerCoreEmptyTables) {
-  startCore("empty_fixture.json");
-  if (HasFatalFailure()) return;
-  runCases({
-      {"no lines: no rows", {"-q"}, "{\n    \"Table_repeat\": 2,\n    \"Continuous\": false,\n    \"total\": 0\n}\n", "", {}},
-      {"alarms disabled", {"-a"}, "{\n    \"total\": 0\n}\n", "", {}},
-  });
 }
 
 TEST_F(WebjsonSections, CommandsInTheirOrder) {

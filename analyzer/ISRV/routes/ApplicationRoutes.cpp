@@ -1,13 +1,20 @@
-// The application interface (AnyAppInterface, AnyAppDomain): presets of its outputs and the alarm reset.
+// The application interface (AnyAppInterface, AnyAppDomain): its configuration (digital and analog
+// inputs, timed relays, analog outputs, normalisation, alarms, verification, C6+), the read-outs of
+// the last analysis, the presets of its outputs and the alarm reset. Writes it refuses (a value its
+// rows cannot hold, a row it cannot create) answer a failure.
+#include "AnyAppBridge.h"
 #include "ApplicationServices.h"
 #include "InterfaceBridge.h"
 #include "IoBridge.h"
+#include "RouteAdapters.h"
 #include "Routes.h"
 
 namespace psroutes {
 namespace {
 
 constexpr const char* kKey = "AnyAppInterface";
+constexpr At kCh = At::kChannel;
+constexpr At kSt = At::kStep;
 
 unsigned long runCommand(unsigned long, unsigned long, unsigned long command) {
   switch (command) {
@@ -20,10 +27,135 @@ unsigned long runCommand(unsigned long, unsigned long, unsigned long command) {
   }
 }
 
+// 2021: character `position` (channel, 1-20) of normalised component `step`'s peak name.
+unsigned long readNormPeakName(unsigned long, unsigned long position, unsigned long component, double*, long* integer) {
+  *integer = ANYAPP_BRIDGE_ReadNormPeakName(static_cast<i_t>(position), static_cast<i_t>(component));
+  return 0;
+}
+unsigned long writeNormPeakName(unsigned long, unsigned long, unsigned long position, unsigned long component, double,
+                                long integer) {
+  return answer(ANYAPP_BRIDGE_WriteNormPeakName(static_cast<i_t>(integer), static_cast<i_t>(position),
+                                                static_cast<i_t>(component)));
+}
+
+// The C6+ split and its ratios: the application takes them without an answer.
+SYS_ON_OFF_t readC6PlusSplit() { return ANYAPP_BRIDGE_ReadC6PlusSplit(); }
+bool writeC6PlusSplit(i_t on) {
+  ANYAPP_BRIDGE_WriteC6PlusSplit(on != 0 ? SYS_ON_OFF_ON_e : SYS_ON_OFF_OFF_e);
+  return true;
+}
+bool writeC6PlusRatio(i_t component, r_t ratio) {
+  ANYAPP_BRIDGE_WriteC6PlusSplitRatio(component, ratio);
+  return true;
+}
+bool writePeakNrC6(i_t peak) { return ANYAPP_BRIDGE_WritePeakNrC6(peak); }
+bool writeExcludeFromC6(i_t component, i_t exclude) {
+  return ANYAPP_BRIDGE_WriteNormExcludeFromC6Summation(component, exclude != 0);
+}
+i_t readExcludeFromC6(i_t component) { return ANYAPP_BRIDGE_ReadNormExcludeFromC6Summation(component) ? 1 : 0; }
+i_t readAlarmSampleType(i_t index) { return ANYAPP_BRIDGE_ReadAlarmSampleType(index); }
+
+ParameterRoute both(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, kKey, r, false}; }
+ParameterRoute reads(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, nullptr, r, false}; }
+
 }  // namespace
 
 Owner applicationOwner() {
   Owner o{"application interface", {}, {}, runCommand};
+  o.parameters = {
+      // Digital inputs (channel: input 1-16), analog inputs (channel: input 1-6), timed relays (step: event).
+      both(2000, {readPlain<i_t, ANYAPP_BRIDGE_ReadDITotalChannels>, writePlain<i_t, ANYAPP_BRIDGE_WriteDITotalChannels>}),
+      both(2001, {readAt<kCh, i_t, ANYAPP_BRIDGE_ReadDIAssignedFunction>,
+                  writeAt<kCh, i_t, ANYAPP_BRIDGE_WriteDIAssignedFunction>}),
+      both(2002, {readAt<kCh, i_t, ANYAPP_BRIDGE_ReadDISequenceLine>, writeAt<kCh, i_t, ANYAPP_BRIDGE_WriteDISequenceLine>}),
+      both(2003, {readAt<kCh, r_t, ANYAPP_BRIDGE_ReadAnalogInputOffset>,
+                  writeAt<kCh, r_t, ANYAPP_BRIDGE_WriteAnalogInputOffset>}),
+      both(2004, {readAt<kCh, r_t, ANYAPP_BRIDGE_ReadAnalogInputScale>, writeAt<kCh, r_t, ANYAPP_BRIDGE_WriteAnalogInputScale>}),
+      both(2005, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadTxEventID>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteTxEventID>}),
+      both(2006, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadTxActionTime>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteTxActionTime>}),
+      both(2007, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadTxRelayActivate>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteTxRelayActivate>}),
+      both(2008, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadTxRelayNr>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteTxRelayNr>}),
+      // Analog outputs (channel: output parameter 1-20).
+      both(2009, {readPlain<i_t, ANYAPP_BRIDGE_ReadAnalogOutActivated>, writePlain<i_t, ANYAPP_BRIDGE_WriteAnalogOutActivated>}),
+      both(2010, {readPlain<i_t, ANYAPP_BRIDGE_ReadAnalogOutTotalParams>,
+                  writePlain<i_t, ANYAPP_BRIDGE_WriteAnalogOutTotalParams>}),
+      both(2011, {readAt<kCh, i_t, ANYAPP_BRIDGE_ReadAnalogOutParamType>, writeAt<kCh, i_t, ANYAPP_BRIDGE_WriteAnalogOutParamType>}),
+      both(2012, {readAt<kCh, i_t, ANYAPP_BRIDGE_ReadAnalogOutCompID>, writeAt<kCh, i_t, ANYAPP_BRIDGE_WriteAnalogOutCompID>}),
+      both(2013, {readAt<kCh, r_t, ANYAPP_BRIDGE_ReadAnalogOutLowSignal>, writeAt<kCh, r_t, ANYAPP_BRIDGE_WriteAnalogOutLowSignal>}),
+      both(2014, {readAt<kCh, r_t, ANYAPP_BRIDGE_ReadAnalogOutHighSignal>,
+                  writeAt<kCh, r_t, ANYAPP_BRIDGE_WriteAnalogOutHighSignal>}),
+      both(2015, {readAt<kCh, r_t, ANYAPP_BRIDGE_ReadAnalogOutConcLowSignal>,
+                  writeAt<kCh, r_t, ANYAPP_BRIDGE_WriteAnalogOutConcLowSignal>}),
+      both(2016, {readAt<kCh, r_t, ANYAPP_BRIDGE_ReadAnalogOutConcHighSignal>,
+                  writeAt<kCh, r_t, ANYAPP_BRIDGE_WriteAnalogOutConcHighSignal>}),
+      both(2017, {readAt<kCh, i_t, ANYAPP_BRIDGE_ReadAnalogOutChannel>, writeAt<kCh, i_t, ANYAPP_BRIDGE_WriteAnalogOutChannel>}),
+      both(2018, {readAt<kCh, i_t, ANYAPP_BRIDGE_ReadAnalogOutOnSampleType>,
+                  writeAt<kCh, i_t, ANYAPP_BRIDGE_WriteAnalogOutOnSampleType>}),
+      // Normalisation (step: component 1-100).
+      both(2019, {readPlain<i_t, ANYAPP_BRIDGE_ReadNormTotalComponents>,
+                  writePlain<i_t, ANYAPP_BRIDGE_WriteNormTotalComponents>}),
+      both(2020, {readPlain<i_t, ANYAPP_BRIDGE_ReadNormUseBridgeComp>, writePlain<i_t, ANYAPP_BRIDGE_WriteNormUseBridgeComp>}),
+      both(2021, {readNormPeakName, writeNormPeakName}),
+      both(2022, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadNormChannel>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteNormChannel>}),
+      both(2023, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadNormBridgeCompNr>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteNormBridgeCompNr>}),
+      both(2024, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadNormIgnoreComp>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteNormIgnoreComp>}),
+      both(2025, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadNormUseEstimateConc>,
+                  writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteNormUseEstimateConc>}),
+      both(2026, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadNormEstimateConc>, writeAt<kSt, r_t, ANYAPP_BRIDGE_WriteNormEstimateConc>}),
+      both(2027, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadNormTestConc>, writeAt<kSt, r_t, ANYAPP_BRIDGE_WriteNormTestConc>}),
+      // Alarms (step: alarm 1-38).
+      both(2028, {readPlain<i_t, ANYAPP_BRIDGE_ReadAlarmActivated>, writePlain<i_t, ANYAPP_BRIDGE_WriteAlarmActivated>}),
+      both(2029, {readPlain<i_t, ANYAPP_BRIDGE_ReadAlarmTotalParams>, writePlain<i_t, ANYAPP_BRIDGE_WriteAlarmTotalParams>}),
+      both(2030, {readAt<kSt, i_t, readAlarmSampleType>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteAlarmSampleType>}),
+      both(2031, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadAlarmParamType>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteAlarmParamType>}),
+      both(2032, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadAlarmCompID>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteAlarmCompID>}),
+      both(2033, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadAlarmMinValue>, writeAt<kSt, r_t, ANYAPP_BRIDGE_WriteAlarmMinValue>}),
+      both(2034, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadAlarmMaxValue>, writeAt<kSt, r_t, ANYAPP_BRIDGE_WriteAlarmMaxValue>}),
+      both(2035, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadAlarmInvert>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteAlarmInvert>}),
+      both(2036, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadAlarmToRelay>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteAlarmToRelay>}),
+      both(2037, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadAlarmRelayNr>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteAlarmRelayNr>}),
+      both(2038, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadAlarmOnAllSampleTypes>,
+                  writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteAlarmOnAllSampleTypes>}),
+      both(2058, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadAlarmInvertRelay>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteAlarmInvertRelay>}),
+      // Verification (step: parameter 1-44).
+      both(2039, {readPlain<i_t, ANYAPP_BRIDGE_ReadVerfActivated>, writePlain<i_t, ANYAPP_BRIDGE_WriteVerfActivated>}),
+      both(2040, {readPlain<i_t, ANYAPP_BRIDGE_ReadVerfTotalParams>, writePlain<i_t, ANYAPP_BRIDGE_WriteVerfTotalParams>}),
+      both(2041, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadVerfParamType>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteVerfParamType>}),
+      both(2042, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadVerfCompID>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteVerfCompID>}),
+      both(2043, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadVerfMinValue>, writeAt<kSt, r_t, ANYAPP_BRIDGE_WriteVerfMinValue>}),
+      both(2044, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadVerfMaxValue>, writeAt<kSt, r_t, ANYAPP_BRIDGE_WriteVerfMaxValue>}),
+      both(2045, {readPlain<i_t, ANYAPP_BRIDGE_ReadAnalogInputTotalChannels>,
+                  writePlain<i_t, ANYAPP_BRIDGE_WriteAnalogInputTotalChannels>}),
+      both(2051, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadNormPEKRPkTableNr>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteNormPEKRPkTableNr>}),
+      both(2052, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadNormRefPeakNr>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteNormRefPeakNr>}),
+      both(2053, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadNormRefPeakConcPerc>,
+                  writeAt<kSt, r_t, ANYAPP_BRIDGE_WriteNormRefPeakConcPerc>}),
+      both(2054, {readAt<kCh, i_t, ANYAPP_BRIDGE_ReadDISignalNr>, writeAt<kCh, i_t, ANYAPP_BRIDGE_WriteDISignalNr>}),
+      both(2055, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadGroupNr>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteGroupNr>}),
+      // C6+ (step of 2068: ratio 1-4).
+      both(2056, {readPlain<i_t, ANYAPP_BRIDGE_ReadChannelC6>, writePlain<i_t, ANYAPP_BRIDGE_WriteChannelC6>}),
+      both(2057, {readPlain<i_t, ANYAPP_BRIDGE_ReadPeakNrC6>, writePlain<i_t, writePeakNrC6>}),
+      both(2059, {readPlain<i_t, ANYAPP_BRIDGE_ReadAnalogOutIgnoreZeroConc>,
+                  writePlain<i_t, ANYAPP_BRIDGE_WriteAnalogOutIgnoreZeroConc>}),
+      both(2060, {readPlain<i_t, ANYAPP_BRIDGE_ReadAnalogOutIgnoreOutOfRangeConc>,
+                  writePlain<i_t, ANYAPP_BRIDGE_WriteAnalogOutIgnoreOutOfRangeConc>}),
+      both(2061, {readAt<kCh, r_t, ANYAPP_BRIDGE_ReadAnalogOutStartupSignal>,
+                  writeAt<kCh, r_t, ANYAPP_BRIDGE_WriteAnalogOutStartupSignal>}),
+      both(2066, {readAt<kSt, i_t, readExcludeFromC6>, writeAt<kSt, i_t, writeExcludeFromC6>}),
+      both(2067, {readPlain<SYS_ON_OFF_t, readC6PlusSplit>, writePlain<i_t, writeC6PlusSplit>}),
+      both(2068, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadC6PlusSplitRatio>, writeAt<kSt, r_t, writeC6PlusRatio>}),
+      // The last analysis.
+      reads(2202, {readPlain<i_t, ANYAPP_BRIDGE_ReadAnalysisCounter>, nullptr}),
+      reads(2203, {readPlain<SYS_RUN_TYPE_t, ANYAPP_BRIDGE_ReadSampleType>, nullptr}),
+      reads(2204, {readPlain<i_t, ANYAPP_BRIDGE_ReadCalibLevel>, nullptr}),
+      reads(2205, {readPlain<i_t, ANYAPP_BRIDGE_ReadStreamPosition>, nullptr}),
+      reads(2211, {readPlain<i_t, ANYAPP_BRIDGE_ReadOverallAlarmStatus>, nullptr}),
+      reads(2212, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadAlarmIndex>, nullptr}),
+      reads(2226, {readPlain<i_t, ANYAPP_BRIDGE_ReadHourOfInjection>, nullptr}),
+      reads(2227, {readPlain<i_t, ANYAPP_BRIDGE_ReadMinuteOfInjection>, nullptr}),
+      reads(2228, {readPlain<i_t, ANYAPP_BRIDGE_ReadSecondOfInjection>, nullptr}),
+      reads(2260, {readPlain<SYS_EM_CALC_METHOD_t, ANYAPP_BRIDGE_ReadEMActiveMethod>, nullptr}),
+  };
   for (std::uint32_t c = 31; c <= 35; ++c) o.commands.push_back(CommandRoute{c, kKey, false});
   return o;
 }

@@ -6,7 +6,9 @@ namespace psroutes {
 const std::vector<Owner>& owners() {
   static const std::vector<Owner> all{serverOwner(),      runControlOwner(), integratorOwner(),
                                       applicationOwner(), archiveOwner(),    dataStreamOwner(),
-                                      hostSessionOwner(), reportFilesOwner(), clockOwner()};
+                                      hostSessionOwner(), reportFilesOwner(), clockOwner(),
+                                      solutionOwner(),    errorLogOwner(),
+                                      modbusOwner(),      hostNameOwner()};
   return all;
 }
 

@@ -44,6 +44,10 @@ Owner dataStreamOwner();
 Owner hostSessionOwner();
 Owner reportFilesOwner();
 Owner clockOwner();
+Owner solutionOwner();
+Owner errorLogOwner();
+Owner modbusOwner();
+Owner hostNameOwner();
 
 const std::vector<Owner>& owners();
 

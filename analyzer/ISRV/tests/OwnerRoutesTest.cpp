@@ -5,6 +5,9 @@
 #include <chrono>
 #include <csignal>
 #include <ctime>
+#include <fstream>
+#include <sstream>
+#include <thread>
 #include <unistd.h>
 
 #include "ChildProcess.h"
@@ -23,10 +26,28 @@ std::string binDir() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
+std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+// The error log is appended by a write task of its own: its line comes within a few seconds.
+template <typename F>
+bool eventually(F&& done) {
+  for (int i = 0; i < 100; ++i) {
+    if (done()) return true;
+    std::this_thread::sleep_for(100ms);
+  }
+  return false;
+}
+
 TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   root.prepare("/var/halvex/trace.txt");
+  std::ofstream(root.prepare("/etc/rc.d/init.d/network.conf")) << "HOSTNAME=before\n";
   testsupport::SimulatedIoc ioc;
   ioc.start();
   testsupport::ChildProcess core({binDir() + "AnalyzerCore", "-stderr", "-NoWatchDog"}, {});
@@ -49,6 +70,14 @@ TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {
   const std::size_t at = all.find("set the clock to ");
   EXPECT_NE(all.find(once), std::string::npos) << all;
   EXPECT_EQ(all.find("set the clock to ", at + 1), std::string::npos) << all;
+  // The host name list reached the network configuration as one name; the refused one did not.
+  const std::string conf = readFile(root.path("/etc/rc.d/init.d/network.conf"));
+  EXPECT_NE(conf.find("=\tGC7\t"), std::string::npos) << conf;
+  EXPECT_EQ(conf.find("before"), std::string::npos) << conf;
+  // The saved slot holds its database and name; the written error number reached the error log.
+  EXPECT_EQ(::access(root.path("/var/halvex/Solutions/slot3/SOLUTIONDB.DAT").c_str(), R_OK), 0);
+  EXPECT_TRUE(eventually([&] { return readFile(root.path("/var/halvex/ERRORLOG.TXT")).find("4711") != std::string::npos; }))
+      << readFile(root.path("/var/halvex/ERRORLOG.TXT"));
   core.signal(SIGTERM);
   EXPECT_TRUE(core.wait(20s));
 }

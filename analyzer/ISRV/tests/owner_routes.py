@@ -80,6 +80,61 @@ def main():
         ("clear calibration levels", lambda: command(26), 0, None),
         ("recalculate calibration curves", lambda: command(27), 0, None),
         ("store files on flash", lambda: write(94, 1), 0, lambda: expect_read(94, 1)),
+        # Run control's settings and read-outs come from run control: without a stream selector the
+        # sequence table's level is the non-addressable controller's and a line write is refused.
+        ("manual stream kept by run control", lambda: write(62, 5), 0, lambda: expect_read(62, 5)),
+        ("manual run type", lambda: write(60, 3), 0, lambda: expect_read(60, 3)),
+        ("manual level", lambda: write(61, 2), 0, lambda: expect_read(61, 2)),
+        ("sequence level without a table", lambda: write(25, 4, step=1), 0, lambda: expect_read(25, 4, step=7)),
+        ("sequence valve position without a table", lambda: write(22, 5, step=1), 1,
+         lambda: expect_read(22, 0, step=1)),
+        ("sequence slot without a table: accepted, nothing kept", lambda: write(1010, 4, channel=1, step=1), 0,
+         lambda: expect_read(1010, 0, channel=1, step=1)),
+        ("calibration block slot without a block", lambda: write(1010, 4, channel=2, step=1), 1, None),
+        ("run mode idle", lambda: read(138)[0], 0, lambda: expect_read(138, 0)),
+        ("no sequence lines", lambda: read(144)[0], 0, lambda: expect_read(144, 0)),
+        ("stream selector not configured", lambda: read(525)[0], 0, lambda: expect_read(525, 0)),
+        ("not waiting between runs", lambda: read(162)[0], 0, lambda: expect_read(162, 0.0)),
+        # Solutions: the slot's name, saving and loading; slots outside 1-9 are refused by the address.
+        ("slot 3 name", lambda: [write(1004, v, channel=i + 1, step=3) for i, v in enumerate((65, 66, 0))],
+         [0, 0, 0], lambda: (expect_read(1004, 65, channel=1, step=3), expect_read(1004, 66, channel=2, step=3))),
+        ("save slot 3", lambda: write(1002, 0, step=3), 0, None),
+        ("load slot 3", lambda: write(1003, 0, step=3), 0, lambda: expect_read(1004, 65, channel=1, step=3)),
+        # Loading a slot replaces the database: the application reads its settings from it again, so a
+        # change made after saving (held by the application only) is gone.
+        ("save slot 4 without a name", lambda: write(1002, 0, step=4), 1, None),
+        ("slot 4 name", lambda: [write(1004, v, channel=i + 1, step=4) for i, v in enumerate((77, 0))], [0, 0], None),
+        ("save slot 4", lambda: write(1002, 0, step=4), 0, None),
+        ("normalised components changed after saving", lambda: write(2019, 7), 0, lambda: expect_read(2019, 7)),
+        ("load slot 4", lambda: write(1003, 0, step=4), 0, lambda: expect_read(2019, 0)),
+        ("save slot 10", lambda: write(1002, 0, step=10), 15, None),
+        ("load slot 0", lambda: write(1003, 0, step=0), 15, None),
+        ("a slot name without its slot", lambda: write(1004, 65, channel=1, step=0), 15, None),
+        # The error log: the written number becomes an entry (the caller finds it in the file).
+        ("error to the error log", lambda: write(93, 4711), 0, lambda: expect_read(93, 4711)),
+        # The application's settings and read-outs.
+        ("normalised components", lambda: write(2019, 5), 0, lambda: expect_read(2019, 5)),
+        ("component 2's channel", lambda: write(2022, 3, step=2), 0, lambda: expect_read(2022, 3, step=2)),
+        ("component 2's name", lambda: [write(2021, v, channel=i + 1, step=2) for i, v in enumerate((67, 49, 0))],
+         [0, 0, 0], lambda: expect_read(2021, 49, channel=2, step=2)),
+        ("alarm 4's minimum", lambda: write(2033, 1.5, step=4, real=True), 0, lambda: expect_read(2033, 1.5, step=4)),
+        ("timed relay 2's event beyond the events: refused by the application", lambda: write(2005, 9999, step=2), 1,
+         None),
+        ("analog output 3's high signal", lambda: write(2014, 20.0, channel=3, real=True), 0,
+         lambda: expect_read(2014, 20.0, channel=3)),
+        ("digital input 2's function", lambda: write(2001, 1, channel=2), 0, lambda: expect_read(2001, 1, channel=2)),
+        ("verification 5's maximum", lambda: write(2044, 9.25, step=5, real=True), 0,
+         lambda: expect_read(2044, 9.25, step=5)),
+        ("C6+ ratio 2", lambda: write(2068, 0.25, step=2, real=True), 0, lambda: expect_read(2068, 0.25, step=2)),
+        ("no analysis yet", lambda: read(2202)[0], 0, lambda: expect_read(2202, 0)),
+        # The integrator's peak and calibration tables (channel, step: peak entry).
+        ("peak 2's retention time", lambda: write(1196, 1.25, channel=1, step=2, real=True), 0,
+         lambda: expect_read(1196, 1.25, channel=1, step=2)),
+        ("peak 2's name", lambda: [write(1176 + i, v, channel=1, step=2) for i, v in enumerate((78, 50, 0))],
+         [0, 0, 0], lambda: (expect_read(1176, 78, channel=1, step=2), expect_read(1177, 50, channel=1, step=2))),
+        ("peak 2's level 3 amount", lambda: write(1232, 4.5, channel=1, step=2, real=True), 0,
+         lambda: (expect_read(1232, 4.5, channel=1, step=2), expect_read(1231, 0.0, channel=1, step=2))),
+        ("peak 2's linear coefficient", lambda: read(1242, channel=1, step=2)[0], 0, None),
         ("preset timed relays", lambda: command(31), 0, None),
         ("preset alarm relays", lambda: command(32), 0, None),
         ("preset analog outputs", lambda: command(33), 0, None),
@@ -88,13 +143,18 @@ def main():
     ]
     # Numbers their owners register themselves answer.
     for number, channel in ((161, 0), (222, 0), (510, 0), (511, 0), (512, 0), (513, 0), (1450, 1), (1459, 1),
-                            (2297, 0), (12013, 0), (12014, 0)):
+                            (2297, 0), (12013, 0), (12014, 0), (8005, 0), (8008, 0), (8012, 0)):
         rows.append(("owner-registered %d" % number, lambda n=number, ch=channel: read(n, ch)[0], 0, None))
     # The clock's six fields in the PC's order, applied together; a date that does not exist refuses them.
     rows.append(("clock list of 29 February 2028", lambda: clock_list(2028, 2, 29, 13, 14, 15),
                  (0, [0] * 6), None))
     rows.append(("clock list of 29 February 2027", lambda: clock_list(2027, 2, 29, 13, 14, 15),
                  (28, [19] * 6), None))
+    # The host name as one list of characters: set once, at the list's end, up to its first 0.
+    rows.append(("host name list", lambda: write_list([(903, 71), (904, 67), (905, 55), (906, 0), (907, 90)]),
+                 (0, [0] * 5), None))
+    rows.append(("host name that is not one", lambda: write_list([(903, 97), (904, 59), (905, 98), (906, 0)]),
+                 (28, [1] * 4), None))
     for what, action, want, after in rows:
         got = action()
         ic.check(got == want, "%s: status %r, expected %r" % (what, got, want))
