@@ -47,6 +47,10 @@ void HDW_PROXY_RUN_StartClean(i_t p_Channel, i_t p_Minutes);
 void HDW_PROXY_RUN_Abort(i_t p_Channel);
 void HDW_PROXY_RUN_EnableControl(i_t p_Channel, bool p_Enable);
 void HDW_PROXY_RUN_EndRun(i_t p_Channel);
+// Passed up to the instrument domain's run port.
+void HDW_PROXY_RUN_HandleError(i_t p_Channel, SYS_MSG_t p_Message);
+void HDW_PROXY_RUN_Message(i_t p_Channel);
+i_t HDW_PROXY_RUN_RunTimeMsecStatus();
 
 // Both kinds of channel.
 bool HDW_CHANNEL_GetChannelIsProxy(i_t p_Channel);
