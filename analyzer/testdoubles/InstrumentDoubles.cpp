@@ -92,3 +92,15 @@ bool GC_BRIDGE_WriteChannelPressureOffset(int p_Channel, int p_PressureOffset) {
   return answer<bool>(__func__, 1, p_Channel, p_PressureOffset);
 }
 int GC_BRIDGE_ReadChannelPressureOffset(int p_Channel) { return answer<int>(__func__, 0, p_Channel); }
+void GC_PROXY_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t p_Zone) {
+  note(__func__, p_Channel, static_cast<int>(p_Ready), static_cast<int>(p_Zone));
+}
+void GC_PROXY_RUN_Error(int p_Channel, SYS_MSG_t p_Message, SYS_TZONE_t p_Zone) {
+  note(__func__, p_Channel, static_cast<int>(p_Message), static_cast<int>(p_Zone));
+}
+void GC_PROXY_RUN_ClearError(int p_Channel, SYS_TZONE_t p_Zone) { note(__func__, p_Channel, static_cast<int>(p_Zone)); }
+void GC_PROXY_RUN_HandleError(int p_Channel, SYS_MSG_t p_Message) {
+  note(__func__, p_Channel, static_cast<int>(p_Message));
+}
+void GC_PROXY_RUN_Message(int p_Channel) { note(__func__, p_Channel); }
+int GC_PROXY_RUN_RunTimeMsecStatus() { return answer<int>(__func__, 0); }

@@ -27,6 +27,7 @@ enum Reply {
 enum ReplyKind { kPlain, kSettingReply, kDataSheetReply };
 
 constexpr int kAllChannels = 7;
+constexpr std::size_t kFromHostKept = 4096;  // the emulator runs for days
 
 Frame reply(const Board& b, int base) {
   Frame f;
@@ -133,6 +134,8 @@ void Bus::statusRequest(Board& b, int request, std::int64_t now) {
 }
 
 void Bus::answer(Board& b, const Frame& f, std::int64_t now) {
+  if (b.fromHost.size() >= kFromHostKept) b.fromHost.erase(b.fromHost.begin(), b.fromHost.begin() + kFromHostKept / 2);
+  b.fromHost.push_back(f);
   if (b.faults.silent) return;
   if (f.id == kHandshakeStart) return queueReply(b, reply(b, kHandshakeResponse), now, kPlain);
   if (b.faults.dropRequests > 0) {
@@ -154,7 +157,9 @@ void Bus::answer(Board& b, const Frame& f, std::int64_t now) {
       break;
     case kSetMethodSystemTimes: {
       Frame r = reply(b, kMethodReceived);
-      setField(r, 0, 0, 1, 1);
+      setField(r, 0, 0, 1, b.faults.refuseWrites ? 0 : 1);
+      setField(r, 0, 1, 15, static_cast<std::uint32_t>(b.methodRampTime));
+      setField(r, 0, 16, 16, static_cast<std::uint32_t>(b.methodFinalTime));
       queueReply(b, r, now, kPlain);
       break;
     }
@@ -336,6 +341,17 @@ void Bus::setReadyState(int channel, int state) {
   std::lock_guard<std::mutex> g(lock_);
   auto it = boards_.find(channel);
   if (it != boards_.end()) it->second.readyState = state;
+}
+
+std::vector<Frame> Bus::framesFromHost(int channel) {
+  std::lock_guard<std::mutex> g(lock_);
+  auto it = boards_.find(channel);
+  return it != boards_.end() ? it->second.fromHost : std::vector<Frame>{};
+}
+
+void Bus::clearFramesFromHost() {
+  std::lock_guard<std::mutex> g(lock_);
+  for (auto& entry : boards_) entry.second.fromHost.clear();
 }
 
 int Bus::readyState(int channel) {

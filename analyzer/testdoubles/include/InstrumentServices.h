@@ -94,3 +94,11 @@ bool GC_BRIDGE_ReadHeatedSampleLineInstalled();
 bool GC_BRIDGE_WriteChannelPressureOffset(int p_Channel, int p_PressureOffset);
 // The channel's pressure offset (mV) from its data sheet; 0 when none.
 int GC_BRIDGE_ReadChannelPressureOffset(int p_Channel);
+// Run port of the channel boards: readiness, errors and messages reported by a board.
+void GC_PROXY_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t p_Zone);
+void GC_PROXY_RUN_Error(int p_Channel, SYS_MSG_t p_Message, SYS_TZONE_t p_Zone);
+void GC_PROXY_RUN_ClearError(int p_Channel, SYS_TZONE_t p_Zone);
+void GC_PROXY_RUN_HandleError(int p_Channel, SYS_MSG_t p_Message);
+void GC_PROXY_RUN_Message(int p_Channel);
+// Milliseconds since the run started.
+int GC_PROXY_RUN_RunTimeMsecStatus();

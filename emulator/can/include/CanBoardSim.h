@@ -28,7 +28,7 @@ struct Faults {
   bool wrongChannel = false;        // a reply comes from the neighbouring channel's identifier first
   bool duplicateReplies = false;    // every reply twice
   int lateReplyMs = 0;              // replies held back this long
-  bool refuseWrites = false;        // setting and data-sheet writes acknowledged as failed
+  bool refuseWrites = false;        // setting, data-sheet and method writes acknowledged as failed
   bool badDataSheetChecksum = false;  // the data sheet's stored checksum does not match
 };
 
@@ -40,6 +40,9 @@ struct Board {
   std::map<std::pair<int, int>, std::int32_t> settings;    // (setting, zone) -> value
   std::map<std::pair<int, int>, std::int32_t> dataSheet;   // (type, setting) -> value
   Faults faults;
+  std::vector<Frame> fromHost;      // every request addressed to this board, in arrival order
+  int methodRampTime = 0;           // calculated pressure-ramp times of the method reply
+  int methodFinalTime = 0;
   // Periodic schedule.
   std::int64_t nextSupplies = 0, nextState = 0, nextHeaters = 0, nextReading = 0;
   int lastSentState = -1;
@@ -78,6 +81,9 @@ class Bus {
   void setReadyState(int channel, int state);
   void sendMessage(int channel, int messageId, int zone, std::int32_t value);
   int readyState(int channel);
+  // The requests a board has seen (its own and those to all boards), oldest first.
+  std::vector<Frame> framesFromHost(int channel);
+  void clearFramesFromHost();
   std::uint64_t framesSent() const { return sent_; }
 
  private:

@@ -3,6 +3,7 @@
 // everything here runs on the model thread.
 #include <ace/Log_Msg.h>
 
+#include "HDW_BoardClasses.h"
 #include "HDW_CanClasses.h"
 #include "HDW_CanEvents.h"
 #include "HDW_Classes.h"
@@ -293,6 +294,7 @@ const Escher_xtUMLEventConstant_t HDW_CANSupplies2_CBevent0c = HDW_CAN_EVENT(HDW
 namespace hdw {
 
 void registerDomain() {
+  registerChannelBoardClasses(gClassInfo, gDispatchers);
   gClassInfo[HDW_CANWatchdog_CLASS_NUMBER] = &gWatchdogExtent;
   gDispatchers[HDW_CANWatchdog_CLASS_NUMBER] = HDW_CANWatchdog_Dispatch;
   gDispatchers[HDW_CANChannelState_CB_CLASS_NUMBER] = HDW_CANChannelState_CB_Dispatch;

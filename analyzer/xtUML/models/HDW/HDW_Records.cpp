@@ -1,5 +1,6 @@
 #include <algorithm>
 
+#include "HDW_BoardClasses.h"
 #include "HDW_Classes.h"
 
 namespace hdw {
@@ -16,7 +17,10 @@ T* findIn(std::list<T>& list, Pred pred) {
 
 Records& records() { return gRecords; }
 
-void clearRecords() { gRecords = Records{}; }
+void clearRecords() {
+  clearChannelBoards();
+  gRecords = Records{};
+}
 
 HDW_CHAN* findChannel(i_t channel) {
   return findIn(gRecords.channels, [channel](const HDW_CHAN& c) { return c.ChannelID == channel; });

@@ -2,6 +2,7 @@
 // offsets, supply checks and the detection of directly driven channels.
 #include <ace/Log_Msg.h>
 
+#include "HDW_BoardClasses.h"
 #include "HDW_Bridge.h"
 #include "HDW_Classes.h"
 #include "IocShell.h"
@@ -128,6 +129,8 @@ void HDW_BRIDGE_InitDomain() {
   HDW_TemperatureBridge_op_SetInletHeater1DutyCycle(0.0);
   for (HDW_CHAN& chan : records().channels) setUpChannel(chan);
   records().dmdErr = std::make_unique<HDW_DMD_ERR>();
+  // The boards' settings are cached before anything reads them.
+  HDW_GetSetting_op_FetchAllBoards();
   // A failed supply check stays failed, so a bad supply blocks channel initialisation.
   ACE_DEBUG((LM_INFO, "%t Hardware start-up: IO controller 0x%04x, %d direct channels, offsets %s, supplies %s\n",
              static_cast<unsigned>(revision), static_cast<int>(records().channels.size()),
