@@ -79,6 +79,8 @@ class Bus {
   void sendMessage(int channel, int messageId, int zone, std::int32_t value);
   int readyState(int channel);
   std::uint64_t framesSent() const { return sent_; }
+  // The frames the mainboard sent, oldest first (the last few thousand).
+  std::vector<Frame> framesFromHost();
 
  private:
   void answer(Board& b, const Frame& f, std::int64_t now);
@@ -93,6 +95,8 @@ class Bus {
   std::deque<Frame> out_;
   std::multimap<std::int64_t, Frame> delayed_;
   std::uint64_t sent_ = 0;
+  static constexpr std::size_t kHostLogSize = 4096;
+  std::vector<Frame> fromHost_;
 };
 
 // Monotonic milliseconds.

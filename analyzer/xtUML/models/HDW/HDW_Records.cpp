@@ -16,7 +16,10 @@ T* findIn(std::list<T>& list, Pred pred) {
 
 Records& records() { return gRecords; }
 
-void clearRecords() { gRecords = Records{}; }
+void clearRecords() {
+  deleteSafetyControl();
+  gRecords = Records{};
+}
 
 HDW_CHAN* findChannel(i_t channel) {
   return findIn(gRecords.channels, [channel](const HDW_CHAN& c) { return c.ChannelID == channel; });
