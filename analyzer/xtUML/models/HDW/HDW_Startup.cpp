@@ -189,6 +189,10 @@ void HDW_BRIDGE_ReceivePeriodicData(i_t p_ADCdata, i_t p_ADCid, bool p_Bit0, boo
                                     bool p_Bit4, bool p_Bit5, bool p_Bit6, bool p_BitSelect, i_t p_Det1data,
                                     i_t p_Det1range, i_t p_Det2data, i_t p_Det2range, i_t p_Det3data,
                                     i_t p_Det3range, i_t p_Det4data, i_t p_Det4range) {
+  // The first record shows in the log that the periodic data reaches the domain.
+  if (records().ioc && !records().ioc->PeriodicDataStarted) {
+    ACE_DEBUG((LM_INFO, "%t First periodic record taken (slot %d)\n", p_ADCid));
+  }
   HDW_PDR_op_ReceivePeriodicData(p_ADCdata, p_ADCid, p_Bit0, p_Bit1, p_Bit2, p_Bit3, p_Bit4, p_Bit5, p_Bit6,
                                  p_BitSelect, p_Det1data, p_Det1range, p_Det2data, p_Det2range, p_Det3data,
                                  p_Det3range, p_Det4data, p_Det4range);
