@@ -61,6 +61,17 @@ IOC_PID=$!
 trap 'kill "$IOC_PID" 2>/dev/null; wait "$IOC_PID" 2>/dev/null' EXIT
 for _ in $(seq 50); do [ -L "$ANALYZER_ROOT/dev/ioc" ] && break; sleep 0.1; done
 RUN_SIMULATORS+=("IocSimulator: the IO controller (channels 1 and 2 fitted), on $ANALYZER_ROOT/dev/ioc")
+
+# A simulated channel board on channel 3 behind a serial CAN adapter on a pty, linked as dev/can.
+CAN_LINK="$ANALYZER_ROOT/dev/can"
+mkdir -p "$ANALYZER_ROOT/dev"
+rm -f "$CAN_LINK"
+"$BUILD/bin/CanBoardSimulator" --channels 3 --link "$CAN_LINK" &
+CAN_PID=$!
+trap 'kill "$IOC_PID" "$CAN_PID" 2>/dev/null; wait "$IOC_PID" "$CAN_PID" 2>/dev/null' EXIT
+for _ in $(seq 50); do [ -L "$CAN_LINK" ] && break; sleep 0.1; done
+RUN_SIMULATORS+=("CanBoardSimulator: a channel board on channel 3, on $CAN_LINK")
+set -- -UseCANserial "$CAN_LINK" "$@"
 RUN_LISTENS+=("6120 parameter and command server")
 
 banner() {

@@ -2,6 +2,7 @@
 #include "AnyAppDomain.h"
 #include "AnyAppReport.h"
 #include "ErrorReport.h"
+#include "HDW_Bridge.h"
 #include "InstrumentStandIn.h"
 #include "PM_Classes.h"
 #include "Routes.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
   TZ_RegisterDomain();
   ANYAPP_RegisterDomain();
   TCD_RegisterDomain();
+  HDW_RegisterDomain();
   AnyAppReportInit();
   ErrorReportInit();
   psroutes::registerAll();

@@ -1,7 +1,7 @@
-// The CAN shell's two start-up switches: an object of their own, so that a test linking the real
-// shell does not also pull these.
+// The CAN shell's two start-up switches, weak: AnalyzerCore and the tests that link the real shell
+// take its definitions.
 #include "Answer.h"
 #include "HardwareServices.h"
 
-void UseCanSerialDevice(const char* device) { doubles::note(__func__, device); }
-void CANSH_SystemStartedUp(bool started) { doubles::note(__func__, started); }
+__attribute__((weak)) void UseCanSerialDevice(const char* device) { doubles::note(__func__, device); }
+__attribute__((weak)) void CANSH_SystemStartedUp(bool started) { doubles::note(__func__, started); }

@@ -12,12 +12,12 @@ void fill(const char* op, const char* name, double* out) {
 }
 }  // namespace
 
-void HDW_PM_HW_OpenEGCInValve(int p_Channel) { note(__func__, p_Channel); }
-void HDW_PM_HW_OpenEGCOutValve(int p_Channel) { note(__func__, p_Channel); }
-void HDW_PM_HW_OpenEGCVentValve(int p_Channel) { note(__func__, p_Channel); }
-void HDW_PM_HW_ModulateEGCInValve(int p_Channel, int p_EGCDutyCycle) { note(__func__, p_Channel, p_EGCDutyCycle); }
-void HDW_PM_HW_ModulateEGCOutValve(int p_Channel, int p_EGCDutyCycle) { note(__func__, p_Channel, p_EGCDutyCycle); }
-void HDW_PM_HW_SetPressureSetpoint(int p_Channel, int p_Point, int p_Ramp) {
+__attribute__((weak)) void HDW_PM_HW_OpenEGCInValve(int p_Channel) { note(__func__, p_Channel); }
+__attribute__((weak)) void HDW_PM_HW_OpenEGCOutValve(int p_Channel) { note(__func__, p_Channel); }
+__attribute__((weak)) void HDW_PM_HW_OpenEGCVentValve(int p_Channel) { note(__func__, p_Channel); }
+__attribute__((weak)) void HDW_PM_HW_ModulateEGCInValve(int p_Channel, int p_EGCDutyCycle) { note(__func__, p_Channel, p_EGCDutyCycle); }
+__attribute__((weak)) void HDW_PM_HW_ModulateEGCOutValve(int p_Channel, int p_EGCDutyCycle) { note(__func__, p_Channel, p_EGCDutyCycle); }
+__attribute__((weak)) void HDW_PM_HW_SetPressureSetpoint(int p_Channel, int p_Point, int p_Ramp) {
   note(__func__, p_Channel, p_Point, p_Ramp);
 }
 

@@ -9,10 +9,10 @@ namespace {
 int zone(SYS_TZONE_t z) { return static_cast<int>(z); }
 }  // namespace
 
-void HDW_TEMP_HW_SetHeaterDutyCycle(int p_Channel, double p_DutyCycle, SYS_TZONE_t p_Position) {
+__attribute__((weak)) void HDW_TEMP_HW_SetHeaterDutyCycle(int p_Channel, double p_DutyCycle, SYS_TZONE_t p_Position) {
   note(__func__, p_Channel, p_DutyCycle, zone(p_Position));
 }
-void HDW_TEMP_HW_SetFanPWM(int p_Channel, double p_Percentage) { note(__func__, p_Channel, p_Percentage); }
+__attribute__((weak)) void HDW_TEMP_HW_SetFanPWM(int p_Channel, double p_Percentage) { note(__func__, p_Channel, p_Percentage); }
 
 double HDW_PROXY_TZ_GetActualSetpoint(int p_Channel, SYS_TZONE_t p_ZoneType) {
   return answer<double>(__func__, 0.0, p_Channel, zone(p_ZoneType));

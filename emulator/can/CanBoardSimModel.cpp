@@ -217,8 +217,15 @@ void Bus::answer(Board& b, const Frame& f, std::int64_t now) {
   }
 }
 
+std::vector<Frame> Bus::framesFromHost() {
+  std::lock_guard<std::mutex> g(lock_);
+  return fromHost_;
+}
+
 void Bus::fromHost(const Frame& frame, std::int64_t now) {
   std::lock_guard<std::mutex> g(lock_);
+  if (fromHost_.size() >= kHostLogSize) fromHost_.erase(fromHost_.begin(), fromHost_.begin() + kHostLogSize / 2);
+  fromHost_.push_back(frame);
   int channel = 0;
   switch (frame.id) {
     case kStatusRequest: channel = static_cast<int>(field(frame, 0, 12, 3)); break;

@@ -73,7 +73,7 @@ TEST_F(AnalyzerCoreProgram, StartsServicesInOrderAndEndsOnSigterm) {
                          "Calling FerrimontAPIInit\n", "Calling LEDS Contactor On\n",
                          "The periodic data is started, EDS correct.\n", "Started reactor task"});
   EXPECT_TRUE(testsupport::fileExists(root.path("/var/halvex/trace.txt")));
-  EXPECT_TRUE(child.waitForOutput("Periodic records taken: 1 (slot", 20s)) << "records flow";
+  EXPECT_TRUE(child.waitForOutput("First periodic record taken (slot", 20s)) << "records flow";
   EXPECT_EQ(std::string::npos, child.err().find("Received IOC Error"));
 
   std::this_thread::sleep_for(200ms);  // the dispatch loop is running

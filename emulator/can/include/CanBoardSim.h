@@ -85,6 +85,8 @@ class Bus {
   std::vector<Frame> framesFromHost(int channel);
   void clearFramesFromHost();
   std::uint64_t framesSent() const { return sent_; }
+  // The frames the mainboard sent, oldest first (the last few thousand).
+  std::vector<Frame> framesFromHost();
 
  private:
   void answer(Board& b, const Frame& f, std::int64_t now);
@@ -99,6 +101,8 @@ class Bus {
   std::deque<Frame> out_;
   std::multimap<std::int64_t, Frame> delayed_;
   std::uint64_t sent_ = 0;
+  static constexpr std::size_t kHostLogSize = 4096;
+  std::vector<Frame> fromHost_;
 };
 
 // Monotonic milliseconds.

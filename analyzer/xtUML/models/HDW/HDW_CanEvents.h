@@ -1,22 +1,7 @@
 #pragma once
 // The events that the CAN operations post to the class-based receivers and the watchdog.
 #include "Escher.h"
-
-enum HDW_CanClassNumber_t : Escher_ClassNumber_t {
-  HDW_CANWatchdog_CLASS_NUMBER = 2,
-  HDW_CANChannelState_CB_CLASS_NUMBER = 24,
-  HDW_CANColDetHeater_CB_CLASS_NUMBER = 25,
-  HDW_CANColumnHeater_CB_CLASS_NUMBER = 26,
-  HDW_CANDetectorDiagnostics_CB_CLASS_NUMBER = 27,
-  HDW_CANDetectorDiagnostics2_CB_CLASS_NUMBER = 28,
-  HDW_CANDetectorDiagnostics3_CB_CLASS_NUMBER = 29,
-  HDW_CANDetectorReading_CB_CLASS_NUMBER = 30,
-  HDW_CANInjColHeater_CB_CLASS_NUMBER = 31,
-  HDW_CANInjectorHeater_CB_CLASS_NUMBER = 32,
-  HDW_CanMessage_CB_CLASS_NUMBER = 33,
-  HDW_CANPressureControl_CB_CLASS_NUMBER = 34,
-  HDW_CANSupplies2_CB_CLASS_NUMBER = 35,
-};
+#include "HDW_Classes.h"
 
 struct HDW_CanColumnHeaterEvent {
   Escher_xtUMLEvent_t header;

@@ -258,8 +258,8 @@ HDW_CANWatchdog gWatchdogRecords[4];
 Escher_Extent_t gWatchdogExtent = ESCHER_EXTENT(gWatchdogNodes, gWatchdogRecords, WD_CREATED);
 
 Escher_Extent_t* gClassInfo[HDW_MAX_CLASS_NUMBERS] = {};
-Escher_Dispatcher_t gDispatchers[HDW_CANSupplies1_CB_CLASS_NUMBER + 1] = {};
-Escher_DomainDescriptor_t gDomain = {"HDW", HDW_MAX_CLASS_NUMBERS, gClassInfo, HDW_CANSupplies1_CB_CLASS_NUMBER + 1,
+Escher_Dispatcher_t gDispatchers[HDW_DISPATCHER_COUNT] = {};
+Escher_DomainDescriptor_t gDomain = {"HDW", HDW_MAX_CLASS_NUMBERS, gClassInfo, HDW_DISPATCHER_COUNT,
                                      gDispatchers, nullptr};
 
 std::array<std::unique_ptr<HDW_CanMessages>, 5> gMessages;
@@ -310,6 +310,7 @@ void registerDomain() {
   gDispatchers[HDW_CANPressureControl_CB_CLASS_NUMBER] = HDW_CANPressureControl_CB_Dispatch;
   gDispatchers[HDW_CANSupplies1_CB_CLASS_NUMBER] = HDW_CANSupplies1_CB_Dispatch;
   gDispatchers[HDW_CANSupplies2_CB_CLASS_NUMBER] = HDW_CANSupplies2_CB_Dispatch;
+  registerSafetyControl(gClassInfo, gDispatchers);
   Escher_RegisterDomain(HDW_DOMAIN_ID, &gDomain);
 }
 

@@ -207,11 +207,35 @@ bool HDW_HDW_BRG_op_ReadChannelDetect(i_t p_Channel) { return hdw::findChannel(p
 r_t HDW_HDW_BRG_op_GetIOCSWRevision() { return IOCSH_BRIDGE_IDRead(0); }
 r_t HDW_HDW_BRG_op_GetIOESWRevision(i_t p_Channel) { return IOCSH_BRIDGE_IDRead(16 * p_Channel); }
 
-bool HDW_HDW_BRG_op_ReadContactorActivated() { return records().dd && records().dd->ContactorActivated; }
+namespace {
+// Reads of the discrete-data record: the missing record reads false or 0.0.
+bool ddFlag(bool HDW_DD::*flag) { return records().dd && records().dd.get()->*flag; }
+r_t ddVolts(r_t HDW_DD::*volts) { return records().dd ? records().dd.get()->*volts : 0.0; }
+}  // namespace
+
+bool HDW_HDW_BRG_op_ReadContactorActivated() { return ddFlag(&HDW_DD::ContactorActivated); }
 bool HDW_HDW_BRG_op_ReadContactorTurnedOn() { return !records().ioc || records().ioc->ContactorTurnedOn; }
-bool HDW_HDW_BRG_op_ReadExternalSupplyOK() { return records().dd && records().dd->ExternalSupplyOK; }
-r_t HDW_HDW_BRG_op_ReadMainBoard12VoltSupply() { return records().dd ? records().dd->MainBoard12VoltSupply : 0.0; }
+bool HDW_HDW_BRG_op_ReadExternalSupplyOK() { return ddFlag(&HDW_DD::ExternalSupplyOK); }
+bool HDW_HDW_BRG_op_ReadOptoInputActive() { return ddFlag(&HDW_DD::OptoInputActive); }
+bool HDW_HDW_BRG_op_ReadExternalDigitalIn1Active() { return ddFlag(&HDW_DD::ExternalDigitalIn1Active); }
+bool HDW_HDW_BRG_op_ReadExternalDigitalIn2Active() { return ddFlag(&HDW_DD::ExternalDigitalIn2Active); }
+bool HDW_HDW_BRG_op_ReadExternalReadyInputActive() { return ddFlag(&HDW_DD::ExternalReadyInputActive); }
+bool HDW_HDW_BRG_op_ReadContactorControlSwitchActive() { return ddFlag(&HDW_DD::ContactorControlSwitchActive); }
+bool HDW_HDW_BRG_op_ReadResyncMechanismActive() { return ddFlag(&HDW_DD::ResyncMechanismActive); }
+bool HDW_HDW_BRG_op_ReadServiceSwitchActive() { return ddFlag(&HDW_DD::ServiceSwitchActive); }
+r_t HDW_HDW_BRG_op_ReadMainBoardMinus15VoltSupply() { return ddVolts(&HDW_DD::MainBoardMinus15VoltSupply); }
+r_t HDW_HDW_BRG_op_ReadMainBoardPlus15VoltSupply() { return ddVolts(&HDW_DD::MainBoardPlus15VoltSupply); }
+r_t HDW_HDW_BRG_op_ReadMainBoard5_25VoltSupply() { return ddVolts(&HDW_DD::MainBoard5_25VoltSupply); }
+r_t HDW_HDW_BRG_op_ReadMainBoard12VoltSupply() { return ddVolts(&HDW_DD::MainBoard12VoltSupply); }
+r_t HDW_HDW_BRG_op_ReadMainBoard5VoltSupply() { return ddVolts(&HDW_DD::MainBoard5VoltSupply); }
+r_t HDW_HDW_BRG_op_ReadMainBoardHeaterSupply() { return ddVolts(&HDW_DD::MainBoardHeaterSupply); }
+r_t HDW_HDW_BRG_op_ReadMainBoardValveSupply() { return ddVolts(&HDW_DD::MainBoardValveSupply); }
+r_t HDW_HDW_BRG_op_ReadMainBoard00_10VoltReference() { return ddVolts(&HDW_DD::MainBoard00_10VoltReference); }
+r_t HDW_HDW_BRG_op_ReadMainBoard74_10VoltReference() { return ddVolts(&HDW_DD::MainBoard74_10VoltReference); }
+r_t HDW_HDW_BRG_op_ReadMainBoardPrimaryMuxOffset() { return records().amux ? records().amux->Offset_P : 0.0; }
+r_t HDW_HDW_BRG_op_ReadMainBoardSecondaryMuxOffset() { return records().amux ? records().amux->Offset_S0 : 0.0; }
 i_t HDW_HDW_BRG_op_ReadIOCDebugState() { return records().ioc ? records().ioc->DebugState : 0; }
+r_t HDW_HDW_BRG_op_ReadIOCSWRevision() { return records().ioc ? records().ioc->SWRevision : 0.0; }
 r_t HDW_HDW_BRG_op_ReadIOESWRevision(i_t p_Channel) {
   const HDW_CHAN* chan = hdw::findChannel(p_Channel);
   return chan ? chan->SoftwareRevision : 0.0;

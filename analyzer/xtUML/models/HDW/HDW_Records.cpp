@@ -19,6 +19,7 @@ Records& records() { return gRecords; }
 
 void clearRecords() {
   clearChannelBoards();
+  deleteSafetyControl();
   gRecords = Records{};
 }
 

@@ -1,10 +1,13 @@
 // The hardware start-up: IO-controller link and reset, mainboard outputs at rest, multiplexer
-// offsets, supply checks and the detection of directly driven channels.
+// offsets, supply checks, the CAN link and its hand-shake, the detection of directly driven and CAN
+// channels, the safety controller and the start-up fetches of the channel boards; and the domain's end.
 #include <ace/Log_Msg.h>
 
 #include "HDW_BoardClasses.h"
 #include "HDW_Bridge.h"
+#include "HDW_CanClasses.h"
 #include "HDW_Classes.h"
+#include "HDW_Periphery.h"
 #include "IocShell.h"
 #include "OsifBridge.h"
 
@@ -13,6 +16,7 @@ namespace {
 using hdw::records;
 
 constexpr int kSettleMs = 200;
+constexpr int kHandshakeMs = 200;
 constexpr i_t kOffsetLimit = 5243;
 constexpr i_t kEnhancedProtocolRevision = 271;
 constexpr i_t kMainboardChecks[] = {12, 0, 116, 9, 10, 11, 13, 114, 115};
@@ -63,13 +67,28 @@ void detectChannels(HDW_DD& dd) {
     hdw::createChannel(n, false);
     if (!checkReadings(kChannelChecks, 16 * n)) dd.PowerSupplyOK = false;
   }
-  // Channel boards on CAN are not detected yet: no CAN link.
+  // The receive task sets the flags of the boards that answer within the wait.
+  hdw::resetChannelDetected();
+  HDW_CAN_HandshakeStart();
+  OSIF_Delay(kHandshakeMs);
+  bool powerSlot = false;
+  for (i_t n = 1; n <= 4; ++n) {
+    if (!hdw::channelDetected(n)) continue;
+    if (HDW_CHAN* chan = hdw::findChannel(n)) {
+      chan->UsedAsProxy = true;  // a channel found both ways is a CAN channel
+    } else {
+      hdw::createChannel(n, true);
+    }
+    HDW_CAN_HandshakeEnd(n, powerSlot);
+    powerSlot = !powerSlot;
+  }
 }
 
 void setUpChannel(HDW_CHAN& chan) {
   const i_t n = chan.ChannelID;
   records().zones.push_back({n, SYS_TZONE_COLUMN_e, 0});
   records().zones.push_back({n, SYS_TZONE_INJECTOR_e, 0});
+  hdw::createCanMessages(n);
   if (chan.UsedAsProxy) {
     chan.SoftwareRevision = 3.0;
     return;
@@ -94,8 +113,12 @@ void setUpChannel(HDW_CHAN& chan) {
 
 }  // namespace
 
+void HDW_RegisterDomain() { hdw::registerDomain(); }
+
+void HDW_execute_initialization() {}
+
 void HDW_BRIDGE_InitDomain() {
-  hdw::clearRecords();
+  HDW_BRIDGE_DestroyDomain();
   IOCSH_BRIDGE_ProtoInit();
   HDW_HDW_BRG_op_ResetIOES();
   OSIF_Delay(kSettleMs);
@@ -111,6 +134,7 @@ void HDW_BRIDGE_InitDomain() {
     return;
   }
   restOutputs();
+  HDW_Realized_InitHDWRealized();
   measureOffsets();
   records().dd = std::make_unique<HDW_DD>();
   HDW_DD& dd = *records().dd;
@@ -123,18 +147,40 @@ void HDW_BRIDGE_InitDomain() {
   hdw::createOffsetAverages();
   dd.PowerSupplyOK = true;
 
+  HDW_CAN_DOM_CTRL_InitDomain();
   if (dd.OffsetsOK) detectChannels(dd);
 
   records().zones.push_back({0, SYS_TZONE_INLET1_e, 0});
   HDW_TemperatureBridge_op_SetInletHeater1DutyCycle(0.0);
   for (HDW_CHAN& chan : records().channels) setUpChannel(chan);
+  hdw::startExtensionBus();
+  hdw::createSafetyControl();
   records().dmdErr = std::make_unique<HDW_DMD_ERR>();
-  // The boards' settings are cached before anything reads them.
-  HDW_GetSetting_op_FetchAllBoards();
+  hdw::startSensorHandler();
+  // The boards' settings and data sheets are cached before anything reads them.
+  for (const HDW_CHAN& chan : records().channels) {
+    if (!chan.UsedAsProxy) continue;
+    HDW_GetSetting_op_GetAllSettingsSynchronously(chan.ChannelID);
+    HDW_GetEDScontent_op_GetAllEDScontentSynchronously(chan.ChannelID);
+  }
   // A failed supply check stays failed, so a bad supply blocks channel initialisation.
-  ACE_DEBUG((LM_INFO, "%t Hardware start-up: IO controller 0x%04x, %d direct channels, offsets %s, supplies %s\n",
-             static_cast<unsigned>(revision), static_cast<int>(records().channels.size()),
+  int proxies = 0;
+  for (const HDW_CHAN& chan : records().channels) proxies += chan.UsedAsProxy ? 1 : 0;
+  ACE_DEBUG((LM_INFO, "%t Hardware start-up: IO controller 0x%04x, %d direct and %d CAN channels, offsets %s, supplies %s\n",
+             static_cast<unsigned>(revision), static_cast<int>(records().channels.size()) - proxies, proxies,
              dd.OffsetsOK ? "ok" : "out of range", dd.PowerSupplyOK ? "ok" : "failed"));
+}
+
+// Sends nothing and stops no task: the CAN link and the IO-controller link stay as they are.
+void HDW_BRIDGE_DestroyDomain() {
+  hdw::clearCanMessages();
+  hdw::clearRecords();
+}
+
+void HDW_Shutdown() {
+  HDW_HDW_BRG_op_SafeShutdown();
+  IOCSH_BRIDGE_ResetIOC();
+  HDW_HDW_BRG_op_ResetIOES();
 }
 
 bool HDW_BRIDGE_GetIocErrorOnStartup() { return records().ioc && records().ioc->ErrorOnStartup; }
@@ -145,12 +191,11 @@ void HDW_BRIDGE_ReceivePeriodicData(i_t p_ADCdata, i_t p_ADCid, bool p_Bit0, boo
                                     bool p_Bit4, bool p_Bit5, bool p_Bit6, bool p_BitSelect, i_t p_Det1data,
                                     i_t p_Det1range, i_t p_Det2data, i_t p_Det2range, i_t p_Det3data,
                                     i_t p_Det3range, i_t p_Det4data, i_t p_Det4range) {
+  // The first record shows in the log that the periodic data reaches the domain.
+  if (records().ioc && !records().ioc->PeriodicDataStarted) {
+    ACE_DEBUG((LM_INFO, "%t First periodic record taken (slot %d)\n", p_ADCid));
+  }
   HDW_PDR_op_ReceivePeriodicData(p_ADCdata, p_ADCid, p_Bit0, p_Bit1, p_Bit2, p_Bit3, p_Bit4, p_Bit5, p_Bit6,
                                  p_BitSelect, p_Det1data, p_Det1range, p_Det2data, p_Det2range, p_Det3data,
                                  p_Det3range, p_Det4data, p_Det4range);
 }
-
-// Provided operations the frame's watchdog uses.
-void HDW_BRIDGE_SetContactorState(SYS_ON_OFF_t state) { HDW_HDW_BRG_op_SetContactorState(state); }
-bool HDW_BRIDGE_ReadContactorTurnedOn() { return HDW_HDW_BRG_op_ReadContactorTurnedOn(); }
-bool HDW_BRIDGE_ReadContactorActivated() { return HDW_HDW_BRG_op_ReadContactorActivated(); }

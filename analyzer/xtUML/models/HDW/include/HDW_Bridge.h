@@ -148,17 +148,142 @@ bool HDW_HDW_BRG_op_ReadExternalSupplyOK();
 r_t HDW_HDW_BRG_op_ReadMainBoard12VoltSupply();
 i_t HDW_HDW_BRG_op_ReadIOCDebugState();
 r_t HDW_HDW_BRG_op_ReadIOESWRevision(i_t p_Channel);
+r_t HDW_HDW_BRG_op_ReadIOCSWRevision();
+bool HDW_HDW_BRG_op_ReadOptoInputActive();
+bool HDW_HDW_BRG_op_ReadExternalDigitalIn1Active();
+bool HDW_HDW_BRG_op_ReadExternalDigitalIn2Active();
+bool HDW_HDW_BRG_op_ReadExternalReadyInputActive();
+bool HDW_HDW_BRG_op_ReadContactorControlSwitchActive();
+bool HDW_HDW_BRG_op_ReadResyncMechanismActive();
+bool HDW_HDW_BRG_op_ReadServiceSwitchActive();
+r_t HDW_HDW_BRG_op_ReadMainBoardMinus15VoltSupply();
+r_t HDW_HDW_BRG_op_ReadMainBoardPlus15VoltSupply();
+r_t HDW_HDW_BRG_op_ReadMainBoard5_25VoltSupply();
+r_t HDW_HDW_BRG_op_ReadMainBoard5VoltSupply();
+r_t HDW_HDW_BRG_op_ReadMainBoardHeaterSupply();
+r_t HDW_HDW_BRG_op_ReadMainBoardValveSupply();
+r_t HDW_HDW_BRG_op_ReadMainBoard00_10VoltReference();
+r_t HDW_HDW_BRG_op_ReadMainBoard74_10VoltReference();
+r_t HDW_HDW_BRG_op_ReadMainBoardPrimaryMuxOffset();
+r_t HDW_HDW_BRG_op_ReadMainBoardSecondaryMuxOffset();
+// The safety controller's alarm limits (-1 or -1.0 without one) and its alarm status.
+i_t HDW_HDW_BRG_op_ReadUpperAlarmTemp();
+i_t HDW_HDW_BRG_op_ReadLowerAlarmTemp();
+r_t HDW_HDW_BRG_op_ReadUpperAlarmPressure();
+r_t HDW_HDW_BRG_op_ReadLowerAlarmPressure();
+void HDW_HDW_BRG_op_WriteUpperAlarmTemp(i_t p_AlarmTemp);
+void HDW_HDW_BRG_op_WriteLowerAlarmTemp(i_t p_AlarmTemp);
+// False when there is no safety controller to take the limit.
+bool HDW_HDW_BRG_op_WriteUpperAlarmPressure(r_t p_Pressure);
+bool HDW_HDW_BRG_op_WriteLowerAlarmPressure(r_t p_Pressure);
+bool HDW_HDW_BRG_op_ReadPressureTempAlarmStatus();
+// Keeps the extension-board code's last diagnostic marker (the safety controller's states too).
+void HDW_INTERNAL_HDW_op_DebugStoreExtBrdState(i_t p_Index);
 // The IO controller failed at start-up: error shown, contactor off, periodic data stopped.
 void HDW_INTERNAL_HDW_op_IocErrorOnStartup();
 
 // Domain interface: the hardware start-up and the operations with logic of their own.
+// Enters the domain's classes and dispatchers in the model runtime, before the runtime is built.
+void HDW_RegisterDomain();
+void HDW_execute_initialization();
 void HDW_BRIDGE_InitDomain();
+// Deletes the domain's instances; sends no command.
+void HDW_BRIDGE_DestroyDomain();
+// Contactor off, periodic data stopped, inlet valves closed, then the IO controller and the IO
+// extenders reset.
+void HDW_Shutdown();
 bool HDW_BRIDGE_GetIocErrorOnStartup();
 i_t HDW_BRIDGE_GetIOCLastAdcId();
 void HDW_BRIDGE_ReceivePeriodicData(i_t p_ADCdata, i_t p_ADCid, bool p_Bit0, bool p_Bit1, bool p_Bit2, bool p_Bit3,
                                     bool p_Bit4, bool p_Bit5, bool p_Bit6, bool p_BitSelect, i_t p_Det1data,
                                     i_t p_Det1range, i_t p_Det2data, i_t p_Det2range, i_t p_Det3data,
                                     i_t p_Det3range, i_t p_Det4data, i_t p_Det4range);
-void HDW_BRIDGE_SetContactorState(SYS_ON_OFF_t state);
-bool HDW_BRIDGE_ReadContactorTurnedOn();
+
+// Provided operations of the discrete and analog I/O: each forwards to HDW_HDW_BRG_op_ of the same name.
+void HDW_BRIDGE_CalibratePressureOffset(i_t p_Channel);
+void HDW_BRIDGE_ActivateBackflushValve(i_t p_Channel, bool p_ValveState);
+void HDW_BRIDGE_ActivateInjectValve(i_t p_Channel, bool p_ValveState);
+void HDW_BRIDGE_ActivateSampleValve(i_t p_Channel, bool p_ValveState);
+void HDW_BRIDGE_ActivateSpareValve1(i_t p_Channel, bool p_ValveState);
+void HDW_BRIDGE_ActivateSpareValve2(i_t p_Channel, bool p_ValveState);
+void HDW_BRIDGE_ActivateSpareValve3(i_t p_Channel, bool p_ValveState);
+void HDW_BRIDGE_ActivateSwitchValve(i_t p_Channel, bool p_ValveState);
+void HDW_BRIDGE_SetTCDExcitationControl(i_t p_Channel, SYS_ON_OFF_t p_OnOffState);
+void HDW_BRIDGE_ActivateBothPumps(SYS_ON_OFF_t p_OnOffState);
+void HDW_BRIDGE_ActivateBothPumpValves(bool p_ValveState);
+void HDW_BRIDGE_SetPump1State(SYS_ON_OFF_t p_OnOffState);
+void HDW_BRIDGE_SetPump2State(SYS_ON_OFF_t p_OnOffState);
+void HDW_BRIDGE_SetExtDigOut1(bool p_DigitalState);
+void HDW_BRIDGE_SetExtDigOut2(bool p_DigitalState);
+void HDW_BRIDGE_SetExtRelay1(bool p_RelayState);
+void HDW_BRIDGE_SetExtRelay2(bool p_RelayState);
+void HDW_BRIDGE_SetReadyOut(SYS_READY_NOTREADY_t p_ReadyState);
+void HDW_BRIDGE_SetInternalSwitch1(SYS_OPEN_CLOSE_t p_OpenClose);
+void HDW_BRIDGE_SetInternalSwitch2(SYS_OPEN_CLOSE_t p_OpenClose);
+void HDW_BRIDGE_SetBatteryChargerControl(SYS_ENABLE_DISABLE_t p_EnabDisab);
+void HDW_BRIDGE_SetBuzzerState(SYS_ON_OFF_t p_OnOffState);
+void HDW_BRIDGE_SetStartRunOutState();
+void HDW_BRIDGE_SetServCommLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_BRIDGE_SetServErrorLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_BRIDGE_SetSpareLED1State(SYS_LED_STATE_t p_LEDState);
+void HDW_BRIDGE_SetSpareLED2State(SYS_LED_STATE_t p_LEDState);
+void HDW_BRIDGE_SetReadyLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_BRIDGE_SetErrorLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_BRIDGE_SetRunLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_BRIDGE_SetPowerLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_BRIDGE_PulseBackflushValve(i_t p_Channel, bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_BRIDGE_PulseInjectValve(i_t p_Channel, bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_BRIDGE_PulseSampleValve(i_t p_Channel, bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_BRIDGE_PulseSwitchValve(i_t p_Channel, bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_BRIDGE_PulseBothPumps(bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_BRIDGE_PulseBothPumpValves(bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_BRIDGE_PulseStartOutRelay(bool p_Polarity, i_t p_Time1, i_t p_Time2);
+void HDW_BRIDGE_SetBuzzerToggle(i_t p_Time1, i_t p_Time2);
+void HDW_BRIDGE_NotifyError(bool p_BuzzerToggle);
+void HDW_BRIDGE_SetContactorState(SYS_ON_OFF_t p_OnOffState);
+void HDW_BRIDGE_SetStartStopOut(bool p_DigitalState);
+void HDW_BRIDGE_StartRunOut();
+void HDW_BRIDGE_ResetIOES();
+void HDW_BRIDGE_SafeShutdown();
+void HDW_BRIDGE_RegisterForGCStatus();
+void HDW_BRIDGE_RegisterForTZStatus();
+bool HDW_BRIDGE_InitializeChannel(i_t p_Channel);
+void HDW_BRIDGE_DelayDataStreamStart(i_t p_Counts);
+void HDW_BRIDGE_EnableSimulationMode();
+bool HDW_BRIDGE_GetChannelDetect(i_t p_Channel);
+bool HDW_BRIDGE_ReadChannelDetect(i_t p_Channel);
+r_t HDW_BRIDGE_GetIOCSWRevision();
+r_t HDW_BRIDGE_GetIOESWRevision(i_t p_Channel);
 bool HDW_BRIDGE_ReadContactorActivated();
+bool HDW_BRIDGE_ReadContactorTurnedOn();
+bool HDW_BRIDGE_ReadExternalSupplyOK();
+r_t HDW_BRIDGE_ReadMainBoard12VoltSupply();
+i_t HDW_BRIDGE_ReadIOCDebugState();
+r_t HDW_BRIDGE_ReadIOESWRevision(i_t p_Channel);
+r_t HDW_BRIDGE_ReadIOCSWRevision();
+bool HDW_BRIDGE_ReadOptoInputActive();
+bool HDW_BRIDGE_ReadExternalDigitalIn1Active();
+bool HDW_BRIDGE_ReadExternalDigitalIn2Active();
+bool HDW_BRIDGE_ReadExternalReadyInputActive();
+bool HDW_BRIDGE_ReadContactorControlSwitchActive();
+bool HDW_BRIDGE_ReadResyncMechanismActive();
+bool HDW_BRIDGE_ReadServiceSwitchActive();
+r_t HDW_BRIDGE_ReadMainBoardMinus15VoltSupply();
+r_t HDW_BRIDGE_ReadMainBoardPlus15VoltSupply();
+r_t HDW_BRIDGE_ReadMainBoard5_25VoltSupply();
+r_t HDW_BRIDGE_ReadMainBoard5VoltSupply();
+r_t HDW_BRIDGE_ReadMainBoardHeaterSupply();
+r_t HDW_BRIDGE_ReadMainBoardValveSupply();
+r_t HDW_BRIDGE_ReadMainBoard00_10VoltReference();
+r_t HDW_BRIDGE_ReadMainBoard74_10VoltReference();
+r_t HDW_BRIDGE_ReadMainBoardPrimaryMuxOffset();
+r_t HDW_BRIDGE_ReadMainBoardSecondaryMuxOffset();
+i_t HDW_BRIDGE_ReadUpperAlarmTemp();
+i_t HDW_BRIDGE_ReadLowerAlarmTemp();
+r_t HDW_BRIDGE_ReadUpperAlarmPressure();
+r_t HDW_BRIDGE_ReadLowerAlarmPressure();
+void HDW_BRIDGE_WriteUpperAlarmTemp(i_t p_AlarmTemp);
+void HDW_BRIDGE_WriteLowerAlarmTemp(i_t p_AlarmTemp);
+bool HDW_BRIDGE_WriteUpperAlarmPressure(r_t p_Pressure);
+bool HDW_BRIDGE_WriteLowerAlarmPressure(r_t p_Pressure);
+bool HDW_BRIDGE_ReadPressureTempAlarmStatus();

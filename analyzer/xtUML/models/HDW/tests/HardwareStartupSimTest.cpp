@@ -1,4 +1,5 @@
-// The hardware start-up over the real IO-controller link against the simulated IO controller.
+// The hardware start-up over the real IO-controller link against the simulated IO controller, and over
+// the serial CAN link against simulated channel boards.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -6,6 +7,7 @@
 
 #include "HDW_Bridge.h"
 #include "HDW_Classes.h"
+#include "HardwareRuntime.h"
 #include "IocApi.h"
 #include "IocShell.h"
 #include "IocSimPty.h"
@@ -47,6 +49,7 @@ Commands expectedCommands(std::initializer_list<int> fitted) {
 class StartupOnSimulator : public ::testing::Test {
  protected:
   void SetUp() override {
+    hdwtest::startRuntime();
     doubles::reset();
     hdw::clearRecords();
     OverrideIocLocation(line.devicePath().c_str());
@@ -55,10 +58,12 @@ class StartupOnSimulator : public ::testing::Test {
     auto done = std::async(std::launch::async, iocProtoShutdown);
     const std::uint8_t wake = 140;
     while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) line.sendRaw(&wake, 1);
-    hdw::clearRecords();
+    boards.reset();
+    hdwtest::endRuntime();
   }
   iocsim::Model model;
   iocsim::PtyFrontEnd line{model};
+  std::unique_ptr<hdwtest::CanBoards> boards = std::make_unique<hdwtest::CanBoards>(std::set<int>{});
 };
 
 TEST_F(StartupOnSimulator, ChannelsOneAndThreeWithEveryCheckPassing) {
@@ -82,6 +87,36 @@ TEST_F(StartupOnSimulator, ChannelsOneAndThreeWithEveryCheckPassing) {
   EXPECT_DOUBLE_EQ(HDW_HDW_BRG_op_ReadIOESWRevision(3), 0x0103);
   EXPECT_EQ(model.discrete(9) & 0x3F, 0);  // relays, outputs and switches at rest, charger disabled
   EXPECT_EQ(model.discrete(9) & 0x80, 0x80);
+}
+
+TEST_F(StartupOnSimulator, ChannelWiredAndOnABoardBecomesOneBoardChannel) {
+  boards.reset();  // the shell ends before the new boards name their adapter
+  boards = std::make_unique<hdwtest::CanBoards>(std::set<int>{3});
+  model.setFittedChannels(0x05);
+  const auto start = std::chrono::steady_clock::now();
+  HDW_BRIDGE_InitDomain();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  ASSERT_EQ(hdw::records().channels.size(), 2u);
+  const HDW_CHAN& one = hdw::records().channels.front();
+  const HDW_CHAN& three = hdw::records().channels.back();
+  EXPECT_EQ(one.ChannelID, 1);
+  EXPECT_FALSE(one.UsedAsProxy);
+  EXPECT_EQ(three.ChannelID, 3);
+  EXPECT_TRUE(three.UsedAsProxy);
+  EXPECT_DOUBLE_EQ(HDW_BRIDGE_ReadIOESWRevision(3), 3.0);
+  EXPECT_TRUE(HDW_BRIDGE_ReadChannelDetect(3));
+  // The IO extender of channel 3 is left alone: only channel 1 is set up through the controller.
+  Commands expected = expectedCommands({1, 3});
+  const Commands oneChannelSetUp = [] {
+    Commands c;
+    append(c, {128});
+    append(c, {145}, 4);
+    append(c, {136}, 11);
+    return c;
+  }();
+  expected.resize(expected.size() - oneChannelSetUp.size());
+  EXPECT_EQ(model.commandLog(), expected);
+  EXPECT_TRUE(boards->adapter.channelOpen());
 }
 
 TEST_F(StartupOnSimulator, AllFourChannels) {

@@ -1,10 +1,12 @@
-// The hardware start-up against a recording IO-controller shell: command order, offsets, supply
-// checks, channel detection and the silent IO controller.
+// The hardware start-up against a recording IO-controller shell and simulated CAN boards: command
+// order, offsets, supply checks, channel detection, the CAN hand-shake and the silent IO controller.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <thread>
 
 #include "HardwareFixture.h"
+#include "HardwareRuntime.h"
 
 namespace {
 
@@ -21,6 +23,8 @@ void slotVolts(int slot, double volts) {
 class Startup : public ::testing::Test {
  protected:
   void SetUp() override {
+    hdwtest::startRuntime();
+    boardsOn({});
     doubles::reset();
     hdw::clearRecords();
     for (const int slot : {120, 15, 31, 47, 63, 79}) {
@@ -46,7 +50,16 @@ class Startup : public ::testing::Test {
     }
     doubles::setResult("IOCSH_BRIDGE_IDRead(0)", 0x0E01);
   }
-  void TearDown() override { hdw::clearRecords(); }
+  void TearDown() override {
+    boards.reset();
+    hdwtest::endRuntime();
+  }
+  // Channel boards that answer the CAN hand-shake; none unless a test places some.
+  void boardsOn(const std::set<int>& channels) {
+    boards.reset();
+    boards = std::make_unique<hdwtest::CanBoards>(channels);
+  }
+  std::unique_ptr<hdwtest::CanBoards> boards;
 
   static void fit(std::initializer_list<int> channels) {
     for (const int n : channels) doubles::setResult(line("IOCSH_BRIDGE_DiscreteRead", 11, 1 << (n - 1)), 1 << (n - 1));
@@ -136,6 +149,7 @@ TEST_F(Startup, OffsetsDecideWhetherChannelsAreDetected) {
   const Case cases[] = {{5243, 1000, true}, {5244, 1000, false}, {1000, 5244, false}, {1000, -1, false},
                         {0, 0, true},       {-1, 1000, false}};
   for (const auto& c : cases) {
+    TearDown();
     SetUp();
     fit({2});
     doubles::setResult(line("IOCSH_BRIDGE_AnalogRead", 0, 120, 0), c.offsetP);
@@ -153,6 +167,7 @@ TEST_F(Startup, OffsetsDecideWhetherChannelsAreDetected) {
 TEST_F(Startup, RevisionWordSwappedEnablesTheEnhancedProtocol) {
   const std::pair<int, bool> cases[] = {{0x0F01, true}, {0x0E01, false}, {0x1001, true}, {0x0000, false}};
   for (const auto& [word, enhanced] : cases) {
+    TearDown();
     SetUp();
     doubles::setResult("IOCSH_BRIDGE_IDRead(0)", word);
     HDW_BRIDGE_InitDomain();
@@ -172,6 +187,123 @@ TEST_F(Startup, FailedSupplyCheckStopsChecksAndBlocksChannelInitialisation) {
   doubles::reset();
   EXPECT_FALSE(HDW_HDW_BRG_op_InitializeChannel(1));
   EXPECT_TRUE(doubles::calls().empty());
+}
+
+}  // namespace
+
+namespace {
+
+struct HandshakeEnd {
+  int channel;
+  int powerSlot;
+  bool operator==(const HandshakeEnd& o) const { return channel == o.channel && powerSlot == o.powerSlot; }
+};
+
+// The hand-shake frames the boards received: starts counted, ends decoded. The send task may still
+// be busy when the start-up returns.
+std::pair<int, std::vector<HandshakeEnd>> handshakeFrames(canboardsim::Bus& bus, std::size_t ends) {
+  int starts = 0;
+  std::vector<HandshakeEnd> out;
+  for (int i = 0; i < 100; ++i) {
+    starts = 0;
+    out.clear();
+    for (const auto& f : bus.framesFromHost()) {
+      if (f.id == 4) ++starts;
+      if (f.id == 5) {
+        out.push_back({static_cast<int>(canboardsim::field(f, 0, 0, 3)), static_cast<int>(canboardsim::field(f, 0, 3, 1))});
+      }
+    }
+    if (out.size() >= ends) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return {starts, out};
+}
+
+TEST_F(Startup, CanHandshakeDecidesWhichChannelsSitOnBoards) {
+  struct Case {
+    std::set<int> fitted, boards;
+    std::vector<std::pair<int, bool>> channels;  // channel, on a board
+    std::vector<HandshakeEnd> ends;
+  };
+  const Case cases[] = {
+      {{}, {1, 3, 4}, {{1, true}, {3, true}, {4, true}}, {{1, 0}, {3, 1}, {4, 0}}},
+      {{2}, {2}, {{2, true}}, {{2, 0}}},
+      {{1, 3}, {}, {{1, false}, {3, false}}, {}},
+      {{1}, {2}, {{1, false}, {2, true}}, {{2, 0}}},
+      {{}, {}, {}, {}},
+  };
+  for (const auto& c : cases) {
+    TearDown();
+    SetUp();
+    boardsOn(c.boards);
+    for (const int n : c.fitted) fit({n});
+    HDW_BRIDGE_InitDomain();
+    std::vector<std::pair<int, bool>> channels;
+    for (const auto& chan : hdw::records().channels) {
+      channels.emplace_back(chan.ChannelID, chan.UsedAsProxy);
+      EXPECT_NE(hdw::canMessages(chan.ChannelID), nullptr) << chan.ChannelID;
+      if (chan.UsedAsProxy) {
+        EXPECT_DOUBLE_EQ(chan.SoftwareRevision, 3.0);
+        EXPECT_EQ(doubles::count(line("IOCSH_BRIDGE_IDRead", 16 * chan.ChannelID)), 0u);  // no extender read
+      }
+    }
+    EXPECT_EQ(channels, c.channels);
+    const auto [starts, ends] = handshakeFrames(boards->bus, c.ends.size());
+    EXPECT_EQ(starts, 1);
+    EXPECT_EQ(ends, c.ends);
+    EXPECT_EQ(hdw::records().zones.size(), 1 + 2 * c.channels.size());
+    EXPECT_EQ(HDW_BRIDGE_ReadChannelDetect(5), false);
+  }
+}
+
+TEST_F(Startup, OffsetsOutOfRangeSendNoHandshake) {
+  boardsOn({1});
+  fit({1});
+  doubles::setResult(line("IOCSH_BRIDGE_AnalogRead", 0, 120, 0), 5244);
+  HDW_BRIDGE_InitDomain();
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const auto [starts, ends] = handshakeFrames(boards->bus, 0);
+  EXPECT_EQ(starts, 0);
+  EXPECT_TRUE(ends.empty());
+  EXPECT_TRUE(hdw::records().channels.empty());
+  EXPECT_EQ(hdw::records().zones.size(), 1u);
+  EXPECT_NE(hdw::records().safeCtrl, nullptr);  // the rest of the start-up still runs
+}
+
+TEST_F(Startup, SilentIocLeavesOnlyTheControllerRecord) {
+  boardsOn({1});
+  doubles::setResult("IOCSH_BRIDGE_GetCmdResponse", 163);
+  HDW_BRIDGE_InitDomain();
+  EXPECT_EQ(hdw::records().safeCtrl, nullptr);
+  EXPECT_EQ(hdw::canMessages(1), nullptr);
+  EXPECT_EQ(HDW_BRIDGE_ReadUpperAlarmTemp(), -1);
+  EXPECT_DOUBLE_EQ(HDW_BRIDGE_ReadLowerAlarmPressure(), -1.0);
+  EXPECT_FALSE(HDW_BRIDGE_ReadPressureTempAlarmStatus());
+  EXPECT_FALSE(HDW_BRIDGE_WriteUpperAlarmPressure(100.0));
+  for (int n = -1; n <= 5; ++n) EXPECT_FALSE(HDW_BRIDGE_ReadChannelDetect(n)) << n;
+  EXPECT_EQ(HDW_BRIDGE_GetIOCLastAdcId(), 0);
+  HDW_BRIDGE_DestroyDomain();
+  EXPECT_EQ(HDW_BRIDGE_GetIOCLastAdcId(), -1);
+  EXPECT_FALSE(HDW_BRIDGE_GetIocErrorOnStartup());
+  EXPECT_TRUE(HDW_BRIDGE_ReadContactorTurnedOn());  // no controller record
+}
+
+TEST_F(Startup, ShutdownSwitchesOffThenResetsTheControllers) {
+  fit({2});
+  HDW_BRIDGE_InitDomain();
+  doubles::reset();
+  HDW_Shutdown();
+  std::vector<std::string> calls;
+  for (const auto& call : doubles::calls()) {
+    if (call.rfind("IOCSH_BRIDGE_", 0) == 0) calls.push_back(call);
+  }
+  ASSERT_EQ(calls.size(), 6u);  // the third closes channel 2's inlet valve
+  EXPECT_EQ(calls[0], line("IOCSH_BRIDGE_DiscreteWrite", 8, 64, 0));  // contactor off
+  EXPECT_EQ(calls[1], "IOCSH_BRIDGE_PeriodicStop()");
+  EXPECT_NE(calls[2].find("(35,"), std::string::npos) << calls[2];
+  EXPECT_EQ(calls[3], "IOCSH_BRIDGE_ResetIOC()");
+  EXPECT_EQ(calls[4], line("IOCSH_BRIDGE_DiscreteWrite", 8, 32, 0));
+  EXPECT_EQ(calls[5], line("IOCSH_BRIDGE_DiscreteWrite", 8, 32, 32));
 }
 
 }  // namespace
