@@ -5,13 +5,10 @@
 #include <array>
 
 #include "Escher.h"
+#include "HDW_Classes.h"
 #include "SYS_Enums.h"
 
-enum HDW_BoardClassNumber_t : Escher_ClassNumber_t {
-  HDW_SendMethod_MACHINE_CLASS_NUMBER = 1,
-  HDW_GetSetting_CLASS_NUMBER = 9,
-  HDW_UpdateSetting_CLASS_NUMBER = 10,
-};
+constexpr Escher_ClassNumber_t HDW_SendMethod_MACHINE_CLASS_NUMBER = HDW_SendMethod_CLASS_NUMBER;
 
 constexpr int kHdwSettingCount = 38;  // setting numbers 0..37
 constexpr int kHdwZoneSettingCount = 5;
