@@ -6,7 +6,8 @@ namespace psroutes {
 const std::vector<Owner>& owners() {
   static const std::vector<Owner> all{serverOwner(),      runControlOwner(), integratorOwner(),
                                       applicationOwner(), archiveOwner(),    dataStreamOwner(),
-                                      hostSessionOwner(), reportFilesOwner(), clockOwner()};
+                                      hostSessionOwner(), reportFilesOwner(), clockOwner(),
+                                      serialLinkOwner()};
   return all;
 }
 

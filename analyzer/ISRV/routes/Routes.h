@@ -44,6 +44,7 @@ Owner dataStreamOwner();
 Owner hostSessionOwner();
 Owner reportFilesOwner();
 Owner clockOwner();
+Owner serialLinkOwner();
 
 const std::vector<Owner>& owners();
 
