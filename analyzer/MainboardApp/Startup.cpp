@@ -16,7 +16,6 @@
 #include "ResultsArchiveServices.h"
 
 #include "HostEnv.h"
-#include "HserLine.h"
 #include "LogBridges.h"
 #include "ModelTrace.h"
 #include "NameTable.h"
@@ -290,7 +289,6 @@ void analyzercore(int argc, char** argv) {
                static_cast<int>(status), static_cast<unsigned>(status)));
   }
   eSerialProtocol = gDisableSerialProtocol ? eNONESP : IpParamsGetSerialProtocol();
-  HSERFieldCaseConnectedSourceSet([] { return iFieldcase_Connected.load() != 0; });
 
   ModelRuntimeHooks hooks;
   hooks.watchdogKick = XtUmlWatchdogKick;

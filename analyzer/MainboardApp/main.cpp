@@ -2,7 +2,9 @@
 #include "AnyAppDomain.h"
 #include "AnyAppReport.h"
 #include "ErrorReport.h"
+#include "HserLine.h"
 #include "InstrumentStandIn.h"
+#include "LocalUserInterfaceServices.h"
 #include "PM_Classes.h"
 #include "Routes.h"
 #include "RunModeBridge.h"
@@ -21,5 +23,7 @@ int main(int argc, char** argv) {
   AnyAppReportInit();
   ErrorReportInit();
   psroutes::registerAll();
+  // The field-case module owns the flag; the serial device lines only read it.
+  HSERFieldCaseConnectedSourceSet([] { return iFieldcase_Connected.load() != 0; });
   analyzercore(argc, argv);
 }
