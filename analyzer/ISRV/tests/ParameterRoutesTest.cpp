@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <unistd.h>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "AnalyzerCore.h"
 #include "HserLine.h"
 #include "Husb.h"
+#include "OneAdapterTree.h"
 #include "AnyAppDomain.h"
 #include "AnyAppReport.h"
 #include "InstrumentStandIn.h"
@@ -236,12 +238,12 @@ TEST_F(ClockRoute, FieldsAreReadFromTheClockAndAListWithoutThemSetsNothing) {
 
 // The USB-serial adapter list and the link's retransmission count through the server: one adapter
 // of a fake device tree, on a pseudo-terminal.
-class SerialLinkRoute : public ::testing::Test, public HusbDeviceSource {
+class SerialLinkRoute : public ::testing::Test {
  protected:
   void SetUp() override {
     char name[256] = {};
     ASSERT_EQ(::openpty(&master_, &slave_, name, nullptr, nullptr), 0);
-    node_ = name;
+    tree_ = std::make_unique<OneAdapterTree>(name);
     InitConnectionPool();
     psserver::reset();
     psserver::forgetOwners();
@@ -249,7 +251,7 @@ class SerialLinkRoute : public ::testing::Test, public HusbDeviceSource {
       PsRegisterParameterRoute(p.first, p.route);
     }
     ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
-    HUSBDeviceSourceSet(this);
+    HUSBDeviceSourceSet(tree_.get());
   }
   void TearDown() override {
     while (HUSBUsers() > 0) HUSBDestruct(husb);
@@ -259,20 +261,6 @@ class SerialLinkRoute : public ::testing::Test, public HusbDeviceSource {
     ::close(master_);
     ::close(slave_);
   }
-  bool scan(std::vector<HusbDevice>& out) override {
-    HusbDevice d;
-    d.devNode = node_;
-    d.usbParent = true;
-    d.idVendor = "0403";
-    d.idProduct = "6001";
-    d.serial = "A1B2C3D4";
-    out = {d};
-    return true;
-  }
-  bool watch() override { return true; }
-  bool nextEvent(std::string&, HusbDevice&) override { return false; }
-  void unwatch() override {}
-
   long read(unsigned long number, unsigned long channel = 0, unsigned long step = 0, unsigned long* status = nullptr) {
     long value = -7;
     const unsigned long st = ReadParam(handle, 0, channel, step, number, nullptr, &value);
@@ -284,7 +272,7 @@ class SerialLinkRoute : public ::testing::Test, public HusbDeviceSource {
   unsigned long handle = 0;
   xHUSB* husb = nullptr;
   int master_ = -1, slave_ = -1;
-  std::string node_;
+  std::unique_ptr<OneAdapterTree> tree_;
 };
 
 TEST_F(SerialLinkRoute, AdapterListAndNakCountAreServed) {

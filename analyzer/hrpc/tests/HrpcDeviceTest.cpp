@@ -24,6 +24,7 @@
 #include "HserLine.h"
 #include "Husb.h"
 #include "IpParams.h"
+#include "OneAdapterTree.h"
 #include "TempRoot.h"
 
 using namespace std::chrono_literals;
@@ -360,31 +361,10 @@ TEST_F(DeviceChannel, NullArgumentsAndOtherSessionKinds) {
 }
 
 // USB-serial adapters as the stream selector's carrier: a fake device tree with one adapter.
-class OneAdapter : public HusbDeviceSource {
- public:
-  explicit OneAdapter(std::string node) : node_(std::move(node)) {}
-  bool scan(std::vector<HusbDevice>& out) override {
-    HusbDevice d;
-    d.devNode = node_;
-    d.usbParent = true;
-    d.idVendor = "0403";
-    d.idProduct = "6001";
-    d.serial = "A1B2C3D4";
-    out = {d};
-    return true;
-  }
-  bool watch() override { return true; }
-  bool nextEvent(std::string&, HusbDevice&) override { return false; }
-  void unwatch() override {}
-
- private:
-  std::string node_;
-};
-
 TEST_F(DeviceChannel, StreamSelectorOnTheUsbAdapters) {
   PtyPair pty;
   ASSERT_TRUE(pty.ok());
-  OneAdapter tree(pty.path());
+  OneAdapterTree tree(pty.path());
   HusbTimings t;
   t.pollMs = 20;
   t.flushPauseMs = 100;
