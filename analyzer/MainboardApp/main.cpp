@@ -3,7 +3,9 @@
 #include "AnyAppReport.h"
 #include "ErrorReport.h"
 #include "HDW_Bridge.h"
+#include "HserLine.h"
 #include "InstrumentStandIn.h"
+#include "LocalUserInterfaceServices.h"
 #include "PM_Classes.h"
 #include "Routes.h"
 #include "RunModeBridge.h"
@@ -23,5 +25,7 @@ int main(int argc, char** argv) {
   AnyAppReportInit();
   ErrorReportInit();
   psroutes::registerAll();
+  // The field-case module owns the flag; the serial device lines only read it.
+  HSERFieldCaseConnectedSourceSet([] { return iFieldcase_Connected.load() != 0; });
   analyzercore(argc, argv);
 }

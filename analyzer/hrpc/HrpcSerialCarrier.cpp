@@ -17,17 +17,12 @@ const HrpcTransport HrpcSerialCarrier::kTransport = {"serial",
                                                      HrpcSerialCarrier::shutdown,
                                                      HrpcSerialCarrier::linkDown};
 
-namespace {
-// The input queue is polled: the session's read never waits for the line.
-constexpr unsigned long kPollMs = 1;
-}  // namespace
-
 unsigned long HrpcSerialCarrier::open(HRPC_CONN type, unsigned port, unsigned retries, bool useSettings,
-                                      unsigned timeoutMs, bool rtsControl, int readSize) {
+                                      unsigned timeoutMs, bool rtsControl, int readSize, unsigned long inWaitMs) {
   close();
   if (readSize < 0) return ERR_HRPC_CONNECT;
   inDesc_ = hrpcOpenMessageQueue("hrpc_serial", (static_cast<unsigned long>(readSize) + HRPC_HEADER_SIZE) * 55, 50,
-                                 kPollMs);
+                                 inWaitMs);
   if (inDesc_ < 0) return ERR_HRPC_CONNECT;
   line_ = HSERConstructMultiple(port, 0, retries, useSettings, timeoutMs, rtsControl);
   if (line_ == nullptr || HSEROpen(line_, type, inDesc_, &port_) != 0) {

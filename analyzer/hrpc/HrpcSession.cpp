@@ -20,6 +20,7 @@ struct xHRPC {
   std::uint32_t ulAllocated = 0;
   const HrpcTransport* transport = nullptr;
   void* ctx = nullptr;
+  void (*release)(void*) = nullptr;  // frees an owned carrier
   std::uint32_t hConnection = 0;
   HRPC_PHY ePhysicalType = HRPC_PHY_UNKNOWN;
   HRPC_CONN eConnectType = HRPC_CONN_UNKNOWN;
@@ -46,6 +47,7 @@ void sessionReset(xHRPC* s) {
   s->ulAllocated = 0;
   s->transport = nullptr;
   s->ctx = nullptr;
+  s->release = nullptr;
   s->hConnection = 0;
   s->ePhysicalType = HRPC_PHY_UNKNOWN;
   s->eConnectType = HRPC_CONN_UNKNOWN;
@@ -162,9 +164,39 @@ HRPC HRPCNetConstruct(HRPC_CONN type, osxHANDLE socket, int readSize, int writeS
   return HRPCTransportConstruct(type, &kHrpcSocketTransport, socket, readSize, writeSize);
 }
 
+HRPC hrpcTransportConstructOwned(HRPC_CONN type, const HrpcTransport* transport, void* ctx, void (*release)(void*),
+                                 int readSize, int writeSize) {
+  HRPC s = HRPCTransportConstruct(type, transport, ctx, readSize, writeSize);
+  if (s == nullptr) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(s->mLock);
+  s->release = release;
+  return s;
+}
+
+void* hrpcSessionContext(HRPC s, const HrpcTransport* transport) {
+  if (s == nullptr) return nullptr;
+  std::lock_guard<std::recursive_mutex> lock(s->mLock);
+  return s->ulAllocated == 1 && s->transport == transport ? s->ctx : nullptr;
+}
+
+std::recursive_mutex& hrpcSessionLock(HRPC s) { return s->mLock; }
+
+int hrpcSessionWriteSize(HRPC s) {
+  std::lock_guard<std::recursive_mutex> lock(s->mLock);
+  return s->writeSize;
+}
+
 unsigned long HRPCDestruct(HRPC session) {
   if (session == nullptr) return 0;
+  void (*release)(void*) = nullptr;
+  void* ctx = nullptr;
+  {
+    std::lock_guard<std::recursive_mutex> lock(session->mLock);
+    release = session->release;
+    ctx = session->ctx;
+  }
   sessionFree(session);
+  if (release != nullptr) release(ctx);
   return 0;
 }
 

@@ -1,5 +1,6 @@
 // The serial link layer's lines: objects, port parameters, and the two link-protocol tasks.
 #include "HserLine.h"
+#include "HserLineInternal.h"
 #include "MessageQueue.h"
 
 #include <ace/Log_Msg.h>
@@ -17,31 +18,12 @@
 #include "HrpcWire.h"
 #include "osxLog.h"
 
-struct xHSER {
-  int iPortBusy = 0;
-  unsigned port = 0;
-  int iCommPort = -1;
-  int iCommSndQue = -1;
-  int iCommAckQue = -1;
-  unsigned iSndRetries = 0;
-  unsigned timeoutMs = COMMIF_WAIT_FOREVER;
-  std::atomic<bool> bLinkDown{false};
-  std::atomic<bool> stop{false};
-  // Set by the send task when the link went down: the receive task forgets the last frame.
-  std::atomic<bool> forgetLast{false};
-  int iNumOpenPorts = 0;
-  xHSER_PORT xvPorts[HSER_MAX_LOGICAL_PORTS]{};
-  std::mutex sendLock;  // one transmission at a time on this line
-  std::thread sndTask;
-  std::thread rcvTask;
-};
-
 namespace {
 
 constexpr unsigned long kSendQueueSize = 300000;
 constexpr unsigned long kAckQueueSize = 200;
-// Receive reads are cut into slices so that a closing line is noticed.
-constexpr unsigned long kReadSliceMs = 100;
+using hserline::kReadSliceMs;
+using hserline::writeAll;
 
 std::mutex gTableLock;      // logical ports
 std::mutex gConstructLock;  // construction and the last destruction
@@ -51,17 +33,11 @@ std::atomic<unsigned> gIdleMs{10000};
 std::atomic<unsigned> gAnswerMs{6000};
 std::atomic<eSerialProtocol_t (*)()> gProtocolSource{&IpParamsGetSerialProtocol};
 
-bool writeAll(int desc, const unsigned char* data, std::size_t n) {
-  unsigned long done = 0;
-  return commIfWrite(desc, const_cast<unsigned char*>(data), static_cast<unsigned long>(n), &done) == 0 && done == n;
-}
-
 bool transmit(xHSER* l, const std::vector<unsigned char>& bytes) {
-  std::lock_guard<std::mutex> lock(l->sendLock);
-  return writeAll(l->iCommPort, bytes.data(), bytes.size());
+  return hserline::deviceWrite(l, bytes.data(), bytes.size());
 }
 
-void flushInput(xHSER* l) { commIfIoctl(l->iCommPort, COMMIF_SERIAL_FLUSH_INPUT, nullptr); }
+void flushInput(xHSER* l) { hserline::flushInput(l); }
 
 // Waits for the answer to `seq`: its type, or 0 on time-out or close. Foreign answers are discarded.
 unsigned char awaitAnswer(xHSER* l, unsigned char seq) {
@@ -158,14 +134,8 @@ void sendTask(xHSER* l) {
 }
 
 void forward(xHSER* l, const std::vector<unsigned char>& body) {
-  const std::uint32_t connType = hrpcwire::getBE32(body.data() + 4);
-  std::lock_guard<std::mutex> lock(gTableLock);
-  for (const xHSER_PORT& p : l->xvPorts) {
-    if (p.fAllocated && p.ulConnType == connType) {
-      if (p.iCommMsgForward >= 0) writeAll(p.iCommMsgForward, body.data(), body.size());
-      return;
-    }
-  }
+  unsigned long status = 0;
+  hserline::forwardTo(l, hrpcwire::getBE32(body.data() + 4), body.data(), body.size(), &status);
 }
 
 void receiveTask(xHSER* l) {
@@ -248,6 +218,7 @@ void releaseLine(xHSER* l) {
   l->bLinkDown = false;
   l->stop = false;
   l->forgetLast = false;
+  l->iRcvState = 2;
 }
 
 void stopTasks(xHSER* l) {
@@ -289,8 +260,11 @@ xHSER* constructLocked(unsigned port, unsigned retries, bool useSettings, unsign
   }
   commIfIoctl(l->iCommPort, COMMIF_SERIAL_SET_TIMEOUT, reinterpret_cast<void*>(kReadSliceMs));
   if (!useSettings) {
-    // Device channels (stream selector, display, field case) are not carried by this layer yet.
-    ACE_DEBUG((LM_DEBUG, "%t HSERConstruct: no device channel tasks on port %d\n", static_cast<int>(port)));
+    if (!hserline::startDeviceTasks(l)) {
+      stopTasks(l);
+      releaseLine(l);
+      return nullptr;
+    }
     return l;
   }
   switch (protocol) {
@@ -326,6 +300,35 @@ xHSER* constructLocked(unsigned port, unsigned retries, bool useSettings, unsign
 }
 
 }  // namespace
+
+namespace hserline {
+
+bool writeAll(int desc, const unsigned char* data, std::size_t n) {
+  unsigned long done = 0;
+  return commIfWrite(desc, const_cast<unsigned char*>(data), static_cast<unsigned long>(n), &done) == 0 && done == n;
+}
+
+bool deviceWrite(xHSER* l, const unsigned char* data, std::size_t n) {
+  std::lock_guard<std::mutex> lock(l->sendLock);
+  return writeAll(l->iCommPort, data, n);
+}
+
+unsigned long flushInput(xHSER* l) { return commIfIoctl(l->iCommPort, COMMIF_SERIAL_FLUSH_INPUT, nullptr); }
+
+bool forwardTo(xHSER* l, unsigned connType, const unsigned char* data, std::size_t n, unsigned long* status) {
+  *status = 0;
+  std::lock_guard<std::mutex> lock(gTableLock);
+  for (const xHSER_PORT& p : l->xvPorts) {
+    if (!p.fAllocated || p.ulConnType != connType) continue;
+    if (p.iCommMsgForward < 0) return false;
+    unsigned long done = 0;
+    *status = commIfWrite(p.iCommMsgForward, const_cast<unsigned char*>(data), static_cast<unsigned long>(n), &done);
+    return *status == 0;
+  }
+  return false;
+}
+
+}  // namespace hserline
 
 void HSERInit() {}
 void HSER_Close() {}

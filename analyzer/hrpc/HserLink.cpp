@@ -145,3 +145,25 @@ HserReceiver::Event HserReceiver::feed(unsigned char byte) {
       return Event::None;
   }
 }
+
+HserAnswerReader::Result HserAnswerReader::feed(unsigned char byte) {
+  if (done_) {
+    n_ = 0;
+    done_ = false;
+  }
+  buf_[n_++] = byte;
+  if (byte == 0x0D) {
+    done_ = true;
+    return Result::Line;
+  }
+  if (n_ < HSER_ANSWER_MAX) return Result::None;
+  n_ = 0;
+  return Result::Overflow;
+}
+
+bool HserAnswerReader::cut() {
+  const bool held = !empty();
+  n_ = 0;
+  done_ = false;
+  return held;
+}

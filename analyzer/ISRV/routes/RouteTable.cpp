@@ -8,7 +8,8 @@ const std::vector<Owner>& owners() {
                                       applicationOwner(), archiveOwner(),    dataStreamOwner(),
                                       hostSessionOwner(), reportFilesOwner(), clockOwner(),
                                       solutionOwner(),    errorLogOwner(),
-                                      modbusOwner(),      hostNameOwner()};
+                                      modbusOwner(),      hostNameOwner(),
+                                      serialLinkOwner()};
   return all;
 }
 

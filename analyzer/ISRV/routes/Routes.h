@@ -48,6 +48,7 @@ Owner solutionOwner();
 Owner errorLogOwner();
 Owner modbusOwner();
 Owner hostNameOwner();
+Owner serialLinkOwner();
 
 const std::vector<Owner>& owners();
 

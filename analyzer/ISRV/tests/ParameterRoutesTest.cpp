@@ -4,12 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <pty.h>
+#include <unistd.h>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "AnalyzerCore.h"
+#include "HserLine.h"
+#include "Husb.h"
+#include "OneAdapterTree.h"
 #include "AnyAppDomain.h"
 #include "AnyAppReport.h"
 #include "InstrumentStandIn.h"
@@ -220,6 +226,68 @@ TEST_F(ClockRoute, FieldsAreReadFromTheClockAndAListWithoutThemSetsNothing) {
   EXPECT_EQ(list({}), std::vector<unsigned long>{});
   EXPECT_EQ(WriteParam(handle, 0, 0, 0, 516, 0.0, 13), PS_ABOVE_UPPER_LIMIT);  // refused before the clock is touched
   EXPECT_TRUE(host.actions().empty());
+}
+
+// The USB-serial adapter list and the link's retransmission count through the server: one adapter
+// of a fake device tree, on a pseudo-terminal.
+class SerialLinkRoute : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[256] = {};
+    ASSERT_EQ(::openpty(&master_, &slave_, name, nullptr, nullptr), 0);
+    tree_ = std::make_unique<OneAdapterTree>(name);
+    InitConnectionPool();
+    psserver::reset();
+    psserver::forgetOwners();
+    for (const psroutes::ParameterRoute& p : psroutes::serialLinkOwner().parameters) {
+      PsRegisterParameterRoute(p.first, p.route);
+    }
+    ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
+    HUSBDeviceSourceSet(tree_.get());
+  }
+  void TearDown() override {
+    while (HUSBUsers() > 0) HUSBDestruct(husb);
+    HUSBDeviceSourceSet(nullptr);
+    psserver::reset();
+    psserver::forgetOwners();
+    ::close(master_);
+    ::close(slave_);
+  }
+  long read(unsigned long number, unsigned long channel = 0, unsigned long step = 0, unsigned long* status = nullptr) {
+    long value = -7;
+    const unsigned long st = ReadParam(handle, 0, channel, step, number, nullptr, &value);
+    if (status != nullptr) *status = st;
+    EXPECT_TRUE(status != nullptr || st == 0) << number << " status " << st;
+    return value;
+  }
+
+  unsigned long handle = 0;
+  xHUSB* husb = nullptr;
+  int master_ = -1, slave_ = -1;
+  std::unique_ptr<OneAdapterTree> tree_;
+};
+
+TEST_F(SerialLinkRoute, AdapterListAndNakCountAreServed) {
+  EXPECT_EQ(read(13000), 0);
+  EXPECT_EQ(read(13001), 3);
+  EXPECT_EQ(read(13003, 0), 0);
+  husb = HUSBConstructMultiple(HUSB_PORT_NUMBER, 5, 100, false);
+  ASSERT_NE(husb, nullptr);
+  EXPECT_EQ(read(13000), 1);
+  EXPECT_EQ(read(13003, 0), 1);
+  EXPECT_EQ(read(13003, 1), 0);
+  std::string id;
+  for (unsigned long step = 0; step < 20; ++step) {
+    const long c = read(13002, 0, step);
+    if (c == 0) break;
+    id.push_back(static_cast<char>(c));
+  }
+  EXPECT_EQ(id, "04036001A1B2C3D4");
+  EXPECT_EQ(read(13002, 0, 19), 0);  // past the identifier: the text's end
+  unsigned long status = 0;
+  read(13002, 3, 0, &status);  // three adapters at most: slots 0-2
+  EXPECT_NE(status, 0u);
+  EXPECT_EQ(read(56), static_cast<long>(HSER_GetNAKCount()));
 }
 
 }  // namespace

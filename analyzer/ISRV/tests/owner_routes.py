@@ -145,6 +145,12 @@ def main():
     for number, channel in ((161, 0), (222, 0), (510, 0), (511, 0), (512, 0), (513, 0), (1450, 1), (1459, 1),
                             (2297, 0), (12013, 0), (12014, 0), (8005, 0), (8008, 0), (8012, 0)):
         rows.append(("owner-registered %d" % number, lambda n=number, ch=channel: read(n, ch)[0], 0, None))
+    # The serial link's retransmission count and the USB-serial adapter list (none in this root).
+    rows.append(("link retransmissions", lambda: read(56)[0], 0, None))
+    rows.append(("adapters present", lambda: read(13000)[0], 0, lambda: expect_read(13000, 0)))
+    rows.append(("adapter slots", lambda: read(13001)[0], 0, lambda: expect_read(13001, 3)))
+    rows.append(("adapter identifier ends at once", lambda: read(13002, 2, 0)[0], 0, lambda: expect_read(13002, 0, 2, 0)))
+    rows.append(("adapter inactive", lambda: read(13003, 1)[0], 0, lambda: expect_read(13003, 0, 1)))
     # The clock's six fields in the PC's order, applied together; a date that does not exist refuses them.
     rows.append(("clock list of 29 February 2028", lambda: clock_list(2028, 2, 29, 13, 14, 15),
                  (0, [0] * 6), None))

@@ -7,36 +7,16 @@
 
 #include "CommTestSupport.h"
 #include "Husb.h"
+#include "OneAdapterTree.h"
 #include "Pdev.h"
 #include "commIf.h"
 
 namespace {
 
-class OneAdapterTree : public HusbDeviceSource {
- public:
-  explicit OneAdapterTree(std::string node) : node_(std::move(node)) {}
-  bool scan(std::vector<HusbDevice>& out) override {
-    HusbDevice d;
-    d.devNode = node_;
-    d.usbParent = true;
-    d.idVendor = "0403";
-    d.idProduct = "6001";
-    d.serial = "PDEV";
-    out = {d};
-    return true;
-  }
-  bool watch() override { return true; }
-  bool nextEvent(std::string&, HusbDevice&) override { return false; }
-  void unwatch() override {}
-
- private:
-  std::string node_;
-};
-
 TEST(PdevHusbAdapters, CommandsReachTheAdapterAndAnswersComeBackWithoutWaiting) {
   PtyPair pty;
   ASSERT_TRUE(pty.ok());
-  OneAdapterTree tree(pty.path());
+  OneAdapterTree tree(pty.path(), "PDEV");
   HUSBDeviceSourceSet(&tree);
   PdevUsbAdapters* adapters = PdevHusbAdapters();
   ASSERT_NE(nullptr, adapters);

@@ -18,12 +18,17 @@ class HrpcSerialCarrier {
   HrpcSerialCarrier& operator=(const HrpcSerialCarrier&) = delete;
 
   // Joins (or opens) the line of `port` and registers this connection type on it. 0, or
-  // ERR_HRPC_CONNECT when the line, the input queue or a logical port cannot be had.
+  // ERR_HRPC_CONNECT when the line, the input queue or a logical port cannot be had. The input queue's
+  // read waits inWaitMs (frame sessions poll it; device sessions wait for the device's bytes).
   unsigned long open(HRPC_CONN type, unsigned port, unsigned retries, bool useSettings, unsigned timeoutMs,
-                     bool rtsControl, int readSize);
+                     bool rtsControl, int readSize, unsigned long inWaitMs = kPollMs);
   // Releases the logical port (the line closes with its last user) and the input queue.
   void close();
   xHSER* line() const { return line_; }
+  int inDesc() const { return inDesc_; }
+  int outDesc() const { return outDesc_; }
+
+  static constexpr unsigned long kPollMs = 1;
 
  private:
   static long receive(void* ctx, unsigned char* buffer, std::size_t length);

@@ -52,6 +52,11 @@ void HSERProtocolSourceSet(eSerialProtocol_t (*source)());
 // The source in force (never null).
 eSerialProtocol_t (*HSERProtocolSource())();
 
+// Whether a field case is connected (the field-case module owns the flag; it clears it when the
+// case goes or a host takes its port over). The field-case tasks of a line run while it is set. Null
+// restores the default: connected.
+void HSERFieldCaseConnectedSourceSet(bool (*source)());
+
 // Link timings: idle time before a ping and the wait for each answer (tests shorten them).
 struct HserTimings {
   unsigned idleMs = 10000;

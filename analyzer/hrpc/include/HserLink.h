@@ -77,3 +77,26 @@ class HserReceiver {
   unsigned char sumBytes_[2] = {0, 0};
   int sumCount_ = 0;
 };
+
+// A stream selector's answers: lines ended by CR, at most HSER_ANSWER_MAX bytes with the CR. Bytes go
+// in one at a time; a read time-out of the device is reported with cut().
+constexpr std::size_t HSER_ANSWER_MAX = 21;
+class HserAnswerReader {
+ public:
+  enum class Result {
+    None,
+    Line,      // a whole answer, CR included: line()
+    Overflow,  // HSER_ANSWER_MAX bytes without a CR: dropped, the next byte starts a new answer
+  };
+  Result feed(unsigned char byte);
+  // The device went quiet inside an answer: true when bytes were held (they are dropped).
+  bool cut();
+  bool empty() const { return n_ == 0 || done_; }
+  const unsigned char* line() const { return buf_; }
+  std::size_t size() const { return n_; }
+
+ private:
+  unsigned char buf_[HSER_ANSWER_MAX] = {};
+  std::size_t n_ = 0;
+  bool done_ = false;
+};
