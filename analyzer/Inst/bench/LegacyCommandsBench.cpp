@@ -21,7 +21,7 @@ struct Rig {
     psstandin::setValue(0, 0, 0, 503, 0, 1);
     legacy::LegacyOptions o;
     o.mode = eFinch;
-    o.serviceCheck = "0000000000";
+    o.serviceCheck = [](const std::string& s) { return s == "0000000000"; };
     legacy::DataStreamHooks h;
     h.getWrenRange = [](int) { return 1; };
     server = std::make_unique<legacy::LegacyCommandServer>(o, h, [this](const std::vector<std::uint8_t>& b) { sent += b.size(); });

@@ -46,7 +46,8 @@ class LegacySerial : public ::testing::TestWithParam<Mode> {
                   {1, 304, 1e5, 0}, {1, 307, 1.0, 0},  {1, 215, 0, 1},   {0, 105, 0.0, 0},   {0, 10, 0, 120},
                   {0, 602, 0, 0},   {0, 9, 0, 0},      {1, 878, 0, 0},   {1, 879, 0, 0}};
     for (const auto& v : values) psstandin::setValue(0, v.channel, 0, v.parm, v.real, v.integer);
-    ASSERT_EQ(InstLegacySerialStart(1, GetParam().mode, &ready_, kCheck), 0u);
+    ASSERT_TRUE(legacy::serviceCheckCredential().set(kCheck));
+    ASSERT_EQ(InstLegacySerialStart(1, GetParam().mode, &ready_), 0u);
   }
   void TearDown() override {
     InstLegacySerialStop();
