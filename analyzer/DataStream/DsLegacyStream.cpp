@@ -114,7 +114,7 @@ bool sendPass(std::uint8_t& messageCounter) {
     if (lCounter < limit) {
       chanData_t p{};
       DataStreamPointGet(at, p);
-      if (!LegacyAnswerPost(legacyds::buildMessage(p, legacyds::scaling(), g_ulDataProtocol == 1, messageCounter))) {
+      if (!LegacyAnswerPost(legacyds::buildMessage(p, legacyds::scaling(), g_ulDataProtocol == 1, messageCounter), &gStop)) {
         return false;
       }
       ++messageCounter;

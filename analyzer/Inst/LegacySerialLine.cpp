@@ -22,9 +22,12 @@ class MessageQueue {
  public:
   explicit MessageQueue(std::size_t capacity) : capacity_(capacity) {}
   // Waits while the queue is full; a message larger than the queue goes alone. False once closed.
-  bool post(std::vector<std::uint8_t> m) {
+  bool post(std::vector<std::uint8_t> m, const std::atomic<bool>* abandon = nullptr) {
     std::unique_lock<std::mutex> lock(m_);
-    notFull_.wait(lock, [&] { return closed_ || bytes_ == 0 || bytes_ + m.size() <= capacity_; });
+    while (!notFull_.wait_for(lock, std::chrono::milliseconds(100),
+                              [&] { return closed_ || bytes_ == 0 || bytes_ + m.size() <= capacity_; })) {
+      if (abandon != nullptr && abandon->load()) return false;
+    }
     if (closed_) return false;
     pushLocked(std::move(m));
     return true;
@@ -214,9 +217,9 @@ bool LegacyStreamLetterTake(std::uint8_t& letter, std::chrono::milliseconds time
   return true;
 }
 
-bool LegacyAnswerPost(const std::vector<std::uint8_t>& message) {
+bool LegacyAnswerPost(const std::vector<std::uint8_t>& message, const std::atomic<bool>* abandon) {
   const std::shared_ptr<LegacyLine> line = currentLine();
-  return line && line->answers.post(message);
+  return line && line->answers.post(message, abandon);
 }
 
 void HserQueueFlush() {

@@ -2,6 +2,10 @@
 // server stand-in, and whole runs to a Python legacy host on a socat pseudo-terminal pair.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
@@ -125,6 +129,7 @@ TEST_F(LegacyDsLetters, StartStoresTheChangedMethodFirstThenStopEmptiesTheBuffer
   EXPECT_NE(session_->hConnection.load(), 0u);
   EXPECT_TRUE(session_->bDsSend);
   EXPECT_EQ(DataStreamActiveCheck(), 1);
+  EXPECT_EQ(DataStreamActiveIpAddressGet(), 0u);
   EXPECT_EQ(legacyds::counter(), -1) << "no run started yet";
 
   DataStreamStartRun();
@@ -260,6 +265,45 @@ TEST_P(LegacyDsLine, RunPointsReachTheHostInOrder) {
   EXPECT_TRUE(commandSeen("ExecuteCommand(0,1)"));
   EXPECT_EQ(DataStreamGetNumberRecords(), 0);
   EXPECT_LE(LegacyAnswerPosts(), static_cast<std::uint64_t>(c.expect) + 4) << "one queue message per point";
+}
+
+// A far end that stops reading: posting waits at the line's speed, storing never does, nothing is lost.
+TEST_P(LegacyDsLine, AFarEndThatStopsReadingHoldsTheStreamNotTheModel) {
+  if (GetParam().pace != 0) GTEST_SKIP() << "one form is enough";
+  const int fd = ::open(peerPath().c_str(), O_RDWR | O_NOCTTY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::write(fd, "B", 1), 1);
+  for (int i = 0; i < 500 && !commandSeen("ExecuteCommand(0,0)"); ++i) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(commandSeen("ExecuteCommand(0,0)"));
+  DataStreamStartRun();
+  const auto fed = std::chrono::steady_clock::now();
+  for (int k = 0; k < 20000; ++k) DataStreamAcceptData(k, true, -k, true, 0, false, 0, false);
+  EXPECT_LT(std::chrono::steady_clock::now() - fed, 1s);
+  EXPECT_EQ(DataStreamGetNumberRecords(), 20000);
+  std::this_thread::sleep_for(1500ms);
+  const std::uint64_t stalled = LegacyAnswerPosts();
+  std::this_thread::sleep_for(500ms);
+  EXPECT_EQ(LegacyAnswerPosts(), stalled) << "posting waits for the line";
+  EXPECT_LT(stalled, 20000u);
+  // The far end reads again: the stream goes on from where it waited, in order.
+  std::vector<std::uint8_t> got;
+  const auto until = std::chrono::steady_clock::now() + 10s;
+  std::uint8_t buf[4096];
+  while (got.size() < 6 * 3000 && std::chrono::steady_clock::now() < until) {
+    pollfd p{fd, POLLIN, 0};
+    if (::poll(&p, 1, 50) > 0) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n > 0) got.insert(got.end(), buf, buf + n);
+    }
+  }
+  ::close(fd);
+  ASSERT_GE(got.size(), 6u * 3000);
+  for (int k = 0; k < 3000; ++k) {
+    const std::uint8_t* m = got.data() + 6 * k;
+    const long c1 = (m[0] & 0x7F) << 16 | m[1] << 8 | m[2];
+    ASSERT_EQ(c1, k * 100 / 64) << "message " << k;
+  }
+  socat_.reset();  // the line's writes end at once
 }
 
 INSTANTIATE_TEST_SUITE_P(

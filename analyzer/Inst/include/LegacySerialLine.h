@@ -27,8 +27,8 @@ constexpr std::size_t kLegacyLetterQueueBytes = 100;
 // Takes one A or B, waiting up to `timeout`; false on a time-out or while no line is open.
 bool LegacyStreamLetterTake(std::uint8_t& letter, std::chrono::milliseconds timeout);
 // Posts one whole message to the answer queue, waiting while the queue is full; false when no line
-// is open or it is closing (the message is not sent).
-bool LegacyAnswerPost(const std::vector<std::uint8_t>& message);
+// is open, it is closing or `abandon` is raised meanwhile (the message is not sent).
+bool LegacyAnswerPost(const std::vector<std::uint8_t>& message, const std::atomic<bool>* abandon = nullptr);
 // Empties the answer queue and the stream-letter queue.
 void HserQueueFlush();
 // Messages the answer queue took since the line opened (benchmarks, tests).

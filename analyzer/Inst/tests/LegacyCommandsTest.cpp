@@ -12,6 +12,7 @@
 #include "ParameterServerServices.h"
 #include "ParameterServerStandIn.h"
 #include "CapturedLog.h"
+#include "ChildProcess.h"
 #include "TempRoot.h"
 
 #include <sys/stat.h>
@@ -408,6 +409,17 @@ TEST_F(Legacy, ServiceCheckValueIsAStoredSetting) {
   EXPECT_EQ(ask(cmd), (Bytes{7, 0, 0, 0}));
   cmd[10] = 8;
   EXPECT_TRUE(ask(cmd).empty());
+
+  // The file as the README's one-liner writes it for a site's own digits.
+  testsupport::ChildProcess py({"/usr/bin/python3", "-c",
+                                "import hashlib,os,sys;s=os.urandom(16);print('pbkdf2-sha256 10000',s.hex(),"
+                                "hashlib.pbkdf2_hmac('sha256',sys.argv[1].encode(),s,10000).hex())",
+                                "2468013579"});
+  ASSERT_TRUE(py.wait(std::chrono::seconds(10)));
+  root.writeFile("/var/halvex/LegacyServiceCheck", py.out());
+  setting.unload();
+  EXPECT_EQ(ask(y(2, {}, "2468013579")), (Bytes{7, 0, 0, 0}));
+  EXPECT_FALSE(setting.defaultInUse());
   setting.unload();
 }
 
