@@ -181,6 +181,10 @@ TEST_F(LegacyDsLetters, SettingsComeFromTheLegacyHandlersAndDivisorsFromTheSetti
   EXPECT_EQ(s.medium[1], GetDSDivisorFactor(2, 1));
   EXPECT_EQ(s.low[0], 128);
   EXPECT_EQ(s.medium[1], 16);
+  for (int c = 1; c <= 2; ++c) {
+    SetDSDivisorFactor(c, 0, 64);
+    SetDSDivisorFactor(c, 1, 4);
+  }
 }
 
 // Whole runs over the line to the Python host.
