@@ -39,7 +39,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   psstandin::setValue(0, 0, 0, 602, 0, setup & 0x40 ? 1 : 0);
   legacy::LegacyOptions o;
   o.mode = static_cast<eSerialProtocol_t>(1 + (setup & 0x03) % 3);
-  o.serviceCheck = "0000000000";
+  o.serviceCheck = [](const std::string& s) { return s == "0000000000"; };
   o.sleep = [](std::chrono::milliseconds) {};
   size_t answered = 0;
   legacy::DataStreamHooks hooks;

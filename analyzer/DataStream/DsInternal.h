@@ -1,6 +1,10 @@
 #pragma once
 // What the run buffer asks of the server and the tasks inside the data-stream module.
 #include <atomic>
+#include <chrono>
+#include <cstdint>
+
+struct xDS_t;
 
 namespace dsinternal {
 
@@ -10,13 +14,19 @@ bool rewindActiveSession();
 void wakeSendTask();
 // Wakes the write task: a run ended with a chromatogram to store.
 void wakeWriteTask();
-// The legacy serial data stream's dividing factors (not built: logs once).
-void loadLegacyDividers();
+// A run starts: in the legacy modes the stream's divisors come from the settings and its point count
+// starts at 0.
+void legacyRunStart();
+// Waits until the write task has served a pending stop (its chromatogram stored); false on time-out.
+bool waitChromatogramServed(std::chrono::milliseconds timeout);
+// Gives `session` a connection handle (it becomes the active session when it is the first slot).
+void sessionConnect(xDS_t* session, std::uint32_t handle);
+// The active session's read index when it has a connection and is collecting.
+bool activeCollectingIndex(int& index);
+// Moves the active session's read index from `from` to `to`; false when it moved meanwhile (a rewind).
+bool advanceActiveIndex(int from, int to);
 
 }  // namespace dsinternal
-
-// The legacy command sets' internal stream connection; 0 while they hold none.
-extern std::atomic<unsigned long> g_ConnectionHandle;
 
 // The run-file write task: one pass at most every 100 ms (sooner when a run ends). Ends when `stop`
 // is set.

@@ -112,7 +112,7 @@ void DataStreamStartRun() {
   ACE_ERROR((LM_ERROR, "%T DataStreamStartRun; chan runtime: %d %d %d %d .\n", ChannelRunTimePoints[0].load(),
              ChannelRunTimePoints[1].load(), ChannelRunTimePoints[2].load(), ChannelRunTimePoints[3].load()));
   dsinternal::rewindActiveSession();
-  dsinternal::loadLegacyDividers();
+  dsinternal::legacyRunStart();
 }
 
 void DataStreamStopRun() {
@@ -230,6 +230,7 @@ void DataStreamRunTimes(int seconds[4]) {
   for (int c = 0; c < 4; ++c) seconds[c] = ChannelRunTimePoints[c];
 }
 bool DataStreamTakeNewDataToWrite() { return bDSNewDataToWrite.exchange(false); }
+bool DataStreamNewDataPending() { return bDSNewDataToWrite.load(); }
 bool DataStreamTakeStartOfRun() { return bCollectChromDataInfoStartRun.exchange(false); }
 
 void SelectStatusRecordingParam(int iChannel, int nParamIndex) {

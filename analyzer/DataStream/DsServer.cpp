@@ -17,11 +17,11 @@
 #include "HrpcWire.h"
 #include "InstServer.h"
 #include "IpParams.h"
+#include "LegacyCommands.h"
+#include "LegacyDataStream.h"
 #include "ParameterServerServices.h"
 #include "osxLog.h"
 #include "osxNet.h"
-
-std::atomic<unsigned long> g_ConnectionHandle{0};
 
 namespace {
 
@@ -237,7 +237,7 @@ bool sendOnce(unsigned char* message) {
     if (a == nullptr) return false;
     const int stored = static_cast<int>(DataStreamGetNumberRecords());
     index = a->iDssbufReadIndex;
-    if (stored - index <= 0 || index < 0 || g_ConnectionHandle != 0 || !a->bDsSend) return false;
+    if (stored - index <= 0 || index < 0 || legacy::connectionHandleValue() != 0 || !a->bDsSend) return false;
     count = DataStreamBuildDataMessage(DataStreamBuffer() + index, static_cast<std::size_t>(stored - index),
                                        a->lastSequence, message);
     handle = a->hConnection;
@@ -307,12 +307,24 @@ void wakeSendTask() {
   if (!gSendWake.exchange(true, std::memory_order_relaxed)) gSendWakeCv.notify_one();
 }
 
-void loadLegacyDividers() {
-  static std::atomic<bool> logged{false};
-  const eSerialProtocol_t p = IpParamsGetSerialProtocol();
-  if ((p == eWren || p == eFinch || p == eHeron) && !logged.exchange(true)) {
-    ACE_ERROR((LM_ERROR, "%T DataStream: legacy serial data stream not built\n"));
-  }
+void sessionConnect(xDS_t* session, std::uint32_t handle) {
+  if (session == nullptr) return;
+  std::lock_guard<std::recursive_mutex> lock(cs);
+  session->hConnection = handle;
+}
+
+bool activeCollectingIndex(int& index) {
+  std::lock_guard<std::recursive_mutex> lock(cs);
+  const xDS_t* a = activeSessionLocked();
+  if (a == nullptr || a->hConnection == 0 || !a->bDsSend) return false;
+  index = a->iDssbufReadIndex;
+  return index >= 0;
+}
+
+bool advanceActiveIndex(int from, int to) {
+  std::lock_guard<std::recursive_mutex> lock(cs);
+  xDS_t* a = activeSessionLocked();
+  return a != nullptr && a->iDssbufReadIndex.compare_exchange_strong(from, to);
 }
 
 }  // namespace dsinternal
@@ -588,17 +600,34 @@ unsigned long DataStreamInit() {
     }
   }
   const eSerialProtocol_t protocol = IpParamsGetSerialProtocol();
+  unsigned long serialStatus = 0;
   if (protocol == eWren || protocol == eFinch || protocol == eHeron) {
-    ACE_ERROR((LM_ERROR, "%T DataStream: legacy serial data stream not built\n"));
+    // The serial session: the first slot, persistent, fed through the legacy line's queues.
+    xDS_t* session = DataStreamSessionAlloc();
+    if (session == nullptr) {
+      ACE_ERROR((LM_ERROR, "%T Unable obtain Data Stream session\n"));
+    } else {
+      session->bPersistent = true;
+      const char* const modes[] = {"", "Wren", "Finch", "Heron"};
+      ACE_DEBUG((LM_DEBUG, "%T Starting up datastream server in %s mode.\n", modes[protocol]));
+      const unsigned long rc = DataStreamLegacyStart(session);
+      if (rc != 0) {
+        ACE_ERROR((LM_ERROR, "%T Unable to start serial DataStreamServerTask, error=%d\n", static_cast<int>(rc)));
+        serialStatus = rc;
+      } else {
+        ACE_DEBUG((LM_DEBUG, "%T ***** Accepting Data Stream Requests via serial port...\n"));
+      }
+    }
   }
   for (int c = 1; c <= 4; ++c) SelectStatusRecordingParam(c, 0);
-  return protocol == eMODBUS || protocol == eNONESP ? status : 0;
+  return protocol == eMODBUS || protocol == eNONESP ? status : serialStatus;
 }
 
 void DataStreamStop() {
   if (gPortHandle != nullptr) osxUnregisterPort(gPortHandle);
   gPortHandle = nullptr;
   DataStreamSerialServerStop();
+  DataStreamLegacyStop();
   std::lock_guard<std::mutex> lock(gTaskLock);
   gStop = true;
   gSendWakeCv.notify_all();

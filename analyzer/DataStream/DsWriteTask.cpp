@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <thread>
 #include <condition_variable>
 #include <cstdio>
 #include <exception>
@@ -90,8 +91,13 @@ void storeReport() {
   gbTriggerAnyAppResultsWrite = false;
 }
 
+// Raised from before a stop is taken until its chromatogram is stored.
+std::atomic<bool> gServingStop{false};
+
 void writePass() {
+  gServingStop = true;
   if (DataStreamTakeNewDataToWrite()) storeChromatogram();
+  gServingStop = false;
   if (gbRequestToRemoveErrorLogFile) {
     ERRORClearLogFile();
     gbRequestToRemoveErrorLogFile = false;
@@ -118,6 +124,16 @@ void writePass() {
 }  // namespace
 
 namespace dsinternal {
+bool waitChromatogramServed(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (DataStreamNewDataPending() || gServingStop) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    wakeWriteTask();
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
 void wakeWriteTask() {
   {
     std::lock_guard<std::mutex> lock(gWakeLock);

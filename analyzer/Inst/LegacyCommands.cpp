@@ -30,8 +30,6 @@ constexpr CmdRow kCmds[] = {
 };
 static_assert(sizeof kCmds / sizeof kCmds[0] == 53, "the command table has 53 rows");
 
-constexpr int kMaxData = 1024;
-
 // Shared with the legacy data stream: 0 while no connection is open.
 std::atomic<unsigned long> gHandle{0};
 
@@ -40,6 +38,58 @@ std::atomic<unsigned long> gHandle{0};
 std::mutex& connectionMutex() {
   static std::mutex m;
   return m;
+}
+
+const char* const kDefaultServiceCheck = "4718250396";
+
+HashedCredential& serviceCheckCredential() {
+  static HashedCredential c("/var/halvex/LegacyServiceCheck", kDefaultServiceCheck, "Legacy service command check value");
+  return c;
+}
+
+unsigned long connectionHandleValue() { return gHandle.load(); }
+
+namespace {
+
+// Opens the controller connection into the shared handle (the caller holds connectionMutex).
+unsigned long PloverConnect(unsigned long cls) {
+  const unsigned long old = gHandle.exchange(0);
+  // The client password of the internal login is not a credential: the server does not examine it.
+  char name[] = "user";
+  char password[] = "";
+  unsigned long handle = 0;
+  unsigned long status = EstablishConnection(cls, name, password, &handle);
+  if (status == 0 && handle != 0) {
+    gHandle = handle;
+    return 0;
+  }
+  if (old == 0) {
+    ACE_DEBUG((LM_ERROR, "%t FATAL ERROR: Connection failed\n"));
+    return status != 0 ? status : PS_FAILURE;
+  }
+  ACE_DEBUG((LM_ERROR, "%t We couldn't connect. Trying to reconnect.\n"));
+  status = BreakConnection(old);
+  if (status == 0) status = EstablishConnection(cls, name, password, &handle);
+  if (status == 0 && handle != 0) {
+    gHandle = handle;
+    return 0;
+  }
+  ACE_DEBUG((LM_ERROR, "%t FATAL ERROR: Reconnecting failed.\n"));
+  return status != 0 ? status : PS_FAILURE;
+}
+
+}  // namespace
+
+unsigned long openConnection() {
+  std::lock_guard<std::mutex> lock(connectionMutex());
+  return gHandle.load() != 0 ? 0 : PloverConnect(PS_CLASS_CONTROLLER);
+}
+
+unsigned long StoreMethodInFlash() {
+  const unsigned long s = ExecuteCommand(gHandle.load(), 0, 15);
+  std::printf(s == 0 ? "StoreMethodInFlash() succes.\n " : "StoreMethodInFlash() failed.\n ");
+  std::fflush(stdout);
+  return s;
 }
 
 int GetBytesToFollow(char letter) {
@@ -127,10 +177,10 @@ void LegacyCommandServer::BreakPloverConnection() {
   if (h != 0) BreakConnection(h);
 }
 
-void LegacyCommandServer::receive(std::uint8_t b) {
+CommandGatherer::Result CommandGatherer::take(std::uint8_t b) {
   if (paramCount_ == 0) {
     const int follow = GetBytesToFollow(static_cast<char>(b));
-    if (follow < 0 || follow > kMaxData) return;
+    if (follow < 0 || follow > kMaxData) return Result::Dropped;
     paramCount_ = follow;
     buffer_[0] = b;
     paramIndex_ = 1;
@@ -139,14 +189,19 @@ void LegacyCommandServer::receive(std::uint8_t b) {
     ++paramIndex_;
     --paramCount_;
   }
+  return paramCount_ > 0 ? Result::Pending : Result::Complete;
+}
+
+void LegacyCommandServer::receive(std::uint8_t b) {
+  const CommandGatherer::Result r = gatherer_.take(b);
+  if (r == CommandGatherer::Result::Dropped) return;
   if ((gHandle.load() == 0 || !ic_.bValid) && InitPloverConnection() != 0) {
     ACE_DEBUG((LM_ERROR, "%t Initializing Plover connection failed in instrument server.\n"));
     return;
   }
-  if (paramCount_ > 0) return;
-  if (paramIndex_ - 1 != GetBytesToFollow(static_cast<char>(buffer_[0]))) return;
+  if (r != CommandGatherer::Result::Complete) return;
   const long status = dispatch();
-  if (status == 0 && isMethod(buffer_[0]) && hooks_.setMethodChanged) hooks_.setMethodChanged(1);
+  if (status == 0 && isMethod(gatherer_.letter()) && hooks_.setMethodChanged) hooks_.setMethodChanged(1);
 }
 
 unsigned long LegacyCommandServer::InitPloverConnection() {
@@ -157,32 +212,6 @@ unsigned long LegacyCommandServer::InitPloverConnection() {
   if (status == 0) status = DetermineInstrumentConfiguration();
   if (status == 0) status = PresetMethodParam();
   return status;
-}
-
-unsigned long LegacyCommandServer::PloverConnect(unsigned long cls) {
-  const unsigned long old = gHandle.exchange(0);
-  // The client password of the internal login is not a credential: the server does not examine it.
-  char name[] = "user";
-  char password[] = "";
-  unsigned long handle = 0;
-  unsigned long status = EstablishConnection(cls, name, password, &handle);
-  if (status == 0 && handle != 0) {
-    gHandle = handle;
-    return 0;
-  }
-  if (old == 0) {
-    ACE_DEBUG((LM_ERROR, "%t FATAL ERROR: Connection failed\n"));
-    return status != 0 ? status : PS_FAILURE;
-  }
-  ACE_DEBUG((LM_ERROR, "%t We couldn't connect. Trying to reconnect.\n"));
-  status = BreakConnection(old);
-  if (status == 0) status = EstablishConnection(cls, name, password, &handle);
-  if (status == 0 && handle != 0) {
-    gHandle = handle;
-    return 0;
-  }
-  ACE_DEBUG((LM_ERROR, "%t FATAL ERROR: Reconnecting failed.\n"));
-  return status != 0 ? status : PS_FAILURE;
 }
 
 unsigned long LegacyCommandServer::read(unsigned long channel, unsigned long parm, double* real, long* integer) {
@@ -271,7 +300,7 @@ long LegacyCommandServer::channelCommand(int channel, long (LegacyCommandServer:
 
 long LegacyCommandServer::dispatch() {
   using S = LegacyCommandServer;
-  switch (static_cast<char>(buffer_[0])) {
+  switch (static_cast<char>(gatherer_.letter())) {
     case '?': return cmdQuestionMark();
     case 'C': return cmdCH(1);
     case 'H': return cmdCH(2);
@@ -326,7 +355,7 @@ long LegacyCommandServer::dispatch() {
     case 'r': ic_.cMetRunIntervalTime = param(0); return 0;
     case 's':
     case 'v':
-      std::printf("Error: command %c not implemented.\n", static_cast<char>(buffer_[0]));
+      std::printf("Error: command %c not implemented.\n", static_cast<char>(gatherer_.letter()));
       std::fflush(stdout);
       return 0;
     default:

@@ -288,13 +288,10 @@ long LegacyCommandServer::cmdN() {
 long LegacyCommandServer::cmdY() {
   const auto now = options_.now();
   if (now < lockedUntil_) return -1;
-  // Compared over all ten places whatever the first difference, so the time tells nothing.
-  std::uint8_t diff = options_.serviceCheck.size() == 10 ? 0 : 1;
-  for (int k = 0; k < 10; ++k) {
-    const char expected = k < static_cast<int>(options_.serviceCheck.size()) ? options_.serviceCheck[static_cast<std::size_t>(k)] : 0;
-    diff |= static_cast<std::uint8_t>(static_cast<std::uint8_t>(param(k) + '0') ^ static_cast<std::uint8_t>(expected));
-  }
-  if (diff != 0) {
+  std::string field(10, '\0');
+  for (int k = 0; k < 10; ++k) field[static_cast<std::size_t>(k)] = static_cast<char>(param(k) + '0');
+  const bool match = options_.serviceCheck ? options_.serviceCheck(field) : serviceCheckCredential().matches(field);
+  if (!match) {
     ACE_DEBUG((LM_DEBUG, "%t Y command checksum invalid.\n"));
     if (++wrongChecks_ >= 3) {
       wrongChecks_ = 0;
@@ -370,12 +367,8 @@ long LegacyCommandServer::cmdY() {
       answer(le4(std::isnan(r) ? 0 : static_cast<long>(r)));
       return 0;
     }
-    case 9: {
-      const unsigned long s = ExecuteCommand(connectionHandle(), 0, 15);
-      std::printf(s == 0 ? "StoreMethodInFlash() succes.\n " : "StoreMethodInFlash() failed.\n ");
-      std::fflush(stdout);
-      return static_cast<long>(s);
-    }
+    case 9:
+      return static_cast<long>(StoreMethodInFlash());
     case 10:
       if (ExecuteCommand(connectionHandle(), 0, 2) != 0) ACE_DEBUG((LM_ERROR, "%t Reset() failed.\n"));
       return 0;

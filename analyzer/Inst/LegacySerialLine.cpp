@@ -1,44 +1,113 @@
-// The legacy command sets' serial line task.
+// The legacy command sets' serial line: a receive task, the answer queue and its send task.
 #include "LegacySerialLine.h"
 
 #include <ace/Log_Msg.h>
 
-#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
 
 #include "HserLine.h"
-#include "LegacyCommands.h"
 #include "commIf.h"
 
 namespace {
 
 constexpr unsigned kReadTimeoutMs = 100;
 
+// A queue bounded in bytes whose entries are whole messages.
+class MessageQueue {
+ public:
+  explicit MessageQueue(std::size_t capacity) : capacity_(capacity) {}
+  // Waits while the queue is full; a message larger than the queue goes alone. False once closed.
+  bool post(std::vector<std::uint8_t> m, const std::atomic<bool>* abandon = nullptr) {
+    std::unique_lock<std::mutex> lock(m_);
+    while (!notFull_.wait_for(lock, std::chrono::milliseconds(100),
+                              [&] { return closed_ || bytes_ == 0 || bytes_ + m.size() <= capacity_; })) {
+      if (abandon != nullptr && abandon->load()) return false;
+    }
+    if (closed_) return false;
+    pushLocked(std::move(m));
+    return true;
+  }
+  // Never waits: false (dropped) when full or closed.
+  bool tryPost(std::vector<std::uint8_t> m) {
+    std::lock_guard<std::mutex> lock(m_);
+    if (closed_ || bytes_ + m.size() > capacity_) return false;
+    pushLocked(std::move(m));
+    return true;
+  }
+  bool take(std::vector<std::uint8_t>& out, std::chrono::milliseconds timeout) {
+    std::unique_lock<std::mutex> lock(m_);
+    if (!notEmpty_.wait_for(lock, timeout, [&] { return closed_ || !q_.empty(); }) || q_.empty()) return false;
+    out = std::move(q_.front());
+    q_.pop_front();
+    bytes_ -= out.size();
+    notFull_.notify_all();
+    return true;
+  }
+  void flush() {
+    std::lock_guard<std::mutex> lock(m_);
+    q_.clear();
+    bytes_ = 0;
+    notFull_.notify_all();
+  }
+  void close() {
+    std::lock_guard<std::mutex> lock(m_);
+    closed_ = true;
+    notFull_.notify_all();
+    notEmpty_.notify_all();
+  }
+  std::uint64_t posts() {
+    std::lock_guard<std::mutex> lock(m_);
+    return posts_;
+  }
+
+ private:
+  void pushLocked(std::vector<std::uint8_t> m) {
+    bytes_ += m.size();
+    q_.push_back(std::move(m));
+    ++posts_;
+    notEmpty_.notify_one();
+  }
+  const std::size_t capacity_;
+  std::mutex m_;
+  std::condition_variable notFull_, notEmpty_;
+  std::deque<std::vector<std::uint8_t>> q_;
+  std::size_t bytes_ = 0;
+  std::uint64_t posts_ = 0;
+  bool closed_ = false;
+};
+
 struct LegacyLine {
   int desc = -1;
   std::atomic<bool> stop{false};
-  std::thread task;
-  std::mutex writeLock;
-  int ranges[3] = {0, 0, 0};  // held here until the legacy data stream keeps them
+  std::thread receiveTask, sendTask;
+  MessageQueue answers{kLegacyAnswerQueueBytes};
+  MessageQueue letters{kLegacyLetterQueueBytes};
   std::unique_ptr<legacy::LegacyCommandServer> server;
 };
 
 std::mutex gLineLock;
-std::unique_ptr<LegacyLine> gLine;
+// Held by the users of the queues while they use them; the line is replaced only under gLineLock.
+std::shared_ptr<LegacyLine> gLine;
 
-void writeAnswer(LegacyLine* line, const std::vector<std::uint8_t>& bytes) {
-  // One write per answer: nothing else can come between its bytes.
-  std::lock_guard<std::mutex> lock(line->writeLock);
-  std::vector<std::uint8_t> out(bytes);
-  unsigned long written = 0;
-  commIfWrite(line->desc, out.data(), out.size(), &written, nullptr, nullptr);
+std::mutex gHooksLock;
+legacy::DataStreamHooks gHooks;
+
+std::shared_ptr<LegacyLine> currentLine() {
+  std::lock_guard<std::mutex> lock(gLineLock);
+  return gLine;
 }
 
-void lineTask(LegacyLine* line, const std::atomic<bool>* ready) {
+void waitReady(LegacyLine* line, const std::atomic<bool>* ready) {
   while (!line->stop && ready != nullptr && !ready->load()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+}
+
+void receiveTask(LegacyLine* line, const std::atomic<bool>* ready) {
+  waitReady(line, ready);
   legacy::LineReader reader;
   while (!line->stop) {
     std::uint8_t byte = 0;
@@ -49,9 +118,7 @@ void lineTask(LegacyLine* line, const std::atomic<bool>* ready) {
       continue;
     }
     if (!reader.forServer(byte)) {
-      // The data stream's letters; the stream is not part of this server.
-      static std::atomic<bool> logged{false};
-      if (!logged.exchange(true)) ACE_ERROR((LM_ERROR, "%t Legacy data stream not built: A and B dropped.\n"));
+      if (!line->letters.tryPost({byte})) ACE_DEBUG((LM_DEBUG, "%t Legacy line: stream letter queue full, letter dropped.\n"));
       continue;
     }
     try {
@@ -62,13 +129,23 @@ void lineTask(LegacyLine* line, const std::atomic<bool>* ready) {
   }
 }
 
+void sendTask(LegacyLine* line) {
+  std::vector<std::uint8_t> m;
+  while (!line->stop) {
+    if (!line->answers.take(m, std::chrono::milliseconds(kReadTimeoutMs))) continue;
+    // One write per message: nothing else can come between its bytes.
+    unsigned long written = 0;
+    commIfWrite(line->desc, m.data(), m.size(), &written, nullptr, nullptr);
+  }
+}
+
 }  // namespace
 
 unsigned long InstLegacySerialStart(unsigned port, eSerialProtocol_t mode, const std::atomic<bool>* ready,
-                                    const std::string& serviceCheck) {
+                                    std::function<bool(const std::string&)> serviceCheck) {
   std::lock_guard<std::mutex> lock(gLineLock);
   if (gLine) return 0;  // a second start changes nothing
-  auto line = std::make_unique<LegacyLine>();
+  auto line = std::make_shared<LegacyLine>();
   commIfDevParams_t dev{};
   dev.devType = eSERIAL;
   dev.u.serialParams = HSERPortParams(port, mode, COMMIF_WAIT_FOREVER, false);
@@ -79,19 +156,32 @@ unsigned long InstLegacySerialStart(unsigned port, eSerialProtocol_t mode, const
   commIfIoctl(line->desc, COMMIF_SERIAL_SET_TIMEOUT, reinterpret_cast<void*>(static_cast<std::uintptr_t>(kReadTimeoutMs)));
   legacy::LegacyOptions options;
   options.mode = mode;
-  options.serviceCheck = serviceCheck;
+  options.serviceCheck = std::move(serviceCheck);
+  if (!options.serviceCheck) legacy::serviceCheckCredential().init();  // warns once while the default is in use
+  // The stream's setters are looked up at each call: the stream may register after the line opens.
   legacy::DataStreamHooks hooks;
+  auto hooked = [] {
+    std::lock_guard<std::mutex> l(gHooksLock);
+    return gHooks;
+  };
+  hooks.setMethodChanged = [hooked](int v) { if (auto h = hooked().setMethodChanged) h(v); };
+  hooks.setWrenRange = [hooked](int c, int r) { if (auto h = hooked().setWrenRange) h(c, r); };
+  hooks.getWrenRange = [hooked](int c) { auto h = hooked().getWrenRange; return h ? h(c) : 1; };
+  hooks.setWrenDataProtocol = [hooked](int v) { if (auto h = hooked().setWrenDataProtocol) h(v); };
+  hooks.setRunTime = [hooked](int c, int t) { if (auto h = hooked().setRunTime) h(c, t); };
   LegacyLine* l = line.get();
-  hooks.setWrenRange = [l](int c, int r) { if (c == 1 || c == 2) l->ranges[c] = r; };
-  hooks.getWrenRange = [l](int c) { return c == 1 || c == 2 ? l->ranges[c] : 0; };
   line->server = std::make_unique<legacy::LegacyCommandServer>(
-      options, hooks, [l](const std::vector<std::uint8_t>& b) { writeAnswer(l, b); });
+      options, hooks, [l](const std::vector<std::uint8_t>& b) { l->answers.post(b); });
   const char* names[] = {"", "task_InstServerPloverTask_Wren", "task_InstServerPloverTask_Finch",
                          "task_InstServerPloverTask_Heron"};
   ACE_DEBUG((LM_DEBUG, "%t Starting %s\n", mode >= eWren && mode <= eHeron ? names[mode] : "legacy line"));
   try {
-    line->task = std::thread(lineTask, l, ready);
+    line->sendTask = std::thread(sendTask, l);
+    line->receiveTask = std::thread(receiveTask, l, ready);
   } catch (const std::system_error& e) {
+    line->stop = true;
+    line->answers.close();
+    if (line->sendTask.joinable()) line->sendTask.join();
     commIfClose(line->desc);
     return static_cast<unsigned long>(e.code().value());
   }
@@ -100,11 +190,51 @@ unsigned long InstLegacySerialStart(unsigned port, eSerialProtocol_t mode, const
 }
 
 void InstLegacySerialStop() {
-  std::lock_guard<std::mutex> lock(gLineLock);
-  if (!gLine) return;
-  gLine->stop = true;
-  if (gLine->task.joinable()) gLine->task.join();
-  gLine->server->BreakPloverConnection();
-  commIfClose(gLine->desc);
-  gLine.reset();
+  std::shared_ptr<LegacyLine> line;
+  {
+    std::lock_guard<std::mutex> lock(gLineLock);
+    line.swap(gLine);
+  }
+  if (!line) return;
+  line->stop = true;
+  line->answers.close();
+  line->letters.close();
+  if (line->receiveTask.joinable()) line->receiveTask.join();
+  if (line->sendTask.joinable()) line->sendTask.join();
+  line->server->BreakPloverConnection();
+  commIfClose(line->desc);
+}
+
+bool LegacyStreamLetterTake(std::uint8_t& letter, std::chrono::milliseconds timeout) {
+  const std::shared_ptr<LegacyLine> line = currentLine();
+  if (!line) {
+    std::this_thread::sleep_for(timeout);
+    return false;
+  }
+  std::vector<std::uint8_t> m;
+  if (!line->letters.take(m, timeout) || m.size() != 1) return false;
+  letter = m[0];
+  return true;
+}
+
+bool LegacyAnswerPost(const std::vector<std::uint8_t>& message, const std::atomic<bool>* abandon) {
+  const std::shared_ptr<LegacyLine> line = currentLine();
+  return line && line->answers.post(message, abandon);
+}
+
+void HserQueueFlush() {
+  const std::shared_ptr<LegacyLine> line = currentLine();
+  if (!line) return;
+  line->answers.flush();
+  line->letters.flush();
+}
+
+std::uint64_t LegacyAnswerPosts() {
+  const std::shared_ptr<LegacyLine> line = currentLine();
+  return line ? line->answers.posts() : 0;
+}
+
+void InstLegacySetDataStreamHooks(const legacy::DataStreamHooks& hooks) {
+  std::lock_guard<std::mutex> lock(gHooksLock);
+  gHooks = hooks;
 }

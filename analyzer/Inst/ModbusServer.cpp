@@ -16,6 +16,7 @@
 #include "HserLine.h"
 #include "hrpc.h"
 #include "InstSerialServer.h"
+#include "LegacySerialLine.h"
 #include "InstServer.h"
 #include "IpParams.h"
 #include "ModbusConvTable.h"
@@ -75,6 +76,7 @@ struct ModbusLine {
 std::mutex gLinesLock;
 std::vector<std::unique_ptr<ModbusLine>> gLines;
 bool gInstSerialServer = false;
+bool gLegacyLine = false;
 
 unsigned long connectSession(xINST* s) {
   if (s->hConnection != 0) return 0;
@@ -404,8 +406,20 @@ void InstModbusStart(const std::atomic<bool>* ready) {
   if (protocol == eNONESP) return;
   if (protocol != eMODBUS) {
     if (protocol == eWren || protocol == eFinch || protocol == eHeron) {
-      // Their command server reads its own queue and is not part of this build.
-      ACE_ERROR((LM_ERROR, "%t INSTInit: no serial server for legacy protocol %d\n", static_cast<int>(protocol)));
+      const char* const modes[] = {"", "Wren", "Finch", "Heron"};
+      ACE_DEBUG((LM_DEBUG, "%t InstStartupSerialServerTask: Starting up inst server in %s mode. \n", modes[protocol]));
+      HRPC_PHY kind = HRPC_PHY_UNKNOWN;
+      unsigned long port = 0, speed = 0, retries = 0;
+      HRPCConnectionGet(&kind, &port, &speed, &retries);
+      const unsigned long rc = InstLegacySerialStart(port != 0 ? static_cast<unsigned>(port) : 1u, protocol, ready);
+      if (rc != 0) {
+        ACE_ERROR((LM_ERROR, "%t InstStartupSerialServerTask: Unable to start serial InstServerTask, error=%d. \n",
+                   static_cast<int>(rc)));
+        return;
+      }
+      ACE_DEBUG((LM_DEBUG, "%t InstStartupSerialServerTask: ***** Accepting INST Requests via serial port COM%d...\n",
+                 static_cast<int>(port)));
+      gLegacyLine = true;
       return;
     }
     // The link protocol on the primary connection.
@@ -453,6 +467,10 @@ void InstModbusStop() {
     lines.swap(gLines);
   }
   for (auto& line : lines) stopLine(line.get());
+  if (gLegacyLine) {
+    InstLegacySerialStop();
+    gLegacyLine = false;
+  }
   if (gInstSerialServer) {
     InstSerialServerStop();
     gInstSerialServer = false;

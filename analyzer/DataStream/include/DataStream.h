@@ -77,6 +77,8 @@ DsRunInfo DataStreamRunInfo();
 void DataStreamRunTimes(int seconds[4]);
 // Set by a stop of a recording run; taken (and cleared) by the write task.
 bool DataStreamTakeNewDataToWrite();
+// A stop's chromatogram waits for the write task.
+bool DataStreamNewDataPending();
 bool DataStreamTakeStartOfRun();
 // Resets every setting and the buffer to the start-up state (tests).
 void DataStreamBufferReset();

@@ -2,11 +2,14 @@
 // parameter server, and an answer queued as one message against one message per byte.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
 #include <condition_variable>
+#include <thread>
 #include <deque>
 #include <mutex>
 #include <vector>
 
+#include "DataLock.h"
 #include "LegacyCommands.h"
 #include "ParameterServerServices.h"
 #include "ParameterServerStandIn.h"
@@ -21,7 +24,7 @@ struct Rig {
     psstandin::setValue(0, 0, 0, 503, 0, 1);
     legacy::LegacyOptions o;
     o.mode = eFinch;
-    o.serviceCheck = "0000000000";
+    o.serviceCheck = [](const std::string& s) { return s == "0000000000"; };
     legacy::DataStreamHooks h;
     h.getWrenRange = [](int) { return 1; };
     server = std::make_unique<legacy::LegacyCommandServer>(o, h, [this](const std::vector<std::uint8_t>& b) { sent += b.size(); });
@@ -48,6 +51,44 @@ void BM_FrameL(benchmark::State& state) {
   if (rig.sent != 20 * static_cast<std::size_t>(state.iterations())) state.SkipWithError("wrong answer length");
 }
 BENCHMARK(BM_FrameL);
+
+// The model loop: takes the data lock for 200 us every millisecond while it lives.
+struct ModelLoop {
+  ModelLoop()
+      : t([this] {
+          while (!stop) {
+            {
+              DataLockGuard lock;
+              const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(200);
+              while (std::chrono::steady_clock::now() < until) {
+              }
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(800));
+          }
+        }) {}
+  ~ModelLoop() {
+    stop = true;
+    t.join();
+  }
+  std::atomic<bool> stop{false};
+  std::thread t;
+};
+
+void BM_FinchD_WithModelLoop(benchmark::State& state) {
+  Rig rig;
+  ModelLoop loop;
+  for (auto _ : state) rig.server->receive('D');
+  if (rig.sent != 54 * static_cast<std::size_t>(state.iterations())) state.SkipWithError("wrong answer length");
+}
+BENCHMARK(BM_FinchD_WithModelLoop)->UseRealTime();
+
+void BM_FrameL_WithModelLoop(benchmark::State& state) {
+  Rig rig;
+  ModelLoop loop;
+  for (auto _ : state) rig.server->receive('L');
+  if (rig.sent != 20 * static_cast<std::size_t>(state.iterations())) state.SkipWithError("wrong answer length");
+}
+BENCHMARK(BM_FrameL_WithModelLoop)->UseRealTime();
 
 // A bounded queue as the line's send side: messages of whole answers or of single bytes.
 struct Queue {

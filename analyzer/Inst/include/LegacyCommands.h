@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "ControlCredential.h"
 #include "IpParams.h"
 
 namespace legacy {
@@ -40,6 +41,24 @@ class LineReader {
   int pending_ = 0;
 };
 
+// Gathers the bytes of one command: its letter, then as many data bytes as the table gives.
+class CommandGatherer {
+ public:
+  enum class Result { Dropped, Pending, Complete };
+  // Unknown letters (and counts beyond the buffer) are dropped; a complete command stays readable
+  // until the next byte.
+  Result take(std::uint8_t byte);
+  std::uint8_t letter() const { return buffer_[0]; }
+  // Data byte i (0-based) of the command.
+  std::uint8_t data(int i) const { return buffer_[static_cast<std::size_t>(i) + 1]; }
+
+ private:
+  static constexpr int kMaxData = 1024;
+  std::array<std::uint8_t, kMaxData + 1> buffer_{};
+  int paramCount_ = 0;
+  int paramIndex_ = 0;
+};
+
 // What the sets need of the legacy data stream; every hook may be null.
 struct DataStreamHooks {
   std::function<void(int)> setMethodChanged;
@@ -64,8 +83,9 @@ struct InstrumentConfig {
 
 struct LegacyOptions {
   eSerialProtocol_t mode = eWren;
-  // The ten decimal digits the "Y" check field must carry.
-  std::string serviceCheck;
+  // Whether the ten characters of a "Y" check field are the configured value; null: the stored
+  // setting (serviceCheckCredential).
+  std::function<bool(const std::string&)> serviceCheck;
   // Pause between "F" and its "D" answer.
   std::function<void(std::chrono::milliseconds)> sleep;
   std::function<std::chrono::steady_clock::time_point()> now;
@@ -91,12 +111,11 @@ class LegacyCommandServer {
  private:
   long dispatch();
   long channelCommand(int channel, long (LegacyCommandServer::*handler)(int));
-  unsigned long PloverConnect(unsigned long cls);
   unsigned long DetermineInstrumentConfiguration();
   unsigned long PresetMethodParam();
   bool ChannelInRange(int channel) const;
   long OutOfRange();
-  std::uint8_t param(int i) const { return buffer_[static_cast<std::size_t>(i) + 1]; }
+  std::uint8_t param(int i) const { return gatherer_.data(i); }
   long param3() const;
   unsigned long read(unsigned long channel, unsigned long parm, double* real, long* integer);
   unsigned long write(unsigned long channel, unsigned long parm, double real, long integer);
@@ -139,9 +158,7 @@ class LegacyCommandServer {
   LegacyOptions options_;
   DataStreamHooks hooks_;
   std::function<void(const std::vector<std::uint8_t>&)> send_;
-  std::array<std::uint8_t, 1025> buffer_{};
-  int paramCount_ = 0;
-  int paramIndex_ = 0;
+  CommandGatherer gatherer_;
   InstrumentConfig ic_;
   int wrongChecks_ = 0;
   std::chrono::steady_clock::time_point lockedUntil_{};
@@ -149,5 +166,17 @@ class LegacyCommandServer {
 
 // The handle the legacy sets and their data stream share; one guarded opening for both.
 std::mutex& connectionMutex();
+// The shared handle; 0 while none is open.
+unsigned long connectionHandleValue();
+// Opens the shared controller connection when none is open (the instrument configuration is read
+// by the command server at its next byte). 0, or the failing status.
+unsigned long openConnection();
+// Writes the method to persistent storage over the shared connection (command 15).
+unsigned long StoreMethodInFlash();
+
+// The ten-digit value the "Y" check field must carry: a setting kept as a salted hash under the
+// root; the default is in use (and logged once) until a site sets its own.
+extern const char* const kDefaultServiceCheck;
+HashedCredential& serviceCheckCredential();
 
 }  // namespace legacy

@@ -11,7 +11,11 @@
 #include "NeighbourDoubles.h"
 #include "ParameterServerServices.h"
 #include "ParameterServerStandIn.h"
+#include "CapturedLog.h"
+#include "ChildProcess.h"
 #include "TempRoot.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -49,7 +53,7 @@ class Legacy : public ::testing::Test {
     psstandin::setValue(0, 0, 0, 9, 0, in.continuousFlow);
     legacy::LegacyOptions o;
     o.mode = mode;
-    o.serviceCheck = kCheck;
+    o.serviceCheck = [](const std::string& s) { return s == kCheck; };
     o.sleep = [this](std::chrono::milliseconds d) { slept += d.count(); };
     o.now = [this] { return clock; };
     legacy::DataStreamHooks h;
@@ -368,6 +372,55 @@ TEST_F(Legacy, ServiceCommandLocksAfterThreeWrongChecks) {
   EXPECT_TRUE(ask(y(2, {})).empty());
   clock += std::chrono::seconds(61);
   EXPECT_EQ(ask(y(2, {})), (Bytes{7, 0, 0, 0}));
+}
+
+// The check value as a setting: default until a site sets its own, kept only as a salted hash.
+TEST_F(Legacy, ServiceCheckValueIsAStoredSetting) {
+  testsupport::TempRoot root;
+  HashedCredential& setting = legacy::serviceCheckCredential();
+  setting.unload();
+  testsupport::ProcessLogCapture log;
+  start(eWren);
+  server = std::make_unique<legacy::LegacyCommandServer>(legacy::LegacyOptions{}, legacy::DataStreamHooks{},
+                                                         [this](const Bytes& b) { answers.push_back(b); });
+  psstandin::setValue(0, 0, 0, 10, 0, 7);
+  setting.init();
+  setting.init();
+  EXPECT_EQ(log.count("default value is in use"), 1u) << "warned once";
+  EXPECT_FALSE(log.contains(legacy::kDefaultServiceCheck));
+  EXPECT_EQ(ask(y(2, {}, legacy::kDefaultServiceCheck)), (Bytes{7, 0, 0, 0}));
+  const std::string file = testsupport::readFile(setting.filePath());
+  EXPECT_NE(file.find("pbkdf2-sha256"), std::string::npos);
+  EXPECT_EQ(file.find(legacy::kDefaultServiceCheck), std::string::npos);
+  struct stat st {};
+  ASSERT_EQ(::stat(setting.filePath().c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+  ASSERT_TRUE(setting.set("5550001234"));
+  EXPECT_FALSE(setting.defaultInUse());
+  EXPECT_TRUE(ask(y(2, {}, legacy::kDefaultServiceCheck)).empty());
+  EXPECT_EQ(ask(y(2, {}, "5550001234")), (Bytes{7, 0, 0, 0}));
+  setting.unload();  // read back from the file, as after a restart
+  EXPECT_EQ(ask(y(2, {}, "5550001234")), (Bytes{7, 0, 0, 0}));
+  EXPECT_FALSE(setting.defaultInUse());
+  // Check bytes that make a zero character do not cut the comparison short.
+  ASSERT_TRUE(setting.set(std::string("12345") + '\0' + "6789"));
+  Bytes cmd{'Y', 1, 2, 3, 4, 5, 208, 6, 7, 8, 9, 2, 0, 0, 0, 0};
+  EXPECT_EQ(ask(cmd), (Bytes{7, 0, 0, 0}));
+  cmd[10] = 8;
+  EXPECT_TRUE(ask(cmd).empty());
+
+  // The file as the README's one-liner writes it for a site's own digits.
+  testsupport::ChildProcess py({"/usr/bin/python3", "-c",
+                                "import hashlib,os,sys;s=os.urandom(16);print('pbkdf2-sha256 10000',s.hex(),"
+                                "hashlib.pbkdf2_hmac('sha256',sys.argv[1].encode(),s,10000).hex())",
+                                "2468013579"});
+  ASSERT_TRUE(py.wait(std::chrono::seconds(10)));
+  root.writeFile("/var/halvex/LegacyServiceCheck", py.out());
+  setting.unload();
+  EXPECT_EQ(ask(y(2, {}, "2468013579")), (Bytes{7, 0, 0, 0}));
+  EXPECT_FALSE(setting.defaultInUse());
+  setting.unload();
 }
 
 struct SetterCase {

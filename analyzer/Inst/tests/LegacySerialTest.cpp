@@ -8,6 +8,9 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "InstServer.h"
+#include "PortRange.h"
+#include "ReactorRunner.h"
 #include "LegacySerialLine.h"
 #include "ParameterServerServices.h"
 #include "ParameterServerStandIn.h"
@@ -46,7 +49,8 @@ class LegacySerial : public ::testing::TestWithParam<Mode> {
                   {1, 304, 1e5, 0}, {1, 307, 1.0, 0},  {1, 215, 0, 1},   {0, 105, 0.0, 0},   {0, 10, 0, 120},
                   {0, 602, 0, 0},   {0, 9, 0, 0},      {1, 878, 0, 0},   {1, 879, 0, 0}};
     for (const auto& v : values) psstandin::setValue(0, v.channel, 0, v.parm, v.real, v.integer);
-    ASSERT_EQ(InstLegacySerialStart(1, GetParam().mode, &ready_, kCheck), 0u);
+    ASSERT_TRUE(legacy::serviceCheckCredential().set(kCheck));
+    ASSERT_EQ(InstLegacySerialStart(1, GetParam().mode, &ready_), 0u);
   }
   void TearDown() override {
     InstLegacySerialStop();
@@ -74,6 +78,26 @@ TEST_P(LegacySerial, HostCommandsAreAnswered) {
 }
 
 TEST_P(LegacySerial, GarbageOnTheLineLeavesLaterCommandsAnswered) { run("garbage"); }
+
+// Garbage, unknown letters and cut commands on the line while 110 hosts read over TCP 6120: both
+// sides keep answering (the line's internal connection takes one place of the parameter server's).
+TEST_P(LegacySerial, GarbageOnTheLineWhileHundredAndTenHostsReadOver6120) {
+  testsupport::PortRange ports;
+  {
+    testsupport::ReactorRunner reactor;
+    INSTInit();
+    for (unsigned long step = 0; step < 110; ++step) psstandin::setValue(0, 1, step, 1196, step * 1.5, static_cast<long>(step));
+    testsupport::ChildProcess hosts({"/usr/bin/python3", testsupport::sourcePath("analyzer/Inst/tests/isrv_client.py"),
+                                     std::to_string(ports.port(6120)), "stress_one_held",
+                                     PARAMETER_DICTIONARY_PY_DIR});
+    run("garbage");
+    run("garbage");
+    ASSERT_TRUE(hosts.wait(60s)) << hosts.out() << hosts.err();
+    EXPECT_EQ(hosts.exitCode(), 0) << hosts.out() << hosts.err();
+    run("garbage");
+    INSTStop();
+  }
+}
 
 INSTANTIATE_TEST_SUITE_P(Modes, LegacySerial,
                          ::testing::Values(Mode{"wren", eWren}, Mode{"finch", eFinch}, Mode{"heron", eHeron}),

@@ -297,7 +297,9 @@ def scenario_timeout():
     check(1.5 < took < 4.5, "disconnected after %.1f s" % took)
 
 
-def scenario_stress():
+def scenario_stress(held=0):
+    """110 readers and 4 bad clients at once; `held` parameter-server connections are taken by the
+    analyser itself (a reader whose login is refused for that counts as refused)."""
     clients = 110
     requests_each = 200
     results = {}
@@ -361,7 +363,7 @@ def scenario_stress():
     for t in threads:
         t.join()
     served = [i for i, r in results.items() if r == requests_each]
-    refused = [i for i, r in results.items() if r == "no session"]
+    refused = [i for i, r in results.items() if r == "no session" or (held and r == "login refused")]
     other = {i: r for i, r in results.items() if i not in served and i not in refused}
     print("served %d refused %d other %s bad closed %s" % (len(served), len(refused), other, bad_closed))
     check(not other, "every served client got every answer right")
@@ -371,6 +373,10 @@ def scenario_stress():
     c = Client()
     check(c.login(1) == 0, "a new client is served after")
     check(c.read_param(102)[0] == 0, "and answered")
+
+
+def scenario_stress_one_held():
+    scenario_stress(held=1)
 
 
 def scenario_values():

@@ -3,7 +3,13 @@
 sets' wire tables: letters followed by a fixed number of raw data bytes, raw answers without framing,
 little-endian multi-byte values, the 4606-based three-byte encoding and temperatures as x 3000.
 
-    legacy_host.py DEVICE MODE CHECK SCENARIO
+    legacy_host.py DEVICE MODE CHECK SCENARIO [ARGS...]
+
+Scenario "stream FORM POINTS EXPECT BYTES_PER_S" drives the legacy data stream: FORM sync or unsync
+(chosen with K or J), run times 10 s and 20 s (b, h), B, then EXPECT messages of 3-byte sign-magnitude
+values read at BYTES_PER_S (0: as fast as they come), then silence, then A. The test's feeder stores
+point k as channel 1 = 128 k + 32 and channel 2 = -(64 k + 32); with range 1 and divisors 64 they read
+2 k and -k.
 
 MODE is wren, finch or heron; CHECK the ten digits of the "Y" check field. The analyser's parameter
 fixture (set by the test): channel 1 installed, channel 2 not, no options; state 4 (ready), error 0;
@@ -131,11 +137,47 @@ def scenario_garbage(line, mode, check_digits):
     check(len(line.read(16)) == 16, "J answered after garbage")
 
 
+def sign_magnitude(b):
+    m = (b[0] & 0x7F) << 16 | b[1] << 8 | b[2]
+    return -m if b[0] & 0x80 else m
+
+
+def scenario_stream(line, mode, check_digits, form, points, expect, pace):
+    points, expect, pace = int(points), int(expect), int(pace)
+    sync = form == "sync"
+    if sync:
+        line.send("K")
+    else:
+        line.send("J")
+        check(len(line.read(16)) == 16, "J answered")
+    line.send("b", bytes([10]))
+    line.send("h", bytes([20]))
+    line.send("B")
+    size = 8 if sync else 6
+    for k in range(expect):
+        if pace:
+            time.sleep(size / pace)
+        m = line.read(size, 5.0)
+        if len(m) != size:
+            raise Failure("message %d of %d missing (%d bytes)" % (k, expect, len(m)))
+        body = m[1:7] if sync else m
+        if sync and (m[0] != 0x16 or m[7] != k % 256):
+            raise Failure("message %d: frame %s" % (k, m.hex()))
+        c1, c2 = sign_magnitude(body[0:3]), sign_magnitude(body[3:6])
+        if c1 != 2 * k or c2 != -k or (k == 0 and body[3] != 0x80):
+            raise Failure("message %d out of order or wrong: %s" % (k, m.hex()))
+    check(True, "%d messages in order" % expect)
+    check(line.silent(0.8), "points beyond the run time are not sent")
+    line.send("A")
+    check(line.silent(0.5), "A answers nothing")
+
+
 def main():
     device, mode, check_digits, scenario = sys.argv[1:5]
     line = Line(device)
     try:
-        {"basic": scenario_basic, "garbage": scenario_garbage}[scenario](line, mode, check_digits)
+        scenarios = {"basic": scenario_basic, "garbage": scenario_garbage, "stream": scenario_stream}
+        scenarios[scenario](line, mode, check_digits, *sys.argv[5:])
     except Failure as f:
         print("FAILED", f)
         return 1
