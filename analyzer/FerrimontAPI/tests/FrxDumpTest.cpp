@@ -7,6 +7,9 @@
 
 #include "ChildProcess.h"
 #include "FrxAlarm.h"
+#include "FrxAnalysisData.h"
+#include "FrxCalibrationData.h"
+#include "FrxParameterChanges.h"
 #include "FrxTestFiles.h"
 #include "TempRoot.h"
 
@@ -146,6 +149,50 @@ TEST_F(FrxDump, AlarmAndFlagFieldsDecode) {
                            "record.1.instrument 1 0 203\n", "record.1.copy CHROMAL2.DAT\n",
                            "record.1.disable_power_on 1\n", "record.1.disable_parameter_changes 0\n"})
     EXPECT_NE(std::string::npos, c.out.find(line)) << line;
+  EXPECT_EQ(std::string::npos, c.out.find(" bad\n"));
+  EXPECT_EQ(c.out, pythonReader(files).out);
+}
+
+TEST_F(FrxDump, CalibrationAndParameterChangeFieldsDecode) {
+  // A calibration record: counter, stream, alarm bits and two component entries of seven floats.
+  std::vector<std::uint8_t> cal(kCalibrationDataSize, 0);
+  frx::encodeDateTime(dateAt(7200), cal.data());
+  frx::putU32(cal.data(), frx::calibration::kAnalysisNr, 4321);
+  cal[frx::calibration::kCalStream] = 1;
+  frx::putU32(cal.data(), frx::calibration::kAlarm, (1u << 0) | (1u << 3) | (1u << 21));
+  for (std::uint32_t k = 0; k < 7; ++k) {
+    frx::putFloat(cal.data(), frx::calibration::kComponents + 4 * k, 1.5f + static_cast<float>(k));
+    frx::putFloat(cal.data(), frx::calibration::kComponents + 18 * 28 + 4 * k, -0.25f * static_cast<float>(k));
+  }
+  frx::sealRecord(cal.data(), kCalibrationDataSize);
+  writeBytes(frx::numberedPath("CALIBR", 1), cal);
+  // A parameter-change record as the log writes it, and one whose label fills its field.
+  xParameterChange changes[2];
+  const std::uint32_t parameters[2] = {202, 2141};
+  for (int i = 0; i < 2; ++i) {
+    xGeneralParamChange c{};
+    c._DateTime = dateAt(60);
+    c.ulParamID = parameters[i];
+    c.ulChannel = 2;
+    c.ulStepID = 0;
+    c.dOldRealValue = 80.0;
+    c.dNewRealValue = 85.5;
+    ASSERT_EQ(TranslateGPC2PC(&c, &changes[i]), 0u);
+  }
+  std::vector<std::uint8_t> log(changes[0].raw, changes[0].raw + kParameterChangeSize);
+  log.insert(log.end(), changes[1].raw, changes[1].raw + kParameterChangeSize);
+  writeBytes(frx::dataPath("PARAMCHN.DAT"), log);
+  const std::vector<std::string> files = {frx::numberedPath("CALIBR", 1), frx::dataPath("PARAMCHN.DAT")};
+  const ToolRun c = frxdump(files);
+  ASSERT_EQ(0, c.status) << c.err;
+  for (const char* line : {"record.1.analysis_nr 4321\n", "record.1.cal_stream 1\n", "record.1.cal_alarms 0x00200009\n",
+                           "record.1.component1 1.5 2.5 3.5 4.5 5.5 6.5 7.5\n",
+                           "record.1.component19 -0 -0.25 -0.5 -0.75 -1 -1.25 -1.5\n", "record.1.component2 0 0 0 0 0 0 0\n",
+                           "record.1.stream ALL\n", "record.1.label Ch#2 Col. temp\n", "record.1.old 80.000000\n",
+                           "record.1.new 85.500000\n"})
+    EXPECT_NE(std::string::npos, c.out.find(line)) << line;
+  // The full label field runs into nothing: the decoders stop at its width.
+  EXPECT_NE(std::string::npos, c.out.find("record.2.label CS#1 CMP#"));
   EXPECT_EQ(std::string::npos, c.out.find(" bad\n"));
   EXPECT_EQ(c.out, pythonReader(files).out);
 }

@@ -280,6 +280,17 @@ def _record_fields(dump, base, slot, raw):
             dump.add(name + period + ".start", date_text(block))
             dump.add(name + period + ".crc", _crc_text(block, 915))
             _average_fields(dump, name + period + ".", block)
+    elif base == "CALIBR":
+        dump.add(name + "analysis_nr", struct.unpack_from("<I", raw, 7)[0])
+        dump.add(name + "cal_stream", raw[11])
+        dump.add(name + "cal_alarms", "0x%08x" % struct.unpack_from("<I", raw, 12)[0])
+        for i in range(19):
+            dump.add(name + "component%d" % (i + 1), _reals(raw, 16 + 28 * i, 7))
+    elif base == "PARAMCHN":
+        dump.add(name + "stream", _text(raw[7:11]))
+        dump.add(name + "label", _text(raw[11:36]))
+        dump.add(name + "old", _text(raw[36:56]))
+        dump.add(name + "new", _text(raw[56:76]))
     elif base == "ALARMCHR":
         dump.add(name + "copy", _text(raw[7:19]))
     elif base == "CONFDATA":
