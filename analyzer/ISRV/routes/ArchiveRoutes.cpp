@@ -1,4 +1,5 @@
-// The results archive (FerrimontAPI): its task switches, registered by the archive when it starts.
+// The results archive (FerrimontAPI): its task switches, current values and resets, registered by the
+// archive when it starts.
 #include "Routes.h"
 
 namespace psroutes {
@@ -6,8 +7,12 @@ namespace psroutes {
 Owner archiveOwner() {
   return Owner{"results archive",
                {{12013, 12013, "GetDisableTaskPowerOnOffEvents", "SetDisableTaskPowerOnOffEvents", {}, true},
-                {12014, 12014, "GetDisableTaskParameterChanges", "SetDisableTaskParameterChanges", {}, true}},
-               {},
+                {12014, 12014, "GetDisableTaskParameterChanges", "SetDisableTaskParameterChanges", {}, true},
+                {12001, 12012, "GetLastAMMData", nullptr, {}, true},
+                {12015, 12015, "GetAnalysisHistoryDataItem", nullptr, {}, true}},
+               {{12001, "ResetPowerOnOffEvents", true},
+                {12002, "ResetParameterChanges", true},
+                {12003, "ResetArchive", true}},
                nullptr};
 }
 

@@ -51,3 +51,24 @@ unsigned long ExecuteCommand(unsigned long handle, unsigned long Channel, unsign
   ACE_DEBUG((LM_DEBUG, "%t Parameter server: command %d has no owner in this build\n", static_cast<int>(CommandID)));
   return PS_FAILURE;
 }
+
+unsigned long PsRunCommandLocked(unsigned long handle, unsigned long Channel, unsigned long CommandID) {
+  const pd::Command* command = CommandID <= std::numeric_limits<std::uint32_t>::max()
+                                   ? pd::findCommand(static_cast<std::uint32_t>(CommandID))
+                                   : nullptr;
+  State& s = state();
+  CommandRoute route = nullptr;
+  PsCommandOwner owner = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s.lock);
+    const auto r = s.commandRoutes.find(CommandID);
+    if (r != s.commandRoutes.end()) route = r->second;
+    if (command != nullptr && command->route != nullptr) {
+      const auto o = s.commandOwners.find(command->route);
+      if (o != s.commandOwners.end()) owner = o->second;
+    }
+  }
+  if (route != nullptr) return route(handle, Channel);
+  if (owner != nullptr) return owner(handle, Channel, CommandID);
+  return PS_UNKNOWN_COMMAND;
+}

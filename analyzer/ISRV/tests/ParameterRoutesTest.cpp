@@ -40,17 +40,15 @@ const std::set<std::pair<std::uint32_t, std::string>> kNotYetRouted = {
     {8004, "ReadMCTValue"},       {8004, "WriteMCTValue"},          {8005, "ModbusCounter"},
     {8006, "ModbusCounter"},      {8007, "ModbusCounter"},          {8008, "ModbusCounter"},
     {8012, "NrOfRowsInConvTable"}, {9001, "FtpState"},              {9002, "FtpResult"},
-    {9101, "UsbState"},           {9102, "UsbResult"},              {12015, "GetAnalysisHistoryDataItem"},
+    {9101, "UsbState"},           {9102, "UsbResult"},
 };
 const std::set<std::string> kCommandKeysNotYetRouted = {
     "instrument",          "ClearModbusConvTable",     "InstModbusSerialBreakConnection",
     "ModbusResetAllCounters", "WriteModbusConvTableToFlash", "FtpTrigger",
-    "UsbTrigger",          "ResetPowerOnOffEvents",    "ResetParameterChanges",
-    "ResetArchive"};
+    "UsbTrigger"};
 
 bool notYet(std::uint32_t n, const std::string& key) {
-  if (kNotYetRouted.count({n, key}) != 0) return true;
-  return key == "GetLastAMMData" && n >= 12001 && n <= 12012;
+  return kNotYetRouted.count({n, key}) != 0;
 }
 
 // (number, key) of every declared route, by side.
