@@ -106,6 +106,28 @@ class Failure(Exception):
     pass
 
 
+class RunningModel:
+    """The running average records: the state after the last acknowledged pass, and a pass under way."""
+
+    def __init__(self):
+        self.acked = {}       # (period, stream) -> (crc, count, window start)
+        self.pending = False  # a pass announced and not acknowledged
+
+    def started(self, key, state):
+        # After a restart each running record is its state after the last acknowledged pass, the state
+        # after the pass under way (one analysis more), or a fresh record of a later window.
+        old = self.acked.get(key)
+        if old is not None and state != old:
+            crc, count, start = state
+            if start != old[2]:
+                if start < old[2] or count > (1 if self.pending else 0):
+                    raise Failure("running record %s: window %d with %d analyses after %s" % (key, start, count, old))
+            elif not (self.pending and count in (old[1], old[1] + 1)):
+                raise Failure("running record %s is %s, acknowledged %s%s" % (
+                    key, state, old, " with a pass under way" if self.pending else ""))
+        self.acked[key] = state
+
+
 class RingModel:
     """What the parent knows of one ring file from the child's acknowledgements."""
 
@@ -184,7 +206,7 @@ def check_copies(folder, acknowledged):
                 raise Failure("%s is not one complete chromatogram" % name)
 
 
-def run_trial(child, root, folder, seed, delay, models, copies, modules):
+def run_trial(child, root, folder, seed, delay, models, copies, modules, running):
     env = dict(os.environ, ANALYZER_ROOT=root)
     proc = subprocess.Popen([child, str(seed)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
     # The pipe is drained all the time, so the child is killed while it writes files, not while it
@@ -210,6 +232,19 @@ def run_trial(child, root, folder, seed, delay, models, copies, modules):
             continue
         if parts[0] == "a":
             modules.alarm_pending = False
+            continue
+        if parts[0] == "X":
+            running.pending = True
+            continue
+        if parts[0] in ("U", "V") and len(parts) == 6:
+            key = (int(parts[1]), int(parts[2]))
+            state = (int(parts[3]), int(parts[4]), int(parts[5]))
+            if parts[0] == "U":
+                running.started(key, state)
+                running.pending = running.pending and key != (2, 4)
+            else:
+                running.acked[key] = state
+                running.pending = running.pending and key != (2, 4)  # the last line of a pass
             continue
         if parts[0] == "R" and len(parts) == 2:
             modules.conf_pending = parts[1]
@@ -272,13 +307,13 @@ def main():
     rng = random.Random(seed)
     root = args.folder or tempfile.mkdtemp(prefix="frx_crash_")
     folder = os.path.join(root, "var", "halvex")
-    models, copies, modules = {}, set(), ModuleModel()
+    models, copies, modules, running = {}, set(), ModuleModel(), RunningModel()
     total = 0
     for trial in range(args.trials):
         trial_seed = rng.randrange(1, 2**31)
         delay = rng.uniform(0.010, 0.100)
         try:
-            total += run_trial(args.child, root, folder, trial_seed, delay, models, copies, modules)
+            total += run_trial(args.child, root, folder, trial_seed, delay, models, copies, modules, running)
         except Failure as e:
             print("FAIL trial %d (harness seed %d, child seed %d, kill after %.1f ms, folder %s): %s"
                   % (trial, seed, trial_seed, delay * 1000, root, e))
