@@ -311,7 +311,7 @@ def main():
     total = 0
     for trial in range(args.trials):
         trial_seed = rng.randrange(1, 2**31)
-        delay = rng.uniform(0.010, 0.100)
+        delay = rng.uniform(0.010, 0.250)
         try:
             total += run_trial(args.child, root, folder, trial_seed, delay, models, copies, modules, running)
         except Failure as e:

@@ -77,6 +77,15 @@ unsigned crcOf(const std::uint8_t* record, std::uint32_t length) {
 
 std::uint32_t nextSlot(std::uint32_t last, std::uint32_t ring) { return last < ring ? last + 1 : 1; }
 
+// The slot the ring layer's last-record search finds, as the writers' set-up does.
+std::uint32_t lastSlot(const char* base, int number = 0) {
+  xBufferFile bf = frxtest::descriptor(base, number);
+  if (ApiOpenFile(&bf) != 0) return 0;
+  if (ApiFileGetLastWrittenRec(&bf, 0) != 0) bf.ulLastWrittenRec = 0;
+  ApiCloseFile(&bf);
+  return bf.ulLastWrittenRec;
+}
+
 void sayRunning(char tag) {
   for (int p = 0; p < 3; ++p) {
     for (int s = 1; s <= 4; ++s) {
@@ -180,9 +189,10 @@ int main(int argc, char** argv) {
       InitializeParameterChanges() != 0)
     return 9;
   say("S ANALYSIS.DAT %u\n", analysisLast);
-  say("S CALIBR1.DAT %u\n", frx::lastCalibrationSlot(1));
-  say("S PARAMCHN.DAT %u\n", frx::lastParameterChangeSlot());
-  say("S POWERON.DAT %u\n", frx::lastPowerOnSlot());
+  say("S CALIBR1.DAT %u\n", lastSlot("CALIBR", 1));
+  say("S PARAMCHN.DAT %u\n", lastSlot("PARAMCHN"));
+  const std::uint32_t powerOnLast = lastSlot("POWERON");
+  say("S POWERON.DAT %u\n", powerOnLast);
   sayRunning('U');
   SetEnabledWritingFilesToFlash(true);
   // One power-on record per start, unless its log is switched off.
@@ -192,7 +202,7 @@ int main(int argc, char** argv) {
     GetDateTime(&now);
     frx::encodeDateTime(now, on);
     frx::sealRecord(on, kPowerOnSize);
-    const std::uint32_t slot = nextSlot(frx::lastPowerOnSlot(), kPowerOnRing);
+    const std::uint32_t slot = nextSlot(powerOnLast, kPowerOnRing);
     say("B POWERON.DAT %u %u\n", slot, crcOf(on, kPowerOnSize));
     if (HandlePowerOnOffEvent() == 0) say("W POWERON.DAT %u %u\n", slot, crcOf(on, kPowerOnSize));
   }
@@ -237,7 +247,7 @@ int main(int argc, char** argv) {
       if (CopyCurrentChromatogram(kind, number) == 0) say("C %s%d.DAT\n", kind == 1 ? "CHROMST" : "CHROMCL", number);
       continue;
     }
-    if (step % 40 == 4 || step % 40 == 14 || step % 40 == 24 || step % 40 == 34) {
+    if (step % 8 != 3 && step % 8 != 5) {
       // An analysis of stream 1-4 and its average pass.
       clockSeconds = next++;
       const xDateTime at = frxtest::dateAt(clockSeconds - create_date(0, 0, 0, 1, 1, 2026));
@@ -262,7 +272,7 @@ int main(int argc, char** argv) {
       if (HandleNewAnalysisDataRecord() == 0) sayRunning('V');
       continue;
     }
-    if (step % 40 == 37) {
+    if (step % 8 == 5) {
       clockSeconds = next++;
       setDateDoubles(frxtest::dateAt(clockSeconds - create_date(0, 0, 0, 1, 1, 2026)));
       doubles::setResult("ANYAPP_BRIDGE_ReadAnalysisCounter", static_cast<int>(step));
@@ -277,7 +287,7 @@ int main(int argc, char** argv) {
       }
       continue;
     }
-    if (step % 40 == 27 && !GetDisableTaskParameterChanges()) {
+    if (step % 8 == 3 && !GetDisableTaskParameterChanges()) {
       clockSeconds = next++;
       xGeneralParamChange change{};
       GetDateTime(&change._DateTime);
@@ -292,6 +302,7 @@ int main(int argc, char** argv) {
       if (WriteParameterChangeToFlash(&record) == 0) say("W PARAMCHN.DAT %u %u\n", slot, crcOf(record.raw, kParameterChangeSize));
       continue;
     }
+    if (rings.empty()) continue;
     Ring& r = rings[rng() % rings.size()];
     const std::uint32_t length = r.bf.ulRecordLength;
     auto rec = frxtest::record(length, frxtest::dateAt(next - create_date(0, 0, 0, 1, 1, 2026)),
