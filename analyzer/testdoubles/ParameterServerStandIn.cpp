@@ -405,14 +405,9 @@ unsigned long executeCommand(unsigned long handle, unsigned long Channel, unsign
   if (const unsigned long st = forcedStatus("ExecuteCommand", CommandID)) return st;
   DataLock dataLock;
   if (!dataLock.held()) return PS_FAILURE;
-  {
-    std::lock_guard<std::mutex> lock(s.lock);
-    char line[64];
-    std::snprintf(line, sizeof line, "ExecuteCommand(%lu,%lu)", Channel, CommandID);
-    s.commandLog.push_back(line);
-  }
-  ACE_DEBUG((LM_INFO, "%t Parameter server stand-in: command %lu on channel %lu\n", CommandID, Channel));
-  return route != nullptr ? route(handle, Channel) : 0;
+  ACE_DEBUG((LM_INFO, "%t Parameter server stand-in: command %d on channel %d\n", static_cast<int>(CommandID),
+             static_cast<int>(Channel)));
+  return PsRunCommandLocked(handle, Channel, CommandID);
 }
 }  // namespace
 

@@ -9,13 +9,17 @@ checks every file with the independent reader after each kill:
 - every chromatogram copy is one complete chromatogram file;
 - the next start continues after the last record.
 
-Usage: frx_crash.py --child PATH [--trials 100] [--seed N] [--folder DIR]
+With --conversions N it instead kills N conversions of older ANALYSIS.DAT and HOURST1.DAT files at
+random moments: each file must be the old one, whole, or the complete converted one.
+
+Usage: frx_crash.py --child PATH [--trials 100] [--conversions N] [--seed N] [--folder DIR]
 """
 import argparse
 import os
 import random
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -296,10 +300,56 @@ def run_trial(child, root, folder, seed, delay, models, copies, modules, running
     return writes
 
 
+def old_files(rng):
+    """Headerless files of the older formats: 286-byte analyses and 341-byte averages, each sealed."""
+    def records(length, n):
+        out = b""
+        for i in range(n):
+            rec = bytearray(rng.getrandbits(8) for _ in range(length - 2))
+            rec[0:7] = struct.pack("<HBBBBB", 2025, 1 + i % 12, 1 + i % 28, i % 24, 0, 0)
+            out += bytes(rec) + struct.pack("<H", frx_reader.crc16(bytes(rec)))
+        return out
+    return {"ANALYSIS.DAT": records(286, rng.randrange(500, 3000)), "HOURST1.DAT": records(341, rng.randrange(100, 840))}
+
+
+def run_conversions(child, root, folder, rng, trials):
+    env = dict(os.environ, ANALYZER_ROOT=root)
+    whole = converted = 0
+    for trial in range(trials):
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        old = old_files(rng)
+        sources = os.path.join(root, "sources")
+        os.makedirs(sources, exist_ok=True)
+        for name, data in old.items():
+            for where in (folder, sources):
+                with open(os.path.join(where, name), "wb") as f:
+                    f.write(data)
+        proc = subprocess.Popen([child, "convert"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+        time.sleep(rng.uniform(0.0, 0.3))
+        proc.send_signal(signal.SIGKILL)
+        out = proc.communicate()[0].decode()
+        done = out.startswith("converted 0 0")
+        for name, data in old.items():
+            with open(os.path.join(folder, name), "rb") as f:
+                now = f.read()
+            if now == data:
+                if done:
+                    raise Failure("trial %d: %s not converted although the set-up finished" % (trial, name))
+                whole += 1
+                continue
+            problems = frx_reader.check_conversion(os.path.join(sources, name), os.path.join(folder, name))
+            if problems:
+                raise Failure("trial %d: %s is neither the old file nor its conversion: %s" % (trial, name, problems[:3]))
+            converted += 1
+    return whole, converted
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--child", required=True)
     parser.add_argument("--trials", type=int, default=100)
+    parser.add_argument("--conversions", type=int, default=0)
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--folder", default=None)
     args = parser.parse_args()
@@ -307,6 +357,17 @@ def main():
     rng = random.Random(seed)
     root = args.folder or tempfile.mkdtemp(prefix="frx_crash_")
     folder = os.path.join(root, "var", "halvex")
+    if args.conversions:
+        try:
+            whole, converted = run_conversions(args.child, root, folder, rng, args.conversions)
+        except Failure as e:
+            print("FAIL (harness seed %d, folder %s): %s" % (seed, root, e))
+            return 1
+        print("ok: %d conversions killed, seed %d: %d files left old and whole, %d converted completely"
+              % (args.conversions, seed, whole, converted))
+        if args.folder is None:
+            shutil.rmtree(root, ignore_errors=True)
+        return 0
     models, copies, modules, running = {}, set(), ModuleModel(), RunningModel()
     total = 0
     for trial in range(args.trials):

@@ -14,6 +14,7 @@
 //   X                                 before an average pass
 //   V <p> <s> <crc> <count> <start>   after the pass returned 0, every running record
 // Usage: frx_crash_child SEED (the archive lives under ANALYZER_ROOT).
+//        frx_crash_child convert: only the set-up that converts older files, then "converted".
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,8 +109,15 @@ struct Ring {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == "convert") {
+    // The start of the analysis and average tasks converts older ANALYSIS.DAT and HOURST1.DAT files.
+    InitDataLock();
+    const std::uint32_t analysis = InitializeAnalysisData(), averages = InitializeAverageMinMax();
+    say("converted %u %u\n", analysis, averages);
+    return 0;
+  }
   if (argc != 2) {
-    std::fprintf(stderr, "usage: frx_crash_child SEED\n");
+    std::fprintf(stderr, "usage: frx_crash_child SEED | convert\n");
     return 2;
   }
   std::mt19937 rng(static_cast<std::uint32_t>(std::strtoul(argv[1], nullptr, 10)));
