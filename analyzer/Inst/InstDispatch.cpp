@@ -104,6 +104,7 @@ std::uint32_t establish(xINST* s, IsrvRequest& r) {
   std::snprintf(text, sizeof text, "%02x.%02x.%02x.%02x.%02x.%02x", mac[0], mac[1], mac[2], mac[3], mac[4], mac[5]);
   std::memcpy(s->EthernetAddress, text, sizeof text);
   s->hConnection = static_cast<std::uint32_t>(handle);
+  PsSetConnectionAddress(handle, peer);
   ACE_DEBUG((LM_INFO, "ConnectionClass = %d, ClientName = %s, pxinst=%@, IP[0x%x]\n", static_cast<int>(r.ConnectionClass),
              s->Client.ClientName, static_cast<void*>(s), peer));
   IsrvResponseWriter w(s->ires, ISRV_ESTABLISH_CONNECTION, r.hdr.SequenceNumber, 0);

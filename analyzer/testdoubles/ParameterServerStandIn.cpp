@@ -8,6 +8,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -36,6 +38,8 @@ struct Value {
 struct Connection {
   bool connected = false;
   unsigned long cls = 0;
+  std::string name;
+  unsigned long address = 0;
 };
 struct ProgramKey {
   unsigned long method, channel, program;
@@ -182,7 +186,7 @@ void InitConnectionPool() {
   }
 }
 
-unsigned long EstablishConnection(unsigned long ConnectionClass, char*, char*, unsigned long* handle) {
+unsigned long EstablishConnection(unsigned long ConnectionClass, char* ClientName, char*, unsigned long* handle) {
   if (handle) *handle = 0;
   if (ConnectionClass > PS_CLASS_READER_PLUS) return PS_BAD_CLASS;
   State& s = state();
@@ -194,7 +198,11 @@ unsigned long EstablishConnection(unsigned long ConnectionClass, char*, char*, u
   }
   for (int i = 0; i < PS_POOL_SIZE; ++i) {
     if (s.pool[i].connected) continue;
-    s.pool[i] = Connection{true, ConnectionClass};
+    s.pool[i] = Connection{};
+    s.pool[i].connected = true;
+    s.pool[i].cls = ConnectionClass;
+    // The login's field holds at most 80 bytes, not always terminated.
+    if (ClientName != nullptr) s.pool[i].name.assign(ClientName, strnlen(ClientName, 80));
     if (handle) *handle = static_cast<unsigned long>(i + 1);
     return 0;
   }
@@ -397,14 +405,9 @@ unsigned long executeCommand(unsigned long handle, unsigned long Channel, unsign
   if (const unsigned long st = forcedStatus("ExecuteCommand", CommandID)) return st;
   DataLock dataLock;
   if (!dataLock.held()) return PS_FAILURE;
-  {
-    std::lock_guard<std::mutex> lock(s.lock);
-    char line[64];
-    std::snprintf(line, sizeof line, "ExecuteCommand(%lu,%lu)", Channel, CommandID);
-    s.commandLog.push_back(line);
-  }
-  ACE_DEBUG((LM_INFO, "%t Parameter server stand-in: command %lu on channel %lu\n", CommandID, Channel));
-  return route != nullptr ? route(handle, Channel) : 0;
+  ACE_DEBUG((LM_INFO, "%t Parameter server stand-in: command %d on channel %d\n", static_cast<int>(CommandID),
+             static_cast<int>(Channel)));
+  return PsRunCommandLocked(handle, Channel, CommandID);
 }
 }  // namespace
 
@@ -557,3 +560,36 @@ bool loadFixture(const std::string& path, std::string& error) {
 }
 
 }  // namespace psstandin
+
+bool PsConnectionClient(unsigned long handle, char* name, unsigned long size, unsigned long* address) {
+  if (handle < 1 || handle > PS_POOL_SIZE) return false;
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const Connection& c = s.pool[handle - 1];
+  if (!c.connected) return false;
+  if (name != nullptr && size > 0) std::snprintf(name, size, "%s", c.name.c_str());
+  if (address != nullptr) *address = c.address;
+  return true;
+}
+
+void PsSetConnectionAddress(unsigned long handle, unsigned long address) {
+  if (handle < 1 || handle > PS_POOL_SIZE) return;
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (s.pool[handle - 1].connected) s.pool[handle - 1].address = address;
+}
+
+unsigned long PsRunCommandLocked(unsigned long handle, unsigned long Channel, unsigned long CommandID) {
+  State& s = state();
+  unsigned long (*route)(unsigned long, unsigned long) = nullptr;
+  {
+    std::lock_guard<std::mutex> lock(s.lock);
+    const auto it = s.commandRoutes.find(CommandID);
+    if (it != s.commandRoutes.end()) route = it->second;
+    if (route == nullptr && !psKnownCommand(CommandID)) return PS_UNKNOWN_COMMAND;
+    char line[64];
+    std::snprintf(line, sizeof line, "ExecuteCommand(%lu,%lu)", Channel, CommandID);
+    s.commandLog.push_back(line);
+  }
+  return route != nullptr ? route(handle, Channel) : 0;
+}

@@ -12,7 +12,7 @@ std::uint32_t GetAnalysisHistoryDataItem(int historyNr, long item, long* integer
 
 namespace frx {
 
-// Registers parameters 12001-12012 and 12015 and commands 12001 and 12002 with the parameter server.
+// Registers parameters 12001-12012 and 12015 and commands 12001-12003 with the parameter server.
 void registerArchiveValueRoutes();
 
 }  // namespace frx

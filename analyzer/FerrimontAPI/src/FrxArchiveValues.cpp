@@ -1,14 +1,18 @@
 // Parameters 12001-12012 and 12015: single values of the running average records and of the
-// analysis history; commands 12001 and 12002: the log resets.
+// analysis history; commands 12001 and 12002: the log resets; 12003: the archive reset.
 #include "FrxArchiveValues.h"
 
 #include <ace/Log_Msg.h>
 
+#include <cstdio>
+
+#include "FerrimontAPI.h"
 #include "FrxAnalysisData.h"
 #include "FrxAverages.h"
 #include "FrxParameterChanges.h"
 #include "FrxReturnCodes.h"
 #include "ParameterServerServices.h"
+#include "SystemActions.h"
 
 namespace {
 
@@ -93,8 +97,55 @@ unsigned long readHistory(unsigned long, unsigned long channel, unsigned long st
   return status;
 }
 
-unsigned long resetPowerOn(unsigned long, unsigned long) { return ResetPowerOnOffEvents(); }
-unsigned long resetParameterChanges(unsigned long, unsigned long) { return ResetParameterChanges(); }
+constexpr unsigned long kStopRun = 1;
+
+// These commands destroy records: the log names who ran them, by the name the client gave at login
+// (printable characters only) and its address.
+void logCaller(const char* what, unsigned long handle, unsigned long channel) {
+  char name[81] = {};
+  unsigned long address = 0;
+  PsConnectionClient(handle, name, sizeof name, &address);
+  for (char* c = name; *c != '\0'; ++c)
+    if (*c < 0x20 || *c > 0x7e) *c = '?';
+  char from[32] = "no network address";
+  if (address != 0)
+    std::snprintf(from, sizeof from, "%lu.%lu.%lu.%lu", address >> 24 & 0xff, address >> 16 & 0xff, address >> 8 & 0xff,
+                  address & 0xff);
+  char line[256];
+  std::snprintf(line, sizeof line, "FRX: %s (channel %lu) by client \"%s\", %s, connection %lu", what, channel, name, from,
+                handle);
+  ACE_DEBUG((LM_NOTICE, "%t %s\n", line));
+}
+
+unsigned long resetPowerOn(unsigned long handle, unsigned long channel) {
+  logCaller("power-on log reset", handle, channel);
+  return ResetPowerOnOffEvents();
+}
+unsigned long resetParameterChanges(unsigned long handle, unsigned long channel) {
+  logCaller("parameter-change log reset", handle, channel);
+  return ResetParameterChanges();
+}
+
+// Called under the data lock: stops the run, empties both logs, deletes every archive file; channel 0
+// also restarts the processor, through the host-actions seam only.
+unsigned long resetArchive(unsigned long handle, unsigned long channel) {
+  if (channel > 1) return PS_INVALID_CHANNEL;
+  logCaller(channel == 0 ? "archive reset with restart" : "archive reset", handle, channel);
+  if (const unsigned long stopped = PsRunCommandLocked(handle, 0, kStopRun); stopped != 0) {
+    ACE_ERROR((LM_WARNING, "%t FRX: archive reset: stopping the run answered %d\n", static_cast<int>(stopped)));
+  }
+  ResetPowerOnOffEvents();
+  ResetParameterChanges();
+  ApiDeleteAllFiles();
+  if (channel == 0) {
+    ACE_DEBUG((LM_NOTICE, "%t FRX: archive reset: restarting the processor\n"));
+    if (systemActions().reboot() != 0) {
+      ACE_ERROR((LM_ERROR, "%t FRX: archive reset: the restart failed\n"));
+      return PS_FAILURE;
+    }
+  }
+  return 0;
+}
 
 template <unsigned long First, unsigned long... Rest>
 void registerRunning() {
@@ -164,6 +215,7 @@ void registerArchiveValueRoutes() {
   PsRegisterParameterRoute(12015, PsParameterRoute{readHistory, nullptr});
   PsRegisterCommandRoute(12001, resetPowerOn);
   PsRegisterCommandRoute(12002, resetParameterChanges);
+  PsRegisterCommandRoute(12003, resetArchive);
 }
 
 }  // namespace frx

@@ -203,6 +203,18 @@ void recordFields(const std::string& base, const std::uint8_t* rec, const std::s
       out << name << periods[p] << ".crc " << crcText(a, 915) << "\n";
       averageFields(a, name + periods[p] + ".", out);
     }
+  } else if (base == "CALIBR") {
+    out << name << "analysis_nr " << (static_cast<std::uint32_t>(rec[7] | rec[8] << 8 | rec[9] << 16) | static_cast<std::uint32_t>(rec[10]) << 24) << "\n";
+    out << name << "cal_stream " << unsigned(rec[11]) << "\n";
+    char bits[16];
+    std::snprintf(bits, sizeof bits, "0x%08x", static_cast<unsigned>(rec[12] | rec[13] << 8 | rec[14] << 16) | static_cast<unsigned>(rec[15]) << 24);
+    out << name << "cal_alarms " << bits << "\n";
+    for (int i = 0; i < 19; ++i) out << name << "component" << i + 1 << " " << reals(rec + 16 + 28 * i, 7) << "\n";
+  } else if (base == "PARAMCHN") {
+    out << name << "stream " << text(rec + 7, 4) << "\n";
+    out << name << "label " << text(rec + 11, 25) << "\n";
+    out << name << "old " << text(rec + 36, 20) << "\n";
+    out << name << "new " << text(rec + 56, 20) << "\n";
   } else if (base == "ALARMCHR") {
     out << name << "copy " << text(rec + 7, 12) << "\n";
   } else if (base == "CONFDATA") {

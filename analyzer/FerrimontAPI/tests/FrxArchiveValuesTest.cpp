@@ -1,6 +1,9 @@
 // The archive's values for the parameter server: every item of both readers, the argument checks,
 // the routes and commands through the parameter server, and parameter changes logged from its writes.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include <array>
 #include <cmath>
@@ -9,7 +12,10 @@
 
 #include "CapturedLog.h"
 #include "DataLock.h"
+#include "FerrimontAPI.h"
 #include "FrxAlarm.h"
+#include "FrxAnalysisData.h"
+#include "FrxFileTable.h"
 #include "FrxArchiveValues.h"
 #include "FrxAverages.h"
 #include "FrxParameterChanges.h"
@@ -19,6 +25,7 @@
 #include "NeighbourDoubles.h"
 #include "ParameterServerServices.h"
 #include "ParameterServerStandIn.h"
+#include "RecordingSystemActions.h"
 #include "TempRoot.h"
 
 namespace {
@@ -277,6 +284,102 @@ TEST_F(FrxArchiveParameters, WritesThatChangeAValueAreLogged) {
   EXPECT_EQ(text(frx::paramchange::kName, 25), "Ch#2 Col. temp");
   EXPECT_EQ(text(frx::paramchange::kOldValue, 20), "80.000000");
   EXPECT_EQ(text(frx::paramchange::kNewValue, 20), "85.500000");
+}
+
+// The archive files present in the data folder.
+std::vector<std::string> archiveFilesPresent() {
+  std::vector<std::string> present;
+  for (const std::string& name : frx::deletionOrder())
+    if (::access(frx::dataPath(name.c_str()).c_str(), F_OK) == 0) present.push_back(name);
+  return present;
+}
+
+TEST_F(FrxArchiveParameters, ArchiveResetStopsTheRunDeletesEveryFileAndRestartsOnlyOnChannelZero) {
+  struct Case {
+    unsigned long channel;
+    unsigned long status;
+    bool deleted;
+    std::vector<std::string> host;
+    const char* logLine;
+  };
+  const std::vector<Case> cases = {
+      {1, 0, true, {}, "archive reset (channel 1) by client \"t\", 127.0.0.1, connection"},
+      {0, 0, true, {"reboot"}, "archive reset with restart (channel 0) by client \"t\", 127.0.0.1, connection"},
+      {2, PS_INVALID_CHANNEL, false, {}, nullptr},
+  };
+  PsSetConnectionAddress(h, 0x7f000001);
+  int round = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE("channel " + std::to_string(c.channel));
+    // Every log and ring has records, both buffer alarms are up.
+    ASSERT_EQ(HandlePowerOnOffEvent(), 0u);
+    ASSERT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, 1, 1, 2, 2), 0u);
+    frx::parameterChangesPass();
+    frx::setPowerOnBufferAlarm(true);
+    frx::setParameterChangeBufferAlarm(true);
+    const auto before = archiveFilesPresent();
+    for (const char* name : {"ANALYSIS.DAT", "POWERON.DAT", "PARAMCHN.DAT", "HOURST2.DAT", "LASTHDM.DAT"})
+      ASSERT_NE(std::find(before.begin(), before.end(), name), before.end()) << name;
+    testsupport::RecordingSystemActions host;
+    testsupport::ProcessLogCapture log;
+    psstandin::reset();
+    frx::registerParameterRoutes();
+    ASSERT_EQ(EstablishConnection(0, const_cast<char*>("t"), const_cast<char*>(""), &h), 0u);
+    PsSetConnectionAddress(h, 0x7f000001);
+    EXPECT_EQ(ExecuteCommand(h, c.channel, 12003), c.status);
+    EXPECT_EQ(host.actions(), c.host);
+    if (!c.deleted) {
+      EXPECT_EQ(archiveFilesPresent(), before);
+      EXPECT_TRUE(GetPowerOnBufferAlarm(false));
+      continue;
+    }
+    EXPECT_EQ(log.count(c.logLine), 1u);
+    // The run was stopped through command 1, before anything was deleted.
+    const auto commands = psstandin::commandLog();
+    ASSERT_EQ(commands.size(), 2u);
+    EXPECT_EQ(commands[0], "ExecuteCommand(" + std::to_string(c.channel) + ",12003)");
+    EXPECT_EQ(commands[1], "ExecuteCommand(0,1)");
+    EXPECT_EQ(archiveFilesPresent(), std::vector<std::string>{});
+    EXPECT_FALSE(GetPowerOnBufferAlarm(false));
+    EXPECT_FALSE(GetParameterChangeBufferAlarm(false));
+    // The writers start again at slot 1 of each file.
+    ASSERT_EQ(HandlePowerOnOffEvent(), 0u);
+    EXPECT_EQ(frxtest::readBytes(frx::dataPath("POWERON.DAT")).size(), kPowerOnSize);
+    ASSERT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, 2, 2, 3, 3), 0u);
+    frx::parameterChangesPass();
+    EXPECT_EQ(frxtest::readBytes(frx::dataPath("PARAMCHN.DAT")).size(), kParameterChangeSize);
+    // Later with every case: the averages take no analysis older than the last.
+    const auto r = analysis(at(2026, 5, 3, 10, 25 + round++), 2, 4.0f, 14);
+    ASSERT_EQ(AddNewAnalysisDataRecToBuffer(&r), 0u);
+    ASSERT_EQ(HandleNewAnalysisDataRecord(), 0u);
+    EXPECT_EQ(frxtest::readBytes(frx::dataPath("HOURST2.DAT")).size(), kFrxHeaderLength + kAverageMinMaxSize);
+    doubles::setResult("ANYAPP_BRIDGE_ReadStreamPosition", 1);
+    doubles::setResult("ANYAPP_BRIDGE_ReadAnalysisCounter", 15);
+    ASSERT_EQ(HandleNewAnalysisData(), 0u);
+    EXPECT_EQ(frxtest::readBytes(frx::dataPath("ANALYSIS.DAT")).size(), kFrxHeaderLength + kAnalysisDataSize);
+    HandleNewAnalysisDataRecord();  // the average pass of that analysis
+  }
+}
+
+TEST_F(FrxArchiveParameters, LogResetsNameTheirCaller) {
+  char name[] = "Station\x01PC";
+  unsigned long reader = 0;
+  ASSERT_EQ(EstablishConnection(PS_CLASS_READER_PLUS, name, const_cast<char*>(""), &reader), 0u);
+  PsSetConnectionAddress(reader, 0xc0a80a05);
+  testsupport::ProcessLogCapture log;
+  // A serial connection has no address.
+  EXPECT_EQ(ExecuteCommand(h, 0, 12001), 0u);
+  EXPECT_EQ(log.count("power-on log reset (channel 0) by client \"t\", no network address"), 1u);
+  psstandin::reset();
+  frx::registerParameterRoutes();
+  ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, name, const_cast<char*>(""), &reader), 0u);
+  PsSetConnectionAddress(reader, 0xc0a80a05);
+  EXPECT_EQ(ExecuteCommand(reader, 0, 12002), 0u);
+  EXPECT_EQ(log.count("parameter-change log reset (channel 0) by client \"Station?PC\", 192.168.10.5"), 1u);
+  // A reader may not run them.
+  unsigned long plain = 0;
+  ASSERT_EQ(EstablishConnection(PS_CLASS_READER, name, const_cast<char*>(""), &plain), 0u);
+  EXPECT_EQ(ExecuteCommand(plain, 0, 12003), PS_WRITE_BY_READER);
 }
 
 }  // namespace

@@ -2,11 +2,18 @@
 // same bad files with one line each.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <random>
 #include <sstream>
 
 #include "ChildProcess.h"
 #include "FrxAlarm.h"
+#include "DataLock.h"
+#include "FrxAnalysisData.h"
+#include "FrxAverages.h"
+#include "FrxCalibrationData.h"
+#include "FrxParameterChanges.h"
 #include "FrxTestFiles.h"
 #include "TempRoot.h"
 
@@ -148,6 +155,104 @@ TEST_F(FrxDump, AlarmAndFlagFieldsDecode) {
     EXPECT_NE(std::string::npos, c.out.find(line)) << line;
   EXPECT_EQ(std::string::npos, c.out.find(" bad\n"));
   EXPECT_EQ(c.out, pythonReader(files).out);
+}
+
+TEST_F(FrxDump, CalibrationAndParameterChangeFieldsDecode) {
+  // A calibration record: counter, stream, alarm bits and two component entries of seven floats.
+  std::vector<std::uint8_t> cal(kCalibrationDataSize, 0);
+  frx::encodeDateTime(dateAt(7200), cal.data());
+  frx::putU32(cal.data(), frx::calibration::kAnalysisNr, 4321);
+  cal[frx::calibration::kCalStream] = 1;
+  frx::putU32(cal.data(), frx::calibration::kAlarm, (1u << 0) | (1u << 3) | (1u << 21));
+  for (std::uint32_t k = 0; k < 7; ++k) {
+    frx::putFloat(cal.data(), frx::calibration::kComponents + 4 * k, 1.5f + static_cast<float>(k));
+    frx::putFloat(cal.data(), frx::calibration::kComponents + 18 * 28 + 4 * k, -0.25f * static_cast<float>(k));
+  }
+  frx::sealRecord(cal.data(), kCalibrationDataSize);
+  writeBytes(frx::numberedPath("CALIBR", 1), cal);
+  // A parameter-change record as the log writes it, and one whose label fills its field.
+  xParameterChange changes[2];
+  const std::uint32_t parameters[2] = {202, 2141};
+  for (int i = 0; i < 2; ++i) {
+    xGeneralParamChange c{};
+    c._DateTime = dateAt(60);
+    c.ulParamID = parameters[i];
+    c.ulChannel = 2;
+    c.ulStepID = 0;
+    c.dOldRealValue = 80.0;
+    c.dNewRealValue = 85.5;
+    ASSERT_EQ(TranslateGPC2PC(&c, &changes[i]), 0u);
+  }
+  std::vector<std::uint8_t> log(changes[0].raw, changes[0].raw + kParameterChangeSize);
+  log.insert(log.end(), changes[1].raw, changes[1].raw + kParameterChangeSize);
+  writeBytes(frx::dataPath("PARAMCHN.DAT"), log);
+  const std::vector<std::string> files = {frx::numberedPath("CALIBR", 1), frx::dataPath("PARAMCHN.DAT")};
+  const ToolRun c = frxdump(files);
+  ASSERT_EQ(0, c.status) << c.err;
+  for (const char* line : {"record.1.analysis_nr 4321\n", "record.1.cal_stream 1\n", "record.1.cal_alarms 0x00200009\n",
+                           "record.1.component1 1.5 2.5 3.5 4.5 5.5 6.5 7.5\n",
+                           "record.1.component19 -0 -0.25 -0.5 -0.75 -1 -1.25 -1.5\n", "record.1.component2 0 0 0 0 0 0 0\n",
+                           "record.1.stream ALL\n", "record.1.label Ch#2 Col. temp\n", "record.1.old 80.000000\n",
+                           "record.1.new 85.500000\n"})
+    EXPECT_NE(std::string::npos, c.out.find(line)) << line;
+  // The full label field runs into nothing: the decoders stop at its width.
+  EXPECT_NE(std::string::npos, c.out.find("record.2.label CS#1 CMP#"));
+  EXPECT_EQ(std::string::npos, c.out.find(" bad\n"));
+  EXPECT_EQ(c.out, pythonReader(files).out);
+}
+
+TEST_F(FrxDump, ThePythonReaderChecksEveryConvertedFileAgainstItsSource) {
+  InitDataLock();
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> old;
+  };
+  auto records = [](std::vector<std::uint8_t> file, std::uint32_t length, int n, std::uint8_t fill) {
+    for (int i = 0; i < n; ++i) {
+      const auto r = record(length, dateAt(3600u * static_cast<std::uint32_t>(i) + 60u), static_cast<std::uint8_t>(fill + 13 * i));
+      file.insert(file.end(), r.begin(), r.end());
+    }
+    return file;
+  };
+  const std::vector<Case> cases = {
+      {"ANALYSIS.DAT", records({}, 286, 3, 3)},                   // headerless
+      {"ANALYSIS.DAT", records(header(4002, 462), 462, 4, 7)},    // the version before
+      {"ANALYSIS.DAT", records(header(4005, 500), 500, 2, 9)},    // a later version, cut down
+      {"HOURST1.DAT", records({}, 341, 3, 11)},                   // headerless averages
+      {"DAYST2.DAT", records(header(4002, 869), 869, 2, 17)},     // the version before
+  };
+  // Each case converted in the data folder, then source and result kept in a folder of their own.
+  std::vector<std::string> pairs = {FRX_PYTHON, testsupport::sourcePath("analyzer/FerrimontAPI/tests/frx_reader.py"),
+                                    "--conversion"};
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    const Case& c = cases[k];
+    SCOPED_TRACE(std::string(c.name) + " of " + std::to_string(c.old.size()) + " bytes");
+    const std::string path = frx::dataPath(c.name), sub = "case" + std::to_string(k) + "/";
+    testsupport::makeDirs(frx::dataPath((sub + "old/").c_str()));
+    const std::string source = frx::dataPath((sub + "old/" + c.name).c_str()), kept = frx::dataPath((sub + c.name).c_str());
+    writeBytes(path, c.old);
+    writeBytes(source, c.old);
+    ASSERT_EQ(std::string(c.name) == "ANALYSIS.DAT" ? InitializeAnalysisData() : InitializeAverageMinMax(), 0u);
+    ASSERT_NE(readBytes(path), c.old);
+    ASSERT_EQ(::rename(path.c_str(), kept.c_str()), 0);
+    pairs.push_back(source);
+    pairs.push_back(kept);
+  }
+  const ToolRun check = runTool(pairs);
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  std::string matches;
+  for (std::size_t k = 0; k < cases.size(); ++k) matches += "conversion matches\n";
+  EXPECT_EQ(check.out, matches);
+  // One byte moved to the wrong place, the CRC made good again: the reader sees it.
+  const std::string converted = pairs.back();
+  auto bad = readBytes(converted);
+  std::uint8_t* second = bad.data() + kFrxHeaderLength + 917;
+  second[20] ^= 0x40;
+  frx::sealRecord(second, 917);
+  writeBytes(converted, bad);
+  const ToolRun wrong = runTool({pairs[0], pairs[1], "--conversion", pairs[pairs.size() - 2], converted});
+  EXPECT_EQ(wrong.status, 1);
+  EXPECT_EQ(wrong.out, "record 2 differs from byte 20\nconversion differs\n");
 }
 
 TEST_F(FrxDump, BadCrcAndCutLastRecordAreMarkedOnTheirOwnLines) {

@@ -9,13 +9,17 @@ checks every file with the independent reader after each kill:
 - every chromatogram copy is one complete chromatogram file;
 - the next start continues after the last record.
 
-Usage: frx_crash.py --child PATH [--trials 100] [--seed N] [--folder DIR]
+With --conversions N it instead kills N conversions of older ANALYSIS.DAT and HOURST1.DAT files at
+random moments: each file must be the old one, whole, or the complete converted one.
+
+Usage: frx_crash.py --child PATH [--trials 100] [--conversions N] [--seed N] [--folder DIR]
 """
 import argparse
 import os
 import random
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import tempfile
@@ -106,6 +110,28 @@ class Failure(Exception):
     pass
 
 
+class RunningModel:
+    """The running average records: the state after the last acknowledged pass, and a pass under way."""
+
+    def __init__(self):
+        self.acked = {}       # (period, stream) -> (crc, count, window start)
+        self.pending = False  # a pass announced and not acknowledged
+
+    def started(self, key, state):
+        # After a restart each running record is its state after the last acknowledged pass, the state
+        # after the pass under way (one analysis more), or a fresh record of a later window.
+        old = self.acked.get(key)
+        if old is not None and state != old:
+            crc, count, start = state
+            if start != old[2]:
+                if start < old[2] or count > (1 if self.pending else 0):
+                    raise Failure("running record %s: window %d with %d analyses after %s" % (key, start, count, old))
+            elif not (self.pending and count in (old[1], old[1] + 1)):
+                raise Failure("running record %s is %s, acknowledged %s%s" % (
+                    key, state, old, " with a pass under way" if self.pending else ""))
+        self.acked[key] = state
+
+
 class RingModel:
     """What the parent knows of one ring file from the child's acknowledgements."""
 
@@ -184,7 +210,7 @@ def check_copies(folder, acknowledged):
                 raise Failure("%s is not one complete chromatogram" % name)
 
 
-def run_trial(child, root, folder, seed, delay, models, copies, modules):
+def run_trial(child, root, folder, seed, delay, models, copies, modules, running):
     env = dict(os.environ, ANALYZER_ROOT=root)
     proc = subprocess.Popen([child, str(seed)], stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=env)
     # The pipe is drained all the time, so the child is killed while it writes files, not while it
@@ -210,6 +236,19 @@ def run_trial(child, root, folder, seed, delay, models, copies, modules):
             continue
         if parts[0] == "a":
             modules.alarm_pending = False
+            continue
+        if parts[0] == "X":
+            running.pending = True
+            continue
+        if parts[0] in ("U", "V") and len(parts) == 6:
+            key = (int(parts[1]), int(parts[2]))
+            state = (int(parts[3]), int(parts[4]), int(parts[5]))
+            if parts[0] == "U":
+                running.started(key, state)
+                running.pending = running.pending and key != (2, 4)
+            else:
+                running.acked[key] = state
+                running.pending = running.pending and key != (2, 4)  # the last line of a pass
             continue
         if parts[0] == "R" and len(parts) == 2:
             modules.conf_pending = parts[1]
@@ -261,10 +300,56 @@ def run_trial(child, root, folder, seed, delay, models, copies, modules):
     return writes
 
 
+def old_files(rng):
+    """Headerless files of the older formats: 286-byte analyses and 341-byte averages, each sealed."""
+    def records(length, n):
+        out = b""
+        for i in range(n):
+            rec = bytearray(rng.getrandbits(8) for _ in range(length - 2))
+            rec[0:7] = struct.pack("<HBBBBB", 2025, 1 + i % 12, 1 + i % 28, i % 24, 0, 0)
+            out += bytes(rec) + struct.pack("<H", frx_reader.crc16(bytes(rec)))
+        return out
+    return {"ANALYSIS.DAT": records(286, rng.randrange(500, 3000)), "HOURST1.DAT": records(341, rng.randrange(100, 840))}
+
+
+def run_conversions(child, root, folder, rng, trials):
+    env = dict(os.environ, ANALYZER_ROOT=root)
+    whole = converted = 0
+    for trial in range(trials):
+        shutil.rmtree(folder, ignore_errors=True)
+        os.makedirs(folder)
+        old = old_files(rng)
+        sources = os.path.join(root, "sources")
+        os.makedirs(sources, exist_ok=True)
+        for name, data in old.items():
+            for where in (folder, sources):
+                with open(os.path.join(where, name), "wb") as f:
+                    f.write(data)
+        proc = subprocess.Popen([child, "convert"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+        time.sleep(rng.uniform(0.0, 0.3))
+        proc.send_signal(signal.SIGKILL)
+        out = proc.communicate()[0].decode()
+        done = out.startswith("converted 0 0")
+        for name, data in old.items():
+            with open(os.path.join(folder, name), "rb") as f:
+                now = f.read()
+            if now == data:
+                if done:
+                    raise Failure("trial %d: %s not converted although the set-up finished" % (trial, name))
+                whole += 1
+                continue
+            problems = frx_reader.check_conversion(os.path.join(sources, name), os.path.join(folder, name))
+            if problems:
+                raise Failure("trial %d: %s is neither the old file nor its conversion: %s" % (trial, name, problems[:3]))
+            converted += 1
+    return whole, converted
+
+
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--child", required=True)
     parser.add_argument("--trials", type=int, default=100)
+    parser.add_argument("--conversions", type=int, default=0)
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--folder", default=None)
     args = parser.parse_args()
@@ -272,13 +357,24 @@ def main():
     rng = random.Random(seed)
     root = args.folder or tempfile.mkdtemp(prefix="frx_crash_")
     folder = os.path.join(root, "var", "halvex")
-    models, copies, modules = {}, set(), ModuleModel()
+    if args.conversions:
+        try:
+            whole, converted = run_conversions(args.child, root, folder, rng, args.conversions)
+        except Failure as e:
+            print("FAIL (harness seed %d, folder %s): %s" % (seed, root, e))
+            return 1
+        print("ok: %d conversions killed, seed %d: %d files left old and whole, %d converted completely"
+              % (args.conversions, seed, whole, converted))
+        if args.folder is None:
+            shutil.rmtree(root, ignore_errors=True)
+        return 0
+    models, copies, modules, running = {}, set(), ModuleModel(), RunningModel()
     total = 0
     for trial in range(args.trials):
         trial_seed = rng.randrange(1, 2**31)
-        delay = rng.uniform(0.010, 0.100)
+        delay = rng.uniform(0.010, 0.250)
         try:
-            total += run_trial(args.child, root, folder, trial_seed, delay, models, copies, modules)
+            total += run_trial(args.child, root, folder, trial_seed, delay, models, copies, modules, running)
         except Failure as e:
             print("FAIL trial %d (harness seed %d, child seed %d, kill after %.1f ms, folder %s): %s"
                   % (trial, seed, trial_seed, delay * 1000, root, e))

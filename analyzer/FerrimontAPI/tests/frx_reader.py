@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Independent reader of the results archive's files, written from the file formats alone.
 
+Usage: frx_reader.py --conversion OLD NEW [OLD NEW...]    checks each converted file against its source.
 Usage: frx_reader.py --averages FOLDER HH:MM "YYYY-MM-DD HH:MM:SS"    recomputes every running and
 closed average period of FOLDER from its ANALYSIS.DAT alone (contract time, time of the set-up) and
 compares HOURST/DAYST/MONTHST<s>.DAT and LASTHDM.DAT with it byte for byte.
@@ -280,6 +281,17 @@ def _record_fields(dump, base, slot, raw):
             dump.add(name + period + ".start", date_text(block))
             dump.add(name + period + ".crc", _crc_text(block, 915))
             _average_fields(dump, name + period + ".", block)
+    elif base == "CALIBR":
+        dump.add(name + "analysis_nr", struct.unpack_from("<I", raw, 7)[0])
+        dump.add(name + "cal_stream", raw[11])
+        dump.add(name + "cal_alarms", "0x%08x" % struct.unpack_from("<I", raw, 12)[0])
+        for i in range(19):
+            dump.add(name + "component%d" % (i + 1), _reals(raw, 16 + 28 * i, 7))
+    elif base == "PARAMCHN":
+        dump.add(name + "stream", _text(raw[7:11]))
+        dump.add(name + "label", _text(raw[11:36]))
+        dump.add(name + "old", _text(raw[36:56]))
+        dump.add(name + "new", _text(raw[56:76]))
     elif base == "ALARMCHR":
         dump.add(name + "copy", _text(raw[7:19]))
     elif base == "CONFDATA":
@@ -481,6 +493,92 @@ def read_file(path):
     return decode(os.path.basename(path), data)
 
 
+# Conversions of older files, rebuilt from the old file alone: the converted file must hold exactly
+# these records (the current header, then one record per whole old record, each with a fresh CRC).
+OLD_ANALYSIS_LENGTH = 286
+OLD_AVERAGE_LENGTH = 341
+# old offset -> new offset of the six values that moved into the "_act" fields
+OLD_ANALYSIS_MOVED = ((12, 12), (16, 16), (20, 108), (24, 156), (28, 168), (32, 176))
+OLD_AMM_MOVED = ((0, 0), (4, 4), (8, 96), (12, 144), (16, 156), (20, 164))
+
+
+def _old_header(data):
+    """(version, record length) of a valid header at the start, else None."""
+    if len(data) < HEADER_LENGTH:
+        return None
+    if sum(data[:1022]) & 0xFFFF != struct.unpack_from("<H", data, 1022)[0]:
+        return None
+    return struct.unpack_from("<HH", data, 2)
+
+
+def _sealed(rec):
+    return bytes(rec[:-2]) + struct.pack("<H", crc16(bytes(rec[:-2])))
+
+
+def expected_conversion(base, old):
+    """The records a conversion of the old file must give, as bytes each."""
+    length = 478 if base == "ANALYSIS" else AMM_LENGTH
+    header = _old_header(old)
+    records = []
+    if header is not None:
+        old_length = header[1]
+        if old_length == 0:
+            raise BadFile("old header names record length 0")
+        kept = min(old_length - 2, length - 2)
+        for i in range((len(old) - HEADER_LENGTH) // old_length):
+            o = old[HEADER_LENGTH + i * old_length:HEADER_LENGTH + (i + 1) * old_length]
+            rec = bytearray(length)
+            rec[:kept] = o[:kept]
+            records.append(_sealed(rec))
+        return records
+    if base == "ANALYSIS":
+        for i in range(len(old) // OLD_ANALYSIS_LENGTH):
+            o = old[i * OLD_ANALYSIS_LENGTH:(i + 1) * OLD_ANALYSIS_LENGTH]
+            rec = bytearray(length)
+            rec[0:12] = o[0:12]
+            for f, t in OLD_ANALYSIS_MOVED:
+                rec[t:t + 4] = o[f:f + 4]
+            rec[212:220] = o[36:44]    # total area, unnormalised sum
+            rec[220:232] = o[44:56]    # alarm status
+            rec[232:460] = o[56:284]   # components
+            records.append(_sealed(rec))
+        return records
+    for i in range(len(old) // OLD_AVERAGE_LENGTH):
+        o = old[i * OLD_AVERAGE_LENGTH:(i + 1) * OLD_AVERAGE_LENGTH]
+        rec = bytearray(length)
+        rec[0:7] = o[0:7]
+        for ob, nb in ((7, 7), (115, 291), (223, 575)):  # minima, maxima, averages
+            for f, t in OLD_AMM_MOVED:
+                rec[nb + t:nb + t + 4] = o[ob + f:ob + f + 4]
+            rec[nb + 200:nb + 284] = o[ob + 24:ob + 108]  # total area, unnormalised sum, 19 concentrations
+        rec[859:867] = o[331:339]  # analysis counts
+        records.append(_sealed(rec))
+    return records
+
+
+def check_conversion(old_path, new_path):
+    """Problems of a converted file against its source, one line each; empty when it matches."""
+    with open(old_path, "rb") as f:
+        old = f.read()
+    with open(new_path, "rb") as f:
+        new = f.read()
+    kind = kind_of(os.path.basename(new_path))
+    try:
+        dump = decode(os.path.basename(new_path), new)
+        want = expected_conversion(kind.base, old)
+    except BadFile as e:
+        return ["%s: %s" % (new_path, e)]
+    problems = []
+    if len(dump.records) != len(want) or dump.cut:
+        problems.append("%d records (%d bytes cut), expected %d" % (len(dump.records), dump.cut, len(want)))
+    for i, (rec, expect) in enumerate(zip(dump.records, want)):
+        got = bytes(rec.raw)
+        if got != expect:
+            first = next(k for k in range(len(expect)) if got[k] != expect[k])
+            problems.append("record %d differs from byte %d" % (i + 1, first))
+    return problems
+
+
 def main(argv):
     if len(argv) == 5 and argv[1] == "--averages":
         import datetime
@@ -491,6 +589,15 @@ def main(argv):
             sys.stdout.write(p + "\n")
         sys.stdout.write("averages %s\n" % ("differ" if problems else "match"))
         return 1 if problems else 0
+    if len(argv) >= 4 and len(argv) % 2 == 0 and argv[1] == "--conversion":
+        status = 0
+        for old, new in zip(argv[2::2], argv[3::2]):
+            problems = check_conversion(old, new)
+            for p in problems:
+                sys.stdout.write(p + "\n")
+            sys.stdout.write("conversion %s\n" % ("differs" if problems else "matches"))
+            status = 1 if problems else status
+        return status
     if len(argv) < 2:
         sys.stderr.write("usage: frx_reader.py FILE...\n")
         return 2

@@ -10,7 +10,9 @@ Owner archiveOwner() {
                 {12014, 12014, "GetDisableTaskParameterChanges", "SetDisableTaskParameterChanges", {}, true},
                 {12001, 12012, "GetLastAMMData", nullptr, {}, true},
                 {12015, 12015, "GetAnalysisHistoryDataItem", nullptr, {}, true}},
-               {{12001, "ResetPowerOnOffEvents", true}, {12002, "ResetParameterChanges", true}},
+               {{12001, "ResetPowerOnOffEvents", true},
+                {12002, "ResetParameterChanges", true},
+                {12003, "ResetArchive", true}},
                nullptr};
 }
 

@@ -9,24 +9,39 @@
 
 using namespace psserver;
 
+namespace {
+
+const pd::Command* commandRow(unsigned long CommandID) {
+  return CommandID <= std::numeric_limits<std::uint32_t>::max() ? pd::findCommand(static_cast<std::uint32_t>(CommandID))
+                                                                 : nullptr;
+}
+
+// What runs a command: the route registered for its number, else the owner of its row's key.
+struct Runner {
+  CommandRoute route = nullptr;
+  PsCommandOwner owner = nullptr;
+};
+
+Runner runnerOf(const pd::Command* command, unsigned long CommandID) {
+  State& s = state();
+  Runner runner;
+  std::lock_guard<std::mutex> lock(s.lock);
+  const auto r = s.commandRoutes.find(CommandID);
+  if (r != s.commandRoutes.end()) runner.route = r->second;
+  if (command != nullptr && command->route != nullptr) {
+    const auto o = s.commandOwners.find(command->route);
+    if (o != s.commandOwners.end()) runner.owner = o->second;
+  }
+  return runner;
+}
+
+}  // namespace
+
 unsigned long ExecuteCommand(unsigned long handle, unsigned long Channel, unsigned long CommandID) {
   unsigned long cls = 0;
   if (const unsigned long st = connectionClass(handle, cls)) return st;
-  const pd::Command* command = CommandID <= std::numeric_limits<std::uint32_t>::max()
-                                   ? pd::findCommand(static_cast<std::uint32_t>(CommandID))
-                                   : nullptr;
-  State& s = state();
-  CommandRoute route = nullptr;
-  PsCommandOwner owner = nullptr;
-  {
-    std::lock_guard<std::mutex> lock(s.lock);
-    const auto r = s.commandRoutes.find(CommandID);
-    if (r != s.commandRoutes.end()) route = r->second;
-    if (command != nullptr && command->route != nullptr) {
-      const auto o = s.commandOwners.find(command->route);
-      if (o != s.commandOwners.end()) owner = o->second;
-    }
-  }
+  const pd::Command* command = commandRow(CommandID);
+  const auto [route, owner] = runnerOf(command, CommandID);
   if (route == nullptr && (command == nullptr || command->route == nullptr)) return PS_UNKNOWN_COMMAND;
   if (command != nullptr) {
     const pd::Addressing ignored{pd::Address::Ignored, 0, 0};
@@ -50,4 +65,11 @@ unsigned long ExecuteCommand(unsigned long handle, unsigned long Channel, unsign
   if (owner != nullptr) return owner(handle, Channel, CommandID);
   ACE_DEBUG((LM_DEBUG, "%t Parameter server: command %d has no owner in this build\n", static_cast<int>(CommandID)));
   return PS_FAILURE;
+}
+
+unsigned long PsRunCommandLocked(unsigned long handle, unsigned long Channel, unsigned long CommandID) {
+  const auto [route, owner] = runnerOf(commandRow(CommandID), CommandID);
+  if (route != nullptr) return route(handle, Channel);
+  if (owner != nullptr) return owner(handle, Channel, CommandID);
+  return PS_UNKNOWN_COMMAND;
 }

@@ -2,7 +2,9 @@
 // (0, 2 or 3) at a time. Names and credentials are the dispatcher's business, not examined here.
 #include <ace/Log_Msg.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "DataLock.h"
 #include "ServerState.h"
@@ -54,7 +56,7 @@ void InitConnectionPool() {
   }
 }
 
-unsigned long EstablishConnection(unsigned long ConnectionClass, char*, char*, unsigned long* handle) {
+unsigned long EstablishConnection(unsigned long ConnectionClass, char* ClientName, char*, unsigned long* handle) {
   if (handle) *handle = 0;
   if (ConnectionClass > PS_CLASS_READER_PLUS) return PS_BAD_CLASS;
   State& s = state();
@@ -66,7 +68,11 @@ unsigned long EstablishConnection(unsigned long ConnectionClass, char*, char*, u
   }
   for (int i = 0; i < PS_POOL_SIZE; ++i) {
     if (s.pool[i].connected) continue;
-    s.pool[i] = Connection{true, ConnectionClass};
+    s.pool[i] = Connection{};
+    s.pool[i].connected = true;
+    s.pool[i].cls = ConnectionClass;
+    // The login's field holds at most 80 bytes, not always terminated.
+    if (ClientName != nullptr) s.pool[i].name.assign(ClientName, strnlen(ClientName, 80));
     if (handle) *handle = static_cast<unsigned long>(i + 1);
     return 0;
   }
@@ -80,4 +86,22 @@ unsigned long BreakConnection(unsigned long handle) {
   if (!s.pool[handle - 1].connected) return PS_NOT_CONNECTED;
   s.pool[handle - 1] = Connection{};
   return 0;
+}
+
+bool PsConnectionClient(unsigned long handle, char* name, unsigned long size, unsigned long* address) {
+  if (handle < 1 || handle > PS_POOL_SIZE) return false;
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  const Connection& c = s.pool[handle - 1];
+  if (!c.connected) return false;
+  if (name != nullptr && size > 0) std::snprintf(name, size, "%s", c.name.c_str());
+  if (address != nullptr) *address = c.address;
+  return true;
+}
+
+void PsSetConnectionAddress(unsigned long handle, unsigned long address) {
+  if (handle < 1 || handle > PS_POOL_SIZE) return;
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  if (s.pool[handle - 1].connected) s.pool[handle - 1].address = address;
 }

@@ -19,6 +19,8 @@ using CommandRoute = unsigned long (*)(unsigned long handle, unsigned long chann
 struct Connection {
   bool connected = false;
   unsigned long cls = 0;
+  std::string name;            // as the client gave it at login
+  unsigned long address = 0;   // the peer's IPv4 address, 0 when none
 };
 
 // (method, channel, step, number), with the fields the row ignores set to 0.

@@ -200,7 +200,7 @@ TEST(ParameterDictionary, ServedRowsOfTheHostServices) {
       {9104, Kind::Char, kIgnored, kIgnored, {Address::Position, 0, 63}, true},
       {12001, Kind::Real, kIgnored, kChannel, {Address::Index, 0, 9999}, false},
       {12013, Kind::Flag, kIgnored, kIgnored, kIgnored, true},
-      {12015, Kind::Real, kIgnored, kChannel, {Address::Index, 0, 9999}, false},
+      {12015, Kind::Real, kIgnored, {Address::Index, 0, 3}, {Address::Index, 0, 9999}, false},
   };
   expectRows(cases);
 }

@@ -45,9 +45,8 @@ const std::set<std::pair<std::uint32_t, std::string>> kNotYetRouted = {
     {223, "connectionTimeOut"},  // the sessions take the time-out but give none back
     {9001, "FtpState"},          {9002, "FtpResult"}, {9101, "UsbState"}, {9102, "UsbResult"},
 };
-// Commands of the instrument domain (a stand-in in this build), the file-transfer triggers and the
-// archive's reset, which goes through the host actions only.
-const std::set<std::string> kCommandKeysNotYetRouted = {"instrument", "FtpTrigger", "UsbTrigger", "ResetArchive"};
+// Commands of the instrument domain and the file-transfer triggers.
+const std::set<std::string> kCommandKeysNotYetRouted = {"instrument", "FtpTrigger", "UsbTrigger"};
 
 bool notYet(std::uint32_t n, const std::string& key) { return kNotYetRouted.count({n, key}) != 0; }
 

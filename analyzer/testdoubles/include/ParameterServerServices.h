@@ -48,6 +48,11 @@ void InitConnectionPool();
 unsigned long EstablishConnection(unsigned long ConnectionClass, char* ClientName, char* ClientPassword,
                                   unsigned long* handle);
 unsigned long BreakConnection(unsigned long handle);
+// Who holds a connection, for commands that log their caller: the client name given at login and the
+// peer's IPv4 address (host order; 0 for a serial line or an in-process caller). False for a handle
+// that is not connected. The dispatcher sets the address after the login.
+bool PsConnectionClient(unsigned long handle, char* name, unsigned long size, unsigned long* address);
+void PsSetConnectionAddress(unsigned long handle, unsigned long address);
 
 unsigned long ReadParam(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long StepID,
                         unsigned long ParmID, double* realvalue, long* intvalue);
@@ -82,6 +87,9 @@ struct PsParameterRoute {
 };
 void PsRegisterParameterRoute(unsigned long ParmID, const PsParameterRoute& route);
 void PsRegisterCommandRoute(unsigned long CommandID, unsigned long (*run)(unsigned long handle, unsigned long channel));
+// Runs another command's route or owner from inside a command that already holds the data lock and
+// passed its caller's checks (a command made of others); the route's status, 21 when none serves it.
+unsigned long PsRunCommandLocked(unsigned long handle, unsigned long channel, unsigned long CommandID);
 // The bounds of a connection's write list. Owners that apply a list's items together (the clock) hold
 // them until the list ends; PsEndWriteList answers 0, or the status every held item of the list takes
 // instead (nothing of them applied). PsHeldUntilListEnd: whether a number's list items are held.
