@@ -2,7 +2,7 @@
 #include "AnyAppDomain.h"
 #include "AnyAppReport.h"
 #include "ErrorReport.h"
-#include "InstrumentStandIn.h"
+#include "GC_Classes.h"
 #include "PM_Classes.h"
 #include "Routes.h"
 #include "RunModeBridge.h"
@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
   // The model domains built so far are entered before the runtime is built; each runs its
   // initialisation from the model's start-up.
   RUNMODE_BRIDGE_RegisterDomain();
-  InstrumentStandIn_RegisterDomain();
+  GC_RegisterDomain();
   PM_RegisterDomain();
   TZ_RegisterDomain();
   ANYAPP_RegisterDomain();
