@@ -187,8 +187,13 @@ void postOoaInitServices() {
   if (HDW_BRIDGE_GetIocErrorOnStartup()) {
     ACE_ERROR((LM_ERROR, "%t The periodic data is not started because the hardware is not correct.\n"));
   } else {
-    ACE_ERROR((LM_ERROR, "%t Calling LEDS Contactor On\n"));
-    LEDSOff_ContactorOn();
+    // A start-up that ended in the safe state keeps its error LED and the contactor off.
+    if (GC_BRIDGE_ReadStartupSucceeded()) {
+      ACE_ERROR((LM_ERROR, "%t Calling LEDS Contactor On\n"));
+      LEDSOff_ContactorOn();
+    } else {
+      ACE_ERROR((LM_ERROR, "%t The instrument start-up failed: LEDs and contactor are left as it set them.\n"));
+    }
     iocPeriodicRestart();
     CANSH_SystemStartedUp(true);
     ACE_ERROR((LM_ERROR, "%t The periodic data is started, EDS correct.\n"));

@@ -4,8 +4,8 @@
 #include "ErrorReport.h"
 #include "HDW_Bridge.h"
 #include "HserLine.h"
-#include "InstrumentStandIn.h"
 #include "LocalUserInterfaceServices.h"
+#include "GC_Classes.h"
 #include "PM_Classes.h"
 #include "Routes.h"
 #include "RunModeBridge.h"
@@ -16,7 +16,7 @@ int main(int argc, char** argv) {
   // The model domains built so far are entered before the runtime is built; each runs its
   // initialisation from the model's start-up.
   RUNMODE_BRIDGE_RegisterDomain();
-  InstrumentStandIn_RegisterDomain();
+  GC_RegisterDomain();
   PM_RegisterDomain();
   TZ_RegisterDomain();
   ANYAPP_RegisterDomain();

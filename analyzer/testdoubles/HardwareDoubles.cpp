@@ -26,7 +26,7 @@ __attribute__((weak)) void HDW_BRIDGE_SetReadyOut(SYS_READY_NOTREADY_t p_ReadySt
   doubles::note(__func__, static_cast<int>(p_ReadyState));
 }
 __attribute__((weak)) bool HDW_BRIDGE_ReadPressureTempAlarmStatus() { return doubles::answer<bool>(__func__, 0); }
-void HDW_PROXY_RUN_EnableControl(int p_Channel, bool p_Enable) { doubles::note(__func__, p_Channel, p_Enable); }
+__attribute__((weak)) void HDW_PROXY_RUN_EnableControl(int p_Channel, bool p_Enable) { doubles::note(__func__, p_Channel, p_Enable); }
 bool HDW_BRIDGE_SetAnalogChannel(int p_AnalogChanNr, double p_Signal) {
   return answer<bool>(__func__, 1, p_AnalogChanNr, p_Signal);
 }

@@ -6,12 +6,8 @@ using doubles::note;
 
 int GC_BRIDGE_ReadInstrumentSerialNumber() { return answer<int>(__func__, 0); }
 int GC_BRIDGE_ReadInstrumentPCBSerialNumber() { return answer<int>(__func__, 0); }
-SYS_INSTRUMENT_STATUS_t GC_BRIDGE_ReadInstrumentStatus() {
-  return answer<SYS_INSTRUMENT_STATUS_t>(__func__, SYS_INSTRUMENT_STATUS_BROKEN_e);
-}
 int GC_BRIDGE_ReadCabinetTempStatus() { return answer<int>(__func__, 0); }
 double GC_BRIDGE_ReadCabinetPressStatus() { return answer<double>(__func__, 0.0); }
-int GC_BRIDGE_ReadErrorCodeStatus() { return answer<int>(__func__, 0); }
 void GC_BRIDGE_ChromatogramIsStored() { note(__func__); }
 int GC_BRIDGE_ReadAnalyticalModuleColDescrChar(int p_Channel, int p_Index) {
   return answer<int>(__func__, 0, p_Channel, p_Index);
@@ -35,8 +31,6 @@ void GC_BRIDGE_AcceptExternalStartIn() { note(__func__); }
 double GC_BRIDGE_ReadExternalAnalogInput(int p_ExternalAnalogInput) {
   return answer<double>(__func__, 0.0, p_ExternalAnalogInput);
 }
-void GC_BRIDGE_ReadPersistentData() { note(__func__); }
-void GC_BRIDGE_WritePersistentData() { note(__func__); }
 void GC_PM_PressureReading(int p_Channel, double p_Pressure) { note(__func__, p_Channel, p_Pressure); }
 void GC_PM_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t p_Zone) {
   note(__func__, p_Channel, static_cast<int>(p_Ready), static_cast<int>(p_Zone));
@@ -75,11 +69,6 @@ void GC_BRIDGE_AcceptExternalSupplyVoltage(double p_Voltage) { note(__func__, p_
 void GC_BRIDGE_AcceptBackupBatteryVoltage(double p_Voltage) { note(__func__, p_Voltage); }
 void GC_BRIDGE_AcceptBattery1Voltage(double p_Voltage) { note(__func__, p_Voltage); }
 void GC_BRIDGE_AcceptBattery2Voltage(double p_Voltage) { note(__func__, p_Voltage); }
-void GC_BRIDGE_ADCReadingOutOfRange(int p_Slot) { note(__func__, p_Slot); }
-void GC_BRIDGE_HandleSensorError(int p_Channel, SYS_MSG_t p_Msg) { note(__func__, p_Channel, static_cast<int>(p_Msg)); }
-void GC_BRIDGE_HandleSensorErrorCleared(int p_Channel) { note(__func__, p_Channel); }
-void GC_BRIDGE_HandleDMDError(int p_Channel, SYS_MSG_t p_Msg) { note(__func__, p_Channel, static_cast<int>(p_Msg)); }
-void GC_BRIDGE_HandleSafeCtrlError(SYS_MSG_t p_Msg) { note(__func__, static_cast<int>(p_Msg)); }
 int GC_BRIDGE_ReadChannelPCBType(int p_Channel) { return doubles::answerPerCall<int>(__func__, -1, p_Channel); }
 SYS_DET_TYPE_t GC_BRIDGE_ReadAnalyticalModuleDetectorType(int p_Channel) {
   return doubles::answerPerCall<SYS_DET_TYPE_t>(__func__, SYS_DET_TYPE_NONE_e, p_Channel);

@@ -1,5 +1,5 @@
 // The instrument domain's initialisation and its database check, apart from the other doubles so that
-// AnalyzerCore's instrument stand-in, linked before the doubles, takes their place.
+// AnalyzerCore's instrument domain, linked before the doubles, takes their place.
 #include "Answer.h"
 #include "InstrumentServices.h"
 
@@ -8,3 +8,4 @@ using doubles::note;
 
 void GC_execute_initialization() { note(__func__); }
 bool GC_BRIDGE_ReadPDBOkay() { return answer<bool>(__func__, 0); }
+bool GC_BRIDGE_ReadStartupSucceeded() { return answer<bool>(__func__, 1); }

@@ -21,3 +21,6 @@ void SetLCDContrast(long contrast) { note(__func__, contrast); }
 void SetLCDbackLight(long backLight) { note(__func__, backLight); }
 void LUI_BRIDGE_UpdateLUI(SYS_INSTRUMENT_EVENT_t p_Event) { note(__func__, static_cast<int>(p_Event)); }
 std::atomic<int> iFieldcase_Connected{0};
+void LUI_BRIDGE_InitDomain() { doubles::note(__func__); }
+void LUI_BRIDGE_PopulateDomain() { doubles::note(__func__); }
+void LUI_BRIDGE_WritePersistentData() { doubles::note(__func__); }

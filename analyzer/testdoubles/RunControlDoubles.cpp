@@ -15,3 +15,6 @@ bool RUNMODE_BRIDGE_ExecuteCalibrationBlock() { return answer<bool>(__func__, 1)
 bool RUNMODE_BRIDGE_ExecuteVerificationBlock() { return answer<bool>(__func__, 1); }
 bool RUNMODE_BRIDGE_ExecuteSingleLine(int p_LineNumber) { return answer<bool>(__func__, 1, p_LineNumber); }
 SYS_RUNMODE_STATE_t RUNMODE_BRIDGE_ReadRunModeStatus() { return answer<SYS_RUNMODE_STATE_t>(__func__, 0); }
+void RUNMODE_BRIDGE_InitDomain() { doubles::note(__func__); }
+void RUNMODE_BRIDGE_PopulateDomain() { doubles::note(__func__); }
+void RUNMODE_BRIDGE_WritePersistentData() { doubles::note(__func__); }

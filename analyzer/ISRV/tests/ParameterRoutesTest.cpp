@@ -18,7 +18,7 @@
 #include "OneAdapterTree.h"
 #include "AnyAppDomain.h"
 #include "AnyAppReport.h"
-#include "InstrumentStandIn.h"
+#include "GC_Classes.h"
 #include "PM_Classes.h"
 #include "ParameterDictionary.h"
 #include "ParameterServer.h"
@@ -33,7 +33,7 @@
 extern const void* const kLinkedAsAnalyzerCore[];
 const void* const kLinkedAsAnalyzerCore[] = {
     reinterpret_cast<const void*>(&analyzercore), reinterpret_cast<const void*>(&RUNMODE_BRIDGE_RegisterDomain),
-    reinterpret_cast<const void*>(&InstrumentStandIn_RegisterDomain), reinterpret_cast<const void*>(&PM_RegisterDomain),
+    reinterpret_cast<const void*>(&GC_RegisterDomain), reinterpret_cast<const void*>(&PM_RegisterDomain),
     reinterpret_cast<const void*>(&TZ_RegisterDomain), reinterpret_cast<const void*>(&ANYAPP_RegisterDomain),
     reinterpret_cast<const void*>(&TCD_RegisterDomain), reinterpret_cast<const void*>(&AnyAppReportInit)};
 

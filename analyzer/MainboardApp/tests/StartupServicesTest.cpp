@@ -72,6 +72,15 @@ TEST_F(StartupServices, IocFailedAtStartLeavesContactorOffAndNoPeriodicData) {
   EXPECT_EQ(1u, doubles::count("FerrimontAPIInit"));
 }
 
+TEST_F(StartupServices, FailedInstrumentStartKeepsLedsAndContactorAsItLeftThem) {
+  doubles::setResult("GC_BRIDGE_ReadStartupSucceeded", 0);
+  postOoaInitServices();
+  EXPECT_EQ(0u, doubles::count("iocDiscreteWrite")) << "the error LED keeps blinking";
+  EXPECT_EQ(0u, doubles::count("HDW_BRIDGE_SetContactorState")) << "the safe state keeps the contactor off";
+  EXPECT_EQ(1u, doubles::count("iocPeriodicRestart"));
+  EXPECT_EQ(1u, doubles::count("CANSH_SystemStartedUp"));
+}
+
 struct ConnectionCase {
   const char* name;
   eSerialProtocol_t protocol;

@@ -42,3 +42,31 @@ void PM_PRESSURE_HW_AmbientTemperatureReading(int p_Channel, int p_Temperature);
 void TZ_BRIDGE_UseMinimalTemperature(int p_Channel, bool p_Enable, SYS_TZONE_t p_Type);
 // Whether the detector's temperature protection of a channel is active.
 bool TCD_BRIDGE_GetTempProtectionActivated(int p_Channel);
+
+// What the instrument domain's start-up and persistent data call in the channel-control domains.
+void PM_BRIDGE_InitDomain();
+void TCD_BRIDGE_InitDomain();
+void TZ_BRIDGE_InitDomain();
+void PM_BRIDGE_CreatePressureChannel(SYS_CHANNEL_PRESSURE_TYPE_t p_CCB_Type, int p_Channel,
+                                     SYS_PRESSURE_CONTROL_TYPE_t p_ControlType, SYS_PCTL_MODE_t p_Mode);
+void PM_BRIDGE_SetChannelPressureType(int p_channel, SYS_CHANNEL_PRESSURE_TYPE_t p_type);
+void PM_BRIDGE_WriteInitialSetpoint(int p_Channel, double p_InitialPressure);
+void PM_BRIDGE_CloseEGCVentValve(int p_Channel);
+void PM_BRIDGE_ReadPersistentData(int p_Channel);
+void PM_BRIDGE_WritePersistentData(int p_Channel);
+void PM_RUN_EnableControl(int p_Channel, bool p_Enable);
+void TCD_BRIDGE_CreateDetectionChannel(int p_BoostFactor, SYS_CARRIER_GAS_TYPE_t p_CarrierGas, int p_Channel,
+                                       SYS_DET_TYPE_t p_DetectorType, int p_FilamentResistanceEDS, bool p_IsProxy,
+                                       int p_PCB);
+void TCD_BRIDGE_ReadPersistentData(int p_Channel);
+void TCD_BRIDGE_WritePersistentData(int p_Channel);
+void TZ_BRIDGE_CreateZone(int p_Channel, int p_CleaningTemperature, int p_Coefficient_A, int p_Coefficient_B,
+                          int p_Coefficient_C, bool p_ControlloopIsInAMI, bool p_IsProxy, double p_ReadyErrorAllowed,
+                          SYS_TZONE_t p_Type);
+// 0.0 when the zone does not exist.
+double TZ_BRIDGE_GetActualSetpoint(int p_Channel, SYS_TZONE_t p_ZoneType);
+// 42 elements; without the zone the first elements come back zero.
+void TZ_BRIDGE_GetTemperatureProgram(int p_Channel, SYS_sdt_RAMP_PROGRAM_ELEMENT* p_OutParamProgram,
+                                     SYS_TZONE_t p_Type);
+bool TZ_BRIDGE_SetTemperatureProgram(int p_Channel, const SYS_sdt_RAMP_PROGRAM_ELEMENT* p_Program, SYS_TZONE_t p_Type);
+void TZ_RUN_EnableControl(int p_Channel, bool p_Enable);

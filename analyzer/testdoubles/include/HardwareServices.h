@@ -159,3 +159,22 @@ int HDW_BRIDGE_ReadDigitalInput(int p_Channel);
 int HDW_BRIDGE_ReadDigNegInput(int p_Channel);
 // Forgets every cached input register: the next reads go to the bus.
 void HDW_BRIDGE_SetNewSessionReadExtBus();
+
+// What the instrument domain's start-up, default valves and persistent data ask of the hardware.
+double HDW_BRIDGE_ReadIOCSWRevision();
+// Sets up a detected channel's hardware; false when it failed.
+bool HDW_BRIDGE_InitializeChannel(int p_Channel);
+void HDW_BRIDGE_NotifyError(bool p_BuzzerToggle);
+// Puts the hardware in its safe state (heaters and valves off, contactor off).
+void HDW_BRIDGE_SafeShutdown();
+void HDW_BRIDGE_SetErrorLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_BRIDGE_WritePersistentData();
+void HDW_BRIDGE_ActivateInjectValve(int p_Channel, bool p_ValveState);
+void HDW_BRIDGE_ActivateSwitchValve(int p_Channel, bool p_ValveState);
+void HDW_BRIDGE_ActivateBackflushValve(int p_Channel, bool p_ValveState);
+void HDW_BRIDGE_ActivateBothPumpValves(bool p_ValveState);
+// The channel sits on a CAN channel board.
+bool HDW_CHANNEL_GetChannelIsProxy(int p_Channel);
+// The channel board reports its column low-thermal-mass compatible (false for a direct channel).
+bool HDW_CHANNEL_GetColumnLTMCompatible(int p_Channel);
+void HDW_CHANNEL_SetChannelBackflushTime(int p_Channel, int p_Milliseconds);

@@ -42,6 +42,8 @@ void GC_BRIDGE_AcceptExternalStartIn();
 
 // The parameter database was valid at start-up.
 bool GC_BRIDGE_ReadPDBOkay();
+// The instrument's start-up ended good; false after one that left the hardware in its safe state.
+bool GC_BRIDGE_ReadStartupSucceeded();
 // Present voltage of external analog input 1-6.
 double GC_BRIDGE_ReadExternalAnalogInput(int p_ExternalAnalogInput);
 void GC_BRIDGE_ReadPersistentData();

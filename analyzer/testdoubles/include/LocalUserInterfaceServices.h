@@ -25,3 +25,7 @@ void SetLCDbackLight(long backLight);
 void LUI_BRIDGE_UpdateLUI(SYS_INSTRUMENT_EVENT_t p_Event);
 // Non-zero while a field case is connected on its port; a host that takes that port over clears it.
 extern std::atomic<int> iFieldcase_Connected;
+// The local user interface's start-up steps and persistent items, called by the instrument domain.
+void LUI_BRIDGE_InitDomain();
+void LUI_BRIDGE_PopulateDomain();
+void LUI_BRIDGE_WritePersistentData();

@@ -35,3 +35,7 @@ SYS_RFCALCTYPE_t RUNMODE_BRIDGE_ReadCalBlockRFCalcType(int p_Step);
 int RUNMODE_BRIDGE_ReadCalBlockNumberOfCalibrations(int p_Step);
 int RUNMODE_BRIDGE_ReadCalibrationHour();
 int RUNMODE_BRIDGE_ReadCalibrationMinute();
+// Run control's start-up steps and persistent items, called by the instrument domain.
+void RUNMODE_BRIDGE_InitDomain();
+void RUNMODE_BRIDGE_PopulateDomain();
+void RUNMODE_BRIDGE_WritePersistentData();

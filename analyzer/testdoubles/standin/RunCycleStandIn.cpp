@@ -61,10 +61,6 @@ namespace {
 std::atomic<int> gStreamPosition{0};
 }  // namespace
 
-void RunCycleStandIn_ReportOperational() {
-  Reporter::instance().post([] { RUNMODE_BRIDGE_InstrumentIsOperational(); });
-}
-
 bool GC_BRIDGE_StartRunNow() {
   Reporter::instance().post([] {
     RUNMODE_BRIDGE_AcceptInjectionStarted();

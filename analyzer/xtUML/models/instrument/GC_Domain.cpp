@@ -2,6 +2,7 @@
 // instrument's subtype link.
 #include "GC_Classes.h"
 #include "GC_States.h"
+#include "InstrumentServices.h"
 
 namespace {
 
@@ -27,6 +28,11 @@ Pool<GC_BATTERY> gBATTERY;
 Pool<GC_DMD> gDMD;
 Pool<GC_HITL> gHITL;
 Pool<GC_HDTL> gHDTL;
+Pool<GC_BFT> gBFT;
+Pool<GC_EDSSPEC> gEDSSPEC;
+Pool<GC_MAINEDS> gMAINEDS;
+Pool<GC_CHANEDS> gCHANEDS;
+Pool<GC_AMEDS> gAMEDS;
 
 constexpr Escher_StateNumber_t kInitialState = 1;
 
@@ -47,11 +53,17 @@ Escher_Extent_t gBATTERYExtent = ESCHER_EXTENT(gBATTERY.nodes, gBATTERY.records,
 Escher_Extent_t gDMDExtent = ESCHER_EXTENT(gDMD.nodes, gDMD.records, 0);
 Escher_Extent_t gHITLExtent = ESCHER_EXTENT(gHITL.nodes, gHITL.records, 0);
 Escher_Extent_t gHDTLExtent = ESCHER_EXTENT(gHDTL.nodes, gHDTL.records, 0);
+Escher_Extent_t gBFTExtent = ESCHER_EXTENT(gBFT.nodes, gBFT.records, 0);
+Escher_Extent_t gEDSSPECExtent = ESCHER_EXTENT(gEDSSPEC.nodes, gEDSSPEC.records, 0);
+Escher_Extent_t gMAINEDSExtent = ESCHER_EXTENT(gMAINEDS.nodes, gMAINEDS.records, 0);
+Escher_Extent_t gCHANEDSExtent = ESCHER_EXTENT(gCHANEDS.nodes, gCHANEDS.records, 0);
+Escher_Extent_t gAMEDSExtent = ESCHER_EXTENT(gAMEDS.nodes, gAMEDS.records, 0);
 
 Escher_Extent_t* gClassInfo[GC_MAX_CLASS_NUMBERS] = {};
 Escher_Dispatcher_t gDispatchers[10] = {};
 
-Escher_DomainDescriptor_t gDomain = {"GC", GC_MAX_CLASS_NUMBERS, gClassInfo, 10, gDispatchers, nullptr};
+Escher_DomainDescriptor_t gDomain = {"GC", GC_MAX_CLASS_NUMBERS, gClassInfo, 10, gDispatchers,
+                                     GC_execute_initialization};
 
 void buildTables() {
   gClassInfo[GC_INSTR_CLASS_NUMBER] = &gINSTRExtent;
@@ -71,6 +83,11 @@ void buildTables() {
   gClassInfo[GC_DMD_CLASS_NUMBER] = &gDMDExtent;
   gClassInfo[GC_HITL_CLASS_NUMBER] = &gHITLExtent;
   gClassInfo[GC_HDTL_CLASS_NUMBER] = &gHDTLExtent;
+  gClassInfo[GC_BFT_CLASS_NUMBER] = &gBFTExtent;
+  gClassInfo[GC_EDSSPEC_CLASS_NUMBER] = &gEDSSPECExtent;
+  gClassInfo[GC_MAINEDS_CLASS_NUMBER] = &gMAINEDSExtent;
+  gClassInfo[GC_CHANEDS_CLASS_NUMBER] = &gCHANEDSExtent;
+  gClassInfo[GC_AMEDS_CLASS_NUMBER] = &gAMEDSExtent;
   gDispatchers[GC_INSTR_CLASS_NUMBER] = GC_INSTR_Dispatch;
   gDispatchers[GC_FM_CLASS_NUMBER] = GC_FM_Dispatch;
   gDispatchers[GC_INS_INIT_CLASS_NUMBER] = GC_INS_INIT_Dispatch;

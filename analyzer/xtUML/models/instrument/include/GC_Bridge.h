@@ -2,9 +2,13 @@
 // Operations of the instrument domain that the other domains and the frame call: error handling,
 // the status setter and the minimal-temperature request. All run on the model thread under the
 // data lock.
+#include "EscherTypes.h"
 #include "SYS_Enums.h"
 
 struct GC_INSTR;
+struct GC_MAINEDS;
+struct GC_CHANEDS;
+struct GC_AMEDS;
 
 // Error handling: every failure of the analyser's domains becomes a message with a channel (0 for the
 // instrument). The error code is severity x 10000 + channel x 1000 + message number.
@@ -25,3 +29,43 @@ void GC_INSTR_op_SetInstrumentStatus(GC_INSTR* instr, SYS_INSTRUMENT_STATUS_t p_
 // Puts a zone on its minimal temperature (30 degC) or back on its stored set point, and passes the
 // request to the temperature-zone domain.
 void GC_TZ_UseMinimalTemperature(int p_Channel, bool p_Enable, SYS_TZONE_t p_Type);
+
+// The domain's entry from the model start-up: initialises the other domains in their order, then
+// builds the instrument (GC_execute_initialization is the same entry).
+void GC_Initialize();
+void GC_INSTR_op_Initialize();
+void GC_INSTR_op_InitializeGCdomain();
+// Whether the last start-up ended good (the instrument went on to initialise and flush); false
+// before it ran and after one that ended in its safe state.
+bool GC_INSTR_op_StartupSucceeded();
+
+// Channels and their related records.
+void GC_INTERNL_op_CreateChannel(i_t p_Channel);
+bool GC_INTERNL_op_EstablishRelatedComponents(i_t p_Position);
+void GC_INTERNL_op_InitializeChannel(i_t p_Channel);
+bool GC_INTERNL_op_GetChannelChanged(i_t p_Channel);
+void GC_INTERNL_op_SetChanInstalled(i_t p_Channel, bool p_State);
+
+// Persistent items in the parameter database.
+void GC_INTERNL_op_ReadPersistentData();
+void GC_INTERNL_op_WritePersistentData();
+
+void GC_INTERNL_op_SetValvesToDefault();
+void GC_INTERNL_op_AdvanceRunCounters();
+i_t GC_INTERNL_op_CalcNumberPoweredZones();
+i_t GC_INTERNL_op_CalcMainLogCksm();
+i_t GC_INTERNL_op_CalcAMLogCksm(i_t p_Channel);
+
+// The external software-ready hand-shake; all false (and the writes do nothing) without an instrument.
+bool GC_INTERNL_op_WriteSoftwareReadyWaitEnabled(bool p_enable);
+bool GC_INTERNL_op_ReadSoftwareReadyWaitEnabled();
+bool GC_INTERNL_op_WriteExternalSoftwareReady(bool p_enable);
+bool GC_INTERNL_op_ReadExternalSoftwareReady();
+
+// Data sheets as read at start-up (they are not read again).
+bool GC_INTERNL_op_ReadInstrumentEDS();
+bool GC_INTERNL_op_ReadChanControllerEDS(i_t p_Channel);
+bool GC_INTERNL_op_ReadAnalModuleEDS(i_t p_Channel);
+GC_MAINEDS* GC_mainEds();
+GC_CHANEDS* GC_chanEds(i_t p_Channel);
+GC_AMEDS* GC_amEds(i_t p_Channel);

@@ -16,6 +16,11 @@ enum : Escher_ClassNumber_t {
   GC_CHARGER_CLASS_NUMBER = 8,
   GC_RUNDELAY_CLASS_NUMBER = 9,
   GC_CHCT_CLASS_NUMBER = 20,
+  GC_AMEDS_CLASS_NUMBER = 23,
+  GC_BFT_CLASS_NUMBER = 26,
+  GC_MAINEDS_CLASS_NUMBER = 27,
+  GC_CHANEDS_CLASS_NUMBER = 28,
+  GC_EDSSPEC_CLASS_NUMBER = 30,
   GC_HSL_CLASS_NUMBER = 21,
   GC_HI_CLASS_NUMBER = 22,
   GC_PCTL_CLASS_NUMBER = 24,
@@ -237,6 +242,61 @@ struct GC_BATTERY {
 struct GC_RUN_REQ {
   i_t ID;
 };
+// Backflush timing of a channel whose module has a backflush.
+struct GC_BFT {
+  i_t Position;
+  r_t BackflushTime;  // s
+};
+// Expected data-sheet structure versions and the database layout this program writes.
+struct GC_EDSSPEC {
+  i_t ID;
+  i_t Main_EDS_RW, Main_EDS_RO, Chan_EDS_RW, Chan_EDS_RO, AM_EDS_RW, AM_EDS_RO;
+  i_t PDB_Version;
+  i_t Chan_2_EDS_RW, AM_2_EDS_RW, AM_2_EDS_RO;
+};
+// The cached data sheets: the fields the instrument's start-up, persistent data and run counters
+// use. They are read once at start-up through the data-sheet ports.
+struct GC_MAINEDS {
+  i_t StructVerRW;
+  i_t InstrumentSerialNumber;
+  bool HeatedSampleLineInstalled;
+  i_t NumberOfRuns;
+  i_t SystemOperatingPeriod;
+  r_t MaxInstrumentTemp;
+  i_t LogCksm;
+  i_t StructVerRO;
+  i_t PCBSerialNumber;
+  i_t PCBType;
+};
+struct GC_CHANEDS {
+  i_t Position;
+  bool ManualPressureControl;
+  i_t StructVerRO;
+  i_t PCBSerialNumber;
+  i_t PCBType;
+  i_t StructVer2RW;
+  bool NewStylePressureControl;
+};
+struct GC_AMEDS {
+  i_t Position;
+  i_t NumberOfInjections;
+  i_t OperatingPeriod;
+  r_t MaxPressure;
+  r_t MaxTemperature;
+  i_t LogCksm;
+  i_t PCBSerialNumber;
+  i_t SerialNumber;
+  r_t MaxColumnTemp;
+  i_t ColParm1, ColParm2, ColParm3;
+  SYS_INJ_TYPE_t InjectorType;
+  SYS_DET_TYPE_t DetectorType;
+  i_t TCDBoostFactor;
+  i_t FilamentResistance;
+  bool BackflushConfig;
+  bool InjHeatingConfig;
+  bool ColumnIsLTM;
+};
+
 // Micro-machined detector of a channel.
 struct GC_DMD {
   i_t Position;
