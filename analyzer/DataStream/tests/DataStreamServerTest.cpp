@@ -12,6 +12,7 @@
 #include "ChildProcess.h"
 #include "DataLock.h"
 #include "DataStream.h"
+#include "LegacyCommands.h"
 #include "NeighbourDoubles.h"
 #include "ParameterServerServices.h"
 #include "ParameterServerStandIn.h"
@@ -87,6 +88,23 @@ TEST_F(DataStreamServerTest, OneHostAtATimeAndTheSameHostTakesOver) {
   EXPECT_TRUE(testsupport::eventually([] { return DataStreamActiveCheck() == 0; })) << "client gone";
   EXPECT_EQ(readParam(512), 0);
   EXPECT_EQ(readParam(513), 0);
+}
+
+// The legacy serial sets share the stream: while they hold their connection, 6121 sends nothing, and
+// the points stored meanwhile go out once the connection is closed.
+TEST_F(DataStreamServerTest, NothingGoesToTheHostWhileTheLegacySetsHoldTheirConnection) {
+  DataStreamStartRun();
+  testsupport::ChildProcess c = client("legacy_held");
+  ASSERT_TRUE(c.waitForOutput("collecting", 10s)) << c.out() << c.err();
+  ASSERT_EQ(legacy::openConnection(), 0u);
+  ASSERT_NE(legacy::connectionHandleValue(), 0u);
+  store(0, 20);
+  c.writeStdin("go\n");
+  ASSERT_TRUE(c.waitForOutput("silent", 10s)) << c.out() << c.err();
+  legacy::LegacyCommandServer(legacy::LegacyOptions{}, {}, nullptr).BreakPloverConnection();
+  EXPECT_EQ(legacy::connectionHandleValue(), 0u);
+  c.writeStdin("go\n");
+  finish(c, 20s);
 }
 
 TEST_F(DataStreamServerTest, AFullRunReachesOneHostWhileHundredAndTenOthersMisbehave) {

@@ -272,6 +272,28 @@ def scenario_load():
     main.close()
 
 
+def scenario_legacy_held():
+    """While the legacy serial sets hold their connection, a collecting host gets no data messages."""
+    a = Client()
+    check(a.connect() == 0 and a.start() == 0, "host collects")
+    step("collecting")
+    wait_for_test()  # the legacy connection is open and 20 points are stored
+    a.sock.settimeout(1.5)
+    try:
+        a.message()
+        check(False, "a data message came while the legacy connection was held")
+    except socket.timeout:
+        pass
+    a.sock.settimeout(10.0)
+    step("silent")
+    wait_for_test()  # the legacy connection is closed
+    got = a.points(20)
+    check([p[4] for p in got] == list(range(20)), "points %s" % [p[4] for p in got])
+    step("all 20 once it is closed")
+    check(a.simple(10) == 0, "disconnect")
+    a.close()
+
+
 def scenario_core():
     """AnalyzerCore as started by `make run`: the stream answers, and 6120 reports it (512, 513)."""
     a = None
@@ -299,7 +321,8 @@ if __name__ == "__main__":
     PORT = int(sys.argv[1])
     try:
         {"messages": scenario_messages, "hosts": scenario_hosts, "load": scenario_load,
-         "dropped": scenario_dropped, "stalled": scenario_stalled, "core": scenario_core}[sys.argv[2]]()
+         "dropped": scenario_dropped, "stalled": scenario_stalled, "core": scenario_core,
+         "legacy_held": scenario_legacy_held}[sys.argv[2]]()
     except (Failure, EOFError, OSError) as e:
         print("FAIL: %s" % e, flush=True)
         sys.exit(1)
