@@ -158,11 +158,7 @@ void HDW_CAN_Message(i_t p_ChannelId, i_t p_Domain, i_t p_Message, i_t p_Value, 
 
 void HDW_CAN_HandshakeResponse(i_t p_ChannelId) { hdw::setChannelDetected(p_ChannelId); }
 
-// Replies to the board data sheets: matched against pending requests on the model thread once
-// those requests exist; until then they are dropped like a reply that matches nothing. Setting and
-// method replies: HDW_SettingExchanges.cpp and HDW_MethodDownload.cpp.
-void HDW_CAN_EDSContentValue(i_t, i_t, i_t, i_t) {}
-void HDW_CAN_EDSSettingReceived(i_t, i_t, bool, i_t) {}
+// Setting, data-sheet and method replies: HDW_SettingExchanges.cpp and HDW_MethodDownload.cpp.
 
 // Messages the domain does not use.
 void HDW_CAN_Supplies3(i_t, i_t, i_t, i_t, i_t) {}

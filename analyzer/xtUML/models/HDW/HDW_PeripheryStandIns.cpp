@@ -5,7 +5,6 @@
 #include "HDW_Periphery.h"
 
 __attribute__((weak)) void HDW_Realized_InitHDWRealized() {}
-__attribute__((weak)) void HDW_GetEDScontent_op_GetAllEDScontentSynchronously(i_t) {}
 __attribute__((weak)) void HDW_INTERNAL_HDW_op_DebugStoreExtBrdState(i_t) {}
 
 namespace hdw {

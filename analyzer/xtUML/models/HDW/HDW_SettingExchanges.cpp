@@ -1,6 +1,7 @@
-// The setting fetch (HDW_GetSetting) and update (HDW_UpdateSetting) exchanges with the channel
-// boards. The receive task only posts a board's answer as a class event; the answer is matched
-// against the exchanges in flight on the model thread. One recurring sweep, started while any
+// The fetch and update exchanges with the channel boards, of their settings (HDW_GetSetting,
+// HDW_UpdateSetting) and of their data sheets (HDW_GetEDScontent, HDW_UpdateEDScontent). The receive task
+// only posts a board's answer as a class event; the answer is matched against the exchanges in
+// flight on the model thread. One recurring sweep, started while any
 // exchange is in flight, sends an unanswered request once more and then releases it, so a silent
 // board cannot block a setting for ever; a single timer serves every exchange, so a burst of
 // writes cannot run the model out of timers.
@@ -14,6 +15,8 @@
 
 void HDW_CAN_SettingValue(i_t p_ChannelId, i_t p_Setting, i_t p_Value, i_t p_Zone);
 void HDW_CAN_SettingReceived(i_t p_ChannelId, bool p_ReceivedOk, i_t p_Setting, i_t p_Zone);
+void HDW_CAN_EDSContentValue(i_t p_ChannelId, i_t p_EDS, i_t p_Setting, i_t p_Value);
+void HDW_CAN_EDSSettingReceived(i_t p_ChannelId, i_t p_EDS, bool p_ReceivedOk, i_t p_Setting);
 
 namespace {
 
@@ -33,21 +36,67 @@ struct AnswerEvent {
 };
 struct ArrivedEvent {
   Escher_xtUMLEvent_t header;
-  i_t Channel, Setting, Value, Zone;
+  i_t Channel, Setting, Value, Key;
   bool ReceivedOk;
 };
 ESCHER_EVENT_FITS(AnswerEvent);
 ESCHER_EVENT_FITS(ArrivedEvent);
 
-const Escher_xtUMLEventConstant_t kGetAnswer = {HDW_DOMAIN_ID, HDW_GetSetting_CLASS_NUMBER, kAnswer, 0};
-const Escher_xtUMLEventConstant_t kGetRetry = {HDW_DOMAIN_ID, HDW_GetSetting_CLASS_NUMBER, kRetry, 0};
-const Escher_xtUMLEventConstant_t kGetGiveUp = {HDW_DOMAIN_ID, HDW_GetSetting_CLASS_NUMBER, kGiveUp, 0};
-const Escher_xtUMLEventConstant_t kGetArrived = {HDW_DOMAIN_ID, HDW_GetSetting_CLASS_NUMBER, kAnswerArrived, 0};
+// The two exchange families differ only in what tells two entries of one board apart (a zone, or a
+// data sheet), the messages they send and the store they fill.
+struct SettingFamily {
+  using Fetch = HDW_GetSetting;
+  using Update = HDW_UpdateSetting;
+  static constexpr Escher_ClassNumber_t kFetchClass = HDW_GetSetting_CLASS_NUMBER;
+  static constexpr Escher_ClassNumber_t kUpdateClass = HDW_UpdateSetting_CLASS_NUMBER;
+  static constexpr const char* kKeyName = "zone";
+  template <typename X> static i_t key(const X& x) { return x.Zone; }
+  template <typename X> static void setKey(X& x, i_t key) { x.Zone = static_cast<SYS_TZONE_t>(key); }
+  // SYS_TZONE_NONE_e asks for any zone.
+  static bool matches(i_t wanted, i_t have) { return wanted == SYS_TZONE_NONE_e || wanted == have; }
+  static void sendGet(i_t ch, i_t setting, i_t key) { HDW_CAN_GetSetting(ch, setting, key); }
+  static void sendUpdate(i_t ch, i_t setting, i_t value, i_t key) { HDW_CAN_UpdateSetting(ch, setting, value, key); }
+  static void store(i_t ch, i_t setting, i_t key, i_t value) {
+    HDW_SettingsStore_op_StoreSetting(hdw::settingsStore(ch), setting, value, static_cast<SYS_TZONE_t>(key));
+  }
+  static void refresh(i_t ch, i_t setting, i_t key) {
+    HDW_GetSetting_op_UpdateSettingCache(ch, setting, static_cast<SYS_TZONE_t>(key));
+  }
+};
+
+struct DataSheetFamily {
+  using Fetch = HDW_GetEDScontent;
+  using Update = HDW_UpdateEDScontent;
+  static constexpr Escher_ClassNumber_t kFetchClass = HDW_GetEDScontent_CLASS_NUMBER;
+  static constexpr Escher_ClassNumber_t kUpdateClass = HDW_UpdateEDScontent_CLASS_NUMBER;
+  static constexpr const char* kKeyName = "data sheet";
+  template <typename X> static i_t key(const X& x) { return x.EDS; }
+  template <typename X> static void setKey(X& x, i_t key) { x.EDS = static_cast<SYS_EDS_TYPE_t>(key); }
+  static bool matches(i_t wanted, i_t have) { return wanted == have; }
+  static void sendGet(i_t ch, i_t setting, i_t key) { HDW_CAN_GetEDSContent(ch, key, setting); }
+  static void sendUpdate(i_t ch, i_t setting, i_t value, i_t key) { HDW_CAN_UpdateEDSContent(ch, key, setting, value); }
+  static void store(i_t ch, i_t setting, i_t key, i_t value) {
+    HDW_SettingsStore_op_StoreEDScontent(hdw::settingsStore(ch), static_cast<SYS_EDS_TYPE_t>(key), setting, value);
+  }
+  static void refresh(i_t ch, i_t setting, i_t key) {
+    HDW_GetEDScontent_op_UpdateSettingCache(ch, static_cast<SYS_EDS_TYPE_t>(key), setting);
+  }
+};
+
+// The events of one family's two classes.
+template <typename F>
+struct Events {
+  static constexpr Escher_xtUMLEventConstant_t getAnswer{HDW_DOMAIN_ID, F::kFetchClass, kAnswer, 0};
+  static constexpr Escher_xtUMLEventConstant_t getRetry{HDW_DOMAIN_ID, F::kFetchClass, kRetry, 0};
+  static constexpr Escher_xtUMLEventConstant_t getGiveUp{HDW_DOMAIN_ID, F::kFetchClass, kGiveUp, 0};
+  static constexpr Escher_xtUMLEventConstant_t getArrived{HDW_DOMAIN_ID, F::kFetchClass, kAnswerArrived, 0};
+  static constexpr Escher_xtUMLEventConstant_t updAnswer{HDW_DOMAIN_ID, F::kUpdateClass, kAnswer, 0};
+  static constexpr Escher_xtUMLEventConstant_t updRetry{HDW_DOMAIN_ID, F::kUpdateClass, kRetry, 0};
+  static constexpr Escher_xtUMLEventConstant_t updGiveUp{HDW_DOMAIN_ID, F::kUpdateClass, kGiveUp, 0};
+  static constexpr Escher_xtUMLEventConstant_t updArrived{HDW_DOMAIN_ID, F::kUpdateClass, kAnswerArrived, 0};
+};
+
 const Escher_xtUMLEventConstant_t kSweepEvent = {HDW_DOMAIN_ID, HDW_GetSetting_CLASS_NUMBER, kSweep, 0};
-const Escher_xtUMLEventConstant_t kUpdAnswer = {HDW_DOMAIN_ID, HDW_UpdateSetting_CLASS_NUMBER, kAnswer, 0};
-const Escher_xtUMLEventConstant_t kUpdRetry = {HDW_DOMAIN_ID, HDW_UpdateSetting_CLASS_NUMBER, kRetry, 0};
-const Escher_xtUMLEventConstant_t kUpdGiveUp = {HDW_DOMAIN_ID, HDW_UpdateSetting_CLASS_NUMBER, kGiveUp, 0};
-const Escher_xtUMLEventConstant_t kUpdArrived = {HDW_DOMAIN_ID, HDW_UpdateSetting_CLASS_NUMBER, kAnswerArrived, 0};
 
 Escher_Timer_t* gSweepTimer = nullptr;
 
@@ -69,15 +118,12 @@ void forEachInFlight(Escher_ClassNumber_t cls, F f) {
   for (auto it = list.rbegin(); it != list.rend(); ++it) f(*it);
 }
 
-// A request of the same channel and setting in flight: the same zone, or any zone for NONE.
-template <typename T>
-T* inFlight(Escher_ClassNumber_t cls, i_t channel, i_t setting, SYS_TZONE_t zone) {
+// A request of the same channel, setting and key in flight.
+template <typename F, typename T>
+T* inFlight(Escher_ClassNumber_t cls, i_t channel, i_t setting, i_t key) {
   T* found = nullptr;
   forEachInFlight<T>(cls, [&](T* x) {
-    if (found == nullptr && x->Channel == channel && x->Setting == setting &&
-        (zone == SYS_TZONE_NONE_e || x->Zone == zone)) {
-      found = x;
-    }
+    if (found == nullptr && x->Channel == channel && x->Setting == setting && F::matches(key, F::key(*x))) found = x;
   });
   return found;
 }
@@ -105,56 +151,67 @@ bool overdue(const T* x, Escher_TimeStamp_t now) {
   return now - x->SentAtMs >= hdw::kSettingAnswerTimeoutUs / 1000;
 }
 
+// Times out the family's overdue exchanges; returns how many are still in flight.
+template <typename F>
+int sweepFamily(Escher_TimeStamp_t now) {
+  using E = Events<F>;
+  int left = 0;
+  forEachInFlight<typename F::Fetch>(F::kFetchClass, [&](typename F::Fetch* x) {
+    ++left;
+    if (overdue(x, now)) sendAnswer(x, x->Tries < kMaxTries ? E::getRetry : E::getGiveUp, 0, false);
+  });
+  forEachInFlight<typename F::Update>(F::kUpdateClass, [&](typename F::Update* x) {
+    ++left;
+    if (overdue(x, now)) sendAnswer(x, x->Tries < kMaxTries ? E::updRetry : E::updGiveUp, 0, false);
+  });
+  return left;
+}
+
 void sweep() {
   const Escher_TimeStamp_t now = TIM_current_clock();
-  int left = 0;
-  forEachInFlight<HDW_GetSetting>(HDW_GetSetting_CLASS_NUMBER, [&](HDW_GetSetting* x) {
-    ++left;
-    if (overdue(x, now)) sendAnswer(x, x->Tries < kMaxTries ? kGetRetry : kGetGiveUp, 0, false);
-  });
-  forEachInFlight<HDW_UpdateSetting>(HDW_UpdateSetting_CLASS_NUMBER, [&](HDW_UpdateSetting* x) {
-    ++left;
-    if (overdue(x, now)) sendAnswer(x, x->Tries < kMaxTries ? kUpdRetry : kUpdGiveUp, 0, false);
-  });
+  const int left = sweepFamily<SettingFamily>(now) + sweepFamily<DataSheetFamily>(now);
   if (left == 0) stopSweep();
 }
 
 // ---- fetch ----
 
-HDW_GetSetting* newFetch(i_t channel, i_t setting, SYS_TZONE_t zone) {
-  auto* x = static_cast<HDW_GetSetting*>(Escher_CreateInstance(HDW_DOMAIN_ID, HDW_GetSetting_CLASS_NUMBER));
+template <typename F>
+typename F::Fetch* newFetch(i_t channel, i_t setting, i_t key) {
+  auto* x = static_cast<typename F::Fetch*>(Escher_CreateInstance(HDW_DOMAIN_ID, F::kFetchClass));
   x->Channel = channel;
   x->Setting = setting;
-  x->Zone = zone;
+  F::setKey(*x, key);
   x->Tries = 0;
   x->SentAtMs = 0;
   return x;
 }
 
+template <typename F>
 void fetchRequestSent(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
-  auto* x = as<HDW_GetSetting>(self);
+  auto* x = as<typename F::Fetch>(self);
   x->SentAtMs = TIM_current_clock();
   ++x->Tries;
-  HDW_CAN_GetSetting(x->Channel, x->Setting, x->Zone);
+  F::sendGet(x->Channel, x->Setting, F::key(*x));
   startSweep();
 }
 
+template <typename F>
 void fetchProcessResponse(Escher_iHandle_t self, const Escher_xtUMLEvent_t* e) {
-  auto* x = as<HDW_GetSetting>(self);
-  HDW_SettingsStore_op_StoreSetting(hdw::settingsStore(x->Channel), x->Setting,
-                                    reinterpret_cast<const AnswerEvent*>(e)->Value, x->Zone);
+  auto* x = as<typename F::Fetch>(self);
+  F::store(x->Channel, x->Setting, F::key(*x), reinterpret_cast<const AnswerEvent*>(e)->Value);
 }
 
+template <typename F>
 void fetchReleased(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
-  auto* x = as<HDW_GetSetting>(self);
-  ACE_ERROR((LM_ERROR, "%t Channel board %d did not answer the fetch of setting %d (zone %d): cached value kept\n",
-             x->Channel, x->Setting, static_cast<int>(x->Zone)));
+  auto* x = as<typename F::Fetch>(self);
+  ACE_ERROR((LM_ERROR, "%t Channel board %d did not answer the fetch of setting %d (%s %d): cached value kept\n",
+             x->Channel, x->Setting, F::kKeyName, static_cast<int>(F::key(*x))));
 }
 
+template <typename F>
 void fetchArrived(const ArrivedEvent& a) {
-  HDW_GetSetting* x =
-      inFlight<HDW_GetSetting>(HDW_GetSetting_CLASS_NUMBER, a.Channel, a.Setting, static_cast<SYS_TZONE_t>(a.Zone));
-  if (x != nullptr) sendAnswer(x, kGetAnswer, a.Value, true);
+  auto* x = inFlight<F, typename F::Fetch>(F::kFetchClass, a.Channel, a.Setting, a.Key);
+  if (x != nullptr) sendAnswer(x, Events<F>::getAnswer, a.Value, true);
 }
 
 const std::uint16_t kExchangeMatrix[] = {
@@ -166,26 +223,32 @@ const std::uint16_t kExchangeMatrix[] = {
 };
 const std::uint64_t kFinal = EscherFinalState(kProcessResponse) | EscherFinalState(kReleased);
 
-const Escher_StateAction_t kFetchActs[] = {nullptr, fetchRequestSent, fetchProcessResponse, fetchReleased};
-const Escher_StateMachine_t HDW_GetSetting_StateMachine = {3, 4, kExchangeMatrix, kFetchActs, nullptr, 0};
-const Escher_Lifecycle_t HDW_GetSetting_Lifecycle = {HDW_DOMAIN_ID, HDW_GetSetting_CLASS_NUMBER, kFinal};
+template <typename F>
+struct FetchMachine {
+  static constexpr Escher_StateAction_t acts[] = {nullptr, fetchRequestSent<F>, fetchProcessResponse<F>,
+                                                  fetchReleased<F>};
+  static constexpr Escher_StateMachine_t machine = {3, 4, kExchangeMatrix, acts, nullptr, 0};
+  static constexpr Escher_Lifecycle_t lifecycle = {HDW_DOMAIN_ID, F::kFetchClass, kFinal};
+};
 
-void HDW_GetSetting_Dispatch(Escher_xtUMLEvent_t* event) {
+template <typename F>
+void fetchDispatch(Escher_xtUMLEvent_t* event) {
   if (event->object_instance == nullptr && event->event_number == kSweep) return sweep();
   if (event->object_instance == nullptr && event->event_number == kAnswerArrived) {
-    return fetchArrived(*reinterpret_cast<const ArrivedEvent*>(event));
+    return fetchArrived<F>(*reinterpret_cast<const ArrivedEvent*>(event));
   }
-  Escher_DispatchLifecycleEvent(HDW_GetSetting_StateMachine, HDW_GetSetting_Lifecycle, event);
+  Escher_DispatchLifecycleEvent(FetchMachine<F>::machine, FetchMachine<F>::lifecycle, event);
 }
 
 // ---- update ----
 
-HDW_UpdateSetting* newUpdate(i_t channel, i_t setting, i_t value, SYS_TZONE_t zone) {
-  auto* x = static_cast<HDW_UpdateSetting*>(Escher_CreateInstance(HDW_DOMAIN_ID, HDW_UpdateSetting_CLASS_NUMBER));
+template <typename F>
+typename F::Update* newUpdate(i_t channel, i_t setting, i_t value, i_t key) {
+  auto* x = static_cast<typename F::Update*>(Escher_CreateInstance(HDW_DOMAIN_ID, F::kUpdateClass));
   x->Channel = channel;
   x->Setting = setting;
   x->Value = value;
-  x->Zone = zone;
+  F::setKey(*x, key);
   x->HasPending = false;
   x->PendingValue = 0;
   x->Tries = 0;
@@ -193,77 +256,90 @@ HDW_UpdateSetting* newUpdate(i_t channel, i_t setting, i_t value, SYS_TZONE_t zo
   return x;
 }
 
+template <typename F>
 void updateRequestSent(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
-  auto* x = as<HDW_UpdateSetting>(self);
+  auto* x = as<typename F::Update>(self);
   x->SentAtMs = TIM_current_clock();
   ++x->Tries;
-  HDW_CAN_UpdateSetting(x->Channel, x->Setting, x->Value, x->Zone);
+  F::sendUpdate(x->Channel, x->Setting, x->Value, F::key(*x));
   startSweep();
 }
 
 // The newest value written while this one waited goes out now.
-void sendPending(const HDW_UpdateSetting& x) {
+template <typename F>
+void sendPending(const typename F::Update& x) {
   if (!x.HasPending) return;
-  HDW_UpdateSetting* next = newUpdate(x.Channel, x.Setting, x.PendingValue, x.Zone);
-  updateRequestSent(next, nullptr);
+  updateRequestSent<F>(newUpdate<F>(x.Channel, x.Setting, x.PendingValue, F::key(x)), nullptr);
 }
 
+template <typename F>
 void updateProcessResponse(Escher_iHandle_t self, const Escher_xtUMLEvent_t* e) {
-  auto* x = as<HDW_UpdateSetting>(self);
+  auto* x = as<typename F::Update>(self);
   x->current_state = kProcessResponse;  // out of the in-flight search before the pending value goes out
   if (reinterpret_cast<const AnswerEvent*>(e)->ReceivedOk) {
     if (x->Channel == kHdwAllBoards) {
-      for (i_t ch = 1; ch <= 4; ++ch) HDW_GetSetting_op_UpdateSettingCache(ch, x->Setting, x->Zone);
+      for (i_t ch = 1; ch <= 4; ++ch) F::refresh(ch, x->Setting, F::key(*x));
     } else {
-      HDW_GetSetting_op_UpdateSettingCache(x->Channel, x->Setting, x->Zone);
+      F::refresh(x->Channel, x->Setting, F::key(*x));
     }
   } else {
-    ACE_ERROR((LM_ERROR, "%t Channel board %d refused setting %d (zone %d)\n", x->Channel, x->Setting,
-               static_cast<int>(x->Zone)));
+    ACE_ERROR((LM_ERROR, "%t Channel board %d refused setting %d (%s %d)\n", x->Channel, x->Setting, F::kKeyName,
+               static_cast<int>(F::key(*x))));
   }
-  sendPending(*x);
+  sendPending<F>(*x);
 }
 
+template <typename F>
 void updateReleased(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
-  auto* x = as<HDW_UpdateSetting>(self);
+  auto* x = as<typename F::Update>(self);
   x->current_state = kReleased;
-  ACE_ERROR((LM_ERROR, "%t Channel board %d did not confirm setting %d (zone %d) = %d: released\n", x->Channel,
-             x->Setting, static_cast<int>(x->Zone), x->Value));
-  sendPending(*x);
+  ACE_ERROR((LM_ERROR, "%t Channel board %d did not confirm setting %d (%s %d) = %d: released\n", x->Channel,
+             x->Setting, F::kKeyName, static_cast<int>(F::key(*x)), x->Value));
+  sendPending<F>(*x);
 }
 
 // A board confirms with its own channel; an update addressed to all boards completes on the first.
+template <typename F>
 void updateArrived(const ArrivedEvent& a) {
-  const auto zone = static_cast<SYS_TZONE_t>(a.Zone);
-  HDW_UpdateSetting* x = inFlight<HDW_UpdateSetting>(HDW_UpdateSetting_CLASS_NUMBER, a.Channel, a.Setting, zone);
-  if (x == nullptr) x = inFlight<HDW_UpdateSetting>(HDW_UpdateSetting_CLASS_NUMBER, kHdwAllBoards, a.Setting, zone);
-  if (x != nullptr) sendAnswer(x, kUpdAnswer, 0, a.ReceivedOk);
+  using U = typename F::Update;
+  U* x = inFlight<F, U>(F::kUpdateClass, a.Channel, a.Setting, a.Key);
+  if (x == nullptr) x = inFlight<F, U>(F::kUpdateClass, kHdwAllBoards, a.Setting, a.Key);
+  if (x != nullptr) sendAnswer(x, Events<F>::updAnswer, 0, a.ReceivedOk);
 }
 
-const Escher_StateAction_t kUpdateActs[] = {nullptr, updateRequestSent, updateProcessResponse, updateReleased};
-const Escher_StateMachine_t HDW_UpdateSetting_StateMachine = {3, 4, kExchangeMatrix, kUpdateActs, nullptr, 0};
-const Escher_Lifecycle_t HDW_UpdateSetting_Lifecycle = {HDW_DOMAIN_ID, HDW_UpdateSetting_CLASS_NUMBER, kFinal};
+template <typename F>
+struct UpdateMachine {
+  static constexpr Escher_StateAction_t acts[] = {nullptr, updateRequestSent<F>, updateProcessResponse<F>,
+                                                  updateReleased<F>};
+  static constexpr Escher_StateMachine_t machine = {3, 4, kExchangeMatrix, acts, nullptr, 0};
+  static constexpr Escher_Lifecycle_t lifecycle = {HDW_DOMAIN_ID, F::kUpdateClass, kFinal};
+};
 
-void HDW_UpdateSetting_Dispatch(Escher_xtUMLEvent_t* event) {
+template <typename F>
+void updateDispatch(Escher_xtUMLEvent_t* event) {
   if (event->object_instance == nullptr && event->event_number == kAnswerArrived) {
-    return updateArrived(*reinterpret_cast<const ArrivedEvent*>(event));
+    return updateArrived<F>(*reinterpret_cast<const ArrivedEvent*>(event));
   }
-  Escher_DispatchLifecycleEvent(HDW_UpdateSetting_StateMachine, HDW_UpdateSetting_Lifecycle, event);
+  Escher_DispatchLifecycleEvent(UpdateMachine<F>::machine, UpdateMachine<F>::lifecycle, event);
 }
 
-Escher_SetElement_s gFetchNodes[16];
-HDW_GetSetting gFetchRecords[16];
-Escher_Extent_t gFetchExtent = ESCHER_EXTENT(gFetchNodes, gFetchRecords, kRequestSent);
-Escher_SetElement_s gUpdateNodes[16];
-HDW_UpdateSetting gUpdateRecords[16];
-Escher_Extent_t gUpdateExtent = ESCHER_EXTENT(gUpdateNodes, gUpdateRecords, kRequestSent);
+// A family's instance pools.
+template <typename F>
+struct Pools {
+  static inline Escher_SetElement_s fetchNodes[16];
+  static inline typename F::Fetch fetchRecords[16];
+  static inline Escher_Extent_t fetchExtent = ESCHER_EXTENT(fetchNodes, fetchRecords, kRequestSent);
+  static inline Escher_SetElement_s updateNodes[16];
+  static inline typename F::Update updateRecords[16];
+  static inline Escher_Extent_t updateExtent = ESCHER_EXTENT(updateNodes, updateRecords, kRequestSent);
+};
 
-void postArrived(const Escher_xtUMLEventConstant_t& c, i_t channel, i_t setting, i_t value, i_t zone, bool ok) {
+void postArrived(const Escher_xtUMLEventConstant_t& c, i_t channel, i_t setting, i_t value, i_t key, bool ok) {
   auto* e = reinterpret_cast<ArrivedEvent*>(Escher_NewxtUMLEvent(nullptr, &c));
   e->Channel = channel;
   e->Setting = setting;
   e->Value = value;
-  e->Zone = zone;
+  e->Key = key;
   e->ReceivedOk = ok;
   Escher_SendEvent(&e->header);
 }
@@ -283,50 +359,102 @@ void deleteAll(Escher_ClassNumber_t cls) {
   }
 }
 
+template <typename F>
+void registerFamily(Escher_Extent_t** classInfo, Escher_Dispatcher_t* dispatchers) {
+  classInfo[F::kFetchClass] = &Pools<F>::fetchExtent;
+  classInfo[F::kUpdateClass] = &Pools<F>::updateExtent;
+  dispatchers[F::kFetchClass] = fetchDispatch<F>;
+  dispatchers[F::kUpdateClass] = updateDispatch<F>;
+}
+
+template <typename F>
+void clearFamily() {
+  deleteAll<typename F::Fetch>(F::kFetchClass);
+  deleteAll<typename F::Update>(F::kUpdateClass);
+}
+
+// The operations of both families: start a fetch unless one is in flight; start an update, or keep
+// the value for after the one in flight.
+template <typename F>
+void startFetch(i_t channel, i_t setting, i_t key) {
+  if (hdw::findChannel(channel) == nullptr) return;
+  if (inFlight<F, typename F::Fetch>(F::kFetchClass, channel, setting, key) != nullptr) return;
+  fetchRequestSent<F>(newFetch<F>(channel, setting, key), nullptr);
+}
+
+template <typename F>
+void startUpdate(i_t channel, i_t setting, i_t value, i_t key) {
+  if (channel != kHdwAllBoards && hdw::findChannel(channel) == nullptr) return;
+  if (auto* x = inFlight<F, typename F::Update>(F::kUpdateClass, channel, setting, key)) {
+    // The board gets the newest value once it has confirmed the one in flight.
+    x->HasPending = true;
+    x->PendingValue = value;
+    return;
+  }
+  updateRequestSent<F>(newUpdate<F>(channel, setting, value, key), nullptr);
+}
+
+bool validSheet(i_t type) { return type >= SYS_EDS_TYPE_EDS_CCB_e && type <= SYS_EDS_TYPE_EDS_REF_e; }
+
 }  // namespace
 
 namespace hdw {
 
 void registerSettingExchanges(Escher_Extent_t** classInfo, Escher_Dispatcher_t* dispatchers) {
-  classInfo[HDW_GetSetting_CLASS_NUMBER] = &gFetchExtent;
-  classInfo[HDW_UpdateSetting_CLASS_NUMBER] = &gUpdateExtent;
-  dispatchers[HDW_GetSetting_CLASS_NUMBER] = HDW_GetSetting_Dispatch;
-  dispatchers[HDW_UpdateSetting_CLASS_NUMBER] = HDW_UpdateSetting_Dispatch;
+  registerFamily<SettingFamily>(classInfo, dispatchers);
+  registerFamily<DataSheetFamily>(classInfo, dispatchers);
 }
 
 void clearSettingExchanges() {
   stopSweep();
-  deleteAll<HDW_GetSetting>(HDW_GetSetting_CLASS_NUMBER);
-  deleteAll<HDW_UpdateSetting>(HDW_UpdateSetting_CLASS_NUMBER);
+  clearFamily<SettingFamily>();
+  clearFamily<DataSheetFamily>();
 }
 
 int settingFetchesInFlight() { return countInFlight<HDW_GetSetting>(HDW_GetSetting_CLASS_NUMBER); }
 int settingUpdatesInFlight() { return countInFlight<HDW_UpdateSetting>(HDW_UpdateSetting_CLASS_NUMBER); }
+int dataSheetFetchesInFlight() { return countInFlight<HDW_GetEDScontent>(HDW_GetEDScontent_CLASS_NUMBER); }
+int dataSheetUpdatesInFlight() { return countInFlight<HDW_UpdateEDScontent>(HDW_UpdateEDScontent_CLASS_NUMBER); }
+
+bool dataSheetWriteWaiting(i_t channel, SYS_EDS_TYPE_t sheet, i_t setting, i_t* value) {
+  const auto* x = inFlight<DataSheetFamily, HDW_UpdateEDScontent>(HDW_UpdateEDScontent_CLASS_NUMBER, channel,
+                                                                   setting, sheet);
+  if (x == nullptr) return false;
+  *value = x->HasPending ? x->PendingValue : x->Value;
+  return true;
+}
 
 }  // namespace hdw
 
 void HDW_GetSetting_op_UpdateSettingCache(i_t p_Channel, i_t p_Setting, SYS_TZONE_t p_Zone) {
-  if (hdw::findChannel(p_Channel) == nullptr) return;
-  if (inFlight<HDW_GetSetting>(HDW_GetSetting_CLASS_NUMBER, p_Channel, p_Setting, p_Zone) != nullptr) return;
-  fetchRequestSent(newFetch(p_Channel, p_Setting, p_Zone), nullptr);
+  startFetch<SettingFamily>(p_Channel, p_Setting, p_Zone);
 }
 
 void HDW_UpdateSetting_op_UpdateSetting(i_t p_Channel, i_t p_Setting, i_t p_Value, SYS_TZONE_t p_Zone) {
-  if (p_Channel != kHdwAllBoards && hdw::findChannel(p_Channel) == nullptr) return;
-  if (HDW_UpdateSetting* x = inFlight<HDW_UpdateSetting>(HDW_UpdateSetting_CLASS_NUMBER, p_Channel, p_Setting, p_Zone)) {
-    // The board gets the newest value once it has confirmed the one in flight.
-    x->HasPending = true;
-    x->PendingValue = p_Value;
-    return;
-  }
-  updateRequestSent(newUpdate(p_Channel, p_Setting, p_Value, p_Zone), nullptr);
+  startUpdate<SettingFamily>(p_Channel, p_Setting, p_Value, p_Zone);
+}
+
+void HDW_GetEDScontent_op_UpdateSettingCache(i_t p_Channel, SYS_EDS_TYPE_t p_EDS, i_t p_Setting) {
+  if (validSheet(p_EDS)) startFetch<DataSheetFamily>(p_Channel, p_Setting, p_EDS);
+}
+
+void HDW_UpdateEDScontent_op_UpdateSetting(i_t p_Channel, SYS_EDS_TYPE_t p_EDS, i_t p_Setting, i_t p_Value) {
+  if (validSheet(p_EDS)) startUpdate<DataSheetFamily>(p_Channel, p_Setting, p_Value, p_EDS);
 }
 
 // Receive task, no data lock: the answer is matched on the model thread.
 void HDW_CAN_SettingValue(i_t p_ChannelId, i_t p_Setting, i_t p_Value, i_t p_Zone) {
-  postArrived(kGetArrived, p_ChannelId, p_Setting, p_Value, p_Zone, true);
+  postArrived(Events<SettingFamily>::getArrived, p_ChannelId, p_Setting, p_Value, p_Zone, true);
 }
 
 void HDW_CAN_SettingReceived(i_t p_ChannelId, bool p_ReceivedOk, i_t p_Setting, i_t p_Zone) {
-  postArrived(kUpdArrived, p_ChannelId, p_Setting, 0, p_Zone, p_ReceivedOk);
+  postArrived(Events<SettingFamily>::updArrived, p_ChannelId, p_Setting, 0, p_Zone, p_ReceivedOk);
+}
+
+void HDW_CAN_EDSContentValue(i_t p_ChannelId, i_t p_EDS, i_t p_Setting, i_t p_Value) {
+  postArrived(Events<DataSheetFamily>::getArrived, p_ChannelId, p_Setting, p_Value, p_EDS, true);
+}
+
+void HDW_CAN_EDSSettingReceived(i_t p_ChannelId, i_t p_EDS, bool p_ReceivedOk, i_t p_Setting) {
+  postArrived(Events<DataSheetFamily>::updArrived, p_ChannelId, p_Setting, 0, p_EDS, p_ReceivedOk);
 }

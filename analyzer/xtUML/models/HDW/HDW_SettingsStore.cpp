@@ -159,7 +159,37 @@ void HDW_GetSetting_op_GetAllSettingsSynchronously(i_t p_Channel) {
 void HDW_GetSetting_op_FetchAllBoards() {
   for (const HDW_CHAN& chan : hdw::records().channels) {
     if (!chan.UsedAsProxy) continue;
-    ACE_DEBUG((LM_INFO, "%t Fetching the settings of the channel board on channel %d\n", chan.ChannelID));
+    ACE_DEBUG((LM_INFO, "%t Fetching the settings and data sheets of the channel board on channel %d\n",
+               chan.ChannelID));
     HDW_GetSetting_op_GetAllSettingsSynchronously(chan.ChannelID);
+    HDW_GetEDScontent_op_GetAllEDScontentSynchronously(chan.ChannelID);
+  }
+}
+
+i_t HDW_GetEDScontent_op_GetCachedSetting(i_t p_Channel, SYS_EDS_TYPE_t p_EDS, i_t p_Setting) {
+  HDW_SettingsStore* store = hdw::settingsStore(p_Channel);
+  const auto e = store != nullptr ? edsEntry(*store, p_EDS, p_Setting) : std::pair<i_t*, i_t*>{};
+  return e.first != nullptr ? *e.first : -1;
+}
+
+i_t HDW_GetEDScontent_op_GetSettingReceivedCount(i_t p_Channel, SYS_EDS_TYPE_t p_EDS, i_t p_Setting) {
+  HDW_SettingsStore* store = hdw::settingsStore(p_Channel);
+  const auto e = store != nullptr ? edsEntry(*store, p_EDS, p_Setting) : std::pair<i_t*, i_t*>{};
+  return e.second != nullptr ? *e.second : -1;
+}
+
+void HDW_GetEDScontent_op_GetEDScontentSynchronously(i_t p_Channel, SYS_EDS_TYPE_t p_EDS, i_t p_Setting) {
+  const i_t value = HDW_CAN_GetEDScontentSynchronous(p_Channel, p_EDS, p_Setting);
+  HDW_SettingsStore_op_StoreEDScontent(hdw::settingsStore(p_Channel), p_EDS, p_Setting, value);
+}
+
+void HDW_GetEDScontent_op_GetAllEDScontentSynchronously(i_t p_Channel) {
+  for (i_t s = 0; s <= 33; ++s) HDW_GetEDScontent_op_GetEDScontentSynchronously(p_Channel, SYS_EDS_TYPE_EDS_CCB_e, s);
+  // The second structure versions of the module sheet (44 and 47) are not asked for.
+  for (i_t s = 0; s <= 65; ++s) {
+    if (s != 44 && s != 47) HDW_GetEDScontent_op_GetEDScontentSynchronously(p_Channel, SYS_EDS_TYPE_EDS_AMI_e, s);
+  }
+  for (const SYS_EDS_TYPE_t sheet : {SYS_EDS_TYPE_EDS_COL_e, SYS_EDS_TYPE_EDS_REF_e}) {
+    for (i_t s = 0; s <= 22; ++s) HDW_GetEDScontent_op_GetEDScontentSynchronously(p_Channel, sheet, s);
   }
 }

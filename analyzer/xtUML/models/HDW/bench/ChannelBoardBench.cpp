@@ -1,5 +1,6 @@
-// Channel boards over the serial CAN adapter on a pty: the start-up fetch of every setting with one
-// and with four boards, and the frames of one method download after an edit burst.
+// Channel boards over the serial CAN adapter on a pty: the start-up fetch of every setting and data
+// sheet with one and with four boards, the frames of one method download after an edit burst, and
+// the cached reads of both data sheets of a board.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -11,6 +12,7 @@
 #include "HDW_BoardClasses.h"
 #include "HDW_CanClasses.h"
 #include "HDW_Classes.h"
+#include "HDW_EdsProxies.h"
 #include "HDW_ProxyOperations.h"
 #include "HardwareServices.h"
 #include "ModelClock.h"
@@ -57,7 +59,7 @@ void BM_StartupSettingsFetch(benchmark::State& state) {
   Boards boards(count);
   for (auto _ : state) HDW_GetSetting_op_FetchAllBoards();
   state.counters["fetches/s"] =
-      benchmark::Counter(57.0 * count, benchmark::Counter::kIsIterationInvariantRate);
+      benchmark::Counter((57.0 + 144.0) * count, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_StartupSettingsFetch)->Arg(1)->Arg(4)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -94,5 +96,39 @@ void BM_MethodEditBurst(benchmark::State& state) {
   state.counters["downloads/burst"] = downloads / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_MethodEditBurst)->Arg(0)->Arg(41)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Every field of the controller and the module sheet of one CAN channel, from the cache.
+#define BENCH_READ_PLAIN(KIND, FAM, NAME) benchmark::DoNotOptimize(HDW_EDS_##FAM##_PROXY_CH_Read##NAME(2));
+#define BENCH_READ_DATE(KIND, FAM, NAME)                               \
+  benchmark::DoNotOptimize(HDW_EDS_##FAM##_PROXY_CH_Read##NAME##Day(2));   \
+  benchmark::DoNotOptimize(HDW_EDS_##FAM##_PROXY_CH_Read##NAME##Month(2)); \
+  benchmark::DoNotOptimize(HDW_EDS_##FAM##_PROXY_CH_Read##NAME##Year(2));
+#define BENCH_READ_U8 BENCH_READ_PLAIN
+#define BENCH_READ_U16 BENCH_READ_PLAIN
+#define BENCH_READ_S32 BENCH_READ_PLAIN
+#define BENCH_READ_CKSM BENCH_READ_PLAIN
+#define BENCH_READ_RAWFLAG BENCH_READ_PLAIN
+#define BENCH_READ_FLAGANY BENCH_READ_PLAIN
+#define BENCH_READ_FLAGONE BENCH_READ_PLAIN
+#define BENCH_READ_COEF6 BENCH_READ_PLAIN
+#define BENCH_READ_COEF9 BENCH_READ_PLAIN
+#define BENCH_READ_MAX16 BENCH_READ_PLAIN
+#define BENCH_READ_INJ BENCH_READ_PLAIN
+#define BENCH_READ_DET BENCH_READ_PLAIN
+
+void BM_CachedDataSheetRead(benchmark::State& state) {
+  hdw::clearRecords();
+  hdw::createChannel(2, true);
+  for (auto _ : state) {
+#define EDS_CHAN(kind, name, offset, section, setting) BENCH_READ_##kind(kind, CCB, name)
+#define EDS_AMI(kind, name, offset, section, setting, fallback) BENCH_READ_##kind(kind, AMI, name)
+#include "EdsFields.def"
+#undef EDS_CHAN
+#undef EDS_AMI
+    for (int i = 0; i < eds::kColumnDescription; ++i) benchmark::DoNotOptimize(HDW_EDS_AMI_PROXY_CH_ReadAMColDescrChar(2, i));
+  }
+  hdw::clearRecords();
+}
+BENCHMARK(BM_CachedDataSheetRead)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

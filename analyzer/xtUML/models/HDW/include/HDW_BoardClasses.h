@@ -83,6 +83,25 @@ struct HDW_UpdateSetting : Escher_InstanceBase_t {
   i_t Tries;
 };
 
+// The same two exchanges for one data-sheet setting of a board.
+struct HDW_GetEDScontent : Escher_InstanceBase_t {
+  i_t Channel;
+  SYS_EDS_TYPE_t EDS;
+  i_t Setting;
+  Escher_TimeStamp_t SentAtMs;
+  i_t Tries;
+};
+struct HDW_UpdateEDScontent : Escher_InstanceBase_t {
+  i_t Channel;
+  SYS_EDS_TYPE_t EDS;
+  i_t Setting;
+  i_t Value;
+  bool HasPending;
+  i_t PendingValue;
+  Escher_TimeStamp_t SentAtMs;
+  i_t Tries;
+};
+
 namespace hdw {
 
 // An exchange the board leaves unanswered this long is sent once more, then released.
@@ -106,6 +125,10 @@ bool isProxyChannel(i_t channel);
 // Exchanges in flight (tests, the debug read-out).
 int settingFetchesInFlight();
 int settingUpdatesInFlight();
+int dataSheetFetchesInFlight();
+int dataSheetUpdatesInFlight();
+// The newest value written to a data-sheet setting that the board has not confirmed yet.
+bool dataSheetWriteWaiting(i_t channel, SYS_EDS_TYPE_t sheet, i_t setting, i_t* value);
 
 // Parts of the two above, one per file.
 void registerSettingExchanges(Escher_Extent_t** classInfo, Escher_Dispatcher_t* dispatchers);
@@ -132,8 +155,18 @@ void HDW_GetSetting_op_GetSettingSynchronously(i_t p_Channel, i_t p_Setting, SYS
 void HDW_GetSetting_op_GetAllSettingsSynchronously(i_t p_Channel);
 void HDW_GetSetting_op_UpdateSettingCache(i_t p_Channel, i_t p_Setting, SYS_TZONE_t p_Zone);
 void HDW_UpdateSetting_op_UpdateSetting(i_t p_Channel, i_t p_Setting, i_t p_Value, SYS_TZONE_t p_Zone);
-// Start-up: the settings of every channel on a CAN board, in channel-record order.
+// Start-up: the settings and then the data sheets of every channel on a CAN board, in channel-record
+// order.
 void HDW_GetSetting_op_FetchAllBoards();
+
+// Data-sheet cache of a CAN channel: -1 for a channel without a record, a sheet outside 0-3 or a
+// setting outside the sheet.
+i_t HDW_GetEDScontent_op_GetCachedSetting(i_t p_Channel, SYS_EDS_TYPE_t p_EDS, i_t p_Setting);
+i_t HDW_GetEDScontent_op_GetSettingReceivedCount(i_t p_Channel, SYS_EDS_TYPE_t p_EDS, i_t p_Setting);
+void HDW_GetEDScontent_op_UpdateSettingCache(i_t p_Channel, SYS_EDS_TYPE_t p_EDS, i_t p_Setting);
+void HDW_GetEDScontent_op_GetEDScontentSynchronously(i_t p_Channel, SYS_EDS_TYPE_t p_EDS, i_t p_Setting);
+void HDW_GetEDScontent_op_GetAllEDScontentSynchronously(i_t p_Channel);
+void HDW_UpdateEDScontent_op_UpdateSetting(i_t p_Channel, SYS_EDS_TYPE_t p_EDS, i_t p_Setting, i_t p_Value);
 
 // Method download.
 HDW_SendMethod* HDW_SendMethod_op_AssureR14ObjectAvailable(i_t p_Channel);

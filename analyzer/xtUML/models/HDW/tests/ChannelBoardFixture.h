@@ -26,7 +26,7 @@ namespace boards {
 enum Id {
   kStatusRequest = 1, kOpenLoopControl = 2, kSetMethodTimes = 10, kSetMethodSetpoints = 11,
   kSetMethodPressureRamp = 12, kSetMethodTemperatureRamp = 13, kSetMethodSystemTimes = 14, kUpdateSetting = 20,
-  kGetSetting = 21
+  kGetSetting = 21, kUpdateEDSContent = 23, kGetEDSContent = 24
 };
 
 using canboardsim::field;
@@ -118,5 +118,8 @@ inline int updZone(const Frame& f) { return static_cast<int>(field(f, 1, 19, 4))
 inline int updValue(const Frame& f) { return static_cast<int>(field(f, 0, 0, 32)); }
 inline int getSetting(const Frame& f) { return static_cast<int>(field(f, 0, 0, 16)); }
 inline int getZone(const Frame& f) { return static_cast<int>(field(f, 0, 19, 4)); }
+// Sheet, setting and value of an UpdateEDSContent frame; sheet and setting of a GetEDSContent frame.
+inline int edsUpdSheet(const Frame& f) { return static_cast<int>(field(f, 1, 19, 4)); }
+inline int edsGetSheet(const Frame& f) { return static_cast<int>(field(f, 0, 19, 4)); }
 
 }  // namespace boards
