@@ -1,7 +1,9 @@
 // webjson's configuration, command, table and alarm sections end to end. What the analyser answers is
-// read from AnalyzerCore (its parameter server preset with a value fixture per scenario); the order of
-// writes and commands, refusals and table downloads are checked against the recording peer: the 6120
-// server over the parameter-server stand-in, which logs every write and command.
+// read from AnalyzerCore (its parameter server preset with a value fixture per scenario), and the
+// command sections act on AnalyzerCore's run control, application, integrator and solution slots, their
+// effect read back; the exact order of writes and commands, forced refusals and whole table downloads
+// are checked against the recording peer: the 6120 server over the parameter-server stand-in, which
+// logs every write and command.
 #include <gtest/gtest.h>
 
 #include <algorithm>
