@@ -130,6 +130,15 @@ class WebjsonSections : public ::testing::Test {
     EXPECT_EQ(jq.exitCode(), 0) << golden << jq.err();
   }
 
+  // What no section shows or does, through AnalyzerCore's 6120 server: its standard output.
+  std::string coreClient(const std::string& op, const std::string& arg) {
+    testsupport::ChildProcess py({"/usr/bin/python3", testsupport::sourcePath("web/tests/core_client.py"),
+                                  std::to_string(ports_.port(6120)), op, arg});
+    EXPECT_TRUE(py.wait(10s));
+    EXPECT_EQ(py.exitCode(), 0) << op << " " << arg << py.err();
+    return py.out();
+  }
+
   void runCases(const std::vector<Case>& cases);
 
   testsupport::TempRoot root_;
@@ -286,12 +295,7 @@ TEST_F(WebjsonSections, AnalyzerCoreRunCommandsSeenInTheStatus) {
   runCases({{"calibration run", {"-R", "calib", "-v", "2"}, kAccepted, "writeParam. return 0.", {}}});
   EXPECT_EQ(autoState(), "\"Running - Single Run\"");
   // Run control took the calibration run's list: type 1, level 1, stream 2.
-  for (const auto& [number, value] : {std::pair{"60", "1\n"}, {"61", "1\n"}, {"62", "2\n"}}) {
-    testsupport::ChildProcess py({"/usr/bin/python3", testsupport::sourcePath("web/tests/core_client.py"),
-                                  std::to_string(ports_.port(6120)), "read", number});
-    ASSERT_TRUE(py.wait(10s));
-    EXPECT_EQ(py.out(), value) << number << py.err();
-  }
+  EXPECT_EQ(coreClient("read", "60") + coreClient("read", "61") + coreClient("read", "62"), "1\n1\n2\n");
   runCases({
       {"abort now", {"-A", "now"}, kAccepted, "", {}},
       // No sequence to run: automation is taken and ends; stopping it again is no fault.
@@ -307,22 +311,15 @@ TEST_F(WebjsonSections, AnalyzerCoreRunCommandsSeenInTheStatus) {
 TEST_F(WebjsonSections, AnalyzerCoreSettingsCommandsAndDownloadsReadBack) {
   startCore("main_fixture.json");
   if (HasFatalFailure()) return;
-  const auto client = [&](const std::string& op, const std::string& arg) {
-    testsupport::ChildProcess py({"/usr/bin/python3", testsupport::sourcePath("web/tests/core_client.py"),
-                                  std::to_string(ports_.port(6120)), op, arg});
-    EXPECT_TRUE(py.wait(10s));
-    EXPECT_EQ(py.exitCode(), 0) << py.err();
-    return py.out();
-  };
   runCases({
       {"stream 5: nothing on standard output", {"-V", "5"}, "", "writeParam. return 0.", {}},
       {"alarm reset", {"-P"}, kAccepted, "", {}},
   });
-  EXPECT_EQ(client("read", "39"), "5\n");
+  EXPECT_EQ(coreClient("read", "39"), "5\n");
   runCases({{"stream 17 is above the selector's range", {"-V", "17"}, "", "writeParam. return 28.", {}}});
-  EXPECT_EQ(client("read", "39"), "5\n");
+  EXPECT_EQ(coreClient("read", "39"), "5\n");
 
-  client("save", "3");
+  coreClient("save", "3");
   runCases({
       {"load saved slot 3", {"-M", "3"}, kAccepted, "writeParam. return 0.", {}},
       {"slot 10 does not exist", {"-M", "10"}, result(28, "Refused"), "writeParam. return 28.\nExecute failed 28.", {}},
