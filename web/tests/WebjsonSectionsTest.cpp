@@ -1,7 +1,9 @@
 // webjson's configuration, command, table and alarm sections end to end. What the analyser answers is
-// read from AnalyzerCore (its parameter server preset with a value fixture per scenario); the order of
-// writes and commands, refusals and table downloads are checked against the recording peer: the 6120
-// server over the parameter-server stand-in, which logs every write and command.
+// read from AnalyzerCore (its parameter server preset with a value fixture per scenario), and the
+// command sections act on AnalyzerCore's run control, application, integrator and solution slots, their
+// effect read back; the exact order of writes and commands, forced refusals and whole table downloads
+// are checked against the recording peer: the 6120 server over the parameter-server stand-in, which
+// logs every write and command.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -128,6 +130,15 @@ class WebjsonSections : public ::testing::Test {
     EXPECT_EQ(jq.exitCode(), 0) << golden << jq.err();
   }
 
+  // What no section shows or does, through AnalyzerCore's 6120 server: its standard output.
+  std::string coreClient(const std::string& op, const std::string& arg) {
+    testsupport::ChildProcess py({"/usr/bin/python3", testsupport::sourcePath("web/tests/core_client.py"),
+                                  std::to_string(ports_.port(6120)), op, arg});
+    EXPECT_TRUE(py.wait(10s));
+    EXPECT_EQ(py.exitCode(), 0) << op << " " << arg << py.err();
+    return py.out();
+  }
+
   void runCases(const std::vector<Case>& cases);
 
   testsupport::TempRoot root_;
@@ -249,6 +260,93 @@ TEST_F(WebjsonSections, AnalyzerCoreMissingObjectsAndAHeldController) {
   EXPECT_EQ(holder.exitCode(), 0) << holder.err();
 }
 
+std::string sequenceFile(int total, int rows) {
+  std::string text = "{\"Table_repeat\": 4, \"Continuous\": true, \"total\": " + std::to_string(total) + ", \"rows\": [";
+  for (int i = 0; i < rows; ++i)
+    text += std::string(i ? "," : "") + "{\"Type\": \"Blank\", \"Repeat\": 2, \"Stream\": " + std::to_string(1 + i % 16) +
+            ", \"Slot\": 1, \"Flush_time\": 0.25}";
+  return text + "]}";
+}
+
+// One field of a document: the text between `"name": ` and the end of its line.
+std::string field(const std::string& document, const std::string& name) {
+  const std::string key = "\"" + name + "\": ";
+  const std::size_t at = document.find(key);
+  if (at == std::string::npos) return "<no " + name + ">";
+  const std::size_t from = at + key.size();
+  std::string value = document.substr(from, document.find('\n', from) - from);
+  if (!value.empty() && value.back() == ',') value.pop_back();
+  return value;
+}
+
+// The run and automation commands against AnalyzerCore: run control answers them, and the status
+// section shows what they did.
+TEST_F(WebjsonSections, AnalyzerCoreRunCommandsSeenInTheStatus) {
+  startCore("main_fixture.json");
+  if (HasFatalFailure()) return;
+  const auto autoState = [&] { return field(webjson({}).out, "Auto_state"); };
+  EXPECT_EQ(autoState(), "\"Idle\"");
+  runCases({{"single run", {"-R", "single", "-v", "7"}, kAccepted, "writeParam. return 0.", {}}});
+  const std::string single = webjson({}).out;
+  EXPECT_EQ(field(single, "Auto_state"), "\"Running - Single Run\"");
+  EXPECT_EQ(field(single, "Run_type"), "\"Analysis\"");
+  runCases({{"abort now", {"-A", "now"}, kAccepted, "", {}}});
+  EXPECT_EQ(autoState(), "\"Idle\"");
+  runCases({{"calibration run", {"-R", "calib", "-v", "2"}, kAccepted, "writeParam. return 0.", {}}});
+  EXPECT_EQ(autoState(), "\"Running - Single Run\"");
+  // Run control took the calibration run's list: type 1, level 1, stream 2.
+  EXPECT_EQ(coreClient("read", "60") + coreClient("read", "61") + coreClient("read", "62"), "1\n1\n2\n");
+  runCases({
+      {"abort now", {"-A", "now"}, kAccepted, "", {}},
+      // No sequence to run: automation is taken and ends; stopping it again is no fault.
+      {"automation", {"-R", "auto"}, kAccepted, "", {}},
+      {"abort auto", {"-A", "auto"}, kAccepted, "", {}},
+      {"abort now while idle", {"-A", "now"}, kAccepted, "", {}},
+  });
+  EXPECT_EQ(autoState(), "\"Idle\"");
+}
+
+// The other command sections against AnalyzerCore: the selected stream, alarm reset, solution
+// slots, and the two table downloads, each read back.
+TEST_F(WebjsonSections, AnalyzerCoreSettingsCommandsAndDownloadsReadBack) {
+  startCore("main_fixture.json");
+  if (HasFatalFailure()) return;
+  runCases({
+      {"stream 5: nothing on standard output", {"-V", "5"}, "", "writeParam. return 0.", {}},
+      {"alarm reset", {"-P"}, kAccepted, "", {}},
+  });
+  EXPECT_EQ(coreClient("read", "39"), "5\n");
+  runCases({{"stream 17 is above the selector's range", {"-V", "17"}, "", "writeParam. return 28.", {}}});
+  EXPECT_EQ(coreClient("read", "39"), "5\n");
+
+  coreClient("save", "3");
+  runCases({
+      {"load saved slot 3", {"-M", "3"}, kAccepted, "writeParam. return 0.", {}},
+      {"slot 10 does not exist", {"-M", "10"}, result(28, "Refused"), "writeParam. return 28.\nExecute failed 28.", {}},
+  });
+
+  // Without a stream selector run control keeps its one line: the clear is refused after the repeat
+  // and continuous settings were taken.
+  runCases({
+      {"sequence download refused at the clear",
+       {"-Q", file("seq.json", sequenceFile(3, 3))}, result(1, "Refused: unabled to clear orignal table"),
+       "Execute failed 1.", {}},
+      {"repeat and continuous taken", {"-q"}, "@sequence_download_core_golden.json", "", {}},
+  });
+
+  // Levels: cleared, then written; the printed table written back leaves it as it is.
+  runCases({
+      {"two levels", {"-C", file("levels.json", "{\"total\": 2, \"rows\": [{\"Channel\": 1, \"ID\": 2, \"Level_amt\": 12.5}, "
+                                              "{\"Channel\": 2, \"ID\": 7, \"Level_amt\": 3.25}]}")},
+       result(0, "Success"), "", {}},
+      {"levels read back", {"-c"}, "@calib_levels_core_golden.json", "", {}},
+      {"level above the limit", {"-C", file("high.json", "{\"total\": 1, \"rows\": [{\"Channel\": 2, \"ID\": 7, \"Level_amt\": 150}]}")},
+       result(28, "Refused: Unable to set new level for chan[2] peak[7]"), "Execute failed 28.", {}},
+  });
+  // The refused level changed nothing.
+  runCases({{"levels as before", {"-c"}, "@calib_levels_core_golden.json", "", {}}});
+}
+
 TEST_F(WebjsonSections, CommandsInTheirOrder) {
   startPeer("main_fixture.json");
   if (HasFatalFailure()) return;
@@ -276,14 +374,6 @@ TEST_F(WebjsonSections, CommandsInTheirOrder) {
 bool has(const Lines& log, const std::string& line) { return std::find(log.begin(), log.end(), line) != log.end(); }
 long count(const Lines& log, const std::string& part) {
   return std::count_if(log.begin(), log.end(), [&](const std::string& l) { return l.find(part) != std::string::npos; });
-}
-
-std::string sequenceFile(int total, int rows) {
-  std::string text = "{\"Table_repeat\": 4, \"Continuous\": true, \"total\": " + std::to_string(total) + ", \"rows\": [";
-  for (int i = 0; i < rows; ++i)
-    text += std::string(i ? "," : "") + "{\"Type\": \"Blank\", \"Repeat\": 2, \"Stream\": " + std::to_string(1 + i % 16) +
-            ", \"Slot\": 1, \"Flush_time\": 0.25}";
-  return text + "]}";
 }
 
 TEST_F(WebjsonSections, DownloadsAndRoundTrips) {
