@@ -80,6 +80,8 @@ void GC_BRIDGE_HandleSensorError(int p_Channel, SYS_MSG_t p_Msg) { note(__func__
 void GC_BRIDGE_HandleSensorErrorCleared(int p_Channel) { note(__func__, p_Channel); }
 void GC_BRIDGE_HandleDMDError(int p_Channel, SYS_MSG_t p_Msg) { note(__func__, p_Channel, static_cast<int>(p_Msg)); }
 void GC_BRIDGE_HandleSafeCtrlError(SYS_MSG_t p_Msg) { note(__func__, static_cast<int>(p_Msg)); }
+void GC_BRIDGE_AcceptCabinetPressure(double p_Pressure) { note(__func__, p_Pressure); }
+void GC_BRIDGE_AcceptCabinetTemp(int p_Temperature) { note(__func__, p_Temperature); }
 int GC_BRIDGE_ReadChannelPCBType(int p_Channel) { return doubles::answerPerCall<int>(__func__, -1, p_Channel); }
 SYS_DET_TYPE_t GC_BRIDGE_ReadAnalyticalModuleDetectorType(int p_Channel) {
   return doubles::answerPerCall<SYS_DET_TYPE_t>(__func__, SYS_DET_TYPE_NONE_e, p_Channel);

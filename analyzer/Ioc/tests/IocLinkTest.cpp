@@ -111,6 +111,7 @@ TEST_F(IocLinkTest, ReplyFaultsGiveTheirStatus) {
 }
 
 TEST_F(IocLinkTest, BusErrorIsTriedFiveTimes) {
+  model.setBoard(2, 2);  // an analog board: its output 3 at bus address 82
   model.inject(150, {Fault::ErrorReply, 5, 167});
   EXPECT_EQ(167u, iocWriteExtensionBus(82, 1));
   EXPECT_EQ(5, seen(150));

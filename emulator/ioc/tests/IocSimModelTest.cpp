@@ -40,6 +40,7 @@ Bytes send(Model& model, const Bytes& body) {
 TEST(IocSimModel, AnswersEveryCommand) {
   Model model;
   model.setAdc(33, 0x1234);
+  model.setBoard(1, 2);  // an analog board: its output 3 at bus address 81
   struct Case {
     Bytes body;
     Bytes reply;
