@@ -169,9 +169,9 @@ TEST_F(PeripheryTest, FerrimontOutputNineIsBitOneOfTheHighByte) {
 
 TEST_F(PeripheryTest, QueuesRefuseBeyondTheirBounds) {
   scan({{2, 3}, {5, 2}});
-  for (int i = 0; i < hdw::kMaxDigitalRequests; ++i) ASSERT_TRUE(HDW_BRIDGE_SetDigitalChannel(1 + i % 8, true)) << i;
+  for (int i = 0; i < 70; ++i) ASSERT_TRUE(HDW_BRIDGE_SetDigitalChannel(1 + i % 8, true)) << i;
   EXPECT_FALSE(HDW_BRIDGE_SetDigitalChannel(1, true));
-  for (int i = 0; i < hdw::kMaxAnalogRequests; ++i) ASSERT_TRUE(HDW_BRIDGE_SetAnalogChannel(1, 10.0)) << i;
+  for (int i = 0; i < 30; ++i) ASSERT_TRUE(HDW_BRIDGE_SetAnalogChannel(1, 10.0)) << i;
   EXPECT_FALSE(HDW_BRIDGE_SetAnalogChannel(1, 10.0));
   EXPECT_FALSE(HDW_BRIDGE_SetDigitalChannel(11, true));  // unknown output
   EXPECT_FALSE(HDW_BRIDGE_SetAnalogChannel(9, 10.0));    // unknown analog output

@@ -111,12 +111,12 @@ TEST_F(StreamSelectorTest, RefusedSwitchesReportOnePositioningError) {
 
 TEST_F(StreamSelectorTest, RelaySwitchThatDoesNotFitTheQueueIsRefusedWhole) {
   relays(4, {{2, 3}, {3, 3}});
-  for (int i = 0; i < hdw::kMaxDigitalRequests - 3; ++i) ASSERT_TRUE(HDW_BRIDGE_SetDigitalChannel(9 + i % 8, true));
+  for (int i = 0; i < 67; ++i) ASSERT_TRUE(HDW_BRIDGE_SetDigitalChannel(9 + i % 8, true));  // room for 3 of 70
   select(2);
   EXPECT_EQ(hdw::kStreamOutputQueueFull, stream().ErrorStatus);
   EXPECT_EQ(1u, doubles::count("RUNMODE_BRIDGE_PositioningError"));
   EXPECT_EQ(1u, outcomes());
-  EXPECT_EQ(static_cast<std::size_t>(hdw::kMaxDigitalRequests - 3), hdw::periphery().digitalRequests.size());
+  EXPECT_EQ(67u, hdw::periphery().digitalRequests.size());
   // With room for all four it goes through.
   runFor(hdwtest::kDigitalPassMs);
   doubles::reset();
