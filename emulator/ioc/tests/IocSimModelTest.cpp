@@ -211,6 +211,9 @@ TEST(IocSimulatorProgram, RefusesBadOptionsWithOneLine) {
   const Case cases[] = {{{"--fitted", "16"}, "IocSimulator: --fitted takes a mask 0-15\n"},
                         {{"--link"}, "IocSimulator: option --link needs a value\n"},
                         {{"--link", "dev/ioc"}, "IocSimulator: paths must be absolute (they are placed under ANALYZER_ROOT)\n"},
+                        {{"--board", "8:3"}, "IocSimulator: --board takes SLOT:TYPE, slot 0-7 and type 0-15\n"},
+                        {{"--board", "1"}, "IocSimulator: --board takes SLOT:TYPE, slot 0-7 and type 0-15\n"},
+                        {{"--board", "1:16"}, "IocSimulator: --board takes SLOT:TYPE, slot 0-7 and type 0-15\n"},
                         {{"--speed", "9600"}, "IocSimulator: unknown option --speed\n"}};
   for (const Case& c : cases) {
     std::vector<std::string> argv = c.args;
