@@ -1,5 +1,7 @@
 // The periphery's single instances: the runtime pools of its state machines, their event constants,
 // creation and deletion, and their entries in the domain's tables.
+#include <ace/Log_Msg.h>
+
 #include "HDW_Bridge.h"
 #include "HDW_Classes.h"
 #include "HDW_Periphery.h"
@@ -119,6 +121,9 @@ void startExtensionBus() {
   clearPeriphery();
   createPeriphery();
   HDW_BRIDGE_GetExtBoardConfig();
+  ACE_DEBUG((LM_INFO, "%t Extension bus: %d boards, %d digital outputs, %d digital inputs, %d analog outputs\n",
+             HDW_BRIDGE_GetTotalBoards(), HDW_BRIDGE_GetTotalDigOutChan(), HDW_BRIDGE_GetTotalDigInChan(),
+             HDW_BRIDGE_GetTotalAnalogChan()));
 }
 void startSensorHandler() { HDW_MBSENSHND_Start(); }
 
