@@ -13,10 +13,13 @@ namespace testsupport {
 
 class SimulatedIoc {
  public:
-  // Starts the simulator; call after the sandbox root is set.
-  void start() {
+  // Starts the simulator with the options given (extension boards, ...); call after the sandbox
+  // root is set.
+  void start(const std::vector<std::string>& options = {}) {
     using namespace std::chrono_literals;
-    process_ = std::make_unique<ChildProcess>(std::vector<std::string>{builtProgram("IocSimulator")});
+    std::vector<std::string> command{builtProgram("IocSimulator")};
+    command.insert(command.end(), options.begin(), options.end());
+    process_ = std::make_unique<ChildProcess>(command);
     ASSERT_TRUE(process_->waitForOutput("linked as", 10s)) << process_->out() << process_->err();
   }
   ChildProcess* process() { return process_.get(); }

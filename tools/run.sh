@@ -54,13 +54,20 @@ RUN_PROGRAMS=("AnalyzerCore")
 RUN_SIMULATORS=()
 RUN_LISTENS=()
 
+# The cabinet sensor's driver files: 25.0 degrees C and 101300 Pa.
+CABINET_SENSOR="$ANALYZER_ROOT/sys/devices/platform/mxs-i2c.0/i2c-0/0-0060"
+mkdir -p "$CABINET_SENSOR"
+echo "25.0" >"$CABINET_SENSOR/temperature_C"
+echo "101300" >"$CABINET_SENSOR/pressure_Pa"
+
 # The simulated IO controller, on a pty linked as dev/ioc under the root; it ends with AnalyzerCore.
+# One digital extension board sits in slot 0.
 rm -f "$ANALYZER_ROOT/dev/ioc"
-"$BUILD/bin/IocSimulator" --fitted 3 &
+"$BUILD/bin/IocSimulator" --fitted 3 --board 0:3 &
 IOC_PID=$!
 trap 'kill "$IOC_PID" 2>/dev/null; wait "$IOC_PID" 2>/dev/null' EXIT
 for _ in $(seq 50); do [ -L "$ANALYZER_ROOT/dev/ioc" ] && break; sleep 0.1; done
-RUN_SIMULATORS+=("IocSimulator: the IO controller (channels 1 and 2 fitted), on $ANALYZER_ROOT/dev/ioc")
+RUN_SIMULATORS+=("IocSimulator: the IO controller (channels 1 and 2 fitted, a digital extension board in slot 0), on $ANALYZER_ROOT/dev/ioc")
 
 # A simulated channel board on channel 3 behind a serial CAN adapter on a pty, linked as dev/can.
 CAN_LINK="$ANALYZER_ROOT/dev/can"

@@ -3,6 +3,7 @@
 #include "AnyAppReport.h"
 #include "ErrorReport.h"
 #include "HDW_Bridge.h"
+#include "HDW_Periphery.h"
 #include "HserLine.h"
 #include "LocalUserInterfaceServices.h"
 #include "GC_Classes.h"
@@ -22,6 +23,7 @@ int main(int argc, char** argv) {
   ANYAPP_RegisterDomain();
   TCD_RegisterDomain();
   HDW_RegisterDomain();
+  hdw::registerPeripheryMachines();
   AnyAppReportInit();
   ErrorReportInit();
   psroutes::registerAll();

@@ -69,6 +69,8 @@ void GC_BRIDGE_AcceptExternalSupplyVoltage(double p_Voltage) { note(__func__, p_
 void GC_BRIDGE_AcceptBackupBatteryVoltage(double p_Voltage) { note(__func__, p_Voltage); }
 void GC_BRIDGE_AcceptBattery1Voltage(double p_Voltage) { note(__func__, p_Voltage); }
 void GC_BRIDGE_AcceptBattery2Voltage(double p_Voltage) { note(__func__, p_Voltage); }
+void GC_BRIDGE_AcceptCabinetPressure(double p_Pressure) { note(__func__, p_Pressure); }
+void GC_BRIDGE_AcceptCabinetTemp(int p_Temperature) { note(__func__, p_Temperature); }
 int GC_BRIDGE_ReadChannelPCBType(int p_Channel) { return doubles::answerPerCall<int>(__func__, -1, p_Channel); }
 SYS_DET_TYPE_t GC_BRIDGE_ReadAnalyticalModuleDetectorType(int p_Channel) {
   return doubles::answerPerCall<SYS_DET_TYPE_t>(__func__, SYS_DET_TYPE_NONE_e, p_Channel);

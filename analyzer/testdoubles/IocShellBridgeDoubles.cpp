@@ -35,3 +35,7 @@ void IOCSH_BRIDGE_PeriodicStop() { note(__func__); }
 void IOCSH_BRIDGE_ResetIOC() { note(__func__); }
 void IOCSH_BRIDGE_StartRun() { note(__func__); }
 void IOCSH_BRIDGE_ProtoInit() { note(__func__); }
+int IOCSH_BRIDGE_ReadExtensionBus(int sDeviceAddress, int sData) {
+  return answerPerCall<int>(__func__, sData, sDeviceAddress, sData);
+}
+void IOCSH_BRIDGE_WriteExtensionBus(int sDeviceAddress, int sData) { note(__func__, sDeviceAddress, sData); }

@@ -17,5 +17,5 @@ void ANYAPP_BRIDGE_Analyze(int p_CalibrationLevel, SYS_CALIBRATION_METHOD_t p_Ca
   note(__func__, p_CalibrationLevel, static_cast<int>(p_CalibrationMethod), static_cast<int>(p_CalibrationStatus),
        static_cast<int>(p_RunType), p_StreamOK, p_StreamPosition);
 }
-void HDW_BRIDGE_SelectStream(int p_StreamNr) { note(__func__, p_StreamNr); }
-int HDW_BRIDGE_ReadActualStreamNr() { return answer<int>(__func__, 0); }
+__attribute__((weak)) void HDW_BRIDGE_SelectStream(int p_StreamNr) { note(__func__, p_StreamNr); }
+__attribute__((weak)) int HDW_BRIDGE_ReadActualStreamNr() { return answer<int>(__func__, 0); }

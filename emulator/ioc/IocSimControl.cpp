@@ -62,6 +62,29 @@ std::string handleControlLine(Model& model, PtyFrontEnd* line, const std::string
     if (!toInt(args[0], &a0) || a0 < 0 || a0 > 255) return "error: bad block";
     return std::to_string(model.discrete(static_cast<std::uint8_t>(a0)));
   }
+  if (verb == "board" && args.size() == 2) {
+    if (!toInt(args[0], &a0) || !toInt(args[1], &a1) || !model.setBoard(static_cast<int>(a0), static_cast<int>(a1)))
+      return "error: bad slot or type";
+    return "ok";
+  }
+  if (verb == "inputs" && args.size() == 2) {
+    if (!toInt(args[0], &a0) || !toInt(args[1], &a1) || a1 < 0 || a1 > 255 ||
+        !model.setBoardInputs(static_cast<int>(a0), static_cast<std::uint8_t>(a1)))
+      return "error: bad slot or levels";
+    return "ok";
+  }
+  if (verb == "edges" && args.size() == 3) {
+    long a2 = 0;
+    if (!toInt(args[0], &a0) || !toInt(args[1], &a1) || !toInt(args[2], &a2) || a1 < 0 || a1 > 255 || a2 < 0 ||
+        a2 > 255 ||
+        !model.setBoardEdges(static_cast<int>(a0), static_cast<std::uint8_t>(a1), static_cast<std::uint8_t>(a2)))
+      return "error: bad slot or edges";
+    return "ok";
+  }
+  if (verb == "bus" && args.size() == 1) {
+    if (!toInt(args[0], &a0) || a0 < 0 || a0 > 255) return "error: bad address";
+    return std::to_string(model.busRegister(static_cast<std::uint8_t>(a0)));
+  }
   if (verb == "log" && args.empty()) {
     std::string out;
     for (std::uint8_t c : model.commandLog()) out += (out.empty() ? "" : " ") + std::to_string(c);

@@ -115,6 +115,10 @@ std::vector<std::uint8_t> Model::answer(const std::uint8_t* f) {
   std::vector<std::uint8_t> r{command};
   switch (command) {
     case 128:  // identification, high byte first
+      if (f[1] >= ExtensionBus::kFirstUnit && f[1] < ExtensionBus::kFirstUnit + ExtensionBus::kSlots) {
+        r.insert(r.end(), {0x00, static_cast<std::uint8_t>(bus_.boardType(f[1] - ExtensionBus::kFirstUnit))});
+        break;
+      }
       if (!unitFitted(f[1])) return {kBadAddr};
       if ((f[1] >> 4) == 0) {
         r.insert(r.end(), {0x63, 0x02});
@@ -169,14 +173,15 @@ std::vector<std::uint8_t> Model::answer(const std::uint8_t* f) {
       pulses_.push_back({command, f[1], le16(f + 2), 0, le16(f + 4), le16(f + 6)});
       return r;
     case 146: runStartPending_ = true; return r;
-    case 149:
-      if (f[1] < 80 || f[1] > 87) return {kBusError};
-      r.push_back(static_cast<std::uint8_t>(bus_[f[1] - 80] & 0xFF));
-      r.push_back(static_cast<std::uint8_t>(bus_[f[1] - 80] >> 8));
+    case 149: {
+      std::uint16_t value = 0;
+      if (!bus_.read(f[1], &value)) return {kBusError};
+      r.push_back(static_cast<std::uint8_t>(value & 0xFF));
+      r.push_back(static_cast<std::uint8_t>(value >> 8));
       break;
+    }
     case 150:
-      if (f[1] < 80 || f[1] > 87) return {kBusError};
-      bus_[f[1] - 80] = le16(f + 2);
+      if (!bus_.write(f[1], le16(f + 2))) return {kBusError};
       return r;
     case 151: setPoints_[f[1]] = le24(f + 2); return r;
     default: return r;  // 139, 141: accepted
@@ -331,7 +336,19 @@ std::uint8_t Model::memory(std::uint16_t address) const {
 }
 std::uint16_t Model::busRegister(std::uint8_t address) const {
   std::lock_guard<std::mutex> lock(mutex_);
-  return address >= 80 && address <= 87 ? bus_[address - 80] : 0;
+  return bus_.peek(address);
+}
+bool Model::setBoard(int slot, int type) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bus_.setBoard(slot, type);
+}
+bool Model::setBoardInputs(int slot, std::uint8_t levels) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bus_.setInputs(slot, levels);
+}
+bool Model::setBoardEdges(int slot, std::uint8_t positive, std::uint8_t negative) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return bus_.setEdges(slot, positive, negative);
 }
 std::uint32_t Model::setPoint(std::uint8_t block) const {
   std::lock_guard<std::mutex> lock(mutex_);

@@ -1,6 +1,6 @@
 // IocSimulator: the simulated IO controller on a pseudo-terminal, linked where the analyser looks
 // for its IO controller, until SIGINT or SIGTERM.
-//   IocSimulator [--link /dev/ioc] [--control /var/halvex/iocsim.sock] [--fitted MASK]
+//   IocSimulator [--link /dev/ioc] [--control /var/halvex/iocsim.sock] [--fitted MASK] [--board SLOT:TYPE]...
 // Fixed paths lie under ANALYZER_ROOT.
 #include "HostEnv.h"
 #include "IocSimControl.h"
@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <exception>
 #include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 namespace {
@@ -27,6 +29,7 @@ int main(int argc, char** argv) {
   std::string link = "/dev/ioc";
   std::string control = "/var/halvex/iocsim.sock";
   long fitted = 1;
+  std::vector<std::pair<long, long>> boards;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (i + 1 >= argc) return refuse("option " + arg + " needs a value");
@@ -39,6 +42,13 @@ int main(int argc, char** argv) {
       char* end = nullptr;
       fitted = std::strtol(value.c_str(), &end, 0);
       if (*end != '\0' || fitted < 0 || fitted > 15) return refuse("--fitted takes a mask 0-15");
+    } else if (arg == "--board") {
+      char* end = nullptr;
+      const long slot = std::strtol(value.c_str(), &end, 10);
+      const long type = *end == ':' ? std::strtol(end + 1, &end, 10) : -1;
+      if (*end != '\0' || slot < 0 || slot > 7 || type < 0 || type > 15)
+        return refuse("--board takes SLOT:TYPE, slot 0-7 and type 0-15");
+      boards.emplace_back(slot, type);
     } else {
       return refuse("unknown option " + arg);
     }
@@ -55,6 +65,7 @@ int main(int argc, char** argv) {
   try {
     iocsim::Model model;
     model.setFittedChannels(static_cast<std::uint8_t>(fitted));
+    for (const auto& [slot, type] : boards) model.setBoard(static_cast<int>(slot), static_cast<int>(type));
     iocsim::PtyFrontEnd line(model);
     const std::string linkPath = hostenv::path(link);
     const std::string controlPath = hostenv::path(control);

@@ -57,6 +57,7 @@ TEST_F(IocLinkTest, CommandsReachTheControllerAndReadBack) {
   EXPECT_EQ(0xABCDEFu, model.dac(2));  // 24 bits sent
   ASSERT_EQ(0u, iocSetPoint(0x15, 70000, 3));
   EXPECT_EQ(70000u, model.setPoint(0x15));
+  model.setBoard(1, 2);  // an analog board: its output 3 at bus address 81
   ASSERT_EQ(0u, iocWriteExtensionBus(81, 0x0102));
   std::uint16_t bus = 0;
   ASSERT_EQ(0u, iocReadExtensionBus(81, &bus));
@@ -111,6 +112,7 @@ TEST_F(IocLinkTest, ReplyFaultsGiveTheirStatus) {
 }
 
 TEST_F(IocLinkTest, BusErrorIsTriedFiveTimes) {
+  model.setBoard(2, 2);  // an analog board: its output 3 at bus address 82
   model.inject(150, {Fault::ErrorReply, 5, 167});
   EXPECT_EQ(167u, iocWriteExtensionBus(82, 1));
   EXPECT_EQ(5, seen(150));
@@ -118,7 +120,7 @@ TEST_F(IocLinkTest, BusErrorIsTriedFiveTimes) {
   EXPECT_EQ(0u, iocWriteExtensionBus(82, 1));
   EXPECT_EQ(10, seen(150));
   std::uint16_t v = 0;
-  EXPECT_EQ(1u, iocReadExtensionBus(90, &v));  // no unit there: the bus error every time
+  EXPECT_EQ(1u, iocReadExtensionBus(200, &v));  // no unit there: the bus error every time
   EXPECT_EQ(5, seen(149));
 }
 

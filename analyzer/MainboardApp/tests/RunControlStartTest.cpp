@@ -55,9 +55,10 @@ class RunControlStart : public ::testing::Test {
   }
 
   // Starts AnalyzerCore on the prepared image until automation has completed; its log and trace.
+  // A digital extension board in slot 0 carries the stream selector's relays.
   void runUntilAutomationCompleted(std::string& log, std::string& trace) {
     testsupport::SimulatedIoc ioc;
-    ioc.start();
+    ioc.start({"--board", "0:3"});
     ChildProcess child(
         {testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog", "-logBridge", "0", "-Debug"});
     EXPECT_TRUE(child.waitForOutput("Automation completed", 20s)) << child.out() << child.err();
@@ -120,13 +121,16 @@ TEST_F(RunControlStart, PowerUpAutomationRunsTheSingleInletAndCompletes) {
 }
 
 // With a stream selector, automation started at power-up runs the calibration block before the
-// table and both lines, the hardware stand-in reporting each move in place, and homes the selector.
+// table and both lines, the relay selector on the extension board reporting each move, and homes the
+// selector.
 TEST_F(RunControlStart, PowerUpAutomationWithSelectorMovesRunsAndHomes) {
   ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
   PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
   PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
   PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_START_AUTOMATION_ON_STARTUP_e);
   PDBSH_WriteInteger(0, SYS_PDB_INDEX_STREAM_HOME_POSITION_e, 9);
+  PDBSH_WriteStreamerType(0, SYS_PDB_INDEX_STREAMER_TYPE_e, SYS_STREAMER_TYPE_RELAYS_e);
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_MAXIMUM_STREAM_e, 9);
   PDBSH_WriteReal(0, SYS_PDB_INDEX_SEQ_TIME_BETWEEN_RUNS_e, 0.0);
   PDBSH_WriteYesNo(0, SYS_PDB_INDEX_SEQ_RUN_CONTINUOUSLY_YN_e, SYS_YES_NO_NO_e);
   PDBSH_WriteInteger(0, SYS_PDB_INDEX_SEQ_NUMBER_OF_TIMES_THROUGH_e, 1);

@@ -114,6 +114,8 @@ void HDW_PROXY_PM_WriteStartRunMode(SYS_START_RUN_MODE_t p_Mode);
 
 bool HDW_BRIDGE_ReadChannelDetect(int p_ChannelID);
 void HDW_BRIDGE_SelectStream(int p_StreamNr);
+// The serial stream selector's answer: its error code and the position it stands on.
+void HDW_BRIDGE_AcceptCurrentStream(int p_Error, int p_StreamNr);
 // 0 when there is no stream selector.
 int HDW_BRIDGE_ReadActualStreamNr();
 void HDW_BRIDGE_ReadPersistentData();

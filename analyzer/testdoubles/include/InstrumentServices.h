@@ -87,6 +87,9 @@ void GC_BRIDGE_HandleSensorError(int p_Channel, SYS_MSG_t p_Msg);
 void GC_BRIDGE_HandleSensorErrorCleared(int p_Channel);
 void GC_BRIDGE_HandleDMDError(int p_Channel, SYS_MSG_t p_Msg);
 void GC_BRIDGE_HandleSafeCtrlError(SYS_MSG_t p_Msg);
+// The cabinet's mean pressure (kPa) and temperature (degrees C) every 10 s.
+void GC_BRIDGE_AcceptCabinetPressure(double p_Pressure);
+void GC_BRIDGE_AcceptCabinetTemp(int p_Temperature);
 // Data-sheet reads; -1, DET_TYPE_NONE or false when the channel has no data sheet.
 int GC_BRIDGE_ReadChannelPCBType(int p_Channel);
 SYS_DET_TYPE_t GC_BRIDGE_ReadAnalyticalModuleDetectorType(int p_Channel);

@@ -27,6 +27,10 @@ void RUNMODE_BRIDGE_PEKR_Results(bool p_LessThanLimit1, bool p_LessThanLimit2);
 
 // Run-control settings the archive's configuration snapshot reads (0 or false when absent).
 bool RUNMODE_BRIDGE_ReadStreamIsConfigured();
+// The stream selector's outcome of a switch, and its highest position (false without a selector).
+void RUNMODE_BRIDGE_StreamPositioned();
+void RUNMODE_BRIDGE_PositioningError();
+bool RUNMODE_BRIDGE_WriteMaximumStream(int p_MaximumStream);
 int RUNMODE_BRIDGE_ReadDaysBetweenCalibrations();
 SYS_YES_NO_t RUNMODE_BRIDGE_ReadRunCalibBeforeRunningTableYN();
 int RUNMODE_BRIDGE_ReadNumberCalibrationSteps();

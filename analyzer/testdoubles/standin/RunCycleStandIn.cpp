@@ -57,7 +57,8 @@ class Reporter {
 }  // namespace
 
 namespace {
-// The stream selector stands where it was last sent; 0 until the first move.
+// The stream selector stands where it was last sent; 0 until the first move. Weak: AnalyzerCore
+// links the real selector.
 std::atomic<int> gStreamPosition{0};
 }  // namespace
 
@@ -73,9 +74,9 @@ void ANYAPP_BRIDGE_Analyze(int, SYS_CALIBRATION_METHOD_t, SYS_CALIBRATION_STATUS
   Reporter::instance().post([] { RUNMODE_BRIDGE_AnalysisCompleted(true); });
 }
 
-void HDW_BRIDGE_SelectStream(int p_StreamNr) {
+__attribute__((weak)) void HDW_BRIDGE_SelectStream(int p_StreamNr) {
   gStreamPosition = p_StreamNr;
   Reporter::instance().post([] { RUNMODE_BRIDGE_StreamPositioned(); });
 }
 
-int HDW_BRIDGE_ReadActualStreamNr() { return gStreamPosition; }
+__attribute__((weak)) int HDW_BRIDGE_ReadActualStreamNr() { return gStreamPosition; }

@@ -3,6 +3,7 @@
 // test or a user can inject faults and set inputs while the analyser runs.
 //   fault <command code|periodic> <noanswer|badcrc|short|otherecho|duplicate|late|error|stray|silence> [count] [arg]
 //   adc <slot> <code>     fit <mask>     discrete <block>     log     raw <hex bytes>
+//   board <slot> <type>   inputs <slot> <levels>   edges <slot> <positive> <negative>   bus <address>
 // Each line is answered by one line: "ok", a value, or "error: <why>".
 #include "IocSimModel.h"
 #include "IocSimPty.h"

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "IocSimExtensionBus.h"
+
 namespace iocsim {
 
 // Faults the model can be told to make, per command code or for the periodic frames.
@@ -84,6 +86,10 @@ class Model {
   // Board memory: a whole bank (from address bank * 4096), or one byte.
   void loadBank(int bank, const std::vector<std::uint8_t>& image);
   void setMemory(std::uint16_t address, std::uint8_t value);
+  // Extension-bus boards and their inputs (see ExtensionBus); false for a bad slot or type.
+  bool setBoard(int slot, int type);
+  bool setBoardInputs(int slot, std::uint8_t levels);
+  bool setBoardEdges(int slot, std::uint8_t positive, std::uint8_t negative);
 
   // Inspection (copies, under the model's lock).
   std::vector<std::uint8_t> commandLog() const;
@@ -113,7 +119,7 @@ class Model {
   std::array<std::uint8_t, 256> pwm_{};
   std::array<std::uint32_t, 256> dac_{};
   std::array<std::uint32_t, 256> setPoints_{};
-  std::array<std::uint16_t, 8> bus_{};
+  ExtensionBus bus_;
   std::vector<PulseRecord> pulses_;
   std::vector<std::uint8_t> commands_;
   std::vector<long long> commandTimes_;

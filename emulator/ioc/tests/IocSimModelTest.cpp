@@ -40,6 +40,7 @@ Bytes send(Model& model, const Bytes& body) {
 TEST(IocSimModel, AnswersEveryCommand) {
   Model model;
   model.setAdc(33, 0x1234);
+  model.setBoard(1, 2);  // an analog board: its output 3 at bus address 81
   struct Case {
     Bytes body;
     Bytes reply;
@@ -210,6 +211,9 @@ TEST(IocSimulatorProgram, RefusesBadOptionsWithOneLine) {
   const Case cases[] = {{{"--fitted", "16"}, "IocSimulator: --fitted takes a mask 0-15\n"},
                         {{"--link"}, "IocSimulator: option --link needs a value\n"},
                         {{"--link", "dev/ioc"}, "IocSimulator: paths must be absolute (they are placed under ANALYZER_ROOT)\n"},
+                        {{"--board", "8:3"}, "IocSimulator: --board takes SLOT:TYPE, slot 0-7 and type 0-15\n"},
+                        {{"--board", "1"}, "IocSimulator: --board takes SLOT:TYPE, slot 0-7 and type 0-15\n"},
+                        {{"--board", "1:16"}, "IocSimulator: --board takes SLOT:TYPE, slot 0-7 and type 0-15\n"},
                         {{"--speed", "9600"}, "IocSimulator: unknown option --speed\n"}};
   for (const Case& c : cases) {
     std::vector<std::string> argv = c.args;

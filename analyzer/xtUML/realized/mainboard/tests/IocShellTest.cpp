@@ -46,6 +46,7 @@ TEST_F(IocShell, CommandsKeepTheirStatus) {
   EXPECT_EQ(7, IOCSH_BRIDGE_DiscreteRead(10, 15));
   model.setAdc(120, 3000);
   EXPECT_EQ(3000, IOCSH_BRIDGE_AnalogRead(0, 120, 0));
+  model.setBoard(3, 2);  // an analog board: its output 3 at bus address 83
   IOCSH_BRIDGE_WriteExtensionBus(83, 0xABCD);
   EXPECT_EQ(0x1234ABCD, IOCSH_BRIDGE_ReadExtensionBus(83, 0x12340000));
   IOCSH_BRIDGE_DiscretePulseToggle(0x10A, 0x1000F, 500, 500);  // block's low 8 bits, mask's low 16

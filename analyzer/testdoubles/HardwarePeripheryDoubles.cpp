@@ -1,6 +1,5 @@
-// Weak stand-ins for the parts of the domain that the start-up calls but that are built apart: the
-// mainboard periphery and the channel boards' caches. Their real definitions replace these at link
-// time; until then the start-up runs without them.
+// The hardware start-up's calls into the mainboard periphery, doing nothing: for the tests of the
+// domain without its periphery (AnalyzerCore and the periphery's tests link the real ones).
 #include "HDW_Bridge.h"
 #include "HDW_Periphery.h"
 
