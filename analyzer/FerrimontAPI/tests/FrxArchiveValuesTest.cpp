@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
 
 #include <array>
 #include <cmath>
@@ -202,6 +205,71 @@ TEST_F(FrxArchiveValues, InvalidArgumentsLeaveTheOutputs) {
   testsupport::ProcessLogCapture log;
   GetAnalysisHistoryDataItem(4, 101, &integer, &real);
   EXPECT_EQ(log.count("GetAnalysisHistoryDataItem: GetAnalysisHistoryData failed"), 1u);
+}
+
+// Readers copying stream 3's running hour record while the average task runs passes 1, 2, ... of
+// it: every copy is one whole record (CRC intact, count n with every maximum from pass n), and the
+// single-item reader only ever sees a maximum that some pass left, never one that goes back.
+TEST_F(FrxArchiveValues, ReadersSeeWholeRecordsWhileTheAverageTaskWrites) {
+  constexpr std::uint32_t kPasses = 1500;
+  std::atomic<bool> done{false};
+  std::atomic<long> copies{0}, itemReads{0};
+  std::atomic<bool> mixed{false};
+  std::string firstMix;
+  std::mutex mixLock;
+  auto mix = [&](const std::string& what) {
+    mixed = true;
+    std::lock_guard<std::mutex> lock(mixLock);
+    if (firstMix.empty()) firstMix = what;
+  };
+  auto recordReader = [&] {
+    xAverageMinMax r{};
+    while (!done) {
+      if (GetCurrentAMMRec(FRX_PERIOD_HOUR, 3, &r) != 0) return mix("read failed");
+      ++copies;
+      const std::uint32_t n = frx::getU32(r.raw, frx::amm::kNrOfAnalysis);
+      if (n == 0) continue;
+      if (!frx::recordCrcMatches(r.raw, kAverageMinMaxSize)) return mix("CRC of a copy with count " + std::to_string(n));
+      for (std::uint32_t k = 0; k < 52; ++k) {
+        const float max = frx::getFloat(r.raw, frx::amm::kMax + 4 * k);
+        if (max != static_cast<float>(n * (k + 1)))
+          return mix("count " + std::to_string(n) + " with property " + std::to_string(k) + " max " + std::to_string(max));
+      }
+      for (std::uint32_t i = 0; i < 19; ++i) {
+        const float max = frx::getFloat(r.raw, frx::amm::kMax + 208 + 4 * i);
+        if (max != static_cast<float>(n + i))
+          return mix("count " + std::to_string(n) + " with component " + std::to_string(i) + " max " + std::to_string(max));
+      }
+    }
+  };
+  auto itemReader = [&] {
+    long integer = 0;
+    double last = 0;
+    while (!done) {
+      double real = 0;
+      if (GetLastAMMData(3, FRX_PERIOD_HOUR, 2, 101, &integer, &real) != 0) return mix("item read failed");
+      ++itemReads;
+      if (real == 0) continue;
+      if (real < last || real != std::floor(real) || real > kPasses)
+        return mix("item 101 max " + std::to_string(real) + " after " + std::to_string(last));
+      last = real;
+    }
+  };
+  std::vector<std::thread> readers;
+  readers.emplace_back(recordReader);
+  readers.emplace_back(recordReader);
+  readers.emplace_back(itemReader);
+  for (std::uint32_t p = 1; p <= kPasses && !mixed; ++p) {
+    const auto r = analysis(at(2026, 5, 3, 10, 20), 3, static_cast<float>(p), 1000 + p);
+    ASSERT_EQ(AddNewAnalysisDataRecToBuffer(&r), 0u);
+    ASSERT_EQ(HandleNewAnalysisDataRecord(), 0u);
+  }
+  done = true;
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(firstMix, "");
+  // Far more than 1000 reads a second over the passes.
+  EXPECT_GT(copies.load(), static_cast<long>(kPasses));
+  EXPECT_GT(itemReads.load(), static_cast<long>(kPasses));
 }
 
 class FrxArchiveParameters : public FrxArchiveValues {
