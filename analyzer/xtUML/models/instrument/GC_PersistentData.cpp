@@ -132,8 +132,8 @@ void GC_INTERNL_op_ReadPersistentData() {
 void GC_INTERNL_op_WritePersistentData() {
   GC_INSTR* instr = GC_instrument();
   if (instr == nullptr) return;
-  const GC_EDSSPEC* spec = GC_first<GC_EDSSPEC>(GC_EDSSPEC_CLASS_NUMBER);
-  PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, spec != nullptr ? spec->PDB_Version : PDBSH_ReadPDBVersion());
+  const GC_EDSSPEC* sheetSpec = GC_first<GC_EDSSPEC>(GC_EDSSPEC_CLASS_NUMBER);
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, sheetSpec != nullptr ? sheetSpec->PDB_Version : PDBSH_ReadPDBVersion());
   PDBSH_WriteInteger(0, SYS_PDB_INDEX_STABILIZATION_TIME_e, instr->StabilizationTime);
   PDBSH_WriteInteger(0, SYS_PDB_INDEX_SAMPLING_TIME_e, instr->SamplingTime);
   PDBSH_WriteInteger(0, SYS_PDB_INDEX_EQUILIBRATING_TIME_e, instr->EquilibrationTime);

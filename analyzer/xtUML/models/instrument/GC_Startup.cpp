@@ -26,18 +26,18 @@ struct ErrorLed {
 };
 
 GC_EDSSPEC* createEdsSpec() {
-  auto* spec = GC_create<GC_EDSSPEC>(GC_EDSSPEC_CLASS_NUMBER);
-  spec->ID = 1;
-  spec->Main_EDS_RW = spec->Main_EDS_RO = spec->Chan_EDS_RW = spec->Chan_EDS_RO = 1;
-  spec->AM_EDS_RW = spec->AM_EDS_RO = 1;
-  spec->PDB_Version = PDBSH_ReadPDBVersion();
-  spec->Chan_2_EDS_RW = spec->AM_2_EDS_RW = spec->AM_2_EDS_RO = 2;
-  return spec;
+  auto* sheetSpec = GC_create<GC_EDSSPEC>(GC_EDSSPEC_CLASS_NUMBER);
+  sheetSpec->ID = 1;
+  sheetSpec->Main_EDS_RW = sheetSpec->Main_EDS_RO = sheetSpec->Chan_EDS_RW = sheetSpec->Chan_EDS_RO = 1;
+  sheetSpec->AM_EDS_RW = sheetSpec->AM_EDS_RO = 1;
+  sheetSpec->PDB_Version = PDBSH_ReadPDBVersion();
+  sheetSpec->Chan_2_EDS_RW = sheetSpec->AM_2_EDS_RW = sheetSpec->AM_2_EDS_RO = 2;
+  return sheetSpec;
 }
 
-void readDatabaseStart(GC_INSTR* instr, const GC_EDSSPEC* spec) {
+void readDatabaseStart(GC_INSTR* instr, const GC_EDSSPEC* sheetSpec) {
   if (PDBSH_PMechStartup() != SYS_PDB_CODE_SUCCESS_e) return;
-  if (PDBSH_ReadInteger(0, SYS_PDB_INDEX_PDB_VERSION_e) == spec->PDB_Version) {
+  if (PDBSH_ReadInteger(0, SYS_PDB_INDEX_PDB_VERSION_e) == sheetSpec->PDB_Version) {
     instr->PDB_Okay = true;
     instr->FlushCycleActive = PDBSH_ReadBoolean(0, SYS_PDB_INDEX_FLUSH_CYCLE_ACTIVE_e);
     instr->NumberFlushCycles = gcsafe::time(PDBSH_ReadInteger(0, SYS_PDB_INDEX_NUMBER_FLUSH_CYCLES_e), 1, 0,
@@ -134,9 +134,9 @@ void GC_INSTR_op_InitializeGCdomain() {
   GC_INSTR* instr = GC_INSTR_create();
   instr->IOCSoftwareVersion = HDW_BRIDGE_ReadIOCSWRevision();
   for (i_t id = 1; id <= 2; ++id) GC_create<GC_BATTERY>(GC_BATTERY_CLASS_NUMBER)->ID = id;
-  const GC_EDSSPEC* spec = createEdsSpec();
+  const GC_EDSSPEC* sheetSpec = createEdsSpec();
 
-  readDatabaseStart(instr, spec);
+  readDatabaseStart(instr, sheetSpec);
 
   const bool installationCorrect = !HDW_BRIDGE_GetIocErrorOnStartup();
   if (!installationCorrect) {
