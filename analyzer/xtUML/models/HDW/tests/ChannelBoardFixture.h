@@ -16,6 +16,7 @@
 #include "HDW_BoardClasses.h"
 #include "HDW_CanClasses.h"
 #include "HDW_Classes.h"
+#include "HardwareRuntime.h"
 #include "ModelClock.h"
 #include "NeighbourDoubles.h"
 #include "SerialCANConnection.h"
@@ -35,11 +36,7 @@ using canboardsim::Frame;
 class ChannelBoardTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    testsupport::fakeClockMs() = 0;
-    TIM_SetMonotonicClock(testsupport::fakeClock);
-    UserInitializationCalloutf();
-    hdw::registerDomain();
-    Escher_RuntimeInit();
+    hdwtest::startRuntime();
     doubles::reset();
     hdw::clearRecords();
     hdw::records().ioc = std::make_unique<HDW_IOC_OBJ>();
