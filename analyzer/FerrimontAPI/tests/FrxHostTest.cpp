@@ -222,6 +222,8 @@ TEST_F(FrxOverHost, AClientsChangeLandsInTheParameterChangeLogWithinOneTaskCycle
     }
     return false;
   };
+  // The archive's tasks take changes once its start-up has logged the power-on event.
+  ASSERT_TRUE(core_->waitForOutput("FRX HandlePowerOnOffEvent End", 20s)) << core_->err();
   double setPoint = 0;
   long unused = 0;
   ASSERT_EQ(ReadParam(h_, 0, 2, 0, 202, &setPoint, &unused), 0u);
@@ -255,19 +257,23 @@ TEST_F(FrxOverHost, AClientsChangeLandsInTheParameterChangeLogWithinOneTaskCycle
 }
 
 TEST_F(FrxOverHost, ResetCommandsNameTheClientAndArchiveResetKeepsTheProcessorRunning) {
-  ASSERT_GT(size(path("ANALYSIS.DAT")), 0u);
+  // Reset files hold no record; a writer may set a file up again at once with its 1024-byte header.
+  constexpr unsigned kHeaderOnly = 1024;
+  ASSERT_GT(size(path("ANALYSIS.DAT")), kHeaderOnly);
   ASSERT_EQ(ExecuteCommand(h_, 0, 12002), 0u);
   ASSERT_EQ(ExecuteCommand(h_, 1, 12003), 0u);
-  EXPECT_EQ(size(path("ANALYSIS.DAT")), 0u);
-  EXPECT_EQ(size(path("HOURST1.DAT")), 0u);
+  EXPECT_LE(size(path("ANALYSIS.DAT")), kHeaderOnly);
+  EXPECT_LE(size(path("HOURST1.DAT")), kHeaderOnly);
   EXPECT_EQ(ExecuteCommand(h_, 2, 12003), 8u);
   // The processor keeps running: the server still answers.
   double real = 0;
   long integer = 0;
   EXPECT_EQ(ReadParam(h_, 0, 0, 0, 12013, &real, &integer), 0u);
+  // The log lines reach the child's output files a little after the replies.
+  EXPECT_TRUE(core_->waitForOutput("parameter-change log reset (channel 0) by client \"ArchiveCheck\", 127.0.0.1", 5s))
+      << core_->out() << core_->err();
+  EXPECT_TRUE(core_->waitForOutput("archive reset (channel 1) by client \"ArchiveCheck\", 127.0.0.1", 5s));
   const std::string all = core_->out() + core_->err();
-  EXPECT_NE(all.find("parameter-change log reset (channel 0) by client \"ArchiveCheck\", 127.0.0.1"), std::string::npos) << all;
-  EXPECT_NE(all.find("archive reset (channel 1) by client \"ArchiveCheck\", 127.0.0.1"), std::string::npos);
   EXPECT_EQ(all.find("restarting the processor"), std::string::npos);
 }
 
