@@ -9,4 +9,5 @@ __attribute__((weak)) void HDW_INTERNAL_HDW_op_DebugStoreExtBrdState(i_t) {}
 namespace hdw {
 __attribute__((weak)) void startExtensionBus() {}
 __attribute__((weak)) void startSensorHandler() {}
+__attribute__((weak)) void clearPeriphery() {}
 }  // namespace hdw

@@ -171,9 +171,11 @@ void HDW_BRIDGE_InitDomain() {
              dd.OffsetsOK ? "ok" : "out of range", dd.PowerSupplyOK ? "ok" : "failed"));
 }
 
-// Sends nothing and stops no task: the CAN link and the IO-controller link stay as they are.
+// Sends nothing and stops no task: the CAN link and the IO-controller link stay as they are. The
+// periphery goes too, so a start-up that fails early reports no extension bus rather than the last one.
 void HDW_BRIDGE_DestroyDomain() {
   hdw::clearCanMessages();
+  hdw::clearPeriphery();
   hdw::clearRecords();
 }
 

@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "HDW_Bridge.h"
 #include "PeripheryFixture.h"
 
 namespace {
@@ -89,6 +90,19 @@ TEST_F(PeripheryTest, NoExtensionBusAnswersItsDefaults) {
   HDW_BRIDGE_SelectStream(1);  // nothing to move
   testsupport::drainModelQueues();
   EXPECT_EQ(0u, doubles::count("RUNMODE_BRIDGE_PositioningError"));
+}
+
+TEST_F(PeripheryTest, DestroyDomainEndsThePeriphery) {
+  scan({{2, 3}});
+  ASSERT_EQ(1, HDW_BRIDGE_GetTotalBoards());
+  ASSERT_TRUE(HDW_BRIDGE_SetDigitalChannel(1, true));
+  HDW_BRIDGE_DestroyDomain();
+  // A start-up that then stops early (silent IO controller) must not report the old bus.
+  EXPECT_EQ(-1, HDW_BRIDGE_GetTotalBoards());
+  EXPECT_EQ(nullptr, hdw::periphery().digHnd);
+  doubles::reset();
+  runFor(kDigitalPassMs);  // the output handler's timer went with it
+  EXPECT_TRUE(busWrites().empty());
 }
 
 TEST_F(PeripheryTest, QueuedOutputsOfOneBoardMergeIntoOneWrite) {
