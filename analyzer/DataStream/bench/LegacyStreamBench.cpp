@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "PtyLink.h"
 #include "DataStream.h"
 #include "IpParams.h"
 #include "LegacyDataStream.h"
@@ -52,11 +53,7 @@ void BM_LegacyPointToQueue(benchmark::State& state) {
   testsupport::TempRoot root;
   testsupport::makeDirs(root.path("/dev"));
   const std::string peer = root.dir() + "/peer";
-  testsupport::ChildProcess socat({"/usr/bin/socat", "pty,raw,echo=0,link=" + root.path("/dev/com1"),
-                                   "pty,raw,echo=0,link=" + peer});
-  for (int i = 0; i < 200 && !(testsupport::fileExists(root.path("/dev/com1")) && testsupport::fileExists(peer)); ++i) {
-    std::this_thread::sleep_for(10ms);
-  }
+  testsupport::PtyLink socat(root.path("/dev/com1"), peer);
   InitConnectionPool();
   psstandin::reset();
   IpParamsSerialProtocolChoiceSet(eFinch);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "PtyLink.h"
 #include "DataLock.h"
 #include "DataStream.h"
 #include "HserLine.h"
@@ -26,13 +27,8 @@ class DataStreamSerialServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::makeDirs(root_.path("/dev"));
-    socat_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-        "/usr/bin/socat", "pty,raw,echo=0,link=" + root_.path("/dev/com1"), "pty,raw,echo=0,link=" + peerPath()});
-    for (int i = 0; i < 200 && !(testsupport::fileExists(root_.path("/dev/com1")) && testsupport::fileExists(peerPath()));
-         ++i) {
-      std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(testsupport::fileExists(peerPath()));
+    socat_ = std::make_unique<testsupport::PtyLink>(root_.path("/dev/com1"), peerPath());
+    ASSERT_TRUE(socat_->ready());
     HSERProtocolSourceSet(&osprey);
     HserTimings t;
     t.idleMs = 500;
@@ -53,7 +49,7 @@ class DataStreamSerialServerTest : public ::testing::Test {
   std::string peerPath() const { return root_.dir() + "/peer"; }
 
   testsupport::TempRoot root_;
-  std::unique_ptr<testsupport::ChildProcess> socat_;
+  std::unique_ptr<testsupport::PtyLink> socat_;
   std::atomic<bool> ready_{true};
 };
 

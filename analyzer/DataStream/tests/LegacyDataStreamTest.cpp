@@ -14,6 +14,7 @@
 #include <tuple>
 
 #include "ChildProcess.h"
+#include "PtyLink.h"
 #include "DataStream.h"
 #include "DsInternal.h"
 #include "IpParams.h"
@@ -200,13 +201,8 @@ class LegacyDsLine : public ::testing::TestWithParam<StreamCase> {
  protected:
   void SetUp() override {
     testsupport::makeDirs(root_.path("/dev"));
-    socat_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-        "/usr/bin/socat", "pty,raw,echo=0,link=" + root_.path("/dev/com1"), "pty,raw,echo=0,link=" + peerPath()});
-    for (int i = 0; i < 200 && !(testsupport::fileExists(root_.path("/dev/com1")) && testsupport::fileExists(peerPath()));
-         ++i) {
-      std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(testsupport::fileExists(peerPath()));
+    socat_ = std::make_unique<testsupport::PtyLink>(root_.path("/dev/com1"), peerPath());
+    ASSERT_TRUE(socat_->ready());
     InitConnectionPool();
     psstandin::reset();
     const struct {
@@ -239,7 +235,7 @@ class LegacyDsLine : public ::testing::TestWithParam<StreamCase> {
   std::string peerPath() const { return root_.dir() + "/peer"; }
 
   testsupport::TempRoot root_;
-  std::unique_ptr<testsupport::ChildProcess> socat_;
+  std::unique_ptr<testsupport::PtyLink> socat_;
   std::atomic<bool> ready_{true};
   std::atomic<bool> stopWriter_{false};
   std::thread writer_;

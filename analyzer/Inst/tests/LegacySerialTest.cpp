@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "PtyLink.h"
 #include "InstServer.h"
 #include "PortRange.h"
 #include "ReactorRunner.h"
@@ -31,13 +32,8 @@ class LegacySerial : public ::testing::TestWithParam<Mode> {
  protected:
   void SetUp() override {
     testsupport::makeDirs(root_.path("/dev"));
-    socat_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-        "/usr/bin/socat", "pty,raw,echo=0,link=" + root_.path("/dev/com1"), "pty,raw,echo=0,link=" + peerPath()});
-    for (int i = 0; i < 200 && !(testsupport::fileExists(root_.path("/dev/com1")) && testsupport::fileExists(peerPath()));
-         ++i) {
-      std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(testsupport::fileExists(peerPath()));
+    socat_ = std::make_unique<testsupport::PtyLink>(root_.path("/dev/com1"), peerPath());
+    ASSERT_TRUE(socat_->ready());
     InitConnectionPool();
     psstandin::reset();
     // The host's fixture (legacy_host.py).
@@ -65,7 +61,7 @@ class LegacySerial : public ::testing::TestWithParam<Mode> {
   }
 
   testsupport::TempRoot root_;
-  std::unique_ptr<testsupport::ChildProcess> socat_;
+  std::unique_ptr<testsupport::PtyLink> socat_;
   std::atomic<bool> ready_{true};
 };
 

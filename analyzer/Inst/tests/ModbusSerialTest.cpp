@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "PtyLink.h"
 #include "ModbusFraming.h"
 #include "ModbusPeerFixture.h"
 
@@ -23,10 +24,8 @@ class ModbusSerial : public modbustest::ModbusPeerFixture {
  protected:
   void startLine(unsigned mode) {
     testsupport::makeDirs(root_.path("/dev"));
-    socat_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-        "/usr/bin/socat", "pty,raw,echo=0,link=" + root_.path("/dev/com1"), "pty,raw,echo=0,link=" + peer()});
-    ASSERT_TRUE(testsupport::eventually(
-        [&] { return testsupport::fileExists(root_.path("/dev/com1")) && testsupport::fileExists(peer()); }));
+    socat_ = std::make_unique<testsupport::PtyLink>(root_.path("/dev/com1"), peer());
+    ASSERT_TRUE(socat_->ready());
     // Port 2 is the device com1 and has no RS-485 direction control (a pseudo-terminal has none);
     // the display on port 1 keeps remote-procedure frames off it.
     lcdPort_ = IpParamsLCDComPortGet();
@@ -75,7 +74,7 @@ class ModbusSerial : public modbustest::ModbusPeerFixture {
     return b;
   }
 
-  std::unique_ptr<testsupport::ChildProcess> socat_;
+  std::unique_ptr<testsupport::PtyLink> socat_;
   std::uint32_t lcdPort_ = 0;
 };
 

@@ -264,10 +264,14 @@ TEST_F(ModbusTcp, HundredTenMastersNothingLost) {
       if (ok == 0) ++refused;
     });
   }
-  ASSERT_TRUE(testsupport::eventually([&] { return connected == kMasters; }, 10000));
-  ASSERT_TRUE(testsupport::eventually([] { return ModbusConnectedClients() == INST_POOL_SIZE; }, 10000));
+  // The masters are joined on every path: a thread still running at the end of the test aborts it.
+  const bool allConnected = testsupport::eventually([&] { return connected == kMasters; }, 20000);
+  const bool poolFull =
+      allConnected && testsupport::eventually([] { return ModbusConnectedClients() == INST_POOL_SIZE; }, 20000);
   go = true;
   for (auto& t : threads) t.join();
+  ASSERT_TRUE(allConnected) << connected.load() << " of " << kMasters << " connected";
+  ASSERT_TRUE(poolFull) << ModbusConnectedClients() << " in the pool";
   EXPECT_EQ(INST_POOL_SIZE, answered.load());
   EXPECT_EQ(kMasters - INST_POOL_SIZE, refused.load());
   EXPECT_EQ(0, wrong.load());

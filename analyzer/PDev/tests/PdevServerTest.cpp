@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "PtyLink.h"
 #include "ControlCredential.h"
 #include "DataLock.h"
 #include "InstServer.h"
@@ -89,15 +90,9 @@ class PdevServerTest : public ::testing::Test {
     IpParamsLCDComPortSet(4);  // the display holds platform port 4: port id 3
     testsupport::makeDirs(root_.path("/dev"));
     for (int n = 1; n <= 4; ++n) {
-      socat_.push_back(std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-          "/usr/bin/socat", "pty,raw,echo=0,link=" + root_.path("/dev/com" + std::to_string(n)),
-          "pty,raw,echo=0,link=" + root_.dir() + "/far" + std::to_string(n)}));
-    }
-    for (int n = 1; n <= 4; ++n) {
-      const std::string far = root_.dir() + "/far" + std::to_string(n);
-      ASSERT_TRUE(testsupport::eventually([&] {
-        return testsupport::fileExists(far) && testsupport::fileExists(root_.path("/dev/com" + std::to_string(n)));
-      })) << far;
+      socat_.push_back(std::make_unique<testsupport::PtyLink>(root_.path("/dev/com" + std::to_string(n)),
+                                                              root_.dir() + "/far" + std::to_string(n)));
+      ASSERT_TRUE(socat_.back()->ready()) << socat_.back()->peer();
     }
     adapters_.inbound = {"ABCDEFGHIJKLMNOPQRST"};
     PdevUsbAdaptersSet(&adapters_);
@@ -127,7 +122,7 @@ class PdevServerTest : public ::testing::Test {
   testsupport::TempRoot root_;
   testsupport::PortRange ports_;
   testsupport::ReactorRunner reactor_;
-  std::vector<std::unique_ptr<testsupport::ChildProcess>> socat_;
+  std::vector<std::unique_ptr<testsupport::PtyLink>> socat_;
   FakeAdapters adapters_;
   std::uint32_t savedLcd_ = 0;
 };

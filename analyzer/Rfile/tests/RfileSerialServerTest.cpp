@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "PtyLink.h"
 #include "HserLine.h"
 #include "ReactorRunner.h"
 #include "Rfile.h"
@@ -26,13 +27,8 @@ class RfileSerialServerTest : public ::testing::Test {
     testsupport::makeDirs(root_.path("/dev"));
     folder_ = root_.prepare("/var/halvex/x");
     folder_.resize(folder_.size() - 2);
-    socat_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-        "/usr/bin/socat", "pty,raw,echo=0,link=" + root_.path("/dev/com1"), "pty,raw,echo=0,link=" + peerPath()});
-    for (int i = 0; i < 200 && !(testsupport::fileExists(root_.path("/dev/com1")) && testsupport::fileExists(peerPath()));
-         ++i) {
-      std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(testsupport::fileExists(peerPath()));
+    socat_ = std::make_unique<testsupport::PtyLink>(root_.path("/dev/com1"), peerPath());
+    ASSERT_TRUE(socat_->ready());
     HSERProtocolSourceSet(&osprey);
     HserTimings t;
     t.idleMs = 500;
@@ -50,7 +46,7 @@ class RfileSerialServerTest : public ::testing::Test {
 
   testsupport::TempRoot root_;
   std::string folder_;
-  std::unique_ptr<testsupport::ChildProcess> socat_;
+  std::unique_ptr<testsupport::PtyLink> socat_;
 };
 
 TEST_F(RfileSerialServerTest, FilesOverTheLineAndLinkLossFreesTheConnection) {

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "PtyLink.h"
 #include "CommTestSupport.h"
 #include "Elapsed.h"
 #include "HrpcDevice.h"
@@ -44,12 +45,7 @@ class SocatLine {
  public:
   SocatLine(const testsupport::TempRoot& root, const std::string& com, const std::string& peer)
       : peer_(root.dir() + "/" + peer) {
-    const std::string dev = root.path("/dev/" + com);
-    socat_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-        "/usr/bin/socat", "pty,raw,echo=0,link=" + dev, "pty,raw,echo=0,link=" + peer_});
-    for (int i = 0; i < 300 && !(testsupport::fileExists(dev) && testsupport::fileExists(peer_)); ++i) {
-      std::this_thread::sleep_for(10ms);
-    }
+    socat_ = std::make_unique<testsupport::PtyLink>(root.path("/dev/" + com), peer_);
     fd_ = ::open(peer_.c_str(), O_RDWR | O_NOCTTY);
     if (fd_ >= 0) {
       termios t{};
@@ -89,7 +85,7 @@ class SocatLine {
 
  private:
   std::string peer_;
-  std::unique_ptr<testsupport::ChildProcess> socat_;
+  std::unique_ptr<testsupport::PtyLink> socat_;
   int fd_ = -1;
 };
 

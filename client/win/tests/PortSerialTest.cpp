@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "ChildProcess.h"
+#include "PtyLink.h"
 #include "ClientPort.h"
 #include "TempRoot.h"
 
@@ -25,13 +26,8 @@ class ClientPortSerialPair : public ::testing::Test {
   void SetUp() override {
     a_ = root_.dir() + "/ttyA";
     b_ = root_.dir() + "/ttyB";
-    socat_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{"/usr/bin/socat", "pty,raw,echo=0,link=" + a_, "pty,raw,echo=0,link=" + b_});
-    const auto t0 = std::chrono::steady_clock::now();
-    while (::access(a_.c_str(), F_OK) != 0 || ::access(b_.c_str(), F_OK) != 0) {
-      ASSERT_LT(std::chrono::steady_clock::now() - t0, 5s) << socat_->err();
-      std::this_thread::sleep_for(10ms);
-    }
+    socat_ = std::make_unique<testsupport::PtyLink>(a_, b_);
+    ASSERT_TRUE(socat_->ready()) << socat_->err();
     ::setenv("ANALYZER_COM3", a_.c_str(), 1);
     peer_ = ::open(b_.c_str(), O_RDWR | O_NOCTTY);
     ASSERT_GE(peer_, 0);
@@ -58,7 +54,7 @@ class ClientPortSerialPair : public ::testing::Test {
 
   testsupport::TempRoot root_;
   std::string a_, b_;
-  std::unique_ptr<testsupport::ChildProcess> socat_;
+  std::unique_ptr<testsupport::PtyLink> socat_;
   int peer_ = -1;
   int desc_ = -1;
 };

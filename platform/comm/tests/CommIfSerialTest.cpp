@@ -6,6 +6,7 @@
 #include "../LineSettings.h"
 #include "CommTestSupport.h"
 #include "ChildProcess.h"
+#include "PtyLink.h"
 #include "FakeSerialDriver.h"
 #include "TempRoot.h"
 
@@ -378,10 +379,8 @@ TEST(CommIfSerial, RealPeerOverSocat) {
   testsupport::TempRoot root;
   const std::string a = root.dir() + "/ttyA";
   const std::string b = root.dir() + "/ttyB";
-  testsupport::ChildProcess socat(
-      {"/usr/bin/socat", "pty,raw,echo=0,link=" + a, "pty,raw,echo=0,link=" + b});
-  ASSERT_TRUE(eventually([&] { return ::access(a.c_str(), F_OK) == 0 && ::access(b.c_str(), F_OK) == 0; }))
-      << socat.err();
+  testsupport::PtyLink socat(a, b);
+  ASSERT_TRUE(socat.ready()) << socat.err();
   SerialDescriptor left(serialParams(a, 2000));
   SerialDescriptor right(serialParams(b, 2000));
   ASSERT_EQ(left.status, 0);
