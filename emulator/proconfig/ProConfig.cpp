@@ -1,0 +1,177 @@
+#include "ProConfig.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "commIf.h"
+
+namespace {
+
+// Field offsets of the file (header, configured-instrument record, then the configuration records).
+constexpr std::size_t kFileVersion = 4;
+constexpr std::size_t kStoreConfigured = 272 + 2;
+constexpr std::size_t kStoreSerialText = 272 + 8;
+constexpr std::size_t kHeatedSampleInlet = 2160;
+constexpr std::size_t kChannelConfig = 2692;
+constexpr std::size_t kChannelConfigSize = 342;
+constexpr std::size_t kInstalled = 0, kInjHeat = 4, kBackflush = 6, kName = 12, kMaxColTemp = 270;
+constexpr std::size_t kInstSerial = 4060;
+constexpr std::size_t kChannelInfo = 4160;
+constexpr std::size_t kChannelInfoSize = 88;
+constexpr std::size_t kModuleSerial = 0, kModulePart = 16, kChannelPart = 20;
+
+struct Image {
+  std::uint8_t bytes[kProConfigSize] = {};
+  bool loaded = false;
+};
+Image gImage;
+
+std::uint32_t le32(const std::uint8_t* p) {
+  return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
+std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+void put32(std::uint8_t* p, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = std::uint8_t(v >> (8 * i));
+}
+void put16(std::uint8_t* p, std::uint16_t v) {
+  p[0] = std::uint8_t(v);
+  p[1] = std::uint8_t(v >> 8);
+}
+double leDouble(const std::uint8_t* p) {
+  std::uint64_t bits = 0;
+  for (int i = 7; i >= 0; --i) bits = bits << 8 | p[i];
+  double d;
+  std::memcpy(&d, &bits, sizeof d);
+  return d;
+}
+void putDouble(std::uint8_t* p, double d) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  for (int i = 0; i < 8; ++i) p[i] = std::uint8_t(bits >> (8 * i));
+}
+
+bool validChannel(int n) { return n >= 1 && n <= kProConfigChannels; }
+const std::uint8_t* channelConfig(int n) { return gImage.bytes + kChannelConfig + kChannelConfigSize * (n - 1); }
+const std::uint8_t* channelInfo(int n) { return gImage.bytes + kChannelInfo + kChannelInfoSize * (n - 1); }
+bool fromFile(int n) { return gImage.loaded && validChannel(n); }
+
+}  // namespace
+
+int ProConfigLoad(const char* path) {
+  std::printf("Loading configuration file: %s\n", path != nullptr ? path : "");
+  std::memset(gImage.bytes, 0, sizeof gImage.bytes);
+  gImage.loaded = false;
+  commIfDevParams_t params;
+  std::memset(&params, 0, sizeof params);
+  params.devType = eFILE;
+  params.u.fileParams.openFlags = COMMIF_O_RDONLY;
+  int fd = -1;
+  int status = COMMIF_ERR_FILE_OPEN;
+  if (path != nullptr && std::strlen(path) < COMMIF_PATH_SIZE) {
+    std::memcpy(params.u.fileParams.fname, path, std::strlen(path) + 1);
+    status = commIfOpen(&fd, &params, "proconfig");
+  }
+  if (status != 0 || fd < 0) {
+    std::printf(status == COMMIF_ERR_FILE_OPEN ? "The configuration file not found.\n"
+                                               : "Failed to read the configuration file.\n");
+    return 5;
+  }
+  // A file device reads what it can; gather until the image is full or the file ends.
+  unsigned long total = 0;
+  bool failed = false;
+  while (total < kProConfigSize) {
+    unsigned long got = 0;
+    errno = 0;
+    commIfRead(fd, gImage.bytes + total, kProConfigSize - total, &got);
+    if (got == 0) {
+      failed = errno != 0;  // an error (a directory), not the end of the file
+      break;
+    }
+    total += got;
+  }
+  if (failed) {
+    // A directory opens but cannot be read.
+    commIfClose(fd);
+    std::memset(gImage.bytes, 0, sizeof gImage.bytes);
+    std::printf("Failed to read the configuration file.\n");
+    return 5;
+  }
+  if (total < kProConfigSize || le32(gImage.bytes) != kProConfigFileType) {
+    std::printf("Format invalid of the configuration file.\n");
+    commIfClose(fd);
+    return 6;
+  }
+  gImage.loaded = true;
+  commIfClose(fd);
+  return 0;
+}
+
+bool ProConfigLoaded() { return gImage.loaded; }
+
+int ProConfigInstalledMask() {
+  if (!gImage.loaded) return 0;
+  int mask = 0;
+  for (int n = 1; n <= kProConfigChannels; ++n) {
+    if (le16(channelConfig(n) + kInstalled) != 0) mask |= 1 << (n - 1);
+  }
+  return mask;
+}
+
+std::int32_t ProConfigInstrumentSerialNumber() {
+  return gImage.loaded ? std::int32_t(le32(gImage.bytes + kInstSerial)) : 1001;
+}
+std::int32_t ProConfigHeatedSampleLine() { return gImage.loaded ? le16(gImage.bytes + kHeatedSampleInlet) : 1; }
+std::int32_t ProConfigMainConfigCksm() { return gImage.loaded ? 0 : 234; }
+bool ProConfigBackflush(int n) { return fromFile(n) ? le16(channelConfig(n) + kBackflush) != 0 : true; }
+bool ProConfigInjectorHeating(int n) { return fromFile(n) ? le16(channelConfig(n) + kInjHeat) != 0 : true; }
+double ProConfigMaxTemperature(int n) {
+  if (!fromFile(n)) return 250.0;
+  const double t = leDouble(channelConfig(n) + kMaxColTemp);
+  return t > 180.0 ? t : 180.0;  // a NaN reads as the floor too
+}
+std::int32_t ProConfigModuleSerialNumber(int n) {
+  return fromFile(n) ? std::int32_t(le32(channelInfo(n) + kModuleSerial)) : 20002;
+}
+std::int32_t ProConfigModulePartNumber(int n) {
+  return fromFile(n) ? std::int32_t(le32(channelInfo(n) + kModulePart)) : 740107;
+}
+std::int32_t ProConfigChannelPartNumber(int n) {
+  return fromFile(n) ? std::int32_t(le32(channelInfo(n) + kChannelPart)) : 20003;
+}
+std::int8_t ProConfigColumnDescrChar(int n, int i) {
+  if (i < 0 || i >= kProConfigColumnChars) return 0;
+  if (!fromFile(n)) {
+    static const char kDefault[] = "Simulation";
+    return i < int(sizeof kDefault - 1) ? std::int8_t(kDefault[i]) : 0;
+  }
+  return std::int8_t(channelConfig(n)[kName + std::size_t(i)]);
+}
+
+std::vector<std::uint8_t> ProConfigImageOf(const ProConfigContents& c) {
+  std::vector<std::uint8_t> out(kProConfigSize, 0);
+  std::uint8_t* b = out.data();
+  put32(b, kProConfigFileType);
+  put32(b + kFileVersion, 1);
+  put16(b + kStoreConfigured, 1);
+  const std::string serial = std::to_string(c.serial);
+  std::memcpy(b + kStoreSerialText, serial.data(), serial.size());  // at most 11 of its 20 characters
+  put16(b + kHeatedSampleInlet, c.heatedSampleInlet ? 1 : 0);
+  put32(b + kInstSerial, std::uint32_t(c.serial));
+  for (int n = 1; n <= kProConfigChannels; ++n) {
+    const ProConfigChannel& ch = c.channels[n - 1];
+    if (ch.name.size() > std::size_t(kProConfigNameSize)) return {};
+    std::uint8_t* cfg = b + kChannelConfig + kChannelConfigSize * (n - 1);
+    put16(cfg + kInstalled, ch.installed ? 1 : 0);
+    put16(cfg + kInjHeat, ch.injectorHeating ? 1 : 0);
+    put16(cfg + kBackflush, ch.backflush ? 1 : 0);
+    std::memcpy(cfg + kName, ch.name.data(), ch.name.size());
+    putDouble(cfg + kMaxColTemp, ch.maxColumnTemp);
+    std::uint8_t* info = b + kChannelInfo + kChannelInfoSize * (n - 1);
+    put32(info + kModuleSerial, std::uint32_t(ch.moduleSerial));
+    put32(info + kModulePart, std::uint32_t(ch.modulePart));
+    put32(info + kChannelPart, std::uint32_t(ch.channelPart));
+  }
+  return out;
+}

@@ -1,0 +1,216 @@
+// The configuration file loader against files built byte by byte from the field offsets, the values
+// the data-sheet reads take with and without a file, and emucfg's command line.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "ChildProcess.h"
+#include "ProConfig.h"
+#include "TempRoot.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+void put(Bytes& b, std::size_t at, std::uint64_t v, int width) {
+  for (int i = 0; i < width; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
+}
+void putDouble(Bytes& b, std::size_t at, double d) {
+  std::uint64_t bits;
+  std::memcpy(&bits, &d, 8);
+  put(b, at, bits, 8);
+}
+std::size_t cfg(int n) { return 2692 + 342 * (n - 1); }
+std::size_t info(int n) { return 4160 + 88 * (n - 1); }
+
+// Channels 1 and 3 installed, serial 4711, column limits 150.0 and 300.0.
+Bytes typicalFile() {
+  Bytes b(4512, 0);
+  put(b, 0, 0x7FFF0001, 4);
+  put(b, 2160, 0, 2);  // no heated sample inlet
+  put(b, 4060, 4711, 4);
+  for (int n : {1, 3}) {
+    put(b, cfg(n), 1, 2);
+    put(b, cfg(n) + 4, n == 1 ? 1 : 0, 2);  // injector heating on channel 1 only
+    put(b, cfg(n) + 6, n == 3 ? 1 : 0, 2);  // backflush on channel 3 only
+    putDouble(b, cfg(n) + 270, n == 1 ? 150.0 : 300.0);
+    put(b, info(n), 30000 + n, 4);
+    put(b, info(n) + 16, 40000 + n, 4);
+    put(b, info(n) + 20, 50000 + n, 4);
+  }
+  std::memcpy(&b[cfg(1) + 12], "Permanent 1", 11);
+  return b;
+}
+
+class ProConfigTest : public ::testing::Test {
+ protected:
+  void TearDown() override { load(root_.dir() + "/missing"); }
+  std::string write(const std::string& name, const Bytes& bytes) {
+    const std::string path = root_.dir() + "/" + name;
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return path;
+  }
+  // Loads and returns the result; `printed_` holds what the loader wrote to standard output.
+  int load(const std::string& path) {
+    testing::internal::CaptureStdout();
+    const int rc = ProConfigLoad(path.c_str());
+    printed_ = testing::internal::GetCapturedStdout();
+    return rc;
+  }
+  testsupport::TempRoot root_;
+  std::string printed_;
+};
+
+TEST_F(ProConfigTest, LoadResults) {
+  Bytes wrongType = typicalFile();
+  put(wrongType, 0, 0x7FFF0002, 4);
+  Bytes longer = typicalFile();
+  longer.push_back(7);
+  Bytes shorter = typicalFile();
+  shorter.pop_back();
+  ::mkdir((root_.dir() + "/folder.cfg").c_str(), 0755);
+  const struct {
+    const char* name;
+    std::string path;
+    int result;
+    const char* message;
+  } cases[] = {
+      {"exactly 4512 bytes", write("a.cfg", typicalFile()), 0, nullptr},
+      {"one byte more", write("b.cfg", longer), 0, nullptr},
+      {"one byte fewer", write("c.cfg", shorter), 6,
+       "Format invalid of the configuration file.\n"},
+      {"empty", write("d.cfg", Bytes{}), 6, "Format invalid of the configuration file.\n"},
+      {"wrong file type", write("e.cfg", wrongType), 6, "Format invalid of the configuration file.\n"},
+      {"missing", root_.dir() + "/none.cfg", 5, "The configuration file not found.\n"},
+      {"a directory", root_.dir() + "/folder.cfg", 5, "Failed to read the configuration file.\n"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.result, load(c.path)) << c.name;
+    EXPECT_EQ(c.result == 0, ProConfigLoaded()) << c.name;
+    std::string expected = "Loading configuration file: " + c.path + "\n";
+    if (c.message != nullptr) expected += c.message;
+    EXPECT_EQ(expected, printed_) << c.name;
+  }
+}
+
+TEST_F(ProConfigTest, ValuesWithAndWithoutAFile) {
+  struct Values {
+    std::int32_t serial, heated, cksm;
+    int mask;
+    bool backflush1, backflush3, injHeat1, injHeat3;
+    double maxTemp1, maxTemp3;
+    std::int32_t moduleSerial3, modulePart3, channelPart3;
+  };
+  auto now = [] {
+    return Values{ProConfigInstrumentSerialNumber(), ProConfigHeatedSampleLine(), ProConfigMainConfigCksm(),
+                  ProConfigInstalledMask(), ProConfigBackflush(1), ProConfigBackflush(3),
+                  ProConfigInjectorHeating(1), ProConfigInjectorHeating(3), ProConfigMaxTemperature(1),
+                  ProConfigMaxTemperature(3), ProConfigModuleSerialNumber(3), ProConfigModulePartNumber(3),
+                  ProConfigChannelPartNumber(3)};
+  };
+  const Values defaults = now();
+  EXPECT_EQ(1001, defaults.serial);
+  EXPECT_EQ(1, defaults.heated);
+  EXPECT_EQ(234, defaults.cksm);
+  EXPECT_EQ(0, defaults.mask);
+  EXPECT_TRUE(defaults.backflush1 && defaults.backflush3 && defaults.injHeat1 && defaults.injHeat3);
+  EXPECT_EQ(250.0, defaults.maxTemp1);
+  EXPECT_EQ(20002, defaults.moduleSerial3);
+  EXPECT_EQ(740107, defaults.modulePart3);
+  EXPECT_EQ(20003, defaults.channelPart3);
+
+  ASSERT_EQ(0, load(write("typical.cfg", typicalFile())));
+  const Values loaded = now();
+  EXPECT_EQ(4711, loaded.serial);
+  EXPECT_EQ(0, loaded.heated);
+  EXPECT_EQ(0, loaded.cksm);
+  EXPECT_EQ(5, loaded.mask);
+  EXPECT_FALSE(loaded.backflush1);
+  EXPECT_TRUE(loaded.backflush3);
+  EXPECT_TRUE(loaded.injHeat1);
+  EXPECT_FALSE(loaded.injHeat3);
+  EXPECT_EQ(180.0, loaded.maxTemp1);  // below the floor
+  EXPECT_EQ(300.0, loaded.maxTemp3);
+  EXPECT_EQ(30003, loaded.moduleSerial3);
+  EXPECT_EQ(40003, loaded.modulePart3);
+  EXPECT_EQ(50003, loaded.channelPart3);
+  // Channels outside 1-4 read the defaults instead of bytes beyond the records.
+  EXPECT_EQ(20002, ProConfigModuleSerialNumber(5));
+  EXPECT_EQ(250.0, ProConfigMaxTemperature(0));
+  EXPECT_EQ(0, ProConfigColumnDescrChar(-1, 0) - 'S');
+}
+
+TEST_F(ProConfigTest, ColumnDescription) {
+  std::string simulated;
+  for (int i = 0; i < 41; ++i) simulated += char(ProConfigColumnDescrChar(2, i));
+  EXPECT_EQ(std::string("Simulation") + std::string(31, '\0'), simulated);
+  Bytes file = typicalFile();
+  std::memset(&file[cfg(1) + 12 + 12], ' ', 40);  // a fixed-length text: NUL, then blanks
+  ASSERT_EQ(0, load(write("named.cfg", file)));
+  std::string name;
+  for (int i = 0; i < 41; ++i) name += char(ProConfigColumnDescrChar(1, i));
+  EXPECT_EQ(std::string("Permanent 1") + '\0' + std::string(28, ' ') + '\0', name);
+}
+
+TEST_F(ProConfigTest, FailedSecondLoadLeavesNoFile) {
+  ASSERT_EQ(0, load(write("good.cfg", typicalFile())));
+  ASSERT_EQ(4711, ProConfigInstrumentSerialNumber());
+  EXPECT_EQ(6, load(write("short.cfg", Bytes(100, 1))));
+  EXPECT_FALSE(ProConfigLoaded());
+  EXPECT_EQ(1001, ProConfigInstrumentSerialNumber());
+  EXPECT_EQ(0, ProConfigInstalledMask());
+}
+
+TEST_F(ProConfigTest, EmucfgWritesAFileTheLoaderReads) {
+  const std::string out = root_.dir() + "/1001.cfg";
+  testsupport::ChildProcess p({testsupport::builtProgram("emucfg"), out, "1001", "1:C1 C2 N2 CO2", "2"});
+  ASSERT_TRUE(p.wait(std::chrono::seconds(10)));
+  ASSERT_EQ(0, p.exitCode()) << p.err();
+  ASSERT_EQ(0, load(out));
+  EXPECT_EQ(1001, ProConfigInstrumentSerialNumber());
+  EXPECT_EQ(3, ProConfigInstalledMask());
+  std::string name;
+  for (int i = 0; i < 12; ++i) name += char(ProConfigColumnDescrChar(1, i));
+  EXPECT_EQ(std::string("C1 C2 N2 CO2"), name);
+  EXPECT_EQ('C', ProConfigColumnDescrChar(2, 0));  // "Channel 2"
+  EXPECT_EQ(250.0, ProConfigMaxTemperature(1));
+}
+
+TEST_F(ProConfigTest, EmucfgRefusesBadInput) {
+  const std::string out = root_.dir() + "/x.cfg";
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int exit;
+  } cases[] = {
+      {"serial 0", {out, "0", "1"}, 2},
+      {"serial too large", {out, "2147483648", "1"}, 2},
+      {"serial not a number", {out, "12a", "1"}, 2},
+      {"channel 5", {out, "7", "5"}, 2},
+      {"channel 0", {out, "7", "0:x"}, 2},
+      {"no channel", {out, "7"}, 2},
+      {"channel twice", {out, "7", "1", "1:y"}, 2},
+      {"name of 257", {out, "7", "1:" + std::string(257, 'n')}, 2},
+      {"unwritable folder", {root_.dir() + "/no/such/folder/x.cfg", "7", "1"}, 1},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> argv{testsupport::builtProgram("emucfg")};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    testsupport::ChildProcess p(argv);
+    ASSERT_TRUE(p.wait(std::chrono::seconds(10))) << c.name;
+    EXPECT_EQ(c.exit, p.exitCode()) << c.name;
+    EXPECT_FALSE(testsupport::fileExists(out)) << c.name;
+    EXPECT_FALSE(p.err().empty()) << c.name;
+  }
+  // The longest name fills the field.
+  testsupport::ChildProcess p({testsupport::builtProgram("emucfg"), out, "2147483647", "4:" + std::string(256, 'n')});
+  ASSERT_TRUE(p.wait(std::chrono::seconds(10)));
+  EXPECT_EQ(0, p.exitCode()) << p.err();
+}
+
+}  // namespace
