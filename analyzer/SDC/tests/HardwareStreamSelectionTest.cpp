@@ -5,6 +5,7 @@
 #include "CapturedLog.h"
 #include "FakeParameterShell.h"
 #include "HDW_Periphery.h"
+#include "IpParams.h"
 #include "LocalUserInterfaceServices.h"
 #include "PeripheryFixture.h"
 #include "SerialDeviceBridge.h"
