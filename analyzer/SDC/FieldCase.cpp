@@ -124,11 +124,11 @@ void ledTask(FieldCase* f) {
       r = send(s, fieldcase::ledsMessage(codes), silenceMs);
     }
     std::lock_guard<std::mutex> lock(f->m);
+    // A refused state is sent again with the next change, not at once: a field case that answers
+    // garbage must not be flooded.
     if (r == Reply::Ack) {
       std::memcpy(f->sent, codes, sizeof codes);
       f->sentKnown = true;
-    } else if (r == Reply::Refused) {
-      f->ledsDirty = true;  // tried again with the next change
     }
   }
   ACE_DEBUG((LM_DEBUG, "%t FieldCase LED task quit\n"));

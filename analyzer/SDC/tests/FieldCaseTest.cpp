@@ -144,6 +144,13 @@ TEST_F(FieldCaseModule, GarbageIsARefusalAndTheNextRequestIsServed) {
   EXPECT_EQ(FieldCaseChargeBattery(2), 0u);
   EXPECT_EQ(sim_.chargeRequests(), (std::vector<int>{1, 2}));  // the first reached it, its answer did not
   EXPECT_EQ(iFieldcase_Connected.load(), 1);
+  // An LED state answered with garbage is not sent again and again.
+  ASSERT_TRUE(eventually([&] { return sim_.ledMessages() == 1; }));
+  sim_.inject(SimFieldCase::Fault::Garbage);
+  updateLEDstate(0, static_cast<SYS_LED_STATE_t>(1));
+  ASSERT_TRUE(eventually([&] { return sim_.ledMessages() == 2; }));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(sim_.ledMessages(), 2u);
 }
 
 TEST_F(FieldCaseModule, SilenceAfterAMessageDisconnectsAndEndsTheTasks) {
