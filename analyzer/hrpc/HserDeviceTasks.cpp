@@ -180,7 +180,8 @@ bool startDeviceTasks(xHSER* l) {
     startTask(l->sndTask, "Failed to start serial port LCD send task, error=%d\n", deviceSendTask, l, Device::Lcd);
     return true;
   }
-  if (port == IpParamsFieldCaseComPortGet()) {
+  // The field case sits on COM3 unless another role took it (then on its configured port).
+  if (port == IpParamsFieldCaseComPortGet() || port == FieldCaseComPortGet()) {
     startTask(l->sndTask, "Failed to start serial port Field Case send task, error=%d\n", deviceSendTask, l,
               Device::FieldCase);
     return startTask(l->rcvTask, "Failed to start serial port Field Case recv task, error=%d\n", fieldCaseReceiveTask,

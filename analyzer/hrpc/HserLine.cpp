@@ -378,7 +378,7 @@ commIfSerialParams_t HSERPortParams(unsigned port, eSerialProtocol_t protocol, u
         p.BaudRate = 9600;
       } else if (role && port == IpParamsLCDComPortGet()) {
         p.BaudRate = 19200;
-      } else if (role && port == IpParamsFieldCaseComPortGet()) {
+      } else if (role && (port == IpParamsFieldCaseComPortGet() || port == FieldCaseComPortGet())) {
         p.BaudRate = 9600;
       }
       if (port == 4 || port == 5) p.PortType = static_cast<unsigned char>(IpParamsComportTypeGet(static_cast<int>(port) - 1));

@@ -39,4 +39,4 @@ void PM_PRESSURE_HW_AmbientTemperatureReading(int p_Channel, int p_Temperature) 
 bool RUNMODE_BRIDGE_AcceptInjectionStarted() { return answer<bool>(__func__, 1); }
 void RUNMODE_BRIDGE_AcceptExternalStartIn() { note(__func__); }
 
-void SDCSH_BRIDGE_RefreshLED(int p_pos, SYS_LED_STATE_t p_state) { note(__func__, p_pos, static_cast<int>(p_state)); }
+__attribute__((weak)) void SDCSH_BRIDGE_RefreshLED(int p_pos, SYS_LED_STATE_t p_state) { note(__func__, p_pos, static_cast<int>(p_state)); }

@@ -10,8 +10,8 @@ void RUNMODE_BRIDGE_StreamPositioned() { note(__func__); }
 void RUNMODE_BRIDGE_PositioningError() { note(__func__); }
 bool RUNMODE_BRIDGE_WriteMaximumStream(int p_MaximumStream) { return answer<bool>(__func__, 1, p_MaximumStream); }
 
-bool SDCSH_BRIDGE_InitStreamer(int MaxPositions) { return answer<bool>(__func__, 1, MaxPositions); }
-void SDCSH_BRIDGE_SwitchStream(int StreamPosition) {
+__attribute__((weak)) bool SDCSH_BRIDGE_InitStreamer(int MaxPositions) { return answer<bool>(__func__, 1, MaxPositions); }
+__attribute__((weak)) void SDCSH_BRIDGE_SwitchStream(int StreamPosition) {
   note(__func__, StreamPosition);
   // A busy or closed selector refuses inside the call, on the caller's thread and lock.
   if (doubles::hasResult(__func__)) {

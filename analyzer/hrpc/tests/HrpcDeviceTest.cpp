@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "PtyLink.h"
 #include "CommTestSupport.h"
 #include "Elapsed.h"
 #include "HrpcDevice.h"
@@ -26,6 +25,7 @@
 #include "Husb.h"
 #include "IpParams.h"
 #include "OneAdapterTree.h"
+#include "SocatLine.h"
 #include "TempRoot.h"
 
 using namespace std::chrono_literals;
@@ -40,54 +40,7 @@ constexpr unsigned kFieldCasePort = 7; // /dev/com6
 std::atomic<bool> gFieldCase{true};
 bool fieldCaseFlag() { return gFieldCase.load(); }
 
-// The device's end of a socat pty pair.
-class SocatLine {
- public:
-  SocatLine(const testsupport::TempRoot& root, const std::string& com, const std::string& peer)
-      : peer_(root.dir() + "/" + peer) {
-    socat_ = std::make_unique<testsupport::PtyLink>(root.path("/dev/" + com), peer_);
-    fd_ = ::open(peer_.c_str(), O_RDWR | O_NOCTTY);
-    if (fd_ >= 0) {
-      termios t{};
-      ::tcgetattr(fd_, &t);
-      ::cfmakeraw(&t);
-      ::tcsetattr(fd_, TCSANOW, &t);
-    }
-  }
-  ~SocatLine() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  bool ok() const { return fd_ >= 0; }
-  void write(const std::string& bytes) const {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-      const ssize_t n = ::write(fd_, bytes.data() + done, bytes.size() - done);
-      if (n <= 0) return;
-      done += static_cast<std::size_t>(n);
-    }
-  }
-  // Up to n bytes within the time given.
-  std::string read(std::size_t n, std::chrono::milliseconds wait) const {
-    std::string out;
-    const auto end = std::chrono::steady_clock::now() + wait;
-    while (out.size() < n) {
-      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
-      if (left.count() <= 0) break;
-      pollfd p{fd_, POLLIN, 0};
-      if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-      char buf[2048];
-      const ssize_t r = ::read(fd_, buf, std::min(sizeof buf, n - out.size()));
-      if (r <= 0) break;
-      out.append(buf, static_cast<std::size_t>(r));
-    }
-    return out;
-  }
-
- private:
-  std::string peer_;
-  std::unique_ptr<testsupport::PtyLink> socat_;
-  int fd_ = -1;
-};
+using testsupport::SocatLine;
 
 class DeviceChannel : public ::testing::Test {
  protected:
