@@ -45,8 +45,10 @@ const std::set<std::pair<std::uint32_t, std::string>> kNotYetRouted = {
     {223, "connectionTimeOut"},  // the sessions take the time-out but give none back
     {9001, "FtpState"},          {9002, "FtpResult"}, {9101, "UsbState"}, {9102, "UsbResult"},
 };
-// Commands of the instrument domain and the file-transfer triggers.
+// Commands of the instrument domain and the file-transfer triggers; of the instrument's, the ones
+// below are routed by number.
 const std::set<std::string> kCommandKeysNotYetRouted = {"instrument", "FtpTrigger", "UsbTrigger"};
+const std::set<std::uint32_t> kRoutedByNumber = {8, 15};
 
 bool notYet(std::uint32_t n, const std::string& key) { return kNotYetRouted.count({n, key}) != 0; }
 
@@ -122,7 +124,7 @@ TEST(ParameterRoutes, EveryRoutedCommandHasARouteAndEveryRouteACommand) {
       continue;
     }
     const auto it = d.commands.find(row.number);
-    if (kCommandKeysNotYetRouted.count(row.route) != 0) {
+    if (kCommandKeysNotYetRouted.count(row.route) != 0 && kRoutedByNumber.count(row.number) == 0) {
       EXPECT_EQ(it, d.commands.end()) << "command " << row.number << " is routed now: re-key its row";
     } else {
       ASSERT_NE(it, d.commands.end()) << "command " << row.number << " key " << row.route << " has no route";
