@@ -173,6 +173,20 @@ void BM_ReadList199EveryOwnerAnalyzerCore(benchmark::State& state) {
   }
   const std::string request = frame(ISRV_READ_PARAM_LIST, be32(handle) + be32(199) + items);
   std::string reply;
+  // Every item answered by its owner: a list of refusals would measure the wrong path.
+  if (!loadgen::roundTrip(fd, request, reply, 3232)) {
+    state.SkipWithError("round trip failed");
+    ::close(fd);
+    return;
+  }
+  for (std::size_t i = 0; i < 199; ++i) {
+    const auto* item = reinterpret_cast<const unsigned char*>(reply.data()) + 48 + 16 * i;
+    if (hrpcwire::getBE32(item + 12) != 0) {
+      state.SkipWithError(("item " + std::to_string(i) + " refused").c_str());
+      ::close(fd);
+      return;
+    }
+  }
   for (auto _ : state) {
     if (!loadgen::roundTrip(fd, request, reply, 3232)) {
       state.SkipWithError("round trip failed");
