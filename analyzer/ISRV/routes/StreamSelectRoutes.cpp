@@ -2,6 +2,7 @@
 // reads the position it stands on. Only a configured position is taken: the current limits are
 // 1 to the selector's number of streams, so without a selector every position is refused.
 #include "HDW_Periphery.h"
+#include "RouteAdapters.h"
 #include "Routes.h"
 
 namespace psroutes {
@@ -9,21 +10,10 @@ namespace {
 
 constexpr const char* kKey = "SelectStream";
 
-unsigned long readSelected(unsigned long, unsigned long, unsigned long, double* real, long* integer) {
-  *integer = HDW_BRIDGE_ReadSelectedStreamNr();
-  *real = static_cast<double>(*integer);
-  return 0;
-}
-
-unsigned long select(unsigned long, unsigned long, unsigned long, unsigned long, double, long integer) {
-  HDW_BRIDGE_SelectStream(static_cast<i_t>(integer));
-  return 0;
-}
-
-unsigned long readActual(unsigned long, unsigned long, unsigned long, double* real, long* integer) {
-  *integer = HDW_BRIDGE_ReadActualStreamNr();
-  *real = static_cast<double>(*integer);
-  return 0;
+// The selector takes the move without an answer; where it stands comes back through 58.
+bool select(i_t stream) {
+  HDW_BRIDGE_SelectStream(stream);
+  return true;
 }
 
 bool configuredPositions(unsigned long, unsigned long, unsigned long, unsigned long, double* lower, double* upper) {
@@ -37,7 +27,8 @@ bool configuredPositions(unsigned long, unsigned long, unsigned long, unsigned l
 
 Owner streamSelectOwner() {
   return Owner{"hardware: stream selection",
-               {{39, 39, kKey, kKey, {readSelected, select}, false}, {58, 58, kKey, nullptr, {readActual, nullptr}, false}},
+               {{39, 39, kKey, kKey, {readPlain<i_t, HDW_BRIDGE_ReadSelectedStreamNr>, writePlain<i_t, select>}, false},
+                {58, 58, kKey, nullptr, {readPlain<i_t, HDW_BRIDGE_ReadActualStreamNr>, nullptr}, false}},
                {},
                nullptr,
                [] { PsRegisterLimitOwner(kKey, configuredPositions); }};

@@ -69,8 +69,9 @@ struct CoreRun {
   std::unique_ptr<testsupport::ChildProcess> core;
 };
 
-// Command 15 commits what the owners hold: it is there after a restart, a later change is not.
-TEST(OwnerRoutes, WritePersistentDataNowSurvivesARestart) {
+// Command 15 commits what the owners hold and 13 saves the settings: both are there after a restart,
+// a later change is not.
+TEST(OwnerRoutes, CommittedDataAndSavedSettingsSurviveARestart) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   root.prepare("/var/halvex/trace.txt");

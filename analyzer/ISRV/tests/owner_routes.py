@@ -6,7 +6,7 @@ set through the host-actions seam, which only logs in this build: the caller cou
     owner_routes.py PORT ISRV_CLIENT_DIR [SCENARIO]
 
 SCENARIO: "owners" (the default), "persist" and "persisted" (command 15 commits what the owners
-hold, read back after a restart), "selector" (a configured stream selector moved through 39)."""
+hold and command 13 saves the settings, read back after a restart), "selector" (a configured stream selector moved through 39)."""
 import struct
 import sys
 import time
@@ -117,6 +117,10 @@ def persist():
         ("write the persistent data now", lambda: command(15), 0, None),
         ("ISO base temperature after the commit", lambda: write(2106, 15.5, real=True), 0,
          lambda: expect_read(2106, 15.5)),
+        ("FTP server", lambda: text_items(9004, "gc-ftp"), [0] * 8, None),
+        ("FTP exports chromatograms", lambda: write(9003, 1, step=1), 0, None),
+        ("save the settings file", lambda: command(13), 0, None),
+        ("USB folder after the save", lambda: text_items(9105, "late"), [0] * 6, None),
     ])
 
 
@@ -126,6 +130,9 @@ def persisted():
         ("committed channel after a restart", lambda: read(2063)[0], 0, lambda: expect_read(2063, 2)),
         ("uncommitted temperature lost", lambda: read(2106)[0], 0,
          lambda: ic.check(read(2106)[1] != 15.5, "2106 kept without a commit")),
+        ("saved FTP server", lambda: read(9004, step=1)[0], 0, lambda: expect_text(9004, "gc-ftp")),
+        ("saved FTP switch", lambda: read(9003, step=1)[0], 0, lambda: expect_read(9003, 1, step=1)),
+        ("unsaved USB folder lost", lambda: read(9105, step=1)[0], 0, lambda: expect_text(9105, "")),
     ])
 
 
