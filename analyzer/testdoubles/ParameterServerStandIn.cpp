@@ -22,6 +22,7 @@
 #include "DataLock.h"
 #include "IpParams.h"
 #include "ParameterPreset.h"
+#include "ParameterServerPool.h"
 #include "ParameterServerServices.h"
 #include "ParameterTable.h"
 #include "Report.h"
@@ -35,12 +36,7 @@ struct Value {
   double real = -1.0;
   long integer = -1;
 };
-struct Connection {
-  bool connected = false;
-  unsigned long cls = 0;
-  std::string name;
-  unsigned long address = 0;
-};
+using Connection = PsConnection;
 struct ProgramKey {
   unsigned long method, channel, program;
   bool operator<(const ProgramKey& o) const {
@@ -561,22 +557,9 @@ bool loadFixture(const std::string& path, std::string& error) {
 
 }  // namespace psstandin
 
-bool PsConnectionClient(unsigned long handle, char* name, unsigned long size, unsigned long* address) {
-  if (handle < 1 || handle > PS_POOL_SIZE) return false;
+psconnections::Pool psconnections::pool() {
   State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const Connection& c = s.pool[handle - 1];
-  if (!c.connected) return false;
-  if (name != nullptr && size > 0) std::snprintf(name, size, "%s", c.name.c_str());
-  if (address != nullptr) *address = c.address;
-  return true;
-}
-
-void PsSetConnectionAddress(unsigned long handle, unsigned long address) {
-  if (handle < 1 || handle > PS_POOL_SIZE) return;
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  if (s.pool[handle - 1].connected) s.pool[handle - 1].address = address;
+  return Pool{s.lock, s.pool};
 }
 
 unsigned long PsRunCommandLocked(unsigned long handle, unsigned long Channel, unsigned long CommandID) {

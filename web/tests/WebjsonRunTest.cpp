@@ -70,7 +70,7 @@ class WebjsonRun : public ::testing::Test {
 };
 
 const char kStatusFixture[] = "web/tests/fixtures/status_fixture.json";
-// AnalyzerCore's document: idle run control and no analysis yet; the rest from the fixture.
+// AnalyzerCore's document: idle run control, no stream selector and no analysis yet; the rest from the fixture.
 const char kCoreGolden[] = "web/tests/fixtures/status_core_golden.json";
 
 // Every field as the fixture sets it, run delay, calibration run and alarm included.

@@ -306,18 +306,19 @@ TEST_F(WebjsonSections, AnalyzerCoreRunCommandsSeenInTheStatus) {
   EXPECT_EQ(autoState(), "\"Idle\"");
 }
 
-// The other command sections against AnalyzerCore: the selected stream, alarm reset, solution
-// slots, and the two table downloads, each read back.
+// The other command sections against AnalyzerCore: the selected stream (this root has no stream
+// selector, so no position is a configured one), alarm reset, solution slots, and the two table
+// downloads, each read back.
 TEST_F(WebjsonSections, AnalyzerCoreSettingsCommandsAndDownloadsReadBack) {
   startCore("main_fixture.json");
   if (HasFatalFailure()) return;
   runCases({
-      {"stream 5: nothing on standard output", {"-V", "5"}, "", "writeParam. return 0.", {}},
+      {"stream 5 without a selector is refused", {"-V", "5"}, "", "writeParam. return 28.", {}},
       {"alarm reset", {"-P"}, kAccepted, "", {}},
   });
-  EXPECT_EQ(coreClient("read", "39"), "5\n");
+  EXPECT_NE(coreClient("read", "39"), "5\n");
   runCases({{"stream 17 is above the selector's range", {"-V", "17"}, "", "writeParam. return 28.", {}}});
-  EXPECT_EQ(coreClient("read", "39"), "5\n");
+  EXPECT_NE(coreClient("read", "39"), "17\n");
 
   coreClient("save", "3");
   runCases({

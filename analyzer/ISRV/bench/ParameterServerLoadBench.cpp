@@ -1,11 +1,16 @@
 // The parameter server behind the 6120 server over loopback: a 199-item ReadParamList of rows from
 // the server's store and from owners, and 199-item WriteParamLists of accepted and of refused writes
 // (3232-byte frames), beside a bare echo of the same bytes through the same reactor. The difference
-// is the dispatcher plus 199 checked requests, each with its own data-lock round trip.
+// is the dispatcher plus 199 checked requests, each with its own data-lock round trip. A 199-item
+// list of one row of every owner family runs against AnalyzerCore itself, the owners' real operations.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <csignal>
+#include <memory>
 #include <string>
 
+#include "ChildProcess.h"
 #include "EchoServer.h"
 #include "HrpcFrame.h"
 #include "HrpcWire.h"
@@ -56,9 +61,9 @@ Server& server() {
   return s;
 }
 
-// A logged-in connection of this class; -1 when none.
-int connection(std::uint32_t cls, std::uint32_t* handle) {
-  const int fd = benchecho::connectTo(server().port());
+// A logged-in connection of this class to the server on `port`; -1 when none.
+int connection(int port, std::uint32_t cls, std::uint32_t* handle) {
+  const int fd = benchecho::connectTo(port);
   if (fd < 0) return -1;
   std::string reply;
   if (!loadgen::roundTrip(fd, frame(ISRV_ESTABLISH_CONNECTION, be32(0) + be32(cls) + std::string(LOGIN_INFO_WIRE_SIZE, '\0')),
@@ -69,6 +74,7 @@ int connection(std::uint32_t cls, std::uint32_t* handle) {
   *handle = hrpcwire::getBE32(reinterpret_cast<const unsigned char*>(reply.data()) + 44);
   return fd;
 }
+int connection(std::uint32_t cls, std::uint32_t* handle) { return connection(server().port(), cls, handle); }
 
 // Item i of a list: the mixed rows' number, channel and step, and a value to write.
 struct Item {
@@ -121,6 +127,76 @@ void BM_WriteList199Accepted(benchmark::State& state) { runList(state, ISRV_WRIT
 BENCHMARK(BM_WriteList199Accepted)->UseRealTime();
 void BM_WriteList199Refused(benchmark::State& state) { runList(state, ISRV_WRITE_PARAM_LIST, false); }
 BENCHMARK(BM_WriteList199Refused)->UseRealTime();
+
+// AnalyzerCore with the simulated IO controller, every owner's routes registered as it starts them.
+struct Core {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  std::unique_ptr<testsupport::ChildProcess> ioc, core;
+  bool up = false;
+  Core() {
+    using namespace std::chrono_literals;
+    root.prepare("/var/halvex/trace.txt");
+    ioc = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{testsupport::builtProgram("IocSimulator")});
+    if (!ioc->waitForOutput("linked as", 10s)) return;
+    core = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
+    up = core->waitForOutput("Started reactor task", 20s);
+  }
+  ~Core() {
+    if (!core) return;
+    core->signal(SIGTERM);
+    core->wait(std::chrono::seconds(20));
+  }
+};
+
+// One row of every owner family this build routes (number, channel, step), cycled through 199 items.
+constexpr std::uint32_t kEveryOwner[][3] = {
+    {500, 0, 0},   {62, 0, 0},    {138, 0, 0},  {22, 0, 1},    {1196, 1, 1}, {2019, 0, 0},  {2022, 0, 1},
+    {2202, 0, 0},  {2103, 0, 0},  {2119, 0, 1}, {9003, 0, 0},  {9004, 0, 1}, {58, 0, 0},    {39, 0, 0},
+    {1004, 1, 1},  {903, 0, 0},   {517, 0, 0},  {13000, 0, 0}, {93, 0, 0},   {12013, 0, 0}, {8005, 0, 0},
+    {161, 0, 0},   {80, 0, 0}};
+
+void BM_ReadList199EveryOwnerAnalyzerCore(benchmark::State& state) {
+  static Core core;
+  std::uint32_t handle = 0;
+  const int fd = core.up ? connection(core.ports.port(6120), 0, &handle) : -1;
+  if (fd < 0) {
+    state.SkipWithError("AnalyzerCore did not start");
+    return;
+  }
+  std::string items;
+  constexpr std::size_t kRows = sizeof kEveryOwner / sizeof kEveryOwner[0];
+  for (std::size_t i = 0; i < 199; ++i) {
+    const std::uint32_t* row = kEveryOwner[i % kRows];
+    items += be32(0) + be32(row[1]) + be32(row[2]) + be32(row[0]);
+  }
+  const std::string request = frame(ISRV_READ_PARAM_LIST, be32(handle) + be32(199) + items);
+  std::string reply;
+  // Every item answered by its owner: a list of refusals would measure the wrong path.
+  if (!loadgen::roundTrip(fd, request, reply, 3232)) {
+    state.SkipWithError("round trip failed");
+    ::close(fd);
+    return;
+  }
+  for (std::size_t i = 0; i < 199; ++i) {
+    const auto* item = reinterpret_cast<const unsigned char*>(reply.data()) + 48 + 16 * i;
+    if (hrpcwire::getBE32(item + 12) != 0) {
+      state.SkipWithError(("item " + std::to_string(i) + " refused").c_str());
+      ::close(fd);
+      return;
+    }
+  }
+  for (auto _ : state) {
+    if (!loadgen::roundTrip(fd, request, reply, 3232)) {
+      state.SkipWithError("round trip failed");
+      break;
+    }
+  }
+  state.counters["items/s"] = benchmark::Counter(199.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  ::close(fd);
+}
+BENCHMARK(BM_ReadList199EveryOwnerAnalyzerCore)->UseRealTime();
 
 void BM_EchoSameBytes3232(benchmark::State& state) {
   const int fd = benchecho::connectTo(server().echo);

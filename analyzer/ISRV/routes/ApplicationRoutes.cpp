@@ -3,6 +3,7 @@
 // the last analysis, the presets of its outputs and the alarm reset. Writes it refuses (a value its
 // rows cannot hold, a row it cannot create) answer a failure.
 #include "AnyAppBridge.h"
+#include "AnyAppDomain.h"
 #include "ApplicationServices.h"
 #include "InterfaceBridge.h"
 #include "IoBridge.h"
@@ -54,6 +55,34 @@ bool writeExcludeFromC6(i_t component, i_t exclude) {
 }
 i_t readExcludeFromC6(i_t component) { return ANYAPP_BRIDGE_ReadNormExcludeFromC6Summation(component) ? 1 : 0; }
 i_t readAlarmSampleType(i_t index) { return ANYAPP_BRIDGE_ReadAlarmSampleType(index); }
+
+// The component computed by difference: the method keeps it without provided operations of its
+// own, so its fields are read and written here in their shape (-1 without a method; a write
+// without one is taken and kept nowhere, as the method's other setters do).
+i_t readByDiffEnabled() {
+  const ANYAPP_NORMMET* m = ANYAPP_NormMet();
+  return m == nullptr ? -1 : (m->EnableComponentByDiff ? 1 : 0);
+}
+i_t readByDiffChannel() {
+  const ANYAPP_NORMMET* m = ANYAPP_NormMet();
+  return m == nullptr ? -1 : m->ChannelNrComponentByDiff;
+}
+i_t readByDiffPeak() {
+  const ANYAPP_NORMMET* m = ANYAPP_NormMet();
+  return m == nullptr ? -1 : m->PeakNrComponentByDiff;
+}
+bool writeByDiffEnabled(i_t on) {
+  if (ANYAPP_NORMMET* m = ANYAPP_NormMet()) m->EnableComponentByDiff = on != 0;
+  return true;
+}
+bool writeByDiffChannel(i_t channel) {
+  if (ANYAPP_NORMMET* m = ANYAPP_NormMet()) m->ChannelNrComponentByDiff = channel;
+  return true;
+}
+bool writeByDiffPeak(i_t peak) {
+  if (ANYAPP_NORMMET* m = ANYAPP_NormMet()) m->PeakNrComponentByDiff = peak;
+  return true;
+}
 
 ParameterRoute both(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, kKey, r, false}; }
 ParameterRoute reads(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, nullptr, r, false}; }
@@ -141,6 +170,10 @@ Owner applicationOwner() {
                   writePlain<i_t, ANYAPP_BRIDGE_WriteAnalogOutIgnoreOutOfRangeConc>}),
       both(2061, {readAt<kCh, r_t, ANYAPP_BRIDGE_ReadAnalogOutStartupSignal>,
                   writeAt<kCh, r_t, ANYAPP_BRIDGE_WriteAnalogOutStartupSignal>}),
+      // The component by difference (channel 1-4, its component number), 0 for none.
+      both(2062, {readPlain<i_t, readByDiffEnabled>, writePlain<i_t, writeByDiffEnabled>}),
+      both(2063, {readPlain<i_t, readByDiffChannel>, writePlain<i_t, writeByDiffChannel>}),
+      both(2064, {readPlain<i_t, readByDiffPeak>, writePlain<i_t, writeByDiffPeak>}),
       both(2066, {readAt<kSt, i_t, readExcludeFromC6>, writeAt<kSt, i_t, writeExcludeFromC6>}),
       both(2067, {readPlain<SYS_ON_OFF_t, readC6PlusSplit>, writePlain<i_t, writeC6PlusSplit>}),
       both(2068, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadC6PlusSplitRatio>, writeAt<kSt, r_t, writeC6PlusRatio>}),

@@ -9,7 +9,9 @@ const std::vector<Owner>& owners() {
                                       hostSessionOwner(), reportFilesOwner(), clockOwner(),
                                       solutionOwner(),    errorLogOwner(),
                                       modbusOwner(),      hostNameOwner(),
-                                      serialLinkOwner()};
+                                      serialLinkOwner(),
+                                      energyMeteringOwner(), exportSettingsOwner(),
+                                      streamSelectOwner(), instrumentCommandsOwner()};
   return all;
 }
 

@@ -49,6 +49,10 @@ Owner errorLogOwner();
 Owner modbusOwner();
 Owner hostNameOwner();
 Owner serialLinkOwner();
+Owner energyMeteringOwner();
+Owner exportSettingsOwner();
+Owner streamSelectOwner();
+Owner instrumentCommandsOwner();
 
 const std::vector<Owner>& owners();
 

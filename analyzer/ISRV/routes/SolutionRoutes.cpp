@@ -1,10 +1,12 @@
 // The method solutions (settings, PMech): saving the running method in a slot, loading a slot, and the
 // slots' names. The step is the slot (1-9; the server refuses others before they get here). Loading
-// a slot replaces the database, so the owners that keep settings of their own read theirs again.
+// a slot replaces the database, so the owners that keep settings of their own (the instrument, the
+// application, the local interface) read theirs again.
 #include <ace/Log_Msg.h>
 
 #include "ApplicationServices.h"
 #include "InstrumentServices.h"
+#include "LocalUserInterfaceServices.h"
 #include "PMech.h"
 #include "Routes.h"
 
@@ -29,6 +31,7 @@ unsigned long load(unsigned long, unsigned long, unsigned long, unsigned long sl
   if (const unsigned long st = answer(PMechLoadSolution(static_cast<int>(slot)), "loading", slot)) return st;
   GC_BRIDGE_ReadPersistentData();
   ANYAPP_BRIDGE_PopulateDomain();
+  LUI_BRIDGE_PopulateDomain();
   return 0;
 }
 

@@ -88,20 +88,7 @@ unsigned long BreakConnection(unsigned long handle) {
   return 0;
 }
 
-bool PsConnectionClient(unsigned long handle, char* name, unsigned long size, unsigned long* address) {
-  if (handle < 1 || handle > PS_POOL_SIZE) return false;
+psconnections::Pool psconnections::pool() {
   State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  const Connection& c = s.pool[handle - 1];
-  if (!c.connected) return false;
-  if (name != nullptr && size > 0) std::snprintf(name, size, "%s", c.name.c_str());
-  if (address != nullptr) *address = c.address;
-  return true;
-}
-
-void PsSetConnectionAddress(unsigned long handle, unsigned long address) {
-  if (handle < 1 || handle > PS_POOL_SIZE) return;
-  State& s = state();
-  std::lock_guard<std::mutex> lock(s.lock);
-  if (s.pool[handle - 1].connected) s.pool[handle - 1].address = address;
+  return Pool{s.lock, s.pool};
 }

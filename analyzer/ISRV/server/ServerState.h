@@ -10,18 +10,14 @@
 
 #include "ParameterDictionary.h"
 #include "ParameterServer.h"
+#include "ParameterServerPool.h"
 #include "ParameterServerServices.h"
 
 namespace psserver {
 
 using CommandRoute = unsigned long (*)(unsigned long handle, unsigned long channel);
 
-struct Connection {
-  bool connected = false;
-  unsigned long cls = 0;
-  std::string name;            // as the client gave it at login
-  unsigned long address = 0;   // the peer's IPv4 address, 0 when none
-};
+using Connection = PsConnection;
 
 // (method, channel, step, number), with the fields the row ignores set to 0.
 using Key = std::tuple<unsigned long, unsigned long, unsigned long, unsigned long>;

@@ -6,11 +6,14 @@
 #include <csignal>
 #include <ctime>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
 
 #include "ChildProcess.h"
+#include "PMechFixture.h"
+#include "PdbshBridge.h"
 #include "PortRange.h"
 #include "SimulatedIoc.h"
 #include "TempRoot.h"
@@ -41,6 +44,60 @@ bool eventually(F&& done) {
     std::this_thread::sleep_for(100ms);
   }
   return false;
+}
+
+// AnalyzerCore on the root until its loop runs, then the client's scenario; false when either failed.
+struct CoreRun {
+  explicit CoreRun(const std::vector<std::string>& iocOptions = {}) {
+    ioc.start(iocOptions);
+    core = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{binDir() + "AnalyzerCore", "-stderr", "-NoWatchDog"},
+        std::vector<std::string>{});
+  }
+  ~CoreRun() {
+    core->signal(SIGTERM);
+    EXPECT_TRUE(core->wait(20s));
+  }
+  void scenario(int port, const std::string& name) {
+    ASSERT_TRUE(core->waitForOutput("Started reactor task", 20s)) << core->out() << core->err();
+    testsupport::ChildProcess client({"/usr/bin/python3", testsupport::sourcePath("analyzer/ISRV/tests/owner_routes.py"),
+                                      std::to_string(port), testsupport::sourcePath("analyzer/Inst/tests"), name});
+    ASSERT_TRUE(client.wait(30s)) << client.out() << client.err();
+    EXPECT_EQ(client.exitCode(), 0) << client.out() << client.err() << core->err();
+  }
+  testsupport::SimulatedIoc ioc;
+  std::unique_ptr<testsupport::ChildProcess> core;
+};
+
+// Command 15 commits what the owners hold and 13 saves the settings: both are there after a restart,
+// a later change is not.
+TEST(OwnerRoutes, CommittedDataAndSavedSettingsSurviveARestart) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  {
+    CoreRun run;
+    run.scenario(ports.port(6120), "persist");
+  }
+  CoreRun again;
+  again.scenario(ports.port(6120), "persisted");
+}
+
+// A relay selector of four streams on an extension board: 39 moves it, 58 reads where it stands.
+TEST(OwnerRoutes, SelectStreamMovesAConfiguredSelector) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
+  PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
+  PDBSH_WriteStreamerType(0, SYS_PDB_INDEX_STREAMER_TYPE_e, SYS_STREAMER_TYPE_RELAYS_e);
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_MAXIMUM_STREAM_e, 4);
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
+  ASSERT_TRUE(pmech::waitWriterIdle(10000));
+  pmech::shutdown();
+  CoreRun run({"--board", "0:3"});
+  run.scenario(ports.port(6120), "selector");
 }
 
 TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {
@@ -78,6 +135,9 @@ TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {
   EXPECT_EQ(::access(root.path("/var/halvex/Solutions/slot3/SOLUTIONDB.DAT").c_str(), R_OK), 0);
   EXPECT_TRUE(eventually([&] { return readFile(root.path("/var/halvex/ERRORLOG.TXT")).find("4711") != std::string::npos; }))
       << readFile(root.path("/var/halvex/ERRORLOG.TXT"));
+  // Passwords are never logged.
+  EXPECT_EQ(all.find("Pw-4711!"), std::string::npos);
+  EXPECT_EQ(all.find("usb-Pw"), std::string::npos);
   core.signal(SIGTERM);
   EXPECT_TRUE(core.wait(20s));
 }

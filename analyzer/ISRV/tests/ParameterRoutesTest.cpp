@@ -17,6 +17,8 @@
 #include "Husb.h"
 #include "OneAdapterTree.h"
 #include "AnyAppDomain.h"
+#include "NeighbourDoubles.h"
+#include "PMechFixture.h"
 #include "AnyAppReport.h"
 #include "GC_Classes.h"
 #include "PM_Classes.h"
@@ -45,8 +47,10 @@ const std::set<std::pair<std::uint32_t, std::string>> kNotYetRouted = {
     {223, "connectionTimeOut"},  // the sessions take the time-out but give none back
     {9001, "FtpState"},          {9002, "FtpResult"}, {9101, "UsbState"}, {9102, "UsbResult"},
 };
-// Commands of the instrument domain and the file-transfer triggers.
+// Commands of the instrument domain and the file-transfer triggers; of the instrument's, the ones
+// below are routed by number.
 const std::set<std::string> kCommandKeysNotYetRouted = {"instrument", "FtpTrigger", "UsbTrigger"};
+const std::set<std::uint32_t> kRoutedByNumber = {8, 13, 15};
 
 bool notYet(std::uint32_t n, const std::string& key) { return kNotYetRouted.count({n, key}) != 0; }
 
@@ -122,7 +126,7 @@ TEST(ParameterRoutes, EveryRoutedCommandHasARouteAndEveryRouteACommand) {
       continue;
     }
     const auto it = d.commands.find(row.number);
-    if (kCommandKeysNotYetRouted.count(row.route) != 0) {
+    if (kCommandKeysNotYetRouted.count(row.route) != 0 && kRoutedByNumber.count(row.number) == 0) {
       EXPECT_EQ(it, d.commands.end()) << "command " << row.number << " is routed now: re-key its row";
     } else {
       ASSERT_NE(it, d.commands.end()) << "command " << row.number << " key " << row.route << " has no route";
@@ -287,6 +291,37 @@ TEST_F(SerialLinkRoute, AdapterListAndNakCountAreServed) {
   read(13002, 3, 0, &status);  // three adapters at most: slots 0-2
   EXPECT_NE(status, 0u);
   EXPECT_EQ(read(56), static_cast<long>(HSER_GetNAKCount()));
+}
+
+}  // namespace
+
+namespace {
+
+// Loading a solution slot through the server: the database is replaced and the owners that keep
+// settings of their own read them again; a slot that is refused leaves them alone.
+TEST(SolutionRoute, LoadingASlotRepopulatesTheOwners) {
+  testsupport::TempRoot root;
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
+  InitConnectionPool();
+  psserver::reset();
+  psserver::forgetOwners();
+  for (const psroutes::ParameterRoute& p : psroutes::solutionOwner().parameters) {
+    PsRegisterParameterRoute(p.first, p.route);
+  }
+  unsigned long handle = 0;
+  ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
+  ASSERT_EQ(WriteParam(handle, 0, 1, 2, 1004, 0.0, 'S'), 0u);
+  ASSERT_EQ(WriteParam(handle, 0, 2, 2, 1004, 0.0, 0), 0u);
+  ASSERT_EQ(WriteParam(handle, 0, 0, 2, 1002, 0.0, 0), 0u);
+  doubles::reset();
+  EXPECT_EQ(WriteParam(handle, 0, 0, 10, 1003, 0.0, 0), PS_INVALID_STEP);  // no such slot
+  EXPECT_EQ(doubles::count("LUI_BRIDGE_PopulateDomain"), 0u);
+  EXPECT_EQ(WriteParam(handle, 0, 0, 2, 1003, 0.0, 0), 0u);
+  EXPECT_EQ(doubles::count("LUI_BRIDGE_PopulateDomain"), 1u);
+  psserver::reset();
+  psserver::forgetOwners();
+  ASSERT_TRUE(pmech::waitWriterIdle(10000));
+  pmech::shutdown();
 }
 
 }  // namespace

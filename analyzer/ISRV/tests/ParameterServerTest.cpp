@@ -2,6 +2,7 @@
 // of its checks, limits, rights, modes, the change hook, commands, programs, objects and the data lock.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <fstream>
@@ -305,6 +306,11 @@ TEST_F(Server, PasswordsAreWriteOnly) {
   ASSERT_EQ(WriteParam(controller, 0, 0, 4, 9006, 0, 'x'), 0u);
   ASSERT_EQ(WriteParam(controller, 0, 0, 4, 9104, 0, 'y'), 0u);
   EXPECT_TRUE(doubles::callsTo("AddNewGenParamChangeRecToBuffer").empty());
+  // Taken by their owner all the same.
+  const std::vector<std::string> calls = Owners::calls();
+  const std::string h = std::to_string(controller);
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "write9006(" + h + ",120)"), calls.end());
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "write9104(" + h + ",121)"), calls.end());
   for (unsigned long h : {controller, reader}) {
     for (unsigned long parm : {9006ul, 9104ul}) {
       double r = 5;
@@ -314,10 +320,6 @@ TEST_F(Server, PasswordsAreWriteOnly) {
       EXPECT_EQ(r, 0.0);
     }
   }
-  double r;
-  long i;
-  ASSERT_TRUE(psserver::storedValue(0, 0, 4, 9006, r, i));
-  EXPECT_EQ(i, 'x');  // stored all the same
 }
 
 TEST_F(Server, ChangeRecordOnlyWhenTheValueChanged) {

@@ -135,12 +135,16 @@ struct Owners {
     }
     PsRegisterCommandRoute(8003, counters);
     PsRegisterParameterRoute(22, PsParameterRoute{read<22>, write<22>});
+    PsRegisterParameterRoute(39, PsParameterRoute{read<39>, write<39>});
     PsRegisterParameterRoute(161, PsParameterRoute{read<161>, nullptr});
     PsRegisterParameterRoute(223, PsParameterRoute{nullptr, write<223>});
     PsRegisterParameterRoute(1450, PsParameterRoute{read<1450>, write<1450>});
     PsRegisterParameterRoute(8004, PsParameterRoute{read<8004>, write<8004>});
     PsRegisterParameterRoute(8013, PsParameterRoute{nullptr, write<8013>});
     PsRegisterParameterRoute(12015, PsParameterRoute{read<12015>, nullptr});
+    // The passwords' owner would give them back: the server must not.
+    PsRegisterParameterRoute(9006, PsParameterRoute{read<9006>, write<9006>});
+    PsRegisterParameterRoute(9104, PsParameterRoute{read<9104>, write<9104>});
   }
 };
 

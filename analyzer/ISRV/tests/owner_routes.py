@@ -3,7 +3,10 @@
 the status and, where the owner gives it back, what the number answers afterwards. The clock lists are
 set through the host-actions seam, which only logs in this build: the caller counts the log lines.
 
-    owner_routes.py PORT ISRV_CLIENT_DIR"""
+    owner_routes.py PORT ISRV_CLIENT_DIR [SCENARIO]
+
+SCENARIO: "owners" (the default), "persist" and "persisted" (command 15 commits what the owners
+hold and command 13 saves the settings, read back after a restart), "selector" (a configured stream selector moved through 39)."""
 import struct
 import sys
 import time
@@ -61,10 +64,97 @@ def expect_read(number, want, channel=0, step=0):
     ic.check(got == want, "read %d (%d,%d): %r, expected %r" % (number, channel, step, got, want))
 
 
+def text_items(number, text):
+    """A text setting as the PC sends it: clear at step 0, one character per step from 1, then 0."""
+    items = [write(number, 0, step=0)]
+    items += [write(number, ord(ch), step=i + 1) for i, ch in enumerate(text)]
+    items.append(write(number, 0, step=len(text) + 1))
+    return items
+
+
+def read_text(number):
+    out = ""
+    for step in range(1, 64):
+        status, _, integer = read(number, step=step)
+        ic.check(status == 0, "read %d step %d: status %d" % (number, step, status))
+        if integer == 0:
+            break
+        out += chr(integer)
+    return out
+
+
+def expect_text(number, want):
+    got = read_text(number)
+    ic.check(got == want, "text %d: %r, expected %r" % (number, got, want))
+
+
+def run(rows):
+    for what, action, want, after in rows:
+        got = action()
+        ic.check(got == want, "%s: status %r, expected %r" % (what, got, want))
+        if after is not None:
+            after()
+        print("ok %s" % what)
+
+
+def eventually(check, seconds=10.0):
+    end = time.time() + seconds
+    while True:
+        try:
+            check()
+            return
+        except ic.Failure:
+            if time.time() > end:
+                raise
+            time.sleep(0.1)
+
+
+def persist():
+    """Values held by their owners, committed by command 15; one written after it is not."""
+    run([
+        ("ISO reference pressure", lambda: write(2103, 101.325, real=True), 0, lambda: expect_read(2103, 101.325)),
+        ("by-difference component's channel", lambda: write(2063, 2), 0, lambda: expect_read(2063, 2)),
+        ("write the persistent data now", lambda: command(15), 0, None),
+        ("ISO base temperature after the commit", lambda: write(2106, 15.5, real=True), 0,
+         lambda: expect_read(2106, 15.5)),
+        ("FTP server", lambda: text_items(9004, "gc-ftp"), [0] * 8, None),
+        ("FTP exports chromatograms", lambda: write(9003, 1, step=1), 0, None),
+        ("save the settings file", lambda: command(13), 0, None),
+        ("USB folder after the save", lambda: text_items(9105, "late"), [0] * 6, None),
+    ])
+
+
+def persisted():
+    run([
+        ("committed pressure after a restart", lambda: read(2103)[0], 0, lambda: expect_read(2103, 101.325)),
+        ("committed channel after a restart", lambda: read(2063)[0], 0, lambda: expect_read(2063, 2)),
+        ("uncommitted temperature lost", lambda: read(2106)[0], 0,
+         lambda: ic.check(read(2106)[1] != 15.5, "2106 kept without a commit")),
+        ("saved FTP server", lambda: read(9004, step=1)[0], 0, lambda: expect_text(9004, "gc-ftp")),
+        ("saved FTP switch", lambda: read(9003, step=1)[0], 0, lambda: expect_read(9003, 1, step=1)),
+        ("unsaved USB folder lost", lambda: read(9105, step=1)[0], 0, lambda: expect_text(9105, "")),
+    ])
+
+
+def selector():
+    """A relay selector of four streams: 39 moves it at once, 58 follows; other positions refused."""
+    run([
+        ("select stream 3", lambda: write(39, 3), 0, lambda: eventually(lambda: expect_read(58, 3))),
+        ("the selection reads back", lambda: read(39)[0], 0, lambda: expect_read(39, 3)),
+        ("select stream 1", lambda: write(39, 1), 0, lambda: eventually(lambda: expect_read(58, 1))),
+        ("stream 5 of a four-stream selector", lambda: write(39, 5), 18, lambda: expect_read(58, 1)),
+        ("stream 0", lambda: write(39, 0), 19, lambda: expect_read(58, 1)),
+    ])
+
+
 def main():
     global c
     c = connect()
     ic.check(c.login(0) == 0, "controller login")
+    scenario = sys.argv[3] if len(sys.argv) > 3 else "owners"
+    if scenario != "owners":
+        {"persist": persist, "persisted": persisted, "selector": selector}[scenario]()
+        return
     # (what, action, expected status, then-check)
     rows = [
         ("software version from the build", lambda: read(500)[0], 0,
@@ -127,6 +217,53 @@ def main():
          lambda: expect_read(2044, 9.25, step=5)),
         ("C6+ ratio 2", lambda: write(2068, 0.25, step=2, real=True), 0, lambda: expect_read(2068, 0.25, step=2)),
         ("no analysis yet", lambda: read(2202)[0], 0, lambda: expect_read(2202, 0)),
+        # The component by difference and the energy-metering method and constants.
+        ("by difference on", lambda: write(2062, 1), 0, lambda: expect_read(2062, 1)),
+        ("by-difference channel 4", lambda: write(2063, 4), 0, lambda: expect_read(2063, 4)),
+        ("by-difference channel 5: no such channel", lambda: write(2063, 5), 18, lambda: expect_read(2063, 4)),
+        ("by-difference component 3", lambda: write(2064, 3), 0, lambda: expect_read(2064, 3)),
+        ("ISO method", lambda: write(2100, 1), 0, lambda: expect_read(2100, 1)),
+        ("a method outside the list: refused by the application", lambda: write(2100, 99), 1,
+         lambda: expect_read(2100, 1)),
+        ("two constants rows", lambda: write(2101, 2), 0, lambda: expect_read(2101, 2)),
+        ("a 101st row: refused", lambda: write(2101, 101), 18, lambda: expect_read(2101, 2)),
+        ("row 2's molar mass", lambda: write(2119, 30.07, step=2, real=True), 0,
+         lambda: expect_read(2119, 30.07, step=2)),
+        ("row 2's ISO gross value", lambda: write(2120, 1562.14, step=2, real=True), 0,
+         lambda: expect_read(2120, 1562.14, step=2)),
+        ("row 2's ISO net value, beside the gross one", lambda: write(2121, 1412.0, step=2, real=True), 0,
+         lambda: (expect_read(2121, 1412.0, step=2), expect_read(2120, 1562.14, step=2))),
+        ("row 1 is air", lambda: write(2129, 1, step=1), 0, lambda: expect_read(2129, 1, step=1)),
+        ("row 1 is not water", lambda: write(2128, 0, step=1), 0, lambda: expect_read(2128, 0, step=1)),
+        ("row 5 skips rows 3 and 4: refused", lambda: write(2119, 1.0, step=5, real=True), 1, None),
+        ("GPA base pressure", lambda: write(2109, 14.696, real=True), 0, lambda: expect_read(2109, 14.696)),
+        ("combustion temperature", lambda: write(2149, 25.0, real=True), 0, lambda: expect_read(2149, 25.0)),
+        ("water amount is a result", lambda: write(2102, 1.0, real=True), 31, None),
+        # The export settings: the FTP switch mask by bit, texts by character, passwords never back.
+        ("FTP export on", lambda: write(9003, 1, step=0), 0,
+         lambda: (expect_read(9003, 1, step=0), expect_read(9003, 0, step=1))),
+        ("FTP exports reports", lambda: write(9003, 1, step=2), 0,
+         lambda: (expect_read(9003, 1, step=2), expect_read(9003, 1, step=0))),
+        ("FTP export off, reports kept", lambda: write(9003, 0, step=0), 0,
+         lambda: (expect_read(9003, 0, step=0), expect_read(9003, 1, step=2))),
+        ("FTP server", lambda: text_items(9004, "ftp.example.net"), [0] * 17,
+         lambda: expect_text(9004, "ftp.example.net")),
+        ("shorter FTP server over the longer", lambda: text_items(9004, "gc-ftp"), [0] * 8,
+         lambda: expect_text(9004, "gc-ftp")),
+        ("a character past the text's end", lambda: write(9004, 65, step=9), 1, lambda: expect_text(9004, "gc-ftp")),
+        ("step 0 only clears", lambda: write(9004, 65, step=0), 1, lambda: expect_text(9004, "gc-ftp")),
+        ("FTP login", lambda: text_items(9005, "meter"), [0] * 7, lambda: expect_text(9005, "meter")),
+        ("FTP password: taken, read as an empty text", lambda: text_items(9006, "Pw-4711!"), [0] * 10,
+         lambda: expect_text(9006, "")),
+        ("FTP folder", lambda: text_items(9007, "/in/gc"), [0] * 8, lambda: expect_text(9007, "/in/gc")),
+        ("a server name longer than the setting", lambda: text_items(9004, "x" * 42), [0] * 42 + [1, 0],
+         lambda: expect_text(9004, "x" * 41)),
+        ("USB password", lambda: text_items(9104, "usb-Pw"), [0] * 8, lambda: expect_text(9104, "")),
+        ("USB folder", lambda: text_items(9105, "gc/out"), [0] * 8, lambda: expect_text(9105, "gc/out")),
+        # Without a stream selector no position is a configured one.
+        ("select a stream without a selector", lambda: write(39, 1), 18, lambda: expect_read(58, 0)),
+        # Service mode: taken (the watchdog is told, the LEDs blink).
+        ("enter service mode", lambda: command(8), 0, None),
         # The integrator's peak and calibration tables (channel, step: peak entry).
         ("peak 2's retention time", lambda: write(1196, 1.25, channel=1, step=2, real=True), 0,
          lambda: expect_read(1196, 1.25, channel=1, step=2)),
@@ -161,12 +298,7 @@ def main():
                  (0, [0] * 5), None))
     rows.append(("host name that is not one", lambda: write_list([(903, 97), (904, 59), (905, 98), (906, 0)]),
                  (28, [1] * 4), None))
-    for what, action, want, after in rows:
-        got = action()
-        ic.check(got == want, "%s: status %r, expected %r" % (what, got, want))
-        if after is not None:
-            after()
-        print("ok %s" % what)
+    run(rows)
 
 
 if __name__ == "__main__":

@@ -1,0 +1,82 @@
+// The run-end export's settings (settings: IpParams): the FTP switch mask by bit, the FTP server,
+// login, password and folder, the USB password and folder. A text travels one character per item:
+// step 0 with 0 clears it, step n carries its n-th character, 0 ends it. The settings refuse texts
+// that are too long or hold control codes; a character past the text's end would be lost and is
+// refused too. Passwords are never given back (the server reads secret rows as an empty text) and
+// never logged. The settings file is saved by the flash-update command, as for every setting.
+#include <string>
+
+#include "IpParams.h"
+#include "Routes.h"
+
+namespace psroutes {
+namespace {
+
+constexpr const char* kFtp = "FtpSettings";
+constexpr const char* kUsb = "UsbSettings";
+
+using Getter = char* (*)();
+using Setter = void (*)(const char*);
+
+template <Getter Get>
+unsigned long readChar(unsigned long, unsigned long, unsigned long step, double* real, long* integer) {
+  const std::string text(Get());
+  *integer = step >= 1 && step <= text.size() ? static_cast<unsigned char>(text[step - 1]) : 0;
+  *real = static_cast<double>(*integer);
+  return 0;
+}
+
+template <Getter Get, Setter Set>
+unsigned long writeChar(unsigned long, unsigned long, unsigned long, unsigned long step, double, long integer) {
+  const char c = static_cast<char>(static_cast<unsigned char>(integer));
+  std::string text(Get());
+  if (step == 0) {
+    if (c != '\0') return PS_FAILURE;
+    text.clear();
+  } else if (c == '\0') {
+    if (step - 1 < text.size()) text.resize(step - 1);
+  } else if (step - 1 < text.size()) {
+    text[step - 1] = c;
+  } else if (step - 1 == text.size()) {
+    text.push_back(c);
+  } else {
+    return PS_FAILURE;
+  }
+  Set(text.c_str());
+  return text == Get() ? 0 : PS_FAILURE;
+}
+
+// 9003: bit `step` of the FTP switch mask (0 export on, 1-3 file types 1-3).
+unsigned long readMaskBit(unsigned long, unsigned long, unsigned long step, double* real, long* integer) {
+  *integer = (IpParamsFTPCClientOnGet() >> step) & 1u;
+  *real = static_cast<double>(*integer);
+  return 0;
+}
+unsigned long writeMaskBit(unsigned long, unsigned long, unsigned long, unsigned long step, double, long integer) {
+  const std::uint32_t bit = 1u << step;
+  const std::uint32_t mask = IpParamsFTPCClientOnGet();
+  IpParamsFTPCClientOnSet(integer != 0 ? (mask | bit) : (mask & ~bit));
+  return 0;
+}
+
+template <Getter Get, Setter Set>
+ParameterRoute text(std::uint32_t n, const char* key) {
+  return ParameterRoute{n, n, key, key, {readChar<Get>, writeChar<Get, Set>}, false};
+}
+
+}  // namespace
+
+Owner exportSettingsOwner() {
+  return Owner{"settings: run-end export",
+               {{9003, 9003, kFtp, kFtp, {readMaskBit, writeMaskBit}, false},
+                text<IpParamsFTPCServerGet, IpParamsFTPCServerSet>(9004, kFtp),
+                text<IpParamsFTPCLoginGet, IpParamsFTPCLoginSet>(9005, kFtp),
+                text<IpParamsFTPCPasswordGet, IpParamsFTPCPasswordSet>(9006, kFtp),
+                text<IpParamsFTPCServerDirGet, IpParamsFTPCServerDirSet>(9007, kFtp),
+                text<IpParamsUSBCPasswordGet, IpParamsUSBCPasswordSet>(9104, kUsb),
+                text<IpParamsUSBCServerDirGet, IpParamsUSBCServerDirSet>(9105, kUsb)},
+               {},
+               nullptr};
+}
+
+}  // namespace psroutes
