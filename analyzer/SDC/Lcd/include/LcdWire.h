@@ -75,6 +75,7 @@ class Decoder {
  public:
   std::optional<Message> feed(char byte) {
     if (byte == kStart) {
+      if (!frame_.empty()) ++dropped_;  // a frame cut short
       frame_.assign(1, byte);
       return std::nullopt;
     }
