@@ -9,7 +9,8 @@ const std::vector<Owner>& owners() {
                                       hostSessionOwner(), reportFilesOwner(), clockOwner(),
                                       solutionOwner(),    errorLogOwner(),
                                       modbusOwner(),      hostNameOwner(),
-                                      serialLinkOwner()};
+                                      serialLinkOwner(),
+                                      localInterfaceOwner()};
   return all;
 }
 

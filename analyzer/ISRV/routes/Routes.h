@@ -49,6 +49,7 @@ Owner errorLogOwner();
 Owner modbusOwner();
 Owner hostNameOwner();
 Owner serialLinkOwner();
+Owner localInterfaceOwner();
 
 const std::vector<Owner>& owners();
 

@@ -8,9 +8,10 @@
 
 namespace lcd {
 
+// Never destroyed: the LCD task may still use it while the program exits.
 State& state() {
-  static State s;
-  return s;
+  static State* s = new State;
+  return *s;
 }
 
 void useLabels(const Labels& labels) {

@@ -28,9 +28,10 @@ struct Task {
   HRPC session = nullptr;
   std::atomic<bool> running{false};
 };
+// Never destroyed: the task may still run while the program exits.
 Task& task() {
-  static Task t;
-  return t;
+  static Task* t = new Task;
+  return *t;
 }
 
 void blank(std::array<char, lcdwire::kLineWidth + 1>& line) {
