@@ -5,6 +5,7 @@
 #include "HDW_Bridge.h"
 #include "HDW_Periphery.h"
 #include "HserLine.h"
+#include "LUI_Classes.h"
 #include "LocalUserInterfaceServices.h"
 #include "GC_Classes.h"
 #include "PM_Classes.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv) {
   ANYAPP_RegisterDomain();
   TCD_RegisterDomain();
   HDW_RegisterDomain();
+  LUI_RegisterDomain();
   hdw::registerPeripheryMachines();
   AnyAppReportInit();
   ErrorReportInit();

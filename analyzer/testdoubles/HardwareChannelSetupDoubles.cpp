@@ -12,6 +12,9 @@ __attribute__((weak)) bool HDW_BRIDGE_InitializeChannel(int p_Channel) { return 
 __attribute__((weak)) void HDW_BRIDGE_NotifyError(bool p_BuzzerToggle) { note(__func__, p_BuzzerToggle); }
 __attribute__((weak)) void HDW_BRIDGE_SafeShutdown() { note(__func__); }
 __attribute__((weak)) void HDW_BRIDGE_SetErrorLEDState(SYS_LED_STATE_t p_LEDState) { note(__func__, static_cast<int>(p_LEDState)); }
+__attribute__((weak)) void HDW_BRIDGE_SetReadyLEDState(SYS_LED_STATE_t p_LEDState) { note(__func__, static_cast<int>(p_LEDState)); }
+__attribute__((weak)) void HDW_BRIDGE_SetRunLEDState(SYS_LED_STATE_t p_LEDState) { note(__func__, static_cast<int>(p_LEDState)); }
+__attribute__((weak)) void HDW_BRIDGE_SetPowerLEDState(SYS_LED_STATE_t p_LEDState) { note(__func__, static_cast<int>(p_LEDState)); }
 __attribute__((weak)) void HDW_BRIDGE_WritePersistentData() { note(__func__); }
 __attribute__((weak)) void HDW_BRIDGE_ActivateInjectValve(int p_Channel, bool p_ValveState) { note(__func__, p_Channel, p_ValveState); }
 __attribute__((weak)) void HDW_BRIDGE_ActivateSwitchValve(int p_Channel, bool p_ValveState) { note(__func__, p_Channel, p_ValveState); }

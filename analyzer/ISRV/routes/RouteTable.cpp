@@ -11,7 +11,7 @@ const std::vector<Owner>& owners() {
                                       modbusOwner(),      hostNameOwner(),
                                       serialLinkOwner(),
                                       energyMeteringOwner(), exportSettingsOwner(),
-                                      streamSelectOwner(), instrumentCommandsOwner()};
+                                      streamSelectOwner(), instrumentCommandsOwner(), localInterfaceOwner()};
   return all;
 }
 

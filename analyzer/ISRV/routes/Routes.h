@@ -53,6 +53,7 @@ Owner energyMeteringOwner();
 Owner exportSettingsOwner();
 Owner streamSelectOwner();
 Owner instrumentCommandsOwner();
+Owner localInterfaceOwner();
 
 const std::vector<Owner>& owners();
 

@@ -21,6 +21,8 @@
 #include "PMechFixture.h"
 #include "AnyAppReport.h"
 #include "GC_Classes.h"
+#include "LUI_Bridge.h"
+#include "LUI_Classes.h"
 #include "PM_Classes.h"
 #include "ParameterDictionary.h"
 #include "ParameterServer.h"
@@ -301,7 +303,14 @@ namespace {
 // settings of their own read them again; a slot that is refused leaves them alone.
 TEST(SolutionRoute, LoadingASlotRepopulatesTheOwners) {
   testsupport::TempRoot root;
+  UserInitializationCalloutf();
+  LUI_RegisterDomain();
+  Escher_RuntimeInit();
   ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
+  LUI_BRIDGE_InitDomain();
+  ASSERT_TRUE(LUI_BRIDGE_WriteContrast(40));
+  LUI_BRIDGE_WritePersistentData();
+  GiveDataLock();  // the runtime's start hands it to the model thread, which is this one here
   InitConnectionPool();
   psserver::reset();
   psserver::forgetOwners();
@@ -313,15 +322,21 @@ TEST(SolutionRoute, LoadingASlotRepopulatesTheOwners) {
   ASSERT_EQ(WriteParam(handle, 0, 1, 2, 1004, 0.0, 'S'), 0u);
   ASSERT_EQ(WriteParam(handle, 0, 2, 2, 1004, 0.0, 0), 0u);
   ASSERT_EQ(WriteParam(handle, 0, 0, 2, 1002, 0.0, 0), 0u);
-  doubles::reset();
+  // The display's contrast changes after the save: loading the slot brings the saved one back into
+  // the local interface, a refused load leaves the domain as it is.
+  TakeDataLock();
+  ASSERT_TRUE(LUI_BRIDGE_WriteContrast(70));
+  LUI_BRIDGE_WritePersistentData();
+  GiveDataLock();
   EXPECT_EQ(WriteParam(handle, 0, 0, 10, 1003, 0.0, 0), PS_INVALID_STEP);  // no such slot
-  EXPECT_EQ(doubles::count("LUI_BRIDGE_PopulateDomain"), 0u);
+  EXPECT_EQ(LUI_BRIDGE_ReadContrast(), 70);
   EXPECT_EQ(WriteParam(handle, 0, 0, 2, 1003, 0.0, 0), 0u);
-  EXPECT_EQ(doubles::count("LUI_BRIDGE_PopulateDomain"), 1u);
+  EXPECT_EQ(LUI_BRIDGE_ReadContrast(), 40);
   psserver::reset();
   psserver::forgetOwners();
   ASSERT_TRUE(pmech::waitWriterIdle(10000));
   pmech::shutdown();
+  Escher_RegisterDomain(LUI_DOMAIN_ID, nullptr);
 }
 
 }  // namespace

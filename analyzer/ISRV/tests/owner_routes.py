@@ -277,6 +277,18 @@ def main():
         ("preset analog outputs", lambda: command(33), 0, None),
         ("preset latched inputs", lambda: command(34), 0, None),
         ("reset all alarms", lambda: command(35), 0, None),
+        ("LCD contrast", lambda: write(11004, 45), 0, lambda: expect_read(11004, 45)),
+        ("LCD contrast above 100 refused", lambda: write(11004, 101), 1, lambda: expect_read(11004, 45)),
+        ("LCD back light", lambda: write(11005, 20), 0, lambda: expect_read(11005, 20)),
+        ("LCD refresh time", lambda: write(11006, 15), 0, lambda: expect_read(11006, 15)),
+        ("LCD rows in use", lambda: write(11007, 6), 0, lambda: expect_read(11007, 6)),
+        ("LCD row 3's parameter", lambda: write(11008, 153, step=3), 0, lambda: expect_read(11008, 153, step=3)),
+        ("LCD row 3's channel", lambda: write(11009, 2, step=3), 0, lambda: expect_read(11009, 2, step=3)),
+        ("LCD row 3's peak", lambda: write(11010, 300, step=3), 0, lambda: expect_read(11010, 300, step=3)),
+        ("LCD row 3's value type", lambda: write(11012, 1, step=3), 0, lambda: expect_read(11012, 1, step=3)),
+        ("LCD row 3's value type 2 refused", lambda: write(11012, 2, step=3), 1, lambda: expect_read(11012, 1, step=3)),
+        ("LCD row 3's line", lambda: write(11013, 3, step=3), 0, lambda: expect_read(11013, 3, step=3)),
+        ("LCD refresh now without a panel", lambda: command(11004), 0, None),
     ]
     # Numbers their owners register themselves answer.
     for number, channel in ((161, 0), (222, 0), (510, 0), (511, 0), (512, 0), (513, 0), (1450, 1), (1459, 1),

@@ -170,6 +170,9 @@ void HDW_BRIDGE_NotifyError(bool p_BuzzerToggle);
 // Puts the hardware in its safe state (heaters and valves off, contactor off).
 void HDW_BRIDGE_SafeShutdown();
 void HDW_BRIDGE_SetErrorLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_BRIDGE_SetReadyLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_BRIDGE_SetRunLEDState(SYS_LED_STATE_t p_LEDState);
+void HDW_BRIDGE_SetPowerLEDState(SYS_LED_STATE_t p_LEDState);
 void HDW_BRIDGE_WritePersistentData();
 void HDW_BRIDGE_ActivateInjectValve(int p_Channel, bool p_ValveState);
 void HDW_BRIDGE_ActivateSwitchValve(int p_Channel, bool p_ValveState);

@@ -5,6 +5,7 @@
 #include "BridgeCall.h"
 #include "HardwareServices.h"
 #include "InstrumentServices.h"
+#include "LocalUserInterfaceServices.h"
 #include "ReportBridge.h"
 #include "RunModeOperations.h"
 
@@ -234,7 +235,12 @@ i_t RUNMODE_DEBUG_DebugReadStreamSelectorState() {
 void RUNMODE_LUI_GetParamVal() { traceCall(runmode::kLocalDisplay, fn::LUI_GetParamVal); }
 void RUNMODE_LUI_InitDomain() { traceCall(runmode::kLocalDisplay, fn::LUI_InitDomain); }
 void RUNMODE_LUI_LCDIsInstalled() { traceCall(runmode::kLocalDisplay, fn::LUI_LCDIsInstalled); }
-void RUNMODE_LUI_PopulateDomain() { traceCall(runmode::kLocalDisplay, fn::LUI_PopulateDomain); }
+// A loaded solution slot brings its own display rows: without this the next write-back of the
+// persistent data would store the old rows over them.
+void RUNMODE_LUI_PopulateDomain() {
+  traceCall(runmode::kLocalDisplay, fn::LUI_PopulateDomain);
+  LUI_BRIDGE_PopulateDomain();
+}
 void RUNMODE_LUI_ReadBacklight() { traceCall(runmode::kLocalDisplay, fn::LUI_ReadBacklight); }
 void RUNMODE_LUI_ReadChannelNr() { traceCall(runmode::kLocalDisplay, fn::LUI_ReadChannelNr); }
 void RUNMODE_LUI_ReadContrast() { traceCall(runmode::kLocalDisplay, fn::LUI_ReadContrast); }

@@ -77,7 +77,8 @@ TEST_F(TracedRunMode, ALoadedSlotIsFollowedByTheReReadsInOrder) {
 
   RUNMODE_METHOD_op_LoadSolutionSlot(4);
   EXPECT_EQ((std::vector<std::string>{"B,0,2,235:", "B,0,1,19:", "B,0,8,3:"}), traceLines());
-  EXPECT_EQ((std::vector<std::string>{"GC_BRIDGE_ReadPersistentData()", "ANYAPP_BRIDGE_PopulateDomain()"}),
+  EXPECT_EQ((std::vector<std::string>{"GC_BRIDGE_ReadPersistentData()", "ANYAPP_BRIDGE_PopulateDomain()",
+                                      "LUI_BRIDGE_PopulateDomain()"}),
             doubles::calls());
 
   XtUmlTraceInit();
