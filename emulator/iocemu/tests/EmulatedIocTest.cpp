@@ -246,7 +246,7 @@ TEST_F(EmulatorRuntime, ScheduledIdentifiersAndValues) {
   struct Case { int record; std::uint32_t id; std::uint32_t value; } cases[] = {
       {0, 16, 12228}, {1, 17, 12228}, {2, 21, 6000}, {11, 69, 6000}, {12, 7, 12228}, {13, 8, 0},  {16, 20, 0},
       {17, 125, 0},   {37, 125, 0},   {47, 80, 0},   {72, 24, 0},    {97, 125, 0},   {23, 0, 0},  {48, 12, 48000},
-      {73, 116, 0},   {273, 71, 0},   {298, 125, 0},  {24, 9, 0},    {824, 79, 0},   {849, 125, 0},  {62, 7, 12228}};
+      {73, 116, 0},   {273, 71, 0},   {298, 125, 0},  {523, 0, 0},   {548, 12, 48000},  {24, 9, 0},    {824, 79, 0},   {849, 125, 0},  {62, 7, 12228}};
   for (const Case& c : cases) {
     EXPECT_EQ(c.id, r[static_cast<std::size_t>(c.record)].dId) << "record " << c.record;
     EXPECT_EQ(c.value, r[static_cast<std::size_t>(c.record)].slotData[c.id]) << "record " << c.record;
