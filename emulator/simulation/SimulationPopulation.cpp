@@ -69,6 +69,7 @@ void IOCSH_emulator_SetGasProfilePath(const std::string& path) { gProfilePath = 
 const simgas::Gas* IOCSH_emulator_gas() { return gGas.get(); }
 
 void IOCSH_emulator_Populate() {
+  if (IOCSH_emulator_periodic() != nullptr) return;  // once: a second start keeps the running simulation
   loadGas();
   auto* mainboard = create<IOCSH_emulator_MainboardSim>(IOCSH_emulator_MainboardSim_CLASS);
   mainboard->ContactorOn = false;

@@ -187,6 +187,17 @@ TEST_F(EmulatorRuntime, PopulationLinksEveryInstanceBothWays) {
   ASSERT_NE(nullptr, periodic);
   EXPECT_EQ(IOCSH_emulator_PeriodicSim_Initializing, periodic->current_state);
   EXPECT_EQ(nullptr, periodic->Timer);
+  // A second start keeps the one population and only takes the installed channels again.
+  SimChannelMask = 2;
+  iocProtoInit(nullptr, 0, nullptr);
+  EXPECT_EQ(1u, Escher_SetCardinality(&Escher_ClassExtent(IOCSH_emulator_DOMAIN_ID,
+                                                          IOCSH_emulator_PeriodicSim_CLASS)->active));
+  EXPECT_EQ(4u, Escher_SetCardinality(&Escher_ClassExtent(IOCSH_emulator_DOMAIN_ID,
+                                                          IOCSH_emulator_ChannelSignalSim_CLASS)->active));
+  EXPECT_EQ(9u, Escher_SetCardinality(&Escher_ClassExtent(IOCSH_emulator_DOMAIN_ID,
+                                                          IOCSH_emulator_TemperatureSim_CLASS)->active));
+  EXPECT_EQ(1, discreteRead(11, 2));
+  EXPECT_EQ(0, discreteRead(11, 1));
 }
 
 TEST_F(EmulatorRuntime, EmptyLinkHandleIsReported) {

@@ -113,7 +113,7 @@ IOCSH_emulator_ChannelSignalSim* IOCSH_emulator_channel(i_t channel);
 IOCSH_emulator_ChannelPresenceSim* IOCSH_emulator_presence();
 
 // Operations of the emulated IO controller.
-// Population, once: every instance, its links and initial values; the detectors from the gas
+// Population, once (later calls change nothing): every instance, its links and initial values; the detectors from the gas
 // profile when one is set and valid (a bad one is logged and the fixed pattern runs).
 void IOCSH_emulator_Populate();
 // Creates ChannelPresenceSim when missing and sets its flags from bits 0-3.
