@@ -66,6 +66,7 @@ Bus::Bus(const std::set<int>& channels) {
     b.channel = ch;
     b.dataSheet = edsimage::canSettings(edsimage::Values::defaults(edsimage::Sheet::Channel, ch),
                                         edsimage::Values::defaults(edsimage::Sheet::Module, ch));
+    simgas::setFixedPattern(b.detector);
     boards_[ch] = b;
   }
 }
@@ -118,6 +119,7 @@ void Bus::statusRequest(Board& b, int request, std::int64_t now) {
       b.readyState = 3;
       b.pendingState = 2;
       b.pendingAtMs = now + kRunMs;
+      simgas::restart(b.detector);  // the run's chromatogram from its start
       break;
     case 3: b.readyState = 7; break;
     case 4:
@@ -299,7 +301,9 @@ void Bus::periodic(Board& b, std::int64_t now) {
   }
   if (b.readyState == 3 && now >= b.nextReading) {
     Frame f = reply(b, kDetectorReading);
-    const float signal = static_cast<float>(std::sin(b.readings * 0.01) * 100.0);
+    // The shared chromatogram generator, its base line at 0 and its largest peak near 100.
+    const float signal =
+        static_cast<float>(static_cast<std::int32_t>(simgas::nextSample(b.detector)) - 32768) / 320.0f;
     std::uint32_t bits;
     std::memcpy(&bits, &signal, sizeof bits);
     setField(f, 0, 0, 32, bits);

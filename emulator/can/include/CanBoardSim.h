@@ -12,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+#include "SimGas.h"
+
 namespace canboardsim {
 
 struct Frame {
@@ -48,6 +50,7 @@ struct Board {
   int lastSentState = -1;
   std::uint32_t readings = 0;
   std::uint32_t tick = 0;
+  simgas::PeakTrain detector;       // the detector reading's signal
 };
 
 // The boards serve consistent generated data sheets; this is the setting the checksum fault spoils

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <thread>
 
 #include "../../../analyzer/xtUML/realized/common/tests/CanTestSupport.h"
@@ -98,6 +99,29 @@ TEST(CanBoardSim, PeriodicFramesAndReadingsWhileRunning) {
   EXPECT_GE(readings, 95);
   EXPECT_EQ(123, frames.front().id);  // the state change goes out at once
   EXPECT_EQ(3u, field(frames.front(), 0, 8, 4));
+}
+
+TEST(CanBoardSim, DetectorReadingsPlayTheSharedChromatogramFromTheInjection) {
+  Bus bus({4});
+  for (int t = 0; t <= 1000; t += 10) bus.tick(t);
+  drain(bus);
+  bus.fromHost(statusRequest(4, 2), 1000);
+  for (int t = 1010; t <= 3000; t += 10) bus.tick(t);
+  std::vector<float> signal;
+  for (const auto& f : drain(bus)) {
+    if (f.id != 103) continue;
+    const std::uint32_t bits = field(f, 0, 0, 32);
+    float v;
+    std::memcpy(&v, &bits, sizeof v);
+    signal.push_back(v);
+  }
+  ASSERT_GE(signal.size(), 170u);
+  simgas::PeakTrain pattern;
+  simgas::setFixedPattern(pattern);
+  for (std::size_t i = 0; i < signal.size(); ++i)
+    ASSERT_FLOAT_EQ((static_cast<float>(simgas::nextSample(pattern)) - 32768.0f) / 320.0f, signal[i]) << i;
+  EXPECT_FLOAT_EQ(100.0f, signal[163]);
+  EXPECT_FLOAT_EQ(0.0f, signal[101]);
 }
 
 TEST(CanBoardSim, FaultsShapeTheReplies) {
