@@ -25,8 +25,6 @@ int GC_BRIDGE_ReadInjectionPeriod(int p_Channel) { return answer<int>(__func__, 
 int GC_BRIDGE_ReadRunTime(int p_Channel) { return answer<int>(__func__, 0, p_Channel); }
 double GC_BRIDGE_ReadBackflushPeriod(int p_Channel) { return answer<double>(__func__, 0.0, p_Channel); }
 SYS_ON_OFF_t GC_BRIDGE_ReadTCDPowerState(int p_Channel) { return answer<SYS_ON_OFF_t>(__func__, 0, p_Channel); }
-bool GC_BRIDGE_StartRun() { return answer<bool>(__func__, 0); }
-bool GC_BRIDGE_AbortRun() { return answer<bool>(__func__, 1); }
 void GC_BRIDGE_AcceptExternalStartIn() { note(__func__); }
 double GC_BRIDGE_ReadExternalAnalogInput(int p_ExternalAnalogInput) {
   return answer<double>(__func__, 0.0, p_ExternalAnalogInput);

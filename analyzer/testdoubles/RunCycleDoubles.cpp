@@ -9,7 +9,6 @@
 using doubles::answer;
 using doubles::note;
 
-bool GC_BRIDGE_StartRunNow() { return answer<bool>(__func__, 0); }
 void PEKRSH_BRIDGE_DoPEKR() { note(__func__); }
 void ANYAPP_BRIDGE_Analyze(int p_CalibrationLevel, SYS_CALIBRATION_METHOD_t p_CalibrationMethod,
                            SYS_CALIBRATION_STATUS_t p_CalibrationStatus, SYS_RUN_TYPE_t p_RunType, bool p_StreamOK,

@@ -149,6 +149,8 @@ void becomingOperational(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   oper->RunStarted = false;
   oper->ExpectedRunDataFrames = 0;
   oper->ActualRunDataFrames = 0;
+  oper->stab_timer = oper->run_computation_timer = oper->NotReadyTimer = nullptr;
+  oper->ActiveState = 1;
   if (GC_RUN_REQ* request = GC_first<GC_RUN_REQ>(GC_RUN_REQ_CLASS_NUMBER)) GC_delete(request, GC_RUN_REQ_CLASS_NUMBER);
   const bool open = instr->InContinuousFlowMode;
   forEnabledChannels([open](GC_CHCT* chct) { HDW_BRIDGE_ActivateSampleValve(chct->Position, open); });
@@ -272,14 +274,8 @@ const std::uint16_t kFlshMatrix[] = {
 const Escher_StateAction_t kFlshActs[] = {nullptr, nullptr, flshFlushing, flshCancelling, flshTerminating};
 const Escher_StateMachine_t kFlshMachine = {4, 3, kFlshMatrix, kFlshActs, nullptr, 0};
 
-// --- Stand-ins: the run cycle answers a fault as faulted; the flush manager answers a start or a
+// --- Stand-in: the flush manager answers a start or a
 // cancel as flushing complete. ----------------------------------------------------------------
-void operFaulted(Escher_iHandle_t, const Escher_xtUMLEvent_t*) { sendToInstrument(GC_INSTRevent7c); }
-std::uint16_t kOperMatrix[2 * GC_INS_OPER_EVENT_COUNT];
-const Escher_StateAction_t kOperActs[] = {nullptr, nullptr};
-const Escher_StateAction_t kOperXacts[] = {operFaulted};
-const Escher_StateMachine_t kOperMachine = {1, GC_INS_OPER_EVENT_COUNT, kOperMatrix, kOperActs, kOperXacts, 1};
-
 void fmDone(Escher_iHandle_t, const Escher_xtUMLEvent_t*) { sendToInstrument(GC_INSTRevent2c); }
 std::uint16_t kFmMatrix[2 * GC_FM_EVENT_COUNT];
 const Escher_StateAction_t kFmActs[] = {nullptr, nullptr};
@@ -288,11 +284,6 @@ const Escher_StateMachine_t kFmMachine = {1, GC_FM_EVENT_COUNT, kFmMatrix, kFmAc
 
 struct StandInTables {
   StandInTables() {
-    for (unsigned e = 0; e < GC_INS_OPER_EVENT_COUNT; ++e) {
-      kOperMatrix[e] = CH;
-      kOperMatrix[GC_INS_OPER_EVENT_COUNT + e] = IG;
-    }
-    kOperMatrix[GC_INS_OPER_EVENT_COUNT + GC_INS_OPER_EV_FAULT] = EscherTransition(1, 1);
     for (unsigned e = 0; e < GC_FM_EVENT_COUNT; ++e) {
       kFmMatrix[e] = CH;
       kFmMatrix[GC_FM_EVENT_COUNT + e] = IG;
@@ -307,7 +298,6 @@ struct StandInTables {
 void GC_INSTR_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kInstrMachine, event); }
 void GC_INS_INIT_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kInitMachine, event); }
 void GC_INS_FLSH_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kFlshMachine, event); }
-void GC_INS_OPER_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kOperMachine, event); }
 void GC_FM_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kFmMachine, event); }
 
 void GC_INSTR_op_SetInstrumentStatus(GC_INSTR* instr, SYS_INSTRUMENT_STATUS_t p_Status) {

@@ -69,3 +69,13 @@ bool GC_INTERNL_op_ReadAnalModuleEDS(i_t p_Channel);
 GC_MAINEDS* GC_mainEds();
 GC_CHANEDS* GC_chanEds(i_t p_Channel);
 GC_AMEDS* GC_amEds(i_t p_Channel);
+
+// Commands of the instrument interface (start, abort and monitor runs, column cleaning, service
+// mode, detector calibration); each answers as the command bridge does.
+bool GC_BRIDGE_StartMonitor();
+bool GC_BRIDGE_StopMonitor();
+bool GC_BRIDGE_StopStabilization();
+bool GC_BRIDGE_StartCleaningCycle(int p_MinutesCleaning);
+bool GC_BRIDGE_StopCleaningCycle();
+void GC_BRIDGE_CalibrateTCD(int p_Channel);
+bool GC_BRIDGE_EnterServiceMode();

@@ -156,18 +156,22 @@ struct GC_INS_FLSH : Escher_InstanceBase_t {
   i_t ID;
   GC_INSTR* INSTR_R504;
 };
-// The run cycle's record; its state machine stands in until the run cycle is built: it answers a
-// fault with the instrument's "run cycle faulted".
+// The run cycle (the instrument's subtype while operational). A timer reference is null whenever its
+// timer is not running, so a cancel never reaches a timer record that was reused.
 struct GC_INS_OPER : Escher_InstanceBase_t {
   i_t ID;
   GC_INSTR* INSTR_R504;
   i_t chan_to_compute;
   i_t pre_inject_msec_for_run;
-  r_t total_run_time_usec;
+  std::int64_t total_run_time_usec;  // 64 bits: a run of more than 2147 s overflows 32
   bool NotReadyTimerSet;
   bool RunStarted;
   i_t ExpectedRunDataFrames;
   i_t ActualRunDataFrames;
+  Escher_Timer_t* stab_timer;
+  Escher_Timer_t* run_computation_timer;
+  Escher_Timer_t* NotReadyTimer;
+  i_t ActiveState;
 };
 struct GC_INS_RECV {
   i_t ID;
@@ -350,3 +354,39 @@ GC_INSTR* GC_INSTR_create();
 void GC_INSTR_linkSubtype(GC_INSTR* instr, Escher_ClassNumber_t classNumber);
 // Deletes the instrument's current subtype, if any.
 void GC_INSTR_deleteSubtype(GC_INSTR* instr);
+
+// The run cycle's events by number (column of its matrix) and the channels under column cleaning.
+enum : Escher_EventNumber_t {
+  GC_INS_OPER_EV_READY = 2,                 // GC_INS_OPERevent3
+  GC_INS_OPER_EV_NEXT_STEP = 4,             // GC_INS_OPERevent6
+  GC_INS_OPER_EV_RUN_DATA_RECEIVED = 5,     // GC_INS_OPERevent7
+  GC_INS_OPER_EV_RUN_PREPARED = 7,          // GC_INS_OPERevent9
+  GC_INS_OPER_EV_STEP_DONE = 9,             // GC_INS_OPERevent12
+  GC_INS_OPER_EV_STAB_TIME_CHANGED = 11,    // GC_INS_OPERevent14
+  GC_INS_OPER_EV_STABILISE = 12,            // GC_INS_OPERevent15
+  GC_INS_OPER_EV_STOP_STABILISING = 13,     // GC_INS_OPERevent16
+  GC_INS_OPER_EV_PROGRAMMED = 15,           // GC_INS_OPERevent18
+  GC_INS_OPER_EV_CHROMATOGRAM_STORED = 16,  // GC_INS_OPERevent19
+  GC_INS_OPER_EV_START_CLEANING = 17,       // GC_INS_OPERevent20
+  GC_INS_OPER_EV_CLEANING_OVER = 18,        // GC_INS_OPERevent21
+  GC_INS_OPER_EV_CLEANING_ABORTED = 19,     // GC_INS_OPERevent22
+  GC_INS_OPER_EV_CLEANING_STARTED = 20,     // GC_INS_OPERevent23
+  GC_INS_OPER_EV_CLEANING_MINUTE = 21,      // GC_INS_OPERevent24
+  GC_INS_OPER_EV_EQUILIBRATE = 22,          // GC_INS_OPERevent25
+  GC_INS_OPER_EV_EQUILIBRATION_MINUTE = 23, // GC_INS_OPERevent26
+  GC_INS_OPER_EV_NOT_READY_RECHECK = 24,    // GC_INS_OPERevent29
+  GC_INS_OPER_EV_COUNT = 25,
+};
+// The stabilisation time changed; carries the old time (s).
+struct GC_INS_OPERevent14 : Escher_xtUMLEvent_t {
+  i_t p_OldTime;
+};
+enum : Escher_ClassNumber_t { GC_COLCLEAN_CLASS_NUMBER = 37 };
+struct GC_COLCLEAN {
+  i_t Channel;
+  i_t ID;
+};
+// The run cycle, while it is the instrument's subtype; null otherwise.
+GC_INS_OPER* GC_runCycle();
+// Sends the run cycle an event (nothing while the instrument is not operational).
+void GC_INS_OPER_send(Escher_EventNumber_t number);

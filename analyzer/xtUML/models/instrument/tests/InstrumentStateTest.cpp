@@ -123,7 +123,8 @@ TEST_F(InstrumentTest, StartPausesOnePointOneSecondAfterTellingTheUserInterfaceT
   advance(1);
   EXPECT_EQ(instr->current_state, GC_INSTR_OPERATIONAL);
   EXPECT_EQ(instr->R504_object_id, GC_INS_OPER_CLASS_NUMBER);
-  EXPECT_EQ(instr->InstrumentStatus, SYS_INSTRUMENT_STATUS_FLUSHING_e);
+  // The run cycle's first readiness check: no supply voltage reported yet.
+  EXPECT_EQ(instr->InstrumentStatus, SYS_INSTRUMENT_STATUS_NOT_READY_e);
   EXPECT_EQ(instr->InstrumentStatusWithoutDetector, SYS_INSTRUMENT_STATUS_NOT_READY_e);
   EXPECT_EQ(doubles::count("RUNMODE_BRIDGE_InstrumentIsOperational"), 1u);
   EXPECT_EQ(doubles::count("DataStreamStopRun"), 1u);
@@ -232,15 +233,15 @@ TEST_F(InstrumentTest, PressureErrorWhileFlushingCancelsTheFlushAndWaitsInPressu
   send(instr, GC_INSTRevent3c);
   run();
   EXPECT_EQ(instr->current_state, GC_INSTR_OPERATIONAL);
-  EXPECT_EQ(instr->InstrumentStatus, SYS_INSTRUMENT_STATUS_FLUSHING_e);
+  EXPECT_EQ(instr->InstrumentStatus, SYS_INSTRUMENT_STATUS_NOT_READY_e);  // the run cycle's readiness check
   EXPECT_EQ(GC_byPosition<GC_HC>(GC_HC_CLASS_NUMBER, 1)->SetpointTemperature, 85.0);
   EXPECT_EQ(hi->SetpointTemperature, 110.0);
   EXPECT_EQ(GC_first<GC_HSL>(GC_HSL_CLASS_NUMBER)->SetpointTemperature, 60.0);
   EXPECT_EQ(doubles::callsTo("HDW_PROXY_RUN_EnableControl"), Strings{"HDW_PROXY_RUN_EnableControl(1,1)"});
   EXPECT_EQ(doubles::callsTo("ANYAPP_BRIDGE_AcceptInstrumentErrorStatusChange"),
             Strings{"ANYAPP_BRIDGE_AcceptInstrumentErrorStatusChange(0)"});
-  EXPECT_EQ(doubles::callsTo("LUI_BRIDGE_UpdateLUI"), Strings{"LUI_BRIDGE_UpdateLUI(6)"})
-      << "the cleared-error check told the user interface";
+  EXPECT_EQ(doubles::callsTo("LUI_BRIDGE_UpdateLUI"), (Strings{"LUI_BRIDGE_UpdateLUI(6)", "LUI_BRIDGE_UpdateLUI(2)"}))
+      << "the cleared-error check told the user interface, then the run cycle found it not ready";
 }
 
 TEST_F(InstrumentTest, BreakWhileOperationalWaitsForTheRunCycleThenStaysBrokenWithTheReadyOutputOff) {
@@ -255,7 +256,11 @@ TEST_F(InstrumentTest, BreakWhileOperationalWaitsForTheRunCycleThenStaysBrokenWi
   EXPECT_EQ(instr->current_state, GC_INSTR_BROKEN);
   EXPECT_EQ(instr->R504_object_id, GC_INS_BRKN_CLASS_NUMBER);
   EXPECT_EQ(instr->InstrumentStatus, SYS_INSTRUMENT_STATUS_BROKEN_e);
-  EXPECT_EQ(doubles::callsTo("HDW_BRIDGE_SetReadyOut"), Strings{"HDW_BRIDGE_SetReadyOut(0)"});
+  // The run cycle's readiness check and fault, then the broken instrument: the output only ever goes off.
+  const Strings readyOut = doubles::callsTo("HDW_BRIDGE_SetReadyOut");
+  ASSERT_FALSE(readyOut.empty());
+  EXPECT_EQ(std::count(readyOut.begin(), readyOut.end(), "HDW_BRIDGE_SetReadyOut(0)"),
+            static_cast<std::ptrdiff_t>(readyOut.size()));
   for (const auto* e : {&GC_INSTRevent1c, &GC_INSTRevent2c, &GC_INSTRevent3c, &GC_INSTRevent14c}) send(instr, *e);
   run();
   EXPECT_EQ(instr->current_state, GC_INSTR_BROKEN);

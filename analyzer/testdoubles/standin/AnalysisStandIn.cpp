@@ -1,7 +1,6 @@
-// The run cycle answered at once: a stream selected is in place, a run started is injected and completed,
-// a result calculation completes. Each answer runs on the stand-in's own thread, which
-// takes the data lock as every real reporter does.
-#include "RunCycleStandIn.h"
+// Answered at once: a stream selected is in place, a result calculation completes. Each answer runs
+// on the stand-in's own thread, which takes the data lock as every real reporter does.
+#include "AnalysisStandIn.h"
 
 #include <condition_variable>
 #include <atomic>
@@ -13,7 +12,6 @@
 #include "ApplicationServices.h"
 #include "DataLock.h"
 #include "HardwareServices.h"
-#include "InstrumentServices.h"
 #include "RunModeBridge.h"
 
 namespace {
@@ -61,14 +59,6 @@ namespace {
 // links the real selector.
 std::atomic<int> gStreamPosition{0};
 }  // namespace
-
-bool GC_BRIDGE_StartRunNow() {
-  Reporter::instance().post([] {
-    RUNMODE_BRIDGE_AcceptInjectionStarted();
-    RUNMODE_BRIDGE_RunCompleted();
-  });
-  return true;
-}
 
 void ANYAPP_BRIDGE_Analyze(int, SYS_CALIBRATION_METHOD_t, SYS_CALIBRATION_STATUS_t, SYS_RUN_TYPE_t, bool, int) {
   Reporter::instance().post([] { RUNMODE_BRIDGE_AnalysisCompleted(true); });
