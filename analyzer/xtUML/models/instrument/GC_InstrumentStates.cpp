@@ -1,6 +1,6 @@
 // The instrument's state machine (initialising, flushing, operational, pressure error, broken), the
-// state machines of its initialising and flushing subtypes, and the stand-in machines of the run
-// cycle and the flush manager until those are built.
+// state machines of its initialising and flushing subtypes, and the stand-in machine of the run
+// cycle until it is built.
 #include "ChannelControlServices.h"
 #include "DataStreamBridge.h"
 #include "GC_Bridge.h"
@@ -272,19 +272,12 @@ const std::uint16_t kFlshMatrix[] = {
 const Escher_StateAction_t kFlshActs[] = {nullptr, nullptr, flshFlushing, flshCancelling, flshTerminating};
 const Escher_StateMachine_t kFlshMachine = {4, 3, kFlshMatrix, kFlshActs, nullptr, 0};
 
-// --- Stand-ins: the run cycle answers a fault as faulted; the flush manager answers a start or a
-// cancel as flushing complete. ----------------------------------------------------------------
+// --- Stand-in: the run cycle answers a fault as faulted. ----------------------------------------
 void operFaulted(Escher_iHandle_t, const Escher_xtUMLEvent_t*) { sendToInstrument(GC_INSTRevent7c); }
 std::uint16_t kOperMatrix[2 * GC_INS_OPER_EVENT_COUNT];
 const Escher_StateAction_t kOperActs[] = {nullptr, nullptr};
 const Escher_StateAction_t kOperXacts[] = {operFaulted};
 const Escher_StateMachine_t kOperMachine = {1, GC_INS_OPER_EVENT_COUNT, kOperMatrix, kOperActs, kOperXacts, 1};
-
-void fmDone(Escher_iHandle_t, const Escher_xtUMLEvent_t*) { sendToInstrument(GC_INSTRevent2c); }
-std::uint16_t kFmMatrix[2 * GC_FM_EVENT_COUNT];
-const Escher_StateAction_t kFmActs[] = {nullptr, nullptr};
-const Escher_StateAction_t kFmXacts[] = {fmDone};
-const Escher_StateMachine_t kFmMachine = {1, GC_FM_EVENT_COUNT, kFmMatrix, kFmActs, kFmXacts, 1};
 
 struct StandInTables {
   StandInTables() {
@@ -293,12 +286,6 @@ struct StandInTables {
       kOperMatrix[GC_INS_OPER_EVENT_COUNT + e] = IG;
     }
     kOperMatrix[GC_INS_OPER_EVENT_COUNT + GC_INS_OPER_EV_FAULT] = EscherTransition(1, 1);
-    for (unsigned e = 0; e < GC_FM_EVENT_COUNT; ++e) {
-      kFmMatrix[e] = CH;
-      kFmMatrix[GC_FM_EVENT_COUNT + e] = IG;
-    }
-    kFmMatrix[GC_FM_EVENT_COUNT + GC_FM_EV_START] = EscherTransition(1, 1);
-    kFmMatrix[GC_FM_EVENT_COUNT + GC_FM_EV_CANCEL] = EscherTransition(1, 1);
   }
 } gStandInTables;
 
@@ -308,7 +295,6 @@ void GC_INSTR_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEven
 void GC_INS_INIT_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kInitMachine, event); }
 void GC_INS_FLSH_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kFlshMachine, event); }
 void GC_INS_OPER_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kOperMachine, event); }
-void GC_FM_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kFmMachine, event); }
 
 void GC_INSTR_op_SetInstrumentStatus(GC_INSTR* instr, SYS_INSTRUMENT_STATUS_t p_Status) {
   if (instr == nullptr) return;
