@@ -38,9 +38,6 @@ void sendSelf(Escher_iHandle_t self, const Escher_xtUMLEventConstant_t& constant
 Escher_Timer_t* arm(Escher_iHandle_t self, const Escher_xtUMLEventConstant_t& constant, Escher_uSec_t usec) {
   return TIM_timer_start(Escher_NewxtUMLEvent(self, &constant), usec);
 }
-void sendInstrument(const Escher_xtUMLEventConstant_t& constant) {
-  if (GC_INSTR* instr = GC_instrument()) Escher_SendEvent(Escher_NewxtUMLEvent(instr, &constant));
-}
 
 constexpr Escher_xtUMLEventConstant_t fmEvent(Escher_EventNumber_t n) { return {GC_DOMAIN_ID, GC_FM_CLASS_NUMBER, n, 0}; }
 constexpr Escher_xtUMLEventConstant_t fcEvent(Escher_EventNumber_t n) { return {GC_DOMAIN_ID, GC_FC_CLASS_NUMBER, n, 0}; }
@@ -105,7 +102,7 @@ void fmCycleComplete(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
     sendSelf(self, GC_FMevent4c);
     return;
   }
-  sendInstrument(GC_INSTRevent2c);
+  GC_INSTR_send(GC_INSTRevent2c);
   GC_GC_ERR_op_HandleError(0, SYS_MSG_FLUSH_CYCLE_PASSED_e);
 }
 void fmAbortingWhileWaiting(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
@@ -123,7 +120,7 @@ void fmAbortingForPressureError(Escher_iHandle_t self, const Escher_xtUMLEvent_t
 }
 void fmAborted(Escher_iHandle_t, const Escher_xtUMLEvent_t*) {
   enablePressureControl(true);
-  sendInstrument(GC_INSTRevent2c);
+  GC_INSTR_send(GC_INSTRevent2c);
   GC_GC_ERR_op_HandleError(0, SYS_MSG_FLUSH_CYCLE_ABORTED_e);
 }
 

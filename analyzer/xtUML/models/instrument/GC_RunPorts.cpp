@@ -18,16 +18,13 @@ namespace {
 
 constexpr r_t kMaxLoggedColumnTemperature = 400.0;
 
-void sendInstrument(const Escher_xtUMLEventConstant_t& constant) {
-  if (GC_INSTR* instr = GC_instrument()) Escher_SendEvent(Escher_NewxtUMLEvent(instr, &constant));
-}
 bool isReady(SYS_RUN_READY_t ready) {
   return ready == SYS_RUN_READY_IDLE_READY_e || ready == SYS_RUN_READY_RUN_READY_e;
 }
 SYS_READY_NOTREADY_t readyFlag(SYS_RUN_READY_t ready) {
   return isReady(ready) ? SYS_READY_NOTREADY_READY_e : SYS_READY_NOTREADY_NOTREADY_e;
 }
-void reportReadiness(SYS_RUN_READY_t ready) { sendInstrument(isReady(ready) ? GC_INSTRevent3c : GC_INSTRevent4c); }
+void reportReadiness(SYS_RUN_READY_t ready) { GC_INSTR_send(isReady(ready) ? GC_INSTRevent3c : GC_INSTRevent4c); }
 
 // The components report only channels that were created; anything else is dropped with a line.
 GC_CHCT* reportedChannel(const char* port, int channel) {
@@ -79,11 +76,11 @@ void GC_PM_RUN_Error(int p_Channel, SYS_MSG_t p_MsgId, SYS_TZONE_t) {
       break;
     case SYS_MSG_TOO_LOW_PRESSURE_e:
     case SYS_MSG_CHAN_PRESSURE_FAULT_e:
-      sendInstrument(GC_INSTRevent12c);
+      GC_INSTR_send(GC_INSTRevent12c);
       if (pctl != nullptr) pctl->Faulted = true;
       break;
     case SYS_MSG_PRESSURE_TOO_HIGH_e:
-      sendInstrument(GC_INSTRevent16c);
+      GC_INSTR_send(GC_INSTRevent16c);
       if (pctl != nullptr) pctl->Faulted = true;
       break;
     default: break;
@@ -130,7 +127,7 @@ void GC_TZ_RUN_Error(int p_Channel, SYS_MSG_t p_MsgId, SYS_TZONE_t p_Zone) {
   }
   // Whatever the message's severity, a faulted zone is not ready.
   GC_GC_ERR_op_HandleError(p_Channel, p_MsgId);
-  sendInstrument(GC_INSTRevent4c);
+  GC_INSTR_send(GC_INSTRevent4c);
 }
 
 void GC_TZ_RUN_ClearError(int, SYS_TZONE_t) {}
@@ -175,10 +172,10 @@ void GC_TCD_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t) {
   GC_DET* det = detector(p_Channel);
   if (chct == nullptr || det == nullptr || chct->IsDisabled) return;
   if (isReady(p_Ready)) {
-    sendInstrument(GC_INSTRevent3c);
+    GC_INSTR_send(GC_INSTRevent3c);
     sendDetector(det, GC_DETevent7c);
   } else {
-    sendInstrument(GC_INSTRevent4c);
+    GC_INSTR_send(GC_INSTRevent4c);
     sendDetector(det, GC_DETevent18c);
   }
 }
@@ -214,8 +211,8 @@ void GC_PROXY_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t) {
     pctl->PressureReady = p_Ready == SYS_RUN_READY_FLUSH_READY_e ? SYS_RUN_READY_IDLE_READY_e : p_Ready;
   }
   // A board that has flushed passes through not-ready, so the run cycle sees it become ready again.
-  if (p_Ready == SYS_RUN_READY_FLUSH_READY_e) sendInstrument(GC_INSTRevent4c);
-  sendInstrument(ready || p_Ready == SYS_RUN_READY_FLUSH_READY_e ? GC_INSTRevent3c : GC_INSTRevent4c);
+  if (p_Ready == SYS_RUN_READY_FLUSH_READY_e) GC_INSTR_send(GC_INSTRevent4c);
+  GC_INSTR_send(ready || p_Ready == SYS_RUN_READY_FLUSH_READY_e ? GC_INSTRevent3c : GC_INSTRevent4c);
 }
 
 void GC_PROXY_RUN_Error(int p_Channel, SYS_MSG_t p_Message, SYS_TZONE_t) {

@@ -391,3 +391,7 @@ struct GC_DET : Escher_InstanceBase_t {
   i_t ActiveState;
   GC_CHCT* CHCT_R503;
 };
+// Sends the instrument an event; nothing without an instrument.
+inline void GC_INSTR_send(const Escher_xtUMLEventConstant_t& constant) {
+  if (GC_INSTR* instr = GC_instrument()) Escher_SendEvent(Escher_NewxtUMLEvent(instr, &constant));
+}
