@@ -29,30 +29,30 @@ void GC_BRIDGE_AcceptExternalStartIn() { note(__func__); }
 double GC_BRIDGE_ReadExternalAnalogInput(int p_ExternalAnalogInput) {
   return answer<double>(__func__, 0.0, p_ExternalAnalogInput);
 }
-void GC_PM_PressureReading(int p_Channel, double p_Pressure) { note(__func__, p_Channel, p_Pressure); }
-void GC_PM_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t p_Zone) {
+__attribute__((weak)) void GC_PM_PressureReading(int p_Channel, double p_Pressure) { note(__func__, p_Channel, p_Pressure); }
+__attribute__((weak)) void GC_PM_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t p_Zone) {
   note(__func__, p_Channel, static_cast<int>(p_Ready), static_cast<int>(p_Zone));
 }
-void GC_PM_RUN_Error(int p_Channel, SYS_MSG_t p_MsgId, SYS_TZONE_t p_Zone) {
+__attribute__((weak)) void GC_PM_RUN_Error(int p_Channel, SYS_MSG_t p_MsgId, SYS_TZONE_t p_Zone) {
   note(__func__, p_Channel, static_cast<int>(p_MsgId), static_cast<int>(p_Zone));
 }
-int GC_PM_RUN_RunTimeMsecStatus() { return answer<int>(__func__, 0); }
-void GC_PM_RUN_ClearError(int p_Channel, SYS_TZONE_t p_Zone) { note(__func__, p_Channel, static_cast<int>(p_Zone)); }
-void GC_PM_RUN_Message(int p_Channel, SYS_MSG_t p_MsgID, SYS_TZONE_t p_Zone) {
+__attribute__((weak)) int GC_PM_RUN_RunTimeMsecStatus() { return answer<int>(__func__, 0); }
+__attribute__((weak)) void GC_PM_RUN_ClearError(int p_Channel, SYS_TZONE_t p_Zone) { note(__func__, p_Channel, static_cast<int>(p_Zone)); }
+__attribute__((weak)) void GC_PM_RUN_Message(int p_Channel, SYS_MSG_t p_MsgID, SYS_TZONE_t p_Zone) {
   note(__func__, p_Channel, static_cast<int>(p_MsgID), static_cast<int>(p_Zone));
 }
-void GC_PM_RUN_HandleError(int p_Channel, SYS_MSG_t p_Msg) { note(__func__, p_Channel, static_cast<int>(p_Msg)); }
-void GC_TZ_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t p_Zone) {
+__attribute__((weak)) void GC_PM_RUN_HandleError(int p_Channel, SYS_MSG_t p_Msg) { note(__func__, p_Channel, static_cast<int>(p_Msg)); }
+__attribute__((weak)) void GC_TZ_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t p_Zone) {
   note(__func__, p_Channel, static_cast<int>(p_Ready), static_cast<int>(p_Zone));
 }
-void GC_TZ_RUN_Error(int p_Channel, SYS_MSG_t p_MsgId, SYS_TZONE_t p_Zone) {
+__attribute__((weak)) void GC_TZ_RUN_Error(int p_Channel, SYS_MSG_t p_MsgId, SYS_TZONE_t p_Zone) {
   note(__func__, p_Channel, static_cast<int>(p_MsgId), static_cast<int>(p_Zone));
 }
-void GC_TZ_RUN_Message(int p_Channel, SYS_MSG_t p_MsgID, SYS_TZONE_t p_Zone) {
+__attribute__((weak)) void GC_TZ_RUN_Message(int p_Channel, SYS_MSG_t p_MsgID, SYS_TZONE_t p_Zone) {
   note(__func__, p_Channel, static_cast<int>(p_MsgID), static_cast<int>(p_Zone));
 }
-int GC_TZ_RUN_RunTimeMsecStatus() { return answer<int>(__func__, 0); }
-void GC_TZ_TemperatureReading(int p_Channel, double p_Temperature, SYS_TZONE_t p_Zone) {
+__attribute__((weak)) int GC_TZ_RUN_RunTimeMsecStatus() { return answer<int>(__func__, 0); }
+__attribute__((weak)) void GC_TZ_TemperatureReading(int p_Channel, double p_Temperature, SYS_TZONE_t p_Zone) {
   note(__func__, p_Channel, p_Temperature, static_cast<int>(p_Zone));
 }
 void GC_BRIDGE_AcceptContactorState(bool p_Activated) { note(__func__, p_Activated); }
@@ -81,15 +81,15 @@ bool GC_BRIDGE_WriteChannelPressureOffset(int p_Channel, int p_PressureOffset) {
   return answer<bool>(__func__, 1, p_Channel, p_PressureOffset);
 }
 int GC_BRIDGE_ReadChannelPressureOffset(int p_Channel) { return answer<int>(__func__, 0, p_Channel); }
-void GC_PROXY_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t p_Zone) {
+__attribute__((weak)) void GC_PROXY_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t p_Zone) {
   note(__func__, p_Channel, static_cast<int>(p_Ready), static_cast<int>(p_Zone));
 }
-void GC_PROXY_RUN_Error(int p_Channel, SYS_MSG_t p_Message, SYS_TZONE_t p_Zone) {
+__attribute__((weak)) void GC_PROXY_RUN_Error(int p_Channel, SYS_MSG_t p_Message, SYS_TZONE_t p_Zone) {
   note(__func__, p_Channel, static_cast<int>(p_Message), static_cast<int>(p_Zone));
 }
-void GC_PROXY_RUN_ClearError(int p_Channel, SYS_TZONE_t p_Zone) { note(__func__, p_Channel, static_cast<int>(p_Zone)); }
-void GC_PROXY_RUN_HandleError(int p_Channel, SYS_MSG_t p_Message) {
+__attribute__((weak)) void GC_PROXY_RUN_ClearError(int p_Channel, SYS_TZONE_t p_Zone) { note(__func__, p_Channel, static_cast<int>(p_Zone)); }
+__attribute__((weak)) void GC_PROXY_RUN_HandleError(int p_Channel, SYS_MSG_t p_Message) {
   note(__func__, p_Channel, static_cast<int>(p_Message));
 }
-void GC_PROXY_RUN_Message(int p_Channel) { note(__func__, p_Channel); }
-int GC_PROXY_RUN_RunTimeMsecStatus() { return answer<int>(__func__, 0); }
+__attribute__((weak)) void GC_PROXY_RUN_Message(int p_Channel) { note(__func__, p_Channel); }
+__attribute__((weak)) int GC_PROXY_RUN_RunTimeMsecStatus() { return answer<int>(__func__, 0); }

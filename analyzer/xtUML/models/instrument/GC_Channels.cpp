@@ -5,6 +5,7 @@
 #include "GC_Bridge.h"
 #include "GC_Classes.h"
 #include "GC_Internal.h"
+#include "GC_RunPorts.h"
 #include "HardwareServices.h"
 #include "MathBridge.h"
 #include "PdbshBridge.h"
@@ -79,6 +80,7 @@ bool GC_INTERNL_op_EstablishRelatedComponents(i_t p_Position) {
   }
   if (module->InjHeatingConfig) createHeater<GC_HI>(GC_HI_CLASS_NUMBER, p_Position);
   createHeater<GC_HC>(GC_HC_CLASS_NUMBER, p_Position);
+  GC_TemperatureRampInterface_create(p_Position);
   if (ltm) {
     createHeater<GC_HITL>(GC_HITL_CLASS_NUMBER, p_Position);
     createHeater<GC_HDTL>(GC_HDTL_CLASS_NUMBER, p_Position);

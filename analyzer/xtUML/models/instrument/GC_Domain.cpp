@@ -34,6 +34,10 @@ Pool<GC_MAINEDS> gMAINEDS;
 Pool<GC_CHANEDS> gCHANEDS;
 Pool<GC_AMEDS> gAMEDS;
 Pool<GC_COLCLEAN> gCOLCLEAN;
+Pool<GC_FC> gFC;
+Pool<GC_RUNDELAY> gRUNDELAY;
+Pool<GC_TemperatureRampInterface> gRAMP;
+Pool<GC_DET> gDET;
 
 constexpr Escher_StateNumber_t kInitialState = 1;
 
@@ -60,6 +64,11 @@ Escher_Extent_t gMAINEDSExtent = ESCHER_EXTENT(gMAINEDS.nodes, gMAINEDS.records,
 Escher_Extent_t gCHANEDSExtent = ESCHER_EXTENT(gCHANEDS.nodes, gCHANEDS.records, 0);
 Escher_Extent_t gAMEDSExtent = ESCHER_EXTENT(gAMEDS.nodes, gAMEDS.records, 0);
 Escher_Extent_t gCOLCLEANExtent = ESCHER_EXTENT(gCOLCLEAN.nodes, gCOLCLEAN.records, 0);
+// Flush cycles and run-delay timers are made by their creation events (from state 0).
+Escher_Extent_t gFCExtent = ESCHER_EXTENT(gFC.nodes, gFC.records, 0);
+Escher_Extent_t gRUNDELAYExtent = ESCHER_EXTENT(gRUNDELAY.nodes, gRUNDELAY.records, 0);
+Escher_Extent_t gRAMPExtent = ESCHER_EXTENT(gRAMP.nodes, gRAMP.records, 0);
+Escher_Extent_t gDETExtent = ESCHER_EXTENT(gDET.nodes, gDET.records, kInitialState);
 
 Escher_Extent_t* gClassInfo[GC_MAX_CLASS_NUMBERS] = {};
 Escher_Dispatcher_t gDispatchers[10] = {};
@@ -91,11 +100,17 @@ void buildTables() {
   gClassInfo[GC_CHANEDS_CLASS_NUMBER] = &gCHANEDSExtent;
   gClassInfo[GC_AMEDS_CLASS_NUMBER] = &gAMEDSExtent;
   gClassInfo[GC_COLCLEAN_CLASS_NUMBER] = &gCOLCLEANExtent;
+  gClassInfo[GC_FC_CLASS_NUMBER] = &gFCExtent;
+  gClassInfo[GC_RUNDELAY_CLASS_NUMBER] = &gRUNDELAYExtent;
+  gClassInfo[GC_TemperatureRampInterface_CLASS_NUMBER] = &gRAMPExtent;
+  gClassInfo[GC_DET_CLASS_NUMBER] = &gDETExtent;
   gDispatchers[GC_INSTR_CLASS_NUMBER] = GC_INSTR_Dispatch;
   gDispatchers[GC_FM_CLASS_NUMBER] = GC_FM_Dispatch;
   gDispatchers[GC_INS_INIT_CLASS_NUMBER] = GC_INS_INIT_Dispatch;
   gDispatchers[GC_INS_FLSH_CLASS_NUMBER] = GC_INS_FLSH_Dispatch;
   gDispatchers[GC_INS_OPER_CLASS_NUMBER] = GC_INS_OPER_Dispatch;
+  gDispatchers[GC_FC_CLASS_NUMBER] = GC_FC_Dispatch;
+  gDispatchers[GC_RUNDELAY_CLASS_NUMBER] = GC_RUNDELAY_Dispatch;
 }
 
 constexpr Escher_xtUMLEventConstant_t instrEvent(Escher_EventNumber_t n) {

@@ -1,6 +1,6 @@
 // The instrument's state machine (initialising, flushing, operational, pressure error, broken), the
-// state machines of its initialising and flushing subtypes, and the stand-in machines of the run
-// cycle and the flush manager until those are built.
+// state machines of its initialising and flushing subtypes, and the stand-in machine of the run
+// cycle until it is built.
 #include "ChannelControlServices.h"
 #include "DataStreamBridge.h"
 #include "GC_Bridge.h"
@@ -21,9 +21,6 @@ GC_INSTR* instrOf(Escher_iHandle_t self) { return reinterpret_cast<GC_INSTR*>(se
 
 void sendSelf(GC_INSTR* instr, const Escher_xtUMLEventConstant_t& constant) {
   Escher_SendSelfEvent(Escher_NewxtUMLEvent(instr, &constant));
-}
-void sendToInstrument(const Escher_xtUMLEventConstant_t& constant) {
-  if (GC_INSTR* instr = GC_instrument()) Escher_SendEvent(Escher_NewxtUMLEvent(instr, &constant));
 }
 // The run cycle gets the event only while it is the instrument's subtype.
 void sendRunCycle(GC_INSTR* instr, Escher_EventNumber_t number) {
@@ -274,31 +271,11 @@ const std::uint16_t kFlshMatrix[] = {
 const Escher_StateAction_t kFlshActs[] = {nullptr, nullptr, flshFlushing, flshCancelling, flshTerminating};
 const Escher_StateMachine_t kFlshMachine = {4, 3, kFlshMatrix, kFlshActs, nullptr, 0};
 
-// --- Stand-in: the flush manager answers a start or a
-// cancel as flushing complete. ----------------------------------------------------------------
-void fmDone(Escher_iHandle_t, const Escher_xtUMLEvent_t*) { sendToInstrument(GC_INSTRevent2c); }
-std::uint16_t kFmMatrix[2 * GC_FM_EVENT_COUNT];
-const Escher_StateAction_t kFmActs[] = {nullptr, nullptr};
-const Escher_StateAction_t kFmXacts[] = {fmDone};
-const Escher_StateMachine_t kFmMachine = {1, GC_FM_EVENT_COUNT, kFmMatrix, kFmActs, kFmXacts, 1};
-
-struct StandInTables {
-  StandInTables() {
-    for (unsigned e = 0; e < GC_FM_EVENT_COUNT; ++e) {
-      kFmMatrix[e] = CH;
-      kFmMatrix[GC_FM_EVENT_COUNT + e] = IG;
-    }
-    kFmMatrix[GC_FM_EVENT_COUNT + GC_FM_EV_START] = EscherTransition(1, 1);
-    kFmMatrix[GC_FM_EVENT_COUNT + GC_FM_EV_CANCEL] = EscherTransition(1, 1);
-  }
-} gStandInTables;
-
 }  // namespace
 
 void GC_INSTR_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kInstrMachine, event); }
 void GC_INS_INIT_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kInitMachine, event); }
 void GC_INS_FLSH_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kFlshMachine, event); }
-void GC_FM_Dispatch(Escher_xtUMLEvent_t* event) { Escher_DispatchInstanceEvent(kFmMachine, event); }
 
 void GC_INSTR_op_SetInstrumentStatus(GC_INSTR* instr, SYS_INSTRUMENT_STATUS_t p_Status) {
   if (instr == nullptr) return;

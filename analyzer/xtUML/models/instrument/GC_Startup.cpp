@@ -170,7 +170,7 @@ void GC_INSTR_op_InitializeGCdomain() {
   }
 
   if (good) {
-    GC_create<GC_FM>(GC_FM_CLASS_NUMBER);
+    GC_create<GC_FM>(GC_FM_CLASS_NUMBER)->ID = 1;  // the flush manager, reused by every flush
     Escher_SendEvent(Escher_NewxtUMLEvent(instr->R504_subtype, &GC_INS_INITevent1c));
     GC_GC_ERR_op_HandleError(0, SYS_MSG_INIT_PASSED_e);
     if (instr->PDB_Okay) {

@@ -181,11 +181,12 @@ struct GC_INS_BRKN {
   i_t ID;
   GC_INSTR* INSTR_R504;
 };
-// The flush manager; its state machine stands in until the flush cycles are built: it answers a
-// start or a cancel with the instrument's "flushing complete".
+// The flush manager (one instance for the program's life): flushes the directly driven channels the
+// configured number of times.
 struct GC_FM : Escher_InstanceBase_t {
-  i_t NumberFlushCycles;
+  i_t ID;
   i_t CurrentFlushCycle;
+  Escher_Timer_t* my_timer;
 };
 
 // A channel controller (one per detected channel).
@@ -390,3 +391,46 @@ struct GC_COLCLEAN {
 GC_INS_OPER* GC_runCycle();
 // Sends the run cycle an event (nothing while the instrument is not operational).
 void GC_INS_OPER_send(Escher_EventNumber_t number);
+// --- Flush cycles, run delay, ramp holder and detector record ---------------------------------
+enum : Escher_ClassNumber_t { GC_TemperatureRampInterface_CLASS_NUMBER = 18 };
+constexpr int GC_RAMP_PROGRAM_ELEMENTS = 42;
+
+// One flush cycle: the timed vent, inject, switch, pump, backflush and sample valve movements.
+struct GC_FC : Escher_InstanceBase_t {
+  i_t ID;
+  i_t SpecVentValveTransitions;
+  i_t CurrentVentValveTransitions;
+  i_t InitialWaitPeriodSeconds;
+  i_t SpecInjectValveTransitions;
+  i_t CurrentInjectValveTransitions;
+  i_t SpecMultiValveTransitions;
+  i_t CurrentMultiValveTransitions;
+  i_t SpecSampleValveTransitions;
+  i_t CurrentSampleValveTransitions;
+  i_t FinalWaitPeriodSeconds;
+  bool FlushChan1, FlushChan2, FlushChan3, FlushChan4;
+  Escher_Timer_t* my_timer;
+};
+// Times a "start run now" request that is not served (R507 to the run cycle).
+struct GC_RUNDELAY : Escher_InstanceBase_t {
+  i_t ID;
+  Escher_Timer_t* TimerID;
+  i_t InstrumentID;
+  GC_INS_OPER* INS_OPER_R507_Times_UnReadiness_Of;
+};
+// A channel's column temperature ramp while it is put together.
+struct GC_TemperatureRampInterface {
+  i_t Channel;
+  SYS_sdt_RAMP_PROGRAM_ELEMENT RampProgram[GC_RAMP_PROGRAM_ELEMENTS];
+  i_t RampProgramCount;
+};
+// The detector of a directly driven channel (its state machine is the detector's own).
+struct GC_DET : Escher_InstanceBase_t {
+  i_t Position;
+  i_t ActiveState;
+  GC_CHCT* CHCT_R503;
+};
+// Sends the instrument an event; nothing without an instrument.
+inline void GC_INSTR_send(const Escher_xtUMLEventConstant_t& constant) {
+  if (GC_INSTR* instr = GC_instrument()) Escher_SendEvent(Escher_NewxtUMLEvent(instr, &constant));
+}

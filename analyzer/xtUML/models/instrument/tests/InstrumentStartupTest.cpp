@@ -172,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                       detect({2});
                       fakeeds::boards().controllerFailures[2] = 2;
                     },
-                    true, 1, GC_INSTR_OPERATIONAL, false, -1},
+                    // a new unit is flushed: "Start flush cycle." while the pressure settles
+                    true, 3, GC_INSTR_FLUSHING, false, -1},
         OutcomeCase{"ModuleSheetUnreadable",
                     [] {
                       detect({4});
@@ -185,7 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
                       doubles::setResult("HDW_CHANNEL_GetChannelIsProxy(4)", 1);
                       fakeeds::boards().moduleFailures[4] = 1;
                     },
-                    true, 1, GC_INSTR_OPERATIONAL, false, -1},
+                    // a new unit is flushed: "Start flush cycle." while the pressure settles
+                    true, 3, GC_INSTR_FLUSHING, false, -1},
         OutcomeCase{"MainboardSheetUnreadable", [] { fakeeds::boards().mainFailures = 3; }, false, 30026,
                     GC_INSTR_INITIALIZING, true, SYS_LED_STATE_BLINK_FAST_e}),
     [](const ::testing::TestParamInfo<OutcomeCase>& info) { return std::string(info.param.name); });

@@ -2,6 +2,7 @@
 // leaves, and the paths through initialisation, flushing, pressure error and recovery.
 #include <algorithm>
 
+#include "GC_RunPorts.h"
 #include "InstrumentFixture.h"
 #include "PdbshBridge.h"
 
@@ -113,6 +114,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(InstrumentTest, StartPausesOnePointOneSecondAfterTellingTheUserInterfaceThenFlushesAndOperates) {
   GC_INSTR* instr = instrument();
+  instr->FlushCycleActive = false;  // the flush cycles themselves are tested with the flush manager
   channel(1);
   channel(3);
   Escher_SendEvent(Escher_NewxtUMLEvent(instr->R504_subtype, &GC_INS_INITevent1c));
@@ -145,15 +147,27 @@ class FlushPathTest : public InstrumentTest, public ::testing::WithParamInterfac
 TEST_P(FlushPathTest, FlushingEndsInOperational) {
   const FlushCase& c = GetParam();
   GC_INSTR* instr = instrument();
-  for (int n = 1; n <= c.channels; ++n) channel(n, c.allDisabled);
+  for (int n = 1; n <= c.channels; ++n) {
+    channel(n, c.allDisabled);
+    GC_byPosition<GC_PCTL>(GC_PCTL_CLASS_NUMBER, n)->PressureReady = SYS_RUN_READY_IDLE_READY_e;
+  }
   instr->FlushCycleActive = c.flushActive;
   instr->ChannelUnitChanged = c.unitChanged;
   instr->InContinuousFlowMode = true;
   send(instr, GC_INSTRevent1c);
   run();
+  const bool flushes = (c.flushActive || c.unitChanged) && c.channels > 0 && !c.allDisabled;
+  if (flushes) {
+    EXPECT_EQ(instr->current_state, GC_INSTR_FLUSHING);
+    advance(130000);  // one flush cycle (timers fall due on the 100 ms steps)
+  }
   EXPECT_EQ(instr->current_state, GC_INSTR_OPERATIONAL);
   EXPECT_EQ(doubles::count("RUNMODE_BRIDGE_InstrumentIsOperational"), 1u);
-  const auto valves = doubles::callsTo("HDW_BRIDGE_ActivateSampleValve");
+  auto valves = doubles::callsTo("HDW_BRIDGE_ActivateSampleValve");
+  if (flushes) {  // the cycle's sample toggles come first
+    ASSERT_GE(valves.size(), static_cast<std::size_t>(c.channels));
+    valves.erase(valves.begin(), valves.end() - c.channels);
+  }
   EXPECT_EQ(valves.size(), c.allDisabled ? 0u : static_cast<std::size_t>(c.channels));
   for (const auto& v : valves) EXPECT_NE(v.find(",1)"), std::string::npos) << "continuous flow opens: " << v;
 }
@@ -206,6 +220,7 @@ TEST_F(InstrumentTest, PressureErrorWhileFlushingCancelsTheFlushAndWaitsInPressu
   GC_INSTR_deleteSubtype(instr);
   GC_INSTR_linkSubtype(instr, GC_INS_FLSH_CLASS_NUMBER);
   static_cast<GC_INS_FLSH*>(instr->R504_subtype)->current_state = 2;
+  GC_first<GC_FM>(GC_FM_CLASS_NUMBER)->current_state = GC_FM_WAITING_FOR_PRESSURE;
   instr->current_state = GC_INSTR_FLUSHING;
   instr->InstrumentStatus = SYS_INSTRUMENT_STATUS_FLUSHING_e;
   GC_byPosition<GC_PCTL>(GC_PCTL_CLASS_NUMBER, 1)->Faulted = true;
@@ -230,8 +245,11 @@ TEST_F(InstrumentTest, PressureErrorWhileFlushingCancelsTheFlushAndWaitsInPressu
   EXPECT_TRUE(doubles::callsTo("TZ_BRIDGE_UseMinimalTemperature").empty());
   // Recovered: through flushing again to operational, temperatures restored.
   GC_byPosition<GC_PCTL>(GC_PCTL_CLASS_NUMBER, 1)->Faulted = false;
+  GC_byPosition<GC_PCTL>(GC_PCTL_CLASS_NUMBER, 1)->PressureReady = SYS_RUN_READY_IDLE_READY_e;
   send(instr, GC_INSTRevent3c);
   run();
+  EXPECT_EQ(instr->current_state, GC_INSTR_FLUSHING);
+  advance(130000);  // one flush cycle (timers fall due on the 100 ms steps)
   EXPECT_EQ(instr->current_state, GC_INSTR_OPERATIONAL);
   EXPECT_EQ(instr->InstrumentStatus, SYS_INSTRUMENT_STATUS_NOT_READY_e);  // the run cycle's readiness check
   EXPECT_EQ(GC_byPosition<GC_HC>(GC_HC_CLASS_NUMBER, 1)->SetpointTemperature, 85.0);

@@ -54,11 +54,21 @@ TEST_F(RunEndToEndTest, OneAnalysis) {
   main->NumberOfRuns = 41;
   start_ = testsupport::fakeClockMs().load();
 
+  // The pressure module is settled, so the flush cycle starts at its first pressure poll.
+  GC_byPosition<GC_PCTL>(GC_PCTL_CLASS_NUMBER, 1)->PressureReady = SYS_RUN_READY_IDLE_READY_e;
   Escher_SendEvent(Escher_NewxtUMLEvent(instr_->R504_subtype, &GC_INS_INITevent1c));
   run();
-  advance(1101);  // the start-up pause, then flushing (answered at once here) and operational
+  advance(1101);  // the start-up pause
+  ASSERT_EQ(instr_->current_state, GC_INSTR_FLUSHING);
+  mark("flushing");
+  for (int ms = 0; ms < 130000 && instr_->current_state != GC_INSTR_OPERATIONAL; ++ms) advance(1);
   ASSERT_EQ(instr_->current_state, GC_INSTR_OPERATIONAL);
   ASSERT_NE(oper(), nullptr);
+  const std::uint64_t operational = now();
+  // The pressure poll, then 120 s of valve steps.
+  EXPECT_GE(operational, 1101u + 120000u);
+  EXPECT_LE(operational, 1101u + 2001u + 120000u + 100u);
+  GC_byPosition<GC_PCTL>(GC_PCTL_CLASS_NUMBER, 1)->PressureReady = SYS_RUN_READY_NOT_READY_e;
   mark("operational");
   EXPECT_EQ(oper()->ActiveState, 4) << "nothing reported ready yet";
 
@@ -129,10 +139,14 @@ TEST_F(RunEndToEndTest, OneAnalysis) {
     EXPECT_NE(at, all.end()) << call << " missing or out of order";
     if (at != all.end()) from = at;
   }
-  // Model-clock times: 1.1 s start-up pause, 5 s re-check, 5 s stabilisation, five steps of 20 ms (each
-  // timer due 1 ms late), 6001 frames of 10 ms, 5 s stabilisation.
-  EXPECT_EQ(timeline_, (Strings{"operational@1101", "stabilising@6102", "ready@11103", "egc@11103", "step1@11103",
-                                "startRunOut@11208", "end@71218", "readyAgain@76219"}));
+  // Model-clock times: 1.1 s start-up pause, the flush cycle, then from operational: 5 s re-check, 5 s
+  // stabilisation, five steps of 20 ms (each timer due 1 ms late), 6001 frames of 10 ms, 5 s stabilisation.
+  auto at = [operational](const char* what, std::uint64_t after) {
+    return std::string(what) + "@" + std::to_string(operational + after);
+  };
+  EXPECT_EQ(timeline_, (Strings{"flushing@1101", at("operational", 0), at("stabilising", 5001), at("ready", 10002),
+                                at("egc", 10002), at("step1", 10002), at("startRunOut", 10107), at("end", 70117),
+                                at("readyAgain", 75118)}));
 }
 
 }  // namespace
