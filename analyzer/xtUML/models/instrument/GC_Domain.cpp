@@ -33,6 +33,8 @@ Pool<GC_EDSSPEC> gEDSSPEC;
 Pool<GC_MAINEDS> gMAINEDS;
 Pool<GC_CHANEDS> gCHANEDS;
 Pool<GC_AMEDS> gAMEDS;
+Pool<GC_XAI> gXAI;
+Pool<GC_NP> gNP;
 
 constexpr Escher_StateNumber_t kInitialState = 1;
 
@@ -58,6 +60,8 @@ Escher_Extent_t gEDSSPECExtent = ESCHER_EXTENT(gEDSSPEC.nodes, gEDSSPEC.records,
 Escher_Extent_t gMAINEDSExtent = ESCHER_EXTENT(gMAINEDS.nodes, gMAINEDS.records, 0);
 Escher_Extent_t gCHANEDSExtent = ESCHER_EXTENT(gCHANEDS.nodes, gCHANEDS.records, 0);
 Escher_Extent_t gAMEDSExtent = ESCHER_EXTENT(gAMEDS.nodes, gAMEDS.records, 0);
+Escher_Extent_t gXAIExtent = ESCHER_EXTENT(gXAI.nodes, gXAI.records, 0);
+Escher_Extent_t gNPExtent = ESCHER_EXTENT(gNP.nodes, gNP.records, 0);
 
 Escher_Extent_t* gClassInfo[GC_MAX_CLASS_NUMBERS] = {};
 Escher_Dispatcher_t gDispatchers[10] = {};
@@ -88,6 +92,8 @@ void buildTables() {
   gClassInfo[GC_MAINEDS_CLASS_NUMBER] = &gMAINEDSExtent;
   gClassInfo[GC_CHANEDS_CLASS_NUMBER] = &gCHANEDSExtent;
   gClassInfo[GC_AMEDS_CLASS_NUMBER] = &gAMEDSExtent;
+  gClassInfo[GC_XAI_CLASS_NUMBER] = &gXAIExtent;
+  gClassInfo[GC_NP_CLASS_NUMBER] = &gNPExtent;
   gDispatchers[GC_INSTR_CLASS_NUMBER] = GC_INSTR_Dispatch;
   gDispatchers[GC_FM_CLASS_NUMBER] = GC_FM_Dispatch;
   gDispatchers[GC_INS_INIT_CLASS_NUMBER] = GC_INS_INIT_Dispatch;
