@@ -17,6 +17,6 @@ void GC_BRIDGE_HandleSensorError(int p_Channel, SYS_MSG_t p_Msg) { note(__func__
 void GC_BRIDGE_HandleSensorErrorCleared(int p_Channel) { note(__func__, p_Channel); }
 void GC_BRIDGE_HandleDMDError(int p_Channel, SYS_MSG_t p_Msg) { note(__func__, p_Channel, static_cast<int>(p_Msg)); }
 void GC_BRIDGE_HandleSafeCtrlError(SYS_MSG_t p_Msg) { note(__func__, static_cast<int>(p_Msg)); }
-bool GC_BRIDGE_StartRun() { return answer<bool>(__func__, 0); }
-bool GC_BRIDGE_AbortRun() { return answer<bool>(__func__, 1); }
-bool GC_BRIDGE_StartRunNow() { return answer<bool>(__func__, 0); }
+__attribute__((weak)) bool GC_BRIDGE_StartRun() { return answer<bool>(__func__, 0); }
+__attribute__((weak)) bool GC_BRIDGE_AbortRun() { return answer<bool>(__func__, 1); }
+__attribute__((weak)) bool GC_BRIDGE_StartRunNow() { return answer<bool>(__func__, 0); }

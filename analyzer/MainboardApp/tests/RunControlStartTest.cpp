@@ -5,6 +5,7 @@
 #include <chrono>
 #include <csignal>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -56,12 +57,15 @@ class RunControlStart : public ::testing::Test {
 
   // Starts AnalyzerCore on the prepared image until automation has completed; its log and trace.
   // A digital extension board in slot 0 carries the stream selector's relays.
-  void runUntilAutomationCompleted(std::string& log, std::string& trace) {
+  // Runs AnalyzerCore until `line` is logged. The real instrument takes a run only once its
+  // channels are flushed, heated and stable, so these checks end where run control hands over.
+  void runUntilLogged(const std::string& line, std::string& log, std::string& trace) {
     testsupport::SimulatedIoc ioc;
     ioc.start({"--board", "0:3"});
     ChildProcess child(
         {testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog", "-logBridge", "0", "-Debug"});
-    EXPECT_TRUE(child.waitForOutput("Automation completed", 20s)) << child.out() << child.err();
+    EXPECT_TRUE(child.waitForOutput(line, 20s)) << child.out() << child.err();
+    std::this_thread::sleep_for(1s);  // the trace of the steps that follow at once
     log = child.out() + child.err();
     child.signal(SIGTERM);
     EXPECT_TRUE(child.wait(10s));
@@ -90,9 +94,8 @@ TEST_F(RunControlStart, ValidDatabaseWithSelectorAsksTheHardwareForItsStreams) {
             firstRecords(bridgeRecordsOfOneStart(), 5));
 }
 
-// Without a stream selector, automation started at power-up runs twice through the single inlet with
-// the answering stand-ins and ends.
-TEST_F(RunControlStart, PowerUpAutomationRunsTheSingleInletAndCompletes) {
+// Without a stream selector, automation started at power-up starts on the single inlet.
+TEST_F(RunControlStart, PowerUpAutomationStartsTheSingleInlet) {
   ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
   PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
   PDBSH_WriteBoolean(false, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
@@ -107,23 +110,18 @@ TEST_F(RunControlStart, PowerUpAutomationRunsTheSingleInletAndCompletes) {
 
   std::string log;
   std::string trace;
-  runUntilAutomationCompleted(log, trace);
+  runUntilLogged("Automation start. [th = 0 s]", log, trace);
   EXPECT_NE(std::string::npos, log.find("Automation start. [th = 0 s]")) << log;
+  // No run has completed: the instrument holds the request until it is ready.
   std::size_t completed = 0;
-  std::size_t results = 0;
   std::istringstream in(trace);
-  for (std::string line; std::getline(in, line);) {
-    completed += line == "B,0,0,83:";
-    results += line == "B,0,0,12:0,0";
-  }
-  EXPECT_EQ(2u, completed);
-  EXPECT_EQ(2u, results);
+  for (std::string line; std::getline(in, line);) completed += line == "B,0,0,83:";
+  EXPECT_EQ(0u, completed);
 }
 
-// With a stream selector, automation started at power-up runs the calibration block before the
-// table and both lines, the relay selector on the extension board reporting each move, and homes the
-// selector.
-TEST_F(RunControlStart, PowerUpAutomationWithSelectorMovesRunsAndHomes) {
+// With a stream selector, automation started at power-up begins with the calibration block: the relay
+// selector on the extension board moves to the calibration stream and reports it.
+TEST_F(RunControlStart, PowerUpAutomationWithSelectorMovesToTheCalibrationStream) {
   ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
   PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
   PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
@@ -159,14 +157,9 @@ TEST_F(RunControlStart, PowerUpAutomationWithSelectorMovesRunsAndHomes) {
 
   std::string log;
   std::string trace;
-  runUntilAutomationCompleted(log, trace);
+  runUntilLogged("Automation start.", log, trace);
   std::size_t positioned = 0;
-  std::size_t completed = 0;
   std::istringstream in(trace);
-  for (std::string line; std::getline(in, line);) {
-    positioned += line == "B,0,0,89:";
-    completed += line == "B,0,0,83:";
-  }
-  EXPECT_EQ(4u, positioned) << "calibration stream, both lines, home";
-  EXPECT_EQ(3u, completed) << "one calibration and two sequence runs";
+  for (std::string line; std::getline(in, line);) positioned += line == "B,0,0,89:";
+  EXPECT_EQ(1u, positioned) << "the calibration stream first; the lines follow its run";
 }

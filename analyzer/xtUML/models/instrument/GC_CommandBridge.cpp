@@ -4,6 +4,8 @@
 #include "GC_Bridge.h"
 #include "GC_Classes.h"
 #include "GC_RunCycle.h"
+#include "GC_RunPorts.h"
+#include "GC_UiBridges.h"
 #include "HardwareServices.h"
 #include "InstrumentServices.h"
 
@@ -52,24 +54,18 @@ void allLeds(SYS_LED_STATE_t state) {
 
 }  // namespace
 
-bool GC_RUNDELAY_running() { return GC_first<Escher_InstanceBase_t>(GC_RUNDELAY_CLASS_NUMBER) != nullptr; }
-void GC_RUNDELAY_startIfNone() {
-  if (!hasMachine(GC_RUNDELAY_CLASS_NUMBER) || GC_RUNDELAY_running()) return;
-  send(nullptr, GC_RUNDELAY_CLASS_NUMBER, GC_RUNDELAY_EV_START);  // a creation event
-}
+// The run cycle's delay timer is the one linked to it (R507).
+bool GC_RUNDELAY_running() { return GC_runCycle() != nullptr && GC_RUNDELAY_linked(GC_runCycle()) != nullptr; }
+void GC_RUNDELAY_startIfNone() { GC_RUNDELAY_Start(GC_runCycle()); }
 void GC_RUNDELAY_send(Escher_EventNumber_t number) {
-  if (!hasMachine(GC_RUNDELAY_CLASS_NUMBER)) return;
-  if (auto* delay = GC_first<Escher_InstanceBase_t>(GC_RUNDELAY_CLASS_NUMBER)) send(delay, GC_RUNDELAY_CLASS_NUMBER, number);
+  if (GC_runCycle() != nullptr) GC_RUNDELAY_Stop(GC_runCycle(), number == GC_RUNDELAY_EV_RUN_STARTED);
 }
 void GC_DET_sendAll(Escher_EventNumber_t number) {
   if (!hasMachine(GC_DET_CLASS_NUMBER)) return;
   GC_forEach<Escher_InstanceBase_t>(GC_DET_CLASS_NUMBER,
                                     [number](Escher_InstanceBase_t* det) { send(det, GC_DET_CLASS_NUMBER, number); });
 }
-// The detector records carry their channel; until they are part of the domain there is none to find.
-__attribute__((weak)) void GC_DET_sendChannel(i_t, Escher_EventNumber_t) {}
-// The status bridge's measurement rings; until they are part of the domain there is none to reset.
-__attribute__((weak)) void GC_CHCT_ResetMeasurementRings() {}
+void GC_DET_sendChannel(i_t p_Channel, Escher_EventNumber_t number) { GC_DET_SendEvent(p_Channel, number); }
 
 bool GC_UI_CBRG_op_StartRun() { return requestRun(GC_INSTRevent5c); }
 bool GC_UI_CBRG_op_StartRunNow() { return requestRun(GC_INSTRevent17c); }
@@ -77,7 +73,7 @@ bool GC_UI_CBRG_op_StartRunNow() { return requestRun(GC_INSTRevent17c); }
 bool GC_UI_CBRG_op_AbortRun() {
   if (GC_INSTR* instr = GC_instrument()) {
     GC_forEach<GC_RUN_REQ>(GC_RUN_REQ_CLASS_NUMBER, [](GC_RUN_REQ* r) { GC_delete(r, GC_RUN_REQ_CLASS_NUMBER); });
-    GC_RUNDELAY_send(GC_RUNDELAY_EV_STOP);
+    GC_RUNDELAY_send(GC_RUNDELAY_EV_ABORTED);
     Escher_SendEvent(Escher_NewxtUMLEvent(instr, &GC_INSTRevent11c));
   }
   return true;

@@ -38,6 +38,8 @@ Pool<GC_FC> gFC;
 Pool<GC_RUNDELAY> gRUNDELAY;
 Pool<GC_TemperatureRampInterface> gRAMP;
 Pool<GC_DET> gDET;
+Pool<GC_XAI> gXAI;
+Pool<GC_NP> gNP;
 
 constexpr Escher_StateNumber_t kInitialState = 1;
 
@@ -69,6 +71,8 @@ Escher_Extent_t gFCExtent = ESCHER_EXTENT(gFC.nodes, gFC.records, 0);
 Escher_Extent_t gRUNDELAYExtent = ESCHER_EXTENT(gRUNDELAY.nodes, gRUNDELAY.records, 0);
 Escher_Extent_t gRAMPExtent = ESCHER_EXTENT(gRAMP.nodes, gRAMP.records, 0);
 Escher_Extent_t gDETExtent = ESCHER_EXTENT(gDET.nodes, gDET.records, kInitialState);
+Escher_Extent_t gXAIExtent = ESCHER_EXTENT(gXAI.nodes, gXAI.records, 0);
+Escher_Extent_t gNPExtent = ESCHER_EXTENT(gNP.nodes, gNP.records, 0);
 
 Escher_Extent_t* gClassInfo[GC_MAX_CLASS_NUMBERS] = {};
 Escher_Dispatcher_t gDispatchers[10] = {};
@@ -104,6 +108,8 @@ void buildTables() {
   gClassInfo[GC_RUNDELAY_CLASS_NUMBER] = &gRUNDELAYExtent;
   gClassInfo[GC_TemperatureRampInterface_CLASS_NUMBER] = &gRAMPExtent;
   gClassInfo[GC_DET_CLASS_NUMBER] = &gDETExtent;
+  gClassInfo[GC_XAI_CLASS_NUMBER] = &gXAIExtent;
+  gClassInfo[GC_NP_CLASS_NUMBER] = &gNPExtent;
   gDispatchers[GC_INSTR_CLASS_NUMBER] = GC_INSTR_Dispatch;
   gDispatchers[GC_FM_CLASS_NUMBER] = GC_FM_Dispatch;
   gDispatchers[GC_INS_INIT_CLASS_NUMBER] = GC_INS_INIT_Dispatch;

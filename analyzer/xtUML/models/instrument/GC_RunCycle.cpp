@@ -359,7 +359,7 @@ void faulted(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   instr->ExternalStopReceived = false;
   instr->InstrumentStatusWithoutDetector = SYS_INSTRUMENT_STATUS_ERROR_e;
   DS_BRIDGE_WriteGCError(instr->ErrorCode);
-  GC_RUNDELAY_send(GC_RUNDELAY_EV_STOP);
+  GC_RUNDELAY_send(GC_RUNDELAY_EV_ABORTED);
   LUI_BRIDGE_UpdateLUI(SYS_INSTRUMENT_EVENT_BECOME_NOT_READY_e);
   readyOut(false);
   oper->RunStarted = false;

@@ -6,6 +6,8 @@
 
 #include "EscherTypes.h"
 #include "SYS_Enums.h"
+#include "GC_RunPorts.h"
+#include "GC_UiBridges.h"
 
 struct GC_INSTR;
 
@@ -133,13 +135,6 @@ void GC_DET_sendAll(Escher_EventNumber_t number);
 void GC_DET_sendChannel(i_t p_Channel, Escher_EventNumber_t number);
 // Empties every channel's measurement ring (the monitor and the run start their stream afresh).
 void GC_CHCT_ResetMeasurementRings();
-enum : Escher_EventNumber_t {
-  GC_RUNDELAY_EV_START = 0,    // GC_RUNDELAYevent1
-  GC_RUNDELAY_EV_RUN_STARTED = 1,  // GC_RUNDELAYevent2
-  GC_RUNDELAY_EV_STOP = 2,     // GC_RUNDELAYevent3
-  GC_DET_EV_CHECK_PRECONDITIONS = 1,  // GC_DETevent3
-  GC_DET_EV_CALIBRATE = 7,            // GC_DETevent13
-};
 
 // The command bridge.
 bool GC_UI_CBRG_op_StartRun();

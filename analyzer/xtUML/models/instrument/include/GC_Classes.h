@@ -32,6 +32,8 @@ enum : Escher_ClassNumber_t {
   GC_DMD_CLASS_NUMBER = 36,
   GC_HITL_CLASS_NUMBER = 38,
   GC_HDTL_CLASS_NUMBER = 39,
+  GC_NP_CLASS_NUMBER = 19,
+  GC_XAI_CLASS_NUMBER = 25,
   GC_MAX_CLASS_NUMBERS = 42,
 };
 
@@ -204,6 +206,12 @@ struct GC_CHCT {
   bool ADCerror;
   bool ProxyChannelInError;
   SYS_STATUS_t TCDstatus;
+  // The detector samples not yet sent to the data stream: a ring of 20, start = next to send, end =
+  // next free slot.
+  r_t MeasurementBuffer[20];
+  i_t MeasurementBufferStartIndex;
+  i_t MeasurementBufferEndIndex;
+  r_t LastMeasurement;
 };
 struct GC_HC {
   i_t Position;
@@ -281,6 +289,9 @@ struct GC_CHANEDS {
   i_t PCBType;
   i_t StructVer2RW;
   bool NewStylePressureControl;
+  i_t OperatingPeriod;
+  r_t MaxControllerTemp;
+  i_t LogCksm;
 };
 struct GC_AMEDS {
   i_t Position;
@@ -309,6 +320,19 @@ struct GC_DMD {
   SYS_READY_NOTREADY_t DMDReady;
   SYS_ERROR_SEVERITY_t DMDSeverity;
   bool Faulted;
+};
+
+// External analog inputs 1-6 (one instance, volts).
+struct GC_XAI {
+  i_t ID;
+  r_t Input1, Input2, Input3, Input4, Input5, Input6;
+};
+// Network parameters (one instance); nothing else in the system reads them.
+struct GC_NP {
+  i_t ID;
+  i_t IPAddress;
+  i_t DefaultGateway;
+  i_t SubnetMask;
 };
 
 // Registers domain 4 (before xtUML_Main or Escher_RuntimeInit).

@@ -1,5 +1,5 @@
-// Recording doubles of what the run cycle calls in the channel components, the hardware domain's
-// run outputs and run control, for the instrument domain's tests.
+// Recording doubles of what the run cycle calls in the channel components and of the hardware domain's
+// run outputs, for the instrument domain's tests.
 #include "GC_RunCycle.h"
 #include "NeighbourDoubles.h"
 
@@ -41,13 +41,3 @@ void HDW_BRIDGE_SetPowerLEDState(SYS_LED_STATE_t p_State) { note(__func__, stati
 void HDW_BRIDGE_SetRunLEDState(SYS_LED_STATE_t p_State) { note(__func__, static_cast<int>(p_State)); }
 void HDW_BRIDGE_SetReadyLEDState(SYS_LED_STATE_t p_State) { note(__func__, static_cast<int>(p_State)); }
 
-void RUNMODE_BRIDGE_RunCompleted() { note(__func__); }
-void RUNMODE_BRIDGE_ProcessingStarted() { note(__func__); }
-bool RUNMODE_BRIDGE_StopRun() {
-  note(__func__);
-  return true;
-}
-i_t RUNMODE_BRIDGE_ReadLevelStatus() { return static_cast<i_t>(doubles::result(__func__, 0)); }
-SYS_RUN_TYPE_t RUNMODE_BRIDGE_ReadRunTypeStatus() {
-  return static_cast<SYS_RUN_TYPE_t>(doubles::result(__func__, 0));
-}
