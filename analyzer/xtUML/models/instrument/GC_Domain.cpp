@@ -33,6 +33,7 @@ Pool<GC_EDSSPEC> gEDSSPEC;
 Pool<GC_MAINEDS> gMAINEDS;
 Pool<GC_CHANEDS> gCHANEDS;
 Pool<GC_AMEDS> gAMEDS;
+Pool<GC_COLDESCR> gCOLDESCR;
 
 constexpr Escher_StateNumber_t kInitialState = 1;
 
@@ -58,6 +59,7 @@ Escher_Extent_t gEDSSPECExtent = ESCHER_EXTENT(gEDSSPEC.nodes, gEDSSPEC.records,
 Escher_Extent_t gMAINEDSExtent = ESCHER_EXTENT(gMAINEDS.nodes, gMAINEDS.records, 0);
 Escher_Extent_t gCHANEDSExtent = ESCHER_EXTENT(gCHANEDS.nodes, gCHANEDS.records, 0);
 Escher_Extent_t gAMEDSExtent = ESCHER_EXTENT(gAMEDS.nodes, gAMEDS.records, 0);
+Escher_Extent_t gCOLDESCRExtent = ESCHER_EXTENT(gCOLDESCR.nodes, gCOLDESCR.records, 0);
 
 Escher_Extent_t* gClassInfo[GC_MAX_CLASS_NUMBERS] = {};
 Escher_Dispatcher_t gDispatchers[10] = {};
@@ -88,6 +90,7 @@ void buildTables() {
   gClassInfo[GC_MAINEDS_CLASS_NUMBER] = &gMAINEDSExtent;
   gClassInfo[GC_CHANEDS_CLASS_NUMBER] = &gCHANEDSExtent;
   gClassInfo[GC_AMEDS_CLASS_NUMBER] = &gAMEDSExtent;
+  gClassInfo[GC_COLDESCR_CLASS_NUMBER] = &gCOLDESCRExtent;
   gDispatchers[GC_INSTR_CLASS_NUMBER] = GC_INSTR_Dispatch;
   gDispatchers[GC_FM_CLASS_NUMBER] = GC_FM_Dispatch;
   gDispatchers[GC_INS_INIT_CLASS_NUMBER] = GC_INS_INIT_Dispatch;

@@ -145,7 +145,7 @@ void GC_INSTR_op_InitializeGCdomain() {
   }
 
   ErrorLed led;
-  GC_create<GC_MAINEDS>(GC_MAINEDS_CLASS_NUMBER);
+  *GC_create<GC_MAINEDS>(GC_MAINEDS_CLASS_NUMBER) = GC_MAINEDS{};
   bool mainRead = false;
   if (installationCorrect) {
     for (int t = 0; t < kDirectReadTries && !mainRead; ++t) {

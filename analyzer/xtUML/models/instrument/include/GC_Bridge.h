@@ -9,6 +9,7 @@ struct GC_INSTR;
 struct GC_MAINEDS;
 struct GC_CHANEDS;
 struct GC_AMEDS;
+struct GC_COLDESCR;
 
 // Error handling: every failure of the analyser's domains becomes a message with a channel (0 for the
 // instrument). The error code is severity x 10000 + channel x 1000 + message number.
@@ -69,3 +70,21 @@ bool GC_INTERNL_op_ReadAnalModuleEDS(i_t p_Channel);
 GC_MAINEDS* GC_mainEds();
 GC_CHANEDS* GC_chanEds(i_t p_Channel);
 GC_AMEDS* GC_amEds(i_t p_Channel);
+
+// Data-sheet section checksums, computed from the cached records (0 for a channel without one),
+// and the integrity checks after the start-up reads: each version or checksum mismatch raises its
+// diagnostic message; the result is always true.
+i_t GC_INTERNL_op_CalcMainConfigCksm();
+i_t GC_INTERNL_op_CalcMainROCksm();
+i_t GC_INTERNL_op_CalcChannelConfigCksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcChannelLogCksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcChannelROCksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcChannelConfig2Cksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcAMConfigCksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcAMROCksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcAMConfig2Cksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcAMReadOnly2Cksm(i_t p_Channel);
+bool GC_INTERNL_op_CheckMainEDSIntegrity();
+bool GC_INTERNL_op_CheckChannelEDSIntegrity(i_t p_Channel);
+bool GC_INTERNL_op_CheckAnalyticalModuleEDSIntegrity(i_t p_Channel);
+GC_COLDESCR* GC_colDescr(i_t p_Channel);

@@ -32,6 +32,7 @@ enum : Escher_ClassNumber_t {
   GC_DMD_CLASS_NUMBER = 36,
   GC_HITL_CLASS_NUMBER = 38,
   GC_HDTL_CLASS_NUMBER = 39,
+  GC_COLDESCR_CLASS_NUMBER = 29,
   GC_MAX_CLASS_NUMBERS = 42,
 };
 
@@ -254,6 +255,10 @@ struct GC_EDSSPEC {
   i_t PDB_Version;
   i_t Chan_2_EDS_RW, AM_2_EDS_RW, AM_2_EDS_RO;
 };
+// A data-sheet date, each part as the sheet holds it (no century added).
+struct GC_EdsDate {
+  i_t Day, Month, Year;
+};
 // The cached data sheets: the fields the instrument's start-up, persistent data and run counters
 // use. They are read once at start-up through the data-sheet ports.
 struct GC_MAINEDS {
@@ -267,6 +272,17 @@ struct GC_MAINEDS {
   i_t StructVerRO;
   i_t PCBSerialNumber;
   i_t PCBType;
+  // The rest of the sheet (served, written in service mode and checked at start-up).
+  i_t NumberOfPumps;
+  GC_EdsDate FirstInstall, LastInstall;
+  i_t ConfigCksm;
+  i_t Revision;
+  GC_EdsDate PCBProduction, PCBCalibration, PCBRepair;
+  GC_EdsDate SystemProduction, SystemCalibration, SystemRepair;
+  i_t ROCksm;
+  bool HasIntegrity;
+  i_t ADCCalibrationOffset;
+  i_t ADCCalibrationReciprocalGain;
 };
 struct GC_CHANEDS {
   i_t Position;
@@ -276,6 +292,24 @@ struct GC_CHANEDS {
   i_t PCBType;
   i_t StructVer2RW;
   bool NewStylePressureControl;
+  // The rest of the sheet.
+  i_t StructVerRW;
+  i_t CHPScaleCode;
+  i_t PressureOffset;
+  GC_EdsDate FirstInstall, LastInstall;
+  i_t ConfigCksm;
+  i_t OperatingPeriod;  // quarter hours
+  r_t MaxControllerTemp;
+  i_t LogCksm;
+  i_t Revision;
+  GC_EdsDate Production, Calibration, Repair;
+  i_t ROCksm;
+  bool HasIntegrity;
+  bool ChannelIsProxy;  // never set: the CAN test is asked of the hardware domain
+  r_t PressCtrlKp, PressCtrlKi, PressCtrlKp_ff, PressCtrlKd_ff, PressCtrlPLimit, PressCtrlILimit, PressCtrlFFLimit;
+  r_t PressCtrlInValvePref, PressCtrlInValvePsat, PressCtrlInValveAcoeff;
+  r_t PressCtrlOutValvePref, PressCtrlOutValvePowerCoeff, PressCtrlOutValveAcoeff;
+  i_t Config2Cksm;
 };
 struct GC_AMEDS {
   i_t Position;
@@ -295,6 +329,32 @@ struct GC_AMEDS {
   bool BackflushConfig;
   bool InjHeatingConfig;
   bool ColumnIsLTM;
+  // The rest of the sheet.
+  i_t StructVerRW;
+  GC_EdsDate FirstInstall, LastInstall;
+  i_t ConfigCksm;
+  i_t StructVerRO;
+  i_t PCBType, Revision;
+  GC_EdsDate PCBProduction, PCBCalibration, PCBRepair;
+  i_t AMPartNumber, ChanPartNumber;
+  i_t ColumnType;
+  GC_EdsDate Production, Calibration, Repair;
+  i_t ROCksm;
+  bool HasIntegrity;
+  i_t StructVer2RW;
+  r_t ColKp, ColKi, ColKd, ColFF;
+  r_t RefKp, RefKi, RefKd, RefFF;
+  r_t InjKp, InjKi, InjKd;
+  r_t InjXferKp, InjXferKi, InjXferKd;
+  r_t DetXferKp, DetXferKi, DetXferKd;
+  i_t Config2Cksm;
+  i_t StructVer2RO;
+  i_t RO2Cksm;
+};
+// The module's 40-character column description (part of its protected section).
+struct GC_COLDESCR {
+  i_t Position;
+  i_t Character[40];
 };
 
 // Micro-machined detector of a channel.
