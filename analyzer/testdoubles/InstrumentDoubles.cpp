@@ -64,7 +64,7 @@ void GC_BRIDGE_AcceptExternalOptoIn(bool p_Activated) { note(__func__, p_Activat
 void GC_BRIDGE_AcceptExternalSupplyOK(bool p_OK) { note(__func__, p_OK); }
 void GC_BRIDGE_AcceptExternalReadyIn(bool p_Activated) { note(__func__, p_Activated); }
 void GC_BRIDGE_RunStartDetected() { note(__func__); }
-void GC_BRIDGE_B2Trigger() { note(__func__); }
+__attribute__((weak)) void GC_BRIDGE_B2Trigger() { note(__func__); }
 void GC_BRIDGE_AcceptAmbientTemp(int p_Channel, int p_Temperature) { note(__func__, p_Channel, p_Temperature); }
 void GC_BRIDGE_AcceptExternalAnalogInput(int p_InputID, double p_Voltage) { note(__func__, p_InputID, p_Voltage); }
 void GC_BRIDGE_AcceptExternalSupplyVoltage(double p_Voltage) { note(__func__, p_Voltage); }

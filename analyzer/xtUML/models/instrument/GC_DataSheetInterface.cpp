@@ -116,3 +116,5 @@ bool GC_BRIDGE_WriteAnalyticalModuleStructVerRWpart2(i_t p_Channel, i_t p_Struct
 bool GC_BRIDGE_WriteAnalyticalModuleStructVerROpart2(i_t p_Channel, i_t p_StructVer) {
   return GC_AMEDSB_op_WriteAnalyticalModuleStructVerROv2(p_Channel, p_StructVer);
 }
+
+void GC_BRIDGE_B2Trigger() { GC_INTERNL_op_B2Trigger(); }

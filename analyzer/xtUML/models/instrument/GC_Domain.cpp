@@ -34,6 +34,7 @@ Pool<GC_MAINEDS> gMAINEDS;
 Pool<GC_CHANEDS> gCHANEDS;
 Pool<GC_AMEDS> gAMEDS;
 Pool<GC_COLDESCR> gCOLDESCR;
+Pool<GC_EDSLOG> gEDSLOG;
 
 constexpr Escher_StateNumber_t kInitialState = 1;
 
@@ -60,6 +61,7 @@ Escher_Extent_t gMAINEDSExtent = ESCHER_EXTENT(gMAINEDS.nodes, gMAINEDS.records,
 Escher_Extent_t gCHANEDSExtent = ESCHER_EXTENT(gCHANEDS.nodes, gCHANEDS.records, 0);
 Escher_Extent_t gAMEDSExtent = ESCHER_EXTENT(gAMEDS.nodes, gAMEDS.records, 0);
 Escher_Extent_t gCOLDESCRExtent = ESCHER_EXTENT(gCOLDESCR.nodes, gCOLDESCR.records, 0);
+Escher_Extent_t gEDSLOGExtent = ESCHER_EXTENT(gEDSLOG.nodes, gEDSLOG.records, kInitialState);
 
 Escher_Extent_t* gClassInfo[GC_MAX_CLASS_NUMBERS] = {};
 Escher_Dispatcher_t gDispatchers[10] = {};
@@ -91,8 +93,10 @@ void buildTables() {
   gClassInfo[GC_CHANEDS_CLASS_NUMBER] = &gCHANEDSExtent;
   gClassInfo[GC_AMEDS_CLASS_NUMBER] = &gAMEDSExtent;
   gClassInfo[GC_COLDESCR_CLASS_NUMBER] = &gCOLDESCRExtent;
+  gClassInfo[GC_EDSLOG_CLASS_NUMBER] = &gEDSLOGExtent;
   gDispatchers[GC_INSTR_CLASS_NUMBER] = GC_INSTR_Dispatch;
   gDispatchers[GC_FM_CLASS_NUMBER] = GC_FM_Dispatch;
+  gDispatchers[GC_EDSLOG_CLASS_NUMBER] = GC_EDSLOG_Dispatch;
   gDispatchers[GC_INS_INIT_CLASS_NUMBER] = GC_INS_INIT_Dispatch;
   gDispatchers[GC_INS_FLSH_CLASS_NUMBER] = GC_INS_FLSH_Dispatch;
   gDispatchers[GC_INS_OPER_CLASS_NUMBER] = GC_INS_OPER_Dispatch;

@@ -169,6 +169,8 @@ void GC_INSTR_op_InitializeGCdomain() {
     }
   }
 
+  GC_INTERNL_op_StartEdsLogging();
+
   if (good) {
     GC_create<GC_FM>(GC_FM_CLASS_NUMBER);
     Escher_SendEvent(Escher_NewxtUMLEvent(instr->R504_subtype, &GC_INS_INITevent1c));

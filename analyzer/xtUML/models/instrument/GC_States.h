@@ -7,3 +7,4 @@ void GC_INS_INIT_Dispatch(Escher_xtUMLEvent_t* event);
 void GC_INS_FLSH_Dispatch(Escher_xtUMLEvent_t* event);
 void GC_INS_OPER_Dispatch(Escher_xtUMLEvent_t* event);
 void GC_FM_Dispatch(Escher_xtUMLEvent_t* event);
+void GC_EDSLOG_Dispatch(Escher_xtUMLEvent_t* event);

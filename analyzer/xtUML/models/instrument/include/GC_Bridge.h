@@ -88,3 +88,12 @@ bool GC_INTERNL_op_CheckMainEDSIntegrity();
 bool GC_INTERNL_op_CheckChannelEDSIntegrity(i_t p_Channel);
 bool GC_INTERNL_op_CheckAnalyticalModuleEDSIntegrity(i_t p_Channel);
 GC_COLDESCR* GC_colDescr(i_t p_Channel);
+
+// Data-sheet logging: the logger made and started after the channels at start-up; the step
+// trigger (the IO controller's periodic record with ADC input 56); each board's write-back.
+void GC_INTERNL_op_StartEdsLogging();
+void GC_INTERNL_op_B2Trigger();
+void GC_INTERNL_op_LogMainEDS();
+void GC_INTERNL_op_LogChannelEDS(i_t p_Channel);
+void GC_INTERNL_op_LogAnalyticalModuleEDS(i_t p_Channel);
+void GC_BRIDGE_B2Trigger();

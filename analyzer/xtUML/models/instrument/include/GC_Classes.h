@@ -410,3 +410,21 @@ GC_INSTR* GC_INSTR_create();
 void GC_INSTR_linkSubtype(GC_INSTR* instr, Escher_ClassNumber_t classNumber);
 // Deletes the instrument's current subtype, if any.
 void GC_INSTR_deleteSubtype(GC_INSTR* instr);
+
+// The periodic data-sheet logger (one instance): every 15 minutes it writes the log sections back,
+// one board per step event.
+struct GC_EDSLOG : Escher_InstanceBase_t {
+  i_t ID;
+  i_t TickCount;  // the next step, 0..8
+  Escher_Timer_t* timer;
+};
+enum : Escher_EventNumber_t {
+  GC_EDSLOG_EV_STEP = 0,     // GC_EDSLOGevent1
+  GC_EDSLOG_EV_PASS_DONE = 1,  // GC_EDSLOGevent2
+  GC_EDSLOG_EV_TIMER = 2,    // GC_EDSLOGevent3
+  GC_EDSLOG_EV_START = 3,    // GC_EDSLOGevent4
+  GC_EDSLOG_EV_STARTED = 4,  // GC_EDSLOGevent5
+  GC_EDSLOG_EVENT_COUNT = 5,
+};
+extern const Escher_xtUMLEventConstant_t GC_EDSLOGevent1c, GC_EDSLOGevent2c, GC_EDSLOGevent3c, GC_EDSLOGevent4c,
+    GC_EDSLOGevent5c;
