@@ -1,6 +1,4 @@
-// The protected checksum of a module (76 values with its column description), and one guarded
-// data-sheet write (refusal checks, record lookup, board write, record and checksum) through the
-// in-memory board ports.
+// The protected checksum of a module: 76 values with its column description.
 #include <benchmark/benchmark.h>
 
 #include "Escher.h"
@@ -37,15 +35,5 @@ void BM_CalcAMROCksm(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(GC_INTERNL_op_CalcAMROCksm(4));
 }
 BENCHMARK(BM_CalcAMROCksm);
-
-void BM_GuardedModuleWrite(benchmark::State& state) {
-  setUp();
-  i_t serial = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(GC_BRIDGE_WriteAnalyticalModuleSerialNumber(4, ++serial));
-    fakeeds::boards().writes.clear();
-  }
-}
-BENCHMARK(BM_GuardedModuleWrite);
 
 }  // namespace
