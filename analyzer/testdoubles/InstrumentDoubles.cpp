@@ -6,15 +6,17 @@
 using doubles::answer;
 using doubles::note;
 
-int GC_BRIDGE_ReadInstrumentSerialNumber() { return answer<int>(__func__, 0); }
-int GC_BRIDGE_ReadInstrumentPCBSerialNumber() { return answer<int>(__func__, 0); }
+// The data-sheet reads and writes are weak: AnalyzerCore links the instrument domain's own.
+
+__attribute__((weak)) int GC_BRIDGE_ReadInstrumentSerialNumber() { return answer<int>(__func__, 0); }
+__attribute__((weak)) int GC_BRIDGE_ReadInstrumentPCBSerialNumber() { return answer<int>(__func__, 0); }
 __attribute__((weak)) int GC_BRIDGE_ReadCabinetTempStatus() { return answer<int>(__func__, 0); }
 __attribute__((weak)) double GC_BRIDGE_ReadCabinetPressStatus() { return answer<double>(__func__, 0.0); }
 __attribute__((weak)) void GC_BRIDGE_ChromatogramIsStored() { note(__func__); }
-int GC_BRIDGE_ReadAnalyticalModuleColDescrChar(int p_Channel, int p_Index) {
+__attribute__((weak)) int GC_BRIDGE_ReadAnalyticalModuleColDescrChar(int p_Channel, int p_Index) {
   return answer<int>(__func__, 0, p_Channel, p_Index);
 }
-int GC_BRIDGE_ReadAnalyticalModuleAMPartNumber(int p_Channel) { return answer<int>(__func__, -1, p_Channel); }
+__attribute__((weak)) int GC_BRIDGE_ReadAnalyticalModuleAMPartNumber(int p_Channel) { return answer<int>(__func__, -1, p_Channel); }
 __attribute__((weak)) SYS_CARRIER_GAS_TYPE_t GC_BRIDGE_ReadCarrierGas(int p_Channel) {
   return answer<SYS_CARRIER_GAS_TYPE_t>(__func__, 0, p_Channel);
 }
@@ -62,7 +64,7 @@ __attribute__((weak)) void GC_BRIDGE_AcceptExternalOptoIn(bool p_Activated) { no
 __attribute__((weak)) void GC_BRIDGE_AcceptExternalSupplyOK(bool p_OK) { note(__func__, p_OK); }
 __attribute__((weak)) void GC_BRIDGE_AcceptExternalReadyIn(bool p_Activated) { note(__func__, p_Activated); }
 __attribute__((weak)) void GC_BRIDGE_RunStartDetected() { note(__func__); }
-void GC_BRIDGE_B2Trigger() { note(__func__); }
+__attribute__((weak)) void GC_BRIDGE_B2Trigger() { note(__func__); }
 __attribute__((weak)) void GC_BRIDGE_AcceptAmbientTemp(int p_Channel, int p_Temperature) { note(__func__, p_Channel, p_Temperature); }
 __attribute__((weak)) void GC_BRIDGE_AcceptExternalAnalogInput(int p_InputID, double p_Voltage) { note(__func__, p_InputID, p_Voltage); }
 __attribute__((weak)) void GC_BRIDGE_AcceptExternalSupplyVoltage(double p_Voltage) { note(__func__, p_Voltage); }
@@ -71,18 +73,18 @@ __attribute__((weak)) void GC_BRIDGE_AcceptBattery1Voltage(double p_Voltage) { n
 __attribute__((weak)) void GC_BRIDGE_AcceptBattery2Voltage(double p_Voltage) { note(__func__, p_Voltage); }
 __attribute__((weak)) void GC_BRIDGE_AcceptCabinetPressure(double p_Pressure) { note(__func__, p_Pressure); }
 __attribute__((weak)) void GC_BRIDGE_AcceptCabinetTemp(int p_Temperature) { note(__func__, p_Temperature); }
-int GC_BRIDGE_ReadChannelPCBType(int p_Channel) { return doubles::answerPerCall<int>(__func__, -1, p_Channel); }
-SYS_DET_TYPE_t GC_BRIDGE_ReadAnalyticalModuleDetectorType(int p_Channel) {
+__attribute__((weak)) int GC_BRIDGE_ReadChannelPCBType(int p_Channel) { return doubles::answerPerCall<int>(__func__, -1, p_Channel); }
+__attribute__((weak)) SYS_DET_TYPE_t GC_BRIDGE_ReadAnalyticalModuleDetectorType(int p_Channel) {
   return doubles::answerPerCall<SYS_DET_TYPE_t>(__func__, SYS_DET_TYPE_NONE_e, p_Channel);
 }
-bool GC_BRIDGE_ReadAnalyticalModuleHeatedInjectorInstalled(int p_Channel) {
+__attribute__((weak)) bool GC_BRIDGE_ReadAnalyticalModuleHeatedInjectorInstalled(int p_Channel) {
   return doubles::answerPerCall<bool>(__func__, 0, p_Channel);
 }
-bool GC_BRIDGE_ReadHeatedSampleLineInstalled() { return answer<bool>(__func__, 0); }
-bool GC_BRIDGE_WriteChannelPressureOffset(int p_Channel, int p_PressureOffset) {
+__attribute__((weak)) bool GC_BRIDGE_ReadHeatedSampleLineInstalled() { return answer<bool>(__func__, 0); }
+__attribute__((weak)) bool GC_BRIDGE_WriteChannelPressureOffset(int p_Channel, int p_PressureOffset) {
   return answer<bool>(__func__, 1, p_Channel, p_PressureOffset);
 }
-int GC_BRIDGE_ReadChannelPressureOffset(int p_Channel) { return answer<int>(__func__, 0, p_Channel); }
+__attribute__((weak)) int GC_BRIDGE_ReadChannelPressureOffset(int p_Channel) { return answer<int>(__func__, 0, p_Channel); }
 __attribute__((weak)) void GC_PROXY_RUN_Ready(int p_Channel, SYS_RUN_READY_t p_Ready, SYS_TZONE_t p_Zone) {
   note(__func__, p_Channel, static_cast<int>(p_Ready), static_cast<int>(p_Zone));
 }

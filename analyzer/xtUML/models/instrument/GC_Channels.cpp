@@ -59,8 +59,10 @@ void GC_INTERNL_op_CreateChannel(i_t p_Channel) {
     chct->IsDisabled = PDBSH_ReadBoolean(p_Channel, SYS_PDB_INDEX_CHAN_DISABLED_e);
     chct->CarrierGas = gcsafe::carrierGas(PDBSH_ReadCarrierGas(p_Channel, SYS_PDB_INDEX_CARRIER_GAS_e), p_Channel);
   }
-  GC_create<GC_CHANEDS>(GC_CHANEDS_CLASS_NUMBER)->Position = p_Channel;
-  GC_create<GC_AMEDS>(GC_AMEDS_CLASS_NUMBER)->Position = p_Channel;
+  // Pool records are reused: the sheets start zero-filled.
+  (*GC_create<GC_CHANEDS>(GC_CHANEDS_CLASS_NUMBER) = GC_CHANEDS{}).Position = p_Channel;
+  (*GC_create<GC_AMEDS>(GC_AMEDS_CLASS_NUMBER) = GC_AMEDS{}).Position = p_Channel;
+  (*GC_create<GC_COLDESCR>(GC_COLDESCR_CLASS_NUMBER) = GC_COLDESCR{}).Position = p_Channel;
 }
 
 bool GC_INTERNL_op_EstablishRelatedComponents(i_t p_Position) {

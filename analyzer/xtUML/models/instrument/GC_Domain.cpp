@@ -40,6 +40,8 @@ Pool<GC_TemperatureRampInterface> gRAMP;
 Pool<GC_DET> gDET;
 Pool<GC_XAI> gXAI;
 Pool<GC_NP> gNP;
+Pool<GC_COLDESCR> gCOLDESCR;
+Pool<GC_EDSLOG> gEDSLOG;
 
 constexpr Escher_StateNumber_t kInitialState = 1;
 
@@ -73,6 +75,8 @@ Escher_Extent_t gRAMPExtent = ESCHER_EXTENT(gRAMP.nodes, gRAMP.records, 0);
 Escher_Extent_t gDETExtent = ESCHER_EXTENT(gDET.nodes, gDET.records, kInitialState);
 Escher_Extent_t gXAIExtent = ESCHER_EXTENT(gXAI.nodes, gXAI.records, 0);
 Escher_Extent_t gNPExtent = ESCHER_EXTENT(gNP.nodes, gNP.records, 0);
+Escher_Extent_t gCOLDESCRExtent = ESCHER_EXTENT(gCOLDESCR.nodes, gCOLDESCR.records, 0);
+Escher_Extent_t gEDSLOGExtent = ESCHER_EXTENT(gEDSLOG.nodes, gEDSLOG.records, kInitialState);
 
 Escher_Extent_t* gClassInfo[GC_MAX_CLASS_NUMBERS] = {};
 Escher_Dispatcher_t gDispatchers[10] = {};
@@ -110,8 +114,11 @@ void buildTables() {
   gClassInfo[GC_DET_CLASS_NUMBER] = &gDETExtent;
   gClassInfo[GC_XAI_CLASS_NUMBER] = &gXAIExtent;
   gClassInfo[GC_NP_CLASS_NUMBER] = &gNPExtent;
+  gClassInfo[GC_COLDESCR_CLASS_NUMBER] = &gCOLDESCRExtent;
+  gClassInfo[GC_EDSLOG_CLASS_NUMBER] = &gEDSLOGExtent;
   gDispatchers[GC_INSTR_CLASS_NUMBER] = GC_INSTR_Dispatch;
   gDispatchers[GC_FM_CLASS_NUMBER] = GC_FM_Dispatch;
+  gDispatchers[GC_EDSLOG_CLASS_NUMBER] = GC_EDSLOG_Dispatch;
   gDispatchers[GC_INS_INIT_CLASS_NUMBER] = GC_INS_INIT_Dispatch;
   gDispatchers[GC_INS_FLSH_CLASS_NUMBER] = GC_INS_FLSH_Dispatch;
   gDispatchers[GC_INS_OPER_CLASS_NUMBER] = GC_INS_OPER_Dispatch;

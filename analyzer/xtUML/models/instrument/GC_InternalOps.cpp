@@ -43,23 +43,6 @@ void GC_INTERNL_op_SetValvesToDefault() {
   }
 }
 
-i_t GC_INTERNL_op_CalcMainLogCksm() {
-  const GC_MAINEDS* main = GC_mainEds();
-  if (main == nullptr) return 0;
-  i_t c = MATH_ChecksumOR(0, main->NumberOfRuns);
-  c = MATH_ChecksumOR(c, main->SystemOperatingPeriod);
-  return MATH_ChecksumOR(c, MATH_RealToRoundedInteger(main->MaxInstrumentTemp));
-}
-
-i_t GC_INTERNL_op_CalcAMLogCksm(i_t p_Channel) {
-  const GC_AMEDS* module = GC_amEds(p_Channel);
-  if (module == nullptr) return 0;
-  i_t c = MATH_ChecksumOR(0, module->NumberOfInjections);
-  c = MATH_ChecksumOR(c, module->OperatingPeriod);
-  c = MATH_ChecksumOR(c, MATH_RealToRoundedInteger(module->MaxPressure));
-  return MATH_ChecksumOR(c, MATH_RealToRoundedInteger(module->MaxTemperature));
-}
-
 void GC_INTERNL_op_AdvanceRunCounters() {
   if (GC_MAINEDS* main = GC_mainEds()) {
     main->NumberOfRuns = advanced(main->NumberOfRuns);

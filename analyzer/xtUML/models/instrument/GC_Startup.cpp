@@ -147,7 +147,7 @@ void GC_INSTR_op_InitializeGCdomain() {
   }
 
   ErrorLed led;
-  GC_create<GC_MAINEDS>(GC_MAINEDS_CLASS_NUMBER);
+  *GC_create<GC_MAINEDS>(GC_MAINEDS_CLASS_NUMBER) = GC_MAINEDS{};
   bool mainRead = false;
   if (installationCorrect) {
     for (int t = 0; t < kDirectReadTries && !mainRead; ++t) {
@@ -170,6 +170,8 @@ void GC_INSTR_op_InitializeGCdomain() {
       if (HDW_BRIDGE_ReadChannelDetect(channel) && !setUpChannel(channel, led)) good = false;
     }
   }
+
+  GC_INTERNL_op_StartEdsLogging();
 
   if (good) {
     GC_create<GC_FM>(GC_FM_CLASS_NUMBER)->ID = 1;  // the flush manager, reused by every flush

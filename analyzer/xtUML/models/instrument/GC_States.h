@@ -9,3 +9,4 @@ void GC_INS_OPER_Dispatch(Escher_xtUMLEvent_t* event);
 void GC_FM_Dispatch(Escher_xtUMLEvent_t* event);
 void GC_FC_Dispatch(Escher_xtUMLEvent_t* event);
 void GC_RUNDELAY_Dispatch(Escher_xtUMLEvent_t* event);
+void GC_EDSLOG_Dispatch(Escher_xtUMLEvent_t* event);

@@ -79,13 +79,6 @@ SYS_READY_NOTREADY_t heaterReady(Escher_ClassNumber_t classNumber, i_t channel) 
 
 }  // namespace
 
-i_t GC_INTERNL_op_CalcChannelLogCksm(i_t p_Channel) {
-  const GC_CHANEDS* controller = GC_chanEds(p_Channel);
-  if (controller == nullptr) return 0;
-  const i_t c = MATH_ChecksumOR(0, controller->OperatingPeriod);
-  return MATH_ChecksumOR(c, MATH_RealToRoundedInteger(controller->MaxControllerTemp));
-}
-
 // --- Temperatures, pressures and their maxima -------------------------------------------------
 void GC_UI_STBRG_op_AcceptCabinetTemp(i_t p_Temperature) {
   GC_INSTR* instr = GC_instrument();

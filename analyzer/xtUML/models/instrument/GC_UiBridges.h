@@ -119,5 +119,3 @@ enum : Escher_EventNumber_t {
 bool GC_DET_Exists(i_t p_Channel);
 void GC_DET_SendEvent(i_t p_Channel, Escher_EventNumber_t p_Event);
 i_t GC_DET_ActiveState(i_t p_Channel);
-// The channel controller's log-section checksum (operating period, highest temperature).
-i_t GC_INTERNL_op_CalcChannelLogCksm(i_t p_Channel);

@@ -9,6 +9,7 @@ struct GC_INSTR;
 struct GC_MAINEDS;
 struct GC_CHANEDS;
 struct GC_AMEDS;
+struct GC_COLDESCR;
 
 // Error handling: every failure of the analyser's domains becomes a message with a channel (0 for the
 // instrument). The error code is severity x 10000 + channel x 1000 + message number.
@@ -79,3 +80,29 @@ bool GC_BRIDGE_StartCleaningCycle(int p_MinutesCleaning);
 bool GC_BRIDGE_StopCleaningCycle();
 void GC_BRIDGE_CalibrateTCD(int p_Channel);
 bool GC_BRIDGE_EnterServiceMode();
+// Data-sheet section checksums, computed from the cached records (0 for a channel without one),
+// and the integrity checks after the start-up reads: each version or checksum mismatch raises its
+// diagnostic message; the result is always true.
+i_t GC_INTERNL_op_CalcMainConfigCksm();
+i_t GC_INTERNL_op_CalcMainROCksm();
+i_t GC_INTERNL_op_CalcChannelConfigCksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcChannelLogCksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcChannelROCksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcChannelConfig2Cksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcAMConfigCksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcAMROCksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcAMConfig2Cksm(i_t p_Channel);
+i_t GC_INTERNL_op_CalcAMReadOnly2Cksm(i_t p_Channel);
+bool GC_INTERNL_op_CheckMainEDSIntegrity();
+bool GC_INTERNL_op_CheckChannelEDSIntegrity(i_t p_Channel);
+bool GC_INTERNL_op_CheckAnalyticalModuleEDSIntegrity(i_t p_Channel);
+GC_COLDESCR* GC_colDescr(i_t p_Channel);
+
+// Data-sheet logging: the logger made and started after the channels at start-up; the step
+// trigger (the IO controller's periodic record with ADC input 56); each board's write-back.
+void GC_INTERNL_op_StartEdsLogging();
+void GC_INTERNL_op_B2Trigger();
+void GC_INTERNL_op_LogMainEDS();
+void GC_INTERNL_op_LogChannelEDS(i_t p_Channel);
+void GC_INTERNL_op_LogAnalyticalModuleEDS(i_t p_Channel);
+void GC_BRIDGE_B2Trigger();

@@ -34,6 +34,7 @@ enum : Escher_ClassNumber_t {
   GC_HDTL_CLASS_NUMBER = 39,
   GC_NP_CLASS_NUMBER = 19,
   GC_XAI_CLASS_NUMBER = 25,
+  GC_COLDESCR_CLASS_NUMBER = 29,
   GC_MAX_CLASS_NUMBERS = 42,
 };
 
@@ -267,6 +268,10 @@ struct GC_EDSSPEC {
   i_t PDB_Version;
   i_t Chan_2_EDS_RW, AM_2_EDS_RW, AM_2_EDS_RO;
 };
+// A data-sheet date, each part as the sheet holds it (no century added).
+struct GC_EdsDate {
+  i_t Day, Month, Year;
+};
 // The cached data sheets: the fields the instrument's start-up, persistent data and run counters
 // use. They are read once at start-up through the data-sheet ports.
 struct GC_MAINEDS {
@@ -280,6 +285,17 @@ struct GC_MAINEDS {
   i_t StructVerRO;
   i_t PCBSerialNumber;
   i_t PCBType;
+  // The rest of the sheet (served, written in service mode and checked at start-up).
+  i_t NumberOfPumps;
+  GC_EdsDate FirstInstall, LastInstall;
+  i_t ConfigCksm;
+  i_t Revision;
+  GC_EdsDate PCBProduction, PCBCalibration, PCBRepair;
+  GC_EdsDate SystemProduction, SystemCalibration, SystemRepair;
+  i_t ROCksm;
+  bool HasIntegrity;
+  i_t ADCCalibrationOffset;
+  i_t ADCCalibrationReciprocalGain;
 };
 struct GC_CHANEDS {
   i_t Position;
@@ -289,9 +305,24 @@ struct GC_CHANEDS {
   i_t PCBType;
   i_t StructVer2RW;
   bool NewStylePressureControl;
-  i_t OperatingPeriod;
+  // The rest of the sheet.
+  i_t StructVerRW;
+  i_t CHPScaleCode;
+  i_t PressureOffset;
+  GC_EdsDate FirstInstall, LastInstall;
+  i_t ConfigCksm;
+  i_t OperatingPeriod;  // quarter hours
   r_t MaxControllerTemp;
   i_t LogCksm;
+  i_t Revision;
+  GC_EdsDate Production, Calibration, Repair;
+  i_t ROCksm;
+  bool HasIntegrity;
+  bool ChannelIsProxy;  // never set: the CAN test is asked of the hardware domain
+  r_t PressCtrlKp, PressCtrlKi, PressCtrlKp_ff, PressCtrlKd_ff, PressCtrlPLimit, PressCtrlILimit, PressCtrlFFLimit;
+  r_t PressCtrlInValvePref, PressCtrlInValvePsat, PressCtrlInValveAcoeff;
+  r_t PressCtrlOutValvePref, PressCtrlOutValvePowerCoeff, PressCtrlOutValveAcoeff;
+  i_t Config2Cksm;
 };
 struct GC_AMEDS {
   i_t Position;
@@ -311,6 +342,32 @@ struct GC_AMEDS {
   bool BackflushConfig;
   bool InjHeatingConfig;
   bool ColumnIsLTM;
+  // The rest of the sheet.
+  i_t StructVerRW;
+  GC_EdsDate FirstInstall, LastInstall;
+  i_t ConfigCksm;
+  i_t StructVerRO;
+  i_t PCBType, Revision;
+  GC_EdsDate PCBProduction, PCBCalibration, PCBRepair;
+  i_t AMPartNumber, ChanPartNumber;
+  i_t ColumnType;
+  GC_EdsDate Production, Calibration, Repair;
+  i_t ROCksm;
+  bool HasIntegrity;
+  i_t StructVer2RW;
+  r_t ColKp, ColKi, ColKd, ColFF;
+  r_t RefKp, RefKi, RefKd, RefFF;
+  r_t InjKp, InjKi, InjKd;
+  r_t InjXferKp, InjXferKi, InjXferKd;
+  r_t DetXferKp, DetXferKi, DetXferKd;
+  i_t Config2Cksm;
+  i_t StructVer2RO;
+  i_t RO2Cksm;
+};
+// The module's 40-character column description (part of its protected section).
+struct GC_COLDESCR {
+  i_t Position;
+  i_t Character[40];
 };
 
 // Micro-machined detector of a channel.
@@ -458,3 +515,20 @@ struct GC_DET : Escher_InstanceBase_t {
 inline void GC_INSTR_send(const Escher_xtUMLEventConstant_t& constant) {
   if (GC_INSTR* instr = GC_instrument()) Escher_SendEvent(Escher_NewxtUMLEvent(instr, &constant));
 }
+// The periodic data-sheet logger (one instance): every 15 minutes it writes the log sections back,
+// one board per step event.
+struct GC_EDSLOG : Escher_InstanceBase_t {
+  i_t ID;
+  i_t TickCount;  // the next step, 0..8
+  Escher_Timer_t* timer;
+};
+enum : Escher_EventNumber_t {
+  GC_EDSLOG_EV_STEP = 0,     // GC_EDSLOGevent1
+  GC_EDSLOG_EV_PASS_DONE = 1,  // GC_EDSLOGevent2
+  GC_EDSLOG_EV_TIMER = 2,    // GC_EDSLOGevent3
+  GC_EDSLOG_EV_START = 3,    // GC_EDSLOGevent4
+  GC_EDSLOG_EV_STARTED = 4,  // GC_EDSLOGevent5
+  GC_EDSLOG_EVENT_COUNT = 5,
+};
+extern const Escher_xtUMLEventConstant_t GC_EDSLOGevent1c, GC_EDSLOGevent2c, GC_EDSLOGevent3c, GC_EDSLOGevent4c,
+    GC_EDSLOGevent5c;
