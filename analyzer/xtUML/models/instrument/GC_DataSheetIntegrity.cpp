@@ -155,7 +155,7 @@ bool checkIntegrity(GC_EdsSheet sheet, const void* record, const GC_COLDESCR* de
   return true;
 }
 
-const GC_EDSSPEC* spec() { return GC_first<GC_EDSSPEC>(GC_EDSSPEC_CLASS_NUMBER); }
+const GC_EDSSPEC* structureVersions() { return GC_first<GC_EDSSPEC>(GC_EDSSPEC_CLASS_NUMBER); }
 
 }  // namespace
 
@@ -215,7 +215,7 @@ i_t GC_INTERNL_op_CalcAMReadOnly2Cksm(i_t p_Channel) { return moduleChecksum(p_C
 
 bool GC_INTERNL_op_CheckMainEDSIntegrity() {
   const GC_MAINEDS* r = GC_mainEds();
-  const GC_EDSSPEC* s = spec();
+  const GC_EDSSPEC* s = structureVersions();
   if (r == nullptr || s == nullptr) return true;
   return checkIntegrity(GC_EdsSheet::Main, r, nullptr, 0, r->StructVerRW, r->StructVerRO, s->Main_EDS_RW,
                         s->Main_EDS_RO,
@@ -226,7 +226,7 @@ bool GC_INTERNL_op_CheckMainEDSIntegrity() {
 
 bool GC_INTERNL_op_CheckChannelEDSIntegrity(i_t p_Channel) {
   const GC_CHANEDS* r = GC_chanEds(p_Channel);
-  const GC_EDSSPEC* s = spec();
+  const GC_EDSSPEC* s = structureVersions();
   if (r == nullptr || s == nullptr) return true;
   return checkIntegrity(GC_EdsSheet::Channel, r, nullptr, p_Channel, r->StructVerRW, r->StructVerRO, s->Chan_EDS_RW,
                         s->Chan_EDS_RO,
@@ -237,7 +237,7 @@ bool GC_INTERNL_op_CheckChannelEDSIntegrity(i_t p_Channel) {
 
 bool GC_INTERNL_op_CheckAnalyticalModuleEDSIntegrity(i_t p_Channel) {
   const GC_AMEDS* r = GC_amEds(p_Channel);
-  const GC_EDSSPEC* s = spec();
+  const GC_EDSSPEC* s = structureVersions();
   if (r == nullptr || s == nullptr) return true;
   return checkIntegrity(GC_EdsSheet::Module, r, gceds::columnDescription(p_Channel), p_Channel, r->StructVerRW,
                         r->StructVerRO, s->AM_EDS_RW, s->AM_EDS_RO,

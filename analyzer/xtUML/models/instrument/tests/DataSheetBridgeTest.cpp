@@ -347,8 +347,8 @@ class DataSheetIntegrityTest : public DataSheetTest {
  protected:
   void SetUp() override {
     DataSheetTest::SetUp();
-    auto* spec = GC_create<GC_EDSSPEC>(GC_EDSSPEC_CLASS_NUMBER);
-    spec->Main_EDS_RW = spec->Main_EDS_RO = spec->Chan_EDS_RW = spec->Chan_EDS_RO = spec->AM_EDS_RW = spec->AM_EDS_RO = 1;
+    auto* versions = GC_create<GC_EDSSPEC>(GC_EDSSPEC_CLASS_NUMBER);
+    versions->Main_EDS_RW = versions->Main_EDS_RO = versions->Chan_EDS_RW = versions->Chan_EDS_RO = versions->AM_EDS_RW = versions->AM_EDS_RO = 1;
     fakeeds::boards().description[2].Character[0] = 'C';
   }
 };
