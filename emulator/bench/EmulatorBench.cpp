@@ -11,26 +11,16 @@
 #include <thread>
 #include <vector>
 
+#include "AllocationCount.h"
 #include "HardwareServices.h"
 #include "IOCSH_emulator.h"
 #include "IocEmulator.h"
 #include "xtUMLMain.h"
 
 namespace {
-std::atomic<unsigned long> gAllocations{0};
+using testsupport::gAllocations;
 }  // namespace
 
-// GCC pairs the replaced operators with malloc/free and warns about the mismatch it cannot see through.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  ++gAllocations;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 // The records are only queued and counted here.
 void HDW_BRIDGE_ReceivePeriodicData(int, int, bool, bool, bool, bool, bool, bool, bool, bool, int, int, int, int, int,

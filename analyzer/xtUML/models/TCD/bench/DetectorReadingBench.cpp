@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "AllocationCount.h"
 #include "DetectorServices.h"
 #include "Escher.h"
 #include "NeighbourDoubles.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-std::atomic<unsigned long> gAllocations{0};
+using testsupport::gAllocations;
 
 struct QuietBridge {
   int dac = 2048;
@@ -95,16 +96,6 @@ BENCHMARK(BM_ReadingCalibrating);
 
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
 
 // The hardware and instrument ports, quiet.
 void HDW_TCD_HW_SetAutoZeroDAC(int, int p_DACsetting) { gBridge.dac = p_DACsetting; }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "AllocationCount.h"
 #include "DetectorServices.h"
 #include "Escher.h"
 #include "GC_Bridge.h"
@@ -15,7 +16,7 @@
 
 namespace {
 
-std::atomic<unsigned long> gAllocations{0};
+using testsupport::gAllocations;
 double gSink = 0.0;
 unsigned long gFrames = 0;
 
@@ -51,7 +52,7 @@ void BM_TCDSignalFourChannels(benchmark::State& state) {
   for (auto _ : state) {
     for (int n = 1; n <= 4; ++n) GC_TCD_TCDReading(n, 0, value += 0.25);
   }
-  if (gFrames != state.iterations()) state.SkipWithError("not one frame per four samples");
+  if (gFrames != static_cast<unsigned long>(state.iterations())) state.SkipWithError("not one frame per four samples");
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 4);
   reportAllocations(state, before, 4);
   tearDown();
@@ -95,13 +96,3 @@ void WriteDSCabinetTemperature(int) {}
 void WriteDSCabinetPressure(double) {}
 void WriteDSGCErrorStatus(int) {}
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "AllocationCount.h"
 #include "Escher.h"
 #include "GC_Bridge.h"
 #include "GC_Classes.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-std::atomic<unsigned long> gAllocations{0};
+using testsupport::gAllocations;
 
 void dispatchAll() {
   for (;;) {
@@ -69,13 +70,3 @@ BENCHMARK(BM_PressureReadyReportRouted);
 
 }  // namespace
 
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t n) {
-  ++gAllocations;
-  if (void* p = std::malloc(n == 0 ? 1 : n)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
