@@ -48,3 +48,22 @@ function(analyzer_bench NAME)
     set_tests_properties(${NAME}.smoke PROPERTIES LABELS bench TIMEOUT 300)
   endif()
 endfunction()
+
+# analyzer_bench_peers(BENCH target ...): programs a benchmark starts (servers, seeders, peers).
+# Some peers live beside the tests and exist only when tests are built; the check runs once every
+# directory is configured, so the order of directories does not matter.
+function(analyzer_bench_peers NAME)
+  if(TARGET ${NAME})
+    # The deferred call reads its arguments when it runs, so the names are written into it now.
+    string(REPLACE ";" " " _peers "${ARGN}")
+    cmake_language(EVAL CODE
+      "cmake_language(DEFER DIRECTORY \"${CMAKE_SOURCE_DIR}\" CALL _analyzer_bench_peers_now ${NAME} ${_peers})")
+  endif()
+endfunction()
+function(_analyzer_bench_peers_now NAME)
+  foreach(_peer ${ARGN})
+    if(TARGET ${_peer})
+      add_dependencies(${NAME} ${_peer})
+    endif()
+  endforeach()
+endfunction()
