@@ -86,19 +86,24 @@ TEST(OwnerRoutes, CommittedDataAndSavedSettingsSurviveARestart) {
   again.scenario(ports.port(6120), "persisted");
 }
 
+// A stream selector of four streams of the given type in the root's parameter database.
+void configureSelector(const testsupport::TempRoot& root, SYS_STREAMER_TYPE_t type) {
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
+  PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
+  PDBSH_WriteStreamerType(0, SYS_PDB_INDEX_STREAMER_TYPE_e, type);
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_MAXIMUM_STREAM_e, 4);
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
+  ASSERT_TRUE(pmech::waitWriterIdle(10000));
+  pmech::shutdown();
+}
+
 // A relay selector of four streams on an extension board: 39 moves it, 58 reads where it stands.
 TEST(OwnerRoutes, SelectStreamMovesAConfiguredSelector) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   root.prepare("/var/halvex/trace.txt");
-  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
-  PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
-  PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
-  PDBSH_WriteStreamerType(0, SYS_PDB_INDEX_STREAMER_TYPE_e, SYS_STREAMER_TYPE_RELAYS_e);
-  PDBSH_WriteInteger(0, SYS_PDB_INDEX_MAXIMUM_STREAM_e, 4);
-  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
-  ASSERT_TRUE(pmech::waitWriterIdle(10000));
-  pmech::shutdown();
+  ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_RELAYS_e));
   CoreRun run({"--board", "0:3"});
   run.scenario(ports.port(6120), "selector");
 }
@@ -109,14 +114,7 @@ TEST(OwnerRoutes, SerialDevicesBehindTheirSavedPortsAnswerAfterARestart) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   root.prepare("/var/halvex/trace.txt");
-  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
-  PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
-  PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
-  PDBSH_WriteStreamerType(0, SYS_PDB_INDEX_STREAMER_TYPE_e, SYS_STREAMER_TYPE_SERIAL_e);
-  PDBSH_WriteInteger(0, SYS_PDB_INDEX_MAXIMUM_STREAM_e, 4);
-  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
-  ASSERT_TRUE(pmech::waitWriterIdle(10000));
-  pmech::shutdown();
+  ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_SERIAL_e));
   {
     CoreRun run;
     run.scenario(ports.port(6120), "ports");
