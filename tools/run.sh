@@ -54,6 +54,12 @@ RUN_PROGRAMS=("AnalyzerCore")
 RUN_SIMULATORS=()
 RUN_LISTENS=()
 
+# The LCD's label file ships with the program; a copy already in the data folder (perhaps edited) is kept.
+LCD_LABELS="$ANALYZER_ROOT/var/halvex/LCDPARAMS.TXT"
+if [ ! -e "$LCD_LABELS" ]; then
+  install -m 0644 "$(dirname "${BASH_SOURCE[0]}")/../analyzer/SDC/Lcd/LCDPARAMS.TXT" "$LCD_LABELS"
+fi
+
 # The cabinet sensor's driver files: 25.0 degrees C and 101300 Pa.
 CABINET_SENSOR="$ANALYZER_ROOT/sys/devices/platform/mxs-i2c.0/i2c-0/0-0060"
 mkdir -p "$CABINET_SENSOR"

@@ -36,6 +36,8 @@ struct Selector {
   unsigned maximum = 0;
   unsigned tries = kRetries;
   unsigned pending = 0;  // the position asked for; 0 when none waits
+  unsigned asked = 0;     // the last position a request asked for
+  unsigned reported = 0;  // the position the selector last reported; 0 when it did not answer
   bool busy = false;
   bool stop = false;
   std::thread task;
@@ -103,6 +105,7 @@ void selectorTask(Selector* sel) {
       std::lock_guard<std::mutex> lock(sel->m);
       sel->pending = 0;
       sel->busy = false;
+      sel->reported = read;
       if (sel->stop) return;
     }
     if (read != 0) {
@@ -132,6 +135,8 @@ void STRSELInit() {
   }
   sel.stop = false;
   sel.pending = 0;
+  sel.asked = 0;
+  sel.reported = 0;
   sel.busy = false;
   try {
     sel.task = std::thread(selectorTask, &sel);
@@ -169,6 +174,16 @@ unsigned StreamSelectorMaximum() {
   return selector().maximum;
 }
 
+unsigned StreamSelectorNewPosition() {
+  std::lock_guard<std::mutex> lock(selector().m);
+  return selector().asked;
+}
+
+unsigned StreamSelectorCurrentPosition() {
+  std::lock_guard<std::mutex> lock(selector().m);
+  return selector().reported;
+}
+
 bool OOABridgeInitStreamer(unsigned long maxPositions) {
   if (IpParamsStreamSelectorComPortGet() == 0) return false;
   std::lock_guard<std::mutex> lock(selector().m);
@@ -188,6 +203,7 @@ void NewPositionSet(unsigned long position) {
       refusal = kOutOfRange;
     } else {
       sel.pending = static_cast<unsigned>(position);
+      sel.asked = sel.pending;
       sel.busy = true;
     }
   }

@@ -53,6 +53,14 @@ unsigned long readAt(unsigned long, unsigned long channel, unsigned long step, d
   return give(Read(indexOf<F>(channel, step)), real, integer);
 }
 
+// A setting whose setter ignores what it does not accept: the write answers whether it took the value.
+template <typename T, void (*Set)(T), T (*Get)()>
+unsigned long writeSetting(unsigned long, unsigned long, unsigned long, unsigned long, double real, long integer) {
+  const T value = take<T>(real, integer);
+  Set(value);
+  return answer(Get() == value);
+}
+
 // Write(index, value).
 template <At F, typename T, bool (*Write)(i_t, T)>
 unsigned long writeAt(unsigned long, unsigned long, unsigned long channel, unsigned long step, double real,

@@ -54,6 +54,7 @@ Owner exportSettingsOwner();
 Owner streamSelectOwner();
 Owner instrumentCommandsOwner();
 Owner localInterfaceOwner();
+Owner serialDevicesOwner();
 
 const std::vector<Owner>& owners();
 

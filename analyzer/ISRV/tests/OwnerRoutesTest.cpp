@@ -15,7 +15,10 @@
 #include "PMechFixture.h"
 #include "PdbshBridge.h"
 #include "PortRange.h"
+#include "SimFieldCase.h"
+#include "SimStreamSelector.h"
 #include "SimulatedIoc.h"
+#include "SocatLine.h"
 #include "TempRoot.h"
 
 namespace {
@@ -83,21 +86,63 @@ TEST(OwnerRoutes, CommittedDataAndSavedSettingsSurviveARestart) {
   again.scenario(ports.port(6120), "persisted");
 }
 
+// A stream selector of four streams of the given type in the root's parameter database.
+void configureSelector(const testsupport::TempRoot& root, SYS_STREAMER_TYPE_t type) {
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
+  PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
+  PDBSH_WriteStreamerType(0, SYS_PDB_INDEX_STREAMER_TYPE_e, type);
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_MAXIMUM_STREAM_e, 4);
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
+  ASSERT_TRUE(pmech::waitWriterIdle(10000));
+  pmech::shutdown();
+}
+
 // A relay selector of four streams on an extension board: 39 moves it, 58 reads where it stands.
 TEST(OwnerRoutes, SelectStreamMovesAConfiguredSelector) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   root.prepare("/var/halvex/trace.txt");
-  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
-  PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
-  PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
-  PDBSH_WriteStreamerType(0, SYS_PDB_INDEX_STREAMER_TYPE_e, SYS_STREAMER_TYPE_RELAYS_e);
-  PDBSH_WriteInteger(0, SYS_PDB_INDEX_MAXIMUM_STREAM_e, 4);
-  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
-  ASSERT_TRUE(pmech::waitWriterIdle(10000));
-  pmech::shutdown();
+  ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_RELAYS_e));
   CoreRun run({"--board", "0:3"});
   run.scenario(ports.port(6120), "selector");
+}
+
+// The serial devices' ports written over 6120 and saved; after a restart the simulated stream selector
+// and field case behind them are moved, charged and updated through 39, 42 and 41.
+TEST(OwnerRoutes, SerialDevicesBehindTheirSavedPortsAnswerAfterARestart) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_SERIAL_e));
+  {
+    CoreRun run;
+    run.scenario(ports.port(6120), "ports");
+  }
+  // COM3 and COM4 are the devices com2 and com3 under the root.
+  testsupport::SocatLine selectorLine(root, "com2", "selector");
+  testsupport::SocatLine fieldCaseLine(root, "com3", "fieldcase");
+  ASSERT_TRUE(selectorLine.ok() && fieldCaseLine.ok());
+  sdcsim::SimStreamSelector selector(4);
+  selector.inject(sdcsim::SimStreamSelector::Fault::WrongPosition, 1);
+  selector.start(selectorLine.fd());
+  sdcsim::SimFieldCase fieldCase;
+  fieldCase.start(fieldCaseLine.fd());
+  std::string image(2500, '\0');
+  for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<char>(i * 7);
+  root.writeFile("/var/halvex/FIELDCASE.BIN", image);
+  {
+    CoreRun again;
+    again.scenario(ports.port(6120), "devices");
+  }
+  EXPECT_EQ(selector.position(), 2u);
+  EXPECT_EQ(selector.commands(), (std::vector<std::string>{"GO3", "CP", "GO2", "CP"}));
+  EXPECT_EQ(fieldCase.chargeRequests(), std::vector<int>{2});
+  EXPECT_EQ(fieldCase.imageSize(), image.size());
+  EXPECT_TRUE(fieldCase.image() == image);
+  EXPECT_GE(fieldCase.ledMessages(), 1u);
+  selector.stop();
+  fieldCase.stop();
 }
 
 TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {

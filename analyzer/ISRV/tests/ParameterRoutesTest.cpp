@@ -3,6 +3,7 @@
 // listed below; a listed key that gains a route, or an unlisted one that has none, fails.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ctime>
 #include <pty.h>
 #include <unistd.h>
@@ -10,9 +11,16 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AnalyzerCore.h"
+#include "DataLock.h"
+#include "FieldCase.h"
+#include "FieldCaseProtocol.h"
+#include "IpParams.h"
+#include "SocatLine.h"
+#include "TempRoot.h"
 #include "HserLine.h"
 #include "Husb.h"
 #include "OneAdapterTree.h"
@@ -337,6 +345,59 @@ TEST(SolutionRoute, LoadingASlotRepopulatesTheOwners) {
   ASSERT_TRUE(pmech::waitWriterIdle(10000));
   pmech::shutdown();
   Escher_RegisterDomain(LUI_DOMAIN_ID, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A field-case command waits on the serial line for the field case's answer: the server's data lock is
+// free meanwhile (the instrument goes on), and the answer becomes the command's status.
+TEST(FieldCaseRoute, TheDataLockIsFreeWhileTheFieldCaseAnswers) {
+  testsupport::TempRoot root;
+  testsupport::SocatLine line(root, "com3", "fieldcase");  // COM4
+  ASSERT_TRUE(line.ok());
+  InitDataLock();
+  IpParamsStreamSelectorComPortSet(3);  // COM3 taken: the field case uses its own port
+  IpParamsFieldCaseComPortSet(4);
+  FieldCaseInit();
+  InitConnectionPool();
+  psserver::reset();
+  psserver::forgetOwners();
+  const psroutes::Owner devices = psroutes::serialDevicesOwner();
+  PsRegisterCommandOwner("FieldCase", devices.run);
+  unsigned long handle = 0;
+  ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
+
+  unsigned long status = 99;
+  std::thread command([&] { status = ExecuteCommand(handle, 2, 42); });
+  // Play the field case: every message acknowledged; when the charge request is on the line, the
+  // data lock must be free.
+  bool charged = false, lockFree = false;
+  std::string got;
+  for (int i = 0; i < 40 && !charged; ++i) {
+    got += line.read(6, std::chrono::milliseconds(100));
+    while (got.size() >= 3 && static_cast<std::uint8_t>(got[0]) == fieldcase::kStx) {
+      const std::size_t length = got[1] == fieldcase::kLeds ? 2 + fieldcase::kLedCount : 3;
+      if (got.size() < length) break;
+      if (got[1] == fieldcase::kCharge) {
+        charged = got[2] == 2;
+        lockFree = TakeDataLockTimeout(0) == 0;
+        if (lockFree) GiveDataLock();
+      }
+      got.erase(0, length);
+      line.write(std::string(1, static_cast<char>(fieldcase::kAck)));
+    }
+  }
+  command.join();
+  FieldCaseStop();
+  IpParamsStreamSelectorComPortSet(0);
+  IpParamsFieldCaseComPortSet(0);
+  psserver::reset();
+  psserver::forgetOwners();
+  EXPECT_TRUE(charged) << "left on the line: " << got.size() << " bytes";
+  EXPECT_TRUE(lockFree);
+  EXPECT_EQ(status, 0u);
 }
 
 }  // namespace

@@ -6,7 +6,8 @@ set through the host-actions seam, which only logs in this build: the caller cou
     owner_routes.py PORT ISRV_CLIENT_DIR [SCENARIO]
 
 SCENARIO: "owners" (the default), "persist" and "persisted" (command 15 commits what the owners
-hold and command 13 saves the settings, read back after a restart), "selector" (a configured stream selector moved through 39)."""
+hold and command 13 saves the settings, read back after a restart), "selector" (a configured stream selector moved through 39),
+"ports" and "devices" (the serial devices' ports saved, then the simulated devices behind them after a restart)."""
 import struct
 import sys
 import time
@@ -109,16 +110,29 @@ def eventually(check, seconds=10.0):
             time.sleep(0.1)
 
 
+# The display's settings and one display row, held by the local interface and committed by command 15.
+LCD_SETTINGS = [("contrast", 11004, 33, 0), ("back light", 11005, 7, 0), ("refresh time", 11006, 12, 0),
+                ("rows in use", 11007, 3, 0), ("row 2's parameter", 11008, 132, 2), ("row 2's channel", 11009, 1, 2),
+                ("row 2's peak", 11010, 5, 2), ("row 2's value type", 11012, 1, 2), ("row 2's line", 11013, 2, 2)]
+# Settings saved by command 13 (number, value, step): export sequence numbers, FTP port, USB switches,
+# the serial devices' ports (no device behind them in this root).
+SAVED_SETTINGS = [(9008, 250, 0), (9009, 2121, 0), (9103, 1, 0), (9103, 1, 3), (9106, 0, 0), (10001, 4, 0),
+                  (10101, 5, 0)]
+
+
 def persist():
     """Values held by their owners, committed by command 15; one written after it is not."""
     run([
         ("ISO reference pressure", lambda: write(2103, 101.325, real=True), 0, lambda: expect_read(2103, 101.325)),
         ("by-difference component's channel", lambda: write(2063, 2), 0, lambda: expect_read(2063, 2)),
+    ] + [("LCD %s" % what, lambda n=n, v=v, st=st: write(n, v, step=st), 0, lambda n=n, v=v, st=st: expect_read(n, v, step=st))
+         for what, n, v, st in LCD_SETTINGS] + [
         ("write the persistent data now", lambda: command(15), 0, None),
         ("ISO base temperature after the commit", lambda: write(2106, 15.5, real=True), 0,
          lambda: expect_read(2106, 15.5)),
         ("FTP server", lambda: text_items(9004, "gc-ftp"), [0] * 8, None),
         ("FTP exports chromatograms", lambda: write(9003, 1, step=1), 0, None),
+    ] + [("setting %d" % n, lambda n=n, v=v, st=st: write(n, v, step=st), 0, None) for n, v, st in SAVED_SETTINGS] + [
         ("save the settings file", lambda: command(13), 0, None),
         ("USB folder after the save", lambda: text_items(9105, "late"), [0] * 6, None),
     ])
@@ -133,7 +147,10 @@ def persisted():
         ("saved FTP server", lambda: read(9004, step=1)[0], 0, lambda: expect_text(9004, "gc-ftp")),
         ("saved FTP switch", lambda: read(9003, step=1)[0], 0, lambda: expect_read(9003, 1, step=1)),
         ("unsaved USB folder lost", lambda: read(9105, step=1)[0], 0, lambda: expect_text(9105, "")),
-    ])
+    ] + [("committed LCD %s" % what, lambda n=n, st=st: read(n, step=st)[0], 0, lambda n=n, v=v, st=st: expect_read(n, v, step=st))
+         for what, n, v, st in LCD_SETTINGS]
+      + [("saved setting %d" % n, lambda n=n, st=st: read(n, step=st)[0], 0, lambda n=n, v=v, st=st: expect_read(n, v, step=st))
+         for n, v, st in SAVED_SETTINGS])
 
 
 def selector():
@@ -147,13 +164,41 @@ def selector():
     ])
 
 
+def ports():
+    """The serial devices' ports, saved for the next start: the selector on COM3, the field case on COM4."""
+    run([
+        ("stream selector on COM3", lambda: write(10001, 3), 0, lambda: expect_read(10001, 3)),
+        ("field case on COM4", lambda: write(10101, 4), 0, lambda: expect_read(10101, 4)),
+        ("save the settings file", lambda: command(13), 0, None),
+    ])
+
+
+def devices():
+    """The simulated selector (four positions; it overshoots the first move by one) and field case
+    behind the saved ports; the caller checks what the devices received."""
+    def moved(asked, reported):
+        return lambda: eventually(lambda: (expect_read(10004, reported), expect_read(58, reported),
+                                           expect_read(10003, asked), expect_read(10002, 4)))
+    run([
+        ("selector port from the settings file", lambda: read(10001)[0], 0, lambda: expect_read(10001, 3)),
+        ("field case port from the settings file", lambda: read(10101)[0], 0, lambda: expect_read(10101, 4)),
+        ("nothing asked of the selector yet", lambda: read(10003)[0], 0, lambda: expect_read(10004, 0)),
+        ("stream 3, the selector reports 4", lambda: write(39, 3), 0, moved(3, 4)),
+        ("stream 2", lambda: write(39, 2), 0, moved(2, 2)),
+        ("charge battery 2", lambda: command(42, channel=2), 0, None),
+        ("battery 3: the instrument has two", lambda: command(42, channel=3), 8, None),
+        ("field-case firmware update", lambda: command(41), 0, None),
+    ])
+
+
 def main():
     global c
     c = connect()
     ic.check(c.login(0) == 0, "controller login")
     scenario = sys.argv[3] if len(sys.argv) > 3 else "owners"
     if scenario != "owners":
-        {"persist": persist, "persisted": persisted, "selector": selector}[scenario]()
+        {"persist": persist, "persisted": persisted, "selector": selector, "ports": ports,
+         "devices": devices}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [
@@ -289,6 +334,36 @@ def main():
         ("LCD row 3's value type 2 refused", lambda: write(11012, 2, step=3), 1, lambda: expect_read(11012, 1, step=3)),
         ("LCD row 3's line", lambda: write(11013, 3, step=3), 0, lambda: expect_read(11013, 3, step=3)),
         ("LCD refresh now without a panel", lambda: command(11004), 0, None),
+        # The serial devices without a port (as in the emulator): their tasks never start, their
+        # numbers answer, the ports are settings for the next start.
+        ("stream selector port", lambda: write(10001, 6), 0, lambda: expect_read(10001, 6)),
+        ("stream selector port above 256", lambda: write(10001, 257), 18, lambda: expect_read(10001, 6)),
+        ("stream selector port none", lambda: write(10001, 0), 0, lambda: expect_read(10001, 0)),
+        ("selector positions without a selector", lambda: read(10002)[0], 0, lambda: expect_read(10002, 0)),
+        ("position asked without a selector", lambda: read(10003)[0], 0, lambda: expect_read(10003, 0)),
+        ("position reported without a selector", lambda: read(10004)[0], 0, lambda: expect_read(10004, 0)),
+        ("field case port", lambda: write(10101, 2), 0, lambda: expect_read(10101, 2)),
+        ("field case port -1", lambda: write(10101, -1), 19, lambda: expect_read(10101, 2)),
+        ("firmware update without a field case", lambda: command(41), 1, None),
+        ("charging without a field case", lambda: command(42, channel=1), 1, None),
+        ("battery 0", lambda: command(42, channel=0), 8, None),
+        ("battery 3", lambda: command(42, channel=3), 8, None),
+        # The export's other settings.
+        ("FTP sequence numbers up to 500", lambda: write(9008, 500), 0, lambda: expect_read(9008, 500)),
+        ("FTP sequence numbers up to 10000", lambda: write(9008, 10000), 18, lambda: expect_read(9008, 500)),
+        ("FTP time-stamped names", lambda: write(9008, 0), 0, lambda: expect_read(9008, 0)),
+        ("FTP port", lambda: write(9009, 2121), 0, lambda: expect_read(9009, 2121)),
+        ("FTP port 0", lambda: write(9009, 0), 19, lambda: expect_read(9009, 2121)),
+        ("FTP port 65536", lambda: write(9009, 65536), 18, lambda: expect_read(9009, 2121)),
+        ("USB export on", lambda: write(9103, 1, step=0), 0,
+         lambda: (expect_read(9103, 1, step=0), expect_read(9103, 0, step=1), expect_read(9003, 0, step=0))),
+        ("USB exports file type 3", lambda: write(9103, 1, step=3), 0,
+         lambda: (expect_read(9103, 1, step=3), expect_read(9103, 1, step=0))),
+        ("USB export off, file type 3 kept", lambda: write(9103, 0, step=0), 0,
+         lambda: (expect_read(9103, 0, step=0), expect_read(9103, 1, step=3))),
+        ("USB switch index 4", lambda: write(9103, 1, step=4), 15, None),
+        ("USB sequence numbers up to 9999", lambda: write(9106, 9999), 0,
+         lambda: (expect_read(9106, 9999), expect_read(9008, 0))),
     ]
     # Numbers their owners register themselves answer.
     for number, channel in ((161, 0), (222, 0), (510, 0), (511, 0), (512, 0), (513, 0), (1450, 1), (1459, 1),

@@ -110,6 +110,9 @@ TEST(RunScript, CtrlCUnderMakeEndsTheRunWithStatus0AndKeepsThePreviousLog) {
   }
   EXPECT_NE(run.output().find("  log:         " + root.path("/var/halvex/AnalyzerCore.log")), std::string::npos);
   EXPECT_EQ(testsupport::readFile(root.path("/var/halvex/AnalyzerCore.log.1")), "the previous run\n");
+  // The LCD's label file is installed into the data folder.
+  EXPECT_EQ(testsupport::readFile(root.path("/var/halvex/LCDPARAMS.TXT")),
+            testsupport::readFile(testsupport::sourcePath("analyzer/SDC/Lcd/LCDPARAMS.TXT")));
   std::this_thread::sleep_for(200ms);
   run.type("\x03");
   EXPECT_EQ(run.wait(20s), 0) << run.output();

@@ -9,3 +9,7 @@ void StreamSelectorStop();
 void StreamSelectorTriesSet(unsigned tries);
 // The number of positions the selector takes (0 until OOABridgeInitStreamer sets one).
 unsigned StreamSelectorMaximum();
+// The position the last accepted request asked for, and the one the selector last reported (0 when
+// it did not answer); both 0 until a request.
+unsigned StreamSelectorNewPosition();
+unsigned StreamSelectorCurrentPosition();

@@ -92,11 +92,16 @@ TEST_P(StreamSelectorRequest, AnswersOnceUnderTheLockAndTheLineServesTheNext) {
   const std::string line = "SendAcceptCurrentStream: Error = " + std::to_string(c.expected.error) +
                            " Stream = " + std::to_string(c.expected.stream);
   EXPECT_EQ(log.count(line), 1u) << log.text();
+  // What the parameter server shows: the position asked for (a refused one is not), and the one read.
+  EXPECT_EQ(StreamSelectorNewPosition(), c.expected.error == 2 ? 0u : c.position);
+  EXPECT_EQ(StreamSelectorCurrentPosition(), static_cast<unsigned>(c.expected.stream));
 
   sim_.inject(SimStreamSelector::Fault::None);
   StreamSelectorTriesSet(5);
   request(2);
   EXPECT_EQ(settle(2).back(), (Accept{0, 2, true}));
+  EXPECT_EQ(StreamSelectorNewPosition(), 2u);
+  EXPECT_EQ(StreamSelectorCurrentPosition(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
