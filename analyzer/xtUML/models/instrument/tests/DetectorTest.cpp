@@ -340,6 +340,63 @@ TEST_F(DetectorTest, InstrumentStatesDriveTheDetector) {
   EXPECT_EQ(control(), kOn);
 }
 
+// The run cycle's readiness with a real detector: ready but for the detector, the next check lets
+// the detector switch control on; the detector domain's ready report then makes the instrument
+// stabilise and become ready.
+TEST_F(DetectorTest, TheInstrumentBecomesReadyOnceTheDetectorReportsReady) {
+  chct_->RunTime = 60;
+  chct_->InjectionTime = 100;
+  chct_->PostSwitchValveDelayTime = 40;
+  channel(3)->IsDisabled = true;  // only channel 1 counts
+  sendDet(GC_DET_EV_INIT);
+  run();
+  instr_->current_state = GC_INSTR_FLUSHING;
+  send(instr_, GC_INSTRevent2c);  // flushed: operational
+  run();
+  ASSERT_EQ(instr_->current_state, GC_INSTR_OPERATIONAL);
+  EXPECT_EQ(GC_UI_STBRG_op_DebugReadTCDState(1), 13);
+
+  GC_byPosition<GC_PCTL>(GC_PCTL_CLASS_NUMBER, 1)->PressureReady = SYS_RUN_READY_IDLE_READY_e;
+  GC_byPosition<GC_HC>(GC_HC_CLASS_NUMBER, 1)->TemperatureReady = SYS_READY_NOTREADY_READY_e;
+  doubles::reset();
+  send(instr_, GC_INSTRevent3c);
+  run();
+  EXPECT_EQ(instr_->InstrumentStatusWithoutDetector, SYS_INSTRUMENT_STATUS_READY_e);
+  EXPECT_EQ(GC_UI_STBRG_op_DebugReadTCDState(1), 13) << "the first readiness check only marks it";
+  advance(5001);  // the next readiness check
+  EXPECT_EQ(GC_UI_STBRG_op_DebugReadTCDState(1), 7);
+  EXPECT_EQ(control(), kOn);
+  EXPECT_NE(instr_->InstrumentStatus, SYS_INSTRUMENT_STATUS_READY_e);
+
+  GC_TCD_RUN_Ready(1, SYS_RUN_READY_IDLE_READY_e, SYS_TZONE_NONE_e);
+  run();
+  EXPECT_EQ(GC_UI_STBRG_op_DebugReadTCDState(1), 9);
+  EXPECT_EQ(GC_runCycle()->ActiveState, 18) << "stabilising";
+  advance(5001);
+  EXPECT_EQ(instr_->InstrumentStatus, SYS_INSTRUMENT_STATUS_READY_e);
+
+  // A calibration request restarts the detector with control off. Once the run cycle checks its
+  // readiness again, it marks the instrument ready but for its detector; the check after that lets
+  // the detector switch control on, and its ready report makes the instrument ready again.
+  doubles::reset();
+  GC_BRIDGE_CalibrateTCD(1);
+  run();
+  EXPECT_EQ(GC_UI_STBRG_op_DebugReadTCDState(1), 13);
+  EXPECT_EQ(chct_->TCDstatus, SYS_STATUS_NOT_READY_e);
+  EXPECT_EQ(control(), kOff);
+  GC_INS_OPER_send(GC_INS_OPER_EV_NOT_READY);
+  run();
+  EXPECT_EQ(instr_->InstrumentStatus, SYS_INSTRUMENT_STATUS_NOT_READY_e);
+  EXPECT_EQ(instr_->InstrumentStatusWithoutDetector, SYS_INSTRUMENT_STATUS_READY_e);
+  advance(5001);
+  EXPECT_EQ(GC_UI_STBRG_op_DebugReadTCDState(1), 7);
+  EXPECT_EQ(control(), (Strings{"TCD_RUN_EnableControl(1,0)", "TCD_RUN_EnableControl(1,1)"}));
+  GC_TCD_RUN_Ready(1, SYS_RUN_READY_RUN_READY_e, SYS_TZONE_NONE_e);
+  run();
+  advance(5001);
+  EXPECT_EQ(instr_->InstrumentStatus, SYS_INSTRUMENT_STATUS_READY_e);
+}
+
 // Start-up made the charger; it stays in its one state whatever happens.
 TEST_F(DetectorTest, ChargerStaysDisabled) {
   GC_CHARGER* charger = GC_CHARGER_create();
