@@ -6,6 +6,7 @@
 #include "GC_Classes.h"
 #include "GC_Internal.h"
 #include "GC_RunPorts.h"
+#include "GC_UiBridges.h"
 #include "HardwareServices.h"
 #include "MathBridge.h"
 #include "PdbshBridge.h"
@@ -77,6 +78,7 @@ bool GC_INTERNL_op_EstablishRelatedComponents(i_t p_Position) {
   if (isCan) {
     TCD_BRIDGE_CreateDetectionChannel(0, SYS_CARRIER_GAS_TYPE_HE_e, p_Position, SYS_DET_TYPE_TCD_e, 0, true, pcb);
   } else {
+    GC_DET_create(chct);
     TCD_BRIDGE_CreateDetectionChannel(module->TCDBoostFactor, chct->CarrierGas, p_Position, module->DetectorType,
                                       module->FilamentResistance, false, pcb);
   }
@@ -153,6 +155,7 @@ void GC_INTERNL_op_InitializeChannel(i_t p_Channel) {
   } else if (!chct->IsDisabled) {
     HDW_PROXY_RUN_EnableControl(p_Channel, true);
   }
+  GC_DET_SendEvent(p_Channel, GC_DET_EV_INIT);
 }
 
 bool GC_INTERNL_op_GetChannelChanged(i_t p_Channel) {

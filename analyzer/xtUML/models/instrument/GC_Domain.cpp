@@ -42,6 +42,7 @@ Pool<GC_XAI> gXAI;
 Pool<GC_NP> gNP;
 Pool<GC_COLDESCR> gCOLDESCR;
 Pool<GC_EDSLOG> gEDSLOG;
+Pool<GC_CHARGER, 2> gCHARGER;
 
 constexpr Escher_StateNumber_t kInitialState = 1;
 
@@ -77,6 +78,7 @@ Escher_Extent_t gXAIExtent = ESCHER_EXTENT(gXAI.nodes, gXAI.records, 0);
 Escher_Extent_t gNPExtent = ESCHER_EXTENT(gNP.nodes, gNP.records, 0);
 Escher_Extent_t gCOLDESCRExtent = ESCHER_EXTENT(gCOLDESCR.nodes, gCOLDESCR.records, 0);
 Escher_Extent_t gEDSLOGExtent = ESCHER_EXTENT(gEDSLOG.nodes, gEDSLOG.records, kInitialState);
+Escher_Extent_t gCHARGERExtent = ESCHER_EXTENT(gCHARGER.nodes, gCHARGER.records, GC_CHARGER_DISABLED);
 
 Escher_Extent_t* gClassInfo[GC_MAX_CLASS_NUMBERS] = {};
 Escher_Dispatcher_t gDispatchers[10] = {};
@@ -116,6 +118,7 @@ void buildTables() {
   gClassInfo[GC_NP_CLASS_NUMBER] = &gNPExtent;
   gClassInfo[GC_COLDESCR_CLASS_NUMBER] = &gCOLDESCRExtent;
   gClassInfo[GC_EDSLOG_CLASS_NUMBER] = &gEDSLOGExtent;
+  gClassInfo[GC_CHARGER_CLASS_NUMBER] = &gCHARGERExtent;
   gDispatchers[GC_INSTR_CLASS_NUMBER] = GC_INSTR_Dispatch;
   gDispatchers[GC_FM_CLASS_NUMBER] = GC_FM_Dispatch;
   gDispatchers[GC_EDSLOG_CLASS_NUMBER] = GC_EDSLOG_Dispatch;
@@ -124,6 +127,8 @@ void buildTables() {
   gDispatchers[GC_INS_OPER_CLASS_NUMBER] = GC_INS_OPER_Dispatch;
   gDispatchers[GC_FC_CLASS_NUMBER] = GC_FC_Dispatch;
   gDispatchers[GC_RUNDELAY_CLASS_NUMBER] = GC_RUNDELAY_Dispatch;
+  gDispatchers[GC_DET_CLASS_NUMBER] = GC_DET_Dispatch;
+  gDispatchers[GC_CHARGER_CLASS_NUMBER] = GC_CHARGER_Dispatch;
 }
 
 constexpr Escher_xtUMLEventConstant_t instrEvent(Escher_EventNumber_t n) {

@@ -5,6 +5,7 @@
 #include "DataStreamBridge.h"
 #include "GC_Bridge.h"
 #include "GC_Classes.h"
+#include "GC_RunCycle.h"
 #include "GC_States.h"
 #include "HardwareServices.h"
 #include "LocalUserInterfaceServices.h"
@@ -60,6 +61,7 @@ void initializing(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) { setActive
 void flushing(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   GC_INSTR* instr = instrOf(self);
   GC_INSTR_deleteSubtype(instr);
+  GC_DET_sendAll(GC_DET_EV_SWITCHED_OFF);
   GC_INSTR_linkSubtype(instr, GC_INS_FLSH_CLASS_NUMBER);
   GC_INSTR_op_SetInstrumentStatus(instr, SYS_INSTRUMENT_STATUS_FLUSHING_e);
   instr->InstrumentStatusWithoutDetector = SYS_INSTRUMENT_STATUS_NOT_READY_e;
@@ -83,6 +85,7 @@ void migratingToPressureError(Escher_iHandle_t self, const Escher_xtUMLEvent_t*)
   minimalTemperatures(true);
   forEnabledChannels([](GC_CHCT* chct) {
     HDW_BRIDGE_ActivateSampleValve(chct->Position, false);
+    GC_DET_SendEvent(chct->Position, GC_DET_EV_PRESSURE_ERROR);
     HDW_PROXY_RUN_EnableControl(chct->Position, false);
   });
   GC_INSTR_deleteSubtype(instr);
@@ -149,6 +152,7 @@ void becomingOperational(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   oper->stab_timer = oper->run_computation_timer = oper->NotReadyTimer = nullptr;
   oper->ActiveState = 1;
   if (GC_RUN_REQ* request = GC_first<GC_RUN_REQ>(GC_RUN_REQ_CLASS_NUMBER)) GC_delete(request, GC_RUN_REQ_CLASS_NUMBER);
+  GC_DET_sendAll(GC_DET_EV_CHECK_PRECONDITIONS);
   const bool open = instr->InContinuousFlowMode;
   forEnabledChannels([open](GC_CHCT* chct) { HDW_BRIDGE_ActivateSampleValve(chct->Position, open); });
   DS_BRIDGE_StopDataStream();

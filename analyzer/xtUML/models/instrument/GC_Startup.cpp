@@ -133,6 +133,7 @@ void GC_INSTR_op_InitializeGCdomain() {
   gStartupSucceeded = false;
   GC_INSTR* instr = GC_INSTR_create();
   instr->IOCSoftwareVersion = HDW_BRIDGE_ReadIOCSWRevision();
+  GC_CHARGER_create();
   for (i_t id = 1; id <= 2; ++id) GC_create<GC_BATTERY>(GC_BATTERY_CLASS_NUMBER)->ID = id;
   GC_create<GC_XAI>(GC_XAI_CLASS_NUMBER)->ID = instr->ID;
   GC_create<GC_NP>(GC_NP_CLASS_NUMBER)->ID = instr->ID;

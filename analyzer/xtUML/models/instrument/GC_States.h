@@ -10,3 +10,5 @@ void GC_FM_Dispatch(Escher_xtUMLEvent_t* event);
 void GC_FC_Dispatch(Escher_xtUMLEvent_t* event);
 void GC_RUNDELAY_Dispatch(Escher_xtUMLEvent_t* event);
 void GC_EDSLOG_Dispatch(Escher_xtUMLEvent_t* event);
+void GC_DET_Dispatch(Escher_xtUMLEvent_t* event);
+void GC_CHARGER_Dispatch(Escher_xtUMLEvent_t* event);

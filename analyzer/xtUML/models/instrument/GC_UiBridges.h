@@ -108,13 +108,13 @@ bool GC_UI_SUBRG_op_WriteInstrumentName(i_t p_AsciiValue, i_t p_CharacterPositio
 void GC_UI_SUBRG_op_ReadInstrumentSoftwareVersion();
 
 // --- What the bridges reach elsewhere in the domain ---------------------------------------------
-// The channel's detector record: whether it exists, queueing one of its events (GC_DETevent<n> is
-// event n - 1; nothing without the record) and its ActiveState (-1 without the record).
+// The channel's detector record: whether it exists, queueing one of its events (the column of the
+// detector's matrix, GC_Classes.h; nothing without the record) and its ActiveState (-1 without it).
 enum : Escher_EventNumber_t {
-  GC_DET_EV_CHECK_PRECONDITIONS = 2,  // GC_DETevent3
-  GC_DET_EV_SWITCHED_OFF = 9,         // GC_DETevent10
-  GC_DET_EV_CHANNEL_DISABLED = 10,    // GC_DETevent11
-  GC_DET_EV_CALIBRATE = 12,           // GC_DETevent13
+  GC_DET_EV_CHECK_PRECONDITIONS = 1,  // GC_DETevent3
+  GC_DET_EV_SWITCHED_OFF = 4,         // GC_DETevent10
+  GC_DET_EV_CHANNEL_DISABLED = 5,     // GC_DETevent11
+  GC_DET_EV_CALIBRATE = 7,            // GC_DETevent13
 };
 bool GC_DET_Exists(i_t p_Channel);
 void GC_DET_SendEvent(i_t p_Channel, Escher_EventNumber_t p_Event);

@@ -505,12 +505,49 @@ struct GC_TemperatureRampInterface {
   SYS_sdt_RAMP_PROGRAM_ELEMENT RampProgram[GC_RAMP_PROGRAM_ELEMENTS];
   i_t RampProgramCount;
 };
-// The detector of a directly driven channel (its state machine is the detector's own).
+// The detector of a directly driven channel: waits until the instrument and the channel let the
+// detector work, switches the detector domain's control on and follows its ready and error reports.
 struct GC_DET : Escher_InstanceBase_t {
   i_t Position;
-  i_t ActiveState;
+  i_t ActiveState;  // model number of the state last entered (1, 2, 7, 9, 11, 13)
   GC_CHCT* CHCT_R503;
 };
+// The detector's events (columns of its matrix); the ones its senders outside use are named in
+// GC_UiBridges.h (check, off, disabled, calibrate) and GC_RunPorts.h (ready, error, not ready).
+enum : Escher_EventNumber_t {
+  GC_DET_EV_INIT = 0,               // GC_DETevent2
+  GC_DET_EV_PRESSURE_ERROR = 6,     // GC_DETevent12
+  GC_DET_EV_RECOVERED = 8,          // GC_DETevent15
+  GC_DET_EV_PRECONDITIONS_MET = 9,  // GC_DETevent16
+  GC_DET_EV_INITIALISED = 10,       // GC_DETevent17
+  GC_DET_EVENT_COUNT = 12,
+};
+// States of the detector.
+enum : Escher_StateNumber_t {
+  GC_DET_CREATED = 1,
+  GC_DET_INITIALIZE = 2,
+  GC_DET_NOT_READY = 3,
+  GC_DET_DETECTING = 4,
+  GC_DET_BROKEN = 5,
+  GC_DET_RECOVERING = 6,
+  GC_DET_WAITING_FOR_PRECONDITIONS = 7,
+  GC_DET_STATE_COUNT = 7,
+};
+// A new detector in "CREATED", linked to the channel (R503); null without the channel.
+GC_DET* GC_DET_create(GC_CHCT* chct);
+// Links a detector to its channel: the detector takes the channel's position. A missing end is
+// reported through the runtime's empty-handle callout and changes nothing.
+void GC_DET_R503_Link(GC_CHCT* chct, GC_DET* det);
+
+// The battery charger (one instance): stays in "CHARGER DISABLED", its only state, for the life of
+// the program; nothing sends it an event and the domain never switches the charger.
+struct GC_CHARGER : Escher_InstanceBase_t {
+  i_t ID;
+  i_t MaxPoweredZones;
+  Escher_Timer_t* ReadyTimer;  // never started
+};
+enum : Escher_StateNumber_t { GC_CHARGER_DISABLED = 1 };
+GC_CHARGER* GC_CHARGER_create();
 // Sends the instrument an event; nothing without an instrument.
 inline void GC_INSTR_send(const Escher_xtUMLEventConstant_t& constant) {
   if (GC_INSTR* instr = GC_instrument()) Escher_SendEvent(Escher_NewxtUMLEvent(instr, &constant));

@@ -1,19 +1,10 @@
 // Recording doubles of the pressure and detector operations that the method, status and setup
-// bridges call, and of the channels' detector records (the set of channels that have one).
+// bridges call.
 #include "Answer.h"
-#include "BridgeNeighbourDoubles.h"
 #include "GC_BridgeNeighbours.h"
-#include "GC_UiBridges.h"
 
 using doubles::answer;
 using doubles::note;
-
-namespace bridgedoubles {
-std::set<int>& detectors() {
-  static std::set<int> channels;
-  return channels;
-}
-}  // namespace bridgedoubles
 
 void PM_BRIDGE_WriteRunTime(i_t p_Channel, i_t p_RunTime) { note(__func__, p_Channel, p_RunTime); }
 void PM_BRIDGE_WriteStabilizationTime(i_t p_StabTime) { note(__func__, p_StabTime); }
@@ -23,8 +14,3 @@ r_t PM_BRIDGE_ReadActualPressure(i_t p_Channel) { return answer<r_t>(__func__, 0
 void TCD_BRIDGE_SetCarrierGas(SYS_CARRIER_GAS_TYPE_t p_CarrierGas, i_t p_Channel) {
   note(__func__, static_cast<int>(p_CarrierGas), p_Channel);
 }
-bool GC_DET_Exists(i_t p_Channel) { return bridgedoubles::detectors().count(p_Channel) != 0; }
-void GC_DET_SendEvent(i_t p_Channel, Escher_EventNumber_t p_Event) {
-  if (GC_DET_Exists(p_Channel)) note(__func__, p_Channel, static_cast<int>(p_Event));
-}
-i_t GC_DET_ActiveState(i_t p_Channel) { return GC_DET_Exists(p_Channel) ? 9 : -1; }

@@ -297,7 +297,7 @@ TEST_F(BridgeTest, DisablingAndEnablingAChannel) {
   EXPECT_TRUE(GC_BRIDGE_WriteChannelDisable(1, true));
   EXPECT_TRUE(GC_BRIDGE_ReadChannelDisable(1));
   EXPECT_EQ(doubles::calls(),
-            (Strings{"GC_DET_SendEvent(1,10)", "TZ_BRIDGE_UseMinimalTemperature(1,1,2)",
+            (Strings{"GC_DET_SendEvent(1,5)", "TZ_BRIDGE_UseMinimalTemperature(1,1,2)",
                      "TZ_BRIDGE_UseMinimalTemperature(1,1,3)", "HDW_PROXY_RUN_EnableControl(1,0)"}));
   EXPECT_EQ(GC_byPosition<GC_HC>(GC_HC_CLASS_NUMBER, 1)->SetpointTemperature, 30.0);
   EXPECT_EQ(queued(), std::vector<Event>{kInstrReady});
@@ -313,7 +313,7 @@ TEST_F(BridgeTest, DisablingAndEnablingAChannel) {
   EXPECT_EQ(doubles::calls(),
             (Strings{"TZ_BRIDGE_UseMinimalTemperature(1,0,2)", "TZ_BRIDGE_SetTemperatureProgram(1,30,2)",
                      "TZ_BRIDGE_UseMinimalTemperature(1,0,3)", "TZ_BRIDGE_SetTemperatureProgram(1,30,3)",
-                     "HDW_PROXY_RUN_EnableControl(1,1)", "GC_DET_SendEvent(1,2)"}));
+                     "HDW_PROXY_RUN_EnableControl(1,1)", "GC_DET_SendEvent(1,1)"}));
   EXPECT_EQ(GC_byPosition<GC_HC>(GC_HC_CLASS_NUMBER, 1)->SetpointTemperature, 88.0);
   EXPECT_EQ(queued(), std::vector<Event>{kInstrNotReady});
 
@@ -355,7 +355,7 @@ TEST_F(BridgeTest, DetectorPower) {
   doubles::reset();
   EXPECT_TRUE(GC_BRIDGE_WriteTCDPowerState(1, SYS_ON_OFF_OFF_e));
   EXPECT_EQ(doubles::calls(),
-            (Strings{"GC_DET_SendEvent(1,9)", "HDW_CHANNEL_SetChannelDetectorEnabled(1,0)"}));
+            (Strings{"GC_DET_SendEvent(1,4)", "HDW_CHANNEL_SetChannelDetectorEnabled(1,0)"}));
 
   // Disabled or missing: true, nothing; an unknown state: false, nothing.
   doubles::reset();

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "FakeDataSheets.h"
+#include "GC_UiBridges.h"
 #include "InstrumentFixture.h"
 #include "InstrumentServices.h"
 #include "PMechControl.h"
@@ -336,6 +337,67 @@ TEST_F(StartupTest, ChannelRecordsFollowTheModuleAndTheBoard) {
             2);
   EXPECT_EQ(zones[2], "TZ_BRIDGE_CreateZone(2,150,11,12,13,0,0,1," + n(SYS_TZONE_COLUMN_e) + ")")
       << "a micro-machined detector's column gets the wider ready band";
+}
+
+// Each directly driven channel gets a detector linked to it, started and left waiting (its
+// detector is off until the persistent data or the method switch it on); a channel board's channel
+// has none. One charger, in its only state.
+TEST_F(StartupTest, DetectorsAndChargerAfterStartUp) {
+  storeDatabase([] {
+    storePresent(1);
+    storePresent(3);
+  });
+  doubles::reset();
+  detect({1, 3});
+  doubles::setResult("HDW_CHANNEL_GetChannelIsProxy(3)", 1);
+  startAndSettle();
+  ASSERT_EQ(GC_instrument()->ActiveState, GC_INSTR_OPERATIONAL);
+
+  const GC_DET* det = GC_byPosition<GC_DET>(GC_DET_CLASS_NUMBER, 1);
+  ASSERT_NE(det, nullptr);
+  EXPECT_EQ(det->CHCT_R503, GC_channel(1));
+  EXPECT_EQ(det->current_state, GC_DET_WAITING_FOR_PRECONDITIONS);
+  EXPECT_EQ(GC_UI_STBRG_op_DebugReadTCDState(1), 13);
+  EXPECT_EQ(GC_byPosition<GC_DET>(GC_DET_CLASS_NUMBER, 3), nullptr);
+  EXPECT_EQ(GC_UI_STBRG_op_DebugReadTCDState(3), -1);
+  EXPECT_EQ(GC_channel(1)->TCDstatus, SYS_STATUS_NOT_READY_e);
+  EXPECT_EQ(doubles::callsTo("TCD_RUN_EnableControl"), Strings{"TCD_RUN_EnableControl(1,0)"});
+
+  int chargers = 0;
+  GC_forEach<GC_CHARGER>(GC_CHARGER_CLASS_NUMBER, [&chargers](GC_CHARGER* charger) {
+    ++chargers;
+    EXPECT_EQ(charger->current_state, GC_CHARGER_DISABLED);
+    EXPECT_EQ(charger->MaxPoweredZones, 0);
+  });
+  EXPECT_EQ(chargers, 1);
+  EXPECT_EQ(doubles::count("HDW_BRIDGE_SetBatteryChargerControl"), 0u);
+}
+
+// The start-up starts the data-sheet logger: nothing is logged for 15 minutes, then the first step
+// writes the mainboard's log section.
+TEST_F(StartupTest, StartUpStartsTheDataSheetLogger) {
+  storeDatabase([] { storePresent(1); });
+  detect({1});
+  startAndSettle();
+  const GC_EDSLOG* log = GC_first<GC_EDSLOG>(GC_EDSLOG_CLASS_NUMBER);
+  ASSERT_NE(log, nullptr);
+  EXPECT_EQ(log->current_state, 3) << "waiting for its timer";
+  EXPECT_NE(log->timer, nullptr);
+  const std::size_t before = fakeeds::boards().writes.size();
+  advance(900000 - 1200 - 1000);
+  EXPECT_EQ(fakeeds::boards().writes.size(), before);
+  advance(2000);
+  std::vector<std::pair<int, GC_EdsField>> logged;
+  for (std::size_t i = before; i < fakeeds::boards().writes.size(); ++i) {
+    logged.emplace_back(fakeeds::boards().writes[i].channel, fakeeds::boards().writes[i].field);
+  }
+  EXPECT_EQ(logged, (std::vector<std::pair<int, GC_EdsField>>{{0, GC_EDSF_NumberOfRuns},
+                                                              {0, GC_EDSF_SystemOperatingPeriod},
+                                                              {0, GC_EDSF_MaxInstrumentTemp},
+                                                              {0, GC_EDSF_MainLogCksm}}));
+  GC_BRIDGE_B2Trigger();
+  run();
+  EXPECT_GT(fakeeds::boards().writes.size(), before + 4) << "the next step logs channel 1's controller";
 }
 
 TEST_F(StartupTest, PersistentItemsRoundTrip) {
