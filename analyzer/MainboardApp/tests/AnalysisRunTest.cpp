@@ -69,14 +69,14 @@ class AnalysisRun : public ::testing::Test {
     ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
     PDBSH_WriteBoolean(false, 0, SYS_PDB_INDEX_FLUSH_CYCLE_ACTIVE_e);
     PDBSH_WriteInteger(0, SYS_PDB_INDEX_STABILIZATION_TIME_e, 0);
-    PDBSH_WriteReal(0, SYS_PDB_INDEX_SAMPLE_LINE_TEMP_e, 40.0);
+    PDBSH_WriteReal(0, SYS_PDB_INDEX_SAMPLE_LINE_TEMP_e, 35.0);
     ASSERT_EQ(0, PMechWriteUc(SYS_PDB_INDEX_PEKR_ON_OFF_e, 1, 1));  // the integrator is on
     for (int channel = 1; channel <= kCanChannel; ++channel) {
       PDBSH_WriteInteger(channel, SYS_PDB_INDEX_RUN_TIME_e, kRunSeconds);
     }
     for (int channel = 1; channel < kCanChannel; ++channel) {
-      PDBSH_WriteReal(channel, SYS_PDB_INDEX_COL_TEMP_e, 50.0);
-      PDBSH_WriteReal(channel, SYS_PDB_INDEX_INJ_TEMP_e, 60.0);
+      PDBSH_WriteReal(channel, SYS_PDB_INDEX_COL_TEMP_e, 40.0);
+      PDBSH_WriteReal(channel, SYS_PDB_INDEX_INJ_TEMP_e, 45.0);
     }
     ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
     ASSERT_TRUE(pmech::waitWriterIdle(10000));
@@ -102,6 +102,8 @@ TEST_F(AnalysisRun, SingleRunOverTheParameterServiceReachesItsResults) {
   ChildProcess host = client({"run", "40"});
   ASSERT_TRUE(host.wait(45s)) << host.out() << analyser->err();
   EXPECT_EQ(0, host.exitCode()) << host.out() << host.err() << analyser->err();
+  // The stored five-second run: the run ends at its 501st frame, every point streamed once, in order.
+  EXPECT_NE(std::string::npos, host.out().find("points 501 first 0 last 500\n")) << host.out();
 
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (fileSize(root.path("/var/halvex/SAMPRSLT.TXT")) <= 0 || fileSize(analysis) <= analysisBefore) {
