@@ -44,7 +44,9 @@ long long monotonicMs() {
 }
 
 constexpr std::uint8_t kBadCrc = 160, kBadAddr = 161, kBadCmd = 162, kBusError = 167;
-constexpr int kAlwaysSlots[] = {0, 56, 15, 31, 47, 63, 79, 120};
+// Slot 12 is the 12 V supply the analyser takes as its external supply voltage.
+constexpr int kAlwaysSlots[] = {0, 12, 56, 15, 31, 47, 63, 79, 120};
+constexpr double kPeriodSeconds = 0.010;  // one periodic frame
 
 }  // namespace
 
@@ -64,8 +66,14 @@ Model::Model() : memory_(kBanks * kBankSize, 0xFF) {
   // Board memory holds consistent data sheets: the mainboard in bank 0, channels 1-4 in banks 1-4.
   loadBank(0, edsimage::bankImage(edsimage::Values::defaults(edsimage::Sheet::Mainboard)));
   for (int ch = 1; ch <= 4; ++ch) {
-    loadBank(ch, edsimage::bankImage(edsimage::Values::defaults(edsimage::Sheet::Channel, ch),
-                                     edsimage::Values::defaults(edsimage::Sheet::Module, ch)));
+    // The columns' sensors read degrees directly (A 0, B 1, C 0, scaled by 1000), as the zone plant
+    // gives them; generated curves would put the set points out of any heater's reach.
+    edsimage::Values module = edsimage::Values::defaults(edsimage::Sheet::Module, ch);
+    module.set("AMColParm1", 0);
+    module.set("AMColParm2", 1000);
+    module.set("AMColParm3", 0);
+    module.seal();
+    loadBank(ch, edsimage::bankImage(edsimage::Values::defaults(edsimage::Sheet::Channel, ch), module));
   }
   for (int slot : kAlwaysSlots) slotsWithValues_.insert(slot);
   // Nominal readings that pass the analyser's start-up checks.
@@ -169,9 +177,13 @@ std::vector<std::uint8_t> Model::answer(const std::uint8_t* f) {
     case 144:
       pulses_.push_back({command, f[1], le16(f + 2), f[4], le24(f + 5), le24(f + 8)});
       return r;
-    case 145:
+    case 145: {
       pulses_.push_back({command, f[1], le16(f + 2), 0, le16(f + 4), le16(f + 6)});
+      // A heater's zone joins the periodic frames once it is driven.
+      const int zone = zones_.heaterCommand(f[1], le16(f + 2), le16(f + 4), le16(f + 6));
+      if (zone >= 0) slotsWithValues_.insert(zone);
       return r;
+    }
     case 146: runStartPending_ = true; return r;
     case 149: {
       std::uint16_t value = 0;
@@ -250,6 +262,8 @@ std::vector<Emission> Model::periodicTick(long long nowMs) {
     silentUntilMs_ = nowMs + order.arg;
     return {};
   }
+  zones_.advance(kPeriodSeconds);
+  for (const auto& [zone, code] : zones_.codes()) adc_[static_cast<std::size_t>(zone)] = code;
   const std::vector<int> slots(slotsWithValues_.begin(), slotsWithValues_.end());
   const int slot = slots[static_cast<std::size_t>(slotCursor_++) % slots.size()];
   ++tick_;
@@ -286,6 +300,7 @@ void Model::inject(int key, const FaultOrder& order) {
 void Model::setAdc(int slot, std::uint32_t code) {
   std::lock_guard<std::mutex> lock(mutex_);
   if (slot < 0 || slot >= kSlots) return;
+  zones_.release(slot);
   adc_[slot] = code;
   slotsWithValues_.insert(slot);
 }
@@ -349,6 +364,10 @@ bool Model::setBoardInputs(int slot, std::uint8_t levels) {
 bool Model::setBoardEdges(int slot, std::uint8_t positive, std::uint8_t negative) {
   std::lock_guard<std::mutex> lock(mutex_);
   return bus_.setEdges(slot, positive, negative);
+}
+double Model::zoneTemperature(int slot) const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  return zones_.temperature(slot);
 }
 std::uint32_t Model::setPoint(std::uint8_t block) const {
   std::lock_guard<std::mutex> lock(mutex_);

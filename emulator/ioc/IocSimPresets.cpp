@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "IocSimModel.h"
+#include "IocSimPlant.h"
 
 namespace iocsim {
 
@@ -53,6 +54,10 @@ double channelVolts(int k) {
 }
 
 }  // namespace
+
+std::uint32_t pt100Code(double celsius) {
+  return static_cast<std::uint32_t>(std::lround(pt100Volts(celsius, 5.0) / kVolts * kFullScale)) + kPresetOffsetCode;
+}
 
 std::uint32_t presetCode(int slot) {
   if (slot == 120 || (slot >= 15 && slot <= 79 && slot % 16 == 15)) return kPresetOffsetCode;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "IocSimExtensionBus.h"
+#include "IocSimPlant.h"
 
 namespace iocsim {
 
@@ -102,6 +103,8 @@ class Model {
   std::uint8_t memory(std::uint16_t address) const;
   std::uint16_t busRegister(std::uint8_t address) const;
   std::uint32_t setPoint(std::uint8_t block) const;
+  // A heated zone's temperature (its PT100 slot: 7, 16n, 16n + 1).
+  double zoneTemperature(int slot) const;
 
  private:
   std::vector<Emission> execute(const std::uint8_t* frame, std::size_t size);
@@ -120,6 +123,7 @@ class Model {
   std::array<std::uint32_t, 256> dac_{};
   std::array<std::uint32_t, 256> setPoints_{};
   ExtensionBus bus_;
+  ZonePlant zones_;
   std::vector<PulseRecord> pulses_;
   std::vector<std::uint8_t> commands_;
   std::vector<long long> commandTimes_;

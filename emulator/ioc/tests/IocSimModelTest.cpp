@@ -106,7 +106,7 @@ TEST(IocSimModel, PeriodicFramesCycleThroughSlotsWithValues) {
   send(model, {140});
   model.setAdc(5, 777);
   std::vector<int> slots;
-  for (int i = 0; i < 9; ++i) {
+  for (int i = 0; i < 10; ++i) {
     const auto frames = model.periodicTick(i * 10);
     ASSERT_EQ(1u, frames.size());
     const Bytes& f = frames[0].bytes;
@@ -117,9 +117,70 @@ TEST(IocSimModel, PeriodicFramesCycleThroughSlotsWithValues) {
       EXPECT_EQ(777, f[11] | (f[12] << 8));
     }
   }
-  EXPECT_EQ((std::vector<int>{0, 5, 15, 31, 47, 56, 63, 79, 120}), slots);
+  EXPECT_EQ((std::vector<int>{0, 5, 12, 15, 31, 47, 56, 63, 79, 120}), slots);
   send(model, {142});
   EXPECT_TRUE(model.periodicTick(100).empty());
+}
+
+// The code of the first periodic frame of `slot` within the next 200 frames (-1 when none came).
+long nextCodeOf(Model& model, int slot, long long& nowMs) {
+  for (int i = 0; i < 200; ++i) {
+    nowMs += 10;
+    for (const iocsim::Emission& e : model.periodicTick(nowMs)) {
+      if (e.bytes.size() == 16 && e.bytes[0] == slot) return e.bytes[11] | (e.bytes[12] << 8);
+    }
+  }
+  return -1;
+}
+
+// A heater's pulse-toggle duty warms its zone (about 60 s of frames here) and the zone's PT100 slot
+// joins the periodic frames (two time constants: 86 % of the way to 25 C + 200 C x duty); other blocks and bits heat nothing, and a slot set by hand stays put.
+TEST(IocSimModel, HeatersWarmTheirZonesThroughThePeriodicFrames) {
+  struct Case {
+    const char* name;
+    std::uint8_t block;
+    std::uint16_t mask;
+    std::uint16_t offTime, onTime;
+    int slot;             // the zone's slot, -1 for none
+    double lowC, highC;   // the zone after 6000 frames
+  };
+  const Case cases[] = {
+      {"sample line at full duty", 9, 64, 0, 100, 7, 190.0, 200.0},
+      {"column of channel 1 at 30 %", 22, 1, 70, 30, 16, 76.5, 78.5},
+      {"injector of channel 2 at 50 %", 38, 2, 50, 50, 33, 111.0, 113.0},
+      {"heater off cools to the room", 22, 2, 100, 0, 17, 25.0, 26.0},
+      {"a valve bit is no heater", 22, 4, 0, 100, -1, 0.0, 0.0},
+      {"a block outside the channels", 86, 1, 0, 100, -1, 0.0, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model model;
+    model.setFittedChannels(3);
+    send(model, {140});
+    send(model, {145, c.block, static_cast<std::uint8_t>(c.mask), static_cast<std::uint8_t>(c.mask >> 8),
+                 static_cast<std::uint8_t>(c.offTime), static_cast<std::uint8_t>(c.offTime >> 8),
+                 static_cast<std::uint8_t>(c.onTime), static_cast<std::uint8_t>(c.onTime >> 8)});
+    long long now = 0;
+    for (int i = 0; i < 6000; ++i) model.periodicTick(now += 10);
+    if (c.slot < 0) {
+      for (int slot : {7, 16, 17, 32, 33}) EXPECT_EQ(-1, nextCodeOf(model, slot, now)) << slot;
+      continue;
+    }
+    const double celsius = model.zoneTemperature(c.slot);
+    EXPECT_GE(celsius, c.lowC);
+    EXPECT_LE(celsius, c.highC);
+    EXPECT_EQ(static_cast<long>(iocsim::pt100Code(model.zoneTemperature(c.slot))), nextCodeOf(model, c.slot, now));
+  }
+}
+
+TEST(IocSimModel, ASlotSetByHandLeavesTheZonePlant) {
+  Model model;
+  send(model, {140});
+  model.setAdc(16, 4321);
+  send(model, {145, 22, 1, 0, 0, 0, 100, 0});
+  long long now = 0;
+  for (int i = 0; i < 500; ++i) model.periodicTick(now += 10);
+  EXPECT_EQ(4321, nextCodeOf(model, 16, now));
 }
 
 TEST(IocSimModel, DigitalInputsAlternateStatusAndExtendedWords) {

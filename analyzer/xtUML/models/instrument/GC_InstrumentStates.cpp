@@ -152,6 +152,8 @@ void becomingOperational(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   oper->stab_timer = oper->run_computation_timer = oper->NotReadyTimer = nullptr;
   oper->ActiveState = 1;
   if (GC_RUN_REQ* request = GC_first<GC_RUN_REQ>(GC_RUN_REQ_CLASS_NUMBER)) GC_delete(request, GC_RUN_REQ_CLASS_NUMBER);
+  // The stored method (run times, zone set points, stabilisation, detector power) takes effect now.
+  GC_INTERNL_op_ReadPersistentData();
   GC_DET_sendAll(GC_DET_EV_CHECK_PRECONDITIONS);
   const bool open = instr->InContinuousFlowMode;
   forEnabledChannels([open](GC_CHCT* chct) { HDW_BRIDGE_ActivateSampleValve(chct->Position, open); });
