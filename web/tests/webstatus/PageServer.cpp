@@ -317,7 +317,7 @@ PageServer::PageServer() : impl_(std::make_unique<Impl>()) {
   PsRegisterObjectBuilder(5, &buildObject<5>);
   PsRegisterObjectBuilder(6, &buildObject<6>);
   PsRegisterObjectBuilder(7, &buildObject<7>);
-  PsRegisterCommandOwner("instrument", &fieldCase);
+  PsRegisterCommandOwner("FieldCase", &fieldCase);
   setValues(referenceValues());
   setObjects(referenceObjects());
   clearRecords();
