@@ -41,7 +41,7 @@ std::string workingFolderPath(const std::string& fixedPath) {
 
 }  // namespace
 
-void useWorkingFolder() { gWorkingFolder = true; }
+void useWorkingFolder(bool on) { gWorkingFolder = on; }
 bool workingFolder() { return gWorkingFolder.load(); }
 
 std::string root() {

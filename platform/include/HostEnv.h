@@ -19,7 +19,7 @@ bool sandboxed();
 // The emulator's policy, switched on once at its start: every fixed path lies under the working
 // folder (the analyser's own files by their table, anything else below "./"), ANALYZER_ROOT is not
 // used, and every TCP listener binds 127.0.0.1.
-void useWorkingFolder();
+void useWorkingFolder(bool on = true);
 bool workingFolder();
 
 }  // namespace hostenv
