@@ -29,11 +29,13 @@
 #include <atomic>
 #include <cstdio>
 #include <iostream>
+#include <strings.h>
 #include <unistd.h>
 
 namespace {
 
 bool gShowConsole = true;
+std::string gLogFile;  // the -LogFile word handed to the log set-up, if any
 
 // Every host action only logs, as in any build off the analyser; a restart of the instrument ends
 // the emulator instead (the launcher or tools/run.sh starts it again).
@@ -95,7 +97,11 @@ void serviceStart() {
   gbGCInitialised = true;
   if (!gShowConsole) {
     // No window to hide: the terminal gets one line saying where the log goes, then nothing.
-    std::printf("The emulator runs on; its messages go to the log file given by -LogFile, if any.\n");
+    if (gLogFile.empty()) {
+      std::printf("AnalyzerEmulator runs on without a console and without a log file.\n");
+    } else {
+      std::printf("AnalyzerEmulator runs on without a console; its log is %s\n", gLogFile.c_str());
+    }
     Console::hide();
   }
 }
@@ -129,6 +135,9 @@ void runEmulator(int argc, char** argv) {
     _exit(status);
   }
   gShowConsole = options.showConsole;
+  for (int i = 1; i + 1 < argc; ++i) {
+    if (strcasecmp(argv[i], "-LogFile") == 0) gLogFile = argv[i + 1];
+  }
   gWatchDogEnabled = options.core.watchDog;
   gWatchDogRebootEnabled = options.core.watchDogReboot;
   for (unsigned domain : options.core.bridgeTraceDomains) XtUmlEnableBridgeTrace(domain);

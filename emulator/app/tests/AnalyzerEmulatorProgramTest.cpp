@@ -33,14 +33,8 @@ const std::string kBanner =
     "*********************************************\n"
     "Version: 4.03.01\n"
     "Based on MPU version: 4.0331200000\n";
-const std::string kUsage =
-    "AnalyzerEmulator is the application emulating a Osprey.\n"
-    "\n"
-    "The following arguments are supported:\n"
-    "    -NoConsole: Hide the console windows after it startup.\n"
-    "    -ChannelSim [hex]: the hex value determine how many channels are installed.\n"
-    "                       e.g. 0x03 stands for 1 and 2 channel installed.\n"
-    "    -ProConfig: Initialize the emulator from a configuration file of Lumbrel.\n";
+// The seven usage lines, as the fixture holds them.
+const std::string kUsage = testsupport::readFile(testsupport::sourcePath("emulator/app/tests/fixtures/usage.txt"));
 const std::string kSecondInstance =
     "The Osprey emulator is already running.\n"
     "Please kill the process in Task Manager, and try again.\n"
@@ -171,6 +165,23 @@ TEST_F(AnalyzerEmulatorProgram, StartsServesOnLoopbackAndEndsOnSigterm) {
   ASSERT_TRUE(child->wait(10s));
   EXPECT_EQ(-SIGINT, child->exitCode());
   EXPECT_NE(std::string::npos, child->err().find("Caught signal 15\n"));
+}
+
+TEST_F(AnalyzerEmulatorProgram, NoConsoleNamesTheLogFileThenWritesNothingMore) {
+  auto child = start({"-NOCONSOLE", "-LogFile", "emulator.log"});
+  const std::string line = "AnalyzerEmulator runs on without a console; its log is emulator.log\n";
+  ASSERT_TRUE(child->waitForOutput(line, 20s)) << child->out() << child->err();
+  const std::string errBefore = child->err();
+  std::this_thread::sleep_for(500ms);
+  const std::string out = child->out();
+  EXPECT_EQ(0u, out.find(kBanner));
+  ASSERT_GE(out.size(), line.size());
+  EXPECT_EQ(line, out.substr(out.size() - line.size())) << "the terminal got more after the line";
+  EXPECT_NE(std::string::npos, testsupport::readFile(root_.dir() + "/emulator.log").find("Started reactor task"));
+  child->signal(SIGTERM);
+  ASSERT_TRUE(child->wait(10s));
+  EXPECT_EQ(errBefore, child->err());
+  EXPECT_EQ(out, child->out());
 }
 
 TEST_F(AnalyzerEmulatorProgram, OneEmulatorPerPortRange) {

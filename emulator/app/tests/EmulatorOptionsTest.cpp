@@ -4,6 +4,7 @@
 
 #include "IocEmulator.h"
 #include "ProConfig.h"
+#include "ChildProcess.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,8 @@ namespace {
 
 using Words = std::vector<std::string>;
 
-const std::string kUsage =
-    "AnalyzerEmulator is the application emulating a Osprey.\n"
-    "\n"
-    "The following arguments are supported:\n"
-    "    -NoConsole: Hide the console windows after it startup.\n"
-    "    -ChannelSim [hex]: the hex value determine how many channels are installed.\n"
-    "                       e.g. 0x03 stands for 1 and 2 channel installed.\n"
-    "    -ProConfig: Initialize the emulator from a configuration file of Lumbrel.\n";
+// The seven usage lines, as the fixture holds them.
+const std::string kUsage = testsupport::readFile(testsupport::sourcePath("emulator/app/tests/fixtures/usage.txt"));
 const std::string kNoDevice = "-iocComPort should be followed by a fully specified device path, e.g. /dev/ttyS0\n\n";
 
 struct Result {
@@ -112,7 +107,9 @@ TEST_F(EmulatorOptionsTest, CommandLines) {
     EXPECT_EQ(c.status, r.status) << name;
     EXPECT_EQ(c.out, r.out) << name;
     EXPECT_EQ(c.mask, r.mask) << name;
-    if (c.status < 0) EXPECT_EQ(c.rest, r.rest) << name;  // an exit leaves the words as they were
+    if (c.status < 0) {  // an exit leaves the words as they were
+      EXPECT_EQ(c.rest, r.rest) << name;
+    }
   }
 }
 
