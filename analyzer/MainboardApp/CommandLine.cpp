@@ -14,8 +14,9 @@ bool isHelp(const char* arg) { return strncasecmp(arg, "-h", 2) == 0; }
 
 CommandLineResult showHelp() { return CommandLineResult{false, 1}; }
 
-// The domain number after a trace option; -1 after printing why there is none.
-long domainNumber(int argc, char** argv, int& i, std::ostream& messages) {
+}  // namespace
+
+long commandLineDomainNumber(int argc, char** argv, int& i, std::ostream& messages) {
   if (i + 1 >= argc || argv[i + 1][0] == '-') {
     messages << "-logBridge, -logTransition or -logAll not followed by domain number \n";
     return -1;
@@ -39,8 +40,7 @@ long domainNumber(int argc, char** argv, int& i, std::ostream& messages) {
   return value;
 }
 
-// The device after -iocComPort or -UseCANserial; empty after printing why it cannot be used.
-std::string devicePath(const char* option, int argc, char** argv, int& i, std::ostream& messages) {
+std::string commandLineDevicePath(const char* option, int argc, char** argv, int& i, std::ostream& messages) {
   if (i + 1 >= argc || is(argv[i + 1], "/dev")) {
     messages << option << " should be followed by a fully specified device path, e.g. /dev/ttyS0\n\n";
     return std::string();
@@ -54,8 +54,6 @@ std::string devicePath(const char* option, int argc, char** argv, int& i, std::o
   ::close(fd);
   return path;
 }
-
-}  // namespace
 
 CommandLineResult parseCommandLine(int& argc, char** argv, CommandLineOptions& options, std::ostream& messages) {
   int kept = 1;  // argv[0] stays
@@ -72,17 +70,17 @@ CommandLineResult parseCommandLine(int& argc, char** argv, CommandLineOptions& o
     } else if (is(arg, "-logTCD")) {
       options.logTCD = true;
     } else if (is(arg, "-logBridge") || is(arg, "-logTransition") || is(arg, "-logAll")) {
-      const long domain = domainNumber(argc, argv, i, messages);
+      const long domain = commandLineDomainNumber(argc, argv, i, messages);
       if (domain < 0) return showHelp();
       if (!is(arg, "-logTransition")) options.bridgeTraceDomains.push_back(static_cast<unsigned>(domain));
       if (!is(arg, "-logBridge")) options.transitionTraceDomains.push_back(static_cast<unsigned>(domain));
     } else if (is(arg, "-logPerformance")) {
       options.logPerformance = true;
     } else if (is(arg, "-iocComPort")) {
-      options.iocComPort = devicePath("-iocComPort", argc, argv, i, messages);
+      options.iocComPort = commandLineDevicePath("-iocComPort", argc, argv, i, messages);
       if (options.iocComPort.empty()) return showHelp();
     } else if (is(arg, "-UseCANserial")) {
-      options.canSerialDevice = devicePath("-UseCANserial", argc, argv, i, messages);
+      options.canSerialDevice = commandLineDevicePath("-UseCANserial", argc, argv, i, messages);
       if (options.canSerialDevice.empty()) return showHelp();
     } else if (is(arg, "-NoSerialProtocol")) {
       options.noSerialProtocol = true;

@@ -134,10 +134,14 @@ void startSerialConnection() {
   }
 }
 
+}  // namespace
+
 void callLogged(const char* line, void (*service)()) {
   ACE_ERROR((LM_ERROR, line));
   service();
 }
+
+namespace {
 
 void syncFileSystemTask(void*) {
   osxBeginningOfTask();
@@ -203,13 +207,7 @@ void postOoaInitServices() {
 void postOoaInit() {
   postOoaInitServices();
 
-  osxTaskHandle_t reactorTask = nullptr;
-  const unsigned long status = osxBeginTask(TASK_Reactor, 0, kReactorPriority, nullptr, &reactorTask, "TASK_Reactor");
-  if (status != 0 || reactorTask == nullptr) {
-    ACE_ERROR((LM_ERROR, "Start reactor task had an error: %d\n", static_cast<int>(status)));
-  } else {
-    ACE_ERROR((LM_ERROR, "Started reactor task\n"));
-  }
+  analyzercore_startReactorTask();
 
   Watchdog& watchdog = Watchdog::GetInstance();
   watchdog.SetKernelWatchDogEnabled(gWatchDogEnabled);
@@ -217,6 +215,16 @@ void postOoaInit() {
   watchdog.Init();
 
   gbGCInitialised = true;
+}
+
+void analyzercore_startReactorTask() {
+  osxTaskHandle_t reactorTask = nullptr;
+  const unsigned long status = osxBeginTask(TASK_Reactor, 0, kReactorPriority, nullptr, &reactorTask, "TASK_Reactor");
+  if (status != 0 || reactorTask == nullptr) {
+    ACE_ERROR((LM_ERROR, "Start reactor task had an error: %d\n", static_cast<int>(status)));
+  } else {
+    ACE_ERROR((LM_ERROR, "Started reactor task\n"));
+  }
 }
 
 void TASK_Reactor(void*) {
@@ -278,14 +286,10 @@ void analyzercore(int argc, char** argv) {
   }
   applyOptions(options);
 
-  setPendingCommitWaiter([](std::chrono::milliseconds timeout) {
-    return pmech::waitWriterIdle(static_cast<unsigned long>(timeout.count()));
-  });
-  installRestartPreparation();
+  analyzercore_installShutdownWaits();
   installSignalHandlers();
   LogInit(argc, argv, true);
-  logBuildInfo();
-  logMainboardIdentification();
+  analyzercore_logStartLines();
   XtUmlTraceInit();
 
   const unsigned long status = IpParamsInit();
@@ -295,10 +299,27 @@ void analyzercore(int argc, char** argv) {
   }
   eSerialProtocol = gDisableSerialProtocol ? eNONESP : IpParamsGetSerialProtocol();
 
+  analyzercore_runModel(argc, argv, postOoaInit, XtUmlWatchdogKick);
+  analyzercore_close();
+}
+
+void analyzercore_installShutdownWaits() {
+  setPendingCommitWaiter([](std::chrono::milliseconds timeout) {
+    return pmech::waitWriterIdle(static_cast<unsigned long>(timeout.count()));
+  });
+  installRestartPreparation();
+}
+
+void analyzercore_logStartLines() {
+  logBuildInfo();
+  logMainboardIdentification();
+}
+
+void analyzercore_runModel(int argc, char** argv, void (*postInit)(), void (*watchdogKick)()) {
   ModelRuntimeHooks hooks;
-  hooks.watchdogKick = XtUmlWatchdogKick;
+  hooks.watchdogKick = watchdogKick;
   hooks.watchdogIocMissing = XtUmlWatchdogIocMissing;
-  hooks.postOoaInit = postOoaInit;
+  hooks.postOoaInit = postInit;
   Escher_SetRuntimeHooks(hooks);
   static ShellRecordSource periodicRecords;
   Escher_SetPeriodicRecordSource(&periodicRecords);
@@ -311,7 +332,6 @@ void analyzercore(int argc, char** argv) {
   } catch (...) {
     ACE_ERROR((LM_ERROR, "%t analyzercored mainloop any exception\n"));
   }
-  analyzercore_close();
 }
 
 void osSyncFileSystem() {

@@ -14,7 +14,8 @@
 #include "TCD_Classes.h"
 #include "TZ_Classes.h"
 
-int main(int argc, char** argv) {
+// The domains and routes AnalyzerCore is made of; the emulator registers the same.
+void analyzercore_registerDomains() {
   // The model domains built so far are entered before the runtime is built; each runs its
   // initialisation from the model's start-up.
   RUNMODE_BRIDGE_RegisterDomain();
@@ -31,5 +32,4 @@ int main(int argc, char** argv) {
   psroutes::registerAll();
   // The field-case module owns the flag; the serial device lines only read it.
   HSERFieldCaseConnectedSourceSet([] { return iFieldcase_Connected.load() != 0; });
-  analyzercore(argc, argv);
 }

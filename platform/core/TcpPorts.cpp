@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <new>
 
+#include "HostEnv.h"
 #include "osxLog.h"
 
 std::atomic<long> osxDataHandler::mNrCreated{0};
@@ -18,7 +19,7 @@ osxListenHandler::osxListenHandler(unsigned long aPortnumber, bool aLoopbackOnly
                                    osxNewDataFnc_t aNewDataFnc, osxClosedConnectionFnc_t aClosedConnectionFnc,
                                    void* aUserData)
     : mLocal_address(static_cast<u_short>(aPortnumber),
-                     static_cast<ACE_UINT32>(aLoopbackOnly ? INADDR_LOOPBACK : INADDR_ANY)),
+                     static_cast<ACE_UINT32>(aLoopbackOnly || hostenv::workingFolder() ? INADDR_LOOPBACK : INADDR_ANY)),
       mNewConnectionFnc(aNewConnectionFnc),
       mDataAvailFnc(aDataAvailFnc),
       mNewDataFnc(aNewDataFnc),

@@ -16,4 +16,10 @@ int port(int fixedPort);
 // True when the program runs inside a sandbox root (tests, emulator, `make run`).
 bool sandboxed();
 
+// The emulator's policy, switched on once at its start: every fixed path lies under the working
+// folder (the analyser's own files by their table, anything else below "./"), ANALYZER_ROOT is not
+// used, and every TCP listener binds 127.0.0.1.
+void useWorkingFolder(bool on = true);
+bool workingFolder();
+
 }  // namespace hostenv

@@ -28,6 +28,16 @@ void postOoaInitServices();
 // The closing path's steps before the exit.
 void analyzercore_closingSteps();
 
+// Pieces of the start-up that the emulator shares: the waits for pending database commits before
+// an end or a restart; the version, build and mainboard log lines; the reactor task's start with
+// its log line; the model main with its hooks and the periodic records, exceptions logged.
+void analyzercore_installShutdownWaits();
+void analyzercore_logStartLines();
+void analyzercore_startReactorTask();
+void analyzercore_runModel(int argc, char** argv, void (*postInit)(), void (*watchdogKick)());
+// Logs the line, then calls the service.
+void callLogged(const char* line, void (*service)());
+
 // A fatal IO-controller error (called by its receive thread): logged, entered in the error log, and
 // the dispatch loop is ended so that the closing path runs.
 void SetIocError(int iocErrorNr);

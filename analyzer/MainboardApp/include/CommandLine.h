@@ -30,5 +30,12 @@ constexpr long COMMAND_LINE_MAX_DOMAIN = 8;
 // arguments stay in order) and writes option errors to `messages`.
 CommandLineResult parseCommandLine(int& argc, char** argv, CommandLineOptions& options, std::ostream& messages);
 
+// The domain number after a trace option at argv[i] (i moves past it); -1 after printing why
+// there is none or why it is refused.
+long commandLineDomainNumber(int argc, char** argv, int& i, std::ostream& messages);
+// The device after the option at argv[i] (i moves past it), opened read-write and closed at once;
+// empty after printing why it cannot be used.
+std::string commandLineDevicePath(const char* option, int argc, char** argv, int& i, std::ostream& messages);
+
 // AnalyzerCore's part of the help text.
 void printCommandLineHelp(std::ostream& out);

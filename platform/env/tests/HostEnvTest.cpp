@@ -28,6 +28,31 @@ TEST(HostEnv, PathsMoveUnderTheRootOnlyWhileItIsSet) {
   EXPECT_EQ(hostenv::path("/dev/ioc"), "/dev/ioc");
 }
 
+TEST(HostEnv, TheEmulatorKeepsEveryFixedPathInItsWorkingFolder) {
+  TempRoot root;  // not used by the emulator
+  hostenv::useWorkingFolder();
+  const std::pair<const char*, const char*> cases[] = {
+      {"/var/AnalyzerCore.ini", "./AnalyzerCore.ini"},
+      {"/var/AnalyzerCore.tmp", "./AnalyzerCore.tmp"},
+      {"/etc/rc.d/init.d/network.conf", "./sys_fs/init.d/network.conf"},
+      {"/sys/bus/platform/drivers/mainboard/mainboard.20/id", "./sys_fs/mainboard/id"},
+      {"/sys/bus/platform/drivers/mainboard/mainboard.20/name", "./sys_fs/mainboard/id"},
+      {"/sys/bus/iio/devices/iio:device0/in_temp_raw", "./sys_fs/mainboard/in_temp_raw"},
+      {"/var/halvex/PDBASE.DAT", "./PDBASE.DAT"},
+      {"/var/halvex/trace.txt", "./trace.txt"},
+      {"/var/halvex", "."},
+      {"/var/halvexx/a", "./var/halvexx/a"},
+      {"/var/AnalyzerCore.ini.bak", "./var/AnalyzerCore.ini.bak"},
+      {"/dev/watchdog", "./dev/watchdog"},
+      {"relative/x", "relative/x"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(c.second, hostenv::path(c.first)) << c.first;
+  EXPECT_EQ(".", hostenv::root());
+  EXPECT_TRUE(hostenv::sandboxed()) << "host actions only log";
+  hostenv::useWorkingFolder(false);
+  EXPECT_EQ(root.dir() + "/var/AnalyzerCore.ini", hostenv::path("/var/AnalyzerCore.ini"));
+}
+
 TEST(HostEnv, PortOffsetIsAppliedAndBadValuesAreIgnored) {
   struct Case { const char* value; int expected; } cases[] = {
       {"", 0}, {"1000", 1000}, {"abc", 0}, {"-5", 0}, {"12x", 0}, {"70000", 0}};

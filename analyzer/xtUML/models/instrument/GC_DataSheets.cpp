@@ -16,13 +16,6 @@ GC_COLDESCR* GC_colDescr(i_t p_Channel) {
   return GC_byPosition<GC_COLDESCR>(GC_COLDESCR_CLASS_NUMBER, p_Channel);
 }
 
-bool GC_INTERNL_op_ReadInstrumentEDS() {
-  GC_MAINEDS* main = GC_mainEds();
-  if (main == nullptr || !GC_EDS_PORT_ReadMainboard(main)) return false;
-  main->HasIntegrity = GC_INTERNL_op_CheckMainEDSIntegrity();
-  return main->HasIntegrity;
-}
-
 bool GC_INTERNL_op_ReadChanControllerEDS(i_t p_Channel) {
   if (GC_channel(p_Channel) == nullptr) return false;
   const bool isCan = HDW_CHANNEL_GetChannelIsProxy(p_Channel);
@@ -34,24 +27,4 @@ bool GC_INTERNL_op_ReadChanControllerEDS(i_t p_Channel) {
   if (!read) return false;
   controller->HasIntegrity = GC_INTERNL_op_CheckChannelEDSIntegrity(p_Channel);
   return controller->HasIntegrity;
-}
-
-bool GC_INTERNL_op_ReadAnalModuleEDS(i_t p_Channel) {
-  if (GC_channel(p_Channel) == nullptr) return false;
-  const bool isCan = HDW_CHANNEL_GetChannelIsProxy(p_Channel);
-  GC_AMEDS* module = GC_amEds(p_Channel);
-  bool read = false;
-  if (module != nullptr) {
-    read = GC_EDS_PORT_ReadAnalyticalModule(p_Channel, isCan, module);
-    module->Position = p_Channel;
-    module->DetectorType = gcsafe::detectorType(module->DetectorType);
-    module->InjectorType = gcsafe::injectorType(module->InjectorType);
-  }
-  GC_COLDESCR* description = GC_colDescr(p_Channel);
-  if (description == nullptr) return false;
-  read = GC_EDS_PORT_ReadColumnDescription(p_Channel, isCan, description) && read;
-  description->Position = p_Channel;
-  if (!read) return false;
-  module->HasIntegrity = GC_INTERNL_op_CheckAnalyticalModuleEDSIntegrity(p_Channel);
-  return module->HasIntegrity;
 }

@@ -104,7 +104,7 @@ bool MainboardSensors::readI2c(double* t, double* p) const {
 }
 
 bool MainboardSensors::readIio(double* t, double* p) const {
-  const std::string dir = hostenv::root() + kIioDevice;
+  const std::string dir = hostenv::path(kIioDevice);
   const std::string files[] = {dir + "in_temp_raw", dir + "in_temp_scale", dir + "in_pressure_raw",
                                dir + "in_pressure_scale"};
   for (const auto& f : files) {
