@@ -24,6 +24,7 @@
 namespace {
 
 using Strings = std::vector<std::string>;
+using Queued = std::vector<std::pair<Escher_ClassNumber_t, int>>;
 
 std::string zone(SYS_TZONE_t z) { return std::to_string(static_cast<int>(z)); }
 
@@ -100,18 +101,6 @@ class InterfaceTest : public InstrumentTest {
     return out;
   }
   static void makeCan(int n) { doubles::setResult("HDW_CHANNEL_GetChannelIsProxy(" + std::to_string(n) + ")", 1); }
-  // The queued events (class, number), taken off the queues.
-  static std::vector<std::pair<int, int>> queued() {
-    std::vector<std::pair<int, int>> out;
-    for (;;) {
-      Escher_xtUMLEvent_t* e = DequeueOoaSelfEvent(0);
-      if (e == nullptr) e = DequeueOoaNonSelfEvent(0);
-      if (e == nullptr) return out;
-      out.emplace_back(e->destination_object_number, e->event_number);
-      Escher_DeletextUMLEvent(e);
-    }
-  }
-
   GC_INSTR* instr_ = nullptr;
 };
 
@@ -293,7 +282,7 @@ TEST_F(InterfaceTest, OpenLoopDisablesTheChannelAndLeavingItEnablesIt) {
   EXPECT_TRUE(GC_BRIDGE_GetOpenLoopControl(2));
   EXPECT_EQ((Strings{"PM_RUN_EnableControl(2,0)", "TZ_RUN_EnableControl(2,0)", "GC_DET_SendEvent(2,10)"}),
             actions());
-  EXPECT_EQ((std::vector<std::pair<int, int>>{{GC_INSTR_CLASS_NUMBER, GC_INSTR_EV_READY}}), queued());
+  EXPECT_EQ((Queued{{GC_INSTR_CLASS_NUMBER, GC_INSTR_EV_READY}}), takeQueued());
   // In open loop it counts as disabled: entering again is refused.
   EXPECT_FALSE(GC_BRIDGE_SetOpenLoopControl(2, true));
   doubles::reset();
@@ -302,7 +291,7 @@ TEST_F(InterfaceTest, OpenLoopDisablesTheChannelAndLeavingItEnablesIt) {
   EXPECT_FALSE(GC_BRIDGE_GetOpenLoopControl(2));
   EXPECT_EQ((Strings{"PM_RUN_EnableControl(2,1)", "TZ_RUN_EnableControl(2,1)", "GC_DET_SendEvent(2,2)"}),
             actions());
-  EXPECT_EQ((std::vector<std::pair<int, int>>{{GC_INSTR_CLASS_NUMBER, GC_INSTR_EV_NOT_READY}}), queued());
+  EXPECT_EQ((Queued{{GC_INSTR_CLASS_NUMBER, GC_INSTR_EV_NOT_READY}}), takeQueued());
 }
 
 struct OpenLoopRefusal {
@@ -328,12 +317,12 @@ TEST_F(InterfaceTest, RefusedOpenLoopRequestsChangeNothing) {
     bridgedoubles::detectors().clear();
     if (c.detector) bridgedoubles::detectors().insert(1);
     doubles::reset();
-    queued();
+    takeQueued();
     EXPECT_FALSE(GC_BRIDGE_SetOpenLoopControl(1, c.enable)) << c.name;
     EXPECT_EQ(c.disabled, chct->IsDisabled) << c.name;
     EXPECT_EQ(c.openLoop, chct->OpenLoopEnabled) << c.name;
     EXPECT_EQ(Strings{"HDW_CHANNEL_GetChannelIsProxy(1)"}, doubles::calls()) << c.name;
-    EXPECT_TRUE(queued().empty()) << c.name;
+    EXPECT_TRUE(takeQueued().empty()) << c.name;
   }
   EXPECT_FALSE(GC_BRIDGE_SetOpenLoopControl(4, true));
   EXPECT_FALSE(GC_BRIDGE_GetOpenLoopControl(4));
