@@ -20,11 +20,11 @@ __attribute__((weak)) int GC_BRIDGE_ReadAnalyticalModuleAMPartNumber(int p_Chann
 __attribute__((weak)) SYS_CARRIER_GAS_TYPE_t GC_BRIDGE_ReadCarrierGas(int p_Channel) {
   return answer<SYS_CARRIER_GAS_TYPE_t>(__func__, 0, p_Channel);
 }
-double GC_BRIDGE_ReadSampleLineTempSetpoint() { return answer<double>(__func__, 0.0); }
+__attribute__((weak)) double GC_BRIDGE_ReadSampleLineTempSetpoint() { return answer<double>(__func__, 0.0); }
 __attribute__((weak)) int GC_BRIDGE_ReadSamplingTime() { return answer<int>(__func__, 0); }
 __attribute__((weak)) int GC_BRIDGE_ReadStabilizationTime() { return answer<int>(__func__, 0); }
-double GC_BRIDGE_ReadColumnTempSetpoint(int p_Channel) { return answer<double>(__func__, 0.0, p_Channel); }
-double GC_BRIDGE_ReadInjectorTempSetpoint(int p_Channel) { return answer<double>(__func__, 0.0, p_Channel); }
+__attribute__((weak)) double GC_BRIDGE_ReadColumnTempSetpoint(int p_Channel) { return answer<double>(__func__, 0.0, p_Channel); }
+__attribute__((weak)) double GC_BRIDGE_ReadInjectorTempSetpoint(int p_Channel) { return answer<double>(__func__, 0.0, p_Channel); }
 __attribute__((weak)) int GC_BRIDGE_ReadInjectionPeriod(int p_Channel) { return answer<int>(__func__, 0, p_Channel); }
 __attribute__((weak)) int GC_BRIDGE_ReadRunTime(int p_Channel) { return answer<int>(__func__, 0, p_Channel); }
 __attribute__((weak)) double GC_BRIDGE_ReadBackflushPeriod(int p_Channel) { return answer<double>(__func__, 0.0, p_Channel); }

@@ -24,6 +24,10 @@ void TZ_BRIDGE_GetTemperatureProgram(int p_Channel, SYS_sdt_RAMP_PROGRAM_ELEMENT
   const int first = doubles::answerPerCall<int>(__func__, 0, p_Channel, static_cast<int>(p_Type));
   for (int i = 0; i < 42; ++i) p_OutParamProgram[i] = SYS_sdt_RAMP_PROGRAM_ELEMENT{};
   p_OutParamProgram[0].Setpoint = first;
+  // Result "TZ_BRIDGE_GetTemperatureProgram.ramps" = n: elements 1..n ramp at rate i to first + 10 i,
+  // holding i / 2 minutes.
+  const int ramps = static_cast<int>(doubles::result("TZ_BRIDGE_GetTemperatureProgram.ramps", 0));
+  for (int i = 1; i <= ramps && i < 42; ++i) p_OutParamProgram[i] = {static_cast<double>(i), first + 10 * i, i / 2.0};
 }
 bool TZ_BRIDGE_SetTemperatureProgram(int p_Channel, const SYS_sdt_RAMP_PROGRAM_ELEMENT* p_Program, SYS_TZONE_t p_Type) {
   return doubles::answerPerCall<bool>(__func__, 1, p_Channel, p_Program[0].Setpoint, static_cast<int>(p_Type));

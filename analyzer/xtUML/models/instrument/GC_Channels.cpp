@@ -53,6 +53,7 @@ void GC_INTERNL_op_CreateChannel(i_t p_Channel) {
   chct->PostSwitchValveDelayTime = 40;
   chct->CarrierGas = SYS_CARRIER_GAS_TYPE_HE_e;
   chct->IsDisabled = false;
+  chct->OpenLoopEnabled = false;
   chct->InstalledCorrectly = true;
   chct->ChannelInserted = false;
   chct->ADCerror = false;

@@ -54,12 +54,6 @@ void allLeds(SYS_LED_STATE_t state) {
 
 }  // namespace
 
-// The run cycle's delay timer is the one linked to it (R507).
-bool GC_RUNDELAY_running() { return GC_runCycle() != nullptr && GC_RUNDELAY_linked(GC_runCycle()) != nullptr; }
-void GC_RUNDELAY_startIfNone() { GC_RUNDELAY_Start(GC_runCycle()); }
-void GC_RUNDELAY_send(Escher_EventNumber_t number) {
-  if (GC_runCycle() != nullptr) GC_RUNDELAY_Stop(GC_runCycle(), number == GC_RUNDELAY_EV_RUN_STARTED);
-}
 void GC_DET_sendAll(Escher_EventNumber_t number) {
   if (!hasMachine(GC_DET_CLASS_NUMBER)) return;
   GC_forEach<Escher_InstanceBase_t>(GC_DET_CLASS_NUMBER,
@@ -73,7 +67,7 @@ bool GC_UI_CBRG_op_StartRunNow() { return requestRun(GC_INSTRevent17c); }
 bool GC_UI_CBRG_op_AbortRun() {
   if (GC_INSTR* instr = GC_instrument()) {
     GC_forEach<GC_RUN_REQ>(GC_RUN_REQ_CLASS_NUMBER, [](GC_RUN_REQ* r) { GC_delete(r, GC_RUN_REQ_CLASS_NUMBER); });
-    GC_RUNDELAY_send(GC_RUNDELAY_EV_ABORTED);
+    GC_RUNDELAY_Stop(GC_runCycle(), false);
     Escher_SendEvent(Escher_NewxtUMLEvent(instr, &GC_INSTRevent11c));
   }
   return true;

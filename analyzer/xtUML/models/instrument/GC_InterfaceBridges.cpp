@@ -79,6 +79,12 @@ bool GC_BRIDGE_TCDcalibrated(i_t p_Channel) { return GC_UI_STBRG_op_TCDcalibrate
 r_t GC_BRIDGE_ReadTCDsignalStatus(i_t p_Channel) { return GC_UI_STBRG_op_ReadTCDsignalStatus(p_Channel); }
 i_t GC_BRIDGE_ReadRunTimeMsecStatus() { return GC_UI_STBRG_op_ReadRunTimeMsecStatus(); }
 i_t GC_BRIDGE_DebugReadINSState() { return GC_UI_STBRG_op_DebugReadINSState(); }
+i_t GC_BRIDGE_DebugReadINSOPERState() { return GC_UI_STBRG_op_DebugReadINSOPERState(); }
+bool GC_BRIDGE_ReadInstrumentEDSIntegrity() { return GC_UI_STBRG_op_ReadInstrumentEDSIntegrity(); }
+bool GC_BRIDGE_ReadChannelEDSIntegrity(i_t p_Channel) { return GC_UI_STBRG_op_ReadChannelEDSIntegrity(p_Channel); }
+bool GC_BRIDGE_ReadAnalyticalModuleEDSIntegrity(i_t p_Channel) {
+  return GC_UI_STBRG_op_ReadAnalyticalModuleEDSIntegrity(p_Channel);
+}
 i_t GC_BRIDGE_DebugReadTCDState(i_t p_Channel) { return GC_UI_STBRG_op_DebugReadTCDState(p_Channel); }
 i_t GC_BRIDGE_DebugReadPMState(i_t p_Channel) { return GC_UI_STBRG_op_DebugReadPMState(p_Channel); }
 SYS_CARRIER_GAS_TYPE_t GC_BRIDGE_ReadCarrierGas(i_t p_Channel) { return GC_UI_SUBRG_op_ReadCarrierGas(p_Channel); }

@@ -9,6 +9,7 @@
 #include "GC_Bridge.h"
 #include "GC_Classes.h"
 #include "GC_RunCycle.h"
+#include "GC_RunPorts.h"
 #include "GC_States.h"
 #include "HardwareServices.h"
 #include "LocalUserInterfaceServices.h"
@@ -359,7 +360,7 @@ void faulted(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   instr->ExternalStopReceived = false;
   instr->InstrumentStatusWithoutDetector = SYS_INSTRUMENT_STATUS_ERROR_e;
   DS_BRIDGE_WriteGCError(instr->ErrorCode);
-  GC_RUNDELAY_send(GC_RUNDELAY_EV_ABORTED);
+  GC_RUNDELAY_Stop(oper, false);
   LUI_BRIDGE_UpdateLUI(SYS_INSTRUMENT_EVENT_BECOME_NOT_READY_e);
   readyOut(false);
   oper->RunStarted = false;
@@ -399,7 +400,7 @@ void startingRun(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   deleteRunRequests();
   LUI_BRIDGE_UpdateLUI(SYS_INSTRUMENT_EVENT_START_RUN_e);
   readyOut(false);
-  GC_RUNDELAY_send(GC_RUNDELAY_EV_RUN_STARTED);
+  GC_RUNDELAY_Stop(oper, true);
   forEnabledChannels([](GC_CHCT* chct) {
     GC_PROXY_RUN_PrepareForRun(chct->Position);
     GC_TZ_RUN_PrepareForRun(chct->Position);
@@ -507,7 +508,7 @@ void xStartRunNowWhileNotReady(Escher_iHandle_t self, const Escher_xtUMLEvent_t*
   GC_INS_OPER* oper = operOf(self);
   cancel(oper->NotReadyTimer);
   oper->NotReadyTimerSet = false;
-  GC_RUNDELAY_startIfNone();
+  GC_RUNDELAY_Start(oper);
 }
 void xRecheck(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   GC_INS_OPER* oper = operOf(self);
@@ -522,7 +523,7 @@ void xFaultWhileComputing(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   cancel(oper->run_computation_timer);
 }
 void xStabFired(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) { operOf(self)->stab_timer = nullptr; }
-void xStartDelayTimer(Escher_iHandle_t, const Escher_xtUMLEvent_t*) { GC_RUNDELAY_startIfNone(); }
+void xStartDelayTimer(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) { GC_RUNDELAY_Start(operOf(self)); }
 void xFaultWhileEquilibrating(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   GC_INS_OPER* oper = operOf(self);
   instrOf(oper)->MinutesEquilAfterCleaning = 0;

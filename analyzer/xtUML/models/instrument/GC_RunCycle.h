@@ -128,9 +128,6 @@ GC_InjectionMethod GC_RunCycle_method(const GC_INSTR* instr);
 
 // Events to classes whose machines are built elsewhere; nothing is sent while the class has no
 // state machine registered in the domain.
-void GC_RUNDELAY_startIfNone();  // GC_RUNDELAYevent1 (creation) unless one runs
-void GC_RUNDELAY_send(Escher_EventNumber_t number);  // to the running one, if any
-bool GC_RUNDELAY_running();
 void GC_DET_sendAll(Escher_EventNumber_t number);
 void GC_DET_sendChannel(i_t p_Channel, Escher_EventNumber_t number);
 // Empties every channel's measurement ring (the monitor and the run start their stream afresh).

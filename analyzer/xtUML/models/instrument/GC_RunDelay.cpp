@@ -84,6 +84,7 @@ void GC_RUNDELAY_Start(GC_INS_OPER* p_RunCycle) {
 }
 
 void GC_RUNDELAY_Stop(GC_INS_OPER* p_RunCycle, bool p_RunStarted) {
+  if (p_RunCycle == nullptr) return;  // no run cycle: no timer of its to stop
   if (GC_RUNDELAY* delay = GC_RUNDELAY_linked(p_RunCycle)) {
     Escher_SendEvent(Escher_NewxtUMLEvent(delay, p_RunStarted ? &GC_RUNDELAYevent2c : &GC_RUNDELAYevent3c));
   }

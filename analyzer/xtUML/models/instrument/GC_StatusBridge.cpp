@@ -361,3 +361,19 @@ i_t GC_UI_STBRG_op_DebugReadINSState() {
 }
 i_t GC_UI_STBRG_op_DebugReadTCDState(i_t p_Channel) { return GC_DET_ActiveState(p_Channel); }
 i_t GC_UI_STBRG_op_DebugReadPMState(i_t) { return -1; }
+i_t GC_UI_STBRG_op_DebugReadINSOPERState() {
+  const GC_INS_OPER* oper = GC_runCycle();
+  return oper != nullptr ? oper->ActiveState : -1;
+}
+bool GC_UI_STBRG_op_ReadInstrumentEDSIntegrity() {
+  const GC_MAINEDS* r = GC_mainEds();
+  return r != nullptr && r->HasIntegrity;
+}
+bool GC_UI_STBRG_op_ReadChannelEDSIntegrity(i_t p_Channel) {
+  const GC_CHANEDS* r = GC_chanEds(p_Channel);
+  return r != nullptr && r->HasIntegrity;
+}
+bool GC_UI_STBRG_op_ReadAnalyticalModuleEDSIntegrity(i_t p_Channel) {
+  const GC_AMEDS* r = GC_amEds(p_Channel);
+  return r != nullptr && r->HasIntegrity;
+}

@@ -85,6 +85,11 @@ i_t GC_UI_STBRG_op_ReadRunTimeMsecStatus();
 i_t GC_UI_STBRG_op_DebugReadINSState();
 i_t GC_UI_STBRG_op_DebugReadTCDState(i_t p_Channel);
 i_t GC_UI_STBRG_op_DebugReadPMState(i_t p_Channel);
+i_t GC_UI_STBRG_op_DebugReadINSOPERState();
+// Whether the record passed its integrity check at start-up; false without the record.
+bool GC_UI_STBRG_op_ReadInstrumentEDSIntegrity();
+bool GC_UI_STBRG_op_ReadChannelEDSIntegrity(i_t p_Channel);
+bool GC_UI_STBRG_op_ReadAnalyticalModuleEDSIntegrity(i_t p_Channel);
 
 // --- Setup bridge -----------------------------------------------------------------------------
 SYS_CARRIER_GAS_TYPE_t GC_UI_SUBRG_op_ReadCarrierGas(i_t p_Channel);

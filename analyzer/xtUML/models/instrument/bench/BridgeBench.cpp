@@ -2,46 +2,26 @@
 // frame per four samples) into a data stream that keeps nothing; and a cabinet reading.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
 #include "AllocationCount.h"
 #include "DetectorServices.h"
-#include "Escher.h"
-#include "GC_Bridge.h"
-#include "GC_Classes.h"
 #include "GC_UiBridgeFacade.h"
+#include "InstrumentBenchFixture.h"
 #include "HostProtocolServices.h"
 
 namespace {
 
 using testsupport::gAllocations;
+using namespace instrumentbench;
 double gSink = 0.0;
 unsigned long gFrames = 0;
 
 GC_INSTR* setUp() {
-  UserInitializationCalloutf();
-  GC_RegisterDomain();
-  Escher_RuntimeInit();
-  GC_INSTR* instr = GC_INSTR_create();
-  for (int n = 1; n <= 4; ++n) {
-    GC_create<GC_CHCT>(GC_CHCT_CLASS_NUMBER)->Position = n;
+  GC_INSTR* instr = operationalInstrument(4, [](int n, GC_CHCT*) {
     GC_create<GC_CHANEDS>(GC_CHANEDS_CLASS_NUMBER)->Position = n;
     GC_create<GC_AMEDS>(GC_AMEDS_CLASS_NUMBER)->Position = n;
-  }
+  });
   GC_create<GC_MAINEDS>(GC_MAINEDS_CLASS_NUMBER);
-  GC_INSTR_deleteSubtype(instr);
-  GC_INSTR_linkSubtype(instr, GC_INS_OPER_CLASS_NUMBER);
   return instr;
-}
-void tearDown() {
-  GiveDataLock();
-  Escher_RegisterDomain(GC_DOMAIN_ID, nullptr);
-}
-void reportAllocations(benchmark::State& state, unsigned long before, unsigned long perIteration) {
-  state.counters["allocs/sample"] = benchmark::Counter(static_cast<double>(gAllocations - before) /
-                                                       static_cast<double>(state.iterations() * perIteration));
 }
 
 void BM_TCDSignalFourChannels(benchmark::State& state) {
@@ -54,7 +34,7 @@ void BM_TCDSignalFourChannels(benchmark::State& state) {
   }
   if (gFrames != static_cast<unsigned long>(state.iterations())) state.SkipWithError("not one frame per four samples");
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations()) * 4);
-  reportAllocations(state, before, 4);
+  reportAllocations(state, gAllocations - before, "allocs/sample", 4);
   tearDown();
 }
 BENCHMARK(BM_TCDSignalFourChannels);
@@ -68,7 +48,7 @@ void BM_CabinetTemperature(benchmark::State& state) {
     t = t == 40 ? 20 : t + 1;
   }
   benchmark::DoNotOptimize(GC_BRIDGE_ReadCabinetTempStatus());
-  reportAllocations(state, before, 1);
+  reportAllocations(state, gAllocations - before, "allocs/sample");
   tearDown();
 }
 BENCHMARK(BM_CabinetTemperature);

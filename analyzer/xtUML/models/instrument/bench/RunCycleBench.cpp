@@ -5,10 +5,8 @@
 
 #include <atomic>
 
-#include "Escher.h"
-#include "GC_Bridge.h"
-#include "GC_Classes.h"
 #include "GC_RunCycle.h"
+#include "InstrumentBenchFixture.h"
 #include "InstrumentServices.h"
 #include "NeighbourDoubles.h"
 
@@ -16,15 +14,8 @@ namespace {
 
 std::atomic<std::uint64_t> gNowMs{1000};
 std::uint64_t nowMs() { return gNowMs.load(); }
+using namespace instrumentbench;
 
-void dispatchAll() {
-  for (;;) {
-    Escher_xtUMLEvent_t* e = DequeueOoaSelfEvent(0);
-    if (e == nullptr) e = DequeueOoaNonSelfEvent(0);
-    if (e == nullptr) return;
-    Escher_DispatchAndFree(e);
-  }
-}
 void advance(std::uint64_t ms) {
   gNowMs += ms;
   for (int i = 0; i < 8; ++i) {
@@ -35,27 +26,20 @@ void advance(std::uint64_t ms) {
 
 void BM_OneSixtySecondRun(benchmark::State& state) {
   TIM_SetMonotonicClock(nowMs);
-  UserInitializationCalloutf();
-  GC_RegisterDomain();
-  Escher_RuntimeInit();
-  GC_INSTR* instr = GC_INSTR_create();
-  auto* chct = GC_create<GC_CHCT>(GC_CHCT_CLASS_NUMBER);
-  chct->Position = 1;
-  chct->RunTime = 60;
-  chct->InjectionTime = 100;
-  chct->PostSwitchValveDelayTime = 40;
-  auto* pctl = GC_create<GC_PCTL>(GC_PCTL_CLASS_NUMBER);
-  pctl->Position = 1;
-  pctl->PressureReady = SYS_RUN_READY_RUN_READY_e;
-  auto* hc = GC_create<GC_HC>(GC_HC_CLASS_NUMBER);
-  hc->Position = 1;
-  hc->TemperatureReady = SYS_READY_NOTREADY_READY_e;
+  GC_INSTR* instr = operationalInstrument(1, [](int n, GC_CHCT* chct) {
+    chct->RunTime = 60;
+    chct->InjectionTime = 100;
+    chct->PostSwitchValveDelayTime = 40;
+    auto* pctl = GC_create<GC_PCTL>(GC_PCTL_CLASS_NUMBER);
+    pctl->Position = n;
+    pctl->PressureReady = SYS_RUN_READY_RUN_READY_e;
+    auto* hc = GC_create<GC_HC>(GC_HC_CLASS_NUMBER);
+    hc->Position = n;
+    hc->TemperatureReady = SYS_READY_NOTREADY_READY_e;
+  });
   instr->SupplyVoltage = 24.0;
   instr->SamplingTime = 10;
   instr->StabilizationTime = 0;
-  GC_INSTR_deleteSubtype(instr);
-  GC_INSTR_linkSubtype(instr, GC_INS_OPER_CLASS_NUMBER);
-  instr->current_state = GC_INSTR_OPERATIONAL;
   auto* oper = static_cast<GC_INS_OPER*>(instr->R504_subtype);
   oper->stab_timer = oper->run_computation_timer = oper->NotReadyTimer = nullptr;
   oper->chan_to_compute = 1;
@@ -85,9 +69,7 @@ void BM_OneSixtySecondRun(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["frames/run"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
-  dispatchAll();
-  GiveDataLock();
-  Escher_RegisterDomain(GC_DOMAIN_ID, nullptr);
+  tearDown();
   TIM_SetMonotonicClock(nullptr);
 }
 BENCHMARK(BM_OneSixtySecondRun)->Unit(benchmark::kMillisecond);

@@ -106,3 +106,21 @@ void GC_INTERNL_op_LogMainEDS();
 void GC_INTERNL_op_LogChannelEDS(i_t p_Channel);
 void GC_INTERNL_op_LogAnalyticalModuleEDS(i_t p_Channel);
 void GC_BRIDGE_B2Trigger();
+
+// Error handling, software-ready hand-shake and channel initialisation of the instrument interface.
+// HandleError is a client's report: channels outside 0-4, numbers without a message and the fatal
+// messages are refused with a log line.
+void GC_BRIDGE_HandleError(int p_Channel, SYS_MSG_t p_Msg);
+void GC_BRIDGE_HandleClearedError();
+void GC_BRIDGE_RTD_Disconnected(int p_Slot);
+SYS_ERROR_SEVERITY_t GC_BRIDGE_GetSeverityFromError(int p_ErrorCode);
+SYS_ERROR_SEVERITY_t GC_BRIDGE_GetSeverityFromMsg(SYS_MSG_t p_Msg);
+void GC_BRIDGE_InitializeChannel(int p_Channel);
+bool GC_BRIDGE_ReadSoftwareReadyWaitEnabled();
+bool GC_BRIDGE_WriteSoftwareReadyWaitEnabled(bool p_enable);
+bool GC_BRIDGE_ReadExternalSoftwareReady();
+bool GC_BRIDGE_WriteExternalSoftwareReady(bool p_enable);
+// The domain's entry as the interface names it, and the deletion of every instance of the domain
+// (flush cycles and run-delay timers apart).
+void GC_BRIDGE_initialize();
+void GC_BRIDGE_DestroyDomain();

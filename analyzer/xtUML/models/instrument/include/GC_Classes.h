@@ -206,6 +206,8 @@ struct GC_CHCT {
   bool ChannelInserted;
   bool ADCerror;
   bool ProxyChannelInError;
+  // Open-loop control of a directly driven channel (such a channel counts as disabled).
+  bool OpenLoopEnabled;
   SYS_STATUS_t TCDstatus;
   // The detector samples not yet sent to the data stream: a ring of 20, start = next to send, end =
   // next free slot.

@@ -44,10 +44,6 @@ i_t GC_MAINEDSB_op_GetADCCalibrationOffset();
 i_t GC_MAINEDSB_op_GetADCCalibrationReciprocalGain();
 i_t GC_MAINEDSB_op_ReadMainUserDatum(i_t p_Index);
 bool GC_MAINEDSB_op_WriteMainUserDatum(i_t p_Index, i_t p_UserDatum);
-i_t GC_BRIDGE_GetMainBoardADCCalibrationOffset();
-i_t GC_BRIDGE_GetMainBoardADCCalibrationReciprocalGain();
-i_t GC_BRIDGE_ReadMainUserDatum(i_t p_Index);
-bool GC_BRIDGE_WriteMainUserDatum(i_t p_Index, i_t p_UserDatum);
 
 // Channel controller.
 i_t GC_CHANEDSB_op_ReadChannelStructVerRWv2(i_t p_Channel);
@@ -70,13 +66,6 @@ bool GC_CHANEDSB_op_WritePressCtrlParams(i_t p_Channel, r_t p_FFLimit, r_t p_ILi
 bool GC_CHANEDSB_op_WritePressLinCoeffs(i_t p_Channel, r_t p_InAcoeff, r_t p_InPref, r_t p_InPsat, r_t p_OutAcoeff,
                                         r_t p_OutN, r_t p_OutPref);
 bool GC_CHANEDSB_op_WriteChannelUserDatum(i_t p_Channel, i_t p_Index, i_t p_UserDatum);
-i_t GC_BRIDGE_ReadChannelConfigPart2Cksm(i_t p_Channel);
-i_t GC_BRIDGE_ReadChannelConfigPart2StructVer(i_t p_Channel);
-bool GC_BRIDGE_GetChannelControllerLTMCompatible(i_t p_Channel);
-i_t GC_BRIDGE_ReadChannelUserDatum(i_t p_Channel, i_t p_Index);
-bool GC_BRIDGE_WriteChannelPressureOffset(i_t p_Channel, i_t p_Offset);
-bool GC_BRIDGE_WriteChannelUserDatum(i_t p_Channel, i_t p_Index, i_t p_UserDatum);
-bool GC_BRIDGE_WriteChannelConfigPart2StructVer(i_t p_Channel, i_t p_StructVer);
 
 // Analytical module.
 i_t GC_AMEDSB_op_ReadAnalyticalModuleColDescrChar(i_t p_Channel, i_t p_Index);
@@ -100,23 +89,12 @@ bool GC_AMEDSB_op_WriteAnalyticalModuleColumnIsLTM(i_t p_Channel, bool p_ColumnI
 bool GC_AMEDSB_op_WriteAnalyticalModuleUserDatum(i_t p_Channel, i_t p_Index, i_t p_UserDatum);
 bool GC_AMEDSB_op_WriteAnalyticalModuleStructVerRWv2(i_t p_Channel, i_t p_StructVer);
 bool GC_AMEDSB_op_WriteAnalyticalModuleStructVerROv2(i_t p_Channel, i_t p_StructVer);
-i_t GC_BRIDGE_ReadAnalyticalModuleColDescrChar(i_t p_Channel, i_t p_Index);
-i_t GC_BRIDGE_ReadAnalyticalModuleUserDatum(i_t p_Channel, i_t p_Index);
-bool GC_BRIDGE_GetColumnLTMCompatible(i_t p_Channel);
-bool GC_BRIDGE_GetAnalyticalModuleLTMCompatible(i_t p_Channel);
 i_t GC_BRIDGE_ReadAnalyticalModuleConfigPart2Cksm(i_t p_Channel);
 i_t GC_BRIDGE_ReadAnalyticalModuleROPart2Cksm(i_t p_Channel);
 i_t GC_BRIDGE_ReadAnalyticalModuleStructVerROpart2(i_t p_Channel);
 i_t GC_BRIDGE_ReadAnalyticalModuleStructVerRWpart2(i_t p_Channel);
-bool GC_BRIDGE_WriteAnalyticalModuleMaxColumnTemp(i_t p_Channel, r_t p_Temperature);
-bool GC_BRIDGE_WriteAnalyticalModuleInjectorType(i_t p_Channel, SYS_INJ_TYPE_t p_InjType);
-bool GC_BRIDGE_WriteAnalyticalModuleDetectorType(i_t p_Channel, SYS_DET_TYPE_t p_DetType);
-bool GC_BRIDGE_WriteAnalyticalModuleTCDBoostFactor(i_t p_BoostFactor, i_t p_Channel);
-bool GC_BRIDGE_WriteAnalyticalModuleFilamentResistance(i_t p_Channel, i_t p_Resistance);
-bool GC_BRIDGE_WriteAnalyticalModuleBackflushInstalled(bool p_BackflushInstalled, i_t p_Channel);
-bool GC_BRIDGE_WriteAnalyticalModuleColDescrChar(i_t p_Channel, i_t p_Charac, i_t p_Index);
-bool GC_BRIDGE_WriteAnalyticalModuleColumnIsLTM(i_t p_Channel, bool p_ColumnIsLTM);
-bool GC_BRIDGE_WriteAnalyticalModuleUserDatum(i_t p_Channel, i_t p_Index, i_t p_UserDatum);
-bool GC_BRIDGE_WriteAnalyticalModuleStructVerRWpart2(i_t p_Channel, i_t p_StructVer);
-bool GC_BRIDGE_WriteAnalyticalModuleStructVerROpart2(i_t p_Channel, i_t p_StructVer);
 
+// The interface forms of the operations above that forward under another name or argument order.
+#define GC_EDS_FORWARD(Type, Op, Target, Params, Args) Type GC_BRIDGE_##Op Params;
+#include "GC_DataSheetOps.def"
+#undef GC_EDS_FORWARD

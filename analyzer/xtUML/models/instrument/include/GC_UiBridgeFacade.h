@@ -100,3 +100,55 @@ bool GC_BRIDGE_WriteInstrumentDefaultGateway(i_t p_Gateway);
 i_t GC_BRIDGE_ReadInstrumentName(i_t p_CharacterPosition);
 bool GC_BRIDGE_WriteInstrumentName(i_t p_AsciiValue, i_t p_CharacterPosition);
 void GC_BRIDGE_ReadInstrumentSoftwareVersion();
+
+// Start-up integrity of the data-sheet records and the run cycle's state.
+i_t GC_BRIDGE_DebugReadINSOPERState();
+bool GC_BRIDGE_ReadInstrumentEDSIntegrity();
+bool GC_BRIDGE_ReadChannelEDSIntegrity(i_t p_Channel);
+bool GC_BRIDGE_ReadAnalyticalModuleEDSIntegrity(i_t p_Channel);
+
+// Channels, zones and the column ramp. A ramp element outside 0-41 reads -1.0, -1, -1.0.
+SYS_sdt_CHANNEL_STATE GC_BRIDGE_GetChannelStatus(i_t p_Channel);
+bool GC_BRIDGE_GetChannelIsProxy(i_t p_Channel);
+bool GC_BRIDGE_GetChannelDetectLTMPower(i_t p_Channel);
+bool GC_BRIDGE_GetChannelLTMCompatible(i_t p_Channel);
+bool GC_BRIDGE_GetOpenLoopControl(i_t p_Channel);
+bool GC_BRIDGE_SetOpenLoopControl(i_t p_Channel, bool p_Enable);
+SYS_ON_OFF_t GC_BRIDGE_ReadAutoZeroState(i_t p_Channel);
+bool GC_BRIDGE_ReadOptoInputActive();
+r_t GC_BRIDGE_ReadColumnTempActual(i_t p_Channel);
+r_t GC_BRIDGE_ReadInjectorTempActual(i_t p_Channel);
+r_t GC_BRIDGE_ReadSampleLineTempActual(i_t p_Channel);
+r_t GC_BRIDGE_GetInjectorColumnTransferTempActual(i_t p_Channel);
+r_t GC_BRIDGE_GetColumnDetectorTransferTempActual(i_t p_Channel);
+r_t GC_BRIDGE_GetInjectorColumnTransferTempSetpoint(i_t p_Channel);
+r_t GC_BRIDGE_GetColumnDetectorTransferTempSetpoint(i_t p_Channel);
+bool GC_BRIDGE_GetInjectorColumnTransferTempReady(i_t p_Channel);
+bool GC_BRIDGE_GetColumnDetectorTransferTempReady(i_t p_Channel);
+void GC_BRIDGE_SetInjectorColumnTransferTempSetpoint(i_t p_Channel, i_t p_Value);
+void GC_BRIDGE_SetColumnDetectorTransferTempSetpoint(i_t p_Channel, i_t p_Value);
+r_t GC_BRIDGE_ReadColumnTempSetpoint(i_t p_Channel);
+r_t GC_BRIDGE_ReadInjectorTempSetpoint(i_t p_Channel);
+r_t GC_BRIDGE_ReadSampleLineTempSetpoint();
+i_t GC_BRIDGE_GetColumnTemperatureRampCount(i_t p_Channel);
+r_t GC_BRIDGE_GetColumnTemperatureRampRate(i_t p_Channel, i_t p_RampId);
+i_t GC_BRIDGE_GetColumnTemperatureRampSetpoint(i_t p_Channel, i_t p_RampId);
+r_t GC_BRIDGE_GetColumnTemperatureRampHoldtime(i_t p_Channel, i_t p_RampId);
+bool GC_BRIDGE_SetColumnTemperatureRampRate(i_t p_Channel, i_t p_RampId, r_t p_Value);
+bool GC_BRIDGE_SetColumnTemperatureRampSetpoint(i_t p_Channel, i_t p_RampId, i_t p_Value);
+bool GC_BRIDGE_SetColumnTemperatureRampHoldtime(i_t p_Channel, i_t p_RampId, r_t p_Value);
+bool GC_BRIDGE_ConfirmUseColumnRampProgram(i_t p_Channel);
+
+// Pressure control of a channel: the data sheet first, then the pressure domain. Reads give -1.0
+// throughout without the channel controller's record.
+bool GC_BRIDGE_ReadChannelNewStylePressureControl(i_t p_Channel);
+bool GC_BRIDGE_WriteChannelNewStylePressureControl(i_t p_Channel, bool p_Use);
+void GC_BRIDGE_ReadAnalyticalModulePressControlParams(i_t p_Channel, r_t* p_FFlimit, r_t* p_Ilimit, r_t* p_Kd_ff,
+                                                       r_t* p_Ki, r_t* p_Kp, r_t* p_Kp_ff, r_t* p_Plimit);
+bool GC_BRIDGE_WriteAnalyticalModulePressControlParams(i_t p_Channel, r_t p_FFlimit, r_t p_Ilimit, r_t p_Kd_ff,
+                                                        r_t p_Ki, r_t p_Kp, r_t p_Kp_ff, r_t p_Plimit);
+void GC_BRIDGE_ReadAnalyticalModulePressControlLinCoeffs(i_t p_Channel, r_t* p_InCoeffA, r_t* p_InPref,
+                                                          r_t* p_InPsat, r_t* p_OutCoeffA, r_t* p_OutN,
+                                                          r_t* p_OutPref);
+bool GC_BRIDGE_WriteAnalyticalModulePressControlLinCoeffs(i_t p_Channel, r_t p_InCoeffA, r_t p_InPref, r_t p_InPsat,
+                                                           r_t p_OutCoeffA, r_t p_OutN, r_t p_OutPref);

@@ -21,3 +21,4 @@ void HDW_CHANNEL_SetSystemEquilibrationTime(i_t p_Time) { note(__func__, p_Time)
 void HDW_CHANNEL_SetSystemPressurizingTime(i_t p_Time) { note(__func__, p_Time); }
 void HDW_CHANNEL_SetSystemContinuousFlowEnabled(bool p_Value) { note(__func__, p_Value); }
 
+bool HDW_BRIDGE_ReadOptoInputActive() { return answer<bool>(__func__, 0); }

@@ -51,16 +51,7 @@ class BridgeTest : public InstrumentTest {
     return static_cast<GC_INS_OPER*>(instr_->R504_subtype);
   }
   // The queued events, taken off the queues (not dispatched).
-  static std::vector<Event> queued() {
-    std::vector<Event> out;
-    for (;;) {
-      Escher_xtUMLEvent_t* e = DequeueOoaSelfEvent(0);
-      if (e == nullptr) e = DequeueOoaNonSelfEvent(0);
-      if (e == nullptr) return out;
-      out.emplace_back(e->destination_object_number, e->event_number);
-      Escher_DeletextUMLEvent(e);
-    }
-  }
+  static std::vector<Event> queued() { return takeQueued(); }
   static Strings dataFrames() { return doubles::callsTo("DataStreamAcceptData"); }
 
   GC_INSTR* instr_ = nullptr;

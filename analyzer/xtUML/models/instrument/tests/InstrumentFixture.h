@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CapturedLog.h"
@@ -65,6 +66,17 @@ class InstrumentTest : public ::testing::Test {
   }
   static void send(GC_INSTR* instr, const Escher_xtUMLEventConstant_t& e) {
     Escher_SendEvent(Escher_NewxtUMLEvent(instr, &e));
+  }
+  // The queued events (target class, event number), taken off the queues without dispatching them.
+  static std::vector<std::pair<Escher_ClassNumber_t, int>> takeQueued() {
+    std::vector<std::pair<Escher_ClassNumber_t, int>> out;
+    for (;;) {
+      Escher_xtUMLEvent_t* e = DequeueOoaSelfEvent(0);
+      if (e == nullptr) e = DequeueOoaNonSelfEvent(0);
+      if (e == nullptr) return out;
+      out.emplace_back(e->destination_object_number, e->event_number);
+      Escher_DeletextUMLEvent(e);
+    }
   }
   static void run() { testsupport::drainModelQueues(); }
   static void advance(std::uint64_t ms) { testsupport::advanceModelClock(ms, 100); }
