@@ -11,7 +11,8 @@ const std::vector<Owner>& owners() {
                                       modbusOwner(),      hostNameOwner(),
                                       serialLinkOwner(),
                                       energyMeteringOwner(), exportSettingsOwner(),
-                                      streamSelectOwner(), instrumentCommandsOwner(), localInterfaceOwner()};
+                                      streamSelectOwner(), instrumentCommandsOwner(), localInterfaceOwner(),
+                                      restartOwner()};
   return all;
 }
 

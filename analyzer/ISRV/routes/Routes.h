@@ -54,6 +54,7 @@ Owner exportSettingsOwner();
 Owner streamSelectOwner();
 Owner instrumentCommandsOwner();
 Owner localInterfaceOwner();
+Owner restartOwner();
 
 const std::vector<Owner>& owners();
 
