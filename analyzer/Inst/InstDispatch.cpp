@@ -206,6 +206,8 @@ std::uint32_t writeList(xINST* s, const IsrvRequest& r) {
 }  // namespace
 
 std::uint32_t InstMsgProcess(xINST* s) {
+  // Declared first: a restart or clock change asked for here acts only once the reply has been sent.
+  PsReplyScope afterReply;
   IsrvRequest r;
   const std::size_t size = s->ireqSize < 0 ? 0 : static_cast<std::size_t>(s->ireqSize);
   if (const std::uint32_t st = ntohIsrvRequest(s->ireq, size, r)) return refuse(s, r.hdr.SequenceNumber, st);

@@ -56,6 +56,16 @@ unsigned long writeConnectionTimeOut(unsigned long handle, unsigned long, unsign
   return SetConnectionTimeOut(handle, static_cast<int>(integer));
 }
 
+// The reader's own time-out; a session without an inactivity handler (a serial line) has none (0).
+unsigned long readConnectionTimeOut(unsigned long handle, double* real, long* integer) {
+  std::lock_guard<std::recursive_mutex> lock(cs);
+  xINST* s = getINSTsession(handle);
+  if (s == nullptr) return PS_FAILURE;
+  *integer = s->ulEventHandler != nullptr ? s->ulEventHandler->getTimeoutValue() : 0;
+  *real = static_cast<double>(*integer);
+  return 0;
+}
+
 }  // namespace
 
 xINST* InstSessionAlloc() {
@@ -91,6 +101,7 @@ void InstServiceInit() {
     for (xINST& s : xinstSessionPool) sessionClear(&s);
   }
   PsRegisterParameterRoute(223, PsParameterRoute{nullptr, writeConnectionTimeOut});
+  PsRegisterConnectionRead(223, readConnectionTimeOut);
   PsRegisterParameterRoute(510, PsParameterRoute{readControllerConnected, nullptr});
   PsRegisterParameterRoute(511, PsParameterRoute{readControllerAddress, nullptr});
   InstModbusServiceInit();

@@ -102,6 +102,7 @@ void sendTcp(TcpConnection* conn, const ModbusRequest& req, const std::uint8_t* 
 }
 
 void serveTcp(TcpConnection* conn, const ModbusRequest& req) {
+  PsReplyScope afterReply;  // a restart or clock change asked for here waits for the response
   xINST* s = conn->session;
   std::uint8_t response[MODBUS_PDU_BUFFER];
   std::size_t length = 0;
@@ -157,6 +158,7 @@ void serveSerialFrame(ModbusLine* line, ModbusFrameAssembler& assembler) {
     return;
   }
   if (st != 0 || req.pdu.empty()) return;
+  PsReplyScope afterReply;  // a restart or clock change asked for here waits for the response
   ModbusIncreaseMessageCount();
   ModbusIncreaseMessageAllCount();
   std::uint8_t response[MODBUS_PDU_BUFFER];

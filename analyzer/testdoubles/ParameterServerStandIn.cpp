@@ -57,6 +57,7 @@ struct State {
   std::string requestLogPath;  // ANALYZER_PS_LOG: writes and commands, one line each, for tests over the wire
   std::map<unsigned long, PsParameterRoute> parameterRoutes;
   std::map<unsigned long, unsigned long (*)(unsigned long, unsigned long)> commandRoutes;
+  std::map<unsigned long, unsigned long (*)(unsigned long, double*, long*)> connectionReads;
 };
 
 State& state() {
@@ -234,8 +235,23 @@ unsigned long ReadParam(unsigned long handle, unsigned long MethodID, unsigned l
   if (realvalue) *realvalue = -1.0;
   if (intvalue) *intvalue = -1;
   if (const unsigned long st = forcedStatus("ReadParam", ParmID)) return st;
+  unsigned long (*connectionRead)(unsigned long, double*, long*) = nullptr;
+  {
+    State& s = state();
+    std::lock_guard<std::mutex> lock(s.lock);
+    const auto it = s.connectionReads.find(ParmID);
+    if (it != s.connectionReads.end()) connectionRead = it->second;
+  }
   DataLock dataLock;
   if (!dataLock.held()) return PS_FAILURE;
+  if (connectionRead != nullptr) {
+    double real = -1.0;
+    long integer = -1;
+    const unsigned long st = connectionRead(handle, &real, &integer);
+    if (realvalue) *realvalue = real;
+    if (intvalue) *intvalue = integer;
+    return st;
+  }
   return readValue(MethodID, Channel, StepID, ParmID, realvalue, intvalue);
 }
 
@@ -442,6 +458,12 @@ void PsRegisterCommandRoute(unsigned long CommandID, unsigned long (*run)(unsign
   State& s = state();
   std::lock_guard<std::mutex> lock(s.lock);
   s.commandRoutes[CommandID] = run;
+}
+
+void PsRegisterConnectionRead(unsigned long ParmID, unsigned long (*read)(unsigned long, double*, long*)) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  s.connectionReads[ParmID] = read;
 }
 
 // The stand-in applies every item as it comes.

@@ -127,7 +127,7 @@ unsigned long resetParameterChanges(unsigned long handle, unsigned long channel)
 }
 
 // Called under the data lock: stops the run, empties both logs, deletes every archive file; channel 0
-// also restarts the processor, through the host-actions seam only.
+// also restarts the processor, through the host-actions seam only, after the reply.
 unsigned long resetArchive(unsigned long handle, unsigned long channel) {
   if (channel > 1) return PS_INVALID_CHANNEL;
   logCaller(channel == 0 ? "archive reset with restart" : "archive reset", handle, channel);
@@ -139,10 +139,10 @@ unsigned long resetArchive(unsigned long handle, unsigned long channel) {
   ApiDeleteAllFiles();
   if (channel == 0) {
     ACE_DEBUG((LM_NOTICE, "%t FRX: archive reset: restarting the processor\n"));
-    if (systemActions().reboot() != 0) {
-      ACE_ERROR((LM_ERROR, "%t FRX: archive reset: the restart failed\n"));
-      return PS_FAILURE;
-    }
+    // Once the client has its answer: a restart first would leave it without one.
+    PsAfterReply([] {
+      if (systemActions().reboot() != 0) ACE_ERROR((LM_ERROR, "%t FRX: archive reset: the restart failed\n"));
+    });
   }
   return 0;
 }

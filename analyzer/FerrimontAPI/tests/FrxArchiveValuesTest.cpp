@@ -394,7 +394,11 @@ TEST_F(FrxArchiveParameters, ArchiveResetStopsTheRunDeletesEveryFileAndRestartsO
     frx::registerParameterRoutes();
     ASSERT_EQ(EstablishConnection(0, const_cast<char*>("t"), const_cast<char*>(""), &h), 0u);
     PsSetConnectionAddress(h, 0x7f000001);
-    EXPECT_EQ(ExecuteCommand(h, c.channel, 12003), c.status);
+    {
+      PsReplyScope reply;  // as the dispatcher holds it: the restart waits until the reply is sent
+      EXPECT_EQ(ExecuteCommand(h, c.channel, 12003), c.status);
+      EXPECT_EQ(host.actions(), std::vector<std::string>{});
+    }
     EXPECT_EQ(host.actions(), c.host);
     if (!c.deleted) {
       EXPECT_EQ(archiveFilesPresent(), before);

@@ -49,7 +49,8 @@ bool exists(const unsigned v[kFields]) {
   return v[kDay] <= days && v[kHour] <= 23 && v[kMinute] <= 59 && v[kSecond] <= 59;
 }
 
-// The present time with the given fields replaced, set in one write; 19 when that date does not exist.
+// The present time with the given fields replaced, set in one write once the reply has been sent, as
+// every host action; 19 when that date does not exist (checked now, so the reply carries it).
 unsigned long apply(const Fields& f) {
   unsigned v[kFields] = {};
   if (!now(v)) return PS_FAILURE;
@@ -57,7 +58,9 @@ unsigned long apply(const Fields& f) {
     if (f.set[i]) v[i] = f.value[i];
   }
   if (!exists(v)) return PS_BELOW_LOWER_LIMIT;
-  osxSetSystemTime(v[kHour], v[kMinute], v[kSecond], v[kDay], v[kMonth], v[kYear]);
+  PsAfterReply([h = v[kHour], m = v[kMinute], s = v[kSecond], d = v[kDay], mo = v[kMonth], y = v[kYear]] {
+    osxSetSystemTime(h, m, s, d, mo, y);
+  });
   return 0;
 }
 

@@ -17,12 +17,15 @@ constexpr const char* kKey = "PekrTask";
 constexpr std::uint32_t kStoreFilesOnFlash = 94;
 constexpr int kChannels = 4;
 
-unsigned long writeStoreOnFlash(unsigned long, unsigned long, unsigned long, unsigned long, double real,
-                                long integer) {
+unsigned long writeStoreOnFlash(unsigned long, unsigned long, unsigned long, unsigned long, double, long integer) {
   const bool on = integer != 0;
   PEKRSH_BRIDGE_WriteStoreOnFlashMode(on);
   SetEnabledWritingFilesToFlash(on);
-  psserver::setStoredValue(0, 0, 0, kStoreFilesOnFlash, real, integer);
+  return 0;
+}
+// The switch as the archive follows it: on from start until a client turns it off.
+unsigned long readStoreOnFlash(unsigned long, unsigned long, unsigned long, double*, long* integer) {
+  *integer = GetEnabledWritingFilesToFlash() ? 1 : 0;
   return 0;
 }
 
@@ -82,7 +85,7 @@ void addLevels(std::vector<ParameterRoute>& out, std::index_sequence<I...>) {
 
 Owner integratorOwner() {
   Owner o{"integrator",
-          {{kStoreFilesOnFlash, kStoreFilesOnFlash, nullptr, kKey, {nullptr, writeStoreOnFlash}, false},
+          {{kStoreFilesOnFlash, kStoreFilesOnFlash, kKey, kKey, {readStoreOnFlash, writeStoreOnFlash}, false},
            {1196, 1196, kKey, kKey,
             {readRow<double, PEKRSH_BRIDGE_GetPeakRetentionTime>, writeRow<double, PEKRSH_BRIDGE_SetPeakRetentionTime>},
             false},

@@ -55,6 +55,7 @@ Owner streamSelectOwner();
 Owner instrumentCommandsOwner();
 Owner localInterfaceOwner();
 Owner serialDevicesOwner();
+Owner restartOwner();
 
 const std::vector<Owner>& owners();
 

@@ -54,6 +54,9 @@ unsigned long ExecuteCommand(unsigned long handle, unsigned long Channel, unsign
     return PS_REFUSED_TO_READER_PLUS;
   }
 
+  // Host actions the command asks for run after its reply, and never under the data lock: without
+  // a dispatcher's scope, once the lock below is given back.
+  PsReplyScope afterReply;
   DataLockHold held;
   if (!held.held()) return PS_FAILURE;
   if (command != nullptr && !modeAllows(command->mode)) return PS_COMMAND_NOT_ALLOWED;

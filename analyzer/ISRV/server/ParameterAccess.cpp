@@ -28,18 +28,25 @@ long toInteger(double real) {
 constexpr long kUnsetInteger = std::numeric_limits<long>::min();
 
 // The owner's read into both forms: the row's own field, the other converted unless the owner set both.
-unsigned long readOwner(const pd::Parameter& row, unsigned long method, unsigned long channel, unsigned long step,
-                        unsigned long number, double& real, long& integer) {
+// `handle` 0: an internal read, which has no connection of its own.
+unsigned long readOwner(const pd::Parameter& row, unsigned long handle, unsigned long method, unsigned long channel,
+                        unsigned long step, unsigned long number, double& real, long& integer) {
   State& s = state();
   PsParameterRoute route{nullptr, nullptr};
+  unsigned long (*connectionRead)(unsigned long, double*, long*) = nullptr;
   {
     std::lock_guard<std::mutex> lock(s.lock);
     const auto it = s.parameterRoutes.find(number);
     if (it != s.parameterRoutes.end()) route = it->second;
+    const auto c = s.connectionReads.find(number);
+    if (c != s.connectionReads.end()) connectionRead = c->second;
   }
   double r = std::numeric_limits<double>::quiet_NaN();
   long i = kUnsetInteger;
-  if (route.read != nullptr) {
+  if (connectionRead != nullptr) {
+    if (handle == 0) return PS_FAILURE;
+    if (const unsigned long st = connectionRead(handle, &r, &i)) return st;
+  } else if (route.read != nullptr) {
     if (const unsigned long st = route.read(method, channel, step, &r, &i)) return st;
   } else if (std::string(row.readRoute) == "store") {
     std::lock_guard<std::mutex> lock(s.lock);
@@ -64,7 +71,7 @@ unsigned long readOwner(const pd::Parameter& row, unsigned long method, unsigned
 
 // Everything a read checks before and after the data lock; `lock` false for the internal read,
 // whose callers already hold it.
-unsigned long readChecked(unsigned long method, unsigned long channel, unsigned long step, unsigned long number,
+unsigned long readChecked(unsigned long handle, unsigned long method, unsigned long channel, unsigned long step, unsigned long number,
                           double* realvalue, long* intvalue, bool lock) {
   const pd::Parameter* row = served(number);
   if (row == nullptr || row->readRoute == nullptr) return PS_UNKNOWN_PARAMETER;
@@ -81,9 +88,9 @@ unsigned long readChecked(unsigned long method, unsigned long channel, unsigned 
   if (lock) {
     DataLockHold held;
     if (!held.held()) return PS_FAILURE;
-    st = readOwner(*row, method, channel, step, number, real, integer);
+    st = readOwner(*row, handle, method, channel, step, number, real, integer);
   } else {
-    st = readOwner(*row, method, channel, step, number, real, integer);
+    st = readOwner(*row, handle, method, channel, step, number, real, integer);
   }
   if (st != 0) return st;
   if (realvalue) *realvalue = real;
@@ -164,7 +171,7 @@ unsigned long ReadParam_i(unsigned long, unsigned long MethodID, unsigned long C
                           unsigned long ParmID, double* realvalue, long* intvalue) {
   if (realvalue) *realvalue = -1.0;
   if (intvalue) *intvalue = -1;
-  return readChecked(MethodID, Channel, StepID, ParmID, realvalue, intvalue, false);
+  return readChecked(0, MethodID, Channel, StepID, ParmID, realvalue, intvalue, false);
 }
 
 unsigned long ReadParam(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long StepID,
@@ -173,7 +180,7 @@ unsigned long ReadParam(unsigned long handle, unsigned long MethodID, unsigned l
   if (const unsigned long st = connectionClass(handle, cls)) return st;
   if (realvalue) *realvalue = -1.0;
   if (intvalue) *intvalue = -1;
-  return readChecked(MethodID, Channel, StepID, ParmID, realvalue, intvalue, true);
+  return readChecked(handle, MethodID, Channel, StepID, ParmID, realvalue, intvalue, true);
 }
 
 unsigned long WriteParam(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long StepID,
@@ -186,6 +193,7 @@ unsigned long WriteParam(unsigned long handle, unsigned long MethodID, unsigned 
   if (const unsigned long st = writeClearance(*row, cls)) return st;
   if (row->writeRoute == nullptr) return PS_NOT_WRITABLE;
 
+  PsReplyScope afterReply;  // as for commands: host actions after the reply, outside the data lock
   DataLockHold held;
   if (!held.held()) return PS_FAILURE;
   if (!modeAllows(row->mode)) return PS_NOT_WRITABLE;
@@ -201,7 +209,7 @@ unsigned long WriteParam(unsigned long handle, unsigned long MethodID, unsigned 
   double oldReal = -1.0;
   long oldInteger = -1;
   const bool known = record && row->readRoute != nullptr &&
-                     readOwner(*row, MethodID, Channel, StepID, ParmID, oldReal, oldInteger) == 0;
+                     readOwner(*row, handle, MethodID, Channel, StepID, ParmID, oldReal, oldInteger) == 0;
   const double newReal = row->isReal() ? realvalue : static_cast<double>(intvalue);
   const long newInteger = row->isReal() ? toInteger(realvalue) : intvalue;
   if (const unsigned long st = writeOwner(*row, handle, MethodID, Channel, StepID, ParmID, newReal, newInteger)) {

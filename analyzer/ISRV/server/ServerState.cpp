@@ -89,6 +89,7 @@ void forgetOwners() {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.lock);
   s.parameterRoutes.clear();
+  s.connectionReads.clear();
   s.commandRoutes.clear();
   s.commandOwners.clear();
   s.limitOwners.clear();
@@ -148,6 +149,12 @@ void PsRegisterParameterRoute(unsigned long ParmID, const PsParameterRoute& rout
   State& s = state();
   std::lock_guard<std::mutex> lock(s.lock);
   s.parameterRoutes[ParmID] = route;
+}
+
+void PsRegisterConnectionRead(unsigned long ParmID, unsigned long (*read)(unsigned long, double*, long*)) {
+  State& s = state();
+  std::lock_guard<std::mutex> lock(s.lock);
+  s.connectionReads[ParmID] = read;
 }
 
 void PsRegisterCommandRoute(unsigned long CommandID, unsigned long (*run)(unsigned long, unsigned long)) {

@@ -42,6 +42,7 @@ struct State {
   std::map<ProgramKey, unsigned long> programSteps;  // the server's own tables while no owner registers
 
   std::map<unsigned long, PsParameterRoute> parameterRoutes;
+  std::map<unsigned long, unsigned long (*)(unsigned long, double*, long*)> connectionReads;
   std::map<unsigned long, CommandRoute> commandRoutes;
   std::map<std::string, PsCommandOwner> commandOwners;
   std::map<std::string, PsLimitOwner> limitOwners;

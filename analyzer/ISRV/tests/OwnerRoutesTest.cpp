@@ -180,6 +180,11 @@ TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {
   EXPECT_EQ(::access(root.path("/var/halvex/Solutions/slot3/SOLUTIONDB.DAT").c_str(), R_OK), 0);
   EXPECT_TRUE(eventually([&] { return readFile(root.path("/var/halvex/ERRORLOG.TXT")).find("4711") != std::string::npos; }))
       << readFile(root.path("/var/halvex/ERRORLOG.TXT"));
+  // The restarts were asked of the host-actions seam (the client had its answers before).
+  EXPECT_TRUE(eventually([&] { return (core.out() + core.err()).find("host action not performed: reboot") != std::string::npos; }))
+      << core.err();
+  EXPECT_TRUE(eventually([&] { return (core.out() + core.err()).find("/etc/rc.d/init.d/network restart") != std::string::npos; }))
+      << core.err();
   // Passwords are never logged.
   EXPECT_EQ(all.find("Pw-4711!"), std::string::npos);
   EXPECT_EQ(all.find("usb-Pw"), std::string::npos);

@@ -289,7 +289,7 @@ TEST(ParameterDictionary, Commands) {
     EXPECT_NE(c->listName, nullptr) << number;
     EXPECT_EQ(c->route, nullptr) << number << " is listed without an effect";
   }
-  for (std::uint32_t number : {0u, 16u, 35u, 36u, 41u, 42u, 8004u, 9106u, 10001u, 11004u, 12003u}) {
+  for (std::uint32_t number : {0u, 16u, 35u, 36u, 41u, 42u, 8004u, 9106u, 10001u, 11004u, 12003u, 13001u}) {
     const pd::Command* c = pd::findCommand(number);
     ASSERT_NE(c, nullptr) << number;
     EXPECT_NE(c->route, nullptr) << number;
@@ -298,7 +298,7 @@ TEST(ParameterDictionary, Commands) {
   EXPECT_TRUE(pd::findCommand(42)->readerPlus);
   EXPECT_FALSE(pd::findCommand(16)->readerPlus);
   EXPECT_EQ(pd::findCommand(37), nullptr);
-  EXPECT_EQ(pd::findCommand(13001), nullptr);
+  EXPECT_EQ(pd::findCommand(13001)->listName, nullptr);  // the network restart has no name-table row
 }
 
 TEST(ParameterDictionary, StatusesAndObjects) {

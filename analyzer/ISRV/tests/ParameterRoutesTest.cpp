@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <pty.h>
 #include <unistd.h>
 #include <map>
@@ -54,13 +55,12 @@ namespace {
 
 // Owners still missing from this build (number, key): their numbers answer status 1.
 const std::set<std::pair<std::uint32_t, std::string>> kNotYetRouted = {
-    {223, "connectionTimeOut"},  // the sessions take the time-out but give none back
     {9001, "FtpState"},          {9002, "FtpResult"}, {9101, "UsbState"}, {9102, "UsbResult"},
 };
 // Commands of the instrument domain and the file-transfer triggers; of the instrument's, the ones
 // below are routed by number.
 const std::set<std::string> kCommandKeysNotYetRouted = {"instrument", "FtpTrigger", "UsbTrigger"};
-const std::set<std::uint32_t> kRoutedByNumber = {8, 13, 15};
+const std::set<std::uint32_t> kRoutedByNumber = {2, 8, 13, 15};
 
 bool notYet(std::uint32_t n, const std::string& key) { return kNotYetRouted.count({n, key}) != 0; }
 
@@ -239,6 +239,48 @@ TEST_F(ClockRoute, FieldsAreReadFromTheClockAndAListWithoutThemSetsNothing) {
   EXPECT_EQ(list({}), std::vector<unsigned long>{});
   EXPECT_EQ(WriteParam(handle, 0, 0, 0, 516, 0.0, 13), PS_ABOVE_UPPER_LIMIT);  // refused before the clock is touched
   EXPECT_TRUE(host.actions().empty());
+}
+
+// Restarts and clock changes act through the host-actions seam only once the request's reply has left:
+// inside the dispatcher's scope they wait, and run in order when it closes.
+TEST_F(ClockRoute, HostActionsWaitUntilTheReplyHasBeenSent) {
+  const psroutes::Owner restarts = psroutes::restartOwner();
+  restarts.alsoRegister();
+  struct Case {
+    const char* name;
+    std::function<std::vector<unsigned long>()> request;
+    std::function<bool(const std::vector<std::string>&)> acted;
+  };
+  const auto one = [](const char* line) {
+    return [line](const std::vector<std::string>& a) { return a == std::vector<std::string>{line}; };
+  };
+  const std::vector<Case> cases = {
+      {"restart (command 2)", [&] { return std::vector<unsigned long>{ExecuteCommand(handle, 0, 2)}; },
+       one("reboot")},
+      {"network restart (command 13001)", [&] { return std::vector<unsigned long>{ExecuteCommand(handle, 0, 13001)}; },
+       [](const std::vector<std::string>& a) {
+         return a.size() == 1 && a[0].rfind("run ", 0) == 0 && a[0].size() > 16 &&
+                a[0].compare(a[0].size() - 16, 16, "/network restart") == 0;
+       }},
+      {"clock list", [&] { return list({{517, 2030}, {516, 1}, {515, 2}, {520, 3}, {519, 4}, {518, 5}}); },
+       [](const std::vector<std::string>& a) { return a == std::vector<std::string>{clockAt(2030, 1, 2, 3, 4, 5)}; }},
+      {"one clock field", [&] { return std::vector<unsigned long>{WriteParam(handle, 0, 0, 0, 517, 0.0, 2031)}; },
+       [](const std::vector<std::string>& a) { return a.size() == 1 && a[0].rfind("clock ", 0) == 0; }},
+  };
+  for (const Case& c : cases) {
+    testsupport::RecordingSystemActions recorder;
+    {
+      PsReplyScope reply;
+      for (unsigned long st : c.request()) EXPECT_EQ(st, 0u) << c.name;
+      EXPECT_TRUE(recorder.actions().empty()) << c.name << ": acted before the reply";
+    }
+    EXPECT_TRUE(c.acted(recorder.actions())) << c.name << ": " << ::testing::PrintToString(recorder.actions());
+  }
+  // Without a dispatcher (an in-process caller) the restart acts once the command has given the data
+  // lock back: the network restart takes it itself.
+  testsupport::RecordingSystemActions recorder;
+  EXPECT_EQ(ExecuteCommand(handle, 0, 13001), 0u);
+  EXPECT_EQ(recorder.actions().size(), 1u);
 }
 
 // The USB-serial adapter list and the link's retransmission count through the server: one adapter

@@ -343,6 +343,16 @@ TEST_F(Server, ConnectionTimeOutActsOnTheWritersConnection) {
   EXPECT_EQ(Owners::calls(), (std::vector<std::string>{"timeout(" + std::to_string(writer) + ",30)"}));
   EXPECT_EQ(WriteParam(other, 0, 0, 0, 223, 0, 30), PS_WRITE_BY_READER);
   EXPECT_EQ(WriteParam(writer, 0, 0, 0, 223, 0, 86401), PS_ABOVE_UPPER_LIMIT);
+  // Each reader reads its own; an internal read has no connection to answer for.
+  for (const unsigned long h : {other, writer}) {
+    double real = 0;
+    long integer = 0;
+    ASSERT_EQ(ReadParam(h, 0, 0, 0, 223, &real, &integer), 0u);
+    EXPECT_EQ(integer, 100 + static_cast<long>(h));
+    EXPECT_EQ(real, 100.0 + static_cast<double>(h));
+  }
+  long integer = 0;
+  EXPECT_EQ(ReadParam_i(0, 0, 0, 0, 223, nullptr, &integer), PS_FAILURE);
 }
 
 TEST_F(Server, CommandsReachTheirOwner) {

@@ -111,6 +111,12 @@ struct Owners {
     note("counters(" + std::to_string(channel) + ")");
     return commandStatus.load();
   }
+  // The reading connection's own time-out: 100 + its handle.
+  static unsigned long timeoutOf(unsigned long handle, double*, long* integer) {
+    lockHeld();
+    *integer = 100 + static_cast<long>(handle);
+    return routeStatus.load();
+  }
   static PsInstrumentState state() { return instrument; }
 
   // Registers the owners and clears what they recorded.
@@ -138,6 +144,7 @@ struct Owners {
     PsRegisterParameterRoute(39, PsParameterRoute{read<39>, write<39>});
     PsRegisterParameterRoute(161, PsParameterRoute{read<161>, nullptr});
     PsRegisterParameterRoute(223, PsParameterRoute{nullptr, write<223>});
+    PsRegisterConnectionRead(223, timeoutOf);
     PsRegisterParameterRoute(1450, PsParameterRoute{read<1450>, write<1450>});
     PsRegisterParameterRoute(8004, PsParameterRoute{read<8004>, write<8004>});
     PsRegisterParameterRoute(8013, PsParameterRoute{nullptr, write<8013>});

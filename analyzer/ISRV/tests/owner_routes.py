@@ -214,7 +214,9 @@ def main():
         ("recalculation replicates kept", lambda: write(73, 3), 0, lambda: expect_read(73, 3)),
         ("clear calibration levels", lambda: command(26), 0, None),
         ("recalculate calibration curves", lambda: command(27), 0, None),
-        ("store files on flash", lambda: write(94, 1), 0, lambda: expect_read(94, 1)),
+        ("store files on flash: on from start", lambda: 0, 0, lambda: expect_read(94, 1)),
+        ("store files on flash off", lambda: write(94, 0), 0, lambda: expect_read(94, 0)),
+        ("store files on flash on", lambda: write(94, 1), 0, lambda: expect_read(94, 1)),
         # Run control's settings and read-outs come from run control: without a stream selector the
         # sequence table's level is the non-addressable controller's and a line write is refused.
         ("manual stream kept by run control", lambda: write(62, 5), 0, lambda: expect_read(62, 5)),
@@ -385,6 +387,12 @@ def main():
                  (0, [0] * 5), None))
     rows.append(("host name that is not one", lambda: write_list([(903, 97), (904, 59), (905, 98), (906, 0)]),
                  (28, [1] * 4), None))
+    # The connection's own inactivity time-out reads back as it was written.
+    rows.append(("own time-out", lambda: read(223)[0], 0, lambda: expect_read(223, 60)))
+    rows.append(("own time-out set", lambda: write(223, 45), 0, lambda: expect_read(223, 45)))
+    # The network and the instrument restart after their replies (the host-actions seam only logs).
+    rows.append(("network restart", lambda: command(13001), 0, None))
+    rows.append(("instrument restart", lambda: command(2), 0, None))
     run(rows)
 
 

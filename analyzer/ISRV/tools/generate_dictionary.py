@@ -403,7 +403,7 @@ def python_table(statuses, objects, params, commands):
 
 
 def case_table(statuses, objects, params, commands):
-    out = ["number,name,kind,method,channel,step,read,write,lower,upper,readerPlus,mode,clients"]
+    out = ["number,name,kind,method,channel,step,read,write,lower,upper,readerPlus,mode,clients,action,secret,values"]
     for r in params:
         if not r["served"] or not ({"pc", "web"} & set(r["clients"])):
             continue
@@ -412,7 +412,8 @@ def case_table(statuses, objects, params, commands):
         for n in range(r["first"], r["last"] + 1):
             out.append(",".join(str(v) for v in (
                 n, name_of(r["first"], r["stem"], r["less"], n), kind, *address, r["read"] or "", r["write"] or "",
-                repr(r["lower"]), repr(r["upper"]), int(r["readerPlus"]), r["mode"], " ".join(r["clients"]))))
+                repr(r["lower"]), repr(r["upper"]), int(r["readerPlus"]), r["mode"], " ".join(r["clients"]),
+                int(r["action"] is not None), int(r["secret"]), " ".join(map(str, r["enumValues"])))))
     return "\n".join(out) + "\n"
 
 

@@ -285,9 +285,12 @@ def scenario_timeout():
         service, status, body, _ = c.call(205, struct.pack(">IIIII", c.handle, 0, 0, 0, 223) + struct.pack(">d", 0.0) + struct.pack(">i", seconds))
         check(status == 0, "writing 223 = %d" % seconds)
 
+    check(c.read_param(223) == (0, 60.0, 60), "its own time-out reads 60 s before it is set")
     write_timeout(0)
+    check(c.read_param(223) == (0, 0.0, 0), "its own time-out reads 0 once switched off")
     check(not c.closed(wait=2.5), "no time-out while it is 0")
     write_timeout(2)
+    check(c.read_param(223) == (0, 2.0, 2), "its own time-out reads back as written")
     for _ in range(4):  # a request every second keeps it open
         time.sleep(1.0)
         check(c.read_param(102)[0] == 0, "request within the time-out")

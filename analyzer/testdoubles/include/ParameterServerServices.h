@@ -2,6 +2,9 @@
 // Services of the parameter server: its connection pool, parameter, program, command and object
 // operations. Every operation returns a status: 0 success, else one of the values below.
 #include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
 
 class RemoteObject;
 
@@ -96,3 +99,42 @@ unsigned long PsRunCommandLocked(unsigned long handle, unsigned long channel, un
 void PsBeginWriteList(unsigned long handle);
 unsigned long PsEndWriteList(unsigned long handle);
 bool PsHeldUntilListEnd(unsigned long ParmID);
+
+// Host actions that would cut a request's reply off (a restart of the instrument or of the network,
+// a clock change) wait until that reply has left. A dispatcher holds a PsReplyScope while it runs a
+// request and sends the reply; actions deferred inside it run, in order, when the scope closes.
+// Outside a scope (an in-process caller with no reply to wait for) an action runs at once.
+namespace psreply {
+inline thread_local std::vector<std::function<void()>>* open = nullptr;
+}  // namespace psreply
+
+inline void PsAfterReply(std::function<void()> action) {
+  if (psreply::open != nullptr) {
+    psreply::open->push_back(std::move(action));
+  } else {
+    action();
+  }
+}
+
+class PsReplyScope {
+ public:
+  PsReplyScope() : outermost_(psreply::open == nullptr) {
+    if (outermost_) psreply::open = &pending_;
+  }
+  ~PsReplyScope() {
+    if (!outermost_) return;
+    psreply::open = nullptr;
+    for (std::function<void()>& action : pending_) action();
+  }
+  PsReplyScope(const PsReplyScope&) = delete;
+  PsReplyScope& operator=(const PsReplyScope&) = delete;
+
+ private:
+  bool outermost_;
+  std::vector<std::function<void()>> pending_;
+};
+
+// Numbers whose value belongs to the reading connection (its own inactivity time-out): the read gets
+// the reader's handle. An internal read (ReadParam_i) has no connection and answers 1.
+void PsRegisterConnectionRead(unsigned long ParmID,
+                              unsigned long (*read)(unsigned long handle, double* real, long* integer));
