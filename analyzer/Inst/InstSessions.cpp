@@ -102,6 +102,7 @@ void InstServiceInit() {
   }
   PsRegisterParameterRoute(223, PsParameterRoute{nullptr, writeConnectionTimeOut});
   PsRegisterConnectionRead(223, readConnectionTimeOut);
+  PsRegisterParameterRoute(173, PsParameterRoute{readControllerConnected, nullptr});  // a controlling host
   PsRegisterParameterRoute(510, PsParameterRoute{readControllerConnected, nullptr});
   PsRegisterParameterRoute(511, PsParameterRoute{readControllerAddress, nullptr});
   InstModbusServiceInit();

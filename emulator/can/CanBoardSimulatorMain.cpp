@@ -1,13 +1,17 @@
 // CanBoardSimulator: simulated channel boards behind a serial CAN adapter on a pseudo-terminal.
-//   CanBoardSimulator [--channels 1,3] [--link PATH] [--timestamps]
+//   CanBoardSimulator [--channels 1,3] [--link PATH] [--timestamps] [--report-methods]
+// --report-methods prints a line for every method a board receives (its times frame), so that a
+// test or a user can see a method write reach the board.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "CanBoardSimFrontEnds.h"
 
@@ -15,9 +19,27 @@ namespace {
 volatile std::sig_atomic_t gStop = 0;
 void onSignal(int) { gStop = 1; }
 
+// The method-times frame opens every method download.
+constexpr int kSetMethodTimes = 10;
+
+void reportNewMethods(canboardsim::Bus& bus, const std::set<int>& channels, std::map<int, std::size_t>& seen) {
+  for (int ch : channels) {
+    const std::vector<canboardsim::Frame> frames = bus.framesFromHost(ch);
+    std::size_t& from = seen[ch];
+    if (from > frames.size()) from = 0;  // the board's record was trimmed
+    for (std::size_t i = from; i < frames.size(); ++i) {
+      const canboardsim::Frame& f = frames[i];
+      if (f.id != kSetMethodTimes || static_cast<int>(canboardsim::field(f, 0, 0, 3)) != ch) continue;
+      std::cout << "channel " << ch << " method received: run time " << canboardsim::field(f, 0, 3, 13)
+                << " s, injection time " << canboardsim::field(f, 1, 0, 10) << std::endl;
+    }
+    from = frames.size();
+  }
+}
+
 int usage(const std::string& why) {
   std::cerr << "CanBoardSimulator: " << why
-            << " (usage: CanBoardSimulator [--channels 1,3] [--link PATH] [--timestamps])" << std::endl;
+            << " (usage: CanBoardSimulator [--channels 1,3] [--link PATH] [--timestamps] [--report-methods])" << std::endl;
   return 2;
 }
 }  // namespace
@@ -26,6 +48,7 @@ int main(int argc, char** argv) {
   std::set<int> channels{1, 2, 3, 4};
   std::string link;
   bool timeStamps = false;
+  bool reportMethods = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--channels" && i + 1 < argc) {
@@ -40,6 +63,8 @@ int main(int argc, char** argv) {
       link = argv[++i];
     } else if (arg == "--timestamps") {
       timeStamps = true;
+    } else if (arg == "--report-methods") {
+      reportMethods = true;
     } else {
       return usage("unknown argument " + arg);
     }
@@ -58,7 +83,11 @@ int main(int argc, char** argv) {
     std::cout << ", boards on channel";
     for (int ch : channels) std::cout << ' ' << ch;
     std::cout << std::endl;
-    while (!gStop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::map<int, std::size_t> seen;  // frames of each board already looked at
+    while (!gStop) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      if (reportMethods) reportNewMethods(bus, channels, seen);
+    }
   } catch (const std::exception& e) {
     std::cerr << "CanBoardSimulator: " << e.what() << std::endl;
     return 1;

@@ -7,6 +7,7 @@ namespace psroutes {
 Owner hostSessionOwner() {
   return Owner{"host sessions",
                {{223, 223, "connectionTimeOut", "SetConnectionTimeOut", {}, true},
+                {173, 173, "INSTControllerCheck", nullptr, {}, true},
                 {510, 510, "INSTControllerCheck", nullptr, {}, true},
                 {511, 511, "INSTControllerIpAddressGet", nullptr, {}, true}},
                {},

@@ -12,7 +12,7 @@ const std::vector<Owner>& owners() {
                                       serialLinkOwner(),
                                       energyMeteringOwner(), exportSettingsOwner(),
                                       streamSelectOwner(), instrumentCommandsOwner(), localInterfaceOwner(),
-                                      serialDevicesOwner(), restartOwner()};
+                                      serialDevicesOwner(), restartOwner(), instrumentOwner(), detectorOwner(), pressureOwner()};
   return all;
 }
 

@@ -56,6 +56,12 @@ Owner instrumentCommandsOwner();
 Owner localInterfaceOwner();
 Owner serialDevicesOwner();
 Owner restartOwner();
+Owner instrumentOwner();
+Owner detectorOwner();
+Owner pressureOwner();
+
+// Software service mode or the service switch: what service-mode rows and the data sheets need.
+bool serviceModeActive();
 
 const std::vector<Owner>& owners();
 

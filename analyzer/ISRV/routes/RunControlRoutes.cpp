@@ -45,6 +45,7 @@ PsInstrumentState instrumentState() {
   s.sequence = mode == SYS_RUNMODE_STATE_RUNNING_SEQUENCE_e || mode == SYS_RUNMODE_STATE_RUNNING_CALIBRATION_BLOCK_e ||
                mode == SYS_RUNMODE_STATE_RUNNING_VERIFICATION_BLOCK_e ||
                mode == SYS_RUNMODE_STATE_EQUILIBRATING_STREAM_e;
+  s.serviceMode = serviceModeActive();
   return s;
 }
 

@@ -34,12 +34,14 @@ unsigned long readOwner(const pd::Parameter& row, unsigned long handle, unsigned
   State& s = state();
   PsParameterRoute route{nullptr, nullptr};
   unsigned long (*connectionRead)(unsigned long, double*, long*) = nullptr;
+  bool preset = false;
   {
     std::lock_guard<std::mutex> lock(s.lock);
+    preset = s.presetNumbers.count(number) != 0;
     const auto it = s.parameterRoutes.find(number);
-    if (it != s.parameterRoutes.end()) route = it->second;
+    if (it != s.parameterRoutes.end() && !preset) route = it->second;
     const auto c = s.connectionReads.find(number);
-    if (c != s.connectionReads.end()) connectionRead = c->second;
+    if (c != s.connectionReads.end() && !preset) connectionRead = c->second;
   }
   double r = std::numeric_limits<double>::quiet_NaN();
   long i = kUnsetInteger;
@@ -48,7 +50,7 @@ unsigned long readOwner(const pd::Parameter& row, unsigned long handle, unsigned
     if (const unsigned long st = connectionRead(handle, &r, &i)) return st;
   } else if (route.read != nullptr) {
     if (const unsigned long st = route.read(method, channel, step, &r, &i)) return st;
-  } else if (std::string(row.readRoute) == "store") {
+  } else if (preset || std::string(row.readRoute) == "store") {
     std::lock_guard<std::mutex> lock(s.lock);
     const Value v = storedLocked(s, row, storeKey(row, method, channel, step, number));
     if (row.isReal()) {
@@ -137,13 +139,15 @@ unsigned long writeOwner(const pd::Parameter& row, unsigned long handle, unsigne
                          unsigned long step, unsigned long number, double real, long integer) {
   State& s = state();
   PsParameterRoute route{nullptr, nullptr};
+  bool preset = false;
   {
     std::lock_guard<std::mutex> lock(s.lock);
+    preset = s.presetNumbers.count(number) != 0;
     const auto it = s.parameterRoutes.find(number);
-    if (it != s.parameterRoutes.end()) route = it->second;
+    if (it != s.parameterRoutes.end() && !preset) route = it->second;
   }
   if (route.write != nullptr) return route.write(handle, method, channel, step, real, integer);
-  if (std::string(row.writeRoute) != "store") return PS_FAILURE;  // its owner is not part of this build
+  if (!preset && std::string(row.writeRoute) != "store") return PS_FAILURE;  // its owner is not part of this build
   std::lock_guard<std::mutex> lock(s.lock);
   s.values[storeKey(row, method, channel, step, number)] = Value{real, integer};
   return 0;

@@ -80,6 +80,7 @@ void reset() {
   std::lock_guard<std::mutex> lock(s.lock);
   for (Connection& c : s.pool) c = Connection{};
   s.values.clear();
+  s.presetNumbers.clear();
   s.objectTexts.clear();
   s.columns.assign(4, "");
   s.programSteps.clear();
@@ -132,6 +133,7 @@ bool preset(const std::string& path, std::string& error) {
   }
   State& s = state();
   std::lock_guard<std::mutex> lock(s.lock);
+  for (const pspreset::Value& v : p.values) s.presetNumbers.insert(v.parameter);
   for (const auto& [id, text] : p.objectTexts) s.objectTexts[id] = text;
   for (const pspreset::Program& g : p.programs) s.programSteps[ProgramKey{g.method, g.channel, g.program}] = g.steps;
   if (p.hasColumns) {

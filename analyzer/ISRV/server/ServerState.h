@@ -4,6 +4,7 @@
 // always taken before it.
 #include <map>
 #include <mutex>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -37,6 +38,9 @@ struct State {
   std::mutex lock;
   Connection pool[PS_POOL_SIZE];
   std::map<Key, Value> values;
+  // Numbers a fixture preset: answered from the store ahead of their owners, so the documents and
+  // values the host-service tests compare stay fixed whatever the instrument does.
+  std::set<unsigned long> presetNumbers;
   std::map<unsigned long, std::string> objectTexts;
   std::vector<std::string> columns{"", "", "", ""};
   std::map<ProgramKey, unsigned long> programSteps;  // the server's own tables while no owner registers

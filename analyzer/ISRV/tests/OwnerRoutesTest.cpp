@@ -145,6 +145,49 @@ TEST(OwnerRoutes, SerialDevicesBehindTheirSavedPortsAnswerAfterARestart) {
   fieldCase.stop();
 }
 
+// The instrument's method, status, data sheets and commands and the detector's settings, channel 1
+// fitted; the reset command reaches the host-actions seam (which only logs in a test).
+TEST(OwnerRoutes, InstrumentAndDetectorTakeTheirNumbersAndCommands) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  CoreRun run({"--fitted", "1"});
+  run.scenario(ports.port(6120), "instrument");
+  EXPECT_TRUE(run.core->waitForOutput("host action not performed: reboot", 10s)) << run.core->err();
+}
+
+// Method values written over 6120 to a channel on a channel board reach the board as a method
+// download; two writes within the download's 500 ms debounce go out together.
+TEST(OwnerRoutes, ChannelBoardMethodWriteReachesTheBoard) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  const std::string link = root.prepare("/dev/can");
+  testsupport::ChildProcess board(
+      {testsupport::builtProgram("CanBoardSimulator"), "--channels", "3", "--link", link, "--report-methods"});
+  ASSERT_TRUE(board.waitForOutput("linked as", 10s)) << board.out() << board.err();
+  testsupport::SimulatedIoc ioc;
+  ioc.start({"--fitted", "1"});
+  testsupport::ChildProcess core({binDir() + "AnalyzerCore", "-stderr", "-NoWatchDog", "-UseCANserial", link}, {});
+  ASSERT_TRUE(core.waitForOutput("Started reactor task", 30s)) << core.out() << core.err();
+  testsupport::ChildProcess client({"/usr/bin/python3", testsupport::sourcePath("analyzer/ISRV/tests/owner_routes.py"),
+                                    std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests"),
+                                    "channelboard"});
+  ASSERT_TRUE(client.wait(40s)) << client.out() << client.err();
+  EXPECT_EQ(client.exitCode(), 0) << client.out() << client.err() << core.err();
+  const std::string download = "channel 3 method received: run time 321 s, injection time 400";
+  EXPECT_TRUE(board.waitForOutput(download, 10s)) << board.out();
+  // The start-up sends the channel's method too; whichever download took the two writes took both.
+  std::this_thread::sleep_for(1s);
+  const std::string all = board.out();
+  const std::string both = "run time 321 s, injection time 400\n";
+  for (std::size_t at = all.find("run time 321 s"); at != std::string::npos; at = all.find("run time 321 s", at + 1)) {
+    EXPECT_EQ(all.compare(at, both.size(), both), 0) << all;
+  }
+  core.signal(SIGTERM);
+  EXPECT_TRUE(core.wait(20s));
+}
+
 TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;

@@ -155,7 +155,7 @@ TEST(ParameterDictionary, ServedRowsOfTheHostServices) {
       {26, Kind::Real, kIgnored, kIgnored, {Address::Line, 1, 115}, true},
       {39, Kind::Int, kIgnored, kIgnored, kIgnored, true},
       {58, Kind::Int, kIgnored, kIgnored, kIgnored, false},
-      {70, Kind::Flag, kIgnored, kIgnored, kIgnored, true},
+      {70, Kind::Flag, kIgnored, kIgnored, kIgnored, false},
       {93, Kind::Int, kIgnored, kIgnored, kIgnored, true},
       {102, Kind::Enum, kIgnored, kIgnored, kIgnored, false},
       {103, Kind::Int, kIgnored, kIgnored, kIgnored, false},
@@ -175,7 +175,7 @@ TEST(ParameterDictionary, ServedRowsOfTheHostServices) {
       {502, Kind::Flag, kIgnored, kIgnored, kIgnored, false},
       {510, Kind::Flag, kIgnored, kIgnored, kIgnored, false},
       {511, Kind::Int, kIgnored, kIgnored, kIgnored, false},
-      {826, Kind::Int, kIgnored, kChannel, kIgnored, false},
+      {826, Kind::Int, kIgnored, kChannel, kIgnored, true},
       {903, Kind::Char, kIgnored, kIgnored, kIgnored, true},
       {942, Kind::Char, kIgnored, kIgnored, kIgnored, true},
       {1003, Kind::Int, kIgnored, kIgnored, {Address::Slot, 1, 9}, true},
@@ -251,11 +251,11 @@ TEST(ParameterDictionary, ApplicationDownloadMap) {
 }
 
 TEST(ParameterDictionary, RowsNamedButNotServedAreUnknownToTheServer) {
-  for (std::uint32_t number : {5u, 1100u, 1421u, 1800u, 1817u, 13004u, 4711u}) {
+  for (std::uint32_t number : {218u, 1100u, 1421u, 1800u, 1817u, 13004u, 4711u}) {
     EXPECT_EQ(pd::servedParameter(number), nullptr) << number;
   }
-  ASSERT_NE(pd::findParameter(5), nullptr);
-  EXPECT_FALSE(pd::findParameter(5)->served);
+  ASSERT_NE(pd::findParameter(218), nullptr);
+  EXPECT_FALSE(pd::findParameter(218)->served);
 }
 
 TEST(ParameterDictionary, RightsSecretsAndModes) {

@@ -60,7 +60,7 @@ const std::set<std::pair<std::uint32_t, std::string>> kNotYetRouted = {
 // Commands of the instrument domain and the file-transfer triggers; of the instrument's, the ones
 // below are routed by number.
 const std::set<std::string> kCommandKeysNotYetRouted = {"instrument", "FtpTrigger", "UsbTrigger"};
-const std::set<std::uint32_t> kRoutedByNumber = {2, 8, 13, 15};
+const std::set<std::uint32_t> kRoutedByNumber = {2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 28, 29, 30};
 
 bool notYet(std::uint32_t n, const std::string& key) { return kNotYetRouted.count({n, key}) != 0; }
 

@@ -120,7 +120,7 @@ TEST_F(Server, ConnectionPool) {
 TEST_F(Server, StatusByClassOperationAndRow) {
   const std::vector<Case> cases = {
       // unknown or unserved numbers come before the address and the rights
-      {"unserved number", PS_CLASS_CONTROLLER, read(5), PS_UNKNOWN_PARAMETER},
+      {"unserved number", PS_CLASS_CONTROLLER, read(218), PS_UNKNOWN_PARAMETER},
       {"unknown number read by a reader", PS_CLASS_READER, read(4711), PS_UNKNOWN_PARAMETER},
       {"unknown number written by a reader", PS_CLASS_READER, write(4711, 0, 0), PS_UNKNOWN_PARAMETER},
       {"number beyond 32 bits", PS_CLASS_CONTROLLER, read(0x100000001ul), PS_UNKNOWN_PARAMETER},
@@ -272,18 +272,18 @@ TEST_F(Server, ReadsFillBothFields) {
     long integer;
   };
   for (const Conversion& c : std::vector<Conversion>{{12.7, 12}, {-12.7, -12}, {1e12, 2147483647L}, {-1e12, -2147483648L}}) {
-    ASSERT_TRUE(psserver::setStoredValue(0, 3, 0, 202, c.stored, 0));
-    ASSERT_EQ(ReadParam(h, 0, 3, 0, 202, &r, &i), 0u);
+    ASSERT_TRUE(psserver::setStoredValue(0, 3, 0, 209, c.stored, 0));
+    ASSERT_EQ(ReadParam(h, 0, 3, 0, 209, &r, &i), 0u);
     EXPECT_EQ(r, c.stored);
     EXPECT_EQ(i, c.integer) << c.stored;
   }
   // Integer row: the real is the integer.
-  ASSERT_TRUE(psserver::setStoredValue(0, 3, 0, 204, -5.5, 240));
-  ASSERT_EQ(ReadParam(h, 0, 3, 0, 204, &r, &i), 0u);
+  ASSERT_TRUE(psserver::setStoredValue(0, 3, 0, 210, -5.5, 240));
+  ASSERT_EQ(ReadParam(h, 0, 3, 0, 210, &r, &i), 0u);
   EXPECT_EQ(i, 240);
   EXPECT_EQ(r, 240.0);
   // Ignored fields are no part of the address: any method and step read the same value.
-  ASSERT_EQ(ReadParam(h, 9, 3, 77, 204, &r, &i), 0u);
+  ASSERT_EQ(ReadParam(h, 9, 3, 77, 210, &r, &i), 0u);
   EXPECT_EQ(i, 240);
   // An owner that sets both keeps both (archive values).
   Owners::archiveReal = 2.5;
@@ -476,7 +476,7 @@ TEST_F(Server, ParameterInfo) {
   EXPECT_EQ(GetParamInfo(h, 0, 0, 0, 202, &category, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr, nullptr),
             PS_INVALID_CHANNEL);
-  EXPECT_EQ(GetParamInfo(h, 0, 0, 0, 5, &category, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+  EXPECT_EQ(GetParamInfo(h, 0, 0, 0, 218, &category, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr, nullptr),
             PS_UNKNOWN_PARAMETER);
 }

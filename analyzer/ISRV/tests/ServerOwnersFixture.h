@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <utility>
+
 #include "DataLock.h"
 #include "ParameterDictionary.h"
 #include "ParameterServer.h"
@@ -119,6 +121,25 @@ struct Owners {
   }
   static PsInstrumentState state() { return instrument; }
 
+  static bool keptHere(const char* key) {
+    return key != nullptr && (std::string(key) == "instrument" || std::string(key) == "TCD" || std::string(key) == "PM");
+  }
+  template <unsigned long N>
+  static unsigned long readKept(unsigned long method, unsigned long channel, unsigned long step, double* real,
+                                long* integer) {
+    return psserver::storedValue(method, channel, step, N, *real, *integer) ? 0 : PS_FAILURE;
+  }
+  template <unsigned long N>
+  static unsigned long writeKept(unsigned long, unsigned long method, unsigned long channel, unsigned long step,
+                                 double real, long integer) {
+    return psserver::setStoredValue(method, channel, step, N, real, integer) ? 0 : PS_FAILURE;
+  }
+  static constexpr std::size_t kKeptBelow = 880;
+  template <std::size_t... I>
+  static PsParameterRoute keptRoute(std::size_t n, bool reads, bool writes, std::index_sequence<I...>) {
+    static const PsParameterRoute all[] = {PsParameterRoute{readKept<I>, writeKept<I>}...};
+    return PsParameterRoute{reads ? all[n].read : nullptr, writes ? all[n].write : nullptr};
+  }
   // Registers the owners and clears what they recorded.
   static void install() {
     instrument = PsInstrumentState{};
@@ -140,6 +161,15 @@ struct Owners {
       if (row.route != nullptr) PsRegisterCommandOwner(row.route, command);
     }
     PsRegisterCommandRoute(8003, counters);
+    // The instrument's, detector's and pressure domain's numbers are kept by the server here, as before
+    // their owners were routed (their own routes are tested against AnalyzerCore).
+    for (const pd::Parameter& row : pd::parameterRows()) {
+      if (!row.served || !(keptHere(row.readRoute) || keptHere(row.writeRoute) || row.first == 173)) continue;
+      for (std::uint32_t n = row.first; n <= row.last && n < kKeptBelow; ++n) {
+        PsRegisterParameterRoute(n, keptRoute(n, keptHere(row.readRoute) || row.first == 173, keptHere(row.writeRoute),
+                                              std::make_index_sequence<kKeptBelow>{}));
+      }
+    }
     PsRegisterParameterRoute(22, PsParameterRoute{read<22>, write<22>});
     PsRegisterParameterRoute(39, PsParameterRoute{read<39>, write<39>});
     PsRegisterParameterRoute(161, PsParameterRoute{read<161>, nullptr});

@@ -7,7 +7,9 @@ set through the host-actions seam, which only logs in this build: the caller cou
 
 SCENARIO: "owners" (the default), "persist" and "persisted" (command 15 commits what the owners
 hold and command 13 saves the settings, read back after a restart), "selector" (a configured stream selector moved through 39),
-"ports" and "devices" (the serial devices' ports saved, then the simulated devices behind them after a restart)."""
+"ports" and "devices" (the serial devices' ports saved, then the simulated devices behind them after a restart),
+"instrument" (the instrument's method, status, data sheets and commands, the detector's settings; channel 1
+fitted), "channelboard" (a run time written to channel 3, a simulated channel board)."""
 import struct
 import sys
 import time
@@ -191,6 +193,106 @@ def devices():
     ])
 
 
+def instrument():
+    """The instrument and its channel 1 as the instrument keeps them; data sheets only in service mode."""
+    run([
+        # Method and setup of the instrument, in its own units (times in s or ms).
+        ("flush cycles on", lambda: write(2, 1), 0, lambda: expect_read(2, 1)),
+        ("three flush cycles", lambda: write(3, 3), 0, lambda: expect_read(3, 3)),
+        ("a hundred flush cycles", lambda: write(3, 100), 18, lambda: expect_read(3, 3)),
+        ("sampling time", lambda: write(4, 45), 0, lambda: expect_read(4, 45)),
+        ("equilibration time (ms)", lambda: write(5, 1500), 0, lambda: expect_read(5, 1500)),
+        ("pressurising time (ms)", lambda: write(6, 2500), 0, lambda: expect_read(6, 2500)),
+        ("post-pump delay (ms)", lambda: write(7, 700), 0, lambda: expect_read(7, 700)),
+        ("backflush minimal sampling period", lambda: write(8, 12), 0, lambda: expect_read(8, 12)),
+        ("stabilisation time", lambda: write(10, 20), 0, lambda: expect_read(10, 20)),
+        ("negative stabilisation time", lambda: write(10, -1), 19, lambda: expect_read(10, 20)),
+        ("sample-line set point above 120", lambda: write(1, 121.0, real=True), 18, None),
+        ("sample-line temperature", lambda: read(100)[0], 0, None),
+        # Status read-outs answer from the instrument.
+        ("instrument status", lambda: read(102)[0], 0, None),
+        ("error code", lambda: read(132)[0], 0, None),
+        ("supply voltage", lambda: read(105)[0], 0, None),
+        ("external ready input", lambda: read(131)[0], 0, lambda: expect_read(131, 0)),
+        ("channel 1 installed", lambda: read(502)[0], 0, lambda: expect_read(502, 1)),
+        ("channel 2 not installed", lambda: read(503)[0], 0, lambda: expect_read(503, 0)),
+        ("column temperature of channel 1", lambda: read(300, 1)[0], 0, None),
+        ("column pressure of channel 1", lambda: read(304, 1)[0], 0, None),
+        ("a channel number outside 1-4", lambda: read(300, 5)[0], 8, None),
+        # Method of channel 1; a channel without a board takes nothing.
+        ("carrier gas nitrogen", lambda: write(201, 2, channel=1), 0, lambda: expect_read(201, 2, channel=1)),
+        ("carrier gas 9", lambda: write(201, 9, channel=1), 18, lambda: expect_read(201, 2, channel=1)),
+        ("run time 120 s", lambda: write(204, 120, channel=1), 0, lambda: expect_read(204, 120, channel=1)),
+        ("run time below 10 s", lambda: write(204, 5, channel=1), 19, lambda: expect_read(204, 120, channel=1)),
+        ("injection time (ms)", lambda: write(205, 250, channel=1), 0, lambda: expect_read(205, 250, channel=1)),
+        ("post-switch valve delay (ms)", lambda: write(206, 300, channel=1), 0,
+         lambda: expect_read(206, 300, channel=1)),
+        ("run time of channel 2, which has no board: nothing kept", lambda: write(204, 90, channel=2), 0,
+         lambda: expect_read(204, 0, channel=2)),
+        ("carrier gas of channel 2: refused", lambda: write(201, 1, channel=2), 1, None),
+        ("disable channel 1", lambda: write(200, 1, channel=1), 0, lambda: expect_read(200, 1, channel=1)),
+        ("run time of a disabled channel: ignored", lambda: write(204, 200, channel=1), 0,
+         lambda: expect_read(204, 120, channel=1)),
+        ("enable channel 1", lambda: write(200, 0, channel=1), 0, lambda: expect_read(200, 0, channel=1)),
+        ("detector off", lambda: write(215, 0, channel=1), 0, lambda: expect_read(215, 0, channel=1)),
+        # The detector's settings of channel 1.
+        ("autozero on", lambda: write(216, 1, channel=1), 0, lambda: expect_read(216, 1, channel=1)),
+        ("filament limit", lambda: write(217, 250, channel=1), 0, lambda: expect_read(217, 250, channel=1)),
+        ("simulated chromatogram", lambda: write(219, 1, channel=1), 0, lambda: expect_read(219, 1, channel=1)),
+        ("autozero value", lambda: read(307, 1)[0], 0, None),
+        # The pressure program of channel 1, kept by the server once the pressure domain took it.
+        ("programmed pressure control", lambda: write(208, 2, channel=1), 0, lambda: expect_read(208, 2, channel=1)),
+        ("initial pressure", lambda: write(209, 150000.0, channel=1, real=True), 0,
+         lambda: expect_read(209, 150000.0, channel=1)),
+        ("initial time", lambda: write(210, 30, channel=1), 0, lambda: expect_read(210, 30, channel=1)),
+        ("pressure rise", lambda: write(211, 20000, channel=1), 0, lambda: expect_read(211, 20000, channel=1)),
+        ("final pressure", lambda: write(212, 250000.0, channel=1, real=True), 0,
+         lambda: expect_read(212, 250000.0, channel=1)),
+        ("calculated rise time", lambda: read(213, 1)[0], 0, None),
+        ("set point in control", lambda: read(342, 1)[0], 0, None),
+        ("a controlling host exists", lambda: read(173)[0], 0, lambda: expect_read(173, 1)),
+        # Cleaning: a write starts it, command 29 stops it.
+        ("clean for 5 minutes", lambda: write(96, 5), 0, lambda: expect_read(96, 5)),
+        ("stop cleaning", lambda: command(29), 0, lambda: expect_read(96, 0)),
+        # Data sheets: refused by mode until service mode, then taken by the sheet and read back.
+        ("not in service mode", lambda: read(70)[0], 0, lambda: expect_read(70, 0)),
+        ("module serial number outside service mode", lambda: write(826, 4711, channel=1), 31, None),
+        ("instrument serial number outside service mode", lambda: write(601, 815), 31, None),
+        ("enter service mode", lambda: command(8), 0, lambda: expect_read(70, 1)),
+        ("module serial number", lambda: write(826, 4711, channel=1), 0, lambda: expect_read(826, 4711, channel=1)),
+        ("instrument serial number", lambda: write(601, 815), 0, lambda: expect_read(601, 815)),
+        ("maximum column temperature", lambda: write(870, 160, channel=1), 0,
+         lambda: expect_read(870, 160, channel=1)),
+        ("column description", lambda: [write(829 + i, ord(ch), channel=1) for i, ch in enumerate("PPQ")], [0] * 3,
+         lambda: (expect_read(829, ord("P"), channel=1), expect_read(831, ord("Q"), channel=1))),
+        ("module data sheet of channel 2, which has none", lambda: write(826, 1, channel=2), 1,
+         lambda: expect_read(826, -1, channel=2)),
+        # The instrument's commands.
+        ("start monitoring", lambda: command(3), 0, None),
+        ("stop monitoring", lambda: command(4), 0, None),
+        ("stop stabilising", lambda: command(14), 0, None),
+        ("clear all errors", lambda: command(28), 0, lambda: expect_read(132, 0)),
+        ("clear the digital input buffer", lambda: command(30), 0, None),
+        ("relay 1 on", lambda: command(9), 0, None),
+        ("relay 1 off", lambda: command(10), 0, None),
+        ("relay 2 on", lambda: command(11), 0, None),
+        ("relay 2 off", lambda: command(12), 0, None),
+        ("calibrate the detector of channel 1", lambda: command(7, 1), 0, None),
+        ("calibrate the detector of channel 5", lambda: command(7, 5), 8, None),
+        ("reset the instrument", lambda: command(2), 0, None),
+    ])
+
+
+def channelboard():
+    """Run time and injection time of channel 3 written once: the board gets one method download."""
+    run([
+        ("channel 3 installed", lambda: read(504)[0], 0, lambda: eventually(lambda: expect_read(504, 1), 20)),
+        ("run time of channel 3", lambda: write(204, 321, channel=3), 0, lambda: expect_read(204, 321, channel=3)),
+        ("injection time of channel 3", lambda: write(205, 400, channel=3), 0,
+         lambda: expect_read(205, 400, channel=3)),
+    ])
+
+
 def main():
     global c
     c = connect()
@@ -198,7 +300,7 @@ def main():
     scenario = sys.argv[3] if len(sys.argv) > 3 else "owners"
     if scenario != "owners":
         {"persist": persist, "persisted": persisted, "selector": selector, "ports": ports,
-         "devices": devices}[scenario]()
+         "devices": devices, "instrument": instrument, "channelboard": channelboard}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [

@@ -1,0 +1,264 @@
+// The instrument (GC): its method and setup values, status read-outs, the three data sheets and its
+// commands. Values travel in the owner's units (times in s or ms as the instrument keeps them, set
+// points in whole degrees); a write the instrument refuses, or one for a channel or record that does
+// not exist, answers a failure. Data-sheet writes are taken only in service mode (the row's mode;
+// the owner refuses them too). Actual temperatures come from the temperature zones the instrument
+// reads them from.
+#include <cmath>
+#include <utility>
+
+#include "GC_Bridge.h"
+#include "GC_Classes.h"
+#include "GC_DataSheetBridge.h"
+#include "GC_UiBridgeFacade.h"
+#include "HDW_Bridge.h"
+#include "HDW_Periphery.h"
+#include "InstrumentServices.h"
+#include "OsifBridge.h"
+#include "RouteAdapters.h"
+#include "Routes.h"
+#include "TZ_Bridge.h"
+
+namespace psroutes {
+
+bool serviceModeActive() {
+  const GC_INSTR* instrument = GC_instrument();
+  return (instrument != nullptr && instrument->InServiceMode) || HDW_BRIDGE_ReadServiceSwitchActive();
+}
+
+namespace {
+
+constexpr const char* kKey = "instrument";
+
+ParameterRoute both(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, kKey, r, false}; }
+ParameterRoute reads(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, nullptr, r, false}; }
+
+i_t channelOf(unsigned long channel) { return static_cast<i_t>(channel); }
+
+// Set points are whole degrees at the instrument: a real row's value is rounded, half away from zero.
+i_t wholeDegrees(double real) { return static_cast<i_t>(std::lround(real)); }
+
+unsigned long writeSampleLineSetpoint(unsigned long, unsigned long, unsigned long, unsigned long, double real, long) {
+  // The heated sample line's zone is the instrument's (channel 0), whatever channel the client sends.
+  return answer(GC_BRIDGE_WriteSampleLineTempSetpoint(0, wholeDegrees(real)));
+}
+unsigned long readSampleLineSetpoint(unsigned long, unsigned long, unsigned long, double* real, long*) {
+  *real = GC_BRIDGE_ReadSampleLineTempSetpoint();
+  return 0;
+}
+
+template <bool (*Write)(i_t, i_t)>
+unsigned long writeSetpoint(unsigned long, unsigned long, unsigned long channel, unsigned long, double real, long) {
+  return answer(Write(channelOf(channel), wholeDegrees(real)));
+}
+template <double (*Read)(int)>
+unsigned long readSetpoint(unsigned long, unsigned long channel, unsigned long, double* real, long*) {
+  *real = Read(static_cast<int>(channel));
+  return 0;
+}
+
+template <SYS_TZONE_t Zone, bool Instrument>
+unsigned long readZoneTemperature(unsigned long, unsigned long channel, unsigned long, double* real, long*) {
+  *real = TZ_BRIDGE_GetTemperature(Instrument ? 0 : channelOf(channel), Zone);
+  return 0;
+}
+
+unsigned long readServiceMode(unsigned long, unsigned long, unsigned long, double*, long* integer) {
+  *integer = serviceModeActive() ? 1 : 0;
+  return 0;
+}
+
+// Minutes left of the cleaning phase; a write starts a cleaning cycle of that many minutes.
+unsigned long writeCleaningCycle(unsigned long, unsigned long, unsigned long, unsigned long, double, long integer) {
+  return answer(GC_BRIDGE_StartCleaningCycle(static_cast<int>(integer)));
+}
+
+// Read-outs that ignore the channel they are given.
+unsigned long readExternalReadyIn(unsigned long, unsigned long, unsigned long, double*, long* integer) {
+  *integer = GC_BRIDGE_ReadExternalReadyIn(0) ? 1 : 0;
+  return 0;
+}
+unsigned long readSampleLineReady(unsigned long, unsigned long, unsigned long, double*, long* integer) {
+  *integer = GC_BRIDGE_ReadSampleLineTempReadyStatus(0);
+  return 0;
+}
+
+// Channel n found at start-up and set up correctly.
+template <i_t Channel>
+unsigned long readChannelInstalled(unsigned long, unsigned long, unsigned long, double*, long* integer) {
+  const GC_CHCT* channel = GC_channel(Channel);
+  *integer = channel != nullptr && channel->InstalledCorrectly ? 1 : 0;
+  return 0;
+}
+
+// The module's maximum column temperature is kept as a real; the row is whole degrees.
+unsigned long readMaxColumnTemp(unsigned long, unsigned long channel, unsigned long, double*, long* integer) {
+  *integer = std::lround(GC_BRIDGE_ReadAnalyticalModuleMaxColumnTemp(channelOf(channel)));
+  return 0;
+}
+unsigned long writeMaxColumnTemp(unsigned long, unsigned long, unsigned long channel, unsigned long, double,
+                                 long integer) {
+  return answer(GC_BRIDGE_WriteAnalyticalModuleMaxColumnTemp(channelOf(channel), static_cast<r_t>(integer)));
+}
+
+// One character of the column description per number: 829 is character 0.
+constexpr std::uint32_t kFirstDescriptionChar = 829;
+constexpr std::uint32_t kDescriptionChars = 40;
+
+template <i_t Index>
+unsigned long readDescriptionChar(unsigned long, unsigned long channel, unsigned long, double*, long* integer) {
+  *integer = GC_BRIDGE_ReadAnalyticalModuleColDescrChar(channelOf(channel), Index);
+  return 0;
+}
+template <i_t Index>
+unsigned long writeDescriptionChar(unsigned long, unsigned long, unsigned long channel, unsigned long, double,
+                                   long integer) {
+  return answer(GC_BRIDGE_WriteAnalyticalModuleColDescrChar(channelOf(channel), static_cast<i_t>(integer), Index));
+}
+template <std::size_t... I>
+void addDescriptionChars(std::vector<ParameterRoute>& routes, std::index_sequence<I...>) {
+  (routes.push_back(both(kFirstDescriptionChar + I,
+                         {readDescriptionChar<static_cast<i_t>(I)>, writeDescriptionChar<static_cast<i_t>(I)>})),
+   ...);
+}
+
+// Commands, registered by number (2, 8, 13 and 15 have their own files).
+unsigned long done(bool accepted) { return answer(accepted); }
+unsigned long startMonitor(unsigned long, unsigned long) { return done(GC_BRIDGE_StartMonitor()); }
+unsigned long stopMonitor(unsigned long, unsigned long) { return done(GC_BRIDGE_StopMonitor()); }
+unsigned long calibratePressureSensor(unsigned long, unsigned long channel) {
+  HDW_BRIDGE_CalibratePressureOffset(channelOf(channel));
+  return 0;
+}
+unsigned long calibrateDetector(unsigned long, unsigned long channel) {
+  GC_BRIDGE_CalibrateTCD(static_cast<int>(channel));
+  return 0;
+}
+template <void (*Relay)(bool), bool Energize>
+unsigned long relay(unsigned long, unsigned long) {
+  Relay(Energize);
+  return 0;
+}
+unsigned long stopStabilization(unsigned long, unsigned long) { return done(GC_BRIDGE_StopStabilization()); }
+unsigned long forceClearErrors(unsigned long, unsigned long) { return done(GC_BRIDGE_ForceClearAllErrors()); }
+unsigned long stopCleaning(unsigned long, unsigned long) { return done(GC_BRIDGE_StopCleaningCycle()); }
+// The PC clears the latched inputs before it reads them: the next read goes to the boards again.
+unsigned long clearDigitalInputs(unsigned long, unsigned long) {
+  HDW_BRIDGE_SetNewSessionReadExtBus();
+  return 0;
+}
+
+struct NumberedCommand {
+  std::uint32_t number;
+  unsigned long (*run)(unsigned long handle, unsigned long channel);
+};
+const NumberedCommand kCommands[] = {
+    {3, startMonitor},
+    {4, stopMonitor},
+    {6, calibratePressureSensor},
+    {7, calibrateDetector},
+    {9, relay<HDW_BRIDGE_SetExtRelay1, true>},
+    {10, relay<HDW_BRIDGE_SetExtRelay1, false>},
+    {11, relay<HDW_BRIDGE_SetExtRelay2, true>},
+    {12, relay<HDW_BRIDGE_SetExtRelay2, false>},
+    {14, stopStabilization},
+    {28, forceClearErrors},
+    {29, stopCleaning},
+    {30, clearDigitalInputs},
+};
+
+}  // namespace
+
+Owner instrumentOwner() {
+  Owner o{"instrument: method, setup, status, data sheets and commands", {}, {}, nullptr, [] {
+            for (const NumberedCommand& c : kCommands) PsRegisterCommandRoute(c.number, c.run);
+          }};
+  using Y = bool;
+  constexpr At Ch = At::kChannel;
+  o.parameters = {
+      // Method and setup of the instrument.
+      both(1, {readSampleLineSetpoint, writeSampleLineSetpoint}),
+      both(2, {readPlain<Y, GC_BRIDGE_ReadFlushCycleActive>, writePlain<Y, GC_BRIDGE_WriteFlushCycleActive>}),
+      both(3, {readPlain<i_t, GC_BRIDGE_ReadNumberOfFlushCycles>, writePlain<i_t, GC_BRIDGE_WriteNumberOfFlushCycles>}),
+      both(4, {readPlain<i_t, GC_BRIDGE_ReadSamplingTime>, writePlain<i_t, GC_BRIDGE_WriteSamplingTime>}),
+      both(5, {readPlain<i_t, GC_BRIDGE_ReadEquilibrationTime>, writePlain<i_t, GC_BRIDGE_WriteEquilibrationTime>}),
+      both(6, {readPlain<i_t, GC_BRIDGE_ReadPressurizationTime>, writePlain<i_t, GC_BRIDGE_WritePressurizationTime>}),
+      both(7, {readPlain<i_t, GC_BRIDGE_ReadPostPumpDelayTime>, writePlain<i_t, GC_BRIDGE_WritePostPumpDelayTime>}),
+      both(8, {readPlain<i_t, GC_BRIDGE_ReadBFMinimalSamplingPeriod>,
+               writePlain<i_t, GC_BRIDGE_WriteBFMinimalSamplingPeriod>}),
+      both(9, {readPlain<Y, GC_BRIDGE_ReadInContinuousFlowMode>, writePlain<Y, GC_BRIDGE_WriteInContinuousFlowMode>}),
+      both(10, {readPlain<i_t, GC_BRIDGE_ReadStabilizationTime>, writePlain<i_t, GC_BRIDGE_WriteStabilizationTime>}),
+      reads(70, {readServiceMode, nullptr}),
+      both(96, {readPlain<i_t, GC_BRIDGE_ReadCleaningCycleMinutes>, writeCleaningCycle}),
+      // Status of the instrument.
+      reads(100, {readZoneTemperature<SYS_TZONE_INLET1_e, true>, nullptr}),
+      reads(101, {readSampleLineReady, nullptr}),
+      reads(102, {readPlain<SYS_INSTRUMENT_STATUS_t, GC_BRIDGE_ReadInstrumentStatus>, nullptr}),
+      reads(103, {readPlain<i_t, GC_BRIDGE_ReadCabinetTempStatus>, nullptr}),
+      reads(105, {readPlain<r_t, GC_BRIDGE_ReadSupplyVoltageStatus>, nullptr}),
+      reads(131, {readExternalReadyIn, nullptr}),
+      reads(132, {readPlain<i_t, GC_BRIDGE_ReadErrorCodeStatus>, nullptr}),
+      // Method of a channel.
+      both(200, {readAt<Ch, Y, GC_BRIDGE_ReadChannelDisable>, writeAt<Ch, Y, GC_BRIDGE_WriteChannelDisable>}),
+      both(201, {readAt<Ch, SYS_CARRIER_GAS_TYPE_t, GC_BRIDGE_ReadCarrierGas>,
+                 writeValueAt<Ch, SYS_CARRIER_GAS_TYPE_t, GC_BRIDGE_WriteCarrierGas>}),
+      both(202, {readSetpoint<GC_BRIDGE_ReadColumnTempSetpoint>, writeSetpoint<GC_BRIDGE_WriteColumnTempSetpoint>}),
+      both(203,
+           {readSetpoint<GC_BRIDGE_ReadInjectorTempSetpoint>, writeSetpoint<GC_BRIDGE_WriteInjectorTempSetpoint>}),
+      both(204, {readAt<Ch, i_t, GC_BRIDGE_ReadRunTime>, writeAt<Ch, i_t, GC_BRIDGE_WriteRunTime>}),
+      both(205, {readAt<Ch, i_t, GC_BRIDGE_ReadInjectionPeriod>, writeAt<Ch, i_t, GC_BRIDGE_WriteInjectionPeriod>}),
+      both(206, {readAt<Ch, i_t, GC_BRIDGE_ReadPostSwitchValveDelayPeriod>,
+                 writeAt<Ch, i_t, GC_BRIDGE_WritePostSwitchValveDelayPeriod>}),
+      both(207, {readAt<Ch, r_t, GC_BRIDGE_ReadBackflushPeriod>, writeValueAt<Ch, r_t, GC_BRIDGE_WriteBackflushPeriod>}),
+      both(215, {readAt<Ch, SYS_ON_OFF_t, GC_BRIDGE_ReadTCDPowerState>,
+                 writeAt<Ch, SYS_ON_OFF_t, GC_BRIDGE_WriteTCDPowerState>}),
+      // Status of a channel.
+      reads(300, {readZoneTemperature<SYS_TZONE_COLUMN_e, false>, nullptr}),
+      reads(301, {readAt<Ch, SYS_READY_NOTREADY_t, GC_BRIDGE_ReadColumnTempReadyStatus>, nullptr}),
+      reads(302, {readZoneTemperature<SYS_TZONE_INJECTOR_e, false>, nullptr}),
+      reads(303, {readAt<Ch, SYS_READY_NOTREADY_t, GC_BRIDGE_ReadInjectorTempReadyStatus>, nullptr}),
+      reads(304, {readAt<Ch, r_t, GC_BRIDGE_ReadColumnHeadPressureActual>, nullptr}),
+      reads(305, {readAt<Ch, SYS_READY_NOTREADY_t, GC_BRIDGE_ReadColumnHeadPressureStatus>, nullptr}),
+      reads(308, {readAt<Ch, i_t, GC_BRIDGE_ReadAmbientTempStatus>, nullptr}),
+      reads(311, {readAt<Ch, r_t, GC_BRIDGE_ReadTCDsignalStatus>, nullptr}),
+      reads(323, {readAt<Ch, Y, GC_BRIDGE_TCDcalibrated>, nullptr}),
+      reads(502, {readChannelInstalled<1>, nullptr}),
+      reads(503, {readChannelInstalled<2>, nullptr}),
+      reads(504, {readChannelInstalled<3>, nullptr}),
+      reads(505, {readChannelInstalled<4>, nullptr}),
+      // Data sheets: mainboard, channel controller, analytical module.
+      both(601, {readPlain<i_t, GC_BRIDGE_ReadInstrumentSerialNumber>,
+                 writePlain<i_t, GC_BRIDGE_WriteInstrumentSerialNumber>}),
+      both(602, {readPlain<Y, GC_BRIDGE_ReadHeatedSampleLineInstalled>,
+                 writePlain<Y, GC_BRIDGE_WriteHeatedSampleLineInstalled>}),
+      both(701, {readAt<Ch, Y, GC_BRIDGE_ReadChannelEGCConfig>, writeAt<Ch, Y, GC_BRIDGE_WriteChannelEGCConfig>}),
+      both(826, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleSerialNumber>,
+                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleSerialNumber>}),
+      both(827, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleAMPartNumber>,
+                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleAMPartNumber>}),
+      both(828, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleChanPartNumber>,
+                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleChanPartNumber>}),
+      both(869, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleColumnType>,
+                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleColumnType>}),
+      both(870, {readMaxColumnTemp, writeMaxColumnTemp}),
+      both(871, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleColParm1>,
+                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleColParm1>}),
+      both(872, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleColParm2>,
+                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleColParm2>}),
+      both(873, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleColParm3>,
+                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleColParm3>}),
+      both(876, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleTCDBoostFactor>,
+                 writeValueAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleTCDBoostFactor>}),
+      both(877, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleFilamentResistance>,
+                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleFilamentResistance>}),
+      both(878, {readAt<Ch, Y, GC_BRIDGE_ReadAnalyticalModuleBackflushInstalled>,
+                 writeValueAt<Ch, Y, GC_BRIDGE_WriteAnalyticalModuleBackflushInstalled>}),
+      both(879, {readAt<Ch, Y, GC_BRIDGE_ReadAnalyticalModuleHeatedInjectorInstalled>,
+                 writeAt<Ch, Y, GC_BRIDGE_WriteAnalyticalModuleHeatedInjectorInstalled>}),
+  };
+  addDescriptionChars(o.parameters, std::make_index_sequence<kDescriptionChars>{});
+  for (const NumberedCommand& c : kCommands) o.commands.push_back(CommandRoute{c.number, kKey, true});
+  return o;
+}
+
+}  // namespace psroutes

@@ -1,0 +1,63 @@
+// The pressure domain (PM) of each channel: its control mode and pressure program, the program's
+// calculated times and the set point in control. The domain takes the program without giving it
+// back, so the server keeps each accepted value for reads.
+#include "ParameterServer.h"
+#include "PM_Bridge.h"
+#include "RouteAdapters.h"
+#include "Routes.h"
+
+namespace psroutes {
+namespace {
+
+constexpr const char* kKey = "PM";
+
+ParameterRoute writes(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, nullptr, kKey, r, false}; }
+ParameterRoute reads(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, nullptr, r, false}; }
+
+void keep(unsigned long method, unsigned long channel, unsigned long step, unsigned long number, double real,
+          long integer) {
+  psserver::setStoredValue(method, channel, step, number, real, integer);
+}
+
+template <typename T, void (*Write)(i_t, T), unsigned long Number>
+unsigned long writeKept(unsigned long, unsigned long method, unsigned long channel, unsigned long step, double real,
+                        long integer) {
+  Write(static_cast<i_t>(channel), take<T>(real, integer));
+  keep(method, channel, step, Number, real, integer);
+  return 0;
+}
+
+unsigned long writeControlMode(unsigned long, unsigned long method, unsigned long channel, unsigned long step,
+                               double real, long integer) {
+  if (!PM_BRIDGE_ChangeControlMode(static_cast<i_t>(channel), static_cast<SYS_PCTL_MODE_t>(integer))) {
+    return PS_FAILURE;
+  }
+  keep(method, channel, step, 208, real, integer);
+  return 0;
+}
+
+// The set point the controller works to, in Pa.
+unsigned long readSetpointInControl(unsigned long, unsigned long channel, unsigned long, double* real, long*) {
+  *real = PM_BRIDGE_ReadCurrentSetpoint(static_cast<i_t>(channel));
+  return 0;
+}
+
+}  // namespace
+
+Owner pressureOwner() {
+  Owner o{"pressure", {}, {}, nullptr};
+  constexpr At Ch = At::kChannel;
+  o.parameters = {
+      writes(208, {nullptr, writeControlMode}),
+      writes(209, {nullptr, writeKept<r_t, PM_BRIDGE_WriteInitialSetpoint, 209>}),
+      writes(210, {nullptr, writeKept<i_t, PM_BRIDGE_WriteInitialTime, 210>}),
+      writes(211, {nullptr, writeKept<i_t, PM_BRIDGE_WriteRampRate, 211>}),
+      writes(212, {nullptr, writeKept<r_t, PM_BRIDGE_WriteFinalSetpoint, 212>}),
+      reads(213, {readAt<Ch, r_t, PM_BRIDGE_ReadCalculatedRiseTime>, nullptr}),
+      reads(214, {readAt<Ch, r_t, PM_BRIDGE_ReadCalculatedFinalTime>, nullptr}),
+      reads(342, {readSetpointInControl, nullptr}),
+  };
+  return o;
+}
+
+}  // namespace psroutes
