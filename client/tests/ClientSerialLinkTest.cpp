@@ -15,6 +15,7 @@
 #include "ChildProcess.h"
 #include "ClientFixture.h"
 #include "ClientHrpc.h"
+#include "DataStreamClientSeam.h"
 #include "HserLine.h"
 #include "IsrvMessages.h"
 #include "PtyLink.h"
@@ -238,6 +239,38 @@ TEST_F(SerialAgainstAnalyzerCore, CutLineGoesDownThenComesBack) {
   }
   EXPECT_EQ(status, 0u);
   EXPECT_EQ(real, 98765.5);
+}
+
+TEST_F(SerialAgainstAnalyzerCore, DataStreamBesideParameterAndCommandOnOneLine) {
+  const unsigned long h = login(1, "SerialReader", "");
+  ASSERT_NE(h, 0u);
+  for (int round = 0; round < 2; ++round) {
+    unsigned long ds = 0;
+    ASSERT_EQ(DataStreamConnect(const_cast<char*>("SerialStream"), const_cast<char*>(""), &ds), 0u) << round;
+    EXPECT_EQ(DataStreamCollectionStart(ds), 0u);
+    double real = 0;
+    long integer = 0;
+    EXPECT_EQ(ReadParam(h, 0, 3, 0, 204, &real, &integer), 0u);
+    EXPECT_EQ(integer, 360);
+    EXPECT_EQ(DataStreamCollectionStop(ds), 0u);
+    unsigned long v = 0;
+    EXPECT_EQ(DataStreamRead(ds, &v, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(DataStreamDisconnect(ds), 0u);
+  }
+  EXPECT_EQ(HRPCClientSessionsInUse(), 1);
+  // A disconnect that gets no answer: its read task waits on the session's queue, not on a socket the
+  // disconnect closes, and is woken.
+  unsigned long ds = 0;
+  ASSERT_EQ(DataStreamConnect(const_cast<char*>("SerialStream"), const_cast<char*>(""), &ds), 0u);
+  std::this_thread::sleep_for(300ms);
+  relay_->mode(Relay::Mode::Cut);
+  DataStreamReplyWaitSet(500);
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_NE(DataStreamDisconnect(ds), 0u);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 3s);
+  DataStreamReplyWaitSet(0);
+  EXPECT_FALSE(DataStreamReadTaskRunning());
+  relay_->mode(Relay::Mode::Pass);
 }
 
 TEST(SerialClientWithoutPeer, NoDeviceAndSilentPeer) {
