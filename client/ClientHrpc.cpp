@@ -1,7 +1,8 @@
-// Client sessions of the remote-procedure transport over TCP. The pool, the primary link and the
-// frame codec follow the server's transport; the differences of the client build are here: the
-// header is read as one 20-byte block and then checked, and writes have no time-out. Writes take their
-// own lock, so a request goes out while another thread waits in a read on the same session.
+// Client sessions of the remote-procedure transport over TCP and serial link lines. The pool, the
+// primary link, the frame codec and the serial lines follow the server's transport; the differences of
+// the client build are here: the socket header is read as one 20-byte block and then checked, and
+// writes have no time-out. Writes take their own lock, so a request goes out while another thread
+// waits in a read on the same session.
 #include "ClientHrpc.h"
 
 #include <arpa/inet.h>
@@ -15,10 +16,15 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <vector>
 
+#include "HostEnv.h"
 #include "HrpcFrame.h"
+#include "HrpcSerialCarrier.h"
+#include "HserLine.h"
 
 const char* const pcConnType[8] = {"HRPC_CONN_UNKNOWN", "HRPC_CONN_INST",  "HRPC_CONN_DATASTREAM",
                                    "HRPC_CONN_PDEV",    "HRPC_CONN_RFILE", "HRPC_CONN_STRSEL",
@@ -32,6 +38,10 @@ struct xHRPC {
   LoginInfo Client{};
   std::vector<unsigned char> vbuffRead;
   std::vector<unsigned char> vbuffWrite;
+  // A serial session: its logical port on the line, and the frames taken from its input queue.
+  std::unique_ptr<HrpcSerialCarrier> serial;
+  std::unique_ptr<HrpcFrameAssembler> reader;
+  unsigned serialPort = 0;
   std::recursive_mutex mLock;  // reads, and the session's state
   std::mutex mWrite;           // writes; taken after mLock where both are held
 };
@@ -48,6 +58,8 @@ struct Pool {
   bool initialised = false;
   HRPC_PHY primaryKind = HRPC_PHY_UNKNOWN;
   unsigned long primaryAddress = 0, primarySpeed = 0, primaryRetries = 0;
+  std::set<xHSER*> lines;  // serial lines the library opened
+  std::set<std::pair<unsigned, HRPC_CONN>> serialTypes;  // connection types open per serial port
 };
 
 Pool& pool() {
@@ -61,6 +73,8 @@ void reset(xHRPC& s) {
   s.ePhysicalType = HRPC_PHY_UNKNOWN;
   s.eConnectType = HRPC_CONN_UNKNOWN;
   HRPCWipe(&s.Client, sizeof s.Client);
+  s.serial.reset();
+  s.reader.reset();
   std::vector<unsigned char>().swap(s.vbuffRead);
   std::vector<unsigned char>().swap(s.vbuffWrite);
 }
@@ -148,6 +162,69 @@ unsigned long byteRead(int fd, unsigned char* buffer, std::size_t n, std::size_t
   return status;
 }
 
+// A host's line runs the link protocol whatever settings file lies about: no port roles.
+eSerialProtocol_t clientProtocol() { return eOsprey; }
+
+commIfSerialParams_t clientLineParams(unsigned port, eSerialProtocol_t, unsigned timeoutMs, bool rtsControl) {
+  commIfSerialParams_t p{};
+  p.portNum = static_cast<int>(port);
+  p.timeout = timeoutMs;
+  p.BaudRate = 115200;
+  p.fBinary = 1;
+  p.ByteSize = 8;
+  p.UseRTS_Control = rtsControl;
+  return p;
+}
+
+// Claims connection type `type` on `port` for one session; false when another session holds it.
+bool serialTypeClaim(HRPC_CONN type, unsigned port) {
+  Pool& p = pool();
+  std::lock_guard<std::mutex> guard(p.lock);
+  return p.serialTypes.insert({port, type}).second;
+}
+
+void serialTypeRelease(HRPC_CONN type, unsigned port) {
+  Pool& p = pool();
+  std::lock_guard<std::mutex> guard(p.lock);
+  p.serialTypes.erase({port, type});
+}
+
+// Takes the next frame of a serial session. Each queued message is one checked frame; what cannot be
+// taken whole is dropped with the rest of its message, so the next message starts clean.
+unsigned long serialRead(xHRPC* s, int maxSize, void* buffer, int* size) {
+  const std::size_t limit = maxSize < 0 ? 0 : static_cast<std::size_t>(maxSize);
+  HrpcFrameAssembler& reader = *s->reader;
+  for (;;) {
+    unsigned long status = 0;
+    switch (reader.next(limit)) {
+      case HrpcFrameAssembler::Result::Frame:
+        std::memcpy(buffer, reader.payload(), reader.payloadSize());
+        if (size != nullptr) *size = static_cast<int>(reader.payloadSize());
+        return 0;
+      case HrpcFrameAssembler::Result::Sync:
+        status = ERR_HRPC_SYNC;
+        break;
+      case HrpcFrameAssembler::Result::TooLarge:
+        status = ERR_HRPC_MESSAGE_TOO_LARGE;
+        break;
+      case HrpcFrameAssembler::Result::Incomplete:
+        break;
+    }
+    if (status == 0 && reader.partial() && !s->serial->pendingLeft()) status = ERR_HRPC_SHORT_MESSAGE;
+    if (status != 0) {
+      reader.clear();
+      s->serial->discardPending();
+      return status;
+    }
+    const long n = HrpcSerialCarrier::kTransport.receive(s->serial.get(), reader.space(), reader.spaceLeft());
+    if (n > 0) {
+      reader.commit(static_cast<std::size_t>(n));
+      continue;
+    }
+    return n == -1 ? ERR_HRPC_TIMEOUT : ERR_HRPC_NOTHING_READ;
+  }
+}
+
 }  // namespace
 
 void HRPCWipe(void* p, std::size_t n) {
@@ -166,6 +243,8 @@ void HRPCLoginFill(LoginInfo& login, const char* service, const char* name, cons
 }
 
 void HRPCInit() {
+  HSERProtocolSourceSet(&clientProtocol);
+  HSERPortParamsSourceSet(&clientLineParams);
   Pool& p = pool();
   std::lock_guard<std::mutex> guard(p.lock);
   if (!p.initialised) {
@@ -179,6 +258,10 @@ void HRPCClose() {
   std::lock_guard<std::mutex> guard(p.lock);
   p.primaryKind = HRPC_PHY_UNKNOWN;
   p.primaryAddress = p.primarySpeed = p.primaryRetries = 0;
+  // The serial layer closes: every line the library opened stops its tasks, whoever still counts as a user.
+  for (xHSER* line : p.lines)
+    while (HSERUsers(line) > 0) HSERDestruct(line);
+  p.lines.clear();
 }
 
 unsigned long HRPCConnectionSet(HRPC_PHY kind, unsigned long address, unsigned long speed, unsigned long retries) {
@@ -228,6 +311,62 @@ unsigned long HRPCSocketAdopt(HRPC_CONN type, int fd, const char* name, const ch
   return 0;
 }
 
+unsigned long HRPCSerialConnect(HRPC_CONN type, unsigned long port, unsigned long /*baud*/, unsigned long retries,
+                                const char* name, const char* credential, int readSize, int writeSize, HRPC* out) {
+  if (out != nullptr) *out = nullptr;
+  if (readSize < 0 || writeSize < 0) return ERR_HRPC_CONNECT;
+  // The line hands a frame to the first session of its connection type and the analyser keeps one
+  // session per service on a line: a second session of a type would never see its answers.
+  if (!serialTypeClaim(type, static_cast<unsigned>(port))) return ERR_HRPC_CONNECT;
+  xHRPC* s = allocSession();
+  if (s == nullptr) {
+    serialTypeRelease(type, static_cast<unsigned>(port));
+    return ERR_HRPC_NO_SESSION;
+  }
+  auto carrier = std::make_unique<HrpcSerialCarrier>();
+  if (carrier->open(type, static_cast<unsigned>(port), static_cast<unsigned>(retries), true, COMMIF_WAIT_FOREVER,
+                    false, readSize, HRPC_CLIENT_SERIAL_READ_WAIT_MS) != 0) {
+    serialTypeRelease(type, static_cast<unsigned>(port));
+    freeSession(s);
+    return ERR_HRPC_CONNECT;
+  }
+  {
+    Pool& p = pool();
+    std::lock_guard<std::mutex> guard(p.lock);
+    p.lines.insert(carrier->line());
+  }
+  std::lock_guard<std::recursive_mutex> guard(s->mLock);
+  s->serial = std::move(carrier);
+  s->serialPort = static_cast<unsigned>(port);
+  s->reader = std::make_unique<HrpcFrameAssembler>(static_cast<std::size_t>(readSize));
+  s->vbuffWrite.assign(static_cast<std::size_t>(writeSize) + HRPC_HEADER_SIZE, 0);
+  s->eConnectType = type;
+  s->ePhysicalType = HRPC_PHY_SERIAL;
+  copyText(s->Client.ClientName, sizeof s->Client.ClientName, name);
+  copyText(s->Client.ClientPassword, sizeof s->Client.ClientPassword, credential);
+  if (out != nullptr) *out = s;
+  return 0;
+}
+
+unsigned long HRPCPrimaryConnect(HRPC_CONN type, unsigned short tcpPort, const char* name, const char* credential,
+                                 int readSize, int writeSize, HRPC* out) {
+  if (out != nullptr) *out = nullptr;
+  HRPC_PHY kind = HRPC_PHY_UNKNOWN;
+  unsigned long address = 0, speed = 0, retries = 0;
+  HRPCConnectionGet(&kind, &address, &speed, &retries);
+  if (kind == HRPC_PHY_SERIAL)
+    return HRPCSerialConnect(type, address, speed, retries, name, credential, readSize, writeSize, out);
+  if (kind == HRPC_PHY_SOCKET)
+    return HRPCNetConnect(type, address, static_cast<unsigned short>(hostenv::port(tcpPort)), name, credential,
+                          readSize, writeSize, out);
+  return ERR_HRPC_BAD_PHY;
+}
+
+void HRPCReadWake(HRPC s) {
+  // No session lock: the reader to wake holds it.
+  if (s != nullptr && s->ePhysicalType == HRPC_PHY_SERIAL && s->serial) s->serial->wake();
+}
+
 void HRPCDisconnect(HRPC s) {
   if (s == nullptr) return;
   {
@@ -235,6 +374,10 @@ void HRPCDisconnect(HRPC s) {
     std::lock_guard<std::mutex> writing(s->mWrite);
     if (s->hSktData >= 0) ::close(s->hSktData);
     s->hSktData = -1;
+    if (s->serial) {
+      s->serial.reset();  // the logical port first: the line stops forwarding into the input queue
+      serialTypeRelease(s->eConnectType, s->serialPort);
+    }
   }
   freeSession(s);
 }
@@ -257,6 +400,13 @@ unsigned long HRPCMsgWrite(HRPC s, const void* payload, int size, int* sent) {
                     static_cast<std::uint32_t>(size));
   std::memcpy(frame + HRPC_HEADER_SIZE, payload, static_cast<std::size_t>(size));
   const std::size_t total = static_cast<std::size_t>(size) + HRPC_HEADER_SIZE;
+  if (s->serial) {
+    // One queued message, one data frame on the line.
+    std::size_t queued = 0;
+    const long st = HrpcSerialCarrier::kTransport.send(s->serial.get(), frame, total, &queued);
+    if (sent != nullptr) *sent = static_cast<int>(queued);
+    return static_cast<unsigned long>(st);
+  }
   std::size_t done = 0;
   while (done < total) {
     const ssize_t w = ::send(s->hSktData, frame + done, total - done, MSG_NOSIGNAL);
@@ -271,6 +421,7 @@ unsigned long HRPCMsgWrite(HRPC s, const void* payload, int size, int* sent) {
 unsigned long HRPCMsgRead(HRPC s, int maxSize, void* buffer, int* size) {
   if (s == nullptr || buffer == nullptr) return ERR_HRPC_NULL_ARGUMENT;
   std::lock_guard<std::recursive_mutex> guard(s->mLock);
+  if (s->serial) return serialRead(s, maxSize, buffer, size);
   if (s->hSktData < 0) return ERR_HRPC_NOTHING_READ;
   unsigned char header[HRPC_HEADER_SIZE];
   if (const unsigned long st = byteRead(s->hSktData, header, sizeof header, nullptr)) return st;
@@ -284,7 +435,11 @@ unsigned long HRPCMsgRead(HRPC s, int maxSize, void* buffer, int* size) {
   return got == h.ulBytesToFollow ? 0 : ERR_HRPC_SHORT_MESSAGE;
 }
 
-bool HRPCLinkDownCheck(HRPC s) { return s != nullptr && s->hSktData < 0; }
+bool HRPCLinkDownCheck(HRPC s) {
+  if (s == nullptr) return false;
+  if (s->serial) return HSERLinkDownCheck(s->serial->line());
+  return s->hSktData < 0;
+}
 bool HRPCIsSerialConnection(HRPC s) { return s != nullptr && s->ePhysicalType == HRPC_PHY_SERIAL; }
 
 std::uint32_t HRPCIpAddressGet(HRPC s) {

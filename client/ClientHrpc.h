@@ -10,6 +10,22 @@ constexpr int HRPC_CLIENT_READ_TIMEOUT_MS = 3000;
 // *out is null on failure. Name and credential go into the session's login copy.
 unsigned long HRPCNetConnect(HRPC_CONN type, unsigned long address, unsigned short port, const char* name,
                              const char* credential, int readSize, int writeSize, HRPC* out);
+// Per-read wait of a client serial session's input queue.
+constexpr unsigned long HRPC_CLIENT_SERIAL_READ_WAIT_MS = 10000;
+
+// A client session on a serial link line (`port` as the platform numbers COM ports); the line runs
+// the link protocol at 115200 baud and is shared by every client session on that port. 0,
+// ERR_HRPC_NO_SESSION or ERR_HRPC_CONNECT (no device, no input queue, no free logical port); *out is
+// null on failure. The baud rate is not used (the line decides).
+unsigned long HRPCSerialConnect(HRPC_CONN type, unsigned long port, unsigned long baud, unsigned long retries,
+                                const char* name, const char* credential, int readSize, int writeSize, HRPC* out);
+// Opens a client session on the primary link the start-up set: the serial line, or TCP `tcpPort` at
+// the primary address. The results of HRPCNetConnect / HRPCSerialConnect; ERR_HRPC_BAD_PHY when no
+// primary link is set.
+unsigned long HRPCPrimaryConnect(HRPC_CONN type, unsigned short tcpPort, const char* name, const char* credential,
+                                 int readSize, int writeSize, HRPC* out);
+// Wakes a reader waiting on a serial session (it returns ERR_HRPC_TIMEOUT at once); sockets need none.
+void HRPCReadWake(HRPC session);
 // A client session over a connected socket (it then belongs to the session). Same results.
 unsigned long HRPCSocketAdopt(HRPC_CONN type, int fd, const char* name, const char* credential, int readSize,
                               int writeSize, HRPC* out);

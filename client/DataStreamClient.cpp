@@ -10,7 +10,6 @@
 #include "AnalyzerClient.h"
 #include "ClientHrpc.h"
 #include "DataStreamClientSeam.h"
-#include "HostEnv.h"
 #include "HrpcWire.h"
 #include "osxLog.h"
 #include "osxTask.h"
@@ -374,15 +373,9 @@ unsigned long DataStreamConnect(char* name, char* credential, unsigned long* hC)
     return DS_CLIENT_BUSY;
   }
   OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamConnect.\n"));
-  HRPC_PHY kind = HRPC_PHY_UNKNOWN;
-  unsigned long address = 0, speed = 0, retries = 0;
-  HRPCConnectionGet(&kind, &address, &speed, &retries);
   unsigned long result = DS_CLIENT_NOT_OPENED;
-  // (No serial client line in this build: a serial primary link cannot connect.)
-  if (kind == HRPC_PHY_SOCKET &&
-      HRPCNetConnect(HRPC_CONN_DATASTREAM, address, static_cast<unsigned short>(hostenv::port(kDataStreamPort)),
-                     nameCopy, credentialCopy, static_cast<int>(kMaxMessage), static_cast<int>(kMaxMessage),
-                     &s->objHrpc) == 0)
+  if (HRPCPrimaryConnect(HRPC_CONN_DATASTREAM, kDataStreamPort, nameCopy, credentialCopy,
+                         static_cast<int>(kMaxMessage), static_cast<int>(kMaxMessage), &s->objHrpc) == 0)
     result = connectOver(s, nameCopy, credentialCopy, hC);
   else
     DataStreamConnectionFree(s);
@@ -414,6 +407,7 @@ unsigned long DataStreamDisconnect(unsigned long hC) {
   if (result == 0 && mismatch) result = DS_CLIENT_SEQUENCE;
   gRingOpen.store(false);
   gExitReadThreadEvent.store(true);
+  HRPCReadWake(s->objHrpc);  // a serial read waits on its queue, not on a socket the disconnect closes
   if (s->ohReadTask != nullptr) {
     if (osxThreadWait(s->ohReadTask) != 0) result = OSX_ERR_SEMAPHORE_WAIT;
     osxEndOtherTask(s->ohReadTask);

@@ -8,7 +8,6 @@
 #include "AnalyzerClient.h"
 #include "ClientHrpc.h"
 #include "CloneFactory.h"
-#include "HostEnv.h"
 #include "HrpcWire.h"
 #include "InstClientSeam.h"
 #include "IsrvClientMessages.h"
@@ -167,19 +166,13 @@ unsigned long EstablishConnection(unsigned long ConnectionClass, char* name, cha
     ACE_ERROR((LM_ERROR, "%t INST: EstablishConnection pxinc = NULL (No more connections.\n"));
     return ISRV_NO_MORE_CONNECTIONS;
   }
-  HRPC_PHY kind = HRPC_PHY_UNKNOWN;
-  unsigned long address = 0, speed = 0, retries = 0;
-  HRPCConnectionGet(&kind, &address, &speed, &retries);
-  unsigned long result = ISRV_CANNOT_CONNECT;
-  if (kind == HRPC_PHY_SOCKET) {
-    const unsigned long st =
-        HRPCNetConnect(HRPC_CONN_INST, address, static_cast<unsigned short>(hostenv::port(kInstPort)), name,
-                       credential, static_cast<int>(ISRV_MAX_REQUEST), static_cast<int>(ISRV_MAX_REQUEST), &s->objHrpc);
-    if (st != 0) ACE_ERROR((LM_ERROR, "%t INST: Failed to connect! Error=%d(0x%x).\n", static_cast<int>(st),
-                            static_cast<unsigned>(st)));
-    result = st == 0 ? 0 : ISRV_CANNOT_CONNECT;
-  }
-  // (No serial client line in this build: a serial primary link cannot connect.)
+  const unsigned long st = HRPCPrimaryConnect(HRPC_CONN_INST, kInstPort, name, credential,
+                                              static_cast<int>(ISRV_MAX_REQUEST), static_cast<int>(ISRV_MAX_REQUEST),
+                                              &s->objHrpc);
+  if (st != 0)
+    ACE_ERROR((LM_ERROR, "%t INST: Failed to connect! Error=%d(0x%x).\n", static_cast<int>(st),
+               static_cast<unsigned>(st)));
+  const unsigned long result = st == 0 ? 0 : ISRV_CANNOT_CONNECT;
   return InstLogin(s, result, ConnectionClass, name, credential, hC);
 }
 

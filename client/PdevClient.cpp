@@ -5,7 +5,6 @@
 
 #include "AnalyzerClient.h"
 #include "ClientHrpc.h"
-#include "HostEnv.h"
 #include "PdevClientSeam.h"
 #include "PdevMessages.h"
 #include "osxLog.h"
@@ -177,14 +176,9 @@ unsigned long PdevConnect(char* pszClientName, char* pszClientPassword, unsigned
     HRPCWipe(credential, sizeof credential);
     return PDEV_CLIENT_BUSY;
   }
-  HRPC_PHY kind = HRPC_PHY_UNKNOWN;
-  unsigned long address = 0, speed = 0, retries = 0;
-  HRPCConnectionGet(&kind, &address, &speed, &retries);
   unsigned long result = PDEV_CLIENT_NOT_OPENED;
-  // (No serial client line in this build: a serial primary link cannot connect.)
-  if (kind == HRPC_PHY_SOCKET &&
-      HRPCNetConnect(HRPC_CONN_PDEV, address, static_cast<unsigned short>(hostenv::port(kPdevPort)), name, credential,
-                     static_cast<int>(PDEV_MAX_REQUEST), static_cast<int>(PDEV_MAX_REQUEST), &x->objHrpc) == 0) {
+  if (HRPCPrimaryConnect(HRPC_CONN_PDEV, kPdevPort, name, credential, static_cast<int>(PDEV_MAX_REQUEST),
+                         static_cast<int>(PDEV_MAX_REQUEST), &x->objHrpc) == 0) {
     result = connectOver(x, name, credential, hC);
   } else {
     PdevConnectionFree(x);

@@ -10,7 +10,6 @@
 
 #include "AnalyzerClient.h"
 #include "ClientHrpc.h"
-#include "HostEnv.h"
 #include "HrpcWire.h"
 #include "ReplaceFile.h"
 #include "RfileClientSeam.h"
@@ -209,15 +208,9 @@ unsigned long RFILEConnect(const char* pszClientName, const char* pszClientPassw
   if (!textFits(pszClientName, kTextMax) || !textFits(pszClientPassword, kTextMax)) return RFILE_NOT_OPENED;
   xRFILECLIENT* r = &xrfcConnections[0];
   if (const unsigned long st = RfileRecordTake(r)) return st;
-  HRPC_PHY kind = HRPC_PHY_UNKNOWN;
-  unsigned long address = 0, speed = 0, retries = 0;
-  HRPCConnectionGet(&kind, &address, &speed, &retries);
   unsigned long result = RFILE_NOT_OPENED;
-  // (No serial client line in this build: a serial primary link cannot connect.)
-  if (kind == HRPC_PHY_SOCKET &&
-      HRPCNetConnect(HRPC_CONN_RFILE, address, static_cast<unsigned short>(hostenv::port(kRfilePort)), pszClientName,
-                     pszClientPassword, static_cast<int>(w::kMaxRequest), static_cast<int>(w::kMaxRequest),
-                     &r->objHrpc) == 0)
+  if (HRPCPrimaryConnect(HRPC_CONN_RFILE, kRfilePort, pszClientName, pszClientPassword,
+                         static_cast<int>(w::kMaxRequest), static_cast<int>(w::kMaxRequest), &r->objHrpc) == 0)
     result = 0;
   return RfileLogin(r, result, pszClientName, pszClientPassword, obj);
 }

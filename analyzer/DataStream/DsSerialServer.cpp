@@ -3,6 +3,7 @@
 
 #include "DataStream.h"
 #include "HrpcSerialServer.h"
+#include "IpParams.h"
 #include "osxLog.h"
 
 namespace {
@@ -65,6 +66,25 @@ unsigned long DataStreamStartupSerialServer(unsigned port, unsigned retries, uns
     default:
       return 0;
   }
+}
+
+unsigned long DataStreamSerialStart(const std::atomic<bool>* ready) {
+  switch (IpParamsGetSerialProtocol()) {
+    case eWren:
+    case eFinch:
+    case eHeron:  // the legacy line carries its own data stream
+    case eMODBUS:
+    case eNONESP:
+      return 0;
+    default:
+      break;
+  }
+  HRPC_PHY kind = HRPC_PHY_UNKNOWN;
+  unsigned long port = 0, speed = 0, retries = 0;
+  HRPCConnectionGet(&kind, &port, &speed, &retries);
+  if (kind != HRPC_PHY_SERIAL) return 0;
+  return DataStreamStartupSerialServer(static_cast<unsigned>(port), static_cast<unsigned>(retries),
+                                       COMMIF_WAIT_FOREVER, false, ready);
 }
 
 void DataStreamSerialServerStop() {

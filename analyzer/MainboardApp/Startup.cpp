@@ -178,6 +178,7 @@ void postOoaInitServices() {
   callLogged("%t Calling InstModBus\n", InstModBus);
   ACE_ERROR((LM_ERROR, "%t Calling DataStreamInit\n"));
   DataStreamInit();
+  DataStreamSerialStart(&gbGCInitialised);
   callLogged("%t Calling PdevInitServices\n", PdevInitServices);
   callLogged("%t Calling StartRlpServer\n", [] { StartRlpServer(); });
   callLogged("%t Calling Start TASK PEKR\n", MC_PEKR_StartTASKPEKR);

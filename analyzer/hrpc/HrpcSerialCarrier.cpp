@@ -49,6 +49,13 @@ void HrpcSerialCarrier::close() {
   inDesc_ = -1;
 }
 
+void HrpcSerialCarrier::wake() {
+  if (inDesc_ < 0) return;
+  unsigned char none = 0;
+  unsigned long n = 0;
+  commIfWrite(inDesc_, &none, 0, &n);
+}
+
 long HrpcSerialCarrier::receive(void* ctx, unsigned char* buffer, std::size_t length) {
   auto* c = static_cast<HrpcSerialCarrier*>(ctx);
   if (c->inDesc_ < 0) return 0;

@@ -32,6 +32,7 @@ std::atomic<unsigned long> g_iNAK_retries{0};
 std::atomic<unsigned> gIdleMs{10000};
 std::atomic<unsigned> gAnswerMs{6000};
 std::atomic<eSerialProtocol_t (*)()> gProtocolSource{&IpParamsGetSerialProtocol};
+std::atomic<commIfSerialParams_t (*)(unsigned, eSerialProtocol_t, unsigned, bool)> gParamsSource{&HSERPortParams};
 
 bool transmit(xHSER* l, const std::vector<unsigned char>& bytes) {
   return hserline::deviceWrite(l, bytes.data(), bytes.size());
@@ -236,7 +237,7 @@ xHSER* constructLocked(unsigned port, unsigned retries, bool useSettings, unsign
   const eSerialProtocol_t protocol = gProtocolSource.load()();
   commIfDevParams_t dev{};
   dev.devType = eSERIAL;
-  dev.u.serialParams = HSERPortParams(port, protocol, timeoutMs, rtsControl);
+  dev.u.serialParams = gParamsSource.load()(port, protocol, timeoutMs, rtsControl);
   const commIfSerialParams_t& sp = dev.u.serialParams;
   ACE_DEBUG((LM_DEBUG,
              "%t HSERGetPortBaudRate: Port[%d], BaudRate[%d] DataBits[%d] StopBits[%d] Parity[%d] "
@@ -338,6 +339,10 @@ void HSERProtocolSourceSet(eSerialProtocol_t (*source)()) {
 }
 
 eSerialProtocol_t (*HSERProtocolSource())() { return gProtocolSource.load(); }
+
+void HSERPortParamsSourceSet(commIfSerialParams_t (*source)(unsigned, eSerialProtocol_t, unsigned, bool)) {
+  gParamsSource = source != nullptr ? source : &HSERPortParams;
+}
 
 void HSERTimingsSet(const HserTimings& timings) {
   gIdleMs = timings.idleMs;

@@ -8,6 +8,7 @@ using doubles::answer;
 using doubles::note;
 
 unsigned long DataStreamInit() { return answer<unsigned long>(__func__, 0); }
+unsigned long DataStreamSerialStart(const std::atomic<bool>*) { return answer<unsigned long>(__func__, 0); }
 void DataStreamStartRun() { note(__func__); }
 void DataStreamStopRun() { note(__func__); }
 void DataStreamStopMonitorRun() { note(__func__); }

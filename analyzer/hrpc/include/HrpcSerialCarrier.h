@@ -24,6 +24,12 @@ class HrpcSerialCarrier {
                      bool rtsControl, int readSize, unsigned long inWaitMs = kPollMs);
   // Releases the logical port (the line closes with its last user) and the input queue.
   void close();
+  // Drops what is left of the message being read (a frame that could not be taken whole).
+  void discardPending() { pendingPos_ = pending_.size(); }
+  // Bytes of the message being read are still to be taken.
+  bool pendingLeft() const { return pendingPos_ < pending_.size(); }
+  // Puts an empty message into the input queue: a reader waiting there returns at once.
+  void wake();
   xHSER* line() const { return line_; }
   int inDesc() const { return inDesc_; }
   int outDesc() const { return outDesc_; }

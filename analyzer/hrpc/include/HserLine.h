@@ -47,6 +47,11 @@ int HSERUsers(xHSER* line);
 // The parameter set a line on `port` opens with under `protocol` (from the port roles of the settings).
 commIfSerialParams_t HSERPortParams(unsigned port, eSerialProtocol_t protocol, unsigned timeoutMs, bool rtsControl);
 
+// The parameter set lines open with; null restores HSERPortParams. A host's lines have no port roles:
+// the client library sets its own.
+void HSERPortParamsSourceSet(commIfSerialParams_t (*source)(unsigned port, eSerialProtocol_t protocol,
+                                                            unsigned timeoutMs, bool rtsControl));
+
 // The serial protocol in force when a line opens; AnalyzerCore points this at its global.
 void HSERProtocolSourceSet(eSerialProtocol_t (*source)());
 // The source in force (never null).

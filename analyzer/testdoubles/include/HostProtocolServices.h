@@ -12,6 +12,9 @@ void InstModBus();
 // Modbus TCP 502 and the Modbus serial lines; the serial tasks wait for `ready` before they serve.
 void InstModbusStart(const std::atomic<bool>* ready);
 unsigned long DataStreamInit();
+// The data stream on the primary serial line when the serial protocol is the link protocol; its task
+// waits for `ready` before it serves. 0 or the status of starting the task.
+unsigned long DataStreamSerialStart(const std::atomic<bool>* ready);
 // The peripheral-device service on 6122 and the resource-location server on UDP 39.
 void PdevInitServices();
 unsigned long StartRlpServer();

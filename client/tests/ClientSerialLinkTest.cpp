@@ -1,0 +1,294 @@
+// The client library over a serial link line against AnalyzerCore: socat pseudo-terminal pairs stand
+// for the cable. The client opens COM9 (dev/com8 under the root), AnalyzerCore its COM1 (dev/com1);
+// between them a relay in this test passes the bytes, or spoils them (garbage, flipped bytes) or cuts
+// the line.
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <thread>
+
+#include "ChildProcess.h"
+#include "ClientFixture.h"
+#include "ClientHrpc.h"
+#include "DataStreamClientSeam.h"
+#include "HserLine.h"
+#include "IsrvMessages.h"
+#include "PtyLink.h"
+#include "SimulatedIoc.h"
+#include "TempRoot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr long kClientPort = 9;  // dev/com8
+// The control credential a fresh analyser starts with.
+constexpr const char* kSiteCredential = "Mekoru";
+
+int openRaw(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return fd;
+  termios t{};
+  ::tcgetattr(fd, &t);
+  ::cfmakeraw(&t);
+  ::tcsetattr(fd, TCSANOW, &t);
+  return fd;
+}
+
+// Copies bytes both ways between two pty ends. Spoil, on the way from the client: every fifth chunk
+// gets garbage in front (bytes that are no link codes, and the reserved code) and every seventh has one
+// byte flipped. (The analyser waits 6 s for a lost answer and the client 10 s for a reply, so spoiling
+// both ways would only make the test slow.) Cut: bytes are dropped both ways.
+class Relay {
+ public:
+  enum class Mode { Pass, Spoil, Cut };
+  Relay(int a, int b) : a_(a), b_(b), task_([this] { run(); }) {}
+  ~Relay() {
+    stop_ = true;
+    task_.join();
+  }
+  void mode(Mode m) { mode_ = m; }
+  int spoiled() const { return spoiled_; }
+
+ private:
+  void run() {
+    pollfd p[2] = {{a_, POLLIN, 0}, {b_, POLLIN, 0}};
+    unsigned char buf[4096];
+    while (!stop_) {
+      if (::poll(p, 2, 20) <= 0) continue;
+      for (int i = 0; i < 2; ++i) {
+        if ((p[i].revents & POLLIN) == 0) continue;
+        const ssize_t n = ::read(p[i].fd, buf, sizeof buf);
+        if (n <= 0) continue;
+        const Mode m = mode_;
+        if (m == Mode::Cut) continue;
+        const int to = p[1 - i].fd;
+        if (m == Mode::Spoil && i == 0) {
+          ++chunks_;
+          if (chunks_ % 5 == 0) {
+            static const unsigned char garbage[] = {0x01, 0x55, 0xC4, 0xFF, 0x87, 0x65, 0x10};
+            put(to, garbage, sizeof garbage);
+            ++spoiled_;
+          }
+          if (chunks_ % 7 == 0) {
+            buf[n / 2] ^= 0x10;
+            ++spoiled_;
+          }
+        }
+        put(to, buf, static_cast<std::size_t>(n));
+      }
+    }
+  }
+  static void put(int fd, const unsigned char* d, std::size_t n) {
+    std::size_t done = 0;
+    while (done < n) {
+      const ssize_t w = ::write(fd, d + done, n - done);
+      if (w > 0) {
+        done += static_cast<std::size_t>(w);
+      } else {
+        pollfd p{fd, POLLOUT, 0};
+        ::poll(&p, 1, 50);
+      }
+    }
+  }
+
+  int a_, b_;
+  std::atomic<Mode> mode_{Mode::Pass};
+  std::atomic<bool> stop_{false};
+  std::atomic<int> spoiled_{0};
+  int chunks_ = 0;
+  std::thread task_;
+};
+
+class SerialAgainstAnalyzerCore : public ClientLibraryTest {
+ protected:
+  void SetUp() override {
+    root_.prepare("/var/halvex/trace.txt");
+    testsupport::makeDirs(root_.path("/dev"));
+    clientSide_ = std::make_unique<testsupport::PtyLink>(root_.path("/dev/com8"), root_.path("/relay-client"));
+    coreSide_ = std::make_unique<testsupport::PtyLink>(root_.path("/dev/com1"), root_.path("/relay-core"));
+    ASSERT_TRUE(clientSide_->ready() && coreSide_->ready());
+    a_ = openRaw(root_.path("/relay-client"));
+    b_ = openRaw(root_.path("/relay-core"));
+    ASSERT_GE(a_, 0);
+    ASSERT_GE(b_, 0);
+    relay_ = std::make_unique<Relay>(a_, b_);
+    ioc_.start();
+    root_.writeFile("/fixture.json",
+                    R"({"values":[{"parameter":104,"real":98765.5},)"
+                    R"({"parameter":204,"channel":1,"integer":240},{"parameter":204,"channel":2,"integer":300},)"
+                    R"({"parameter":204,"channel":3,"integer":360},{"parameter":204,"channel":4,"integer":420}]})");
+    core_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
+        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")});
+    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
+    // The client's side of the link answers and gives up quickly; AnalyzerCore keeps its own timings.
+    HserTimings t;
+    t.idleMs = 400;
+    t.answerMs = 300;
+    HSERTimingsSet(t);
+    ASSERT_EQ(startupGC(2, kClientPort, 115200, 2, 0, nullptr), 0);
+  }
+  void TearDown() override {
+    ClientLibraryTest::TearDown();
+    HSERTimingsSet(HserTimings{});
+    EXPECT_EQ(HRPCClientSessionsInUse(), 0);
+    core_->signal(SIGTERM);
+    EXPECT_TRUE(core_->wait(20s));
+    relay_.reset();
+    ::close(a_);
+    ::close(b_);
+  }
+  // Reads parameter 204 of every channel through a 199-item list: true when every value is right.
+  bool listRight(unsigned long h) {
+    ParamList items[ISRV_MAX_LIST_ITEMS] = {};
+    for (unsigned i = 0; i < ISRV_MAX_LIST_ITEMS; ++i) {
+      items[i].ParmID = 204;
+      items[i].Channel = 1 + i % 4;
+    }
+    if (ReadParamList(h, items, ISRV_MAX_LIST_ITEMS) != 0) return false;
+    for (unsigned i = 0; i < ISRV_MAX_LIST_ITEMS; ++i)
+      if (items[i].ServiceStatus != 0 || items[i].intvalue != static_cast<long>(240 + 60 * (i % 4))) return false;
+    return true;
+  }
+
+  testsupport::TempRoot root_;
+  std::unique_ptr<testsupport::PtyLink> clientSide_, coreSide_;
+  int a_ = -1, b_ = -1;
+  std::unique_ptr<Relay> relay_;
+  testsupport::SimulatedIoc ioc_;
+  std::unique_ptr<testsupport::ChildProcess> core_;
+};
+
+TEST_F(SerialAgainstAnalyzerCore, LoginReadWriteAndTheLongestList) {
+  const unsigned long reader = login(1, "SerialReader", "");
+  ASSERT_NE(reader, 0u) << core_->err();
+  double real = 0;
+  long integer = 0;
+  EXPECT_EQ(ReadParam(reader, 0, 0, 0, 104, &real, &integer), 0u);
+  EXPECT_EQ(real, 98765.5);
+  EXPECT_TRUE(listRight(reader));
+  // One parameter-and-command session per line: a second one would never see its answers.
+  unsigned long status = 0;
+  EXPECT_EQ(login(1, "Second", "", &status), 0u);
+  EXPECT_EQ(status, ISRV_CANNOT_CONNECT);
+  EXPECT_EQ(BreakConnection(reader), 0u);
+  forget(reader);
+
+  // A serial line is anyone's: a controlling login needs the credential.
+  EXPECT_EQ(login(0, "SerialControl", "", &status), 0u);
+  EXPECT_NE(status, 0u);
+  const unsigned long control = login(0, "SerialControl", kSiteCredential);
+  ASSERT_NE(control, 0u);
+  EXPECT_EQ(WriteParam(control, 0, 2, 0, 204, 0, 275), 0u);
+  EXPECT_EQ(ReadParam(control, 0, 2, 0, 204, &real, &integer), 0u);
+  EXPECT_EQ(integer, 275);
+
+  // A 199-item write list is larger than a link frame carries: refused before it is queued, the line
+  // goes on.
+  ParamList items[ISRV_MAX_LIST_ITEMS] = {};
+  for (ParamList& p : items) p.ParmID = 104;
+  EXPECT_EQ(WriteParamList(control, items, ISRV_MAX_LIST_ITEMS), ERR_HRPC_MESSAGE_TOO_LARGE);
+  EXPECT_EQ(ReadParam(control, 0, 0, 0, 104, &real, &integer), 0u);
+}
+
+TEST_F(SerialAgainstAnalyzerCore, GarbageAndFlippedBytesOnTheLineEveryAnswerRight) {
+  const unsigned long h = login(1, "SerialReader", "");
+  ASSERT_NE(h, 0u);
+  relay_->mode(Relay::Mode::Spoil);
+  int wrong = 0, failed = 0;
+  for (int i = 0; i < 30; ++i) {
+    double real = 0;
+    long integer = 0;
+    const unsigned long channel = 1 + i % 4;
+    const unsigned long st = ReadParam(h, 0, channel, 0, 204, &real, &integer);
+    if (st != 0) ++failed;
+    else if (integer != static_cast<long>(180 + 60 * channel)) ++wrong;
+  }
+  // Spoilt frames are refused and sent again, a repeated one is not run twice: every answer is right.
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(failed, 0);
+  EXPECT_TRUE(listRight(h));
+  EXPECT_GT(relay_->spoiled(), 5);
+}
+
+TEST_F(SerialAgainstAnalyzerCore, CutLineGoesDownThenComesBack) {
+  const unsigned long h = login(1, "SerialReader", "");
+  ASSERT_NE(h, 0u);
+  std::this_thread::sleep_for(300ms);  // the acknowledgement of the login's answer is through
+  relay_->mode(Relay::Mode::Cut);
+  // Idle 0.4 s, then a ping and two retries of 0.3 s each go unanswered: the link is down and requests
+  // fail at once without queueing anything.
+  std::this_thread::sleep_for(2500ms);
+  double real = 0;
+  long integer = 0;
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(ReadParam(h, 0, 0, 0, 104, &real, &integer), ERR_HRPC_LINK_DOWN);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+  relay_->mode(Relay::Mode::Pass);
+  // The next ping is answered: the link is up again and the connection goes on.
+  unsigned long status = ERR_HRPC_LINK_DOWN;
+  for (int i = 0; i < 40 && status == ERR_HRPC_LINK_DOWN; ++i) {
+    status = ReadParam(h, 0, 0, 0, 104, &real, &integer);
+    if (status == ERR_HRPC_LINK_DOWN) std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(real, 98765.5);
+}
+
+TEST_F(SerialAgainstAnalyzerCore, DataStreamBesideParameterAndCommandOnOneLine) {
+  const unsigned long h = login(1, "SerialReader", "");
+  ASSERT_NE(h, 0u);
+  for (int round = 0; round < 2; ++round) {
+    unsigned long ds = 0;
+    ASSERT_EQ(DataStreamConnect(const_cast<char*>("SerialStream"), const_cast<char*>(""), &ds), 0u) << round;
+    EXPECT_EQ(DataStreamCollectionStart(ds), 0u);
+    double real = 0;
+    long integer = 0;
+    EXPECT_EQ(ReadParam(h, 0, 3, 0, 204, &real, &integer), 0u);
+    EXPECT_EQ(integer, 360);
+    EXPECT_EQ(DataStreamCollectionStop(ds), 0u);
+    unsigned long v = 0;
+    EXPECT_EQ(DataStreamRead(ds, &v, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(DataStreamDisconnect(ds), 0u);
+  }
+  EXPECT_EQ(HRPCClientSessionsInUse(), 1);
+  // A disconnect that gets no answer: its read task waits on the session's queue, not on a socket the
+  // disconnect closes, and is woken.
+  unsigned long ds = 0;
+  ASSERT_EQ(DataStreamConnect(const_cast<char*>("SerialStream"), const_cast<char*>(""), &ds), 0u);
+  std::this_thread::sleep_for(300ms);
+  relay_->mode(Relay::Mode::Cut);
+  DataStreamReplyWaitSet(500);
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_NE(DataStreamDisconnect(ds), 0u);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 3s);
+  DataStreamReplyWaitSet(0);
+  EXPECT_FALSE(DataStreamReadTaskRunning());
+  relay_->mode(Relay::Mode::Pass);
+}
+
+TEST(SerialClientWithoutPeer, NoDeviceAndSilentPeer) {
+  testsupport::TempRoot root;
+  testsupport::makeDirs(root.path("/dev"));
+  // No device behind COM9.
+  ASSERT_EQ(startupGC(2, kClientPort, 115200, 1, 0, nullptr), 0);
+  unsigned long h = 0;
+  EXPECT_EQ(EstablishConnection(1, const_cast<char*>("Nobody"), const_cast<char*>(""), &h), ISRV_CANNOT_CONNECT);
+  EXPECT_EQ(HRPCClientSessionsInUse(), 0);
+  // A device whose far end nobody serves: the login's answer never comes.
+  testsupport::PtyLink silent(root.path("/dev/com8"), root.path("/nobody"));
+  ASSERT_TRUE(silent.ready());
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_EQ(EstablishConnection(1, const_cast<char*>("Nobody"), const_cast<char*>(""), &h), ERR_HRPC_TIMEOUT);
+  EXPECT_GE(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(HRPC_CLIENT_SERIAL_READ_WAIT_MS));
+  EXPECT_EQ(HRPCClientSessionsInUse(), 0);
+  shutdownGC();
+}
+
+}  // namespace
