@@ -224,34 +224,35 @@ TEST_F(FrxOverHost, AClientsChangeLandsInTheParameterChangeLogWithinOneTaskCycle
   };
   // The archive's tasks take changes once its start-up has logged the power-on event.
   ASSERT_TRUE(core_->waitForOutput("FRX HandlePowerOnOffEvent End", 20s)) << core_->err();
-  double setPoint = 0;
-  long unused = 0;
-  ASSERT_EQ(ReadParam(h_, 0, 2, 0, 202, &setPoint, &unused), 0u);
+  // The run time of channel 1, the one channel the simulated IO controller fits.
+  double runTime = 0;
+  long runTimeS = 0;
+  ASSERT_EQ(ReadParam(h_, 0, 1, 0, 204, &runTime, &runTimeS), 0u);
   std::size_t first = records();
-  if (setPoint != 80.0) {
-    ASSERT_EQ(WriteParam(h_, 0, 2, 0, 202, 80.0, 80), 0u);
+  if (runTimeS != 120) {
+    ASSERT_EQ(WriteParam(h_, 0, 1, 0, 204, 120.0, 120), 0u);
     ASSERT_TRUE(waitFor(++first));
   }
   const auto start = std::chrono::steady_clock::now();
-  ASSERT_EQ(WriteParam(h_, 0, 2, 0, 202, 85.5, 85), 0u);
+  ASSERT_EQ(WriteParam(h_, 0, 1, 0, 204, 130.0, 130), 0u);
   ASSERT_TRUE(waitFor(first + 1)) << core_->err();
   EXPECT_LE(std::chrono::steady_clock::now() - start, 5500ms);
   // The same value again and a parameter that is not logged: no record; a third change follows them in the
   // queue, so its record being the only one shows they made none.
-  ASSERT_EQ(WriteParam(h_, 0, 2, 0, 202, 85.5, 85), 0u);
+  ASSERT_EQ(WriteParam(h_, 0, 1, 0, 204, 130.0, 130), 0u);
   ASSERT_EQ(WriteParam(h_, 0, 1, 0, 2, 0.0, 1), 0u);
-  ASSERT_EQ(WriteParam(h_, 0, 2, 0, 202, 90.0, 90), 0u);
+  ASSERT_EQ(WriteParam(h_, 0, 1, 0, 204, 140.0, 140), 0u);
   ASSERT_TRUE(waitFor(first + 2));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(records(), first + 2);
   const auto files = decode(reader({"PARAMCHN.DAT", "CONFDATA.DAT"}));
   const auto& p = files.at("PARAMCHN.DAT");
   const std::string second = "record." + std::to_string(first + 1) + ".", third = "record." + std::to_string(first + 2) + ".";
-  EXPECT_EQ(p.at(second + "label"), "Ch#2 Col. temp");
-  EXPECT_EQ(p.at(second + "old"), "80.000000");
-  EXPECT_EQ(p.at(second + "new"), "85.500000");
-  EXPECT_EQ(p.at(third + "old"), "85.500000");
-  EXPECT_EQ(p.at(third + "new"), "90.000000");
+  EXPECT_EQ(p.at(second + "label"), "Ch#1 Run time");
+  EXPECT_EQ(p.at(second + "old"), "120");
+  EXPECT_EQ(p.at(second + "new"), "130");
+  EXPECT_EQ(p.at(third + "old"), "130");
+  EXPECT_EQ(p.at(third + "new"), "140");
   // CONFDATA.DAT is refreshed after each change (rewritten only when its content changed): whole.
   EXPECT_EQ(files.at("CONFDATA.DAT").at("size"), "3760");
 }

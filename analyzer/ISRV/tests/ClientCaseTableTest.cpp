@@ -40,6 +40,9 @@ const std::set<unsigned long> kNothingThereYet = {8004,  12001, 12002, 12003, 12
 // Flags of the application's components, alarms and energy-meter components answer -1 for an item the
 // loaded application does not have (status 0): listed, not checked.
 const std::set<unsigned long> kNoSuchItem = {2024, 2025, 2035, 2036, 2038, 2058, 2128, 2129};
+// Set points and the detector's power read what is in control (the zones' and detector's own state, which
+// follows the method as the instrument starts and runs), not the value last written: listed, not checked.
+const std::set<unsigned long> kInControl = {1, 202, 203, 215};
 
 struct Row {
   unsigned long number = 0;
@@ -277,7 +280,7 @@ TEST_F(ClientCaseTable, WritesTakeTheirValuesAndRefusalsChangeNothing) {
   }
   for (const auto& [number, v] : before) {
     for (const Row& r : rows) {
-      if (r.number != number) continue;
+      if (r.number != number || kInControl.count(number) != 0) continue;
       const Value now = read(reader_, r);
       if (now.status != v.status || of(r, now) != of(r, v)) fail(r, "changed by refused writes");
     }
@@ -294,6 +297,10 @@ TEST_F(ClientCaseTable, WritesTakeTheirValuesAndRefusalsChangeNothing) {
   std::vector<std::string> notChecked;
   for (const Row& r : rows) {
     if (!r.plain() || r.read.empty()) continue;
+    if (kInControl.count(r.number) != 0) {
+      notChecked.push_back(std::to_string(r.number) + " reads what is in control");
+      continue;
+    }
     const double current = of(r, before[r.number]);
     // An owner that answers a value outside the row's limits, or refuses its own value (an item the
     // application lacks), is listed.

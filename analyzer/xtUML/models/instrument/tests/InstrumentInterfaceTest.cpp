@@ -16,6 +16,7 @@
 #include "GC_DataSheetBridge.h"
 #include "GC_RunPorts.h"
 #include "GC_UiBridgeFacade.h"
+#include "GC_UiBridges.h"
 #include "InstrumentFixture.h"
 #include "InstrumentServices.h"
 #include "InterfaceOperationTable.h"
@@ -104,6 +105,9 @@ class InterfaceTest : public InstrumentTest {
   GC_INSTR* instr_ = nullptr;
 };
 
+// The detector event numbers the call lines below spell out.
+static_assert(GC_DET_EV_CHECK_PRECONDITIONS == 1 && GC_DET_EV_CHANNEL_DISABLED == 5 && GC_DET_EV_CALIBRATE == 7);
+
 // --- Each family reaches its target --------------------------------------------------------------
 
 struct ForwardCase {
@@ -126,7 +130,7 @@ TEST_F(InterfaceTest, FamiliesReachTheirTargets) {
       {"column-detector set point", [] { GC_BRIDGE_GetColumnDetectorTransferTempSetpoint(2); },
        "TZ_BRIDGE_GetActualSetpoint(2,9)"},
       {"set ramp rate", [] { GC_BRIDGE_SetColumnTemperatureRampRate(3, 1, 5.0); }, ""},
-      {"calibrate", [] { GC_BRIDGE_CalibrateTCD(2); }, "GC_DET_SendEvent(2,12)"},
+      {"calibrate", [] { GC_BRIDGE_CalibrateTCD(2); }, "GC_DET_SendEvent(2,7)"},
   };
   // The zone numbers the lines above spell out.
   ASSERT_EQ("2", zone(SYS_TZONE_COLUMN_e));
@@ -280,7 +284,7 @@ TEST_F(InterfaceTest, OpenLoopDisablesTheChannelAndLeavingItEnablesIt) {
   ASSERT_TRUE(GC_BRIDGE_SetOpenLoopControl(2, true));
   EXPECT_TRUE(chct->IsDisabled);
   EXPECT_TRUE(GC_BRIDGE_GetOpenLoopControl(2));
-  EXPECT_EQ((Strings{"PM_RUN_EnableControl(2,0)", "TZ_RUN_EnableControl(2,0)", "GC_DET_SendEvent(2,10)"}),
+  EXPECT_EQ((Strings{"PM_RUN_EnableControl(2,0)", "TZ_RUN_EnableControl(2,0)", "GC_DET_SendEvent(2,5)"}),
             actions());
   EXPECT_EQ((Queued{{GC_INSTR_CLASS_NUMBER, GC_INSTR_EV_READY}}), takeQueued());
   // In open loop it counts as disabled: entering again is refused.
@@ -289,7 +293,7 @@ TEST_F(InterfaceTest, OpenLoopDisablesTheChannelAndLeavingItEnablesIt) {
   ASSERT_TRUE(GC_BRIDGE_SetOpenLoopControl(2, false));
   EXPECT_FALSE(chct->IsDisabled);
   EXPECT_FALSE(GC_BRIDGE_GetOpenLoopControl(2));
-  EXPECT_EQ((Strings{"PM_RUN_EnableControl(2,1)", "TZ_RUN_EnableControl(2,1)", "GC_DET_SendEvent(2,2)"}),
+  EXPECT_EQ((Strings{"PM_RUN_EnableControl(2,1)", "TZ_RUN_EnableControl(2,1)", "GC_DET_SendEvent(2,1)"}),
             actions());
   EXPECT_EQ((Queued{{GC_INSTR_CLASS_NUMBER, GC_INSTR_EV_NOT_READY}}), takeQueued());
 }
