@@ -122,6 +122,15 @@ bool setStoredValue(unsigned long method, unsigned long channel, unsigned long s
   return true;
 }
 
+bool instrumentLive(const pd::Parameter& row) {
+  for (const char* key : {row.readRoute, row.writeRoute}) {
+    if (key == nullptr) continue;
+    const std::string k(key);
+    if (k == "instrument" || k == "TCD" || k == "PM") return true;
+  }
+  return false;
+}
+
 bool preset(const std::string& path, std::string& error) {
   pspreset::Preset p;
   if (!pspreset::load(path, p, error)) return false;
@@ -133,7 +142,10 @@ bool preset(const std::string& path, std::string& error) {
   }
   State& s = state();
   std::lock_guard<std::mutex> lock(s.lock);
-  for (const pspreset::Value& v : p.values) s.presetNumbers.insert(v.parameter);
+  for (const pspreset::Value& v : p.values) {
+    const pd::Parameter* row = pd::servedParameter(static_cast<std::uint32_t>(v.parameter));
+    if (row != nullptr && instrumentLive(*row)) s.presetNumbers.insert(v.parameter);
+  }
   for (const auto& [id, text] : p.objectTexts) s.objectTexts[id] = text;
   for (const pspreset::Program& g : p.programs) s.programSteps[ProgramKey{g.method, g.channel, g.program}] = g.steps;
   if (p.hasColumns) {

@@ -38,8 +38,9 @@ struct State {
   std::mutex lock;
   Connection pool[PS_POOL_SIZE];
   std::map<Key, Value> values;
-  // Numbers a fixture preset: answered from the store ahead of their owners, so the documents and
-  // values the host-service tests compare stay fixed whatever the instrument does.
+  // Numbers a fixture preset of the instrument's live values (instrument, detector and pressure owners):
+  // answered from the store ahead of those owners, so the documents and values the host-service tests
+  // compare stay fixed whatever the simulated instrument does. Other owners' numbers keep their owners.
   std::set<unsigned long> presetNumbers;
   std::map<unsigned long, std::string> objectTexts;
   std::vector<std::string> columns{"", "", "", ""};
