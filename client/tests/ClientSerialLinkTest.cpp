@@ -13,6 +13,7 @@
 #include <csignal>
 #include <vector>
 #include <thread>
+#include <utility>
 
 #include "ChildProcess.h"
 #include "ClientFixture.h"
@@ -161,6 +162,14 @@ class SerialAgainstAnalyzerCore : public ClientLibraryTest {
     return true;
   }
 
+  // Reads parameter 204 of one channel; counts a failed read or a wrong value.
+  static void readChannel(unsigned long h, unsigned long channel, int& wrong, int& failed) {
+    double real = 0;
+    long integer = 0;
+    if (ReadParam(h, 0, channel, 0, 204, &real, &integer) != 0) ++failed;
+    else if (integer != static_cast<long>(180 + 60 * channel)) ++wrong;
+  }
+
   testsupport::TempRoot root_;
   std::unique_ptr<testsupport::PtyLink> clientSide_, coreSide_;
   int a_ = -1, b_ = -1;
@@ -206,14 +215,7 @@ TEST_F(SerialAgainstAnalyzerCore, GarbageAndFlippedBytesOnTheLineEveryAnswerRigh
   ASSERT_NE(h, 0u);
   relay_->mode(Relay::Mode::Spoil);
   int wrong = 0, failed = 0;
-  for (int i = 0; i < 30; ++i) {
-    double real = 0;
-    long integer = 0;
-    const unsigned long channel = 1 + i % 4;
-    const unsigned long st = ReadParam(h, 0, channel, 0, 204, &real, &integer);
-    if (st != 0) ++failed;
-    else if (integer != static_cast<long>(180 + 60 * channel)) ++wrong;
-  }
+  for (int i = 0; i < 30; ++i) readChannel(h, 1 + i % 4, wrong, failed);
   // Spoilt frames are refused and sent again, a repeated one is not run twice: every answer is right.
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(failed, 0);
@@ -333,12 +335,7 @@ TEST_P(MixedLoad, TcpClientsAndTheSerialClientAllAnsweredRight) {
   relay_->mode(GetParam());
   int serialWrong = 0, serialFailed = 0, lists = 0;
   for (int i = 0; i < 24; ++i) {
-    double real = 0;
-    long integer = 0;
-    const unsigned long channel = 1 + i % 4;
-    const unsigned long st = ReadParam(h, 0, channel, 0, 204, &real, &integer);
-    if (st != 0) ++serialFailed;
-    else if (integer != static_cast<long>(180 + 60 * channel)) ++serialWrong;
+    readChannel(h, 1 + i % 4, serialWrong, serialFailed);
     if (i % 8 == 7 && listRight(h)) ++lists;
   }
   const int servedWhileSerial = tcpAnswers;
