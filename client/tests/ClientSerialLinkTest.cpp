@@ -9,15 +9,20 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <csignal>
+#include <vector>
 #include <thread>
+#include <utility>
 
 #include "ChildProcess.h"
 #include "ClientFixture.h"
 #include "ClientHrpc.h"
 #include "DataStreamClientSeam.h"
+#include "EchoServer.h"
 #include "HserLine.h"
 #include "IsrvMessages.h"
+#include "IsrvRequests.h"
 #include "PtyLink.h"
 #include "SimulatedIoc.h"
 #include "TempRoot.h"
@@ -157,6 +162,14 @@ class SerialAgainstAnalyzerCore : public ClientLibraryTest {
     return true;
   }
 
+  // Reads parameter 204 of one channel; counts a failed read or a wrong value.
+  static void readChannel(unsigned long h, unsigned long channel, int& wrong, int& failed) {
+    double real = 0;
+    long integer = 0;
+    if (ReadParam(h, 0, channel, 0, 204, &real, &integer) != 0) ++failed;
+    else if (integer != static_cast<long>(180 + 60 * channel)) ++wrong;
+  }
+
   testsupport::TempRoot root_;
   std::unique_ptr<testsupport::PtyLink> clientSide_, coreSide_;
   int a_ = -1, b_ = -1;
@@ -202,14 +215,7 @@ TEST_F(SerialAgainstAnalyzerCore, GarbageAndFlippedBytesOnTheLineEveryAnswerRigh
   ASSERT_NE(h, 0u);
   relay_->mode(Relay::Mode::Spoil);
   int wrong = 0, failed = 0;
-  for (int i = 0; i < 30; ++i) {
-    double real = 0;
-    long integer = 0;
-    const unsigned long channel = 1 + i % 4;
-    const unsigned long st = ReadParam(h, 0, channel, 0, 204, &real, &integer);
-    if (st != 0) ++failed;
-    else if (integer != static_cast<long>(180 + 60 * channel)) ++wrong;
-  }
+  for (int i = 0; i < 30; ++i) readChannel(h, 1 + i % 4, wrong, failed);
   // Spoilt frames are refused and sent again, a repeated one is not run twice: every answer is right.
   EXPECT_EQ(wrong, 0);
   EXPECT_EQ(failed, 0);
@@ -272,6 +278,92 @@ TEST_F(SerialAgainstAnalyzerCore, DataStreamBesideParameterAndCommandOnOneLine) 
   EXPECT_FALSE(DataStreamReadTaskRunning());
   relay_->mode(Relay::Mode::Pass);
 }
+
+// One AnalyzerCore under mixed load: 96 reader connections over 6120 send ReadParam as fast as they
+// are answered while the serial client reads single values and the 199-item list over the link, on a
+// clean line. Every answer on either side must be right; nothing is refused or lost. The same load on a
+// spoilt line (Relay::Mode::Spoil) still leaves most TCP connections without an answer for over 5 s:
+// add it to the values once the serial line no longer holds up the 6120 answers.
+class MixedLoad : public SerialAgainstAnalyzerCore, public ::testing::WithParamInterface<Relay::Mode> {};
+
+TEST_P(MixedLoad, TcpClientsAndTheSerialClientAllAnsweredRight) {
+  const auto started = std::chrono::steady_clock::now();
+  const unsigned long h = login(1, "SerialReader", "");
+  ASSERT_NE(h, 0u) << core_->err();
+  // The link sessions pool is shared: the serial line holds some of it, 96 is what is left with room.
+  constexpr int kTcpClients = 96;
+  std::atomic<bool> stop{false};
+  std::atomic<int> loggedIn{0}, tcpAnswers{0}, tcpWrong{0}, tcpFailed{0};
+  // Connected and logged in one after the other: the listener's accept queue is short, and a burst of
+  // connects waits out SYN retransmissions for seconds, which is not what is tested here.
+  std::vector<std::pair<int, std::uint32_t>> connections;
+  for (int c = 0; c < kTcpClients; ++c) {
+    const int fd = benchecho::connectTo(ports_.port(6120));
+    if (fd < 0) {
+      ++tcpFailed;
+      continue;
+    }
+    timeval wait{5, 0};  // a hung server fails the test instead of hanging it
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
+    std::uint32_t handle = 0;
+    if (!isrvload::readerLogin(fd, &handle)) {
+      ++tcpFailed;
+      ::close(fd);
+      continue;
+    }
+    ++loggedIn;
+    connections.emplace_back(fd, handle);
+  }
+  std::vector<std::thread> clients;
+  for (std::size_t c = 0; c < connections.size(); ++c)
+    clients.emplace_back([&, c] {
+      const int fd = connections[c].first;
+      std::string reply;
+      for (std::uint32_t k = 0; !stop; ++k) {
+        const std::uint32_t channel = 1 + (static_cast<std::uint32_t>(c) + k) % 4;
+        if (!loadgen::roundTrip(fd, isrvload::readParam(connections[c].second, channel, 204), reply,
+                                isrvload::kReadParamReply)) {
+          ++tcpFailed;
+          break;
+        }
+        const auto* p = reinterpret_cast<const unsigned char*>(reply.data()) + 40;
+        if (hrpcwire::getBE32(p) != 0 || hrpcwire::getBE32(p + 12) != 180 + 60 * channel) ++tcpWrong;
+        ++tcpAnswers;
+      }
+      ::close(fd);
+    });
+  relay_->mode(GetParam());
+  int serialWrong = 0, serialFailed = 0, lists = 0;
+  for (int i = 0; i < 24; ++i) {
+    readChannel(h, 1 + i % 4, serialWrong, serialFailed);
+    if (i % 8 == 7 && listRight(h)) ++lists;
+  }
+  const int servedWhileSerial = tcpAnswers;
+  stop = true;
+  for (std::thread& t : clients) t.join();
+  relay_->mode(Relay::Mode::Pass);
+  const auto took = std::chrono::steady_clock::now() - started;
+
+  EXPECT_EQ(loggedIn, kTcpClients);
+  EXPECT_EQ(tcpFailed, 0) << core_->err();
+  EXPECT_EQ(tcpWrong, 0);
+  EXPECT_GT(servedWhileSerial, 10 * kTcpClients);  // the TCP load really ran beside the serial one
+  EXPECT_EQ(serialFailed, 0);
+  EXPECT_EQ(serialWrong, 0);
+  EXPECT_EQ(lists, 3);
+  if (GetParam() == Relay::Mode::Spoil) {
+    EXPECT_GT(relay_->spoiled(), 5);
+  }
+  EXPECT_LT(took, 30s);
+  std::printf("mixed load (%s): %d TCP answers, %d spoilt chunks, %.1f s\n",
+              GetParam() == Relay::Mode::Spoil ? "spoilt line" : "clean line", tcpAnswers.load(), relay_->spoiled(),
+              std::chrono::duration<double>(took).count());
+}
+
+INSTANTIATE_TEST_SUITE_P(Line, MixedLoad, ::testing::Values(Relay::Mode::Pass),
+                         [](const ::testing::TestParamInfo<Relay::Mode>& i) {
+                           return i.param == Relay::Mode::Spoil ? std::string("Spoilt") : std::string("Clean");
+                         });
 
 TEST(SerialClientWithoutPeer, NoDeviceAndSilentPeer) {
   testsupport::TempRoot root;

@@ -11,6 +11,7 @@
 #include "HrpcFrame.h"
 #include "HrpcWire.h"
 #include "InstServer.h"
+#include "IsrvRequests.h"
 #include "HserLine.h"
 #include "LoadGenerator.h"
 #include "ModbusConvTable.h"
@@ -21,19 +22,8 @@
 
 namespace {
 
-std::string be32(std::uint32_t v) {
-  unsigned char b[4];
-  hrpcwire::putBE32(b, v);
-  return std::string(reinterpret_cast<char*>(b), 4);
-}
-
-std::string frame(std::uint32_t service, const std::string& body) {
-  const std::string payload = be32(ISRV_REQUEST_MAGIC) + be32(0) + be32(service) + be32(1) +
-                              be32(static_cast<std::uint32_t>(body.size())) + body;
-  unsigned char h[HRPC_HEADER_SIZE];
-  HrpcMsgHeaderHtoN(h, HRPC_CONN_INST, 0, static_cast<std::uint32_t>(payload.size()));
-  return std::string(reinterpret_cast<char*>(h), sizeof h) + payload;
-}
+using isrvload::be32;
+using isrvload::frame;
 
 // The server, started once beside the echo port on the one reactor thread.
 struct Server {
@@ -68,13 +58,10 @@ Server& server() {
 int readerConnection(std::uint32_t* handle) {
   const int fd = benchecho::connectTo(server().port());
   if (fd < 0) return -1;
-  std::string body = be32(0) + be32(1) + std::string(LOGIN_INFO_WIRE_SIZE, '\0');
-  std::string reply;
-  if (!loadgen::roundTrip(fd, frame(ISRV_ESTABLISH_CONNECTION, body), reply, 20 + 20 + 28)) {
+  if (!isrvload::readerLogin(fd, handle)) {
     ::close(fd);
     return -1;
   }
-  *handle = hrpcwire::getBE32(reinterpret_cast<const unsigned char*>(reply.data()) + 44);
   return fd;
 }
 
@@ -85,10 +72,10 @@ void BM_InstReadParam(benchmark::State& state) {
     state.SkipWithError("no connection");
     return;
   }
-  const std::string request = frame(ISRV_READ_PARAM, be32(handle) + be32(0) + be32(0) + be32(0) + be32(102));
+  const std::string request = isrvload::readParam(handle, 0, 102);
   std::string reply;
   for (auto _ : state) {
-    if (!loadgen::roundTrip(fd, request, reply, 20 + 20 + 16)) {
+    if (!loadgen::roundTrip(fd, request, reply, isrvload::kReadParamReply)) {
       state.SkipWithError("round trip failed");
       break;
     }
