@@ -8,10 +8,12 @@
 #include <iostream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "DataLock.h"
 #include "DataStream.h"
+#include "InstServer.h"
 #include "LegacyCommands.h"
 #include "NeighbourDoubles.h"
 #include "ParameterServerServices.h"
@@ -38,9 +40,11 @@ class DataStreamServerTest : public ::testing::Test {
     DataStreamBufferReset();
     psstandin::reset();
   }
-  testsupport::ChildProcess client(const std::string& scenario) {
-    return testsupport::ChildProcess({"/usr/bin/python3", testsupport::sourcePath("analyzer/DataStream/tests/ds_client.py"),
-                                      std::to_string(ports_.port(6121)), scenario});
+  testsupport::ChildProcess client(const std::string& scenario, const std::vector<std::string>& more = {}) {
+    std::vector<std::string> args{"/usr/bin/python3", testsupport::sourcePath("analyzer/DataStream/tests/ds_client.py"),
+                                  std::to_string(ports_.port(6121)), scenario};
+    args.insert(args.end(), more.begin(), more.end());
+    return testsupport::ChildProcess(args);
   }
   static void finish(testsupport::ChildProcess& c, std::chrono::milliseconds limit) {
     ASSERT_TRUE(c.wait(limit)) << "client did not finish\n" << c.out() << c.err();
@@ -108,8 +112,11 @@ TEST_F(DataStreamServerTest, NothingGoesToTheHostWhileTheLegacySetsHoldTheirConn
 }
 
 TEST_F(DataStreamServerTest, AFullRunReachesOneHostWhileHundredAndTenOthersMisbehave) {
+  // 6120 on the same reactor, read throughout the load.
+  InstServiceInit();
+  INSTInit();
   DataStreamStartRun();
-  testsupport::ChildProcess c = client("load");
+  testsupport::ChildProcess c = client("load", {std::to_string(ports_.port(6120))});
   ASSERT_TRUE(c.waitForOutput("ready", 10s)) << c.out() << c.err();
   std::thread feeder([] {
     // Faster than the instrument's 100 points a second, so that a backlog builds up.
@@ -120,6 +127,7 @@ TEST_F(DataStreamServerTest, AFullRunReachesOneHostWhileHundredAndTenOthersMisbe
   });
   feeder.join();
   finish(c, 60s);
+  INSTStop();
 }
 
 struct DropCase {

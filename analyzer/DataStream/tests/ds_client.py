@@ -3,7 +3,7 @@
 peer of the 6121 server over loopback. The test process stores the points; this side waits for a
 line on standard input where the test must act, and prints what it reached.
 
-    ds_client.py PORT SCENARIO
+    ds_client.py PORT SCENARIO [6120-PORT]
 
 Exits 0 when everything held, 1 with the first failure."""
 import os
@@ -218,11 +218,28 @@ def scenario_stalled():
     s.close()
 
 
-def scenario_load():
+def scenario_load(inst_port):
     main = Client("127.0.0.1", timeout=20.0)
     check(main.connect() == 0 and main.start() == 0, "collector")
     stop = threading.Event()
     errors = []
+    answers = []  # 6120 round trips during the load, in seconds
+
+    def inst_user():
+        # 6120 shares the reactor with 6121: it must keep answering while the stream is loaded.
+        try:
+            isrv_client.PORT = inst_port
+            inst = isrv_client.Client("127.0.0.10", timeout=2.0)
+            check(inst.login(1) == 0, "6120 login")
+            while not stop.is_set():
+                begin = time.monotonic()
+                status, _, active = inst.read_param(512)
+                check(status == 0 and active == 1, "6120 read 512: status %d, value %r" % (status, active))
+                answers.append(time.monotonic() - begin)
+                time.sleep(0.005)
+            inst.close()
+        except (Failure, EOFError, OSError) as e:
+            errors.append("6120: %r" % e)
 
     def nuisance(i):
         try:
@@ -253,6 +270,8 @@ def scenario_load():
     threads = [threading.Thread(target=nuisance, args=(i,)) for i in range(110)]
     for t in threads:
         t.start()
+    inst_thread = threading.Thread(target=inst_user)
+    inst_thread.start()
     step("ready")
     expected = 0
     while expected < 120000:
@@ -264,6 +283,13 @@ def scenario_load():
     for t in threads:
         t.join(20)
     stop.set()
+    inst_thread.join(10)
+    inst_errors = [e for e in errors if e.startswith("6120")]
+    check(not inst_errors, inst_errors[0] if inst_errors else "")
+    check(len(answers) > 10, "6120 answered only %d times during the load" % len(answers))
+    answers.sort()
+    step("6120 answered %d times, p50 %.1f ms, max %.1f ms"
+         % (len(answers), 1000 * answers[len(answers) // 2], 1000 * answers[-1]))
     check(main.simple(10) == 0, "collector leaves")
     late = Client("127.0.0.9")
     check(late.connect() == 0, "a new host is served after the load")
@@ -320,7 +346,7 @@ def scenario_core():
 if __name__ == "__main__":
     PORT = int(sys.argv[1])
     try:
-        {"messages": scenario_messages, "hosts": scenario_hosts, "load": scenario_load,
+        {"messages": scenario_messages, "hosts": scenario_hosts, "load": lambda: scenario_load(int(sys.argv[3])),
          "dropped": scenario_dropped, "stalled": scenario_stalled, "core": scenario_core,
          "legacy_held": scenario_legacy_held}[sys.argv[2]]()
     except (Failure, EOFError, OSError) as e:

@@ -10,7 +10,8 @@ checks every file with the independent reader after each kill:
 - the next start continues after the last record.
 
 With --conversions N it instead kills N conversions of older ANALYSIS.DAT and HOURST1.DAT files at
-random moments: each file must be the old one, whole, or the complete converted one.
+random moments within the time an unkilled conversion takes: each file must be the old one, whole,
+or the complete converted one.
 
 Usage: frx_crash.py --child PATH [--trials 100] [--conversions N] [--seed N] [--folder DIR]
 """
@@ -300,7 +301,7 @@ def run_trial(child, root, folder, seed, delay, models, copies, modules, running
     return writes
 
 
-def old_files(rng):
+def old_files(rng, largest=False):
     """Headerless files of the older formats: 286-byte analyses and 341-byte averages, each sealed."""
     def records(length, n):
         out = b""
@@ -309,27 +310,82 @@ def old_files(rng):
             rec[0:7] = struct.pack("<HBBBBB", 2025, 1 + i % 12, 1 + i % 28, i % 24, 0, 0)
             out += bytes(rec) + struct.pack("<H", frx_reader.crc16(bytes(rec)))
         return out
+    if largest:
+        return {"ANALYSIS.DAT": records(286, 2999), "HOURST1.DAT": records(341, 839)}
     return {"ANALYSIS.DAT": records(286, rng.randrange(500, 3000)), "HOURST1.DAT": records(341, rng.randrange(100, 840))}
+
+
+def place_old_files(root, folder, old):
+    shutil.rmtree(folder, ignore_errors=True)
+    os.makedirs(folder)
+    sources = os.path.join(root, "sources")
+    os.makedirs(sources, exist_ok=True)
+    for name, data in old.items():
+        for where in (folder, sources):
+            with open(os.path.join(where, name), "wb") as f:
+                f.write(data)
+    return sources
+
+
+def conversion_time(child, root, folder, rng, env):
+    """Seconds from the child's "converting" to its end, for the largest old files, unkilled."""
+    place_old_files(root, folder, old_files(rng, largest=True))
+    proc = subprocess.Popen([child, "convert"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
+    check_line = proc.stdout.readline()
+    begin = time.monotonic()
+    rest = proc.communicate()[0].decode()
+    if check_line != b"converting\n" or not rest.startswith("converted 0 0"):
+        raise Failure("an unkilled conversion did not finish: %r %r" % (check_line, rest))
+    return time.monotonic() - begin
+
+
+def watch_files(folder, old, seen, stop):
+    while not stop.is_set():
+        for name, data in old.items():
+            if name in seen:
+                continue
+            try:
+                with open(os.path.join(folder, name), "rb") as f:
+                    now = f.read()
+            except OSError:
+                continue  # never gone under the right code; the check after the kill says so
+            if now != data:
+                seen[name] = now
 
 
 def run_conversions(child, root, folder, rng, trials):
     env = dict(os.environ, ANALYZER_ROOT=root)
     whole = converted = 0
+    # Kills fall within the conversion itself (a little beyond it), not in the program's start.
+    window = 1.2 * conversion_time(child, root, folder, rng, env)
     for trial in range(trials):
-        shutil.rmtree(folder, ignore_errors=True)
-        os.makedirs(folder)
         old = old_files(rng)
-        sources = os.path.join(root, "sources")
-        os.makedirs(sources, exist_ok=True)
-        for name, data in old.items():
-            for where in (folder, sources):
-                with open(os.path.join(where, name), "wb") as f:
-                    f.write(data)
+        sources = place_old_files(root, folder, old)
         proc = subprocess.Popen([child, "convert"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
-        time.sleep(rng.uniform(0.0, 0.3))
+        proc.stdout.readline()  # "converting"
+        # A reader looks at the files while they are converted: like a kill, it must only ever find
+        # the old file or the complete new one (the first other content of each file is kept).
+        seen = {}
+        watching = threading.Event()
+        watcher = threading.Thread(target=watch_files, args=(folder, old, seen, watching))
+        watcher.start()
+        time.sleep(rng.uniform(0.0, window))
         proc.send_signal(signal.SIGKILL)
         out = proc.communicate()[0].decode()
+        watching.set()
+        watcher.join()
         done = out.startswith("converted 0 0")
+        for name, data in seen.items():
+            with open(os.path.join(folder, name), "rb") as f:
+                if f.read() == data:
+                    continue  # what is left is checked below
+            os.makedirs(os.path.join(root, "seen"), exist_ok=True)
+            snapshot = os.path.join(root, "seen", name)
+            with open(snapshot, "wb") as f:
+                f.write(data)
+            problems = frx_reader.check_conversion(os.path.join(sources, name), snapshot)
+            if problems:
+                raise Failure("trial %d: a reader found %s neither old nor converted: %s" % (trial, name, problems[:3]))
         for name, data in old.items():
             with open(os.path.join(folder, name), "rb") as f:
                 now = f.read()

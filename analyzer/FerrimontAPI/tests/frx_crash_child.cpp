@@ -14,7 +14,7 @@
 //   X                                 before an average pass
 //   V <p> <s> <crc> <count> <start>   after the pass returned 0, every running record
 // Usage: frx_crash_child SEED (the archive lives under ANALYZER_ROOT).
-//        frx_crash_child convert: only the set-up that converts older files, then "converted".
+//        frx_crash_child convert: "converting", only the set-up that converts older files, then "converted".
 #include <unistd.h>
 
 #include <algorithm>
@@ -112,6 +112,7 @@ int main(int argc, char** argv) {
   if (argc == 2 && std::string(argv[1]) == "convert") {
     // The start of the analysis and average tasks converts older ANALYSIS.DAT and HOURST1.DAT files.
     InitDataLock();
+    say("converting\n");  // the harness times its kill from here
     const std::uint32_t analysis = InitializeAnalysisData(), averages = InitializeAverageMinMax();
     say("converted %u %u\n", analysis, averages);
     return 0;
