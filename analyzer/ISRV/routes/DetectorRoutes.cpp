@@ -13,13 +13,6 @@ constexpr const char* kKey = "TCD";
 ParameterRoute both(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, kKey, r, false}; }
 ParameterRoute reads(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, nullptr, r, false}; }
 
-template <typename T, void (*Write)(i_t, T)>
-unsigned long writeTaken(unsigned long, unsigned long, unsigned long channel, unsigned long, double real,
-                         long integer) {
-  Write(static_cast<i_t>(channel), take<T>(real, integer));
-  return 0;
-}
-
 }  // namespace
 
 Owner detectorOwner() {
@@ -27,10 +20,10 @@ Owner detectorOwner() {
   constexpr At Ch = At::kChannel;
   o.parameters = {
       both(216, {readAt<Ch, SYS_ON_OFF_t, TCD_BRIDGE_ReadAutozeroState>,
-                 writeTaken<SYS_ON_OFF_t, TCD_BRIDGE_WriteAutozeroState>}),
+                 writeTakenAt<Ch, SYS_ON_OFF_t, TCD_BRIDGE_WriteAutozeroState>}),
       both(217, {readAt<Ch, i_t, TCD_BRIDGE_ReadMaxFilamentTemperature>,
-                 writeTaken<i_t, TCD_BRIDGE_WriteMaxFilamentTemperature>}),
-      both(219, {readAt<Ch, SYS_ON_OFF_t, TCD_BRIDGE_ReadSimMode>, writeTaken<SYS_ON_OFF_t, TCD_BRIDGE_WriteSimMode>}),
+                 writeTakenAt<Ch, i_t, TCD_BRIDGE_WriteMaxFilamentTemperature>}),
+      both(219, {readAt<Ch, SYS_ON_OFF_t, TCD_BRIDGE_ReadSimMode>, writeTakenAt<Ch, SYS_ON_OFF_t, TCD_BRIDGE_WriteSimMode>}),
       reads(307, {readAt<Ch, r_t, TCD_BRIDGE_ReadAutozeroValueStatus>, nullptr}),
   };
   return o;

@@ -14,7 +14,6 @@
 #include "HDW_Bridge.h"
 #include "HDW_Periphery.h"
 #include "InstrumentServices.h"
-#include "OsifBridge.h"
 #include "RouteAdapters.h"
 #include "Routes.h"
 #include "TZ_Bridge.h"

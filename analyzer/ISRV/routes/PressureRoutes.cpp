@@ -20,9 +20,9 @@ void keep(unsigned long method, unsigned long channel, unsigned long step, unsig
 }
 
 template <typename T, void (*Write)(i_t, T), unsigned long Number>
-unsigned long writeKept(unsigned long, unsigned long method, unsigned long channel, unsigned long step, double real,
-                        long integer) {
-  Write(static_cast<i_t>(channel), take<T>(real, integer));
+unsigned long writeKept(unsigned long handle, unsigned long method, unsigned long channel, unsigned long step,
+                        double real, long integer) {
+  writeTakenAt<At::kChannel, T, Write>(handle, method, channel, step, real, integer);
   keep(method, channel, step, Number, real, integer);
   return 0;
 }

@@ -68,6 +68,14 @@ unsigned long writeAt(unsigned long, unsigned long, unsigned long channel, unsig
   return answer(Write(indexOf<F>(channel, step), take<T>(real, integer)));
 }
 
+// Write(index, value) to an owner that takes the value without an answer.
+template <At F, typename T, void (*Write)(i_t, T)>
+unsigned long writeTakenAt(unsigned long, unsigned long, unsigned long channel, unsigned long step, double real,
+                           long integer) {
+  Write(indexOf<F>(channel, step), take<T>(real, integer));
+  return 0;
+}
+
 // Write(value, index).
 template <At F, typename T, bool (*Write)(T, i_t)>
 unsigned long writeValueAt(unsigned long, unsigned long, unsigned long channel, unsigned long step, double real,
