@@ -241,8 +241,10 @@ TEST_F(ClientCaseTable, WritesTakeTheirValuesAndRefusalsChangeNothing) {
   }
   // Two commits without a write between them: the blocks that differ hold what changes by itself
   // while the instrument runs (the write count of a block rewritten, values of the running domains).
+  // Spaced apart, so the running domains have moved on between them even on a loaded machine.
   ASSERT_EQ(ExecuteCommand(controller_, 0, 15), 0u);
   const std::string first = databaseFiles();
+  std::this_thread::sleep_for(1s);
   ASSERT_EQ(ExecuteCommand(controller_, 0, 15), 0u);
   const std::string files = databaseFiles();
   ASSERT_FALSE(files.empty());
@@ -288,6 +290,14 @@ TEST_F(ClientCaseTable, WritesTakeTheirValuesAndRefusalsChangeNothing) {
   ASSERT_EQ(ExecuteCommand(controller_, 0, 15), 0u);
   const std::string after = databaseFiles();
   ASSERT_EQ(after.size(), files.size());
+  // Once more without a write: what differs now also changes by itself.
+  std::this_thread::sleep_for(1s);
+  ASSERT_EQ(ExecuteCommand(controller_, 0, 15), 0u);
+  const std::string settled = databaseFiles();
+  ASSERT_EQ(settled.size(), files.size());
+  for (std::size_t i = 0; i < files.size(); ++i) {
+    if (settled[i] != after[i]) live.insert(i / kBlock);
+  }
   std::set<std::size_t> changed;
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (after[i] != files[i] && live.count(i / kBlock) == 0) changed.insert(i / kBlock);
