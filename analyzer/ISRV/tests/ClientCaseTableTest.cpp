@@ -490,6 +490,10 @@ TEST_F(ClientCaseTable, CommandsAnswerAsTheirRowsSay) {
       if (c.number == number) r = &c;
     }
     const unsigned long h = r->readerPlus ? readerPlus_ : controller_;
+    // A restart occupies its session until the host has been asked to reboot: the next one waits for it.
+    if (number == 12003 && channel == 0) {
+      EXPECT_TRUE(core_->waitForOutput("host action not performed: reboot", 20s)) << core_->err();
+    }
     const unsigned long st = ExecuteCommand(h, channel, number);
     answers.push_back(std::to_string(number) + ":" + std::to_string(st));
     const auto refused = kRefusedHere.find(number);
@@ -506,8 +510,20 @@ TEST_F(ClientCaseTable, CommandsAnswerAsTheirRowsSay) {
     if (served.count(n) != 0) continue;
     EXPECT_EQ(ExecuteCommand(controller_, 0, n), kUnknownCommand) << n;
   }
-  // The restarts were asked of the host-actions seam once their replies had left.
-  EXPECT_TRUE(core_->waitForOutput("host action not performed: reboot", 10s)) << core_->err();
+  // Both restarts were asked of the host-actions seam once their replies had left.
+  const auto reboots = [&] {
+    const std::string all = core_->out() + core_->err();
+    std::size_t n = 0;
+    for (std::size_t at = all.find("host action not performed: reboot"); at != std::string::npos;
+         at = all.find("host action not performed: reboot", at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  for (auto end = std::chrono::steady_clock::now() + 20s; reboots() < 2 && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(reboots(), 2u) << core_->err();
   std::cout << "commands answered: " << ::testing::PrintToString(answers) << "\n";
   EXPECT_TRUE(failures.empty()) << failures.size() << " " << ::testing::PrintToString(failures);
 }
