@@ -12,7 +12,6 @@
 #include "FrxParameterChanges.h"
 #include "FrxReturnCodes.h"
 #include "ParameterServerServices.h"
-#include "SystemActions.h"
 
 namespace {
 
@@ -98,6 +97,7 @@ unsigned long readHistory(unsigned long, unsigned long channel, unsigned long st
 }
 
 constexpr unsigned long kStopRun = 1;
+constexpr unsigned long kResetInstrument = 2;
 
 // These commands destroy records: the log names who ran them, by the name the client gave at login
 // (printable characters only) and its address.
@@ -127,7 +127,8 @@ unsigned long resetParameterChanges(unsigned long handle, unsigned long channel)
 }
 
 // Called under the data lock: stops the run, empties both logs, deletes every archive file; channel 0
-// also restarts the processor, through the host-actions seam only, after the reply.
+// also restarts the processor the way the instrument's reset does (its command: valves closed and the
+// database's pending commits written first, all after the reply).
 unsigned long resetArchive(unsigned long handle, unsigned long channel) {
   if (channel > 1) return PS_INVALID_CHANNEL;
   logCaller(channel == 0 ? "archive reset with restart" : "archive reset", handle, channel);
@@ -139,10 +140,10 @@ unsigned long resetArchive(unsigned long handle, unsigned long channel) {
   ApiDeleteAllFiles();
   if (channel == 0) {
     ACE_DEBUG((LM_NOTICE, "%t FRX: archive reset: restarting the processor\n"));
-    // Once the client has its answer: a restart first would leave it without one.
-    PsAfterReply([] {
-      if (systemActions().reboot() != 0) ACE_ERROR((LM_ERROR, "%t FRX: archive reset: the restart failed\n"));
-    });
+    if (const unsigned long restart = PsRunCommandLocked(handle, 0, kResetInstrument); restart != 0) {
+      ACE_ERROR((LM_ERROR, "%t FRX: archive reset: the restart was refused (%d)\n", static_cast<int>(restart)));
+      return restart;
+    }
   }
   return 0;
 }

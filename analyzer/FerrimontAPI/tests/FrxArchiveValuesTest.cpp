@@ -362,6 +362,17 @@ std::vector<std::string> archiveFilesPresent() {
   return present;
 }
 
+// The instrument's reset (command 2) as the restart routes run it: after the reply; it records how
+// many archive files were left when it was asked.
+std::atomic<int> gResets{0};
+std::atomic<int> gFilesLeftAtReset{-1};
+unsigned long recordedReset(unsigned long, unsigned long) {
+  ++gResets;
+  gFilesLeftAtReset = static_cast<int>(archiveFilesPresent().size());
+  PsAfterReply([] { systemActions().reboot(); });
+  return 0;
+}
+
 TEST_F(FrxArchiveParameters, ArchiveResetStopsTheRunDeletesEveryFileAndRestartsOnlyOnChannelZero) {
   struct Case {
     unsigned long channel;
@@ -392,6 +403,9 @@ TEST_F(FrxArchiveParameters, ArchiveResetStopsTheRunDeletesEveryFileAndRestartsO
     testsupport::ProcessLogCapture log;
     psstandin::reset();
     frx::registerParameterRoutes();
+    PsRegisterCommandRoute(2, recordedReset);
+    gResets = 0;
+    gFilesLeftAtReset = -1;
     ASSERT_EQ(EstablishConnection(0, const_cast<char*>("t"), const_cast<char*>(""), &h), 0u);
     PsSetConnectionAddress(h, 0x7f000001);
     {
@@ -406,11 +420,17 @@ TEST_F(FrxArchiveParameters, ArchiveResetStopsTheRunDeletesEveryFileAndRestartsO
       continue;
     }
     EXPECT_EQ(log.count(c.logLine), 1u);
-    // The run was stopped through command 1, before anything was deleted.
+    // The run was stopped through command 1, before anything was deleted; channel 0 restarts through
+    // the instrument's reset, once every file is gone.
     const auto commands = psstandin::commandLog();
-    ASSERT_EQ(commands.size(), 2u);
+    ASSERT_EQ(commands.size(), c.channel == 0 ? 3u : 2u);
     EXPECT_EQ(commands[0], "ExecuteCommand(" + std::to_string(c.channel) + ",12003)");
     EXPECT_EQ(commands[1], "ExecuteCommand(0,1)");
+    if (c.channel == 0) {
+      EXPECT_EQ(commands[2], "ExecuteCommand(0,2)");
+      EXPECT_EQ(gFilesLeftAtReset.load(), 0);
+    }
+    EXPECT_EQ(gResets.load(), c.channel == 0 ? 1 : 0);
     EXPECT_EQ(archiveFilesPresent(), std::vector<std::string>{});
     EXPECT_FALSE(GetPowerOnBufferAlarm(false));
     EXPECT_FALSE(GetParameterChangeBufferAlarm(false));

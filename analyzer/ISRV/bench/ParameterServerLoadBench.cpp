@@ -150,6 +150,12 @@ struct Core {
   }
 };
 
+// One AnalyzerCore for every benchmark that runs against it, started by the first.
+Core& analyzerCore() {
+  static Core core;
+  return core;
+}
+
 // One row of every owner family this build routes (number, channel, step), cycled through 199 items.
 constexpr std::uint32_t kEveryOwner[][3] = {
     {500, 0, 0},   {62, 0, 0},    {138, 0, 0},  {22, 0, 1},    {1196, 1, 1}, {2019, 0, 0},  {2022, 0, 1},
@@ -158,7 +164,7 @@ constexpr std::uint32_t kEveryOwner[][3] = {
     {161, 0, 0},   {80, 0, 0}};
 
 void BM_ReadList199EveryOwnerAnalyzerCore(benchmark::State& state) {
-  static Core core;
+  Core& core = analyzerCore();
   std::uint32_t handle = 0;
   const int fd = core.up ? connection(core.ports.port(6120), 0, &handle) : -1;
   if (fd < 0) {
@@ -197,6 +203,73 @@ void BM_ReadList199EveryOwnerAnalyzerCore(benchmark::State& state) {
   ::close(fd);
 }
 BENCHMARK(BM_ReadList199EveryOwnerAnalyzerCore)->UseRealTime();
+
+// Writable rows of the owner families that take a value at once (the instrument, the application, the
+// archive, the export settings, run control's row in the server's store): (number, channel, step, above
+// the row's upper limit).
+constexpr std::uint32_t kWritableOwners[][4] = {{204, 1, 0, 3601}, {10, 0, 0, 3601}, {2028, 0, 0, 2},
+                                                {12013, 0, 0, 2},  {9003, 0, 0, 2},  {73, 0, 0, 100}};
+
+// A 199-item WriteParamList against AnalyzerCore: each row's current value written back (taken, no
+// change record, nothing stored changes), or a value above its limit (refused with 18 after the data
+// lock, the path a refusal costs most).
+void writeListAnalyzerCore(benchmark::State& state, bool accepted) {
+  Core& core = analyzerCore();
+  std::uint32_t handle = 0;
+  const int fd = core.up ? connection(core.ports.port(6120), 0, &handle) : -1;
+  if (fd < 0) {
+    state.SkipWithError("AnalyzerCore did not start");
+    return;
+  }
+  constexpr std::size_t kRows = sizeof kWritableOwners / sizeof kWritableOwners[0];
+  // The rows' current values, read once through the server.
+  std::string readItems;
+  for (std::size_t i = 0; i < kRows; ++i) {
+    readItems += be32(0) + be32(kWritableOwners[i][1]) + be32(kWritableOwners[i][2]) + be32(kWritableOwners[i][0]);
+  }
+  std::string reply;
+  const std::size_t readReply = 48 + 16 * kRows;
+  if (!loadgen::roundTrip(fd, frame(ISRV_READ_PARAM_LIST, be32(handle) + be32(kRows) + readItems), reply, readReply)) {
+    state.SkipWithError("reading the rows failed");
+    ::close(fd);
+    return;
+  }
+  std::string items;
+  for (std::size_t i = 0; i < 199; ++i) {
+    const std::uint32_t* row = kWritableOwners[i % kRows];
+    const auto* read = reinterpret_cast<const unsigned char*>(reply.data()) + 48 + 16 * (i % kRows);
+    const std::uint32_t value = accepted ? hrpcwire::getBE32(read + 8) : row[3];
+    items += be32(0) + be32(row[1]) + be32(row[2]) + be32(row[0]) + beDouble(static_cast<std::int32_t>(value)) + be32(value);
+  }
+  const std::string request = frame(ISRV_WRITE_PARAM_LIST, be32(handle) + be32(199) + items);
+  const std::size_t replyLength = 20 + 20 + 8 + 199 * 4;
+  // Every item answered as the variant says: 0 taken, 18 refused.
+  if (!loadgen::roundTrip(fd, request, reply, replyLength)) {
+    state.SkipWithError("round trip failed");
+    ::close(fd);
+    return;
+  }
+  for (std::size_t i = 0; i < 199; ++i) {
+    const std::uint32_t st = hrpcwire::getBE32(reinterpret_cast<const unsigned char*>(reply.data()) + 48 + 4 * i);
+    if (st != (accepted ? 0u : 18u)) {
+      state.SkipWithError(("item " + std::to_string(i) + " answered " + std::to_string(st)).c_str());
+      ::close(fd);
+      return;
+    }
+  }
+  for (auto _ : state) {
+    if (!loadgen::roundTrip(fd, request, reply, replyLength)) {
+      state.SkipWithError("round trip failed");
+      break;
+    }
+  }
+  state.counters["items/s"] = benchmark::Counter(199.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  ::close(fd);
+}
+void BM_WriteList199AcceptedAnalyzerCore(benchmark::State& state) { writeListAnalyzerCore(state, true); }
+BENCHMARK(BM_WriteList199AcceptedAnalyzerCore)->UseRealTime();
+void BM_WriteList199RefusedAnalyzerCore(benchmark::State& state) { writeListAnalyzerCore(state, false); }
+BENCHMARK(BM_WriteList199RefusedAnalyzerCore)->UseRealTime();
 
 void BM_EchoSameBytes3232(benchmark::State& state) {
   const int fd = benchecho::connectTo(server().echo);

@@ -21,15 +21,22 @@
 
 #include "AnalyzerClient.h"
 #include "ChildProcess.h"
+#include "CloneFactory.h"
+#include "ColumnDescriptions.h"
+#include "ComponentTable.h"
 #include "PortRange.h"
+#include "RemoteObject.h"
+#include "Report.h"
 #include "SimulatedIoc.h"
+#include "SiteInfoTag.h"
 #include "TempRoot.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 
-constexpr unsigned long kReaderRefused = 7, kUnknown = 17, kAbove = 18, kBelow = 19, kReaderPlusRefused = 30;
+constexpr unsigned long kReaderRefused = 7, kChannelRefused = 8, kUnknown = 17, kAbove = 18, kBelow = 19,
+                        kUnknownCommand = 21, kReaderPlusRefused = 30, kNotInThisMode = 31;
 
 // Keys whose owner is not part of this build yet: their reads answer 1 and are listed, not checked.
 const std::set<std::string> kOwnerNotBuilt = {"FtpState", "FtpResult", "UsbState", "UsbResult"};
@@ -48,7 +55,7 @@ struct Row {
   unsigned long number = 0;
   std::string name, kind, method, channel, step, read, write;
   double lower = 0, upper = 0;
-  bool readerPlus = false, action = false, secret = false;
+  bool readerPlus = false, action = false, secret = false, logged = false;
   std::string mode;
   std::set<long> values;  // an enumeration's values
   bool real() const { return kind == "real"; }
@@ -74,15 +81,16 @@ unsigned long lowOf(const std::string& field) {
   return std::stoul(range.substr(0, range.find('-')));
 }
 
-std::vector<Row> caseTable() {
+// The rows of one kind of the table: parameters (every kind but these two), "command" or "object".
+std::vector<Row> caseRows(const std::string& only) {
   std::ifstream in(std::string(PARAMETER_DICTIONARY_PY_DIR) + "/client_cases.csv");
   std::vector<Row> rows;
   std::string line;
   std::getline(in, line);
-  EXPECT_EQ(split(line, ',').size(), 16u) << line;
+  EXPECT_EQ(split(line, ',').size(), 17u) << line;
   while (std::getline(in, line)) {
     const std::vector<std::string> f = split(line, ',');
-    if (f.size() != 16) {
+    if (f.size() != 17) {
       ADD_FAILURE() << line;
       continue;
     }
@@ -104,10 +112,13 @@ std::vector<Row> caseTable() {
     for (const std::string& v : split(f[15], ' ')) {
       if (!v.empty()) r.values.insert(std::stol(v));
     }
-    rows.push_back(r);
+    r.logged = f[16] == "1";
+    const bool parameter = r.kind != "command" && r.kind != "object";
+    if (only.empty() ? parameter : r.kind == only) rows.push_back(r);
   }
   return rows;
 }
+std::vector<Row> caseTable() { return caseRows(""); }
 
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -158,6 +169,16 @@ class ClientCaseTable : public ::testing::Test {
                       r.real() ? 0 : static_cast<long>(value));
   }
   static double of(const Row& r, const Value& v) { return r.real() ? v.real : static_cast<double>(v.integer); }
+  // Waits until `number` (instrument-wide) reads as `wanted` says.
+  bool waitUntil(unsigned long number, bool (*wanted)(long)) {
+    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+      double real = 0;
+      long integer = 0;
+      if (ReadParam(reader_, 0, 0, 0, number, &real, &integer) == 0 && wanted(integer)) return true;
+      std::this_thread::sleep_for(50ms);
+    }
+    return false;
+  }
   // The database files once the writer has stopped changing them.
   std::string databaseFiles() {
     std::string last;
@@ -351,6 +372,267 @@ TEST_F(ClientCaseTable, WritesTakeTheirValuesAndRefusalsChangeNothing) {
   }
   std::cout << "writes not checked: " << ::testing::PrintToString(notChecked) << "\n";
   EXPECT_TRUE(failures.empty()) << failures.size() << " " << ::testing::PrintToString(failures);
+}
+
+// The rows writable in a mode only: refused with 31 outside it, taken inside it. Service mode opens the
+// data-sheet rows; the rows closed by a run or by automation are taken while neither runs. Automation
+// and runs do not start on this simulated instrument (it is not operational without a channel board):
+// their refusals are in the server's own mode table, with a recorded instrument state.
+TEST_F(ClientCaseTable, ModeRowsAreRefusedOutsideTheirModeAndTakenInIt) {
+  std::vector<Row> rows;
+  for (const Row& r : caseTable()) {
+    if (r.writable() && r.mode != "any" && !r.read.empty() && !r.secret) rows.push_back(r);
+  }
+  ASSERT_GT(rows.size(), 20u);
+  std::vector<std::string> failures, notChecked;
+  auto fail = [&](const Row& r, const std::string& what) {
+    failures.push_back(std::to_string(r.number) + " " + r.name + ": " + what);
+  };
+  std::map<unsigned long, double> current;
+  for (const Row& r : rows) {
+    const Value v = read(reader_, r);
+    if (v.status != 0) {
+      notChecked.push_back(std::to_string(r.number) + " read " + std::to_string(v.status));
+      continue;
+    }
+    current[r.number] = of(r, v);
+  }
+  // The value a row is written with: its own, so nothing changes when it is taken.
+  const auto own = [&](const Row& r, const char* state, bool taken) {
+    if (current.count(r.number) == 0) return;
+    const unsigned long st = write(controller_, r, current[r.number]);
+    if (!taken) {
+      if (st != kNotInThisMode) fail(r, std::string(state) + ": " + std::to_string(st) + ", not 31");
+      return;
+    }
+    if (r.action) return;  // taken, it would act (save or load a solution): only its refusal is checked
+    if (current[r.number] < r.lower || current[r.number] > r.upper) {  // a line the table does not have yet
+      notChecked.push_back(std::to_string(r.number) + " reads " + std::to_string(current[r.number]) + " outside its limits");
+      return;
+    }
+    if (st == 1) {
+      notChecked.push_back(std::to_string(r.number) + " owner refuses its own value " + state);
+    } else if (st != 0) {
+      fail(r, std::string(state) + ": " + std::to_string(st));
+    }
+  };
+  for (const Row& r : rows) own(r, "idle", r.mode != "service");
+  EXPECT_EQ(ExecuteCommand(readerPlus_, 0, 8), kReaderRefused) << "service mode for class 4";
+  ASSERT_EQ(ExecuteCommand(controller_, 0, 8), 0u);
+  ASSERT_TRUE(waitUntil(70, [](long v) { return v == 1; })) << "service mode did not start";
+  for (const Row& r : rows) {
+    if (r.mode == "service") own(r, "service mode", true);
+  }
+  std::cout << "mode rows not checked: " << ::testing::PrintToString(notChecked) << "\n";
+  EXPECT_TRUE(failures.empty()) << failures.size() << " " << ::testing::PrintToString(failures);
+}
+
+// Every served command: refused to a reader (7), to class 4 unless its row allows it (30), outside its
+// channel's range (8); run by the controller it answers 0, or 1 where its owner refuses in this state
+// (listed below). Its effect shows in a parameter where one does. Unserved numbers answer 21.
+TEST_F(ClientCaseTable, CommandsAnswerAsTheirRowsSay) {
+  const std::vector<Row> commands = caseRows("command");
+  ASSERT_GT(commands.size(), 40u);
+  // Commands whose owner answers 1 on this simulated instrument, which is not operational without a
+  // channel board: run control's table and block commands, and the field case's, with none on its line.
+  const std::map<unsigned long, const char*> kRefusedHere = {
+      {18, "run control's tables"}, {19, "run control's tables"}, {20, "run control's tables"},
+      {21, "run control's tables"}, {22, "run control's tables"}, {23, "run control's tables"},
+      {24, "run control's tables"}, {25, "run control's tables"}, {41, "no field case"}, {42, "no field case"}};
+  // Effects seen through a parameter (instrument-wide), read right after the command.
+  struct Effect {
+    unsigned long parameter;
+    bool (*seen)(long);
+  };
+  // (Automation, 16 and 17 on parameter 138, does not start before the instrument is operational.)
+  const std::map<unsigned long, Effect> kEffects = {
+      {17, {138, [](long v) { return v == 0; }}},
+      {35, {2211, [](long v) { return v == 0; }}},
+      {8003, {8005, [](long v) { return v == 0; }}},
+  };
+  std::vector<std::string> failures, answers;
+  auto fail = [&](const Row& r, const std::string& what) {
+    failures.push_back(std::to_string(r.number) + " " + r.name + ": " + what);
+  };
+  for (const Row& r : commands) {
+    const unsigned long channel = lowOf(r.channel);
+    if (const unsigned long st = ExecuteCommand(reader_, channel, r.number); st != kReaderRefused) {
+      fail(r, "reader got " + std::to_string(st));
+    }
+    if (r.number == 8) {  // service mode: never class 4, whatever 80 says
+      if (const unsigned long st = ExecuteCommand(readerPlus_, channel, r.number); st != kReaderRefused) {
+        fail(r, "reader plus got " + std::to_string(st));
+      }
+    } else if (!r.readerPlus) {
+      if (const unsigned long st = ExecuteCommand(readerPlus_, channel, r.number); st != kReaderPlusRefused) {
+        fail(r, "reader plus got " + std::to_string(st));
+      }
+    }
+    if (r.channel != "ignored") {
+      const unsigned long high = std::stoul(r.channel.substr(r.channel.rfind('-') + 1));
+      if (const unsigned long st = ExecuteCommand(controller_, high + 1, r.number); st != kChannelRefused) {
+        fail(r, "channel " + std::to_string(high + 1) + ": " + std::to_string(st));
+      }
+    }
+  }
+  // Run by the controller, in number order: a run is started and stopped, automation started and
+  // stopped; the restarts (2, and 12003 on channel 0) go last, the seam only logging them.
+  std::vector<std::pair<unsigned long, unsigned long>> order;  // (number, channel)
+  for (const Row& r : commands) {
+    if (r.number == 2) continue;
+    order.push_back({r.number, r.number == 12003 ? 1 : lowOf(r.channel)});
+  }
+  order.push_back({2, 0});
+  order.push_back({12003, 0});
+  for (const auto& [number, channel] : order) {
+    const Row* r = nullptr;
+    for (const Row& c : commands) {
+      if (c.number == number) r = &c;
+    }
+    const unsigned long h = r->readerPlus ? readerPlus_ : controller_;
+    // A restart occupies its session until the host has been asked to reboot: the next one waits for it.
+    if (number == 12003 && channel == 0) {
+      EXPECT_TRUE(core_->waitForOutput("host action not performed: reboot", 20s)) << core_->err();
+    }
+    const unsigned long st = ExecuteCommand(h, channel, number);
+    answers.push_back(std::to_string(number) + ":" + std::to_string(st));
+    const auto refused = kRefusedHere.find(number);
+    const unsigned long expected = refused != kRefusedHere.end() ? 1 : 0;
+    if (st != expected) fail(*r, "channel " + std::to_string(channel) + " answered " + std::to_string(st));
+    const auto effect = kEffects.find(number);
+    if (st == 0 && effect != kEffects.end() && !waitUntil(effect->second.parameter, effect->second.seen)) {
+      fail(*r, "no effect on " + std::to_string(effect->second.parameter));
+    }
+  }
+  std::set<unsigned long> served;
+  for (const Row& r : commands) served.insert(r.number);
+  for (const unsigned long n : {5ul, 37ul, 1800ul, 2000ul, 13004ul, 2147483647ul, 0xFFFFFFFFul}) {
+    if (served.count(n) != 0) continue;
+    EXPECT_EQ(ExecuteCommand(controller_, 0, n), kUnknownCommand) << n;
+  }
+  // Both restarts were asked of the host-actions seam once their replies had left.
+  const auto reboots = [&] {
+    const std::string all = core_->out() + core_->err();
+    std::size_t n = 0;
+    for (std::size_t at = all.find("host action not performed: reboot"); at != std::string::npos;
+         at = all.find("host action not performed: reboot", at + 1)) {
+      ++n;
+    }
+    return n;
+  };
+  for (auto end = std::chrono::steady_clock::now() + 20s; reboots() < 2 && std::chrono::steady_clock::now() < end;) {
+    std::this_thread::sleep_for(100ms);
+  }
+  EXPECT_EQ(reboots(), 2u) << core_->err();
+  std::cout << "commands answered: " << ::testing::PrintToString(answers) << "\n";
+  EXPECT_TRUE(failures.empty()) << failures.size() << " " << ::testing::PrintToString(failures);
+}
+
+// Objects 1-7 come back as the classes their rows name, to a reader too; an unknown number gives 0
+// and no object.
+TEST_F(ClientCaseTable, ObjectsComeBackAsTheirClasses) {
+  // The component table comes as one of its kinds, as the web status registers them.
+  CLONEFACTORY::instance()->registerObject(CompTableAnyApp());
+  CLONEFACTORY::instance()->registerObject(CompTablePEKR());
+  CLONEFACTORY::instance()->registerObject(CompTableAnyAppGPA_ASTM());
+  CLONEFACTORY::instance()->registerObject(SiteInfoTag());
+  CLONEFACTORY::instance()->registerObject(ColumnDescriptions());
+  CLONEFACTORY::instance()->registerObject(Report());
+  const std::vector<Row> objects = caseRows("object");
+  ASSERT_EQ(objects.size(), 7u);
+  const auto classOf = [](RemoteObject* o) -> std::string {
+    if (dynamic_cast<ComponentTable*>(o) != nullptr) return "ComponentTable";
+    if (dynamic_cast<SiteInfoTag*>(o) != nullptr) return "SiteInfoTag";
+    if (dynamic_cast<ColumnDescriptions*>(o) != nullptr) return "ColumnDescriptions";
+    if (dynamic_cast<Report*>(o) != nullptr) return "Report";
+    return o == nullptr ? "none" : "another class";
+  };
+  for (const Row& r : objects) {
+    for (const unsigned long h : {reader_, controller_}) {
+      RemoteObject* object = nullptr;
+      EXPECT_EQ(ReadObject(h, r.number, object), 0u) << r.number;
+      EXPECT_EQ(classOf(object), r.read) << r.number;
+      delete object;
+    }
+  }
+  for (const unsigned long n : {0ul, 8ul, 99ul}) {
+    RemoteObject* object = nullptr;
+    EXPECT_EQ(ReadObject(reader_, n, object), 0u) << n;
+    EXPECT_EQ(object, nullptr) << n;
+    delete object;
+  }
+}
+
+// The archive's change records (PARAMCHN.DAT) of rows it keeps under a label: refused writes and a
+// write of the current value leave none; each accepted change leaves exactly one, with the old and new
+// values.
+TEST_F(ClientCaseTable, OnlyAcceptedChangesLeaveChangeRecords) {
+  const std::set<unsigned long> kLabelled = {10, 2028, 2103, 2104};
+  std::vector<Row> rows;
+  for (const Row& r : caseTable()) {
+    if (kLabelled.count(r.number) != 0) rows.push_back(r);
+  }
+  ASSERT_EQ(rows.size(), kLabelled.size());
+  for (const Row& r : rows) ASSERT_TRUE(r.plain() && r.logged) << r.number;
+  constexpr std::size_t kRecord = 78;
+  const std::string log = root_.path("/var/halvex/PARAMCHN.DAT");
+  const auto records = [&] { return readFile(log).size() / kRecord; };
+  ASSERT_TRUE(core_->waitForOutput("FRX HandlePowerOnOffEvent End", 20s)) << core_->err();
+  const std::size_t first = records();
+  std::map<unsigned long, double> current;
+  for (const Row& r : rows) {
+    const Value v = read(reader_, r);
+    ASSERT_EQ(v.status, 0u) << r.number;
+    current[r.number] = of(r, v);
+    EXPECT_EQ(write(reader_, r, current[r.number] + 1), kReaderRefused) << r.number;
+    if (!r.readerPlus) {
+      EXPECT_EQ(write(readerPlus_, r, current[r.number] + 1), kReaderPlusRefused) << r.number;
+    }
+    if (r.real()) {
+      EXPECT_EQ(write(controller_, r, NAN), kAbove) << r.number;
+    }
+    if (r.kind == "flag") {
+      EXPECT_EQ(write(controller_, r, 2), kAbove) << r.number;
+    }
+    EXPECT_EQ(write(controller_, r, current[r.number]), 0u) << r.number;  // taken, nothing changed
+  }
+  // The archive takes changes once a task cycle (5 s): one cycle and a little more.
+  std::this_thread::sleep_for(6s);
+  EXPECT_EQ(records(), first) << "a refused or unchanged write left a change record";
+  struct Change {
+    unsigned long number;
+    double from, to;
+  };
+  std::vector<Change> changes;
+  for (const Row& r : rows) {
+    const double was = current[r.number];
+    const double second = r.kind == "flag" ? 1 - was : was + 1;
+    ASSERT_EQ(write(controller_, r, second), 0u) << r.number;
+    ASSERT_EQ(write(controller_, r, was), 0u) << r.number;
+    changes.push_back({r.number, was, second});
+    changes.push_back({r.number, second, was});
+  }
+  for (auto end = std::chrono::steady_clock::now() + 8s; std::chrono::steady_clock::now() < end;) {
+    if (records() >= first + changes.size()) break;
+    std::this_thread::sleep_for(100ms);
+  }
+  std::this_thread::sleep_for(300ms);
+  ASSERT_EQ(records(), first + changes.size());
+  // The records' old and new values, as the archive wrote them (text at 36 and 56, 20 bytes each).
+  const std::string bytes = readFile(log);
+  for (std::size_t i = 0; i < changes.size(); ++i) {
+    const std::size_t at = (first + i) * kRecord;
+    const auto text = [&](std::size_t offset) { return std::string(bytes.c_str() + at + offset); };
+    const std::string oldText = text(36).substr(0, 20), newText = text(56).substr(0, 20);
+    SCOPED_TRACE(std::to_string(changes[i].number) + " record " + std::to_string(first + i) + ": " + oldText + " -> " + newText);
+    const auto number = [](const std::string& t) {
+      if (t == "On" || t == "ON") return 1.0;
+      if (t == "Off" || t == "OFF") return 0.0;
+      return std::stod(t);
+    };
+    EXPECT_NEAR(number(oldText), changes[i].from, 1e-6 * std::max(1.0, std::fabs(changes[i].from)));
+    EXPECT_NEAR(number(newText), changes[i].to, 1e-6 * std::max(1.0, std::fabs(changes[i].to)));
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // listed below; a listed key that gains a route, or an unlisted one that has none, fails.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -19,12 +20,14 @@
 #include "DataLock.h"
 #include "FieldCase.h"
 #include "FieldCaseProtocol.h"
+#include "FrxArchiveValues.h"
 #include "IpParams.h"
 #include "SocatLine.h"
 #include "TempRoot.h"
 #include "HserLine.h"
 #include "Husb.h"
 #include "OneAdapterTree.h"
+#include "OsifBridge.h"
 #include "AnyAppDomain.h"
 #include "NeighbourDoubles.h"
 #include "PMechFixture.h"
@@ -281,6 +284,34 @@ TEST_F(ClockRoute, HostActionsWaitUntilTheReplyHasBeenSent) {
   testsupport::RecordingSystemActions recorder;
   EXPECT_EQ(ExecuteCommand(handle, 0, 13001), 0u);
   EXPECT_EQ(recorder.actions().size(), 1u);
+}
+
+// The archive reset on channel 0 restarts the processor the way the instrument's reset does: the restart
+// preparation (the database's pending commits) runs, then the reboot, both after the reply.
+std::atomic<int> gRestartPreparations{0};
+TEST_F(ClockRoute, ArchiveResetOnChannelZeroRestartsAsTheInstrumentResetDoes) {
+  testsupport::TempRoot root;
+  psroutes::restartOwner().alsoRegister();
+  frx::registerArchiveValueRoutes();
+  OSIF_SetRestartPreparation([] { ++gRestartPreparations; });
+  struct Case {
+    unsigned long channel;
+    std::vector<std::string> actions;
+    int preparations;
+  };
+  for (const Case& c : {Case{1, {}, 0}, Case{0, {"reboot"}, 1}}) {
+    gRestartPreparations = 0;
+    testsupport::RecordingSystemActions recorder;
+    {
+      PsReplyScope reply;
+      EXPECT_EQ(ExecuteCommand(handle, c.channel, 12003), 0u) << c.channel;
+      EXPECT_TRUE(recorder.actions().empty()) << c.channel << ": acted before the reply";
+      EXPECT_EQ(gRestartPreparations.load(), 0) << c.channel;
+    }
+    EXPECT_EQ(recorder.actions(), c.actions) << c.channel;
+    EXPECT_EQ(gRestartPreparations.load(), c.preparations) << c.channel;
+  }
+  OSIF_SetRestartPreparation(nullptr);
 }
 
 // The USB-serial adapter list and the link's retransmission count through the server: one adapter

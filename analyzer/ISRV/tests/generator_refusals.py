@@ -97,6 +97,9 @@ def check_case_table(folder):
     want = sorted(n for n, p in table.PARAMETERS.items() if p["served"] and {"pc", "web"} & set(p["clients"]))
     with open(os.path.join(folder, "cases.csv")) as f:
         rows = [line.rstrip("\n").split(",") for line in f][1:]
+    commands = [int(r[0]) for r in rows if r[2] == "command"]
+    objects = [int(r[0]) for r in rows if r[2] == "object"]
+    rows = [r for r in rows if r[2] not in ("command", "object")]
     got = [int(r[0]) for r in rows]
     by_number = {int(r[0]): r for r in rows}
     problems = []
@@ -104,6 +107,10 @@ def check_case_table(folder):
         problems.append("case table numbers differ from the pc/web rows (%d against %d)" % (len(got), len(want)))
     if by_number.get(2021, [None] * 6)[4] != "position 1-20" or by_number.get(8004, [None] * 6)[3] != "item 0-3":
         problems.append("case table addressing of 2021 or 8004")
+    if commands != sorted(n for n, c in table.COMMANDS.items() if c["route"] is not None):
+        problems.append("case table commands differ from the served commands")
+    if objects != sorted(table.OBJECTS):
+        problems.append("case table objects differ from objects 1-7")
     return problems
 
 

@@ -403,7 +403,8 @@ def python_table(statuses, objects, params, commands):
 
 
 def case_table(statuses, objects, params, commands):
-    out = ["number,name,kind,method,channel,step,read,write,lower,upper,readerPlus,mode,clients,action,secret,values"]
+    out = ["number,name,kind,method,channel,step,read,write,lower,upper,readerPlus,mode,clients,action,secret,values,"
+           "logged"]
     for r in params:
         if not r["served"] or not ({"pc", "web"} & set(r["clients"])):
             continue
@@ -413,7 +414,22 @@ def case_table(statuses, objects, params, commands):
             out.append(",".join(str(v) for v in (
                 n, name_of(r["first"], r["stem"], r["less"], n), kind, *address, r["read"] or "", r["write"] or "",
                 repr(r["lower"]), repr(r["upper"]), int(r["readerPlus"]), r["mode"], " ".join(r["clients"]),
-                int(r["action"] is not None), int(r["secret"]), " ".join(map(str, r["enumValues"])))))
+                int(r["action"] is not None), int(r["secret"]), " ".join(map(str, r["enumValues"])),
+                int(r["logged"]))))
+    # Served commands (kind "command": the channel field is the command's, read and write its route) and
+    # the objects (kind "object", the name their builder returns).
+    for c in commands:
+        if c["route"] is None:
+            continue
+        a = c["channel"]
+        channel = "%s %d-%d" % a if a[0] != "ignored" else "ignored"
+        out.append(",".join(str(v) for v in (
+            c["first"], c["stem"], "command", "ignored", channel, "ignored", c["route"], c["route"], 0, 0,
+            int(c["readerPlus"]), c["mode"], "", 1, 0, "", 0)))
+    for o in objects:
+        out.append(",".join(str(v) for v in (
+            o["number"], o["name"], "object", "ignored", "ignored", "ignored", o["name"], "", 0, 0, 0, "any", "", 0, 0,
+            "", 0)))
     return "\n".join(out) + "\n"
 
 
