@@ -3,6 +3,7 @@
 #include "EmulatorStartup.h"
 
 #include "AnalyzerCore.h"
+#include "CanShell.h"
 #include "Console.h"
 #include "EmulatorOptions.h"
 #include "IOCSH_emulator.h"
@@ -145,6 +146,8 @@ void runEmulator(int argc, char** argv) {
   if (options.core.logPerformance) XtUmlEnablePerformanceTrace();
   if (!options.core.iocComPort.empty()) OverrideIocLocation(options.core.iocComPort.c_str());
   setSystemActions(&gSystemActions);
+  // Every channel is simulated behind the emulated IO controller: there is no CAN link to open.
+  UseNoCanLink();
 
   analyzercore_installShutdownWaits();
   installSignalHandlers();

@@ -133,7 +133,8 @@ TEST_F(AnalyzerEmulatorProgram, StartsServesOnLoopbackAndEndsOnSigterm) {
                                "Calling RFILEInit\n", "Calling Start TASK PEKR\n", "Calling LEDS Contactor On\n",
                                "The periodic data is started, EDS correct.\n", "Started reactor task"});
   for (const char* absent : {"FTPClientInit", "USBDiskInit", "STRSELInit", "LCDInit", "FieldCase Init",
-                             "FerrimontAPIInit", "Mainboard serial number", "KernelWatchDog"}) {
+                             "FerrimontAPIInit", "Mainboard serial number", "KernelWatchDog", "can-socket",
+                             "CAN receive thread", "CAN send thread"}) {
     EXPECT_EQ(std::string::npos, child->err().find(absent)) << absent;
   }
   // Every fixed path lies in the working folder.
