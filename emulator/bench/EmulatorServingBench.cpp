@@ -91,7 +91,7 @@ void BM_StartToServing(benchmark::State& state) {
     total.push_back(seconds(end - exec));
     domains.push_back(seconds(serviceStart - exec));
     services.push_back(seconds(end - serviceStart));
-    emulator->signal(SIGTERM);
+    emulator->signal(SIGKILL);  // its end is not measured
     emulator->wait(10s);
   }
   shutdownGC();
@@ -128,7 +128,7 @@ void BM_ReadParamWhileRunning(benchmark::State& state) {
   shutdownGC();
   state.counters["p50_ms"] = percentile(latencies, 0.5);
   state.counters["p99_ms"] = percentile(latencies, 0.99);
-  emulator->signal(SIGTERM);
+  emulator->signal(SIGKILL);  // its end is not measured
   emulator->wait(10s);
 }
 BENCHMARK(BM_ReadParamWhileRunning)->UseRealTime()->Unit(benchmark::kMicrosecond);
