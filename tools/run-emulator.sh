@@ -57,7 +57,7 @@ unset ANALYZER_ROOT  # the emulator's paths are its working folder's
 cd "$FOLDER"
 if [ ! -e 1001.cfg ]; then
   mapfile -t CFG_ARGS <"$HERE/../emulator/data/1001.emucfg.args"
-  "$EMUCFG" 1001.cfg "${CFG_ARGS[@]}" >/dev/null
+  "$EMUCFG" "${CFG_ARGS[@]}" 1001.cfg >/dev/null
 fi
 [ -e SimGas.txt ] || install -m 0644 "$HERE/../emulator/data/SimGas.txt" SimGas.txt
 [ -e LCDPARAMS.TXT ] || install -m 0644 "$HERE/../analyzer/SDC/Lcd/LCDPARAMS.TXT" LCDPARAMS.TXT
