@@ -1,9 +1,9 @@
-# `make test`: install, build and run every test. `make run`: build and start AnalyzerCore until Ctrl-C.
+# `make test`: install, build and run every test. `make run`: build and start AnalyzerEmulator until Ctrl-C.
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test sanitize run clean
+.PHONY: deps configure build test sanitize run run-core clean
 
 deps:
 	bash tools/install-deps.sh
@@ -21,8 +21,12 @@ test: build
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DANALYZER_SANITIZE=ON -DANALYZER_BENCH=OFF"
 
-# The analyser program with its data under ./run-root, until Ctrl-C.
+# The emulator in ./run-root/emulator, until Ctrl-C.
 run: build
+	bash tools/run-emulator.sh $(BUILD)
+
+# AnalyzerCore with the separate IO-controller and channel-board simulators, data under ./run-root.
+run-core: build
 	bash tools/run.sh $(BUILD)
 
 clean:

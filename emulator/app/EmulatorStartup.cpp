@@ -3,7 +3,9 @@
 #include "EmulatorStartup.h"
 
 #include "AnalyzerCore.h"
+#include "CanShell.h"
 #include "Console.h"
+#include "DebugOutput.h"
 #include "EmulatorOptions.h"
 #include "IOCSH_emulator.h"
 #include "IocEmulator.h"
@@ -25,6 +27,8 @@
 #include "osxLog.h"
 
 #include <ace/Log_Msg.h>
+#include <ace/Log_Msg_Backend.h>
+#include <ace/Log_Record.h>
 
 #include <atomic>
 #include <cstdio>
@@ -58,6 +62,31 @@ class EmulatorSystemActions : public SystemActions {
 };
 
 EmulatorSystemActions gSystemActions;
+
+// Each log line also goes to the debugger output, right after it is logged; the log's own backend
+// (the redirect service) keeps getting it.
+class DebugOutputBackend : public ACE_Log_Msg_Backend {
+ public:
+  explicit DebugOutputBackend(ACE_Log_Msg_Backend* next) : next_(next) {}
+  int open(const ACE_TCHAR* key) override { return next_ != nullptr ? next_->open(key) : 0; }
+  int reset() override { return next_ != nullptr ? next_->reset() : 0; }
+  int close() override { return next_ != nullptr ? next_->close() : 0; }
+  ssize_t log(ACE_Log_Record& record) override {
+    const ACE_TCHAR* text = record.msg_data();
+    DebugOutput::write(text, std::char_traits<ACE_TCHAR>::length(text));
+    return next_ != nullptr ? next_->log(record) : 0;
+  }
+
+ private:
+  ACE_Log_Msg_Backend* next_;
+};
+
+void startDebugOutput() {
+  if (!DebugOutput::enabled()) return;
+  static DebugOutputBackend backend(ACE_Log_Msg::msg_backend());
+  ACE_Log_Msg::msg_backend(&backend);
+  ACE_LOG_MSG->set_flags(ACE_Log_Msg::CUSTOM);
+}
 
 // The watchdog comes to life at its first kick from the model loop: restarts on, the kernel
 // watchdog off (there is none to open).
@@ -145,10 +174,13 @@ void runEmulator(int argc, char** argv) {
   if (options.core.logPerformance) XtUmlEnablePerformanceTrace();
   if (!options.core.iocComPort.empty()) OverrideIocLocation(options.core.iocComPort.c_str());
   setSystemActions(&gSystemActions);
+  // Every channel is simulated behind the emulated IO controller: there is no CAN link to open.
+  UseNoCanLink();
 
   analyzercore_installShutdownWaits();
   installSignalHandlers();
   LogInit(argc, argv, true);
+  startDebugOutput();
   analyzercore_logStartLines();
   XtUmlTraceInit();
   const unsigned long settings = IpParamsInit();

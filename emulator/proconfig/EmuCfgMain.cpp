@@ -1,7 +1,9 @@
 // emucfg: writes the PC configuration file the emulator loads with -ProConfig.
-//   emucfg FILE SERIAL CHANNEL[:NAME] ...
-// Installed channels are the ones named; everything else keeps the emulator's defaults.
+//   emucfg [--serial N] [--channels MASK] [--name N=TEXT] [--max-col-temp N=DEG] FILE
+// Installed channels are the mask's (bit n-1 for channel n); everything else keeps the emulator's defaults.
+#include <cctype>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,39 +14,97 @@
 
 namespace {
 
-int usage(const char* why) {
-  std::fprintf(stderr, "emucfg: %s\nusage: emucfg FILE SERIAL CHANNEL[:NAME] ...\n"
-                       "  SERIAL 1-2147483647, CHANNEL 1-4, NAME up to 256 characters\n", why);
+int usage(const std::string& why) {
+  std::fprintf(stderr,
+               "emucfg: %s\nusage: emucfg [--serial N] [--channels MASK] [--name N=TEXT] [--max-col-temp N=DEG] FILE\n"
+               "  N 1-2147483647 (default 1001), MASK 1-15 (default 3: channels 1 and 2), channel N 1-4,\n"
+               "  TEXT up to 256 characters, DEG a temperature in degrees C\n",
+               why.c_str());
   return 2;
 }
 
 bool wholeNumber(const std::string& text, long long low, long long high, long long* value) {
   if (text.empty() || text.size() > 12) return false;
-  for (char c : text) {
-    if (c < '0' || c > '9') return false;
+  int base = 10;
+  std::string digits = text;
+  if (digits.size() > 2 && (digits.compare(0, 2, "0x") == 0 || digits.compare(0, 2, "0X") == 0)) {
+    base = 16;
+    digits = digits.substr(2);
   }
-  *value = std::strtoll(text.c_str(), nullptr, 10);
+  for (char c : digits) {
+    if (base == 10 ? (c < '0' || c > '9') : !std::isxdigit(static_cast<unsigned char>(c))) return false;
+  }
+  *value = std::strtoll(digits.c_str(), nullptr, base);
   return *value >= low && *value <= high;
+}
+
+// "N=VALUE" with N a channel 1-4.
+bool channelAndValue(const std::string& arg, int* channel, std::string* value) {
+  const std::size_t eq = arg.find('=');
+  long long n = 0;
+  if (eq == std::string::npos || !wholeNumber(arg.substr(0, eq), 1, kProConfigChannels, &n)) return false;
+  *channel = static_cast<int>(n);
+  *value = arg.substr(eq + 1);
+  return true;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc < 4) return usage("a file, a serial number and at least one channel are needed");
   ProConfigContents contents;
-  long long serial = 0;
-  if (!wholeNumber(argv[2], 1, 2147483647LL, &serial)) return usage("serial number outside 1-2147483647");
-  contents.serial = static_cast<std::int32_t>(serial);
-  for (int a = 3; a < argc; ++a) {
+  long long mask = 3;
+  std::string names[kProConfigChannels];
+  bool named[kProConfigChannels] = {};
+  double maxTemps[kProConfigChannels] = {};
+  bool maxTempSet[kProConfigChannels] = {};
+  std::string file;
+  for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
-    const std::size_t colon = arg.find(':');
-    long long channel = 0;
-    if (!wholeNumber(arg.substr(0, colon), 1, kProConfigChannels, &channel)) return usage("channel outside 1-4");
-    ProConfigChannel& ch = contents.channels[channel - 1];
-    if (ch.installed) return usage("a channel is named twice");
-    ch.installed = true;
-    ch.name = colon == std::string::npos ? "Channel " + std::to_string(channel) : arg.substr(colon + 1);
-    if (ch.name.size() > std::size_t(kProConfigNameSize)) return usage("channel name over 256 characters");
+    const bool hasValue = a + 1 < argc;
+    if (arg == "--serial" || arg == "--channels" || arg == "--name" || arg == "--max-col-temp") {
+      if (!hasValue) return usage(arg + " needs a value");
+      const std::string value = argv[++a];
+      long long number = 0;
+      int channel = 0;
+      std::string text;
+      if (arg == "--serial") {
+        if (!wholeNumber(value, 1, 2147483647LL, &number)) return usage("serial number outside 1-2147483647: " + value);
+        contents.serial = static_cast<std::int32_t>(number);
+      } else if (arg == "--channels") {
+        if (!wholeNumber(value, 1, 15, &mask)) return usage("channel mask outside 1-15: " + value);
+      } else if (arg == "--name") {
+        if (!channelAndValue(value, &channel, &text)) return usage("channel outside 1-4 or no '=': " + value);
+        if (text.size() > std::size_t(kProConfigNameSize)) return usage("channel name over 256 characters");
+        names[channel - 1] = text;
+        named[channel - 1] = true;
+      } else {
+        if (!channelAndValue(value, &channel, &text)) return usage("channel outside 1-4 or no '=': " + value);
+        char* end = nullptr;
+        const double deg = std::strtod(text.c_str(), &end);
+        if (text.empty() || *end != '\0' || !std::isfinite(deg) || deg < 0) {
+          return usage("not a temperature: " + text);
+        }
+        maxTemps[channel - 1] = deg;
+        maxTempSet[channel - 1] = true;
+      }
+    } else if (!arg.empty() && arg[0] == '-') {
+      return usage("unknown option " + arg);
+    } else if (file.empty()) {
+      file = arg;
+    } else {
+      return usage("one file only");
+    }
+  }
+  if (file.empty()) return usage("no file");
+  for (int n = 1; n <= kProConfigChannels; ++n) {
+    ProConfigChannel& ch = contents.channels[n - 1];
+    ch.installed = (mask & (1LL << (n - 1))) != 0;
+    if (!ch.installed) {
+      if (named[n - 1] || maxTempSet[n - 1]) return usage("channel " + std::to_string(n) + " is not installed");
+      continue;
+    }
+    ch.name = named[n - 1] ? names[n - 1] : "Channel " + std::to_string(n);
+    if (maxTempSet[n - 1]) ch.maxColumnTemp = maxTemps[n - 1];
     ch.moduleSerial = 20002;
     ch.modulePart = 740107;
     ch.channelPart = 20003;
@@ -52,14 +112,12 @@ int main(int argc, char** argv) {
   const std::vector<std::uint8_t> image = ProConfigImageOf(contents);
   const bool written =
       image.size() == kProConfigSize &&
-      osxfile::replaceFile(argv[1], 0644, [&](int fd) { return osxfile::writeAll(fd, image.data(), image.size()); }) ==
+      osxfile::replaceFile(file.c_str(), 0644, [&](int fd) { return osxfile::writeAll(fd, image.data(), image.size()); }) ==
           osxfile::ReplaceResult::Ok;
   if (!written) {
-    std::fprintf(stderr, "emucfg: cannot write %s: %s\n", argv[1], std::strerror(errno));
+    std::fprintf(stderr, "emucfg: cannot write %s: %s\n", file.c_str(), std::strerror(errno));
     return 1;
   }
-  std::printf("Wrote %s: serial %lld, channel mask %d\n", argv[1], serial,
-              (contents.channels[0].installed ? 1 : 0) | (contents.channels[1].installed ? 2 : 0) |
-                  (contents.channels[2].installed ? 4 : 0) | (contents.channels[3].installed ? 8 : 0));
+  std::printf("Wrote %s: serial %d, channel mask %lld\n", file.c_str(), static_cast<int>(contents.serial), mask);
   return 0;
 }

@@ -53,9 +53,10 @@ class AnalyzerEmulatorProgram : public ::testing::Test {
   }
   void TearDown() override { ASSERT_EQ(0, ::chdir(previous_.c_str())); }
 
-  std::unique_ptr<ChildProcess> start(std::vector<std::string> args) {
+  std::unique_ptr<ChildProcess> start(std::vector<std::string> args, std::vector<std::string> env = {}) {
     args.insert(args.begin(), testsupport::builtProgram("AnalyzerEmulator"));
-    return std::make_unique<ChildProcess>(args, std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_});
+    env.push_back("XDG_RUNTIME_DIR=" + runtime_);
+    return std::make_unique<ChildProcess>(args, env);
   }
   void writeFile(const std::string& relative, const std::string& text) {
     const std::string path = root_.dir() + "/" + relative;
@@ -133,7 +134,8 @@ TEST_F(AnalyzerEmulatorProgram, StartsServesOnLoopbackAndEndsOnSigterm) {
                                "Calling RFILEInit\n", "Calling Start TASK PEKR\n", "Calling LEDS Contactor On\n",
                                "The periodic data is started, EDS correct.\n", "Started reactor task"});
   for (const char* absent : {"FTPClientInit", "USBDiskInit", "STRSELInit", "LCDInit", "FieldCase Init",
-                             "FerrimontAPIInit", "Mainboard serial number", "KernelWatchDog"}) {
+                             "FerrimontAPIInit", "Mainboard serial number", "KernelWatchDog", "can-socket",
+                             "CAN receive thread", "CAN send thread"}) {
     EXPECT_EQ(std::string::npos, child->err().find(absent)) << absent;
   }
   // Every fixed path lies in the working folder.
@@ -182,6 +184,27 @@ TEST_F(AnalyzerEmulatorProgram, NoConsoleNamesTheLogFileThenWritesNothingMore) {
   ASSERT_TRUE(child->wait(10s));
   EXPECT_EQ(errBefore, child->err());
   EXPECT_EQ(out, child->out());
+}
+
+// The debugger output gets a copy of each log line, and only when it is asked for.
+TEST_F(AnalyzerEmulatorProgram, DebugOutputCopiesEachLogLineWhenSwitchedOn) {
+  struct Case {
+    std::vector<std::string> env;
+    bool copied;
+  } cases[] = {{{"ANALYZER_DEBUG_OUTPUT=stderr"}, true}, {{}, false}, {{"ANALYZER_DEBUG_OUTPUT=yes"}, false}};
+  for (const Case& c : cases) {
+    const std::string log = root_.dir() + "/emulator.log";
+    ::unlink(log.c_str());
+    auto child = start({"-LogFile", "emulator.log"}, c.env);
+    for (int i = 0; i < 200 && testsupport::readFile(log).find("Started reactor task") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(100ms);
+    }
+    ASSERT_NE(std::string::npos, testsupport::readFile(log).find("Started reactor task")) << child->err();
+    EXPECT_EQ(c.copied, child->err().find("Calling xtUML_Main\n") != std::string::npos) << child->err();
+    EXPECT_EQ(c.copied, child->err().find("Started reactor task\n") != std::string::npos);
+    child->signal(SIGTERM);
+    ASSERT_TRUE(child->wait(10s));
+  }
 }
 
 TEST_F(AnalyzerEmulatorProgram, OneEmulatorPerPortRange) {

@@ -168,7 +168,7 @@ TEST_F(ProConfigTest, FailedSecondLoadLeavesNoFile) {
 
 TEST_F(ProConfigTest, EmucfgWritesAFileTheLoaderReads) {
   const std::string out = root_.dir() + "/1001.cfg";
-  testsupport::ChildProcess p({testsupport::builtProgram("emucfg"), out, "1001", "1:C1 C2 N2 CO2", "2"});
+  testsupport::ChildProcess p({testsupport::builtProgram("emucfg"), "--name", "1=C1 C2 N2 CO2", out});
   ASSERT_TRUE(p.wait(std::chrono::seconds(10)));
   ASSERT_EQ(0, p.exitCode()) << p.err();
   ASSERT_EQ(0, load(out));
@@ -179,6 +179,17 @@ TEST_F(ProConfigTest, EmucfgWritesAFileTheLoaderReads) {
   EXPECT_EQ(std::string("C1 C2 N2 CO2"), name);
   EXPECT_EQ('C', ProConfigColumnDescrChar(2, 0));  // "Channel 2"
   EXPECT_EQ(250.0, ProConfigMaxTemperature(1));
+
+  // Channels 1 and 3, serial and column limits of their own, in any order of the options.
+  testsupport::ChildProcess q({testsupport::builtProgram("emucfg"), "--max-col-temp", "3=300", "--serial", "4711",
+                               out, "--channels", "0x5", "--max-col-temp", "1=150.0"});
+  ASSERT_TRUE(q.wait(std::chrono::seconds(10)));
+  ASSERT_EQ(0, q.exitCode()) << q.err();
+  ASSERT_EQ(0, load(out));
+  EXPECT_EQ(4711, ProConfigInstrumentSerialNumber());
+  EXPECT_EQ(5, ProConfigInstalledMask());
+  EXPECT_EQ(180.0, ProConfigMaxTemperature(1));  // the reader raises a limit below 180
+  EXPECT_EQ(300.0, ProConfigMaxTemperature(3));
 }
 
 TEST_F(ProConfigTest, EmucfgRefusesBadInput) {
@@ -188,15 +199,23 @@ TEST_F(ProConfigTest, EmucfgRefusesBadInput) {
     std::vector<std::string> args;
     int exit;
   } cases[] = {
-      {"serial 0", {out, "0", "1"}, 2},
-      {"serial too large", {out, "2147483648", "1"}, 2},
-      {"serial not a number", {out, "12a", "1"}, 2},
-      {"channel 5", {out, "7", "5"}, 2},
-      {"channel 0", {out, "7", "0:x"}, 2},
-      {"no channel", {out, "7"}, 2},
-      {"channel twice", {out, "7", "1", "1:y"}, 2},
-      {"name of 257", {out, "7", "1:" + std::string(257, 'n')}, 2},
-      {"unwritable folder", {root_.dir() + "/no/such/folder/x.cfg", "7", "1"}, 1},
+      {"serial 0", {"--serial", "0", out}, 2},
+      {"serial too large", {"--serial", "2147483648", out}, 2},
+      {"serial not a number", {"--serial", "12a", out}, 2},
+      {"serial without a value", {out, "--serial"}, 2},
+      {"mask 0", {"--channels", "0", out}, 2},
+      {"mask 16", {"--channels", "16", out}, 2},
+      {"name of channel 5", {"--name", "5=x", out}, 2},
+      {"name of channel 0", {"--name", "0=x", out}, 2},
+      {"name without a channel", {"--name", "x", out}, 2},
+      {"name of a channel not installed", {"--channels", "1", "--name", "2=x", out}, 2},
+      {"name of 257", {"--name", "1=" + std::string(257, 'n'), out}, 2},
+      {"temperature not a number", {"--max-col-temp", "1=hot", out}, 2},
+      {"temperature below zero", {"--max-col-temp", "1=-5", out}, 2},
+      {"unknown option", {"--serials", "7", out}, 2},
+      {"no file", {"--serial", "7"}, 2},
+      {"two files", {out, out + "2"}, 2},
+      {"unwritable folder", {root_.dir() + "/no/such/folder/x.cfg"}, 1},
   };
   for (const auto& c : cases) {
     std::vector<std::string> argv{testsupport::builtProgram("emucfg")};
@@ -208,7 +227,8 @@ TEST_F(ProConfigTest, EmucfgRefusesBadInput) {
     EXPECT_FALSE(p.err().empty()) << c.name;
   }
   // The longest name fills the field.
-  testsupport::ChildProcess p({testsupport::builtProgram("emucfg"), out, "2147483647", "4:" + std::string(256, 'n')});
+  testsupport::ChildProcess p({testsupport::builtProgram("emucfg"), "--serial", "2147483647", "--channels", "8",
+                               "--name", "4=" + std::string(256, 'n'), out});
   ASSERT_TRUE(p.wait(std::chrono::seconds(10)));
   EXPECT_EQ(0, p.exitCode()) << p.err();
 }

@@ -140,6 +140,7 @@ class CANimplementation : public CANErrorHandler {
 
 std::unique_ptr<CANimplementation> CanImpl;
 bool UseCanSerial = false;
+bool NoCanLink = false;  // a build without channel boards on CAN: no connection, no tasks
 std::string CanSerialDevice;
 std::array<ThreadSafeCircularBuffer<SYS_MSG_t>, 4> MessagesCircularBuffer = {
     ThreadSafeCircularBuffer<SYS_MSG_t>(cansh::kMessageBufferSize),
@@ -191,6 +192,7 @@ void destroy() {
     while (b.size() > 0) b.pop_front();
   }
   UseCanSerial = false;
+  NoCanLink = false;
   CanSerialDevice.clear();
 }
 
@@ -213,6 +215,7 @@ void send(const CanMessageType& type, const i_t* values) {
 
 void CANSH_DOM_CTRL_InitDomain() {
   (void)tables();
+  if (NoCanLink) return;
   std::unique_ptr<CANConnection> connection;
   if (UseCanSerial) {
     connection = std::make_unique<SerialCANConnection>(CanSerialDevice);
@@ -227,6 +230,8 @@ void CANSH_DOM_CTRL_DestroyDomain() {}
 void CANSH_SystemStartedUp(bool started) {
   if (CanImpl) CanImpl->SystemStartedUp(started);
 }
+
+void UseNoCanLink() { NoCanLink = true; }
 
 void UseCanSerialDevice(const char* deviceName) {
   UseCanSerial = true;

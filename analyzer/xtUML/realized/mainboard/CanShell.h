@@ -14,6 +14,8 @@ void CANSH_DOM_CTRL_InitDomain();
 void CANSH_DOM_CTRL_DestroyDomain();
 void CANSH_SystemStartedUp(bool started);
 void UseCanSerialDevice(const char* deviceName);
+// No CAN link at all (the emulator): requests go nowhere and synchronous fetches give 0 at once.
+void UseNoCanLink();
 
 // Requests to the boards: each queues one frame and returns at once.
 void CANSH_BRIDGE_StatusRequest(i_t p_ChannelId, i_t p_CleaningTime, i_t p_StatusRequest);

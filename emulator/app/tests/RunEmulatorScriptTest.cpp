@@ -1,0 +1,131 @@
+// tools/run-emulator.sh, the script behind `make run`: the folder it prepares, the end by Ctrl-C, and the
+// restart loop, with the real emulator and with short-lived stand-ins that end the way it can.
+#include "AnalyzerClient.h"
+#include "ChildProcess.h"
+#include "PortRange.h"
+#include "TempRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+using namespace std::chrono_literals;
+using testsupport::ChildProcess;
+
+namespace {
+
+std::size_t count(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::string::size_type at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
+
+class RunEmulatorScript : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = root_.dir() + "/emulator";
+    runtime_ = root_.dir() + "/runtime";
+    ASSERT_EQ(0, ::mkdir(runtime_.c_str(), 0700));
+  }
+
+  std::unique_ptr<ChildProcess> runScript(const std::string& buildDir) {
+    return std::make_unique<ChildProcess>(
+        std::vector<std::string>{"/bin/bash", testsupport::sourcePath("tools/run-emulator.sh"), buildDir},
+        std::vector<std::string>{"EMULATOR_FOLDER=" + folder_, "XDG_RUNTIME_DIR=" + runtime_});
+  }
+
+  // A build folder whose AnalyzerEmulator is a script: it counts its starts in the working folder.
+  std::string fakeBuild(const std::string& body) {
+    const std::string build = root_.dir() + "/fake-build";
+    testsupport::makeDirs(build + "/bin");
+    const std::string program = build + "/bin/AnalyzerEmulator";
+    std::ofstream(program) << "#!/bin/sh\necho start >>starts\n" << body << "\n";
+    EXPECT_EQ(0, ::chmod(program.c_str(), 0755));
+    EXPECT_EQ(0, ::symlink(testsupport::builtProgram("emucfg").c_str(), (build + "/bin/emucfg").c_str()));
+    return build;
+  }
+
+  testsupport::TempRoot root_;
+  testsupport::PortRange ports_;
+  std::string folder_, runtime_;
+};
+
+TEST_F(RunEmulatorScript, RestartRequestsStartTheEmulatorAgainAtMostThreeTimesAMinute) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::size_t starts;
+    int status;
+    std::string line;
+  } cases[] = {
+      {"restart requests", "echo 'Quit AnalyzerCore'; exit 1", 4, 1,
+       "AnalyzerEmulator asked to restart more than 3 times within a minute; not started again"},
+      {"status 1 without the quit line", "echo 'Invalid domain number: 9'; exit 1", 1, 1,
+       "AnalyzerEmulator ended with status 1"},
+      {"the quit line with another status", "echo 'Quit AnalyzerCore'; exit 3", 1, 3,
+       "AnalyzerEmulator ended with status 3"},
+      {"ended by Ctrl-C", "kill -INT $$", 1, 0, "AnalyzerEmulator stopped"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ::unlink((folder_ + "/starts").c_str());
+    ::unlink((root_.dir() + "/fake-build/bin/emucfg").c_str());
+    auto script = runScript(fakeBuild(c.body));
+    ASSERT_TRUE(script->wait(15s));
+    EXPECT_EQ(c.status, script->exitCode()) << script->out() << script->err();
+    EXPECT_EQ(c.starts, count(testsupport::readFile(folder_ + "/starts"), "start"));
+    EXPECT_EQ(c.starts - 1, count(script->out(), "AnalyzerEmulator restarts, as the analyser would reboot"));
+    EXPECT_NE(std::string::npos, (script->out() + script->err()).find(c.line)) << script->out() << script->err();
+  }
+}
+
+TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOnCtrlC) {
+  const std::string build = testsupport::builtProgram("AnalyzerEmulator");
+  auto script = runScript(build.substr(0, build.rfind("/bin/")));
+  ASSERT_TRUE(script->waitForOutput("Started reactor task", 30s)) << script->out() << script->err();
+  EXPECT_NE(std::string::npos, script->out().find("127.0.0.1:" + std::to_string(ports_.port(6120)) +
+                                                  " parameter and command server"));
+  EXPECT_NE(std::string::npos, script->out().find("Ctrl-C ends it.\n"));
+  EXPECT_NE(std::string::npos, script->out().find("Loading configuration file: 1001.cfg"));
+  struct stat st {};
+  EXPECT_EQ(0, ::stat((folder_ + "/1001.cfg").c_str(), &st));
+  EXPECT_EQ(4512, st.st_size);
+  EXPECT_EQ("250\n", testsupport::readFile(folder_ + "/sys_fs/mainboard/in_temp_raw"));
+  EXPECT_EQ("101300\n", testsupport::readFile(folder_ + "/sys_fs/mainboard/in_pressure_raw"));
+  EXPECT_TRUE(testsupport::fileExists(folder_ + "/SimGas.txt"));
+
+  // The client's restart command: the emulator quits and the script starts it again.
+  ASSERT_EQ(0, startupGC(1, 0x0100007F, 0, 0, 1, nullptr));
+  unsigned long handle = 0;
+  char name[] = "RunScriptCheck";
+  char none[] = "";
+  // A controller from this machine needs no password.
+  ASSERT_EQ(0u, EstablishConnection(0, name, none, &handle));
+  EXPECT_EQ(0u, ExecuteCommand(handle, 0, 2));
+  BreakConnection(handle);
+  shutdownGC();
+  ASSERT_TRUE(script->waitForOutput("AnalyzerEmulator restarts, as the analyser would reboot", 20s))
+      << script->out() << script->err();
+  EXPECT_NE(std::string::npos, script->out().find("Quit AnalyzerCore\n"));
+  for (int i = 0; i < 300 && count(script->err(), "Started reactor task") < 2; ++i) ::usleep(100000);
+  ASSERT_EQ(2u, count(script->err(), "Started reactor task")) << script->out();
+  EXPECT_EQ(2u, count(script->out(), "Loading configuration file: 1001.cfg\n"));
+  EXPECT_TRUE(testsupport::fileExists(folder_ + "/AnalyzerEmulator.log.1"));
+
+  script->signal(SIGINT);
+  ASSERT_TRUE(script->wait(15s));
+  EXPECT_EQ(0, script->exitCode()) << script->err();
+  EXPECT_NE(std::string::npos, script->out().find("AnalyzerEmulator stopped\n"));
+  // No emulator is left: the lock of this port range is free for the next one.
+  auto next = std::make_unique<ChildProcess>(std::vector<std::string>{build, "-h"},
+                                             std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_});
+  ASSERT_TRUE(next->wait(10s));
+  EXPECT_EQ(std::string::npos, next->out().find("already running")) << next->out();
+}
+
+}  // namespace

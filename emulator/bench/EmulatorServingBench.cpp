@@ -1,0 +1,136 @@
+// AnalyzerEmulator as a program: from exec to the first answered ReadParam of 500 over 6120 (split into
+// the domains' initialisation, up to the service start, and the service start), and ReadParam latency
+// over 6120 while it runs its model loop.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <memory>
+#include <string>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "AnalyzerClient.h"
+#include "ChildProcess.h"
+#include "PortRange.h"
+#include "TempRoot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+double seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
+
+double percentile(std::vector<double> values, double p) {
+  if (values.empty()) return 0.0;
+  std::sort(values.begin(), values.end());
+  return values[static_cast<std::size_t>(p * static_cast<double>(values.size() - 1))];
+}
+
+// A working folder of its own, entered for the emulator's start and left again.
+struct Folder {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  std::string previous;
+  Folder() {
+    char here[4096] = {};
+    if (::getcwd(here, sizeof here) != nullptr) previous = here;
+    if (::chdir(root.dir().c_str()) != 0) previous.clear();
+  }
+  ~Folder() {
+    if (!previous.empty() && ::chdir(previous.c_str()) != 0) previous.clear();
+  }
+  std::unique_ptr<testsupport::ChildProcess> start() {
+    return std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerEmulator"), "-stderr"},
+        std::vector<std::string>{"XDG_RUNTIME_DIR=" + root.dir()});
+  }
+};
+
+// One answered ReadParam of 500 on a fresh connection; false while nothing serves.
+bool readOnce() {
+  char name[] = "bench", none[] = "";
+  unsigned long handle = 0;
+  if (EstablishConnection(1, name, none, &handle) != 0) return false;
+  double real = 0;
+  long integer = 0;
+  const bool answered = ReadParam(handle, 0, 0, 0, 500, &real, &integer) == 0;
+  BreakConnection(handle);
+  return answered;
+}
+
+void BM_StartToServing(benchmark::State& state) {
+  startupGC(1, 0x0100007F, 0, 0, 1, nullptr);
+  std::vector<double> total, domains, services;
+  for (auto _ : state) {
+    Folder folder;
+    const Clock::time_point exec = Clock::now();
+    auto emulator = folder.start();
+    Clock::time_point serviceStart{}, reactor{};
+    bool served = false;
+    while (!served && Clock::now() - exec < 20s) {
+      if (serviceStart == Clock::time_point{} && emulator->err().find("Calling HRPCInit") != std::string::npos) {
+        serviceStart = Clock::now();
+      }
+      if (reactor == Clock::time_point{} && emulator->err().find("Started reactor task") != std::string::npos) {
+        reactor = Clock::now();
+      }
+      served = readOnce();
+      if (!served) std::this_thread::sleep_for(2ms);
+    }
+    const Clock::time_point end = Clock::now();
+    if (!served) {
+      state.SkipWithError("the emulator did not serve within 20 s");
+      break;
+    }
+    if (serviceStart == Clock::time_point{}) serviceStart = end;
+    state.SetIterationTime(seconds(end - exec));
+    total.push_back(seconds(end - exec));
+    domains.push_back(seconds(serviceStart - exec));
+    services.push_back(seconds(end - serviceStart));
+    emulator->signal(SIGKILL);  // its end is not measured
+    emulator->wait(10s);
+  }
+  shutdownGC();
+  state.counters["median_s"] = percentile(total, 0.5);
+  state.counters["domains_init_median_s"] = percentile(domains, 0.5);
+  state.counters["service_start_median_s"] = percentile(services, 0.5);
+}
+BENCHMARK(BM_StartToServing)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_ReadParamWhileRunning(benchmark::State& state) {
+  Folder folder;
+  auto emulator = folder.start();
+  if (!emulator->waitForOutput("Started reactor task", 20s)) {
+    state.SkipWithError("the emulator did not start");
+    return;
+  }
+  startupGC(1, 0x0100007F, 0, 0, 1, nullptr);
+  char name[] = "bench", none[] = "";
+  unsigned long handle = 0;
+  if (EstablishConnection(1, name, none, &handle) != 0) {
+    state.SkipWithError("no connection");
+    shutdownGC();
+    return;
+  }
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    double real = 0;
+    long integer = 0;
+    const Clock::time_point t0 = Clock::now();
+    if (ReadParam(handle, 0, 0, 0, 500, &real, &integer) != 0) state.SkipWithError("read failed");
+    latencies.push_back(seconds(Clock::now() - t0) * 1e3);
+  }
+  BreakConnection(handle);
+  shutdownGC();
+  state.counters["p50_ms"] = percentile(latencies, 0.5);
+  state.counters["p99_ms"] = percentile(latencies, 0.99);
+  emulator->signal(SIGKILL);  // its end is not measured
+  emulator->wait(10s);
+}
+BENCHMARK(BM_ReadParamWhileRunning)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+}  // namespace
