@@ -328,6 +328,29 @@ TEST(ParameterDictionary, AutomationTransferMap) {
   EXPECT_EQ(pd::checkWrite(*pd::servedParameter(17), 0.0, 4), 18u);
 }
 
+// Units travel by name in the data file; the table keeps one code per name.
+TEST(ParameterDictionary, UnitsByName) {
+  struct Case {
+    std::uint32_t number;
+    const char* unit;
+    long code;
+  };
+  const std::vector<Case> cases = {
+      {1, "degC", 1},   {4, "s", 2},    {11, "min", 3},  {104, "kPa", 4}, {1230, "mol%", 5}, {1235, "mol%", 5},
+      {105, "V", 6},    {304, "Pa", 7}, {211, "Pa/min", 8}, {30, "s", 2},  {2, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    const pd::Parameter* row = pd::servedParameter(c.number);
+    ASSERT_NE(row, nullptr) << c.number;
+    if (c.unit == nullptr) {
+      EXPECT_EQ(row->unitName, nullptr) << c.number;
+    } else {
+      EXPECT_STREQ(row->unitName, c.unit) << c.number;
+    }
+    EXPECT_EQ(row->units, c.code) << c.number;
+  }
+}
+
 TEST(ParameterDictionary, RowsNamedButNotServedAreUnknownToTheServer) {
   for (std::uint32_t number : {218u, 1100u, 1421u, 1800u, 1817u, 13004u, 4711u}) {
     EXPECT_EQ(pd::servedParameter(number), nullptr) << number;
