@@ -68,6 +68,7 @@ struct Parameter {
   const std::int32_t* enumValues;
   std::uint8_t enumCount;
   const char* limitSource;  // key of the owner of the current limits; null: the static ones
+  const char* unitName;     // the value's unit ("degC", "s", "min", "kPa", ...); null: none. `units` is its code
 
   bool isReal() const { return kind == Kind::Real; }
   bool writableBy(unsigned long connectionClass) const {

@@ -59,6 +59,9 @@ Owner restartOwner();
 Owner instrumentOwner();
 Owner detectorOwner();
 Owner pressureOwner();
+Owner maintenanceCommandsOwner();
+Owner ftpExportOwner();
+Owner usbExportOwner();
 
 // Software service mode or the service switch: what service-mode rows and the data sheets need.
 bool serviceModeActive();

@@ -74,13 +74,24 @@ unsigned long writeSolutionSlot(unsigned long, unsigned long, unsigned long tabl
   }
 }
 
+// The block tables' valve positions and the home position: 1 to the selector's highest position
+// (none without a selector).
+bool selectorPositions(unsigned long, unsigned long, unsigned long, unsigned long, double* lower, double* upper) {
+  *lower = 1;
+  *upper = RUNMODE_BRIDGE_ReadMaximumStream();
+  return true;
+}
 
 }  // namespace
 
 Owner runControlOwner() {
-  Owner o{"run control", {}, {}, runCommand, [] { PsRegisterStateOwner(instrumentState); }};
+  Owner o{"run control", {}, {}, runCommand, [] {
+            PsRegisterStateOwner(instrumentState);
+            PsRegisterLimitOwner("RunModeStreams", selectorPositions);
+          }};
   using RM_Y = SYS_YES_NO_t;
   using RM_T = SYS_RUN_TYPE_t;
+  using RM_C = SYS_CALIBRATION_CRITERIA_t;
   o.parameters = {
       // Run continuously: run control's no/yes is the row's flag 0/1.
       both(12, {readPlain<RM_Y, RUNMODE_BRIDGE_ReadRunContinuouslyYN>,
@@ -116,6 +127,81 @@ Owner runControlOwner() {
       writes(73, {nullptr, writeKept<i_t, RUNMODE_BRIDGE_WriteRecalcTotalReplicates, 73>}),
       writes(74, {nullptr, writeKept<i_t, RUNMODE_BRIDGE_WriteRecalcReplicateNumber, 74>}),
       writes(75, {nullptr, writeKept<SYS_RFCALCTYPE_t, RUNMODE_BRIDGE_WriteManualRFCalcType, 75>}),
+      writes(72, {nullptr, writeKept<SYS_RFCALCTYPE_t, RUNMODE_BRIDGE_WriteRecalcRFCalcType, 72>}),
+      writes(76, {nullptr, writeKept<i_t, RUNMODE_BRIDGE_WriteManualTotalReplicates, 76>}),
+      writes(77, {nullptr, writeKept<i_t, RUNMODE_BRIDGE_WriteManualReplicateNumber, 77>}),
+      // The sequencer's cycle time and the recalculation's run type and level.
+      both(11, {readPlain<r_t, RUNMODE_BRIDGE_ReadTimeBetweenRuns>, writePlain<r_t, RUNMODE_BRIDGE_WriteTimeBetweenRuns>}),
+      both(36, {readPlain<RM_T, RUNMODE_BRIDGE_ReadRecalcRunType>, writePlain<RM_T, RUNMODE_BRIDGE_WriteRecalcRunType>}),
+      both(37, {readPlain<i_t, RUNMODE_BRIDGE_ReadRecalcLevel>, writePlain<i_t, RUNMODE_BRIDGE_WriteRecalcLevel>}),
+      // The addressable controller's settings and its blocks' schedules (no controller: refused).
+      both(13, {readPlain<r_t, RUNMODE_BRIDGE_ReadMinutesBetweenCalBlocks>,
+                writePlain<r_t, RUNMODE_BRIDGE_WriteMinutesBetweenCalBlocks>}),
+      both(14, {readPlain<r_t, RUNMODE_BRIDGE_ReadMinutesBetweenVfyBlocks>,
+                writePlain<r_t, RUNMODE_BRIDGE_WriteMinutesBetweenVfyBlocks>}),
+      both(16, {readPlain<RM_Y, RUNMODE_BRIDGE_ReadRunCalibBeforeRunningTableYN>,
+                writePlain<RM_Y, RUNMODE_BRIDGE_WriteRunCalibBeforeRunningTableYN>}),
+      both(17, {readPlain<RM_C, RUNMODE_BRIDGE_ReadCalibBlockUseCriteria>,
+                writePlain<RM_C, RUNMODE_BRIDGE_WriteCalibBlockUseCriteria>}),
+      both(18, {readPlain<i_t, RUNMODE_BRIDGE_ReadNumberOfRunsBetweenCalibBlocks>,
+                writePlain<i_t, RUNMODE_BRIDGE_WriteNumberOfRunsBetweenCalibBlocks>}),
+      both(19, {readPlain<RM_Y, RUNMODE_BRIDGE_ReadRunVfyBeforeRunningTableYN>,
+                writePlain<RM_Y, RUNMODE_BRIDGE_WriteRunVfyBeforeRunningTableYN>}),
+      both(20, {readPlain<RM_C, RUNMODE_BRIDGE_ReadVfyBlockUseCriteria>,
+                writePlain<RM_C, RUNMODE_BRIDGE_WriteVfyBlockUseCriteria>}),
+      both(21, {readPlain<i_t, RUNMODE_BRIDGE_ReadNumberOfRunsBetweenVfyBlocks>,
+                writePlain<i_t, RUNMODE_BRIDGE_WriteNumberOfRunsBetweenVfyBlocks>}),
+      both(35, {readPlain<RM_Y, RUNMODE_BRIDGE_ReadCalibAfterVfyYN>, writePlain<RM_Y, RUNMODE_BRIDGE_WriteCalibAfterVfyYN>}),
+      both(63, {readPlain<RM_Y, RUNMODE_BRIDGE_ReadStreamAheadYN>, writePlain<RM_Y, RUNMODE_BRIDGE_WriteStreamAheadYN>}),
+      both(64, {readPlain<i_t, RUNMODE_BRIDGE_ReadCalibrationHour>, writePlain<i_t, RUNMODE_BRIDGE_WriteCalibrationHour>}),
+      both(65, {readPlain<i_t, RUNMODE_BRIDGE_ReadCalibrationMinute>,
+                writePlain<i_t, RUNMODE_BRIDGE_WriteCalibrationMinute>}),
+      both(66, {readPlain<i_t, RUNMODE_BRIDGE_ReadDaysBetweenCalibrations>,
+                writePlain<i_t, RUNMODE_BRIDGE_WriteDaysBetweenCalibrations>}),
+      both(67, {readPlain<i_t, RUNMODE_BRIDGE_ReadVerificationHour>,
+                writePlain<i_t, RUNMODE_BRIDGE_WriteVerificationHour>}),
+      both(68, {readPlain<i_t, RUNMODE_BRIDGE_ReadVerificationMinute>,
+                writePlain<i_t, RUNMODE_BRIDGE_WriteVerificationMinute>}),
+      both(69, {readPlain<i_t, RUNMODE_BRIDGE_ReadDaysBetweenVerifications>,
+                writePlain<i_t, RUNMODE_BRIDGE_WriteDaysBetweenVerifications>}),
+      // 1: the blocks' runs keep the cycle time; 0: they follow each other at once (the PC's "ignore
+      // cycle time" box shows the inverse).
+      both(89, {readPlain<RM_Y, RUNMODE_BRIDGE_ReadScheduleCalibVerfRuns>,
+                writePlain<RM_Y, RUNMODE_BRIDGE_WriteScheduleCalibVerfRuns>}),
+      // The calibration block's lines (step = line).
+      both(27, {readAt<At::kStep, i_t, RUNMODE_BRIDGE_ReadCalBlockValvePosition>,
+                writeAt<At::kStep, i_t, RUNMODE_BRIDGE_WriteCalBlockValvePosition>}),
+      both(28, {readAt<At::kStep, i_t, RUNMODE_BRIDGE_ReadCalBlockNumberOfCalibrations>,
+                writeValueAt<At::kStep, i_t, RUNMODE_BRIDGE_WriteCalBlockNumberOfCalibrations>}),
+      both(29, {readAt<At::kStep, i_t, RUNMODE_BRIDGE_ReadCalBlockLevel>,
+                writeValueAt<At::kStep, i_t, RUNMODE_BRIDGE_WriteCalBlockLevel>}),
+      both(30, {readAt<At::kStep, r_t, RUNMODE_BRIDGE_ReadCalBlockStreamEquilTime>,
+                writeAt<At::kStep, r_t, RUNMODE_BRIDGE_WriteCalBlockStreamEquilTime>}),
+      both(71, {readAt<At::kStep, SYS_RFCALCTYPE_t, RUNMODE_BRIDGE_ReadCalBlockRFCalcType>,
+                writeValueAt<At::kStep, SYS_RFCALCTYPE_t, RUNMODE_BRIDGE_WriteCalBlockRFCalcType>}),
+      // The verification block's lines.
+      both(31, {readAt<At::kStep, i_t, RUNMODE_BRIDGE_ReadVfyBlockValvePosition>,
+                writeAt<At::kStep, i_t, RUNMODE_BRIDGE_WriteVfyBlockValvePosition>}),
+      both(32, {readAt<At::kStep, i_t, RUNMODE_BRIDGE_ReadVfyBlockNumberOfRuns>,
+                writeValueAt<At::kStep, i_t, RUNMODE_BRIDGE_WriteVfyBlockNumberOfRuns>}),
+      both(33, {readAt<At::kStep, i_t, RUNMODE_BRIDGE_ReadVfyBlockLevel>,
+                writeValueAt<At::kStep, i_t, RUNMODE_BRIDGE_WriteVfyBlockLevel>}),
+      both(34, {readAt<At::kStep, r_t, RUNMODE_BRIDGE_ReadVfyBlockStreamEquilTime>,
+                writeAt<At::kStep, r_t, RUNMODE_BRIDGE_WriteVfyBlockStreamEquilTime>}),
+      // Status of the automation.
+      reads(139, {readPlain<i_t, RUNMODE_BRIDGE_ReadLevelStatus>, nullptr}),
+      reads(140, {readPlain<i_t, RUNMODE_BRIDGE_ReadPositionSettingStatus>, nullptr}),
+      reads(142, {readPlain<bool, RUNMODE_BRIDGE_ReadVerificationOKStatus>, nullptr}),
+      reads(143, {readPlain<i_t, RUNMODE_BRIDGE_ReadNumberCalibrationSteps>, nullptr}),
+      reads(145, {readPlain<i_t, RUNMODE_BRIDGE_ReadNumberVerificationSteps>, nullptr}),
+      reads(147, {readPlain<bool, RUNMODE_BRIDGE_ReadProcessingStatus>, nullptr}),
+      // Configuration: start automation at start-up, the selector's home position.
+      both(522, {readPlain<bool, RUNMODE_BRIDGE_ReadStartAutomation>, writePlain<bool, RUNMODE_BRIDGE_WriteStartAutomation>}),
+      both(523, {readPlain<i_t, RUNMODE_BRIDGE_ReadStreamHomePosition>,
+                 writePlain<i_t, RUNMODE_BRIDGE_WriteStreamHomePosition>}),
+      // Actions started by a write: run one sequence line, recalculate the last chromatogram as a stream.
+      writes(1000, {nullptr, writePlain<i_t, RUNMODE_BRIDGE_ExecuteSingleLine>}),
+      writes(1001, {nullptr, writePlain<i_t, RUNMODE_BRIDGE_Recalculate>}),
   };
   for (std::uint32_t c : {0u, 1u, 16u, 17u, 18u, 19u, 20u, 21u, 22u, 23u, 24u, 25u}) {
     o.commands.push_back(CommandRoute{c, kKey, false});

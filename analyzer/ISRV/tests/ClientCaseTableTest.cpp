@@ -39,7 +39,7 @@ constexpr unsigned long kReaderRefused = 7, kChannelRefused = 8, kUnknown = 17, 
                         kUnknownCommand = 21, kReaderPlusRefused = 30, kNotInThisMode = 31;
 
 // Keys whose owner is not part of this build yet: their reads answer 1 and are listed, not checked.
-const std::set<std::string> kOwnerNotBuilt = {"FtpState", "FtpResult", "UsbState", "UsbResult"};
+const std::set<std::string> kOwnerNotBuilt = {};
 // Rows that answer a status of their owner's at the first address of a fresh instrument: the empty
 // Modbus conversion table (1) and the archive's values before any analysis (its return code).
 const std::set<unsigned long> kNothingThereYet = {8004,  12001, 12002, 12003, 12004, 12005, 12006, 12007,

@@ -108,6 +108,17 @@ TEST(OwnerRoutes, SelectStreamMovesAConfiguredSelector) {
   run.scenario(ports.port(6120), "selector");
 }
 
+// With a configured selector run control keeps the calibration and verification blocks: their lines,
+// schedules and the automation status over 6120, the service commands and the exports' state.
+TEST(OwnerRoutes, AutomationTablesSchedulesAndStatusWithASelector) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_RELAYS_e));
+  CoreRun run({"--board", "0:3"});
+  run.scenario(ports.port(6120), "automation");
+}
+
 // The serial devices' ports written over 6120 and saved; after a restart the simulated stream selector
 // and field case behind them are moved, charged and updated through 39, 42 and 41.
 TEST(OwnerRoutes, SerialDevicesBehindTheirSavedPortsAnswerAfterARestart) {

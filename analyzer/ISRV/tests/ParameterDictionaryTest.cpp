@@ -250,6 +250,107 @@ TEST(ParameterDictionary, ApplicationDownloadMap) {
   EXPECT_EQ(pd::checkWrite(*pd::servedParameter(2119), std::nan(""), 0), 18u);
 }
 
+// The automation tables the PC downloads and uploads, its automation status and its single writes:
+// each number with its kind, addressing and the mode its writes need (tables and their settings are
+// not changed while a sequence runs; a recalculation only from idle).
+TEST(ParameterDictionary, AutomationTransferMap) {
+  constexpr Addr kBlockLine{Address::Line, 1, 20};
+  struct ModeCase {
+    RowCase row;
+    pd::Mode mode;
+  };
+  const std::vector<ModeCase> cases = {
+      {{11, Kind::Real, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{12, Kind::Flag, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{13, Kind::Real, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{14, Kind::Real, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{16, Kind::Flag, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{17, Kind::Enum, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{18, Kind::Int, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{19, Kind::Flag, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{20, Kind::Enum, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{21, Kind::Int, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{25, Kind::Int, kIgnored, kIgnored, {Address::Line, 1, 115}, true}, pd::Mode::NoSequence},
+      {{27, Kind::Int, kIgnored, kIgnored, kBlockLine, true}, pd::Mode::NoSequence},
+      {{28, Kind::Int, kIgnored, kIgnored, kBlockLine, true}, pd::Mode::NoSequence},
+      {{29, Kind::Int, kIgnored, kIgnored, kBlockLine, true}, pd::Mode::NoSequence},
+      {{30, Kind::Real, kIgnored, kIgnored, kBlockLine, true}, pd::Mode::NoSequence},
+      {{31, Kind::Int, kIgnored, kIgnored, kBlockLine, true}, pd::Mode::NoSequence},
+      {{32, Kind::Int, kIgnored, kIgnored, kBlockLine, true}, pd::Mode::NoSequence},
+      {{33, Kind::Int, kIgnored, kIgnored, kBlockLine, true}, pd::Mode::NoSequence},
+      {{34, Kind::Real, kIgnored, kIgnored, kBlockLine, true}, pd::Mode::NoSequence},
+      {{35, Kind::Flag, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{36, Kind::Enum, kIgnored, kIgnored, kIgnored, true}, pd::Mode::Any},
+      {{37, Kind::Int, kIgnored, kIgnored, kIgnored, true}, pd::Mode::Any},
+      {{63, Kind::Flag, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{64, Kind::Int, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{69, Kind::Int, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{71, Kind::Enum, kIgnored, kIgnored, kBlockLine, true}, pd::Mode::NoSequence},
+      {{72, Kind::Enum, kIgnored, kIgnored, kIgnored, true}, pd::Mode::Any},
+      {{76, Kind::Int, kIgnored, kIgnored, kIgnored, true}, pd::Mode::Any},
+      {{77, Kind::Int, kIgnored, kIgnored, kIgnored, true}, pd::Mode::Any},
+      {{89, Kind::Flag, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
+      {{139, Kind::Int, kIgnored, kIgnored, kIgnored, false}, pd::Mode::Any},
+      {{140, Kind::Int, kIgnored, kIgnored, kIgnored, false}, pd::Mode::Any},
+      {{142, Kind::Flag, kIgnored, kIgnored, kIgnored, false}, pd::Mode::Any},
+      {{143, Kind::Int, kIgnored, kIgnored, kIgnored, false}, pd::Mode::Any},
+      {{145, Kind::Int, kIgnored, kIgnored, kIgnored, false}, pd::Mode::Any},
+      {{147, Kind::Flag, kIgnored, kIgnored, kIgnored, false}, pd::Mode::Any},
+      {{522, Kind::Flag, kIgnored, kIgnored, kIgnored, true}, pd::Mode::Any},
+      {{523, Kind::Int, kIgnored, kIgnored, kIgnored, true}, pd::Mode::Any},
+      {{1000, Kind::Int, kIgnored, kIgnored, kIgnored, true}, pd::Mode::Any},
+      {{1001, Kind::Int, kIgnored, kIgnored, kIgnored, true}, pd::Mode::Idle},
+      {{1010, Kind::Int, kIgnored, {Address::Table, 1, 3}, {Address::Line, 1, 115}, true}, pd::Mode::NoSequence},
+  };
+  for (const ModeCase& c : cases) {
+    expectRows({c.row});
+    const pd::Parameter* row = pd::servedParameter(c.row.number);
+    ASSERT_NE(row, nullptr) << c.row.number;
+    EXPECT_EQ(row->mode, c.mode) << c.row.number;
+    EXPECT_TRUE(row->clients & pd::Pc) << c.row.number;
+  }
+  // 89 is served without a name-table row; the block valve positions and the home position take the
+  // selector's positions as their current limits; the two actions are write-only and not logged.
+  EXPECT_EQ(pd::idName(89, false), "Read/Write Parameter 89");
+  EXPECT_EQ(pd::codeName(*pd::servedParameter(89), 89), "PARM_GM_SEQ_IGNORE_CYCLE_TIME");
+  for (std::uint32_t n : {27u, 31u, 523u}) EXPECT_STREQ(pd::servedParameter(n)->limitSource, "RunModeStreams") << n;
+  for (std::uint32_t n : {1000u, 1001u}) {
+    const pd::Parameter* row = pd::servedParameter(n);
+    EXPECT_EQ(row->readRoute, nullptr) << n;
+    EXPECT_NE(row->action, nullptr) << n;
+    EXPECT_FALSE(row->logged) << n;
+  }
+  // Ranges of the run-mode tables: hours 0-23, block runs 1-100, level 1-10, cycle time 0-1440 minutes.
+  EXPECT_EQ(pd::checkWrite(*pd::servedParameter(64), 0.0, 24), 18u);
+  EXPECT_EQ(pd::checkWrite(*pd::servedParameter(28), 0.0, 0), 19u);
+  EXPECT_EQ(pd::checkWrite(*pd::servedParameter(29), 0.0, 11), 18u);
+  EXPECT_EQ(pd::checkWrite(*pd::servedParameter(11), 1440.5, 0), 18u);
+  EXPECT_EQ(pd::checkWrite(*pd::servedParameter(17), 0.0, 4), 18u);
+}
+
+// Units travel by name in the data file; the table keeps one code per name.
+TEST(ParameterDictionary, UnitsByName) {
+  struct Case {
+    std::uint32_t number;
+    const char* unit;
+    long code;
+  };
+  const std::vector<Case> cases = {
+      {1, "degC", 1},   {4, "s", 2},    {11, "min", 3},  {104, "kPa", 4}, {1230, "mol%", 5}, {1235, "mol%", 5},
+      {105, "V", 6},    {304, "Pa", 7}, {211, "Pa/min", 8}, {30, "s", 2},  {2, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    const pd::Parameter* row = pd::servedParameter(c.number);
+    ASSERT_NE(row, nullptr) << c.number;
+    if (c.unit == nullptr) {
+      EXPECT_EQ(row->unitName, nullptr) << c.number;
+    } else {
+      EXPECT_STREQ(row->unitName, c.unit) << c.number;
+    }
+    EXPECT_EQ(row->units, c.code) << c.number;
+  }
+}
+
 TEST(ParameterDictionary, RowsNamedButNotServedAreUnknownToTheServer) {
   for (std::uint32_t number : {218u, 1100u, 1421u, 1800u, 1817u, 13004u, 4711u}) {
     EXPECT_EQ(pd::servedParameter(number), nullptr) << number;
@@ -297,8 +398,40 @@ TEST(ParameterDictionary, Commands) {
   EXPECT_TRUE(pd::findCommand(41)->readerPlus);
   EXPECT_TRUE(pd::findCommand(42)->readerPlus);
   EXPECT_FALSE(pd::findCommand(16)->readerPlus);
-  EXPECT_EQ(pd::findCommand(37), nullptr);
-  EXPECT_EQ(pd::findCommand(13001)->listName, nullptr);  // the network restart has no name-table row
+  EXPECT_EQ(pd::findCommand(43), nullptr);
+  EXPECT_EQ(pd::findCommand(13002), nullptr);
+}
+
+// Commands served without a row in the name table: code names in the scheme, the list's default text.
+TEST(ParameterDictionary, UnlistedCommandsHaveCodeNamesAndRoutes) {
+  struct Case {
+    std::uint32_t number;
+    const char* name;
+    const char* route;
+  };
+  const std::vector<Case> cases = {
+      {36, "CMD_CLEAR_ERROR_LOG", "ClearErrorLog"},
+      {37, "CMD_IOC_RESET", "iocReset"},
+      {38, "CMD_IOC_PERIODIC_RESTART", "iocPeriodicRestart"},
+      {39, "CMD_IOC_PERIODIC_STOP", "iocPeriodicStop"},
+      {40, "CMD_PEKR_RESET_ALL_RW_PEAKS", "ResetAllRwPeaks"},
+      {41, "CMD_FIELD_CASE_UPDATE", "FieldCase"},
+      {42, "CMD_FORCE_BATTERY_CHARGING", "FieldCase"},
+      {1000, "CMD_RESET_PDR_QUEUE_MAX_SIZE", "ResetPdrQueueMaxSize"},
+      {10000, "CMD_RESET_CHROM_READ_POINTER", "ResetChromReadPointer"},
+      {10001, "CMD_RESET_CHROM_READ_AND_WRITE_POINTER", "ResetChromReadAndWritePointer"},
+      {12003, "CMD_FRX_RESET_ARCHIVE", "ResetArchive"},
+      {13001, "CMD_NETWORK_RESTART", "restartNetwork"},
+  };
+  for (const Case& c : cases) {
+    const pd::Command* row = pd::findCommand(c.number);
+    ASSERT_NE(row, nullptr) << c.number;
+    EXPECT_STREQ(row->name, c.name);
+    EXPECT_EQ(row->listName, nullptr) << c.number;
+    ASSERT_NE(row->route, nullptr) << c.number;
+    EXPECT_STREQ(row->route, c.route);
+    EXPECT_EQ(pd::idName(static_cast<std::int32_t>(c.number), true), "ExecuteCmd Parameter " + std::to_string(c.number));
+  }
 }
 
 TEST(ParameterDictionary, StatusesAndObjects) {

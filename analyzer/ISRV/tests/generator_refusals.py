@@ -78,6 +78,10 @@ CASES = [
     ("a status missing", lambda d: d["statuses"].pop(), "statuses"),
     ("an object missing", lambda d: d["objects"].pop(), "objects"),
     ("a listed command with class 4 and no effect", lambda d: command(d, 5).update(readerPlus=True), "without an effect"),
+    ("a unit as a code", lambda d: param(d, 1).update(units=1), "units 1 is not one of"),
+    ("an unknown unit", lambda d: param(d, 1).update(units="furlong"), "is not one of"),
+    ("a write mode on a read-only row", lambda d: param(d, 143).update(mode="noSequence"), "write mode on a read-only"),
+    ("an action on a read-only row", lambda d: param(d, 147).update(action="start"), "action"),
 ]
 
 

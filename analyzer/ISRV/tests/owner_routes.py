@@ -9,7 +9,8 @@ SCENARIO: "owners" (the default), "persist" and "persisted" (command 15 commits 
 hold and command 13 saves the settings, read back after a restart), "selector" (a configured stream selector moved through 39),
 "ports" and "devices" (the serial devices' ports saved, then the simulated devices behind them after a restart),
 "instrument" (the instrument's method, status, data sheets and commands, the detector's settings; channel 1
-fitted), "channelboard" (a run time written to channel 3, a simulated channel board)."""
+fitted), "channelboard" (a run time written to channel 3, a simulated channel board), "automation" (the
+automation tables, schedules and status with a configured stream selector, service commands, the exports' state)."""
 import struct
 import sys
 import time
@@ -293,6 +294,82 @@ def channelboard():
     ])
 
 
+def automation():
+    """A stream selector of four streams, so run control keeps the addressable controller and its
+    blocks: the PC's automation download line by line, the schedules, the status, the single writes,
+    the service commands, and the exports' state."""
+    real = lambda n, v, step=0: write(n, v, step=step, real=True)  # noqa: E731
+    run([
+        ("stream selector configured", lambda: read(525)[0], 0, lambda: expect_read(525, 1)),
+        # Calibration block: cleared to one default line, one appended, then written line by line.
+        ("clear the calibration block", lambda: command(21), 0, lambda: expect_read(143, 1)),
+        ("append a calibration line", lambda: command(18), 0, lambda: expect_read(143, 2)),
+        ("calibration line 2 on stream 4", lambda: write(27, 4, step=2), 0, lambda: expect_read(27, 4, step=2)),
+        ("stream 5 of a four-stream selector", lambda: write(27, 5, step=2), 18, lambda: expect_read(27, 4, step=2)),
+        ("calibration runs of line 1", lambda: write(28, 3, step=1), 0, lambda: expect_read(28, 3, step=1)),
+        ("calibration level of line 1", lambda: write(29, 2, step=1), 0, lambda: expect_read(29, 2, step=1)),
+        ("level 11", lambda: write(29, 11, step=1), 18, lambda: expect_read(29, 2, step=1)),
+        ("equilibration of line 1", lambda: real(30, 90.5, step=1), 0, lambda: expect_read(30, 90.5, step=1)),
+        ("RF calculation of line 2", lambda: write(71, 2, step=2), 0, lambda: expect_read(71, 2, step=2)),
+        ("line 3 does not exist", lambda: write(29, 1, step=3), 1, lambda: expect_read(29, 0, step=3)),
+        # Verification block.
+        ("clear the verification block", lambda: command(23), 0, lambda: expect_read(145, 1)),
+        ("verification stream", lambda: write(31, 3, step=1), 0, lambda: expect_read(31, 3, step=1)),
+        ("verification runs", lambda: write(32, 4, step=1), 0, lambda: expect_read(32, 4, step=1)),
+        ("verification level", lambda: write(33, 5, step=1), 0, lambda: expect_read(33, 5, step=1)),
+        ("verification equilibration", lambda: real(34, 12.0, step=1), 0, lambda: expect_read(34, 12.0, step=1)),
+        # The schedules and the controller's settings, as list B of the download sends them.
+        ("calibrate before the table", lambda: write(16, 1), 0, lambda: expect_read(16, 1)),
+        ("calibration daily", lambda: write(17, 3), 0, lambda: expect_read(17, 3)),
+        ("calibration criterion 4", lambda: write(17, 4), 18, lambda: expect_read(17, 3)),
+        ("calibration at 07:30", lambda: (write(64, 7), write(65, 30)), (0, 0),
+         lambda: (expect_read(64, 7), expect_read(65, 30))),
+        ("calibration hour 24", lambda: write(64, 24), 18, lambda: expect_read(64, 7)),
+        ("calibration every 2 days", lambda: write(66, 2), 0, lambda: expect_read(66, 2)),
+        ("calibration every 120 minutes", lambda: real(13, 120.0), 0, lambda: expect_read(13, 120.0)),
+        ("calibration every 50 runs", lambda: write(18, 50), 0, lambda: expect_read(18, 50)),
+        ("verify before the table", lambda: write(19, 1), 0, lambda: expect_read(19, 1)),
+        ("verification after runs", lambda: write(20, 2), 0, lambda: expect_read(20, 2)),
+        ("verification every 30 runs", lambda: write(21, 30), 0, lambda: expect_read(21, 30)),
+        ("verification every 600 minutes", lambda: real(14, 600.0), 0, lambda: expect_read(14, 600.0)),
+        ("verification at 23:59 every 365 days", lambda: (write(67, 23), write(68, 59), write(69, 365)), (0, 0, 0),
+         lambda: (expect_read(67, 23), expect_read(68, 59), expect_read(69, 365))),
+        ("calibrate after a failed verification", lambda: write(35, 1), 0, lambda: expect_read(35, 1)),
+        ("stream ahead", lambda: write(63, 1), 0, lambda: expect_read(63, 1)),
+        ("blocks keep the cycle time", lambda: write(89, 1), 0, lambda: expect_read(89, 1)),
+        ("cycle time 15.5 minutes", lambda: real(11, 15.5), 0, lambda: expect_read(11, 15.5)),
+        ("start automation at start-up", lambda: write(522, 1), 0, lambda: expect_read(522, 1)),
+        ("not at start-up", lambda: write(522, 0), 0, lambda: expect_read(522, 0)),
+        ("home position 2", lambda: write(523, 2), 0, lambda: expect_read(523, 2)),
+        ("home position 5", lambda: write(523, 5), 18, lambda: expect_read(523, 2)),
+        # Recalculation and manual-run records.
+        ("recalculation run type", lambda: write(36, 1), 0, lambda: expect_read(36, 1)),
+        ("recalculation level", lambda: write(37, 3), 0, lambda: expect_read(37, 3)),
+        ("recalculation RF calculation kept", lambda: write(72, 2), 0, lambda: expect_read(72, 2)),
+        ("manual replicates kept", lambda: (write(76, 4), write(77, 2)), (0, 0),
+         lambda: (expect_read(76, 4), expect_read(77, 2))),
+        ("recalculate stream 0", lambda: write(1001, 0), 19, None),
+        ("run sequence line 0: nothing starts", lambda: write(1000, 0), 0, lambda: expect_read(138, 0)),
+        # Automation status while idle.
+        ("level while idle", lambda: read(139)[0], 0, lambda: expect_read(139, 0)),
+        ("position while idle", lambda: read(140)[0], 0, lambda: expect_read(140, 0)),
+        ("verification OK", lambda: read(142)[0], 0, lambda: expect_read(142, 1)),
+        ("not processing", lambda: read(147)[0], 0, lambda: expect_read(147, 0)),
+        # Service commands: the IO controller's periodic data stopped and restarted, its reset, the
+        # field calibration factors.
+        ("IO controller reset", lambda: command(37), 0, None),
+        ("periodic data stopped", lambda: command(39), 0, None),
+        ("periodic data restarted", lambda: command(38), 0, None),
+        ("field calibration factors reset", lambda: command(40), 0, None),
+        ("the periodic queue's high-water mark: no owner yet", lambda: command(1000), 1, None),
+        # The exports' state and result, registered by the exports themselves.
+        ("FTP export idle", lambda: read(9001)[0], 0, lambda: expect_read(9001, 0)),
+        ("FTP result", lambda: read(9002)[0], 0, None),
+        ("USB export idle", lambda: read(9101)[0], 0, lambda: expect_read(9101, 0)),
+        ("USB result", lambda: read(9102)[0], 0, None),
+    ])
+
+
 def main():
     global c
     c = connect()
@@ -300,7 +377,8 @@ def main():
     scenario = sys.argv[3] if len(sys.argv) > 3 else "owners"
     if scenario != "owners":
         {"persist": persist, "persisted": persisted, "selector": selector, "ports": ports,
-         "devices": devices, "instrument": instrument, "channelboard": channelboard}[scenario]()
+         "devices": devices, "instrument": instrument, "channelboard": channelboard,
+         "automation": automation}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [

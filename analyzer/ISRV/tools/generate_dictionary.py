@@ -23,6 +23,8 @@ ADDRESSING = ("ignored", "channel", "index", "position", "item", "point", "slot"
               "battery", "restart")
 MODES = {"any": "Any", "service": "Service", "noRun": "NoRun", "idle": "Idle", "noSequence": "NoSequence"}
 CLIENTS = ("pc", "web", "modbus", "lcd", "legacy", "archive")
+# Units by name, each with the code the tables carry (0: none).
+UNITS = {"degC": 1, "s": 2, "min": 3, "kPa": 4, "mol%": 5, "V": 6, "Pa": 7, "Pa/min": 8}
 CLASSES = (0, 1, 2, 3, 4)
 DEFAULT_WRITERS = [0, 2, 3]
 INT32 = (-2147483648, 4294967295)  # unsigned readings (addresses) use the upper half
@@ -213,10 +215,13 @@ def parameter(row, enums, index):
         fail(where, "default %r outside the limits %s-%s" % (default, lower, upper))
     if values is not None and default not in values:
         fail(where, "default %r is no value of %s" % (default, out["enum"]))
+    unit = row.get("units")
+    if unit is not None and unit not in UNITS:
+        fail(where, "units %r is not one of %s" % (unit, ", ".join(UNITS)))
     out.update(lower=lower, upper=upper, default=default, limitSource=row.get("limitSource"),
-               precision=row.get("precision", 0), units=row.get("units", 0))
-    if not isinstance(out["precision"], (int, float)) or not isinstance(out["units"], int):
-        fail(where, "precision must be a number and units an integer")
+               precision=row.get("precision", 0), units=UNITS.get(unit, 0), unitName=unit)
+    if not isinstance(out["precision"], (int, float)):
+        fail(where, "precision must be a number")
     if out["limitSource"] is not None and not isinstance(out["limitSource"], str):
         fail(where, "limitSource must be a key")
     writers = row.get("writers", DEFAULT_WRITERS if writable else [])
@@ -318,7 +323,7 @@ def c_addressing(a):
 
 # The served fields of a row that is only named.
 UNSERVED_TAIL = ("Kind::Int, {Address::Ignored, 0, 0}, {Address::Ignored, 0, 0}, {Address::Ignored, 0, 0}, nullptr, "
-                 "nullptr, 0.0, 0.0, 0.0, 0.0, 0, false, false, 0, Mode::Any, nullptr, false, false, 0, nullptr, 0, nullptr")
+                 "nullptr, 0.0, 0.0, 0.0, 0.0, 0, false, false, 0, Mode::Any, nullptr, false, false, 0, nullptr, 0, nullptr, nullptr")
 
 
 def list_name(r):
@@ -345,13 +350,13 @@ def cpp_table(statuses, objects, params, commands):
         writers = sum(1 << c for c in r["writers"])
         clients = sum(1 << CLIENTS.index(c) for c in r["clients"])
         enum = ("kEnum%d, %d" % (r["first"], len(r["enumValues"]))) if r["enumValues"] else "nullptr, 0"
-        out.append("    %s, Kind::%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %d, %s, %s, 0x%02x, Mode::%s, %s, %s, %s, 0x%02x, %s, %s}," % (
+        out.append("    %s, Kind::%s, %s, %s, %s, %s, %s, %s, %s, %s, %s, %d, %s, %s, 0x%02x, Mode::%s, %s, %s, %s, 0x%02x, %s, %s, %s}," % (
             head, r["kind"].capitalize(), c_addressing(r["method"]), c_addressing(r["channel"]),
             c_addressing(r["step"]), c_text(r["read"]), c_text(r["write"]), c_real(r["lower"]), c_real(r["upper"]),
             c_real(r["default"]), c_real(r["precision"]), r["units"], "true" if r["write"] else "false",
             "true" if r["readerPlus"] else "false", writers, MODES[r["mode"]], c_text(r["action"]),
             "true" if r["secret"] else "false", "true" if r["logged"] else "false", clients, enum,
-            c_text(r["limitSource"])))
+            c_text(r["limitSource"]), c_text(r["unitName"])))
     out += ["};", "", "const Command kCommands[] = {"]
     for c in commands:
         out.append("    {%d, %s, %s, %s, %s, Mode::%s, %s}," % (
@@ -381,7 +386,7 @@ def python_table(statuses, objects, params, commands):
                          name_of(r["first"], r["stem"], r["less"], n) if r["listName"] is True else r["listName"]),
                      "served": r["served"]}
             if r["served"]:
-                for key in ("kind", "read", "write", "lower", "upper", "default", "precision", "units", "writers",
+                for key in ("kind", "read", "write", "lower", "upper", "default", "precision", "units", "unitName", "writers",
                             "readerPlus", "mode", "secret", "logged", "clients", "action", "enumValues"):
                     entry[key] = r[key]
                 if "enum" in r:

@@ -19,6 +19,10 @@ TEST(ParamidDesc, PicksTheTableAndFallsBackToTheDefaultText) {
       {1, 1, "CMD_STOP_RUN"},
       {1, -1, "CMD_STOP_RUN"},
       {1, 2, "CMD_STOP_RUN"},
+      // Any of the 16 bits selects the commands, the high byte alone too.
+      {1, 256, "CMD_STOP_RUN"},
+      {1, -32768, "CMD_STOP_RUN"},
+      {1, 32767, "CMD_STOP_RUN"},
       {0, 1, "CMD_START_RUN"},
       {0, 0, "Read/Write Parameter 0"},
       {36, 1, "ExecuteCmd Parameter 36"},
