@@ -12,7 +12,8 @@ const std::vector<Owner>& owners() {
                                       serialLinkOwner(),
                                       energyMeteringOwner(), exportSettingsOwner(),
                                       streamSelectOwner(), instrumentCommandsOwner(), localInterfaceOwner(),
-                                      serialDevicesOwner(), restartOwner(), instrumentOwner(), detectorOwner(), pressureOwner()};
+                                      serialDevicesOwner(), restartOwner(), instrumentOwner(), detectorOwner(), pressureOwner(),
+                                      hardwareOwner()};
   return all;
 }
 

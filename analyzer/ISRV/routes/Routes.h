@@ -59,6 +59,7 @@ Owner restartOwner();
 Owner instrumentOwner();
 Owner detectorOwner();
 Owner pressureOwner();
+Owner hardwareOwner();
 
 // Software service mode or the service switch: what service-mode rows and the data sheets need.
 bool serviceModeActive();

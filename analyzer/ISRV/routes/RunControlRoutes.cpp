@@ -106,6 +106,7 @@ Owner runControlOwner() {
       reads(136, {readPlain<i_t, RUNMODE_BRIDGE_ReadLineNumberStatus>, nullptr}),
       reads(137, {readPlain<i_t, RUNMODE_BRIDGE_ReadReplicateStatus>, nullptr}),
       reads(138, {readPlain<SYS_RUNMODE_STATE_t, RUNMODE_BRIDGE_ReadRunModeStatus>, nullptr}),
+      reads(139, {readPlain<i_t, RUNMODE_BRIDGE_ReadLevelStatus>, nullptr}),
       reads(141, {readPlain<RM_T, RUNMODE_BRIDGE_ReadRunTypeStatus>, nullptr}),
       reads(144, {readPlain<i_t, RUNMODE_BRIDGE_ReadNumberSequenceSteps>, nullptr}),
       reads(162, {readPlain<r_t, RUNMODE_BRIDGE_ReadWaitingBetweenRunsStatus>, nullptr}),

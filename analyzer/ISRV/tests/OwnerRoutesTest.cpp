@@ -61,10 +61,12 @@ struct CoreRun {
     core->signal(SIGTERM);
     EXPECT_TRUE(core->wait(20s));
   }
-  void scenario(int port, const std::string& name) {
+  void scenario(int port, const std::string& name, const std::string& extra = "") {
     ASSERT_TRUE(core->waitForOutput("Started reactor task", 20s)) << core->out() << core->err();
-    testsupport::ChildProcess client({"/usr/bin/python3", testsupport::sourcePath("analyzer/ISRV/tests/owner_routes.py"),
-                                      std::to_string(port), testsupport::sourcePath("analyzer/Inst/tests"), name});
+    std::vector<std::string> args{"/usr/bin/python3", testsupport::sourcePath("analyzer/ISRV/tests/owner_routes.py"),
+                                  std::to_string(port), testsupport::sourcePath("analyzer/Inst/tests"), name};
+    if (!extra.empty()) args.push_back(extra);
+    testsupport::ChildProcess client(args);
     ASSERT_TRUE(client.wait(30s)) << client.out() << client.err();
     EXPECT_EQ(client.exitCode(), 0) << client.out() << client.err() << core->err();
   }
@@ -154,6 +156,16 @@ TEST(OwnerRoutes, InstrumentAndDetectorTakeTheirNumbersAndCommands) {
   CoreRun run({"--fitted", "1"});
   run.scenario(ports.port(6120), "instrument");
   EXPECT_TRUE(run.core->waitForOutput("host action not performed: reboot", 10s)) << run.core->err();
+}
+
+// The LCD's catalogue read as the LCD reads it, at each row's first channel and peak: every served
+// entry answers; the entries whose owners serve nothing yet are listed in the scenario.
+TEST(OwnerRoutes, LcdCatalogueEntriesAnswer) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  CoreRun run({"--fitted", "1"});
+  run.scenario(ports.port(6120), "lcd", PARAMETER_DICTIONARY_PY_DIR);
 }
 
 // Method values written over 6120 to a channel on a channel board reach the board as a method
