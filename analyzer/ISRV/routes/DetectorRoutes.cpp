@@ -20,8 +20,14 @@ i_t channelOf(unsigned long channel) { return static_cast<i_t>(channel); }
 
 // A fixed gain travels as its factor (a quarter as 0), in the order of the gain settings.
 constexpr std::array<long, 7> kGainFactors{0, 1, 4, 16, 64, 256, 1024};
-// Leaving automatic range goes to the fixed gain the automatic range starts from.
-constexpr SYS_PGA_SETTING_t kGainLeavingAutorange = SYS_PGA_SETTING_TENTWENTYFOUR_e;
+// The fixed gain in force before automatic range, per channel (routes run under the data lock):
+// leaving automatic range goes back to it; before any, to the gain automatic range starts from.
+std::array<SYS_PGA_SETTING_t, 5> fixedGains{SYS_PGA_SETTING_TENTWENTYFOUR_e, SYS_PGA_SETTING_TENTWENTYFOUR_e,
+                                            SYS_PGA_SETTING_TENTWENTYFOUR_e, SYS_PGA_SETTING_TENTWENTYFOUR_e,
+                                            SYS_PGA_SETTING_TENTWENTYFOUR_e};
+SYS_PGA_SETTING_t& fixedGain(i_t channel) {
+  return fixedGains[channel >= 1 && channel <= 4 ? static_cast<std::size_t>(channel) : 0];
+}
 
 long factorOf(SYS_PGA_SETTING_t gain) {
   const int g = static_cast<int>(gain);
@@ -40,8 +46,9 @@ bool gainOf(long factor, SYS_PGA_SETTING_t* gain) {
 
 // 218: the fixed gain; in automatic range it reads the gain that leaving it would set.
 unsigned long readSensitivity(unsigned long, unsigned long channel, unsigned long, double*, long* integer) {
-  const SYS_PGA_SETTING_t gain = TCD_BRIDGE_ReadGainSetting(channelOf(channel));
-  *integer = factorOf(gain == SYS_PGA_SETTING_AUTORANGE_e ? kGainLeavingAutorange : gain);
+  const i_t ch = channelOf(channel);
+  const SYS_PGA_SETTING_t gain = TCD_BRIDGE_ReadGainSetting(ch);
+  *integer = factorOf(gain == SYS_PGA_SETTING_AUTORANGE_e ? fixedGain(ch) : gain);
   return 0;
 }
 // A value between the factors is no gain of the amplifier: refused, the gain stays.
@@ -49,6 +56,7 @@ unsigned long writeSensitivity(unsigned long, unsigned long, unsigned long chann
                                long integer) {
   SYS_PGA_SETTING_t gain = SYS_PGA_SETTING_AUTORANGE_e;
   if (!gainOf(integer, &gain)) return PS_FAILURE;
+  fixedGain(channelOf(channel)) = gain;
   TCD_BRIDGE_WriteGainSetting(channelOf(channel), gain);
   return 0;
 }
@@ -61,10 +69,12 @@ unsigned long readAutorange(unsigned long, unsigned long channel, unsigned long,
 unsigned long writeAutorange(unsigned long, unsigned long, unsigned long channel, unsigned long, double,
                              long integer) {
   const i_t ch = channelOf(channel);
+  const SYS_PGA_SETTING_t now = TCD_BRIDGE_ReadGainSetting(ch);
   if (integer != 0) {
+    if (now != SYS_PGA_SETTING_AUTORANGE_e && factorOf(now) >= 0) fixedGain(ch) = now;
     TCD_BRIDGE_WriteGainSetting(ch, SYS_PGA_SETTING_AUTORANGE_e);
-  } else if (TCD_BRIDGE_ReadGainSetting(ch) == SYS_PGA_SETTING_AUTORANGE_e) {
-    TCD_BRIDGE_WriteGainSetting(ch, kGainLeavingAutorange);
+  } else if (now == SYS_PGA_SETTING_AUTORANGE_e) {
+    TCD_BRIDGE_WriteGainSetting(ch, fixedGain(ch));
   }
   return 0;
 }

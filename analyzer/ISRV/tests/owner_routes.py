@@ -253,7 +253,7 @@ def instrument():
         ("filament limit below 200", lambda: write(217, 199, channel=1), 19, lambda: expect_read(217, 700, channel=1)),
         # The amplifier: automatic range, or a fixed gain given as its factor (a quarter as 0).
         ("automatic range", lambda: write(220, 1, channel=1), 0,
-         lambda: eventually(lambda: (expect_read(220, 1, channel=1), expect_read(218, 1024, channel=1)))),
+         lambda: eventually(lambda: expect_read(220, 1, channel=1))),
         ("fixed gain 256", lambda: write(218, 256, channel=1), 0,
          lambda: eventually(lambda: (expect_read(218, 256, channel=1), expect_read(220, 0, channel=1)))),
         ("gain 100 is no gain", lambda: write(218, 100, channel=1), 1, lambda: expect_read(218, 256, channel=1)),
@@ -264,8 +264,10 @@ def instrument():
          lambda: eventually(lambda: expect_read(218, 0, channel=1))),
         ("automatic range again", lambda: write(220, 1, channel=1), 0,
          lambda: eventually(lambda: expect_read(220, 1, channel=1))),
-        ("automatic range off: the gain it starts from", lambda: write(220, 0, channel=1), 0,
-         lambda: eventually(lambda: (expect_read(220, 0, channel=1), expect_read(218, 1024, channel=1)))),
+        ("automatic range reads the fixed gain it left", lambda: read(218, 1)[0], 0,
+         lambda: expect_read(218, 0, channel=1)),
+        ("automatic range off: back to that gain", lambda: write(220, 0, channel=1), 0,
+         lambda: eventually(lambda: (expect_read(220, 0, channel=1), expect_read(218, 0, channel=1)))),
         ("gain in use", lambda: read(310, 1)[0], 0, None),
         # The detector's and the channel board's read-outs; a channel without a board reads -1 V.
         ("bridge, raw signal, filament and limit read-outs", lambda: [read(n, 1)[0] for n in (306, 309, 312, 313, 314, 315)],
