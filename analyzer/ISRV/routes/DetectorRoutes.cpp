@@ -56,7 +56,6 @@ unsigned long writeSensitivity(unsigned long, unsigned long, unsigned long chann
                                long integer) {
   SYS_PGA_SETTING_t gain = SYS_PGA_SETTING_AUTORANGE_e;
   if (!gainOf(integer, &gain)) return PS_FAILURE;
-  fixedGain(channelOf(channel)) = gain;
   TCD_BRIDGE_WriteGainSetting(channelOf(channel), gain);
   return 0;
 }
