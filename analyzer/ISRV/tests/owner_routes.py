@@ -10,7 +10,8 @@ hold and command 13 saves the settings, read back after a restart), "selector" (
 "ports" and "devices" (the serial devices' ports saved, then the simulated devices behind them after a restart),
 "instrument" (the instrument's method, status, data sheets and commands, the detector's settings; channel 1
 fitted), "channelboard" (a run time written to channel 3, a simulated channel board), "lcd" (the LCD's
-parameter catalogue read at each row's address; a fifth argument names the folder of parameter_dictionary.py)."""
+parameter catalogue read at each row's address; a fifth argument names the folder of parameter_dictionary.py),
+"tasksoff" (the emulator: stream selector, LCD and field case not started, their numbers answer)."""
 import struct
 import sys
 import time
@@ -379,6 +380,19 @@ def lcd():
     print("ok %d catalogue entries, %d not served yet" % (len(LCD_CATALOGUE), len(LCD_NOT_YET)))
 
 
+def tasksoff():
+    """The emulator's case: no stream selector, LCD or field-case task, their numbers answer."""
+    run([
+        ("stream selector settings and position", lambda: [read(n)[0] for n in (58, 525, 10001, 10002, 10003, 10004)],
+         [0] * 6, lambda: expect_read(58, 0)),
+        ("no configured stream to select", lambda: write(39, 1), 18, lambda: expect_read(58, 0)),
+        ("field case port", lambda: read(10101)[0], 0, None),
+        ("LCD settings", lambda: [read(n)[0] for n in (11004, 11005, 11006, 11007)], [0] * 4, None),
+        ("LCD row 1", lambda: [read(n, step=1)[0] for n in range(11008, 11014)], [0] * 6, None),
+        ("LCD contrast kept by the local interface", lambda: write(11004, 21), 0, lambda: expect_read(11004, 21)),
+    ])
+
+
 def main():
     global c
     c = connect()
@@ -386,7 +400,8 @@ def main():
     scenario = sys.argv[3] if len(sys.argv) > 3 else "owners"
     if scenario != "owners":
         {"persist": persist, "persisted": persisted, "selector": selector, "ports": ports,
-         "devices": devices, "instrument": instrument, "channelboard": channelboard, "lcd": lcd}[scenario]()
+         "devices": devices, "instrument": instrument, "channelboard": channelboard, "lcd": lcd,
+         "tasksoff": tasksoff}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [
