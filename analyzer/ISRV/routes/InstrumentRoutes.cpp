@@ -121,6 +121,12 @@ void addDescriptionChars(std::vector<ParameterRoute>& routes, std::index_sequenc
    ...);
 }
 
+// The most recent temperature a data sheet logged is kept as a real; the row is whole degrees.
+template <bool (*Write)(r_t)>
+unsigned long writeWholeDegrees(unsigned long, unsigned long, unsigned long, unsigned long, double, long integer) {
+  return answer(Write(static_cast<r_t>(integer)));
+}
+
 // Commands, registered by number (2, 8, 13 and 15 have their own files).
 unsigned long done(bool accepted) { return answer(accepted); }
 unsigned long startMonitor(unsigned long, unsigned long) { return done(GC_BRIDGE_StartMonitor()); }
@@ -194,7 +200,11 @@ Owner instrumentOwner() {
       reads(101, {readSampleLineReady, nullptr}),
       reads(102, {readPlain<SYS_INSTRUMENT_STATUS_t, GC_BRIDGE_ReadInstrumentStatus>, nullptr}),
       reads(103, {readPlain<i_t, GC_BRIDGE_ReadCabinetTempStatus>, nullptr}),
+      reads(104, {readPlain<r_t, GC_BRIDGE_ReadCabinetPressStatus>, nullptr}),
       reads(105, {readPlain<r_t, GC_BRIDGE_ReadSupplyVoltageStatus>, nullptr}),
+      reads(106, {readPlain<Y, GC_BRIDGE_ReadExternalStartReceived>, nullptr}),
+      reads(107, {readPlain<Y, GC_BRIDGE_ReadExternalStopReceived>, nullptr}),
+      reads(129, {readPlain<Y, GC_BRIDGE_ReadOptoInputActive>, nullptr}),
       reads(131, {readExternalReadyIn, nullptr}),
       reads(132, {readPlain<i_t, GC_BRIDGE_ReadErrorCodeStatus>, nullptr}),
       // Method of a channel.
@@ -230,7 +240,14 @@ Owner instrumentOwner() {
                  writePlain<i_t, GC_BRIDGE_WriteInstrumentSerialNumber>}),
       both(602, {readPlain<Y, GC_BRIDGE_ReadHeatedSampleLineInstalled>,
                  writePlain<Y, GC_BRIDGE_WriteHeatedSampleLineInstalled>}),
+      both(611, {readPlain<i_t, GC_BRIDGE_ReadInstrumentNumberOfRuns>,
+                 writePlain<i_t, GC_BRIDGE_WriteInstrumentNumberOfRuns>}),
+      both(612, {readPlain<r_t, GC_BRIDGE_ReadInstrumentOperatingPeriod>,
+                 writePlain<r_t, GC_BRIDGE_WriteInstrumentOperatingPeriod>}),
+      both(613, {readPlain<i_t, GC_BRIDGE_ReadInstrumentMaxTemp>, writeWholeDegrees<GC_BRIDGE_WriteInstrumentMaxTemp>}),
       both(701, {readAt<Ch, Y, GC_BRIDGE_ReadChannelEGCConfig>, writeAt<Ch, Y, GC_BRIDGE_WriteChannelEGCConfig>}),
+      both(811, {readAt<Ch, r_t, GC_BRIDGE_ReadAnalyticalModuleMaxTemp>,
+                 writeAt<Ch, r_t, GC_BRIDGE_WriteAnalyticalModuleMaxTemp>}),
       both(826, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleSerialNumber>,
                  writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleSerialNumber>}),
       both(827, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleAMPartNumber>,
@@ -246,6 +263,10 @@ Owner instrumentOwner() {
                  writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleColParm2>}),
       both(873, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleColParm3>,
                  writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleColParm3>}),
+      both(874, {readAt<Ch, SYS_INJ_TYPE_t, GC_BRIDGE_ReadAnalyticalModuleInjectorType>,
+                 writeAt<Ch, SYS_INJ_TYPE_t, GC_BRIDGE_WriteAnalyticalModuleInjectorType>}),
+      both(875, {readAt<Ch, SYS_DET_TYPE_t, GC_BRIDGE_ReadAnalyticalModuleDetectorType>,
+                 writeAt<Ch, SYS_DET_TYPE_t, GC_BRIDGE_WriteAnalyticalModuleDetectorType>}),
       both(876, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleTCDBoostFactor>,
                  writeValueAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleTCDBoostFactor>}),
       both(877, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleFilamentResistance>,

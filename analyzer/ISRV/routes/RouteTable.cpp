@@ -13,7 +13,8 @@ const std::vector<Owner>& owners() {
                                       energyMeteringOwner(), exportSettingsOwner(),
                                       streamSelectOwner(), instrumentCommandsOwner(), localInterfaceOwner(),
                                       serialDevicesOwner(), restartOwner(), instrumentOwner(), detectorOwner(), pressureOwner(),
-                                      maintenanceCommandsOwner(), ftpExportOwner(), usbExportOwner()};
+                                      maintenanceCommandsOwner(), ftpExportOwner(), usbExportOwner(),
+                                      hardwareOwner()};
   return all;
 }
 

@@ -62,6 +62,7 @@ Owner pressureOwner();
 Owner maintenanceCommandsOwner();
 Owner ftpExportOwner();
 Owner usbExportOwner();
+Owner hardwareOwner();
 
 // Software service mode or the service switch: what service-mode rows and the data sheets need.
 bool serviceModeActive();

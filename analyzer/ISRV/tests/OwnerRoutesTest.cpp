@@ -9,6 +9,7 @@
 #include <memory>
 #include <sstream>
 #include <thread>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "ChildProcess.h"
@@ -61,10 +62,12 @@ struct CoreRun {
     core->signal(SIGTERM);
     EXPECT_TRUE(core->wait(20s));
   }
-  void scenario(int port, const std::string& name) {
+  void scenario(int port, const std::string& name, const std::string& extra = "") {
     ASSERT_TRUE(core->waitForOutput("Started reactor task", 20s)) << core->out() << core->err();
-    testsupport::ChildProcess client({"/usr/bin/python3", testsupport::sourcePath("analyzer/ISRV/tests/owner_routes.py"),
-                                      std::to_string(port), testsupport::sourcePath("analyzer/Inst/tests"), name});
+    std::vector<std::string> args{"/usr/bin/python3", testsupport::sourcePath("analyzer/ISRV/tests/owner_routes.py"),
+                                  std::to_string(port), testsupport::sourcePath("analyzer/Inst/tests"), name};
+    if (!extra.empty()) args.push_back(extra);
+    testsupport::ChildProcess client(args);
     ASSERT_TRUE(client.wait(30s)) << client.out() << client.err();
     EXPECT_EQ(client.exitCode(), 0) << client.out() << client.err() << core->err();
   }
@@ -165,6 +168,46 @@ TEST(OwnerRoutes, InstrumentAndDetectorTakeTheirNumbersAndCommands) {
   CoreRun run({"--fitted", "1"});
   run.scenario(ports.port(6120), "instrument");
   EXPECT_TRUE(run.core->waitForOutput("host action not performed: reboot", 10s)) << run.core->err();
+}
+
+// The LCD's catalogue read as the LCD reads it, at each row's first channel and peak: every served
+// entry answers; the entries whose owners serve nothing yet are listed in the scenario.
+TEST(OwnerRoutes, LcdCatalogueEntriesAnswer) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  CoreRun run({"--fitted", "1"});
+  run.scenario(ports.port(6120), "lcd", PARAMETER_DICTIONARY_PY_DIR);
+}
+
+// The emulator starts no stream selector, LCD or field-case task: their numbers answer all the same,
+// from the settings and the domains. The emulator works in its current folder.
+TEST(OwnerRoutes, EmulatorAnswersTheNumbersOfTasksItDoesNotStart) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  char here[4096] = {};
+  ASSERT_NE(nullptr, ::getcwd(here, sizeof here));
+  ASSERT_EQ(0, ::chdir(root.dir().c_str()));
+  const std::string runtime = root.path("/runtime");
+  ::mkdir(runtime.c_str(), 0700);
+  {
+    testsupport::ChildProcess emulator({testsupport::builtProgram("AnalyzerEmulator"), "-stderr"},
+                                       {"XDG_RUNTIME_DIR=" + runtime});
+    if (emulator.waitForOutput("Started reactor task", 20s)) {
+      EXPECT_EQ(std::string::npos, emulator.err().find("STRSELInit"));
+      EXPECT_EQ(std::string::npos, emulator.err().find("LCDInit"));
+      testsupport::ChildProcess client({"/usr/bin/python3", testsupport::sourcePath("analyzer/ISRV/tests/owner_routes.py"),
+                                        std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests"),
+                                        "tasksoff"});
+      EXPECT_TRUE(client.wait(30s)) << client.out() << client.err();
+      EXPECT_EQ(client.exitCode(), 0) << client.out() << client.err();
+    } else {
+      ADD_FAILURE() << emulator.out() << emulator.err();
+    }
+    emulator.signal(SIGTERM);
+    EXPECT_TRUE(emulator.wait(20s));
+  }
+  ASSERT_EQ(0, ::chdir(here));
 }
 
 // Method values written over 6120 to a channel on a channel board reach the board as a method

@@ -120,7 +120,7 @@ TEST_F(Server, ConnectionPool) {
 TEST_F(Server, StatusByClassOperationAndRow) {
   const std::vector<Case> cases = {
       // unknown or unserved numbers come before the address and the rights
-      {"unserved number", PS_CLASS_CONTROLLER, read(218), PS_UNKNOWN_PARAMETER},
+      {"unserved number", PS_CLASS_CONTROLLER, read(221), PS_UNKNOWN_PARAMETER},
       {"unknown number read by a reader", PS_CLASS_READER, read(4711), PS_UNKNOWN_PARAMETER},
       {"unknown number written by a reader", PS_CLASS_READER, write(4711, 0, 0), PS_UNKNOWN_PARAMETER},
       {"number beyond 32 bits", PS_CLASS_CONTROLLER, read(0x100000001ul), PS_UNKNOWN_PARAMETER},
@@ -476,7 +476,7 @@ TEST_F(Server, ParameterInfo) {
   EXPECT_EQ(GetParamInfo(h, 0, 0, 0, 202, &category, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr, nullptr),
             PS_INVALID_CHANNEL);
-  EXPECT_EQ(GetParamInfo(h, 0, 0, 0, 218, &category, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+  EXPECT_EQ(GetParamInfo(h, 0, 0, 0, 221, &category, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr, nullptr),
             PS_UNKNOWN_PARAMETER);
 }

@@ -10,7 +10,9 @@ hold and command 13 saves the settings, read back after a restart), "selector" (
 "ports" and "devices" (the serial devices' ports saved, then the simulated devices behind them after a restart),
 "instrument" (the instrument's method, status, data sheets and commands, the detector's settings; channel 1
 fitted), "channelboard" (a run time written to channel 3, a simulated channel board), "automation" (the
-automation tables, schedules and status with a configured stream selector, service commands, the exports' state)."""
+automation tables, schedules and status with a configured stream selector, service commands, the exports' state),
+"lcd" (the LCD's parameter catalogue read at each row's address; a fifth argument names the folder of parameter_dictionary.py),
+"tasksoff" (the emulator: stream selector, LCD and field case not started, their numbers answer)."""
 import struct
 import sys
 import time
@@ -66,6 +68,12 @@ def expect_read(number, want, channel=0, step=0):
     ic.check(status == 0, "read %d: status %d" % (number, status))
     got = real if isinstance(want, float) else integer
     ic.check(got == want, "read %d (%d,%d): %r, expected %r" % (number, channel, step, got, want))
+
+
+def expect_near(number, want, tolerance, channel=0):
+    status, real, _ = read(number, channel)
+    ic.check(status == 0, "read %d: status %d" % (number, status))
+    ic.check(abs(real - want) <= tolerance, "read %d (%d): %r, expected %r" % (number, channel, real, want))
 
 
 def text_items(number, text):
@@ -240,6 +248,39 @@ def instrument():
         ("autozero on", lambda: write(216, 1, channel=1), 0, lambda: expect_read(216, 1, channel=1)),
         ("filament limit", lambda: write(217, 250, channel=1), 0, lambda: expect_read(217, 250, channel=1)),
         ("simulated chromatogram", lambda: write(219, 1, channel=1), 0, lambda: expect_read(219, 1, channel=1)),
+        # The filament limit's range is the detector's: 350 and 700 as the PC sends them.
+        ("filament limit 350", lambda: write(217, 350, channel=1), 0, lambda: expect_read(217, 350, channel=1)),
+        ("filament limit 700", lambda: write(217, 700, channel=1), 0, lambda: expect_read(217, 700, channel=1)),
+        ("filament limit above 700", lambda: write(217, 701, channel=1), 18, lambda: expect_read(217, 700, channel=1)),
+        ("filament limit below 200", lambda: write(217, 199, channel=1), 19, lambda: expect_read(217, 700, channel=1)),
+        # The amplifier: automatic range, or a fixed gain given as its factor (a quarter as 0).
+        ("automatic range", lambda: write(220, 1, channel=1), 0,
+         lambda: eventually(lambda: expect_read(220, 1, channel=1))),
+        ("fixed gain 256", lambda: write(218, 256, channel=1), 0,
+         lambda: eventually(lambda: (expect_read(218, 256, channel=1), expect_read(220, 0, channel=1)))),
+        ("gain 100 is no gain", lambda: write(218, 100, channel=1), 1, lambda: expect_read(218, 256, channel=1)),
+        ("gain above 1024", lambda: write(218, 2048, channel=1), 18, lambda: expect_read(218, 256, channel=1)),
+        ("automatic range off keeps a fixed gain", lambda: write(220, 0, channel=1), 0,
+         lambda: expect_read(218, 256, channel=1)),
+        ("gain of a quarter", lambda: write(218, 0, channel=1), 0,
+         lambda: eventually(lambda: expect_read(218, 0, channel=1))),
+        ("automatic range again", lambda: write(220, 1, channel=1), 0,
+         lambda: eventually(lambda: expect_read(220, 1, channel=1))),
+        ("automatic range reads the fixed gain it left", lambda: read(218, 1)[0], 0,
+         lambda: expect_read(218, 0, channel=1)),
+        ("automatic range off: back to that gain", lambda: write(220, 0, channel=1), 0,
+         lambda: eventually(lambda: (expect_read(220, 0, channel=1), expect_read(218, 0, channel=1)))),
+        ("gain in use", lambda: read(310, 1)[0], 0, None),
+        # The detector's and the channel board's read-outs; a channel without a board reads -1 V.
+        ("bridge, raw signal, filament and limit read-outs", lambda: [read(n, 1)[0] for n in (306, 309, 312, 313, 314, 315)],
+         [0] * 6, None),
+        ("cabinet pressure", lambda: read(104)[0], 0, None),
+        ("multiplexer offset", lambda: read(316, 1)[0], 0, None),
+        ("channel supplies and references", lambda: read(317, 1)[0], 0,
+         lambda: eventually(lambda: [expect_near(n, v, 0.1, channel=1) for n, v in
+                                     ((317, 5.0), (318, 13.5), (319, 12.0), (320, 5.2), (321, 10.0), (322, 5.0))])),
+        ("supplies of channel 2, which has no board", lambda: [read(n, 2)[0] for n in range(316, 323)], [0] * 7,
+         lambda: [expect_read(n, -1.0, channel=2) for n in range(316, 323)]),
         ("autozero value", lambda: read(307, 1)[0], 0, None),
         # The pressure program of channel 1, kept by the server once the pressure domain took it.
         ("programmed pressure control", lambda: write(208, 2, channel=1), 0, lambda: expect_read(208, 2, channel=1)),
@@ -259,6 +300,7 @@ def instrument():
         ("not in service mode", lambda: read(70)[0], 0, lambda: expect_read(70, 0)),
         ("module serial number outside service mode", lambda: write(826, 4711, channel=1), 31, None),
         ("instrument serial number outside service mode", lambda: write(601, 815), 31, None),
+        ("detector type outside service mode", lambda: write(875, 0, channel=1), 31, None),
         ("enter service mode", lambda: command(8), 0, lambda: expect_read(70, 1)),
         ("module serial number", lambda: write(826, 4711, channel=1), 0, lambda: expect_read(826, 4711, channel=1)),
         ("instrument serial number", lambda: write(601, 815), 0, lambda: expect_read(601, 815)),
@@ -266,6 +308,11 @@ def instrument():
          lambda: expect_read(870, 160, channel=1)),
         ("column description", lambda: [write(829 + i, ord(ch), channel=1) for i, ch in enumerate("PPQ")], [0] * 3,
          lambda: (expect_read(829, ord("P"), channel=1), expect_read(831, ord("Q"), channel=1))),
+        ("injector type VTI with knob", lambda: write(874, 16, channel=1), 0, lambda: expect_read(874, 16, channel=1)),
+        ("injector type 5 is none", lambda: write(874, 5, channel=1), 18, lambda: expect_read(874, 16, channel=1)),
+        ("injector type VTI", lambda: write(874, 0, channel=1), 0, lambda: expect_read(874, 0, channel=1)),
+        ("detector type TCD", lambda: write(875, 0, channel=1), 0, lambda: expect_read(875, 0, channel=1)),
+        ("detector type 4 is none", lambda: write(875, 4, channel=1), 18, lambda: expect_read(875, 0, channel=1)),
         ("module data sheet of channel 2, which has none", lambda: write(826, 1, channel=2), 1,
          lambda: expect_read(826, -1, channel=2)),
         # The instrument's commands.
@@ -367,6 +414,56 @@ def automation():
         ("FTP result", lambda: read(9002)[0], 0, None),
         ("USB export idle", lambda: read(9101)[0], 0, lambda: expect_read(9101, 0)),
         ("USB result", lambda: read(9102)[0], 0, None),
+# The LCD's parameter catalogue with every firmware feature: entry 0 ("None") and 164 numbers.
+LCD_CATALOGUE = ([9, 58, 100, 102, 103, 104, 105, 106, 129, 131, 132, 134, 138, 139, 141, 152, 153, 154, 300, 302, 304,
+                  308, 500, 515, 601, 611, 612, 613, 811, 1202, 1214, 1331, 1375, 1376, 1377, 1378, 2200, 2202, 2203,
+                  2204, 2205, 2207, 2208, 2209, 2210, 2211, 2212, 2213, 2216, 2217, 2218, 2221, 2225, 2226, 2227, 2228,
+                  2229, 2230, 2231, 2232, 2233, 2235, 2236, 2237, 2260, 2262, 2263, 2264, 2265, 2266, 2267, 2268, 2269,
+                  2271] + list(range(2274, 2282)) + [2292, 2293, 2294, 2295, 2310, 2311] +
+                 [2313, 2314, 2315, 2316, 2318, 2319, 2320, 2321, 2322] + list(range(2325, 2332)) +
+                 list(range(2333, 2345)) + [2378, 2379, 2380, 2381, 2317] + list(range(2345, 2378)) +
+                 list(range(12004, 12013)) + [12015])
+# Catalogue numbers whose owners serve no row yet: they answer "unknown parameter" (17).
+LCD_NOT_YET = {152, 153, 154, 1202, 1214, 1331, 1375, 1376, 1377, 1378} | {
+    n for n in LCD_CATALOGUE if 2200 <= n <= 2381 and n not in (2202, 2203, 2204, 2205, 2211, 2212, 2226, 2227, 2228,
+                                                                  2260)}
+# The archive's values answer its own status until an analysis is stored.
+LCD_ARCHIVE = set(range(12004, 12013)) | {12015}
+
+
+def lcd():
+    """Each catalogue entry read as the LCD reads it: the row's channel and peak (the first of each)."""
+    sys.path.insert(0, sys.argv[4])
+    import parameter_dictionary as pd
+    ic.check(len(LCD_CATALOGUE) == 164 and len(set(LCD_CATALOGUE)) == 164, "catalogue of %d" % len(LCD_CATALOGUE))
+    failures = []
+    for n in LCD_CATALOGUE:
+        row = pd.PARAMETERS.get(n, {"served": False})
+        low = [f[1] if row.get("served") and f[0] != "ignored" else 0 for f in
+               (row.get("method", ["ignored"]), row.get("channel", ["ignored"]), row.get("step", ["ignored"]))]
+        status = c.read_param(n, low[0], low[1], low[2])[0]
+        if n in LCD_NOT_YET:
+            if status != 17 or row.get("served"):
+                failures.append("%d answers now (%d): take it off the list" % (n, status))
+        elif n in LCD_ARCHIVE:
+            if status in (8, 17):
+                failures.append("%d: status %d" % (n, status))
+        elif status != 0:
+            failures.append("%d: status %d" % (n, status))
+    ic.check(not failures, "; ".join(failures))
+    print("ok %d catalogue entries, %d not served yet" % (len(LCD_CATALOGUE), len(LCD_NOT_YET)))
+
+
+def tasksoff():
+    """The emulator's case: no stream selector, LCD or field-case task, their numbers answer."""
+    run([
+        ("stream selector settings and position", lambda: [read(n)[0] for n in (58, 525, 10001, 10002, 10003, 10004)],
+         [0] * 6, lambda: expect_read(58, 0)),
+        ("no configured stream to select", lambda: write(39, 1), 18, lambda: expect_read(58, 0)),
+        ("field case port", lambda: read(10101)[0], 0, None),
+        ("LCD settings", lambda: [read(n)[0] for n in (11004, 11005, 11006, 11007)], [0] * 4, None),
+        ("LCD row 1", lambda: [read(n, step=1)[0] for n in range(11008, 11014)], [0] * 6, None),
+        ("LCD contrast kept by the local interface", lambda: write(11004, 21), 0, lambda: expect_read(11004, 21)),
     ])
 
 
@@ -378,7 +475,7 @@ def main():
     if scenario != "owners":
         {"persist": persist, "persisted": persisted, "selector": selector, "ports": ports,
          "devices": devices, "instrument": instrument, "channelboard": channelboard,
-         "automation": automation}[scenario]()
+         "automation": automation, "lcd": lcd, "tasksoff": tasksoff}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [

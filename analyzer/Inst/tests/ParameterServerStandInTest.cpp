@@ -84,7 +84,7 @@ TEST_F(StandIn, StatusesByClassOperationAndParameter) {
       {"listed command without an effect", PS_CLASS_CONTROLLER, command(2003), PS_UNKNOWN_COMMAND},
       {"developer writes a controller-and-service setting", PS_CLASS_DEVELOPER, write(80, 0, 1), PS_WRITE_BY_READER},
       {"service writes it", PS_CLASS_SERVICE, write(80, 0, 1), 0},
-      {"a named number the server does not serve", PS_CLASS_CONTROLLER, write(218, 0, 1), PS_UNKNOWN_PARAMETER},
+      {"a named number the server does not serve", PS_CLASS_CONTROLLER, write(221, 0, 1), PS_UNKNOWN_PARAMETER},
       {"NaN written to a real", PS_CLASS_CONTROLLER, write(202, std::nan(""), 0), PS_ABOVE_UPPER_LIMIT},
       {"line feed written into the host name", PS_CLASS_CONTROLLER, write(910, 0, 10), PS_BELOW_LOWER_LIMIT},
       {"delete written into the FTP server name", PS_CLASS_CONTROLLER, write(9004, 0, 127), PS_ABOVE_UPPER_LIMIT},
