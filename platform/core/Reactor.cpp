@@ -3,7 +3,7 @@
 #include <ace/Event_Handler_Handle_Timeout_Upcall.h>
 #include <ace/Reactor.h>
 #include <ace/Singleton.h>
-#include <ace/TP_Reactor.h>
+#include <ace/Dev_Poll_Reactor.h>
 #include <ace/Task.h>
 #include <ace/Time_Policy.h>
 #include <ace/Timer_Heap_T.h>
@@ -54,7 +54,10 @@ struct OSX_Reactor::Threads {
 
 OSX_Reactor::OSX_Reactor() : mReactorTP(nullptr), mReactor(nullptr), mReactorThreads(new Threads) {
   mReactorThreads->timers = new TimerHeap(kInitialTimers);
-  mReactorTP = new ACE_TP_Reactor(nullptr, mReactorThreads->timers);
+  // epoll, one event per wait: a connection that stays readable goes to the back of the ready list.
+  // The select-based thread-pool reactor rescans its set after every dispatch and serves the lowest
+  // descriptor first, so a few busy connections could keep every later one waiting.
+  mReactorTP = new ACE_Dev_Poll_Reactor(nullptr, mReactorThreads->timers);
   mReactor = new ACE_Reactor(mReactorTP, false);
 }
 
