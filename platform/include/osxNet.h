@@ -9,7 +9,7 @@
 
 class ACE_Time_Value;
 class ACE_Reactor;
-class ACE_Reactor_Impl;
+class ACE_TP_Reactor;
 class OSX_ReactorThread;
 
 // Callbacks of a port; any may be null. aHandle is the connection's socket handle, valid until the
@@ -42,7 +42,7 @@ class OSX_Reactor {
   OSX_Reactor& operator=(const OSX_Reactor&) = delete;
 
  private:
-  ACE_Reactor_Impl* mReactorTP;
+  ACE_TP_Reactor* mReactorTP;
   ACE_Reactor* mReactor;
   struct Threads;
   Threads* mReactorThreads;
