@@ -143,8 +143,12 @@ long InstServer::DataAvail(osxHANDLE, void*& aUserData) {
     return -1;
   }
   try {
-    for (;;) {
-      const unsigned long status = HRPCMsgRead(s->objHrpc, static_cast<int>(ISRV_MAX_REQUEST), s->ireq, &s->ireqSize);
+    // One read of the socket per dispatch, then the frames it completed: what the client sends after
+    // that waits for the reactor's next round, after the other connections that are ready.
+    for (bool first = true;; first = false) {
+      const unsigned long status =
+          first ? HRPCMsgRead(s->objHrpc, static_cast<int>(ISRV_MAX_REQUEST), s->ireq, &s->ireqSize)
+                : HRPCMsgReadBuffered(s->objHrpc, static_cast<int>(ISRV_MAX_REQUEST), s->ireq, &s->ireqSize);
       if (status == ERR_HRPC_TIMEOUT) break;  // no whole frame yet
       if (status != 0) {
         if (status != ERR_HRPC_NOTHING_READ) {

@@ -227,7 +227,9 @@ unsigned long HRPCMsgWrite(HRPC s, const void* payload, int size, int* sent) {
   return static_cast<unsigned long>(status);
 }
 
-unsigned long HRPCMsgRead(HRPC s, int maxSize, void* buffer, int* size) {
+namespace {
+
+unsigned long msgRead(HRPC s, int maxSize, void* buffer, int* size, bool fromCarrier) {
   if (s == nullptr || buffer == nullptr) return ERR_HRPC_NULL_ARGUMENT;
   std::lock_guard<std::recursive_mutex> lock(s->mLock);
   if (!s->reader) return ERR_HRPC_NULL_ARGUMENT;
@@ -247,6 +249,7 @@ unsigned long HRPCMsgRead(HRPC s, int maxSize, void* buffer, int* size) {
         break;
     }
     if (s->linkDown) return ERR_HRPC_NOTHING_READ;
+    if (!fromCarrier) return ERR_HRPC_TIMEOUT;
     const std::size_t room = s->reader->spaceLeft();
     const long n = s->transport->receive(s->ctx, s->reader->space(), room);
     if (n > 0) {
@@ -257,6 +260,14 @@ unsigned long HRPCMsgRead(HRPC s, int maxSize, void* buffer, int* size) {
     s->linkDown = true;
     return ERR_HRPC_NOTHING_READ;
   }
+}
+
+}  // namespace
+
+unsigned long HRPCMsgRead(HRPC s, int maxSize, void* buffer, int* size) { return msgRead(s, maxSize, buffer, size, true); }
+
+unsigned long HRPCMsgReadBuffered(HRPC s, int maxSize, void* buffer, int* size) {
+  return msgRead(s, maxSize, buffer, size, false);
 }
 
 bool HRPCPartialFrame(HRPC s) {

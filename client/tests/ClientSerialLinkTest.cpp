@@ -281,9 +281,9 @@ TEST_F(SerialAgainstAnalyzerCore, DataStreamBesideParameterAndCommandOnOneLine) 
 
 // One AnalyzerCore under mixed load: 96 reader connections over 6120 send ReadParam as fast as they
 // are answered while the serial client reads single values and the 199-item list over the link, on a
-// clean line. Every answer on either side must be right; nothing is refused or lost. The same load on a
-// spoilt line (Relay::Mode::Spoil) still leaves most TCP connections without an answer for over 5 s:
-// add it to the values once the serial line no longer holds up the 6120 answers.
+// clean line and on a spoilt one (garbage every fifth chunk, a flipped byte every seventh). Every answer
+// on either side must be right; nothing is refused or lost, and no TCP connection waits 5 s for an
+// answer while the others are served.
 class MixedLoad : public SerialAgainstAnalyzerCore, public ::testing::WithParamInterface<Relay::Mode> {};
 
 TEST_P(MixedLoad, TcpClientsAndTheSerialClientAllAnsweredRight) {
@@ -332,12 +332,17 @@ TEST_P(MixedLoad, TcpClientsAndTheSerialClientAllAnsweredRight) {
       }
       ::close(fd);
     });
+  const auto loadStart = std::chrono::steady_clock::now();
   relay_->mode(GetParam());
   int serialWrong = 0, serialFailed = 0, lists = 0;
-  for (int i = 0; i < 24; ++i) {
+  // A spoilt frame whose answer is lost costs the analyser's 6 s answer wait: fewer rounds there.
+  const int rounds = GetParam() == Relay::Mode::Spoil ? 8 : 24;
+  for (int i = 0; i < rounds; ++i) {
     readChannel(h, 1 + i % 4, serialWrong, serialFailed);
     if (i % 8 == 7 && listRight(h)) ++lists;
   }
+  // The TCP load runs 8 s at least: longer than a client waits for an answer.
+  while (std::chrono::steady_clock::now() - loadStart < 8s) std::this_thread::sleep_for(50ms);
   const int servedWhileSerial = tcpAnswers;
   stop = true;
   for (std::thread& t : clients) t.join();
@@ -350,7 +355,7 @@ TEST_P(MixedLoad, TcpClientsAndTheSerialClientAllAnsweredRight) {
   EXPECT_GT(servedWhileSerial, 10 * kTcpClients);  // the TCP load really ran beside the serial one
   EXPECT_EQ(serialFailed, 0);
   EXPECT_EQ(serialWrong, 0);
-  EXPECT_EQ(lists, 3);
+  EXPECT_EQ(lists, rounds / 8);
   if (GetParam() == Relay::Mode::Spoil) {
     EXPECT_GT(relay_->spoiled(), 5);
   }
@@ -360,7 +365,7 @@ TEST_P(MixedLoad, TcpClientsAndTheSerialClientAllAnsweredRight) {
               std::chrono::duration<double>(took).count());
 }
 
-INSTANTIATE_TEST_SUITE_P(Line, MixedLoad, ::testing::Values(Relay::Mode::Pass),
+INSTANTIATE_TEST_SUITE_P(Line, MixedLoad, ::testing::Values(Relay::Mode::Pass, Relay::Mode::Spoil),
                          [](const ::testing::TestParamInfo<Relay::Mode>& i) {
                            return i.param == Relay::Mode::Spoil ? std::string("Spoilt") : std::string("Clean");
                          });

@@ -1,9 +1,9 @@
-// The process-wide reactor: ACE's thread-pool reactor over a timer heap on the high-resolution
+// The process-wide reactor: ACE's epoll reactor over a timer heap on the high-resolution
 // (monotonic) clock, installed as ACE's reactor instance by LogInit.
 #include <ace/Event_Handler_Handle_Timeout_Upcall.h>
 #include <ace/Reactor.h>
 #include <ace/Singleton.h>
-#include <ace/TP_Reactor.h>
+#include <ace/Dev_Poll_Reactor.h>
 #include <ace/Task.h>
 #include <ace/Time_Policy.h>
 #include <ace/Timer_Heap_T.h>
@@ -50,18 +50,23 @@ struct OSX_Reactor::Threads {
   std::mutex lock;
   ACE_Unbounded_Set<OSX_ReactorThread*> set;
   TimerHeap* timers = nullptr;
+  ACE_Reactor_Impl* impl = nullptr;
 };
 
 OSX_Reactor::OSX_Reactor() : mReactorTP(nullptr), mReactor(nullptr), mReactorThreads(new Threads) {
   mReactorThreads->timers = new TimerHeap(kInitialTimers);
-  mReactorTP = new ACE_TP_Reactor(nullptr, mReactorThreads->timers);
-  mReactor = new ACE_Reactor(mReactorTP, false);
+  // epoll, one event per wait: a connection that stays readable goes to the back of the ready list.
+  // The select-based thread-pool reactor rescans its set after every dispatch and serves the lowest
+  // descriptor first, so a few busy connections could keep every later one waiting.
+  // (mReactorTP, the thread-pool implementation, stays unset.)
+  mReactorThreads->impl = new ACE_Dev_Poll_Reactor(nullptr, mReactorThreads->timers);
+  mReactor = new ACE_Reactor(mReactorThreads->impl, false);
 }
 
 OSX_Reactor::~OSX_Reactor() {
   stopAndDeleteReactorThreads();
   delete mReactor;
-  delete mReactorTP;
+  delete mReactorThreads->impl;
   delete mReactorThreads->timers;
   delete mReactorThreads;
 }

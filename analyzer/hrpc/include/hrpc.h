@@ -90,6 +90,10 @@ void HRPCSetThreadSendTimeout(unsigned ms);
 // ERR_HRPC_TIMEOUT when no whole frame is there yet; ERR_HRPC_SYNC / ERR_HRPC_MESSAGE_TOO_LARGE as the
 // framing core says; ERR_HRPC_NOTHING_READ at the end of the stream or a failed carrier.
 unsigned long HRPCMsgRead(HRPC session, int maxSize, void* buffer, int* size);
+// As HRPCMsgRead, from the bytes already taken off the carrier only: a server that answers every
+// frame read here before its handler returns, and leaves the rest of the socket to the next dispatch,
+// cannot be held by one client that sends its next request as fast as it is answered.
+unsigned long HRPCMsgReadBuffered(HRPC session, int maxSize, void* buffer, int* size);
 // True while the session holds the start of a frame whose rest has not arrived.
 bool HRPCPartialFrame(HRPC session);
 // Cuts the session's carrier off (its owner then sees the end of the stream and closes it).
