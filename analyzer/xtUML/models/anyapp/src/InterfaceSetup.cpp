@@ -166,6 +166,14 @@ void ANYAPP_COMMAND_ANYAPP_op_PopulateDomain() {
   }
 }
 
+// The built-in default method: no normalisation components (none are built in), the energy
+// metering's defaults, every alarm, verification and I/O set disabled and empty.
+void ANYAPP_COMMAND_ANYAPP_op_SetDefaultMethod() {
+  ANYAPP_NRM_MET_op_WriteNormTotalComponents(0);
+  ANYAPP_EM_METBRG_SetDefaultMethod();
+  ANYAPP_IF_op_SetDefaultSettings();
+}
+
 void ANYAPP_COMMAND_ANYAPP_op_WritePersistentData() {
   ANYAPP_NRM_MET_op_StorePersistentData();
   ANYAPP_EM_METBRG_op_StorePersistentData();
