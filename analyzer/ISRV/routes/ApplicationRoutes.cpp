@@ -84,8 +84,18 @@ bool writeByDiffPeak(i_t peak) {
   return true;
 }
 
+// Test actions: the test-sample mark and the analysis counter's preset (the application takes the
+// mark without an answer); the disabled switch reads back what the application holds.
+bool markTestSample(i_t on) {
+  ANYAPP_BRIDGE_AcceptTestSample(on != 0);
+  return true;
+}
+void setDisabled(i_t on) { ANYAPP_BRIDGE_WriteAnyAppDisabled(on != 0); }
+i_t readDisabled() { return ANYAPP_BRIDGE_ReadAnyAppDisabled() ? 1 : 0; }
+
 ParameterRoute both(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, kKey, r, false}; }
 ParameterRoute reads(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, nullptr, r, false}; }
+ParameterRoute writes(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, nullptr, kKey, r, false}; }
 
 }  // namespace
 
@@ -155,6 +165,14 @@ Owner applicationOwner() {
       both(2044, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadVerfMaxValue>, writeAt<kSt, r_t, ANYAPP_BRIDGE_WriteVerfMaxValue>}),
       both(2045, {readPlain<i_t, ANYAPP_BRIDGE_ReadAnalogInputTotalChannels>,
                   writePlain<i_t, ANYAPP_BRIDGE_WriteAnalogInputTotalChannels>}),
+      // The I/O the instrument is fitted with, as the PC's tables size themselves by it.
+      both(2046, {readPlain<i_t, ANYAPP_BRIDGE_ReadUsedAlarmRelays>, writePlain<i_t, ANYAPP_BRIDGE_WriteUsedAlarmRelays>}),
+      both(2047, {readPlain<i_t, ANYAPP_BRIDGE_ReadUsedTimedRelays>, writePlain<i_t, ANYAPP_BRIDGE_WriteUsedTimedRelays>}),
+      both(2048, {readPlain<i_t, ANYAPP_BRIDGE_ReadUsedDigitalInputs>,
+                  writePlain<i_t, ANYAPP_BRIDGE_WriteUsedDigitalInputs>}),
+      both(2049, {readPlain<i_t, ANYAPP_BRIDGE_ReadUsedAnalogOutputs>,
+                  writePlain<i_t, ANYAPP_BRIDGE_WriteUsedAnalogOutputs>}),
+      both(2050, {readPlain<i_t, ANYAPP_BRIDGE_ReadUsedAnalogInputs>, writePlain<i_t, ANYAPP_BRIDGE_WriteUsedAnalogInputs>}),
       both(2051, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadNormPEKRPkTableNr>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteNormPEKRPkTableNr>}),
       both(2052, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadNormRefPeakNr>, writeAt<kSt, i_t, ANYAPP_BRIDGE_WriteNormRefPeakNr>}),
       both(2053, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadNormRefPeakConcPerc>,
@@ -178,16 +196,33 @@ Owner applicationOwner() {
       both(2067, {readPlain<SYS_ON_OFF_t, readC6PlusSplit>, writePlain<i_t, writeC6PlusSplit>}),
       both(2068, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadC6PlusSplitRatio>, writeAt<kSt, r_t, writeC6PlusRatio>}),
       // The last analysis.
+      // 2201 and 2238 clear what they read: the first reader after the window opened sees 1.
+      reads(2200, {readPlain<i_t, ANYAPP_BRIDGE_ReadDataAvailable>, nullptr}),
+      reads(2201, {readPlain<i_t, ANYAPP_BRIDGE_ReadSyncDataAvailable>, nullptr}),
+      reads(2238, {readPlain<i_t, ANYAPP_BRIDGE_ReadSyncDataAvailable2>, nullptr}),
       reads(2202, {readPlain<i_t, ANYAPP_BRIDGE_ReadAnalysisCounter>, nullptr}),
       reads(2203, {readPlain<SYS_RUN_TYPE_t, ANYAPP_BRIDGE_ReadSampleType>, nullptr}),
       reads(2204, {readPlain<i_t, ANYAPP_BRIDGE_ReadCalibLevel>, nullptr}),
       reads(2205, {readPlain<i_t, ANYAPP_BRIDGE_ReadStreamPosition>, nullptr}),
       reads(2211, {readPlain<i_t, ANYAPP_BRIDGE_ReadOverallAlarmStatus>, nullptr}),
       reads(2212, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadAlarmIndex>, nullptr}),
+      // Inputs and outputs (channel: the input or output number), verification by check (step).
+      reads(2207, {readAt<kCh, i_t, ANYAPP_BRIDGE_ReadDIStatus>, nullptr}),
+      reads(2208, {readAt<kCh, r_t, ANYAPP_BRIDGE_ReadRawAnalogInput>, nullptr}),
+      reads(2209, {readAt<kCh, r_t, ANYAPP_BRIDGE_ReadComputedAnalogInput>, nullptr}),
+      reads(2210, {readAt<kCh, r_t, ANYAPP_BRIDGE_ReadSamplingComputedSignal>, nullptr}),
+      reads(2213, {readPlain<i_t, ANYAPP_BRIDGE_ReadOverallVerfStatus>, nullptr}),
+      reads(2214, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadVerfIndex>, nullptr}),
+      reads(2215, {readAt<kCh, r_t, ANYAPP_BRIDGE_ReadComputedAnalogOutSignal>, nullptr}),
       reads(2226, {readPlain<i_t, ANYAPP_BRIDGE_ReadHourOfInjection>, nullptr}),
       reads(2227, {readPlain<i_t, ANYAPP_BRIDGE_ReadMinuteOfInjection>, nullptr}),
       reads(2228, {readPlain<i_t, ANYAPP_BRIDGE_ReadSecondOfInjection>, nullptr}),
       reads(2260, {readPlain<SYS_EM_CALC_METHOD_t, ANYAPP_BRIDGE_ReadEMActiveMethod>, nullptr}),
+      // Test actions and the application's switches.
+      writes(2300, {nullptr, writePlain<i_t, markTestSample>}),
+      writes(2303, {nullptr, writePlain<i_t, ANYAPP_BRIDGE_WriteAnalysisCounter>}),
+      both(2304, {readPlain<i_t, readDisabled>, writeSetting<i_t, setDisabled, readDisabled>}),
+      both(2305, {readPlain<i_t, ANYAPP_BRIDGE_ReadDCSSyncTime>, writePlain<i_t, ANYAPP_BRIDGE_WriteDCSSyncTime>}),
   };
   for (std::uint32_t c = 31; c <= 35; ++c) o.commands.push_back(CommandRoute{c, kKey, false});
   return o;

@@ -122,6 +122,17 @@ TEST(OwnerRoutes, AutomationTablesSchedulesAndStatusWithASelector) {
   run.scenario(ports.port(6120), "automation");
 }
 
+// The application's timed relay and analog output reach the simulated extension boards: a digital
+// board (the selector's outputs and the relay) and an analog board.
+TEST(OwnerRoutes, ApplicationOutputsReachTheExtensionBoards) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_RELAYS_e));
+  CoreRun run({"--board", "0:3", "--board", "1:2"});
+  run.scenario(ports.port(6120), "appio");
+}
+
 // The serial devices' ports written over 6120 and saved; after a restart the simulated stream selector
 // and field case behind them are moved, charged and updated through 39, 42 and 41.
 TEST(OwnerRoutes, SerialDevicesBehindTheirSavedPortsAnswerAfterARestart) {

@@ -12,7 +12,10 @@ hold and command 13 saves the settings, read back after a restart), "selector" (
 fitted), "channelboard" (a run time written to channel 3, a simulated channel board), "automation" (the
 automation tables, schedules and status with a configured stream selector, service commands, the exports' state),
 "lcd" (the LCD's parameter catalogue read at each row's address; a fifth argument names the folder of parameter_dictionary.py),
-"tasksoff" (the emulator: stream selector, LCD and field case not started, their numbers answer)."""
+"tasksoff" (the emulator: stream selector, LCD and field case not started, their numbers answer), "appio" (the
+application's timed relay and analog output on simulated extension boards)."""
+import os
+import socket
 import struct
 import sys
 import time
@@ -172,6 +175,54 @@ def selector():
         ("select stream 1", lambda: write(39, 1), 0, lambda: eventually(lambda: expect_read(58, 1))),
         ("stream 5 of a four-stream selector", lambda: write(39, 5), 18, lambda: expect_read(58, 1)),
         ("stream 0", lambda: write(39, 0), 19, lambda: expect_read(58, 1)),
+    ])
+
+
+def bus_word(address):
+    """The simulated IO controller's register at an extension-bus address, through its control socket."""
+    path = os.path.join(os.environ["ANALYZER_ROOT"], "var/halvex/iocsim.sock")
+    with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
+        s.settimeout(5)
+        s.connect(path)
+        s.sendall(b"bus %d\n" % address)
+        answer = b""
+        while not answer.endswith(b"\n"):
+            chunk = s.recv(256)
+            if not chunk:
+                break
+            answer += chunk
+    return int(answer.decode().strip())
+
+
+def expect_bus(address, want, mask=0xFFFF):
+    got = bus_word(address)
+    ic.check(got & mask == want, "bus %d: %#x, expected %#x under %#x" % (address, got, want, mask))
+
+
+def appio():
+    """The application's I/O on extension boards (a digital board in slot 0 whose outputs 1-4 are the
+    stream selector's, an analog board in slot 1): a timed relay started by a stream selection closes
+    output 6 and command 31 opens it again; command 33 puts an analog output's start-up signal on the
+    analog board's first register."""
+    relay6 = 1 << 5
+    stream3 = 1 << 2
+    run([
+        ("timed relay 1 on a stream selection", lambda: write(2005, 2, step=1), 0, lambda: expect_read(2005, 2, step=1)),
+        ("timed relay 1 at once", lambda: write(2006, 0, step=1), 0, None),
+        ("timed relay 1 closes", lambda: write(2007, 1, step=1), 0, None),
+        ("timed relay 1 on output 6", lambda: write(2008, 6, step=1), 0, lambda: expect_read(2008, 6, step=1)),
+        ("output 6 open before", lambda: 0, 0, lambda: expect_bus(32, 0, relay6)),
+        ("select stream 3", lambda: write(39, 3), 0, lambda: eventually(lambda: expect_read(58, 3))),
+        ("stream 3 and the timed relay on the board", lambda: 0, 0,
+         lambda: eventually(lambda: expect_bus(32, relay6 | stream3, 0xFF))),
+        ("preset the timed relays", lambda: command(31), 0, lambda: eventually(lambda: expect_bus(32, stream3, 0xFF))),
+        ("analog outputs on", lambda: write(2009, 1), 0, None),
+        ("one analog output", lambda: write(2010, 1), 0, None),
+        ("analog output 1 on signal 1", lambda: write(2017, 1, channel=1), 0, None),
+        ("analog output 1 starts at 40 %", lambda: write(2061, 40.0, channel=1, real=True), 0, None),
+        ("preset the analog outputs", lambda: command(33), 0,
+         lambda: eventually(lambda: expect_bus(65, int(40.0 * 65535 / 100)))),
+        ("the output's signal", lambda: read(2215, channel=1)[0], 0, lambda: expect_read(2215, 40.0, channel=1)),
     ])
 
 
@@ -475,7 +526,7 @@ def main():
     if scenario != "owners":
         {"persist": persist, "persisted": persisted, "selector": selector, "ports": ports,
          "devices": devices, "instrument": instrument, "channelboard": channelboard,
-         "automation": automation, "lcd": lcd, "tasksoff": tasksoff}[scenario]()
+         "automation": automation, "lcd": lcd, "tasksoff": tasksoff, "appio": appio}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [
@@ -541,6 +592,29 @@ def main():
          lambda: expect_read(2044, 9.25, step=5)),
         ("C6+ ratio 2", lambda: write(2068, 0.25, step=2, real=True), 0, lambda: expect_read(2068, 0.25, step=2)),
         ("no analysis yet", lambda: read(2202)[0], 0, lambda: expect_read(2202, 0)),
+        ("no data available yet", lambda: read(2200)[0], 0, lambda: expect_read(2200, 0)),
+        ("no data to take yet", lambda: read(2201)[0], 0, lambda: expect_read(2201, 0)),
+        ("no data to take yet, second window flag", lambda: read(2238)[0], 0, lambda: expect_read(2238, 0)),
+        ("analysis counter preset", lambda: write(2303, 41), 0, lambda: expect_read(2202, 41)),
+        ("analysis counter beyond its wrap: refused", lambda: write(2303, 2000000000), 18, lambda: expect_read(2202, 41)),
+        ("test samples", lambda: write(2300, 1), 0, None),
+        ("application disabled", lambda: write(2304, 1), 0, lambda: expect_read(2304, 1)),
+        ("application enabled", lambda: write(2304, 0), 0, lambda: expect_read(2304, 0)),
+        ("data-available window of 90 s", lambda: write(2305, 90), 0, lambda: expect_read(2305, 90)),
+        ("a negative window: refused", lambda: write(2305, -1), 19, lambda: expect_read(2305, 90)),
+        ("alarm relays fitted", lambda: write(2046, 4), 0, lambda: expect_read(2046, 4)),
+        ("timed relays fitted", lambda: write(2047, 6), 0, lambda: expect_read(2047, 6)),
+        ("seven timed relays: refused", lambda: write(2047, 7), 18, lambda: expect_read(2047, 6)),
+        ("digital inputs fitted", lambda: write(2048, 16), 0, lambda: expect_read(2048, 16)),
+        ("analog outputs fitted", lambda: write(2049, 2), 0, lambda: expect_read(2049, 2)),
+        ("analog inputs fitted, the analog-input count", lambda: write(2050, 3), 0,
+         lambda: (expect_read(2050, 3), expect_read(2045, 3))),
+        ("digital input 2 not latched", lambda: read(2207, channel=2)[0], 0, lambda: expect_read(2207, 0, channel=2)),
+        ("analog input 1 at sampling", lambda: read(2210, channel=1)[0], 0, lambda: expect_read(2210, 0.0, channel=1)),
+        ("analog input 7: no such input", lambda: read(2209, channel=7)[0], 8, None),
+        ("verification passed", lambda: read(2213)[0], 0, lambda: expect_read(2213, 0)),
+        ("verification check 5", lambda: read(2214, step=5)[0], 0, lambda: expect_read(2214, 0, step=5)),
+        ("analog output 3's signal", lambda: read(2215, channel=3)[0], 0, lambda: expect_read(2215, 0.0, channel=3)),
         # The component by difference and the energy-metering method and constants.
         ("by difference on", lambda: write(2062, 1), 0, lambda: expect_read(2062, 1)),
         ("by-difference channel 4", lambda: write(2063, 4), 0, lambda: expect_read(2063, 4)),

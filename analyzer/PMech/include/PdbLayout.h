@@ -9,7 +9,7 @@ constexpr int kBlockSize = 512;
 constexpr int kDataBytes = 504;
 constexpr int kBlockCount = 684;
 constexpr long kImageSize = static_cast<long>(kBlockSize) * kBlockCount;  // 350208
-constexpr int kPdbIndexCount = 304;
+constexpr int kPdbIndexCount = 305;  // SYS_PDB_INDEX_COUNT
 constexpr int kChannelCount = 4;
 
 // One addressable table. Row r of channel c lies in block

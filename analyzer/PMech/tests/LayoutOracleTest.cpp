@@ -9,6 +9,7 @@
 
 #include "ChildProcess.h"
 #include "PMech.h"
+#include "SYS_Enums.h"
 #include "TempRoot.h"
 
 namespace {
@@ -191,7 +192,7 @@ TEST(LayoutOracle, IndexedElementsMapToBlockAndOffset) {
 }
 
 TEST(LayoutOracle, EveryIndexIsAddressedByExactlyOneKind) {
-  for (int id = 0; id < 304; ++id) {
+  for (int id = 0; id < SYS_PDB_INDEX_COUNT; ++id) {
     int kinds = 0;
     bool scalar = false;
     for (int c = 0; c <= 4; ++c) scalar = scalar || pmechEntryFind(id, c) >= 0;

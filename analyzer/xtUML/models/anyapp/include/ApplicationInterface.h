@@ -113,6 +113,8 @@ bool ANYAPP_COMMAND_ANYAPP_op_ReadAnalyzeState();
 void ANYAPP_COMMAND_ANYAPP_op_PopulateDomain();
 // Stores them and commits the database.
 void ANYAPP_COMMAND_ANYAPP_op_WritePersistentData();
+// Loads the built-in default method: normalisation, energy metering and the interface's part.
+void ANYAPP_COMMAND_ANYAPP_op_SetDefaultMethod();
 // The interface's part of the built-in default method: every set disabled and without rows.
 void ANYAPP_IF_op_SetDefaultSettings();
 void ANYAPP_IF_op_LoadPersistentData();

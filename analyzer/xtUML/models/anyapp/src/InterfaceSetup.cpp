@@ -1,7 +1,8 @@
 // The domain's set-up and persistence as the instrument and run control drive them, and the
 // interface's part of loading and storing the settings. Alarm and verification rows live in the
 // database's table items (row n at step n - 1) of the instrument-wide record; the lower limit is kept
-// in the rows' ExpectedValue item and the upper one in WindowPerc.
+// in the rows' ExpectedValue item and the upper one in WindowPerc. The inverted relay has its own item
+// in the alarm blocks' spare bytes, which a database written before it holds as 0 (not inverted).
 #include "AnyAppOperations.h"
 #include "ApplicationInterface.h"
 #include "ApplicationIo.h"
@@ -44,6 +45,8 @@ void loadAlarms() {
     ANYAPP_ALARM_op_WriteAlarmToRelay(
         n, PDBSH_ReadTableBoolean(kSystem, SYS_PDB_INDEX_APP_ALARMER_RELAY_ENABLED_e, step) ? 1 : 0);
     ANYAPP_ALARM_op_WriteAlarmRelayNr(n, PDBSH_ReadTableByte(kSystem, SYS_PDB_INDEX_APP_ALARMER_RELAYNR_e, step));
+    ANYAPP_ALARM_op_WriteAlarmInvertRelay(
+        n, PDBSH_ReadTableBoolean(kSystem, SYS_PDB_INDEX_APP_ALARMER_INVERT_RELAY_e, step) ? 1 : 0);
   }
 }
 
@@ -75,6 +78,7 @@ void storeAlarms(const ANYAPP_ALARM& set) {
     PDBSH_WriteTableBoolean(r->InvertAlarm, kSystem, SYS_PDB_INDEX_APP_ALARMER_INVERT_e, step);
     PDBSH_WriteTableBoolean(r->ToRelay, kSystem, SYS_PDB_INDEX_APP_ALARMER_RELAY_ENABLED_e, step);
     PDBSH_WriteTableByte(kSystem, SYS_PDB_INDEX_APP_ALARMER_RELAYNR_e, step, r->RelayNr);
+    PDBSH_WriteTableBoolean(r->InvertRelay, kSystem, SYS_PDB_INDEX_APP_ALARMER_INVERT_RELAY_e, step);
   });
 }
 
@@ -164,6 +168,14 @@ void ANYAPP_COMMAND_ANYAPP_op_PopulateDomain() {
     set->StartupPending = false;
     ANYAPP_ANALOUT_op_PresetOutputs();
   }
+}
+
+// The built-in default method: no normalisation components (none are built in), the energy
+// metering's defaults, every alarm, verification and I/O set disabled and empty.
+void ANYAPP_COMMAND_ANYAPP_op_SetDefaultMethod() {
+  ANYAPP_NRM_MET_op_WriteNormTotalComponents(0);
+  ANYAPP_EM_METBRG_SetDefaultMethod();
+  ANYAPP_IF_op_SetDefaultSettings();
 }
 
 void ANYAPP_COMMAND_ANYAPP_op_WritePersistentData() {

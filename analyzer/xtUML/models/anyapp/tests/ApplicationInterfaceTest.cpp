@@ -6,7 +6,9 @@
 #include <limits>
 
 #include "AnyAppFixture.h"
+#include "AnyAppOperations.h"
 #include "ApplicationInterface.h"
+#include "ApplicationIo.h"
 #include "ApplicationServices.h"
 #include "EnergyMetering.h"
 #include "InterfaceBridge.h"
@@ -551,6 +553,29 @@ TEST_F(InterfaceTest, DefaultSettingsLeaveEverySetDisabledAndEmpty) {
   EXPECT_EQ(ANYAPP_VERF_op_ReadVerfActivated(), 0);
   EXPECT_EQ(ANYAPP_VERF_op_ReadVerfTotalParams(), 0);
   EXPECT_EQ(ANYAPP_VERF_op_ReadVerfCompID(1), -1);
+}
+
+// The whole default method: the normalisation without components, the energy metering's ISO defaults
+// with 13 rows, the alarm and analog-output sets disabled and empty; the inputs keep their wiring.
+TEST_F(InterfaceTest, DefaultMethodReplacesEveryPart) {
+  ASSERT_TRUE(ANYAPP_NRM_MET_op_WriteNormTotalComponents(3));
+  ASSERT_TRUE(ANYAPP_NRM_MET_op_WriteNormChannel(2, 4));
+  ASSERT_TRUE(ANYAPP_EM_METBRG_op_WriteEMCalcMet(SYS_EM_CALC_METHOD_EM_GPA_e));
+  ASSERT_TRUE(ANYAPP_EM_METBRG_op_WriteEMTotalComponents(2));
+  enableAlarms(2);
+  ASSERT_TRUE(ANYAPP_IO_op_WriteDITotalChannels(4));
+  ASSERT_TRUE(ANYAPP_IO_op_WriteAnalogOutActivated(1));
+  ASSERT_TRUE(ANYAPP_IO_op_WriteAnalogOutTotalParams(2));
+  ANYAPP_COMMAND_ANYAPP_op_SetDefaultMethod();
+  EXPECT_EQ(ANYAPP_NRM_MET_op_ReadNormTotalComponents(), 0);
+  EXPECT_EQ(ANYAPP_NRM_MET_op_ReadNormChannel(2), -1);
+  EXPECT_EQ(ANYAPP_EM_METBRG_op_ReadEMCalcMet(), SYS_EM_CALC_METHOD_EM_ISO_e);
+  EXPECT_EQ(ANYAPP_EM_METBRG_op_ReadEMTotalComponents(), 13);
+  EXPECT_EQ(ANYAPP_ALARM_op_ReadAlarmActivated(), 0);
+  EXPECT_EQ(ANYAPP_ALARM_op_ReadAlarmTotalParams(), 0);
+  EXPECT_EQ(ANYAPP_IO_op_ReadAnalogOutActivated(), 0);
+  EXPECT_EQ(ANYAPP_IO_op_ReadAnalogOutTotalParams(), 0);
+  EXPECT_EQ(ANYAPP_IO_op_ReadDITotalChannels(), 4);
 }
 
 TEST_F(InterfaceTest, DestroyAndInitGiveAFreshDomain) {

@@ -50,6 +50,7 @@ class InterfacePersistenceTest : public AnyAppTest {
       add(ANYAPP_ALARM_op_ReadAlarmInvert(n));
       add(ANYAPP_ALARM_op_ReadAlarmToRelay(n));
       add(ANYAPP_ALARM_op_ReadAlarmRelayNr(n));
+      add(ANYAPP_ALARM_op_ReadAlarmInvertRelay(n));
     }
     s += "#";
     add(ANYAPP_VERF_op_ReadVerfActivated());
@@ -79,6 +80,7 @@ TEST_F(InterfacePersistenceTest, StoredSettingsLoadEqualAfterARestart) {
     ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmInvert(n, (n / 2) % 2));
     ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmToRelay(n, (n / 3) % 2));
     ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmRelayNr(n, n % 9));
+    ASSERT_TRUE(ANYAPP_ALARM_op_WriteAlarmInvertRelay(n, (n / 5) % 2));
   }
   ASSERT_TRUE(ANYAPP_VERF_op_WriteVerfActivated(1));
   ASSERT_TRUE(ANYAPP_VERF_op_WriteVerfTotalParams(44));

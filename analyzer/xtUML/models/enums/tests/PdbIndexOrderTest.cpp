@@ -88,12 +88,14 @@ const char* const kPdbItemsInStoredOrder[] = {
     "SEQ_CALIB_TBL_SOLUTION_SLOT", "INVERT_DET_SIGNAL_START", "INVERT_DET_SIGNAL_STOP", "APP_C6_PLUS_SPLIT",
     "APP_C6_SPLIT_RATIO", "APP_C7_SPLIT_RATIO", "APP_C8_SPLIT_RATIO", "APP_C9_SPLIT_RATIO", "APP_EM_ISO_COMB_T",
     "APP_EMCONSTS_BJ_ISO", "APP_EM_ISO_SATURED_WATER_CONC",
+    // Added behind the stored items, in the alarm blocks' spare bytes.
+    "APP_ALARMER_INVERT_RELAY",
 };
 
 TEST(PdbIndexOrder, EveryItemHasItsStoredIndex) {
   const std::size_t expected = sizeof(kPdbItemsInStoredOrder) / sizeof(kPdbItemsInStoredOrder[0]);
-  ASSERT_EQ(expected, 304u);
-  ASSERT_EQ(SYS_PDB_INDEX_COUNT, 304);
+  ASSERT_EQ(expected, 305u);
+  ASSERT_EQ(SYS_PDB_INDEX_COUNT, 305);
 
   std::size_t count = 0;
   const SysEnumerator* all = sysEnumerators(&count);
