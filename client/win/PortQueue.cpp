@@ -61,7 +61,8 @@ unsigned long osxMsgQueueInit(unsigned long byteLimit, long maxMsgs, osxHANDLE* 
   Queue* q = new (std::nothrow) Queue;
   if (q == nullptr) return OSX_MSGQ_NO_MEMORY;
   q->byteLimit = byteLimit;
-  q->maxMsgs = maxMsgs > 0 ? static_cast<unsigned long>(maxMsgs) : 1;
+  // Without a message limit, room for the byte limit in one-byte messages and a few empty ones (wake-ups).
+  q->maxMsgs = maxMsgs > 0 ? static_cast<unsigned long>(maxMsgs) : byteLimit + 16;
   constexpr unsigned long kMost = 1UL << 40;  // far beyond any client queue; keeps the sum from wrapping
   if (byteLimit > kMost || q->maxMsgs > kMost) {
     delete q;
