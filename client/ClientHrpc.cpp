@@ -25,6 +25,7 @@
 #include "HrpcFrame.h"
 #include "HrpcSerialCarrier.h"
 #include "HserLine.h"
+#include "ClientTrace.h"
 
 const char* const pcConnType[8] = {"HRPC_CONN_UNKNOWN", "HRPC_CONN_INST",  "HRPC_CONN_DATASTREAM",
                                    "HRPC_CONN_PDEV",    "HRPC_CONN_RFILE", "HRPC_CONN_STRSEL",
@@ -388,7 +389,49 @@ void HRPCForgetCredential(HRPC s) {
   HRPCWipe(s->Client.ClientPassword, sizeof s->Client.ClientPassword);
 }
 
+namespace {
+
+#ifdef ANALYZER_CLIENT_DLL
+const char* connTypeName(HRPC s) {
+  const unsigned type = static_cast<unsigned>(s->eConnectType);
+  return type < 8 ? pcConnType[type] : pcConnType[0];
+}
+#endif
+
+unsigned long msgWrite(HRPC s, const void* payload, int size, int* sent);
+unsigned long msgRead(HRPC s, int maxSize, void* buffer, int* size);
+
+#ifdef ANALYZER_CLIENT_DLL
+// The PC build sends one message at a time in the whole process.
+std::mutex gProcessWrites;
+#endif
+
+}  // namespace
+
 unsigned long HRPCMsgWrite(HRPC s, const void* payload, int size, int* sent) {
+#ifdef ANALYZER_CLIENT_DLL
+  std::lock_guard<std::mutex> writes(gProcessWrites);
+#endif
+  const unsigned long st = msgWrite(s, payload, size, sent);
+  if (st != 0)
+    CLIENT_LOG(("HRPCMsgWrite: ConnType=%s, Failed with %d (0x%x)\n", connTypeName(s), static_cast<int>(st),
+                static_cast<unsigned>(st)),
+               (void)0);
+  return st;
+}
+
+unsigned long HRPCMsgRead(HRPC s, int maxSize, void* buffer, int* size) {
+  const unsigned long st = msgRead(s, maxSize, buffer, size);
+  if (st != 0 && st != ERR_HRPC_TIMEOUT && s != nullptr)
+    CLIENT_LOG(("HRPCMsgRead: ConnType=%s, Failed with %d (0x%x)\n", connTypeName(s), static_cast<int>(st),
+                static_cast<unsigned>(st)),
+               (void)0);
+  return st;
+}
+
+namespace {
+
+unsigned long msgWrite(HRPC s, const void* payload, int size, int* sent) {
   if (sent != nullptr) *sent = 0;
   if (s == nullptr || payload == nullptr) return 0;
   std::lock_guard<std::mutex> guard(s->mWrite);
@@ -418,7 +461,7 @@ unsigned long HRPCMsgWrite(HRPC s, const void* payload, int size, int* sent) {
   return done == total ? 0 : kStatusSendFailed;
 }
 
-unsigned long HRPCMsgRead(HRPC s, int maxSize, void* buffer, int* size) {
+unsigned long msgRead(HRPC s, int maxSize, void* buffer, int* size) {
   if (s == nullptr || buffer == nullptr) return ERR_HRPC_NULL_ARGUMENT;
   std::lock_guard<std::recursive_mutex> guard(s->mLock);
   if (s->serial) return serialRead(s, maxSize, buffer, size);
@@ -434,6 +477,8 @@ unsigned long HRPCMsgRead(HRPC s, int maxSize, void* buffer, int* size) {
   if (st != 0) return st;
   return got == h.ulBytesToFollow ? 0 : ERR_HRPC_SHORT_MESSAGE;
 }
+
+}  // namespace
 
 bool HRPCLinkDownCheck(HRPC s) {
   if (s == nullptr) return false;
