@@ -364,8 +364,11 @@ unsigned long HRPCPrimaryConnect(HRPC_CONN type, unsigned short tcpPort, const c
 }
 
 void HRPCReadWake(HRPC s) {
-  // No session lock: the reader to wake holds it.
-  if (s != nullptr && s->ePhysicalType == HRPC_PHY_SERIAL && s->serial) s->serial->wake();
+  // No session lock: the reader to wake holds it. A socket is shut down, so a read waiting on it ends
+  // at once; the descriptor stays until the session is closed.
+  if (s == nullptr) return;
+  if (s->ePhysicalType == HRPC_PHY_SERIAL && s->serial) s->serial->wake();
+  if (s->ePhysicalType == HRPC_PHY_SOCKET && s->hSktData >= 0) ::shutdown(s->hSktData, SHUT_RDWR);
 }
 
 void HRPCDisconnect(HRPC s) {
@@ -443,6 +446,9 @@ unsigned long msgWrite(HRPC s, const void* payload, int size, int* sent) {
                     static_cast<std::uint32_t>(size));
   std::memcpy(frame + HRPC_HEADER_SIZE, payload, static_cast<std::size_t>(size));
   const std::size_t total = static_cast<std::size_t>(size) + HRPC_HEADER_SIZE;
+#ifdef ANALYZER_CLIENT_DLL
+  clientport::dataTraceFrame("HRPCMsgWrite", frame, total);
+#endif
   if (s->serial) {
     // One queued message, one data frame on the line.
     std::size_t queued = 0;

@@ -415,7 +415,7 @@ unsigned long DataStreamDisconnect(unsigned long hC) {
   if (result == 0 && mismatch) result = DS_CLIENT_SEQUENCE;
   gRingOpen.store(false);
   gExitReadThreadEvent.store(true);
-  HRPCReadWake(s->objHrpc);  // a serial read waits on its queue, not on a socket the disconnect closes
+  HRPCReadWake(s->objHrpc);  // the read task may wait in a read: end it now
   if (s->ohReadTask != nullptr) {
     if (osxThreadWait(s->ohReadTask) != 0) result = OSX_ERR_SEMAPHORE_WAIT;
     osxEndOtherTask(s->ohReadTask);

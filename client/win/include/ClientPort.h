@@ -186,6 +186,11 @@ void debugLine(const char* file, int line, const char* format, ...) __attribute_
 void debugText(const char* text);
 // Text into data.txt while the data switch is on.
 void dataTrace(const char* text);
+// A message in hex into data.txt while the data switch is on; the credential of every login block of
+// this library it carries is blanked first.
+void dataTraceFrame(const char* what, const unsigned char* data, std::size_t size);
+// Zeroes the credential field of every login block (module "Zephyr") within the bytes.
+void blankLoginCredentials(unsigned char* data, std::size_t size);
 // Writes the place and the message to fatal.txt and ends the process with exit code 1.
 [[noreturn]] void debugFatal(const char* file, int line, const char* text);
 
