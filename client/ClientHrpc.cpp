@@ -25,6 +25,7 @@
 #include "HrpcFrame.h"
 #include "HrpcSerialCarrier.h"
 #include "HserLine.h"
+#include "ClientTrace.h"
 
 const char* const pcConnType[8] = {"HRPC_CONN_UNKNOWN", "HRPC_CONN_INST",  "HRPC_CONN_DATASTREAM",
                                    "HRPC_CONN_PDEV",    "HRPC_CONN_RFILE", "HRPC_CONN_STRSEL",
@@ -363,8 +364,11 @@ unsigned long HRPCPrimaryConnect(HRPC_CONN type, unsigned short tcpPort, const c
 }
 
 void HRPCReadWake(HRPC s) {
-  // No session lock: the reader to wake holds it.
-  if (s != nullptr && s->ePhysicalType == HRPC_PHY_SERIAL && s->serial) s->serial->wake();
+  // No session lock: the reader to wake holds it. A socket is shut down, so a read waiting on it ends
+  // at once; the descriptor stays until the session is closed.
+  if (s == nullptr) return;
+  if (s->ePhysicalType == HRPC_PHY_SERIAL && s->serial) s->serial->wake();
+  if (s->ePhysicalType == HRPC_PHY_SOCKET && s->hSktData >= 0) ::shutdown(s->hSktData, SHUT_RDWR);
 }
 
 void HRPCDisconnect(HRPC s) {
@@ -388,7 +392,49 @@ void HRPCForgetCredential(HRPC s) {
   HRPCWipe(s->Client.ClientPassword, sizeof s->Client.ClientPassword);
 }
 
+namespace {
+
+#ifdef ANALYZER_CLIENT_DLL
+const char* connTypeName(HRPC s) {
+  const unsigned type = static_cast<unsigned>(s->eConnectType);
+  return type < 8 ? pcConnType[type] : pcConnType[0];
+}
+#endif
+
+unsigned long msgWrite(HRPC s, const void* payload, int size, int* sent);
+unsigned long msgRead(HRPC s, int maxSize, void* buffer, int* size);
+
+#ifdef ANALYZER_CLIENT_DLL
+// The PC build sends one message at a time in the whole process.
+std::mutex gProcessWrites;
+#endif
+
+}  // namespace
+
 unsigned long HRPCMsgWrite(HRPC s, const void* payload, int size, int* sent) {
+#ifdef ANALYZER_CLIENT_DLL
+  std::lock_guard<std::mutex> writes(gProcessWrites);
+#endif
+  const unsigned long st = msgWrite(s, payload, size, sent);
+  if (st != 0)
+    CLIENT_LOG(("HRPCMsgWrite: ConnType=%s, Failed with %d (0x%x)\n", connTypeName(s), static_cast<int>(st),
+                static_cast<unsigned>(st)),
+               (void)0);
+  return st;
+}
+
+unsigned long HRPCMsgRead(HRPC s, int maxSize, void* buffer, int* size) {
+  const unsigned long st = msgRead(s, maxSize, buffer, size);
+  if (st != 0 && st != ERR_HRPC_TIMEOUT && s != nullptr)
+    CLIENT_LOG(("HRPCMsgRead: ConnType=%s, Failed with %d (0x%x)\n", connTypeName(s), static_cast<int>(st),
+                static_cast<unsigned>(st)),
+               (void)0);
+  return st;
+}
+
+namespace {
+
+unsigned long msgWrite(HRPC s, const void* payload, int size, int* sent) {
   if (sent != nullptr) *sent = 0;
   if (s == nullptr || payload == nullptr) return 0;
   std::lock_guard<std::mutex> guard(s->mWrite);
@@ -400,6 +446,9 @@ unsigned long HRPCMsgWrite(HRPC s, const void* payload, int size, int* sent) {
                     static_cast<std::uint32_t>(size));
   std::memcpy(frame + HRPC_HEADER_SIZE, payload, static_cast<std::size_t>(size));
   const std::size_t total = static_cast<std::size_t>(size) + HRPC_HEADER_SIZE;
+#ifdef ANALYZER_CLIENT_DLL
+  clientport::dataTraceFrame("HRPCMsgWrite", frame, total);
+#endif
   if (s->serial) {
     // One queued message, one data frame on the line.
     std::size_t queued = 0;
@@ -418,7 +467,7 @@ unsigned long HRPCMsgWrite(HRPC s, const void* payload, int size, int* sent) {
   return done == total ? 0 : kStatusSendFailed;
 }
 
-unsigned long HRPCMsgRead(HRPC s, int maxSize, void* buffer, int* size) {
+unsigned long msgRead(HRPC s, int maxSize, void* buffer, int* size) {
   if (s == nullptr || buffer == nullptr) return ERR_HRPC_NULL_ARGUMENT;
   std::lock_guard<std::recursive_mutex> guard(s->mLock);
   if (s->serial) return serialRead(s, maxSize, buffer, size);
@@ -434,6 +483,8 @@ unsigned long HRPCMsgRead(HRPC s, int maxSize, void* buffer, int* size) {
   if (st != 0) return st;
   return got == h.ulBytesToFollow ? 0 : ERR_HRPC_SHORT_MESSAGE;
 }
+
+}  // namespace
 
 bool HRPCLinkDownCheck(HRPC s) {
   if (s == nullptr) return false;

@@ -24,7 +24,8 @@ unsigned long HRPCSerialConnect(HRPC_CONN type, unsigned long port, unsigned lon
 // primary link is set.
 unsigned long HRPCPrimaryConnect(HRPC_CONN type, unsigned short tcpPort, const char* name, const char* credential,
                                  int readSize, int writeSize, HRPC* out);
-// Wakes a reader waiting on a serial session (it returns ERR_HRPC_TIMEOUT at once); sockets need none.
+// Wakes a reader waiting on a session: a serial one returns ERR_HRPC_TIMEOUT at once; a socket is shut
+// down, so its reader gets nothing and no later request can go out.
 void HRPCReadWake(HRPC session);
 // A client session over a connected socket (it then belongs to the session). Same results.
 unsigned long HRPCSocketAdopt(HRPC_CONN type, int fd, const char* name, const char* credential, int readSize,

@@ -11,7 +11,7 @@
 #include "ClientHrpc.h"
 #include "DataStreamClientSeam.h"
 #include "HrpcWire.h"
-#include "osxLog.h"
+#include "ClientTrace.h"
 #include "osxTask.h"
 
 namespace {
@@ -162,7 +162,9 @@ void DataStreamReadTask(void* param) {
     const unsigned long st = HRPCMsgRead(s->objHrpc, static_cast<int>(kMaxMessage), buffer, &size);
     if (st == ERR_HRPC_TIMEOUT) continue;
     if (st != 0) {
-      if (!gExitReadThreadEvent.load()) ACE_ERROR((LM_ERROR, "%t DataStreamReadTask: Message read failed.\n"));
+      if (!gExitReadThreadEvent.load())
+        CLIENT_LOG(("DataStreamReadTask: Message read failed.\n"),
+                   ACE_ERROR((LM_ERROR, "%t DataStreamReadTask: Message read failed.\n")));
       break;
     }
     DsReply reply;
@@ -183,13 +185,15 @@ void DataStreamReadTask(void* param) {
       if (s->res.size() < kMaxHeldReplies) s->res.push_back(reply);
     }
     if (osxReleaseSemaphore(s->ohMsg) != 0)
-      OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamReadTask: Failed to release message semaphore.\n"));
+      CLIENT_LOG(("DataStreamReadTask: Failed to release message semaphore.\n"),
+                 OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamReadTask: Failed to release message semaphore.\n")));
     if (reply.service == kDisconnect) {
-      OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamReadTask. ulConnected = 0.\n"));
+      CLIENT_LOG(("DataStreamReadTask. ulConnected = 0.\n"),
+                 OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamReadTask. ulConnected = 0.\n")));
       break;
     }
   }
-  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamReadTask Terminated.\n"));
+  CLIENT_LOG(("DataStreamReadTask Terminated\n"), OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamReadTask Terminated.\n")));
   gReadTaskRunning.store(false);
 }
 
@@ -216,8 +220,11 @@ unsigned long DataStreamRequestSend(xDS* s, std::uint32_t service, const LoginIn
 // The sequence rule for one reply: true when it is the answer (equal, or newer and taken as such).
 bool answers(const char* operation, std::uint32_t expected, const DsReply& r, bool* mismatch) {
   if (r.sequence == expected) return true;
-  ACE_ERROR((LM_ERROR, "%t %s DATASTREAM: Seq Number Mismatch! Expected(%d), Actual(%d).\n", operation,
-             static_cast<int>(expected), static_cast<int>(r.sequence)));
+  CLIENT_LOG(("DATASTREAM: Seq Number Mismatch! Expected(%d), Actual(%d)\n", static_cast<int>(expected),
+              static_cast<int>(r.sequence)),
+             ACE_ERROR((LM_ERROR, "%t %s DATASTREAM: Seq Number Mismatch! Expected(%d), Actual(%d).\n", operation,
+                        static_cast<int>(expected), static_cast<int>(r.sequence))));
+  (void)operation;
   *mismatch = true;
   return r.sequence > expected;
 }
@@ -267,7 +274,7 @@ void DataStreamConnectionFree(xDS* s) {
     std::lock_guard<std::mutex> guard(s->resLock);
     s->res.clear();
   }
-  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamConnectionFree.\n"));
+  CLIENT_LOG(("DataStreamConnectionFree.\n"), OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamConnectionFree.\n")));
   std::lock_guard<std::mutex> guard(gRecordLock);
   s->bBusy = 0;
 }
@@ -333,19 +340,20 @@ bool DataStreamConnectionAlloc(xDS* s) {
   std::lock_guard<std::mutex> guard(gRecordLock);
   if (s->bBusy) return false;
   s->bBusy = 1;
+  CLIENT_LOG(("DataStreamConnectionAlloc.\n"), (void)0);
   return true;
 }
 
 }  // namespace
 
 unsigned long DataStreamInit() {
-  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamInit..\n"));
+  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamInit..\n"));  // the PC build is silent here
   if (!dataBuf) dataBuf.reset(new DsPoint[DS_CLIENT_RING_POINTS]);
   ringEmpty();
   if (ohDataBuff == nullptr) {
     if (const unsigned long st = osxCreateSemaphore(1, 1, &ohDataBuff, "sema_datastream3")) return st;
   }
-  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamConnectionInit.\n"));
+  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamConnectionInit.\n"));  // the PC build is silent here
   DataStreamConnectionInit(xdsConnections[0]);
   return 0;
 }
@@ -372,7 +380,7 @@ unsigned long DataStreamConnect(char* name, char* credential, unsigned long* hC)
     HRPCWipe(credentialCopy, sizeof credentialCopy);
     return DS_CLIENT_BUSY;
   }
-  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamConnect.\n"));
+  CLIENT_LOG(("DataStreamConnect.\n"), OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamConnect.\n")));
   unsigned long result = DS_CLIENT_NOT_OPENED;
   if (HRPCPrimaryConnect(HRPC_CONN_DATASTREAM, kDataStreamPort, nameCopy, credentialCopy,
                          static_cast<int>(kMaxMessage), static_cast<int>(kMaxMessage), &s->objHrpc) == 0)
@@ -407,7 +415,7 @@ unsigned long DataStreamDisconnect(unsigned long hC) {
   if (result == 0 && mismatch) result = DS_CLIENT_SEQUENCE;
   gRingOpen.store(false);
   gExitReadThreadEvent.store(true);
-  HRPCReadWake(s->objHrpc);  // a serial read waits on its queue, not on a socket the disconnect closes
+  HRPCReadWake(s->objHrpc);  // the read task may wait in a read: end it now
   if (s->ohReadTask != nullptr) {
     if (osxThreadWait(s->ohReadTask) != 0) result = OSX_ERR_SEMAPHORE_WAIT;
     osxEndOtherTask(s->ohReadTask);

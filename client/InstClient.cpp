@@ -14,7 +14,7 @@
 #include "OutStream.h"
 #include "RemoteObject.h"
 #include "Serializer.h"
-#include "osxLog.h"
+#include "ClientTrace.h"
 #include "osxTask.h"
 
 namespace {
@@ -83,12 +83,14 @@ void InstConnectionFree(xINSTCLIENT* s) {
 unsigned long InstLock(xINSTCLIENT* s) {
   const unsigned long st = osxAcquireSemaphore(s->ohMutex, eOSX_WAIT_FOREVER, 0xFFFFFFFFu);
   if (st != 0) {
-    ACE_ERROR((LM_ERROR, "%t InstLock Failed for Sequence Number %d! Error = 0x%x.\n",
-               static_cast<int>(s->ulSequenceNumber), static_cast<unsigned>(st)));
+    CLIENT_DIAG(("InstLock Failed for Sequence Number %d! Error = 0x%x\n", static_cast<int>(s->ulSequenceNumber),
+                 static_cast<unsigned>(st)),
+                ACE_ERROR((LM_ERROR, "%t InstLock Failed for Sequence Number %d! Error = 0x%x.\n",
+                           static_cast<int>(s->ulSequenceNumber), static_cast<unsigned>(st))));
     return st;
   }
   const int holders = instLockCount.fetch_add(1);
-  OSX_LOG_DEBUG(4, (LM_DEBUG, "%t InstLock Counter = %d.\n", holders));
+  CLIENT_DIAG(("InstLock Counter = %d\n", holders), OSX_LOG_DEBUG(4, (LM_DEBUG, "%t InstLock Counter = %d.\n", holders)));
   return 0;
 }
 
@@ -114,8 +116,10 @@ unsigned long ReadMatchingResponse(xINSTCLIENT* s, IsrvClientResponse& out, bool
     if (st != 0) return st;
     if (const std::uint32_t bad = IsrvResponseHead(s->ires, static_cast<std::size_t>(size), out)) return bad;
     if (out.SequenceNumber == expected) return 0;
-    ACE_ERROR((LM_ERROR, "%t INST: Seq Number Mismatch! Expected(%d), Actual(%d).\n", static_cast<int>(expected),
-               static_cast<int>(out.SequenceNumber)));
+    CLIENT_DIAG(("INST: Seq Number Mismatch! Expected(%d), Actual(%d)\n", static_cast<int>(expected),
+                 static_cast<int>(out.SequenceNumber)),
+                ACE_ERROR((LM_ERROR, "%t INST: Seq Number Mismatch! Expected(%d), Actual(%d).\n",
+                           static_cast<int>(expected), static_cast<int>(out.SequenceNumber))));
     *mismatch = true;
     if (out.SequenceNumber > expected) return 0;
   }
@@ -163,15 +167,17 @@ unsigned long EstablishConnection(unsigned long ConnectionClass, char* name, cha
   if (!fits(name) || !fits(credential)) return ISRV_CANNOT_CONNECT;
   xINSTCLIENT* s = InstConnectionAlloc();
   if (s == nullptr) {
-    ACE_ERROR((LM_ERROR, "%t INST: EstablishConnection pxinc = NULL (No more connections.\n"));
+    CLIENT_DIAG(("EstablishConnection pxinc = NULL (No more connections)\n"),
+                ACE_ERROR((LM_ERROR, "%t INST: EstablishConnection pxinc = NULL (No more connections.\n")));
     return ISRV_NO_MORE_CONNECTIONS;
   }
   const unsigned long st = HRPCPrimaryConnect(HRPC_CONN_INST, kInstPort, name, credential,
                                               static_cast<int>(ISRV_MAX_REQUEST), static_cast<int>(ISRV_MAX_REQUEST),
                                               &s->objHrpc);
   if (st != 0)
-    ACE_ERROR((LM_ERROR, "%t INST: Failed to connect! Error=%d(0x%x).\n", static_cast<int>(st),
-               static_cast<unsigned>(st)));
+    CLIENT_DIAG(("INST: Failed to connect! Error=%d(0x%x)\n", static_cast<int>(st), static_cast<unsigned>(st)),
+                ACE_ERROR((LM_ERROR, "%t INST: Failed to connect! Error=%d(0x%x).\n", static_cast<int>(st),
+                           static_cast<unsigned>(st))));
   const unsigned long result = st == 0 ? 0 : ISRV_CANNOT_CONNECT;
   return InstLogin(s, result, ConnectionClass, name, credential, hC);
 }
@@ -216,8 +222,10 @@ unsigned long InstLogin(xINSTCLIENT* s, unsigned long result, unsigned long Conn
     result = HRPCMsgRead(s->objHrpc, static_cast<int>(ISRV_MAX_RESPONSE), s->ires, &size);
     if (result == 0) result = IsrvResponseHead(s->ires, static_cast<std::size_t>(size), response);
     if (result == 0 && response.SequenceNumber != s->ulSequenceNumber)
-      ACE_ERROR((LM_ERROR, "%t INST: Seq Number Mismatch! Expected(%d), Actual(%d).\n",
-                 static_cast<int>(s->ulSequenceNumber), static_cast<int>(response.SequenceNumber)));
+      CLIENT_DIAG(("INST: Seq Number Mismatch! Expected(%d), Actual(%d)\n", static_cast<int>(s->ulSequenceNumber),
+                   static_cast<int>(response.SequenceNumber)),
+                  ACE_ERROR((LM_ERROR, "%t INST: Seq Number Mismatch! Expected(%d), Actual(%d).\n",
+                             static_cast<int>(s->ulSequenceNumber), static_cast<int>(response.SequenceNumber))));
     if (result == 0) result = ntohIsrvResponse(response, ISRV_ESTABLISH_CONNECTION, 0);
     if (result == 0) result = response.ServiceStatus;
     if (result == 0) {

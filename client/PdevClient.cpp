@@ -7,7 +7,7 @@
 #include "ClientHrpc.h"
 #include "PdevClientSeam.h"
 #include "PdevMessages.h"
-#include "osxLog.h"
+#include "ClientTrace.h"
 #include "osxTask.h"
 
 namespace {
@@ -114,13 +114,15 @@ unsigned long exchange(xPDEV* x, std::uint32_t service, PdevRequest& r, PdevResp
     if (const unsigned long st = PdevResponseGet(x, out)) return st;
     if (out.hdr.SequenceNumber >= x->ulSequenceNumber) {
       if (out.hdr.SequenceNumber != x->ulSequenceNumber) {
-        ACE_ERROR((LM_ERROR, "%t PDEV: Seq Number Mismatch! Expected(%d), Actual(%d).\n",
-                   static_cast<int>(x->ulSequenceNumber), static_cast<int>(out.hdr.SequenceNumber)));
+        CLIENT_DIAG(("PDEV: Seq Number Mismatch! Expected(%d), Actual(%d)\n", static_cast<int>(x->ulSequenceNumber), static_cast<int>(out.hdr.SequenceNumber)),
+          ACE_ERROR((LM_ERROR, "%t PDEV: Seq Number Mismatch! Expected(%d), Actual(%d).\n",
+                     static_cast<int>(x->ulSequenceNumber), static_cast<int>(out.hdr.SequenceNumber))));
       }
       return out.ServiceStatus;
     }
-    ACE_ERROR((LM_ERROR, "%t PDEV: Seq Number Mismatch! Expected(%d), Actual(%d).\n",
-               static_cast<int>(x->ulSequenceNumber), static_cast<int>(out.hdr.SequenceNumber)));
+    CLIENT_DIAG(("PDEV: Seq Number Mismatch! Expected(%d), Actual(%d)\n", static_cast<int>(x->ulSequenceNumber), static_cast<int>(out.hdr.SequenceNumber)),
+      ACE_ERROR((LM_ERROR, "%t PDEV: Seq Number Mismatch! Expected(%d), Actual(%d).\n",
+                 static_cast<int>(x->ulSequenceNumber), static_cast<int>(out.hdr.SequenceNumber))));
   }
   return PDEV_CLIENT_SEQUENCE;
 }
@@ -217,8 +219,9 @@ unsigned long PdevDisconnect(unsigned long hC) {
         break;
       }
       if (out.hdr.SequenceNumber == x->ulSequenceNumber) break;
-      OSX_LOG_DEBUG(8, (LM_DEBUG, "%t PDEV: Seq Number Mismatch! Expected(%d), Actual(%d).\n",
-                        static_cast<int>(x->ulSequenceNumber), static_cast<int>(out.hdr.SequenceNumber)));
+      CLIENT_DIAG(("PDEV: Seq Number Mismatch! Expected(%d), Actual(%d)\n", static_cast<int>(x->ulSequenceNumber), static_cast<int>(out.hdr.SequenceNumber)),
+        OSX_LOG_DEBUG(8, (LM_DEBUG, "%t PDEV: Seq Number Mismatch! Expected(%d), Actual(%d).\n",
+                          static_cast<int>(x->ulSequenceNumber), static_cast<int>(out.hdr.SequenceNumber))));
       result = PDEV_CLIENT_SEQUENCE;
       if (out.hdr.SequenceNumber > x->ulSequenceNumber) break;
       if (i + 1 < kMaxReplies) result = 0;
@@ -242,7 +245,8 @@ unsigned long PdevConfigurePort(unsigned long hC, unsigned long PortID, unsigned
   x->LineTermChar = static_cast<char>(LineTerminatorCharacter);
   PdevResponse out;
   const unsigned long result = exchange(x, PDEV_CONFIGURE_PORT, r, out);
-  OSX_LOG_DEBUG(8, (LM_DEBUG, "%t PdevConfigurePort: (0x%x).\n", static_cast<unsigned>(result)));
+  CLIENT_LOG(("PdevConfigurePort: (0x%x)\n", static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(8, (LM_DEBUG, "%t PdevConfigurePort: (0x%x).\n", static_cast<unsigned>(result))));
   return result;
 }
 
@@ -258,7 +262,8 @@ unsigned long PdevReadLine(unsigned long hC, unsigned long portID, char* line, u
     *actualNumberCharsRead = out.actualNumberChars > PDEV_LINE_SIZE ? PDEV_LINE_SIZE : out.actualNumberChars;
   }
   if (line != nullptr) copyLine(line, reinterpret_cast<const char*>(out.line));
-  OSX_LOG_DEBUG(1, (LM_DEBUG, "%t PdevReadline: (0x%x).\n", static_cast<unsigned>(result)));
+  CLIENT_LOG(("PdevReadline: (0x%x)\n", static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(1, (LM_DEBUG, "%t PdevReadline: (0x%x).\n", static_cast<unsigned>(result))));
   return result;
 }
 
@@ -274,7 +279,8 @@ unsigned long PdevWriteLine(unsigned long hC, unsigned long portID, char* line, 
   PdevResponse out;
   const unsigned long result = exchange(x, PDEV_WRITE_LINE, r, out);
   if (actualNumberCharsWritten != nullptr) *actualNumberCharsWritten = out.actualNumberChars;
-  OSX_LOG_DEBUG(8, (LM_DEBUG, "%t PdevWriteline: (0x%x).\n", static_cast<unsigned>(result)));
+  CLIENT_LOG(("PdevWriteline: (0x%x)\n", static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(8, (LM_DEBUG, "%t PdevWriteline: (0x%x).\n", static_cast<unsigned>(result))));
   return result;
 }
 
@@ -286,6 +292,7 @@ unsigned long PdevClose(unsigned long hC, unsigned long portID) {
   r.PortID = static_cast<std::uint32_t>(portID);
   PdevResponse out;
   const unsigned long result = exchange(x, PDEV_CLOSE, r, out);
-  OSX_LOG_DEBUG(8, (LM_DEBUG, "%t PdevClose: (0x%x).\n", static_cast<unsigned>(result)));
+  CLIENT_LOG(("PdevClose: (0x%x)\n", static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(8, (LM_DEBUG, "%t PdevClose: (0x%x).\n", static_cast<unsigned>(result))));
   return result;
 }

@@ -15,7 +15,7 @@
 #include "RfileClientSeam.h"
 #include "RfileWire.h"
 #include "commIf.h"
-#include "osxLog.h"
+#include "ClientTrace.h"
 
 namespace {
 
@@ -101,8 +101,9 @@ unsigned long RfileReplyGet(xRFILECLIENT* r, ReplyBudget& budget) {
     if (size < static_cast<int>(w::kHeaderSize + w::responseBody(r->ulServiceId))) return ERR_HRPC_SHORT_MESSAGE;
     const std::uint32_t sequence = getBE32(r->res + 12);
     if (sequence == r->ulSequenceNumber) return 0;
-    ACE_ERROR((LM_ERROR, "%t RFILE: Seq Number Mismatch! Expected(%d), Actual(%d).\n",
-               static_cast<int>(r->ulSequenceNumber), static_cast<int>(sequence)));
+    CLIENT_LOG(("RFILE: Seq Number Mismatch! Expected(%d), Actual(%d)\n", static_cast<int>(r->ulSequenceNumber), static_cast<int>(sequence)),
+      ACE_ERROR((LM_ERROR, "%t RFILE: Seq Number Mismatch! Expected(%d), Actual(%d).\n",
+                 static_cast<int>(r->ulSequenceNumber), static_cast<int>(sequence))));
     if (sequence > r->ulSequenceNumber) {
       budget.sequenceTrouble = true;
       return 0;
@@ -162,7 +163,8 @@ namespace {
 unsigned long RfileRecordTake(xRFILECLIENT* r) {
   std::lock_guard<std::mutex> lock(cs);
   if (r->bBusy) {
-    ACE_ERROR((LM_ERROR, "%t RFILEConnect: Failed (0x%x).\n", static_cast<unsigned>(RFILE_BUSY)));
+    CLIENT_LOG(("RFILEConnect: Failed (0x%x)\n", static_cast<unsigned>(RFILE_BUSY)),
+      ACE_ERROR((LM_ERROR, "%t RFILEConnect: Failed (0x%x).\n", static_cast<unsigned>(RFILE_BUSY))));
     return RFILE_BUSY;
   }
   r->bBusy = 1;
@@ -193,11 +195,13 @@ unsigned long RfileLogin(xRFILECLIENT* r, unsigned long result, const char* name
     std::memcpy(r->EthernetAddress, r->res + w::kResConnectEthernet, sizeof r->EthernetAddress);
     r->ulTransactionId = 0;
     if (obj != nullptr) *obj = r;
-    ACE_ERROR((LM_ERROR, "%t RFILEConnect: Response Successful! (Handle=0x%x).\n", r->hConnection));
+    CLIENT_LOG(("RFILEConnect: Response Successful! (Handle=0x%x)\n", r->hConnection),
+      ACE_ERROR((LM_ERROR, "%t RFILEConnect: Response Successful! (Handle=0x%x).\n", r->hConnection)));
     return 0;
   }
   RfileRecordFree(r);
-  ACE_ERROR((LM_ERROR, "%t RFILEConnect: Failed (0x%x).\n", static_cast<unsigned>(result)));
+  CLIENT_LOG(("RFILEConnect: Failed (0x%x)\n", static_cast<unsigned>(result)),
+    ACE_ERROR((LM_ERROR, "%t RFILEConnect: Failed (0x%x).\n", static_cast<unsigned>(result))));
   return result;
 }
 
@@ -230,7 +234,8 @@ unsigned long RFILEDisconnect(RFILE obj) {
   if (r == nullptr) return RFILE_BAD_OBJECT;
   const unsigned long result = RfileSimpleExchange(r, w::kDisconnect);
   RfileRecordFree(r);
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEDisconnect:  (0x%x).\n", static_cast<unsigned>(result)));
+  CLIENT_LOG(("RFILEDisconnect:  (0x%x)\n", static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEDisconnect:  (0x%x).\n", static_cast<unsigned>(result))));
   return result;
 }
 
@@ -242,7 +247,8 @@ unsigned long RFILEOpen(RFILE obj, char* pcFilename, unsigned long ulAttributes)
   putBE32(r->req + w::kReqOpenAttributes, static_cast<std::uint32_t>(ulAttributes));
   putName(r->req + w::kReqOpenName, pcFilename);
   const unsigned long result = RfileSimpleExchange(r, w::kOpen);
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEOpen:  (0x%x).\n", static_cast<unsigned>(result)));
+  CLIENT_LOG(("RFILEOpen: (0x%x)\n", static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEOpen:  (0x%x).\n", static_cast<unsigned>(result))));
   return result;
 }
 
@@ -251,7 +257,8 @@ unsigned long RFILEClose(RFILE obj) {
   if (r == nullptr) return RFILE_BAD_OBJECT;
   std::memset(r->req, 0, sizeof r->req);
   const unsigned long result = RfileSimpleExchange(r, w::kClose);
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEClose:  (0x%x).\n", static_cast<unsigned>(result)));
+  CLIENT_LOG(("RFILEClose: (0x%x)\n", static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEClose:  (0x%x).\n", static_cast<unsigned>(result))));
   return result;
 }
 
@@ -280,8 +287,9 @@ unsigned long RFILERead(RFILE obj, unsigned char* pucBuffer, unsigned long ulNum
   }
   if (result == 0 && budget.sequenceTrouble) result = RFILE_SEQUENCE;
   if (pulActualRead != nullptr) *pulActualRead = total;
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILERead: Read %d bytes (0x%x).\n", static_cast<int>(total),
-                    static_cast<unsigned>(result)));
+  CLIENT_LOG(("RFILERead: Read %d bytes (0x%x)\n", static_cast<int>(total), static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILERead: Read %d bytes (0x%x).\n", static_cast<int>(total),
+                      static_cast<unsigned>(result))));
   return result;
 }
 
@@ -313,8 +321,9 @@ unsigned long RFILEWrite(RFILE obj, unsigned char* pucBuffer, unsigned long ulNu
   }
   if (result == 0 && budget.sequenceTrouble) result = RFILE_SEQUENCE;
   if (pulActualWritten != nullptr) *pulActualWritten = total;
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEWrite: Wrote %d bytes (0x%x).\n", static_cast<int>(total),
-                    static_cast<unsigned>(result)));
+  CLIENT_LOG(("RFILEWrite: Wrote %d bytes (0x%x)\n", static_cast<int>(total), static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEWrite: Wrote %d bytes (0x%x).\n", static_cast<int>(total),
+                      static_cast<unsigned>(result))));
   return result;
 }
 
@@ -387,8 +396,9 @@ unsigned long RFILECopy(char* pcLocalFilename, char* pcRemoteFilename, unsigned 
     if (result == 0) result = st;
   }
   RFILEDisconnect(obj);
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILECopy: %s to %s [%d] (0x%x).\n", pcLocalFilename, pcRemoteFilename,
-                    static_cast<int>(ulDirection), static_cast<unsigned>(result)));
+  CLIENT_LOG(("RFILECopy: %s to %s [%d] (0x%x)\n", pcLocalFilename, pcRemoteFilename, static_cast<int>(ulDirection), static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILECopy: %s to %s [%d] (0x%x).\n", pcLocalFilename, pcRemoteFilename,
+                      static_cast<int>(ulDirection), static_cast<unsigned>(result))));
   return result;
 }
 
@@ -418,7 +428,8 @@ unsigned long RFILERename(char* pcOldFile, char* pcNewFile) {
     putName(req + w::kReqRenameOld, pcOldFile);
     putName(req + w::kReqRenameNew, pcNewFile);
   });
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILERename: %s to %s (0x%x).\n", pcOldFile, pcNewFile, static_cast<unsigned>(result)));
+  CLIENT_LOG(("RFILERename: %s to %s (0x%x)\n", pcOldFile, pcNewFile, static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILERename: %s to %s (0x%x).\n", pcOldFile, pcNewFile, static_cast<unsigned>(result))));
   return result;
 }
 
@@ -426,7 +437,8 @@ unsigned long RFILEDelete(char* pcFilename) {
   if (pcFilename == nullptr || !textFits(pcFilename, kNameMax)) return RFILE_NAME_REFUSED;
   const unsigned long result =
       fileLevelExchange(w::kDelete, [&](unsigned char* req) { putName(req + w::kReqDeleteName, pcFilename); });
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEDelete: %s (0x%x).\n", pcFilename, static_cast<unsigned>(result)));
+  CLIENT_LOG(("RFILEDelete: %s (0x%x)\n", pcFilename, static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEDelete: %s (0x%x).\n", pcFilename, static_cast<unsigned>(result))));
   return result;
 }
 
@@ -462,7 +474,8 @@ unsigned long RFILEDirFirstEntryGet(char* pcPattern, char* pcDirEntry, RFILE* po
   *pobj = obj;
   // Sequence trouble leaves the connection to the caller; any other failure (10116: empty) ends it.
   if (result != 0 && !(trouble && result == RFILE_SEQUENCE)) RFILEDisconnect(obj);
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEDirFirstEntry: %s (0x%x).\n", pcDirEntry, static_cast<unsigned>(result)));
+  CLIENT_LOG(("RFILEDirFirstEntry: %s (0x%x)\n", pcDirEntry, static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEDirFirstEntry: %s (0x%x).\n", pcDirEntry, static_cast<unsigned>(result))));
   return result;
 }
 
@@ -473,6 +486,7 @@ unsigned long RFILEDirNextEntryGet(RFILE obj, char* pcDirEntry) {
   bool trouble = false;
   const unsigned long result = listingExchange(r, 0, nullptr, pcDirEntry, &trouble);
   if (result != 0) RFILEDisconnect(obj);
-  OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEDirNextEntry: %s (0x%x).\n", pcDirEntry, static_cast<unsigned>(result)));
+  CLIENT_LOG(("RFILEDirNextEntry: %s (0x%x)\n", pcDirEntry, static_cast<unsigned>(result)),
+    OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEDirNextEntry: %s (0x%x).\n", pcDirEntry, static_cast<unsigned>(result))));
   return result;
 }

@@ -115,7 +115,10 @@ TEST_F(DataStreamScripted, ExchangesAnswerTable) {
     }
     EXPECT_EQ(DataStreamCollectionStart(handle_), c.start);
     EXPECT_EQ(DataStreamCollectionStop(handle_), c.stop);
+    // The read task is woken, not left to its next read time-out.
+    const auto before = std::chrono::steady_clock::now();
     EXPECT_EQ(disconnect(), c.disconnect);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(kShortWaitMs) + 1500ms);
     EXPECT_FALSE(DataStreamReadTaskRunning());
     EXPECT_EQ(HRPCClientSessionsInUse(), 0);
   }

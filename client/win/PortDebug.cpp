@@ -6,9 +6,12 @@
 #include <ctime>
 #include <mutex>
 #include <string>
+#include <vector>
+#include <cstddef>
 
 #include "ClientPort.h"
 #include "PortSync.h"
+#include "hrpc.h"
 
 namespace clientport {
 
@@ -116,6 +119,35 @@ void dataTrace(const char* text) {
   if (text == nullptr) return;
   std::lock_guard<std::mutex> lock(gDebugLock);
   if (gDataSwitch) writeLocked(gData, text, "writing data.txt");
+}
+
+void blankLoginCredentials(unsigned char* data, std::size_t size) {
+  constexpr std::size_t kModule = offsetof(LoginInfo, ClientModule);
+  constexpr std::size_t kPassword = offsetof(LoginInfo, ClientPassword);
+  static const char kClientModule[] = "Zephyr";  // the module every login of this library names
+  for (std::size_t at = 0; at + sizeof(LoginInfo) <= size; ++at) {
+    if (std::memcmp(data + at + kModule, kClientModule, sizeof kClientModule) != 0) continue;
+    std::memset(data + at + kPassword, 0, sizeof(LoginInfo::ClientPassword));
+    at += sizeof(LoginInfo) - 1;
+  }
+}
+
+void dataTraceFrame(const char* what, const unsigned char* data, std::size_t size) {
+  {
+    std::lock_guard<std::mutex> lock(gDebugLock);
+    if (!gDataSwitch || gData == nullptr) return;
+  }
+  std::vector<unsigned char> copy(data, data + size);
+  blankLoginCredentials(copy.data(), copy.size());
+  std::string text = std::string(what != nullptr ? what : "") + " " + std::to_string(size) + " bytes:";
+  char hex[4];
+  for (std::size_t i = 0; i < copy.size(); ++i) {
+    if (i % 32 == 0) text += "\n";
+    std::snprintf(hex, sizeof hex, " %02x", copy[i]);
+    text += hex;
+  }
+  text += "\n";
+  dataTrace(text.c_str());
 }
 
 void debugFatal(const char* file, int line, const char* text) {

@@ -141,3 +141,40 @@ int commIffprintf(int desc, const char* format, ...) {
 }
 
 }  // namespace clientport
+
+namespace clientport {
+
+unsigned long commifNetfgets(char* text, unsigned long size, int desc) {
+  if (text == nullptr || size == 0) return COMMIF_ERR_NOT_IMPLEMENTED;
+  text[0] = '\0';
+  {
+    Descriptor* d = nullptr;
+    const DeviceOps* ops = nullptr;
+    if (lookup(desc, &d, &ops) != 0 || ops != &detail::kSocketOps) return COMMIF_ERR_NOT_IMPLEMENTED;
+  }
+  unsigned long stored = 0;
+  for (;;) {
+    unsigned char byte = 0;
+    unsigned long got = 0;
+    const unsigned long rc = commIfRead(desc, &byte, 1, &got);
+    if (rc != 0 || got == 0) {
+      text[stored] = '\0';
+      return rc;
+    }
+    if (byte == '\n') {
+      text[stored] = '\0';
+      const unsigned char cr = '\r';
+      unsigned long sent = 0;
+      return commIfWrite(desc, &cr, 1, &sent);
+    }
+    unsigned long sent = 0;
+    if (const unsigned long st = commIfWrite(desc, &byte, 1, &sent)) {
+      text[stored] = '\0';
+      return st;
+    }
+    // A line longer than the buffer is cut; the rest is still read and echoed up to its end.
+    if (stored + 1 < size) text[stored++] = static_cast<char>(byte);
+  }
+}
+
+}  // namespace clientport

@@ -125,6 +125,8 @@ struct Task {
   void (*fn)(void*) = nullptr;
   void* param = nullptr;
   int nice = 0;
+  bool joined = false;
+  int joinResult = 0;
 };
 
 std::atomic<bool> gRaiseRefusedLogged{false};
@@ -182,13 +184,23 @@ unsigned long osxBeginTask(void (*fn)(void*), unsigned long stackSize, unsigned 
 
 void osxBeginningOfTask() {}
 
+unsigned long osxTaskJoin(osxTaskHandle_t handle) {
+  Task* t = static_cast<Task*>(handle);
+  if (t == nullptr) return 0;
+  if (!t->joined) {
+    t->joinResult = pthread_join(t->thread, nullptr);
+    t->joined = true;
+  }
+  return static_cast<unsigned long>(t->joinResult);
+}
+
 unsigned long osxEndTaskHandle(osxTaskHandle_t handle) {
   Task* t = static_cast<Task*>(handle);
   if (t == nullptr) return 0;
   osxNameTableUnRegister(t);
-  const int rc = pthread_join(t->thread, nullptr);
+  const unsigned long rc = osxTaskJoin(t);
   delete t;
-  return static_cast<unsigned long>(rc);
+  return rc;
 }
 
 void osxSleep(unsigned long ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }

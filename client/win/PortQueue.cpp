@@ -1,5 +1,6 @@
 // Message queues: each message is framed as a 4-byte length (host order) and its bytes in a ring
 // buffer of byte limit + 4 x maximum messages, so a full queue is refused before anything is written.
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -61,7 +62,8 @@ unsigned long osxMsgQueueInit(unsigned long byteLimit, long maxMsgs, osxHANDLE* 
   Queue* q = new (std::nothrow) Queue;
   if (q == nullptr) return OSX_MSGQ_NO_MEMORY;
   q->byteLimit = byteLimit;
-  q->maxMsgs = maxMsgs > 0 ? static_cast<unsigned long>(maxMsgs) : 1;
+  // Without a message limit, room for the byte limit in one-byte messages and a few empty ones (wake-ups).
+  q->maxMsgs = maxMsgs > 0 ? static_cast<unsigned long>(maxMsgs) : byteLimit + 16;
   constexpr unsigned long kMost = 1UL << 40;  // far beyond any client queue; keeps the sum from wrapping
   if (byteLimit > kMost || q->maxMsgs > kMost) {
     delete q;
@@ -85,7 +87,11 @@ unsigned long osxMsgQueueInit(unsigned long byteLimit, long maxMsgs, osxHANDLE* 
 unsigned long osxMsgSend(osxHANDLE queue, const void* data, unsigned long size) {
   Queue* q = static_cast<Queue*>(queue);
   if (q == nullptr) return kQueueNullHandle;
-  if (size > 0 && data == nullptr) return 15;
+  if (size > 0 && data == nullptr) {
+    debugLine(__FILE__, __LINE__, "Failure writing to Pipe: %d\n", EFAULT);
+    detail::say("Error in queue: %s.\n", osxNameTableGetName(q).c_str());
+    return 15;
+  }
   {
     std::lock_guard<std::mutex> lock(detail::queueLock());
     // Both limits are checked before writing: a message is never left in the buffer uncounted.

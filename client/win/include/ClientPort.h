@@ -32,6 +32,45 @@ int commIffputc(int ch, int desc);
 // Formats into 300 bytes (longer text is cut) and writes it as commIffputs does; 1.
 int commIffprintf(int desc, const char* format, ...) __attribute__((format(printf, 2, 3)));
 
+// Console descriptors' text helpers (the descriptor is not looked at): 1; commfgetc the character read.
+int commfputs(const char* text, int desc);
+int commfputc(int ch, int desc);
+int commfgetc(int desc);
+int commfprintf(int desc, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Reads a line from a socket descriptor a byte at a time, sending each byte straight back; a line feed
+// is stored as NUL, answered with a carriage return and ends the line, as does a receive of nothing.
+// At most size-1 bytes are stored and the text is always terminated. The last receive's result (10002
+// for a descriptor that is no open socket).
+unsigned long commifNetfgets(char* text, unsigned long size, int desc);
+
+// Files and directories. Rename: 0 or the file status of the failure; delete and copy (an existing
+// destination is replaced): 0 or the errno value.
+unsigned long commIfFileRename(const char* oldName, const char* newName);
+unsigned long commIfFileDelete(const char* name);
+unsigned long commIfFileCopy(const char* existing, const char* copy);
+// Upper-cased copy with its terminator; nothing when either is null.
+void commIfFilenameToUpper(const char* name, char* converted);
+// Changes the working directory (null: the root); 0 or the errno value.
+unsigned long commIfDirDefaultSet(const char* path);
+// A listing of the names matching a pattern ("*.*" matches every name; null lists the root). Each name
+// is written to `entry` (256 bytes) followed by a line feed. 10014 null handle pointer or handle, 10116
+// nothing (more) to list.
+unsigned long commIfDirOpen(const char* pattern, char* entry, void** handle);
+unsigned long commIfDirEntryGet(void* handle, char* entry);
+void commIfDirClose(void* handle);
+
+// Sockets: nothing to start on POSIX (0); the calling thread's last socket error.
+unsigned long osxStartupSockets();
+void osxCloseSockets();
+long osxGetLastNetworkError();
+// The first IPv4 address of this host's name (of the name 127.0.0.1 has when the host name is empty),
+// first octet in the lowest byte, its dotted text into `text` (16 bytes) and the name into `name`;
+// 0 when the name cannot be had or resolved (a diagnostic line says which).
+unsigned long localAddress(char* name, int nameSize, char* text);
+// A socket bound to every address on `port`: TCP listening with a backlog of at most 5, or UDP; -1.
+int serverSocket(unsigned short port, bool tcp, int backlog);
+
 // The terminal settings of a port's flag word and byte values; false for a baud rate the line lacks.
 bool serialTermios(const commIfSerialParams_t& settings, termios* tio);
 
@@ -49,7 +88,8 @@ constexpr unsigned long kQueueNullHandle = 20019;
 constexpr unsigned long kTaskClass = 20007;
 
 // ------------------------------------------------------------------------------------------------
-// Message queues: messages framed as a 4-byte length and the bytes, in a bounded buffer.
+// Message queues: messages framed as a 4-byte length and the bytes, in a bounded buffer. A maximum of
+// 0 messages (the analyser's queues give none) limits the queue by its bytes alone.
 unsigned long osxMsgQueueInit(unsigned long byteLimit, long maxMsgs, osxHANDLE* queue, const char* name);
 // 0; 13 when the message would pass the byte limit or the message limit (nothing is written).
 unsigned long osxMsgSend(osxHANDLE queue, const void* data, unsigned long size);
@@ -80,6 +120,8 @@ unsigned long osxBeginTask(void (*fn)(void*), unsigned long stackSize, unsigned 
 void osxBeginningOfTask();
 // Waits for the task's thread and frees the handle; 0 (also for null).
 unsigned long osxEndTaskHandle(osxTaskHandle_t handle);
+// Waits for the task's thread and keeps the handle; 0 (also for null, and once joined).
+unsigned long osxTaskJoin(osxTaskHandle_t handle);
 // The nice value a class asks for.
 int taskNiceValue(unsigned long priorityClass);
 void osxSleep(unsigned long ms);
@@ -144,6 +186,11 @@ void debugLine(const char* file, int line, const char* format, ...) __attribute_
 void debugText(const char* text);
 // Text into data.txt while the data switch is on.
 void dataTrace(const char* text);
+// A message in hex into data.txt while the data switch is on; the credential of every login block of
+// this library it carries is blanked first.
+void dataTraceFrame(const char* what, const unsigned char* data, std::size_t size);
+// Zeroes the credential field of every login block (module "Zephyr") within the bytes.
+void blankLoginCredentials(unsigned char* data, std::size_t size);
 // Writes the place and the message to fatal.txt and ends the process with exit code 1.
 [[noreturn]] void debugFatal(const char* file, int line, const char* text);
 

@@ -9,6 +9,8 @@
 
 #include "ClientPort.h"
 #include "TempRoot.h"
+#include "hrpc.h"
+#include <cstring>
 
 namespace cp = clientport;
 
@@ -75,6 +77,43 @@ TEST_F(ClientPortInTempDir, DataFileOnlyWithItsSwitch) {
   cp::dataTrace("frame\n");
   cp::debugFilesClose();
   EXPECT_EQ(testsupport::readFile("data.txt"), "frame\n");
+}
+
+std::string hexOf(const char* text) {
+  std::string out;
+  char hex[4];
+  for (const char* p = text; *p != '\0'; ++p) {
+    std::snprintf(hex, sizeof hex, " %02x", static_cast<unsigned char>(*p));
+    out += hex;
+  }
+  return out;
+}
+
+// Two login blocks in one traced message: both credentials blanked, the names kept.
+TEST_F(ClientPortInTempDir, DataTraceBlanksEveryLoginCredential) {
+  cp::setDataTrace(true);
+  ASSERT_TRUE(cp::debugFilesOpen());
+  std::vector<unsigned char> frame(28 + 2 * sizeof(LoginInfo) + 3, 0x41);
+  for (std::size_t at : {std::size_t{28}, 28 + sizeof(LoginInfo) + 3}) {
+    LoginInfo login;
+    std::memset(&login, 0, sizeof login);
+    std::strcpy(login.Service, "control");
+    std::strcpy(login.ClientName, "Tracy");
+    std::strcpy(login.ClientModule, "Zephyr");
+    std::strcpy(login.ClientPassword, at == 28 ? "Sekr1t" : "Other9");
+    std::memcpy(frame.data() + at, &login, sizeof login);
+  }
+  cp::dataTraceFrame("HRPCMsgWrite", frame.data(), frame.size());
+  cp::debugFilesClose();
+  const std::string trace = testsupport::readFile("data.txt");
+  EXPECT_EQ(trace.rfind("HRPCMsgWrite " + std::to_string(frame.size()) + " bytes:", 0), 0u) << trace;
+  // Hex lines break every 32 bytes: look for the texts without line breaks.
+  std::string flat;
+  for (char c : trace)
+    if (c != '\n') flat += c;
+  EXPECT_EQ(flat.find(hexOf("Sekr1t")), std::string::npos);
+  EXPECT_EQ(flat.find(hexOf("Other9")), std::string::npos);
+  EXPECT_NE(flat.find(hexOf("Tracy")), std::string::npos);
 }
 
 TEST_F(ClientPortInTempDir, UncreatableDebugFileSwitchesDebugOffAndGoesOn) {
