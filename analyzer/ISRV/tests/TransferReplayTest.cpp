@@ -40,7 +40,7 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
          std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests"), cls});
     ASSERT_TRUE(client.wait(30s)) << client.out() << client.err();
     EXPECT_EQ(client.exitCode(), 0) << "class " << cls << "\n" << client.out() << client.err();
-    std::cout << client.out();
+    if (client.exitCode() == 0) std::cout << client.out();
   }
   core.signal(SIGTERM);
   EXPECT_TRUE(core.wait(20s));
@@ -56,6 +56,8 @@ std::string name(const ::testing::TestParamInfo<Replay>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Transfers, TransferReplay,
-                         ::testing::Values(Replay{"application.py", {"--fitted", "1"}}), name);
+                         ::testing::Values(Replay{"application.py", {"--fitted", "1"}},
+                                           Replay{"configuration.py", {"--fitted", "1", "--board", "0:3"}}),
+                         name);
 
 }  // namespace

@@ -27,6 +27,49 @@ LIST_ITEM_FAILED = 28
 # owner). A listed step must still fail: once it passes the replay fails and asks for the entry to go.
 KNOWN_GAPS = {
 }
+# List items the analyser does not serve yet, by script and parameter number (a third field "write": only
+# its writes): (reason, owner). A list holding them may answer 28 as long as exactly these items fail; one
+# of them answering 0 fails the replay.
+_ROW = "no served row in the dictionary yet"
+KNOWN_GAP_ITEMS = {
+    # The configuration upload's lists 2-5 and the automation download.
+    ("configuration", 875): ("detector type: " + _ROW, "instrument rows, 45"),
+    ("configuration", 501): ("IO-controller firmware version: " + _ROW, "instrument rows, 45"),
+    ("configuration", 506): ("channel 1's IO-extension firmware version: " + _ROW, "instrument rows, 45"),
+    ("configuration", 715): ("channel 1's controller board serial number: " + _ROW, "instrument rows, 45"),
+    ("configuration", 900): ("IP address: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 901): ("subnet mask: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 902): ("gateway: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 59): ("free heap memory: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 943): ("protocol selection: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 533): ("instrument type text: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 534): ("instrument application text: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 38): ("stream selector type: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 521): ("wait for external ready: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 11001): ("LCD port: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8009): ("Modbus primary port: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8010): ("Modbus secondary port: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8000): ("Modbus baud rate: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8020): ("Modbus data bits: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8021): ("Modbus stop bits: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8022): ("Modbus parity: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8500): ("COM3 port type: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8501): ("COM4 port type: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 690): ("main board revision: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 45): ("digital outputs detected: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 85): ("digital inputs detected: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 48): ("analog channels detected: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 42): ("extension boards detected (so list 6 is never sent): " + _ROW, "dictionary rows, 43"),
+    ("configuration", 525, "write"): ("stream configured: the row is read-only (31), the automation download writes it",
+                             "dictionary rows, 43, with run mode's owner"),
+    ("configuration", 524, "write"): ("maximum stream position: the row is read-only (31), the automation download writes it",
+                             "dictionary rows, 43, with run mode's owner"),
+    ("configuration", 2046): ("alarm relays in use: " + _ROW, "application rows, 47"),
+    ("configuration", 2047): ("timed relays in use: " + _ROW, "application rows, 47"),
+    ("configuration", 2048): ("digital inputs in use: " + _ROW, "application rows, 47"),
+    ("configuration", 2049): ("analog outputs in use: " + _ROW, "application rows, 47"),
+    ("configuration", 2050): ("analog inputs in use: " + _ROW, "application rows, 47"),
+}
 
 Failure = ic.Failure
 check = ic.check
@@ -43,6 +86,10 @@ def connect(cls):
         raise Failure("no connection")
     check(c.login(cls) == 0, "login as class %d" % cls)
     return c
+
+
+def is_gap(number, writing=False):
+    return (SCRIPT, number) in KNOWN_GAP_ITEMS or (writing and (SCRIPT, number, "write") in KNOWN_GAP_ITEMS)
 
 
 class Record:
@@ -123,6 +170,7 @@ class Session:
         self.buffer = Buffer(self)
         self.passed = 0
         self.gaps_seen = 0
+        self.gap_items = set()
 
     def call(self, service, body):
         return self.client.call(service, body)
@@ -151,19 +199,39 @@ class Session:
         self.passed += 1
         print("ok %s" % name)
 
-    def write_list(self, what):
-        """Writes the buffer as one list. A controller's list must be taken whole; a reader's refused."""
-        status = self.buffer.write()
-        if READER:
+    def _gaps(self, what, status, writing=False):
+        """Checks a list's answer against the known gaps: every item answers 0 (a reader's write 7) except
+        the listed gap items, which must fail."""
+        items = self.buffer.items()
+        reader_write = writing and READER
+
+        def gap(number):
+            return is_gap(number, writing)
+
+        good = REFUSED_TO_READER if reader_write else 0
+        wrong = [(r.number, r.channel, r.step, r.status) for r in items if r.status != good and not gap(r.number)]
+        closed = sorted({r.number for r in items if r.status == 0 and gap(r.number)})
+        gaps = sorted({r.number for r in items if r.status != good and gap(r.number)})
+        check(not closed, "%s: %s answer now: take them off the known gaps" % (what, closed))
+        check(not wrong, "%s: list status %d, items refused %s" % (what, status, wrong[:12]))
+        if not gaps:
+            check(status == (0 if not reader_write else status), "%s: list status %d" % (what, status))
+        else:
+            check(status == LIST_ITEM_FAILED, "%s: list status %d with the known gaps %s" % (what, status, gaps))
+            self.gap_items.update(gaps)
+        if reader_write:
             check(status in (REFUSED_TO_READER, LIST_ITEM_FAILED), "%s by a reader: list status %d" % (what, status))
-            check(all(r.status == REFUSED_TO_READER for r in self.buffer.items()),
-                  "%s by a reader: items %s" % (what, self.buffer.failed()))
-            return
-        check(status == 0, "%s: list status %d, items refused %s" % (what, status, self.buffer.failed()))
+
+    def write_list(self, what):
+        """Writes the buffer as one list: a controller's is taken but for the known gaps, a reader's is
+        refused item by item. The list's status."""
+        status = self.buffer.write()
+        self._gaps(what, status, writing=True)
+        return status
 
     def read_list(self, what):
         status = self.buffer.read()
-        check(status == 0, "%s: list status %d, items refused %s" % (what, status, self.buffer.failed()))
+        self._gaps(what, status)
         return self.buffer.items()
 
     def expect_command(self, number, channel=0, want=0):
@@ -172,7 +240,8 @@ class Session:
         check(got == want, "command %d channel %d: %d, expected %d" % (number, channel, got, want))
 
     def done(self):
-        print("%s as class %d: %d steps passed, %d known gaps" % (SCRIPT, CLASS, self.passed, self.gaps_seen))
+        print("%s as class %d: %d steps passed, %d known gaps, gap items %s" %
+              (SCRIPT, CLASS, self.passed, self.gaps_seen, sorted(self.gap_items)))
         self.client.close()
 
 
