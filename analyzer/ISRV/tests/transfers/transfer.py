@@ -26,6 +26,9 @@ LIST_ITEM_FAILED = 28
 # Steps that fail today because the analyser side is missing. Each entry: (script, step) -> (reason,
 # owner). A listed step must still fail: once it passes the replay fails and asks for the entry to go.
 KNOWN_GAPS = {
+    ("method_slots", "the first method reads back"): (
+        "after 1002 saved slot 3 and another method was written, 1003 loads the slot but the instrument's method "
+        "(times, run time, injection and valve delays) keeps the other method's values", "routes and owners, 45"),
 }
 # List items the analyser does not serve yet, by script and parameter number (a third field "write": only
 # its writes): (reason, owner). A list holding them may answer 28 as long as exactly these items fail; one
@@ -69,6 +72,13 @@ KNOWN_GAP_ITEMS = {
     ("configuration", 2048): ("digital inputs in use: " + _ROW, "application rows, 47"),
     ("configuration", 2049): ("analog outputs in use: " + _ROW, "application rows, 47"),
     ("configuration", 2050): ("analog inputs in use: " + _ROW, "application rows, 47"),
+    # The instrument method's channel list.
+    ("method_slots", 218): ("detector sensitivity: " + _ROW, "instrument rows, 45"),
+    ("method_slots", 221): ("signal inversion: " + _ROW, "instrument rows, 45"),
+    ("method_slots", 224): ("signal inversion start: " + _ROW, "instrument rows, 45"),
+    ("method_slots", 225): ("signal inversion stop: " + _ROW, "instrument rows, 45"),
+    ("method_slots", 217, "write"): ("filament limit: the row's upper limit 300 refuses the PC's 350 (limit on) and "
+                                     "700 (limit off) with 18", "instrument rows, 45, with the detector's owner"),
 }
 
 Failure = ic.Failure
@@ -86,6 +96,33 @@ def connect(cls):
         raise Failure("no connection")
     check(c.login(cls) == 0, "login as class %d" % cls)
     return c
+
+
+# Items answered 0 whose value does not come back as the transfer wrote it: (script, number) -> (reason,
+# owner). The comparison skips them as long as they differ; one that comes back right fails the replay.
+_NOT_OPERATIONAL = ("read back before the instrument is operational (the simulators without channel boards), it "
+                    "answers the value in control, not the method value written and stored")
+KNOWN_GAP_VALUES = {
+    ("method_slots", 1): ("sample-line set point: " + _NOT_OPERATIONAL, "instrument rows, 45"),
+    ("method_slots", 202): ("column set point: " + _NOT_OPERATIONAL, "instrument rows, 45"),
+    ("method_slots", 203): ("injector set point: " + _NOT_OPERATIONAL, "instrument rows, 45"),
+    ("method_slots", 215): ("detector power: " + _NOT_OPERATIONAL, "instrument rows, 45"),
+}
+
+
+def compare_values(pairs):
+    """pairs: (what, number, got, sent). Differences other than the known value gaps fail, and so does a
+    known value gap that comes back right."""
+    wrong, closed = [], []
+    for what, number, got, sent in pairs:
+        if (SCRIPT, number) in KNOWN_GAP_VALUES:
+            if got == sent:
+                closed.append(what)
+            continue
+        if got != sent:
+            wrong.append("%s %r, sent %r" % (what, got, sent))
+    check(not closed, "%s come back now: take them off the known value gaps" % closed)
+    check(not wrong, "; ".join(wrong))
 
 
 def is_gap(number, writing=False):
