@@ -5,9 +5,13 @@ A script is run as
 
     SCRIPT.py PORT ISRV_CLIENT_DIR CLASS
 
+With TRANSFER_RECORD=FILE in the environment every request is also appended to FILE as a line
+"STEP<TAB>SERVICE<TAB>BODY-IN-HEX", for the load benchmark to send again.
+
 CLASS 0 replays the transfer as the PC's controlling connection and checks what the analyser answers
 and keeps. CLASS 1 replays the same steps as a reader: every read answers as before, every write and
 command is refused with 7 and changes nothing."""
+import os
 import struct
 import sys
 import time
@@ -208,12 +212,21 @@ class Session:
         self.passed = 0
         self.gaps_seen = 0
         self.gap_items = set()
+        self.current = ""
+        path = os.environ.get("TRANSFER_RECORD")
+        self.record = open(path, "a") if path else None
 
     def call(self, service, body):
+        if self.record:
+            self.record.write("%s\t%d\t%s\n" % (self.current, service, body.hex()))
         return self.client.call(service, body)
 
     def read(self, number, channel=0, step=0, method=0):
-        return self.client.read_param(number, method, channel, step)
+        _, status, body, _ = self.call(200, struct.pack(">IIIII", self.handle, method, channel, step, number))
+        if status != 0:
+            return status, None, None
+        real, integer = struct.unpack(">di", body[4:16])
+        return status, real, integer
 
     def command(self, number, channel=0):
         return self.call(300, struct.pack(">III", self.handle, channel, number))[1]
@@ -223,6 +236,7 @@ class Session:
         """Runs one step; `action` raises Failure when the analyser's answer is not the Part's. A known
         gap must fail; a reader's run of a writing step is checked by the action itself (see writes)."""
         gap = KNOWN_GAPS.get((SCRIPT, name))
+        self.current = name
         try:
             action()
         except Failure as e:
@@ -280,6 +294,8 @@ class Session:
         print("%s as class %d: %d steps passed, %d known gaps, gap items %s" %
               (SCRIPT, CLASS, self.passed, self.gaps_seen, sorted(self.gap_items)))
         self.client.close()
+        if self.record:
+            self.record.close()
 
 
 def compare(what, records, want):
