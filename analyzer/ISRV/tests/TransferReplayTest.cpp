@@ -58,7 +58,8 @@ std::string name(const ::testing::TestParamInfo<Replay>& info) {
 INSTANTIATE_TEST_SUITE_P(Transfers, TransferReplay,
                          ::testing::Values(Replay{"application.py", {"--fitted", "1"}},
                                            Replay{"configuration.py", {"--fitted", "1", "--board", "0:3"}},
-                                           Replay{"method_slots.py", {"--fitted", "1"}}),
+                                           Replay{"method_slots.py", {"--fitted", "1"}},
+                                           Replay{"integrator.py", {"--fitted", "1"}}),
                          name);
 
 }  // namespace

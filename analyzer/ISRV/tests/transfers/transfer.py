@@ -8,6 +8,9 @@ A script is run as
 With TRANSFER_RECORD=FILE in the environment every request is also appended to FILE as a line
 "STEP<TAB>SERVICE<TAB>BODY-IN-HEX", for the load benchmark to send again.
 
+With TRANSFER_DISCOVER=1 a failing item is printed as a candidate gap instead of failing the replay (to
+review before it goes into the list below).
+
 CLASS 0 replays the transfer as the PC's controlling connection and checks what the analyser answers
 and keeps. CLASS 1 replays the same steps as a reader: every read answers as before, every write and
 command is refused with 7 and changes nothing."""
@@ -24,6 +27,7 @@ CLASS = int(sys.argv[3]) if len(sys.argv) > 3 else 0
 READER = CLASS == 1
 SCRIPT = sys.argv[0].rsplit("/", 1)[-1].rsplit(".", 1)[0]
 
+DISCOVER = os.environ.get("TRANSFER_DISCOVER") == "1"
 REFUSED_TO_READER = 7
 LIST_ITEM_FAILED = 28
 
@@ -84,6 +88,14 @@ KNOWN_GAP_ITEMS = {
     ("method_slots", 217, "write"): ("filament limit: the row's upper limit 300 refuses the PC's 350 (limit on) and "
                                      "700 (limit off) with 18", "instrument rows, 45, with the detector's owner"),
 }
+# The integrator's rows answer 17 (no row): the timed events (1104-1159), the integrator settings, the
+# peak table's other fields, the calibration settings, row curves, points and results.
+_INTEGRATOR_ROWS = (1104, 1105, 1106, 1113, 1117, 1122, 1156, 1157, 1158, 1159, 1100, 2300, 2304,
+                    1169, 1170, 1171, 1172, 1173, 1174, 1175, 1197, 1198, 1199, 1200, 1201, 1320,
+                    1221, 1222, 1223, 1224, 1225, 1228, 1229, 1321, 1325, 1326, 1327, 1338, 1339,
+                    1236, 1237, 1238, 1239, 1240, 1245, 1246, 1247, 1319, 1328, 1329,
+                    1373, 1370, 1371, 1372, 1331, 1322, 1323, 1257, 1384, 1385, 1386)
+KNOWN_GAP_ITEMS.update({("integrator", n): ("integrator row: " + _ROW, "dictionary rows, 43") for n in _INTEGRATOR_ROWS})
 
 Failure = ic.Failure
 check = ic.check
@@ -261,6 +273,9 @@ class Session:
 
         good = REFUSED_TO_READER if reader_write else 0
         wrong = [(r.number, r.channel, r.step, r.status) for r in items if r.status != good and not gap(r.number)]
+        if wrong and DISCOVER:
+            print("candidate gaps in %s: %s" % (what, sorted({(n, st) for n, _, _, st in wrong})))
+            return
         closed = sorted({r.number for r in items if r.status == 0 and gap(r.number)})
         gaps = sorted({r.number for r in items if r.status != good and gap(r.number)})
         check(not closed, "%s: %s answer now: take them off the known gaps" % (what, closed))
@@ -284,6 +299,19 @@ class Session:
         status = self.buffer.read()
         self._gaps(what, status)
         return self.buffer.items()
+
+    def write_param(self, what, number, integer=0, real=0.0, channel=0, step=0):
+        """One WriteParam: taken (a reader's refused with 7), a known gap refused."""
+        body = struct.pack(">IIIII", self.handle, 0, channel, step, number) + struct.pack(">di", real, integer)
+        status = self.call(205, body)[1]
+        if is_gap(number, writing=True) and status not in (0, REFUSED_TO_READER):
+            self.gap_items.add(number)
+            return status
+        check(not is_gap(number, writing=True) or READER, "%s: %d answers now: take it off the known gaps" % (what, number))
+        want = REFUSED_TO_READER if READER else 0
+        check(status == want or (DISCOVER and print("candidate gap %s: %d" % (what, status)) is None),
+              "%s: %d, expected %d" % (what, status, want))
+        return status
 
     def expect_command(self, number, channel=0, want=0):
         got = self.command(number, channel)
