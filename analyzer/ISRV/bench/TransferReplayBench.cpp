@@ -14,10 +14,7 @@
 
 #include "ChildProcess.h"
 #include "EchoServer.h"
-#include "HrpcFrame.h"
-#include "HrpcWire.h"
-#include "IsrvMessages.h"
-#include "LoadGenerator.h"
+#include "IsrvRequests.h"
 #include "PortRange.h"
 #include "TempRoot.h"
 
@@ -30,19 +27,8 @@ struct Request {
   std::string body;  // begins with the recording connection's handle
 };
 
-std::string be32(std::uint32_t v) {
-  unsigned char b[4];
-  hrpcwire::putBE32(b, v);
-  return std::string(reinterpret_cast<char*>(b), 4);
-}
-
-std::string frame(std::uint32_t service, const std::string& body) {
-  const std::string payload = be32(ISRV_REQUEST_MAGIC) + be32(0) + be32(service) + be32(1) +
-                              be32(static_cast<std::uint32_t>(body.size())) + body;
-  unsigned char h[HRPC_HEADER_SIZE];
-  HrpcMsgHeaderHtoN(h, HRPC_CONN_INST, 0, static_cast<std::uint32_t>(payload.size()));
-  return std::string(reinterpret_cast<char*>(h), sizeof h) + payload;
-}
+using isrvload::be32;
+using isrvload::frame;
 
 std::string unhex(const std::string& hex) {
   std::string out;
