@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Transfers, TransferReplay,
                          ::testing::Values(Replay{"application.py", {"--fitted", "1"}},
                                            Replay{"configuration.py", {"--fitted", "1", "--board", "0:3"}},
                                            Replay{"method_slots.py", {"--fitted", "1"}},
-                                           Replay{"integrator.py", {"--fitted", "1"}}),
+                                           Replay{"integrator.py", {"--fitted", "1"}},
+                                           Replay{"events.py", {"--fitted", "1"}}),
                          name);
 
 }  // namespace

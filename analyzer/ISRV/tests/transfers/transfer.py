@@ -37,6 +37,13 @@ KNOWN_GAPS = {
     ("method_slots", "the first method reads back"): (
         "after 1002 saved slot 3 and another method was written, 1003 loads the slot but the instrument's method "
         "(times, run time, injection and valve delays) keeps the other method's values", "routes and owners, 45"),
+    # Not the analyser's: on the IO-controller simulator alone the instrument stays initialising or flushing
+    # (state 0 or 1), and the PC sends reconditioning only above state 1. An operational instrument needs the
+    # channel-board simulator and a stored short method, as the analysis-run test prepares them.
+    ("events", "column reconditioning of channel 1 for 2 hours"): (
+        "the instrument is not above state 1 on these simulators", "this replay's fixture, 46"),
+    ("events", "stop the reconditioning"): ("the instrument is not above state 1 on these simulators",
+                                            "this replay's fixture, 46"),
 }
 # List items the analyser does not serve yet, by script and parameter number (a third field "write": only
 # its writes): (reason, owner). A list holding them may answer 28 as long as exactly these items fail; one
@@ -95,6 +102,8 @@ _INTEGRATOR_ROWS = (1104, 1105, 1106, 1113, 1117, 1122, 1156, 1157, 1158, 1159, 
                     1221, 1222, 1223, 1224, 1225, 1228, 1229, 1321, 1325, 1326, 1327, 1338, 1339,
                     1236, 1237, 1238, 1239, 1240, 1245, 1246, 1247, 1319, 1328, 1329,
                     1373, 1370, 1371, 1372, 1331, 1322, 1323, 1257, 1384, 1385, 1386)
+KNOWN_GAP_ITEMS[("events", 53)] = ("digital input state: " + _ROW, "dictionary rows, 43")
+KNOWN_GAP_ITEMS[("events", 55)] = ("negated digital input state: " + _ROW, "dictionary rows, 43")
 KNOWN_GAP_ITEMS.update({("integrator", n): ("integrator row: " + _ROW, "dictionary rows, 43") for n in _INTEGRATOR_ROWS})
 
 Failure = ic.Failure
