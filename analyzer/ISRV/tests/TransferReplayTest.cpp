@@ -11,6 +11,7 @@
 #include "ChildProcess.h"
 #include "PortRange.h"
 #include "SimulatedIoc.h"
+#include "StreamSelectorFixture.h"
 #include "TempRoot.h"
 
 namespace {
@@ -20,6 +21,7 @@ using namespace std::chrono_literals;
 struct Replay {
   const char* script;
   std::vector<std::string> iocOptions;
+  bool selector = false;  // a relay stream selector of four streams configured in the database
 };
 
 void PrintTo(const Replay& replay, std::ostream* os) { *os << replay.script; }
@@ -30,6 +32,7 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   root.prepare("/var/halvex/trace.txt");
+  if (GetParam().selector) ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_RELAYS_e));
   testsupport::SimulatedIoc ioc;
   ASSERT_NO_FATAL_FAILURE(ioc.start(GetParam().iocOptions));
   testsupport::ChildProcess core({testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"}, {});
@@ -60,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(Transfers, TransferReplay,
                                            Replay{"configuration.py", {"--fitted", "1", "--board", "0:3"}},
                                            Replay{"method_slots.py", {"--fitted", "1"}},
                                            Replay{"integrator.py", {"--fitted", "1"}},
-                                           Replay{"events.py", {"--fitted", "1"}}),
+                                           Replay{"events.py", {"--fitted", "1"}},
+                                           Replay{"sequence.py", {"--fitted", "1", "--board", "0:3"}, true}),
                          name);
 
 }  // namespace

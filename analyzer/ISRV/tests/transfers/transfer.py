@@ -102,6 +102,12 @@ _INTEGRATOR_ROWS = (1104, 1105, 1106, 1113, 1117, 1122, 1156, 1157, 1158, 1159, 
                     1221, 1222, 1223, 1224, 1225, 1228, 1229, 1321, 1325, 1326, 1327, 1338, 1339,
                     1236, 1237, 1238, 1239, 1240, 1245, 1246, 1247, 1319, 1328, 1329,
                     1373, 1370, 1371, 1372, 1331, 1322, 1323, 1257, 1384, 1385, 1386)
+# The sequence transfer: the table-wide settings, both blocks' lines and schedules and the block counts.
+_SEQUENCE_ROWS = (11, 13, 14, 16, 17, 18, 19, 20, 21, 27, 28, 29, 30, 31, 32, 33, 34, 35, 63, 64, 65, 66, 67, 68, 69,
+                  71, 89, 143, 145, 522, 523)
+KNOWN_GAP_ITEMS.update({("sequence", n): ("automation row: " + _ROW, "dictionary rows, 43") for n in _SEQUENCE_ROWS})
+KNOWN_GAP_ITEMS[("sequence", 525, "write")] = ("stream configured: the row is read-only (31), the sequence download "
+                                               "writes 1 in stream-selector mode", "dictionary rows, 43")
 KNOWN_GAP_ITEMS[("events", 53)] = ("digital input state: " + _ROW, "dictionary rows, 43")
 KNOWN_GAP_ITEMS[("events", 55)] = ("negated digital input state: " + _ROW, "dictionary rows, 43")
 KNOWN_GAP_ITEMS.update({("integrator", n): ("integrator row: " + _ROW, "dictionary rows, 43") for n in _INTEGRATOR_ROWS})
