@@ -20,6 +20,7 @@
 #include "SimStreamSelector.h"
 #include "SimulatedIoc.h"
 #include "SocatLine.h"
+#include "StreamSelectorFixture.h"
 #include "TempRoot.h"
 
 namespace {
@@ -87,18 +88,6 @@ TEST(OwnerRoutes, CommittedDataAndSavedSettingsSurviveARestart) {
   }
   CoreRun again;
   again.scenario(ports.port(6120), "persisted");
-}
-
-// A stream selector of four streams of the given type in the root's parameter database.
-void configureSelector(const testsupport::TempRoot& root, SYS_STREAMER_TYPE_t type) {
-  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
-  PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
-  PDBSH_WriteBoolean(true, 0, SYS_PDB_INDEX_STREAM_IS_CONFIGURED_e);
-  PDBSH_WriteStreamerType(0, SYS_PDB_INDEX_STREAMER_TYPE_e, type);
-  PDBSH_WriteInteger(0, SYS_PDB_INDEX_MAXIMUM_STREAM_e, 4);
-  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
-  ASSERT_TRUE(pmech::waitWriterIdle(10000));
-  pmech::shutdown();
 }
 
 // A relay selector of four streams on an extension board: 39 moves it, 58 reads where it stands.

@@ -1,0 +1,70 @@
+// The PC's and host programs' transfers replayed against AnalyzerCore with its simulators: each script in
+// tests/transfers/ runs once as the controlling connection, then once more as a reader on the same
+// program (reads answer, writes and commands are refused and change nothing).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <iostream>
+#include <string>
+
+#include "ChildProcess.h"
+#include "PortRange.h"
+#include "SimulatedIoc.h"
+#include "StreamSelectorFixture.h"
+#include "TempRoot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Replay {
+  const char* script;
+  std::vector<std::string> iocOptions;
+  bool selector = false;  // a relay stream selector of four streams configured in the database
+};
+
+void PrintTo(const Replay& replay, std::ostream* os) { *os << replay.script; }
+
+class TransferReplay : public ::testing::TestWithParam<Replay> {};
+
+TEST_P(TransferReplay, AsControllerThenAsReader) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  if (GetParam().selector) ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_RELAYS_e));
+  testsupport::SimulatedIoc ioc;
+  ASSERT_NO_FATAL_FAILURE(ioc.start(GetParam().iocOptions));
+  testsupport::ChildProcess core({testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"}, {});
+  ASSERT_TRUE(core.waitForOutput("Started reactor task", 20s)) << core.out() << core.err();
+  for (const char* cls : {"0", "1"}) {
+    testsupport::ChildProcess client(
+        {"/usr/bin/python3", testsupport::sourcePath(std::string("analyzer/ISRV/tests/transfers/") + GetParam().script),
+         std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests"), cls});
+    ASSERT_TRUE(client.wait(30s)) << client.out() << client.err();
+    EXPECT_EQ(client.exitCode(), 0) << "class " << cls << "\n" << client.out() << client.err();
+    if (client.exitCode() == 0) std::cout << client.out();
+  }
+  core.signal(SIGTERM);
+  EXPECT_TRUE(core.wait(20s));
+}
+
+std::string name(const ::testing::TestParamInfo<Replay>& info) {
+  std::string n = info.param.script;
+  n = n.substr(0, n.find('.'));
+  for (char& ch : n) {
+    if (ch == '-') ch = '_';
+  }
+  return n;
+}
+
+INSTANTIATE_TEST_SUITE_P(Transfers, TransferReplay,
+                         ::testing::Values(Replay{"application.py", {"--fitted", "1"}},
+                                           Replay{"configuration.py", {"--fitted", "1", "--board", "0:3"}},
+                                           Replay{"method_slots.py", {"--fitted", "1"}},
+                                           Replay{"integrator.py", {"--fitted", "1"}},
+                                           Replay{"events.py", {"--fitted", "1"}},
+                                           Replay{"sequence.py", {"--fitted", "1", "--board", "0:3"}, true}),
+                         name);
+
+}  // namespace

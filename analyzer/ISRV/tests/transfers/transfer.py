@@ -1,0 +1,367 @@
+"""What every transfer replay shares: the connection to AnalyzerCore's 6120 server, the PC's one reused
+buffer of 200 list records, the steps with their expected answers, and the reviewed list of known gaps.
+
+A script is run as
+
+    SCRIPT.py PORT ISRV_CLIENT_DIR CLASS
+
+With TRANSFER_RECORD=FILE in the environment every request is also appended to FILE as a line
+"STEP<TAB>SERVICE<TAB>BODY-IN-HEX", for the load benchmark to send again.
+
+With TRANSFER_DISCOVER=1 a failing item is printed as a candidate gap instead of failing the replay (to
+review before it goes into the list below).
+
+CLASS 0 replays the transfer as the PC's controlling connection and checks what the analyser answers
+and keeps. CLASS 1 replays the same steps as a reader: every read answers as before, every write and
+command is refused with 7 and changes nothing."""
+import os
+import struct
+import sys
+import time
+
+sys.path.insert(0, sys.argv[2])
+import isrv_client as ic  # noqa: E402
+
+ic.PORT = int(sys.argv[1])
+CLASS = int(sys.argv[3]) if len(sys.argv) > 3 else 0
+READER = CLASS == 1
+SCRIPT = sys.argv[0].rsplit("/", 1)[-1].rsplit(".", 1)[0]
+
+DISCOVER = os.environ.get("TRANSFER_DISCOVER") == "1"
+REFUSED_TO_READER = 7
+LIST_ITEM_FAILED = 28
+
+# Steps that fail today because the analyser side is missing. Each entry: (script, step) -> (reason,
+# owner). A listed step must still fail: once it passes the replay fails and asks for the entry to go.
+KNOWN_GAPS = {
+    ("method_slots", "the first method reads back"): (
+        "after 1002 saved slot 3 and another method was written, 1003 loads the slot but the instrument's method "
+        "(times, run time, injection and valve delays) keeps the other method's values", "routes and owners, 45"),
+    # Not the analyser's: on the IO-controller simulator alone the instrument stays initialising or flushing
+    # (state 0 or 1), and the PC sends reconditioning only above state 1. An operational instrument needs the
+    # channel-board simulator and a stored short method, as the analysis-run test prepares them.
+    ("events", "column reconditioning of channel 1 for 2 hours"): (
+        "the instrument is not above state 1 on these simulators", "this replay's fixture, 46"),
+    ("events", "stop the reconditioning"): ("the instrument is not above state 1 on these simulators",
+                                            "this replay's fixture, 46"),
+}
+# List items the analyser does not serve yet, by script and parameter number (a third field "write": only
+# its writes): (reason, owner). A list holding them may answer 28 as long as exactly these items fail; one
+# of them answering 0 fails the replay.
+_ROW = "no served row in the dictionary yet"
+KNOWN_GAP_ITEMS = {
+    # The configuration upload's lists 2-5 and the automation download.
+    ("configuration", 875): ("detector type: " + _ROW, "instrument rows, 45"),
+    ("configuration", 501): ("IO-controller firmware version: " + _ROW, "instrument rows, 45"),
+    ("configuration", 506): ("channel 1's IO-extension firmware version: " + _ROW, "instrument rows, 45"),
+    ("configuration", 715): ("channel 1's controller board serial number: " + _ROW, "instrument rows, 45"),
+    ("configuration", 900): ("IP address: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 901): ("subnet mask: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 902): ("gateway: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 59): ("free heap memory: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 943): ("protocol selection: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 533): ("instrument type text: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 534): ("instrument application text: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 38): ("stream selector type: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 521): ("wait for external ready: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 11001): ("LCD port: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8009): ("Modbus primary port: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8010): ("Modbus secondary port: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8000): ("Modbus baud rate: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8020): ("Modbus data bits: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8021): ("Modbus stop bits: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8022): ("Modbus parity: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8500): ("COM3 port type: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 8501): ("COM4 port type: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 690): ("main board revision: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 45): ("digital outputs detected: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 85): ("digital inputs detected: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 48): ("analog channels detected: " + _ROW, "dictionary rows, 43"),
+    ("configuration", 42): ("extension boards detected (so list 6 is never sent): " + _ROW, "dictionary rows, 43"),
+    ("configuration", 525, "write"): ("stream configured: the row is read-only (31), the automation download writes it",
+                             "dictionary rows, 43, with run mode's owner"),
+    ("configuration", 524, "write"): ("maximum stream position: the row is read-only (31), the automation download writes it",
+                             "dictionary rows, 43, with run mode's owner"),
+    ("configuration", 2046): ("alarm relays in use: " + _ROW, "application rows, 47"),
+    ("configuration", 2047): ("timed relays in use: " + _ROW, "application rows, 47"),
+    ("configuration", 2048): ("digital inputs in use: " + _ROW, "application rows, 47"),
+    ("configuration", 2049): ("analog outputs in use: " + _ROW, "application rows, 47"),
+    ("configuration", 2050): ("analog inputs in use: " + _ROW, "application rows, 47"),
+    # The instrument method's channel list.
+    ("method_slots", 218): ("detector sensitivity: " + _ROW, "instrument rows, 45"),
+    ("method_slots", 221): ("signal inversion: " + _ROW, "instrument rows, 45"),
+    ("method_slots", 224): ("signal inversion start: " + _ROW, "instrument rows, 45"),
+    ("method_slots", 225): ("signal inversion stop: " + _ROW, "instrument rows, 45"),
+    ("method_slots", 217, "write"): ("filament limit: the row's upper limit 300 refuses the PC's 350 (limit on) and "
+                                     "700 (limit off) with 18", "instrument rows, 45, with the detector's owner"),
+}
+# The integrator's rows answer 17 (no row): the timed events (1104-1159), the integrator settings, the
+# peak table's other fields, the calibration settings, row curves, points and results.
+_INTEGRATOR_ROWS = (1104, 1105, 1106, 1113, 1117, 1122, 1156, 1157, 1158, 1159, 1100, 2300, 2304,
+                    1169, 1170, 1171, 1172, 1173, 1174, 1175, 1197, 1198, 1199, 1200, 1201, 1320,
+                    1221, 1222, 1223, 1224, 1225, 1228, 1229, 1321, 1325, 1326, 1327, 1338, 1339,
+                    1236, 1237, 1238, 1239, 1240, 1245, 1246, 1247, 1319, 1328, 1329,
+                    1373, 1370, 1371, 1372, 1331, 1322, 1323, 1257, 1384, 1385, 1386)
+# The sequence transfer: the table-wide settings, both blocks' lines and schedules and the block counts.
+_SEQUENCE_ROWS = (11, 13, 14, 16, 17, 18, 19, 20, 21, 27, 28, 29, 30, 31, 32, 33, 34, 35, 63, 64, 65, 66, 67, 68, 69,
+                  71, 89, 143, 145, 522, 523)
+KNOWN_GAP_ITEMS.update({("sequence", n): ("automation row: " + _ROW, "dictionary rows, 43") for n in _SEQUENCE_ROWS})
+KNOWN_GAP_ITEMS[("sequence", 525, "write")] = ("stream configured: the row is read-only (31), the sequence download "
+                                               "writes 1 in stream-selector mode", "dictionary rows, 43")
+KNOWN_GAP_ITEMS[("events", 53)] = ("digital input state: " + _ROW, "dictionary rows, 43")
+KNOWN_GAP_ITEMS[("events", 55)] = ("negated digital input state: " + _ROW, "dictionary rows, 43")
+KNOWN_GAP_ITEMS.update({("integrator", n): ("integrator row: " + _ROW, "dictionary rows, 43") for n in _INTEGRATOR_ROWS})
+
+Failure = ic.Failure
+check = ic.check
+
+
+def connect(cls):
+    for _ in range(100):  # the program may still be starting
+        try:
+            c = ic.Client()
+            break
+        except OSError:
+            time.sleep(0.1)
+    else:
+        raise Failure("no connection")
+    check(c.login(cls) == 0, "login as class %d" % cls)
+    return c
+
+
+# Items answered 0 whose value does not come back as the transfer wrote it: (script, number) -> (reason,
+# owner). The comparison skips them as long as they differ; one that comes back right fails the replay.
+_NOT_OPERATIONAL = ("read back before the instrument is operational (the simulators without channel boards), it "
+                    "answers the value in control, not the method value written and stored")
+KNOWN_GAP_VALUES = {
+    ("method_slots", 1): ("sample-line set point: " + _NOT_OPERATIONAL, "instrument rows, 45"),
+    ("method_slots", 202): ("column set point: " + _NOT_OPERATIONAL, "instrument rows, 45"),
+    ("method_slots", 203): ("injector set point: " + _NOT_OPERATIONAL, "instrument rows, 45"),
+    ("method_slots", 215): ("detector power: " + _NOT_OPERATIONAL, "instrument rows, 45"),
+}
+
+
+def compare_values(pairs):
+    """pairs: (what, number, got, sent). Differences other than the known value gaps fail, and so does a
+    known value gap that comes back right."""
+    wrong, closed = [], []
+    for what, number, got, sent in pairs:
+        if (SCRIPT, number) in KNOWN_GAP_VALUES:
+            if got == sent:
+                closed.append(what)
+            continue
+        if got != sent:
+            wrong.append("%s %r, sent %r" % (what, got, sent))
+    check(not closed, "%s come back now: take them off the known value gaps" % closed)
+    check(not wrong, "; ".join(wrong))
+
+
+def is_gap(number, writing=False):
+    return (SCRIPT, number) in KNOWN_GAP_ITEMS or (writing and (SCRIPT, number, "write") in KNOWN_GAP_ITEMS)
+
+
+class Record:
+    __slots__ = ("number", "method", "channel", "step", "real", "integer", "status")
+
+    def __init__(self):
+        self.number = self.method = self.channel = self.step = self.integer = self.status = 0
+        self.real = 0.0
+
+
+class Buffer:
+    """The PC's one buffer of 200 records, reused for every list of a transfer: a list clears the fields
+    its Part names and fills records from index 0; the other value field keeps what an earlier list left."""
+
+    def __init__(self, session):
+        self.session = session
+        self.records = [Record() for _ in range(200)]
+        self.count = 0
+
+    def clear(self, step=True):
+        for r in self.records:
+            r.channel = 0
+            r.method = 0
+            if step:
+                r.step = 0
+        self.count = 0
+
+    def add(self, number, channel=None, step=None, integer=None, real=None):
+        r = self.records[self.count]
+        r.number = number
+        if channel is not None:
+            r.channel = channel
+        if step is not None:
+            r.step = step
+        if integer is not None:
+            r.integer = int(integer)
+        if real is not None:
+            r.real = float(real)
+        self.count += 1
+        return r
+
+    def items(self):
+        return self.records[:self.count]
+
+    def write(self):
+        """WriteParamList of the filled records: the list's status; each record's ServiceStatus set."""
+        c = self.session
+        body = struct.pack(">II", c.handle, self.count)
+        for r in self.items():
+            body += struct.pack(">IIIIdi", r.method, r.channel, r.step, r.number, r.real, r.integer)
+        _, status, reply, _ = c.call(500, body)
+        for i, r in enumerate(self.items()):
+            r.status = struct.unpack(">I", reply[8 + 4 * i:12 + 4 * i])[0] if len(reply) >= 12 + 4 * i else status
+        return status
+
+    def read(self):
+        """ReadParamList of the filled records: the list's status; values and ServiceStatus stored."""
+        c = self.session
+        body = struct.pack(">II", c.handle, self.count)
+        for r in self.items():
+            body += struct.pack(">IIII", r.method, r.channel, r.step, r.number)
+        _, status, reply, _ = c.call(400, body)
+        if len(reply) >= 8 + 16 * self.count:
+            for i, r in enumerate(self.items()):
+                r.real, r.integer, r.status = struct.unpack(">diI", reply[8 + 16 * i:24 + 16 * i])
+        return status
+
+    def failed(self):
+        return [(r.number, r.channel, r.step, r.status) for r in self.items() if r.status != 0]
+
+
+class Session:
+    """One connection of the replay's class and the steps it runs."""
+
+    def __init__(self, cls=None):
+        self.client = connect(CLASS if cls is None else cls)
+        self.handle = self.client.handle
+        self.buffer = Buffer(self)
+        self.passed = 0
+        self.gaps_seen = 0
+        self.gap_items = set()
+        self.current = ""
+        path = os.environ.get("TRANSFER_RECORD")
+        self.record = open(path, "a") if path else None
+
+    def call(self, service, body):
+        if self.record:
+            self.record.write("%s\t%d\t%s\n" % (self.current, service, body.hex()))
+        return self.client.call(service, body)
+
+    def read(self, number, channel=0, step=0, method=0):
+        _, status, body, _ = self.call(200, struct.pack(">IIIII", self.handle, method, channel, step, number))
+        if status != 0:
+            return status, None, None
+        real, integer = struct.unpack(">di", body[4:16])
+        return status, real, integer
+
+    def command(self, number, channel=0):
+        return self.call(300, struct.pack(">III", self.handle, channel, number))[1]
+
+    # -- steps ------------------------------------------------------------------------------------
+    def step(self, name, action):
+        """Runs one step; `action` raises Failure when the analyser's answer is not the Part's. A known
+        gap must fail; a reader's run of a writing step is checked by the action itself (see writes)."""
+        gap = KNOWN_GAPS.get((SCRIPT, name))
+        self.current = name
+        try:
+            action()
+        except Failure as e:
+            if gap is None:
+                raise Failure("%s: %s" % (name, e))
+            self.gaps_seen += 1
+            print("known gap %s: %s (%s; %s)" % (name, e, gap[0], gap[1]))
+            return
+        if gap is not None:
+            raise Failure("%s passes now: take it off the known gaps (%s)" % (name, gap[1]))
+        self.passed += 1
+        print("ok %s" % name)
+
+    def _gaps(self, what, status, writing=False):
+        """Checks a list's answer against the known gaps: every item answers 0 (a reader's write 7) except
+        the listed gap items, which must fail."""
+        items = self.buffer.items()
+        reader_write = writing and READER
+
+        def gap(number):
+            return is_gap(number, writing)
+
+        good = REFUSED_TO_READER if reader_write else 0
+        wrong = [(r.number, r.channel, r.step, r.status) for r in items if r.status != good and not gap(r.number)]
+        if wrong and DISCOVER:
+            print("candidate gaps in %s: %s" % (what, sorted({(n, st) for n, _, _, st in wrong})))
+            return
+        closed = sorted({r.number for r in items if r.status == 0 and gap(r.number)})
+        gaps = sorted({r.number for r in items if r.status != good and gap(r.number)})
+        check(not closed, "%s: %s answer now: take them off the known gaps" % (what, closed))
+        check(not wrong, "%s: list status %d, items refused %s" % (what, status, wrong[:12]))
+        if not gaps:
+            check(status == (0 if not reader_write else status), "%s: list status %d" % (what, status))
+        else:
+            check(status == LIST_ITEM_FAILED, "%s: list status %d with the known gaps %s" % (what, status, gaps))
+            self.gap_items.update(gaps)
+        if reader_write:
+            check(status in (REFUSED_TO_READER, LIST_ITEM_FAILED), "%s by a reader: list status %d" % (what, status))
+
+    def write_list(self, what):
+        """Writes the buffer as one list: a controller's is taken but for the known gaps, a reader's is
+        refused item by item. The list's status."""
+        status = self.buffer.write()
+        self._gaps(what, status, writing=True)
+        return status
+
+    def read_list(self, what):
+        status = self.buffer.read()
+        self._gaps(what, status)
+        return self.buffer.items()
+
+    def write_param(self, what, number, integer=0, real=0.0, channel=0, step=0):
+        """One WriteParam: taken (a reader's refused with 7), a known gap refused."""
+        body = struct.pack(">IIIII", self.handle, 0, channel, step, number) + struct.pack(">di", real, integer)
+        status = self.call(205, body)[1]
+        if is_gap(number, writing=True) and status not in (0, REFUSED_TO_READER):
+            self.gap_items.add(number)
+            return status
+        check(not is_gap(number, writing=True) or READER, "%s: %d answers now: take it off the known gaps" % (what, number))
+        want = REFUSED_TO_READER if READER else 0
+        check(status == want or (DISCOVER and print("candidate gap %s: %d" % (what, status)) is None),
+              "%s: %d, expected %d" % (what, status, want))
+        return status
+
+    def expect_command(self, number, channel=0, want=0):
+        got = self.command(number, channel)
+        want = REFUSED_TO_READER if READER else want
+        check(got == want, "command %d channel %d: %d, expected %d" % (number, channel, got, want))
+
+    def done(self):
+        print("%s as class %d: %d steps passed, %d known gaps, gap items %s" %
+              (SCRIPT, CLASS, self.passed, self.gaps_seen, sorted(self.gap_items)))
+        self.client.close()
+        if self.record:
+            self.record.close()
+
+
+def compare(what, records, want):
+    """The records read against the values expected: want is a list of (number, channel, step, value);
+    a float value is compared with the realvalue, an int with the intvalue."""
+    got = {(r.number, r.channel, r.step): r for r in records}
+    wrong = []
+    for number, channel, step, value in want:
+        r = got.get((number, channel, step))
+        if r is None:
+            wrong.append("%d (%d,%d) not read" % (number, channel, step))
+            continue
+        have = r.real if isinstance(value, float) else r.integer
+        if isinstance(value, float) and abs(have - value) <= 1e-9 * max(1.0, abs(value)):
+            continue
+        if have != value:
+            wrong.append("%d (%d,%d) %r, expected %r" % (number, channel, step, have, value))
+    check(not wrong, "%s: %s" % (what, "; ".join(wrong[:8]) + (" ..." if len(wrong) > 8 else "")))
+
+
+def main(replay):
+    try:
+        replay()
+    except (Failure, EOFError, OSError) as e:
+        print("FAIL %s as class %d: %s" % (SCRIPT, CLASS, e), file=sys.stderr)
+        sys.exit(1)
