@@ -90,6 +90,11 @@ bool markTestSample(i_t on) {
   ANYAPP_BRIDGE_AcceptTestSample(on != 0);
   return true;
 }
+// The PC's integrator settings upload reads the mark back.
+i_t readTestSample() {
+  const ANYAPP_SAMP* samp = ANYAPP_Samp();
+  return samp != nullptr && samp->TestSample ? 1 : 0;
+}
 void setDisabled(i_t on) { ANYAPP_BRIDGE_WriteAnyAppDisabled(on != 0); }
 i_t readDisabled() { return ANYAPP_BRIDGE_ReadAnyAppDisabled() ? 1 : 0; }
 
@@ -219,7 +224,7 @@ Owner applicationOwner() {
       reads(2228, {readPlain<i_t, ANYAPP_BRIDGE_ReadSecondOfInjection>, nullptr}),
       reads(2260, {readPlain<SYS_EM_CALC_METHOD_t, ANYAPP_BRIDGE_ReadEMActiveMethod>, nullptr}),
       // Test actions and the application's switches.
-      writes(2300, {nullptr, writePlain<i_t, markTestSample>}),
+      both(2300, {readPlain<i_t, readTestSample>, writePlain<i_t, markTestSample>}),
       writes(2303, {nullptr, writePlain<i_t, ANYAPP_BRIDGE_WriteAnalysisCounter>}),
       both(2304, {readPlain<i_t, readDisabled>, writeSetting<i_t, setDisabled, readDisabled>}),
       both(2305, {readPlain<i_t, ANYAPP_BRIDGE_ReadDCSSyncTime>, writePlain<i_t, ANYAPP_BRIDGE_WriteDCSSyncTime>}),

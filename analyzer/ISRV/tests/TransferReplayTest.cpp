@@ -32,7 +32,9 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   root.prepare("/var/halvex/trace.txt");
-  if (GetParam().selector) ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_RELAYS_e));
+  if (GetParam().selector) {
+    ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_RELAYS_e));
+  }
   testsupport::SimulatedIoc ioc;
   ASSERT_NO_FATAL_FAILURE(ioc.start(GetParam().iocOptions));
   testsupport::ChildProcess core({testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"}, {});

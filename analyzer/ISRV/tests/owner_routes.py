@@ -465,6 +465,9 @@ def automation():
         ("FTP result", lambda: read(9002)[0], 0, None),
         ("USB export idle", lambda: read(9101)[0], 0, lambda: expect_read(9101, 0)),
         ("USB result", lambda: read(9102)[0], 0, None),
+    ])
+
+
 # The LCD's parameter catalogue with every firmware feature: entry 0 ("None") and 164 numbers.
 LCD_CATALOGUE = ([9, 58, 100, 102, 103, 104, 105, 106, 129, 131, 132, 134, 138, 139, 141, 152, 153, 154, 300, 302, 304,
                   308, 500, 515, 601, 611, 612, 613, 811, 1202, 1214, 1331, 1375, 1376, 1377, 1378, 2200, 2202, 2203,
@@ -476,7 +479,7 @@ LCD_CATALOGUE = ([9, 58, 100, 102, 103, 104, 105, 106, 129, 131, 132, 134, 138, 
                  list(range(12004, 12013)) + [12015])
 # Catalogue numbers whose owners serve no row yet: they answer "unknown parameter" (17).
 LCD_NOT_YET = {152, 153, 154, 1202, 1214, 1331, 1375, 1376, 1377, 1378} | {
-    n for n in LCD_CATALOGUE if 2200 <= n <= 2381 and n not in (2202, 2203, 2204, 2205, 2211, 2212, 2226, 2227, 2228,
+    n for n in LCD_CATALOGUE if 2200 <= n <= 2381 and n not in (2200, 2202, 2203, 2204, 2205, 2207, 2208, 2209, 2210, 2211, 2212, 2213, 2226, 2227, 2228,
                                                                   2260)}
 # The archive's values answer its own status until an analysis is stored.
 LCD_ARCHIVE = set(range(12004, 12013)) | {12015}
@@ -597,7 +600,8 @@ def main():
         ("no data to take yet, second window flag", lambda: read(2238)[0], 0, lambda: expect_read(2238, 0)),
         ("analysis counter preset", lambda: write(2303, 41), 0, lambda: expect_read(2202, 41)),
         ("analysis counter beyond its wrap: refused", lambda: write(2303, 2000000000), 18, lambda: expect_read(2202, 41)),
-        ("test samples", lambda: write(2300, 1), 0, None),
+        ("test samples", lambda: write(2300, 1), 0, lambda: expect_read(2300, 1)),
+        ("no more test samples", lambda: write(2300, 0), 0, lambda: expect_read(2300, 0)),
         ("application disabled", lambda: write(2304, 1), 0, lambda: expect_read(2304, 1)),
         ("application enabled", lambda: write(2304, 0), 0, lambda: expect_read(2304, 0)),
         ("data-available window of 90 s", lambda: write(2305, 90), 0, lambda: expect_read(2305, 90)),

@@ -51,7 +51,6 @@ KNOWN_GAPS = {
 _ROW = "no served row in the dictionary yet"
 KNOWN_GAP_ITEMS = {
     # The configuration upload's lists 2-5 and the automation download.
-    ("configuration", 875): ("detector type: " + _ROW, "instrument rows, 45"),
     ("configuration", 501): ("IO-controller firmware version: " + _ROW, "instrument rows, 45"),
     ("configuration", 506): ("channel 1's IO-extension firmware version: " + _ROW, "instrument rows, 45"),
     ("configuration", 715): ("channel 1's controller board serial number: " + _ROW, "instrument rows, 45"),
@@ -82,30 +81,26 @@ KNOWN_GAP_ITEMS = {
                              "dictionary rows, 43, with run mode's owner"),
     ("configuration", 524, "write"): ("maximum stream position: the row is read-only (31), the automation download writes it",
                              "dictionary rows, 43, with run mode's owner"),
-    ("configuration", 2046): ("alarm relays in use: " + _ROW, "application rows, 47"),
-    ("configuration", 2047): ("timed relays in use: " + _ROW, "application rows, 47"),
-    ("configuration", 2048): ("digital inputs in use: " + _ROW, "application rows, 47"),
-    ("configuration", 2049): ("analog outputs in use: " + _ROW, "application rows, 47"),
-    ("configuration", 2050): ("analog inputs in use: " + _ROW, "application rows, 47"),
     # The instrument method's channel list.
-    ("method_slots", 218): ("detector sensitivity: " + _ROW, "instrument rows, 45"),
     ("method_slots", 221): ("signal inversion: " + _ROW, "instrument rows, 45"),
     ("method_slots", 224): ("signal inversion start: " + _ROW, "instrument rows, 45"),
     ("method_slots", 225): ("signal inversion stop: " + _ROW, "instrument rows, 45"),
-    ("method_slots", 217, "write"): ("filament limit: the row's upper limit 300 refuses the PC's 350 (limit on) and "
-                                     "700 (limit off) with 18", "instrument rows, 45, with the detector's owner"),
 }
 # The integrator's rows answer 17 (no row): the timed events (1104-1159), the integrator settings, the
 # peak table's other fields, the calibration settings, row curves, points and results.
-_INTEGRATOR_ROWS = (1104, 1105, 1106, 1113, 1117, 1122, 1156, 1157, 1158, 1159, 1100, 2300, 2304,
+_INTEGRATOR_ROWS = (1104, 1105, 1106, 1113, 1117, 1122, 1156, 1157, 1158, 1159, 1100,
                     1169, 1170, 1171, 1172, 1173, 1174, 1175, 1197, 1198, 1199, 1200, 1201, 1320,
                     1221, 1222, 1223, 1224, 1225, 1228, 1229, 1321, 1325, 1326, 1327, 1338, 1339,
                     1236, 1237, 1238, 1239, 1240, 1245, 1246, 1247, 1319, 1328, 1329,
                     1373, 1370, 1371, 1372, 1331, 1322, 1323, 1257, 1384, 1385, 1386)
-# The sequence transfer: the table-wide settings, both blocks' lines and schedules and the block counts.
-_SEQUENCE_ROWS = (11, 13, 14, 16, 17, 18, 19, 20, 21, 27, 28, 29, 30, 31, 32, 33, 34, 35, 63, 64, 65, 66, 67, 68, 69,
-                  71, 89, 143, 145, 522, 523)
-KNOWN_GAP_ITEMS.update({("sequence", n): ("automation row: " + _ROW, "dictionary rows, 43") for n in _SEQUENCE_ROWS})
+# The sequence transfer: the PC sends a cleared verification line (level -1) whenever it has replicates; run
+# control's verification level takes 0-10 only.
+# Writes refused only for one value: (script, number) -> (value, reason, owner). Such an item may fail
+# while it carries that value, and its read-back then differs from it; anything else is checked as usual.
+KNOWN_GAP_WRITE_VALUES = {
+    ("sequence", 33): (-1, "verification level -1 of a cleared line with replicates: refused with 19, the line "
+                           "keeps its level", "run control's routes, 43"),
+}
 KNOWN_GAP_ITEMS[("sequence", 525, "write")] = ("stream configured: the row is read-only (31), the sequence download "
                                                "writes 1 in stream-selector mode", "dictionary rows, 43")
 KNOWN_GAP_ITEMS[("events", 53)] = ("digital input state: " + _ROW, "dictionary rows, 43")
@@ -146,7 +141,7 @@ def compare_values(pairs):
     known value gap that comes back right."""
     wrong, closed = [], []
     for what, number, got, sent in pairs:
-        if (SCRIPT, number) in KNOWN_GAP_VALUES:
+        if (SCRIPT, number) in KNOWN_GAP_VALUES or is_value_gap(number, sent):
             if got == sent:
                 closed.append(what)
             continue
@@ -154,6 +149,11 @@ def compare_values(pairs):
             wrong.append("%s %r, sent %r" % (what, got, sent))
     check(not closed, "%s come back now: take them off the known value gaps" % closed)
     check(not wrong, "; ".join(wrong))
+
+
+def is_value_gap(number, value):
+    gap = KNOWN_GAP_WRITE_VALUES.get((SCRIPT, number))
+    return gap is not None and value == gap[0]
 
 
 def is_gap(number, writing=False):
@@ -283,16 +283,16 @@ class Session:
         items = self.buffer.items()
         reader_write = writing and READER
 
-        def gap(number):
-            return is_gap(number, writing)
+        def gap(r):
+            return is_gap(r.number, writing) or (writing and is_value_gap(r.number, r.integer))
 
         good = REFUSED_TO_READER if reader_write else 0
-        wrong = [(r.number, r.channel, r.step, r.status) for r in items if r.status != good and not gap(r.number)]
+        wrong = [(r.number, r.channel, r.step, r.status) for r in items if r.status != good and not gap(r)]
         if wrong and DISCOVER:
             print("candidate gaps in %s: %s" % (what, sorted({(n, st) for n, _, _, st in wrong})))
             return
-        closed = sorted({r.number for r in items if r.status == 0 and gap(r.number)})
-        gaps = sorted({r.number for r in items if r.status != good and gap(r.number)})
+        closed = sorted({r.number for r in items if r.status == 0 and gap(r)})
+        gaps = sorted({r.number for r in items if r.status != good and gap(r)})
         check(not closed, "%s: %s answer now: take them off the known gaps" % (what, closed))
         check(not wrong, "%s: list status %d, items refused %s" % (what, status, wrong[:12]))
         if not gaps:
