@@ -28,29 +28,10 @@ FOLDER="$(cd "$FOLDER" && pwd)"
 
 # The fixed ports, moved by one offset; ports below 1024 need root, so others start at 20000.
 FIXED_PORTS=(6120 6121 6123 502 2324 12311)
-port_taken() { [ -n "$(ss -Hltn "sport = :$1" 2>/dev/null)" ]; }
-all_free() {
-  local offset=$1 p
-  for p in "${FIXED_PORTS[@]}"; do
-    if port_taken $((p + offset)); then return 1; fi
-  done
-  return 0
-}
-if [ -z "${ANALYZER_PORT_OFFSET:-}" ]; then
-  candidates=(0 20000 30000 40000 50000)
-  [ "$(id -u)" -ne 0 ] && candidates=(20000 30000 40000 50000)
-  for offset in "${candidates[@]}"; do
-    if all_free "$offset"; then
-      ANALYZER_PORT_OFFSET=$offset
-      break
-    fi
-  done
-  if [ -z "${ANALYZER_PORT_OFFSET:-}" ]; then
-    echo "run-emulator.sh: no free range for the fixed ports; set ANALYZER_PORT_OFFSET" >&2
-    exit 1
-  fi
-fi
-export ANALYZER_PORT_OFFSET
+RUN_NAME=run-emulator.sh
+# shellcheck source=run-common.sh
+source "$HERE/run-common.sh"
+choose_port_offset
 unset ANALYZER_ROOT  # the emulator's paths are its working folder's
 
 # The folder, prepared once; what is already there (perhaps edited) is kept.
@@ -86,48 +67,6 @@ banner() {
   echo "  host:        untouched; reboot, clock, network restart and I/O ports are only logged"
   echo "  afresh:      stop it and remove $FOLDER"
   echo "Ctrl-C ends it."
-}
-
-# Runs the command as the terminal's foreground job of its own, so Ctrl-C reaches the program
-# only, not make or this script, and the run ends as the program ends it.
-in_foreground() {
-  if [ -t 0 ] && command -v perl >/dev/null; then
-    perl -MPOSIX -e '
-      my $tty = fileno(STDIN);
-      my $owner = tcgetpgrp($tty);
-      $SIG{TTOU} = "IGNORE";
-      my $pid = fork() // die "run-emulator.sh: fork: $!\n";
-      if ($pid == 0) {
-        setpgid(0, 0);
-        tcsetpgrp($tty, $$);
-        $SIG{TTOU} = "DEFAULT";
-        $SIG{TSTP} = "IGNORE";  # a stopped program would hold the terminal
-        exec { $ARGV[0] } @ARGV or exit 127;
-      }
-      setpgid($pid, $pid);
-      tcsetpgrp($tty, $pid);
-      waitpid($pid, 0);
-      my $status = $?;
-      tcsetpgrp($tty, $owner);
-      exit(($status & 127) ? 128 + ($status & 127) : $status >> 8);
-    ' "$@"
-  else
-    # No terminal: the program gets this script's SIGINT and SIGTERM (a background job starts with
-    # SIGINT ignored, so its default is put back first).
-    env --default-signal=INT "$@" &
-    local pid=$!
-    trap 'kill -INT "$pid" 2>/dev/null' INT
-    trap 'kill -TERM "$pid" 2>/dev/null' TERM
-    local status=0
-    while :; do
-      status=0
-      wait "$pid" || status=$?
-      kill -0 "$pid" 2>/dev/null || break  # a trapped signal interrupts wait; the program may run on
-    done
-    trap ':' INT
-    trap - TERM
-    return "$status"
-  fi
 }
 
 banner

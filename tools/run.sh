@@ -20,32 +20,10 @@ ANALYZER_ROOT="$(cd "$ROOT" && pwd)"
 export ANALYZER_ROOT
 
 FIXED_PORTS=(6120 6121 6122 6123 502 39 2324 12311)
-port_taken() {
-  [ -n "$(ss -Hltn "sport = :$1" 2>/dev/null)" ] || [ -n "$(ss -Hlun "sport = :$1" 2>/dev/null)" ]
-}
-all_free() {
-  local offset=$1 p
-  for p in "${FIXED_PORTS[@]}"; do
-    if port_taken $((p + offset)); then return 1; fi
-  done
-  return 0
-}
-if [ -z "${ANALYZER_PORT_OFFSET:-}" ]; then
-  candidates=(0 20000 30000 40000 50000)
-  # Ports below 1024 need root.
-  [ "$(id -u)" -ne 0 ] && candidates=(20000 30000 40000 50000)
-  for offset in "${candidates[@]}"; do
-    if all_free "$offset"; then
-      ANALYZER_PORT_OFFSET=$offset
-      break
-    fi
-  done
-  if [ -z "${ANALYZER_PORT_OFFSET:-}" ]; then
-    echo "run.sh: no free range for the fixed ports; set ANALYZER_PORT_OFFSET" >&2
-    exit 1
-  fi
-fi
-export ANALYZER_PORT_OFFSET
+RUN_NAME=run.sh
+# shellcheck source=run-common.sh
+source "$(dirname "${BASH_SOURCE[0]}")/run-common.sh"
+choose_port_offset
 
 # What the banner lists. A program, simulator or server that joins the run adds itself here:
 # RUN_PROGRAMS+=("name"), RUN_SIMULATORS+=("name: what it stands for"),
@@ -108,34 +86,6 @@ banner() {
   echo "  log:         $LOG (the previous run's: AnalyzerCore.log.1)"
   echo "  host:        untouched; reboot, clock, network restart and I/O ports are only logged"
   echo "Ctrl-C ends it."
-}
-
-# Runs the command as the terminal's foreground job of its own, so Ctrl-C reaches the program
-# only, not make or this script, and the run ends as the program ends it.
-in_foreground() {
-  if [ -t 0 ] && command -v perl >/dev/null; then
-    perl -MPOSIX -e '
-      my $tty = fileno(STDIN);
-      my $owner = tcgetpgrp($tty);
-      $SIG{TTOU} = "IGNORE";
-      my $pid = fork() // die "run.sh: fork: $!\n";
-      if ($pid == 0) {
-        setpgid(0, 0);
-        tcsetpgrp($tty, $$);
-        $SIG{TTOU} = "DEFAULT";
-        $SIG{TSTP} = "IGNORE";  # a stopped program would hold the terminal
-        exec { $ARGV[0] } @ARGV or exit 127;
-      }
-      setpgid($pid, $pid);
-      tcsetpgrp($tty, $pid);
-      waitpid($pid, 0);
-      my $status = $?;
-      tcsetpgrp($tty, $owner);
-      exit(($status & 127) ? 128 + ($status & 127) : $status >> 8);
-    ' "$@"
-  else
-    "$@"
-  fi
 }
 
 LOG="$ANALYZER_ROOT/var/halvex/AnalyzerCore.log"

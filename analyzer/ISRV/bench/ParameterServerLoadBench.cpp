@@ -101,16 +101,9 @@ std::string list(std::uint32_t service, std::uint32_t handle, bool accepted) {
   return frame(service, be32(handle) + be32(199) + items);
 }
 
-void runList(benchmark::State& state, std::uint32_t service, bool accepted) {
-  std::uint32_t handle = 0;
-  const int fd = connection(service == ISRV_READ_PARAM_LIST ? 1 : 0, &handle);
-  if (fd < 0) {
-    state.SkipWithError("no connection");
-    return;
-  }
-  const std::string request = list(service, handle, accepted);
+// Times round trips of one 199-item list on an open connection, then closes it.
+void timeListRoundTrips(benchmark::State& state, int fd, const std::string& request, std::size_t replyLength) {
   std::string reply;
-  const std::size_t replyLength = service == ISRV_READ_PARAM_LIST ? 3232 : 20 + 20 + 8 + 199 * 4;
   for (auto _ : state) {
     if (!loadgen::roundTrip(fd, request, reply, replyLength)) {
       state.SkipWithError("round trip failed");
@@ -119,6 +112,18 @@ void runList(benchmark::State& state, std::uint32_t service, bool accepted) {
   }
   state.counters["items/s"] = benchmark::Counter(199.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   ::close(fd);
+}
+
+void runList(benchmark::State& state, std::uint32_t service, bool accepted) {
+  std::uint32_t handle = 0;
+  const int fd = connection(service == ISRV_READ_PARAM_LIST ? 1 : 0, &handle);
+  if (fd < 0) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  const std::string request = list(service, handle, accepted);
+  const std::size_t replyLength = service == ISRV_READ_PARAM_LIST ? 3232 : 20 + 20 + 8 + 199 * 4;
+  timeListRoundTrips(state, fd, request, replyLength);
 }
 
 void BM_ReadList199Mixed(benchmark::State& state) { runList(state, ISRV_READ_PARAM_LIST, true); }
@@ -193,14 +198,7 @@ void BM_ReadList199EveryOwnerAnalyzerCore(benchmark::State& state) {
       return;
     }
   }
-  for (auto _ : state) {
-    if (!loadgen::roundTrip(fd, request, reply, 3232)) {
-      state.SkipWithError("round trip failed");
-      break;
-    }
-  }
-  state.counters["items/s"] = benchmark::Counter(199.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  ::close(fd);
+  timeListRoundTrips(state, fd, request, 3232);
 }
 BENCHMARK(BM_ReadList199EveryOwnerAnalyzerCore)->UseRealTime();
 
@@ -257,14 +255,7 @@ void writeListAnalyzerCore(benchmark::State& state, bool accepted) {
       return;
     }
   }
-  for (auto _ : state) {
-    if (!loadgen::roundTrip(fd, request, reply, replyLength)) {
-      state.SkipWithError("round trip failed");
-      break;
-    }
-  }
-  state.counters["items/s"] = benchmark::Counter(199.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-  ::close(fd);
+  timeListRoundTrips(state, fd, request, replyLength);
 }
 void BM_WriteList199AcceptedAnalyzerCore(benchmark::State& state) { writeListAnalyzerCore(state, true); }
 BENCHMARK(BM_WriteList199AcceptedAnalyzerCore)->UseRealTime();
