@@ -148,12 +148,13 @@ void BM_AckBehindLongFrame(benchmark::State& state) {
     return;
   }
   std::mutex layerLock, lockA, lockB;
-  std::atomic<bool> stop{false};
+  // The drains stop after line A: a write into a full pty would block for good.
+  std::atomic<bool> stop{false}, stopDrains{false};
   std::thread drainA([&] {
-    while (!stop) ptyA.read(65536, 20);
+    while (!stopDrains) ptyA.read(65536, 20);
   });
   std::thread drainB([&] {
-    while (!stop) ptyB.read(65536, 20);
+    while (!stopDrains) ptyB.read(65536, 20);
   });
   const auto body = randomBody(3232 - HRPC_HEADER_SIZE);
   auto frame = hserEncodeData(1, body.data(), body.size());
@@ -178,6 +179,7 @@ void BM_AckBehindLongFrame(benchmark::State& state) {
   state.counters["worst_ack_us"] = std::chrono::duration<double, std::micro>(worst).count();
   stop = true;
   lineA.join();
+  stopDrains = true;
   drainA.join();
   drainB.join();
   commIfClose(descA);
