@@ -2,7 +2,11 @@
 // escaped frame byte by byte against one write.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <mutex>
 #include <random>
 #include <thread>
 #include <unistd.h>
@@ -83,9 +87,8 @@ void BM_PtyLineReceive(benchmark::State& state) {
 }
 BENCHMARK(BM_PtyLineReceive)->Arg(24)->Arg(3232)->UseRealTime();
 
-// One platform write per wire byte against one write of the same escaped frame.
-void BM_PtyWrite(benchmark::State& state) {
-  PtyPair pty;
+// A platform serial descriptor on the pty's slave side, or -1.
+int openSerial(const PtyPair& pty) {
   commIfDevParams_t p{};
   p.devType = eSERIAL;
   auto& s = p.u.serialParams;
@@ -95,7 +98,23 @@ void BM_PtyWrite(benchmark::State& state) {
   s.ByteSize = 8;
   std::snprintf(s.path, sizeof s.path, "%s", pty.path().c_str());
   int desc = -1;
-  if (commIfOpen(&desc, &p, "bench_serial") != 0) {
+  return commIfOpen(&desc, &p, "bench_serial") == 0 ? desc : -1;
+}
+
+void writeFrame(int desc, std::vector<unsigned char>& bytes, bool bytewise) {
+  unsigned long n = 0;
+  if (bytewise) {
+    for (auto& c : bytes) commIfWrite(desc, &c, 1, &n);
+  } else {
+    commIfWrite(desc, bytes.data(), bytes.size(), &n);
+  }
+}
+
+// One platform write per wire byte against one write of the same escaped frame.
+void BM_PtyWrite(benchmark::State& state) {
+  PtyPair pty;
+  const int desc = openSerial(pty);
+  if (desc < 0) {
     state.SkipWithError("no serial descriptor");
     return;
   }
@@ -106,19 +125,72 @@ void BM_PtyWrite(benchmark::State& state) {
   const auto body = randomBody(static_cast<std::size_t>(state.range(0)) - HRPC_HEADER_SIZE);
   auto bytes = hserEncodeData(1, body.data(), body.size());
   const bool bytewise = state.range(1) != 0;
-  for (auto _ : state) {
-    unsigned long n = 0;
-    if (bytewise) {
-      for (auto& c : bytes) commIfWrite(desc, &c, 1, &n);
-    } else {
-      commIfWrite(desc, bytes.data(), bytes.size(), &n);
-    }
-  }
+  for (auto _ : state) writeFrame(desc, bytes, bytewise);
   stop = true;
   drain.join();
   commIfClose(desc);
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes.size()));
 }
 BENCHMARK(BM_PtyWrite)->Args({24, 1})->Args({24, 0})->Args({3232, 1})->Args({3232, 0})->UseRealTime();
+
+// Time for line B to send an ACK while line A keeps sending 3232-byte frames: each line under its own
+// send lock (arg 0 = 0, what the link does) against one lock for every line (arg 0 = 1). Arg 1 = 1
+// sends line A's frames one byte per write. A pty has no baud rate, so the wait under the shared lock
+// is the frame's write time here; at 115200 it grows towards the frame's time on the wire.
+void BM_AckBehindLongFrame(benchmark::State& state) {
+  const bool shared = state.range(0) != 0;
+  const bool bytewise = state.range(1) != 0;
+  PtyPair ptyA, ptyB;
+  const int descA = openSerial(ptyA);
+  const int descB = openSerial(ptyB);
+  if (descA < 0 || descB < 0) {
+    state.SkipWithError("no serial descriptor");
+    return;
+  }
+  std::mutex layerLock, lockA, lockB;
+  // The drains stop after line A: a write into a full pty would block for good.
+  std::atomic<bool> stop{false}, stopDrains{false};
+  std::thread drainA([&] {
+    while (!stopDrains) ptyA.read(65536, 20);
+  });
+  std::thread drainB([&] {
+    while (!stopDrains) ptyB.read(65536, 20);
+  });
+  const auto body = randomBody(3232 - HRPC_HEADER_SIZE);
+  auto frame = hserEncodeData(1, body.data(), body.size());
+  std::thread lineA([&] {
+    while (!stop) {
+      std::lock_guard<std::mutex> lock(shared ? layerLock : lockA);
+      writeFrame(descA, frame, bytewise);
+    }
+  });
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  unsigned char seq = 0;
+  std::chrono::steady_clock::duration worst{};
+  for (auto _ : state) {
+    auto ack = hserEncodeControl(HSER_ACK, ++seq);
+    const auto start = std::chrono::steady_clock::now();
+    {
+      std::lock_guard<std::mutex> lock(shared ? layerLock : lockB);
+      writeFrame(descB, ack, false);
+    }
+    worst = std::max(worst, std::chrono::steady_clock::now() - start);
+  }
+  state.counters["worst_ack_us"] = std::chrono::duration<double, std::micro>(worst).count();
+  stop = true;
+  lineA.join();
+  stopDrains = true;
+  drainA.join();
+  drainB.join();
+  commIfClose(descA);
+  commIfClose(descB);
+}
+BENCHMARK(BM_AckBehindLongFrame)
+    ->ArgNames({"shared_lock", "bytewise"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({0, 1})
+    ->Args({1, 1})
+    ->UseRealTime();
 
 }  // namespace
