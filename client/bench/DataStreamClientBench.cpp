@@ -1,6 +1,7 @@
 // The data-stream client's costs: DataStreamRead per point, the read task's decode and ring store per
 // 50-point message (fed through a socket pair), and a whole 120000-point catch-up from the analyser's
-// own server through the library to the last DataStreamRead.
+// own server through the library to the last DataStreamRead, over TCP, and N points of a run over a serial
+// link line (a socat pseudo-terminal pair, so no baud-rate limit) from store to the last DataStreamRead.
 #include <benchmark/benchmark.h>
 
 #include <sys/socket.h>
@@ -17,6 +18,7 @@
 #include "DataStreamClientSeam.h"
 #include "HrpcWire.h"
 #include "PortRange.h"
+#include "PtyLink.h"
 #include "TempRoot.h"
 
 namespace {
@@ -180,5 +182,64 @@ void BM_CatchUpFromTheAnalysersServer(benchmark::State& state) {
   state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_CatchUpFromTheAnalysersServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// N points of a run over a serial link line, from the server's store to the last DataStreamRead: the
+// serial session keeps its place in the run, so every round stores N new points behind the start.
+void BM_RunPointsOverTheSerialLink(benchmark::State& state) {
+  const long n = state.range(0);
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  testsupport::makeDirs(root.path("/dev"));
+  testsupport::PtyLink cable(root.path("/dev/com8"), root.path("/dev/com1"));  // client COM9, server COM1
+  if (!cable.ready()) {
+    state.SkipWithError("no pseudo-terminal pair");
+    return;
+  }
+  testsupport::ChildProcess server({testsupport::builtProgram("DsServerPeer"), "1"});
+  if (!server.waitForOutput("ready", 20s)) {
+    state.SkipWithError("no server");
+    return;
+  }
+  startupGC(2, 9, 115200, 2, 0, nullptr);
+  unsigned long h = 0;
+  char name[] = "bench", credential[] = "";
+  if (DataStreamConnect(name, credential, &h) != 0 || DataStreamCollectionStart(h) != 0) {
+    state.SkipWithError("no connection");
+    shutdownGC();
+    return;
+  }
+  long points = 0, wrong = 0, expected = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    server.writeStdin("store " + std::to_string(n) + "\n");
+    long got = 0;
+    unsigned long seq = 0;
+    const auto end = start + 60s;
+    while (got < n && Clock::now() < end) {
+      if (DataStreamRead(h, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &seq) == 0) {
+        if (seq != static_cast<unsigned long>(expected++ & 0xFFFFFF)) ++wrong;
+        ++got;
+      } else {
+        std::this_thread::yield();
+      }
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    points += got;
+    if (got < n) {
+      state.SkipWithError("stream ended early");
+      break;
+    }
+  }
+  DataStreamCollectionStop(h);
+  DataStreamDisconnect(h);
+  shutdownGC();
+  server.writeStdin("end\n");
+  server.wait(20s);
+  if (wrong != 0) state.SkipWithError("points out of order");
+  state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RunPointsOverTheSerialLink)->Arg(1000)->Arg(6000)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
 
 }  // namespace

@@ -1,5 +1,6 @@
 // The data-stream client against a scripted server that checks the request bytes and answers late,
-// twice, newer, short, never or with hostile data messages, and against the analyser's own server.
+// twice, newer, short, never or with hostile data messages, and against the analyser's own server over
+// TCP and over a serial link line.
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -9,6 +10,8 @@
 #include "ClientFixture.h"
 #include "ClientHrpc.h"
 #include "DataStreamClientSeam.h"
+#include "HserLine.h"
+#include "PtyLink.h"
 #include "TempRoot.h"
 
 namespace {
@@ -320,6 +323,77 @@ TEST_F(ClientLibraryTest, PointsOfTheAnalysersServerReachTheRingInOrder) {
   EXPECT_EQ(DataStreamDisconnect(h), 0u);
   server.writeStdin("end\n");
   EXPECT_TRUE(server.wait(20s));
+}
+
+// The analyser's own server over a serial link line: a socat pseudo-terminal pair is the cable between
+// the client's COM9 (dev/com8) and the server's COM1 (dev/com1).
+class DataStreamOverSerialLink : public ClientLibraryTest {
+ protected:
+  void SetUp() override {
+    root_.prepare("/var/halvex/trace.txt");
+    testsupport::makeDirs(root_.path("/dev"));
+    cable_ = std::make_unique<testsupport::PtyLink>(root_.path("/dev/com8"), root_.path("/dev/com1"));
+    ASSERT_TRUE(cable_->ready()) << cable_->err();
+    server_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("DsServerPeer"), "1"});
+    ASSERT_TRUE(server_->waitForOutput("ready", 20s)) << server_->err();
+    HserTimings t;
+    t.idleMs = 400;
+    t.answerMs = 300;
+    HSERTimingsSet(t);
+    ASSERT_EQ(startupGC(2, 9, 115200, 2, 0, nullptr), 0);
+  }
+  void TearDown() override {
+    ClientLibraryTest::TearDown();
+    HSERTimingsSet(HserTimings{});
+    EXPECT_EQ(HRPCClientSessionsInUse(), 0);
+    server_->writeStdin("end\n");
+    EXPECT_TRUE(server_->wait(20s));
+  }
+  // Stores `count` points at the server and reads them back: the run's point n carries channel 1 = 100 n
+  // and channel 3 = -100 n (the server sends hundredths), only those two valid, sequence number n.
+  void storeAndReadBack(unsigned long h, long first, long count) {
+    server_->writeStdin("store " + std::to_string(count) + "\n");
+    ASSERT_TRUE(waitUntil([&] { return DataStreamRingCount() == count; }, 10s))
+        << DataStreamRingCount() << server_->err();
+    Point p;
+    long wrong = 0;
+    for (long i = 0; i < count; ++i) {
+      ASSERT_EQ(readPoint(h, p), 0) << i;
+      const long v = first + i;
+      const bool right = p.chan[0] == 100 * v && p.chan[2] == -100 * v && p.chan[1] == 0 && p.chan[3] == 0 &&
+                         p.valid[0] == 1 && p.valid[1] == 0 && p.valid[2] == 1 && p.valid[3] == 0 &&
+                         p.seq == static_cast<unsigned long>(v);
+      if (!right && ++wrong <= 3)
+        ADD_FAILURE() << "point " << v << ": " << p.chan[0] << " " << p.chan[1] << " " << p.chan[2] << " "
+                      << p.chan[3] << " valid " << p.valid[0] << p.valid[1] << p.valid[2] << p.valid[3] << " seq "
+                      << p.seq;
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(readPoint(h, p), -1);
+  }
+
+  testsupport::TempRoot root_;
+  std::unique_ptr<testsupport::PtyLink> cable_;
+  std::unique_ptr<testsupport::ChildProcess> server_;
+};
+
+TEST_F(DataStreamOverSerialLink, PointsOfARunReachTheRingInOrderAcrossAReconnect) {
+  unsigned long h = 0;
+  char name[] = "SerialStream", credential[] = "";
+  ASSERT_EQ(DataStreamConnect(name, credential, &h), 0u);
+  ASSERT_EQ(DataStreamCollectionStart(h), 0u);
+  // Many whole data messages and a part one.
+  storeAndReadBack(h, 0, 1234);
+  ASSERT_EQ(DataStreamCollectionStop(h), 0u);
+  ASSERT_EQ(DataStreamDisconnect(h), 0u);
+  // The line carries a second connection of the same client; its start sends the run from the newest
+  // point on.
+  ASSERT_EQ(DataStreamConnect(name, credential, &h), 0u);
+  ASSERT_EQ(DataStreamCollectionStart(h), 0u);
+  storeAndReadBack(h, 1234, 77);
+  EXPECT_EQ(DataStreamCollectionStop(h), 0u);
+  EXPECT_EQ(DataStreamDisconnect(h), 0u);
 }
 
 }  // namespace
