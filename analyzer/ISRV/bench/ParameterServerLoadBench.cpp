@@ -168,14 +168,18 @@ constexpr std::uint32_t kEveryOwner[][3] = {
     {1004, 1, 1},  {903, 0, 0},   {517, 0, 0},  {13000, 0, 0}, {93, 0, 0},   {12013, 0, 0}, {8005, 0, 0},
     {161, 0, 0},   {80, 0, 0},    {104, 0, 0},  {218, 1, 0},   {306, 1, 0},  {317, 1, 0},   {874, 1, 0}};
 
-void BM_ReadList199EveryOwnerAnalyzerCore(benchmark::State& state) {
+// A controller's connection to the shared AnalyzerCore, or -1 with the benchmark skipped.
+int analyzerCoreConnection(benchmark::State& state, std::uint32_t* handle) {
   Core& core = analyzerCore();
+  const int fd = core.up ? connection(core.ports.port(6120), 0, handle) : -1;
+  if (fd < 0) state.SkipWithError("AnalyzerCore did not start");
+  return fd;
+}
+
+void BM_ReadList199EveryOwnerAnalyzerCore(benchmark::State& state) {
   std::uint32_t handle = 0;
-  const int fd = core.up ? connection(core.ports.port(6120), 0, &handle) : -1;
-  if (fd < 0) {
-    state.SkipWithError("AnalyzerCore did not start");
-    return;
-  }
+  const int fd = analyzerCoreConnection(state, &handle);
+  if (fd < 0) return;
   std::string items;
   constexpr std::size_t kRows = sizeof kEveryOwner / sizeof kEveryOwner[0];
   for (std::size_t i = 0; i < 199; ++i) {
@@ -212,13 +216,9 @@ constexpr std::uint32_t kWritableOwners[][4] = {{204, 1, 0, 3601}, {10, 0, 0, 36
 // change record, nothing stored changes), or a value above its limit (refused with 18 after the data
 // lock, the path a refusal costs most).
 void writeListAnalyzerCore(benchmark::State& state, bool accepted) {
-  Core& core = analyzerCore();
   std::uint32_t handle = 0;
-  const int fd = core.up ? connection(core.ports.port(6120), 0, &handle) : -1;
-  if (fd < 0) {
-    state.SkipWithError("AnalyzerCore did not start");
-    return;
-  }
+  const int fd = analyzerCoreConnection(state, &handle);
+  if (fd < 0) return;
   constexpr std::size_t kRows = sizeof kWritableOwners / sizeof kWritableOwners[0];
   // The rows' current values, read once through the server.
   std::string readItems;

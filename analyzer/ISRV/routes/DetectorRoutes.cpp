@@ -84,7 +84,7 @@ unsigned long readGainInUse(unsigned long, unsigned long channel, unsigned long,
   return 0;
 }
 
-// The filament temperature limit's range is the detector's specification, once the domain has one.
+// The filament temperature limit takes the detector's own range, once the domain has one.
 constexpr std::uint32_t kMaxFilamentTemp = 217;
 bool filamentLimits(unsigned long number, unsigned long, unsigned long, unsigned long, double* lower,
                     double* upper) {
