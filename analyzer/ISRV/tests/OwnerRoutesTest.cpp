@@ -90,36 +90,31 @@ TEST(OwnerRoutes, CommittedDataAndSavedSettingsSurviveARestart) {
   again.scenario(ports.port(6120), "persisted");
 }
 
-// A relay selector of four streams on an extension board: 39 moves it, 58 reads where it stands.
-TEST(OwnerRoutes, SelectStreamMovesAConfiguredSelector) {
+// A relay selector of four streams configured in a fresh root, AnalyzerCore on the given boards, one scenario.
+static void runOnRelaySelector(const std::vector<std::string>& boards, const char* scenario) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   root.prepare("/var/halvex/trace.txt");
   ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_RELAYS_e));
-  CoreRun run({"--board", "0:3"});
-  run.scenario(ports.port(6120), "selector");
+  CoreRun run(boards);
+  run.scenario(ports.port(6120), scenario);
+}
+
+// A relay selector of four streams on an extension board: 39 moves it, 58 reads where it stands.
+TEST(OwnerRoutes, SelectStreamMovesAConfiguredSelector) {
+  runOnRelaySelector({"--board", "0:3"}, "selector");
 }
 
 // With a configured selector run control keeps the calibration and verification blocks: their lines,
 // schedules and the automation status over 6120, the service commands and the exports' state.
 TEST(OwnerRoutes, AutomationTablesSchedulesAndStatusWithASelector) {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  root.prepare("/var/halvex/trace.txt");
-  ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_RELAYS_e));
-  CoreRun run({"--board", "0:3"});
-  run.scenario(ports.port(6120), "automation");
+  runOnRelaySelector({"--board", "0:3"}, "automation");
 }
 
 // The application's timed relay and analog output reach the simulated extension boards: a digital
 // board (the selector's outputs and the relay) and an analog board.
 TEST(OwnerRoutes, ApplicationOutputsReachTheExtensionBoards) {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  root.prepare("/var/halvex/trace.txt");
-  ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_RELAYS_e));
-  CoreRun run({"--board", "0:3", "--board", "1:2"});
-  run.scenario(ports.port(6120), "appio");
+  runOnRelaySelector({"--board", "0:3", "--board", "1:2"}, "appio");
 }
 
 // The serial devices' ports written over 6120 and saved; after a restart the simulated stream selector
