@@ -78,8 +78,12 @@ while :; do
   if [ -e "$LOG" ]; then mv -f "$LOG" "$LOG.1"; fi
   status=0
   # Standard output goes to the terminal and to a copy that tells a restart request from other ends.
-  in_foreground "$PROGRAM" -ProConfig 1001.cfg -stderr -LogFile "$LOG" "$@" > >(tee "$OUT_COPY") || status=$?
-  wait $! 2>/dev/null || true  # the copy is complete
+  # The copy's pid is taken at once: the start below sets $! to the program's own.
+  exec {copy}> >(tee "$OUT_COPY")
+  copy_pid=$!
+  in_foreground "$PROGRAM" -ProConfig 1001.cfg -stderr -LogFile "$LOG" "$@" >&"$copy" || status=$?
+  exec {copy}>&-
+  wait "$copy_pid" 2>/dev/null || true  # the copy is complete before it is read
   if [ "$status" -eq 130 ] || [ "$status" -eq 0 ]; then
     echo "AnalyzerEmulator stopped"
     exit 0
