@@ -264,8 +264,12 @@ TEST_F(DllOverSerial, StartLoginListBreakShutdownTwice) {
       EXPECT_EQ(items[i].ServiceStatus, 0u) << i;
       EXPECT_EQ(items[i].intvalue, static_cast<std::int32_t>(180 + 60 * items[i].Channel)) << i;
     }
+    const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(dll_.BreakConnection(h), 0u);
-    EXPECT_EQ(threadCount(), before);  // the line closed with its last session, its tasks joined
+    // The line closed with its last session, its tasks ended by the exit events (a send task left to
+    // its own waits takes seconds) and joined.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count(), 2000);
+    EXPECT_EQ(threadCount(), before);
     dll_.shutdownGC();
     EXPECT_EQ(threadCount(), before);
   }

@@ -80,8 +80,9 @@ TEST_F(HserOnPort, ClosingALinkLineEndsBothTasksOnTheExitEvents) {
     std::this_thread::sleep_for(150ms);  // the ping is out, its answer awaited
     const auto t0 = std::chrono::steady_clock::now();
     EXPECT_EQ(HSERDestruct(line), 0u);
+    const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0);
     // Within 100 ms on an idle host; the margin is for loaded machines (the answer wait is 6 s).
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 400ms);
+    EXPECT_LT(took.count(), 400);
     EXPECT_EQ(threadCount(), before);
     EXPECT_FALSE(cp::linkExitEventsOpen());
     EXPECT_FALSE(cp::linkSendExitSet());
