@@ -34,14 +34,16 @@ std::atomic<unsigned> gIdleMs{10000};
 std::atomic<unsigned> gAnswerMs{6000};
 std::atomic<eSerialProtocol_t (*)()> gProtocolSource{&IpParamsGetSerialProtocol};
 std::atomic<commIfSerialParams_t (*)(unsigned, eSerialProtocol_t, unsigned, bool)> gParamsSource{&HSERPortParams};
-// Set once by a host's build before any line opens.
+// A host's build sets these: the link members under gConstructLock (held by construction and
+// destruction), the error sink for the tasks that read it at any time.
 HserLineHooks gHooks;
+std::atomic<void (*)(const char*)> gErrorSink{nullptr};
 
 void errorLine(bool threadPrefix, const char* format, va_list args) {
   char text[1024];
   std::vsnprintf(text, sizeof text, format, args);
-  if (gHooks.error != nullptr) {
-    gHooks.error(text);
+  if (void (*sink)(const char*) = gErrorSink.load()) {
+    sink(text);
   } else if (threadPrefix) {
     ACE_ERROR((LM_ERROR, "%t %s", text));
   } else {
@@ -381,7 +383,11 @@ void HSERPortParamsSourceSet(commIfSerialParams_t (*source)(unsigned, eSerialPro
   gParamsSource = source != nullptr ? source : &HSERPortParams;
 }
 
-void HSERLineHooksSet(const HserLineHooks& hooks) { gHooks = hooks; }
+void HSERLineHooksSet(const HserLineHooks& hooks) {
+  std::lock_guard<std::mutex> lock(gConstructLock);
+  gHooks = hooks;
+  gErrorSink = hooks.error;
+}
 
 void HSERTimingsSet(const HserTimings& timings) {
   gIdleMs = timings.idleMs;
