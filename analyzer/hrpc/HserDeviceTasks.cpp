@@ -82,7 +82,7 @@ void streamSelectorReceiveTask(xHSER* l) {
       if (l->iRcvState.exchange(0) == 2) {
         if (const unsigned long rc = hserline::flushInput(l)) {
           hserline::error("HserStreamSelectorReceiveTask Unable to flush receive buffer. error 0x%x\n",
-                     static_cast<unsigned>(rc));
+                          static_cast<unsigned>(rc));
         }
         reader.cut();
         quietMs = 0;
@@ -94,7 +94,7 @@ void streamSelectorReceiveTask(xHSER* l) {
         quietMs += kReadSliceMs;
         if (got == 0 && quietMs < l->timeoutMs) continue;
         hserline::error("HserStreamSelectorReceiveTask:error while loop ulReturn=%d, ulTotalBytesRead=%d \n",
-                   got < 0 ? 1 : static_cast<int>(COMMIF_ERR_TIMEOUT), static_cast<int>(reader.size()));
+                        got < 0 ? 1 : static_cast<int>(COMMIF_ERR_TIMEOUT), static_cast<int>(reader.size()));
         reader.cut();
         quietMs = 0;
         continue;
@@ -105,13 +105,13 @@ void streamSelectorReceiveTask(xHSER* l) {
           unsigned long status = 0;
           if (!hserline::forwardTo(l, HRPC_CONN_STRSEL, reader.line(), reader.size(), &status) && status != 0) {
             hserline::error("HserStreamSelectorReceiveTask HSER Receive: commIfWrite() failed error=0x%x\n",
-                       static_cast<unsigned>(status));
+                            static_cast<unsigned>(status));
           }
           break;
         }
         case HserAnswerReader::Result::Overflow:
           hserline::error("HserStreamSelectorReceiveTask:error while loop ulReturn=%d, ulTotalBytesRead=%d \n",
-                     0, static_cast<int>(HSER_ANSWER_MAX));
+                          0, static_cast<int>(HSER_ANSWER_MAX));
           break;
         case HserAnswerReader::Result::None:
           break;
@@ -136,7 +136,7 @@ void fieldCaseReceiveTask(xHSER* l) {
       unsigned long status = 0;
       if (!hserline::forwardTo(l, HRPC_CONN_FIELDCASE, &byte, 1, &status) && status != 0) {
         hserline::error("HserFieldCaseReceiveTask HSER Receive: commIfWrite() failed error=0x%x\n",
-                   static_cast<unsigned>(status));
+                        static_cast<unsigned>(status));
       }
     } catch (const std::exception& e) {
       hserline::error("HserFieldCaseReceiveTask std::exception: %s\n", e.what());
