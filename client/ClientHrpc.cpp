@@ -26,6 +26,9 @@
 #include "HrpcSerialCarrier.h"
 #include "HserLine.h"
 #include "ClientTrace.h"
+#ifdef ANALYZER_CLIENT_DLL
+#include "HserOnPort.h"
+#endif
 
 const char* const pcConnType[8] = {"HRPC_CONN_UNKNOWN", "HRPC_CONN_INST",  "HRPC_CONN_DATASTREAM",
                                    "HRPC_CONN_PDEV",    "HRPC_CONN_RFILE", "HRPC_CONN_STRSEL",
@@ -246,6 +249,9 @@ void HRPCLoginFill(LoginInfo& login, const char* service, const char* name, cons
 void HRPCInit() {
   HSERProtocolSourceSet(&clientProtocol);
   HSERPortParamsSourceSet(&clientLineParams);
+#ifdef ANALYZER_CLIENT_DLL
+  hserOnPortInstall();
+#endif
   Pool& p = pool();
   std::lock_guard<std::mutex> guard(p.lock);
   if (!p.initialised) {

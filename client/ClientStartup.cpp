@@ -119,6 +119,7 @@ long startupGC(long ulConnType, long ulAddress, long ulSpeed, long ulRetries, lo
   }
 #ifdef ANALYZER_CLIENT_DLL
   // After the sockets, before any client: the clients' traces go into them.
+  clientport::setDataTrace(clientport::dataTraceRequested());
   clientport::debugFilesOpen();
 #endif
   STARTUP_DEBUG(4, "HRPCInit\n", (LM_DEBUG, "%t startupGC: HRPCInit.\n"));

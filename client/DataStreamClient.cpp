@@ -70,7 +70,32 @@ struct xDS {
 
 xDS xdsConnections[1];
 std::mutex gRecordLock;  // bBusy
+
+// The read task's exit signal: in the PC build an event of the port layer, created at connect and closed
+// at disconnect; in this build a flag.
+#ifdef ANALYZER_CLIENT_DLL
+osxHANDLE gExitReadThreadEvent = nullptr;
+unsigned long exitEventCreate() {
+  const unsigned long st = clientport::osxEventCreate(&gExitReadThreadEvent);
+  if (st != 0) clientport::logWrite("Failed to create datastream read task exit event.\n");
+  return st;
+}
+void exitEventSet() { clientport::osxEventSet(gExitReadThreadEvent); }
+bool exitEventIsSet() { return clientport::osxEventIsSet(gExitReadThreadEvent); }
+void exitEventClose() {
+  clientport::osxEventClose(gExitReadThreadEvent);
+  gExitReadThreadEvent = nullptr;
+}
+#else
 std::atomic<bool> gExitReadThreadEvent{false};
+unsigned long exitEventCreate() {
+  gExitReadThreadEvent.store(false);
+  return 0;
+}
+void exitEventSet() { gExitReadThreadEvent.store(true); }
+bool exitEventIsSet() { return gExitReadThreadEvent.load(); }
+void exitEventClose() {}
+#endif
 std::atomic<bool> gReadTaskRunning{false};
 std::atomic<unsigned long> gReplyWaitMs{kReplyWaitMs};
 // Sequence number of the start request in flight (0: none). The read task empties the ring when it
@@ -156,13 +181,13 @@ void storeDataMessage(const unsigned char* m, std::size_t size) {
 void DataStreamReadTask(void* param) {
   xDS* s = static_cast<xDS*>(param);
   unsigned char buffer[kMaxMessage];
-  while (!gExitReadThreadEvent.load()) {
+  while (!exitEventIsSet()) {
     std::memset(buffer, 0, sizeof buffer);
     int size = 0;
     const unsigned long st = HRPCMsgRead(s->objHrpc, static_cast<int>(kMaxMessage), buffer, &size);
     if (st == ERR_HRPC_TIMEOUT) continue;
     if (st != 0) {
-      if (!gExitReadThreadEvent.load())
+      if (!exitEventIsSet())
         CLIENT_LOG(("DataStreamReadTask: Message read failed.\n"),
                    ACE_ERROR((LM_ERROR, "%t DataStreamReadTask: Message read failed.\n")));
       break;
@@ -316,12 +341,13 @@ unsigned long connectOver(xDS* s, char* name, char* credential, unsigned long* h
     s->EthernetAddress[sizeof s->EthernetAddress - 1] = '\0';
     result = osxCreateSemaphore(1, 1, &s->ohMutex, "sema_datastream1");
     if (result == 0) result = osxCreateSemaphore(0, 1, &s->ohMsg, "sema_datastream2");
+    if (result == 0) result = exitEventCreate();
     if (result == 0) {
-      gExitReadThreadEvent.store(false);
       gReadTaskRunning.store(true);
       osxBeginTask(DataStreamReadTask, 0, 7, s, &s->ohReadTask, "task_DataStreamReadTask");
       if (s->ohReadTask == nullptr) {
         gReadTaskRunning.store(false);
+        exitEventClose();
         result = OSX_ERR_NO_MEMORY;  // no thread
       }
     }
@@ -414,13 +440,14 @@ unsigned long DataStreamDisconnect(unsigned long hC) {
   if (result == 0) result = answer.status;
   if (result == 0 && mismatch) result = DS_CLIENT_SEQUENCE;
   gRingOpen.store(false);
-  gExitReadThreadEvent.store(true);
+  exitEventSet();
   HRPCReadWake(s->objHrpc);  // the read task may wait in a read: end it now
   if (s->ohReadTask != nullptr) {
     if (osxThreadWait(s->ohReadTask) != 0) result = OSX_ERR_SEMAPHORE_WAIT;
     osxEndOtherTask(s->ohReadTask);
     s->ohReadTask = nullptr;
   }
+  exitEventClose();
   DataStreamConnectionFree(s);
   return result;
 }

@@ -53,9 +53,9 @@ void deviceSendTask(xHSER* l, Device device) {
       }
       hserline::deviceWrite(l, buf.data(), n);
     } catch (const std::exception& e) {
-      ACE_ERROR((LM_ERROR, "%t %s std::exception: %s\n", name, e.what()));
+      hserline::error("%s std::exception: %s\n", name, e.what());
     } catch (...) {
-      ACE_ERROR((LM_ERROR, "%t %s any exception\n", name));
+      hserline::error("%s any exception\n", name);
     }
   }
   if (device == Device::FieldCase) {
@@ -81,8 +81,8 @@ void streamSelectorReceiveTask(xHSER* l) {
     try {
       if (l->iRcvState.exchange(0) == 2) {
         if (const unsigned long rc = hserline::flushInput(l)) {
-          ACE_ERROR((LM_ERROR, "%t HserStreamSelectorReceiveTask Unable to flush receive buffer. error 0x%x\n",
-                     static_cast<unsigned>(rc)));
+          hserline::error("HserStreamSelectorReceiveTask Unable to flush receive buffer. error 0x%x\n",
+                          static_cast<unsigned>(rc));
         }
         reader.cut();
         quietMs = 0;
@@ -93,8 +93,8 @@ void streamSelectorReceiveTask(xHSER* l) {
         if (reader.empty()) continue;  // waiting for the first byte of an answer is normal
         quietMs += kReadSliceMs;
         if (got == 0 && quietMs < l->timeoutMs) continue;
-        ACE_ERROR((LM_ERROR, "%t HserStreamSelectorReceiveTask:error while loop ulReturn=%d, ulTotalBytesRead=%d \n",
-                   got < 0 ? 1 : static_cast<int>(COMMIF_ERR_TIMEOUT), static_cast<int>(reader.size())));
+        hserline::error("HserStreamSelectorReceiveTask:error while loop ulReturn=%d, ulTotalBytesRead=%d \n",
+                        got < 0 ? 1 : static_cast<int>(COMMIF_ERR_TIMEOUT), static_cast<int>(reader.size()));
         reader.cut();
         quietMs = 0;
         continue;
@@ -104,22 +104,22 @@ void streamSelectorReceiveTask(xHSER* l) {
         case HserAnswerReader::Result::Line: {
           unsigned long status = 0;
           if (!hserline::forwardTo(l, HRPC_CONN_STRSEL, reader.line(), reader.size(), &status) && status != 0) {
-            ACE_ERROR((LM_ERROR, "%t HserStreamSelectorReceiveTask HSER Receive: commIfWrite() failed error=0x%x\n",
-                       static_cast<unsigned>(status)));
+            hserline::error("HserStreamSelectorReceiveTask HSER Receive: commIfWrite() failed error=0x%x\n",
+                            static_cast<unsigned>(status));
           }
           break;
         }
         case HserAnswerReader::Result::Overflow:
-          ACE_ERROR((LM_ERROR, "%t HserStreamSelectorReceiveTask:error while loop ulReturn=%d, ulTotalBytesRead=%d \n",
-                     0, static_cast<int>(HSER_ANSWER_MAX)));
+          hserline::error("HserStreamSelectorReceiveTask:error while loop ulReturn=%d, ulTotalBytesRead=%d \n",
+                          0, static_cast<int>(HSER_ANSWER_MAX));
           break;
         case HserAnswerReader::Result::None:
           break;
       }
     } catch (const std::exception& e) {
-      ACE_ERROR((LM_ERROR, "%t HserStreamSelectorReceiveTask std::exception: %s\n", e.what()));
+      hserline::error("HserStreamSelectorReceiveTask std::exception: %s\n", e.what());
     } catch (...) {
-      ACE_ERROR((LM_ERROR, "%t HserStreamSelectorReceiveTask any exception\n"));
+      hserline::error("HserStreamSelectorReceiveTask any exception\n");
     }
   }
 }
@@ -135,13 +135,13 @@ void fieldCaseReceiveTask(xHSER* l) {
       if (readByte(l, byte) != 1) continue;
       unsigned long status = 0;
       if (!hserline::forwardTo(l, HRPC_CONN_FIELDCASE, &byte, 1, &status) && status != 0) {
-        ACE_ERROR((LM_ERROR, "%t HserFieldCaseReceiveTask HSER Receive: commIfWrite() failed error=0x%x\n",
-                   static_cast<unsigned>(status)));
+        hserline::error("HserFieldCaseReceiveTask HSER Receive: commIfWrite() failed error=0x%x\n",
+                        static_cast<unsigned>(status));
       }
     } catch (const std::exception& e) {
-      ACE_ERROR((LM_ERROR, "%t HserFieldCaseReceiveTask std::exception: %s\n", e.what()));
+      hserline::error("HserFieldCaseReceiveTask std::exception: %s\n", e.what());
     } catch (...) {
-      ACE_ERROR((LM_ERROR, "%t HserFieldCaseReceiveTask any exception\n"));
+      hserline::error("HserFieldCaseReceiveTask any exception\n");
     }
   }
   std::printf("HserFieldCaseReceiveTask quit\n");
@@ -154,7 +154,7 @@ bool startTask(std::thread& t, const char* failure, F f, A... args) {
     t = std::thread(f, args...);
     return true;
   } catch (const std::system_error& e) {
-    ACE_ERROR((LM_ERROR, failure, e.code().value()));
+    hserline::errorPlain(failure, e.code().value());
     return false;
   }
 }

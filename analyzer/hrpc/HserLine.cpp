@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdarg>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -33,6 +34,22 @@ std::atomic<unsigned> gIdleMs{10000};
 std::atomic<unsigned> gAnswerMs{6000};
 std::atomic<eSerialProtocol_t (*)()> gProtocolSource{&IpParamsGetSerialProtocol};
 std::atomic<commIfSerialParams_t (*)(unsigned, eSerialProtocol_t, unsigned, bool)> gParamsSource{&HSERPortParams};
+// A host's build sets these: the link members under gConstructLock (held by construction and
+// destruction), the error sink for the tasks that read it at any time.
+HserLineHooks gHooks;
+std::atomic<void (*)(const char*)> gErrorSink{nullptr};
+
+void errorLine(bool threadPrefix, const char* format, va_list args) {
+  char text[1024];
+  std::vsnprintf(text, sizeof text, format, args);
+  if (void (*sink)(const char*) = gErrorSink.load()) {
+    sink(text);
+  } else if (threadPrefix) {
+    ACE_ERROR((LM_ERROR, "%t %s", text));
+  } else {
+    ACE_ERROR((LM_ERROR, "%s", text));
+  }
+}
 
 bool transmit(xHSER* l, const std::vector<unsigned char>& bytes) {
   return hserline::deviceWrite(l, bytes.data(), bytes.size());
@@ -127,9 +144,9 @@ void sendTask(xHSER* l) {
           break;
       }
     } catch (const std::exception& e) {
-      ACE_ERROR((LM_ERROR, "%t HserSendTask std::exception: %s\n", e.what()));
+      hserline::error("HserSendTask std::exception: %s\n", e.what());
     } catch (...) {
-      ACE_ERROR((LM_ERROR, "%t HserSendTask any exception\n"));
+      hserline::error("HserSendTask any exception\n");
     }
   }
 }
@@ -196,9 +213,9 @@ void receiveTask(xHSER* l) {
           break;
       }
     } catch (const std::exception& e) {
-      ACE_ERROR((LM_ERROR, "%t HserReceiveTask std::exception: %s\n", e.what()));
+      hserline::error("HserReceiveTask std::exception: %s\n", e.what());
     } catch (...) {
-      ACE_ERROR((LM_ERROR, "%t HserReceiveTask any exception\n"));
+      hserline::error("HserReceiveTask any exception\n");
     }
   }
 }
@@ -224,12 +241,18 @@ void releaseLine(xHSER* l) {
 
 void stopTasks(xHSER* l) {
   l->stop = true;
-  // Wake the send task from its queue waits; the receive task reads in slices.
-  const unsigned char wake[2] = {0, 0};
-  if (l->iCommSndQue >= 0) writeAll(l->iCommSndQue, wake, 1);
-  if (l->iCommAckQue >= 0) writeAll(l->iCommAckQue, wake, 2);
+  const bool link = l->linkTasks;
+  l->linkTasks = false;
+  // A host's exit events end a link line's tasks at once; otherwise wake the send task from its queue
+  // waits (the receive task reads in slices).
+  if (!(link && gHooks.linkStopping != nullptr && gHooks.linkStopping())) {
+    const unsigned char wake[2] = {0, 0};
+    if (l->iCommSndQue >= 0) writeAll(l->iCommSndQue, wake, 1);
+    if (l->iCommAckQue >= 0) writeAll(l->iCommAckQue, wake, 2);
+  }
   if (l->sndTask.joinable()) l->sndTask.join();
   if (l->rcvTask.joinable()) l->rcvTask.join();
+  if (link && gHooks.linkJoined != nullptr) gHooks.linkJoined();
 }
 
 xHSER* constructLocked(unsigned port, unsigned retries, bool useSettings, unsigned timeoutMs, bool rtsControl) {
@@ -270,15 +293,17 @@ xHSER* constructLocked(unsigned port, unsigned retries, bool useSettings, unsign
   }
   switch (protocol) {
     case eOsprey:
+      l->linkTasks = true;
+      if (gHooks.linkStarting != nullptr) gHooks.linkStarting();
       try {
         l->sndTask = std::thread(sendTask, l);
       } catch (const std::system_error& e) {
-        ACE_ERROR((LM_ERROR, "Failed to start serial port send task, error=%d\n", e.code().value()));
+        hserline::errorPlain("Failed to start serial port send task, error=%d\n", e.code().value());
       }
       try {
         l->rcvTask = std::thread(receiveTask, l);
       } catch (const std::system_error& e) {
-        ACE_ERROR((LM_ERROR, "Failed to start serial port receive task, error=%d\n", e.code().value()));
+        hserline::errorPlain("Failed to start serial port receive task, error=%d\n", e.code().value());
         stopTasks(l);
         releaseLine(l);
         return nullptr;
@@ -303,6 +328,20 @@ xHSER* constructLocked(unsigned port, unsigned retries, bool useSettings, unsign
 }  // namespace
 
 namespace hserline {
+
+void error(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  errorLine(true, format, args);
+  va_end(args);
+}
+
+void errorPlain(const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  errorLine(false, format, args);
+  va_end(args);
+}
 
 bool writeAll(int desc, const unsigned char* data, std::size_t n) {
   unsigned long done = 0;
@@ -342,6 +381,12 @@ eSerialProtocol_t (*HSERProtocolSource())() { return gProtocolSource.load(); }
 
 void HSERPortParamsSourceSet(commIfSerialParams_t (*source)(unsigned, eSerialProtocol_t, unsigned, bool)) {
   gParamsSource = source != nullptr ? source : &HSERPortParams;
+}
+
+void HSERLineHooksSet(const HserLineHooks& hooks) {
+  std::lock_guard<std::mutex> lock(gConstructLock);
+  gHooks = hooks;
+  gErrorSink = hooks.error;
 }
 
 void HSERTimingsSet(const HserTimings& timings) {

@@ -23,6 +23,8 @@ struct xHSER {
   std::atomic<int> iRcvState{2};
   int iNumOpenPorts = 0;
   xHSER_PORT xvPorts[HSER_MAX_LOGICAL_PORTS]{};
+  // The line runs the link protocol's two tasks (the hooks' exit events apply to it).
+  bool linkTasks = false;
   std::mutex sendLock;  // one transmission at a time on this line
   std::thread sndTask;
   std::thread rcvTask;
@@ -32,6 +34,11 @@ namespace hserline {
 
 // Device reads are cut into slices of this length so that a closing line is noticed.
 constexpr unsigned long kReadSliceMs = 100;
+
+// An error line of the layer: into the ACE log (with the thread first unless `plain`), or to the
+// host's error hook.
+void error(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void errorPlain(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 bool writeAll(int desc, const unsigned char* data, std::size_t n);
 // Writes to the serial device under the line's send lock.

@@ -74,8 +74,8 @@ bool debugFilesOpen() {
   closeAllLocked();
   gInfo = std::fopen("info.txt", "w");
   gFatal = std::fopen("fatal.txt", "w");
-  if (gDataSwitch) gData = std::fopen("data.txt", "w");
-  if (gInfo == nullptr || gFatal == nullptr || (gDataSwitch && gData == nullptr)) {
+  gData = std::fopen("data.txt", "w");
+  if (gInfo == nullptr || gFatal == nullptr || gData == nullptr) {
     debugOffLocked("creating the debug files");
     return false;
   }
@@ -90,6 +90,11 @@ void debugFilesClose() {
 bool debugFilesActive() {
   std::lock_guard<std::mutex> lock(gDebugLock);
   return gInfo != nullptr;
+}
+
+bool dataTraceRequested() {
+  const char* on = std::getenv("ANALYZER_CLIENT_DATA_TRACE");
+  return on != nullptr && std::strcmp(on, "1") == 0;
 }
 
 void setDataTrace(bool on) {

@@ -20,6 +20,12 @@ long osxGetLastNetworkError() { return errno; }
 unsigned long localAddress(char* name, int nameSize, char* text) {
   char host[256] = {};
   if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+  return localAddressOf(host, name, nameSize, text);
+}
+
+unsigned long localAddressOf(const char* hostName, char* name, int nameSize, char* text) {
+  char host[256] = {};
+  if (hostName != nullptr) std::strncpy(host, hostName, sizeof host - 1);
   if (host[0] == '\0') {
     sockaddr_in loop{};
     loop.sin_family = AF_INET;

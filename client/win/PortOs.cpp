@@ -1,5 +1,7 @@
 // Semaphores, critical sections, prioritised tasks, time and the serial link's exit events.
+#include <poll.h>
 #include <pthread.h>
+#include <sys/eventfd.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -9,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <new>
@@ -229,6 +232,40 @@ void osxGetEthernetAddr(unsigned char* address) {
 }
 
 // ------------------------------------------------------------------------------------------------
+// Events: the eventfd's counter stays above 0 once set (nobody reads it), so it stays signalled.
+
+namespace {
+int eventFd(osxHANDLE event) { return static_cast<int>(reinterpret_cast<std::intptr_t>(event)) - 1; }
+}  // namespace
+
+unsigned long osxEventCreate(osxHANDLE* event) {
+  if (event == nullptr) return EINVAL;
+  *event = nullptr;
+  const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+  if (fd < 0) return static_cast<unsigned long>(errno);
+  *event = reinterpret_cast<osxHANDLE>(static_cast<std::intptr_t>(fd) + 1);
+  return 0;
+}
+
+void osxEventSet(osxHANDLE event) {
+  if (event == nullptr) return;
+  const std::uint64_t one = 1;
+  if (::write(eventFd(event), &one, sizeof one) < 0) {
+    // Only a counter at its maximum refuses: it is set already.
+  }
+}
+
+bool osxEventIsSet(osxHANDLE event) {
+  if (event == nullptr) return false;
+  pollfd p{eventFd(event), POLLIN, 0};
+  return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
+}
+
+void osxEventClose(osxHANDLE event) {
+  if (event != nullptr) ::close(eventFd(event));
+}
+
+// ------------------------------------------------------------------------------------------------
 // Exit events: manual-reset flags under the queue lock, so queue waiters see them at once.
 
 namespace {
@@ -264,5 +301,10 @@ void linkExitEventsClose() {
 // Written under the queue lock, so queue waiters see them with their predicate; serial reads poll them.
 bool linkSendExitSet() { return gSendExit; }
 bool linkReceiveExitSet() { return gReceiveExit; }
+
+bool linkExitEventsOpen() {
+  std::lock_guard<std::mutex> lock(detail::queueLock());
+  return gEventsExist;
+}
 
 }  // namespace clientport

@@ -62,6 +62,21 @@ eSerialProtocol_t (*HSERProtocolSource())();
 // restores the default: connected.
 void HSERFieldCaseConnectedSourceSet(bool (*source)());
 
+// Where a host's build of the layer differs from the analyser's: where the error lines go, and the exit
+// events that end a link line's two tasks at close. Unset members keep the analyser's ways (the ACE log;
+// wake-up messages on the line's queues).
+struct HserLineHooks {
+  // One formatted error line, without a thread prefix.
+  void (*error)(const char* text) = nullptr;
+  // Before a link line starts its send and receive tasks.
+  void (*linkStarting)() = nullptr;
+  // At close, before the tasks are joined: true when the exit events woke them (no wake-up messages).
+  bool (*linkStopping)() = nullptr;
+  // After both tasks of a link line are joined.
+  void (*linkJoined)() = nullptr;
+};
+void HSERLineHooksSet(const HserLineHooks& hooks);
+
 // Link timings: idle time before a ping and the wait for each answer (tests shorten them).
 struct HserTimings {
   unsigned idleMs = 10000;

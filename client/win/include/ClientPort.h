@@ -68,6 +68,8 @@ long osxGetLastNetworkError();
 // first octet in the lowest byte, its dotted text into `text` (16 bytes) and the name into `name`;
 // 0 when the name cannot be had or resolved (a diagnostic line says which).
 unsigned long localAddress(char* name, int nameSize, char* text);
+// The same for a given host name (empty: the name of 127.0.0.1).
+unsigned long localAddressOf(const char* host, char* name, int nameSize, char* text);
 // A socket bound to every address on `port`: TCP listening with a backlog of at most 5, or UDP; -1.
 int serverSocket(unsigned short port, bool tcp, int backlog);
 
@@ -133,6 +135,13 @@ unsigned long osxSetSystemTime(unsigned hour, unsigned minute, unsigned second, 
                                unsigned year);
 void osxGetEthernetAddr(unsigned char* address);
 
+// Manual-reset events, one eventfd each (operating-system objects, as the library's own events are).
+// Create: 0, or the errno value of the failure with a null handle. A null handle is never set.
+unsigned long osxEventCreate(osxHANDLE* event);
+void osxEventSet(osxHANDLE event);
+bool osxEventIsSet(osxHANDLE event);
+void osxEventClose(osxHANDLE event);
+
 // The serial link's two exit events (send task, receive task). While they exist a queue receive
 // also ends at the send event.
 void linkExitEventsCreate();
@@ -140,6 +149,8 @@ void linkExitEventsSet();
 void linkExitEventsClose();
 bool linkSendExitSet();
 bool linkReceiveExitSet();
+// Whether the events exist (between create and close).
+bool linkExitEventsOpen();
 
 // ------------------------------------------------------------------------------------------------
 // Name table: 256 entries, names of at most 63 characters, sorted ignoring case.
@@ -174,11 +185,13 @@ namespace clientport {
 // ------------------------------------------------------------------------------------------------
 // Debug files (info.txt, fatal.txt, data.txt) in the working directory, and the log file.
 
-// Creates info.txt and fatal.txt (data.txt too while the data switch is on). A file that cannot be
-// created switches debug output off (said once); the program goes on. false then.
+// Creates info.txt, fatal.txt and data.txt (written only while the data switch is on). A file that
+// cannot be created switches debug output off (said once); the program goes on. false then.
 bool debugFilesOpen();
 void debugFilesClose();
 bool debugFilesActive();
+// The data switch: off by default; the library's start-up sets it from ANALYZER_CLIENT_DATA_TRACE=1.
+bool dataTraceRequested();
 void setDataTrace(bool on);
 // The prefix "ms: .., File: .., Line: .." on standard output, the message (cut to 299) into info.txt.
 void debugLine(const char* file, int line, const char* format, ...) __attribute__((format(printf, 3, 4)));

@@ -1,6 +1,7 @@
 // libAnalyzerClientDll.so bound by name as a PC loader binds it, against AnalyzerCore with the
 // parameter-server stand-in and a value fixture (AnalyzerCore does not start the remote-file service:
 // the analyser's remote-file server runs beside it in a peer process).
+#include <dirent.h>
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +19,7 @@
 
 #include "ChildProcess.h"
 #include "PortRange.h"
+#include "PtyLink.h"
 #include "SimulatedIoc.h"
 #include "TempRoot.h"
 
@@ -186,6 +189,92 @@ TEST_F(DllAgainstAnalyzerCore, SevenThreadsOnFiveHandlesEveryValueRight) {
   EXPECT_EQ(wrong.load(), 0);
   for (UL x : h) EXPECT_EQ(dll_.BreakConnection(x), 0u);
   dll_.shutdownGC();
+}
+
+
+int threadCount() {
+  int n = 0;
+  if (DIR* d = ::opendir("/proc/self/task")) {
+    while (const dirent* e = ::readdir(d))
+      if (e->d_name[0] != '.') ++n;
+    ::closedir(d);
+  }
+  return n;
+}
+
+// The library on a serial link: a socat pair joins the PC's COM1 (mapped by ANALYZER_COM1) to
+// AnalyzerCore's COM1 under the test root, which it serves under the link protocol.
+class DllOverSerial : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_.prepare("/var/halvex/trace.txt");
+    testsupport::makeDirs(root_.path("/dev"));
+    cable_ = std::make_unique<testsupport::PtyLink>(root_.path("/dev/com1"), root_.path("/pc-com1"));
+    ASSERT_TRUE(cable_->ready()) << cable_->err();
+    ::setenv("ANALYZER_COM1", root_.path("/pc-com1").c_str(), 1);
+    ioc_.start();
+    root_.writeFile("/fixture.json",
+                    R"({"values":[{"parameter":204,"channel":1,"integer":240},{"parameter":204,"channel":2,"integer":300},)"
+                    R"({"parameter":204,"channel":3,"integer":360},{"parameter":204,"channel":4,"integer":420}]})");
+    core_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
+        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")});
+    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
+    ASSERT_NE(dll_.lib, nullptr) << ::dlerror();
+    ASSERT_EQ(dll_.missing, "");
+    ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
+    const std::string pc = root_.prepare("/pc/x");
+    ASSERT_EQ(::chdir(pc.substr(0, pc.size() - 2).c_str()), 0);
+  }
+  void TearDown() override {
+    if (::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
+    ::unsetenv("ANALYZER_COM1");
+    core_->signal(SIGTERM);
+    EXPECT_TRUE(core_->wait(20s));
+  }
+
+  testsupport::PortRange ports_;
+  testsupport::TempRoot root_;
+  std::unique_ptr<testsupport::PtyLink> cable_;
+  testsupport::SimulatedIoc ioc_;
+  std::unique_ptr<testsupport::ChildProcess> core_;
+  Bound dll_;
+  char cwd_[4096] = {};
+};
+
+// Start-up on COM1 at 115200 baud, a login, the longest list, the break and the shut-down, twice: the
+// link's two tasks end with the break and nothing of the library is left running.
+TEST_F(DllOverSerial, StartLoginListBreakShutdownTwice) {
+  const int before = threadCount();
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(dll_.startupGC(2, 1, 115200, 2, 0, nullptr), 0);
+    char name[] = "SerialReader", password[] = "";
+    UL h = 0;
+    ASSERT_EQ(dll_.EstablishConnection(1, name, password, &h), 0u) << core_->err();
+    ASSERT_NE(h, 0u);
+    EXPECT_EQ(threadCount(), before + 2);  // the link's send and receive tasks
+    std::vector<ParamItem> items(199);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      items[i].ParmID = 204;
+      items[i].Channel = 1 + i % 4;
+    }
+    ASSERT_EQ(dll_.ReadParamList(h, items.data(), 199), 0u);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      EXPECT_EQ(items[i].ServiceStatus, 0u) << i;
+      EXPECT_EQ(items[i].intvalue, static_cast<std::int32_t>(180 + 60 * items[i].Channel)) << i;
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(dll_.BreakConnection(h), 0u);
+    // The line closed with its last session, its tasks ended by the exit events (a send task left to
+    // its own waits takes seconds) and joined.
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count(), 2000);
+    EXPECT_EQ(threadCount(), before);
+    dll_.shutdownGC();
+    EXPECT_EQ(threadCount(), before);
+  }
+  const std::string log = testsupport::fileExists("AnalyzerClientDll.log") ? testsupport::readFile("AnalyzerClientDll.log") : "";
+  EXPECT_EQ(log.find("Hser"), std::string::npos) << log;
 }
 
 }  // namespace

@@ -1,12 +1,15 @@
 // The data-stream functions of libAnalyzerClientDll.so (ordinals 90-94), bound by name from the
 // ordinal table as a loader binds them, against the scripted data-stream server; the library's own
 // log and debug files of the session, and the port layer's semaphore names on standard output.
+#include <dirent.h>
 #include <dlfcn.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -109,6 +112,98 @@ TEST_F(DllDataStream, PointsThroughTheFiveFunctionsAndTheLibraryLog) {
   for (const char* file : {"/AnalyzerClientDll.log", "/info.txt", "/fatal.txt"})
     EXPECT_EQ(testsupport::readFile(root_.path(file)).find("Cr3dential"), std::string::npos) << file;
   EXPECT_EQ(out.find("Cr3dential"), std::string::npos);
+}
+
+int eventDescriptors() {
+  int n = 0;
+  if (DIR* d = ::opendir("/proc/self/fd")) {
+    while (const dirent* e = ::readdir(d)) {
+      char target[256] = {};
+      const std::string link = std::string("/proc/self/fd/") + e->d_name;
+      if (::readlink(link.c_str(), target, sizeof target - 1) > 0 && std::string(target) == "anon_inode:[eventfd]") ++n;
+    }
+    ::closedir(d);
+  }
+  return n;
+}
+
+std::string hexOf(const std::string& text) {
+  std::string out;
+  char hex[4];
+  for (unsigned char c : text) {
+    std::snprintf(hex, sizeof hex, " %02x", c);
+    out += hex;
+  }
+  return out;
+}
+
+// The read task's exit event exists from the connect to the disconnect; a connect that cannot create
+// it fails, says so in the library log, and leaves the record free.
+TEST_F(DllDataStream, ReadTaskExitEventFromConnectToDisconnect) {
+  ASSERT_EQ(startup_(1, kLoopback, 0, 0, 0, nullptr), 0);
+  const int before = eventDescriptors();
+  char name[] = "events", credential[] = "";
+  UL h = 0;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(fns_.connect(name, credential, &h), 0u) << round;
+    EXPECT_EQ(eventDescriptors(), before + 1) << round;
+    EXPECT_EQ(fns_.disconnect(h), 0u) << round;
+    EXPECT_EQ(eventDescriptors(), before) << round;
+  }
+  // One descriptor left: the connection's socket takes it, the event gets none (nor does the log file:
+  // the line reaches the debugger output).
+  ::setenv("ANALYZER_CLIENT_DEBUG_OUTPUT", "stderr", 1);
+  testing::internal::CaptureStderr();
+  const int lowestFree = ::dup(0);
+  ASSERT_GE(lowestFree, 0);
+  ::close(lowestFree);
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  rlimit tight = old;
+  tight.rlim_cur = static_cast<rlim_t>(lowestFree) + 1;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+  const UL refused = fns_.connect(name, credential, &h);
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &old), 0);
+  const std::string err = testing::internal::GetCapturedStderr();
+  ::unsetenv("ANALYZER_CLIENT_DEBUG_OUTPUT");
+  EXPECT_EQ(refused, static_cast<UL>(EMFILE));
+  EXPECT_NE(err.find("Failed to create datastream read task exit event.\n"), std::string::npos) << err;
+  EXPECT_EQ(eventDescriptors(), before);
+  // The record is free again.
+  ASSERT_EQ(fns_.connect(name, credential, &h), 0u);
+  EXPECT_EQ(fns_.disconnect(h), 0u);
+  shutdown_();
+}
+
+// data.txt is created by every start-up and written only under ANALYZER_CLIENT_DATA_TRACE=1; a traced
+// login shows the name and never the credential.
+TEST_F(DllDataStream, DataTraceSwitchAndNoCredentialInAnyFile) {
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    if (on) ::setenv("ANALYZER_CLIENT_DATA_TRACE", "1", 1);
+    ASSERT_EQ(startup_(1, kLoopback, 0, 0, 0, nullptr), 0);
+    char name[] = "Tracer", credential[] = "Cr3dential";
+    UL h = 0;
+    ASSERT_EQ(fns_.connect(name, credential, &h), 0u);
+    EXPECT_EQ(fns_.disconnect(h), 0u);
+    shutdown_();
+    ::unsetenv("ANALYZER_CLIENT_DATA_TRACE");
+    ASSERT_TRUE(testsupport::fileExists(root_.path("/data.txt")));
+    std::string flat;  // hex lines break every 32 bytes
+    for (char c : testsupport::readFile(root_.path("/data.txt")))
+      if (c != '\n') flat += c;
+    if (on) {
+      EXPECT_NE(flat.find("HRPCMsgWrite"), std::string::npos);
+      EXPECT_NE(flat.find(hexOf("Tracer")), std::string::npos) << flat;
+    } else {
+      EXPECT_EQ(flat, "");
+    }
+    EXPECT_EQ(flat.find(hexOf("Cr3dential")), std::string::npos);
+    for (const char* file : {"/AnalyzerClientDll.log", "/info.txt", "/fatal.txt"}) {
+      const std::string text = testsupport::fileExists(root_.path(file)) ? testsupport::readFile(root_.path(file)) : "";
+      EXPECT_EQ(text.find("Cr3dential"), std::string::npos) << file;
+    }
+  }
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <set>
 #include <string>
@@ -121,6 +122,42 @@ TEST(PortSockets, ServerSocketAndStartUp) {
   const int udp = cp::serverSocket(0, false, 0);
   EXPECT_GE(udp, 0);
   ::close(udp);
+}
+
+// Names this machine resolves from its hosts file alone (no name server is asked).
+TEST(PortSockets, LocalAddressOfAName) {
+  struct Case {
+    const char* host;
+    int nameSize;
+    const char* name;
+  } cases[] = {
+      {"localhost", 64, "localhost"},
+      {"", 64, "localhost"},      // no host name: the name 127.0.0.1 has
+      {"localhost", 4, "loc"},    // the name cut to the buffer, terminated
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.host);
+    char name[64];
+    std::memset(name, 'x', sizeof name);
+    char text[16] = {};
+    EXPECT_EQ(cp::localAddressOf(c.host, name, c.nameSize, text), 0x0100007FUL);  // first octet lowest
+    EXPECT_STREQ(name, c.name);
+    EXPECT_STREQ(text, "127.0.0.1");
+  }
+}
+
+TEST(PortSockets, LocalAddressOfThisHost) {
+  char host[256] = {};
+  ASSERT_EQ(::gethostname(host, sizeof host - 1), 0);
+  char name[256] = {};
+  char text[16] = {};
+  const unsigned long address = cp::localAddress(name, sizeof name, text);
+  ASSERT_NE(address, 0UL) << host;
+  EXPECT_STREQ(name, host);
+  in_addr parsed{};
+  ASSERT_EQ(::inet_pton(AF_INET, text, &parsed), 1) << text;
+  EXPECT_EQ(address, parsed.s_addr);
+  EXPECT_EQ(address & 0xFF, std::strtoul(text, nullptr, 10)) << "the first octet in the lowest byte";
 }
 
 TEST(PortQueues, WithoutAMessageLimitTheBytesBoundTheQueue) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <map>
@@ -351,6 +352,22 @@ TEST(ClientPortNameTable, ConcurrentRegistrationsAllLand) {
   for (auto& th : threads) th.join();
   EXPECT_EQ(cp::osxNameTableCount(), 200);
   for (int i = 0; i < 200; ++i) EXPECT_EQ(cp::osxNameTableGetName(&handles[static_cast<std::size_t>(i)]), "obj" + std::to_string(i));
+}
+
+// A manual-reset event stays set once set, seen from another thread too; a null one never is.
+TEST(ClientPortEvent, ManualResetAcrossThreads) {
+  osxHANDLE e = nullptr;
+  ASSERT_EQ(cp::osxEventCreate(&e), 0UL);
+  ASSERT_NE(e, nullptr);
+  EXPECT_FALSE(cp::osxEventIsSet(e));
+  std::thread([e] { cp::osxEventSet(e); }).join();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(cp::osxEventIsSet(e)) << i;
+  cp::osxEventSet(e);
+  EXPECT_TRUE(cp::osxEventIsSet(e));
+  cp::osxEventClose(e);
+  EXPECT_FALSE(cp::osxEventIsSet(nullptr));
+  cp::osxEventSet(nullptr);
+  EXPECT_EQ(cp::osxEventCreate(nullptr), static_cast<unsigned long>(EINVAL));
 }
 
 }  // namespace

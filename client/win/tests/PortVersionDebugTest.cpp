@@ -57,7 +57,7 @@ TEST_F(ClientPortInTempDir, DebugFilesCreatedAndWritten) {
   ASSERT_TRUE(cp::debugFilesOpen());
   EXPECT_TRUE(testsupport::fileExists("info.txt"));
   EXPECT_TRUE(testsupport::fileExists("fatal.txt"));
-  EXPECT_FALSE(testsupport::fileExists("data.txt"));
+  EXPECT_TRUE(testsupport::fileExists("data.txt"));
   testing::internal::CaptureStdout();
   cp::debugLine("Conn.cpp", 42, "code %d\n", 7);
   const std::string out = testing::internal::GetCapturedStdout();
@@ -69,9 +69,23 @@ TEST_F(ClientPortInTempDir, DebugFilesCreatedAndWritten) {
   cp::debugLine("f", 1, "%s", big.c_str());
   cp::debugFilesClose();
   EXPECT_EQ(testsupport::readFile("info.txt"), "code 7\nplain\n" + std::string(299, 'y'));
+  EXPECT_EQ(testsupport::readFile("data.txt"), "");  // the switch is off
 }
 
-TEST_F(ClientPortInTempDir, DataFileOnlyWithItsSwitch) {
+TEST(ClientPortDataSwitch, FromTheEnvironment) {
+  struct Case {
+    const char* value;
+    bool on;
+  } cases[] = {{nullptr, false}, {"1", true}, {"0", false}, {"", false}, {"yes", false}};
+  for (const Case& c : cases) {
+    if (c.value == nullptr) ::unsetenv("ANALYZER_CLIENT_DATA_TRACE");
+    else ::setenv("ANALYZER_CLIENT_DATA_TRACE", c.value, 1);
+    EXPECT_EQ(cp::dataTraceRequested(), c.on) << (c.value != nullptr ? c.value : "unset");
+  }
+  ::unsetenv("ANALYZER_CLIENT_DATA_TRACE");
+}
+
+TEST_F(ClientPortInTempDir, DataFileWrittenWithItsSwitch) {
   cp::setDataTrace(true);
   ASSERT_TRUE(cp::debugFilesOpen());
   cp::dataTrace("frame\n");
