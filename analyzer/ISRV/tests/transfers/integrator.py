@@ -182,9 +182,11 @@ def calibration_upload(s):
         for number, _, _ in cal_row(k):
             b.add(number, channel=CH, step=k)
         rows = s.read_list("calibration row %d" % k)
+        # The reader's replay comes after command 27 refitted row 1's curve from its two points.
+        refitted = (1241, 1242, 1243, 1244) if t.READER and k == 1 else ()
         t.compare_values([("row %d item %d" % (k, n), n, r.integer if integer is not None else r.real,
                            integer if integer is not None else real)
-                          for (n, integer, real), r in zip(cal_row(k), rows)])
+                          for (n, integer, real), r in zip(cal_row(k), rows) if n not in refitted])
 
 
 def points_download(s):
