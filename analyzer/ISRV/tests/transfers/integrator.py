@@ -5,6 +5,7 @@ entries, the 31st refused with 16, ReadProgramInfo's maximum 30), the integrator
 downloaded and uploaded again and compared; then the integration results' lists as the PC reads them
 (no run on these simulators: every count 0)."""
 import struct
+import time
 
 import transfer as t
 
@@ -29,6 +30,15 @@ def program_info(s, prog):
     status, reply = program(s, 225, prog)
     t.check(status == 0, "ReadProgramInfo %d: %d" % (prog, status))
     return struct.unpack(">II", reply[4:12])
+
+
+def default_method(s):
+    """On a fresh root the integrator writes its default method (two timed events) a second after it
+    starts, over anything a client wrote before: the download waits for it, as the PC finds it."""
+    end = time.monotonic() + 10
+    while program_info(s, 0)[0] == 0:
+        t.check(time.monotonic() < end, "no default method")
+        time.sleep(0.1)
 
 
 def events_download(s):
@@ -267,6 +277,7 @@ def results(s):
 
 def replay():
     s = t.Session()
+    s.step("the instrument's default method", lambda: default_method(s))
     s.step("timed events downloaded", lambda: events_download(s))
     s.step("timed events uploaded", lambda: events_upload(s))
     s.step("integrator settings", lambda: special(s))
