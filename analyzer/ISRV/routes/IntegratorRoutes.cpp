@@ -1,12 +1,18 @@
-// The integrator (PekrTask, PEKR, its shell): its calibration commands, the store-files-on-flash
-// switch, which the results archive follows too, and the rows of its peak and calibration tables
-// (channel 1-4, step: the peak's entry).
-#include "Calibration.h"
-#include "FerrimontAPI.h"
+// The integrator (PekrTask, PEKR, its shell): the rows of its parameter map (method settings, timed
+// events, peak and calibration tables, calibration points, the last run's results), its three
+// program tables, its calibration commands, the two maintenance rows of the calibration, and the
+// store-files-on-flash switch, which the results archive follows too.
+//
+// Every number of the shell's map reaches its accessor through pekr::findParameter, so the map stays
+// the one place that says which accessor serves a number. Values travel in the real field: the
+// server hands an integer row's value over as a whole real and turns a read back into its integer.
 #include <utility>
 
+#include "Calibration.h"
+#include "FerrimontAPI.h"
 #include "IntegratorTask.h"
 #include "PekrBridge.h"
+#include "PekrParameterMap.h"
 #include "RouteAdapters.h"
 #include "Routes.h"
 
@@ -15,6 +21,11 @@ namespace {
 
 constexpr const char* kKey = "PekrTask";
 constexpr std::uint32_t kStoreFilesOnFlash = 94;
+constexpr std::uint32_t kOverallAlarm = 153;
+constexpr std::uint32_t kMapFirst = 1100;
+constexpr std::uint32_t kMapLast = 1474;
+constexpr std::uint32_t kClearOneLevel = 1374;
+constexpr std::uint32_t kRemoveSample = 1470;
 constexpr int kChannels = 4;
 
 unsigned long writeStoreOnFlash(unsigned long, unsigned long, unsigned long, unsigned long, double, long integer) {
@@ -41,59 +52,85 @@ unsigned long runCommand(unsigned long, unsigned long, unsigned long command) {
   }
 }
 
-constexpr std::uint32_t kPeakNameFirst = 1176;  // character 1 of the name; 20 characters
-constexpr std::uint32_t kLevelFirst = 1230;     // calibration level 1; 6 levels
+// The request as the map's accessors take it: a calibration point travels in Method.
+pekr::ParamRequest request(unsigned long method, unsigned long channel, unsigned long step, double value) {
+  return pekr::ParamRequest{static_cast<int>(channel), static_cast<int>(step), static_cast<int>(method), value};
+}
 
-// Character Pos (1-20) of the name of peak `step`.
-template <int Pos>
-unsigned long readNameChar(unsigned long, unsigned long channel, unsigned long step, double*, long* integer) {
-  *integer = PEKRSH_BRIDGE_GetPeakName(static_cast<int>(channel), Pos, static_cast<int>(step));
+template <std::uint32_t N>
+unsigned long readMapped(unsigned long method, unsigned long channel, unsigned long step, double* real, long*) {
+  const pekr::ParamAccess* p = pekr::findParameter(static_cast<int>(N));
+  if (p == nullptr || p->read == nullptr) return PS_FAILURE;
+  *real = p->read(request(method, channel, step, 0.0), static_cast<int>(N) - p->first);
   return 0;
 }
-template <int Pos>
-unsigned long writeNameChar(unsigned long, unsigned long, unsigned long channel, unsigned long step, double,
-                            long integer) {
-  return answer(PEKRSH_BRIDGE_SetPeakName(static_cast<int>(channel), Pos, static_cast<int>(integer),
-                                          static_cast<int>(step)));
+template <std::uint32_t N>
+unsigned long writeMapped(unsigned long, unsigned long method, unsigned long channel, unsigned long step, double real,
+                          long) {
+  const pekr::ParamAccess* p = pekr::findParameter(static_cast<int>(N));
+  if (p == nullptr || p->write == nullptr) return PS_FAILURE;
+  return answer(p->write(request(method, channel, step, real), static_cast<int>(N) - p->first));
 }
 
-// The amount of calibration level Level (1-6) of peak `step`.
-template <int Level>
-unsigned long readLevel(unsigned long, unsigned long channel, unsigned long step, double* real, long*) {
-  *real = PEKRSH_BRIDGE_GetLevelQuantity(static_cast<int>(channel), static_cast<int>(step), Level);
+// A route for every number of the map, in the direction the map serves it.
+void addMapped(std::vector<ParameterRoute>& out, std::uint32_t number, PsParameterRoute route) {
+  const pekr::ParamAccess* p = pekr::findParameter(static_cast<int>(number));
+  if (p == nullptr) return;
+  const bool reads = p->read != nullptr, writes = p->write != nullptr;
+  out.push_back(ParameterRoute{number, number, reads ? kKey : nullptr, writes ? kKey : nullptr,
+                               {reads ? route.read : nullptr, writes ? route.write : nullptr}, false});
+}
+template <std::size_t... I>
+void addMap(std::vector<ParameterRoute>& out, std::index_sequence<I...>) {
+  (addMapped(out, kMapFirst + I, PsParameterRoute{readMapped<kMapFirst + I>, writeMapped<kMapFirst + I>}), ...);
+}
+
+// The level's points are cleared on every channel; a channel without peak-table entries has none.
+unsigned long writeClearOneLevel(unsigned long, unsigned long, unsigned long, unsigned long, double, long level) {
+  for (int channel = 1; channel <= kChannels; ++channel) clearCalibrationLevel(static_cast<int>(level), channel);
   return 0;
 }
-template <int Level>
-unsigned long writeLevel(unsigned long, unsigned long, unsigned long channel, unsigned long step, double real, long) {
-  return answer(PEKRSH_BRIDGE_SetLevelQuantity(static_cast<int>(channel), static_cast<int>(step), Level, real));
+// A sample number above the entry's count removes nothing and is refused.
+unsigned long writeRemoveSample(unsigned long, unsigned long, unsigned long channel, unsigned long step, double,
+                                long sample) {
+  return answer(DeleteSample(static_cast<int>(channel), static_cast<int>(step), static_cast<int>(sample)));
 }
 
-template <std::size_t... I>
-void addNameChars(std::vector<ParameterRoute>& out, std::index_sequence<I...>) {
-  (out.push_back(ParameterRoute{kPeakNameFirst + I, kPeakNameFirst + I, kKey, kKey,
-                                {readNameChar<I + 1>, writeNameChar<I + 1>}, false}),
-   ...);
+// Programs 0 timed events, 1 peak table, 2 calibration table (preset also 3: with the point counts).
+unsigned long presetProgram(unsigned long, unsigned long channel, unsigned long program) {
+  if (channel < 1 || channel > kChannels) return PS_INVALID_CHANNEL;
+  return answer(pekr::tablePreset(static_cast<int>(channel), static_cast<int>(program)));
 }
-template <std::size_t... I>
-void addLevels(std::vector<ParameterRoute>& out, std::index_sequence<I...>) {
-  (out.push_back(
-       ParameterRoute{kLevelFirst + I, kLevelFirst + I, kKey, kKey, {readLevel<I + 1>, writeLevel<I + 1>}, false}),
-   ...);
+unsigned long programInfo(unsigned long, unsigned long channel, unsigned long program, unsigned long* used,
+                          unsigned long* maximum) {
+  if (channel < 1 || channel > kChannels) return PS_INVALID_CHANNEL;
+  int count = 0, most = 0;
+  if (!pekr::tableInfo(static_cast<int>(channel), static_cast<int>(program), &count, &most)) return PS_FAILURE;
+  *used = static_cast<unsigned long>(count);
+  *maximum = static_cast<unsigned long>(most);
+  return 0;
 }
+unsigned long insertProgramStep(unsigned long method, unsigned long channel, unsigned long program, unsigned long) {
+  unsigned long used = 0, maximum = 0;
+  if (const unsigned long st = programInfo(method, channel, program, &used, &maximum)) return st;
+  if (used >= maximum) return PS_PROGRAM_FULL;
+  return answer(pekr::tableInsert(static_cast<int>(channel), static_cast<int>(program)));
+}
+
+void registerPrograms() { PsRegisterProgramOwner(PsProgramOwner{presetProgram, programInfo, insertProgramStep}); }
 
 }  // namespace
 
 Owner integratorOwner() {
   Owner o{"integrator",
           {{kStoreFilesOnFlash, kStoreFilesOnFlash, kKey, kKey, {readStoreOnFlash, writeStoreOnFlash}, false},
-           {1196, 1196, kKey, kKey,
-            {readRow<double, PEKRSH_BRIDGE_GetPeakRetentionTime>, writeRow<double, PEKRSH_BRIDGE_SetPeakRetentionTime>},
-            false},
-           {1242, 1242, kKey, nullptr, {readRow<double, PEKRSH_BRIDGE_GetLinearCoef>, nullptr}, false}},
+           {kOverallAlarm, kOverallAlarm, kKey, nullptr, {readMapped<kOverallAlarm>, nullptr}, false},
+           {kClearOneLevel, kClearOneLevel, nullptr, kKey, {nullptr, writeClearOneLevel}, false},
+           {kRemoveSample, kRemoveSample, nullptr, kKey, {nullptr, writeRemoveSample}, false}},
           {{26, kKey, false}, {27, kKey, false}},
-          runCommand};
-  addNameChars(o.parameters, std::make_index_sequence<20>{});
-  addLevels(o.parameters, std::make_index_sequence<6>{});
+          runCommand,
+          registerPrograms};
+  addMap(o.parameters, std::make_index_sequence<kMapLast - kMapFirst + 1>{});
   return o;
 }
 

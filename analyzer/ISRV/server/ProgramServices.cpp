@@ -1,5 +1,6 @@
 // Program tables (0 timed events, 1 peak identification, 2 calibration): counted by their owner, the
-// integrator, once it registers; until then by the server itself with the integrator's maximum.
+// integrator, once it registers; until then, and for the tables a fixture preset, by the server itself
+// with the integrator's maximum.
 #include "ServerState.h"
 
 using namespace psserver;
@@ -14,9 +15,10 @@ unsigned long programClearance(unsigned long handle, bool write) {
   return 0;
 }
 
-PsProgramOwner owner() {
+PsProgramOwner owner(unsigned long method, unsigned long channel, unsigned long program) {
   State& s = state();
   std::lock_guard<std::mutex> lock(s.lock);
+  if (s.presetPrograms.count(ProgramKey{method, channel, program}) != 0) return PsProgramOwner{nullptr, nullptr, nullptr};
   return s.programs;
 }
 
@@ -27,7 +29,7 @@ unsigned long PresetProgram(unsigned long handle, unsigned long MethodID, unsign
   if (ProgID > 3) return PS_UNKNOWN_PROGRAM;
   DataLockHold held;
   if (!held.held()) return PS_DATA_LOCK_FAILED;
-  const PsProgramOwner o = owner();
+  const PsProgramOwner o = owner(MethodID, Channel, ProgID);
   if (o.preset != nullptr) return o.preset(MethodID, Channel, ProgID);
   State& s = state();
   std::lock_guard<std::mutex> lock(s.lock);
@@ -41,7 +43,7 @@ unsigned long ReadProgramInfo(unsigned long handle, unsigned long MethodID, unsi
   if (ProgID > 2) return PS_UNKNOWN_PROGRAM;
   DataLockHold held;
   if (!held.held()) return PS_DATA_LOCK_FAILED;
-  const PsProgramOwner o = owner();
+  const PsProgramOwner o = owner(MethodID, Channel, ProgID);
   unsigned long used = 0, maximum = kMaxProgramSteps;
   if (o.info != nullptr) {
     if (const unsigned long st = o.info(MethodID, Channel, ProgID, &used, &maximum)) return st;
@@ -62,7 +64,7 @@ unsigned long InsertProgramStep(unsigned long handle, unsigned long MethodID, un
   if (ProgID > 2) return PS_UNKNOWN_PROGRAM;
   DataLockHold held;
   if (!held.held()) return PS_DATA_LOCK_FAILED;
-  const PsProgramOwner o = owner();
+  const PsProgramOwner o = owner(MethodID, Channel, ProgID);
   if (o.insert != nullptr) return o.insert(MethodID, Channel, ProgID, StepID);
   State& s = state();
   std::lock_guard<std::mutex> lock(s.lock);

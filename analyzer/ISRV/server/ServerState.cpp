@@ -84,6 +84,7 @@ void reset() {
   s.objectTexts.clear();
   s.columns.assign(4, "");
   s.programSteps.clear();
+  s.presetPrograms.clear();
 }
 
 void forgetOwners() {
@@ -147,7 +148,10 @@ bool preset(const std::string& path, std::string& error) {
     if (row != nullptr && instrumentLive(*row)) s.presetNumbers.insert(v.parameter);
   }
   for (const auto& [id, text] : p.objectTexts) s.objectTexts[id] = text;
-  for (const pspreset::Program& g : p.programs) s.programSteps[ProgramKey{g.method, g.channel, g.program}] = g.steps;
+  for (const pspreset::Program& g : p.programs) {
+    s.programSteps[ProgramKey{g.method, g.channel, g.program}] = g.steps;
+    s.presetPrograms.insert(ProgramKey{g.method, g.channel, g.program});
+  }
   if (p.hasColumns) {
     s.columns.assign(4, "");
     for (std::size_t i = 0; i < p.columns.size() && i < 4; ++i) s.columns[i] = p.columns[i];

@@ -45,6 +45,8 @@ struct State {
   std::map<unsigned long, std::string> objectTexts;
   std::vector<std::string> columns{"", "", "", ""};
   std::map<ProgramKey, unsigned long> programSteps;  // the server's own tables while no owner registers
+  // Tables a fixture preset gave their counts: the server keeps them ahead of the owner, as above.
+  std::set<ProgramKey> presetPrograms;
 
   std::map<unsigned long, PsParameterRoute> parameterRoutes;
   std::map<unsigned long, unsigned long (*)(unsigned long, double*, long*)> connectionReads;

@@ -140,6 +140,13 @@ class ClientCaseTable : public ::testing::Test {
     controller_ = login(0);
     reader_ = login(1);
     readerPlus_ = login(4);
+    // A fresh root gets the integrator's default method a second after start, over what the integrator
+    // held: the cases begin once it is written.
+    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
+      unsigned long used = 0, maximum = 0;
+      if (ReadProgramInfo(reader_, 0, 1, 0, &used, &maximum) == 0 && used > 0) break;
+      std::this_thread::sleep_for(50ms);
+    }
   }
   void TearDown() override {
     for (unsigned long h : {controller_, reader_, readerPlus_}) {

@@ -165,6 +165,16 @@ TEST(OwnerRoutes, InstrumentAndDetectorTakeTheirNumbersAndCommands) {
   EXPECT_TRUE(run.core->waitForOutput("host action not performed: reboot", 10s)) << run.core->err();
 }
 
+// The integrator's method rows, program tables and calibration points through its accessors: values
+// read back, timed-event steps stored as the integrator's codes, refusals by limits and address.
+TEST(OwnerRoutes, IntegratorTakesItsMethodRowsTablesAndPoints) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  CoreRun run({"--fitted", "1"});
+  run.scenario(ports.port(6120), "integrator");
+}
+
 // The LCD's catalogue read as the LCD reads it, at each row's first channel and peak: every served
 // entry answers; the entries whose owners serve nothing yet are listed in the scenario.
 TEST(OwnerRoutes, LcdCatalogueEntriesAnswer) {

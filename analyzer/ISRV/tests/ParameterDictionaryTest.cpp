@@ -185,6 +185,25 @@ TEST(ParameterDictionary, ServedRowsOfTheHostServices) {
       {1195, Kind::Char, kIgnored, kChannel, {Address::Peak, 1, 100}, true},
       {1196, Kind::Real, kIgnored, kChannel, {Address::Peak, 1, 100}, true},
       {1230, Kind::Real, kIgnored, kChannel, {Address::Peak, 1, 100}, true},
+      {153, Kind::Flag, kIgnored, kIgnored, kIgnored, false},
+      {1100, Kind::Enum, kIgnored, kIgnored, kIgnored, true},
+      {1104, Kind::Real, kIgnored, kChannel, {Address::Row, 1, 30}, true},
+      {1105, Kind::Real, kIgnored, kChannel, {Address::Row, 1, 30}, true},
+      {1113, Kind::Int, kIgnored, kChannel, {Address::Row, 1, 30}, true},
+      {1156, Kind::Int, kIgnored, kChannel, {Address::Row, 1, 30}, false},
+      {1203, Kind::Real, kIgnored, kChannel, {Address::Peak, 1, 100}, false},
+      {1250, Kind::Real, kIgnored, kChannel, {Address::Line, 1, 100}, false},
+      {1257, Kind::Int, kIgnored, kChannel, {Address::Row, 1, 30}, false},
+      {1287, Kind::Real, kIgnored, kChannel, {Address::Row, 1, 30}, false},
+      {1320, Kind::Int, kIgnored, kChannel, kIgnored, true},
+      {1331, Kind::Flag, kIgnored, kIgnored, kIgnored, false},
+      {1370, Kind::Real, {Address::Point, 1, 80}, kChannel, {Address::Row, 1, 30}, true},
+      {1372, Kind::Int, {Address::Point, 1, 80}, kChannel, {Address::Row, 1, 30}, true},
+      {1374, Kind::Int, kIgnored, kIgnored, kIgnored, true},
+      {1384, Kind::Real, {Address::Point, 1, 80}, kChannel, {Address::Row, 1, 30}, false},
+      {1386, Kind::Int, {Address::Point, 1, 80}, kChannel, {Address::Row, 1, 30}, false},
+      {1401, Kind::Real, kIgnored, kChannel, {Address::Row, 1, 30}, true},
+      {1470, Kind::Int, kIgnored, kChannel, {Address::Row, 1, 30}, true},
       {1450, Kind::Flag, kIgnored, kChannel, kIgnored, true},
       {1458, Kind::Real, kIgnored, kChannel, kIgnored, true},
       {2021, Kind::Char, kIgnored, {Address::Position, 1, 20}, {Address::Index, 1, 100}, true},
@@ -352,7 +371,7 @@ TEST(ParameterDictionary, UnitsByName) {
 }
 
 TEST(ParameterDictionary, RowsNamedButNotServedAreUnknownToTheServer) {
-  for (std::uint32_t number : {221u, 1100u, 1421u, 1800u, 1817u, 13004u, 4711u}) {
+  for (std::uint32_t number : {221u, 2301u, 1421u, 1800u, 1817u, 13004u, 4711u}) {
     EXPECT_EQ(pd::servedParameter(number), nullptr) << number;
   }
   ASSERT_NE(pd::findParameter(221), nullptr);

@@ -31,6 +31,8 @@
 #include "AnyAppDomain.h"
 #include "NeighbourDoubles.h"
 #include "PMechFixture.h"
+#include "PekrAccessors.h"
+#include "PekrStore.h"
 #include "AnyAppReport.h"
 #include "GC_Classes.h"
 #include "LUI_Bridge.h"
@@ -350,6 +352,79 @@ class SerialLinkRoute : public ::testing::Test {
   int master_ = -1, slave_ = -1;
   std::unique_ptr<OneAdapterTree> tree_;
 };
+
+// The last run's results as the integrator keeps them, read through the server: counts, a peak's
+// values, the entry-indexed values in seconds, alarms and lines, and the addresses refused.
+class IntegratorResults : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitConnectionPool();
+    psserver::reset();
+    psserver::forgetOwners();
+    for (const psroutes::ParameterRoute& p : psroutes::integratorOwner().parameters) {
+      PsRegisterParameterRoute(p.first, p.route);
+    }
+    ASSERT_EQ(EstablishConnection(PS_CLASS_READER, nullptr, nullptr, &handle), 0u);
+    // Channel 2: five stored peaks of seven found; peak 3 is peak-table entry 4, at 1.5 min.
+    pekr::Results r{};
+    r.NumberPeakResults = 5;
+    r.NumPeaksDetected = 7;
+    r.NumIdentifiedPeaksDetected = 2;
+    r.NumberOfLines = 2;
+    for (int i = 0; i < 5; ++i) {
+      pekr::PeakResult& p = r.peakResults[i];
+      p.RetentionTime = 0.5 * (i + 1);
+      p.StartTime = p.RetentionTime - 0.1;
+      p.EndTime = p.RetentionTime + 0.1;
+      p.Width = 0.1;
+      p.Area = 100.0 * (i + 1);
+      r.TotalAreaCalculatedForRun += p.Area;
+    }
+    r.peakResults[0].IdentifiedYesNo = 1;
+    r.peakResults[0].PeakIDTblIdx = 1;
+    r.peakResults[2].IdentifiedYesNo = 1;
+    r.peakResults[2].PeakIDTblIdx = 4;
+    r.lineResults[1].StartTime = 1.5;
+    pekr::publishChannel(2, r);
+    SetCalibPeakAlarm(2, 3, false, true);
+    SetCalibPeakRwAlarm(2, 3, true);
+    SetOverallCalibAlarm(true);
+  }
+  void TearDown() override {
+    SetOverallCalibAlarm(false);
+    pekr::publishChannel(2, pekr::Results{});
+    psserver::reset();
+    psserver::forgetOwners();
+  }
+  unsigned long handle = 0;
+};
+
+TEST_F(IntegratorResults, AnswerTheLastRunsValues) {
+  struct Case {
+    unsigned long number, channel, step;
+    unsigned long status;
+    double value;
+  };
+  const std::vector<Case> cases = {
+      {1202, 2, 0, 0, 5},     {1160, 2, 0, 0, 5},     {1213, 2, 0, 0, 7},      {1214, 2, 0, 0, 2},
+      {1215, 2, 0, 0, 5},     {1216, 2, 0, 0, 1500},  {1202, 1, 0, 0, 0},      {1203, 2, 3, 0, 300},
+      {1219, 2, 3, 0, 1.5},   {1161, 2, 3, 0, 1.4},   {1209, 2, 3, 0, 1},      {1218, 2, 3, 0, 4},
+      {1375, 2, 4, 0, 300},   {1378, 2, 4, 0, 90},    {1380, 2, 4, 0, 6},      {1375, 2, 5, 0, 0},
+      {1330, 2, 3, 0, 6},     {1249, 2, 0, 0, 2},     {1250, 2, 2, 0, 1.5},    {153, 0, 0, 0, 1},
+      {1331, 0, 0, 0, 1},     {1203, 2, 101, 15, 0},  {1375, 2, 31, 15, 0},    {1203, 5, 1, 8, 0},
+  };
+  for (const Case& c : cases) {
+    double real = -7;
+    long integer = -7;
+    EXPECT_EQ(ReadParam(handle, 0, c.channel, c.step, c.number, &real, &integer), c.status) << c.number;
+    if (c.status != 0) continue;
+    EXPECT_NEAR(real, c.value, 1e-9) << c.number << " step " << c.step;
+    if (!pd::servedParameter(static_cast<std::uint32_t>(c.number))->isReal()) {
+      EXPECT_EQ(integer, static_cast<long>(c.value)) << c.number;
+    }
+  }
+}
+
 
 TEST_F(SerialLinkRoute, AdapterListAndNakCountAreServed) {
   EXPECT_EQ(read(13000), 0);

@@ -427,7 +427,7 @@ TEST_F(Server, Programs) {
   EXPECT_EQ(used, 7u);
 }
 
-// The preset file gives the server's own program tables their used steps, as given.
+// The preset file gives the server's own program tables their used steps, as given, ahead of an owner.
 TEST_F(Server, PresetCountsProgramSteps) {
   const std::string path = ::testing::TempDir() + "ps_preset_programs.json";
   std::ofstream(path) << R"({"programs":[{"channel":2,"program":1,"steps":130},{"channel":1,"program":0,"steps":4}]})";
@@ -441,6 +441,19 @@ TEST_F(Server, PresetCountsProgramSteps) {
   EXPECT_EQ(used, 4u);
   ASSERT_EQ(ReadProgramInfo(reader, 0, 1, 1, &used, &maximum), 0u);
   EXPECT_EQ(used, 0u);
+  // With an owner registered, the preset tables keep their counts and the others are the owner's.
+  PsRegisterProgramOwner(PsProgramOwner{nullptr,
+                                        [](unsigned long, unsigned long, unsigned long, unsigned long* u,
+                                           unsigned long* m) -> unsigned long {
+                                          *u = 7;
+                                          *m = 30;
+                                          return 0;
+                                        },
+                                        nullptr});
+  ASSERT_EQ(ReadProgramInfo(reader, 0, 2, 1, &used, &maximum), 0u);
+  EXPECT_EQ(used, 130u);
+  ASSERT_EQ(ReadProgramInfo(reader, 0, 1, 1, &used, &maximum), 0u);
+  EXPECT_EQ(used, 7u);
 }
 
 TEST_F(Server, ParameterInfo) {

@@ -13,7 +13,8 @@ fitted), "channelboard" (a run time written to channel 3, a simulated channel bo
 automation tables, schedules and status with a configured stream selector, service commands, the exports' state),
 "lcd" (the LCD's parameter catalogue read at each row's address; a fifth argument names the folder of parameter_dictionary.py),
 "tasksoff" (the emulator: stream selector, LCD and field case not started, their numbers answer), "appio" (the
-application's timed relay and analog output on simulated extension boards)."""
+application's timed relay and analog output on simulated extension boards), "integrator" (the integrator's
+method rows, tables and points, with their refusals)."""
 import os
 import socket
 import struct
@@ -478,7 +479,7 @@ LCD_CATALOGUE = ([9, 58, 100, 102, 103, 104, 105, 106, 129, 131, 132, 134, 138, 
                  list(range(2333, 2345)) + [2378, 2379, 2380, 2381, 2317] + list(range(2345, 2378)) +
                  list(range(12004, 12013)) + [12015])
 # Catalogue numbers whose owners serve no row yet: they answer "unknown parameter" (17).
-LCD_NOT_YET = {152, 153, 154, 1202, 1214, 1331, 1375, 1376, 1377, 1378} | {
+LCD_NOT_YET = {152, 154} | {
     n for n in LCD_CATALOGUE if 2200 <= n <= 2381 and n not in (2200, 2202, 2203, 2204, 2205, 2207, 2208, 2209, 2210, 2211, 2212, 2213, 2226, 2227, 2228,
                                                                   2260)}
 # The archive's values answer its own status until an analysis is stored.
@@ -521,6 +522,114 @@ def tasksoff():
     ])
 
 
+def integrator():
+    """The integrator's rows on channel 1 (and 2): the method's settings and tables written and read back
+    through the shell's accessors, the timed-event steps stored as the integrator's codes, the calibration
+    points numbered by Method, and the refusals of the rows' limits and addresses."""
+    def at(number, value, method=0, channel=1, step=0, real=False):
+        body = struct.pack(">IIIII", c.handle, method, channel, step, number)
+        body += struct.pack(">d", float(value) if real else 0.0) + struct.pack(">i", 0 if real else int(value))
+        return c.call(205, body)[1]
+
+    def point(number, method, channel=1, step=1):
+        status, real, integer = c.read_param(number, method, channel, step)
+        ic.check(status == 0, "read %d point %d: status %d" % (number, method, status))
+        return real if number != 1386 else integer
+
+    def program(service, prog, channel=1, step=None):
+        body = struct.pack(">IIII", c.handle, 0, channel, prog) + (struct.pack(">I", step) if step else b"")
+        return c.call(service, body)[1]
+
+    def program_info():
+        _, status, reply, _ = c.call(225, struct.pack(">IIII", c.handle, 0, 1, 0))
+        return struct.unpack(">I", reply[4:8])[0] if status == 0 else -1
+
+    # On a fresh root the integrator writes its default method (two timed events) a second after it starts.
+    eventually(lambda: ic.check(program_info() == 2, "default method"))
+
+    def points(want):
+        ic.check([point(n, m) for m in (1, 2) for n in (1384, 1385, 1386)][:len(want)] == want,
+                 "points %r, expected %r" % ([point(n, m) for m in (1, 2) for n in (1384, 1385, 1386)], want))
+
+    run([
+        # Method settings, channel-wide and instrument-wide.
+        ("integration on", lambda: write(1100, 1), 0, lambda: expect_read(1100, 1)),
+        ("integration switch 2", lambda: write(1100, 2), 18, lambda: expect_read(1100, 1)),
+        ("response mode height on channel 2", lambda: write(1221, 1, channel=2), 0,
+         lambda: (expect_read(1221, 1, channel=2), expect_read(1221, 0, channel=1))),
+        ("response mode 4", lambda: write(1221, 4, channel=2), 18, lambda: expect_read(1221, 1, channel=2)),
+        ("channel 5", lambda: write(1221, 1, channel=5), 8, None),
+        ("normalise to 100 %", lambda: write(1224, 100, channel=1), 0, lambda: expect_read(1224, 100, channel=1)),
+        ("level 3 of the run", lambda: write(1227, 3), 0, lambda: expect_read(1227, 3)),
+        ("level 0", lambda: write(1227, 0), 19, lambda: expect_read(1227, 3)),
+        ("level 9", lambda: write(1227, 9), 18, lambda: expect_read(1227, 3)),
+        ("delta time", lambda: write(1173, 0.02, channel=1, real=True), 0, lambda: expect_read(1173, 0.02, channel=1)),
+        ("delta time 0 reads 1/6000 min", lambda: write(1173, 0.0, channel=1, real=True), 0,
+         lambda: expect_read(1173, 1.0 / 6000, channel=1)),
+        ("retention-time update 101 %", lambda: write(1321, 101, channel=1), 18, None),
+        ("RF limit of the field factor", lambda: write(1420, 2.5, real=True), 0, lambda: expect_read(1420, 2.5)),
+        ("GOST calibration", lambda: write(1387, 1), 0, lambda: expect_read(1387, 1)),
+        ("calibration method 2", lambda: write(1387, 2), 18, lambda: expect_read(1387, 1)),
+        # Timed events: the PC's number becomes the integrator's code and values.
+        ("event table of 3 steps", lambda: [program(220, 0)] + [program(230, 0, step=k) for k in (1, 2, 3)],
+         [0] * 4, None),
+        ("step 1 at 0.5 min", lambda: at(1104, 0.5, step=1, real=True), 0, lambda: expect_read(1157, 0.5, channel=1, step=1)),
+        ("step 1 minimal height 250", lambda: at(1113, 250, step=1), 0,
+         lambda: (expect_read(1156, 402, 1, 1), expect_read(1158, 250, 1, 1), expect_read(1159, 250.0, 1, 1))),
+        ("step 2 threshold 12.7", lambda: at(1106, 12.7, step=2, real=True), 0,
+         lambda: (expect_read(1156, 5, 1, 2), expect_read(1158, 12, 1, 2), expect_read(1159, 12.7, 1, 2))),
+        ("step 3 integration off", lambda: at(1118, 0, step=3), 0,
+         lambda: (expect_read(1156, 10, 1, 3), expect_read(1158, 0, 1, 3))),
+        ("step 31", lambda: at(1118, 0, step=31), 15, None),
+        ("a step read back: write-only", lambda: read(1105, 1, 1)[0], 17, None),
+        ("an event code written: read-only", lambda: at(1156, 5, step=1), 31, lambda: expect_read(1156, 402, 1, 1)),
+        ("event table of channel 5", lambda: program(220, 0, channel=5), 8, None),
+        # The peak table, entry by Step.
+        ("peak table of one entry", lambda: [program(220, 1), program(230, 1, step=1)], [0, 0], None),
+        ("entry 1's window", lambda: at(1197, 0.25, step=1, real=True), 0, lambda: expect_read(1197, 0.25, 1, 1)),
+        ("entry 1's window percentage", lambda: at(1198, 5, step=1), 0, lambda: expect_read(1198, 5, 1, 1)),
+        ("entry 1 calibrated", lambda: at(1199, 1, step=1), 0, lambda: expect_read(1199, 1, 1, 1)),
+        ("entry 1 select mode 2", lambda: at(1201, 2, step=1), 0, lambda: expect_read(1201, 2, 1, 1)),
+        ("select mode 5", lambda: at(1201, 5, step=1), 18, lambda: expect_read(1201, 2, 1, 1)),
+        ("entry 31", lambda: at(1197, 0.25, step=31, real=True), 15, None),
+        ("entry 0", lambda: at(1197, 0.25, step=0, real=True), 15, None),
+        ("reference peak 1", lambda: write(1320, 1, channel=1), 0, lambda: expect_read(1320, 1, channel=1)),
+        ("reference peak 31", lambda: write(1320, 31, channel=1), 18, lambda: expect_read(1320, 1, channel=1)),
+        # The calibration entry's curve settings and points (point by Method).
+        ("calibration table of one entry", lambda: [program(220, 2), program(230, 2, step=1)], [0, 0], None),
+        ("entry 1's level 7", lambda: at(1400, 12.5, step=1, real=True), 0, lambda: expect_read(1400, 12.5, 1, 1)),
+        ("entry 1's field level", lambda: at(1401, 3.0, step=1, real=True), 0,
+         lambda: (expect_read(1401, 3.0, 1, 1), expect_read(1400, 12.5, 1, 1))),
+        ("entry 1 quadratic", lambda: at(1237, 1, step=1), 0, lambda: expect_read(1237, 1, 1, 1)),
+        ("fit degree 3", lambda: at(1237, 3, step=1), 18, lambda: expect_read(1237, 1, 1, 1)),
+        ("entry 1's linear coefficient", lambda: at(1242, 0.75, step=1, real=True), 0, lambda: expect_read(1242, 0.75, 1, 1)),
+        ("entry 1's field factor", lambda: at(1402, 1.02, step=1, real=True), 0, lambda: expect_read(1402, 1.02, 1, 1)),
+        ("inverse RF 2", lambda: at(1236, 2, step=1), 18, None),
+        ("two points", lambda: at(1373, 2, step=1), 0, lambda: expect_read(1257, 2, 1, 1)),
+        ("81 points", lambda: at(1373, 81, step=1), 18, lambda: expect_read(1257, 2, 1, 1)),
+        ("point 1", lambda: [at(1370, 1.0, 1, step=1, real=True), at(1371, 1000.0, 1, step=1, real=True),
+                             at(1372, 1, 1, step=1)], [0, 0, 0], None),
+        ("point 2", lambda: [at(1370, 2.0, 2, step=1, real=True), at(1371, 2010.0, 2, step=1, real=True),
+                             at(1372, 2, 2, step=1)], [0, 0, 0], lambda: points([1.0, 1000.0, 1, 2.0, 2010.0, 2])),
+        ("points by number read the same", lambda: 0, 0,
+         lambda: (expect_read(1288, 1.0, 1, 1), expect_read(1259, 2010.0, 1, 1), expect_read(1341, 2, 1, 1))),
+        ("point 81", lambda: at(1370, 1.0, 81, step=1, real=True), 14, None),
+        ("point level 9", lambda: at(1372, 9, 2, step=1), 18, lambda: points([1.0, 1000.0, 1, 2.0, 2010.0, 2])),
+        ("sample 3 of two: nothing removed", lambda: at(1470, 3, step=1), 1, lambda: expect_read(1257, 2, 1, 1)),
+        ("sample 1 removed", lambda: at(1470, 1, step=1), 0,
+         lambda: (expect_read(1257, 1, 1, 1), points([2.0, 2010.0, 2]))),
+        ("level 9 cleared", lambda: write(1374, 9), 18, lambda: expect_read(1257, 1, 1, 1)),
+        ("level 2 cleared on every channel", lambda: write(1374, 2), 0, lambda: expect_read(1257, 0, 1, 1)),
+        ("a cleared level read back: write-only", lambda: read(1374)[0], 17, None),
+        # The last run's results: none yet.
+        ("no calibration alarm", lambda: read(1331)[0], 0, lambda: (expect_read(1331, 0), expect_read(153, 0))),
+        ("no peaks yet", lambda: read(1202, 1)[0], 0,
+         lambda: (expect_read(1202, 0, 1), expect_read(1213, 0, 1), expect_read(1160, 0, 1))),
+        ("entry 1 found nowhere", lambda: read(1375, 1, 1)[0], 0, lambda: expect_read(1375, 0.0, 1, 1)),
+        ("result peak 101", lambda: read(1203, 1, 101)[0], 15, None),
+    ])
+
+
 def main():
     global c
     c = connect()
@@ -529,7 +638,8 @@ def main():
     if scenario != "owners":
         {"persist": persist, "persisted": persisted, "selector": selector, "ports": ports,
          "devices": devices, "instrument": instrument, "channelboard": channelboard,
-         "automation": automation, "lcd": lcd, "tasksoff": tasksoff, "appio": appio}[scenario]()
+         "automation": automation, "lcd": lcd, "tasksoff": tasksoff, "appio": appio,
+         "integrator": integrator}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [

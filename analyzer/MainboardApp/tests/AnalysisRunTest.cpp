@@ -113,6 +113,12 @@ TEST_F(AnalysisRun, SingleRunOverTheParameterServiceReachesItsResults) {
   EXPECT_GT(fileSize(root.path("/var/halvex/CHROM.DAT")), 0);
   EXPECT_GT(fileSize(root.path("/var/halvex/SAMPRSLT.TXT")), 0);
   EXPECT_GT(fileSize(analysis), analysisBefore) << "the archive's analysis record";
+  // The integrator's read-outs of the run answer over 6120 and agree with each other (this short run on
+  // the simulators finds no peak; the stored peaks' values are read in process in ParameterRoutesTest).
+  ChildProcess results = client({"results", std::to_string(kCanChannel)});
+  ASSERT_TRUE(results.wait(30s)) << results.out();
+  EXPECT_EQ(0, results.exitCode()) << results.out() << results.err();
+  EXPECT_NE(std::string::npos, results.out().find("channel 3 peaks ")) << results.out();
   analyser->signal(SIGTERM);
   EXPECT_TRUE(analyser->wait(20s));
 }

@@ -5,6 +5,9 @@
     analysis_client.py PORT run SECONDS      collects on the data stream (PORT + 1), starts a single
                                              run over PORT, and prints "points N first F last L" once
                                              the run's points stop for two seconds (or SECONDS pass)
+    analysis_client.py PORT results CHANNELS the integrator's read-outs of the last run on channels 1 to
+                                             CHANNELS, checked against each other; prints "channel C
+                                             peaks N" for each
 
 Exits 0 when the server took every request, 1 with the first failure."""
 import os
@@ -50,12 +53,41 @@ def run(port, seconds):
     stream.close()
 
 
+def results(port, channels):
+    """The last run's peaks as the PC reads them: counts, each stored peak's times and area, the totals."""
+    isrv_client.PORT = port
+    c = isrv_client.Client()
+    check(c.login(1) == 0, "6120 login")
+
+    def value(number, channel, step=0):
+        status, real, _ = c.read_param(number, 0, channel, step)
+        check(status == 0, "read %d channel %d step %d: status %d" % (number, channel, step, status))
+        return real
+
+    for channel in range(1, channels + 1):
+        stored, found, detected = value(1202, channel), value(1160, channel), value(1213, channel)
+        check(stored == min(found, 100) and detected >= found,
+              "channel %d: %d peaks reported, %d stored, %d detected" % (channel, stored, found, detected))
+        area = 0.0
+        for peak in range(1, int(stored) + 1):
+            start, top, end = value(1161, channel, peak), value(1162, channel, peak), value(1163, channel, peak)
+            check(start <= top <= end, "channel %d peak %d: start %r, top %r, end %r" % (channel, peak, start, top, end))
+            check(value(1219, channel, peak) == top, "channel %d peak %d: result time" % (channel, peak))
+            area += value(1203, channel, peak)
+        total = value(1216, channel)
+        check(abs(total - area) <= 1e-9 * max(1.0, abs(total)), "channel %d: total area %r, peaks sum %r" % (channel, total, area))
+        print("channel %d peaks %d" % (channel, stored), flush=True)
+    c.close()
+
+
 if __name__ == "__main__":
     try:
         if sys.argv[2] == "command":
             command(int(sys.argv[1]), int(sys.argv[3]))
         elif sys.argv[2] == "run":
             run(int(sys.argv[1]), float(sys.argv[3]))
+        elif sys.argv[2] == "results":
+            results(int(sys.argv[1]), int(sys.argv[3]))
         else:
             raise Failure("unknown operation " + sys.argv[2])
     except (Failure, EOFError, OSError) as e:

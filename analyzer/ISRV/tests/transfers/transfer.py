@@ -86,13 +86,6 @@ KNOWN_GAP_ITEMS = {
     ("method_slots", 224): ("signal inversion start: " + _ROW, "instrument rows, 45"),
     ("method_slots", 225): ("signal inversion stop: " + _ROW, "instrument rows, 45"),
 }
-# The integrator's rows answer 17 (no row): the timed events (1104-1159), the integrator settings, the
-# peak table's other fields, the calibration settings, row curves, points and results.
-_INTEGRATOR_ROWS = (1104, 1105, 1106, 1113, 1117, 1122, 1156, 1157, 1158, 1159, 1100,
-                    1169, 1170, 1171, 1172, 1173, 1174, 1175, 1197, 1198, 1199, 1200, 1201, 1320,
-                    1221, 1222, 1223, 1224, 1225, 1228, 1229, 1321, 1325, 1326, 1327, 1338, 1339,
-                    1236, 1237, 1238, 1239, 1240, 1245, 1246, 1247, 1319, 1328, 1329,
-                    1373, 1370, 1371, 1372, 1331, 1322, 1323, 1257, 1384, 1385, 1386)
 # The sequence transfer: the PC sends a cleared verification line (level -1) whenever it has replicates; run
 # control's verification level takes 0-10 only.
 # Writes refused only for one value: (script, number) -> (value, reason, owner). Such an item may fail
@@ -105,7 +98,6 @@ KNOWN_GAP_ITEMS[("sequence", 525, "write")] = ("stream configured: the row is re
                                                "writes 1 in stream-selector mode", "dictionary rows, 43")
 KNOWN_GAP_ITEMS[("events", 53)] = ("digital input state: " + _ROW, "dictionary rows, 43")
 KNOWN_GAP_ITEMS[("events", 55)] = ("negated digital input state: " + _ROW, "dictionary rows, 43")
-KNOWN_GAP_ITEMS.update({("integrator", n): ("integrator row: " + _ROW, "dictionary rows, 43") for n in _INTEGRATOR_ROWS})
 
 Failure = ic.Failure
 check = ic.check
