@@ -287,7 +287,7 @@ def hardware():
         ("relay selector", lambda: write(38, 1), 0, lambda: expect_read(38, 1)),
         ("back to none", lambda: write(38, 0), 0, lambda: expect_read(38, 0)),
         ("the periodic queue's high-water mark forgotten", lambda: command(1000), 0, None),
-        ("a run-control machine beyond the five", lambda: read(92, step=5)[0], 8, None),
+        ("a run-control machine beyond the five", lambda: read(92, step=5)[0], 15, None),
     ]
     for number in list(range(114, 125)) + [81, 82, 84, 88, 125, 126, 127, 128, 130, 133]:
         rows.append(("reading %d" % number, lambda n=number: read(n)[0], 0, None))
