@@ -1,7 +1,6 @@
 // Run control (RunMode): the run, automation and table commands, its settings, the method tables'
 // lines and its status read-outs. Its writes answer false for a value or line it does not take (a
 // table that does not exist, automation running): the client gets a failure.
-#include "HDW_Periphery.h"
 #include "InstrumentServices.h"
 #include "RunModeBridge.h"
 #include "RunModeOutgoing.h"
@@ -96,12 +95,6 @@ unsigned long readRunModeIs(unsigned long, unsigned long, unsigned long, double*
   return 0;
 }
 
-// The selector's size is the hardware's to keep (it saves it and bounds the positions by it); the
-// hardware passes it on to run control when a selector is configured.
-unsigned long writeMaximumStream(unsigned long, unsigned long, unsigned long, unsigned long, double, long integer) {
-  return answer(HDW_BRIDGE_WriteMaxStreams(static_cast<i_t>(integer)));
-}
-
 // The block tables' valve positions and the home position: 1 to the selector's highest position
 // (none without a selector).
 bool selectorPositions(unsigned long, unsigned long, unsigned long, unsigned long, double* lower, double* upper) {
@@ -149,7 +142,6 @@ Owner runControlOwner() {
       reads(144, {readPlain<i_t, RUNMODE_BRIDGE_ReadNumberSequenceSteps>, nullptr}),
       reads(162, {readPlain<r_t, RUNMODE_BRIDGE_ReadWaitingBetweenRunsStatus>, nullptr}),
       // A configured selector takes effect at the next start: 525 reads the configuration in force.
-      both(524, {readPlain<i_t, RUNMODE_BRIDGE_ReadMaximumStream>, writeMaximumStream}),
       both(525, {readPlain<bool, RUNMODE_BRIDGE_ReadStreamIsConfigured>,
                  writePlain<bool, RUNMODE_BRIDGE_WriteStreamIsConfigured>}),
       reads(133, {readPlain<i_t, RUNMODE_BRIDGE_ReadCurrentPositionStatus>, nullptr}),

@@ -119,7 +119,7 @@ TEST(OwnerRoutes, ApplicationOutputsReachTheExtensionBoards) {
 
 // The hardware's numbers on a digital and an analog board without a stream selector: the scan's totals
 // and addresses, outputs through the queues onto the boards, inputs once per reading session, the
-// mainboard's readings and limits, the status flags and command 1000.
+// mainboard's readings and limits, the selector's kind and size, the status flags.
 TEST(OwnerRoutes, HardwareSignalsReadingsAndLimitsOnExtensionBoards) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;

@@ -236,7 +236,7 @@ def hardware():
     """The hardware's numbers on a digital board in slot 0 (bus 32, outputs 1-8, inputs 1-8) and an analog
     board in slot 1 (bus 65, outputs 1-8), no stream selector: the scan's totals and addresses, outputs
     set through the queues and read back from the boards, board inputs read once per session (command
-    30 starts one), the mainboard's readings and limits, the status flags and command 1000."""
+    30 starts one), the mainboard's readings and limits, the selector's kind and size, the status flags."""
     out3 = 1 << 2
     rows = [
         # The scan: two boards, their signals, then the mainboard's two relays and three inputs.
@@ -286,7 +286,9 @@ def hardware():
         ("no stream selector", lambda: read(38)[0], 0, lambda: (expect_read(38, 0), expect_read(57, 0))),
         ("relay selector", lambda: write(38, 1), 0, lambda: expect_read(38, 1)),
         ("back to none", lambda: write(38, 0), 0, lambda: expect_read(38, 0)),
-        ("the periodic queue's high-water mark forgotten", lambda: command(1000), 0, None),
+        # Its size is the hardware's, kept for run control's next start (no selector runs now).
+        ("four streams", lambda: write(524, 4), 0, lambda: (expect_read(524, 4), expect_read(525, 0))),
+        ("seventeen streams", lambda: write(524, 17), 18, lambda: expect_read(524, 4)),
         ("a run-control machine beyond the five", lambda: read(92, step=5)[0], 15, None),
     ]
     for number in list(range(114, 125)) + [81, 82, 84, 88, 125, 126, 127, 128, 130, 133]:
@@ -535,7 +537,7 @@ def automation():
         ("periodic data stopped", lambda: command(39), 0, None),
         ("periodic data restarted", lambda: command(38), 0, None),
         ("field calibration factors reset", lambda: command(40), 0, None),
-        ("the periodic queue's high-water mark: no owner yet", lambda: command(1000), 1, None),
+        ("the periodic queue's high-water mark forgotten", lambda: command(1000), 0, None),
         # The exports' state and result, registered by the exports themselves.
         ("FTP export idle", lambda: read(9001)[0], 0, lambda: expect_read(9001, 0)),
         ("FTP result", lambda: read(9002)[0], 0, None),
