@@ -7,6 +7,7 @@
 // lock hold around all of them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <memory>
@@ -306,8 +307,8 @@ void BM_LcdCatalogueUnderOneLockHold(benchmark::State& state) {
     DataLockGuard held;
     for (const Entry& e : entries) answered += ReadParam_i(0, 0, e.channel, e.step, e.number, &real, &integer) == 0;
   }
-  benchmark::DoNotOptimize(answered);
   state.counters["entries"] = static_cast<double>(entries.size());
+  state.counters["answered"] = static_cast<double>(answered) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_LcdCatalogueUnderOneLockHold);
 

@@ -805,6 +805,9 @@ def main():
     for number, channel in ((161, 0), (222, 0), (510, 0), (511, 0), (512, 0), (513, 0), (1450, 1), (1459, 1),
                             (2297, 0), (12013, 0), (12014, 0), (8005, 0), (8008, 0), (8012, 0)):
         rows.append(("owner-registered %d" % number, lambda n=number, ch=channel: read(n, ch)[0], 0, None))
+    # The system's free memory in kB, -1 where the root has no /proc/meminfo.
+    rows.append(("free memory", lambda: read(59)[0], 0,
+                 lambda: ic.check(read(59)[2] == -1 or read(59)[2] > 0, "59 %r" % (read(59)[2],))))
     # The serial link's retransmission count and the USB-serial adapter list (none in this root).
     rows.append(("link retransmissions", lambda: read(56)[0], 0, None))
     rows.append(("adapters present", lambda: read(13000)[0], 0, lambda: expect_read(13000, 0)))

@@ -57,7 +57,6 @@ KNOWN_GAP_ITEMS = {
     ("configuration", 900): ("IP address: " + _ROW, "dictionary rows, 43"),
     ("configuration", 901): ("subnet mask: " + _ROW, "dictionary rows, 43"),
     ("configuration", 902): ("gateway: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 59): ("free heap memory: " + _ROW, "dictionary rows, 43"),
     ("configuration", 943): ("protocol selection: " + _ROW, "dictionary rows, 43"),
     ("configuration", 533): ("instrument type text: " + _ROW, "dictionary rows, 43"),
     ("configuration", 534): ("instrument application text: " + _ROW, "dictionary rows, 43"),
