@@ -3,14 +3,20 @@
 // (3232-byte frames), beside a bare echo of the same bytes through the same reactor. The difference
 // is the dispatcher plus 199 checked requests, each with its own data-lock round trip. A 199-item
 // list of one row of every owner family runs against AnalyzerCore itself, the owners' real operations.
+// The LCD's catalogue read as the LCD task reads it: every entry through the internal read, one data
+// lock hold around all of them.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ChildProcess.h"
+#include "DataLock.h"
 #include "EchoServer.h"
 #include "HrpcFrame.h"
 #include "HrpcWire.h"
@@ -261,6 +267,50 @@ void BM_WriteList199AcceptedAnalyzerCore(benchmark::State& state) { writeListAna
 BENCHMARK(BM_WriteList199AcceptedAnalyzerCore)->UseRealTime();
 void BM_WriteList199RefusedAnalyzerCore(benchmark::State& state) { writeListAnalyzerCore(state, false); }
 BENCHMARK(BM_WriteList199RefusedAnalyzerCore)->UseRealTime();
+
+// The LCD's parameter catalogue (the numbers its rows may show), as owner_routes.py lists it.
+std::vector<std::uint32_t> lcdCatalogue() {
+  std::vector<std::uint32_t> n{9,    58,   100,  102,  103,  104,  105,  106,  129,  131,  132,  134,  138,  139,
+                               141,  152,  153,  154,  300,  302,  304,  308,  500,  515,  601,  611,  612,  613,
+                               811,  1202, 1214, 1331, 1375, 1376, 1377, 1378, 2200, 2202, 2203, 2204, 2205, 2207,
+                               2208, 2209, 2210, 2211, 2212, 2213, 2216, 2217, 2218, 2221, 2225, 2226, 2227, 2228,
+                               2229, 2230, 2231, 2232, 2233, 2235, 2236, 2237, 2260, 2262, 2263, 2264, 2265, 2266,
+                               2267, 2268, 2269, 2271, 2292, 2293, 2294, 2295, 2310, 2311, 2313, 2314, 2315, 2316,
+                               2318, 2319, 2320, 2321, 2322, 2378, 2379, 2380, 2381, 2317, 12015};
+  const std::pair<std::uint32_t, std::uint32_t> runs[] = {{2274, 2281}, {2325, 2331}, {2333, 2344}, {2345, 2377},
+                                                          {12004, 12012}};
+  for (const auto& [first, last] : runs) {
+    for (std::uint32_t v = first; v <= last; ++v) n.push_back(v);
+  }
+  return n;
+}
+
+// Every catalogue entry at its row's first channel and step (the LCD's channel and peak), all under one
+// hold of the data lock as the LCD task's refresh pass takes it. Owners are the recording doubles, so
+// this is the server's share of the pass: lookup, address check and dispatch per entry.
+void BM_LcdCatalogueUnderOneLockHold(benchmark::State& state) {
+  server();
+  struct Entry {
+    std::uint32_t number;
+    unsigned long channel, step;
+  };
+  std::vector<Entry> entries;
+  for (const std::uint32_t n : lcdCatalogue()) {
+    const pd::Parameter* row = pd::findParameter(n);
+    const auto low = [](const pd::Addressing& a) { return a.as == pd::Address::Ignored ? 0ul : static_cast<unsigned long>(a.low); };
+    entries.push_back({n, row != nullptr && row->served ? low(row->channel) : 0, row != nullptr && row->served ? low(row->step) : 0});
+  }
+  double real = 0.0;
+  long integer = 0;
+  std::size_t answered = 0;
+  for (auto _ : state) {
+    DataLockGuard held;
+    for (const Entry& e : entries) answered += ReadParam_i(0, 0, e.channel, e.step, e.number, &real, &integer) == 0;
+  }
+  state.counters["entries"] = static_cast<double>(entries.size());
+  state.counters["answered"] = static_cast<double>(answered) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+}
+BENCHMARK(BM_LcdCatalogueUnderOneLockHold);
 
 void BM_EchoSameBytes3232(benchmark::State& state) {
   const int fd = benchecho::connectTo(server().echo);

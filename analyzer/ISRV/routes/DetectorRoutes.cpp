@@ -111,6 +111,11 @@ Owner detectorOwner() {
       both(218, {readSensitivity, writeSensitivity}),
       both(219, {readAt<Ch, SYS_ON_OFF_t, TCD_BRIDGE_ReadSimMode>, writeTakenAt<Ch, SYS_ON_OFF_t, TCD_BRIDGE_WriteSimMode>}),
       both(220, {readAutorange, writeAutorange}),
+      // The signal inverted between two run times (s).
+      both(221, {readAt<Ch, SYS_ON_OFF_t, TCD_BRIDGE_ReadInvertSignal>,
+                 writeTakenAt<Ch, SYS_ON_OFF_t, TCD_BRIDGE_WriteInvertSignal>}),
+      both(224, {readAt<Ch, r_t, TCD_BRIDGE_ReadInvertSignalStart>, writeTakenAt<Ch, r_t, TCD_BRIDGE_WriteInvertSignalStart>}),
+      both(225, {readAt<Ch, r_t, TCD_BRIDGE_ReadInvertSignalStop>, writeTakenAt<Ch, r_t, TCD_BRIDGE_WriteInvertSignalStop>}),
       // Read-outs of the bridge and its filament.
       reads(306, {readAt<Ch, r_t, TCD_BRIDGE_ReadExcitationVoltageStatus>, nullptr}),
       reads(307, {readAt<Ch, r_t, TCD_BRIDGE_ReadAutozeroValueStatus>, nullptr}),

@@ -82,6 +82,13 @@ unsigned long readSampleLineReady(unsigned long, unsigned long, unsigned long, d
   return 0;
 }
 
+// The instrument's state as one flag per state.
+template <SYS_INSTRUMENT_STATUS_t State>
+unsigned long readStateIs(unsigned long, unsigned long, unsigned long, double*, long* integer) {
+  *integer = GC_BRIDGE_ReadInstrumentStatus() == State ? 1 : 0;
+  return 0;
+}
+
 // Channel n found at start-up and set up correctly.
 template <i_t Channel>
 unsigned long readChannelInstalled(unsigned long, unsigned long, unsigned long, double*, long* integer) {
@@ -204,7 +211,20 @@ Owner instrumentOwner() {
       reads(105, {readPlain<r_t, GC_BRIDGE_ReadSupplyVoltageStatus>, nullptr}),
       reads(106, {readPlain<Y, GC_BRIDGE_ReadExternalStartReceived>, nullptr}),
       reads(107, {readPlain<Y, GC_BRIDGE_ReadExternalStopReceived>, nullptr}),
+      reads(125, {readPlain<r_t, GC_BRIDGE_ReadBackupBatteryVoltage>, nullptr}),
+      reads(126, {readPlain<r_t, GC_BRIDGE_ReadBattery1Voltage>, nullptr}),
+      reads(127, {readPlain<r_t, GC_BRIDGE_ReadBattery2Voltage>, nullptr}),
+      reads(128, {readPlain<Y, GC_BRIDGE_ReadContactorState>, nullptr}),
       reads(129, {readPlain<Y, GC_BRIDGE_ReadOptoInputActive>, nullptr}),
+      reads(130, {readPlain<Y, GC_BRIDGE_ReadExternalSupplyOK>, nullptr}),
+      reads(155, {readStateIs<SYS_INSTRUMENT_STATUS_RUN_e>, nullptr}),
+      reads(156, {readStateIs<SYS_INSTRUMENT_STATUS_READY_e>, nullptr}),
+      reads(157, {readStateIs<SYS_INSTRUMENT_STATUS_NOT_READY_e>, nullptr}),
+      reads(158, {readStateIs<SYS_INSTRUMENT_STATUS_FLUSHING_e>, nullptr}),
+      // How fast a run starts, and the channels a cleaning cycle (96) reconditions.
+      both(98, {readPlain<SYS_START_RUN_MODE_t, GC_BRIDGE_ReadStartRunMode>,
+                writePlain<SYS_START_RUN_MODE_t, GC_BRIDGE_WriteStartRunMode>}),
+      both(95, {readAt<Ch, Y, GC_BRIDGE_ReadChanToClean>, writeAt<Ch, Y, GC_BRIDGE_WriteChanToClean>}),
       reads(131, {readExternalReadyIn, nullptr}),
       reads(132, {readPlain<i_t, GC_BRIDGE_ReadErrorCodeStatus>, nullptr}),
       // Method of a channel.

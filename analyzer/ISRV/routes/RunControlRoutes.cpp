@@ -3,6 +3,7 @@
 // table that does not exist, automation running): the client gets a failure.
 #include "InstrumentServices.h"
 #include "RunModeBridge.h"
+#include "RunModeOutgoing.h"
 #include "RouteAdapters.h"
 #include "Routes.h"
 
@@ -74,6 +75,26 @@ unsigned long writeSolutionSlot(unsigned long, unsigned long, unsigned long tabl
   }
 }
 
+// The state of one of run control's machines, by item: 0 the addressable controller, 1 the mode
+// monitor, 2 the non-addressable controller, 3 the sequence execution, 4 the stream selector.
+unsigned long readMachineState(unsigned long, unsigned long, unsigned long item, double*, long* integer) {
+  switch (item) {
+    case 0: *integer = RUNMODE_DEBUG_DebugReadAddrState(); return 0;
+    case 1: *integer = RUNMODE_DEBUG_DebugReadMODEMONState(); return 0;
+    case 2: *integer = RUNMODE_DEBUG_DebugReadNonAddrState(); return 0;
+    case 3: *integer = RUNMODE_DEBUG_DebugReadSeqExecState(); return 0;
+    case 4: *integer = RUNMODE_DEBUG_DebugReadStreamSelectorState(); return 0;
+    default: return PS_FAILURE;
+  }
+}
+
+// The run mode as two flags: running the sequence, equilibrating a stream.
+template <SYS_RUNMODE_STATE_t State>
+unsigned long readRunModeIs(unsigned long, unsigned long, unsigned long, double*, long* integer) {
+  *integer = RUNMODE_BRIDGE_ReadRunModeStatus() == State ? 1 : 0;
+  return 0;
+}
+
 // The block tables' valve positions and the home position: 1 to the selector's highest position
 // (none without a selector).
 bool selectorPositions(unsigned long, unsigned long, unsigned long, unsigned long, double* lower, double* upper) {
@@ -120,8 +141,13 @@ Owner runControlOwner() {
       reads(141, {readPlain<RM_T, RUNMODE_BRIDGE_ReadRunTypeStatus>, nullptr}),
       reads(144, {readPlain<i_t, RUNMODE_BRIDGE_ReadNumberSequenceSteps>, nullptr}),
       reads(162, {readPlain<r_t, RUNMODE_BRIDGE_ReadWaitingBetweenRunsStatus>, nullptr}),
-      reads(524, {readPlain<i_t, RUNMODE_BRIDGE_ReadMaximumStream>, nullptr}),
-      reads(525, {readPlain<bool, RUNMODE_BRIDGE_ReadStreamIsConfigured>, nullptr}),
+      // A configured selector takes effect at the next start: 525 reads the configuration in force.
+      both(525, {readPlain<bool, RUNMODE_BRIDGE_ReadStreamIsConfigured>,
+                 writePlain<bool, RUNMODE_BRIDGE_WriteStreamIsConfigured>}),
+      reads(133, {readPlain<i_t, RUNMODE_BRIDGE_ReadCurrentPositionStatus>, nullptr}),
+      reads(159, {readRunModeIs<SYS_RUNMODE_STATE_RUNNING_SEQUENCE_e>, nullptr}),
+      reads(160, {readRunModeIs<SYS_RUNMODE_STATE_EQUILIBRATING_STREAM_e>, nullptr}),
+      reads(92, {readMachineState, nullptr}),
       both(1010, {readSolutionSlot, writeSolutionSlot}),
       // Taken but not given back by run control: the server keeps the accepted value for reads.
       writes(73, {nullptr, writeKept<i_t, RUNMODE_BRIDGE_WriteRecalcTotalReplicates, 73>}),

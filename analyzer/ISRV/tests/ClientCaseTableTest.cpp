@@ -445,8 +445,7 @@ TEST_F(ClientCaseTable, CommandsAnswerAsTheirRowsSay) {
   const std::map<unsigned long, const char*> kRefusedHere = {
       {18, "run control's tables"}, {19, "run control's tables"}, {20, "run control's tables"},
       {21, "run control's tables"}, {22, "run control's tables"}, {23, "run control's tables"},
-      {24, "run control's tables"}, {25, "run control's tables"}, {41, "no field case"}, {42, "no field case"},
-      {1000, "the periodic queue's high-water mark has no owner operation yet"}};
+      {24, "run control's tables"}, {25, "run control's tables"}, {41, "no field case"}, {42, "no field case"}};
   // Effects seen through a parameter (instrument-wide), read right after the command.
   struct Effect {
     unsigned long parameter;

@@ -117,6 +117,17 @@ TEST(OwnerRoutes, ApplicationOutputsReachTheExtensionBoards) {
   runOnRelaySelector({"--board", "0:3", "--board", "1:2"}, "appio");
 }
 
+// The hardware's numbers on a digital and an analog board without a stream selector: the scan's totals
+// and addresses, outputs through the queues onto the boards, inputs once per reading session, the
+// mainboard's readings and limits, the selector's kind and size, the status flags.
+TEST(OwnerRoutes, HardwareSignalsReadingsAndLimitsOnExtensionBoards) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  CoreRun run({"--board", "0:3", "--board", "1:2"});
+  run.scenario(ports.port(6120), "hardware");
+}
+
 // The serial devices' ports written over 6120 and saved; after a restart the simulated stream selector
 // and field case behind them are moved, charged and updated through 39, 42 and 41.
 TEST(OwnerRoutes, SerialDevicesBehindTheirSavedPortsAnswerAfterARestart) {

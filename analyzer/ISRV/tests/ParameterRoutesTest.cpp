@@ -60,9 +60,8 @@ namespace {
 
 // Owners still missing from this build (number, key): their numbers answer status 1.
 const std::set<std::pair<std::uint32_t, std::string>> kNotYetRouted = {};
-// Commands of the instrument domain and the reset of the periodic queue's high-water mark, which its
-// owner keeps to itself; of the instrument's, the ones below are routed by number.
-const std::set<std::string> kCommandKeysNotYetRouted = {"instrument", "ResetPdrQueueMaxSize"};
+// Commands of the instrument domain; of these, the ones below are routed by number.
+const std::set<std::string> kCommandKeysNotYetRouted = {"instrument"};
 const std::set<std::uint32_t> kRoutedByNumber = {2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 28, 29, 30};
 
 bool notYet(std::uint32_t n, const std::string& key) { return kNotYetRouted.count({n, key}) != 0; }

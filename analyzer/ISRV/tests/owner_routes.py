@@ -14,7 +14,8 @@ automation tables, schedules and status with a configured stream selector, servi
 "lcd" (the LCD's parameter catalogue read at each row's address; a fifth argument names the folder of parameter_dictionary.py),
 "tasksoff" (the emulator: stream selector, LCD and field case not started, their numbers answer), "appio" (the
 application's timed relay and analog output on simulated extension boards), "integrator" (the integrator's
-method rows, tables and points, with their refusals)."""
+method rows, tables and points, with their refusals), "hardware" (the hardware's
+signals, readings and limits on a digital and an analog board)."""
 import os
 import socket
 import struct
@@ -179,20 +180,25 @@ def selector():
     ])
 
 
-def bus_word(address):
-    """The simulated IO controller's register at an extension-bus address, through its control socket."""
+def ioc_control(line):
+    """One line to the simulated IO controller's control socket; its answer."""
     path = os.path.join(os.environ["ANALYZER_ROOT"], "var/halvex/iocsim.sock")
     with socket.socket(socket.AF_UNIX, socket.SOCK_STREAM) as s:
         s.settimeout(5)
         s.connect(path)
-        s.sendall(b"bus %d\n" % address)
+        s.sendall(line.encode() + b"\n")
         answer = b""
         while not answer.endswith(b"\n"):
             chunk = s.recv(256)
             if not chunk:
                 break
             answer += chunk
-    return int(answer.decode().strip())
+    return answer.decode().strip()
+
+
+def bus_word(address):
+    """The simulated IO controller's register at an extension-bus address."""
+    return int(ioc_control("bus %d" % address))
 
 
 def expect_bus(address, want, mask=0xFFFF):
@@ -225,6 +231,78 @@ def appio():
          lambda: eventually(lambda: expect_bus(65, int(40.0 * 65535 / 100)))),
         ("the output's signal", lambda: read(2215, channel=1)[0], 0, lambda: expect_read(2215, 40.0, channel=1)),
     ])
+
+
+def hardware():
+    """The hardware's numbers on a digital board in slot 0 (bus 32, outputs 1-8, inputs 1-8) and an analog
+    board in slot 1 (bus 65, outputs 1-8), no stream selector: the scan's totals and addresses, outputs
+    set through the queues and read back from the boards, board inputs read once per session (command
+    30 starts one), the mainboard's readings and limits, the selector's kind and size, the status flags."""
+    out3 = 1 << 2
+    rows = [
+        # The scan: two boards, their signals, then the mainboard's two relays and three inputs.
+        ("boards found", lambda: read(42)[0], 0, lambda: expect_read(42, 2)),
+        ("outputs found", lambda: read(45)[0], 0, lambda: expect_read(45, 8 + 2)),
+        ("inputs found", lambda: read(85)[0], 0, lambda: expect_read(85, 8 + 3)),
+        ("analog outputs found", lambda: read(48)[0], 0, lambda: expect_read(48, 8)),
+        ("board 1 digital at 32", lambda: read(43, 1)[0], 0, lambda: (expect_read(43, 3, 1), expect_read(44, 32, 1))),
+        ("board 2 analog at 65", lambda: read(43, 2)[0], 0, lambda: (expect_read(43, 2, 2), expect_read(44, 65, 2))),
+        ("no board 3", lambda: read(43, 3)[0], 0, lambda: (expect_read(43, 0, 3), expect_read(44, -1, 3))),
+        ("output 3 on the board", lambda: read(46, 3)[0], 0, lambda: (expect_read(46, 32, 3), expect_read(47, 3, 3))),
+        ("output 10 is mainboard relay 2", lambda: read(46, 10)[0], 0,
+         lambda: (expect_read(46, -1, 10), expect_read(47, 2, 10))),
+        ("no output 11", lambda: read(47, 11)[0], 0, lambda: (expect_read(47, -1, 11), expect_read(52, -1, 11))),
+        ("analog output 2's register", lambda: read(49, 2)[0], 0, lambda: (expect_read(49, 73, 2), expect_read(50, 73, 2))),
+        # Outputs through the queues, seen on the board and read back through the owner.
+        ("output 3 on", lambda: write(41, 1, channel=3), 0,
+         lambda: eventually(lambda: (expect_bus(32, out3 * 257), expect_read(52, 1, 3)))),
+        ("output 3 off", lambda: write(41, 0, channel=3), 0,
+         lambda: eventually(lambda: (expect_bus(32, 0), expect_read(52, 0, 3)))),
+        ("no output 11 to set", lambda: write(41, 1, channel=11), 1, None),
+        ("output 66 outside the outputs' range", lambda: write(41, 1, channel=66), 8, None),
+        ("analog output 1 at 50 %", lambda: write(40, 50.0, channel=1, real=True), 0,
+         lambda: eventually(lambda: (expect_bus(65, 32767), expect_near(51, 49.9992, 0.0001, 1)))),
+        ("analog output 1 above 100 % is limited", lambda: write(40, 150.0, channel=1, real=True), 0,
+         lambda: eventually(lambda: expect_bus(65, 65535))),
+        ("no analog output 9", lambda: write(40, 10.0, channel=9, real=True), 1, lambda: expect_read(51, -1.0, 9)),
+        ("the board's word through the bus row", lambda: read(99, 65)[0], 0, lambda: expect_read(99, 0xFF, 65)),
+        # Board inputs: input 3 goes active (its level bit clear) and latches a negative edge.
+        ("input 3 goes active", lambda: ioc_control("inputs 0 %d" % (0xFF & ~out3)), "ok", None),
+        ("a new reading session", lambda: command(30), 0,
+         lambda: (expect_read(53, 1, 3), expect_read(53, 0, 1), expect_read(55, 1, 3), expect_read(54, 0, 3))),
+        ("input 3 goes inactive", lambda: ioc_control("inputs 0 255"), "ok", None),
+        ("the next session reads the board again", lambda: command(30), 0,
+         lambda: (expect_read(53, 0, 3), expect_read(55, 0, 3), expect_read(54, 1, 3))),
+        ("no input 12", lambda: read(53, 12)[0], 0, lambda: expect_read(53, -1, 12)),
+        # Mainboard input 2 is the external input 1, active low.
+        ("mainboard input 2", lambda: read(53, 10)[0], 0,
+         lambda: expect_read(53, 1 - read(83)[2], 10)),
+        # The safety controller's limits as the start-up set them.
+        ("temperature alarm limits", lambda: read(78)[0], 0, lambda: (expect_read(78, 70), expect_read(79, 65))),
+        ("upper temperature limit", lambda: write(78, 75), 0, lambda: expect_read(78, 75)),
+        ("upper temperature limit above 100", lambda: write(78, 101), 18, lambda: expect_read(78, 75)),
+        ("pressure alarm limits", lambda: read(86)[0], 0, lambda: (expect_read(86, 110.0), expect_read(87, 108.0))),
+        ("lower pressure limit", lambda: write(87, 105.5, real=True), 0, lambda: expect_read(87, 105.5)),
+        # The stream selector's kind: none here; a kind that is none of the three is refused.
+        ("no stream selector", lambda: read(38)[0], 0, lambda: (expect_read(38, 0), expect_read(57, 0))),
+        ("relay selector", lambda: write(38, 1), 0, lambda: expect_read(38, 1)),
+        ("back to none", lambda: write(38, 0), 0, lambda: expect_read(38, 0)),
+        # Its size is the hardware's, kept for run control's next start (no selector runs now).
+        ("four streams", lambda: write(524, 4), 0, lambda: (expect_read(524, 4), expect_read(525, 0))),
+        ("seventeen streams", lambda: write(524, 17), 18, lambda: expect_read(524, 4)),
+        ("a run-control machine beyond the five", lambda: read(92, step=5)[0], 15, None),
+    ]
+    for number in list(range(114, 125)) + [81, 82, 84, 88, 125, 126, 127, 128, 130, 133]:
+        rows.append(("reading %d" % number, lambda n=number: read(n)[0], 0, None))
+    for item in range(5):
+        rows.append(("run-control machine %d" % item, lambda i=item: read(92, step=i)[0], 0, None))
+    # The status flags follow the state they stand for.
+    state = lambda: read(102)[2]
+    rows.append(("instrument state flags", lambda: 0, 0, lambda: (
+        expect_read(155, 1 if state() == 2 else 0), expect_read(158, 1 if state() == 1 else 0))))
+    rows.append(("run-mode flags", lambda: 0, 0, lambda: (
+        expect_read(159, 1 if read(138)[2] == 2 else 0), expect_read(160, 1 if read(138)[2] == 6 else 0))))
+    run(rows)
 
 
 def ports():
@@ -460,7 +538,7 @@ def automation():
         ("periodic data stopped", lambda: command(39), 0, None),
         ("periodic data restarted", lambda: command(38), 0, None),
         ("field calibration factors reset", lambda: command(40), 0, None),
-        ("the periodic queue's high-water mark: no owner yet", lambda: command(1000), 1, None),
+        ("the periodic queue's high-water mark forgotten", lambda: command(1000), 0, None),
         # The exports' state and result, registered by the exports themselves.
         ("FTP export idle", lambda: read(9001)[0], 0, lambda: expect_read(9001, 0)),
         ("FTP result", lambda: read(9002)[0], 0, None),
@@ -639,7 +717,7 @@ def main():
         {"persist": persist, "persisted": persisted, "selector": selector, "ports": ports,
          "devices": devices, "instrument": instrument, "channelboard": channelboard,
          "automation": automation, "lcd": lcd, "tasksoff": tasksoff, "appio": appio,
-         "integrator": integrator}[scenario]()
+         "integrator": integrator, "hardware": hardware}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [
@@ -836,6 +914,9 @@ def main():
     for number, channel in ((161, 0), (222, 0), (510, 0), (511, 0), (512, 0), (513, 0), (1450, 1), (1459, 1),
                             (2297, 0), (12013, 0), (12014, 0), (8005, 0), (8008, 0), (8012, 0)):
         rows.append(("owner-registered %d" % number, lambda n=number, ch=channel: read(n, ch)[0], 0, None))
+    # The system's free memory in kB, -1 where the root has no /proc/meminfo.
+    rows.append(("free memory", lambda: read(59)[0], 0,
+                 lambda: ic.check(read(59)[2] == -1 or read(59)[2] > 0, "59 %r" % (read(59)[2],))))
     # The serial link's retransmission count and the USB-serial adapter list (none in this root).
     rows.append(("link retransmissions", lambda: read(56)[0], 0, None))
     rows.append(("adapters present", lambda: read(13000)[0], 0, lambda: expect_read(13000, 0)))

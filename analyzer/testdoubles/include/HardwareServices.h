@@ -27,6 +27,8 @@ bool GetLastPeriodicData(int timeoutMs, sPeriodicData* out);
 void ProcessPeriodicData(sPeriodicData* data);
 // Records still queued.
 unsigned GetExternalEventCount();
+// Forgets the highest count of records waiting seen so far.
+void ResetMaxExternalEvents();
 
 void HDW_execute_initialization();
 // The hardware domain's start-up, called by the instrument domain's initialisation.

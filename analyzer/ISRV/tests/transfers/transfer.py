@@ -57,11 +57,9 @@ KNOWN_GAP_ITEMS = {
     ("configuration", 900): ("IP address: " + _ROW, "dictionary rows, 43"),
     ("configuration", 901): ("subnet mask: " + _ROW, "dictionary rows, 43"),
     ("configuration", 902): ("gateway: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 59): ("free heap memory: " + _ROW, "dictionary rows, 43"),
     ("configuration", 943): ("protocol selection: " + _ROW, "dictionary rows, 43"),
     ("configuration", 533): ("instrument type text: " + _ROW, "dictionary rows, 43"),
     ("configuration", 534): ("instrument application text: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 38): ("stream selector type: " + _ROW, "dictionary rows, 43"),
     ("configuration", 521): ("wait for external ready: " + _ROW, "dictionary rows, 43"),
     ("configuration", 11001): ("LCD port: " + _ROW, "dictionary rows, 43"),
     ("configuration", 8009): ("Modbus primary port: " + _ROW, "dictionary rows, 43"),
@@ -73,31 +71,14 @@ KNOWN_GAP_ITEMS = {
     ("configuration", 8500): ("COM3 port type: " + _ROW, "dictionary rows, 43"),
     ("configuration", 8501): ("COM4 port type: " + _ROW, "dictionary rows, 43"),
     ("configuration", 690): ("main board revision: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 45): ("digital outputs detected: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 85): ("digital inputs detected: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 48): ("analog channels detected: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 42): ("extension boards detected (so list 6 is never sent): " + _ROW, "dictionary rows, 43"),
-    ("configuration", 525, "write"): ("stream configured: the row is read-only (31), the automation download writes it",
-                             "dictionary rows, 43, with run mode's owner"),
-    ("configuration", 524, "write"): ("maximum stream position: the row is read-only (31), the automation download writes it",
-                             "dictionary rows, 43, with run mode's owner"),
-    # The instrument method's channel list.
-    ("method_slots", 221): ("signal inversion: " + _ROW, "instrument rows, 45"),
-    ("method_slots", 224): ("signal inversion start: " + _ROW, "instrument rows, 45"),
-    ("method_slots", 225): ("signal inversion stop: " + _ROW, "instrument rows, 45"),
 }
 # The sequence transfer: the PC sends a cleared verification line (level -1) whenever it has replicates; run
-# control's verification level takes 0-10 only.
-# Writes refused only for one value: (script, number) -> (value, reason, owner). Such an item may fail
-# while it carries that value, and its read-back then differs from it; anything else is checked as usual.
+# control's verification level takes 1-10 only. Kept as it is: taking -1 and storing nothing would report a
+# write that did not happen, and the line keeps the valid level its append gave it.
 KNOWN_GAP_WRITE_VALUES = {
     ("sequence", 33): (-1, "verification level -1 of a cleared line with replicates: refused with 19, the line "
-                           "keeps its level", "run control's routes, 43"),
+                           "keeps its level (the PC reports the refusal)", "the PC's sequence download"),
 }
-KNOWN_GAP_ITEMS[("sequence", 525, "write")] = ("stream configured: the row is read-only (31), the sequence download "
-                                               "writes 1 in stream-selector mode", "dictionary rows, 43")
-KNOWN_GAP_ITEMS[("events", 53)] = ("digital input state: " + _ROW, "dictionary rows, 43")
-KNOWN_GAP_ITEMS[("events", 55)] = ("negated digital input state: " + _ROW, "dictionary rows, 43")
 
 Failure = ic.Failure
 check = ic.check

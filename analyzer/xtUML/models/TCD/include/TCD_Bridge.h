@@ -32,6 +32,7 @@ i_t TCD_BRIDGE_ReadCalibRetries(i_t p_Channel);
 SYS_CALIBRATE_STATE_t TCD_BRIDGE_ReadCalibrationState(i_t p_Channel);
 r_t TCD_BRIDGE_ReadExcitationVoltageStatus(i_t p_Channel);
 SYS_PGA_SETTING_t TCD_BRIDGE_ReadGainActual(i_t p_Channel);
+SYS_ON_OFF_t TCD_BRIDGE_ReadInvertSignal(i_t p_Channel);
 r_t TCD_BRIDGE_ReadInvertSignalStart(i_t p_Channel);
 r_t TCD_BRIDGE_ReadInvertSignalStop(i_t p_Channel);
 i_t TCD_BRIDGE_ReadLowPassSampleCount(i_t p_Channel);
