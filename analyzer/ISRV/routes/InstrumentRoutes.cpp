@@ -1,19 +1,17 @@
-// The instrument (GC): its method and setup values, status read-outs, the three data sheets and its
-// commands. Values travel in the owner's units (times in s or ms as the instrument keeps them, set
-// points in whole degrees); a write the instrument refuses, or one for a channel or record that does
-// not exist, answers a failure. Data-sheet writes are taken only in service mode (the row's mode;
-// the owner refuses them too). Actual temperatures come from the temperature zones the instrument
-// reads them from.
+// The instrument (GC): its method and setup values, status and configuration read-outs and its
+// commands; the data sheets have a file of their own. Values travel in the owner's units (times in s
+// or ms as the instrument keeps them, set points in whole degrees); a write the instrument refuses,
+// or one for a channel or record that does not exist, answers a failure. Actual temperatures come
+// from the temperature zones the instrument reads them from.
 #include <cmath>
-#include <utility>
 
 #include "GC_Bridge.h"
 #include "GC_Classes.h"
-#include "GC_DataSheetBridge.h"
 #include "GC_UiBridgeFacade.h"
 #include "HDW_Bridge.h"
 #include "HDW_Periphery.h"
 #include "InstrumentServices.h"
+#include "IpParams.h"
 #include "RouteAdapters.h"
 #include "Routes.h"
 #include "TZ_Bridge.h"
@@ -89,49 +87,26 @@ unsigned long readStateIs(unsigned long, unsigned long, unsigned long, double*, 
   return 0;
 }
 
+// The IO controller's software revision as the instrument read it at start-up.
+unsigned long readIocFirmware(unsigned long, unsigned long, unsigned long, double* real, long*) {
+  const GC_INSTR* instrument = GC_instrument();
+  *real = instrument != nullptr ? instrument->IOCSoftwareVersion : 0.0;
+  return 0;
+}
+
+// Channel n's IO extension: one number per channel, whatever channel the client sends.
+template <i_t Channel>
+unsigned long readIoeFirmware(unsigned long, unsigned long, unsigned long, double* real, long*) {
+  *real = HDW_BRIDGE_ReadIOESWRevision(Channel);
+  return 0;
+}
+
 // Channel n found at start-up and set up correctly.
 template <i_t Channel>
 unsigned long readChannelInstalled(unsigned long, unsigned long, unsigned long, double*, long* integer) {
   const GC_CHCT* channel = GC_channel(Channel);
   *integer = channel != nullptr && channel->InstalledCorrectly ? 1 : 0;
   return 0;
-}
-
-// The module's maximum column temperature is kept as a real; the row is whole degrees.
-unsigned long readMaxColumnTemp(unsigned long, unsigned long channel, unsigned long, double*, long* integer) {
-  *integer = std::lround(GC_BRIDGE_ReadAnalyticalModuleMaxColumnTemp(channelOf(channel)));
-  return 0;
-}
-unsigned long writeMaxColumnTemp(unsigned long, unsigned long, unsigned long channel, unsigned long, double,
-                                 long integer) {
-  return answer(GC_BRIDGE_WriteAnalyticalModuleMaxColumnTemp(channelOf(channel), static_cast<r_t>(integer)));
-}
-
-// One character of the column description per number: 829 is character 0.
-constexpr std::uint32_t kFirstDescriptionChar = 829;
-constexpr std::uint32_t kDescriptionChars = 40;
-
-template <i_t Index>
-unsigned long readDescriptionChar(unsigned long, unsigned long channel, unsigned long, double*, long* integer) {
-  *integer = GC_BRIDGE_ReadAnalyticalModuleColDescrChar(channelOf(channel), Index);
-  return 0;
-}
-template <i_t Index>
-unsigned long writeDescriptionChar(unsigned long, unsigned long, unsigned long channel, unsigned long, double,
-                                   long integer) {
-  return answer(GC_BRIDGE_WriteAnalyticalModuleColDescrChar(channelOf(channel), static_cast<i_t>(integer), Index));
-}
-template <std::size_t... I>
-void addDescriptionChars(std::vector<ParameterRoute>& routes, std::index_sequence<I...>) {
-  (routes.push_back(both(kFirstDescriptionChar + I,
-                         {readDescriptionChar<static_cast<i_t>(I)>, writeDescriptionChar<static_cast<i_t>(I)>})),
-   ...);
-}
-
-// The most recent temperature a data sheet logged is kept as a real; the row is whole degrees.
-template <bool (*Write)(r_t)>
-unsigned long writeWholeDegrees(unsigned long, unsigned long, unsigned long, unsigned long, double, long integer) {
-  return answer(Write(static_cast<r_t>(integer)));
 }
 
 // Commands, registered by number (2, 8, 13 and 15 have their own files).
@@ -182,7 +157,7 @@ const NumberedCommand kCommands[] = {
 }  // namespace
 
 Owner instrumentOwner() {
-  Owner o{"instrument: method, setup, status, data sheets and commands", {}, {}, nullptr, [] {
+  Owner o{"instrument: method, setup, status and commands", {}, {}, nullptr, [] {
             for (const NumberedCommand& c : kCommands) PsRegisterCommandRoute(c.number, c.run);
           }};
   using Y = bool;
@@ -255,48 +230,15 @@ Owner instrumentOwner() {
       reads(503, {readChannelInstalled<2>, nullptr}),
       reads(504, {readChannelInstalled<3>, nullptr}),
       reads(505, {readChannelInstalled<4>, nullptr}),
-      // Data sheets: mainboard, channel controller, analytical module.
-      both(601, {readPlain<i_t, GC_BRIDGE_ReadInstrumentSerialNumber>,
-                 writePlain<i_t, GC_BRIDGE_WriteInstrumentSerialNumber>}),
-      both(602, {readPlain<Y, GC_BRIDGE_ReadHeatedSampleLineInstalled>,
-                 writePlain<Y, GC_BRIDGE_WriteHeatedSampleLineInstalled>}),
-      both(611, {readPlain<i_t, GC_BRIDGE_ReadInstrumentNumberOfRuns>,
-                 writePlain<i_t, GC_BRIDGE_WriteInstrumentNumberOfRuns>}),
-      both(612, {readPlain<r_t, GC_BRIDGE_ReadInstrumentOperatingPeriod>,
-                 writePlain<r_t, GC_BRIDGE_WriteInstrumentOperatingPeriod>}),
-      both(613, {readPlain<i_t, GC_BRIDGE_ReadInstrumentMaxTemp>, writeWholeDegrees<GC_BRIDGE_WriteInstrumentMaxTemp>}),
-      both(701, {readAt<Ch, Y, GC_BRIDGE_ReadChannelEGCConfig>, writeAt<Ch, Y, GC_BRIDGE_WriteChannelEGCConfig>}),
-      both(811, {readAt<Ch, r_t, GC_BRIDGE_ReadAnalyticalModuleMaxTemp>,
-                 writeAt<Ch, r_t, GC_BRIDGE_WriteAnalyticalModuleMaxTemp>}),
-      both(826, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleSerialNumber>,
-                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleSerialNumber>}),
-      both(827, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleAMPartNumber>,
-                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleAMPartNumber>}),
-      both(828, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleChanPartNumber>,
-                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleChanPartNumber>}),
-      both(869, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleColumnType>,
-                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleColumnType>}),
-      both(870, {readMaxColumnTemp, writeMaxColumnTemp}),
-      both(871, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleColParm1>,
-                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleColParm1>}),
-      both(872, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleColParm2>,
-                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleColParm2>}),
-      both(873, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleColParm3>,
-                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleColParm3>}),
-      both(874, {readAt<Ch, SYS_INJ_TYPE_t, GC_BRIDGE_ReadAnalyticalModuleInjectorType>,
-                 writeAt<Ch, SYS_INJ_TYPE_t, GC_BRIDGE_WriteAnalyticalModuleInjectorType>}),
-      both(875, {readAt<Ch, SYS_DET_TYPE_t, GC_BRIDGE_ReadAnalyticalModuleDetectorType>,
-                 writeAt<Ch, SYS_DET_TYPE_t, GC_BRIDGE_WriteAnalyticalModuleDetectorType>}),
-      both(876, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleTCDBoostFactor>,
-                 writeValueAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleTCDBoostFactor>}),
-      both(877, {readAt<Ch, i_t, GC_BRIDGE_ReadAnalyticalModuleFilamentResistance>,
-                 writeAt<Ch, i_t, GC_BRIDGE_WriteAnalyticalModuleFilamentResistance>}),
-      both(878, {readAt<Ch, Y, GC_BRIDGE_ReadAnalyticalModuleBackflushInstalled>,
-                 writeValueAt<Ch, Y, GC_BRIDGE_WriteAnalyticalModuleBackflushInstalled>}),
-      both(879, {readAt<Ch, Y, GC_BRIDGE_ReadAnalyticalModuleHeatedInjectorInstalled>,
-                 writeAt<Ch, Y, GC_BRIDGE_WriteAnalyticalModuleHeatedInjectorInstalled>}),
+      reads(501, {readIocFirmware, nullptr}),
+      reads(506, {readIoeFirmware<1>, nullptr}),
+      reads(507, {readIoeFirmware<2>, nullptr}),
+      reads(508, {readIoeFirmware<3>, nullptr}),
+      reads(509, {readIoeFirmware<4>, nullptr}),
+      both(521, {readPlain<Y, GC_BRIDGE_ReadExternalReadyWaitEnabled>,
+                 writePlain<Y, GC_BRIDGE_WriteExternalReadyWaitEnabled>}),
+      reads(690, {readPlain<int, HWGetMBRevisionId>, nullptr}),
   };
-  addDescriptionChars(o.parameters, std::make_index_sequence<kDescriptionChars>{});
   for (const NumberedCommand& c : kCommands) o.commands.push_back(CommandRoute{c.number, kKey, true});
   return o;
 }

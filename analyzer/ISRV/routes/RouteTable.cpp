@@ -12,7 +12,7 @@ const std::vector<Owner>& owners() {
                                       serialLinkOwner(),
                                       energyMeteringOwner(), exportSettingsOwner(),
                                       streamSelectOwner(), instrumentCommandsOwner(), localInterfaceOwner(),
-                                      serialDevicesOwner(), restartOwner(), instrumentOwner(), detectorOwner(), pressureOwner(),
+                                      serialDevicesOwner(), restartOwner(), instrumentOwner(), dataSheetOwner(), detectorOwner(), pressureOwner(),
                                       maintenanceCommandsOwner(), ftpExportOwner(), usbExportOwner(),
                                       hardwareOwner()};
   return all;

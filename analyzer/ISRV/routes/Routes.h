@@ -57,6 +57,7 @@ Owner localInterfaceOwner();
 Owner serialDevicesOwner();
 Owner restartOwner();
 Owner instrumentOwner();
+Owner dataSheetOwner();
 Owner detectorOwner();
 Owner pressureOwner();
 Owner maintenanceCommandsOwner();

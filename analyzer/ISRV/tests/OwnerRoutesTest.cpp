@@ -186,6 +186,17 @@ TEST(OwnerRoutes, IntegratorTakesItsMethodRowsTablesAndPoints) {
   run.scenario(ports.port(6120), "integrator");
 }
 
+// The simulator's three data sheets through their numbers, written in service mode only, and the
+// configuration read-outs beside them; the mainboard's identification comes from its file.
+TEST(OwnerRoutes, DataSheetsAnswerFromTheBoardsAndTakeServiceWrites) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  root.writeFile("/sys/bus/platform/drivers/mainboard/mainboard.20/id", "12\n");
+  CoreRun run({"--fitted", "1"});
+  run.scenario(ports.port(6120), "sheets");
+}
+
 // The LCD's catalogue read as the LCD reads it, at each row's first channel and peak: every served
 // entry answers; the entries whose owners serve nothing yet are listed in the scenario.
 TEST(OwnerRoutes, LcdCatalogueEntriesAnswer) {

@@ -15,7 +15,8 @@ automation tables, schedules and status with a configured stream selector, servi
 "tasksoff" (the emulator: stream selector, LCD and field case not started, their numbers answer), "appio" (the
 application's timed relay and analog output on simulated extension boards), "integrator" (the integrator's
 method rows, tables and points, with their refusals), "hardware" (the hardware's
-signals, readings and limits on a digital and an analog board)."""
+signals, readings and limits on a digital and an analog board), "sheets" (the simulator's data
+sheets through their numbers, writes in service mode only, the configuration read-outs)."""
 import os
 import socket
 import struct
@@ -708,6 +709,119 @@ def integrator():
     ])
 
 
+# The simulator's data sheets as its image holds them (a field's value follows from its offset and the
+# channel): (number, channel, value). Dates are (first number, channel, (day, month, year)).
+SHEET_VALUES = [(600, 0, 1), (603, 0, 130), (615, 0, 1), (616, 0, 101538), (617, 0, 1542), (618, 0, 1544),
+                (700, 1, 1), (702, 1, 1004), (714, 1, 1), (715, 1, 201538), (716, 1, 1543), (717, 1, 1545),
+                (800, 1, 1), (808, 1, 202560), (809, 1, 50641.0), (813, 1, 1), (814, 1, 203586), (815, 1, 1591),
+                (816, 1, 1593), (826, 1, 203603)]
+SHEET_DATES = [(604, 0, (21, 1, 20)), (607, 0, (24, 4, 20)), (619, 0, (7, 11, 20)), (622, 0, (10, 2, 20)),
+               (625, 0, (13, 5, 20)), (628, 0, (16, 8, 20)), (631, 0, (19, 11, 20)), (634, 0, (22, 2, 20)),
+               (704, 1, (8, 8, 21)), (707, 1, (11, 11, 21)), (718, 1, (7, 11, 21)), (721, 1, (10, 2, 21)),
+               (724, 1, (13, 5, 21)), (801, 1, (7, 11, 21)), (804, 1, (10, 2, 21)), (817, 1, (11, 7, 21)),
+               (820, 1, (14, 10, 21)), (823, 1, (17, 1, 21)), (880, 1, (4, 12, 21)), (883, 1, (7, 3, 21)),
+               (886, 1, (10, 6, 21))]
+# Data-sheet writes refused outside service mode (31): (number, channel, step, value).
+SHEET_WRITES_IN_SERVICE_ONLY = [(600, 0, 0, 2), (604, 0, 0, 5), (616, 0, 0, 7), (638, 0, 5, 1), (700, 1, 0, 2),
+                                (711, 1, 0, 1.0), (718, 1, 0, 5), (728, 1, 0, 1), (800, 1, 0, 2), (808, 1, 0, 1),
+                                (810, 1, 0, 1.0), (882, 1, 0, 30), (890, 1, 0, 1)]
+
+
+def checksum_follows_pumps():
+    config, protected = read(610)[2], read(637)[2]
+    status = write(603, 3)
+    ic.check(read(610)[2] != config, "configuration checksum unchanged at %d" % config)
+    expect_read(637, protected)
+    return status
+
+
+def expect_date(first, channel, date):
+    for k, part in enumerate(date):
+        expect_read(first + k, part, channel=channel)
+
+
+def sheets():
+    """The three data sheets of the simulator (channel 1 fitted), the configuration read-outs beside them."""
+    run([
+        ("simulator's sheet values", lambda: [read(n, ch)[0] for n, ch, _ in SHEET_VALUES], [0] * len(SHEET_VALUES),
+         lambda: [expect_read(n, v, channel=ch) for n, ch, v in SHEET_VALUES]),
+        ("simulator's dates", lambda: [read(n, ch)[0] for n, ch, _ in SHEET_DATES], [0] * len(SHEET_DATES),
+         lambda: [expect_date(n, ch, d) for n, ch, d in SHEET_DATES]),
+        ("sheet writes outside service mode",
+         lambda: [write(n, v, channel=ch, step=st, real=isinstance(v, float)) for n, ch, st, v in
+                  SHEET_WRITES_IN_SERVICE_ONLY], [31] * len(SHEET_WRITES_IN_SERVICE_ONLY),
+         lambda: (expect_read(600, 1), expect_date(604, 0, (21, 1, 20)), expect_read(808, 202560, channel=1))),
+        # The calibration stores the pressure zero in any mode, and so may a client.
+        ("pressure offset outside service mode", lambda: write(703, 321, channel=1), 0,
+         lambda: expect_read(703, 321, channel=1)),
+        ("wait for external ready on", lambda: write(521, 1), 0, lambda: expect_read(521, 1)),
+        ("wait for external ready off", lambda: write(521, 0), 0, lambda: expect_read(521, 0)),
+        ("firmware versions of the IO controller and channel 1", lambda: [read(n)[0] for n in (501, 506)], [0, 0], None),
+        ("no IO extension on channel 2", lambda: read(507)[0], 0, lambda: expect_read(507, 0.0)),
+        ("mainboard revision from the board's identification", lambda: read(690)[0], 0, lambda: expect_read(690, 12)),
+        ("enter service mode", lambda: command(8), 0, lambda: expect_read(70, 1)),
+        # One part of a date written, the other two kept as the sheet holds them.
+        ("mainboard first installation day", lambda: write(604, 5), 0, lambda: expect_date(604, 0, (5, 1, 20))),
+        ("its year", lambda: write(606, 26), 0, lambda: expect_date(604, 0, (5, 1, 26))),
+        ("controller production month", lambda: write(719, 3, channel=1), 0, lambda: expect_date(718, 1, (7, 3, 21))),
+        ("module production year", lambda: write(882, 30, channel=1), 0, lambda: expect_date(880, 1, (4, 12, 30))),
+        ("system repair month", lambda: write(635, 9), 0, lambda: expect_date(634, 0, (22, 9, 20))),
+        ("module's board repair day", lambda: write(823, 2, channel=1), 0, lambda: expect_date(823, 1, (2, 1, 21))),
+        ("day 32", lambda: write(604, 32), 18, lambda: expect_read(604, 5)),
+        ("month 13", lambda: write(605, 13), 18, lambda: expect_read(605, 1)),
+        ("month -1", lambda: write(705, -1, channel=1), 19, lambda: expect_read(705, 8, channel=1)),
+        # Values kept by each sheet, in its own units: hours in quarters, maxima whole.
+        ("number of pumps", lambda: write(603, 2), 0, lambda: expect_read(603, 2)),
+        ("256 pumps", lambda: write(603, 256), 18, lambda: expect_read(603, 2)),
+        ("mainboard structure versions", lambda: [write(600, 3), write(615, 4)], [0, 0],
+         lambda: (expect_read(600, 3), expect_read(615, 4))),
+        ("mainboard board serial, type and revision", lambda: [write(616, 4242), write(617, 512), write(618, 7)],
+         [0] * 3, lambda: (expect_read(616, 4242), expect_read(617, 512), expect_read(618, 7))),
+        ("board type above 16 bits", lambda: write(617, 65536), 18, lambda: expect_read(617, 512)),
+        ("controller structure versions", lambda: [write(700, 3, channel=1), write(714, 4, channel=1)], [0, 0],
+         lambda: (expect_read(700, 3, channel=1), expect_read(714, 4, channel=1))),
+        ("controller scale code, serial, type and revision",
+         lambda: [write(n, v, channel=1) for n, v in ((702, 9), (715, 4711), (716, 512), (717, 3))], [0] * 4,
+         lambda: [expect_read(n, v, channel=1) for n, v in ((702, 9), (715, 4711), (716, 512), (717, 3))]),
+        ("controller operating hours 10.3", lambda: write(711, 10.3, channel=1, real=True), 0,
+         lambda: expect_read(711, 10.25, channel=1)),
+        ("negative operating hours", lambda: write(711, -1.0, channel=1, real=True), 19,
+         lambda: expect_read(711, 10.25, channel=1)),
+        ("controller maximum 45.5", lambda: write(712, 45.5, channel=1, real=True), 0,
+         lambda: expect_read(712, 46.0, channel=1)),
+        ("module structure versions", lambda: [write(800, 3, channel=1), write(813, 4, channel=1)], [0, 0],
+         lambda: (expect_read(800, 3, channel=1), expect_read(813, 4, channel=1))),
+        ("module injections, board serial, type and revision",
+         lambda: [write(n, v, channel=1) for n, v in ((808, 12), (814, 99), (815, 2), (816, 5))], [0] * 4,
+         lambda: [expect_read(n, v, channel=1) for n, v in ((808, 12), (814, 99), (815, 2), (816, 5))]),
+        ("module operating hours 2.6", lambda: write(809, 2.6, channel=1, real=True), 0,
+         lambda: expect_read(809, 2.5, channel=1)),
+        ("module maximum pressure 250.4 kPa", lambda: write(810, 250.4, channel=1, real=True), 0,
+         lambda: expect_read(810, 250.0, channel=1)),
+        ("module maximum temperature 120.5", lambda: write(811, 120.5, channel=1, real=True), 0,
+         lambda: expect_read(811, 121.0, channel=1)),
+        ("module maximum temperature below 0", lambda: write(811, -1.0, channel=1, real=True), 19,
+         lambda: expect_read(811, 121.0, channel=1)),
+        ("cabinet maximum above a byte", lambda: write(613, 256), 18, None),
+        # User bytes by index; the index is the step.
+        ("mainboard user byte 5", lambda: write(638, 171, step=5), 0, lambda: expect_read(638, 171, step=5)),
+        ("controller user byte 0", lambda: write(728, 7, channel=1, step=0), 0,
+         lambda: expect_read(728, 7, channel=1, step=0)),
+        ("module user byte 511", lambda: write(890, 255, channel=1, step=511), 0,
+         lambda: expect_read(890, 255, channel=1, step=511)),
+        ("user byte 512", lambda: write(638, 1, step=512), 15, None),
+        ("user byte value 256", lambda: write(638, 256, step=5), 18, lambda: expect_read(638, 171, step=5)),
+        # A section's checksum follows its fields and is only read.
+        ("checksums read-only", lambda: [write(n, 0, channel=ch) for n, ch in ((610, 0), (713, 1), (889, 1))],
+         [31] * 3, None),
+        ("configuration checksum follows the pumps, the protected one stays", checksum_follows_pumps, 0, None),
+        # Channel 2 has no board: its sheets read as none and take nothing.
+        ("controller date of channel 2", lambda: write(704, 1, channel=2), 1, lambda: expect_read(704, -1, channel=2)),
+        ("module operating hours of channel 2", lambda: write(809, 1.0, channel=2, real=True), 1,
+         lambda: expect_read(809, 0.0, channel=2)),
+    ])
+
+
 def main():
     global c
     c = connect()
@@ -717,7 +831,7 @@ def main():
         {"persist": persist, "persisted": persisted, "selector": selector, "ports": ports,
          "devices": devices, "instrument": instrument, "channelboard": channelboard,
          "automation": automation, "lcd": lcd, "tasksoff": tasksoff, "appio": appio,
-         "integrator": integrator, "hardware": hardware}[scenario]()
+         "integrator": integrator, "hardware": hardware, "sheets": sheets}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [

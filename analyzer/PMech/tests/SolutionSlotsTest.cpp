@@ -192,6 +192,7 @@ TEST_F(SolutionTest, LoadRestoresTheMethodPartAndKeepsSequenceStreamsAndPoints) 
   const auto setValues = [](double v) {
     ASSERT_EQ(0, PMechWriteD(SYS_PDB_INDEX_COL_TEMP_e, 4, v));
     ASSERT_EQ(0, PMechWriteInt(SYS_PDB_INDEX_SAMPLING_TIME_e, 0, static_cast<int>(v)));
+    ASSERT_EQ(0, PMechWriteInt(SYS_PDB_INDEX_POST_PUMP_DELAY_TIME_e, 0, static_cast<int>(v)));
     ASSERT_EQ(0, PMechWriteD(SYS_PDB_INDEX_PEKR_CT_RF_UNKNOWN_PEAK_e, 3, v));
     ASSERT_EQ(0, PMechWriteTableD(SYS_PDB_INDEX_APP_MET_ESTIMATED_CONC_e, 0, 103, v));      // last component
     ASSERT_EQ(0, PMechWriteTableD(SYS_PDB_INDEX_APP_EMCONSTS_MW_e, 0, 104, v));             // last energy record
@@ -218,6 +219,9 @@ TEST_F(SolutionTest, LoadRestoresTheMethodPartAndKeepsSequenceStreamsAndPoints) 
   int sampling = 0;
   EXPECT_EQ(0, PMechReadInt(SYS_PDB_INDEX_SAMPLING_TIME_e, 0, &sampling));
   EXPECT_EQ(11, sampling);
+  int postPump = 0;
+  EXPECT_EQ(0, PMechReadInt(SYS_PDB_INDEX_POST_PUMP_DELAY_TIME_e, 0, &postPump));
+  EXPECT_EQ(11, postPump) << "the post-pump delay is part of the system method";
   EXPECT_EQ(11.0, readD(SYS_PDB_INDEX_PEKR_CT_RF_UNKNOWN_PEAK_e, 3));
   // Whole regions come back, up to their last record.
   EXPECT_EQ(11.0, readTableD(SYS_PDB_INDEX_APP_MET_ESTIMATED_CONC_e, 0, 103));

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The instrument method and the solution slots as the PC moves them: the system and channel method
-downloaded and uploaded; slot 3 named with 13 characters and saved (1002); another method written; slot 3
-loaded (1003) and the first method read back; the names of slots 1-9."""
+downloaded (and stored, command 15) and uploaded; slot 3 named with 13 characters and saved (1002);
+another method written; slot 3 loaded (1003) and the first method read back; the names of slots 1-9."""
 import transfer as t
 
 SLOT = 3
@@ -74,10 +74,13 @@ def channel_records(b, cfg, m=None, upload=False):
 
 
 def download(s, cfg, m):
+    """As the PC downloads a method: the system and channel lists, then it has the analyser store the
+    method (command 15), so that a slot saved next holds it."""
     system_records(s.buffer, cfg, m)
     s.write_list("system method")
     channel_records(s.buffer, cfg, m)
     s.write_list("channel method")
+    s.expect_command(15)
 
 
 def upload(s, cfg):

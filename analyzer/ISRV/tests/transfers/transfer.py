@@ -34,9 +34,6 @@ LIST_ITEM_FAILED = 28
 # Steps that fail today because the analyser side is missing. Each entry: (script, step) -> (reason,
 # owner). A listed step must still fail: once it passes the replay fails and asks for the entry to go.
 KNOWN_GAPS = {
-    ("method_slots", "the first method reads back"): (
-        "after 1002 saved slot 3 and another method was written, 1003 loads the slot but the instrument's method "
-        "(times, run time, injection and valve delays) keeps the other method's values", "routes and owners, 45"),
     # Not the analyser's: on the IO-controller simulator alone the instrument stays initialising or flushing
     # (state 0 or 1), and the PC sends reconditioning only above state 1. An operational instrument needs the
     # channel-board simulator and a stored short method, as the analysis-run test prepares them.
@@ -51,16 +48,12 @@ KNOWN_GAPS = {
 _ROW = "no served row in the dictionary yet"
 KNOWN_GAP_ITEMS = {
     # The configuration upload's lists 2-5 and the automation download.
-    ("configuration", 501): ("IO-controller firmware version: " + _ROW, "instrument rows, 45"),
-    ("configuration", 506): ("channel 1's IO-extension firmware version: " + _ROW, "instrument rows, 45"),
-    ("configuration", 715): ("channel 1's controller board serial number: " + _ROW, "instrument rows, 45"),
     ("configuration", 900): ("IP address: " + _ROW, "dictionary rows, 43"),
     ("configuration", 901): ("subnet mask: " + _ROW, "dictionary rows, 43"),
     ("configuration", 902): ("gateway: " + _ROW, "dictionary rows, 43"),
     ("configuration", 943): ("protocol selection: " + _ROW, "dictionary rows, 43"),
     ("configuration", 533): ("instrument type text: " + _ROW, "dictionary rows, 43"),
     ("configuration", 534): ("instrument application text: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 521): ("wait for external ready: " + _ROW, "dictionary rows, 43"),
     ("configuration", 11001): ("LCD port: " + _ROW, "dictionary rows, 43"),
     ("configuration", 8009): ("Modbus primary port: " + _ROW, "dictionary rows, 43"),
     ("configuration", 8010): ("Modbus secondary port: " + _ROW, "dictionary rows, 43"),
@@ -70,7 +63,6 @@ KNOWN_GAP_ITEMS = {
     ("configuration", 8022): ("Modbus parity: " + _ROW, "dictionary rows, 43"),
     ("configuration", 8500): ("COM3 port type: " + _ROW, "dictionary rows, 43"),
     ("configuration", 8501): ("COM4 port type: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 690): ("main board revision: " + _ROW, "dictionary rows, 43"),
 }
 # The sequence transfer: the PC sends a cleared verification line (level -1) whenever it has replicates; run
 # control's verification level takes 1-10 only. Kept as it is: taking -1 and storing nothing would report a
@@ -99,14 +91,7 @@ def connect(cls):
 
 # Items answered 0 whose value does not come back as the transfer wrote it: (script, number) -> (reason,
 # owner). The comparison skips them as long as they differ; one that comes back right fails the replay.
-_NOT_OPERATIONAL = ("read back before the instrument is operational (the simulators without channel boards), it "
-                    "answers the value in control, not the method value written and stored")
-KNOWN_GAP_VALUES = {
-    ("method_slots", 1): ("sample-line set point: " + _NOT_OPERATIONAL, "instrument rows, 45"),
-    ("method_slots", 202): ("column set point: " + _NOT_OPERATIONAL, "instrument rows, 45"),
-    ("method_slots", 203): ("injector set point: " + _NOT_OPERATIONAL, "instrument rows, 45"),
-    ("method_slots", 215): ("detector power: " + _NOT_OPERATIONAL, "instrument rows, 45"),
-}
+KNOWN_GAP_VALUES = {}
 
 
 def compare_values(pairs):

@@ -3,9 +3,27 @@
 #include "TCD_Bridge.h"
 #include "TCD_Classes.h"
 
+namespace {
+
+// A fresh database (or one of another layout) holds no detector settings: its zeros would be a gain
+// of a quarter and a filament limit of 0 degrees.
+bool databaseHoldsSettings() {
+  return PDBSH_ReadInteger(0, SYS_PDB_INDEX_PDB_VERSION_e) == PDBSH_ReadPDBVersion();
+}
+
+}  // namespace
+
 void TCD_EXTERNAL_TCD_op_ReadPersistentData(i_t p_Channel) {
   TCD_DET* det = TCD_findDET(p_Channel);
   if (det == nullptr) return;
+  if (!databaseHoldsSettings()) {
+    // The detector keeps the gain it was created with and takes the specification's filament limit.
+    const TCD_SPEC* setup = TCD_spec();
+    if (!det->IsProxy && setup != nullptr) {
+      TCD_EXTERNAL_TCD_op_WriteMaxFilamentTemperature(p_Channel, setup->DefaultFilamentTemperature);
+    }
+    return;
+  }
   const i_t temperature = PDBSH_ReadInteger(p_Channel, SYS_PDB_INDEX_MAX_FILAMENT_TEMP_e);
   const SYS_PGA_SETTING_t gain = PDBSH_ReadGainSetting(p_Channel, SYS_PDB_INDEX_TCD_GAIN_e);
   const SYS_ON_OFF_t invert = PDBSH_ReadOnOff(p_Channel, SYS_PDB_INDEX_INVERT_DET_SIGNAL_e);

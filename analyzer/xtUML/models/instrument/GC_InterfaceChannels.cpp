@@ -8,9 +8,11 @@
 #include "ChannelRunServices.h"
 #include "GC_BridgeNeighbours.h"
 #include "GC_Classes.h"
+#include "GC_Internal.h"
 #include "GC_RunPorts.h"
 #include "GC_UiBridgeFacade.h"
 #include "GC_UiBridges.h"
+#include "PdbshBridge.h"
 
 namespace {
 
@@ -30,8 +32,11 @@ bool rampIdValid(i_t channel, i_t id) {
   return false;
 }
 
-r_t setpointOr(const r_t* stored, i_t channel, SYS_TZONE_t zone) {
+// The record's set point, else the zone's; before the instrument is operational the value a write
+// left in the database for it.
+r_t setpointOr(const r_t* stored, i_t channel, SYS_TZONE_t zone, SYS_PDB_INDEX_t pending) {
   if (stored == nullptr) return 0.0;
+  if (GC_MethodPendingInDatabase()) return PDBSH_ReadReal(zone == SYS_TZONE_INLET1_e ? 0 : channel, pending);
   return *stored != 0.0 ? *stored : TZ_BRIDGE_GetActualSetpoint(channel, zone);
 }
 
@@ -140,15 +145,18 @@ void GC_BRIDGE_SetColumnDetectorTransferTempSetpoint(i_t p_Channel, i_t p_Value)
 
 r_t GC_BRIDGE_ReadColumnTempSetpoint(i_t p_Channel) {
   const GC_HC* hc = GC_byPosition<GC_HC>(GC_HC_CLASS_NUMBER, p_Channel);
-  return setpointOr(hc != nullptr ? &hc->SetpointTemperature : nullptr, p_Channel, SYS_TZONE_COLUMN_e);
+  return setpointOr(hc != nullptr ? &hc->SetpointTemperature : nullptr, p_Channel, SYS_TZONE_COLUMN_e,
+                    SYS_PDB_INDEX_COL_TEMP_e);
 }
 r_t GC_BRIDGE_ReadInjectorTempSetpoint(i_t p_Channel) {
   const GC_HI* hi = GC_byPosition<GC_HI>(GC_HI_CLASS_NUMBER, p_Channel);
-  return setpointOr(hi != nullptr ? &hi->SetpointTemperature : nullptr, p_Channel, SYS_TZONE_INJECTOR_e);
+  return setpointOr(hi != nullptr ? &hi->SetpointTemperature : nullptr, p_Channel, SYS_TZONE_INJECTOR_e,
+                    SYS_PDB_INDEX_INJ_TEMP_e);
 }
 r_t GC_BRIDGE_ReadSampleLineTempSetpoint() {
   const GC_HSL* hsl = GC_first<GC_HSL>(GC_HSL_CLASS_NUMBER);
-  return setpointOr(hsl != nullptr ? &hsl->SetpointTemperature : nullptr, 0, SYS_TZONE_INLET1_e);
+  return setpointOr(hsl != nullptr ? &hsl->SetpointTemperature : nullptr, 0, SYS_TZONE_INLET1_e,
+                    SYS_PDB_INDEX_SAMPLE_LINE_TEMP_e);
 }
 
 // Element 0 is the initial temperature: a program of it and n ramps counts n + 1.

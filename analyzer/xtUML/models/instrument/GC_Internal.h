@@ -23,3 +23,6 @@ void GC_WriteZoneSetpoint(i_t p_Channel, SYS_TZONE_t p_Zone, i_t p_Setpoint);
 i_t GC_ReadZoneSetpoint(i_t p_Channel, SYS_TZONE_t p_Zone);
 // The database's three serial numbers of the channel are those of its data sheets.
 bool GC_StoredSerialsMatch(i_t p_Channel);
+// Before the instrument is operational a method set point or detector power written is kept in a
+// valid database only, and applied when it becomes operational: its reads answer that pending value.
+bool GC_MethodPendingInDatabase();

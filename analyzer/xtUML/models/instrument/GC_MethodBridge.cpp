@@ -11,6 +11,7 @@
 #include "GC_Bridge.h"
 #include "GC_BridgeNeighbours.h"
 #include "GC_Classes.h"
+#include "GC_Internal.h"
 #include "GC_UiBridges.h"
 #include "HardwareServices.h"
 #include "LocalUserInterfaceServices.h"
@@ -74,7 +75,12 @@ i_t GC_UI_MBRG_op_ReadPostSwitchValveDelayPeriod(i_t p_Channel) {
 }
 SYS_ON_OFF_t GC_UI_MBRG_op_ReadTCDPowerState(i_t p_Channel) {
   const GC_CHCT* chct = GC_channel(p_Channel);
-  return chct != nullptr ? chct->TCDPowerState : SYS_ON_OFF_OFF_e;
+  if (chct == nullptr) return SYS_ON_OFF_OFF_e;
+  if (!chct->IsDisabled && GC_MethodPendingInDatabase()) {
+    return PDBSH_ReadOnOff(p_Channel, SYS_PDB_INDEX_TCD_STATE_e) == SYS_ON_OFF_ON_e ? SYS_ON_OFF_ON_e
+                                                                                   : SYS_ON_OFF_OFF_e;
+  }
+  return chct->TCDPowerState;
 }
 bool GC_UI_MBRG_op_ReadChannelDisable(i_t p_Channel) {
   const GC_CHCT* chct = GC_channel(p_Channel);

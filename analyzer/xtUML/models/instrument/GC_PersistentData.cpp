@@ -107,6 +107,11 @@ i_t GC_ReadZoneSetpoint(i_t p_Channel, SYS_TZONE_t p_Zone) {
   return program[0].Setpoint;
 }
 
+bool GC_MethodPendingInDatabase() {
+  const GC_INSTR* instr = GC_instrument();
+  return instr != nullptr && instr->PDB_Okay && !operational(instr);
+}
+
 void GC_INTERNL_op_ReadPersistentData() {
   GC_INSTR* instr = GC_instrument();
   if (instr == nullptr || !instr->PDB_Okay) return;
@@ -115,6 +120,9 @@ void GC_INTERNL_op_ReadPersistentData() {
   instr->SamplingTime = gcsafe::time(PDBSH_ReadInteger(0, SYS_PDB_INDEX_SAMPLING_TIME_e), 0, 0, "SamplingTime");
   instr->EquilibrationTime =
       gcsafe::time(PDBSH_ReadInteger(0, SYS_PDB_INDEX_EQUILIBRATING_TIME_e), 40, 0, "EquilibrationTime");
+  // Written with the other times, so a loaded solution brings it back too.
+  instr->PressurizingTime =
+      gcsafe::time(PDBSH_ReadInteger(0, SYS_PDB_INDEX_PRESSURIZING_TIME_e), 120, 0, "PressurizingTime");
   instr->PostPumpDelayTime =
       gcsafe::time(PDBSH_ReadInteger(0, SYS_PDB_INDEX_POST_PUMP_DELAY_TIME_e), 40, 0, "PostPumpDelayTime");
   instr->FlushCycleActive = PDBSH_ReadBoolean(0, SYS_PDB_INDEX_FLUSH_CYCLE_ACTIVE_e);
@@ -169,4 +177,7 @@ void GC_INTERNL_op_WritePersistentData() {
   ANYAPP_BRIDGE_WritePersistentData();
   LUI_BRIDGE_WritePersistentData();
   PDBSH_PMechCommit();
+  // The database now holds this instrument's data in this layout (a fresh one did not): a solution
+  // loaded from now on, or what the next start reads, is applied.
+  instr->PDB_Okay = true;
 }

@@ -227,8 +227,9 @@ TEST_F(DetectorDomainTest, SettingsRoundTripThroughTheDatabase) {
   EXPECT_DOUBLE_EQ(PDBSH_ReadReal(1, SYS_PDB_INDEX_INVERT_DET_SIGNAL_START_e), 1.5);
   EXPECT_DOUBLE_EQ(PDBSH_ReadReal(1, SYS_PDB_INDEX_INVERT_DET_SIGNAL_STOP_e), 2.25);
 
-  // A second channel created from the stored items takes them (channel 1's record is per channel,
-  // so store them under channel 2 first).
+  // A second channel created from the stored items of a database this layout wrote takes them
+  // (channel 1's record is per channel, so store them under channel 2 first).
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
   TCD_BRIDGE_WriteGainSetting(1, SYS_PGA_SETTING_AUTORANGE_e);
   TCD_BRIDGE_WritePersistentData(1);
   EXPECT_EQ(PDBSH_ReadOnOff(1, SYS_PDB_INDEX_AUTORANGE_ON_e), SYS_ON_OFF_ON_e);
@@ -258,6 +259,28 @@ TEST_F(DetectorDomainTest, SettingsRoundTripThroughTheDatabase) {
   EXPECT_EQ(proxyCalls, (std::vector<std::string>{
                             "HDW_PROXY_TCD_WriteMaxFilamentTemperature(3,310)", "HDW_PROXY_TCD_WriteSimMode(3,0)",
                             "HDW_PROXY_TCD_WriteGainSetting(3,1)", "HDW_PROXY_TCD_WriteInvertSignal(3,1)"}));
+}
+
+// A fresh database, or one of another layout, holds no settings: its zeros (a gain of a quarter, no
+// filament limit) or old items are not taken, the detector keeps its defaults.
+TEST_F(DetectorDomainTest, ChannelOnADatabaseWithoutSettingsKeepsItsDefaults) {
+  struct Case {
+    const char* name;
+    int version;  // stored at PDB_VERSION
+  };
+  const Case cases[] = {{"fresh", 0}, {"other layout", PDBSH_ReadPDBVersion() - 1}};
+  int channel = 1;
+  for (const Case& c : cases) {
+    PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, c.version);
+    PDBSH_WriteInteger(channel, SYS_PDB_INDEX_MAX_FILAMENT_TEMP_e, 300);
+    PDBSH_WriteGainSetting(channel, SYS_PGA_SETTING_FOUR_e, SYS_PDB_INDEX_TCD_GAIN_e);
+    PDBSH_WriteOnOff(channel, SYS_PDB_INDEX_INVERT_DET_SIGNAL_e, SYS_ON_OFF_ON_e);
+    create(channel);
+    EXPECT_EQ(TCD_BRIDGE_ReadGainSetting(channel), SYS_PGA_SETTING_AUTORANGE_e) << c.name;
+    EXPECT_EQ(TCD_BRIDGE_ReadMaxFilamentTemperature(channel), 250) << c.name;
+    EXPECT_EQ(TCD_BRIDGE_ReadInvertSignal(channel), SYS_ON_OFF_OFF_e) << c.name;
+    ++channel;
+  }
 }
 
 TEST_F(DetectorDomainTest, MissingDetectorWritesTheDefaults) {

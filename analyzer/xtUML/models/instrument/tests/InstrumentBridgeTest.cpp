@@ -359,6 +359,38 @@ TEST_F(BridgeTest, DetectorPower) {
   EXPECT_EQ(queued(), std::vector<Event>{});
 }
 
+// Before the instrument is operational the method's set points and detector power go to the database
+// and are applied when it becomes operational: from a database that will be read back, the reads
+// answer those values; once operational, the records and zones again.
+TEST_F(BridgeTest, BeforeOperationalTheMethodReadsWhatTheDatabaseWillApply) {
+  sheetChannel(1);
+  auto* hi = GC_create<GC_HI>(GC_HI_CLASS_NUMBER);
+  hi->Position = 1;
+  hi->MaxInjectorTemperature = 110;
+  auto* hsl = GC_create<GC_HSL>(GC_HSL_CLASS_NUMBER);
+  bridgedoubles::detectors() = {1};
+  instr_->PDB_Okay = true;
+  EXPECT_TRUE(GC_BRIDGE_WriteColumnTempSetpoint(1, 85));
+  EXPECT_TRUE(GC_BRIDGE_WriteInjectorTempSetpoint(1, 120));
+  EXPECT_TRUE(GC_BRIDGE_WriteSampleLineTempSetpoint(2, 55));
+  EXPECT_TRUE(GC_BRIDGE_WriteTCDPowerState(1, SYS_ON_OFF_ON_e));
+  EXPECT_EQ(GC_BRIDGE_ReadColumnTempSetpoint(1), 85.0);
+  EXPECT_EQ(GC_BRIDGE_ReadInjectorTempSetpoint(1), 120.0) << "as asked; limited when applied";
+  EXPECT_EQ(GC_BRIDGE_ReadSampleLineTempSetpoint(), 55.0);
+  EXPECT_EQ(GC_BRIDGE_ReadTCDPowerState(1), SYS_ON_OFF_ON_e);
+  EXPECT_EQ(GC_BRIDGE_ReadColumnTempSetpoint(3), 0.0) << "no channel";
+  // A database that will not be read back: the detector's power as the instrument holds it.
+  instr_->PDB_Okay = false;
+  EXPECT_EQ(GC_BRIDGE_ReadTCDPowerState(1), SYS_ON_OFF_OFF_e);
+  instr_->PDB_Okay = true;
+  operational();
+  hi->SetpointTemperature = 100.0;
+  hsl->SetpointTemperature = 62.0;
+  EXPECT_EQ(GC_BRIDGE_ReadInjectorTempSetpoint(1), 100.0);
+  EXPECT_EQ(GC_BRIDGE_ReadSampleLineTempSetpoint(), 62.0);
+  EXPECT_EQ(GC_BRIDGE_ReadTCDPowerState(1), SYS_ON_OFF_OFF_e);
+}
+
 struct ModeCase {
   int from;
   int to;

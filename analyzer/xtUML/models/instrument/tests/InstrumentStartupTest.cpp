@@ -436,7 +436,7 @@ TEST_F(StartupTest, PersistentItemsRoundTrip) {
   EXPECT_EQ(instr->StabilizationTime, 7);
   EXPECT_EQ(instr->SamplingTime, 30);
   EXPECT_EQ(instr->EquilibrationTime, 55);
-  EXPECT_EQ(instr->PressurizingTime, 120) << "the pressurising time is not read back";
+  EXPECT_EQ(instr->PressurizingTime, 130) << "written with the other times, read back with them";
   EXPECT_EQ(instr->PostPumpDelayTime, 45);
   EXPECT_FALSE(instr->FlushCycleActive);
   EXPECT_EQ(instr->NumberFlushCycles, 3);
@@ -450,6 +450,25 @@ TEST_F(StartupTest, PersistentItemsRoundTrip) {
   EXPECT_EQ(PDBSH_ReadInteger(2, SYS_PDB_INDEX_POST_SWITCH_VALVE_DELAY_TIME_e), 500) << "absent channel default";
   EXPECT_EQ(PDBSH_ReadInteger(2, SYS_PDB_INDEX_ANMOD_SERIAL_NUMBER_e), -1);
   EXPECT_EQ(PDBSH_ReadReal(1, SYS_PDB_INDEX_INJ_TEMP_e), 30.0) << "no heated injector";
+}
+
+// A fresh database holds nothing of this instrument's until it writes its data: from then on a read
+// (a loaded solution) applies what the database holds.
+TEST_F(StartupTest, AFreshDatabaseIsReadBackOnceTheInstrumentWroteIt) {
+  detect({1});
+  GC_INSTR_op_Initialize();
+  GC_INSTR* instr = GC_instrument();
+  ASSERT_NE(instr, nullptr);
+  ASSERT_FALSE(instr->PDB_Okay);
+  instr->SamplingTime = 30;
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_SAMPLING_TIME_e, 99);
+  GC_INTERNL_op_ReadPersistentData();
+  EXPECT_EQ(instr->SamplingTime, 30) << "read from a database without our data";
+  GC_INTERNL_op_WritePersistentData();
+  EXPECT_TRUE(GC_BRIDGE_ReadPDBOkay());
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_SAMPLING_TIME_e, 45);  // as a solution load leaves it
+  GC_INTERNL_op_ReadPersistentData();
+  EXPECT_EQ(instr->SamplingTime, 45);
 }
 
 TEST_F(StartupTest, DamagedStoredValuesAreReplacedWithALogLineEach) {
