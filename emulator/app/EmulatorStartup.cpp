@@ -15,6 +15,7 @@
 #include "HardwareServices.h"
 #include "HostEnv.h"
 #include "HostProtocolServices.h"
+#include "HserLine.h"
 #include "IntegratorServices.h"
 #include "IpParams.h"
 #include "ModelTrace.h"
@@ -101,11 +102,15 @@ void watchdogKick() {
   watchdog.Kick();
 }
 
+// The emulator has no serial line, whatever protocol the settings file names for it.
+eSerialProtocol_t noSerialProtocol() { return eNONESP; }
+
 void serviceStart() {
   for (int channel = 1; channel <= 4; ++channel) TCD_BRIDGE_WriteSimMode(channel, SYS_ON_OFF_ON_e);
   GC_BRIDGE_WriteFlushCycleActive(false);
   callLogged("%t Calling HRPCInit\n", HRPCInit);
   ACE_ERROR((LM_ERROR, "Starting GC without serial mode.\n"));
+  HSERProtocolSourceSet(&noSerialProtocol);
   callLogged("%t Calling INSTInit\n", INSTInit);
   InstModbusStart(&gbGCInitialised);
   callLogged("%t Calling InstModBus\n", InstModBus);
