@@ -49,6 +49,7 @@ class EmulatorSystemActions : public SystemActions {
   int runCommand(const std::vector<std::string>& argv) override { return dry().runCommand(argv); }
   int setSystemClock(std::time_t t) override { return dry().setSystemClock(t); }
   int reboot() override {
+    ACE_DEBUG((LM_INFO, "host action not performed: reboot; AnalyzerEmulator quits instead\n"));
     std::printf("Quit AnalyzerCore\n");
     std::fflush(nullptr);
     XtUmlTraceCloseFile();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <sys/stat.h>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -93,6 +94,21 @@ class EmulatorClient {
   }
   unsigned long write(unsigned long number, unsigned long channel, double real, long integer) {
     return WriteParam(handle_, 0, channel, 0, number, real, integer);
+  }
+  // One write list of integers (numbers without a channel), applied by the server as one change.
+  unsigned long writeList(const std::vector<std::pair<unsigned long, long>>& items) {
+    std::vector<ParamList> list;
+    for (const auto& item : items) {
+      ParamList entry{};
+      entry.ParmID = static_cast<std::uint32_t>(item.first);
+      entry.intvalue = static_cast<std::int32_t>(item.second);
+      list.push_back(entry);
+    }
+    const unsigned long status = WriteParamList(handle_, list.data(), static_cast<unsigned long>(list.size()));
+    for (const ParamList& entry : list) {
+      EXPECT_EQ(0u, entry.ServiceStatus) << "parameter " << entry.ParmID;
+    }
+    return status;
   }
   unsigned long command(unsigned long number, unsigned long channel = 0) {
     return ExecuteCommand(handle_, channel, number);
