@@ -5,7 +5,7 @@ PKGS=(
   build-essential cmake pkg-config git
   libace-dev rapidjson-dev libudev-dev libssl-dev umockdev libumockdev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  socat netcat-openbsd iproute2 python3 jq libxml2-utils procps
+  socat netcat-openbsd iproute2 python3 jq libxml2-utils procps strace
   clang valgrind
   libcurl4-openssl-dev python3-pyftpdlib
   libmodbus-dev mbpoll python3-pymodbus python3-serial-asyncio

@@ -206,9 +206,16 @@ SYS_PDB_CODE_t PMechStartup() {
     result = SYS_PDB_CODE_FILESYS_FAIL_e;
   } else {
     std::lock_guard<std::mutex> lock(dbMutex());
-    if (pmechRead_ValidatePDb(0, hostenv::path(kPrimaryFile).c_str()) != 0 ||
-        pmechRead_ValidatePDb(1, hostenv::path(kSecondaryFile).c_str()) != 0) {
-      return SYS_PDB_CODE_FILESYS_FAIL_e;
+    int copy = 0;
+    for (const char* file : {kPrimaryFile, kSecondaryFile}) {
+      const std::string path = hostenv::path(file);
+      const unsigned long status = pmechRead_ValidatePDb(copy++, path.c_str());
+      if (status != 0) {
+        // Said once and plainly: everything after this runs on defaults and keeps no setting.
+        OSX_LOG_ERROR((LM_ERROR, "%T The parameter database cannot be written: %s cannot be opened or created, status[%d]\n",
+                       path.c_str(), static_cast<int>(status)));
+        return SYS_PDB_CODE_FILESYS_FAIL_e;
+      }
     }
     result = repairLocked();
   }

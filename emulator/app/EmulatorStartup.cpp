@@ -15,6 +15,7 @@
 #include "HardwareServices.h"
 #include "HostEnv.h"
 #include "HostProtocolServices.h"
+#include "HserLine.h"
 #include "IntegratorServices.h"
 #include "IpParams.h"
 #include "ModelTrace.h"
@@ -48,6 +49,7 @@ class EmulatorSystemActions : public SystemActions {
   int runCommand(const std::vector<std::string>& argv) override { return dry().runCommand(argv); }
   int setSystemClock(std::time_t t) override { return dry().setSystemClock(t); }
   int reboot() override {
+    ACE_DEBUG((LM_INFO, "host action not performed: reboot; AnalyzerEmulator quits instead\n"));
     std::printf("Quit AnalyzerCore\n");
     std::fflush(nullptr);
     XtUmlTraceCloseFile();
@@ -101,11 +103,15 @@ void watchdogKick() {
   watchdog.Kick();
 }
 
+// The emulator has no serial line, whatever protocol the settings file names for it.
+eSerialProtocol_t noSerialProtocol() { return eNONESP; }
+
 void serviceStart() {
   for (int channel = 1; channel <= 4; ++channel) TCD_BRIDGE_WriteSimMode(channel, SYS_ON_OFF_ON_e);
   GC_BRIDGE_WriteFlushCycleActive(false);
   callLogged("%t Calling HRPCInit\n", HRPCInit);
   ACE_ERROR((LM_ERROR, "Starting GC without serial mode.\n"));
+  HSERProtocolSourceSet(&noSerialProtocol);
   callLogged("%t Calling INSTInit\n", INSTInit);
   InstModbusStart(&gbGCInitialised);
   callLogged("%t Calling InstModBus\n", InstModBus);

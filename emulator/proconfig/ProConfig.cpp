@@ -1,5 +1,6 @@
 #include "ProConfig.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -12,7 +13,7 @@ namespace {
 // Field offsets of the file (header, configured-instrument record, then the configuration records).
 constexpr std::size_t kFileVersion = 4;
 constexpr std::size_t kStoreConfigured = 272 + 2;
-constexpr std::size_t kStoreSerialText = 272 + 8;
+constexpr std::size_t kStoreSerialText = 272 + 8, kStoreSerialTextSize = 20;
 constexpr std::size_t kHeatedSampleInlet = 2160;
 constexpr std::size_t kChannelConfig = 2692;
 constexpr std::size_t kChannelConfigSize = 342;
@@ -51,6 +52,18 @@ void putDouble(std::uint8_t* p, double d) {
   std::memcpy(&bits, &d, sizeof bits);
   for (int i = 0; i < 8; ++i) p[i] = std::uint8_t(bits >> (8 * i));
 }
+
+// A fixed-length text as the PC writes it: the text, then one NUL when it is shorter than the
+// field, then blanks to the end.
+void putFixedText(std::uint8_t* field, std::size_t size, const std::string& text) {
+  const std::size_t n = std::min(text.size(), size);
+  std::memcpy(field, text.data(), n);
+  if (n == size) return;
+  field[n] = 0;
+  std::memset(field + n + 1, ' ', size - n - 1);
+}
+// The PC's Booleans: true is -1.
+void putBool(std::uint8_t* p, bool value) { put16(p, value ? 0xFFFF : 0); }
 
 bool validChannel(int n) { return n >= 1 && n <= kProConfigChannels; }
 const std::uint8_t* channelConfig(int n) { return gImage.bytes + kChannelConfig + kChannelConfigSize * (n - 1); }
@@ -154,19 +167,18 @@ std::vector<std::uint8_t> ProConfigImageOf(const ProConfigContents& c) {
   std::uint8_t* b = out.data();
   put32(b, kProConfigFileType);
   put32(b + kFileVersion, 1);
-  put16(b + kStoreConfigured, 1);
-  const std::string serial = std::to_string(c.serial);
-  std::memcpy(b + kStoreSerialText, serial.data(), serial.size());  // at most 11 of its 20 characters
-  put16(b + kHeatedSampleInlet, c.heatedSampleInlet ? 1 : 0);
+  putBool(b + kStoreConfigured, true);
+  putFixedText(b + kStoreSerialText, kStoreSerialTextSize, std::to_string(c.serial));
+  putBool(b + kHeatedSampleInlet, c.heatedSampleInlet);
   put32(b + kInstSerial, std::uint32_t(c.serial));
   for (int n = 1; n <= kProConfigChannels; ++n) {
     const ProConfigChannel& ch = c.channels[n - 1];
     if (ch.name.size() > std::size_t(kProConfigNameSize)) return {};
     std::uint8_t* cfg = b + kChannelConfig + kChannelConfigSize * (n - 1);
-    put16(cfg + kInstalled, ch.installed ? 1 : 0);
-    put16(cfg + kInjHeat, ch.injectorHeating ? 1 : 0);
-    put16(cfg + kBackflush, ch.backflush ? 1 : 0);
-    std::memcpy(cfg + kName, ch.name.data(), ch.name.size());
+    putBool(cfg + kInstalled, ch.installed);
+    putBool(cfg + kInjHeat, ch.injectorHeating);
+    putBool(cfg + kBackflush, ch.backflush);
+    putFixedText(cfg + kName, std::size_t(kProConfigNameSize), ch.name);
     putDouble(cfg + kMaxColTemp, ch.maxColumnTemp);
     std::uint8_t* info = b + kChannelInfo + kChannelInfoSize * (n - 1);
     put32(info + kModuleSerial, std::uint32_t(ch.moduleSerial));

@@ -248,6 +248,7 @@ TEST_F(StartupTest, UnopenableFileFailsWithoutRepairOrStamp) {
   // A folder where the primary file should be: it cannot be opened nor created.
   testsupport::makeDirs(primaryPath());
   EXPECT_EQ(SYS_PDB_CODE_FILESYS_FAIL_e, PMechStartup());
+  EXPECT_EQ(1u, log.count("The parameter database cannot be written: " + primaryPath()));
   EXPECT_EQ(0u, log.count(kUninitialised));
   EXPECT_FALSE(testsupport::fileExists(secondaryPath()));
 }

@@ -1,12 +1,7 @@
 // AnalyzerEmulator as a program, started in a temporary working folder with its own port range: the
 // banner and option errors, the start-up to a served ReadParam, the listeners on loopback only, the
 // single-instance lock, and the end by a signal.
-#include "AnalyzerClient.h"
-#include "ChildProcess.h"
-#include "PortRange.h"
-#include "TempRoot.h"
-
-#include <gtest/gtest.h>
+#include "EmulatorProgramFixture.h"
 
 #include <chrono>
 #include <csignal>
@@ -39,38 +34,6 @@ const std::string kSecondInstance =
     "The Osprey emulator is already running.\n"
     "Please kill the process in Task Manager, and try again.\n"
     "Press any key to quit...\n";
-
-// The emulator works in its current folder: the test process moves into the temporary one.
-class AnalyzerEmulatorProgram : public ::testing::Test {
- protected:
-  void SetUp() override {
-    char here[4096] = {};
-    ASSERT_NE(nullptr, ::getcwd(here, sizeof here));
-    previous_ = here;
-    ASSERT_EQ(0, ::chdir(root_.dir().c_str()));
-    runtime_ = root_.path("/runtime");
-    ASSERT_EQ(0, ::mkdir(runtime_.c_str(), 0700));
-  }
-  void TearDown() override { ASSERT_EQ(0, ::chdir(previous_.c_str())); }
-
-  std::unique_ptr<ChildProcess> start(std::vector<std::string> args, std::vector<std::string> env = {}) {
-    args.insert(args.begin(), testsupport::builtProgram("AnalyzerEmulator"));
-    env.push_back("XDG_RUNTIME_DIR=" + runtime_);
-    return std::make_unique<ChildProcess>(args, env);
-  }
-  void writeFile(const std::string& relative, const std::string& text) {
-    const std::string path = root_.dir() + "/" + relative;
-    for (std::string::size_type slash = path.find('/', root_.dir().size() + 1); slash != std::string::npos;
-         slash = path.find('/', slash + 1)) {
-      ::mkdir(path.substr(0, slash).c_str(), 0755);
-    }
-    std::ofstream(path) << text;
-  }
-
-  testsupport::TempRoot root_;
-  testsupport::PortRange ports_;
-  std::string previous_, runtime_;
-};
 
 void expectInOrder(const std::string& output, const std::vector<std::string>& lines) {
   std::string::size_type at = 0;
@@ -135,9 +98,11 @@ TEST_F(AnalyzerEmulatorProgram, StartsServesOnLoopbackAndEndsOnSigterm) {
                                "The periodic data is started, EDS correct.\n", "Started reactor task"});
   for (const char* absent : {"FTPClientInit", "USBDiskInit", "STRSELInit", "LCDInit", "FieldCase Init",
                              "FerrimontAPIInit", "Mainboard serial number", "KernelWatchDog", "can-socket",
-                             "CAN receive thread", "CAN send thread"}) {
+                             "CAN receive thread", "CAN send thread", "Serial Port failed initialization"}) {
     EXPECT_EQ(std::string::npos, child->err().find(absent)) << absent;
   }
+  // No serial line is set up, whatever the settings file says.
+  EXPECT_EQ(std::string::npos, child->out().find("server for serial messages")) << child->out();
   // Every fixed path lies in the working folder.
   EXPECT_TRUE(testsupport::fileExists(root_.dir() + "/trace.txt"));
 

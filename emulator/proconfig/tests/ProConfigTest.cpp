@@ -174,10 +174,18 @@ TEST_F(ProConfigTest, EmucfgWritesAFileTheLoaderReads) {
   ASSERT_EQ(0, load(out));
   EXPECT_EQ(1001, ProConfigInstrumentSerialNumber());
   EXPECT_EQ(3, ProConfigInstalledMask());
+  // Texts and Booleans as the PC writes them: the text, one NUL, blanks to the field's end; true is -1.
   std::string name;
-  for (int i = 0; i < 12; ++i) name += char(ProConfigColumnDescrChar(1, i));
-  EXPECT_EQ(std::string("C1 C2 N2 CO2"), name);
+  for (int i = 0; i < 40; ++i) name += char(ProConfigColumnDescrChar(1, i));
+  EXPECT_EQ(std::string("C1 C2 N2 CO2") + '\0' + std::string(27, ' '), name);
   EXPECT_EQ('C', ProConfigColumnDescrChar(2, 0));  // "Channel 2"
+  const std::string bytes = testsupport::readFile(out);
+  ASSERT_EQ(4512u, bytes.size());
+  EXPECT_EQ(std::string("C1 C2 N2 CO2") + '\0' + std::string(256 - 13, ' '), bytes.substr(cfg(1) + 12, 256));
+  EXPECT_EQ(std::string("1001") + '\0' + std::string(15, ' '), bytes.substr(272 + 8, 20));
+  EXPECT_EQ(std::string("\xFF\xFF"), bytes.substr(cfg(1), 2));      // installed
+  EXPECT_EQ(std::string(2, '\0'), bytes.substr(cfg(3), 2));          // not installed
+  EXPECT_EQ(std::string("\xFF\xFF"), bytes.substr(272 + 2, 2));      // configured
   EXPECT_EQ(250.0, ProConfigMaxTemperature(1));
 
   // Channels 1 and 3, serial and column limits of their own, in any order of the options.
