@@ -54,24 +54,9 @@ KNOWN_GAP_ITEMS = {
     ("configuration", 501): ("IO-controller firmware version: " + _ROW, "instrument rows, 45"),
     ("configuration", 506): ("channel 1's IO-extension firmware version: " + _ROW, "instrument rows, 45"),
     ("configuration", 715): ("channel 1's controller board serial number: " + _ROW, "instrument rows, 45"),
-    ("configuration", 900): ("IP address: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 901): ("subnet mask: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 902): ("gateway: " + _ROW, "dictionary rows, 43"),
     ("configuration", 59): ("free heap memory: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 943): ("protocol selection: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 533): ("instrument type text: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 534): ("instrument application text: " + _ROW, "dictionary rows, 43"),
     ("configuration", 38): ("stream selector type: " + _ROW, "dictionary rows, 43"),
     ("configuration", 521): ("wait for external ready: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 11001): ("LCD port: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8009): ("Modbus primary port: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8010): ("Modbus secondary port: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8000): ("Modbus baud rate: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8020): ("Modbus data bits: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8021): ("Modbus stop bits: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8022): ("Modbus parity: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8500): ("COM3 port type: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8501): ("COM4 port type: " + _ROW, "dictionary rows, 43"),
     ("configuration", 690): ("main board revision: " + _ROW, "dictionary rows, 43"),
     ("configuration", 45): ("digital outputs detected: " + _ROW, "dictionary rows, 43"),
     ("configuration", 85): ("digital inputs detected: " + _ROW, "dictionary rows, 43"),
@@ -103,6 +88,7 @@ KNOWN_GAP_WRITE_VALUES = {
 }
 KNOWN_GAP_ITEMS[("sequence", 525, "write")] = ("stream configured: the row is read-only (31), the sequence download "
                                                "writes 1 in stream-selector mode", "dictionary rows, 43")
+KNOWN_GAP_ITEMS[("automation_status", 38)] = ("stream selector type: " + _ROW, "dictionary rows, 43")
 KNOWN_GAP_ITEMS[("events", 53)] = ("digital input state: " + _ROW, "dictionary rows, 43")
 KNOWN_GAP_ITEMS[("events", 55)] = ("negated digital input state: " + _ROW, "dictionary rows, 43")
 KNOWN_GAP_ITEMS.update({("integrator", n): ("integrator row: " + _ROW, "dictionary rows, 43") for n in _INTEGRATOR_ROWS})
@@ -185,9 +171,11 @@ class Buffer:
                 r.step = 0
         self.count = 0
 
-    def add(self, number, channel=None, step=None, integer=None, real=None):
+    def add(self, number, channel=None, step=None, integer=None, real=None, method=None):
         r = self.records[self.count]
         r.number = number
+        if method is not None:
+            r.method = method
         if channel is not None:
             r.channel = channel
         if step is not None:
@@ -315,9 +303,9 @@ class Session:
         self._gaps(what, status)
         return self.buffer.items()
 
-    def write_param(self, what, number, integer=0, real=0.0, channel=0, step=0):
+    def write_param(self, what, number, integer=0, real=0.0, channel=0, step=0, method=0):
         """One WriteParam: taken (a reader's refused with 7), a known gap refused."""
-        body = struct.pack(">IIIII", self.handle, 0, channel, step, number) + struct.pack(">di", real, integer)
+        body = struct.pack(">IIIII", self.handle, method, channel, step, number) + struct.pack(">di", real, integer)
         status = self.call(205, body)[1]
         if is_gap(number, writing=True) and status not in (0, REFUSED_TO_READER):
             self.gap_items.add(number)
