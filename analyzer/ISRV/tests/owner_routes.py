@@ -535,9 +535,11 @@ MODBUS_NOT_YET = set(_numbers(
      2217, 2218, 2235, 2236, 2237, 2239, 2255, 2256, 2258, 2271],
     (51, 55), (108, 113), (1202, 1205), (1375, 1378), (1380, 1383), (2221, 2225), (2229, 2233), (2262, 2269),
     (2274, 2281), (2289, 2295), (2310, 2322), (2325, 2331), (2333, 2381), (2399, 2477), (2479, 2485), (2487, 2494)))
-# Written only, by the master: the remote chromatogram's channel, data rate and offset, the single line.
-MODBUS_WRITE_ONLY = {8013: 1, 8014: 1, 8015: 0}
-# The default map's registers a master writes (remote control and remote method), written back unchanged.
+# Written only, by the master: the remote chromatogram's channel, data rate and offset; the single
+# sequence line (1000), which this instrument without a sequence table may refuse (1) but not to class 4.
+MODBUS_WRITE_ONLY = {8013: 1, 8014: 1, 8015: 0, 1000: 1}
+# The default map's registers a master writes (remote control and remote method), written with their own
+# value (or their lowest where a fresh instrument's value is outside the range).
 MODBUS_WRITTEN = [(12, 0), (15, 0), (60, 0), (61, 0), (62, 0), (64, 0), (65, 0), (66, 0), (67, 0), (68, 0),
                   (69, 0), (96, 0), (1, 0), (11, 0), (202, 1), (203, 1), (204, 1), (205, 1), (207, 1), (209, 1),
                   (215, 1), (218, 1), (220, 1)]
@@ -579,14 +581,19 @@ def modbus():
         body += struct.pack(">d", float(value) if real else 0.0) + struct.pack(">i", 0 if real else int(value))
         return m.call(205, body)[1]
 
-    rows = [("chromatogram register %d" % n, lambda n=n, v=v: write4(n, v), 0, None)
+    rows = [("write-only register %d" % n, lambda n=n, v=v: write4(n, v) in ((0, 1) if n == 1000 else (0,)), True, None)
             for n, v in sorted(MODBUS_WRITE_ONLY.items())]
     for n, channel in MODBUS_WRITTEN:
         status, real, integer = m.read_param(n, 0, channel, 0)
         ic.check(status == 0, "read %d: status %d" % (n, status))
-        is_real = pd.PARAMETERS[n]["kind"] == "real"
-        rows.append(("register %d written back" % n,
-                     lambda n=n, ch=channel, v=(real if is_real else integer), r=is_real: write4(n, v, ch, r), 0, None))
+        row = pd.PARAMETERS[n]
+        is_real = row["kind"] == "real"
+        value = real if is_real else integer
+        if not row["lower"] <= value <= row["upper"]:  # a fresh instrument's 0 below a setting's range
+            value = row["lower"]
+        # Cleared for class 4; its owner may still refuse it in this state (1: no stream selector here).
+        rows.append(("register %d written" % n, lambda n=n, ch=channel, v=value, r=is_real: write4(n, v, ch, r) in (0, 1),
+                     True, None))
     rows.append(("a row the master does not write refused", lambda: write4(2103, 101.325, real=True), 30, None))
     for n in MODBUS_COMMANDS:
         if n == 2:
@@ -828,17 +835,18 @@ def main():
                  (0, [0] * 6), None))
     rows.append(("clock list of 29 February 2027", lambda: clock_list(2027, 2, 29, 13, 14, 15),
                  (28, [19] * 6), None))
+    # The addresses go to the network configuration file, first octet in the least significant byte;
+    # the network script applies them when the network restarts. (Before the host name: a read of
+    # a network value keeps the live one for the next write of the file.)
+    rows.append(("IP address 10.0.0.5", lambda: write(900, 0x0500000A), 0, None))
+    rows.append(("the factory address is no setting", lambda: write(900, 0x0500000A, step=1), 15, None))
+    rows.append(("net mask 255.255.255.0", lambda: write(901, 0x00FFFFFF), 0, None))
+    rows.append(("gateway 10.0.0.1", lambda: write(902, 0x0100000A), 0, None))
     # The host name as one list of characters: set once, at the list's end, up to its first 0.
     rows.append(("host name list", lambda: write_list([(903, 71), (904, 67), (905, 55), (906, 0), (907, 90)]),
                  (0, [0] * 5), None))
     rows.append(("host name that is not one", lambda: write_list([(903, 97), (904, 59), (905, 98), (906, 0)]),
                  (28, [1] * 4), None))
-    # The addresses go to the network configuration file, first octet in the least significant byte;
-    # the network script applies them when the network restarts.
-    rows.append(("IP address 10.0.0.5", lambda: write(900, 0x0500000A), 0, None))
-    rows.append(("the factory address is no setting", lambda: write(900, 0x0500000A, step=1), 15, None))
-    rows.append(("net mask 255.255.255.0", lambda: write(901, 0x00FFFFFF), 0, None))
-    rows.append(("gateway 10.0.0.1", lambda: write(902, 0x0100000A), 0, None))
     # The connection's own inactivity time-out reads back as it was written.
     rows.append(("own time-out", lambda: read(223)[0], 0, lambda: expect_read(223, 60)))
     rows.append(("own time-out set", lambda: write(223, 45), 0, lambda: expect_read(223, 45)))

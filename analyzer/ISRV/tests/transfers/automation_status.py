@@ -73,17 +73,21 @@ def download_clock(s, values):
     return status
 
 
+# A reader's list is refused item by item; the list answers 7 or 28.
+READER_LIST = (t.REFUSED_TO_READER, t.LIST_ITEM_FAILED)
+
+
 def valid_clock(s):
     status = download_clock(s, VALID)
     want = t.REFUSED_TO_READER if t.READER else 0
-    t.check(status == want and all(r.status == want for r in s.buffer.items()),
+    t.check(status in (READER_LIST if t.READER else (0,)) and all(r.status == want for r in s.buffer.items()),
             "clock list: status %d, items %s" % (status, [r.status for r in s.buffer.items()]))
 
 
 def no_such_date(s):
     status = download_clock(s, NOT_A_DATE)
     want = t.REFUSED_TO_READER if t.READER else BELOW_LOWER_LIMIT
-    t.check(status == (t.REFUSED_TO_READER if t.READER else t.LIST_ITEM_FAILED),
+    t.check(status in (READER_LIST if t.READER else (t.LIST_ITEM_FAILED,)),
             "29 February 2027: list status %d" % status)
     t.check(all(r.status == want for r in s.buffer.items()),
             "29 February 2027: items %s" % [r.status for r in s.buffer.items()])

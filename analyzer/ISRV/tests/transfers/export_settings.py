@@ -124,8 +124,8 @@ def expect_usb(s, want):
 def replay():
     s = t.Session()
     seed = 1 if t.READER else 0
-    shorter = dict(ftp(seed), **{9004: "ftp%d" % seed, 9005: "", 9007: "/r"})
-    final = dict(ftp(0), **{9004: "ftp0", 9005: "", 9007: "/r"})
+    shorter = {**ftp(seed), 9004: "ftp%d" % seed, 9005: "", 9007: "/r"}
+    final = {**ftp(0), 9004: "ftp0", 9005: "", 9007: "/r"}
     # A reader runs after the controller: it finds, and leaves, what the controller's run wrote last.
     s.step("FTP settings written, then command 13", lambda: write_ftp(s, ftp(seed)))
     s.step("FTP settings read back", lambda: expect_ftp(read_ftp(s), final if t.READER else ftp(0)))

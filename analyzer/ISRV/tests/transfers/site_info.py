@@ -99,9 +99,9 @@ def control_code(s):
 def replay():
     s = t.Session()
     first = site(1 if t.READER else 0)
-    shorter = dict(first, **{952: "AB" if not t.READER else "Q", 954: "C1" if not t.READER else "C12"})
+    shorter = {**first, 952: "AB" if not t.READER else "Q", 954: "C1" if not t.READER else "C12"}
     shorter["streams"] = ["S%d" % j for j in range(1, 17)]
-    final = dict(site(0), **{952: "AB", 954: "C1"})
+    final = {**site(0), 952: "AB", 954: "C1"}
     final["streams"] = ["S%d" % j for j in range(1, 17)]
     # A reader runs after the controller: it finds, and leaves, what the controller's run wrote last.
     s.step("download, then command 13", lambda: download(s, first))
