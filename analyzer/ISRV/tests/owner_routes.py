@@ -536,7 +536,7 @@ MODBUS_NOT_YET = set(_numbers(
     (51, 55), (108, 113), (1202, 1205), (1375, 1378), (1380, 1383), (2221, 2225), (2229, 2233), (2262, 2269),
     (2274, 2281), (2289, 2295), (2310, 2322), (2325, 2331), (2333, 2381), (2399, 2477), (2479, 2485), (2487, 2494)))
 # Written only, by the master: the remote chromatogram's channel, data rate and offset; the single
-# sequence line (1000), which this instrument without a sequence table may refuse (1) but not to class 4.
+# sequence line (1000).
 MODBUS_WRITE_ONLY = {8013: 1, 8014: 1, 8015: 0, 1000: 1}
 # The default map's registers a master writes (remote control and remote method), written with their own
 # value (or their lowest where a fresh instrument's value is outside the range).
@@ -554,7 +554,8 @@ def first_address(pd, number):
 
 def modbus():
     """As the Modbus server: a reader-plus connection reads every register's number at its row's first
-    address, writes the master's registers and runs the command coils (the reset last)."""
+    address, writes the master's registers once the controller has given it full control (80), and runs
+    the command coils (the reset last)."""
     sys.path.insert(0, sys.argv[4])
     import parameter_dictionary as pd
     m = connect()
@@ -581,8 +582,8 @@ def modbus():
         body += struct.pack(">d", float(value) if real else 0.0) + struct.pack(">i", 0 if real else int(value))
         return m.call(205, body)[1]
 
-    rows = [("write-only register %d" % n, lambda n=n, v=v: write4(n, v) in ((0, 1) if n == 1000 else (0,)), True, None)
-            for n, v in sorted(MODBUS_WRITE_ONLY.items())]
+    # The master's registers: refused to class 4 (30) until the controller gives it full control (80).
+    values = []
     for n, channel in MODBUS_WRITTEN:
         status, real, integer = m.read_param(n, 0, channel, 0)
         ic.check(status == 0, "read %d: status %d" % (n, status))
@@ -591,10 +592,15 @@ def modbus():
         value = real if is_real else integer
         if not row["lower"] <= value <= row["upper"]:  # a fresh instrument's 0 below a setting's range
             value = row["lower"]
-        # Cleared for class 4; its owner may still refuse it in this state (1: no stream selector here).
-        rows.append(("register %d written" % n, lambda n=n, ch=channel, v=value, r=is_real: write4(n, v, ch, r) in (0, 1),
-                     True, None))
-    rows.append(("a row the master does not write refused", lambda: write4(2103, 101.325, real=True), 30, None))
+        values.append((n, channel, value, is_real))
+    values += [(n, 0, v, False) for n, v in sorted(MODBUS_WRITE_ONLY.items())]
+    rows = [("register %d without full control" % n, lambda n=n, ch=ch, v=v, r=r: write4(n, v, ch, r), 30, None)
+            for n, ch, v, r in values]
+    rows.append(("full control for class 4", lambda: write(80, 1), 0, None))
+    # Cleared now; an owner may still refuse in this state (1: no stream selector or sequence here).
+    rows += [("register %d with full control" % n, lambda n=n, ch=ch, v=v, r=r: write4(n, v, ch, r) in (0, 1), True, None)
+             for n, ch, v, r in values]
+    rows.append(("back to the fixed set", lambda: write(80, 0), 0, None))
     for n in MODBUS_COMMANDS:
         if n == 2:
             continue
