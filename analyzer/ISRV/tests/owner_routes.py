@@ -493,12 +493,9 @@ def lcd():
     ic.check(len(LCD_CATALOGUE) == 164 and len(set(LCD_CATALOGUE)) == 164, "catalogue of %d" % len(LCD_CATALOGUE))
     failures = []
     for n in LCD_CATALOGUE:
-        row = pd.PARAMETERS.get(n, {"served": False})
-        low = [f[1] if row.get("served") and f[0] != "ignored" else 0 for f in
-               (row.get("method", ["ignored"]), row.get("channel", ["ignored"]), row.get("step", ["ignored"]))]
-        status = c.read_param(n, low[0], low[1], low[2])[0]
+        status = c.read_param(n, *first_address(pd, n))[0]
         if n in LCD_NOT_YET:
-            if status != 17 or row.get("served"):
+            if status != 17 or pd.PARAMETERS.get(n, {}).get("served"):
                 failures.append("%d answers now (%d): take it off the list" % (n, status))
         elif n in LCD_ARCHIVE:
             if status in (8, 17):
