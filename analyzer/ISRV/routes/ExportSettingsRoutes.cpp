@@ -10,6 +10,7 @@
 #include "IpParams.h"
 #include "RouteAdapters.h"
 #include "Routes.h"
+#include "TextItems.h"
 
 namespace psroutes {
 namespace {
@@ -22,8 +23,7 @@ using Setter = void (*)(const char*);
 
 template <Getter Get>
 unsigned long readChar(unsigned long, unsigned long, unsigned long step, double* real, long* integer) {
-  const std::string text(Get());
-  *integer = step >= 1 && step <= text.size() ? static_cast<unsigned char>(text[step - 1]) : 0;
+  *integer = step >= 1 ? textCharAt(Get(), step - 1) : 0;
   *real = static_cast<double>(*integer);
   return 0;
 }
@@ -35,13 +35,7 @@ unsigned long writeChar(unsigned long, unsigned long, unsigned long, unsigned lo
   if (step == 0) {
     if (c != '\0') return PS_FAILURE;
     text.clear();
-  } else if (c == '\0') {
-    if (step - 1 < text.size()) text.resize(step - 1);
-  } else if (step - 1 < text.size()) {
-    text[step - 1] = c;
-  } else if (step - 1 == text.size()) {
-    text.push_back(c);
-  } else {
+  } else if (!putTextChar(text, step - 1, c)) {
     return PS_FAILURE;
   }
   Set(text.c_str());

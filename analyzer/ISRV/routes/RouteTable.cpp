@@ -14,7 +14,8 @@ const std::vector<Owner>& owners() {
                                       streamSelectOwner(), instrumentCommandsOwner(), localInterfaceOwner(),
                                       serialDevicesOwner(), restartOwner(), instrumentOwner(), dataSheetOwner(), detectorOwner(), pressureOwner(),
                                       maintenanceCommandsOwner(), ftpExportOwner(), usbExportOwner(),
-                                      hardwareOwner()};
+                                      hardwareOwner(),
+                                      siteSettingsOwner(), networkAddressOwner(), serialSettingsOwner()};
   return all;
 }
 

@@ -64,6 +64,9 @@ Owner maintenanceCommandsOwner();
 Owner ftpExportOwner();
 Owner usbExportOwner();
 Owner hardwareOwner();
+Owner siteSettingsOwner();
+Owner networkAddressOwner();
+Owner serialSettingsOwner();
 
 // Software service mode or the service switch: what service-mode rows and the data sheets need.
 bool serviceModeActive();

@@ -207,6 +207,17 @@ TEST(OwnerRoutes, LcdCatalogueEntriesAnswer) {
   run.scenario(ports.port(6120), "lcd", PARAMETER_DICTIONARY_PY_DIR);
 }
 
+// Every number a Modbus register row carries, through a reader-plus connection as the Modbus server
+// holds: each served one answers at its row's first address, the master's registers take a write,
+// and the command coils run; the numbers whose owners serve nothing yet are listed in the scenario.
+TEST(OwnerRoutes, ModbusRegisterNumbersAnswerTheModbusServersClass) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  CoreRun run({"--fitted", "1"});
+  run.scenario(ports.port(6120), "modbus", PARAMETER_DICTIONARY_PY_DIR);
+}
+
 // The emulator starts no stream selector, LCD or field-case task: their numbers answer all the same,
 // from the settings and the domains. The emulator works in its current folder.
 TEST(OwnerRoutes, EmulatorAnswersTheNumbersOfTasksItDoesNotStart) {
@@ -273,7 +284,8 @@ TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   root.prepare("/var/halvex/trace.txt");
-  std::ofstream(root.prepare("/etc/rc.d/init.d/network.conf")) << "HOSTNAME=before\n";
+  std::ofstream(root.prepare("/etc/rc.d/init.d/network.conf"))
+      << "HOSTNAME=before\nIPADDR=192.168.0.9\nNETMASK=255.0.0.0\nGATEWAYIP=192.168.0.1\nDHCP=yes\n";
   testsupport::SimulatedIoc ioc;
   ioc.start();
   testsupport::ChildProcess core({binDir() + "AnalyzerCore", "-stderr", "-NoWatchDog"}, {});
@@ -300,6 +312,11 @@ TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {
   const std::string conf = readFile(root.path("/etc/rc.d/init.d/network.conf"));
   EXPECT_NE(conf.find("=\tGC7\t"), std::string::npos) << conf;
   EXPECT_EQ(conf.find("before"), std::string::npos) << conf;
+  // The addresses reached it too, with DHCP off; the factory address was not written.
+  for (const char* line : {"IPADDR\t\t=\t10.0.0.5\t", "NETMASK\t\t=\t255.255.255.0\t", "GATEWAYIP\t\t=\t10.0.0.1\t",
+                           "DHCP\t\t=\tno\t"}) {
+    EXPECT_NE(conf.find(line), std::string::npos) << line << "\n" << conf;
+  }
   // The saved slot holds its database and name; the written error number reached the error log.
   EXPECT_EQ(::access(root.path("/var/halvex/Solutions/slot3/SOLUTIONDB.DAT").c_str(), R_OK), 0);
   EXPECT_TRUE(eventually([&] { return readFile(root.path("/var/halvex/ERRORLOG.TXT")).find("4711") != std::string::npos; }))

@@ -211,7 +211,7 @@ TEST(ParameterDictionary, ServedRowsOfTheHostServices) {
       {2202, Kind::Int, kIgnored, kIgnored, kIgnored, false},
       {2260, Kind::Enum, kIgnored, kIgnored, kIgnored, false},
       {2297, Kind::Int, kIgnored, kIgnored, kIgnored, false},
-      {8004, Kind::Int, {Address::Item, 0, 3}, kIgnored, {Address::Row, 0, 9999}, true},
+      {8004, Kind::Int, {Address::Item, 0, 3}, kIgnored, {Address::Row, 0, 105535}, true},
       {8013, Kind::Int, kIgnored, kIgnored, kIgnored, true},
       {8016, Kind::Real, kIgnored, kIgnored, kIgnored, false},
       {9004, Kind::Char, kIgnored, kIgnored, {Address::Position, 0, 63}, true},
@@ -416,7 +416,10 @@ TEST(ParameterDictionary, Commands) {
   }
   EXPECT_TRUE(pd::findCommand(41)->readerPlus);
   EXPECT_TRUE(pd::findCommand(42)->readerPlus);
-  EXPECT_FALSE(pd::findCommand(16)->readerPlus);
+  // The commands a Modbus register row runs are the reader-plus connection's; service mode never is.
+  for (std::uint32_t number : {0u, 1u, 2u, 16u, 17u, 24u, 29u, 35u, 36u}) EXPECT_TRUE(pd::findCommand(number)->readerPlus) << number;
+  EXPECT_FALSE(pd::findCommand(8)->readerPlus);
+  EXPECT_FALSE(pd::findCommand(8001)->readerPlus);
   EXPECT_EQ(pd::findCommand(43), nullptr);
   EXPECT_EQ(pd::findCommand(13002), nullptr);
 }

@@ -546,3 +546,137 @@ TEST(FieldCaseRoute, TheDataLockIsFreeWhileTheFieldCaseAnswers) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings' own rows through the server: site texts one character per position, the serial lines'
+// settings with their setters' ranges, serial numbers as their 32 bits, the factory address.
+class SettingsRoutes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    InitConnectionPool();
+    psserver::reset();
+    psserver::forgetOwners();
+    for (const auto& owner : {psroutes::siteSettingsOwner(), psroutes::serialSettingsOwner(),
+                              psroutes::networkAddressOwner()}) {
+      for (const psroutes::ParameterRoute& p : owner.parameters) PsRegisterParameterRoute(p.first, p.route);
+    }
+    ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
+  }
+  void TearDown() override {
+    psserver::reset();
+    psserver::forgetOwners();
+  }
+  unsigned long put(unsigned long number, long value, unsigned long channel = 0, unsigned long step = 0) {
+    return WriteParam(handle, 0, channel, step, number, 0.0, value);
+  }
+  long get(unsigned long number, unsigned long channel = 0, unsigned long step = 0) {
+    long value = -7;
+    EXPECT_EQ(ReadParam(handle, 0, channel, step, number, nullptr, &value), 0u) << number;
+    return value;
+  }
+  // The text as the PC sends it: one character per position from 0, then the closing 0.
+  std::vector<unsigned long> putText(unsigned long number, const std::string& text, unsigned long channel = 0) {
+    std::vector<unsigned long> statuses;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+      statuses.push_back(put(number, i < text.size() ? static_cast<unsigned char>(text[i]) : 0, channel, i));
+    }
+    return statuses;
+  }
+  std::string getText(unsigned long number, unsigned long channel = 0) {
+    std::string text;
+    for (unsigned long step = 0; step <= 20; ++step) {
+      const long c = get(number, channel, step);
+      if (c == 0) break;
+      text.push_back(static_cast<char>(c));
+    }
+    return text;
+  }
+  unsigned long handle = 0;
+};
+
+TEST_F(SettingsRoutes, SiteTextsTakeTheirCharactersAndEndAtTheFirstZero) {
+  struct Case {
+    const char* what;
+    unsigned long number, channel;
+    std::string text;
+    std::string want;
+  };
+  const Case cases[] = {
+      {"customer ID", 952, 0, "ABC", "ABC"},
+      {"a shorter one cuts the longer", 952, 0, "AB", "AB"},
+      {"an empty tag number", 953, 0, "", ""},
+      {"twenty characters, closed at position 20", 954, 0, "CYL-0123456789-ABCDE", "CYL-0123456789-ABCDE"},
+      {"second cylinder", 955, 0, "gas 2", "gas 2"},
+      {"stream 16's name", 959, 16, "Export line", "Export line"},
+      {"stream 1 keeps its own", 959, 1, "Inlet", "Inlet"},
+  };
+  for (const Case& c : cases) {
+    const std::vector<unsigned long> statuses = putText(c.number, c.text, c.channel);
+    EXPECT_EQ(statuses, std::vector<unsigned long>(c.text.size() + 1, 0u)) << c.what;
+    EXPECT_EQ(getText(c.number, c.channel), c.want) << c.what;
+  }
+  // The settings themselves hold them, for the settings file and the reports.
+  EXPECT_STREQ(IpParamsCustomerIDGet(), "AB");
+  EXPECT_STREQ(IpParamsCalGasIDGet(1), "CYL-0123456789-ABCDE");
+  EXPECT_STREQ(IpParamsStreamNameGet(16), "Export line");
+  // Refused: a hole after the end, a 21st character, a control code, a stream that is not there.
+  EXPECT_EQ(put(952, 'Z', 0, 5), PS_FAILURE);
+  EXPECT_EQ(put(954, 'Z', 0, 20), PS_FAILURE);
+  EXPECT_EQ(put(952, '\n', 0, 1), PS_BELOW_LOWER_LIMIT);
+  EXPECT_EQ(put(952, 127, 0, 1), PS_ABOVE_UPPER_LIMIT);
+  EXPECT_EQ(put(959, 'A', 17, 0), PS_INVALID_CHANNEL);
+  EXPECT_EQ(getText(952), "AB");
+  EXPECT_EQ(getText(954), "CYL-0123456789-ABCDE");
+}
+
+TEST_F(SettingsRoutes, SerialSettingsTakeWhatTheirSettersAccept) {
+  struct Case {
+    unsigned long number;
+    long value;
+    unsigned long status;
+    long reads;  // afterwards
+  };
+  IpParamsModbusSlaveAddressSet(247);
+  const Case cases[] = {
+      {8001, 17, 0, 17},   {8001, 248, PS_FAILURE, 17}, {8001, 0, PS_BELOW_LOWER_LIMIT, 17},
+      {8020, 7, 0, 7},     {8020, 9, PS_ABOVE_UPPER_LIMIT, 7}, {8020, 3, PS_BELOW_LOWER_LIMIT, 7},
+      {8021, 2, 0, 2},     {8022, 4, 0, 4},     {8022, 5, PS_ABOVE_UPPER_LIMIT, 4},
+      {8024, -1, 0, -1},   {8024, 2, PS_ABOVE_UPPER_LIMIT, -1}, {8002, 1, 0, 1},
+      {8003, 1, 0, 1},     {8023, 1, 0, 1},     {8011, 1, 0, 1},
+      {8000, 19200, 0, 19200}, {8000, 0, PS_BELOW_LOWER_LIMIT, 19200},
+      {8009, 2, 0, 2},     {8010, 0, 0, 0},     {11001, 256, 0, 256}, {11001, 257, PS_ABOVE_UPPER_LIMIT, 256},
+      {8500, 0, 0, 0},     {8501, 2, 0, 2},     {8501, 4, PS_ABOVE_UPPER_LIMIT, 2},
+      {943, 4, 0, 4},      {943, 5, PS_ABOVE_UPPER_LIMIT, 4},
+      {956, 23, 0, 23},    {956, 24, PS_ABOVE_UPPER_LIMIT, 23}, {957, 59, 0, 59},
+      {958, 2, 0, 2},      {958, 3, PS_ABOVE_UPPER_LIMIT, 2},   {960, 5, 0, 5},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(put(c.number, c.value), c.status) << c.number << " = " << c.value;
+    EXPECT_EQ(get(c.number), c.reads) << c.number << " after " << c.value;
+  }
+  EXPECT_EQ(IpParamsModbusShiftRegistersGet(), -1);
+  EXPECT_EQ(IpParamsComportTypeGet(4), 2u);
+  EXPECT_EQ(IpParamsSerialProtocolChoiceGet(), eMODBUS);
+  IpParamsSerialProtocolChoiceSet(eOsprey);
+}
+
+TEST_F(SettingsRoutes, NumbersTravelAsTheir32Bits) {
+  IpParamsCSnSet(2, 3000000000u);
+  EXPECT_EQ(get(950, 2), -1294967296L);
+  IpParamsASnSet(4, 123456u);
+  EXPECT_EQ(get(951, 4), 123456);
+  ASSERT_EQ(WriteParam(handle, 0, 0, 0, 965, 38.265, 0), 0u);
+  double real = 0;
+  ASSERT_EQ(ReadParam(handle, 0, 0, 0, 965, &real, nullptr), 0u);
+  EXPECT_EQ(real, 38.265);
+  EXPECT_EQ(IpParamsCalGasHVGet(), 38.265);
+  EXPECT_EQ(WriteParam(handle, 0, 0, 0, 966, -0.5, 0), PS_BELOW_LOWER_LIMIT);
+  // 192.168.0.2, first octet in the least significant byte; Step 1 is no setting.
+  EXPECT_EQ(get(900, 0, 1), 0x0200A8C0L);
+  EXPECT_EQ(put(900, 0x0500000A, 0, 1), PS_INVALID_STEP);
+  EXPECT_EQ(get(533, 0, 0), static_cast<unsigned char>(InstrumentTypeGet()[0]));
+  EXPECT_EQ(put(533, 'A'), PS_NOT_WRITABLE);
+}
+
+}  // namespace

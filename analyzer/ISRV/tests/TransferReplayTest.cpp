@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <ctime>
 #include <iostream>
 #include <string>
 
@@ -22,7 +23,25 @@ struct Replay {
   const char* script;
   std::vector<std::string> iocOptions;
   bool selector = false;  // a relay stream selector of four streams configured in the database
+  void (*checkCore)(const std::string& output) = nullptr;  // what AnalyzerCore logged over both runs
 };
+
+// The clock list of the controller's run reached the host-actions seam as one valid time, once: the
+// reader's list and the list of a date that does not exist never did.
+void clockSetOnce(const std::string& output) {
+  std::tm t{};
+  t.tm_year = 2031 - 1900;
+  t.tm_mon = 2;
+  t.tm_mday = 31;
+  t.tm_hour = 10;
+  t.tm_min = 20;
+  t.tm_sec = 30;
+  t.tm_isdst = -1;
+  const std::string set = "set the clock to ";
+  const std::size_t at = output.find(set);
+  EXPECT_NE(output.find(set + std::to_string(static_cast<long long>(std::mktime(&t)))), std::string::npos) << output;
+  EXPECT_EQ(output.find(set, at + 1), std::string::npos) << output;
+}
 
 void PrintTo(const Replay& replay, std::ostream* os) { *os << replay.script; }
 
@@ -49,6 +68,7 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
   }
   core.signal(SIGTERM);
   EXPECT_TRUE(core.wait(20s));
+  if (GetParam().checkCore != nullptr) GetParam().checkCore(core.out() + core.err());
 }
 
 std::string name(const ::testing::TestParamInfo<Replay>& info) {
@@ -66,7 +86,11 @@ INSTANTIATE_TEST_SUITE_P(Transfers, TransferReplay,
                                            Replay{"method_slots.py", {"--fitted", "1"}},
                                            Replay{"integrator.py", {"--fitted", "1"}},
                                            Replay{"events.py", {"--fitted", "1"}},
-                                           Replay{"sequence.py", {"--fitted", "1", "--board", "0:3"}, true}),
+                                           Replay{"sequence.py", {"--fitted", "1", "--board", "0:3"}, true},
+                                           Replay{"automation_status.py", {"--fitted", "1"}, false, clockSetOnce},
+                                           Replay{"site_info.py", {"--fitted", "1"}},
+                                           Replay{"modbus_table.py", {"--fitted", "1"}},
+                                           Replay{"export_settings.py", {"--fitted", "1"}}),
                          name);
 
 }  // namespace

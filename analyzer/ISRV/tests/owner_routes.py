@@ -16,7 +16,8 @@ automation tables, schedules and status with a configured stream selector, servi
 application's timed relay and analog output on simulated extension boards), "integrator" (the integrator's
 method rows, tables and points, with their refusals), "hardware" (the hardware's
 signals, readings and limits on a digital and an analog board), "sheets" (the simulator's data
-sheets through their numbers, writes in service mode only, the configuration read-outs)."""
+sheets through their numbers, writes in service mode only, the configuration read-outs), "modbus" (every number a Modbus
+register row carries, read, written and run as the Modbus server's reader-plus connection; a fifth argument as for "lcd")."""
 import os
 import socket
 import struct
@@ -572,12 +573,9 @@ def lcd():
     ic.check(len(LCD_CATALOGUE) == 164 and len(set(LCD_CATALOGUE)) == 164, "catalogue of %d" % len(LCD_CATALOGUE))
     failures = []
     for n in LCD_CATALOGUE:
-        row = pd.PARAMETERS.get(n, {"served": False})
-        low = [f[1] if row.get("served") and f[0] != "ignored" else 0 for f in
-               (row.get("method", ["ignored"]), row.get("channel", ["ignored"]), row.get("step", ["ignored"]))]
-        status = c.read_param(n, low[0], low[1], low[2])[0]
+        status = c.read_param(n, *first_address(pd, n))[0]
         if n in LCD_NOT_YET:
-            if status != 17 or row.get("served"):
+            if status != 17 or pd.PARAMETERS.get(n, {}).get("served"):
                 failures.append("%d answers now (%d): take it off the list" % (n, status))
         elif n in LCD_ARCHIVE:
             if status in (8, 17):
@@ -586,6 +584,108 @@ def lcd():
             failures.append("%d: status %d" % (n, status))
     ic.check(not failures, "; ".join(failures))
     print("ok %d catalogue entries, %d not served yet" % (len(LCD_CATALOGUE), len(LCD_NOT_YET)))
+
+
+# Every parameter a Modbus register row can carry: the Modbus setup window's catalogue with every
+# firmware feature and the default register map's rows (the remote chromatogram 8013-8016 among them);
+# 9000, the fixed value, is answered by the Modbus server itself.
+def _numbers(singles, *runs):
+    out = set(singles)
+    for first, last in runs:
+        out.update(range(first, last + 1))
+    return sorted(out)
+
+
+MODBUS_PARAMETERS = _numbers(
+    [15, 16, 19, 35, 39, 41, 57, 58, 91, 95, 96, 131, 132, 134, 138, 139, 141, 152, 153, 161, 163, 176, 207, 209,
+     215, 218, 220, 221, 224, 225, 308, 601, 611, 612, 613, 965, 966, 1000, 1207, 1209, 1214, 1215, 1219, 1230,
+     1331, 2033, 2034, 2216, 2217, 2218, 2255, 2256, 2258, 2260, 2271, 2297, 12015],
+    (1, 4), (9, 12), (51, 55), (60, 70), (99, 106), (108, 113), (202, 205), (300, 305), (500, 505), (515, 520),
+    (1202, 1205), (1375, 1378), (1380, 1383), (2200, 2213), (2221, 2233), (2235, 2239), (2262, 2269), (2274, 2281),
+    (2289, 2295), (2310, 2322), (2325, 2331), (2333, 2381), (2399, 2477), (2479, 2485), (2487, 2494), (8013, 8016),
+    (12004, 12012))
+# The instrument commands a register row runs ("Execute Cmd"): a coil the master sets, run as class 4.
+MODBUS_COMMANDS = [0, 1, 2, 7, 9, 10, 11, 12, 13, 15, 16, 17, 24, 25, 29, 31, 32, 33, 35, 36]
+# Numbers whose owners serve no row yet: they answer "unknown parameter" (17).
+MODBUS_NOT_YET = set(_numbers(
+    [41, 57, 91, 95, 99, 152, 153, 163, 176, 221, 224, 225, 501, 1207, 1209, 1214, 1215, 1219, 1331, 2206, 2216,
+     2217, 2218, 2235, 2236, 2237, 2239, 2255, 2256, 2258, 2271],
+    (51, 55), (108, 113), (1202, 1205), (1375, 1378), (1380, 1383), (2221, 2225), (2229, 2233), (2262, 2269),
+    (2274, 2281), (2289, 2295), (2310, 2322), (2325, 2331), (2333, 2381), (2399, 2477), (2479, 2485), (2487, 2494)))
+# Written only, by the master: the remote chromatogram's channel, data rate and offset; the single
+# sequence line (1000).
+MODBUS_WRITE_ONLY = {8013: 1, 8014: 1, 8015: 0, 1000: 1}
+# The default map's registers a master writes (remote control and remote method), written with their own
+# value (or their lowest where a fresh instrument's value is outside the range).
+MODBUS_WRITTEN = [(12, 0), (15, 0), (60, 0), (61, 0), (62, 0), (64, 0), (65, 0), (66, 0), (67, 0), (68, 0),
+                  (69, 0), (96, 0), (1, 0), (11, 0), (202, 1), (203, 1), (204, 1), (205, 1), (207, 1), (209, 1),
+                  (215, 1), (218, 1), (220, 1)]
+
+
+def first_address(pd, number):
+    """The lowest method, channel and step a served row takes (0 for a field it ignores)."""
+    row = pd.PARAMETERS.get(number, {"served": False})
+    return [f[1] if row.get("served") and f[0] != "ignored" else 0 for f in
+            (row.get("method", ["ignored"]), row.get("channel", ["ignored"]), row.get("step", ["ignored"]))]
+
+
+def modbus():
+    """As the Modbus server: a reader-plus connection reads every register's number at its row's first
+    address, writes the master's registers once the controller has given it full control (80), and runs
+    the command coils (the reset last)."""
+    sys.path.insert(0, sys.argv[4])
+    import parameter_dictionary as pd
+    m = connect()
+    ic.check(m.login(4) == 0, "reader-plus login")
+    failures = []
+    for n in MODBUS_PARAMETERS:
+        if n in MODBUS_WRITE_ONLY:
+            continue
+        method, channel, step = first_address(pd, n)
+        status = m.read_param(n, method, channel, step)[0]
+        if n in MODBUS_NOT_YET:
+            if status != 17 or pd.PARAMETERS.get(n, {}).get("served"):
+                failures.append("%d answers now (%d): take it off the list" % (n, status))
+        elif n in LCD_ARCHIVE:
+            if status in (8, 17):
+                failures.append("%d: status %d" % (n, status))
+        elif status != 0:
+            failures.append("%d: status %d" % (n, status))
+    ic.check(not failures, "; ".join(failures))
+    print("ok %d register numbers read, %d not served yet" % (len(MODBUS_PARAMETERS), len(MODBUS_NOT_YET)))
+
+    def write4(number, value, channel=0, real=False):
+        body = struct.pack(">IIIII", m.handle, 0, channel, 0, number)
+        body += struct.pack(">d", float(value) if real else 0.0) + struct.pack(">i", 0 if real else int(value))
+        return m.call(205, body)[1]
+
+    # The master's registers: refused to class 4 (30) until the controller gives it full control (80).
+    values = []
+    for n, channel in MODBUS_WRITTEN:
+        status, real, integer = m.read_param(n, 0, channel, 0)
+        ic.check(status == 0, "read %d: status %d" % (n, status))
+        row = pd.PARAMETERS[n]
+        is_real = row["kind"] == "real"
+        value = real if is_real else integer
+        if not row["lower"] <= value <= row["upper"]:  # a fresh instrument's 0 below a setting's range
+            value = row["lower"]
+        values.append((n, channel, value, is_real))
+    values += [(n, 0, v, False) for n, v in sorted(MODBUS_WRITE_ONLY.items())]
+    rows = [("register %d without full control" % n, lambda n=n, ch=ch, v=v, r=r: write4(n, v, ch, r), 30, None)
+            for n, ch, v, r in values]
+    rows.append(("full control for class 4", lambda: write(80, 1), 0, None))
+    # Cleared now; an owner may still refuse in this state (1: no stream selector or sequence here).
+    rows += [("register %d with full control" % n, lambda n=n, ch=ch, v=v, r=r: write4(n, v, ch, r) in (0, 1), True, None)
+             for n, ch, v, r in values]
+    rows.append(("back to the fixed set", lambda: write(80, 0), 0, None))
+    for n in MODBUS_COMMANDS:
+        if n == 2:
+            continue
+        channel = 1 if pd.COMMANDS[n]["channel"][0] != "ignored" else 0
+        rows.append(("command coil %d" % n, lambda n=n, ch=channel: m.call(300, struct.pack(">III", m.handle, ch, n))[1] not in (7, 21, 30),
+                     True, None))
+    rows.append(("command coil 2, the reset", lambda: m.call(300, struct.pack(">III", m.handle, 0, 2))[1], 0, None))
+    run(rows)
 
 
 def tasksoff():
@@ -831,7 +931,7 @@ def main():
         {"persist": persist, "persisted": persisted, "selector": selector, "ports": ports,
          "devices": devices, "instrument": instrument, "channelboard": channelboard,
          "automation": automation, "lcd": lcd, "tasksoff": tasksoff, "appio": appio,
-         "integrator": integrator, "hardware": hardware, "sheets": sheets}[scenario]()
+         "integrator": integrator, "hardware": hardware, "sheets": sheets, "modbus": modbus}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [
@@ -1042,6 +1142,13 @@ def main():
                  (0, [0] * 6), None))
     rows.append(("clock list of 29 February 2027", lambda: clock_list(2027, 2, 29, 13, 14, 15),
                  (28, [19] * 6), None))
+    # The addresses go to the network configuration file, first octet in the least significant byte;
+    # the network script applies them when the network restarts. (Before the host name: a read of
+    # a network value keeps the live one for the next write of the file.)
+    rows.append(("IP address 10.0.0.5", lambda: write(900, 0x0500000A), 0, None))
+    rows.append(("the factory address is no setting", lambda: write(900, 0x0500000A, step=1), 15, None))
+    rows.append(("net mask 255.255.255.0", lambda: write(901, 0x00FFFFFF), 0, None))
+    rows.append(("gateway 10.0.0.1", lambda: write(902, 0x0100000A), 0, None))
     # The host name as one list of characters: set once, at the list's end, up to its first 0.
     rows.append(("host name list", lambda: write_list([(903, 71), (904, 67), (905, 55), (906, 0), (907, 90)]),
                  (0, [0] * 5), None))

@@ -46,24 +46,7 @@ KNOWN_GAPS = {
 # its writes): (reason, owner). A list holding them may answer 28 as long as exactly these items fail; one
 # of them answering 0 fails the replay.
 _ROW = "no served row in the dictionary yet"
-KNOWN_GAP_ITEMS = {
-    # The configuration upload's lists 2-5 and the automation download.
-    ("configuration", 900): ("IP address: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 901): ("subnet mask: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 902): ("gateway: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 943): ("protocol selection: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 533): ("instrument type text: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 534): ("instrument application text: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 11001): ("LCD port: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8009): ("Modbus primary port: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8010): ("Modbus secondary port: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8000): ("Modbus baud rate: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8020): ("Modbus data bits: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8021): ("Modbus stop bits: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8022): ("Modbus parity: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8500): ("COM3 port type: " + _ROW, "dictionary rows, 43"),
-    ("configuration", 8501): ("COM4 port type: " + _ROW, "dictionary rows, 43"),
-}
+KNOWN_GAP_ITEMS = {}
 # The sequence transfer: the PC sends a cleared verification line (level -1) whenever it has replicates; run
 # control's verification level takes 1-10 only. Kept as it is: taking -1 and storing nothing would report a
 # write that did not happen, and the line keeps the valid level its append gave it.
@@ -143,9 +126,11 @@ class Buffer:
                 r.step = 0
         self.count = 0
 
-    def add(self, number, channel=None, step=None, integer=None, real=None):
+    def add(self, number, channel=None, step=None, integer=None, real=None, method=None):
         r = self.records[self.count]
         r.number = number
+        if method is not None:
+            r.method = method
         if channel is not None:
             r.channel = channel
         if step is not None:
@@ -273,9 +258,9 @@ class Session:
         self._gaps(what, status)
         return self.buffer.items()
 
-    def write_param(self, what, number, integer=0, real=0.0, channel=0, step=0):
+    def write_param(self, what, number, integer=0, real=0.0, channel=0, step=0, method=0):
         """One WriteParam: taken (a reader's refused with 7), a known gap refused."""
-        body = struct.pack(">IIIII", self.handle, 0, channel, step, number) + struct.pack(">di", real, integer)
+        body = struct.pack(">IIIII", self.handle, method, channel, step, number) + struct.pack(">di", real, integer)
         status = self.call(205, body)[1]
         if is_gap(number, writing=True) and status not in (0, REFUSED_TO_READER):
             self.gap_items.add(number)
