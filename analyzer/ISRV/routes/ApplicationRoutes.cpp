@@ -83,6 +83,15 @@ bool writeByDiffPeak(i_t peak) {
   if (ANYAPP_NORMMET* m = ANYAPP_NormMet()) m->PeakNrComponentByDiff = peak;
   return true;
 }
+// Estimated concentrations also in calibration and verification runs: kept by the method the same way.
+i_t readEstimatesInCalibration() {
+  const ANYAPP_NORMMET* m = ANYAPP_NormMet();
+  return m != nullptr && m->UseEstimateConcentrationsVerfCal ? 1 : 0;
+}
+bool writeEstimatesInCalibration(i_t on) {
+  if (ANYAPP_NORMMET* m = ANYAPP_NormMet()) m->UseEstimateConcentrationsVerfCal = on != 0;
+  return true;
+}
 
 // Test actions: the test-sample mark and the analysis counter's preset (the application takes the
 // mark without an answer); the disabled switch reads back what the application holds.
@@ -213,6 +222,7 @@ Owner applicationOwner() {
       both(2062, {readPlain<i_t, readByDiffEnabled>, writePlain<i_t, writeByDiffEnabled>}),
       both(2063, {readPlain<i_t, readByDiffChannel>, writePlain<i_t, writeByDiffChannel>}),
       both(2064, {readPlain<i_t, readByDiffPeak>, writePlain<i_t, writeByDiffPeak>}),
+      both(2065, {readPlain<i_t, readEstimatesInCalibration>, writePlain<i_t, writeEstimatesInCalibration>}),
       both(2066, {readAt<kSt, i_t, readExcludeFromC6>, writeAt<kSt, i_t, writeExcludeFromC6>}),
       both(2067, {readPlain<SYS_ON_OFF_t, readC6PlusSplit>, writePlain<i_t, writeC6PlusSplit>}),
       both(2068, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadC6PlusSplitRatio>, writeAt<kSt, r_t, writeC6PlusRatio>}),
@@ -254,7 +264,8 @@ Owner applicationOwner() {
       reads(2229, {readPlain<i_t, ANYAPP_BRIDGE_ReadUnknownPeaks>, nullptr}),
       reads(2290, {readPlain<SYS_CALIBRATION_METHOD_t, readCalibMethod>, nullptr}),
       reads(2291, {readPlain<SYS_CALIBRATION_STATUS_t, readCalibStatus>, nullptr}),
-      // By normalised component (step 1-100); groups by group number (step).
+      // By normalised component (step 1-100; GPM and weight percentage also 0, a peak without one);
+      // groups by group number (step).
       reads(2230, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompRetention>, nullptr}),
       reads(2231, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompHeight>, nullptr}),
       reads(2232, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompRawConc>, nullptr}),
@@ -284,6 +295,7 @@ Owner applicationOwner() {
       reads(2253, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadNewRF>, nullptr}),
       reads(2254, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCurrentRF>, nullptr}),
       reads(2257, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadInitialRF>, nullptr}),
+      reads(2288, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadFieldCalibFactor>, nullptr}),
       // Test actions and the application's switches.
       both(2300, {readPlain<i_t, readTestSample>, writePlain<i_t, markTestSample>}),
       writes(2303, {nullptr, writePlain<i_t, ANYAPP_BRIDGE_WriteAnalysisCounter>}),

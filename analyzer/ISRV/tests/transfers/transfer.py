@@ -44,6 +44,9 @@ KNOWN_GAPS = {
         "the instrument is not above state 1 on these simulators", "this replay's fixture, 46"),
     ("events", "stop the reconditioning"): ("the instrument is not above state 1 on these simulators",
                                             "this replay's fixture, 46"),
+    # The PC's data-available test reads the integrator's switch first; without an answer it takes no results.
+    ("application_results", "data-available test: the integrator is on"): (
+        "1100 (integrator on) has no served row", "integrator rows, 43"),
 }
 # List items the analyser does not serve yet, by script and parameter number (a third field "write": only
 # its writes): (reason, owner). A list holding them may answer 28 as long as exactly these items fail; one
@@ -103,6 +106,7 @@ KNOWN_GAP_WRITE_VALUES = {
 }
 KNOWN_GAP_ITEMS[("sequence", 525, "write")] = ("stream configured: the row is read-only (31), the sequence download "
                                                "writes 1 in stream-selector mode", "dictionary rows, 43")
+KNOWN_GAP_ITEMS[("application_results", 1338)] = ("total calibration levels: " + _ROW, "integrator rows, 43")
 KNOWN_GAP_ITEMS[("events", 53)] = ("digital input state: " + _ROW, "dictionary rows, 43")
 KNOWN_GAP_ITEMS[("events", 55)] = ("negated digital input state: " + _ROW, "dictionary rows, 43")
 KNOWN_GAP_ITEMS.update({("integrator", n): ("integrator row: " + _ROW, "dictionary rows, 43") for n in _INTEGRATOR_ROWS})
@@ -357,6 +361,38 @@ def compare(what, records, want):
         if have != value:
             wrong.append("%d (%d,%d) %r, expected %r" % (number, channel, step, have, value))
     check(not wrong, "%s: %s" % (what, "; ".join(wrong[:8]) + (" ..." if len(wrong) > 8 else "")))
+
+
+def analyse_once(session, seconds=60.0):
+    """The controller starts one single run (command 0) and waits, as the PC's status poll does, until
+    the data-available counter (2202) moves; a reader only reads what that run left. The counter."""
+    status, _, before = session.read(2202)
+    check(status == 0, "data-available counter: status %d" % status)
+    if READER:
+        check(before >= 1, "no analysis before the reader's replay: counter %d" % before)
+        return before
+    session.expect_command(0)
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        status, _, counter = session.read(2202)
+        if status == 0 and counter > before:
+            return counter
+        time.sleep(0.2)
+    raise Failure("no analysis result within %d s (counter %d)" % (seconds, before))
+
+
+def same_as_single_reads(session, what, records):
+    """Each item of a list answers what a single read of its number and address answers (the run's value
+    read two ways)."""
+    wrong = []
+    for r in records:
+        status, real, integer = session.read(r.number, r.channel, r.step, r.method)
+        if status != r.status:
+            wrong.append("%d (%d,%d) status %d, single read %d" % (r.number, r.channel, r.step, r.status, status))
+        elif status == 0 and (real != r.real or integer != r.integer):
+            wrong.append("%d (%d,%d) %r/%r, single read %r/%r" % (r.number, r.channel, r.step, r.real, r.integer,
+                                                                   real, integer))
+    check(not wrong, "%s: %s" % (what, "; ".join(wrong[:8])))
 
 
 def main(replay):
