@@ -61,11 +61,14 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
   testsupport::ChildProcess core(argv, {});
   ASSERT_TRUE(core.waitForOutput("Started reactor task", 20s)) << core.out() << core.err();
   // Operational, the instrument stops the data stream; a run asked for before would be dropped.
-  if (GetParam().analysis) ASSERT_TRUE(core.waitForOutput("DataStreamStopRun.", 30s)) << core.err();
+  if (GetParam().analysis) {
+    ASSERT_TRUE(core.waitForOutput("DataStreamStopRun.", 30s)) << core.err();
+  }
   for (const char* cls : {"0", "1"}) {
     testsupport::ChildProcess client(
         {"/usr/bin/python3", testsupport::sourcePath(std::string("analyzer/ISRV/tests/transfers/") + GetParam().script),
-         std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests"), cls});
+         std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests"), cls},
+        {"EMCALC=" + testsupport::builtProgram("emcalc")});
     ASSERT_TRUE(client.wait(GetParam().analysis ? 90s : 30s)) << client.out() << client.err() << core.err();
     EXPECT_EQ(client.exitCode(), 0) << "class " << cls << "\n" << client.out() << client.err();
     if (client.exitCode() == 0) std::cout << client.out();

@@ -509,7 +509,7 @@ def lcd():
 
 def appresults():
     """The application's results before any analysis: every family answers what its owner holds
-    (0, or -1 for the injection date), results refuse writes, addresses outside their rows are refused."""
+    (0 throughout), results refuse writes, addresses outside their rows are refused."""
     zero_reals = [(2217, 0, 0), (2221, 0, 0), (2232, 0, 3), (2235, 0, 1), (2243, 0, 1), (2266, 0, 0),
                   (2268, 0, 0), (2270, 0, 0), (2275, 0, 0), (2283, 0, 0), (2287, 8, 1), (2313, 0, 0),
                   (2330, 0, 0), (2363, 0, 0), (2377, 0, 0), (2378, 0, 0), (2381, 0, 0), (2400, 3, 2),
@@ -517,8 +517,8 @@ def appresults():
     run([
         ("no peaks yet", lambda: read(2216)[0], 0, lambda: expect_read(2216, 0)),
         ("no unknown peaks yet", lambda: read(2229)[0], 0, lambda: expect_read(2229, 0)),
-        ("no injection year yet", lambda: read(2223)[0], 0, lambda: expect_read(2223, -1)),
-        ("no injection day yet", lambda: read(2225)[0], 0, lambda: expect_read(2225, -1)),
+        ("no injection year yet", lambda: read(2223)[0], 0, lambda: expect_read(2223, 0)),
+        ("no injection day yet", lambda: read(2225)[0], 0, lambda: expect_read(2225, 0)),
         ("start-up run", lambda: read(2222)[0], 0, lambda: expect_read(2222, 1)),
         ("no energy components yet", lambda: read(2261)[0], 0, lambda: expect_read(2261, 0)),
         ("no peak 1 yet: no channel", lambda: read(2241, step=1)[0], 0, lambda: expect_read(2241, 0, step=1)),

@@ -127,6 +127,8 @@ def replay():
     s.step("500 passes every firmware gate", lambda: t.check(s.read(500)[1] >= NEWEST_GATE - 1e-9,
                                                               "500 reads %r" % (s.read(500)[1],)))
     counter = []
+    if not t.READER:
+        s.step("test gas configured", lambda: energy_results.configure_test_gas(s))
     s.step("one analysis", lambda: counter.append(t.analyse_once(s)))
     # The PC reads the integrator's switch first and takes new results only while it is on.
     s.step("data-available test: the integrator is on", lambda: t.check(s.read(1100)[0] == 0 and s.read(1100)[2] == 1,

@@ -4,6 +4,7 @@ run's stream and for stream 3, the stream list (blocks A-E with every firmware g
 one per alarm record, Channel = the stream), then the concentration list of every peak with a component
 index (2400 and 2401 by component). Every item answers 0, as a single read does; a stream that never
 ran reads 0.0 throughout."""
+import energy_results
 import transfer as t
 
 BLOCK_A = [2403, 2418] + list(range(2404, 2418)) + [2481, 2483]
@@ -50,6 +51,8 @@ def upload(s, stream, alarms, indexes):
 
 def replay():
     s = t.Session()
+    if not t.READER:
+        s.step("test gas configured", lambda: energy_results.configure_test_gas(s))
     s.step("one analysis", lambda: t.analyse_once(s))
     status, _, position = s.read(2205)
     s.step("the run's stream position", lambda: t.check(status == 0 and 0 <= position <= 255, "2205: %r" % position))
