@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Transfers, TransferReplay,
                                            Replay{"events.py", {"--fitted", "1"}},
                                            Replay{"sequence.py", {"--fitted", "1", "--board", "0:3"}, true},
                                            Replay{"application_results.py", {"--fitted", "3", "--board", "0:3"}, false, true},
-                                           Replay{"stream_results.py", {"--fitted", "3", "--board", "0:3"}, false, true},
+                                           Replay{"stream_results.py", {"--fitted", "3", "--board", "0:3"}, true, true},
                                            Replay{"energy_results.py", {"--fitted", "3", "--board", "0:3"}, false, true}),
                          name);
 

@@ -98,11 +98,18 @@ def upload_results(s, counter):
         for p in range(1, peaks + 1):
             b.add(2247, step=p)
         indexes = [r.integer if 0 <= r.integer <= 100 else 0 for r in s.read_list("peak-index list")]
+    t.check(peaks == len(energy_results.TEST_GAS), "%d peaks of the test gas's %d" % (peaks, len(energy_results.TEST_GAS)))
     for p, c in enumerate(indexes, 1):
         peak_list(b, p, c)
         items = s.read_list("peak %d" % p)
         t.same_as_single_reads(s, "peak %d" % p, b.items())
         t.check(items[0].integer == c, "peak %d: component index %d, then %d" % (p, c, items[0].integer))
+        # The test gas's component c: its name and its normalised concentration (the test gas sums to 100).
+        code, percent = energy_results.TEST_GAS[c - 1]
+        name = "".join(chr(r.integer) for r in items if r.number == 2021 and r.integer)
+        norm = next(r.real for r in items if r.number == 2246)
+        t.check(name == code and abs(norm - percent) <= 1e-9, "peak %d: %r %r, component %d is %s %r" %
+                (p, name, norm, c, code, percent))
     return got[(2260, 0, 0)].integer
 
 

@@ -2,8 +2,8 @@
 """The results the analyser keeps per stream, as the PC's stream upload reads them after a run: for the
 run's stream and for stream 3, the stream list (blocks A-E with every firmware gate open: 86 items plus
 one per alarm record, Channel = the stream), then the concentration list of every peak with a component
-index (2400 and 2401 by component). Every item answers 0, as a single read does; a stream that never
-ran reads 0.0 throughout."""
+index (2400 and 2401 by component). Every item answers 0, as a single read does; the run's stream (2 of
+a relay selector) holds the run's results, a stream that never ran reads 0.0 throughout."""
 import energy_results
 import transfer as t
 
@@ -11,6 +11,12 @@ BLOCK_A = [2403, 2418] + list(range(2404, 2418)) + [2481, 2483]
 BLOCK_B = [2419, 2420, 2421, 2422, 2482, 2484]
 BLOCK_C = list(range(2423, 2478)) + [2478, 2479, 2480]
 BLOCK_D = [2491, 2492, 2493, 2494]
+RUN_STREAM = 2
+# Stream values against the last run's: (stream number, the run's number).
+SAME_AS_RUN = [(2418, 2217), (2404, 2262), (2405, 2265), (2406, 2266), (2407, 2267), (2408, 2268), (2409, 2269),
+               (2410, 2271), (2423, 2263), (2427, 2313), (2428, 2315), (2429, 2314), (2430, 2341), (2431, 2342),
+               (2432, 2337), (2433, 2338), (2434, 2333), (2435, 2334), (2476, 2325), (2477, 2326), (2491, 2378),
+               (2492, 2379), (2493, 2380), (2494, 2381)]
 
 
 def stream_list(b, stream, alarms):
@@ -34,7 +40,8 @@ def components(s):
 def upload(s, stream, alarms, indexes):
     b = s.buffer
     stream_list(b, stream, alarms)
-    items = s.read_list("stream %d list" % stream)
+    # Copies: the buffer is reused for the concentration list.
+    items = [(r.number, r.real, r.integer) for r in s.read_list("stream %d list" % stream)]
     t.same_as_single_reads(s, "stream %d list" % stream, b.items())
     b.clear(step=False)
     for r in b.records:
@@ -49,21 +56,37 @@ def upload(s, stream, alarms, indexes):
     return items
 
 
+def same_as_the_run(s, items, indexes):
+    """The run's stream keeps what the run gave: its sums and energy values, each component's
+    concentrations (2400/2401 against 2232/2233), and a non-zero calorific value."""
+    got = {number: real for number, real, _ in items}
+    wrong = ["%d %r, run's %d %r" % (n, got[n], m, s.read(m)[1]) for n, m in SAME_AS_RUN if got[n] != s.read(m)[1]]
+    for c in indexes:
+        if c > 0:
+            for n, m in ((2400, 2232), (2401, 2233)):
+                if s.read(n, RUN_STREAM, c)[1] != s.read(m, 0, c)[1]:
+                    wrong.append("%d component %d %r, run's %r" % (n, c, s.read(n, RUN_STREAM, c)[1], s.read(m, 0, c)[1]))
+    t.check(not wrong, "; ".join(wrong[:8]))
+    t.check(got[2406] > 0.0 and any(c > 0 for c in indexes), "no calorific value or component in the stream")
+
+
 def replay():
     s = t.Session()
     if not t.READER:
         s.step("test gas configured", lambda: energy_results.configure_test_gas(s))
+        s.step("single runs on stream %d" % RUN_STREAM, lambda: s.write_param("manual stream", 62, RUN_STREAM))
     s.step("one analysis", lambda: t.analyse_once(s))
     status, _, position = s.read(2205)
-    s.step("the run's stream position", lambda: t.check(status == 0 and 0 <= position <= 255, "2205: %r" % position))
+    s.step("the run's stream position", lambda: t.check(status == 0 and position == RUN_STREAM, "2205: %r" % position))
     status, _, alarms = s.read(2029)
     s.step("alarm records of the settings", lambda: t.check(status == 0 and 0 <= alarms <= 38, "2029: %r" % alarms))
     indexes = []
     s.step("component indexes of the run's peaks", lambda: indexes.extend(components(s)))
-    s.step("stream list of the run's stream %d" % position, lambda: upload(s, position, alarms, indexes))
+    s.step("stream list of the run's stream %d" % position, lambda: same_as_the_run(s, upload(s, position, alarms, indexes),
+                                                                                    indexes))
     if position != 3:
         s.step("stream 3 never ran: its list reads 0", lambda: t.check(
-            all(r.real == 0.0 and r.integer == 0 for r in upload(s, 3, alarms, indexes)), "stream 3 has values"))
+            all(real == 0.0 and integer == 0 for _, real, integer in upload(s, 3, alarms, indexes)), "stream 3 has values"))
     s.done()
 
 
