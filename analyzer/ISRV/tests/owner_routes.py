@@ -527,6 +527,7 @@ def appresults():
          lambda: expect_read(2312, -1.0, step=1)),
         ("GPM of component 0, as the PC asks for a peak without one", lambda: read(2310, step=0)[0], 0,
          lambda: expect_read(2310, -1.0, step=0)),
+        ("weight percentage of component 0", lambda: read(2312, step=0)[0], 0, lambda: expect_read(2312, -1.0, step=0)),
         ("stream 3 never ran: no alarm", lambda: read(2403, 3)[0], 0, lambda: expect_read(2403, 0, 3)),
         ("stream 3 never ran: alarm 38", lambda: read(2402, 3, 38)[0], 0, lambda: expect_read(2402, 0, 3, 38)),
         ("stream 3 never ran: no calorie units", lambda: read(2478, 3)[0], 0, lambda: expect_read(2478, 0, 3)),
