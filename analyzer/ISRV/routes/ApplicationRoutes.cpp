@@ -1,6 +1,6 @@
 // The application interface (AnyAppInterface, AnyAppDomain): its configuration (digital and analog
 // inputs, timed relays, analog outputs, normalisation, alarms, verification, C6+), the read-outs of
-// the last analysis, the presets of its outputs and the alarm reset. Writes it refuses (a value its
+// the last analysis with its components and peaks, the presets of its outputs and the alarm reset. Writes it refuses (a value its
 // rows cannot hold, a row it cannot create) answer a failure.
 #include "AnyAppBridge.h"
 #include "AnyAppDomain.h"
@@ -83,6 +83,15 @@ bool writeByDiffPeak(i_t peak) {
   if (ANYAPP_NORMMET* m = ANYAPP_NormMet()) m->PeakNrComponentByDiff = peak;
   return true;
 }
+// Estimated concentrations also in calibration and verification runs: kept by the method the same way.
+i_t readEstimatesInCalibration() {
+  const ANYAPP_NORMMET* m = ANYAPP_NormMet();
+  return m != nullptr && m->UseEstimateConcentrationsVerfCal ? 1 : 0;
+}
+bool writeEstimatesInCalibration(i_t on) {
+  if (ANYAPP_NORMMET* m = ANYAPP_NormMet()) m->UseEstimateConcentrationsVerfCal = on != 0;
+  return true;
+}
 
 // Test actions: the test-sample mark and the analysis counter's preset (the application takes the
 // mark without an answer); the disabled switch reads back what the application holds.
@@ -97,6 +106,22 @@ i_t readTestSample() {
 }
 void setDisabled(i_t on) { ANYAPP_BRIDGE_WriteAnyAppDisabled(on != 0); }
 i_t readDisabled() { return ANYAPP_BRIDGE_ReadAnyAppDisabled() ? 1 : 0; }
+
+// 2240: character `position` (channel, 1-20) of result peak `peak`'s name.
+unsigned long readResultPeakName(unsigned long, unsigned long position, unsigned long peak, double*, long* integer) {
+  *integer = ANYAPP_BRIDGE_ReadPeakName(static_cast<i_t>(peak), static_cast<i_t>(position));
+  return 0;
+}
+
+// The GOST calibration's method and status as the last analysis's sample took them.
+SYS_CALIBRATION_METHOD_t readCalibMethod() {
+  const ANYAPP_SAMP* samp = ANYAPP_Samp();
+  return samp == nullptr ? SYS_CALIBRATION_METHOD_t{} : samp->CalibMethod;
+}
+SYS_CALIBRATION_STATUS_t readCalibStatus() {
+  const ANYAPP_SAMP* samp = ANYAPP_Samp();
+  return samp == nullptr ? SYS_CALIBRATION_STATUS_t{} : samp->CalibStatus;
+}
 
 ParameterRoute both(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, kKey, r, false}; }
 ParameterRoute reads(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, nullptr, r, false}; }
@@ -197,6 +222,7 @@ Owner applicationOwner() {
       both(2062, {readPlain<i_t, readByDiffEnabled>, writePlain<i_t, writeByDiffEnabled>}),
       both(2063, {readPlain<i_t, readByDiffChannel>, writePlain<i_t, writeByDiffChannel>}),
       both(2064, {readPlain<i_t, readByDiffPeak>, writePlain<i_t, writeByDiffPeak>}),
+      both(2065, {readPlain<i_t, readEstimatesInCalibration>, writePlain<i_t, writeEstimatesInCalibration>}),
       both(2066, {readAt<kSt, i_t, readExcludeFromC6>, writeAt<kSt, i_t, writeExcludeFromC6>}),
       both(2067, {readPlain<SYS_ON_OFF_t, readC6PlusSplit>, writePlain<i_t, writeC6PlusSplit>}),
       both(2068, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadC6PlusSplitRatio>, writeAt<kSt, r_t, writeC6PlusRatio>}),
@@ -223,6 +249,53 @@ Owner applicationOwner() {
       reads(2227, {readPlain<i_t, ANYAPP_BRIDGE_ReadMinuteOfInjection>, nullptr}),
       reads(2228, {readPlain<i_t, ANYAPP_BRIDGE_ReadSecondOfInjection>, nullptr}),
       reads(2260, {readPlain<SYS_EM_CALC_METHOD_t, ANYAPP_BRIDGE_ReadEMActiveMethod>, nullptr}),
+      // The sample of the last analysis: its date (-1 before the first), sums and counts.
+      reads(2206, {readPlain<i_t, ANYAPP_BRIDGE_ReadStreamOK>, nullptr}),
+      reads(2216, {readPlain<i_t, ANYAPP_BRIDGE_ReadTotalPeaks>, nullptr}),
+      reads(2217, {readPlain<r_t, ANYAPP_BRIDGE_ReadSumUnnormConc>, nullptr}),
+      reads(2218, {readPlain<r_t, ANYAPP_BRIDGE_ReadSumEstimates>, nullptr}),
+      reads(2219, {readPlain<r_t, ANYAPP_BRIDGE_ReadBridge1Factor>, nullptr}),
+      reads(2220, {readPlain<r_t, ANYAPP_BRIDGE_ReadBridge2Factor>, nullptr}),
+      reads(2221, {readPlain<r_t, ANYAPP_BRIDGE_ReadSumAreas>, nullptr}),
+      reads(2222, {readPlain<i_t, ANYAPP_BRIDGE_ReadIsStartupRun>, nullptr}),
+      reads(2223, {readPlain<i_t, ANYAPP_BRIDGE_ReadYearOfInjection>, nullptr}),
+      reads(2224, {readPlain<i_t, ANYAPP_BRIDGE_ReadMonthOfInjection>, nullptr}),
+      reads(2225, {readPlain<i_t, ANYAPP_BRIDGE_ReadDayOfInjection>, nullptr}),
+      reads(2229, {readPlain<i_t, ANYAPP_BRIDGE_ReadUnknownPeaks>, nullptr}),
+      reads(2290, {readPlain<SYS_CALIBRATION_METHOD_t, readCalibMethod>, nullptr}),
+      reads(2291, {readPlain<SYS_CALIBRATION_STATUS_t, readCalibStatus>, nullptr}),
+      // By normalised component (step 1-100; GPM and weight percentage also 0, a peak without one);
+      // groups by group number (step).
+      reads(2230, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompRetention>, nullptr}),
+      reads(2231, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompHeight>, nullptr}),
+      reads(2232, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompRawConc>, nullptr}),
+      reads(2233, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompNormConc>, nullptr}),
+      reads(2234, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadCompPeakNr>, nullptr}),
+      reads(2235, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadGroupESTD>, nullptr}),
+      reads(2236, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadGroupNorm>, nullptr}),
+      reads(2237, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompArea>, nullptr}),
+      reads(2255, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompNewRF>, nullptr}),
+      reads(2256, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompCurrentRF>, nullptr}),
+      reads(2310, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompGPM>, nullptr}),
+      reads(2312, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompWeightPercentage>, nullptr}),
+      // By result peak (step 1-100).
+      reads(2240, {readResultPeakName, nullptr}),
+      reads(2241, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadChannel>, nullptr}),
+      reads(2242, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadRetention>, nullptr}),
+      reads(2243, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadArea>, nullptr}),
+      reads(2244, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadHeight>, nullptr}),
+      reads(2245, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadRawConc>, nullptr}),
+      reads(2246, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadNormConc>, nullptr}),
+      reads(2247, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadCompIndexMet>, nullptr}),
+      reads(2248, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadBridgeCompNr>, nullptr}),
+      reads(2249, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadCompIgnored>, nullptr}),
+      reads(2250, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadIsEstimateConc>, nullptr}),
+      reads(2251, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadPEKRPkTableNr>, nullptr}),
+      reads(2252, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadGroupNumber>, nullptr}),
+      reads(2253, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadNewRF>, nullptr}),
+      reads(2254, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCurrentRF>, nullptr}),
+      reads(2257, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadInitialRF>, nullptr}),
+      reads(2288, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadFieldCalibFactor>, nullptr}),
       // Test actions and the application's switches.
       both(2300, {readPlain<i_t, readTestSample>, writePlain<i_t, markTestSample>}),
       writes(2303, {nullptr, writePlain<i_t, ANYAPP_BRIDGE_WriteAnalysisCounter>}),

@@ -10,7 +10,7 @@ const std::vector<Owner>& owners() {
                                       solutionOwner(),    errorLogOwner(),
                                       modbusOwner(),      hostNameOwner(),
                                       serialLinkOwner(),
-                                      energyMeteringOwner(), exportSettingsOwner(),
+                                      energyMeteringOwner(), streamResultsOwner(), exportSettingsOwner(),
                                       streamSelectOwner(), instrumentCommandsOwner(), localInterfaceOwner(),
                                       serialDevicesOwner(), restartOwner(), instrumentOwner(), dataSheetOwner(), detectorOwner(), pressureOwner(),
                                       maintenanceCommandsOwner(), ftpExportOwner(), usbExportOwner(),

@@ -50,6 +50,7 @@ Owner modbusOwner();
 Owner hostNameOwner();
 Owner serialLinkOwner();
 Owner energyMeteringOwner();
+Owner streamResultsOwner();
 Owner exportSettingsOwner();
 Owner streamSelectOwner();
 Owner instrumentCommandsOwner();

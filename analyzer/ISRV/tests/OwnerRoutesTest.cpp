@@ -218,6 +218,16 @@ TEST(OwnerRoutes, ModbusRegisterNumbersAnswerTheModbusServersClass) {
   run.scenario(ports.port(6120), "modbus", PARAMETER_DICTIONARY_PY_DIR);
 }
 
+// The application's results before any analysis: the sample, components, peaks, energy and stream
+// results answer what the application holds, refuse writes and addresses outside their rows.
+TEST(OwnerRoutes, ApplicationResultsAnswerBeforeAnyAnalysis) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  CoreRun run({"--fitted", "1"});
+  run.scenario(ports.port(6120), "appresults");
+}
+
 // The emulator starts no stream selector, LCD or field-case task: their numbers answer all the same,
 // from the settings and the domains. The emulator works in its current folder.
 TEST(OwnerRoutes, EmulatorAnswersTheNumbersOfTasksItDoesNotStart) {

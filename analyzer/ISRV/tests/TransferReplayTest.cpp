@@ -1,16 +1,20 @@
 // The PC's and host programs' transfers replayed against AnalyzerCore with its simulators: each script in
 // tests/transfers/ runs once as the controlling connection, then once more as a reader on the same
-// program (reads answer, writes and commands are refused and change nothing).
+// program (reads answer, writes and commands are refused and change nothing). The uploads after a run
+// get a channel board and a short stored method, so that the controller's replay can run one analysis.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
 #include <ctime>
 #include <iostream>
+#include <memory>
 #include <string>
 
 #include "ChildProcess.h"
+#include "NeighbourDoubles.h"
 #include "PortRange.h"
+#include "ShortMethod.h"
 #include "SimulatedIoc.h"
 #include "StreamSelectorFixture.h"
 #include "TempRoot.h"
@@ -23,6 +27,7 @@ struct Replay {
   const char* script;
   std::vector<std::string> iocOptions;
   bool selector = false;  // a relay stream selector of four streams configured in the database
+  bool analysis = false;  // a channel board on 3 and a short method: the replay can run an analysis
   void (*checkCore)(const std::string& output) = nullptr;  // what AnalyzerCore logged over both runs
 };
 
@@ -43,6 +48,9 @@ void clockSetOnce(const std::string& output) {
   EXPECT_EQ(output.find(set, at + 1), std::string::npos) << output;
 }
 
+constexpr int kCanChannel = 3;
+constexpr int kRunSeconds = 5;
+
 void PrintTo(const Replay& replay, std::ostream* os) { *os << replay.script; }
 
 class TransferReplay : public ::testing::TestWithParam<Replay> {};
@@ -56,13 +64,31 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
   }
   testsupport::SimulatedIoc ioc;
   ASSERT_NO_FATAL_FAILURE(ioc.start(GetParam().iocOptions));
-  testsupport::ChildProcess core({testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"}, {});
+  std::vector<std::string> argv{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"};
+  std::unique_ptr<testsupport::ChildProcess> can;
+  if (GetParam().analysis) {
+    doubles::reset();
+    doubles::setResult("GetSoftwareVersion", 4.03);
+    can = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
+        testsupport::builtProgram("CanBoardSimulator"), "--channels", std::to_string(kCanChannel), "--link",
+        root.path("/dev/can")});
+    ASSERT_TRUE(can->waitForOutput("linked as", 10s)) << can->out() << can->err();
+    argv.insert(argv.end(), {"-UseCANserial", root.path("/dev/can")});
+    testsupport::ChildProcess first(argv, {});
+    ASSERT_NO_FATAL_FAILURE(shortmethod::store(first, ports.port(6120), kCanChannel, kRunSeconds));
+  }
+  testsupport::ChildProcess core(argv, {});
   ASSERT_TRUE(core.waitForOutput("Started reactor task", 20s)) << core.out() << core.err();
+  // Operational, the instrument stops the data stream; a run asked for before would be dropped.
+  if (GetParam().analysis) {
+    ASSERT_TRUE(core.waitForOutput("DataStreamStopRun.", 30s)) << core.err();
+  }
   for (const char* cls : {"0", "1"}) {
     testsupport::ChildProcess client(
         {"/usr/bin/python3", testsupport::sourcePath(std::string("analyzer/ISRV/tests/transfers/") + GetParam().script),
-         std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests"), cls});
-    ASSERT_TRUE(client.wait(30s)) << client.out() << client.err();
+         std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests"), cls},
+        {"EMCALC=" + testsupport::builtProgram("emcalc")});
+    ASSERT_TRUE(client.wait(GetParam().analysis ? 90s : 30s)) << client.out() << client.err() << core.err();
     EXPECT_EQ(client.exitCode(), 0) << "class " << cls << "\n" << client.out() << client.err();
     if (client.exitCode() == 0) std::cout << client.out();
   }
@@ -87,10 +113,13 @@ INSTANTIATE_TEST_SUITE_P(Transfers, TransferReplay,
                                            Replay{"integrator.py", {"--fitted", "1"}},
                                            Replay{"events.py", {"--fitted", "1"}},
                                            Replay{"sequence.py", {"--fitted", "1", "--board", "0:3"}, true},
-                                           Replay{"automation_status.py", {"--fitted", "1"}, false, clockSetOnce},
+                                           Replay{"automation_status.py", {"--fitted", "1"}, false, false, clockSetOnce},
                                            Replay{"site_info.py", {"--fitted", "1"}},
                                            Replay{"modbus_table.py", {"--fitted", "1"}},
-                                           Replay{"export_settings.py", {"--fitted", "1"}}),
+                                           Replay{"export_settings.py", {"--fitted", "1"}},
+                                           Replay{"application_results.py", {"--fitted", "3", "--board", "0:3"}, false, true},
+                                           Replay{"stream_results.py", {"--fitted", "3", "--board", "0:3"}, true, true},
+                                           Replay{"energy_results.py", {"--fitted", "3", "--board", "0:3"}, false, true}),
                          name);
 
 }  // namespace

@@ -17,7 +17,8 @@ application's timed relay and analog output on simulated extension boards), "int
 method rows, tables and points, with their refusals), "hardware" (the hardware's
 signals, readings and limits on a digital and an analog board), "sheets" (the simulator's data
 sheets through their numbers, writes in service mode only, the configuration read-outs), "modbus" (every number a Modbus
-register row carries, read, written and run as the Modbus server's reader-plus connection; a fifth argument as for "lcd")."""
+register row carries, read, written and run as the Modbus server's reader-plus connection; a fifth argument as for "lcd"), "appresults" (the application's results
+before any analysis, their refusals, and its switch for estimates in calibration runs)."""
 import os
 import socket
 import struct
@@ -559,9 +560,7 @@ LCD_CATALOGUE = ([9, 58, 100, 102, 103, 104, 105, 106, 129, 131, 132, 134, 138, 
                  list(range(2333, 2345)) + [2378, 2379, 2380, 2381, 2317] + list(range(2345, 2378)) +
                  list(range(12004, 12013)) + [12015])
 # Catalogue numbers whose owners serve no row yet: they answer "unknown parameter" (17).
-LCD_NOT_YET = {152, 154} | {
-    n for n in LCD_CATALOGUE if 2200 <= n <= 2381 and n not in (2200, 2202, 2203, 2204, 2205, 2207, 2208, 2209, 2210, 2211, 2212, 2213, 2226, 2227, 2228,
-                                                                  2260)}
+LCD_NOT_YET = {152, 154}
 # The archive's values answer its own status until an analysis is stored.
 LCD_ARCHIVE = set(range(12004, 12013)) | {12015}
 
@@ -686,6 +685,49 @@ def modbus():
                      True, None))
     rows.append(("command coil 2, the reset", lambda: m.call(300, struct.pack(">III", m.handle, 0, 2))[1], 0, None))
     run(rows)
+
+
+def appresults():
+    """The application's results before any analysis: every family answers what its owner holds
+    (0 throughout), results refuse writes, addresses outside their rows are refused."""
+    zero_reals = [(2217, 0, 0), (2221, 0, 0), (2232, 0, 3), (2235, 0, 1), (2243, 0, 1), (2266, 0, 0),
+                  (2268, 0, 0), (2270, 0, 0), (2275, 0, 0), (2283, 0, 0), (2287, 8, 1), (2313, 0, 0),
+                  (2330, 0, 0), (2363, 0, 0), (2377, 0, 0), (2378, 0, 0), (2381, 0, 0), (2400, 3, 2),
+                  (2404, 3, 0), (2406, 0, 0), (2480, 255, 0), (2485, 1, 0), (2491, 3, 0), (2494, 3, 0)]
+    run([
+        ("no peaks yet", lambda: read(2216)[0], 0, lambda: expect_read(2216, 0)),
+        ("no unknown peaks yet", lambda: read(2229)[0], 0, lambda: expect_read(2229, 0)),
+        ("no injection year yet", lambda: read(2223)[0], 0, lambda: expect_read(2223, 0)),
+        ("no injection day yet", lambda: read(2225)[0], 0, lambda: expect_read(2225, 0)),
+        ("start-up run", lambda: read(2222)[0], 0, lambda: expect_read(2222, 1)),
+        ("no energy components yet", lambda: read(2261)[0], 0, lambda: expect_read(2261, 0)),
+        ("no peak 1 yet: no channel", lambda: read(2241, step=1)[0], 0, lambda: expect_read(2241, 0, step=1)),
+        ("no peak 1 yet: no name", lambda: read(2240, 1, 1)[0], 0, lambda: expect_read(2240, 0, 1, 1)),
+        ("no component 1 yet: no weight percentage", lambda: read(2312, step=1)[0], 0,
+         lambda: expect_read(2312, -1.0, step=1)),
+        ("GPM of component 0, as the PC asks for a peak without one", lambda: read(2310, step=0)[0], 0,
+         lambda: expect_read(2310, -1.0, step=0)),
+        ("weight percentage of component 0", lambda: read(2312, step=0)[0], 0, lambda: expect_read(2312, -1.0, step=0)),
+        ("stream 3 never ran: no alarm", lambda: read(2403, 3)[0], 0, lambda: expect_read(2403, 0, 3)),
+        ("stream 3 never ran: alarm 38", lambda: read(2402, 3, 38)[0], 0, lambda: expect_read(2402, 0, 3, 38)),
+        ("stream 3 never ran: no calorie units", lambda: read(2478, 3)[0], 0, lambda: expect_read(2478, 0, 3)),
+    ] + [("%d (%d,%d) reads 0.0" % (n, ch, st), lambda n=n, ch=ch, st=st: read(n, ch, st)[0], 0,
+          lambda n=n, ch=ch, st=st: expect_read(n, 0.0, ch, st)) for n, ch, st in zero_reals] + [
+        ("estimates also in calibration runs", lambda: write(2065, 1), 0, lambda: expect_read(2065, 1)),
+        ("estimates not in calibration runs", lambda: write(2065, 0), 0, lambda: expect_read(2065, 0)),
+        ("the estimates switch takes a flag only", lambda: write(2065, 2), 18, lambda: expect_read(2065, 0)),
+        ("a result is not written", lambda: write(2266, 1.0, real=True), 31, lambda: expect_read(2266, 0.0)),
+        ("a stream result is not written", lambda: write(2406, 1.0, channel=3, real=True), 31, None),
+        ("a peak result is not written", lambda: write(2243, 1.0, step=1, real=True), 31, None),
+        ("peak 101", lambda: read(2243, step=101)[0], 15, None),
+        ("peak 0", lambda: read(2242, step=0)[0], 15, None),
+        ("component 101", lambda: read(2233, step=101)[0], 15, None),
+        ("name character 21", lambda: read(2240, 21, 1)[0], 8, None),
+        ("component result item 13", lambda: read(2287, 13, 1)[0], 8, None),
+        ("stream 256", lambda: read(2406, 256)[0], 8, None),
+        ("stream alarm 39", lambda: read(2402, 3, 39)[0], 15, None),
+        ("stream component 0", lambda: read(2401, 3, 0)[0], 15, None),
+    ])
 
 
 def tasksoff():
@@ -931,7 +973,8 @@ def main():
         {"persist": persist, "persisted": persisted, "selector": selector, "ports": ports,
          "devices": devices, "instrument": instrument, "channelboard": channelboard,
          "automation": automation, "lcd": lcd, "tasksoff": tasksoff, "appio": appio,
-         "integrator": integrator, "hardware": hardware, "sheets": sheets, "modbus": modbus}[scenario]()
+         "integrator": integrator, "hardware": hardware, "sheets": sheets, "modbus": modbus,
+         "appresults": appresults}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [

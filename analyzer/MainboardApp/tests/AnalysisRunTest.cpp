@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "ChildProcess.h"
-#include "PMechFixture.h"
-#include "PdbshBridge.h"
 #include "PortRange.h"
+#include "ShortMethod.h"
 #include "SimulatedIoc.h"
 
 using namespace std::chrono_literals;
@@ -54,33 +53,10 @@ class AnalysisRun : public ::testing::Test {
     return ChildProcess(argv);
   }
 
-  // The first start stores the channels' boards in the database (command 15); the method is then
-  // made short: no flush cycle, no stabilisation, five-second runs, zones above the room, the integrator on.
+  // The stored method made short: five-second runs (ShortMethod.h).
   void prepareMethod() {
-    {
-      auto first = core();
-      ASSERT_TRUE(first->waitForOutput("Started reactor task", 20s)) << first->err();
-      ChildProcess store = client({"command", "15"});
-      ASSERT_TRUE(store.wait(20s));
-      ASSERT_EQ(0, store.exitCode()) << store.out() << store.err();
-      first->signal(SIGTERM);
-      ASSERT_TRUE(first->wait(20s));
-    }
-    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
-    PDBSH_WriteBoolean(false, 0, SYS_PDB_INDEX_FLUSH_CYCLE_ACTIVE_e);
-    PDBSH_WriteInteger(0, SYS_PDB_INDEX_STABILIZATION_TIME_e, 0);
-    PDBSH_WriteReal(0, SYS_PDB_INDEX_SAMPLE_LINE_TEMP_e, 35.0);
-    ASSERT_EQ(0, PMechWriteUc(SYS_PDB_INDEX_PEKR_ON_OFF_e, 1, 1));  // the integrator is on
-    for (int channel = 1; channel <= kCanChannel; ++channel) {
-      PDBSH_WriteInteger(channel, SYS_PDB_INDEX_RUN_TIME_e, kRunSeconds);
-    }
-    for (int channel = 1; channel < kCanChannel; ++channel) {
-      PDBSH_WriteReal(channel, SYS_PDB_INDEX_COL_TEMP_e, 40.0);
-      PDBSH_WriteReal(channel, SYS_PDB_INDEX_INJ_TEMP_e, 45.0);
-    }
-    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
-    ASSERT_TRUE(pmech::waitWriterIdle(10000));
-    pmech::shutdown();
+    auto first = core();
+    shortmethod::store(*first, ports.port(6120), kCanChannel, kRunSeconds);
   }
 
   testsupport::TempRoot root;

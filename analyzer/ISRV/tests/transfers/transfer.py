@@ -302,6 +302,38 @@ def compare(what, records, want):
     check(not wrong, "%s: %s" % (what, "; ".join(wrong[:8]) + (" ..." if len(wrong) > 8 else "")))
 
 
+def analyse_once(session, seconds=60.0):
+    """The controller starts one single run (command 0) and waits, as the PC's status poll does, until
+    the data-available counter (2202) moves; a reader only reads what that run left. The counter."""
+    status, _, before = session.read(2202)
+    check(status == 0, "data-available counter: status %d" % status)
+    if READER:
+        check(before >= 1, "no analysis before the reader's replay: counter %d" % before)
+        return before
+    session.expect_command(0)
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        status, _, counter = session.read(2202)
+        if status == 0 and counter > before:
+            return counter
+        time.sleep(0.2)
+    raise Failure("no analysis result within %d s (counter %d)" % (seconds, before))
+
+
+def same_as_single_reads(session, what, records):
+    """Each item of a list answers what a single read of its number and address answers (the run's value
+    read two ways)."""
+    wrong = []
+    for r in records:
+        status, real, integer = session.read(r.number, r.channel, r.step, r.method)
+        if status != r.status:
+            wrong.append("%d (%d,%d) status %d, single read %d" % (r.number, r.channel, r.step, r.status, status))
+        elif status == 0 and (real != r.real or integer != r.integer):
+            wrong.append("%d (%d,%d) %r/%r, single read %r/%r" % (r.number, r.channel, r.step, r.real, r.integer,
+                                                                   real, integer))
+    check(not wrong, "%s: %s" % (what, "; ".join(wrong[:8])))
+
+
 def main(replay):
     try:
         replay()
