@@ -3,6 +3,7 @@
 //   paramload FILE
 // The whole file is checked first; then its items go out in file order, and the first one the
 // analyser refuses stops the load with its number, name and status.
+#include <ace/Log_Msg.h>
 #include <arpa/inet.h>
 
 #include <cstdio>
@@ -88,6 +89,8 @@ int main(int argc, char** argv) {
   }
 
   initializeACE();
+  // The client library's own diagnostics would add lines to the one this program reports.
+  ACE_LOG_MSG->priority_mask(0, ACE_Log_Msg::PROCESS);
   char none[] = "";
   if (startupGC(kSocketLink, static_cast<long>(htonl(INADDR_LOOPBACK)), 0, 0, 1, none) != 0) {
     std::fprintf(stderr, "paramload: the client library did not start\n");

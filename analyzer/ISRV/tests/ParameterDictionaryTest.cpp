@@ -192,7 +192,7 @@ TEST(ParameterDictionary, ServedRowsOfTheHostServices) {
       {2202, Kind::Int, kIgnored, kIgnored, kIgnored, false},
       {2260, Kind::Enum, kIgnored, kIgnored, kIgnored, false},
       {2297, Kind::Int, kIgnored, kIgnored, kIgnored, false},
-      {8004, Kind::Int, {Address::Item, 0, 3}, kIgnored, {Address::Row, 0, 9999}, true},
+      {8004, Kind::Int, {Address::Item, 0, 3}, kIgnored, {Address::Row, 0, 105535}, true},
       {8013, Kind::Int, kIgnored, kIgnored, kIgnored, true},
       {8016, Kind::Real, kIgnored, kIgnored, kIgnored, false},
       {9004, Kind::Char, kIgnored, kIgnored, {Address::Position, 0, 63}, true},
