@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Starts AnalyzerEmulator in its working folder (./run-root/emulator unless EMULATOR_FOLDER is set)
 # until Ctrl-C, which is the normal end (status 0). The folder is prepared once: the PC configuration
-# 1001.cfg, the simulated gas, the mainboard's identification and sensor files; a later run reuses it,
-# its parameter database included. The previous run's log is kept as AnalyzerEmulator.log.1.
+# 1001.cfg, the simulated gas, the natural-gas method, the mainboard's identification and sensor files;
+# a later run reuses it, its parameter database included. On a folder without a parameter database the
+# method is applied with paramload once the instrument is operational. The previous run's log is kept as
+# AnalyzerEmulator.log.1.
 # A restart request of the instrument ends the emulator with "Quit AnalyzerCore"; it is started again,
 # as the analyser would reboot, at most 3 times a minute.
 # Usage: tools/run-emulator.sh [BUILD_DIR] [AnalyzerEmulator options...]
@@ -14,7 +16,8 @@ shift || true
 BUILD="$(cd "$BUILD" 2>/dev/null && pwd || echo "$BUILD")"
 PROGRAM="$BUILD/bin/AnalyzerEmulator"
 EMUCFG="$BUILD/bin/emucfg"
-for built in "$PROGRAM" "$EMUCFG"; do
+PARAMLOAD="$BUILD/bin/paramload"
+for built in "$PROGRAM" "$EMUCFG" "$PARAMLOAD"; do
   if [ ! -x "$built" ]; then
     echo "run-emulator.sh: $built is not built (run: make build)" >&2
     exit 1
@@ -41,6 +44,8 @@ if [ ! -e 1001.cfg ]; then
   "$EMUCFG" "${CFG_ARGS[@]}" 1001.cfg >/dev/null
 fi
 [ -e SimGas.txt ] || install -m 0644 "$HERE/../emulator/data/SimGas.txt" SimGas.txt
+METHOD="natural-gas.method"
+[ -e "$METHOD" ] || install -m 0644 "$HERE/../emulator/data/$METHOD" "$METHOD"
 [ -e LCDPARAMS.TXT ] || install -m 0644 "$HERE/../analyzer/SDC/Lcd/LCDPARAMS.TXT" LCDPARAMS.TXT
 mkdir -p sys_fs/mainboard sys_fs/init.d
 [ -e sys_fs/mainboard/id ] || echo "1" >sys_fs/mainboard/id
@@ -52,6 +57,28 @@ mkdir -p sys_fs/mainboard sys_fs/init.d
 
 LOG="AnalyzerEmulator.log"
 QUIT_LINE="Quit AnalyzerCore"
+# Set points written before the instrument is operational can be overwritten by its own start; it
+# stops the data stream as it becomes operational.
+OPERATIONAL_LINE="DataStreamStopRun."
+OPERATIONAL_WAIT_TENTHS=600
+
+# Applies the method once the instrument is operational (its log says so), in the background of the start.
+apply_method() {
+  local tenths=0
+  until grep -q "$OPERATIONAL_LINE" "$LOG" 2>/dev/null; do
+    if [ "$tenths" -ge "$OPERATIONAL_WAIT_TENTHS" ]; then
+      echo "run-emulator.sh: the instrument was not operational within 60 s; $METHOD not applied" >&2
+      return 1
+    fi
+    sleep 0.1
+    tenths=$((tenths + 1))
+  done
+  if "$PARAMLOAD" "$METHOD"; then
+    echo "make run: $METHOD applied with paramload"
+  else
+    echo "make run: $METHOD was not applied completely; after a fix: $PARAMLOAD $FOLDER/$METHOD" >&2
+  fi
+}
 
 banner() {
   echo "make run: AnalyzerEmulator in $FOLDER"
@@ -63,6 +90,7 @@ banner() {
   echo "  listens:     127.0.0.1:$((6123 + ANALYZER_PORT_OFFSET)) remote files (this folder)"
   echo "  listens:     127.0.0.1:$((12311 + ANALYZER_PORT_OFFSET)) log level"
   echo "  fixed ports: moved by $ANALYZER_PORT_OFFSET"
+  echo "  method:      $FOLDER/$METHOD"
   echo "  log:         $FOLDER/$LOG (the previous run's: $LOG.1)"
   echo "  host:        untouched; reboot, clock, network restart and I/O ports are only logged"
   echo "  afresh:      stop it and remove $FOLDER"
@@ -76,6 +104,12 @@ trap 'rm -f "$OUT_COPY"' EXIT
 restarts=()
 while :; do
   if [ -e "$LOG" ]; then mv -f "$LOG" "$LOG.1"; fi
+  applier=""
+  if [ ! -e PDBASE.DAT ]; then
+    echo "make run: no parameter database in this folder yet: $METHOD is applied with paramload once the instrument is operational"
+    apply_method &
+    applier=$!
+  fi
   status=0
   # Standard output goes to the terminal and to a copy that tells a restart request from other ends.
   # The copy's pid is taken at once: the start below sets $! to the program's own.
@@ -84,6 +118,10 @@ while :; do
   in_foreground "$PROGRAM" -ProConfig 1001.cfg -stderr -LogFile "$LOG" "$@" >&"$copy" || status=$?
   exec {copy}>&-
   wait "$copy_pid" 2>/dev/null || true  # the copy is complete before it is read
+  if [ -n "$applier" ]; then
+    kill "$applier" 2>/dev/null || true
+    wait "$applier" 2>/dev/null || true
+  fi
   if [ "$status" -eq 130 ] || [ "$status" -eq 0 ]; then
     echo "AnalyzerEmulator stopped"
     exit 0

@@ -132,6 +132,10 @@ TEST_F(Server, StatusByClassOperationAndRow) {
       {"line 0 of the sequence", PS_CLASS_CONTROLLER, read(22, 0, 0, 0), PS_INVALID_STEP},
       {"line 116 of the sequence", PS_CLASS_CONTROLLER, write(22, 0, 2, 0, 0, 116), PS_INVALID_STEP},
       {"item 4 of the conversion table", PS_CLASS_CONTROLLER, read(8004, 4, 0, 0), PS_INVALID_METHOD},
+      // the PC appends a line by its corrected address: holding register 1 is 40001, 65535 is 105535
+      {"a holding register's corrected address", PS_CLASS_CONTROLLER, write(8004, 0, 0, 0, 0, 40001), 0},
+      {"the widest corrected address", PS_CLASS_CONTROLLER, write(8004, 0, 0, 0, 0, 105535), 0},
+      {"beyond the widest corrected address", PS_CLASS_CONTROLLER, write(8004, 0, 0, 0, 0, 105536), PS_INVALID_STEP},
       {"address refused before the rights", PS_CLASS_READER, write(202, 100.0, 0, 0, 9), PS_INVALID_CHANNEL},
       // clearance
       {"reader reads", PS_CLASS_READER, read(102), 0},

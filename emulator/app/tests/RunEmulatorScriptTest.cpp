@@ -46,7 +46,9 @@ class RunEmulatorScript : public ::testing::Test {
     const std::string program = build + "/bin/AnalyzerEmulator";
     std::ofstream(program) << "#!/bin/sh\necho start >>starts\n" << body << "\n";
     EXPECT_EQ(0, ::chmod(program.c_str(), 0755));
-    EXPECT_EQ(0, ::symlink(testsupport::builtProgram("emucfg").c_str(), (build + "/bin/emucfg").c_str()));
+    for (const char* tool : {"emucfg", "paramload"}) {
+      EXPECT_EQ(0, ::symlink(testsupport::builtProgram(tool).c_str(), (build + "/bin/" + tool).c_str()));
+    }
     return build;
   }
 
@@ -75,6 +77,7 @@ TEST_F(RunEmulatorScript, RestartRequestsStartTheEmulatorAgainAtMostThreeTimesAM
     SCOPED_TRACE(c.name);
     ::unlink((folder_ + "/starts").c_str());
     ::unlink((root_.dir() + "/fake-build/bin/emucfg").c_str());
+    ::unlink((root_.dir() + "/fake-build/bin/paramload").c_str());
     auto script = runScript(fakeBuild(c.body));
     ASSERT_TRUE(script->wait(15s));
     EXPECT_EQ(c.status, script->exitCode()) << script->out() << script->err();
@@ -82,12 +85,23 @@ TEST_F(RunEmulatorScript, RestartRequestsStartTheEmulatorAgainAtMostThreeTimesAM
     EXPECT_EQ(c.starts - 1, count(script->out(), "AnalyzerEmulator restarts, as the analyser would reboot"));
     EXPECT_NE(std::string::npos, (script->out() + script->err()).find(c.line)) << script->out() << script->err();
   }
+  // The folder got its own copy of the method, to be edited there.
+  EXPECT_EQ(testsupport::readFile(testsupport::sourcePath("emulator/data/natural-gas.method")),
+            testsupport::readFile(folder_ + "/natural-gas.method"));
 }
 
 TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOnCtrlC) {
   const std::string build = testsupport::builtProgram("AnalyzerEmulator");
+  // A method of the folder's own (the script copies natural-gas.method only into a folder without one).
+  testsupport::makeDirs(folder_);
+  std::ofstream(folder_ + "/natural-gas.method") << "param 204 1 0 0 30\n";
   auto script = runScript(build.substr(0, build.rfind("/bin/")));
   ASSERT_TRUE(script->waitForOutput("Started reactor task", 30s)) << script->out() << script->err();
+  // Without a parameter database the method is applied once the emulator serves, and the script says so.
+  const std::string applying = "no parameter database in this folder yet: natural-gas.method is applied";
+  EXPECT_NE(std::string::npos, script->out().find(applying)) << script->out();
+  ASSERT_TRUE(script->waitForOutput("make run: natural-gas.method applied with paramload", 30s))
+      << script->out() << script->err();
   EXPECT_NE(std::string::npos, script->out().find("127.0.0.1:" + std::to_string(ports_.port(6120)) +
                                                   " parameter and command server"));
   EXPECT_NE(std::string::npos, script->out().find("Ctrl-C ends it.\n"));
@@ -106,6 +120,10 @@ TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOn
   char none[] = "";
   // A controller from this machine needs no password.
   ASSERT_EQ(0u, EstablishConnection(0, name, none, &handle));
+  double real = 0;
+  long runTime = 0;
+  EXPECT_EQ(0u, ReadParam(handle, 0, 1, 0, 204, &real, &runTime));
+  EXPECT_EQ(30, runTime) << "the folder's method was not applied";
   EXPECT_EQ(0u, ExecuteCommand(handle, 0, 2));
   BreakConnection(handle);
   shutdownGC();
@@ -116,6 +134,7 @@ TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOn
   ASSERT_EQ(2u, count(script->err(), "Started reactor task")) << script->out();
   EXPECT_EQ(2u, count(script->out(), "Loading configuration file: 1001.cfg\n"));
   EXPECT_TRUE(testsupport::fileExists(folder_ + "/AnalyzerEmulator.log.1"));
+  EXPECT_EQ(1u, count(script->out(), applying)) << "applied again on a folder with a parameter database";
 
   script->signal(SIGINT);
   ASSERT_TRUE(script->wait(15s));

@@ -15,6 +15,13 @@ constexpr int kMaxPeaks = 8;
 constexpr int kMaxHeight = 32767;        // above the base line, so a sample fits 16 bits
 constexpr std::uint32_t kBaseline = 32768;
 constexpr int kSamplesPerSecond = 100;
+// In the emulator the run cycle starts the detectors' cycle (iocStartRun) this many samples before the
+// data stream's sample 0 of the run: a top at sample s of the cycle is the stream's sample s + this,
+// and a method's retention time is the profile's top plus this many hundredths of a second.
+constexpr int kRunStartToStreamSamples = 83;
+// The channel's conversion that the data stream (and the integrator, which reads the same buffer)
+// carries: a count above the detector's base line is this many units above the stream's base line.
+constexpr double kStreamUnitsPerCount = 12.5;
 
 // One channel's detector. Heights are counts above the base line at the peak's top; positions are
 // the samples where the peaks begin, ascending.
