@@ -120,7 +120,7 @@ TEST_F(Server, ConnectionPool) {
 TEST_F(Server, StatusByClassOperationAndRow) {
   const std::vector<Case> cases = {
       // unknown or unserved numbers come before the address and the rights
-      {"unserved number", PS_CLASS_CONTROLLER, read(221), PS_UNKNOWN_PARAMETER},
+      {"unserved number", PS_CLASS_CONTROLLER, read(146), PS_UNKNOWN_PARAMETER},
       {"unknown number read by a reader", PS_CLASS_READER, read(4711), PS_UNKNOWN_PARAMETER},
       {"unknown number written by a reader", PS_CLASS_READER, write(4711, 0, 0), PS_UNKNOWN_PARAMETER},
       {"number beyond 32 bits", PS_CLASS_CONTROLLER, read(0x100000001ul), PS_UNKNOWN_PARAMETER},
@@ -166,7 +166,7 @@ TEST_F(Server, StatusByClassOperationAndRow) {
       {"command channel 0", PS_CLASS_CONTROLLER, command(6, 0), PS_INVALID_CHANNEL},
       {"command channel 5", PS_CLASS_CONTROLLER, command(6, 5), PS_INVALID_CHANNEL},
       {"battery 0", PS_CLASS_READER_PLUS, command(42, 0), PS_INVALID_CHANNEL},
-      {"reader plus outside its commands", PS_CLASS_READER_PLUS, command(16), PS_REFUSED_TO_READER_PLUS},
+      {"reader plus outside its commands", PS_CLASS_READER_PLUS, command(14), PS_REFUSED_TO_READER_PLUS},
       {"reader plus field-case update", PS_CLASS_READER_PLUS, command(41), 0},
       {"reader plus battery charging", PS_CLASS_READER_PLUS, command(42, 2), 0},
       {"reader plus asks for service mode", PS_CLASS_READER_PLUS, command(8), PS_WRITE_BY_READER},
@@ -246,13 +246,13 @@ TEST_F(Server, LimitsAtTheEdges) {
 TEST_F(Server, ReaderPlusSwitchOpensWritesAndCommands) {
   const std::vector<Case> off = {
       {"write outside the set", PS_CLASS_READER_PLUS, write(202, 100.0, 0), PS_REFUSED_TO_READER_PLUS},
-      {"command outside the set", PS_CLASS_READER_PLUS, command(16), PS_REFUSED_TO_READER_PLUS},
+      {"command outside the set", PS_CLASS_READER_PLUS, command(14), PS_REFUSED_TO_READER_PLUS},
       {"program change", PS_CLASS_READER_PLUS, [](unsigned long h) { return PresetProgram(h, 0, 1, 0); },
        PS_REFUSED_TO_READER_PLUS},
   };
   const std::vector<Case> on = {
       {"write outside the set", PS_CLASS_READER_PLUS, write(202, 100.0, 0), 0},
-      {"command outside the set", PS_CLASS_READER_PLUS, command(16), 0},
+      {"command outside the set", PS_CLASS_READER_PLUS, command(14), 0},
       {"program change", PS_CLASS_READER_PLUS, [](unsigned long h) { return PresetProgram(h, 0, 1, 0); }, 0},
       {"the switch itself", PS_CLASS_READER_PLUS, write(80, 0, 0), PS_WRITE_BY_READER},
       {"a conversion row", PS_CLASS_READER_PLUS, write(8004, 0, 1, 0, 0, 0), PS_WRITE_BY_READER},
@@ -493,7 +493,7 @@ TEST_F(Server, ParameterInfo) {
   EXPECT_EQ(GetParamInfo(h, 0, 0, 0, 202, &category, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr, nullptr),
             PS_INVALID_CHANNEL);
-  EXPECT_EQ(GetParamInfo(h, 0, 0, 0, 221, &category, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+  EXPECT_EQ(GetParamInfo(h, 0, 0, 0, 146, &category, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
                          nullptr, nullptr, nullptr),
             PS_UNKNOWN_PARAMETER);
 }

@@ -606,11 +606,7 @@ MODBUS_PARAMETERS = _numbers(
 # The instrument commands a register row runs ("Execute Cmd"): a coil the master sets, run as class 4.
 MODBUS_COMMANDS = [0, 1, 2, 7, 9, 10, 11, 12, 13, 15, 16, 17, 24, 25, 29, 31, 32, 33, 35, 36]
 # Numbers whose owners serve no row yet: they answer "unknown parameter" (17).
-MODBUS_NOT_YET = set(_numbers(
-    [41, 57, 91, 95, 99, 152, 153, 163, 176, 221, 224, 225, 501, 1207, 1209, 1214, 1215, 1219, 1331, 2206, 2216,
-     2217, 2218, 2235, 2236, 2237, 2239, 2255, 2256, 2258, 2271],
-    (51, 55), (108, 113), (1202, 1205), (1375, 1378), (1380, 1383), (2221, 2225), (2229, 2233), (2262, 2269),
-    (2274, 2281), (2289, 2295), (2310, 2322), (2325, 2331), (2333, 2381), (2399, 2477), (2479, 2485), (2487, 2494)))
+MODBUS_NOT_YET = set(_numbers([91, 152, 163, 176, 2239, 2258, 2289, 2399], (108, 113), (2487, 2490)))
 # Written only, by the master: the remote chromatogram's channel, data rate and offset; the single
 # sequence line (1000).
 MODBUS_WRITE_ONLY = {8013: 1, 8014: 1, 8015: 0, 1000: 1}
@@ -639,6 +635,9 @@ def modbus():
     failures = []
     for n in MODBUS_PARAMETERS:
         if n in MODBUS_WRITE_ONLY:
+            continue
+        row = pd.PARAMETERS.get(n, {})
+        if row.get("served") and row.get("read") is None:  # set by the master only (a digital output)
             continue
         method, channel, step = first_address(pd, n)
         status = m.read_param(n, method, channel, step)[0]

@@ -194,7 +194,7 @@ TEST_F(ModbusAccess, CommandRowsRunOnOneOnly) {
   EXPECT_EQ(2u, psstandin::commandLog().size());
   // A command class 4 may not run answers exception 4; reading a command row too.
   ClearModbusConvTable();
-  addRow(40001, 1, conv(eISRVType_ExecuteCommand, eMBDataType_Short));
+  addRow(40001, 14, conv(eISRVType_ExecuteCommand, eMBDataType_Short));
   EXPECT_EQ((Bytes{0x86, 4}), serve({6, 0, 1, 0, 1}));
   EXPECT_EQ((Bytes{0x83, 4}), serve(readHolding(1, 1)));
 }

@@ -77,14 +77,14 @@ TEST_F(StandIn, StatusesByClassOperationAndParameter) {
       {"integer parameter limit", PS_CLASS_CONTROLLER, write(204, 100.0, 99999), PS_ABOVE_UPPER_LIMIT},
       {"unknown parameter written", PS_CLASS_CONTROLLER, write(4711, 0, 0), PS_UNKNOWN_PARAMETER},
       {"reader runs a command", PS_CLASS_READER, command(16), PS_WRITE_BY_READER},
-      {"reader plus runs outside its set", PS_CLASS_READER_PLUS, command(16), PS_REFUSED_TO_READER_PLUS},
+      {"reader plus runs outside its set", PS_CLASS_READER_PLUS, command(14), PS_REFUSED_TO_READER_PLUS},
       {"reader plus runs its set", PS_CLASS_READER_PLUS, command(42), 0},
       {"controller runs a known command", PS_CLASS_CONTROLLER, command(9101), 0},
       {"unknown command", PS_CLASS_CONTROLLER, command(7777), PS_UNKNOWN_COMMAND},
       {"listed command without an effect", PS_CLASS_CONTROLLER, command(2003), PS_UNKNOWN_COMMAND},
       {"developer writes a controller-and-service setting", PS_CLASS_DEVELOPER, write(80, 0, 1), PS_WRITE_BY_READER},
       {"service writes it", PS_CLASS_SERVICE, write(80, 0, 1), 0},
-      {"a named number the server does not serve", PS_CLASS_CONTROLLER, write(221, 0, 1), PS_UNKNOWN_PARAMETER},
+      {"a named number the server does not serve", PS_CLASS_CONTROLLER, write(146, 0, 1), PS_UNKNOWN_PARAMETER},
       {"NaN written to a real", PS_CLASS_CONTROLLER, write(202, std::nan(""), 0), PS_ABOVE_UPPER_LIMIT},
       {"line feed written into the host name", PS_CLASS_CONTROLLER, write(910, 0, 10), PS_BELOW_LOWER_LIMIT},
       {"delete written into the FTP server name", PS_CLASS_CONTROLLER, write(9004, 0, 127), PS_ABOVE_UPPER_LIMIT},
@@ -119,7 +119,7 @@ TEST_F(StandIn, FullControlFlagOpensTheControllerRightsToReaderPlus) {
   ASSERT_EQ(WriteParam(plus, 0, 1, 0, 202, 100.0, 0), PS_REFUSED_TO_READER_PLUS);
   ASSERT_EQ(WriteParam(controller, 0, 0, 0, 80, 0, 1), 0u);
   EXPECT_EQ(WriteParam(plus, 0, 1, 0, 202, 100.0, 0), 0u);
-  EXPECT_EQ(ExecuteCommand(plus, 0, 16), 0u);
+  EXPECT_EQ(ExecuteCommand(plus, 0, 14), 0u);
   EXPECT_EQ(WriteParam(plus, 0, 1, 0, 102, 0, 1), PS_NOT_WRITABLE);
 }
 

@@ -124,14 +124,14 @@ TEST_F(EmulatorDataSheets, ALoadedConfigurationFillsTheSheetsAndPassesTheChecks)
   EXPECT_EQ(31, one.SerialNumber);
   EXPECT_EQ(32, one.AMPartNumber);
   EXPECT_EQ(33, one.ChanPartNumber);
-  // The name's characters, then the rest of its text field (zeros here) up to character 39.
-  EXPECT_EQ("Column 1 HS" + std::string(29, '\0'), description(1));
+  // The name's characters, then the PC file's NUL and blanks up to character 39.
+  EXPECT_EQ(std::string("Column 1 HS\0", 12) + std::string(28, ' '), description(1));
 
   const GC_AMEDS& three = *GC_amEds(3);
   EXPECT_DOUBLE_EQ(300.0, three.MaxTemperature);
   EXPECT_FALSE(three.BackflushConfig);
   EXPECT_EQ(51, three.SerialNumber);
-  EXPECT_EQ("C3" + std::string(38, '\0'), description(3));
+  EXPECT_EQ(std::string("C3\0", 3) + std::string(37, ' '), description(3));
 }
 
 }  // namespace

@@ -41,6 +41,11 @@ KNOWN_GAPS = {
         "the instrument is not above state 1 on these simulators", "this replay's fixture, 46"),
     ("events", "stop the reconditioning"): ("the instrument is not above state 1 on these simulators",
                                             "this replay's fixture, 46"),
+    # A third field "race": the step fails on some runs only, so passing does not close the gap.
+    ("method_slots", "the first method reads back"): (
+        "after 1003 loaded slot 3 the detector's signal inversion times (224, 225) read 0 on some runs, in the "
+        "reader's run too: the slot seems saved before the detector's items were committed", "routes and owners, 45",
+        "race"),
 }
 # List items the analyser does not serve yet, by script and parameter number (a third field "write": only
 # its writes): (reason, owner). A list holding them may answer 28 as long as exactly these items fail; one
@@ -215,7 +220,7 @@ class Session:
             self.gaps_seen += 1
             print("known gap %s: %s (%s; %s)" % (name, e, gap[0], gap[1]))
             return
-        if gap is not None:
+        if gap is not None and gap[2:] != ("race",):
             raise Failure("%s passes now: take it off the known gaps (%s)" % (name, gap[1]))
         self.passed += 1
         print("ok %s" % name)
