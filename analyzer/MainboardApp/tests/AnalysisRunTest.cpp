@@ -6,113 +6,41 @@
 #include <chrono>
 #include <csignal>
 #include <string>
-#include <sys/stat.h>
-#include <thread>
-#include <vector>
 
-#include "ChildProcess.h"
-#include "PMechFixture.h"
-#include "PdbshBridge.h"
-#include "PortRange.h"
-#include "SimulatedIoc.h"
+#include "OneAnalysis.h"
 
 using namespace std::chrono_literals;
 using testsupport::ChildProcess;
+using testsupport::OneAnalysis;
 
 namespace {
-
-constexpr int kCanChannel = 3;
-constexpr int kRunSeconds = 5;
-
-long fileSize(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 ? static_cast<long>(st.st_size) : -1;
-}
 
 class AnalysisRun : public ::testing::Test {
  protected:
   void SetUp() override {
-    root.prepare("/var/halvex/trace.txt");
-    doubles::reset();
-    doubles::setResult("GetSoftwareVersion", 4.03);
-    ioc.start({"--fitted", "3", "--board", "0:3"});
-    can = std::make_unique<ChildProcess>(std::vector<std::string>{
-        testsupport::builtProgram("CanBoardSimulator"), "--channels", std::to_string(kCanChannel), "--link",
-        root.path("/dev/can")});
-    ASSERT_TRUE(can->waitForOutput("linked as", 10s)) << can->out() << can->err();
-  }
-
-  std::unique_ptr<ChildProcess> core() {
-    return std::make_unique<ChildProcess>(std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr",
-                                                                   "-NoWatchDog", "-UseCANserial", root.path("/dev/can")});
-  }
-
-  ChildProcess client(const std::vector<std::string>& args) {
-    std::vector<std::string> argv{"/usr/bin/python3", testsupport::sourcePath("analyzer/MainboardApp/tests/analysis_client.py"),
-                                  std::to_string(ports.port(6120))};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return ChildProcess(argv);
-  }
-
-  // The first start stores the channels' boards in the database (command 15); the method is then
-  // made short: no flush cycle, no stabilisation, five-second runs, zones above the room, the integrator on.
-  void prepareMethod() {
-    {
-      auto first = core();
-      ASSERT_TRUE(first->waitForOutput("Started reactor task", 20s)) << first->err();
-      ChildProcess store = client({"command", "15"});
-      ASSERT_TRUE(store.wait(20s));
-      ASSERT_EQ(0, store.exitCode()) << store.out() << store.err();
-      first->signal(SIGTERM);
-      ASSERT_TRUE(first->wait(20s));
-    }
-    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
-    PDBSH_WriteBoolean(false, 0, SYS_PDB_INDEX_FLUSH_CYCLE_ACTIVE_e);
-    PDBSH_WriteInteger(0, SYS_PDB_INDEX_STABILIZATION_TIME_e, 0);
-    PDBSH_WriteReal(0, SYS_PDB_INDEX_SAMPLE_LINE_TEMP_e, 35.0);
-    ASSERT_EQ(0, PMechWriteUc(SYS_PDB_INDEX_PEKR_ON_OFF_e, 1, 1));  // the integrator is on
-    for (int channel = 1; channel <= kCanChannel; ++channel) {
-      PDBSH_WriteInteger(channel, SYS_PDB_INDEX_RUN_TIME_e, kRunSeconds);
-    }
-    for (int channel = 1; channel < kCanChannel; ++channel) {
-      PDBSH_WriteReal(channel, SYS_PDB_INDEX_COL_TEMP_e, 40.0);
-      PDBSH_WriteReal(channel, SYS_PDB_INDEX_INJ_TEMP_e, 45.0);
-    }
-    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());
-    ASSERT_TRUE(pmech::waitWriterIdle(10000));
-    pmech::shutdown();
+    analysis.startSimulators();
   }
 
   testsupport::TempRoot root;
   testsupport::PortRange ports;
-  testsupport::SimulatedIoc ioc;
-  std::unique_ptr<ChildProcess> can;
+  OneAnalysis analysis{root, ports};
 };
 
 TEST_F(AnalysisRun, SingleRunOverTheParameterServiceReachesItsResults) {
-  prepareMethod();
+  analysis.prepareMethod();
   if (HasFatalFailure()) return;
-  const std::string analysis = root.path("/var/halvex/ANALYSIS.DAT");
-  auto analyser = core();
+  const std::string report = root.path("/var/halvex/ANALYSIS.DAT");
+  auto analyser = analysis.core();
   ASSERT_TRUE(analyser->waitForOutput("Started reactor task", 20s)) << analyser->err();
-  const long analysisBefore = fileSize(analysis);
-  // A request made before the instrument is operational is dropped; becoming operational it stops the
-  // data stream. The request then waits until the zones have reached their set points.
-  ASSERT_TRUE(analyser->waitForOutput("DataStreamStopRun.", 20s)) << analyser->err();
-  ChildProcess host = client({"run", "40"});
-  ASSERT_TRUE(host.wait(45s)) << host.out() << analyser->err();
-  EXPECT_EQ(0, host.exitCode()) << host.out() << host.err() << analyser->err();
+  const long analysisBefore = OneAnalysis::fileSize(report);
+  const std::string out = analysis.runOnce(*analyser);
   // The stored five-second run: the run ends at its 501st frame, every point streamed once, in order.
-  EXPECT_NE(std::string::npos, host.out().find("points 501 first 0 last 500\n")) << host.out();
+  EXPECT_NE(std::string::npos, out.find("points 501 first 0 last 500\n")) << out;
 
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
-  while (fileSize(root.path("/var/halvex/SAMPRSLT.TXT")) <= 0 || fileSize(analysis) <= analysisBefore) {
-    if (std::chrono::steady_clock::now() > deadline) break;
-    std::this_thread::sleep_for(100ms);
-  }
-  EXPECT_GT(fileSize(root.path("/var/halvex/CHROM.DAT")), 0);
-  EXPECT_GT(fileSize(root.path("/var/halvex/SAMPRSLT.TXT")), 0);
-  EXPECT_GT(fileSize(analysis), analysisBefore) << "the archive's analysis record";
+  analysis.waitForResults(analysisBefore);
+  EXPECT_GT(OneAnalysis::fileSize(root.path("/var/halvex/CHROM.DAT")), 0);
+  EXPECT_GT(OneAnalysis::fileSize(root.path("/var/halvex/SAMPRSLT.TXT")), 0);
+  EXPECT_GT(OneAnalysis::fileSize(report), analysisBefore) << "the archive's analysis record";
   analyser->signal(SIGTERM);
   EXPECT_TRUE(analyser->wait(20s));
 }

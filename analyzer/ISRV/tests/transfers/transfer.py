@@ -105,6 +105,10 @@ KNOWN_GAP_ITEMS[("sequence", 525, "write")] = ("stream configured: the row is re
                                                "writes 1 in stream-selector mode", "dictionary rows, 43")
 KNOWN_GAP_ITEMS[("events", 53)] = ("digital input state: " + _ROW, "dictionary rows, 43")
 KNOWN_GAP_ITEMS[("events", 55)] = ("negated digital input state: " + _ROW, "dictionary rows, 43")
+# The status poll's advanced list after one run.
+KNOWN_GAP_ITEMS[("status_upload", 126)] = ("battery 1 voltage: " + _ROW, "dictionary rows, 43")
+KNOWN_GAP_ITEMS[("status_upload", 127)] = ("battery 2 voltage: " + _ROW, "dictionary rows, 43")
+KNOWN_GAP_ITEMS[("status_upload", 130)] = ("external supply OK: " + _ROW, "dictionary rows, 43")
 KNOWN_GAP_ITEMS.update({("integrator", n): ("integrator row: " + _ROW, "dictionary rows, 43") for n in _INTEGRATOR_ROWS})
 
 Failure = ic.Failure
