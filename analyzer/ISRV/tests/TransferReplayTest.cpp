@@ -10,9 +10,12 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "ChildProcess.h"
 #include "NeighbourDoubles.h"
+#include "OneAnalysis.h"
 #include "PortRange.h"
 #include "ShortMethod.h"
 #include "SimulatedIoc.h"
@@ -55,6 +58,19 @@ void PrintTo(const Replay& replay, std::ostream* os) { *os << replay.script; }
 
 class TransferReplay : public ::testing::TestWithParam<Replay> {};
 
+void replayAsControllerThenAsReader(const std::string& script, const testsupport::PortRange& ports,
+                                    std::chrono::seconds wait = 30s) {
+  for (const char* cls : {"0", "1"}) {
+    testsupport::ChildProcess client(
+        {"/usr/bin/python3", testsupport::sourcePath("analyzer/ISRV/tests/transfers/" + script),
+         std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests"), cls},
+        {"EMCALC=" + testsupport::builtProgram("emcalc")});
+    ASSERT_TRUE(client.wait(wait)) << client.out() << client.err();
+    EXPECT_EQ(client.exitCode(), 0) << script << " class " << cls << "\n" << client.out() << client.err();
+    if (client.exitCode() == 0) std::cout << client.out();
+  }
+}
+
 TEST_P(TransferReplay, AsControllerThenAsReader) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
@@ -83,15 +99,7 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
   if (GetParam().analysis) {
     ASSERT_TRUE(core.waitForOutput("DataStreamStopRun.", 30s)) << core.err();
   }
-  for (const char* cls : {"0", "1"}) {
-    testsupport::ChildProcess client(
-        {"/usr/bin/python3", testsupport::sourcePath(std::string("analyzer/ISRV/tests/transfers/") + GetParam().script),
-         std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests"), cls},
-        {"EMCALC=" + testsupport::builtProgram("emcalc")});
-    ASSERT_TRUE(client.wait(GetParam().analysis ? 90s : 30s)) << client.out() << client.err() << core.err();
-    EXPECT_EQ(client.exitCode(), 0) << "class " << cls << "\n" << client.out() << client.err();
-    if (client.exitCode() == 0) std::cout << client.out();
-  }
+  replayAsControllerThenAsReader(GetParam().script, ports, GetParam().analysis ? 90s : 30s);
   core.signal(SIGTERM);
   EXPECT_TRUE(core.wait(20s));
   if (GetParam().checkCore != nullptr) GetParam().checkCore(core.out() + core.err());
@@ -121,5 +129,46 @@ INSTANTIATE_TEST_SUITE_P(Transfers, TransferReplay,
                                            Replay{"stream_results.py", {"--fitted", "3", "--board", "0:3"}, true, true},
                                            Replay{"energy_results.py", {"--fitted", "3", "--board", "0:3"}, false, true}),
                          name);
+
+// The uploads a PC and the web programs make after one finished analysis on the simulators with a channel
+// board: the status poll's lists and the web programs' parameter maps, then webjson and webstatus themselves.
+TEST(TransferReplayAfterOneRun, UploadsAndWebProgramsCarryTheRun) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  testsupport::OneAnalysis analysis(root, ports);
+  ASSERT_NO_FATAL_FAILURE(analysis.startSimulators());
+  ASSERT_NO_FATAL_FAILURE(analysis.prepareMethod());
+  auto core = analysis.core();
+  ASSERT_TRUE(core->waitForOutput("Started reactor task", 20s)) << core->out() << core->err();
+  const long before = testsupport::OneAnalysis::fileSize(root.path("/var/halvex/ANALYSIS.DAT"));
+  const std::string run = analysis.runOnce(*core);
+  ASSERT_FALSE(HasFailure()) << run;
+  analysis.waitForResults(before);
+  for (const char* script : {"status_upload.py", "webjson_status.py", "webstatus_status.py"}) {
+    replayAsControllerThenAsReader(script, ports);
+  }
+  // The programs themselves, as the web server runs them: the run's counter, states and method values.
+  const std::vector<std::pair<const char*, std::vector<std::string>>> programs = {
+      {"webjson",
+       {"\"Total_run_time\": 5,", "\"Run_time\": 0,", "\"Error_code\": 0,", "\"Last_counter\": 1,",
+        "\"GC_state\": \"Ready\",", "\"Auto_state\": \"Idle\",", "\"Host\": \"online\",", "\"Setpoint\": 35.0,",
+        "\"Channel3\": {", "\"Setpoint\": 80.0,", "\"Setpoint\": 45.0,"}},
+      {"webstatus",
+       {">Channel 1<", ">Channel 3<", "Channel 4 not installed", "> 40.0<", "> 80.0<", "> 45.0<", "> 35.0<",
+        ">Ready<", ">Idle<"}},
+  };
+  for (const auto& [program, expected] : programs) {
+    testsupport::ChildProcess web({testsupport::builtProgram(program)});
+    ASSERT_TRUE(web.wait(20s)) << program;
+    EXPECT_EQ(web.exitCode(), 0) << program << "\n" << web.err();
+    std::string missing;
+    for (const auto& text : expected) {
+      if (web.out().find(text) == std::string::npos) missing += " [" + text + "]";
+    }
+    EXPECT_TRUE(missing.empty()) << program << " lacks" << missing << "\n" << web.out();
+  }
+  core->signal(SIGTERM);
+  EXPECT_TRUE(core->wait(20s));
+}
 
 }  // namespace
