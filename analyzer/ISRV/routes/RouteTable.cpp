@@ -15,7 +15,8 @@ const std::vector<Owner>& owners() {
                                       serialDevicesOwner(), restartOwner(), instrumentOwner(), dataSheetOwner(), detectorOwner(), pressureOwner(),
                                       maintenanceCommandsOwner(), ftpExportOwner(), usbExportOwner(),
                                       hardwareOwner(),
-                                      siteSettingsOwner(), networkAddressOwner(), serialSettingsOwner()};
+                                      siteSettingsOwner(), networkAddressOwner(), serialSettingsOwner(),
+                                      temperatureZonesOwner()};
   return all;
 }
 

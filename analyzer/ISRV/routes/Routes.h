@@ -68,6 +68,7 @@ Owner hardwareOwner();
 Owner siteSettingsOwner();
 Owner networkAddressOwner();
 Owner serialSettingsOwner();
+Owner temperatureZonesOwner();
 
 // Software service mode or the service switch: what service-mode rows and the data sheets need.
 bool serviceModeActive();

@@ -407,12 +407,14 @@ TEST_F(ClientCaseTable, ModeRowsAreRefusedOutsideTheirModeAndTakenInIt) {
   // The value a row is written with: its own, so nothing changes when it is taken.
   const auto own = [&](const Row& r, const char* state, bool taken) {
     if (current.count(r.number) == 0) return;
+    // Taken, an action row would act (save or load a solution, which waits for the database's pending
+    // writes): only its refusal is checked, the solution routes' own tests run the actions.
+    if (taken && r.action) return;
     const unsigned long st = write(controller_, r, current[r.number]);
     if (!taken) {
       if (st != kNotInThisMode) fail(r, std::string(state) + ": " + std::to_string(st) + ", not 31");
       return;
     }
-    if (r.action) return;  // taken, it would act (save or load a solution): only its refusal is checked
     if (current[r.number] < r.lower || current[r.number] > r.upper) {  // a line the table does not have yet
       notChecked.push_back(std::to_string(r.number) + " reads " + std::to_string(current[r.number]) + " outside its limits");
       return;

@@ -186,6 +186,16 @@ TEST(OwnerRoutes, IntegratorTakesItsMethodRowsTablesAndPoints) {
   run.scenario(ports.port(6120), "integrator");
 }
 
+// The temperature zones' control constants through the zones' bridge: each written alone and read back
+// with the other three kept; a channel without a zone and an address outside the zones refused.
+TEST(OwnerRoutes, ZoneControlConstantsReachTheTemperatureZones) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  CoreRun run({"--fitted", "1"});
+  run.scenario(ports.port(6120), "zones");
+}
+
 // The simulator's three data sheets through their numbers, written in service mode only, and the
 // configuration read-outs beside them; the mainboard's identification comes from its file.
 TEST(OwnerRoutes, DataSheetsAnswerFromTheBoardsAndTakeServiceWrites) {

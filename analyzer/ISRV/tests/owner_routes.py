@@ -18,7 +18,8 @@ method rows, tables and points, with their refusals), "hardware" (the hardware's
 signals, readings and limits on a digital and an analog board), "sheets" (the simulator's data
 sheets through their numbers, writes in service mode only, the configuration read-outs), "modbus" (every number a Modbus
 register row carries, read, written and run as the Modbus server's reader-plus connection; a fifth argument as for "lcd"), "appresults" (the application's results
-before any analysis, their refusals, and its switch for estimates in calibration runs)."""
+before any analysis, their refusals, and its switch for estimates in calibration runs), "zones" (the temperature
+zones' control constants of the sample line and channel 1's column and injector, with their refusals)."""
 import os
 import socket
 import struct
@@ -963,6 +964,36 @@ def sheets():
     ])
 
 
+# The zones' control constants: (zone, first number, channel, the zone's starting Kp, Ki, Kd, band).
+ZONE_CONSTANTS = [("sample line", 400, 0, (64, 24, 0, 1000)), ("column", 404, 1, (222, 400, 4, 100)),
+                  ("injector", 408, 1, (200, 200, 6, 100))]
+
+
+def zones():
+    """The zones' control constants: each written alone and read back, the other three of its zone kept;
+    a channel without a zone refuses, one outside 1-4 is refused by its address."""
+    names = ("Kp", "Ki", "Kd", "band")
+    for zone, first, channel, start in ZONE_CONSTANTS:
+        for k, want in enumerate(start):
+            expect_read(first + k, want, channel)
+        for k, name in enumerate(names):
+            value = 1000 + 10 * first + k
+            status = write(first + k, value, channel)
+            ic.check(status == 0, "%s %s %d: status %d" % (zone, name, value, status))
+            for j in range(4):
+                expect_read(first + j, value if j == k else start[j], channel)
+            ic.check(write(first + k, start[k], channel) == 0, "%s %s back" % (zone, name))
+            print("ok %s %s" % (zone, name))
+    run([
+        ("sample line's constants whatever the channel", lambda: write(400, 70, channel=3), 0,
+         lambda: expect_read(400, 70, channel=0)),
+        ("column Kp of a channel without a board", lambda: write(404, 300, channel=2), 1,
+         lambda: expect_read(404, -1, channel=2)),
+        ("column Kp of channel 5", lambda: write(404, 300, channel=5), 8, lambda: expect_read(404, 222, channel=1)),
+        ("injector band of channel 0", lambda: write(411, 50, channel=0), 8, lambda: expect_read(411, 100, channel=1)),
+    ])
+
+
 def main():
     global c
     c = connect()
@@ -973,7 +1004,7 @@ def main():
          "devices": devices, "instrument": instrument, "channelboard": channelboard,
          "automation": automation, "lcd": lcd, "tasksoff": tasksoff, "appio": appio,
          "integrator": integrator, "hardware": hardware, "sheets": sheets, "modbus": modbus,
-         "appresults": appresults}[scenario]()
+         "appresults": appresults, "zones": zones}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [
