@@ -195,6 +195,15 @@ int PMechSaveSolutionToSlot(int index) {
   return 0;
 }
 
+bool PMechWaitQueuedWrites(unsigned long timeoutMs) {
+  std::uint64_t queued = 0;
+  {
+    std::lock_guard<std::mutex> lock(dbMutex());
+    queued = packetsQueued();
+  }
+  return waitPacketsDone(queued, timeoutMs);
+}
+
 int PMechLoadSolution(int index) {
   if (index < 1 || index > kSlots) {
     if (index != 0) OSX_LOG_DEBUG(5, (LM_DEBUG, "%t PMechLoadSolution invalid slot %d! \n", index));
@@ -206,12 +215,7 @@ int PMechLoadSolution(int index) {
   if (status == COMMIF_ERR_FILE_OPEN) {
     // An empty slot restores the method from the last committed primary file. Blocks committed but
     // still on their way to it would otherwise be read stale and then written back over the commit.
-    std::uint64_t queued = 0;
-    {
-      std::lock_guard<std::mutex> lock(dbMutex());
-      queued = packetsQueued();
-    }
-    if (!waitPacketsDone(queued, kPendingWritesMs)) {
+    if (!PMechWaitQueuedWrites(kPendingWritesMs)) {
       OSX_LOG_ERROR((LM_ERROR, "%t PMechLoadSolution - committed blocks not yet written, load refused\n"));
       return static_cast<int>(COMMIF_ERR_FILE_OPERATION);
     }

@@ -4,7 +4,7 @@
 // devices' tasks never start; their numbers still answer.
 #include <cstdint>
 
-#include "DataLock.h"
+#include "DataLockGivenBack.h"
 #include "FieldCase.h"
 #include "IpParams.h"
 #include "RouteAdapters.h"
@@ -21,20 +21,11 @@ constexpr std::uint32_t kChargeBattery = 42;
 
 using Setting = std::uint32_t;
 
-// The server runs commands under the data lock. A field-case exchange waits on the serial line for
-// seconds (an image for minutes) and touches no model data: the lock goes back for that time, so the
-// instrument and the other clients are not held up.
-class DataLockGivenBack {
- public:
-  DataLockGivenBack() { GiveDataLock(); }
-  ~DataLockGivenBack() { TakeDataLock(); }
-  DataLockGivenBack(const DataLockGivenBack&) = delete;
-  DataLockGivenBack& operator=(const DataLockGivenBack&) = delete;
-};
-
 // 42's battery (1 or 2) comes as the channel, which the server has checked.
 unsigned long runFieldCase(unsigned long, unsigned long channel, unsigned long command) {
   if (command != kFirmwareUpdate && command != kChargeBattery) return PS_FAILURE;
+  // A field-case exchange waits on the serial line for seconds (an image for minutes) and touches no
+  // model data.
   DataLockGivenBack unlocked;
   return command == kFirmwareUpdate ? FieldCaseFirmwareUpdate() : FieldCaseChargeBattery(static_cast<long>(channel));
 }

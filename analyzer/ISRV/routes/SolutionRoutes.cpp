@@ -5,6 +5,7 @@
 #include <ace/Log_Msg.h>
 
 #include "ApplicationServices.h"
+#include "DataLockGivenBack.h"
 #include "InstrumentServices.h"
 #include "LocalUserInterfaceServices.h"
 #include "PMech.h"
@@ -27,7 +28,15 @@ unsigned long save(unsigned long, unsigned long, unsigned long, unsigned long sl
   return answer(PMechSaveSolutionToSlot(static_cast<int>(slot)), "saving", slot);
 }
 
+// Loading an empty slot reads the primary file, once the writes queued before it are on disk; under
+// load that takes seconds, which the other clients and the instrument do not wait for.
+constexpr unsigned long kQueuedWritesMs = 120000;
+
 unsigned long load(unsigned long, unsigned long, unsigned long, unsigned long slot, double, long) {
+  {
+    DataLockGivenBack unlocked;
+    PMechWaitQueuedWrites(kQueuedWritesMs);
+  }
   if (const unsigned long st = answer(PMechLoadSolution(static_cast<int>(slot)), "loading", slot)) return st;
   GC_BRIDGE_ReadPersistentData();
   ANYAPP_BRIDGE_PopulateDomain();

@@ -18,6 +18,7 @@
 
 #include "AnalyzerCore.h"
 #include "DataLock.h"
+#include "DbState.h"
 #include "FieldCase.h"
 #include "FieldCaseProtocol.h"
 #include "FrxArchiveValues.h"
@@ -31,6 +32,7 @@
 #include "AnyAppDomain.h"
 #include "NeighbourDoubles.h"
 #include "PMechFixture.h"
+#include "PdbshBridge.h"
 #include "PekrAccessors.h"
 #include "PekrStore.h"
 #include "AnyAppReport.h"
@@ -485,6 +487,56 @@ TEST(SolutionRoute, LoadingASlotRepopulatesTheOwners) {
   EXPECT_EQ(LUI_BRIDGE_ReadContrast(), 70);
   EXPECT_EQ(WriteParam(handle, 0, 0, 2, 1003, 0.0, 0), 0u);
   EXPECT_EQ(LUI_BRIDGE_ReadContrast(), 40);
+  psserver::reset();
+  psserver::forgetOwners();
+  ASSERT_TRUE(pmech::waitWriterIdle(10000));
+  pmech::shutdown();
+  Escher_RegisterDomain(LUI_DOMAIN_ID, nullptr);
+}
+
+// An empty slot is loaded from the primary file once the writes queued before it are there: while the
+// writer is held up, the data lock stays free for the instrument and the other clients.
+TEST(SolutionRoute, AnEmptySlotWaitsForQueuedWritesWithTheDataLockFree) {
+  testsupport::TempRoot root;
+  UserInitializationCalloutf();
+  LUI_RegisterDomain();
+  Escher_RuntimeInit();
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
+  LUI_BRIDGE_InitDomain();
+  GiveDataLock();
+  InitConnectionPool();
+  psserver::reset();
+  psserver::forgetOwners();
+  for (const psroutes::ParameterRoute& p : psroutes::solutionOwner().parameters) {
+    PsRegisterParameterRoute(p.first, p.route);
+  }
+  unsigned long handle = 0;
+  ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
+  unsigned long status = 99;
+  std::atomic<bool> done{false};
+  bool lockFree = false;
+  {
+    std::unique_lock<std::mutex> writerHeld(pmech::fileMutex());
+    TakeDataLock();
+    ASSERT_TRUE(LUI_BRIDGE_WriteContrast(55));
+    LUI_BRIDGE_WritePersistentData();
+    ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PDBSH_PMechCommit());  // a commit the writer cannot finish yet
+    GiveDataLock();
+    std::thread load([&] {
+      status = WriteParam(handle, 0, 0, 6, 1003, 0.0, 0);  // slot 6 was never saved
+      done = true;
+    });
+    for (int i = 0; i < 50 && !lockFree; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      lockFree = !done && TakeDataLockTimeout(0) == 0;
+      if (lockFree) GiveDataLock();
+    }
+    writerHeld.unlock();
+    load.join();
+  }
+  EXPECT_TRUE(lockFree) << "the data lock was held while the load waited for the writer";
+  EXPECT_EQ(status, 0u);
+  EXPECT_EQ(LUI_BRIDGE_ReadContrast(), 55);  // read back from the file the queued write reached
   psserver::reset();
   psserver::forgetOwners();
   ASSERT_TRUE(pmech::waitWriterIdle(10000));

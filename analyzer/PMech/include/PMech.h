@@ -81,6 +81,8 @@ bool SetFirmwareVersionMinor(unsigned char minor);
 int PMechSaveSolutionToSlot(int index);
 // 0, 8 (slot not 1-9), or a file or queue status.
 int PMechLoadSolution(int index);
+// Waits until the writes queued so far are in the files; false after timeoutMs.
+bool PMechWaitQueuedWrites(unsigned long timeoutMs);
 void PMechLoadSolutionNameList();
 // Character indexName (1-20) of slot (1-9)'s name; 0 when out of range.
 char PMechReadSolutionName(unsigned slot, unsigned indexName);
