@@ -26,7 +26,7 @@ using Composition = std::map<std::string, double>;
 // The normalised components in the method's application order (their step numbers 1-10 over 6120).
 const char* const kComponents[] = {"C1", "C2", "C3", "iC4", "nC4", "iC5", "nC5", "nC6", "N2", "CO2"};
 constexpr unsigned long kNormConc = 2233, kSuperiorCV = 2266, kWobbe = 2265, kCounter = 2202, kState = 102;
-constexpr long kOperational = 4;
+constexpr long kRun = 2, kReady = 4;
 
 // "Simulated gas run N: CODE PCT ..." lines in the order logged.
 std::vector<std::pair<int, Composition>> loggedRuns(const std::string& log) {
@@ -148,13 +148,14 @@ TEST_F(EmulatorAnalyses, DISABLED_ResultsMatchTheSimulatedGasAndReachTheRealClie
 
   emutest::Connection gc;
   ASSERT_EQ(0u, gc.status());
+  // Ready, or already in the automation's first run (which starts only from ready).
   long state = -1;
   while (std::chrono::steady_clock::now() - started < 120s) {
     state = gc.readInt(kState);
-    if (state == kOperational) break;
-    std::this_thread::sleep_for(500ms);
+    if (state == kReady || state == kRun) break;
+    std::this_thread::sleep_for(100ms);
   }
-  ASSERT_EQ(kOperational, state) << "not operational within 120 s";
+  ASSERT_TRUE(state == kReady || state == kRun) << "neither ready nor running within 120 s: " << state;
 
   // Two consecutive results; each is compared with the last two runs logged when it appears (the next
   // run may have started by then), the better fit being its run.
