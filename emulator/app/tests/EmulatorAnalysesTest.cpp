@@ -8,6 +8,7 @@
 #include <cmath>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <sstream>
 #include <string>
@@ -79,10 +80,13 @@ std::map<std::string, double> emcalc(const std::string& folder, const Compositio
   EXPECT_TRUE(run.wait(20s));
   EXPECT_EQ(0, run.exitCode()) << run.err();
   std::map<std::string, double> results;
+  // Line by line: a result without a value for this gas prints as nan.
   std::istringstream lines(run.out());
-  std::string name;
-  double value = 0;
-  while (lines >> name >> value) results[name] = value;
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::string::size_type space = line.find(' ');
+    if (space != std::string::npos) results[line.substr(0, space)] = std::strtod(line.c_str() + space + 1, nullptr);
+  }
   return results;
 }
 
@@ -102,7 +106,7 @@ long jsonInteger(const std::string& document, const std::string& key) {
 
 // mbpoll's one poll of five floats from holding register 1 (40001): the values, in order.
 std::vector<double> mbpollFive(int port) {
-  ChildProcess run({"mbpoll", "-m", "tcp", "-p", std::to_string(port), "-a", "1", "-t", "4:float", "-r", "1", "-c",
+  ChildProcess run({"/usr/bin/mbpoll", "-m", "tcp", "-p", std::to_string(port), "-a", "1", "-t", "4:float", "-r", "1", "-c",
                     "5", "-1", "127.0.0.1"});
   EXPECT_TRUE(run.wait(20s));
   EXPECT_EQ(0, run.exitCode()) << run.out() << run.err();
