@@ -200,7 +200,9 @@ TEST_F(EmulatorAnalyses, DISABLED_ResultsMatchTheSimulatedGasAndReachTheRealClie
     }
     const auto& [run, logged] = runs[best];
     EXPECT_LE(bestShare, 1.0) << "run " << run << ": " << bestWorst;
-    if (previousRun >= 0) EXPECT_EQ(previousRun + 1, run) << "the results are not of consecutive runs";
+    if (previousRun >= 0) {
+      EXPECT_EQ(previousRun + 1, run) << "the results are not of consecutive runs";
+    }
     previousRun = run;
 
     const auto reference = emcalc(root_.dir(), logged);
