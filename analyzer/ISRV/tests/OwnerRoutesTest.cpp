@@ -76,6 +76,15 @@ struct CoreRun {
   std::unique_ptr<testsupport::ChildProcess> core;
 };
 
+// A scenario against AnalyzerCore in a fresh root with channel 1 fitted on the simulated IO controller.
+void scenarioWithChannelOne(const std::string& name, const std::string& extra = "") {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  CoreRun run({"--fitted", "1"});
+  run.scenario(ports.port(6120), name, extra);
+}
+
 // Command 15 commits what the owners hold and 13 saves the settings: both are there after a restart,
 // a later change is not.
 TEST(OwnerRoutes, CommittedDataAndSavedSettingsSurviveARestart) {
@@ -179,21 +188,13 @@ TEST(OwnerRoutes, InstrumentAndDetectorTakeTheirNumbersAndCommands) {
 // The integrator's method rows, program tables and calibration points through its accessors: values
 // read back, timed-event steps stored as the integrator's codes, refusals by limits and address.
 TEST(OwnerRoutes, IntegratorTakesItsMethodRowsTablesAndPoints) {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  root.prepare("/var/halvex/trace.txt");
-  CoreRun run({"--fitted", "1"});
-  run.scenario(ports.port(6120), "integrator");
+  scenarioWithChannelOne("integrator");
 }
 
 // The temperature zones' control constants through the zones' bridge: each written alone and read back
 // with the other three kept; a channel without a zone and an address outside the zones refused.
 TEST(OwnerRoutes, ZoneControlConstantsReachTheTemperatureZones) {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  root.prepare("/var/halvex/trace.txt");
-  CoreRun run({"--fitted", "1"});
-  run.scenario(ports.port(6120), "zones");
+  scenarioWithChannelOne("zones");
 }
 
 // The simulator's three data sheets through their numbers, written in service mode only, and the
@@ -210,32 +211,20 @@ TEST(OwnerRoutes, DataSheetsAnswerFromTheBoardsAndTakeServiceWrites) {
 // The LCD's catalogue read as the LCD reads it, at each row's first channel and peak: every served
 // entry answers; the entries whose owners serve nothing yet are listed in the scenario.
 TEST(OwnerRoutes, LcdCatalogueEntriesAnswer) {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  root.prepare("/var/halvex/trace.txt");
-  CoreRun run({"--fitted", "1"});
-  run.scenario(ports.port(6120), "lcd", PARAMETER_DICTIONARY_PY_DIR);
+  scenarioWithChannelOne("lcd", PARAMETER_DICTIONARY_PY_DIR);
 }
 
 // Every number a Modbus register row carries, through a reader-plus connection as the Modbus server
 // holds: each served one answers at its row's first address, the master's registers take a write,
 // and the command coils run; the numbers whose owners serve nothing yet are listed in the scenario.
 TEST(OwnerRoutes, ModbusRegisterNumbersAnswerTheModbusServersClass) {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  root.prepare("/var/halvex/trace.txt");
-  CoreRun run({"--fitted", "1"});
-  run.scenario(ports.port(6120), "modbus", PARAMETER_DICTIONARY_PY_DIR);
+  scenarioWithChannelOne("modbus", PARAMETER_DICTIONARY_PY_DIR);
 }
 
 // The application's results before any analysis: the sample, components, peaks, energy and stream
 // results answer what the application holds, refuse writes and addresses outside their rows.
 TEST(OwnerRoutes, ApplicationResultsAnswerBeforeAnyAnalysis) {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  root.prepare("/var/halvex/trace.txt");
-  CoreRun run({"--fitted", "1"});
-  run.scenario(ports.port(6120), "appresults");
+  scenarioWithChannelOne("appresults");
 }
 
 // The emulator starts no stream selector, LCD or field-case task: their numbers answer all the same,

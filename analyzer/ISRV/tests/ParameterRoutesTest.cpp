@@ -454,6 +454,25 @@ TEST_F(SerialLinkRoute, AdapterListAndNakCountAreServed) {
 
 namespace {
 
+// The server with the solutions' routes only, and a controller's connection to it.
+void serveSolutions(unsigned long* handle) {
+  InitConnectionPool();
+  psserver::reset();
+  psserver::forgetOwners();
+  for (const psroutes::ParameterRoute& p : psroutes::solutionOwner().parameters) {
+    PsRegisterParameterRoute(p.first, p.route);
+  }
+  ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, handle), 0u);
+}
+
+void stopSolutions() {
+  psserver::reset();
+  psserver::forgetOwners();
+  ASSERT_TRUE(pmech::waitWriterIdle(10000));
+  pmech::shutdown();
+  Escher_RegisterDomain(LUI_DOMAIN_ID, nullptr);
+}
+
 // Loading a solution slot through the server: the database is replaced and the owners that keep
 // settings of their own read them again; a slot that is refused leaves them alone.
 TEST(SolutionRoute, LoadingASlotRepopulatesTheOwners) {
@@ -466,14 +485,8 @@ TEST(SolutionRoute, LoadingASlotRepopulatesTheOwners) {
   ASSERT_TRUE(LUI_BRIDGE_WriteContrast(40));
   LUI_BRIDGE_WritePersistentData();
   GiveDataLock();  // the runtime's start hands it to the model thread, which is this one here
-  InitConnectionPool();
-  psserver::reset();
-  psserver::forgetOwners();
-  for (const psroutes::ParameterRoute& p : psroutes::solutionOwner().parameters) {
-    PsRegisterParameterRoute(p.first, p.route);
-  }
   unsigned long handle = 0;
-  ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
+  ASSERT_NO_FATAL_FAILURE(serveSolutions(&handle));
   ASSERT_EQ(WriteParam(handle, 0, 1, 2, 1004, 0.0, 'S'), 0u);
   ASSERT_EQ(WriteParam(handle, 0, 2, 2, 1004, 0.0, 0), 0u);
   ASSERT_EQ(WriteParam(handle, 0, 0, 2, 1002, 0.0, 0), 0u);
@@ -487,11 +500,7 @@ TEST(SolutionRoute, LoadingASlotRepopulatesTheOwners) {
   EXPECT_EQ(LUI_BRIDGE_ReadContrast(), 70);
   EXPECT_EQ(WriteParam(handle, 0, 0, 2, 1003, 0.0, 0), 0u);
   EXPECT_EQ(LUI_BRIDGE_ReadContrast(), 40);
-  psserver::reset();
-  psserver::forgetOwners();
-  ASSERT_TRUE(pmech::waitWriterIdle(10000));
-  pmech::shutdown();
-  Escher_RegisterDomain(LUI_DOMAIN_ID, nullptr);
+  stopSolutions();
 }
 
 // An empty slot is loaded from the primary file once the writes queued before it are there: while the
@@ -504,14 +513,8 @@ TEST(SolutionRoute, AnEmptySlotWaitsForQueuedWritesWithTheDataLockFree) {
   ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, pmechtest::startQuietDatabase(root));
   LUI_BRIDGE_InitDomain();
   GiveDataLock();
-  InitConnectionPool();
-  psserver::reset();
-  psserver::forgetOwners();
-  for (const psroutes::ParameterRoute& p : psroutes::solutionOwner().parameters) {
-    PsRegisterParameterRoute(p.first, p.route);
-  }
   unsigned long handle = 0;
-  ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
+  ASSERT_NO_FATAL_FAILURE(serveSolutions(&handle));
   unsigned long status = 99;
   std::atomic<bool> done{false};
   bool lockFree = false;
@@ -537,11 +540,7 @@ TEST(SolutionRoute, AnEmptySlotWaitsForQueuedWritesWithTheDataLockFree) {
   EXPECT_TRUE(lockFree) << "the data lock was held while the load waited for the writer";
   EXPECT_EQ(status, 0u);
   EXPECT_EQ(LUI_BRIDGE_ReadContrast(), 55);  // read back from the file the queued write reached
-  psserver::reset();
-  psserver::forgetOwners();
-  ASSERT_TRUE(pmech::waitWriterIdle(10000));
-  pmech::shutdown();
-  Escher_RegisterDomain(LUI_DOMAIN_ID, nullptr);
+  stopSolutions();
 }
 
 }  // namespace

@@ -22,6 +22,7 @@
 #include "PtyLink.h"
 #include "SimulatedIoc.h"
 #include "TempRoot.h"
+#include "ThreadCount.h"
 
 namespace {
 
@@ -192,15 +193,7 @@ TEST_F(DllAgainstAnalyzerCore, SevenThreadsOnFiveHandlesEveryValueRight) {
 }
 
 
-int threadCount() {
-  int n = 0;
-  if (DIR* d = ::opendir("/proc/self/task")) {
-    while (const dirent* e = ::readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    ::closedir(d);
-  }
-  return n;
-}
+using testsupport::threadCount;
 
 // The library on a serial link: a socat pair joins the PC's COM1 (mapped by ANALYZER_COM1) to
 // AnalyzerCore's COM1 under the test root, which it serves under the link protocol.

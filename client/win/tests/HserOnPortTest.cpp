@@ -18,6 +18,7 @@
 #include "IpParams.h"
 #include "PtyLink.h"
 #include "TempRoot.h"
+#include "ThreadCount.h"
 
 namespace cp = clientport;
 using namespace std::chrono_literals;
@@ -28,15 +29,7 @@ constexpr unsigned kPort = 7;
 
 eSerialProtocol_t linkProtocol() { return eOsprey; }
 
-int threadCount() {
-  int n = 0;
-  if (DIR* d = ::opendir("/proc/self/task")) {
-    while (const dirent* e = ::readdir(d))
-      if (e->d_name[0] != '.') ++n;
-    ::closedir(d);
-  }
-  return n;
-}
+using testsupport::threadCount;
 
 class HserOnPort : public ::testing::Test {
  protected:

@@ -14,18 +14,13 @@
 #include "IocEmulator.h"
 #include "IocShell.h"
 #include "NeighbourDoubles.h"
+#include "ThreadCount.h"
 
 void SetIocError(int) {}
 
 namespace {
 
-int threadCount() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("Threads:", 0) == 0) return std::atoi(line.c_str() + 8);
-  return -1;
-}
+using testsupport::threadCount;
 
 class HardwareOnEmulator : public ::testing::Test {
  protected:
