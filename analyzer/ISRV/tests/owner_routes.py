@@ -566,22 +566,27 @@ LCD_NOT_YET = {152, 154}
 LCD_ARCHIVE = set(range(12004, 12013)) | {12015}
 
 
+def catalogue_failure(pd, n, status, not_yet):
+    """What is wrong with a catalogue number's read status, or None: a number listed as not served must
+    answer 17 and have no served row; the archive's answer its own status; every other one 0."""
+    if n in not_yet:
+        if status != 17 or pd.PARAMETERS.get(n, {}).get("served"):
+            return "%d answers now (%d): take it off the list" % (n, status)
+    elif n in LCD_ARCHIVE:
+        if status in (8, 17):
+            return "%d: status %d" % (n, status)
+    elif status != 0:
+        return "%d: status %d" % (n, status)
+    return None
+
+
 def lcd():
     """Each catalogue entry read as the LCD reads it: the row's channel and peak (the first of each)."""
     sys.path.insert(0, sys.argv[4])
     import parameter_dictionary as pd
     ic.check(len(LCD_CATALOGUE) == 164 and len(set(LCD_CATALOGUE)) == 164, "catalogue of %d" % len(LCD_CATALOGUE))
-    failures = []
-    for n in LCD_CATALOGUE:
-        status = c.read_param(n, *first_address(pd, n))[0]
-        if n in LCD_NOT_YET:
-            if status != 17 or pd.PARAMETERS.get(n, {}).get("served"):
-                failures.append("%d answers now (%d): take it off the list" % (n, status))
-        elif n in LCD_ARCHIVE:
-            if status in (8, 17):
-                failures.append("%d: status %d" % (n, status))
-        elif status != 0:
-            failures.append("%d: status %d" % (n, status))
+    failures = [f for f in (catalogue_failure(pd, n, c.read_param(n, *first_address(pd, n))[0], LCD_NOT_YET)
+                            for n in LCD_CATALOGUE) if f]
     ic.check(not failures, "; ".join(failures))
     print("ok %d catalogue entries, %d not served yet" % (len(LCD_CATALOGUE), len(LCD_NOT_YET)))
 
@@ -640,16 +645,9 @@ def modbus():
         row = pd.PARAMETERS.get(n, {})
         if row.get("served") and row.get("read") is None:  # set by the master only (a digital output)
             continue
-        method, channel, step = first_address(pd, n)
-        status = m.read_param(n, method, channel, step)[0]
-        if n in MODBUS_NOT_YET:
-            if status != 17 or pd.PARAMETERS.get(n, {}).get("served"):
-                failures.append("%d answers now (%d): take it off the list" % (n, status))
-        elif n in LCD_ARCHIVE:
-            if status in (8, 17):
-                failures.append("%d: status %d" % (n, status))
-        elif status != 0:
-            failures.append("%d: status %d" % (n, status))
+        failure = catalogue_failure(pd, n, m.read_param(n, *first_address(pd, n))[0], MODBUS_NOT_YET)
+        if failure:
+            failures.append(failure)
     ic.check(not failures, "; ".join(failures))
     print("ok %d register numbers read, %d not served yet" % (len(MODBUS_PARAMETERS), len(MODBUS_NOT_YET)))
 
