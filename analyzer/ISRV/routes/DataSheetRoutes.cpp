@@ -24,22 +24,22 @@ using Routes = std::vector<ParameterRoute>;
 ParameterRoute both(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, kKey, r, false}; }
 ParameterRoute reads(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, nullptr, r, false}; }
 
-enum Part { kDay, kMonth, kYear };
+enum DatePart { kDay, kMonth, kYear };
 
 // One part of a date replaced, the others kept.
-void replace(Part part, long value, i_t* day, i_t* month, i_t* year) {
+void replace(DatePart part, long value, i_t* day, i_t* month, i_t* year) {
   i_t* const parts[] = {day, month, year};
   *parts[part] = static_cast<i_t>(value);
 }
 
-template <i_t (*Day)(), i_t (*Month)(), i_t (*Year)(), bool (*Write)(i_t, i_t, i_t), Part P>
+template <i_t (*Day)(), i_t (*Month)(), i_t (*Year)(), bool (*Write)(i_t, i_t, i_t), DatePart P>
 unsigned long writeMainDate(unsigned long, unsigned long, unsigned long, unsigned long, double, long integer) {
   i_t day = Day(), month = Month(), year = Year();
   replace(P, integer, &day, &month, &year);
   return answer(Write(day, month, year));
 }
 
-template <i_t (*Day)(i_t), i_t (*Month)(i_t), i_t (*Year)(i_t), bool (*Write)(i_t, i_t, i_t, i_t), Part P>
+template <i_t (*Day)(i_t), i_t (*Month)(i_t), i_t (*Year)(i_t), bool (*Write)(i_t, i_t, i_t, i_t), DatePart P>
 unsigned long writeChannelDate(unsigned long, unsigned long, unsigned long channel, unsigned long, double,
                                long integer) {
   const i_t ch = static_cast<i_t>(channel);

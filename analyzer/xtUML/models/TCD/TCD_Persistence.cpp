@@ -17,7 +17,7 @@ void TCD_EXTERNAL_TCD_op_ReadPersistentData(i_t p_Channel) {
   TCD_DET* det = TCD_findDET(p_Channel);
   if (det == nullptr) return;
   if (!databaseHoldsSettings()) {
-    // The detector keeps the gain it was created with and takes the specification's filament limit.
+    // The detector keeps the gain it was created with and takes its default filament limit.
     const TCD_SPEC* setup = TCD_spec();
     if (!det->IsProxy && setup != nullptr) {
       TCD_EXTERNAL_TCD_op_WriteMaxFilamentTemperature(p_Channel, setup->DefaultFilamentTemperature);
