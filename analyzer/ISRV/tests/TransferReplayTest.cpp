@@ -90,9 +90,10 @@ void displayShowsTheDownloadedRows(const LcdPanelSim& panel) {
     }
     return true;
   };
+  const bool shown = panel.waitFor(rowsShown, 3s);
   std::string lines;
   for (const auto& line : panel.shown().lines) lines += "[" + line + "]";
-  EXPECT_TRUE(panel.waitFor(rowsShown, 3s)) << lines;
+  EXPECT_TRUE(shown) << lines;
 }
 
 void PrintTo(const Replay& replay, std::ostream* os) { *os << replay.script; }
@@ -149,9 +150,10 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
     ASSERT_TRUE(core.waitForOutput("DataStreamStopRun.", 30s)) << core.err();
   }
   if (panel != nullptr) {
-    // The display task drew its first, blank lines and set the contrast: the port is in use.
+    // The display task set the contrast and drew its first lines, blank (no rows yet): the port is in use.
     ASSERT_TRUE(panel->waitFor([](const LcdPanelSim::Shown& shown) { return shown.contrast >= 0; }, 10s))
         << core.err();
+    for (const auto& line : panel->shown().lines) EXPECT_EQ(line.find_first_not_of(' '), std::string::npos) << line;
   }
   replayAsControllerThenAsReader(GetParam().script, ports, GetParam().analysis ? 90s : 30s);
   if (panel != nullptr) displayShowsTheDownloadedRows(*panel);
