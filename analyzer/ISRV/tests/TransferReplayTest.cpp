@@ -1,9 +1,11 @@
 // The PC's and host programs' transfers replayed against AnalyzerCore with its simulators: each script in
 // tests/transfers/ runs once as the controlling connection, then once more as a reader on the same
 // program (reads answer, writes and commands are refused and change nothing). The uploads after a run
-// get a channel board and a short stored method, so that the controller's replay can run one analysis.
+// get a channel board and a short stored method, so that the controller's replay can run one analysis;
+// the events get them so that the instrument is operational, as the PC's reconditioning needs.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -14,11 +16,13 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "LcdPanelSim.h"
 #include "NeighbourDoubles.h"
 #include "OneAnalysis.h"
 #include "PortRange.h"
 #include "ShortMethod.h"
 #include "SimulatedIoc.h"
+#include "SocatLine.h"
 #include "StreamSelectorFixture.h"
 #include "TempRoot.h"
 
@@ -30,8 +34,9 @@ struct Replay {
   const char* script;
   std::vector<std::string> iocOptions;
   bool selector = false;  // a relay stream selector of four streams configured in the database
-  bool analysis = false;  // a channel board on 3 and a short method: the replay can run an analysis
+  bool analysis = false;  // a channel board on 3 and a short method: operational, the replay can run an analysis
   void (*checkCore)(const std::string& output) = nullptr;  // what AnalyzerCore logged over both runs
+  bool display = false;  // a display panel on the LCD's port, redrawn during the replay only when asked
 };
 
 // The clock list of the controller's run reached the host-actions seam as one valid time, once: the
@@ -53,6 +58,43 @@ void clockSetOnce(const std::string& output) {
 
 constexpr int kCanChannel = 3;
 constexpr int kRunSeconds = 5;
+// The display on COM3 (dev/com2 under the root); its own redraws 255 s apart, so that within a replay
+// only a redraw asked for reaches it.
+constexpr int kDisplayPort = 3;
+constexpr int kDisplayRefreshSeconds = 255;
+
+// A first start sets the display up as a PC's configuration does (display_port.py); the next start
+// drives it.
+void setUpDisplay(const std::vector<std::string>& argv, const testsupport::PortRange& ports) {
+  testsupport::ChildProcess first(argv, {});
+  ASSERT_TRUE(first.waitForOutput("Started reactor task", 20s)) << first.out() << first.err();
+  testsupport::ChildProcess setup(
+      {"/usr/bin/python3", testsupport::sourcePath("analyzer/ISRV/tests/transfers/display_port.py"),
+       std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests"), "0",
+       std::to_string(kDisplayPort), std::to_string(kDisplayRefreshSeconds)},
+      {});
+  ASSERT_TRUE(setup.wait(30s)) << setup.out() << setup.err();
+  ASSERT_EQ(setup.exitCode(), 0) << setup.out() << setup.err();
+  first.signal(SIGTERM);
+  ASSERT_TRUE(first.wait(20s));
+}
+
+// The application download's display rows 1-4 (parameters 2201-2204) are on lines 2, 3, 4 and 1; without
+// a label file the panel shows the parameter's number. The panel was blank before the replay, and its own
+// redraw is minutes away: only the download's refresh command can have drawn them.
+void displayShowsTheDownloadedRows(const LcdPanelSim& panel) {
+  const std::array<std::string, 4> starts = {"2204 ", "2201 ", "2202 ", "2203 "};
+  const auto rowsShown = [&](const LcdPanelSim::Shown& shown) {
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+      if (shown.lines[k].rfind(starts[k], 0) != 0) return false;
+    }
+    return true;
+  };
+  const bool shown = panel.waitFor(rowsShown, 3s);
+  std::string lines;
+  for (const auto& line : panel.shown().lines) lines += "[" + line + "]";
+  EXPECT_TRUE(shown) << lines;
+}
 
 void PrintTo(const Replay& replay, std::ostream* os) { *os << replay.script; }
 
@@ -82,6 +124,14 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
   ASSERT_NO_FATAL_FAILURE(ioc.start(GetParam().iocOptions));
   std::vector<std::string> argv{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"};
   std::unique_ptr<testsupport::ChildProcess> can;
+  std::unique_ptr<testsupport::SocatLine> displayLine;
+  std::unique_ptr<LcdPanelSim> panel;
+  if (GetParam().display) {
+    ASSERT_NO_FATAL_FAILURE(setUpDisplay(argv, ports));
+    displayLine = std::make_unique<testsupport::SocatLine>(root, "com2", "panel");
+    ASSERT_TRUE(displayLine->ok());
+    panel = std::make_unique<LcdPanelSim>(displayLine->fd());
+  }
   if (GetParam().analysis) {
     doubles::reset();
     doubles::setResult("GetSoftwareVersion", 4.03);
@@ -99,7 +149,14 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
   if (GetParam().analysis) {
     ASSERT_TRUE(core.waitForOutput("DataStreamStopRun.", 30s)) << core.err();
   }
+  if (panel != nullptr) {
+    // The display task set the contrast and drew its first lines, blank (no rows yet): the port is in use.
+    ASSERT_TRUE(panel->waitFor([](const LcdPanelSim::Shown& shown) { return shown.contrast >= 0; }, 10s))
+        << core.err();
+    for (const auto& line : panel->shown().lines) EXPECT_EQ(line.find_first_not_of(' '), std::string::npos) << line;
+  }
   replayAsControllerThenAsReader(GetParam().script, ports, GetParam().analysis ? 90s : 30s);
+  if (panel != nullptr) displayShowsTheDownloadedRows(*panel);
   core.signal(SIGTERM);
   EXPECT_TRUE(core.wait(20s));
   if (GetParam().checkCore != nullptr) GetParam().checkCore(core.out() + core.err());
@@ -108,6 +165,7 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
 std::string name(const ::testing::TestParamInfo<Replay>& info) {
   std::string n = info.param.script;
   n = n.substr(0, n.find('.'));
+  if (info.param.display) n += "_with_display";
   for (char& ch : n) {
     if (ch == '-') ch = '_';
   }
@@ -116,10 +174,11 @@ std::string name(const ::testing::TestParamInfo<Replay>& info) {
 
 INSTANTIATE_TEST_SUITE_P(Transfers, TransferReplay,
                          ::testing::Values(Replay{"application.py", {"--fitted", "1"}},
+                                           Replay{"application.py", {"--fitted", "1"}, false, false, nullptr, true},
                                            Replay{"configuration.py", {"--fitted", "1", "--board", "0:3"}},
                                            Replay{"method_slots.py", {"--fitted", "1"}},
                                            Replay{"integrator.py", {"--fitted", "1"}},
-                                           Replay{"events.py", {"--fitted", "1"}},
+                                           Replay{"events.py", {"--fitted", "3", "--board", "0:3"}, false, true},
                                            Replay{"sequence.py", {"--fitted", "1", "--board", "0:3"}, true},
                                            Replay{"automation_status.py", {"--fitted", "1"}, false, false, clockSetOnce},
                                            Replay{"site_info.py", {"--fitted", "1"}},

@@ -1,12 +1,16 @@
 #!/usr/bin/env python3
 """The PC's instrument commands and the parameter writes of its events: external relays (9-12), the
-presets and alarm reset (31-35), column reconditioning (95 per channel and 96 in one list, then 29), the
+presets and alarm reset (31-35), column reconditioning (95 per channel and 96 in one list, then 29; seen
+in the instrument state, the minutes left and the channels chosen, as the PC's status poll shows them), the
 evaluation settings (222 per channel, 1 to 4), peak simulation (219), the detector and pressure
 calibrations and stopping the stabilisation per used channel (7, 6, 14), digital inputs read after a new
 read cycle (30, then 53 and 55), and clearing the error log (36)."""
+import time
+
 import transfer as t
 
-USED = [1]  # the simulators fit channel 1
+USED = [1]  # the PC's used channel: directly driven on the simulators
+CLEANING = 10  # instrument state: column reconditioning
 
 
 def reconditioning(s, mask, hours):
@@ -19,13 +23,43 @@ def reconditioning(s, mask, hours):
     for n in range(1, 5):
         b.add(95, channel=n, integer=1 if mask & (1 << (n - 1)) else 0)
     b.add(96, channel=0, integer=hours * 60)
+    left = minutes_left(s)
     s.write_list("start column reconditioning")
+    if t.READER:
+        t.check(minutes_left(s) == left, "a reader's list changed the minutes left to %d" % minutes_left(s))
+        return
+    # Reconditioning counts its first minute as it starts; the status poll shows the state and the minutes.
+    state = wait_for_state(s, CLEANING)
+    t.check(state == CLEANING, "instrument state %d after the reconditioning list" % state)
+    left = minutes_left(s)
+    t.check(hours * 60 - 1 <= left <= hours * 60, "%d minutes left of %d" % (left, hours * 60))
+    chosen = [s.read(95, channel=n)[2] for n in range(1, 5)]
+    t.check(chosen == [1 if mask & (1 << (n - 1)) else 0 for n in range(1, 5)], "channels to recondition %r" % chosen)
 
 
 def stop_reconditioning(s):
     status, _, state = s.read(102)
     t.check(status == 0 and state > 1, "instrument state %r: the PC sends no stop" % state)
+    left = minutes_left(s)
     s.expect_command(29)
+    t.check(minutes_left(s) == (left if t.READER else 0), "%d minutes left after the stop" % minutes_left(s))
+
+
+def minutes_left(s):
+    status, _, minutes = s.read(96)
+    t.check(status == 0, "minutes left: status %d" % status)
+    return minutes
+
+
+def wait_for_state(s, want, seconds=5.0):
+    """The instrument's state once it reads `want`, or the last one read after `seconds`."""
+    deadline = time.monotonic() + seconds
+    while True:
+        status, _, state = s.read(102)
+        t.check(status == 0, "instrument state: status %d" % status)
+        if state == want or time.monotonic() > deadline:
+            return state
+        time.sleep(0.1)
 
 
 def evaluation(s, packed):
@@ -52,6 +86,9 @@ def replay():
         s.step(what, lambda number=number: s.expect_command(number))
     s.step("column reconditioning of channel 1 for 2 hours", lambda: reconditioning(s, 0b0001, 2))
     s.step("stop the reconditioning", lambda: stop_reconditioning(s))
+    # The PC's longest: 255 hours, 15300 minutes.
+    s.step("column reconditioning of channel 1 for 255 hours", lambda: reconditioning(s, 0b0001, 255))
+    s.step("stop the long reconditioning", lambda: stop_reconditioning(s))
     s.step("evaluation settings: column pressure on channel 1", lambda: evaluation(s, 0x01000000))
     s.step("evaluation settings back to the detector", lambda: evaluation(s, 0))
     for on in (1, 0):

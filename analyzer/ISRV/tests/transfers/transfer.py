@@ -34,13 +34,6 @@ LIST_ITEM_FAILED = 28
 # Steps that fail today because the analyser side is missing. Each entry: (script, step) -> (reason,
 # owner). A listed step must still fail: once it passes the replay fails and asks for the entry to go.
 KNOWN_GAPS = {
-    # Not the analyser's: on the IO-controller simulator alone the instrument stays initialising or flushing
-    # (state 0 or 1), and the PC sends reconditioning only above state 1. An operational instrument needs the
-    # channel-board simulator and a stored short method, as the analysis-run test prepares them.
-    ("events", "column reconditioning of channel 1 for 2 hours"): (
-        "the instrument is not above state 1 on these simulators", "this replay's fixture, 46"),
-    ("events", "stop the reconditioning"): ("the instrument is not above state 1 on these simulators",
-                                            "this replay's fixture, 46"),
     # A third field "race": the step fails on some runs only, so passing does not close the gap.
     ("method_slots", "the first method reads back"): (
         "after 1003 loaded slot 3 the detector's signal inversion times (224, 225) read 0 on some runs, in the "
