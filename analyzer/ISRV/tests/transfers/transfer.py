@@ -33,6 +33,7 @@ LIST_ITEM_FAILED = 28
 
 # Steps that fail today because the analyser side is missing. Each entry: (script, step) -> (reason,
 # owner). A listed step must still fail: once it passes the replay fails and asks for the entry to go.
+# A third field "race" marks a step that fails on some runs only, so passing does not close the gap.
 KNOWN_GAPS = {
     # Not the analyser's: on the IO-controller simulator alone the instrument stays initialising or flushing
     # (state 0 or 1), and the PC sends reconditioning only above state 1. An operational instrument needs the
@@ -41,11 +42,6 @@ KNOWN_GAPS = {
         "the instrument is not above state 1 on these simulators", "this replay's fixture, 46"),
     ("events", "stop the reconditioning"): ("the instrument is not above state 1 on these simulators",
                                             "this replay's fixture, 46"),
-    # A third field "race": the step fails on some runs only, so passing does not close the gap.
-    ("method_slots", "the first method reads back"): (
-        "after 1003 loaded slot 3 the detector's signal inversion times (224, 225) read 0 on some runs, in the "
-        "reader's run too: the slot seems saved before the detector's items were committed", "routes and owners, 45",
-        "race"),
 }
 # List items the analyser does not serve yet, by script and parameter number (a third field "write": only
 # its writes): (reason, owner). A list holding them may answer 28 as long as exactly these items fail; one
