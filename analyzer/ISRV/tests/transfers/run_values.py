@@ -26,9 +26,15 @@ EXACT = {
 EXACT.update({(204, n): RUN_SECONDS for n in CHANNELS})
 EXACT.update({(number, n): 1 for n in CHANNELS for number in (301, 303, 305)})  # zones and pressure ready
 EXACT.update({(200, n): 0 for n in CHANNELS})  # no channel disabled
+# The stored method never switched a detector on (a fresh database, the first start not yet operational
+# when command 15 stored it): each channel's detector power reads off although the boards sent a signal.
+EXACT.update({(215, n): 0 for n in CHANNELS})
 # A controlling host is connected: the class 0 replay is one; a reader's replay runs after it closed.
 EXACT[(173, 0)] = 0 if t.READER else 1
 REAL = {(1, 0): SAMPLE_LINE_SET}
+# The IO controller's channels have manual pressure control on their sheets (701 = 1): no controller
+# works to a set point, and the set point in control reads the pressure domain's -1.
+REAL.update({(342, n): -1.0 for n in (1, 2)})
 REAL.update({(202, n): v for n, v in COLUMN_SET.items()})
 REAL.update({(203, n): v for n, v in INJECTOR_SET.items()})
 NEAR = {(100, 0): SAMPLE_LINE_SET}

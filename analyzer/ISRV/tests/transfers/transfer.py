@@ -33,12 +33,8 @@ LIST_ITEM_FAILED = 28
 
 # Steps that fail today because the analyser side is missing. Each entry: (script, step) -> (reason,
 # owner). A listed step must still fail: once it passes the replay fails and asks for the entry to go.
+# A third field "race" marks a step that fails on some runs only, so passing does not close the gap.
 KNOWN_GAPS = {
-    # A third field "race": the step fails on some runs only, so passing does not close the gap.
-    ("method_slots", "the first method reads back"): (
-        "after 1003 loaded slot 3 the detector's signal inversion times (224, 225) read 0 on some runs, in the "
-        "reader's run too: the slot seems saved before the detector's items were committed", "routes and owners, 45",
-        "race"),
 }
 # List items the analyser does not serve yet, by script and parameter number (a third field "write": only
 # its writes): (reason, owner). A list holding them may answer 28 as long as exactly these items fail; one

@@ -27,8 +27,10 @@ void TCD_EXTERNAL_TCD_op_ReadPersistentData(i_t p_Channel) {
   const i_t temperature = PDBSH_ReadInteger(p_Channel, SYS_PDB_INDEX_MAX_FILAMENT_TEMP_e);
   const SYS_PGA_SETTING_t gain = PDBSH_ReadGainSetting(p_Channel, SYS_PDB_INDEX_TCD_GAIN_e);
   const SYS_ON_OFF_t invert = PDBSH_ReadOnOff(p_Channel, SYS_PDB_INDEX_INVERT_DET_SIGNAL_e);
-  det->InvertSignalStart = PDBSH_ReadReal(p_Channel, SYS_PDB_INDEX_INVERT_DET_SIGNAL_START_e);
-  det->InvertSignalStop = PDBSH_ReadReal(p_Channel, SYS_PDB_INDEX_INVERT_DET_SIGNAL_STOP_e);
+  const r_t start = PDBSH_ReadReal(p_Channel, SYS_PDB_INDEX_INVERT_DET_SIGNAL_START_e);
+  const r_t stop = PDBSH_ReadReal(p_Channel, SYS_PDB_INDEX_INVERT_DET_SIGNAL_STOP_e);
+  det->InvertSignalStart = start;
+  det->InvertSignalStop = stop;
   if (det->IsProxy) {
     TCD_PROXY_WriteMaxFilamentTemperature(p_Channel, temperature);
     TCD_PROXY_WriteSimMode(p_Channel, det->SimMode);
@@ -39,6 +41,10 @@ void TCD_EXTERNAL_TCD_op_ReadPersistentData(i_t p_Channel) {
   TCD_EXTERNAL_TCD_op_WriteGainSettingEx(p_Channel, gain);
   TCD_EXTERNAL_TCD_op_WriteMaxFilamentTemperature(p_Channel, temperature);
   TCD_EXTERNAL_TCD_op_WriteInvertSignal(p_Channel, invert);
+  // Switching inversion off clears the window; restoring a stored method keeps the stored one, or a
+  // loaded slot (or a restart) would give back another method than the one saved.
+  det->InvertSignalStart = start;
+  det->InvertSignalStop = stop;
 }
 
 void TCD_EXTERNAL_TCD_op_WritePersistentData(i_t p_Channel) {

@@ -261,6 +261,41 @@ TEST_F(DetectorDomainTest, SettingsRoundTripThroughTheDatabase) {
                             "HDW_PROXY_TCD_WriteGainSetting(3,1)", "HDW_PROXY_TCD_WriteInvertSignal(3,1)"}));
 }
 
+// A method written to the database and read back after another one was set (a solution slot loaded, a
+// restart) gives back its inversion window, whether inversion was on or off: the PC writes the flag
+// first and the window after it, and uploads the window either way.
+TEST_F(DetectorDomainTest, StoredInversionWindowComesBackOnOrOff) {
+  struct Method {
+    SYS_ON_OFF_t invert;
+    double start, stop;
+  };
+  struct Case {
+    const char* name;
+    Method stored, other;
+  };
+  const Case cases[] = {
+      {"stored off, other on", {SYS_ON_OFF_OFF_e, 1.5, 2.5}, {SYS_ON_OFF_ON_e, 1.5, 3.5}},
+      {"stored on, other off", {SYS_ON_OFF_ON_e, 4.0, 8.25}, {SYS_ON_OFF_OFF_e, 0.5, 9.0}},
+      {"both off", {SYS_ON_OFF_OFF_e, 0.75, 6.0}, {SYS_ON_OFF_OFF_e, 2.0, 3.0}},
+  };
+  create(1);
+  PDBSH_WriteInteger(0, SYS_PDB_INDEX_PDB_VERSION_e, PDBSH_ReadPDBVersion());
+  auto set = [](const Method& m) {
+    TCD_BRIDGE_WriteInvertSignal(1, m.invert);
+    TCD_BRIDGE_WriteInvertSignalStart(1, m.start);
+    TCD_BRIDGE_WriteInvertSignalStop(1, m.stop);
+  };
+  for (const Case& c : cases) {
+    set(c.stored);
+    TCD_BRIDGE_WritePersistentData(1);
+    set(c.other);
+    TCD_BRIDGE_ReadPersistentData(1);
+    EXPECT_EQ(TCD_BRIDGE_ReadInvertSignal(1), c.stored.invert) << c.name;
+    EXPECT_DOUBLE_EQ(TCD_BRIDGE_ReadInvertSignalStart(1), c.stored.start) << c.name;
+    EXPECT_DOUBLE_EQ(TCD_BRIDGE_ReadInvertSignalStop(1), c.stored.stop) << c.name;
+  }
+}
+
 // A fresh database, or one of another layout, holds no settings: its zeros (a gain of a quarter, no
 // filament limit) or old items are not taken, the detector keeps its defaults.
 TEST_F(DetectorDomainTest, ChannelOnADatabaseWithoutSettingsKeepsItsDefaults) {
