@@ -1,12 +1,14 @@
 // The application interface (AnyAppInterface, AnyAppDomain): its configuration (digital and analog
 // inputs, timed relays, analog outputs, normalisation, alarms, verification, C6+), the read-outs of
-// the last analysis with its components and peaks, the presets of its outputs and the alarm reset. Writes it refuses (a value its
-// rows cannot hold, a row it cannot create) answer a failure.
+// the last analysis with its components and peaks, an analysis started by a client, the presets of its
+// outputs and the alarm reset. Writes it refuses (a value its rows cannot hold, a row it cannot create)
+// answer a failure.
 #include "AnyAppBridge.h"
 #include "AnyAppDomain.h"
 #include "ApplicationServices.h"
 #include "InterfaceBridge.h"
 #include "IoBridge.h"
+#include "PekrBridge.h"
 #include "RouteAdapters.h"
 #include "Routes.h"
 
@@ -121,6 +123,20 @@ SYS_CALIBRATION_METHOD_t readCalibMethod() {
 SYS_CALIBRATION_STATUS_t readCalibStatus() {
   const ANYAPP_SAMP* samp = ANYAPP_Samp();
   return samp == nullptr ? SYS_CALIBRATION_STATUS_t{} : samp->CalibStatus;
+}
+
+// 2301: the result calculation of the last integrated run at the written calibration level, with the
+// integrator's calibration method, status and run type, as a single run starts it (stream OK, position
+// 1). A level of 100 or more is that level less 100, the run not used as a calibration. A calculation
+// still running keeps its sample: the write is refused rather than overwrite it.
+constexpr long kLevels = 8;
+constexpr long kNotACalibration = 100;
+unsigned long writeAnalyze(unsigned long, unsigned long, unsigned long, unsigned long, double, long level) {
+  if (level % kNotACalibration > kLevels) return PS_ABOVE_UPPER_LIMIT;
+  if (ANYAPP_BRGTEST_ReadAnalyzeState()) return PS_NOT_WRITABLE;
+  ANYAPP_BRIDGE_Analyze(static_cast<i_t>(level), PEKRSH_BRIDGE_GetCalibrationMethod(),
+                        PEKRSH_BRIDGE_GetCalibrationStatus(), PEKRSH_BRIDGE_GetPEKRRunType(), true, 1);
+  return 0;
 }
 
 ParameterRoute both(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, kKey, r, false}; }
@@ -298,6 +314,7 @@ Owner applicationOwner() {
       reads(2288, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadFieldCalibFactor>, nullptr}),
       // Test actions and the application's switches.
       both(2300, {readPlain<i_t, readTestSample>, writePlain<i_t, markTestSample>}),
+      writes(2301, {nullptr, writeAnalyze}),
       writes(2303, {nullptr, writePlain<i_t, ANYAPP_BRIDGE_WriteAnalysisCounter>}),
       both(2304, {readPlain<i_t, readDisabled>, writeSetting<i_t, setDisabled, readDisabled>}),
       both(2305, {readPlain<i_t, ANYAPP_BRIDGE_ReadDCSSyncTime>, writePlain<i_t, ANYAPP_BRIDGE_WriteDCSSyncTime>}),

@@ -12,6 +12,7 @@
 #include "HDW_Periphery.h"
 #include "InstrumentServices.h"
 #include "IpParams.h"
+#include "PekrBridge.h"
 #include "RouteAdapters.h"
 #include "Routes.h"
 #include "TZ_Bridge.h"
@@ -84,6 +85,21 @@ unsigned long readSampleLineReady(unsigned long, unsigned long, unsigned long, d
 template <SYS_INSTRUMENT_STATUS_t State>
 unsigned long readStateIs(unsigned long, unsigned long, unsigned long, double*, long* integer) {
   *integer = GC_BRIDGE_ReadInstrumentStatus() == State ? 1 : 0;
+  return 0;
+}
+
+// Errors as flags: the instrument's own (its error code of an advisory or worse severity; a diagnostic
+// code is no error), and either the instrument's or the application's (the integrator's overall
+// calibration alarm, as 153 reads it).
+bool instrumentError() {
+  return GC_BRIDGE_GetSeverityFromError(GC_BRIDGE_ReadErrorCodeStatus()) >= SYS_ERROR_SEVERITY_ADVISORY_e;
+}
+unsigned long readInstrumentError(unsigned long, unsigned long, unsigned long, double*, long* integer) {
+  *integer = instrumentError() ? 1 : 0;
+  return 0;
+}
+unsigned long readAnyError(unsigned long, unsigned long, unsigned long, double*, long* integer) {
+  *integer = instrumentError() || PEKRSH_BRIDGE_GetOverallCalibAlarm() ? 1 : 0;
   return 0;
 }
 
@@ -202,6 +218,8 @@ Owner instrumentOwner() {
       both(95, {readAt<Ch, Y, GC_BRIDGE_ReadChanToClean>, writeAt<Ch, Y, GC_BRIDGE_WriteChanToClean>}),
       reads(131, {readExternalReadyIn, nullptr}),
       reads(132, {readPlain<i_t, GC_BRIDGE_ReadErrorCodeStatus>, nullptr}),
+      reads(152, {readInstrumentError, nullptr}),
+      reads(154, {readAnyError, nullptr}),
       // Method of a channel.
       both(200, {readAt<Ch, Y, GC_BRIDGE_ReadChannelDisable>, writeAt<Ch, Y, GC_BRIDGE_WriteChannelDisable>}),
       both(201, {readAt<Ch, SYS_CARRIER_GAS_TYPE_t, GC_BRIDGE_ReadCarrierGas>,

@@ -227,6 +227,23 @@ TEST(OwnerRoutes, ApplicationResultsAnswerBeforeAnyAnalysis) {
   scenarioWithChannelOne("appresults");
 }
 
+// A client's 2301 analyses the last integrated run: the analysis counter goes on and the sample carries
+// the written level with the integrator's run type and calibration method; levels the application has
+// no use for are refused and start nothing.
+TEST(OwnerRoutes, AnalyseWriteStartsAnAnalysisAtTheWrittenLevel) {
+  scenarioWithChannelOne("analyse");
+}
+
+// The error flags follow the instrument's error code: the supplies and batteries down on the simulated
+// IO controller raise the low-power error (152 and 154 set), power back clears it (both drop).
+TEST(OwnerRoutes, ErrorFlagsFollowAnErrorRaisedOnTheSimulator) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  CoreRun run;
+  run.scenario(ports.port(6120), "errorflags");
+}
+
 // The emulator starts no stream selector, LCD or field-case task: their numbers answer all the same,
 // from the settings and the domains. The emulator works in its current folder.
 TEST(OwnerRoutes, EmulatorAnswersTheNumbersOfTasksItDoesNotStart) {

@@ -371,7 +371,7 @@ TEST(ParameterDictionary, UnitsByName) {
 }
 
 TEST(ParameterDictionary, RowsNamedButNotServedAreUnknownToTheServer) {
-  for (std::uint32_t number : {146u, 2301u, 1421u, 1800u, 1817u, 13004u, 4711u}) {
+  for (std::uint32_t number : {146u, 2302u, 1421u, 1800u, 1817u, 13004u, 4711u}) {
     EXPECT_EQ(pd::servedParameter(number), nullptr) << number;
   }
   ASSERT_NE(pd::findParameter(146), nullptr);

@@ -731,3 +731,83 @@ TEST_F(SettingsRoutes, NumbersTravelAsTheir32Bits) {
 }
 
 }  // namespace
+
+namespace {
+
+// The error flags and the analyse write against the real instrument and application domains: 152 is
+// the instrument's own error (a code of advisory severity or worse), 154 that or the integrator's
+// overall calibration alarm; 2301 is refused for a level the application has no use for and while a
+// calculation still runs, the sample left as it was.
+class ErrorFlagsAndAnalyse : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    UserInitializationCalloutf();
+    GC_RegisterDomain();
+    ANYAPP_RegisterDomain();
+    Escher_RuntimeInit();
+    GiveDataLock();  // the runtime's start hands it to the model thread, which is this one here
+    instrument = GC_INSTR_create();
+    InitConnectionPool();
+    psserver::reset();
+    psserver::forgetOwners();
+    for (const psroutes::Owner& owner : {psroutes::instrumentOwner(), psroutes::applicationOwner()}) {
+      for (const psroutes::ParameterRoute& p : owner.parameters) PsRegisterParameterRoute(p.first, p.route);
+    }
+    ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
+  }
+  void TearDown() override {
+    SetOverallCalibAlarm(false);
+    psserver::reset();
+    psserver::forgetOwners();
+    Escher_RegisterDomain(GC_DOMAIN_ID, nullptr);
+    Escher_RegisterDomain(ANYAPP_DOMAIN_ID, nullptr);
+  }
+  long flag(unsigned long number) {
+    long integer = -7;
+    EXPECT_EQ(ReadParam(handle, 0, 0, 0, number, nullptr, &integer), 0u) << number;
+    return integer;
+  }
+  GC_INSTR* instrument = nullptr;
+  unsigned long handle = 0;
+};
+
+TEST_F(ErrorFlagsAndAnalyse, ErrorFlagsFollowTheErrorCodeAndTheCalibrationAlarm) {
+  struct Case {
+    int code;
+    bool calibrationAlarm;
+    long instrumentError, anyError;
+  };
+  const Case cases[] = {
+      {0, false, 0, 0},     {3029, false, 0, 0},  // a diagnostic code is no error
+      {10056, false, 1, 1}, {22013, false, 1, 1}, {30026, false, 1, 1},
+      {0, true, 0, 1},      {3029, true, 0, 1},   {12007, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    instrument->ErrorCode = c.code;
+    SetOverallCalibAlarm(c.calibrationAlarm);
+    EXPECT_EQ(flag(152), c.instrumentError) << c.code << " alarm " << c.calibrationAlarm;
+    EXPECT_EQ(flag(154), c.anyError) << c.code << " alarm " << c.calibrationAlarm;
+  }
+}
+
+TEST_F(ErrorFlagsAndAnalyse, AnalyseRefusesLevelsItHasNotAndACalculationInProgress) {
+  ANYAPP_SAMP* samp = ANYAPP_Create<ANYAPP_SAMP>(ANYAPP_SAMP_CLASS);
+  samp->CalibLevel = 6;
+  samp->AnalyzeState = SYS_ANALYSIS_STATE_IDLE_e;
+  struct Case {
+    long level;
+    unsigned long status;
+  };
+  for (const Case& c : {Case{9, PS_ABOVE_UPPER_LIMIT}, Case{50, PS_ABOVE_UPPER_LIMIT}, Case{99, PS_ABOVE_UPPER_LIMIT},
+                        Case{109, PS_ABOVE_UPPER_LIMIT}, Case{-1, PS_BELOW_LOWER_LIMIT}}) {
+    EXPECT_EQ(WriteParam(handle, 0, 0, 0, 2301, 0.0, c.level), c.status) << c.level;
+  }
+  for (SYS_ANALYSIS_STATE_t busy : {SYS_ANALYSIS_STATE_ANALYZING_e, SYS_ANALYSIS_STATE_REANALYZING_e}) {
+    samp->AnalyzeState = busy;
+    for (long level : {0L, 2L, 108L}) EXPECT_EQ(WriteParam(handle, 0, 0, 0, 2301, 0.0, level), PS_NOT_WRITABLE) << level;
+  }
+  EXPECT_EQ(samp->CalibLevel, 6);
+  EXPECT_EQ(samp->AnalyzeState, SYS_ANALYSIS_STATE_REANALYZING_e);
+}
+
+}  // namespace

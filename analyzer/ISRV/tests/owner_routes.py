@@ -19,7 +19,9 @@ signals, readings and limits on a digital and an analog board), "sheets" (the si
 sheets through their numbers, writes in service mode only, the configuration read-outs), "modbus" (every number a Modbus
 register row carries, read, written and run as the Modbus server's reader-plus connection; a fifth argument as for "lcd"), "appresults" (the application's results
 before any analysis, their refusals, and its switch for estimates in calibration runs), "zones" (the temperature
-zones' control constants of the sample line and channel 1's column and injector, with their refusals)."""
+zones' control constants of the sample line and channel 1's column and injector, with their refusals), "analyse"
+(2301 then an analysis, seen through the sample's numbers), "errorflags" (152 and 154 follow an error raised on
+the simulated IO controller)."""
 import os
 import socket
 import struct
@@ -561,7 +563,7 @@ LCD_CATALOGUE = ([9, 58, 100, 102, 103, 104, 105, 106, 129, 131, 132, 134, 138, 
                  list(range(2333, 2345)) + [2378, 2379, 2380, 2381, 2317] + list(range(2345, 2378)) +
                  list(range(12004, 12013)) + [12015])
 # Catalogue numbers whose owners serve no row yet: they answer "unknown parameter" (17).
-LCD_NOT_YET = {152, 154}
+LCD_NOT_YET = set()
 # The archive's values answer its own status until an analysis is stored.
 LCD_ARCHIVE = set(range(12004, 12013)) | {12015}
 
@@ -612,7 +614,7 @@ MODBUS_PARAMETERS = _numbers(
 # The instrument commands a register row runs ("Execute Cmd"): a coil the master sets, run as class 4.
 MODBUS_COMMANDS = [0, 1, 2, 7, 9, 10, 11, 12, 13, 15, 16, 17, 24, 25, 29, 31, 32, 33, 35, 36]
 # Numbers whose owners serve no row yet: they answer "unknown parameter" (17).
-MODBUS_NOT_YET = set(_numbers([91, 152, 163, 176, 2239, 2258, 2289, 2399], (108, 113), (2487, 2490)))
+MODBUS_NOT_YET = set(_numbers([91, 163, 176, 2239, 2258, 2289, 2399], (108, 113), (2487, 2490)))
 # Written only, by the master: the remote chromatogram's channel, data rate and offset; the single
 # sequence line (1000).
 MODBUS_WRITE_ONLY = {8013: 1, 8014: 1, 8015: 0, 1000: 1}
@@ -738,6 +740,61 @@ def tasksoff():
         ("LCD settings", lambda: [read(n)[0] for n in (11004, 11005, 11006, 11007)], [0] * 4, None),
         ("LCD row 1", lambda: [read(n, step=1)[0] for n in range(11008, 11014)], [0] * 6, None),
         ("LCD contrast kept by the local interface", lambda: write(11004, 21), 0, lambda: expect_read(11004, 21)),
+    ])
+
+
+def analyse():
+    """2301 analyses the last integrated run at the written calibration level, as a single run does: the
+    analysis counter (2202) goes on by one and the sample carries the level (100 or more: the same level,
+    not used as a calibration), the integrator's run type (1101) and calibration method (1387), stream
+    OK and position 1. A level the application has no use for is refused and starts nothing."""
+    counter = lambda n: lambda: eventually(lambda: expect_read(2202, n))  # noqa: E731
+    sample = lambda level, run_type, method: lambda: (  # noqa: E731
+        expect_read(2204, level), expect_read(2203, run_type), expect_read(2290, method), expect_read(2205, 1),
+        expect_read(2206, 1))
+    run([
+        ("no analysis yet", lambda: read(2202)[0], 0, lambda: expect_read(2202, 0)),
+        ("integrator's run type: verification", lambda: write(1101, 3), 0, lambda: expect_read(1101, 3)),
+        ("analyse at level 2", lambda: write(2301, 2), 0, counter(1)),
+        ("the sample of level 2", lambda: 0, 0, sample(2, 3, 0)),
+        ("integrator's run type: analysis", lambda: write(1101, 0), 0, None),
+        ("integrator's second calibration method", lambda: write(1387, 1), 0, lambda: expect_read(1387, 1)),
+        ("analyse at level 105", lambda: write(2301, 105), 0, counter(2)),
+        ("the sample of level 5", lambda: 0, 0, sample(5, 0, 1)),
+    ] + [("level %d refused" % level, lambda level=level: write(2301, level), status, None)
+         for level, status in ((9, 18), (99, 18), (109, 18), (-1, 19))] + [
+        ("nothing analysed since", lambda: time.sleep(1.0) or read(2202)[0], 0, lambda: expect_read(2202, 2)),
+        ("analyse at level 8", lambda: write(2301, 8), 0, counter(3)),
+        ("the sample of level 8", lambda: 0, 0, sample(8, 0, 1)),
+    ])
+
+
+# The simulated IO controller's mainboard slots of the power supplies with the codes they start with:
+# the external supply (12) and the heater supply (114) at 12 V, the two batteries (118, 119) at 11.7 V;
+# 1000 is 0 V.
+SUPPLY_SLOTS = {12: int(round(12.0 * 2200.0 / 14200.0 / 2.5 * 65535.0)) + 1000,
+                114: int(round(12.0 * 2200.0 / 14200.0 / 2.5 * 65535.0)) + 1000,
+                118: 32768 + 1000, 119: 32768 + 1000}
+
+
+def supplies(down):
+    return [ioc_control("adc %d %d" % (slot, 1000 if down else code)) for slot, code in sorted(SUPPLY_SLOTS.items())]
+
+
+def errorflags():
+    """152 (the instrument's error) and 154 (the instrument's or the application's) follow the
+    instrument's error code: none at start (a diagnostic code is none); the supplies and batteries down on the simulated IO
+    controller raise the low-power error, which sets both; power back, the error clears and both drop."""
+    flags = lambda want: lambda: eventually(lambda: (expect_read(152, want), expect_read(154, want)))  # noqa: E731
+    run([
+        ("no error at start, at most a diagnostic code", lambda: read(132)[0], 0,
+         lambda: (ic.check(read(132)[2] // 10000 == 0, "132 %r" % (read(132)[2],)), flags(0)())),
+        ("no calibration alarm", lambda: read(153)[0], 0, lambda: expect_read(153, 0)),
+        ("power down", lambda: supplies(True), ["ok"] * 4, flags(1)),
+        ("an advisory error", lambda: read(132)[0], 0,
+         lambda: ic.check(read(132)[2] // 10000 == 1, "132 %r" % (read(132)[2],))),
+        ("power back", lambda: supplies(False), ["ok"] * 4, flags(0)),
+        ("the error cleared", lambda: read(132)[0], 0, lambda: expect_read(132, 0)),
     ])
 
 
@@ -1002,7 +1059,7 @@ def main():
          "devices": devices, "instrument": instrument, "channelboard": channelboard,
          "automation": automation, "lcd": lcd, "tasksoff": tasksoff, "appio": appio,
          "integrator": integrator, "hardware": hardware, "sheets": sheets, "modbus": modbus,
-         "appresults": appresults, "zones": zones}[scenario]()
+         "appresults": appresults, "zones": zones, "analyse": analyse, "errorflags": errorflags}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [
