@@ -12,7 +12,9 @@
 // the run-end files are not linked: run control and the data stream are the recording doubles.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 #include <map>
 #include <string>
@@ -129,13 +131,19 @@ int drainModel() {
   }
 }
 
-// One 10 ms model tick: domain 8's record, taken from the periodic-data queue.
+// One 10 ms pass of the model loop on the model clock: the due timer fired (domain 8's tick), what it
+// sent dispatched, and the record it queued taken from the periodic-data queue.
 sPeriodicData tick() {
-  testsupport::advanceModelClock(10, 10);
-  sPeriodicData last{};
+  testsupport::fakeClockMs() += 10;
+  testsupport::fakeDateMs() += 10;
   sPeriodicData r{};
-  while (GetLastPeriodicData(0, &r)) last = r;
-  return last;
+  // Another timer due at the same time goes first, as in the loop; the tick's record follows.
+  for (int pass = 0; pass < 8; ++pass) {
+    TIM_tick();
+    drainModel();
+    if (GetLastPeriodicData(0, &r)) break;
+  }
+  return r;
 }
 
 // A detector count above its base line is this many units of the run buffer, as the data stream carries it.
@@ -276,23 +284,42 @@ Setup& setup() {
   return s;
 }
 
+double processCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
 void BM_AnalysisCycle(benchmark::State& state) {
   Setup& s = setup();
   if (!s.error.empty()) {
     state.SkipWithError(s.error.c_str());
     return;
   }
+  // Process CPU time of each stage, summed over the iterations.
+  double runMs = 0, integrateMs = 0, analyseMs = 0;
   for (auto _ : state) {
+    const double t0 = processCpuMs();
     playRun();
+    const double t1 = processCpuMs();
     if (!integrate()) {
       state.SkipWithError("the integrator did not report within 30 s");
       break;
     }
+    const double t2 = processCpuMs();
     if (!analyse()) {
       state.SkipWithError("the application did not complete the analysis");
       break;
     }
+    const double t3 = processCpuMs();
+    runMs += t1 - t0;
+    integrateMs += t2 - t1;
+    analyseMs += t3 - t2;
   }
+  const double n = static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.counters["cpu_ms_run_on_model_clock"] = runMs / n;
+  state.counters["cpu_ms_integrate_identify"] = integrateMs / n;
+  state.counters["cpu_ms_normalise_iso6976"] = analyseMs / n;
   // What the last cycle produced, read through the same routes as over 6120.
   state.counters["method_rows_written"] = s.applied.written;
   state.counters["method_rows_refused"] = s.applied.refused;
