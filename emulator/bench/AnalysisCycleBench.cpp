@@ -10,12 +10,15 @@
 // integrator, the application and the energy metering; its other rows (zones, pressures, sequence,
 // Modbus) belong to no step timed here. The run cycle's own state machine, the data-stream server and
 // the run-end files are not linked: run control and the data stream are the recording doubles.
+// Counters: the CPU time of each stage, how the method's rows went, and what the last cycle gave read
+// through the same routes as over 6120, with the number of components within 0.5 % relative (2 % below
+// 1 mol %) of the simulated gas, so a figure of a cycle that did not do its work shows as such.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
-#include <ctime>
 #include <cmath>
+#include <ctime>
 #include <map>
 #include <string>
 #include <thread>
@@ -54,7 +57,6 @@ namespace {
 
 constexpr int kChannels = 2;  // the method's channels; the emulator plays only these
 constexpr int kStreamSamples = simgas::kCycleSamples;
-constexpr int kProgramOwner = 1100;  // every program of the method is one of the integrator's tables
 constexpr const char* kPekrReport = "RUNMODE_BRIDGE_PEKR_Results";
 constexpr const char* kAnalysisCompleted = "RUNMODE_BRIDGE_AnalysisCompleted";
 

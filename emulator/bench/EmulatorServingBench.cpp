@@ -150,6 +150,8 @@ void BM_CycleAtRealPacing(benchmark::State& state) {
                                  program.substr(0, program.rfind("/bin/"))},
         std::vector<std::string>{"EMULATOR_FOLDER=" + root.dir() + "/emulator", "XDG_RUNTIME_DIR=" + root.dir()});
     if (!script.waitForOutput("natural-gas.method applied with paramload", 120s)) {
+      script.signal(SIGINT);  // the script ends the emulator and waits for it
+      script.wait(30s);
       state.SkipWithError("the method was not applied within 120 s");
       break;
     }
