@@ -240,12 +240,18 @@ struct Setup {
   Applied applied;
   std::string error;
 
-  Setup() {
-    root.prepare("/var/halvex/trace.txt");
+  // The doubles' answers; their call log is cleared before every cycle, as it grows with each call and
+  // counting in it would otherwise cost more cycle by cycle.
+  static void answerDefaults() {
     doubles::reset();
     doubles::setResult("GetSoftwareVersion", 4.03);
     doubles::setResult("GC_BRIDGE_ReadPDBOkay", 1);
     doubles::setResult("HDW_BRIDGE_ReadChannelDetect", 1);
+  }
+
+  Setup() {
+    root.prepare("/var/halvex/trace.txt");
+    answerDefaults();
     if (PMechStartup() != SYS_PDB_CODE_SUCCESS_e || !pmech::waitWriterIdle(60000)) {
       error = "the parameter database did not start";
       return;
@@ -301,6 +307,9 @@ void BM_AnalysisCycle(benchmark::State& state) {
   // Process CPU time of each stage, summed over the iterations.
   double runMs = 0, integrateMs = 0, analyseMs = 0;
   for (auto _ : state) {
+    state.PauseTiming();
+    Setup::answerDefaults();
+    state.ResumeTiming();
     const double t0 = processCpuMs();
     playRun();
     const double t1 = processCpuMs();
