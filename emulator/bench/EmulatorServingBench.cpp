@@ -1,11 +1,13 @@
 // AnalyzerEmulator as a program: from exec to the first answered ReadParam of 500 over 6120 (split into
-// the domains' initialisation, up to the service start, and the service start), and ReadParam latency
-// over 6120 while it runs its model loop.
+// the domains' initialisation, up to the service start, and the service start), ReadParam latency
+// over 6120 while it runs its model loop, and (with EMULATOR_CYCLE_BENCH=1, some minutes) the wall time
+// of one analysis cycle at real pacing as `make run` starts it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -132,5 +134,70 @@ void BM_ReadParamWhileRunning(benchmark::State& state) {
   emulator->wait(10s);
 }
 BENCHMARK(BM_ReadParamWhileRunning)->UseRealTime()->Unit(benchmark::kMicrosecond);
+
+// One analysis cycle at real pacing: the emulator as `make run` starts it (natural-gas.method applied,
+// automation running continuously), the time between consecutive results, seen as steps of the
+// analysis counter (2202) read over 6120 every 50 ms. Three results give two cycles.
+void BM_CycleAtRealPacing(benchmark::State& state) {
+  constexpr unsigned long kCounter = 2202;
+  constexpr int kCycles = 2;
+  for (auto _ : state) {
+    testsupport::TempRoot root;
+    testsupport::PortRange ports;
+    const std::string program = testsupport::builtProgram("AnalyzerEmulator");
+    testsupport::ChildProcess script(
+        std::vector<std::string>{"/bin/bash", testsupport::sourcePath("tools/run-emulator.sh"),
+                                 program.substr(0, program.rfind("/bin/"))},
+        std::vector<std::string>{"EMULATOR_FOLDER=" + root.dir() + "/emulator", "XDG_RUNTIME_DIR=" + root.dir()});
+    if (!script.waitForOutput("natural-gas.method applied with paramload", 120s)) {
+      script.signal(SIGINT);  // the script ends the emulator and waits for it
+      script.wait(30s);
+      state.SkipWithError("the method was not applied within 120 s");
+      break;
+    }
+    startupGC(1, 0x0100007F, 0, 0, 1, nullptr);
+    char name[] = "bench", none[] = "";
+    unsigned long handle = 0;
+    std::vector<double> cycles;
+    if (EstablishConnection(1, name, none, &handle) == 0) {
+      auto counter = [&]() {
+        double real = 0;
+        long integer = -1;
+        return ReadParam(handle, 0, 0, 0, kCounter, &real, &integer) == 0 ? integer : -1;
+      };
+      long last = counter();
+      Clock::time_point lastStep{};
+      const Clock::time_point deadline = Clock::now() + 120s * (kCycles + 2);
+      while (static_cast<int>(cycles.size()) < kCycles && Clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+        const long now = counter();
+        if (now == last || now < 0) continue;
+        const Clock::time_point at = Clock::now();
+        if (lastStep != Clock::time_point{}) cycles.push_back(seconds(at - lastStep));
+        lastStep = at;
+        last = now;
+      }
+      BreakConnection(handle);
+    }
+    shutdownGC();
+    script.signal(SIGINT);  // the script ends the emulator and waits for it
+    script.wait(30s);
+    if (static_cast<int>(cycles.size()) < kCycles) {
+      state.SkipWithError("fewer results than expected within the time allowed");
+      break;
+    }
+    double sum = 0;
+    for (double c : cycles) sum += c;
+    state.SetIterationTime(sum / static_cast<double>(cycles.size()));
+    state.counters["cycle_min_s"] = *std::min_element(cycles.begin(), cycles.end());
+    state.counters["cycle_max_s"] = *std::max_element(cycles.begin(), cycles.end());
+  }
+}
+// Minutes long: registered only when asked for, so the smoke run of the benchmarks stays short.
+const bool gCycleAtRealPacing = std::getenv("EMULATOR_CYCLE_BENCH") != nullptr &&
+                                benchmark::RegisterBenchmark("BM_CycleAtRealPacing", BM_CycleAtRealPacing)
+                                        ->Iterations(1)
+                                        ->UseManualTime()
+                                        ->Unit(benchmark::kSecond) != nullptr;
 
 }  // namespace
