@@ -112,9 +112,17 @@ bool GC_MethodPendingInDatabase() {
   return instr != nullptr && instr->PDB_Okay && !operational(instr);
 }
 
-void GC_INTERNL_op_ReadPersistentData() {
-  GC_INSTR* instr = GC_instrument();
-  if (instr == nullptr || !instr->PDB_Okay) return;
+void GC_KeepPendingInteger(i_t p_Channel, SYS_PDB_INDEX_t p_Index, i_t p_Value) {
+  if (GC_MethodPendingInDatabase()) PDBSH_WriteInteger(p_Channel, p_Index, p_Value);
+}
+void GC_KeepPendingBoolean(i_t p_Channel, SYS_PDB_INDEX_t p_Index, bool p_Value) {
+  if (GC_MethodPendingInDatabase()) PDBSH_WriteBoolean(p_Value, p_Channel, p_Index);
+}
+void GC_KeepPendingReal(i_t p_Channel, SYS_PDB_INDEX_t p_Index, r_t p_Value) {
+  if (GC_MethodPendingInDatabase()) PDBSH_WriteReal(p_Channel, p_Index, p_Value);
+}
+
+void GC_ReadStoredInstrumentItems(GC_INSTR* instr) {
   instr->StabilizationTime =
       gcsafe::time(PDBSH_ReadInteger(0, SYS_PDB_INDEX_STABILIZATION_TIME_e), 5, 0, "StabilizationTime");
   instr->SamplingTime = gcsafe::time(PDBSH_ReadInteger(0, SYS_PDB_INDEX_SAMPLING_TIME_e), 0, 0, "SamplingTime");
@@ -130,6 +138,12 @@ void GC_INTERNL_op_ReadPersistentData() {
       gcsafe::time(PDBSH_ReadInteger(0, SYS_PDB_INDEX_NUMBER_FLUSH_CYCLES_e), 1, 0, "NumberFlushCycles");
   instr->InContinuousFlowMode = PDBSH_ReadBoolean(0, SYS_PDB_INDEX_CONTINUOUS_FLOW_e);
   instr->ExternalReadyWaitEnabled = PDBSH_ReadBoolean(0, SYS_PDB_INDEX_EXTERNAL_READY_WAIT_ENABLED_e);
+}
+
+void GC_INTERNL_op_ReadPersistentData() {
+  GC_INSTR* instr = GC_instrument();
+  if (instr == nullptr || !instr->PDB_Okay) return;
+  GC_ReadStoredInstrumentItems(instr);
   GC_WriteZoneSetpoint(0, SYS_TZONE_INLET1_e, static_cast<i_t>(PDBSH_ReadReal(0, SYS_PDB_INDEX_SAMPLE_LINE_TEMP_e)));
   for (int n = 1; n <= kMaxChannel; ++n) {
     GC_CHCT* chct = GC_channel(n);
