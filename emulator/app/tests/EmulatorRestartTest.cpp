@@ -19,9 +19,7 @@ struct Case {
   bool commitFirst;
 };
 
-// Disabled: both cases read 0 after the next start here, while the same steps driven by hand against
-// the built emulator read the value back; the cause is not found yet.
-TEST_F(AnalyzerEmulatorProgram, DISABLED_ParameterWrittenBeforeTheRestartCommandReadsBackAfterTheNextStart) {
+TEST_F(AnalyzerEmulatorProgram, ParameterWrittenBeforeTheRestartCommandReadsBackAfterTheNextStart) {
   const Case cases[] = {
       {"committed, then restart", 45, true},
       {"restart at once", 37, false},
