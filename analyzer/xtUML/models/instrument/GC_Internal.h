@@ -36,3 +36,6 @@ void GC_KeepPendingReal(i_t p_Channel, SYS_PDB_INDEX_t p_Index, r_t p_Value);
 // The instrument's own stored items (times, flush cycle, flow and ready-wait settings), read from a
 // valid database into the instrument.
 void GC_ReadStoredInstrumentItems(GC_INSTR* p_Instr);
+// The channels' stored times (run, injection, post-switch delay), read from a valid database into
+// each enabled channel that the database was written for.
+void GC_ReadStoredChannelTimes();

@@ -172,6 +172,8 @@ void GC_INSTR_op_InitializeGCdomain() {
     }
   }
 
+  // As the instrument's own items: answered from the servers' start.
+  GC_ReadStoredChannelTimes();
   GC_INTERNL_op_StartEdsLogging();
 
   if (good) {

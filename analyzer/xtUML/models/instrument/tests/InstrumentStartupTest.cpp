@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "FakeDataSheets.h"
+#include "GC_UiBridgeFacade.h"
 #include "GC_UiBridges.h"
 #include "InstrumentFixture.h"
 #include "InstrumentServices.h"
@@ -467,41 +468,56 @@ struct KeptItem {
   i_t written;  // written by a client before the instrument is operational
   std::function<bool(i_t)> write;
   std::function<i_t()> read;
+  bool readBeforeOperational = true;  // read is also the answer before the instrument is operational
 };
+
+// The set point channel 1's column zone was last given, 0 when none.
+i_t lastColumnZoneSetpoint() {
+  const std::string prefix = "TZ_BRIDGE_SetTemperatureProgram(1,";
+  const std::string suffix = "," + n(SYS_TZONE_COLUMN_e) + ")";
+  i_t last = 0;
+  for (const std::string& call : doubles::callsTo("TZ_BRIDGE_SetTemperatureProgram")) {
+    if (call.rfind(prefix, 0) == 0 && call.size() > prefix.size() + suffix.size() &&
+        call.compare(call.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      last = std::stoi(call.substr(prefix.size()));
+    }
+  }
+  return last;
+}
 
 std::vector<KeptItem> keptItems() {
   return {
       {"sampling time", 0, SYS_PDB_INDEX_SAMPLING_TIME_e, KeptItem::kInteger, 12, 37,
-       [](i_t v) { return GC_BRIDGE_WriteSamplingTime(v); }, [] { return GC_BRIDGE_ReadSamplingTime(); }},
+       [](i_t v) { return GC_UI_MBRG_op_WriteSamplingTime(v); }, [] { return GC_UI_MBRG_op_ReadSamplingTime(); }},
       {"stabilisation time", 0, SYS_PDB_INDEX_STABILIZATION_TIME_e, KeptItem::kInteger, 8, 19,
-       [](i_t v) { return GC_BRIDGE_WriteStabilizationTime(v); }, [] { return GC_BRIDGE_ReadStabilizationTime(); }},
+       [](i_t v) { return GC_UI_MBRG_op_WriteStabilizationTime(v); }, [] { return GC_UI_MBRG_op_ReadStabilizationTime(); }},
       {"equilibration time", 0, SYS_PDB_INDEX_EQUILIBRATING_TIME_e, KeptItem::kInteger, 50, 61,
-       [](i_t v) { return GC_BRIDGE_WriteEquilibrationTime(v); }, [] { return GC_BRIDGE_ReadEquilibrationTime(); }},
+       [](i_t v) { return GC_UI_MBRG_op_WriteEquilibrationTime(v); }, [] { return GC_UI_MBRG_op_ReadEquilibrationTime(); }},
       {"pressurisation time", 0, SYS_PDB_INDEX_PRESSURIZING_TIME_e, KeptItem::kInteger, 110, 135,
-       [](i_t v) { return GC_BRIDGE_WritePressurizationTime(v); }, [] { return GC_BRIDGE_ReadPressurizationTime(); }},
+       [](i_t v) { return GC_UI_MBRG_op_WritePressurizationTime(v); }, [] { return GC_UI_MBRG_op_ReadPressurizationTime(); }},
       {"post-pump delay", 0, SYS_PDB_INDEX_POST_PUMP_DELAY_TIME_e, KeptItem::kInteger, 44, 47,
-       [](i_t v) { return GC_BRIDGE_WritePostPumpDelayTime(v); }, [] { return GC_BRIDGE_ReadPostPumpDelayTime(); }},
+       [](i_t v) { return GC_UI_MBRG_op_WritePostPumpDelayTime(v); }, [] { return GC_UI_MBRG_op_ReadPostPumpDelayTime(); }},
       {"flush cycles", 0, SYS_PDB_INDEX_NUMBER_FLUSH_CYCLES_e, KeptItem::kInteger, 2, 4,
-       [](i_t v) { return GC_BRIDGE_WriteNumberOfFlushCycles(v); }, [] { return GC_BRIDGE_ReadNumberOfFlushCycles(); }},
+       [](i_t v) { return GC_UI_SUBRG_op_WriteNumberOfFlushCycles(v); }, [] { return GC_UI_SUBRG_op_ReadNumberOfFlushCycles(); }},
       {"flush cycle active", 0, SYS_PDB_INDEX_FLUSH_CYCLE_ACTIVE_e, KeptItem::kFlag, 1, 0,
-       [](i_t v) { return GC_BRIDGE_WriteFlushCycleActive(v != 0); },
-       [] { return static_cast<i_t>(GC_BRIDGE_ReadFlushCycleActive()); }},
+       [](i_t v) { return GC_UI_SUBRG_op_WriteFlushCycleActive(v != 0); },
+       [] { return static_cast<i_t>(GC_UI_SUBRG_op_ReadFlushCycleActive()); }},
       {"continuous flow", 0, SYS_PDB_INDEX_CONTINUOUS_FLOW_e, KeptItem::kFlag, 0, 1,
-       [](i_t v) { return GC_BRIDGE_WriteInContinuousFlowMode(v != 0); },
-       [] { return static_cast<i_t>(GC_BRIDGE_ReadInContinuousFlowMode()); }},
+       [](i_t v) { return GC_UI_SUBRG_op_WriteInContinuousFlowMode(v != 0); },
+       [] { return static_cast<i_t>(GC_UI_SUBRG_op_ReadInContinuousFlowMode()); }},
       {"external ready wait", 0, SYS_PDB_INDEX_EXTERNAL_READY_WAIT_ENABLED_e, KeptItem::kFlag, 0, 1,
-       [](i_t v) { return GC_BRIDGE_WriteExternalReadyWaitEnabled(v != 0); },
-       [] { return static_cast<i_t>(GC_BRIDGE_ReadExternalReadyWaitEnabled()); }},
+       [](i_t v) { return GC_UI_SUBRG_op_WriteExternalReadyWaitEnabled(v != 0); },
+       [] { return static_cast<i_t>(GC_UI_SUBRG_op_ReadExternalReadyWaitEnabled()); }},
       {"run time of channel 1", 1, SYS_PDB_INDEX_RUN_TIME_e, KeptItem::kInteger, 120, 150,
-       [](i_t v) { return GC_BRIDGE_WriteRunTime(1, v); }, [] { return GC_BRIDGE_ReadRunTime(1); }},
+       [](i_t v) { return GC_UI_MBRG_op_WriteRunTime(1, v); }, [] { return GC_UI_MBRG_op_ReadRunTime(1); }},
       {"injection period of channel 1", 1, SYS_PDB_INDEX_INJ_TIME_e, KeptItem::kInteger, 90, 130,
-       [](i_t v) { return GC_BRIDGE_WriteInjectionPeriod(1, v); }, [] { return GC_BRIDGE_ReadInjectionPeriod(1); }},
+       [](i_t v) { return GC_UI_MBRG_op_WriteInjectionPeriod(1, v); }, [] { return GC_UI_MBRG_op_ReadInjectionPeriod(1); }},
       {"post-switch delay of channel 1", 1, SYS_PDB_INDEX_POST_SWITCH_VALVE_DELAY_TIME_e, KeptItem::kInteger, 30, 70,
-       [](i_t v) { return GC_BRIDGE_WritePostSwitchValveDelayPeriod(1, v); },
-       [] { return GC_BRIDGE_ReadPostSwitchValveDelayPeriod(1); }},
+       [](i_t v) { return GC_UI_MBRG_op_WritePostSwitchValveDelayPeriod(1, v); },
+       [] { return GC_UI_MBRG_op_ReadPostSwitchValveDelayPeriod(1); }},
       {"column set point of channel 1", 1, SYS_PDB_INDEX_COL_TEMP_e, KeptItem::kReal, 80, 95,
-       [](i_t v) { return GC_BRIDGE_WriteColumnTempSetpoint(1, v); },
-       [] { return static_cast<i_t>(GC_BRIDGE_ReadColumnTempSetpoint(1)); }},
+       [](i_t v) { return GC_UI_MBRG_op_WriteColumnTempSetpoint(1, v); },
+       lastColumnZoneSetpoint, false},
   };
 }
 
@@ -527,9 +543,13 @@ TEST_P(WritesBeforeOperational, AreKeptAndTheStoredItemsAnsweredFromTheStart) {
   GC_INSTR_op_Initialize();
   ASSERT_EQ(GC_instrument()->PDB_Okay, storedMethod);
   for (const KeptItem& item : keptItems()) {
-    if (storedMethod && item.channel == 0) EXPECT_EQ(item.read(), item.stored) << item.what << ", at once";
+    if (storedMethod && item.readBeforeOperational) {
+      EXPECT_EQ(item.read(), item.stored) << item.what << ", at once";
+    }
     EXPECT_TRUE(item.write(item.written)) << item.what;
-    EXPECT_EQ(item.read(), item.written) << item.what << ", written";
+    if (item.readBeforeOperational) {
+      EXPECT_EQ(item.read(), item.written) << item.what << ", written";
+    }
   }
   run();
   advance(1200);
@@ -581,8 +601,8 @@ TEST_F(StartupTest, DamagedStoredValuesAreReplacedWithALogLineEach) {
   EXPECT_EQ(GC_instrument()->StabilizationTime, 5);
   EXPECT_EQ(log.count("carrier gas 7 of channel 1 is unknown"), 2u) << "once at start-up, once read back";
   EXPECT_EQ(log.count("TCD state 5 of channel 1"), 1u);
-  EXPECT_EQ(log.count("RunTime -3 of channel 1"), 1u);
-  EXPECT_EQ(log.count("InjectionTime -1 of channel 1"), 1u);
+  EXPECT_EQ(log.count("RunTime -3 of channel 1"), 2u) << "once at start-up, once read back";
+  EXPECT_EQ(log.count("InjectionTime -1 of channel 1"), 2u) << "once at start-up, once read back";
   EXPECT_EQ(log.count("StabilizationTime -9 of channel 0"), 2u) << "once at start-up, once read back";
 }
 

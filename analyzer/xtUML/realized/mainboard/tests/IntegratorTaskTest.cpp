@@ -148,7 +148,7 @@ TEST_F(FabricatedTask, AnInvalidDatabaseGetsTheDefaultMethodOnce) { checkPresetA
 // The task's start delay, held until the test lets it end.
 std::atomic<bool> gHoldStartDelay{false};
 void heldStartDelay(unsigned long ms) {
-  recordSleep(ms);
+  pekrtest::recordSleep(ms);
   while (ms == 1000 && gHoldStartDelay.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
