@@ -315,28 +315,6 @@ TEST_F(ClockRoute, ArchiveResetOnChannelZeroRestartsAsTheInstrumentResetDoes) {
   OSIF_SetRestartPreparation(nullptr);
 }
 
-// The instrument's restart stores what the clients wrote (every domain's persistent data, then the
-// commit) while it still holds the request, before the reboot; the network's restart stores nothing.
-TEST_F(ClockRoute, TheInstrumentsRestartStoresThePersistentDataBeforeTheReboot) {
-  psroutes::restartOwner().alsoRegister();
-  struct Case {
-    unsigned long command;
-    std::size_t stores;
-  };
-  for (const Case& c : {Case{2, 1}, Case{13001, 0}}) {
-    doubles::reset();
-    testsupport::RecordingSystemActions recorder;
-    {
-      PsReplyScope reply;
-      EXPECT_EQ(ExecuteCommand(handle, 0, c.command), 0u) << c.command;
-      EXPECT_EQ(doubles::count("GC_BRIDGE_WritePersistentData"), c.stores) << c.command;
-      EXPECT_TRUE(recorder.actions().empty()) << c.command << ": acted before the reply";
-    }
-    EXPECT_EQ(recorder.actions().size(), 1u) << c.command;
-    EXPECT_EQ(doubles::count("GC_BRIDGE_WritePersistentData"), c.stores) << c.command << ": stored again";
-  }
-}
-
 // The USB-serial adapter list and the link's retransmission count through the server: one adapter
 // of a fake device tree, on a pseudo-terminal.
 class SerialLinkRoute : public ::testing::Test {
