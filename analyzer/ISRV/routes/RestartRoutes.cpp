@@ -1,9 +1,10 @@
 // The host's restarts: the instrument (command 2) and its network (13001, which applies the network
 // settings the clients wrote). Either would cut the reply off, so both act once it has been sent;
-// the command itself only answers that the restart is coming.
+// the instrument's command stores the persistent data first, then answers that the restart is coming.
 #include <ace/Log_Msg.h>
 
 #include "DataLock.h"
+#include "InstrumentServices.h"
 #include "NetworkConfiguration.h"
 #include "OsifBridge.h"
 #include "Routes.h"
@@ -16,6 +17,9 @@ constexpr unsigned long kRestartNetwork = 13001;
 
 unsigned long restartInstrument(unsigned long handle, unsigned long) {
   ACE_DEBUG((LM_NOTICE, "%t Parameter server: connection %d restarts the instrument\n", static_cast<int>(handle)));
+  // What the clients wrote is stored before the restart (which waits for the database's writer):
+  // a setting written just before the restart command is there after the next start.
+  GC_BRIDGE_WritePersistentData();
   PsAfterReply([] { OSIF_RestartMPU(); });
   return 0;
 }

@@ -140,13 +140,11 @@ class ClientCaseTable : public ::testing::Test {
     controller_ = login(0);
     reader_ = login(1);
     readerPlus_ = login(4);
-    // A fresh root gets the integrator's default method a second after start, over what the integrator
-    // held: the cases begin once it is written.
-    for (auto end = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < end;) {
-      unsigned long used = 0, maximum = 0;
-      if (ReadProgramInfo(reader_, 0, 1, 0, &used, &maximum) == 0 && used > 0) break;
-      std::this_thread::sleep_for(50ms);
-    }
+    // A fresh root has the integrator's default method from the server's first answer on: nothing the
+    // cases write is overwritten by it later.
+    unsigned long used = 0, maximum = 0;
+    ASSERT_EQ(ReadProgramInfo(reader_, 0, 1, 0, &used, &maximum), 0u);
+    ASSERT_EQ(used, 2u) << "the default method's two timed events";
   }
   void TearDown() override {
     for (unsigned long h : {controller_, reader_, readerPlus_}) {

@@ -820,8 +820,8 @@ def integrator():
         _, status, reply, _ = c.call(225, struct.pack(">IIII", c.handle, 0, 1, 0))
         return struct.unpack(">I", reply[4:8])[0] if status == 0 else -1
 
-    # On a fresh root the integrator writes its default method (two timed events) a second after it starts.
-    eventually(lambda: ic.check(program_info() == 2, "default method"))
+    # On a fresh root the integrator's default method (two timed events) is there from the first answer.
+    ic.check(program_info() == 2, "default method")
 
     def points(want):
         ic.check([point(n, m) for m in (1, 2) for n in (1384, 1385, 1386)][:len(want)] == want,

@@ -110,6 +110,14 @@ class EmulatorClient {
     }
     return status;
   }
+  // A real of one step (table row) of a parameter without a channel.
+  double stepReal(unsigned long number, unsigned long step) {
+    double r = -1;
+    long i = 0;
+    EXPECT_EQ(0u, ReadParam(handle_, 0, 0, step, number, &r, &i)) << "parameter " << number << " step " << step;
+    return r;
+  }
+  unsigned long handle() const { return handle_; }
   unsigned long command(unsigned long number, unsigned long channel = 0) {
     return ExecuteCommand(handle_, channel, number);
   }

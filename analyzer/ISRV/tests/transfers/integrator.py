@@ -5,7 +5,6 @@ entries, the 31st refused with 16, ReadProgramInfo's maximum 30), the integrator
 downloaded and uploaded again and compared; then the integration results' lists as the PC reads them
 (no run on these simulators: every count 0)."""
 import struct
-import time
 
 import transfer as t
 
@@ -33,12 +32,9 @@ def program_info(s, prog):
 
 
 def default_method(s):
-    """On a fresh root the integrator writes its default method (two timed events) a second after it
-    starts, over anything a client wrote before: the download waits for it, as the PC finds it."""
-    end = time.monotonic() + 10
-    while program_info(s, 0)[0] == 0:
-        t.check(time.monotonic() < end, "no default method")
-        time.sleep(0.1)
+    """On a fresh root the integrator's default method (two timed events) is there from the server's
+    first answer, as the PC finds it before its download."""
+    t.check(program_info(s, 0)[0] > 0, "no default method: %r" % (program_info(s, 0),))
 
 
 def events_download(s):

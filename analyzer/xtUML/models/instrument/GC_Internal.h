@@ -3,6 +3,8 @@
 #include "EscherTypes.h"
 #include "SYS_Enums.h"
 
+struct GC_INSTR;
+
 namespace gcsafe {
 
 // A stored time (or count) that is negative is replaced by its start value, with one log line.
@@ -26,3 +28,14 @@ bool GC_StoredSerialsMatch(i_t p_Channel);
 // Before the instrument is operational a method set point or detector power written is kept in a
 // valid database only, and applied when it becomes operational: its reads answer that pending value.
 bool GC_MethodPendingInDatabase();
+// A method item a client writes while the stored method is still to be applied goes into the database
+// too, so that applying the stored method when the instrument becomes operational keeps the write.
+void GC_KeepPendingInteger(i_t p_Channel, SYS_PDB_INDEX_t p_Index, i_t p_Value);
+void GC_KeepPendingBoolean(i_t p_Channel, SYS_PDB_INDEX_t p_Index, bool p_Value);
+void GC_KeepPendingReal(i_t p_Channel, SYS_PDB_INDEX_t p_Index, r_t p_Value);
+// The instrument's own stored items (times, flush cycle, flow and ready-wait settings), read from a
+// valid database into the instrument.
+void GC_ReadStoredInstrumentItems(GC_INSTR* p_Instr);
+// The channels' stored times (run, injection, post-switch delay), read from a valid database into
+// each enabled channel that the database was written for.
+void GC_ReadStoredChannelTimes();

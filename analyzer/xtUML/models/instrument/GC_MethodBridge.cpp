@@ -145,6 +145,7 @@ bool GC_UI_MBRG_op_WriteStabilizationTime(i_t p_iTime) {
   if (instr == nullptr || !timeAccepted(p_iTime, "StabilizationTime", 0)) return false;
   const i_t old = instr->StabilizationTime;
   instr->StabilizationTime = p_iTime;
+  GC_KeepPendingInteger(0, SYS_PDB_INDEX_STABILIZATION_TIME_e, p_iTime);
   if (GC_INS_OPER* oper = GC_runCycle()) {
     static const Escher_xtUMLEventConstant_t changed = {GC_DOMAIN_ID, GC_INS_OPER_CLASS_NUMBER,
                                                          GC_INS_OPER_EV_STAB_TIME_CHANGED, 0};
@@ -160,6 +161,7 @@ bool GC_UI_MBRG_op_WriteSamplingTime(i_t p_iTime) {
   GC_INSTR* instr = GC_instrument();
   if (instr == nullptr || !timeAccepted(p_iTime, "SamplingTime", 0)) return false;
   instr->SamplingTime = p_iTime;
+  GC_KeepPendingInteger(0, SYS_PDB_INDEX_SAMPLING_TIME_e, p_iTime);
   HDW_CHANNEL_SetSystemSamplingTime(p_iTime);
   return true;
 }
@@ -167,6 +169,7 @@ bool GC_UI_MBRG_op_WriteEquilibrationTime(i_t p_iTime) {
   GC_INSTR* instr = GC_instrument();
   if (instr == nullptr || !timeAccepted(p_iTime, "EquilibrationTime", 0)) return false;
   instr->EquilibrationTime = p_iTime;
+  GC_KeepPendingInteger(0, SYS_PDB_INDEX_EQUILIBRATING_TIME_e, p_iTime);
   HDW_CHANNEL_SetSystemEquilibrationTime(p_iTime);
   return true;
 }
@@ -174,6 +177,7 @@ bool GC_UI_MBRG_op_WritePressurizationTime(i_t p_iTime) {
   GC_INSTR* instr = GC_instrument();
   if (instr == nullptr || !timeAccepted(p_iTime, "PressurizationTime", 0)) return false;
   instr->PressurizingTime = p_iTime;
+  GC_KeepPendingInteger(0, SYS_PDB_INDEX_PRESSURIZING_TIME_e, p_iTime);
   HDW_CHANNEL_SetSystemPressurizingTime(p_iTime);
   return true;
 }
@@ -181,6 +185,7 @@ bool GC_UI_MBRG_op_WritePostPumpDelayTime(i_t p_iTime) {
   GC_INSTR* instr = GC_instrument();
   if (instr == nullptr || !timeAccepted(p_iTime, "PostPumpDelayTime", 0)) return false;
   instr->PostPumpDelayTime = p_iTime;
+  GC_KeepPendingInteger(0, SYS_PDB_INDEX_POST_PUMP_DELAY_TIME_e, p_iTime);
   return true;
 }
 bool GC_UI_MBRG_op_WriteBFMinimalSamplingPeriod(i_t p_Period) {
@@ -195,6 +200,7 @@ bool GC_UI_MBRG_op_WriteRunTime(i_t p_Channel, i_t p_Period) {
   if (!timeAccepted(p_Period, "RunTime", p_Channel)) return false;
   if (GC_CHCT* chct = enabledChannel(p_Channel)) {
     chct->RunTime = p_Period;
+    GC_KeepPendingInteger(p_Channel, SYS_PDB_INDEX_RUN_TIME_e, p_Period);
     PM_BRIDGE_WriteRunTime(p_Channel, p_Period);
   }
   return true;
@@ -203,6 +209,7 @@ bool GC_UI_MBRG_op_WriteInjectionPeriod(i_t p_Channel, i_t p_Period) {
   if (!timeAccepted(p_Period, "InjectionPeriod", p_Channel)) return false;
   if (GC_CHCT* chct = enabledChannel(p_Channel)) {
     chct->InjectionTime = p_Period;
+    GC_KeepPendingInteger(p_Channel, SYS_PDB_INDEX_INJ_TIME_e, p_Period);
     HDW_CHANNEL_SetChannelInjectionTime(p_Channel, p_Period);
   }
   return true;
@@ -211,6 +218,7 @@ bool GC_UI_MBRG_op_WritePostSwitchValveDelayPeriod(i_t p_Channel, i_t p_Period) 
   if (!timeAccepted(p_Period, "PostSwitchValveDelayPeriod", p_Channel)) return false;
   if (GC_CHCT* chct = enabledChannel(p_Channel)) {
     chct->PostSwitchValveDelayTime = p_Period;
+    GC_KeepPendingInteger(p_Channel, SYS_PDB_INDEX_POST_SWITCH_VALVE_DELAY_TIME_e, p_Period);
     HDW_CHANNEL_SetChannelPostSwitchValveDelayTime(p_Channel, p_Period);
   }
   return true;
@@ -226,45 +234,48 @@ bool GC_UI_MBRG_op_WriteBackflushPeriod(r_t p_BackFlushPeriod, i_t p_Channel) {
   }
   if (enabledChannel(p_Channel) != nullptr) {
     bft->BackflushTime = p_BackFlushPeriod;
+    GC_KeepPendingReal(p_Channel, SYS_PDB_INDEX_BACKFLUSH_TIME_e, p_BackFlushPeriod);
     HDW_CHANNEL_SetChannelBackflushTime(p_Channel, static_cast<i_t>(p_BackFlushPeriod * 1000.0));
   }
   return true;
 }
 
 // --- Set points ------------------------------------------------------------------------------
+// Before the instrument is operational a set point goes into the database; a database that is read
+// back when the instrument becomes operational applies it then, any other (a fresh one) never does,
+// so the set point is applied at once as well.
+namespace {
+bool setpointWaitsForStoredMethod(i_t channel, SYS_PDB_INDEX_t index, i_t temperature) {
+  if (GC_runCycle() != nullptr) return false;
+  PDBSH_WriteReal(channel, index, temperature);
+  return GC_MethodPendingInDatabase();
+}
+}  // namespace
+
 bool GC_UI_MBRG_op_WriteColumnTempSetpoint(i_t p_Channel, i_t p_iTemperature) {
   GC_HC* hc = enabledChannel(p_Channel) != nullptr ? GC_byPosition<GC_HC>(GC_HC_CLASS_NUMBER, p_Channel) : nullptr;
   if (hc == nullptr) return false;
-  if (GC_runCycle() != nullptr) {
-    hc->SetpointTemperature = p_iTemperature;
-    // The column's ramp program is replaced by a constant temperature.
-    return setZoneSetpoint(p_Channel, SYS_TZONE_COLUMN_e, p_iTemperature);
-  }
-  PDBSH_WriteReal(p_Channel, SYS_PDB_INDEX_COL_TEMP_e, p_iTemperature);
-  return true;
+  if (setpointWaitsForStoredMethod(p_Channel, SYS_PDB_INDEX_COL_TEMP_e, p_iTemperature)) return true;
+  hc->SetpointTemperature = p_iTemperature;
+  // The column's ramp program is replaced by a constant temperature.
+  return setZoneSetpoint(p_Channel, SYS_TZONE_COLUMN_e, p_iTemperature);
 }
 bool GC_UI_MBRG_op_WriteInjectorTempSetpoint(i_t p_Channel, i_t p_iTemperature) {
   GC_HI* hi = GC_byPosition<GC_HI>(GC_HI_CLASS_NUMBER, p_Channel);
   if (hi == nullptr || enabledChannel(p_Channel) == nullptr) return false;
-  if (GC_runCycle() != nullptr) {
-    const i_t limited = p_iTemperature > hi->MaxInjectorTemperature ? hi->MaxInjectorTemperature : p_iTemperature;
-    hi->SetpointTemperature = limited;
-    return setZoneSetpoint(p_Channel, SYS_TZONE_INJECTOR_e, limited);
-  }
-  // The limit applies when the instrument becomes operational and reads this back.
-  PDBSH_WriteReal(p_Channel, SYS_PDB_INDEX_INJ_TEMP_e, p_iTemperature);
-  return true;
+  // Stored as asked: the limit applies when the instrument becomes operational and reads it back.
+  if (setpointWaitsForStoredMethod(p_Channel, SYS_PDB_INDEX_INJ_TEMP_e, p_iTemperature)) return true;
+  const i_t limited = p_iTemperature > hi->MaxInjectorTemperature ? hi->MaxInjectorTemperature : p_iTemperature;
+  hi->SetpointTemperature = limited;
+  return setZoneSetpoint(p_Channel, SYS_TZONE_INJECTOR_e, limited);
 }
 bool GC_UI_MBRG_op_WriteSampleLineTempSetpoint(i_t, i_t p_iTemperature) {
   GC_HSL* hsl = GC_first<GC_HSL>(GC_HSL_CLASS_NUMBER);
   if (hsl == nullptr) return false;
-  if (GC_runCycle() != nullptr) {
-    hsl->SetpointTemperature = p_iTemperature;
-    // The heated sample line is the instrument's zone (channel 0), whatever channel the client gave.
-    return setZoneSetpoint(0, SYS_TZONE_INLET1_e, p_iTemperature);
-  }
-  PDBSH_WriteReal(0, SYS_PDB_INDEX_SAMPLE_LINE_TEMP_e, p_iTemperature);
-  return true;
+  if (setpointWaitsForStoredMethod(0, SYS_PDB_INDEX_SAMPLE_LINE_TEMP_e, p_iTemperature)) return true;
+  hsl->SetpointTemperature = p_iTemperature;
+  // The heated sample line is the instrument's zone (channel 0), whatever channel the client gave.
+  return setZoneSetpoint(0, SYS_TZONE_INLET1_e, p_iTemperature);
 }
 
 // --- Channels ----------------------------------------------------------------------------------
@@ -273,6 +284,7 @@ bool GC_UI_MBRG_op_WriteChannelDisable(i_t p_Channel, bool p_Disable) {
   if (chct == nullptr) return false;
   const bool wasDisabled = chct->IsDisabled;
   chct->IsDisabled = p_Disable;
+  GC_KeepPendingBoolean(p_Channel, SYS_PDB_INDEX_CHAN_DISABLED_e, p_Disable);
   const bool injector = GC_byPosition<GC_HI>(GC_HI_CLASS_NUMBER, p_Channel) != nullptr;
   if (p_Disable && !wasDisabled) {
     GC_DET_SendEvent(p_Channel, GC_DET_EV_CHANNEL_DISABLED);
@@ -307,6 +319,8 @@ bool GC_UI_MBRG_op_WriteTCDPowerState(i_t p_Channel, SYS_ON_OFF_t p_OnOff) {
   if (chct == nullptr) return true;
   if (GC_runCycle() == nullptr) {
     PDBSH_WriteOnOff(p_Channel, SYS_PDB_INDEX_TCD_STATE_e, p_OnOff);
+    // Nothing is read back from this database when the instrument becomes operational: kept now.
+    if (!GC_MethodPendingInDatabase()) chct->TCDPowerState = p_OnOff;
   } else if (p_OnOff == SYS_ON_OFF_ON_e) {
     chct->TCDPowerState = SYS_ON_OFF_ON_e;
     if (GC_DET_Exists(p_Channel)) GC_INS_OPER_send(GC_INS_OPER_EV_NOT_READY);

@@ -20,17 +20,28 @@ constexpr int kProgramElements = 42;
 constexpr r_t kNoZoneSetpoint = 30.0;
 using Program = std::array<SYS_sdt_RAMP_PROGRAM_ELEMENT, kProgramElements>;
 
+void readChannelTimes(GC_CHCT* chct) {
+  const i_t n = chct->Position;
+  chct->RunTime = gcsafe::time(PDBSH_ReadInteger(n, SYS_PDB_INDEX_RUN_TIME_e), 60, n, "RunTime");
+  chct->InjectionTime = gcsafe::time(PDBSH_ReadInteger(n, SYS_PDB_INDEX_INJ_TIME_e), 100, n, "InjectionTime");
+  chct->PostSwitchValveDelayTime = gcsafe::time(PDBSH_ReadInteger(n, SYS_PDB_INDEX_POST_SWITCH_VALVE_DELAY_TIME_e),
+                                                40, n, "PostSwitchValveDelayTime");
+}
+
+// The database holds this channel's method: it was present with the boards it has now.
+bool storedForThisChannel(const GC_CHCT* chct) {
+  const i_t n = chct->Position;
+  return !chct->ChannelInserted && PDBSH_ReadBoolean(n, SYS_PDB_INDEX_CHAN_PRESENT_e) && GC_StoredSerialsMatch(n);
+}
+
 void readChannel(GC_CHCT* chct) {
   const i_t n = chct->Position;
   chct->IsDisabled = PDBSH_ReadBoolean(n, SYS_PDB_INDEX_CHAN_DISABLED_e);
   if (chct->IsDisabled || !PDBSH_ReadBoolean(n, SYS_PDB_INDEX_CHAN_PRESENT_e)) return;
   chct->CarrierGas = gcsafe::carrierGas(PDBSH_ReadCarrierGas(n, SYS_PDB_INDEX_CARRIER_GAS_e), n);
   if (!GC_StoredSerialsMatch(n)) return;
-  chct->RunTime = gcsafe::time(PDBSH_ReadInteger(n, SYS_PDB_INDEX_RUN_TIME_e), 60, n, "RunTime");
+  readChannelTimes(chct);
   chct->TCDPowerState = gcsafe::onOff(PDBSH_ReadOnOff(n, SYS_PDB_INDEX_TCD_STATE_e), n);
-  chct->InjectionTime = gcsafe::time(PDBSH_ReadInteger(n, SYS_PDB_INDEX_INJ_TIME_e), 100, n, "InjectionTime");
-  chct->PostSwitchValveDelayTime = gcsafe::time(PDBSH_ReadInteger(n, SYS_PDB_INDEX_POST_SWITCH_VALVE_DELAY_TIME_e),
-                                                40, n, "PostSwitchValveDelayTime");
   GC_WriteZoneSetpoint(n, SYS_TZONE_COLUMN_e, static_cast<i_t>(PDBSH_ReadReal(n, SYS_PDB_INDEX_COL_TEMP_e)));
   GC_WriteZoneSetpoint(n, SYS_TZONE_INJECTOR_e, static_cast<i_t>(PDBSH_ReadReal(n, SYS_PDB_INDEX_INJ_TEMP_e)));
   if (GC_BFT* bft = GC_byPosition<GC_BFT>(GC_BFT_CLASS_NUMBER, n)) {
@@ -112,9 +123,17 @@ bool GC_MethodPendingInDatabase() {
   return instr != nullptr && instr->PDB_Okay && !operational(instr);
 }
 
-void GC_INTERNL_op_ReadPersistentData() {
-  GC_INSTR* instr = GC_instrument();
-  if (instr == nullptr || !instr->PDB_Okay) return;
+void GC_KeepPendingInteger(i_t p_Channel, SYS_PDB_INDEX_t p_Index, i_t p_Value) {
+  if (GC_MethodPendingInDatabase()) PDBSH_WriteInteger(p_Channel, p_Index, p_Value);
+}
+void GC_KeepPendingBoolean(i_t p_Channel, SYS_PDB_INDEX_t p_Index, bool p_Value) {
+  if (GC_MethodPendingInDatabase()) PDBSH_WriteBoolean(p_Value, p_Channel, p_Index);
+}
+void GC_KeepPendingReal(i_t p_Channel, SYS_PDB_INDEX_t p_Index, r_t p_Value) {
+  if (GC_MethodPendingInDatabase()) PDBSH_WriteReal(p_Channel, p_Index, p_Value);
+}
+
+void GC_ReadStoredInstrumentItems(GC_INSTR* instr) {
   instr->StabilizationTime =
       gcsafe::time(PDBSH_ReadInteger(0, SYS_PDB_INDEX_STABILIZATION_TIME_e), 5, 0, "StabilizationTime");
   instr->SamplingTime = gcsafe::time(PDBSH_ReadInteger(0, SYS_PDB_INDEX_SAMPLING_TIME_e), 0, 0, "SamplingTime");
@@ -130,6 +149,21 @@ void GC_INTERNL_op_ReadPersistentData() {
       gcsafe::time(PDBSH_ReadInteger(0, SYS_PDB_INDEX_NUMBER_FLUSH_CYCLES_e), 1, 0, "NumberFlushCycles");
   instr->InContinuousFlowMode = PDBSH_ReadBoolean(0, SYS_PDB_INDEX_CONTINUOUS_FLOW_e);
   instr->ExternalReadyWaitEnabled = PDBSH_ReadBoolean(0, SYS_PDB_INDEX_EXTERNAL_READY_WAIT_ENABLED_e);
+}
+
+void GC_ReadStoredChannelTimes() {
+  const GC_INSTR* instr = GC_instrument();
+  if (instr == nullptr || !instr->PDB_Okay) return;
+  for (int n = 1; n <= kMaxChannel; ++n) {
+    GC_CHCT* chct = GC_channel(n);
+    if (chct != nullptr && !chct->IsDisabled && storedForThisChannel(chct)) readChannelTimes(chct);
+  }
+}
+
+void GC_INTERNL_op_ReadPersistentData() {
+  GC_INSTR* instr = GC_instrument();
+  if (instr == nullptr || !instr->PDB_Okay) return;
+  GC_ReadStoredInstrumentItems(instr);
   GC_WriteZoneSetpoint(0, SYS_TZONE_INLET1_e, static_cast<i_t>(PDBSH_ReadReal(0, SYS_PDB_INDEX_SAMPLE_LINE_TEMP_e)));
   for (int n = 1; n <= kMaxChannel; ++n) {
     GC_CHCT* chct = GC_channel(n);

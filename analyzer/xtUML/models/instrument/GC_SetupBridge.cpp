@@ -4,6 +4,7 @@
 
 #include "GC_BridgeNeighbours.h"
 #include "GC_Classes.h"
+#include "GC_Internal.h"
 #include "GC_UiBridges.h"
 #include "HardwareServices.h"
 
@@ -58,6 +59,7 @@ bool GC_UI_SUBRG_op_WriteExternalReadyWaitEnabled(bool p_Enable) {
   if (instr == nullptr) return false;
   if (p_Enable != instr->ExternalReadyWaitEnabled) {
     instr->ExternalReadyWaitEnabled = p_Enable;
+    GC_KeepPendingBoolean(0, SYS_PDB_INDEX_EXTERNAL_READY_WAIT_ENABLED_e, p_Enable);
     sendInstrument(instr, (p_Enable && !instr->ExternalReadyIn) ? GC_INSTRevent4c : GC_INSTRevent3c);
   }
   return true;
@@ -66,6 +68,7 @@ bool GC_UI_SUBRG_op_WriteFlushCycleActive(bool p_Active) {
   GC_INSTR* instr = GC_instrument();
   if (instr == nullptr) return false;
   instr->FlushCycleActive = p_Active;
+  GC_KeepPendingBoolean(0, SYS_PDB_INDEX_FLUSH_CYCLE_ACTIVE_e, p_Active);
   return true;
 }
 bool GC_UI_SUBRG_op_WriteNumberOfFlushCycles(i_t p_Cycles) {
@@ -76,6 +79,7 @@ bool GC_UI_SUBRG_op_WriteNumberOfFlushCycles(i_t p_Cycles) {
     return false;
   }
   instr->NumberFlushCycles = p_Cycles;
+  GC_KeepPendingInteger(0, SYS_PDB_INDEX_NUMBER_FLUSH_CYCLES_e, p_Cycles);
   return true;
 }
 
@@ -83,6 +87,7 @@ bool GC_UI_SUBRG_op_WriteInContinuousFlowMode(bool p_Mode) {
   GC_INSTR* instr = GC_instrument();
   if (instr == nullptr) return false;
   instr->InContinuousFlowMode = p_Mode;
+  GC_KeepPendingBoolean(0, SYS_PDB_INDEX_CONTINUOUS_FLOW_e, p_Mode);
   HDW_CHANNEL_SetSystemContinuousFlowEnabled(p_Mode);
   for (int n = 1; n <= kMaxChannel; ++n) {
     const GC_CHCT* chct = GC_channel(n);

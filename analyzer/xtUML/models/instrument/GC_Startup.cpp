@@ -39,9 +39,9 @@ void readDatabaseStart(GC_INSTR* instr, const GC_EDSSPEC* sheetSpec) {
   if (PDBSH_PMechStartup() != SYS_PDB_CODE_SUCCESS_e) return;
   if (PDBSH_ReadInteger(0, SYS_PDB_INDEX_PDB_VERSION_e) == sheetSpec->PDB_Version) {
     instr->PDB_Okay = true;
-    instr->FlushCycleActive = PDBSH_ReadBoolean(0, SYS_PDB_INDEX_FLUSH_CYCLE_ACTIVE_e);
-    instr->NumberFlushCycles = gcsafe::time(PDBSH_ReadInteger(0, SYS_PDB_INDEX_NUMBER_FLUSH_CYCLES_e), 1, 0,
-                                            "NumberFlushCycles");
+    // The stored items are what the servers answer from their start, before the instrument applies
+    // the whole stored method when it becomes operational.
+    GC_ReadStoredInstrumentItems(instr);
   }
   // An older layout still tells whether the sample flows continuously.
   instr->InContinuousFlowMode = PDBSH_ReadBoolean(0, SYS_PDB_INDEX_CONTINUOUS_FLOW_e);
@@ -172,6 +172,8 @@ void GC_INSTR_op_InitializeGCdomain() {
     }
   }
 
+  // As the instrument's own items: answered from the servers' start.
+  GC_ReadStoredChannelTimes();
   GC_INTERNL_op_StartEdsLogging();
 
   if (good) {

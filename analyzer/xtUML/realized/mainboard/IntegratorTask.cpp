@@ -184,10 +184,6 @@ void processRequest() {
 void TASK_PEKR(void*) {
   osxBeginningOfTask();
   sleepFor(kStartDelayMs);
-  if (!GC_BRIDGE_ReadPDBOkay()) {
-    DataLockGuard lock;
-    PresetPEKRMethod();
-  }
   for (;;) {
     unsigned char request[16];
     unsigned long received = 0;
@@ -222,6 +218,9 @@ void setIntegrate(IntegrateFn fn) { gIntegrate = fn != nullptr ? fn : Integrate;
 using namespace pekrtask;
 
 void MC_PEKR_StartTASKPEKR() {
+  // The default method of a database that was not valid is written here, on the start-up's thread
+  // before any server answers, so that nothing a client writes later is overwritten by it.
+  if (!GC_BRIDGE_ReadPDBOkay()) PresetPEKRMethod();
   unsigned long err = osxMsgQueueInit(64, 5, &hCmd, "q_pekr_bridge_mesg");
   if (err == 0) {
     osxTaskHandle_t task = nullptr;

@@ -3,6 +3,7 @@
 // their logged maxima, supply voltage, external inputs, the detector samples gathered into frames,
 // and the setup values.
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -235,7 +236,9 @@ TEST_F(BridgeTest, InjectorSetpointIsLimitedWhenOperationalAndStoredAsAskedBefor
   auto* hi = GC_create<GC_HI>(GC_HI_CLASS_NUMBER);
   hi->Position = 1;
   hi->MaxInjectorTemperature = 110;
-  // Not operational yet: the requested value goes to the database.
+  // Not operational yet, with a database that is read back when it becomes operational: the
+  // requested value goes to the database.
+  instr_->PDB_Okay = true;
   EXPECT_TRUE(GC_BRIDGE_WriteInjectorTempSetpoint(1, 120));
   EXPECT_EQ(PDBSH_ReadReal(1, SYS_PDB_INDEX_INJ_TEMP_e), 120.0);
   EXPECT_EQ(doubles::count("TZ_BRIDGE_SetTemperatureProgram"), 0u);
@@ -328,13 +331,16 @@ TEST_F(BridgeTest, DetectorPower) {
   sheetChannel(1);
   sheetChannel(2, true);
   bridgedoubles::detectors() = {1};
-  // Not operational: stored in the database only.
+  // Not operational, with a database that is read back when it becomes operational: stored in the
+  // database only.
+  instr_->PDB_Okay = true;
   doubles::reset();
   EXPECT_TRUE(GC_BRIDGE_WriteTCDPowerState(1, SYS_ON_OFF_ON_e));
   EXPECT_EQ(PDBSH_ReadOnOff(1, SYS_PDB_INDEX_TCD_STATE_e), SYS_ON_OFF_ON_e);
-  EXPECT_EQ(GC_BRIDGE_ReadTCDPowerState(1), SYS_ON_OFF_OFF_e);
+  EXPECT_EQ(GC_channel(1)->TCDPowerState, SYS_ON_OFF_OFF_e);
   EXPECT_EQ(doubles::callsTo("HDW_CHANNEL_SetChannelDetectorEnabled"),
             Strings{"HDW_CHANNEL_SetChannelDetectorEnabled(1,0)"});
+  instr_->PDB_Okay = false;
 
   operational();
   doubles::reset();
@@ -357,6 +363,53 @@ TEST_F(BridgeTest, DetectorPower) {
   EXPECT_EQ(doubles::calls(), Strings{});
   EXPECT_EQ(GC_BRIDGE_ReadTCDPowerState(1), SYS_ON_OFF_OFF_e);
   EXPECT_EQ(queued(), std::vector<Event>{});
+}
+
+// Before the instrument is operational, on a database that is not read back when it becomes
+// operational (a fresh one), a set point or the detector's power is applied at once as well as stored:
+// otherwise the write, answered as done, would never take effect.
+TEST_F(BridgeTest, OnAFreshDatabaseTheMethodWrittenBeforeOperationalAppliesAtOnce) {
+  sheetChannel(1);
+  auto* hi = GC_create<GC_HI>(GC_HI_CLASS_NUMBER);
+  hi->Position = 1;
+  hi->MaxInjectorTemperature = 110;
+  auto* hsl = GC_create<GC_HSL>(GC_HSL_CLASS_NUMBER);
+  bridgedoubles::detectors() = {1};
+  ASSERT_FALSE(instr_->PDB_Okay);
+  struct Case {
+    const char* what;
+    std::function<bool()> write;
+    SYS_PDB_INDEX_t stored;
+    i_t channel;
+    double asked;
+    std::function<double()> applied;
+    double appliedValue;
+    const char* zoneCall;
+  };
+  const Case cases[] = {
+      {"column", [] { return GC_BRIDGE_WriteColumnTempSetpoint(1, 85); }, SYS_PDB_INDEX_COL_TEMP_e, 1, 85.0,
+       [] { return GC_byPosition<GC_HC>(GC_HC_CLASS_NUMBER, 1)->SetpointTemperature; }, 85.0,
+       "TZ_BRIDGE_SetTemperatureProgram(1,85,2)"},
+      {"injector, limited", [] { return GC_BRIDGE_WriteInjectorTempSetpoint(1, 120); }, SYS_PDB_INDEX_INJ_TEMP_e, 1,
+       120.0, [hi] { return hi->SetpointTemperature; }, 110.0, "TZ_BRIDGE_SetTemperatureProgram(1,110,3)"},
+      {"sample line", [] { return GC_BRIDGE_WriteSampleLineTempSetpoint(0, 55); }, SYS_PDB_INDEX_SAMPLE_LINE_TEMP_e, 0,
+       55.0, [hsl] { return hsl->SetpointTemperature; }, 55.0, "TZ_BRIDGE_SetTemperatureProgram(0,55,"},
+  };
+  for (const Case& c : cases) {
+    doubles::reset();
+    EXPECT_TRUE(c.write()) << c.what;
+    EXPECT_EQ(PDBSH_ReadReal(c.channel, c.stored), c.asked) << c.what;
+    EXPECT_EQ(c.applied(), c.appliedValue) << c.what;
+    const Strings zone = doubles::callsTo("TZ_BRIDGE_SetTemperatureProgram");
+    ASSERT_EQ(zone.size(), 1u) << c.what;
+    EXPECT_EQ(zone[0].rfind(c.zoneCall, 0), 0u) << c.what << ": " << zone[0];
+  }
+  doubles::reset();
+  EXPECT_TRUE(GC_BRIDGE_WriteTCDPowerState(1, SYS_ON_OFF_ON_e));
+  EXPECT_EQ(PDBSH_ReadOnOff(1, SYS_PDB_INDEX_TCD_STATE_e), SYS_ON_OFF_ON_e);
+  EXPECT_EQ(GC_BRIDGE_ReadTCDPowerState(1), SYS_ON_OFF_ON_e);
+  EXPECT_EQ(doubles::callsTo("HDW_CHANNEL_SetChannelDetectorEnabled"),
+            Strings{"HDW_CHANNEL_SetChannelDetectorEnabled(1,1)"});
 }
 
 // Before the instrument is operational the method's set points and detector power go to the database

@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "FakeDataSheets.h"
+#include "GC_UiBridgeFacade.h"
 #include "GC_UiBridges.h"
 #include "InstrumentFixture.h"
 #include "InstrumentServices.h"
@@ -454,6 +455,114 @@ TEST_F(StartupTest, PersistentItemsRoundTrip) {
 
 // A fresh database holds nothing of this instrument's until it writes its data: from then on a read
 // (a loaded solution) applies what the database holds.
+// The servers answer from the end of the start-up on, before the instrument becomes operational and
+// applies its stored method. The instrument's own items read then are the stored ones, and what a
+// client writes then is what the instrument keeps once operational: on a database of this
+// instrument's and on a fresh one.
+struct KeptItem {
+  const char* what;
+  i_t channel;
+  SYS_PDB_INDEX_t index;
+  enum { kInteger, kFlag, kReal } kind;
+  i_t stored;   // in the database before the start
+  i_t written;  // written by a client before the instrument is operational
+  std::function<bool(i_t)> write;
+  std::function<i_t()> read;
+  bool readBeforeOperational = true;  // read is also the answer before the instrument is operational
+};
+
+// The set point channel 1's column zone was last given, 0 when none.
+i_t lastColumnZoneSetpoint() {
+  const std::string prefix = "TZ_BRIDGE_SetTemperatureProgram(1,";
+  const std::string suffix = "," + n(SYS_TZONE_COLUMN_e) + ")";
+  i_t last = 0;
+  for (const std::string& call : doubles::callsTo("TZ_BRIDGE_SetTemperatureProgram")) {
+    if (call.rfind(prefix, 0) == 0 && call.size() > prefix.size() + suffix.size() &&
+        call.compare(call.size() - suffix.size(), suffix.size(), suffix) == 0) {
+      last = std::stoi(call.substr(prefix.size()));
+    }
+  }
+  return last;
+}
+
+std::vector<KeptItem> keptItems() {
+  return {
+      {"sampling time", 0, SYS_PDB_INDEX_SAMPLING_TIME_e, KeptItem::kInteger, 12, 37,
+       [](i_t v) { return GC_UI_MBRG_op_WriteSamplingTime(v); }, [] { return GC_UI_MBRG_op_ReadSamplingTime(); }},
+      {"stabilisation time", 0, SYS_PDB_INDEX_STABILIZATION_TIME_e, KeptItem::kInteger, 8, 19,
+       [](i_t v) { return GC_UI_MBRG_op_WriteStabilizationTime(v); }, [] { return GC_UI_MBRG_op_ReadStabilizationTime(); }},
+      {"equilibration time", 0, SYS_PDB_INDEX_EQUILIBRATING_TIME_e, KeptItem::kInteger, 50, 61,
+       [](i_t v) { return GC_UI_MBRG_op_WriteEquilibrationTime(v); }, [] { return GC_UI_MBRG_op_ReadEquilibrationTime(); }},
+      {"pressurisation time", 0, SYS_PDB_INDEX_PRESSURIZING_TIME_e, KeptItem::kInteger, 110, 135,
+       [](i_t v) { return GC_UI_MBRG_op_WritePressurizationTime(v); }, [] { return GC_UI_MBRG_op_ReadPressurizationTime(); }},
+      {"post-pump delay", 0, SYS_PDB_INDEX_POST_PUMP_DELAY_TIME_e, KeptItem::kInteger, 44, 47,
+       [](i_t v) { return GC_UI_MBRG_op_WritePostPumpDelayTime(v); }, [] { return GC_UI_MBRG_op_ReadPostPumpDelayTime(); }},
+      {"flush cycles", 0, SYS_PDB_INDEX_NUMBER_FLUSH_CYCLES_e, KeptItem::kInteger, 2, 4,
+       [](i_t v) { return GC_UI_SUBRG_op_WriteNumberOfFlushCycles(v); }, [] { return GC_UI_SUBRG_op_ReadNumberOfFlushCycles(); }},
+      {"flush cycle active", 0, SYS_PDB_INDEX_FLUSH_CYCLE_ACTIVE_e, KeptItem::kFlag, 1, 0,
+       [](i_t v) { return GC_UI_SUBRG_op_WriteFlushCycleActive(v != 0); },
+       [] { return static_cast<i_t>(GC_UI_SUBRG_op_ReadFlushCycleActive()); }},
+      {"continuous flow", 0, SYS_PDB_INDEX_CONTINUOUS_FLOW_e, KeptItem::kFlag, 0, 1,
+       [](i_t v) { return GC_UI_SUBRG_op_WriteInContinuousFlowMode(v != 0); },
+       [] { return static_cast<i_t>(GC_UI_SUBRG_op_ReadInContinuousFlowMode()); }},
+      {"external ready wait", 0, SYS_PDB_INDEX_EXTERNAL_READY_WAIT_ENABLED_e, KeptItem::kFlag, 0, 1,
+       [](i_t v) { return GC_UI_SUBRG_op_WriteExternalReadyWaitEnabled(v != 0); },
+       [] { return static_cast<i_t>(GC_UI_SUBRG_op_ReadExternalReadyWaitEnabled()); }},
+      {"run time of channel 1", 1, SYS_PDB_INDEX_RUN_TIME_e, KeptItem::kInteger, 120, 150,
+       [](i_t v) { return GC_UI_MBRG_op_WriteRunTime(1, v); }, [] { return GC_UI_MBRG_op_ReadRunTime(1); }},
+      {"injection period of channel 1", 1, SYS_PDB_INDEX_INJ_TIME_e, KeptItem::kInteger, 90, 130,
+       [](i_t v) { return GC_UI_MBRG_op_WriteInjectionPeriod(1, v); }, [] { return GC_UI_MBRG_op_ReadInjectionPeriod(1); }},
+      {"post-switch delay of channel 1", 1, SYS_PDB_INDEX_POST_SWITCH_VALVE_DELAY_TIME_e, KeptItem::kInteger, 30, 70,
+       [](i_t v) { return GC_UI_MBRG_op_WritePostSwitchValveDelayPeriod(1, v); },
+       [] { return GC_UI_MBRG_op_ReadPostSwitchValveDelayPeriod(1); }},
+      {"column set point of channel 1", 1, SYS_PDB_INDEX_COL_TEMP_e, KeptItem::kReal, 80, 95,
+       [](i_t v) { return GC_UI_MBRG_op_WriteColumnTempSetpoint(1, v); },
+       lastColumnZoneSetpoint, false},
+  };
+}
+
+void storeKept(const KeptItem& item) {
+  switch (item.kind) {
+    case KeptItem::kInteger: PDBSH_WriteInteger(item.channel, item.index, item.stored); break;
+    case KeptItem::kFlag: PDBSH_WriteBoolean(item.stored != 0, item.channel, item.index); break;
+    case KeptItem::kReal: PDBSH_WriteReal(item.channel, item.index, item.stored); break;
+  }
+}
+
+class WritesBeforeOperational : public StartupTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(WritesBeforeOperational, AreKeptAndTheStoredItemsAnsweredFromTheStart) {
+  const bool storedMethod = GetParam();
+  if (storedMethod) {
+    storeDatabase([] {
+      storePresent(1);
+      for (const KeptItem& item : keptItems()) storeKept(item);
+    });
+  }
+  detect({1});
+  GC_INSTR_op_Initialize();
+  ASSERT_EQ(GC_instrument()->PDB_Okay, storedMethod);
+  for (const KeptItem& item : keptItems()) {
+    if (storedMethod && item.readBeforeOperational) {
+      EXPECT_EQ(item.read(), item.stored) << item.what << ", at once";
+    }
+    EXPECT_TRUE(item.write(item.written)) << item.what;
+    if (item.readBeforeOperational) {
+      EXPECT_EQ(item.read(), item.written) << item.what << ", written";
+    }
+  }
+  run();
+  advance(1200);
+  run();
+  ASSERT_EQ(GC_instrument()->ActiveState, GC_INSTR_OPERATIONAL);
+  for (const KeptItem& item : keptItems()) EXPECT_EQ(item.read(), item.written) << item.what << ", operational";
+}
+
+INSTANTIATE_TEST_SUITE_P(Databases, WritesBeforeOperational, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? "StoredMethod" : "FreshDatabase";
+                         });
+
 TEST_F(StartupTest, AFreshDatabaseIsReadBackOnceTheInstrumentWroteIt) {
   detect({1});
   GC_INSTR_op_Initialize();
@@ -492,9 +601,9 @@ TEST_F(StartupTest, DamagedStoredValuesAreReplacedWithALogLineEach) {
   EXPECT_EQ(GC_instrument()->StabilizationTime, 5);
   EXPECT_EQ(log.count("carrier gas 7 of channel 1 is unknown"), 2u) << "once at start-up, once read back";
   EXPECT_EQ(log.count("TCD state 5 of channel 1"), 1u);
-  EXPECT_EQ(log.count("RunTime -3 of channel 1"), 1u);
-  EXPECT_EQ(log.count("InjectionTime -1 of channel 1"), 1u);
-  EXPECT_EQ(log.count("StabilizationTime -9 of channel 0"), 1u);
+  EXPECT_EQ(log.count("RunTime -3 of channel 1"), 2u) << "once at start-up, once read back";
+  EXPECT_EQ(log.count("InjectionTime -1 of channel 1"), 2u) << "once at start-up, once read back";
+  EXPECT_EQ(log.count("StabilizationTime -9 of channel 0"), 2u) << "once at start-up, once read back";
 }
 
 TEST_F(StartupTest, ValvesToDefaultOnlyOnEnabledChannels) {

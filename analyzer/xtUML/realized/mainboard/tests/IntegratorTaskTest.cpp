@@ -145,6 +145,29 @@ void checkPresetAtStart(TaskTest* test, int pdbValid, bool preset) {
 TEST_F(FabricatedTask, AValidDatabaseKeepsTheMethod) { checkPresetAtStart(this, 1, false); }
 TEST_F(FabricatedTask, AnInvalidDatabaseGetsTheDefaultMethodOnce) { checkPresetAtStart(this, 0, true); }
 
+// The task's start delay, held until the test lets it end.
+std::atomic<bool> gHoldStartDelay{false};
+void heldStartDelay(unsigned long ms) {
+  pekrtest::recordSleep(ms);
+  while (ms == 1000 && gHoldStartDelay.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+// The servers answer as soon as the start-up has started the task: a client's write made while the
+// task is still in its start delay is not overwritten by the default method later.
+TEST_F(FabricatedTask, TheDefaultMethodIsWrittenBeforeTheStartReturns) {
+  ASSERT_TRUE(SetDeltaTimeParam(2, 0.5));
+  doubles::setResult("GC_BRIDGE_ReadPDBOkay", 0);
+  gHoldStartDelay = true;
+  pekrtask::setSleep(heldStartDelay);
+  MC_PEKR_StartTASKPEKR();  // the only task of this test's process
+  EXPECT_DOUBLE_EQ(1.0 / 6000.0, GetDeltaTimeParam(2)) << "the default method, before the delay ends";
+  ASSERT_TRUE(SetDeltaTimeParam(2, 0.25));  // a client's write during the delay
+  gHoldStartDelay = false;
+  PEKRSH_BRIDGE_DoPEKR();
+  ASSERT_TRUE(waitForReports(1)) << "no report";
+  EXPECT_DOUBLE_EQ(0.25, GetDeltaTimeParam(2)) << "the client's write survives the task's start";
+}
+
 TEST_F(FabricatedTask, EveryReportIsMadeWithTheDataLockHeld) {
   for (int type : {int{SYS_RUN_TYPE_ANALYSIS_e}, int{SYS_RUN_TYPE_BLANK_BASELINE_e}, 7}) {
     settings(type);
