@@ -53,13 +53,14 @@ TEST_F(InstServerTest, FramesCutTooLargeOrGarbled) { run("frames", 20s); }
 
 TEST_F(InstServerTest, InactivityTimeOutIsSixtySecondsUntilTheClientSetsIt) {
   testsupport::ChildProcess c = client("timeout");
-  ASSERT_TRUE(c.waitForOutput("handle ", 10s)) << c.err();
+  // Generous waits for the peer: it ends on its own as soon as it is done.
+  ASSERT_TRUE(c.waitForOutput("handle ", 60s)) << c.err();
   const std::string out = c.out();
   const unsigned long handle = std::stoul(out.substr(out.find("handle ") + 7));
   EXPECT_EQ(GetConnectionTimeOut(handle), INST_DEFAULT_TIMEOUT_SEC);
   EXPECT_EQ(GetConnectionTimeOut(handle + 1), -1);
   c.writeStdin("go\n");
-  ASSERT_TRUE(c.wait(15s)) << c.out() << c.err();
+  ASSERT_TRUE(c.wait(60s)) << c.out() << c.err();
   EXPECT_EQ(c.exitCode(), 0) << c.out() << c.err();
 }
 

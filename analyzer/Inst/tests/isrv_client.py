@@ -291,13 +291,21 @@ def scenario_timeout():
     check(not c.closed(wait=2.5), "no time-out while it is 0")
     write_timeout(2)
     check(c.read_param(223) == (0, 2.0, 2), "its own time-out reads back as written")
-    for _ in range(4):  # a request every second keeps it open
-        time.sleep(1.0)
+    # A request every half second keeps it open for twice the time-out; a late wake-up of this client
+    # on a loaded machine would need to pass 1.5 s to close it.
+    kept = time.monotonic()
+    while time.monotonic() - kept < 4.0:
+        time.sleep(0.5)
         check(c.read_param(102)[0] == 0, "request within the time-out")
-    start = time.monotonic()
+    # The server restarts its clock after the last request arrived, so no load can make the close come
+    # less than the time-out after `sent`; the upper check counts from the answer, as load only adds.
+    sent = time.monotonic()
+    check(c.read_param(102)[0] == 0, "last request")
+    answered = time.monotonic()
     check(c.closed(wait=6.0), "a silent client is disconnected")
-    took = time.monotonic() - start
-    check(1.5 < took < 4.5, "disconnected after %.1f s" % took)
+    closed = time.monotonic()
+    check(closed - sent >= 1.95, "disconnected %.2f s after the last request was sent" % (closed - sent))
+    check(closed - answered < 4.5, "disconnected %.2f s after the last answer" % (closed - answered))
 
 
 def scenario_stress(held=0):

@@ -57,6 +57,8 @@ class FakeTree : public HusbDeviceSource {
 
 class HusbFixture : public ::testing::Test {
  protected:
+  // How long the test waits for something that must happen; generous, it ends when it happens.
+  static constexpr int kEventMs = 10000;
   void SetUp() override {
     HusbTimings t;
     t.pollMs = 20;
@@ -78,17 +80,37 @@ class HusbFixture : public ::testing::Test {
     husb_ = HUSBConstructMultiple(6, 5, 100, false);
     return husb_;
   }
-  // Writes the line from an adapter until the object hands it on (the first pass may flush it).
-  std::string answer(PtyPair& pty, const std::string& line) {
-    for (int i = 0; i < 20; ++i) {
-      pty.write(line);
-      unsigned char buf[64] = {};
-      unsigned long got = 0;
-      if (HUSBInRead(husb_, buf, sizeof buf, &got, 300) == 0 && got > 0) {
-        return std::string(reinterpret_cast<char*>(buf), got);
+  // An adapter's receiver flushes its input when it (re)synchronises, at a time the test cannot see.
+  // Numbered lines go out from the adapter until one is handed on: the receiver is then past its flush
+  // and keeps what comes next. An end mark follows and every line up to it is taken, so nothing waits
+  // inbound afterwards. Returns the lines taken that are not the test's own marks.
+  std::vector<std::string> settle(PtyPair& pty) {
+    std::vector<std::string> foreign;
+    const auto isMark = [](const std::string& l) { return l.size() >= 3 && l[0] == 'M' && l.back() == '\r'; };
+    bool through = false;
+    for (int i = 0; i < 100 && !through; ++i) {
+      pty.write("M" + std::to_string(i) + "\r");
+      for (std::string l = inbound(300); !l.empty(); l = inbound(1)) {
+        through = through || isMark(l);
+        if (!isMark(l)) foreign.push_back(l);
       }
     }
-    return std::string();
+    EXPECT_TRUE(through) << "no line from the adapter was handed on";
+    pty.write("END\r");
+    for (std::string l = inbound(kEventMs); l != "END\r"; l = inbound(kEventMs)) {
+      if (l.empty()) {
+        ADD_FAILURE() << "the end mark was not handed on";
+        break;
+      }
+      if (!isMark(l)) foreign.push_back(l);
+    }
+    return foreign;
+  }
+  // Writes the line from a settled adapter: what the object hands on.
+  std::string answer(PtyPair& pty, const std::string& line) {
+    EXPECT_TRUE(settle(pty).empty());
+    pty.write(line);
+    return inbound(kEventMs);
   }
   std::string inbound(unsigned long waitMs) {
     unsigned char buf[64] = {};
@@ -185,7 +207,7 @@ TEST_F(HusbFixture, AdapterThatFailsToOpenStaysInactive) {
   EXPECT_EQ(1u, ReadUSBSerialListSize());
   // A hot-plug event for it later takes the free slot.
   tree_.post("add", usbTty(ptys_[1]->path(), "0403", "6001", "GONE"));
-  EXPECT_TRUE(eventually([] { return ReadUSBSerialIsActive(0); }, 3000));
+  EXPECT_TRUE(eventually([] { return ReadUSBSerialIsActive(0); }, kEventMs));
   EXPECT_EQ(ptys_[1]->path(), devicePath(0));
 }
 
@@ -198,19 +220,19 @@ TEST_F(HusbFixture, CommandsGoToEveryAdapterAndLinesComeBackWhole) {
   unsigned char cmd[] = {'S', '0', '3', '\r'};
   unsigned long sent = 0;
   ASSERT_EQ(0u, commIfWrite(out, cmd, sizeof cmd, &sent));
-  EXPECT_EQ("S03\r", ptys_[0]->read(4));
-  EXPECT_EQ("S03\r", ptys_[1]->read(4));
+  EXPECT_EQ("S03\r", ptys_[0]->read(4, kEventMs));
+  EXPECT_EQ("S03\r", ptys_[1]->read(4, kEventMs));
 
   EXPECT_EQ("12\r", answer(*ptys_[1], "12\r"));
-  // A line of 20 bytes and its CR (21) passes; 21 bytes without CR are dropped and the rest
-  // resynchronises on the next line.
+  // A line of 20 bytes and its CR (21) passes; 21 bytes without CR are dropped, nothing of them is
+  // handed on, and the rest resynchronises on the next line.
   const std::string longest = std::string(20, 'x') + "\r";
-  ptys_[0]->write(longest);
-  EXPECT_EQ(longest, inbound(2000));
+  EXPECT_EQ(longest, answer(*ptys_[0], longest));
   ptys_[0]->write(std::string(21, 'y') + "\r");
   EXPECT_EQ("", inbound(500));
+  EXPECT_EQ(std::vector<std::string>{}, settle(*ptys_[0]));
   ptys_[0]->write("7\r");
-  EXPECT_EQ("7\r", inbound(2000));
+  EXPECT_EQ("7\r", inbound(kEventMs));
 }
 
 TEST_F(HusbFixture, FlushBufferSendsNothing) {
@@ -224,7 +246,7 @@ TEST_F(HusbFixture, FlushBufferSendsNothing) {
   EXPECT_EQ("", ptys_[0]->read(1, 300));
   unsigned char cmd[] = {'Q', '\r'};
   commIfWrite(out, cmd, sizeof cmd, &sent);
-  EXPECT_EQ("Q\r", ptys_[0]->read(2));
+  EXPECT_EQ("Q\r", ptys_[0]->read(2, kEventMs));
 }
 
 TEST_F(HusbFixture, HotPlugFillsFreeSlotsAndRefusesAFourth) {
@@ -235,24 +257,24 @@ TEST_F(HusbFixture, HotPlugFillsFreeSlotsAndRefusesAFourth) {
   ASSERT_EQ(3u, ReadUSBSerialListSize());
 
   tree_.post("add", usbTty(ptys_[3]->path(), "0403", "6001", "D"));
-  EXPECT_TRUE(eventually([&] { return log.count("Maximum USB serials are already attached") == 1; }, 3000));
+  EXPECT_TRUE(eventually([&] { return log.count("Maximum USB serials are already attached") == 1; }, kEventMs));
   tree_.post("add", usbTty(ptys_[4]->path(), "aaaa", "bbbb", "E"));
-  EXPECT_TRUE(eventually([&] { return log.count("is not a supported VID/PID") == 1; }, 3000));
+  EXPECT_TRUE(eventually([&] { return log.count("is not a supported VID/PID") == 1; }, kEventMs));
 
   HusbDevice gone;
   gone.devNode = ptys_[1]->path();
   tree_.post("remove", gone);
-  EXPECT_TRUE(eventually([] { return !ReadUSBSerialIsActive(1); }, 3000));
+  EXPECT_TRUE(eventually([] { return !ReadUSBSerialIsActive(1); }, kEventMs));
   EXPECT_TRUE(ReadUSBSerialIsActive(0));
   EXPECT_TRUE(ReadUSBSerialIsActive(2));
   EXPECT_EQ(2u, ReadUSBSerialListSize());
   HusbDevice unknown;
   unknown.devNode = "/dev/ttyUSB9";
   tree_.post("remove", unknown);
-  EXPECT_TRUE(eventually([&] { return log.count("Can't find port path in port list") == 1; }, 3000));
+  EXPECT_TRUE(eventually([&] { return log.count("Can't find port path in port list") == 1; }, kEventMs));
 
   tree_.post("add", usbTty(ptys_[3]->path(), "067b", "2303", "D"));
-  EXPECT_TRUE(eventually([] { return ReadUSBSerialIsActive(1); }, 3000));
+  EXPECT_TRUE(eventually([] { return ReadUSBSerialIsActive(1); }, kEventMs));
   EXPECT_EQ(ptys_[3]->path(), devicePath(1));
   EXPECT_EQ("5\r", answer(*ptys_[3], "5\r"));
 }
@@ -263,7 +285,7 @@ TEST_F(HusbFixture, NoDeviceTreeBuildsTheObjectWithoutAdapters) {
   ASSERT_NE(nullptr, construct());
   EXPECT_EQ(0u, ReadUSBSerialListSize());
   tree_.post("add", usbTty(ptys_[0]->path(), "0403", "6001", "A"));
-  EXPECT_TRUE(eventually([] { return ReadUSBSerialIsActive(0); }, 3000));
+  EXPECT_TRUE(eventually([] { return ReadUSBSerialIsActive(0); }, kEventMs));
 }
 
 TEST_F(HusbFixture, LongDeviceNodeIsCutToFit) {

@@ -2,9 +2,11 @@
 // the serial CAN link against simulated channel boards.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 
+#include "CapturedLog.h"
 #include "HDW_Bridge.h"
 #include "HDW_Classes.h"
 #include "HardwareRuntime.h"
@@ -68,14 +70,27 @@ class StartupOnSimulator : public ::testing::Test {
 
 TEST_F(StartupOnSimulator, ChannelsOneAndThreeWithEveryCheckPassing) {
   model.setFittedChannels(0x05);
-  const auto start = std::chrono::steady_clock::now();
+  testsupport::ProcessLogCapture log;
   HDW_BRIDGE_InitDomain();
-  const auto took = std::chrono::steady_clock::now() - start;
-  EXPECT_EQ(model.commandLog(), expectedCommands({1, 3}));
+  const Commands commands = model.commandLog();
+  EXPECT_EQ(commands, expectedCommands({1, 3}));
+  // The start-up takes its fixed waits and one round trip per command. The round trips are the
+  // machine's: no command may wait out its reply, which the link logs. The waits are measured at the
+  // controller, each from the command before it to the one after it; load adds a wake-up or two to
+  // each, never takes anything away.
+  EXPECT_EQ(log.count("iocRespWait"), 0u) << log.text();
   const auto times = model.commandTimesMs();
+  ASSERT_EQ(times.size(), commands.size());
   ASSERT_GE(times.size(), 3u);
-  EXPECT_GE(times[2] - times[1], 400);  // 200 ms after the extension reset, 200 ms after the controller reset
-  EXPECT_LT(took, std::chrono::seconds(1));
+  constexpr long long kWakeUpsMs = 200;
+  // 200 ms after the extension reset, 200 ms after the controller reset (which sends nothing).
+  EXPECT_GE(times[2] - times[1], 400);
+  EXPECT_LT(times[2] - times[1], 400 + kWakeUpsMs);
+  // The CAN hand-shake's 200 ms, before the inlet heater's duty cycle (the next pulse-width command).
+  const auto inlet = std::find(commands.begin() + 3, commands.end(), 145) - commands.begin();
+  ASSERT_LT(static_cast<std::size_t>(inlet), commands.size());
+  EXPECT_GE(times[inlet] - times[inlet - 1], 200);
+  EXPECT_LT(times[inlet] - times[inlet - 1], 200 + kWakeUpsMs);
   EXPECT_FALSE(HDW_BRIDGE_GetIocErrorOnStartup());
   EXPECT_TRUE(hdw::records().dd->OffsetsOK);
   EXPECT_TRUE(hdw::records().dd->PowerSupplyOK);
@@ -93,9 +108,15 @@ TEST_F(StartupOnSimulator, ChannelWiredAndOnABoardBecomesOneBoardChannel) {
   boards.reset();  // the shell ends before the new boards name their adapter
   boards = std::make_unique<hdwtest::CanBoards>(std::set<int>{3});
   model.setFittedChannels(0x05);
+  testsupport::ProcessLogCapture log;
   const auto start = std::chrono::steady_clock::now();
   HDW_BRIDGE_InitDomain();
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  // About two hundred synchronous fetches from the board follow the fixed waits (0.6 s). None may go
+  // unanswered, and none may wait out even a tenth of its 200 ms reply wait as a rule: that would pass
+  // 4.6 s; a loaded machine stretches the round trips, not to that.
+  EXPECT_EQ(log.count("did not answer"), 0u) << log.text();
+  EXPECT_EQ(log.count("iocRespWait"), 0u) << log.text();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(4600));
   ASSERT_EQ(hdw::records().channels.size(), 2u);
   const HDW_CHAN& one = hdw::records().channels.front();
   const HDW_CHAN& three = hdw::records().channels.back();
