@@ -22,7 +22,7 @@ constexpr int kSamplesPerSecond = 100;
 constexpr int kRunStartToStreamSamples = -1;
 // The channel's conversion that the data stream (and the integrator, which reads the same buffer)
 // carries: a count above the detector's base line is this many units above the stream's base line.
-constexpr double kStreamUnitsPerCount = 12.5;
+constexpr double kStreamUnitsPerCount = 100.0;
 
 // One channel's detector. Heights are counts above the base line at the peak's top; positions are
 // the samples where the peaks begin, ascending.
