@@ -1,6 +1,8 @@
 // The IO-controller functions of the emulator build, on the simulation domain.
 #include "IocEmulator.h"
 
+#include <algorithm>
+
 #include "IOCSH_emulator.h"
 
 std::uint32_t SimChannelMask = 15;
@@ -13,7 +15,9 @@ int channelOf(std::uint8_t block, int offset) {
   return (block - offset) % 16 == 0 && n >= 1 && n <= IOCSH_emulator_CHANNELS ? n : 0;
 }
 
-constexpr std::uint16_t kInValve = 32, kOutValve = 16;
+constexpr std::uint16_t kInValve = 32, kOutValve = 16, kInjectValve = 2;
+// The longest pre-injection the run cycle programs (sampling, equilibration, pressurising: an hour each).
+constexpr std::uint32_t kLongestDelayMs = 3 * 3600 * 1000;
 
 // A valve drive of block 16n + 3; false when the block or mask is another.
 bool driveValve(std::uint8_t block, std::uint16_t mask, int amount) {
@@ -99,7 +103,12 @@ unsigned long iocStartRun() {
   return 0;
 }
 
-unsigned long iocDiscretePulseWrite(std::uint8_t, std::uint16_t, std::uint8_t, std::uint32_t, std::uint32_t) {
+// The inject valve (block 16n + 4, bit 2): where the channel's peaks begin after the start run.
+unsigned long iocDiscretePulseWrite(std::uint8_t blockId, std::uint16_t blockMask, std::uint8_t, std::uint32_t startMs,
+                                    std::uint32_t) {
+  const int n = channelOf(blockId, 4);
+  if (n != 0 && blockMask == kInjectValve)
+    IOCSH_emulator_SetInjectionDelay(n, static_cast<i_t>(std::min<std::uint32_t>(startMs, kLongestDelayMs)));
   return 0;
 }
 

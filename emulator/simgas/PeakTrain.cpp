@@ -41,9 +41,16 @@ void setPeaks(PeakTrain& train, const std::vector<std::int32_t>& positions, cons
 void restart(PeakTrain& train) {
   train.SampleCount = 0;
   train.PeakIndex = 0;
+  train.HoldSamples = 0;
 }
 
+void holdFor(PeakTrain& train, std::int32_t samples) { train.HoldSamples = std::max(samples, 0); }
+
 std::uint32_t nextSample(PeakTrain& train) {
+  if (train.HoldSamples > 0) {
+    --train.HoldSamples;
+    return kBaseline;
+  }
   std::int32_t v = 0;
   if (train.PeakCount > 0) {
     const std::int32_t d = train.SampleCount - train.Position[static_cast<std::size_t>(train.PeakIndex)];

@@ -1,6 +1,7 @@
 // Population of domain 8 and the changes the emulated IO controller makes to it.
 #include <ace/Log_Msg.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <thread>
@@ -12,6 +13,8 @@ namespace {
 
 std::string gProfilePath = "./SimGas.txt";
 std::unique_ptr<simgas::Gas> gGas;
+// Per channel: ms from the start run to the inject valve's pulse, as the run cycle programmed it.
+std::array<i_t, IOCSH_emulator_CHANNELS> gInjectionDelayMs{};
 
 template <typename T>
 T* create(Escher_ClassNumber_t classNumber) {
@@ -70,6 +73,7 @@ const simgas::Gas* IOCSH_emulator_gas() { return gGas.get(); }
 
 void IOCSH_emulator_Populate() {
   if (IOCSH_emulator_periodic() != nullptr) return;  // once: a second start keeps the running simulation
+  gInjectionDelayMs.fill(0);
   loadGas();
   auto* mainboard = create<IOCSH_emulator_MainboardSim>(IOCSH_emulator_MainboardSim_CLASS);
   mainboard->ContactorOn = false;
@@ -146,6 +150,10 @@ void IOCSH_emulator_SetDutyCycle(i_t channel, i_t zone, i_t duty) {
   if (IOCSH_emulator_TemperatureSim* t = zoneOf(channel, zone)) t->DutyCycle = duty;
 }
 
+void IOCSH_emulator_SetInjectionDelay(i_t channel, i_t ms) {
+  if (channel >= 1 && channel <= IOCSH_emulator_CHANNELS) gInjectionDelayMs[static_cast<std::size_t>(channel - 1)] = ms;
+}
+
 void IOCSH_emulator_StartRun() {
   IOCSH_emulator_PeriodicSim* periodic = IOCSH_emulator_periodic();
   if (periodic != nullptr) periodic->StartRunPending = true;
@@ -157,6 +165,9 @@ void IOCSH_emulator_StartRun() {
       gGas->load(*sim->TCDSim_R4, n);  // this run's heights, from sample 0
     else
       simgas::restart(*sim->TCDSim_R4);
+    // The peaks come from the injection, where the run's data stream begins, not from the start
+    // run, which opens the sampling and equilibration before it.
+    simgas::holdFor(*sim->TCDSim_R4, gInjectionDelayMs[static_cast<std::size_t>(n - 1)] / 10);
   }
 }
 

@@ -98,6 +98,23 @@ std::string webjsonStatus() {
   return run.out();
 }
 
+bool runningOrReady(const std::string& status) {
+  return status.find("\"GC_state\": \"Running") != std::string::npos ||
+         status.find("\"GC_state\": \"Ready\"") != std::string::npos;
+}
+
+// webjson's status document once the instrument runs or is ready again: a result appears while it
+// stabilises (not ready) before the next run, for the method's stabilisation time.
+std::string webjsonStatusRunningOrReady() {
+  const auto until = std::chrono::steady_clock::now() + 20s;
+  std::string status = webjsonStatus();
+  while (!runningOrReady(status) && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(500ms);
+    status = webjsonStatus();
+  }
+  return status;
+}
+
 long jsonInteger(const std::string& document, const std::string& key) {
   const std::string::size_type at = document.find("\"" + key + "\": ");
   if (at == std::string::npos) return -1;
@@ -137,10 +154,7 @@ class EmulatorAnalyses : public ::testing::Test {
   std::unique_ptr<ChildProcess> script_;
 };
 
-// Disabled: the integrator finds the profile's peaks about 9 s (channel 1) later than the peak table
-// expects them under continuous automation, so one peak a channel is identified and the results are
-// not the simulated gas's. Run it with --gtest_also_run_disabled_tests.
-TEST_F(EmulatorAnalyses, DISABLED_ResultsMatchTheSimulatedGasAndReachTheRealClients) {
+TEST_F(EmulatorAnalyses, ResultsMatchTheSimulatedGasAndReachTheRealClients) {
   const std::string program = testsupport::builtProgram("AnalyzerEmulator");
   const auto started = std::chrono::steady_clock::now();
   script_ = std::make_unique<ChildProcess>(
@@ -152,7 +166,8 @@ TEST_F(EmulatorAnalyses, DISABLED_ResultsMatchTheSimulatedGasAndReachTheRealClie
 
   emutest::Connection gc;
   ASSERT_EQ(0u, gc.status());
-  // Ready, or already in the automation's first run (which starts only from ready).
+  // Ready (4), or already running (2): the automation starts its first run as soon as the instrument
+  // is ready, and from then on it is running but for the few seconds between runs.
   long state = -1;
   while (std::chrono::steady_clock::now() - started < 120s) {
     state = gc.readInt(kState);
@@ -180,7 +195,7 @@ TEST_F(EmulatorAnalyses, DISABLED_ResultsMatchTheSimulatedGasAndReachTheRealClie
     Composition measured;
     for (unsigned long step = 1; step <= 10; ++step) measured[kComponents[step - 1]] = gc.readReal(kNormConc, 0, step);
     const double cv = gc.readReal(kSuperiorCV), wobbe = gc.readReal(kWobbe);
-    const std::string status = webjsonStatus();
+    const std::string status = webjsonStatusRunningOrReady();
     const std::vector<double> modbus = mbpollFive(ports_.port(502));
     ASSERT_EQ(counter, gc.readInt(kCounter)) << "a further result arrived while reading this one";
 
@@ -211,9 +226,7 @@ TEST_F(EmulatorAnalyses, DISABLED_ResultsMatchTheSimulatedGasAndReachTheRealClie
     EXPECT_NEAR(reference.at("EMWobbe"), wobbe, 0.0005 * reference.at("EMWobbe")) << "Wobbe index, run " << run;
 
     // webjson's status document.
-    const bool runningOrReady = status.find("\"GC_state\": \"Running") != std::string::npos ||
-                                status.find("\"GC_state\": \"Ready\"") != std::string::npos;
-    EXPECT_TRUE(runningOrReady) << status;
+    EXPECT_TRUE(runningOrReady(status)) << status;
     EXPECT_NE(std::string::npos, status.find("\"Channel1\": {")) << status;
     EXPECT_NE(std::string::npos, status.find("\"Channel2\": {")) << status;
     if (!previousStatus.empty()) {

@@ -1,7 +1,7 @@
 // A single run of AnalyzerEmulator on its fixed pattern (no SimGas.txt), seen on the data stream:
 // the first peak (samples 100-227 of the detector's cycle, top 32000 counts at 163 and 164) reaches
-// the stream shifted by the fixed offset between the run's start and the stream's sample 0, in the
-// channel's units.
+// the stream shifted by the fixed offset between the run's injection, where the detector's cycle
+// begins, and the stream's sample 0, in the channel's units.
 #include "EmulatorFolder.h"
 #include "SimGas.h"
 

@@ -1,6 +1,8 @@
 // The emulated IO controller's functions on domain 8, with the model clock moved by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -374,6 +376,38 @@ TEST_F(EmulatorRuntime, StartRunShowsInExactlyOneRecordAndRestartsTheDetectors) 
     const auto& rec = r[static_cast<std::size_t>(s)];
     for (std::uint32_t d : {rec.dDetectorA, rec.dDetectorB, rec.dDetectorC, rec.dDetectorD})
       EXPECT_EQ(s < 163 ? 32768u : 64768u, d) << "sample " << s;
+  }
+}
+
+// The run cycle programs each channel's inject valve (block 16n + 4, bit 2) before the start run: a
+// channel's cycle begins at its injection, where the run's data stream begins; other pulses leave it.
+TEST_F(EmulatorRuntime, EachDetectorBeginsItsCycleAtItsChannelsInjection) {
+  start();
+  struct Case {
+    std::uint8_t block;
+    std::uint16_t mask;
+    std::uint32_t startMs;
+    std::array<int, 4> firstTop;  // record of channels 1-4's first top after the start run
+  } cases[] = {
+      {20, 2, 15160, {1516 + 163, 163, 163, 163}},  // channel 1's injection after a 15 s sampling window
+      {36, 2, 160, {163, 16 + 163, 163, 163}},
+      {68, 2, 1005, {163, 163, 163, 100 + 163}},  // whole records: 10 ms each
+      {20, 1, 15160, {163, 163, 163, 163}},       // the sample valve, not the injection
+      {19, 2, 15160, {163, 163, 163, 163}},       // another block
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("block " + std::to_string(c.block) + " mask " + std::to_string(c.mask));
+    for (i_t n = 1; n <= 4; ++n) IOCSH_emulator_SetInjectionDelay(n, 0);
+    EXPECT_EQ(0u, iocDiscretePulseWrite(c.block, c.mask, 0, c.startMs, 500));
+    iocStartRun();
+    const std::vector<sPeriodicData> r = ticks(1516 + 170);
+    for (int n = 0; n < 4; ++n) {
+      std::vector<std::uint32_t> d;
+      for (const auto& rec : r)
+        d.push_back(n == 0 ? rec.dDetectorA : n == 1 ? rec.dDetectorB : n == 2 ? rec.dDetectorC : rec.dDetectorD);
+      const auto first = std::find(d.begin(), d.end(), 64768u);
+      EXPECT_EQ(c.firstTop[static_cast<std::size_t>(n)], first - d.begin()) << "channel " << n + 1;
+    }
   }
 }
 

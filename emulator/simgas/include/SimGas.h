@@ -15,13 +15,14 @@ constexpr int kMaxPeaks = 8;
 constexpr int kMaxHeight = 32767;        // above the base line, so a sample fits 16 bits
 constexpr std::uint32_t kBaseline = 32768;
 constexpr int kSamplesPerSecond = 100;
-// In the emulator the run cycle starts the detectors' cycle (iocStartRun) this many samples before the
-// data stream's sample 0 of the run: a top at sample s of the cycle is the stream's sample s + this,
-// and a method's retention time is the profile's top plus this many hundredths of a second.
-constexpr int kRunStartToStreamSamples = 83;
+// In the emulator a detector's cycle begins at the run's injection (the inject valve's pulse after
+// iocStartRun), where the run's data stream begins too: a top at sample s of the cycle is the
+// stream's sample s + this, and a method's retention time is the profile's top plus this many
+// hundredths of a second.
+constexpr int kRunStartToStreamSamples = -1;
 // The channel's conversion that the data stream (and the integrator, which reads the same buffer)
 // carries: a count above the detector's base line is this many units above the stream's base line.
-constexpr double kStreamUnitsPerCount = 12.5;
+constexpr double kStreamUnitsPerCount = 100.0;
 
 // One channel's detector. Heights are counts above the base line at the peak's top; positions are
 // the samples where the peaks begin, ascending.
@@ -32,6 +33,7 @@ struct PeakTrain {
   std::int32_t PeakCount = 0;
   std::int32_t SampleCount = 0;  // 0-2499
   std::int32_t PeakIndex = 0;    // 0..PeakCount-1
+  std::int32_t HoldSamples = 0;  // base line samples before the cycle begins
 };
 
 // The fixed pattern: heights 32000, 16000, 8000, 4000, 2000, 1000, 4000, 1000 at 100, 264, 500, 800,
@@ -39,8 +41,11 @@ struct PeakTrain {
 void setFixedPattern(PeakTrain& train);
 // Peaks of a profile (positions ascending, at most eight, heights 0-32767); none gives the base line.
 void setPeaks(PeakTrain& train, const std::vector<std::int32_t>& positions, const std::vector<std::int32_t>& heights);
-// Sample counter and peak index back to 0.
+// Sample counter and peak index back to 0, the cycle beginning at once.
 void restart(PeakTrain& train);
+// The cycle begins after `samples` samples of base line (the time from a run's start to its
+// injection); 0 or less begins it at once.
+void holdFor(PeakTrain& train, std::int32_t samples);
 // The next sample (base line 32768 plus the running peak), advancing the train.
 std::uint32_t nextSample(PeakTrain& train);
 

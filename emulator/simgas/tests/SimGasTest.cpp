@@ -64,6 +64,37 @@ TEST(PeakTrain, ScaledHeightsRoundTheShape) {
   EXPECT_EQ(32768u + 1, s[100 + 64 + 58]);  // 2 * 0.355 rounds to 1
 }
 
+// A run's cycle begins at its injection: the base line for the hold, then the cycle from its sample 0,
+// whatever the train played before; a later restart begins at once again.
+TEST(PeakTrain, HoldDelaysTheCycleByItsSamples) {
+  simgas::PeakTrain reference;
+  simgas::setFixedPattern(reference);
+  const std::vector<std::uint32_t> unheld = cycle(reference, 600);
+  struct Case {
+    int hold;
+    int played;  // samples played before the hold is set
+  };
+  for (const Case c : {Case{0, 0}, Case{1, 0}, Case{16, 300}, Case{1516, 1234}, Case{-5, 10}}) {
+    SCOPED_TRACE("hold " + std::to_string(c.hold) + " after " + std::to_string(c.played));
+    simgas::PeakTrain t;
+    simgas::setFixedPattern(t);
+    cycle(t, c.played);
+    simgas::restart(t);
+    simgas::holdFor(t, c.hold);
+    const int held = std::max(c.hold, 0);
+    const std::vector<std::uint32_t> s = cycle(t, held + 600);
+    for (int i = 0; i < held; ++i) ASSERT_EQ(simgas::kBaseline, s[static_cast<std::size_t>(i)]) << "sample " << i;
+    EXPECT_EQ(unheld, std::vector<std::uint32_t>(s.begin() + held, s.end()));
+    EXPECT_EQ(32768u + 32000, s[static_cast<std::size_t>(held + 163)]) << "the first top";
+  }
+  simgas::PeakTrain t;
+  simgas::setFixedPattern(t);
+  simgas::holdFor(t, 50);
+  cycle(t, 10);
+  simgas::restart(t);
+  EXPECT_EQ(unheld, cycle(t, 600)) << "a restart drops what is left of a hold";
+}
+
 // ---- Profile file --------------------------------------------------------------------------------------
 
 TEST(GasProfile, DefaultProfileReads) {

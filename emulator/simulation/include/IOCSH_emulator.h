@@ -123,7 +123,10 @@ void IOCSH_emulator_SetExtendedDigital();
 void IOCSH_emulator_SetPressureRate(i_t channel, i_t rate);
 // Zone IOCSH_emulator_ZONE_*; channel 0 with the inlet zone.
 void IOCSH_emulator_SetDutyCycle(i_t channel, i_t zone, i_t duty);
-// Start run: the flag for the next record, every detector back to sample 0 (and a new gas run).
+// The inject valve's programmed pulse of a channel: its start, in ms from the next start run.
+void IOCSH_emulator_SetInjectionDelay(i_t channel, i_t ms);
+// Start run: the flag for the next record, every detector back to sample 0 (and a new gas run), its
+// cycle beginning at the channel's injection.
 void IOCSH_emulator_StartRun();
 // The simulation's ADC value of an identifier (0 when it has none).
 i_t IOCSH_emulator_AdcValue(i_t id);
