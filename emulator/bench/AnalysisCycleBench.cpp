@@ -153,12 +153,12 @@ int streamValue(std::uint32_t sample) {
   return static_cast<int>(std::lround((static_cast<double>(sample) - simgas::kBaseline) * simgas::kStreamUnitsPerCount));
 }
 
-// The emulator's run: the detectors' cycle restarts (iocStartRun) kRunStartToStreamSamples after the
-// stream's sample 0, then the stream runs on to 2500 samples.
+// The emulator's run from its injection, where the stream begins (no injection delay is programmed
+// here, so the detectors' cycle starts with the run), for 2500 samples.
 void playRun() {
   chanData_t* buffer = doubles::dataStreamRunBuffer();
+  iocStartRun();
   for (int s = 0; s < kStreamSamples; ++s) {
-    if (s == simgas::kRunStartToStreamSamples) iocStartRun();
     const sPeriodicData r = tick();
     buffer[s].ichan1data = streamValue(r.dDetectorA);
     buffer[s].ichan2data = streamValue(r.dDetectorB);

@@ -64,9 +64,9 @@ TEST(RunStreamOffset, TheFixedPatternReachesTheStreamShiftedByThePinnedOffset) {
   ASSERT_GT(run.size(), 300u) << emulator->err();
   const std::uint32_t top = *std::max_element(run.begin(), run.end());
   const std::size_t firstTop = std::find(run.begin(), run.end(), top) - run.begin();
-  EXPECT_EQ(simgas::kRunStartToStreamSamples, static_cast<int>(firstTop) - 163) << "the offset moved";
+  EXPECT_EQ(simgas::kInjectionToStreamSamples, static_cast<int>(firstTop) - 163) << "the offset moved";
 
-  const int k = simgas::kRunStartToStreamSamples;
+  const int k = simgas::kInjectionToStreamSamples;
   const std::uint32_t base = run[101 + k];
   for (int i = kSettled; i <= 101 + k; ++i) ASSERT_EQ(base, run[i]) << "sample " << i;
   EXPECT_GT(run[102 + k], base) << "the peak begins";

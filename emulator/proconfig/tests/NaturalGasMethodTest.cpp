@@ -93,13 +93,13 @@ TEST(NaturalGasMethod, PeakTablesNameEveryComponentWithItsTopInsideItsWindow) {
       EXPECT_EQ(c.code, m.text(1176, ch, k, 20, false)) << "entry " << k;
       // Where the stream shows the top: its two top samples, shifted by the run start's offset.
       const double topSample = std::round(c.topSeconds * simgas::kSamplesPerSecond) - 0.5;
-      const double streamTop = (topSample + simgas::kRunStartToStreamSamples) / simgas::kSamplesPerSecond;
+      const double streamTop = (topSample + simgas::kInjectionToStreamSamples) / simgas::kSamplesPerSecond;
       const double retention = m.real(1196, ch, k) * 60.0;
       const double window = m.real(1197, ch, k) * 60.0;
       EXPECT_NEAR(0.3, window, 1e-9) << c.code;
       EXPECT_EQ(0, m.integer(1198, ch, k)) << c.code;
       EXPECT_LE(std::fabs(streamTop - retention), window) << c.code;
-      EXPECT_NEAR(c.topSeconds + simgas::kRunStartToStreamSamples / 100.0, retention, 1e-6) << c.code;
+      EXPECT_NEAR(c.topSeconds + simgas::kInjectionToStreamSamples / 100.0, retention, 1e-6) << c.code;
       EXPECT_EQ(0, m.integer(1201, ch, k)) << "nearest peak in the window";
     }
   }

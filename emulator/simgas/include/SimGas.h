@@ -19,7 +19,7 @@ constexpr int kSamplesPerSecond = 100;
 // iocStartRun), where the run's data stream begins too: a top at sample s of the cycle is the
 // stream's sample s + this, and a method's retention time is the profile's top plus this many
 // hundredths of a second.
-constexpr int kRunStartToStreamSamples = -1;
+constexpr int kInjectionToStreamSamples = -1;
 // The channel's conversion that the data stream (and the integrator, which reads the same buffer)
 // carries: a count above the detector's base line is this many units above the stream's base line.
 constexpr double kStreamUnitsPerCount = 100.0;
