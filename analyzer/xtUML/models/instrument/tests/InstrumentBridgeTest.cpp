@@ -45,6 +45,21 @@ class BridgeTest : public InstrumentTest {
     GC_create<GC_AMEDS>(GC_AMEDS_CLASS_NUMBER)->Position = n;
     return chct;
   }
+  // Channel 1 with its sheets, an injector limited to 110 degrees, the sample line and a detector: what
+  // the method's set points and detector power reach.
+  struct MethodZones {
+    GC_HI* injector;
+    GC_HSL* sampleLine;
+  };
+  MethodZones methodZonesOnChannelOne() {
+    sheetChannel(1);
+    auto* hi = GC_create<GC_HI>(GC_HI_CLASS_NUMBER);
+    hi->Position = 1;
+    hi->MaxInjectorTemperature = 110;
+    auto* hsl = GC_create<GC_HSL>(GC_HSL_CLASS_NUMBER);
+    bridgedoubles::detectors() = {1};
+    return {hi, hsl};
+  }
   GC_INS_OPER* operational() {
     GC_INSTR_deleteSubtype(instr_);
     GC_INSTR_linkSubtype(instr_, GC_INS_OPER_CLASS_NUMBER);
@@ -369,12 +384,9 @@ TEST_F(BridgeTest, DetectorPower) {
 // operational (a fresh one), a set point or the detector's power is applied at once as well as stored:
 // otherwise the write, answered as done, would never take effect.
 TEST_F(BridgeTest, OnAFreshDatabaseTheMethodWrittenBeforeOperationalAppliesAtOnce) {
-  sheetChannel(1);
-  auto* hi = GC_create<GC_HI>(GC_HI_CLASS_NUMBER);
-  hi->Position = 1;
-  hi->MaxInjectorTemperature = 110;
-  auto* hsl = GC_create<GC_HSL>(GC_HSL_CLASS_NUMBER);
-  bridgedoubles::detectors() = {1};
+  const MethodZones zones = methodZonesOnChannelOne();
+  GC_HI* hi = zones.injector;
+  GC_HSL* hsl = zones.sampleLine;
   ASSERT_FALSE(instr_->PDB_Okay);
   struct Case {
     const char* what;
@@ -416,12 +428,9 @@ TEST_F(BridgeTest, OnAFreshDatabaseTheMethodWrittenBeforeOperationalAppliesAtOnc
 // and are applied when it becomes operational: from a database that will be read back, the reads
 // answer those values; once operational, the records and zones again.
 TEST_F(BridgeTest, BeforeOperationalTheMethodReadsWhatTheDatabaseWillApply) {
-  sheetChannel(1);
-  auto* hi = GC_create<GC_HI>(GC_HI_CLASS_NUMBER);
-  hi->Position = 1;
-  hi->MaxInjectorTemperature = 110;
-  auto* hsl = GC_create<GC_HSL>(GC_HSL_CLASS_NUMBER);
-  bridgedoubles::detectors() = {1};
+  const MethodZones zones = methodZonesOnChannelOne();
+  GC_HI* hi = zones.injector;
+  GC_HSL* hsl = zones.sampleLine;
   instr_->PDB_Okay = true;
   EXPECT_TRUE(GC_BRIDGE_WriteColumnTempSetpoint(1, 85));
   EXPECT_TRUE(GC_BRIDGE_WriteInjectorTempSetpoint(1, 120));
