@@ -130,7 +130,6 @@ void sendTask(xHSER* l) {
           break;
         case 1:
           l->bLinkDown = true;
-          l->forgetLast = true;
           retriesLeft = l->iSndRetries;
           state = 2;
           break;
@@ -159,7 +158,7 @@ void forward(xHSER* l, const std::vector<unsigned char>& body) {
 void receiveTask(xHSER* l) {
   HserReceiver rx;
   bool haveLast = false;
-  unsigned char lastSeq = 0;
+  std::vector<unsigned char> lastBody;
   std::uint16_t lastSum = 0;
   unsigned long waitedMs = 0;
   flushInput(l);
@@ -182,7 +181,6 @@ void receiveTask(xHSER* l) {
         ev = rx.feed(byte);
       }
       if (rx.takeHeard()) l->bLinkDown = false;
-      if (l->forgetLast.exchange(false)) haveLast = false;
       switch (ev) {
         case HserReceiver::Event::Answer: {
           const unsigned char pair[2] = {rx.type(), rx.seq()};
@@ -195,10 +193,12 @@ void receiveTask(xHSER* l) {
           break;
         case HserReceiver::Event::Frame: {
           transmit(l, hserEncodeControl(HSER_ACK, rx.seq()));
-          // A frame whose answer was lost comes again with the same sequence and sum: answer, do not run twice.
-          const bool repeated = haveLast && lastSeq == rx.seq() && lastSum == rx.checksum();
+          // A frame whose answer was lost comes again: answer, do not run twice. Known by its content,
+          // not its sequence: that byte is outside the sum, and a spoilt one is ACKed under a number the
+          // sender never waits for, so the same frame comes again under its own.
+          const bool repeated = haveLast && lastSum == rx.checksum() && lastBody == rx.body();
           haveLast = true;
-          lastSeq = rx.seq();
+          lastBody = rx.body();
           lastSum = rx.checksum();
           if (!repeated) forward(l, rx.body());
           break;
@@ -235,7 +235,6 @@ void releaseLine(xHSER* l) {
   l->iPortBusy = 0;
   l->bLinkDown = false;
   l->stop = false;
-  l->forgetLast = false;
   l->iRcvState = 2;
 }
 

@@ -17,8 +17,6 @@ struct xHSER {
   unsigned timeoutMs = COMMIF_WAIT_FOREVER;
   std::atomic<bool> bLinkDown{false};
   std::atomic<bool> stop{false};
-  // Set by the send task when the link went down: the receive task forgets the last frame.
-  std::atomic<bool> forgetLast{false};
   // Receive state of a device line: 2 asks its receive task to flush the device and resynchronise.
   std::atomic<int> iRcvState{2};
   int iNumOpenPorts = 0;

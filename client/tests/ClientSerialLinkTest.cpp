@@ -48,10 +48,12 @@ int openRaw(const std::string& path) {
 // Copies bytes both ways between two pty ends. Spoil, on the way from the client: every fifth chunk
 // gets garbage in front (bytes that are no link codes, and the reserved code) and every seventh has one
 // byte flipped. (The analyser waits 6 s for a lost answer and the client 10 s for a reply, so spoiling
-// both ways would only make the test slow.) Cut: bytes are dropped both ways.
+// both ways would only make the test slow.) SpoilSequence: the sequence byte of the next data frame from
+// the client gets one bit flipped (it is outside the frame's sum), then the relay passes. Cut: bytes are
+// dropped both ways.
 class Relay {
  public:
-  enum class Mode { Pass, Spoil, Cut };
+  enum class Mode { Pass, Spoil, SpoilSequence, Cut };
   Relay(int a, int b) : a_(a), b_(b), task_([this] { run(); }) {}
   ~Relay() {
     stop_ = true;
@@ -85,9 +87,26 @@ class Relay {
             ++spoiled_;
           }
         }
+        if (m == Mode::SpoilSequence && i == 0 && spoilSequence(buf, static_cast<std::size_t>(n))) {
+          ++spoiled_;
+          mode_ = Mode::Pass;
+        }
         put(to, buf, static_cast<std::size_t>(n));
       }
     }
+  }
+  // Flips the low bit of the sequence byte after a data frame's start code (0xC2 is never escaped
+  // data). A byte that is or would become a link code is left alone: the next frame is taken.
+  static bool spoilSequence(unsigned char* d, std::size_t n) {
+    for (std::size_t k = 0; k + 1 < n; ++k) {
+      if (d[k] != 0xC2) continue;
+      const unsigned char flipped = d[k + 1] ^ 0x01;
+      const auto isCode = [](unsigned char c) { return c >= 0xC0 && c <= 0xC7; };
+      if (isCode(d[k + 1]) || isCode(flipped)) return false;
+      d[k + 1] = flipped;
+      return true;
+    }
+    return false;
   }
   static void put(int fd, const unsigned char* d, std::size_t n) {
     std::size_t done = 0;
@@ -221,6 +240,21 @@ TEST_F(SerialAgainstAnalyzerCore, GarbageAndFlippedBytesOnTheLineEveryAnswerRigh
   EXPECT_EQ(failed, 0);
   EXPECT_TRUE(listRight(h));
   EXPECT_GT(relay_->spoiled(), 5);
+}
+
+// The analyser ACKs the spoilt number, the client hears no ACK of its own and sends the frame again:
+// the request must run once, or its second answer is taken as the answer to the next request.
+TEST_F(SerialAgainstAnalyzerCore, SpoiltSequenceByteRunsTheRequestOnceAndTheNextAnswerIsItsOwn) {
+  const unsigned long h = login(1, "SerialReader", "");
+  ASSERT_NE(h, 0u);
+  std::this_thread::sleep_for(300ms);  // the acknowledgement of the login's answer is through
+  relay_->mode(Relay::Mode::SpoilSequence);
+  int wrong = 0, failed = 0;
+  readChannel(h, 2, wrong, failed);
+  EXPECT_EQ(relay_->spoiled(), 1);
+  for (unsigned long channel : {3ul, 4ul, 1ul}) readChannel(h, channel, wrong, failed);
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(failed, 0);
 }
 
 TEST_F(SerialAgainstAnalyzerCore, CutLineGoesDownThenComesBack) {

@@ -269,9 +269,12 @@ TEST_F(HserLineTest, AFrameSentAgainAfterALostAckIsAnsweredButNotForwardedTwice)
   } steps[] = {
       {frame, true},
       {frame, false},                                // repeat: re-ACKed only
-      {dataFrame(0x31, hdrBody(1, "start")), true},  // same content, next sequence: a new request
-      {Bytes{0xC1, 0x07}, false},                    // a ping forgets the last frame
-      {dataFrame(0x31, hdrBody(1, "start")), true},
+      // Same content under another sequence: still the frame sent again (every message of a
+      // session differs, and the sequence byte is not covered by the sum).
+      {dataFrame(0x31, hdrBody(1, "start")), false},
+      {dataFrame(0x32, hdrBody(1, "next")), true},
+      {Bytes{0xC1, 0x07}, false},  // a ping forgets the last frame
+      {dataFrame(0x33, hdrBody(1, "next")), true},
   };
   for (const Step& s : steps) {
     peer.send(s.wire);
@@ -280,6 +283,61 @@ TEST_F(HserLineTest, AFrameSentAgainAfterALostAckIsAnsweredButNotForwardedTwice)
     EXPECT_EQ(u.type, 0xC0);
     EXPECT_EQ(inst.take().empty(), !s.forwarded);
   }
+  HSERClose(p);
+}
+
+// The sequence byte is outside the checksum: a byte spoilt on the line there passes the sum. The
+// peer never sees the ACK of its own sequence and sends the frame again; the request must not run
+// twice (a second answer would reach the client's next request).
+TEST_F(HserLineTest, AFrameWhoseSequenceWasSpoiltIsForwardedOnceWhenSentAgain) {
+  xHSER* l = open();
+  Queue inst;
+  xHSER_PORT* p = nullptr;
+  ASSERT_EQ(HSEROpen(l, HRPC_CONN_INST, inst.desc, &p), 0u);
+  const Bytes request = hdrBody(1, std::string("read #30", 8));
+  struct Step {
+    const char* name;
+    Bytes wire;
+    bool forwarded;
+  } steps[] = {
+      {"seq flipped on the line", dataFrame(0x50 ^ 0x10, request), true},
+      {"sent again, seq intact", dataFrame(0x50, request), false},
+      {"the next request", dataFrame(0x51, hdrBody(1, std::string("read #31", 8))), true},
+      {"a spoilt seq differing in another bit", dataFrame(0x52 ^ 0x01, hdrBody(1, std::string("read #32", 8))), true},
+      {"sent again", dataFrame(0x52, hdrBody(1, std::string("read #32", 8))), false},
+  };
+  for (const Step& s : steps) {
+    peer.send(s.wire);
+    Unit u;
+    ASSERT_TRUE(peer.nextNotPing(u)) << s.name;
+    EXPECT_EQ(u.type, 0xC0) << s.name;
+    EXPECT_EQ(u.seq, s.wire[1]) << s.name;  // answered with the sequence it came with
+    EXPECT_EQ(inst.take().empty(), !s.forwarded) << s.name;
+  }
+  HSERClose(p);
+}
+
+// Our way out fails: the ACK of the peer's frame and our pings are lost, and our link goes down. The
+// peer, which never heard the ACK, sends its frame again: it was taken already.
+TEST_F(HserLineTest, AFrameSentAgainAfterOurLinkWentDownIsNotForwardedTwice) {
+  xHSER* l = open(1);
+  Queue inst;
+  xHSER_PORT* p = nullptr;
+  ASSERT_EQ(HSEROpen(l, HRPC_CONN_INST, inst.desc, &p), 0u);
+  const Bytes frame = dataFrame(0x60, hdrBody(1, "write #7"));
+  peer.send(frame);
+  Unit u;
+  ASSERT_TRUE(peer.nextNotPing(u));
+  EXPECT_EQ(u.type, 0xC0);  // lost on the way
+  EXPECT_FALSE(inst.take().empty());
+  for (int i = 0; i < 60 && !HSERLinkDownCheck(l); ++i) pty.read(64, 100);  // pings unanswered
+  ASSERT_TRUE(HSERLinkDownCheck(l));
+  peer.send(frame);
+  ASSERT_TRUE(peer.nextNotPing(u));
+  EXPECT_EQ(u.type, 0xC0);
+  EXPECT_EQ(u.seq, 0x60);
+  EXPECT_EQ(inst.take(), "");
+  EXPECT_FALSE(HSERLinkDownCheck(l));  // heard again
   HSERClose(p);
 }
 
