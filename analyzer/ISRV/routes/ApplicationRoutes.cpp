@@ -250,6 +250,7 @@ Owner applicationOwner() {
       reads(2202, {readPlain<i_t, ANYAPP_BRIDGE_ReadAnalysisCounter>, nullptr}),
       reads(2203, {readPlain<SYS_RUN_TYPE_t, ANYAPP_BRIDGE_ReadSampleType>, nullptr}),
       reads(2204, {readPlain<i_t, ANYAPP_BRIDGE_ReadCalibLevel>, nullptr}),
+      reads(2239, {readPlain<bool, ANYAPP_BRIDGE_ReadCalibIgnoreRun>, nullptr}),
       reads(2205, {readPlain<i_t, ANYAPP_BRIDGE_ReadStreamPosition>, nullptr}),
       reads(2211, {readPlain<i_t, ANYAPP_BRIDGE_ReadOverallAlarmStatus>, nullptr}),
       reads(2212, {readAt<kSt, i_t, ANYAPP_BRIDGE_ReadAlarmIndex>, nullptr}),
@@ -292,6 +293,9 @@ Owner applicationOwner() {
       reads(2237, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompArea>, nullptr}),
       reads(2255, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompNewRF>, nullptr}),
       reads(2256, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompCurrentRF>, nullptr}),
+      reads(2258, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompInitialRF>, nullptr}),
+      // The component's Rw is its field calibration factor (level 8).
+      reads(2289, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompFieldCalibFactor>, nullptr}),
       reads(2310, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompGPM>, nullptr}),
       reads(2312, {readAt<kSt, r_t, ANYAPP_BRIDGE_ReadCompWeightPercentage>, nullptr}),
       // By result peak (step 1-100).

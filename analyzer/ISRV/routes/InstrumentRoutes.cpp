@@ -55,6 +55,13 @@ unsigned long readSetpoint(unsigned long, unsigned long channel, unsigned long, 
   return 0;
 }
 
+// External analog input 108 + n - 1 reads input n's present voltage.
+template <i_t Input>
+unsigned long readExternalAnalogInput(unsigned long, unsigned long, unsigned long, double* real, long*) {
+  *real = GC_BRIDGE_ReadExternalAnalogInput(Input);
+  return 0;
+}
+
 template <SYS_TZONE_t Zone, bool Instrument>
 unsigned long readZoneTemperature(unsigned long, unsigned long channel, unsigned long, double* real, long*) {
   *real = TZ_BRIDGE_GetTemperature(Instrument ? 0 : channelOf(channel), Zone);
@@ -202,6 +209,12 @@ Owner instrumentOwner() {
       reads(105, {readPlain<r_t, GC_BRIDGE_ReadSupplyVoltageStatus>, nullptr}),
       reads(106, {readPlain<Y, GC_BRIDGE_ReadExternalStartReceived>, nullptr}),
       reads(107, {readPlain<Y, GC_BRIDGE_ReadExternalStopReceived>, nullptr}),
+      reads(108, {readExternalAnalogInput<1>, nullptr}),
+      reads(109, {readExternalAnalogInput<2>, nullptr}),
+      reads(110, {readExternalAnalogInput<3>, nullptr}),
+      reads(111, {readExternalAnalogInput<4>, nullptr}),
+      reads(112, {readExternalAnalogInput<5>, nullptr}),
+      reads(113, {readExternalAnalogInput<6>, nullptr}),
       reads(125, {readPlain<r_t, GC_BRIDGE_ReadBackupBatteryVoltage>, nullptr}),
       reads(126, {readPlain<r_t, GC_BRIDGE_ReadBattery1Voltage>, nullptr}),
       reads(127, {readPlain<r_t, GC_BRIDGE_ReadBattery2Voltage>, nullptr}),

@@ -141,6 +141,8 @@ Owner runControlOwner() {
       reads(141, {readPlain<RM_T, RUNMODE_BRIDGE_ReadRunTypeStatus>, nullptr}),
       reads(144, {readPlain<i_t, RUNMODE_BRIDGE_ReadNumberSequenceSteps>, nullptr}),
       reads(162, {readPlain<r_t, RUNMODE_BRIDGE_ReadWaitingBetweenRunsStatus>, nullptr}),
+      reads(163, {readPlain<i_t, RUNMODE_BRIDGE_ReadAnalyzingStream>, nullptr}),
+      reads(176, {readPlain<i_t, RUNMODE_BRIDGE_ReadSolutionSlotStatus>, nullptr}),
       // A configured selector takes effect at the next start: 525 reads the configuration in force.
       both(525, {readPlain<bool, RUNMODE_BRIDGE_ReadStreamIsConfigured>,
                  writePlain<bool, RUNMODE_BRIDGE_WriteStreamIsConfigured>}),

@@ -118,6 +118,11 @@ Owner streamResultsOwner() {
       STREAM_VALUE(2483, BTUHvWetMJM3),
       STREAM_VALUE(2484, BTUhvWetMJM3),
       STREAM_VALUE(2485, BTUZair),
+      // GPA/ASTM saturated and actual densities share the record's fields with the ISO family's.
+      STREAM_VALUE(2487, SatuRelDensReal),
+      STREAM_VALUE(2488, SatuAbsDensIdeal),
+      STREAM_VALUE(2489, AbsDensReal),
+      STREAM_VALUE(2490, SatuAbsDensReal),
       STREAM_VALUE(2491, ISOWobbeSuperiorIdeal),
       STREAM_VALUE(2492, ISOSatuWobbeSuperiorIdeal),
       STREAM_VALUE(2493, ISOWobbeInferiorIdeal),

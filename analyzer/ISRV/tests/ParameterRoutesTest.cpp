@@ -30,6 +30,7 @@
 #include "OneAdapterTree.h"
 #include "OsifBridge.h"
 #include "AnyAppDomain.h"
+#include "StreamResults.h"
 #include "NeighbourDoubles.h"
 #include "PMechFixture.h"
 #include "PdbshBridge.h"
@@ -37,6 +38,7 @@
 #include "PekrStore.h"
 #include "AnyAppReport.h"
 #include "GC_Classes.h"
+#include "GC_UiBridgeFacade.h"
 #include "LUI_Bridge.h"
 #include "LUI_Classes.h"
 #include "PM_Classes.h"
@@ -45,6 +47,7 @@
 #include "RecordingSystemActions.h"
 #include "Routes.h"
 #include "RunModeBridge.h"
+#include "RunModeClasses.h"
 #include "TCD_Classes.h"
 #include "TZ_Classes.h"
 
@@ -810,4 +813,108 @@ TEST_F(ErrorFlagsAndAnalyse, AnalyseRefusesLevelsItHasNotAndACalculationInProgre
   EXPECT_EQ(samp->AnalyzeState, SYS_ANALYSIS_STATE_REANALYZING_e);
 }
 
+
+// Result numbers read over the bus that share the application's fields with numbers served before:
+// each one answers its owner's field, the same as its twin, and nothing for another component or stream.
+class ApplicationResultTwins : public ErrorFlagsAndAnalyse {
+ protected:
+  void SetUp() override {
+    ErrorFlagsAndAnalyse::SetUp();
+    for (const psroutes::ParameterRoute& p : psroutes::streamResultsOwner().parameters) {
+      PsRegisterParameterRoute(p.first, p.route);
+    }
+  }
+  double real(unsigned long number, unsigned long channel, unsigned long step) {
+    double value = -7;
+    EXPECT_EQ(ReadParam(handle, 0, channel, step, number, &value, nullptr), 0u) << number;
+    return value;
+  }
+};
+
+TEST_F(ApplicationResultTwins, ComponentRFsAndTheIgnoredCalibrationRun) {
+  ANYAPP_UNNORMPKRSLT* peak = ANYAPP_Create<ANYAPP_UNNORMPKRSLT>(ANYAPP_UNNORMPKRSLT_CLASS);
+  peak->PeakIndexInNormMet = 4;
+  peak->NewRF = 1.25;
+  peak->CurrentRF = 2.5;
+  peak->InitialRF = 3.75;
+  peak->FieldCalibFactor = 0.98;
+  struct Case {
+    unsigned long number, step;
+    double value;
+  };
+  for (const Case& c : {Case{2258, 4, 3.75}, Case{2289, 4, 0.98}, Case{2255, 4, 1.25}, Case{2256, 4, 2.5},
+                        Case{2258, 5, 0.0}, Case{2289, 5, 0.0}}) {
+    EXPECT_EQ(real(c.number, 0, c.step), c.value) << c.number << " component " << c.step;
+  }
+  long ignored = -7;
+  ASSERT_EQ(ReadParam(handle, 0, 0, 0, 2239, nullptr, &ignored), 0u);
+  EXPECT_EQ(ignored, 0);
+  ANYAPP_SAMP* samp = ANYAPP_Create<ANYAPP_SAMP>(ANYAPP_SAMP_CLASS);
+  samp->bIgnoreCalibRun = true;
+  ASSERT_EQ(ReadParam(handle, 0, 0, 0, 2239, nullptr, &ignored), 0u);
+  EXPECT_EQ(ignored, 1);
+}
+
+TEST_F(ApplicationResultTwins, ExternalAnalogInputsReadEachInputsPresentVoltage) {
+  for (unsigned long number = 108; number <= 113; ++number) {
+    EXPECT_EQ(real(number, 0, 0), 0.0) << number << " without the inputs' record";
+  }
+  GC_create<GC_XAI>(GC_XAI_CLASS_NUMBER)->ID = instrument->ID;
+  const double volts[] = {0.5, 1.25, 2.0, 4.75, 9.5, -0.25};
+  for (i_t input = 1; input <= 6; ++input) GC_BRIDGE_AcceptExternalAnalogInput(input, volts[input - 1]);
+  for (i_t input = 1; input <= 6; ++input) {
+    const unsigned long number = 107 + static_cast<unsigned long>(input);
+    // The channel a register row carries changes nothing: the number names the input.
+    for (unsigned long channel : {0UL, 3UL}) {
+      EXPECT_EQ(real(number, channel, 0), volts[input - 1]) << number << " channel " << channel;
+    }
+  }
+}
+
+TEST_F(ApplicationResultTwins, StreamDensitiesReadTheStreamsOwnFields) {
+  ANYAPP_STREAMRSLT* s = ANYAPP_Create<ANYAPP_STREAMRSLT>(ANYAPP_STREAMRSLT_CLASS);
+  s->StreamPos = 3;
+  s->SatuRelDensReal = 0.61;
+  s->SatuAbsDensIdeal = 0.0462;
+  s->AbsDensReal = 0.79;
+  s->SatuAbsDensReal = 0.81;
+  s->RelDensReal = 0.58;
+  s->DryRelDensReal = 0.57;
+  struct Case {
+    unsigned long number, twin;
+    double value;
+  };
+  for (const Case& c : {Case{2487, 2451, 0.61}, Case{2488, 2448, 0.0462}, Case{2489, 2408, 0.79},
+                        Case{2490, 2450, 0.81}}) {
+    EXPECT_EQ(real(c.number, 3, 0), c.value) << c.number;
+    EXPECT_EQ(real(c.number, 3, 0), real(c.twin, 3, 0)) << c.number << " against " << c.twin;
+    EXPECT_EQ(real(c.number, 4, 0), 0.0) << c.number << " on a stream that never ran";
+  }
+}
+
+// Run control's automation status over the bus: the stream the addressable controller analyses.
+TEST(RunControlStatusRoute, AnalysingStreamIsTheControllersAndZeroWithoutOne) {
+  UserInitializationCalloutf();
+  RUNMODE_RegisterDomain();
+  Escher_RuntimeInit();
+  GiveDataLock();
+  InitConnectionPool();
+  psserver::reset();
+  psserver::forgetOwners();
+  for (const psroutes::ParameterRoute& p : psroutes::runControlOwner().parameters) PsRegisterParameterRoute(p.first, p.route);
+  unsigned long handle = 0;
+  ASSERT_EQ(EstablishConnection(PS_CLASS_READER, nullptr, nullptr, &handle), 0u);
+  long stream = -7;
+  ASSERT_EQ(ReadParam(handle, 0, 0, 0, 163, nullptr, &stream), 0u);
+  EXPECT_EQ(stream, 0);
+  runmode::create<RUNMODE_ADR>()->AnalyzingStream = 3;
+  ASSERT_EQ(ReadParam(handle, 0, 0, 0, 163, nullptr, &stream), 0u);
+  EXPECT_EQ(stream, 3);
+  long slot = -7;
+  ASSERT_EQ(ReadParam(handle, 0, 0, 0, 176, nullptr, &slot), 0u);
+  EXPECT_EQ(slot, 0);  // no line is being executed
+  psserver::reset();
+  psserver::forgetOwners();
+  Escher_RegisterDomain(RUNMODE_DOMAIN_ID, nullptr);
+}
 }  // namespace

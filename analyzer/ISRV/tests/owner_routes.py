@@ -536,6 +536,8 @@ def automation():
         # Automation status while idle.
         ("level while idle", lambda: read(139)[0], 0, lambda: expect_read(139, 0)),
         ("position while idle", lambda: read(140)[0], 0, lambda: expect_read(140, 0)),
+        ("no stream analysed while idle", lambda: read(163)[0], 0, lambda: expect_read(163, 0)),
+        ("no solution slot while idle", lambda: read(176)[0], 0, lambda: expect_read(176, 0)),
         ("verification OK", lambda: read(142)[0], 0, lambda: expect_read(142, 1)),
         ("not processing", lambda: read(147)[0], 0, lambda: expect_read(147, 0)),
         # Service commands: the IO controller's periodic data stopped and restarted, its reset, the
@@ -614,7 +616,7 @@ MODBUS_PARAMETERS = _numbers(
 # The instrument commands a register row runs ("Execute Cmd"): a coil the master sets, run as class 4.
 MODBUS_COMMANDS = [0, 1, 2, 7, 9, 10, 11, 12, 13, 15, 16, 17, 24, 25, 29, 31, 32, 33, 35, 36]
 # Numbers whose owners serve no row yet: they answer "unknown parameter" (17).
-MODBUS_NOT_YET = set(_numbers([91, 163, 176, 2239, 2258, 2289, 2399], (108, 113), (2487, 2490)))
+MODBUS_NOT_YET = {91, 2399}
 # Written only, by the master: the remote chromatogram's channel, data rate and offset; the single
 # sequence line (1000).
 MODBUS_WRITE_ONLY = {8013: 1, 8014: 1, 8015: 0, 1000: 1}
