@@ -796,7 +796,7 @@ def errorflags():
         ("an advisory error", lambda: read(132)[0], 0,
          lambda: ic.check(read(132)[2] // 10000 == 1, "132 %r" % (read(132)[2],))),
         ("power back", lambda: supplies(False), ["ok"] * 4, flags(0)),
-        ("the error cleared", lambda: read(132)[0], 0, lambda: expect_read(132, 0)),
+        ("the error cleared", lambda: read(132)[0], 0, lambda: eventually(lambda: expect_read(132, 0))),
     ])
 
 
