@@ -159,7 +159,6 @@ void receiveTask(xHSER* l) {
   HserReceiver rx;
   bool haveLast = false;
   std::vector<unsigned char> lastBody;
-  std::uint16_t lastSum = 0;
   unsigned long waitedMs = 0;
   flushInput(l);
   while (!l->stop) {
@@ -196,10 +195,9 @@ void receiveTask(xHSER* l) {
           // A frame whose answer was lost comes again: answer, do not run twice. Known by its content,
           // not its sequence: that byte is outside the sum, and a spoilt one is ACKed under a number the
           // sender never waits for, so the same frame comes again under its own.
-          const bool repeated = haveLast && lastSum == rx.checksum() && lastBody == rx.body();
+          const bool repeated = haveLast && lastBody == rx.body();
           haveLast = true;
           lastBody = rx.body();
-          lastSum = rx.checksum();
           if (!repeated) forward(l, rx.body());
           break;
         }

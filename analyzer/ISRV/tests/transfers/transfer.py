@@ -33,7 +33,6 @@ LIST_ITEM_FAILED = 28
 
 # Steps that fail today because the analyser side is missing. Each entry: (script, step) -> (reason,
 # owner). A listed step must still fail: once it passes the replay fails and asks for the entry to go.
-# A third field "race" marks a step that fails on some runs only, so passing does not close the gap.
 KNOWN_GAPS = {
 }
 # List items the analyser does not serve yet, by script and parameter number (a third field "write": only
@@ -209,7 +208,7 @@ class Session:
             self.gaps_seen += 1
             print("known gap %s: %s (%s; %s)" % (name, e, gap[0], gap[1]))
             return
-        if gap is not None and gap[2:] != ("race",):
+        if gap is not None:
             raise Failure("%s passes now: take it off the known gaps (%s)" % (name, gap[1]))
         self.passed += 1
         print("ok %s" % name)
