@@ -1,7 +1,8 @@
 // CanBoardSimulator: simulated channel boards behind a serial CAN adapter on a pseudo-terminal.
-//   CanBoardSimulator [--channels 1,3] [--link PATH] [--timestamps] [--report-methods]
-// --report-methods prints a line for every method a board receives (its times frame), so that a
-// test or a user can see a method write reach the board.
+//   CanBoardSimulator [--channels 1,3] [--link PATH] [--timestamps] [--report-methods] [--report-settings]
+// --report-methods prints a line for every method a board receives (its times frame), and
+// --report-settings one for every setting written to a board, so that a test or a user can see a
+// write reach the board.
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -21,17 +22,29 @@ void onSignal(int) { gStop = 1; }
 
 // The method-times frame opens every method download.
 constexpr int kSetMethodTimes = 10;
+constexpr int kUpdateSetting = 20;
 
-void reportNewMethods(canboardsim::Bus& bus, const std::set<int>& channels, std::map<int, std::size_t>& seen) {
+struct Reports {
+  bool methods = false;
+  bool settings = false;
+};
+
+void reportNewFrames(canboardsim::Bus& bus, const std::set<int>& channels, std::map<int, std::size_t>& seen,
+                     const Reports& reports) {
   for (int ch : channels) {
     const std::vector<canboardsim::Frame> frames = bus.framesFromHost(ch);
     std::size_t& from = seen[ch];
     if (from > frames.size()) from = 0;  // the board's record was trimmed
     for (std::size_t i = from; i < frames.size(); ++i) {
       const canboardsim::Frame& f = frames[i];
-      if (f.id != kSetMethodTimes || static_cast<int>(canboardsim::field(f, 0, 0, 3)) != ch) continue;
-      std::cout << "channel " << ch << " method received: run time " << canboardsim::field(f, 0, 3, 13)
-                << " s, injection time " << canboardsim::field(f, 1, 0, 10) << std::endl;
+      if (reports.methods && f.id == kSetMethodTimes && static_cast<int>(canboardsim::field(f, 0, 0, 3)) == ch) {
+        std::cout << "channel " << ch << " method received: run time " << canboardsim::field(f, 0, 3, 13)
+                  << " s, injection time " << canboardsim::field(f, 1, 0, 10) << std::endl;
+      } else if (reports.settings && f.id == kUpdateSetting) {
+        std::cout << "channel " << ch << " setting " << canboardsim::field(f, 1, 0, 16) << " zone "
+                  << canboardsim::field(f, 1, 19, 4) << " = "
+                  << static_cast<std::int32_t>(canboardsim::field(f, 0, 0, 32)) << std::endl;
+      }
     }
     from = frames.size();
   }
@@ -39,7 +52,7 @@ void reportNewMethods(canboardsim::Bus& bus, const std::set<int>& channels, std:
 
 int usage(const std::string& why) {
   std::cerr << "CanBoardSimulator: " << why
-            << " (usage: CanBoardSimulator [--channels 1,3] [--link PATH] [--timestamps] [--report-methods])" << std::endl;
+            << " (usage: CanBoardSimulator [--channels 1,3] [--link PATH] [--timestamps] [--report-methods] [--report-settings])" << std::endl;
   return 2;
 }
 }  // namespace
@@ -48,7 +61,7 @@ int main(int argc, char** argv) {
   std::set<int> channels{1, 2, 3, 4};
   std::string link;
   bool timeStamps = false;
-  bool reportMethods = false;
+  Reports reports;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--channels" && i + 1 < argc) {
@@ -64,7 +77,9 @@ int main(int argc, char** argv) {
     } else if (arg == "--timestamps") {
       timeStamps = true;
     } else if (arg == "--report-methods") {
-      reportMethods = true;
+      reports.methods = true;
+    } else if (arg == "--report-settings") {
+      reports.settings = true;
     } else {
       return usage("unknown argument " + arg);
     }
@@ -86,7 +101,7 @@ int main(int argc, char** argv) {
     std::map<int, std::size_t> seen;  // frames of each board already looked at
     while (!gStop) {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (reportMethods) reportNewMethods(bus, channels, seen);
+      if (reports.methods || reports.settings) reportNewFrames(bus, channels, seen, reports);
     }
   } catch (const std::exception& e) {
     std::cerr << "CanBoardSimulator: " << e.what() << std::endl;

@@ -1,6 +1,7 @@
 // The pressure domain (PM) of each channel: its control mode and pressure program, the program's
 // calculated times and the set point in control. The domain takes the program without giving it
-// back, so the server keeps each accepted value for reads.
+// back, so the server keeps each accepted value for reads. The lock bands are common to every channel
+// and the domain hands them on to every channel board.
 #include "ParameterServer.h"
 #include "PM_Bridge.h"
 #include "RouteAdapters.h"
@@ -13,6 +14,7 @@ constexpr const char* kKey = "PM";
 
 ParameterRoute writes(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, nullptr, kKey, r, false}; }
 ParameterRoute reads(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, nullptr, r, false}; }
+ParameterRoute both(std::uint32_t n, PsParameterRoute r) { return ParameterRoute{n, n, kKey, kKey, r, false}; }
 
 void keep(unsigned long method, unsigned long channel, unsigned long step, unsigned long number, double real,
           long integer) {
@@ -56,6 +58,13 @@ Owner pressureOwner() {
       reads(213, {readAt<Ch, r_t, PM_BRIDGE_ReadCalculatedRiseTime>, nullptr}),
       reads(214, {readAt<Ch, r_t, PM_BRIDGE_ReadCalculatedFinalTime>, nullptr}),
       reads(342, {readSetpointInControl, nullptr}),
+      // The small lock band has a second number beside the loop constants.
+      both(97, {readPlain<i_t, PM_BRIDGE_ReadSmallLockBand>,
+                writeSetting<i_t, PM_BRIDGE_WritePressureSmallLockband, PM_BRIDGE_ReadSmallLockBand>}),
+      both(412, {readPlain<i_t, PM_BRIDGE_ReadSmallLockBand>,
+                 writeSetting<i_t, PM_BRIDGE_WritePressureSmallLockband, PM_BRIDGE_ReadSmallLockBand>}),
+      both(413, {readPlain<i_t, PM_BRIDGE_ReadLargeLockBand>,
+                 writeSetting<i_t, PM_BRIDGE_WritePressureLargeLockband, PM_BRIDGE_ReadLargeLockBand>}),
   };
   return o;
 }

@@ -274,15 +274,16 @@ TEST(OwnerRoutes, EmulatorAnswersTheNumbersOfTasksItDoesNotStart) {
   ASSERT_EQ(0, ::chdir(here));
 }
 
-// Method values written over 6120 to a channel on a channel board reach the board as a method
-// download; two writes within the download's 500 ms debounce go out together.
-TEST(OwnerRoutes, ChannelBoardMethodWriteReachesTheBoard) {
+// A channel board on channel 3 beside channel 1 on the simulated IO controller, AnalyzerCore on both, and
+// one scenario; the board's simulator prints what the given report option asks for.
+static void runBesideChannelBoard(const char* report, const char* scenario,
+                                  void (*check)(testsupport::ChildProcess& board)) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   root.prepare("/var/halvex/trace.txt");
   const std::string link = root.prepare("/dev/can");
   testsupport::ChildProcess board(
-      {testsupport::builtProgram("CanBoardSimulator"), "--channels", "3", "--link", link, "--report-methods"});
+      {testsupport::builtProgram("CanBoardSimulator"), "--channels", "3", "--link", link, report});
   ASSERT_TRUE(board.waitForOutput("linked as", 10s)) << board.out() << board.err();
   testsupport::SimulatedIoc ioc;
   ioc.start({"--fitted", "1"});
@@ -290,20 +291,41 @@ TEST(OwnerRoutes, ChannelBoardMethodWriteReachesTheBoard) {
   ASSERT_TRUE(core.waitForOutput("Started reactor task", 30s)) << core.out() << core.err();
   testsupport::ChildProcess client({"/usr/bin/python3", testsupport::sourcePath("analyzer/ISRV/tests/owner_routes.py"),
                                     std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests"),
-                                    "channelboard"});
+                                    scenario});
   ASSERT_TRUE(client.wait(40s)) << client.out() << client.err();
   EXPECT_EQ(client.exitCode(), 0) << client.out() << client.err() << core.err();
-  const std::string download = "channel 3 method received: run time 321 s, injection time 400";
-  EXPECT_TRUE(board.waitForOutput(download, 10s)) << board.out();
-  // The start-up sends the channel's method too; whichever download took the two writes took both.
-  std::this_thread::sleep_for(1s);
-  const std::string all = board.out();
-  const std::string both = "run time 321 s, injection time 400\n";
-  for (std::size_t at = all.find("run time 321 s"); at != std::string::npos; at = all.find("run time 321 s", at + 1)) {
-    EXPECT_EQ(all.compare(at, both.size(), both), 0) << all;
-  }
+  check(board);
   core.signal(SIGTERM);
   EXPECT_TRUE(core.wait(20s));
+}
+
+// Method values written over 6120 to a channel on a channel board reach the board as a method
+// download; two writes within the download's 500 ms debounce go out together.
+TEST(OwnerRoutes, ChannelBoardMethodWriteReachesTheBoard) {
+  runBesideChannelBoard("--report-methods", "channelboard", [](testsupport::ChildProcess& board) {
+    const std::string download = "channel 3 method received: run time 321 s, injection time 400";
+    EXPECT_TRUE(board.waitForOutput(download, 10s)) << board.out();
+    // The start-up sends the channel's method too; whichever download took the two writes took both.
+    std::this_thread::sleep_for(1s);
+    const std::string all = board.out();
+    const std::string both = "run time 321 s, injection time 400\n";
+    for (std::size_t at = all.find("run time 321 s"); at != std::string::npos; at = all.find("run time 321 s", at + 1)) {
+      EXPECT_EQ(all.compare(at, both.size(), both), 0) << all;
+    }
+  });
+}
+
+// The pressure lock bands are common to all channels: a write over 6120 reads back under both numbers of
+// the small band and reaches the channel board as its setting, though the board's channel was not named;
+// a band below 0 is refused and never sent.
+TEST(OwnerRoutes, LockBandsReachEveryChannelBoard) {
+  runBesideChannelBoard("--report-settings", "lockbands", [](testsupport::ChildProcess& board) {
+    for (const char* sent : {"channel 3 setting 11 zone 7 = 400\n", "channel 3 setting 12 zone 7 = 9000\n",
+                             "channel 3 setting 11 zone 7 = 300\n"}) {
+      EXPECT_TRUE(board.waitForOutput(sent, 10s)) << sent << board.out();
+    }
+    EXPECT_EQ(std::string::npos, board.out().find("setting 11 zone 7 = -")) << board.out();
+  });
 }
 
 TEST(OwnerRoutes, EachOwnerTakesItsWritesAndCommandsAgainstAnalyzerCore) {

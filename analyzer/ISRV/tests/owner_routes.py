@@ -477,6 +477,20 @@ def channelboard():
     ])
 
 
+def lockbands():
+    """The lock bands common to all channels: the small band under both its numbers, the large one; a band
+    below 0 refused by the limits and the band kept."""
+    run([
+        ("small band as the domain starts", lambda: read(97)[0], 0, lambda: expect_read(412, 250)),
+        ("large band as the domain starts", lambda: read(413)[0], 0, lambda: expect_read(413, 10000)),
+        ("small band through 97", lambda: write(97, 400, channel=2), 0, lambda: expect_read(412, 400)),
+        ("large band", lambda: write(413, 9000), 0, lambda: expect_read(413, 9000)),
+        ("small band below 0", lambda: write(412, -1), 19, lambda: expect_read(97, 400)),
+        ("large band below 0", lambda: write(413, -5), 19, lambda: expect_read(413, 9000)),
+        ("small band through 412", lambda: write(412, 300), 0, lambda: expect_read(97, 300)),
+    ])
+
+
 def automation():
     """A stream selector of four streams, so run control keeps the addressable controller and its
     blocks: the PC's automation download line by line, the schedules, the status, the single writes,
@@ -1061,7 +1075,7 @@ def main():
          "devices": devices, "instrument": instrument, "channelboard": channelboard,
          "automation": automation, "lcd": lcd, "tasksoff": tasksoff, "appio": appio,
          "integrator": integrator, "hardware": hardware, "sheets": sheets, "modbus": modbus,
-         "appresults": appresults, "zones": zones, "analyse": analyse, "errorflags": errorflags}[scenario]()
+         "appresults": appresults, "zones": zones, "lockbands": lockbands, "analyse": analyse, "errorflags": errorflags}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [
