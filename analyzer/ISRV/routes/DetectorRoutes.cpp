@@ -1,5 +1,6 @@
 // The detector domain (TCD) of each channel: autozero, the filament temperature limit, the amplifier
-// gain, the simulated chromatogram and the detector's read-outs. The domain takes these writes
+// gain, the simulated chromatogram, the signal's smoothing (its low-pass length) and the detector's
+// read-outs. The domain takes these writes
 // without an answer; a channel without a detector ignores them and reads its defaults.
 #include <array>
 
@@ -117,6 +118,7 @@ Owner detectorOwner() {
       both(224, {readAt<Ch, r_t, TCD_BRIDGE_ReadInvertSignalStart>, writeTakenAt<Ch, r_t, TCD_BRIDGE_WriteInvertSignalStart>}),
       both(225, {readAt<Ch, r_t, TCD_BRIDGE_ReadInvertSignalStop>, writeTakenAt<Ch, r_t, TCD_BRIDGE_WriteInvertSignalStop>}),
       // Read-outs of the bridge and its filament.
+      both(414, {readAt<Ch, i_t, TCD_BRIDGE_ReadLowPassSampleCount>, writeAt<Ch, i_t, TCD_BRIDGE_WriteLowPassSampleCount>}),
       reads(306, {readAt<Ch, r_t, TCD_BRIDGE_ReadExcitationVoltageStatus>, nullptr}),
       reads(307, {readAt<Ch, r_t, TCD_BRIDGE_ReadAutozeroValueStatus>, nullptr}),
       reads(309, {readAt<Ch, i_t, TCD_BRIDGE_ReadAdcValue>, nullptr}),

@@ -317,11 +317,11 @@ TEST(OwnerRoutes, ChannelBoardMethodWriteReachesTheBoard) {
 
 // The pressure lock bands are common to all channels: a write over 6120 reads back under both numbers of
 // the small band and reaches the channel board as its setting, though the board's channel was not named;
-// a band below 0 is refused and never sent.
-TEST(OwnerRoutes, LockBandsReachEveryChannelBoard) {
-  runBesideChannelBoard("--report-settings", "lockbands", [](testsupport::ChildProcess& board) {
+// a band below 0 is refused and never sent. The detector's smoothing reaches the board of its channel.
+TEST(OwnerRoutes, LockBandsAndSmoothingReachTheChannelBoard) {
+  runBesideChannelBoard("--report-settings", "boardsettings", [](testsupport::ChildProcess& board) {
     for (const char* sent : {"channel 3 setting 11 zone 7 = 400\n", "channel 3 setting 12 zone 7 = 9000\n",
-                             "channel 3 setting 11 zone 7 = 300\n"}) {
+                             "channel 3 setting 11 zone 7 = 300\n", "channel 3 setting 15 zone 7 = 12\n"}) {
       EXPECT_TRUE(board.waitForOutput(sent, 10s)) << sent << board.out();
     }
     EXPECT_EQ(std::string::npos, board.out().find("setting 11 zone 7 = -")) << board.out();

@@ -477,9 +477,10 @@ def channelboard():
     ])
 
 
-def lockbands():
+def boardsettings():
     """The lock bands common to all channels: the small band under both its numbers, the large one; a band
-    below 0 refused by the limits and the band kept."""
+    below 0 refused by the limits and the band kept. The detector's smoothing of a channel on the IO
+    controller (1) and of one on a channel board (3); a channel without a detector refuses."""
     run([
         ("small band as the domain starts", lambda: read(97)[0], 0, lambda: expect_read(412, 250)),
         ("large band as the domain starts", lambda: read(413)[0], 0, lambda: expect_read(413, 10000)),
@@ -488,6 +489,16 @@ def lockbands():
         ("small band below 0", lambda: write(412, -1), 19, lambda: expect_read(97, 400)),
         ("large band below 0", lambda: write(413, -5), 19, lambda: expect_read(413, 9000)),
         ("small band through 412", lambda: write(412, 300), 0, lambda: expect_read(97, 300)),
+        ("smoothing of channel 1 as it starts", lambda: read(414, channel=1)[0], 0,
+         lambda: expect_read(414, 5, channel=1)),
+        ("smoothing of channel 1", lambda: write(414, 9, channel=1), 0, lambda: expect_read(414, 9, channel=1)),
+        # The board's value comes back into the cache once the board confirmed the write.
+        ("smoothing of the board's channel 3", lambda: write(414, 12, channel=3), 0,
+         lambda: eventually(lambda: expect_read(414, 12, channel=3))),
+        ("smoothing above 16", lambda: write(414, 17, channel=1), 18, lambda: expect_read(414, 9, channel=1)),
+        ("smoothing below 1", lambda: write(414, 0, channel=3), 19, lambda: expect_read(414, 12, channel=3)),
+        ("smoothing of channel 2 without a detector", lambda: write(414, 4, channel=2), 1,
+         lambda: expect_read(414, 0, channel=2)),
     ])
 
 
@@ -1075,7 +1086,7 @@ def main():
          "devices": devices, "instrument": instrument, "channelboard": channelboard,
          "automation": automation, "lcd": lcd, "tasksoff": tasksoff, "appio": appio,
          "integrator": integrator, "hardware": hardware, "sheets": sheets, "modbus": modbus,
-         "appresults": appresults, "zones": zones, "lockbands": lockbands, "analyse": analyse, "errorflags": errorflags}[scenario]()
+         "appresults": appresults, "zones": zones, "boardsettings": boardsettings, "analyse": analyse, "errorflags": errorflags}[scenario]()
         return
     # (what, action, expected status, then-check)
     rows = [
