@@ -208,15 +208,16 @@ TEST(OwnerRoutes, DataSheetsAnswerFromTheBoardsAndTakeServiceWrites) {
   run.scenario(ports.port(6120), "sheets");
 }
 
-// The LCD's catalogue read as the LCD reads it, at each row's first channel and peak: every served
-// entry answers; the entries whose owners serve nothing yet are listed in the scenario.
+// The LCD's catalogue read as the LCD reads it, at each row's first channel and peak: every entry
+// answers.
 TEST(OwnerRoutes, LcdCatalogueEntriesAnswer) {
   scenarioWithChannelOne("lcd", PARAMETER_DICTIONARY_PY_DIR);
 }
 
 // Every number a Modbus register row carries, through a reader-plus connection as the Modbus server
 // holds: each served one answers at its row's first address, the master's registers take a write,
-// and the command coils run; the numbers whose owners serve nothing yet are listed in the scenario.
+// and the command coils run; the catalogue's numbers the instrument has no parameter for are listed in
+// the scenario.
 TEST(OwnerRoutes, ModbusRegisterNumbersAnswerTheModbusServersClass) {
   scenarioWithChannelOne("modbus", PARAMETER_DICTIONARY_PY_DIR);
 }

@@ -589,16 +589,14 @@ LCD_CATALOGUE = ([9, 58, 100, 102, 103, 104, 105, 106, 129, 131, 132, 134, 138, 
                  [2313, 2314, 2315, 2316, 2318, 2319, 2320, 2321, 2322] + list(range(2325, 2332)) +
                  list(range(2333, 2345)) + [2378, 2379, 2380, 2381, 2317] + list(range(2345, 2378)) +
                  list(range(12004, 12013)) + [12015])
-# Catalogue numbers whose owners serve no row yet: they answer "unknown parameter" (17).
-LCD_NOT_YET = set()
 # The archive's values answer its own status until an analysis is stored.
 LCD_ARCHIVE = set(range(12004, 12013)) | {12015}
 
 
-def catalogue_failure(pd, n, status, not_yet):
-    """What is wrong with a catalogue number's read status, or None: a number listed as not served must
+def catalogue_failure(pd, n, status, not_offered):
+    """What is wrong with a catalogue number's read status, or None: a number listed as not offered must
     answer 17 and have no served row; the archive's answer its own status; every other one 0."""
-    if n in not_yet:
+    if n in not_offered:
         if status != 17 or pd.PARAMETERS.get(n, {}).get("served"):
             return "%d answers now (%d): take it off the list" % (n, status)
     elif n in LCD_ARCHIVE:
@@ -614,10 +612,10 @@ def lcd():
     sys.path.insert(0, sys.argv[4])
     import parameter_dictionary as pd
     ic.check(len(LCD_CATALOGUE) == 164 and len(set(LCD_CATALOGUE)) == 164, "catalogue of %d" % len(LCD_CATALOGUE))
-    failures = [f for f in (catalogue_failure(pd, n, c.read_param(n, *first_address(pd, n))[0], LCD_NOT_YET)
+    failures = [f for f in (catalogue_failure(pd, n, c.read_param(n, *first_address(pd, n))[0], set())
                             for n in LCD_CATALOGUE) if f]
     ic.check(not failures, "; ".join(failures))
-    print("ok %d catalogue entries, %d not served yet" % (len(LCD_CATALOGUE), len(LCD_NOT_YET)))
+    print("ok %d catalogue entries" % len(LCD_CATALOGUE))
 
 
 # Every parameter a Modbus register row can carry: the Modbus setup window's catalogue with every
@@ -640,8 +638,9 @@ MODBUS_PARAMETERS = _numbers(
     (12004, 12012))
 # The instrument commands a register row runs ("Execute Cmd"): a coil the master sets, run as class 4.
 MODBUS_COMMANDS = [0, 1, 2, 7, 9, 10, 11, 12, 13, 15, 16, 17, 24, 25, 29, 31, 32, 33, 35, 36]
-# Numbers whose owners serve no row yet: they answer "unknown parameter" (17).
-MODBUS_NOT_YET = {91, 2399}
+# Catalogue texts for which the instrument has no parameter (unlocking the method protection, an
+# "analysis run" flag): they answer "unknown parameter" (17), as for a number the firmware does not offer.
+MODBUS_NOT_OFFERED = {91, 2399}
 # Written only, by the master: the remote chromatogram's channel, data rate and offset; the single
 # sequence line (1000).
 MODBUS_WRITE_ONLY = {8013: 1, 8014: 1, 8015: 0, 1000: 1}
@@ -674,11 +673,11 @@ def modbus():
         row = pd.PARAMETERS.get(n, {})
         if row.get("served") and row.get("read") is None:  # set by the master only (a digital output)
             continue
-        failure = catalogue_failure(pd, n, m.read_param(n, *first_address(pd, n))[0], MODBUS_NOT_YET)
+        failure = catalogue_failure(pd, n, m.read_param(n, *first_address(pd, n))[0], MODBUS_NOT_OFFERED)
         if failure:
             failures.append(failure)
     ic.check(not failures, "; ".join(failures))
-    print("ok %d register numbers read, %d not served yet" % (len(MODBUS_PARAMETERS), len(MODBUS_NOT_YET)))
+    print("ok %d register numbers read, %d not offered" % (len(MODBUS_PARAMETERS), len(MODBUS_NOT_OFFERED)))
 
     def write4(number, value, channel=0, real=False):
         body = struct.pack(">IIIII", m.handle, 0, channel, 0, number)
