@@ -1,7 +1,8 @@
 // The detector domain (TCD) of each channel: autozero, the filament temperature limit, the amplifier
 // gain, the simulated chromatogram, the signal's smoothing (its low-pass length) and the detector's
-// read-outs. The domain takes these writes
-// without an answer; a channel without a detector ignores them and reads its defaults.
+// read-outs. The domain takes these writes without an answer, but for the smoothing, which it refuses
+// outside 1-16; a channel without a detector ignores them and reads its defaults (the smoothing is
+// refused there).
 #include <array>
 
 #include "ParameterServer.h"
@@ -117,8 +118,9 @@ Owner detectorOwner() {
                  writeTakenAt<Ch, SYS_ON_OFF_t, TCD_BRIDGE_WriteInvertSignal>}),
       both(224, {readAt<Ch, r_t, TCD_BRIDGE_ReadInvertSignalStart>, writeTakenAt<Ch, r_t, TCD_BRIDGE_WriteInvertSignalStart>}),
       both(225, {readAt<Ch, r_t, TCD_BRIDGE_ReadInvertSignalStop>, writeTakenAt<Ch, r_t, TCD_BRIDGE_WriteInvertSignalStop>}),
-      // Read-outs of the bridge and its filament.
+      // The signal's smoothing: its low-pass length.
       both(414, {readAt<Ch, i_t, TCD_BRIDGE_ReadLowPassSampleCount>, writeAt<Ch, i_t, TCD_BRIDGE_WriteLowPassSampleCount>}),
+      // Read-outs of the bridge and its filament.
       reads(306, {readAt<Ch, r_t, TCD_BRIDGE_ReadExcitationVoltageStatus>, nullptr}),
       reads(307, {readAt<Ch, r_t, TCD_BRIDGE_ReadAutozeroValueStatus>, nullptr}),
       reads(309, {readAt<Ch, i_t, TCD_BRIDGE_ReadAdcValue>, nullptr}),

@@ -49,6 +49,9 @@ unsigned long readSetpointInControl(unsigned long, unsigned long channel, unsign
 Owner pressureOwner() {
   Owner o{"pressure", {}, {}, nullptr};
   constexpr At Ch = At::kChannel;
+  const PsParameterRoute kSmallLockband{
+      readPlain<i_t, PM_BRIDGE_ReadSmallLockBand>,
+      writeSetting<i_t, PM_BRIDGE_WritePressureSmallLockband, PM_BRIDGE_ReadSmallLockBand>};
   o.parameters = {
       writes(208, {nullptr, writeControlMode}),
       writes(209, {nullptr, writeKept<r_t, PM_BRIDGE_WriteInitialSetpoint, 209>}),
@@ -59,10 +62,8 @@ Owner pressureOwner() {
       reads(214, {readAt<Ch, r_t, PM_BRIDGE_ReadCalculatedFinalTime>, nullptr}),
       reads(342, {readSetpointInControl, nullptr}),
       // The small lock band has a second number beside the loop constants.
-      both(97, {readPlain<i_t, PM_BRIDGE_ReadSmallLockBand>,
-                writeSetting<i_t, PM_BRIDGE_WritePressureSmallLockband, PM_BRIDGE_ReadSmallLockBand>}),
-      both(412, {readPlain<i_t, PM_BRIDGE_ReadSmallLockBand>,
-                 writeSetting<i_t, PM_BRIDGE_WritePressureSmallLockband, PM_BRIDGE_ReadSmallLockBand>}),
+      both(97, kSmallLockband),
+      both(412, kSmallLockband),
       both(413, {readPlain<i_t, PM_BRIDGE_ReadLargeLockBand>,
                  writeSetting<i_t, PM_BRIDGE_WritePressureLargeLockband, PM_BRIDGE_ReadLargeLockBand>}),
   };

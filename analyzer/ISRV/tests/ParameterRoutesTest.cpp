@@ -62,14 +62,10 @@ const void* const kLinkedAsAnalyzerCore[] = {
 
 namespace {
 
-
-// Owners still missing from this build (number, key): their numbers answer status 1.
-const std::set<std::pair<std::uint32_t, std::string>> kNotYetRouted = {};
-// Commands of the instrument domain; of these, the ones below are routed by number.
-const std::set<std::string> kCommandKeysNotYetRouted = {"instrument"};
-const std::set<std::uint32_t> kRoutedByNumber = {2, 3, 4, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 28, 29, 30};
-
-bool notYet(std::uint32_t n, const std::string& key) { return kNotYetRouted.count({n, key}) != 0; }
+// Routes the owner declares, registered with the server as AnalyzerCore registers them.
+void registerRoutes(const psroutes::Owner& owner) {
+  for (const psroutes::ParameterRoute& p : owner.parameters) PsRegisterParameterRoute(p.first, p.route);
+}
 
 // (number, key) of every declared route, by side.
 struct Declared {
@@ -116,12 +112,7 @@ TEST(ParameterRoutes, EveryServedRowHasARouteAndEveryRouteARow) {
                                        std::make_tuple(row.writeRoute, &d.writes, &rowWrites)}) {
         if (key == nullptr || std::string(key) == "store") continue;
         keys->emplace(n, key);
-        const bool routed = routes->count({n, key}) != 0;
-        if (notYet(n, key)) {
-          EXPECT_FALSE(routed) << n << " " << key << " is routed now: take it off the not-yet list";
-        } else {
-          EXPECT_TRUE(routed) << "served row " << n << " key " << key << " has no route";
-        }
+        EXPECT_EQ(routes->count({n, key}), 1u) << "served row " << n << " key " << key << " has no route";
       }
     }
   }
@@ -143,12 +134,8 @@ TEST(ParameterRoutes, EveryRoutedCommandHasARouteAndEveryRouteACommand) {
       continue;
     }
     const auto it = d.commands.find(row.number);
-    if (kCommandKeysNotYetRouted.count(row.route) != 0 && kRoutedByNumber.count(row.number) == 0) {
-      EXPECT_EQ(it, d.commands.end()) << "command " << row.number << " is routed now: re-key its row";
-    } else {
-      ASSERT_NE(it, d.commands.end()) << "command " << row.number << " key " << row.route << " has no route";
-      EXPECT_EQ(it->second, row.route) << "command " << row.number;
-    }
+    ASSERT_NE(it, d.commands.end()) << "command " << row.number << " key " << row.route << " has no route";
+    EXPECT_EQ(it->second, row.route) << "command " << row.number;
   }
   for (const auto& [number, key] : d.commands) {
     const pd::Command* row = pd::findCommand(number);
@@ -170,7 +157,7 @@ class ClockRoute : public ::testing::Test {
     psserver::reset();
     psserver::forgetOwners();
     const psroutes::Owner clock = psroutes::clockOwner();
-    for (const psroutes::ParameterRoute& p : clock.parameters) PsRegisterParameterRoute(p.first, p.route);
+    registerRoutes(clock);
     clock.alsoRegister();
     ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
   }
@@ -329,9 +316,7 @@ class SerialLinkRoute : public ::testing::Test {
     InitConnectionPool();
     psserver::reset();
     psserver::forgetOwners();
-    for (const psroutes::ParameterRoute& p : psroutes::serialLinkOwner().parameters) {
-      PsRegisterParameterRoute(p.first, p.route);
-    }
+    registerRoutes(psroutes::serialLinkOwner());
     ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
     HUSBDeviceSourceSet(tree_.get());
   }
@@ -365,9 +350,7 @@ class IntegratorResults : public ::testing::Test {
     InitConnectionPool();
     psserver::reset();
     psserver::forgetOwners();
-    for (const psroutes::ParameterRoute& p : psroutes::integratorOwner().parameters) {
-      PsRegisterParameterRoute(p.first, p.route);
-    }
+    registerRoutes(psroutes::integratorOwner());
     ASSERT_EQ(EstablishConnection(PS_CLASS_READER, nullptr, nullptr, &handle), 0u);
     // Channel 2: five stored peaks of seven found; peak 3 is peak-table entry 4, at 1.5 min.
     pekr::Results r{};
@@ -462,9 +445,7 @@ void serveSolutions(unsigned long* handle) {
   InitConnectionPool();
   psserver::reset();
   psserver::forgetOwners();
-  for (const psroutes::ParameterRoute& p : psroutes::solutionOwner().parameters) {
-    PsRegisterParameterRoute(p.first, p.route);
-  }
+  registerRoutes(psroutes::solutionOwner());
   ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, handle), 0u);
 }
 
@@ -613,7 +594,7 @@ class SettingsRoutes : public ::testing::Test {
     psserver::forgetOwners();
     for (const auto& owner : {psroutes::siteSettingsOwner(), psroutes::serialSettingsOwner(),
                               psroutes::networkAddressOwner()}) {
-      for (const psroutes::ParameterRoute& p : owner.parameters) PsRegisterParameterRoute(p.first, p.route);
+      registerRoutes(owner);
     }
     ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
   }
@@ -754,7 +735,7 @@ class ErrorFlagsAndAnalyse : public ::testing::Test {
     psserver::reset();
     psserver::forgetOwners();
     for (const psroutes::Owner& owner : {psroutes::instrumentOwner(), psroutes::applicationOwner()}) {
-      for (const psroutes::ParameterRoute& p : owner.parameters) PsRegisterParameterRoute(p.first, p.route);
+      registerRoutes(owner);
     }
     ASSERT_EQ(EstablishConnection(PS_CLASS_CONTROLLER, nullptr, nullptr, &handle), 0u);
   }
@@ -813,16 +794,13 @@ TEST_F(ErrorFlagsAndAnalyse, AnalyseRefusesLevelsItHasNotAndACalculationInProgre
   EXPECT_EQ(samp->AnalyzeState, SYS_ANALYSIS_STATE_REANALYZING_e);
 }
 
-
 // Result numbers read over the bus that share the application's fields with numbers served before:
 // each one answers its owner's field, the same as its twin, and nothing for another component or stream.
 class ApplicationResultTwins : public ErrorFlagsAndAnalyse {
  protected:
   void SetUp() override {
     ErrorFlagsAndAnalyse::SetUp();
-    for (const psroutes::ParameterRoute& p : psroutes::streamResultsOwner().parameters) {
-      PsRegisterParameterRoute(p.first, p.route);
-    }
+    registerRoutes(psroutes::streamResultsOwner());
   }
   double real(unsigned long number, unsigned long channel, unsigned long step) {
     double value = -7;
@@ -901,7 +879,7 @@ TEST(RunControlStatusRoute, AnalysingStreamIsTheControllersAndZeroWithoutOne) {
   InitConnectionPool();
   psserver::reset();
   psserver::forgetOwners();
-  for (const psroutes::ParameterRoute& p : psroutes::runControlOwner().parameters) PsRegisterParameterRoute(p.first, p.route);
+  registerRoutes(psroutes::runControlOwner());
   unsigned long handle = 0;
   ASSERT_EQ(EstablishConnection(PS_CLASS_READER, nullptr, nullptr, &handle), 0u);
   long stream = -7;

@@ -21,7 +21,8 @@ register row carries, read, written and run as the Modbus server's reader-plus c
 before any analysis, their refusals, and its switch for estimates in calibration runs), "zones" (the temperature
 zones' control constants of the sample line and channel 1's column and injector, with their refusals), "analyse"
 (2301 then an analysis, seen through the sample's numbers), "errorflags" (152 and 154 follow an error raised on
-the simulated IO controller)."""
+the simulated IO controller), "boardsettings" (the lock bands and the detector's smoothing, beside a channel
+board)."""
 import os
 import socket
 import struct
@@ -798,9 +799,8 @@ def analyse():
 # The simulated IO controller's mainboard slots of the power supplies with the codes they start with:
 # the external supply (12) and the heater supply (114) at 12 V, the two batteries (118, 119) at 11.7 V;
 # 1000 is 0 V.
-SUPPLY_SLOTS = {12: int(round(12.0 * 2200.0 / 14200.0 / 2.5 * 65535.0)) + 1000,
-                114: int(round(12.0 * 2200.0 / 14200.0 / 2.5 * 65535.0)) + 1000,
-                118: 32768 + 1000, 119: 32768 + 1000}
+TWELVE_VOLTS = int(round(12.0 * 2200.0 / 14200.0 / 2.5 * 65535.0)) + 1000
+SUPPLY_SLOTS = {12: TWELVE_VOLTS, 114: TWELVE_VOLTS, 118: 32768 + 1000, 119: 32768 + 1000}
 
 
 def supplies(down):
