@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test sanitize run run-core clean
+.PHONY: deps configure build test debug sanitize run run-core clean
 
 deps:
 	bash tools/install-deps.sh
@@ -17,9 +17,14 @@ build: configure
 test: build
 	cd $(BUILD) && ctest -j$(JOBS) --output-on-failure --timeout 600
 
-# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer.
+# The same suite built with debug information, in build-debug, for whoever debugs.
+debug:
+	$(MAKE) test BUILD=build-debug CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=RelWithDebInfo"
+
+# The whole suite under AddressSanitizer and UndefinedBehaviorSanitizer (with debug information, so
+# reports name their lines).
 sanitize:
-	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DANALYZER_SANITIZE=ON -DANALYZER_BENCH=OFF"
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DANALYZER_SANITIZE=ON -DANALYZER_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 
 # The emulator in ./run-root/emulator, until Ctrl-C.
 run: build
@@ -30,4 +35,4 @@ run-core: build
 	bash tools/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-asan
+	rm -rf $(BUILD) build-asan build-debug
