@@ -188,7 +188,7 @@ std::map<std::string, double> emcalc(const std::string& folder, const Compositio
   ChildProcess run({testsupport::builtProgram("emcalc"), "--method", "iso1995", "--combustion-temperature", "25",
                     "--metering-temperature", "20", "--pressure", "1.01325", "--constants",
                     testsupport::sourcePath("data/component-constants"), file});
-  EXPECT_TRUE(run.wait(20s));
+  EXPECT_TRUE(run.wait(20s)) << run.out() << run.err();
   EXPECT_EQ(0, run.exitCode()) << run.err();
   std::map<std::string, double> results;
   // Line by line: a result without a value for this gas prints as nan.
@@ -204,7 +204,7 @@ std::map<std::string, double> emcalc(const std::string& folder, const Compositio
 // One status document of webjson: the text, or empty on failure.
 std::string webjsonStatus() {
   ChildProcess run({testsupport::builtProgram("webjson")});
-  EXPECT_TRUE(run.wait(20s));
+  EXPECT_TRUE(run.wait(20s)) << run.out() << run.err();
   EXPECT_EQ(0, run.exitCode()) << run.err();
   return run.out();
 }
@@ -236,7 +236,7 @@ long jsonInteger(const std::string& document, const std::string& key) {
 std::vector<double> mbpollFive(int port) {
   ChildProcess run({"/usr/bin/mbpoll", "-m", "tcp", "-p", std::to_string(port), "-a", "1", "-t", "4:float", "-r", "1", "-c",
                     "5", "-1", "127.0.0.1"});
-  EXPECT_TRUE(run.wait(20s));
+  EXPECT_TRUE(run.wait(20s)) << run.out() << run.err();
   EXPECT_EQ(0, run.exitCode()) << run.out() << run.err();
   std::vector<double> values;
   std::istringstream lines(run.out());
