@@ -70,7 +70,8 @@ endfunction()
 
 # analyzer_optimise_test_code(): test code (sources under a `tests/` folder and testsupport/) builds
 # at -Og. Compiling it is most of the suite's build time and its own speed hardly matters; product
-# sources, benchmarks and whatever a test links keep the build type's optimisation. Called once, at
+# sources, benchmarks (with the test sources they borrow, so their figures stay comparable) and
+# whatever a test links keep the build type's optimisation. Called once, at
 # the end of the top-level CMakeLists.txt, when every target exists.
 function(analyzer_optimise_test_code)
   _analyzer_optimise_test_code_in(${CMAKE_SOURCE_DIR})
@@ -80,6 +81,9 @@ function(_analyzer_optimise_test_code_in dir)
   foreach(_sub ${_subdirs})
     _analyzer_optimise_test_code_in(${_sub})
   endforeach()
+  if(dir MATCHES "/bench$")
+    return()
+  endif()
   get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(_target ${_targets})
     get_target_property(_type ${_target} TYPE)
