@@ -303,8 +303,9 @@ def run_trial(child, root, folder, seed, delay, models, copies, modules, running
     return writes
 
 
-def old_files(rng, largest=False):
-    """Headerless files of the older formats: 286-byte analyses and 341-byte averages, each sealed."""
+def largest_old_files(rng):
+    """Headerless files of the older formats at their largest: 2999 analyses of 286 bytes and 839
+    averages of 341 bytes, each record sealed."""
     def records(length, n):
         out = []
         for i in range(n):
@@ -312,9 +313,14 @@ def old_files(rng, largest=False):
             rec[0:7] = struct.pack("<HBBBBB", 2025, 1 + i % 12, 1 + i % 28, i % 24, 0, 0)
             out.append(bytes(rec) + struct.pack("<H", frx_reader.crc16(bytes(rec))))
         return b"".join(out)
-    if largest:
-        return {"ANALYSIS.DAT": records(286, 2999), "HOURST1.DAT": records(341, 839)}
-    return {"ANALYSIS.DAT": records(286, rng.randrange(500, 3000)), "HOURST1.DAT": records(341, rng.randrange(100, 840))}
+    return {"ANALYSIS.DAT": records(286, 2999), "HOURST1.DAT": records(341, 839)}
+
+
+def old_files(largest, rng):
+    """The files a conversion starts from: the first records of the largest ones, a random number of
+    each (so the records and their CRCs are made, and the converted ones reckoned, once for all trials)."""
+    return {"ANALYSIS.DAT": largest["ANALYSIS.DAT"][:286 * rng.randrange(500, 3000)],
+            "HOURST1.DAT": largest["HOURST1.DAT"][:341 * rng.randrange(100, 840)]}
 
 
 def place_old_files(root, folder, old):
@@ -329,9 +335,9 @@ def place_old_files(root, folder, old):
     return sources
 
 
-def conversion_time(child, root, folder, rng, env):
+def conversion_time(child, root, folder, largest, env):
     """Seconds from the child's "converting" to its end, for the largest old files, unkilled."""
-    place_old_files(root, folder, old_files(rng, largest=True))
+    place_old_files(root, folder, largest)
     proc = subprocess.Popen([child, "convert"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
     check_line = proc.stdout.readline()
     begin = time.monotonic()
@@ -359,9 +365,10 @@ def run_conversions(child, root, folder, rng, trials):
     env = dict(os.environ, ANALYZER_ROOT=root)
     whole = converted = 0
     # Kills fall within the conversion itself (a little beyond it), not in the program's start.
-    window = 1.2 * conversion_time(child, root, folder, rng, env)
+    largest = largest_old_files(rng)
+    window = 1.2 * conversion_time(child, root, folder, largest, env)
     for trial in range(trials):
-        old = old_files(rng)
+        old = old_files(largest, rng)
         sources = place_old_files(root, folder, old)
         proc = subprocess.Popen([child, "convert"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
         proc.stdout.readline()  # "converting"
