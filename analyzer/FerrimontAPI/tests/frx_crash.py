@@ -452,10 +452,11 @@ def main():
         t.start()
     for t in threads:
         t.join()
-    failures = [r for r in results if isinstance(r, Failure)]
+    failures = [r for r in results if not isinstance(r, tuple)]
     if failures:
         for e in failures:
-            print("FAIL %s (harness seed %d, %d chains)" % (e, seed, chains))
+            # None: the chain's thread ended on an error of its own, printed above.
+            print("FAIL %s (harness seed %d, %d chains)" % (e if e is not None else "a chain ended on an error", seed, chains))
         return 1
     total, torn, copies, temporaries = (sum(r[i] for r in results) for i in range(4))
     print("ok: %d trials in %d chains, seed %d, %d acknowledged writes, %d torn slots left, %d copies made, "
