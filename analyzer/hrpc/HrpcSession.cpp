@@ -115,8 +115,10 @@ bool buffersAlloc(xHRPC* s, int readSize, int writeSize) {
 void HRPCInit() {
   std::lock_guard<std::mutex> lock(gPoolLock);
   initPoolLocked();
-  // The programs' tests shorten the link lines' answer wait (ms, 1-60000) through the environment, so a
-  // spoilt answer does not cost them 6 s; without it the lines keep their own.
+#ifndef ANALYZER_TARGET_BUILD
+  // A test aid, absent from the analyser's own build: the programs' tests shorten the link lines' answer
+  // wait (ms, 1-60000) through the environment, so a spoilt answer does not cost them 6 s; without it the
+  // lines keep their own.
   if (const char* ms = std::getenv("ANALYZER_LINK_ANSWER_MS"); ms != nullptr && *ms != '\0') {
     char* end = nullptr;
     const unsigned long value = std::strtoul(ms, &end, 10);
@@ -126,6 +128,7 @@ void HRPCInit() {
       HSERTimingsSet(timings);
     }
   }
+#endif
 }
 
 void HRPCClose() {
