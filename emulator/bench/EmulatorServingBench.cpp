@@ -2,6 +2,8 @@
 // the domains' initialisation, up to the service start, and the service start), ReadParam latency
 // over 6120 while it runs its model loop, and (with EMULATOR_CYCLE_BENCH=1, some minutes) the wall time
 // of one analysis cycle at real pacing as `make run` starts it.
+// A start takes about a second: the smoke run (--benchmark_min_time=0.001) makes one;
+// --benchmark_min_time=10 gives the medians of ten.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -42,8 +44,12 @@ struct Folder {
     if (::getcwd(here, sizeof here) != nullptr) previous = here;
     if (::chdir(root.dir().c_str()) != 0) previous.clear();
   }
-  ~Folder() {
-    if (!previous.empty() && ::chdir(previous.c_str()) != 0) previous.clear();
+  ~Folder() { leave(); }
+  // Back to the folder the program was in (once).
+  void leave() {
+    const std::string back = previous;
+    previous.clear();
+    if (!back.empty() && ::chdir(back.c_str()) != 0) previous.clear();
   }
   std::unique_ptr<testsupport::ChildProcess> start() {
     return std::make_unique<testsupport::ChildProcess>(
@@ -101,15 +107,29 @@ void BM_StartToServing(benchmark::State& state) {
   state.counters["domains_init_median_s"] = percentile(domains, 0.5);
   state.counters["service_start_median_s"] = percentile(services, 0.5);
 }
-BENCHMARK(BM_StartToServing)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartToServing)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The emulator that the latency benchmark reads from: started at its first run and ended with the
+// program, since the library may run a benchmark several times on its way to the minimum time.
+struct ServingEmulator {
+  Folder folder;
+  std::unique_ptr<testsupport::ChildProcess> child = folder.start();
+  const bool serving = child->waitForOutput("Started reactor task", 20s);
+  ServingEmulator() { folder.leave(); }
+  ~ServingEmulator() {
+    child->signal(SIGKILL);  // its end is not measured
+    child->wait(10s);
+  }
+};
 
 void BM_ReadParamWhileRunning(benchmark::State& state) {
-  Folder folder;
-  auto emulator = folder.start();
-  if (!emulator->waitForOutput("Started reactor task", 20s)) {
+  static ServingEmulator emulator;
+  if (!emulator.serving) {
     state.SkipWithError("the emulator did not start");
     return;
   }
+  // Its port range, whatever another benchmark's range did to the variable since.
+  ::setenv("ANALYZER_PORT_OFFSET", std::to_string(emulator.folder.ports.offset()).c_str(), 1);
   startupGC(1, 0x0100007F, 0, 0, 1, nullptr);
   char name[] = "bench", none[] = "";
   unsigned long handle = 0;
@@ -130,8 +150,6 @@ void BM_ReadParamWhileRunning(benchmark::State& state) {
   shutdownGC();
   state.counters["p50_ms"] = percentile(latencies, 0.5);
   state.counters["p99_ms"] = percentile(latencies, 0.99);
-  emulator->signal(SIGKILL);  // its end is not measured
-  emulator->wait(10s);
 }
 BENCHMARK(BM_ReadParamWhileRunning)->UseRealTime()->Unit(benchmark::kMicrosecond);
 

@@ -139,12 +139,18 @@ TEST_F(AnalyzerEmulatorProgram, NoConsoleNamesTheLogFileThenWritesNothingMore) {
   const std::string line = "AnalyzerEmulator runs on without a console; its log is emulator.log\n";
   ASSERT_TRUE(child->waitForOutput(line, 20s)) << child->out() << child->err();
   const std::string errBefore = child->err();
-  std::this_thread::sleep_for(500ms);
+  // The model loop logs its first periodic record after the line: once the log file has it, the
+  // terminal would have it too, had it not been left.
+  const std::string log = root_.dir() + "/emulator.log";
+  for (int i = 0; i < 200 && testsupport::readFile(log).find("First periodic record taken") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_NE(std::string::npos, testsupport::readFile(log).find("First periodic record taken")) << child->err();
   const std::string out = child->out();
   EXPECT_EQ(0u, out.find(kBanner));
   ASSERT_GE(out.size(), line.size());
   EXPECT_EQ(line, out.substr(out.size() - line.size())) << "the terminal got more after the line";
-  EXPECT_NE(std::string::npos, testsupport::readFile(root_.dir() + "/emulator.log").find("Started reactor task"));
+  EXPECT_NE(std::string::npos, testsupport::readFile(log).find("Started reactor task"));
   child->signal(SIGTERM);
   ASSERT_TRUE(child->wait(10s));
   EXPECT_EQ(errBefore, child->err());
@@ -161,8 +167,8 @@ TEST_F(AnalyzerEmulatorProgram, DebugOutputCopiesEachLogLineWhenSwitchedOn) {
     const std::string log = root_.dir() + "/emulator.log";
     ::unlink(log.c_str());
     auto child = start({"-LogFile", "emulator.log"}, c.env);
-    for (int i = 0; i < 200 && testsupport::readFile(log).find("Started reactor task") == std::string::npos; ++i) {
-      std::this_thread::sleep_for(100ms);
+    for (int i = 0; i < 1000 && testsupport::readFile(log).find("Started reactor task") == std::string::npos; ++i) {
+      std::this_thread::sleep_for(20ms);
     }
     ASSERT_NE(std::string::npos, testsupport::readFile(log).find("Started reactor task")) << child->err();
     EXPECT_EQ(c.copied, child->err().find("Calling xtUML_Main\n") != std::string::npos) << child->err();

@@ -48,17 +48,24 @@ double read(EmulatorClient& client, const Item& item) {
                    : static_cast<double>(client.integer(item.number, item.channel));
 }
 
-// Until the instrument has left its start (initialising, flushing) and the old start-up's late
-// writers (the integrator's default method a second after start) would have run.
-void waitForStartupOver(EmulatorClient& client, std::chrono::steady_clock::time_point started) {
+// The integrator task waits this long after its start, where the old start-up wrote the integrator's
+// default method; the task starts before the server answers.
+constexpr auto kIntegratorStartDelay = 1s;
+
+// Until the start-up is over: the instrument has left its start (initialising, flushing), having
+// applied its stored method as it became operational (the step that logs "DataStreamStopRun."), and
+// the integrator task is past its start delay, with half a second to spare.
+void waitForStartupOver(EmulatorClient& client, const testsupport::ChildProcess& emulator,
+                        std::chrono::steady_clock::time_point started) {
+  ASSERT_TRUE(emulator.waitForOutput("DataStreamStopRun.", 60s)) << "the instrument did not become operational";
   const auto end = std::chrono::steady_clock::now() + 60s;
   long status = kInitializing;
   while (std::chrono::steady_clock::now() < end) {
     if (client.read(kInstrumentStatus, 0, &status) == 0 && status != kInitializing && status != kFlushing &&
-        std::chrono::steady_clock::now() - started > 3s) {
+        std::chrono::steady_clock::now() - started > kIntegratorStartDelay + 500ms) {
       return;
     }
-    std::this_thread::sleep_for(100ms);
+    std::this_thread::sleep_for(50ms);
   }
   ADD_FAILURE() << "the instrument did not become operational; status " << status;
 }
@@ -85,7 +92,7 @@ TEST_F(AnalyzerEmulatorProgram, WritesMadeAsSoonAsTheServerAnswersOutliveTheStar
     ASSERT_TRUE(client.connected());
     writeAll(client, false);
     expectAll(client, false, "fresh folder, at once");
-    waitForStartupOver(client, started);
+    ASSERT_NO_FATAL_FAILURE(waitForStartupOver(client, *first, started));
     expectAll(client, false, "fresh folder, operational");
     EXPECT_EQ(0u, client.command(kCommit));
     EXPECT_EQ(0u, client.command(kRestart));
@@ -102,7 +109,7 @@ TEST_F(AnalyzerEmulatorProgram, WritesMadeAsSoonAsTheServerAnswersOutliveTheStar
     expectAll(client, false, "stored, at once");
     writeAll(client, true);
     expectAll(client, true, "written over the stored method, at once");
-    waitForStartupOver(client, started);
+    ASSERT_NO_FATAL_FAILURE(waitForStartupOver(client, *second, started));
     expectAll(client, true, "written over the stored method, operational");
   }
   second->signal(SIGTERM);

@@ -17,12 +17,14 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr unsigned long kStartRun = 0;
+constexpr unsigned long kStartRun = 0, kInstrumentStatus = 102;
+constexpr long kRunning = 2;
 constexpr double kTopCounts = 32000;
 // The stream settles on its base line within its first samples.
 constexpr int kSettled = 10;
 
-// Channel 1's values of one run, in stream order (index = the stream's sample number).
+// Channel 1's values of one run, in stream order (index = the stream's sample number): read until the
+// instrument has ended the run and the stream has had nothing more for a while.
 std::vector<std::uint32_t> oneRun(const emutest::Connection& gc, std::chrono::seconds limit) {
   char name[] = "OffsetCheck";
   char none[] = "";
@@ -44,7 +46,11 @@ std::vector<std::uint32_t> oneRun(const emutest::Connection& gc, std::chrono::se
       quietSince = std::chrono::steady_clock::now();
       continue;
     }
-    if (!values.empty() && std::chrono::steady_clock::now() - quietSince > 2s) break;
+    // The stream's last points can follow the run's end: they are waited for once the stream is quiet.
+    if (!values.empty() && std::chrono::steady_clock::now() - quietSince > 500ms &&
+        gc.readInt(kInstrumentStatus) != kRunning) {
+      break;
+    }
     std::this_thread::sleep_for(20ms);
   }
   DataStreamCollectionStop(stream);
@@ -59,6 +65,9 @@ TEST(RunStreamOffset, TheFixedPatternReachesTheStreamShiftedByThePinnedOffset) {
   ASSERT_EQ(0u, gc.status());
   ASSERT_EQ(0u, WriteParam(gc.handle(), 0, 1, 0, 204, 10.0, 10));  // the shortest run: 10 s
   ASSERT_EQ(0u, WriteParam(gc.handle(), 0, 0, 0, 10, 0.0, 0));     // no stabilisation
+  // The sampling before the injection: 1 s of the backflush's minimal sampling (a fresh database's
+  // 15 s is waiting only); the detector's cycle and the stream still wait for the injection.
+  ASSERT_EQ(0u, WriteParam(gc.handle(), 0, 0, 0, 8, 1.0, 1));
 
   const std::vector<std::uint32_t> run = oneRun(gc, 90s);
   ASSERT_GT(run.size(), 300u) << emulator->err();
