@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "BenchRun.h"
 #include "EchoServer.h"
 #include "HrpcFrame.h"
 #include "HrpcWire.h"
@@ -133,7 +134,7 @@ void BM_Modbus502Read120(benchmark::State& state) {
   ModbusResponseDelayOverride(-1);
   modbusLoad(state, server().modbusPort());
 }
-BENCHMARK(BM_Modbus502Read120)->Threads(1)->Threads(10)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Modbus502Read120)->Threads(1)->Threads(10)->UseRealTime()->Iterations(testsupport::fullOrSmoke(3, 1));
 
 // Without the delay: the cost of 120 parameter-server reads per request.
 void BM_Modbus502Read120NoDelay(benchmark::State& state) {
