@@ -270,7 +270,8 @@ TEST_P(LegacyDsLine, RunPointsReachTheHostInOrder) {
   // A clears the running flag at once, but empties the run buffer only once the write task has stored
   // the stopped run, which under load comes later: wait for both, beyond the stop's 5 s wait for
   // that store.
-  for (int i = 0; i < 300 && legacyds::running(); ++i) std::this_thread::sleep_for(10ms);
+  for (int i = 0; i < 600 && (legacyds::running() || DataStreamGetNumberRecords() != 0); ++i)
+    std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(legacyds::running());
   EXPECT_TRUE(commandSeen("ExecuteCommand(0,1)"));
   EXPECT_EQ(DataStreamGetNumberRecords(), 0);
