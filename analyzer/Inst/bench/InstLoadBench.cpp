@@ -55,8 +55,12 @@ Server& server() {
   return s;
 }
 
-// A logged-in reader connection; -1 when none. The handle goes into *handle.
+// A logged-in reader connection; -1 when none. The handle goes into *handle. The threads connect and
+// log in one at a time: the server listens with a backlog of 5, and 16 connects at once would have
+// some wait a second for their SYN to be sent again (set-up that is not measured, but lengthens the run).
 int readerConnection(std::uint32_t* handle) {
+  static std::mutex connecting;
+  std::lock_guard<std::mutex> lock(connecting);
   const int fd = benchecho::connectTo(server().port());
   if (fd < 0) return -1;
   if (!isrvload::readerLogin(fd, handle)) {
