@@ -3,6 +3,8 @@
 // smoke run (--benchmark_min_time=0.001) only checks that every benchmark still runs, in one short
 // pass. A fixed ->Iterations(n) or a large fixed size would override that flag, so benchmarks that
 // need them take them from fullOrSmoke().
+#include <benchmark/benchmark.h>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -29,6 +31,13 @@ inline bool smokeRun() {
 template <class T>
 T fullOrSmoke(T full, T smoke) {
   return smokeRun() ? smoke : full;
+}
+
+// ->Apply(onePassWhenSmoke): one iteration in the smoke run, for a benchmark whose set-up costs more
+// than its iterations (the minimum time would run it again with more); the full run's count still
+// comes from the minimum time.
+inline void onePassWhenSmoke(benchmark::internal::Benchmark* b) {
+  if (smokeRun()) b->Iterations(1);
 }
 
 }  // namespace testsupport

@@ -89,7 +89,7 @@ void BM_PtyLineReceive(benchmark::State& state) {
   commIfClose(queue);
   HSERProtocolSourceSet(nullptr);
 }
-BENCHMARK(BM_PtyLineReceive)->Arg(24)->Arg(3232)->UseRealTime();
+BENCHMARK(BM_PtyLineReceive)->Arg(24)->Arg(3232)->UseRealTime()->Apply(testsupport::onePassWhenSmoke);
 
 // A platform serial descriptor on the pty's slave side, or -1.
 int openSerial(const PtyPair& pty) {
