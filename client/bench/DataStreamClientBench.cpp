@@ -5,7 +5,6 @@
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
@@ -21,6 +20,7 @@
 #include "ChildProcess.h"
 #include "DataStreamClientSeam.h"
 #include "HrpcWire.h"
+#include "LinkPing.h"
 #include "PortRange.h"
 #include "PtyLink.h"
 #include "TempRoot.h"
@@ -193,8 +193,8 @@ BENCHMARK(BM_CatchUpFromTheAnalysersServer)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(testsupport::fullOrSmoke(3, 1));
 
-// The server's line pings once it starts, before the client's line exists. That ping is answered here
-// in the client's place: unanswered, it would hold the server's first reply for a whole answer wait.
+// The server's line pings once it starts, before the client's line exists: that ping is answered here
+// in the client's place (unanswered, it would hold the server's first reply for a whole answer wait).
 // The descriptor stays open until the client has opened its end, so the cable never loses both users.
 int answerTheServersFirstPing(const std::string& clientEnd) {
   const int fd = ::open(clientEnd.c_str(), O_RDWR | O_NOCTTY);
@@ -203,27 +203,11 @@ int answerTheServersFirstPing(const std::string& clientEnd) {
   ::tcgetattr(fd, &t);
   ::cfmakeraw(&t);
   ::tcsetattr(fd, TCSANOW, &t);
-  std::vector<unsigned char> seen;
-  const auto end = Clock::now() + 10s;
-  while (Clock::now() < end) {
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0) continue;
-    unsigned char b = 0;
-    if (::read(fd, &b, 1) != 1) break;
-    seen.push_back(b);
-    // A ping: 0xC1 and its sequence number, escaped (0xC6 and the inverse) when it is a control byte.
-    const std::size_t n = seen.size();
-    if (n >= 2 && seen[n - 2] == 0xC1 && b != 0xC6) {
-      writeAll(fd, {0xC0, b});
-      return fd;
-    }
-    if (n >= 3 && seen[n - 3] == 0xC1 && seen[n - 2] == 0xC6) {
-      writeAll(fd, {0xC0, 0xC6, b});
-      return fd;
-    }
+  if (!testsupport::answerLinkPing(fd, 10s)) {
+    ::close(fd);
+    return -1;
   }
-  ::close(fd);
-  return -1;
+  return fd;
 }
 
 // N points of a run over a serial link line, from the server's store to the last DataStreamRead: the
