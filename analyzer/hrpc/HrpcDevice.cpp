@@ -4,6 +4,7 @@
 
 #include <ace/Log_Msg.h>
 
+#include <atomic>
 #include <cstring>
 #include <vector>
 
@@ -18,11 +19,14 @@ namespace {
 // Larger than any device message: a longer one is still seen whole and refused.
 constexpr std::size_t kDeviceMessageMax = 5000;
 
+std::atomic<unsigned long> gQueueWaitMs{HRPC_DEVICE_QUEUE_WAIT_MS};
+
 // The USB adapters as a carrier: no frames travel there (its session counts as link down).
 struct UsbCarrier {
   xHUSB* husb = nullptr;
   int inDesc = -1;
   int outDesc = -1;
+  unsigned long waitMs = gQueueWaitMs.load();
 
   static long receive(void*, unsigned char*, std::size_t) { return -1; }
   static long send(void* ctx, const unsigned char* data, std::size_t length, std::size_t* sent) {
@@ -75,7 +79,7 @@ unsigned long readMessage(const DeviceIo& io, std::vector<unsigned char>& buf, u
   if (io.serial != nullptr) {
     rc = commIfRead(io.in(), buf.data(), buf.size(), n);
   } else {
-    rc = HUSBInRead(io.usb->husb, buf.data(), buf.size(), n, HRPC_DEVICE_QUEUE_WAIT_MS);
+    rc = HUSBInRead(io.usb->husb, buf.data(), buf.size(), n, io.usb->waitMs);
   }
   if ((rc != 0 && *n == 0) || (rc == 0 && *n == 0)) return ERR_HRPC_NOTHING_READ;
   return rc;
@@ -107,7 +111,7 @@ HRPC HRPCSerialConstruct(HRPC_CONN type, unsigned port, unsigned /*baud*/, unsig
                          unsigned timeoutMs, bool rtsControl, int readSize, int writeSize) {
   auto* carrier = new HrpcSerialCarrier;
   // Frame services poll their queue; a device session waits for its device's bytes.
-  const unsigned long wait = useSettings ? HrpcSerialCarrier::kPollMs : HRPC_DEVICE_QUEUE_WAIT_MS;
+  const unsigned long wait = useSettings ? HrpcSerialCarrier::kPollMs : gQueueWaitMs.load();
   if (carrier->open(type, port, retries, useSettings, timeoutMs, rtsControl, readSize, wait) != 0) {
     delete carrier;
     return nullptr;
@@ -141,6 +145,10 @@ HRPC HRPCUSBConstruct(HRPC_CONN type, unsigned port, unsigned retries, unsigned 
   HRPC s = hrpcTransportConstructOwned(type, &kUsbTransport, c, UsbCarrier::release, readSize, writeSize);
   if (s == nullptr) UsbCarrier::release(c);
   return s;
+}
+
+void HRPCDeviceQueueWaitSet(unsigned long milliseconds) {
+  gQueueWaitMs.store(milliseconds == 0 ? HRPC_DEVICE_QUEUE_WAIT_MS : milliseconds);
 }
 
 bool HRPCIsDeviceSession(HRPC s) {

@@ -1,6 +1,7 @@
 // The session pool of the transport and the read and write of frames over any carrier.
 #include <ace/Log_Msg.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "HrpcFrame.h"
 #include "HrpcTransports.h"
+#include "HserLine.h"
 #include "hrpc.h"
 #include "osxLog.h"
 
@@ -113,6 +115,20 @@ bool buffersAlloc(xHRPC* s, int readSize, int writeSize) {
 void HRPCInit() {
   std::lock_guard<std::mutex> lock(gPoolLock);
   initPoolLocked();
+#ifndef ANALYZER_TARGET_BUILD
+  // A test aid, absent from the analyser's own build: the programs' tests shorten the link lines' answer
+  // wait (ms, 1-60000) through the environment, so a spoilt answer does not cost them 6 s; without it the
+  // lines keep their own.
+  if (const char* ms = std::getenv("ANALYZER_LINK_ANSWER_MS"); ms != nullptr && *ms != '\0') {
+    char* end = nullptr;
+    const unsigned long value = std::strtoul(ms, &end, 10);
+    if (*end == '\0' && value >= 1 && value <= 60000) {
+      HserTimings timings;
+      timings.answerMs = static_cast<unsigned>(value);
+      HSERTimingsSet(timings);
+    }
+  }
+#endif
 }
 
 void HRPCClose() {

@@ -160,7 +160,6 @@ void receiveTask(xHSER* l) {
   bool haveLast = false;
   std::vector<unsigned char> lastBody;
   unsigned long waitedMs = 0;
-  flushInput(l);
   while (!l->stop) {
     try {
       unsigned char byte = 0;
@@ -290,6 +289,10 @@ xHSER* constructLocked(unsigned port, unsigned retries, bool useSettings, unsign
   }
   switch (protocol) {
     case eOsprey:
+      // The receive side's first flush, done before the send task's first ping: a flush that ran
+      // beside it (a flush lasts while stale bytes keep coming) would throw that ping's answer away
+      // and stall the new line for a whole answer wait.
+      flushInput(l);
       l->linkTasks = true;
       if (gHooks.linkStarting != nullptr) gHooks.linkStarting();
       try {

@@ -4,7 +4,9 @@
 // link line (a socat pseudo-terminal pair, so no baud-rate limit) from store to the last DataStreamRead.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <sys/socket.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -14,9 +16,11 @@
 #include <vector>
 
 #include "AnalyzerClient.h"
+#include "BenchRun.h"
 #include "ChildProcess.h"
 #include "DataStreamClientSeam.h"
 #include "HrpcWire.h"
+#include "LinkPing.h"
 #include "PortRange.h"
 #include "PtyLink.h"
 #include "TempRoot.h"
@@ -132,7 +136,10 @@ void BM_ReadTaskStorePerMessage(benchmark::State& state) {
   }
   state.counters["messages"] = static_cast<double>(messages);
 }
-BENCHMARK(BM_ReadTaskStorePerMessage)->UseManualTime()->Unit(benchmark::kMicrosecond)->Iterations(20);
+BENCHMARK(BM_ReadTaskStorePerMessage)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(testsupport::fullOrSmoke(20, 1));
 
 // A whole stored run caught up from the analyser's server through the library.
 void BM_CatchUpFromTheAnalysersServer(benchmark::State& state) {
@@ -181,7 +188,27 @@ void BM_CatchUpFromTheAnalysersServer(benchmark::State& state) {
   server.wait(20s);
   state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CatchUpFromTheAnalysersServer)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_CatchUpFromTheAnalysersServer)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(testsupport::fullOrSmoke(3, 1));
+
+// The server's line pings once it starts, before the client's line exists: that ping is answered here
+// in the client's place (unanswered, it would hold the server's first reply for a whole answer wait).
+// The descriptor stays open until the client has opened its end, so the cable never loses both users.
+int answerTheServersFirstPing(const std::string& clientEnd) {
+  const int fd = ::open(clientEnd.c_str(), O_RDWR | O_NOCTTY);
+  if (fd < 0) return -1;
+  termios t{};
+  ::tcgetattr(fd, &t);
+  ::cfmakeraw(&t);
+  ::tcsetattr(fd, TCSANOW, &t);
+  if (!testsupport::answerLinkPing(fd, 10s)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
 
 // N points of a run over a serial link line, from the server's store to the last DataStreamRead: the
 // serial session keeps its place in the run, so every round stores N new points behind the start.
@@ -201,10 +228,17 @@ void BM_RunPointsOverTheSerialLink(benchmark::State& state) {
     state.SkipWithError("no server");
     return;
   }
+  const int pinged = answerTheServersFirstPing(root.path("/dev/com8"));
+  if (pinged < 0) {
+    state.SkipWithError("the server's line did not ping");
+    return;
+  }
   startupGC(2, 9, 115200, 2, 0, nullptr);
   unsigned long h = 0;
   char name[] = "bench", credential[] = "";
-  if (DataStreamConnect(name, credential, &h) != 0 || DataStreamCollectionStart(h) != 0) {
+  const bool connected = DataStreamConnect(name, credential, &h) == 0;
+  ::close(pinged);
+  if (!connected || DataStreamCollectionStart(h) != 0) {
     state.SkipWithError("no connection");
     shutdownGC();
     return;
@@ -239,7 +273,11 @@ void BM_RunPointsOverTheSerialLink(benchmark::State& state) {
   if (wrong != 0) state.SkipWithError("points out of order");
   state.counters["points/s"] = benchmark::Counter(static_cast<double>(points), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_RunPointsOverTheSerialLink)->Arg(1000)->Arg(6000)->UseManualTime()->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+BENCHMARK(BM_RunPointsOverTheSerialLink)
+    ->Arg(testsupport::fullOrSmoke(1000, 100))
+    ->Arg(testsupport::fullOrSmoke(6000, 600))
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(testsupport::fullOrSmoke(3, 1));
 
 }  // namespace

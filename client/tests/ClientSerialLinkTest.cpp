@@ -7,6 +7,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -23,6 +24,7 @@
 #include "HserLine.h"
 #include "IsrvMessages.h"
 #include "IsrvRequests.h"
+#include "LinkPing.h"
 #include "PtyLink.h"
 #include "SimulatedIoc.h"
 #include "TempRoot.h"
@@ -61,6 +63,9 @@ class Relay {
   }
   void mode(Mode m) { mode_ = m; }
   int spoiled() const { return spoiled_; }
+  // Pings from the client dropped while the line is cut (0xC1 is never data: data bytes of the link
+  // codes are escaped).
+  int pingsDropped() const { return pingsDropped_; }
 
  private:
   void run() {
@@ -73,7 +78,10 @@ class Relay {
         const ssize_t n = ::read(p[i].fd, buf, sizeof buf);
         if (n <= 0) continue;
         const Mode m = mode_;
-        if (m == Mode::Cut) continue;
+        if (m == Mode::Cut) {
+          if (i == 0) pingsDropped_ += static_cast<int>(std::count(buf, buf + n, 0xC1));
+          continue;
+        }
         const int to = p[1 - i].fd;
         if (m == Mode::Spoil && i == 0) {
           ++chunks_;
@@ -125,6 +133,7 @@ class Relay {
   std::atomic<Mode> mode_{Mode::Pass};
   std::atomic<bool> stop_{false};
   std::atomic<int> spoiled_{0};
+  std::atomic<int> pingsDropped_{0};
   int chunks_ = 0;
   std::thread task_;
 };
@@ -141,16 +150,18 @@ class SerialAgainstAnalyzerCore : public ClientLibraryTest {
     b_ = openRaw(root_.path("/relay-core"));
     ASSERT_GE(a_, 0);
     ASSERT_GE(b_, 0);
-    relay_ = std::make_unique<Relay>(a_, b_);
     ioc_.start();
     root_.writeFile("/fixture.json",
                     R"({"values":[{"parameter":104,"real":98765.5},)"
                     R"({"parameter":204,"channel":1,"integer":240},{"parameter":204,"channel":2,"integer":300},)"
                     R"({"parameter":204,"channel":3,"integer":360},{"parameter":204,"channel":4,"integer":420}]})");
+    std::vector<std::string> env{"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")};
+    if (analyserAnswerMs_ != 0) env.push_back("ANALYZER_LINK_ANSWER_MS=" + std::to_string(analyserAnswerMs_));
     core_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
-        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")});
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"}, env);
     ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
+    ASSERT_TRUE(testsupport::answerLinkPing(b_, 10s)) << core_->err();
+    relay_ = std::make_unique<Relay>(a_, b_);
     // The client's side of the link answers and gives up quickly; AnalyzerCore keeps its own timings.
     HserTimings t;
     t.idleMs = 400;
@@ -189,6 +200,7 @@ class SerialAgainstAnalyzerCore : public ClientLibraryTest {
     else if (integer != static_cast<long>(180 + 60 * channel)) ++wrong;
   }
 
+  unsigned analyserAnswerMs_ = 0;  // the analyser's wait for a link answer; 0 keeps its own 6 s
   testsupport::TempRoot root_;
   std::unique_ptr<testsupport::PtyLink> clientSide_, coreSide_;
   int a_ = -1, b_ = -1;
@@ -229,7 +241,14 @@ TEST_F(SerialAgainstAnalyzerCore, LoginReadWriteAndTheLongestList) {
   EXPECT_EQ(ReadParam(control, 0, 0, 0, 104, &real, &integer), 0u);
 }
 
-TEST_F(SerialAgainstAnalyzerCore, GarbageAndFlippedBytesOnTheLineEveryAnswerRight) {
+// A flipped acknowledgement from the client leaves the analyser waiting for it and sending its answer
+// again: here the analyser waits 300 ms, not its own 6 s (the spoilt mixed load keeps the 6 s).
+class SerialAgainstAnalyzerCoreAnsweringQuickly : public SerialAgainstAnalyzerCore {
+ protected:
+  SerialAgainstAnalyzerCoreAnsweringQuickly() { analyserAnswerMs_ = 300; }
+};
+
+TEST_F(SerialAgainstAnalyzerCoreAnsweringQuickly, GarbageAndFlippedBytesOnTheLineEveryAnswerRight) {
   const unsigned long h = login(1, "SerialReader", "");
   ASSERT_NE(h, 0u);
   relay_->mode(Relay::Mode::Spoil);
@@ -263,8 +282,12 @@ TEST_F(SerialAgainstAnalyzerCore, CutLineGoesDownThenComesBack) {
   std::this_thread::sleep_for(300ms);  // the acknowledgement of the login's answer is through
   relay_->mode(Relay::Mode::Cut);
   // Idle 0.4 s, then a ping and two retries of 0.3 s each go unanswered: the link is down and requests
-  // fail at once without queueing anything.
-  std::this_thread::sleep_for(2500ms);
+  // fail at once without queueing anything. The third ping's answer wait (0.3 s) is given 1 s.
+  for (auto end = std::chrono::steady_clock::now() + 10s;
+       relay_->pingsDropped() < 3 && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(10ms);
+  ASSERT_GE(relay_->pingsDropped(), 3);
+  std::this_thread::sleep_for(1s);
   double real = 0;
   long integer = 0;
   const auto before = std::chrono::steady_clock::now();
@@ -375,8 +398,9 @@ TEST_P(MixedLoad, TcpClientsAndTheSerialClientAllAnsweredRight) {
     readChannel(h, 1 + i % 4, serialWrong, serialFailed);
     if (i % 8 == 7 && listRight(h)) ++lists;
   }
-  // The TCP load runs 8 s at least: longer than a client waits for an answer.
-  while (std::chrono::steady_clock::now() - loadStart < 8s) std::this_thread::sleep_for(50ms);
+  // The TCP load runs beside the serial rounds, 3 s at least. A connection left unanswered fails even
+  // when the load has ended before its 5 s: its read waits them out after the stop.
+  while (std::chrono::steady_clock::now() - loadStart < 3s) std::this_thread::sleep_for(50ms);
   const int servedWhileSerial = tcpAnswers;
   stop = true;
   for (std::thread& t : clients) t.join();

@@ -1,5 +1,6 @@
 // The emulated IO controller's cost per tick, and the pacing of its records through the model loop.
-//   EMULATOR_PACING_SECONDS (default 2): how long the running loop is measured (60 for the figures).
+//   EMULATOR_PACING_SECONDS (default 2, 0.3 in the smoke run): how long the running loop is measured
+//   (60 for the figures).
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "AllocationCount.h"
+#include "BenchRun.h"
 #include "HardwareServices.h"
 #include "IOCSH_emulator.h"
 #include "IocEmulator.h"
@@ -104,7 +106,7 @@ void startEmulation() {
 // The running emulator: the model loop with domain 8, records paced by the 10 ms model timer.
 void BM_RunningEmulator(benchmark::State& state) {
   const char* env = std::getenv("EMULATOR_PACING_SECONDS");
-  const int seconds = env != nullptr ? std::max(1, std::atoi(env)) : 2;
+  const double seconds = env != nullptr ? std::max(1, std::atoi(env)) : testsupport::fullOrSmoke(2.0, 0.3);
   for (auto _ : state) {
     TimedSource source;
     gSource = &source;
@@ -118,7 +120,7 @@ void BM_RunningEmulator(benchmark::State& state) {
     std::thread model([] { xtUML_Main(0, nullptr); });
     while (!gRunning) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     const auto start = std::chrono::steady_clock::now();
-    std::this_thread::sleep_for(std::chrono::seconds(seconds));
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     const double cpu = processCpuSeconds() - gCpuAtStart;
     const auto stop = std::chrono::steady_clock::now();
     Escher_run_flag = false;

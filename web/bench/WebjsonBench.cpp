@@ -28,7 +28,8 @@ struct Server {
   testsupport::PortRange ports;
   std::unique_ptr<testsupport::ChildProcess> ioc, server;
   std::string sequenceFile;
-  explicit Server(Kind kind) {
+  Kind kind_;
+  explicit Server(Kind kind) : kind_(kind) {
     root.prepare("/var/halvex/trace.txt");
     std::string fixture =
         "ANALYZER_PS_FIXTURE=" + testsupport::sourcePath("web/tests/fixtures/sections/main_fixture.json");
@@ -58,7 +59,9 @@ struct Server {
     out << "]}";
   }
   ~Server() {
-    server->signal(SIGTERM);
+    // Killed, not stopped: a stop soon after the start waits for the parameter database's first
+    // writes, seconds that nothing here measures, and the folder goes with the server.
+    server->signal(kind_ == Kind::Peer ? SIGTERM : SIGKILL);
     server->wait(20s);
     if (ioc) {
       ioc->signal(SIGTERM);

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "BenchRun.h"
 #include "DataLock.h"
 #include "DataStream.h"
 #include "EchoServer.h"
@@ -145,9 +146,13 @@ void BM_LateHostCatchesUp(benchmark::State& state) {
   state.counters["messages/s"] = benchmark::Counter(static_cast<double>(messages), benchmark::Counter::kIsRate);
   state.SetBytesProcessed(messages * static_cast<long>(DS_MAX_RESPONSE + HRPC_HEADER_SIZE));
 }
-BENCHMARK(BM_LateHostCatchesUp)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_LateHostCatchesUp)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(testsupport::fullOrSmoke(3, 1));
 
-// 100 points a second, as the instrument stores them: time from storing a point to its arrival.
+// 100 points a second, as the instrument stores them: time from storing a point to its arrival, over
+// 2 s of a run (0.2 s in the smoke run).
 void BM_LiveLatency(benchmark::State& state) {
   server();
   DataStreamBufferReset();
@@ -159,7 +164,7 @@ void BM_LiveLatency(benchmark::State& state) {
       state.SkipWithError("no connection");
       return;
     }
-    constexpr int kPoints = 200;
+    const int kPoints = testsupport::fullOrSmoke(200, 20);
     std::vector<Clock::time_point> storedAt(kPoints);
     std::atomic<bool> done{false};
     std::thread model([&] {

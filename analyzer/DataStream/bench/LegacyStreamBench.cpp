@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <thread>
 
+#include "BenchRun.h"
 #include "ChildProcess.h"
 #include "PtyLink.h"
 #include "DataStream.h"
@@ -101,6 +102,9 @@ void BM_LegacyPointToQueue(benchmark::State& state) {
   legacyds::reset();
   psstandin::reset();
 }
-BENCHMARK(BM_LegacyPointToQueue)->UseManualTime()->Iterations(200)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LegacyPointToQueue)
+    ->UseManualTime()
+    ->Iterations(testsupport::fullOrSmoke(200, 5))
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

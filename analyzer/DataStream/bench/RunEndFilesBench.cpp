@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "BenchRun.h"
 #include "DataLock.h"
 #include "DataStream.h"
 #include "DsInternal.h"
@@ -47,6 +48,10 @@ void BM_StopToChromatogramStored(benchmark::State& state) {
   task.join();
   DataStreamBufferReset();
 }
-BENCHMARK(BM_StopToChromatogramStored)->Arg(120000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_StopToChromatogramStored)
+    ->Arg(120000)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(testsupport::fullOrSmoke(5, 1));
 
 }  // namespace

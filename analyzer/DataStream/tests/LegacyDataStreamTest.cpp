@@ -247,20 +247,31 @@ TEST_P(LegacyDsLine, RunPointsReachTheHostInOrder) {
   testsupport::ChildProcess host({"/usr/bin/python3", testsupport::sourcePath("analyzer/Inst/tests/legacy_host.py"),
                                   peerPath(), "finch", "0000000000", "stream", c.form, std::to_string(c.points),
                                   std::to_string(c.expect), std::to_string(c.pace)});
+  // The host is a Python process: on a loaded two-core machine its start alone takes seconds (4 to 8
+  // with eight busy loops beside it), so the waits for it only guard against a hang.
+  const auto hostDeadline = std::chrono::steady_clock::now() + 60s;
   // The model: the run starts once the host's B has started it, then points come in steps.
-  for (int i = 0; i < 500 && !commandSeen("ExecuteCommand(0,0)"); ++i) std::this_thread::sleep_for(10ms);
+  while (!commandSeen("ExecuteCommand(0,0)") && std::chrono::steady_clock::now() < hostDeadline)
+    std::this_thread::sleep_for(10ms);
   ASSERT_TRUE(commandSeen("ExecuteCommand(0,0)")) << host.out() << host.err();
   DataStreamStartRun();
-  const auto fed = std::chrono::steady_clock::now();
+  // Storing never waits for the line: the time in the stores, without the pauses between the steps.
+  std::chrono::steady_clock::duration storing{};
   for (int k = 0; k < c.points; ++k) {
+    const auto before = std::chrono::steady_clock::now();
     DataStreamAcceptData((128.0 * k + 32) / 100.0, true, -(64.0 * k + 32) / 100.0, true, 0, false, 0, false);
+    storing += std::chrono::steady_clock::now() - before;
     if (k % 50 == 49) std::this_thread::sleep_for(1ms);
   }
-  // Storing never waits for the line.
-  EXPECT_LT(std::chrono::steady_clock::now() - fed, 2s);
-  ASSERT_TRUE(host.wait(18s)) << c.name << " did not finish\n" << host.out() << host.err();
+  EXPECT_LT(storing, 2s);
+  const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(hostDeadline - std::chrono::steady_clock::now());
+  ASSERT_TRUE(host.wait(std::max(left, 0ms))) << c.name << " did not finish\n" << host.out() << host.err();
   EXPECT_EQ(host.exitCode(), 0) << host.out() << host.err();
-  for (int i = 0; i < 300 && legacyds::running(); ++i) std::this_thread::sleep_for(10ms);
+  // A clears the running flag at once, but empties the run buffer only once the write task has stored
+  // the stopped run, which under load comes later: wait for both, beyond the stop's 5 s wait for
+  // that store.
+  for (int i = 0; i < 600 && (legacyds::running() || DataStreamGetNumberRecords() != 0); ++i)
+    std::this_thread::sleep_for(10ms);
   EXPECT_FALSE(legacyds::running());
   EXPECT_TRUE(commandSeen("ExecuteCommand(0,1)"));
   EXPECT_EQ(DataStreamGetNumberRecords(), 0);

@@ -228,20 +228,21 @@ TEST_F(FrxOverHost, AClientsChangeLandsInTheParameterChangeLogWithinOneTaskCycle
   double runTime = 0;
   long runTimeS = 0;
   ASSERT_EQ(ReadParam(h_, 0, 1, 0, 204, &runTime, &runTimeS), 0u);
+  // Every change goes into the queue at once, so the records come with one pass, not one pass each.
   std::size_t first = records();
   if (runTimeS != 120) {
     ASSERT_EQ(WriteParam(h_, 0, 1, 0, 204, 120.0, 120), 0u);
-    ASSERT_TRUE(waitFor(++first));
+    ++first;  // its record comes before the ones looked at
   }
   const auto start = std::chrono::steady_clock::now();
   ASSERT_EQ(WriteParam(h_, 0, 1, 0, 204, 130.0, 130), 0u);
-  ASSERT_TRUE(waitFor(first + 1)) << core_->err();
-  EXPECT_LE(std::chrono::steady_clock::now() - start, 5500ms);
   // The same value again and a parameter that is not logged: no record; a third change follows them in the
   // queue, so its record being the only one shows they made none.
   ASSERT_EQ(WriteParam(h_, 0, 1, 0, 204, 130.0, 130), 0u);
   ASSERT_EQ(WriteParam(h_, 0, 1, 0, 2, 0.0, 1), 0u);
   ASSERT_EQ(WriteParam(h_, 0, 1, 0, 204, 140.0, 140), 0u);
+  ASSERT_TRUE(waitFor(first + 1)) << core_->err();
+  EXPECT_LE(std::chrono::steady_clock::now() - start, 5500ms);
   ASSERT_TRUE(waitFor(first + 2));
   std::this_thread::sleep_for(200ms);
   EXPECT_EQ(records(), first + 2);

@@ -13,7 +13,9 @@ With --conversions N it instead kills N conversions of older ANALYSIS.DAT and HO
 random moments within the time an unkilled conversion takes: each file must be the old one, whole,
 or the complete converted one.
 
-Usage: frx_crash.py --child PATH [--trials 100] [--conversions N] [--seed N] [--folder DIR]
+The trials may run in several chains side by side (--parallel), each on a folder of its own.
+
+Usage: frx_crash.py --child PATH [--trials 100] [--parallel N] [--conversions N] [--seed N] [--folder DIR]
 """
 import argparse
 import os
@@ -90,7 +92,7 @@ def check_modules(folder, model):
         if not os.path.exists(path):
             continue
         try:
-            dump = frx_reader.read_file(path)
+            dump = frx_reader.read_file(path, fields=False)
         except frx_reader.BadFile as e:
             raise Failure("%s: %s" % (name, e))
         bad = {r.slot for r in dump.records if not r.crc_ok}
@@ -155,7 +157,7 @@ def check_ring(path, model):
             raise Failure("%s is gone" % path)
         return
     try:
-        dump = frx_reader.read_file(path)
+        dump = frx_reader.read_file(path, fields=False)
     except frx_reader.BadFile as e:
         raise Failure("%s: %s" % (os.path.basename(path), e))
     in_progress = model.pending[0] if model.pending else None
@@ -301,18 +303,24 @@ def run_trial(child, root, folder, seed, delay, models, copies, modules, running
     return writes
 
 
-def old_files(rng, largest=False):
-    """Headerless files of the older formats: 286-byte analyses and 341-byte averages, each sealed."""
+def largest_old_files(rng):
+    """Headerless files of the older formats at their largest: 2999 analyses of 286 bytes and 839
+    averages of 341 bytes, each record sealed."""
     def records(length, n):
-        out = b""
+        out = []
         for i in range(n):
-            rec = bytearray(rng.getrandbits(8) for _ in range(length - 2))
+            rec = bytearray(rng.randbytes(length - 2))
             rec[0:7] = struct.pack("<HBBBBB", 2025, 1 + i % 12, 1 + i % 28, i % 24, 0, 0)
-            out += bytes(rec) + struct.pack("<H", frx_reader.crc16(bytes(rec)))
-        return out
-    if largest:
-        return {"ANALYSIS.DAT": records(286, 2999), "HOURST1.DAT": records(341, 839)}
-    return {"ANALYSIS.DAT": records(286, rng.randrange(500, 3000)), "HOURST1.DAT": records(341, rng.randrange(100, 840))}
+            out.append(bytes(rec) + struct.pack("<H", frx_reader.crc16(bytes(rec))))
+        return b"".join(out)
+    return {"ANALYSIS.DAT": records(286, 2999), "HOURST1.DAT": records(341, 839)}
+
+
+def old_files(largest, rng):
+    """The files a conversion starts from: the first records of the largest ones, a random number of
+    each (so the records and their CRCs are made, and the converted ones reckoned, once for all trials)."""
+    return {"ANALYSIS.DAT": largest["ANALYSIS.DAT"][:286 * rng.randrange(500, 3000)],
+            "HOURST1.DAT": largest["HOURST1.DAT"][:341 * rng.randrange(100, 840)]}
 
 
 def place_old_files(root, folder, old):
@@ -327,9 +335,9 @@ def place_old_files(root, folder, old):
     return sources
 
 
-def conversion_time(child, root, folder, rng, env):
+def conversion_time(child, root, folder, largest, env):
     """Seconds from the child's "converting" to its end, for the largest old files, unkilled."""
-    place_old_files(root, folder, old_files(rng, largest=True))
+    place_old_files(root, folder, largest)
     proc = subprocess.Popen([child, "convert"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
     check_line = proc.stdout.readline()
     begin = time.monotonic()
@@ -357,9 +365,10 @@ def run_conversions(child, root, folder, rng, trials):
     env = dict(os.environ, ANALYZER_ROOT=root)
     whole = converted = 0
     # Kills fall within the conversion itself (a little beyond it), not in the program's start.
-    window = 1.2 * conversion_time(child, root, folder, rng, env)
+    largest = largest_old_files(rng)
+    window = 1.2 * conversion_time(child, root, folder, largest, env)
     for trial in range(trials):
-        old = old_files(rng)
+        old = old_files(largest, rng)
         sources = place_old_files(root, folder, old)
         proc = subprocess.Popen([child, "convert"], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, env=env)
         proc.stdout.readline()  # "converting"
@@ -408,6 +417,7 @@ def main():
     parser.add_argument("--conversions", type=int, default=0)
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--folder", default=None)
+    parser.add_argument("--parallel", type=int, default=1, help="chains of trials run side by side")
     args = parser.parse_args()
     seed = args.seed if args.seed is not None else random.SystemRandom().randrange(1, 2**31)
     rng = random.Random(seed)
@@ -424,24 +434,55 @@ def main():
         if args.folder is None:
             shutil.rmtree(root, ignore_errors=True)
         return 0
-    models, copies, modules, running = {}, set(), ModuleModel(), RunningModel()
-    total = 0
-    for trial in range(args.trials):
-        trial_seed = rng.randrange(1, 2**31)
-        delay = rng.uniform(0.010, 0.250)
+    # Each chain of trials kills and restarts the child on a folder of its own; the chains run side
+    # by side, so the trials' kill delays overlap rather than add up.
+    chains = max(1, min(args.parallel, args.trials))
+    results = [None] * chains
+    seeds = [rng.randrange(1, 2**31) for _ in range(chains)]
+
+    def chain(k):
+        chain_root = root if chains == 1 else os.path.join(root, "chain%d" % (k + 1))
         try:
-            total += run_trial(args.child, root, folder, trial_seed, delay, models, copies, modules, running)
+            results[k] = run_chain(args.child, chain_root, range(k, args.trials, chains), random.Random(seeds[k]))
         except Failure as e:
-            print("FAIL trial %d (harness seed %d, child seed %d, kill after %.1f ms, folder %s): %s"
-                  % (trial, seed, trial_seed, delay * 1000, root, e))
-            return 1
-    torn = sum(len(m.torn) for m in models.values())
-    temporaries = [] if not os.path.isdir(folder) else [n for n in os.listdir(folder) if any(n.startswith(c + ".") for c in COPIES)]
-    print("ok: %d trials, seed %d, %d acknowledged writes, %d torn slots left, %d copies made, "
-          "%d unfinished copy left by the last kill" % (args.trials, seed, total, torn, len(copies), len(temporaries)))
+            results[k] = e
+
+    threads = [threading.Thread(target=chain, args=(k,)) for k in range(chains)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join()
+    failures = [r for r in results if not isinstance(r, tuple)]
+    if failures:
+        for e in failures:
+            # None: the chain's thread ended on an error of its own, printed above.
+            print("FAIL %s (harness seed %d, %d chains)" % (e if e is not None else "a chain ended on an error", seed, chains))
+        return 1
+    total, torn, copies, temporaries = (sum(r[i] for r in results) for i in range(4))
+    print("ok: %d trials in %d chains, seed %d, %d acknowledged writes, %d torn slots left, %d copies made, "
+          "%d unfinished copies left by the last kills" % (args.trials, chains, seed, total, torn, copies, temporaries))
     if args.folder is None:
         shutil.rmtree(root, ignore_errors=True)
     return 0
+
+
+def run_chain(child, root, trials, rng):
+    """Runs the given trials one after the other on `root`: (acknowledged writes, torn slots left,
+    copies made, unfinished copies left)."""
+    folder = os.path.join(root, "var", "halvex")
+    models, copies, modules, running = {}, set(), ModuleModel(), RunningModel()
+    total = 0
+    for trial in trials:
+        trial_seed = rng.randrange(1, 2**31)
+        delay = rng.uniform(0.010, 0.250)
+        try:
+            total += run_trial(child, root, folder, trial_seed, delay, models, copies, modules, running)
+        except Failure as e:
+            raise Failure("trial %d (child seed %d, kill after %.1f ms, folder %s): %s"
+                          % (trial, trial_seed, delay * 1000, root, e))
+    torn = sum(len(m.torn) for m in models.values())
+    temporaries = [] if not os.path.isdir(folder) else [n for n in os.listdir(folder) if any(n.startswith(c + ".") for c in COPIES)]
+    return total, torn, len(copies), len(temporaries)
 
 
 if __name__ == "__main__":

@@ -301,8 +301,9 @@ def _record_fields(dump, base, slot, raw):
         dump.add(name + "disable_parameter_changes", raw[1])
 
 
-def decode(name, data):
-    """Decodes a file's bytes; raises BadFile with the reason."""
+def decode(name, data, fields=True):
+    """Decodes a file's bytes; raises BadFile with the reason. Without fields only the headers, the
+    records (with their CRC verdicts) and the cut are decoded: what the crash harness checks."""
     kind = kind_of(name)
     if kind is None:
         raise BadFile("not an archive file name")
@@ -351,7 +352,8 @@ def decode(name, data):
         if rec.date is None and rec.crc_ok is None:
             shown = rec.raw[:64].hex() + ("..." if kind.length > 64 else "")
             dump.add("record.%d.bytes" % slot, shown)
-        _record_fields(dump, kind.base, slot, rec.raw)
+        if fields:
+            _record_fields(dump, kind.base, slot, rec.raw)
     dump.cut = body % kind.length
     if dump.cut:
         dump.add("record.%d.cut" % (whole + 1), dump.cut)
@@ -487,10 +489,10 @@ def recompute_averages(folder, contract, setup):
     return problems
 
 
-def read_file(path):
+def read_file(path, fields=True):
     with open(path, "rb") as f:
         data = f.read()
-    return decode(os.path.basename(path), data)
+    return decode(os.path.basename(path), data, fields)
 
 
 # Conversions of older files, rebuilt from the old file alone: the converted file must hold exactly
@@ -564,7 +566,7 @@ def check_conversion(old_path, new_path):
         new = f.read()
     kind = kind_of(os.path.basename(new_path))
     try:
-        dump = decode(os.path.basename(new_path), new)
+        dump = decode(os.path.basename(new_path), new, fields=False)
         want = expected_conversion(kind.base, old)
     except BadFile as e:
         return ["%s: %s" % (new_path, e)]

@@ -603,9 +603,8 @@ TEST_F(ClientCaseTable, OnlyAcceptedChangesLeaveChangeRecords) {
     }
     EXPECT_EQ(write(controller_, r, current[r.number]), 0u) << r.number;  // taken, nothing changed
   }
-  // The archive takes changes once a task cycle (5 s): one cycle and a little more.
-  std::this_thread::sleep_for(6s);
-  EXPECT_EQ(records(), first) << "a refused or unchanged write left a change record";
+  // The accepted changes follow in the archive's queue, which it takes once a task cycle (5 s): a record
+  // of a refused or unchanged write would come before theirs and put the records below out of step.
   struct Change {
     unsigned long number;
     double from, to;
@@ -624,7 +623,7 @@ TEST_F(ClientCaseTable, OnlyAcceptedChangesLeaveChangeRecords) {
     std::this_thread::sleep_for(100ms);
   }
   std::this_thread::sleep_for(300ms);
-  ASSERT_EQ(records(), first + changes.size());
+  ASSERT_EQ(records(), first + changes.size()) << "a refused or unchanged write left a change record, or a change none";
   // The records' old and new values, as the archive wrote them (text at 36 and 56, 20 bytes each).
   const std::string bytes = readFile(log);
   for (std::size_t i = 0; i < changes.size(); ++i) {

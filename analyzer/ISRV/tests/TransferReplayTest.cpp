@@ -1,8 +1,9 @@
 // The PC's and host programs' transfers replayed against AnalyzerCore with its simulators: each script in
 // tests/transfers/ runs once as the controlling connection, then once more as a reader on the same
-// program (reads answer, writes and commands are refused and change nothing). The uploads after a run
-// get a channel board and a short stored method, so that the controller's replay can run one analysis;
-// the events get them so that the instrument is operational, as the PC's reconditioning needs.
+// program (reads answer, writes and commands are refused and change nothing). The results uploads get a
+// channel board and a short stored method, so that the first controller's replay can run the analysis
+// that all three read; the events get them so that the instrument is operational, as the PC's
+// reconditioning needs.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -34,7 +35,7 @@ struct Replay {
   const char* script;
   std::vector<std::string> iocOptions;
   bool selector = false;  // a relay stream selector of four streams configured in the database
-  bool analysis = false;  // a channel board on 3 and a short method: operational, the replay can run an analysis
+  bool analysis = false;  // a channel board on 3 and a short method: operational, a replay could run an analysis
   void (*checkCore)(const std::string& output) = nullptr;  // what AnalyzerCore logged over both runs
   bool display = false;  // a display panel on the LCD's port, redrawn during the replay only when asked
 };
@@ -57,7 +58,8 @@ void clockSetOnce(const std::string& output) {
 }
 
 constexpr int kCanChannel = 3;
-constexpr int kRunSeconds = 5;
+constexpr int kRunSeconds = 3;
+const std::vector<std::string> kChannelBoardIoc = {"--fitted", "3", "--board", "0:3"};
 // The display on COM3 (dev/com2 under the root); its own redraws 255 s apart, so that within a replay
 // only a redraw asked for reaches it.
 constexpr int kDisplayPort = 3;
@@ -96,17 +98,33 @@ void displayShowsTheDownloadedRows(const LcdPanelSim& panel) {
   EXPECT_TRUE(shown) << lines;
 }
 
+// A channel board on 3 and the short method stored (ShortMethod.h); `argv` gets the board's line.
+void addChannelBoard(const testsupport::TempRoot& root, const testsupport::PortRange& ports,
+                     std::vector<std::string>& argv, std::unique_ptr<testsupport::ChildProcess>& can) {
+  doubles::reset();
+  doubles::setResult("GetSoftwareVersion", 4.03);
+  can = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
+      testsupport::builtProgram("CanBoardSimulator"), "--channels", std::to_string(kCanChannel), "--link",
+      root.path("/dev/can")});
+  ASSERT_TRUE(can->waitForOutput("linked as", 10s)) << can->out() << can->err();
+  argv.insert(argv.end(), {"-UseCANserial", root.path("/dev/can")});
+  testsupport::ChildProcess first(argv, {});
+  ASSERT_NO_FATAL_FAILURE(shortmethod::store(first, ports.port(6120), kCanChannel, kRunSeconds));
+}
+
 void PrintTo(const Replay& replay, std::ostream* os) { *os << replay.script; }
 
 class TransferReplay : public ::testing::TestWithParam<Replay> {};
 
 void replayAsControllerThenAsReader(const std::string& script, const testsupport::PortRange& ports,
-                                    std::chrono::seconds wait = 30s) {
+                                    std::chrono::seconds wait = 30s, const std::vector<std::string>& env = {}) {
   for (const char* cls : {"0", "1"}) {
+    std::vector<std::string> environment{"EMCALC=" + testsupport::builtProgram("emcalc")};
+    environment.insert(environment.end(), env.begin(), env.end());
     testsupport::ChildProcess client(
         {"/usr/bin/python3", testsupport::sourcePath("analyzer/ISRV/tests/transfers/" + script),
          std::to_string(ports.port(6120)), testsupport::sourcePath("analyzer/Inst/tests"), cls},
-        {"EMCALC=" + testsupport::builtProgram("emcalc")});
+        environment);
     ASSERT_TRUE(client.wait(wait)) << client.out() << client.err();
     EXPECT_EQ(client.exitCode(), 0) << script << " class " << cls << "\n" << client.out() << client.err();
     if (client.exitCode() == 0) std::cout << client.out();
@@ -133,15 +151,7 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
     panel = std::make_unique<LcdPanelSim>(displayLine->fd());
   }
   if (GetParam().analysis) {
-    doubles::reset();
-    doubles::setResult("GetSoftwareVersion", 4.03);
-    can = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
-        testsupport::builtProgram("CanBoardSimulator"), "--channels", std::to_string(kCanChannel), "--link",
-        root.path("/dev/can")});
-    ASSERT_TRUE(can->waitForOutput("linked as", 10s)) << can->out() << can->err();
-    argv.insert(argv.end(), {"-UseCANserial", root.path("/dev/can")});
-    testsupport::ChildProcess first(argv, {});
-    ASSERT_NO_FATAL_FAILURE(shortmethod::store(first, ports.port(6120), kCanChannel, kRunSeconds));
+    ASSERT_NO_FATAL_FAILURE(addChannelBoard(root, ports, argv, can));
   }
   testsupport::ChildProcess core(argv, {});
   ASSERT_TRUE(core.waitForOutput("Started reactor task", 20s)) << core.out() << core.err();
@@ -155,7 +165,7 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
         << core.err();
     for (const auto& line : panel->shown().lines) EXPECT_EQ(line.find_first_not_of(' '), std::string::npos) << line;
   }
-  replayAsControllerThenAsReader(GetParam().script, ports, GetParam().analysis ? 90s : 30s);
+  replayAsControllerThenAsReader(GetParam().script, ports);
   if (panel != nullptr) displayShowsTheDownloadedRows(*panel);
   core.signal(SIGTERM);
   EXPECT_TRUE(core.wait(20s));
@@ -178,16 +188,43 @@ INSTANTIATE_TEST_SUITE_P(Transfers, TransferReplay,
                                            Replay{"configuration.py", {"--fitted", "1", "--board", "0:3"}},
                                            Replay{"method_slots.py", {"--fitted", "1"}},
                                            Replay{"integrator.py", {"--fitted", "1"}},
-                                           Replay{"events.py", {"--fitted", "3", "--board", "0:3"}, false, true},
+                                           Replay{"events.py", kChannelBoardIoc, false, true},
                                            Replay{"sequence.py", {"--fitted", "1", "--board", "0:3"}, true},
                                            Replay{"automation_status.py", {"--fitted", "1"}, false, false, clockSetOnce},
                                            Replay{"site_info.py", {"--fitted", "1"}},
                                            Replay{"modbus_table.py", {"--fitted", "1"}},
-                                           Replay{"export_settings.py", {"--fitted", "1"}},
-                                           Replay{"application_results.py", {"--fitted", "3", "--board", "0:3"}, false, true},
-                                           Replay{"stream_results.py", {"--fitted", "3", "--board", "0:3"}, true, true},
-                                           Replay{"energy_results.py", {"--fitted", "3", "--board", "0:3"}, false, true}),
+                                           Replay{"export_settings.py", {"--fitted", "1"}}),
                          name);
+
+// The results uploads after one analysis, on one program with a relay stream selector: the stream
+// upload's controller configures the test gas, puts single runs on stream 2 and starts the run; the
+// application's and the energy-metering results' controllers then replay on that run
+// (TRANSFER_SHARED_RUN: they start none of their own), each script followed by its reader.
+TEST(TransferReplayResults, StreamApplicationAndEnergyUploadsOfOneRun) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  root.prepare("/var/halvex/trace.txt");
+  ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_RELAYS_e));
+  testsupport::SimulatedIoc ioc;
+  ASSERT_NO_FATAL_FAILURE(ioc.start(kChannelBoardIoc));
+  std::vector<std::string> argv{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"};
+  std::unique_ptr<testsupport::ChildProcess> can;
+  ASSERT_NO_FATAL_FAILURE(addChannelBoard(root, ports, argv, can));
+  testsupport::ChildProcess core(argv, {});
+  ASSERT_TRUE(core.waitForOutput("Started reactor task", 20s)) << core.out() << core.err();
+  // Operational, the instrument stops the data stream; a run asked for before would be dropped.
+  ASSERT_TRUE(core.waitForOutput("DataStreamStopRun.", 30s)) << core.err();
+  ASSERT_NO_FATAL_FAILURE(shortmethod::noBackflushSampling(ports.port(6120)));
+  bool first = true;
+  for (const char* script : {"stream_results.py", "application_results.py", "energy_results.py"}) {
+    SCOPED_TRACE(script);
+    replayAsControllerThenAsReader(script, ports, first ? 90s : 30s,
+                                   first ? std::vector<std::string>{} : std::vector<std::string>{"TRANSFER_SHARED_RUN=1"});
+    first = false;
+  }
+  core.signal(SIGTERM);
+  EXPECT_TRUE(core.wait(20s));
+}
 
 // The uploads a PC and the web programs make after one finished analysis on the simulators with a channel
 // board: the status poll's lists and the web programs' parameter maps, then webjson and webstatus themselves.
@@ -206,14 +243,15 @@ TEST(TransferReplayAfterOneRun, UploadsAndWebProgramsCarryTheRun) {
   for (const char* script : {"status_upload.py", "webjson_status.py", "webstatus_status.py"}) {
     replayAsControllerThenAsReader(script, ports);
   }
-  // The programs themselves, as the web server runs them: the run's counter, states and method values.
+  // The programs themselves, as the web server runs them: the run's counter, states and method values
+  // (ShortMethod.h's set points on channels 1 and 2, channel 3's board at its defaults).
   const std::vector<std::pair<const char*, std::vector<std::string>>> programs = {
       {"webjson",
-       {"\"Total_run_time\": 5,", "\"Run_time\": 0,", "\"Error_code\": 0,", "\"Last_counter\": 1,",
+       {"\"Total_run_time\": 3,", "\"Run_time\": 0,", "\"Error_code\": 0,", "\"Last_counter\": 1,",
         "\"GC_state\": \"Ready\",", "\"Auto_state\": \"Idle\",", "\"Host\": \"online\",", "\"Setpoint\": 35.0,",
-        "\"Channel3\": {", "\"Setpoint\": 80.0,", "\"Setpoint\": 45.0,"}},
+        "\"Channel3\": {", "\"Setpoint\": 80.0,", "\"Setpoint\": 33.0,"}},
       {"webstatus",
-       {">Channel 1<", ">Channel 3<", "Channel 4 not installed", "> 40.0<", "> 80.0<", "> 45.0<", "> 35.0<",
+       {">Channel 1<", ">Channel 3<", "Channel 4 not installed", "> 32.0<", "> 80.0<", "> 33.0<", "> 35.0<",
         ">Ready<", ">Idle<"}},
   };
   for (const auto& [program, expected] : programs) {

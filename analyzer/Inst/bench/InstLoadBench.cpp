@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 
+#include "BenchRun.h"
 #include "EchoServer.h"
 #include "HrpcFrame.h"
 #include "HrpcWire.h"
@@ -54,8 +55,12 @@ Server& server() {
   return s;
 }
 
-// A logged-in reader connection; -1 when none. The handle goes into *handle.
+// A logged-in reader connection; -1 when none. The handle goes into *handle. The threads connect and
+// log in one at a time: the server listens with a backlog of 5, and 16 connects at once would have
+// some wait a second for their SYN to be sent again (set-up that is not measured, but lengthens the run).
 int readerConnection(std::uint32_t* handle) {
+  static std::mutex connecting;
+  std::lock_guard<std::mutex> lock(connecting);
   const int fd = benchecho::connectTo(server().port());
   if (fd < 0) return -1;
   if (!isrvload::readerLogin(fd, handle)) {
@@ -133,7 +138,7 @@ void BM_Modbus502Read120(benchmark::State& state) {
   ModbusResponseDelayOverride(-1);
   modbusLoad(state, server().modbusPort());
 }
-BENCHMARK(BM_Modbus502Read120)->Threads(1)->Threads(10)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_Modbus502Read120)->Threads(1)->Threads(10)->UseRealTime()->Iterations(testsupport::fullOrSmoke(3, 1));
 
 // Without the delay: the cost of 120 parameter-server reads per request.
 void BM_Modbus502Read120NoDelay(benchmark::State& state) {

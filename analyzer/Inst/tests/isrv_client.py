@@ -281,31 +281,36 @@ def scenario_timeout():
     check(c.login(4) == 0, "reader-plus login")
     print("handle %d" % c.handle, flush=True)
     sys.stdin.readline()
-    def write_timeout(seconds):
-        service, status, body, _ = c.call(205, struct.pack(">IIIII", c.handle, 0, 0, 0, 223) + struct.pack(">d", 0.0) + struct.pack(">i", seconds))
+    def write_timeout(client, seconds):
+        service, status, body, _ = client.call(205, struct.pack(">IIIII", client.handle, 0, 0, 0, 223) + struct.pack(">d", 0.0) + struct.pack(">i", seconds))
         check(status == 0, "writing 223 = %d" % seconds)
 
     check(c.read_param(223) == (0, 60.0, 60), "its own time-out reads 60 s before it is set")
-    write_timeout(0)
+    write_timeout(c, 0)
     check(c.read_param(223) == (0, 0.0, 0), "its own time-out reads 0 once switched off")
-    check(not c.closed(wait=2.5), "no time-out while it is 0")
-    write_timeout(2)
-    check(c.read_param(223) == (0, 2.0, 2), "its own time-out reads back as written")
+    # The first client now stays silent with its time-out off while a second one is kept open and then
+    # left to time out: some 6 s.
+    d = Client()
+    check(d.login(4) == 0, "second reader-plus login")
+    write_timeout(d, 2)
+    check(d.read_param(223) == (0, 2.0, 2), "its own time-out reads back as written")
+    check(c.read_param(223) == (0, 0.0, 0), "the other connection's time-out is its own")
     # A request every half second keeps it open for twice the time-out; a late wake-up of this client
     # on a loaded machine would need to pass 1.5 s to close it.
     kept = time.monotonic()
     while time.monotonic() - kept < 4.0:
         time.sleep(0.5)
-        check(c.read_param(102)[0] == 0, "request within the time-out")
+        check(d.read_param(102)[0] == 0, "request within the time-out")
     # The server restarts its clock after the last request arrived, so no load can make the close come
     # less than the time-out after `sent`; the upper check counts from the answer, as load only adds.
     sent = time.monotonic()
-    check(c.read_param(102)[0] == 0, "last request")
+    check(d.read_param(102)[0] == 0, "last request")
     answered = time.monotonic()
-    check(c.closed(wait=6.0), "a silent client is disconnected")
+    check(d.closed(wait=6.0), "a silent client is disconnected")
     closed = time.monotonic()
     check(closed - sent >= 1.95, "disconnected %.2f s after the last request was sent" % (closed - sent))
     check(closed - answered < 4.5, "disconnected %.2f s after the last answer" % (closed - answered))
+    check(not c.closed(wait=0.1), "no time-out while it is 0")
 
 
 def scenario_stress(held=0):

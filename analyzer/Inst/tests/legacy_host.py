@@ -154,9 +154,13 @@ def scenario_stream(line, mode, check_digits, form, points, expect, pace):
     line.send("h", bytes([20]))
     line.send("B")
     size = 8 if sync else 6
+    start = time.monotonic()
     for k in range(expect):
         if pace:
-            time.sleep(size / pace)
+            # Against the clock: a late wake-up on a loaded machine is caught up, not added to the run.
+            delay = start + (k + 1) * size / pace - time.monotonic()
+            if delay > 0:
+                time.sleep(delay)
         m = line.read(size, 5.0)
         if len(m) != size:
             raise Failure("message %d of %d missing (%d bytes)" % (k, expect, len(m)))

@@ -21,7 +21,7 @@ using testsupport::ChildProcess;
 namespace {
 
 constexpr int kCanChannel = 3;
-constexpr int kRunSeconds = 5;
+constexpr int kRunSeconds = 3;
 
 long fileSize(const std::string& path) {
   struct stat st {};
@@ -53,7 +53,7 @@ class AnalysisRun : public ::testing::Test {
     return ChildProcess(argv);
   }
 
-  // The stored method made short: five-second runs (ShortMethod.h).
+  // The stored method made short: three-second runs (ShortMethod.h).
   void prepareMethod() {
     auto first = core();
     shortmethod::store(*first, ports.port(6120), kCanChannel, kRunSeconds);
@@ -75,11 +75,12 @@ TEST_F(AnalysisRun, SingleRunOverTheParameterServiceReachesItsResults) {
   // A request made before the instrument is operational is dropped; becoming operational it stops the
   // data stream. The request then waits until the zones have reached their set points.
   ASSERT_TRUE(analyser->waitForOutput("DataStreamStopRun.", 20s)) << analyser->err();
+  ASSERT_NO_FATAL_FAILURE(shortmethod::noBackflushSampling(ports.port(6120)));
   ChildProcess host = client({"run", "40"});
   ASSERT_TRUE(host.wait(45s)) << host.out() << analyser->err();
   EXPECT_EQ(0, host.exitCode()) << host.out() << host.err() << analyser->err();
-  // The stored five-second run: the run ends at its 501st frame, every point streamed once, in order.
-  EXPECT_NE(std::string::npos, host.out().find("points 501 first 0 last 500\n")) << host.out();
+  // The stored three-second run: the run ends at its 301st frame, every point streamed once, in order.
+  EXPECT_NE(std::string::npos, host.out().find("points 301 first 0 last 300\n")) << host.out();
 
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (fileSize(root.path("/var/halvex/SAMPRSLT.TXT")) <= 0 || fileSize(analysis) <= analysisBefore) {

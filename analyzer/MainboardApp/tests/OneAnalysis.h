@@ -1,7 +1,8 @@
 #pragma once
 // One short analysis on AnalyzerCore with the simulated IO controller and channel board, under the current
-// sandbox root and port range: the boards stored, a five-second method with no flush cycle and no
-// stabilisation, then a single run started over 6120 and followed on 6121 until its points stop.
+// sandbox root and port range: the boards stored, a three-second method with no flush cycle, no
+// stabilisation and no backflush sampling, then a single run started over 6120 and followed on 6121
+// until its points have stopped and its results are there.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -23,7 +24,7 @@ namespace testsupport {
 class OneAnalysis {
  public:
   static constexpr int kChannels = 3;
-  static constexpr int kRunSeconds = 5;
+  static constexpr int kRunSeconds = 3;
 
   OneAnalysis(TempRoot& root, PortRange& ports) : root_(root), ports_(ports) {}
 
@@ -63,6 +64,7 @@ class OneAnalysis {
     // A request made before the instrument is operational is dropped; becoming operational it stops the
     // data stream. The request then waits until the zones have reached their set points.
     EXPECT_TRUE(analyser.waitForOutput("DataStreamStopRun.", 20s)) << analyser.err();
+    shortmethod::noBackflushSampling(ports_.port(6120));
     ChildProcess host = client({"run", "40"});
     EXPECT_TRUE(host.wait(45s)) << host.out() << analyser.err();
     EXPECT_EQ(0, host.exitCode()) << host.out() << host.err() << analyser.err();

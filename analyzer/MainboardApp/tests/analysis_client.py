@@ -2,9 +2,12 @@
 """The host's side of one analysis against AnalyzerCore, over loopback:
 
     analysis_client.py PORT command NUMBER   logs in on 6120 (PORT) and executes command NUMBER
+    analysis_client.py PORT write NUMBER VALUE logs in on 6120 (PORT) and writes the integer VALUE to
+                                             parameter NUMBER (channel and step 0)
     analysis_client.py PORT run SECONDS      collects on the data stream (PORT + 1), starts a single
                                              run over PORT, and prints "points N first F last L" once
-                                             the run's points stop for two seconds (or SECONDS pass)
+                                             the run's points have stopped and its results are there
+                                             (the data-available counter moved), or SECONDS passed
     analysis_client.py PORT results CHANNELS the integrator's read-outs of the last run on channels 1 to
                                              CHANNELS, checked against each other; prints "channel C
                                              peaks N" for each
@@ -34,10 +37,32 @@ def command(port, number):
     c.close()
 
 
+def write(port, number, value):
+    isrv_client.PORT = port
+    c = isrv_client.Client()
+    check(c.login(0) == 0, "6120 login")
+    body = struct.pack(">IIIIIdi", c.handle, 0, 0, 0, number, 0.0, value)
+    status = c.call(205, body)[1]
+    check(status == 0, "write %d = %d: status %d" % (number, value, status))
+    check(c.read_param(number)[2] == value, "%d reads %r after the write" % (number, c.read_param(number)))
+    c.close()
+
+
 def run(port, seconds):
     ds_client.PORT = port + 1
-    stream = ds_client.Client("127.0.0.1", timeout=2.0)
+    stream = ds_client.Client("127.0.0.1")
     check(stream.connect() == 0 and stream.start() == 0, "data stream collects")
+    stream.sock.settimeout(0.5)
+    isrv_client.PORT = port
+    reader = isrv_client.Client()
+    check(reader.login(1) == 0, "6120 login as a reader")
+
+    def analyses():
+        status, _, counter = reader.read_param(2202)
+        check(status == 0, "data-available counter: status %d" % status)
+        return counter
+
+    before = analyses()
     command(port, CMD_START_RUN)
     print("run requested", flush=True)
     points = []
@@ -45,12 +70,15 @@ def run(port, seconds):
     while time.monotonic() < deadline:
         try:
             points.extend(stream.data()[1])
-        except OSError:  # two seconds without a message
-            if points:
+        except OSError:  # half a second without a message
+            # The server sends the points as they come, 100 a second while the run lasts; once the
+            # run's results are there as well, no point of it is still to come.
+            if points and analyses() > before:
                 break
     check(points, "no point of the run arrived")
     print("points %d first %d last %d" % (len(points), points[0][4], points[-1][4]), flush=True)
     stream.close()
+    reader.close()
 
 
 def results(port, channels):
@@ -84,6 +112,8 @@ if __name__ == "__main__":
     try:
         if sys.argv[2] == "command":
             command(int(sys.argv[1]), int(sys.argv[3]))
+        elif sys.argv[2] == "write":
+            write(int(sys.argv[1]), int(sys.argv[3]), int(sys.argv[4]))
         elif sys.argv[2] == "run":
             run(int(sys.argv[1]), float(sys.argv[3]))
         elif sys.argv[2] == "results":

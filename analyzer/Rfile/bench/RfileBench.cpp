@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AnalyzerClient.h"
+#include "BenchRun.h"
 #include "ChildProcess.h"
 #include "EchoServer.h"
 #include "PortRange.h"
@@ -127,7 +128,8 @@ void readParamLatency(benchmark::State& state, bool copying) {
 }
 void BM_ReadParamAlone(benchmark::State& state) { readParamLatency(state, false); }
 void BM_ReadParamWhileCopying(benchmark::State& state) { readParamLatency(state, true); }
-BENCHMARK(BM_ReadParamAlone)->Iterations(2000)->UseRealTime();
-BENCHMARK(BM_ReadParamWhileCopying)->Iterations(2000)->UseRealTime();
+// Enough calls for a p99 in the full run.
+BENCHMARK(BM_ReadParamAlone)->Iterations(testsupport::fullOrSmoke(2000, 20))->UseRealTime();
+BENCHMARK(BM_ReadParamWhileCopying)->Iterations(testsupport::fullOrSmoke(2000, 20))->UseRealTime();
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <thread>
 
+#include "BenchRun.h"
 #include "CommTestSupport.h"
 #include "DataLock.h"
 #include "FieldCase.h"
@@ -69,7 +70,7 @@ void BM_MoveAndConfirm(benchmark::State& state) {
   IpParamsStreamSelectorComPortSet(0);
   state.counters["wire_ms_at_9600"] = 1000.0 * wireSeconds(4 + 3 + 3 + 2);  // GOn, OK, CP, n
 }
-BENCHMARK(BM_MoveAndConfirm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MoveAndConfirm)->Unit(benchmark::kMillisecond)->Apply(testsupport::onePassWhenSmoke);
 
 void BM_FirmwareBlock(benchmark::State& state) {
   testsupport::TempRoot root;
@@ -94,7 +95,7 @@ void BM_FirmwareBlock(benchmark::State& state) {
   HSERFieldCaseConnectedSourceSet(nullptr);
   state.counters["wire_ms_at_9600"] = 1000.0 * wireSeconds(6 + 1029 + 2);
 }
-BENCHMARK(BM_FirmwareBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirmwareBlock)->Unit(benchmark::kMillisecond)->Apply(testsupport::onePassWhenSmoke);
 
 // No selector line: every request is answered at once, logged and notified while the lock is held.
 void BM_AnswerUnderTheLock(benchmark::State& state) {

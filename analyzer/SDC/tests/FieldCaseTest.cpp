@@ -10,6 +10,7 @@
 #include "CapturedLog.h"
 #include "FieldCase.h"
 #include "FieldCaseProtocol.h"
+#include "HrpcDevice.h"
 #include "HserLine.h"
 #include "LocalUserInterfaceServices.h"
 #include "SerialDeviceFixture.h"
@@ -46,6 +47,7 @@ class FieldCaseModule : public ::testing::Test {
   void TearDown() override {
     FieldCaseStop();
     sim_.stop();
+    HRPCDeviceQueueWaitSet(0);
     HSERFieldCaseConnectedSourceSet(nullptr);
   }
   void open() {
@@ -155,6 +157,8 @@ TEST_F(FieldCaseModule, GarbageIsARefusalAndTheNextRequestIsServed) {
 
 TEST_F(FieldCaseModule, SilenceAfterAMessageDisconnectsAndEndsTheTasks) {
   writeImage("image");
+  // Reads that end before the silence limit: the module keeps reading until the limit is over.
+  HRPCDeviceQueueWaitSet(100);
   open();
   ASSERT_TRUE(eventually([&] { return sim_.ledMessages() == 1; }));
   sim_.inject(SimFieldCase::Fault::Silent);

@@ -5,6 +5,7 @@
 #include "CapturedLog.h"
 #include "FakeParameterShell.h"
 #include "HDW_Periphery.h"
+#include "HrpcDevice.h"
 #include "IpParams.h"
 #include "LocalUserInterfaceServices.h"
 #include "PeripheryFixture.h"
@@ -37,6 +38,7 @@ class HardwareStreamSelection : public hdwtest::PeripheryTest, public ::testing:
     StreamSelectorStop();
     TakeDataLock();
     sim_.stop();
+    HRPCDeviceQueueWaitSet(0);
     IpParamsStreamSelectorComPortSet(0);
     hdwtest::PeripheryTest::TearDown();
   }
@@ -53,6 +55,8 @@ TEST_P(HardwareStreamSelection, DeviceAnswerDecidesTheOutcome) {
   sim_.inject(c.fault);
   IpParamsStreamSelectorComPortSet(c.port);
   StreamSelectorTriesSet(1);
+  // A silent selector is waited for one read; that read's wait is the device channel's test.
+  if (c.fault == SimStreamSelector::Fault::Silent) HRPCDeviceQueueWaitSet(500);
   STRSELInit();
   std::this_thread::sleep_for(300ms);  // the receive task's first flush
   EXPECT_EQ(SDCSH_BRIDGE_InitStreamer(8), c.port != 0);  // the shell reaches the module

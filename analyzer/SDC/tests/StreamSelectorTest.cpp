@@ -8,6 +8,7 @@
 
 #include "CapturedLog.h"
 #include "CommTestSupport.h"
+#include "HrpcDevice.h"
 #include "Husb.h"
 #include "LocalUserInterfaceServices.h"
 #include "OneAdapterTree.h"
@@ -44,6 +45,7 @@ class StreamSelectorModule : public ::testing::Test {
   void TearDown() override {
     StreamSelectorStop();
     sim_.stop();
+    HRPCDeviceQueueWaitSet(0);
     IpParamsStreamSelectorComPortSet(0);
   }
   // The selector on its line, opened with `maximum` positions.
@@ -78,10 +80,17 @@ void PrintTo(const RequestCase& c, std::ostream* os) { *os << c.name; }
 
 class StreamSelectorRequest : public StreamSelectorModule, public ::testing::WithParamInterface<RequestCase> {};
 
+// Faults after which the module waits out its read for an answer that never comes: the session's
+// wait is shortened there (the wait itself is the device channel's test).
+bool leavesTheReadWaiting(SimStreamSelector::Fault f) {
+  return f == SimStreamSelector::Fault::Silent || f == SimStreamSelector::Fault::LongLine;
+}
+
 // Each request is answered once, under the data lock, with its log line; afterwards the line serves the
 // next request normally.
 TEST_P(StreamSelectorRequest, AnswersOnceUnderTheLockAndTheLineServesTheNext) {
   const RequestCase& c = GetParam();
+  if (leavesTheReadWaiting(c.fault)) HRPCDeviceQueueWaitSet(500);
   open();
   StreamSelectorTriesSet(c.tries);
   sim_.inject(c.fault, 1);

@@ -6,12 +6,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <random>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
+#include "BenchRun.h"
 #include "CommTestSupport.h"
 #include "HrpcFrame.h"
 #include "HserLine.h"
@@ -46,7 +48,9 @@ BENCHMARK(BM_EncodeAndReceive)->Arg(24)->Arg(3232);
 
 eSerialProtocol_t osprey() { return eOsprey; }
 
-// Frames from the peer through the line's receive task into a session queue, each one ACKed.
+// Frames from the peer through the line's receive task into a session queue, each one ACKed. Each frame
+// carries its own sequence number in its payload too: a frame with the body of the one before is taken
+// for a repetition after a lost ACK and is answered but not forwarded.
 void BM_PtyLineReceive(benchmark::State& state) {
   testsupport::TempRoot root;
   PtyPair pty;
@@ -66,13 +70,13 @@ void BM_PtyLineReceive(benchmark::State& state) {
   xHSER_PORT* port = nullptr;
   HSEROpen(line, 1, queue, &port);
   pty.read(2, 500);  // the line's first ping
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  const auto body = randomBody(static_cast<std::size_t>(state.range(0)) - HRPC_HEADER_SIZE);
+  auto body = randomBody(static_cast<std::size_t>(state.range(0)) - HRPC_HEADER_SIZE);
   std::vector<unsigned char> buf(6000);
   unsigned char seq = 0;
   std::size_t wire = 0;
   for (auto _ : state) {
-    const auto bytes = hserEncodeData(++seq, body.data(), body.size());
+    body[HRPC_HEADER_SIZE] = ++seq;
+    const auto bytes = hserEncodeData(seq, body.data(), body.size());
     wire = bytes.size();
     pty.write(std::string(bytes.begin(), bytes.end()));
     unsigned long n = 0;
@@ -85,7 +89,7 @@ void BM_PtyLineReceive(benchmark::State& state) {
   commIfClose(queue);
   HSERProtocolSourceSet(nullptr);
 }
-BENCHMARK(BM_PtyLineReceive)->Arg(24)->Arg(3232)->UseRealTime();
+BENCHMARK(BM_PtyLineReceive)->Arg(24)->Arg(3232)->UseRealTime()->Apply(testsupport::onePassWhenSmoke);
 
 // A platform serial descriptor on the pty's slave side, or -1.
 int openSerial(const PtyPair& pty) {
@@ -136,7 +140,9 @@ BENCHMARK(BM_PtyWrite)->Args({24, 1})->Args({24, 0})->Args({3232, 1})->Args({323
 // Time for line B to send an ACK while line A keeps sending 3232-byte frames: each line under its own
 // send lock (arg 0 = 0, what the link does) against one lock for every line (arg 0 = 1). Arg 1 = 1
 // sends line A's frames one byte per write. A pty has no baud rate, so the wait under the shared lock
-// is the frame's write time here; at 115200 it grows towards the frame's time on the wire.
+// is the frame's write time here; at 115200 it grows towards the frame's time on the wire. The shared
+// lock is not fair: line A may take it again and again before B gets it, so the smoke run lets A send
+// a few frames only.
 void BM_AckBehindLongFrame(benchmark::State& state) {
   const bool shared = state.range(0) != 0;
   const bool bytewise = state.range(1) != 0;
@@ -158,8 +164,9 @@ void BM_AckBehindLongFrame(benchmark::State& state) {
   });
   const auto body = randomBody(3232 - HRPC_HEADER_SIZE);
   auto frame = hserEncodeData(1, body.data(), body.size());
+  const long framesOfA = testsupport::fullOrSmoke(std::numeric_limits<long>::max(), 4L);
   std::thread lineA([&] {
-    while (!stop) {
+    for (long k = 0; k < framesOfA && !stop; ++k) {
       std::lock_guard<std::mutex> lock(shared ? layerLock : lockA);
       writeFrame(descA, frame, bytewise);
     }

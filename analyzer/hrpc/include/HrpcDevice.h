@@ -20,6 +20,10 @@
 
 constexpr unsigned long HRPC_DEVICE_QUEUE_WAIT_MS = 6000;
 
+// The queue wait of device sessions constructed from now on; 0 restores HRPC_DEVICE_QUEUE_WAIT_MS.
+// Tests that wait for a silent device shorten it.
+void HRPCDeviceQueueWaitSet(unsigned long milliseconds);
+
 // A session on a serial line (use-settings true: the frame services' tasks of the serial protocol;
 // false: the device tasks of the port's role). Null when no session, line, input queue or logical
 // port can be had.

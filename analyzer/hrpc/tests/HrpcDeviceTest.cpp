@@ -55,6 +55,7 @@ class DeviceChannel : public ::testing::Test {
   }
   void TearDown() override {
     for (HRPC s : sessions_) HRPCDestruct(s);
+    HRPCDeviceQueueWaitSet(0);
     HSERFieldCaseConnectedSourceSet(nullptr);
     EXPECT_EQ(HRPCSessionsInUse(), sessionsBefore_);
   }
@@ -235,6 +236,8 @@ TEST_F(DeviceChannel, EmptyFieldCaseQueueGivesNothingReadAfterSixSeconds) {
 TEST_F(DeviceChannel, FieldCaseTasksEndWhenTheCaseIsDisconnected) {
   SocatLine dev(root_, "com6", "fieldcase");
   ASSERT_TRUE(dev.ok());
+  // The queue's own wait is the test above; here nothing may arrive at all.
+  HRPCDeviceQueueWaitSet(500);
   HRPC s = fieldCase();
   ASSERT_NE(s, nullptr);
   settle();

@@ -421,6 +421,25 @@ TEST_F(HserLineTest, TheLastUserStopsTheTasksAndALaterLineStartsAfresh) {
   HSERDestruct(l);
 }
 
+// Bytes left on the wire before the line opens are flushed, and the answer to the line's first ping,
+// given at once, is not flushed with them: the line goes idle instead of pinging again after the wait.
+TEST_F(HserLineTest, TheFirstPingsAnswerIsNotLostToTheStartUpFlush) {
+  HserTimings t;
+  t.idleMs = 10000;
+  t.answerMs = 600;
+  HSERTimingsSet(t);
+  peer.send({0x11, 0x22, 0x33});
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  xHSER* l = HSERConstructMultiple(1, 115200, 5, true, 500, false);
+  ASSERT_NE(l, nullptr);
+  Unit u;
+  ASSERT_TRUE(peer.next(u));
+  EXPECT_EQ(u.type, 0xC1);
+  peer.send({0xC0, u.seq});
+  EXPECT_EQ(pty.read(1, 1000), "") << "the first ping was sent again";
+  HSERDestruct(l);
+}
+
 TEST_F(HserLineTest, AnEleventhLogicalPortIsRefused) {
   xHSER* l = open();
   xHSER_PORT* ports[10] = {};

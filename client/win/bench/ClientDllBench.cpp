@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchRun.h"
 #include "ChildProcess.h"
 #include "PortRange.h"
 #include "SimulatedIoc.h"
@@ -73,7 +74,8 @@ void startStop(benchmark::State& state, const char* dir) {
   }
 }
 void BM_StartupWithPing(benchmark::State& state) { startStop(state, "/on"); }
-BENCHMARK(BM_StartupWithPing)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+// Each start-up waits for the ping's two echoes, a second apart.
+BENCHMARK(BM_StartupWithPing)->Iterations(testsupport::fullOrSmoke(3, 1))->UseRealTime()->Unit(benchmark::kMillisecond);
 void BM_StartupPingOff(benchmark::State& state) { startStop(state, "/off"); }
 BENCHMARK(BM_StartupPingOff)->UseRealTime()->Unit(benchmark::kMillisecond);
 

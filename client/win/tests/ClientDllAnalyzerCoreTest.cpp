@@ -3,6 +3,7 @@
 // the analyser's remote-file server runs beside it in a peer process).
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "LinkPing.h"
 #include "PortRange.h"
 #include "PtyLink.h"
 #include "SimulatedIoc.h"
@@ -213,6 +215,12 @@ class DllOverSerial : public ::testing::Test {
         std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
         std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")});
     ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
+    // The PC's end answers the analyser's first ping before the library opens it.
+    const int end = ::open(root_.path("/pc-com1").c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    ASSERT_GE(end, 0);
+    const bool answered = testsupport::answerLinkPing(end, 10s);
+    ::close(end);
+    ASSERT_TRUE(answered) << core_->err();
     ASSERT_NE(dll_.lib, nullptr) << ::dlerror();
     ASSERT_EQ(dll_.missing, "");
     ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);

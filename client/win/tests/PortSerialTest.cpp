@@ -1,5 +1,6 @@
 // Serial device of the client port layer on a socat pseudo-terminal pair, and the link's exit events.
 #include <fcntl.h>
+#include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -149,11 +150,16 @@ TEST_F(ClientPortSerialPair, WriteAndReadResults) {
 }
 
 TEST_F(ClientPortSerialPair, Controls) {
+  // A watcher opened before the port's own open sees when socat has relayed the bytes: the flush must find
+  // them in the line's input queue, however long the relay takes under load.
+  const int watcher = ::open(a_.c_str(), O_RDONLY | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(watcher, 0);
   ASSERT_EQ(open(params(3000)), 0UL);
   // Modem lines on a pseudo-terminal answer with the system's error; they are still known commands.
   for (unsigned long cmd : {1UL, 2UL, 3UL, 4UL}) EXPECT_NE(cp::commIfIoctl(desc_, cmd, nullptr), 10012UL) << cmd;
   peerWrite("stale");
-  std::this_thread::sleep_for(20ms);
+  pollfd pending{watcher, POLLIN, 0};
+  ASSERT_EQ(::poll(&pending, 1, 5000), 1) << "socat did not relay the bytes";
   EXPECT_EQ(cp::commIfIoctl(desc_, 5, nullptr), 0UL);
   EXPECT_EQ(cp::commIfIoctl(desc_, 6, reinterpret_cast<void*>(std::uintptr_t{10})), 0UL);
   unsigned char buf[4];
@@ -162,6 +168,7 @@ TEST_F(ClientPortSerialPair, Controls) {
   EXPECT_EQ(cp::commIfRead(desc_, buf, 4, &n), 1UL);  // flushed, and the shorter time-out
   EXPECT_LT(std::chrono::steady_clock::now() - t0, 1500ms);
   for (unsigned long cmd : {0UL, 7UL, 50UL}) EXPECT_EQ(cp::commIfIoctl(desc_, cmd, nullptr), 10012UL) << cmd;
+  ::close(watcher);
 }
 
 TEST(ClientPortSerialSettings, UnknownBaudRateIsRefused) {

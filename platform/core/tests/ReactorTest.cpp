@@ -184,8 +184,8 @@ TEST_F(ReactorTest, EveryConnectionObjectIsDestroyedAfterAHundredConnections) {
   ASSERT_EQ(osxRegisterPort(handle_, port_, onConnect, nullptr, onData, onClose, nullptr), 0);
   const long created = osxDataHandler::created();
   const long destroyed = osxDataHandler::destroyed();
-  // Rounds of five stay within the listen backlog of 5, so a loaded machine does not drop SYNs
-  // and stretch the test by retransmission delays.
+  // Rounds of five stay within the listen backlog of 5 only when a round starts after the last one
+  // has been accepted: otherwise a full queue drops SYNs and each costs a retransmission (1 s and more).
   for (int round = 0; round < 20; ++round) {
     std::vector<std::unique_ptr<TestClient>> clients;
     for (int i = 0; i < 5; ++i) {
@@ -193,6 +193,10 @@ TEST_F(ReactorTest, EveryConnectionObjectIsDestroyedAfterAHundredConnections) {
       ASSERT_TRUE(clients.back()->connected());
       clients.back()->send("hello");
     }
+    ASSERT_TRUE(eventually([&] {
+      std::lock_guard<std::mutex> l(seen_.lock);
+      return seen_.connects == 5 * (round + 1);
+    }));
   }
   ASSERT_TRUE(eventually([&] { return closes() == 100; }, 30000));
   EXPECT_EQ(osxDataHandler::created() - created, 100);

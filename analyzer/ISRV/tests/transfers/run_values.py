@@ -1,14 +1,15 @@
 """The values one finished analysis leaves on AnalyzerCore with its simulators (three channels fitted):
-the method TransferReplayTest stores before the run (OneAnalysis.h: five-second runs, sample line at 35,
-columns 1-2 at 40 and injectors 1-2 at 45, channel 3 at its defaults 80 and 100) and what the run itself
-leaves: one analysis counted, the instrument ready again, automation idle, no run time, no error.
+the method TransferReplayTest stores before the run (OneAnalysis.h, ShortMethod.h: three-second runs,
+sample line at 35, columns 1-2 at 32 and injectors 1-2 at 33, channel 3 at its defaults 80 and 100) and
+what the run itself leaves: one analysis counted, the instrument ready again, automation idle, no run
+time, no error.
 Shared by the upload replays: every item they list must answer 0 and match this table where it has one."""
 import transfer as t
 
 CHANNELS = [1, 2, 3]
-RUN_SECONDS = 5
-COLUMN_SET = {1: 40.0, 2: 40.0, 3: 80.0}
-INJECTOR_SET = {1: 45.0, 2: 45.0, 3: 100.0}
+RUN_SECONDS = 3
+COLUMN_SET = {1: 32.0, 2: 32.0, 3: 80.0}
+INJECTOR_SET = {1: 33.0, 2: 33.0, 3: 100.0}
 SAMPLE_LINE_SET = 35.0
 ZONE_TOLERANCE = 1.0  # the zones are in control: actual within a degree of the set point
 

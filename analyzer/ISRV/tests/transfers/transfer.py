@@ -11,6 +11,9 @@ With TRANSFER_RECORD=FILE in the environment every request is also appended to F
 With TRANSFER_DISCOVER=1 a failing item is printed as a candidate gap instead of failing the replay (to
 review before it goes into the list below).
 
+With TRANSFER_SHARED_RUN=1 the analysis was made by an earlier replay on the same program: the
+controller starts none of its own and reads that run's results, as a reader does.
+
 CLASS 0 replays the transfer as the PC's controlling connection and checks what the analyser answers
 and keeps. CLASS 1 replays the same steps as a reader: every read answers as before, every write and
 command is refused with 7 and changes nothing."""
@@ -28,6 +31,7 @@ READER = CLASS == 1
 SCRIPT = sys.argv[0].rsplit("/", 1)[-1].rsplit(".", 1)[0]
 
 DISCOVER = os.environ.get("TRANSFER_DISCOVER") == "1"
+SHARED_RUN = os.environ.get("TRANSFER_SHARED_RUN") == "1"
 REFUSED_TO_READER = 7
 LIST_ITEM_FAILED = 28
 
@@ -297,11 +301,12 @@ def compare(what, records, want):
 
 def analyse_once(session, seconds=60.0):
     """The controller starts one single run (command 0) and waits, as the PC's status poll does, until
-    the data-available counter (2202) moves; a reader only reads what that run left. The counter."""
+    the data-available counter (2202) moves; a reader, or a controller whose run an earlier replay made,
+    only reads what that run left. The counter."""
     status, _, before = session.read(2202)
     check(status == 0, "data-available counter: status %d" % status)
-    if READER:
-        check(before >= 1, "no analysis before the reader's replay: counter %d" % before)
+    if READER or SHARED_RUN:
+        check(before >= 1, "no analysis before the replay: counter %d" % before)
         return before
     session.expect_command(0)
     deadline = time.monotonic() + seconds

@@ -25,9 +25,10 @@ void write(i_t blockId, i_t mask, bool active, i_t activeValue) {
   IOCSH_BRIDGE_DiscreteWrite(blockId, mask, active ? activeValue : 0);
 }
 
-// Channel outputs act only on a channel that is present.
+// Channel outputs act only on a channel that is present and driven directly: a CAN channel board
+// drives its own valves, and the IO controller refuses the block it does not have.
 void channelWrite(i_t channel, i_t inChannel, i_t mask, bool active) {
-  if (hdw::findChannel(channel) == nullptr) return;
+  if (hdw::findDirectChannel(channel) == nullptr) return;
   write(channel * 16 + inChannel, mask, active, mask);
 }
 

@@ -204,13 +204,13 @@ void HDW_PressureBridge_op_CloseEGCOutValve(i_t p_Channel) {
   valveWrite(p_Channel, 0x10, false, &HDW_CHAN::OutValvePWMValue);
 }
 void HDW_PressureBridge_op_OpenEGCVentValve(i_t p_Channel) {
-  HDW_CHAN* chan = hdw::findChannel(p_Channel);
+  HDW_CHAN* chan = hdw::findDirectChannel(p_Channel);  // a CAN channel board has no vent block here
   if (chan == nullptr) return;
   IOCSH_BRIDGE_DiscreteWrite(block(p_Channel, kValveBlock), 0x40, 0x40);
   chan->VentValveOpen = true;
 }
 void HDW_PressureBridge_op_CloseEGCVentValve(i_t p_Channel) {
-  HDW_CHAN* chan = hdw::findChannel(p_Channel);
+  HDW_CHAN* chan = hdw::findDirectChannel(p_Channel);  // a CAN channel board has no vent block here
   if (chan == nullptr) return;
   IOCSH_BRIDGE_DiscreteWrite(block(p_Channel, kValveBlock), 0x40, 0);
   chan->VentValveOpen = false;

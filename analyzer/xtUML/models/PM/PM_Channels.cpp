@@ -1,4 +1,6 @@
 // Creating a channel's pressure loop and changing its control mode and control type in place.
+#include <ace/Log_Msg.h>
+
 #include "FeedForwardPressureController.h"
 #include "PM_Bridge.h"
 #include "PM_Classes.h"
@@ -137,6 +139,12 @@ bool runInProgress(const PM_PLE* ple) { return ple->RunInProgress; }
 
 void PM_BRIDGE_CreatePressureChannel(SYS_CHANNEL_PRESSURE_TYPE_t p_CCB_Type, i_t p_Channel,
                                      SYS_PRESSURE_CONTROL_TYPE_t p_ControlType, SYS_PCTL_MODE_t p_Mode) {
+  // A second loop for one channel would run two controllers on one set of valves.
+  if (PM_findPLE(p_Channel) != nullptr || PM_findPCA(p_Channel) != nullptr) {
+    ACE_ERROR((LM_ERROR, "%t PM_BRIDGE_CreatePressureChannel: channel %d has its pressure loop already, refused\n",
+               p_Channel));
+    return;
+  }
   PM_SPEC* setup = PM_findSPEC(p_Channel);
   PM_MLIM* limits = PM_limits();
   PM_COMMONSPEC* common = PM_common();

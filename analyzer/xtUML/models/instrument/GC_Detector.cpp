@@ -85,11 +85,14 @@ void waitingForPreconditions(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) 
 }
 
 // A not-ready report while detecting: the instrument hears of it before control is switched on again.
+// A calibration request while detecting likewise: "Initialize" then tells the instrument "ready" only
+// so that it checks again, and without this the instrument would stay READY with an uncalibrated detector.
 void tellNotReady(Escher_iHandle_t, const Escher_xtUMLEvent_t*) { GC_INSTR_send(GC_INSTRevent4c); }
 
 constexpr std::uint16_t IG = ESCHER_EVENT_IGNORED;
 constexpr std::uint16_t CH = ESCHER_CANT_HAPPEN;
 constexpr std::uint16_t kToNotReadyTellingInstrument = EscherTransition(1, GC_DET_NOT_READY);
+constexpr std::uint16_t kToInitializeTellingInstrument = EscherTransition(1, GC_DET_INITIALIZE);
 
 // Columns: init, check, ready, error, off, disabled, pressure error, calibrate, recovered,
 // preconditions met, initialised, not ready. What a state does not expect is dropped.
@@ -98,7 +101,7 @@ const std::uint16_t kMatrix[(GC_DET_STATE_COUNT + 1) * GC_DET_EVENT_COUNT] = {
     2,  IG, IG, IG, IG, IG, IG, IG, IG, IG, IG, IG,  // 1 CREATED
     IG, IG, IG, IG, IG, IG, IG, IG, IG, IG, 7,  IG,  // 2 Initialize
     IG, IG, 4,  5,  2,  2,  2,  IG, IG, IG, IG, IG,  // 3 DETECTOR NOT READY
-    IG, IG, IG, 5,  2,  2,  2,  2,  IG, IG, IG, kToNotReadyTellingInstrument,  // 4 DETECTING
+    IG, IG, IG, 5,  2,  2,  2,  kToInitializeTellingInstrument, IG, IG, IG, kToNotReadyTellingInstrument,  // 4 DETECTING
     IG, IG, IG, IG, 6,  6,  6,  6,  IG, IG, IG, IG,  // 5 BROKEN DETECTOR
     IG, IG, IG, IG, IG, IG, IG, IG, 2,  IG, IG, IG,  // 6 Recovering
     IG, 7,  IG, IG, IG, IG, IG, IG, IG, 3,  IG, IG,  // 7 WAITING FOR PRECONDITIONS

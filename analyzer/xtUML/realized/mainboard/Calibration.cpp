@@ -86,10 +86,19 @@ void addLevelMeans(LeastSquares& fit, int c, int k) {
     if (s.y[level] > 0 && s.n[level] > 0) fit.AppendPoint(s.x[level] / s.n[level], s.y[level] / s.n[level]);
 }
 
-// All four coefficients, or none when one of them is not a number.
+// All four coefficients, or none when one of them is not a number or cannot be stored: a write that
+// fails part-way puts back those already written, so no mixed curve is left.
 bool writeCurve(int c, int k, double a, double b, double cq, double d) {
   if (!std::isfinite(a) || !std::isfinite(b) || !std::isfinite(cq) || !std::isfinite(d)) return false;
-  return SetInterceptCoef(c, k, a) && SetLinearCoef(c, k, b) && SetQuadraticCoef(c, k, cq) && SetCubicCoef(c, k, d);
+  const double before[] = {GetInterceptCoef(c, k), GetLinearCoef(c, k), GetQuadraticCoef(c, k), GetCubicCoef(c, k)};
+  bool (*const set[])(int, int, double) = {SetInterceptCoef, SetLinearCoef, SetQuadraticCoef, SetCubicCoef};
+  const double wanted[] = {a, b, cq, d};
+  for (int i = 0; i < 4; ++i) {
+    if (set[i](c, k, wanted[i])) continue;
+    for (int j = 0; j < i; ++j) set[j](c, k, before[j]);
+    return false;
+  }
+  return true;
 }
 
 // Refits entry k from its stored samples; false (coefficients kept) when no curve came out.

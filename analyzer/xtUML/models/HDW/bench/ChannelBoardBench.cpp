@@ -6,6 +6,7 @@
 #include <chrono>
 #include <thread>
 
+#include "BenchRun.h"
 #include "CanBoardSim.h"
 #include "CanBoardSimFrontEnds.h"
 #include "CanShell.h"
@@ -61,7 +62,12 @@ void BM_StartupSettingsFetch(benchmark::State& state) {
   state.counters["fetches/s"] =
       benchmark::Counter((57.0 + 144.0) * count, benchmark::Counter::kIsIterationInvariantRate);
 }
-BENCHMARK(BM_StartupSettingsFetch)->Arg(1)->Arg(4)->Iterations(2)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StartupSettingsFetch)
+    ->Arg(1)
+    ->Arg(4)
+    ->Iterations(testsupport::fullOrSmoke(2, 1))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Forty parameter writes 10 ms apart on the model clock, then the download they make.
 void BM_MethodEditBurst(benchmark::State& state) {
@@ -95,7 +101,12 @@ void BM_MethodEditBurst(benchmark::State& state) {
   state.counters["frames/download"] = frames / downloads;
   state.counters["downloads/burst"] = downloads / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_MethodEditBurst)->Arg(0)->Arg(41)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MethodEditBurst)
+    ->Arg(0)
+    ->Arg(41)
+    ->Iterations(testsupport::fullOrSmoke(3, 1))
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // Every field of the controller and the module sheet of one CAN channel, from the cache.
 #define BENCH_READ_PLAIN(KIND, FAM, NAME) benchmark::DoNotOptimize(HDW_EDS_##FAM##_PROXY_CH_Read##NAME(2));

@@ -24,6 +24,7 @@ class IoBridge : public hdwtest::HardwareFixture {};
 
 TEST_F(IoBridge, EveryOperationSendsItsCommand) {
   direct(3);  // channel 2 is absent
+  hdw::createChannel(4, true);  // a CAN channel board: no direct-IO block on the IO controller
   const OpCase cases[] = {
       {"sample valve", [] { HDW_HDW_BRG_op_ActivateSampleValve(3, true); }, {line(W, 52, 1, 1)}},
       {"inject valve off", [] { HDW_HDW_BRG_op_ActivateInjectValve(3, false); }, {line(W, 52, 2, 0)}},
@@ -34,6 +35,15 @@ TEST_F(IoBridge, EveryOperationSendsItsCommand) {
       {"excitation", [] { HDW_HDW_BRG_op_SetTCDExcitationControl(3, SYS_ON_OFF_ON_e); }, {line(W, 50, 32, 32)}},
       {"absent channel valve", [] { HDW_HDW_BRG_op_ActivateSampleValve(2, true); }, {}},
       {"channel 5 valve", [] { HDW_HDW_BRG_op_ActivateBackflushValve(5, true); }, {}},
+      {"CAN channel sample valve", [] { HDW_HDW_BRG_op_ActivateSampleValve(4, true); }, {}},
+      {"CAN channel inject valve", [] { HDW_HDW_BRG_op_ActivateInjectValve(4, false); }, {}},
+      {"CAN channel switch valve", [] { HDW_HDW_BRG_op_ActivateSwitchValve(4, false); }, {}},
+      {"CAN channel backflush", [] { HDW_HDW_BRG_op_ActivateBackflushValve(4, false); }, {}},
+      {"CAN channel spare valve 2", [] { HDW_HDW_BRG_op_ActivateSpareValve2(4, true); }, {}},
+      {"CAN channel excitation", [] { HDW_HDW_BRG_op_SetTCDExcitationControl(4, SYS_ON_OFF_OFF_e); }, {}},
+      {"vent open", [] { HDW_PressureBridge_op_OpenEGCVentValve(3); }, {line(W, 51, 0x40, 0x40)}},
+      {"CAN channel vent open", [] { HDW_PressureBridge_op_OpenEGCVentValve(4); }, {}},
+      {"CAN channel vent close", [] { HDW_PressureBridge_op_CloseEGCVentValve(4); }, {}},
       {"both pumps", [] { HDW_HDW_BRG_op_ActivateBothPumps(SYS_ON_OFF_ON_e); }, {line(W, 7, 12, 12)}},
       {"pump valves", [] { HDW_HDW_BRG_op_ActivateBothPumpValves(true); }, {line(W, 7, 3, 3)}},
       {"pump 2", [] { HDW_HDW_BRG_op_SetPump2State(SYS_ON_OFF_ON_e); }, {line(W, 7, 8, 8)}},

@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 
+#include "CapturedLog.h"
 #include "FeedForwardPressureController.h"
 #include "PressureDomainFixture.h"
 
@@ -211,6 +212,33 @@ TEST_F(PressureDomainTest, BoardIsAskedEvenWhenTheLocalPartFails) {
   PM_BRIDGE_CreatePressureChannel(SYS_CHANNEL_PRESSURE_TYPE_EGC_e, 7, kChannelFF, kProgram);
   EXPECT_EQ(nullptr, PM_findPLE(7));
   EXPECT_EQ(doubles::calls(), std::vector<std::string>{"HDW_PROXY_PM_CreatePressureChannel(0,7,1,2)"});
+}
+
+// A channel is created once: a second creation, local or for a board, is refused and logged, and the
+// first loop with its controller and mode stays the only one.
+TEST_F(PressureDomainTest, SecondCreationOfAChannelIsRefused) {
+  for (SYS_PRESSURE_CONTROL_TYPE_t second : {kLocalFF, kChannelFuzzy}) {
+    SCOPED_TRACE(second);
+    PM_BRIDGE_DestroyDomain();
+    PM_BRIDGE_InitDomain();
+    create(2, kLocalFuzzy, kIsobaric);
+    PM_PLE* first = PM_findPLE(2);
+    testsupport::ThreadLogCapture log;
+    PM_BRIDGE_CreatePressureChannel(SYS_CHANNEL_PRESSURE_TYPE_DGC_e, 2, second, kProgram);
+    EXPECT_TRUE(log.contains("channel 2")) << log.text();
+    EXPECT_TRUE(takeEvents().empty());
+    EXPECT_TRUE(doubles::calls().empty()) << doubles::calls().front();
+    for (Escher_ClassNumber_t c : {PM_PLE_CLASS_NUMBER, PM_PCA_CLASS_NUMBER, PM_HPTIMER_CLASS_NUMBER,
+                                   PM_DISABLEDLE_CLASS_NUMBER, PM_FUZZYPCA_CLASS_NUMBER}) {
+      EXPECT_EQ(1u, population(c)) << c;
+    }
+    EXPECT_EQ(0u, population(PM_FFWDPCA_CLASS_NUMBER) + population(PM_PROGCTL_CLASS_NUMBER));
+    EXPECT_EQ(first, PM_findPLE(2));
+    EXPECT_EQ(1u, Escher_SetCardinality(&PM_common()->PM_PLE_R11));
+    EXPECT_EQ(kLocalFuzzy, PM_BRIDGE_ReadPressureControlType(2));
+    EXPECT_EQ(kIsobaric, PM_BRIDGE_ReadControlMode(2));
+    EXPECT_EQ(SYS_CHANNEL_PRESSURE_TYPE_EGC_e, PM_findSPEC(2)->CCB_Type);
+  }
 }
 
 TEST_F(PressureDomainTest, SetPointsAreTruncatedOrRounded) {

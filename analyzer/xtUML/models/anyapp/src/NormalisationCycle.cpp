@@ -468,8 +468,11 @@ void settingDataAvailable(Escher_iHandle_t h, const Escher_xtUMLEvent_t*) {
   }
   if (s->CycleSample.AnalyzeState == SYS_ANALYSIS_STATE_ANALYZING_e) {
     FTSH_BRIDGE_TransferFiles();
+    // The verification status stays set until the next verification; only a verification run reports it.
     const ANYAPP_VERF* verf = s->VERF_R15_Is_used_by;
-    RUNMODE_BRIDGE_AnalysisCompleted(verf == nullptr || !verf->OverallVerfFailureStatus);
+    const bool verified = s->CycleSample.RunType != SYS_RUN_TYPE_VERIFICATION_e || verf == nullptr ||
+                          !verf->OverallVerfFailureStatus;
+    RUNMODE_BRIDGE_AnalysisCompleted(verified);
     DLOG_Log("[%d] normrlt: analyze complete #%d", 0, s->AnalysisCounter, 0);
   }
   if (samp != nullptr) {

@@ -283,9 +283,17 @@ TEST_F(NormalisationCycleTest, VerificationRunWaitsForTheVerificationAndReportsI
   EXPECT_EQ(doubles::count("ANYAPP_VERF_event"), 1u);
   EXPECT_EQ(doubles::callsTo("RUNMODE_BRIDGE_AnalysisCompleted"),
             std::vector<std::string>{"RUNMODE_BRIDGE_AnalysisCompleted(0)"});
-  doubles::reset();
-  runCycle(SYS_RUN_TYPE_ANALYSIS_e);
-  EXPECT_EQ(doubles::count("ANYAPP_VERF_event"), 0u);
+  // The failed verification stays readable, but every later run that is no verification reports its
+  // own result: nothing of it failed.
+  for (SYS_RUN_TYPE_t later : {SYS_RUN_TYPE_ANALYSIS_e, SYS_RUN_TYPE_CALIBRATION_e, SYS_RUN_TYPE_ANALYSIS_e}) {
+    SCOPED_TRACE(later);
+    doubles::reset();
+    runCycle(later);
+    EXPECT_EQ(doubles::count("ANYAPP_VERF_event"), 0u);
+    EXPECT_EQ(doubles::callsTo("RUNMODE_BRIDGE_AnalysisCompleted"),
+              std::vector<std::string>{"RUNMODE_BRIDGE_AnalysisCompleted(1)"});
+    EXPECT_EQ(ANYAPP_SAMPRSLT_op_ReadOverallVerfStatus(), 1);
+  }
 }
 
 TEST_F(NormalisationCycleTest, CalibrationRunTakesThePreviousAndInitialResponseFactors) {

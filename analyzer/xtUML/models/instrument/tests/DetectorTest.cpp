@@ -98,6 +98,7 @@ const Strings kOff = {"TCD_RUN_EnableControl(1,0)"};
 const Strings kOn = {"TCD_RUN_EnableControl(1,1)"};
 const Strings kReady = {"GC_INSTRevent3"};
 const Strings kNotReady = {"GC_INSTRevent4"};
+const Strings kNotReadyThenReady = {"GC_INSTRevent4", "GC_INSTRevent3"};
 constexpr SYS_STATUS_t NR = SYS_STATUS_NOT_READY_e;
 
 // Every listed transition; every other (state, event) pair drops the event.
@@ -113,7 +114,9 @@ const std::vector<Cell> kTransitions = {
     {GC_DET_DETECTING, GC_DET_EV_SWITCHED_OFF, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, false},
     {GC_DET_DETECTING, GC_DET_EV_CHANNEL_DISABLED, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, false},
     {GC_DET_DETECTING, GC_DET_EV_PRESSURE_ERROR, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, false},
-    {GC_DET_DETECTING, GC_DET_EV_CALIBRATE, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, false},
+    // Calibrating: the instrument hears not ready first, so it leaves READY until the detector is back.
+    {GC_DET_DETECTING, GC_DET_EV_CALIBRATE, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kNotReadyThenReady, kOff,
+     false},
     // Not ready while detecting: the instrument hears first, then control is switched on again.
     {GC_DET_DETECTING, GC_DET_EV_NOT_READY, GC_DET_NOT_READY, 7, kStatusBefore, kNotReady, kOn, false},
     {GC_DET_BROKEN, GC_DET_EV_SWITCHED_OFF, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, true},
@@ -238,7 +241,7 @@ TEST_F(DetectorTest, CalibrationRestartsADetectingDetector) {
 
   putIn(GC_DET_DETECTING, 9);
   GC_BRIDGE_CalibrateTCD(1);
-  EXPECT_EQ(pump(), kReady);
+  EXPECT_EQ(pump(), kNotReadyThenReady);
   EXPECT_EQ(control(), (Strings{"TCD_RUN_EnableControl(1,0)", "TCD_RUN_EnableControl(1,1)"}));
   EXPECT_EQ(det_->current_state, GC_DET_NOT_READY);
   EXPECT_EQ(GC_UI_STBRG_op_DebugReadTCDState(1), 7);
@@ -375,20 +378,18 @@ TEST_F(DetectorTest, TheInstrumentBecomesReadyOnceTheDetectorReportsReady) {
   advance(5001);
   EXPECT_EQ(instr_->InstrumentStatus, SYS_INSTRUMENT_STATUS_READY_e);
 
-  // A calibration request restarts the detector with control off. Once the run cycle checks its
-  // readiness again, it marks the instrument ready but for its detector; the check after that lets
-  // the detector switch control on, and its ready report makes the instrument ready again.
+  // A calibration request restarts the detector with control off and takes the instrument out of
+  // READY at once: its readiness check finds the detector not ready, marks the instrument ready but
+  // for its detector and lets the detector switch control on; its ready report makes the instrument
+  // ready again.
   doubles::reset();
   GC_BRIDGE_CalibrateTCD(1);
   run();
-  EXPECT_EQ(GC_UI_STBRG_op_DebugReadTCDState(1), 13);
   EXPECT_EQ(chct_->TCDstatus, SYS_STATUS_NOT_READY_e);
-  EXPECT_EQ(control(), kOff);
-  GC_INS_OPER_send(GC_INS_OPER_EV_NOT_READY);
-  run();
   EXPECT_EQ(instr_->InstrumentStatus, SYS_INSTRUMENT_STATUS_NOT_READY_e);
   EXPECT_EQ(instr_->InstrumentStatusWithoutDetector, SYS_INSTRUMENT_STATUS_READY_e);
   advance(5001);
+  EXPECT_EQ(instr_->InstrumentStatus, SYS_INSTRUMENT_STATUS_NOT_READY_e) << "not ready while it calibrates";
   EXPECT_EQ(GC_UI_STBRG_op_DebugReadTCDState(1), 7);
   EXPECT_EQ(control(), (Strings{"TCD_RUN_EnableControl(1,0)", "TCD_RUN_EnableControl(1,1)"}));
   GC_TCD_RUN_Ready(1, SYS_RUN_READY_RUN_READY_e, SYS_TZONE_NONE_e);

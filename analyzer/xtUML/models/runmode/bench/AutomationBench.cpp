@@ -5,6 +5,7 @@
 
 #include <memory>
 
+#include "BenchRun.h"
 #include "DataLock.h"
 #include "ModelClock.h"
 #include "ModelTrace.h"
@@ -145,6 +146,7 @@ void BM_UnattendedRun(benchmark::State& state) {
   state.counters["set_node_growth"] = Escher_SetNodeGrowth() - nodes0;
   state.counters["instance_record_growth"] = static_cast<double>(instanceRecords() - records0);
 }
-BENCHMARK(BM_UnattendedRun)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+// Many runs in the full run, so that any growth of the pools shows.
+BENCHMARK(BM_UnattendedRun)->Iterations(testsupport::fullOrSmoke(10000, 1))->Unit(benchmark::kMicrosecond);
 
 }  // namespace

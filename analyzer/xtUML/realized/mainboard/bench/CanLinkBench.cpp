@@ -7,6 +7,7 @@
 #include <new>
 #include <thread>
 
+#include "BenchRun.h"
 #include "CanAsciiFraming.h"
 #include "CanBoardSim.h"
 #include "CanBoardSimFrontEnds.h"
@@ -123,9 +124,11 @@ void BM_ReceivePath(benchmark::State& state) {
 }
 BENCHMARK(BM_ReceivePath);
 
-// Four boards in a run (readings every 10 ms each) and their status, through the adapter line.
+// Four boards in a run (readings every 10 ms each) and their status, through the adapter line, for 2 s
+// (0.2 s in the smoke run).
 void BM_FourBoardsEndToEnd(benchmark::State& state) {
   can::setConsoleSink(quiet);
+  const double seconds = testsupport::fullOrSmoke(2.0, 0.2);
   for (auto _ : state) {
     canboardsim::Bus bus({1, 2, 3, 4});
     canboardsim::Clock clock(bus);
@@ -135,14 +138,14 @@ void BM_FourBoardsEndToEnd(benchmark::State& state) {
     const std::uint64_t sentBefore = bus.framesSent();
     const auto start = std::chrono::steady_clock::now();
     long long received = 0;
-    while (std::chrono::steady_clock::now() - start < std::chrono::seconds(2)) {
+    while (std::chrono::steady_clock::now() - start < std::chrono::duration<double>(seconds)) {
       if (c.MsgRcv().canid != 0) ++received;
     }
     const std::uint64_t sent = bus.framesSent() - sentBefore;
     // Whatever is still queued towards the line counts as late.
     const auto queued = static_cast<double>(bus.pendingToHost());
-    state.counters["sent/s"] = static_cast<double>(sent) / 2.0;
-    state.counters["received/s"] = static_cast<double>(received) / 2.0;
+    state.counters["sent/s"] = static_cast<double>(sent) / seconds;
+    state.counters["received/s"] = static_cast<double>(received) / seconds;
     state.counters["late"] = queued;
     state.counters["lost"] = static_cast<double>(sent) - static_cast<double>(received) - queued;
   }

@@ -414,6 +414,26 @@ TEST_F(CalibrationTest, RecalcRefitsEveryEntryOnItsLevelMeans) {
   EXPECT_FALSE(log.contains("no curve fits"));
 }
 
+// A write that fails part-way through the four coefficients leaves the previous curve whole.
+TEST_F(CalibrationTest, CurveIsWrittenWholeOrNotAtAll) {
+  for (int failingId : {SYS_PDB_INDEX_PEKR_CALIB_INTERCEPT_COEF_e, SYS_PDB_INDEX_PEKR_CALIB_LINEAR_COEF_e,
+                        SYS_PDB_INDEX_PEKR_CALIB_QUADRATIC_COEF_e, SYS_PDB_INDEX_PEKR_CALIB_CUBIC_COEF_e}) {
+    SCOPED_TRACE(failingId);
+    ASSERT_TRUE(SetLevelQuantity(kC, 1, 1, 1.0));
+    ASSERT_TRUE(SetLevelQuantity(kC, 1, 2, 5.0));
+    samples(kC, 1, {{1000, 1.0, 1}, {5000, 5.0, 2}});
+    curve(kC, 1, 0.5, 0.002, 1e-9, 1e-15);
+    failWritesOf(failingId, kC);
+    RecalcCalibrationCurve();
+    failWritesOf(-1);
+    EXPECT_EQ(0.5, GetInterceptCoef(kC, 1));
+    EXPECT_EQ(0.002, GetLinearCoef(kC, 1));
+    EXPECT_EQ(1e-9, GetQuadraticCoef(kC, 1));
+    EXPECT_EQ(1e-15, GetCubicCoef(kC, 1));
+    cleanEntry(kC, 1);
+  }
+}
+
 TEST_F(CalibrationTest, CurveFromTheLevelsAndItsInverse) {
   samples(kC, 1, {{1000, 1.0, 1}, {1100, 1.2, 1}, {5000, 5.0, 2}});
   pekr::Curve c;
