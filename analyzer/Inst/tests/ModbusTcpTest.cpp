@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <thread>
+#include <string>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -239,6 +240,22 @@ TEST_F(ModbusTcp, WritesLimitedToListedMasters) {
   EXPECT_EQ(EMBXILFUN, errno);
   ModbusWriteAccessSet({0x7F000001u}, true);
   EXPECT_EQ(1, modbus_write_register(m.ctx, 3, 4));
+}
+
+// A coil pattern written by libmodbus (function 15) lands bit for bit: the request's first bit is
+// the least significant of its first byte. Each coil runs a command on its own channel when set.
+TEST_F(ModbusTcp, LibmodbusForcesACoilPatternInOrder) {
+  ClearModbusConvTable();
+  for (unsigned k = 0; k < 10; ++k) addRow(k, 41, modbustest::conv(eISRVType_ExecuteCommand, eMBDataType_Short, k + 1));
+  const std::uint8_t pattern[10] = {1, 0, 1, 1, 0, 0, 0, 0, 1, 0};
+  Master m(port());
+  ASSERT_TRUE(m.connected);
+  ASSERT_EQ(10, modbus_write_bits(m.ctx, 0, 10, pattern)) << modbus_strerror(errno);
+  std::vector<std::string> expected;
+  for (unsigned k = 0; k < 10; ++k) {
+    if (pattern[k] != 0) expected.push_back("ExecuteCommand(" + std::to_string(k + 1) + ",41)");
+  }
+  EXPECT_EQ(expected, psstandin::commandLog());
 }
 
 // 110 masters at once, 5 reads each: the pool holds 100; a master beyond it ends at its first data.
