@@ -11,8 +11,8 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
-#include <thread>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
