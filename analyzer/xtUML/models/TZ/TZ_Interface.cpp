@@ -93,9 +93,6 @@ i_t TZ_BRIDGE_ReadControlBand(i_t p_Channel, SYS_TZONE_t p_Type) {
   return readConstant(p_Channel, p_Type, TZ_PROXY_ReadControlBand, TZ_TEMP_SETPOINT_GetDeadBandControlTerm,
                       &TZ_SPEC::ControlBand);
 }
-bool TZ_BRIDGE_ZoneExists(i_t p_Channel, SYS_TZONE_t p_Type) {
-  return TZ_ZONE_op_ZoneIsProxy(p_Channel, p_Type) || TZ_findZone(p_Channel, p_Type) != nullptr;
-}
 i_t TZ_BRIDGE_ReadControlP(i_t p_Channel, SYS_TZONE_t p_Type) {
   return readConstant(p_Channel, p_Type, TZ_PROXY_ReadControlP, TZ_TEMP_SETPOINT_GetProportionalControlTerm,
                       &TZ_SPEC::Kp);

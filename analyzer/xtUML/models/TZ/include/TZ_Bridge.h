@@ -31,9 +31,6 @@ i_t TZ_BRIDGE_ReadControlP(i_t p_Channel, SYS_TZONE_t p_Type);
 i_t TZ_BRIDGE_ReadControlI(i_t p_Channel, SYS_TZONE_t p_Type);
 i_t TZ_BRIDGE_ReadControlD(i_t p_Channel, SYS_TZONE_t p_Type);
 void TZ_BRIDGE_UpdateControlConstants(i_t p_Band, i_t p_Channel, i_t p_D, i_t p_I, i_t p_P, SYS_TZONE_t p_Type);
-// True when the channel has the zone, on the mainboard or on its channel board; the readers' fixed
-// values (-1) cannot tell a missing zone from a constant of -1.
-bool TZ_BRIDGE_ZoneExists(i_t p_Channel, SYS_TZONE_t p_Type);
 void TZ_BRIDGE_UseMinimalTemperature(i_t p_Channel, bool p_Enable, SYS_TZONE_t p_Type);
 void TZ_BRIDGE_TemperatureReading(i_t p_Channel, r_t p_Temperature, SYS_TZONE_t p_Zone);
 
