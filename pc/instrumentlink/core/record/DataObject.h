@@ -33,6 +33,9 @@ class PersistentDataObject : public ComObject {
   void PutRecord(std::int16_t nFile) const;
   // The whole record from the position, or a RuntimeError with the record unchanged.
   void GetRecord(std::int16_t nFile);
+  // Run-time error 62 unless n bytes remain from the position (nothing for nFile <= 0): a reader of
+  // several records checks first, so a short file changes none of them.
+  static void RequireRemaining(std::int16_t nFile, std::size_t n);
 
   Record record_;
   Record saved_;
