@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -51,6 +52,9 @@ struct ListenCase {
   const char* settings;  // nullptr: no settings file
   bool rlp;
 };
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const ListenCase& c, std::ostream* os) { *os << c.name; }
 
 const ListenCase kListenCases[] = {
     {"NoSettingsFile", nullptr, false},

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <csignal>
 #include <fstream>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -42,6 +43,9 @@ struct ListenCase {
   const char* settings;  // the folder's AnalyzerCore.ini; nullptr: none
   bool rlp;
 };
+
+// Test names show the case name, not the bytes of the case.
+void PrintTo(const ListenCase& c, std::ostream* os) { *os << c.name; }
 
 const ListenCase kCases[] = {
     {"NoSettingsFile", nullptr, false},
