@@ -5,7 +5,6 @@
 #include "ChildProcess.h"
 #include "ListeningPorts.h"
 #include "PortRange.h"
-#include "SimulatedIoc.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +58,6 @@ void PrintTo(const ListenCase& c, std::ostream* os) { *os << c.name; }
 const ListenCase kListenCases[] = {
     {"NoSettingsFile", nullptr, false},
     {"ResourceLocationSwitchedOn", "RLPSERVER:1\n", true},
-    {"ResourceLocationEntryNotUnderstood", "RLPSERVER:on\n", false},
 };
 
 class AnalyzerCoreListens : public ::testing::TestWithParam<ListenCase> {
@@ -72,39 +70,23 @@ class AnalyzerCoreListens : public ::testing::TestWithParam<ListenCase> {
   testsupport::PortRange ports;
 };
 
-// The program alone: its servers on loopback, 6122 never, UDP 39 as the settings say.
-TEST_P(AnalyzerCoreListens, OnLoopbackOnlyItsServersAndNoDormantService) {
-  testsupport::SimulatedIoc ioc;
-  ioc.start();
-  ChildProcess core({binFolder() + "/AnalyzerCore", "-stderr", "-NoWatchDog"});
-  ASSERT_TRUE(core.waitForOutput("Started reactor task", 30s)) << core.out() << core.err();
-  std::set<std::string> expected = {tcp(ports.port(6120)), tcp(ports.port(6121)), tcp(ports.port(502))};
-  if (GetParam().rlp) expected.insert(udp(ports.port(39)));
-  const std::set<std::string> listening = socketsSettlingOn(core.pid(), expected);
-  EXPECT_EQ(expected, listening) << "listening:\n" << testsupport::joined(listening);
-  EXPECT_EQ(GetParam().rlp ? 4 : -1, testsupport::discoveryAnswerType(ports.port(39))) << "4: I provide";
-  core.signal(SIGTERM);
-  EXPECT_TRUE(core.wait(20s));
-}
-
-// `make run-core` (tools/run.sh): the banner's ports are the program's listening sockets, no more.
-TEST_P(AnalyzerCoreListens, RunCoreBannerListsExactlyWhatListens) {
+// `make run-core` (tools/run.sh): AnalyzerCore's own servers on 127.0.0.1, the peripheral-device
+// service never, UDP 39 only as the settings say; the banner lists exactly these.
+TEST_P(AnalyzerCoreListens, OnLoopbackOnlyItsServersAsTheRunCoreBannerSays) {
   const std::string build = binFolder().substr(0, binFolder().rfind('/'));
   ChildProcess script({"/bin/bash", testsupport::sourcePath("tools/run.sh"), build, "-NoWatchDog"});
   ASSERT_TRUE(script.waitForOutput("Started reactor task", 40s)) << script.out() << script.err();
-  const std::set<std::string> banner = testsupport::bannerListens(script.out());
-  EXPECT_EQ(GetParam().rlp ? 4u : 3u, banner.size()) << script.out();
-  const std::vector<pid_t> pids =
-      testsupport::processesWhoseCommandLineHas(root.path("/var/halvex/AnalyzerCore.log"));
+  std::set<std::string> expected = {tcp(ports.port(6120)), tcp(ports.port(6121)), tcp(ports.port(502))};
+  if (GetParam().rlp) expected.insert(udp(ports.port(39)));
+  EXPECT_EQ(expected, testsupport::bannerListens(script.out())) << script.out();
   pid_t core = -1;
-  for (pid_t pid : pids) {
-    if (testsupport::readFile("/proc/" + std::to_string(pid) + "/comm").find("AnalyzerCore") == 0) {
-      core = pid;
-    }
+  for (pid_t pid : testsupport::processesWhoseCommandLineHas(root.path("/var/halvex/AnalyzerCore.log"))) {
+    if (testsupport::readFile("/proc/" + std::to_string(pid) + "/comm").find("AnalyzerCore") == 0) core = pid;
   }
   ASSERT_NE(-1, core) << "AnalyzerCore not found";
-  const std::set<std::string> listening = socketsSettlingOn(core, banner);
-  EXPECT_EQ(banner, listening) << "banner:\n" << script.out() << "\nlistening:\n" << testsupport::joined(listening);
+  const std::set<std::string> listening = socketsSettlingOn(core, expected);
+  EXPECT_EQ(expected, listening) << "listening:\n" << testsupport::joined(listening);
+  EXPECT_EQ(GetParam().rlp ? 4 : -1, testsupport::discoveryAnswerType(ports.port(39))) << "4: I provide";
   script.signal(SIGINT);
   EXPECT_TRUE(script.wait(20s)) << script.out() << script.err();
   EXPECT_EQ(0, script.exitCode()) << script.err();

@@ -68,9 +68,11 @@ TEST_P(EmulatorListens, BannerListsExactlyWhatListensOnLoopback) {
   ChildProcess script({"/bin/bash", testsupport::sourcePath("tools/run-emulator.sh"), build.substr(0, build.rfind("/bin/"))},
                       {"EMULATOR_FOLDER=" + folder, "XDG_RUNTIME_DIR=" + runtime});
   ASSERT_TRUE(script.waitForOutput("Started reactor task", 40s)) << script.out() << script.err();
+  std::set<std::string> expected;
+  for (int fixed : {6120, 6121, 6123, 502}) expected.insert("tcp 127.0.0.1:" + std::to_string(ports_.port(fixed)));
+  if (GetParam().rlp) expected.insert("udp 127.0.0.1:" + std::to_string(ports_.port(39)));
   const std::set<std::string> banner = testsupport::bannerListens(script.out());
-  EXPECT_EQ(GetParam().rlp ? 5u : 4u, banner.size()) << script.out();
-  EXPECT_EQ(0u, banner.count("tcp 127.0.0.1:" + std::to_string(ports_.port(6122))));
+  EXPECT_EQ(expected, banner) << script.out();
   const pid_t emulator = emulatorIn(folder);
   ASSERT_NE(-1, emulator) << "AnalyzerEmulator not found";
   std::set<std::string> listening;
