@@ -238,6 +238,7 @@ struct AnsweredCase {
   std::vector<std::string> client;
   std::string options;  // hex from offset 240 to the end option
   int endAt;
+  std::string to = "";  // where a captured reply went
 };
 
 TEST(BootpNamespaceTest, AcceptedRequestsAreAnsweredInPlace) {
@@ -254,6 +255,8 @@ TEST(BootpNamespaceTest, AcceptedRequestsAreAnsweredInPlace) {
        head + "0c15" + hex(std::string(20, 'h').c_str(), 21) + "0f16" + hex(std::string(21, 'd').c_str(), 22) + "ff", 299},
       {"after an empty datagram", "FACTORY_DEFAULT", "", {"--file", "Halvex Gannet GC", "--empty-first"},
        head + factory + "ff", 270},
+      {"relayed", "FACTORY_DEFAULT", "", {"--file", "Halvex Gannet GC", "--giaddr", "192.0.2.2", "--capture"},
+       head + factory + "ff", 270, "192.0.2.2:67"},
   };
   std::vector<NamespaceCase> runs;
   for (const auto& c : cases) runs.push_back({assignment(c.host, c.domain), c.client, 2000});
@@ -279,6 +282,10 @@ TEST(BootpNamespaceTest, AcceptedRequestsAreAnsweredInPlace) {
           std::string("\"chaddr\": \"02:00:5e:10:20:30\""), std::string("\"rest_kept\": true"),
           "\"options\": \"" + c.options + "\"", "\"end_at\": " + std::to_string(c.endAt)})
       EXPECT_NE(std::string::npos, peer.find(expected)) << expected << " in " << peer;
+    if (!c.to.empty()) {
+      EXPECT_NE(std::string::npos, peer.find("\"to\": \"" + c.to + "\"")) << peer;
+      EXPECT_NE(std::string::npos, peer.find("\"giaddr\": \"" + c.to.substr(0, c.to.find(':')) + "\"")) << peer;
+    }
     // Only the hardware address of entry 0 (record offset 280) changed.
     std::string expected = r["before"];
     expected.replace(280 * 2, 12, "02005e102030");

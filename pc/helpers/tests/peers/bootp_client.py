@@ -32,6 +32,8 @@ def parser():
     a.add_argument("--client-port", type=int, default=68)
     a.add_argument("--target", default="255.255.255.255")
     a.add_argument("--wait-ms", type=int, default=1000)
+    a.add_argument("--capture", action="store_true",
+                   help="take the reply off the wire (a relayed reply goes to the relay's port 67)")
     return a
 
 
@@ -64,21 +66,46 @@ def run_case(o, tag):
         s.close()
 
 
+def captured_reply(capture, wait_ms):
+    """The first IPv4/UDP datagram from port 67 whose BOOTP op is 2 (a reply), and where it went."""
+    deadline = time.monotonic() + wait_ms / 1000.0
+    while True:
+        left = deadline - time.monotonic()
+        if left <= 0:
+            raise socket.timeout()
+        capture.settimeout(left)
+        packet = capture.recv(65536)
+        if len(packet) < 20 or packet[0] >> 4 != 4 or packet[9] != 17:
+            continue
+        ihl = (packet[0] & 0x0F) * 4
+        src_port, dst_port, length = struct.unpack(">HHH", packet[ihl:ihl + 6])
+        payload = packet[ihl + 8:ihl + length]
+        if src_port == 67 and payload[:1] == b"\x02":
+            return payload, socket.inet_ntoa(packet[16:20]) + ":" + str(dst_port)
+
+
 def exchange(o, tag, s, request):
     if o.empty_first:
         s.sendto(b"", (o.target, o.server_port))
         time.sleep(0.05)
+    capture = None
+    if o.capture:
+        capture = socket.socket(socket.AF_PACKET, socket.SOCK_DGRAM, socket.htons(0x0800))
     sent_at = time.monotonic()
     s.sendto(bytes(request), (o.target, o.server_port))
     print("sent " + tag, flush=True)
     s.settimeout(o.wait_ms / 1000.0)
     out = {"replied": False}
     try:
-        while True:
-            reply, sender = s.recvfrom(2048)
-            if reply == bytes(request):
-                continue  # our own broadcast looped back
-            break
+        if capture is not None:
+            reply, to = captured_reply(capture, o.wait_ms)
+        else:
+            while True:
+                reply, sender = s.recvfrom(2048)
+                if reply == bytes(request):
+                    continue  # our own broadcast looped back
+                break
+            to = None
         r = reply
         # Walk the options (RFC 1497: code, length, data; 0 pads, 255 ends).
         end, at = -1, 240
@@ -105,6 +132,8 @@ def exchange(o, tag, s, request):
             "end_at": end,
             "rest_kept": end >= 0 and r[end + 1:300] == request[end + 1:300],
         }
+        if to is not None:
+            out["to"] = to
     except socket.timeout:
         pass
     print("result " + tag + " " + json.dumps(out, sort_keys=True), flush=True)
