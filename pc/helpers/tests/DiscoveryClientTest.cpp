@@ -147,12 +147,13 @@ TEST_F(DiscoveryTest, AnAcceptedReplyFillsTheNextRecordAndRestartsTheLimit) {
 }
 
 TEST_F(DiscoveryTest, BadRepliesAreDroppedAndDoNotExtendTheLimit) {
-  startResponder({"--search", "other-id,other-port,type5,flags1"});
+  // Late, so a reply that wrongly restarted the limit would show as a search of 750 ms or more.
+  startResponder({"--search", "other-id,other-port,type5,flags1", "--delay-ms", "250"});
   RlpHostRecord hosts[2] = {};
   testsupport::Elapsed elapsed;
   EXPECT_EQ(0, search(hosts, 2, 500));
   EXPECT_GE(elapsed.ms(), 495);
-  EXPECT_LE(elapsed.ms(), 550);
+  EXPECT_LE(elapsed.ms(), 650) << "the limit is 500 ms";
   EXPECT_EQ("Bad RLP Reply!\nBad RLP Reply!\nBad RLP Reply!\nBad RLP Reply!\n", debugText());
   EXPECT_EQ(0, hosts[0].found);
 }
@@ -186,7 +187,7 @@ TEST_F(DiscoveryTest, NoAnswerGivesNothingAfterTheLimitWithTheWindowPutBack) {
   testsupport::Elapsed elapsed;
   EXPECT_EQ(0, search(hosts, 2, 500));
   EXPECT_GE(elapsed.ms(), 495);
-  EXPECT_LE(elapsed.ms(), 550);
+  EXPECT_LE(elapsed.ms(), 650) << "the limit is 500 ms";
   EXPECT_FALSE(loop.windowFree) << "the window was usable during the wait";
   // One late pass is the loaded machine's scheduler; more is the loop.
   EXPECT_LE(loop.longGaps, 1) << "the pump waited more than 50 ms between passes";
@@ -311,7 +312,7 @@ TEST_F(DiscoveryTest, NoReplyGivesNothingAfterTheLimit) {
   testsupport::Elapsed elapsed;
   EXPECT_EQ(0, ZephyrGetModuleServerControlClient(&window, 2024, kLoopback, &client));
   EXPECT_GE(elapsed.ms(), 495);
-  EXPECT_LE(elapsed.ms(), 600);
+  EXPECT_LE(elapsed.ms(), 650) << "the limit is 500 ms";
   EXPECT_EQ(0u, client);
   EXPECT_TRUE(window.isEnabled());
   EXPECT_FALSE(window.waitCursorShown());

@@ -10,6 +10,7 @@ import argparse
 import socket
 import struct
 import sys
+import time
 
 RESOURCE_PORT = 6130
 
@@ -61,6 +62,7 @@ def main():
     a.add_argument("--search", default="good")
     a.add_argument("--status", default="good")
     a.add_argument("--client", default="one")
+    a.add_argument("--delay-ms", type=int, default=0, help="wait this long before replying")
     a.add_argument("--other-socket", action="store_true", help="send status and client replies from another port")
     o = a.parse_args()
     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
@@ -81,6 +83,8 @@ def main():
             kinds, build, out = o.client, client_reply, other if o.other_socket else s
         else:
             continue
+        if o.delay_ms:
+            time.sleep(o.delay_ms / 1000.0)
         for kind in kinds.split(","):
             if kind:
                 out.sendto(build(kind, query), sender)
