@@ -228,22 +228,36 @@ TEST_F(DiscoveryTest, WithoutTheSocketsLayerNothingIsSent) {
   EXPECT_TRUE(window.isEnabled());
 }
 
-TEST_F(DiscoveryTest, StatusRepliesAreTakenOnlyFromTheAnalyserAskedWithItsId) {
-  struct Case {
-    const char* what;
-    std::vector<std::string> args;
-    int result;
-    std::string type, version, host, fourth;
-  };
-  const std::vector<Case> cases = {
+struct StatusCase {
+  const char* what;
+  std::vector<std::string> args;
+  int result;
+  std::string type, version, host, fourth;
+};
+
+class DiscoveryStatusTest : public DiscoveryTest {
+ protected:
+  void run(const std::vector<StatusCase>& cases);
+};
+
+TEST_F(DiscoveryStatusTest, RepliesOfTheAnalyserAskedAreCopiedCutToTheirFields) {
+  run({
       {"good", {"--status", "good"}, 1, "6120", "V0.01", "gc-test", "fourth"},
       {"texts cut to their fields", {"--status", "long"}, 1, std::string(63, 'T'), std::string(63, 'V'),
        std::string(255, 'H'), std::string(30, 'F')},
       {"a text without its end", {"--status", "unended"}, 1, "6120", "V0.01", "hostname-without-end", ""},
+  });
+}
+
+TEST_F(DiscoveryStatusTest, ShortRepliesAndRepliesOfOthersGiveNothing) {
+  run({
       {"short", {"--status", "short"}, 0, "", "", "", ""},
       {"another id first", {"--status", "other-id,good"}, 1, "6120", "V0.01", "gc-test", "fourth"},
       {"from another port", {"--status", "good", "--other-socket"}, 0, "", "", "", ""},
-  };
+  });
+}
+
+void DiscoveryStatusTest::run(const std::vector<StatusCase>& cases) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     startResponder(c.args);

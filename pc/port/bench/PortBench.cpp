@@ -11,6 +11,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -46,11 +47,18 @@ void NamedEventSetToWakeUp(benchmark::State& state) {
 }
 BENCHMARK(NamedEventSetToWakeUp)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
+// A settings file of 500 values, written at once (500 single writes would cost the set-up seconds).
+void fill500() {
+  const std::string path = pcport::SettingsStore::pathFor(pcport::SettingsStore::Scope::User);
+  testsupport::makeDirs(path.substr(0, path.rfind('/')));
+  std::ofstream out(path);
+  out << "[" << kKey << "]\n";
+  for (int i = 0; i < 500; ++i) out << "value" << i << "=" << i * 3 << "\n";
+}
+
 void SettingsReadAmong500(benchmark::State& state) {
   testsupport::PcTestEnv env;
-  pcport::SettingsStore store(pcport::SettingsStore::Scope::User);
-  store.setFlush(false);
-  for (int i = 0; i < 500; ++i) store.write(kKey, "value" + std::to_string(i), std::to_string(i * 3));
+  fill500();
   pcport::SettingsStore reader(pcport::SettingsStore::Scope::User);
   int i = 0;
   for (auto _ : state) {
@@ -66,9 +74,8 @@ void SettingsWrite(benchmark::State& state) {
   testsupport::PcTestEnv env;
   const std::string memoryFolder = "/dev/shm/settings-bench-" + std::to_string(::getpid());
   if (state.range(1) != 0) ::setenv("XDG_CONFIG_HOME", memoryFolder.c_str(), 1);
+  fill500();
   pcport::SettingsStore store(pcport::SettingsStore::Scope::User);
-  store.setFlush(false);
-  for (int i = 0; i < 500; ++i) store.write(kKey, "value" + std::to_string(i), std::to_string(i * 3));
   store.setFlush(state.range(0) != 0);
   int i = 0;
   for (auto _ : state) {
