@@ -60,31 +60,89 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
   double* out = wksp.data();
   // The position (1-based) of term k of pair m: (2m + 1 - h + k) modulo n, plus one.
   auto wrapped = [&](long m, long k) { return static_cast<unsigned long>(((2 * m + 1 - h + k) % nl + nl) % nl) + 1; };
-  if (isign >= 0) {
-    for (long m = 0; m < static_cast<long>(nh); ++m) {
-      double smooth = 0.0;
-      double detail = 0.0;
-      const long first = 2 * m + 1 - h + 1;  // 0-based position of term 1
-      if (first >= 0 && first + nc - 1 <= nl - 1) {
-        const double* x = a + first;  // x[k] is a at 1-based position first + k
-        for (long k = 1; k <= nc; ++k) {
-          smooth += c[k] * x[k];
-          detail += r[k] * x[k];
-        }
-      } else {
-        for (long k = 1; k <= nc; ++k) {
-          const double v = a[wrapped(m, k)];
-          smooth += c[k] * v;
-          detail += r[k] * v;
-        }
+  auto forwardOne = [&](long m) {
+    double smooth = 0.0;
+    double detail = 0.0;
+    const long first = 2 * m + 1 - h + 1;  // 0-based position of term 1
+    if (first >= 0 && first + nc - 1 <= nl - 1) {
+      const double* x = a + first;  // x[k] is a at 1-based position first + k
+      for (long k = 1; k <= nc; ++k) {
+        smooth += c[k] * x[k];
+        detail += r[k] * x[k];
       }
-      out[m + 1] = 0.0 + smooth;
-      out[m + 1 + static_cast<long>(nh)] = 0.0 + detail;
+    } else {
+      for (long k = 1; k <= nc; ++k) {
+        const double v = a[wrapped(m, k)];
+        smooth += c[k] * v;
+        detail += r[k] * v;
+      }
+    }
+    out[m + 1] = 0.0 + smooth;
+    out[m + 1 + static_cast<long>(nh)] = 0.0 + detail;
+  };
+  if (isign >= 0) {
+    for (long m = 0; m < static_cast<long>(nh);) {
+      // Four pairs at a time where none of them wraps: eight independent sums keep the adder busy,
+      // each still adding its terms in order.
+      const long blockFirst = 2 * m + 1 - h + 1;
+      if (m + 3 >= static_cast<long>(nh) || blockFirst < 0 || blockFirst + 6 + nc - 1 > nl - 1) {
+        forwardOne(m);
+        ++m;
+        continue;
+      }
+      const double* x = a + blockFirst;
+      double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, d0 = 0.0, d1 = 0.0, d2 = 0.0, d3 = 0.0;
+      for (long k = 1; k <= nc; ++k) {
+        s0 += c[k] * x[k];
+        d0 += r[k] * x[k];
+        s1 += c[k] * x[k + 2];
+        d1 += r[k] * x[k + 2];
+        s2 += c[k] * x[k + 4];
+        d2 += r[k] * x[k + 4];
+        s3 += c[k] * x[k + 6];
+        d3 += r[k] * x[k + 6];
+      }
+      out[m + 1] = 0.0 + s0;
+      out[m + 2] = 0.0 + s1;
+      out[m + 3] = 0.0 + s2;
+      out[m + 4] = 0.0 + s3;
+      out[m + 1 + static_cast<long>(nh)] = 0.0 + d0;
+      out[m + 2 + static_cast<long>(nh)] = 0.0 + d1;
+      out[m + 3 + static_cast<long>(nh)] = 0.0 + d2;
+      out[m + 4 + static_cast<long>(nh)] = 0.0 + d3;
+      m += 4;
     }
   } else {
     const double* lo = a + 1;                          // lo[m]: smooth coefficient of pair m
     const double* hi = a + 1 + static_cast<long>(nh);  // hi[m]: its detail
-    for (long x = 0; x < nl; ++x) {
+    long x = 0;
+    for (; x < nl; ++x) {
+      // Four positions at a time inside the ends: each has exactly ncof / 2 terms, m ascending.
+      if (x >= nc && x + 3 <= nl - 1 - nc && nc > 0) {
+        const long kTop = x + h - 1;
+        const long m0 = (kTop - nc + 1) / 2;  // first pair of position x (x + 2 starts one later)
+        const long m1 = (kTop + 1 - nc + 1) / 2;
+        const long terms = nc / 2;
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (long j = 0; j < terms; ++j) {
+          const long ma = m0 + j, mb = m1 + j;
+          const long ka = kTop - 2 * ma, kb = kTop + 1 - 2 * mb;
+          s0 += c[ka] * lo[ma];
+          s0 += r[ka] * hi[ma];
+          s1 += c[kb] * lo[mb];
+          s1 += r[kb] * hi[mb];
+          s2 += c[ka] * lo[ma + 1];
+          s2 += r[ka] * hi[ma + 1];
+          s3 += c[kb] * lo[mb + 1];
+          s3 += r[kb] * hi[mb + 1];
+        }
+        out[x + 1] = s0;
+        out[x + 2] = s1;
+        out[x + 3] = s2;
+        out[x + 4] = s3;
+        x += 3;
+        continue;
+      }
       double sum = 0.0;
       // Terms reach x from pairs m with 2m + 1 - h + k = x (no wrap): k = x + h - 1 - 2m.
       const long kTop = x + h - 1;
