@@ -4,6 +4,8 @@
 #include "PythonReference.h"
 #include "SyntheticChromatogram.h"
 
+#include "BenchRun.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -74,14 +76,17 @@ void BM_ScipyReference(benchmark::State& state) {
       best = std::min(best, seconds);
     }
     state.counters["pekr_ms"] = best * 1000;
-    const std::string line = runPythonReference("scipy_reference.py", s.signal, {std::to_string(10.0)});
+    // The smoke run starts the interpreter once only, to see that the reference still runs.
+    const bool reference = !testsupport::smokeRun() || state.range(0) == 10;
+    const std::string line =
+        reference ? runPythonReference("scipy_reference.py", s.signal, {std::to_string(10.0)}) : std::string();
     double scipyMs = 0;
     int scipyPeaks = 0;
     if (std::sscanf(line.c_str(), "ms=%lf peaks=%d", &scipyMs, &scipyPeaks) == 2 && best > 0) {
       state.counters["scipy_ms"] = scipyMs;
       state.counters["scipy_peaks"] = scipyPeaks;
       state.counters["scipy_over_pekr"] = scipyMs / (best * 1000);
-    } else {
+    } else if (reference) {
       state.counters["scipy_available"] = 0;
     }
   }

@@ -119,7 +119,7 @@ void BM_IntegrateScipyReference(benchmark::State& state) {
       state.counters["scipy_cpu_ms"] = scipyMs;
       state.counters["scipy_peaks"] = scipyPeaks;
       state.counters["scipy_over_pekr"] = scipyMs / pekrMs;
-    } else {
+    } else if (reference) {
       state.counters["scipy_available"] = 0;
     }
   }
