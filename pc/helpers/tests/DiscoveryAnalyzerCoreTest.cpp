@@ -30,6 +30,8 @@ class DiscoveryAgainstAnalyzerCore : public ::testing::Test {
  protected:
   void SetUp() override {
     root_.prepare("/var/halvex/trace.txt");
+    // The resource-location server is dormant unless the settings file switches it on.
+    root_.writeFile("/var/AnalyzerCore.ini", "RLPSERVER:1\n");
     ioc_.start();
     core_ = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
