@@ -175,7 +175,9 @@ TEST_F(SharedMemoryTest, AnotherAccountsSegmentOrAPlantedLinkIsRefused) {
   const int fd = ::shm_open(mine.segmentName().c_str(), O_RDWR | O_CREAT | O_EXCL, 0666);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(0, ::ftruncate(fd, kSize));
-  if (::geteuid() == 0) ASSERT_EQ(0, ::fchown(fd, 65534, 65534));
+  if (::geteuid() == 0) {
+    ASSERT_EQ(0, ::fchown(fd, 65534, 65534));
+  }
   ASSERT_EQ(0, ::fchmod(fd, 0666));
   ::close(fd);
   SharedMemory second(name, kSize);
@@ -192,7 +194,7 @@ TEST_F(SharedMemoryTest, AnotherAccountsSegmentOrAPlantedLinkIsRefused) {
 }
 
 TEST_F(SharedMemoryTest, BadNamesAreRefused) {
-  for (const std::string bad : {std::string(), std::string("a/b"), std::string(201, 'x')}) {
+  for (const std::string& bad : {std::string(), std::string("a/b"), std::string(201, 'x')}) {
     SharedMemory memory(bad, kSize);
     EXPECT_FALSE(memory.isOpen()) << bad;
     EXPECT_FALSE(memory.error().empty());
