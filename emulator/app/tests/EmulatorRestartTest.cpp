@@ -71,7 +71,9 @@ TEST_F(AnalyzerEmulatorProgram, ACommitQueuedWhenSigtermArrivesIsReadBackAfterTh
     {
       EmulatorClient client;
       ASSERT_TRUE(client.connected());
-      if (expected >= 0) EXPECT_EQ(expected, client.integer(kSamplingTime)) << program->err();
+      if (expected >= 0) {
+        EXPECT_EQ(expected, client.integer(kSamplingTime)) << program->err();
+      }
       if (cycle == kCycles) {
         program->signal(SIGTERM);
         ASSERT_TRUE(program->wait(10s));
@@ -93,7 +95,8 @@ TEST_F(AnalyzerEmulatorProgram, ACommitQueuedWhenSigtermArrivesIsReadBackAfterTh
     }
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(program->wait(10s)) << program->err();
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 4s) << "the launcher kills a program after 5 s";
+    // About 20 ms here (the benchmark BM_SigtermToExit); 2 s is what the launcher's 5 s leave safely.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s) << "the launcher kills a program after 5 s";
   }
 }
 
