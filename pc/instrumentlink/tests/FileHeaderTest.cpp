@@ -36,7 +36,7 @@ Bytes fileOf(std::int32_t type, std::int32_t version, std::size_t total) {
   return b;
 }
 
-class TempDir : public ::testing::Test {
+class FileHeaderFiles : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("pc90-header-" + std::to_string(::getpid()));
@@ -86,7 +86,7 @@ TEST(FileHeader, InitializeAndDataPutGiveTheImage) {
   EXPECT_EQ(written, image);
 }
 
-TEST_F(TempDir, IndependentReaderSeesTheFields) {
+TEST_F(FileHeaderFiles, IndependentReaderSeesTheFields) {
   CKeldaDFileHeader header;
   header.Initialize(ftSequence, fvSequence, OleDate::FromLocal(2000, 1, 1, 6, 30, 0), "abc");
   const Bytes written = bytesOf([&](std::int16_t n) { header.DataPut(n); });
@@ -184,7 +184,7 @@ TEST(FileHeader, ShortByteArraysAreRefusedAndChangeNothing) {
 }
 
 // The check of a reader, on a memory-backed file number and, independently, by pcfile.py.
-TEST_F(TempDir, CheckTable) {
+TEST_F(FileHeaderFiles, CheckTable) {
   const std::string wrongMethod = "Error: file incompatible\nThis is not a Method file.";
   struct Case {
     const char* name;
