@@ -1,5 +1,6 @@
 // The file layer: whole-file reads through a memory-backed number, atomic saves that leave the old
 // file intact on every failure, the run-time error messages, and CFileBinary.
+#include "ConfigRecords.h"
 #include "FaultInjection.h"
 #include "FileBinary.h"
 #include "FileHeader.h"
@@ -109,6 +110,29 @@ TEST_F(PcFileIoTest, AShortFileIsInputPastEndWithTheCounts) {
   } catch (const RuntimeError& e) {
     EXPECT_EQ("OpenSequence: Runtime error nr 62\r\nInput past end of file (300 of 372 bytes)",
               PcFileIo::RuntimeErrorMessage("OpenSequence", e));
+  }
+}
+
+// A reader that checks a record sequence before it reads reports the same counts.
+TEST_F(PcFileIoTest, ARecordSequenceCheckedFirstGivesTheCounts) {
+  CKeldaDFileHeader header;
+  header.Initialize(ftInstConfig, fvInstConfig, 1.0, "");
+  PcFileIo::Save(path("1001.cfg"), [&](std::int16_t n) {
+    header.DataPut(n);
+    const Bytes records(100);
+    FileNumbers::PutBytes(n, records.data(), records.size());
+  });
+  CConfig config;
+  try {
+    PcFileIo::Read(path("1001.cfg"), 4512, [&](std::int16_t n) {
+      std::string message;
+      ASSERT_TRUE(CKeldaDFileHeader().ReadDataAndValidate(n, ftInstConfig, fvInstConfig, message));
+      config.DataGet(n, true);
+    });
+    FAIL() << "a short configuration was read";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(62, e.number());
+    EXPECT_EQ("372 of 4444 bytes", e.context());
   }
 }
 
