@@ -56,6 +56,11 @@ RuntimeError openFailure(int err, const std::string& path) {
   return RuntimeError::fromErrno(err, path);
 }
 
+// The detail of run-time error 62: the bytes the file has of those the read needed.
+std::string pastEnd(std::size_t length, std::int64_t position, std::size_t n) {
+  return std::to_string(length) + " of " + std::to_string(static_cast<std::size_t>(position) + n) + " bytes";
+}
+
 }  // namespace
 
 namespace FileNumbers {
@@ -197,7 +202,7 @@ void GetBytes(std::int16_t nFile, void* data, std::size_t n) {
   if (f.fd < 0) {
     if (f.position > static_cast<std::int64_t>(f.bytes.size()) ||
         f.bytes.size() - static_cast<std::size_t>(f.position) < n)
-      throw RuntimeError(RuntimeError::InputPastEndOfFile, f.path);
+      throw RuntimeError(RuntimeError::InputPastEndOfFile, pastEnd(f.bytes.size(), f.position, n));
     std::memcpy(data, f.bytes.data() + f.position, n);
     f.position += static_cast<std::int64_t>(n);
     return;
@@ -211,7 +216,9 @@ void GetBytes(std::int16_t nFile, void* data, std::size_t n) {
       if (errno == EINTR) continue;
       throw RuntimeError::fromErrno(errno, f.path);
     }
-    if (r == 0) throw RuntimeError(RuntimeError::InputPastEndOfFile, f.path);
+    if (r == 0)
+      throw RuntimeError(RuntimeError::InputPastEndOfFile,
+                         pastEnd(static_cast<std::size_t>(f.position) + done, f.position, n));
     done += static_cast<std::size_t>(r);
   }
   std::memcpy(data, buffer.data(), n);

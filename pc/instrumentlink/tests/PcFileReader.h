@@ -53,3 +53,20 @@ inline std::string fixedField(const std::string& cp1252, std::size_t n) {
 }
 
 }  // namespace pcfile
+
+namespace pcfile {
+
+// Standard output of `pcfile.py ARGS`; throws when it fails.
+inline std::string run(const std::string& args) {
+  const std::string command = std::string(PCFILE_PYTHON) + " " + PCFILE_SCRIPT + " " + args + " 2>&1";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
+  std::string output;
+  char buffer[4096];
+  std::size_t n;
+  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
+  if (::pclose(pipe) != 0) throw std::runtime_error("pcfile failed: " + output);
+  return output;
+}
+
+}  // namespace pcfile

@@ -5,17 +5,38 @@ A layout is a list of (name, type) in file order, packed without padding, little
   bool  16-bit field, printed as its raw signed value (True is -1)
   i16 / i32  signed integers;  f64  IEEE-754 double;  u8  unsigned byte
   ("text", n)  n single-byte characters, printed as the hex of the raw field
+  date  OLE date (days since 1899-12-30 local time, a double), printed as its value; a second line
+        NAME.local gives the wall-clock time (YYYY-MM-DD HH:MM:SS)
+  vtext  a 16-bit character count and that many characters (the field's size varies), printed as hex
+  ("cstr", n)  n bytes holding a NUL-ended text, printed as the hex of the bytes before the first NUL
   (type, count)  an array of count elements, printed as name[k] with k from 0
   A sequence names records that follow one another; its fields print as PREFIX.FIELD.
 
 Usage:
   pcfile.py decode LAYOUT FILE [OFFSET]   one line per field: name, offset, value (tab-separated)
   pcfile.py size LAYOUT                   the layout's size in bytes
+  pcfile.py kinds                         the file kinds: code, name text, current version
+  pcfile.py check FILE TYPE VERSION ...   the header check of each FILE for a reader of TYPE (0x...)
+                                          and VERSION, one line each: "OK", "TRUNCATED" (passes but
+                                          ends inside the info block) or the refusal message (its line
+                                          break written as \\n), a tab, the type read (0x...)
+The header layout and the file kinds come from pcfile_header.json beside this script.
 Exit status 1 with one line on standard error when the file is shorter than the layout."""
+import datetime
+import json
+import os
 import struct
 import sys
 
-SCALARS = {"bool": ("<h", 2), "i16": ("<h", 2), "i32": ("<i", 4), "f64": ("<d", 8), "u8": ("<B", 1)}
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "pcfile_header.json")) as _f:
+    HEADER_DATA = json.load(_f)
+
+
+def _layout(rows):
+    return [(name, kind if isinstance(kind, str) else tuple(kind)) for name, kind in rows]
+
+SCALARS = {"bool": ("<h", 2), "i16": ("<h", 2), "i32": ("<i", 4), "f64": ("<d", 8), "u8": ("<B", 1),
+           "date": ("<d", 8)}
 
 # A test record with one field of every kind (the record kit's own test).
 TEST_RECORD = [
@@ -103,8 +124,14 @@ SEQUENCES = {
     "StatusSequence": [("Status", CSTATUS)] + [("Channel%d" % n, CCHANNEL_STATUS) for n in range(1, 5)],
 }
 
+# The 272-byte header, the folder record (fourteen counted texts) and the document image.
+FILE_HEADER = _layout(HEADER_DATA["header"])
+FOLDER_PATHS = [(name, "vtext") for name in HEADER_DATA["folderPaths"]]
+DOCUMENT_FILES = [(name, ("cstr", HEADER_DATA["documentSlotLength"])) for name in HEADER_DATA["documentSlots"]]
+
 LAYOUTS = {
-    "TestRecord": TEST_RECORD,
+    "TestRecord": TEST_RECORD, "FileHeader": FILE_HEADER, "CKeldaDFilePaths": FOLDER_PATHS,
+    "CKeldaDFiles": DOCUMENT_FILES,
     "CConfigMain": CCONFIG_MAIN, "CConfigExt": CCONFIG_EXT, "CChannelConfig": CCHANNEL_CONFIG,
     "CInstrumentInfo": CINSTRUMENT_INFO, "CChannelInfo": CCHANNEL_INFO, "CStatus": CSTATUS,
     "CChannelStatus": CCHANNEL_STATUS, "CAppStatus": CAPP_STATUS,
@@ -116,11 +143,20 @@ for _name, _parts in SEQUENCES.items():
 def fieldSize(ftype):
     if not isinstance(ftype, str) and ftype[0] == "record":
         return size(ftype[1])
+    if ftype == "vtext":
+        raise ValueError("a counted text has no fixed size")
     if isinstance(ftype, str):
         return SCALARS[ftype][1]
-    if ftype[0] == "text":
+    if ftype[0] in ("text", "cstr"):
         return ftype[1]
     return fieldSize(ftype[0]) * ftype[1]
+
+
+def oleLocal(value):
+    days = int(value)  # toward zero: before the epoch the fraction still counts from midnight
+    seconds = round(abs(value - days) * 86400)
+    moment = datetime.datetime(1899, 12, 30) + datetime.timedelta(days=days, seconds=seconds)
+    return moment.strftime("%Y-%m-%d %H:%M:%S")
 
 
 def size(layout):
@@ -128,35 +164,86 @@ def size(layout):
 
 
 def isArray(ftype):
-    return not isinstance(ftype, str) and ftype[0] not in ("text", "record")
+    return not isinstance(ftype, str) and ftype[0] not in ("text", "record", "cstr")
+
+
+def isVariable(layout):
+    return any(t == "vtext" or (not isinstance(t, str) and t[0] == "record" and isVariable(t[1])) for _, t in layout)
 
 
 def decodeField(name, ftype, data, offset, out):
+    """Appends the field's lines; gives its size in bytes."""
     if not isinstance(ftype, str) and ftype[0] == "record":
-        for field in decode(ftype[1], data, offset):
+        fields = decode(ftype[1], data, offset)
+        for field in fields:
             out.append((name + "." + field[0],) + field[1:])
-        return
+        return fields.end - offset
+    if ftype == "vtext":
+        if len(data) < offset + 2:
+            raise ValueError("file of %d bytes ends inside the count of %s at %d" % (len(data), name, offset))
+        count = struct.unpack_from("<H", data, offset)[0]
+        if len(data) < offset + 2 + count:
+            raise ValueError("file of %d bytes ends inside %s (%d characters at %d)" % (len(data), name, count, offset + 2))
+        out.append((name, offset, data[offset + 2:offset + 2 + count].hex()))
+        return 2 + count
     if isArray(ftype):
         element, count = ftype
         for k in range(count):
             decodeField("%s[%d]" % (name, k), element, data, offset + k * fieldSize(element), out)
-        return
+        return fieldSize(ftype)
     if isinstance(ftype, str):
         fmt, width = SCALARS[ftype]
         value = struct.unpack_from(fmt, data, offset)[0]
-        out.append((name, offset, repr(float(value)) if ftype == "f64" else str(value)))
-    else:
-        out.append((name, offset, data[offset:offset + ftype[1]].hex()))
+        out.append((name, offset, repr(float(value)) if ftype in ("f64", "date") else str(value)))
+        if ftype == "date":
+            out.append((name + ".local", offset, oleLocal(value)))
+        return width
+    raw = data[offset:offset + ftype[1]]
+    if ftype[0] == "cstr":
+        raw = raw.split(b"\0", 1)[0]
+    out.append((name, offset, raw.hex()))
+    return ftype[1]
+
+
+class Fields(list):
+    end = 0
 
 
 def decode(layout, data, base=0):
-    if len(data) < base + size(layout):
+    if not isVariable(layout) and len(data) < base + size(layout):
         raise ValueError("file of %d bytes ends inside the record at %d (%d bytes)" % (len(data), base, size(layout)))
-    out, offset = [], base
+    out, offset = Fields(), base
     for name, ftype in layout:
-        decodeField(name, ftype, data, offset, out)
-        offset += fieldSize(ftype)
+        offset += decodeField(name, ftype, data, offset, out)
+    out.end = offset
     return out
+
+
+def kindTable():
+    return [(int(code, 16), name, version) for code, _, name, version in HEADER_DATA["kinds"]]
+
+
+def kindName(code):
+    for kcode, name, _ in kindTable():
+        if kcode == code:
+            return name
+    return ""
+
+
+def check(data, required_type, required_version):
+    """The reader's header check: (verdict, type read)."""
+    file_type, file_version = 0, None
+    if len(data) > HEADER_DATA["typeBlockLength"]:
+        file_type, file_version = struct.unpack_from("<ii", data, 0)
+    name = kindName(required_type)
+    if file_type != required_type:
+        return "Error: file incompatible\nThis is not a %s file." % name, file_type
+    if file_version > required_version:
+        return ("Error: file incompatible (file version #%d)\nThe file %s was created by a newer version of %s."
+                % (file_version, name, HEADER_DATA["productTitle"])), file_type
+    if len(data) < HEADER_DATA["typeBlockLength"] + HEADER_DATA["infoBlockLength"]:
+        return "TRUNCATED", file_type
+    return "OK", file_type
 
 
 def main(argv):
@@ -174,7 +261,19 @@ def main(argv):
         for name, offset, value in lines:
             print("%s\t%d\t%s" % (name, offset, value))
         return 0
-    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT\n")
+    if len(argv) == 2 and argv[1] == "kinds":
+        for code, name, version in kindTable():
+            print("0x%08X\t%s\t%d" % (code, name, version))
+        return 0
+    if len(argv) >= 5 and (len(argv) - 2) % 3 == 0 and argv[1] == "check":
+        for k in range(2, len(argv), 3):
+            with open(argv[k], "rb") as f:
+                data = f.read()
+            verdict, file_type = check(data, int(argv[k + 1], 0), int(argv[k + 2], 0))
+            print("%s\t0x%08X" % (verdict.replace("\n", "\\n"), file_type & 0xFFFFFFFF))
+        return 0
+    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | kinds | "
+                     "check FILE TYPE VERSION\n")
     return 1
 
 

@@ -16,5 +16,7 @@ void PersistentDataObject::GetRecord(std::int16_t nFile) {
 void PersistentDataObject::RequireRemaining(std::int16_t nFile, std::size_t n) {
   if (nFile <= 0) return;
   if (FileNumbers::Remaining(nFile) < static_cast<std::int64_t>(n))
-    throw RuntimeError(RuntimeError::InputPastEndOfFile, "record of " + std::to_string(n) + " bytes");
+    throw RuntimeError(RuntimeError::InputPastEndOfFile,
+                       std::to_string(FileNumbers::Length(nFile)) + " of " +
+                           std::to_string(FileNumbers::Position(nFile) + static_cast<std::int64_t>(n)) + " bytes");
 }
