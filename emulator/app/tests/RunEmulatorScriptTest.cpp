@@ -97,8 +97,9 @@ TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOn
   std::ofstream(folder_ + "/natural-gas.method") << "param 204 1 0 0 30\n";
   auto script = runScript(build.substr(0, build.rfind("/bin/")));
   ASSERT_TRUE(script->waitForOutput("Started reactor task", 30s)) << script->out() << script->err();
-  // Without a parameter database the method is applied once the emulator serves, and the script says so.
-  const std::string applying = "no parameter database in this folder yet: natural-gas.method is applied";
+  // On a folder whose method was never applied it is applied once the emulator serves, and the script
+  // says so; once applied, the folder is marked.
+  const std::string applying = "natural-gas.method is not applied to this folder yet: paramload applies it";
   EXPECT_NE(std::string::npos, script->out().find(applying)) << script->out();
   ASSERT_TRUE(script->waitForOutput("make run: natural-gas.method applied with paramload", 30s))
       << script->out() << script->err();
@@ -134,12 +135,15 @@ TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOn
   ASSERT_EQ(2u, count(script->err(), "Started reactor task")) << script->out();
   EXPECT_EQ(2u, count(script->out(), "Loading configuration file: 1001.cfg\n"));
   EXPECT_TRUE(testsupport::fileExists(folder_ + "/AnalyzerEmulator.log.1"));
-  EXPECT_EQ(1u, count(script->out(), applying)) << "applied again on a folder with a parameter database";
+  EXPECT_EQ(1u, count(script->out(), applying)) << "applied again on a folder where it was applied";
+  EXPECT_TRUE(testsupport::fileExists(folder_ + "/natural-gas.method.applied"));
 
   script->signal(SIGINT);
   ASSERT_TRUE(script->wait(15s));
   EXPECT_EQ(0, script->exitCode()) << script->err();
   EXPECT_NE(std::string::npos, script->out().find("AnalyzerEmulator stopped\n"));
+  // Nothing of the run stays in the shared lock folder.
+  EXPECT_FALSE(testsupport::fileExists(runtime_ + "/Ospreypid.0+" + std::to_string(ports_.offset())));
   // No emulator is left: the lock of this port range is free for the next one.
   auto next = std::make_unique<ChildProcess>(std::vector<std::string>{build, "-h"},
                                              std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_});
