@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
@@ -149,6 +150,33 @@ TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOn
                                              std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_});
   ASSERT_TRUE(next->wait(10s));
   EXPECT_EQ(std::string::npos, next->out().find("already running")) << next->out();
+}
+
+// `make run` on a built tree: only the run's programs are checked, quietly (one progress line at
+// most), so its banner is the first thing printed and comes within 15 s; Ctrl-C (to the whole job, as
+// a terminal sends it) ends it normally. Its folder follows ANALYZER_ROOT (the test's root).
+TEST_F(RunEmulatorScript, MakeRunOnABuiltTreeShowsItsBannerFirstWithinFifteenSeconds) {
+  const std::string program = testsupport::builtProgram("AnalyzerEmulator");
+  const std::string makefile = testsupport::sourcePath("Makefile");
+  const auto started = std::chrono::steady_clock::now();
+  ChildProcess make({"/usr/bin/make", "--no-print-directory", "-C", makefile.substr(0, makefile.rfind('/')), "run",
+                     "BUILD=" + program.substr(0, program.rfind("/bin/")), "JOBS=2"},
+                    {"XDG_RUNTIME_DIR=" + runtime_});
+  const std::string banner = "make run: AnalyzerEmulator in " + folder_ + "\n";
+  ASSERT_TRUE(make.waitForOutput("Ctrl-C ends it.\n", 15s)) << make.out() << make.err();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
+  const std::string out = make.out();
+  const std::string::size_type at = out.find(banner);
+  ASSERT_NE(std::string::npos, at) << out;
+  const std::string before = out.substr(0, at);
+  EXPECT_LE(count(before, "\n"), 1u) << "more than the progress line before the banner:\n" << before;
+  EXPECT_TRUE(before.empty() || before.rfind("run-build.sh: building AnalyzerEmulator ", 0) == 0) << before;
+  for (const char* buildLine : {"Building CXX", "Built target", "Scanning dependencies", "-- Configuring"}) {
+    EXPECT_EQ(std::string::npos, (make.out() + make.err()).find(buildLine)) << buildLine;
+  }
+  ::kill(-make.pid(), SIGINT);
+  ASSERT_TRUE(make.wait(20s)) << make.out() << make.err();
+  EXPECT_NE(std::string::npos, make.out().find("AnalyzerEmulator stopped\n")) << make.out() << make.err();
 }
 
 }  // namespace
