@@ -174,6 +174,7 @@ TEST_F(RunEmulatorScript, MakeRunOnABuiltTreeShowsItsBannerFirstWithinFifteenSec
   for (const char* buildLine : {"Building CXX", "Built target", "Scanning dependencies", "-- Configuring"}) {
     EXPECT_EQ(std::string::npos, (make.out() + make.err()).find(buildLine)) << buildLine;
   }
+  ASSERT_TRUE(make.waitForOutput("Started reactor task", 30s)) << make.out() << make.err();
   ::kill(-make.pid(), SIGINT);
   ASSERT_TRUE(make.wait(20s)) << make.out() << make.err();
   EXPECT_NE(std::string::npos, make.out().find("AnalyzerEmulator stopped\n")) << make.out() << make.err();
