@@ -152,15 +152,21 @@ TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOn
   EXPECT_EQ(std::string::npos, next->out().find("already running")) << next->out();
 }
 
-// `make run` on a built tree: only the run's programs are checked, quietly (one progress line at
+// `make run` again on a built tree: only the run's programs are checked, quietly (one progress line at
 // most), so its banner is the first thing printed and comes within 15 s; Ctrl-C (to the whole job, as
 // a terminal sends it) ends it normally. Its folder follows ANALYZER_ROOT (the test's root).
 TEST_F(RunEmulatorScript, MakeRunOnABuiltTreeShowsItsBannerFirstWithinFifteenSeconds) {
   const std::string program = testsupport::builtProgram("AnalyzerEmulator");
+  const std::string build = program.substr(0, program.rfind("/bin/"));
   const std::string makefile = testsupport::sourcePath("Makefile");
+  // The first start's build: on a tree built by `make test` it finds that at once; after an edit of a
+  // source it asks make, which takes up to a minute or two on a busy machine.
+  ChildProcess first({"/bin/bash", testsupport::sourcePath("tools/run-build.sh"), build, "2", "emulator"});
+  ASSERT_TRUE(first.wait(200s)) << first.out() << first.err();
+  ASSERT_EQ(0, first.exitCode()) << first.out() << first.err();
   const auto started = std::chrono::steady_clock::now();
   ChildProcess make({"/usr/bin/make", "--no-print-directory", "-C", makefile.substr(0, makefile.rfind('/')), "run",
-                     "BUILD=" + program.substr(0, program.rfind("/bin/")), "JOBS=2"},
+                     "BUILD=" + build, "JOBS=2"},
                     {"XDG_RUNTIME_DIR=" + runtime_});
   const std::string banner = "make run: AnalyzerEmulator in " + folder_ + "\n";
   ASSERT_TRUE(make.waitForOutput("Ctrl-C ends it.\n", 15s)) << make.out() << make.err();
