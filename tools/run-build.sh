@@ -32,7 +32,6 @@ case "$JOBS" in
     ;;
 esac
 
-bash "$HERE/install-deps.sh"
 mkdir -p "$BUILD"
 BUILD="$(cd "$BUILD" && pwd)"
 SRC="$(cd "$HERE/.." && pwd)"
@@ -58,7 +57,9 @@ up_to_date() {
   done
   return 1
 }
+# A tree built since its last change had its packages: only a build installs what is missing.
 if [ -e "$BUILD/CMakeCache.txt" ] && up_to_date; then exit 0; fi
+bash "$HERE/install-deps.sh"
 rm -f "$STAMP"
 touch "$STAMP.new"  # the build's start: a file changed while it builds is built next time
 : >"$LOG"
