@@ -26,13 +26,15 @@ debug:
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DANALYZER_SANITIZE=ON -DANALYZER_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 
-# The emulator in ./run-root/emulator, until Ctrl-C.
-run: build
-	bash tools/run-emulator.sh $(BUILD)
+# The emulator in ./run-root/emulator, until Ctrl-C. Builds only what it starts, quietly.
+run:
+	@CMAKE_FLAGS="$(CMAKE_FLAGS)" bash tools/run-build.sh $(BUILD) $(JOBS) emulator
+	@bash tools/run-emulator.sh $(BUILD)
 
 # AnalyzerCore with the separate IO-controller and channel-board simulators, data under ./run-root.
-run-core: build
-	bash tools/run.sh $(BUILD)
+run-core:
+	@CMAKE_FLAGS="$(CMAKE_FLAGS)" bash tools/run-build.sh $(BUILD) $(JOBS) core
+	@bash tools/run.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD) build-asan build-debug

@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -36,13 +37,18 @@ bool tcpFree(int port) {
 
 }  // namespace
 
+static std::string lockName(int offset) { return "/tmp/analyzer-port-range-" + std::to_string(offset) + ".lock"; }
+
 // Holds an exclusive lock on a per-offset file, so two test processes never take one range even
-// when both see its ports free at the same moment. -1 when another process holds it.
+// when both see its ports free at the same moment. -1 when another process holds it. The holder
+// removes the file as it lets go, so a lock won on a file that was removed meanwhile counts as taken.
 static int reserve(int offset) {
-  const std::string name = "/tmp/analyzer-port-range-" + std::to_string(offset) + ".lock";
-  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+  const std::string name = lockName(offset);
+  const int fd = ::open(name.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
   if (fd < 0) return -1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+  struct stat held {}, named {};
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fstat(fd, &held) != 0 || ::lstat(name.c_str(), &named) != 0 ||
+      held.st_dev != named.st_dev || held.st_ino != named.st_ino) {
     ::close(fd);
     return -1;
   }
@@ -66,6 +72,7 @@ PortRange::PortRange() {
       }
     }
     if (!allFree) {
+      ::unlink(lockName(candidate).c_str());
       ::close(lock);
       continue;
     }
@@ -79,7 +86,10 @@ PortRange::PortRange() {
 
 PortRange::~PortRange() {
   unsetenv("ANALYZER_PORT_OFFSET");
-  if (lockFd_ >= 0) ::close(lockFd_);
+  if (lockFd_ >= 0) {
+    ::unlink(lockName(offset_).c_str());  // while still held: nobody else holds this file
+    ::close(lockFd_);
+  }
 }
 
 int freeTcpPort() {

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Starts AnalyzerEmulator in its working folder (./run-root/emulator unless EMULATOR_FOLDER is set)
-# until Ctrl-C, which is the normal end (status 0). The folder is prepared once: the PC configuration
-# 1001.cfg, the simulated gas, the natural-gas method, the mainboard's identification and sensor files;
-# a later run reuses it, its parameter database included. On a folder without a parameter database the
-# method is applied with paramload once the instrument is operational. The previous run's log is kept as
-# AnalyzerEmulator.log.1.
+# Starts AnalyzerEmulator in its working folder (EMULATOR_FOLDER, else $ANALYZER_ROOT/emulator, else
+# ./run-root/emulator) until Ctrl-C, which is the normal end (status 0). The folder is prepared once: the
+# PC configuration 1001.cfg, the simulated gas, the natural-gas method, the mainboard's identification and
+# sensor files; a later run reuses it, its parameter database included. Until paramload has applied the
+# folder's method completely once (it then writes natural-gas.method.applied), every start applies it
+# once the instrument is operational. The previous run's log is kept as AnalyzerEmulator.log.1.
 # A restart request of the instrument ends the emulator with "Quit AnalyzerCore"; it is started again,
 # as the analyser would reboot, at most 3 times a minute.
 # Usage: tools/run-emulator.sh [BUILD_DIR] [AnalyzerEmulator options...]
@@ -25,7 +25,7 @@ for built in "$PROGRAM" "$EMUCFG" "$PARAMLOAD"; do
 done
 RESTARTS_PER_MINUTE=3
 
-FOLDER="${EMULATOR_FOLDER:-$PWD/run-root/emulator}"
+FOLDER="${EMULATOR_FOLDER:-${ANALYZER_ROOT:-$PWD/run-root}/emulator}"
 mkdir -p "$FOLDER"
 FOLDER="$(cd "$FOLDER" && pwd)"
 
@@ -46,6 +46,9 @@ fi
 [ -e SimGas.txt ] || install -m 0644 "$HERE/../emulator/data/SimGas.txt" SimGas.txt
 METHOD="natural-gas.method"
 [ -e "$METHOD" ] || install -m 0644 "$HERE/../emulator/data/$METHOD" "$METHOD"
+# Written only once paramload applied the method completely (it ends by storing it and starting the
+# automation): a start before that, or one stopped before that, applies it again.
+APPLIED="$METHOD.applied"
 [ -e LCDPARAMS.TXT ] || install -m 0644 "$HERE/../analyzer/SDC/Lcd/LCDPARAMS.TXT" LCDPARAMS.TXT
 mkdir -p sys_fs/mainboard sys_fs/init.d
 [ -e sys_fs/mainboard/id ] || echo "1" >sys_fs/mainboard/id
@@ -74,6 +77,7 @@ apply_method() {
     tenths=$((tenths + 1))
   done
   if "$PARAMLOAD" "$METHOD"; then
+    date -u +"%Y-%m-%d %H:%M:%S UTC" >"$APPLIED.tmp" && mv -f "$APPLIED.tmp" "$APPLIED"
     echo "make run: $METHOD applied with paramload"
   else
     echo "make run: $METHOD was not applied completely; after a fix: $PARAMLOAD $FOLDER/$METHOD" >&2
@@ -95,20 +99,31 @@ banner() {
   echo "  method:      $FOLDER/$METHOD"
   echo "  log:         $FOLDER/$LOG (the previous run's: $LOG.1)"
   echo "  host:        untouched; reboot, clock, network restart and I/O ports are only logged"
+  echo "  clients:     $BUILD/bin/webjson (status), mbpoll (Modbus), $BUILD/bin/emcalc (energy results); see README"
   echo "  afresh:      stop it and remove $FOLDER"
   echo "Ctrl-C ends it."
+}
+
+# The emulator's single-instance lock, a file per port range; removed once no emulator holds it, so
+# nothing of the run stays behind in the shared folder.
+LOCK_DIR="${XDG_RUNTIME_DIR:-}"
+case "$LOCK_DIR" in /*) ;; *) LOCK_DIR=/tmp ;; esac
+LOCK="$LOCK_DIR/Ospreypid.0"
+[ "$ANALYZER_PORT_OFFSET" = 0 ] || LOCK="$LOCK+$ANALYZER_PORT_OFFSET"
+remove_free_lock() {
+  if [ -f "$LOCK" ] && [ ! -L "$LOCK" ]; then flock -n "$LOCK" rm -f "$LOCK" 2>/dev/null || true; fi
 }
 
 banner
 trap ':' INT  # the program ends on Ctrl-C; this script reports how
 OUT_COPY="$(mktemp "${TMPDIR:-/tmp}/run-emulator.XXXXXX")"
-trap 'rm -f "$OUT_COPY"' EXIT
+trap 'rm -f "$OUT_COPY"; remove_free_lock' EXIT
 restarts=()
 while :; do
   if [ -e "$LOG" ]; then mv -f "$LOG" "$LOG.1"; fi
   applier=""
-  if [ ! -e PDBASE.DAT ]; then
-    echo "make run: no parameter database in this folder yet: $METHOD is applied with paramload once the instrument is operational"
+  if [ ! -e "$APPLIED" ]; then
+    echo "make run: $METHOD is not applied to this folder yet: paramload applies it once the instrument is operational"
     apply_method &
     applier=$!
   fi

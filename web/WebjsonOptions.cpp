@@ -110,8 +110,16 @@ int parseWebjsonOptions(int argc, char** argv, WebjsonRun& run, std::ostream& er
         }
         break;
       case 'A':
+        // Only the two words of the help: a mistyped word must not stop the running sequence.
+        if (std::strcmp(optarg, "now") == 0) {
+          run.number = 0;
+        } else if (std::strcmp(optarg, "auto") == 0) {
+          run.number = 1;
+        } else {
+          err << "Operation '" << optarg << "' unknown\n";
+          return kExitError;
+        }
         run.section = eAbortRun;
-        run.number = std::strcmp(optarg, "now") == 0 ? 0 : 1;
         break;
       case 'Q':
       case 'C':

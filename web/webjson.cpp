@@ -39,6 +39,9 @@ std::unique_ptr<SectionBase> makeSection(eSections section) {
 
 }  // namespace
 
+// A run that could not reach the analyser says so by its status too, beside its error document.
+constexpr int kExitNoConnection = 1;
+
 int main(int argc, char** argv) {
   WebjsonRun run;
   const int exitStatus = parseWebjsonOptions(argc, argv, run, std::cerr);
@@ -54,9 +57,11 @@ int main(int argc, char** argv) {
   std::uint32_t address = 0;
   std::memcpy(&address, run.address, sizeof address);  // octets in written order: network order
   char command[] = "";
+  int status = 0;
   if (startupGC(1, static_cast<long>(address), 0, 0, 1, command) != 0) {
     std::cerr << "startupGC An error occured.\n";
     printErroMsg(1, "GC DLL error!");
+    status = kExitNoConnection;
   } else {
     const unsigned long cls = run.section <= eCalibRead ? kReaderClass : kControllerClass;
     unsigned long handle = 0;
@@ -65,6 +70,7 @@ int main(int argc, char** argv) {
     if (EstablishConnection(cls, name, passPhrase, &handle) != 0) {
       std::cerr << "EstablishConnection An error occured while connecting to the GC.\n";
       printErroMsg(10053, "Unable to connect to GC!");
+      status = kExitNoConnection;
     } else {
       section->init(&map, handle);
       switch (run.section) {
@@ -86,5 +92,5 @@ int main(int argc, char** argv) {
   section.reset();
   clearParamMap(map, true);
   finishACE();
-  return 0;
+  return status;
 }

@@ -297,6 +297,10 @@ void analyzercore(int argc, char** argv) {
     std::fflush(stdout);
     std::exit(parsed.exitStatus);
   }
+  if (const char* unknown = LogFirstUnknownOption(argc, argv)) {
+    std::fprintf(stderr, "AnalyzerCore: unknown option '%s' (AnalyzerCore -h lists the options)\n", unknown);
+    std::exit(1);
+  }
   applyOptions(options);
 
   analyzercore_installShutdownWaits();

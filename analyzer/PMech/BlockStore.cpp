@@ -51,8 +51,23 @@ unsigned long pmechBlockInit(int block, int copy) {
 }
 
 // Step 3 of start-up; returns the start-up result (0 or 1).
+// A fresh database has every block uninitialised: one line tells of them all, not one per block.
+void logUninitialised(int count, int first, int last) {
+  if (count == 1) {
+    OSX_LOG_ERROR((LM_ERROR,
+                   "Uninitialized blocks found, both primary and secondary db are not up to date for block [%d]\n",
+                   first));
+  } else if (count > 1) {
+    OSX_LOG_ERROR((LM_ERROR,
+                   "Uninitialized blocks found, both primary and secondary db are not up to date for %d blocks "
+                   "from block [%d] to [%d]\n",
+                   count, first, last));
+  }
+}
+
 SYS_PDB_CODE_t repairLocked() {
   SYS_PDB_CODE_t result = SYS_PDB_CODE_SUCCESS_e;
+  int uninitialised = 0, firstUninitialised = -1, lastUninitialised = -1;
   for (int b = 0; b < kBlockCount; ++b) {
     blockStat_t& P = PDbase[0].blkStat[b];
     blockStat_t& S = PDbase[1].blkStat[b];
@@ -64,9 +79,8 @@ SYS_PDB_CODE_t repairLocked() {
       if (status == 0) OSX_LOG_ERROR((LM_ERROR, "Secondary db used for block[%d]\n", b));
     } else if (P == eBlkStatUninit) {
       P = eBlkStatModified;
-      OSX_LOG_ERROR((LM_ERROR,
-                     "Uninitialized blocks found, both primary and secondary db are not up to date for block [%d]\n",
-                     b));
+      if (uninitialised++ == 0) firstUninitialised = b;
+      lastUninitialised = b;
       if (!sameBlock(b)) status = mirrorBlock(b, 0, 1);
     } else {
       OSX_LOG_ERROR((LM_ERROR, "Primary and secondary invalid, dropped!\n"));
@@ -76,6 +90,7 @@ SYS_PDB_CODE_t repairLocked() {
     }
     if (status != 0) break;
   }
+  logUninitialised(uninitialised, firstUninitialised, lastUninitialised);
   return result;
 }
 

@@ -35,7 +35,7 @@ void channelMask(int argc, char** argv, int& i, std::ostream& out) {
 }  // namespace
 
 int parseEmulatorOptions(int& argc, char** argv, EmulatorOptions& options, std::ostream& out) {
-  constexpr int kUsage = 1;
+  constexpr int kUsage = 1, kConfigNotLoaded = 1;
   const auto usage = [&out] {
     printEmulatorUsage(out);
     return kUsage;
@@ -50,8 +50,14 @@ int parseEmulatorOptions(int& argc, char** argv, EmulatorOptions& options, std::
       options.showConsole = false;
     } else if (is(arg, "-ProConfig")) {
       if (i + 1 >= argc || argv[i + 1][0] == '-') return usage();
-      // The result is not acted on: the emulator runs on the defaults when the file did not load.
-      if (ProConfigLoad(argv[++i]) == 0) SimChannelMask = static_cast<std::uint32_t>(ProConfigInstalledMask());
+      // A configuration asked for and not loaded ends the start: running on the defaults instead would
+      // be another instrument than the one named.
+      const char* file = argv[++i];
+      if (ProConfigLoad(file) != 0) {
+        out << "AnalyzerEmulator: the configuration file " << file << " did not load; not started\n";
+        return kConfigNotLoaded;
+      }
+      SimChannelMask = static_cast<std::uint32_t>(ProConfigInstalledMask());
     } else if (is(arg, "-ChannelSim")) {
       channelMask(argc, argv, i, out);
     } else if (is(arg, "-NoWatchDogReboot")) {

@@ -172,6 +172,12 @@ void runEmulator(int argc, char** argv) {
     std::fflush(nullptr);
     _exit(status);
   }
+  if (const char* unknown = LogFirstUnknownOption(argc, argv)) {
+    std::fprintf(stderr, "AnalyzerEmulator: unknown option '%s' (AnalyzerEmulator -h lists the options)\n",
+                 unknown);
+    std::fflush(nullptr);
+    _exit(1);
+  }
   gShowConsole = options.showConsole;
   for (int i = 1; i + 1 < argc; ++i) {
     if (strcasecmp(argv[i], "-LogFile") == 0) gLogFile = argv[i + 1];

@@ -72,6 +72,27 @@ void printUsage() {
   ACE_OS::fflush(stdout);
 }
 
+const char* LogFirstUnknownOption(int argc, char** argv) {
+  // LogInit's options and whether a value follows (taken, as there, unless it begins with '-').
+  static const struct {
+    const char* name;
+    bool value;
+  } kOptions[] = {{"-LogFile", true},  {"-Debug", false},    {"-DebugLevel", true},      {"-SysLog", false},
+                  {"-stderr", false},  {"-help", false},     {"-Redirect", false},       {"-RedirectPort", true},
+                  {"-LogAnyInterface", false}};
+  for (int i = 1; i < argc; ++i) {
+    bool known = false;
+    for (const auto& option : kOptions) {
+      if (!isOption(argv[i], option.name)) continue;
+      known = true;
+      if (option.value && i + 1 < argc && argv[i + 1] != nullptr && argv[i + 1][0] != '-') ++i;
+      break;
+    }
+    if (!known) return argv[i];
+  }
+  return nullptr;
+}
+
 void LogInit(int& argc, char** argv, bool aStartServer) {
   OSX_Reactor::instance()->initReactor();
 

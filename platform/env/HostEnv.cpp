@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <unistd.h>
 
 namespace hostenv {
 
@@ -39,6 +41,28 @@ std::string workingFolderPath(const std::string& fixedPath) {
   return "." + fixedPath;
 }
 
+// Without ANALYZER_ROOT the analyser's own build uses the fixed paths as they are; every other build
+// keeps them under ./run-root (absolute, taken from the working folder at the first use), and says so
+// once, so that a program started by hand never writes into the host's folders.
+std::string defaultRoot() {
+#ifdef ANALYZER_TARGET_BUILD
+  return std::string();
+#else
+  static const std::string kRoot = [] {
+    std::string dir = ".";
+    if (char* here = ::getcwd(nullptr, 0)) {
+      dir = here;
+      std::free(here);
+    }
+    if (dir == "/") dir.clear();
+    const std::string r = dir + "/run-root";
+    std::fprintf(stderr, "ANALYZER_ROOT is not set: the fixed paths lie under %s\n", r.c_str());
+    return r;
+  }();
+  return kRoot;
+#endif
+}
+
 }  // namespace
 
 void useWorkingFolder(bool on) { gWorkingFolder = on; }
@@ -55,7 +79,7 @@ bool loopbackOnly() {
 std::string root() {
   if (gWorkingFolder.load()) return ".";
   const char* r = std::getenv("ANALYZER_ROOT");
-  if (!r) return std::string();
+  if (!r || !*r) return defaultRoot();
   std::string s(r);
   while (s.size() > 1 && s.back() == '/') s.pop_back();
   return s;

@@ -5,7 +5,9 @@
 
 namespace hostenv {
 
-// Prefix from ANALYZER_ROOT (empty on the analyser) put before a fixed absolute path.
+// Prefix from ANALYZER_ROOT put before a fixed absolute path. Without it (or empty) the analyser's own
+// build (ANALYZER_TARGET) uses the fixed paths as they are; every other build uses ./run-root of the
+// working folder at the first use, and says so once on standard error.
 std::string root();
 std::string path(const std::string& fixedPath);
 
@@ -13,7 +15,7 @@ std::string path(const std::string& fixedPath);
 int portOffset();
 int port(int fixedPort);
 
-// True when the program runs inside a sandbox root (tests, emulator, `make run`).
+// True when the fixed paths are moved (always, outside the analyser's own build).
 bool sandboxed();
 
 // The emulator's policy, switched on once at its start: every fixed path lies under the working

@@ -20,6 +20,9 @@ unsigned int getLogLevel();
 // redirect port and the log-level port (both on loopback unless -LogAnyInterface).
 // -help prints the usage and ends the process with exit code 0.
 void LogInit(int& argc, char** argv, bool aStartServer);
+// The first word of argv[1..argc) that is no log option of LogInit (nor the value of one), or null:
+// what a program has left after its own options must all be LogInit's.
+const char* LogFirstUnknownOption(int argc, char** argv);
 // Ends the redirect service.
 void LogDeinit();
 // Gives a thread that was not started through the platform (std::thread, a signal thread) the

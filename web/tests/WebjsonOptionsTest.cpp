@@ -30,6 +30,8 @@ const OptionCase kCases[] = {
     {{"-A", "now"}, -1, "", eAbortRun, 0},
     {{"-A", "auto"}, -1, "", eAbortRun, 1},
     {{"-A", "now", "-v", "2"}, -1, "", eAbortRun, 2},
+    {{"-A", "Now"}, 255, "Operation 'Now' unknown\n", eStatusRead, 0},
+    {{"-A", "stop"}, 255, "Operation 'stop' unknown\n", eStatusRead, 0},
     {{"-V", "46"}, -1, "", eStreamWrite, 46},
     {{"-V", "5x"}, -1, "", eStreamWrite, 5},
     {{"-V", "47"}, 255, "ERROR: number out of range for stream\n", eStatusRead, 0},

@@ -121,10 +121,11 @@ TEST_F(WebjsonRun, StandingErrorIsWordedByTheErrorCatalogue) {
   EXPECT_EQ(withoutTime(run.out()), golden) << run.out() << run.err();
 }
 
-TEST_F(WebjsonRun, NoServerGivesTheConnectDocumentAndExitZero) {
+// The document still tells a web page what failed; the status tells a script.
+TEST_F(WebjsonRun, NoServerGivesTheConnectDocumentAndAFailingStatus) {
   testsupport::ChildProcess run({testsupport::builtProgram("webjson"), "-t"});
   ASSERT_TRUE(run.wait(20s));
-  EXPECT_EQ(run.exitCode(), 0);
+  EXPECT_EQ(run.exitCode(), 1);
   EXPECT_EQ(run.out(), kNoServer);
   EXPECT_NE(run.err().find("EstablishConnection An error occured while connecting to the GC."), std::string::npos);
 }
@@ -139,11 +140,12 @@ TEST_F(WebjsonRun, HundredTenRunsAtOnceEachWholeDocument) {
   int whole = 0, refused = 0;
   for (auto& r : runs) {
     ASSERT_TRUE(r->wait(30s));
-    EXPECT_EQ(r->exitCode(), 0);
     const std::string out = r->out();
     if (withoutTime(out) == golden) {
+      EXPECT_EQ(r->exitCode(), 0);
       ++whole;
     } else {
+      EXPECT_EQ(r->exitCode(), 1);
       EXPECT_EQ(out, kNoServer) << r->err();
       ++refused;
     }

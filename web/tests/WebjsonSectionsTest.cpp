@@ -249,7 +249,7 @@ TEST_F(WebjsonSections, AnalyzerCoreMissingObjectsAndAHeldController) {
                             Lines{"-C", level}}) {
     SCOPED_TRACE(args[0]);
     const Outcome held = webjson(args);
-    EXPECT_EQ(held.exit, 0);
+    EXPECT_EQ(held.exit, 1) << "a refused connection is a failure";
     EXPECT_EQ(held.out, kConnectRefused);
   }
   const Outcome read = webjson({"-g"});

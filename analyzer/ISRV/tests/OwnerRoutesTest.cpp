@@ -2,6 +2,8 @@
 // 6120 writing, reading and commanding each owner and checking the effect through another number.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <chrono>
 #include <csignal>
 #include <ctime>
@@ -55,8 +57,11 @@ bool eventually(F&& done) {
 struct CoreRun {
   explicit CoreRun(const std::vector<std::string>& iocOptions = {}) {
     ioc.start(iocOptions);
+    // In the root: the exports write their error files into the working folder.
+    const char* root = std::getenv("ANALYZER_ROOT");
     core = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{binDir() + "AnalyzerCore", "-stderr", "-NoWatchDog"},
+        std::vector<std::string>{"/usr/bin/env", "-C", root != nullptr ? root : ".", binDir() + "AnalyzerCore",
+                                 "-stderr", "-NoWatchDog"},
         std::vector<std::string>{});
   }
   ~CoreRun() {

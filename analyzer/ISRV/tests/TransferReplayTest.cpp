@@ -140,7 +140,9 @@ TEST_P(TransferReplay, AsControllerThenAsReader) {
   }
   testsupport::SimulatedIoc ioc;
   ASSERT_NO_FATAL_FAILURE(ioc.start(GetParam().iocOptions));
-  std::vector<std::string> argv{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"};
+  // In the root: a run's exports write their error files into the working folder.
+  std::vector<std::string> argv{"/usr/bin/env", "-C", root.dir(), testsupport::builtProgram("AnalyzerCore"),
+                                "-stderr", "-NoWatchDog"};
   std::unique_ptr<testsupport::ChildProcess> can;
   std::unique_ptr<testsupport::SocatLine> displayLine;
   std::unique_ptr<LcdPanelSim> panel;
@@ -207,7 +209,9 @@ TEST(TransferReplayResults, StreamApplicationAndEnergyUploadsOfOneRun) {
   ASSERT_NO_FATAL_FAILURE(configureSelector(root, SYS_STREAMER_TYPE_RELAYS_e));
   testsupport::SimulatedIoc ioc;
   ASSERT_NO_FATAL_FAILURE(ioc.start(kChannelBoardIoc));
-  std::vector<std::string> argv{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"};
+  // In the root: a run's exports write their error files into the working folder.
+  std::vector<std::string> argv{"/usr/bin/env", "-C", root.dir(), testsupport::builtProgram("AnalyzerCore"),
+                                "-stderr", "-NoWatchDog"};
   std::unique_ptr<testsupport::ChildProcess> can;
   ASSERT_NO_FATAL_FAILURE(addChannelBoard(root, ports, argv, can));
   testsupport::ChildProcess core(argv, {});

@@ -37,7 +37,9 @@ class StartupTest : public PMechTest {};
 
 TEST_F(StartupTest, MissingFilesAreCreatedAndWrittenCompleteWithTheVersionStamp) {
   ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
-  EXPECT_EQ(684u, log.count(kUninitialised));
+  // One line for the fresh database's 684 blocks, not one per block.
+  EXPECT_EQ(1u, log.count(kUninitialised));
+  EXPECT_EQ(1u, log.count(std::string(kUninitialised) + " for 684 blocks from block [0] to [683]"));
   drain();
 
   for (const std::string& path : {primaryPath(), secondaryPath()}) {
@@ -183,7 +185,7 @@ TEST_F(StartupTest, APartlyReadBlockWithoutAValidCopyStartsAsZeros) {
 
   EXPECT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
   drain();
-  EXPECT_EQ(1u, log.count(kUninitialised));
+  EXPECT_EQ(1u, log.count(std::string(kUninitialised) + " for block [1]\n"));
   EXPECT_EQ(682u, log.count(kUsedSecondary));
   Bytes live(kBlock);
   pmech::copyBlock(0, 1, live.data());

@@ -127,13 +127,15 @@ TEST_F(EmulatorOptionsTest, SwitchesReachTheOptions) {
   EXPECT_TRUE(parse({}).options.showConsole);
 }
 
-TEST_F(EmulatorOptionsTest, ASecondConfigurationThatFailsLeavesNoneLoaded) {
+// A configuration that does not load ends the start with one line, the first one's load too.
+TEST_F(EmulatorOptionsTest, AConfigurationThatFailsEndsTheStart) {
   ::testing::internal::CaptureStdout();
   const Result r = parse({"-ProConfig", config, "-ProConfig", root.path("/missing.cfg")});
   const std::string printed = ::testing::internal::GetCapturedStdout();
-  EXPECT_EQ(-1, r.status);
+  EXPECT_EQ(1, r.status);
   EXPECT_FALSE(ProConfigLoaded());
-  EXPECT_EQ(5u, r.mask) << "the mask stays as the first file set it";
+  EXPECT_EQ("AnalyzerEmulator: the configuration file " + root.path("/missing.cfg") + " did not load; not started\n",
+            r.out);
   EXPECT_NE(std::string::npos, printed.find("Loading configuration file: " + config + "\n")) << printed;
   EXPECT_NE(std::string::npos, printed.find("The configuration file not found.\n")) << printed;
 }

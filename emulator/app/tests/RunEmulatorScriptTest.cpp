@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
@@ -97,8 +98,9 @@ TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOn
   std::ofstream(folder_ + "/natural-gas.method") << "param 204 1 0 0 30\n";
   auto script = runScript(build.substr(0, build.rfind("/bin/")));
   ASSERT_TRUE(script->waitForOutput("Started reactor task", 30s)) << script->out() << script->err();
-  // Without a parameter database the method is applied once the emulator serves, and the script says so.
-  const std::string applying = "no parameter database in this folder yet: natural-gas.method is applied";
+  // On a folder whose method was never applied it is applied once the emulator serves, and the script
+  // says so; once applied, the folder is marked.
+  const std::string applying = "natural-gas.method is not applied to this folder yet: paramload applies it";
   EXPECT_NE(std::string::npos, script->out().find(applying)) << script->out();
   ASSERT_TRUE(script->waitForOutput("make run: natural-gas.method applied with paramload", 30s))
       << script->out() << script->err();
@@ -134,17 +136,54 @@ TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOn
   ASSERT_EQ(2u, count(script->err(), "Started reactor task")) << script->out();
   EXPECT_EQ(2u, count(script->out(), "Loading configuration file: 1001.cfg\n"));
   EXPECT_TRUE(testsupport::fileExists(folder_ + "/AnalyzerEmulator.log.1"));
-  EXPECT_EQ(1u, count(script->out(), applying)) << "applied again on a folder with a parameter database";
+  EXPECT_EQ(1u, count(script->out(), applying)) << "applied again on a folder where it was applied";
+  EXPECT_TRUE(testsupport::fileExists(folder_ + "/natural-gas.method.applied"));
 
   script->signal(SIGINT);
   ASSERT_TRUE(script->wait(15s));
   EXPECT_EQ(0, script->exitCode()) << script->err();
   EXPECT_NE(std::string::npos, script->out().find("AnalyzerEmulator stopped\n"));
+  // Nothing of the run stays in the shared lock folder.
+  EXPECT_FALSE(testsupport::fileExists(runtime_ + "/Ospreypid.0+" + std::to_string(ports_.offset())));
   // No emulator is left: the lock of this port range is free for the next one.
   auto next = std::make_unique<ChildProcess>(std::vector<std::string>{build, "-h"},
                                              std::vector<std::string>{"XDG_RUNTIME_DIR=" + runtime_});
   ASSERT_TRUE(next->wait(10s));
   EXPECT_EQ(std::string::npos, next->out().find("already running")) << next->out();
+}
+
+// `make run` again on a built tree: only the run's programs are checked, quietly (one progress line at
+// most), so its banner is the first thing printed and comes within 15 s; Ctrl-C (to the whole job, as
+// a terminal sends it) ends it normally. Its folder follows ANALYZER_ROOT (the test's root).
+TEST_F(RunEmulatorScript, MakeRunOnABuiltTreeShowsItsBannerFirstWithinFifteenSeconds) {
+  const std::string program = testsupport::builtProgram("AnalyzerEmulator");
+  const std::string build = program.substr(0, program.rfind("/bin/"));
+  const std::string makefile = testsupport::sourcePath("Makefile");
+  // The first start's build: on a tree built by `make test` it finds that at once; after an edit of a
+  // source it asks make, which takes up to a minute or two on a busy machine.
+  ChildProcess first({"/bin/bash", testsupport::sourcePath("tools/run-build.sh"), build, "2", "emulator"});
+  ASSERT_TRUE(first.wait(200s)) << first.out() << first.err();
+  ASSERT_EQ(0, first.exitCode()) << first.out() << first.err();
+  const auto started = std::chrono::steady_clock::now();
+  ChildProcess make({"/usr/bin/make", "--no-print-directory", "-C", makefile.substr(0, makefile.rfind('/')), "run",
+                     "BUILD=" + build, "JOBS=2"},
+                    {"XDG_RUNTIME_DIR=" + runtime_});
+  const std::string banner = "make run: AnalyzerEmulator in " + folder_ + "\n";
+  ASSERT_TRUE(make.waitForOutput("Ctrl-C ends it.\n", 15s)) << make.out() << make.err();
+  EXPECT_LT(std::chrono::steady_clock::now() - started, 15s);
+  const std::string out = make.out();
+  const std::string::size_type at = out.find(banner);
+  ASSERT_NE(std::string::npos, at) << out;
+  const std::string before = out.substr(0, at);
+  EXPECT_LE(count(before, "\n"), 1u) << "more than the progress line before the banner:\n" << before;
+  EXPECT_TRUE(before.empty() || before.rfind("run-build.sh: building AnalyzerEmulator ", 0) == 0) << before;
+  for (const char* buildLine : {"Building CXX", "Built target", "Scanning dependencies", "-- Configuring"}) {
+    EXPECT_EQ(std::string::npos, (make.out() + make.err()).find(buildLine)) << buildLine;
+  }
+  ASSERT_TRUE(make.waitForOutput("Started reactor task", 30s)) << make.out() << make.err();
+  ::kill(-make.pid(), SIGINT);
+  ASSERT_TRUE(make.wait(20s)) << make.out() << make.err();
+  EXPECT_NE(std::string::npos, make.out().find("AnalyzerEmulator stopped\n")) << make.out() << make.err();
 }
 
 }  // namespace

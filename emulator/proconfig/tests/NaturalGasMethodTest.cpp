@@ -173,8 +173,12 @@ TEST(NaturalGasMethod, ChannelsSequenceAndModbusRegisters) {
     EXPECT_EQ(3, (m.at(8004, 0, line, 3).integer >> 4) & 0xF) << "a float register";
   }
   EXPECT_EQ(1, m.at(8004, 0, 4, 3).integer >> 16) << "methane's peak number";
-  const std::vector<std::uint32_t> last(m.commands.end() - 3, m.commands.end());
-  EXPECT_EQ((std::vector<std::uint32_t>{8004, 13, 16}), last) << "Modbus saved, flash update, automation started";
+  // The settings file and the parameter database are both stored before the automation starts, so a
+  // restart analyses with this method and starts its automation again.
+  EXPECT_EQ(1, m.at(522, 0, 0, 0).integer) << "automation started at start-up";
+  const std::vector<std::uint32_t> last(m.commands.end() - 4, m.commands.end());
+  EXPECT_EQ((std::vector<std::uint32_t>{8004, 13, 15, 16}), last)
+      << "Modbus saved, settings saved, persistent data written, automation started";
 }
 
 }  // namespace

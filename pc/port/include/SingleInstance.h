@@ -1,6 +1,7 @@
 #pragma once
 // A named lock that only one process holds at a time: flock on a file in $XDG_RUNTIME_DIR (else
-// /tmp). The kernel releases it at any end of the process, a kill included.
+// /tmp). The kernel releases it at any end of the process, a kill included; an orderly release also
+// removes the file.
 #include <string>
 
 class SingleInstance {

@@ -47,6 +47,19 @@ TEST_F(SingleInstanceTest, OneHolderPerNameUntilItEnds) {
   EXPECT_TRUE(again.acquired());
 }
 
+// An orderly release removes the file, so no lock of an ended run stays in the shared folder.
+TEST_F(SingleInstanceTest, AReleasedLockLeavesNoFileBehind) {
+  struct stat st {};
+  {
+    SingleInstance lock("lock.a");
+    ASSERT_TRUE(lock.acquired());
+    ASSERT_EQ(0, ::stat((folder + "/lock.a").c_str(), &st));
+    SingleInstance refused("lock.a");
+    EXPECT_FALSE(refused.acquired());
+  }
+  EXPECT_NE(0, ::stat((folder + "/lock.a").c_str(), &st)) << "the lock file stayed";
+}
+
 TEST_F(SingleInstanceTest, APlantedLinkIsNotFollowed) {
   ASSERT_EQ(0, ::symlink((folder + "/target").c_str(), (folder + "/planted").c_str()));
   SingleInstance lock("planted");

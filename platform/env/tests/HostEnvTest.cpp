@@ -15,17 +15,30 @@
 
 using namespace testsupport;
 
-TEST(HostEnv, PathsMoveUnderTheRootOnlyWhileItIsSet) {
-  unsetenv("ANALYZER_ROOT");
-  EXPECT_EQ(hostenv::path("/var/AnalyzerCore.ini"), "/var/AnalyzerCore.ini");
-  EXPECT_FALSE(hostenv::sandboxed());
+// Without ANALYZER_ROOT only the analyser's own build uses the host's paths; any other build keeps
+// them under ./run-root of the folder it started in.
+TEST(HostEnv, PathsMoveUnderTheRootAndOffTheHostWithoutOne) {
+#ifdef ANALYZER_TARGET_BUILD
+  const std::string unrooted;
+#else
+  char here[4096] = {};
+  ASSERT_NE(nullptr, ::getcwd(here, sizeof here));
+  const std::string unrooted = std::string(here) + "/run-root";
+#endif
+  for (const char* value : {static_cast<const char*>(nullptr), ""}) {
+    if (value == nullptr) unsetenv("ANALYZER_ROOT");
+    else setenv("ANALYZER_ROOT", value, 1);
+    EXPECT_EQ(hostenv::path("/var/AnalyzerCore.ini"), unrooted + "/var/AnalyzerCore.ini");
+    EXPECT_EQ(hostenv::path("/dev/watchdog"), unrooted + "/dev/watchdog");
+    EXPECT_EQ(hostenv::sandboxed(), !unrooted.empty());
+  }
   {
     TempRoot root;
     EXPECT_EQ(hostenv::path("/var/AnalyzerCore.ini"), root.dir() + "/var/AnalyzerCore.ini");
     EXPECT_EQ(hostenv::path("relative/x"), "relative/x");
     EXPECT_TRUE(hostenv::sandboxed());
   }
-  EXPECT_EQ(hostenv::path("/dev/ioc"), "/dev/ioc");
+  EXPECT_EQ(hostenv::path("/dev/ioc"), unrooted + "/dev/ioc");
 }
 
 TEST(HostEnv, TheEmulatorKeepsEveryFixedPathInItsWorkingFolder) {
@@ -77,9 +90,15 @@ TEST(HostEnv, PortOffsetIsAppliedAndBadValuesAreIgnored) {
     EXPECT_EQ(hostenv::port(6120), 6120 + c.expected) << c.value;
   }
   unsetenv("ANALYZER_PORT_OFFSET");
-  PortRange range;
-  EXPECT_EQ(hostenv::port(12311), 12311 + range.offset());
-  EXPECT_LE(hostenv::port(12311), 65535);
+  std::string lock;
+  {
+    PortRange range;
+    EXPECT_EQ(hostenv::port(12311), 12311 + range.offset());
+    EXPECT_LE(hostenv::port(12311), 65535);
+    lock = "/tmp/analyzer-port-range-" + std::to_string(range.offset()) + ".lock";
+    EXPECT_EQ(0, ::access(lock.c_str(), F_OK)) << "the range is held through its file";
+  }
+  EXPECT_NE(0, ::access(lock.c_str(), F_OK)) << "a released range left " << lock;
 }
 
 TEST(SystemActions, SandboxDefaultDoesNothingAndRecorderSeesEveryAction) {

@@ -13,8 +13,10 @@
 #include <string>
 
 #include "AnyAppDomain.h"
+#include "DataLock.h"
 #include "EmCalcRun.h"
 #include "EnergyMetering.h"
+#include "ModelTimers.h"
 #include "xtUMLMain.h"
 
 #ifndef EMCALC_CONSTANTS_DIR
@@ -134,7 +136,11 @@ int main(int argc, char** argv) {
   try {
     const emconst::Constants constants(dir, settings.method, settings.combustionCelsius, settings.meteringCelsius);
     const emconst::Composition gas = readComposition(file, constants);
-    UserInitializationCalloutf();
+    // The runtime's start (timers, the data lock taken by this thread) without the callout's console
+    // line: the results are all this program prints.
+    TIM_init();
+    InitDataLock();
+    TakeDataLock();
     ANYAPP_RegisterDomain();
     Escher_RuntimeInit();
     Escher_InitializeDomains();

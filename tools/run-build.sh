@@ -1,0 +1,106 @@
+#!/usr/bin/env bash
+# Builds only what `make run` or `make run-core` starts, quietly: the build's output goes to
+# BUILD_DIR/run-build.log and the terminal gets one progress line, so the run's banner is the first
+# thing to read. A failed build prints the end of that log.
+# Usage: tools/run-build.sh BUILD_DIR JOBS emulator|core
+# CMAKE_FLAGS (environment) is handed to the first configure.
+set -euo pipefail
+
+HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+BUILD="${1:?usage: run-build.sh BUILD_DIR JOBS emulator|core}"
+JOBS="${2:?usage: run-build.sh BUILD_DIR JOBS emulator|core}"
+# The programs each run starts, and the clients its banner and the README name, gathered into one
+# target each (emulator/CMakeLists.txt).
+case "${3:-}" in
+  emulator)
+    TARGET=run-emulator-programs
+    PROGRAMS="AnalyzerEmulator emucfg paramload webjson emcalc"
+    ;;
+  core)
+    TARGET=run-core-programs
+    PROGRAMS="AnalyzerCore IocSimulator CanBoardSimulator webjson"
+    ;;
+  *)
+    echo "run-build.sh: say what to build: emulator or core" >&2
+    exit 2
+    ;;
+esac
+case "$JOBS" in
+  '' | *[!0-9]*)
+    echo "run-build.sh: JOBS must be a number, not '$JOBS'" >&2
+    exit 2
+    ;;
+esac
+
+mkdir -p "$BUILD"
+BUILD="$(cd "$BUILD" && pwd)"
+SRC="$(cd "$HERE/.." && pwd)"
+LOG="$BUILD/run-build.log"
+STAMP="$BUILD/$TARGET.stamp"
+
+# Checking a built tree through make costs a minute on a busy machine: nothing is built when every
+# program is there and no file they are built from changed since the last build of this script or
+# since the oldest of them was linked (tests, benchmarks, fuzz targets and texts are not their sources).
+changed_since() {
+  find "$SRC" \( -type d \( -name .git -o -name 'build*' -o -name run-root -o -name tests -o -name bench \
+    -o -name fuzz -o -name __pycache__ -o -path "$BUILD" \) -prune \) -o \
+    \( -type f ! -name '*.md' ! -name 'run*.sh' ! -name Makefile -newer "$1" -print -quit \)
+}
+up_to_date() {
+  local program oldest="" reference
+  for program in $PROGRAMS; do
+    [ -x "$BUILD/bin/$program" ] || return 1
+    if [ -z "$oldest" ] || [ "$BUILD/bin/$program" -ot "$oldest" ]; then oldest="$BUILD/bin/$program"; fi
+  done
+  for reference in "$STAMP" "$oldest"; do
+    if [ -e "$reference" ] && [ -z "$(changed_since "$reference")" ]; then return 0; fi
+  done
+  return 1
+}
+# A tree built since its last change had its packages: only a build installs what is missing.
+if [ -e "$BUILD/CMakeCache.txt" ] && up_to_date; then exit 0; fi
+bash "$HERE/install-deps.sh"
+rm -f "$STAMP"
+touch "$STAMP.new"  # the build's start: a file changed while it builds is built next time
+: >"$LOG"
+
+# Configure once; later builds re-run it themselves when a CMakeLists.txt changed, but only for targets
+# the build already knows.
+known_target() {
+  grep -qs "^$TARGET:" "$BUILD/Makefile" || grep -qs "^build $TARGET:" "$BUILD/build.ninja"
+}
+if [ ! -e "$BUILD/CMakeCache.txt" ] || ! known_target; then
+  # shellcheck disable=SC2086  # CMAKE_FLAGS holds several words
+  if ! cmake -S "$HERE/.." -B "$BUILD" ${CMAKE_FLAGS:-} >>"$LOG" 2>&1; then
+    rm -f "$STAMP.new"
+    tail -n 30 "$LOG" >&2
+    echo "run-build.sh: configuring $BUILD failed; the whole output is in $LOG" >&2
+    exit 1
+  fi
+fi
+
+LINE="building $PROGRAMS (output in $LOG)"
+cmake --build "$BUILD" -j"$JOBS" --target "$TARGET" >>"$LOG" 2>&1 &
+BUILDER=$!
+trap 'kill "$BUILDER" 2>/dev/null; wait "$BUILDER" 2>/dev/null; rm -f "$STAMP.new"; exit 130' INT TERM
+if [ -t 1 ]; then
+  # One line, rewritten in place with make's last percentage, and cleared once the build is done.
+  while kill -0 "$BUILDER" 2>/dev/null; do
+    percent="$(grep -o '^\[ *[0-9]*%\]' "$LOG" 2>/dev/null | tail -n 1 | tr -d '[] ' || true)"
+    printf '\r%s %s ' "$LINE" "${percent:+$percent}"
+    sleep 1
+  done
+  printf '\r\033[K'
+else
+  echo "run-build.sh: $LINE"
+fi
+status=0
+wait "$BUILDER" || status=$?
+trap - INT TERM
+if [ "$status" -ne 0 ]; then
+  rm -f "$STAMP.new"
+  tail -n 40 "$LOG" >&2
+  echo "run-build.sh: building $PROGRAMS failed; the whole output is in $LOG" >&2
+  exit "$status"
+fi
+mv -f "$STAMP.new" "$STAMP"
