@@ -21,7 +21,8 @@ using testsupport::ChildProcess;
 
 namespace {
 
-constexpr unsigned long kCounter = 2202, kRunTime = 204;
+constexpr unsigned long kRunModeState = 138, kRunTime = 204;
+constexpr long kRunningSequence = 2;
 const char kApplied[] = "make run: natural-gas.method applied with paramload";
 const char kApplying[] = "natural-gas.method is not applied to this folder yet";
 
@@ -47,28 +48,24 @@ class RunRestart : public ::testing::Test {
     ASSERT_TRUE(script.wait(15s));
     EXPECT_EQ(0, script.exitCode()) << script.err();
   }
-  // The analysis counter over 6120 once it has risen by one, within `limit`, and channel 1's run time;
-  // -1 when it did not rise.
-  static long nextResult(std::chrono::seconds limit, long* runTime) {
+  // Run control's state over 6120 once it runs the sequence, within `limit`, and channel 1's run
+  // time; -1 when the sequence did not start. A result would take the cold start's 45 s more: the
+  // automation's own start is what a restart used to miss.
+  static long sequenceStarted(std::chrono::seconds limit, long* runTime) {
     const auto until = std::chrono::steady_clock::now() + limit;
     std::unique_ptr<emutest::Connection> gc;
-    long first = -1;
     while (std::chrono::steady_clock::now() < until) {
       if (!gc) {
         gc = std::make_unique<emutest::Connection>();
         if (gc->status() != 0) gc.reset();  // not serving yet
       }
       double real = 0;
-      long counter = -1;
-      if (gc && gc->read(kCounter, 0, 0, &real, &counter) == 0) {
-        if (first < 0) {
-          first = counter;
-          gc->read(kRunTime, 1, 0, &real, runTime);
-        } else if (counter > first) {
-          return counter;
-        }
+      long state = -1;
+      if (gc && gc->read(kRunModeState, 0, 0, &real, &state) == 0 && state == kRunningSequence) {
+        gc->read(kRunTime, 1, 0, &real, runTime);
+        return state;
       }
-      std::this_thread::sleep_for(500ms);
+      std::this_thread::sleep_for(200ms);
     }
     return -1;
   }
@@ -104,13 +101,13 @@ TEST_F(RunRestart, StartedAgainAfterAnEarlyStopAndAfterTheMethodItAnalysesAgain)
     stop(*script);
   }
   // Started again: the method is not applied again, the database holds it (the run time is the
-  // method's, not the default 60 s) and the automation starts by itself: a result comes.
+  // method's, not the default 60 s) and the automation starts by itself.
   {
     auto script = startScript();
     long runTime = 0;
-    const long result = nextResult(75s, &runTime);
+    const long state = sequenceStarted(30s, &runTime);
     const std::string log = script->err();
-    EXPECT_GT(result, 0) << "no result after the restart; the log's end:\n"
+    EXPECT_EQ(kRunningSequence, state) << "the sequence did not start after the restart; the log's end:\n"
                          << log.substr(log.size() > 6000 ? log.size() - 6000 : 0);
     EXPECT_EQ(emutest::kRunTime, runTime) << "the restart did not start from the stored method";
     EXPECT_EQ(std::string::npos, script->out().find(kApplying)) << script->out();
