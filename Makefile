@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: deps configure build test debug sanitize run run-core clean
+.PHONY: deps configure build test debug sanitize tsan run run-core clean
 
 deps:
 	bash tools/install-deps.sh
@@ -26,6 +26,12 @@ debug:
 sanitize:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DANALYZER_SANITIZE=ON -DANALYZER_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 
+# The concurrency tests (ctest label tsan) under ThreadSanitizer, in build-tsan.
+tsan: deps
+	cmake -S . -B build-tsan -DANALYZER_TSAN=ON -DANALYZER_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build-tsan -j$(JOBS) --target tsan-tests
+	cd build-tsan && ctest -j$(JOBS) -L tsan --output-on-failure
+
 # The emulator in ./run-root/emulator, until Ctrl-C. Builds only what it starts, quietly.
 run:
 	@CMAKE_FLAGS="$(CMAKE_FLAGS)" bash tools/run-build.sh $(BUILD) $(JOBS) emulator
@@ -37,4 +43,4 @@ run-core:
 	@bash tools/run.sh $(BUILD)
 
 clean:
-	rm -rf $(BUILD) build-asan build-debug
+	rm -rf $(BUILD) build-asan build-debug build-tsan

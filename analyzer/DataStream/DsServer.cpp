@@ -530,8 +530,12 @@ long DataStreamServerNS::DataAvail(osxHANDLE, void*& aUserData) {
   xDS_t* s = static_cast<xDS_t*>(aUserData);
   if (s == nullptr) return -1;
   try {
-    for (;;) {
-      const unsigned long rc = HRPCMsgRead(s->objHrpc, static_cast<int>(DS_MAX_REQUEST), s->req, &s->reqSize);
+    // One read of the socket per dispatch, then the frames it completed (a flooding host waits for the
+    // reactor's next round, after the other connections that are ready).
+    for (bool first = true;; first = false) {
+      const unsigned long rc =
+          first ? HRPCMsgRead(s->objHrpc, static_cast<int>(DS_MAX_REQUEST), s->req, &s->reqSize)
+                : HRPCMsgReadBuffered(s->objHrpc, static_cast<int>(DS_MAX_REQUEST), s->req, &s->reqSize);
       if (rc == ERR_HRPC_TIMEOUT) return 0;  // no whole frame yet
       if (rc != 0) return -1;
       DataStreamMsgProcess(s);

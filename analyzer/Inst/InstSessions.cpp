@@ -133,6 +133,8 @@ void InstServer::NewConnection(osxHANDLE aHandle, void*& aUserData) {
       return;
     }
     s->socket = aHandle;
+    // Replies never wait for the client in the reactor thread that serves every connection.
+    osxConnectionQueueReplies(aHandle, INST_REPLY_QUEUE_BYTES);
     s->ulEventHandler = new ConnectionLost_Event_Handler(s, INST_DEFAULT_TIMEOUT_SEC);
     aUserData = s;
     const std::uint32_t ip = HRPCIpAddressGet(s->objHrpc);

@@ -297,7 +297,9 @@ long InstModbusServer::DataAvail(osxHANDLE aHandle, void*& aUserData) {
   if (conn == nullptr) return -1;  // no session: ends at its first data
   try {
     const HrpcTransport& t = HRPCSocketTransport();
-    for (;;) {
+    // One read of the socket per dispatch, then the requests it completed: a master that floods waits
+    // for the reactor's next round, after the other connections that are ready.
+    {
       std::uint8_t chunk[MODBUS_PDU_BUFFER];
       const std::size_t room = std::min(sizeof chunk, conn->assembler.room());
       const long n = room == 0 ? -1 : t.receive(aHandle, chunk, room);
@@ -330,7 +332,6 @@ long InstModbusServer::DataAvail(osxHANDLE aHandle, void*& aUserData) {
           return -1;
         }
       }
-      if (n < 0) break;
     }
     conn->session->ulEventHandler->FrameProgress(conn->assembler.partial());
     return 0;

@@ -449,8 +449,11 @@ long PdevServerNS::DataAvail(osxHANDLE, void*& aUserData) {
     return -1;
   }
   try {
-    for (;;) {
-      const unsigned long rc = HRPCMsgRead(s->objHrpc, static_cast<int>(PDEV_MAX_REQUEST), s->req, &s->reqSize);
+    // One read of the socket per dispatch, then the frames it completed (fair to the other connections).
+    for (bool first = true;; first = false) {
+      const unsigned long rc =
+          first ? HRPCMsgRead(s->objHrpc, static_cast<int>(PDEV_MAX_REQUEST), s->req, &s->reqSize)
+                : HRPCMsgReadBuffered(s->objHrpc, static_cast<int>(PDEV_MAX_REQUEST), s->req, &s->reqSize);
       if (rc == ERR_HRPC_TIMEOUT) return 0;  // no whole frame yet
       if (rc != 0) return -1;
       PdevMsgProcess(s);

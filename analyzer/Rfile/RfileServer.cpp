@@ -315,8 +315,11 @@ long RfileServer::DataAvail(osxHANDLE, void*& aUserData) {
     return -1;
   }
   try {
-    for (;;) {
-      const unsigned long rc = HRPCMsgRead(s->objHrpc, static_cast<int>(w::kMaxRequest), s->req, &s->reqSize);
+    // One read of the socket per dispatch, then the frames it completed (fair to the other connections).
+    for (bool first = true;; first = false) {
+      const unsigned long rc =
+          first ? HRPCMsgRead(s->objHrpc, static_cast<int>(w::kMaxRequest), s->req, &s->reqSize)
+                : HRPCMsgReadBuffered(s->objHrpc, static_cast<int>(w::kMaxRequest), s->req, &s->reqSize);
       if (rc == ERR_HRPC_TIMEOUT) return 0;  // no whole frame yet
       if (rc != 0) return -1;
       if (RfileMsgProcess(s) != 0 && s->reqSize >= static_cast<int>(w::kHeaderSize)) return -1;  // reply failed

@@ -169,7 +169,10 @@ namespace hserline {
 
 bool startDeviceTasks(xHSER* l) {
   const unsigned port = l->port;
-  l->iRcvState = 2;
+  // The start-up flush of the device, here before any task runs: left to the receive task, on a busy
+  // board it could come after the module's first message was answered and drop the answer.
+  hserline::flushInput(l);
+  l->iRcvState = 0;
   if (port == IpParamsStreamSelectorComPortGet()) {
     startTask(l->sndTask, "Failed to start serial port Stream Selector send task, error=%d\n", deviceSendTask, l,
               Device::StreamSelector);

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdarg>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +28,7 @@ using hserline::kReadSliceMs;
 using hserline::writeAll;
 
 std::mutex gTableLock;      // logical ports
+std::condition_variable gForwardDone;  // a forward outside gTableLock ended
 std::mutex gConstructLock;  // construction and the last destruction
 xHSER gLines[HSER_MAX_PORT + 1];
 std::atomic<unsigned long> g_iNAK_retries{0};
@@ -357,15 +359,29 @@ unsigned long flushInput(xHSER* l) { return commIfIoctl(l->iCommPort, COMMIF_SER
 
 bool forwardTo(xHSER* l, unsigned connType, const unsigned char* data, std::size_t n, unsigned long* status) {
   *status = 0;
-  std::lock_guard<std::mutex> lock(gTableLock);
-  for (const xHSER_PORT& p : l->xvPorts) {
-    if (!p.fAllocated || p.ulConnType != connType) continue;
-    if (p.iCommMsgForward < 0) return false;
-    unsigned long done = 0;
-    *status = commIfWrite(p.iCommMsgForward, const_cast<unsigned char*>(data), static_cast<unsigned long>(n), &done);
-    return *status == 0;
+  xHSER_PORT* port = nullptr;
+  int desc = -1;
+  {
+    std::lock_guard<std::mutex> lock(gTableLock);
+    for (xHSER_PORT& p : l->xvPorts) {
+      if (!p.fAllocated || p.ulConnType != connType) continue;
+      if (p.iCommMsgForward < 0) return false;
+      port = &p;
+      desc = p.iCommMsgForward;
+      ++p.iForwarding;
+      break;
+    }
   }
-  return false;
+  if (port == nullptr) return false;
+  // A full session queue waits here, without the table: other sessions still open and close ports.
+  unsigned long done = 0;
+  *status = commIfWrite(desc, const_cast<unsigned char*>(data), static_cast<unsigned long>(n), &done);
+  {
+    std::lock_guard<std::mutex> lock(gTableLock);
+    --port->iForwarding;
+  }
+  gForwardDone.notify_all();
+  return *status == 0;
 }
 
 }  // namespace hserline
@@ -481,7 +497,7 @@ unsigned long HSEROpen(xHSER* l, unsigned connType, int fwd, xHSER_PORT** out) {
   for (int i = 0; i < HSER_MAX_LOGICAL_PORTS; ++i) {
     xHSER_PORT& p = l->xvPorts[i];
     if (p.fAllocated) continue;
-    p = xHSER_PORT{true, static_cast<unsigned>(i), connType, fwd, l};
+    p = xHSER_PORT{true, static_cast<unsigned>(i), connType, fwd, l, 0};
     ++l->iNumOpenPorts;
     *out = &p;
     return 0;
@@ -495,8 +511,18 @@ unsigned long HSERClose(xHSER_PORT* p) {
   if (p == nullptr) return ERR_HSER_NULL_OBJECT;
   xHSER* l = nullptr;
   {
-    std::lock_guard<std::mutex> lock(gTableLock);
+    std::unique_lock<std::mutex> lock(gTableLock);
     if (!p->fAllocated) return 0;
+    // The owner closes its queue after this: a forward still writing to it ends first. A full queue
+    // would hold that write, so what waits in it (the closing session's, never read now) is dropped.
+    p->ulConnType = ~0u;  // no new forwards
+    while (p->iForwarding > 0) {
+      const int desc = p->iCommMsgForward;
+      lock.unlock();
+      commIfIoctl(desc, COMMIF_MSG_FLUSH, nullptr);
+      lock.lock();
+      gForwardDone.wait_for(lock, std::chrono::milliseconds(20), [p] { return p->iForwarding == 0; });
+    }
     l = p->pvPhysical;
     *p = xHSER_PORT{};
     if (l != nullptr && --l->iNumOpenPorts != 0) l = nullptr;

@@ -10,29 +10,34 @@ commIfHandle_t commIfDesc[COMMIF_TABLE_SIZE];
 namespace {
 
 // Tasks open and close descriptors at the same time (the database writer, serial tasks, the model
-// thread): claiming a free entry must be one step, or two opens could take the same descriptor.
+// thread): claiming a free entry and taking an open one for closing are each one step under this
+// lock, so two opens never get the same descriptor and two closes never close one device twice.
 std::mutex gClaimLock;
 
 void release(int desc) {
   std::lock_guard<std::mutex> claim(gClaimLock);
-  commIfDesc[desc].active = 0;
+  commIfDesc[desc].active.store(COMMIF_FREE, std::memory_order_release);
 }
 
-// 10006 out of range (negative numbers too), 10005 not active, else 0.
+bool inRange(int desc) { return static_cast<unsigned int>(desc) < static_cast<unsigned int>(COMMIF_TABLE_SIZE); }
+
+// 10006 out of range (negative numbers too), 10005 not open (free, still opening or closing), else 0.
 unsigned long checkDescriptor(int desc) {
-  if (static_cast<unsigned int>(desc) >= static_cast<unsigned int>(COMMIF_TABLE_SIZE)) {
-    return COMMIF_ERR_DESCRIPTOR_RANGE;
-  }
-  if (!commIfDesc[desc].active) return COMMIF_ERR_NOT_OPEN;
+  if (!inRange(desc)) return COMMIF_ERR_DESCRIPTOR_RANGE;
+  if (commIfDesc[desc].active.load(std::memory_order_acquire) != COMMIF_OPEN) return COMMIF_ERR_NOT_OPEN;
   return OSX_OK;
 }
 
 }  // namespace
 
+bool commIfIsOpen(int desc, devTypes_t type) {
+  return checkDescriptor(desc) == OSX_OK && commIfDesc[desc].info.devType == type;
+}
+
 int getNrOfActiveDescriptors() {
   int n = 0;
   for (int i = COMMIF_FIRST_DESCRIPTOR; i < COMMIF_TABLE_SIZE; ++i) {
-    if (commIfDesc[i].active) ++n;
+    if (commIfDesc[i].active.load(std::memory_order_acquire) != COMMIF_FREE) ++n;
   }
   return n;
 }
@@ -47,9 +52,9 @@ int commIfOpen(int* desc, commIfDevParams_t* params, const char* qname) {
   {
     std::lock_guard<std::mutex> claim(gClaimLock);
     for (int i = COMMIF_FIRST_DESCRIPTOR; i < COMMIF_TABLE_SIZE; ++i) {
-      if (!commIfDesc[i].active) {
+      if (commIfDesc[i].active.load(std::memory_order_relaxed) == COMMIF_FREE) {
         fd = i;
-        commIfDesc[fd].active = 1;
+        commIfDesc[fd].active.store(COMMIF_OPENING, std::memory_order_relaxed);
         break;
       }
     }
@@ -73,12 +78,23 @@ int commIfOpen(int* desc, commIfDevParams_t* params, const char* qname) {
   if (result != 0) {
     release(fd);
     *desc = -1;
+    return result;
   }
+  // Published whole: a task that sees it open sees its device's state too.
+  commIfDesc[fd].active.store(COMMIF_OPEN, std::memory_order_release);
   return result;
 }
 
 int commIfClose(int desc) {
-  if (unsigned long rc = checkDescriptor(desc)) return static_cast<int>(rc);
+  if (!inRange(desc)) return static_cast<int>(COMMIF_ERR_DESCRIPTOR_RANGE);
+  {
+    // Taken for closing in one step: a second close of the same descriptor finds it not open.
+    std::lock_guard<std::mutex> claim(gClaimLock);
+    if (commIfDesc[desc].active.load(std::memory_order_acquire) != COMMIF_OPEN) {
+      return static_cast<int>(COMMIF_ERR_NOT_OPEN);
+    }
+    commIfDesc[desc].active.store(COMMIF_CLOSING, std::memory_order_relaxed);
+  }
   int rc;
   switch (commIfDesc[desc].info.devType) {
     case eVGA: rc = commIfVgaClose(desc); break;
@@ -86,7 +102,7 @@ int commIfClose(int desc) {
     case eSERIAL: rc = commIfSerialClose(desc); break;
     case eFILE: rc = commIfFileClose(desc); break;
     case eMSG: rc = commIfMsgClose(desc); break;
-    default: return COMMIF_ERR_DEVICE_TYPE;
+    default: rc = COMMIF_ERR_DEVICE_TYPE; break;
   }
   // Free the entry only after its device is closed, so a task opening meanwhile cannot be given
   // a descriptor whose old device is still being torn down.

@@ -5,6 +5,9 @@
 
 extern commIfHandle_t commIfDesc[COMMIF_TABLE_SIZE];
 
+// True while `desc` is open on a device of `type`.
+bool commIfIsOpen(int desc, devTypes_t type);
+
 // Console.
 int commIfVgaOpen(int fd, commIfVgaParams_t* params);
 int commIfVgaClose(int fd);

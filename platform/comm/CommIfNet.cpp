@@ -99,10 +99,7 @@ unsigned long commIfNetRead(int fd, unsigned char* bbuf, unsigned long count, un
 int commifNetfgets(char* str, unsigned long size, int desc) {
   if (str == nullptr || size == 0) return -1;
   str[0] = '\0';
-  if (static_cast<unsigned int>(desc) >= static_cast<unsigned int>(COMMIF_TABLE_SIZE) || !commIfDesc[desc].active ||
-      commIfDesc[desc].info.devType != eNET) {
-    return -1;
-  }
+  if (!commIfIsOpen(desc, eNET)) return -1;
   osxHANDLE sock = net(desc).hSocket;
   unsigned long n = 0;
   while (n + 1 < size) {

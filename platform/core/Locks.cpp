@@ -64,6 +64,39 @@ void osxDeleteCriticalSection(osxCriticalSection_t* cs) {
 
 // ---- semaphores ----
 
+
+namespace {
+#if defined(__SANITIZE_THREAD__)
+// ThreadSanitizer (GCC 12) does not see sem_clockwait and pthread_mutex_clocklock take their lock, so
+// it reports the lock's users as races: under it the realtime-clock waits stand in (no clock is set
+// while the tests run).
+timespec realtimeIn(unsigned long ms) {
+  timespec t{};
+  clock_gettime(CLOCK_REALTIME, &t);
+  t.tv_sec += static_cast<time_t>(ms / 1000);
+  t.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
+  if (t.tv_nsec >= 1000000000L) {
+    t.tv_nsec -= 1000000000L;
+    ++t.tv_sec;
+  }
+  return t;
+}
+int timedSemWait(sem_t* s, const timespec&, unsigned long ms) {
+  const timespec t = realtimeIn(ms);
+  return sem_timedwait(s, &t);
+}
+int timedMutexLock(pthread_mutex_t* m, const timespec&, unsigned long ms) {
+  const timespec t = realtimeIn(ms);
+  return pthread_mutex_timedlock(m, &t);
+}
+#else
+int timedSemWait(sem_t* s, const timespec& deadline, unsigned long) { return sem_clockwait(s, CLOCK_MONOTONIC, &deadline); }
+int timedMutexLock(pthread_mutex_t* m, const timespec& deadline, unsigned long) {
+  return pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &deadline);
+}
+#endif
+}  // namespace
+
 unsigned long osxCreateSemaphore(int iStartCount, int iMaxCount, osxHANDLE* pohSema, const char* name) {
   const bool named = name != nullptr && name[0] != '\0';
   // The name is not handed to ACE: a named ACE semaphore is a host-wide POSIX semaphore that
@@ -112,7 +145,7 @@ unsigned long osxAcquireSemaphore(osxHANDLE ohSema, osxWaitFlag_t eWaitFlag, uns
   const timespec deadline = osxcore::monotonicDeadline(ulTimeout);
   int rc;
   do {
-    rc = sem_clockwait(sema->lock().sema_, CLOCK_MONOTONIC, &deadline);
+    rc = timedSemWait(sema->lock().sema_, deadline, ulTimeout);
   } while (rc != 0 && errno == EINTR);
   if (rc == 0) return 0;
   return errno == ETIMEDOUT ? OSX_ERR_WAIT_TIMEOUT : OSX_ERR_SEMAPHORE_WAIT;
@@ -156,7 +189,7 @@ unsigned long osxAcquireMutex(osxHANDLE ohMutex, osxWaitFlag_t eWaitFlag, unsign
     return mutex->acquire() == 0 ? 0UL : static_cast<unsigned long>(OSX_ERR_MUTEX_LOCK);
   }
   const timespec deadline = osxcore::monotonicDeadline(ulTimeout);
-  const int rc = pthread_mutex_clocklock(&mutex->lock(), CLOCK_MONOTONIC, &deadline);
+  const int rc = timedMutexLock(&mutex->lock(), deadline, ulTimeout);
   if (rc == 0) return 0;
   return rc == ETIMEDOUT ? OSX_ERR_WAIT_TIMEOUT : OSX_ERR_MUTEX_LOCK;
 }

@@ -19,7 +19,17 @@
 
 namespace {
 
-using MonotonicQueue = ACE_Message_Queue<ACE_MT_SYNCH, ACE_Monotonic_Time_Policy>;
+class MonotonicQueue : public ACE_Message_Queue<ACE_MT_SYNCH, ACE_Monotonic_Time_Policy> {
+ public:
+  using ACE_Message_Queue<ACE_MT_SYNCH, ACE_Monotonic_Time_Policy>::ACE_Message_Queue;
+  // Empties the queue. ACE's flush leaves a sender that waits for room waiting on the empty queue:
+  // the senders are woken here.
+  void flushAndWakeSenders() {
+    ACE_GUARD(ACE_Thread_Mutex, guard, this->lock_);
+    this->flush_i();
+    this->not_full_cond_.broadcast();
+  }
+};
 
 // The queue plus a count of the threads inside a send or receive, so that deleting the queue
 // first releases waiting threads and frees it only after they have left.
@@ -125,7 +135,7 @@ unsigned long osxMsgQueueFlush(osxHANDLE msgId) {
     OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxMsgQueueFlush: lQueue == 0  \n"));
     return 0;
   }
-  q->queue.flush();
+  q->queue.flushAndWakeSenders();
   return 0;
 }
 

@@ -64,6 +64,11 @@ const char* osxNameTableGetName(osxHANDLE h) {
   return "name not found";
 }
 
+std::string osxNameTableNameOf(osxHANDLE h) {
+  std::lock_guard<std::recursive_mutex> lock(gNameLock);
+  return osxNameTableGetName(h);
+}
+
 int osxNameTableCount() {
   std::lock_guard<std::recursive_mutex> lock(gNameLock);
   return static_cast<int>(std::count_if(std::begin(gNameTable), std::end(gNameTable),

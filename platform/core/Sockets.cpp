@@ -16,6 +16,7 @@
 
 #include "osxLog.h"
 #include "osxNet.h"
+#include "TcpPorts.h"
 
 namespace {
 
@@ -99,6 +100,11 @@ long osxSocketSend(osxHANDLE aHandle, const void* aData, unsigned long aLen, con
     OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxSocketSend: lSOCK_Stream == 0 \n"));
     return -1;
   }
+  if (osxDataHandler* queued = osxDataHandler::withReplyQueue(aHandle)) {
+    const long rc = queued->queuedSend(static_cast<const unsigned char*>(aData), aLen);
+    if (bytes_transferred != nullptr) *bytes_transferred = rc == 0 ? aLen : 0;
+    return rc;
+  }
   // MSG_NOSIGNAL: a peer that went away is a failed send, not a SIGPIPE that ends the program.
   const ssize_t result = stream->send_n(aData, aLen, MSG_NOSIGNAL, ltimeout, bytes_transferred);
   return sendResult(result, aLen, bytes_transferred);
@@ -113,6 +119,17 @@ long osxSocketSend(osxHANDLE aHandle, const iovec* iov, int iovcnt, const ACE_Ti
   }
   size_t wanted = 0;
   for (int i = 0; i < iovcnt; ++i) wanted += iov[i].iov_len;
+  if (osxDataHandler* queued = osxDataHandler::withReplyQueue(aHandle)) {
+    std::vector<unsigned char> whole;
+    whole.reserve(wanted);
+    for (int i = 0; i < iovcnt; ++i) {
+      const auto* p = static_cast<const unsigned char*>(iov[i].iov_base);
+      whole.insert(whole.end(), p, p + iov[i].iov_len);
+    }
+    const long rc = queued->queuedSend(whole.data(), whole.size());
+    if (bytes_transferred != nullptr) *bytes_transferred = rc == 0 ? wanted : 0;
+    return rc;
+  }
   const ssize_t result = sendAllPieces(stream->get_handle(), iov, iovcnt, ltimeout, bytes_transferred);
   return sendResult(result, wanted, bytes_transferred);
 }

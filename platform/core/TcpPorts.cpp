@@ -3,14 +3,25 @@
 
 #include <ace/Reactor.h>
 
+#include <ace/OS_NS_sys_socket.h>
+
 #include <cerrno>
+#include <climits>
 #include <new>
+#include <sys/socket.h>
+#include <unordered_map>
 
 #include "HostEnv.h"
 #include "osxLog.h"
 
 std::atomic<long> osxDataHandler::mNrCreated{0};
 std::atomic<long> osxDataHandler::mNrDestroyed{0};
+
+namespace {
+// The open connections by their handle for callers (the address of the handler's stream).
+std::mutex gConnectionsLock;
+std::unordered_map<const void*, osxDataHandler*> gConnections;
+}  // namespace
 
 // ---- listener ----
 
@@ -169,6 +180,10 @@ int osxDataHandler::open() {
                host, reinterpret_cast<void*>(mNewConnectionFnc), reinterpret_cast<void*>(mNewDataFnc),
                reinterpret_cast<void*>(mClosedConnectionFnc), mUserData));
   }
+  {
+    std::lock_guard<std::mutex> lock(gConnectionsLock);
+    gConnections[&mStream] = this;
+  }
   if (mNewConnectionFnc != nullptr) mNewConnectionFnc(&mStream, mUserData);
   if (ACE_Reactor::instance()->register_handler(this, ACE_Event_Handler::READ_MASK) == -1) {
     OSX_LOG_ERROR((LM_ERROR, "%t osxDataHandler::osxDataHandler: Unable to register_handler with the reactor\n"));
@@ -206,9 +221,121 @@ int osxDataHandler::handle_input(ACE_HANDLE) {
 int osxDataHandler::handle_close(ACE_HANDLE, ACE_Reactor_Mask) {
   if (mClosed) return 0;
   mClosed = true;
+  {
+    std::lock_guard<std::mutex> lock(gConnectionsLock);
+    gConnections.erase(&mStream);
+  }
+  {
+    // What still waits goes out as far as the socket takes it now (a peer that half-closed still reads).
+    std::lock_guard<std::mutex> lock(mOutLock);
+    if (!mOutFailed) flushLocked();
+  }
   ACE_Reactor::instance()->remove_handler(this, ACE_Event_Handler::ALL_EVENTS_MASK | ACE_Event_Handler::DONT_CALL);
   OSX_LOG_DEBUG(8, (LM_DEBUG, "%t osxDataHandler::handle_close: handle = %d\n", static_cast<int>(mStream.get_handle())));
   if (mClosedConnectionFnc != nullptr) mClosedConnectionFnc(&mStream, mUserData);
   delete this;  // the destructor closes the socket
   return 0;
+}
+
+// ---- reply queue ----
+
+osxDataHandler* osxDataHandler::connection(const void* aHandle) {
+  std::lock_guard<std::mutex> lock(gConnectionsLock);
+  const auto it = gConnections.find(aHandle);
+  return it == gConnections.end() ? nullptr : it->second;
+}
+
+osxDataHandler* osxDataHandler::withReplyQueue(const void* aHandle) {
+  osxDataHandler* h = connection(aHandle);
+  if (h == nullptr) return nullptr;
+  std::lock_guard<std::mutex> lock(h->mOutLock);
+  return h->mOutMax != 0 ? h : nullptr;
+}
+
+void osxDataHandler::enableReplyQueue(size_t maxBytes) {
+  std::lock_guard<std::mutex> lock(mOutLock);
+  mOutMax = maxBytes;
+  // The kernel's send buffer grows to megabytes for a peer that does not read; held to the queue's
+  // size, such a peer is found after that much instead of after megabytes of replies served.
+  const int size = maxBytes > static_cast<size_t>(INT_MAX) ? INT_MAX : static_cast<int>(maxBytes);
+  ::setsockopt(mStream.get_handle(), SOL_SOCKET, SO_SNDBUF, &size, sizeof size);
+}
+
+bool osxDataHandler::flushLocked() {
+  const ACE_HANDLE h = mStream.get_handle();
+  while (mOutStart < mOut.size()) {
+    const ssize_t n = ::send(h, mOut.data() + mOutStart, mOut.size() - mOutStart, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n > 0) {
+      mOutStart += static_cast<size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    mOutFailed = true;
+    return false;
+  }
+  mOut.clear();
+  mOutStart = 0;
+  return true;
+}
+
+long osxDataHandler::queuedSend(const unsigned char* data, size_t length) {
+  bool wantOutput = false;
+  {
+    std::lock_guard<std::mutex> lock(mOutLock);
+    if (mOutFailed) return -1;
+    const bool wasEmpty = mOutStart == mOut.size();
+    // Bytes go out in order: while some wait, new ones wait behind them.
+    mOut.erase(0, mOutStart);
+    mOutStart = 0;
+    mOut.append(reinterpret_cast<const char*>(data), length);
+    if (!flushLocked()) return -1;
+    const size_t waiting = mOut.size() - mOutStart;
+    if (waiting > mOutMax) {
+      // A client that does not read would otherwise hold its replies here without end.
+      mOutFailed = true;
+      char peer[64] = "";
+      mRemoteAddr.addr_to_string(peer, sizeof(peer), 1);
+      OSX_LOG_ERROR((LM_ERROR,
+                     "%t connection from %s closed: its replies passed the queue of %d bytes (the client does not read)\n",
+                     peer, static_cast<int>(mOutMax)));
+      mOut.clear();
+      mOutStart = 0;
+      ACE_OS::shutdown(mStream.get_handle(), ACE_SHUTDOWN_BOTH);
+      return -1;
+    }
+    wantOutput = wasEmpty && waiting > 0;
+  }
+  // Outside the queue's lock: the reactor takes its own.
+  if (wantOutput) ACE_Reactor::instance()->schedule_wakeup(this, ACE_Event_Handler::WRITE_MASK);
+  return 0;
+}
+
+size_t osxDataHandler::queuedBytes() {
+  std::lock_guard<std::mutex> lock(mOutLock);
+  return mOut.size() - mOutStart;
+}
+
+int osxDataHandler::handle_output(ACE_HANDLE) {
+  {
+    std::lock_guard<std::mutex> lock(mOutLock);
+    if (!flushLocked()) return -1;
+    if (mOutStart < mOut.size()) return 0;  // the rest when the peer reads on
+  }
+  ACE_Reactor::instance()->cancel_wakeup(this, ACE_Event_Handler::WRITE_MASK);
+  // A reply queued between the flush and the cancel asked for output before the cancel: ask again.
+  if (queuedBytes() != 0) ACE_Reactor::instance()->schedule_wakeup(this, ACE_Event_Handler::WRITE_MASK);
+  return 0;
+}
+
+long osxConnectionQueueReplies(osxHANDLE aHandle, size_t aMaxBytes) {
+  osxDataHandler* h = osxDataHandler::connection(aHandle);
+  if (h == nullptr || aMaxBytes == 0) return -1;
+  h->enableReplyQueue(aMaxBytes);
+  return 0;
+}
+
+size_t osxConnectionQueuedBytes(osxHANDLE aHandle) {
+  osxDataHandler* h = osxDataHandler::withReplyQueue(aHandle);
+  return h == nullptr ? 0 : h->queuedBytes();
 }

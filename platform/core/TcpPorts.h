@@ -6,6 +6,8 @@
 #include <ace/SOCK_Stream.h>
 
 #include <atomic>
+#include <mutex>
+#include <string>
 
 #include "osxNet.h"
 
@@ -49,7 +51,18 @@ class osxDataHandler : public ACE_Event_Handler {
   int open();
   ACE_HANDLE get_handle() const override;
   int handle_input(ACE_HANDLE fd) override;
+  // Sends what waits in the reply queue as the peer takes it.
+  int handle_output(ACE_HANDLE fd) override;
   int handle_close(ACE_HANDLE fd, ACE_Reactor_Mask mask) override;
+
+  // The reply queue (osxConnectionQueueReplies): sends what the socket takes now, queues the rest.
+  // 0, or -1 (the peer failed, or the queue would pass its bound: the connection is shut down).
+  long queuedSend(const unsigned char* data, size_t length);
+  size_t queuedBytes();
+  // The open connection of this handle, or null; the same with a reply queue.
+  static osxDataHandler* connection(const void* aHandle);
+  static osxDataHandler* withReplyQueue(const void* aHandle);
+  void enableReplyQueue(size_t maxBytes);
 
   static long created() { return mNrCreated.load(); }
   static long destroyed() { return mNrDestroyed.load(); }
@@ -63,6 +76,15 @@ class osxDataHandler : public ACE_Event_Handler {
   osxClosedConnectionFnc_t mClosedConnectionFnc;
   void* mUserData;
   bool mClosed = false;
+
+  // Bytes [mOutStart, size) of mOut wait for the peer; at most mOutMax of them.
+  std::mutex mOutLock;
+  std::string mOut;
+  size_t mOutStart = 0;
+  size_t mOutMax = 0;
+  bool mOutFailed = false;
+  // Sends without waiting until the queue is empty; false on a failed socket.
+  bool flushLocked();
 
   static std::atomic<long> mNrCreated;
   static std::atomic<long> mNrDestroyed;

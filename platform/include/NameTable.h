@@ -1,5 +1,7 @@
 #pragma once
 // Process-wide table of handle/name pairs for diagnostic listings, sorted by name ignoring case.
+#include <string>
+
 #include "osxTask.h"
 
 constexpr int OSX_NAME_TABLE_SIZE = 256;
@@ -17,6 +19,8 @@ bool osxNameTableRegister(osxHANDLE h, const char* name);
 bool osxNameTableUnRegister(osxHANDLE h);
 // The name of h, or "name not found". Points into the table: valid until the next registration.
 const char* osxNameTableGetName(osxHANDLE h);
+// The same, copied under the table's lock: for a thread while others may register.
+std::string osxNameTableNameOf(osxHANDLE h);
 int osxNameTableCount();
 // Writes one error line per entry and the total; returns the count.
 int osxNameTableList();

@@ -4,6 +4,7 @@
 // integers 3-202; failures are returned as the status codes of PlatformStatus.h.
 #include "osxTask.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -211,13 +212,18 @@ struct commIfDevInfo_t {
   } u;
 };
 
+// A descriptor's state: only an open one is used; the others are free, being opened or being closed.
+enum commIfState_t : int { COMMIF_FREE = 0, COMMIF_OPEN = 1, COMMIF_OPENING = 2, COMMIF_CLOSING = 3 };
+
 struct commIfHandle_t {
-  int active;  // 1 while the descriptor is in use
+  // Set to COMMIF_OPEN (release) only once `info` is complete; read (acquire) before `info` is used.
+  std::atomic<int> active;
   commIfDevInfo_t info;
 };
 
 // ---------------------------------------------------------------------------------------------
-// Dispatch. The table has no lock: descriptors are opened and closed by one thread at a time.
+// Dispatch. Any task may open, use and close descriptors: a free entry is claimed and an open one
+// taken for closing under the table's lock, and a descriptor is used only while it is open.
 
 // *desc = the lowest free descriptor from 3, or -1. 10001 none free, 10003 unknown type, else the back-end's.
 int commIfOpen(int* desc, commIfDevParams_t* params, const char* qname);

@@ -310,7 +310,7 @@ void setTaskCycles(const TaskCycles& c) {
 std::vector<std::string> startedTaskNames() {
   std::lock_guard<std::mutex> lock(stateMutex);
   std::vector<std::string> names;
-  for (const auto& t : startedTasks) names.push_back(osxNameTableGetName(t.first));
+  for (const auto& t : startedTasks) names.push_back(osxNameTableNameOf(t.first));
   return names;
 }
 

@@ -1,11 +1,18 @@
-// The 6120 server under load: ReadParam requests per second with 1 and 16 clients, and a 199-item
+// The 6120 server under load: ReadParam requests per second with 1 and 16 clients, their answer times
+// with 20 clients beside one that never reads its replies, and a 199-item
 // list round trip (3232-byte frames both ways) beside a bare echo of the same bytes through the
 // same reactor, so the difference is the server's own work.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "BenchRun.h"
 #include "EchoServer.h"
@@ -89,6 +96,95 @@ void BM_InstReadParam(benchmark::State& state) {
   ::close(fd);
 }
 BENCHMARK(BM_InstReadParam)->Threads(1)->Threads(16)->UseRealTime();
+
+// One more client that never reads its replies: it asks for 199-item lists until the server cuts it
+// off (its reply queue full), then connects again, for as long as it lives.
+class StalledClient {
+ public:
+  StalledClient() : thread_([this] { run(); }) {}
+  ~StalledClient() {
+    stop_ = true;
+    const int fd = fd_.exchange(-1);
+    if (fd >= 0) ::shutdown(fd, SHUT_RDWR);
+    thread_.join();
+  }
+  int cutOff() const { return cutOff_; }
+
+ private:
+  void run() {
+    while (!stop_) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      const int small = 4096;
+      ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &small, sizeof small);
+      sockaddr_in a{};
+      a.sin_family = AF_INET;
+      a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      a.sin_port = htons(static_cast<std::uint16_t>(server().port()));
+      std::uint32_t handle = 0;
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || !isrvload::readerLogin(fd, &handle)) {
+        ::close(fd);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        continue;
+      }
+      fd_ = fd;
+      std::string items;
+      for (int i = 0; i < 199; ++i) items += be32(0) + be32(0) + be32(0) + be32(102);
+      const std::string request = frame(ISRV_READ_PARAM_LIST, be32(handle) + be32(199) + items);
+      while (!stop_ && loadgen::sendAll(fd, request)) {
+      }
+      if (!stop_) ++cutOff_;
+      fd_ = -1;
+      ::close(fd);
+    }
+  }
+  std::atomic<bool> stop_{false};
+  std::atomic<int> fd_{-1};
+  std::atomic<int> cutOff_{0};
+  std::thread thread_;
+};
+
+// ReadParam answer times of 20 clients beside a stalled one: the 50th and 99th percentile (ms).
+void BM_InstReadParamBesideAStalledClient(benchmark::State& state) {
+  static std::unique_ptr<StalledClient> stalled;
+  static std::mutex lock;
+  static std::vector<double> all;
+  static int finished = 0;
+  if (state.thread_index() == 0) {
+    stalled = std::make_unique<StalledClient>();
+    all.clear();
+    finished = 0;
+  }
+  std::uint32_t handle = 0;
+  const int fd = readerConnection(&handle);
+  if (fd < 0) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  const std::string request = isrvload::readParam(handle, 0, 102);
+  std::string reply;
+  std::vector<double> mine;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    if (!loadgen::roundTrip(fd, request, reply, isrvload::kReadParamReply)) {
+      state.SkipWithError("round trip failed");
+      break;
+    }
+    mine.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+  }
+  ::close(fd);
+  std::lock_guard<std::mutex> guard(lock);
+  all.insert(all.end(), mine.begin(), mine.end());
+  if (++finished < state.threads()) return;
+  // The last thread reports for all (counters are summed over the threads).
+  std::sort(all.begin(), all.end());
+  auto at = [](double q) { return all.empty() ? 0.0 : all[static_cast<std::size_t>(q * static_cast<double>(all.size() - 1))]; };
+  state.counters["p50_ms"] = at(0.50);
+  state.counters["p99_ms"] = at(0.99);
+  state.counters["max_ms"] = all.empty() ? 0.0 : all.back();
+  state.counters["stalled_cut_off"] = stalled->cutOff();
+  stalled.reset();
+}
+BENCHMARK(BM_InstReadParamBesideAStalledClient)->Threads(20)->UseRealTime();
 
 void BM_InstReadList199(benchmark::State& state) {
   std::uint32_t handle = 0;

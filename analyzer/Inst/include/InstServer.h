@@ -2,6 +2,7 @@
 // The parameter-and-command server: its session pool, the TCP listener on 6120 and the dispatch of
 // each request to the parameter server. The reactor thread serves every TCP connection.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "IsrvMessages.h"
@@ -14,6 +15,9 @@ constexpr int INST_POOL_SIZE = 100;
 constexpr int INST_DEFAULT_TIMEOUT_SEC = 60;
 // A frame that stops arriving for this long ends its connection.
 constexpr int INST_FRAME_STALL_SEC = 3;
+// Replies that wait for a TCP client that does not read: past this many bytes (twenty of the largest
+// replies) the connection is closed, so that it never holds the reactor or the board's memory.
+constexpr std::size_t INST_REPLY_QUEUE_BYTES = 64 * 1024;
 
 // One service session (a TCP connection, or a serial server).
 struct xINST {

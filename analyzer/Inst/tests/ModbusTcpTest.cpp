@@ -7,10 +7,12 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -299,6 +301,62 @@ TEST_F(ModbusTcp, WriteRightsFromTheSettingsFile) {
 }
 
 // 110 masters at once, 5 reads each: the pool holds 100; a master beyond it ends at its first data.
+// A master that floods the slave with requests is served one socket read per dispatch: another
+// master's requests are answered between them, not after the whole flood.
+TEST_F(ModbusTcp, AFloodingMasterHoldsNoOtherBeyondADispatch) {
+  ModbusResponseDelayOverride(0);
+  RawPeer flooder(port()), other(port());
+  ASSERT_TRUE(flooder.connected && other.connected);
+  constexpr int kFlood = 20000;
+  constexpr std::size_t kAnswer = 7 + 2 + 14;  // 7 registers
+  std::atomic<bool> flooding{true};
+  std::atomic<std::size_t> drained{0};
+  std::thread drain([&] {
+    std::uint8_t buf[65536];
+    pollfd p{flooder.fd, POLLIN, 0};
+    while (drained < kFlood * kAnswer && ::poll(&p, 1, 10000) > 0) {
+      const ssize_t n = ::recv(flooder.fd, buf, sizeof buf, 0);
+      if (n <= 0) break;
+      drained += static_cast<std::size_t>(n);
+    }
+    flooding = false;
+  });
+  std::thread flood([&] {
+    Bytes burst;
+    for (int i = 0; i < kFlood; ++i) {
+      const Bytes one = mbap(static_cast<std::uint16_t>(i), {3, 0, 1, 0, 7});
+      burst.insert(burst.end(), one.begin(), one.end());
+    }
+    std::size_t sent = 0;
+    while (sent < burst.size()) {
+      const ssize_t n = ::send(flooder.fd, burst.data() + sent, burst.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) break;
+      sent += static_cast<std::size_t>(n);
+    }
+  });
+  const auto floodStart = std::chrono::steady_clock::now();
+  long long worstMs = 0;
+  int reads = 0;
+  for (std::uint16_t tid = 1; flooding || reads < 5; ++tid, ++reads) {
+    const auto start = std::chrono::steady_clock::now();
+    other.send(mbap(tid, {3, 0, 1, 0, 7}));
+    const Bytes r = other.receive(5000ms, nullptr, kAnswer);
+    ASSERT_EQ(kAnswer, r.size()) << "read " << reads;
+    worstMs = std::max<long long>(
+        worstMs, std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count());
+  }
+  flood.join();
+  drain.join();
+  const auto floodMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - floodStart).count();
+  EXPECT_EQ(kFlood * kAnswer, drained.load()) << "every flooded request answered";
+  // One dispatch serves at most one read of the flooder (about twenty requests, well under a
+  // millisecond); the bound leaves room for a loaded machine's scheduling. Reading until the socket
+  // was empty kept the other master waiting for most of the flood.
+  EXPECT_LT(worstMs, 100) << "the flood took " << floodMs << " ms, " << reads << " reads of the other master";
+  std::cout << "flood " << floodMs << " ms; the other master: " << reads << " reads, the slowest " << worstMs << " ms\n";
+}
+
 TEST_F(ModbusTcp, HundredTenMastersNothingLost) {
   constexpr int kMasters = 110;
   std::atomic<int> connected{0}, answered{0}, refused{0}, wrong{0};

@@ -18,6 +18,9 @@ struct xHSER_PORT {
   unsigned ulConnType;
   int iCommMsgForward;
   xHSER* pvPhysical;
+  // Frames being written to iCommMsgForward outside the port-table lock (the receive task's); the
+  // port is not cleared while one is.
+  int iForwarding;
 };
 
 void HSERInit();

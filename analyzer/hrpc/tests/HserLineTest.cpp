@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <future>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -117,10 +118,10 @@ class Peer {
 
 // A message queue descriptor that receives the frames of one connection type.
 struct Queue {
-  Queue() {
+  explicit Queue(unsigned long bytes = 100000) {
     commIfDevParams_t p{};
     p.devType = eMSG;
-    p.u.msgParams.size = 100000;
+    p.u.msgParams.size = bytes;
     p.u.msgParams.timeOut = 300;
     commIfOpen(&desc, &p, "test_fwd");
   }
@@ -254,6 +255,38 @@ TEST_F(HserLineTest, FramesGoToTheirOwnConnectionTypeAndBadOnesAreRefused) {
   }
   EXPECT_EQ(HSERClose(p1), 0u);
   EXPECT_EQ(HSERClose(p2), 0u);  // the last logical port closes the line
+  EXPECT_EQ(HSERUsers(l), 0);
+}
+
+// A session that does not read fills its queue, and the receive task waits to put the next frame in:
+// meanwhile the other sessions still open and close their ports, and the full one closes too.
+TEST_F(HserLineTest, AFullSessionQueueHoldsNoOtherPortOpenOrClose) {
+  xHSER* l = open();
+  ASSERT_NE(l, nullptr);
+  Queue full(100);  // the first frame fills it
+  xHSER_PORT* stalled = nullptr;
+  ASSERT_EQ(HSEROpen(l, HRPC_CONN_INST, full.desc, &stalled), 0u);
+  for (unsigned char seq : {0x30, 0x31}) {
+    // Contents differ: a frame like the last one counts as sent again and is not forwarded twice.
+    peer.send(dataFrame(seq, hdrBody(1, std::string(200, static_cast<char>(seq)))));
+    Unit u;
+    ASSERT_TRUE(peer.nextNotPing(u));
+    ASSERT_EQ(u.type, 0xC0);  // acknowledged before it is put into the queue
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));  // the second frame now waits for room
+
+  auto within = [&](auto action) {
+    auto done = std::async(std::launch::async, action);
+    const bool ok = done.wait_for(std::chrono::seconds(2)) == std::future_status::ready;
+    if (!ok) commIfIoctl(full.desc, COMMIF_MSG_FLUSH, nullptr);  // lets the held frame in: the test ends
+    return ok;
+  };
+  Queue other;
+  xHSER_PORT* p2 = nullptr;
+  ASSERT_TRUE(within([&] { return HSEROpen(l, HRPC_CONN_DATASTREAM, other.desc, &p2); }));
+  ASSERT_NE(p2, nullptr);
+  EXPECT_TRUE(within([&] { return HSERClose(p2); }));
+  EXPECT_TRUE(within([&] { return HSERClose(stalled); }));  // the last port: the line closes
   EXPECT_EQ(HSERUsers(l), 0);
 }
 

@@ -42,11 +42,15 @@ TEST(MutexTest, WaitForeverFlagAndInfiniteTimeoutWaitForTheRelease) {
   for (auto [flag, timeout] : {std::pair{eOSX_WAIT_FOREVER, 10UL}, std::pair{eOSX_WAIT_TIMEOUT, OSX_INFINITE_TIMEOUT}}) {
     osxHANDLE mutex = nullptr;
     ASSERT_EQ(osxCreateMutex(&mutex, nullptr), 0u);
-    ASSERT_EQ(osxAcquireMutex(mutex, eOSX_WAIT_FOREVER, 0), 0u);
+    // The holder takes and releases it in its own thread: a mutex is released by its owner only.
+    std::atomic<bool> held{false};
     std::thread releaser([&] {
+      osxAcquireMutex(mutex, eOSX_WAIT_FOREVER, 0);
+      held = true;
       osxSleep(150);
       osxReleaseMutex(mutex);
     });
+    while (!held) osxSleep(1);
     Elapsed t;
     EXPECT_EQ(osxAcquireMutex(mutex, flag, timeout), 0u);  // a 10 ms timeout would have given up
     EXPECT_GE(t.ms(), 100);

@@ -35,6 +35,8 @@ void countFire(const void* data) {
 
 void destroyMyself(const void* data) {
   auto* fired = static_cast<Fired*>(const_cast<void*>(data));
+  // The handle is shared with the test's thread: under the lock, taken there while it is stored.
+  std::lock_guard<std::mutex> l(fired->lock);
   ++fired->count;
   osxDestroyTimer(fired->self);
 }
@@ -104,9 +106,18 @@ TEST(TimerTest, OneShotMayDestroyItselfInItsCallback) {
   ReactorRunner runner;
   Fired fired;
   testsupport::ProcessLogCapture log;
-  fired.self = osxCreateTimer(destroyMyself, &fired, 20, 0);
+  {
+    // A timer that fires before its handle is stored would destroy nothing and run on.
+    std::lock_guard<std::mutex> l(fired.lock);
+    fired.self = osxCreateTimer(destroyMyself, &fired, 20, 0);
+  }
   ASSERT_TRUE(eventually([&] { return fired.count == 1; }, 2000));
-  ASSERT_TRUE(eventually([&] { return fired.self == nullptr; }, 2000));
+  ASSERT_TRUE(eventually(
+      [&] {
+        std::lock_guard<std::mutex> l(fired.lock);
+        return fired.self == nullptr;
+      },
+      2000));
   osxSleep(100);
   EXPECT_EQ(fired.count, 1);
   EXPECT_TRUE(log.lines().empty());

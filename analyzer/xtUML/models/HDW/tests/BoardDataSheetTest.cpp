@@ -318,10 +318,15 @@ TEST_F(ChannelBoardTest, UnansweredDataSheetWriteIsSentOnceMoreThenReleased) {
     bus->faults(2).dropRequests = c.dropped;
     testsupport::ProcessLogCapture log;
     EXPECT_EQ(0, HDW_EDS_CCB_PROXY_CH_WriteChanPCBType(2, c.dropped));
-    settle();
+    // Each step waits for what it needs, not a fixed time: on a busy machine the second try's answer
+    // could come after the give-up time was reached.
+    ASSERT_TRUE(waitFor([&] { return seen(2, kUpdateEDSContent).size() == 1; })) << c.dropped;
     EXPECT_EQ(1, hdw::dataSheetUpdatesInFlight());
     advance(1300);
-    settle();
+    ASSERT_TRUE(waitFor([&] { return seen(2, kUpdateEDSContent).size() == 2; })) << c.dropped;
+    if (c.confirmed) {
+      ASSERT_TRUE(waitFor([] { return hdw::dataSheetUpdatesInFlight() == 0; })) << c.dropped;
+    }
     advance(1300);
     ASSERT_TRUE(waitFor([] { return hdw::dataSheetUpdatesInFlight() == 0; })) << c.dropped;
     EXPECT_EQ(c.sends, seen(2, kUpdateEDSContent).size()) << c.dropped;
@@ -342,9 +347,9 @@ TEST_F(ChannelBoardTest, UnansweredDataSheetRefreshKeepsTheCachedValueAndFreesTh
   HDW_GetEDScontent_op_UpdateSettingCache(2, kAmi, 11);  // in flight: nothing
   HDW_GetEDScontent_op_UpdateSettingCache(2, kCcb, 11);  // another sheet: its own
   EXPECT_EQ(2, hdw::dataSheetFetchesInFlight());
-  settle();
+  ASSERT_TRUE(waitFor([&] { return seen(2, kGetEDSContent).size() == 2; }));
   advance(1300);
-  settle();
+  ASSERT_TRUE(waitFor([&] { return seen(2, kGetEDSContent).size() == 4; }));
   advance(1300);
   ASSERT_TRUE(waitFor([] { return hdw::dataSheetFetchesInFlight() == 0; }));
   EXPECT_EQ(8, HDW_EDS_AMI_PROXY_CH_ReadAMPCBType(2));

@@ -192,10 +192,15 @@ TEST_F(ChannelBoardTest, UnansweredUpdateIsSentOnceMoreThenReleased) {
     bus->faults(2).dropRequests = c.dropped;
     testsupport::ProcessLogCapture log;
     HDW_PROXY_TCD_SetBoostFactor(c.dropped, 2);
-    settle();
+    // Each step waits for what it needs, not a fixed time: on a busy machine the second try's answer
+    // could come after the give-up time was reached.
+    ASSERT_TRUE(waitFor([&] { return seen(2, kUpdateSetting).size() == 1; })) << c.dropped;
     EXPECT_EQ(1, hdw::settingUpdatesInFlight());
     advance(1300);
-    settle();
+    ASSERT_TRUE(waitFor([&] { return seen(2, kUpdateSetting).size() == 2; })) << c.dropped;
+    if (c.confirmed) {
+      ASSERT_TRUE(waitFor([&] { return hdw::settingUpdatesInFlight() == 0; })) << c.dropped;
+    }
     advance(1300);
     ASSERT_TRUE(waitFor([&] { return hdw::settingUpdatesInFlight() == 0; })) << c.dropped;
     EXPECT_EQ(c.sends, seen(2, kUpdateSetting).size()) << c.dropped;
@@ -214,9 +219,9 @@ TEST_F(ChannelBoardTest, UnansweredFetchKeepsTheCachedValueAndFreesTheSetting) {
   bus->faults(2).dropRequests = 2;
   HDW_GetSetting_op_UpdateSettingCache(2, 15, SYS_TZONE_NONE_e);
   HDW_GetSetting_op_UpdateSettingCache(2, 15, SYS_TZONE_NONE_e);  // already in flight: nothing
-  settle();
+  ASSERT_TRUE(waitFor([&] { return seen(2, kGetSetting).size() == 1; }));
   advance(1300);
-  settle();
+  ASSERT_TRUE(waitFor([&] { return seen(2, kGetSetting).size() == 2; }));
   advance(1300);
   ASSERT_TRUE(waitFor([&] { return hdw::settingFetchesInFlight() == 0; }));
   EXPECT_EQ(2u, seen(2, kGetSetting).size());
