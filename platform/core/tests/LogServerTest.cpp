@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "HostEnv.h"
 #include "PortRange.h"
 #include "ReactorRunner.h"
 #include "TestClient.h"
@@ -105,7 +106,9 @@ TEST(LogServerTest, WithoutRedirectNothingListensAndAnyInterfaceOpensAllAddresse
   {
     ChildProcess p(probe({"-stderr", "-Redirect", "-LogAnyInterface"}));
     ASSERT_TRUE(p.waitForOutput("ready", 10s));
-    EXPECT_NE(listening().find("0.0.0.0:" + std::to_string(levelPort) + " "), std::string::npos);
+    // Outside the analyser's own build every port stays on loopback, the option notwithstanding.
+    const std::string any = hostenv::loopbackOnly() ? "127.0.0.1:" : "0.0.0.0:";
+    EXPECT_NE(listening().find(any + std::to_string(levelPort) + " "), std::string::npos);
   }
 }
 
