@@ -600,9 +600,10 @@ TEST_F(ResultChain, CalibrationAndAnalysisMatchTheGasEmcalcAndTheReference) {
   // The single inlet's run (position 0) has the last calculation's readers only.
   ASSERT_NO_FATAL_FAILURE(checkStage("iso1995", 0));
 
-  // The same run recalculated by run control into streams 1-3 with ISO 6976:1995, ISO 6976:2016 and
-  // GPA 2172.
-  for (const auto& [method, stream] : {std::pair<std::string, long>{"iso1995", 1}, {"iso2016", 2}, {"gpa", 3}}) {
+  // The same run recalculated by run control into streams 1-4 with ISO 6976:1995, ISO 6976:2016,
+  // GPA 2172 and ASTM D3588.
+  const std::pair<std::string, long> stages[] = {{"iso1995", 1}, {"iso2016", 2}, {"gpa", 3}, {"astm", 4}};
+  for (const auto& [method, stream] : stages) {
     if (method != "iso1995") {
       ASSERT_NO_FATAL_FAILURE(applyLines(emcalcMethodLines(method, knownFile)));
     }
