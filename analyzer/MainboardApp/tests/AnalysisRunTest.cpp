@@ -76,11 +76,14 @@ TEST_F(AnalysisRun, SingleRunOverTheParameterServiceReachesItsResults) {
   // data stream. The request then waits until the zones have reached their set points.
   ASSERT_TRUE(analyser->waitForOutput("DataStreamStopRun.", 20s)) << analyser->err();
   ASSERT_NO_FATAL_FAILURE(shortmethod::noBackflushSampling(ports.port(6120)));
-  ChildProcess host = client({"run", "40"});
+  // The host also waits for the run's archive record (within 2 s of the run's last point) and compares
+  // it with the readers.
+  ChildProcess host = client({"run", "40", root.path("/var/halvex")});
   ASSERT_TRUE(host.wait(45s)) << host.out() << analyser->err();
   EXPECT_EQ(0, host.exitCode()) << host.out() << host.err() << analyser->err();
   // The stored three-second run: the run ends at its 301st frame, every point streamed once, in order.
   EXPECT_NE(std::string::npos, host.out().find("points 301 first 0 last 300\n")) << host.out();
+  EXPECT_NE(std::string::npos, host.out().find(" compared ")) << host.out();
 
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (fileSize(root.path("/var/halvex/SAMPRSLT.TXT")) <= 0 || fileSize(analysis) <= analysisBefore) {
