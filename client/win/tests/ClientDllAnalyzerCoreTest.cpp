@@ -161,6 +161,8 @@ TEST_F(DllAgainstAnalyzerCore, AWholeSessionTwice) {
 
     EXPECT_EQ(dll_.BreakConnection(h), 0u);
     dll_.shutdownGC();
+    // Below the debug level no call writes its diagnostic line.
+    EXPECT_EQ(std::string::npos, testsupport::readFile(local_ + "/info.txt").find("InstLock Counter"));
   }
 }
 
