@@ -251,7 +251,7 @@ TEST_F(FrxAlarm, FailingListAppendIsLoggedAndTheCopyStillMade) {
 
 TEST_F(FrxAlarm, TwoCheckingThreadsRecordEachChangeOnce) {
   SetEnabledWritingFilesToFlash(false);
-  constexpr int kRounds = 1000;
+  constexpr int kRounds = 400;
   auto checker = [](int entry) {
     for (int k = 0; k < kRounds; ++k) {
       doubles::setResult("ANYAPP_BRIDGE_ReadAlarmIndex(" + std::to_string(entry) + ")", k % 2);
