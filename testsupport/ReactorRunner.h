@@ -34,6 +34,7 @@ class ReactorRunner {
   ReactorRunner& operator=(const ReactorRunner&) = delete;
 
   std::thread::id threadId() const { return id_; }
+  pthread_t nativeHandle() { return thread_.native_handle(); }
 
  private:
   std::thread thread_;

@@ -74,3 +74,9 @@ in_foreground() {
     return "$status"
   fi
 }
+
+# True when the settings file switches the resource-location server (UDP 39) on: its last
+# RLPSERVER entry reads 1, as the program reads it.
+rlp_switched_on() {
+  [ -r "$1" ] && tr -d '\r' <"$1" | grep '^RLPSERVER:' | tail -n 1 | grep -qx 'RLPSERVER:1'
+}

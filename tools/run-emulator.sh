@@ -30,7 +30,7 @@ mkdir -p "$FOLDER"
 FOLDER="$(cd "$FOLDER" && pwd)"
 
 # The fixed ports, moved by one offset; ports below 1024 need root, so others start at 20000.
-FIXED_PORTS=(6120 6121 6123 502 2324 12311)
+FIXED_PORTS=(6120 6121 6123 502 39 2324 12311)
 RUN_NAME=run-emulator.sh
 # shellcheck source=run-common.sh
 source "$HERE/run-common.sh"
@@ -88,7 +88,9 @@ banner() {
   echo "  listens:     127.0.0.1:$((502 + ANALYZER_PORT_OFFSET)) Modbus"
   echo "  listens:     127.0.0.1:$((6121 + ANALYZER_PORT_OFFSET)) data stream"
   echo "  listens:     127.0.0.1:$((6123 + ANALYZER_PORT_OFFSET)) remote files (this folder)"
-  echo "  listens:     127.0.0.1:$((12311 + ANALYZER_PORT_OFFSET)) log level"
+  if rlp_switched_on AnalyzerCore.ini; then
+    echo "  listens:     127.0.0.1:$((39 + ANALYZER_PORT_OFFSET)) (UDP) resource-location answers (RLPSERVER:1)"
+  fi
   echo "  fixed ports: moved by $ANALYZER_PORT_OFFSET"
   echo "  method:      $FOLDER/$METHOD"
   echo "  log:         $FOLDER/$LOG (the previous run's: $LOG.1)"

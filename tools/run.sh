@@ -63,7 +63,10 @@ trap 'kill "$IOC_PID" "$CAN_PID" 2>/dev/null; wait "$IOC_PID" "$CAN_PID" 2>/dev/
 for _ in $(seq 50); do [ -L "$CAN_LINK" ] && break; sleep 0.1; done
 RUN_SIMULATORS+=("CanBoardSimulator: a channel board on channel 3, on $CAN_LINK")
 set -- -UseCANserial "$CAN_LINK" "$@"
-RUN_LISTENS+=("6120 parameter and command server")
+RUN_LISTENS+=("6120 parameter and command server" "6121 data stream" "502 Modbus")
+if rlp_switched_on "$ANALYZER_ROOT/var/AnalyzerCore.ini"; then
+  RUN_LISTENS+=("39 (UDP) resource-location answers (RLPSERVER:1)")
+fi
 
 banner() {
   local entry
@@ -78,7 +81,7 @@ banner() {
     echo "  listens:     nothing listens yet (no host server is built)"
   else
     for entry in "${RUN_LISTENS[@]}"; do
-      echo "  listens:     port $(( ${entry%% *} + ANALYZER_PORT_OFFSET )) ${entry#* }"
+      echo "  listens:     127.0.0.1:$(( ${entry%% *} + ANALYZER_PORT_OFFSET )) ${entry#* }"
     done
   fi
   echo "  fixed ports: moved by $ANALYZER_PORT_OFFSET"

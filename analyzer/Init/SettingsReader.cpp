@@ -172,6 +172,22 @@ const std::vector<KeyRule>& keyRules() {
 }  // namespace
 
 void SettingsParser::handleLine(const std::string& line) {
+  ++lineNumber_;
+  for (const ServiceKey& k : serviceKeys()) {
+    const std::size_t len = std::strlen(k.key);
+    if (line.compare(0, len, k.key) != 0) continue;
+    const std::string value = line.substr(len);
+    ServiceSettings& services = s_.services;
+    services.unparsed[k.entry].clear();
+    if (!k.parse(services, value.c_str())) {
+      resetServiceEntry(services, k.entry);
+      // An empty text would read as "no entry" on the way back: keep one blank instead.
+      services.unparsed[k.entry] = value.empty() ? " " : value;
+      ACE_ERROR((LM_ERROR, "%t Settings file line %d [%s] not understood: the default is used\n", lineNumber_,
+                 line.c_str()));
+    }
+    return;
+  }
   for (const KeyRule& rule : keyRules()) {
     const std::size_t len = std::strlen(rule.key);
     if (line.compare(0, len, rule.key) == 0) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <mutex>
 #include <string>
+#include <vector>
 
 namespace ipparams {
 
@@ -19,6 +20,17 @@ constexpr int kStreamCount = 16;
 
 // Longest line the reader keeps whole; a longer line is split.
 constexpr std::size_t kLineMax = 100;
+
+// The services and access rules the file switches: entries whose value must parse, else the default
+// holds and the entry's text is written back as it stood.
+enum ServiceEntry { kRlpServer, kModbusTcpWriters, kModbusSerialWrite, kLocalControlAddress, kServiceEntryCount };
+struct ServiceSettings {
+  bool rlpServer = false;
+  std::vector<std::uint32_t> modbusTcpWriters;  // IPv4, first octet most significant; empty: any master
+  bool modbusSerialWrite[2] = {true, true};      // primary, secondary Modbus line
+  std::uint32_t localControlAddress = 0x7F000001u;
+  std::string unparsed[kServiceEntryCount];     // the value text of an entry that did not parse
+};
 
 struct Settings {
   std::uint32_t csn[4] = {};
@@ -67,6 +79,7 @@ struct Settings {
   std::uint32_t usbcClientOn = 0;
   std::uint32_t usbcMaxSeqNr = 0;
   std::uint32_t fieldCaseComPort = 0;
+  ServiceSettings services;
 };
 
 // The live settings and the lock that setters, the reader and the writer's snapshot take.
@@ -93,7 +106,22 @@ class SettingsParser {
  private:
   Settings& s_;
   std::string line_;
+  int lineNumber_ = 0;
 };
+
+// The service entries' keys, their readers and their writer (ServiceSettings.cpp). A reader answers
+// false when the value does not parse; the entry then keeps its default.
+struct ServiceKey {
+  const char* key;
+  ServiceEntry entry;
+  bool (*parse)(ServiceSettings&, const char* value);
+};
+const std::vector<ServiceKey>& serviceKeys();
+void resetServiceEntry(ServiceSettings& s, ServiceEntry entry);
+void appendServiceSettings(std::string& out, const ServiceSettings& s);
+// "a.b.c.d" as first octet most significant; false for anything else.
+bool parseAddress(const std::string& text, std::uint32_t& address);
+std::string addressText(std::uint32_t address);
 
 // The file image that IpParamsFlashUpdate writes.
 std::string formatSettings(const Settings& s);

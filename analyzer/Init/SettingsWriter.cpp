@@ -65,6 +65,11 @@ const char* const kHeader[] = {
     "* USBC_CLIENTON:<4 x 0|1> (as FTPC_CLIENTON)",
     "* USBC_MAXSEQNR:<0-9999> (as FTPC_MAXSEQNR, default 100)",
     "* FCCP:<port> (configured COM port of the field case, 0 = none)",
+    "* RLPSERVER:<0|1> (resource-location server on UDP 39 for PC discovery, default 0 = off)",
+    "* MBTCPWRITERS:<address>,... (Modbus TCP masters that may write, empty = every master)",
+    "* MBSERWRITE:<2 x 0|1> (Modbus writes on the primary and secondary serial line, default 11)",
+    "* LOCALCONTROLADDR:<address> (6120 peer that controls without credential, default 127.0.0.1)",
+    "* An entry that does not parse is logged with its line and its default is used.",
     "*",
 };
 
@@ -141,6 +146,7 @@ std::string formatSettings(const Settings& s) {
   appendf(out, "USBC_CLIENTON:%s\n", switchMaskText(s.usbcClientOn).c_str());
   appendf(out, "USBC_MAXSEQNR:%d\n", asSigned(s.usbcMaxSeqNr));
   appendf(out, "FCCP:%d\n", asSigned(s.fieldCaseComPort));
+  appendServiceSettings(out, s.services);
   return out;
 }
 

@@ -11,6 +11,7 @@
 #include "ControlCredential.h"
 #include "HostEnv.h"
 #include "InstServer.h"
+#include "IpParams.h"
 #include "ModbusServer.h"
 #include "ParameterServerServices.h"
 #include "osxNet.h"
@@ -87,6 +88,11 @@ void InstSessionFree(xINST* s) {
 
 void INSTInit() {
   InstServiceInit();
+  // The address that controls without a credential is a site setting, read at each start.
+  INSTSetLocalControlAddress(IpParamsLocalControlAddressGet());
+  const std::uint32_t local = INSTLocalControlAddress();
+  ACE_DEBUG((LM_INFO, "%t INSTInit: the local control address is %d.%d.%d.%d\n", static_cast<int>(local >> 24),
+             static_cast<int>((local >> 16) & 0xFF), static_cast<int>((local >> 8) & 0xFF), static_cast<int>(local & 0xFF)));
   if (osxRegisterPort(gPortHandle, static_cast<unsigned long>(hostenv::port(6120)), InstServer::NewConnection,
                       InstServer::DataAvail, nullptr, InstServer::ClosedConnection, nullptr) != 0) {
     ACE_ERROR((LM_ERROR, "%t INSTInit osxRegisterPort IPPORT_INST_MODULELOGIN failed.\n"));

@@ -262,12 +262,15 @@ void readRegisters(unsigned long handle, const std::uint8_t* q, std::size_t n, R
     for (unsigned i = 0; i < count; ++i) readFixedRegister(handle, start + i, data + i * w);
     return;
   }
+  // The rows of the whole request in one hold of the table: each row takes one register or more.
+  xModbusConvTableRec rows[kMaxReadRegisters];
+  const unsigned available = ModbusConvTableSpan(TranslateModbusAddress(start, type), rows, count);
   unsigned row = 0;
   unsigned index = 0;
   while (index < count) {
     const unsigned a = start + index;
-    xModbusConvTableRec r{};
-    if (!rowFor(a, type, row, r)) throw Refusal{MB_EXC_DEVICE_FAILURE};
+    if (row >= available) throw Refusal{MB_EXC_DEVICE_FAILURE};
+    const xModbusConvTableRec& r = rows[row++];
     if (GetISRVTypeFromConvType(r.ulConversionType) == eISRVType_ExecuteCommand) throw Refusal{MB_EXC_DEVICE_FAILURE};
     const unsigned regs = ModbusRowRegisters(r.ulConversionType, type, daniel);
     if (regs == 0) throw Refusal{MB_EXC_DEVICE_FAILURE};

@@ -2,6 +2,7 @@
 #include "ModbusConvTable.h"
 
 #include <ace/Log_Msg.h>
+#include <algorithm>
 
 #include <cstdio>
 #include <ctime>
@@ -234,4 +235,13 @@ bool ModbusConvTableRow(unsigned row, xModbusConvTableRec& out) {
 unsigned ModbusConvTableFind(std::uint32_t tableAddress) {
   std::lock_guard<std::mutex> lock(gTableLock);
   return findLocked(tableAddress);
+}
+
+unsigned ModbusConvTableSpan(std::uint32_t tableAddress, xModbusConvTableRec* out, unsigned maxRows) {
+  std::lock_guard<std::mutex> lock(gTableLock);
+  const unsigned row = findLocked(tableAddress);
+  if (row == 0) return 0;
+  const unsigned n = std::min(maxRows, gLength - row + 1);
+  std::copy(gRows.begin() + (row - 1), gRows.begin() + (row - 1 + n), out);
+  return n;
 }

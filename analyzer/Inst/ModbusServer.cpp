@@ -40,7 +40,7 @@ std::atomic<int> gInactivitySec{120};
 
 std::mutex gRightsLock;
 std::vector<std::uint32_t> gTcpWriters;
-std::atomic<bool> gSerialWrites{true};
+std::atomic<bool> gSerialWrites[2] = {{true}, {true}};  // primary, secondary line
 
 osxHANDLE gModbusPort = nullptr;
 
@@ -67,6 +67,7 @@ struct TcpConnection {
 // One Modbus serial line and its task.
 struct ModbusLine {
   unsigned port = 0;
+  bool primary = true;
   int desc = -1;
   xINST* session = nullptr;
   bool ascii = false;
@@ -156,7 +157,7 @@ void serveSerialFrame(ModbusLine* line, ModbusFrameAssembler& assembler) {
   std::uint8_t response[MODBUS_PDU_BUFFER];
   std::size_t length = 0;
   ModbusRequestRights rights;
-  rights.write = ModbusSerialWriteAllowed();
+  rights.write = ModbusSerialWriteAllowed(line->primary);
   if (InstModbusRequestProcess(line->session, req.pdu.data(), req.pdu.size(), response, &length, false, rights) != 0 ||
       length == 0) {
     return;
@@ -233,7 +234,14 @@ unsigned long resetCounters(unsigned long, unsigned long) {
   ModbusResetAllCounters();
   return 0;
 }
-unsigned long saveTable(unsigned long, unsigned long) { return WriteModbusConvTableToFlash(); }
+std::atomic<void (*)()> gPersistentDataWriter{nullptr};
+
+// The table is saved, then the persistent data are written whatever the table's save answered.
+unsigned long saveTable(unsigned long, unsigned long) {
+  const std::uint32_t status = WriteModbusConvTableToFlash();
+  if (void (*writer)() = gPersistentDataWriter.load()) writer();
+  return status;
+}
 
 eSerialProtocol_t ospreyProtocol() { return eOsprey; }
 
@@ -372,6 +380,7 @@ unsigned long InstModbusSerialStart(unsigned port, bool rtsControl, const std::a
   }
   line->session->bPersistent = true;
   const bool primary = port == IpParamsMBComPortPriGet();
+  line->primary = primary;
   ACE_DEBUG((LM_DEBUG, "%t InstStartupSerialServerTask: Starting up inst server in MODBUS mode (%s). \n",
              primary ? "primary" : "secondary"));
   try {
@@ -391,6 +400,7 @@ unsigned long InstModbusSerialStart(unsigned port, bool rtsControl, const std::a
 }
 
 void InstModbusStart(const std::atomic<bool>* ready) {
+  ModbusWriteAccessFromSettings();
   if (osxRegisterPort(gModbusPort, static_cast<unsigned long>(hostenv::port(502)), InstModbusServer::NewConnection,
                       InstModbusServer::DataAvail, nullptr, InstModbusServer::ClosedConnection, nullptr) != 0) {
     ACE_ERROR((LM_ERROR, "%t INSTInit osxRegisterPort IPPORT_MODBUS_MODULELOGIN failed.\n"));
@@ -519,9 +529,32 @@ void ModbusResponseDelayOverride(int ms) { gDelayOverride = ms; }
 void ModbusInactivitySet(int seconds) { gInactivitySec = seconds; }
 
 void ModbusWriteAccessSet(const std::vector<std::uint32_t>& tcpWriters, bool serialWrites) {
+  ModbusWriteAccessSet(tcpWriters, serialWrites, serialWrites);
+}
+
+void ModbusWriteAccessSet(const std::vector<std::uint32_t>& tcpWriters, bool primaryWrites, bool secondaryWrites) {
   std::lock_guard<std::mutex> lock(gRightsLock);
   gTcpWriters = tcpWriters;
-  gSerialWrites = serialWrites;
+  gSerialWrites[0] = primaryWrites;
+  gSerialWrites[1] = secondaryWrites;
+}
+
+void InstModbusPersistentDataWriterSet(void (*writer)()) { gPersistentDataWriter = writer; }
+
+void ModbusWriteAccessFromSettings() {
+  const std::vector<std::uint32_t> writers = IpParamsModbusTcpWritersGet();
+  const bool primary = IpParamsModbusSerialWriteGet(1);
+  const bool secondary = IpParamsModbusSerialWriteGet(2);
+  ModbusWriteAccessSet(writers, primary, secondary);
+  std::string tcp;
+  for (const std::uint32_t a : writers) {
+    if (!tcp.empty()) tcp += ", ";
+    tcp += std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFF) + "." + std::to_string((a >> 8) & 0xFF) +
+           "." + std::to_string(a & 0xFF);
+  }
+  ACE_ERROR((LM_ERROR, "%t Modbus write rights: TCP masters %s; primary line %s; secondary line %s\n",
+             writers.empty() ? "every master" : tcp.c_str(), primary ? "writes" : "reads only",
+             secondary ? "writes" : "reads only"));
 }
 
 bool ModbusTcpWriteAllowed(std::uint32_t ipAddress) {
@@ -529,4 +562,4 @@ bool ModbusTcpWriteAllowed(std::uint32_t ipAddress) {
   return gTcpWriters.empty() || std::find(gTcpWriters.begin(), gTcpWriters.end(), ipAddress) != gTcpWriters.end();
 }
 
-bool ModbusSerialWriteAllowed() { return gSerialWrites; }
+bool ModbusSerialWriteAllowed(bool primaryLine) { return gSerialWrites[primaryLine ? 0 : 1]; }

@@ -141,6 +141,18 @@ void callLogged(const char* line, void (*service)()) {
   service();
 }
 
+// The peripheral-device service (6122) stays dormant: nothing starts it. The resource-location server
+// (UDP 39) answers discovery only when the settings file switches it on.
+void startRlpServerWhenSwitchedOn() {
+  if (!IpParamsRlpServerOnGet()) {
+    ACE_ERROR((LM_ERROR, "%t The resource-location server (UDP 39) is off (settings entry RLPSERVER:1 starts it)\n"));
+    return;
+  }
+  ACE_ERROR((LM_ERROR, "%t Calling StartRlpServer\n"));
+  const unsigned long status = StartRlpServer();
+  if (status != 0) ACE_ERROR((LM_ERROR, "%t StartRlpServer failed, error=%d\n", static_cast<int>(status)));
+}
+
 namespace {
 
 void syncFileSystemTask(void*) {
@@ -174,13 +186,13 @@ void postOoaInitServices() {
   startSerialConnection();
 
   callLogged("%t Calling INSTInit\n", INSTInit);
+  InstModbusPersistentDataWriterSet(GC_BRIDGE_WritePersistentData);
   InstModbusStart(&gbGCInitialised);
   callLogged("%t Calling InstModBus\n", InstModBus);
   ACE_ERROR((LM_ERROR, "%t Calling DataStreamInit\n"));
   DataStreamInit();
   DataStreamSerialStart(&gbGCInitialised);
-  callLogged("%t Calling PdevInitServices\n", PdevInitServices);
-  callLogged("%t Calling StartRlpServer\n", [] { StartRlpServer(); });
+  startRlpServerWhenSwitchedOn();
   callLogged("%t Calling Start TASK PEKR\n", MC_PEKR_StartTASKPEKR);
   callLogged("%t Calling FTPClientInit\n", FTPClientInit);
   callLogged("%t Calling USBDiskInit\n", USBDiskInit);

@@ -225,6 +225,7 @@ SYS_PDB_CODE_t PMechStartup() {
 }
 
 int PMechCommit() {
+  const CommitOnItsWay onItsWay;
   OSX_LOG_ERROR((LM_ERROR, "\n%T WriteToPersistent\n"));
   std::lock_guard<std::mutex> lock(dbMutex());
   return commitLocked();

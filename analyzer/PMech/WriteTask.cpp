@@ -1,8 +1,11 @@
-// The write task: takes block packets from "q_pmech_msg" and writes each to the primary, then the
-// secondary file (seek, write, flush). Queue messages carry the packet's 32-bit index in the pool.
+// The write task: takes block packets from "q_pmech_msg" and writes them to the primary, then the
+// secondary file (seek and write each, one flush per file for all packets waiting). Queue messages
+// carry the packet's 32-bit index in the pool.
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <exception>
-#include <thread>
+#include <mutex>
 
 #include "DbState.h"
 #include "OsifBridge.h"
@@ -38,64 +41,131 @@ std::atomic<bool> gEnded{false};
 std::atomic<std::uint64_t> gSent{0};
 std::atomic<std::uint64_t> gDone{0};
 
+// Commits on their way (PMechCommit and the work announced with PMechBeginCommit), and those of
+// this thread, which a wait on this thread must not wait for.
+std::atomic<int> gCommits{0};
+thread_local int tCommits = 0;
+// Woken when packets are done or a commit has queued its blocks.
+std::mutex gIdleMutex;
+std::condition_variable gIdle;
+
 void markForRetry(std::uint32_t block) { gRetry[block].store(true); }
 
-// Writes one packet to one file; 0 or the failing step's status.
-unsigned long writeToFile(DbFileIo& io, int fd, const pmechPacket_t& packet) {
-  if (fd < 0) return COMMIF_ERR_FILE_OPEN;
-  unsigned long status = io.seek(fd, static_cast<std::int64_t>(packet.blkNum) * kBlockSize);
-  if (status == 0) status = io.write(fd, packet.data, kBlockSize);
-  if (status == 0) status = io.flush(fd);
-  return status;
+void notifyIdleWaiters() {
+  { std::lock_guard<std::mutex> lock(gIdleMutex); }
+  gIdle.notify_all();
 }
 
-void handlePacket(pmechPacket_t& packet) {
-  if (OSIF_IsPowerFailSeqActive()) {
-    // Nothing may reach the files now; the block stays due for the next commit.
-    markForRetry(packet.blkNum);
-    OSX_LOG_ERROR((LM_ERROR, "%t pmechWriteTask - power fail, block %d kept modified\n",
-                   static_cast<int>(packet.blkNum)));
-    packet.inUse.store(0);
-    return;
+void keepModified(const pmechPacket_t& packet) {
+  markForRetry(packet.blkNum);
+  OSX_LOG_ERROR((LM_ERROR, "%t pmechWriteTask - block %d kept modified\n", static_cast<int>(packet.blkNum)));
+}
+
+void logIoError(unsigned long status) {
+  OSX_LOG_ERROR((LM_ERROR, "%t pmechWriteTask - File IO error: %d, 0x%x\n", static_cast<int>(status),
+                 static_cast<unsigned>(status)));
+}
+
+// Writes the batch's packets to one file and flushes it once; `ok` says which packets take part and
+// is cleared for each that failed (a failed flush fails them all). Logs the first error.
+void writeBatchToFile(DbFileIo& io, int fd, pmechPacket_t* const* batch, std::size_t n, bool* ok) {
+  unsigned long first = 0;
+  bool any = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!ok[i]) continue;
+    unsigned long status = fd < 0 ? static_cast<unsigned long>(COMMIF_ERR_FILE_OPEN)
+                                  : io.seek(fd, static_cast<std::int64_t>(batch[i]->blkNum) * kBlockSize);
+    if (status == 0) status = io.write(fd, batch[i]->data, kBlockSize);
+    if (status != 0) {
+      ok[i] = false;
+      if (first == 0) first = status;
+    } else {
+      any = true;
+    }
   }
-  DbFileIo& io = pmechFileIo();
-  std::lock_guard<std::mutex> files(fileMutex());
-  unsigned long status = writeToFile(io, PDbase[0].fileHandle.load(), packet);
-  if (status == 0) status = writeToFile(io, PDbase[1].fileHandle.load(), packet);
-  if (status != 0) {
-    markForRetry(packet.blkNum);
-    OSX_LOG_ERROR((LM_ERROR, "%t pmechWriteTask - File IO error: %d, 0x%x\n", static_cast<int>(status),
-                   static_cast<unsigned>(status)));
-    OSX_LOG_ERROR((LM_ERROR, "%t pmechWriteTask - block %d kept modified\n", static_cast<int>(packet.blkNum)));
+  if (any) {
+    if (const unsigned long status = io.flush(fd)) {
+      for (std::size_t i = 0; i < n; ++i) ok[i] = false;
+      if (first == 0) first = status;
+    }
   }
-  packet.inUse.store(0);
+  if (first != 0) logIoError(first);
+}
+
+// Writes a batch of packets: all to the primary, one flush, then those written there to the
+// secondary, one flush. A block is thus never in flight to both files at once, as with one packet
+// at a time, but a full commit costs two flushes instead of two per block.
+void handleBatch(pmechPacket_t* const* batch, std::size_t n) {
+  bool ok[kBlockCount];
+  std::size_t due = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    ok[i] = !OSIF_IsPowerFailSeqActive();
+    if (!ok[i]) {
+      // Nothing may reach the files now; the block stays due for the next commit.
+      markForRetry(batch[i]->blkNum);
+      OSX_LOG_ERROR((LM_ERROR, "%t pmechWriteTask - power fail, block %d kept modified\n",
+                     static_cast<int>(batch[i]->blkNum)));
+    } else {
+      ++due;
+    }
+  }
+  if (due > 0) {
+    DbFileIo& io = pmechFileIo();
+    std::lock_guard<std::mutex> files(fileMutex());
+    bool wanted[kBlockCount];
+    std::copy(ok, ok + n, wanted);
+    writeBatchToFile(io, PDbase[0].fileHandle.load(), batch, n, ok);
+    writeBatchToFile(io, PDbase[1].fileHandle.load(), batch, n, ok);
+    for (std::size_t i = 0; i < n; ++i)
+      if (wanted[i] && !ok[i]) keepModified(*batch[i]);
+  }
 }
 
 void PMechWriteTask(void*) {
-  for (;;) {
-    std::uint32_t index = 0;
-    unsigned long count = 0;
-    if (osxMsgRecv(gQueue, &index, sizeof(index), &count, OSX_INFINITE_TIMEOUT) != 0) {
-      if (gEnded.load()) break;
-      continue;
-    }
-    if (count != sizeof(index)) continue;
-    if (index == kStopMessage) break;
-    if (index >= static_cast<std::uint32_t>(kBlockCount)) continue;
-    pmechPacket_t& packet = pmechPackets[index];
+  pmechPacket_t* batch[kBlockCount];
+  std::uint64_t received = 0;  // packet messages taken off the queue
+  bool stop = false;
+  while (!stop) {
+    std::size_t n = 0;
+    // One message, waiting for it; then, without waiting, those already sent (gSent counts a packet
+    // once its message is on the queue).
+    do {
+      std::uint32_t index = 0;
+      unsigned long count = 0;
+      if (osxMsgRecv(gQueue, &index, sizeof(index), &count, OSX_INFINITE_TIMEOUT) != 0) {
+        if (gEnded.load()) stop = true;
+        break;
+      }
+      if (count != sizeof(index)) continue;
+      if (index == kStopMessage) {
+        stop = true;
+        break;
+      }
+      ++received;
+      if (index >= static_cast<std::uint32_t>(kBlockCount)) continue;
+      batch[n++] = &pmechPackets[index];
+    } while (n < static_cast<std::size_t>(kBlockCount) && gSent.load() > received);
+    if (n == 0) continue;
     try {
-      handlePacket(packet);
+      handleBatch(batch, n);
     } catch (const std::exception& e) {
-      markForRetry(packet.blkNum);
+      for (std::size_t i = 0; i < n; ++i) markForRetry(batch[i]->blkNum);
       OSX_LOG_ERROR((LM_ERROR, "%t PMechWriteTask std::exception: %s\n", e.what()));
-      packet.inUse.store(0);
     } catch (...) {
-      markForRetry(packet.blkNum);
+      for (std::size_t i = 0; i < n; ++i) markForRetry(batch[i]->blkNum);
       OSX_LOG_ERROR((LM_ERROR, "%t PMechWriteTask any exception\n"));
-      packet.inUse.store(0);
     }
-    gDone.fetch_add(1);
+    for (std::size_t i = 0; i < n; ++i) batch[i]->inUse.store(0);
+    gDone.fetch_add(n);
+    notifyIdleWaiters();
   }
+}
+
+// Waits until `done` holds or the deadline passes (then false); woken by the write task and commits.
+template <class Done>
+bool waitUntil(std::chrono::steady_clock::time_point deadline, Done done) {
+  std::unique_lock<std::mutex> lock(gIdleMutex);
+  return gIdle.wait_until(lock, deadline, [&] { return !gRunning.load() || done(); });
 }
 
 }  // namespace
@@ -127,11 +197,7 @@ std::uint64_t packetsQueued() { return gSent.load(); }
 
 bool waitPacketsDone(std::uint64_t count, unsigned long timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (gRunning.load() && gDone.load() < count) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return true;
+  return waitUntil(deadline, [&] { return gDone.load() >= count; });
 }
 
 std::mutex& fileMutex() {
@@ -155,22 +221,34 @@ void stopWriteTask() {
   gRunning.store(false);
   for (auto& p : pmechPackets) p.inUse.store(0);
   for (auto& r : gRetry) r.store(false);
+  notifyIdleWaiters();
 }
 
 bool waitWriterIdle(unsigned long timeoutMs) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  for (;;) {
-    bool busy = false;
-    for (const auto& p : pmechPackets) {
-      if (p.inUse.load()) {
-        busy = true;
-        break;
-      }
-    }
-    if (!busy) return true;
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  // First the commits on their way queue their blocks (those of this thread cannot go on meanwhile),
+  // then every packet queued up to then is written.
+  if (!waitUntil(deadline, [] { return gCommits.load() - tCommits <= 0; })) return false;
+  std::uint64_t queued = 0;
+  {
+    std::lock_guard<std::mutex> lock(dbMutex());
+    queued = gSent.load();
   }
+  return waitPacketsDone(queued,
+                         static_cast<unsigned long>(std::max<long long>(
+                             0, std::chrono::duration_cast<std::chrono::milliseconds>(
+                                    deadline - std::chrono::steady_clock::now()).count())));
+}
+
+void beginCommit() {
+  ++tCommits;
+  gCommits.fetch_add(1);
+}
+
+void endCommit() {
+  --tCommits;
+  gCommits.fetch_sub(1);
+  notifyIdleWaiters();
 }
 
 }  // namespace pmech

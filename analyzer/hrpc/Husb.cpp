@@ -4,6 +4,8 @@
 #include "MessageQueue.h"
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
@@ -53,6 +55,8 @@ struct xHUSB {
   unsigned iNumofSerials = 0;
   unsigned iNumOpenPorts = 0;
   std::atomic<bool> stopping{false};
+  std::mutex stopLock;  // with stopWake: the tasks' pauses end at once when the object stops
+  std::condition_variable stopWake;
   std::unique_ptr<HusbDeviceSource> ownSource;  // the libudev source when no other was set
   HusbDeviceSource* source = nullptr;
   std::mutex inRead;  // HUSBInRead changes the inbound descriptor's time-out for its call
@@ -129,6 +133,12 @@ void receivePass(xHUSB_PORT* slot) {
   commIfWrite(slot->pxhUSB->iCommAckQue, line, total, &sent);
 }
 
+// Waits until `ms` have passed or the object stops; true when it stops.
+bool pauseUnlessStopping(xHUSB* h, unsigned ms) {
+  std::unique_lock<std::mutex> lock(h->stopLock);
+  return h->stopWake.wait_for(lock, std::chrono::milliseconds(ms), [h] { return h->stopping.load(); });
+}
+
 void receiveTask(xHUSB_PORT* slot) {
   while (slot->fActive.load() && !slot->pxhUSB->stopping.load()) {
     receivePass(slot);
@@ -144,7 +154,7 @@ void sendTask(xHUSB* h) {
     if (h->stopping.load()) break;
     if (got == sizeof kFlush - 1 && std::memcmp(msg.data(), kFlush, got) == 0) {
       for (xHUSB_PORT& s : h->xvPorts) s.iRcvState = kRcvResync;
-      for (unsigned waited = 0; waited < gTimings.flushPauseMs && !h->stopping.load(); waited += 50) osxSleep(50);
+      pauseUnlessStopping(h, gTimings.flushPauseMs);
       continue;
     }
     for (xHUSB_PORT& s : h->xvPorts) {
@@ -256,14 +266,18 @@ void detectingTask(xHUSB* h) {
         removePortByNode(h, dev.devNode);
       }
     }
-    for (unsigned waited = 0; waited < gTimings.pollMs && !h->stopping.load(); waited += 10) osxSleep(10);
+    pauseUnlessStopping(h, gTimings.pollMs);  // one wake per check of the device tree
   }
   h->source->unwatch();
 }
 
 // Stops every task and closes what is open; clears the object. Under csConstruct.
 void teardown(xHUSB* h) {
-  h->stopping = true;
+  {
+    std::lock_guard<std::mutex> lock(h->stopLock);
+    h->stopping = true;
+  }
+  h->stopWake.notify_all();
   if (h->ohDetTask.joinable()) h->ohDetTask.join();
   if (h->ohSndTask.joinable()) {
     unsigned long sent = 0;

@@ -115,9 +115,9 @@ unsigned long StartRlpServer() {
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<std::uint16_t>(hostenv::port(39)));
-  // Unset: every interface on the analyser; a sandbox (tests, emulator, make run) stays on loopback.
+  // Unset: every interface on the analyser; any other build and a sandbox root stay on loopback.
   std::uint64_t bind = gBindAddress.load();
-  if (bind == kBindUnset) bind = hostenv::sandboxed() ? 0x7F000001u : 0;
+  if (bind == kBindUnset) bind = hostenv::loopbackOnly() || hostenv::sandboxed() ? 0x7F000001u : 0;
   addr.sin_addr.s_addr = htonl(static_cast<std::uint32_t>(bind));
   if (::bind(sock, reinterpret_cast<const sockaddr*>(&addr), sizeof addr) != 0) {
     const int err = errno;

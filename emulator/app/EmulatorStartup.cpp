@@ -16,6 +16,7 @@
 #include "HostEnv.h"
 #include "HostProtocolServices.h"
 #include "HserLine.h"
+#include "InstrumentServices.h"
 #include "IntegratorServices.h"
 #include "IpParams.h"
 #include "ModelTrace.h"
@@ -113,12 +114,14 @@ void serviceStart() {
   ACE_ERROR((LM_ERROR, "Starting GC without serial mode.\n"));
   HSERProtocolSourceSet(&noSerialProtocol);
   callLogged("%t Calling INSTInit\n", INSTInit);
+  InstModbusPersistentDataWriterSet(GC_BRIDGE_WritePersistentData);
   InstModbusStart(&gbGCInitialised);
   callLogged("%t Calling InstModBus\n", InstModBus);
   ACE_ERROR((LM_ERROR, "%t Calling DataStreamInit\n"));
   DataStreamInit();
   ACE_ERROR((LM_ERROR, "%t Calling RFILEInit\n"));
   RFILEInit(".");
+  startRlpServerWhenSwitchedOn();
   callLogged("%t Calling Start TASK PEKR\n", MC_PEKR_StartTASKPEKR);
   if (HDW_BRIDGE_GetIocErrorOnStartup()) {
     ACE_ERROR((LM_ERROR, "%t The periodic data is not started because the hardware is not correct.\n"));

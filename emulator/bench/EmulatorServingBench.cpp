@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "AnalyzerClient.h"
+#include "BenchRun.h"
 #include "ChildProcess.h"
 #include "PortRange.h"
 #include "TempRoot.h"
@@ -108,6 +109,48 @@ void BM_StartToServing(benchmark::State& state) {
   state.counters["service_start_median_s"] = percentile(services, 0.5);
 }
 BENCHMARK(BM_StartToServing)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// From SIGTERM to the end of the process, once the emulator serves: on a fresh folder (Arg 0: its
+// first start has just committed the whole new database, 684 blocks to each file) and on a folder
+// it started in before (Arg 1). The PC launcher kills a program that has not ended after 5 s.
+void BM_SigtermToExit(benchmark::State& state) {
+  startupGC(1, 0x0100007F, 0, 0, 1, nullptr);
+  std::vector<double> ends;
+  for (auto _ : state) {
+    Folder folder;
+    if (state.range(0) == 1) {
+      auto first = folder.start();
+      if (!first->waitForOutput("Started reactor task", 20s)) {
+        state.SkipWithError("the emulator did not start");
+        break;
+      }
+      first->signal(SIGTERM);
+      first->wait(20s);
+    }
+    auto emulator = folder.start();
+    bool served = false;
+    for (const Clock::time_point begin = Clock::now(); !served && Clock::now() - begin < 20s;) {
+      served = readOnce();
+      if (!served) std::this_thread::sleep_for(2ms);
+    }
+    if (!served) {
+      state.SkipWithError("the emulator did not serve within 20 s");
+      break;
+    }
+    const Clock::time_point signalled = Clock::now();
+    emulator->signal(SIGTERM);
+    if (!emulator->wait(20s)) {
+      state.SkipWithError("the emulator did not end within 20 s of SIGTERM");
+      break;
+    }
+    state.SetIterationTime(seconds(Clock::now() - signalled));
+    ends.push_back(seconds(Clock::now() - signalled));
+  }
+  shutdownGC();
+  state.counters["median_s"] = percentile(ends, 0.5);
+  state.counters["max_s"] = percentile(ends, 1.0);
+}
+BENCHMARK(BM_SigtermToExit)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(testsupport::onePassWhenSmoke);
 
 // The emulator that the latency benchmark reads from: started at its first run and ended with the
 // program, since the library may run a benchmark several times on its way to the minimum time.

@@ -101,11 +101,20 @@ unsigned long osxDeleteSemaphore(osxHANDLE ohSema) {
 unsigned long osxAcquireSemaphore(osxHANDLE ohSema, osxWaitFlag_t eWaitFlag, unsigned long ulTimeout) {
   ACE_Semaphore* sema = static_cast<ACE_Semaphore*>(ohSema);
   if (sema == nullptr) return OSX_ERR_SEMAPHORE;
+  // A wait that a signal handler interrupted is waited again, to the same deadline.
   if (waitsForever(eWaitFlag, ulTimeout)) {
-    return sema->acquire() == 0 ? 0UL : static_cast<unsigned long>(OSX_ERR_SEMAPHORE_WAIT);
+    int rc;
+    do {
+      rc = sem_wait(sema->lock().sema_);
+    } while (rc != 0 && errno == EINTR);
+    return rc == 0 ? 0UL : static_cast<unsigned long>(OSX_ERR_SEMAPHORE_WAIT);
   }
   const timespec deadline = osxcore::monotonicDeadline(ulTimeout);
-  if (sem_clockwait(sema->lock().sema_, CLOCK_MONOTONIC, &deadline) == 0) return 0;
+  int rc;
+  do {
+    rc = sem_clockwait(sema->lock().sema_, CLOCK_MONOTONIC, &deadline);
+  } while (rc != 0 && errno == EINTR);
+  if (rc == 0) return 0;
   return errno == ETIMEDOUT ? OSX_ERR_WAIT_TIMEOUT : OSX_ERR_SEMAPHORE_WAIT;
 }
 

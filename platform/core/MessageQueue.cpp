@@ -73,7 +73,10 @@ unsigned long osxMsgSend(osxHANDLE msgId, void* data, unsigned long size, long* 
     return 0;
   }
   if (size > 0) mb->copy(static_cast<const char*>(data), size);
-  const int count = q->queue.enqueue_tail(mb);  // waits while the byte mark is reached
+  int count;
+  do {
+    count = q->queue.enqueue_tail(mb);  // waits while the byte mark is reached
+  } while (count < 0 && errno == EINTR);
   if (count < 0) {
     mb->release();
     OSX_LOG_DEBUG_ALWAYS((LM_DEBUG, "%t osxMsgSend: lQueue->enqueue failed \n"));
@@ -93,12 +96,17 @@ unsigned long osxMsgRecv(osxHANDLE msgId, void* data, unsigned long maxSize, uns
   QueueUse use(q);
   ACE_Message_Block* mb = nullptr;
   int rc;
+  // An interrupted wait is waited again, to the same deadline.
   if (timeOut == 0 || timeOut == OSX_INFINITE_TIMEOUT) {
-    rc = q->queue.dequeue_head(mb);
+    do {
+      rc = q->queue.dequeue_head(mb);
+    } while (rc < 0 && errno == EINTR);
   } else {
     ACE_Time_Value_T<ACE_Monotonic_Time_Policy> deadline = q->queue.gettimeofday();
     deadline += ACE_Time_Value(static_cast<time_t>(timeOut / 1000), static_cast<suseconds_t>(timeOut % 1000) * 1000);
-    rc = q->queue.dequeue_head(mb, &deadline);
+    do {
+      rc = q->queue.dequeue_head(mb, &deadline);
+    } while (rc < 0 && errno == EINTR);
   }
   if (rc < 0 || mb == nullptr) {
     OSX_LOG_DEBUG(8, (LM_DEBUG, "%t Queue timeout\n"));

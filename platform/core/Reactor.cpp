@@ -61,6 +61,9 @@ OSX_Reactor::OSX_Reactor() : mReactorTP(nullptr), mReactor(nullptr), mReactorThr
   // (mReactorTP, the thread-pool implementation, stays unset.)
   mReactorThreads->impl = new ACE_Dev_Poll_Reactor(nullptr, mReactorThreads->timers);
   mReactor = new ACE_Reactor(mReactorThreads->impl, false);
+  // A wait interrupted by a signal (a handled signal, a debugger attaching) is waited again instead
+  // of ending handle_events with -1.
+  mReactor->restart(true);
 }
 
 OSX_Reactor::~OSX_Reactor() {
@@ -117,7 +120,16 @@ void OSX_Reactor::stopAndDeleteReactorThreads() {
 void osxRunReactor() {
   ACE_Reactor* reactor = ACE_Reactor::instance();
   if (reactor == nullptr) return;
-  reactor->run_reactor_event_loop(ACE_Reactor::check_reconfiguration);
+  // The loop runs until osxStopReactor ends it: a failed wait is logged and the loop entered again,
+  // after a pause when the failure was not a mere interruption, so a lasting fault cannot spin.
+  while (reactor->run_reactor_event_loop(ACE_Reactor::check_reconfiguration) < 0 &&
+         !reactor->reactor_event_loop_done()) {
+    const int error = errno;
+    if (error != EINTR) {
+      OSX_LOG_ERROR((LM_ERROR, "%t osxRunReactor: the event loop failed, errno[%d]; it runs on\n", error));
+      ACE_OS::sleep(ACE_Time_Value(0, 100000));
+    }
+  }
 }
 
 void osxStopReactor() {

@@ -22,14 +22,14 @@ bool writeAll(int fd, const void* data, std::size_t len) {
   return true;
 }
 
-ReplaceResult replaceFile(const char* target, mode_t mode, const std::function<bool(int fd)>& fill) {
+ReplaceResult replaceFile(const char* target, mode_t mode, const std::function<bool(int fd)>& fill, Flush flush) {
   std::string tmp = std::string(target) + ".XXXXXX";
   const int fd = ::mkstemp(&tmp[0]);
   if (fd < 0) return ReplaceResult::CreateFailed;
   ReplaceResult result = ReplaceResult::Ok;
   if (!fill(fd)) {
     result = ReplaceResult::FillFailed;
-  } else if (::fchmod(fd, mode) != 0 || ::fsync(fd) != 0) {
+  } else if (::fchmod(fd, mode) != 0 || (flush == Flush::Yes && ::fsync(fd) != 0)) {
     result = ReplaceResult::CommitFailed;
   }
   int why = errno;

@@ -3,6 +3,7 @@
 #include <ctime>
 #include <new>
 
+#include "MonotonicDeadline.h"
 #include "NameTable.h"
 #include "ThreadACE.h"
 #include "osxLog.h"
@@ -54,10 +55,10 @@ unsigned long osxEndOtherTask(osxTaskHandle_t handle) {
 }
 
 void osxSleep(unsigned long ulTime) {
-  timespec ts{};
-  ts.tv_sec = static_cast<time_t>(ulTime / 1000);
-  ts.tv_nsec = static_cast<long>(ulTime % 1000) * 1000000L;
-  nanosleep(&ts, nullptr);
+  // To a monotonic deadline, so a signal that interrupts the sleep does not shorten it.
+  const timespec deadline = osxcore::monotonicDeadline(ulTime);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+  }
 }
 
 void getInfo(char* aVersion, char* aBuildDate) {

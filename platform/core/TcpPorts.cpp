@@ -19,7 +19,7 @@ osxListenHandler::osxListenHandler(unsigned long aPortnumber, bool aLoopbackOnly
                                    osxNewDataFnc_t aNewDataFnc, osxClosedConnectionFnc_t aClosedConnectionFnc,
                                    void* aUserData)
     : mLocal_address(static_cast<u_short>(aPortnumber),
-                     static_cast<ACE_UINT32>(aLoopbackOnly || hostenv::workingFolder() ? INADDR_LOOPBACK : INADDR_ANY)),
+                     static_cast<ACE_UINT32>(aLoopbackOnly || hostenv::loopbackOnly() ? INADDR_LOOPBACK : INADDR_ANY)),
       mNewConnectionFnc(aNewConnectionFnc),
       mDataAvailFnc(aDataAvailFnc),
       mNewDataFnc(aNewDataFnc),

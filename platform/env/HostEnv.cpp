@@ -44,6 +44,14 @@ std::string workingFolderPath(const std::string& fixedPath) {
 void useWorkingFolder(bool on) { gWorkingFolder = on; }
 bool workingFolder() { return gWorkingFolder.load(); }
 
+bool loopbackOnly() {
+#ifdef ANALYZER_TARGET_BUILD
+  return gWorkingFolder.load();
+#else
+  return true;
+#endif
+}
+
 std::string root() {
   if (gWorkingFolder.load()) return ".";
   const char* r = std::getenv("ANALYZER_ROOT");

@@ -22,4 +22,8 @@ bool sandboxed();
 void useWorkingFolder(bool on = true);
 bool workingFolder();
 
+// Whether servers listen on 127.0.0.1 only: in every build but the analyser's own (CMake option
+// ANALYZER_TARGET), and in the emulator's working-folder policy.
+bool loopbackOnly();
+
 }  // namespace hostenv

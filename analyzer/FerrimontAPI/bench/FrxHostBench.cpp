@@ -1,15 +1,19 @@
-// A 199-item ReadParamList of archive values (parameters 12001-12015) over 6120 against AnalyzerCore
-// running on a seeded archive folder: the client library's round trip, the server's routes and the
-// archive's record copies together.
+// Against AnalyzerCore running on a seeded archive folder, over 6120: a 199-item ReadParamList of
+// archive values (parameters 12001-12015), the client library's round trip, the server's routes and
+// the archive's record copies together; and a burst of logged writes until PARAMCHN.DAT has them all.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <csignal>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "AnalyzerClient.h"
+#include "BenchRun.h"
 #include "ChildProcess.h"
 #include "PortRange.h"
 #include "SimulatedIoc.h"
@@ -96,5 +100,51 @@ void BM_ArchiveReadParamList199(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations() * list.size()));
 }
 BENCHMARK(BM_ArchiveReadParamList199)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A burst of logged writes from one client (the run time of channel 1, each write a change), timed
+// from the first write until the last change is in PARAMCHN.DAT: the audit log's burst throughput
+// end to end, changes per second. 1000 a burst (100 in the smoke run).
+bool lastRecordIs(const std::string& file, long value) {
+  std::ifstream in(file, std::ios::binary);
+  const std::string ring((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string want = std::to_string(value);
+  for (std::size_t at = 0; at + 78 <= ring.size(); at += 78) {
+    const std::string label = ring.substr(at + 11, 25), now = ring.substr(at + 56, 20);
+    if (label.compare(0, 13, "Ch#1 Run time") == 0 && now.substr(0, now.find('\0')) == want) return true;
+  }
+  return false;
+}
+
+void BM_LoggedWriteBurst(benchmark::State& state) {
+  Core& c = core();
+  if (!c.ready || !c.core->waitForOutput("FRX HandlePowerOnOffEvent End", 20s)) {
+    state.SkipWithError("AnalyzerCore did not start");
+    return;
+  }
+  const int burst = testsupport::fullOrSmoke(1000, 100);
+  const std::string log = c.root.path("/var/halvex/PARAMCHN.DAT");
+  static long seq = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    long value = 0;
+    for (int k = 0; k < burst; ++k) {
+      value = 10 + (seq++ % 3590);  // within the run time's limits, each a change
+      if (WriteParam(c.handle, 0, 1, 0, 204, static_cast<double>(value), value) != 0) {
+        state.SkipWithError("WriteParam failed");
+        return;
+      }
+    }
+    while (!lastRecordIs(log, value)) {
+      if (std::chrono::steady_clock::now() - start > 60s) {
+        state.SkipWithError("the burst was not logged within 60 s");
+        return;
+      }
+      std::this_thread::sleep_for(1ms);
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.SetItemsProcessed(state.iterations() * burst);
+}
+BENCHMARK(BM_LoggedWriteBurst)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply(testsupport::onePassWhenSmoke);
 
 }  // namespace

@@ -1,10 +1,12 @@
 // The archive's values for the parameter server (running records and history items, alone and while
-// the average task writes), queuing a parameter change inside a write, and draining 49 changes.
+// the average task writes), queuing a parameter change inside a write, draining 49 changes and a
+// burst of 1000.
 #include <benchmark/benchmark.h>
 
 #include <atomic>
 #include <thread>
 
+#include "BenchRun.h"
 #include "DataLock.h"
 #include "FrxAnalysisData.h"
 #include "FrxArchiveValues.h"
@@ -106,5 +108,24 @@ void BM_DrainFortyNineChanges(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DrainFortyNineChanges)->Unit(benchmark::kMillisecond);
+
+// A burst queued while the parameter-change task runs (its waker set, so the queue takes it whole),
+// then drained: appends to PARAMCHN.DAT with their refreshes of CONFDATA.DAT. Changes per second.
+void noWake() {}
+void BM_DrainBurst(benchmark::State& state) {
+  Values v;
+  frx::setParameterChangeWaker(noWake);
+  const int burst = static_cast<int>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetParameterChanges();
+    for (int i = 0; i < burst; ++i) AddNewGenParamChangeRecToBuffer(0, 2, 0, 202, 80.0 + i, 80, 81.0 + i, 85);
+    state.ResumeTiming();
+    frx::parameterChangesPass();
+  }
+  frx::setParameterChangeWaker(nullptr);
+  state.SetItemsProcessed(state.iterations() * burst);
+}
+BENCHMARK(BM_DrainBurst)->Arg(1000)->Unit(benchmark::kMillisecond)->Apply(testsupport::onePassWhenSmoke);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // PARAMCHN.DAT and POWERON.DAT: the archive's audit logs of parameter changes (as readable text) and
 // of its starts, with their 35-day buffer alarms.
+#include <cstddef>
 #include <cstdint>
 
 #include "FrxDateTime.h"
@@ -11,7 +12,9 @@ constexpr std::uint32_t kParameterChangeSize = 78;
 constexpr std::uint32_t kParameterChangeRing = 400;
 constexpr std::uint32_t kPowerOnSize = 9;
 constexpr std::uint32_t kPowerOnRing = 10;
-constexpr int kParameterChangeQueue = 50;  // slots; at most 49 wait
+constexpr int kParameterChangeQueue = 50;  // slots; at most 49 wait while no task takes them
+// Changes that may wait while the parameter-change task runs (about 56 bytes each).
+constexpr std::size_t kParameterChangeQueueBound = 4096;
 // An overwritten entry younger than this (35 days) raises the log's buffer alarm.
 constexpr std::int32_t kBufferAlarmAge = 3024001;
 
@@ -41,10 +44,21 @@ constexpr std::uint32_t kName = 11, kNameSize = 25;
 constexpr std::uint32_t kOldValue = 36, kNewValue = 56, kValueSize = 20;
 }  // namespace paramchange
 
+// The queued entry that stands for changes lost to a full queue: its record has the stream "????",
+// the label kNotLoggedLabel, an empty old value and the count as the new value, and is dated when
+// the first of them was lost.
+constexpr std::uint32_t kNotLoggedMarker = 0xFFFFFFFFu;
+constexpr const char* kNotLoggedLabel = "Changes not logged";
+
 // Whether changes of the parameter are logged.
 bool loggedParameter(std::uint32_t parameter);
-// The changes waiting in the queue.
+// The changes waiting in the queue (a pending "not logged" record counts as one).
 int queuedParameterChanges();
+// How many changes may wait: kParameterChangeQueueBound while a waker is set, else 49.
+std::size_t parameterChangeQueueCapacity();
+// Set by the parameter-change task while it runs (nullptr when it ends): called after each change
+// offered to the queue, outside the queue's lock, so that the task drains at once.
+void setParameterChangeWaker(void (*wake)());
 // Last written slots (0 when none is known), for tests.
 std::uint32_t lastParameterChangeSlot();
 std::uint32_t lastPowerOnSlot();
@@ -56,7 +70,8 @@ void parameterChangesPass();
 // Set-up at the start of the parameter-change task: empty queue, the file's last written slot.
 std::uint32_t InitializeParameterChanges();
 // AddNewGenParamChangeRecToBuffer (ResultsArchiveServices.h) queues a change: 0 for a parameter that
-// is not logged, 614415 when the queue is full (the change is lost), else the clock's status.
+// is not logged, 614415 when the queue is full (the change is lost and counted for the "not logged"
+// record), else the clock's status.
 // Takes one queued change, writes it and refreshes the static data; *remaining gets the number still
 // queued (0 when the queue was empty). The write's code.
 std::uint32_t HandleNewParameterChangeRecord(long* remaining);

@@ -5,7 +5,9 @@
 #include <ace/Log_Msg.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
+#include <deque>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -22,13 +24,32 @@ namespace {
 
 // ---- the queue ----------------------------------------------------------------------------------
 
+// While the parameter-change task runs, the queue grows to kParameterChangeQueueBound changes and
+// every change wakes the task, so a burst (a method applied, a client writing a table) loses no
+// record. Without the task nothing would ever take more than the first 49.
 std::mutex queueMutex;
-xGeneralParamChange queue[kParameterChangeQueue]{};
-int writeIndex = 0;
-int readIndex = 0;
+std::deque<xGeneralParamChange> queue;
+void (*waker)() = nullptr;
+// Changes that found the queue full since the last "not logged" record was queued, and when the
+// first of them came.
+std::uint64_t lost = 0;
+xDateTime firstLost{};
 
-int nextIndex(int i) { return (i + 1) % kParameterChangeQueue; }
-int waitingHeld() { return (writeIndex - readIndex + kParameterChangeQueue) % kParameterChangeQueue; }
+std::size_t capacityHeld() {
+  return waker != nullptr ? kParameterChangeQueueBound : static_cast<std::size_t>(kParameterChangeQueue - 1);
+}
+
+xGeneralParamChange notLoggedRecord(std::uint64_t count, const xDateTime& when) {
+  xGeneralParamChange c{};
+  c._DateTime = when;
+  c.ulParamID = frx::kNotLoggedMarker;
+  c.lNewIntValue = static_cast<std::int32_t>(std::min<std::uint64_t>(count, INT32_MAX));
+  c.dNewRealValue = static_cast<double>(count);
+  return c;
+}
+
+// The changes waiting, a pending "not logged" record included.
+int waitingHeld() { return static_cast<int>(queue.size()) + (lost > 0 ? 1 : 0); }
 
 // ---- the files ----------------------------------------------------------------------------------
 
@@ -298,6 +319,16 @@ int queuedParameterChanges() {
   return waitingHeld();
 }
 
+std::size_t parameterChangeQueueCapacity() {
+  std::lock_guard<std::mutex> lock(queueMutex);
+  return capacityHeld();
+}
+
+void setParameterChangeWaker(void (*wake)()) {
+  std::lock_guard<std::mutex> lock(queueMutex);
+  waker = wake;
+}
+
 std::uint32_t lastParameterChangeSlot() {
   std::lock_guard<std::mutex> lock(changeLog.mutex);
   return changeLog.bf.ulLastWrittenRec;
@@ -321,8 +352,8 @@ void parameterChangesPass() {
 std::uint32_t InitializeParameterChanges() {
   {
     std::lock_guard<std::mutex> lock(queueMutex);
-    writeIndex = readIndex = 0;
-    for (auto& q : queue) q = xGeneralParamChange{};
+    queue.clear();
+    lost = 0;
   }
   std::lock_guard<std::mutex> lock(changeLog.mutex);
   setUpDescriptorHeld(changeLog);
@@ -347,16 +378,29 @@ std::uint32_t AddNewGenParamChangeRecToBuffer(unsigned long method, unsigned lon
   c.lOldIntValue = static_cast<std::int32_t>(oldInteger);
   c.dNewRealValue = newReal;
   c.lNewIntValue = static_cast<std::int32_t>(newInteger);
+  void (*wake)() = nullptr;
+  bool queued = false, firstOfBurst = false;
   {
     std::lock_guard<std::mutex> lock(queueMutex);
-    const int next = nextIndex(writeIndex);
-    if (next != readIndex) {
-      queue[next] = c;
-      writeIndex = next;
-      return clock;
+    wake = waker;
+    const std::size_t capacity = capacityHeld();
+    // Changes lost before this one are reported in their place, ahead of it.
+    if (lost > 0 && queue.size() + 2 <= capacity) {
+      queue.push_back(notLoggedRecord(lost, firstLost));
+      lost = 0;
+    }
+    if (lost == 0 && queue.size() < capacity) {
+      queue.push_back(c);
+      queued = true;
+    } else {
+      if (lost++ == 0) firstLost = c._DateTime;
+      // With the task running, one line per burst: the record of the lost changes counts them.
+      firstOfBurst = wake == nullptr || lost == 1;
     }
   }
-  ACE_ERROR((LM_ERROR, "Error PARAM_CHANGE_BUFFER_OVERFLOW\n"));
+  if (wake != nullptr) wake();
+  if (queued) return clock;
+  if (firstOfBurst) ACE_ERROR((LM_ERROR, "Error PARAM_CHANGE_BUFFER_OVERFLOW\n"));
   return FRX_ERR_PARAMETER_BUFFER_FULL;
 }
 
@@ -366,12 +410,16 @@ std::uint32_t HandleNewParameterChangeRecord(long* remaining) {
   bool taken = false;
   {
     std::lock_guard<std::mutex> lock(queueMutex);
-    if (readIndex != writeIndex) {
-      readIndex = nextIndex(readIndex);
-      c = queue[readIndex];
+    if (!queue.empty()) {
+      c = queue.front();
+      queue.pop_front();
       taken = true;
-      left = waitingHeld();
+    } else if (lost > 0) {
+      c = notLoggedRecord(lost, firstLost);
+      lost = 0;
+      taken = true;
     }
+    left = waitingHeld();
   }
   if (remaining != nullptr) *remaining = left;
   if (!taken) return 0;
@@ -379,6 +427,8 @@ std::uint32_t HandleNewParameterChangeRecord(long* remaining) {
   TranslateGPC2PC(&c, &record);
   const std::uint32_t status = WriteParameterChangeToFlash(&record);
   if (status != 0) ACE_ERROR((LM_ERROR, "%t FRX PARAMCHN.DAT: change of %u not stored, error=%u\n", c.ulParamID, status));
+  if (status == 0 && c.ulParamID == frx::kNotLoggedMarker)
+    ACE_ERROR((LM_ERROR, "%t FRX PARAMCHN.DAT: %d changes were not logged (queue full)\n", c.lNewIntValue));
   // The static data follows every change, stored or not.
   UpdateConfigurationData();
   return status;
@@ -393,7 +443,12 @@ std::uint32_t TranslateGPC2PC(const xGeneralParamChange* c, xParameterChange* re
   const Label* l = labelOf(c->ulParamID);
   char name[128];
   ValueText oldText, newText;
-  if (l == nullptr) {
+  if (c->ulParamID == frx::kNotLoggedMarker) {
+    putField(r + kStreamName, kStreamNameSize, "????");
+    std::snprintf(name, sizeof name, "%s", frx::kNotLoggedLabel);
+    oldText[0] = '\0';
+    std::snprintf(newText, sizeof newText, "%.0f", c->dNewRealValue);
+  } else if (l == nullptr) {
     putField(r + kStreamName, kStreamNameSize, "????");
     std::snprintf(name, sizeof name, "? ParamID: [%ld]", static_cast<long>(c->ulParamID));
     std::snprintf(oldText, sizeof oldText, "Int[%ld] Real[%f]", static_cast<long>(c->lOldIntValue), c->dOldRealValue);

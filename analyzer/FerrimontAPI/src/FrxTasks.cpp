@@ -50,6 +50,8 @@ void setUpCriticalSection(Module& m) {
 std::mutex stateMutex;
 std::condition_variable stopSignal;
 bool stopping = false;
+bool parameterChangesDue = false;  // a change was queued since the parameter-change task last looked
+std::condition_variable changeSignal;  // wakes the parameter-change task only
 std::vector<std::pair<osxTaskHandle_t, std::string>> startedTasks;
 frx::TaskCycles cycles;
 frx::TaskWork work = frx::defaultTaskWork();
@@ -69,6 +71,25 @@ void startTask(void (*fn)(void*), const char* name) {
 bool sleepCycle(unsigned long ms) {
   std::unique_lock<std::mutex> lock(stateMutex);
   return !stopSignal.wait_for(lock, std::chrono::milliseconds(ms), [] { return stopping; });
+}
+
+// The parameter-change task's sleep also ends when a change is queued.
+bool sleepUntilChangeOrCycle(unsigned long ms) {
+  std::unique_lock<std::mutex> lock(stateMutex);
+  const bool stopped =
+      changeSignal.wait_for(lock, std::chrono::milliseconds(ms), [] { return stopping || parameterChangesDue; }) &&
+      stopping;
+  parameterChangesDue = false;
+  return !stopped;
+}
+
+void wakeParameterChanges() {
+  {
+    std::lock_guard<std::mutex> lock(stateMutex);
+    if (parameterChangesDue) return;
+    parameterChangesDue = true;
+  }
+  changeSignal.notify_all();
 }
 
 unsigned long cycleOf(unsigned long frx::TaskCycles::*field) {
@@ -171,8 +192,11 @@ void parameterChangesTask(void*) {
   osxBeginningOfTask();
   if (parameterModule.taskStarted.exchange(true)) return;
   guarded("ParameterChangesTask", [] { run(workOf(&frx::TaskWork::parameterChangesSetUp)); });
-  periodic("ParameterChangesTask", &frx::TaskCycles::parameterChangesMs,
-           [] { run(workOf(&frx::TaskWork::parameterChangesPass)); });
+  frx::setParameterChangeWaker(wakeParameterChanges);
+  do {
+    guarded("ParameterChangesTask", [] { run(workOf(&frx::TaskWork::parameterChangesPass)); });
+  } while (sleepUntilChangeOrCycle(cycleOf(&frx::TaskCycles::parameterChangesMs)));
+  frx::setParameterChangeWaker(nullptr);
   osxEndTask();
 }
 
@@ -296,6 +320,7 @@ void FerrimontAPIStop() {
     stopping = true;
   }
   stopSignal.notify_all();
+  changeSignal.notify_all();
   // The main task may still be starting others: join until none is left.
   for (;;) {
     osxTaskHandle_t handle = nullptr;

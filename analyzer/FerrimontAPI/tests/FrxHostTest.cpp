@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -256,6 +257,54 @@ TEST_F(FrxOverHost, AClientsChangeLandsInTheParameterChangeLogWithinOneTaskCycle
   EXPECT_EQ(p.at(third + "new"), "140");
   // CONFDATA.DAT is refreshed after each change (rewritten only when its content changed): whole.
   EXPECT_EQ(files.at("CONFDATA.DAT").at("size"), "3760");
+}
+
+// A burst of 1000 logged writes from one client, sent as fast as the server answers (a few seconds
+// at most, where the old queue of 49 drained every 5 s lost all but 49): every change is logged. The
+// ring keeps 400 records, so the check is by position: with N records before the burst, the last
+// change lands in slot (N + 1000 - 1) % 400 + 1 only when none of the 1000 was lost, and the ring
+// holds the last 400 changes in order. Record layout: label at 11 (25 bytes), old value at 36 and
+// new value at 56 (20 bytes each), 78 bytes a record.
+TEST_F(FrxOverHost, ABurstOfAThousandLoggedWritesLeavesNoChangeUnlogged) {
+  constexpr int kWrites = 1000, kRing = 400, kRecord = 78;
+  const std::string log = path("PARAMCHN.DAT");
+  ASSERT_TRUE(core_->waitForOutput("FRX HandlePowerOnOffEvent End", 20s)) << core_->err();
+  // The start-up's own records are written before the burst begins.
+  std::size_t before = size(log);
+  for (auto quiet = std::chrono::steady_clock::now() + 500ms; std::chrono::steady_clock::now() < quiet;) {
+    std::this_thread::sleep_for(50ms);
+    if (size(log) != before) before = size(log), quiet = std::chrono::steady_clock::now() + 500ms;
+  }
+  const long n0 = static_cast<long>(before / kRecord);
+  ASSERT_LT(n0, kRing);
+  // The run time of channel 1 goes 1001, 1002, ... 2000: each write a change.
+  const auto start = std::chrono::steady_clock::now();
+  for (int k = 1; k <= kWrites; ++k) ASSERT_EQ(WriteParam(h_, 0, 1, 0, 204, 1000.0 + k, 1000 + k), 0u) << k;
+  const auto sent = std::chrono::steady_clock::now();
+  RecordProperty("burst_ms", static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(sent - start).count()));
+  auto text = [](const std::string& bytes, long at, int width) {
+    const std::string f = bytes.substr(static_cast<std::size_t>(at), static_cast<std::size_t>(width));
+    return f.substr(0, f.find('\0'));
+  };
+  const long last = (n0 + kWrites - 1) % kRing + 1;
+  std::string ring;
+  for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
+    std::ifstream in(log, std::ios::binary);
+    ring.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (ring.size() == kRing * kRecord && text(ring, (last - 1) * kRecord + 56, 20) == "2000") break;
+    std::this_thread::sleep_for(50ms);
+  }
+  ASSERT_EQ(ring.size(), static_cast<std::size_t>(kRing * kRecord));
+  for (long back = 0; back < kRing; ++back) {
+    const long slot = (last - 1 - back + kRing) % kRing + 1, k = kWrites - back;
+    const long at = (slot - 1) * kRecord;
+    SCOPED_TRACE("slot " + std::to_string(slot));
+    ASSERT_EQ(text(ring, at + 11, 25), "Ch#1 Run time");
+    ASSERT_EQ(text(ring, at + 36, 20), std::to_string(999 + k));
+    ASSERT_EQ(text(ring, at + 56, 20), std::to_string(1000 + k));
+  }
+  EXPECT_EQ(core_->err().find("PARAM_CHANGE_BUFFER_OVERFLOW"), std::string::npos);
+  EXPECT_EQ(core_->err().find("not logged"), std::string::npos);
 }
 
 TEST_F(FrxOverHost, ResetCommandsNameTheClientAndArchiveResetKeepsTheProcessorRunning) {

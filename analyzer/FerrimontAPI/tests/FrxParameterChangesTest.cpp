@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -270,22 +271,107 @@ TEST_F(FrxParameterChanges, QueueFiltersAndOverflows) {
   EXPECT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, 1, 1, 2, 2), static_cast<std::uint32_t>(FRX_ERR_PARAMETER_BUFFER_FULL));
   EXPECT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, 1, 1, 2, 2), static_cast<std::uint32_t>(FRX_ERR_PARAMETER_BUFFER_FULL));
   EXPECT_EQ(log.count("Error PARAM_CHANGE_BUFFER_OVERFLOW"), 2u);
-  // Draining writes them in order and reports what is left.
+  // Draining writes them in order, then one record that counts the two lost, and reports what is left.
   long remaining = -1;
   ASSERT_EQ(HandleNewParameterChangeRecord(&remaining), 0u);
-  EXPECT_EQ(remaining, 48);
+  EXPECT_EQ(remaining, 48 + 1);
   frx::parameterChangesPass();
   EXPECT_EQ(frx::queuedParameterChanges(), 0);
-  EXPECT_EQ(frx::lastParameterChangeSlot(), 49u);
+  EXPECT_EQ(frx::lastParameterChangeSlot(), 50u);
   for (std::uint32_t n : {1u, 2u, 49u}) {
     const auto r = slot("PARAMCHN.DAT", kParameterChangeSize, n);
     ASSERT_FALSE(r.empty());
     EXPECT_EQ(field(r.data(), pc::kOldValue, 20), std::to_string(n - 1)) << n;
   }
+  const auto lost = slot("PARAMCHN.DAT", kParameterChangeSize, 50);
+  ASSERT_FALSE(lost.empty());
+  EXPECT_EQ(field(lost.data(), pc::kName, 25), "Changes not logged");
+  EXPECT_EQ(field(lost.data(), pc::kNewValue, 20), "2");
   ASSERT_EQ(HandleNewParameterChangeRecord(&remaining), 0u);
   EXPECT_EQ(remaining, 0);
   // The queue takes changes again.
   EXPECT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, 1, 1, 2, 2), 0u);
+}
+
+// While the parameter-change task runs (its waker set), the queue takes a burst far beyond 49 and
+// every change wakes the task.
+std::atomic<int> wakes{0};
+void countWake() { ++wakes; }
+struct TaskRunning {
+  TaskRunning() {
+    wakes = 0;
+    frx::setParameterChangeWaker(countWake);
+  }
+  ~TaskRunning() { frx::setParameterChangeWaker(nullptr); }
+};
+
+TEST_F(FrxParameterChanges, WhileTheTaskRunsABurstOfAThousandKeepsEveryChange) {
+  const TaskRunning task;
+  testsupport::ProcessLogCapture log;
+  for (int k = 1; k <= 1000; ++k) ASSERT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, k, k, k + 1, k + 1), 0u) << k;
+  EXPECT_EQ(wakes.load(), 1000);
+  EXPECT_EQ(frx::queuedParameterChanges(), 1000);
+  frx::parameterChangesPass();
+  EXPECT_EQ(log.count("PARAM_CHANGE_BUFFER_OVERFLOW"), 0u);
+  // 1000 appends to the ring of 400: the last went to slot 200, and the ring holds 601..1000 in order.
+  EXPECT_EQ(frx::lastParameterChangeSlot(), 200u);
+  for (std::uint32_t n = 1; n <= 400; ++n) {
+    const int k = static_cast<int>(n <= 200 ? 800 + n : 400 + n);
+    const auto r = slot("PARAMCHN.DAT", kParameterChangeSize, n);
+    ASSERT_FALSE(r.empty()) << n;
+    ASSERT_EQ(field(r.data(), pc::kOldValue, 20), std::to_string(k)) << n;
+  }
+}
+
+TEST_F(FrxParameterChanges, PastTheBoundOneRecordCountsTheChangesLostAndTakesTheirPlace) {
+  const TaskRunning task;
+  ASSERT_EQ(frx::parameterChangeQueueCapacity(), kParameterChangeQueueBound);
+  const int bound = static_cast<int>(kParameterChangeQueueBound);
+  for (int k = 1; k <= bound; ++k) ASSERT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, k, k, k + 1, k + 1), 0u) << k;
+  testsupport::ProcessLogCapture log;
+  seconds = 60;  // when the first change was lost
+  for (int k = 1; k <= 3; ++k)
+    EXPECT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, -k, -k, 0, 0), static_cast<std::uint32_t>(FRX_ERR_PARAMETER_BUFFER_FULL));
+  EXPECT_EQ(log.count("Error PARAM_CHANGE_BUFFER_OVERFLOW"), 1u) << "one line for the burst";
+  // One slot free is not enough: the record of the lost changes would have to come first.
+  long remaining = 0;
+  ASSERT_EQ(HandleNewParameterChangeRecord(&remaining), 0u);
+  seconds = 120;
+  EXPECT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, -4, -4, 0, 0), static_cast<std::uint32_t>(FRX_ERR_PARAMETER_BUFFER_FULL));
+  ASSERT_EQ(HandleNewParameterChangeRecord(&remaining), 0u);
+  EXPECT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, 7777, 7777, 7778, 7778), 0u);
+  EXPECT_EQ(frx::queuedParameterChanges(), bound);
+  frx::parameterChangesPass();
+  EXPECT_EQ(log.count("4 changes were not logged"), 1u) << log.text();
+  // The last two records: the count of the lost changes, dated at the first of them, then the change after them.
+  const std::uint32_t last = frx::lastParameterChangeSlot();
+  const auto marker = slot("PARAMCHN.DAT", kParameterChangeSize, last == 1 ? 400 : last - 1);
+  const auto after = slot("PARAMCHN.DAT", kParameterChangeSize, last);
+  ASSERT_FALSE(marker.empty());
+  EXPECT_EQ(field(marker.data(), pc::kStreamName, 4), "????");
+  EXPECT_EQ(field(marker.data(), pc::kName, 25), "Changes not logged");
+  EXPECT_EQ(field(marker.data(), pc::kOldValue, 20), "");
+  EXPECT_EQ(field(marker.data(), pc::kNewValue, 20), "4");
+  std::uint8_t firstLost[7] = {};
+  frx::encodeDateTime(frxtest::dateAt(60), firstLost);
+  EXPECT_EQ(std::memcmp(marker.data(), firstLost, 7), 0) << "dated at the first lost change";
+  EXPECT_EQ(field(after.data(), pc::kOldValue, 20), "7777");
+  EXPECT_TRUE(frx::recordCrcMatches(marker.data(), kParameterChangeSize));
+}
+
+TEST_F(FrxParameterChanges, ChangesLostBeforeTheQueueRanDryAreCountedByTheDrain) {
+  const TaskRunning task;
+  const int bound = static_cast<int>(kParameterChangeQueueBound);
+  for (int k = 1; k <= bound + 2; ++k) AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, k, k, k + 1, k + 1);
+  EXPECT_EQ(frx::queuedParameterChanges(), bound + 1);
+  frx::parameterChangesPass();
+  EXPECT_EQ(frx::queuedParameterChanges(), 0);
+  const auto r = slot("PARAMCHN.DAT", kParameterChangeSize, frx::lastParameterChangeSlot());
+  EXPECT_EQ(field(r.data(), pc::kName, 25), "Changes not logged");
+  EXPECT_EQ(field(r.data(), pc::kNewValue, 20), "2");
+  // The queue takes changes again, and a further one is not counted twice.
+  EXPECT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, 1, 1, 2, 2), 0u);
+  EXPECT_EQ(frx::queuedParameterChanges(), 1);
 }
 
 TEST_F(FrxParameterChanges, DrainRefreshesTheStaticData) {

@@ -8,6 +8,7 @@
 
 #include "CapturedLog.h"
 #include "DataLock.h"
+#include "FrxParameterChanges.h"
 #include "FrxTestDevices.h"
 #include "FrxTestFiles.h"
 #include "NeighbourDoubles.h"
@@ -223,6 +224,23 @@ TEST_F(FrxTasks, TheFixedCyclesHold) {
   EXPECT_EQ(6u, doubles::count("ANYAPP_BRIDGE_ReadSampleType"));
   EXPECT_EQ(1, counters.average.load());
   EXPECT_EQ(1, counters.parameter.load());
+}
+
+// A queued change wakes the parameter-change task at once (a burst is written while it comes, not
+// 5 s later); while the task runs the queue takes a burst, after its stop only 49 again.
+TEST_F(FrxTasks, AQueuedChangeWakesTheParameterChangeTaskBeforeItsCycle) {
+  frx::setTaskCycles({10, 10, 10, 600000});
+  FerrimontAPIInit();
+  ASSERT_TRUE(waitFor([this] { return counters.parameter.load() >= 1; }));  // the pass at its start
+  ASSERT_TRUE(waitFor([] { return frx::parameterChangeQueueCapacity() == kParameterChangeQueueBound; }));
+  for (int change = 1; change <= 3; ++change) {
+    const int before = counters.parameter.load();
+    ASSERT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, change, change, change + 1, change + 1), 0u);
+    EXPECT_TRUE(waitFor([&] { return counters.parameter.load() > before; })) << change;
+  }
+  frx::FerrimontAPIStop();
+  EXPECT_EQ(frx::parameterChangeQueueCapacity(), static_cast<std::size_t>(kParameterChangeQueue - 1));
+  InitializeParameterChanges();  // nothing drained the queue here
 }
 
 TEST_F(FrxTasks, StopEndsEveryTaskAtItsSleep) {

@@ -7,6 +7,7 @@
 #include "HDW_Bridge.h"
 #include "InstrumentServices.h"
 #include "IpParams.h"
+#include "PMechControl.h"
 #include "Routes.h"
 #include "Watchdog.h"
 
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* kKey = "instrument";
 
 unsigned long writePersistentDataNow(unsigned long, unsigned long) {
+  const pmech::CommitOnItsWay onItsWay;  // a shutdown meanwhile waits for the commit
   GC_BRIDGE_WritePersistentData();
   return 0;
 }

@@ -7,6 +7,7 @@
 #include "InstrumentServices.h"
 #include "NetworkConfiguration.h"
 #include "OsifBridge.h"
+#include "PMechControl.h"
 #include "Routes.h"
 
 namespace psroutes {
@@ -19,7 +20,10 @@ unsigned long restartInstrument(unsigned long handle, unsigned long) {
   ACE_DEBUG((LM_NOTICE, "%t Parameter server: connection %d restarts the instrument\n", static_cast<int>(handle)));
   // What the clients wrote is stored before the restart (which waits for the database's writer):
   // a setting written just before the restart command is there after the next start.
-  GC_BRIDGE_WritePersistentData();
+  {
+    const pmech::CommitOnItsWay onItsWay;  // a shutdown meanwhile waits for the commit
+    GC_BRIDGE_WritePersistentData();
+  }
   PsAfterReply([] { OSIF_RestartMPU(); });
   return 0;
 }

@@ -48,12 +48,16 @@ void InitConnectionPool() {
     std::lock_guard<std::mutex> lock(s.lock);
     for (Connection& c : s.pool) c = Connection{};
   }
+#ifndef ANALYZER_TARGET_BUILD
+  // A test aid: fixed values for the host-service tests, answered ahead of their owners. The
+  // analyser's own build has no such hook.
   if (const char* file = std::getenv("ANALYZER_PS_FIXTURE"); file != nullptr && *file != '\0') {
     std::string error;
     if (!psserver::preset(file, error)) {
       ACE_ERROR((LM_ERROR, "%t Parameter server: preset %s not loaded: %s\n", file, error.c_str()));
     }
   }
+#endif
 }
 
 unsigned long EstablishConnection(unsigned long ConnectionClass, char* ClientName, char*, unsigned long* handle) {

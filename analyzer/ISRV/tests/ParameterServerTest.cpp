@@ -155,7 +155,7 @@ TEST_F(Server, StatusByClassOperationAndRow) {
       {"real below", PS_CLASS_SERVICE, write(202, 29.9, 0), PS_BELOW_LOWER_LIMIT},
       {"integer row ignores the real", PS_CLASS_CONTROLLER, write(204, 99999.0, 100), 0},
       {"integer row above", PS_CLASS_CONTROLLER, write(204, 100.0, 99999), PS_ABOVE_UPPER_LIMIT},
-      {"enumeration outside its values", PS_CLASS_CONTROLLER, write(201, 0, 9), PS_ABOVE_UPPER_LIMIT},
+      {"enumeration above its values", PS_CLASS_CONTROLLER, write(201, 0, 9), PS_ABOVE_UPPER_LIMIT},
       {"control character in a text", PS_CLASS_CONTROLLER, write(9006, 0, 10, 0, 0, 3), PS_BELOW_LOWER_LIMIT},
       {"address refused before the limits", PS_CLASS_CONTROLLER, write(202, 1e9, 0, 0, 0), PS_INVALID_CHANNEL},
       // commands
@@ -199,6 +199,11 @@ TEST_F(Server, ModesRefuseWritesWhileTheInstrumentIsBusy) {
     Owners::instrument = c.state;
     EXPECT_EQ(c.op(h), c.status) << c.name;
   }
+  // Injector types are 0, 1 and 16 (a service-mode row): 5 lies within the range but is no member.
+  const PsInstrumentState service{false, false, true};
+  Owners::instrument = service;
+  EXPECT_EQ(WriteParam(h, 0, 1, 1, 874, 0, 5), PS_ABOVE_UPPER_LIMIT);
+  EXPECT_EQ(WriteParam(h, 0, 1, 1, 874, 0, 16), 0u);
   // A command owner's own refusal in a state it does not allow passes through.
   Owners::instrument = running;
   Owners::commandStatus = PS_COMMAND_NOT_ALLOWED;

@@ -3,6 +3,7 @@
 // Getters read memory, setters validate and change memory only; callers save the whole file
 // with IpParamsFlashUpdate(). Network values forward to NetworkConfiguration.
 #include <cstdint>
+#include <vector>
 
 // Protocol on the first serial port (COM1).
 enum eSerialProtocol_t : std::int32_t {
@@ -157,6 +158,15 @@ int IpParamsGwSet(std::uint32_t gateway);
 std::uint32_t IpParamsGwGet();
 int IpParamsHnSet(const char* name);
 void IpParamsHnGet(char* buffer);                  // buffer of at least 100 characters
+
+// Services and access rules, read from the file only: the resource-location server on UDP 39 (off
+// unless switched on), the Modbus TCP masters that may write (IPv4, first octet most significant;
+// empty: every master), whether Modbus line 1 (primary) or 2 (secondary) may write, and the 6120 peer
+// address that holds the control rights without a credential (127.0.0.1 unless set).
+bool IpParamsRlpServerOnGet();
+std::vector<std::uint32_t> IpParamsModbusTcpWritersGet();
+bool IpParamsModbusSerialWriteGet(int line);
+std::uint32_t IpParamsLocalControlAddressGet();
 
 // Mainboard revision id from sysfs; 0 when unknown.
 int HWGetMBRevisionId();

@@ -62,6 +62,9 @@ bool IsValidRegisterRange(int start, int count, unsigned type);
 bool ModbusConvTableRow(unsigned row, xModbusConvTableRec& out);
 // Row number of a table address; 0 when none.
 unsigned ModbusConvTableFind(std::uint32_t tableAddress);
+// Copies of the row of a table address and the rows after it, at most `maxRows`, taken together
+// under one hold of the table: the number copied, 0 when the address has no row.
+unsigned ModbusConvTableSpan(std::uint32_t tableAddress, xModbusConvTableRec* out, unsigned maxRows);
 // Registers a row takes for its address type and convention; 0 for a row that cannot be addressed.
 unsigned ModbusRowRegisters(std::uint32_t conversionType, unsigned type, bool daniel);
 // Rows of storage reserved (tests of the growth rule).

@@ -9,6 +9,7 @@
 #include "ChildProcess.h"
 #include "ControlCredential.h"
 #include "InstServer.h"
+#include "IpParams.h"
 #include "ParameterServerStandIn.h"
 #include "PortRange.h"
 #include "ReactorRunner.h"
@@ -48,6 +49,19 @@ class InstServerTest : public ::testing::Test {
 TEST_F(InstServerTest, GoldenBytes) { run("golden", 15s); }
 
 TEST_F(InstServerTest, LoginsFromLocalAndRemoteHosts) { run("logins", 15s); }
+
+// The address whose controllers need no credential is a site setting, read when the server starts.
+TEST_F(InstServerTest, LocalControlAddressComesFromTheSettingsFile) {
+  INSTStop();
+  root_.writeFile("/var/AnalyzerCore.ini", "LOCALCONTROLADDR:127.0.0.2\n");
+  ASSERT_EQ(0u, IpParamsInit());
+  INSTInit();
+  EXPECT_EQ(0x7F000002u, INSTLocalControlAddress());
+  run("local_address", 15s);
+  root_.writeFile("/var/AnalyzerCore.ini", "");
+  ASSERT_EQ(0u, IpParamsInit());
+  INSTSetLocalControlAddress(0x7F000001u);
+}
 
 TEST_F(InstServerTest, FramesCutTooLargeOrGarbled) { run("frames", 20s); }
 

@@ -171,6 +171,23 @@ TEST_F(ModbusAccess, SevenRegistersFromOneAndNoMore) {
   EXPECT_EQ(16u, serve(readHolding(2, 7)).size());
 }
 
+// A request over many one-register rows: every row's value in its own register, in table order.
+TEST_F(ModbusAccess, RegistersOfConsecutiveRowsEachCarryTheirRowsValue) {
+  constexpr unsigned kRows = 12;
+  for (unsigned k = 0; k < kRows; ++k) {
+    addRow(40001 + k, kIndexed, conv(eISRVType_DataLong, eMBDataType_Short, k + 1));
+    psstandin::setValue(0, k + 1, 0, kIndexed, 0, static_cast<long>(100 + 7 * k));
+  }
+  const Bytes all = serve(readHolding(1, kRows));
+  ASSERT_EQ(2 + 2 * kRows, all.size());
+  for (unsigned k = 0; k < kRows; ++k) {
+    EXPECT_EQ((Bytes{0, static_cast<std::uint8_t>(100 + 7 * k)}), Bytes(all.begin() + 2 + 2 * k, all.begin() + 4 + 2 * k))
+        << "register " << k + 1;
+  }
+  EXPECT_EQ((Bytes{3, 6, 0, 135, 0, 142, 0, 149}), serve(readHolding(6, 3)));  // from the middle of the run
+  EXPECT_EQ((Bytes{0x83, 2}), serve(readHolding(2, kRows)));                 // one past the last row
+}
+
 TEST_F(ModbusAccess, CoilsLeastSignificantBitFirst) {
   const long values[] = {1, 0, 0, 0, 0, 0, 0, 0, 1, 1};
   for (unsigned k = 0; k < 10; ++k) {

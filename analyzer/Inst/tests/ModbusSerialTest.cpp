@@ -94,13 +94,16 @@ TEST_F(ModbusSerial, LibmodbusRtuReadsAndWrites) {
   EXPECT_EQ(9, regs[0]);
   EXPECT_EQ(-1, modbus_read_registers(ctx, 2, 1, regs));
   EXPECT_EQ(EMBXILADD, errno);
-  // Serial writes switched off: exception 1.
-  ModbusWriteAccessSet({}, false);
+  // Writes switched off on the other (secondary) line only: this primary line still writes.
+  ModbusWriteAccessSet({}, true, false);
+  EXPECT_EQ(1, modbus_write_register(ctx, 3, 4)) << modbus_strerror(errno);
+  // Switched off on this line: exception 1.
+  ModbusWriteAccessSet({}, false, true);
   EXPECT_EQ(-1, modbus_write_register(ctx, 3, 4));
   EXPECT_EQ(EMBXILFUN, errno);
   modbus_close(ctx);
   modbus_free(ctx);
-  EXPECT_EQ(5u, ModbusMessageCountGet());  // every request above, refused ones included
+  EXPECT_EQ(6u, ModbusMessageCountGet());  // every request above, refused ones included
 }
 
 TEST_F(ModbusSerial, MbpollRtu) {

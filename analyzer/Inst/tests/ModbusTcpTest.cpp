@@ -11,9 +11,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
+#include "CapturedLog.h"
 #include "ChildProcess.h"
 #include "ModbusPeerFixture.h"
 
@@ -239,6 +241,61 @@ TEST_F(ModbusTcp, WritesLimitedToListedMasters) {
   EXPECT_EQ(EMBXILFUN, errno);
   ModbusWriteAccessSet({0x7F000001u}, true);
   EXPECT_EQ(1, modbus_write_register(m.ctx, 3, 4));
+}
+
+// A coil pattern written by libmodbus (function 15) lands bit for bit: the request's first bit is
+// the least significant of its first byte. Each coil runs a command on its own channel when set.
+TEST_F(ModbusTcp, LibmodbusForcesACoilPatternInOrder) {
+  ClearModbusConvTable();
+  for (unsigned k = 0; k < 10; ++k) addRow(k, 41, modbustest::conv(eISRVType_ExecuteCommand, eMBDataType_Short, k + 1));
+  const std::uint8_t pattern[10] = {1, 0, 1, 1, 0, 0, 0, 0, 1, 0};
+  Master m(port());
+  ASSERT_TRUE(m.connected);
+  ASSERT_EQ(10, modbus_write_bits(m.ctx, 0, 10, pattern)) << modbus_strerror(errno);
+  std::vector<std::string> expected;
+  for (unsigned k = 0; k < 10; ++k) {
+    if (pattern[k] != 0) expected.push_back("ExecuteCommand(" + std::to_string(k + 1) + ",41)");
+  }
+  EXPECT_EQ(expected, psstandin::commandLog());
+}
+
+// The write rights come from the settings file when the service starts, and the log says once who
+// may write. The master here is 127.0.0.1.
+TEST_F(ModbusTcp, WriteRightsFromTheSettingsFile) {
+  struct Case {
+    const char* entry;
+    bool writes;
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"MBTCPWRITERS:10.0.0.1\n", false, "TCP masters 10.0.0.1; primary line writes; secondary line writes"},
+      {"MBTCPWRITERS:10.0.0.1,127.0.0.1\n", true, "TCP masters 10.0.0.1, 127.0.0.1;"},
+      {"MBTCPWRITERS:\n", true, "TCP masters every master;"},
+      {"MBTCPWRITERS:10.0.0.1;127.0.0.1\n", true, "TCP masters every master;"},  // not understood: the default
+      {"MBSERWRITE:01\n", true, "TCP masters every master; primary line reads only; secondary line writes"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    InstModbusStop();
+    root_.writeFile("/var/AnalyzerCore.ini", c.entry);
+    ASSERT_EQ(0u, IpParamsInit());
+    testsupport::ProcessLogCapture log;
+    InstModbusStart(&ready_);
+    EXPECT_EQ(1u, log.count("Modbus write rights: ")) << log.text();
+    EXPECT_EQ(1u, log.count(c.logged)) << log.text();
+    Master m(port());
+    ASSERT_TRUE(m.connected);
+    std::uint16_t regs[1] = {};
+    EXPECT_EQ(1, modbus_read_registers(m.ctx, 3, 1, regs)) << "reads stay open to every master";
+    if (c.writes) {
+      EXPECT_EQ(1, modbus_write_register(m.ctx, 3, 4)) << modbus_strerror(errno);
+    } else {
+      EXPECT_EQ(-1, modbus_write_register(m.ctx, 3, 4));
+      EXPECT_EQ(EMBXILFUN, errno) << "exception 1";
+    }
+  }
+  root_.writeFile("/var/AnalyzerCore.ini", "");
+  ASSERT_EQ(0u, IpParamsInit());
 }
 
 // 110 masters at once, 5 reads each: the pool holds 100; a master beyond it ends at its first data.

@@ -239,6 +239,17 @@ def scenario_logins():
         c.close()
 
 
+def scenario_local_address():
+    """The settings file names 127.0.0.2 as the local control address: a controller from there needs
+    no credential, one from 127.0.0.1 now does."""
+    a = Client("127.0.0.1")
+    check(a.login(0) == 1, "controller from .1 without the credential")
+    a.close()
+    b = Client("127.0.0.2")
+    check(b.login(0) == 0, "controller from the local control address without the credential")
+    b.close()
+
+
 def scenario_frames():
     # A frame cut in its header and finished later is answered.
     c = Client()

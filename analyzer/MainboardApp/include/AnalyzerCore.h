@@ -37,6 +37,8 @@ void analyzercore_startReactorTask();
 void analyzercore_runModel(int argc, char** argv, void (*postInit)(), void (*watchdogKick)());
 // Logs the line, then calls the service.
 void callLogged(const char* line, void (*service)());
+// Starts the resource-location server when the settings file switches it on, else logs that it is off.
+void startRlpServerWhenSwitchedOn();
 
 // A fatal IO-controller error (called by its receive thread): logged, entered in the error log, and
 // the dispatch loop is ended so that the closing path runs.

@@ -48,7 +48,7 @@ TEST_F(StartupServices, StartInTheirFixedOrder) {
   postOoaInitServices();
   const std::string contactorOn = "HDW_BRIDGE_SetContactorState(" + std::to_string(SYS_ON_OFF_ON_e) + ")";
   EXPECT_EQ((std::vector<std::string>{"ERRORLogError(1)", "HRPCInit()", "HRPCConnectionSet(2,1,115200,5)", "INSTInit()",
-                                      "InstModBus()", "DataStreamInit()", "PdevInitServices()", "StartRlpServer()", "MC_PEKR_StartTASKPEKR()", "FTPClientInit()",
+                                      "InstModBus()", "DataStreamInit()", "MC_PEKR_StartTASKPEKR()", "FTPClientInit()",
                                       "USBDiskInit()", "STRSELInit()", "LCDInit()", "FieldCaseInit()",
                                       "FerrimontAPIInit()", "HDW_BRIDGE_GetIocErrorOnStartup()",
                                       "iocDiscreteWrite(10,15,7)", contactorOn, "iocPeriodicRestart()",
@@ -60,6 +60,30 @@ TEST_F(StartupServices, StartInTheirFixedOrder) {
                         "HDW_BRIDGE_SetContactorState", "iocPeriodicRestart", "CANSH_SystemStartedUp"}));
   EXPECT_EQ(1u, doubles::count("GC_BRIDGE_ReadInstrumentSerialNumber"));
   EXPECT_EQ(1u, doubles::count("GC_BRIDGE_ReadInstrumentPCBSerialNumber"));
+}
+
+// The peripheral-device service is never started; the resource-location server only when the
+// settings file switches it on (a bad entry keeps it off).
+TEST_F(StartupServices, DormantServicesStartOnlyAsTheSettingsSay) {
+  struct Case {
+    const char* settings;
+    std::size_t rlpStarts;
+  };
+  const Case cases[] = {{nullptr, 0}, {"RLPSERVER:0\n", 0}, {"RLPSERVER:1\n", 1}, {"RLPSERVER:yes\n", 0}};
+  for (const Case& c : cases) {
+    doubles::reset();
+    {
+      testsupport::TempRoot root;
+      root.prepare("/var/AnalyzerCore.ini");
+      if (c.settings != nullptr) root.writeFile("/var/AnalyzerCore.ini", c.settings);
+      ASSERT_EQ(0u, IpParamsInit());
+      postOoaInitServices();
+    }
+    EXPECT_EQ(c.rlpStarts, doubles::count("StartRlpServer")) << (c.settings ? c.settings : "no file");
+    EXPECT_EQ(0u, doubles::count("PdevInitServices"));
+  }
+  testsupport::TempRoot clean;
+  ASSERT_EQ(0u, IpParamsInit());  // the defaults again for the other tests
 }
 
 TEST_F(StartupServices, IocFailedAtStartLeavesContactorOffAndNoPeriodicData) {

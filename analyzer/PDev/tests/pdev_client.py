@@ -337,22 +337,6 @@ def scenario_load(inst_port):
     a.close()
 
 
-def scenario_core(udp_port):
-    """AnalyzerCore as it starts: 6122 serves, port 1 belongs to the serial protocol, RLP answers on loopback."""
-    a = Client()
-    expect("connect", a.connect(), 0)
-    expect("port 1 held by the first port's protocol", a.configure(1), ALREADY_OPEN)
-    expect("port 6", a.configure(6), INVALID_PORT)
-    expect("port 5 on the USB-serial adapter object, with or without adapters", a.configure(5), 0)
-    expect("break", a.brk(), 0)
-    a.close()
-    u = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
-    u.settimeout(3.0)
-    q = struct.pack("<BBH", 0, 0, 0x4242) + struct.pack(">BBH", 6, 5, 6130) + b"\x01"
-    u.sendto(q, ("127.0.0.1", udp_port))
-    expect("search answered", u.recvfrom(600)[0], b"\x04" + q[1:])
-
-
 def main():
     global PORT, ROOT
     PORT = int(sys.argv[1])
@@ -361,8 +345,6 @@ def main():
     try:
         if scenario == "server":
             scenario_server()
-        elif scenario == "core":
-            scenario_core(int(sys.argv[4]))
         elif scenario == "load":
             scenario_load(int(sys.argv[4]))
         else:

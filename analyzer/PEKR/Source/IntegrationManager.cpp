@@ -5,6 +5,24 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
+
+namespace {
+
+// The smoothed signal's buffer is kept per thread and lent to one manager at a time: a thread that
+// integrates run after run allocates it once. A second manager alive on the same thread at the same
+// time gets a buffer of its own.
+struct SmoothedBuffer {
+  std::vector<INT_FLOAT> samples;
+  bool lent = false;
+};
+
+SmoothedBuffer& threadSmoothedBuffer() {
+  thread_local SmoothedBuffer buffer;
+  return buffer;
+}
+
+}  // namespace
 
 TAbstract_Integration_Manager::TAbstract_Integration_Manager(INT_SIGNAL signal, int32_t signalsize) {
   FIntegrator.Signal = signal;
@@ -16,11 +34,22 @@ TAbstract_Integration_Manager::~TAbstract_Integration_Manager() { FreeSmoothedSi
 
 void TAbstract_Integration_Manager::AllocateSmoothedSignal() {
   FreeSmoothedSignal();
-  FSmoothed.reset(new INT_FLOAT[static_cast<std::size_t>(signal_size())]);
+  const std::size_t n = static_cast<std::size_t>(signal_size());
+  SmoothedBuffer& shared = threadSmoothedBuffer();
+  if (!shared.lent) {
+    if (shared.samples.size() < n) shared.samples.resize(n);
+    shared.lent = true;
+    FBorrowed = true;
+    FIntegrator.SignalSmooth = shared.samples.data();
+    return;
+  }
+  FSmoothed.reset(new INT_FLOAT[n]);
   FIntegrator.SignalSmooth = FSmoothed.get();
 }
 
 void TAbstract_Integration_Manager::FreeSmoothedSignal() {
+  if (FBorrowed) threadSmoothedBuffer().lent = false;
+  FBorrowed = false;
   FSmoothed.reset();
   FIntegrator.SignalSmooth = nullptr;
 }

@@ -23,7 +23,7 @@ constexpr uint16_t kIntegratorFPUcw = 4914;
 
 class TAbstract_Integration_Manager {
  public:
-  // Hands the signal to the engine and allocates the smoothed-signal buffer.
+  // Hands the signal to the engine and takes the smoothed-signal buffer (the thread's, when free).
   TAbstract_Integration_Manager(INT_SIGNAL signal, int32_t signalsize);
   virtual ~TAbstract_Integration_Manager();
   TAbstract_Integration_Manager(const TAbstract_Integration_Manager&) = delete;
@@ -65,7 +65,8 @@ class TAbstract_Integration_Manager {
   TInternalIntegrator FIntegrator;
 
  private:
-  std::unique_ptr<INT_FLOAT[]> FSmoothed;
+  std::unique_ptr<INT_FLOAT[]> FSmoothed;  // only when the thread's buffer is lent to another manager
+  bool FBorrowed = false;
 };
 
 // The manager behind the plain functions: settings and events come from a caller's INT_PARAMETERS.

@@ -44,41 +44,143 @@ Wavefilt::Wavefilt(int n)
   }
 }
 
+// The step is written as gathers: each output sums its terms in the very order in which the plain
+// periodic scatter (positions taken modulo n, every sum starting from zero) would add them, so the
+// results are the same to the last bit. Outputs whose terms never wrap around the ends take a
+// straight path without index masks; the few near the ends take the general one.
 void Wavefilt::pwt(double* a, unsigned long n, int isign) {
   if (n < 2) return;
-  wksp.assign(n + 1, 0.0);
-  const unsigned long nmod = static_cast<unsigned long>(ncof) * n;
-  const unsigned long n1 = n - 1;
+  if (wksp.size() < n + 1) wksp.resize(n + 1);  // grows once; every position is written below
+  const long nl = static_cast<long>(n);
+  const long nc = static_cast<long>(ncof);
+  const long h = nc / 2;
   const unsigned long nh = n >> 1;
-  // ioff/joff are negative offsets held unsigned; adding them wraps exactly as the signed sum would.
-  const unsigned long off = static_cast<unsigned long>(static_cast<int32_t>(ioff));
-  const unsigned long joffl = static_cast<unsigned long>(static_cast<int32_t>(joff));
-  if (isign >= 0) {
-    for (unsigned long ii = 1, i = 1; i <= n; i += 2, ++ii) {
-      const unsigned long ni = i + nmod + off;
-      const unsigned long nj = i + nmod + joffl;
-      double smooth = 0.0;
-      double detail = 0.0;
-      for (unsigned long k = 1; k <= ncof; ++k) {
-        smooth += cc[k] * a[(n1 & (ni + k)) + 1];
-        detail += cr[k] * a[(n1 & (nj + k)) + 1];
+  const double* c = cc.data();
+  const double* r = cr.data();
+  double* out = wksp.data();
+  // The position (1-based) of term k of pair m: (2m + 1 - h + k) modulo n, plus one.
+  auto wrapped = [&](long m, long k) { return static_cast<unsigned long>(((2 * m + 1 - h + k) % nl + nl) % nl) + 1; };
+  auto forwardOne = [&](long m) {
+    double smooth = 0.0;
+    double detail = 0.0;
+    const long first = 2 * m + 1 - h + 1;  // 0-based position of term 1
+    if (first >= 0 && first + nc - 1 <= nl - 1) {
+      const double* x = a + first;  // x[k] is a at 1-based position first + k
+      for (long k = 1; k <= nc; ++k) {
+        smooth += c[k] * x[k];
+        detail += r[k] * x[k];
       }
-      wksp[ii] += smooth;
-      wksp[ii + nh] += detail;
+    } else {
+      for (long k = 1; k <= nc; ++k) {
+        const double v = a[wrapped(m, k)];
+        smooth += c[k] * v;
+        detail += r[k] * v;
+      }
+    }
+    out[m + 1] = 0.0 + smooth;
+    out[m + 1 + static_cast<long>(nh)] = 0.0 + detail;
+  };
+  if (isign >= 0) {
+    for (long m = 0; m < static_cast<long>(nh);) {
+      // Four pairs at a time where none of them wraps: eight independent sums keep the adder busy,
+      // each still adding its terms in order.
+      const long blockFirst = 2 * m + 1 - h + 1;
+      if (m + 3 >= static_cast<long>(nh) || blockFirst < 0 || blockFirst + 6 + nc - 1 > nl - 1) {
+        forwardOne(m);
+        ++m;
+        continue;
+      }
+      const double* x = a + blockFirst;
+      double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, d0 = 0.0, d1 = 0.0, d2 = 0.0, d3 = 0.0;
+      for (long k = 1; k <= nc; ++k) {
+        s0 += c[k] * x[k];
+        d0 += r[k] * x[k];
+        s1 += c[k] * x[k + 2];
+        d1 += r[k] * x[k + 2];
+        s2 += c[k] * x[k + 4];
+        d2 += r[k] * x[k + 4];
+        s3 += c[k] * x[k + 6];
+        d3 += r[k] * x[k + 6];
+      }
+      out[m + 1] = 0.0 + s0;
+      out[m + 2] = 0.0 + s1;
+      out[m + 3] = 0.0 + s2;
+      out[m + 4] = 0.0 + s3;
+      out[m + 1 + static_cast<long>(nh)] = 0.0 + d0;
+      out[m + 2 + static_cast<long>(nh)] = 0.0 + d1;
+      out[m + 3 + static_cast<long>(nh)] = 0.0 + d2;
+      out[m + 4 + static_cast<long>(nh)] = 0.0 + d3;
+      m += 4;
     }
   } else {
-    for (unsigned long ii = 1, i = 1; i <= n; i += 2, ++ii) {
-      const double ai = a[ii];
-      const double ai1 = a[ii + nh];
-      const unsigned long ni = i + nmod + off;
-      const unsigned long nj = i + nmod + joffl;
-      for (unsigned long k = 1; k <= ncof; ++k) {
-        wksp[(n1 & (ni + k)) + 1] += cc[k] * ai;
-        wksp[(n1 & (nj + k)) + 1] += cr[k] * ai1;
+    const double* lo = a + 1;                          // lo[m]: smooth coefficient of pair m
+    const double* hi = a + 1 + static_cast<long>(nh);  // hi[m]: its detail
+    long x = 0;
+    for (; x < nl; ++x) {
+      // Four positions at a time inside the ends: each has exactly ncof / 2 terms, m ascending.
+      if (x >= nc && x + 3 <= nl - 1 - nc && nc > 0) {
+        const long kTop = x + h - 1;
+        const long m0 = (kTop - nc + 1) / 2;  // first pair of position x (x + 2 starts one later)
+        const long m1 = (kTop + 1 - nc + 1) / 2;
+        const long terms = nc / 2;
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+        for (long j = 0; j < terms; ++j) {
+          const long ma = m0 + j, mb = m1 + j;
+          const long ka = kTop - 2 * ma, kb = kTop + 1 - 2 * mb;
+          s0 += c[ka] * lo[ma];
+          s0 += r[ka] * hi[ma];
+          s1 += c[kb] * lo[mb];
+          s1 += r[kb] * hi[mb];
+          s2 += c[ka] * lo[ma + 1];
+          s2 += r[ka] * hi[ma + 1];
+          s3 += c[kb] * lo[mb + 1];
+          s3 += r[kb] * hi[mb + 1];
+        }
+        out[x + 1] = s0;
+        out[x + 2] = s1;
+        out[x + 3] = s2;
+        out[x + 4] = s3;
+        x += 3;
+        continue;
       }
+      double sum = 0.0;
+      // Terms reach x from pairs m with 2m + 1 - h + k = x (no wrap): k = x + h - 1 - 2m.
+      const long kTop = x + h - 1;
+      const long mFirst = kTop - nc <= 0 ? 0 : (kTop - nc + 1) / 2;
+      const long mLast = (kTop - 1) / 2;
+      if (x >= nc && x <= nl - 1 - nc) {
+        for (long m = mFirst; m <= mLast; ++m) {
+          const long k = kTop - 2 * m;
+          sum += c[k] * lo[m];
+          sum += r[k] * hi[m];
+        }
+      } else {
+        // Every (m, k) landing on x, in the scatter's order: m ascending, then k ascending.
+        long ms[64];
+        long ks[64];
+        int count = 0;
+        for (long k = 1; k <= nc; ++k) {
+          const long twoM = ((x - 1 + h - k) % nl + nl) % nl;
+          if (twoM % 2 != 0) continue;
+          ms[count] = twoM / 2;
+          ks[count] = k;
+          ++count;
+        }
+        for (int i = 1; i < count; ++i) {  // insertion sort of at most ncof pairs
+          for (int j = i; j > 0 && (ms[j - 1] > ms[j] || (ms[j - 1] == ms[j] && ks[j - 1] > ks[j])); --j) {
+            std::swap(ms[j - 1], ms[j]);
+            std::swap(ks[j - 1], ks[j]);
+          }
+        }
+        for (int i = 0; i < count; ++i) {
+          sum += c[ks[i]] * lo[ms[i]];
+          sum += r[ks[i]] * hi[ms[i]];
+        }
+      }
+      out[x + 1] = sum;
     }
   }
-  std::copy(wksp.begin() + 1, wksp.begin() + static_cast<std::ptrdiff_t>(n) + 1, a + 1);
+  std::copy(out + 1, out + n + 1, a + 1);
 }
 
 void WaveletTransform(Wavefilt& filter, double* a, unsigned long C, int isign) {
@@ -119,19 +221,31 @@ void WaveletShrinkThresholds(int k, double& L1, double& L2) {
 
 namespace {
 
+// The filter and the work buffers are kept per thread: after the first call of a length, smoothing
+// allocates nothing, and the large buffers are not handed back to the system and faulted in afresh.
+struct SmoothingWorkspace {
+  Wavefilt filter{20};
+  std::vector<double> work;     // used from index 1
+  std::vector<double> details;  // magnitudes of the finest details, reordered by the median
+};
+
 void SmoothWithWaveletsProc_Standard(const INT_FLOAT* Signal, int SignalSize, INT_FLOAT* SignalSmooth,
                                      INT_FLOAT ThresFactor, INT_FLOAT& NoiseStdDev) {
-  Wavefilt filter(20);
+  thread_local SmoothingWorkspace space;
+  Wavefilt& filter = space.filter;
   const int k = WaveletPaddedLog2(SignalSize);
   const unsigned long C = 1ul << k;
 
-  std::vector<double> work(C + 1, 0.0);  // used from index 1
+  std::vector<double>& work = space.work;
+  if (work.size() < C + 1) work.resize(C + 1);
   std::copy(Signal, Signal + SignalSize, work.begin() + 1);
+  std::fill(work.begin() + 1 + SignalSize, work.begin() + static_cast<std::ptrdiff_t>(C) + 1, 0.0);
 
   WaveletTransform(filter, work.data(), C, +1);
 
   const int nDetails = SignalSize / 2;
-  std::vector<double> details(static_cast<std::size_t>(nDetails));
+  std::vector<double>& details = space.details;
+  if (details.size() < static_cast<std::size_t>(nDetails)) details.resize(static_cast<std::size_t>(nDetails));
   for (int i = 0; i < nDetails; ++i) details[i] = std::fabs(work[C / 2 + 1 + i]);
   double sigma = ComputeMedian(details.data(), nDetails) / kMadToSigma;
   if (ThresFactor > 0) sigma *= ThresFactor;

@@ -1,17 +1,16 @@
 // Time of peak detection with its baselines on 60000-sample chromatograms with 10, 30 and 99 peaks,
 // and the same signals through scipy's find_peaks plus peak_widths as an outside reference.
 #include "IntegrationManager.h"
+#include "PythonReference.h"
 #include "SyntheticChromatogram.h"
 
-#include <benchmark/benchmark.h>
+#include "BenchRun.h"
 
-#include <sys/wait.h>
-#include <unistd.h>
+#include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,40 +64,6 @@ void BM_DetectionAndBaselines(benchmark::State& state) {
 }
 BENCHMARK(BM_DetectionAndBaselines)->Arg(10)->Arg(30)->Arg(99)->UseManualTime()->Unit(benchmark::kMillisecond);
 
-// Runs the scipy reference on the signal and returns its output line, empty when it could not run.
-std::string runScipy(const std::vector<double>& signal, double prominence) {
-  char path[] = "/tmp/pekr-bench-XXXXXX";
-  const int fd = mkstemp(path);
-  if (fd < 0) return "";
-  const std::size_t bytes = signal.size() * sizeof(double);
-  const bool written = write(fd, signal.data(), bytes) == static_cast<ssize_t>(bytes);
-  close(fd);
-  std::string out;
-  int pipefd[2];
-  if (written && pipe(pipefd) == 0) {
-    const std::string script = std::string(PEKR_BENCH_DIR) + "/scipy_reference.py";
-    const std::string prom = std::to_string(prominence);
-    const pid_t pid = fork();
-    if (pid == 0) {
-      dup2(pipefd[1], STDOUT_FILENO);
-      close(pipefd[0]);
-      close(pipefd[1]);
-      // Debian's interpreter first: the python3-scipy package installs for it.
-      execl("/usr/bin/python3", "python3", script.c_str(), path, prom.c_str(), static_cast<char*>(nullptr));
-      execlp("python3", "python3", script.c_str(), path, prom.c_str(), static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(pipefd[1]);
-    char buf[256];
-    ssize_t n;
-    while ((n = read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    close(pipefd[0]);
-    if (pid > 0) waitpid(pid, nullptr, 0);
-  }
-  unlink(path);
-  return out;
-}
-
 // One reference run per peak count: the best of several C++ runs against scipy's best, as counters.
 // Without python3 and scipy the counters say so and nothing fails.
 void BM_ScipyReference(benchmark::State& state) {
@@ -111,14 +76,17 @@ void BM_ScipyReference(benchmark::State& state) {
       best = std::min(best, seconds);
     }
     state.counters["pekr_ms"] = best * 1000;
-    const std::string line = runScipy(s.signal, 10.0);
+    // The smoke run starts the interpreter once only, to see that the reference still runs.
+    const bool reference = !testsupport::smokeRun() || state.range(0) == 10;
+    const std::string line =
+        reference ? runPythonReference("scipy_reference.py", s.signal, {std::to_string(10.0)}) : std::string();
     double scipyMs = 0;
     int scipyPeaks = 0;
     if (std::sscanf(line.c_str(), "ms=%lf peaks=%d", &scipyMs, &scipyPeaks) == 2 && best > 0) {
       state.counters["scipy_ms"] = scipyMs;
       state.counters["scipy_peaks"] = scipyPeaks;
       state.counters["scipy_over_pekr"] = scipyMs / (best * 1000);
-    } else {
+    } else if (reference) {
       state.counters["scipy_available"] = 0;
     }
   }

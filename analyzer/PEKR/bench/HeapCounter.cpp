@@ -8,8 +8,10 @@ namespace {
 
 std::atomic<long long> g_current{0};
 std::atomic<long long> g_peak{0};
+std::atomic<long long> g_allocations{0};
 
 void noteAlloc(std::size_t n) {
+  g_allocations.fetch_add(1, std::memory_order_relaxed);
   const long long now = g_current += static_cast<long long>(n);
   long long peak = g_peak.load();
   while (now > peak && !g_peak.compare_exchange_weak(peak, now)) {
@@ -27,6 +29,8 @@ long long startStretch() {
 }
 
 long long peakAbove(long long start) { return g_peak.load() - start; }
+
+long long allocations() { return g_allocations.load(); }
 
 }  // namespace heapcounter
 

@@ -7,5 +7,7 @@ namespace heapcounter {
 long long startStretch();
 // Bytes allocated at the highest point since startStretch(), above its start.
 long long peakAbove(long long start);
+// Allocations made since the program started (every operator new).
+long long allocations();
 
 }  // namespace heapcounter

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <sstream>
@@ -96,6 +97,56 @@ TEST(WaveletTransform, ForwardThenInverseReproducesARandomSignal) {
     EXPECT_NEAR(energy, energyIn, 1e-9 * energyIn) << "orthonormal, C " << C;
     WaveletTransform(filter, work.data(), C, -1);
     for (unsigned long i = 0; i < C; ++i) ASSERT_NEAR(work[i + 1], signal[i], 1e-9) << "C " << C << " i " << i;
+  }
+}
+
+// The periodic transform step by its definition: every term scattered to its position modulo n,
+// pair after pair, into sums that start from zero.
+void definitionStep(const Wavefilt& f, std::vector<double>& a, unsigned long n, int isign) {
+  std::vector<double> w(n + 1, 0.0);
+  const long h = static_cast<long>(f.ncof) / 2;
+  const long nl = static_cast<long>(n);
+  auto at = [&](long i, unsigned long k) { return static_cast<unsigned long>(((i - h + static_cast<long>(k)) % nl + nl) % nl) + 1; };
+  for (unsigned long m = 0; m < n / 2; ++m) {
+    const long i = static_cast<long>(2 * m + 1);
+    if (isign >= 0) {
+      double smooth = 0.0, detail = 0.0;
+      for (unsigned long k = 1; k <= f.ncof; ++k) {
+        smooth += f.cc[k] * a[at(i, k)];
+        detail += f.cr[k] * a[at(i, k)];
+      }
+      w[m + 1] += smooth;
+      w[m + 1 + n / 2] += detail;
+    } else {
+      for (unsigned long k = 1; k <= f.ncof; ++k) {
+        w[at(i, k)] += f.cc[k] * a[m + 1];
+        w[at(i, k)] += f.cr[k] * a[m + 1 + n / 2];
+      }
+    }
+  }
+  std::copy(w.begin() + 1, w.end(), a.begin() + 1);
+}
+
+// The step's fast paths change no result: each filter, each length, both directions, bit for bit.
+TEST(Wavefilt, StepEqualsItsDefinitionToTheLastBit) {
+  for (int filterSize : {4, 12, 20}) {
+    Wavefilt fast(filterSize);
+    const Wavefilt reference(filterSize);
+    for (unsigned long n : {2ul, 4ul, 8ul, 16ul, 32ul, 64ul, 128ul, 2048ul}) {
+      for (int isign : {+1, -1}) {
+        const std::vector<double> noise = gaussianNoise(n, 50.0, static_cast<unsigned>(n + filterSize));
+        std::vector<double> expected(n + 1, 0.0), got(n + 1, 0.0);
+        std::copy(noise.begin(), noise.end(), expected.begin() + 1);
+        got = expected;
+        definitionStep(reference, expected, n, isign);
+        fast.pwt(got.data(), n, isign);
+        for (unsigned long i = 1; i <= n; ++i) {
+          ASSERT_EQ(std::memcmp(&expected[i], &got[i], sizeof(double)), 0)
+              << "filter " << filterSize << " n " << n << " isign " << isign << " position " << i << ": "
+              << expected[i] << " against " << got[i];
+        }
+      }
+    }
   }
 }
 

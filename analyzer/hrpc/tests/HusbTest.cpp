@@ -2,7 +2,14 @@
 // test plays the stream selectors on the masters.
 #include <gtest/gtest.h>
 
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <deque>
+#include <fstream>
+#include <thread>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,6 +41,7 @@ class FakeTree : public HusbDeviceSource {
   }
   bool watch() override { return watchable; }
   bool nextEvent(std::string& action, HusbDevice& device) override {
+    watcher = static_cast<pid_t>(::syscall(SYS_gettid));
     std::lock_guard<std::mutex> lock(m_);
     if (events_.empty()) return false;
     action = events_.front().first;
@@ -49,6 +57,7 @@ class FakeTree : public HusbDeviceSource {
   std::vector<HusbDevice> present;
   bool readable = true;
   bool watchable = true;
+  std::atomic<pid_t> watcher{0};  // the thread that asks for events
 
  private:
   std::mutex m_;
@@ -293,6 +302,41 @@ TEST_F(HusbFixture, LongDeviceNodeIsCutToFit) {
   ASSERT_NE(nullptr, construct());
   EXPECT_EQ("/dev/serial/by-id/", devicePath(0).substr(0, 18));
   EXPECT_EQ(19u, devicePath(0).size());
+}
+
+// Context switches of one thread of this process so far.
+long switchesOf(pid_t tid) {
+  std::ifstream status("/proc/self/task/" + std::to_string(tid) + "/status");
+  long total = 0;
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0 || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0) {
+      total += std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  return total;
+}
+
+// The device tree is checked every poll interval and the detecting thread sleeps in between: it
+// wakes for each check, not for short steps, and still ends at once when the object goes.
+TEST_F(HusbFixture, DetectionWakesOncePerCheckAndStopsAtOnce) {
+  HusbTimings t;
+  t.pollMs = 250;
+  HUSBTimingsSet(t);
+  ASSERT_NE(nullptr, construct());
+  for (int i = 0; i < 200 && tree_.watcher.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const pid_t watcher = tree_.watcher.load();
+  ASSERT_NE(0, watcher);
+  const long before = switchesOf(watcher);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  const long wakes = switchesOf(watcher) - before;
+  EXPECT_LE(wakes, 10) << "four checks in a second";
+
+  t.pollMs = 5000;
+  HUSBTimingsSet(t);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // now inside a long pause
+  const auto start = std::chrono::steady_clock::now();
+  while (HUSBUsers() > 0) HUSBDestruct(husb_);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000));
 }
 
 }  // namespace

@@ -11,11 +11,14 @@ void INSTInit();
 void InstModBus();
 // Modbus TCP 502 and the Modbus serial lines; the serial tasks wait for `ready` before they serve.
 void InstModbusStart(const std::atomic<bool>* ready);
+// What command 8004 runs after saving the conversion table: the program's write of the persistent data.
+void InstModbusPersistentDataWriterSet(void (*writer)());
 unsigned long DataStreamInit();
 // The data stream on the primary serial line when the serial protocol is the link protocol; its task
 // waits for `ready` before it serves. 0 or the status of starting the task.
 unsigned long DataStreamSerialStart(const std::atomic<bool>* ready);
-// The peripheral-device service on 6122 and the resource-location server on UDP 39.
+// The peripheral-device service on 6122 (dormant: no program starts it) and the resource-location
+// server on UDP 39 (started when the settings file switches it on).
 void PdevInitServices();
 unsigned long StartRlpServer();
 

@@ -1,11 +1,13 @@
-// AnalyzerEmulator's quit path on a client's restart command: a parameter written just before the
-// command reads back after the next start in the same working folder, with and without the commit
-// command in between; so do changes made past a full queue of change records.
+// AnalyzerEmulator's quit paths: a parameter written just before the restart command reads back after
+// the next start in the same working folder, with and without the commit command in between; so does
+// one committed just before or while SIGTERM arrives; so do changes made past a full queue of change records.
 #include "EmulatorProgramFixture.h"
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <string>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -51,6 +53,50 @@ TEST_F(AnalyzerEmulatorProgram, ParameterWrittenBeforeTheRestartCommandReadsBack
     }
     second->signal(SIGTERM);
     ASSERT_TRUE(second->wait(10s));
+  }
+}
+
+// SIGTERM right after the commit command answered, or while it is being served: what a commit
+// answered 0 for is read back after the next start. A few cycles over the real program (the
+// database's own test runs fifty in-process). The end takes well under the launcher's 5 s.
+TEST_F(AnalyzerEmulatorProgram, ACommitQueuedWhenSigtermArrivesIsReadBackAfterTheRestart) {
+  constexpr int kCycles = 4;
+  long expected = -1;  // the value the last answered commit stored
+  for (int cycle = 0; cycle <= kCycles; ++cycle) {
+    SCOPED_TRACE("cycle " + std::to_string(cycle));
+    auto program = start({"-stderr"});
+    ASSERT_TRUE(program->waitForOutput("Started reactor task", 20s)) << program->out() << program->err();
+    std::thread commit;
+    std::atomic<unsigned long> answer{~0ul};
+    {
+      EmulatorClient client;
+      ASSERT_TRUE(client.connected());
+      if (expected >= 0) {
+        EXPECT_EQ(expected, client.integer(kSamplingTime)) << program->err();
+      }
+      if (cycle == kCycles) {
+        program->signal(SIGTERM);
+        ASSERT_TRUE(program->wait(10s));
+        break;
+      }
+      const long value = 20 + cycle;
+      ASSERT_EQ(0u, client.write(kSamplingTime, 0, 0.0, value));
+      if (cycle % 2 == 0) {
+        EXPECT_EQ(0u, client.command(kCommit));
+        program->signal(SIGTERM);
+        expected = value;
+      } else {
+        commit = std::thread([&] { answer = client.command(kCommit); });
+        std::this_thread::sleep_for(1ms);
+        program->signal(SIGTERM);
+        commit.join();
+        if (answer == 0) expected = value;
+      }
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    ASSERT_TRUE(program->wait(10s)) << program->err();
+    // About 20 ms here (the benchmark BM_SigtermToExit); 2 s is what the launcher's 5 s leave safely.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s) << "the launcher kills a program after 5 s";
   }
 }
 

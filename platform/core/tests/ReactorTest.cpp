@@ -20,9 +20,11 @@
 #include "CapturedLog.h"
 #include "PortRange.h"
 #include "ReactorRunner.h"
+#include "SignalPump.h"
 #include "TcpPorts.h"
 #include "TestClient.h"
 #include "osxLog.h"
+#include "osxTimer.h"
 
 using testsupport::Elapsed;
 using testsupport::ReactorRunner;
@@ -341,6 +343,32 @@ TEST_F(ReactorTest, PortMayBeUnregisteredFromItsOwnCallback) {
   }
   ASSERT_TRUE(eventually([&] { return closes() == 1; }));
   gOneClientPort = nullptr;
+}
+
+std::atomic<int> gTicks{0};
+void onTick(const void*) { ++gTicks; }
+
+// A signal handled by the program (a debugger attaching does the same) interrupts the reactor's wait;
+// the loop waits again, and its ports and timers go on working until it is stopped.
+TEST_F(ReactorTest, SignalsInterruptingTheReactorThreadLeaveItServing) {
+  start();
+  ASSERT_EQ(osxRegisterPort(handle_, port_, nullptr, nullptr, onDataEcho, nullptr, nullptr), 0);
+  gTicks = 0;
+  osxHANDLE timer = osxCreateTimer(onTick, nullptr, 20, 1);
+  ASSERT_NE(timer, nullptr);
+  testsupport::ProcessLogCapture log;
+  const int deliveredBefore = SignalPump::delivered();
+  {
+    SignalPump pump(runner_->nativeHandle());
+    ASSERT_TRUE(eventually([&] { return SignalPump::delivered() - deliveredBefore >= 200; }));
+  }
+  const int ticks = gTicks;
+  TestClient client(port_);
+  ASSERT_TRUE(client.send("still"));
+  EXPECT_EQ(client.recv(5), "still");
+  EXPECT_TRUE(eventually([&] { return gTicks >= ticks + 3; })) << "the timer stopped";
+  EXPECT_EQ(log.count("Interrupted system call"), 0u);
+  osxDestroyTimer(timer);
 }
 
 TEST_F(ReactorTest, ExtraReactorThreadServesPortsAndStopsWithinItsSlice) {

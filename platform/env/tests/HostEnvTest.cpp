@@ -53,6 +53,22 @@ TEST(HostEnv, TheEmulatorKeepsEveryFixedPathInItsWorkingFolder) {
   EXPECT_EQ(root.dir() + "/var/AnalyzerCore.ini", hostenv::path("/var/AnalyzerCore.ini"));
 }
 
+TEST(HostEnv, ServersListenOnLoopbackOutsideTheAnalysersOwnBuild) {
+  unsetenv("ANALYZER_ROOT");
+#ifdef ANALYZER_TARGET_BUILD
+  EXPECT_FALSE(hostenv::loopbackOnly()) << "the analyser listens where its Parts say";
+  hostenv::useWorkingFolder();
+  EXPECT_TRUE(hostenv::loopbackOnly()) << "the emulator's policy";
+  hostenv::useWorkingFolder(false);
+#else
+  EXPECT_TRUE(hostenv::loopbackOnly());
+  hostenv::useWorkingFolder();
+  EXPECT_TRUE(hostenv::loopbackOnly());
+  hostenv::useWorkingFolder(false);
+  EXPECT_TRUE(hostenv::loopbackOnly()) << "no root given changes nothing";
+#endif
+}
+
 TEST(HostEnv, PortOffsetIsAppliedAndBadValuesAreIgnored) {
   struct Case { const char* value; int expected; } cases[] = {
       {"", 0}, {"1000", 1000}, {"abc", 0}, {"-5", 0}, {"12x", 0}, {"70000", 0}};

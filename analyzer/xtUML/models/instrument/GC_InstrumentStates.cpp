@@ -1,6 +1,6 @@
-// The instrument's state machine (initialising, flushing, operational, pressure error, broken), the
-// state machines of its initialising and flushing subtypes, and the stand-in machine of the run
-// cycle until it is built.
+// The instrument's state machine (initialising, flushing, operational, pressure error, broken) and
+// the state machines of its initialising and flushing subtypes; the operational instrument hands
+// its events on to the run cycle (GC_RunCycle).
 #include "ChannelControlServices.h"
 #include "DataStreamBridge.h"
 #include "GC_Bridge.h"

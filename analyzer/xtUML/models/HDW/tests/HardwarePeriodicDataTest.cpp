@@ -131,6 +131,38 @@ TEST_F(PeriodicData, TemperaturesAndPressurePassedOn) {
   EXPECT_EQ(count("PM_PRESSURE_HW_PressureReading"), 1u);
 }
 
+// The high-resolution pressure board reads 1 V at zero gauge and 689476 Pa over the next 3 V; its
+// range with the contactor on is 1.0-2.7 V.
+TEST_F(PeriodicData, HighResolutionPressureBoardSubtractsItsOneVoltZero) {
+  struct Case {
+    double volts;
+    bool contactor;
+    const char* reading;  // expected start of the pressure reading, or nullptr for a sensor fault
+  };
+  const Case cases[] = {
+      {1.0, false, "PM_PRESSURE_HW_PressureReading(1,0"},
+      {1.6, false, "PM_PRESSURE_HW_PressureReading(1,137895.2"},
+      {2.5, true, "PM_PRESSURE_HW_PressureReading(1,344738"},
+      {2.8, true, nullptr},
+      {0.9, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    direct(1).PressureOffset = 0.1;
+    doubles::reset();
+    doubles::setResult("GC_BRIDGE_ReadChannelPCBType(1)", 512);
+    dd().ContactorActivated = c.contactor;
+    HDW_INTERNAL_HDW_op_ComputeADCSignal(21, true, c.volts);
+    const auto pressure = callsTo("PM_PRESSURE_HW_PressureReading");
+    if (c.reading) {
+      ASSERT_EQ(pressure.size(), 1u) << c.volts;
+      EXPECT_EQ(pressure[0].rfind(c.reading, 0), 0u) << pressure[0];
+    } else {
+      EXPECT_TRUE(pressure.empty()) << c.volts;
+      EXPECT_EQ(hdwtest::times(line("PM_PRESSURE_HW_ErrorReading", 1, false)), 1u) << c.volts;
+    }
+  }
+}
+
 TEST_F(PeriodicData, TenthBadTemperatureIsFatalOnceAndOneGoodClearsIt) {
   direct(1);
   dd().ContactorActivated = true;

@@ -289,6 +289,14 @@ TEST_F(PressureDomainTest, RiseAndFinalTimesReadInWholeSeconds) {
   // A rate of 0 steps after the hold: no rise time is left over from the rate before.
   PM_BRIDGE_WriteRampRate(1, 0);
   EXPECT_EQ(0, PM_findProgCTL(1)->CalculatedRiseTime);
+  // Rates in Pa/min that are not whole Pa/s keep their fraction: 90 Pa/min over 3 Pa is 2 s.
+  PM_BRIDGE_WriteInitialTime(1, 0);
+  PM_BRIDGE_WriteInitialSetpoint(1, 100000);
+  PM_BRIDGE_WriteFinalSetpoint(1, 100003);
+  PM_BRIDGE_WriteRampRate(1, 90);
+  EXPECT_EQ(2000, PM_findProgCTL(1)->CalculatedRiseTime);
+  PM_BRIDGE_WriteRampRate(1, 30);  // below 1 Pa/s
+  EXPECT_EQ(6000, PM_findProgCTL(1)->CalculatedRiseTime);
   // 1 Pa/min over 300 kPa is 1.8e10 ms: saturated, not wrapped or left stale.
   PM_BRIDGE_WriteInitialSetpoint(1, 50000);
   PM_BRIDGE_WriteFinalSetpoint(1, 350000);

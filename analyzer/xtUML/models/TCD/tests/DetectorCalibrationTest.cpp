@@ -265,6 +265,27 @@ TEST_F(DetectorCalibrationTest, ZeroScalesFailTheirStep) {
   }
 }
 
+// A verification step accepts a reading within 25 % of what the measured scale predicts and fails
+// one beyond it (the first verification: -(adc at -6) predicted at +6 on gain 1024).
+TEST_F(DetectorCalibrationTest, VerificationAcceptsAQuarterDeviationAndNoMore) {
+  const struct {
+    int data;
+    bool fails;
+  } cases[] = {{-1000, false}, {-1240, false}, {-760, false}, {-1260, true}, {-740, true}, {-1500, true}};
+  for (const auto& c : cases) {
+    TCD_DET* d = atStep(22);
+    d->CalibRetries = 4;
+    d->FailurePhase = -1;
+    d->V_initZero_6 = 1000.0;
+    TCD_CF* cf = TCD_findCF(1, SYS_PGA_SETTING_TENTWENTYFOUR_e);
+    cf->Scale = 1.0;
+    cf->Offset = 0;
+    TCD_Calibration_op_Calibration(1, c.data, SYS_PGA_SETTING_TENTWENTYFOUR_e);
+    EXPECT_EQ(d->FailurePhase, c.fails ? 20 : -1) << c.data;
+    EXPECT_EQ(d->CalibrationPhase, c.fails ? 1 : 23) << c.data;
+  }
+}
+
 TEST_F(DetectorCalibrationTest, CalibrationDacCountsAreClamped) {
   const struct {
     int phase, zero;

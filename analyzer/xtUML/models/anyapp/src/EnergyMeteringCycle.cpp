@@ -1,8 +1,8 @@
 // The energy-metering result's state machine: after the normalisation cycle has normalised a run it
 // builds one component result per method component, sets the air and water data and runs the chosen
 // method's steps (per component, sums, sample-wide values), then answers the normalisation result.
-// The ISO 6976 and GOST steps are in IsoCalculations.cpp; the GPA and ASTM steps are not built yet,
-// so their states only walk the components and leave every value at 0.0.
+// The ISO 6976 and GOST steps are in IsoCalculations.cpp, the GPA and ASTM steps in
+// BtuCalculations.cpp.
 #include <array>
 
 #include "AnyAppOperations.h"

@@ -2,6 +2,7 @@
 // newest instance whose key matches; booleans read as 1 or 0.
 #include "AnyAppDomain.h"
 #include "AnyAppOperations.h"
+#include "EnergyMetering.h"
 #include "ApplicationInterfaceClasses.h"
 #include "InstrumentServices.h"
 
@@ -62,6 +63,11 @@ const ANYAPP_ANINCONV* analogInput(i_t chan) {
                                               [&](const ANYAPP_ANINCONV* a) { return a->SignalID == chan; });
 }
 
+// The newest energy-metering component result of the method component, or null.
+const ANYAPP_EMCOMPRSLT* emComponent(i_t p_CompNr) {
+  return ANYAPP_FindInstance<const ANYAPP_EMCOMPRSLT>(
+      ANYAPP_EMCOMPRSLT_CLASS, [p_CompNr](const ANYAPP_EMCOMPRSLT* c) { return c->CompIndexInEMMet == p_CompNr; });
+}
 }  // namespace
 
 r_t ANYAPP_PKRSLT_op_ReadArea(i_t p_Peak) { return byPeak<r_t>(p_Peak, 0.0, [](const Peak& p) { return p.Area; }); }
@@ -129,10 +135,19 @@ r_t ANYAPP_COMPRSLT_op_ReadCompRawConc(i_t p_CompNr) {
 r_t ANYAPP_COMPRSLT_op_ReadCompRetention(i_t p_CompNr) {
   return byComp<r_t>(p_CompNr, 0.0, [](const Peak& p) { return p.Retention; });
 }
-// The energy-metering component results are not kept yet (no energy-metering calculation runs), so
-// there is never a component to answer for.
-r_t ANYAPP_COMPRSLT_op_ReadCompWeightPercentage(i_t) { return -1.0; }
-r_t ANYAPP_COMPRSLT_op_ReadCompGPM(i_t) { return -1.0; }
+// The component's share of the mixture's molar mass (its MolarMass is x times M), in percent.
+r_t ANYAPP_COMPRSLT_op_ReadCompWeightPercentage(i_t p_CompNr) {
+  const ANYAPP_EMCOMPRSLT* c = emComponent(p_CompNr);
+  const ANYAPP_EMRSLT* e = c != nullptr ? c->EMRSLT_R202_Is_part_of : nullptr;
+  if (e == nullptr || e->MolarMass == 0.0) return -1.0;
+  return c->MolarMass / e->MolarMass * 100.0;
+}
+// GPA and ASTM only; an ISO component has no liquid volume.
+r_t ANYAPP_COMPRSLT_op_ReadCompGPM(i_t p_CompNr) {
+  const ANYAPP_EMCOMPRSLT* c = emComponent(p_CompNr);
+  if (c == nullptr || c->R201_object_id != ANYAPP_BTUPKRSLT_CLASS || c->R201_subtype == nullptr) return -1.0;
+  return static_cast<const ANYAPP_BTUPKRSLT*>(c->R201_subtype)->GPM_i;
+}
 
 i_t ANYAPP_SAMPRSLT_op_ReadAnalysisCounter() {
   return fromRslt<i_t>(0, [](const ANYAPP_NORMRSLT& r) { return r.AnalysisCounter; });

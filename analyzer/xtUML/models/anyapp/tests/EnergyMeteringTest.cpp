@@ -488,6 +488,33 @@ TEST_F(BtuTest, CompressibilityAndScalingByBasePressure) {
   }
 }
 
+// Per component: weight % as x M over the mixture's molar mass, GPM as x 1000 / volume factor scaled
+// by base pressure (not over Z: only the total is). A component not in the run, and every component
+// under ISO, reads -1.
+TEST_F(BtuTest, ComponentWeightPercentAndGpm) {
+  BtuRow methane = gas(1), ethane = gas(2);
+  ethane.mw = 30.07;
+  ethane.volumeFactor = 37.49;
+  const double x1 = 0.8, x2 = 0.2, pb = 14.65, p = pb / 14.696;
+  btuGas(false, {methane, ethane}, {{1, 100.0 * x1}, {2, 100.0 * x2}}, pb);
+  cycle();
+  const double m = x1 * 16.0 + x2 * 30.07;
+  EXPECT_NEAR(ANYAPP_COMPRSLT_op_ReadCompWeightPercentage(1), 100.0 * x1 * 16.0 / m, 1e-9);
+  EXPECT_NEAR(ANYAPP_COMPRSLT_op_ReadCompWeightPercentage(2), 100.0 * x2 * 30.07 / m, 1e-9);
+  EXPECT_NEAR(ANYAPP_COMPRSLT_op_ReadCompGPM(1), x1 * 1000.0 / 59.0 * p, 1e-9);
+  EXPECT_NEAR(ANYAPP_COMPRSLT_op_ReadCompGPM(2), x2 * 1000.0 / 37.49 * p, 1e-9);
+  EXPECT_NEAR(ANYAPP_COMPRSLT_op_ReadCompGPM(1) + ANYAPP_COMPRSLT_op_ReadCompGPM(2),
+              ANYAPP_EM_RSLT_op_ReadTotalGPM() * ANYAPP_EM_RSLT_op_ReadEMCompressibility(), 1e-9);
+  EXPECT_EQ(ANYAPP_COMPRSLT_op_ReadCompWeightPercentage(3), -1.0);
+  EXPECT_EQ(ANYAPP_COMPRSLT_op_ReadCompGPM(3), -1.0);
+  // Under ISO the weight percentage stays, GPM has no meaning.
+  singleGas(15.0);
+  ASSERT_TRUE(ANYAPP_EM_METBRG_op_WriteEMCalcMet(SYS_EM_CALC_METHOD_EM_ISO_e));
+  cycle();
+  EXPECT_NEAR(ANYAPP_COMPRSLT_op_ReadCompWeightPercentage(1), 100.0, 1e-9);
+  EXPECT_EQ(ANYAPP_COMPRSLT_op_ReadCompGPM(1), -1.0);
+}
+
 // W = 0: the dry values are the ideal ones over Zd = Z; Xw = 0: the wet values equal the dry ones.
 TEST_F(BtuTest, NoWaterGivesEqualActualDryAndWetValues) {
   btuGas(false, {gas(1), gas(2, 0.1)}, {{1, 60.0}, {2, 40.0}});

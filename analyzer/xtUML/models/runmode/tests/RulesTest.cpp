@@ -69,6 +69,8 @@ TEST(WaitBetweenRuns, CycleTimeLessElapsedWithinLimits) {
     double wait;
   } const cases[] = {
       {10.0, 240, 6.0},        // 4 minutes since the last start
+      {10.0, 90, 8.5},         // part minutes count: 1.5 minutes since the last start
+      {1.0, 59, 1.0 - 59 / 60.0},
       {10.0, 720, 0.001},      // overdue: at once
       {0.0, 0, 0.001},         // no cycle time
       {10.0, -3900, 0.001},    // clock stepped back: 75 minutes left

@@ -1,0 +1,96 @@
+// Reads arbitrary bytes as a PC file: the first byte picks the file kind and the reader, the rest is
+// the file, taken whole through a memory-backed file number, its header checked, then its records
+// decoded by the kind's reader. Besides crashes it catches:
+//  - an allocation much larger than the file (a count trusted before it was checked);
+//  - a refused header that still moved past the type block, or a passing one not at the records;
+//  - a reader that changed its object although the read failed.
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <vector>
+
+#include "ConfigRecords.h"
+#include "DocumentPaths.h"
+#include "FileHeader.h"
+#include "FileNumbers.h"
+#include "LargestAllocation.h"
+#include "PcFileIo.h"
+#include "RuntimeError.h"
+
+namespace {
+
+const std::size_t kAllocationSlack = 64 * 1024;
+
+struct Kind {
+  std::int32_t type;
+  std::int32_t version;
+};
+const Kind kKinds[] = {
+    {ftInstConfig, fvInstConfig},   {ftInstControl, fvInstControl}, {ftWorkspace, fvWorkspace},
+    {ftMethod, fvMethod},           {ftSequence, fvSequence},       {ftApplication, fvApplicationISO2016},
+    {ftMODBUSTable, fvMODBUSTable}, {ftChrom, fvChrom},             {ftFTPService, fvFTPService},
+    {ftSiteInfo, fvSiteInfo},       {ftPEKRReport, fvPEKRReport},   {ftUSBService, fvUSBService},
+};
+
+// The readers that exist; a kind without one stops after the header.
+enum Reader { HeaderOnly, Configuration, Folders, Documents, kReaderCount };
+
+void readRecords(Reader reader, std::int16_t n) {
+  switch (reader) {
+    case HeaderOnly: return;
+    case Configuration: {
+      CConfig config;
+      config.DataGet(n, true);
+      config.DataGetExt(n, true);
+      return;
+    }
+    case Folders: {
+      CKeldaDFilePaths paths;
+      paths.ConfigPath("unchanged");
+      try {
+        paths.DataGet(n);
+      } catch (const RuntimeError&) {
+        if (paths.ConfigPath() != "unchanged") std::abort();
+        throw;
+      }
+      return;
+    }
+    case Documents: {
+      CKeldaDFiles files;
+      files.DataGet(n);
+      std::vector<std::uint8_t> image;
+      files.GetDataAsBytes(image);
+      if (image.size() != 12288) std::abort();
+      return;
+    }
+    case kReaderCount: return;
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  fuzzalloc::install();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size == 0) return 0;
+  const Kind kind = kKinds[data[0] % 12];
+  const auto reader = static_cast<Reader>(data[0] / 12 % kReaderCount);
+  std::vector<std::uint8_t> file(data + 1, data + size);
+  fuzzalloc::start();
+  try {
+    PcFileIo::LoadedFile loaded(std::move(file));
+    CKeldaDFileHeader header;
+    std::string message;
+    const bool passed = header.ReadDataAndValidate(loaded.number(), kind.type, kind.version, message);
+    const std::int64_t position = FileNumbers::Position(loaded.number());
+    if (passed && position != 272) std::abort();
+    if (!passed && (position > 8 || message.empty())) std::abort();
+    if (passed) readRecords(reader, loaded.number());
+  } catch (const RuntimeError&) {
+  }
+  if (fuzzalloc::stop() > size + kAllocationSlack) std::abort();
+  return 0;
+}

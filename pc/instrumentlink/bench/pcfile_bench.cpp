@@ -1,0 +1,83 @@
+// The file layer on a file of the size of a large PC file (347828 bytes): a whole-file read with its
+// header check, and an atomic save of the same image on disk (flushed to the medium) and on a
+// memory file system (where the flush has nothing to do).
+#include "BenchRun.h"
+#include "FileHeader.h"
+#include "OleDate.h"
+#include "PcFileIo.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+constexpr std::size_t kFileSize = 347828;
+
+std::vector<std::uint8_t> imageOfFile() {
+  CKeldaDFileHeader header;
+  header.Initialize(ftApplication, fvApplicationISO2016, OleDate::Now(), "");
+  std::vector<std::uint8_t> image;
+  header.GetDataAsBytes(image);
+  image.resize(kFileSize);
+  for (std::size_t i = 272; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i * 31);
+  return image;
+}
+
+// A folder under `base` for one benchmark, removed at its end.
+class Folder {
+ public:
+  explicit Folder(const fs::path& base) : path_(base / ("pcfile-bench-" + std::to_string(::getpid()))) {
+    fs::create_directories(path_);
+  }
+  ~Folder() { fs::remove_all(path_); }
+  std::string file(const char* name) const { return (path_ / name).string(); }
+
+ private:
+  fs::path path_;
+};
+
+void BM_ReadAndCheck(benchmark::State& state) {
+  Folder folder(fs::temp_directory_path());
+  const std::string path = folder.file("big.kapp");
+  PcFileIo::SaveImage(path, imageOfFile());
+  for (auto _ : state) {
+    PcFileIo::LoadedFile file(path, kFileSize);
+    CKeldaDFileHeader header;
+    std::string message;
+    if (!header.ReadDataAndValidate(file.number(), ftApplication, fvApplicationISO2016, message))
+      state.SkipWithError("header refused");
+    benchmark::DoNotOptimize(header.FileDate());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+BENCHMARK(BM_ReadAndCheck)->Unit(benchmark::kMicrosecond);
+
+void save(benchmark::State& state, const fs::path& base) {
+  Folder folder(base);
+  const std::string path = folder.file("big.kapp");
+  const auto image = imageOfFile();
+  PcFileIo::SaveImage(path, image);
+  for (auto _ : state) PcFileIo::SaveImage(path, image);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFileSize));
+}
+
+// On the temporary folder's disk: the fsync reaches the medium.
+void BM_SaveOnDisk(benchmark::State& state) { save(state, fs::temp_directory_path()); }
+BENCHMARK(BM_SaveOnDisk)->Unit(benchmark::kMicrosecond)->Apply(testsupport::onePassWhenSmoke);
+
+// On a memory file system: the same save, its fsync without a medium.
+void BM_SaveOnTmpfs(benchmark::State& state) {
+  if (!fs::is_directory("/dev/shm")) {
+    state.SkipWithError("no /dev/shm");
+    return;
+  }
+  save(state, "/dev/shm");
+}
+BENCHMARK(BM_SaveOnTmpfs)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

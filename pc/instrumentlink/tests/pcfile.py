@@ -1,0 +1,281 @@
+#!/usr/bin/env python3
+"""Reader of the PC suite's binary records, written from the record tables (never from the C++ code).
+
+A layout is a list of (name, type) in file order, packed without padding, little-endian:
+  bool  16-bit field, printed as its raw signed value (True is -1)
+  i16 / i32  signed integers;  f64  IEEE-754 double;  u8  unsigned byte
+  ("text", n)  n single-byte characters, printed as the hex of the raw field
+  date  OLE date (days since 1899-12-30 local time, a double), printed as its value; a second line
+        NAME.local gives the wall-clock time (YYYY-MM-DD HH:MM:SS)
+  vtext  a 16-bit character count and that many characters (the field's size varies), printed as hex
+  ("cstr", n)  n bytes holding a NUL-ended text, printed as the hex of the bytes before the first NUL
+  (type, count)  an array of count elements, printed as name[k] with k from 0
+  A sequence names records that follow one another; its fields print as PREFIX.FIELD.
+
+Usage:
+  pcfile.py decode LAYOUT FILE [OFFSET]   one line per field: name, offset, value (tab-separated)
+  pcfile.py size LAYOUT                   the layout's size in bytes
+  pcfile.py kinds                         the file kinds: code, name text, current version
+  pcfile.py check FILE TYPE VERSION ...   the header check of each FILE for a reader of TYPE (0x...)
+                                          and VERSION, one line each: "OK", "TRUNCATED" (passes but
+                                          ends inside the info block) or the refusal message (its line
+                                          break written as \\n), a tab, the type read (0x...)
+The header layout and the file kinds come from pcfile_header.json beside this script.
+Exit status 1 with one line on standard error when the file is shorter than the layout."""
+import datetime
+import json
+import os
+import struct
+import sys
+
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "pcfile_header.json")) as _f:
+    HEADER_DATA = json.load(_f)
+
+
+def _layout(rows):
+    return [(name, kind if isinstance(kind, str) else tuple(kind)) for name, kind in rows]
+
+SCALARS = {"bool": ("<h", 2), "i16": ("<h", 2), "i32": ("<i", 4), "f64": ("<d", 8), "u8": ("<B", 1),
+           "date": ("<d", 8)}
+
+# A test record with one field of every kind (the record kit's own test).
+TEST_RECORD = [
+    ("Flag", "bool"), ("Count", "i16"), ("Total", "i32"), ("Level", "f64"), ("Revision", "u8"),
+    ("Name", ("text", 10)), ("Comment", ("text", 256)), ("Slots", ("i16", 3)), ("Tags", (("text", 5), 2)),
+]
+
+
+# Instrument configuration: main record (2352 bytes).
+CCONFIG_MAIN = [
+    ("EthernetSelected", "bool"), ("Serialport", "i16"), ("IPAddress", (("text", 3), 4)),
+    ("Hostname", ("text", 256)), ("Gateway", ("text", 256)), ("SubnetMask", ("text", 256)),
+    ("DomainName", ("text", 256)), ("HostNameOsprey", ("text", 256)), ("Reserved1", "i32"),
+    ("ProtocolSelection", "i32"), ("ClientClass", "i16"), ("ClientName", ("text", 256)),
+    ("ClientPassword", ("text", 256)), ("ContinuousFlow", "bool"), ("HeatedSampleInlet", "bool"),
+    ("PressUnit", "i16"), ("PeakSimulation", "bool"), ("FlushCycles", "i16"), ("ScanTraces", "bool"),
+    ("InstNrParamStore", "i16"), ("StoreStatusIntoParamStore", "bool"), ("AutoSamplerIndex", "i16"),
+    ("ExternalStreamControl", "bool"), ("StartWhenExternalReadyIn", "bool"), ("SamplerMaxStreams", "i16"),
+    ("TotalDetectedDigOutputs", "i16"), ("TotalDetected420mA", "i16"), ("MaxRelayAlarms", "i16"),
+    ("MaxTXEvents", "i16"), ("MaxDigitalInputs", "i16"), ("Max420mASignals", "i16"), ("MaxAnalogInputs", "i16"),
+    ("TotalDetectedExtBoards", "i16"), ("TypeBoard", ("i16", 8)), ("BoardAddress", ("i16", 8)),
+    ("StreamSelectorComPort", "i16"), ("LCDComport", "i16"), ("TotalDetectedDigInputs", "i16"),
+    ("ModbusComPort", "i16"), ("ModbusRedundantComport", "i16"), ("ModbusSerialBaudrate", "i32"),
+    ("DNS1", "i32"), ("DNS2", "i32"), ("ModbusSerialDatabits", "i16"), ("ModbusSerialStopbits", "i16"),
+    ("ModbusSerialParity", "i16"), ("InstrumentName", ("text", 20)), ("InstrumentApplication", ("text", 20)),
+    ("PortTypeCOM3", "i16"), ("PortTypeCOM4", "i16"), ("ExtRecordPresent", "i16"), ("FieldCaseComport", "i16"),
+    ("UseWIFI", "bool"), ("ReservedText", ("text", 384)),
+]
+# Its extended record, the USB device list (734 bytes).
+CCONFIG_EXT = [
+    ("USBDeviceActualListSize", "i16"), ("USBDeviceMaximumListSize", "i16"),
+    ("USBDeviceSerialNumber", (("text", 20), 15)), ("USBDeviceIsDetected", ("bool", 15)),
+    ("ReservedText", ("text", 400)),
+]
+CCHANNEL_CONFIG = [
+    ("ChanInstalled", "bool"), ("ChanDisabled", "bool"), ("InjHeatEnabled", "bool"), ("BackflushEnabled", "bool"),
+    ("Egc", "bool"), ("CarrierGas", "i16"), ("ChannelName", ("text", 256)), ("MaxColTempInt", "i16"),
+    ("MaxColTempDbl", "f64"), ("DetectorType", "i16"), ("ReservedText", ("text", 62)),
+]
+CINSTRUMENT_INFO = [
+    ("InstSerialNumber", "i32"), ("DriverVersion", "f64"), ("GCDLLversion", "f64"), ("MPUFirmware", "f64"),
+    ("IOCFirmware", "f64"), ("DiskSize", "i32"), ("MainboardRevisionID", "u8"), ("ReservedText", ("text", 59)),
+]
+CCHANNEL_INFO = [
+    ("ModuleSerialNumber", "i32"), ("IOEFirmware", "f64"), ("CCSerial", "i32"), ("AMPartNr", "i32"),
+    ("ChanPartNr", "i32"), ("ReservedText", ("text", 64)),
+]
+# Instrument status (456 bytes) and channel status (168 bytes).
+CSTATUS = [
+    ("SampleLineTemp", "f64"), ("SampleLineTempState", "i32"), ("SampleLineSetTemp", "f64"),
+    ("InstrumentState", "i32"), ("GeneralErrorState", "i32"), ("StatusUploaded", "bool"),
+    ("VICIstream", ("text", 256)), ("SamplerVial", "i32"), ("CabinetTemp", "i32"), ("CabinetPress", "f64"),
+    ("PowerSupplyVolt", "f64"), ("ExternalReadyIn", "bool"), ("ExternalStart", "bool"), ("AnalogInput", ("f64", 6)),
+    ("ExternalPowerSupplyOK", "bool"), ("Battery1Supply", "f64"), ("Battery2Supply", "f64"),
+    ("ExternalRelay", ("bool", 2)), ("StoreParmID", "i32"), ("StoreErrorNr", "i32"), ("FreeHeapMem", "i32"),
+    ("CurrentRunTime", "i32"), ("CleaningTimeLeft", "i16"), ("ReservedText", ("text", 54)),
+]
+CCHANNEL_STATUS = [
+    ("ColumnTemp", "f64"), ("InjectorTemp", "f64"), ("ColumnPressure", "f64"), ("AutoZero", "f64"),
+    ("ColumnTempState", "i32"), ("ColumnPressState", "i32"), ("InjectorTempState", "i32"), ("AmbientTemp", "i32"),
+    ("TCDBridgeVoltPlus", "f64"), ("TCDBridgeVoltMin", "f64"), ("TCDBridgeCurrent", "f64"), ("RawTCDsignal", "i32"),
+    ("TCDSensitivity", "i16"), ("ColumnSetTemp", "f64"), ("InjectorSetTemp", "f64"), ("ColumnSetPressure", "f64"),
+    ("DetectorOn", "bool"), ("ReservedText", ("text", 64)),
+]
+# Session status (907 bytes).
+CAPP_STATUS = [
+    ("EventRun", "i32"), ("EventExit", "i32"), ("RunMode", "i32"), ("Inst", "i32"), ("Command", ("text", 256)),
+    ("GCConnected", "bool"), ("LongestChanRunTime", "i32"), ("ChannelMaxRunTime", "i16"), ("MonitorRun", "bool"),
+    ("StartOfRunDetected", "bool"), ("FirstRunDataDetected", "bool"), ("InRunMode", "bool"),
+    ("EndOfRunDected", "bool"), ("EndOfRunSkipRun", "bool"), ("DataStreamTimeOut", "i32"),
+    ("CannotExitProgram", "bool"), ("DataFile", ("text", 256)), ("RunAborted", "bool"), ("AppAborted", "bool"),
+    ("RunningSeq", "bool"), ("RunningSingleRun", "bool"), ("CountSeqRun", "i32"), ("ReprocessSequence", "bool"),
+    ("ReprocessSingle", "bool"), ("NewResultsDetected", "bool"), ("PreviousDataNotHandeled", "i16"),
+    ("ProAlreadyRunningDetected", "bool"), ("RequestStoreChrom", "bool"), ("ClientReadyToReceive", "bool"),
+    ("ServerStartedToReceive", "bool"), ("RunDataCnt", "i32"), ("EventState", ("text", 256)), ("SelChan", "i16"),
+    ("RequestToClearTeeChart", "u8"), ("RequestedStopAutomation", "bool"), ("Reserve", ("text", 60)),
+]
+
+# Records that follow one another in a file; fields are named PREFIX.FIELD.
+SEQUENCES = {
+    # CConfig written with its sub-parts (4172 bytes).
+    "ConfigSequence": [("Config", CCONFIG_MAIN)] + [("Channel%d" % n, CCHANNEL_CONFIG) for n in range(1, 5)] +
+                      [("InstrInfo", CINSTRUMENT_INFO)] + [("ChannelInfo%d" % n, CCHANNEL_INFO) for n in range(1, 5)],
+    # CStatus written with its sub-parts (1128 bytes).
+    "StatusSequence": [("Status", CSTATUS)] + [("Channel%d" % n, CCHANNEL_STATUS) for n in range(1, 5)],
+}
+
+# The 272-byte header, the folder record (fourteen counted texts) and the document image.
+FILE_HEADER = _layout(HEADER_DATA["header"])
+FOLDER_PATHS = [(name, "vtext") for name in HEADER_DATA["folderPaths"]]
+DOCUMENT_FILES = [(name, ("cstr", HEADER_DATA["documentSlotLength"])) for name in HEADER_DATA["documentSlots"]]
+
+LAYOUTS = {
+    "TestRecord": TEST_RECORD, "FileHeader": FILE_HEADER, "CKeldaDFilePaths": FOLDER_PATHS,
+    "CKeldaDFiles": DOCUMENT_FILES,
+    "CConfigMain": CCONFIG_MAIN, "CConfigExt": CCONFIG_EXT, "CChannelConfig": CCHANNEL_CONFIG,
+    "CInstrumentInfo": CINSTRUMENT_INFO, "CChannelInfo": CCHANNEL_INFO, "CStatus": CSTATUS,
+    "CChannelStatus": CCHANNEL_STATUS, "CAppStatus": CAPP_STATUS,
+}
+for _name, _parts in SEQUENCES.items():
+    LAYOUTS[_name] = [(prefix, ("record", layout)) for prefix, layout in _parts]
+
+
+def fieldSize(ftype):
+    if not isinstance(ftype, str) and ftype[0] == "record":
+        return size(ftype[1])
+    if ftype == "vtext":
+        raise ValueError("a counted text has no fixed size")
+    if isinstance(ftype, str):
+        return SCALARS[ftype][1]
+    if ftype[0] in ("text", "cstr"):
+        return ftype[1]
+    return fieldSize(ftype[0]) * ftype[1]
+
+
+def oleLocal(value):
+    days = int(value)  # toward zero: before the epoch the fraction still counts from midnight
+    seconds = round(abs(value - days) * 86400)
+    moment = datetime.datetime(1899, 12, 30) + datetime.timedelta(days=days, seconds=seconds)
+    return moment.strftime("%Y-%m-%d %H:%M:%S")
+
+
+def size(layout):
+    return sum(fieldSize(t) for _, t in layout)
+
+
+def isArray(ftype):
+    return not isinstance(ftype, str) and ftype[0] not in ("text", "record", "cstr")
+
+
+def isVariable(layout):
+    return any(t == "vtext" or (not isinstance(t, str) and t[0] == "record" and isVariable(t[1])) for _, t in layout)
+
+
+def decodeField(name, ftype, data, offset, out):
+    """Appends the field's lines; gives its size in bytes."""
+    if not isinstance(ftype, str) and ftype[0] == "record":
+        fields = decode(ftype[1], data, offset)
+        for field in fields:
+            out.append((name + "." + field[0],) + field[1:])
+        return fields.end - offset
+    if ftype == "vtext":
+        if len(data) < offset + 2:
+            raise ValueError("file of %d bytes ends inside the count of %s at %d" % (len(data), name, offset))
+        count = struct.unpack_from("<H", data, offset)[0]
+        if len(data) < offset + 2 + count:
+            raise ValueError("file of %d bytes ends inside %s (%d characters at %d)" % (len(data), name, count, offset + 2))
+        out.append((name, offset, data[offset + 2:offset + 2 + count].hex()))
+        return 2 + count
+    if isArray(ftype):
+        element, count = ftype
+        for k in range(count):
+            decodeField("%s[%d]" % (name, k), element, data, offset + k * fieldSize(element), out)
+        return fieldSize(ftype)
+    if isinstance(ftype, str):
+        fmt, width = SCALARS[ftype]
+        value = struct.unpack_from(fmt, data, offset)[0]
+        out.append((name, offset, repr(float(value)) if ftype in ("f64", "date") else str(value)))
+        if ftype == "date":
+            out.append((name + ".local", offset, oleLocal(value)))
+        return width
+    raw = data[offset:offset + ftype[1]]
+    if ftype[0] == "cstr":
+        raw = raw.split(b"\0", 1)[0]
+    out.append((name, offset, raw.hex()))
+    return ftype[1]
+
+
+class Fields(list):
+    end = 0
+
+
+def decode(layout, data, base=0):
+    if not isVariable(layout) and len(data) < base + size(layout):
+        raise ValueError("file of %d bytes ends inside the record at %d (%d bytes)" % (len(data), base, size(layout)))
+    out, offset = Fields(), base
+    for name, ftype in layout:
+        offset += decodeField(name, ftype, data, offset, out)
+    out.end = offset
+    return out
+
+
+def kindTable():
+    return [(int(code, 16), name, version) for code, _, name, version in HEADER_DATA["kinds"]]
+
+
+def kindName(code):
+    for kcode, name, _ in kindTable():
+        if kcode == code:
+            return name
+    return ""
+
+
+def check(data, required_type, required_version):
+    """The reader's header check: (verdict, type read)."""
+    file_type, file_version = 0, None
+    if len(data) > HEADER_DATA["typeBlockLength"]:
+        file_type, file_version = struct.unpack_from("<ii", data, 0)
+    name = kindName(required_type)
+    if file_type != required_type:
+        return "Error: file incompatible\nThis is not a %s file." % name, file_type
+    if file_version > required_version:
+        return ("Error: file incompatible (file version #%d)\nThe file %s was created by a newer version of %s."
+                % (file_version, name, HEADER_DATA["productTitle"])), file_type
+    if len(data) < HEADER_DATA["typeBlockLength"] + HEADER_DATA["infoBlockLength"]:
+        return "TRUNCATED", file_type
+    return "OK", file_type
+
+
+def main(argv):
+    if len(argv) >= 3 and argv[1] == "size" and argv[2] in LAYOUTS:
+        print(size(LAYOUTS[argv[2]]))
+        return 0
+    if len(argv) in (4, 5) and argv[1] == "decode" and argv[2] in LAYOUTS:
+        with open(argv[3], "rb") as f:
+            data = f.read()
+        try:
+            lines = decode(LAYOUTS[argv[2]], data, int(argv[4]) if len(argv) == 5 else 0)
+        except ValueError as e:
+            sys.stderr.write("pcfile: %s\n" % e)
+            return 1
+        for name, offset, value in lines:
+            print("%s\t%d\t%s" % (name, offset, value))
+        return 0
+    if len(argv) == 2 and argv[1] == "kinds":
+        for code, name, version in kindTable():
+            print("0x%08X\t%s\t%d" % (code, name, version))
+        return 0
+    if len(argv) >= 5 and (len(argv) - 2) % 3 == 0 and argv[1] == "check":
+        for k in range(2, len(argv), 3):
+            with open(argv[k], "rb") as f:
+                data = f.read()
+            verdict, file_type = check(data, int(argv[k + 1], 0), int(argv[k + 2], 0))
+            print("%s\t0x%08X" % (verdict.replace("\n", "\\n"), file_type & 0xFFFFFFFF))
+        return 0
+    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | kinds | "
+                     "check FILE TYPE VERSION\n")
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
