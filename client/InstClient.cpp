@@ -90,7 +90,8 @@ unsigned long InstLock(xINSTCLIENT* s) {
     return st;
   }
   const int holders = instLockCount.fetch_add(1);
-  CLIENT_DIAG(("InstLock Counter = %d\n", holders), OSX_LOG_DEBUG(4, (LM_DEBUG, "%t InstLock Counter = %d.\n", holders)));
+  CLIENT_DIAG_DEBUG(4, ("InstLock Counter = %d\n", holders),
+                    OSX_LOG_DEBUG(4, (LM_DEBUG, "%t InstLock Counter = %d.\n", holders)));
   return 0;
 }
 

@@ -1,6 +1,7 @@
 // The Modbus slave's sessions: TCP 502 on the reactor with its response delay, the serial lines with
 // their own tasks, the counters and the parameters and commands served for the workbench.
 #include "ModbusServer.h"
+#include "ModbusStartRules.h"
 
 #include <ace/Log_Msg.h>
 
@@ -128,15 +129,6 @@ void DelayedProcess(const void* data) {
     ACE_ERROR((LM_ERROR, "%t InstModbusServer::DelayedProcess: std::exception %s!\n", e.what()));
   }
   delete pkg;
-}
-
-bool rtsFlag(unsigned port) {
-  switch (port) {
-    case 1: case 3: return true;
-    case 4: return IpParamsComportTypeGet(3) == 0;
-    case 5: return IpParamsComportTypeGet(4) == 0;
-    default: return false;
-  }
 }
 
 void pauseUnlessStopped(const ModbusLine* line, std::chrono::milliseconds d) {
@@ -444,29 +436,23 @@ void InstModbusStart(const std::atomic<bool>* ready) {
     gInstSerialServer = true;  // stopped with the Modbus lines
     return;
   }
-  const unsigned pri = IpParamsMBComPortPriGet();
-  const unsigned sec = IpParamsMBComPortSecGet();
-  bool primaryStarted = true;
-  if (pri != 0) {
-    const unsigned long rc = InstModbusSerialStart(pri, rtsFlag(pri), ready);
-    if (rc != 0) {
-      ACE_ERROR((LM_ERROR, "%t InstSerialServerStart: Error starting Primary Serial MODBUS Port on COM%d, error=%d \n",
-                 static_cast<int>(pri) - 1, static_cast<int>(rc)));
-      primaryStarted = false;
-    }
-  }
-  if (primaryStarted && sec != 0) {
-    const unsigned long rc = InstModbusSerialStart(sec, rtsFlag(sec), ready);
-    if (rc != 0) {
-      ACE_ERROR((LM_ERROR,
-                 "%t InstSerialServerStart: Error starting Secondary Serial MODBUS Port on COM%d, error=%d \n",
-                 static_cast<int>(sec) - 1, static_cast<int>(rc)));
-    }
-  }
-  // A free port 1 carries remote-procedure frames beside the Modbus lines.
-  if (pri != 1 && sec != 1 && IpParamsLCDComPortGet() != 1 && IpParamsStreamSelectorComPortGet() != 1) {
+  modbusstart::Settings settings;
+  settings.primary = IpParamsMBComPortPriGet();
+  settings.secondary = IpParamsMBComPortSecGet();
+  settings.lcdPort = IpParamsLCDComPortGet();
+  settings.selectorPort = IpParamsStreamSelectorComPortGet();
+  settings.typeOfPort4 = IpParamsComportTypeGet(3);
+  settings.typeOfPort5 = IpParamsComportTypeGet(4);
+  modbusstart::startLines(
+      settings, [ready](unsigned port, bool rts) { return InstModbusSerialStart(port, rts, ready); },
+      [](bool primary, unsigned port, unsigned long rc) {
+        ACE_ERROR((LM_ERROR, "%t InstSerialServerStart: Error starting %s Serial MODBUS Port on COM%d, error=%d \n",
+                   primary ? "Primary" : "Secondary", static_cast<int>(port) - 1, static_cast<int>(rc)));
+      });
+  if (modbusstart::remoteProcedureOnPort1(settings)) {
     HSERProtocolSourceSet(&ospreyProtocol);
-    InstStartupSerialServerTask(1, 115200, 5, COMMIF_WAIT_FOREVER, false, ready);
+    InstStartupSerialServerTask(1, modbusstart::kPort1Speed, modbusstart::kPort1Retries, COMMIF_WAIT_FOREVER, false,
+                                ready);
     HSERProtocolSourceSet(source);
     gInstSerialServer = true;
   }

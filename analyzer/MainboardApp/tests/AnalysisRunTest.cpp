@@ -5,6 +5,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -76,18 +78,28 @@ TEST_F(AnalysisRun, SingleRunOverTheParameterServiceReachesItsResults) {
   // data stream. The request then waits until the zones have reached their set points.
   ASSERT_TRUE(analyser->waitForOutput("DataStreamStopRun.", 20s)) << analyser->err();
   ASSERT_NO_FATAL_FAILURE(shortmethod::noBackflushSampling(ports.port(6120)));
-  ChildProcess host = client({"run", "40"});
+  // The host also waits for the run's archive record (within 2 s of the run's last point) and compares
+  // it with the readers.
+  ChildProcess host = client({"run", "40", root.path("/var/halvex")});
   ASSERT_TRUE(host.wait(45s)) << host.out() << analyser->err();
   EXPECT_EQ(0, host.exitCode()) << host.out() << host.err() << analyser->err();
   // The stored three-second run: the run ends at its 301st frame, every point streamed once, in order.
   EXPECT_NE(std::string::npos, host.out().find("points 301 first 0 last 300\n")) << host.out();
+  EXPECT_NE(std::string::npos, host.out().find(" compared ")) << host.out();
 
   const auto deadline = std::chrono::steady_clock::now() + 10s;
   while (fileSize(root.path("/var/halvex/SAMPRSLT.TXT")) <= 0 || fileSize(analysis) <= analysisBefore) {
     if (std::chrono::steady_clock::now() > deadline) break;
     std::this_thread::sleep_for(100ms);
   }
-  EXPECT_GT(fileSize(root.path("/var/halvex/CHROM.DAT")), 0);
+  // The chromatogram file keeps run time x 100 points of the channel: the stream's last frame (the one
+  // that ends the run) is not a point of the chromatogram, as the PC's reader drops it too.
+  const std::string chrom = testsupport::readFile(root.path("/var/halvex/CHROM.DAT"));
+  ASSERT_GE(chrom.size(), 432u);
+  std::int32_t points[4] = {};
+  std::memcpy(points, chrom.data() + 272, sizeof points);  // little-endian, as the host
+  EXPECT_EQ(kRunSeconds * 100, points[kCanChannel - 1]);
+  EXPECT_EQ(432u + 4u * static_cast<std::size_t>(points[0] + points[1] + points[2] + points[3]), chrom.size());
   EXPECT_GT(fileSize(root.path("/var/halvex/SAMPRSLT.TXT")), 0);
   EXPECT_GT(fileSize(analysis), analysisBefore) << "the archive's analysis record";
   // The integrator's read-outs of the run answer over 6120 and agree with each other (this short run on

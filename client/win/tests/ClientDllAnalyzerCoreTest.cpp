@@ -161,7 +161,33 @@ TEST_F(DllAgainstAnalyzerCore, AWholeSessionTwice) {
 
     EXPECT_EQ(dll_.BreakConnection(h), 0u);
     dll_.shutdownGC();
+    // Below the debug level no call writes its diagnostic line.
+    EXPECT_EQ(std::string::npos, testsupport::readFile(local_ + "/info.txt").find("InstLock Counter"));
   }
+}
+
+// AnalyzerCore keeps one controller: while a controller logged in from 127.0.0.2 (with the default
+// control credential a remote controller needs) holds its
+// connection, the library's controller login from 127.0.0.1 gets status 5; a reader's login does not.
+TEST_F(DllAgainstAnalyzerCore, ASecondControllerFromAnotherAddressGetsFive) {
+  testsupport::ChildProcess first(std::vector<std::string>{
+      "/usr/bin/python3", "-c",
+      "import sys; sys.path.insert(0, sys.argv[1]); import isrv_client; isrv_client.PORT = int(sys.argv[2]); "
+      "c = isrv_client.Client('127.0.0.2'); print('login', c.login(0, b'Mekoru'), flush=True); "
+      "sys.stdin.read(); c.close()",
+      testsupport::sourcePath("analyzer/Inst/tests"), std::to_string(ports_.port(6120))});
+  ASSERT_TRUE(first.waitForOutput("login 0", 10s)) << first.out() << first.err();
+  ASSERT_EQ(dll_.startupGC(1, kLoopback, 0, 0, 0, nullptr), 0);
+  char name[] = "SimUI", password[] = "";
+  UL h = 0;
+  EXPECT_EQ(dll_.EstablishConnection(0, name, password, &h), 5u);
+  const UL reader = login(1);
+  EXPECT_NE(reader, 0u);
+  EXPECT_EQ(dll_.BreakConnection(reader), 0u);
+  dll_.shutdownGC();
+  first.writeStdin("end\n");
+  first.closeStdin();
+  EXPECT_TRUE(first.wait(10s));
 }
 
 TEST_F(DllAgainstAnalyzerCore, SevenThreadsOnFiveHandlesEveryValueRight) {

@@ -33,14 +33,22 @@ inline std::string itemKey(unsigned number, unsigned channel, unsigned step) {
   return std::to_string(number) + " " + std::to_string(channel) + " 0 " + std::to_string(step);
 }
 
+// How a test's folder differs from the shipped one beyond the compression in time.
+struct Variant {
+  bool steadyGas = false;    // no run-to-run drift: every run sees the profile's own composition
+  bool calibrated = false;   // the peaks take the response factors of a calibration run, not the manual ones
+  bool automation = true;    // the method starts the continuous automation
+  std::string extraLines;    // method lines written before the closing store command
+};
+
 // Writes the compressed SimGas.txt and natural-gas.method into the emulator's folder.
-inline void prepareCompressedFolder(const std::string& folder) {
+inline void prepareCompressedFolder(const std::string& folder, const Variant& variant = {}) {
   const simgas::ParseResult shipped = simgas::readProfile(testsupport::sourcePath("emulator/data/SimGas.txt"));
   ASSERT_TRUE(shipped.ok) << shipped.reason;
   std::map<std::pair<int, std::string>, double> tops;  // (channel, code) -> compressed top, s
   std::map<int, int> peaksOfChannel;
   std::ostringstream gas;
-  gas << "seed " << shipped.profile.seed << "\ndrift " << shipped.profile.driftPercent << "\n";
+  gas << "seed " << shipped.profile.seed << "\ndrift " << (variant.steadyGas ? 0.0 : shipped.profile.driftPercent) << "\n";
   // The shipped profile lists each channel's components by ascending top, as the peak tables do.
   for (const simgas::Component& c : shipped.profile.components) {
     const double top = kFirstTop + kTopSpacing * peaksOfChannel[c.channel]++;
@@ -60,6 +68,7 @@ inline void prepareCompressedFolder(const std::string& folder) {
       // is the pressure loop's, tested against its plant elsewhere.
       {itemKey(97, 0, 0), "5000"},
   };
+  if (!variant.automation) items.push_back({itemKey(12, 0, 0), "0"});  // single runs only
   for (unsigned channel : {1u, 2u}) {
     items.push_back({itemKey(204, channel, 0), std::to_string(kRunTime)});
     items.push_back({itemKey(202, channel, 0), "30"});  // column and injector at their lowest set points,
@@ -104,11 +113,16 @@ inline void prepareCompressedFolder(const std::string& folder) {
         line = "param " + key + " " + value;
         replaced.insert(key);
       }
+      // A peak's use of its manual response factor.
+      if (number == 1319 && variant.calibrated) line = "param " + key + " 0";
     } else if (verb == "command" && !closed && line.rfind("command 13 0", 0) == 0) {
       for (const auto& [key, value] : items) {
         if (replaced.count(key) == 0) method << "param " << key << " " << value << "\n";
       }
+      method << variant.extraLines;
       closed = true;
+    } else if (verb == "command" && line.rfind("command 16 0", 0) == 0 && !variant.automation) {
+      continue;
     }
     method << line << "\n";
   }

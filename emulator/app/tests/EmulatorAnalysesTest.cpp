@@ -3,19 +3,24 @@
 // against the normalised concentrations and energy results over 6120 and emcalc, and the real clients
 // webjson and mbpoll.
 // The folder is prepared beforehand (the script keeps what it finds) with the shipped gas and method
-// compressed in time (CompressedFolder.h).
+// compressed in time (CompressedFolder.h). ResultChain (below) runs the whole chain from a
+// calibration run to the stream records on a steady gas.
 #include "CompressedFolder.h"
 #include "EmulatorFolder.h"
 #include "SimGas.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iomanip>
+#include <iostream>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -260,6 +265,247 @@ TEST_F(EmulatorAnalyses, ResultsMatchTheSimulatedGasAndReachTheRealClients) {
   script_->signal(SIGINT);
   EXPECT_TRUE(script_->wait(15s));
   EXPECT_EQ(0, script_->exitCode()) << script_->err();
+}
+
+// ---- The result chain in one piece -------------------------------------------------------------------
+// A calibration run and an analysis run of a steady gas on the emulator, through the integrator task,
+// normalisation and the energy-metering cycle, down to the stream records, all read over 6120; the
+// same run recalculated by run control into two more streams with other energy-metering methods. Each
+// stage's results are compared with emcalc on the composition the analyser read and with the
+// independent reference script on it; the worst relative difference of each result is printed.
+
+// The analyser's energy-metering results over 6120 under emcalc's names.
+const std::pair<unsigned long, const char*> kEnergyResults[] = {
+    {2262, "EMCompressibility"}, {2263, "EMMolarMass"}, {2264, "EMMolarMassRatio"}, {2265, "EMWobbe"},
+    {2266, "ISOHs"},             {2267, "ISOHi"},       {2268, "ISOAbsDensity"},    {2269, "ISORelDensity"},
+    {2270, "ISOSumFactor"},      {2271, "ISOWobbeInferior"}, {2274, "BTUHvAct"},    {2275, "BTUHvDry"},
+    {2277, "BTUSG"},             {2278, "BTUDensitylbft3"},  {2279, "BTUSpecVolume"}, {2280, "BTUHvActMJM3"},
+    {2281, "BTUZair"},           {2292, "BTUhvAct"},    {2293, "BTUhvDry"},         {2295, "BTUhvActMJM3"}};
+// A stream's records (channel: the stream) under the emcalc name of the value they keep for an ISO
+// method and for GPA or ASTM (the densities keep the family's own).
+struct StreamResult {
+  unsigned long number;
+  const char* iso;
+  const char* btu;
+};
+const StreamResult kStreamResults[] = {
+    {2404, "EMCompressibility", "EMCompressibility"}, {2405, "EMWobbe", "EMWobbe"}, {2406, "ISOHs", "ISOHs"},
+    {2407, "ISOHi", "ISOHi"}, {2408, "ISOAbsDensity", "BTUDensityReal"}, {2409, "ISORelDensity", "BTUSG"},
+    {2410, "ISOWobbeInferior", "ISOWobbeInferior"}, {2411, "BTUHvAct", "BTUHvAct"}, {2412, "BTUHvDry", "BTUHvDry"},
+    {2416, "BTUSpecVolume", "BTUSpecVolume"}, {2417, "BTUHvActMJM3", "BTUHvActMJM3"}, {2419, "BTUhvAct", "BTUhvAct"},
+    {2420, "BTUhvDry", "BTUhvDry"}, {2422, "BTUhvActMJM3", "BTUhvActMJM3"}, {2423, "EMMolarMass", "EMMolarMass"},
+    {2430, "ISOHsIdeal", "ISOHsIdeal"}, {2431, "ISOHiIdeal", "ISOHiIdeal"}, {2432, "ISOHsMol", "ISOHsMol"},
+    {2433, "ISOHiMol", "ISOHiMol"}, {2434, "ISOHsMass", "ISOHsMass"}, {2435, "ISOHiMass", "ISOHiMass"},
+    {2442, "ISOAbsDensityIdeal", "BTUDensitylbft3"}, {2453, "BTUHvIdeal", "BTUHvIdeal"},
+    {2454, "BTUhvIdeal", "BTUhvIdeal"}, {2457, "BTUHvMass", "BTUHvMass"}, {2458, "BTUhvMass", "BTUhvMass"},
+    {2485, "BTUZair", "BTUZair"}};
+constexpr unsigned long kStreamNorm = 2401, kRunType = 23, kLevel = 25, kRecalcType = 36, kRecalcLevel = 37,
+                        kRecalculate = 1001;
+constexpr double kCombustion = 15, kMetering = 15;
+
+std::map<std::string, double> nameValues(const std::string& text) {
+  std::map<std::string, double> values;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    const std::string::size_type space = line.find(' ');
+    if (space != std::string::npos) values[line.substr(0, space)] = std::strtod(line.c_str() + space + 1, nullptr);
+  }
+  return values;
+}
+
+std::vector<std::string> methodOptions(const std::string& method) {
+  return {"--method", method, "--combustion-temperature", "15", "--metering-temperature", "15",
+          "--constants", testsupport::sourcePath("data/component-constants")};
+}
+
+// A composition in the normalisation method's order, as a file of CODE PERCENT lines.
+std::string gasFile(const std::string& dir, const std::string& name, const Composition& gas) {
+  const std::string file = dir + "/" + name + ".txt";
+  std::ofstream out(file);
+  out.precision(17);
+  for (const char* code : kComponents) out << code << " " << gas.at(code) << "\n";
+  return file;
+}
+
+std::string runTool(std::vector<std::string> argv) {
+  ChildProcess run(argv);
+  EXPECT_TRUE(run.wait(30s)) << run.out() << run.err();
+  EXPECT_EQ(0, run.exitCode()) << run.out() << run.err();
+  return run.out();
+}
+
+std::map<std::string, double> emcalcValues(const std::string& method, const std::string& file) {
+  auto argv = methodOptions(method);
+  argv.insert(argv.begin(), testsupport::builtProgram("emcalc"));
+  argv.push_back(file);
+  return nameValues(runTool(argv));
+}
+
+std::map<std::string, double> referenceValues(const std::string& method, const std::string& file) {
+  return nameValues(runTool({"/usr/bin/python3", testsupport::sourcePath("analyzer/xtUML/models/anyapp/tests/emcalc_reference.py"),
+                             "--values", testsupport::sourcePath("data/component-constants"), method, "15", "15", file}));
+}
+
+// emcalc's energy-metering settings and rows for a method, as method lines.
+std::string emcalcMethodLines(const std::string& method, const std::string& file) {
+  auto argv = methodOptions(method);
+  argv.insert(argv.begin(), testsupport::builtProgram("emcalc"));
+  argv.push_back("--method-lines");
+  argv.push_back(file);
+  std::istringstream lines(runTool(argv));
+  std::string line, out;
+  while (std::getline(lines, line)) {
+    if (line.rfind("param ", 0) == 0) out += line + "\n";
+  }
+  return out;
+}
+
+class ResultChain : public EmulatorAnalyses {
+ protected:
+  // A controller's connection over 6120 (one at a time in this process, and none while paramload runs).
+  std::unique_ptr<emutest::Connection> gc_;
+
+  void write(unsigned long number, unsigned long step, long value) {
+    EXPECT_EQ(0u, WriteParam(gc_->handle(), 0, 0, step, number, static_cast<double>(value), value))
+        << "writing " << number << " step " << step;
+  }
+  // Waits until the data-available counter reaches `target`.
+  bool waitForCounter(long target, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (gc_->readInt(kCounter) < target) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(200ms);
+    }
+    return true;
+  }
+  bool waitForState(long state, std::chrono::seconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (gc_->readInt(kState) != state) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      std::this_thread::sleep_for(100ms);
+    }
+    return true;
+  }
+  Composition normalised() {
+    Composition gas;
+    for (unsigned long step = 1; step <= 10; ++step) gas[kComponents[step - 1]] = gc_->readReal(kNormConc, 0, step);
+    return gas;
+  }
+  void applyLines(const std::string& lines) {
+    gc_.reset();
+    std::ofstream(folder_ + "/stage.method") << lines;
+    runTool({testsupport::builtProgram("paramload"), folder_ + "/stage.method"});
+    gc_ = std::make_unique<emutest::Connection>(0);
+    ASSERT_EQ(0u, gc_->status());
+  }
+
+  // Worst relative difference of every result so far, by name.
+  std::map<std::string, double> worst_;
+  void compare(const std::string& what, double got, double want, double tolerance) {
+    const double rel = want == 0 ? std::fabs(got) : std::fabs(got - want) / std::fabs(want);
+    worst_[what] = std::max(worst_[what], rel);
+    EXPECT_LE(rel, tolerance) << what << ": analyser " << got << ", reference " << want;
+  }
+  // One stage: the last calculation's readers and stream `stream`'s records against emcalc and the
+  // reference script on the composition the analyser read.
+  void checkStage(const std::string& method, unsigned long stream) {
+    SCOPED_TRACE(method + ", stream " + std::to_string(stream));
+    const Composition measured = normalised();
+    const std::string file = gasFile(folder_, method, measured);
+    const auto em = emcalcValues(method, file);
+    const auto ref = referenceValues(method, file);
+    ASSERT_FALSE(ref.empty());
+    for (unsigned long step = 1; step <= 10 && stream > 0; ++step) {
+      compare(std::string("stream norm ") + kComponents[step - 1], gc_->readReal(kStreamNorm, stream, step),
+              measured.at(kComponents[step - 1]), 1e-12);
+    }
+    std::size_t checkedAgainstReference = 0;
+    auto against = [&](const std::string& name, double got) {
+      const auto e = em.find(name);
+      ASSERT_NE(em.end(), e) << name;
+      // emcalc leaves the other family's results at 0; the analyser does too.
+      compare(method + " " + name + " (emcalc)", got, e->second, 1e-9);
+      const auto r = ref.find(name);
+      if (r == ref.end()) return;
+      ++checkedAgainstReference;
+      compare(method + " " + name + " (reference)", got, r->second, 1e-8);
+    };
+    for (const auto& [number, name] : kEnergyResults) against(name, gc_->readReal(number));
+    if (stream == 0) return;  // the single inlet's runs keep no stream records
+    const bool btu = method == "gpa" || method == "astm";
+    for (const StreamResult& r : kStreamResults) against(btu ? r.btu : r.iso, gc_->readReal(r.number, stream, 0));
+    EXPECT_GE(checkedAgainstReference, 10u) << "too few results with a reference value";
+  }
+};
+
+TEST_F(ResultChain, CalibrationAndAnalysisMatchTheGasEmcalcAndTheReference) {
+  const simgas::ParseResult shipped = simgas::readProfile(testsupport::sourcePath("emulator/data/SimGas.txt"));
+  ASSERT_TRUE(shipped.ok) << shipped.reason;
+  Composition known;
+  for (const simgas::Component& c : shipped.profile.components) known[c.code] = c.molePercent;
+  const std::string knownFile = gasFile(root_.dir(), "known", known);
+  emutest::Variant variant;
+  variant.steadyGas = true;
+  variant.calibrated = true;
+  variant.automation = false;
+  variant.extraLines = emcalcMethodLines("iso1995", knownFile);
+  ASSERT_NO_FATAL_FAILURE(emutest::prepareCompressedFolder(folder_, variant));
+  const std::string program = testsupport::builtProgram("AnalyzerEmulator");
+  script_ = std::make_unique<ChildProcess>(
+      std::vector<std::string>{"/bin/bash", testsupport::sourcePath("tools/run-emulator.sh"),
+                               program.substr(0, program.rfind("/bin/"))},
+      std::vector<std::string>{"EMULATOR_FOLDER=" + folder_, "XDG_RUNTIME_DIR=" + runtime_});
+  ASSERT_TRUE(script_->waitForOutput("make run: natural-gas.method applied with paramload", 90s)) << log();
+  gc_ = std::make_unique<emutest::Connection>(0);
+  ASSERT_EQ(0u, gc_->status());
+  ASSERT_TRUE(waitForState(kReady, 120s)) << "not ready within 120 s";
+
+  // The calibration run: the single inlet's line as a calibration at level 1 (the peaks' level amounts
+  // are the gas's mole percents).
+  long counter = gc_->readInt(kCounter);
+  write(kRunType, 1, 1);
+  write(kLevel, 1, 1);
+  ASSERT_EQ(0u, ExecuteCommand(gc_->handle(), 0, 0));
+  ASSERT_TRUE(waitForCounter(++counter, 60s)) << "no calibration result within 60 s\n" << log();
+  ASSERT_TRUE(waitForState(kReady, 60s));
+  // The analysis run, quantified with the new response factors.
+  write(kRunType, 1, 0);
+  write(kLevel, 1, 0);
+  ASSERT_EQ(0u, ExecuteCommand(gc_->handle(), 0, 0));
+  ASSERT_TRUE(waitForCounter(++counter, 60s)) << "no analysis result within 60 s\n" << log();
+  const Composition measured = normalised();
+  for (const auto& [code, pct] : known) {
+    if (pct >= 1.0) compare("composition " + code, measured.at(code), pct, 0.005);
+    else compare("composition " + code, measured.at(code), pct, 0.02);
+  }
+  // The single inlet's run (position 0) has the last calculation's readers only.
+  ASSERT_NO_FATAL_FAILURE(checkStage("iso1995", 0));
+
+  // The same run recalculated by run control into streams 1-4 with ISO 6976:1995, ISO 6976:2016,
+  // GPA 2172 and ASTM D3588.
+  const std::pair<std::string, long> stages[] = {{"iso1995", 1}, {"iso2016", 2}, {"gpa", 3}, {"astm", 4}};
+  for (const auto& [method, stream] : stages) {
+    if (method != "iso1995") {
+      ASSERT_NO_FATAL_FAILURE(applyLines(emcalcMethodLines(method, knownFile)));
+    }
+    write(kRecalcType, 0, 0);
+    write(kRecalcLevel, 0, 0);
+    write(kRecalculate, 0, stream);
+    ASSERT_TRUE(waitForCounter(++counter, 60s)) << "no recalculated result within 60 s\n" << log();
+    ASSERT_NO_FATAL_FAILURE(checkStage(method, stream));
+    EXPECT_NEAR(measured.at("C1"), gc_->readReal(kNormConc, 0, 1), 1e-9) << "the recalculation's composition";
+  }
+  // Each stream keeps its own calculation.
+  EXPECT_GT(gc_->readReal(2406, 1, 0), 30.0) << "stream 1's ISO superior calorific value";
+  EXPECT_GT(gc_->readReal(2411, 3, 0), 900.0) << "stream 3's GPA gross heating value";
+  EXPECT_EQ(0.0, gc_->readReal(2411, 1, 0)) << "stream 1 has no GPA heating value";
+
+  std::cout << "worst relative difference per result (readers and stream records):\n";
+  for (const auto& [what, rel] : worst_) std::cout << "  " << what << " " << std::setprecision(2) << rel << "\n";
+  gc_.reset();
+  script_->signal(SIGINT);
+  EXPECT_TRUE(script_->wait(15s));
 }
 
 }  // namespace

@@ -209,7 +209,8 @@ TEST_F(Redirect, ListensOnLoopbackUnlessAskedOtherwise) {
   EXPECT_EQ(listeningAddress(port_), "0100007F");
   LogRedirectStop();
   start(true);
-  EXPECT_EQ(listeningAddress(port_), "00000000");
+  // Outside the analyser's own build every port stays on loopback, the option notwithstanding.
+  EXPECT_EQ(listeningAddress(port_), hostenv::loopbackOnly() ? "0100007F" : "00000000");
 }
 
 TEST_F(Redirect, AClientThatDoesNotReadIsDroppedAndNobodyWaits) {

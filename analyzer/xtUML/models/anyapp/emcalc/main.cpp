@@ -1,8 +1,11 @@
 // emcalc: one energy-metering cycle on a gas composition, outside the analyser.
 //   emcalc [--method iso1995|iso2016|gost|gpa|astm] [--combustion-temperature C] [--metering-temperature C]
-//          [--pressure BAR] [--base-pressure PSIA] [--saturated-water MOLPCT] [--constants DIR] COMPOSITION_FILE
+//          [--pressure BAR] [--base-pressure PSIA] [--saturated-water MOLPCT] [--constants DIR] [--method-lines]
+//          COMPOSITION_FILE
 // Each line of the composition file is a component code of the constants files and its mole percent.
-// Prints every result reader without an argument, one per line, in full precision.
+// Prints every result reader without an argument, one per line, in full precision; with --method-lines,
+// instead, the energy-metering settings and constant rows it calculated with as method-file lines
+// (paramload), so an analyser can be given exactly the same method.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -31,7 +34,7 @@ using emconst::Method;
   std::cerr << "emcalc: " << why << "\n"
             << "usage: emcalc [--method iso1995|iso2016|gost|gpa|astm] [--combustion-temperature C] "
                "[--metering-temperature C] [--pressure BAR] [--base-pressure PSIA] [--saturated-water MOLPCT] "
-               "[--constants DIR] COMPOSITION_FILE\n";
+               "[--constants DIR] [--method-lines] COMPOSITION_FILE\n";
   std::exit(2);
 }
 
@@ -86,12 +89,58 @@ emconst::Composition readComposition(const std::string& path, const emconst::Con
 
 void print(const char* name, double value) { std::printf("%s %.17g\n", name, value); }
 
+void param(unsigned number, int step, double value) { std::printf("param %u 0 0 %d %.17g\n", number, step, value); }
+
+// The settings and rows under their 6120 parameter numbers; the row count is emptied first so that
+// the rows are created in order.
+void printMethodLines() {
+  const struct {
+    unsigned number;
+    r_t (*read)();
+  } settings[] = {{2103, ANYAPP_EM_METBRG_op_ReadISORefPressure},   {2104, ANYAPP_EM_METBRG_op_ReadISORefTemperature},
+                  {2105, ANYAPP_EM_METBRG_op_ReadISOBasePressure},  {2106, ANYAPP_EM_METBRG_op_ReadISOBaseTemperature},
+                  {2107, ANYAPP_EM_METBRG_op_ReadISOZAir},          {2145, ANYAPP_EM_METBRG_op_ReadISOSaturatedWaterConc},
+                  {2149, ANYAPP_EM_METBRG_op_ReadISOCombustionTemperature},
+                  {2108, ANYAPP_EM_METBRG_op_ReadGPAHvRefPressure}, {2109, ANYAPP_EM_METBRG_op_ReadGPABasePressure},
+                  {2110, ANYAPP_EM_METBRG_op_ReadGPABaseTemperature}, {2111, ANYAPP_EM_METBRG_op_ReadGPA_Pwater},
+                  {2112, ANYAPP_EM_METBRG_op_ReadGPASaturatedWaterConc},
+                  {2113, ANYAPP_EM_METBRG_op_ReadASTMHvRefPressure}, {2114, ANYAPP_EM_METBRG_op_ReadASTMBasePressure},
+                  {2115, ANYAPP_EM_METBRG_op_ReadASTMBaseTemperature}, {2116, ANYAPP_EM_METBRG_op_ReadASTM_Pwater},
+                  {2117, ANYAPP_EM_METBRG_op_ReadASTMSaturatedWaterConc}};
+  const struct {
+    unsigned number;
+    r_t (*read)(i_t);
+  } constants[] = {{2119, ANYAPP_EM_CONSTS_op_ReadEM_MW},         {2120, ANYAPP_EM_CONSTS_op_ReadISO_Hs},
+                   {2121, ANYAPP_EM_CONSTS_op_ReadISO_Hi},        {2122, ANYAPP_EM_CONSTS_op_ReadISO_SF},
+                   {2123, ANYAPP_EM_CONSTS_op_ReadISO_Density},   {2124, ANYAPP_EM_CONSTS_op_ReadGPA_Hv},
+                   {2125, ANYAPP_EM_CONSTS_op_ReadGPA_SF},        {2126, ANYAPP_EM_CONSTS_op_ReadASTM_Hv},
+                   {2127, ANYAPP_EM_CONSTS_op_ReadASTM_SF},       {2131, ANYAPP_EM_CONSTS_op_ReadGPA_hv},
+                   {2132, ANYAPP_EM_CONSTS_op_ReadASTM_hv},       {2133, ANYAPP_EM_CONSTS_op_ReadGPA_VolumeFactor},
+                   {2134, ANYAPP_EM_CONSTS_op_ReadASTM_VolumeFactor}, {2135, ANYAPP_EM_CONSTS_op_ReadISO_Hs_mass},
+                   {2136, ANYAPP_EM_CONSTS_op_ReadISO_Hi_mass},   {2137, ANYAPP_EM_CONSTS_op_ReadISO_Hs_mol},
+                   {2138, ANYAPP_EM_CONSTS_op_ReadISO_Hi_mol},    {2139, ANYAPP_EM_CONSTS_op_ReadGPA_Hv_mass},
+                   {2140, ANYAPP_EM_CONSTS_op_ReadGPA_hv_mass},   {2141, ANYAPP_EM_CONSTS_op_ReadASTM_Hv_mass},
+                   {2142, ANYAPP_EM_CONSTS_op_ReadASTM_hv_mass},  {2143, ANYAPP_EM_CONSTS_op_ReadASTM_Hv_mol},
+                   {2144, ANYAPP_EM_CONSTS_op_ReadASTM_hv_mol}};
+  std::printf("param 2100 0 0 0 %d\n", static_cast<int>(ANYAPP_EM_METBRG_op_ReadEMCalcMet()));
+  for (const auto& s : settings) param(s.number, 0, s.read());
+  std::printf("param 2101 0 0 0 0\n");
+  const i_t rows = ANYAPP_EM_METBRG_op_ReadEMTotalComponents();
+  for (i_t n = 1; n <= rows; ++n) {
+    std::printf("param 2118 0 0 %d %d\n", static_cast<int>(n), static_cast<int>(ANYAPP_EM_CONSTS_op_ReadEM_IndexNormMet(n)));
+    for (const auto& c : constants) param(c.number, n, c.read(n));
+    std::printf("param 2128 0 0 %d %d\n", static_cast<int>(n), static_cast<int>(ANYAPP_EM_CONSTS_op_ReadEM_IsWater(n)));
+    std::printf("param 2129 0 0 %d %d\n", static_cast<int>(n), static_cast<int>(ANYAPP_EM_CONSTS_op_ReadEM_IsAir(n)));
+    std::printf("param 2148 0 0 %d %d\n", static_cast<int>(n), static_cast<int>(ANYAPP_EM_CONSTS_op_ReadISO_BJ(n)));
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   emconst::RunSettings settings;
   std::string dir = EMCALC_CONSTANTS_DIR, file;
-  bool meteringGiven = false, waterGiven = false;
+  bool meteringGiven = false, waterGiven = false, methodLines = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -118,6 +167,8 @@ int main(int argc, char** argv) {
     } else if (arg == "--saturated-water") {
       settings.saturatedWaterConc = number(value(), arg);
       waterGiven = true;
+    } else if (arg == "--method-lines") {
+      methodLines = true;
     } else if (arg == "--constants") {
       dir = value();
     } else if (!arg.empty() && arg[0] == '-') {
@@ -145,6 +196,10 @@ int main(int argc, char** argv) {
     Escher_RuntimeInit();
     Escher_InitializeDomains();
     emconst::configure(constants, settings, gas);
+    if (methodLines) {
+      printMethodLines();
+      return 0;
+    }
     emconst::runCycle(gas);
   } catch (const std::exception& e) {
     std::cerr << "emcalc: " << e.what() << "\n";

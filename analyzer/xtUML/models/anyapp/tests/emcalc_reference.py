@@ -13,6 +13,10 @@ G*Z_air/Z with Z_air from the air summation factor, ideal density Pb*M/(R*T), re
 volume, liquid content and Wobbe index; dry values against the gas with its analysed water removed,
 wet values against the dry gas with the saturated water added.
 Usage: emcalc_reference.py EMCALC CONSTANTS_DIR WORK_DIR
+       emcalc_reference.py --values CONSTANTS_DIR METHOD T1 T2 GAS_FILE
+The second form prints the reference values of one gas (lines CODE PERCENT) as `reader value`, for the
+gas as analysed: METHOD iso1995 or iso2016 at combustion T1 and metering T2 (degC, 1.01325 bar), or
+gpa or astm at 60 F and 14.696 psia (T1 and T2 ignored).
 """
 import csv
 import math
@@ -20,7 +24,11 @@ import os
 import subprocess
 import sys
 
-EMCALC, DATA, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
+VALUES = len(sys.argv) == 7 and sys.argv[1] == "--values"
+if VALUES:
+    EMCALC, DATA, WORK = None, sys.argv[2], None
+else:
+    EMCALC, DATA, WORK = sys.argv[1], sys.argv[2], sys.argv[3]
 P = 101325.0
 REL = 1e-8
 
@@ -292,5 +300,30 @@ def main():
     return 1 if failures else 0
 
 
+def values(method, t1, t2, path):
+    """The reference values of the gas in `path` by reader name."""
+    with open(path) as f:
+        gas = [(c, float(pct) / 100.0) for c, pct in (line.split() for line in f if line.strip())]
+    if method in ("iso1995", "iso2016"):
+        edition, ed = (1995, ED1995) if method == "iso1995" else (2016, ED2016)
+        t1, t2 = float(t1), float(t2)
+        t1, t2 = (int(t) if t == int(t) else t for t in (t1, t2))
+        dry = properties(ed, table(ed["file"]), gas, t1, t2, edition)
+        names = dict(DRY, **EXTRA2016) if edition == 2016 else DRY
+    elif method in ("gpa", "astm"):
+        tables = {name: table(name) for name in (BTU[method]["file"], BTU[method]["derived"], "gpa2145-16.csv",
+                                                 "gpa2145-16-derived.csv")}
+        dry = btu_properties(method, tables, gas, 14.696)
+        names = BTU_ACTUAL
+    else:
+        raise SystemExit("unknown method " + method)
+    for name, key in sorted(names.items()):
+        if key in dry:
+            print("%s %r" % (name, dry[key]))
+    return 0
+
+
 if __name__ == "__main__":
+    if VALUES:
+        sys.exit(values(*sys.argv[3:7]))
     sys.exit(main())
