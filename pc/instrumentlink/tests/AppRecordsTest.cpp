@@ -173,6 +173,9 @@ Decoded parse(const std::string& output) {
   return out;
 }
 
+// The reader's number (strtod: a subnormal value from a misplaced field must compare, not throw).
+double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
 std::vector<std::uint8_t> unhex(const std::string& hex) {
   std::vector<std::uint8_t> out;
   for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
@@ -218,7 +221,7 @@ ClassCase classCase(const std::string& layout) {
       } else {
         auto o = createObject<C>();
         p.set(*o, kk);
-        EXPECT_EQ(std::stod(it->second.value), p.num(*o)) << layout << "." << p.name;
+        EXPECT_EQ(number(it->second.value), p.num(*o)) << layout << "." << p.name;
       }
     }
     for (const auto& [name, field] : fields) {
@@ -243,7 +246,7 @@ ClassCase classCase(const std::string& layout) {
       } else if (p.kind == Prop<C>::Bool) {
         EXPECT_EQ(p.num(*o) != 0, std::stol(value) != 0) << layout << "." << p.name;
       } else {
-        EXPECT_EQ(p.num(*o), std::stod(value)) << layout << "." << p.name;
+        EXPECT_EQ(p.num(*o), number(value)) << layout << "." << p.name;
       }
     }
     EXPECT_EQ(imageOf(o), bytes) << layout << ": the record read is written back byte for byte";

@@ -26,7 +26,7 @@ def transcribe(lines):
     i = 0
     while i < len(lines):
         line = lines[i]
-        named = CLASS_NAME.match(line) or re.search(r"`(C\w+)`", line) if not line.startswith("|") else None
+        named = None if line.startswith("|") else (CLASS_NAME.match(line) or re.search(r"`(C\w+)`", line))
         m = CAPTION.match(line)
         if m:
             if m.group("cls"):
