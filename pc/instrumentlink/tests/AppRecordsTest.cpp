@@ -588,3 +588,55 @@ TEST(AppRecords, DoublesAndSinglesKeepTheirBits) {
 }
 
 }  // namespace
+
+namespace {
+
+// Names in slot order (a property once) and the source interface's one event.
+std::string slotNames(const MemberTable& t) {
+  std::string out;
+  for (const auto& m : t.members())
+    if (m.kind != MemberTable::Kind::PropertyLet) out += (out.empty() ? "" : ",") + m.name;
+  return out;
+}
+
+TEST(AppRecords, InterfacesListTheirMembersInSlotOrder) {
+  const std::vector<std::pair<const MemberTable*, std::string>> cases = {
+      {&createObject<CAAAnalogInput>()->memberTable(), "Offset,ScaleFac,IsDataChanged,DataPut,DataGet,SetUnused"},
+      {&createObject<CAADigitalInput>()->memberTable(),
+       "DIAssignedFunction,DInumber,DISeqLine,IsDataChanged,DataPut,DataGet,SetUnused"},
+      {&createObject<CAATXEvents>()->memberTable(),
+       "EventID,ActionTimeSeconds,RelayNr,RelayActivated,IsDataChanged,DataPut,DataGet,SetUnused,Copy"},
+      {&createObject<CAAAlarmRec>()->memberTable(),
+       "Enabled,ParamType,CompID,MinimumValue,MaximumValue,OutOnSampleType,OutOnAllSampleTypes,InvertAlarm,"
+       "InvertRelay,ToRelay,RelayNr,IsDataChanged,DataPut,DataGet,Copy,SetUnused"},
+      {&createObject<CAAVerificationRec>()->memberTable(),
+       "Enabled,ParamType,CompID,MinimumValue,MaximumValue,IsDataChanged,DataPut,DataGet,Copy,SetUnused"},
+      {&createObject<CAAAnalogOutRec>()->memberTable(),
+       "Enabled,ParamType,CompID,AnalogChan,LowSignal,HighSignal,LowConc,HighConc,OutOnSampleType,StartupSignal,"
+       "IsDataChanged,DataPut,DataGet,Copy,SetUnused"},
+      {&createObject<CAANormRec>()->memberTable(),
+       "Enabled,PkName,PkID,Channel,Ignore,BridgeCompNr,EstimatedConc,EstConc,TestConc,PEKRPkTableNr,"
+       "EqualsOtherPeakNr,EqualsOtherPeakConcPerc,GroupNr,IndexUnnorm,ExcludeFromC6Summation,IsUsd,IsDataChanged,"
+       "DataPut,DataGet,Copy,SetUnused"},
+      {&createObject<CAAEnergyMeasurement>()->memberTable(),
+       "MethodMode,TotalComp,RefPressure,RefTemp,CombustionTemp,BasePressure,BaseTemp,WaterAmount,PWaterConstant,"
+       "SaturatedWaterConstant,Zair,CalorieUnits,CalorieUnits_gpa,CalorieUnits_gpa_mass,IsDataChanged,DataPut,"
+       "DataGet"},
+      {&createObject<CAAEMCompConstRec>()->memberTable(),
+       "Enabled,Index,Hs_iso,Hi_iso,SF_iso,Hi_m_iso,Hs_m_iso,Hi_mol_iso,Hs_mol_iso,Hv_gpa_gross,SF_gpa,hv_gpa_net,"
+       "gpa_volume_factor,Hv_m_gpa_gross,Hv_m_gpa_net,Hv_astm_gross,SF_astm,hv_astm_net,astm_volume_factor,"
+       "Hv_mol_astm_gross,Hv_mol_astm_net,Hv_m_astm_gross,Bj,Hv_m_astm_net,MW,Density,CompType,revision,IsUsed,"
+       "PkName,IsDataChanged,DataPut,DataGet,Copy,SetUnused,CleanUp"},
+      {&createObject<CAALUItable>()->memberTable(),
+       "Enabled,ParamID,Channel,PeakNr,Scrollable,TypeValue,Line,IsDataChanged,DataPut,DataGet,SetUnused,Copy"},
+  };
+  for (const auto& [table, names] : cases) {
+    EXPECT_EQ(slotNames(*table), names) << table->className();
+    EXPECT_EQ(table->sourceName(), "__" + table->className());
+    ASSERT_EQ(table->events().size(), 1u);
+    EXPECT_EQ(table->events()[0].name, "DataChanged");
+    EXPECT_EQ(table->events()[0].dispId, 1);
+  }
+}
+
+}  // namespace
