@@ -3,7 +3,7 @@
 
 A layout is a list of (name, type) in file order, packed without padding, little-endian:
   bool  16-bit field, printed as its raw signed value (True is -1)
-  i16 / i32  signed integers;  f64  IEEE-754 double;  u8  unsigned byte
+  i16 / i32  signed integers;  f64 / f32  IEEE-754 double / single;  u8  unsigned byte
   ("text", n)  n single-byte characters, printed as the hex of the raw field
   date  OLE date (days since 1899-12-30 local time, a double), printed as its value; a second line
         NAME.local gives the wall-clock time (YYYY-MM-DD HH:MM:SS)
@@ -15,12 +15,18 @@ A layout is a list of (name, type) in file order, packed without padding, little
 Usage:
   pcfile.py decode LAYOUT FILE [OFFSET]   one line per field: name, offset, value (tab-separated)
   pcfile.py size LAYOUT                   the layout's size in bytes
+  pcfile.py decodeall LAYOUT FILE ...    the same for several files, each line led by LAYOUT and a tab
+  pcfile.py fill DIR LAYOUT ...           writes DIR/LAYOUT.bin, a record whose every field holds its
+                                          own value (texts: non-zero bytes with a NUL as the
+                                          fourth), and prints it as decodeall does
   pcfile.py kinds                         the file kinds: code, name text, current version
   pcfile.py check FILE TYPE VERSION ...   the header check of each FILE for a reader of TYPE (0x...)
                                           and VERSION, one line each: "OK", "TRUNCATED" (passes but
                                           ends inside the info block) or the refusal message (its line
                                           break written as \\n), a tab, the type read (0x...)
-The header layout and the file kinds come from pcfile_header.json beside this script.
+The header layout and the file kinds come from pcfile_header.json beside this script; the application
+records' layouts from app_layouts.json (name, offset, type, width per field, transcribed from the
+record tables), whose offsets are checked against the widths when it is loaded.
 Exit status 1 with one line on standard error when the file is shorter than the layout."""
 import datetime
 import json
@@ -36,7 +42,30 @@ def _layout(rows):
     return [(name, kind if isinstance(kind, str) else tuple(kind)) for name, kind in rows]
 
 SCALARS = {"bool": ("<h", 2), "i16": ("<h", 2), "i32": ("<i", 4), "f64": ("<d", 8), "u8": ("<B", 1),
-           "date": ("<d", 8)}
+           "date": ("<d", 8), "f32": ("<f", 4)}
+
+# The application records: table types to this reader's; a table whose offsets do not follow from
+# its widths is refused.
+_TABLE_TYPES = {"Boolean": "bool", "Byte": "u8", "Integer": "i16", "Long": "i32", "Single": "f32", "Double": "f64"}
+
+
+def _tableLayout(name, table):
+    out, offset = [], 0
+    for field, at, ftype, width in table["fields"]:
+        if at != offset:
+            raise SystemExit("pcfile: %s.%s at %d, after the fields before it %d" % (name, field, at, offset))
+        kind = ("text", int(ftype.split()[1])) if ftype.startswith("text ") else _TABLE_TYPES[ftype]
+        if (kind[1] if isinstance(kind, tuple) else SCALARS[kind][1]) != width:
+            raise SystemExit("pcfile: %s.%s of type %s is not %d bytes wide" % (name, field, ftype, width))
+        out.append((field, kind))
+        offset += width
+    if offset != table["size"]:
+        raise SystemExit("pcfile: %s ends at %d, not %d" % (name, offset, table["size"]))
+    return out
+
+
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "app_layouts.json")) as _f:
+    APP_LAYOUTS = {name: _tableLayout(name, table) for name, table in json.load(_f).items()}
 
 # A test record with one field of every kind (the record kit's own test).
 TEST_RECORD = [
@@ -136,6 +165,10 @@ LAYOUTS = {
     "CInstrumentInfo": CINSTRUMENT_INFO, "CChannelInfo": CCHANNEL_INFO, "CStatus": CSTATUS,
     "CChannelStatus": CCHANNEL_STATUS, "CAppStatus": CAPP_STATUS,
 }
+LAYOUTS.update(APP_LAYOUTS)
+# The energy-meter component constants with their extension record.
+SEQUENCES["CAAEMCompConstRec"] = [("Base", APP_LAYOUTS["CAAEMCompConstRecBase"]),
+                                  ("Ext", APP_LAYOUTS["CAAEMCompConstRecExt"])]
 for _name, _parts in SEQUENCES.items():
     LAYOUTS[_name] = [(prefix, ("record", layout)) for prefix, layout in _parts]
 
@@ -194,7 +227,7 @@ def decodeField(name, ftype, data, offset, out):
     if isinstance(ftype, str):
         fmt, width = SCALARS[ftype]
         value = struct.unpack_from(fmt, data, offset)[0]
-        out.append((name, offset, repr(float(value)) if ftype in ("f64", "date") else str(value)))
+        out.append((name, offset, repr(float(value)) if ftype in ("f64", "f32", "date") else str(value)))
         if ftype == "date":
             out.append((name + ".local", offset, oleLocal(value)))
         return width
@@ -217,6 +250,26 @@ def decode(layout, data, base=0):
         offset += decodeField(name, ftype, data, offset, out)
     out.end = offset
     return out
+
+
+def fillValue(ftype, k):
+    """Field k's own value, as bytes."""
+    if isinstance(ftype, str):
+        fmt = SCALARS[ftype][0]
+        value = {"bool": k + 1, "u8": 100 + k, "i16": -3000 - k, "i32": -700000 - k, "f64": -(k + 0.375) * 1e5,
+                 "f32": k + 0.75}[ftype]
+        return struct.pack(fmt, value)
+    if isArray(ftype) or ftype[0] == "record":
+        raise ValueError("fill takes flat records only")
+    n = ftype[1]
+    text = bytes(((k + j) % 254) + 1 for j in range(n))
+    return text[:3] + b"\0" + text[4:] if n > 4 else text
+
+
+def fill(layout):
+    flat = [(name, t) for prefix, (_, sub) in layout for name, t in sub] if layout and layout[0][1][0] == "record" \
+        else layout
+    return b"".join(fillValue(t, k) for k, (_, t) in enumerate(flat))
 
 
 def kindTable():
@@ -260,6 +313,26 @@ def main(argv):
             return 1
         for name, offset, value in lines:
             print("%s\t%d\t%s" % (name, offset, value))
+        return 0
+    if len(argv) >= 4 and len(argv) % 2 == 0 and argv[1] == "decodeall":
+        for k in range(2, len(argv), 2):
+            with open(argv[k + 1], "rb") as f:
+                data = f.read()
+            try:
+                lines = decode(LAYOUTS[argv[k]], data)
+            except (ValueError, KeyError) as e:
+                sys.stderr.write("pcfile: %s: %s\n" % (argv[k], e))
+                return 1
+            for name, offset, value in lines:
+                print("%s\t%s\t%d\t%s" % (argv[k], name, offset, value))
+        return 0
+    if len(argv) >= 4 and argv[1] == "fill":
+        for name in argv[3:]:
+            data = fill(LAYOUTS[name])
+            with open(os.path.join(argv[2], name + ".bin"), "wb") as f:
+                f.write(data)
+            for field, offset, value in decode(LAYOUTS[name], data):
+                print("%s\t%s\t%d\t%s" % (name, field, offset, value))
         return 0
     if len(argv) == 2 and argv[1] == "kinds":
         for code, name, version in kindTable():
