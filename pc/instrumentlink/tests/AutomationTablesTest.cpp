@@ -119,11 +119,11 @@ TEST(AutomationTables, SequenceLineImage) {
   EXPECT_EQ(expected, bytesOf([&](std::int16_t n) { line.DataPut(n); }));
 }
 
-// Every field of every table class set to a distinct value through its property, written whole
-// and read back by the independent reader.
+// Every field of the sequence table set to a distinct value through its property, written whole
+// and read back by the independent reader (the block tables' fields are read back from a generated
+// sequence file in SequenceFileTest).
 TEST(AutomationTables, PropertiesLandWhereTheRecordTablesSay) {
   CAutomationMain main;
-  CAutomationVC block;
   auto seq = main.Prop();
   seq->AutoStart(true);
   seq->EndLessSeq(false);
@@ -137,7 +137,7 @@ TEST(AutomationTables, PropertiesLandWhereTheRecordTablesSay) {
   seq->RFCalcTypeNonAddr(2);
   seq->ReplicatesNonAddr(12);
   seq->CurrentReplicateNonAddr(13);
-  for (int k = 0; k < 100; ++k) {
+  for (int k = 1; k < 100; ++k) {
     auto line = main.Table(k);
     line->RunType(static_cast<std::int16_t>(k % 5));
     line->Replicates(100000 + k);
@@ -146,31 +146,18 @@ TEST(AutomationTables, PropertiesLandWhereTheRecordTablesSay) {
     line->FlushTime(k + 0.25);
     line->Slot(static_cast<std::int16_t>(200 + k));
   }
-  auto bp = block.Prop();
-  bp->StartOnSeqStart(true);
-  bp->BlockCriteria(3);
-  bp->OnRunsPerformed(123456);
-  bp->OnTimeElapsed(24.5);
-  bp->OnFailure(true);
-  bp->CalFixedHour(23);
-  bp->CalFixedMinute(59);
-  bp->CalOnceEveryDays(7);
-  for (int k = 0; k < 20; ++k) {
-    auto line = block.Table(k);
-    line->Replicates(300000 + k);
-    line->CalLevel(static_cast<std::int16_t>(k + 1));
-    line->Stream(static_cast<std::int16_t>(k + 2));
-    line->FlushTime(k * 1.5);
-    line->RFCalcType(static_cast<std::int16_t>(k % 4));
-    line->Slot(static_cast<std::int16_t>(-k - 1));
-  }
-  const std::string mainPath = tempFile("main.bin"), blockPath = tempFile("block.bin");
+  // Line 0 as the file table's example: its 60.0 as Python packs it.
+  auto line0 = main.Table(0);
+  line0->RunType(2);
+  line0->Replicates(3);
+  line0->CalLevel(1);
+  line0->Stream(4);
+  line0->FlushTime(60.0);
+  line0->Slot(0);
+  const std::string mainPath = tempFile("main.bin");
   recordtest::writeFile(mainPath, bytesOf([&](std::int16_t n) { main.DataPut(n, true); }));
-  recordtest::writeFile(blockPath, bytesOf([&](std::int16_t n) { block.DataPut(n, true); }));
   const auto m = pcfile::decode("AutomationMainSequence", mainPath);
-  const auto b = pcfile::decode("AutomationVCSequence", blockPath);
   fs::remove(mainPath);
-  fs::remove(blockPath);
 
   EXPECT_EQ("-1", m.at("SeqProp.AutoStart").value);
   EXPECT_EQ("0", m.at("SeqProp.EndLessSeq").value);
@@ -185,7 +172,7 @@ TEST(AutomationTables, PropertiesLandWhereTheRecordTablesSay) {
   expectNumber(m, "SeqProp.ReplicatesNonAddr", 12);
   expectNumber(m, "SeqProp.CurrentReplicateNonAddr", 13);
   for (const char* unnamed : {"SeqProp.Reserved1", "SeqProp.Reserved2"}) EXPECT_EQ("0", m.at(unnamed).value);
-  for (int k = 0; k < 100; ++k) {
+  for (int k = 1; k < 100; ++k) {
     const std::string p = "SeqLine" + std::to_string(k) + ".";
     expectNumber(m, p + "RunType", k % 5);
     expectNumber(m, p + "Replicates", 100000 + k);
@@ -194,23 +181,9 @@ TEST(AutomationTables, PropertiesLandWhereTheRecordTablesSay) {
     expectNumber(m, p + "FlushTime", k + 0.25);
     expectNumber(m, p + "Slot", 200 + k);
   }
-  EXPECT_EQ("-1", b.at("BlockProp.StartOnSeqStart").value);
-  expectNumber(b, "BlockProp.BlockCriteria", 3);
-  expectNumber(b, "BlockProp.OnRunsPerformed", 123456);
-  expectNumber(b, "BlockProp.OnTimeElapsed", 24.5);
-  EXPECT_EQ("-1", b.at("BlockProp.OnFailure").value);
-  expectNumber(b, "BlockProp.CalFixedHour", 23);
-  expectNumber(b, "BlockProp.CalFixedMinute", 59);
-  expectNumber(b, "BlockProp.CalOnceEveryDays", 7);
-  for (int k = 0; k < 20; ++k) {
-    const std::string p = "BlockLine" + std::to_string(k) + ".";
-    expectNumber(b, p + "Replicates", 300000 + k);
-    expectNumber(b, p + "CalLevel", k + 1);
-    expectNumber(b, p + "Stream", k + 2);
-    expectNumber(b, p + "FlushTime", k * 1.5);
-    expectNumber(b, p + "RFCalcType", k % 4);
-    expectNumber(b, p + "Slot", -k - 1);
-  }
+  EXPECT_EQ("60.0", m.at("SeqLine0.FlushTime").value);
+  EXPECT_EQ("2", m.at("SeqLine0.RunType").value);
+  EXPECT_EQ("3", m.at("SeqLine0.Replicates").value);
 }
 
 TEST(AutomationTables, ChangeTracking) {

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <unistd.h>
 
 namespace {
@@ -98,7 +99,6 @@ TEST_F(SequenceFileTest, NewTablesSaveAsTheHeaderAndZeros) {
   h.PutTypeDataAsBytes(head);
   EXPECT_EQ(ftSequence, h.FileType());
   EXPECT_EQ(1, h.FileVersion());
-  EXPECT_EQ("OK\t0x7FFF0005\n", pcfile::run("check " + path("new.kseq") + " 0x7FFF0005 1"));
 }
 
 TEST_F(SequenceFileTest, FieldsAtTheirAbsoluteOffsets) {
@@ -258,12 +258,18 @@ TEST_F(SequenceFileTest, HeaderVerdicts) {
       {"v0.kseq", ftSequence, 0, 0},
       {"v1.kseq", ftSequence, 1, 0},
   };
-  std::string args = "check";
+  // A saved file passes the reader's check too (same interpreter).
+  Automation::SaveSequence(path("saved.kseq"));
+  ASSERT_TRUE(messages_.empty());
+  std::string args = "check " + path("saved.kseq") + " 0x7FFF0005 1";
   for (const Case& c : cases) {
     recordtest::writeFile(path(c.name), generated(c.type, c.version, 9));
     args += " " + path(c.name) + " 0x7FFF0005 1";
   }
   std::istringstream verdicts(pcfile::run(args));
+  std::string savedVerdict;
+  std::getline(verdicts, savedVerdict);
+  EXPECT_EQ("OK\t0x7FFF0005", savedVerdict);
   for (const Case& c : cases) {
     std::string verdict;
     std::getline(verdicts, verdict);

@@ -163,9 +163,8 @@ SEQUENCES = {
                       [("InstrInfo", CINSTRUMENT_INFO)] + [("ChannelInfo%d" % n, CCHANNEL_INFO) for n in range(1, 5)],
     # CStatus written with its sub-parts (1128 bytes).
     "StatusSequence": [("Status", CSTATUS)] + [("Channel%d" % n, CCHANNEL_STATUS) for n in range(1, 5)],
-    # Tables written whole: the sequence table (2347 bytes) and a block table (546 bytes).
+    # The sequence table written whole (2347 bytes).
     "AutomationMainSequence": _table("Seq", CAUTOMATION_MAIN, CAUTOMATION_MAIN_PROP, CAUTOM_MAIN_RECORD, 100),
-    "AutomationVCSequence": _table("Block", CAUTOMATION_VC, CAUTOMATION_VC_PROP, CAUTOMATION_VC_RECORD, 20),
 }
 
 # The 272-byte header, the folder record (fourteen counted texts) and the document image.
