@@ -14,7 +14,9 @@
 namespace Automation {
 
 // The sequence file: the 272-byte header, then the three tables written whole.
-constexpr std::size_t kSequenceFileSize = 272 + CAutomationMain::kImageSize + 2 * CAutomationVC::kImageSize;  // 3711
+constexpr std::size_t kSequenceFileSize = 272 + CAutomationMain::kImageSize + 2 * CAutomationVC::kImageSize;
+static_assert(CAutomationMain::kImageSize == 2347 && CAutomationVC::kImageSize == 546 && kSequenceFileSize == 3711,
+              "the sequence file's layout is fixed");
 
 // Creates the four objects when no user holds them, then counts one more user.
 void InitModule();
