@@ -9,6 +9,7 @@
 #include <functional>
 #include <vector>
 
+#include "AutomationTables.h"
 #include "ConfigRecords.h"
 #include "DocumentPaths.h"
 #include "FileHeader.h"
@@ -33,7 +34,7 @@ const Kind kKinds[] = {
 };
 
 // The readers that exist; a kind without one stops after the header.
-enum Reader { HeaderOnly, Configuration, Folders, Documents, kReaderCount };
+enum Reader { HeaderOnly, Configuration, Folders, Documents, Sequence, kReaderCount };
 
 void readRecords(Reader reader, std::int16_t n) {
   switch (reader) {
@@ -61,6 +62,26 @@ void readRecords(Reader reader, std::int16_t n) {
       std::vector<std::uint8_t> image;
       files.GetDataAsBytes(image);
       if (image.size() != 12288) std::abort();
+      return;
+    }
+    case Sequence: {
+      // The three tables of a sequence file; the table whose read fails is left as it was.
+      CAutomationMain main;
+      CAutomationVC calibration, verification;
+      int done = 0;
+      try {
+        main.DataGet(n, true);
+        done = 1;
+        calibration.DataGet(n, true);
+        done = 2;
+        verification.DataGet(n, true);
+      } catch (const RuntimeError&) {
+        const bool changed = done == 0   ? main.IsDataChanged(true)
+                             : done == 1 ? calibration.IsDataChanged(true)
+                                         : verification.IsDataChanged(true);
+        if (changed) std::abort();
+        throw;
+      }
       return;
     }
     case kReaderCount: return;

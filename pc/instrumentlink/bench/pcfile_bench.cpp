@@ -1,6 +1,8 @@
 // The file layer on a file of the size of a large PC file (347828 bytes): a whole-file read with its
 // header check, and an atomic save of the same image on disk (flushed to the medium) and on a
-// memory file system (where the flush has nothing to do).
+// memory file system (where the flush has nothing to do). Then the sequence file (3711 bytes):
+// open into the three tables and save of them, on the memory file system.
+#include "Automation.h"
 #include "BenchRun.h"
 #include "FileHeader.h"
 #include "OleDate.h"
@@ -79,5 +81,32 @@ void BM_SaveOnTmpfs(benchmark::State& state) {
   save(state, "/dev/shm");
 }
 BENCHMARK(BM_SaveOnTmpfs)->Unit(benchmark::kMicrosecond);
+
+// The sequence file's folder: the memory file system when there is one.
+fs::path sequenceBase() { return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path(); }
+
+void BM_SequenceOpen(benchmark::State& state) {
+  Folder folder(sequenceBase());
+  const std::string path = folder.file("full.kseq");
+  Automation::InitModule();
+  for (int k = 0; k < 100; ++k) Automation::GetAutomationMain()->Table(k)->Replicates(k + 1);
+  Automation::SaveSequence(path);
+  for (auto _ : state) {
+    std::string message;
+    if (Automation::OpenSequence(path, message) != 0) state.SkipWithError(message.c_str());
+  }
+  Automation::TerminateModule();
+}
+BENCHMARK(BM_SequenceOpen)->Unit(benchmark::kMicrosecond);
+
+void BM_SequenceSave(benchmark::State& state) {
+  Folder folder(sequenceBase());
+  const std::string path = folder.file("full.kseq");
+  Automation::InitModule();
+  for (int k = 0; k < 100; ++k) Automation::GetAutomationMain()->Table(k)->Replicates(k + 1);
+  for (auto _ : state) Automation::SaveSequence(path);
+  Automation::TerminateModule();
+}
+BENCHMARK(BM_SequenceSave)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

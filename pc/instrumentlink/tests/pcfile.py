@@ -144,6 +144,47 @@ CAPP_STATUS = [
     ("RequestToClearTeeChart", "u8"), ("RequestedStopAutomation", "bool"), ("Reserve", ("text", 60)),
 ]
 
+# Automation: a sequence line (22), the sequence settings (91), a block line (20), the block
+# settings (86), the tables' own reserved records (56 and 60) and the automation status (133).
+CAUTOM_MAIN_RECORD = [
+    ("RunType", "i16"), ("Replicates", "i32"), ("CalLevel", "i16"), ("Stream", "i16"), ("FlushTime", "f64"),
+    ("Slot", "i16"), ("Reserved", ("text", 2)),
+]
+CAUTOMATION_MAIN_PROP = [
+    ("AutoStart", "bool"), ("EndLessSeq", "bool"), ("Repeats", "i32"), ("TimeRunCycle", "f64"),
+    ("Reserved1", "i16"), ("StreamHomePos", "i16"), ("Reserved2", "i16"), ("RunTypeNonAddressable", "i16"),
+    ("CalLevelNonAddressable", "i16"), ("StreamAhead", "bool"), ("RFCalcTypeNonAddr", "i16"),
+    ("ReplicatesNonAddr", "i16"), ("CurrentReplicateNonAddr", "i16"), ("IgnoreCycleTimeCalVerf", "bool"),
+    ("Reserved", ("text", 55)),
+]
+CAUTOMATION_VC_RECORD = [
+    ("Replicates", "i32"), ("CalLevel", "i16"), ("Stream", "i16"), ("FlushTime", "f64"), ("RFCalcType", "i16"),
+    ("Slot", "i16"),
+]
+CAUTOMATION_VC_PROP = [
+    ("StartOnSeqStart", "bool"), ("BlockCriteria", "i16"), ("OnRunsPerformed", "i32"), ("OnTimeElapsed", "f64"),
+    ("OnFailure", "bool"), ("CalFixedHour", "i16"), ("CalFixedMinute", "i16"), ("CalOnceEveryDays", "i16"),
+    ("Reserved", ("text", 62)),
+]
+CAUTOMATION_MAIN = [("Reserved", ("text", 56))]
+CAUTOMATION_VC = [("Reserved", ("text", 60))]
+CAUTOMATION_STATUS = [
+    ("ValvePos", "i16"), ("EquilibrationTimeStatus", "f64"), ("ExecutionNumber", "i16"), ("LineNumber", "i32"),
+    ("ReplicateStatus", "i32"), ("RunMode", "i32"), ("SeqLevel", "i32"), ("SeqValvePos", "i32"), ("RunType", "i32"),
+    ("VerificationOK", "bool"), ("SeqSteps", "i32"), ("CALSteps", "i32"), ("VFYSteps", "i32"),
+    ("NewDataAvailable", "bool"), ("PEKROff", "bool"), ("ClientNewData", "bool"), ("RTCYear", "i16"),
+    ("RTCMonth", "i16"), ("RTCDay", "i16"), ("RTCHour", "i16"), ("RTCMinute", "i16"), ("RTCSecond", "i16"),
+    ("InProcessingState", "bool"), ("DigitalInput", ("u8", 17)), ("ServiceModeLock", "i16"),
+    ("AutoSamplerIndex", "i16"), ("TimeBetweenRunsStatus", "f64"), ("SolutionName", ("text", 20)),
+    ("Reserved", ("text", 14)),
+]
+
+
+def _table(prefix, own, prop, line, count):
+    return ([(prefix, own), (prefix + "Prop", prop)] +
+            [("%sLine%d" % (prefix, k), line) for k in range(count)])
+
+
 # Records that follow one another in a file; fields are named PREFIX.FIELD.
 SEQUENCES = {
     # CConfig written with its sub-parts (4172 bytes).
@@ -151,6 +192,8 @@ SEQUENCES = {
                       [("InstrInfo", CINSTRUMENT_INFO)] + [("ChannelInfo%d" % n, CCHANNEL_INFO) for n in range(1, 5)],
     # CStatus written with its sub-parts (1128 bytes).
     "StatusSequence": [("Status", CSTATUS)] + [("Channel%d" % n, CCHANNEL_STATUS) for n in range(1, 5)],
+    # The sequence table written whole (2347 bytes).
+    "AutomationMainSequence": _table("Seq", CAUTOMATION_MAIN, CAUTOMATION_MAIN_PROP, CAUTOM_MAIN_RECORD, 100),
 }
 
 # The 272-byte header, the folder record (fourteen counted texts) and the document image.
@@ -158,12 +201,22 @@ FILE_HEADER = _layout(HEADER_DATA["header"])
 FOLDER_PATHS = [(name, "vtext") for name in HEADER_DATA["folderPaths"]]
 DOCUMENT_FILES = [(name, ("cstr", HEADER_DATA["documentSlotLength"])) for name in HEADER_DATA["documentSlots"]]
 
+# The sequence file (.kseq, 3711 bytes): the header, then the sequence table, the calibration block
+# and the verification block, each written whole.
+SEQUENCES["SequenceFile"] = ([("Header", FILE_HEADER)] +
+                             _table("Seq", CAUTOMATION_MAIN, CAUTOMATION_MAIN_PROP, CAUTOM_MAIN_RECORD, 100) +
+                             _table("Cal", CAUTOMATION_VC, CAUTOMATION_VC_PROP, CAUTOMATION_VC_RECORD, 20) +
+                             _table("Verf", CAUTOMATION_VC, CAUTOMATION_VC_PROP, CAUTOMATION_VC_RECORD, 20))
+
 LAYOUTS = {
     "TestRecord": TEST_RECORD, "FileHeader": FILE_HEADER, "CKeldaDFilePaths": FOLDER_PATHS,
     "CKeldaDFiles": DOCUMENT_FILES,
     "CConfigMain": CCONFIG_MAIN, "CConfigExt": CCONFIG_EXT, "CChannelConfig": CCHANNEL_CONFIG,
     "CInstrumentInfo": CINSTRUMENT_INFO, "CChannelInfo": CCHANNEL_INFO, "CStatus": CSTATUS,
     "CChannelStatus": CCHANNEL_STATUS, "CAppStatus": CAPP_STATUS,
+    "CAutomMainRecord": CAUTOM_MAIN_RECORD, "CAutomationMainProp": CAUTOMATION_MAIN_PROP,
+    "CAutomationVCRecord": CAUTOMATION_VC_RECORD, "CAutomationVCProp": CAUTOMATION_VC_PROP,
+    "CAutomationStatus": CAUTOMATION_STATUS,
 }
 LAYOUTS.update(APP_LAYOUTS)
 # The energy-meter component constants with their extension record.
