@@ -32,6 +32,7 @@ std::string RuntimeError::describe(std::int32_t number) {
     case PermissionDenied: return "Permission denied";
     case PathFileAccessError: return "Path/File access error";
     case PathNotFound: return "Path not found";
+    case ObjectVariableNotSet: return "Object variable or With block variable not set";
     case NotSupported: return "Object doesn't support this action";
     default: return "Application-defined or object-defined error";
   }

@@ -3,7 +3,7 @@
 
 A layout is a list of (name, type) in file order, packed without padding, little-endian:
   bool  16-bit field, printed as its raw signed value (True is -1)
-  i16 / i32  signed integers;  f64  IEEE-754 double;  u8  unsigned byte
+  i16 / i32  signed integers;  f32 / f64  IEEE-754 single / double;  u8  unsigned byte
   ("text", n)  n single-byte characters, printed as the hex of the raw field
   date  OLE date (days since 1899-12-30 local time, a double), printed as its value; a second line
         NAME.local gives the wall-clock time (YYYY-MM-DD HH:MM:SS)
@@ -15,6 +15,11 @@ A layout is a list of (name, type) in file order, packed without padding, little
 Usage:
   pcfile.py decode LAYOUT FILE [OFFSET]   one line per field: name, offset, value (tab-separated)
   pcfile.py size LAYOUT                   the layout's size in bytes
+  pcfile.py fill LAYOUT FILE ...          writes each FILE with a distinct value in every field (Booleans
+                                          small non-zero numbers, texts bytes 0x20-0xFF including those
+                                          Windows-1252 leaves undefined), then prints it as decode does,
+                                          each name written LAYOUT:NAME
+  pcfile.py decode-each LAYOUT FILE ...   decode of several files in one run, names LAYOUT:NAME
   pcfile.py kinds                         the file kinds: code, name text, current version
   pcfile.py check FILE TYPE VERSION ...   the header check of each FILE for a reader of TYPE (0x...)
                                           and VERSION, one line each: "OK", "TRUNCATED" (passes but
@@ -35,7 +40,7 @@ with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "pcfile_heade
 def _layout(rows):
     return [(name, kind if isinstance(kind, str) else tuple(kind)) for name, kind in rows]
 
-SCALARS = {"bool": ("<h", 2), "i16": ("<h", 2), "i32": ("<i", 4), "f64": ("<d", 8), "u8": ("<B", 1),
+SCALARS = {"bool": ("<h", 2), "i16": ("<h", 2), "i32": ("<i", 4), "f32": ("<f", 4), "f64": ("<d", 8), "u8": ("<B", 1),
            "date": ("<d", 8)}
 
 # A test record with one field of every kind (the record kit's own test).
@@ -115,6 +120,36 @@ CAPP_STATUS = [
     ("RequestToClearTeeChart", "u8"), ("RequestedStopAutomation", "bool"), ("Reserve", ("text", 60)),
 ]
 
+# Method: system record (88 bytes), channel method (114), analog input (48).
+CMETHOD = [
+    ("SamplingTime", "i32"), ("SampleInletTemp", "i32"), ("StabilizingTime", "i32"), ("PressurizingTime", "i32"),
+    ("EquilibrationTime", "i32"), ("PostPumpDelayTime", "i32"), ("Spare", ("text", 64)),
+]
+CCHANNEL_METHOD = [
+    ("ColTemp", "i16"), ("InjTemp", "i16"), ("InjTime", "i32"), ("DetectorOn", "bool"), ("InvertSignal", "bool"),
+    ("Sensitivity", "i16"), ("LimitCheckON", "bool"), ("EgcProgrammed", "bool"), ("BFTime", "f64"),
+    ("EgcInitP", "i32"), ("EgcInitTime", "i32"), ("EgcRiseP", "i32"), ("EgcFinalP", "i32"), ("Runtime", "i32"),
+    ("PostSwitchValveDelayTime", "i32"), ("StartTime", "f64"), ("StopTime", "f64"), ("Spare", ("text", 48)),
+]
+CAUX = [("Offset", "f64"), ("ScaleFac", "f64"), ("Spare", ("text", 32))]
+# PC-only method settings (344 bytes) and one export entry (86 bytes).
+CMETHOD_ENHANCED = [
+    ("ExportToFile", "bool"), ("ExportToQuillsheet", "bool"), ("ExportFile", ("text", 256)),
+    ("ChromPreFix", ("text", 20)), ("ChromFilesToHold", "i32"), ("UseRealTime", "bool"), ("Spare", ("text", 58)),
+]
+CMETH_EXPORT_PARAM = [("ParamID", "i16"), ("ParamDesc", ("text", 20)), ("Spare", ("text", 64))]
+# Integration events: header (18 bytes), channel (102), event (76).
+CMETHOD_INT_EVENTS = [
+    ("PEKROnOff", "bool"), ("AnyAppDisabled", "bool"), ("AnyAppTestConc", "bool"), ("Spare", ("text", 12)),
+]
+CCHANNEL_METH_INT_EVENTS = [
+    ("TotalEvents", "i16"), ("NoiseReduction", "i32"), ("RelativeThreshold", "i32"), ("ComputeBaseline", "i32"),
+    ("SpikeReduction", "f64"), ("DeltaTime", "f64"), ("DelayTime", "f64"), ("Spare", ("text", 64)),
+]
+CMETH_INT_EVENT_RECORD = [
+    ("Enabled", "bool"), ("EventID", "i16"), ("StartTime", "f32"), ("Value", "f32"), ("Spare", ("text", 64)),
+]
+
 # Records that follow one another in a file; fields are named PREFIX.FIELD.
 SEQUENCES = {
     # CConfig written with its sub-parts (4172 bytes).
@@ -122,6 +157,14 @@ SEQUENCES = {
                       [("InstrInfo", CINSTRUMENT_INFO)] + [("ChannelInfo%d" % n, CCHANNEL_INFO) for n in range(1, 5)],
     # CStatus written with its sub-parts (1128 bytes).
     "StatusSequence": [("Status", CSTATUS)] + [("Channel%d" % n, CCHANNEL_STATUS) for n in range(1, 5)],
+    # The method file's blocks: method (832 bytes), enhanced (8944), integration events (9546).
+    "MethodBlock": [("Method", CMETHOD)] + [("Channel%d" % n, CCHANNEL_METHOD) for n in range(1, 5)] +
+                   [("AUX%d" % n, CAUX) for n in range(1, 7)],
+    "EnhancedBlock": [("Enhanced", CMETHOD_ENHANCED)] + [("Param%d" % n, CMETH_EXPORT_PARAM) for n in range(100)],
+    "IntegrationEventsBlock": [("Header", CMETHOD_INT_EVENTS)] + [
+        part for c in range(1, 5) for part in
+        [("Channel%d" % c, CCHANNEL_METH_INT_EVENTS)] + [("Channel%d.Event%d" % (c, e), CMETH_INT_EVENT_RECORD)
+                                                          for e in range(1, 31)]],
 }
 
 # The 272-byte header, the folder record (fourteen counted texts) and the document image.
@@ -194,7 +237,7 @@ def decodeField(name, ftype, data, offset, out):
     if isinstance(ftype, str):
         fmt, width = SCALARS[ftype]
         value = struct.unpack_from(fmt, data, offset)[0]
-        out.append((name, offset, repr(float(value)) if ftype in ("f64", "date") else str(value)))
+        out.append((name, offset, repr(float(value)) if ftype in ("f32", "f64", "date") else str(value)))
         if ftype == "date":
             out.append((name + ".local", offset, oleLocal(value)))
         return width
@@ -217,6 +260,42 @@ def decode(layout, data, base=0):
         offset += decodeField(name, ftype, data, offset, out)
     out.end = offset
     return out
+
+
+def fill(layout):
+    """A block with a distinct value in every field of a fixed layout."""
+    data, counter = bytearray(), [0]
+
+    def nextValue():
+        counter[0] += 1
+        return counter[0]
+
+    def put(ftype):
+        if not isinstance(ftype, str) and ftype[0] == "record":
+            for _, t in ftype[1]:
+                put(t)
+        elif isArray(ftype):
+            for _ in range(ftype[1]):
+                put(ftype[0])
+        elif ftype in ("bool", "i16"):
+            data.extend(struct.pack("<h", (nextValue() % 300) + 2))
+        elif ftype == "i32":
+            data.extend(struct.pack("<i", 100000 + nextValue()))
+        elif ftype == "f32":
+            data.extend(struct.pack("<f", nextValue() + 0.25))
+        elif ftype in ("f64", "date"):
+            data.extend(struct.pack("<d", nextValue() + 0.125))
+        elif ftype == "u8":
+            data.append(nextValue() % 256)
+        else:
+            start = nextValue()
+            # 0x81 and 0x9D first: bytes that have no Windows-1252 character.
+            pattern = bytes([0x81, 0x9D]) + bytes(0x20 + (start * 7 + k) % 0xE0 for k in range(ftype[1]))
+            data.extend(pattern[:ftype[1]])
+
+    for _, t in layout:
+        put(t)
+    return bytes(data)
 
 
 def kindTable():
@@ -261,6 +340,25 @@ def main(argv):
         for name, offset, value in lines:
             print("%s\t%d\t%s" % (name, offset, value))
         return 0
+    pairs = list(zip(argv[2::2], argv[3::2]))
+    if (len(argv) >= 4 and len(argv) % 2 == 0 and argv[1] in ("fill", "decode-each")
+            and all(layout in LAYOUTS and not isVariable(LAYOUTS[layout]) for layout, _ in pairs)):
+        for layout, path in pairs:
+            if argv[1] == "fill":
+                data = fill(LAYOUTS[layout])
+                with open(path, "wb") as f:
+                    f.write(data)
+            else:
+                with open(path, "rb") as f:
+                    data = f.read()
+            try:
+                lines = decode(LAYOUTS[layout], data)
+            except ValueError as e:
+                sys.stderr.write("pcfile: %s\n" % e)
+                return 1
+            for name, offset, value in lines:
+                print("%s:%s\t%d\t%s" % (layout, name, offset, value))
+        return 0
     if len(argv) == 2 and argv[1] == "kinds":
         for code, name, version in kindTable():
             print("0x%08X\t%s\t%d" % (code, name, version))
@@ -272,7 +370,7 @@ def main(argv):
             verdict, file_type = check(data, int(argv[k + 1], 0), int(argv[k + 2], 0))
             print("%s\t0x%08X" % (verdict.replace("\n", "\\n"), file_type & 0xFFFFFFFF))
         return 0
-    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | kinds | "
+    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | fill LAYOUT FILE ... | decode-each LAYOUT FILE ... | kinds | "
                      "check FILE TYPE VERSION\n")
     return 1
 

@@ -20,6 +20,7 @@ class RuntimeError : public std::runtime_error {
     PermissionDenied = 70,
     PathFileAccessError = 75,
     PathNotFound = 76,
+    ObjectVariableNotSet = 91,
     NotSupported = 445,
   };
 
