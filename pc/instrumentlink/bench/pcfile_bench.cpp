@@ -1,10 +1,14 @@
 // The file layer on a file of the size of a large PC file (347828 bytes): a whole-file read with its
 // header check, and an atomic save of the same image on disk (flushed to the medium) and on a
 // memory file system (where the flush has nothing to do). Then the sequence file (3711 bytes):
-// open into the three tables and save of them, on the memory file system.
+// open into the three tables and save of them, on the memory file system. Then the method file's
+// three blocks put and got through a memory-backed file number.
 #include "Automation.h"
 #include "BenchRun.h"
 #include "FileHeader.h"
+#include "FileNumbers.h"
+#include "IntegrationEvents.h"
+#include "MethodRecords.h"
 #include "OleDate.h"
 #include "PcFileIo.h"
 
@@ -108,5 +112,39 @@ void BM_SequenceSave(benchmark::State& state) {
   Automation::TerminateModule();
 }
 BENCHMARK(BM_SequenceSave)->Unit(benchmark::kMicrosecond);
+// A block written from a memory-backed number rewound each pass (the number's buffer is allocated
+// once, before the loop), and read back the same way.
+template <class Block>
+void BM_BlockPut(benchmark::State& state) {
+  const auto block = createObject<Block>();
+  const std::int16_t n = FileNumbers::FreeFile();
+  FileNumbers::OpenMemory(n);
+  block->DataPut(n, true);
+  for (auto _ : state) {
+    FileNumbers::Seek(n, 0);
+    block->DataPut(n, true);
+  }
+  FileNumbers::Close(n);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Block::kBlockSize));
+}
+template <class Block>
+void BM_BlockGet(benchmark::State& state) {
+  const auto block = createObject<Block>();
+  const std::int16_t n = FileNumbers::FreeFile();
+  FileNumbers::OpenMemory(n, std::vector<std::uint8_t>(Block::kBlockSize, 7));
+  for (auto _ : state) {
+    FileNumbers::Seek(n, 0);
+    block->DataGet(n, true);
+    benchmark::DoNotOptimize(block.get());
+  }
+  FileNumbers::Close(n);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Block::kBlockSize));
+}
+BENCHMARK_TEMPLATE(BM_BlockPut, CMethod)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_BlockGet, CMethod)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_BlockPut, CMethodEnhanced)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_BlockGet, CMethodEnhanced)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_BlockPut, CMethodIntegrationEvents)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_BlockGet, CMethodIntegrationEvents)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -19,6 +19,11 @@ Usage:
   pcfile.py fill DIR LAYOUT ...           writes DIR/LAYOUT.bin, a record whose every field holds its
                                           own value (texts: non-zero bytes with a NUL as the
                                           fourth), and prints it as decodeall does
+  pcfile.py fillblocks LAYOUT FILE ...    writes each FILE with a distinct value in every field (Booleans
+                                          small non-zero numbers, texts bytes 0x20-0xFF including those
+                                          Windows-1252 leaves undefined), then prints it as decode does,
+                                          each name written LAYOUT:NAME
+  pcfile.py decode-each LAYOUT FILE ...   decode of several files in one run, names LAYOUT:NAME
   pcfile.py kinds                         the file kinds: code, name text, current version
   pcfile.py check FILE TYPE VERSION ...   the header check of each FILE for a reader of TYPE (0x...)
                                           and VERSION, one line each: "OK", "TRUNCATED" (passes but
@@ -185,6 +190,36 @@ def _table(prefix, own, prop, line, count):
             [("%sLine%d" % (prefix, k), line) for k in range(count)])
 
 
+# Method: system record (88 bytes), channel method (114), analog input (48).
+CMETHOD = [
+    ("SamplingTime", "i32"), ("SampleInletTemp", "i32"), ("StabilizingTime", "i32"), ("PressurizingTime", "i32"),
+    ("EquilibrationTime", "i32"), ("PostPumpDelayTime", "i32"), ("Spare", ("text", 64)),
+]
+CCHANNEL_METHOD = [
+    ("ColTemp", "i16"), ("InjTemp", "i16"), ("InjTime", "i32"), ("DetectorOn", "bool"), ("InvertSignal", "bool"),
+    ("Sensitivity", "i16"), ("LimitCheckON", "bool"), ("EgcProgrammed", "bool"), ("BFTime", "f64"),
+    ("EgcInitP", "i32"), ("EgcInitTime", "i32"), ("EgcRiseP", "i32"), ("EgcFinalP", "i32"), ("Runtime", "i32"),
+    ("PostSwitchValveDelayTime", "i32"), ("StartTime", "f64"), ("StopTime", "f64"), ("Spare", ("text", 48)),
+]
+CAUX = [("Offset", "f64"), ("ScaleFac", "f64"), ("Spare", ("text", 32))]
+# PC-only method settings (344 bytes) and one export entry (86 bytes).
+CMETHOD_ENHANCED = [
+    ("ExportToFile", "bool"), ("ExportToQuillsheet", "bool"), ("ExportFile", ("text", 256)),
+    ("ChromPreFix", ("text", 20)), ("ChromFilesToHold", "i32"), ("UseRealTime", "bool"), ("Spare", ("text", 58)),
+]
+CMETH_EXPORT_PARAM = [("ParamID", "i16"), ("ParamDesc", ("text", 20)), ("Spare", ("text", 64))]
+# Integration events: header (18 bytes), channel (102), event (76).
+CMETHOD_INT_EVENTS = [
+    ("PEKROnOff", "bool"), ("AnyAppDisabled", "bool"), ("AnyAppTestConc", "bool"), ("Spare", ("text", 12)),
+]
+CCHANNEL_METH_INT_EVENTS = [
+    ("TotalEvents", "i16"), ("NoiseReduction", "i32"), ("RelativeThreshold", "i32"), ("ComputeBaseline", "i32"),
+    ("SpikeReduction", "f64"), ("DeltaTime", "f64"), ("DelayTime", "f64"), ("Spare", ("text", 64)),
+]
+CMETH_INT_EVENT_RECORD = [
+    ("Enabled", "bool"), ("EventID", "i16"), ("StartTime", "f32"), ("Value", "f32"), ("Spare", ("text", 64)),
+]
+
 # Records that follow one another in a file; fields are named PREFIX.FIELD.
 SEQUENCES = {
     # CConfig written with its sub-parts (4172 bytes).
@@ -194,6 +229,14 @@ SEQUENCES = {
     "StatusSequence": [("Status", CSTATUS)] + [("Channel%d" % n, CCHANNEL_STATUS) for n in range(1, 5)],
     # The sequence table written whole (2347 bytes).
     "AutomationMainSequence": _table("Seq", CAUTOMATION_MAIN, CAUTOMATION_MAIN_PROP, CAUTOM_MAIN_RECORD, 100),
+    # The method file's blocks: method (832 bytes), enhanced (8944), integration events (9546).
+    "MethodBlock": [("Method", CMETHOD)] + [("Channel%d" % n, CCHANNEL_METHOD) for n in range(1, 5)] +
+                   [("AUX%d" % n, CAUX) for n in range(1, 7)],
+    "EnhancedBlock": [("Enhanced", CMETHOD_ENHANCED)] + [("Param%d" % n, CMETH_EXPORT_PARAM) for n in range(100)],
+    "IntegrationEventsBlock": [("Header", CMETHOD_INT_EVENTS)] + [
+        part for c in range(1, 5) for part in
+        [("Channel%d" % c, CCHANNEL_METH_INT_EVENTS)] + [("Channel%d.Event%d" % (c, e), CMETH_INT_EVENT_RECORD)
+                                                          for e in range(1, 31)]],
 }
 
 # The 272-byte header, the folder record (fourteen counted texts) and the document image.
@@ -325,6 +368,42 @@ def fill(layout):
     return b"".join(fillValue(t, k) for k, (_, t) in enumerate(flat))
 
 
+def fillBlock(layout):
+    """A block with a distinct value in every field of a fixed layout."""
+    data, counter = bytearray(), [0]
+
+    def nextValue():
+        counter[0] += 1
+        return counter[0]
+
+    def put(ftype):
+        if not isinstance(ftype, str) and ftype[0] == "record":
+            for _, t in ftype[1]:
+                put(t)
+        elif isArray(ftype):
+            for _ in range(ftype[1]):
+                put(ftype[0])
+        elif ftype in ("bool", "i16"):
+            data.extend(struct.pack("<h", (nextValue() % 300) + 2))
+        elif ftype == "i32":
+            data.extend(struct.pack("<i", 100000 + nextValue()))
+        elif ftype == "f32":
+            data.extend(struct.pack("<f", nextValue() + 0.25))
+        elif ftype in ("f64", "date"):
+            data.extend(struct.pack("<d", nextValue() + 0.125))
+        elif ftype == "u8":
+            data.append(nextValue() % 256)
+        else:
+            start = nextValue()
+            # 0x81 and 0x9D first: bytes that have no Windows-1252 character.
+            pattern = bytes([0x81, 0x9D]) + bytes(0x20 + (start * 7 + k) % 0xE0 for k in range(ftype[1]))
+            data.extend(pattern[:ftype[1]])
+
+    for _, t in layout:
+        put(t)
+    return bytes(data)
+
+
 def kindTable():
     return [(int(code, 16), name, version) for code, _, name, version in HEADER_DATA["kinds"]]
 
@@ -387,6 +466,25 @@ def main(argv):
             for field, offset, value in decode(LAYOUTS[name], data):
                 print("%s\t%s\t%d\t%s" % (name, field, offset, value))
         return 0
+    pairs = list(zip(argv[2::2], argv[3::2]))
+    if (len(argv) >= 4 and len(argv) % 2 == 0 and argv[1] in ("fillblocks", "decode-each")
+            and all(layout in LAYOUTS and not isVariable(LAYOUTS[layout]) for layout, _ in pairs)):
+        for layout, path in pairs:
+            if argv[1] == "fillblocks":
+                data = fillBlock(LAYOUTS[layout])
+                with open(path, "wb") as f:
+                    f.write(data)
+            else:
+                with open(path, "rb") as f:
+                    data = f.read()
+            try:
+                lines = decode(LAYOUTS[layout], data)
+            except ValueError as e:
+                sys.stderr.write("pcfile: %s\n" % e)
+                return 1
+            for name, offset, value in lines:
+                print("%s:%s\t%d\t%s" % (layout, name, offset, value))
+        return 0
     if len(argv) == 2 and argv[1] == "kinds":
         for code, name, version in kindTable():
             print("0x%08X\t%s\t%d" % (code, name, version))
@@ -398,7 +496,7 @@ def main(argv):
             verdict, file_type = check(data, int(argv[k + 1], 0), int(argv[k + 2], 0))
             print("%s\t0x%08X" % (verdict.replace("\n", "\\n"), file_type & 0xFFFFFFFF))
         return 0
-    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | kinds | "
+    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | fill LAYOUT FILE ... | decode-each LAYOUT FILE ... | kinds | "
                      "check FILE TYPE VERSION\n")
     return 1
 

@@ -48,6 +48,19 @@ void Record::letInt32(std::size_t offset, std::int32_t value) {
   check(offset, 4);
   osxbytes::putLe32(&bytes_[offset], static_cast<std::uint32_t>(value));
 }
+float Record::getSingle(std::size_t offset) const {
+  check(offset, 4);
+  const std::uint32_t bits = osxbytes::getLe32(&bytes_[offset]);
+  float value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+void Record::letSingle(std::size_t offset, float value) {
+  check(offset, 4);
+  std::uint32_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  osxbytes::putLe32(&bytes_[offset], bits);
+}
 double Record::getDouble(std::size_t offset) const {
   check(offset, 8);
   const std::uint64_t bits = osxbytes::getLe64(&bytes_[offset]);

@@ -28,6 +28,8 @@ class Record {
   void letInt32(std::size_t offset, std::int32_t value);
   double getDouble(std::size_t offset) const;
   void letDouble(std::size_t offset, double value);
+  float getSingle(std::size_t offset) const;
+  void letSingle(std::size_t offset, float value);
   std::uint8_t getByte(std::size_t offset) const;
   void letByte(std::size_t offset, std::uint8_t value);
   bool getBoolean(std::size_t offset) const;

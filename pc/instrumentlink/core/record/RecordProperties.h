@@ -18,6 +18,9 @@
 #define IL_PROPERTY_DOUBLE(Name, offset)                              \
   double Name() const { return record_.getDouble(offset); }           \
   void Name(double value) { record_.letDouble(offset, value); }
+#define IL_PROPERTY_SINGLE(Name, offset)                              \
+  float Name() const { return record_.getSingle(offset); }            \
+  void Name(float value) { record_.letSingle(offset, value); }
 #define IL_PROPERTY_BYTE(Name, offset)                                \
   std::uint8_t Name() const { return record_.getByte(offset); }       \
   void Name(std::uint8_t value) { record_.letByte(offset, value); }
