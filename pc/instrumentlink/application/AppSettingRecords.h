@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#define IL_PROPERTY_SINGLE(Name, offset)                                                   \
+#define APP_PROPERTY_SINGLE(Name, offset)                                                   \
   float Name() const { return appRecord::getSingle(record_, offset); }                     \
   void Name(float value) { appRecord::letSingle(record_, offset, value); }
 
@@ -130,12 +130,12 @@ class CAAAnalogOutRec : public SettingRecord<CAAAnalogOutRec> {
   // A channel number at the interface, one byte in the record: outside 0..255 is error 6.
   std::int32_t AnalogChan() const { return record_.getByte(5); }
   void AnalogChan(std::int32_t value);
-  IL_PROPERTY_SINGLE(LowSignal, 6)
-  IL_PROPERTY_SINGLE(HighSignal, 10)
+  APP_PROPERTY_SINGLE(LowSignal, 6)
+  APP_PROPERTY_SINGLE(HighSignal, 10)
   IL_PROPERTY_DOUBLE(LowConc, 14)
   IL_PROPERTY_DOUBLE(HighConc, 22)
   IL_PROPERTY_INT16(OutOnSampleType, 30)
-  IL_PROPERTY_SINGLE(StartupSignal, 32)
+  APP_PROPERTY_SINGLE(StartupSignal, 32)
   void SetUnused();
   void Copy(const ComRef<CAAAnalogOutRec>& Source) { CopyRecord(Source, "CAAAnalogOutRec"); }
 };
