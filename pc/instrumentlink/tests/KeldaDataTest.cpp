@@ -252,7 +252,7 @@ TEST_F(KeldaDataTest, StoreReplacesALongerFileWithExactly4512Bytes) {
   EXPECT_EQ(4512u, store().size());
 }
 
-TEST_F(KeldaDataTest, StoreFailureIsRaisedAsCriticalMessageAndKeepsTheOldFile) {
+TEST_F(KeldaDataTest, StoreFailureIsRaisedAsACriticalMessage) {
   std::string missingFolder = "nowhere/12345.cfg";
   front->StoreConfiguredInstrument(missingFolder);
   ASSERT_EQ(1u, messages.size());
