@@ -9,6 +9,7 @@
 #include "FileNumbers.h"
 #include "IntegrationEvents.h"
 #include "MethodRecords.h"
+#include "KeldaData.h"
 #include "OleDate.h"
 #include "PcFileIo.h"
 
@@ -146,5 +147,60 @@ BENCHMARK_TEMPLATE(BM_BlockPut, CMethodEnhanced)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_BlockGet, CMethodEnhanced)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_BlockPut, CMethodIntegrationEvents)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_BlockGet, CMethodIntegrationEvents)->Unit(benchmark::kMicrosecond);
+// The configuration store on a memory file system (its fsync without a medium): one module user,
+// ConfigPath on the folder, a configuration with a few fields set.
+class ConfigStore {
+ public:
+  explicit ConfigStore(const Folder& folder) : config_(createObject<CConfig>()) {
+    KeldaData::InitModule();
+    KeldaData::FilePaths()->ConfigPath(folder.file(""));
+    KeldaData::StoreConfig()->Serial("12345");
+    config_->Channel(1)->ChanInstalled(true);
+    config_->InstrInfo()->InstSerialNumber(12345);
+    front_ = createObject<IKeldaData>(config_);
+  }
+  ~ConfigStore() { KeldaData::TerminateModule(); }
+  IKeldaData& front() { return *front_; }
+
+ private:
+  ComRef<CConfig> config_;
+  ComRef<IKeldaData> front_;
+};
+
+fs::path memoryBase() { return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path(); }
+
+void BM_ConfigStore(benchmark::State& state) {
+  Folder folder(memoryBase());
+  ConfigStore store(folder);
+  std::string name = "12345.cfg";
+  for (auto _ : state) store.front().StoreConfiguredInstrument(name);
+}
+BENCHMARK(BM_ConfigStore)->Unit(benchmark::kMicrosecond);
+
+void BM_ConfigLoad(benchmark::State& state) {
+  Folder folder(memoryBase());
+  ConfigStore store(folder);
+  std::string name = "12345.cfg", message;
+  store.front().StoreConfiguredInstrument(name);
+  for (auto _ : state)
+    if (!store.front().LoadSingleConfiguredInstrument(name, message)) state.SkipWithError("load refused");
+}
+BENCHMARK(BM_ConfigLoad)->Unit(benchmark::kMicrosecond);
+
+// The launcher's pattern: every configuration file of the folder loaded one after another.
+void BM_LauncherLoads100(benchmark::State& state) {
+  Folder folder(memoryBase());
+  ConfigStore store(folder);
+  std::vector<std::string> names;
+  for (int k = 0; k < 100; ++k) {
+    names.push_back(std::to_string(10000 + k) + ".cfg");
+    store.front().StoreConfiguredInstrument(names.back());
+  }
+  std::string message;
+  for (auto _ : state)
+    for (std::string& name : names)
+      if (!store.front().LoadSingleConfiguredInstrument(name, message)) state.SkipWithError("load refused");
+}
+BENCHMARK(BM_LauncherLoads100)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -16,7 +16,10 @@ TEST(GenericTest, RemoveNullChars) {
       {"  inner  blank \0  "s, "inner  blank"},
       {"", ""},
   };
-  for (const auto& [in, out] : cases) EXPECT_EQ(out, Generic::RemoveNullChars(in)) << in.size();
+  for (const auto& [in, out] : cases) {
+    EXPECT_EQ(out, Generic::RemoveNullChars(in)) << in.size();
+    EXPECT_EQ(out, Generic::StripNulls(in)) << in.size();
+  }
 }
 
 TEST(GenericTest, FixedTextConversions) {

@@ -24,6 +24,8 @@ Usage:
                                           Windows-1252 leaves undefined), then prints it as decode does,
                                           each name written LAYOUT:NAME
   pcfile.py decode-each LAYOUT FILE ...   decode of several files in one run, names LAYOUT:NAME
+  pcfile.py encode LAYOUT FILE            writes FILE from "NAME<tab>VALUE" lines (or decode's three-column
+                                          lines) on standard input, in decode's notation; other fields 0
   pcfile.py kinds                         the file kinds: code, name text, current version
   pcfile.py check FILE TYPE VERSION ...   the header check of each FILE for a reader of TYPE (0x...)
                                           and VERSION, one line each: "OK", "TRUNCATED" (passes but
@@ -219,6 +221,13 @@ CCHANNEL_METH_INT_EVENTS = [
 CMETH_INT_EVENT_RECORD = [
     ("Enabled", "bool"), ("EventID", "i16"), ("StartTime", "f32"), ("Value", "f32"), ("Spare", ("text", 64)),
 ]
+# Configured-instrument record of a configuration file (68 bytes).
+CKELDAD_STORE_CONFIG = [
+    ("SVER", "i16"), ("Configured", "bool"), ("InstType", "i16"), ("Reserved", "i16"), ("Serial", ("text", 20)),
+    ("Title", ("text", 20)), ("Caption3", ("text", 20)),
+]
+
+FILE_HEADER_ROWS = _layout(HEADER_DATA["header"])
 
 # Records that follow one another in a file; fields are named PREFIX.FIELD.
 SEQUENCES = {
@@ -238,6 +247,10 @@ SEQUENCES = {
         [("Channel%d" % c, CCHANNEL_METH_INT_EVENTS)] + [("Channel%d.Event%d" % (c, e), CMETH_INT_EVENT_RECORD)
                                                           for e in range(1, 31)]],
 }
+
+# The configuration file "<serial>.cfg" (4512 bytes): header, configured-instrument record, the sequence.
+SEQUENCES["InstConfigFile"] = [("Header", FILE_HEADER_ROWS), ("Store", CKELDAD_STORE_CONFIG)] + \
+    SEQUENCES["ConfigSequence"]
 
 # The 272-byte header, the folder record (fourteen counted texts) and the document image.
 FILE_HEADER = _layout(HEADER_DATA["header"])
@@ -260,6 +273,7 @@ LAYOUTS = {
     "CAutomMainRecord": CAUTOM_MAIN_RECORD, "CAutomationMainProp": CAUTOMATION_MAIN_PROP,
     "CAutomationVCRecord": CAUTOMATION_VC_RECORD, "CAutomationVCProp": CAUTOMATION_VC_PROP,
     "CAutomationStatus": CAUTOMATION_STATUS,
+    "CChannelStatus": CCHANNEL_STATUS, "CAppStatus": CAPP_STATUS, "CKeldaDStoreConfig": CKELDAD_STORE_CONFIG,
 }
 LAYOUTS.update(APP_LAYOUTS)
 # The energy-meter component constants with their extension record.
@@ -404,6 +418,42 @@ def fillBlock(layout):
     return bytes(data)
 
 
+def encode(layout, values):
+    """The bytes of a fixed layout; `values` maps a field name (as decode prints it) to its value in
+    decode's notation. Fields not named are zero bytes."""
+    data = bytearray(size(layout))
+    for name, offset, _ in decode(layout, bytes(data)):
+        if name not in values or name.endswith(".local"):
+            continue
+        ftype = _fieldType(layout, name)
+        value = values.pop(name)
+        if isinstance(ftype, str):
+            fmt, _ = SCALARS[ftype]
+            struct.pack_into(fmt, data, offset, float(value) if ftype in ("f64", "date") else int(value))
+        else:
+            raw = bytes.fromhex(value)
+            if len(raw) > ftype[1]:
+                raise ValueError("%s holds %d bytes, not %d" % (name, ftype[1], len(raw)))
+            data[offset:offset + len(raw)] = raw
+    if values:
+        raise ValueError("no such field: %s" % ", ".join(sorted(values)))
+    return bytes(data)
+
+
+def _fieldType(layout, name):
+    head, _, rest = name.partition(".")
+    base = head.split("[", 1)[0]
+    for fname, ftype in layout:
+        if fname != base:
+            continue
+        if not isinstance(ftype, str) and ftype[0] == "record":
+            return _fieldType(ftype[1], rest)
+        while isArray(ftype):
+            ftype = ftype[0]
+        return ftype
+    raise ValueError("no such field: %s" % name)
+
+
 def kindTable():
     return [(int(code, 16), name, version) for code, _, name, version in HEADER_DATA["kinds"]]
 
@@ -484,6 +534,19 @@ def main(argv):
                 return 1
             for name, offset, value in lines:
                 print("%s:%s\t%d\t%s" % (layout, name, offset, value))
+    if len(argv) == 4 and argv[1] == "encode" and argv[2] in LAYOUTS:
+        values = {}
+        for line in sys.stdin:
+            if line.strip():
+                parts = line.rstrip("\n").split("\t")
+                values[parts[0]] = parts[-1]
+        try:
+            data = encode(LAYOUTS[argv[2]], values)
+        except ValueError as e:
+            sys.stderr.write("pcfile: %s\n" % e)
+            return 1
+        with open(argv[3], "wb") as f:
+            f.write(data)
         return 0
     if len(argv) == 2 and argv[1] == "kinds":
         for code, name, version in kindTable():

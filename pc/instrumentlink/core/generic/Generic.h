@@ -10,6 +10,8 @@ namespace Generic {
 
 // Every NUL removed, then blanks trimmed at both ends (inner blanks stay).
 std::string RemoveNullChars(const std::string& text);
+// The same under the name the workbench's later windows use.
+inline std::string StripNulls(const std::string& text) { return RemoveNullChars(text); }
 // 1 for True, 0 for False (parameter values; records store True as -1).
 std::int16_t BoolToInt(bool value);
 // True when the n bytes at a equal those at b; compares from the first byte, stops at the first

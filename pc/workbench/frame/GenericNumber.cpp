@@ -1,0 +1,119 @@
+#include "GenericNumber.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <charconv>
+#include <cmath>
+
+namespace WorkbenchGeneric {
+namespace {
+
+// The value tested against its range: the numeric value, or else the leading number.
+double valueOf(const CellValue& cell) {
+  double v = 0;
+  return IsNumeric(cell, &v) ? v : LeadingNumber(cell);
+}
+
+std::string textOf(const CellValue& cell) {
+  if (const auto* s = std::get_if<std::string>(&cell)) return *s;
+  if (const auto* d = std::get_if<double>(&cell)) return QString::number(*d, 'g', 17).toStdString();
+  return {};
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+bool IsNumeric(const CellValue& cell, double* value) {
+  double v = 0;
+  bool ok = true;
+  if (const auto* d = std::get_if<double>(&cell)) {
+    v = *d;
+  } else if (const auto* s = std::get_if<std::string>(&cell)) {
+    v = QLocale().toDouble(QString::fromUtf8(s->data(), static_cast<int>(s->size())).trimmed(), &ok);
+  }
+  if (ok && value != nullptr) *value = v;
+  return ok;
+}
+
+double LeadingNumber(const CellValue& cell) {
+  const std::string t = textOf(cell);
+  std::size_t i = 0;
+  while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
+  std::string number;
+  if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
+    if (t[i] == '-') number += '-';
+    ++i;
+  }
+  std::size_t digits = 0;
+  for (; i < t.size() && isDigit(t[i]); ++i, ++digits) number += t[i];
+  if (i < t.size() && t[i] == '.') {
+    number += '.';
+    for (++i; i < t.size() && isDigit(t[i]); ++i, ++digits) number += t[i];
+  }
+  if (digits == 0) return 0;
+  // An exponent counts only when digits follow it.
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    std::size_t j = i + 1;
+    std::string exponent = "e";
+    if (j < t.size() && (t[j] == '-' || t[j] == '+')) exponent += t[j++];
+    if (j < t.size() && isDigit(t[j])) {
+      for (; j < t.size() && isDigit(t[j]); ++j) exponent += t[j];
+      number += exponent;
+    }
+  }
+  double v = 0;
+  const auto r = std::from_chars(number.data(), number.data() + number.size(), v);
+  return r.ec == std::errc() ? v : 0;
+}
+
+std::string FormatNumber(const CellValue& cell, std::int16_t decimals) {
+  double v = 0;
+  if (!IsNumeric(cell, &v)) return "-";
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(v, 'f', decimals > 0 ? decimals : 0).toStdString();
+}
+
+double ToDouble(const CellValue& cell) { return valueOf(cell); }
+
+double ToPositiveDouble(const CellValue& cell) {
+  double v = 0;
+  if (!IsNumeric(cell, &v)) return LeadingNumber(cell);
+  return v >= 0 ? v : 0;
+}
+
+float ToSingleInRange(const CellValue& cell, float low, float high) {
+  const auto f = static_cast<float>(valueOf(cell));
+  return low < f && f < high ? f : 0.0f;
+}
+
+float ToPositiveSingle(const CellValue& cell) {
+  const double v = valueOf(cell);
+  return v > 1.401298e-45 && v < 3.402823e38 ? static_cast<float>(v) : 0.0f;
+}
+
+std::int16_t ToInteger(const CellValue& cell) {
+  const double v = valueOf(cell);
+  return v > -32768.0 && v < 32767.0 ? static_cast<std::int16_t>(std::nearbyint(v)) : 0;
+}
+
+std::int16_t ToPositiveInteger(const CellValue& cell) {
+  const double v = valueOf(cell);
+  return v >= 0 && v < 32767.0 ? static_cast<std::int16_t>(std::nearbyint(v)) : 0;
+}
+
+std::int32_t ToPositiveLong(const CellValue& cell) {
+  const double v = valueOf(cell);
+  return v >= 0 && v < 2147483647.0 ? static_cast<std::int32_t>(std::nearbyint(v)) : 0;
+}
+
+std::uint8_t ToByte(const CellValue& cell) {
+  const double v = valueOf(cell);
+  return v >= 0 && v <= 255.0 ? static_cast<std::uint8_t>(std::nearbyint(v)) : 0;
+}
+
+std::uint8_t ToUnsignedByte(const CellValue& cell) { return ToByte(cell); }
+
+}  // namespace WorkbenchGeneric

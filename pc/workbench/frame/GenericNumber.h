@@ -1,0 +1,35 @@
+#pragma once
+// The workbench's number helpers (module Generic): numbers formatted and cell values read in the
+// user's locale (QLocale's default), with the limits of each converter.
+#include <cstdint>
+#include <string>
+#include <variant>
+
+namespace WorkbenchGeneric {
+
+// A grid cell or text box: nothing, a number or a text (UTF-8).
+using CellValue = std::variant<std::monostate, double, std::string>;
+
+// Nothing, a number, or a text that the user's locale parses whole (sign, separators, exponent,
+// surrounding blanks); `value` gets the number (0 for nothing).
+bool IsNumeric(const CellValue& cell, double* value = nullptr);
+// The number at the start of the text form, "." as decimal point in every locale; 0 when none.
+double LeadingNumber(const CellValue& cell);
+
+// "-" when not numeric; otherwise at least one integer digit, exactly `decimals` decimals (none for
+// 0 or less), no group separators, the locale's decimal separator.
+std::string FormatNumber(const CellValue& cell, std::int16_t decimals);
+
+// The converters: the numeric value (or else the leading number) tested on the unrounded value
+// against the converter's range; outside it 0. Integers are rounded half to even.
+double ToDouble(const CellValue& cell);
+double ToPositiveDouble(const CellValue& cell);
+float ToSingleInRange(const CellValue& cell, float low, float high);
+float ToPositiveSingle(const CellValue& cell);
+std::int16_t ToInteger(const CellValue& cell);
+std::int16_t ToPositiveInteger(const CellValue& cell);
+std::int32_t ToPositiveLong(const CellValue& cell);
+std::uint8_t ToByte(const CellValue& cell);
+std::uint8_t ToUnsignedByte(const CellValue& cell);
+
+}  // namespace WorkbenchGeneric

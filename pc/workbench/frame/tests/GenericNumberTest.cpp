@@ -1,0 +1,107 @@
+// The workbench's number helpers under the C locale and under de_DE (QLocale's own data).
+#include "GenericNumber.h"
+
+#include <QLocale>
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace WorkbenchGeneric;
+using Cell = CellValue;
+
+class UserLocale {
+ public:
+  explicit UserLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
+  ~UserLocale() { QLocale::setDefault(QLocale::c()); }
+};
+
+TEST(WorkbenchGenericNumber, FormatNumber) {
+  struct Row {
+    Cell cell;
+    int decimals;
+    const char* c;
+    const char* de;
+  } const rows[] = {
+      {3.14159, 2, "3.14", "3,14"},         {Cell{std::string("n/a")}, 2, "-", "-"}, {0.25, 0, "0", "0"},
+      {1234567.891, 1, "1234567.9", "1234567,9"}, {0.0, -3, "0", "0"},        {Cell{}, 1, "0.0", "0,0"},
+      {Cell{std::string(" 2.5 ")}, 1, "2.5", "-"},
+  };
+  for (const Row& r : rows) {
+    {
+      UserLocale c("C");
+      EXPECT_EQ(r.c, FormatNumber(r.cell, static_cast<std::int16_t>(r.decimals))) << r.c;
+    }
+    UserLocale de("de_DE");
+    EXPECT_EQ(r.de, FormatNumber(r.cell, static_cast<std::int16_t>(r.decimals))) << r.de;
+  }
+}
+
+TEST(WorkbenchGenericNumber, IntegerConverters) {
+  UserLocale c("C");
+  const Cell text32767{std::string("32767")};
+  struct Row {
+    const char* name;
+    std::int32_t (*f)(const Cell&);
+    Cell cell;
+    std::int32_t expected;
+  } const rows[] = {
+      {"ToInteger", [](const Cell& v) -> std::int32_t { return ToInteger(v); }, 32767.0, 0},
+      {"ToInteger", [](const Cell& v) -> std::int32_t { return ToInteger(v); }, text32767, 0},
+      {"ToInteger", [](const Cell& v) -> std::int32_t { return ToInteger(v); }, -32768.0, 0},
+      {"ToInteger", [](const Cell& v) -> std::int32_t { return ToInteger(v); }, 32766.6, 32767},
+      {"ToInteger", [](const Cell& v) -> std::int32_t { return ToInteger(v); }, 2.5, 2},
+      {"ToInteger", [](const Cell& v) -> std::int32_t { return ToInteger(v); }, 3.5, 4},
+      {"ToInteger", [](const Cell& v) -> std::int32_t { return ToInteger(v); }, Cell{std::string("12abc")}, 12},
+      {"ToPositiveInteger", [](const Cell& v) -> std::int32_t { return ToPositiveInteger(v); }, -0.4, 0},
+      {"ToPositiveInteger", [](const Cell& v) -> std::int32_t { return ToPositiveInteger(v); }, 32767.0, 0},
+      {"ToPositiveInteger", [](const Cell& v) -> std::int32_t { return ToPositiveInteger(v); }, 32766.0, 32766},
+      {"ToPositiveLong", [](const Cell& v) -> std::int32_t { return ToPositiveLong(v); }, 2147483647.0, 0},
+      {"ToPositiveLong", [](const Cell& v) -> std::int32_t { return ToPositiveLong(v); }, 2147483646.0, 2147483646},
+      {"ToByte", [](const Cell& v) -> std::int32_t { return ToByte(v); }, 255.0, 255},
+      {"ToByte", [](const Cell& v) -> std::int32_t { return ToByte(v); }, 255.4, 0},
+      {"ToByte", [](const Cell& v) -> std::int32_t { return ToByte(v); }, 256.0, 0},
+      {"ToByte", [](const Cell& v) -> std::int32_t { return ToByte(v); }, -1.0, 0},
+      {"ToUnsignedByte", [](const Cell& v) -> std::int32_t { return ToUnsignedByte(v); }, 254.5, 254},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.expected, r.f(r.cell)) << r.name << " " << r.cell.index();
+}
+
+TEST(WorkbenchGenericNumber, FloatConverters) {
+  UserLocale c("C");
+  EXPECT_EQ(0.0f, ToSingleInRange(5.0, 0.0f, 5.0f));
+  EXPECT_EQ(0.0f, ToSingleInRange(0.0, 0.0f, 5.0f));
+  EXPECT_EQ(4.5f, ToSingleInRange(4.5, 0.0f, 5.0f));
+  EXPECT_EQ(0.0f, ToPositiveSingle(0.0));
+  EXPECT_EQ(0.0f, ToPositiveSingle(-2.0));
+  EXPECT_EQ(2.0f, ToPositiveSingle(2.0));
+  EXPECT_EQ(0.0, ToPositiveDouble(-1.0));
+  EXPECT_EQ(-1.0, ToPositiveDouble(Cell{std::string("-1 bar")}));
+  EXPECT_EQ(-5.0, ToPositiveDouble(Cell{std::string("-5x")}));
+  EXPECT_EQ(0.0, ToDouble(Cell{std::string("abc")}));
+  EXPECT_EQ(0.0, ToDouble(Cell{}));
+}
+
+TEST(WorkbenchGenericNumber, NumericGrammarFollowsTheLocaleLeadingNumberDoesNot) {
+  for (const char* name : {"C", "de_DE"}) {
+    UserLocale l(name);
+    EXPECT_EQ(12.0, ToDouble(Cell{std::string("12abc")})) << name;
+    EXPECT_EQ(-3.0, LeadingNumber(Cell{std::string(" -3 kg")})) << name;
+    EXPECT_EQ(1.5e3, LeadingNumber(Cell{std::string("1.5e3x")})) << name;
+    EXPECT_EQ(2.0, LeadingNumber(Cell{std::string("2e")})) << name;
+    EXPECT_FALSE(IsNumeric(Cell{std::string("12abc")})) << name;
+  }
+  {
+    UserLocale de("de_DE");
+    double v = 0;
+    EXPECT_TRUE(IsNumeric(Cell{std::string(" 1.234,5 ")}, &v));
+    EXPECT_EQ(1234.5, v);
+    EXPECT_EQ(1.5, ToDouble(Cell{std::string("1,5")}));
+    // "1.5" is no number in de_DE: its leading number is read with ".".
+    EXPECT_EQ(1.5, ToDouble(Cell{std::string("1.5 bar")}));
+  }
+  UserLocale c("C");
+  EXPECT_TRUE(IsNumeric(Cell{std::string("-1.5e2")}));
+  EXPECT_EQ(1.0, ToDouble(Cell{std::string("1,5")}));  // the leading number stops at ","
+}
+
+}  // namespace
