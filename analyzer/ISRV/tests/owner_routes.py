@@ -1070,6 +1070,9 @@ def zones():
          lambda: expect_read(400, 70, channel=0)),
         ("column Kp of a channel without a board", lambda: write(404, 300, channel=2), 1,
          lambda: expect_read(404, -1, channel=2)),
+        # The missing zone reads -1: writing that same -1 must not pass for a kept value.
+        ("column Kp -1 of a channel without a board", lambda: write(404, -1, channel=2), 1,
+         lambda: expect_read(404, -1, channel=2)),
         ("column Kp of channel 5", lambda: write(404, 300, channel=5), 8, lambda: expect_read(404, 222, channel=1)),
         ("injector band of channel 0", lambda: write(411, 50, channel=0), 8, lambda: expect_read(411, 100, channel=1)),
     ])
