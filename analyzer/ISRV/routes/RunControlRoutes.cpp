@@ -103,6 +103,16 @@ bool selectorPositions(unsigned long, unsigned long, unsigned long, unsigned lon
   return true;
 }
 
+// A verification line's level: 1 to 10, or -1 for a line the PC has cleared (it still sends the line
+// when it has replicates), kept as -1 so the line reads back free. 0 lies within the row's limits but is
+// no level: run control refuses it.
+constexpr long kClearedLevel = -1;
+unsigned long writeVfyBlockLevel(unsigned long handle, unsigned long method, unsigned long channel, unsigned long step,
+                                 double real, long integer) {
+  if (integer < 1 && integer != kClearedLevel) return PS_FAILURE;
+  return writeValueAt<At::kStep, i_t, RUNMODE_BRIDGE_WriteVfyBlockLevel>(handle, method, channel, step, real, integer);
+}
+
 }  // namespace
 
 Owner runControlOwner() {
@@ -213,7 +223,7 @@ Owner runControlOwner() {
       both(32, {readAt<At::kStep, i_t, RUNMODE_BRIDGE_ReadVfyBlockNumberOfRuns>,
                 writeValueAt<At::kStep, i_t, RUNMODE_BRIDGE_WriteVfyBlockNumberOfRuns>}),
       both(33, {readAt<At::kStep, i_t, RUNMODE_BRIDGE_ReadVfyBlockLevel>,
-                writeValueAt<At::kStep, i_t, RUNMODE_BRIDGE_WriteVfyBlockLevel>}),
+                writeVfyBlockLevel}),
       both(34, {readAt<At::kStep, r_t, RUNMODE_BRIDGE_ReadVfyBlockStreamEquilTime>,
                 writeAt<At::kStep, r_t, RUNMODE_BRIDGE_WriteVfyBlockStreamEquilTime>}),
       // Status of the automation.

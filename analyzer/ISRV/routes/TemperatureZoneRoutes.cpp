@@ -1,7 +1,12 @@
 // The temperature zones' control constants (gain Kp, Ki, Kd and the control band) of the heated sample
 // line (the instrument's zone, channel 0), and of a channel's column and injector. The zones take the
 // four constants together, so a write of one sends it with the three the zone holds now; the zones give
-// no answer, so a write succeeds only when the zone reads back what was sent.
+// no answer, so a write succeeds only when the zone reads back what was sent. A zone that is not there
+// (no zone on the channel, or a board zone of a channel without a board) reads -1 in all four: a write
+// there is refused, or a written -1 would read back as taken.
+#include <algorithm>
+#include <iterator>
+
 #include "RouteAdapters.h"
 #include "Routes.h"
 #include "TZ_Bridge.h"
@@ -10,6 +15,7 @@ namespace psroutes {
 namespace {
 
 constexpr const char* kKey = "TZ";
+constexpr i_t kNoZone = -1;
 
 enum Term { kP, kI, kD, kBand };
 
@@ -35,6 +41,7 @@ template <SYS_TZONE_t Zone, bool Instrument, Term T>
 unsigned long writeConstant(unsigned long, unsigned long, unsigned long channel, unsigned long, double, long integer) {
   const i_t ch = zoneChannel(Instrument, channel);
   i_t terms[4] = {readTerm(ch, Zone, kP), readTerm(ch, Zone, kI), readTerm(ch, Zone, kD), readTerm(ch, Zone, kBand)};
+  if (std::all_of(std::begin(terms), std::end(terms), [](i_t t) { return t == kNoZone; })) return answer(false);
   terms[T] = static_cast<i_t>(integer);
   TZ_BRIDGE_UpdateControlConstants(terms[kBand], ch, terms[kD], terms[kI], terms[kP], Zone);
   return answer(readTerm(ch, Zone, T) == terms[T]);

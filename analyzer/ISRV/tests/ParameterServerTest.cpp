@@ -191,6 +191,10 @@ TEST_F(Server, ModesRefuseWritesWhileTheInstrumentIsBusy) {
       {"idle row during the sequence", sequence, write(1003, 0, 0, 0, 0, 1), PS_NOT_WRITABLE},
       {"idle row during a run", running, write(1003, 0, 0, 0, 0, 1), PS_NOT_WRITABLE},
       {"any-mode row during a run", running, write(202, 100.0, 0), 0},
+      // An analysis asked for while automation runs would reach run control as one of its own runs.
+      {"analyse while idle", idle, write(2301, 0, 1), 0},
+      {"analyse during a single run", running, write(2301, 0, 1), 0},
+      {"analyse during the sequence", sequence, write(2301, 0, 1), PS_NOT_WRITABLE},
       {"mode refused before the limits", running, write(204, 0, 99999), PS_NOT_WRITABLE},
       {"read during a run", running, read(204), 0},
   };

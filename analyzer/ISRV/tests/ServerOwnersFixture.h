@@ -176,6 +176,7 @@ struct Owners {
     PsRegisterParameterRoute(223, PsParameterRoute{nullptr, write<223>});
     PsRegisterConnectionRead(223, timeoutOf);
     PsRegisterParameterRoute(1450, PsParameterRoute{read<1450>, write<1450>});
+    PsRegisterParameterRoute(2301, PsParameterRoute{nullptr, write<2301>});
     PsRegisterParameterRoute(8004, PsParameterRoute{read<8004>, write<8004>});
     PsRegisterParameterRoute(8013, PsParameterRoute{nullptr, write<8013>});
     PsRegisterParameterRoute(12015, PsParameterRoute{read<12015>, nullptr});

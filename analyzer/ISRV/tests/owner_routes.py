@@ -526,6 +526,11 @@ def automation():
         ("verification stream", lambda: write(31, 3, step=1), 0, lambda: expect_read(31, 3, step=1)),
         ("verification runs", lambda: write(32, 4, step=1), 0, lambda: expect_read(32, 4, step=1)),
         ("verification level", lambda: write(33, 5, step=1), 0, lambda: expect_read(33, 5, step=1)),
+        # The PC sends a line it cleared with level -1: kept, so the line reads back free; 0 is no level.
+        ("verification level of a cleared line", lambda: write(33, -1, step=1), 0, lambda: expect_read(33, -1, step=1)),
+        ("verification level 0", lambda: write(33, 0, step=1), 1, lambda: expect_read(33, -1, step=1)),
+        ("verification level -2", lambda: write(33, -2, step=1), 19, lambda: expect_read(33, -1, step=1)),
+        ("verification level back", lambda: write(33, 5, step=1), 0, lambda: expect_read(33, 5, step=1)),
         ("verification equilibration", lambda: real(34, 12.0, step=1), 0, lambda: expect_read(34, 12.0, step=1)),
         # The schedules and the controller's settings, as list B of the download sends them.
         ("calibrate before the table", lambda: write(16, 1), 0, lambda: expect_read(16, 1)),
@@ -1069,6 +1074,9 @@ def zones():
         ("sample line's constants whatever the channel", lambda: write(400, 70, channel=3), 0,
          lambda: expect_read(400, 70, channel=0)),
         ("column Kp of a channel without a board", lambda: write(404, 300, channel=2), 1,
+         lambda: expect_read(404, -1, channel=2)),
+        # The missing zone reads -1: writing that same -1 must not pass for a kept value.
+        ("column Kp -1 of a channel without a board", lambda: write(404, -1, channel=2), 1,
          lambda: expect_read(404, -1, channel=2)),
         ("column Kp of channel 5", lambda: write(404, 300, channel=5), 8, lambda: expect_read(404, 222, channel=1)),
         ("injector band of channel 0", lambda: write(411, 50, channel=0), 8, lambda: expect_read(411, 100, channel=1)),

@@ -199,6 +199,8 @@ TEST_F(SolutionTest, LoadRestoresTheMethodPartAndKeepsSequenceStreamsAndPoints) 
     ASSERT_EQ(0, PMechWriteTableD(SYS_PDB_INDEX_PEKR_EVENT_TIME_e, 4, 39, v));              // last event, channel 4
     ASSERT_EQ(0, PMechWriteTableD(SYS_PDB_INDEX_PEKR_CT_PEAK_RELATIVE_RF_e, 4, 153, v));    // last extension row
     ASSERT_EQ(0, PMechWriteTableUc(SYS_PDB_INDEX_LUI_LCD_VALUETYPE_e, 0, 61, static_cast<unsigned char>(v)));
+    // An LCD item's peak number above 255: its high part lives in a region of its own.
+    ASSERT_EQ(0, PMechWriteTableInt(SYS_PDB_INDEX_LUI_LCD_PEAKNR_MSB_e, 0, 61, static_cast<int>(v)));
     // Not part of the method:
     ASSERT_EQ(0, PMechWriteTableD(SYS_PDB_INDEX_SEQ_TBL_STREAM_EQUIL_TIME_e, 0, 0, v));
     ASSERT_EQ(0, PMechWriteInt(SYS_PDB_INDEX_STREAM_HOME_POSITION_e, 0, static_cast<int>(v)));
@@ -231,6 +233,9 @@ TEST_F(SolutionTest, LoadRestoresTheMethodPartAndKeepsSequenceStreamsAndPoints) 
   unsigned char lcd = 0;
   EXPECT_EQ(0, PMechReadTableUc(SYS_PDB_INDEX_LUI_LCD_VALUETYPE_e, 0, 61, &lcd));
   EXPECT_EQ(11, lcd);
+  int peakHigh = 0;
+  EXPECT_EQ(0, PMechReadTableInt(SYS_PDB_INDEX_LUI_LCD_PEAKNR_MSB_e, 0, 61, &peakHigh));
+  EXPECT_EQ(11, peakHigh) << "an LCD item's peak number comes back whole";
   // Sequence, streams, calibration points and the C6+ split stay.
   EXPECT_EQ(22.0, readTableD(SYS_PDB_INDEX_SEQ_TBL_STREAM_EQUIL_TIME_e, 0, 0));
   int home = 0;

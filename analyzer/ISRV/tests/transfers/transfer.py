@@ -44,13 +44,8 @@ KNOWN_GAPS = {
 # of them answering 0 fails the replay.
 _ROW = "no served row in the dictionary yet"
 KNOWN_GAP_ITEMS = {}
-# The sequence transfer: the PC sends a cleared verification line (level -1) whenever it has replicates; run
-# control's verification level takes 1-10 only. Kept as it is: taking -1 and storing nothing would report a
-# write that did not happen, and the line keeps the valid level its append gave it.
-KNOWN_GAP_WRITE_VALUES = {
-    ("sequence", 33): (-1, "verification level -1 of a cleared line with replicates: refused with 19, the line "
-                           "keeps its level (the PC reports the refusal)", "the PC's sequence download"),
-}
+# Items the analyser refuses for a value the PC sends: (script, number) -> (value, reason, owner).
+KNOWN_GAP_WRITE_VALUES = {}
 
 Failure = ic.Failure
 check = ic.check

@@ -296,6 +296,9 @@ void HDW_PROXY_PM_InitDomain() {}
 void HDW_PROXY_PM_DestroyDomain() {}
 void HDW_PROXY_PM_OpenEGCVentValve(i_t) {}
 void HDW_PROXY_PM_CloseEGCVentValve(i_t) {}
+void HDW_PROXY_PM_SetChannelPressureType(i_t, SYS_CHANNEL_PRESSURE_TYPE_t) {}
+void HDW_PROXY_PM_ReadPersistentData(i_t) {}
+void HDW_PROXY_PM_WritePersistentData(i_t) {}
 int HDW_PROXY_PM_DebugReadLBState(int) { return 0; }
 i_t HDW_PROXY_PM_ReadSmallLockBand(i_t) { return 0; }
 i_t HDW_PROXY_PM_ReadLargeLockBand(i_t) { return 0; }
@@ -436,6 +439,9 @@ void HDW_PROXY_TCD_WriteSimMode(int p_Channel, SYS_ON_OFF_t p_State) {
 
 void HDW_PROXY_TCD_InitDomain() {}
 void HDW_PROXY_TCD_DestroyDomain() {}
+void HDW_PROXY_TCD_CreateDetectionChannel(i_t, SYS_CARRIER_GAS_TYPE_t, i_t, SYS_DET_TYPE_t, i_t, bool, i_t) {}
+void HDW_PROXY_TCD_ReadPersistentData(i_t) {}
+void HDW_PROXY_TCD_WritePersistentData(i_t) {}
 void HDW_PROXY_TCD_WriteInvertSignalStart(int, double) {}
 void HDW_PROXY_TCD_WriteInvertSignalStop(int, double) {}
 double HDW_PROXY_TCD_ReadInvertSignalStart(int) { return 0.0; }
@@ -575,4 +581,5 @@ void HDW_PROXY_TZ_GetTemperatureProgram(int p_Channel, SYS_sdt_RAMP_PROGRAM_ELEM
 
 void HDW_PROXY_TZ_InitDomain() {}
 void HDW_PROXY_TZ_DestroyDomain() {}
+void HDW_PROXY_TZ_CreateZone(i_t, i_t, i_t, i_t, i_t, bool, bool, r_t, SYS_TZONE_t) {}
 void HDW_PROXY_TZ_UseMinimalTemperature(int, bool, SYS_TZONE_t) {}

@@ -11,6 +11,10 @@ void HDW_PROXY_PM_InitDomain();
 void HDW_PROXY_PM_DestroyDomain();
 void HDW_PROXY_PM_OpenEGCVentValve(i_t p_Channel);
 void HDW_PROXY_PM_CloseEGCVentValve(i_t p_Channel);
+// The board keeps its pressure type and its persistent items itself: these do nothing.
+void HDW_PROXY_PM_SetChannelPressureType(i_t p_channel, SYS_CHANNEL_PRESSURE_TYPE_t p_type);
+void HDW_PROXY_PM_ReadPersistentData(i_t p_Channel);
+void HDW_PROXY_PM_WritePersistentData(i_t p_Channel);
 i_t HDW_PROXY_PM_ReadSmallLockBand(i_t p_Channel);
 i_t HDW_PROXY_PM_ReadLargeLockBand(i_t p_Channel);
 bool HDW_PROXY_PM_ReadUseLargeLockBand(i_t p_Channel);
@@ -26,6 +30,12 @@ i_t HDW_PROXY_PM_ReadMaxRampRate(i_t p_Channel);
 // Detector.
 void HDW_PROXY_TCD_InitDomain();
 void HDW_PROXY_TCD_DestroyDomain();
+// The board creates its detector and keeps its persistent items itself: these do nothing.
+void HDW_PROXY_TCD_CreateDetectionChannel(i_t p_BoostFactor, SYS_CARRIER_GAS_TYPE_t p_CarrierGas, i_t p_Channel,
+                                          SYS_DET_TYPE_t p_DetectorType, i_t p_FilamentResistanceEDS, bool p_IsProxy,
+                                          i_t p_PCB);
+void HDW_PROXY_TCD_ReadPersistentData(i_t p_Channel);
+void HDW_PROXY_TCD_WritePersistentData(i_t p_Channel);
 bool HDW_PROXY_TCD_GetTCDSignalFilteringBypassStatus(i_t p_Channel);
 bool HDW_PROXY_TCD_SetTCDSignalFilteringBypassStatus(i_t p_Channel, bool p_Bypass);
 i_t HDW_PROXY_TCD_ReadMinFilamentTemperatureSpec(i_t p_Channel);
@@ -37,6 +47,10 @@ SYS_ON_OFF_t HDW_PROXY_TCD_ReadDefaultPowerState(i_t p_Channel);
 // Temperature zones.
 void HDW_PROXY_TZ_InitDomain();
 void HDW_PROXY_TZ_DestroyDomain();
+// The board creates its zones itself: does nothing.
+void HDW_PROXY_TZ_CreateZone(i_t p_Channel, i_t p_CleaningTemperature, i_t p_Coefficient_A, i_t p_Coefficient_B,
+                             i_t p_Coefficient_C, bool p_ControlloopIsInAMI, bool p_IsProxy, r_t p_ReadyErrorAllowed,
+                             SYS_TZONE_t p_Type);
 
 // Run hand-shakes to the boards (channel 7: every board).
 void HDW_PROXY_RUN_PrepareForRun(i_t p_Channel);

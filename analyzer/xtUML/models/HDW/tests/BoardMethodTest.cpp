@@ -329,6 +329,30 @@ TEST_F(ChannelBoardTest, RunHandshakesGoOutAsStatusRequests) {
   EXPECT_EQ(8, static_cast<int>(field(seen(2, kStatusRequest)[0], 0, 8, 4)));
 }
 
+// The board creates its zones and detector, keeps its pressure type and its persistent items: the
+// domains' calls for them reach nothing, send nothing and prepare no method.
+TEST_F(ChannelBoardTest, OperationsTheBoardKeepsToItselfDoNothing) {
+  start({2});
+  const auto state = [] {
+    return std::vector<long>{HDW_PROXY_TZ_ReadControlP(2, SYS_TZONE_COLUMN_e), HDW_PROXY_TZ_ReadControlBand(2, SYS_TZONE_INJECTOR_e),
+                             static_cast<long>(HDW_PROXY_PM_ReadPressureControlType(2)), HDW_PROXY_PM_ReadSmallLockBand(2)};
+  };
+  const std::vector<long> before = state();
+  bus->clearFramesFromHost();
+  HDW_PROXY_PM_SetChannelPressureType(2, SYS_CHANNEL_PRESSURE_TYPE_DGC_e);
+  HDW_PROXY_PM_ReadPersistentData(2);
+  HDW_PROXY_PM_WritePersistentData(2);
+  HDW_PROXY_TCD_CreateDetectionChannel(0, SYS_CARRIER_GAS_TYPE_HE_e, 2, SYS_DET_TYPE_TCD_e, 0, true, 1);
+  HDW_PROXY_TCD_ReadPersistentData(2);
+  HDW_PROXY_TCD_WritePersistentData(2);
+  HDW_PROXY_TZ_CreateZone(2, 70, 1, 2, 3, false, true, 0.5, SYS_TZONE_COLUMN_e);
+  advance(600);
+  settle(100);
+  EXPECT_TRUE(seenIds(2).empty());
+  EXPECT_EQ(nullptr, hdw::sentMethod(2));
+  EXPECT_EQ(before, state());
+}
+
 TEST_F(ChannelBoardTest, OpenLoopRecordGoesOutWithValveFlushAndFan) {
   start({2});
   EXPECT_TRUE(HDW_CHANNEL_SetHeaterPWMSetting(2, 33, SYS_TZONE_INJECTOR_e));  // kept for the next message

@@ -167,13 +167,14 @@ TEST_F(PressureLoopTest, StuckInletAboveMaximumForTwoMinutesIsProtectedOnce) {
   ASSERT_TRUE(runUntil(30, [&] { return readings.back() > 450000; }));
   const std::int64_t firstHigh = nowMs_;
   ASSERT_TRUE(runUntil(130, [&] { return errors(SYS_MSG_PRESSURE_TOO_HIGH_e) > 0; }));
-  for (double r : readings) (void)r;
   EXPECT_GE(nowMs_ - firstHigh, 120000);
   EXPECT_LE(nowMs_ - firstHigh, 120000 + kReadingMs);
   const Report high = reportsOf("Error", SYS_MSG_PRESSURE_TOO_HIGH_e).front();
   ASSERT_FALSE(reportsOf("Ready", kReadyNot).empty());
   EXPECT_EQ(reportsOf("Ready", kReadyNot).back().timeMs, high.timeMs);
   const PM_PCA* pca = PM_findPCA(kChannel);
+  // The controller fighting the pressure drives the same valves: only the protection takes it off the loop.
+  EXPECT_FALSE(pca->IsActive);
   EXPECT_EQ(pca->StateEGCInValve, SYS_VALVE_STATE_CLOSED_e);
   EXPECT_EQ(pca->StateEGCOutValve, SYS_VALVE_STATE_OPENED_e);
   EXPECT_EQ(pca->StateEGCVentValve, SYS_VALVE_STATE_OPENED_e);
