@@ -534,6 +534,7 @@ def main(argv):
                 return 1
             for name, offset, value in lines:
                 print("%s:%s\t%d\t%s" % (layout, name, offset, value))
+        return 0
     if len(argv) == 4 and argv[1] == "encode" and argv[2] in LAYOUTS:
         values = {}
         for line in sys.stdin:
@@ -559,7 +560,7 @@ def main(argv):
             verdict, file_type = check(data, int(argv[k + 1], 0), int(argv[k + 2], 0))
             print("%s\t0x%08X" % (verdict.replace("\n", "\\n"), file_type & 0xFFFFFFFF))
         return 0
-    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | fill LAYOUT FILE ... | decode-each LAYOUT FILE ... | kinds | "
+    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | decodeall LAYOUT FILE ... | fill DIR LAYOUT ... | fillblocks LAYOUT FILE ... | decode-each LAYOUT FILE ... | encode LAYOUT FILE | kinds | "
                      "check FILE TYPE VERSION\n")
     return 1
 

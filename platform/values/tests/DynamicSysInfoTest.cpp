@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -168,6 +169,15 @@ TEST(DynamicSysInfo, SingletonIsOneInstance) {
 
 // This machine's own /proc, checked against the files and against free(1).
 TEST(DynamicSysInfo, AgreesWithThisMachine) {
+  // This machine's own /proc: outside the analyser's build an unset root means ./run-root.
+  const char* had = std::getenv("ANALYZER_ROOT");
+  const std::string previous = had != nullptr ? had : "";
+  ::setenv("ANALYZER_ROOT", "/", 1);
+  struct Restore {
+    bool set;
+    std::string value;
+    ~Restore() { set ? ::setenv("ANALYZER_ROOT", value.c_str(), 1) : ::unsetenv("ANALYZER_ROOT"); }
+  } restore{had != nullptr, previous};
   auto info = Access::create();
   info->refresh();
 
