@@ -14,10 +14,9 @@ struct Field {
   std::string value;  // integers as decimal, doubles as Python's repr, texts as hex of the raw bytes
 };
 
-// Fields of `layout` read from `path` at byte `offset`; throws when the reader fails.
-inline std::map<std::string, Field> decode(const std::string& layout, const std::string& path, long offset = 0) {
-  const std::string command = std::string(PCFILE_PYTHON) + " " + PCFILE_SCRIPT + " decode " + layout + " '" + path +
-                              "' " + std::to_string(offset) + " 2>&1";
+// Standard output of `pcfile.py ARGS`; throws when it fails.
+inline std::string run(const std::string& args) {
+  const std::string command = std::string(PCFILE_PYTHON) + " " + PCFILE_SCRIPT + " " + args + " 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
   std::string output;
@@ -25,6 +24,12 @@ inline std::map<std::string, Field> decode(const std::string& layout, const std:
   std::size_t n;
   while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
   if (::pclose(pipe) != 0) throw std::runtime_error("pcfile failed: " + output);
+  return output;
+}
+
+// Fields of `layout` read from `path` at byte `offset`; throws when the reader fails.
+inline std::map<std::string, Field> decode(const std::string& layout, const std::string& path, long offset = 0) {
+  const std::string output = run("decode " + layout + " '" + path + "' " + std::to_string(offset));
   std::map<std::string, Field> fields;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
@@ -50,23 +55,6 @@ inline std::string fixedField(const std::string& cp1252, std::size_t n) {
   out += '\0';
   out.append(n - out.size(), ' ');
   return out;
-}
-
-}  // namespace pcfile
-
-namespace pcfile {
-
-// Standard output of `pcfile.py ARGS`; throws when it fails.
-inline std::string run(const std::string& args) {
-  const std::string command = std::string(PCFILE_PYTHON) + " " + PCFILE_SCRIPT + " " + args + " 2>&1";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  if (pipe == nullptr) throw std::runtime_error("cannot run " + command);
-  std::string output;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) output.append(buffer, n);
-  if (::pclose(pipe) != 0) throw std::runtime_error("pcfile failed: " + output);
-  return output;
 }
 
 }  // namespace pcfile
