@@ -1,4 +1,4 @@
-// The record classes' dispatch interfaces against the member lists of their specification:
+// The record classes' dispatch interfaces against their published member lists:
 // names in slot order, kinds (P get/let, G get only, M method) and the id scheme.
 #include "CAppStatus.h"
 #include "ConfigRecords.h"

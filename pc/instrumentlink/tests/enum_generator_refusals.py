@@ -21,9 +21,9 @@ def run(generator, data, folder):
     path = os.path.join(folder, "data.json")
     with open(path, "w") as f:
         json.dump(data, f)
-    spec = importlib.util.spec_from_file_location("generate_enums", generator)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found = importlib.util.spec_from_file_location("generate_enums", generator)
+    module = importlib.util.module_from_spec(found)
+    found.loader.exec_module(module)
     err = io.StringIO()
     saved = sys.argv, sys.stderr
     sys.argv, sys.stderr = [generator, path, os.path.join(folder, "h"), os.path.join(folder, "c")], err

@@ -69,7 +69,7 @@ TEST(HostEnv, TheEmulatorKeepsEveryFixedPathInItsWorkingFolder) {
 TEST(HostEnv, ServersListenOnLoopbackOutsideTheAnalysersOwnBuild) {
   unsetenv("ANALYZER_ROOT");
 #ifdef ANALYZER_TARGET_BUILD
-  EXPECT_FALSE(hostenv::loopbackOnly()) << "the analyser listens where its Parts say";
+  EXPECT_FALSE(hostenv::loopbackOnly()) << "the analyser listens on every interface, as its hosts expect";
   hostenv::useWorkingFolder();
   EXPECT_TRUE(hostenv::loopbackOnly()) << "the emulator's policy";
   hostenv::useWorkingFolder(false);
