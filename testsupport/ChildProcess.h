@@ -1,6 +1,7 @@
 #pragma once
 // Starts a program (argv, no shell) with its stdout and stderr in files, and waits for it with a deadline.
 #include <chrono>
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -43,5 +44,12 @@ class ChildProcess {
 std::string builtProgram(const std::string& name);
 // Path below the source tree (from ANALYZER_SOURCE_DIR, set by CTest).
 std::string sourcePath(const std::string& relative);
+
+// How often `what` occurs in `text` (a child's output, a file's text).
+inline std::size_t occurrences(const std::string& text, const std::string& what) {
+  std::size_t n = 0;
+  for (std::string::size_type at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+  return n;
+}
 
 }  // namespace testsupport

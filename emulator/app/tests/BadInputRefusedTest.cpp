@@ -19,11 +19,7 @@ using testsupport::ChildProcess;
 
 namespace {
 
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::string::size_type at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using testsupport::occurrences;
 
 class BadInputRefused : public ::testing::Test {
  protected:
@@ -80,7 +76,7 @@ TEST_F(BadInputRefused, EachToolRefusesEachBadInputWithOneLineAndAFailingStatus)
     auto run = startByHand(c.program, c.args);
     ASSERT_TRUE(run->wait(20s));
     EXPECT_EQ(c.status, run->exitCode()) << run->out() << run->err();
-    EXPECT_EQ(1u, count(run->out() + run->err(), c.line)) << run->out() << run->err();
+    EXPECT_EQ(1u, occurrences(run->out() + run->err(), c.line)) << run->out() << run->err();
     // Refused before anything started: no service, no database, no log of a run.
     EXPECT_EQ(std::string::npos, run->err().find("Started reactor task")) << run->err();
     EXPECT_FALSE(testsupport::fileExists(folder_ + "/PDBASE.DAT"));
@@ -102,9 +98,9 @@ TEST_F(BadInputRefused, WithoutARootTheFixedPathsLieUnderRunRoot) {
   for (int i = 0; i < 100 && ::lstat(link.c_str(), &st) != 0; ++i) ::usleep(50000);
   ASSERT_EQ(0, ::lstat(link.c_str(), &st)) << ioc->out() << ioc->err();
   EXPECT_TRUE(S_ISLNK(st.st_mode));
-  EXPECT_EQ(1u, count(ioc->err(), "ANALYZER_ROOT is not set: the fixed paths lie under " + folder_ + "/run-root\n"))
+  EXPECT_EQ(1u, occurrences(ioc->err(), "ANALYZER_ROOT is not set: the fixed paths lie under " + folder_ + "/run-root\n"))
       << ioc->err();
-  EXPECT_EQ(1u, count(ioc->err(), "ANALYZER_ROOT is not set")) << ioc->err();
+  EXPECT_EQ(1u, occurrences(ioc->err(), "ANALYZER_ROOT is not set")) << ioc->err();
   ioc->signal(SIGTERM);
   ASSERT_TRUE(ioc->wait(10s));
 }

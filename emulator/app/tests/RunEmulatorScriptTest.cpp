@@ -20,11 +20,7 @@ using testsupport::ChildProcess;
 
 namespace {
 
-std::size_t count(const std::string& text, const std::string& what) {
-  std::size_t n = 0;
-  for (std::string::size_type at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-  return n;
-}
+using testsupport::occurrences;
 
 class RunEmulatorScript : public ::testing::Test {
  protected:
@@ -82,8 +78,8 @@ TEST_F(RunEmulatorScript, RestartRequestsStartTheEmulatorAgainAtMostThreeTimesAM
     auto script = runScript(fakeBuild(c.body));
     ASSERT_TRUE(script->wait(15s));
     EXPECT_EQ(c.status, script->exitCode()) << script->out() << script->err();
-    EXPECT_EQ(c.starts, count(testsupport::readFile(folder_ + "/starts"), "start"));
-    EXPECT_EQ(c.starts - 1, count(script->out(), "AnalyzerEmulator restarts, as the analyser would reboot"));
+    EXPECT_EQ(c.starts, occurrences(testsupport::readFile(folder_ + "/starts"), "start"));
+    EXPECT_EQ(c.starts - 1, occurrences(script->out(), "AnalyzerEmulator restarts, as the analyser would reboot"));
     EXPECT_NE(std::string::npos, (script->out() + script->err()).find(c.line)) << script->out() << script->err();
   }
   // The folder got its own copy of the method, to be edited there.
@@ -132,11 +128,11 @@ TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOn
   ASSERT_TRUE(script->waitForOutput("AnalyzerEmulator restarts, as the analyser would reboot", 20s))
       << script->out() << script->err();
   EXPECT_NE(std::string::npos, script->out().find("Quit AnalyzerCore\n"));
-  for (int i = 0; i < 300 && count(script->err(), "Started reactor task") < 2; ++i) ::usleep(100000);
-  ASSERT_EQ(2u, count(script->err(), "Started reactor task")) << script->out();
-  EXPECT_EQ(2u, count(script->out(), "Loading configuration file: 1001.cfg\n"));
+  for (int i = 0; i < 300 && occurrences(script->err(), "Started reactor task") < 2; ++i) ::usleep(100000);
+  ASSERT_EQ(2u, occurrences(script->err(), "Started reactor task")) << script->out();
+  EXPECT_EQ(2u, occurrences(script->out(), "Loading configuration file: 1001.cfg\n"));
   EXPECT_TRUE(testsupport::fileExists(folder_ + "/AnalyzerEmulator.log.1"));
-  EXPECT_EQ(1u, count(script->out(), applying)) << "applied again on a folder where it was applied";
+  EXPECT_EQ(1u, occurrences(script->out(), applying)) << "applied again on a folder where it was applied";
   EXPECT_TRUE(testsupport::fileExists(folder_ + "/natural-gas.method.applied"));
 
   script->signal(SIGINT);
@@ -175,7 +171,7 @@ TEST_F(RunEmulatorScript, MakeRunOnABuiltTreeShowsItsBannerFirstWithinFifteenSec
   const std::string::size_type at = out.find(banner);
   ASSERT_NE(std::string::npos, at) << out;
   const std::string before = out.substr(0, at);
-  EXPECT_LE(count(before, "\n"), 1u) << "more than the progress line before the banner:\n" << before;
+  EXPECT_LE(occurrences(before, "\n"), 1u) << "more than the progress line before the banner:\n" << before;
   EXPECT_TRUE(before.empty() || before.rfind("run-build.sh: building AnalyzerEmulator ", 0) == 0) << before;
   for (const char* buildLine : {"Building CXX", "Built target", "Scanning dependencies", "-- Configuring"}) {
     EXPECT_EQ(std::string::npos, (make.out() + make.err()).find(buildLine)) << buildLine;
