@@ -1,5 +1,6 @@
 #include "MainServer.h"
 
+#include "CreationLog.h"
 #include "KeldaData.h"
 #include "OspreyModule.h"
 #include "ParamidDesc.h"
@@ -121,8 +122,15 @@ void TerminateModule() { state().objects.Terminate(); }
 int UserCount() { return state().objects.Users(); }
 ComRef<CAppStatus> GetAppStatus() { return state().objects.Get<0>(); }
 
-void SetRootObject(RootObject* root) { state().root = root; }
-void ClearRootObject() { state().root = nullptr; }
+void SetRootObject(RootObject* root) {
+  CreationLog::Note("SetRootObject");
+  state().root = root;
+}
+
+void ClearRootObject() {
+  CreationLog::Note("ClearRootObject");
+  state().root = nullptr;
+}
 RootObject* CurrentRoot() { return state().root; }
 
 bool Startup(const std::string& Command, const std::string& ApplicationPath) {
