@@ -393,6 +393,15 @@ TEST(SessionRoots, PlaceholderMembersRaiseError445) {
   EXPECT_EQ(20, root->IOsprey()->IntegrationMinPointsInPeak());
 }
 
+TEST(SessionRoots, StartupWithoutARootIsRuntimeError91) {
+  try {
+    MainServer::Startup("/Mcontrol /I1", "/nonexistent");
+    ADD_FAILURE() << "no error";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(91, e.number());
+  }
+}
+
 TEST(SessionRoots, UnbalancedTerminateKeepsTheCountAtZero) {
   Method::TerminateModule();
   EXPECT_EQ(0, Method::UserCount());

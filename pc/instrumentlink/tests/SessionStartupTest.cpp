@@ -46,19 +46,19 @@ class StartupFixture : public ::testing::Test {
     app_ = root_->dir() + "/app";
     config_ = app_ + "/Config/";
     testsupport::makeDirs(config_);
-    for (const char* serial : {"12345", "77", "1", "5", "6", "8"}) emucfg(serial, config_ + serial + ".cfg");
+    for (const char* serial : {"12345", "77", "1"}) emucfg(serial, config_ + serial + ".cfg");
+    const std::string valid = slurp(config_ + "1.cfg");
     // Configuration loaded, instrument serial number 0 (the instrument information record at 4060).
-    std::string zero = slurp(config_ + "5.cfg");
+    std::string zero = valid;
     putInt32(zero, 4060, 0);
     spit(config_ + "5.cfg", zero);
     // Another kind of file: the type code of a method file.
-    std::string foreign = slurp(config_ + "6.cfg");
+    std::string foreign = valid;
     putInt32(foreign, 0, 0x7FFF0002);
     spit(config_ + "6.cfg", foreign);
     // A file that ends inside the configuration.
-    spit(config_ + "8.cfg", slurp(config_ + "8.cfg").substr(0, 1000));
+    spit(config_ + "8.cfg", valid.substr(0, 1000));
     // Files a serial text could name if it were taken as a path.
-    const std::string valid = slurp(config_ + "1.cfg");
     spit(config_ + ".cfg", valid);
     spit(config_ + "ABC.cfg", valid);
     spit(app_ + "/x.cfg", valid);
