@@ -2,8 +2,9 @@
 // and the serial stream selector of four streams. The method and the automation tables go over 6120 as
 // a host downloads them (automated_sequence.method): two sequence lines on streams 1 and 2 and one
 // calibration line on stream 3 run before them, home on 4, runs of three seconds.
-// A calibration block alone first, the program killed right after it: the database commit after the
-// calibration run is what brings its response factor back after the restart. Then the whole automation.
+// A calibration block alone first, the program killed as soon as the commit after its run is in the
+// database file: that commit is what brings the response factor, the method and the tables back after
+// the restart. Then the whole automation.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ChildProcess.h"
@@ -103,6 +105,23 @@ class AutomatedSequence : public ::testing::Test {
   std::unique_ptr<ChildProcess> can;
 };
 
+// The file's content once it differs from `before` and has not changed for a while (the database's
+// write task has finished a commit), or after five seconds.
+std::string settled(const std::string& path, const std::string& before) {
+  const auto by = std::chrono::steady_clock::now() + 5s;
+  std::string now = testsupport::readFile(path);
+  while (now == before && std::chrono::steady_clock::now() < by) {
+    std::this_thread::sleep_for(5ms);
+    now = testsupport::readFile(path);
+  }
+  for (std::string last; now != last && std::chrono::steady_clock::now() < by;) {
+    last = now;
+    std::this_thread::sleep_for(200ms);
+    now = testsupport::readFile(path);
+  }
+  return now;
+}
+
 std::size_t bridgeRecords(const std::string& trace, const std::string& record) {
   std::size_t n = 0;
   std::istringstream in(trace);
@@ -124,13 +143,27 @@ TEST_F(AutomatedSequence, CalibrationSurvivesAKillThenTwoStreamsRunToIdle) {
     ASSERT_TRUE(analyser->waitForOutput("DataStreamStopRun.", 30s)) << analyser->err();
     ASSERT_NO_FATAL_FAILURE(shortmethod::noBackflushSampling(ports.port(6120)));
     before = responseFactor();
+    const std::string secondary = root.path("/var/halvex/SDBASE.DAT");
+    const std::string started = testsupport::readFile(secondary);
     host({testsupport::builtProgram("paramload"),
           testsupport::sourcePath("analyzer/MainboardApp/tests/automated_sequence.method")});
     ASSERT_FALSE(HasFailure()) << analyser->err();
+    // The method's closing store in both files, written to the end.
+    const std::string stored = settled(secondary, started);
+    ASSERT_NE(started, stored) << "the method was not stored";
+    const std::size_t logBefore = analyser->err().size();
     client("analysis_client.py", {"command", std::to_string(kExecuteCalibrationBlock)});
     ASSERT_TRUE(analyser->waitForOutput("[0] Calibration block ends", 30s)) << analyser->err();
+    // The commit hands its blocks to the database's write task, which writes them to the primary file
+    // and then to the secondary: once the secondary has changed, the primary holds the commit.
+    const auto writtenBy = std::chrono::steady_clock::now() + 5s;
+    while (testsupport::readFile(secondary) == stored && std::chrono::steady_clock::now() < writtenBy) {
+      std::this_thread::sleep_for(1ms);
+    }
     analyser->signal(SIGKILL);
     ASSERT_TRUE(analyser->wait(10s));
+    EXPECT_EQ(1u, testsupport::occurrences(analyser->err().substr(logBefore), "WriteToPersistent"))
+        << "one commit in the calibration block, after its run";
   }
 
   auto analyser = core();
