@@ -136,7 +136,7 @@ TEST_F(AutomatedSequence, CalibrationSurvivesAKillThenTwoStreamsRunToIdle) {
   }
 
   // The method and the tables downloaded and stored, then the calibration block alone; the program is
-  // killed as soon as the block has ended, which follows the commit of its run at once.
+  // killed as soon as the commit after its run is in the database file.
   double before = 0;
   {
     auto analyser = core();
