@@ -370,10 +370,7 @@ TEST(SessionRoots, MemberTablesInSlotOrder) {
 
 TEST(SessionRoots, PlaceholderMembersRaiseError445) {
   auto root = createObject<IInstrument>();
-  std::int16_t found = 7;
-  std::string text = "kept";
   const std::vector<std::pair<const char*, std::function<void()>>> calls = {
-      {"IAnyApp.GetIOName", [&] { root->IAnyApp()->GetIOName(1, 2, found, text); }},
       {"IPEKR.ClearAllPeakTables", [&] { root->IPEKR()->ClearAllPeakTables(); }},
       {"IPEKR.OpenSampleResultsReport", [&] { root->IPEKR()->OpenSampleResultsReport("x"); }},
       {"Osprey.GetPressureDim", [&] { root->IOsprey()->GetPressureDim(); }},
@@ -387,8 +384,6 @@ TEST(SessionRoots, PlaceholderMembersRaiseError445) {
       EXPECT_EQ(name, e.context());
     }
   }
-  EXPECT_EQ(7, found);
-  EXPECT_EQ("kept", text);
   // The constants IOsprey answers itself are there.
   EXPECT_EQ(20, root->IOsprey()->IntegrationMinPointsInPeak());
 }

@@ -1,5 +1,7 @@
 #include "SkeletonFronts.h"
 
+#include "IOPositions.h"
+
 const MemberTable& IAnyApp::memberTable() const {
   static const MemberTable table = [] {
     MemberTable t("IAnyApp");
@@ -10,8 +12,8 @@ const MemberTable& IAnyApp::memberTable() const {
   return table;
 }
 
-std::int16_t IAnyApp::GetIOName(std::int16_t, std::int16_t, std::int16_t&, std::string&) {
-  Skeleton::NotLanded("IAnyApp.GetIOName");
+std::int16_t IAnyApp::GetIOName(std::int16_t nTypeIO, std::int16_t nIO, std::int16_t& nFoundIOnum, std::string& strIO) {
+  return DIOposition::GetIOPosition(nTypeIO, nIO, nFoundIOnum, strIO);
 }
 
 const MemberTable& IPEKR::memberTable() const {
