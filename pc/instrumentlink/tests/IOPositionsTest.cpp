@@ -79,6 +79,8 @@ TEST(IOPositions, LayoutsFollowThePlacementRules) {
       // BASIC and DIGITAL boards and digital inputs count.
       {"main board only", {0, {}, {}, 0, 0, 2, 0, 3, 0, 0},
        {{1, 0, 100, 0, 1}, {1, 0, 100, 1, 2}, {3, 0, 101, 0, 1}, {3, 0, 101, 1, 2}, {3, 0, 101, 2, 3}}},
+      // Timed relays still wanted: the main board's digital inputs stay empty.
+      {"timed relays missing", {0, {}, {}, 0, 0, 0, 5, 3, 0, 0}, {{2, 0, 100, 0, 1}, {2, 0, 100, 1, 2}}},
       // Boards by kind, not by index: the first BASIC only, then DIGITAL, ANALOG (4-20 mA), and the
       // extension box, which takes no digital inputs.
       {"kinds in order", {5, {2, 3, 1, 1, 15}, {}, 0, 0, 3, 2, 6, 3, 1},
