@@ -424,6 +424,22 @@ def scenario_values():
     print("104=%r site=%r" % (real, body[12 + name_len:]))
 
 
+def scenario_firmware():
+    """Prints the main-processor firmware number (parameter 500), exactly as received."""
+    c = None
+    for _ in range(100):  # the program may still be starting
+        try:
+            c = Client()
+            break
+        except OSError:
+            time.sleep(0.1)
+    check(c is not None, "no connection")
+    check(c.login(1) == 0, "login")
+    status, real, _ = c.read_param(500)
+    check(status == 0, "ReadParam 500 status %d" % status)
+    print("500=%r" % real)
+
+
 def scenario_modbus_table():
     """As the workbench: writes three Modbus table rows through parameter 8004 (method = item,
     step = row) as controller, saves them with command 8004 and reads the count back."""
