@@ -95,9 +95,18 @@ std::int32_t OpenMethod(const std::string& strFile, std::string& strErrMessage) 
     return 1;
   }
   try {
+    requireObjects();
+    return OpenMethodImage(PcFileIo::ReadWhole(strFile, kMethodFileSize), strErrMessage);
+  } catch (const RuntimeError& e) {
+    strErrMessage = PcFileIo::RuntimeErrorMessage("OpenMethod", e);
+    return -1;
+  }
+}
+
+std::int32_t OpenMethodImage(std::vector<std::uint8_t> bytes, std::string& strErrMessage) {
+  try {
     const ComRef<CMethod> method = requireObjects();
     const ModuleState& s = state();
-    std::vector<std::uint8_t> bytes = PcFileIo::ReadWhole(strFile, kMethodFileSize);
     const std::size_t length = bytes.size();
     const std::size_t needed = walkedLength(bytes);
     PcFileIo::LoadedFile file(std::move(bytes));

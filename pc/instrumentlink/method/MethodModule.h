@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace Method {
 
@@ -48,6 +49,8 @@ void SetMessageSink(MessageSink sink);
 // Runtime error nr ..."), a file that ends before its last block included. The layout is walked
 // on the file in memory first: unless the result is 0 no object changes. No saved copy is touched.
 std::int32_t OpenMethod(const std::string& strFile, std::string& strErrMessage);
+// The same for a method file already read whole (OpenMethod's second half; the fuzz target).
+std::int32_t OpenMethodImage(std::vector<std::uint8_t> bytes, std::string& strErrMessage);
 // Replaces strFile with the header (present local time, empty info) and the six blocks, exactly
 // 347828 bytes; a failure raises "SaveMethod: Runtime error nr ..." with style 16 and leaves the
 // old file as it was.
