@@ -187,6 +187,23 @@ class KmetFileTest : public ::testing::Test {
     }
     return all;
   }
+  // Gives every method object values of its own, without the reader.
+  void fill() {
+    method_->SamplingTime(11);
+    method_->Channel(4)->StopTime(2.5);
+    Method::GetIntegrationEvents()->Channel(3)->Events(30)->EventID(12);
+    Method::GetMethodEnhanced()->ChromPreFix("run");
+    for (int c = 1; c <= 4; ++c) {
+      Method::GetCalibration()->Channel(c)->RFUnknownPeaks(c);
+      for (int r = 1; r <= 30; ++r) {
+        const auto row = Method::GetPeakTable()->Channel(c)->Tbl(r);
+        row->PkName("P" + std::to_string(c * 100 + r));
+        row->RwFactor(c + r / 100.0);
+        row->GOST7_UB_TA1(r);
+        Method::GetCalibration()->Channel(c)->Tbl(r)->Area(79, r);
+      }
+    }
+  }
   // Opens a generated file (the reader's fields by name): 0 expected.
   Fields openGenerated(const std::string& name, const std::string& old = "-") {
     const Fields f = parse(pcfile::run("kmet '" + path(name) + "' " + old));
@@ -249,20 +266,22 @@ TEST_F(KmetFileTest, OlderCalibrationRecordsAreReadAndSavedCurrent) {
   ASSERT_TRUE(messages_.empty()) << messages_.front();
   const Bytes saved = readBack(path("current.kmet"));
   ASSERT_EQ(347828u, saved.size());
-  const Fields now = parse(pcfile::run("decode MethodFile '" + path("current.kmet") + "'"));
-  EXPECT_EQ("80", now.at("Calibration.Channel2.MultiLevelCalibPoints").value);
-  EXPECT_EQ(f.at("Calibration.Channel2.Tbl30.Area[27]").value, now.at("Calibration.Channel2.Tbl30.Area[27]").value);
-  EXPECT_EQ("0.0", now.at("Calibration.Channel2.Tbl30.Area[28]").value);
-  EXPECT_EQ("1.0", now.at("Calibration.Channel2.Tbl30.FieldCalibFactor").value);
-  EXPECT_EQ(f.at("PeakExt.Channel3.Row7.Spare").value, now.at("PeakExt.Channel3.Row7.Spare").value);
-  EXPECT_EQ(f.at("Enhanced.Enhanced.ExportFile").value, now.at("Enhanced.Enhanced.ExportFile").value);
+  for (const std::size_t marker : {35922u, 103966u, 172010u, 240054u}) EXPECT_EQ(80, saved[marker]) << marker;
+  // The current form opens into the same objects; only channel 2's marker is now 80.
+  Method::GetCalibration()->Channel(2)->MultiLevelCalibPoints(80);
+  const Bytes converted = objects();
+  std::string message;
+  ASSERT_EQ(0, Method::OpenMethod(path("current.kmet"), message)) << message;
+  EXPECT_TRUE(converted == objects());
 }
 
 // Refusals of every kind change no method object.
 TEST_F(KmetFileTest, RefusedFilesChangeNothing) {
-  openGenerated("fill.kmet");
+  fill();
+  Method::SaveMethod(path("fill.kmet"));
   const Bytes before = objects();
   const Bytes whole = readBack(path("fill.kmet"));
+  ASSERT_EQ(347828u, whole.size());
   auto headerOf = [](std::int32_t type, std::int32_t version) {
     CKeldaDFileHeader h;
     h.Initialize(type, version, OleDate::FromLocal(2024, 5, 6, 7, 8, 9), "");
@@ -333,7 +352,9 @@ TEST_F(KmetFileTest, RefusedFilesChangeNothing) {
 }
 
 TEST_F(KmetFileTest, SavesReplaceTheFileOrKeepTheOldOne) {
-  openGenerated("gen.kmet");
+  fill();
+  Method::SaveMethod(path("gen.kmet"));
+  method_->SamplingTime(12);
   // Over a longer file: exactly the method.
   recordtest::writeFile(path("long.kmet"), Bytes(400000, 0xAA));
   Method::SaveMethod(path("long.kmet"));
