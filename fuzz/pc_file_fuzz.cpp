@@ -18,6 +18,7 @@
 #include "FileNumbers.h"
 #include "LargestAllocation.h"
 #include "MethodModule.h"
+#include "OspreyModule.h"
 #include "PcFileIo.h"
 #include "RuntimeError.h"
 
@@ -112,13 +113,8 @@ std::vector<std::uint8_t> methodObjects(const CMethod& method) {
   return image;
 }
 
-const ComRef<CMethod>& sharedMethod() {
-  static const ComRef<CMethod> method = createObject<CMethod>();
-  return method;
-}
-
 void openMethod(std::vector<std::uint8_t> file) {
-  const CMethod& method = *sharedMethod();
+  const CMethod& method = *Osprey::GetMethod();
   const auto before = methodObjects(method);
   std::string message;
   fuzzalloc::start();
@@ -132,8 +128,8 @@ void openMethod(std::vector<std::uint8_t> file) {
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzalloc::install();
+  Osprey::InitModule();
   Method::InitModule();
-  Method::SetMethodGetter([] { return sharedMethod(); });
   return 0;
 }
 

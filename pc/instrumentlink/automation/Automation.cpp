@@ -1,5 +1,6 @@
 #include "Automation.h"
 
+#include "CreationLog.h"
 #include "FileHeader.h"
 #include "FileNumbers.h"
 #include "OleDate.h"
@@ -19,8 +20,9 @@ struct ModuleState {
   Automation::MessageSink messages;
 };
 
+// Each program uses InstrumentLink from one thread; the module state is that thread's.
 ModuleState& state() {
-  static ModuleState s;
+  thread_local ModuleState s;
   return s;
 }
 
@@ -37,23 +39,25 @@ namespace Automation {
 
 void InitModule() {
   ModuleState& s = state();
+  CreationLog::Note("InitModule Automation");
   if (s.users == 0) {
-    s.main = createObject<CAutomationMain>();
-    s.calibration = createObject<CAutomationVC>();
-    s.verification = createObject<CAutomationVC>();
-    s.status = createObject<CAutomationStatus>();
+    CreationLog::Create(s.main);
+    CreationLog::Create(s.calibration);
+    CreationLog::Create(s.verification);
+    CreationLog::Create(s.status);
   }
   ++s.users;
 }
 
 void TerminateModule() {
   ModuleState& s = state();
+  CreationLog::Note("TerminateModule Automation");
   if (s.users == 0) return;
   if (--s.users > 0) return;
-  s.main.reset();
-  s.calibration.reset();
-  s.verification.reset();
-  s.status.reset();
+  CreationLog::Release(s.main);
+  CreationLog::Release(s.calibration);
+  CreationLog::Release(s.verification);
+  CreationLog::Release(s.status);
 }
 
 int UserCount() { return state().users; }

@@ -1,8 +1,8 @@
 #pragma once
 // The automation module: the four shared automation objects (sequence table, calibration and
 // verification blocks, automation status), created for the first user and released by the last,
-// and the sequence file (.kseq) that stores the three tables. The state lives once per process and
-// is used from the GUI thread.
+// and the sequence file (.kseq) that stores the three tables. The state lives once per thread (each
+// program uses InstrumentLink from its GUI thread).
 #include "AutomationStatus.h"
 #include "AutomationTables.h"
 #include "ComObject.h"

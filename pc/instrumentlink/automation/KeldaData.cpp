@@ -1,5 +1,6 @@
 #include "KeldaData.h"
 
+#include "CreationLog.h"
 #include "FileNumbers.h"
 #include "InstrumentLinkEnums.h"
 #include "OleDate.h"
@@ -64,23 +65,25 @@ std::string PCUserName() {
 
 void InitModule() {
   ModuleState& s = state();
+  CreationLog::Note("InitModule KeldaData");
   if (s.users == 0) {
-    s.files = createObject<CKeldaDFiles>();
-    s.paths = createObject<CKeldaDFilePaths>();
-    s.storeConfig = createObject<CKeldaDStoreConfig>();
-    s.header = createObject<CKeldaDFileHeader>();
+    CreationLog::Create(s.files);
+    CreationLog::Create(s.paths);
+    CreationLog::Create(s.storeConfig);
+    CreationLog::Create(s.header);
   }
   ++s.users;
 }
 
 void TerminateModule() {
   ModuleState& s = state();
+  CreationLog::Note("TerminateModule KeldaData");
   if (s.users <= 0) return;
   if (--s.users == 0) {
-    s.files.reset();
-    s.paths.reset();
-    s.storeConfig.reset();
-    s.header.reset();
+    CreationLog::Release(s.files);
+    CreationLog::Release(s.paths);
+    CreationLog::Release(s.storeConfig);
+    CreationLog::Release(s.header);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "FileNumbers.h"
 #include "IntegrationEvents.h"
 #include "MethodModule.h"
+#include "OspreyModule.h"
 #include "MethodRecords.h"
 #include "KeldaData.h"
 #include "OleDate.h"
@@ -176,9 +177,9 @@ fs::path memoryBase() { return fs::is_directory("/dev/shm") ? fs::path("/dev/shm
 // records of the six blocks put and got through a memory-backed number (the codec alone).
 class MethodFiles {
  public:
-  MethodFiles() : method_(createObject<CMethod>()) {
+  MethodFiles() {
+    Osprey::InitModule();
     Method::InitModule();
-    Method::SetMethodGetter([this] { return method_; });
     for (int c = 1; c <= 4; ++c)
       for (int r = 1; r <= 30; ++r) {
         Method::GetPeakTable()->Channel(c)->Tbl(r)->RetTime(static_cast<float>(r));
@@ -186,12 +187,9 @@ class MethodFiles {
       }
   }
   ~MethodFiles() {
-    Method::SetMethodGetter(nullptr);
     Method::TerminateModule();
+    Osprey::TerminateModule();
   }
-
- private:
-  ComRef<CMethod> method_;
 };
 
 void BM_MethodOpen(benchmark::State& state) {

@@ -4,8 +4,10 @@
 // and the module's users and export names.
 #include "FaultInjection.h"
 #include "FileHeader.h"
+#include "IMethod.h"
 #include "MethodModule.h"
 #include "OleDate.h"
+#include "OspreyModule.h"
 #include "PcFileReader.h"
 #include "RecordTestSupport.h"
 
@@ -153,9 +155,9 @@ class KmetFileTest : public ::testing::Test {
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("pc97-kmet-" + std::to_string(::getpid()));
     fs::create_directories(dir_);
+    Osprey::InitModule();
     Method::InitModule();
-    method_ = createObject<CMethod>();
-    Method::SetMethodGetter([this] { return method_; });
+    method_ = Osprey::GetMethod();
     Method::SetMessageSink([this](const std::string& text, std::int32_t style) {
       messages_.push_back(text);
       styles_.push_back(style);
@@ -164,8 +166,8 @@ class KmetFileTest : public ::testing::Test {
   void TearDown() override {
     faults::disarm();
     Method::SetMessageSink(nullptr);
-    Method::SetMethodGetter(nullptr);
     Method::TerminateModule();
+    Osprey::TerminateModule();
     fs::remove_all(dir_);
   }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }

@@ -2,8 +2,12 @@
 
 #include "FileHeader.h"
 #include "OleDate.h"
+#include "OspreyModule.h"
 #include "PcFileIo.h"
 #include "RuntimeError.h"
+#include "SharedModule.h"
+
+#include <iterator>
 
 namespace {
 
@@ -15,28 +19,30 @@ constexpr std::size_t kCalibrationAt =
 static_assert(kCalibrationAt == 35826, "the calibration block's place is fixed");
 constexpr std::size_t kAfterCalibration = CMethodEnhanced::kBlockSize + CMethodPeakTable::kExtBlockSize;
 
-struct ModuleState {
-  int users = 0;
+using State = SharedModule<CMethodIntegrationEvents, CMethodPeakTable, CMethodCalibration, CMethodEnhanced>;
+State& state() {
+  thread_local State s("Method");
+  return s;
+}
+Method::MessageSink& messages() {
+  thread_local Method::MessageSink sink;
+  return sink;
+}
+
+// The method services' CMethod and the module's objects, or run-time error 91 while one is missing.
+struct Objects {
+  ComRef<CMethod> method;
   ComRef<CMethodIntegrationEvents> events;
   ComRef<CMethodPeakTable> peaks;
   ComRef<CMethodCalibration> calibration;
   ComRef<CMethodEnhanced> enhanced;
-  Method::MethodGetter method;
-  Method::MessageSink messages;
 };
-
-ModuleState& state() {
-  static ModuleState s;
-  return s;
-}
-
-// The shared CMethod, or run-time error 91 while it or the module's objects are missing.
-ComRef<CMethod> requireObjects() {
-  const ModuleState& s = state();
-  ComRef<CMethod> method = s.method ? s.method() : nullptr;
-  if (!method || !s.events || !s.peaks || !s.calibration || !s.enhanced)
+Objects requireObjects() {
+  const State& s = state();
+  Objects o{Osprey::GetMethod(), s.Get<0>(), s.Get<1>(), s.Get<2>(), s.Get<3>()};
+  if (!o.method || !o.events || !o.peaks || !o.calibration || !o.enhanced)
     throw RuntimeError(RuntimeError::ObjectVariableNotSet, "method objects not initialised");
-  return method;
+  return o;
 }
 
 // The length of the method file `bytes` holds, walked block by block: each calibration channel's
@@ -58,36 +64,16 @@ RuntimeError pastEnd(std::size_t length, std::size_t needed) {
 
 namespace Method {
 
-void InitModule() {
-  ModuleState& s = state();
-  if (s.users == 0) {
-    s.events = createObject<CMethodIntegrationEvents>();
-    s.peaks = createObject<CMethodPeakTable>();
-    s.calibration = createObject<CMethodCalibration>();
-    s.enhanced = createObject<CMethodEnhanced>();
-  }
-  ++s.users;
-}
+void InitModule() { state().Init(); }
+void TerminateModule() { state().Terminate(); }
+int UserCount() { return state().Users(); }
 
-void TerminateModule() {
-  ModuleState& s = state();
-  if (s.users == 0) return;
-  if (--s.users > 0) return;
-  s.events.reset();
-  s.peaks.reset();
-  s.calibration.reset();
-  s.enhanced.reset();
-}
+ComRef<CMethodIntegrationEvents> GetIntegrationEvents() { return state().Get<0>(); }
+ComRef<CMethodPeakTable> GetPeakTable() { return state().Get<1>(); }
+ComRef<CMethodCalibration> GetCalibration() { return state().Get<2>(); }
+ComRef<CMethodEnhanced> GetMethodEnhanced() { return state().Get<3>(); }
 
-int UserCount() { return state().users; }
-
-ComRef<CMethodIntegrationEvents> GetIntegrationEvents() { return state().events; }
-ComRef<CMethodPeakTable> GetPeakTable() { return state().peaks; }
-ComRef<CMethodCalibration> GetCalibration() { return state().calibration; }
-ComRef<CMethodEnhanced> GetMethodEnhanced() { return state().enhanced; }
-
-void SetMethodGetter(MethodGetter getter) { state().method = std::move(getter); }
-void SetMessageSink(MessageSink sink) { state().messages = std::move(sink); }
+void SetMessageSink(MessageSink sink) { messages() = std::move(sink); }
 
 std::int32_t OpenMethod(const std::string& strFile, std::string& strErrMessage) {
   if (!PcFileIo::FileExists(strFile)) {
@@ -105,8 +91,7 @@ std::int32_t OpenMethod(const std::string& strFile, std::string& strErrMessage) 
 
 std::int32_t OpenMethodImage(std::vector<std::uint8_t> bytes, std::string& strErrMessage) {
   try {
-    const ComRef<CMethod> method = requireObjects();
-    const ModuleState& s = state();
+    const Objects o = requireObjects();
     const std::size_t length = bytes.size();
     const std::size_t needed = walkedLength(bytes);
     PcFileIo::LoadedFile file(std::move(bytes));
@@ -123,12 +108,12 @@ std::int32_t OpenMethodImage(std::vector<std::uint8_t> bytes, std::string& strEr
     if (!accepted) return 1;
     // Every block must be there before any object changes.
     if (length < needed) throw pastEnd(length, needed);
-    method->DataGet(nFile, true);
-    s.events->DataGet(nFile, true);
-    s.peaks->DataGet(nFile, true);
-    s.calibration->DataGet(nFile, true);
-    s.enhanced->DataGet(nFile, true);
-    s.peaks->DataGetExt(nFile, true);
+    o.method->DataGet(nFile, true);
+    o.events->DataGet(nFile, true);
+    o.peaks->DataGet(nFile, true);
+    o.calibration->DataGet(nFile, true);
+    o.enhanced->DataGet(nFile, true);
+    o.peaks->DataGetExt(nFile, true);
     return 0;
   } catch (const RuntimeError& e) {
     strErrMessage = PcFileIo::RuntimeErrorMessage("OpenMethod", e);
@@ -138,22 +123,21 @@ std::int32_t OpenMethodImage(std::vector<std::uint8_t> bytes, std::string& strEr
 
 void SaveMethod(const std::string& strFile) {
   try {
-    const ComRef<CMethod> method = requireObjects();
-    const ModuleState& s = state();
+    const Objects o = requireObjects();
     CKeldaDFileHeader header;
     header.Initialize(ftMethod, fvMethod, OleDate::Now(), "");
     PcFileIo::Save(strFile, [&](std::int16_t nFile) {
       header.DataPut(nFile);
-      method->DataPut(nFile, true);
-      s.events->DataPut(nFile, true);
-      s.peaks->DataPut(nFile, true);
-      s.calibration->DataPut(nFile, true);
-      s.enhanced->DataPut(nFile, true);
-      s.peaks->DataPutExt(nFile, true);
+      o.method->DataPut(nFile, true);
+      o.events->DataPut(nFile, true);
+      o.peaks->DataPut(nFile, true);
+      o.calibration->DataPut(nFile, true);
+      o.enhanced->DataPut(nFile, true);
+      o.peaks->DataPutExt(nFile, true);
     });
   } catch (const RuntimeError& e) {
     const std::string text = PcFileIo::RuntimeErrorMessage("SaveMethod", e);
-    if (state().messages) state().messages(text, kCriticalStyle);
+    if (messages()) messages()(text, kCriticalStyle);
   }
 }
 
@@ -166,14 +150,3 @@ std::string GetExportName(std::int32_t lIndexExport) {
 }
 
 }  // namespace Method
-
-const MemberTable& IMethod::memberTable() const {
-  static const MemberTable table = [] {
-    MemberTable t("IMethod");
-    t.method("OpenMethod", "Long", {{"strFile", "String"}, {"strErrMessage", "String"}});
-    t.method("SaveMethod", "", {{"strFile", "String"}});
-    t.method("GetExportName", "String", {{"lIndexExport", "EMethodIndexExport"}});
-    return t;
-  }();
-  return table;
-}

@@ -1,0 +1,18 @@
+#pragma once
+// Module FTPClient: its shared objects, created by the first user and released by the last, per thread.
+#include "ComObject.h"
+
+#include "Skeleton.h"
+
+// Placeholders until their records land.
+IL_SKELETON_CLASS(CFTPClient)
+
+namespace FTPClient {
+
+void InitModule();
+void TerminateModule();
+int UserCount();
+
+ComRef<CFTPClient> GetFTPClient();
+
+}  // namespace FTPClient

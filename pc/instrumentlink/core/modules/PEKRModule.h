@@ -1,0 +1,18 @@
+#pragma once
+// Module PEKR: its shared objects, created by the first user and released by the last, per thread.
+#include "ComObject.h"
+
+#include "Skeleton.h"
+
+// Placeholders until their records land.
+IL_SKELETON_CLASS(CPEKRResults)
+
+namespace PEKR {
+
+void InitModule();
+void TerminateModule();
+int UserCount();
+
+ComRef<CPEKRResults> GetPEKRResults();
+
+}  // namespace PEKR

@@ -1,0 +1,37 @@
+#pragma once
+// The root objects' fronts whose own work has not landed yet. Each root creates its own instance;
+// the members declared here fail with run-time error 445 until the real front replaces it.
+#include "Skeleton.h"
+
+#include <cstdint>
+#include <string>
+
+IL_SKELETON_CLASS(IAPIConsts)
+IL_SKELETON_CLASS(IAutomation)
+IL_SKELETON_CLASS(IOspreyAPI)
+IL_SKELETON_CLASS(IEventControl)
+IL_SKELETON_CLASS(IFTPClient)
+IL_SKELETON_CLASS(IUSBClient)
+IL_SKELETON_CLASS(IGC)
+IL_SKELETON_CLASS(IModbusTable)
+IL_SKELETON_CLASS(IRunModeAPI)
+IL_SKELETON_CLASS(IParamStore)
+IL_SKELETON_CLASS(ISiteInfo)
+
+// The application-file front; GetIOName names an I/O point through the I/O position table.
+class IAnyApp : public ComObject {
+ public:
+  const MemberTable& memberTable() const override;
+  std::int16_t GetIOName(std::int16_t nTypeIO, std::int16_t nIO, std::int16_t& nFoundIOnum, std::string& strIO);
+};
+
+// The integrator front: its members call the PEKR module's operations of the same names.
+class IPEKR : public ComObject {
+ public:
+  const MemberTable& memberTable() const override;
+  void ClearAllIntegrationEvents();
+  void ClearAllPeakTables();
+  void ClearAllCalibrationTables();
+  void ExportSampleResultsReport(const std::string& strFile);
+  std::int32_t OpenSampleResultsReport(const std::string& strFile);
+};
