@@ -18,6 +18,7 @@ IInstrument::IInstrument() {
   SiteInfo::InitModule();
   Compatibility::InitModule();
   Automation::SetMessageSink(&MainServer::RaiseMessage);
+  Method::SetMessageSink(&MainServer::RaiseMessage);
 
   CreationLog::Create(fronts_.anyApp);
   CreationLog::Create(fronts_.apiConsts);

@@ -8,6 +8,7 @@
 #include "Compatibility.h"
 #include "EventSource.h"
 #include "FTPClientModule.h"
+#include "IMethod.h"
 #include "IOsprey.h"
 #include "KeldaData.h"
 #include "MemberTable.h"
