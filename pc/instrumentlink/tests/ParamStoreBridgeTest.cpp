@@ -515,6 +515,16 @@ TEST_F(ParamStoreBridgeTest, WithoutTheLibraryEveryCallFailsNamingIt) {
   EXPECT_NE(std::string::npos, captured[0].find("libParamStoreMissing.so")) << captured[0];
 }
 
+// A library that cannot map its memory answers every call with its own error instead of a result.
+TEST_F(ParamStoreBridgeTest, ALibraryWithoutItsMemoryIsNotInstalled) {
+  ::setenv("PARAMSTORE_SEGMENT", "bad/name", 1);
+  pcport::portlog::setSink(captureLine);
+  IParamStore front(config, status);
+  EXPECT_FALSE(front.GetParamStoreInstalled());
+  fillSerials();
+  EXPECT_NO_THROW(front.StoreSerialNumbers()) << "refused stores are not examined";
+}
+
 std::time_t localTime(int hour, int minute, int second) {
   std::tm t{};
   t.tm_year = 2026 - 1900;
