@@ -9,6 +9,8 @@
 #include "ConfigRecords.h"
 #include "DebugOutput.h"
 #include "EventLogFile.h"
+#include "IInstrConfig.h"
+#include "IInstrument.h"
 #include "OleDate.h"
 #include "PcTestEnv.h"
 #include "PortLog.h"
@@ -589,6 +591,40 @@ TEST_F(ParamStoreBridgeTest, MyEventReportsAFileItCannotOpen) {
     EXPECT_NO_THROW(silent.MyEvent(run)) << c.what;
   }
   EXPECT_FALSE(std::filesystem::exists(elsewhere)) << "the link was followed";
+}
+
+// The roots hand out a front on their shared configuration and status, whose messages reach the
+// root's Message event.
+TEST_F(ParamStoreBridgeTest, TheRootsFrontsWorkOnTheSharedObjects) {
+  struct MessageLog : IInstrumentEvents {
+    std::vector<std::pair<std::string, std::int32_t>> messages;
+    void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
+  };
+  auto log = std::make_shared<MessageLog>();
+  auto root = createObject<IInstrument>();
+  root->Events().advise(log);
+  root->DConfig()->InstNrParamStore(2);
+  root->DConfig()->InstrInfo()->InstSerialNumber(31337);
+  root->DStatus()->InstrumentState(-1);
+  root->IParamStore()->StoreSerialNumbers();
+  root->IParamStore()->UpdateExternalStatus();
+
+  testsupport::makeDirs(EventLogFile::Path());  // a folder where the log file belongs
+  std::string run = "Run";
+  root->IParamStore()->MyEvent(run);
+  ASSERT_EQ(1u, log->messages.size());
+  EXPECT_EQ(0u, log->messages[0].first.find("MyEvent: Runtime error nr 75\r\n")) << log->messages[0].first;
+  EXPECT_EQ(16, log->messages[0].second);
+  {
+    auto configurator = createObject<IInstrConfig>();
+    root->DConfig()->InstNrParamStore(3);
+    configurator->IParamStore()->StoreSerialNumbers();
+  }
+  const StoreImage image = readStore();
+  EXPECT_EQ(31337, image.at(std::make_pair(2, 1200)).value);
+  EXPECT_EQ(1, image.at(std::make_pair(2, 1220)).value);
+  EXPECT_EQ(31337, image.at(std::make_pair(3, 1200)).value) << "the configurator's front, same configuration";
+
 }
 
 TEST_F(ParamStoreBridgeTest, MemberTableInInterfaceOrder) {
