@@ -15,6 +15,7 @@
 #include "MethodModule.h"
 #include "ModbusTableModule.h"
 #include "OspreyModule.h"
+#include "ParamStoreBridge.h"
 #include "PEKRModule.h"
 #include "RootObject.h"
 #include "SiteInfoModule.h"
