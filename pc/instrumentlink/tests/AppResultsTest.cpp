@@ -1,0 +1,490 @@
+// The application's result objects: sample and peak results, application status and the
+// energy-metering results. Every property is found by pcfile.py (written from the record tables) at
+// its field's offset and type, records written by Python read back into the same properties and
+// travel unchanged, and the index, text, RecVersion and IsDataChanged rules hold.
+#include "AnyAppStatus.h"
+#include "Cp1252.h"
+#include "EMResults.h"
+#include "PcFileReader.h"
+#include "RecordTestSupport.h"
+#include "SampleResults.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <sstream>
+#include <type_traits>
+#include <unistd.h>
+
+namespace {
+
+using namespace recordtest;
+using Fields = std::map<std::string, pcfile::Field>;
+
+// Field k's own value: distinct numbers, texts "N<k>", Booleans True.
+template <class V> V valueFor(int k);
+template <> bool valueFor<bool>(int) { return true; }
+template <> std::uint8_t valueFor<std::uint8_t>(int k) { return static_cast<std::uint8_t>(10 + k % 200); }
+template <> std::int16_t valueFor<std::int16_t>(int k) { return static_cast<std::int16_t>(1000 + k); }
+template <> std::int32_t valueFor<std::int32_t>(int k) { return 200000 + k; }
+template <> double valueFor<double>(int k) { return k + 0.25; }
+template <> float valueFor<float>(int k) { return static_cast<float>(k) + 0.5f; }
+template <> std::string valueFor<std::string>(int k) { return "N" + std::to_string(k); }
+
+// One property, named as the reader names its field.
+template <class C>
+struct Prop {
+  enum Kind { Num, Flag, NulText, PaddedText };
+  std::string field;
+  Kind kind = Num;
+  std::function<double(const C&)> num;  // Flag: -1 or 0
+  std::function<std::string(const C&)> text;
+  std::function<void(C&, int)> set;
+  // Double properties only: any value, as it is.
+  std::function<void(C&, double)> letDouble;
+  std::function<double(const C&)> getDouble;
+};
+
+template <class C, class G, class S>
+Prop<C> prop(const std::string& field, G get, S set, typename Prop<C>::Kind textKind = Prop<C>::NulText) {
+  using V = std::decay_t<decltype(get(std::declval<const C&>()))>;
+  Prop<C> p;
+  p.field = field;
+  if constexpr (std::is_same_v<V, std::string>) {
+    p.kind = textKind;
+    p.text = get;
+  } else if constexpr (std::is_same_v<V, bool>) {
+    p.kind = Prop<C>::Flag;
+    p.num = [get](const C& o) { return get(o) ? -1.0 : 0.0; };
+  } else {
+    p.num = [get](const C& o) { return static_cast<double>(get(o)); };
+  }
+  if constexpr (std::is_same_v<V, double>) {
+    p.letDouble = [set](C& o, double v) { set(o, v); };
+    p.getDouble = get;
+  }
+  p.set = [set](C& o, int k) { set(o, valueFor<V>(k)); };
+  return p;
+}
+
+// Elements 0..count-1 of an indexed property; Booleans set in a pattern, so a shifted element shows.
+template <class C, class G, class S>
+void indexed(std::vector<Prop<C>>& out, const std::string& field, int count, G get, S set) {
+  for (int i = 0; i < count; ++i) {
+    auto p = prop<C>(field + "[" + std::to_string(i) + "]", [get, i](const C& o) { return get(o, i); },
+                     [set, i](C& o, auto v) { set(o, i, v); });
+    if (p.kind == Prop<C>::Flag) p.set = [set, i](C& o, int) { set(o, i, i % 3 != 1); };
+    out.push_back(p);
+  }
+}
+
+#define P(C, field, Name) prop<C>(field, [](const C& o) { return o.Name(); }, [](C& o, auto v) { o.Name(v); })
+#define PADDED(C, field, Name) \
+  prop<C>(field, [](const C& o) { return o.Name(); }, [](C& o, auto v) { o.Name(v); }, Prop<C>::PaddedText)
+#define IDX(C, out, field, Name, count)                                                  \
+  indexed<C>(out, field, count, [](const C& o, int i) { return o.Name(static_cast<std::int16_t>(i)); }, \
+             [](C& o, int i, auto v) { o.Name(static_cast<std::int16_t>(i), v); })
+
+using Sample = CAnyAppSampleResults;
+using PeakR = CAnyAppPeakResults;
+using Status = CAnyAppStatus;
+using EM = CAnyAppEMResults;
+
+std::vector<Prop<PeakR>> peakProps(const std::string& prefix) {
+  using C = PeakR;
+  const std::string r1 = prefix + "R1.", r2 = prefix + "R2.";
+  return {P(C, r1 + "PeakName", PeakName),
+          P(C, r1 + "Channel", Channel),
+          P(C, r1 + "Retention", Retention),
+          P(C, r1 + "Area", Area),
+          P(C, r1 + "Height", Height),
+          P(C, r1 + "UnnormConc", UnnormConc),
+          P(C, r1 + "NormConc", NormConc),
+          P(C, r1 + "IsIgnoreComp", IsIgnoreComp),
+          P(C, r1 + "IsEstimatedConc", IsEstimatedConc),
+          P(C, r1 + "IsBridgeComp", IsBridgeComp),
+          P(C, r1 + "PeakIndexInNormMethod", PeakIndexInNormMethod),
+          P(C, r1 + "PeakIndexInPEKRPeakTable", PeakIndexInPEKRPeakTable),
+          P(C, r1 + "GroupNr", GroupNr),
+          P(C, r1 + "NewRF", NewRF),
+          P(C, r1 + "CurrentRF", CurrentRF),
+          P(C, r1 + "InitialRF", InitialRF),
+          P(C, r1 + "StreamUnnormConc", StreamUnnormConc),
+          P(C, r1 + "StreamNormConc", StreamNormConc),
+          P(C, r1 + "FieldCalibFactor", FieldCalibFactor),
+          P(C, r2 + "GPM", GPM),
+          P(C, r2 + "WeightPercentage", WeightPercentage)};
+}
+
+// The sample record's properties and, through Peak(i), every peak's.
+std::vector<Prop<Sample>> sampleProps(bool withPeaks) {
+  using C = Sample;
+  const std::string s = "Sample.";
+  std::vector<Prop<C>> out = {P(C, s + "RunType", RunType), P(C, s + "CalLevel", CalLevel),
+                              P(C, s + "Stream", Stream), P(C, s + "StreamOK", StreamOK)};
+  IDX(C, out, s + "AnalogInputAtSampling", AnalogInputAtSampling, 6);
+  IDX(C, out, s + "DigitalInput", DigitalInput, 16);
+  out.push_back(P(C, s + "OveralAlarm", OveralAlarm));
+  out.push_back(P(C, s + "TotalAlarmParms", TotalAlarmParms));
+  IDX(C, out, s + "AlarmParams", AlarmParams, 38);
+  out.push_back(P(C, s + "OveralVerification", OveralVerification));
+  out.push_back(P(C, s + "TotalVerfParms", TotalVerfParms));
+  IDX(C, out, s + "VerfParams", VerfParams, 44);
+  out.push_back(P(C, s + "TotalAnalOutParms", TotalAnalOutParms));
+  IDX(C, out, s + "ComputedAnalogOutputs", ComputedAnalogOutputs, 20);
+  for (auto p : {P(C, s + "TotalPeaks", TotalPeaks), P(C, s + "SumUnnormConc", SumUnnormConc),
+                 P(C, s + "SumEstimatedConc", SumEstimatedConc), P(C, s + "SumTotalArea", SumTotalArea),
+                 P(C, s + "FactorBridgeComp1", FactorBridgeComp1), P(C, s + "FactorBridgeComp2", FactorBridgeComp2),
+                 P(C, s + "YearOfInjection", YearOfInjection), P(C, s + "MonthOfInjection", MonthOfInjection),
+                 P(C, s + "DayOfInjection", DayOfInjection), P(C, s + "HourOfInjection", HourOfInjection),
+                 P(C, s + "MinuteOfInjection", MinuteOfInjection), P(C, s + "SecondOfInjection", SecondOfInjection),
+                 P(C, s + "IsStartupRun", IsStartupRun), P(C, s + "UnknowPeaks", UnknowPeaks)})
+    out.push_back(p);
+  IDX(C, out, s + "GroupESTD", GroupESTD, 10);
+  IDX(C, out, s + "GroupNorm", GroupNorm, 10);
+  out.push_back(P(C, s + "SpecificStream", SpecificStream));
+  out.push_back(P(C, s + "StreamAlarmStatus", StreamAlarmStatus));
+  out.push_back(P(C, s + "StreamTotalESTD", StreamTotalESTD));
+  IDX(C, out, s + "StreamAlarmParms", StreamAlarmParms, 38);
+  for (auto p : {P(C, s + "InstrumentSerial", InstrumentSerial), PADDED(C, s + "InstrumentName", InstrumentName),
+                 PADDED(C, s + "SiteStreamName", SiteStreamName), PADDED(C, s + "TAGNumber", TAGNumber),
+                 PADDED(C, s + "CustomerID", CustomerID), PADDED(C, s + "Cylinder1TAG", Cylinder1TAG),
+                 PADDED(C, s + "StreamName", StreamName), P(C, s + "TotalCalibLevels", TotalCalibLevels),
+                 P(C, s + "CalibrationMethod", CalibrationMethod), P(C, s + "CalibrationStatus", CalibrationStatus),
+                 P(C, s + "AnalysisCounter", AnalysisCounter)})
+    out.push_back(p);
+  if (!withPeaks) return out;
+  for (int i = 0; i < Sample::kPeaks; ++i)
+    for (const auto& pp : peakProps("Peak" + std::to_string(i) + ".")) {
+      Prop<C> p;
+      p.field = pp.field;
+      p.kind = static_cast<typename Prop<C>::Kind>(pp.kind);
+      if (pp.num) p.num = [pp, i](const C& o) { return pp.num(*o.Peak(i)); };
+      if (pp.text) p.text = [pp, i](const C& o) { return pp.text(*o.Peak(i)); };
+      p.set = [pp, i](C& o, int k) { pp.set(*o.Peak(i), k); };
+      out.push_back(p);
+    }
+  return out;
+}
+
+std::vector<Prop<Status>> statusProps() {
+  using C = Status;
+  std::vector<Prop<C>> out = {P(C, "AnalysisCounter", AnalysisCounter), P(C, "SlotNum", SlotNum),
+                              P(C, "SlotName", SlotName)};
+  IDX(C, out, "DigitalInput", DigitalInput, 16);
+  return out;
+}
+
+// The 183 values of the energy-metering block, by record.
+#define EM(rec, part, Name) \
+  prop<C>(#rec "." #Name, [](const C& o) { return o.part Name(); }, [](C& o, auto v) { o.part Name(v); })
+std::vector<Prop<EM>> emProps() {
+  using C = EM;
+  return {
+       EM(Root1, , CalcMethod), EM(Root1, , Compressibility), EM(Root1, , MolarMass),
+       EM(Root1, , MolarMassRatio), EM(Root1, , Wobbe), EM(Root1, , StreamCompressibility),
+       EM(Root1, , StreamWobbe), EM(Root1, , Compressibility_satu), EM(Root1, , MolarMass_satu),
+       EM(Root1, , Wobbe_satu), EM(Root1, , Compressibility_dry), EM(Root1, , MolarMass_dry),
+       EM(Root2, , MolarMassRatio_dry), EM(Root2, , MolarMassRatio_satu), EM(Root2, , Wobbe_dry),
+       EM(Root2, , StreamMolarMass), EM(Root2, , StreamCompressibility_satu), EM(Root2, , StreamMolarMass_satu),
+       EM(Root2, , StreamWobbe_satu), EM(Root2, , StreamCompressibility_dry), EM(Root2, , StreamMolarMass_dry),
+       EM(Root2, , StreamMolarMassRatio), EM(Root2, , StreamMolarMassRatio_dry),
+       EM(Root2, , StreamMolarMassRatio_satu), EM(Root2, , StreamWobbe_dry), EM(Root2, , StreamWatMolar),
+       EM(Root2, , StreamCalorieUnit), EM(Root2, , Wobbe_dry_ideal), EM(Root2, , Wobbe_satu_ideal),
+       EM(Root2, , Wobbe_dry_inf_ideal), EM(Root2, , Wobbe_satu_inf_ideal), EM(Root2, , StreamWobbe_dry_ideal),
+       EM(Root2, , StreamWobbe_satu_ideal), EM(Root2, , StreamWobbe_dry_inf_ideal),
+       EM(Root2, , StreamWobbe_satu_inf_ideal), EM(ISO1, ISO()->, Hs_r), EM(ISO1, ISO()->, Hi_r),
+       EM(ISO1, ISO()->, AbsDens_r), EM(ISO1, ISO()->, RelDens_r), EM(ISO1, ISO()->, WobbeInferior),
+       EM(ISO1, ISO()->, StreamHs_r), EM(ISO1, ISO()->, StreamHi_r), EM(ISO1, ISO()->, StreamAbsDens_r),
+       EM(ISO1, ISO()->, StreamRelDens_r), EM(ISO1, ISO()->, StreamWobbeInferior), EM(ISO2, ISO()->, Hs_r_satu),
+       EM(ISO2, ISO()->, Hi_r_satu), EM(ISO2, ISO()->, AbsDens_r_satu), EM(ISO2, ISO()->, RelDens_r_satu),
+       EM(ISO2, ISO()->, Wobbe_Inf_satu), EM(ISO2, ISO()->, AbsDens_i), EM(ISO2, ISO()->, AbsDens_i_satu),
+       EM(ISO2, ISO()->, RelDens_i_satu), EM(ISO2, ISO()->, Hs_mass), EM(ISO2, ISO()->, Hi_mass),
+       EM(ISO2, ISO()->, Hs_mass_satu), EM(ISO2, ISO()->, Hi_mass_satu), EM(ISO2, ISO()->, Hs_mol),
+       EM(ISO2, ISO()->, Hi_mol), EM(ISO2, ISO()->, Hs_mol_satu), EM(ISO2, ISO()->, Hi_mol_satu),
+       EM(ISO2, ISO()->, Hs_i), EM(ISO2, ISO()->, Hi_i), EM(ISO2, ISO()->, Hs_i_satu),
+       EM(ISO2, ISO()->, Hi_i_satu), EM(ISO2, ISO()->, StreamHs_r_satu), EM(ISO2, ISO()->, StreamHi_r_satu),
+       EM(ISO2, ISO()->, StreamAbsDens_r_satu), EM(ISO2, ISO()->, StreamRelDens_r_satu),
+       EM(ISO2, ISO()->, StreamWobbe_Inf_satu), EM(ISO2, ISO()->, StreamAbsDens_i),
+       EM(ISO2, ISO()->, StreamAbsDens_i_satu), EM(ISO2, ISO()->, StreamRelDens_i_satu),
+       EM(ISO2, ISO()->, StreamHs_mass), EM(ISO2, ISO()->, StreamHi_mass), EM(ISO2, ISO()->, StreamHs_mass_satu),
+       EM(ISO2, ISO()->, StreamHi_mass_satu), EM(ISO2, ISO()->, StreamHs_mol), EM(ISO2, ISO()->, StreamHi_mol),
+       EM(ISO2, ISO()->, StreamHs_mol_satu), EM(ISO2, ISO()->, StreamHi_mol_satu), EM(ISO2, ISO()->, StreamHs_i),
+       EM(ISO2, ISO()->, StreamHi_i), EM(ISO2, ISO()->, StreamHs_i_satu), EM(ISO2, ISO()->, StreamHi_i_satu),
+       EM(ISO2, ISO()->, StreamWatMolar_satu), EM(BTU1, BTU()->, Hv_act), EM(BTU1, BTU()->, Hv_dry),
+       EM(BTU1, BTU()->, Hv_wet), EM(BTU1, BTU()->, SG), EM(BTU1, BTU()->, Densitylbft3),
+       EM(BTU1, BTU()->, SpecVolume), EM(BTU1, BTU()->, Hv_act_MJm3), EM(BTU1, BTU()->, Zair),
+       EM(BTU1, BTU()->, MWAir), EM(BTU1, BTU()->, SFAir), EM(BTU1, BTU()->, MWWater),
+       EM(BTU1, BTU()->, SFWater), EM(BTU1, BTU()->, HvWater), EM(BTU1, BTU()->, StreamHv_act),
+       EM(BTU1, BTU()->, StreamHv_dry), EM(BTU1, BTU()->, StreamHv_wet), EM(BTU1, BTU()->, StreamSG),
+       EM(BTU1, BTU()->, StreamDensitylbft3), EM(BTU1, BTU()->, StreamSpecVolume),
+       EM(BTU1, BTU()->, StreamHv_act_MJm3), EM(BTU2, BTU()->, hv_act_net), EM(BTU2, BTU()->, hv_dry_net),
+       EM(BTU2, BTU()->, hv_wet_net), EM(BTU2, BTU()->, hv_act_MJm3_net), EM(BTU2, BTU()->, hvWater_net),
+       EM(BTU2, BTU()->, Streamhv_act_net), EM(BTU2, BTU()->, Streamhv_dry_net),
+       EM(BTU2, BTU()->, Streamhv_wet_net), EM(BTU2, BTU()->, Streamhv_act_MJm3_net),
+       EM(BTU2, BTU()->, gpm_total), EM(BTU2, BTU()->, Hv_i_dry), EM(BTU2, BTU()->, Hv_i),
+       EM(BTU2, BTU()->, Hv_i_wet), EM(BTU2, BTU()->, Hv_mass_act), EM(BTU2, BTU()->, Hv_mol_act),
+       EM(BTU2, BTU()->, Hv_mass_dry), EM(BTU2, BTU()->, Hv_mol_dry), EM(BTU2, BTU()->, Hv_mass_wet),
+       EM(BTU2, BTU()->, Hv_mol_wet), EM(BTU2, BTU()->, hv_i_dry_net), EM(BTU2, BTU()->, hv_i_net),
+       EM(BTU2, BTU()->, hv_i_wet_net), EM(BTU2, BTU()->, hv_mass_act_net), EM(BTU2, BTU()->, hv_mol_act_net),
+       EM(BTU2, BTU()->, hv_mass_dry_net), EM(BTU2, BTU()->, hv_mol_dry_net), EM(BTU2, BTU()->, hv_mass_wet_net),
+       EM(BTU2, BTU()->, hv_mol_wet_net), EM(BTU2, BTU()->, SG_dry), EM(BTU2, BTU()->, SG_wet),
+       EM(BTU2, BTU()->, Density_lbft3_dry), EM(BTU2, BTU()->, Density_lbft3_wet),
+       EM(BTU2, BTU()->, Gas_density_r_act), EM(BTU2, BTU()->, Gas_density_r_dry),
+       EM(BTU2, BTU()->, Gas_density_r_wet), EM(BTU2, BTU()->, SpecificVolume_dry),
+       EM(BTU2, BTU()->, SpecificVolume_wet), EM(BTU2, BTU()->, Total_gpm_dry), EM(BTU2, BTU()->, Total_gpm_wet),
+       EM(BTU3, BTU()->, StreamHv_i), EM(BTU3, BTU()->, StreamHv_mass), EM(BTU3, BTU()->, StreamHv_mol),
+       EM(BTU3, BTU()->, Streamhv_i_net), EM(BTU3, BTU()->, Streamhv_mass_net),
+       EM(BTU3, BTU()->, Streamhv_mol_net), EM(BTU3, BTU()->, StreamHv_i_dry),
+       EM(BTU3, BTU()->, StreamHv_mass_dry), EM(BTU3, BTU()->, StreamHv_mol_dry),
+       EM(BTU3, BTU()->, Streamhv_i_dry_net), EM(BTU3, BTU()->, Streamhv_mass_dry_net),
+       EM(BTU3, BTU()->, Streamhv_mol_dry_net), EM(BTU3, BTU()->, StreamHv_i_wet),
+       EM(BTU3, BTU()->, StreamHv_mass_wet), EM(BTU3, BTU()->, StreamHv_mol_wet),
+       EM(BTU3, BTU()->, Streamhv_i_wet_net), EM(BTU3, BTU()->, Streamhv_mass_wet_net),
+       EM(BTU3, BTU()->, Streamhv_mol_wet_net), EM(BTU3, BTU()->, StreamSG_dry), EM(BTU3, BTU()->, StreamSG_wet),
+       EM(BTU3, BTU()->, StreamDensity_lbft3_dry), EM(BTU3, BTU()->, StreamDensity_lbft3_wet),
+       EM(BTU3, BTU()->, StreamGas_density_r_act), EM(BTU3, BTU()->, StreamGas_density_r_dry),
+       EM(BTU3, BTU()->, StreamGas_density_r_wet), EM(BTU3, BTU()->, StreamSpecificVolume_dry),
+       EM(BTU3, BTU()->, StreamSpecificVolume_wet), EM(BTU3, BTU()->, StreamTotal_gpm),
+       EM(BTU3, BTU()->, StreamTotal_gpm_dry), EM(BTU3, BTU()->, StreamTotal_gpm_wet),
+       EM(BTU3, BTU()->, StreamHv_dry_MJm3), EM(BTU3, BTU()->, StreamHv_wet_MJm3),
+       EM(BTU3, BTU()->, Streamhv_dry_MJm3_net), EM(BTU3, BTU()->, Streamhv_wet_MJm3_net),
+       EM(BTU3, BTU()->, Hv_dry_MJm3), EM(BTU3, BTU()->, Hv_wet_MJm3), EM(BTU3, BTU()->, hv_dry_MJm3_net),
+       EM(BTU3, BTU()->, hv_wet_MJm3_net)};
+}
+#undef EM
+
+// Lines "NAME<tab>OFFSET<tab>VALUE" (or "LAYOUT:NAME..." and "LAYOUT<tab>NAME..."), by name.
+Fields parseFields(const std::string& output) {
+  Fields out;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    std::vector<std::string> cols;
+    std::size_t start = 0;
+    for (std::size_t tab; (tab = line.find('\t', start)) != std::string::npos; start = tab + 1)
+      cols.push_back(line.substr(start, tab - start));
+    cols.push_back(line.substr(start));
+    if (cols.size() == 4) cols.erase(cols.begin());
+    if (cols.size() != 3) throw std::runtime_error("pcfile line: " + line);
+    const std::size_t colon = cols[0].find(':');
+    out[colon == std::string::npos ? cols[0] : cols[0].substr(colon + 1)] =
+        pcfile::Field{std::stol(cols[1]), cols[2]};
+  }
+  return out;
+}
+
+double number(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+
+std::string unhex(const std::string& hex) {
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    out += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  return out;
+}
+
+bool noPropertyField(const std::string& name) {
+  auto endsWith = [&](const std::string& tail) {
+    return name.size() >= tail.size() && name.compare(name.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  return endsWith("Spare") || endsWith("reserved") || endsWith("RecVersion");
+}
+
+// Every property set to its own value is found by the reader at its field; no field of the record
+// is left without a property but Spare, reserved and RecVersion.
+template <class C>
+void checkWritten(const std::string& what, const C& o, const std::vector<Prop<C>>& props, const Fields& fields) {
+  std::map<std::string, bool> seen;
+  for (const auto& p : props) {
+    const auto it = fields.find(p.field);
+    ASSERT_NE(it, fields.end()) << what << " has no field " << p.field;
+    seen[p.field] = true;
+    const std::string& value = it->second.value;
+    if (p.kind == Prop<C>::NulText) {
+      ASSERT_FALSE(p.text(o).empty()) << p.field;
+      EXPECT_EQ(value, pcfile::hex(pcfile::fixedField(Cp1252::fromUtf8(p.text(o)), 20))) << p.field;
+    } else if (p.kind == Prop<C>::PaddedText) {
+      EXPECT_EQ(p.text(o).substr(0, 1), "N") << p.field;
+      EXPECT_EQ(value, pcfile::hex(Cp1252::fromUtf8(p.text(o)))) << p.field;
+    } else if (p.kind == Prop<C>::Flag) {
+      EXPECT_EQ(value, p.num(o) != 0 ? "-1" : "0") << p.field;
+    } else {
+      EXPECT_EQ(number(value), p.num(o)) << p.field;
+    }
+  }
+  for (const auto& [name, field] : fields) {
+    if (!noPropertyField(name)) {
+      EXPECT_TRUE(seen.count(name)) << what << "." << name << " has no property";
+    }
+  }
+}
+
+// A record written by Python read into a new object: every property as the reader decoded it, and
+// the object writes the same bytes back.
+template <class C>
+void checkRead(const std::string& what, const C& o, const std::vector<Prop<C>>& props, const Fields& fields) {
+  for (const auto& p : props) {
+    const std::string& value = fields.at(p.field).value;
+    const std::string raw = p.kind == Prop<C>::NulText || p.kind == Prop<C>::PaddedText ? unhex(value) : "";
+    if (p.kind == Prop<C>::NulText)
+      EXPECT_EQ(p.text(o), Cp1252::toUtf8(raw.substr(0, raw.find('\0')))) << what << " " << p.field;
+    else if (p.kind == Prop<C>::PaddedText)
+      EXPECT_EQ(p.text(o), Cp1252::toUtf8(raw)) << what << " " << p.field;
+    else if (p.kind == Prop<C>::Flag)
+      EXPECT_EQ(p.num(o) != 0, std::stol(value) != 0) << what << " " << p.field;
+    else
+      EXPECT_EQ(p.num(o), number(value)) << what << " " << p.field;
+  }
+}
+
+std::vector<std::uint8_t> readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+class AppResultsFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = std::filesystem::temp_directory_path() / ("appresults-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir_);
+  }
+  void TearDown() override { std::filesystem::remove_all(dir_); }
+  std::string path(const std::string& name) const { return (dir_ / name).string(); }
+  std::filesystem::path dir_;
+};
+
+TEST_F(AppResultsFiles, EveryPropertyIsFoundByTheIndependentReaderAtItsFieldsOffsetAndType) {
+  auto sample = createObject<Sample>();
+  const auto sp = sampleProps(true);
+  for (std::size_t k = 0; k < sp.size(); ++k) sp[k].set(*sample, static_cast<int>(k));
+  writeFile(path("sample"), bytesOf([&](std::int16_t n) { sample->DataPut(n); }));
+
+  auto status = createObject<Status>();
+  const auto stp = statusProps();
+  for (std::size_t k = 0; k < stp.size(); ++k) stp[k].set(*status, static_cast<int>(k));
+  writeFile(path("status"), bytesOf([&](std::int16_t n) { status->DataPut(n); }));
+
+  auto em = createObject<EM>();
+  const auto ep = emProps();
+  ASSERT_EQ(ep.size(), 183u);
+  for (std::size_t k = 0; k < ep.size(); ++k) ep[k].set(*em, static_cast<int>(k));
+  writeFile(path("em"), bytesOf([&](std::int16_t n) { em->DataPut(n); }));
+
+  const std::string out = pcfile::run("decodeall CAnyAppSampleBlock '" + path("sample") + "' CAnyAppStatus '" +
+                                      path("status") + "' CAnyAppEMBlock '" + path("em") + "'");
+  Fields sampleFields, statusFields, emFields;
+  std::istringstream lines(out);
+  for (std::string line; std::getline(lines, line);) {
+    const std::string layout = line.substr(0, line.find('\t'));
+    auto& into = layout == "CAnyAppSampleBlock" ? sampleFields : layout == "CAnyAppStatus" ? statusFields : emFields;
+    for (auto& f : parseFields(line)) into.insert(f);
+  }
+  checkWritten("sample block", *sample, sp, sampleFields);
+  checkWritten("status", *status, stp, statusFields);
+  checkWritten("EM block", *em, ep, emFields);
+  // The record-set versions DataPut wrote.
+  for (int i = 0; i < Sample::kPeaks; ++i)
+    EXPECT_EQ(sampleFields.at("Peak" + std::to_string(i) + ".R1.RecVersion").value, "1") << i;
+  EXPECT_EQ(emFields.at("Root1.RecVersion").value, "1");
+  EXPECT_EQ(emFields.at("ISO1.RecVersion").value, "1");
+  EXPECT_EQ(emFields.at("BTU1.RecVersion").value, "2");
+}
+
+TEST_F(AppResultsFiles, BlocksWrittenByPythonReadBackIntoTheSamePropertiesAndTravelUnchanged) {
+  const Fields fields = parseFields(pcfile::run("fillblocks CAnyAppSampleBlock '" + path("sample") +
+                                                "' CAnyAppStatus '" + path("status") + "' CAnyAppEMBlock '" +
+                                                path("em") + "'"));
+  auto sampleBytes = readBytes(path("sample"));
+  auto emBytes = readBytes(path("em"));
+  // The later records are read only behind the record-set version that announces them.
+  for (int i = 0; i < Sample::kPeaks; ++i)
+    sampleBytes[fields.at("Peak" + std::to_string(i) + ".R1.RecVersion").offset] = 1;
+  emBytes[fields.at("Root1.RecVersion").offset] = 1;
+  emBytes[fields.at("ISO1.RecVersion").offset] = 1;
+  emBytes[fields.at("BTU1.RecVersion").offset] = 2;
+
+  auto sample = createObject<Sample>();
+  EXPECT_EQ(readFrom(sampleBytes, [&](std::int16_t n) { sample->DataGet(n); }), 42886);
+  checkRead("sample block", *sample, sampleProps(true), fields);
+  EXPECT_EQ(bytesOf([&](std::int16_t n) { sample->DataPut(n); }), sampleBytes);
+
+  const auto statusBytes = readBytes(path("status"));
+  auto status = createObject<Status>();
+  readFrom(statusBytes, [&](std::int16_t n) { status->DataGet(n); });
+  checkRead("status", *status, statusProps(), fields);
+  EXPECT_EQ(bytesOf([&](std::int16_t n) { status->DataPut(n); }), statusBytes);
+
+  auto em = createObject<EM>();
+  EXPECT_EQ(readFrom(emBytes, [&](std::int16_t n) { em->DataGet(n); }), 2083);
+  checkRead("EM block", *em, emProps(), fields);
+  EXPECT_EQ(bytesOf([&](std::int16_t n) { em->DataPut(n); }), emBytes);
+}
+
+// The bytes of an 8-byte little-endian pattern, made by Python's struct module.
+std::vector<std::string> pythonDoubles() {
+  const std::string command = std::string(PCFILE_PYTHON) +
+                              " -c \"import struct; print(' '.join(struct.pack(f, v).hex() for f, v in ["
+                              "('<Q', 0x7FF8000000000001), ('<Q', 0xFFF4000000000abc), ('<d', -0.0), "
+                              "('<d', float('inf')), ('<d', float('-inf')), ('<Q', 1), ('<d', 39.8)]))\"";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  std::string output;
+  char buffer[512];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
+  ::pclose(pipe);
+  std::istringstream words(output);
+  std::vector<std::string> out;
+  for (std::string w; words >> w;) out.push_back(unhex(w));
+  return out;
+}
+
+std::string bitsOf(double d) { return std::string(reinterpret_cast<const char*>(&d), sizeof d); }
+
+TEST_F(AppResultsFiles, EveryDoubleKeepsItsEightBytesThroughLetGetPutAndGet) {
+  const auto patterns = pythonDoubles();
+  ASSERT_EQ(patterns.size(), 7u);
+  // Where each value lies in the block, from the reader.
+  auto probe = createObject<EM>();
+  writeFile(path("em"), bytesOf([&](std::int16_t n) { probe->DataPut(n); }));
+  const Fields at = pcfile::decode("CAnyAppEMBlock", path("em"));
+  const auto props = emProps();
+  for (const std::string& pattern : patterns) {
+    double value;
+    std::memcpy(&value, pattern.data(), sizeof value);  // the host is little-endian, as the file form
+    auto em = createObject<EM>();
+    int doubles = 0;
+    for (const auto& p : props) {
+      if (!p.letDouble) continue;
+      ++doubles;
+      p.letDouble(*em, value);
+      EXPECT_EQ(bitsOf(p.getDouble(*em)), pattern) << p.field;
+    }
+    ASSERT_EQ(doubles, 181);
+    const auto image = bytesOf([&](std::int16_t n) { em->DataPut(n); });
+    auto back = createObject<EM>();
+    readFrom(image, [&](std::int16_t n) { back->DataGet(n); });
+    for (const auto& p : props) {
+      if (!p.letDouble) continue;
+      const long offset = at.at(p.field).offset;
+      EXPECT_EQ(std::string(image.begin() + offset, image.begin() + offset + 8), pattern) << p.field;
+      EXPECT_EQ(bitsOf(p.getDouble(*back)), pattern) << p.field;
+    }
+  }
+  // StreamCalorieUnit keeps its 16 bits.
+  const long unitAt = at.at("Root2.StreamCalorieUnit").offset;
+  for (const std::int16_t unit : {std::int16_t{-1}, std::int16_t{-32768}, std::int16_t{0x1234}}) {
+    auto em = createObject<EM>();
+    em->StreamCalorieUnit(unit);
+    EXPECT_EQ(em->StreamCalorieUnit(), unit);
+    const auto image = bytesOf([&](std::int16_t n) { em->DataPut(n); });
+    EXPECT_EQ(image[unitAt] | image[unitAt + 1] << 8, static_cast<std::uint16_t>(unit));
+    auto back = createObject<EM>();
+    readFrom(image, [&](std::int16_t n) { back->DataGet(n); });
+    EXPECT_EQ(back->StreamCalorieUnit(), unit);
+  }
+}
+
+}  // namespace
