@@ -424,32 +424,37 @@ TEST_F(AppResultsFiles, BlocksWrittenByPythonReadBackIntoTheSamePropertiesAndTra
   EXPECT_EQ(bytesOf([&](std::int16_t n) { em->DataPut(n); }), emBytes);
 }
 
-// The bytes of an 8-byte little-endian pattern, made by Python's struct module.
-std::vector<std::string> pythonDoubles() {
-  const std::string command = std::string(PCFILE_PYTHON) +
-                              " -c \"import struct; print(' '.join(struct.pack(f, v).hex() for f, v in ["
-                              "('<Q', 0x7FF8000000000001), ('<Q', 0xFFF4000000000abc), ('<d', -0.0), "
-                              "('<d', float('inf')), ('<d', float('-inf')), ('<Q', 1), ('<d', 39.8)]))\"";
+// Special Doubles as Python's struct module packs them (first line, hex, blank-separated), then
+// the reader's decode of the block at `path`: one interpreter for both.
+std::pair<std::vector<std::string>, Fields> pythonDoublesAndFields(const std::string& path) {
+  const std::string command =
+      std::string(PCFILE_PYTHON) + " -c \"import runpy, struct, sys; print(' '.join(struct.pack(f, v).hex() for f, v in ["
+      "('<Q', 0x7FF8000000000001), ('<Q', 0xFFF4000000000abc), ('<d', -0.0), ('<d', float('inf')), "
+      "('<d', float('-inf')), ('<Q', 1), ('<d', 39.8)])); sys.stdout.flush(); "
+      "sys.argv = ['pcfile.py', 'decode', 'CAnyAppEMBlock', '" + path + "']; "
+      "runpy.run_path('" PCFILE_SCRIPT "', run_name='__main__')\" 2>&1";
   FILE* pipe = ::popen(command.c_str(), "r");
   std::string output;
-  char buffer[512];
+  char buffer[4096];
   for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) output.append(buffer, n);
-  ::pclose(pipe);
-  std::istringstream words(output);
-  std::vector<std::string> out;
-  for (std::string w; words >> w;) out.push_back(unhex(w));
-  return out;
+  const int status = ::pclose(pipe);
+  if (status != 0) throw std::runtime_error("python failed: " + output);
+  const std::size_t eol = output.find('\n');
+  std::istringstream words(output.substr(0, eol));
+  std::vector<std::string> patterns;
+  for (std::string w; words >> w;) patterns.push_back(unhex(w));
+  return {patterns, parseFields(output.substr(eol + 1))};
 }
 
 std::string bitsOf(double d) { return std::string(reinterpret_cast<const char*>(&d), sizeof d); }
 
 TEST_F(AppResultsFiles, EveryDoubleKeepsItsEightBytesThroughLetGetPutAndGet) {
-  const auto patterns = pythonDoubles();
-  ASSERT_EQ(patterns.size(), 7u);
   // Where each value lies in the block, from the reader.
   auto probe = createObject<EM>();
   writeFile(path("em"), bytesOf([&](std::int16_t n) { probe->DataPut(n); }));
-  const Fields at = pcfile::decode("CAnyAppEMBlock", path("em"));
+  const auto [patterns, at] = pythonDoublesAndFields(path("em"));
+  ASSERT_EQ(patterns.size(), 7u);
+  ASSERT_EQ(patterns[2], std::string("\0\0\0\0\0\0\0\x80", 8)) << "negative zero, little-endian";
   const auto props = emProps();
   for (const std::string& pattern : patterns) {
     double value;
@@ -485,6 +490,391 @@ TEST_F(AppResultsFiles, EveryDoubleKeepsItsEightBytesThroughLetGetPutAndGet) {
     readFrom(image, [&](std::int16_t n) { back->DataGet(n); });
     EXPECT_EQ(back->StreamCalorieUnit(), unit);
   }
+}
+
+std::vector<std::uint8_t> put(const std::function<void(std::int16_t)>& f) { return bytesOf(f); }
+
+// Offsets of the bytes that are not zero.
+std::map<std::size_t, int> nonZero(const std::vector<std::uint8_t>& image) {
+  std::map<std::size_t, int> out;
+  for (std::size_t i = 0; i < image.size(); ++i)
+    if (image[i] != 0) out[i] = image[i];
+  return out;
+}
+
+TEST(AppResults, ANewObjectWritesItsSizeInZeroBytesButItsRecordSetVersion) {
+  struct Case {
+    const char* what;
+    std::function<std::vector<std::uint8_t>()> image;
+    std::size_t size;
+    std::map<std::size_t, int> set;
+  };
+  std::map<std::size_t, int> peakVersions;
+  for (std::size_t k = 0; k < 100; ++k) peakVersions[2486 + k * 404 + 120] = 1;
+  const std::vector<Case> cases = {
+      {"sample", [] { auto o = createObject<Sample>(); return put([&](std::int16_t n) { o->DataPut(n, false); }); },
+       2486, {}},
+      {"sample and peaks", [] { auto o = createObject<Sample>(); return put([&](std::int16_t n) { o->DataPut(n); }); },
+       42886, peakVersions},
+      {"peak", [] { auto o = createObject<PeakR>(); return put([&](std::int16_t n) { o->DataPut(n); }); }, 404,
+       {{120, 1}}},
+      {"status", [] { auto o = createObject<Status>(); return put([&](std::int16_t n) { o->DataPut(n); }); }, 98, {}},
+      {"EM root", [] { auto o = createObject<EM>(); return put([&](std::int16_t n) { o->DataPut(n, false); }); }, 451,
+       {{89, 1}}},
+      {"EM block", [] { auto o = createObject<EM>(); return put([&](std::int16_t n) { o->DataPut(n); }); }, 2083,
+       {{89, 1}, {531, 1}, {1219, 2}}},
+      {"ISO part", [] { auto o = createObject<CAnyAppEMISOResults>(); return put([&](std::int16_t n) { o->DataPut(n); }); },
+       608, {{80, 1}}},
+      {"BTU part", [] { auto o = createObject<CAnyAppEMBTUResults>(); return put([&](std::int16_t n) { o->DataPut(n); }); },
+       1024, {{160, 2}}},
+  };
+  for (const auto& c : cases) {
+    const auto image = c.image();
+    EXPECT_EQ(image.size(), c.size) << c.what;
+    EXPECT_EQ(nonZero(image), c.set) << c.what;
+  }
+}
+
+TEST(AppResults, DataPutWithoutAFileOnlySetsTheRecordSetVersion) {
+  auto root = createObject<EM>();
+  EXPECT_FALSE(root->IsDataChanged());
+  EXPECT_TRUE(put([&](std::int16_t) { root->DataPut(0); }).empty());
+  EXPECT_EQ(root->RecVersion(), 1);
+  EXPECT_TRUE(root->IsDataChanged(true));
+  EXPECT_TRUE(root->IsDataChanged(false));
+  EXPECT_EQ(root->ISO()->RecVersion(), 0) << "the parts are left alone";
+  EXPECT_EQ(root->BTU()->RecVersion(), 0);
+  EXPECT_FALSE(root->ISO()->IsDataChanged());
+  EXPECT_FALSE(root->BTU()->IsDataChanged());
+
+  auto peak = createObject<PeakR>();
+  peak->DataPut(-1);
+  EXPECT_EQ(peak->RecVersion(), 1);
+  EXPECT_TRUE(peak->IsDataChanged());
+  // The sample results write nothing and touch no peak.
+  auto sample = createObject<Sample>();
+  sample->DataPut(0);
+  EXPECT_EQ(sample->Peak(0)->RecVersion(), 0);
+  EXPECT_FALSE(sample->IsDataChanged());
+  // Without sub-parts the peaks keep their version too.
+  put([&](std::int16_t n) { sample->DataPut(n, false); });
+  EXPECT_EQ(sample->Peak(99)->RecVersion(), 0);
+  put([&](std::int16_t n) { root->DataPut(n, false); });
+  EXPECT_EQ(root->BTU()->RecVersion(), 0);
+}
+
+TEST(AppResults, IsDataChangedAsksThePartsOnlyWithInclusiveSubParts) {
+  struct Case {
+    const char* what;
+    std::function<void(Sample&, EM&, Status&)> change;
+    bool sample, sampleOwn, em, emOwn, status;
+  };
+  const std::vector<Case> cases = {
+      {"nothing", [](Sample&, EM&, Status&) {}, false, false, false, false, false},
+      {"FieldCalibFactor of Peak(5)", [](Sample& s, EM&, Status&) { s.Peak(5)->FieldCalibFactor(1.0); }, true, false,
+       false, false, false},
+      {"GPM of Peak(99)", [](Sample& s, EM&, Status&) { s.Peak(99)->GPM(0.5); }, true, false, false, false, false},
+      {"StreamAlarmParms(37)", [](Sample& s, EM&, Status&) { s.StreamAlarmParms(37, true); }, true, true, false,
+       false, false},
+      {"Hv_act of BTU", [](Sample&, EM& e, Status&) { e.BTU()->Hv_act(1.0); }, false, false, true, false, false},
+      {"record 3 of BTU", [](Sample&, EM& e, Status&) { e.BTU()->Hv_wet_MJm3(2.0); }, false, false, true, false,
+       false},
+      {"record 2 of ISO", [](Sample&, EM& e, Status&) { e.ISO()->StreamWatMolar_satu(3.0); }, false, false, true,
+       false, false},
+      {"record 2 of the root", [](Sample&, EM& e, Status&) { e.StreamWobbe_satu_inf_ideal(4.0); }, false, false,
+       true, true, false},
+      {"SlotNum", [](Sample&, EM&, Status& st) { st.SlotNum(3); }, false, false, false, false, true},
+  };
+  for (const auto& c : cases) {
+    auto sample = createObject<Sample>();
+    auto em = createObject<EM>();
+    auto status = createObject<Status>();
+    c.change(*sample, *em, *status);
+    EXPECT_EQ(sample->IsDataChanged(), c.sample) << c.what;
+    EXPECT_EQ(sample->IsDataChanged(false), c.sampleOwn) << c.what;
+    EXPECT_EQ(em->IsDataChanged(), c.em) << c.what;
+    EXPECT_EQ(em->IsDataChanged(false), c.emOwn) << c.what;
+    EXPECT_EQ(status->IsDataChanged(), c.status) << c.what;
+  }
+  // Back to the value at creation: no change.
+  auto status = createObject<Status>();
+  status->DigitalInput(4, true);
+  EXPECT_TRUE(status->IsDataChanged());
+  status->DigitalInput(4, false);
+  EXPECT_FALSE(status->IsDataChanged());
+}
+
+TEST(AppResults, IndexedPropertiesIgnoreAnIndexOutsideTheirArray) {
+  struct Case {
+    const char* what;
+    std::int32_t count;
+    std::function<void(Sample&, Status&, std::int32_t)> let;
+    std::function<double(const Sample&, const Status&, std::int32_t)> get;
+  };
+  const std::vector<Case> cases = {
+      {"AnalogInputAtSampling", 6, [](Sample& s, Status&, std::int32_t i) { s.AnalogInputAtSampling(i, 2.5f); },
+       [](const Sample& s, const Status&, std::int32_t i) { return s.AnalogInputAtSampling(i); }},
+      {"DigitalInput", 16, [](Sample& s, Status&, std::int32_t i) { s.DigitalInput(i, true); },
+       [](const Sample& s, const Status&, std::int32_t i) { return s.DigitalInput(i) ? 1.0 : 0.0; }},
+      {"AlarmParams", 38, [](Sample& s, Status&, std::int32_t i) { s.AlarmParams(i, true); },
+       [](const Sample& s, const Status&, std::int32_t i) { return s.AlarmParams(i) ? 1.0 : 0.0; }},
+      {"VerfParams", 44, [](Sample& s, Status&, std::int32_t i) { s.VerfParams(i, true); },
+       [](const Sample& s, const Status&, std::int32_t i) { return s.VerfParams(i) ? 1.0 : 0.0; }},
+      {"ComputedAnalogOutputs", 20, [](Sample& s, Status&, std::int32_t i) { s.ComputedAnalogOutputs(i, 7.5f); },
+       [](const Sample& s, const Status&, std::int32_t i) { return s.ComputedAnalogOutputs(i); }},
+      {"StreamAlarmParms", 38, [](Sample& s, Status&, std::int32_t i) { s.StreamAlarmParms(i, true); },
+       [](const Sample& s, const Status&, std::int32_t i) { return s.StreamAlarmParms(i) ? 1.0 : 0.0; }},
+      {"status DigitalInput", 16, [](Sample&, Status& st, std::int32_t i) { st.DigitalInput(i, true); },
+       [](const Sample&, const Status& st, std::int32_t i) { return st.DigitalInput(i) ? 1.0 : 0.0; }},
+  };
+  for (const auto& c : cases) {
+    auto sample = createObject<Sample>();
+    auto status = createObject<Status>();
+    for (const std::int32_t outside : {c.count, -1, c.count + 1000}) {
+      c.let(*sample, *status, outside);
+      EXPECT_EQ(c.get(*sample, *status, outside), 0.0) << c.what << "(" << outside << ")";
+    }
+    EXPECT_FALSE(sample->IsDataChanged()) << c.what << ": a let outside stores nothing";
+    EXPECT_FALSE(status->IsDataChanged()) << c.what;
+    c.let(*sample, *status, c.count - 1);
+    EXPECT_NE(c.get(*sample, *status, c.count - 1), 0.0) << c.what << "(" << c.count - 1 << ")";
+    c.let(*sample, *status, 0);
+    EXPECT_NE(c.get(*sample, *status, 0), 0.0) << c.what << "(0)";
+  }
+}
+
+TEST(AppResults, ConcentrationGroupsOutsideZeroToNineAreErrorNine) {
+  auto sample = createObject<Sample>();
+  sample->GroupESTD(9, 1.5f);
+  sample->GroupNorm(0, 2.5f);
+  EXPECT_EQ(sample->GroupESTD(9), 1.5f);
+  EXPECT_EQ(sample->GroupNorm(0), 2.5f);
+  const auto before = put([&](std::int16_t n) { sample->DataPut(n, false); });
+  const std::vector<std::pair<const char*, std::function<void()>>> cases = {
+      {"let GroupESTD(10)", [&] { sample->GroupESTD(10, 3.0f); }},
+      {"get GroupESTD(10)", [&] { sample->GroupESTD(10); }},
+      {"let GroupNorm(-1)", [&] { sample->GroupNorm(-1, 3.0f); }},
+      {"get GroupNorm(10)", [&] { sample->GroupNorm(10); }},
+  };
+  for (const auto& [what, action] : cases) EXPECT_EQ(runtimeErrorOf(action), RuntimeError::SubscriptOutOfRange) << what;
+  EXPECT_EQ(put([&](std::int16_t n) { sample->DataPut(n, false); }), before) << "nothing stored";
+}
+
+TEST(AppResults, PeaksAreOneObjectPerIndexZeroToNinetyNine) {
+  auto sample = createObject<Sample>();
+  std::vector<const CAnyAppPeakResults*> seen;
+  for (std::int32_t i = 0; i < 100; ++i) {
+    const auto peak = sample->Peak(i);
+    ASSERT_TRUE(peak) << i;
+    EXPECT_EQ(peak, sample->Peak(i)) << "the same object every time";
+    EXPECT_EQ(peak->PeakName(), "");
+    seen.push_back(peak.get());
+  }
+  std::sort(seen.begin(), seen.end());
+  EXPECT_EQ(std::unique(seen.begin(), seen.end()), seen.end());
+  EXPECT_FALSE(sample->Peak(100));
+  EXPECT_FALSE(sample->Peak(-1));
+  auto em = createObject<EM>();
+  EXPECT_TRUE(em->ISO());
+  EXPECT_EQ(em->ISO(), em->ISO());
+  EXPECT_EQ(em->BTU(), em->BTU());
+  // A peak handed out outlives its sample results.
+  auto kept = sample->Peak(7);
+  kept->Area(12.5);
+  sample.reset();
+  EXPECT_EQ(kept->Area(), 12.5);
+}
+
+TEST(AppResults, TextsFollowTheirRules) {
+  struct Case {
+    std::string value, nulStored, nulRead, paddedStored;
+  };
+  const std::string twenty = "ABCDEFGHIJKLMNOPQRST";
+  const std::vector<Case> cases = {
+      {"CH4", std::string("CH4") + '\0' + std::string(16, ' '), "CH4", "CH4" + std::string(17, ' ')},
+      {"abc", std::string("abc") + '\0' + std::string(16, ' '), "abc", "abc" + std::string(17, ' ')},
+      {twenty + "UVWXY", twenty, twenty, twenty},
+      {twenty, twenty, twenty, twenty},
+      {"", std::string(1, '\0') + std::string(19, ' '), "", std::string(20, ' ')},
+  };
+  for (const auto& c : cases) {
+    auto peak = createObject<PeakR>();
+    peak->PeakName(c.value);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(peak->record().data()), 20), c.nulStored) << c.value;
+    EXPECT_EQ(peak->PeakName(), c.nulRead);
+    auto status = createObject<Status>();
+    status->SlotName(c.value);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(status->record().data()) + 35, 20), c.nulStored);
+    EXPECT_EQ(status->SlotName(), c.nulRead);
+    auto sample = createObject<Sample>();
+    sample->InstrumentName(c.value);
+    sample->StreamName(c.value);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sample->record().data()) + 539, 20), c.paddedStored) << c.value;
+    EXPECT_EQ(sample->InstrumentName(), c.paddedStored) << "read with its blanks";
+    EXPECT_EQ(sample->StreamName(), c.paddedStored);
+  }
+  // New objects: NUL-ended texts read empty, blank-padded ones as 20 NULs.
+  EXPECT_EQ(createObject<PeakR>()->PeakName(), "");
+  EXPECT_EQ(createObject<Status>()->SlotName(), "");
+  auto fresh = createObject<Sample>();
+  for (const std::string& t : {fresh->InstrumentName(), fresh->SiteStreamName(), fresh->TAGNumber(),
+                               fresh->CustomerID(), fresh->Cylinder1TAG(), fresh->StreamName()})
+    EXPECT_EQ(t, std::string(20, '\0'));
+  // A character of the code page beyond ASCII travels as its one byte.
+  fresh->CustomerID("Z\xC3\xBCrich");
+  EXPECT_EQ(fresh->record().data()[599 + 1], 0xFC);
+  EXPECT_EQ(fresh->CustomerID(), "Z\xC3\xBCrich" + std::string(14, ' '));
+}
+
+TEST(AppResults, APeakReadsItsSecondRecordOnlyBehindRecordSetVersionOne) {
+  auto src = createObject<PeakR>();
+  src->Area(3.5);
+  src->GPM(9.0);
+  auto file = put([&](std::int16_t n) { src->DataPut(n); });
+  file[120] = 0;
+  file.resize(404 + 10, 0x77);  // whatever follows in the file
+  auto dst = createObject<PeakR>();
+  dst->GPM(1.25);
+  dst->WeightPercentage(2.5);
+  EXPECT_EQ(readFrom(file, [&](std::int16_t n) { dst->DataGet(n); }), 132);
+  EXPECT_EQ(dst->Area(), 3.5);
+  EXPECT_EQ(dst->GPM(), 1.25);
+  EXPECT_EQ(dst->WeightPercentage(), 2.5);
+  file[120] = 1;
+  EXPECT_EQ(readFrom(file, [&](std::int16_t n) { dst->DataGet(n); }), 404);
+  EXPECT_EQ(dst->GPM(), 9.0);
+  EXPECT_EQ(dst->WeightPercentage(), 0.0);
+  file[120] = 2;  // not a version that announces record 2
+  dst->GPM(1.25);
+  EXPECT_EQ(readFrom(file, [&](std::int16_t n) { dst->DataGet(n); }), 132);
+  EXPECT_EQ(dst->GPM(), 1.25);
+}
+
+TEST(AppResults, EnergyMeteringPartsReadTheRecordsTheirVersionAnnounces) {
+  auto src = createObject<EM>();
+  src->Wobbe_dry(50.5);
+  src->ISO()->Hs_mol(891.5);
+  src->BTU()->hv_wet_net(1000.25);
+  src->BTU()->StreamTotal_gpm_wet(4.5);
+  const auto block = put([&](std::int16_t n) { src->DataPut(n); });
+  ASSERT_EQ(block.size(), 2083u);
+
+  struct Case {
+    const char* what;
+    std::size_t at;    // the version byte changed
+    std::uint8_t version;
+    std::size_t keep;  // bytes of the block kept (a version-1 BTU part ends after its record 2)
+    std::int64_t read;
+    double wobbeDry, hsMol, hvWetNet, gpmWet;
+    std::uint8_t btuVersion;
+  };
+  const std::vector<Case> cases = {
+      {"as written", 0, 0, 2083, 2083, 50.5, 891.5, 1000.25, 4.5, 2},
+      {"BTU part of version 1", 1219, 1, 1555, 1555, 50.5, 891.5, 1000.25, -1, 1},
+      {"BTU part of version 3", 1219, 3, 2083, 1227, 50.5, 891.5, -1, -1, 3},
+      {"BTU part of version 0", 1219, 0, 2083, 1227, 50.5, 891.5, -1, -1, 0},
+      {"ISO part of version 0", 531, 0, 2083, 451 + 104 + 1024, 50.5, -1, 1000.25, 4.5, 2},
+  };
+  for (const auto& c : cases) {
+    auto file = block;
+    if (c.at) file[c.at] = c.version;
+    file.resize(c.keep);
+    auto dst = createObject<EM>();
+    for (auto* o : {dst.get()}) {
+      o->Wobbe_dry(-1);
+      o->ISO()->Hs_mol(-1);
+      o->BTU()->hv_wet_net(-1);
+      o->BTU()->StreamTotal_gpm_wet(-1);
+    }
+    if (c.at == 531) {
+      // An ISO part without record 2: the BTU part follows its record 1.
+      file.erase(file.begin() + 451 + 104, file.begin() + 451 + 608);
+    }
+    EXPECT_EQ(readFrom(file, [&](std::int16_t n) { dst->DataGet(n); }), c.read) << c.what;
+    EXPECT_EQ(dst->Wobbe_dry(), c.wobbeDry) << c.what;
+    EXPECT_EQ(dst->ISO()->Hs_mol(), c.hsMol) << c.what;
+    EXPECT_EQ(dst->BTU()->hv_wet_net(), c.hvWetNet) << c.what;
+    EXPECT_EQ(dst->BTU()->StreamTotal_gpm_wet(), c.gpmWet) << c.what;
+    EXPECT_EQ(dst->BTU()->RecVersion(), c.btuVersion) << c.what << ": kept until the next DataPut";
+  }
+
+  // A root record 1 of another version: record 2 is neither read nor changed, the parts follow it.
+  auto file = block;
+  file[89] = 0;
+  file.erase(file.begin() + 97, file.begin() + 451);
+  auto dst = createObject<EM>();
+  dst->Wobbe_dry(-1);
+  EXPECT_EQ(readFrom(file, [&](std::int16_t n) { dst->DataGet(n); }), 97 + 608 + 1024);
+  EXPECT_EQ(dst->Wobbe_dry(), -1);
+  EXPECT_EQ(dst->ISO()->Hs_mol(), 891.5);
+  EXPECT_EQ(dst->BTU()->StreamTotal_gpm_wet(), 4.5);
+  // Without sub-parts only the root's records are read.
+  auto alone = createObject<EM>();
+  EXPECT_EQ(readFrom(block, [&](std::int16_t n) { alone->DataGet(n, false); }), 451);
+  EXPECT_EQ(alone->Wobbe_dry(), 50.5);
+  EXPECT_EQ(alone->ISO()->Hs_mol(), 0.0);
+  auto sample = createObject<Sample>();
+  auto full = createObject<Sample>();
+  full->TotalPeaks(3);
+  full->Peak(0)->Area(1.5);
+  EXPECT_EQ(readFrom(put([&](std::int16_t n) { full->DataPut(n); }), [&](std::int16_t n) { sample->DataGet(n, false); }),
+            2486);
+  EXPECT_EQ(sample->TotalPeaks(), 3);
+  EXPECT_EQ(sample->Peak(0)->Area(), 0.0);
+}
+
+TEST(AppResults, AFileThatEndsInsideARecordLeavesThatRecordAsItWas) {
+  auto src = createObject<EM>();
+  src->Wobbe(12.5);
+  src->ISO()->Hs_r(40.0);
+  auto block = put([&](std::int16_t n) { src->DataPut(n); });
+  block.resize(451 + 50);  // ends inside the ISO part's record 1
+  auto dst = createObject<EM>();
+  dst->ISO()->Hs_r(-1);
+  EXPECT_EQ(runtimeErrorOf([&] { readFrom(block, [&](std::int16_t n) { dst->DataGet(n); }); }),
+            RuntimeError::InputPastEndOfFile);
+  EXPECT_EQ(dst->Wobbe(), 12.5) << "records read before the end keep their new values";
+  EXPECT_EQ(dst->ISO()->Hs_r(), -1) << "a record is decoded only from bytes that are there";
+  auto peak = createObject<PeakR>();
+  peak->Area(2.0);
+  EXPECT_EQ(runtimeErrorOf([&] { readFrom(std::vector<std::uint8_t>(131, 1), [&](std::int16_t n) { peak->DataGet(n); }); }),
+            RuntimeError::InputPastEndOfFile);
+  EXPECT_EQ(peak->Area(), 2.0);
+}
+
+// Names in slot order (a property once).
+std::string slotNames(const MemberTable& t) {
+  std::string out;
+  for (const auto& m : t.members())
+    if (m.kind != MemberTable::Kind::PropertyLet) out += (out.empty() ? "" : "\n") + m.name;
+  return out;
+}
+
+TEST(AppResults, InterfacesListTheirMembersInTheTranscribedOrder) {
+  const std::vector<const MemberTable*> tables = {
+      &createObject<Sample>()->memberTable(), &createObject<PeakR>()->memberTable(),
+      &createObject<Status>()->memberTable(), &createObject<EM>()->memberTable(),
+      &createObject<CAnyAppEMISOResults>()->memberTable(), &createObject<CAnyAppEMBTUResults>()->memberTable()};
+  std::string args = "members";
+  for (const MemberTable* t : tables) args += " " + t->className();
+  std::map<std::string, std::string> want;
+  std::istringstream lines(pcfile::run(args));
+  for (std::string line; std::getline(lines, line);) {
+    const std::size_t tab = line.find('\t');
+    std::string& names = want[line.substr(0, tab)];
+    names += (names.empty() ? "" : "\n") + line.substr(tab + 1);
+  }
+  for (const MemberTable* t : tables) {
+    EXPECT_EQ(slotNames(*t), want[t->className()]) << t->className();
+    EXPECT_EQ(t->sourceName(), "__" + t->className());
+    ASSERT_FALSE(t->events().empty());
+    EXPECT_EQ(t->events()[0].name, "DataChanged");
+  }
+  const MemberTable& sample = createObject<Sample>()->memberTable();
+  ASSERT_EQ(sample.events().size(), 2u);
+  EXPECT_EQ(sample.events()[1].name, "DataChangedPeak");
+  EXPECT_EQ(sample.find("Peak", MemberTable::Kind::PropertyLet), nullptr) << "Peak has a get only";
+  EXPECT_EQ(createObject<EM>()->memberTable().find("ISO", MemberTable::Kind::PropertyLet), nullptr);
 }
 
 }  // namespace

@@ -26,8 +26,8 @@ Usage:
   pcfile.py decode-each LAYOUT FILE ...   decode of several files in one run, names LAYOUT:NAME
   pcfile.py encode LAYOUT FILE            writes FILE from "NAME<tab>VALUE" lines (or decode's three-column
                                           lines) on standard input, in decode's notation; other fields 0
-  pcfile.py members CLASS                 the class's members in interface order, one a line (from
-                                          app_interfaces.json, transcribed from the interface lists)
+  pcfile.py members CLASS ...             each class's members in interface order, "CLASS<tab>MEMBER" a
+                                          line (app_interfaces.json, transcribed from the interface lists)
   pcfile.py kinds                         the file kinds: code, name text, current version
   pcfile.py check FILE TYPE VERSION ...   the header check of each FILE for a reader of TYPE (0x...)
                                           and VERSION, one line each: "OK", "TRUNCATED" (passes but
@@ -586,13 +586,15 @@ def main(argv):
         with open(argv[3], "wb") as f:
             f.write(data)
         return 0
-    if len(argv) == 3 and argv[1] == "members":
+    if len(argv) >= 3 and argv[1] == "members":
         with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "app_interfaces.json")) as f:
             orders = json.load(f)
-        if argv[2] not in orders:
-            sys.stderr.write("pcfile: no interface order of %s\n" % argv[2])
-            return 1
-        print("\n".join(orders[argv[2]]))
+        for name in argv[2:]:
+            if name not in orders:
+                sys.stderr.write("pcfile: no interface order of %s\n" % name)
+                return 1
+            for member in orders[name]:
+                print("%s\t%s" % (name, member))
         return 0
     if len(argv) == 2 and argv[1] == "kinds":
         for code, name, version in kindTable():
