@@ -45,6 +45,9 @@ struct Prop {
   std::function<double(const C&)> num;  // Flag: -1 or 0
   std::function<std::string(const C&)> text;
   std::function<void(C&, int)> set;
+  // What set(k) stores: a number (Flag: -1 or 0), or a text.
+  std::function<double(int)> expect;
+  std::function<std::string(int)> expectText;
   // Double properties only: any value, as it is.
   std::function<void(C&, double)> letDouble;
   std::function<double(const C&)> getDouble;
@@ -69,6 +72,12 @@ Prop<C> prop(const std::string& field, G get, S set, typename Prop<C>::Kind text
     p.getDouble = get;
   }
   p.set = [set](C& o, int k) { set(o, valueFor<V>(k)); };
+  if constexpr (std::is_same_v<V, std::string>)
+    p.expectText = [](int k) { return valueFor<V>(k); };
+  else if constexpr (std::is_same_v<V, bool>)
+    p.expect = [](int) { return -1.0; };
+  else
+    p.expect = [](int k) { return static_cast<double>(valueFor<V>(k)); };
   return p;
 }
 
@@ -78,7 +87,10 @@ void indexed(std::vector<Prop<C>>& out, const std::string& field, int count, G g
   for (int i = 0; i < count; ++i) {
     auto p = prop<C>(field + "[" + std::to_string(i) + "]", [get, i](const C& o) { return get(o, i); },
                      [set, i](C& o, auto v) { set(o, i, v); });
-    if (p.kind == Prop<C>::Flag) p.set = [set, i](C& o, int) { set(o, i, i % 3 != 1); };
+    if (p.kind == Prop<C>::Flag) {
+      p.set = [set, i](C& o, int) { set(o, i, i % 3 != 1); };
+      p.expect = [i](int) { return i % 3 != 1 ? -1.0 : 0.0; };
+    }
     out.push_back(p);
   }
 }
@@ -167,6 +179,8 @@ std::vector<Prop<Sample>> sampleProps(bool withPeaks) {
       if (pp.num) p.num = [pp, i](const C& o) { return pp.num(*o.Peak(i)); };
       if (pp.text) p.text = [pp, i](const C& o) { return pp.text(*o.Peak(i)); };
       p.set = [pp, i](C& o, int k) { pp.set(*o.Peak(i), k); };
+      p.expect = pp.expect;
+      p.expectText = pp.expectText;
       out.push_back(p);
     }
   return out;
@@ -294,26 +308,30 @@ bool noPropertyField(const std::string& name) {
   return endsWith("Spare") || endsWith("reserved") || endsWith("RecVersion");
 }
 
-// Every property set to its own value is found by the reader at its field; no field of the record
-// is left without a property but Spare, reserved and RecVersion.
+// Every property set to its own value (the k-th its value k) reads it back and is found by the
+// reader at its field; no field of the record is left without a property but Spare, reserved and
+// RecVersion.
 template <class C>
 void checkWritten(const std::string& what, const C& o, const std::vector<Prop<C>>& props, const Fields& fields) {
   std::map<std::string, bool> seen;
-  for (const auto& p : props) {
+  for (std::size_t k = 0; k < props.size(); ++k) {
+    const auto& p = props[k];
+    const int kk = static_cast<int>(k);
     const auto it = fields.find(p.field);
     ASSERT_NE(it, fields.end()) << what << " has no field " << p.field;
     seen[p.field] = true;
     const std::string& value = it->second.value;
     if (p.kind == Prop<C>::NulText) {
-      ASSERT_FALSE(p.text(o).empty()) << p.field;
-      EXPECT_EQ(value, pcfile::hex(pcfile::fixedField(Cp1252::fromUtf8(p.text(o)), 20))) << p.field;
+      EXPECT_EQ(p.text(o), p.expectText(kk)) << p.field;
+      EXPECT_EQ(value, pcfile::hex(pcfile::fixedField(Cp1252::fromUtf8(p.expectText(kk)), 20))) << p.field;
     } else if (p.kind == Prop<C>::PaddedText) {
-      EXPECT_EQ(p.text(o).substr(0, 1), "N") << p.field;
-      EXPECT_EQ(value, pcfile::hex(Cp1252::fromUtf8(p.text(o)))) << p.field;
-    } else if (p.kind == Prop<C>::Flag) {
-      EXPECT_EQ(value, p.num(o) != 0 ? "-1" : "0") << p.field;
+      std::string padded = p.expectText(kk);
+      padded.resize(20, ' ');
+      EXPECT_EQ(p.text(o), padded) << p.field;
+      EXPECT_EQ(value, pcfile::hex(padded)) << p.field;
     } else {
-      EXPECT_EQ(number(value), p.num(o)) << p.field;
+      EXPECT_EQ(p.num(o), p.expect(kk)) << p.field;
+      EXPECT_EQ(number(value), p.expect(kk)) << p.field;
     }
   }
   for (const auto& [name, field] : fields) {
