@@ -553,6 +553,45 @@ TEST(AppResults, ANewObjectWritesItsSizeInZeroBytesButItsRecordSetVersion) {
   }
 }
 
+template <class C>
+void checkNew(const char* what, const C& o, const std::vector<Prop<C>>& props) {
+  for (const auto& p : props) {
+    if (p.kind == Prop<C>::NulText)
+      EXPECT_EQ(p.text(o), "") << what << " " << p.field;
+    else if (p.kind == Prop<C>::PaddedText)
+      EXPECT_EQ(p.text(o), std::string(20, '\0')) << what << " " << p.field;
+    else
+      EXPECT_EQ(p.num(o), 0.0) << what << " " << p.field;
+  }
+}
+
+TEST(AppResults, ANewObjectReadsZeroFalseAndEmptyTextsEverywhere) {
+  checkNew("sample", *createObject<Sample>(), sampleProps(true));
+  checkNew("status", *createObject<Status>(), statusProps());
+  checkNew("EM", *createObject<EM>(), emProps());
+  EXPECT_FALSE(createObject<Sample>()->IsDataChanged());
+  EXPECT_FALSE(createObject<EM>()->IsDataChanged());
+  EXPECT_FALSE(createObject<Status>()->IsDataChanged());
+}
+
+TEST(AppResults, AllValuesTravelThroughDataPutAndDataGet) {
+  const auto check = [](const char* what, auto source, auto target, const auto& props) {
+    for (std::size_t k = 0; k < props.size(); ++k) props[k].set(*source, static_cast<int>(k));
+    readFrom(put([&](std::int16_t n) { source->DataPut(n); }), [&](std::int16_t n) { target->DataGet(n); });
+    for (const auto& p : props) {
+      if (p.text)
+        EXPECT_EQ(p.text(*target), p.text(*source)) << what << " " << p.field;
+      else
+        EXPECT_EQ(p.num(*target), p.num(*source)) << what << " " << p.field;
+    }
+  };
+  const auto em = emProps();
+  ASSERT_EQ(em.size(), 183u);
+  check("EM", createObject<EM>(), createObject<EM>(), em);
+  check("sample", createObject<Sample>(), createObject<Sample>(), sampleProps(true));
+  check("status", createObject<Status>(), createObject<Status>(), statusProps());
+}
+
 TEST(AppResults, DataPutWithoutAFileOnlySetsTheRecordSetVersion) {
   auto root = createObject<EM>();
   EXPECT_FALSE(root->IsDataChanged());
@@ -566,7 +605,7 @@ TEST(AppResults, DataPutWithoutAFileOnlySetsTheRecordSetVersion) {
   EXPECT_FALSE(root->BTU()->IsDataChanged());
 
   auto peak = createObject<PeakR>();
-  peak->DataPut(-1);
+  EXPECT_TRUE(put([&](std::int16_t) { peak->DataPut(0); }).empty());
   EXPECT_EQ(peak->RecVersion(), 1);
   EXPECT_TRUE(peak->IsDataChanged());
   // The sample results write nothing and touch no peak.
