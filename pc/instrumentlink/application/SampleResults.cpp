@@ -76,7 +76,8 @@ const MemberTable& CAnyAppSampleResults::memberTable() const {
     t.property("GroupNorm", "Single", Access::GetLet, {kGroupArg});
     t.property("SpecificStream", "Integer").property("StreamAlarmStatus", "Boolean");
     t.property("StreamTotalESTD", "Double").property("InstrumentSerial", "Long");
-    for (const char* name : {"InstrumentName", "SiteStreamName", "TAGNumber", "CustomerID", "Cylinder1TAG", "StreamName"})
+    for (const char* name :
+         {"InstrumentName", "SiteStreamName", "TAGNumber", "CustomerID", "Cylinder1TAG", "StreamName"})
       t.property(name, "String");
     t.property("TotalCalibLevels", "Integer");
     t.property("StreamAlarmParms", "Boolean", Access::GetLet, {kIndexArg});

@@ -446,7 +446,8 @@ TEST_F(AppResultsFiles, BlocksWrittenByPythonReadBackIntoTheSamePropertiesAndTra
 // the reader's decode of the block at `path`: one interpreter for both.
 std::pair<std::vector<std::string>, Fields> pythonDoublesAndFields(const std::string& path) {
   const std::string command =
-      std::string(PCFILE_PYTHON) + " -c \"import runpy, struct, sys; print(' '.join(struct.pack(f, v).hex() for f, v in ["
+      std::string(PCFILE_PYTHON) +
+      " -c \"import runpy, struct, sys; print(' '.join(struct.pack(f, v).hex() for f, v in ["
       "('<Q', 0x7FF8000000000001), ('<Q', 0xFFF4000000000abc), ('<d', -0.0), ('<d', float('inf')), "
       "('<d', float('-inf')), ('<Q', 1), ('<d', 39.8)])); sys.stdout.flush(); "
       "sys.argv = ['pcfile.py', 'decode', 'CAnyAppEMBlock', '" + path + "']; "
@@ -541,9 +542,17 @@ TEST(AppResults, ANewObjectWritesItsSizeInZeroBytesButItsRecordSetVersion) {
        {{89, 1}}},
       {"EM block", [] { auto o = createObject<EM>(); return put([&](std::int16_t n) { o->DataPut(n); }); }, 2083,
        {{89, 1}, {531, 1}, {1219, 2}}},
-      {"ISO part", [] { auto o = createObject<CAnyAppEMISOResults>(); return put([&](std::int16_t n) { o->DataPut(n); }); },
+      {"ISO part",
+       [] {
+         auto o = createObject<CAnyAppEMISOResults>();
+         return put([&](std::int16_t n) { o->DataPut(n); });
+       },
        608, {{80, 1}}},
-      {"BTU part", [] { auto o = createObject<CAnyAppEMBTUResults>(); return put([&](std::int16_t n) { o->DataPut(n); }); },
+      {"BTU part",
+       [] {
+         auto o = createObject<CAnyAppEMBTUResults>();
+         return put([&](std::int16_t n) { o->DataPut(n); });
+       },
        1024, {{160, 2}}},
   };
   for (const auto& c : cases) {
@@ -874,8 +883,8 @@ TEST(AppResults, EnergyMeteringPartsReadTheRecordsTheirVersionAnnounces) {
   auto full = createObject<Sample>();
   full->TotalPeaks(3);
   full->Peak(0)->Area(1.5);
-  EXPECT_EQ(readFrom(put([&](std::int16_t n) { full->DataPut(n); }), [&](std::int16_t n) { sample->DataGet(n, false); }),
-            2486);
+  const auto fullBlock = put([&](std::int16_t n) { full->DataPut(n); });
+  EXPECT_EQ(readFrom(fullBlock, [&](std::int16_t n) { sample->DataGet(n, false); }), 2486);
   EXPECT_EQ(sample->TotalPeaks(), 3);
   EXPECT_EQ(sample->Peak(0)->Area(), 0.0);
 }
@@ -894,7 +903,8 @@ TEST(AppResults, AFileThatEndsInsideARecordLeavesThatRecordAsItWas) {
   EXPECT_EQ(dst->ISO()->Hs_r(), -1) << "a record is decoded only from bytes that are there";
   auto peak = createObject<PeakR>();
   peak->Area(2.0);
-  EXPECT_EQ(runtimeErrorOf([&] { readFrom(std::vector<std::uint8_t>(131, 1), [&](std::int16_t n) { peak->DataGet(n); }); }),
+  const std::vector<std::uint8_t> short131(131, 1);
+  EXPECT_EQ(runtimeErrorOf([&] { readFrom(short131, [&](std::int16_t n) { peak->DataGet(n); }); }),
             RuntimeError::InputPastEndOfFile);
   EXPECT_EQ(peak->Area(), 2.0);
 }
