@@ -3,9 +3,11 @@
 // memory file system (where the flush has nothing to do). Then the sequence file (3711 bytes):
 // open into the three tables and save of them, on the memory file system. Then the method file's
 // three blocks put and got through a memory-backed file number, and the whole method file: open,
-// save on the memory file system and on disk, and its records put and got in memory.
+// save on the memory file system and on disk, and its records put and got in memory; likewise the
+// application's sample results with their 100 peaks (42886 bytes) and energy-metering results (2083 bytes).
 #include "Automation.h"
 #include "BenchRun.h"
+#include "EMResults.h"
 #include "FileHeader.h"
 #include "FileNumbers.h"
 #include "IntegrationEvents.h"
@@ -15,6 +17,7 @@
 #include "KeldaData.h"
 #include "OleDate.h"
 #include "PcFileIo.h"
+#include "SampleResults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -150,6 +153,29 @@ BENCHMARK_TEMPLATE(BM_BlockPut, CMethodEnhanced)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_BlockGet, CMethodEnhanced)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_BlockPut, CMethodIntegrationEvents)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_BlockGet, CMethodIntegrationEvents)->Unit(benchmark::kMicrosecond);
+
+// The result blocks are read from their own image, so every record-set version announces the
+// records that follow, as in a report file.
+template <class Block>
+void BM_ResultBlockGet(benchmark::State& state) {
+  const auto source = createObject<Block>();
+  const std::int16_t n = FileNumbers::FreeFile();
+  FileNumbers::OpenMemory(n);
+  source->DataPut(n, true);
+  const auto block = createObject<Block>();
+  for (auto _ : state) {
+    FileNumbers::Seek(n, 0);
+    block->DataGet(n, true);
+    benchmark::DoNotOptimize(block.get());
+  }
+  if (FileNumbers::Position(n) != static_cast<std::int64_t>(Block::kBlockSize)) state.SkipWithError("short read");
+  FileNumbers::Close(n);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Block::kBlockSize));
+}
+BENCHMARK_TEMPLATE(BM_BlockPut, CAnyAppSampleResults)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ResultBlockGet, CAnyAppSampleResults)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_BlockPut, CAnyAppEMResults)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ResultBlockGet, CAnyAppEMResults)->Unit(benchmark::kMicrosecond);
 // The configuration store on a memory file system (its fsync without a medium): one module user,
 // ConfigPath on the folder, a configuration with a few fields set.
 class ConfigStore {

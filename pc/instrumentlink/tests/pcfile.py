@@ -32,6 +32,8 @@ Usage:
                                           "2" or "2,3"; "-" none) and VERSION (default 1), then prints
                                           it as decode does
   pcfile.py nonzero FILE FROM             every non-zero byte from offset FROM: offset, hex
+  pcfile.py members CLASS ...             each class's members in interface order, "CLASS<tab>MEMBER" a
+                                          line (app_interfaces.json, transcribed from the interface lists)
   pcfile.py kinds                         the file kinds: code, name text, current version
   pcfile.py check FILE TYPE VERSION ...   the header check of each FILE for a reader of TYPE (0x...)
                                           and VERSION, one line each: "OK", "TRUNCATED" (passes but
@@ -61,7 +63,24 @@ SCALARS = {"bool": ("<h", 2), "i16": ("<h", 2), "i32": ("<i", 4), "f64": ("<d", 
 
 # The application records: table types to this reader's; a table whose offsets do not follow from
 # its widths is refused.
-_TABLE_TYPES = {"Boolean": "bool", "Byte": "u8", "Integer": "i16", "Long": "i32", "Single": "f32", "Double": "f64"}
+# A reserved "16 bits" field prints as a signed 16-bit number; "K x TYPE" is an array of K elements.
+_TABLE_TYPES = {"Boolean": "bool", "Byte": "u8", "Integer": "i16", "Long": "i32", "Single": "f32", "Double": "f64",
+                "16 bits": "i16"}
+
+
+def _tableType(ftype):
+    if ftype.startswith("text "):
+        return ("text", int(ftype.split()[1]))
+    count, sep, element = ftype.partition(" x ")
+    if sep:
+        return (_tableType(element), int(count))
+    return _TABLE_TYPES[ftype]
+
+
+def _width(kind):
+    if isinstance(kind, str):
+        return SCALARS[kind][1]
+    return kind[1] if kind[0] == "text" else _width(kind[0]) * kind[1]
 
 
 def _tableLayout(name, table):
@@ -69,8 +88,8 @@ def _tableLayout(name, table):
     for field, at, ftype, width in table["fields"]:
         if at != offset:
             raise SystemExit("pcfile: %s.%s at %d, after the fields before it %d" % (name, field, at, offset))
-        kind = ("text", int(ftype.split()[1])) if ftype.startswith("text ") else _TABLE_TYPES[ftype]
-        if (kind[1] if isinstance(kind, tuple) else SCALARS[kind][1]) != width:
+        kind = _tableType(ftype)
+        if _width(kind) != width:
             raise SystemExit("pcfile: %s.%s of type %s is not %d bytes wide" % (name, field, ftype, width))
         out.append((field, kind))
         offset += width
@@ -79,8 +98,11 @@ def _tableLayout(name, table):
     return out
 
 
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "app_layouts.json")) as _f:
-    APP_LAYOUTS = {name: _tableLayout(name, table) for name, table in json.load(_f).items()}
+
+def _loadTables():
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "app_layouts.json")) as f:
+        return {name: _tableLayout(name, table) for name, table in json.load(f).items()}
+
 
 # A test record with one field of every kind (the record kit's own test).
 TEST_RECORD = [
@@ -336,10 +358,25 @@ LAYOUTS = {
     "CAutomationStatus": CAUTOMATION_STATUS,
     "CChannelStatus": CCHANNEL_STATUS, "CAppStatus": CAPP_STATUS, "CKeldaDStoreConfig": CKELDAD_STORE_CONFIG,
 }
+APP_LAYOUTS = _loadTables()
 LAYOUTS.update(APP_LAYOUTS)
 # The energy-meter component constants with their extension record.
 SEQUENCES["CAAEMCompConstRec"] = [("Base", APP_LAYOUTS["CAAEMCompConstRecBase"]),
                                   ("Ext", APP_LAYOUTS["CAAEMCompConstRecExt"])]
+# The application's results: a peak's two records; the sample results with their 100 peaks
+# (42886 bytes); the energy-metering parts and their whole block (2083 bytes), also as written by a
+# part of record-set version 1 (1555 bytes, without the BTU part's record 3).
+_PEAK = [("R1", APP_LAYOUTS["CAnyAppPeakResults1"]), ("R2", APP_LAYOUTS["CAnyAppPeakResults2"])]
+SEQUENCES["CAnyAppPeakResults"] = _PEAK
+SEQUENCES["CAnyAppSampleBlock"] = [("Sample", APP_LAYOUTS["CAnyAppSampleResults"])] + [
+    ("Peak%d.%s" % (k, prefix), layout) for k in range(100) for prefix, layout in _PEAK]
+_EM = [("Root1", "CAnyAppEMResults1"), ("Root2", "CAnyAppEMResults2"), ("ISO1", "CAnyAppEMISOResults1"),
+       ("ISO2", "CAnyAppEMISOResults2"), ("BTU1", "CAnyAppEMBTUResults1"), ("BTU2", "CAnyAppEMBTUResults2"),
+       ("BTU3", "CAnyAppEMBTUResults3")]
+SEQUENCES["CAnyAppEMBlock"] = [(prefix, APP_LAYOUTS[name]) for prefix, name in _EM]
+SEQUENCES["CAnyAppEMBlockBTU1"] = SEQUENCES["CAnyAppEMBlock"][:6]
+SEQUENCES["CAnyAppEMISOResults"] = SEQUENCES["CAnyAppEMBlock"][2:4]
+SEQUENCES["CAnyAppEMBTUResults"] = SEQUENCES["CAnyAppEMBlock"][4:7]
 for _name, _parts in SEQUENCES.items():
     LAYOUTS[_name] = [(prefix, ("record", layout)) for prefix, layout in _parts]
 
@@ -697,6 +734,16 @@ def main(argv):
             if data[offset]:
                 print("%d\t%02x" % (offset, data[offset]))
         return 0
+    if len(argv) >= 3 and argv[1] == "members":
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "app_interfaces.json")) as f:
+            orders = json.load(f)
+        for name in argv[2:]:
+            if name not in orders:
+                sys.stderr.write("pcfile: no interface order of %s\n" % name)
+                return 1
+            for member in orders[name]:
+                print("%s\t%s" % (name, member))
+        return 0
     if len(argv) == 2 and argv[1] == "kinds":
         for code, name, version in kindTable():
             print("0x%08X\t%s\t%d" % (code, name, version))
@@ -708,7 +755,7 @@ def main(argv):
             verdict, file_type = check(data, int(argv[k + 1], 0), int(argv[k + 2], 0))
             print("%s\t0x%08X" % (verdict.replace("\n", "\\n"), file_type & 0xFFFFFFFF))
         return 0
-    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | decodeall LAYOUT FILE ... | fill DIR LAYOUT ... | fillblocks LAYOUT FILE ... | decode-each LAYOUT FILE ... | encode LAYOUT FILE | kmet FILE [OLD [VERSION]] | nonzero FILE FROM | kinds | "
+    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | decodeall LAYOUT FILE ... | fill DIR LAYOUT ... | fillblocks LAYOUT FILE ... | decode-each LAYOUT FILE ... | encode LAYOUT FILE | kmet FILE [OLD [VERSION]] | nonzero FILE FROM | members CLASS ... | kinds | "
                      "check FILE TYPE VERSION\n")
     return 1
 
