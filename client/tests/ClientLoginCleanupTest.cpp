@@ -1,6 +1,6 @@
 // What a login leaves behind in the client process: no copy of the credential once the login request
-// is out, and no connection semaphore after a login that failed. The login runs over a socket pair
-// whose far end this test plays.
+// is out (each client service), and no connection semaphore after a login that failed. The login
+// runs over a socket pair whose far end this test plays.
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -20,7 +21,10 @@
 #include "ClientHrpc.h"
 #include "HrpcFrame.h"
 #include "HrpcWire.h"
+#include "DataStreamClientSeam.h"
 #include "InstClientSeam.h"
+#include "PdevClientSeam.h"
+#include "RfileClientSeam.h"
 #include "IsrvMessages.h"
 #include "osx.h"
 
@@ -113,11 +117,12 @@ class Secret {
   std::array<unsigned char, 24> inverted_{};
 };
 
-// A login answer: frame header, response header (service 1), status, connection handle 7, address.
-std::vector<unsigned char> loginAnswer(std::uint32_t status) {
+// A login answer of the service whose frames carry `frameType`: frame header, response header
+// (service 1), status, connection handle 7, address.
+std::vector<unsigned char> loginAnswer(std::uint32_t frameType, std::uint32_t status) {
   std::vector<unsigned char> f(HRPC_HEADER_SIZE + ISRV_HEADER_SIZE + 28, 0);
   hrpcwire::putBE32(f.data(), 0x87654321u);
-  hrpcwire::putBE32(f.data() + 4, 1);
+  hrpcwire::putBE32(f.data() + 4, frameType);
   hrpcwire::putBE32(f.data() + 16, static_cast<std::uint32_t>(f.size() - HRPC_HEADER_SIZE));
   hrpcwire::putBE32(f.data() + HRPC_HEADER_SIZE + 8, 1);
   hrpcwire::putBE32(f.data() + HRPC_HEADER_SIZE + 12, 1);
@@ -128,11 +133,26 @@ std::vector<unsigned char> loginAnswer(std::uint32_t status) {
   return f;
 }
 
+// A client service of the library: its transport, its login over an open session, its logout.
+struct Service {
+  const char* what;
+  HRPC_CONN type;
+  std::uint32_t frameType;
+  int bufferSize;
+  std::function<unsigned long(HRPC, char*, char*)> login;
+  std::function<void()> logout;
+};
+
 class ClientLoginCleanup : public ClientLibraryTest {
  protected:
+  Service parameters() {
+    return {"parameters and commands", HRPC_CONN_INST, 1, 5628,
+            [this](HRPC s, char* n, char* c) { return INSTLoginOver(s, 1, n, c, &handle_); },
+            [this] { EXPECT_EQ(BreakConnection(handle_), 0u); }};
+  }
   // Logs in over a socket pair whose far end answers with `answer` and then closes its sending side.
   // The request the far end received is left in `received_`.
-  unsigned long loginOver(const std::vector<unsigned char>& answer, unsigned long* handle) {
+  unsigned long loginOver(const Service& service, const std::vector<unsigned char>& answer) {
     int fds[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, fds) != 0) return ~0ul;
     if (!answer.empty() && ::write(fds[1], answer.data(), answer.size()) != static_cast<ssize_t>(answer.size()))
@@ -142,8 +162,9 @@ class ClientLoginCleanup : public ClientLibraryTest {
     char credential[32];
     secret_.put(credential);
     HRPC session = nullptr;
-    unsigned long st = HRPCSocketAdopt(HRPC_CONN_INST, fds[0], name, credential, 5628, 5628, &session);
-    if (st == 0) st = INSTLoginOver(session, 1, name, credential, handle);
+    unsigned long st =
+        HRPCSocketAdopt(service.type, fds[0], name, credential, service.bufferSize, service.bufferSize, &session);
+    if (st == 0) st = service.login(session, name, credential);
     HRPCWipe(credential, sizeof credential);  // the caller's own copy
     const ssize_t n = ::recv(fds[1], received_.data(), received_.size(), MSG_DONTWAIT);
     receivedBytes_ = n > 0 ? static_cast<std::size_t>(n) : 0;
@@ -152,20 +173,38 @@ class ClientLoginCleanup : public ClientLibraryTest {
   }
 
   Secret secret_;
+  unsigned long handle_ = 0;
   std::array<unsigned char, 4096> received_{};
   std::size_t receivedBytes_ = 0;
 };
 
 TEST_F(ClientLoginCleanup, NoCopyOfTheCredentialOnceTheLoginIsOut) {
-  unsigned long h = 0;
-  ASSERT_EQ(loginOver(loginAnswer(0), &h), 0u);
-  handles_.push_back(h);
-  // The credential did travel, and the scan finds the far end's copy of it.
-  ASSERT_EQ(secret_.findIn(received_.data(), receivedBytes_).size(), 1u);
-  EXPECT_FALSE(secret_.copiesInProcess().empty());
-  HRPCWipe(received_.data(), received_.size());
-  // While the connection is open, nothing in the process holds it any more.
-  EXPECT_THAT(secret_.copiesInProcess(), ::testing::IsEmpty());
+  RFILE files = nullptr;
+  DataStreamReplyWaitSet(200);  // the far end answers nothing after the login
+  const Service services[] = {
+      parameters(),
+      {"data stream", HRPC_CONN_DATASTREAM, 2, 1022,
+       [this](HRPC s, char* n, char* c) { return DataStreamConnectOver(s, n, c, &handle_); },
+       [this] { DataStreamDisconnect(handle_); }},
+      {"peripheral devices", HRPC_CONN_PDEV, 3, 765,
+       [this](HRPC s, char* n, char* c) { return PdevConnectOver(s, n, c, &handle_); },
+       [this] { PdevDisconnect(handle_); }},
+      {"remote files", HRPC_CONN_RFILE, 4, 765,
+       [&files](HRPC s, char* n, char* c) { return RfileConnectOver(s, n, c, &files); },
+       [&files] { RFILEDisconnect(files); }},
+  };
+  for (const Service& service : services) {
+    SCOPED_TRACE(service.what);
+    ASSERT_EQ(loginOver(service, loginAnswer(service.frameType, 0)), 0u);
+    // The credential did travel, and the scan finds the far end's copy of it.
+    EXPECT_EQ(secret_.findIn(received_.data(), receivedBytes_).size(), 1u);
+    EXPECT_FALSE(secret_.copiesInProcess().empty());
+    HRPCWipe(received_.data(), received_.size());
+    // While the connection is open, nothing in the process holds it any more.
+    EXPECT_THAT(secret_.copiesInProcess(), ::testing::IsEmpty());
+    service.logout();
+  }
+  DataStreamReplyWaitSet(0);
 }
 
 TEST_F(ClientLoginCleanup, AFailedLoginLeavesNoSemaphoreNoSessionAndNoCredential) {
@@ -177,7 +216,7 @@ TEST_F(ClientLoginCleanup, AFailedLoginLeavesNoSemaphoreNoSessionAndNoCredential
   constexpr std::uint32_t kClassTaken = 5;  // the analyser's refusal of a second controller
   const std::vector<unsigned char> garbage(64, 0x5A);
   const Case cases[] = {
-      {"refused by the analyser", loginAnswer(kClassTaken), kClassTaken},
+      {"refused by the analyser", loginAnswer(1, kClassTaken), kClassTaken},
       {"closed without an answer", {}, ERR_HRPC_NOTHING_READ},
       {"answered with garbage", garbage, ERR_HRPC_SYNC},
   };
@@ -185,18 +224,16 @@ TEST_F(ClientLoginCleanup, AFailedLoginLeavesNoSemaphoreNoSessionAndNoCredential
   const int sessions = HRPCClientSessionsInUse();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    unsigned long h = 0;
-    EXPECT_EQ(loginOver(c.answer, &h), c.status);
+    EXPECT_EQ(loginOver(parameters(), c.answer), c.status);
     EXPECT_EQ(osxNameTableCount(), semaphores);
     EXPECT_EQ(HRPCClientSessionsInUse(), sessions);
     HRPCWipe(received_.data(), received_.size());
     EXPECT_THAT(secret_.copiesInProcess(), ::testing::IsEmpty());
   }
   // The count does see a connection's semaphore: one more while a login holds its slot.
-  unsigned long h = 0;
-  ASSERT_EQ(loginOver(loginAnswer(0), &h), 0u);
+  ASSERT_EQ(loginOver(parameters(), loginAnswer(1, 0)), 0u);
   EXPECT_EQ(osxNameTableCount(), semaphores + 1);
-  EXPECT_EQ(BreakConnection(h), 0u);
+  parameters().logout();
   EXPECT_EQ(osxNameTableCount(), semaphores);
 }
 
