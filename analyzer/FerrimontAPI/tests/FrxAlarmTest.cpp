@@ -272,7 +272,8 @@ TEST_F(FrxAlarm, TwoCheckingThreadsRecordEachChangeOnce) {
       count(1, k);
       xAnalysisData record{};
       GetAllAnalysisData(&record);
-      if (frx::decodeAlarmStatus(record.raw + frx::analysis::kAlarmStatus).usRegister[0] != k) ++recordsWithAnotherCount;
+      const xAlarmStatus inRecord = frx::decodeAlarmStatus(record.raw + frx::analysis::kAlarmStatus);
+      if (inRecord.usRegister[0] != k) ++recordsWithAnotherCount;
     }
   });
   std::thread calibration([&] {
