@@ -29,6 +29,7 @@ using Fields = std::map<std::string, pcfile::Field>;
 // Field k's own value: distinct numbers, texts "N<k>", Booleans True.
 template <class V> V valueFor(int k);
 template <> bool valueFor<bool>(int) { return true; }
+template <> VariantBool valueFor<VariantBool>(int) { return true; }
 template <> std::uint8_t valueFor<std::uint8_t>(int k) { return static_cast<std::uint8_t>(10 + k % 200); }
 template <> std::int16_t valueFor<std::int16_t>(int k) { return static_cast<std::int16_t>(1000 + k); }
 template <> std::int32_t valueFor<std::int32_t>(int k) { return 200000 + k; }
@@ -56,12 +57,13 @@ struct Prop {
 template <class C, class G, class S>
 Prop<C> prop(const std::string& field, G get, S set, typename Prop<C>::Kind textKind = Prop<C>::NulText) {
   using V = std::decay_t<decltype(get(std::declval<const C&>()))>;
+  constexpr bool isFlag = std::is_same_v<V, bool> || std::is_same_v<V, VariantBool>;
   Prop<C> p;
   p.field = field;
   if constexpr (std::is_same_v<V, std::string>) {
     p.kind = textKind;
     p.text = get;
-  } else if constexpr (std::is_same_v<V, bool>) {
+  } else if constexpr (isFlag) {
     p.kind = Prop<C>::Flag;
     p.num = [get](const C& o) { return get(o) ? -1.0 : 0.0; };
   } else {
@@ -74,7 +76,7 @@ Prop<C> prop(const std::string& field, G get, S set, typename Prop<C>::Kind text
   p.set = [set](C& o, int k) { set(o, valueFor<V>(k)); };
   if constexpr (std::is_same_v<V, std::string>)
     p.expectText = [](int k) { return valueFor<V>(k); };
-  else if constexpr (std::is_same_v<V, bool>)
+  else if constexpr (isFlag)
     p.expect = [](int) { return -1.0; };
   else
     p.expect = [](int k) { return static_cast<double>(valueFor<V>(k)); };
