@@ -211,6 +211,7 @@ class ServerPeers : public ::testing::TestWithParam<Server> {
 };
 
 std::string nameOf(const ::testing::TestParamInfo<Server>& info) { return info.param.name; }
+void PrintTo(const Server& server, std::ostream* out) { *out << server.name; }
 
 // ---- servers with a reply queue ----
 
@@ -235,14 +236,24 @@ TEST_P(QueuedReplies, AClientThatNeverReadsDelaysNoOtherAndIsCutOffPastItsQueue)
   std::atomic<bool> flooding{true};
   std::atomic<int> flooded{0};
   std::thread flood([&] {
-    for (int i = 0; i < 40000 && loadgen::sendAll(stalled, server.request(static_cast<std::uint32_t>(i))); ++i)
-      flooded = i + 1;
+    // Sixty-four requests a send, so that the flood spends its time in the server, not in system calls.
+    for (std::uint32_t i = 0; i < 40000; i += 64) {
+      std::string some;
+      for (std::uint32_t k = i; k < i + 64; ++k) some += server.request(k);
+      if (!loadgen::sendAll(stalled, some)) break;
+      flooded = static_cast<int>(i + 64);
+    }
     flooding = false;
   });
+  // The others are timed through the flood and on while the server works through what it took of it,
+  // until the flooder is cut off (or 10 s have passed).
+  const std::string cutOffLine = "closed: its replies passed the queue of 65536 bytes";
+  const auto deadline = Clock::now() + 10s;
+  const auto going = [&] { return flooding || (log.count(cutOffLine) == 0 && Clock::now() < deadline); };
   std::vector<long long> worstUs(others.size(), 0);
   int rounds = 0;
   bool lost = false;
-  for (std::uint32_t sequence = 2; !lost && (rounds < 50 || flooding); ++sequence, ++rounds) {
+  for (std::uint32_t sequence = 2; !lost && (rounds < 50 || going()); ++sequence, ++rounds) {
     for (std::size_t i = 0; i < others.size() && !lost; ++i) {
       const long long us = roundTripUs(others[i], sequence);
       lost = us < 0;
@@ -266,7 +277,7 @@ TEST_P(QueuedReplies, AClientThatNeverReadsDelaysNoOtherAndIsCutOffPastItsQueue)
   EXPECT_TRUE(n == 0 || errno == ECONNRESET) << "the connection was not closed (errno " << errno << ")";
   EXPECT_LT(got, static_cast<std::size_t>(flooded.load()) * server.replyLength);
   ::close(stalled);
-  EXPECT_EQ(log.count("closed: its replies passed the queue of 65536 bytes"), 1u) << log.text();
+  EXPECT_EQ(log.count(cutOffLine), 1u) << log.text();
   EXPECT_EQ(log.count("HRPCMsgWrite"), 0u) << "one line for the connection cut off, none per reply:\n" << log.text();
   std::cout << server.name << ": cut off after " << flooded.load() << " requests sent, " << got
             << " bytes of replies read; the others' slowest answer " << *std::max_element(worstUs.begin(), worstUs.end())
@@ -315,11 +326,12 @@ TEST_P(FloodedServer, AFloodingClientHoldsNoOtherBeyondADispatch) {
   constexpr std::uint32_t kFlood = 50000;
   std::string burst;
   for (std::uint32_t i = 0; i < kFlood; ++i) burst += server.request(i);
+  testsupport::ProcessLogCapture log;
   std::atomic<bool> flooding{true};
   std::atomic<std::size_t> drained{0};
   // The flooder reads its answers as they come. Should that thread be held up long enough for its
-  // answers to pass the reply queue, the server cuts the flooder off (as it must) and the flood ends
-  // early: what is measured is the other client, not whether the flooder got every answer.
+  // answers to pass the reply queue, the server cuts the flooder off (as it must, and logs it) and
+  // the flood ends early.
   std::thread drain([&] {
     std::vector<char> buffer(1 << 16);
     pollfd p{flooder, POLLIN, 0};
@@ -343,6 +355,8 @@ TEST_P(FloodedServer, AFloodingClientHoldsNoOtherBeyondADispatch) {
   flood.join();
   drain.join();
   const auto floodMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - floodStart).count();
+  const bool cutOff = log.count("closed: its replies passed the queue") == 1;
+  EXPECT_TRUE(kFlood * server.replyLength == drained.load() || cutOff) << "answers lost unsaid: " << drained.load();
   // One dispatch serves at most one read of the flooder (a few dozen requests, well under a
   // millisecond); the bound leaves room for a loaded machine's scheduling. Reading until the socket
   // was empty kept the other client waiting for most of the flood.
