@@ -21,6 +21,7 @@
 #include "DataLock.h"
 #include "DataStream.h"
 #include "HrpcFrame.h"
+#include "hrpc.h"
 #include "HrpcWire.h"
 #include "HserLine.h"
 #include "InstServer.h"
@@ -164,7 +165,12 @@ const Server kRfile{"RemoteFile", 6123, RFILE_SESSIONS, startRfile, stopRfile, r
 class ServerPeers : public ::testing::TestWithParam<Server> {
  protected:
   void SetUp() override { ASSERT_NO_FATAL_FAILURE(GetParam().start(root_)); }
-  void TearDown() override { GetParam().stop(); }
+  void TearDown() override {
+    // The server has seen every client go (their sessions given back) before it stops: a stop under
+    // live connections is no part of what is tested here.
+    EXPECT_TRUE(testsupport::eventually([] { return HRPCSessionsInUse() == 0; })) << HRPCSessionsInUse();
+    GetParam().stop();
+  }
 
   // A connected client; `receiveBuffer` > 0 holds its socket's buffer to about that size (so that a
   // client that does not read fills it soon), < 0 asks for a large one. -1 when refused.
