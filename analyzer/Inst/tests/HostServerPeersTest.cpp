@@ -173,16 +173,10 @@ class ServerPeers : public ::testing::TestWithParam<Server> {
   }
 
   // A connected client; `receiveBuffer` > 0 holds its socket's buffer to about that size (so that a
-  // client that does not read fills it soon), < 0 asks for a large one. -1 when refused.
+  // client that does not read fills it soon). -1 when refused.
   int client(int receiveBuffer = 0) const {
     const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     if (receiveBuffer > 0) ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
-    if (receiveBuffer < 0) {
-      // Past the system's limit where this process may (it runs as root on the test machines).
-      const int large = 8 << 20;
-      if (::setsockopt(fd, SOL_SOCKET, SO_RCVBUFFORCE, &large, sizeof large) != 0)
-        ::setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &large, sizeof large);
-    }
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
