@@ -3,10 +3,12 @@
 // number, the function number, the arguments as "%d"/"%f" joined by ",") and calls its target with
 // the same arguments, returning the target's result unchanged.
 //
-// Function numbers are the operation's place in its partner's list of provided operations sorted
-// by name (tests/NeighbourOperations: the instrument's 372, the hardware layer's, the application's
-// and the integrator shell's 216, as built); the table test checks every number here against them.
-// The watchdog and the debug log are not interfaces of the trace: they are called directly.
+// Function numbers are the operation's place in its partner's provided operations sorted by name,
+// as the partners are built: the instrument's 372 (its checked list), the hardware layer's, the
+// application's and the integrator shell's 216. The application's built interface lacks some
+// operations that sort before PopulateDomain, so the numbers the start-up and the solution slots fix
+// (0, 1, 19) hold there. OutgoingTraceTest checks every number against the built partners. The
+// watchdog and the debug log are no interface of the trace: run control calls them directly.
 #include "EscherTypes.h"
 #include "SYS_Enums.h"
 
