@@ -35,6 +35,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <strings.h>
 #include <unistd.h>
@@ -169,15 +170,12 @@ void runEmulator(int argc, char** argv) {
   EmulatorOptions options;
   const int status = parseEmulatorOptions(argc, argv, options, std::cout);
   std::cout.flush();
-  if (status >= 0) {
-    std::fflush(nullptr);
-    _exit(status);
-  }
+  // Nothing runs yet: a normal exit, so the single-instance lock file goes with it.
+  if (status >= 0) std::exit(status);
   if (const char* unknown = LogFirstUnknownOption(argc, argv)) {
     std::fprintf(stderr, "AnalyzerEmulator: unknown option '%s' (AnalyzerEmulator -h lists the options)\n",
                  unknown);
-    std::fflush(nullptr);
-    _exit(1);
+    std::exit(1);
   }
   gShowConsole = options.showConsole;
   for (int i = 1; i + 1 < argc; ++i) {

@@ -80,7 +80,13 @@ TEST_F(BadInputRefused, EachToolRefusesEachBadInputWithOneLineAndAFailingStatus)
     // Refused before anything started: no service, no database, no log of a run.
     EXPECT_EQ(std::string::npos, run->err().find("Started reactor task")) << run->err();
     EXPECT_FALSE(testsupport::fileExists(folder_ + "/PDBASE.DAT"));
+    EXPECT_FALSE(testsupport::fileExists(folder_ + "/runtime/Ospreypid.0")) << "lock file left behind";
   }
+  // Help is no error, and it leaves no lock file either.
+  auto help = startByHand("AnalyzerEmulator", {"-h"});
+  ASSERT_TRUE(help->wait(20s));
+  EXPECT_EQ(0, help->exitCode()) << help->out() << help->err();
+  EXPECT_FALSE(testsupport::fileExists(folder_ + "/runtime/Ospreypid.0")) << "lock file left behind";
   // emcalc's results are all it prints: the first line is a result.
   auto emcalc = startByHand("emcalc", {"gas.txt"});
   ASSERT_TRUE(emcalc->wait(20s));
