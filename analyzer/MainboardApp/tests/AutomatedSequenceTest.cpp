@@ -2,8 +2,8 @@
 // and the serial stream selector of four streams. The method and the automation tables go over 6120 as
 // a host downloads them (automated_sequence.method): two sequence lines on streams 1 and 2 and one
 // calibration line on stream 3 run before them, home on 4, runs of three seconds.
-// A calibration block alone first, the program killed as soon as the commit after its run is in the
-// database file: that commit is what brings the response factor, the method and the tables back after
+// A calibration block alone first, the program killed as soon as it reports the block's end: the
+// commit after the calibration run, written before that report, brings the response factor back after
 // the restart. Then the whole automation.
 #include <gtest/gtest.h>
 
@@ -136,7 +136,7 @@ TEST_F(AutomatedSequence, CalibrationSurvivesAKillThenTwoStreamsRunToIdle) {
   }
 
   // The method and the tables downloaded and stored, then the calibration block alone; the program is
-  // killed as soon as the commit after its run is in the database file.
+  // killed as soon as it reports the block's end.
   double before = 0;
   {
     auto analyser = core();
@@ -153,13 +153,8 @@ TEST_F(AutomatedSequence, CalibrationSurvivesAKillThenTwoStreamsRunToIdle) {
     ASSERT_NE(started, stored) << "the method was not stored";
     const std::size_t logBefore = analyser->err().size();
     client("analysis_client.py", {"command", std::to_string(kExecuteCalibrationBlock)});
+    // Killed as soon as the block's end is reported: the commit after its run is in the files by then.
     ASSERT_TRUE(analyser->waitForOutput("[0] Calibration block ends", 30s)) << analyser->err();
-    // The commit hands its blocks to the database's write task, which writes them to the primary file
-    // and then to the secondary: once the secondary has changed, the primary holds the commit.
-    const auto writtenBy = std::chrono::steady_clock::now() + 5s;
-    while (testsupport::readFile(secondary) == stored && std::chrono::steady_clock::now() < writtenBy) {
-      std::this_thread::sleep_for(1ms);
-    }
     analyser->signal(SIGKILL);
     ASSERT_TRUE(analyser->wait(10s));
     EXPECT_EQ(1u, testsupport::occurrences(analyser->err().substr(logBefore), "WriteToPersistent"))

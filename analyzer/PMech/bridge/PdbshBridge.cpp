@@ -73,6 +73,7 @@ extern "C" {
 
 SYS_PDB_CODE_t PDBSH_PMechStartup() { return PMechStartup(); }
 SYS_PDB_CODE_t PDBSH_PMechCommit() { return static_cast<SYS_PDB_CODE_t>(PMechCommit()); }
+bool PDBSH_PMechWaitCommitWritten(unsigned long timeoutMs) { return PMechWaitQueuedWrites(timeoutMs); }
 int PDBSH_ReadPDBVersion() { return PMECH_LAYOUT_VERSION; }
 int PDBSH_PMechLoadMethod(i_t s_Slot) { return PMechLoadSolution(s_Slot); }
 int PDBSH_PMechSaveMethod(i_t s_Slot) { return PMechSaveSolutionToSlot(s_Slot); }

@@ -9,6 +9,9 @@ extern "C" {
 
 SYS_PDB_CODE_t PDBSH_PMechStartup();
 SYS_PDB_CODE_t PDBSH_PMechCommit();
+// Waits until every block committed so far is written and flushed to both files; false after
+// timeoutMs (the blocks stay queued and are written later).
+bool PDBSH_PMechWaitCommitWritten(unsigned long timeoutMs);
 int PDBSH_ReadPDBVersion();
 int PDBSH_PMechLoadMethod(i_t s_Slot);
 int PDBSH_PMechSaveMethod(i_t s_Slot);

@@ -23,9 +23,11 @@ struct CommitInputs {
 // in a severe error (10000 or more).
 bool commitRuleHolds(const CommitInputs& inputs);
 
-// Reads the integrator and the instrument for the rule and commits when it holds. `periodicWriteDue`
-// applies to analysis runs only. Returns whether a commit was requested.
+// Reads the integrator and the instrument for the rule and commits when it holds, then waits until
+// the commit is in both database files (at most kCommitWrittenWaitMs). `periodicWriteDue` applies to
+// analysis runs only. Returns whether a commit was requested.
 bool commitAfterRun(SYS_RUN_TYPE_t runType, bool periodicWriteDue);
+constexpr unsigned long kCommitWrittenWaitMs = 2000;
 
 // Counts an analysis run on the sequencer: true on every 100th, which restarts the count.
 bool countAnalysisRun(RUNMODE_SEQ* sequencer);

@@ -4,6 +4,7 @@
 
 #include "InstrumentServices.h"
 #include "IntegratorServices.h"
+#include "LogBridges.h"
 #include "PdbshBridge.h"
 #include "RunModeClasses.h"
 #include "RunModeRules.h"
@@ -29,7 +30,13 @@ bool commitAfterRun(SYS_RUN_TYPE_t runType, bool periodicWriteDue) {
   const CommitInputs inputs{runType, RUNMODE_PEKRSH_GetRFCalcType(), RUNMODE_PEKRSH_GetRetUpdateRunType(),
                             RUNMODE_GC_ReadErrorCodeStatus(), periodicWriteDue};
   if (!commitRuleHolds(inputs)) return false;
+  // The run's completion is reported next (a calibration block's end among it): what it stored must
+  // be in the files by then, or a power cut right after the report loses it. The model loop waits
+  // for the write task, a few blocks and two flushes, bounded so that a stalled medium cannot hold it.
   PDBSH_PMechCommit();
+  if (!PDBSH_PMechWaitCommitWritten(kCommitWrittenWaitMs)) {
+    DLOG_Log("[%d] Commit after the run not yet written after %d ms", 0, static_cast<int>(kCommitWrittenWaitMs), 0);
+  }
   return true;
 }
 
