@@ -31,6 +31,11 @@ void getAll(const std::vector<ComRef<T>>& list, std::int16_t nFile) {
   for (const auto& r : list) r->DataGet(nFile);
 }
 
+template <class T>
+void copyImages(const std::vector<ComRef<T>>& to, const std::vector<ComRef<T>>& from) {
+  for (std::size_t i = 0; i < to.size(); ++i) to[i]->record() = from[i]->record();
+}
+
 }  // namespace
 
 CAnyApp::CAnyApp()
@@ -137,4 +142,19 @@ void CAnyApp::DataGet(std::int16_t nFile, std::int32_t emCompLen, bool Inclusive
   getAll(di_, nFile);
   getAll(tx_, nFile);
   getAll(lui_, nFile);
+}
+
+void CAnyApp::TakeRecordsOf(const CAnyApp& from) {
+  record_ = from.record_;
+  copyImages(verf_, from.verf_);
+  copyImages(io_, from.io_);
+  copyImages(alarm_, from.alarm_);
+  copyImages(norm_, from.norm_);
+  em_->record() = from.em_->record();
+  copyImages(emComp_, from.emComp_);
+  for (std::size_t i = 0; i < emComp_.size(); ++i) emComp_[i]->extRecord() = from.emComp_[i]->extRecord();
+  copyImages(analIn_, from.analIn_);
+  copyImages(di_, from.di_);
+  copyImages(tx_, from.tx_);
+  copyImages(lui_, from.lui_);
 }

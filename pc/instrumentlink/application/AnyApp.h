@@ -78,6 +78,10 @@ class CAnyApp : public DataClass<AnyAppSink> {
   // the records that follow them.
   void DataGet(std::int16_t nFile, std::int32_t emCompLen, bool InclusiveSubParts = true);
 
+  // Every record image of `from` (extension records included) into this container's own record
+  // objects, which stay the same objects; no saved copy changes.
+  void TakeRecordsOf(const CAnyApp& from);
+
   void SetUnusedVerfComp(std::int32_t FromStartIndex = 1) { setUnused(verf_, FromStartIndex); }
   void SetUnusedIOComp(std::int32_t FromStartIndex = 1) { setUnused(io_, FromStartIndex); }
   void SetUnusedAlarmerComp(std::int32_t FromStartIndex = 1) { setUnused(alarm_, FromStartIndex); }
