@@ -4,7 +4,10 @@
 // open into the three tables and save of them, on the memory file system. Then the method file's
 // three blocks put and got through a memory-backed file number, and the whole method file: open,
 // save on the memory file system and on disk, and its records put and got in memory; likewise the
-// application's sample results with their 100 peaks (42886 bytes) and energy-metering results (2083 bytes).
+// application's sample results with their 100 peaks (42886 bytes) and energy-metering results (2083 bytes),
+// and the application file (58004 bytes): open and save on the memory file system.
+#include "AnyAppModule.h"
+#include "AppFile.h"
 #include "Automation.h"
 #include "BenchRun.h"
 #include "EMResults.h"
@@ -242,6 +245,37 @@ void BM_MethodSaveOnTmpfs(benchmark::State& state) { methodSave(state, memoryBas
 BENCHMARK(BM_MethodSaveOnTmpfs)->Unit(benchmark::kMicrosecond);
 void BM_MethodSaveOnDisk(benchmark::State& state) { methodSave(state, fs::temp_directory_path()); }
 BENCHMARK(BM_MethodSaveOnDisk)->Unit(benchmark::kMicrosecond)->Apply(testsupport::onePassWhenSmoke);
+
+// The application file of a full set-up (361 records): one read call and one decode per open.
+struct AppModule {
+  AppModule() {
+    AnyApp::InitModule();
+    for (int i = 1; i <= 100; ++i) AnyApp::GetAnyApp()->NormComp(i)->PkName("component " + std::to_string(i));
+  }
+  ~AppModule() { AnyApp::TerminateModule(); }
+};
+
+void BM_AppFileOpen(benchmark::State& state) {
+  Folder folder(memoryBase());
+  AppModule app;
+  const std::string path = folder.file("full.kapp");
+  AnyApp::SaveAppMethod(path);
+  for (auto _ : state) {
+    std::string message;
+    if (AnyApp::OpenAppMethod(path, message) != 0) state.SkipWithError(message.c_str());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * AnyApp::kAppFileSize));
+}
+BENCHMARK(BM_AppFileOpen)->Unit(benchmark::kMicrosecond);
+
+void BM_AppFileSaveOnTmpfs(benchmark::State& state) {
+  Folder folder(memoryBase());
+  AppModule app;
+  const std::string path = folder.file("full.kapp");
+  for (auto _ : state) AnyApp::SaveAppMethod(path);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * AnyApp::kAppFileSize));
+}
+BENCHMARK(BM_AppFileSaveOnTmpfs)->Unit(benchmark::kMicrosecond);
 
 void BM_MethodCodec(benchmark::State& state) {
   MethodFiles method;

@@ -650,6 +650,52 @@ def check(data, required_type, required_version):
     return "OK", file_type
 
 
+# The application file: the header, then each section's records back to back (energy-meter
+# components 129 bytes, 385 when their revision byte at 109 is 1; 50 of them in version 1).
+KAPP_TYPE = 0x7FFF0006
+KAPP_SECTIONS = [("Main", 80, 1), ("Verf", 87, 44), ("IO", 101, 20), ("Alarm", 96, 38), ("Norm", 75, 100),
+                 ("EM", 268, 1), ("EMComp", None, 100), ("AnalIn", 32, 6), ("DI", 19, 16), ("TX", 77, 6),
+                 ("LUI", 31, 30)]
+
+
+def kappWalk(data):
+    """(name, index, offset, size) of every record the file holds; a partial record ends the walk."""
+    ftype, version = struct.unpack_from("<ii", data, 0)
+    at, out = 272, []
+    for name, rsize, count in KAPP_SECTIONS:
+        if name == "EMComp" and version <= 1:
+            count = 50
+        for k in range(1, count + 1):
+            n = rsize
+            if name == "EMComp":
+                if at + 129 > len(data):
+                    return ftype, version, out
+                n = 385 if data[at + 109] == 1 else 129
+            if at + n > len(data):
+                return ftype, version, out
+            out.append((name, k, at, n))
+            at += n
+    return ftype, version, out
+
+
+def generatedAppFile(version, revisions):
+    """An application file with a distinct byte pattern in every record; revisions gives each
+    energy-meter component's revision byte (0 or 1)."""
+    data = bytearray(struct.pack("<iid", KAPP_TYPE, version, 45292.5) + b" " * 256)
+    for name, rsize, count in KAPP_SECTIONS:
+        if name == "EMComp":
+            count = 50 if version <= 1 else 100
+        for k in range(1, count + 1):
+            n = rsize
+            if name == "EMComp":
+                n = 385 if revisions[(k - 1) % len(revisions)] == "1" else 129
+            start = len(data)
+            data += bytes(((start + j) * 7 + 3) % 251 for j in range(n))
+            if name == "EMComp":
+                data[start + 109] = int(revisions[(k - 1) % len(revisions)])
+    return bytes(data)
+
+
 def main(argv):
     if len(argv) >= 3 and argv[1] == "size" and argv[2] in LAYOUTS:
         print(size(LAYOUTS[argv[2]]))
@@ -726,6 +772,17 @@ def main(argv):
             f.write(data)
         for name, offset, value in decode(methodFile(old), data):
             print("%s\t%d\t%s" % (name, offset, value))
+        return 0
+    if len(argv) == 3 and argv[1] == "kapp-walk":
+        with open(argv[2], "rb") as f:
+            ftype, version, records = kappWalk(f.read())
+        print("header\t%d\t%d" % (ftype, version))
+        for name, k, at, n in records:
+            print("%s\t%d\t%d\t%d" % (name, k, at, n))
+        return 0
+    if len(argv) == 5 and argv[1] == "kapp":
+        with open(argv[2], "wb") as f:
+            f.write(generatedAppFile(int(argv[3]), argv[4]))
         return 0
     if len(argv) == 4 and argv[1] == "nonzero":
         with open(argv[2], "rb") as f:
