@@ -10,8 +10,10 @@ namespace dsinternal {
 
 // Rewinds the active session to the first point; false when no session is active.
 bool rewindActiveSession();
-// Wakes the send task: a point was stored (never blocks the caller).
+// Wakes the send task: something it may send changed (holds only the task's wake lock, briefly).
 void wakeSendTask();
+// How many times the send task has come out of a wait for work (for the idle check).
+unsigned long sendTaskWakeups();
 // Wakes the write task: a run ended with a chromatogram to store.
 void wakeWriteTask();
 // A run starts: in the legacy modes the stream's divisors come from the settings and its point count

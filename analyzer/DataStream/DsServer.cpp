@@ -42,6 +42,7 @@ std::atomic<bool> gStop{false};
 std::atomic<bool> gSendWake{false};
 std::mutex gSendWakeLock;
 std::condition_variable gSendWakeCv;
+std::atomic<unsigned long> gSendWakeups{0};
 
 constexpr auto kIdlePoll = std::chrono::milliseconds(100);
 
@@ -218,14 +219,25 @@ void registerParameters() {
 }
 
 // ---- send task ----
-void waitForWork() {
+// Everything that lets a message go out wakes the task (a stored point, a start, a rewind, a new
+// session, the stop); only the legacy line's connection, owned elsewhere, is still polled for.
+void waitForWork(bool pollLegacy) {
   std::unique_lock<std::mutex> lock(gSendWakeLock);
-  gSendWakeCv.wait_for(lock, kIdlePoll, [] { return gSendWake.load() || gStop.load(); });
+  const auto woken = [] { return gSendWake.load() || gStop.load(); };
+  if (pollLegacy) {
+    gSendWakeCv.wait_for(lock, kIdlePoll, woken);
+  } else {
+    gSendWakeCv.wait(lock, woken);
+  }
   gSendWake = false;
+  gSendWakeups.fetch_add(1, std::memory_order_relaxed);
 }
+
+bool gLegacyHolds = false;  // the send task's own: its last pass was held back by the legacy line
 
 // One pass: sends the next message to the active session. True when one was sent (go on at once).
 bool sendOnce(unsigned char* message) {
+  gLegacyHolds = false;
   xDS_t* a = nullptr;
   std::uint32_t handle = 0;
   int index = 0;
@@ -237,7 +249,8 @@ bool sendOnce(unsigned char* message) {
     if (a == nullptr) return false;
     const int stored = static_cast<int>(DataStreamGetNumberRecords());
     index = a->iDssbufReadIndex;
-    if (stored - index <= 0 || index < 0 || legacy::connectionHandleValue() != 0 || !a->bDsSend) return false;
+    gLegacyHolds = legacy::connectionHandleValue() != 0;
+    if (stored - index <= 0 || index < 0 || gLegacyHolds || !a->bDsSend) return false;
     count = DataStreamBuildDataMessage(DataStreamBuffer() + index, static_cast<std::size_t>(stored - index),
                                        a->lastSequence, message);
     handle = a->hConnection;
@@ -280,7 +293,7 @@ void DataStreamSendTask() {
   unsigned char message[DS_MAX_RESPONSE];
   while (!gStop) {
     try {
-      if (!sendOnce(message)) waitForWork();
+      if (!sendOnce(message)) waitForWork(gLegacyHolds);
     } catch (const std::exception& e) {
       ACE_ERROR((LM_ERROR, "%t DataStreamSendTask std::exception: %s\n", e.what()));
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -300,17 +313,26 @@ bool rewindActiveSession() {
   xDS_t* a = activeSessionLocked();
   if (a == nullptr) return false;
   a->iDssbufReadIndex = 0;
+  wakeSendTask();
   return true;
 }
 
+unsigned long sendTaskWakeups() { return gSendWakeups.load(std::memory_order_relaxed); }
+
 void wakeSendTask() {
-  if (!gSendWake.exchange(true, std::memory_order_relaxed)) gSendWakeCv.notify_one();
+  // Raised under the lock: the task may have just found nothing to do and be about to wait.
+  {
+    std::lock_guard<std::mutex> lock(gSendWakeLock);
+    gSendWake = true;
+  }
+  gSendWakeCv.notify_one();
 }
 
 void sessionConnect(xDS_t* session, std::uint32_t handle) {
   if (session == nullptr) return;
   std::lock_guard<std::recursive_mutex> lock(cs);
   session->hConnection = handle;
+  wakeSendTask();
 }
 
 bool activeCollectingIndex(int& index) {
@@ -358,6 +380,7 @@ unsigned long DataStreamSendResponse(xDS_t* s, std::size_t length) {
 unsigned long DataStreamCollectingStateSet(xDS_t* s, bool state) {
   if (s == nullptr) return DS_STATUS_NO_CONNECTION;
   s->bDsSend = state;
+  dsinternal::wakeSendTask();
   return 0;
 }
 

@@ -13,6 +13,7 @@
 #include "ChildProcess.h"
 #include "DataLock.h"
 #include "DataStream.h"
+#include "DsInternal.h"
 #include "InstServer.h"
 #include "LegacyCommands.h"
 #include "NeighbourDoubles.h"
@@ -92,6 +93,22 @@ TEST_F(DataStreamServerTest, OneHostAtATimeAndTheSameHostTakesOver) {
   EXPECT_TRUE(testsupport::eventually([] { return DataStreamActiveCheck() == 0; })) << "client gone";
   EXPECT_EQ(readParam(512), 0);
   EXPECT_EQ(readParam(513), 0);
+}
+
+// With a host connected and nothing to send, the send task sleeps until there is work (a count, not
+// a time: a 100 ms poll wakes it about ten times in the window, a loaded machine only fewer).
+TEST_F(DataStreamServerTest, AnIdleSendTaskWakesOnlyForWork) {
+  testsupport::ChildProcess c = client("messages");
+  ASSERT_TRUE(c.waitForOutput("connected", 10s)) << c.out() << c.err();
+  std::this_thread::sleep_for(100ms);  // the connect's own wake-ups are over
+  const unsigned long before = dsinternal::sendTaskWakeups();
+  std::this_thread::sleep_for(1s);
+  EXPECT_LE(dsinternal::sendTaskWakeups() - before, 1u);
+  DataStreamStartRun();
+  store(0, 120);
+  c.writeStdin("go\n");
+  finish(c, 20s);
+  EXPECT_GT(dsinternal::sendTaskWakeups() - before, 1u);
 }
 
 // The legacy serial sets share the stream: while they hold their connection, 6121 sends nothing, and
