@@ -2,6 +2,8 @@
 BUILD ?= build
 JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
+# Tests and tools that start `python3` get Debian's interpreter, the one the installed packages are for.
+export PATH := /usr/bin:$(PATH)
 
 .PHONY: deps configure build test debug sanitize tsan run run-core clean
 
