@@ -1,0 +1,151 @@
+// The binding through the real libAnalyzerClientDll.so against AnalyzerCore with its parameter
+// server on the simulated IO controller, in a temporary root and port range.
+#include "ClientLibrary.h"
+#include "GC.h"
+#include "IInstrument.h"
+#include "MainServer.h"
+
+#include "ChildProcess.h"
+#include "PortRange.h"
+#include "SimulatedIoc.h"
+#include "TempRoot.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+
+struct Recorder : IInstrumentEvents {
+  Messages messages;
+  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
+};
+
+class LinkOnAnalyzerCore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_.prepare("/var/halvex/trace.txt");
+    ioc_.start();
+    root_.writeFile("/fixture.json", R"({"values":[{"parameter":204,"channel":1,"integer":240},)"
+                                     R"({"parameter":204,"channel":2,"integer":300},)"
+                                     R"({"parameter":204,"channel":3,"integer":360},)"
+                                     R"({"parameter":204,"channel":4,"integer":420}]})");
+    core_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
+        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")});
+    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
+    // The settings store and the library's working folder (its settings and debug files) are ours.
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    oldConfig_ = old != nullptr ? old : "";
+    ::setenv("XDG_CONFIG_HOME", (root_.dir() + "/config").c_str(), 1);
+    ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
+    work_ = root_.prepare("/pc/x");
+    work_.resize(work_.size() - 2);
+    ASSERT_EQ(::chdir(work_.c_str()), 0);
+    ClientLibrary::Unbind();
+    ClientLibrary::ConnectionHandle() = 0;
+    ClientLibrary::DataStreamHandle() = 0;
+  }
+  void TearDown() override {
+    ClientLibrary::Unbind();
+    if (::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
+    if (oldConfig_.empty()) ::unsetenv("XDG_CONFIG_HOME");
+    else ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    core_->signal(SIGTERM);
+    EXPECT_TRUE(core_->wait(20s));
+  }
+  // Every file the library left in its working folder, as one text.
+  std::string workFiles() const {
+    std::string all;
+    if (DIR* d = ::opendir(work_.c_str())) {
+      while (dirent* e = ::readdir(d)) all += testsupport::readFile(work_ + "/" + e->d_name);
+      ::closedir(d);
+    }
+    return all;
+  }
+
+  testsupport::PortRange ports_;
+  testsupport::TempRoot root_;
+  testsupport::SimulatedIoc ioc_;
+  std::unique_ptr<testsupport::ChildProcess> core_;
+  std::string oldConfig_, work_;
+  char cwd_[4096] = {};
+};
+
+TEST_F(LinkOnAnalyzerCore, ConnectionsListsAndTheDisconnect) {
+  auto root = createObject<IInstrument>();
+  auto recorder = std::make_shared<Recorder>();
+  root->Events().advise(recorder);
+  const auto config = root->DConfig();
+  config->EthernetSelected(true);
+  for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+  ASSERT_EQ(GC::StartAnalyzerCore(), 0) << "the library built here, ping on";
+
+  // Readers may be many.
+  EXPECT_EQ(GC::MakeConnection(1), 0);
+  EXPECT_EQ(GC::MakeConnection(1), 0);
+  // A controller from 127.0.0.2 holds the analyser: ours from another address gets 5.
+  {
+    testsupport::ChildProcess other(std::vector<std::string>{
+        "/usr/bin/python3", "-c",
+        "import sys; sys.path.insert(0, sys.argv[1]); import isrv_client; isrv_client.PORT = int(sys.argv[2]); "
+        "c = isrv_client.Client('127.0.0.2'); print('login', c.login(0, b'Mekoru'), flush=True); "
+        "sys.stdin.read(); c.close()",
+        testsupport::sourcePath("analyzer/Inst/tests"), std::to_string(ports_.port(6120))});
+    ASSERT_TRUE(other.waitForOutput("login 0", 20s)) << other.out() << other.err();
+    EXPECT_EQ(GC::MakeConnection(0), 5);
+    other.writeStdin("end\n");
+    other.closeStdin();
+    EXPECT_TRUE(other.wait(20s));
+  }
+  ASSERT_EQ(GC::MakeConnection(0), 0);
+  EXPECT_NE(ClientLibrary::ConnectionHandle(), 0);
+  EXPECT_EQ(config->ClientName(), "Lumbrel");
+  // A second controller from the same address replaces the first.
+  ASSERT_EQ(GC::MakeConnection(0), 0);
+  ASSERT_EQ(GC::MakeDataStreamConnection(), 0);
+  EXPECT_NE(ClientLibrary::DataStreamHandle(), 0);
+  EXPECT_EQ(config->ClientName(), "LKDLL");
+
+  // The longest list a call may carry, each value where the list put it.
+  GC::WorkingList list;
+  list.Begin();
+  for (int i = 0; i < 199; ++i) list.Add(204, 1 + i % 4);
+  std::vector<std::int32_t> seen;
+  const auto keep = [&](const ParamList& item, GC::Staging& s) {
+    const std::int32_t v = item.intvalue;
+    s.Store([&seen, v] { seen.push_back(v); });
+  };
+  ASSERT_EQ(GC::ReadList(list, keep, "Upload"), 0);
+  ASSERT_EQ(seen.size(), 199u);
+  for (int i = 0; i < 199; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], 240 + 60 * (i % 4)) << i;
+
+  // IOspreyAPI.BreakConnection keeps the handle; a list on it is refused and stores nothing.
+  const std::int32_t handle = ClientLibrary::ConnectionHandle();
+  EXPECT_EQ(root->IOspreyAPI()->BreakConnection(), 0);
+  EXPECT_EQ(ClientLibrary::ConnectionHandle(), handle);
+  seen.clear();
+  const std::int32_t result = GC::ReadList(list, keep, "Upload");
+  EXPECT_EQ(result, 6);
+  MainServer::ReportReadParamListError(result, -1, list, "Upload");
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(recorder->messages, (Messages{{"Upload; ReadParamList error=6", 0}}));
+
+  EXPECT_EQ(ClientLibrary::DataStreamDisconnect(ClientLibrary::DataStreamHandle()), 0);
+  ClientLibrary::shutdownGC();
+  // The credentials went to the analyser and nowhere else.
+  const std::string files = workFiles() + core_->out() + core_->err();
+  EXPECT_EQ(files.find("Mekoru"), std::string::npos);
+  EXPECT_EQ(files.find("quisbelt"), std::string::npos);
+}
+
+}  // namespace
