@@ -149,3 +149,55 @@ TEST_F(LinkOnAnalyzerCore, ConnectionsListsAndTheDisconnect) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scripted parameter-and-command server logs every request it receives.
+TEST(LinkOnScriptedServer, TwoHundredItemsAreRefusedWithoutARequest) {
+  testsupport::PortRange ports;
+  testsupport::TempRoot tmp;
+  testsupport::ChildProcess server(std::vector<std::string>{
+      "/usr/bin/python3", testsupport::sourcePath("client/tests/isrv_server.py"), std::to_string(ports.port(6120))});
+  ASSERT_TRUE(server.waitForOutput("ready", 20s)) << server.err();
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string oldConfig = old != nullptr ? old : "";
+  ::setenv("XDG_CONFIG_HOME", (tmp.dir() + "/config").c_str(), 1);
+  ClientLibrary::Unbind();
+  {
+    auto root = createObject<IInstrument>();
+    auto recorder = std::make_shared<Recorder>();
+    root->Events().advise(recorder);
+    const auto config = root->DConfig();
+    config->EthernetSelected(true);
+    for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    ASSERT_EQ(GC::StartAnalyzerCore(), 0);
+    ASSERT_EQ(GC::MakeConnection(1), 0);
+    EXPECT_TRUE(server.waitForOutput("login class=1 name=Lumbrel credential=Mekoru", 10s)) << server.out();
+    GC::WorkingList list;
+    list.Begin();
+    for (int i = 0; i < 200; ++i) list.Add(204, 1);
+    const std::int32_t result = GC::ReadList(list, [](const ParamList&, GC::Staging&) { FAIL(); }, "Upload");
+    EXPECT_EQ(result, 27);
+    MainServer::ReportReadParamListError(result, -1, list, "Upload");
+    EXPECT_EQ(recorder->messages, (Messages{{"Upload; ReadParamList error=27", 0}}));
+    EXPECT_EQ(GC::WriteList(list, "Download"), 27);
+    // A list that may go out shows up in the log; the refused ones before it did not.
+    list.Begin();
+    list.Add(204, 1);
+    GC::ReadList(list, [](const ParamList&, GC::Staging&) {}, "Upload");
+    EXPECT_TRUE(server.waitForOutput("request service=400", 10s)) << server.out();
+    const std::string log = server.out();
+    const auto login = log.find("request service=1\n");
+    ASSERT_NE(login, std::string::npos) << log;
+    EXPECT_EQ(log.find("request service=", login + 1), log.find("request service=400")) << log;
+    ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
+    ClientLibrary::shutdownGC();
+  }
+  ClientLibrary::Unbind();
+  if (oldConfig.empty()) ::unsetenv("XDG_CONFIG_HOME");
+  else ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+  server.signal(SIGTERM);
+  server.wait(10s);
+}
+
+}  // namespace
