@@ -376,7 +376,7 @@ TEST(SessionRoots, PlaceholderMembersRaiseError445) {
       {"IAnyApp.GetIOName", [&] { root->IAnyApp()->GetIOName(1, 2, found, text); }},
       {"IPEKR.ClearAllPeakTables", [&] { root->IPEKR()->ClearAllPeakTables(); }},
       {"IPEKR.OpenSampleResultsReport", [&] { root->IPEKR()->OpenSampleResultsReport("x"); }},
-      {"Osprey.GetPressureDim", [&] { root->IOsprey()->GetPressureDim(); }},
+      {"Osprey.GetMethodValidation", [&] { std::int32_t e = 0; root->IOsprey()->GetMethodValidation(e); }},
   };
   for (const auto& [name, call] : calls) {
     try {
