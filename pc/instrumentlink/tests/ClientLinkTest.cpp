@@ -244,6 +244,9 @@ TEST_F(LinkOnFake, ConnectionsCarryTheirNamesAndTheCredentialsOfTheSettings) {
 
 TEST_F(LinkOnFake, FirstErrorStoreKeepsTheFirstFailure) {
   status_->StoreErrorNr(0);
+  status_->StoreParmID(77);
+  GC::StoreParamError(201, 0);
+  EXPECT_EQ(status_->StoreParmID(), 77) << "a status of 0 is no failure";
   for (auto [id, error] : {std::pair{201, 0}, {202, 19}, {203, 17}}) GC::StoreParamError(id, error);
   EXPECT_EQ(status_->StoreParmID(), 202);
   EXPECT_EQ(status_->StoreErrorNr(), 19);
