@@ -6,6 +6,8 @@
 #include "MainServer.h"
 
 #include "ChildProcess.h"
+#include "Forked.h"
+#include "NetNamespace.h"
 #include "PortRange.h"
 #include "SimulatedIoc.h"
 #include "TempRoot.h"
@@ -16,6 +18,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <csignal>
 #include <cstdlib>
 #include <memory>
@@ -198,6 +202,43 @@ TEST(LinkOnScriptedServer, TwoHundredItemsAreRefusedWithoutARequest) {
   else ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
   server.signal(SIGTERM);
   server.wait(10s);
+}
+
+}  // namespace
+
+namespace {
+
+// An analyser that does not answer the library's ping: the start fails with -1 after the ping's two
+// tries. In a network namespace of a child's own, where echo requests are ignored.
+TEST(LinkStart, NoEchoReplyFailsTheStartAfterAboutASecond) {
+  testsupport::TempRoot tmp;
+  const pid_t child = testsupport::forkChild([&]() -> int {
+    std::string why;
+    if (!testsupport::enterNetNamespace({}, &why)) {
+      std::fprintf(stderr, "%s\n", why.c_str());
+      return testsupport::kNoNamespace;
+    }
+    {
+      std::ofstream ignore("/proc/sys/net/ipv4/icmp_echo_ignore_all");
+      ignore << "1\n";
+      if (!ignore.flush()) return testsupport::kNoNamespace;
+    }
+    ::setenv("XDG_CONFIG_HOME", (tmp.dir() + "/config").c_str(), 1);
+    if (::chdir(tmp.dir().c_str()) != 0) return 3;
+    auto instrument = createObject<IInstrument>();
+    const auto config = instrument->DConfig();
+    config->EthernetSelected(true);
+    for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    const auto start = std::chrono::steady_clock::now();
+    const std::int32_t status = GC::StartAnalyzerCore();
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (status != -1) return 1;
+    if (took < 800ms || took > 5s) return 2;
+    return 0;
+  });
+  const int result = testsupport::waitChild(child, 30s);
+  if (result == testsupport::kNoNamespace) GTEST_SKIP() << "no network namespace here";
+  EXPECT_EQ(result, 0) << "1: not -1; 2: not after about a second";
 }
 
 }  // namespace
