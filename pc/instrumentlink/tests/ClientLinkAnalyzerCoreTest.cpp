@@ -166,6 +166,10 @@ TEST(LinkOnScriptedServer, TwoHundredItemsAreRefusedWithoutARequest) {
   const char* old = std::getenv("XDG_CONFIG_HOME");
   const std::string oldConfig = old != nullptr ? old : "";
   ::setenv("XDG_CONFIG_HOME", (tmp.dir() + "/config").c_str(), 1);
+  // The library's settings and debug files live in the working folder.
+  char cwd[4096];
+  ASSERT_EQ(::getcwd(cwd, sizeof cwd), cwd);
+  ASSERT_EQ(::chdir(tmp.dir().c_str()), 0);
   ClientLibrary::Unbind();
   {
     auto root = createObject<IInstrument>();
@@ -198,6 +202,7 @@ TEST(LinkOnScriptedServer, TwoHundredItemsAreRefusedWithoutARequest) {
     ClientLibrary::shutdownGC();
   }
   ClientLibrary::Unbind();
+  if (::chdir(cwd) != 0) ADD_FAILURE() << "chdir back";
   if (oldConfig.empty()) ::unsetenv("XDG_CONFIG_HOME");
   else ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
   server.signal(SIGTERM);
