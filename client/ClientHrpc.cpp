@@ -396,6 +396,9 @@ void HRPCForgetCredential(HRPC s) {
   if (s == nullptr) return;
   std::lock_guard<std::recursive_mutex> guard(s->mLock);
   HRPCWipe(s->Client.ClientPassword, sizeof s->Client.ClientPassword);
+  // The frame that carried the login stays in the write buffer until a longer one overwrites it.
+  std::lock_guard<std::mutex> writing(s->mWrite);
+  HRPCWipe(s->vbuffWrite.data(), s->vbuffWrite.size());
 }
 
 namespace {

@@ -32,7 +32,7 @@ unsigned long HRPCSocketAdopt(HRPC_CONN type, int fd, const char* name, const ch
                               int writeSize, HRPC* out);
 // Closes a client session; null ignored.
 void HRPCDisconnect(HRPC session);
-// Wipes the session's copy of the client credential (after the login).
+// Wipes the session's copies of the client credential: its login copy and the login frame just sent.
 void HRPCForgetCredential(HRPC session);
 // Sessions in use (tests).
 int HRPCClientSessionsInUse();

@@ -134,6 +134,7 @@ unsigned long connectOver(xPDEV* x, const char* name, const char* credential, un
   PdevResponse out;
   unsigned long result = exchange(x, PDEV_ESTABLISH_CONNECTION, r, out, reinterpret_cast<unsigned char*>(&login));
   HRPCWipe(&login, sizeof login);
+  HRPCWipe(x->req, sizeof x->req);  // the encoded login
   HRPCForgetCredential(x->objHrpc);
   if (result == 0) {
     x->hConnection = out.ConnectionHandle;

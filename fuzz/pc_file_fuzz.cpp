@@ -4,6 +4,8 @@
 //  - an allocation much larger than the file (a count trusted before it was checked);
 //  - a refused header that still moved past the type block, or a passing one not at the records;
 //  - a reader that changed its object although the read failed.
+// A method file (kind ftMethod) goes whole through the method module's open, whose refusals must
+// leave every method object as it was.
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
@@ -15,6 +17,8 @@
 #include "FileHeader.h"
 #include "FileNumbers.h"
 #include "LargestAllocation.h"
+#include "MethodModule.h"
+#include "OspreyModule.h"
 #include "PcFileIo.h"
 #include "RuntimeError.h"
 
@@ -88,10 +92,44 @@ void readRecords(Reader reader, std::int16_t n) {
   }
 }
 
+// Every record of the method objects, as a refusal must leave them.
+std::vector<std::uint8_t> methodObjects(const CMethod& method) {
+  const std::int16_t n = FileNumbers::FreeFile();
+  FileNumbers::OpenMemory(n);
+  method.DataPut(n, true);
+  Method::GetIntegrationEvents()->DataPut(n, true);
+  Method::GetPeakTable()->DataPut(n, true);
+  Method::GetMethodEnhanced()->DataPut(n, true);
+  Method::GetPeakTable()->DataPutExt(n, true);
+  auto image = FileNumbers::MemoryImage(n);
+  FileNumbers::Close(n);
+  const auto cal = Method::GetCalibration();
+  auto add = [&image](const Record& r) { image.insert(image.end(), r.data(), r.data() + r.size()); };
+  add(cal->record());
+  for (int c = 1; c <= 4; ++c) {
+    add(cal->Channel(c)->record());
+    for (int t = 1; t <= 30; ++t) add(cal->Channel(c)->Tbl(t)->record());
+  }
+  return image;
+}
+
+void openMethod(std::vector<std::uint8_t> file) {
+  const CMethod& method = *Osprey::GetMethod();
+  const auto before = methodObjects(method);
+  std::string message;
+  fuzzalloc::start();
+  const std::size_t size = file.size();
+  const std::int32_t result = Method::OpenMethodImage(std::move(file), message);
+  if (fuzzalloc::stop() > size + kAllocationSlack) std::abort();
+  if (result != 0 && (message.empty() || methodObjects(method) != before)) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzalloc::install();
+  Osprey::InitModule();
+  Method::InitModule();
   return 0;
 }
 
@@ -100,6 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Kind kind = kKinds[data[0] % 12];
   const auto reader = static_cast<Reader>(data[0] / 12 % kReaderCount);
   std::vector<std::uint8_t> file(data + 1, data + size);
+  if (kind.type == ftMethod) {
+    openMethod(std::move(file));
+    return 0;
+  }
   fuzzalloc::start();
   try {
     PcFileIo::LoadedFile loaded(std::move(file));

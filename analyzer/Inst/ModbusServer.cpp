@@ -276,6 +276,8 @@ void InstModbusServer::NewConnection(osxHANDLE aHandle, void*& aUserData) {
       return;
     }
     s->socket = aHandle;
+    // Responses never wait for the master in the reactor thread that serves every connection.
+    osxConnectionQueueReplies(aHandle, INST_REPLY_QUEUE_BYTES);
     s->ulEventHandler = new ConnectionLost_Event_Handler(s, gInactivitySec.load());
     ++gConnectedModbusClients;
     aUserData = new TcpConnection(s);
@@ -314,6 +316,8 @@ long InstModbusServer::DataAvail(osxHANDLE aHandle, void*& aUserData) {
         if (delay == 0) {
           std::unique_ptr<ModbusDelayedPackage> now(pkg);
           serveTcp(conn, now->request);
+          // A response that could not be sent cut the master off: the rest is not served.
+          if (HRPCLinkDownCheck(conn->session->objHrpc)) return -1;
           continue;
         }
         conn->pending.insert(pkg);

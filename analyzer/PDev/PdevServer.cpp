@@ -436,6 +436,8 @@ void PdevServerNS::NewConnection(osxHANDLE aHandle, void*& aUserData) {
       std::lock_guard<std::recursive_mutex> lock(cs);
       s->objHrpc = hrpc;
     }
+    // Replies never wait for the host in the reactor thread that serves every connection.
+    osxConnectionQueueReplies(aHandle, PDEV_REPLY_QUEUE_BYTES);
     aUserData = s;
   } catch (const std::exception& e) {
     ACE_ERROR((LM_ERROR, "%t PdevServerNS::NewConnection: std::exception %s\n", e.what()));
@@ -456,7 +458,9 @@ long PdevServerNS::DataAvail(osxHANDLE, void*& aUserData) {
                 : HRPCMsgReadBuffered(s->objHrpc, static_cast<int>(PDEV_MAX_REQUEST), s->req, &s->reqSize);
       if (rc == ERR_HRPC_TIMEOUT) return 0;  // no whole frame yet
       if (rc != 0) return -1;
-      PdevMsgProcess(s);
+      // A reply that could not be sent ends the connection: the rest is not served.
+      const unsigned long sent = PdevMsgProcess(s);
+      if (sent != 0 && sent != 1) return -1;
     }
   } catch (const std::exception& e) {
     ACE_ERROR((LM_ERROR, "%t PdevServer std::exception: %s\n", e.what()));

@@ -302,6 +302,8 @@ void RfileServer::NewConnection(osxHANDLE aHandle, void*& aUserData) {
       RfileSessionFree(s);
       return;
     }
+    // Replies never wait for the host in the reactor thread that serves every connection.
+    osxConnectionQueueReplies(aHandle, RFILE_REPLY_QUEUE_BYTES);
     aUserData = s;
   } catch (const std::exception& e) {
     ACE_ERROR((LM_ERROR, "%t RfileServer::NewConnection: std::exception %s!\n", e.what()));

@@ -230,6 +230,11 @@ unsigned long HRPCMsgWrite(HRPC s, const void* payload, int size, int* sent) {
   std::size_t transferred = 0;
   const long status = s->transport->send(s->ctx, frame, HRPC_HEADER_SIZE + static_cast<std::size_t>(size), &transferred);
   if (sent) *sent = static_cast<int>(transferred);
+  if (status == static_cast<long>(ERR_HRPC_LINK_DOWN)) {
+    // The carrier cut the peer off and logged it: one line for the connection, not one per reply.
+    s->linkDown = true;
+    return ERR_HRPC_LINK_DOWN;
+  }
   if (status != 0) {
     const char* name = pcConnType[s->eConnectType < 8 ? static_cast<unsigned>(s->eConnectType) : 0u];
     if (status == 10005) {

@@ -33,6 +33,7 @@ long socketSend(void* ctx, const unsigned char* data, std::size_t length, std::s
   std::size_t transferred = 0;
   const long status = osxSocketSend(ctx, data, static_cast<unsigned long>(length), &timeout, &transferred);
   if (sent != nullptr) *sent = transferred;
+  if (status == -3) return static_cast<long>(ERR_HRPC_LINK_DOWN);  // its reply queue overflowed (logged)
   return status == 0 ? 0 : 10005;
 }
 

@@ -7,6 +7,7 @@
 #include "Console.h"
 #include "DebugOutput.h"
 #include "EmulatorOptions.h"
+#include "FrxParameterChanges.h"
 #include "IOCSH_emulator.h"
 #include "IocEmulator.h"
 #include "SignalHandling.h"
@@ -205,6 +206,8 @@ void runEmulator(int argc, char** argv) {
   }
   gDisableSerialProtocol = true;
   eSerialProtocol = eNONESP;
+  // The emulator runs no customer archive: parameter changes have no log to reach.
+  frx::setParameterChangeLogRuns(false);
 
   analyzercore_runModel(argc, argv, serviceStart, watchdogKick);
   // The model loop has ended: the instrument restarts, which ends the emulator.

@@ -283,7 +283,7 @@ long osxDataHandler::queuedSend(const unsigned char* data, size_t length) {
   bool wantOutput = false;
   {
     std::lock_guard<std::mutex> lock(mOutLock);
-    if (mOutFailed) return -1;
+    if (mOutFailed) return mOutOverflowed ? -3 : -1;
     const bool wasEmpty = mOutStart == mOut.size();
     // Bytes go out in order: while some wait, new ones wait behind them.
     mOut.erase(0, mOutStart);
@@ -294,6 +294,7 @@ long osxDataHandler::queuedSend(const unsigned char* data, size_t length) {
     if (waiting > mOutMax) {
       // A client that does not read would otherwise hold its replies here without end.
       mOutFailed = true;
+      mOutOverflowed = true;
       char peer[64] = "";
       mRemoteAddr.addr_to_string(peer, sizeof(peer), 1);
       OSX_LOG_ERROR((LM_ERROR,
@@ -302,7 +303,7 @@ long osxDataHandler::queuedSend(const unsigned char* data, size_t length) {
       mOut.clear();
       mOutStart = 0;
       ACE_OS::shutdown(mStream.get_handle(), ACE_SHUTDOWN_BOTH);
-      return -1;
+      return -3;
     }
     wantOutput = wasEmpty && waiting > 0;
   }

@@ -56,7 +56,8 @@ class osxDataHandler : public ACE_Event_Handler {
   int handle_close(ACE_HANDLE fd, ACE_Reactor_Mask mask) override;
 
   // The reply queue (osxConnectionQueueReplies): sends what the socket takes now, queues the rest.
-  // 0, or -1 (the peer failed, or the queue would pass its bound: the connection is shut down).
+  // 0; -1 when the peer failed; -3 when the queue passed its bound (now or before): the connection is
+  // shut down and that was logged once.
   long queuedSend(const unsigned char* data, size_t length);
   size_t queuedBytes();
   // The open connection of this handle, or null; the same with a reply queue.
@@ -83,6 +84,7 @@ class osxDataHandler : public ACE_Event_Handler {
   size_t mOutStart = 0;
   size_t mOutMax = 0;
   bool mOutFailed = false;
+  bool mOutOverflowed = false;
   // Sends without waiting until the queue is empty; false on a failed socket.
   bool flushLocked();
 

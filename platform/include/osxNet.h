@@ -67,14 +67,16 @@ long osxUnregisterPort(osxHANDLE& aHandle);
 // Gives an accepted connection of a registered port a reply queue of at most aMaxBytes: from then on
 // osxSocketSend on it never waits for the peer. What the socket does not take at once waits in the
 // queue and goes out as the peer reads; a send that would take the queue past its bound is refused
-// (-1): the connection is shut down, so the reactor closes it, and that is logged. The socket's own
-// send buffer is held to the same size. Sends on such a connection come from its own callbacks. 0, or -1 when aHandle is no accepted connection.
+// (-3): the connection is shut down, so the reactor closes it, and that is logged once. The socket's
+// own send buffer is held to the same size. Sends on such a connection come from its own callbacks.
+// 0, or -1 when aHandle is no accepted connection.
 long osxConnectionQueueReplies(osxHANDLE aHandle, size_t aMaxBytes);
 // Bytes waiting in the connection's reply queue (0 without one).
 size_t osxConnectionQueuedBytes(osxHANDLE aHandle);
 
 // Sends all bytes. 0; -2 when bytes_transferred was given and only part went out; -1 otherwise.
-// On a connection with a reply queue: 0 once every byte is sent or queued (all counted as transferred).
+// On a connection with a reply queue: 0 once every byte is sent or queued (all counted as transferred);
+// -3 when the queue passed its bound, by this send or an earlier one (already logged: the caller need not).
 long osxSocketSend(osxHANDLE aHandle, const void* aData, unsigned long aLen, const ACE_Time_Value* ltimeout = nullptr,
                    size_t* bytes_transferred = nullptr);
 // Gathers and sends all pieces, with the same results as the plain send.

@@ -1,5 +1,6 @@
 // webjson end to end against AnalyzerCore with a value fixture (run control and the application answer
-// their own numbers), and against the 6120 server over the stand-in, which answers every number from it.
+// their own numbers), against AnalyzerCore without one (the simulated instrument answers), and against
+// the 6120 server over the stand-in, which answers every number from it.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <regex>
 #include <sstream>
+#include <thread>
 
 #include "ChildProcess.h"
 #include "SimulatedIoc.h"
@@ -36,12 +38,15 @@ std::string withoutTime(const std::string& document) {
 
 class WebjsonRun : public ::testing::Test {
  protected:
-  void startCore(const std::string& fixture = testsupport::sourcePath("web/tests/fixtures/status_fixture.json")) {
+  // An empty fixture: every value comes from AnalyzerCore and the simulated IO controller.
+  void startCore(const std::string& fixture = testsupport::sourcePath("web/tests/fixtures/status_fixture.json"),
+                 const std::vector<std::string>& iocOptions = {}) {
     root_.prepare("/var/halvex/trace.txt");
-    ioc_.start();
+    ioc_.start(iocOptions);
+    std::vector<std::string> environment;
+    if (!fixture.empty()) environment.push_back("ANALYZER_PS_FIXTURE=" + fixture);
     core_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
-        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + fixture});
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"}, environment);
     ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
   }
   // The 6120 server over the parameter-server stand-in, every value from the fixture.
@@ -94,6 +99,39 @@ TEST_F(WebjsonRun, StatusDocumentEqualsGoldenFileAndJqParsesIt) {
   ASSERT_TRUE(jq.wait(10s));
   EXPECT_EQ(jq.exitCode(), 0) << jq.err();
   EXPECT_EQ(jq.out(), "\"On\"\n");
+}
+
+std::string jq(const std::string& filter, const std::string& file) {
+  testsupport::ChildProcess run({"/usr/bin/jq", "-r", filter, file});
+  EXPECT_TRUE(run.wait(10s));
+  EXPECT_EQ(run.exitCode(), 0) << filter << ": " << run.err();
+  return run.out();
+}
+
+// No preset: the channels are those the simulated IO controller has fitted (2 and 3), the state is the
+// instrument's own after its start (the flush cycle that follows it), and the temperatures are the
+// simulated zones' near their 30 C start, at the default method's set points.
+TEST_F(WebjsonRun, StatusDocumentOfTheSimulatedInstrumentsOwnState) {
+  startCore("", {"--fitted", "6"});
+  const std::string document = root_.path("/status.json");
+  std::string state;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
+  while (state != "Flushing\n" && std::chrono::steady_clock::now() < deadline) {
+    testsupport::ChildProcess run({testsupport::builtProgram("webjson")});
+    ASSERT_TRUE(run.wait(20s));
+    ASSERT_EQ(run.exitCode(), 0) << run.err();
+    std::ofstream(document) << run.out();
+    state = jq(".GC_state", document);
+    if (state != "Flushing\n") std::this_thread::sleep_for(200ms);
+  }
+  ASSERT_EQ("Flushing\n", state) << readFile(document);
+  EXPECT_EQ("Channel2,Channel3\n", jq("[keys_unsorted[] | select(startswith(\"Channel\"))] | join(\",\")", document))
+      << readFile(document);
+  EXPECT_EQ("true\n", jq("[.Channel2, .Channel3, {Column_temp: .Sample_line_temp}] | map(.Column_temp)"
+                          " | all(.Setpoint == 30.0 and .Actual > 27.0 and .Actual < 33.0)",
+                          document))
+      << readFile(document);
+  EXPECT_EQ("Idle\n", jq(".Auto_state", document));
 }
 
 // The same document with an error standing: its text is the error catalogue's wording.

@@ -3,6 +3,7 @@
 // ALARMLST.DAT at every change together with a copy of the run's chromatogram (CHROMAL<n>.DAT,
 // indexed by ALARMCHR.DAT).
 #include <cstdint>
+#include <functional>
 
 #include "FrxDateTime.h"
 #include "FrxFile.h"
@@ -61,9 +62,14 @@ struct AlarmReading {
 };
 AlarmReading readAlarmSourcesHeld();
 xAlarmStatus alarmStatusOf(const AlarmReading& reading);
-// The change check of HandleAlarmData for a status already read; the chromatogram copy's code when
-// a change was logged, else 0.
-std::uint32_t handleAlarmStatus(const xAlarmStatus& now, int streamPosition);
+// The change check of HandleAlarmData. `read` takes the status and the stream position (under the
+// data lock) while the check holds the alarm module, so checks from several tasks store their
+// statuses in the order they were read. The chromatogram copy's code when a change was logged, else 0.
+struct AlarmCheck {
+  xAlarmStatus status;
+  int streamPosition;
+};
+std::uint32_t handleAlarmStatus(const std::function<AlarmCheck()>& read);
 
 // Byte forms of the records as they lie in the files.
 void encodeAlarmStatus(const xAlarmStatus& s, std::uint8_t* out);

@@ -59,6 +59,11 @@ std::size_t parameterChangeQueueCapacity();
 // Set by the parameter-change task while it runs (nullptr when it ends): called after each change
 // offered to the queue, outside the queue's lock, so that the task drains at once.
 void setParameterChangeWaker(void (*wake)());
+// Whether this program keeps the log at all (true unless said otherwise). A program that runs no
+// archive (the emulator) says false: its changes have no log to reach, so none is queued, where the
+// queue would fill with 49 that nothing takes and report every later change as lost. False also
+// empties the queue.
+void setParameterChangeLogRuns(bool runs);
 // Last written slots (0 when none is known), for tests.
 std::uint32_t lastParameterChangeSlot();
 std::uint32_t lastPowerOnSlot();
@@ -70,7 +75,7 @@ void parameterChangesPass();
 // Set-up at the start of the parameter-change task: empty queue, the file's last written slot.
 std::uint32_t InitializeParameterChanges();
 // AddNewGenParamChangeRecToBuffer (ResultsArchiveServices.h) queues a change: 0 for a parameter that
-// is not logged, 614415 when the queue is full (the change is lost and counted for the "not logged"
+// is not logged or a program without the log, 614415 when the queue is full (the change is lost and counted for the "not logged"
 // record), else the clock's status.
 // Takes one queued change, writes it and refreshes the static data; *remaining gets the number still
 // queued (0 when the queue was empty). The write's code.

@@ -124,10 +124,16 @@ std::uint32_t CopyCurrentAlmChromatogram(xDateTime* stamp) {
 
 std::uint32_t HandleAlarmData(xAlarmStatus* out) {
   xAlarmStatus now{};
-  GetCurrentAlarmStatus(&now);
-  int position = 0;
-  frx::withDataLock([&] { position = ANYAPP_BRIDGE_ReadStreamPosition(); });
-  const std::uint32_t status = frx::handleAlarmStatus(now, position);
+  const std::uint32_t status = frx::handleAlarmStatus([&now] {
+    frx::AlarmReading reading;
+    int position = 0;
+    frx::withDataLock([&] {
+      reading = frx::readAlarmSourcesHeld();
+      position = ANYAPP_BRIDGE_ReadStreamPosition();
+    });
+    now = frx::alarmStatusOf(reading);
+    return frx::AlarmCheck{now, position};
+  });
   if (out != nullptr) *out = now;
   return status;
 }
@@ -210,8 +216,13 @@ xAlarmStatus alarmStatusOf(const AlarmReading& r) {
   return s;
 }
 
-std::uint32_t handleAlarmStatus(const xAlarmStatus& now, int streamPosition) {
+std::uint32_t handleAlarmStatus(const std::function<AlarmCheck()>& read) {
+  // The read happens inside the module's lock: a status read before another task's newer one could
+  // otherwise be compared and stored after it, logging a change back to a state already left.
   std::lock_guard<std::mutex> lock(alarmLock);
+  const AlarmCheck check = read();
+  const xAlarmStatus& now = check.status;
+  const int streamPosition = check.streamPosition;
   std::uint32_t status = 0;
   if (changed(lastStatus, now)) {
     xAlarmData data{};

@@ -184,12 +184,15 @@ std::uint32_t GetAllAnalysisData(xAnalysisData* record) {
   if (record == nullptr) return FRX_ERR_ARGUMENT;
   std::memset(record->raw, 0, sizeof record->raw);
   // Every read of the run, the alarm status's included, in one hold: a run finishing meanwhile
-  // cannot mix into the record. The lock is given back before the alarm check's file work.
-  frx::AlarmReading reading;
-  frx::withDataLock([&] { reading = frx::readAnalysisHeld(*record); });
-  const xAlarmStatus status = frx::alarmStatusOf(reading);
-  frx::encodeAlarmStatus(status, record->raw + frx::analysis::kAlarmStatus);
-  const std::uint32_t code = frx::handleAlarmStatus(status, record->raw[frx::analysis::kStream]);
+  // cannot mix into the record. The lock is given back before the alarm check's file work; the
+  // reads are made inside the alarm check, so the status is stored in its turn among other checks.
+  const std::uint32_t code = frx::handleAlarmStatus([record] {
+    frx::AlarmReading reading;
+    frx::withDataLock([&] { reading = frx::readAnalysisHeld(*record); });
+    const xAlarmStatus status = frx::alarmStatusOf(reading);
+    frx::encodeAlarmStatus(status, record->raw + frx::analysis::kAlarmStatus);
+    return frx::AlarmCheck{status, record->raw[frx::analysis::kStream]};
+  });
   // The components are the run's results whatever became of the alarm chromatogram's copy.
   if (code != 0) ACE_ERROR((LM_ERROR, "%t FRX analysis: alarm chromatogram copy failed, error=%u\n", code));
   frx::sealRecord(record->raw, kAnalysisDataSize);

@@ -34,6 +34,8 @@ void (*waker)() = nullptr;
 // first of them came.
 std::uint64_t lost = 0;
 xDateTime firstLost{};
+// False in a program that runs no archive: no task will ever take a change.
+bool logRuns = true;
 
 std::size_t capacityHeld() {
   return waker != nullptr ? kParameterChangeQueueBound : static_cast<std::size_t>(kParameterChangeQueue - 1);
@@ -329,6 +331,15 @@ void setParameterChangeWaker(void (*wake)()) {
   waker = wake;
 }
 
+void setParameterChangeLogRuns(bool runs) {
+  std::lock_guard<std::mutex> lock(queueMutex);
+  logRuns = runs;
+  if (!runs) {
+    queue.clear();
+    lost = 0;
+  }
+}
+
 std::uint32_t lastParameterChangeSlot() {
   std::lock_guard<std::mutex> lock(changeLog.mutex);
   return changeLog.bf.ulLastWrittenRec;
@@ -382,6 +393,8 @@ std::uint32_t AddNewGenParamChangeRecToBuffer(unsigned long method, unsigned lon
   bool queued = false, firstOfBurst = false;
   {
     std::lock_guard<std::mutex> lock(queueMutex);
+    // No archive: nothing would ever write the change, so nothing is queued (or reported lost).
+    if (!logRuns) return 0;
     wake = waker;
     const std::size_t capacity = capacityHeld();
     // Changes lost before this one are reported in their place, ahead of it.

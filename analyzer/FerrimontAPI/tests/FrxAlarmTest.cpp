@@ -4,14 +4,17 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "CapturedLog.h"
 #include "DataLock.h"
 #include "FrxAlarm.h"
+#include "FrxAnalysisData.h"
 #include "FrxStaticData.h"
 #include "FrxTestFiles.h"
 #include "NeighbourDoubles.h"
@@ -251,32 +254,68 @@ TEST_F(FrxAlarm, FailingListAppendIsLoggedAndTheCopyStillMade) {
 
 TEST_F(FrxAlarm, TwoCheckingThreadsRecordEachChangeOnce) {
   SetEnabledWritingFilesToFlash(false);
-  constexpr int kRounds = 400;
-  auto checker = [](int entry) {
-    for (int k = 0; k < kRounds; ++k) {
-      doubles::setResult("ANYAPP_BRIDGE_ReadAlarmIndex(" + std::to_string(entry) + ")", k % 2);
+  constexpr int kRounds = 1000;
+  constexpr int kCounterBits = 10;  // kRounds fits
+  doubles::setResult("ANYAPP_BRIDGE_ReadAlarmTotalParams", 32);
+  // Each task counts its rounds in its own register (entries 1-16 and 17-32) and writes the count
+  // under the data lock, as the model does, so every status read is one that really was; then it
+  // checks: the analysis task through its record, the calibration task directly. A status read
+  // before another task's newer one must never be stored after it.
+  auto count = [](int firstEntry, int k) {
+    DataLockGuard hold;
+    for (int b = 0; b < kCounterBits; ++b)
+      doubles::setResult("ANYAPP_BRIDGE_ReadAlarmIndex(" + std::to_string(firstEntry + b) + ")", (k >> b) & 1);
+  };
+  std::atomic<int> recordsWithAnotherCount{0};
+  std::thread analysis([&] {
+    for (int k = 1; k <= kRounds; ++k) {
+      count(1, k);
+      xAnalysisData record{};
+      GetAllAnalysisData(&record);
+      const xAlarmStatus inRecord = frx::decodeAlarmStatus(record.raw + frx::analysis::kAlarmStatus);
+      if (inRecord.usRegister[0] != k) ++recordsWithAnotherCount;
+    }
+  });
+  std::thread calibration([&] {
+    for (int k = 1; k <= kRounds; ++k) {
+      count(17, k);
       HandleAlarmData(nullptr);
     }
-  };
-  std::thread analysis(checker, 1), calibration(checker, 2);
+  });
   analysis.join();
   calibration.join();
-  const auto list = records("ALARMLST.DAT", kAlarmDataSize);
+  EXPECT_EQ(recordsWithAnotherCount.load(), 0);
   EXPECT_EQ(frxtest::readBytes(frx::dataPath("ALARMLST.DAT")).size() % kAlarmDataSize, 0u);
+  auto list = records("ALARMLST.DAT", kAlarmDataSize);
   ASSERT_FALSE(list.empty());
-  ASSERT_LE(list.size(), 2u * kRounds);
-  xAlarmStatus previous{};
-  for (std::size_t i = 0; i < list.size(); ++i) {
+  for (const auto& r : list) ASSERT_TRUE(frx::recordCrcMatches(r.data(), kAlarmDataSize));
+  // Up to 2 x kRounds changes wrap the ring: put what it kept back in time order (the test clock
+  // gives every record its own second).
+  auto stamp = [](const std::vector<std::uint8_t>& r) {
+    const xDateTime t = frx::decodeDateTime(r.data());
+    return std::make_tuple(t._Date.usYear, t._Date.ucMonth, t._Date.ucDay, t._Time.ucHour, t._Time.ucMinute,
+                           t._Time.ucSecond);
+  };
+  std::sort(list.begin(), list.end(), [&](const auto& a, const auto& b) { return stamp(a) < stamp(b); });
+  xAlarmStatus previous = frx::decodeAlarmStatus(&list[0][12]);
+  for (std::size_t i = 1; i < list.size(); ++i) {
     SCOPED_TRACE(i);
-    ASSERT_TRUE(frx::recordCrcMatches(list[i].data(), kAlarmDataSize));
     const xAlarmStatus s = frx::decodeAlarmStatus(&list[i][12]);
-    EXPECT_NE(s.usRegister[0], previous.usRegister[0]);  // a record only for a change, and only once
+    const int stepA = s.usRegister[0] - previous.usRegister[0], stepB = s.usRegister[1] - previous.usRegister[1];
+    ASSERT_FALSE(stepA == 0 && stepB == 0) << "a record only for a change, and only once";
+    ASSERT_GE(std::min(stepA, stepB), 0) << "an older status stored after a newer one";
+    ASSERT_LE(std::max(stepA, stepB), 1) << "a change not recorded";
     previous = s;
   }
-  // The final state is the last record's.
+  EXPECT_EQ(previous.usRegister[0], kRounds);
+  EXPECT_EQ(previous.usRegister[1], kRounds);
+  // The final state is the newest record's: checking again stores nothing.
+  const auto stored = frxtest::readBytes(frx::dataPath("ALARMLST.DAT"));
   xAlarmStatus last{};
   HandleAlarmData(&last);
-  EXPECT_EQ(last.usRegister[0], previous.usRegister[0]);
+  EXPECT_EQ(last.usRegister[0], kRounds);
+  EXPECT_EQ(last.usRegister[1], kRounds);
+  EXPECT_TRUE(frxtest::readBytes(frx::dataPath("ALARMLST.DAT")) == stored);
 }
 
 class FrxDisableTasks : public ::testing::Test {

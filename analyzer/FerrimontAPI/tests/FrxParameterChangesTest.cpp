@@ -50,6 +50,7 @@ class FrxParameterChanges : public ::testing::Test {
     doubles::setResult("ANYAPP_BRIDGE_ReadAlarmCompID(6)", 24);
   }
   void TearDown() override {
+    frx::setParameterChangeLogRuns(true);
     frx::setClock(nullptr);
     doubles::reset();
   }
@@ -291,6 +292,21 @@ TEST_F(FrxParameterChanges, QueueFiltersAndOverflows) {
   EXPECT_EQ(remaining, 0);
   // The queue takes changes again.
   EXPECT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, 1, 1, 2, 2), 0u);
+}
+
+// A program that runs no archive queues no change: nothing would ever take it, and past 49 every
+// change would be reported lost. Saying so empties what was queued; the log back, changes queue again.
+TEST_F(FrxParameterChanges, WithoutTheLogNothingIsQueuedOrReportedLost) {
+  testsupport::ProcessLogCapture log;
+  ASSERT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, 1, 1, 2, 2), 0u);
+  frx::setParameterChangeLogRuns(false);
+  EXPECT_EQ(frx::queuedParameterChanges(), 0);
+  for (int k = 0; k < 200; ++k) ASSERT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, k, k, k + 1, k + 1), 0u) << k;
+  EXPECT_EQ(frx::queuedParameterChanges(), 0);
+  EXPECT_EQ(log.count("PARAM_CHANGE_BUFFER_OVERFLOW"), 0u) << log.text();
+  frx::setParameterChangeLogRuns(true);
+  EXPECT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 10, 1, 1, 2, 2), 0u);
+  EXPECT_EQ(frx::queuedParameterChanges(), 1);
 }
 
 // While the parameter-change task runs (its waker set), the queue takes a burst far beyond 49 and

@@ -825,7 +825,9 @@ def errorflags():
         ("an advisory error", lambda: read(132)[0], 0,
          lambda: ic.check(read(132)[2] // 10000 == 1, "132 %r" % (read(132)[2],))),
         ("power back", lambda: supplies(False), ["ok"] * 4, flags(0)),
-        ("the error cleared", lambda: read(132)[0], 0, lambda: eventually(lambda: expect_read(132, 0))),
+        # A loaded machine can leave a diagnostic code (below 10000) behind, as at start: no error either.
+        ("the error cleared", lambda: read(132)[0], 0,
+         lambda: eventually(lambda: ic.check(read(132)[2] // 10000 == 0, "132 %r" % (read(132)[2],)))),
     ])
 
 

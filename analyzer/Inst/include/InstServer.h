@@ -16,7 +16,8 @@ constexpr int INST_DEFAULT_TIMEOUT_SEC = 60;
 // A frame that stops arriving for this long ends its connection.
 constexpr int INST_FRAME_STALL_SEC = 3;
 // Replies that wait for a TCP client that does not read: past this many bytes (twenty of the largest
-// replies) the connection is closed, so that it never holds the reactor or the board's memory.
+// replies; some 250 of the largest Modbus TCP responses) the connection is closed, so that it never
+// holds the reactor or the board's memory.
 constexpr std::size_t INST_REPLY_QUEUE_BYTES = 64 * 1024;
 
 // One service session (a TCP connection, or a serial server).

@@ -300,11 +300,11 @@ TEST_F(ModbusTcp, WriteRightsFromTheSettingsFile) {
   ASSERT_EQ(0u, IpParamsInit());
 }
 
-// 110 masters at once, 5 reads each: the pool holds 100; a master beyond it ends at its first data.
 // A master that floods the slave with requests is served one socket read per dispatch: another
 // master's requests are answered between them, not after the whole flood.
 TEST_F(ModbusTcp, AFloodingMasterHoldsNoOtherBeyondADispatch) {
   ModbusResponseDelayOverride(0);
+  testsupport::ProcessLogCapture log;
   RawPeer flooder(port()), other(port());
   ASSERT_TRUE(flooder.connected && other.connected);
   constexpr int kFlood = 20000;
@@ -349,7 +349,10 @@ TEST_F(ModbusTcp, AFloodingMasterHoldsNoOtherBeyondADispatch) {
   drain.join();
   const auto floodMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - floodStart).count();
-  EXPECT_EQ(kFlood * kAnswer, drained.load()) << "every flooded request answered";
+  // Every flooded request answered; or, should the thread that reads them have been held up until
+  // the answers passed the reply queue, the flooder cut off and logged: never answers lost unsaid.
+  const bool cutOff = log.count("closed: its replies passed the queue") == 1;
+  EXPECT_TRUE(kFlood * kAnswer == drained.load() || cutOff) << drained.load() << " bytes of answers";
   // One dispatch serves at most one read of the flooder (about twenty requests, well under a
   // millisecond); the bound leaves room for a loaded machine's scheduling. Reading until the socket
   // was empty kept the other master waiting for most of the flood.
@@ -357,6 +360,7 @@ TEST_F(ModbusTcp, AFloodingMasterHoldsNoOtherBeyondADispatch) {
   std::cout << "flood " << floodMs << " ms; the other master: " << reads << " reads, the slowest " << worstMs << " ms\n";
 }
 
+// 110 masters at once, 5 reads each: the pool holds 100; a master beyond it ends at its first data.
 TEST_F(ModbusTcp, HundredTenMastersNothingLost) {
   constexpr int kMasters = 110;
   std::atomic<int> connected{0}, answered{0}, refused{0}, wrong{0};

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <thread>
@@ -24,6 +25,18 @@ namespace {
 
 constexpr int kCanChannel = 3;
 constexpr int kRunSeconds = 3;
+
+// The lines of a program log in which the IO controller refused a command.
+std::string ioControllerErrors(const std::string& log) {
+  std::istringstream in(log);
+  std::string refused;
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("error from the IOC") != std::string::npos || line.find("error message from IOC") != std::string::npos) {
+      refused += line + "\n";
+    }
+  }
+  return refused;
+}
 
 long fileSize(const std::string& path) {
   struct stat st {};
@@ -59,6 +72,7 @@ class AnalysisRun : public ::testing::Test {
   void prepareMethod() {
     auto first = core();
     shortmethod::store(*first, ports.port(6120), kCanChannel, kRunSeconds);
+    EXPECT_EQ("", ioControllerErrors(first->err())) << "first start";
   }
 
   testsupport::TempRoot root;
@@ -110,6 +124,9 @@ TEST_F(AnalysisRun, SingleRunOverTheParameterServiceReachesItsResults) {
   EXPECT_NE(std::string::npos, results.out().find("channel 3 peaks ")) << results.out();
   analyser->signal(SIGTERM);
   EXPECT_TRUE(analyser->wait(20s));
+  // The IO controller refused nothing, from the start-up through the run: the channel board's channel
+  // (3) is not driven through it.
+  EXPECT_EQ("", ioControllerErrors(analyser->err()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // served on the reactor thread (TCP) or the serial task; a read hands out what has arrived and never
 // waits for more.
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "IpParams.h"
@@ -15,6 +16,9 @@ constexpr int PDEV_SESSIONS = 2;
 constexpr int PDEV_SERIAL_PORTS = 4;
 constexpr int PDEV_USB_PORT = 5;
 constexpr int PDEV_NOT_OPEN = -1;
+// Replies that wait for a TCP host that does not read (about a thousand): past this many bytes the
+// connection is closed, so that it never holds the reactor that serves every connection.
+constexpr std::size_t PDEV_REPLY_QUEUE_BYTES = 64 * 1024;
 
 struct xPDEV_t {
   bool bAllocated = false;

@@ -12,6 +12,9 @@
 #include "osxTask.h"
 
 constexpr int RFILE_SESSIONS = 5;
+// Replies that wait for a TCP host that does not read (over a hundred blocks): past this many bytes
+// the connection is closed, so that it never holds the reactor that serves every connection.
+constexpr std::size_t RFILE_REPLY_QUEUE_BYTES = 64 * 1024;
 
 struct xRFILE {
   bool ulAllocated = false;

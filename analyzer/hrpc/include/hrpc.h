@@ -57,6 +57,7 @@ struct HrpcTransport {
   // Reads what has arrived, without waiting: >0 bytes, 0 at end of stream, -1 nothing now, -2 failure.
   long (*receive)(void* ctx, unsigned char* buffer, std::size_t length);
   // Sends all bytes (bounded wait); 0, or a platform status. *sent gets the bytes that went out.
+  // ERR_HRPC_LINK_DOWN: the carrier has already cut the peer off and said why.
   long (*send)(void* ctx, const unsigned char* data, std::size_t length, std::size_t* sent);
   // Peer IPv4 address, first octet most significant; 0 when unknown.
   std::uint32_t (*peerAddress)(void* ctx);
@@ -81,8 +82,9 @@ HRPC HRPCTransportConstruct(HRPC_CONN type, const HrpcTransport* transport, void
 // Frees a server-side session (the carrier belongs to its owner); 0 always; null ignored.
 unsigned long HRPCDestruct(HRPC session);
 
-// Sends one frame. 0 (also for a null session or payload: nothing sent); ERR_HRPC_LINK_DOWN;
-// ERR_HRPC_MESSAGE_TOO_LARGE for a payload above the session's write size; else the carrier's status.
+// Sends one frame. 0 (also for a null session or payload: nothing sent); ERR_HRPC_LINK_DOWN (also
+// when the carrier cut the peer off: the session is down from then on); ERR_HRPC_MESSAGE_TOO_LARGE for
+// a payload above the session's write size; else the carrier's status.
 unsigned long HRPCMsgWrite(HRPC session, const void* payload, int size, int* sent);
 // Time a socket send of the calling thread may take before it fails (0: the default 60 s).
 void HRPCSetThreadSendTimeout(unsigned ms);

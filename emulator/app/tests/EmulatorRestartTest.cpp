@@ -100,12 +100,12 @@ TEST_F(AnalyzerEmulatorProgram, ACommitQueuedWhenSigtermArrivesIsReadBackAfterTh
   }
 }
 
-// The emulator runs no archive, so nothing empties the queue of change records: past its 49 waiting
-// changes each further logged change loses its record (and logs so), never the change itself. Every
-// write is answered 0, read back at once, stored by the commit and there after the next start.
-TEST_F(AnalyzerEmulatorProgram, ChangesPastAFullChangeRecordQueueAreAppliedAndStored) {
+// The emulator runs no archive, so it queues no change records: many logged writes report no
+// overflow of a queue that nothing would empty. Every write is answered 0, read back at once, stored
+// by the commit and there after the next start.
+TEST_F(AnalyzerEmulatorProgram, ManyLoggedChangesAreAppliedAndStoredWithoutAnOverflow) {
   constexpr unsigned long kEstimatedConcentration = 2026;  // a logged parameter with 100 steps
-  constexpr unsigned long kSteps = 60;
+  constexpr unsigned long kSteps = 100;
   const auto valueOf = [](unsigned long step) { return 0.25 * static_cast<double>(step); };
   auto first = start({"-stderr"});
   ASSERT_TRUE(first->waitForOutput("Started reactor task", 20s)) << first->out() << first->err();
@@ -122,7 +122,7 @@ TEST_F(AnalyzerEmulatorProgram, ChangesPastAFullChangeRecordQueueAreAppliedAndSt
     EXPECT_EQ(0u, client.command(kRestart));
   }
   ASSERT_TRUE(first->wait(30s)) << first->err();
-  EXPECT_NE(std::string::npos, first->err().find("Error PARAM_CHANGE_BUFFER_OVERFLOW")) << "the queue was full";
+  EXPECT_EQ(std::string::npos, first->err().find("PARAM_CHANGE_BUFFER_OVERFLOW")) << first->err();
 
   auto second = start({"-stderr"});
   ASSERT_TRUE(second->waitForOutput("Started reactor task", 20s)) << second->out() << second->err();

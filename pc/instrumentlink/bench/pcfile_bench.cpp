@@ -2,16 +2,22 @@
 // header check, and an atomic save of the same image on disk (flushed to the medium) and on a
 // memory file system (where the flush has nothing to do). Then the sequence file (3711 bytes):
 // open into the three tables and save of them, on the memory file system. Then the method file's
-// three blocks put and got through a memory-backed file number.
+// three blocks put and got through a memory-backed file number, and the whole method file: open,
+// save on the memory file system and on disk, and its records put and got in memory; likewise the
+// application's sample results with their 100 peaks (42886 bytes) and energy-metering results (2083 bytes).
 #include "Automation.h"
 #include "BenchRun.h"
+#include "EMResults.h"
 #include "FileHeader.h"
 #include "FileNumbers.h"
 #include "IntegrationEvents.h"
+#include "MethodModule.h"
+#include "OspreyModule.h"
 #include "MethodRecords.h"
 #include "KeldaData.h"
 #include "OleDate.h"
 #include "PcFileIo.h"
+#include "SampleResults.h"
 
 #include <benchmark/benchmark.h>
 
@@ -147,6 +153,29 @@ BENCHMARK_TEMPLATE(BM_BlockPut, CMethodEnhanced)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_BlockGet, CMethodEnhanced)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_BlockPut, CMethodIntegrationEvents)->Unit(benchmark::kMicrosecond);
 BENCHMARK_TEMPLATE(BM_BlockGet, CMethodIntegrationEvents)->Unit(benchmark::kMicrosecond);
+
+// The result blocks are read from their own image, so every record-set version announces the
+// records that follow, as in a report file.
+template <class Block>
+void BM_ResultBlockGet(benchmark::State& state) {
+  const auto source = createObject<Block>();
+  const std::int16_t n = FileNumbers::FreeFile();
+  FileNumbers::OpenMemory(n);
+  source->DataPut(n, true);
+  const auto block = createObject<Block>();
+  for (auto _ : state) {
+    FileNumbers::Seek(n, 0);
+    block->DataGet(n, true);
+    benchmark::DoNotOptimize(block.get());
+  }
+  if (FileNumbers::Position(n) != static_cast<std::int64_t>(Block::kBlockSize)) state.SkipWithError("short read");
+  FileNumbers::Close(n);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Block::kBlockSize));
+}
+BENCHMARK_TEMPLATE(BM_BlockPut, CAnyAppSampleResults)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ResultBlockGet, CAnyAppSampleResults)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_BlockPut, CAnyAppEMResults)->Unit(benchmark::kMicrosecond);
+BENCHMARK_TEMPLATE(BM_ResultBlockGet, CAnyAppEMResults)->Unit(benchmark::kMicrosecond);
 // The configuration store on a memory file system (its fsync without a medium): one module user,
 // ConfigPath on the folder, a configuration with a few fields set.
 class ConfigStore {
@@ -168,6 +197,86 @@ class ConfigStore {
 };
 
 fs::path memoryBase() { return fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path(); }
+
+// The method file (347828 bytes, about a thousand records): a full method opened and saved on the
+// memory file system (a save's fsync without a medium) and on disk (flushed to the medium), and the
+// records of the six blocks put and got through a memory-backed number (the codec alone).
+class MethodFiles {
+ public:
+  MethodFiles() {
+    Osprey::InitModule();
+    Method::InitModule();
+    for (int c = 1; c <= 4; ++c)
+      for (int r = 1; r <= 30; ++r) {
+        Method::GetPeakTable()->Channel(c)->Tbl(r)->RetTime(static_cast<float>(r));
+        for (int k = 0; k < 80; ++k) Method::GetCalibration()->Channel(c)->Tbl(r)->Area(k, k + 0.5);
+      }
+  }
+  ~MethodFiles() {
+    Method::TerminateModule();
+    Osprey::TerminateModule();
+  }
+};
+
+void BM_MethodOpen(benchmark::State& state) {
+  Folder folder(memoryBase());
+  MethodFiles method;
+  const std::string path = folder.file("full.kmet");
+  Method::SaveMethod(path);
+  for (auto _ : state) {
+    std::string message;
+    if (Method::OpenMethod(path, message) != 0) state.SkipWithError(message.c_str());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Method::kMethodFileSize));
+}
+BENCHMARK(BM_MethodOpen)->Unit(benchmark::kMicrosecond);
+
+void methodSave(benchmark::State& state, const fs::path& base) {
+  Folder folder(base);
+  MethodFiles method;
+  const std::string path = folder.file("full.kmet");
+  for (auto _ : state) Method::SaveMethod(path);
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * Method::kMethodFileSize));
+}
+void BM_MethodSaveOnTmpfs(benchmark::State& state) { methodSave(state, memoryBase()); }
+BENCHMARK(BM_MethodSaveOnTmpfs)->Unit(benchmark::kMicrosecond);
+void BM_MethodSaveOnDisk(benchmark::State& state) { methodSave(state, fs::temp_directory_path()); }
+BENCHMARK(BM_MethodSaveOnDisk)->Unit(benchmark::kMicrosecond)->Apply(testsupport::onePassWhenSmoke);
+
+void BM_MethodCodec(benchmark::State& state) {
+  MethodFiles method;
+  const auto m = createObject<CMethod>();
+  const std::int16_t n = FileNumbers::FreeFile();
+  FileNumbers::OpenMemory(n);
+  auto blocks = [&](bool put) {
+    FileNumbers::Seek(n, 0);
+    if (put) {
+      m->DataPut(n, true);
+      Method::GetIntegrationEvents()->DataPut(n, true);
+      Method::GetPeakTable()->DataPut(n, true);
+      Method::GetCalibration()->DataPut(n, true);
+      Method::GetMethodEnhanced()->DataPut(n, true);
+      Method::GetPeakTable()->DataPutExt(n, true);
+    } else {
+      m->DataGet(n, true);
+      Method::GetIntegrationEvents()->DataGet(n, true);
+      Method::GetPeakTable()->DataGet(n, true);
+      Method::GetCalibration()->DataGet(n, true);
+      Method::GetMethodEnhanced()->DataGet(n, true);
+      Method::GetPeakTable()->DataGetExt(n, true);
+    }
+  };
+  blocks(true);
+  for (auto _ : state) {
+    blocks(true);
+    blocks(false);
+  }
+  FileNumbers::Close(n);
+  state.SetBytesProcessed(
+      static_cast<std::int64_t>(state.iterations() * 2 * (Method::kMethodFileSize - Method::kHeaderSize)));
+}
+BENCHMARK(BM_MethodCodec)->Unit(benchmark::kMicrosecond);
+
 
 void BM_ConfigStore(benchmark::State& state) {
   Folder folder(memoryBase());

@@ -26,7 +26,7 @@ using namespace recordtest;
 
 template <class V>
 V valueFor(int k);
-template <> bool valueFor<bool>(int) { return true; }
+template <> VariantBool valueFor<VariantBool>(int) { return true; }
 template <> std::uint8_t valueFor<std::uint8_t>(int k) { return static_cast<std::uint8_t>(10 + k); }
 template <> std::int16_t valueFor<std::int16_t>(int k) { return static_cast<std::int16_t>(1000 + k); }
 template <> std::int32_t valueFor<std::int32_t>(int k) { return 200 + k; }
@@ -56,9 +56,9 @@ Prop<C> prop(const std::string& name, G get, S set, std::size_t width = 0) {
   if constexpr (std::is_same_v<V, std::string>) {
     p.kind = Prop<C>::Text;
     p.text = get;
-  } else if constexpr (std::is_same_v<V, bool>) {
+  } else if constexpr (std::is_same_v<V, VariantBool>) {
     p.kind = Prop<C>::Bool;
-    p.num = [get](const C& o) { return get(o) ? -1.0 : 0.0; };
+    p.num = [get](const C& o) { return static_cast<double>(get(o).raw()); };
   } else {
     p.num = [get](const C& o) { return static_cast<double>(get(o)); };
   }
@@ -243,9 +243,7 @@ ClassCase classCase(const std::string& layout) {
         const auto raw = unhex(value);
         const std::string before(raw.begin(), std::find(raw.begin(), raw.end(), 0));
         EXPECT_EQ(p.text(*o), Cp1252::toUtf8(before)) << layout << "." << p.name;
-      } else if (p.kind == Prop<C>::Bool) {
-        EXPECT_EQ(p.num(*o) != 0, std::stol(value) != 0) << layout << "." << p.name;
-      } else {
+      } else {  // Booleans too: the 16 bits as read, whatever they are
         EXPECT_EQ(p.num(*o), number(value)) << layout << "." << p.name;
       }
     }

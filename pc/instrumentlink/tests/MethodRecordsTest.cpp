@@ -43,17 +43,19 @@ struct Prop {
 template <class T, class V>
 Prop<T> numeric(const std::string& name, V (T::*get)() const, void (T::*let)(V)) {
   return {name, [get](const T& o) -> std::string {
-            if constexpr (std::is_same_v<V, bool>)
-              return (o.*get)() ? "true" : "false";
+            if constexpr (std::is_same_v<V, VariantBool>)
+              return std::to_string((o.*get)().raw());
             else if constexpr (std::is_floating_point_v<V>)
               return numberText((o.*get)());
             else
               return std::to_string((o.*get)());
           },
           [let](T& o, int k) -> std::string {
-            if constexpr (std::is_same_v<V, bool>) {
-              (o.*let)(true);
-              return "-1";
+            if constexpr (std::is_same_v<V, VariantBool>) {
+              // A Boolean keeps whatever 16 bits it is given, not only -1 and 0.
+              const auto raw = static_cast<std::int16_t>(k + 1);
+              (o.*let)(VariantBool::FromRaw(raw));
+              return std::to_string(raw);
             } else if constexpr (std::is_floating_point_v<V>) {
               const V v = static_cast<V>(k) + static_cast<V>(0.375);
               (o.*let)(v);
@@ -135,8 +137,8 @@ void letAll(T& o, const std::vector<Prop<T>>& props, const std::string& prefix, 
 }
 
 // The getter of every numeric property against the reader's value of a Python-written block:
-// numbers equal, Booleans True for the non-zero values the filler writes. Texts are compared as
-// bytes by the round trip.
+// numbers equal, Booleans holding the very 16 bits the filler wrote. Texts are compared as bytes by
+// the round trip.
 template <class T>
 void checkAll(const T& o, const std::vector<Prop<T>>& props, const std::string& prefix,
               const std::map<std::string, pcfile::Field>& got) {
@@ -144,11 +146,7 @@ void checkAll(const T& o, const std::vector<Prop<T>>& props, const std::string& 
     const auto it = got.find(prefix + p.name);
     ASSERT_NE(it, got.end()) << prefix + p.name;
     if (p.isText) continue;  // raw bytes, compared by the round trip
-    const std::string value = p.get(o);
-    if (value == "true" || value == "false")
-      EXPECT_EQ(value, it->second.value != "0" ? "true" : "false") << prefix + p.name;
-    else
-      EXPECT_EQ(value, it->second.value) << prefix + p.name;
+    EXPECT_EQ(p.get(o), it->second.value) << prefix + p.name;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 
 namespace {
 
@@ -93,6 +94,56 @@ TEST_F(RecordKitTest, BooleanLetWritesMinusOneAndBytesReadStayAsRead) {
   EXPECT_EQ(0x00, back[1]);
   r.Flag(true);
   EXPECT_EQ(0xFF, putToMemory(r)[1]);
+}
+
+// A Boolean let keeps any 16 bits it is given: written as they are, read back as they are, True
+// for every non-zero value, and so through a file and the independent reader.
+TEST_F(RecordKitTest, BooleanLetKeepsAny16BitValue) {
+  struct Case {
+    VariantBool value;
+    std::uint8_t lo, hi;
+    std::int16_t raw;
+    bool truth;
+  } const cases[] = {
+      {true, 0xFF, 0xFF, -1, true},
+      {false, 0x00, 0x00, 0, false},
+      {VariantBool::FromRaw(5), 0x05, 0x00, 5, true},
+      {VariantBool::FromRaw(1), 0x01, 0x00, 1, true},
+      {VariantBool::FromRaw(0x100), 0x00, 0x01, 256, true},
+      {VariantBool::FromRaw(32767), 0xFF, 0x7F, 32767, true},
+      {VariantBool::FromRaw(-32768), 0x00, 0x80, -32768, true},
+  };
+  std::string args = "decode-each";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.raw);
+    CTestRecord r;
+    r.Flag(c.value);
+    EXPECT_EQ(c.raw, r.Flag().raw());
+    EXPECT_EQ(c.truth, static_cast<bool>(r.Flag()));
+    const auto image = putToMemory(r);
+    EXPECT_EQ(c.lo, image[0]);
+    EXPECT_EQ(c.hi, image[1]);
+    CTestRecord back;
+    FileNumbers::OpenMemory(4, image);
+    back.DataGet(4);
+    FileNumbers::Close(4);
+    EXPECT_EQ(c.raw, back.Flag().raw());
+    const std::string path = root.dir() + "/flag" + std::to_string(c.raw) + ".bin";
+    writeFile(path, image);
+    args += " TestRecord '" + path + "'";
+    // A changed Boolean is a changed record, whichever non-zero value it holds.
+    EXPECT_EQ(c.raw != 0, r.IsDataChanged());
+  }
+  // The reader prints each file's fields in turn; its Flag lines, in the cases' order.
+  std::istringstream lines(pcfile::run(args));
+  std::size_t k = 0;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind("TestRecord:Flag\t", 0) != 0) continue;
+    ASSERT_LT(k, std::size(cases));
+    EXPECT_EQ(std::to_string(cases[k].raw), line.substr(line.rfind('\t') + 1)) << k;
+    ++k;
+  }
+  EXPECT_EQ(std::size(cases), k);
 }
 
 TEST_F(RecordKitTest, FixedTextsFollowTheRule) {

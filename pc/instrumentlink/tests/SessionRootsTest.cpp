@@ -224,6 +224,22 @@ struct MessageLog : IInstrumentEvents {
   void ShutdownApplication() override { ++shutdowns; }
 };
 
+// The root's IMethod is module Method's front: a save that fails reaches the root's Message event
+// with style 16, and the root hands out the module's objects.
+TEST(SessionRoots, MethodFrontSavesThroughTheModuleAndReportsToTheRoot) {
+  auto log = std::make_shared<MessageLog>();
+  auto instrument = createObject<IInstrument>();
+  instrument->Events().advise(log);
+  EXPECT_TRUE(sameObject(instrument->DMethPkTable(), Method::GetPeakTable()));
+  EXPECT_EQ(4, instrument->DMethCalib()->Channel(4)->ChannelNumber());
+  instrument->IMethod()->SaveMethod("/nonexistent-folder/a.kmet");
+  ASSERT_EQ(1u, log->messages.size());
+  EXPECT_EQ(0u, log->messages[0].first.rfind("SaveMethod: Runtime error nr 76\r\n", 0)) << log->messages[0].first;
+  EXPECT_EQ(16, log->messages[0].second);
+  EMethodIndexExport index = ieINDEX_EXPORT_ENERGY_METER;
+  EXPECT_EQ("Energy Meter", instrument->IMethod()->GetExportName(index));
+}
+
 TEST(SessionRoots, RaiseMessageReachesTheCurrentRootWhicheverItIs) {
   MainServer::RaiseMessage("nobody", 16);  // no root: nothing happens
   auto instrumentLog = std::make_shared<MessageLog>();

@@ -28,8 +28,8 @@ class CTestRecord : public DataClass<DataChangedSink> {
     return table;
   }
 
-  bool Flag() const { return record_.getBoolean(0); }
-  void Flag(bool v) { record_.letBoolean(0, v); }
+  VariantBool Flag() const { return record_.getBoolean(0); }
+  void Flag(VariantBool v) { record_.letBoolean(0, v); }
   std::int16_t Count() const { return record_.getInt16(2); }
   void Count(std::int16_t v) { record_.letInt16(2, v); }
   std::int32_t Total() const { return record_.getInt32(4); }

@@ -26,11 +26,21 @@ Usage:
   pcfile.py decode-each LAYOUT FILE ...   decode of several files in one run, names LAYOUT:NAME
   pcfile.py encode LAYOUT FILE            writes FILE from "NAME<tab>VALUE" lines (or decode's three-column
                                           lines) on standard input, in decode's notation; other fields 0
+  pcfile.py kmet FILE [OLD [VERSION]]     writes a method file with a distinct value in every field, the
+                                          peak table's header words -1, 1, 1, calibration markers 80
+                                          (0 and older 670-byte tables for the channels in OLD, e.g.
+                                          "2" or "2,3"; "-" none) and VERSION (default 1), then prints
+                                          it as decode does
+  pcfile.py nonzero FILE FROM             every non-zero byte from offset FROM: offset, hex
+  pcfile.py members CLASS ...             each class's members in interface order, "CLASS<tab>MEMBER" a
+                                          line (app_interfaces.json, transcribed from the interface lists)
   pcfile.py kinds                         the file kinds: code, name text, current version
   pcfile.py check FILE TYPE VERSION ...   the header check of each FILE for a reader of TYPE (0x...)
                                           and VERSION, one line each: "OK", "TRUNCATED" (passes but
                                           ends inside the info block) or the refusal message (its line
                                           break written as \\n), a tab, the type read (0x...)
+MethodFile and CalibrationBlock follow each calibration channel's format marker (80: current tables,
+else the older ones) as decode reads them.
 The header layout and the file kinds come from pcfile_header.json beside this script; the application
 records' layouts from app_layouts.json (name, offset, type, width per field, transcribed from the
 record tables), whose offsets are checked against the widths when it is loaded.
@@ -53,7 +63,24 @@ SCALARS = {"bool": ("<h", 2), "i16": ("<h", 2), "i32": ("<i", 4), "f64": ("<d", 
 
 # The application records: table types to this reader's; a table whose offsets do not follow from
 # its widths is refused.
-_TABLE_TYPES = {"Boolean": "bool", "Byte": "u8", "Integer": "i16", "Long": "i32", "Single": "f32", "Double": "f64"}
+# A reserved "16 bits" field prints as a signed 16-bit number; "K x TYPE" is an array of K elements.
+_TABLE_TYPES = {"Boolean": "bool", "Byte": "u8", "Integer": "i16", "Long": "i32", "Single": "f32", "Double": "f64",
+                "16 bits": "i16"}
+
+
+def _tableType(ftype):
+    if ftype.startswith("text "):
+        return ("text", int(ftype.split()[1]))
+    count, sep, element = ftype.partition(" x ")
+    if sep:
+        return (_tableType(element), int(count))
+    return _TABLE_TYPES[ftype]
+
+
+def _width(kind):
+    if isinstance(kind, str):
+        return SCALARS[kind][1]
+    return kind[1] if kind[0] == "text" else _width(kind[0]) * kind[1]
 
 
 def _tableLayout(name, table):
@@ -61,8 +88,8 @@ def _tableLayout(name, table):
     for field, at, ftype, width in table["fields"]:
         if at != offset:
             raise SystemExit("pcfile: %s.%s at %d, after the fields before it %d" % (name, field, at, offset))
-        kind = ("text", int(ftype.split()[1])) if ftype.startswith("text ") else _TABLE_TYPES[ftype]
-        if (kind[1] if isinstance(kind, tuple) else SCALARS[kind][1]) != width:
+        kind = _tableType(ftype)
+        if _width(kind) != width:
             raise SystemExit("pcfile: %s.%s of type %s is not %d bytes wide" % (name, field, ftype, width))
         out.append((field, kind))
         offset += width
@@ -71,8 +98,11 @@ def _tableLayout(name, table):
     return out
 
 
-with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "app_layouts.json")) as _f:
-    APP_LAYOUTS = {name: _tableLayout(name, table) for name, table in json.load(_f).items()}
+
+def _loadTables():
+    with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "app_layouts.json")) as f:
+        return {name: _tableLayout(name, table) for name, table in json.load(f).items()}
+
 
 # A test record with one field of every kind (the record kit's own test).
 TEST_RECORD = [
@@ -221,6 +251,51 @@ CCHANNEL_METH_INT_EVENTS = [
 CMETH_INT_EVENT_RECORD = [
     ("Enabled", "bool"), ("EventID", "i16"), ("StartTime", "f32"), ("Value", "f32"), ("Spare", ("text", 64)),
 ]
+# Peak table: header (16 bytes) and its extension (16), channel (20) and its extension (20), row
+# (209) and its extension (256).
+CMETHOD_PEAK_TABLE = [("ExtensionFlag", "i16"), ("HeaderWord2", "i16"), ("HeaderWord3", "i16"), ("Spare", ("text", 10))]
+CMETHOD_PEAK_TABLE_EXT = [("SpareWord1", "i16"), ("SpareWord2", "i16"), ("Spare", ("text", 12))]
+CCHANNEL_METH_PEAK_TABLE = [("TotalPeaks", "i16"), ("ReferenceMode", "bool"), ("TotalPeakWindows", "i16"),
+                            ("Spare", ("text", 14))]
+CCHANNEL_METH_PEAK_TABLE_EXT = [("Spare", ("text", 20))]
+CMETH_PEAK_TABLE_RECORD = [
+    ("Enabled", "bool"), ("PkName", ("text", 20)), ("PeakID", "i16"), ("RetTime", "f32"), ("RetWindow", "i32"),
+    ("AbsWindow", "f32"), ("Calibrate", "bool"), ("RefPeak", "bool"), ("SelectMode", "u8"), ("Level1", "f64"),
+    ("Level2", "f64"), ("Level3", "f64"), ("Level4", "f64"), ("Level5", "f64"), ("Level6", "f64"),
+    ("InverseRF", "bool"), ("Model", "i16"), ("ForceThruOrigin", "bool"), ("WeightingModel", "i16"),
+    ("UseRFfromOther", "i16"), ("InterceptCoeff", "f64"), ("LinearCoeff", "f64"), ("CubicCoeff", "f64"),
+    ("QuadraticCoeff", "f64"), ("ManualRF", "f64"), ("MinimumVerificationPerc", "i16"),
+    ("MaximumVerificationPerc", "i16"), ("RRTPeakNumber", "i16"), ("SpareInteger", "i16"), ("UseManualRF", "bool"),
+    ("InitialRFCheckPerc", "i16"), ("CurrentRFCheckPerc", "i16"), ("WindowLeft", "f64"), ("WindowRight", "f64"),
+    ("IndexPEKRRslt", "i16"), ("Level7", "f64"), ("LevelField", "f64"), ("RwFactor", "f64"),
+    ("RelRFToOtherPeak", "f64"), ("Spare", ("text", 6)),
+]
+CMETH_PEAK_TABLE_RECORD_EXT = [
+    ("GOST7_UA_T2", "f64"), ("GOST7_UB_T2", "f64"), ("GOST7_UA_TA1", "f64"), ("GOST7_UB_TA1", "f64"),
+    ("IsolateFromC6plus", "bool"), ("Spare", ("text", 222)),
+]
+# Calibration: method record (66 bytes), channel record (64), table (2266) and the older table (670).
+CMETHOD_CALIBRATION = [
+    ("CalibCheck", "bool"), ("TotalCalibLevels", "i16"), ("InitialRFRun", "bool"), ("RetUpdateRunType", "i16"),
+    ("DownloadRFCoeff", "bool"), ("DownloadCalPoints", "i16"), ("LimitRwPerc", "f64"), ("CalibrationMethod", "u8"),
+    ("UseEstimateConcentrationsMethod", "bool"), ("Spare", ("text", 43)),
+]
+CCHANNEL_CALIBRATION = [
+    ("ResponseMode", "i16"), ("CalibrationType", "i16"), ("NormalizeYesNo", "bool"), ("NormalizeToPerc", "i16"),
+    ("FactorType", "i16"), ("UseRef", "bool"), ("SpareInteger", "i16"), ("InverseRF", "bool"),
+    ("ManualCoeffUpdateLock", "bool"), ("RetTimeUpdatePerc", "i16"), ("RFUnknownPeaks", "f64"),
+    ("FoundTotalCalibPoints", "i16"), ("MultiLevelCalibPoints", "i16"), ("Spare", ("text", 32)),
+]
+CPEAK_CALIBRATION_RSLT = [
+    ("TotalCalibPoints", "i16"), ("InitialRF", "f64"), ("CurrentRF", "f64"), ("FieldCalibFactor", "f64"),
+    ("Area", ("f64", 80)), ("Amount", ("f64", 80)), ("LevelNr", ("i16", 80)), ("Spare", ("text", 800)),
+]
+CPEAK_CALIBRATION_RSLT_OLD = [
+    ("TotalCalibPoints", "i16"), ("InitialRF", "f64"), ("CurrentRF", "f64"), ("Area", ("f64", 28)),
+    ("Amount", ("f64", 28)), ("LevelNr", ("i16", 28)), ("Spare", ("text", 148)),
+]
+# The calibration format marker of the current table records.
+CALIB_CURRENT_MARKER = 80
 # Configured-instrument record of a configuration file (68 bytes).
 CKELDAD_STORE_CONFIG = [
     ("SVER", "i16"), ("Configured", "bool"), ("InstType", "i16"), ("Reserved", "i16"), ("Serial", ("text", 20)),
@@ -246,6 +321,14 @@ SEQUENCES = {
         part for c in range(1, 5) for part in
         [("Channel%d" % c, CCHANNEL_METH_INT_EVENTS)] + [("Channel%d.Event%d" % (c, e), CMETH_INT_EVENT_RECORD)
                                                           for e in range(1, 31)]],
+    "PeakTableBlock": [("Header", CMETHOD_PEAK_TABLE)] + [
+        part for c in range(1, 5) for part in
+        [("Channel%d" % c, CCHANNEL_METH_PEAK_TABLE)] + [("Channel%d.Row%d" % (c, r), CMETH_PEAK_TABLE_RECORD)
+                                                         for r in range(1, 31)]],
+    "PeakTableExtBlock": [("Header", CMETHOD_PEAK_TABLE_EXT)] + [
+        part for c in range(1, 5) for part in
+        [("Channel%d" % c, CCHANNEL_METH_PEAK_TABLE_EXT)] + [("Channel%d.Row%d" % (c, r), CMETH_PEAK_TABLE_RECORD_EXT)
+                                                             for r in range(1, 31)]],
 }
 
 # The configuration file "<serial>.cfg" (4512 bytes): header, configured-instrument record, the sequence.
@@ -275,10 +358,25 @@ LAYOUTS = {
     "CAutomationStatus": CAUTOMATION_STATUS,
     "CChannelStatus": CCHANNEL_STATUS, "CAppStatus": CAPP_STATUS, "CKeldaDStoreConfig": CKELDAD_STORE_CONFIG,
 }
+APP_LAYOUTS = _loadTables()
 LAYOUTS.update(APP_LAYOUTS)
 # The energy-meter component constants with their extension record.
 SEQUENCES["CAAEMCompConstRec"] = [("Base", APP_LAYOUTS["CAAEMCompConstRecBase"]),
                                   ("Ext", APP_LAYOUTS["CAAEMCompConstRecExt"])]
+# The application's results: a peak's two records; the sample results with their 100 peaks
+# (42886 bytes); the energy-metering parts and their whole block (2083 bytes), also as written by a
+# part of record-set version 1 (1555 bytes, without the BTU part's record 3).
+_PEAK = [("R1", APP_LAYOUTS["CAnyAppPeakResults1"]), ("R2", APP_LAYOUTS["CAnyAppPeakResults2"])]
+SEQUENCES["CAnyAppPeakResults"] = _PEAK
+SEQUENCES["CAnyAppSampleBlock"] = [("Sample", APP_LAYOUTS["CAnyAppSampleResults"])] + [
+    ("Peak%d.%s" % (k, prefix), layout) for k in range(100) for prefix, layout in _PEAK]
+_EM = [("Root1", "CAnyAppEMResults1"), ("Root2", "CAnyAppEMResults2"), ("ISO1", "CAnyAppEMISOResults1"),
+       ("ISO2", "CAnyAppEMISOResults2"), ("BTU1", "CAnyAppEMBTUResults1"), ("BTU2", "CAnyAppEMBTUResults2"),
+       ("BTU3", "CAnyAppEMBTUResults3")]
+SEQUENCES["CAnyAppEMBlock"] = [(prefix, APP_LAYOUTS[name]) for prefix, name in _EM]
+SEQUENCES["CAnyAppEMBlockBTU1"] = SEQUENCES["CAnyAppEMBlock"][:6]
+SEQUENCES["CAnyAppEMISOResults"] = SEQUENCES["CAnyAppEMBlock"][2:4]
+SEQUENCES["CAnyAppEMBTUResults"] = SEQUENCES["CAnyAppEMBlock"][4:7]
 for _name, _parts in SEQUENCES.items():
     LAYOUTS[_name] = [(prefix, ("record", layout)) for prefix, layout in _parts]
 
@@ -360,6 +458,77 @@ def decode(layout, data, base=0):
         offset += decodeField(name, ftype, data, offset, out)
     out.end = offset
     return out
+
+
+# The calibration block: the method record, then per channel its record and 30 tables, in the
+# older 670-byte form for the channels named in `oldChannels` (their marker is not 80).
+def calibrationBlock(oldChannels=()):
+    parts = [("Calib", CMETHOD_CALIBRATION)]
+    for c in range(1, 5):
+        table = CPEAK_CALIBRATION_RSLT_OLD if c in oldChannels else CPEAK_CALIBRATION_RSLT
+        parts += [("Channel%d" % c, CCHANNEL_CALIBRATION)] + [("Channel%d.Tbl%d" % (c, t), table) for t in range(1, 31)]
+    return [(prefix, ("record", layout)) for prefix, layout in parts]
+
+
+def oldCalibrationChannels(data, base):
+    """The channels of the calibration block at `base` whose marker is not 80, followed record by
+    record; a channel record beyond the end counts as current."""
+    old, offset = [], base + size(CMETHOD_CALIBRATION)
+    marker_at = size(CCHANNEL_CALIBRATION[:12])
+    for c in range(1, 5):
+        current = True
+        if len(data) >= offset + size(CCHANNEL_CALIBRATION):
+            current = struct.unpack_from("<h", data, offset + marker_at)[0] == CALIB_CURRENT_MARKER
+        if not current:
+            old.append(c)
+        offset += size(CCHANNEL_CALIBRATION) + 30 * size(CPEAK_CALIBRATION_RSLT if current else CPEAK_CALIBRATION_RSLT_OLD)
+    return old
+
+
+# The method file (.kmet): the header and six blocks, 347828 bytes with current calibration tables.
+def methodFile(oldChannels=()):
+    return [("Header", ("record", FILE_HEADER)), ("Method", ("record", LAYOUTS["MethodBlock"])),
+            ("Events", ("record", LAYOUTS["IntegrationEventsBlock"])), ("Peaks", ("record", LAYOUTS["PeakTableBlock"])),
+            ("Calibration", ("record", calibrationBlock(oldChannels))), ("Enhanced", ("record", LAYOUTS["EnhancedBlock"])),
+            ("PeakExt", ("record", LAYOUTS["PeakTableExtBlock"]))]
+
+
+CALIBRATION_AT = size(FILE_HEADER) + size(LAYOUTS["MethodBlock"]) + size(LAYOUTS["IntegrationEventsBlock"]) + \
+    size(LAYOUTS["PeakTableBlock"])
+LAYOUTS["CalibrationBlock"] = calibrationBlock()
+LAYOUTS["MethodFile"] = methodFile()
+# Layouts whose calibration tables follow the markers in the data.
+WALKED = {
+    "CalibrationBlock": lambda data, base: calibrationBlock(oldCalibrationChannels(data, base)),
+    "MethodFile": lambda data, base: methodFile(oldCalibrationChannels(data, base + CALIBRATION_AT)),
+}
+
+
+def layoutOf(name, data, base=0):
+    return WALKED[name](data, base) if name in WALKED else LAYOUTS[name]
+
+
+def kindCode(name):
+    for code, kname, _ in kindTable():
+        if kname == name:
+            return code
+    raise ValueError("no file kind %s" % name)
+
+
+def generatedMethodFile(oldChannels=(), version=1):
+    """A method file with a distinct value in every field (Spare texts included), a current header
+    (blank info text), the peak table's header words -1, 1, 1 and each calibration channel's marker:
+    80, or 0 for the channels in oldChannels, whose tables take the older form."""
+    layout = methodFile(oldChannels)
+    data = bytearray(fillBlock(layout))
+    at = {name: offset for name, offset, _ in decode(layout, bytes(data))}
+    struct.pack_into("<iid", data, at["Header.FileType"], kindCode("Method"), version, 45292.5)
+    data[at["Header.Info"]:at["Header.Info"] + 256] = b" " * 256
+    struct.pack_into("<hhh", data, at["Peaks.Header.ExtensionFlag"], -1, 1, 1)
+    for c in range(1, 5):
+        struct.pack_into("<h", data, at["Calibration.Channel%d.MultiLevelCalibPoints" % c],
+                         0 if c in oldChannels else CALIB_CURRENT_MARKER)
+    return bytes(data)
 
 
 def fillValue(ftype, k):
@@ -488,8 +657,9 @@ def main(argv):
     if len(argv) in (4, 5) and argv[1] == "decode" and argv[2] in LAYOUTS:
         with open(argv[3], "rb") as f:
             data = f.read()
+        base = int(argv[4]) if len(argv) == 5 else 0
         try:
-            lines = decode(LAYOUTS[argv[2]], data, int(argv[4]) if len(argv) == 5 else 0)
+            lines = decode(layoutOf(argv[2], data, base), data, base)
         except ValueError as e:
             sys.stderr.write("pcfile: %s\n" % e)
             return 1
@@ -528,7 +698,7 @@ def main(argv):
                 with open(path, "rb") as f:
                     data = f.read()
             try:
-                lines = decode(LAYOUTS[layout], data)
+                lines = decode(layoutOf(layout, data), data)
             except ValueError as e:
                 sys.stderr.write("pcfile: %s\n" % e)
                 return 1
@@ -549,6 +719,31 @@ def main(argv):
         with open(argv[3], "wb") as f:
             f.write(data)
         return 0
+    if len(argv) in (3, 4, 5) and argv[1] == "kmet":
+        old = tuple(int(c) for c in argv[3].split(",") if c != "-") if len(argv) >= 4 else ()
+        data = generatedMethodFile(old, int(argv[4]) if len(argv) == 5 else 1)
+        with open(argv[2], "wb") as f:
+            f.write(data)
+        for name, offset, value in decode(methodFile(old), data):
+            print("%s\t%d\t%s" % (name, offset, value))
+        return 0
+    if len(argv) == 4 and argv[1] == "nonzero":
+        with open(argv[2], "rb") as f:
+            data = f.read()
+        for offset in range(int(argv[3]), len(data)):
+            if data[offset]:
+                print("%d\t%02x" % (offset, data[offset]))
+        return 0
+    if len(argv) >= 3 and argv[1] == "members":
+        with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "app_interfaces.json")) as f:
+            orders = json.load(f)
+        for name in argv[2:]:
+            if name not in orders:
+                sys.stderr.write("pcfile: no interface order of %s\n" % name)
+                return 1
+            for member in orders[name]:
+                print("%s\t%s" % (name, member))
+        return 0
     if len(argv) == 2 and argv[1] == "kinds":
         for code, name, version in kindTable():
             print("0x%08X\t%s\t%d" % (code, name, version))
@@ -560,7 +755,7 @@ def main(argv):
             verdict, file_type = check(data, int(argv[k + 1], 0), int(argv[k + 2], 0))
             print("%s\t0x%08X" % (verdict.replace("\n", "\\n"), file_type & 0xFFFFFFFF))
         return 0
-    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | decodeall LAYOUT FILE ... | fill DIR LAYOUT ... | fillblocks LAYOUT FILE ... | decode-each LAYOUT FILE ... | encode LAYOUT FILE | kinds | "
+    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | decodeall LAYOUT FILE ... | fill DIR LAYOUT ... | fillblocks LAYOUT FILE ... | decode-each LAYOUT FILE ... | encode LAYOUT FILE | kmet FILE [OLD [VERSION]] | nonzero FILE FROM | members CLASS ... | kinds | "
                      "check FILE TYPE VERSION\n")
     return 1
 

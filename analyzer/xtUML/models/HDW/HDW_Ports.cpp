@@ -15,6 +15,11 @@ namespace {
 // Pulse operations address block 16n + b, which for n outside 1-4 is another controller's block.
 bool validChannel(i_t channel) { return channel >= 1 && channel <= 4; }
 i_t block(i_t channel, i_t inChannel) { return channel * 16 + inChannel; }
+bool detectorIo(i_t channel) {
+  if (!validChannel(channel)) return false;
+  const HDW_CHAN* chan = hdw::findChannel(channel);
+  return chan == nullptr || !chan->UsedAsProxy;
+}
 
 constexpr i_t kValveBlock = 3;
 constexpr i_t kHeaterBlock = 6;
@@ -141,36 +146,37 @@ void HDW_TemperatureBridge_op_SetInletHeater1DutyCycle(r_t p_DutyCycle) {
 }
 void HDW_TemperatureBridge_op_SetInletHeater2DutyCycle(r_t) {}
 
-// Detector requests.
+// Detector requests. A channel board keeps its detector to itself: its channel has no detector
+// blocks on the IO controller, which refuses them.
 i_t HDW_TCD_HW_GetDetectorValue(i_t p_Channel) {
-  if (!validChannel(p_Channel)) return 0;
+  if (!detectorIo(p_Channel)) return 0;
   return IOCSH_BRIDGE_AnalogRead(0, 120 + p_Channel, 0);
 }
 void HDW_TCD_HW_SetAutoZeroDAC(i_t p_Channel, i_t p_DACsetting) {
-  if (validChannel(p_Channel)) IOCSH_BRIDGE_AnalogWrite(p_DACsetting, block(p_Channel, 2));
+  if (detectorIo(p_Channel)) IOCSH_BRIDGE_AnalogWrite(p_DACsetting, block(p_Channel, 2));
 }
 void HDW_TCD_HW_SetExcitationVoltage(i_t p_Channel, i_t p_data) {
-  if (validChannel(p_Channel)) IOCSH_BRIDGE_AnalogWrite(p_data + 2304, block(p_Channel, 1));
+  if (detectorIo(p_Channel)) IOCSH_BRIDGE_AnalogWrite(p_data + 2304, block(p_Channel, 1));
 }
 void HDW_TCD_HW_SetMaxTempLimit(i_t p_Channel, i_t p_data) {
-  if (validChannel(p_Channel)) IOCSH_BRIDGE_AnalogWrite(p_data, block(p_Channel, 3));
+  if (detectorIo(p_Channel)) IOCSH_BRIDGE_AnalogWrite(p_data, block(p_Channel, 3));
 }
 void HDW_TCD_HW_SetGain(i_t p_Channel, SYS_PGA_SETTING_t p_Gain) {
-  if (!validChannel(p_Channel)) return;
+  if (!detectorIo(p_Channel)) return;
   const GainBits bits = gainBits(p_Gain);
   IOCSH_BRIDGE_DiscreteWrite(block(p_Channel, 5), 0x07, bits.code);
   IOCSH_BRIDGE_DiscreteWrite(block(p_Channel, 10), 0x04, bits.autorange);
 }
 void HDW_TCD_HW_SetPower(i_t p_Channel, bool p_Enable) {
-  if (!validChannel(p_Channel)) return;
+  if (!detectorIo(p_Channel)) return;
   IOCSH_BRIDGE_DiscreteWrite(block(p_Channel, 2), 0x20, p_Enable ? 0x20 : 0);
   if (HDW_CHAN* chan = hdw::findChannel(p_Channel)) chan->TcdPowered = p_Enable;
 }
 void HDW_TCD_HW_SetSimEnabled(i_t p_Channel, bool p_Enable) {
-  if (validChannel(p_Channel)) IOCSH_BRIDGE_DiscreteWrite(block(p_Channel, 10), 0x01, p_Enable ? 1 : 0);
+  if (detectorIo(p_Channel)) IOCSH_BRIDGE_DiscreteWrite(block(p_Channel, 10), 0x01, p_Enable ? 1 : 0);
 }
 void HDW_TCD_HW_SetDmdTuningEnabled(i_t p_Channel, bool p_Enable) {
-  if (!validChannel(p_Channel)) return;
+  if (!detectorIo(p_Channel)) return;
   IOCSH_BRIDGE_MemWriteByte(0x9004 + (p_Channel - 1) * 0x1000, 0, p_Enable ? 0xCC : 0x00);
 }
 

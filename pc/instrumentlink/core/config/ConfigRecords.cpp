@@ -217,11 +217,11 @@ void CConfig::USBDeviceSerialNumber(std::int16_t Entry, const std::string& value
   std::size_t at;
   if (Record::element(kUsbSerial, 20, Entry, 0, kMaxUsbDevices, at)) ext_.letText(at, 20, value);
 }
-bool CConfig::USBDeviceIsDetected(std::int16_t Entry) const {
+VariantBool CConfig::USBDeviceIsDetected(std::int16_t Entry) const {
   std::size_t at;
-  return Record::element(kUsbDetected, 2, Entry, 0, kMaxUsbDevices, at) && ext_.getBoolean(at);
+  return Record::element(kUsbDetected, 2, Entry, 0, kMaxUsbDevices, at) ? ext_.getBoolean(at) : VariantBool();
 }
-void CConfig::USBDeviceIsDetected(std::int16_t Entry, bool value) {
+void CConfig::USBDeviceIsDetected(std::int16_t Entry, VariantBool value) {
   std::size_t at;
   if (Record::element(kUsbDetected, 2, Entry, 0, kMaxUsbDevices, at)) ext_.letBoolean(at, value);
 }

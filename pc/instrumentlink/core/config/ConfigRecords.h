@@ -185,8 +185,8 @@ class CConfig : public DataClass<CConfigEvents> {
   // Entry 0-14; "" or False and no change for any other entry.
   std::string USBDeviceSerialNumber(std::int16_t Entry) const;
   void USBDeviceSerialNumber(std::int16_t Entry, const std::string& value);
-  bool USBDeviceIsDetected(std::int16_t Entry) const;
-  void USBDeviceIsDetected(std::int16_t Entry, bool value);
+  VariantBool USBDeviceIsDetected(std::int16_t Entry) const;
+  void USBDeviceIsDetected(std::int16_t Entry, VariantBool value);
   // Channels 1-4, the same object every time; no object for any other number.
   ComRef<CChannelConfig> Channel(std::int32_t lChannel) const;
   ComRef<CInstrumentInfo> InstrInfo() const { return info_; }

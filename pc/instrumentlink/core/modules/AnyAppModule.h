@@ -2,13 +2,13 @@
 // Module AnyApp: its shared objects, created by the first user and released by the last, per thread.
 #include "ComObject.h"
 
+#include "AnyAppStatus.h"
+#include "EMResults.h"
+#include "SampleResults.h"
 #include "Skeleton.h"
 
-// Placeholders until their records land.
+// Placeholder until the settings container lands.
 IL_SKELETON_CLASS(CAnyApp)
-IL_SKELETON_CLASS(CAnyAppSampleResults)
-IL_SKELETON_CLASS(CAnyAppEMResults)
-IL_SKELETON_CLASS(CAnyAppStatus)
 
 namespace AnyApp {
 

@@ -13,10 +13,8 @@ IL_SKELETON_CLASS(IEventControl)
 IL_SKELETON_CLASS(IFTPClient)
 IL_SKELETON_CLASS(IUSBClient)
 IL_SKELETON_CLASS(IGC)
-IL_SKELETON_CLASS(IMethod)
 IL_SKELETON_CLASS(IModbusTable)
 IL_SKELETON_CLASS(IRunModeAPI)
-IL_SKELETON_CLASS(IParamStore)
 IL_SKELETON_CLASS(ISiteInfo)
 
 // The application-file front; GetIOName names an I/O point through the I/O position table.

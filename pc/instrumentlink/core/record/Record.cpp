@@ -82,8 +82,8 @@ void Record::letByte(std::size_t offset, std::uint8_t value) {
   check(offset, 1);
   bytes_[offset] = value;
 }
-bool Record::getBoolean(std::size_t offset) const { return getInt16(offset) != 0; }
-void Record::letBoolean(std::size_t offset, bool value) { letInt16(offset, value ? -1 : 0); }
+VariantBool Record::getBoolean(std::size_t offset) const { return VariantBool::FromRaw(getInt16(offset)); }
+void Record::letBoolean(std::size_t offset, VariantBool value) { letInt16(offset, value.raw()); }
 
 std::string Record::getText(std::size_t offset, std::size_t n) const {
   check(offset, n);

@@ -7,8 +7,8 @@
 #include <string>
 
 #define IL_PROPERTY_BOOLEAN(Name, offset)                             \
-  bool Name() const { return record_.getBoolean(offset); }            \
-  void Name(bool value) { record_.letBoolean(offset, value); }
+  VariantBool Name() const { return record_.getBoolean(offset); }     \
+  void Name(VariantBool value) { record_.letBoolean(offset, value); }
 #define IL_PROPERTY_INT16(Name, offset)                               \
   std::int16_t Name() const { return record_.getInt16(offset); }      \
   void Name(std::int16_t value) { record_.letInt16(offset, value); }

@@ -7,6 +7,7 @@
 #include "KeldaData.h"
 #include "MemberTable.h"
 #include "OspreyModule.h"
+#include "ParamStoreBridge.h"
 #include "RootObject.h"
 #include "SkeletonFronts.h"
 

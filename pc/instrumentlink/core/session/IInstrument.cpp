@@ -18,6 +18,7 @@ IInstrument::IInstrument() {
   SiteInfo::InitModule();
   Compatibility::InitModule();
   Automation::SetMessageSink(&MainServer::RaiseMessage);
+  Method::SetMessageSink(&MainServer::RaiseMessage);
 
   CreationLog::Create(fronts_.anyApp);
   CreationLog::Create(fronts_.apiConsts);
@@ -33,7 +34,8 @@ IInstrument::IInstrument() {
   CreationLog::Create(fronts_.modbusTable);
   CreationLog::Adopt(fronts_.keldaData, createObject<::IKeldaData>(Osprey::GetConfig(), &MainServer::RaiseMessage));
   CreationLog::Create(fronts_.runModeApi);
-  CreationLog::Create(fronts_.paramStore);
+  CreationLog::Adopt(fronts_.paramStore,
+                     createObject<::IParamStore>(Osprey::GetConfig(), Osprey::GetStatus(), &MainServer::RaiseMessage));
   CreationLog::Create(fronts_.siteInfo);
   CreationLog::Create(fronts_.compatibility);
 }

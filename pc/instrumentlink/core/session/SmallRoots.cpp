@@ -21,7 +21,8 @@ IInstrConfig::IInstrConfig() {
   CreationLog::Create(fronts_.ospreyApi);
   CreationLog::Create(fronts_.gc);
   CreationLog::Adopt(fronts_.keldaData, createObject<::IKeldaData>(Osprey::GetConfig(), &MainServer::RaiseMessage));
-  CreationLog::Create(fronts_.paramStore);
+  CreationLog::Adopt(fronts_.paramStore,
+                     createObject<::IParamStore>(Osprey::GetConfig(), Osprey::GetStatus(), &MainServer::RaiseMessage));
   CreationLog::Create(fronts_.compatibility);
 }
 

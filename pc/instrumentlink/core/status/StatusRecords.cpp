@@ -72,11 +72,11 @@ void CStatus::AnalogInput(std::int32_t InputNumber, double value) {
   std::size_t at;
   if (Record::element(kAnalogInput, 8, InputNumber, 1, 6, at)) record_.letDouble(at, value);
 }
-bool CStatus::ExternalRelay(std::int32_t RelayNumber) const {
+VariantBool CStatus::ExternalRelay(std::int32_t RelayNumber) const {
   std::size_t at;
-  return Record::element(kExternalRelay, 2, RelayNumber, 1, 2, at) && record_.getBoolean(at);
+  return Record::element(kExternalRelay, 2, RelayNumber, 1, 2, at) ? record_.getBoolean(at) : VariantBool();
 }
-void CStatus::ExternalRelay(std::int32_t RelayNumber, bool value) {
+void CStatus::ExternalRelay(std::int32_t RelayNumber, VariantBool value) {
   std::size_t at;
   if (Record::element(kExternalRelay, 2, RelayNumber, 1, 2, at)) record_.letBoolean(at, value);
 }

@@ -80,8 +80,8 @@ class CStatus : public DataClass<CStatusEvents> {
   IL_PROPERTY_DOUBLE(Battery1Supply, 364)
   IL_PROPERTY_DOUBLE(Battery2Supply, 372)
   // Relays 1-2; False and no change for any other number.
-  bool ExternalRelay(std::int32_t RelayNumber) const;
-  void ExternalRelay(std::int32_t RelayNumber, bool value);
+  VariantBool ExternalRelay(std::int32_t RelayNumber) const;
+  void ExternalRelay(std::int32_t RelayNumber, VariantBool value);
   IL_PROPERTY_INT32(StoreParmID, 384)
   IL_PROPERTY_INT32(StoreErrorNr, 388)
   IL_PROPERTY_INT32(FreeHeapMem, 392)

@@ -129,6 +129,23 @@ TEST_F(Ports, ChannelsWithoutRecordGetNothing) {
   EXPECT_FALSE(HDW_CHAN_op_getChannelIsProxy(5));
 }
 
+// A channel board's detector is driven by the board: its channel gets no detector IO here.
+TEST_F(Ports, ChannelOnABoardGetsNoDetectorIo) {
+  direct(3);
+  hdw::createChannel(4, true);
+  HDW_TCD_HW_SetGain(4, SYS_PGA_SETTING_ONE_e);
+  HDW_TCD_HW_SetPower(4, true);
+  HDW_TCD_HW_SetSimEnabled(4, false);
+  HDW_TCD_HW_SetDmdTuningEnabled(4, true);
+  HDW_TCD_HW_SetAutoZeroDAC(4, 1);
+  HDW_TCD_HW_SetExcitationVoltage(4, 100);
+  HDW_TCD_HW_SetMaxTempLimit(4, 7);
+  EXPECT_EQ(HDW_TCD_HW_GetDetectorValue(4), 0);
+  EXPECT_TRUE(doubles::calls().empty()) << doubles::lastCall();
+  HDW_TCD_HW_SetPower(3, true);
+  EXPECT_EQ(doubles::calls(), (std::vector<std::string>{line("IOCSH_BRIDGE_DiscreteWrite", 50, 0x20, 0x20)}));
+}
+
 TEST_F(Ports, GainCodeThenAutorangeBit) {
   direct(2);
   struct Case {

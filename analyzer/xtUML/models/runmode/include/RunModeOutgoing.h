@@ -3,8 +3,12 @@
 // number, the function number, the arguments as "%d"/"%f" joined by ",") and calls its target with
 // the same arguments, returning the target's result unchanged.
 //
-// Function numbers follow each partner's list of operations sorted by name. Only some are fixed
-// here; the others are entered as each partner's interface is built.
+// Function numbers are the operation's place in its partner's provided operations sorted by name,
+// as the partners are built: the instrument's 372 (its checked list), the hardware layer's, the
+// application's and the integrator shell's 216. The application's built interface lacks some
+// operations that sort before PopulateDomain, so the numbers the start-up and the solution slots fix
+// (0, 1, 19) hold there. OutgoingTraceTest checks every number against the built partners. The
+// watchdog and the debug log are no interface of the trace: run control calls them directly.
 #include "EscherTypes.h"
 #include "SYS_Enums.h"
 
@@ -27,13 +31,41 @@ namespace fn {
 // Application domain (interface 1).
 constexpr int ANYAPP_AcceptAutomationStarted = 0;
 constexpr int ANYAPP_AcceptAutomationStopped = 1;
+constexpr int ANYAPP_AcceptRunStarted = 5;
+constexpr int ANYAPP_Analyze = 11;
 constexpr int ANYAPP_PopulateDomain = 19;
+constexpr int ANYAPP_PresetTimedRelays = 17;
 // Instrument domain (interface 2).
+constexpr int GC_AbortRun = 1;
+constexpr int GC_AcceptExternalStartIn = 12;
+constexpr int GC_ReadErrorCodeStatus = 171;
+constexpr int GC_ReadInstrumentStatus = 223;
 constexpr int GC_ReadPDBOkay = 234;
 constexpr int GC_ReadPersistentData = 235;
+constexpr int GC_ReadRunTime = 239;
+constexpr int GC_StartRun = 260;
+constexpr int GC_StartRunNow = 261;
 // Hardware layer (interface 3).
+constexpr int HDW_ReadActualStreamNr = 41;
 constexpr int HDW_ReadMaxStreams = 73;
 constexpr int HDW_ReadPersistentData = 75;
+constexpr int HDW_SelectStream = 88;
+// Integrator shell (interface 4).
+constexpr int PEKRSH_DoPEKR = 17;
+constexpr int PEKRSH_GetCalibrationMethod = 35;
+constexpr int PEKRSH_GetCalibrationStatus = 36;
+constexpr int PEKRSH_GetGOSTCalibrationAccepted = 52;
+constexpr int PEKRSH_GetPEKROnOff = 84;
+constexpr int PEKRSH_GetPEKRRunType = 85;
+constexpr int PEKRSH_GetRFCalcType = 110;
+constexpr int PEKRSH_GetRetUpdateRunType = 117;
+constexpr int PEKRSH_SetGOSTCalibrationCycle = 157;
+constexpr int PEKRSH_SetNumberLevels = 173;
+constexpr int PEKRSH_SetPEKRRunType = 176;
+constexpr int PEKRSH_SetRFCalcType = 182;
+constexpr int PEKRSH_SetReplicateNumber = 186;
+constexpr int PEKRSH_SetTotalReplicates = 194;
+constexpr int PEKRSH_WriteChromReadFromFlashOnce = 214;
 // Report shell (interface 6): 0-58 in name order.
 enum ReportShell : int {
   REPSH_CreateReport, REPSH_ReportError, REPSH_WriteActualStream, REPSH_WriteAlarmIndexed,
@@ -74,13 +106,43 @@ static_assert(LUI_Count == 25, "the local display interface has 25 operations");
 // Application domain (interface 1).
 void RUNMODE_ANYAPP_AcceptAutomationStarted();
 void RUNMODE_ANYAPP_AcceptAutomationStopped();
+void RUNMODE_ANYAPP_AcceptRunStarted();
+void RUNMODE_ANYAPP_Analyze(i_t p_CalibrationLevel, SYS_CALIBRATION_METHOD_t p_CalibrationMethod,
+                            SYS_CALIBRATION_STATUS_t p_CalibrationStatus, SYS_RUN_TYPE_t p_RunType, bool p_StreamOK,
+                            i_t p_StreamPosition);
 void RUNMODE_ANYAPP_PopulateDomain();
+void RUNMODE_ANYAPP_PresetTimedRelays();
 // Instrument domain (interface 2).
+bool RUNMODE_GC_AbortRun();
+void RUNMODE_GC_AcceptExternalStartIn();
+i_t RUNMODE_GC_ReadErrorCodeStatus();
+SYS_INSTRUMENT_STATUS_t RUNMODE_GC_ReadInstrumentStatus();
 bool RUNMODE_GC_ReadPDBOkay();
 void RUNMODE_GC_ReadPersistentData();
+i_t RUNMODE_GC_ReadRunTime(i_t p_Channel);
+bool RUNMODE_GC_StartRun();
+bool RUNMODE_GC_StartRunNow();
 // Hardware layer (interface 3).
+i_t RUNMODE_HDW_ReadActualStreamNr();
 i_t RUNMODE_HDW_ReadMaxStreams();
 void RUNMODE_HDW_ReadPersistentData();
+void RUNMODE_HDW_SelectStream(i_t p_StreamNr);
+// Integrator shell (interface 4).
+void RUNMODE_PEKRSH_DoPEKR();
+SYS_CALIBRATION_METHOD_t RUNMODE_PEKRSH_GetCalibrationMethod();
+SYS_CALIBRATION_STATUS_t RUNMODE_PEKRSH_GetCalibrationStatus();
+bool RUNMODE_PEKRSH_GetGOSTCalibrationAccepted();
+SYS_ON_OFF_t RUNMODE_PEKRSH_GetPEKROnOff();
+SYS_RUN_TYPE_t RUNMODE_PEKRSH_GetPEKRRunType();
+SYS_RFCALCTYPE_t RUNMODE_PEKRSH_GetRFCalcType();
+i_t RUNMODE_PEKRSH_GetRetUpdateRunType();
+i_t RUNMODE_PEKRSH_SetGOSTCalibrationCycle(i_t cycleNr);
+i_t RUNMODE_PEKRSH_SetNumberLevels(i_t levels);
+i_t RUNMODE_PEKRSH_SetPEKRRunType(SYS_RUN_TYPE_t runType);
+i_t RUNMODE_PEKRSH_SetRFCalcType(SYS_RFCALCTYPE_t calcType);
+i_t RUNMODE_PEKRSH_SetReplicateNumber(i_t replicate);
+i_t RUNMODE_PEKRSH_SetTotalReplicates(i_t replicates);
+bool RUNMODE_PEKRSH_WriteChromReadFromFlashOnce();
 
 // Report shell (interface 6), each with its target's arguments.
 void RUNMODE_REPSH_CreateReport(SYS_EM_CALC_METHOD_t CalcMethod, bool bEnergyMeter);

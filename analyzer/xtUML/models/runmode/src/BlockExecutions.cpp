@@ -8,6 +8,7 @@
 #include "IntegratorServices.h"
 #include "LogBridges.h"
 #include "Machines.h"
+#include "RunModeOutgoing.h"
 #include "OsifBridge.h"
 #include "RunModeOperations.h"
 #include "RunModeRules.h"
@@ -114,7 +115,7 @@ struct Block {
     e->Replicate = 0;
     e->LineNumber = 1;
     if constexpr (K::kCalibration) {
-      e->IsGOSTCalibration = PEKRSH_BRIDGE_GetCalibrationMethod() == SYS_CALIBRATION_METHOD_GOST_e;
+      e->IsGOSTCalibration = RUNMODE_PEKRSH_GetCalibrationMethod() == SYS_CALIBRATION_METHOD_GOST_e;
       e->GOSTCalibRun = e->IsGOSTCalibration ? 0 : -1;
     }
     DLOG_Log(K::kStarts, 0, 0, 0);
@@ -125,7 +126,7 @@ struct Block {
   static bool optionalEnds(const Exec* e, const Line* line) {
     if constexpr (K::kCalibration) {
       return line->RFCalcMode == SYS_RFCALCTYPE_OPTIONAL_e &&
-             (!e->IsGOSTCalibration || PEKRSH_BRIDGE_GetGOSTCalibrationAccepted());
+             (!e->IsGOSTCalibration || RUNMODE_PEKRSH_GetGOSTCalibrationAccepted());
     } else {
       return false;
     }
@@ -196,33 +197,33 @@ struct Block {
   }
 
   static void running(Escher_iHandle_t, const Escher_xtUMLEvent_t*) {
-    GC_BRIDGE_StartRunNow();
-    ANYAPP_BRIDGE_AcceptRunStarted();
+    RUNMODE_GC_StartRunNow();
+    RUNMODE_ANYAPP_AcceptRunStarted();
     WATCHDOG_Feed();
   }
 
   static void waitingForPekr(Escher_iHandle_t handle, const Escher_xtUMLEvent_t*) {
     Exec* e = of(handle);
     const Line* line = lineOf(e);
-    if (PEKRSH_BRIDGE_GetPEKROnOff() != SYS_ON_OFF_ON_e || line == nullptr) {
+    if (RUNMODE_PEKRSH_GetPEKROnOff() != SYS_ON_OFF_ON_e || line == nullptr) {
       self(e, E11);
       return;
     }
     if constexpr (K::kCalibration) {
-      PEKRSH_BRIDGE_SetPEKRRunType(SYS_RUN_TYPE_CALIBRATION_e);
-      PEKRSH_BRIDGE_SetNumberLevels(line->Level);
-      PEKRSH_BRIDGE_SetRFCalcType(line->RFCalcMode);
-      PEKRSH_BRIDGE_SetTotalReplicates(line->NumberOfCalibrations);
-      PEKRSH_BRIDGE_SetReplicateNumber(e->Replicate);
-      PEKRSH_BRIDGE_SetGOSTCalibrationCycle(e->GOSTCalibRun);
+      RUNMODE_PEKRSH_SetPEKRRunType(SYS_RUN_TYPE_CALIBRATION_e);
+      RUNMODE_PEKRSH_SetNumberLevels(line->Level);
+      RUNMODE_PEKRSH_SetRFCalcType(line->RFCalcMode);
+      RUNMODE_PEKRSH_SetTotalReplicates(line->NumberOfCalibrations);
+      RUNMODE_PEKRSH_SetReplicateNumber(e->Replicate);
+      RUNMODE_PEKRSH_SetGOSTCalibrationCycle(e->GOSTCalibRun);
     } else {
-      PEKRSH_BRIDGE_SetPEKRRunType(SYS_RUN_TYPE_VERIFICATION_e);
-      PEKRSH_BRIDGE_SetNumberLevels(line->Level);
-      PEKRSH_BRIDGE_SetRFCalcType(SYS_RFCALCTYPE_NO_AVERAGE_e);
-      PEKRSH_BRIDGE_SetTotalReplicates(1);
-      PEKRSH_BRIDGE_SetReplicateNumber(1);
+      RUNMODE_PEKRSH_SetPEKRRunType(SYS_RUN_TYPE_VERIFICATION_e);
+      RUNMODE_PEKRSH_SetNumberLevels(line->Level);
+      RUNMODE_PEKRSH_SetRFCalcType(SYS_RFCALCTYPE_NO_AVERAGE_e);
+      RUNMODE_PEKRSH_SetTotalReplicates(1);
+      RUNMODE_PEKRSH_SetReplicateNumber(1);
     }
-    PEKRSH_BRIDGE_DoPEKR();
+    RUNMODE_PEKRSH_DoPEKR();
   }
 
   static void waitingForAnyApp(Escher_iHandle_t handle, const Escher_xtUMLEvent_t*) {
@@ -233,17 +234,17 @@ struct Block {
     if constexpr (K::kCalibration) {
       runType = SYS_RUN_TYPE_CALIBRATION_e;
       // A run that updated no response factors is not used as a calibration by the result calculation.
-      if (PEKRSH_BRIDGE_GetRFCalcType() == 0) level += 100;
+      if (RUNMODE_PEKRSH_GetRFCalcType() == 0) level += 100;
       commitAfterRun(SYS_RUN_TYPE_CALIBRATION_e, false);
     }
     const RUNMODE_STREAM* selector = selectorOf(e);
     const i_t position = selector == nullptr ? 0 : selector->CurrentPosition;
     const bool streamOk = selector != nullptr && selector->CurrentPosition == selector->DesiredPosition;
-    ANYAPP_BRIDGE_Analyze(level, PEKRSH_BRIDGE_GetCalibrationMethod(), PEKRSH_BRIDGE_GetCalibrationStatus(), runType,
+    RUNMODE_ANYAPP_Analyze(level, RUNMODE_PEKRSH_GetCalibrationMethod(), RUNMODE_PEKRSH_GetCalibrationStatus(), runType,
                           streamOk, position);
   }
 
-  static void stoppingRun(Escher_iHandle_t, const Escher_xtUMLEvent_t*) { GC_BRIDGE_AbortRun(); }
+  static void stoppingRun(Escher_iHandle_t, const Escher_xtUMLEvent_t*) { RUNMODE_GC_AbortRun(); }
 
   static void stoppingWhileWaiting(Escher_iHandle_t handle, const Escher_xtUMLEvent_t*) {
     const RUNMODE_SEQ* s = sequencerOf(of(handle));
@@ -274,7 +275,7 @@ struct Block {
   static void startingWithoutDelay(Escher_iHandle_t handle, const Escher_xtUMLEvent_t*) {
     Exec* e = of(handle);
     if constexpr (K::kCalibration) {
-      e->IsGOSTCalibration = PEKRSH_BRIDGE_GetCalibrationMethod() == SYS_CALIBRATION_METHOD_GOST_e;
+      e->IsGOSTCalibration = RUNMODE_PEKRSH_GetCalibrationMethod() == SYS_CALIBRATION_METHOD_GOST_e;
       if (e->IsGOSTCalibration) {  // a GOST calibration always takes the full start
         self(e, E25);
         return;

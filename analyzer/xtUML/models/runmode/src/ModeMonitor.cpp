@@ -25,25 +25,25 @@ enum State : unsigned {
 
 RUNMODE_MODEMON* monitorOf(Escher_iHandle_t self) { return static_cast<RUNMODE_MODEMON*>(self); }
 
-bool integratorOn() { return PEKRSH_BRIDGE_GetPEKROnOff() == SYS_ON_OFF_ON_e; }
+bool integratorOn() { return RUNMODE_PEKRSH_GetPEKROnOff() == SYS_ON_OFF_ON_e; }
 
 // Manual-run and recalculation parameters to the integrator, then one integration.
 template <typename Parameters>
 void startIntegration(const Parameters* p, bool storedChromatogram) {
-  PEKRSH_BRIDGE_SetPEKRRunType(p->RunType);
-  PEKRSH_BRIDGE_SetNumberLevels(p->Level);
-  PEKRSH_BRIDGE_SetRFCalcType(p->RFCalcMode);
-  PEKRSH_BRIDGE_SetTotalReplicates(p->TotalReplicates);
-  PEKRSH_BRIDGE_SetReplicateNumber(p->ReplicateNumber);
-  if (storedChromatogram) PEKRSH_BRIDGE_WriteChromReadFromFlashOnce();
-  PEKRSH_BRIDGE_DoPEKR();
+  RUNMODE_PEKRSH_SetPEKRRunType(p->RunType);
+  RUNMODE_PEKRSH_SetNumberLevels(p->Level);
+  RUNMODE_PEKRSH_SetRFCalcType(p->RFCalcMode);
+  RUNMODE_PEKRSH_SetTotalReplicates(p->TotalReplicates);
+  RUNMODE_PEKRSH_SetReplicateNumber(p->ReplicateNumber);
+  if (storedChromatogram) RUNMODE_PEKRSH_WriteChromReadFromFlashOnce();
+  RUNMODE_PEKRSH_DoPEKR();
 }
 
 // A run whose response factors are ignored must not count as a calibration: level + 100.
 template <typename Parameters>
 void startAnalysis(const Parameters* p) {
   const int level = p->Level + (p->RFCalcMode == SYS_RFCALCTYPE_IGNORE_e ? 100 : 0);
-  ANYAPP_BRIDGE_Analyze(level, PEKRSH_BRIDGE_GetCalibrationMethod(), PEKRSH_BRIDGE_GetCalibrationStatus(),
+  RUNMODE_ANYAPP_Analyze(level, RUNMODE_PEKRSH_GetCalibrationMethod(), RUNMODE_PEKRSH_GetCalibrationStatus(),
                         p->RunType, true, p->StreamPosition);
 }
 
@@ -59,7 +59,7 @@ RUNMODE_RUNLIST* multiLineRunList() {
 void armSequenceWatchdogs() {
   int longest = 0;
   for (int channel = 1; channel <= 4; ++channel) {
-    const int runTime = GC_BRIDGE_ReadRunTime(channel);
+    const int runTime = RUNMODE_GC_ReadRunTime(channel);
     if (runTime > longest) longest = runTime;
   }
   WATCHDOG_W2SetThreshold(longest);
@@ -108,7 +108,7 @@ void runningAutomation(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
 }
 
 void startingRun(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
-  GC_BRIDGE_StartRun();
+  RUNMODE_GC_StartRun();
   sendSelf(self, RUNMODE_MODEMONevent9c);
   monitorOf(self)->ActiveState = STARTING_RUN;
 }
@@ -120,7 +120,7 @@ void runningInManual(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
 }
 
 void waitingForRunToStop(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
-  GC_BRIDGE_AbortRun();
+  RUNMODE_GC_AbortRun();
   sendSelf(self, RUNMODE_MODEMONevent8c);
   monitorOf(self)->ActiveState = WAITING_FOR_RUN_TO_STOP;
 }
@@ -205,7 +205,7 @@ void completingRecalc(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
 
 void manualWaitingForPekr(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   RUNMODE_MODEMON* m = monitorOf(self);
-  ANYAPP_BRIDGE_PresetTimedRelays();
+  RUNMODE_ANYAPP_PresetTimedRelays();
   if (integratorOn() && m->R23_runs_manually_with != nullptr) {
     startIntegration(m->R23_runs_manually_with, false);
   } else {
@@ -228,7 +228,7 @@ void completingManualRun(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
 }
 
 void startingRunAfterStartIn(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
-  GC_BRIDGE_AcceptExternalStartIn();
+  RUNMODE_GC_AcceptExternalStartIn();
   sendSelf(self, RUNMODE_MODEMONevent9c);
   monitorOf(self)->ActiveState = STARTING_RUN_AFTER_START_IN;
 }

@@ -6,6 +6,7 @@
 #include "InstrumentServices.h"
 #include "IntegratorServices.h"
 #include "Machines.h"
+#include "RunModeOutgoing.h"
 #include "OsifBridge.h"
 #include "RunModeRules.h"
 
@@ -39,8 +40,8 @@ void running(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
     sendSelf(c, RUNMODE_NONADRevent2c);
   } else {
     OSIF_FreezeTimeSeconds();  // the cycle time counts from here
-    ANYAPP_BRIDGE_AcceptRunStarted();
-    GC_BRIDGE_StartRunNow();
+    RUNMODE_ANYAPP_AcceptRunStarted();
+    RUNMODE_GC_StartRunNow();
   }
   c->ActiveState = RUNNING;
 }
@@ -48,10 +49,10 @@ void running(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
 void waitingForPekr(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   RUNMODE_NONADR* c = controllerOf(self);
   c->NumberOfRunsCompleted += 1;
-  if (PEKRSH_BRIDGE_GetPEKROnOff() == SYS_ON_OFF_ON_e) {
-    PEKRSH_BRIDGE_SetPEKRRunType(c->RunType);
-    PEKRSH_BRIDGE_SetNumberLevels(c->Level);
-    PEKRSH_BRIDGE_DoPEKR();
+  if (RUNMODE_PEKRSH_GetPEKROnOff() == SYS_ON_OFF_ON_e) {
+    RUNMODE_PEKRSH_SetPEKRRunType(c->RunType);
+    RUNMODE_PEKRSH_SetNumberLevels(c->Level);
+    RUNMODE_PEKRSH_DoPEKR();
   } else {
     sendSelf(c, RUNMODE_NONADRevent6c);
   }
@@ -60,7 +61,7 @@ void waitingForPekr(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
 
 void waitingForAnyApp(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   RUNMODE_NONADR* c = controllerOf(self);
-  ANYAPP_BRIDGE_Analyze(c->Level, SYS_CALIBRATION_METHOD_DEFAULT_e, PEKRSH_BRIDGE_GetCalibrationStatus(), c->RunType,
+  RUNMODE_ANYAPP_Analyze(c->Level, SYS_CALIBRATION_METHOD_DEFAULT_e, RUNMODE_PEKRSH_GetCalibrationStatus(), c->RunType,
                         true, 1);
   c->ActiveState = WAITING_FOR_ANYAPP;
 }
@@ -68,7 +69,7 @@ void waitingForAnyApp(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
 void checkingContinuation(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   RUNMODE_NONADR* c = controllerOf(self);
   RUNMODE_SEQ* s = sequencerOf(c);
-  const SYS_RUN_TYPE_t runType = PEKRSH_BRIDGE_GetPEKRRunType();
+  const SYS_RUN_TYPE_t runType = RUNMODE_PEKRSH_GetPEKRRunType();
   const bool periodicWriteDue = runType == SYS_RUN_TYPE_ANALYSIS_e && countAnalysisRun(s);
   commitAfterRun(runType, periodicWriteDue);
   if (stopRequested(c)) {
@@ -84,7 +85,7 @@ void checkingContinuation(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
 }
 
 void stoppingRun(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
-  GC_BRIDGE_AbortRun();
+  RUNMODE_GC_AbortRun();
   controllerOf(self)->ActiveState = STOPPING_RUN;
 }
 
@@ -112,7 +113,7 @@ void processingAnyAppResult(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
 
 void aborting(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   RUNMODE_NONADR* c = controllerOf(self);
-  GC_BRIDGE_AbortRun();
+  RUNMODE_GC_AbortRun();
   sendSelf(c, RUNMODE_NONADRevent14c);
   c->ActiveState = ABORTING;
 }

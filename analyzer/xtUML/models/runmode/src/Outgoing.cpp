@@ -6,6 +6,7 @@
 #include "HardwareServices.h"
 #include "InstrumentServices.h"
 #include "LocalUserInterfaceServices.h"
+#include "IntegratorServices.h"
 #include "ReportBridge.h"
 #include "RunModeOperations.h"
 
@@ -23,16 +24,102 @@ void RUNMODE_ANYAPP_AcceptAutomationStarted() {
 void RUNMODE_ANYAPP_AcceptAutomationStopped() {
   forward(runmode::kApplication, fn::ANYAPP_AcceptAutomationStopped, ANYAPP_BRIDGE_AcceptAutomationStopped);
 }
+void RUNMODE_ANYAPP_AcceptRunStarted() {
+  forward(runmode::kApplication, fn::ANYAPP_AcceptRunStarted, ANYAPP_BRIDGE_AcceptRunStarted);
+}
+void RUNMODE_ANYAPP_Analyze(i_t p_CalibrationLevel, SYS_CALIBRATION_METHOD_t p_CalibrationMethod,
+                            SYS_CALIBRATION_STATUS_t p_CalibrationStatus, SYS_RUN_TYPE_t p_RunType, bool p_StreamOK,
+                            i_t p_StreamPosition) {
+  forward(runmode::kApplication, fn::ANYAPP_Analyze, ANYAPP_BRIDGE_Analyze, p_CalibrationLevel, p_CalibrationMethod,
+          p_CalibrationStatus, p_RunType, p_StreamOK, p_StreamPosition);
+}
 void RUNMODE_ANYAPP_PopulateDomain() {
   forward(runmode::kApplication, fn::ANYAPP_PopulateDomain, ANYAPP_BRIDGE_PopulateDomain);
+}
+void RUNMODE_ANYAPP_PresetTimedRelays() {
+  forward(runmode::kApplication, fn::ANYAPP_PresetTimedRelays, ANYAPP_BRIDGE_PresetTimedRelays);
+}
+
+// Instrument domain.
+bool RUNMODE_GC_AbortRun() { return forward(runmode::kInstrument, fn::GC_AbortRun, GC_BRIDGE_AbortRun); }
+void RUNMODE_GC_AcceptExternalStartIn() {
+  forward(runmode::kInstrument, fn::GC_AcceptExternalStartIn, GC_BRIDGE_AcceptExternalStartIn);
+}
+i_t RUNMODE_GC_ReadErrorCodeStatus() {
+  return forward(runmode::kInstrument, fn::GC_ReadErrorCodeStatus, GC_BRIDGE_ReadErrorCodeStatus);
+}
+SYS_INSTRUMENT_STATUS_t RUNMODE_GC_ReadInstrumentStatus() {
+  return forward(runmode::kInstrument, fn::GC_ReadInstrumentStatus, GC_BRIDGE_ReadInstrumentStatus);
 }
 bool RUNMODE_GC_ReadPDBOkay() { return forward(runmode::kInstrument, fn::GC_ReadPDBOkay, GC_BRIDGE_ReadPDBOkay); }
 void RUNMODE_GC_ReadPersistentData() {
   forward(runmode::kInstrument, fn::GC_ReadPersistentData, GC_BRIDGE_ReadPersistentData);
 }
+i_t RUNMODE_GC_ReadRunTime(i_t p_Channel) {
+  return forward(runmode::kInstrument, fn::GC_ReadRunTime, GC_BRIDGE_ReadRunTime, p_Channel);
+}
+bool RUNMODE_GC_StartRun() { return forward(runmode::kInstrument, fn::GC_StartRun, GC_BRIDGE_StartRun); }
+bool RUNMODE_GC_StartRunNow() { return forward(runmode::kInstrument, fn::GC_StartRunNow, GC_BRIDGE_StartRunNow); }
+
+// Hardware layer.
+i_t RUNMODE_HDW_ReadActualStreamNr() {
+  return forward(runmode::kHardware, fn::HDW_ReadActualStreamNr, HDW_BRIDGE_ReadActualStreamNr);
+}
 i_t RUNMODE_HDW_ReadMaxStreams() { return forward(runmode::kHardware, fn::HDW_ReadMaxStreams, HDW_BRIDGE_ReadMaxStreams); }
 void RUNMODE_HDW_ReadPersistentData() {
   forward(runmode::kHardware, fn::HDW_ReadPersistentData, HDW_BRIDGE_ReadPersistentData);
+}
+void RUNMODE_HDW_SelectStream(i_t p_StreamNr) {
+  forward(runmode::kHardware, fn::HDW_SelectStream, HDW_BRIDGE_SelectStream, p_StreamNr);
+}
+
+// Integrator shell.
+void RUNMODE_PEKRSH_DoPEKR() { forward(runmode::kIntegratorShell, fn::PEKRSH_DoPEKR, PEKRSH_BRIDGE_DoPEKR); }
+SYS_CALIBRATION_METHOD_t RUNMODE_PEKRSH_GetCalibrationMethod() {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_GetCalibrationMethod, PEKRSH_BRIDGE_GetCalibrationMethod);
+}
+SYS_CALIBRATION_STATUS_t RUNMODE_PEKRSH_GetCalibrationStatus() {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_GetCalibrationStatus, PEKRSH_BRIDGE_GetCalibrationStatus);
+}
+bool RUNMODE_PEKRSH_GetGOSTCalibrationAccepted() {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_GetGOSTCalibrationAccepted,
+                 PEKRSH_BRIDGE_GetGOSTCalibrationAccepted);
+}
+SYS_ON_OFF_t RUNMODE_PEKRSH_GetPEKROnOff() {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_GetPEKROnOff, PEKRSH_BRIDGE_GetPEKROnOff);
+}
+SYS_RUN_TYPE_t RUNMODE_PEKRSH_GetPEKRRunType() {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_GetPEKRRunType, PEKRSH_BRIDGE_GetPEKRRunType);
+}
+SYS_RFCALCTYPE_t RUNMODE_PEKRSH_GetRFCalcType() {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_GetRFCalcType, PEKRSH_BRIDGE_GetRFCalcType);
+}
+i_t RUNMODE_PEKRSH_GetRetUpdateRunType() {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_GetRetUpdateRunType, PEKRSH_BRIDGE_GetRetUpdateRunType);
+}
+i_t RUNMODE_PEKRSH_SetGOSTCalibrationCycle(i_t cycleNr) {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_SetGOSTCalibrationCycle, PEKRSH_BRIDGE_SetGOSTCalibrationCycle,
+                 cycleNr);
+}
+i_t RUNMODE_PEKRSH_SetNumberLevels(i_t levels) {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_SetNumberLevels, PEKRSH_BRIDGE_SetNumberLevels, levels);
+}
+i_t RUNMODE_PEKRSH_SetPEKRRunType(SYS_RUN_TYPE_t runType) {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_SetPEKRRunType, PEKRSH_BRIDGE_SetPEKRRunType, runType);
+}
+i_t RUNMODE_PEKRSH_SetRFCalcType(SYS_RFCALCTYPE_t calcType) {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_SetRFCalcType, PEKRSH_BRIDGE_SetRFCalcType, calcType);
+}
+i_t RUNMODE_PEKRSH_SetReplicateNumber(i_t replicate) {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_SetReplicateNumber, PEKRSH_BRIDGE_SetReplicateNumber, replicate);
+}
+i_t RUNMODE_PEKRSH_SetTotalReplicates(i_t replicates) {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_SetTotalReplicates, PEKRSH_BRIDGE_SetTotalReplicates,
+                 replicates);
+}
+bool RUNMODE_PEKRSH_WriteChromReadFromFlashOnce() {
+  return forward(runmode::kIntegratorShell, fn::PEKRSH_WriteChromReadFromFlashOnce,
+                 PEKRSH_BRIDGE_WriteChromReadFromFlashOnce);
 }
 
 // Report shell.

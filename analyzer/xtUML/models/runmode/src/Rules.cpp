@@ -7,6 +7,7 @@
 #include "PdbshBridge.h"
 #include "RunModeClasses.h"
 #include "RunModeRules.h"
+#include "RunModeOutgoing.h"
 
 namespace runmode {
 
@@ -25,8 +26,8 @@ bool commitRuleHolds(const CommitInputs& in) {
 }
 
 bool commitAfterRun(SYS_RUN_TYPE_t runType, bool periodicWriteDue) {
-  const CommitInputs inputs{runType, PEKRSH_BRIDGE_GetRFCalcType(), PEKRSH_BRIDGE_GetRetUpdateRunType(),
-                            GC_BRIDGE_ReadErrorCodeStatus(), periodicWriteDue};
+  const CommitInputs inputs{runType, RUNMODE_PEKRSH_GetRFCalcType(), RUNMODE_PEKRSH_GetRetUpdateRunType(),
+                            RUNMODE_GC_ReadErrorCodeStatus(), periodicWriteDue};
   if (!commitRuleHolds(inputs)) return false;
   PDBSH_PMechCommit();
   return true;

@@ -8,6 +8,7 @@
 #include "IntegratorServices.h"
 #include "LogBridges.h"
 #include "Machines.h"
+#include "RunModeOutgoing.h"
 #include "OsifBridge.h"
 #include "RunModeOperations.h"
 #include "RunModeRules.h"
@@ -195,8 +196,8 @@ void selectingStream(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
 
 void running(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   RUNMODE_SEQ_EXEC* e = of(self);
-  GC_BRIDGE_StartRunNow();
-  ANYAPP_BRIDGE_AcceptRunStarted();
+  RUNMODE_GC_StartRunNow();
+  RUNMODE_ANYAPP_AcceptRunStarted();
   WATCHDOG_Feed();
   const RUNMODE_STREAM* selector = selectorOf(e);
   e->RunActualValvePosition = selector == nullptr ? 0 : selector->CurrentPosition;
@@ -209,13 +210,13 @@ void waitingForPekr(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   cancelInjectionDelay(e);
   log("[%d] seq_exec: run completed, wait for pekr...");
   const RUNMODE_RUN_PARM* line = lineOf(e);
-  if (PEKRSH_BRIDGE_GetPEKROnOff() == SYS_ON_OFF_ON_e && line != nullptr) {
-    PEKRSH_BRIDGE_SetPEKRRunType(line->RunType);
-    PEKRSH_BRIDGE_SetNumberLevels(line->Level);
-    PEKRSH_BRIDGE_SetRFCalcType(SYS_RFCALCTYPE_NO_AVERAGE_e);
-    PEKRSH_BRIDGE_SetTotalReplicates(line->NumberOfRuns);
-    PEKRSH_BRIDGE_SetReplicateNumber(e->Replicate);
-    PEKRSH_BRIDGE_DoPEKR();
+  if (RUNMODE_PEKRSH_GetPEKROnOff() == SYS_ON_OFF_ON_e && line != nullptr) {
+    RUNMODE_PEKRSH_SetPEKRRunType(line->RunType);
+    RUNMODE_PEKRSH_SetNumberLevels(line->Level);
+    RUNMODE_PEKRSH_SetRFCalcType(SYS_RFCALCTYPE_NO_AVERAGE_e);
+    RUNMODE_PEKRSH_SetTotalReplicates(line->NumberOfRuns);
+    RUNMODE_PEKRSH_SetReplicateNumber(e->Replicate);
+    RUNMODE_PEKRSH_DoPEKR();
   } else {
     sendSelf(e, RUNMODE_SEQ_EXECevent11c);
   }
@@ -233,8 +234,8 @@ void waitingForAnyApp(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
     position = selector == nullptr ? 0 : selector->CurrentPosition;
     streamOk = selector != nullptr && selector->CurrentPosition == selector->DesiredPosition;
   }
-  ANYAPP_BRIDGE_Analyze(line == nullptr ? 0 : line->Level, PEKRSH_BRIDGE_GetCalibrationMethod(),
-                        PEKRSH_BRIDGE_GetCalibrationStatus(), line == nullptr ? SYS_RUN_TYPE_ANALYSIS_e : line->RunType,
+  RUNMODE_ANYAPP_Analyze(line == nullptr ? 0 : line->Level, RUNMODE_PEKRSH_GetCalibrationMethod(),
+                        RUNMODE_PEKRSH_GetCalibrationStatus(), line == nullptr ? SYS_RUN_TYPE_ANALYSIS_e : line->RunType,
                         streamOk, position);
   log("[%d] seq_exec: waiting for anyapp...");
   e->ActiveState = WAITING_FOR_ANYAPP;
@@ -244,7 +245,7 @@ void waitingForCalibrationBlock(Escher_iHandle_t self, const Escher_xtUMLEvent_t
   RUNMODE_SEQ_EXEC* e = of(self);
   RUNMODE_ADR* c = e->R2_controller;
   WATCHDOG_W2TurnOff();
-  const SYS_RUN_TYPE_t runType = PEKRSH_BRIDGE_GetPEKRRunType();
+  const SYS_RUN_TYPE_t runType = RUNMODE_PEKRSH_GetPEKRRunType();
   const bool periodicWriteDue = runType == SYS_RUN_TYPE_ANALYSIS_e && countAnalysisRun(sequencerOf(e));
   commitAfterRun(runType, periodicWriteDue);
   if (stopRequested(e)) {
@@ -285,7 +286,7 @@ void waitingForVerificationBlock(Escher_iHandle_t self, const Escher_xtUMLEvent_
 
 void stoppingRun(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   RUNMODE_SEQ_EXEC* e = of(self);
-  GC_BRIDGE_AbortRun();
+  RUNMODE_GC_AbortRun();
   cancelInjectionDelay(e);
   e->ActiveState = STOPPING_RUN;
 }
@@ -338,7 +339,7 @@ void completing(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   deleteStreamAhead(e);
   cancelInjectionDelay(e);
   send(c, RUNMODE_ADRevent19c);
-  GC_BRIDGE_AbortRun();
+  RUNMODE_GC_AbortRun();
   destroy(e);
 }
 
@@ -353,7 +354,7 @@ void requestingStreamAhead(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
 
 void aborting(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   RUNMODE_SEQ_EXEC* e = of(self);
-  GC_BRIDGE_AbortRun();
+  RUNMODE_GC_AbortRun();
   cancelInjectionDelay(e);
   sendSelf(e, RUNMODE_SEQ_EXECevent24c);
   e->ActiveState = ABORTING;

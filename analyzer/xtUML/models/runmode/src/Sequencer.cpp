@@ -4,6 +4,7 @@
 
 #include "InstrumentServices.h"
 #include "Machines.h"
+#include "RunModeOutgoing.h"
 
 namespace runmode {
 namespace {
@@ -39,7 +40,7 @@ void routingStop(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   if (RUNMODE_ADR* adr = RUNMODE_SEQ_R1_ADR(s)) {
     send(adr, RUNMODE_ADRevent2c);
   } else if (RUNMODE_NONADR* nonadr = RUNMODE_SEQ_R1_NONADR(s)) {
-    if (GC_BRIDGE_ReadInstrumentStatus() != SYS_INSTRUMENT_STATUS_RUN_e) {
+    if (RUNMODE_GC_ReadInstrumentStatus() != SYS_INSTRUMENT_STATUS_RUN_e) {
       send(nonadr, RUNMODE_NONADRevent9c);
     } else if (nonadr->ActiveState == 2) {
       send(nonadr, RUNMODE_NONADRevent2c);

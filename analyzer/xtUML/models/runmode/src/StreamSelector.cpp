@@ -5,6 +5,7 @@
 
 #include "HardwareServices.h"
 #include "Machines.h"
+#include "RunModeOutgoing.h"
 
 namespace runmode {
 namespace {
@@ -36,11 +37,11 @@ void moving(Escher_iHandle_t self, const Escher_xtUMLEvent_t* event) {
   RUNMODE_STREAM* s = of(self);
   const auto* request = reinterpret_cast<const RUNMODE_SelectStreamEvent_t*>(event);
   // Until a move has completed the position is not known; after that the hardware tells it.
-  const i_t standingOn = s->CurrentPosition == 0 ? 0 : HDW_BRIDGE_ReadActualStreamNr();
+  const i_t standingOn = s->CurrentPosition == 0 ? 0 : RUNMODE_HDW_ReadActualStreamNr();
   if (standingOn == request->p_ValvePosition) {
     reportReady(s);
   } else {
-    HDW_BRIDGE_SelectStream(request->p_ValvePosition);
+    RUNMODE_HDW_SelectStream(request->p_ValvePosition);
     s->ArchTimerID = TIM_timer_start(newEvent(s, RUNMODE_STREAMevent9c), kPositioningTimeoutUs);
   }
   s->EquilibrationTime = request->p_StreamEquilTime;
@@ -75,7 +76,7 @@ void stopWhileEquilibrating(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
 // The selector never confirmed the requested position: take what the hardware reports (0: unknown).
 void readyAfterStop(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   RUNMODE_STREAM* s = of(self);
-  s->CurrentPosition = HDW_BRIDGE_ReadActualStreamNr();
+  s->CurrentPosition = RUNMODE_HDW_ReadActualStreamNr();
   reportReady(s);
   s->ActiveState = READY_AFTER_STOP;
 }
