@@ -161,6 +161,8 @@ class Connection:
         try:
             while True:
                 service, seq, body = self.read_request()
+                sys.stdout.write("request service=%d\n" % service)
+                sys.stdout.flush()
                 if service == 1:
                     self.login(seq, body)
                     continue

@@ -24,6 +24,7 @@ std::string RuntimeError::describe(std::int32_t number) {
     case Overflow: return "Overflow";
     case SubscriptOutOfRange: return "Subscript out of range";
     case TypeMismatch: return "Type mismatch";
+    case ErrorLoadingDll: return "Error in loading DLL";
     case BadFileNameOrNumber: return "Bad file name or number";
     case FileNotFound: return "File not found";
     case DiskFull: return "Disk full";
@@ -34,6 +35,7 @@ std::string RuntimeError::describe(std::int32_t number) {
     case PathNotFound: return "Path not found";
     case ObjectVariableNotSet: return "Object variable or With block variable not set";
     case NotSupported: return "Object doesn't support this action";
+    case DllEntryNotFound: return "Specified DLL function not found";
     default: return "Application-defined or object-defined error";
   }
 }

@@ -12,6 +12,7 @@ class RuntimeError : public std::runtime_error {
     Overflow = 6,
     SubscriptOutOfRange = 9,
     TypeMismatch = 13,
+    ErrorLoadingDll = 48,
     BadFileNameOrNumber = 52,
     FileNotFound = 53,
     DiskFull = 61,
@@ -22,6 +23,7 @@ class RuntimeError : public std::runtime_error {
     PathNotFound = 76,
     ObjectVariableNotSet = 91,
     NotSupported = 445,
+    DllEntryNotFound = 453,
   };
 
   // The description is the standard one of the number; `context` (a file name, a member) is

@@ -1,7 +1,9 @@
 #include "OspreyModule.h"
 
 #include "SharedModule.h"
-#include "Skeleton.h"
+#include "ClientLibrary.h"
+#include "EventLoop.h"
+#include "MethodHelpers.h"
 
 namespace Osprey {
 
@@ -11,26 +13,6 @@ State& state() {
   thread_local State s("Osprey");
   return s;
 }
-
-class PendingMethodServices : public OspreyMethodServices {
- public:
-  std::int32_t GetUIEgcPressureValue(const PressureArgument&) override { pending("GetUIEgcPressureValue"); }
-  std::int32_t GetMetPressureValue(std::int32_t&) override { pending("GetMetPressureValue"); }
-  bool ValidateEgcProgram(std::int32_t&, float&, float&) override { pending("ValidateEgcProgram"); }
-  void MethodDefaultSettings() override { pending("MethodDefaultSettings"); }
-  std::string GetCarrierGas(std::int16_t&) override { pending("GetCarrierGas"); }
-  std::string GetSensitivity(std::int16_t&) override { pending("GetSensitivity"); }
-  std::string GetPressureDim() override { pending("GetPressureDim"); }
-  std::int32_t GetMaxChannelRunTime(std::int16_t&) override { pending("GetMaxChannelRunTime"); }
-  float GetCalcPressureFinalTime(std::int32_t&) override { pending("GetCalcPressureFinalTime"); }
-  std::int16_t GetMethodValidation(std::int32_t&) override { pending("GetMethodValidation"); }
-  std::int16_t GetMethodChannelValidation(std::int32_t&, std::int32_t&) override {
-    pending("GetMethodChannelValidation");
-  }
-
- private:
-  [[noreturn]] static void pending(const char* name) { Skeleton::NotLanded(std::string("Osprey.") + name); }
-};
 
 }  // namespace
 
@@ -43,8 +25,27 @@ ComRef<CStatus> GetStatus() { return state().Get<1>(); }
 ComRef<CMethod> GetMethod() { return state().Get<2>(); }
 
 std::shared_ptr<OspreyMethodServices> MethodServices() {
-  thread_local const auto services = std::make_shared<PendingMethodServices>();
+  thread_local const auto services = std::make_shared<MethodHelpers>();
   return services;
+}
+
+namespace {
+// One pass of the thread's message pump: posted work and due timers run before the call.
+void pumpPass() {
+  if (pcport::EventLoop* loop = pcport::EventLoop::current()) loop->processPendingEvents();
+}
+}  // namespace
+
+std::int32_t ReadParam(std::int32_t hC, std::int32_t Method, std::int32_t Channel, std::int32_t Step,
+                       std::int32_t ParmID, double& realvalue, std::int32_t& intvalue) {
+  pumpPass();
+  return ClientLibrary::ReadParam(hC, Method, Channel, Step, ParmID, realvalue, intvalue);
+}
+
+std::int32_t WriteParam(std::int32_t hC, std::int32_t Method, std::int32_t Channel, std::int32_t Step,
+                        std::int32_t ParmID, double realvalue, std::int32_t intvalue) {
+  pumpPass();
+  return ClientLibrary::WriteParam(hC, Method, Channel, Step, ParmID, realvalue, intvalue);
 }
 
 }  // namespace Osprey

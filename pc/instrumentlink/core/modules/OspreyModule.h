@@ -6,6 +6,7 @@
 #include "StatusRecords.h"
 #include "IOsprey.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace Osprey {
@@ -18,8 +19,15 @@ ComRef<CConfig> GetConfig();
 ComRef<CStatus> GetStatus();
 ComRef<CMethod> GetMethod();
 
-// The method services that IOsprey forwards to (pressures, defaults, names, validation). Until the
-// method helpers land, each fails with run-time error 445.
+// The method services that IOsprey forwards to (pressures, defaults, names, validation).
 std::shared_ptr<OspreyMethodServices> MethodServices();
+
+// Single-value transfers on the client library: one pass of the thread's message pump first (so
+// the event queue's timer and the user interface run between transfers), then the library's call
+// with the arguments unchanged; its status comes back unchanged, with no retry and no message.
+std::int32_t ReadParam(std::int32_t hC, std::int32_t Method, std::int32_t Channel, std::int32_t Step,
+                       std::int32_t ParmID, double& realvalue, std::int32_t& intvalue);
+std::int32_t WriteParam(std::int32_t hC, std::int32_t Method, std::int32_t Channel, std::int32_t Step,
+                        std::int32_t ParmID, double realvalue, std::int32_t intvalue);
 
 }  // namespace Osprey

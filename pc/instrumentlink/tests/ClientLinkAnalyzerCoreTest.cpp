@@ -1,0 +1,249 @@
+// The binding through the real libAnalyzerClientDll.so against AnalyzerCore with its parameter
+// server on the simulated IO controller, in a temporary root and port range.
+#include "ClientLibrary.h"
+#include "GC.h"
+#include "IInstrument.h"
+#include "MainServer.h"
+
+#include "ChildProcess.h"
+#include "Forked.h"
+#include "NetNamespace.h"
+#include "PortRange.h"
+#include "SimulatedIoc.h"
+#include "TempRoot.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+
+struct Recorder : IInstrumentEvents {
+  Messages messages;
+  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
+};
+
+class LinkOnAnalyzerCore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_.prepare("/var/halvex/trace.txt");
+    ioc_.start();
+    root_.writeFile("/fixture.json", R"({"values":[{"parameter":204,"channel":1,"integer":240},)"
+                                     R"({"parameter":204,"channel":2,"integer":300},)"
+                                     R"({"parameter":204,"channel":3,"integer":360},)"
+                                     R"({"parameter":204,"channel":4,"integer":420}]})");
+    core_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
+        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")});
+    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
+    // The settings store and the library's working folder (its settings and debug files) are ours.
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    oldConfig_ = old != nullptr ? old : "";
+    ::setenv("XDG_CONFIG_HOME", (root_.dir() + "/config").c_str(), 1);
+    ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
+    work_ = root_.prepare("/pc/x");
+    work_.resize(work_.size() - 2);
+    ASSERT_EQ(::chdir(work_.c_str()), 0);
+    ClientLibrary::Unbind();
+    ClientLibrary::ConnectionHandle() = 0;
+    ClientLibrary::DataStreamHandle() = 0;
+  }
+  void TearDown() override {
+    ClientLibrary::Unbind();
+    if (::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
+    if (oldConfig_.empty()) ::unsetenv("XDG_CONFIG_HOME");
+    else ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    core_->signal(SIGTERM);
+    EXPECT_TRUE(core_->wait(20s));
+  }
+  // Every file the library left in its working folder, as one text.
+  std::string workFiles() const {
+    std::string all;
+    if (DIR* d = ::opendir(work_.c_str())) {
+      while (dirent* e = ::readdir(d)) all += testsupport::readFile(work_ + "/" + e->d_name);
+      ::closedir(d);
+    }
+    return all;
+  }
+
+  testsupport::PortRange ports_;
+  testsupport::TempRoot root_;
+  testsupport::SimulatedIoc ioc_;
+  std::unique_ptr<testsupport::ChildProcess> core_;
+  std::string oldConfig_, work_;
+  char cwd_[4096] = {};
+};
+
+TEST_F(LinkOnAnalyzerCore, ConnectionsListsAndTheDisconnect) {
+  auto root = createObject<IInstrument>();
+  auto recorder = std::make_shared<Recorder>();
+  root->Events().advise(recorder);
+  const auto config = root->DConfig();
+  config->EthernetSelected(true);
+  for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+  ASSERT_EQ(GC::StartAnalyzerCore(), 0) << "the library built here, ping on";
+
+  // Readers may be many.
+  EXPECT_EQ(GC::MakeConnection(1), 0);
+  EXPECT_EQ(GC::MakeConnection(1), 0);
+  // A controller from 127.0.0.2 holds the analyser: ours from another address gets 5.
+  {
+    testsupport::ChildProcess other(std::vector<std::string>{
+        "/usr/bin/python3", "-c",
+        "import sys; sys.path.insert(0, sys.argv[1]); import isrv_client; isrv_client.PORT = int(sys.argv[2]); "
+        "c = isrv_client.Client('127.0.0.2'); print('login', c.login(0, b'Mekoru'), flush=True); "
+        "sys.stdin.read(); c.close()",
+        testsupport::sourcePath("analyzer/Inst/tests"), std::to_string(ports_.port(6120))});
+    ASSERT_TRUE(other.waitForOutput("login 0", 20s)) << other.out() << other.err();
+    EXPECT_EQ(GC::MakeConnection(0), 5);
+    other.writeStdin("end\n");
+    other.closeStdin();
+    EXPECT_TRUE(other.wait(20s));
+  }
+  ASSERT_EQ(GC::MakeConnection(0), 0);
+  EXPECT_NE(ClientLibrary::ConnectionHandle(), 0);
+  EXPECT_EQ(config->ClientName(), "Lumbrel");
+  // A second controller from the same address replaces the first.
+  ASSERT_EQ(GC::MakeConnection(0), 0);
+  ASSERT_EQ(GC::MakeDataStreamConnection(), 0);
+  EXPECT_NE(ClientLibrary::DataStreamHandle(), 0);
+  EXPECT_EQ(config->ClientName(), "LKDLL");
+
+  // The longest list a call may carry, each value where the list put it.
+  GC::WorkingList list;
+  list.Begin();
+  for (int i = 0; i < 199; ++i) list.Add(204, 1 + i % 4);
+  std::vector<std::int32_t> seen;
+  const auto keep = [&](const ParamList& item, GC::Staging& s) {
+    const std::int32_t v = item.intvalue;
+    s.Store([&seen, v] { seen.push_back(v); });
+  };
+  ASSERT_EQ(GC::ReadList(list, keep, "Upload"), 0);
+  ASSERT_EQ(seen.size(), 199u);
+  for (int i = 0; i < 199; ++i) EXPECT_EQ(seen[static_cast<std::size_t>(i)], 240 + 60 * (i % 4)) << i;
+
+  // IOspreyAPI.BreakConnection keeps the handle; a list on it is refused and stores nothing.
+  const std::int32_t handle = ClientLibrary::ConnectionHandle();
+  EXPECT_EQ(root->IOspreyAPI()->BreakConnection(), 0);
+  EXPECT_EQ(ClientLibrary::ConnectionHandle(), handle);
+  seen.clear();
+  const std::int32_t result = GC::ReadList(list, keep, "Upload");
+  EXPECT_EQ(result, 6);
+  MainServer::ReportReadParamListError(result, -1, list, "Upload");
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(recorder->messages, (Messages{{"Upload; ReadParamList error=6", 0}}));
+
+  EXPECT_EQ(ClientLibrary::DataStreamDisconnect(ClientLibrary::DataStreamHandle()), 0);
+  ClientLibrary::shutdownGC();
+  // The credentials went to the analyser and nowhere else.
+  const std::string files = workFiles() + core_->out() + core_->err();
+  EXPECT_EQ(files.find("Mekoru"), std::string::npos);
+  EXPECT_EQ(files.find("quisbelt"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// The scripted parameter-and-command server logs every request it receives.
+TEST(LinkOnScriptedServer, TwoHundredItemsAreRefusedWithoutARequest) {
+  testsupport::PortRange ports;
+  testsupport::TempRoot tmp;
+  testsupport::ChildProcess server(std::vector<std::string>{
+      "/usr/bin/python3", testsupport::sourcePath("client/tests/isrv_server.py"), std::to_string(ports.port(6120))});
+  ASSERT_TRUE(server.waitForOutput("ready", 20s)) << server.err();
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  const std::string oldConfig = old != nullptr ? old : "";
+  ::setenv("XDG_CONFIG_HOME", (tmp.dir() + "/config").c_str(), 1);
+  // The library's settings and debug files live in the working folder.
+  char cwd[4096];
+  ASSERT_EQ(::getcwd(cwd, sizeof cwd), cwd);
+  ASSERT_EQ(::chdir(tmp.dir().c_str()), 0);
+  ClientLibrary::Unbind();
+  {
+    auto root = createObject<IInstrument>();
+    auto recorder = std::make_shared<Recorder>();
+    root->Events().advise(recorder);
+    const auto config = root->DConfig();
+    config->EthernetSelected(true);
+    for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    ASSERT_EQ(GC::StartAnalyzerCore(), 0);
+    ASSERT_EQ(GC::MakeConnection(1), 0);
+    EXPECT_TRUE(server.waitForOutput("login class=1 name=Lumbrel credential=Mekoru", 10s)) << server.out();
+    GC::WorkingList list;
+    list.Begin();
+    for (int i = 0; i < 200; ++i) list.Add(204, 1);
+    const std::int32_t result = GC::ReadList(list, [](const ParamList&, GC::Staging&) { FAIL(); }, "Upload");
+    EXPECT_EQ(result, 27);
+    MainServer::ReportReadParamListError(result, -1, list, "Upload");
+    EXPECT_EQ(recorder->messages, (Messages{{"Upload; ReadParamList error=27", 0}}));
+    EXPECT_EQ(GC::WriteList(list, "Download"), 27);
+    // A list that may go out shows up in the log; the refused ones before it did not.
+    list.Begin();
+    list.Add(204, 1);
+    GC::ReadList(list, [](const ParamList&, GC::Staging&) {}, "Upload");
+    EXPECT_TRUE(server.waitForOutput("request service=400", 10s)) << server.out();
+    const std::string log = server.out();
+    const auto login = log.find("request service=1\n");
+    ASSERT_NE(login, std::string::npos) << log;
+    EXPECT_EQ(log.find("request service=", login + 1), log.find("request service=400")) << log;
+    ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
+    ClientLibrary::shutdownGC();
+  }
+  ClientLibrary::Unbind();
+  if (::chdir(cwd) != 0) ADD_FAILURE() << "chdir back";
+  if (oldConfig.empty()) ::unsetenv("XDG_CONFIG_HOME");
+  else ::setenv("XDG_CONFIG_HOME", oldConfig.c_str(), 1);
+  server.signal(SIGTERM);
+  server.wait(10s);
+}
+
+}  // namespace
+
+namespace {
+
+// An analyser that does not answer the library's ping: the start fails with -1 after the ping's two
+// tries. In a network namespace of a child's own, where echo requests are ignored.
+TEST(LinkStart, NoEchoReplyFailsTheStartAfterAboutASecond) {
+  testsupport::TempRoot tmp;
+  const pid_t child = testsupport::forkChild([&]() -> int {
+    std::string why;
+    if (!testsupport::enterNetNamespace({}, &why)) {
+      std::fprintf(stderr, "%s\n", why.c_str());
+      return testsupport::kNoNamespace;
+    }
+    {
+      std::ofstream ignore("/proc/sys/net/ipv4/icmp_echo_ignore_all");
+      ignore << "1\n";
+      if (!ignore.flush()) return testsupport::kNoNamespace;
+    }
+    ::setenv("XDG_CONFIG_HOME", (tmp.dir() + "/config").c_str(), 1);
+    if (::chdir(tmp.dir().c_str()) != 0) return 3;
+    auto instrument = createObject<IInstrument>();
+    const auto config = instrument->DConfig();
+    config->EthernetSelected(true);
+    for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    const auto start = std::chrono::steady_clock::now();
+    const std::int32_t status = GC::StartAnalyzerCore();
+    const auto took = std::chrono::steady_clock::now() - start;
+    if (status != -1) return 1;
+    if (took < 800ms || took > 5s) return 2;
+    return 0;
+  });
+  const int result = testsupport::waitChild(child, 30s);
+  if (result == testsupport::kNoNamespace) GTEST_SKIP() << "no network namespace here";
+  EXPECT_EQ(result, 0) << "1: not -1; 2: not after about a second";
+}
+
+}  // namespace
