@@ -82,10 +82,10 @@ TEST_F(BadInputRefused, EachToolRefusesEachBadInputWithOneLineAndAFailingStatus)
     EXPECT_FALSE(testsupport::fileExists(folder_ + "/PDBASE.DAT"));
     EXPECT_FALSE(testsupport::fileExists(folder_ + "/runtime/Ospreypid.0")) << "lock file left behind";
   }
-  // Help is no error, and it leaves no lock file either.
+  // Help ends as the usage does, and leaves no lock file either.
   auto help = startByHand("AnalyzerEmulator", {"-h"});
   ASSERT_TRUE(help->wait(20s));
-  EXPECT_EQ(0, help->exitCode()) << help->out() << help->err();
+  EXPECT_EQ(1, help->exitCode()) << help->out() << help->err();
   EXPECT_FALSE(testsupport::fileExists(folder_ + "/runtime/Ospreypid.0")) << "lock file left behind";
   // emcalc's results are all it prints: the first line is a result.
   auto emcalc = startByHand("emcalc", {"gas.txt"});
