@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <dirent.h>
 #include <fstream>
 #include <string>
 #include <sys/stat.h>
@@ -37,6 +38,16 @@ class BadInputRefused : public ::testing::Test {
   }
   void write(const std::string& name, const std::string& text) const {
     std::ofstream(folder_ + "/" + name, std::ios::binary) << text;
+  }
+
+  // The emulator's single-instance lock file (its name carries the port offset) is gone.
+  bool lockFileLeft() const {
+    bool left = false;
+    if (DIR* dir = ::opendir((folder_ + "/runtime").c_str())) {
+      while (const dirent* entry = ::readdir(dir)) left = left || std::string(entry->d_name).rfind("Ospreypid", 0) == 0;
+      ::closedir(dir);
+    }
+    return left;
   }
 
   testsupport::TempRoot root_;
@@ -80,13 +91,13 @@ TEST_F(BadInputRefused, EachToolRefusesEachBadInputWithOneLineAndAFailingStatus)
     // Refused before anything started: no service, no database, no log of a run.
     EXPECT_EQ(std::string::npos, run->err().find("Started reactor task")) << run->err();
     EXPECT_FALSE(testsupport::fileExists(folder_ + "/PDBASE.DAT"));
-    EXPECT_FALSE(testsupport::fileExists(folder_ + "/runtime/Ospreypid.0")) << "lock file left behind";
+    EXPECT_FALSE(lockFileLeft()) << "lock file left behind";
   }
   // Help ends as the usage does, and leaves no lock file either.
   auto help = startByHand("AnalyzerEmulator", {"-h"});
   ASSERT_TRUE(help->wait(20s));
   EXPECT_EQ(1, help->exitCode()) << help->out() << help->err();
-  EXPECT_FALSE(testsupport::fileExists(folder_ + "/runtime/Ospreypid.0")) << "lock file left behind";
+  EXPECT_FALSE(lockFileLeft()) << "lock file left behind";
   // emcalc's results are all it prints: the first line is a result.
   auto emcalc = startByHand("emcalc", {"gas.txt"});
   ASSERT_TRUE(emcalc->wait(20s));
