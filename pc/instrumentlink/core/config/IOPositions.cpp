@@ -7,7 +7,7 @@ namespace DIOposition {
 
 namespace {
 
-// Places the points of one board after another, with the counters the Part of the layout keeps
+// Places the points of one board after another, with the counters the layout keeps
 // across boards: relay numbers R (outputs and digital inputs), digital numbers D (points of BASIC
 // and DIGITAL boards and digital inputs) and the counts assigned per role.
 class Builder {
