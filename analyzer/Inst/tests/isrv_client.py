@@ -406,10 +406,10 @@ def scenario_stress_one_held():
     scenario_stress(held=1)
 
 
-def scenario_values():
-    """Prints parameter 104 and the site text (object 2) for the caller to compare."""
+def logged_in_when_up():
+    """A client logged in as controller, once the program (which may still be starting) accepts."""
     c = None
-    for _ in range(100):  # the program may still be starting
+    for _ in range(100):
         try:
             c = Client()
             break
@@ -417,6 +417,12 @@ def scenario_values():
             time.sleep(0.1)
     check(c is not None, "no connection")
     check(c.login(1) == 0, "login")
+    return c
+
+
+def scenario_values():
+    """Prints parameter 104 and the site text (object 2) for the caller to compare."""
+    c = logged_in_when_up()
     status, real, integer = c.read_param(104)
     check(status == 0, "ReadParam 104")
     service, status, body, _ = c.call(250, struct.pack("<II", c.handle, 2))
@@ -426,15 +432,7 @@ def scenario_values():
 
 def scenario_firmware():
     """Prints the main-processor firmware number (parameter 500), exactly as received."""
-    c = None
-    for _ in range(100):  # the program may still be starting
-        try:
-            c = Client()
-            break
-        except OSError:
-            time.sleep(0.1)
-    check(c is not None, "no connection")
-    check(c.login(1) == 0, "login")
+    c = logged_in_when_up()
     status, real, _ = c.read_param(500)
     check(status == 0, "ReadParam 500 status %d" % status)
     print("500=%r" % real)
