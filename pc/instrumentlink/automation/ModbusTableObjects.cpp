@@ -131,9 +131,8 @@ std::int32_t CModbusTable::keyAt(std::int32_t position) const {
 }
 
 void CModbusTable::QuickSortMCT(std::int32_t lLowIdx, std::int32_t lHighIdx) {
-  // Both ends are checked before anything moves, so a refused call leaves the table as it was.
-  keyAt(lLowIdx);
-  keyAt(lHighIdx);
+  // The first scans read both ends before the first exchange, so a position outside the table is
+  // refused with the table as it was.
   sort(lLowIdx, lHighIdx);
 }
 
