@@ -7,6 +7,7 @@
 #include "GC.h"
 #include "IInstrument.h"
 #include "ModbusTableModule.h"
+#include "RuntimeError.h"
 
 #include <gtest/gtest.h>
 
@@ -428,6 +429,26 @@ TEST_F(ModbusTransfer, AFailedSettingsListChangesNothing) {
   EXPECT_EQ(5, settings_->SlaveAddress());
   EXPECT_TRUE(table_->Reg(1)->Enabled());
   EXPECT_EQ(33, table_->Reg(1)->ParamID());
+}
+
+// A slave address that no 16-bit property holds fails the list as a run-time error (6) before
+// anything is stored; no line is read.
+TEST_F(ModbusTransfer, ASlaveAddressOutsideSixteenBitsStoresNothing) {
+  settings_->SlaveAddress(5);
+  settings_->DCSTimeOut(30);
+  fake_.SetValue(0, 0, 0, 8001, 0, 70000, 0);
+  fake_.SetValue(0, 0, 0, 2305, 0, 60, 0);
+  fake_.SetValue(0, 0, 0, 8012, 0, 2, 0);
+  int error = 0;
+  try {
+    ModbusTable::UploadModbusTable();
+  } catch (const RuntimeError& e) {
+    error = e.number();
+  }
+  EXPECT_EQ(6, error);
+  EXPECT_EQ(5, settings_->SlaveAddress());
+  EXPECT_EQ(30, settings_->DCSTimeOut());
+  EXPECT_EQ(1, fake_.ListCount());
 }
 
 }  // namespace
