@@ -414,7 +414,8 @@ TEST_F(ModbusTransfer, AFailedLineReadLeavesTheEarlierLinesInUse) {
   }
   EXPECT_EQ(8004, root_->DStatus()->StoreParmID());
   EXPECT_EQ(11, root_->DStatus()->StoreErrorNr());
-  ASSERT_FALSE(recorder_->messages.empty());
+  // One report, naming the failing line's parameter.
+  ASSERT_EQ(1u, recorder_->messages.size());
   EXPECT_EQ(0u, recorder_->messages[0].first.rfind("Upload Modbus Table; Error=11 on paramID=8004 (", 0))
       << recorder_->messages[0].first;
 }
