@@ -380,6 +380,25 @@ SEQUENCES["CAnyAppEMBTUResults"] = SEQUENCES["CAnyAppEMBlock"][4:7]
 for _name, _parts in SEQUENCES.items():
     LAYOUTS[_name] = [(prefix, ("record", layout)) for prefix, layout in _parts]
 
+# The Modbus table: a register line (47 bytes), the settings (82), the table's own record (64), and
+# the Modbus table file (.kmbs, 47418 bytes): header, settings, table record, lines 1 to 1000.
+CMODBUS_REGISTER = [
+    ("Enabled", "bool"), ("ModbusReg", "i32"), ("RegType", "u8"), ("MODBUSDataType", "u8"), ("ParamID", "i32"),
+    ("ParamDataType", "u8"), ("PeakNr", "i16"), ("ParamChan", "u8"), ("ReservedByte", "u8"),
+    ("Reserved", ("text", 30)),
+]
+CMODBUS_SETTINGS = [
+    ("SlaveAddress", "i16"), ("Reserved1", ("text", 12)), ("SerialTransmissionMode", "i16"),
+    ("RealTypeConversion", "i16"), ("Protocol", "i16"), ("DCSTimeOut", "i16"), ("LongTypeConversion", "i16"),
+    ("ShiftRegisters", "i16"), ("Reserved", ("text", 56)),
+]
+CMODBUS_TABLE = [("Reserved", ("text", 64))]
+LAYOUTS.update({"CModbusRegister": CMODBUS_REGISTER, "CModbusSettings": CMODBUS_SETTINGS,
+                "CModbusTable": CMODBUS_TABLE})
+LAYOUTS["ModbusFile"] = [(prefix, ("record", layout)) for prefix, layout in
+                         [("Header", FILE_HEADER), ("Settings", CMODBUS_SETTINGS), ("Table", CMODBUS_TABLE)] +
+                         [("Line%d" % n, CMODBUS_REGISTER) for n in range(1, 1001)]]
+
 
 def fieldSize(ftype):
     if not isinstance(ftype, str) and ftype[0] == "record":
