@@ -380,6 +380,16 @@ SEQUENCES["CAnyAppEMBTUResults"] = SEQUENCES["CAnyAppEMBlock"][4:7]
 for _name, _parts in SEQUENCES.items():
     LAYOUTS[_name] = [(prefix, ("record", layout)) for prefix, layout in _parts]
 
+# Site information (1458 bytes): four texts, contract time and density type, 17 stream names, the
+# calibration gas's two values and a reserved text; the file (.ksi, 1730 bytes) is the header and it.
+CSITE_INFO = [
+    ("CustomerID", ("text", 20)), ("TAGNumber", ("text", 20)), ("Cylinder1TAG", ("text", 20)),
+    ("Cylinder2TAG", ("text", 20)), ("ContractHour", "i16"), ("ContractMinute", "i16"), ("DensityStorage", "i16"),
+    ("StreamTAG", (("text", 20), 17)), ("CalGasHV", "f64"), ("CalGasRelDens", "f64"), ("Reserved", ("text", 1016)),
+]
+LAYOUTS["CSiteInfo"] = CSITE_INFO
+LAYOUTS["SiteInfoFile"] = [("Header", ("record", FILE_HEADER)), ("Site", ("record", CSITE_INFO))]
+
 
 def fieldSize(ftype):
     if not isinstance(ftype, str) and ftype[0] == "record":
