@@ -25,20 +25,15 @@ void CSiteInfo::StreamTAG(std::int32_t nStream, const std::string& value) {
   record_.letText(StreamOffset(nStream), kTextLength, value);
 }
 
-void CSiteInfo::DataGet(std::int16_t nFile) {
-  if (nFile <= 0) return;
-  RequireRemaining(nFile, kRecordSize);
-  GetRecord(nFile);
-}
-
 std::string CSiteInfo::TextBytes(std::size_t offset) const {
   const char* field = reinterpret_cast<const char*>(record_.data() + offset);
   return std::string(field, ::strnlen(field, kTextLength));
 }
 
 void CSiteInfo::SetTextBytes(std::size_t offset, const std::string& bytes20) {
-  std::memset(record_.data() + offset, 0, kTextLength);
-  std::memcpy(record_.data() + offset, bytes20.data(), std::min(bytes20.size(), kTextLength));
+  std::string field = bytes20;
+  field.resize(kTextLength, '\0');
+  std::memcpy(record_.data() + offset, field.data(), kTextLength);
 }
 
 const MemberTable& CSiteInfo::memberTable() const {

@@ -45,11 +45,11 @@ class CSiteInfo : public DataClass<DataChangedSink> {
   bool IsDataChanged() const { return RecordChanged(); }
   void DataPut(std::int16_t nFile) const { PutRecord(nFile); }
   // A file that ends before the record does is run-time error 62 with the record unchanged.
-  void DataGet(std::int16_t nFile);
+  void DataGet(std::int16_t nFile) { GetRecord(nFile); }
   void RaiseDataChanged() { RaiseDataChangedOfRecord(); }
 
   // For the transfers: the code-page bytes of a text field before its first NUL (at most 20), and
-  // the field set to 20 bytes exactly as given (NULs included, no blank fill).
+  // the field set to the bytes as given, NULs included and NULs after them up to 20 (no blank fill).
   std::string TextBytes(std::size_t offset) const;
   void SetTextBytes(std::size_t offset, const std::string& bytes20);
   // Offset of StreamTAG(nStream); run-time error 9 outside 0 to 16.

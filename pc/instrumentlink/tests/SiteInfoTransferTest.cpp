@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <tuple>
@@ -184,42 +185,51 @@ TEST_F(SiteInfoTransferTest, DownloadTranscripts) {
 }
 
 // Four full texts and 16 full stream names need 425 items: several lists of at most 199, no text
-// split between two, the same items in the same order as one list would carry them.
+// split between two, the same items in the same order as one list would carry them. With stream 6
+// named in five characters the first list could hold exactly 200 items.
 TEST_F(SiteInfoTransferTest, FullSiteGoesInSeveralLists) {
   const std::string full = "ABCDEFGHIJKLMNOPQRST";
-  site(full, full, full, full);
-  for (int s = 0; s < 16; ++s) site_->StreamTAG(s, std::string(18, static_cast<char>('a' + s)) + "-" + std::to_string(s % 10));
-  configure(5.0, 1, 16);
-  resetFake();
-  ASSERT_EQ(0, SiteInfo::DownloadSiteInfo());
-  EXPECT_TRUE(recorder_->messages.empty());
-  const auto got = lists();
-  ASSERT_GE(got.size(), 3u);
-  std::vector<Item> all;
-  for (const auto& list : got) {
-    ASSERT_LE(list.size(), 199u);
-    ASSERT_FALSE(list.empty());
-    // Each list begins at a text's first character or a number, and ends on a closing item or a number.
-    const Item& first = list.front();
-    const Item& last = list.back();
-    EXPECT_EQ(0u, first.step);
-    const bool lastIsText = last.parm <= 955 || last.parm == 959;
-    if (lastIsText) {
-      EXPECT_EQ(0, last.integer) << last;
+  const auto fullName = [](int s) { return std::string(18, static_cast<char>('a' + s)) + "-" + std::to_string(s % 10); };
+  struct Case {
+    const char* name;
+    std::function<std::string(int)> stream;
+    std::size_t items;
+  } const cases[] = {
+      {"every name full", fullName, 425},
+      {"stream 6 of five characters", [&](int s) { return s == 5 ? std::string("short") : fullName(s); }, 410},
+  };
+  for (const Case& c : cases) {
+    site(full, full, full, full);
+    for (int s = 0; s < 16; ++s) site_->StreamTAG(s, c.stream(s));
+    configure(5.0, 1, 16);
+    resetFake();
+    ASSERT_EQ(0, SiteInfo::DownloadSiteInfo()) << c.name;
+    EXPECT_TRUE(recorder_->messages.empty()) << c.name;
+    const auto got = lists();
+    ASSERT_GE(got.size(), 3u) << c.name;
+    std::vector<Item> all;
+    for (const auto& list : got) {
+      ASSERT_LE(list.size(), 199u) << c.name;
+      ASSERT_FALSE(list.empty()) << c.name;
+      // Each list begins at a text's first character or a number, and ends on a closing item or a number.
+      const Item& last = list.back();
+      EXPECT_EQ(0u, list.front().step) << c.name;
+      if (last.parm <= 955 || last.parm == 959) {
+        EXPECT_EQ(0, last.integer) << c.name << " " << last;
+      }
+      all.insert(all.end(), list.begin(), list.end());
     }
-    all.insert(all.end(), list.begin(), list.end());
+    std::vector<Item> want;
+    for (std::uint32_t p : {952u, 953u, 954u, 955u}) text(want, p, full);
+    want.push_back({0, 0, 0, 956, 0, 6, 0});
+    want.push_back({0, 0, 0, 957, 0, 30, 0});
+    want.push_back({0, 0, 0, 958, 0, 2, 0});
+    want.push_back({0, 0, 0, 965, 38.265, 0, 0});
+    want.push_back({0, 0, 0, 966, 0.5832, 0, 0});
+    for (int s = 0; s < 16; ++s) text(want, 959, c.stream(s), static_cast<std::uint32_t>(s + 1));
+    ASSERT_EQ(c.items, want.size()) << c.name;
+    EXPECT_EQ(want, all) << c.name;
   }
-  std::vector<Item> want;
-  for (std::uint32_t p : {952u, 953u, 954u, 955u}) text(want, p, full);
-  want.push_back({0, 0, 0, 956, 0, 6, 0});
-  want.push_back({0, 0, 0, 957, 0, 30, 0});
-  want.push_back({0, 0, 0, 958, 0, 2, 0});
-  want.push_back({0, 0, 0, 965, 38.265, 0, 0});
-  want.push_back({0, 0, 0, 966, 0.5832, 0, 0});
-  for (int s = 0; s < 16; ++s)
-    text(want, 959, std::string(18, static_cast<char>('a' + s)) + "-" + std::to_string(s % 10), static_cast<std::uint32_t>(s + 1));
-  ASSERT_EQ(425u, want.size());
-  EXPECT_EQ(want, all);
 }
 
 TEST_F(SiteInfoTransferTest, DownloadFailuresAreReportedAndTheFirstIsGiven) {
