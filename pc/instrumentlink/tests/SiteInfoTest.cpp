@@ -100,6 +100,11 @@ TEST_F(SiteInfoTest, FieldsAtTheirOffsetsBothWays) {
       {"Cylinder2TAG", "Cyl-2 twenty chars!!"}, {"StreamTAG[0]", "Stream 1"}, {"StreamTAG[16]", "Stream 17"},
   };
   for (const auto& [name, value] : texts) EXPECT_EQ(pcfile::hex(pcfile::fixedField(value, 20)), f[name].value) << name;
+  for (int s = 0; s < 17; ++s) {
+    const std::string name = "StreamTAG[" + std::to_string(s) + "]";
+    EXPECT_EQ(pcfile::hex(pcfile::fixedField("Stream " + std::to_string(s + 1), 20)), f[name].value) << name;
+    EXPECT_EQ(86 + 20 * s, f[name].offset) << name;
+  }
   EXPECT_EQ(426, f["CalGasHV"].offset);
   EXPECT_EQ("7", f["ContractHour"].value);
   EXPECT_EQ("45", f["ContractMinute"].value);
