@@ -314,8 +314,9 @@ TEST_F(SiteInfoTest, FailedSaveReportsAndKeepsTheOldFile) {
   ASSERT_EQ(0, ::setrlimit(RLIMIT_FSIZE, &limit));
   std::signal(SIGXFSZ, oldHandler);
   ASSERT_EQ(1u, recorder_->messages.size());
-  EXPECT_EQ(0u, recorder_->messages[0].first.rfind("SaveSiteinfo: Runtime error nr ", 0)) << recorder_->messages[0].first;
-  EXPECT_NE(std::string::npos, recorder_->messages[0].first.find("\r\n"));
+  // A file too large is a full disk to the program: 61.
+  EXPECT_EQ(0u, recorder_->messages[0].first.rfind("SaveSiteinfo: Runtime error nr 61\r\nDisk full", 0))
+      << recorder_->messages[0].first;
   EXPECT_EQ(16, recorder_->messages[0].second);
   EXPECT_EQ(old, readBack(path("old.ksi")));
   EXPECT_EQ(filesBefore, files()) << "no temporary file left";
