@@ -151,7 +151,8 @@ std::int32_t UploadSiteInfo() {
     list.Add(kCalGasHV);
     list.Add(kCalGasRelDens);
   }
-  // The values are taken by their place in the list, never by what the reply put into its items.
+  // The list is staged whole at its first item, each value taken by its place in the list (never by a
+  // Step or number the reply might have changed), so no text can take more than its 20 codes.
   bool staged = false;
   const ParamList* items = list.data();
   const std::int32_t first = GC::ReadList(
@@ -180,7 +181,8 @@ std::int32_t UploadSiteInfo() {
       kUpload);
   GC::KeepFirst(firstError, first);
 
-  // Every stream, whatever the configuration.
+  // Every stream, whatever the configuration. Read without GC::ReadList: these lists keep no item
+  // status of their own, only their report keeps a first failure.
   for (std::int32_t j = 1; j <= CSiteInfo::kTransferredStreams; ++j) {
     list.Begin();
     for (int step = 0; step < kTextItems; ++step)
