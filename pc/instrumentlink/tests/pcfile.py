@@ -398,6 +398,15 @@ LAYOUTS.update({"CModbusRegister": CMODBUS_REGISTER, "CModbusSettings": CMODBUS_
 LAYOUTS["ModbusFile"] = [(prefix, ("record", layout)) for prefix, layout in
                          [("Header", FILE_HEADER), ("Settings", CMODBUS_SETTINGS), ("Table", CMODBUS_TABLE)] +
                          [("Line%d" % n, CMODBUS_REGISTER) for n in range(1, 1001)]]
+# Site information (1458 bytes): four texts, contract time and density type, 17 stream names, the
+# calibration gas's two values and a reserved text; the file (.ksi, 1730 bytes) is the header and it.
+CSITE_INFO = [
+    ("CustomerID", ("text", 20)), ("TAGNumber", ("text", 20)), ("Cylinder1TAG", ("text", 20)),
+    ("Cylinder2TAG", ("text", 20)), ("ContractHour", "i16"), ("ContractMinute", "i16"), ("DensityStorage", "i16"),
+    ("StreamTAG", (("text", 20), 17)), ("CalGasHV", "f64"), ("CalGasRelDens", "f64"), ("Reserved", ("text", 1016)),
+]
+LAYOUTS["CSiteInfo"] = CSITE_INFO
+LAYOUTS["SiteInfoFile"] = [("Header", ("record", FILE_HEADER)), ("Site", ("record", CSITE_INFO))]
 
 
 def fieldSize(ftype):

@@ -14,7 +14,6 @@ IL_SKELETON_CLASS(IFTPClient)
 IL_SKELETON_CLASS(IUSBClient)
 IL_SKELETON_CLASS(IGC)
 IL_SKELETON_CLASS(IRunModeAPI)
-IL_SKELETON_CLASS(ISiteInfo)
 
 // The application-file front; GetIOName names an I/O point through the I/O position table.
 class IAnyApp : public ComObject {
