@@ -182,7 +182,8 @@ TEST_F(AutomationOnAnalyzerCore, StatusClockAndASequenceRoundTrip) {
     std::int16_t slot;
   };
   const std::vector<BlockLine> calibration = {{3, 1, 0, 4, 90.0, 0}, {2, -1, 0, 4, 90.0, 0}, {2, 2, 1, 3, 80.0, 1}};
-  const std::vector<BlockLine> verification = {{1, 1, 0, 2, 20.0, 0}, {1, 2, 0, 2, 25.0, 3}};
+  // As the replay: a verification line with level -1 and two replicates goes out and comes back.
+  const std::vector<BlockLine> verification = {{2, -1, 0, 2, 20.0, 0}, {1, 1, 0, 2, 25.0, 3}};
   const auto fillBlock = [](const ComRef<CAutomationVC>& b, const std::vector<BlockLine>& lines) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
       const auto l = b->Table(static_cast<std::int32_t>(i));
