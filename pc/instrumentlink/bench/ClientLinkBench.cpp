@@ -104,36 +104,9 @@ void BM_ReadList199ThroughTheBinding(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadList199ThroughTheBinding)->UseRealTime()->Iterations(testsupport::fullOrSmoke(2000, 5));
 
-#ifdef FAKE_CLIENT
-void BM_SingleValueReadWithPumpOnTheFake(benchmark::State& state) {
-  session().use(FAKE_CLIENT);
-  pcport::ManualEventLoop loop;
-  pcport::EventLoop::setCurrent(&loop);
-  if (GC::MakeConnection(1) != 0) state.SkipWithError("no connection");
-  double real = 0;
-  std::int32_t integer = 0;
-  for (auto _ : state) {
-    loop.post([] {});
-    if (Osprey::ReadParam(ClientLibrary::ConnectionHandle(), 0, 1, 0, 204, real, integer) != 0)
-      state.SkipWithError("read failed");
-  }
-  pcport::EventLoop::setCurrent(nullptr);
-  ClientLibrary::Unbind();
-}
-BENCHMARK(BM_SingleValueReadWithPumpOnTheFake)->Iterations(testsupport::fullOrSmoke(100000, 10));
-#endif
 
-// The method benchmarks' link: the real library started afresh on AnalyzerCore (a benchmark before
-// them may have bound the stand-in), once.
-bool methodLink() {
-  static const bool linked = [] {
-    if (!core().ready) return false;
-    ClientLibrary::shutdownGC();
-    session().use(CLIENT_DLL);
-    return GC::StartAnalyzerCore() == 0 && GC::MakeConnection(0) == 0;
-  }();
-  return linked;
-}
+// The method benchmarks run before the stand-in library is bound.
+bool methodLink() { return core().ready; }
 
 // Four used channels with every option, a programmed pressure and the inversion window: 72 records.
 void fourChannelMethod() {
@@ -210,5 +183,25 @@ void BM_GetMethodValidation(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(osprey->GetMethodValidation(chanError));
 }
 BENCHMARK(BM_GetMethodValidation)->Iterations(testsupport::fullOrSmoke(100000, 10));
+
+// Last: it binds the stand-in library for the rest of the run.
+#ifdef FAKE_CLIENT
+void BM_SingleValueReadWithPumpOnTheFake(benchmark::State& state) {
+  session().use(FAKE_CLIENT);
+  pcport::ManualEventLoop loop;
+  pcport::EventLoop::setCurrent(&loop);
+  if (GC::MakeConnection(1) != 0) state.SkipWithError("no connection");
+  double real = 0;
+  std::int32_t integer = 0;
+  for (auto _ : state) {
+    loop.post([] {});
+    if (Osprey::ReadParam(ClientLibrary::ConnectionHandle(), 0, 1, 0, 204, real, integer) != 0)
+      state.SkipWithError("read failed");
+  }
+  pcport::EventLoop::setCurrent(nullptr);
+  ClientLibrary::Unbind();
+}
+BENCHMARK(BM_SingleValueReadWithPumpOnTheFake)->Iterations(testsupport::fullOrSmoke(100000, 10));
+#endif
 
 }  // namespace
