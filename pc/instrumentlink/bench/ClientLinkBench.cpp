@@ -1,6 +1,7 @@
 // The client-library binding: a 199-item list read through GC::ReadList and the real library against
 // AnalyzerCore (compare ClientDllBench's BM_ReadParamList199 for the library alone), and a single-value
-// read with its message-pump pass on the scripted stand-in library.
+// read with its message-pump pass on the scripted stand-in library. The method transfers with four
+// channels (72 items each way), the nine slot-name lists and the method validation.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include "EventLoop.h"
 #include "GC.h"
 #include "IInstrument.h"
+#include "MethodTransfers.h"
 #include "OspreyModule.h"
 #include "PortRange.h"
 #include "SettingsStore.h"
@@ -59,14 +61,15 @@ struct Core {
   bool ready = false;
   Core() {
     session().use(CLIENT_DLL);
-    ioc.start();
+    ioc.start({"--fitted", "15"});  // four channels, for the method transfers
     core = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
     if (!core->waitForOutput("Started reactor task", 20s)) return;
     const auto config = (*session().instrument)->DConfig();
     config->EthernetSelected(true);
     for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
-    ready = GC::StartAnalyzerCore() == 0 && GC::MakeConnection(1) == 0;
+    // The controller's connection: the downloads write.
+    ready = GC::StartAnalyzerCore() == 0 && GC::MakeConnection(0) == 0;
   }
   ~Core() {
     ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
@@ -77,9 +80,13 @@ struct Core {
   }
 };
 
+Core& core() {
+  static Core c;
+  return c;
+}
+
 void BM_ReadList199ThroughTheBinding(benchmark::State& state) {
-  static Core core;
-  if (!core.ready) {
+  if (!core().ready) {
     state.SkipWithError("AnalyzerCore not reached");
     return;
   }
@@ -97,6 +104,87 @@ void BM_ReadList199ThroughTheBinding(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadList199ThroughTheBinding)->UseRealTime()->Iterations(testsupport::fullOrSmoke(2000, 5));
 
+
+// The method benchmarks run before the stand-in library is bound.
+bool methodLink() { return core().ready; }
+
+// Four used channels with every option, a programmed pressure and the inversion window: 72 records.
+void fourChannelMethod() {
+  const auto instrument = *session().instrument;
+  const auto config = instrument->DConfig();
+  config->HeatedSampleInlet(true);
+  config->PressUnit(0);
+  config->InstrInfo()->MPUFirmware(4.03312);
+  instrument->IOsprey()->MethodDefaultSettings();
+  for (int n = 1; n <= 4; ++n) {
+    const auto cc = config->Channel(n);
+    cc->ChanInstalled(true);
+    cc->InjHeatEnabled(true);
+    cc->BackflushEnabled(true);
+    cc->Egc(true);
+    const auto cm = instrument->DMethod()->Channel(n);
+    cm->Sensitivity(2);
+    cm->EgcProgrammed(true);
+    cm->EgcInitP(100);
+    cm->EgcRiseP(50);
+    cm->EgcFinalP(200);
+  }
+}
+
+void BM_ChannelMethodDownload72(benchmark::State& state) {
+  if (!methodLink()) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  fourChannelMethod();
+  for (auto _ : state)
+    if (GC::DownloadChanMethod() != 0) state.SkipWithError("download failed");
+  state.SetItemsProcessed(72 * state.iterations());
+}
+BENCHMARK(BM_ChannelMethodDownload72)->UseRealTime()->Iterations(testsupport::fullOrSmoke(1000, 3));
+
+void BM_ChannelMethodUpload72(benchmark::State& state) {
+  if (!methodLink()) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  fourChannelMethod();
+  for (auto _ : state)
+    if (GC::UploadChanMethod() != 0) state.SkipWithError("upload failed");
+  state.SetItemsProcessed(72 * state.iterations());
+}
+BENCHMARK(BM_ChannelMethodUpload72)->UseRealTime()->Iterations(testsupport::fullOrSmoke(1000, 3));
+
+void BM_SystemMethodDownloadAndUpload(benchmark::State& state) {
+  if (!methodLink()) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  fourChannelMethod();
+  for (auto _ : state)
+    if (GC::DownloadSystemMethod() != 0 || GC::UploadSystemMethod() != 0) state.SkipWithError("transfer failed");
+}
+BENCHMARK(BM_SystemMethodDownloadAndUpload)->UseRealTime()->Iterations(testsupport::fullOrSmoke(1000, 3));
+
+void BM_UploadSlotNameList(benchmark::State& state) {
+  if (!methodLink()) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  for (auto _ : state) GC::UploadSlotNameList();
+  if (GC::ReadSlotMethodName(1).empty()) state.SkipWithError("no slot name read");
+}
+BENCHMARK(BM_UploadSlotNameList)->UseRealTime()->Iterations(testsupport::fullOrSmoke(300, 2));
+
+void BM_GetMethodValidation(benchmark::State& state) {
+  fourChannelMethod();
+  const auto osprey = (*session().instrument)->IOsprey();
+  std::int32_t chanError = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(osprey->GetMethodValidation(chanError));
+}
+BENCHMARK(BM_GetMethodValidation)->Iterations(testsupport::fullOrSmoke(100000, 10));
+
+// Last: it binds the stand-in library for the rest of the run.
 #ifdef FAKE_CLIENT
 void BM_SingleValueReadWithPumpOnTheFake(benchmark::State& state) {
   session().use(FAKE_CLIENT);

@@ -157,14 +157,29 @@ std::int16_t ToInt16(std::int64_t value) { return checkedFromInt<std::int16_t>(v
 std::int32_t ToInt32(std::int64_t value) { return checkedFromInt<std::int32_t>(value); }
 
 std::int32_t ReadList(WorkingList& list, const Stage& stage, const std::string& operation) {
+  return ReadListKeeping(
+      list,
+      [&stage](const ParamList& item, Staging& staging) {
+        stage(item, staging);
+        return true;
+      },
+      operation);
+}
+
+std::int32_t ReadListKeeping(WorkingList& list, const KeepingStage& stage, const std::string& operation) {
   const int count = list.Count();
   const std::int32_t status = ClientLibrary::ReadParamList(ClientLibrary::ConnectionHandle(), list.data(), count);
   if (status != 0 && status != kListItemFailure) return status;
   Staging staging;
-  for (int i = 0; i < count; ++i) stage(list[i], staging);
+  std::vector<bool> kept(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) kept[static_cast<std::size_t>(i)] = stage(list[i], staging);
   staging.Commit();
-  for (int i = 0; i < count; ++i) StoreParamError(static_cast<std::int32_t>(list[i].ParmID),
-                                                  static_cast<std::int32_t>(list[i].ServiceStatus));
+  for (int i = 0; i < count; ++i) {
+    if (kept[static_cast<std::size_t>(i)])
+      StoreParamError(static_cast<std::int32_t>(list[i].ParmID), static_cast<std::int32_t>(list[i].ServiceStatus));
+    else
+      list[i].ServiceStatus = 0;  // nor may the report name or keep a record the transfer did not use
+  }
   MainServer::ReportReadParamListError(status, count, list, operation);
   return status;
 }
