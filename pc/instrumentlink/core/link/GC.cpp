@@ -156,15 +156,18 @@ std::int32_t ToInt32(double value) { return checkedFromDouble<std::int32_t>(valu
 std::int16_t ToInt16(std::int64_t value) { return checkedFromInt<std::int16_t>(value); }
 std::int32_t ToInt32(std::int64_t value) { return checkedFromInt<std::int32_t>(value); }
 
-std::int32_t ReadList(WorkingList& list, const Stage& stage, const std::string& operation) {
+std::int32_t ReadList(WorkingList& list, const Stage& stage, const std::string& operation, const KeepAs& keepAs) {
   const int count = list.Count();
   const std::int32_t status = ClientLibrary::ReadParamList(ClientLibrary::ConnectionHandle(), list.data(), count);
   if (status != 0 && status != kListItemFailure) return status;
   Staging staging;
   for (int i = 0; i < count; ++i) stage(list[i], staging);
   staging.Commit();
-  for (int i = 0; i < count; ++i) StoreParamError(static_cast<std::int32_t>(list[i].ParmID),
-                                                  static_cast<std::int32_t>(list[i].ServiceStatus));
+  for (int i = 0; i < count; ++i) {
+    const std::optional<std::int32_t> keep =
+        keepAs ? keepAs(i, list[i]) : std::optional<std::int32_t>(static_cast<std::int32_t>(list[i].ParmID));
+    if (keep) StoreParamError(*keep, static_cast<std::int32_t>(list[i].ServiceStatus));
+  }
   MainServer::ReportReadParamListError(status, count, list, operation);
   return status;
 }
