@@ -166,7 +166,10 @@ std::int32_t ReadList(WorkingList& list, const Stage& stage, const std::string& 
   for (int i = 0; i < count; ++i) {
     const std::optional<std::int32_t> keep =
         keepAs ? keepAs(i, list[i]) : std::optional<std::int32_t>(static_cast<std::int32_t>(list[i].ParmID));
-    if (keep) StoreParamError(*keep, static_cast<std::int32_t>(list[i].ServiceStatus));
+    if (keep)
+      StoreParamError(*keep, static_cast<std::int32_t>(list[i].ServiceStatus));
+    else
+      list[i].ServiceStatus = 0;  // not looked at: the report below must not name it either
   }
   MainServer::ReportReadParamListError(status, count, list, operation);
   return status;

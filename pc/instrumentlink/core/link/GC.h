@@ -76,8 +76,9 @@ std::int32_t ToInt32(std::int64_t value);
 // Returns the list status.
 using Stage = std::function<void(const ParamList& item, Staging& staging)>;
 // Under which number an item's status goes to StoreParamError: by default every item under its own;
-// a transfer may leave items out (nullopt) or keep them under another number. Asked after every
-// item was staged, in list order.
+// a transfer may leave items out (nullopt: their status is not looked at, so the report does not
+// name them either) or keep them under another number. Asked after every item was staged, in list
+// order.
 using KeepAs = std::function<std::optional<std::int32_t>(int index, const ParamList& item)>;
 std::int32_t ReadList(WorkingList& list, const Stage& stage, const std::string& operation,
                       const KeepAs& keepAs = KeepAs());
