@@ -1,0 +1,239 @@
+// The configuration and status transfers through the real libAnalyzerClientDll.so against AnalyzerCore
+// with its parameter server on the simulated IO controller (temporary root and port range): the
+// instrument's own numbers preset by the parameter fixture, what the downloads wrote read back by the
+// protocol's Python client (analyzer/Inst/tests/isrv_client.py).
+#include "ClientLibrary.h"
+#include "ConfigTransfers.h"
+#include "GC.h"
+#include "IInstrument.h"
+#include "StatusTransfers.h"
+
+#include "ChildProcess.h"
+#include "PortRange.h"
+#include "SimulatedIoc.h"
+#include "TempRoot.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <tuple>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+// (parameter, channel, step) → integer value, as the Python client read it.
+using Key = std::tuple<int, int, int>;
+using Values = std::map<Key, std::int32_t>;
+
+struct Recorder : IInstrumentEvents {
+  Messages messages;
+  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
+};
+
+constexpr const char* kColumn1 = "Column A";
+constexpr const char* kColumn3 = "Mol sieve 3";
+
+// The analyser's own numbers: channels 1 and 3, serial 12345, column limits and descriptions.
+std::string fixture() {
+  std::ostringstream j;
+  j << R"({"values":[)";
+  const auto value = [&](int parm, int channel, long integer, double real) {
+    j << R"({"parameter":)" << parm << R"(,"channel":)" << channel << R"(,"integer":)" << integer << R"(,"real":)"
+      << real << "},";
+  };
+  for (int n = 1; n <= 4; ++n) value(501 + n, 0, n == 1 || n == 3 ? 1 : 0, 0);
+  value(601, 0, 12345, 0);
+  value(870, 1, 150, 150.0);
+  value(870, 3, 300, 300.0);
+  for (const auto& [channel, text] : {std::pair<int, std::string>{1, kColumn1}, {3, kColumn3}})
+    for (int k = 0; k < 40; ++k)
+      value(829 + k, channel, k < static_cast<int>(text.size()) ? static_cast<unsigned char>(text[k]) : 0, 0);
+  std::string s = j.str();
+  s.back() = ']';
+  return s + "}";
+}
+
+class TransfersOnAnalyzerCore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_.prepare("/var/halvex/trace.txt");
+    // Channels 1 and 3 fitted on the IO controller, as the fixture reports them.
+    ioc_.start({"--fitted", "5"});
+    root_.writeFile("/fixture.json", fixture());
+    core_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
+        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")});
+    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    oldConfig_ = old != nullptr ? old : "";
+    ::setenv("XDG_CONFIG_HOME", (root_.dir() + "/config").c_str(), 1);
+    ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
+    // The library's settings and debug files go to its working folder.
+    std::string work = root_.prepare("/pc/x");
+    work.resize(work.size() - 2);
+    ASSERT_EQ(::chdir(work.c_str()), 0);
+    ClientLibrary::Unbind();
+    ClientLibrary::ConnectionHandle() = 0;
+    instrument_->Events().advise(recorder_);
+    config_ = instrument_->DConfig();
+    config_->EthernetSelected(true);
+    for (int i = 0; i < 4; ++i) config_->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    ASSERT_EQ(GC::StartAnalyzerCore(), 0);
+    ASSERT_EQ(GC::MakeConnection(0), 0);
+  }
+  void TearDown() override {
+    ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
+    ClientLibrary::shutdownGC();
+    ClientLibrary::Unbind();
+    if (::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
+    if (oldConfig_.empty()) ::unsetenv("XDG_CONFIG_HOME");
+    else ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
+    core_->signal(SIGTERM);
+    EXPECT_TRUE(core_->wait(20s));
+  }
+  // The integers of `keys` as a second client (a reader) reads them one by one.
+  Values readBack(const std::vector<Key>& keys) {
+    std::vector<std::string> argv{
+        "/usr/bin/python3", "-c",
+        "import sys; sys.path.insert(0, sys.argv[1]); import isrv_client as ic; ic.PORT = int(sys.argv[2])\n"
+        "c = ic.Client(); assert c.login(1) == 0\n"
+        "for k in sys.argv[3:]:\n"
+        "    p, ch, st = map(int, k.split(':')); s, r, i = c.read_param(p, 0, ch, st)\n"
+        "    print(p, ch, st, s, i)\n",
+        testsupport::sourcePath("analyzer/Inst/tests"), std::to_string(ports_.port(6120))};
+    for (const auto& [p, ch, st] : keys)
+      argv.push_back(std::to_string(p) + ":" + std::to_string(ch) + ":" + std::to_string(st));
+    testsupport::ChildProcess reader(argv);
+    EXPECT_TRUE(reader.wait(20s));
+    EXPECT_EQ(reader.exitCode(), 0) << reader.out() << reader.err();
+    Values out;
+    std::istringstream in(reader.out());
+    int p, ch, st, status;
+    std::int32_t integer;
+    while (in >> p >> ch >> st >> status >> integer) {
+      EXPECT_EQ(status, 0) << p << "/" << ch;
+      out[{p, ch, st}] = integer;
+    }
+    return out;
+  }
+
+  testsupport::PortRange ports_;
+  testsupport::TempRoot root_;
+  testsupport::SimulatedIoc ioc_;
+  std::unique_ptr<testsupport::ChildProcess> core_;
+  std::string oldConfig_;
+  char cwd_[4096] = {};
+  ComRef<IInstrument> instrument_ = createObject<IInstrument>();
+  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  ComRef<CConfig> config_;
+};
+
+TEST_F(TransfersOnAnalyzerCore, UploadThenDownloadsOnceInServiceMode) {
+  ASSERT_EQ(GC::UploadConfig(true, true), 0) << (recorder_->messages.empty() ? "" : recorder_->messages[0].first);
+  const auto info = config_->InstrInfo();
+  EXPECT_EQ(config_->Channel(1)->ChanInstalled(), true);
+  EXPECT_EQ(config_->Channel(2)->ChanInstalled(), false);
+  EXPECT_EQ(config_->Channel(3)->ChanInstalled(), true);
+  EXPECT_EQ(config_->Channel(4)->ChanInstalled(), false);
+  EXPECT_EQ(config_->Channel(1)->ChannelName(), kColumn1);
+  EXPECT_EQ(config_->Channel(3)->ChannelName(), kColumn3);
+  EXPECT_EQ(config_->Channel(1)->MaxColTempDbl(), 150.0);
+  EXPECT_EQ(config_->Channel(3)->MaxColTempDbl(), 300.0);
+  EXPECT_EQ(info->InstSerialNumber(), 12345);
+  EXPECT_EQ(info->MPUFirmware(), 4.03312);
+  EXPECT_NE(config_->HostNameOsprey(), "");
+  EXPECT_NE(config_->InstrumentName(), "");
+
+  const std::vector<Key> userKeys = {{9, 0, 0},   {2, 0, 0},   {3, 0, 0},   {943, 0, 0}, {200, 1, 0},
+                                     {219, 1, 0}, {201, 1, 0}, {200, 3, 0}, {219, 3, 0}, {201, 3, 0}};
+  const Values before = readBack(userKeys);
+  ASSERT_EQ(before.size(), userKeys.size());
+  // What a user changed.
+  config_->ContinuousFlow(before.at({9, 0, 0}) != 1);
+  config_->FlushCycles(7);
+  config_->ProtocolSelection(2);
+  config_->PeakSimulation(true);
+  config_->Channel(1)->ChanDisabled(false);
+  config_->Channel(1)->CarrierGas(2);
+  config_->Channel(3)->ChanDisabled(false);
+  config_->Channel(3)->CarrierGas(1);
+  config_->AutoSamplerIndex(0);
+  config_->SamplerMaxStreams(5);
+  config_->ModbusSerialBaudrate(19200);
+  config_->ModbusSerialParity(2);
+  config_->StartWhenExternalReadyIn(false);
+  config_->MaxRelayAlarms(0);
+  config_->MaxTXEvents(0);
+  config_->MaxDigitalInputs(3);
+  config_->Max420mASignals(4);
+  config_->MaxAnalogInputs(2);
+
+  // Not in service mode: 70 reads 0, nothing is written.
+  EXPECT_EQ(GC::DownloadConfigUser(), 70);
+  EXPECT_EQ(GC::DownloadConfigAutomation(), 70);
+  EXPECT_EQ(readBack(userKeys), before);
+
+  ASSERT_EQ(ClientLibrary::ExecuteCommand(ClientLibrary::ConnectionHandle(), 0, 8), 0);
+  ASSERT_EQ(GC::DownloadConfigUser(), 0) << (recorder_->messages.empty() ? "" : recorder_->messages[0].first);
+  ASSERT_EQ(GC::DownloadConfigAutomation(), 0) << (recorder_->messages.empty() ? "" : recorder_->messages[0].first);
+  // The main board's three digital inputs are the first ones (points 1-3): no relay in use before them.
+  const Values user = readBack(userKeys);
+  const Values want = {{{9, 0, 0}, config_->ContinuousFlow() ? 1 : 0},
+                       {{2, 0, 0}, 1},
+                       {{3, 0, 0}, 7},
+                       {{943, 0, 0}, 2},
+                       {{200, 1, 0}, 0},
+                       {{219, 1, 0}, 1},
+                       {{201, 1, 0}, 2},
+                       {{200, 3, 0}, 0},
+                       {{219, 3, 0}, 1},
+                       {{201, 3, 0}, 1}};
+  EXPECT_EQ(user, want);
+  const Values automation = readBack({{524, 0, 0}, {8000, 0, 0}, {8022, 0, 0}, {521, 0, 0}, {2046, 0, 0},
+                                      {2048, 0, 0}, {2049, 0, 0}, {2050, 0, 0}, {2000, 0, 0}, {2054, 1, 0},
+                                      {2054, 2, 0}, {2054, 3, 0}});
+  const Values wantAutomation = {{{524, 0, 0}, 5},   {{8000, 0, 0}, 19200}, {{8022, 0, 0}, 2}, {{521, 0, 0}, 0},
+                                 {{2046, 0, 0}, 0},  {{2048, 0, 0}, 3},     {{2049, 0, 0}, 4}, {{2050, 0, 0}, 2},
+                                 {{2000, 0, 0}, 3},  {{2054, 1, 0}, 1},     {{2054, 2, 0}, 2}, {{2054, 3, 0}, 3}};
+  EXPECT_EQ(automation, wantAutomation);
+
+  // The upload reads back what the downloads wrote.
+  config_->FlushCycles(0);
+  config_->SamplerMaxStreams(0);
+  config_->MaxDigitalInputs(0);
+  ASSERT_EQ(GC::UploadConfig(true, true), 0);
+  EXPECT_EQ(config_->FlushCycles(), 7);
+  EXPECT_EQ(config_->SamplerMaxStreams(), 5);
+  EXPECT_EQ(config_->MaxDigitalInputs(), 3);
+  EXPECT_EQ(config_->Channel(1)->CarrierGas(), 2);
+  EXPECT_TRUE(config_->PeakSimulation());
+  EXPECT_TRUE(recorder_->messages.empty()) << recorder_->messages[0].first;
+}
+
+TEST_F(TransfersOnAnalyzerCore, UsbTableSingleReadsAndTheStatusPoll) {
+  ASSERT_EQ(GC::UploadConfig(true, true), 0);
+  EXPECT_EQ(GC::UploadUSBConfiguration(), 0);
+  EXPECT_EQ(config_->USBDeviceActualListSize(), 0);
+  EXPECT_EQ(config_->USBDeviceMaximumListSize(), 3);
+  std::int32_t serial = 0, state = -1;
+  EXPECT_EQ(GC::UploadInstSerial(serial), 0);
+  EXPECT_EQ(serial, 12345);
+  EXPECT_EQ(GC::UploadInstrumentState(state), 0);
+  EXPECT_GE(state, 0);
+  const auto status = instrument_->DStatus();
+  EXPECT_EQ(GC::UploadStatus(), 0);
+  EXPECT_EQ(status->InstrumentState(), state);
+  EXPECT_EQ(GC::UploadStatusAdvanced(), 0);
+  EXPECT_EQ(GC::UploadStatusSetpoints(), 0);
+  EXPECT_TRUE(recorder_->messages.empty()) << recorder_->messages[0].first;
+}
+
+}  // namespace
