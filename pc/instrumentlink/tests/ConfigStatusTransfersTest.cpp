@@ -202,7 +202,8 @@ TEST_F(TransfersOnFake, UploadConfigSendsTheListsOfItsConfiguration) {
     bool names, wired;
     double firmware;
     int boards;  // what 42 reads
-    int listedBoards;  // the lists' expectation: 0 when list 5 is not read
+    int listedBoards;  // the lists' expectation: the record's count when list 5 is not read
+    std::int16_t recordBoards = 0;  // the count the record held before
   };
   const std::vector<Case> cases = {
       {"no channel: list 2 of 0 items, list 3 of 7", {}, true, true, kFirmwareAllGates, 0, 0},
@@ -210,6 +211,9 @@ TEST_F(TransfersOnFake, UploadConfigSendsTheListsOfItsConfiguration) {
       {"channels 1 and 3, no names, wireless, 8 boards", {1, 3}, false, false, kFirmwareAllGates, 8, 8},
       {"firmware 1.21: no 943, no list 5", {2}, true, true, 1.21, 3, 0},
       {"firmware 1.22: 943 and list 5", {2}, true, true, 1.22, 1, 1},
+      {"firmware 1.21: the record's three boards", {}, true, true, 1.21, 5, 3, 3},
+      {"a record's count of 9 addresses no board", {}, true, true, 1.21, 5, 0, 9},
+      {"nor does -1", {}, true, true, 1.21, 5, 0, -1},
       {"firmware 2.19: no names", {}, true, true, 2.19, 0, 0},
       {"firmware 2.2: names", {}, true, true, 2.2, 0, 0},
       {"every gate closed", {4}, true, true, 2.0, 0, 0},
@@ -224,8 +228,7 @@ TEST_F(TransfersOnFake, UploadConfigSendsTheListsOfItsConfiguration) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     resetFake();
-    config_->TotalDetectedExtBoards(0);
-    std::vector<int> all(c.installed);
+    config_->TotalDetectedExtBoards(c.recordBoards);
     installed({});
     for (int n : c.installed) set(501 + static_cast<std::uint32_t>(n), 0, 1);
     firmware(c.firmware);
@@ -627,6 +630,19 @@ TEST_F(TransfersOnFake, TextsAndTheFirstErrorStore) {
        [](const CConfig& c) { return c.HostNameOsprey(); }, "AB", 904, 17},
       {"a host code of 300 ends the name like 0", [](TransfersOnFake& t) { t.codes(903, {72, 300, 73}); },
        [](const CConfig& c) { return c.HostNameOsprey(); }, "H", 0, 0},
+      {"so does a code of -5", [](TransfersOnFake& t) { t.codes(903, {72, -5, 73}); },
+       [](const CConfig& c) { return c.HostNameOsprey(); }, "H", 0, 0},
+      {"a column code of -5 leaves its position empty",
+       [](TransfersOnFake& t) {
+         t.installed({4});
+         t.codes(829, {65, -5, 66}, false, 4);
+       },
+       [](const CConfig& c) { return c.Channel(4)->ChannelName(); }, "AB", 0, 0},
+      {"a name code of -5 ends the name", [](TransfersOnFake& t) {
+         t.firmware(2.2);
+         t.codes(534, {65, -5, 66}, true);
+       },
+       [](const CConfig& c) { return c.InstrumentApplication(); }, "A", 0, 0},
       {"twenty zero codes on 2.2 → Osprey-GC", [](TransfersOnFake& t) { t.firmware(2.2); },
        [](const CConfig& c) { return c.InstrumentName(); }, "Osprey-GC", 0, 0},
       {"a name item that fails is kept", [](TransfersOnFake& t) {
@@ -1119,6 +1135,11 @@ TEST_F(TransfersOnFake, StatusValuesAndTheirConversions) {
       {"DetectorOn 2: 2 is not 1", s2->DetectorOn() ? 1.0 : 0.0, 0},
   };
   for (const auto& e : numbers) EXPECT_EQ(e.got, e.want) << e.what;
+
+  // The tenths are rounded before the unit's own rounding: 1235499.6 → 1235500 → 1236 (not 1235).
+  set(304, 1, 0, 123549.96);
+  EXPECT_EQ(GC::UploadStatus(), 0);
+  EXPECT_DOUBLE_EQ(s1->ColumnPressure(), 123.6);
 
   // psi: 304 of 100000 Pa → 14.5 psi.
   config_->PressUnit(1);
