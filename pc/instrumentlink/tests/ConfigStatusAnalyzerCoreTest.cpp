@@ -237,3 +237,83 @@ TEST_F(TransfersOnAnalyzerCore, UsbTableSingleReadsAndTheStatusPoll) {
 }
 
 }  // namespace
+
+#include "OneAnalysis.h"
+
+namespace {
+
+// The status poll after one finished analysis on the simulators with a channel board (three channels):
+// every list answers 0 with the run's values (those of run_values.py, which the replay
+// status_upload.py reads on the same kind of run): ready, no error, no run time, the method's set
+// points, the zones at them and ready.
+TEST(StatusPollAfterOneAnalysis, ThreeListsCarryTheRun) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  testsupport::OneAnalysis analysis(root, ports);
+  ASSERT_NO_FATAL_FAILURE(analysis.startSimulators());
+  ASSERT_NO_FATAL_FAILURE(analysis.prepareMethod());
+  auto core = analysis.core();
+  ASSERT_TRUE(core->waitForOutput("Started reactor task", 20s)) << core->out() << core->err();
+  const long before = testsupport::OneAnalysis::fileSize(root.path("/var/halvex/ANALYSIS.DAT"));
+  const std::string run = analysis.runOnce(*core);
+  ASSERT_FALSE(HasFailure()) << run;
+  analysis.waitForResults(before);
+
+  ::setenv("XDG_CONFIG_HOME", (root.dir() + "/config").c_str(), 1);
+  char cwd[4096];
+  ASSERT_EQ(::getcwd(cwd, sizeof cwd), cwd);
+  std::string work = root.prepare("/pc/x");
+  work.resize(work.size() - 2);
+  ASSERT_EQ(::chdir(work.c_str()), 0);
+  ClientLibrary::Unbind();
+  {
+    auto instrument = createObject<IInstrument>();
+    auto recorder = std::make_shared<Recorder>();
+    instrument->Events().advise(recorder);
+    const auto config = instrument->DConfig();
+    const auto status = instrument->DStatus();
+    config->EthernetSelected(true);
+    for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    ASSERT_EQ(GC::StartAnalyzerCore(), 0);
+    ASSERT_EQ(GC::MakeConnection(1), 0);
+    ASSERT_EQ(GC::UploadConfig(true, true), 0);
+    ASSERT_TRUE(config->HeatedSampleInlet());
+    EXPECT_EQ(GC::UploadStatus(), 0);
+    EXPECT_EQ(GC::UploadStatusAdvanced(), 0);
+    EXPECT_EQ(GC::UploadStatusSetpoints(), 0);
+    EXPECT_TRUE(recorder->messages.empty()) << recorder->messages[0].first;
+    EXPECT_EQ(status->InstrumentState(), 4);
+    EXPECT_EQ(status->GeneralErrorState(), 0);
+    EXPECT_EQ(status->CurrentRunTime(), 0);
+    EXPECT_EQ(status->SampleLineSetTemp(), shortmethod::kSampleLineC);
+    EXPECT_NEAR(status->SampleLineTemp(), shortmethod::kSampleLineC, 1.0);
+    EXPECT_EQ(status->SampleLineTempState(), 1);
+    const double columnSet[] = {shortmethod::kColumnC, shortmethod::kColumnC, 80.0};
+    const double injectorSet[] = {shortmethod::kInjectorC, shortmethod::kInjectorC, 100.0};
+    for (int n = 1; n <= 3; ++n) {
+      SCOPED_TRACE(n);
+      ASSERT_TRUE(config->Channel(n)->ChanInstalled());
+      const auto ch = status->Channel(n);
+      EXPECT_EQ(ch->ColumnSetTemp(), columnSet[n - 1]);
+      EXPECT_NEAR(ch->ColumnTemp(), columnSet[n - 1], 1.0);
+      EXPECT_EQ(ch->ColumnTempState(), 1);
+      EXPECT_EQ(ch->ColumnPressState(), 1);
+      EXPECT_FALSE(ch->DetectorOn());
+      if (config->Channel(n)->InjHeatEnabled()) {
+        EXPECT_EQ(ch->InjectorSetTemp(), injectorSet[n - 1]);
+        EXPECT_NEAR(ch->InjectorTemp(), injectorSet[n - 1], 1.0);
+        EXPECT_EQ(ch->InjectorTempState(), 1);
+      }
+    }
+    EXPECT_FALSE(config->Channel(4)->ChanInstalled());
+    ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
+    ClientLibrary::shutdownGC();
+  }
+  ClientLibrary::Unbind();
+  if (::chdir(cwd) != 0) ADD_FAILURE() << "chdir back";
+  ::unsetenv("XDG_CONFIG_HOME");
+  core->signal(SIGTERM);
+  EXPECT_TRUE(core->wait(20s));
+}
+
+}  // namespace
