@@ -317,3 +317,191 @@ TEST(StatusPollAfterOneAnalysis, ThreeListsCarryTheRun) {
 }
 
 }  // namespace
+
+#include "RecordTestSupport.h"
+#include "RuntimeError.h"
+
+#include <cmath>
+#include <dirent.h>
+#include <fstream>
+
+namespace {
+
+// The transfers through the real library against client/tests/isrv_server.py in its scripted mode: it
+// answers each list as the script says and keeps every list request, which config_status_requests.py
+// (typed from the transfer tables) checks.
+class TransfersOnScriptedServer : public ::testing::Test {
+ protected:
+  // `values`: [parm, channel, step, real, integer, status] rows; `lists`: the script's list behaviours.
+  void start(const std::string& values, const std::string& lists = "{}") {
+    testsupport::makeDirs(tmp_.dir() + "/lists");
+    const std::string script = tmp_.dir() + "/script.json";
+    std::ofstream(script) << R"({"log":")" << tmp_.dir() << R"(/lists","values":[)" << values << R"(],"lists":)"
+                          << lists << "}";
+    server_ = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
+        "/usr/bin/python3", testsupport::sourcePath("client/tests/isrv_server.py"), std::to_string(ports_.port(6120)),
+        script});
+    ASSERT_TRUE(server_->waitForOutput("ready", 20s)) << server_->err();
+    ::setenv("XDG_CONFIG_HOME", (tmp_.dir() + "/config").c_str(), 1);
+    ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
+    ASSERT_EQ(::chdir(tmp_.dir().c_str()), 0);
+    ClientLibrary::Unbind();
+    instrument_->Events().advise(recorder_);
+    config_ = instrument_->DConfig();
+    status_ = instrument_->DStatus();
+    config_->EthernetSelected(true);
+    for (int i = 0; i < 4; ++i) config_->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    ASSERT_EQ(GC::StartAnalyzerCore(), 0);
+    ASSERT_EQ(GC::MakeConnection(0), 0);
+  }
+  void TearDown() override {
+    ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
+    ClientLibrary::shutdownGC();
+    ClientLibrary::Unbind();
+    if (cwd_[0] != '\0' && ::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
+    ::unsetenv("XDG_CONFIG_HOME");
+    if (server_) {
+      server_->signal(SIGTERM);
+      server_->wait(10s);
+      EXPECT_EQ(server_->err().find("FAULT"), std::string::npos) << server_->err();
+    }
+  }
+  // The list calls the server kept from call `first` on, as the checker's arguments.
+  std::string calls(int first, int count) const {
+    std::string args;
+    for (int k = first; k < first + count; ++k) {
+      for (const char* kind : {"R", "W"}) {
+        const std::string path = tmp_.dir() + "/lists/" + std::to_string(k) + "." + kind;
+        if (testsupport::fileExists(path)) args += std::string("\t") + kind + ":" + path;
+      }
+    }
+    return args;
+  }
+  int keptCalls() const {
+    int n = 0;
+    while (testsupport::fileExists(tmp_.dir() + "/lists/" + std::to_string(n) + ".R") ||
+           testsupport::fileExists(tmp_.dir() + "/lists/" + std::to_string(n) + ".W"))
+      ++n;
+    return n;
+  }
+
+  testsupport::PortRange ports_;
+  testsupport::TempRoot tmp_;
+  std::unique_ptr<testsupport::ChildProcess> server_;
+  char cwd_[4096] = {};
+  ComRef<IInstrument> instrument_ = createObject<IInstrument>();
+  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  ComRef<CConfig> config_;
+  ComRef<CStatus> status_;
+};
+
+std::string row(int parm, int channel, int step, double real, long integer, int status = 0) {
+  std::ostringstream r;
+  r.precision(17);
+  r << "[" << parm << "," << channel << "," << step << ",";
+  if (std::isnan(real))
+    r << "NaN";
+  else
+    r << real;
+  r << "," << integer << "," << status << "]";
+  return r.str();
+}
+
+TEST_F(TransfersOnScriptedServer, EveryListGoesOutAsItsTableSays) {
+  std::string v = row(500, 0, 0, 4.03312, 4) + "," + row(602, 0, 0, 0, 1) + "," + row(42, 0, 0, 0, 2) + "," +
+                  row(2048, 0, 0, 0, 3) + "," + row(524, 0, 0, 0, 6);
+  for (int n = 1; n <= 4; ++n) v += "," + row(501 + n, 0, 0, 0, 1) + "," + row(879, n, 0, 0, n % 2);
+  v += "," + row(701, 2, 0, 0, 1);
+  ASSERT_NO_FATAL_FAILURE(start(v));
+  std::string cases;
+  const auto expect = [&](const std::string& label, const std::string& json, int first, int count) {
+    cases += label + "\t" + json + calls(first, count) + "\n";
+  };
+  ASSERT_EQ(GC::UploadConfig(true, true), 0);
+  ASSERT_EQ(keptCalls(), 6);
+  expect("upload", R"({"op":"upload","names":true,"wired":true,"firmware":4.03312,"boards":2,"installed":[1,2,3,4]})",
+         0, 6);
+  const std::string channels =
+      R"([{"n":1,"installed":true,"injector":true,"egc":true},{"n":2,"installed":true,"injector":false,"egc":false},)"
+      R"({"n":3,"installed":true,"injector":true,"egc":true},{"n":4,"installed":true,"injector":false,"egc":true}])";
+  ASSERT_EQ(GC::UploadStatus(), 0);
+  expect("status", R"({"op":"status","heated":true,"channels":)" + channels + "}", 6, 1);
+  ASSERT_EQ(GC::UploadStatusAdvanced(), 0);
+  expect("advanced", R"({"op":"status_advanced","heated":true,"channels":)" + channels + "}", 7, 1);
+  ASSERT_EQ(GC::UploadStatusSetpoints(), 0);
+  expect("set points", R"({"op":"status_setpoints","heated":true,"channels":)" + channels + "}", 8, 1);
+  // The records as uploaded go back; the scripted 70 reads 70 (not 0): the switch is open.
+  config_->FlushCycles(4);
+  config_->Channel(3)->ChanDisabled(true);
+  config_->Channel(1)->CarrierGas(2);
+  ASSERT_EQ(GC::DownloadConfigUser(), 0);
+  expect("user",
+         R"({"op":"download_user","firmware":4.03312,"flush_cycles":4,"continuous_flow":false,"protocol":0,)"
+         R"("peak_simulation":false,"channels":[{"n":1,"installed":true,"disabled":false,"carrier":2},)"
+         R"({"n":2,"installed":true,"disabled":false,"carrier":0},{"n":3,"installed":true,"disabled":true,"carrier":0},)"
+         R"({"n":4,"installed":true,"disabled":false,"carrier":0}]})",
+         9, 1);
+  ASSERT_EQ(GC::DownloadConfigAutomation(), 0);
+  // No stream selector, no relay in use and no board of a known kind: the main board's inputs are
+  // points 1-3.
+  expect("automation",
+         R"({"op":"download_automation","firmware":4.03312,"sampler":0,"external_stream":false,"max_streams":6,)"
+         R"("selector_port":0,"lcd_port":0,"field_case_port":0,"modbus_port":0,"modbus_redundant":0,"baudrate":0,)"
+         R"("databits":0,"stopbits":0,"parity":0,"com3":0,"com4":0,"external_ready":false,"alarms":0,"timed":0,)"
+         R"("inputs":3,"outputs":0,"analog":0,"first_input":1,"first_write_ok":true})",
+         10, 2);
+  const std::string path = tmp_.dir() + "/cases.txt";
+  std::ofstream(path) << cases;
+  testsupport::ChildProcess checker(std::vector<std::string>{
+      "/usr/bin/python3", testsupport::sourcePath("pc/instrumentlink/tests/config_status_requests.py"), "--cases", path});
+  ASSERT_TRUE(checker.wait(20s));
+  EXPECT_EQ(checker.out(), "checked 6\n") << checker.err();
+  EXPECT_TRUE(recorder_->messages.empty()) << recorder_->messages[0].first;
+}
+
+// Bad answers: a failed list stores nothing and is reported with the library's status; values that
+// cannot become their field fail their list with overflow; garbage codes take the tables' fallbacks.
+TEST_F(TransfersOnScriptedServer, BadAnswersLeaveTheRecordsAsTheyWere) {
+  const std::string v = row(502, 0, 0, 0, 1) + "," + row(304, 1, 0, std::nan(""), 0) + "," +
+                        row(870, 1, 0, 1e300, 0) + "," + row(829, 1, 0, 0, 300) + "," + row(830, 1, 0, 0, -5) + "," +
+                        row(831, 1, 0, 0, 65) + "," + row(903, 0, 0, 0, 72) + "," + row(904, 0, 0, 0, -5) + "," +
+                        row(905, 0, 0, 0, 73) + "," + row(500, 0, 0, 4.03312, 4) + "," +
+                        row(42, 0, 0, 0, 2147483647) + "," + row(45, 0, 0, 0, -1);
+  // Calls 0-4: the upload (no board); 5: status answered one item short; 6: a list status of 6; 7: NaN
+  // in 304; 8: garbage.
+  ASSERT_NO_FATAL_FAILURE(start(v, R"({"5":{"short":true},"6":{"status":6},"8":{"garbage":true}})"));
+  ASSERT_EQ(GC::UploadConfig(true, true), 0);
+  EXPECT_EQ(config_->Channel(1)->ChannelName(), "A");
+  EXPECT_EQ(config_->HostNameOsprey(), "H");
+  EXPECT_EQ(config_->Channel(1)->MaxColTempDbl(), 1e300);
+  EXPECT_EQ(config_->TotalDetectedExtBoards(), 0) << "2^31-1 boards: out of range";
+  EXPECT_EQ(config_->TotalDetectedDigOutputs(), 0) << "-1 outputs: out of range";
+  status_->StoreErrorNr(0);
+  const auto before = recordtest::bytesOf([&](std::int16_t n) { status_->DataPut(n, true); });
+  struct Case {
+    const char* name;
+    std::int32_t result;  // -1: the library's own code for garbage, anything but 0 and 28
+  };
+  for (const Case& c : std::vector<Case>{{"one item short", 1014}, {"list status 6", 6}}) {
+    SCOPED_TRACE(c.name);
+    recorder_->messages.clear();
+    EXPECT_EQ(GC::UploadStatus(), c.result);
+    EXPECT_EQ(recordtest::bytesOf([&](std::int16_t n) { status_->DataPut(n, true); }), before);
+    EXPECT_EQ(recorder_->messages, (Messages{{"Upload GC Status; ReadParamList error=" + std::to_string(c.result), 0}}));
+  }
+  try {
+    GC::UploadStatus();
+    ADD_FAILURE() << "no overflow";
+  } catch (const RuntimeError& e) {
+    EXPECT_EQ(e.number(), 6);
+  }
+  EXPECT_EQ(recordtest::bytesOf([&](std::int16_t n) { status_->DataPut(n, true); }), before);
+  recorder_->messages.clear();
+  const std::int32_t garbage = GC::UploadStatus();
+  EXPECT_TRUE(garbage != 0 && garbage != 28) << garbage;
+  EXPECT_EQ(recordtest::bytesOf([&](std::int16_t n) { status_->DataPut(n, true); }), before);
+  EXPECT_EQ(recorder_->messages, (Messages{{"Upload GC Status; ReadParamList error=" + std::to_string(garbage), 0}}));
+  EXPECT_EQ(keptCalls(), 9);
+}
+
+}  // namespace
