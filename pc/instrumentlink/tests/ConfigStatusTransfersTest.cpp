@@ -714,6 +714,29 @@ TEST_F(TransfersOnFake, TextsAndTheFirstErrorStore) {
   }
 }
 
+TEST_F(TransfersOnFake, AFailingItemIsReportedByItsNumberAndName) {
+  struct Case {
+    std::uint32_t parm, channel;
+    const char* message;
+  };
+  const std::vector<Case> cases = {
+      {219, 1, "Upload Config; Error=17 on paramID=219 (PARM_CM_TCD_SIMGRAM)"},
+      {701, 1, "Upload Config; Error=17 on paramID=701 (PARM_CCEDS_EGC_IS_CONFIGURED)"},
+      {10101, 0, "Upload Config; Error=17 on paramID=10101 (Read/Write Parameter 10101)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.parm);
+    resetFake();
+    installed({1});
+    firmware(kFirmwareAllGates);
+    set(c.parm, c.channel, 0, 0.0, 17);
+    recorder_->messages.clear();
+    EXPECT_EQ(GC::UploadConfig(false, true), 28);
+    EXPECT_EQ(recorder_->messages, (Messages{{c.message, 0}}));
+    EXPECT_EQ(status_->StoreParmID(), static_cast<std::int32_t>(c.parm));
+  }
+}
+
 TEST_F(TransfersOnFake, AFailedListLeavesItsFieldsAndTheDefaultsAsTheyWere) {
   // Distinct values everywhere, then an upload whose every list fails: only the defaults and the
   // board table (cleared before its list) change.
