@@ -17,6 +17,7 @@
 #include "BenchRun.h"
 #include "ChildProcess.h"
 #include "ClientLibrary.h"
+#include "ConfigTransfers.h"
 #include "EventLoop.h"
 #include "GC.h"
 #include "IInstrument.h"
@@ -25,6 +26,7 @@
 #include "PortRange.h"
 #include "SettingsStore.h"
 #include "SimulatedIoc.h"
+#include "StatusTransfers.h"
 #include "TempRoot.h"
 
 namespace {
@@ -61,9 +63,16 @@ struct Core {
   bool ready = false;
   Core() {
     session().use(CLIENT_DLL);
-    ioc.start({"--fitted", "15"});  // four channels, for the method transfers
+    // Four channels fitted and reported installed, an extension board: the configuration upload's six
+    // lists at their longest.
+    ioc.start({"--fitted", "15", "--board", "0:3"});
+    std::string fixture = R"({"values":[)";
+    for (int n = 1; n <= 4; ++n)
+      fixture += std::string(n > 1 ? "," : "") + R"({"parameter":)" + std::to_string(501 + n) + R"(,"integer":1})";
+    session().root.writeFile("/fixture.json", fixture + "]}");
     core = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
+        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + session().root.path("/fixture.json")});
     if (!core->waitForOutput("Started reactor task", 20s)) return;
     const auto config = (*session().instrument)->DConfig();
     config->EthernetSelected(true);
@@ -80,13 +89,15 @@ struct Core {
   }
 };
 
-Core& core() {
-  static Core c;
-  return c;
+// One analyser for every benchmark that needs it.
+Core& analyser() {
+  static Core core;
+  return core;
 }
 
 void BM_ReadList199ThroughTheBinding(benchmark::State& state) {
-  if (!core().ready) {
+  Core& core = analyser();
+  if (!core.ready) {
     state.SkipWithError("AnalyzerCore not reached");
     return;
   }
@@ -106,7 +117,7 @@ BENCHMARK(BM_ReadList199ThroughTheBinding)->UseRealTime()->Iterations(testsuppor
 
 
 // The method benchmarks run before the stand-in library is bound.
-bool methodLink() { return core().ready; }
+bool methodLink() { return analyser().ready; }
 
 // Four used channels with every option, a programmed pressure and the inversion window: 72 records.
 void fourChannelMethod() {
@@ -183,6 +194,82 @@ void BM_GetMethodValidation(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(osprey->GetMethodValidation(chanError));
 }
 BENCHMARK(BM_GetMethodValidation)->Iterations(testsupport::fullOrSmoke(100000, 10));
+
+// The configuration and status transfers on the same analyser, as a controller in service mode.
+Core* controller(benchmark::State& state) {
+  Core& core = analyser();
+  static bool inService = false;
+  if (core.ready && !inService) {
+    inService = GC::MakeConnection(0) == 0 &&
+                ClientLibrary::ExecuteCommand(ClientLibrary::ConnectionHandle(), 0, 8) == 0 &&
+                GC::UploadConfig(true, true) == 0;
+  }
+  if (!core.ready || !inService) {
+    state.SkipWithError("AnalyzerCore not reached, or no controller in service mode");
+    return nullptr;
+  }
+  return &core;
+}
+
+void BM_UploadConfigFourChannelsEveryGate(benchmark::State& state) {
+  if (controller(state) == nullptr) return;
+  for (auto _ : state) {
+    if (GC::UploadConfig(true, true) != 0) state.SkipWithError("upload failed");
+  }
+  const auto config = (*session().instrument)->DConfig();
+  state.counters["boards"] = config->TotalDetectedExtBoards();
+  int channels = 0;
+  for (int n = 1; n <= 4; ++n) channels += config->Channel(n)->ChanInstalled() ? 1 : 0;
+  state.counters["channels"] = channels;
+}
+BENCHMARK(BM_UploadConfigFourChannelsEveryGate)->UseRealTime()->Iterations(testsupport::fullOrSmoke(500, 2));
+
+void BM_UploadUSBConfiguration(benchmark::State& state) {
+  if (controller(state) == nullptr) return;
+  const auto config = (*session().instrument)->DConfig();
+  for (auto _ : state) {
+    if (GC::UploadUSBConfiguration() != 0) state.SkipWithError("USB upload failed");
+  }
+  // The analyser's own table size: one list per entry after the sizes' list.
+  state.counters["devices"] = config->USBDeviceActualListSize();
+  state.counters["entries"] = config->USBDeviceMaximumListSize();
+}
+BENCHMARK(BM_UploadUSBConfiguration)->UseRealTime()->Iterations(testsupport::fullOrSmoke(500, 2));
+
+// One entry of the USB table as the upload reads it once devices are present (the analyser here reports
+// none): 20 serial-number characters and the active flag.
+void BM_UsbDeviceEntryList(benchmark::State& state) {
+  if (controller(state) == nullptr) return;
+  GC::WorkingList list;
+  for (auto _ : state) {
+    list.Begin(false);
+    for (std::uint32_t step = 0; step < 20; ++step) list.Add(13002, 0, step);
+    list.Add(13003, 0);
+    if (GC::ReadList(list, [](const ParamList&, GC::Staging&) {}, "Bench") != 0) state.SkipWithError("entry failed");
+  }
+}
+BENCHMARK(BM_UsbDeviceEntryList)->UseRealTime()->Iterations(testsupport::fullOrSmoke(1000, 2));
+
+void BM_DownloadConfigUserAndAutomation16Inputs(benchmark::State& state) {
+  if (controller(state) == nullptr) return;
+  const auto config = (*session().instrument)->DConfig();
+  config->MaxDigitalInputs(16);
+  for (auto _ : state) {
+    if (GC::DownloadConfigUser() != 0 || GC::DownloadConfigAutomation() != 0) state.SkipWithError("download failed");
+  }
+}
+BENCHMARK(BM_DownloadConfigUserAndAutomation16Inputs)->UseRealTime()->Iterations(testsupport::fullOrSmoke(500, 2));
+
+void BM_StatusPollThreeListsFourChannels(benchmark::State& state) {
+  if (controller(state) == nullptr) return;
+  for (auto _ : state) {
+    const std::int32_t a = GC::UploadStatus();
+    const std::int32_t b = GC::UploadStatusAdvanced();
+    const std::int32_t c = GC::UploadStatusSetpoints();
+    if (a != 0 || b != 0 || c != 0) state.SkipWithError("status poll failed");
+  }
+}
+BENCHMARK(BM_StatusPollThreeListsFourChannels)->UseRealTime()->Iterations(testsupport::fullOrSmoke(1000, 2));
 
 // Last: it binds the stand-in library for the rest of the run.
 #ifdef FAKE_CLIENT
