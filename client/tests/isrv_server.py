@@ -2,7 +2,7 @@
 """A scripted parameter-and-command server written from the message tables alone (struct.pack,
 big-endian; ReadObject's fields least significant byte first), the peer of the client library's tests.
 
-    isrv_server.py PORT
+    isrv_server.py PORT [SCRIPT.json]
 
 Listens on 127.0.0.1:PORT, prints "ready", and serves until killed. It checks the bytes of every request
 it understands and behaves by what the client asks for, so one test drives each case:
@@ -12,7 +12,12 @@ it understands and behaves by what the client asks for, so one test drives each 
   906 length beyond the frame limit, 907 truncated frame and close, 908 refusal 1003, 909 twice;
   ReadObject 3: the request bytes are checked, the type is unknown; 98: lengths beyond the bytes;
   ReadParamList whose first parameter is 950: one item fewer than asked; else parameter + 0.5.
-A request whose bytes are wrong is answered with status 4242, and the fault goes to standard error."""
+A request whose bytes are wrong is answered with status 4242, and the fault goes to standard error.
+
+With a script (read again at each connection, so a test may change it between connections), list reads are answered from it instead: {"values": {"PARM/CHANNEL/STEP": [real, integer,
+status]}, "lists": {"K": "short" | "sequence"}}; an item not in "values" reads 0, 0, 0. The K-th list read
+(from 0) is answered one item short ("short") or under the next sequence number ("sequence"). Each list
+read is printed as "list K n=ITEMS"."""
 import socket
 import struct
 import sys
@@ -46,9 +51,18 @@ def text(field):
     return field.split(b"\0", 1)[0]
 
 
+SCRIPT_PATH = None
+
+
 class Connection:
     def __init__(self, conn):
         self.conn = conn
+        self.lists = 0
+        self.script = None
+        if SCRIPT_PATH is not None:
+            import json
+            with open(SCRIPT_PATH) as f:
+                self.script = json.load(f)
         self.silent = False
         self.faults = []
 
@@ -138,12 +152,31 @@ class Connection:
             name = b"NoSuchType"
             self.send(response(250, seq, struct.pack(">I", 0) + struct.pack("<II", len(name), 4) + name + b"\1\2\3\4"))
 
+    def scripted_list(self, seq, records):
+        k = self.lists
+        self.lists += 1
+        sys.stdout.write("list %d n=%d\n" % (k, len(records)))
+        sys.stdout.flush()
+        how = self.script.get("lists", {}).get(str(k))
+        values = self.script.get("values", {})
+        # Method first, then channel.
+        answers = [values.get("%d/%d/%d" % (parm, channel, step), [0.0, 0, 0]) for _m, channel, step, parm in records]
+        if how == "short":
+            answers = answers[:-1]
+        failed = any(a[2] != 0 for a in answers)
+        out = b"".join(struct.pack(">diI", float(a[0]), int(a[1]), int(a[2])) for a in answers)
+        reply_seq = seq + 1 if how == "sequence" else seq
+        self.send(response(400, reply_seq, struct.pack(">II", 28 if failed else 0, len(answers)) + out))
+
     def param_list(self, service, seq, body):
         handle, items = struct.unpack(">II", body[:8])
         size = 16 if service == 400 else 28
         if len(body) != 8 + size * items:
             self.fault("list size %d for %d items" % (len(body), items))
         records = [struct.unpack(">IIII", body[8 + size * i:8 + size * i + 16]) for i in range(items)]
+        if self.script is not None and service == 400:
+            self.scripted_list(seq, records)
+            return
         # Method first, then channel: the tests send method = 10 * channel + 1.
         for method, channel, _step, _parm in records:
             if method != 10 * channel + 1:
@@ -184,6 +217,9 @@ class Connection:
 
 
 def main():
+    global SCRIPT_PATH
+    if len(sys.argv) > 2:
+        SCRIPT_PATH = sys.argv[2]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", int(sys.argv[1])))

@@ -220,6 +220,8 @@ TEST_F(PEKROnFake, ResultsValuesAreConvertedAndStored) {
   set(1, 0, 1215, 0, 1);
   name(1, 2, std::string("H2"));
   name(1, 30, std::string("  N2 ") + std::string(1, '\0') + "x");
+  set(1, 30, 1176 + 7, 0, 300);  // codes outside 0-255 count as NUL
+  set(1, 30, 1176 + 8, 0, -5);
   // Peak 1: every value of the table, times in minutes.
   const std::vector<std::tuple<unsigned long, double, long>> peak1 = {
       {1203, 1234.5, 0}, {1204, 56.25, 0}, {1219, 0.5, 0},  {1207, 0.01, 0}, {1208, 1.125, 0}, {1161, 0.25, 0},

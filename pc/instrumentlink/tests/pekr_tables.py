@@ -9,6 +9,14 @@
         Method, Step, ParmID, realvalue, intvalue, ServiceStatus) against the lists the scenario
         asks for; prints "ok" or the first difference.
 
+    pekr_tables.py program0 CLIENT_DIR PORT CHANNEL N ...
+        logs in to the analyser's parameter service (isrv_client.py from CLIENT_DIR) as a reader and
+        reads program 0 of the channel: its size and each entry's integrator code (1156); "ok" when
+        they are the codes of the PC's event numbers N in order.
+    pekr_tables.py peaks CLIENT_DIR PORT CHANNEL
+        the same login; prints the channel's peak count (1202) and, per peak, "i area height seconds"
+        (1203, 1204, and 1219 turned from minutes into seconds).
+
 A scenario: {"gate": bool, "channels": [{"n": 1, "peaks": [[identified, row], ...],
 "baselines": B, "windows": W}, ...]} with the used channels in order."""
 import json
@@ -82,7 +90,53 @@ def expected(scenario):
     return out
 
 
+def code_of(number):
+    for code, (n, kind) in EVENTS.items():
+        if n == number or (kind == 's' and number in n):
+            return code
+    return None
+
+
+def client(directory, port):
+    sys.path.insert(0, directory)
+    import isrv_client
+    isrv_client.PORT = port
+    return isrv_client.logged_in_when_up()
+
+
+def program0(directory, port, channel, numbers):
+    c = client(directory, port)
+    _, status, body, _ = c.call(225, struct.pack('>IIII', c.handle, 0, channel, 0))
+    if status != 0:
+        return 'ReadProgramInfo status %d' % status
+    used, _maximum = struct.unpack('>II', body[4:12])
+    if used != len(numbers):
+        return 'program 0 holds %d entries, expected %d' % (used, len(numbers))
+    for e, n in enumerate(numbers, 1):
+        status, _real, code = c.read_param(1156, channel=channel, step=e)
+        if status != 0 or code != code_of(n):
+            return 'entry %d: status %d code %s, expected %s (event %d)' % (e, status, code, code_of(n), n)
+    return 'ok'
+
+
+def peaks(directory, port, channel):
+    c = client(directory, port)
+    _, _, count = c.read_param(1202, channel=channel)
+    print(count)
+    for i in range(1, count + 1):
+        area = c.read_param(1203, channel=channel, step=i)[1]
+        height = c.read_param(1204, channel=channel, step=i)[1]
+        minutes = c.read_param(1219, channel=channel, step=i)[1]
+        print(i, repr(area), repr(height), repr(minutes * 60))
+
+
 def main():
+    if sys.argv[1] == 'program0':
+        print(program0(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), [int(n) for n in sys.argv[5:]]))
+        return 0
+    if sys.argv[1] == 'peaks':
+        peaks(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))
+        return 0
     if sys.argv[1] == 'events':
         for arg in sys.argv[2:]:
             code, integer, real = arg.split(':')
