@@ -451,7 +451,7 @@ TEST(PEKREventCodes, EveryCodeAgainstTheTable) {
 
 TEST_F(PEKROnFake, EventsUploadStoresRowsAsThePCKeepsThem) {
   use({1, 2});
-  for (int e = 1; e <= 6; ++e) ClientLibrary::InsertProgramStep(ClientLibrary::ConnectionHandle(), 0, 1, 0, e);
+  for (int e = 1; e <= 8; ++e) ClientLibrary::InsertProgramStep(ClientLibrary::ConnectionHandle(), 0, 1, 0, e);
   struct Row {
     long code, integer;
     double real, minutes;
@@ -465,6 +465,8 @@ TEST_F(PEKROnFake, EventsUploadStoresRowsAsThePCKeepsThem) {
       {204, 4, 9, 0.4, 0, 4.0f, 24.0f},           // no PC number: an enabled row with EventID 0
       {5, 3, 1e38, 0.5, 2, 0.0f, 30.0f},          // a real beyond 1e37
       {8, 0, std::nan(""), 1e39, 51, 0.0f, 0.0f},  // NaN value, a start time no single holds
+      {401, 0, -2e37, 0.1, 10, 0.0f, 6.0f},        // a real below -1e37
+      {401, 0, -1e37, 0.1, 10, -1e37f, 6.0f},      // the bound itself is kept
   };
   for (std::size_t e = 0; e < rows.size(); ++e) {
     set(1, e + 1, 1156, 0, rows[e].code);
@@ -472,11 +474,11 @@ TEST_F(PEKROnFake, EventsUploadStoresRowsAsThePCKeepsThem) {
     set(1, e + 1, 1159, rows[e].real, 0);
     set(1, e + 1, 1158, 0, rows[e].integer);
   }
-  events_->Channel(1)->Events(7)->Enabled(true);  // cleared first
-  events_->Channel(1)->Events(7)->EventID(5);
+  events_->Channel(1)->Events(9)->Enabled(true);  // cleared first
+  events_->Channel(1)->Events(9)->EventID(5);
   ASSERT_EQ(PEKR::UploadIntegrationEvents(), 0);
   const auto ch = events_->Channel(1);
-  EXPECT_EQ(ch->TotalEvents(), 6);
+  EXPECT_EQ(ch->TotalEvents(), 8);
   for (std::size_t e = 0; e < rows.size(); ++e) {
     SCOPED_TRACE(e + 1);
     const auto r = ch->Events(static_cast<std::int32_t>(e + 1));
@@ -485,11 +487,11 @@ TEST_F(PEKROnFake, EventsUploadStoresRowsAsThePCKeepsThem) {
     EXPECT_FLOAT_EQ(r->Value(), rows[e].value);
     EXPECT_FLOAT_EQ(r->StartTime(), rows[e].seconds);
   }
-  EXPECT_FALSE(ch->Events(7)->Enabled());
-  EXPECT_EQ(ch->Events(7)->EventID(), 0);
+  EXPECT_FALSE(ch->Events(9)->Enabled());
+  EXPECT_EQ(ch->Events(9)->EventID(), 0);
   // The list: four items a row in the order 1156, 1157, 1159, 1158.
   const auto l = list(0);
-  ASSERT_EQ(l.size(), 24u);
+  ASSERT_EQ(l.size(), 32u);
   EXPECT_EQ(l[2].parm, 1159u);
   EXPECT_EQ(l[7].parm, 1158u);
   EXPECT_EQ(l[7].step, 2u);
@@ -676,13 +678,21 @@ TEST_F(PEKROnFake, SettingsBothWays) {
   set(0, 0, 2304, 0, 1);
   set(0, 0, 2300, 0, -1);
   set(4, 0, 1169, 0, 9);
+  set(4, 0, 1171, 0, 5);
+  set(4, 0, 1170, 0, 6);
+  set(4, 0, 1172, 0.75, 0);
   set(4, 0, 1173, 0.125, 0);
+  set(4, 0, 1174, 2.25, 0);
   ASSERT_EQ(PEKR::UploadIntegrationSpecial(), 0);
   EXPECT_FALSE(e->PEKROnOff());
   EXPECT_TRUE(e->AnyAppDisabled());
   EXPECT_FALSE(e->AnyAppTestConc());
   EXPECT_EQ(e->Channel(4)->NoiseReduction(), 9);
+  EXPECT_EQ(e->Channel(4)->ComputeBaseline(), 5);
+  EXPECT_EQ(e->Channel(4)->RelativeThreshold(), 6);
+  EXPECT_EQ(e->Channel(4)->SpikeReduction(), 0.75);
   EXPECT_EQ(e->Channel(4)->DeltaTime(), 0.125);
+  EXPECT_EQ(e->Channel(4)->DelayTime(), 2.25);
   EXPECT_EQ(e->Channel(2)->DeltaTime(), 0.0);
   EXPECT_EQ(list(1).size(), 15u);
 
@@ -742,6 +752,7 @@ TEST_F(PEKROnFake, TheSequencesStopAtTheFirstFailure) {
       {"upload, events fail", false, "ReadProgramInfo", 0,
        {"UploadPeakTable", "UploadCalibrationMethod", "UploadCalibrationResults"}, 1},
       {"upload, events list fails", false, "ReadParamList", 1014, {}, 1},
+      {"upload, settings fail", false, "SecondRead", 1014, {}, 2},
       {"upload, calibration method fails", false, "UploadCalibrationMethod", 9,
        {"UploadPeakTable", "UploadCalibrationMethod"}, 2},
   };
@@ -753,11 +764,14 @@ TEST_F(PEKROnFake, TheSequencesStopAtTheFirstFailure) {
     ran.clear();
     status.clear();
     const std::string failing = c.failing ? c.failing : "";
+    NthCall second{&fake_, "ReadParamList", 2, 1014};
     if (failing == "WriteSpecial") fake_.SetWriteStatus(0, 1100, 4);
+    else if (failing == "SecondRead") fake_.OnEnter("ReadParamList", &NthCall::hook, &second);
     else if (failing.rfind("Download", 0) == 0 || failing.rfind("Upload", 0) == 0) status[failing] = c.result;
     else if (!failing.empty()) fake_.SetResult(c.failing, c.result == 0 ? 1014 : c.result);
     const std::int32_t result = c.download ? PEKR::DownloadPEKRMethod() : PEKR::UploadPEKRMethod();
-    if (!failing.empty()) fake_.ClearResult(c.failing);
+    fake_.OnEnter("ReadParamList", nullptr, nullptr);
+    if (!failing.empty()) fake_.ClearResult(failing == "SecondRead" ? "ReadParamList" : c.failing);
     EXPECT_EQ(result, c.result);
     EXPECT_EQ(ran, c.doubles);
     EXPECT_EQ(static_cast<std::size_t>(fake_.ListCount()), c.libraryLists);
