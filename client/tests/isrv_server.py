@@ -2,7 +2,7 @@
 """A scripted parameter-and-command server written from the message tables alone (struct.pack,
 big-endian; ReadObject's fields least significant byte first), the peer of the client library's tests.
 
-    isrv_server.py PORT
+    isrv_server.py PORT [SCRIPT.json]
 
 Listens on 127.0.0.1:PORT, prints "ready", and serves until killed. It checks the bytes of every request
 it understands and behaves by what the client asks for, so one test drives each case:
@@ -22,7 +22,13 @@ them. SCRIPT: {"log": DIR, "values": [[parm, channel, step, real, integer, statu
 reads 0.0 / 0 with status 0; the K-th list call (from 0, over every connection) answers as given: a
 whole-list status and no items, one item fewer, or bytes that are no frame. Each list call is written to
 DIR/K.R (read) or DIR/K.W (write) as the 32-byte records of the client API (little-endian Channel, Method,
-Step, ParmID, realvalue, intvalue, ServiceStatus) with the values a write carried."""
+Step, ParmID, realvalue, intvalue, ServiceStatus) with the values a write carried.
+
+A script without "log" is read again at each connection (a test may change it between connections) and
+answers list reads only: {"values": {"PARM/CHANNEL/STEP": [real, integer, status]}, "lists": {"K":
+"short" | "sequence"}}; an item not in "values" reads 0, 0, 0. The K-th list read of the connection (from
+0) is answered one item short ("short") or under the next sequence number ("sequence"). Each list read
+is printed as "list K n=ITEMS"."""
 import json
 import socket
 import struct
@@ -57,9 +63,17 @@ def text(field):
     return field.split(b"\0", 1)[0]
 
 
+SCRIPT_PATH = None
+
+
 class Connection:
     def __init__(self, conn):
         self.conn = conn
+        self.lists = 0
+        self.script = None
+        if SCRIPT_PATH is not None:
+            with open(SCRIPT_PATH) as f:
+                self.script = json.load(f)
         self.silent = False
         self.faults = []
 
@@ -183,6 +197,22 @@ class Connection:
             out = b"".join(struct.pack(">I", a[2]) for a in answers)
         self.send(response(service, seq, struct.pack(">II", 28 if failed else 0, len(answers)) + out))
 
+    def per_connection_list(self, seq, records):
+        k = self.lists
+        self.lists += 1
+        sys.stdout.write("list %d n=%d\n" % (k, len(records)))
+        sys.stdout.flush()
+        how = self.script.get("lists", {}).get(str(k))
+        values = self.script.get("values", {})
+        # Method first, then channel.
+        answers = [values.get("%d/%d/%d" % (parm, channel, step), [0.0, 0, 0]) for _m, channel, step, parm in records]
+        if how == "short":
+            answers = answers[:-1]
+        failed = any(a[2] != 0 for a in answers)
+        out = b"".join(struct.pack(">diI", float(a[0]), int(a[1]), int(a[2])) for a in answers)
+        reply_seq = seq + 1 if how == "sequence" else seq
+        self.send(response(400, reply_seq, struct.pack(">II", 28 if failed else 0, len(answers)) + out))
+
     def param_list(self, service, seq, body):
         if SCRIPT is not None:
             self.scripted_list(service, seq, body)
@@ -192,6 +222,9 @@ class Connection:
         if len(body) != 8 + size * items:
             self.fault("list size %d for %d items" % (len(body), items))
         records = [struct.unpack(">IIII", body[8 + size * i:8 + size * i + 16]) for i in range(items)]
+        if self.script is not None and service == 400:
+            self.per_connection_list(seq, records)
+            return
         # Method first, then channel: the tests send method = 10 * channel + 1.
         for method, channel, _step, _parm in records:
             if method != 10 * channel + 1:
@@ -242,9 +275,14 @@ def load_script(path):
 
 
 def main():
-    global SCRIPT
+    global SCRIPT, SCRIPT_PATH
     if len(sys.argv) > 2:
-        SCRIPT = load_script(sys.argv[2])
+        with open(sys.argv[2]) as f:
+            recorded = "log" in json.load(f)
+        if recorded:
+            SCRIPT = load_script(sys.argv[2])
+        else:
+            SCRIPT_PATH = sys.argv[2]
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", int(sys.argv[1])))

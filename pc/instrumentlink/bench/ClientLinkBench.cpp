@@ -22,6 +22,9 @@
 #include "GC.h"
 #include "IInstrument.h"
 #include "MethodTransfers.h"
+#include "MethodModule.h"
+#include "PEKRModule.h"
+#include "PEKRTransfers.h"
 #include "OspreyModule.h"
 #include "PortRange.h"
 #include "SettingsStore.h"
@@ -57,6 +60,14 @@ Session& session() {
   return s;
 }
 
+// The integrator's program tables for the transfers' benchmark: 30 timed events per channel.
+std::string integratorPrograms() {
+  std::string programs;
+  for (int n = 1; n <= 4; ++n)
+    programs += std::string(n > 1 ? "," : "") + "{\"channel\":" + std::to_string(n) + ",\"program\":0,\"steps\":30}";
+  return "\"programs\":[" + programs + "]";
+}
+
 struct Core {
   testsupport::SimulatedIoc ioc;
   std::unique_ptr<testsupport::ChildProcess> core;
@@ -69,7 +80,7 @@ struct Core {
     std::string fixture = R"({"values":[)";
     for (int n = 1; n <= 4; ++n)
       fixture += std::string(n > 1 ? "," : "") + R"({"parameter":)" + std::to_string(501 + n) + R"(,"integer":1})";
-    session().root.writeFile("/fixture.json", fixture + "]}");
+    session().root.writeFile("/fixture.json", fixture + "]," + integratorPrograms() + "}");
     core = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
         std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + session().root.path("/fixture.json")});
@@ -88,6 +99,53 @@ struct Core {
     core->wait(20s);
   }
 };
+
+// The integration results of four channels of 99 identified peaks with baselines (1 + 4 + 396 lists,
+// at most 45 items each) through the real library on loopback. AnalyzerCore's integrator answers its
+// results itself, and a run on the simulators finds no peaks, so the scripted server isrv_server.py
+// stands in for it here; it runs first and leaves the session's ports to AnalyzerCore.
+void BM_UploadIntegrationResultsFourChannelsOf99Peaks(benchmark::State& state) {
+  std::string values;
+  const auto value = [&](int parameter, int channel, int step, int integer) {
+    values += std::string(values.empty() ? "" : ",") + "\"" + std::to_string(parameter) + "/" +
+              std::to_string(channel) + "/" + std::to_string(step) + "\": [0, " + std::to_string(integer) + ", 0]";
+  };
+  for (int n = 1; n <= 4; ++n) {
+    for (int p : {1202, 1214, 1249}) value(p, n, 0, 99);
+    for (int i = 1; i <= 99; ++i) {
+      value(1209, n, i, 1);
+      value(1218, n, i, 1 + i % 29);
+    }
+  }
+  session().root.writeFile("/results.json", "{\"values\": {" + values + "}}");
+  testsupport::ChildProcess server(std::vector<std::string>{"/usr/bin/python3", ISRV_SERVER,
+                                                            std::to_string(session().ports.port(6120)),
+                                                            session().root.path("/results.json")});
+  session().use(CLIENT_DLL);
+  const auto config = (*session().instrument)->DConfig();
+  config->EthernetSelected(true);
+  for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+  for (int n = 1; n <= 4; ++n) config->Channel(n)->ChanInstalled(true);
+  config->InstrInfo()->MPUFirmware(4.03312);
+  if (!server.waitForOutput("ready", 20s) || GC::StartAnalyzerCore() != 0 || GC::MakeConnection(1) != 0) {
+    state.SkipWithError("scripted server not reached");
+    return;
+  }
+  const auto results = PEKR::GetPEKRResults();
+  for (auto _ : state) {
+    if (PEKR::UploadIntegrationResults() != 0) state.SkipWithError("upload failed");
+  }
+  if (results->Channel(4)->PeaksDetected() != 99 || results->Channel(4)->Peak(99)->PeakID() != 396)
+    state.SkipWithError("the script's peaks were not read");
+  state.counters["lists"] = 1 + 4 + 4 * 99;
+  ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
+  ClientLibrary::shutdownGC();
+  ClientLibrary::Unbind();
+  server.signal(SIGTERM);
+  server.wait(10s);
+}
+BENCHMARK(BM_UploadIntegrationResultsFourChannelsOf99Peaks)->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(testsupport::fullOrSmoke(20, 1));
 
 // One analyser for every benchmark that needs it.
 Core& analyser() {
@@ -270,6 +328,30 @@ void BM_StatusPollThreeListsFourChannels(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StatusPollThreeListsFourChannels)->UseRealTime()->Iterations(testsupport::fullOrSmoke(1000, 2));
+
+// The method upload's events and settings with 4 x 30 events on the fixture's program tables (the
+// peak-table and calibration parts stand in as no-ops).
+void BM_UploadPEKRMethodFourChannelsOf30Events(benchmark::State& state) {
+  Core& core = analyser();
+  if (!core.ready) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  const auto config = (*session().instrument)->DConfig();
+  for (int n = 1; n <= 4; ++n) config->Channel(n)->ChanInstalled(true);
+  const auto none = [] { return 0; };
+  PEKR::SetPeakTableCalibration({none, none, none, none, none});
+  const auto events = Method::GetIntegrationEvents();
+  for (auto _ : state) {
+    if (PEKR::UploadPEKRMethod() != 0) state.SkipWithError("upload failed");
+  }
+  if (events->Channel(4)->TotalEvents() != 30) state.SkipWithError("the fixture's events were not read");
+  PEKR::SetPeakTableCalibration({});
+  // Per channel a size read and a list of 120 items; then the settings' list.
+  state.counters["calls"] = 4 + 4 + 1;
+}
+BENCHMARK(BM_UploadPEKRMethodFourChannelsOf30Events)->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(testsupport::fullOrSmoke(50, 1));
 
 // Last: it binds the stand-in library for the rest of the run.
 #ifdef FAKE_CLIENT

@@ -2,10 +2,7 @@
 // Module PEKR: its shared objects, created by the first user and released by the last, per thread.
 #include "ComObject.h"
 
-#include "Skeleton.h"
-
-// Placeholders until their records land.
-IL_SKELETON_CLASS(CPEKRResults)
+#include "PEKRResults.h"
 
 namespace PEKR {
 

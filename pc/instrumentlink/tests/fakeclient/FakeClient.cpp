@@ -285,6 +285,8 @@ FAKE_API UL GetParamInfo(UL, UL, UL, UL, UL, UL*, UL*, UL*, double*, double*, do
 FAKE_API UL PresetProgram(UL h, UL m, UL c, UL p) {
   record("PresetProgram h=" + std::to_string(h) + " " + std::to_string(m) + " " + std::to_string(c) + " " +
          std::to_string(p));
+  long status = 0;
+  if (overridden("PresetProgram", status)) return static_cast<UL>(status);
   if (!open(h)) return kInvalidHandle;
   if (p > 2) return kBadProgram;
   st().programs[{c, p}].clear();
@@ -293,6 +295,8 @@ FAKE_API UL PresetProgram(UL h, UL m, UL c, UL p) {
 FAKE_API UL InsertProgramStep(UL h, UL m, UL c, UL p, UL s) {
   record("InsertProgramStep h=" + std::to_string(h) + " " + std::to_string(m) + " " + std::to_string(c) + " " +
          std::to_string(p) + " " + std::to_string(s));
+  long status = 0;
+  if (overridden("InsertProgramStep", status)) return static_cast<UL>(status);
   if (!open(h)) return kInvalidHandle;
   if (p > 2) return kBadProgram;
   auto& t = st().programs[{c, p}];
@@ -302,6 +306,8 @@ FAKE_API UL InsertProgramStep(UL h, UL m, UL c, UL p, UL s) {
 }
 FAKE_API UL ReadProgramInfo(UL h, UL, UL c, UL p, UL* total, UL* maximum) {
   record("ReadProgramInfo h=" + std::to_string(h) + " " + std::to_string(c) + " " + std::to_string(p));
+  long status = 0;
+  if (overridden("ReadProgramInfo", status)) return static_cast<UL>(status);
   if (!open(h)) return kInvalidHandle;
   if (p > 2) return kBadProgram;
   *total = st().programs[{c, p}].size();
