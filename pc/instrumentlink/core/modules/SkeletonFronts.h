@@ -1,6 +1,7 @@
 #pragma once
 // The root objects' fronts whose own work has not landed yet. Each root creates its own instance;
 // the members declared here fail with run-time error 445 until the real front replaces it.
+#include "IGC.h"
 #include "IOspreyAPI.h"
 #include "Skeleton.h"
 
@@ -12,7 +13,6 @@ IL_SKELETON_CLASS(IAutomation)
 IL_SKELETON_CLASS(IEventControl)
 IL_SKELETON_CLASS(IFTPClient)
 IL_SKELETON_CLASS(IUSBClient)
-IL_SKELETON_CLASS(IGC)
 IL_SKELETON_CLASS(IModbusTable)
 IL_SKELETON_CLASS(IRunModeAPI)
 IL_SKELETON_CLASS(ISiteInfo)
