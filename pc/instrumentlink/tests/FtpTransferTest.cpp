@@ -182,6 +182,9 @@ TEST_F(FtpTransfer, AFetchReplacesAnExistingLocalFile) {
   ASSERT_EQ(get("SAMPRSLT.TXT", local_ + "/SAMPRSLT.TXT"), 0);
   EXPECT_EQ(testsupport::readFile(local_ + "/SAMPRSLT.TXT"), "fresh results\r\n") << "shorter, not overlaid";
   EXPECT_EQ(folder(local_), std::vector<std::string>{"SAMPRSLT.TXT"});
+  // The server's address is the four parts read as numbers and joined.
+  for (const auto& [i, part] : {std::pair{1, "00"}, {2, " 0"}, {3, "001"}}) config_->IPAddress(i, part);
+  ASSERT_EQ(get("SAMPRSLT.TXT", local_ + "/SAMPRSLT.TXT"), 0);
   // A relative local name is the working folder's.
   char cwd[4096];
   ASSERT_EQ(::getcwd(cwd, sizeof cwd), cwd);
