@@ -14,13 +14,13 @@ macro(analyzer_add_subdirectories)
   endforeach()
 endmacro()
 
-# analyzer_test(NAME SOURCES a.cpp ... LIBS x y [LABEL unit|integration|gui] [TIMEOUT s])
+# analyzer_test(NAME SOURCES a.cpp ... LIBS x y [LABEL unit|integration|gui] [TIMEOUT s] [ENVIRONMENT VAR=value])
 # One GoogleTest executable; every test case becomes its own CTest entry so ctest -j runs them in parallel.
 function(analyzer_test NAME)
   if(NOT ANALYZER_TESTS)
     return()
   endif()
-  cmake_parse_arguments(T "" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "" "LABEL;TIMEOUT;ENVIRONMENT" "SOURCES;LIBS" ${ARGN})
   if(NOT T_LABEL)
     set(T_LABEL unit)
   endif()
@@ -29,10 +29,14 @@ function(analyzer_test NAME)
   endif()
   add_executable(${NAME} ${T_SOURCES})
   target_link_libraries(${NAME} PRIVATE ${T_LIBS} TestSupport GTest::gtest_main GTest::gmock)
+  set(props LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+  if(T_ENVIRONMENT)
+    list(APPEND props ENVIRONMENT "${T_ENVIRONMENT}")
+  endif()
   gtest_discover_tests(${NAME}
     WORKING_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS ${T_LABEL} TIMEOUT ${T_TIMEOUT})
+    PROPERTIES ${props})
 endfunction()
 
 # analyzer_bench(NAME SOURCES a.cpp ... LIBS x y): a Google Benchmark program, run by CTest only as a short smoke run.

@@ -105,6 +105,8 @@ class Secret {
     char perms[8] = {};
     while (std::fgets(line, sizeof line, maps) != nullptr) {
       if (std::sscanf(line, "%lx-%lx %4s", &start, &end, perms) != 3 || perms[0] != 'r' || perms[1] != 'w') continue;
+      // A sanitizer's shadow memory: terabytes reserved, holding no data of ours, too long to read.
+      if (end - start > (1ul << 32)) continue;
       scan(start, std::min(end, std::max(start, own)));
       scan(std::max(start, std::min(end, ownEnd)), end);
     }

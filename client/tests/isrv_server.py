@@ -12,7 +12,18 @@ it understands and behaves by what the client asks for, so one test drives each 
   906 length beyond the frame limit, 907 truncated frame and close, 908 refusal 1003, 909 twice;
   ReadObject 3: the request bytes are checked, the type is unknown; 98: lengths beyond the bytes;
   ReadParamList whose first parameter is 950: one item fewer than asked; else parameter + 0.5.
-A request whose bytes are wrong is answered with status 4242, and the fault goes to standard error."""
+A request whose bytes are wrong is answered with status 4242, and the fault goes to standard error.
+
+    isrv_server.py PORT SCRIPT.json
+
+answers the list calls as the script tells instead (the method check above is off) and records each of
+them. SCRIPT: {"log": DIR, "values": [[parm, channel, step, real, integer, status], ...],
+"lists": {"K": {"status": N} | {"short": true} | {"garbage": true}}}. An item the script does not name
+reads 0.0 / 0 with status 0; the K-th list call (from 0, over every connection) answers as given: a
+whole-list status and no items, one item fewer, or bytes that are no frame. Each list call is written to
+DIR/K.R (read) or DIR/K.W (write) as the 32-byte records of the client API (little-endian Channel, Method,
+Step, ParmID, realvalue, intvalue, ServiceStatus) with the values a write carried."""
+import json
 import socket
 import struct
 import sys
@@ -138,7 +149,44 @@ class Connection:
             name = b"NoSuchType"
             self.send(response(250, seq, struct.pack(">I", 0) + struct.pack("<II", len(name), 4) + name + b"\1\2\3\4"))
 
+    def scripted_list(self, service, seq, body):
+        handle, items = struct.unpack(">II", body[:8])
+        size = 16 if service == 400 else 28
+        if len(body) != 8 + size * items:
+            self.fault("list size %d for %d items" % (len(body), items))
+        with SCRIPT["lock"]:
+            k = SCRIPT["calls"]
+            SCRIPT["calls"] += 1
+        saved = b""
+        answers = []
+        for i in range(items):
+            at = 8 + size * i
+            method, channel, step, parm = struct.unpack(">IIII", body[at:at + 16])
+            real, integer = struct.unpack(">di", body[at + 16:at + 28]) if service == 500 else (0.0, 0)
+            saved += struct.pack("<IIIIdiI", channel, method, step, parm, real, integer, 0)
+            answers.append(SCRIPT["values"].get((parm, channel, step), (0.0, 0, 0)))
+        with open("%s/%d.%s" % (SCRIPT["log"], k, "R" if service == 400 else "W"), "wb") as f:
+            f.write(saved)
+        how = SCRIPT["lists"].get(str(k), {})
+        if "status" in how:
+            self.send(response(service, seq, struct.pack(">II", how["status"], 0)))
+            return
+        if how.get("garbage"):
+            self.send(b"garbage that is no frame at all")
+            return
+        if how.get("short"):
+            answers = answers[:-1]
+        failed = any(a[2] != 0 for a in answers)
+        if service == 400:
+            out = b"".join(struct.pack(">diI", *a) for a in answers)
+        else:
+            out = b"".join(struct.pack(">I", a[2]) for a in answers)
+        self.send(response(service, seq, struct.pack(">II", 28 if failed else 0, len(answers)) + out))
+
     def param_list(self, service, seq, body):
+        if SCRIPT is not None:
+            self.scripted_list(service, seq, body)
+            return
         handle, items = struct.unpack(">II", body[:8])
         size = 16 if service == 400 else 28
         if len(body) != 8 + size * items:
@@ -183,7 +231,20 @@ class Connection:
             self.conn.close()
 
 
+SCRIPT = None
+
+
+def load_script(path):
+    with open(path) as f:
+        script = json.load(f)
+    return {"log": script["log"], "lists": script.get("lists", {}), "calls": 0, "lock": threading.Lock(),
+            "values": {(v[0], v[1], v[2]): (float(v[3]), int(v[4]), int(v[5])) for v in script.get("values", [])}}
+
+
 def main():
+    global SCRIPT
+    if len(sys.argv) > 2:
+        SCRIPT = load_script(sys.argv[2])
     listener = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
     listener.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
     listener.bind(("127.0.0.1", int(sys.argv[1])))

@@ -1,7 +1,8 @@
 // The client-library binding: a 199-item list read through GC::ReadList and the real library against
-// AnalyzerCore (compare ClientDllBench's BM_ReadParamList199 for the library alone), a single-value
-// read with its message-pump pass on the scripted stand-in library, a command's round trip against
-// AnalyzerCore, and module FTPServer's login test and 1 MiB transfers against pyftpdlib on loopback.
+// AnalyzerCore (compare ClientDllBench's BM_ReadParamList199 for the library alone), and a single-value
+// read with its message-pump pass on the scripted stand-in library. The method transfers with four
+// channels (72 items each way), the nine slot-name lists and the method validation. A command's round
+// trip against AnalyzerCore, and module FTPServer's login test and 1 MiB transfers against pyftpdlib.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -18,15 +19,18 @@
 #include "BenchRun.h"
 #include "ChildProcess.h"
 #include "ClientLibrary.h"
+#include "ConfigTransfers.h"
 #include "EventLoop.h"
 #include "FTPServer.h"
 #include "GC.h"
 #include "GCCommands.h"
 #include "IInstrument.h"
+#include "MethodTransfers.h"
 #include "OspreyModule.h"
 #include "PortRange.h"
 #include "SettingsStore.h"
 #include "SimulatedIoc.h"
+#include "StatusTransfers.h"
 #include "TempRoot.h"
 
 namespace {
@@ -63,14 +67,22 @@ struct Core {
   bool ready = false;
   Core() {
     session().use(CLIENT_DLL);
-    ioc.start();
+    // Four channels fitted and reported installed, an extension board: the configuration upload's six
+    // lists at their longest.
+    ioc.start({"--fitted", "15", "--board", "0:3"});
+    std::string fixture = R"({"values":[)";
+    for (int n = 1; n <= 4; ++n)
+      fixture += std::string(n > 1 ? "," : "") + R"({"parameter":)" + std::to_string(501 + n) + R"(,"integer":1})";
+    session().root.writeFile("/fixture.json", fixture + "]}");
     core = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
+        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + session().root.path("/fixture.json")});
     if (!core->waitForOutput("Started reactor task", 20s)) return;
     const auto config = (*session().instrument)->DConfig();
     config->EthernetSelected(true);
     for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
-    ready = GC::StartAnalyzerCore() == 0 && GC::MakeConnection(1) == 0;
+    // The controller's connection: the downloads write.
+    ready = GC::StartAnalyzerCore() == 0 && GC::MakeConnection(0) == 0;
   }
   ~Core() {
     ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
@@ -81,8 +93,14 @@ struct Core {
   }
 };
 
-void BM_ReadList199ThroughTheBinding(benchmark::State& state) {
+// One analyser for every benchmark that needs it.
+Core& analyser() {
   static Core core;
+  return core;
+}
+
+void BM_ReadList199ThroughTheBinding(benchmark::State& state) {
+  Core& core = analyser();
   if (!core.ready) {
     state.SkipWithError("AnalyzerCore not reached");
     return;
@@ -101,10 +119,166 @@ void BM_ReadList199ThroughTheBinding(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadList199ThroughTheBinding)->UseRealTime()->Iterations(testsupport::fullOrSmoke(2000, 5));
 
+
+// The method benchmarks run before the stand-in library is bound.
+bool methodLink() { return analyser().ready; }
+
+// Four used channels with every option, a programmed pressure and the inversion window: 72 records.
+void fourChannelMethod() {
+  const auto instrument = *session().instrument;
+  const auto config = instrument->DConfig();
+  config->HeatedSampleInlet(true);
+  config->PressUnit(0);
+  config->InstrInfo()->MPUFirmware(4.03312);
+  instrument->IOsprey()->MethodDefaultSettings();
+  for (int n = 1; n <= 4; ++n) {
+    const auto cc = config->Channel(n);
+    cc->ChanInstalled(true);
+    cc->InjHeatEnabled(true);
+    cc->BackflushEnabled(true);
+    cc->Egc(true);
+    const auto cm = instrument->DMethod()->Channel(n);
+    cm->Sensitivity(2);
+    cm->EgcProgrammed(true);
+    cm->EgcInitP(100);
+    cm->EgcRiseP(50);
+    cm->EgcFinalP(200);
+  }
+}
+
+void BM_ChannelMethodDownload72(benchmark::State& state) {
+  if (!methodLink()) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  fourChannelMethod();
+  for (auto _ : state)
+    if (GC::DownloadChanMethod() != 0) state.SkipWithError("download failed");
+  state.SetItemsProcessed(72 * state.iterations());
+}
+BENCHMARK(BM_ChannelMethodDownload72)->UseRealTime()->Iterations(testsupport::fullOrSmoke(1000, 3));
+
+void BM_ChannelMethodUpload72(benchmark::State& state) {
+  if (!methodLink()) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  fourChannelMethod();
+  for (auto _ : state)
+    if (GC::UploadChanMethod() != 0) state.SkipWithError("upload failed");
+  state.SetItemsProcessed(72 * state.iterations());
+}
+BENCHMARK(BM_ChannelMethodUpload72)->UseRealTime()->Iterations(testsupport::fullOrSmoke(1000, 3));
+
+void BM_SystemMethodDownloadAndUpload(benchmark::State& state) {
+  if (!methodLink()) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  fourChannelMethod();
+  for (auto _ : state)
+    if (GC::DownloadSystemMethod() != 0 || GC::UploadSystemMethod() != 0) state.SkipWithError("transfer failed");
+}
+BENCHMARK(BM_SystemMethodDownloadAndUpload)->UseRealTime()->Iterations(testsupport::fullOrSmoke(1000, 3));
+
+void BM_UploadSlotNameList(benchmark::State& state) {
+  if (!methodLink()) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  for (auto _ : state) GC::UploadSlotNameList();
+  if (GC::ReadSlotMethodName(1).empty()) state.SkipWithError("no slot name read");
+}
+BENCHMARK(BM_UploadSlotNameList)->UseRealTime()->Iterations(testsupport::fullOrSmoke(300, 2));
+
+void BM_GetMethodValidation(benchmark::State& state) {
+  fourChannelMethod();
+  const auto osprey = (*session().instrument)->IOsprey();
+  std::int32_t chanError = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(osprey->GetMethodValidation(chanError));
+}
+BENCHMARK(BM_GetMethodValidation)->Iterations(testsupport::fullOrSmoke(100000, 10));
+
+// The configuration and status transfers on the same analyser, as a controller in service mode.
+Core* controller(benchmark::State& state) {
+  Core& core = analyser();
+  static bool inService = false;
+  if (core.ready && !inService) {
+    inService = GC::MakeConnection(0) == 0 &&
+                ClientLibrary::ExecuteCommand(ClientLibrary::ConnectionHandle(), 0, 8) == 0 &&
+                GC::UploadConfig(true, true) == 0;
+  }
+  if (!core.ready || !inService) {
+    state.SkipWithError("AnalyzerCore not reached, or no controller in service mode");
+    return nullptr;
+  }
+  return &core;
+}
+
+void BM_UploadConfigFourChannelsEveryGate(benchmark::State& state) {
+  if (controller(state) == nullptr) return;
+  for (auto _ : state) {
+    if (GC::UploadConfig(true, true) != 0) state.SkipWithError("upload failed");
+  }
+  const auto config = (*session().instrument)->DConfig();
+  state.counters["boards"] = config->TotalDetectedExtBoards();
+  int channels = 0;
+  for (int n = 1; n <= 4; ++n) channels += config->Channel(n)->ChanInstalled() ? 1 : 0;
+  state.counters["channels"] = channels;
+}
+BENCHMARK(BM_UploadConfigFourChannelsEveryGate)->UseRealTime()->Iterations(testsupport::fullOrSmoke(500, 2));
+
+void BM_UploadUSBConfiguration(benchmark::State& state) {
+  if (controller(state) == nullptr) return;
+  const auto config = (*session().instrument)->DConfig();
+  for (auto _ : state) {
+    if (GC::UploadUSBConfiguration() != 0) state.SkipWithError("USB upload failed");
+  }
+  // The analyser's own table size: one list per entry after the sizes' list.
+  state.counters["devices"] = config->USBDeviceActualListSize();
+  state.counters["entries"] = config->USBDeviceMaximumListSize();
+}
+BENCHMARK(BM_UploadUSBConfiguration)->UseRealTime()->Iterations(testsupport::fullOrSmoke(500, 2));
+
+// One entry of the USB table as the upload reads it once devices are present (the analyser here reports
+// none): 20 serial-number characters and the active flag.
+void BM_UsbDeviceEntryList(benchmark::State& state) {
+  if (controller(state) == nullptr) return;
+  GC::WorkingList list;
+  for (auto _ : state) {
+    list.Begin(false);
+    for (std::uint32_t step = 0; step < 20; ++step) list.Add(13002, 0, step);
+    list.Add(13003, 0);
+    if (GC::ReadList(list, [](const ParamList&, GC::Staging&) {}, "Bench") != 0) state.SkipWithError("entry failed");
+  }
+}
+BENCHMARK(BM_UsbDeviceEntryList)->UseRealTime()->Iterations(testsupport::fullOrSmoke(1000, 2));
+
+void BM_DownloadConfigUserAndAutomation16Inputs(benchmark::State& state) {
+  if (controller(state) == nullptr) return;
+  const auto config = (*session().instrument)->DConfig();
+  config->MaxDigitalInputs(16);
+  for (auto _ : state) {
+    if (GC::DownloadConfigUser() != 0 || GC::DownloadConfigAutomation() != 0) state.SkipWithError("download failed");
+  }
+}
+BENCHMARK(BM_DownloadConfigUserAndAutomation16Inputs)->UseRealTime()->Iterations(testsupport::fullOrSmoke(500, 2));
+
+void BM_StatusPollThreeListsFourChannels(benchmark::State& state) {
+  if (controller(state) == nullptr) return;
+  for (auto _ : state) {
+    const std::int32_t a = GC::UploadStatus();
+    const std::int32_t b = GC::UploadStatusAdvanced();
+    const std::int32_t c = GC::UploadStatusSetpoints();
+    if (a != 0 || b != 0 || c != 0) state.SkipWithError("status poll failed");
+  }
+}
+BENCHMARK(BM_StatusPollThreeListsFourChannels)->UseRealTime()->Iterations(testsupport::fullOrSmoke(1000, 2));
+
+// Last: it binds the stand-in library for the rest of the run.
 // A run started and stopped again on a controller's connection: two commands, each a round trip.
 void BM_CommandStartAndStopRun(benchmark::State& state) {
-  static Core core;
-  if (!core.ready || GC::MakeConnection(0) != 0) {
+  if (!analyser().ready) {
     state.SkipWithError("AnalyzerCore not reached");
     return;
   }
@@ -112,7 +286,6 @@ void BM_CommandStartAndStopRun(benchmark::State& state) {
     if (GC::CommandStartRun() != 0 || GC::CommandStopRun() != 0) state.SkipWithError("command refused");
   }
   state.SetItemsProcessed(2 * state.iterations());
-  GC::MakeConnection(1);
 }
 BENCHMARK(BM_CommandStartAndStopRun)->UseRealTime()->Iterations(testsupport::fullOrSmoke(500, 2));
 

@@ -2,7 +2,6 @@
 
 #include "OspreyModule.h"
 #include "RuntimeError.h"
-#include "Skeleton.h"
 
 #include <cerrno>
 #include <cmath>
@@ -168,12 +167,4 @@ float MethodHelpers::GetCalcPressureFinalTime(std::int32_t& lChannel) {
   const float rest = static_cast<float>(ch->Runtime()) - static_cast<float>(ch->EgcInitTime()) - tR;
   if (rest < 0.0f) return -static_cast<float>(kErrorInitialAndRiseHigherThanRuntime);
   return rest;
-}
-
-bool MethodHelpers::ValidateEgcProgram(std::int32_t&, float&, float&) {
-  Skeleton::NotLanded("Osprey.ValidateEgcProgram");
-}
-std::int16_t MethodHelpers::GetMethodValidation(std::int32_t&) { Skeleton::NotLanded("Osprey.GetMethodValidation"); }
-std::int16_t MethodHelpers::GetMethodChannelValidation(std::int32_t&, std::int32_t&) {
-  Skeleton::NotLanded("Osprey.GetMethodChannelValidation");
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The method helpers of module Osprey on the shared configuration and method: pressures between
 // the user's unit and Pa, the display texts, the default method, the longest run time and the time
-// a pressure program holds its final pressure. The validation of a method is not built here: its
-// three members fail with run-time error 445.
+// a pressure program holds its final pressure. The validation of a method against the instrument's
+// limits lives in MethodValidation.cpp.
 #include "IOsprey.h"
 
 class MethodHelpers : public OspreyMethodServices {

@@ -54,9 +54,10 @@ struct Prop {
   std::function<double(const C&)> getDouble;
 };
 
-template <class C, class G, class S>
-Prop<C> prop(const std::string& field, G get, S set, typename Prop<C>::Kind textKind = Prop<C>::NulText) {
-  using V = std::decay_t<decltype(get(std::declval<const C&>()))>;
+// Built once per class and value type: the lambdas of each property's macro only pass through.
+template <class C, class V>
+Prop<C> propOf(const std::string& field, std::function<V(const C&)> get, std::function<void(C&, V)> set,
+               typename Prop<C>::Kind textKind) {
   constexpr bool isFlag = std::is_same_v<V, bool> || std::is_same_v<V, VariantBool>;
   Prop<C> p;
   p.field = field;
@@ -70,7 +71,7 @@ Prop<C> prop(const std::string& field, G get, S set, typename Prop<C>::Kind text
     p.num = [get](const C& o) { return static_cast<double>(get(o)); };
   }
   if constexpr (std::is_same_v<V, double>) {
-    p.letDouble = [set](C& o, double v) { set(o, v); };
+    p.letDouble = set;
     p.getDouble = get;
   }
   p.set = [set](C& o, int k) { set(o, valueFor<V>(k)); };
@@ -83,18 +84,37 @@ Prop<C> prop(const std::string& field, G get, S set, typename Prop<C>::Kind text
   return p;
 }
 
-// Elements 0..count-1 of an indexed property; Booleans set in a pattern, so a shifted element shows.
+// The macros' lambdas capture nothing: as function pointers they add no instantiations per property.
 template <class C, class G, class S>
-void indexed(std::vector<Prop<C>>& out, const std::string& field, int count, G get, S set) {
+Prop<C> prop(const std::string& field, G get, S set, typename Prop<C>::Kind textKind = Prop<C>::NulText) {
+  using V = std::decay_t<decltype(get(std::declval<const C&>()))>;
+  V (*g)(const C&) = get;
+  void (*s)(C&, V) = set;
+  return propOf<C, V>(field, g, s, textKind);
+}
+
+// Elements 0..count-1 of an indexed property; Booleans set in a pattern, so a shifted element shows.
+template <class C, class V>
+void indexedOf(std::vector<Prop<C>>& out, const std::string& field, int count, V (*get)(const C&, int),
+               void (*set)(C&, int, V)) {
+  constexpr bool isFlag = std::is_same_v<V, bool> || std::is_same_v<V, VariantBool>;
   for (int i = 0; i < count; ++i) {
-    auto p = prop<C>(field + "[" + std::to_string(i) + "]", [get, i](const C& o) { return get(o, i); },
-                     [set, i](C& o, auto v) { set(o, i, v); });
-    if (p.kind == Prop<C>::Flag) {
-      p.set = [set, i](C& o, int) { set(o, i, i % 3 != 1); };
+    auto p = propOf<C, V>(field + "[" + std::to_string(i) + "]", [get, i](const C& o) { return get(o, i); },
+                          [set, i](C& o, V v) { set(o, i, v); }, Prop<C>::NulText);
+    if constexpr (isFlag) {
+      p.set = [set, i](C& o, int) { set(o, i, V(i % 3 != 1)); };
       p.expect = [i](int) { return i % 3 != 1 ? -1.0 : 0.0; };
     }
     out.push_back(p);
   }
+}
+
+template <class C, class G, class S>
+void indexed(std::vector<Prop<C>>& out, const std::string& field, int count, G get, S set) {
+  using V = std::decay_t<decltype(get(std::declval<const C&>(), 0))>;
+  V (*g)(const C&, int) = get;
+  void (*s)(C&, int, V) = set;
+  indexedOf<C, V>(out, field, count, g, s);
 }
 
 #define P(C, field, Name) prop<C>(field, [](const C& o) { return o.Name(); }, [](C& o, auto v) { o.Name(v); })

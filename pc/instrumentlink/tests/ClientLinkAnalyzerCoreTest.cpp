@@ -94,9 +94,12 @@ TEST_F(LinkOnAnalyzerCore, ConnectionsListsAndTheDisconnect) {
   for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
   ASSERT_EQ(GC::StartAnalyzerCore(), 0) << "the library built here, ping on";
 
-  // Readers may be many.
+  // Readers may be many. A connection made over a held handle leaves the old one to its caller.
+  std::vector<std::int32_t> replaced;
   EXPECT_EQ(GC::MakeConnection(1), 0);
+  replaced.push_back(ClientLibrary::ConnectionHandle());
   EXPECT_EQ(GC::MakeConnection(1), 0);
+  replaced.push_back(ClientLibrary::ConnectionHandle());
   // A controller from 127.0.0.2 holds the analyser: ours from another address gets 5.
   {
     testsupport::ChildProcess other(std::vector<std::string>{
@@ -115,6 +118,7 @@ TEST_F(LinkOnAnalyzerCore, ConnectionsListsAndTheDisconnect) {
   EXPECT_NE(ClientLibrary::ConnectionHandle(), 0);
   EXPECT_EQ(config->ClientName(), "Lumbrel");
   // A second controller from the same address replaces the first.
+  replaced.push_back(ClientLibrary::ConnectionHandle());
   ASSERT_EQ(GC::MakeConnection(0), 0);
   ASSERT_EQ(GC::MakeDataStreamConnection(), 0);
   EXPECT_NE(ClientLibrary::DataStreamHandle(), 0);
@@ -145,6 +149,8 @@ TEST_F(LinkOnAnalyzerCore, ConnectionsListsAndTheDisconnect) {
   EXPECT_EQ(recorder->messages, (Messages{{"Upload; ReadParamList error=6", 0}}));
 
   EXPECT_EQ(ClientLibrary::DataStreamDisconnect(ClientLibrary::DataStreamHandle()), 0);
+  // The replaced sessions are gone on the analyser; breaking their handles frees them here.
+  for (const std::int32_t h : replaced) ClientLibrary::BreakConnection(h);
   ClientLibrary::shutdownGC();
   // The credentials went to the analyser and nowhere else.
   const std::string files = workFiles() + core_->out() + core_->err();

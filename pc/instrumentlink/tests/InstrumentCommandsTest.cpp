@@ -4,8 +4,11 @@
 #include "ClientLibrary.h"
 #include "EventLoop.h"
 #include "FakeClientTestSupport.h"
+#include "ConfigTransfers.h"
 #include "GC.h"
 #include "GCCommands.h"
+#include "MethodTransfers.h"
+#include "StatusTransfers.h"
 #include "IInstrument.h"
 #include "InstrumentTexts.h"
 #include "RuntimeError.h"
@@ -17,6 +20,7 @@
 #include <fstream>
 #include <functional>
 #include <optional>
+#include <tuple>
 
 namespace {
 
@@ -322,24 +326,44 @@ TEST_F(CommandsOnFake, TheFrontForwardsToTheModule) {
   EXPECT_EQ(calls(), (std::vector<std::string>{"EstablishConnection 1 'Lumbrel'", "DataStreamConnect 'LKDLL'",
                                                "DataStreamConnect 'LKDLL'", "startupGC 2 4 115200 5 1 ''"}));
 
-  // The transfers of the configuration, method and status are not here yet.
-  std::int32_t out = 0;
-  const std::vector<std::pair<const char*, std::function<void()>>> notLanded = {
-      {"IGC.UploadInstSerial", [&] { gc_->UploadInstSerial(out); }},
-      {"IGC.UploadConfig", [&] { gc_->UploadConfig(true, false); }},
-      {"IGC.UploadStatusSetpoints", [&] { gc_->UploadStatusSetpoints(); }},
-      {"IGC.DownloadSlotMethod", [&] { gc_->DownloadSlotMethod(1, "x"); }},
-      {"IGC.UploadSlotNameList", [&] { gc_->UploadSlotNameList(); }},
+  // The transfers: the front's call reaches the library as the module's own does (with nothing
+  // installed, three of them have nothing to send).
+  std::int32_t serial = 0, state = 0;
+  const std::vector<std::tuple<const char*, std::function<std::int32_t()>, std::function<std::int32_t()>>> transfers = {
+      {"UploadInstSerial", [&] { return gc_->UploadInstSerial(serial); }, [&] { return GC::UploadInstSerial(serial); }},
+      {"UploadInstrumentState", [&] { return gc_->UploadInstrumentState(state); },
+       [&] { return GC::UploadInstrumentState(state); }},
+      {"UploadConfig", [&] { return gc_->UploadConfig(true, false); }, [] { return GC::UploadConfig(true, false); }},
+      {"DownloadConfigUser", [&] { return gc_->DownloadConfigUser(); }, [] { return GC::DownloadConfigUser(); }},
+      {"DownloadConfigAutomation", [&] { return gc_->DownloadConfigAutomation(); },
+       [] { return GC::DownloadConfigAutomation(); }},
+      {"UploadSystemMethod", [&] { return gc_->UploadSystemMethod(); }, [] { return GC::UploadSystemMethod(); }},
+      {"DownloadSystemMethod", [&] { return gc_->DownloadSystemMethod(); }, [] { return GC::DownloadSystemMethod(); }},
+      {"UploadChanMethod", [&] { return gc_->UploadChanMethod(); }, [] { return GC::UploadChanMethod(); }},
+      {"DownloadChanMethod", [&] { return gc_->DownloadChanMethod(); }, [] { return GC::DownloadChanMethod(); }},
+      {"UploadStatus", [&] { return gc_->UploadStatus(); }, [] { return GC::UploadStatus(); }},
+      {"UploadStatusAdvanced", [&] { return gc_->UploadStatusAdvanced(); }, [] { return GC::UploadStatusAdvanced(); }},
+      {"UploadStatusSetpoints", [&] { return gc_->UploadStatusSetpoints(); }, [] { return GC::UploadStatusSetpoints(); }},
+      {"UploadUSBConfiguration", [&] { return gc_->UploadUSBConfiguration(); },
+       [] { return GC::UploadUSBConfiguration(); }},
+      {"UploadSlotMethod", [&] { return gc_->UploadSlotMethod(2); }, [] { return GC::UploadSlotMethod(2); }},
+      {"UploadSlotNameList", [&] { gc_->UploadSlotNameList(); return 0; }, [] { GC::UploadSlotNameList(); return 0; }},
   };
-  for (const auto& [member, call] : notLanded) {
-    try {
-      call();
-      ADD_FAILURE() << member << ": no error";
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(e.number(), 445) << member;
-      EXPECT_EQ(e.context(), member);
-    }
+  for (const auto& [name, front, module] : transfers) {
+    SCOPED_TRACE(name);
+    fake_.Reset();
+    ASSERT_EQ(GC::MakeConnection(0), 0);
+    const std::int32_t viaFront = front();
+    const auto frontCalls = calls();
+    fake_.Reset();
+    ASSERT_EQ(GC::MakeConnection(0), 0);
+    EXPECT_EQ(viaFront, module());
+    EXPECT_EQ(frontCalls, calls());
+    const std::string member = name;
+    EXPECT_EQ(frontCalls.empty(), member == "DownloadChanMethod" || member == "UploadStatusSetpoints" ||
+                                      member == "UploadUSBConfiguration");
   }
+  EXPECT_EQ(gc_->ReadSlotMethodName(3), GC::ReadSlotMethodName(3));
 }
 
 }  // namespace

@@ -389,7 +389,6 @@ TEST(SessionRoots, PlaceholderMembersRaiseError445) {
   const std::vector<std::pair<const char*, std::function<void()>>> calls = {
       {"IPEKR.ClearAllPeakTables", [&] { root->IPEKR()->ClearAllPeakTables(); }},
       {"IPEKR.OpenSampleResultsReport", [&] { root->IPEKR()->OpenSampleResultsReport("x"); }},
-      {"Osprey.GetMethodValidation", [&] { std::int32_t e = 0; root->IOsprey()->GetMethodValidation(e); }},
   };
   for (const auto& [name, call] : calls) {
     try {

@@ -380,6 +380,34 @@ SEQUENCES["CAnyAppEMBTUResults"] = SEQUENCES["CAnyAppEMBlock"][4:7]
 for _name, _parts in SEQUENCES.items():
     LAYOUTS[_name] = [(prefix, ("record", layout)) for prefix, layout in _parts]
 
+# The Modbus table: a register line (47 bytes), the settings (82), the table's own record (64), and
+# the Modbus table file (.kmbs, 47418 bytes): header, settings, table record, lines 1 to 1000.
+CMODBUS_REGISTER = [
+    ("Enabled", "bool"), ("ModbusReg", "i32"), ("RegType", "u8"), ("MODBUSDataType", "u8"), ("ParamID", "i32"),
+    ("ParamDataType", "u8"), ("PeakNr", "i16"), ("ParamChan", "u8"), ("ReservedByte", "u8"),
+    ("Reserved", ("text", 30)),
+]
+CMODBUS_SETTINGS = [
+    ("SlaveAddress", "i16"), ("Reserved1", ("text", 12)), ("SerialTransmissionMode", "i16"),
+    ("RealTypeConversion", "i16"), ("Protocol", "i16"), ("DCSTimeOut", "i16"), ("LongTypeConversion", "i16"),
+    ("ShiftRegisters", "i16"), ("Reserved", ("text", 56)),
+]
+CMODBUS_TABLE = [("Reserved", ("text", 64))]
+LAYOUTS.update({"CModbusRegister": CMODBUS_REGISTER, "CModbusSettings": CMODBUS_SETTINGS,
+                "CModbusTable": CMODBUS_TABLE})
+LAYOUTS["ModbusFile"] = [(prefix, ("record", layout)) for prefix, layout in
+                         [("Header", FILE_HEADER), ("Settings", CMODBUS_SETTINGS), ("Table", CMODBUS_TABLE)] +
+                         [("Line%d" % n, CMODBUS_REGISTER) for n in range(1, 1001)]]
+# Site information (1458 bytes): four texts, contract time and density type, 17 stream names, the
+# calibration gas's two values and a reserved text; the file (.ksi, 1730 bytes) is the header and it.
+CSITE_INFO = [
+    ("CustomerID", ("text", 20)), ("TAGNumber", ("text", 20)), ("Cylinder1TAG", ("text", 20)),
+    ("Cylinder2TAG", ("text", 20)), ("ContractHour", "i16"), ("ContractMinute", "i16"), ("DensityStorage", "i16"),
+    ("StreamTAG", (("text", 20), 17)), ("CalGasHV", "f64"), ("CalGasRelDens", "f64"), ("Reserved", ("text", 1016)),
+]
+LAYOUTS["CSiteInfo"] = CSITE_INFO
+LAYOUTS["SiteInfoFile"] = [("Header", ("record", FILE_HEADER)), ("Site", ("record", CSITE_INFO))]
+
 
 def fieldSize(ftype):
     if not isinstance(ftype, str) and ftype[0] == "record":

@@ -169,17 +169,37 @@ std::int32_t ToInt32(double value) { return checkedFromDouble<std::int32_t>(valu
 std::int16_t ToInt16(std::int64_t value) { return checkedFromInt<std::int16_t>(value); }
 std::int32_t ToInt32(std::int64_t value) { return checkedFromInt<std::int32_t>(value); }
 
-std::int32_t ReadList(WorkingList& list, const Stage& stage, const std::string& operation) {
+std::int32_t ReadList(WorkingList& list, const Stage& stage, const std::string& operation, const KeepAs& keepAs) {
   const int count = list.Count();
   const std::int32_t status = ClientLibrary::ReadParamList(ClientLibrary::ConnectionHandle(), list.data(), count);
   if (status != 0 && status != kListItemFailure) return status;
   Staging staging;
   for (int i = 0; i < count; ++i) stage(list[i], staging);
   staging.Commit();
-  for (int i = 0; i < count; ++i) StoreParamError(static_cast<std::int32_t>(list[i].ParmID),
-                                                  static_cast<std::int32_t>(list[i].ServiceStatus));
+  for (int i = 0; i < count; ++i) {
+    const std::optional<std::int32_t> keep =
+        keepAs ? keepAs(i, list[i]) : std::optional<std::int32_t>(static_cast<std::int32_t>(list[i].ParmID));
+    if (keep)
+      StoreParamError(*keep, static_cast<std::int32_t>(list[i].ServiceStatus));
+    else
+      list[i].ServiceStatus = 0;  // not looked at: the report below must not name it either
+  }
   MainServer::ReportReadParamListError(status, count, list, operation);
   return status;
+}
+
+std::int32_t ReadListKeeping(WorkingList& list, const KeepingStage& stage, const std::string& operation) {
+  std::vector<bool> kept(static_cast<std::size_t>(list.Count()));
+  return ReadList(
+      list,
+      [&](const ParamList& item, Staging& staging) {
+        kept[static_cast<std::size_t>(&item - list.data())] = stage(item, staging);
+      },
+      operation,
+      [&kept](int i, const ParamList& item) -> std::optional<std::int32_t> {
+        if (!kept[static_cast<std::size_t>(i)]) return std::nullopt;
+        return static_cast<std::int32_t>(item.ParmID);
+      });
 }
 
 std::int32_t WriteList(WorkingList& list, const std::string& operation) {

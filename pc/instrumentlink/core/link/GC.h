@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,7 +78,17 @@ std::int32_t ToInt32(std::int64_t value);
 // StoreParamError and reports the first failing item; for any other status it stores nothing.
 // Returns the list status.
 using Stage = std::function<void(const ParamList& item, Staging& staging)>;
-std::int32_t ReadList(WorkingList& list, const Stage& stage, const std::string& operation);
+// Under which number an item's status goes to StoreParamError: by default every item under its own;
+// a transfer may leave items out (nullopt: their status is not looked at, so the report does not
+// name them either) or keep them under another number. Asked after every item was staged, in list
+// order.
+using KeepAs = std::function<std::optional<std::int32_t>(int index, const ParamList& item)>;
+std::int32_t ReadList(WorkingList& list, const Stage& stage, const std::string& operation,
+                      const KeepAs& keepAs = KeepAs());
+// The same, with the stage telling for each record whether the transfer looks at it: the status of a
+// record it does not use neither reaches the first-error store nor is named by the list's report.
+using KeepingStage = std::function<bool(const ParamList& item, Staging& staging)>;
+std::int32_t ReadListKeeping(WorkingList& list, const KeepingStage& stage, const std::string& operation);
 // A write list: WriteParamList on ConnectionHandle, then the report of its first failing item; a
 // call that failed as a whole with no item status is reported as "<operation>; WriteParamList
 // error=<status>". Returns the status.

@@ -1,9 +1,11 @@
 #include "IGC.h"
 
+#include "ConfigTransfers.h"
 #include "GC.h"
 #include "GCCommands.h"
 #include "InstrumentTexts.h"
-#include "Skeleton.h"
+#include "MethodTransfers.h"
+#include "StatusTransfers.h"
 
 const MemberTable& IGC::memberTable() const {
   static const MemberTable table = [] {
@@ -53,24 +55,27 @@ std::string IGC::GetGeneralErrorByName(std::int32_t lError, std::int32_t& lSever
   return GC::GetGeneralErrorByName(lError, lSeverity, lLocation);
 }
 
-// The configuration, method and status transfers.
-std::int32_t IGC::UploadInstSerial(std::int32_t&) { Skeleton::NotLanded("IGC.UploadInstSerial"); }
-std::int32_t IGC::UploadInstrumentState(std::int32_t&) { Skeleton::NotLanded("IGC.UploadInstrumentState"); }
-std::int32_t IGC::UploadConfig(bool, bool) { Skeleton::NotLanded("IGC.UploadConfig"); }
-std::int32_t IGC::DownloadConfigUser() { Skeleton::NotLanded("IGC.DownloadConfigUser"); }
-std::int32_t IGC::DownloadConfigAutomation() { Skeleton::NotLanded("IGC.DownloadConfigAutomation"); }
-std::int32_t IGC::DownloadSystemMethod() { Skeleton::NotLanded("IGC.DownloadSystemMethod"); }
-std::int32_t IGC::UploadSystemMethod() { Skeleton::NotLanded("IGC.UploadSystemMethod"); }
-std::int32_t IGC::DownloadChanMethod() { Skeleton::NotLanded("IGC.DownloadChanMethod"); }
-std::int32_t IGC::UploadChanMethod() { Skeleton::NotLanded("IGC.UploadChanMethod"); }
-std::int32_t IGC::UploadStatus() { Skeleton::NotLanded("IGC.UploadStatus"); }
-std::int32_t IGC::UploadStatusAdvanced() { Skeleton::NotLanded("IGC.UploadStatusAdvanced"); }
-std::int32_t IGC::UploadStatusSetpoints() { Skeleton::NotLanded("IGC.UploadStatusSetpoints"); }
-std::int32_t IGC::UploadUSBConfiguration() { Skeleton::NotLanded("IGC.UploadUSBConfiguration"); }
-std::int32_t IGC::DownloadSlotMethod(std::int16_t, const std::string&) { Skeleton::NotLanded("IGC.DownloadSlotMethod"); }
-std::int32_t IGC::UploadSlotMethod(std::int16_t) { Skeleton::NotLanded("IGC.UploadSlotMethod"); }
-std::string IGC::ReadSlotMethodName(std::int16_t) { Skeleton::NotLanded("IGC.ReadSlotMethodName"); }
-void IGC::UploadSlotNameList() { Skeleton::NotLanded("IGC.UploadSlotNameList"); }
+std::int32_t IGC::UploadInstSerial(std::int32_t& lInstSerial) { return GC::UploadInstSerial(lInstSerial); }
+std::int32_t IGC::UploadInstrumentState(std::int32_t& lInstState) { return GC::UploadInstrumentState(lInstState); }
+std::int32_t IGC::UploadConfig(bool bLoadAnalChanNames, bool bWiredNetwork) {
+  return GC::UploadConfig(bLoadAnalChanNames, bWiredNetwork);
+}
+std::int32_t IGC::DownloadConfigUser() { return GC::DownloadConfigUser(); }
+std::int32_t IGC::DownloadConfigAutomation() { return GC::DownloadConfigAutomation(); }
+std::int32_t IGC::DownloadSystemMethod() { return GC::DownloadSystemMethod(); }
+std::int32_t IGC::UploadSystemMethod() { return GC::UploadSystemMethod(); }
+std::int32_t IGC::DownloadChanMethod() { return GC::DownloadChanMethod(); }
+std::int32_t IGC::UploadChanMethod() { return GC::UploadChanMethod(); }
+std::int32_t IGC::UploadStatus() { return GC::UploadStatus(); }
+std::int32_t IGC::UploadStatusAdvanced() { return GC::UploadStatusAdvanced(); }
+std::int32_t IGC::UploadStatusSetpoints() { return GC::UploadStatusSetpoints(); }
+std::int32_t IGC::UploadUSBConfiguration() { return GC::UploadUSBConfiguration(); }
+std::int32_t IGC::DownloadSlotMethod(std::int16_t Slot, const std::string& filename) {
+  return GC::DownloadSlotMethod(Slot, filename);
+}
+std::int32_t IGC::UploadSlotMethod(std::int16_t Slot) { return GC::UploadSlotMethod(Slot); }
+std::string IGC::ReadSlotMethodName(std::int16_t Index) { return GC::ReadSlotMethodName(Index); }
+void IGC::UploadSlotNameList() { GC::UploadSlotNameList(); }
 
 std::int32_t IGC::CommandStartRun() { return GC::CommandStartRun(); }
 std::int32_t IGC::CommandStopRun() { return GC::CommandStopRun(); }

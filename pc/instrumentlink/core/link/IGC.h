@@ -1,7 +1,6 @@
 #pragma once
 // The front of module GC for the PC programs: each member calls the module's operation of the same
-// name and returns its result unchanged. Members whose operations have not landed yet fail with
-// run-time error 445 naming them.
+// name and returns its result unchanged.
 #include "ComObject.h"
 #include "MemberTable.h"
 

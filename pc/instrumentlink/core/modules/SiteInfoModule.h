@@ -1,11 +1,8 @@
 #pragma once
-// Module SiteInfo: its shared objects, created by the first user and released by the last, per thread.
+// Module SiteInfo: its one CSiteInfo, created by the first user and released by the last, per thread;
+// the transfers and file operations on it are in SiteInfo.h.
 #include "ComObject.h"
-
-#include "Skeleton.h"
-
-// Placeholders until their records land.
-IL_SKELETON_CLASS(CSiteInfo)
+#include "SiteInfo.h"
 
 namespace SiteInfo {
 

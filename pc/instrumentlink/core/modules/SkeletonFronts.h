@@ -1,6 +1,7 @@
 #pragma once
 // The root objects' fronts whose own work has not landed yet. Each root creates its own instance;
 // the members declared here fail with run-time error 445 until the real front replaces it.
+#include "IAutomation.h"
 #include "IGC.h"
 #include "IOspreyAPI.h"
 #include "Skeleton.h"
@@ -9,13 +10,10 @@
 #include <string>
 
 IL_SKELETON_CLASS(IAPIConsts)
-IL_SKELETON_CLASS(IAutomation)
 IL_SKELETON_CLASS(IEventControl)
 IL_SKELETON_CLASS(IFTPClient)
 IL_SKELETON_CLASS(IUSBClient)
-IL_SKELETON_CLASS(IModbusTable)
 IL_SKELETON_CLASS(IRunModeAPI)
-IL_SKELETON_CLASS(ISiteInfo)
 
 // The application-file front; GetIOName names an I/O point through the I/O position table.
 class IAnyApp : public ComObject {

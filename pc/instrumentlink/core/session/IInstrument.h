@@ -9,6 +9,7 @@
 #include "EventSource.h"
 #include "FTPClientModule.h"
 #include "IMethod.h"
+#include "IModbusTable.h"
 #include "IOsprey.h"
 #include "KeldaData.h"
 #include "MemberTable.h"

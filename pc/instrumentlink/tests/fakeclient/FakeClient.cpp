@@ -53,6 +53,7 @@ struct State {
   std::map<std::string, long> results;
   std::map<std::string, Hook> hooks;
   bool linkDown = false;
+  bool store = false;
   std::vector<std::string> calls;
   std::vector<std::string> lists;
   std::string lastPassword;
@@ -105,6 +106,7 @@ FAKE_API void FakeClient_SetWriteStatus(UL channel, UL parmId, UL itemStatus) {
 FAKE_API void FakeClient_SetResult(const char* function, long status) { st().results[function] = status; }
 FAKE_API void FakeClient_ClearResult(const char* function) { st().results.erase(function); }
 FAKE_API void FakeClient_SetLinkDown(int down) { st().linkDown = down != 0; }
+FAKE_API void FakeClient_SetStoreMode(int on) { st().store = on != 0; }
 FAKE_API void FakeClient_OnEnter(const char* function, void (*hook)(void*), void* context) {
   if (hook == nullptr)
     st().hooks.erase(function);
@@ -216,7 +218,9 @@ FAKE_API UL WriteParam(UL h, UL m, UL c, UL s, UL id, double r, long i) {
   if (!open(h)) return kInvalidHandle;
   if (st().linkDown) return kRecvByteCount;
   st().written[Key(m, c, s, id)] = Value{r, i, 0};
-  return st().writeStatus[{c, id}];
+  const UL itemStatus = st().writeStatus[{c, id}];
+  if (st().store && itemStatus == 0) st().values[Key(m, c, s, id)] = Value{r, i, 0};
+  return itemStatus;
 }
 
 static UL listCall(const char* fn, UL h, Item* list, UL n, bool read) {
@@ -239,6 +243,8 @@ static UL listCall(const char* fn, UL h, Item* list, UL n, bool read) {
     } else {
       st().written[Key(it.Method, it.Channel, it.Step, it.ParmID)] = Value{it.realvalue, it.intvalue, 0};
       it.ServiceStatus = static_cast<std::uint32_t>(st().writeStatus[{it.Channel, it.ParmID}]);
+      if (st().store && it.ServiceStatus == 0)
+        st().values[Key(it.Method, it.Channel, it.Step, it.ParmID)] = Value{it.realvalue, it.intvalue, 0};
     }
     failed = failed || it.ServiceStatus != 0;
   }
@@ -254,7 +260,22 @@ FAKE_API UL ExecuteCommand(UL h, UL c, UL id) {
   record("ExecuteCommand h=" + std::to_string(h) + " " + std::to_string(c) + " " + std::to_string(id));
   long status = 0;
   if (overridden("ExecuteCommand", status)) return static_cast<UL>(status);
-  return open(h) ? 0 : kInvalidHandle;
+  if (!open(h)) return kInvalidHandle;
+  if (st().store && c == 0) {
+    // The automation's tables: a clear leaves one default line, an append adds one; their counts
+    // read as 143 (calibration), 144 (sequence) and 145 (verification).
+    const auto count = [](UL parmId) -> long& { return st().values[Key(0, 0, 0, parmId)].integer; };
+    switch (id) {
+      case 21: count(143) = 1; break;
+      case 22: count(144) = 1; break;
+      case 23: count(145) = 1; break;
+      case 18: ++count(143); break;
+      case 19: ++count(144); break;
+      case 20: ++count(145); break;
+      default: break;
+    }
+  }
+  return 0;
 }
 FAKE_API UL GetParamInfo(UL, UL, UL, UL, UL, UL*, UL*, UL*, double*, double*, double*, double*, double*, double*,
                          double*, long*) {

@@ -20,6 +20,9 @@ void FakeClient_ClearResult(const char* function);
 // Link down: connection calls return 1016, list and single-value calls 1014, as the library does
 // when the analyser is gone.
 void FakeClient_SetLinkDown(int down);
+// Store mode: every item written without an item status reads back as written, and the automation's
+// clear and append commands (21-23, 18-20) keep the line counts 143-145.
+void FakeClient_SetStoreMode(int on);
 // Called when the named function is entered (before it does anything).
 void FakeClient_OnEnter(const char* function, void (*hook)(void*), void* context);
 

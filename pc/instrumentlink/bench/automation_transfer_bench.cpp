@@ -1,0 +1,227 @@
+// The automation module's transfers: a sequence of 100 lines with both blocks full (20 lines each),
+// in stream-selector mode with every firmware gate, downloaded (about 285 requests) and uploaded
+// (about 10 lists), and one status poll's reads (processing state, automation status). CPU time on
+// the recording stand-in library; wall time against AnalyzerCore on loopback with a relay stream
+// selector of four streams in its database.
+#include <dlfcn.h>
+#include <unistd.h>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AutomationLink.h"
+#include "BenchRun.h"
+#include "ChildProcess.h"
+#include "ClientLibrary.h"
+#include "GC.h"
+#include "IInstrument.h"
+#include "MainServer.h"
+#include "PortRange.h"
+#include "SettingsStore.h"
+#include "SimulatedIoc.h"
+#include "StreamSelectorFixture.h"
+#include "TempRoot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Messages of a failed transfer go to standard error.
+struct Printer : IInstrumentEvents {
+  void Message(const std::string& text, std::int32_t) override { std::fprintf(stderr, "%s\n", text.c_str()); }
+};
+
+struct Session {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  // Kept to the end of the process: the modules it holds are per thread and go first at exit.
+  ComRef<IInstrument>* instrument;
+  Session() {
+    root.prepare("/var/halvex/trace.txt");
+    root.writeFile("/work/AnalyzerClientDll.ini", "[connect] ping=off\n");
+    ::setenv("XDG_CONFIG_HOME", (root.dir() + "/config").c_str(), 1);
+    if (::chdir(root.path("/work").c_str()) != 0) std::abort();
+    instrument = new ComRef<IInstrument>(createObject<IInstrument>());
+    (*instrument)->Events().advise(std::make_shared<Printer>());
+    const auto config = (*instrument)->DConfig();
+    config->AutoSamplerIndex(1);
+    config->ExternalStreamControl(false);
+    config->InstrInfo()->MPUFirmware(4.0030570);
+    MainServer::GetAppStatus()->EmuMode(false);
+    fill();
+  }
+  void use(const std::string& library) {
+    ClientLibrary::Unbind();
+    pcport::SettingsStore(pcport::SettingsStore::Scope::User).write("Link", "ClientLibrary", library);
+  }
+  // Every line used; streams 1-4, as the analyser's selector has them.
+  void fill() {
+    Automation::EmptySequence();
+    const auto main = (*instrument)->DAutomMain();
+    for (int i = 0; i < 100; ++i) {
+      const auto l = main->Table(i);
+      l->RunType(static_cast<std::int16_t>(1 + i % 2));
+      l->CalLevel(static_cast<std::int16_t>(i % 2));
+      l->Replicates(1 + i % 3);
+      l->Stream(static_cast<std::int16_t>(1 + i % 4));
+      l->FlushTime(30.0);
+      l->Slot(static_cast<std::int16_t>(i % 4));
+    }
+    for (const auto& b : {(*instrument)->DAutomCalib(), (*instrument)->DAutomVerf()}) {
+      for (int i = 0; i < 20; ++i) {
+        const auto l = b->Table(i);
+        l->Replicates(1 + i % 3);
+        l->CalLevel(static_cast<std::int16_t>(1 + i % 3));
+        l->RFCalcType(static_cast<std::int16_t>(i % 2));
+        l->Stream(static_cast<std::int16_t>(1 + i % 4));
+        l->FlushTime(60.0);
+        l->Slot(static_cast<std::int16_t>(i % 4));
+      }
+      b->Prop()->BlockCriteria(2);
+      b->Prop()->OnRunsPerformed(50);
+    }
+    (*instrument)->DAutomMain()->Prop()->Repeats(2);
+  }
+};
+
+Session& session() {
+  static Session s;
+  return s;
+}
+
+#ifdef FAKE_CLIENT
+// The stand-in library, its store mode on: an upload reads back what a download sent.
+bool onTheFake() {
+  static const bool ready = [] {
+    session().use(FAKE_CLIENT);
+    void* lib = ::dlopen(FAKE_CLIENT, RTLD_NOW | RTLD_LOCAL);
+    if (lib == nullptr) return false;
+    auto store = reinterpret_cast<void (*)(int)>(::dlsym(lib, "FakeClient_SetStoreMode"));
+    if (store == nullptr || GC::MakeConnection(0) != 0) return false;
+    store(1);
+    return Automation::DownloadSequence() == 0;
+  }();
+  return ready;
+}
+
+void BM_DownloadSequenceOnTheFake(benchmark::State& state) {
+  if (!onTheFake()) {
+    state.SkipWithError("stand-in library not reached");
+    return;
+  }
+  for (auto _ : state) {
+    if (Automation::DownloadSequence() != 0) state.SkipWithError("download failed");
+  }
+}
+BENCHMARK(BM_DownloadSequenceOnTheFake)->Unit(benchmark::kMillisecond)->Iterations(testsupport::fullOrSmoke(200, 2));
+
+void BM_UploadSequenceOnTheFake(benchmark::State& state) {
+  if (!onTheFake()) {
+    state.SkipWithError("stand-in library not reached");
+    return;
+  }
+  for (auto _ : state) {
+    if (Automation::UploadSequence() != 0) state.SkipWithError("upload failed");
+  }
+}
+BENCHMARK(BM_UploadSequenceOnTheFake)->Unit(benchmark::kMillisecond)->Iterations(testsupport::fullOrSmoke(200, 2));
+
+void BM_StatusPollOnTheFake(benchmark::State& state) {
+  if (!onTheFake()) {
+    state.SkipWithError("stand-in library not reached");
+    return;
+  }
+  for (auto _ : state) {
+    if (Automation::UploadProcessingState() != 0 || Automation::UploadAutomationStatus() != 0)
+      state.SkipWithError("status read failed");
+  }
+}
+BENCHMARK(BM_StatusPollOnTheFake)->Unit(benchmark::kMicrosecond)->Iterations(testsupport::fullOrSmoke(5000, 5));
+#endif
+
+// AnalyzerCore with a relay stream selector of four streams, reached through the real library.
+struct Core {
+  testsupport::SimulatedIoc ioc;
+  std::unique_ptr<testsupport::ChildProcess> core;
+  bool ready = false;
+  Core() {
+    configureSelector(session().root, SYS_STREAMER_TYPE_RELAYS_e);
+    session().use(CLIENT_DLL);
+    ioc.start({"--fitted", "1", "--board", "0:3"});
+    core = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
+    if (!core->waitForOutput("Started reactor task", 20s)) return;
+    const auto config = (*session().instrument)->DConfig();
+    config->EthernetSelected(true);
+    for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    ClientLibrary::ConnectionHandle() = 0;
+    const std::int32_t start = GC::StartAnalyzerCore();
+    const std::int32_t connect = start == 0 ? GC::MakeConnection(0) : -1;
+    const std::int32_t download = connect == 0 ? Automation::DownloadSequence() : -1;
+    ready = download == 0;
+    if (!ready) std::fprintf(stderr, "AnalyzerCore: start %d, connection %d, download %d\n", start, connect, download);
+  }
+  ~Core() {
+    ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
+    ClientLibrary::shutdownGC();
+    ClientLibrary::Unbind();
+    core->signal(SIGTERM);
+    core->wait(20s);
+  }
+};
+Core& core() {
+  static Core c;
+  return c;
+}
+
+void BM_DownloadSequenceOnAnalyzerCore(benchmark::State& state) {
+  if (!core().ready) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  for (auto _ : state) {
+    if (Automation::DownloadSequence() != 0) state.SkipWithError("download failed");
+  }
+}
+BENCHMARK(BM_DownloadSequenceOnAnalyzerCore)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(testsupport::fullOrSmoke(30, 1));
+
+void BM_UploadSequenceOnAnalyzerCore(benchmark::State& state) {
+  if (!core().ready) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  for (auto _ : state) {
+    if (Automation::UploadSequence() != 0) state.SkipWithError("upload failed");
+  }
+}
+BENCHMARK(BM_UploadSequenceOnAnalyzerCore)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(testsupport::fullOrSmoke(100, 1));
+
+void BM_StatusPollOnAnalyzerCore(benchmark::State& state) {
+  if (!core().ready) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  for (auto _ : state) {
+    if (Automation::UploadProcessingState() != 0 || Automation::UploadAutomationStatus() != 0)
+      state.SkipWithError("status read failed");
+  }
+}
+BENCHMARK(BM_StatusPollOnAnalyzerCore)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(testsupport::fullOrSmoke(200, 1));
+
+}  // namespace
