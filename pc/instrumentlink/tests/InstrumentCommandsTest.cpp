@@ -26,12 +26,12 @@ namespace {
 
 using Messages = std::vector<std::pair<std::string, std::int32_t>>;
 
-struct Recorder : IInstrumentEvents {
+struct CommandsRecorder : IInstrumentEvents {
   Messages messages;
   void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
 };
 
-std::string run(const std::string& command) {
+std::string runTool(const std::string& command) {
   std::string out;
   FILE* p = ::popen(command.c_str(), "r");
   if (p == nullptr) return out;
@@ -67,7 +67,7 @@ class CommandsOnFake : public ::testing::Test {
   fakeclient::Bound bound_{FAKE_CLIENT};
   fakeclient::Control fake_{FAKE_CLIENT};
   ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  std::shared_ptr<CommandsRecorder> recorder_ = std::make_shared<CommandsRecorder>();
   ComRef<CStatus> status_;
   ComRef<IGC> gc_;
 };
@@ -168,7 +168,7 @@ TEST_F(CommandsOnFake, ColumnReconditioningIsOneListOfFive) {
   }
   EXPECT_EQ(calls(), std::vector<std::string>(3, "WriteParamList h=1 n=5"));
   // list channel method step parameter real integer status
-  EXPECT_EQ(run(std::string(PYTHON) + " '" + PARAMLIST_SCRIPT + "'" + args),
+  EXPECT_EQ(runTool(std::string(PYTHON) + " '" + PARAMLIST_SCRIPT + "'" + args),
             "0 1 0 0 95 0.0 1 0\n0 2 0 0 95 0.0 0 0\n0 3 0 0 95 0.0 1 0\n0 4 0 0 95 0.0 0 0\n"
             "0 0 0 0 96 0.0 180 0\n"
             "1 1 0 0 95 0.0 0 0\n1 2 0 0 95 0.0 0 0\n1 3 0 0 95 0.0 0 0\n1 4 0 0 95 0.0 0 0\n"
