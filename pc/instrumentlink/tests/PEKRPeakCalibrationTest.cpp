@@ -333,6 +333,16 @@ TEST_F(PeakCalOnFake, PeakTableUploadConvertsAndBoundsWhatItReads) {
     EXPECT_EQ(list(i)[0].step, static_cast<std::uint32_t>(i + 1));
   }
   EXPECT_EQ(status_->StoreParmID(), 1176);
+  // A table of 29 entries is read row by row; one of 30 is not read at all.
+  for (int n : {29, 30}) {
+    SCOPED_TRACE(n);
+    restart();
+    use({1});
+    entries(1, 1, n);
+    EXPECT_EQ(PEKR::UploadPeakTable(), 0);
+    EXPECT_EQ(table_->Channel(1)->TotalPeaks(), n == 29 ? 29 : 0);
+    EXPECT_EQ(fake_.ListCount(), n == 29 ? 29 : 0);
+  }
 }
 
 TEST_F(PeakCalOnFake, PeakTableUploadFailuresStoreNothingOfTheFailedRow) {
