@@ -284,6 +284,11 @@ TEST(PEKROnAnalyzerCore, PeakTableAndCalibrationGoThereAndBack) {
     ASSERT_EQ(PEKR::DownloadCalibration(), 0);
     EXPECT_EQ(cal->DownloadCalPoints(), 0);
     EXPECT_TRUE(pc.recorder->messages.empty()) << pc.recorder->messages.front().first;
+    // The instrument's own tables, read by the protocol's Python client: entry k is the k-th enabled
+    // row, its points on that entry.
+    EXPECT_EQ(python({"entries", testsupport::sourcePath("analyzer/Inst/tests"), std::to_string(ports.port(6120)), "1",
+                      "Methane:25:1000", "Ethane:3:3000", "Propane:0:0"}),
+              "ok\n");
 
     // Forget the PC's copy, then read the instrument's.
     table->ClearAllPeakTables();
