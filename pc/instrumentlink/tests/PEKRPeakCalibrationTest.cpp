@@ -333,6 +333,16 @@ TEST_F(PeakCalOnFake, PeakTableUploadConvertsAndBoundsWhatItReads) {
     EXPECT_EQ(list(i)[0].step, static_cast<std::uint32_t>(i + 1));
   }
   EXPECT_EQ(status_->StoreParmID(), 1176);
+  // With the GOST gate the row list carries the four coefficients (31 items).
+  restart();
+  use({1});
+  firmware(kFwAllGates);
+  entries(1, 1, 1);
+  set(1, 1, 1473, 0.125, 0);
+  EXPECT_EQ(PEKR::UploadPeakTable(), 0);
+  ASSERT_EQ(fake_.ListCount(), 1);
+  EXPECT_EQ(pcParms(keys(0)), pcJoin({pcRange(1176, 1201), {1320}, pcRange(1471, 1474)}));
+  EXPECT_DOUBLE_EQ(table_->Channel(1)->Tbl(1)->GOST7_UA_TA1(), 0.125);
   // A table of 29 entries is read row by row; one of 30 is not read at all.
   for (int n : {29, 30}) {
     SCOPED_TRACE(n);
