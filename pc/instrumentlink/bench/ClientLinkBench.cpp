@@ -357,6 +357,95 @@ void BM_UploadPEKRMethodFourChannelsOf30Events(benchmark::State& state) {
 BENCHMARK(BM_UploadPEKRMethodFourChannelsOf30Events)->UseRealTime()->Unit(benchmark::kMillisecond)
     ->Iterations(testsupport::fullOrSmoke(50, 1));
 
+// The peak table and calibration at their largest: four channels of 29 rows, 80 points each.
+void FillPeakTablesAndPoints() {
+  const auto config = (*session().instrument)->DConfig();
+  for (int n = 1; n <= 4; ++n) config->Channel(n)->ChanInstalled(true);
+  config->InstrInfo()->MPUFirmware(4.03312);
+  const auto table = Method::GetPeakTable();
+  const auto cal = Method::GetCalibration();
+  for (int n = 1; n <= 4; ++n)
+    for (int c = 1; c <= 29; ++c) {
+      const auto row = table->Channel(n)->Tbl(c);
+      row->Enabled(true);
+      row->PeakID(static_cast<std::int16_t>(c));
+      row->PkName("Peak " + std::to_string(c));
+      row->RetTime(static_cast<float>(10 * c));
+      const auto points = cal->Channel(n)->Tbl(c);
+      points->TotalCalibPoints(80);
+      for (int p = 0; p < 80; ++p) {
+        points->Amount(p, 1 + p);
+        points->Area(p, 100.0 * (1 + p));
+        points->LevelNr(p, static_cast<std::int16_t>(1 + p % 7));
+      }
+    }
+}
+
+// Download and upload of 4 x 29 peak-table rows (116 entries, lists of 31 items).
+void BM_PeakTableRoundTripFourChannelsOf29Rows(benchmark::State& state) {
+  Core& core = analyser();
+  if (!core.ready) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  FillPeakTablesAndPoints();
+  for (auto _ : state) {
+    if (PEKR::DownloadPeakTable() != 0 || PEKR::UploadPeakTable() != 0) state.SkipWithError("transfer failed");
+  }
+  if (Method::GetPeakTable()->Channel(4)->TotalPeaks() != 29) state.SkipWithError("the rows were not read back");
+}
+BENCHMARK(BM_PeakTableRoundTripFourChannelsOf29Rows)->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(testsupport::fullOrSmoke(20, 1));
+
+// The worst point download: 4 x 29 rows x 80 points, one list per point, 116 totals, one command.
+void BM_DownloadCalibrationPointsWorst(benchmark::State& state) {
+  Core& core = analyser();
+  if (!core.ready) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  FillPeakTablesAndPoints();
+  const auto cal = Method::GetCalibration();
+  cal->DownloadCalPoints(0);
+  if (PEKR::DownloadPeakTable() != 0 || PEKR::DownloadCalibration() != 0) {
+    state.SkipWithError("the calibration entries were not made");
+    return;
+  }
+  for (auto _ : state) {
+    cal->DownloadCalPoints(4);
+    for (int n = 1; n <= 4; ++n)
+      for (int c = 1; c <= 29; ++c) cal->Channel(n)->Tbl(c)->TotalCalibPoints(80);
+    if (PEKR::DownloadCalibrationPoints() != 0) state.SkipWithError("download failed");
+  }
+  state.counters["lists"] = 4 * 29 * 80 + 4 * 29;
+}
+BENCHMARK(BM_DownloadCalibrationPointsWorst)->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(testsupport::fullOrSmoke(3, 1));
+
+// The calibration results at the same size: alarm, 4 factor lists, one count list, 4 x 29 x 8 point blocks.
+void BM_UploadCalibrationResultsWorst(benchmark::State& state) {
+  Core& core = analyser();
+  if (!core.ready) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  FillPeakTablesAndPoints();
+  const auto cal = Method::GetCalibration();
+  cal->DownloadCalPoints(4);
+  if (PEKR::DownloadPeakTable() != 0 || PEKR::DownloadCalibration() != 0 || PEKR::UploadPeakTable() != 0) {
+    state.SkipWithError("the calibration was not made");
+    return;
+  }
+  for (auto _ : state) {
+    if (PEKR::UploadCalibrationResults() != 0) state.SkipWithError("upload failed");
+  }
+  if (cal->Channel(4)->Tbl(29)->TotalCalibPoints() != 80 || cal->Channel(4)->Tbl(29)->Area(79) != 8000)
+    state.SkipWithError("the points were not read back");
+  state.counters["lists"] = 1 + 4 + 1 + 4 * 29 * 8;
+}
+BENCHMARK(BM_UploadCalibrationResultsWorst)->UseRealTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(testsupport::fullOrSmoke(10, 1));
+
 // Last: it binds the stand-in library for the rest of the run.
 // A run started and stopped again on a controller's connection: two commands, each a round trip.
 void BM_CommandStartAndStopRun(benchmark::State& state) {

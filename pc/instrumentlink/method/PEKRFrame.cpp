@@ -7,7 +7,6 @@
 #include "OspreyModule.h"
 #include "PEKRTransfers.h"
 #include "RuntimeError.h"
-#include "Skeleton.h"
 
 namespace PEKR {
 namespace frame {
@@ -55,10 +54,7 @@ PeakTableCalibration& partTwo() {
   return ops;
 }
 
-std::int32_t call(const std::function<std::int32_t()>& op, const char* name) {
-  if (!op) Skeleton::NotLanded(std::string("PEKR.") + name);
-  return op();
-}
+std::int32_t call(const std::function<std::int32_t()>& op, std::int32_t (*real)()) { return op ? op() : real(); }
 
 }  // namespace
 
@@ -74,16 +70,16 @@ void SetPeakTableCalibration(const PeakTableCalibration& ops) {
 std::int32_t DownloadPEKRMethod() {
   if (const std::int32_t s = DownloadIntegrationEvents()) return s;
   if (const std::int32_t s = DownloadIntegrationSpecial()) return s;
-  if (const std::int32_t s = call(partTwo().DownloadPeakTable, "DownloadPeakTable")) return s;
-  return call(partTwo().DownloadCalibration, "DownloadCalibration");
+  if (const std::int32_t s = call(partTwo().DownloadPeakTable, &DownloadPeakTable)) return s;
+  return call(partTwo().DownloadCalibration, &DownloadCalibration);
 }
 
 std::int32_t UploadPEKRMethod() {
   if (const std::int32_t s = UploadIntegrationEvents()) return s;
   if (const std::int32_t s = UploadIntegrationSpecial()) return s;
-  if (const std::int32_t s = call(partTwo().UploadPeakTable, "UploadPeakTable")) return s;
-  if (const std::int32_t s = call(partTwo().UploadCalibrationMethod, "UploadCalibrationMethod")) return s;
-  return call(partTwo().UploadCalibrationResults, "UploadCalibrationResults");
+  if (const std::int32_t s = call(partTwo().UploadPeakTable, &UploadPeakTable)) return s;
+  if (const std::int32_t s = call(partTwo().UploadCalibrationMethod, &UploadCalibrationMethod)) return s;
+  return call(partTwo().UploadCalibrationResults, &UploadCalibrationResults);
 }
 
 void ClearAllIntegrationEvents() {

@@ -3,6 +3,7 @@
 // conventions and the upload's first error with its closing report.
 #include "ComObject.h"
 #include "GC.h"
+#include "PeakTable.h"
 #include "RuntimeError.h"
 
 #include <cstdint>
@@ -31,6 +32,12 @@ std::int32_t ReadProgramInfo(std::int32_t channel, std::int32_t program, std::in
 inline std::int16_t Ranged(std::int32_t value, std::int32_t low, std::int32_t high) {
   return value >= low && value <= high ? static_cast<std::int16_t>(value) : 0;
 }
+// Peak-table rows 1-29 take part in the integrator's tables.
+constexpr std::int32_t kMaxRows = 29;
+// A row goes to the instrument when it has a peak number and is enabled; the instrument numbers
+// such rows 1, 2, ... without gaps.
+bool TakesPart(const ComRef<CMethPeakTableRecord>& row);
+
 inline bool IsTrue(std::int32_t value) { return value == 1; }
 constexpr double kSecondsPerMinute = 60.0;
 
@@ -43,6 +50,8 @@ class Upload {
     GC::KeepFirst(firstError_, status);
     return status;
   }
+  // A status of a call outside the lists (a table size, a single value) that counts in the first error.
+  void Keep(std::int32_t status) { GC::KeepFirst(firstError_, status); }
   // The closing report; the first error.
   std::int32_t Close(const GC::WorkingList& list) const;
   // An upload that ends early: the status is reported as the closing report words it (nothing for

@@ -55,8 +55,25 @@ void ClearAllIntegrationEvents();
 void ClearAllPeakTables();
 void ClearAllCalibrationTables();
 
-// The peak-table and calibration transfers, which the sequences call. Until their own work lands
-// each one fails with run-time error 445 naming it; tests put recording doubles here.
+// The peak-identification table (program 1) of every used channel. The instrument numbers the rows
+// that take part 1, 2, ... without gaps; the reference peak travels as that number.
+std::int32_t UploadPeakTable();
+std::int32_t DownloadPeakTable();
+
+// The calibration settings and each row's curve settings (program 2).
+std::int32_t UploadCalibrationMethod();
+// Settings and curve rows, then, when DownloadCalPoints asks for it, the points.
+std::int32_t DownloadCalibration();
+// The level amounts of the existing calibration entries only.
+std::int32_t DownloadCalibrationLevels();
+// Clears levels or points as DownloadCalPoints asks (and sets it back to 0), writes the points and
+// has the instrument recalculate its curves. A row that would hold more than 80 points ends it with
+// 1 before anything is written.
+std::int32_t DownloadCalibrationPoints();
+// The overall alarm, the response factors and every row's points.
+std::int32_t UploadCalibrationResults();
+
+// The transfers the sequences call, replaceable for tests; empty members are the operations above.
 struct PeakTableCalibration {
   std::function<std::int32_t()> UploadPeakTable;
   std::function<std::int32_t()> DownloadPeakTable;
@@ -64,7 +81,7 @@ struct PeakTableCalibration {
   std::function<std::int32_t()> DownloadCalibration;
   std::function<std::int32_t()> UploadCalibrationResults;
 };
-// Replaces the operations that are set in `ops`; empty members go back to the failing default.
+// Replaces the operations that are set in `ops`; empty members go back to the real operations.
 void SetPeakTableCalibration(const PeakTableCalibration& ops);
 
 }  // namespace PEKR

@@ -226,6 +226,115 @@ TEST(PEKROnAnalyzerCore, ResultsOfOneRunAreWhatTheInstrumentHolds) {
   EXPECT_TRUE(core->wait(20s));
 }
 
+// The peak table and the calibration with its points, downloaded and read back: rows 1, 3 and 4
+// enabled and row 2 disabled come back compacted as rows 1-3.
+TEST(PEKROnAnalyzerCore, PeakTableAndCalibrationGoThereAndBack) {
+  testsupport::PortRange ports;
+  testsupport::TempRoot root;
+  root.prepare("/var/halvex/trace.txt");
+  testsupport::SimulatedIoc ioc;
+  ioc.start({"--fitted", "1"});
+  testsupport::ChildProcess core({testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
+  ASSERT_TRUE(core.waitForOutput("Started reactor task", 20s)) << core.out() << core.err();
+  {
+    PcSide pc(root);
+    ASSERT_NO_FATAL_FAILURE(pc.connect());
+    pc.use({1});
+    pc.config->InstrInfo()->MPUFirmware(4.03312);
+    const auto table = Method::GetPeakTable();
+    const auto cal = Method::GetCalibration();
+    const auto ch = table->Channel(1);
+    struct PeakRow {
+      int row;
+      const char* name;
+      float ret, abs;
+      std::int32_t window;
+      bool enabled;
+      double intercept, linear;
+      int points;
+    };
+    const std::vector<PeakRow> rows = {{1, "Methane", 61.5f, 3.25f, 5, true, 0.5, 1.25, 25},
+                                       {2, "Off", 90, 3, 5, false, 0, 0, 0},
+                                       {3, "Ethane", 120.1f, 4.5f, 7, true, 0, 2.5, 3},
+                                       {4, "Propane", 183.7f, 6, 9, true, 0.125, 3.75, 0}};
+    for (const PeakRow& r : rows) {
+      const auto t = ch->Tbl(r.row);
+      t->Enabled(r.enabled);
+      t->PeakID(static_cast<std::int16_t>(r.row));
+      t->PkName(r.name);
+      t->RetTime(r.ret);
+      t->AbsWindow(r.abs);
+      t->RetWindow(r.window);
+      t->Calibrate(true);
+      t->RRTPeakNumber(r.row == 4 ? 1 : 0);
+      t->InterceptCoeff(r.intercept);
+      t->LinearCoeff(r.linear);
+      t->Level1(r.row * 10.0);
+      const auto p = cal->Channel(1)->Tbl(r.row);
+      p->TotalCalibPoints(static_cast<std::int16_t>(r.points));
+      for (int i = 0; i < r.points; ++i) {
+        p->Amount(i, r.row + i * 0.5);
+        p->Area(i, 1000.0 * r.row + i);
+        p->LevelNr(i, static_cast<std::int16_t>(1 + i % 7));
+      }
+    }
+    cal->DownloadRFCoeff(true);
+    cal->DownloadCalPoints(1);
+    ASSERT_EQ(PEKR::DownloadPeakTable(), 0);
+    ASSERT_EQ(PEKR::DownloadCalibration(), 0);
+    EXPECT_EQ(cal->DownloadCalPoints(), 0);
+    EXPECT_TRUE(pc.recorder->messages.empty()) << pc.recorder->messages.front().first;
+    // The instrument's own tables, read by the protocol's Python client: entry k is the k-th enabled
+    // row, its points on that entry.
+    EXPECT_EQ(python({"entries", testsupport::sourcePath("analyzer/Inst/tests"), std::to_string(ports.port(6120)), "1",
+                      "Methane:25:1000", "Ethane:3:3000", "Propane:0:0"}),
+              "ok\n");
+
+    // Forget the PC's copy, then read the instrument's.
+    table->ClearAllPeakTables();
+    for (int c = 1; c <= 4; ++c) ch->Tbl(c)->PkName("");
+    cal->ClearAllCalibrationTables();
+    ASSERT_EQ(PEKR::UploadPeakTable(), 0);
+    ASSERT_EQ(PEKR::UploadCalibrationMethod(), 0);
+    ASSERT_EQ(PEKR::UploadCalibrationResults(), 0);
+    EXPECT_TRUE(pc.recorder->messages.empty()) << pc.recorder->messages.front().first;
+    EXPECT_EQ(ch->TotalPeaks(), 3);
+    int k = 0;
+    for (const PeakRow& r : rows) {
+      if (!r.enabled) continue;
+      SCOPED_TRACE(r.name);
+      const auto got = ch->Tbl(++k);
+      EXPECT_TRUE(got->Enabled());
+      EXPECT_EQ(got->PeakID(), k);
+      EXPECT_EQ(got->PkName(), r.name);
+      EXPECT_NEAR(got->RetTime(), r.ret, 1e-3);
+      EXPECT_NEAR(got->AbsWindow(), r.abs, 1e-3);
+      EXPECT_EQ(got->RetWindow(), r.window);
+      EXPECT_TRUE(got->Calibrate());
+      EXPECT_EQ(got->RRTPeakNumber(), r.row == 4 ? 1 : 0);
+      // The recalculation after the points fits new curves to the rows that have points.
+      if (r.points == 0) {
+        EXPECT_EQ(got->InterceptCoeff(), r.intercept);
+        EXPECT_EQ(got->LinearCoeff(), r.linear);
+      } else {
+        EXPECT_NE(got->LinearCoeff(), r.linear);
+      }
+      EXPECT_EQ(got->Level1(), r.row * 10.0);
+      const auto p = cal->Channel(1)->Tbl(k);
+      EXPECT_EQ(p->TotalCalibPoints(), r.points);
+      for (int i = 0; i < r.points; ++i) {
+        EXPECT_EQ(p->Amount(i), r.row + i * 0.5) << i;
+        EXPECT_EQ(p->Area(i), 1000.0 * r.row + i) << i;
+        EXPECT_EQ(p->LevelNr(i), 1 + i % 7) << i;
+      }
+    }
+    EXPECT_FALSE(ch->Tbl(4)->Enabled());
+    EXPECT_EQ(cal->Channel(1)->FoundTotalCalibPoints(), 25);
+  }
+  core.signal(SIGTERM);
+  EXPECT_TRUE(core.wait(20s));
+}
+
 // Replies no analyser gives, from the scripted server: each case a fresh connection on a new script.
 TEST(PEKROnScriptedServer, BadRepliesStoreNothingOfTheFailedListAndSaySo) {
   testsupport::PortRange ports;

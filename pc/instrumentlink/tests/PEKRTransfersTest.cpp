@@ -778,17 +778,6 @@ TEST_F(PEKROnFake, TheSequencesStopAtTheFirstFailure) {
   }
 }
 
-TEST_F(PEKROnFake, UntilThePeakTableTransfersLandTheSequencesSaySo) {
-  PEKR::SetPeakTableCalibration({});
-  use({});
-  try {
-    PEKR::DownloadPEKRMethod();
-    FAIL() << "no error";
-  } catch (const RuntimeError& e) {
-    EXPECT_EQ(e.number(), 445);
-  }
-}
-
 // ---- the results objects
 
 TEST(PEKRResultsObjects, LayoutAndIndexes) {

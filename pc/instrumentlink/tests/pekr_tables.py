@@ -13,6 +13,10 @@
         logs in to the analyser's parameter service (isrv_client.py from CLIENT_DIR) as a reader and
         reads program 0 of the channel: its size and each entry's integrator code (1156); "ok" when
         they are the codes of the PC's event numbers N in order.
+    pekr_tables.py entries CLIENT_DIR PORT CHANNEL NAME:POINTS:FIRST_AREA ...
+        the same login; "ok" when programs 1 and 2 of the channel hold one entry per argument and entry k
+        carries the k-th name (1176-1195, one code per character), POINTS points (1257) and, when it
+        has points, FIRST_AREA as the area of point 1 (1385, Method 1).
     pekr_tables.py peaks CLIENT_DIR PORT CHANNEL
         the same login; prints the channel's peak count (1202) and, per peak, "i area height seconds"
         (1203, 1204, and 1219 turned from minutes into seconds).
@@ -119,6 +123,30 @@ def program0(directory, port, channel, numbers):
     return 'ok'
 
 
+def entries(directory, port, channel, rows):
+    c = client(directory, port)
+    for program in (1, 2):
+        _, status, body, _ = c.call(225, struct.pack('>IIII', c.handle, 0, channel, program))
+        if status != 0:
+            return 'ReadProgramInfo %d status %d' % (program, status)
+        used, _maximum = struct.unpack('>II', body[4:12])
+        if used != len(rows):
+            return 'program %d holds %d entries, expected %d' % (program, used, len(rows))
+    for k, (name, points, area) in enumerate(rows, 1):
+        codes = [c.read_param(1176 + j, channel=channel, step=k)[2] for j in range(20)]
+        got = ''.join(map(chr, codes[:codes.index(0)] if 0 in codes else codes))
+        if got != name:
+            return 'entry %d: name %r, expected %r' % (k, got, name)
+        count = c.read_param(1257, channel=channel, step=k)[2]
+        if count != points:
+            return 'entry %d: %d points, expected %d' % (k, count, points)
+        if points > 0:
+            first = c.read_param(1385, method=1, channel=channel, step=k)[1]
+            if first != area:
+                return 'entry %d: first area %r, expected %r' % (k, first, area)
+    return 'ok'
+
+
 def peaks(directory, port, channel):
     c = client(directory, port)
     _, _, count = c.read_param(1202, channel=channel)
@@ -133,6 +161,10 @@ def peaks(directory, port, channel):
 def main():
     if sys.argv[1] == 'program0':
         print(program0(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), [int(n) for n in sys.argv[5:]]))
+        return 0
+    if sys.argv[1] == 'entries':
+        rows = [(a.split(':')[0], int(a.split(':')[1]), float(a.split(':')[2])) for a in sys.argv[5:]]
+        print(entries(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]), rows))
         return 0
     if sys.argv[1] == 'peaks':
         peaks(sys.argv[2], int(sys.argv[3]), int(sys.argv[4]))

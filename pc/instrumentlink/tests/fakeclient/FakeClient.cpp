@@ -283,6 +283,7 @@ FAKE_API UL GetParamInfo(UL, UL, UL, UL, UL, UL*, UL*, UL*, double*, double*, do
 }
 
 FAKE_API UL PresetProgram(UL h, UL m, UL c, UL p) {
+  enter("PresetProgram");
   record("PresetProgram h=" + std::to_string(h) + " " + std::to_string(m) + " " + std::to_string(c) + " " +
          std::to_string(p));
   long status = 0;
@@ -293,6 +294,7 @@ FAKE_API UL PresetProgram(UL h, UL m, UL c, UL p) {
   return 0;
 }
 FAKE_API UL InsertProgramStep(UL h, UL m, UL c, UL p, UL s) {
+  enter("InsertProgramStep");
   record("InsertProgramStep h=" + std::to_string(h) + " " + std::to_string(m) + " " + std::to_string(c) + " " +
          std::to_string(p) + " " + std::to_string(s));
   long status = 0;
@@ -305,6 +307,7 @@ FAKE_API UL InsertProgramStep(UL h, UL m, UL c, UL p, UL s) {
   return 0;
 }
 FAKE_API UL ReadProgramInfo(UL h, UL, UL c, UL p, UL* total, UL* maximum) {
+  enter("ReadProgramInfo");
   record("ReadProgramInfo h=" + std::to_string(h) + " " + std::to_string(c) + " " + std::to_string(p));
   long status = 0;
   if (overridden("ReadProgramInfo", status)) return static_cast<UL>(status);
