@@ -58,6 +58,11 @@ struct Core {
     for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
     return true;
   }
+  // launch() and the controller's connection through the library; false when either fails.
+  bool connect(Session& session, const std::vector<std::string>& iocOptions = {},
+               const std::vector<std::string>& env = {}) {
+    return launch(session, iocOptions, env) && GC::StartAnalyzerCore() == 0 && GC::MakeConnection(0) == 0;
+  }
   ~Core() {
     using namespace std::chrono_literals;
     ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());

@@ -64,12 +64,9 @@ struct Core : linkbench::Core {
       fixture += std::string(n > 1 ? "," : "") + R"({"parameter":)" + std::to_string(501 + n) + R"(,"integer":1})";
     session().root.writeFile("/fixture.json", fixture + "]," + integratorPrograms() + "}");
     // Four channels fitted and reported installed, an extension board: the configuration upload's six
-    // lists at their longest.
-    if (!launch(session(), {"--fitted", "15", "--board", "0:3"},
-                {"ANALYZER_PS_FIXTURE=" + session().root.path("/fixture.json")}))
-      return;
-    // The controller's connection: the downloads write.
-    ready = GC::StartAnalyzerCore() == 0 && GC::MakeConnection(0) == 0;
+    // lists at their longest. The controller's connection: the downloads write.
+    ready = connect(session(), {"--fitted", "15", "--board", "0:3"},
+                    {"ANALYZER_PS_FIXTURE=" + session().root.path("/fixture.json")});
   }
 };
 

@@ -188,10 +188,7 @@ BENCHMARK(BM_Download1000LinesOnTheFake)->Unit(benchmark::kMillisecond)->Apply(t
 
 struct Core : linkbench::Core {
   bool ready = false;
-  Core() {
-    if (!launch(session())) return;
-    ready = GC::StartAnalyzerCore() == 0 && GC::MakeConnection(0) == 0;
-  }
+  Core() { ready = connect(session()); }
 };
 
 void BM_DownloadOnAnalyzerCore(benchmark::State& state) {

@@ -84,10 +84,7 @@ BENCHMARK(BM_SiteInfoDownloadUploadOnTheFake)->Iterations(testsupport::fullOrSmo
 
 struct Core : linkbench::Core {
   bool ready = false;
-  Core() {
-    if (!launch(session())) return;
-    ready = GC::StartAnalyzerCore() == 0 && GC::MakeConnection(0) == 0;
-  }
+  Core() { ready = connect(session()); }
 };
 
 void BM_SiteInfoDownloadUploadOnAnalyzerCore(benchmark::State& state) {
