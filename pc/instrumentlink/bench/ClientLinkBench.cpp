@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "BenchRun.h"
+#include "BenchSession.h"
 #include "ChildProcess.h"
 #include "ClientLibrary.h"
 #include "ConfigTransfers.h"
@@ -40,24 +41,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A root, a settings folder and a working folder of the benchmark's own.
-struct Session {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  // Kept to the end of the process: the modules it holds are per thread and go first at exit.
-  ComRef<IInstrument>* instrument;
-  Session() {
-    root.prepare("/var/halvex/trace.txt");
-    root.writeFile("/work/AnalyzerClientDll.ini", "[connect] ping=off\n");
-    ::setenv("XDG_CONFIG_HOME", (root.dir() + "/config").c_str(), 1);
-    if (::chdir(root.path("/work").c_str()) != 0) std::abort();
-    instrument = new ComRef<IInstrument>(createObject<IInstrument>());
-  }
-  void use(const std::string& library) {
-    ClientLibrary::Unbind();
-    pcport::SettingsStore(pcport::SettingsStore::Scope::User).write("Link", "ClientLibrary", library);
-  }
-};
+using linkbench::Session;
 
 Session& session() {
   static Session s;
@@ -72,35 +56,17 @@ std::string integratorPrograms() {
   return "\"programs\":[" + programs + "]";
 }
 
-struct Core {
-  testsupport::SimulatedIoc ioc;
-  std::unique_ptr<testsupport::ChildProcess> core;
+struct Core : linkbench::Core {
   bool ready = false;
   Core() {
-    session().use(CLIENT_DLL);
-    // Four channels fitted and reported installed, an extension board: the configuration upload's six
-    // lists at their longest.
-    ioc.start({"--fitted", "15", "--board", "0:3"});
     std::string fixture = R"({"values":[)";
     for (int n = 1; n <= 4; ++n)
       fixture += std::string(n > 1 ? "," : "") + R"({"parameter":)" + std::to_string(501 + n) + R"(,"integer":1})";
     session().root.writeFile("/fixture.json", fixture + "]," + integratorPrograms() + "}");
-    core = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
-        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + session().root.path("/fixture.json")});
-    if (!core->waitForOutput("Started reactor task", 20s)) return;
-    const auto config = (*session().instrument)->DConfig();
-    config->EthernetSelected(true);
-    for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
-    // The controller's connection: the downloads write.
-    ready = GC::StartAnalyzerCore() == 0 && GC::MakeConnection(0) == 0;
-  }
-  ~Core() {
-    ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
-    ClientLibrary::shutdownGC();
-    ClientLibrary::Unbind();
-    core->signal(SIGTERM);
-    core->wait(20s);
+    // Four channels fitted and reported installed, an extension board: the configuration upload's six
+    // lists at their longest. The controller's connection: the downloads write.
+    ready = connect(session(), {"--fitted", "15", "--board", "0:3"},
+                    {"ANALYZER_PS_FIXTURE=" + session().root.path("/fixture.json")});
   }
 };
 

@@ -18,6 +18,7 @@
 
 #include "AutomationLink.h"
 #include "BenchRun.h"
+#include "BenchSession.h"
 #include "ChildProcess.h"
 #include "ClientLibrary.h"
 #include "GC.h"
@@ -38,17 +39,8 @@ struct Printer : IInstrumentEvents {
   void Message(const std::string& text, std::int32_t) override { std::fprintf(stderr, "%s\n", text.c_str()); }
 };
 
-struct Session {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  // Kept to the end of the process: the modules it holds are per thread and go first at exit.
-  ComRef<IInstrument>* instrument;
+struct Session : linkbench::Session {
   Session() {
-    root.prepare("/var/halvex/trace.txt");
-    root.writeFile("/work/AnalyzerClientDll.ini", "[connect] ping=off\n");
-    ::setenv("XDG_CONFIG_HOME", (root.dir() + "/config").c_str(), 1);
-    if (::chdir(root.path("/work").c_str()) != 0) std::abort();
-    instrument = new ComRef<IInstrument>(createObject<IInstrument>());
     (*instrument)->Events().advise(std::make_shared<Printer>());
     const auto config = (*instrument)->DConfig();
     config->AutoSamplerIndex(1);
@@ -56,10 +48,6 @@ struct Session {
     config->InstrInfo()->MPUFirmware(4.0030570);
     MainServer::GetAppStatus()->EmuMode(false);
     fill();
-  }
-  void use(const std::string& library) {
-    ClientLibrary::Unbind();
-    pcport::SettingsStore(pcport::SettingsStore::Scope::User).write("Link", "ClientLibrary", library);
   }
   // Every line used; streams 1-4, as the analyser's selector has them.
   void fill() {
@@ -147,33 +135,17 @@ BENCHMARK(BM_StatusPollOnTheFake)->Unit(benchmark::kMicrosecond)->Iterations(tes
 #endif
 
 // AnalyzerCore with a relay stream selector of four streams, reached through the real library.
-struct Core {
-  testsupport::SimulatedIoc ioc;
-  std::unique_ptr<testsupport::ChildProcess> core;
+struct Core : linkbench::Core {
   bool ready = false;
   Core() {
     configureSelector(session().root, SYS_STREAMER_TYPE_RELAYS_e);
-    session().use(CLIENT_DLL);
-    ioc.start({"--fitted", "1", "--board", "0:3"});
-    core = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
-    if (!core->waitForOutput("Started reactor task", 20s)) return;
-    const auto config = (*session().instrument)->DConfig();
-    config->EthernetSelected(true);
-    for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    if (!launch(session(), {"--fitted", "1", "--board", "0:3"})) return;
     ClientLibrary::ConnectionHandle() = 0;
     const std::int32_t start = GC::StartAnalyzerCore();
     const std::int32_t connect = start == 0 ? GC::MakeConnection(0) : -1;
     const std::int32_t download = connect == 0 ? Automation::DownloadSequence() : -1;
     ready = download == 0;
     if (!ready) std::fprintf(stderr, "AnalyzerCore: start %d, connection %d, download %d\n", start, connect, download);
-  }
-  ~Core() {
-    ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
-    ClientLibrary::shutdownGC();
-    ClientLibrary::Unbind();
-    core->signal(SIGTERM);
-    core->wait(20s);
   }
 };
 Core& core() {

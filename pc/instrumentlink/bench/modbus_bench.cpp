@@ -4,6 +4,7 @@
 // requests, against the scripted stand-in library (CPU) and against AnalyzerCore on loopback (lines
 // per second), each with the longest gap between two passes of the message pump.
 #include "BenchRun.h"
+#include "BenchSession.h"
 #include "ChildProcess.h"
 #include "ClientLibrary.h"
 #include "EventLoop.h"
@@ -33,26 +34,13 @@ using namespace std::chrono_literals;
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// A root, a settings folder and a working folder of the benchmark's own.
-struct Session {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  // Kept to the end of the process: the modules it holds are per thread and go first at exit.
-  ComRef<IInstrument>* instrument;
+// The benchmark's session, set up for its transfers.
+struct Session : linkbench::Session {
   Session() {
-    root.prepare("/var/halvex/trace.txt");
-    root.writeFile("/work/AnalyzerClientDll.ini", "[connect] ping=off\n");
-    ::setenv("XDG_CONFIG_HOME", (root.dir() + "/config").c_str(), 1);
-    if (::chdir(root.path("/work").c_str()) != 0) std::abort();
-    instrument = new ComRef<IInstrument>(createObject<IInstrument>());
     (*instrument)->DConfig()->InstrInfo()->MPUFirmware(4.03);
     // Settings the analyser takes: slave 1, time-out 60 s.
     (*instrument)->DMBSettings()->SlaveAddress(1);
     (*instrument)->DMBSettings()->DCSTimeOut(60);
-  }
-  void use(const std::string& library) {
-    ClientLibrary::Unbind();
-    pcport::SettingsStore(pcport::SettingsStore::Scope::User).write("Link", "ClientLibrary", library);
   }
   ComRef<CModbusTable> table() const { return (*instrument)->DMBTable(); }
 };
@@ -198,28 +186,9 @@ void BM_Download1000LinesOnTheFake(benchmark::State& state) {
 BENCHMARK(BM_Download1000LinesOnTheFake)->Unit(benchmark::kMillisecond)->Apply(testsupport::onePassWhenSmoke);
 #endif
 
-struct Core {
-  testsupport::SimulatedIoc ioc;
-  std::unique_ptr<testsupport::ChildProcess> core;
+struct Core : linkbench::Core {
   bool ready = false;
-  Core() {
-    session().use(CLIENT_DLL);
-    ioc.start();
-    core = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
-    if (!core->waitForOutput("Started reactor task", 20s)) return;
-    const auto config = (*session().instrument)->DConfig();
-    config->EthernetSelected(true);
-    for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
-    ready = GC::StartAnalyzerCore() == 0 && GC::MakeConnection(0) == 0;
-  }
-  ~Core() {
-    ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
-    ClientLibrary::shutdownGC();
-    ClientLibrary::Unbind();
-    core->signal(SIGTERM);
-    core->wait(20s);
-  }
+  Core() { ready = connect(session()); }
 };
 
 void BM_DownloadOnAnalyzerCore(benchmark::State& state) {

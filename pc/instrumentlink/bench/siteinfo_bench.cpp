@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "BenchRun.h"
+#include "BenchSession.h"
 #include "ChildProcess.h"
 #include "ClientLibrary.h"
 #include "GC.h"
@@ -29,24 +30,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A root, a settings folder and a working folder of the benchmark's own.
-struct Session {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  // Kept to the end of the process: the modules it holds are per thread and go first at exit.
-  ComRef<IInstrument>* instrument;
-  Session() {
-    root.prepare("/var/halvex/trace.txt");
-    root.writeFile("/work/AnalyzerClientDll.ini", "[connect] ping=off\n");
-    ::setenv("XDG_CONFIG_HOME", (root.dir() + "/config").c_str(), 1);
-    if (::chdir(root.path("/work").c_str()) != 0) std::abort();
-    instrument = new ComRef<IInstrument>(createObject<IInstrument>());
-  }
-  void use(const std::string& library) {
-    ClientLibrary::Unbind();
-    pcport::SettingsStore(pcport::SettingsStore::Scope::User).write("Link", "ClientLibrary", library);
-  }
-};
+using linkbench::Session;
 
 Session& session() {
   static Session s;
@@ -98,28 +82,9 @@ void BM_SiteInfoDownloadUploadOnTheFake(benchmark::State& state) {
 BENCHMARK(BM_SiteInfoDownloadUploadOnTheFake)->Iterations(testsupport::fullOrSmoke(2000, 3));
 #endif
 
-struct Core {
-  testsupport::SimulatedIoc ioc;
-  std::unique_ptr<testsupport::ChildProcess> core;
+struct Core : linkbench::Core {
   bool ready = false;
-  Core() {
-    session().use(CLIENT_DLL);
-    ioc.start();
-    core = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
-    if (!core->waitForOutput("Started reactor task", 20s)) return;
-    const auto config = (*session().instrument)->DConfig();
-    config->EthernetSelected(true);
-    for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
-    ready = GC::StartAnalyzerCore() == 0 && GC::MakeConnection(0) == 0;
-  }
-  ~Core() {
-    ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
-    ClientLibrary::shutdownGC();
-    ClientLibrary::Unbind();
-    core->signal(SIGTERM);
-    core->wait(20s);
-  }
+  Core() { ready = connect(session()); }
 };
 
 void BM_SiteInfoDownloadUploadOnAnalyzerCore(benchmark::State& state) {

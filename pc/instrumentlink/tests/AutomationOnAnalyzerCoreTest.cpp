@@ -2,10 +2,12 @@
 // simulated IO controller, a relay stream selector of four streams configured in its database:
 // processing state, automation status and clock as a PC poll reads them, the clock written (and a
 // date that does not exist refused whole), then a sequence downloaded and uploaded back.
+#include "AnalyzerCoreTestSupport.h"
 #include "AutomationLink.h"
 #include "ClientLibrary.h"
 #include "GC.h"
 #include "IInstrument.h"
+#include "LinkTestSupport.h"
 #include "MainServer.h"
 
 #include "ChildProcess.h"
@@ -27,39 +29,19 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+using linktest::Messages;
 
-struct AutomationRecorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
-
-class AutomationOnAnalyzerCore : public ::testing::Test {
+class AutomationOnAnalyzerCore : public coretest::OnAnalyzerCore {
  protected:
   void SetUp() override {
-    root_.prepare("/var/halvex/trace.txt");
     ASSERT_NO_FATAL_FAILURE(configureSelector(root_, SYS_STREAMER_TYPE_RELAYS_e));
-    ioc_.start({"--fitted", "1", "--board", "0:3"});
-    core_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
-        std::vector<std::string>{});
-    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    oldConfig_ = old != nullptr ? old : "";
-    ::setenv("XDG_CONFIG_HOME", (root_.dir() + "/config").c_str(), 1);
-    ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
-    std::string work = root_.prepare("/pc/x");
-    work.resize(work.size() - 2);
-    ASSERT_EQ(::chdir(work.c_str()), 0);
-    ClientLibrary::Unbind();
-    ClientLibrary::ConnectionHandle() = 0;
+    ASSERT_NO_FATAL_FAILURE(startCore({"--fitted", "1", "--board", "0:3"}));
     ClientLibrary::DataStreamHandle() = 0;
 
     instrument_ = createObject<IInstrument>();
     instrument_->Events().advise(recorder_);
     config_ = instrument_->DConfig();
-    config_->EthernetSelected(true);
-    for (int i = 0; i < 4; ++i) config_->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    coretest::overLoopback(config_);
     // Firmware with both automation gates.
     config_->InstrInfo()->MPUFirmware(4.0030570);
     MainServer::GetAppStatus()->EmuMode(false);
@@ -69,25 +51,11 @@ class AutomationOnAnalyzerCore : public ::testing::Test {
   void TearDown() override {
     ClientLibrary::shutdownGC();
     ClientLibrary::Unbind();
-    if (::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
-    if (oldConfig_.empty())
-      ::unsetenv("XDG_CONFIG_HOME");
-    else
-      ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-    if (core_) {
-      core_->signal(SIGTERM);
-      EXPECT_TRUE(core_->wait(20s));
-    }
+    stopCore();
   }
 
-  testsupport::PortRange ports_;
-  testsupport::TempRoot root_;
-  testsupport::SimulatedIoc ioc_;
-  std::unique_ptr<testsupport::ChildProcess> core_;
-  std::string oldConfig_;
-  char cwd_[4096] = {};
   ComRef<IInstrument> instrument_;
-  std::shared_ptr<AutomationRecorder> recorder_ = std::make_shared<AutomationRecorder>();
+  std::shared_ptr<linktest::MessageRecorder> recorder_ = std::make_shared<linktest::MessageRecorder>();
   ComRef<CConfig> config_;
 };
 

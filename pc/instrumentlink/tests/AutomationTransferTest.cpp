@@ -8,6 +8,7 @@
 #include "GC.h"
 #include "IAutomation.h"
 #include "IInstrument.h"
+#include "LinkTestSupport.h"
 #include "MainServer.h"
 #include "OspreyModule.h"
 #include "RecordTestSupport.h"
@@ -32,12 +33,7 @@
 
 namespace {
 
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
-
-struct Recorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
+using linktest::Messages;
 
 // One record of a list as it reached the library.
 struct Item {
@@ -68,7 +64,7 @@ struct Call {
   std::int32_t channel = 0;
 };
 
-class AutomationOnFake : public ::testing::Test {
+class AutomationOnFake : public fakeclient::OnFake {
  public:
   void selectorMode() {
     config_->AutoSamplerIndex(1);
@@ -85,10 +81,10 @@ class AutomationOnFake : public ::testing::Test {
 
  protected:
   void SetUp() override {
-    ASSERT_NE(fake_.lib, nullptr) << ::dlerror();
+    OnFake::SetUp();
+    if (HasFatalFailure()) return;
     setStoreMode_ = reinterpret_cast<void (*)(int)>(::dlsym(fake_.lib, "FakeClient_SetStoreMode"));
     ASSERT_NE(setStoreMode_, nullptr);
-    root_->Events().advise(recorder_);
     config_ = root_->DConfig();
     status_ = root_->DStatus();
     main_ = root_->DAutomMain();
@@ -258,10 +254,6 @@ class AutomationOnFake : public ::testing::Test {
     l->Slot(slot);
   }
 
-  fakeclient::Bound bound_{FAKE_CLIENT};
-  fakeclient::Control fake_{FAKE_CLIENT};
-  ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
   void (*setStoreMode_)(int) = nullptr;
   ComRef<CConfig> config_;
   ComRef<CStatus> status_;

@@ -1,8 +1,10 @@
 // The binding through the real libAnalyzerClientDll.so against AnalyzerCore with its parameter
 // server on the simulated IO controller, in a temporary root and port range.
+#include "AnalyzerCoreTestSupport.h"
 #include "ClientLibrary.h"
 #include "GC.h"
 #include "IInstrument.h"
+#include "LinkTestSupport.h"
 #include "MainServer.h"
 
 #include "ChildProcess.h"
@@ -27,67 +29,39 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+using linktest::Messages;
 
-struct Recorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
-
-class LinkOnAnalyzerCore : public ::testing::Test {
+class LinkOnAnalyzerCore : public coretest::OnAnalyzerCore {
  protected:
   void SetUp() override {
-    root_.prepare("/var/halvex/trace.txt");
-    ioc_.start();
     root_.writeFile("/fixture.json", R"({"values":[{"parameter":204,"channel":1,"integer":240},)"
                                      R"({"parameter":204,"channel":2,"integer":300},)"
                                      R"({"parameter":204,"channel":3,"integer":360},)"
                                      R"({"parameter":204,"channel":4,"integer":420}]})");
-    core_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
-        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")});
-    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
     // The settings store and the library's working folder (its settings and debug files) are ours.
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    oldConfig_ = old != nullptr ? old : "";
-    ::setenv("XDG_CONFIG_HOME", (root_.dir() + "/config").c_str(), 1);
-    ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
-    work_ = root_.prepare("/pc/x");
-    work_.resize(work_.size() - 2);
-    ASSERT_EQ(::chdir(work_.c_str()), 0);
-    ClientLibrary::Unbind();
-    ClientLibrary::ConnectionHandle() = 0;
+    ASSERT_NO_FATAL_FAILURE(startCore({}, {"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")}));
     ClientLibrary::DataStreamHandle() = 0;
   }
   void TearDown() override {
     ClientLibrary::Unbind();
-    if (::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
-    if (oldConfig_.empty()) ::unsetenv("XDG_CONFIG_HOME");
-    else ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-    core_->signal(SIGTERM);
-    EXPECT_TRUE(core_->wait(20s));
+    stopCore();
   }
   // Every file the library left in its working folder, as one text.
   std::string workFiles() const {
     std::string all;
-    if (DIR* d = ::opendir(work_.c_str())) {
-      while (dirent* e = ::readdir(d)) all += testsupport::readFile(work_ + "/" + e->d_name);
+    const std::string& work = pc_.work();
+    if (DIR* d = ::opendir(work.c_str())) {
+      while (dirent* e = ::readdir(d)) all += testsupport::readFile(work + "/" + e->d_name);
       ::closedir(d);
     }
     return all;
   }
 
-  testsupport::PortRange ports_;
-  testsupport::TempRoot root_;
-  testsupport::SimulatedIoc ioc_;
-  std::unique_ptr<testsupport::ChildProcess> core_;
-  std::string oldConfig_, work_;
-  char cwd_[4096] = {};
 };
 
 TEST_F(LinkOnAnalyzerCore, ConnectionsListsAndTheDisconnect) {
   auto root = createObject<IInstrument>();
-  auto recorder = std::make_shared<Recorder>();
+  auto recorder = std::make_shared<linktest::MessageRecorder>();
   root->Events().advise(recorder);
   const auto config = root->DConfig();
   config->EthernetSelected(true);
@@ -179,7 +153,7 @@ TEST(LinkOnScriptedServer, TwoHundredItemsAreRefusedWithoutARequest) {
   ClientLibrary::Unbind();
   {
     auto root = createObject<IInstrument>();
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<linktest::MessageRecorder>();
     root->Events().advise(recorder);
     const auto config = root->DConfig();
     config->EthernetSelected(true);

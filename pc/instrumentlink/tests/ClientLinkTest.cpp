@@ -6,6 +6,7 @@
 #include "FakeClientTestSupport.h"
 #include "GC.h"
 #include "IInstrument.h"
+#include "LinkTestSupport.h"
 #include "MainServer.h"
 #include "OspreyModule.h"
 #include "RecordTestSupport.h"
@@ -26,33 +27,17 @@
 
 namespace {
 
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
-
-struct Recorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  ::pclose(p);
-  return out;
-}
+using linktest::Messages;
 
 void spit(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
-class LinkOnFake : public ::testing::Test {
+class LinkOnFake : public fakeclient::OnFake {
  protected:
   void SetUp() override {
-    ASSERT_NE(fake_.lib, nullptr) << ::dlerror();
-    root_->Events().advise(recorder_);
+    OnFake::SetUp();
+    if (HasFatalFailure()) return;
     config_ = root_->DConfig();
     status_ = root_->DStatus();
     method_ = root_->DMethod();
@@ -96,10 +81,6 @@ class LinkOnFake : public ::testing::Test {
     return result;
   }
 
-  fakeclient::Bound bound_{FAKE_CLIENT};
-  fakeclient::Control fake_{FAKE_CLIENT};
-  ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
   ComRef<CConfig> config_;
   ComRef<CStatus> status_;
   ComRef<CMethod> method_;
@@ -119,7 +100,7 @@ TEST(ClientBinding, ExportsTheThirtyThreeNamesAndNoMangledSymbol) {
   ASSERT_EQ(names.size(), 33u);
   for (const std::string lib : {CLIENT_DLL, FAKE_CLIENT}) {
     SCOPED_TRACE(lib);
-    std::istringstream in(run("nm -D --defined-only '" + lib + "'"));
+    std::istringstream in(linktest::run("nm -D --defined-only '" + lib + "'"));
     std::set<std::string> found;
     std::string line;
     while (std::getline(in, line)) {
@@ -384,7 +365,7 @@ TEST_F(LinkOnFake, ListsReachTheLibraryInTheRecordLayout) {
     spit(path, fake_.listBytes(i));
     args += " '" + path + "'";
   }
-  const std::string out = run(std::string(PYTHON) + " '" + PARAMLIST_SCRIPT + "'" + args);
+  const std::string out = linktest::run(std::string(PYTHON) + " '" + PARAMLIST_SCRIPT + "'" + args);
   EXPECT_EQ(out,
             "0 0 0 0 533 0.0 71 0\n0 0 0 1 533 0.0 67 0\n0 0 0 2 533 0.0 45 0\n0 0 0 3 533 0.0 233 0\n"
             "0 0 0 4 533 0.0 0 0\n0 0 0 5 533 0.0 0 0\n"

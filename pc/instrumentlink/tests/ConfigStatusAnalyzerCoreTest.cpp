@@ -2,10 +2,12 @@
 // with its parameter server on the simulated IO controller (temporary root and port range): the
 // instrument's own numbers preset by the parameter fixture, what the downloads wrote read back by the
 // protocol's Python client (analyzer/Inst/tests/isrv_client.py).
+#include "AnalyzerCoreTestSupport.h"
 #include "ClientLibrary.h"
 #include "ConfigTransfers.h"
 #include "GC.h"
 #include "IInstrument.h"
+#include "LinkTestSupport.h"
 #include "StatusTransfers.h"
 
 #include "ChildProcess.h"
@@ -28,15 +30,10 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+using linktest::Messages;
 // (parameter, channel, step) → integer value, as the Python client read it.
 using Key = std::tuple<int, int, int>;
 using Values = std::map<Key, std::int32_t>;
-
-struct ConfigRecorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
 
 constexpr const char* kColumn1 = "Column A";
 constexpr const char* kColumn3 = "Mol sieve 3";
@@ -61,31 +58,16 @@ std::string fixture() {
   return s + "}";
 }
 
-class TransfersOnAnalyzerCore : public ::testing::Test {
+class TransfersOnAnalyzerCore : public coretest::OnAnalyzerCore {
  protected:
   void SetUp() override {
-    root_.prepare("/var/halvex/trace.txt");
-    // Channels 1 and 3 fitted on the IO controller, as the fixture reports them.
-    ioc_.start({"--fitted", "5"});
     root_.writeFile("/fixture.json", fixture());
-    core_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
-        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")});
-    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    oldConfig_ = old != nullptr ? old : "";
-    ::setenv("XDG_CONFIG_HOME", (root_.dir() + "/config").c_str(), 1);
-    ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
-    // The library's settings and debug files go to its working folder.
-    std::string work = root_.prepare("/pc/x");
-    work.resize(work.size() - 2);
-    ASSERT_EQ(::chdir(work.c_str()), 0);
-    ClientLibrary::Unbind();
-    ClientLibrary::ConnectionHandle() = 0;
+    // Channels 1 and 3 fitted on the IO controller, as the fixture reports them. The library's
+    // settings and debug files go to its working folder.
+    ASSERT_NO_FATAL_FAILURE(startCore({"--fitted", "5"}, {"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")}));
     instrument_->Events().advise(recorder_);
     config_ = instrument_->DConfig();
-    config_->EthernetSelected(true);
-    for (int i = 0; i < 4; ++i) config_->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    coretest::overLoopback(config_);
     ASSERT_EQ(GC::StartAnalyzerCore(), 0);
     ASSERT_EQ(GC::MakeConnection(0), 0);
   }
@@ -93,11 +75,7 @@ class TransfersOnAnalyzerCore : public ::testing::Test {
     ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
     ClientLibrary::shutdownGC();
     ClientLibrary::Unbind();
-    if (::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
-    if (oldConfig_.empty()) ::unsetenv("XDG_CONFIG_HOME");
-    else ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-    core_->signal(SIGTERM);
-    EXPECT_TRUE(core_->wait(20s));
+    stopCore();
   }
   // The integers of `keys` as a second client (a reader) reads them one by one.
   Values readBack(const std::vector<Key>& keys) {
@@ -125,14 +103,8 @@ class TransfersOnAnalyzerCore : public ::testing::Test {
     return out;
   }
 
-  testsupport::PortRange ports_;
-  testsupport::TempRoot root_;
-  testsupport::SimulatedIoc ioc_;
-  std::unique_ptr<testsupport::ChildProcess> core_;
-  std::string oldConfig_;
-  char cwd_[4096] = {};
   ComRef<IInstrument> instrument_ = createObject<IInstrument>();
-  std::shared_ptr<ConfigRecorder> recorder_ = std::make_shared<ConfigRecorder>();
+  std::shared_ptr<linktest::MessageRecorder> recorder_ = std::make_shared<linktest::MessageRecorder>();
   ComRef<CConfig> config_;
 };
 
@@ -268,7 +240,7 @@ TEST(StatusPollAfterOneAnalysis, ThreeListsCarryTheRun) {
   ClientLibrary::Unbind();
   {
     auto instrument = createObject<IInstrument>();
-    auto recorder = std::make_shared<ConfigRecorder>();
+    auto recorder = std::make_shared<linktest::MessageRecorder>();
     instrument->Events().advise(recorder);
     const auto config = instrument->DConfig();
     const auto status = instrument->DStatus();
@@ -349,8 +321,7 @@ class TransfersOnScriptedServer : public ::testing::Test {
     instrument_->Events().advise(recorder_);
     config_ = instrument_->DConfig();
     status_ = instrument_->DStatus();
-    config_->EthernetSelected(true);
-    for (int i = 0; i < 4; ++i) config_->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    coretest::overLoopback(config_);
     ASSERT_EQ(GC::StartAnalyzerCore(), 0);
     ASSERT_EQ(GC::MakeConnection(0), 0);
   }
@@ -390,7 +361,7 @@ class TransfersOnScriptedServer : public ::testing::Test {
   std::unique_ptr<testsupport::ChildProcess> server_;
   char cwd_[4096] = {};
   ComRef<IInstrument> instrument_ = createObject<IInstrument>();
-  std::shared_ptr<ConfigRecorder> recorder_ = std::make_shared<ConfigRecorder>();
+  std::shared_ptr<linktest::MessageRecorder> recorder_ = std::make_shared<linktest::MessageRecorder>();
   ComRef<CConfig> config_;
   ComRef<CStatus> status_;
 };

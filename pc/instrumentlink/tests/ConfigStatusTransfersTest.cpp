@@ -6,6 +6,7 @@
 #include "FakeClientTestSupport.h"
 #include "GC.h"
 #include "IInstrument.h"
+#include "LinkTestSupport.h"
 #include "MainServer.h"
 #include "OspreyModule.h"
 #include "RecordTestSupport.h"
@@ -27,34 +28,17 @@
 
 namespace {
 
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+using linktest::Messages;
 using Bytes = std::vector<std::uint8_t>;
-
-struct Recorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  const int rc = ::pclose(p);
-  if (rc != 0) out += "(exit " + std::to_string(rc) + ")";
-  return out;
-}
 
 constexpr double kFirmwareAllGates = 4.03312;
 constexpr std::int32_t kIntMax = std::numeric_limits<std::int32_t>::max();
 
-class TransfersOnFake : public ::testing::Test {
+class TransfersOnFake : protected fakeclient::TempRootFirst, public fakeclient::OnFake {
  public:  // the cases' arrange functions use the helpers
   void SetUp() override {
-    ASSERT_NE(fake_.lib, nullptr) << ::dlerror();
-    root_->Events().advise(recorder_);
+    OnFake::SetUp();
+    if (HasFatalFailure()) return;
     config_ = root_->DConfig();
     status_ = root_->DStatus();
     info_ = config_->InstrInfo();
@@ -117,8 +101,10 @@ class TransfersOnFake : public ::testing::Test {
       std::ofstream out(path);
       for (const auto& line : cases_) out << line << "\n";
     }
-    EXPECT_EQ(run(std::string(PYTHON) + " " + REQUESTS_SCRIPT + " --cases " + path + " 2>&1"),
-              "checked " + std::to_string(cases_.size()) + "\n");
+    int status = 0;
+    std::string out = linktest::run(std::string(PYTHON) + " " + REQUESTS_SCRIPT + " --cases " + path + " 2>&1", &status);
+    if (status != 0) out += "(exit " + std::to_string(status) + ")";
+    EXPECT_EQ(out, "checked " + std::to_string(cases_.size()) + "\n");
     cases_.clear();
   }
   // The n-th list call (from 0) of either kind answers `status` without touching its records.
@@ -159,7 +145,7 @@ class TransfersOnFake : public ::testing::Test {
     std::int32_t result = -1;
     std::thread([&] {
       auto root = createObject<IInstrument>();
-      auto recorder = std::make_shared<Recorder>();
+      auto recorder = std::make_shared<linktest::MessageRecorder>();
       root->Events().advise(recorder);
       setup(*root->DConfig());
       result = GC::DownloadConfigAutomation();
@@ -168,11 +154,6 @@ class TransfersOnFake : public ::testing::Test {
     return result;
   }
 
-  testsupport::TempRoot tmp_;
-  fakeclient::Bound bound_{FAKE_CLIENT};
-  fakeclient::Control fake_{FAKE_CLIENT};
-  ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
   ComRef<CConfig> config_;
   ComRef<CStatus> status_;
   ComRef<CInstrumentInfo> info_;

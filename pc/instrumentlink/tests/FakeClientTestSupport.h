@@ -2,12 +2,16 @@
 // A test's hold on libFakeAnalyzerClientDll.so: the settings point Link/ClientLibrary at it, and its
 // control API is found on the same loaded copy that InstrumentLink binds.
 #include "ClientLibrary.h"
+#include "IInstrument.h"
+#include "LinkTestSupport.h"
 #include "PcTestEnv.h"
 #include "SettingsStore.h"
+#include "TempRoot.h"
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -89,6 +93,27 @@ class Bound {
  private:
   // Built before the constructor's body runs, so the setting lands in its folder.
   testsupport::PcTestEnv env_;
+};
+
+// For a fixture whose temporary root must be made before the session's environment (which then
+// overrides its ANALYZER_ROOT): listed as the first base.
+struct TempRootFirst {
+  testsupport::TempRoot tmp_;
+};
+
+// A session bound to the fake library with its messages recorded. A fixture that overrides SetUp
+// calls this one first and stops when it failed.
+class OnFake : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(fake_.lib, nullptr) << ::dlerror();
+    root_->Events().advise(recorder_);
+  }
+
+  Bound bound_{FAKE_CLIENT};
+  Control fake_{FAKE_CLIENT};
+  ComRef<IInstrument> root_ = createObject<IInstrument>();
+  std::shared_ptr<linktest::MessageRecorder> recorder_ = std::make_shared<linktest::MessageRecorder>();
 };
 
 }  // namespace fakeclient

@@ -1,6 +1,7 @@
 // The instrument commands through the real libAnalyzerClientDll.so: against the 6120 server over the
 // parameter-server stand-in (IsrvStandInPeer, logging every command and write), and against
 // AnalyzerCore on the simulated IO controller, each in a temporary root and port range.
+#include "AnalyzerCoreTestSupport.h"
 #include "ClientLibrary.h"
 #include "GC.h"
 #include "GCCommands.h"
@@ -67,34 +68,21 @@ std::vector<std::string> lines(const std::string& text) {
 class PcSide {
  public:
   explicit PcSide(testsupport::TempRoot& root) {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    oldConfig_ = old != nullptr ? old : "";
-    ::setenv("XDG_CONFIG_HOME", (root.dir() + "/config").c_str(), 1);
-    if (::getcwd(cwd_, sizeof cwd_) != cwd_) ADD_FAILURE() << "getcwd";
-    std::string work = root.prepare("/pc/x");
-    work.resize(work.size() - 2);
-    if (::chdir(work.c_str()) != 0) ADD_FAILURE() << "chdir";
-    ClientLibrary::Unbind();
-    ClientLibrary::ConnectionHandle() = 0;
+    folders_.enter(root);
     ClientLibrary::DataStreamHandle() = 0;
-    const auto config = instrument->DConfig();
-    config->EthernetSelected(true);
-    for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    coretest::overLoopback(instrument->DConfig());
     status = instrument->DStatus();
   }
   ~PcSide() {
     ClientLibrary::shutdownGC();
     ClientLibrary::Unbind();
-    if (::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
-    if (oldConfig_.empty()) ::unsetenv("XDG_CONFIG_HOME");
-    else ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
   }
   ComRef<IInstrument> instrument = createObject<IInstrument>();
   ComRef<CStatus> status;
 
  private:
-  std::string oldConfig_;
-  char cwd_[4096] = {};
+  // Left after the destructor's body has shut the library down.
+  coretest::PcFolders folders_;
 };
 
 // ---- the recording peer

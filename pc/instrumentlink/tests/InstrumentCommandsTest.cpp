@@ -7,6 +7,7 @@
 #include "ConfigTransfers.h"
 #include "GC.h"
 #include "GCCommands.h"
+#include "LinkTestSupport.h"
 #include "MethodTransfers.h"
 #include "StatusTransfers.h"
 #include "IInstrument.h"
@@ -24,29 +25,13 @@
 
 namespace {
 
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+using linktest::Messages;
 
-struct CommandsRecorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
-
-std::string runTool(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  ::pclose(p);
-  return out;
-}
-
-class CommandsOnFake : public ::testing::Test {
+class CommandsOnFake : public fakeclient::OnFake {
  protected:
   void SetUp() override {
-    ASSERT_NE(fake_.lib, nullptr) << ::dlerror();
-    root_->Events().advise(recorder_);
+    OnFake::SetUp();
+    if (HasFatalFailure()) return;
     status_ = root_->DStatus();
     gc_ = root_->IGC();
     ASSERT_EQ(GC::MakeConnection(0), 0);
@@ -64,10 +49,6 @@ class CommandsOnFake : public ::testing::Test {
            " " + std::to_string(command);
   }
 
-  fakeclient::Bound bound_{FAKE_CLIENT};
-  fakeclient::Control fake_{FAKE_CLIENT};
-  ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<CommandsRecorder> recorder_ = std::make_shared<CommandsRecorder>();
   ComRef<CStatus> status_;
   ComRef<IGC> gc_;
 };
@@ -168,7 +149,7 @@ TEST_F(CommandsOnFake, ColumnReconditioningIsOneListOfFive) {
   }
   EXPECT_EQ(calls(), std::vector<std::string>(3, "WriteParamList h=1 n=5"));
   // list channel method step parameter real integer status
-  EXPECT_EQ(runTool(std::string(PYTHON) + " '" + PARAMLIST_SCRIPT + "'" + args),
+  EXPECT_EQ(linktest::run(std::string(PYTHON) + " '" + PARAMLIST_SCRIPT + "'" + args),
             "0 1 0 0 95 0.0 1 0\n0 2 0 0 95 0.0 0 0\n0 3 0 0 95 0.0 1 0\n0 4 0 0 95 0.0 0 0\n"
             "0 0 0 0 96 0.0 180 0\n"
             "1 1 0 0 95 0.0 0 0\n1 2 0 0 95 0.0 0 0\n1 3 0 0 95 0.0 0 0\n1 4 0 0 95 0.0 0 0\n"

@@ -1,5 +1,6 @@
 // The method transfers and the solution slots through the real libAnalyzerClientDll.so against
 // AnalyzerCore's parameter server on the simulated IO controller, in a temporary root and port range.
+#include "AnalyzerCoreTestSupport.h"
 #include "ClientLibrary.h"
 #include "GC.h"
 #include "IInstrument.h"
@@ -31,30 +32,16 @@ struct MethodRecorder : IInstrumentEvents {
   void Message(const std::string& text, std::int32_t) override { messages += text + "\n"; }
 };  // the analyser keeps the method it was sent
 
-class MethodOnAnalyzerCore : public ::testing::Test {
+class MethodOnAnalyzerCore : public coretest::OnAnalyzerCore {
  protected:
   void SetUp() override {
-    root_.prepare("/var/halvex/trace.txt");
-    ioc_.start({"--fitted", "15"});  // four channels
-    core_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
-    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    oldConfig_ = old != nullptr ? old : "";
-    ::setenv("XDG_CONFIG_HOME", (root_.dir() + "/config").c_str(), 1);
-    ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
-    std::string work = root_.prepare("/pc/x");
-    work.resize(work.size() - 2);
-    ASSERT_EQ(::chdir(work.c_str()), 0);
-    ClientLibrary::Unbind();
-    ClientLibrary::ConnectionHandle() = 0;
+    ASSERT_NO_FATAL_FAILURE(startCore({"--fitted", "15"}));  // four channels
 
     instrument_ = createObject<IInstrument>();
     config_ = instrument_->DConfig();
     method_ = instrument_->DMethod();
     instrument_->Events().advise(recorder_);
-    config_->EthernetSelected(true);
-    for (int i = 0; i < 4; ++i) config_->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    coretest::overLoopback(config_);
     ASSERT_EQ(GC::StartAnalyzerCore(), 0);
     ASSERT_EQ(GC::MakeConnection(0), 0);
     // Every channel used with every option, the heated inlet, the inversion window's firmware, psi.
@@ -74,11 +61,7 @@ class MethodOnAnalyzerCore : public ::testing::Test {
     instrument_ = nullptr;
     ClientLibrary::shutdownGC();
     ClientLibrary::Unbind();
-    if (::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
-    if (oldConfig_.empty()) ::unsetenv("XDG_CONFIG_HOME");
-    else ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-    core_->signal(SIGTERM);
-    EXPECT_TRUE(core_->wait(20s));
+    stopCore();
   }
   // The default method with a distinct value in every field the transfers carry; seed 1 is another.
   void distinctMethod(int seed) {
@@ -149,12 +132,6 @@ class MethodOnAnalyzerCore : public ::testing::Test {
     return result;
   }
 
-  testsupport::PortRange ports_;
-  testsupport::TempRoot root_;
-  testsupport::SimulatedIoc ioc_;
-  std::unique_ptr<testsupport::ChildProcess> core_;
-  std::string oldConfig_;
-  char cwd_[4096] = {};
   ComRef<IInstrument> instrument_;
   ComRef<CConfig> config_;
   ComRef<CMethod> method_;

@@ -5,6 +5,7 @@
 #include "FakeClientTestSupport.h"
 #include "GC.h"
 #include "IInstrument.h"
+#include "LinkTestSupport.h"
 #include "MethodTransfers.h"
 #include "RecordTestSupport.h"
 #include "RuntimeError.h"
@@ -22,34 +23,18 @@
 
 namespace {
 
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
-
-struct Recorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  ::pclose(p);
-  return out;
-}
+using linktest::Messages;
 
 // A channel's configuration as the cases give it.
 struct ChannelCfg {
   bool installed = true, used = true, injheat = true, backflush = true, egc = true;
 };
 
-class MethodOnFake : public ::testing::Test {
+class MethodOnFake : public fakeclient::OnFake {
  protected:
   void SetUp() override {
-    ASSERT_NE(fake_.lib, nullptr) << ::dlerror();
-    root_->Events().advise(recorder_);
+    OnFake::SetUp();
+    if (HasFatalFailure()) return;
     config_ = root_->DConfig();
     status_ = root_->DStatus();
     method_ = root_->DMethod();
@@ -146,10 +131,6 @@ class MethodOnFake : public ::testing::Test {
     return j + "],\"method\":" + method + "}";
   }
 
-  fakeclient::Bound bound_{FAKE_CLIENT};
-  fakeclient::Control fake_{FAKE_CLIENT};
-  ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
   ComRef<CConfig> config_;
   ComRef<CStatus> status_;
   ComRef<CMethod> method_;
@@ -225,7 +206,7 @@ TEST_F(MethodOnFake, ListsHoldTheRecordsOfTheirConfiguration) {
     EXPECT_TRUE(recorder_->messages.empty());
   }
   // The script's lines, each prefixed with its case's name.
-  std::istringstream out(run(std::string(PYTHON) + " '" + REQUESTS_SCRIPT + "'" + args));
+  std::istringstream out(linktest::run(std::string(PYTHON) + " '" + REQUESTS_SCRIPT + "'" + args));
   std::string got, line;
   for (int i = 0; std::getline(out, line); ++i)
     got += std::string(cases[std::min<std::size_t>(static_cast<std::size_t>(i / 4), cases.size() - 1)].name) + ": " +
@@ -502,7 +483,7 @@ TEST_F(MethodOnFake, SlotSaveAndLoadSendTheirRecords) {
     std::ofstream(path, std::ios::binary) << fake_.listBytes(i);
     args += " '" + path + "'";
   }
-  const std::string out = run(std::string(PYTHON) + " '" + PARAMLIST_SCRIPT + "'" + args);
+  const std::string out = linktest::run(std::string(PYTHON) + " '" + PARAMLIST_SCRIPT + "'" + args);
   std::string want;
   const std::string name = "North field 7";
   for (int k = 1; k <= 20; ++k)
@@ -572,7 +553,7 @@ TEST_F(MethodOnFake, SlotNamesAreBuiltFromTheirTwentyRecords) {
   std::ofstream(path, std::ios::binary) << fake_.listBytes(0);
   std::string want;
   for (int k = 1; k <= 20; ++k) want += "0 " + std::to_string(k) + " 0 7 1004 0.0 0 0\n";
-  EXPECT_EQ(run(std::string(PYTHON) + " '" + PARAMLIST_SCRIPT + "' '" + path + "'"), want);
+  EXPECT_EQ(linktest::run(std::string(PYTHON) + " '" + PARAMLIST_SCRIPT + "' '" + path + "'"), want);
 
   // A list that fails as a whole gives the empty text.
   for (int k = 1; k <= 3; ++k) fake_.SetValue(0, k, 4, 1004, 0, 65, 0);

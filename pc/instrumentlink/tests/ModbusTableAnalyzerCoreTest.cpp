@@ -2,6 +2,7 @@
 // controller, in a temporary root and port range) through the real client library, sends the two
 // commands the event handler sends after it, and Debian's mbpoll then reads the bound values from
 // the analyser's Modbus slave; the upload gives back the lines and settings that went out.
+#include "AnalyzerCoreTestSupport.h"
 #include "ClientLibrary.h"
 #include "GC.h"
 #include "IInstrument.h"
@@ -27,37 +28,17 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ModbusTableOnAnalyzerCore : public ::testing::Test {
+class ModbusTableOnAnalyzerCore : public coretest::OnAnalyzerCore {
  protected:
   void SetUp() override {
-    root_.prepare("/var/halvex/trace.txt");
-    ioc_.start();
     root_.writeFile("/fixture.json", R"({"values":[{"parameter":204,"channel":1,"integer":240},)"
                                      R"({"parameter":204,"channel":2,"integer":300}]})");
-    core_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
-        std::vector<std::string>{"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")});
-    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
     // The settings store and the library's working folder are the test's.
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    oldConfig_ = old != nullptr ? old : "";
-    ::setenv("XDG_CONFIG_HOME", (root_.dir() + "/config").c_str(), 1);
-    ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
-    std::string work = root_.prepare("/pc/x");
-    work.resize(work.size() - 2);
-    ASSERT_EQ(::chdir(work.c_str()), 0);
-    ClientLibrary::Unbind();
-    ClientLibrary::ConnectionHandle() = 0;
+    startCore({}, {"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")});
   }
   void TearDown() override {
     ClientLibrary::Unbind();
-    if (::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
-    if (oldConfig_.empty())
-      ::unsetenv("XDG_CONFIG_HOME");
-    else
-      ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-    core_->signal(SIGTERM);
-    EXPECT_TRUE(core_->wait(20s));
+    stopCore();
   }
   // One value read by mbpoll from the analyser's Modbus slave on the test's port.
   std::string mbpoll(const char* type, int reference) const {
@@ -69,12 +50,6 @@ class ModbusTableOnAnalyzerCore : public ::testing::Test {
     return p.out();
   }
 
-  testsupport::PortRange ports_;
-  testsupport::TempRoot root_;
-  testsupport::SimulatedIoc ioc_;
-  std::unique_ptr<testsupport::ChildProcess> core_;
-  std::string oldConfig_;
-  char cwd_[4096] = {};
 };
 
 using LineFields = std::tuple<bool, int, std::int32_t, int, std::int32_t, int, int, int>;

@@ -4,6 +4,7 @@
 #include "FaultInjection.h"
 #include "FileHeader.h"
 #include "IInstrument.h"
+#include "LinkTestSupport.h"
 #include "ModbusTableModule.h"
 #include "OleDate.h"
 #include "PcFileReader.h"
@@ -22,14 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+using linktest::Messages;
 
 constexpr std::size_t kBody = 47418 - 272;
-
-struct FileRecorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
 
 Bytes readBack(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -75,7 +71,7 @@ class ModbusTableFile : public ::testing::Test {
 
   fs::path dir_;
   ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<FileRecorder> recorder_ = std::make_shared<FileRecorder>();
+  std::shared_ptr<linktest::MessageRecorder> recorder_ = std::make_shared<linktest::MessageRecorder>();
   ComRef<IModbusTable> front_;
 };
 

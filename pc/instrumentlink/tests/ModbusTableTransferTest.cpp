@@ -6,6 +6,7 @@
 #include "FakeClientTestSupport.h"
 #include "GC.h"
 #include "IInstrument.h"
+#include "LinkTestSupport.h"
 #include "ModbusTableModule.h"
 #include "RuntimeError.h"
 
@@ -18,13 +19,8 @@
 
 namespace {
 
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+using linktest::Messages;
 using Calls = std::vector<std::string>;
-
-struct Recorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
 
 constexpr double kNewFirmware = 4.03;
 constexpr double kOldFirmware = 1.90;
@@ -36,11 +32,11 @@ struct Line {
   ModbusTable::TypeWordFields fields;
 };
 
-class ModbusTransfer : public ::testing::Test {
+class ModbusTransfer : public fakeclient::OnFake {
  protected:
   void SetUp() override {
-    ASSERT_NE(fake_.lib, nullptr) << ::dlerror();
-    root_->Events().advise(recorder_);
+    OnFake::SetUp();
+    if (HasFatalFailure()) return;
     root_->DConfig()->InstrInfo()->MPUFirmware(kNewFirmware);
     ASSERT_EQ(GC::MakeConnection(0), 0);
     settings_ = root_->DMBSettings();
@@ -84,10 +80,6 @@ class ModbusTransfer : public ::testing::Test {
     return {write(0, key, 0), read(key), write(2, row, param), write(3, row, word)};
   }
 
-  fakeclient::Bound bound_{FAKE_CLIENT};
-  fakeclient::Control fake_{FAKE_CLIENT};
-  ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
   ComRef<CModbusSettings> settings_;
   ComRef<CModbusTable> table_;
 };

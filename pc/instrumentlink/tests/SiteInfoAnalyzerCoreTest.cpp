@@ -1,6 +1,7 @@
 // The site information's round trip through the real libAnalyzerClientDll.so against AnalyzerCore
 // (its parameter server on the simulated IO controller, in a temporary root and port range): a
 // download and an upload give back the file that was opened.
+#include "AnalyzerCoreTestSupport.h"
 #include "ClientLibrary.h"
 #include "GC.h"
 #include "IInstrument.h"
@@ -33,39 +34,13 @@ struct MessageLog : IInstrumentEvents {
   void Message(const std::string& text, std::int32_t) override { messages.push_back(text); }
 };
 
-class SiteInfoOnAnalyzerCore : public ::testing::Test {
+class SiteInfoOnAnalyzerCore : public coretest::OnAnalyzerCore {
  protected:
-  void SetUp() override {
-    root_.prepare("/var/halvex/trace.txt");
-    ioc_.start();
-    core_ = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
-    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    oldConfig_ = old != nullptr ? old : "";
-    ::setenv("XDG_CONFIG_HOME", (root_.dir() + "/config").c_str(), 1);
-    ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
-    work_ = root_.prepare("/pc/x");
-    work_.resize(work_.size() - 2);
-    ASSERT_EQ(::chdir(work_.c_str()), 0);
-    ClientLibrary::Unbind();
-    ClientLibrary::ConnectionHandle() = 0;
-  }
+  void SetUp() override { startCore(); }
   void TearDown() override {
     ClientLibrary::Unbind();
-    if (::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
-    if (oldConfig_.empty()) ::unsetenv("XDG_CONFIG_HOME");
-    else ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
-    core_->signal(SIGTERM);
-    EXPECT_TRUE(core_->wait(20s));
+    stopCore();
   }
-
-  testsupport::PortRange ports_;
-  testsupport::TempRoot root_;
-  testsupport::SimulatedIoc ioc_;
-  std::unique_ptr<testsupport::ChildProcess> core_;
-  std::string oldConfig_, work_;
-  char cwd_[4096] = {};
 };
 
 void putText(Bytes& record, std::size_t offset, const std::string& bytes) {

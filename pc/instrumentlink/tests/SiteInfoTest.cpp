@@ -2,6 +2,7 @@
 // back and written by pcfile.py), the fixed-text rule, the stream index, the .ksi file with its
 // refusals and failed saves, and the one object every root and front shares.
 #include "IInstrument.h"
+#include "LinkTestSupport.h"
 #include "MainServer.h"
 #include "PcFileReader.h"
 #include "RecordTestSupport.h"
@@ -22,14 +23,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using Bytes = std::vector<std::uint8_t>;
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+using linktest::Messages;
 using recordtest::bytesOf;
 using recordtest::runtimeErrorOf;
-
-struct Recorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
 
 Bytes readBack(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -83,7 +79,7 @@ class SiteInfoTest : public ::testing::Test {
 
   testsupport::TempRoot tmp_;
   ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  std::shared_ptr<linktest::MessageRecorder> recorder_ = std::make_shared<linktest::MessageRecorder>();
   ComRef<CSiteInfo> site_;
 };
 

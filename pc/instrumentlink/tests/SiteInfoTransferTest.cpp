@@ -5,6 +5,7 @@
 #include "FakeClientTestSupport.h"
 #include "GC.h"
 #include "IInstrument.h"
+#include "LinkTestSupport.h"
 #include "PcFileReader.h"
 #include "RecordTestSupport.h"
 #include "SiteInfo.h"
@@ -20,13 +21,8 @@
 
 namespace {
 
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+using linktest::Messages;
 using Bytes = std::vector<std::uint8_t>;
-
-struct TransferRecorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
 
 // One list item as it travels: Channel, Method, Step, ParmID (u32 at 0, 4, 8, 12), realvalue (double
 // at 16), intvalue (i32 at 24), ServiceStatus (u32 at 28).
@@ -69,13 +65,13 @@ void text(std::vector<Item>& out, std::uint32_t parm, const std::string& t, std:
 
 constexpr double kBelowGate = 1.40044, kAtGate = 1.40045;
 
-class SiteInfoTransferTest : public ::testing::Test {
+class SiteInfoTransferTest : protected fakeclient::TempRootFirst, public fakeclient::OnFake {
  protected:
   void SetUp() override {
-    ASSERT_NE(fake_.lib, nullptr) << ::dlerror();
+    OnFake::SetUp();
+    if (HasFatalFailure()) return;
     written_ = reinterpret_cast<decltype(written_)>(::dlsym(fake_.lib, "FakeClient_Written"));
     ASSERT_NE(written_, nullptr);
-    root_->Events().advise(recorder_);
     site_ = root_->DSiteInfo();
     config_ = root_->DConfig();
     status_ = root_->DStatus();
@@ -127,12 +123,7 @@ class SiteInfoTransferTest : public ::testing::Test {
     for (int s = 0; s < 17; ++s) site_->StreamTAG(s, "S" + std::to_string(s + 1));
   }
 
-  testsupport::TempRoot tmp_;
-  fakeclient::Bound bound_{FAKE_CLIENT};
-  fakeclient::Control fake_{FAKE_CLIENT};
   int (*written_)(unsigned long, unsigned long, unsigned long, unsigned long, double*, long*) = nullptr;
-  ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<TransferRecorder> recorder_ = std::make_shared<TransferRecorder>();
   ComRef<CSiteInfo> site_;
   ComRef<CConfig> config_;
   ComRef<CStatus> status_;
