@@ -136,6 +136,7 @@ TEST_F(ExportClientsTransferTest, TextRead) {
       {"code 300 ends", [&] { setText(9004, "abcdefgh"); setValue(9004, 5, 300); }, "abcd", 1},
       {"code -1 ends", [&] { setText(9004, "abcdefghijkl"); setValue(9004, 12, -1); }, "abcdefghijk", 2},
       {"code 255 is a character", [&] { setText(9004, "a\xff"); }, "a\xff", 1},
+      {"code 256 ends", [&] { setText(9004, "abc"); setValue(9004, 2, 256); }, "a", 1},
       {"never ending", [&] { setText(9004, std::string(400, 'q')); }, std::string(256, 'q'), 26},
   };
   ASSERT_EQ(' ', blanks[9]);
