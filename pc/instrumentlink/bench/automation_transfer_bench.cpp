@@ -2,7 +2,10 @@
 // in stream-selector mode with every firmware gate, downloaded (about 285 requests) and uploaded
 // (about 10 lists), and one status poll's reads (processing state, automation status). CPU time on
 // the recording stand-in library; wall time against AnalyzerCore on loopback with a relay stream
-// selector of four streams in its database.
+// selector of four streams in its database. The same for the FTP export settings: four texts written
+// (a clear and a list per 20 characters each, the password's included) and three read back (a list
+// per ten characters; the password is never read), with the port, the switches and the file count;
+// texts of 256 characters on the stand-in, of 41 (the analyser's longest server name) on AnalyzerCore.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -21,6 +24,7 @@
 #include "BenchSession.h"
 #include "ChildProcess.h"
 #include "ClientLibrary.h"
+#include "ExportClients.h"
 #include "GC.h"
 #include "IInstrument.h"
 #include "MainServer.h"
@@ -49,6 +53,19 @@ struct Session : linkbench::Session {
     MainServer::GetAppStatus()->EmuMode(false);
     fill();
   }
+  // The FTP export's four texts, each of `length` characters.
+  void ftpTexts(int length) {
+    const auto ftp = (*instrument)->DFTPClient();
+    const auto text = [length](char first) {
+      std::string t;
+      for (int i = 0; i < length; ++i) t += static_cast<char>(first + i % 26);
+      return t;
+    };
+    ftp->FTPServer(text('a'));
+    ftp->LoginName(text('A'));
+    ftp->Password(text('b'));
+    ftp->ServerDir(text('B'));
+  }
   // Every line used; streams 1-4, as the analyser's selector has them.
   void fill() {
     Automation::EmptySequence();
@@ -76,6 +93,13 @@ struct Session : linkbench::Session {
       b->Prop()->OnRunsPerformed(50);
     }
     (*instrument)->DAutomMain()->Prop()->Repeats(2);
+    ftpTexts(256);
+    const auto ftp = (*instrument)->DFTPClient();
+    ftp->FTPEnabled(true);
+    ftp->SendResultsFile(true);
+    ftp->FileNameFormat(1);
+    ftp->MaxFiles(250);
+    ftp->TCPPort(2121);
   }
 };
 
@@ -132,6 +156,30 @@ void BM_StatusPollOnTheFake(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_StatusPollOnTheFake)->Unit(benchmark::kMicrosecond)->Iterations(testsupport::fullOrSmoke(5000, 5));
+
+void BM_WriteFTPSettingsOnTheFake(benchmark::State& state) {
+  if (!onTheFake()) {
+    state.SkipWithError("stand-in library not reached");
+    return;
+  }
+  session().ftpTexts(256);
+  for (auto _ : state) {
+    if (FTPClient::WriteFTPClient() != 0) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_WriteFTPSettingsOnTheFake)->Unit(benchmark::kMicrosecond)->Iterations(testsupport::fullOrSmoke(500, 2));
+
+void BM_ReadFTPSettingsOnTheFake(benchmark::State& state) {
+  session().ftpTexts(256);
+  if (!onTheFake() || FTPClient::WriteFTPClient() != 0) {
+    state.SkipWithError("stand-in library not reached");
+    return;
+  }
+  for (auto _ : state) {
+    if (FTPClient::ReadFTPClient() != 0) state.SkipWithError("read failed");
+  }
+}
+BENCHMARK(BM_ReadFTPSettingsOnTheFake)->Unit(benchmark::kMicrosecond)->Iterations(testsupport::fullOrSmoke(500, 2));
 #endif
 
 // AnalyzerCore with a relay stream selector of four streams, reached through the real library.
@@ -195,5 +243,38 @@ BENCHMARK(BM_StatusPollOnAnalyzerCore)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(testsupport::fullOrSmoke(200, 1));
+
+// The analyser keeps a server name of at most 41 characters; every text takes that length there.
+constexpr int kAnalyserTextLength = 41;
+
+void BM_WriteFTPSettingsOnAnalyzerCore(benchmark::State& state) {
+  if (!core().ready) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  session().ftpTexts(kAnalyserTextLength);
+  for (auto _ : state) {
+    if (FTPClient::WriteFTPClient() != 0) state.SkipWithError("write failed");
+  }
+}
+BENCHMARK(BM_WriteFTPSettingsOnAnalyzerCore)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(testsupport::fullOrSmoke(50, 1));
+
+void BM_ReadFTPSettingsOnAnalyzerCore(benchmark::State& state) {
+  session().ftpTexts(kAnalyserTextLength);
+  if (!core().ready || FTPClient::WriteFTPClient() != 0) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  for (auto _ : state) {
+    if (FTPClient::ReadFTPClient() != 0) state.SkipWithError("read failed");
+  }
+}
+BENCHMARK(BM_ReadFTPSettingsOnAnalyzerCore)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(testsupport::fullOrSmoke(50, 1));
 
 }  // namespace

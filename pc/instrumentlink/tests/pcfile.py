@@ -407,6 +407,21 @@ CSITE_INFO = [
 ]
 LAYOUTS["CSiteInfo"] = CSITE_INFO
 LAYOUTS["SiteInfoFile"] = [("Header", ("record", FILE_HEADER)), ("Site", ("record", CSITE_INFO))]
+# Export settings: FTP (1070 bytes; file .kftp, 1342 bytes) and USB (1550 bytes; file .kusb, 1822 bytes).
+CFTP_CLIENT = [
+    ("FTPServer", ("text", 256)), ("LoginName", ("text", 256)), ("Password", ("text", 256)),
+    ("ServerDir", ("text", 256)), ("FTPEnabled", "bool"), ("SendChromFile", "bool"), ("SendResultsFile", "bool"),
+    ("SendLogFile", "bool"), ("FileNameFormat", "i16"), ("MaxFiles", "i32"), ("TCPPort", "i32"),
+    ("Reserved", ("text", 28)),
+]
+CUSB_CLIENT = [
+    ("Password", ("text", 256)), ("ServerDir", ("text", 256)), ("USBEnabled", "bool"), ("SendChromFile", "bool"),
+    ("SendResultsFile", "bool"), ("SendLogFile", "bool"), ("FileNameFormat", "i16"), ("MaxFiles", "i32"),
+    ("Reserved", ("text", 1024)),
+]
+LAYOUTS.update({"CFTPClient": CFTP_CLIENT, "CUSBClient": CUSB_CLIENT})
+LAYOUTS["FTPServiceFile"] = [("Header", ("record", FILE_HEADER)), ("FTP", ("record", CFTP_CLIENT))]
+LAYOUTS["USBServiceFile"] = [("Header", ("record", FILE_HEADER)), ("USB", ("record", CUSB_CLIENT))]
 
 
 def fieldSize(ftype):

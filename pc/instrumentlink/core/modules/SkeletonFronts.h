@@ -11,8 +11,6 @@
 
 IL_SKELETON_CLASS(IAPIConsts)
 IL_SKELETON_CLASS(IEventControl)
-IL_SKELETON_CLASS(IFTPClient)
-IL_SKELETON_CLASS(IUSBClient)
 IL_SKELETON_CLASS(IRunModeAPI)
 
 // The application-file front; GetIOName names an I/O point through the I/O position table.

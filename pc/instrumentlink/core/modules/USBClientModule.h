@@ -1,11 +1,7 @@
 #pragma once
 // Module USBClient: its shared objects, created by the first user and released by the last, per thread.
 #include "ComObject.h"
-
-#include "Skeleton.h"
-
-// Placeholders until their records land.
-IL_SKELETON_CLASS(CUSBClient)
+#include "ExportClients.h"
 
 namespace USBClient {
 
