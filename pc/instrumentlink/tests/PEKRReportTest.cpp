@@ -2,6 +2,7 @@
 // offsets pcfile.py reads, the change flags, the report written from new objects and read back,
 // files that end between blocks or inside one, refusals that change nothing, failed exports that
 // keep the old file; and the integrator front, whose calls reach the shared objects.
+#include "AppFile.h"
 #include "FaultInjection.h"
 #include "IInstrument.h"
 #include "MainServer.h"
@@ -348,6 +349,14 @@ TEST_F(PEKRReportTest, FailedExportIsNamedAndKeepsTheOldFile) {
   EXPECT_EQ(messages()[0].second, MainServer::kError);
   EXPECT_EQ(messages()[0].first.rfind("ExportSampleResultsReport: Runtime error nr 61\r\n", 0), 0u) << messages()[0].first;
   EXPECT_EQ(krsltReadBack(path("a.krslt")), old);
+}
+
+// The instrument root hands the application file's failed saves to its Message event.
+TEST_F(PEKRReportTest, FailedApplicationSaveReachesTheRoot) {
+  AnyApp::SaveAppMethod(path("nofolder/a.kapp"));
+  ASSERT_EQ(messages().size(), 1u);
+  EXPECT_EQ(messages()[0].second, MainServer::kError);
+  EXPECT_EQ(messages()[0].first.rfind("SaveAppMethod: Runtime error nr 76\r\n", 0), 0u) << messages()[0].first;
 }
 
 // The front passes each call to the shared objects and hands results back unchanged.
