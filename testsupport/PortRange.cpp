@@ -16,7 +16,7 @@
 namespace testsupport {
 namespace {
 
-const int kFixedPorts[] = {39, 502, 2324, 6120, 6121, 6122, 6123, 12311};
+const int kFixedPorts[] = {21, 39, 502, 2324, 6120, 6121, 6122, 6123, 12311};
 
 bool tcpFree(int port) {
   int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -57,7 +57,7 @@ static int reserve(int offset) {
 
 PortRange::PortRange() {
   std::mt19937 rng(static_cast<unsigned>(getpid()) * 2654435761u ^ std::random_device{}());
-  // 1000..20400 keeps every moved port (39+offset .. 12311+offset) between 1039 and 32711: above the
+  // 1000..20400 keeps every moved port (21+offset .. 12311+offset) between 1021 and 32711: above the
   // privileged ports and below the ephemeral range that outgoing connections and port 0 draw from.
   std::uniform_int_distribution<int> pick(100, 2040);
   for (int attempt = 0; attempt < 400; ++attempt) {

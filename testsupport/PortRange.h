@@ -1,6 +1,7 @@
 #pragma once
 // A free range for the fixed ports: sets ANALYZER_PORT_OFFSET so that every fixed port
-// (6120-6123, 502, 39, 2324, 12311) moves to a port that nothing on this machine listens on.
+// (6120-6123, 502, 39, 2324, 12311, and the analyser's FTP service 21) moves to a port that nothing
+// on this machine listens on.
 namespace testsupport {
 
 class PortRange {

@@ -4,7 +4,8 @@
     ftp_server.py PORT HOME USER PASSWORD COMMAND_LOG [REFUSED_PREFIX ...]
 
 One user with full rights in HOME. Every command is appended to COMMAND_LOG as "CMD arg" (the
-password as "PASS ****"). A STOR whose file name starts with a REFUSED_PREFIX is answered 550.
+password as "PASS ****"), and each login's outcome as "LOGIN user" or "LOGIN FAILED user". A STOR
+whose file name starts with a REFUSED_PREFIX is answered 550.
 Prints READY once it listens."""
 import os
 import sys
@@ -26,6 +27,12 @@ def main():
                 self.respond("550 Refused by the test.")
                 return
             return super().pre_process_command(line, cmd, arg)
+
+        def on_login(self, username):
+            log.write("LOGIN %s\n" % username)
+
+        def on_login_failed(self, username, password):
+            log.write("LOGIN FAILED %s\n" % username)
 
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, home, perm="elradfmwMT")

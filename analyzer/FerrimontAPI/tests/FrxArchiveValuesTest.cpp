@@ -33,7 +33,7 @@
 
 namespace {
 
-xDateTime at(int year, int month, int day, int hour, int minute, int second = 0) {
+xDateTime archiveAt(int year, int month, int day, int hour, int minute, int second = 0) {
   xDateTime dt{};
   dt._Date = {static_cast<std::uint16_t>(year), static_cast<std::uint8_t>(month), static_cast<std::uint8_t>(day)};
   dt._Time = {static_cast<std::uint8_t>(hour), static_cast<std::uint8_t>(minute), static_cast<std::uint8_t>(second)};
@@ -42,7 +42,7 @@ xDateTime at(int year, int month, int day, int hour, int minute, int second = 0)
 
 // An analysis record whose float at analysis offset 12 + 4k is value x (k + 1), component i's
 // concentration value + i and ISO 2016 value j value - j.
-xAnalysisData analysis(const xDateTime& dt, int stream, float value, std::uint32_t counter,
+xAnalysisData archiveAnalysis(const xDateTime& dt, int stream, float value, std::uint32_t counter,
                        const std::array<std::uint16_t, 4>& alarms = {}) {
   xAnalysisData r{};
   frx::encodeDateTime(dt, r.raw);
@@ -73,7 +73,7 @@ std::vector<std::pair<long, std::uint32_t>> realItems() {
   return items;
 }
 
-// What analysis(value) holds for an item.
+// What archiveAnalysis(value) holds for an item.
 float expected(long item, std::uint32_t offset, float value) {
   if (item >= 1001) return value + static_cast<float>(item - 1001);
   if (offset >= 460) return value - static_cast<float>((offset - 460) / 4);
@@ -88,7 +88,7 @@ class FrxArchiveValues : public ::testing::Test {
     root.prepare("/var/halvex/x");
     IpParamsContractTimeHoursSet(6);
     IpParamsContractTimeMinutesSet(0);
-    clock = at(2026, 5, 3, 10, 20, 30);
+    clock = archiveAt(2026, 5, 3, 10, 20, 30);
     frx::setClock([this](xDateTime& dt) {
       dt = clock;
       return true;
@@ -96,15 +96,15 @@ class FrxArchiveValues : public ::testing::Test {
     ASSERT_EQ(InitializeAverageMinMax(), 0u);
     // Stream 2 of the running hour: analyses with 1 and 3 (min 1, max 3, average 2), and one in alarm
     // that is only counted.
-    for (const auto& r : {analysis(at(2026, 5, 3, 10, 5), 2, 1.0f, 11), analysis(at(2026, 5, 3, 10, 15), 2, 3.0f, 12),
-                          analysis(at(2026, 5, 3, 10, 16), 2, 50.0f, 13, {1, 0, 0, 0})}) {
+    for (const auto& r : {archiveAnalysis(archiveAt(2026, 5, 3, 10, 5), 2, 1.0f, 11), archiveAnalysis(archiveAt(2026, 5, 3, 10, 15), 2, 3.0f, 12),
+                          archiveAnalysis(archiveAt(2026, 5, 3, 10, 16), 2, 50.0f, 13, {1, 0, 0, 0})}) {
       ASSERT_EQ(AddNewAnalysisDataRecToBuffer(&r), 0u);
       ASSERT_EQ(HandleNewAnalysisDataRecord(), 0u);
     }
     // The history from ANALYSIS.DAT: the last record is the newest.
     std::vector<std::uint8_t> file = frxtest::header(kFrxHeaderVersion, kAnalysisDataSize);
     for (std::uint32_t k = 1; k <= 5; ++k) {
-      const auto r = analysis(at(2026, 5, 3, 9, static_cast<int>(k)), static_cast<int>(k % 4 + 1), static_cast<float>(k), 100 + k,
+      const auto r = archiveAnalysis(archiveAt(2026, 5, 3, 9, static_cast<int>(k)), static_cast<int>(k % 4 + 1), static_cast<float>(k), 100 + k,
                               {static_cast<std::uint16_t>(k == 5 ? 0x9 : 0), 0x34, 0, 0x1200});
       file.insert(file.end(), r.raw, r.raw + kAnalysisDataSize);
     }
@@ -260,7 +260,7 @@ TEST_F(FrxArchiveValues, ReadersSeeWholeRecordsWhileTheAverageTaskWrites) {
   readers.emplace_back(recordReader);
   readers.emplace_back(itemReader);
   for (std::uint32_t p = 1; p <= kPasses && !mixed; ++p) {
-    const auto r = analysis(at(2026, 5, 3, 10, 20), 3, static_cast<float>(p), 1000 + p);
+    const auto r = archiveAnalysis(archiveAt(2026, 5, 3, 10, 20), 3, static_cast<float>(p), 1000 + p);
     ASSERT_EQ(AddNewAnalysisDataRecToBuffer(&r), 0u);
     ASSERT_EQ(HandleNewAnalysisDataRecord(), 0u);
   }
@@ -441,7 +441,7 @@ TEST_F(FrxArchiveParameters, ArchiveResetStopsTheRunDeletesEveryFileAndRestartsO
     frx::parameterChangesPass();
     EXPECT_EQ(frxtest::readBytes(frx::dataPath("PARAMCHN.DAT")).size(), kParameterChangeSize);
     // Later with every case: the averages take no analysis older than the last.
-    const auto r = analysis(at(2026, 5, 3, 10, 25 + round++), 2, 4.0f, 14);
+    const auto r = archiveAnalysis(archiveAt(2026, 5, 3, 10, 25 + round++), 2, 4.0f, 14);
     ASSERT_EQ(AddNewAnalysisDataRecToBuffer(&r), 0u);
     ASSERT_EQ(HandleNewAnalysisDataRecord(), 0u);
     EXPECT_EQ(frxtest::readBytes(frx::dataPath("HOURST2.DAT")).size(), kFrxHeaderLength + kAverageMinMaxSize);

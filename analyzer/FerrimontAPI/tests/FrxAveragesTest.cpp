@@ -30,7 +30,7 @@ xDateTime at(int year, int month, int day, int hour, int minute, int second = 0)
   return dt;
 }
 
-std::string text(const xDateTime& d) {
+std::string dateText(const xDateTime& d) {
   char s[32];
   std::snprintf(s, sizeof s, "%04u-%02u-%02u %02u:%02u:%02u", d._Date.usYear, d._Date.ucMonth, d._Date.ucDay,
                 d._Time.ucHour, d._Time.ucMinute, d._Time.ucSecond);
@@ -84,7 +84,7 @@ class FrxAverages : public ::testing::Test {
     const auto r = slot(path, n);
     return r.empty() ? -1 : static_cast<long>(getU32(r.data(), 859));
   }
-  static std::string startOf(const std::vector<std::uint8_t>& r) { return r.empty() ? "none" : text(frx::decodeDateTime(r.data())); }
+  static std::string startOf(const std::vector<std::uint8_t>& r) { return r.empty() ? "none" : dateText(frx::decodeDateTime(r.data())); }
 
   testsupport::TempRoot root;
   xDateTime clock{};
@@ -342,7 +342,7 @@ TEST_F(FrxAverages, WindowReferences) {
   for (const auto& c : cases) {
     xDateTime s{};
     ASSERT_EQ(GetTimeWindowReference(&c.t, &s, c.period), 0u);
-    EXPECT_EQ(text(s), c.start) << text(c.t);
+    EXPECT_EQ(dateText(s), c.start) << dateText(c.t);
   }
   xDateTime s{};
   EXPECT_EQ(GetTimeWindowReference(&cases[0].t, &s, 3), static_cast<std::uint32_t>(FRX_ERR_PERIOD));

@@ -16,7 +16,7 @@ using testsupport::readFile;
 
 namespace {
 
-const char* const kIni = "/var/AnalyzerCore.ini";
+const char* const kServiceIni = "/var/AnalyzerCore.ini";
 
 struct Expected {
   bool rlp = false;
@@ -78,7 +78,7 @@ class ServiceEntries : public ::testing::TestWithParam<EntryCase> {
 
 TEST_P(ServiceEntries, ParseOrFallBackToTheirDefault) {
   const EntryCase& c = GetParam();
-  root.writeFile(kIni, c.file);
+  root.writeFile(kServiceIni, c.file);
   testsupport::ProcessLogCapture log;
   ASSERT_EQ(0u, IpParamsInit());
   EXPECT_EQ(c.expected.rlp, IpParamsRlpServerOnGet());
@@ -94,7 +94,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ServiceEntries, ::testing::ValuesIn(kCases),
 
 TEST(ServiceEntriesFile, BadEntryIsLoggedOnceWithItsLineNumberAndText) {
   TempRoot root;
-  root.writeFile(kIni, "* comment\nMBSRBR:1200\nMBTCPWRITERS:10.0.0.300\nFCCP:0\n");
+  root.writeFile(kServiceIni, "* comment\nMBSRBR:1200\nMBTCPWRITERS:10.0.0.300\nFCCP:0\n");
   testsupport::ProcessLogCapture log;
   ASSERT_EQ(0u, IpParamsInit());
   EXPECT_EQ(1u, log.count("Settings file line 3 [MBTCPWRITERS:10.0.0.300] not understood: the default is used"))
@@ -106,12 +106,12 @@ TEST(ServiceEntriesFile, BadEntryIsLoggedOnceWithItsLineNumberAndText) {
 
 TEST(ServiceEntriesFile, RewriteKeepsEveryEntryAndTheBadOneAsWritten) {
   TempRoot root;
-  root.writeFile(kIni,
+  root.writeFile(kServiceIni,
                  "MBSRBR:19200\nRLPSERVER:1\nMBTCPWRITERS:10.0.0.7,10.0.0.8\nMBSERWRITE:maybe\n"
                  "LOCALCONTROLADDR:10.1.2.3\nSTREAMNAME2:North\n");
   ASSERT_EQ(0u, IpParamsInit());
   ASSERT_EQ(0u, IpParamsFlashUpdate());
-  const std::string file = readFile(root.path(kIni));
+  const std::string file = readFile(root.path(kServiceIni));
   for (const char* line : {"\nMBSRBR:19200\n", "\nRLPSERVER:1\n", "\nMBTCPWRITERS:10.0.0.7,10.0.0.8\n",
                            "\nMBSERWRITE:maybe\n", "\nLOCALCONTROLADDR:10.1.2.3\n", "\nSTREAMNAME2:North\n"}) {
     EXPECT_NE(std::string::npos, file.find(line)) << line << "\n--- file:\n" << file;
@@ -131,10 +131,10 @@ TEST(ServiceEntriesFile, RewriteKeepsEveryEntryAndTheBadOneAsWritten) {
 
 TEST(ServiceEntriesFile, DefaultsAreWrittenWhenTheFileHadNone) {
   TempRoot root;
-  root.prepare(kIni);
+  root.prepare(kServiceIni);
   ASSERT_EQ(0u, IpParamsInit());
   ASSERT_EQ(0u, IpParamsFlashUpdate());
-  const std::string file = readFile(root.path(kIni));
+  const std::string file = readFile(root.path(kServiceIni));
   EXPECT_NE(std::string::npos,
             file.find("\nFCCP:0\nRLPSERVER:0\nMBTCPWRITERS:\nMBSERWRITE:11\nLOCALCONTROLADDR:127.0.0.1\n"))
       << file;

@@ -26,7 +26,7 @@ using testsupport::readFile;
 
 namespace {
 
-const char* const kIni = "/var/AnalyzerCore.ini";
+const char* const kWriterIni = "/var/AnalyzerCore.ini";
 const char* const kTmp = "/var/AnalyzerCore.tmp";
 
 // The lines after the header comment.
@@ -59,7 +59,7 @@ std::string defaultBody() {
 class SettingsWriter : public ::testing::Test {
  protected:
   void SetUp() override {
-    root.prepare(kIni);
+    root.prepare(kWriterIni);
     ASSERT_EQ(0u, IpParamsInit());  // no file: the defaults
     setPCBSerial(0);
   }
@@ -68,19 +68,19 @@ class SettingsWriter : public ::testing::Test {
 
 TEST_F(SettingsWriter, WritesEveryKeyInOrderWithItsFormat) {
   ASSERT_EQ(0u, IpParamsFlashUpdate());
-  const std::string file = readFile(root.path(kIni));
+  const std::string file = readFile(root.path(kWriterIni));
   EXPECT_EQ(defaultBody(), body(file));
   EXPECT_NE(std::string::npos, file.find("* The keywords are:\n"));
   EXPECT_FALSE(testsupport::fileExists(root.path(kTmp)));
 }
 
 TEST_F(SettingsWriter, FileIsReadableByTheOwnerOnly) {
-  root.writeFile(kIni, "MBSRBR:1200\n");
-  ::chmod(root.path(kIni).c_str(), 0644);
+  root.writeFile(kWriterIni, "MBSRBR:1200\n");
+  ::chmod(root.path(kWriterIni).c_str(), 0644);
   IpParamsFTPCPasswordSet("secret");
   ASSERT_EQ(0u, IpParamsFlashUpdate());
   struct stat st {};
-  ASSERT_EQ(0, ::stat(root.path(kIni).c_str(), &st));
+  ASSERT_EQ(0, ::stat(root.path(kWriterIni).c_str(), &st));
   EXPECT_EQ(0600u, st.st_mode & 0777);
 }
 
@@ -133,17 +133,17 @@ TEST_F(SettingsWriter, EverySettingSurvivesARoundTrip) {
   IpParamsUSBCClientOnSet(1);
   IpParamsUSBCMaxSeqNrSet(9999);
   ASSERT_EQ(0u, IpParamsFlashUpdate());
-  const std::string written = readFile(root.path(kIni));
+  const std::string written = readFile(root.path(kWriterIni));
   EXPECT_NE(std::string::npos, written.find("\nCSN1:-1294967296\n"));
   EXPECT_NE(std::string::npos, written.find("\nFTPC_CLIENTON:1101\n"));
   EXPECT_NE(std::string::npos, written.find("\nMBTM:ASCII\nMBRT:REVERSE\nMBLT:REVERSE\nMBSR:-1\n"));
 
   // Reading back in a fresh state (the missing file resets everything but the PCB serial) gives it all.
-  ::rename(root.path(kIni).c_str(), root.path("/var/saved.ini").c_str());
+  ::rename(root.path(kWriterIni).c_str(), root.path("/var/saved.ini").c_str());
   ASSERT_EQ(0u, IpParamsInit());
   ASSERT_EQ(9600u, IpParamsModbusSerialBaudrateGet());
   setPCBSerial(0);
-  ::rename(root.path("/var/saved.ini").c_str(), root.path(kIni).c_str());
+  ::rename(root.path("/var/saved.ini").c_str(), root.path(kWriterIni).c_str());
   ASSERT_EQ(0u, IpParamsInit());
 
   EXPECT_EQ(3000000000u, IpParamsCSnGet(1));
@@ -202,25 +202,25 @@ TEST_F(SettingsWriter, DivisorSetterChecksSavesAndRefuses) {
   EXPECT_EQ(1, SetDSDivisorFactor(3, 0, 64));
   EXPECT_EQ(1, SetDSDivisorFactor(1, 1, 32));
   EXPECT_EQ(1, SetDSDivisorFactor(1, 2, 4));
-  EXPECT_FALSE(testsupport::fileExists(root.path(kIni)));
+  EXPECT_FALSE(testsupport::fileExists(root.path(kWriterIni)));
   EXPECT_EQ(64, GetDSDivisorFactor(1, 0));
 
   EXPECT_EQ(0, SetDSDivisorFactor(2, 1, 8));
   EXPECT_EQ(8, GetDSDivisorFactor(2, 1));
-  EXPECT_NE(std::string::npos, readFile(root.path(kIni)).find("\nDSDIV:64.64.4.8\n"));
+  EXPECT_NE(std::string::npos, readFile(root.path(kWriterIni)).find("\nDSDIV:64.64.4.8\n"));
   EXPECT_EQ(0, SetDSDivisorFactor(1, 0, 128));
-  EXPECT_NE(std::string::npos, readFile(root.path(kIni)).find("\nDSDIV:128.64.4.8\n"));
+  EXPECT_NE(std::string::npos, readFile(root.path(kWriterIni)).find("\nDSDIV:128.64.4.8\n"));
 }
 
 TEST_F(SettingsWriter, TemporaryFileThatCannotBeCreatedLeavesTheOldFile) {
-  root.writeFile(kIni, "MBSRBR:1200\n");
+  root.writeFile(kWriterIni, "MBSRBR:1200\n");
   root.writeFile(std::string(kTmp) + "/blocker", "x");  // a folder in the way of the temporary file
   EXPECT_EQ(IPPARAMS_FILE_OPEN_FAILED, IpParamsFlashUpdate());
-  EXPECT_EQ("MBSRBR:1200\n", readFile(root.path(kIni)));
+  EXPECT_EQ("MBSRBR:1200\n", readFile(root.path(kWriterIni)));
 }
 
 TEST_F(SettingsWriter, FailedRenameLeavesNoTemporaryFile) {
-  root.writeFile(std::string(kIni) + "/blocker", "x");  // a folder where the file should go
+  root.writeFile(std::string(kWriterIni) + "/blocker", "x");  // a folder where the file should go
   EXPECT_EQ(IPPARAMS_FILE_OP_FAILED, IpParamsFlashUpdate());
   EXPECT_FALSE(testsupport::fileExists(root.path(kTmp)));
 }
@@ -230,11 +230,11 @@ TEST_F(SettingsWriter, ProcessKilledDuringSavesLeavesACompleteFile) {
   IpParamsTagNumberSet("A");
   IpParamsStreamNameSet(1, "short");
   ASSERT_EQ(0u, IpParamsFlashUpdate());
-  const std::string first = readFile(root.path(kIni));
+  const std::string first = readFile(root.path(kWriterIni));
   IpParamsTagNumberSet("BBBBBBBBBBBBBBBBBBBB");
   for (int i = 1; i <= 16; ++i) IpParamsStreamNameSet(i, "a much longer name");
   ASSERT_EQ(0u, IpParamsFlashUpdate());
-  const std::string second = readFile(root.path(kIni));
+  const std::string second = readFile(root.path(kWriterIni));
   ASSERT_NE(first, second);
 
   std::mt19937 random(12345);
@@ -254,7 +254,7 @@ TEST_F(SettingsWriter, ProcessKilledDuringSavesLeavesACompleteFile) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    const std::string now = readFile(root.path(kIni));
+    const std::string now = readFile(root.path(kWriterIni));
     EXPECT_TRUE(now == first || now == second) << "round " << round << ": " << now.size() << " bytes";
   }
 }
@@ -271,7 +271,7 @@ TEST_F(SettingsWriter, ConcurrentSavesAllSucceedAndLeaveACompleteFile) {
   }
   for (auto& s : savers) s.join();
   EXPECT_EQ(0, failures.load());
-  EXPECT_EQ(defaultBody(), body(readFile(root.path(kIni))));
+  EXPECT_EQ(defaultBody(), body(readFile(root.path(kWriterIni))));
 }
 
 // Setters: out-of-range values and texts with control characters leave the setting as it was.

@@ -24,6 +24,7 @@
 #include "hrpc.h"
 #include "HrpcWire.h"
 #include "HserLine.h"
+#include "InstFixture.h"
 #include "InstServer.h"
 #include "IpParams.h"
 #include "LoadGenerator.h"
@@ -42,12 +43,6 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 using hrpcwire::getBE32;
-
-std::string be32(std::uint32_t v) {
-  unsigned char b[4];
-  hrpcwire::putBE32(b, v);
-  return std::string(reinterpret_cast<char*>(b), 4);
-}
 
 // A remote-procedure frame around a service message: five big-endian header words (magic, client,
 // service, sequence, bytes to follow), then the body.

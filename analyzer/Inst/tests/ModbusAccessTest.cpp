@@ -17,7 +17,7 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-constexpr std::uint32_t conv(unsigned kind, unsigned mb, unsigned channel = 0, unsigned peak = 0) {
+constexpr std::uint32_t accessConv(unsigned kind, unsigned mb, unsigned channel = 0, unsigned peak = 0) {
   return kind | (mb << 4) | (channel << 8) | (peak << 16);
 }
 constexpr unsigned long kReal = 1;      // real, writable (0-120)
@@ -105,7 +105,7 @@ TEST_P(ModbusEncodings, ReadGivesTheRegisters) {
   setConvention(c.daniel, c.longType, c.realType, 0);
   const unsigned address = c.daniel ? 5001 : 1;
   const unsigned long parameter = c.kind == eISRVType_DataDouble ? kReal : kInt;
-  addRow(40000 + address, parameter, conv(c.kind, c.mbType, 0, parameter == kInt ? 1 : 0));
+  addRow(40000 + address, parameter, accessConv(c.kind, c.mbType, 0, parameter == kInt ? 1 : 0));
   psstandin::setValue(0, 0, parameter == kInt ? 1 : 0, parameter, c.real, c.integer);
   const unsigned w = c.daniel ? 4 : 2;
   const Bytes r = serve(readHolding(address, static_cast<unsigned>(c.registers.size() / w)));
@@ -126,7 +126,7 @@ TEST_F(ModbusAccess, WritesDecodeByTheWordOrder) {
     ClearModbusConvTable();
     setConvention(c.daniel, c.longType, c.realType, 0);
     const unsigned long parameter = c.kind == eISRVType_DataDouble ? kReal : kInt;
-    addRow(40001, parameter, conv(c.kind, c.mbType, 0, parameter == kInt ? 1 : 0));
+    addRow(40001, parameter, accessConv(c.kind, c.mbType, 0, parameter == kInt ? 1 : 0));
     const auto count = static_cast<std::uint8_t>(c.registers.size() / 2);
     Bytes pdu{16, 0, 1, 0, count, static_cast<std::uint8_t>(c.registers.size())};
     pdu.insert(pdu.end(), c.registers.begin(), c.registers.end());
@@ -144,7 +144,7 @@ TEST_F(ModbusAccess, WritesDecodeByTheWordOrder) {
   // Daniel: the words of a 32-bit write come low word first under the normal order.
   ClearModbusConvTable();
   setConvention(1, 0, 0, 0);
-  addRow(45001, kInt, conv(eISRVType_DataLong, eMBDataType_Long, 0, 1));
+  addRow(45001, kInt, accessConv(eISRVType_DataLong, eMBDataType_Long, 0, 1));
   ASSERT_EQ((Bytes{16, 0x13, 0x89, 0, 1}), serve({16, 0x13, 0x89, 0, 1, 4, 0x12, 0x34, 0x56, 0x78}));
   double real = 0;
   long integer = 0;
@@ -153,9 +153,9 @@ TEST_F(ModbusAccess, WritesDecodeByTheWordOrder) {
 }
 
 TEST_F(ModbusAccess, SevenRegistersFromOneAndNoMore) {
-  addRow(40001, kReal, conv(eISRVType_DataDouble, eMBDataType_Float));
-  addRow(40003, kStream, conv(eISRVType_DataLong, eMBDataType_Short));
-  addRow(40004, kReal, conv(eISRVType_DataDouble, eMBDataType_Double));
+  addRow(40001, kReal, accessConv(eISRVType_DataDouble, eMBDataType_Float));
+  addRow(40003, kStream, accessConv(eISRVType_DataLong, eMBDataType_Short));
+  addRow(40004, kReal, accessConv(eISRVType_DataDouble, eMBDataType_Double));
   EXPECT_EQ(16u, serve(readHolding(1, 7)).size());
   EXPECT_EQ((Bytes{0x83, 2}), serve(readHolding(2, 1)));
   EXPECT_EQ((Bytes{0x83, 2}), serve(readHolding(1, 8)));
@@ -175,7 +175,7 @@ TEST_F(ModbusAccess, SevenRegistersFromOneAndNoMore) {
 TEST_F(ModbusAccess, RegistersOfConsecutiveRowsEachCarryTheirRowsValue) {
   constexpr unsigned kRows = 12;
   for (unsigned k = 0; k < kRows; ++k) {
-    addRow(40001 + k, kIndexed, conv(eISRVType_DataLong, eMBDataType_Short, k + 1));
+    addRow(40001 + k, kIndexed, accessConv(eISRVType_DataLong, eMBDataType_Short, k + 1));
     psstandin::setValue(0, k + 1, 0, kIndexed, 0, static_cast<long>(100 + 7 * k));
   }
   const Bytes all = serve(readHolding(1, kRows));
@@ -191,7 +191,7 @@ TEST_F(ModbusAccess, RegistersOfConsecutiveRowsEachCarryTheirRowsValue) {
 TEST_F(ModbusAccess, CoilsLeastSignificantBitFirst) {
   const long values[] = {1, 0, 0, 0, 0, 0, 0, 0, 1, 1};
   for (unsigned k = 0; k < 10; ++k) {
-    addRow(k, kIndexed, conv(eISRVType_DataLong, eMBDataType_Short, k + 1));
+    addRow(k, kIndexed, accessConv(eISRVType_DataLong, eMBDataType_Short, k + 1));
     psstandin::setValue(0, k + 1, 0, kIndexed, 0, values[k]);
   }
   EXPECT_EQ((Bytes{1, 2, 0x01, 0x03}), serve({1, 0, 0, 0, 10}));
@@ -201,8 +201,8 @@ TEST_F(ModbusAccess, CoilsLeastSignificantBitFirst) {
 
 TEST_F(ModbusAccess, CommandRowsRunOnOneOnly) {
   // Rows in ascending address order, as the workbench sends them.
-  addRow(5, 41, conv(eISRVType_ExecuteCommand, eMBDataType_Short));
-  addRow(40001, 41, conv(eISRVType_ExecuteCommand, eMBDataType_Short));
+  addRow(5, 41, accessConv(eISRVType_ExecuteCommand, eMBDataType_Short));
+  addRow(40001, 41, accessConv(eISRVType_ExecuteCommand, eMBDataType_Short));
   EXPECT_EQ((Bytes{6, 0, 1, 0, 0}), serve({6, 0, 1, 0, 0}));
   EXPECT_EQ((Bytes{6, 0, 1, 0, 2}), serve({6, 0, 1, 0, 2}));
   EXPECT_TRUE(psstandin::commandLog().empty());
@@ -211,17 +211,17 @@ TEST_F(ModbusAccess, CommandRowsRunOnOneOnly) {
   EXPECT_EQ(2u, psstandin::commandLog().size());
   // A command class 4 may not run answers exception 4; reading a command row too.
   ClearModbusConvTable();
-  addRow(40001, 14, conv(eISRVType_ExecuteCommand, eMBDataType_Short));
+  addRow(40001, 14, accessConv(eISRVType_ExecuteCommand, eMBDataType_Short));
   EXPECT_EQ((Bytes{0x86, 4}), serve({6, 0, 1, 0, 1}));
   EXPECT_EQ((Bytes{0x83, 4}), serve(readHolding(1, 1)));
 }
 
 TEST_F(ModbusAccess, Exceptions) {
-  addRow(40001, kStream, conv(eISRVType_DataLong, eMBDataType_Short));
-  addRow(40002, kReal, conv(eISRVType_DataDouble, eMBDataType_Float));
-  addRow(40004, kReal, conv(eISRVType_DataDouble, eMBDataType_Double));
-  addRow(40008, kReal, conv(eISRVType_DataDouble, eMBDataType_None));
-  addRow(0, kStream, conv(eISRVType_DataLong, eMBDataType_Short));
+  addRow(40001, kStream, accessConv(eISRVType_DataLong, eMBDataType_Short));
+  addRow(40002, kReal, accessConv(eISRVType_DataDouble, eMBDataType_Float));
+  addRow(40004, kReal, accessConv(eISRVType_DataDouble, eMBDataType_Double));
+  addRow(40008, kReal, accessConv(eISRVType_DataDouble, eMBDataType_None));
+  addRow(0, kStream, accessConv(eISRVType_DataLong, eMBDataType_Short));
   struct Case { const char* name; Bytes pdu; Bytes answer; bool write; };
   const Case cases[] = {
       {"UnsupportedFunction", {8, 0, 0, 0, 0}, {0x88, 1}, true},
@@ -251,7 +251,7 @@ TEST_F(ModbusAccess, Exceptions) {
 TEST_F(ModbusAccess, DanielLimitsAndDoubleWrite) {
   setConvention(1, 0, 0, 0);
   psstandin::setValue(0, 0, 0, kFullControl, 1, 1);
-  addRow(45001, kReal, conv(eISRVType_DataDouble, eMBDataType_Double));
+  addRow(45001, kReal, accessConv(eISRVType_DataDouble, eMBDataType_Double));
   EXPECT_EQ((Bytes{0x83, 4}), serve(readHolding(5001, 64)));
   // Code 6 above 4999 carries 4 bytes: a Double (8) does not fit.
   EXPECT_EQ((Bytes{0x86, 2}), serve({6, 0x13, 0x89, 0, 0, 0, 0}));

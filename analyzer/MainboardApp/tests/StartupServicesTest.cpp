@@ -146,7 +146,7 @@ TEST_F(StartupServices, IocErrorRecordsItsCodeAndEndsTheLoop) {
 }
 
 // The commit wait goes into the doubles' call log, so its place among the restart's calls shows.
-bool recordCommitWait(std::chrono::milliseconds timeout) {
+bool startupCommitWait(std::chrono::milliseconds timeout) {
   doubles::record("waitForCommits(" + std::to_string(timeout.count()) + ")");
   return true;
 }
@@ -160,7 +160,7 @@ class ClosingPath : public StartupServices {
   void SetUp() override {
     StartupServices::SetUp();
     installRestartPreparation();  // as start-up does
-    setPendingCommitWaiter(recordCommitWait);
+    setPendingCommitWaiter(startupCommitWait);
   }
   void TearDown() override {
     OSIF_SetRestartPreparation(nullptr);

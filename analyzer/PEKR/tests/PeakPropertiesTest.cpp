@@ -13,7 +13,7 @@
 
 namespace {
 
-const double kSqrt2Pi = std::sqrt(2 * M_PI);
+const double kRootTwoPi = std::sqrt(2 * M_PI);
 
 // Full width of a Gaussian at `ratio` of its height.
 double gaussWidth(double ratio, double sigma) { return 2 * sigma * std::sqrt(2 * std::log(1 / ratio)); }
@@ -52,7 +52,7 @@ TEST_P(GaussianOnBaseline, MatchesTheAnalyticGaussian) {
   EXPECT_NEAR(peak.RetentionTime, rt, kDt);
   EXPECT_NEAR(peak.Height, h, 1e-6 * h);
   EXPECT_NEAR(peak.BaseLineHeight_AtRetTime, base(rt), 1e-9 + 1e-9 * std::fabs(base(rt)));
-  const double area = h * sigma * kSqrt2Pi;
+  const double area = h * sigma * kRootTwoPi;
   EXPECT_NEAR(peak.Area, area, 1e-3 * area);
 
   // Widths at the analytic crossing points, within one sample.
@@ -127,7 +127,7 @@ TEST(PeakProperties, DriftingBaselineIsSubtractedSampleBySample) {
   EXPECT_NEAR(peak.RetentionTime, rt, kDt);
   EXPECT_NEAR(peak.Height, h, 1e-6 * h);
   EXPECT_NEAR(peak.BaseLineHeight_AtRetTime, base(peak.RetentionTime), 1e-6);
-  EXPECT_NEAR(peak.Area, h * sigma * kSqrt2Pi, 1e-3 * h * sigma * kSqrt2Pi);
+  EXPECT_NEAR(peak.Area, h * sigma * kRootTwoPi, 1e-3 * h * sigma * kRootTwoPi);
   EXPECT_NEAR(peak.Moment2, sigma * sigma, 1e-3 * sigma * sigma);
   EXPECT_NEAR(peak.Skew, 0, 1e-3);
 }
@@ -145,7 +145,7 @@ TEST(PeakProperties, TailedPeakHasItsAsymmetryAndPositiveSkew) {
   computer.Integrate(&peak);
 
   EXPECT_NEAR(peak.RetentionTime, rt, kDt);
-  EXPECT_NEAR(peak.Area, h * kSqrt2Pi * (sl + sr) / 2, 1e-3 * h * (sl + sr));
+  EXPECT_NEAR(peak.Area, h * kRootTwoPi * (sl + sr) / 2, 1e-3 * h * (sl + sr));
   EXPECT_NEAR(peak.ASYMETRY_HALF_WIDTHS_10, sr / sl, 0.01);
   EXPECT_NEAR(peak.ASYMETRY_HALF_WIDTHS_44, sr / sl, 0.01);
   EXPECT_NEAR(peak.ASYMETRY_PHARMACOP_EUROP, (sl + sr) / (2 * sl), 0.01);
@@ -166,7 +166,7 @@ TEST(PeakProperties, NegativePeakHasNegativeHeightAndArea) {
   computer.Integrate(&peak);
   EXPECT_NEAR(peak.RetentionTime, rt, kDt);
   EXPECT_NEAR(peak.Height, h, 1e-6 * -h);
-  EXPECT_NEAR(peak.Area, h * sigma * kSqrt2Pi, 1e-3 * -h * sigma);
+  EXPECT_NEAR(peak.Area, h * sigma * kRootTwoPi, 1e-3 * -h * sigma);
   EXPECT_NEAR(peak.Width_50p, gaussWidth(0.5, sigma), kDt);
   EXPECT_NEAR(peak.MinHeight, 100 + h, 1e-6);
   EXPECT_NEAR(peak.ASYMETRY_HALF_WIDTHS_10, 1.0, 2e-3);
@@ -194,7 +194,7 @@ TEST(PeakProperties, PeakOnAnExponentialSkimLineIsMeasuredAboveTheCurve) {
   EXPECT_NEAR(peak.RetentionTime, rt, 2 * kDt);
   EXPECT_NEAR(peak.Height, h, 0.01 * h);
   EXPECT_NEAR(peak.BaseLineHeight_AtRetTime, tail(peak.RetentionTime), 1e-6);
-  EXPECT_NEAR(peak.Area, h * sigma * kSqrt2Pi, 2e-3 * h * sigma);
+  EXPECT_NEAR(peak.Area, h * sigma * kRootTwoPi, 2e-3 * h * sigma);
 }
 
 TEST(PeakProperties, UserSliceBelowItsBaselineKeepsANonNegativeAreaAndItsMiddleAsRetentionTime) {
@@ -232,7 +232,7 @@ TEST(PeakProperties, DaughterSamplesCountForTheAreaButNotForApexOrExtremes) {
   EXPECT_NEAR(mother.RetentionTime, 1.0, kDt);
   EXPECT_NEAR(mother.Height, h, 1e-3);
   EXPECT_LT(mother.MaxHeight, h + 1);
-  EXPECT_NEAR(mother.Area, (h * 0.05 + hd * 0.02) * kSqrt2Pi, 2e-3 * (h * 0.05 + hd * 0.02) * kSqrt2Pi);
+  EXPECT_NEAR(mother.Area, (h * 0.05 + hd * 0.02) * kRootTwoPi, 2e-3 * (h * 0.05 + hd * 0.02) * kRootTwoPi);
 }
 
 TEST(PeakProperties, ApexCloseToTheStartHasNoLeftInflexionOrTangentWidth) {
@@ -298,7 +298,7 @@ TEST(PeakProperties, PeakWithoutBaselineIsMeasuredFromZero) {
   TCandidatePeak peak(idx(0.7), idx(1.3), 0, 1);
   PEAK_COMPUTER computer(signal.data(), 12000, signal.data(), kDt);
   computer.Integrate(&peak);
-  EXPECT_NEAR(peak.Area, 300 * 0.05 * kSqrt2Pi, 1e-3 * 300 * 0.05 * kSqrt2Pi);
+  EXPECT_NEAR(peak.Area, 300 * 0.05 * kRootTwoPi, 1e-3 * 300 * 0.05 * kRootTwoPi);
   EXPECT_EQ(peak.BaseLineHeight_AtRetTime, 0.0);
   // Without a baseline the tangents have nothing to meet: no tangent width.
   EXPECT_EQ(peak.Width_TgBase, 0.0);

@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string frame(const std::string& payload) {
+std::string sessionFrame(const std::string& payload) {
   unsigned char h[HRPC_HEADER_SIZE];
   HrpcMsgHeaderHtoN(h, 1, 9, static_cast<std::uint32_t>(payload.size()));
   return std::string(reinterpret_cast<char*>(h), sizeof h) + payload;
@@ -67,7 +67,7 @@ TEST(HrpcSession, ReadTakesWholeFramesOnlyAndReportsFailures) {
   ASSERT_NE(s, nullptr);
   char buffer[8];
   int size = -1;
-  const std::string f = frame("12345");
+  const std::string f = sessionFrame("12345");
   carrier.feed(f.substr(0, 10));
   unsigned long st = 0;
   while ((st = HRPCMsgRead(s, 8, buffer, &size)) == 0) {
@@ -79,7 +79,7 @@ TEST(HrpcSession, ReadTakesWholeFramesOnlyAndReportsFailures) {
   EXPECT_EQ(std::string(buffer, static_cast<std::size_t>(size)), "12345");
   EXPECT_FALSE(HRPCPartialFrame(s));
 
-  carrier.feed(frame("123456789"));  // above the caller's maximum
+  carrier.feed(sessionFrame("123456789"));  // above the caller's maximum
   EXPECT_EQ(HRPCMsgRead(s, 8, buffer, &size), ERR_HRPC_MESSAGE_TOO_LARGE);
   carrier.feed("\x55");
   EXPECT_EQ(HRPCMsgRead(s, 8, buffer, &size), ERR_HRPC_SYNC);

@@ -1,7 +1,8 @@
 // The client-library binding: a 199-item list read through GC::ReadList and the real library against
 // AnalyzerCore (compare ClientDllBench's BM_ReadParamList199 for the library alone), and a single-value
 // read with its message-pump pass on the scripted stand-in library. The method transfers with four
-// channels (72 items each way), the nine slot-name lists and the method validation.
+// channels (72 items each way), the nine slot-name lists and the method validation. A command's round
+// trip against AnalyzerCore, and module FTPServer's login test and 1 MiB transfers against pyftpdlib.
 #include <dlfcn.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,7 +21,9 @@
 #include "ClientLibrary.h"
 #include "ConfigTransfers.h"
 #include "EventLoop.h"
+#include "FTPServer.h"
 #include "GC.h"
+#include "GCCommands.h"
 #include "IInstrument.h"
 #include "MethodTransfers.h"
 #include "MethodModule.h"
@@ -354,6 +358,91 @@ BENCHMARK(BM_UploadPEKRMethodFourChannelsOf30Events)->UseRealTime()->Unit(benchm
     ->Iterations(testsupport::fullOrSmoke(50, 1));
 
 // Last: it binds the stand-in library for the rest of the run.
+// A run started and stopped again on a controller's connection: two commands, each a round trip.
+void BM_CommandStartAndStopRun(benchmark::State& state) {
+  if (!analyser().ready) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  for (auto _ : state) {
+    if (GC::CommandStartRun() != 0 || GC::CommandStopRun() != 0) state.SkipWithError("command refused");
+  }
+  state.SetItemsProcessed(2 * state.iterations());
+}
+BENCHMARK(BM_CommandStartAndStopRun)->UseRealTime()->Iterations(testsupport::fullOrSmoke(500, 2));
+
+// pyftpdlib on the analyser's FTP port moved into the session's range, the login in the settings.
+struct FtpPeer {
+  std::unique_ptr<testsupport::ChildProcess> server;
+  std::string home, local;
+  bool ready = false;
+  FtpPeer() {
+    home = session().root.prepare("/ftphome/x");
+    home.resize(home.size() - 2);
+    local = session().root.path("/work/CHROM.DAT");
+    std::string bytes(1 << 20, '\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 13);
+    std::ofstream(local, std::ios::binary) << bytes;
+    pcport::SettingsStore store(pcport::SettingsStore::Scope::User);
+    store.write("Link", "FtpUser", "bench");
+    store.write("Link", "FtpPassword", "bench-pw");
+    server = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{
+        "/usr/bin/python3", testsupport::sourcePath("analyzer/FTPClient/tests/ftp_server.py"),
+        std::to_string(session().ports.port(21)), home, "bench", "bench-pw", session().root.path("/ftp.log")});
+    if (!server->waitForOutput("READY", 10s)) return;
+    const auto config = (*session().instrument)->DConfig();
+    for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    ready = FTPServer::PutFile(local, "CHROM.DAT") == 0;
+  }
+  ~FtpPeer() {
+    server->signal(SIGTERM);
+    server->wait(10s);
+  }
+};
+FtpPeer& ftpPeer() {
+  static FtpPeer peer;
+  return peer;
+}
+
+void BM_FtpCheckLogin(benchmark::State& state) {
+  if (!ftpPeer().ready) {
+    state.SkipWithError("FTP server not reached");
+    return;
+  }
+  for (auto _ : state) {
+    if (FTPServer::CheckLogin("127.0.0.1") != 0) state.SkipWithError("login failed");
+  }
+}
+BENCHMARK(BM_FtpCheckLogin)->UseRealTime()->Iterations(testsupport::fullOrSmoke(200, 2));
+
+// Each transfer logs in twice: the login test, then its own session.
+void BM_FtpPutFile1MiB(benchmark::State& state) {
+  FtpPeer& peer = ftpPeer();
+  if (!peer.ready) {
+    state.SkipWithError("FTP server not reached");
+    return;
+  }
+  for (auto _ : state) {
+    if (FTPServer::PutFile(peer.local, "CHROM.DAT") != 0) state.SkipWithError("put failed");
+  }
+  state.SetBytesProcessed(state.iterations() * (1 << 20));
+}
+BENCHMARK(BM_FtpPutFile1MiB)->UseRealTime()->Iterations(testsupport::fullOrSmoke(100, 1));
+
+void BM_FtpGetFile1MiB(benchmark::State& state) {
+  FtpPeer& peer = ftpPeer();
+  if (!peer.ready) {
+    state.SkipWithError("FTP server not reached");
+    return;
+  }
+  const std::string target = session().root.path("/work/fetched.dat");
+  for (auto _ : state) {
+    if (FTPServer::GetFile("CHROM.DAT", target) != 0) state.SkipWithError("get failed");
+  }
+  state.SetBytesProcessed(state.iterations() * (1 << 20));
+}
+BENCHMARK(BM_FtpGetFile1MiB)->UseRealTime()->Iterations(testsupport::fullOrSmoke(100, 1));
+
 #ifdef FAKE_CLIENT
 void BM_SingleValueReadWithPumpOnTheFake(benchmark::State& state) {
   session().use(FAKE_CLIENT);

@@ -29,7 +29,7 @@ namespace {
 using namespace std::chrono_literals;
 using Messages = std::vector<std::pair<std::string, std::int32_t>>;
 
-struct Recorder : IInstrumentEvents {
+struct AutomationRecorder : IInstrumentEvents {
   Messages messages;
   void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
 };
@@ -87,7 +87,7 @@ class AutomationOnAnalyzerCore : public ::testing::Test {
   std::string oldConfig_;
   char cwd_[4096] = {};
   ComRef<IInstrument> instrument_;
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  std::shared_ptr<AutomationRecorder> recorder_ = std::make_shared<AutomationRecorder>();
   ComRef<CConfig> config_;
 };
 

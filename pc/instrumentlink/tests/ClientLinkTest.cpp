@@ -424,6 +424,7 @@ TEST_F(LinkOnFake, IOspreyAPIPassesTheRawCalls) {
   EXPECT_EQ(api->GetConnectionInfo(handle, cls, address, state), -1);
   EXPECT_EQ(std::make_tuple(cls, address, state), std::make_tuple(11, 12, 13));
 
+  // No analyser address in the configuration: refused before any traffic.
   std::string a = "a", b = "b";
   EXPECT_EQ(api->FtpGetFile(a, b), -1);
   EXPECT_EQ(api->FtpPutFile(a, b), -1);

@@ -33,7 +33,7 @@ using Messages = std::vector<std::pair<std::string, std::int32_t>>;
 using Key = std::tuple<int, int, int>;
 using Values = std::map<Key, std::int32_t>;
 
-struct Recorder : IInstrumentEvents {
+struct ConfigRecorder : IInstrumentEvents {
   Messages messages;
   void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
 };
@@ -132,7 +132,7 @@ class TransfersOnAnalyzerCore : public ::testing::Test {
   std::string oldConfig_;
   char cwd_[4096] = {};
   ComRef<IInstrument> instrument_ = createObject<IInstrument>();
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  std::shared_ptr<ConfigRecorder> recorder_ = std::make_shared<ConfigRecorder>();
   ComRef<CConfig> config_;
 };
 
@@ -268,7 +268,7 @@ TEST(StatusPollAfterOneAnalysis, ThreeListsCarryTheRun) {
   ClientLibrary::Unbind();
   {
     auto instrument = createObject<IInstrument>();
-    auto recorder = std::make_shared<Recorder>();
+    auto recorder = std::make_shared<ConfigRecorder>();
     instrument->Events().advise(recorder);
     const auto config = instrument->DConfig();
     const auto status = instrument->DStatus();
@@ -390,7 +390,7 @@ class TransfersOnScriptedServer : public ::testing::Test {
   std::unique_ptr<testsupport::ChildProcess> server_;
   char cwd_[4096] = {};
   ComRef<IInstrument> instrument_ = createObject<IInstrument>();
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  std::shared_ptr<ConfigRecorder> recorder_ = std::make_shared<ConfigRecorder>();
   ComRef<CConfig> config_;
   ComRef<CStatus> status_;
 };

@@ -26,7 +26,7 @@ using namespace std::chrono_literals;
 
 constexpr std::int32_t kStoreMethod = 15;
 
-struct Recorder : IInstrumentEvents {
+struct MethodRecorder : IInstrumentEvents {
   std::string messages;
   void Message(const std::string& text, std::int32_t) override { messages += text + "\n"; }
 };  // the analyser keeps the method it was sent
@@ -158,7 +158,7 @@ class MethodOnAnalyzerCore : public ::testing::Test {
   ComRef<IInstrument> instrument_;
   ComRef<CConfig> config_;
   ComRef<CMethod> method_;
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  std::shared_ptr<MethodRecorder> recorder_ = std::make_shared<MethodRecorder>();
 };
 
 TEST_F(MethodOnAnalyzerCore, RoundTripOfEveryRecord) {

@@ -26,7 +26,7 @@ using Messages = std::vector<std::pair<std::string, std::int32_t>>;
 
 constexpr std::size_t kBody = 47418 - 272;
 
-struct Recorder : IInstrumentEvents {
+struct FileRecorder : IInstrumentEvents {
   Messages messages;
   void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
 };
@@ -75,7 +75,7 @@ class ModbusTableFile : public ::testing::Test {
 
   fs::path dir_;
   ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  std::shared_ptr<FileRecorder> recorder_ = std::make_shared<FileRecorder>();
   ComRef<IModbusTable> front_;
 };
 

@@ -31,7 +31,7 @@ namespace {
 using namespace std::chrono_literals;
 using Messages = std::vector<std::pair<std::string, std::int32_t>>;
 
-struct Recorder : IInstrumentEvents {
+struct PekrRecorder : IInstrumentEvents {
   Messages messages;
   void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
 };
@@ -75,7 +75,7 @@ class PcSide {
   }
 
   ComRef<IInstrument> instrument;
-  std::shared_ptr<Recorder> recorder = std::make_shared<Recorder>();
+  std::shared_ptr<PekrRecorder> recorder = std::make_shared<PekrRecorder>();
   ComRef<CConfig> config;
 
  private:

@@ -23,7 +23,7 @@ namespace {
 using Messages = std::vector<std::pair<std::string, std::int32_t>>;
 using Bytes = std::vector<std::uint8_t>;
 
-struct Recorder : IInstrumentEvents {
+struct TransferRecorder : IInstrumentEvents {
   Messages messages;
   void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
 };
@@ -132,7 +132,7 @@ class SiteInfoTransferTest : public ::testing::Test {
   fakeclient::Control fake_{FAKE_CLIENT};
   int (*written_)(unsigned long, unsigned long, unsigned long, unsigned long, double*, long*) = nullptr;
   ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
+  std::shared_ptr<TransferRecorder> recorder_ = std::make_shared<TransferRecorder>();
   ComRef<CSiteInfo> site_;
   ComRef<CConfig> config_;
   ComRef<CStatus> status_;

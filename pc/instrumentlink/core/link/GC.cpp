@@ -34,6 +34,13 @@ bool addressPart(const std::string& part, std::uint8_t& octet) {
   return true;
 }
 
+bool configOctets(const CConfig& config, std::uint8_t octets[4]) {
+  for (int i = 0; i < 4; ++i) {
+    if (!addressPart(Generic::RemoveNullChars(config.IPAddress(i)), octets[i])) return false;
+  }
+  return true;
+}
+
 constexpr std::int32_t kConnectionTypeNetwork = 1;
 constexpr std::int32_t kConnectionTypeSerial = 2;
 constexpr std::int32_t kStartRefused = -1;
@@ -61,15 +68,21 @@ std::int32_t StartAnalyzerCore() {
   if (config->EthernetSelected()) {
     // The address's octets in network order, part 0 first.
     std::uint8_t octets[4] = {};
-    for (int i = 0; i < 4; ++i) {
-      // A part that is not a number would become the all-ones address: nothing is started.
-      if (!addressPart(Generic::RemoveNullChars(config->IPAddress(i)), octets[i])) return kStartRefused;
-    }
+    // A part that is not a number would become the all-ones address: nothing is started.
+    if (!configOctets(*config, octets)) return kStartRefused;
     std::int32_t address = 0;
     std::memcpy(&address, octets, sizeof address);
     return ClientLibrary::startupGC(kConnectionTypeNetwork, address, 0, 1, 1, command);
   }
   return ClientLibrary::startupGC(kConnectionTypeSerial, config->Serialport(), 115200, 5, 1, command);
+}
+
+bool ServerAddress(std::string& dotted) {
+  std::uint8_t octets[4] = {};
+  if (!configOctets(*needed(Osprey::GetConfig()), octets)) return false;
+  dotted = std::to_string(octets[0]) + "." + std::to_string(octets[1]) + "." + std::to_string(octets[2]) + "." +
+           std::to_string(octets[3]);
+  return true;
 }
 
 std::int32_t MakeConnection(std::int32_t lConnectionClass) {

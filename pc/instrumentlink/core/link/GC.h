@@ -16,6 +16,9 @@ namespace GC {
 // (CConfig.Serialport); returns the library's status. An address part that is not a number of 1-3
 // digits within 0-255 returns -1 without starting the library.
 std::int32_t StartAnalyzerCore();
+// The server's address: the parts 0-3 of CConfig.IPAddress joined by "." (each part as the start
+// reads it); false when a part is not a number of 1-3 digits within 0-255.
+bool ServerAddress(std::string& dotted);
 // Opens the control connection as "Lumbrel" with the control credential into ConnectionHandle.
 std::int32_t MakeConnection(std::int32_t lConnectionClass);
 // Opens the data-stream connection as "LKDLL" with the data-stream credential into DataStreamHandle.

@@ -1,6 +1,7 @@
 #include "IOspreyAPI.h"
 
 #include "ClientLibrary.h"
+#include "FTPServer.h"
 #include "OspreyModule.h"
 
 namespace {
@@ -98,5 +99,9 @@ std::int32_t IOspreyAPI::RFILEDirNextEntryGet(std::int32_t hRfile, std::string& 
   return ClientLibrary::RFILEDirNextEntryGet(hRfile, szDirEntry);
 }
 
-std::int32_t IOspreyAPI::FtpGetFile(std::string&, std::string&) { return kUnavailable; }
-std::int32_t IOspreyAPI::FtpPutFile(std::string&, std::string&) { return kUnavailable; }
+std::int32_t IOspreyAPI::FtpGetFile(std::string& szRemoteFilename, std::string& szLocalFilename) {
+  return FTPServer::GetFile(szRemoteFilename, szLocalFilename);
+}
+std::int32_t IOspreyAPI::FtpPutFile(std::string& strLocalFileName, std::string& strRemoteFile) {
+  return FTPServer::PutFile(strLocalFileName, strRemoteFile);
+}

@@ -32,7 +32,7 @@ class IOspreyAPI : public ComObject {
   std::int32_t RFILEDelete(std::string& szFilename);
   std::int32_t RFILEDirFirstEntryGet(std::string& szPattern, std::string& szEntry, std::int32_t& hRfile);
   std::int32_t RFILEDirNextEntryGet(std::int32_t hRfile, std::string& szDirEntry);
-  // The FTP transfers are not built yet: -1.
+  // Single files over the analyser's FTP service (module FTPServer).
   std::int32_t FtpGetFile(std::string& szRemoteFilename, std::string& szLocalFilename);
   std::int32_t FtpPutFile(std::string& strLocalFileName, std::string& strRemoteFile);
 };

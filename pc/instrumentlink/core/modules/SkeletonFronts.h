@@ -2,6 +2,7 @@
 // The root objects' fronts whose own work has not landed yet. Each root creates its own instance;
 // the members declared here fail with run-time error 445 until the real front replaces it.
 #include "IAutomation.h"
+#include "IGC.h"
 #include "IOspreyAPI.h"
 #include "IPEKR.h"
 #include "Skeleton.h"
@@ -13,7 +14,6 @@ IL_SKELETON_CLASS(IAPIConsts)
 IL_SKELETON_CLASS(IEventControl)
 IL_SKELETON_CLASS(IFTPClient)
 IL_SKELETON_CLASS(IUSBClient)
-IL_SKELETON_CLASS(IGC)
 IL_SKELETON_CLASS(IRunModeAPI)
 
 // The application-file front; GetIOName names an I/O point through the I/O position table.

@@ -25,7 +25,7 @@ Sheet boardSheet(canboardsim::Bus& bus, int channel) {
   return out;
 }
 
-std::vector<std::pair<int, int>> startupOrder() {
+std::vector<std::pair<int, int>> sheetStartupOrder() {
   std::vector<std::pair<int, int>> out;
   for (int s = 0; s <= 33; ++s) out.emplace_back(0, s);
   for (int s = 0; s <= 65; ++s) {
@@ -51,17 +51,17 @@ std::vector<std::tuple<int, int, int>> updates(const std::vector<Frame>& frames)
 TEST_F(ChannelBoardTest, StartupFetchAsksEachBoardFor144DataSheetSettingsInOrderAndStoresThem) {
   start({1, 3}, {2}, false);
   HDW_GetSetting_op_FetchAllBoards();
-  ASSERT_EQ(144u, startupOrder().size());
+  ASSERT_EQ(144u, sheetStartupOrder().size());
   for (int ch : {1, 3}) {
     std::vector<std::pair<int, int>> asked;
     for (const Frame& f : seen(ch, kGetEDSContent)) asked.emplace_back(edsGetSheet(f), getSetting(f));
-    EXPECT_EQ(startupOrder(), asked) << ch;
+    EXPECT_EQ(sheetStartupOrder(), asked) << ch;
     // The data sheets come after all of the board's settings.
     const auto ids = seenIds(ch);
     EXPECT_EQ(kGetEDSContent, ids.back());
     EXPECT_EQ(kGetSetting, ids[ids.size() - 145]);
     const Sheet sheet = boardSheet(*bus, ch);
-    for (const auto& [sheetNo, setting] : startupOrder()) {
+    for (const auto& [sheetNo, setting] : sheetStartupOrder()) {
       const auto type = static_cast<SYS_EDS_TYPE_t>(sheetNo);
       const auto it = sheet.find({sheetNo, setting});
       EXPECT_EQ(it != sheet.end() ? it->second : 0, HDW_GetEDScontent_op_GetCachedSetting(ch, type, setting))
@@ -304,16 +304,16 @@ TEST_F(ChannelBoardTest, DescriptionWrittenCharacterByCharacterKeepsEveryCharact
   EXPECT_EQ(text, back);
 }
 
-struct SilenceCase {
+struct SheetSilenceCase {
   int dropped;        // requests the board leaves unanswered
   std::size_t sends;  // update frames the board sees
   bool confirmed;
 };
 
 TEST_F(ChannelBoardTest, UnansweredDataSheetWriteIsSentOnceMoreThenReleased) {
-  const SilenceCase cases[] = {{1, 2, true}, {2, 2, false}};
+  const SheetSilenceCase cases[] = {{1, 2, true}, {2, 2, false}};
   start({2});
-  for (const SilenceCase& c : cases) {
+  for (const SheetSilenceCase& c : cases) {
     bus->clearFramesFromHost();
     bus->faults(2).dropRequests = c.dropped;
     testsupport::ProcessLogCapture log;

@@ -96,34 +96,34 @@ struct Cell {
 
 const Strings kOff = {"TCD_RUN_EnableControl(1,0)"};
 const Strings kOn = {"TCD_RUN_EnableControl(1,1)"};
-const Strings kReady = {"GC_INSTRevent3"};
-const Strings kNotReady = {"GC_INSTRevent4"};
+const Strings kReadyEvent = {"GC_INSTRevent3"};
+const Strings kNotReadyEvent = {"GC_INSTRevent4"};
 const Strings kNotReadyThenReady = {"GC_INSTRevent4", "GC_INSTRevent3"};
-constexpr SYS_STATUS_t NR = SYS_STATUS_NOT_READY_e;
+constexpr SYS_STATUS_t kDetNR = SYS_STATUS_NOT_READY_e;
 
 // Every listed transition; every other (state, event) pair drops the event.
 const std::vector<Cell> kTransitions = {
-    {GC_DET_CREATED, GC_DET_EV_INIT, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, false},
+    {GC_DET_CREATED, GC_DET_EV_INIT, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kDetNR, kReadyEvent, kOff, false},
     {GC_DET_INITIALIZE, GC_DET_EV_INITIALISED, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kStatusBefore, {}, {}, false},
-    {GC_DET_NOT_READY, GC_DET_EV_READY, GC_DET_DETECTING, 9, SYS_STATUS_READY_e, kReady, {}, false},
-    {GC_DET_NOT_READY, GC_DET_EV_BROKEN, GC_DET_BROKEN, 11, SYS_STATUS_FAULTED_e, kNotReady, {}, false},
-    {GC_DET_NOT_READY, GC_DET_EV_SWITCHED_OFF, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, false},
-    {GC_DET_NOT_READY, GC_DET_EV_CHANNEL_DISABLED, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, false},
-    {GC_DET_NOT_READY, GC_DET_EV_PRESSURE_ERROR, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, false},
-    {GC_DET_DETECTING, GC_DET_EV_BROKEN, GC_DET_BROKEN, 11, SYS_STATUS_FAULTED_e, kNotReady, {}, false},
-    {GC_DET_DETECTING, GC_DET_EV_SWITCHED_OFF, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, false},
-    {GC_DET_DETECTING, GC_DET_EV_CHANNEL_DISABLED, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, false},
-    {GC_DET_DETECTING, GC_DET_EV_PRESSURE_ERROR, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, false},
+    {GC_DET_NOT_READY, GC_DET_EV_READY, GC_DET_DETECTING, 9, SYS_STATUS_READY_e, kReadyEvent, {}, false},
+    {GC_DET_NOT_READY, GC_DET_EV_BROKEN, GC_DET_BROKEN, 11, SYS_STATUS_FAULTED_e, kNotReadyEvent, {}, false},
+    {GC_DET_NOT_READY, GC_DET_EV_SWITCHED_OFF, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kDetNR, kReadyEvent, kOff, false},
+    {GC_DET_NOT_READY, GC_DET_EV_CHANNEL_DISABLED, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kDetNR, kReadyEvent, kOff, false},
+    {GC_DET_NOT_READY, GC_DET_EV_PRESSURE_ERROR, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kDetNR, kReadyEvent, kOff, false},
+    {GC_DET_DETECTING, GC_DET_EV_BROKEN, GC_DET_BROKEN, 11, SYS_STATUS_FAULTED_e, kNotReadyEvent, {}, false},
+    {GC_DET_DETECTING, GC_DET_EV_SWITCHED_OFF, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kDetNR, kReadyEvent, kOff, false},
+    {GC_DET_DETECTING, GC_DET_EV_CHANNEL_DISABLED, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kDetNR, kReadyEvent, kOff, false},
+    {GC_DET_DETECTING, GC_DET_EV_PRESSURE_ERROR, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kDetNR, kReadyEvent, kOff, false},
     // Calibrating: the instrument hears not ready first, so it leaves READY until the detector is back.
-    {GC_DET_DETECTING, GC_DET_EV_CALIBRATE, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kNotReadyThenReady, kOff,
+    {GC_DET_DETECTING, GC_DET_EV_CALIBRATE, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kDetNR, kNotReadyThenReady, kOff,
      false},
     // Not ready while detecting: the instrument hears first, then control is switched on again.
-    {GC_DET_DETECTING, GC_DET_EV_NOT_READY, GC_DET_NOT_READY, 7, kStatusBefore, kNotReady, kOn, false},
-    {GC_DET_BROKEN, GC_DET_EV_SWITCHED_OFF, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, true},
-    {GC_DET_BROKEN, GC_DET_EV_CHANNEL_DISABLED, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, true},
-    {GC_DET_BROKEN, GC_DET_EV_PRESSURE_ERROR, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, true},
-    {GC_DET_BROKEN, GC_DET_EV_CALIBRATE, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, true},
-    {GC_DET_RECOVERING, GC_DET_EV_RECOVERED, GC_DET_WAITING_FOR_PRECONDITIONS, 13, NR, kReady, kOff, false},
+    {GC_DET_DETECTING, GC_DET_EV_NOT_READY, GC_DET_NOT_READY, 7, kStatusBefore, kNotReadyEvent, kOn, false},
+    {GC_DET_BROKEN, GC_DET_EV_SWITCHED_OFF, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kDetNR, kReadyEvent, kOff, true},
+    {GC_DET_BROKEN, GC_DET_EV_CHANNEL_DISABLED, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kDetNR, kReadyEvent, kOff, true},
+    {GC_DET_BROKEN, GC_DET_EV_PRESSURE_ERROR, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kDetNR, kReadyEvent, kOff, true},
+    {GC_DET_BROKEN, GC_DET_EV_CALIBRATE, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kDetNR, kReadyEvent, kOff, true},
+    {GC_DET_RECOVERING, GC_DET_EV_RECOVERED, GC_DET_WAITING_FOR_PRECONDITIONS, 13, kDetNR, kReadyEvent, kOff, false},
     // Checking again runs the entry action again (ActiveState rewritten); it still waits.
     {GC_DET_WAITING_FOR_PRECONDITIONS, GC_DET_EV_CHECK_PRECONDITIONS, GC_DET_WAITING_FOR_PRECONDITIONS, 13,
      kStatusBefore, {}, {}, false},

@@ -114,7 +114,7 @@ TEST(SocketCanConnection, EachSetUpStepFailsWithItsLine) {
   }
 }
 
-struct ReceiveCase {
+struct SocketReceiveCase {
   const char* name;
   can::RawFrame in;
   int id;
@@ -123,7 +123,7 @@ struct ReceiveCase {
 };
 
 TEST(SocketCanConnection, ReceiveMapsIdentifiersAndErrorFrames) {
-  const ReceiveCase cases[] = {
+  const SocketReceiveCase cases[] = {
       {"standard", frame(0x1B8), 0x1B8, CAN_ERROR_BUS_ERROR, false},
       {"standard cut to 11 bits", frame(0x1FFF), 0x7FF, CAN_ERROR_BUS_ERROR, false},
       {"extended 1", frame(can::kEffFlag | 1), 1, CAN_ERROR_BUS_ERROR, false},

@@ -17,7 +17,7 @@ struct Entry {
   int percent, reference, mode;
 };
 
-struct PeakIn {
+struct IdPeakIn {
   double rt, area, height;
 };
 
@@ -40,7 +40,7 @@ class Identification : public pekrtest::PekrShellTest {
       ASSERT_TRUE(SetSelectPeakMode(kChan, k, e.mode));
     }
   }
-  void peaks(const std::vector<PeakIn>& list) {
+  void peaks(const std::vector<IdPeakIn>& list) {
     results = Results{};
     results.NumberPeakResults = static_cast<int>(list.size());
     for (std::size_t p = 0; p < list.size(); ++p) {
@@ -74,12 +74,12 @@ TEST_F(Identification, WindowEdgesAreInclusive) {
 
 TEST_F(Identification, SelectModesAndTheirTies) {
   // Window 0.75-1.25 around 1.0; peaks 2 and 3 tie in distance, area and height.
-  const std::vector<PeakIn> inWindow = {{0.8, 5, 2}, {0.875, 9, 7}, {1.125, 9, 7}, {1.2, 1, 1}, {1.5, 99, 99}};
-  const std::vector<PeakIn> zeroAreas = {{0.9, 0, 3}, {1.1, 0, 4}};
+  const std::vector<IdPeakIn> inWindow = {{0.8, 5, 2}, {0.875, 9, 7}, {1.125, 9, 7}, {1.2, 1, 1}, {1.5, 99, 99}};
+  const std::vector<IdPeakIn> zeroAreas = {{0.9, 0, 3}, {1.1, 0, 4}};
   struct Case {
     const char* what;
     int mode;
-    std::vector<PeakIn> peaks;
+    std::vector<IdPeakIn> peaks;
     int taken;  // 0-based, -1 none
   } cases[] = {
       {"nearest, equal distance: the earlier", pekr::kSelectNearest, inWindow, 1},

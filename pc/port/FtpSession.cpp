@@ -1,0 +1,197 @@
+#include "FtpSession.h"
+
+#include "PortLog.h"
+
+#include <curl/curl.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+namespace pcport {
+namespace ftp {
+
+namespace {
+
+std::once_flag globalInit;
+
+// One easy handle, cleaned up (and its connection closed) when the session ends.
+class Easy {
+ public:
+  Easy() {
+    std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    handle_ = curl_easy_init();
+  }
+  ~Easy() {
+    if (handle_ != nullptr) curl_easy_cleanup(handle_);
+  }
+  Easy(const Easy&) = delete;
+  Easy& operator=(const Easy&) = delete;
+  CURL* get() const { return handle_; }
+
+ private:
+  CURL* handle_ = nullptr;
+};
+
+std::string where(const FtpPeer& peer) { return peer.host + ":" + std::to_string(peer.port); }
+
+void logFailure(const char* operation, const FtpPeer& peer, CURLcode code) {
+  portlog::warning(std::string("FTP ") + operation + " at " + where(peer) + " failed: libcurl code " +
+                   std::to_string(static_cast<int>(code)) + " (" + curl_easy_strerror(code) + ")");
+}
+
+// The options every session shares; false when libcurl refuses one (the session is not set up).
+bool configure(CURL* h, const FtpPeer& peer, const std::string& url) {
+  bool ok = true;
+  const auto set = [&ok](CURLcode c) { ok = ok && c == CURLE_OK; };
+  set(curl_easy_setopt(h, CURLOPT_URL, url.c_str()));
+  set(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp"));
+  // Direct connections only: no proxy from the environment.
+  set(curl_easy_setopt(h, CURLOPT_PROXY, ""));
+  set(curl_easy_setopt(h, CURLOPT_USERNAME, peer.user.c_str()));
+  set(curl_easy_setopt(h, CURLOPT_PASSWORD, peer.password.c_str()));
+  set(curl_easy_setopt(h, CURLOPT_VERBOSE, 0L));
+  set(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
+  set(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L));
+  // Active mode on the control connection's own address; binary transfers.
+  set(curl_easy_setopt(h, CURLOPT_FTPPORT, "-"));
+  set(curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L));
+  set(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, peer.connectTimeoutSeconds));
+  set(curl_easy_setopt(h, CURLOPT_ACCEPTTIMEOUT_MS, peer.connectTimeoutSeconds * 1000L));
+  set(curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, peer.stallTimeoutSeconds));
+  set(curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L));
+  set(curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, peer.stallTimeoutSeconds));
+  return ok;
+}
+
+bool unreserved(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+         c == '_' || c == '~';
+}
+
+std::size_t writeToFd(char* data, std::size_t size, std::size_t count, void* context) {
+  const int fd = *static_cast<int*>(context);
+  const std::size_t total = size * count;
+  std::size_t done = 0;
+  while (done < total) {
+    const ssize_t n = ::write(fd, data + done, total - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 0;  // libcurl ends the transfer with a write error
+    done += static_cast<std::size_t>(n);
+  }
+  return total;
+}
+
+std::size_t readFromFd(char* data, std::size_t size, std::size_t count, void* context) {
+  const int fd = *static_cast<int*>(context);
+  for (;;) {
+    const ssize_t n = ::read(fd, data, size * count);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return CURL_READFUNC_ABORT;
+    return static_cast<std::size_t>(n);
+  }
+}
+
+bool syncFolder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = ::fsync(fd) == 0;
+  ::close(fd);
+  return ok;
+}
+
+}  // namespace
+
+bool remoteUrl(const FtpPeer& peer, const std::string& remote, std::string& url) {
+  static const char hex[] = "0123456789ABCDEF";
+  std::string path;
+  for (const char ch : remote) {
+    const auto c = static_cast<unsigned char>(ch);
+    if (c == '\0' || c == '\r' || c == '\n') return false;
+    if (unreserved(c) || c == '/') {
+      path += ch;
+    } else {
+      path += '%';
+      path += hex[c >> 4];
+      path += hex[c & 0xF];
+    }
+  }
+  url = "ftp://" + where(peer) + "/" + path;
+  return true;
+}
+
+std::int32_t checkLogin(const FtpPeer& peer) {
+  std::string url;
+  remoteUrl(peer, "", url);
+  Easy easy;
+  if (easy.get() == nullptr || !configure(easy.get(), peer, url)) return kRefused;
+  if (curl_easy_setopt(easy.get(), CURLOPT_CONNECT_ONLY, 1L) != CURLE_OK) return kRefused;
+  const CURLcode code = curl_easy_perform(easy.get());
+  if (code != CURLE_OK) logFailure("login", peer, code);
+  return static_cast<std::int32_t>(code);
+}
+
+std::int32_t get(const FtpPeer& peer, const std::string& remote, const std::string& local) {
+  std::string url;
+  if (!remoteUrl(peer, remote, url)) return kRefused;
+  Easy easy;
+  if (easy.get() == nullptr || !configure(easy.get(), peer, url)) return kRefused;
+
+  const std::filesystem::path target(local);
+  const std::filesystem::path folder = target.parent_path();
+  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
+  std::vector<char> name(temporary.begin(), temporary.end());
+  name.push_back('\0');
+  int fd = ::mkostemp(name.data(), O_CLOEXEC);
+  if (fd < 0) {
+    logFailure("get", peer, CURLE_WRITE_ERROR);
+    return CURLE_WRITE_ERROR;
+  }
+  temporary.assign(name.data());
+
+  curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, writeToFd);
+  curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &fd);
+  CURLcode code = curl_easy_perform(easy.get());
+  // A file of normal attributes, as any other the program writes.
+  if (code == CURLE_OK && (::fsync(fd) != 0 || ::fchmod(fd, 0644) != 0)) code = CURLE_WRITE_ERROR;
+  if (::close(fd) != 0 && code == CURLE_OK) code = CURLE_WRITE_ERROR;
+  if (code == CURLE_OK && ::rename(temporary.c_str(), local.c_str()) != 0) code = CURLE_WRITE_ERROR;
+  if (code != CURLE_OK) {
+    ::unlink(temporary.c_str());
+    logFailure("get", peer, code);
+    return static_cast<std::int32_t>(code);
+  }
+  syncFolder(folder);
+  return 0;
+}
+
+std::int32_t put(const FtpPeer& peer, const std::string& local, const std::string& remote) {
+  std::string url;
+  if (!remoteUrl(peer, remote, url)) return kRefused;
+  Easy easy;
+  if (easy.get() == nullptr || !configure(easy.get(), peer, url)) return kRefused;
+
+  int fd = ::open(local.c_str(), O_RDONLY | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) ::close(fd);
+    logFailure("put", peer, CURLE_READ_ERROR);
+    return CURLE_READ_ERROR;
+  }
+  curl_easy_setopt(easy.get(), CURLOPT_UPLOAD, 1L);
+  curl_easy_setopt(easy.get(), CURLOPT_READFUNCTION, readFromFd);
+  curl_easy_setopt(easy.get(), CURLOPT_READDATA, &fd);
+  curl_easy_setopt(easy.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+  const CURLcode code = curl_easy_perform(easy.get());
+  ::close(fd);
+  if (code != CURLE_OK) logFailure("put", peer, code);
+  return static_cast<std::int32_t>(code);
+}
+
+}  // namespace ftp
+}  // namespace pcport
