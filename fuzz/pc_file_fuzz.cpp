@@ -5,12 +5,17 @@
 //  - a refused header that still moved past the type block, or a passing one not at the records;
 //  - a reader that changed its object although the read failed.
 // A method file (kind ftMethod) goes whole through the method module's open, whose refusals must
-// leave every method object as it was.
+// leave every method object as it was; an application file (ftApplication) through the application
+// file's open, which must leave the settings container as it was unless it read the file; a
+// sample-results report (ftPEKRReport) through the report's open, likewise for the integration,
+// sample and energy-metering results.
 #include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <vector>
 
+#include "AnyAppModule.h"
+#include "AppFile.h"
 #include "AutomationTables.h"
 #include "ConfigRecords.h"
 #include "DocumentPaths.h"
@@ -19,6 +24,7 @@
 #include "LargestAllocation.h"
 #include "MethodModule.h"
 #include "OspreyModule.h"
+#include "PEKRModule.h"
 #include "PcFileIo.h"
 #include "RuntimeError.h"
 
@@ -124,12 +130,49 @@ void openMethod(std::vector<std::uint8_t> file) {
   if (result != 0 && (message.empty() || methodObjects(method) != before)) std::abort();
 }
 
+std::vector<std::uint8_t> imageOf(const std::function<void(std::int16_t)>& put) {
+  const std::int16_t n = FileNumbers::FreeFile();
+  FileNumbers::OpenMemory(n);
+  put(n);
+  auto image = FileNumbers::MemoryImage(n);
+  FileNumbers::Close(n);
+  return image;
+}
+
+void openApplication(std::vector<std::uint8_t> file) {
+  const auto app = AnyApp::GetAnyApp();
+  const auto before = imageOf([&](std::int16_t n) { app->DataPut(n, true); });
+  std::string message;
+  fuzzalloc::start();
+  const std::size_t size = file.size();
+  const std::int32_t result = AnyApp::OpenAppMethodImage(std::move(file), message);
+  if (fuzzalloc::stop() > size + kAllocationSlack) std::abort();
+  if (result != 0 && (message.empty() || imageOf([&](std::int16_t n) { app->DataPut(n, true); }) != before))
+    std::abort();
+}
+
+void openReport(const std::vector<std::uint8_t>& file) {
+  const auto results = PEKR::GetPEKRResults();
+  auto all = [&](std::int16_t n) {
+    results->DataPut(n, true);
+    AnyApp::GetSampleResults()->DataPut(n, true);
+    AnyApp::GetEMResults()->DataPut(n, true);
+  };
+  const auto before = imageOf(all);
+  fuzzalloc::start();
+  const std::int32_t result = results->OpenSampleResultsReportImage(file);
+  if (fuzzalloc::stop() > file.size() + kAllocationSlack) std::abort();
+  if (result != 0 && imageOf(all) != before) std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
   fuzzalloc::install();
   Osprey::InitModule();
   Method::InitModule();
+  AnyApp::InitModule();
+  PEKR::InitModule();
   return 0;
 }
 
@@ -140,6 +183,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::vector<std::uint8_t> file(data + 1, data + size);
   if (kind.type == ftMethod) {
     openMethod(std::move(file));
+    return 0;
+  }
+  if (kind.type == ftApplication && reader == HeaderOnly) {
+    openApplication(std::move(file));
+    return 0;
+  }
+  if (kind.type == ftPEKRReport && reader == HeaderOnly) {
+    openReport(file);
     return 0;
   }
   fuzzalloc::start();

@@ -5,7 +5,8 @@
 // three blocks put and got through a memory-backed file number, and the whole method file: open,
 // save on the memory file system and on disk, and its records put and got in memory; likewise the
 // application's sample results with their 100 peaks (42886 bytes) and energy-metering results (2083 bytes),
-// and the application file (58004 bytes): open and save on the memory file system.
+// the application file (58004 bytes): open and save on the memory file system; and the
+// sample-results report file (124611 bytes): export and open on the memory file system.
 #include "AnyAppModule.h"
 #include "AppFile.h"
 #include "Automation.h"
@@ -19,6 +20,7 @@
 #include "MethodRecords.h"
 #include "KeldaData.h"
 #include "OleDate.h"
+#include "PEKRModule.h"
 #include "PcFileIo.h"
 #include "SampleResults.h"
 
@@ -276,6 +278,43 @@ void BM_AppFileSaveOnTmpfs(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * AnyApp::kAppFileSize));
 }
 BENCHMARK(BM_AppFileSaveOnTmpfs)->Unit(benchmark::kMicrosecond);
+
+// The sample-results report of 4 x 100 peaks with the application's results: one read call and a
+// check pass before the objects take the file.
+struct ReportModules {
+  ReportModules() {
+    AnyApp::InitModule();
+    PEKR::InitModule();
+    for (int c = 1; c <= 4; ++c)
+      for (int k = 1; k <= 100; ++k) PEKR::GetPEKRResults()->Channel(c)->Peak(k)->Area(c * 1000.0 + k);
+  }
+  ~ReportModules() {
+    PEKR::TerminateModule();
+    AnyApp::TerminateModule();
+  }
+  static constexpr std::size_t kReportSize = 124611;
+};
+
+void BM_ReportExportOnTmpfs(benchmark::State& state) {
+  Folder folder(memoryBase());
+  ReportModules modules;
+  const std::string path = folder.file("full.krslt");
+  for (auto _ : state) PEKR::GetPEKRResults()->ExportSampleResultsReport(path);
+  if (fs::file_size(path) != ReportModules::kReportSize) state.SkipWithError("report not written");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ReportModules::kReportSize));
+}
+BENCHMARK(BM_ReportExportOnTmpfs)->Unit(benchmark::kMicrosecond);
+
+void BM_ReportOpen(benchmark::State& state) {
+  Folder folder(memoryBase());
+  ReportModules modules;
+  const std::string path = folder.file("full.krslt");
+  PEKR::GetPEKRResults()->ExportSampleResultsReport(path);
+  for (auto _ : state)
+    if (PEKR::GetPEKRResults()->OpenSampleResultsReport(path) != 0) state.SkipWithError("report not opened");
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * ReportModules::kReportSize));
+}
+BENCHMARK(BM_ReportOpen)->Unit(benchmark::kMicrosecond);
 
 void BM_MethodCodec(benchmark::State& state) {
   MethodFiles method;

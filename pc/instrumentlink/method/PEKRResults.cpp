@@ -99,6 +99,8 @@ const MemberTable& CPEKRResults::memberTable() const {
     t.property("CntPks", "Integer").property("CalibAlarm", "Integer").property("RunType", "Integer");
     t.property("Channel", "CChannelPEKRResults", Access::GetOnly, {{"lChannel", "EChannel"}});
     recordMethodsWithSubParts(t);
+    t.method("ExportSampleResultsReport", "", {{"strFile", "String"}});
+    t.method("OpenSampleResultsReport", "Long", {{"strFile", "String"}});
     t.event("DataChanged").event("DataChangedChannel", {{"lChannel", "EChannel"}});
     return t;
   }();

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct CPEKRResultsEvents : DataChangedSink {
   virtual void DataChangedChannel(EChannel /*lChannel*/) {}
@@ -108,6 +110,19 @@ class CPEKRResults : public DataClass<CPEKRResultsEvents> {
   bool IsDataChanged(bool InclusiveSubParts = true) const;
   void DataPut(std::int16_t nFile, bool InclusiveSubParts = true) const;
   void DataGet(std::int16_t nFile, bool InclusiveSubParts = true);
+
+  // The sample-results report file: the header (version 1), these results with all 400 peaks, then
+  // module AnyApp's sample results and energy-metering results. The old file is replaced whole or,
+  // on a failure, kept; the failure is raised through MainServer.RaiseMessage with style 16 as
+  // "ExportSampleResultsReport: Runtime error nr N" CR LF and its description.
+  void ExportSampleResultsReport(const std::string& strFile);
+  // 0 read; 1 no such file (no message), or another kind or a newer version (the header's message
+  // raised with style 48); otherwise the run-time error number (62 for a file that ends inside a
+  // block). The file may end after the integration results or after the sample results, leaving
+  // the later blocks as they were; unless the result is 0 no object changes.
+  std::int32_t OpenSampleResultsReport(const std::string& strFile);
+  // The same for a file already read whole (the fuzz target).
+  std::int32_t OpenSampleResultsReportImage(const std::vector<std::uint8_t>& bytes);
 
  private:
   std::array<ComRef<CChannelPEKRResults>, kChannels> channels_;

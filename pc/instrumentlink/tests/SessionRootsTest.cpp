@@ -384,21 +384,11 @@ TEST(SessionRoots, MemberTablesInSlotOrder) {
   EXPECT_EQ("Buttons", message.arguments[1].name);
 }
 
-TEST(SessionRoots, PlaceholderMembersRaiseError445) {
+TEST(SessionRoots, IntegratorFrontReachesTheSharedObjects) {
   auto root = createObject<IInstrument>();
-  const std::vector<std::pair<const char*, std::function<void()>>> calls = {
-      {"IPEKR.ClearAllPeakTables", [&] { root->IPEKR()->ClearAllPeakTables(); }},
-      {"IPEKR.OpenSampleResultsReport", [&] { root->IPEKR()->OpenSampleResultsReport("x"); }},
-  };
-  for (const auto& [name, call] : calls) {
-    try {
-      call();
-      ADD_FAILURE() << name << " did not fail";
-    } catch (const RuntimeError& e) {
-      EXPECT_EQ(445, e.number()) << name;
-      EXPECT_EQ(name, e.context());
-    }
-  }
+  // No placeholder answers any more: a missing report file is the open's own result.
+  EXPECT_EQ(1, root->IPEKR()->OpenSampleResultsReport("/nonexistent/x.krslt"));
+  EXPECT_NO_THROW(root->IPEKR()->ClearAllPeakTables());
   // The constants IOsprey answers itself are there.
   EXPECT_EQ(20, root->IOsprey()->IntegrationMinPointsInPeak());
 }

@@ -377,6 +377,31 @@ SEQUENCES["CAnyAppEMBlock"] = [(prefix, APP_LAYOUTS[name]) for prefix, name in _
 SEQUENCES["CAnyAppEMBlockBTU1"] = SEQUENCES["CAnyAppEMBlock"][:6]
 SEQUENCES["CAnyAppEMISOResults"] = SEQUENCES["CAnyAppEMBlock"][2:4]
 SEQUENCES["CAnyAppEMBTUResults"] = SEQUENCES["CAnyAppEMBlock"][4:7]
+# Integration results of the last run: the run (18 bytes), a channel (38), a peak (198).
+CPEKR_RESULTS = [("CntPks", "i16"), ("CalibAlarm", "i16"), ("RunType", "i16"), ("Spare", ("text", 12))]
+CCHANNEL_PEKR_RESULTS = [("PeaksDetected", "i16"), ("IdentifiedPeaksDetected", "i16"),
+                         ("UnidentifiedPeaksDetected", "i16"), ("BaselinesDetected", "i16"), ("Spare", ("text", 30))]
+CPEKR_PEAK_RESULT = [
+    ("PeakID", "i16"), ("PeakIdentified", "bool"), ("PkTableIndex", "i16"), ("PeakName", ("text", 20)),
+    ("Area", "f64"), ("Height", "f64"), ("Ret", "f64"), ("ESTD", "f64"), ("Width", "f64"), ("PeakRRT", "f64"),
+    ("SeparationCode", "i16"), ("Verification", "i16"), ("PeakStartTime", "f64"), ("PeakEndTime", "f64"),
+    ("Assymetry", "f64"), ("NewRF", "f64"), ("InitialRFAlarm", "bool"), ("CurrentRFAlarm", "bool"),
+    ("RetWindowLeft", "f64"), ("RetWindowRight", "f64"), ("RetWindowShift", "f64"), ("BaselineStartTime", "f64"),
+    ("BaselineEndTime", "f64"), ("BaselineStartValue", "f64"), ("BaselineEndValue", "f64"), ("BaselineType", "i16"),
+    ("BaselineIndex", "i16"), ("BaselineMotherIndex", "i16"), ("UsedRF", "f64"), ("RwAlarm", "bool"),
+    ("RwFactor", "f64"), ("Spare", ("text", 4))]
+LAYOUTS.update({"CPEKRResults": CPEKR_RESULTS, "CChannelPEKRResults": CCHANNEL_PEKR_RESULTS,
+                "CPEKRPeakResult": CPEKR_PEAK_RESULT})
+# The sample-results report file (124611 bytes): the header, the run's record, each channel's record
+# followed by its 100 peaks (all written, whatever PeaksDetected says), then the application's
+# sample-results block and energy-metering block.
+KRSLT_TYPE = 0x7FFF0011
+SEQUENCES["PEKRResultsBlock"] = [("Run", CPEKR_RESULTS)] + [
+    part for c in range(1, 5) for part in
+    [("Ch%d" % c, CCHANNEL_PEKR_RESULTS)] + [("Ch%d.Peak%d" % (c, k), CPEKR_PEAK_RESULT) for k in range(1, 101)]]
+SEQUENCES["PEKRReportFile"] = ([("Header", FILE_HEADER)] + SEQUENCES["PEKRResultsBlock"] +
+                               [("Sample." + prefix, layout) for prefix, layout in SEQUENCES["CAnyAppSampleBlock"]] +
+                               [("EM." + prefix, layout) for prefix, layout in SEQUENCES["CAnyAppEMBlock"]])
 for _name, _parts in SEQUENCES.items():
     LAYOUTS[_name] = [(prefix, ("record", layout)) for prefix, layout in _parts]
 
@@ -721,6 +746,23 @@ def kappWalk(data):
     return ftype, version, out
 
 
+def generatedReport():
+    """A report file with a distinct value in every field after the header; the record-set versions
+    of the application's blocks are the ones that announce their later records."""
+    header = struct.pack("<iid", KRSLT_TYPE, 1, 45292.5) + b" " * 256
+    blocks = []
+    for name, versions in (("PEKRResultsBlock", ()), ("CAnyAppSampleBlock", ((".R1.RecVersion", 1),)),
+                           ("CAnyAppEMBlock", (("Root1.RecVersion", 1), ("ISO1.RecVersion", 1),
+                                               ("BTU1.RecVersion", 2)))):
+        data = bytearray(fillBlock(LAYOUTS[name]))
+        for field, offset, _ in decode(LAYOUTS[name], bytes(data)):
+            for suffix, value in versions:
+                if field.endswith(suffix):
+                    data[offset] = value
+        blocks.append(bytes(data))
+    return header + b"".join(blocks)
+
+
 def generatedAppFile(version, revisions):
     """An application file with a distinct byte pattern in every record; revisions gives each
     energy-meter component's revision byte (0 or 1)."""
@@ -823,6 +865,10 @@ def main(argv):
         for name, k, at, n in records:
             print("%s\t%d\t%d\t%d" % (name, k, at, n))
         return 0
+    if len(argv) == 3 and argv[1] == "krslt":
+        with open(argv[2], "wb") as f:
+            f.write(generatedReport())
+        return 0
     if len(argv) == 5 and argv[1] == "kapp":
         with open(argv[2], "wb") as f:
             f.write(generatedAppFile(int(argv[3]), argv[4]))
@@ -855,7 +901,7 @@ def main(argv):
             verdict, file_type = check(data, int(argv[k + 1], 0), int(argv[k + 2], 0))
             print("%s\t0x%08X" % (verdict.replace("\n", "\\n"), file_type & 0xFFFFFFFF))
         return 0
-    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | decodeall LAYOUT FILE ... | fill DIR LAYOUT ... | fillblocks LAYOUT FILE ... | decode-each LAYOUT FILE ... | encode LAYOUT FILE | kmet FILE [OLD [VERSION]] | nonzero FILE FROM | members CLASS ... | kinds | "
+    sys.stderr.write("pcfile: usage: pcfile.py decode LAYOUT FILE [OFFSET] | size LAYOUT | decodeall LAYOUT FILE ... | fill DIR LAYOUT ... | fillblocks LAYOUT FILE ... | decode-each LAYOUT FILE ... | encode LAYOUT FILE | kmet FILE [OLD [VERSION]] | krslt FILE | nonzero FILE FROM | members CLASS ... | kinds | "
                      "check FILE TYPE VERSION\n")
     return 1
 

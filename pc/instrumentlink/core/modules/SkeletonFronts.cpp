@@ -15,24 +15,3 @@ const MemberTable& IAnyApp::memberTable() const {
 std::int16_t IAnyApp::GetIOName(std::int16_t nTypeIO, std::int16_t nIO, std::int16_t& nFoundIOnum, std::string& strIO) {
   return DIOposition::GetIOPosition(nTypeIO, nIO, nFoundIOnum, strIO);
 }
-
-const MemberTable& IPEKR::memberTable() const {
-  static const MemberTable table = [] {
-    MemberTable t("IPEKR");
-    t.method("ClearAllIntegrationEvents");
-    t.method("ClearAllPeakTables");
-    t.method("ClearAllCalibrationTables");
-    t.method("ExportSampleResultsReport", "", {{"strFile", "String"}});
-    t.method("OpenSampleResultsReport", "Long", {{"strFile", "String"}});
-    return t;
-  }();
-  return table;
-}
-
-void IPEKR::ClearAllIntegrationEvents() { Skeleton::NotLanded("IPEKR.ClearAllIntegrationEvents"); }
-void IPEKR::ClearAllPeakTables() { Skeleton::NotLanded("IPEKR.ClearAllPeakTables"); }
-void IPEKR::ClearAllCalibrationTables() { Skeleton::NotLanded("IPEKR.ClearAllCalibrationTables"); }
-void IPEKR::ExportSampleResultsReport(const std::string&) { Skeleton::NotLanded("IPEKR.ExportSampleResultsReport"); }
-std::int32_t IPEKR::OpenSampleResultsReport(const std::string&) {
-  Skeleton::NotLanded("IPEKR.OpenSampleResultsReport");
-}

@@ -4,6 +4,7 @@
 #include "IAutomation.h"
 #include "IGC.h"
 #include "IOspreyAPI.h"
+#include "IPEKR.h"
 #include "Skeleton.h"
 
 #include <cstdint>
@@ -18,15 +19,4 @@ class IAnyApp : public ComObject {
  public:
   const MemberTable& memberTable() const override;
   std::int16_t GetIOName(std::int16_t nTypeIO, std::int16_t nIO, std::int16_t& nFoundIOnum, std::string& strIO);
-};
-
-// The integrator front: its members call the PEKR module's operations of the same names.
-class IPEKR : public ComObject {
- public:
-  const MemberTable& memberTable() const override;
-  void ClearAllIntegrationEvents();
-  void ClearAllPeakTables();
-  void ClearAllCalibrationTables();
-  void ExportSampleResultsReport(const std::string& strFile);
-  std::int32_t OpenSampleResultsReport(const std::string& strFile);
 };

@@ -1,5 +1,6 @@
 #include "IInstrument.h"
 
+#include "AppFile.h"
 #include "CreationLog.h"
 #include "MainServer.h"
 
@@ -19,6 +20,7 @@ IInstrument::IInstrument() {
   Compatibility::InitModule();
   Automation::SetMessageSink(&MainServer::RaiseMessage);
   Method::SetMessageSink(&MainServer::RaiseMessage);
+  AnyApp::SetMessageSink(&MainServer::RaiseMessage);
 
   CreationLog::Create(fronts_.anyApp);
   CreationLog::Create(fronts_.apiConsts);
