@@ -161,7 +161,13 @@ void INSTInit() {
   for (xINSTCLIENT& s : xincConnections) InstConnectionInit(s);
 }
 
-void INSTClose() { INSTInit(); }
+// Connections still open at shutdown are released, not forgotten: their semaphore and session would
+// otherwise outlive the library's use.
+void INSTClose() {
+  for (xINSTCLIENT& s : xincConnections)
+    if (s.bBusy) InstConnectionFree(&s);
+  INSTInit();
+}
 
 unsigned long EstablishConnection(unsigned long ConnectionClass, char* name, char* credential, unsigned long* hC) {
   // A name or credential that would not fit is refused whole, never cut.
