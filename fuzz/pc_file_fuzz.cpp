@@ -98,17 +98,25 @@ void readRecords(Reader reader, std::int16_t n) {
   }
 }
 
-// Every record of the method objects, as a refusal must leave them.
-std::vector<std::uint8_t> methodObjects(const CMethod& method) {
+// What `put` writes to a memory file.
+std::vector<std::uint8_t> imageOf(const std::function<void(std::int16_t)>& put) {
   const std::int16_t n = FileNumbers::FreeFile();
   FileNumbers::OpenMemory(n);
-  method.DataPut(n, true);
-  Method::GetIntegrationEvents()->DataPut(n, true);
-  Method::GetPeakTable()->DataPut(n, true);
-  Method::GetMethodEnhanced()->DataPut(n, true);
-  Method::GetPeakTable()->DataPutExt(n, true);
+  put(n);
   auto image = FileNumbers::MemoryImage(n);
   FileNumbers::Close(n);
+  return image;
+}
+
+// Every record of the method objects, as a refusal must leave them.
+std::vector<std::uint8_t> methodObjects(const CMethod& method) {
+  auto image = imageOf([&](std::int16_t n) {
+    method.DataPut(n, true);
+    Method::GetIntegrationEvents()->DataPut(n, true);
+    Method::GetPeakTable()->DataPut(n, true);
+    Method::GetMethodEnhanced()->DataPut(n, true);
+    Method::GetPeakTable()->DataPutExt(n, true);
+  });
   const auto cal = Method::GetCalibration();
   auto add = [&image](const Record& r) { image.insert(image.end(), r.data(), r.data() + r.size()); };
   add(cal->record());
@@ -128,15 +136,6 @@ void openMethod(std::vector<std::uint8_t> file) {
   const std::int32_t result = Method::OpenMethodImage(std::move(file), message);
   if (fuzzalloc::stop() > size + kAllocationSlack) std::abort();
   if (result != 0 && (message.empty() || methodObjects(method) != before)) std::abort();
-}
-
-std::vector<std::uint8_t> imageOf(const std::function<void(std::int16_t)>& put) {
-  const std::int16_t n = FileNumbers::FreeFile();
-  FileNumbers::OpenMemory(n);
-  put(n);
-  auto image = FileNumbers::MemoryImage(n);
-  FileNumbers::Close(n);
-  return image;
 }
 
 void openApplication(std::vector<std::uint8_t> file) {

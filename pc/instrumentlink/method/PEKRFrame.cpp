@@ -58,14 +58,7 @@ std::int32_t call(const std::function<std::int32_t()>& op, std::int32_t (*real)(
 
 }  // namespace
 
-void SetPeakTableCalibration(const PeakTableCalibration& ops) {
-  PeakTableCalibration& mine = partTwo();
-  mine.UploadPeakTable = ops.UploadPeakTable;
-  mine.DownloadPeakTable = ops.DownloadPeakTable;
-  mine.UploadCalibrationMethod = ops.UploadCalibrationMethod;
-  mine.DownloadCalibration = ops.DownloadCalibration;
-  mine.UploadCalibrationResults = ops.UploadCalibrationResults;
-}
+void SetPeakTableCalibration(const PeakTableCalibration& ops) { partTwo() = ops; }
 
 std::int32_t DownloadPEKRMethod() {
   if (const std::int32_t s = DownloadIntegrationEvents()) return s;

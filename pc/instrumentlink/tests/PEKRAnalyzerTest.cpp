@@ -8,20 +8,20 @@
 #include "PEKRModule.h"
 #include "PEKRTransfers.h"
 
+#include "AnalyzerCoreTestSupport.h"
 #include "ChildProcess.h"
+#include "LinkTestSupport.h"
 #include "OneAnalysis.h"
 #include "PortRange.h"
 #include "SimulatedIoc.h"
 #include "TempRoot.h"
 
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cmath>
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -29,40 +29,22 @@
 namespace {
 
 using namespace std::chrono_literals;
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+using Messages = linktest::Messages;
 
-struct PekrRecorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
-
-// The library's settings and debug files go to a folder of the test; the settings store too.
+// The PC side's objects over loopback, in folders the test has entered; the library let go at the end.
 class PcSide {
  public:
-  explicit PcSide(testsupport::TempRoot& root) {
-    const char* old = std::getenv("XDG_CONFIG_HOME");
-    oldConfig_ = old != nullptr ? old : "";
-    ::setenv("XDG_CONFIG_HOME", (root.dir() + "/config").c_str(), 1);
-    if (::getcwd(cwd_, sizeof cwd_) != cwd_) ADD_FAILURE() << "getcwd";
-    std::string work = root.prepare("/pc/x");
-    work.resize(work.size() - 2);
-    if (::chdir(work.c_str()) != 0) ADD_FAILURE() << "chdir";
-    ClientLibrary::Unbind();
-    ClientLibrary::ConnectionHandle() = 0;
+  PcSide() {
     ClientLibrary::DataStreamHandle() = 0;
     instrument = createObject<IInstrument>();
     instrument->Events().advise(recorder);
     config = instrument->DConfig();
-    config->EthernetSelected(true);
-    for (int i = 0; i < 4; ++i) config->IPAddress(i, i == 0 ? "127" : i == 3 ? "1" : "0");
+    coretest::overLoopback(config);
   }
   ~PcSide() {
     if (started_) ClientLibrary::shutdownGC();
     instrument = nullptr;
     ClientLibrary::Unbind();
-    if (::chdir(cwd_) != 0) ADD_FAILURE() << "chdir back";
-    if (oldConfig_.empty()) ::unsetenv("XDG_CONFIG_HOME");
-    else ::setenv("XDG_CONFIG_HOME", oldConfig_.c_str(), 1);
   }
   void connect() {
     ASSERT_EQ(GC::StartAnalyzerCore(), 0);
@@ -75,13 +57,17 @@ class PcSide {
   }
 
   ComRef<IInstrument> instrument;
-  std::shared_ptr<PekrRecorder> recorder = std::make_shared<PekrRecorder>();
+  std::shared_ptr<linktest::MessageRecorder> recorder = std::make_shared<linktest::MessageRecorder>();
   ComRef<CConfig> config;
 
  private:
-  std::string oldConfig_;
-  char cwd_[4096] = {};
   bool started_ = false;
+};
+
+// AnalyzerCore, started by the test that needs it, stopped and the folders left at the end.
+class PEKROnAnalyzerCore : public coretest::OnAnalyzerCore {
+ protected:
+  void TearDown() override { stopCore(); }
 };
 
 std::string python(const std::vector<std::string>& args) {
@@ -92,16 +78,10 @@ std::string python(const std::vector<std::string>& args) {
   return p.out() + p.err();
 }
 
-TEST(PEKROnAnalyzerCore, EventsAndSettingsGoThereAndBack) {
-  testsupport::PortRange ports;
-  testsupport::TempRoot root;
-  root.prepare("/var/halvex/trace.txt");
-  testsupport::SimulatedIoc ioc;
-  ioc.start({"--fitted", "1"});
-  testsupport::ChildProcess core({testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
-  ASSERT_TRUE(core.waitForOutput("Started reactor task", 20s)) << core.out() << core.err();
+TEST_F(PEKROnAnalyzerCore, EventsAndSettingsGoThereAndBack) {
+  ASSERT_NO_FATAL_FAILURE(startCore({"--fitted", "1"}));
   {
-    PcSide pc(root);
+    PcSide pc;
     ASSERT_NO_FATAL_FAILURE(pc.connect());
     pc.use({1});
     const auto events = Method::GetIntegrationEvents();
@@ -140,7 +120,7 @@ TEST(PEKROnAnalyzerCore, EventsAndSettingsGoThereAndBack) {
 
     // The instrument's own table, read by the protocol's Python client: the integrator's codes.
     std::vector<std::string> args{"program0", testsupport::sourcePath("analyzer/Inst/tests"),
-                                  std::to_string(ports.port(6120)), "1"};
+                                  std::to_string(ports_.port(6120)), "1"};
     for (const Row& r : rows)
       if (r.enabled) args.push_back(std::to_string(r.id));
     EXPECT_EQ(python(args), "ok\n");
@@ -177,24 +157,21 @@ TEST(PEKROnAnalyzerCore, EventsAndSettingsGoThereAndBack) {
     EXPECT_EQ(ch->DelayTime(), 0.25);
     EXPECT_TRUE(pc.recorder->messages.empty());
   }
-  core.signal(SIGTERM);
-  EXPECT_TRUE(core.wait(20s));
 }
 
-TEST(PEKROnAnalyzerCore, ResultsOfOneRunAreWhatTheInstrumentHolds) {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  testsupport::OneAnalysis analysis(root, ports);
+TEST_F(PEKROnAnalyzerCore, ResultsOfOneRunAreWhatTheInstrumentHolds) {
+  testsupport::OneAnalysis analysis(root_, ports_);
   ASSERT_NO_FATAL_FAILURE(analysis.startSimulators());
   ASSERT_NO_FATAL_FAILURE(analysis.prepareMethod());
   auto core = analysis.core();
   ASSERT_TRUE(core->waitForOutput("Started reactor task", 20s)) << core->out() << core->err();
-  const long before = testsupport::OneAnalysis::fileSize(root.path("/var/halvex/ANALYSIS.DAT"));
+  const long before = testsupport::OneAnalysis::fileSize(root_.path("/var/halvex/ANALYSIS.DAT"));
   const std::string run = analysis.runOnce(*core);
   ASSERT_FALSE(HasFailure()) << run;
   analysis.waitForResults(before);
+  ASSERT_NO_FATAL_FAILURE(pc_.enter(root_));
   {
-    PcSide pc(root);
+    PcSide pc;
     ASSERT_NO_FATAL_FAILURE(pc.connect());
     pc.use({1, 2, 3});
     pc.config->InstrInfo()->MPUFirmware(4.03312);
@@ -205,7 +182,7 @@ TEST(PEKROnAnalyzerCore, ResultsOfOneRunAreWhatTheInstrumentHolds) {
     for (int n = 1; n <= testsupport::OneAnalysis::kChannels; ++n) {
       SCOPED_TRACE(n);
       std::istringstream theirs(python({"peaks", testsupport::sourcePath("analyzer/Inst/tests"),
-                                        std::to_string(ports.port(6120)), std::to_string(n)}));
+                                        std::to_string(ports_.port(6120)), std::to_string(n)}));
       int count = -1;
       ASSERT_TRUE(theirs >> count) << theirs.str();
       const auto channel = results->Channel(n);
@@ -228,16 +205,10 @@ TEST(PEKROnAnalyzerCore, ResultsOfOneRunAreWhatTheInstrumentHolds) {
 
 // The peak table and the calibration with its points, downloaded and read back: rows 1, 3 and 4
 // enabled and row 2 disabled come back compacted as rows 1-3.
-TEST(PEKROnAnalyzerCore, PeakTableAndCalibrationGoThereAndBack) {
-  testsupport::PortRange ports;
-  testsupport::TempRoot root;
-  root.prepare("/var/halvex/trace.txt");
-  testsupport::SimulatedIoc ioc;
-  ioc.start({"--fitted", "1"});
-  testsupport::ChildProcess core({testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
-  ASSERT_TRUE(core.waitForOutput("Started reactor task", 20s)) << core.out() << core.err();
+TEST_F(PEKROnAnalyzerCore, PeakTableAndCalibrationGoThereAndBack) {
+  ASSERT_NO_FATAL_FAILURE(startCore({"--fitted", "1"}));
   {
-    PcSide pc(root);
+    PcSide pc;
     ASSERT_NO_FATAL_FAILURE(pc.connect());
     pc.use({1});
     pc.config->InstrInfo()->MPUFirmware(4.03312);
@@ -286,7 +257,7 @@ TEST(PEKROnAnalyzerCore, PeakTableAndCalibrationGoThereAndBack) {
     EXPECT_TRUE(pc.recorder->messages.empty()) << pc.recorder->messages.front().first;
     // The instrument's own tables, read by the protocol's Python client: entry k is the k-th enabled
     // row, its points on that entry.
-    EXPECT_EQ(python({"entries", testsupport::sourcePath("analyzer/Inst/tests"), std::to_string(ports.port(6120)), "1",
+    EXPECT_EQ(python({"entries", testsupport::sourcePath("analyzer/Inst/tests"), std::to_string(ports_.port(6120)), "1",
                       "Methane:25:1000", "Ethane:3:3000", "Propane:0:0"}),
               "ok\n");
 
@@ -331,8 +302,6 @@ TEST(PEKROnAnalyzerCore, PeakTableAndCalibrationGoThereAndBack) {
     EXPECT_FALSE(ch->Tbl(4)->Enabled());
     EXPECT_EQ(cal->Channel(1)->FoundTotalCalibPoints(), 25);
   }
-  core.signal(SIGTERM);
-  EXPECT_TRUE(core.wait(20s));
 }
 
 // Replies no analyser gives, from the scripted server: each case a fresh connection on a new script.
@@ -365,7 +334,9 @@ TEST(PEKROnScriptedServer, BadRepliesStoreNothingOfTheFailedListAndSaySo) {
       {"count -1", "", -1, 0, true, false, false, true},
       {"count 101", "", 101, 0, true, false, false, true},
   };
-  PcSide pc(root);
+  coretest::PcFolders folders;
+  ASSERT_NO_FATAL_FAILURE(folders.enter(root));
+  PcSide pc;
   ASSERT_NO_FATAL_FAILURE(pc.connect());
   pc.use({1});
   pc.config->InstrInfo()->MPUFirmware(4.03312);

@@ -6,6 +6,7 @@
 #include "GC.h"
 #include "IInstrument.h"
 #include "MethodModule.h"
+#include "PEKRFakeFixture.h"
 #include "PEKRModule.h"
 #include "PEKRTransfers.h"
 
@@ -20,19 +21,6 @@
 
 namespace {
 
-struct PcMessageLog : IInstrumentEvents {
-  std::vector<std::pair<std::string, std::int32_t>> messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
-
-// One record of a list as it reached the library.
-struct PcItem {
-  std::uint32_t channel, method, step, parm;
-  double real;
-  std::int32_t integer;
-  std::uint32_t status;
-};
-
 // (Channel, Method, Step, ParmID) of a list's items.
 using PcKey = std::tuple<std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t>;
 
@@ -41,17 +29,11 @@ constexpr double kFwNoGate = 2.10000;
 constexpr double kFwMultiLevel = 2.15;
 constexpr double kFwAllGates = 4.03312;
 
-class PeakCalOnFake : public ::testing::Test {
+class PeakCalOnFake : public pekrtest::PekrOnFake {
  protected:
   void SetUp() override {
-    ASSERT_NE(fake_.lib, nullptr) << ::dlerror();
-    written_ = reinterpret_cast<int (*)(unsigned long, unsigned long, unsigned long, unsigned long, double*, long*)>(
-        ::dlsym(fake_.lib, "FakeClient_Written"));
-    entries_ = reinterpret_cast<int (*)(unsigned long, unsigned long, unsigned long*, int)>(
-        ::dlsym(fake_.lib, "FakeClient_ProgramEntries"));
-    root_->Events().advise(log_);
-    config_ = root_->DConfig();
-    status_ = root_->DStatus();
+    pekrtest::PekrOnFake::SetUp();
+    if (HasFatalFailure()) return;
     table_ = Method::GetPeakTable();
     cal_ = Method::GetCalibration();
     results_ = PEKR::GetPEKRResults();
@@ -63,39 +45,13 @@ class PeakCalOnFake : public ::testing::Test {
   void restart() {
     fake_.Reset();
     ASSERT_EQ(GC::MakeConnection(0), 0);
-    log_->messages.clear();
+    recorder_->messages.clear();
     status_->StoreErrorNr(0);
   }
-  void use(const std::set<int>& channels) {
-    for (int n = 1; n <= 4; ++n) {
-      config_->Channel(n)->ChanInstalled(channels.count(n) != 0);
-      config_->Channel(n)->ChanDisabled(false);
-    }
-  }
   void firmware(double v) { config_->InstrInfo()->MPUFirmware(v); }
-  void set(unsigned long ch, unsigned long step, unsigned long parm, double real, long integer,
-           unsigned long status = 0, unsigned long method = 0) {
-    fake_.SetValue(method, ch, step, parm, real, integer, status);
-  }
-  std::vector<std::string> calls(const std::string& prefix = "") const {
-    std::vector<std::string> out;
-    for (std::string c : fake_.calls()) {
-      if (c.rfind("EstablishConnection", 0) == 0) continue;
-      const auto h = c.find(" h=");
-      if (h != std::string::npos) c.erase(h + 1, c.find(' ', h + 1) - h);
-      if (c.rfind(prefix, 0) == 0) out.push_back(c);
-    }
-    return out;
-  }
-  std::vector<PcItem> list(int i) const {
-    const std::string bytes = fake_.listBytes(i);
-    std::vector<PcItem> out(bytes.size() / sizeof(PcItem));
-    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(PcItem));
-    return out;
-  }
   std::vector<PcKey> keys(int i) const {
     std::vector<PcKey> out;
-    for (const PcItem& it : list(i)) out.emplace_back(it.channel, it.method, it.step, it.parm);
+    for (const pekrtest::ListItem& it : list(i)) out.emplace_back(it.channel, it.method, it.step, it.parm);
     return out;
   }
   // A row that takes part in a download.
@@ -132,17 +88,9 @@ class PeakCalOnFake : public ::testing::Test {
       for (int c = 1; c <= 30; ++c) table_->Channel(n)->Tbl(c)->RRTPeakNumber(0);
   }
 
-  fakeclient::Bound bound_{FAKE_CLIENT};
-  fakeclient::Control fake_{FAKE_CLIENT};
-  ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<PcMessageLog> log_ = std::make_shared<PcMessageLog>();
-  ComRef<CConfig> config_;
-  ComRef<CStatus> status_;
   ComRef<CMethodPeakTable> table_;
   ComRef<CMethodCalibration> cal_;
   ComRef<CPEKRResults> results_;
-  int (*written_)(unsigned long, unsigned long, unsigned long, unsigned long, double*, long*) = nullptr;
-  int (*entries_)(unsigned long, unsigned long, unsigned long*, int) = nullptr;
 };
 
 // The parameters of a list in order, typed from the transfer tables.
@@ -244,23 +192,11 @@ TEST_F(PeakCalOnFake, PeakTableDownloadFailuresStopOnlyTheirChannel) {
       {"second insert fails", "InsertProgramStep", 2, 16, {"1:1", "2:1"}},
       {"the mode write fails: rows still go", "WriteParam", 1, 5, {"1:1", "1:2", "2:1"}},
   };
-  struct Hook {
-    fakeclient::Control* fake;
-    const char* function;
-    int failAt;
-    long status;
-    int calls = 0;
-    static void run(void* self) {
-      auto* h = static_cast<Hook*>(self);
-      if (++h->calls == h->failAt) h->fake->SetResult(h->function, h->status);
-      else h->fake->ClearResult(h->function);
-    }
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     restart();
-    Hook hook{&fake_, c.function, c.failAt, c.result};
-    fake_.OnEnter(c.function, &Hook::run, &hook);
+    pekrtest::NthCall hook{&fake_, c.function, c.failAt, c.result};
+    fake_.OnEnter(c.function, &pekrtest::NthCall::hook, &hook);
     EXPECT_EQ(PEKR::DownloadPeakTable(), c.result);
     fake_.OnEnter(c.function, nullptr, nullptr);
     fake_.ClearResult(c.function);
@@ -377,18 +313,6 @@ TEST_F(PeakCalOnFake, PeakTableUploadFailuresStoreNothingOfTheFailedRow) {
       {"size of channel 1 fails", "ReadProgramInfo", 1, 1006, {"-", "-", "-"}, 1006, 0},
       {"mode fails: rows still read; their success lets channel 2 be read", "ReadParam", 1, 1006, {"X", "Y", "Z"}, 1006, 3},
   };
-  struct Hook {
-    fakeclient::Control* fake;
-    const char* function;
-    int failAt;
-    long status;
-    int calls = 0;
-    static void run(void* self) {
-      auto* h = static_cast<Hook*>(self);
-      if (++h->calls == h->failAt) h->fake->SetResult(h->function, h->status);
-      else h->fake->ClearResult(h->function);
-    }
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     restart();
@@ -398,8 +322,8 @@ TEST_F(PeakCalOnFake, PeakTableUploadFailuresStoreNothingOfTheFailedRow) {
     set(1, 2, 1176, 0, 'Y');
     set(2, 1, 1176, 0, 'Z');
     for (auto [n, r] : {std::pair{1, 1}, {1, 2}, {2, 1}}) table_->Channel(n)->Tbl(r)->PkName("-");
-    Hook hook{&fake_, c.function, c.failAt, c.status};
-    if (c.function) fake_.OnEnter(c.function, &Hook::run, &hook);
+    pekrtest::NthCall hook{&fake_, c.function, c.failAt, c.status};
+    if (c.function) fake_.OnEnter(c.function, &pekrtest::NthCall::hook, &hook);
     EXPECT_EQ(PEKR::UploadPeakTable(), c.result);
     if (c.function) {
       fake_.OnEnter(c.function, nullptr, nullptr);
@@ -413,8 +337,8 @@ TEST_F(PeakCalOnFake, PeakTableUploadFailuresStoreNothingOfTheFailedRow) {
     EXPECT_EQ(table_->Channel(2)->Tbl(1)->PkName(), c.names[2]);
     EXPECT_EQ(static_cast<std::size_t>(fake_.ListCount()), c.lists);
     if (c.result != 0 && c.result != 28) {
-      ASSERT_FALSE(log_->messages.empty());
-      EXPECT_EQ(log_->messages.back().first, "Upload Method PeakTable; ReadParamList error=1006");
+      ASSERT_FALSE(recorder_->messages.empty());
+      EXPECT_EQ(recorder_->messages.back().first, "Upload Method PeakTable; ReadParamList error=1006");
     }
   }
 }
@@ -465,7 +389,7 @@ TEST_F(PeakCalOnFake, CalibrationDownloadListsFollowTheGatesAndTheCoefficientSwi
     EXPECT_EQ(std::get<0>(keys(0)[c.settingsHead.size() + 9]), 3u);
     EXPECT_EQ(pcParms(keys(1)), c.row);
     // Row 2 of channel 1 is entry 1; the verification limits always go as 0.
-    for (const PcItem& it : list(1)) {
+    for (const pekrtest::ListItem& it : list(1)) {
       EXPECT_EQ(it.step, 1u);
       if (it.parm == 1246 || it.parm == 1247) {
         EXPECT_EQ(it.integer, 0);
@@ -489,9 +413,9 @@ TEST_F(PeakCalOnFake, CalibrationDownloadGoesOnAfterAFailureAndReturnsTheFirst) 
   fake_.SetWriteStatus(1, 1230, 4);  // channel 1's row list fails
   EXPECT_EQ(PEKR::DownloadCalibration(), 28);
   EXPECT_EQ(fake_.ListCount(), 3);
-  ASSERT_FALSE(log_->messages.empty());
-  EXPECT_EQ(log_->messages[0].first.rfind("Download Calibration; Error=4 on paramID=1230", 0), 0u)
-      << log_->messages[0].first;
+  ASSERT_FALSE(recorder_->messages.empty());
+  EXPECT_EQ(recorder_->messages[0].first.rfind("Download Calibration; Error=4 on paramID=1230", 0), 0u)
+      << recorder_->messages[0].first;
 }
 
 TEST_F(PeakCalOnFake, LevelsOnlyWriteIntoTheExistingEntries) {
@@ -563,7 +487,7 @@ TEST_F(PeakCalOnFake, CalibrationMethodUploadConvertsTheSettings) {
   EXPECT_EQ(PEKR::UploadCalibrationMethod(), 1006);
   fake_.ClearResult("ReadParamList");
   EXPECT_EQ(fake_.ListCount(), 1);
-  EXPECT_TRUE(log_->messages.empty());
+  EXPECT_TRUE(recorder_->messages.empty());
 }
 
 // ---- calibration points
@@ -687,8 +611,8 @@ TEST_F(PeakCalOnFake, MoreThanEightyPointsEndsBeforeAnythingIsWritten) {
     }
     EXPECT_EQ(calls("Write"), std::vector<std::string>{});
     EXPECT_EQ(calls("ExecuteCommand"), std::vector<std::string>{});
-    ASSERT_EQ(log_->messages.size(), 1u);
-    EXPECT_EQ(log_->messages[0], std::make_pair(std::string(c.message), 48));
+    ASSERT_EQ(recorder_->messages.size(), 1u);
+    EXPECT_EQ(recorder_->messages[0], std::make_pair(std::string(c.message), 48));
     EXPECT_EQ(cal_->Channel(1)->Tbl(1)->TotalCalibPoints(), 10);
   }
   // A count the instrument cannot hold, or a count that cannot be read, writes nothing either.
@@ -802,24 +726,13 @@ TEST_F(PeakCalOnFake, ResultsFailuresEndWhereTheyShould) {
       {"count list fails: no points", "ReadParamList", 2, 1006, -1, 2},
       {"point list fails: reported, the upload ends normally", "ReadParamList", 3, 1006, -1, 3},
   };
-  struct Hook {
-    fakeclient::Control* fake;
-    const char* function;
-    int failAt;
-    int calls = 0;
-    static void run(void* self) {
-      auto* h = static_cast<Hook*>(self);
-      if (++h->calls == h->failAt) h->fake->SetResult(h->function, 1006);
-      else h->fake->ClearResult(h->function);
-    }
-  };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     restart();
     set(0, 0, 1331, 0, 1);
     set(1, 1, 1257, 0, 2);
-    Hook hook{&fake_, c.function, c.failAt};
-    fake_.OnEnter(c.function, &Hook::run, &hook);
+    pekrtest::NthCall hook{&fake_, c.function, c.failAt, 1006};
+    fake_.OnEnter(c.function, &pekrtest::NthCall::hook, &hook);
     EXPECT_EQ(PEKR::UploadCalibrationResults(), c.result);
     fake_.OnEnter(c.function, nullptr, nullptr);
     fake_.ClearResult(c.function);

@@ -5,6 +5,7 @@
 #include "AppFile.h"
 #include "FaultInjection.h"
 #include "IInstrument.h"
+#include "LinkTestSupport.h"
 #include "MainServer.h"
 #include "PcFileReader.h"
 #include "RecordTestSupport.h"
@@ -22,12 +23,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using KrsltBytes = std::vector<std::uint8_t>;
-using KrsltMessages = std::vector<std::pair<std::string, std::int32_t>>;
-
-struct KrsltRecorder : IInstrumentEvents {
-  KrsltMessages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
+using KrsltMessages = linktest::Messages;
 
 KrsltBytes krsltReadBack(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
@@ -116,7 +112,7 @@ class PEKRReportTest : public ::testing::Test {
 
   fs::path dir_;
   ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<KrsltRecorder> recorder_ = std::make_shared<KrsltRecorder>();
+  std::shared_ptr<linktest::MessageRecorder> recorder_ = std::make_shared<linktest::MessageRecorder>();
   ComRef<CPEKRResults> results_;
   ComRef<CAnyAppSampleResults> sample_;
   ComRef<CAnyAppEMResults> em_;

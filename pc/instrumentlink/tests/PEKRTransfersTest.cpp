@@ -7,6 +7,7 @@
 #include "IntegrationEventKinds.h"
 #include "IInstrument.h"
 #include "MethodModule.h"
+#include "PEKRFakeFixture.h"
 #include "PEKRModule.h"
 #include "PEKRTransfers.h"
 #include "RuntimeError.h"
@@ -24,57 +25,13 @@
 
 namespace {
 
-using Messages = std::vector<std::pair<std::string, std::int32_t>>;
+using Messages = linktest::Messages;
 
-struct Recorder : IInstrumentEvents {
-  Messages messages;
-  void Message(const std::string& text, std::int32_t buttons) override { messages.emplace_back(text, buttons); }
-};
-
-std::string run(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (p == nullptr) return out;
-  char buffer[4096];
-  std::size_t n;
-  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
-  ::pclose(p);
-  return out;
-}
-
-struct Item {
-  std::uint32_t channel, method, step, parm;
-  double real;
-  std::int32_t integer;
-  std::uint32_t status;
-};
-
-// A hook that makes the k-th call (from 1) of a function return a status; 0 counts it only.
-struct NthCall {
-  fakeclient::Control* fake;
-  const char* function;
-  int failAt;
-  long status;
-  int calls = 0;
-  static void hook(void* self) {
-    auto* h = static_cast<NthCall*>(self);
-    ++h->calls;
-    if (h->calls == h->failAt) h->fake->SetResult(h->function, h->status);
-    else h->fake->ClearResult(h->function);
-  }
-};
-
-class PEKROnFake : public ::testing::Test {
+class PEKROnFake : public pekrtest::PekrOnFake {
  protected:
   void SetUp() override {
-    ASSERT_NE(fake_.lib, nullptr) << ::dlerror();
-    written_ = reinterpret_cast<int (*)(unsigned long, unsigned long, unsigned long, unsigned long, double*, long*)>(
-        ::dlsym(fake_.lib, "FakeClient_Written"));
-    entries_ = reinterpret_cast<int (*)(unsigned long, unsigned long, unsigned long*, int)>(
-        ::dlsym(fake_.lib, "FakeClient_ProgramEntries"));
-    root_->Events().advise(recorder_);
-    config_ = root_->DConfig();
-    status_ = root_->DStatus();
+    pekrtest::PekrOnFake::SetUp();
+    if (HasFatalFailure()) return;
     results_ = PEKR::GetPEKRResults();
     events_ = Method::GetIntegrationEvents();
     table_ = Method::GetPeakTable();
@@ -86,34 +43,7 @@ class PEKROnFake : public ::testing::Test {
   }
   void TearDown() override { PEKR::SetPeakTableCalibration({}); }
 
-  void use(const std::set<int>& channels) {
-    for (int n = 1; n <= 4; ++n) {
-      config_->Channel(n)->ChanInstalled(channels.count(n) != 0);
-      config_->Channel(n)->ChanDisabled(false);
-    }
-  }
   void gate(bool multiLevel) { config_->InstrInfo()->MPUFirmware(multiLevel ? 4.03312 : 2.10000); }
-  void set(unsigned long ch, unsigned long step, unsigned long parm, double real, long integer,
-           unsigned long status = 0) {
-    fake_.SetValue(0, ch, step, parm, real, integer, status);
-  }
-  // The calls from the first one naming `from` on, without their handle.
-  std::vector<std::string> calls(const std::string& prefix = "") const {
-    std::vector<std::string> out;
-    for (std::string c : fake_.calls()) {
-      if (c.rfind("EstablishConnection", 0) == 0) continue;
-      const auto h = c.find(" h=");
-      if (h != std::string::npos) c.erase(h + 1, c.find(' ', h + 1) - h);
-      if (c.rfind(prefix, 0) == 0) out.push_back(c);
-    }
-    return out;
-  }
-  std::vector<Item> list(int i) const {
-    const std::string bytes = fake_.listBytes(i);
-    std::vector<Item> out(bytes.size() / sizeof(Item));
-    std::memcpy(out.data(), bytes.data(), out.size() * sizeof(Item));
-    return out;
-  }
   // Peaks of a channel as the instrument reports them: [identified, row] each.
   void peaks(unsigned long ch, const std::vector<std::pair<bool, int>>& p, int baselines = 0, int windows = 0) {
     set(ch, 0, 1202, 0, static_cast<long>(p.size()));
@@ -137,20 +67,12 @@ class PEKROnFake : public ::testing::Test {
       std::ofstream(path, std::ios::binary) << fake_.listBytes(i);
       args += " '" + path + "'";
     }
-    return run(std::string(PYTHON) + " '" + PEKR_TABLES + "'" + args);
+    return linktest::run(std::string(PYTHON) + " '" + PEKR_TABLES + "'" + args);
   }
 
-  fakeclient::Bound bound_{FAKE_CLIENT};
-  fakeclient::Control fake_{FAKE_CLIENT};
-  ComRef<IInstrument> root_ = createObject<IInstrument>();
-  std::shared_ptr<Recorder> recorder_ = std::make_shared<Recorder>();
-  ComRef<CConfig> config_;
-  ComRef<CStatus> status_;
   ComRef<CPEKRResults> results_;
   ComRef<CMethodIntegrationEvents> events_;
   ComRef<CMethodPeakTable> table_;
-  int (*written_)(unsigned long, unsigned long, unsigned long, unsigned long, double*, long*) = nullptr;
-  int (*entries_)(unsigned long, unsigned long, unsigned long*, int) = nullptr;
 };
 
 // ---- the results upload's requests
@@ -385,8 +307,8 @@ TEST_F(PEKROnFake, ResultsFailuresEndTheUploadAsTheirPassSays) {
     set(1, 1, 1203, 11, 0);
     set(1, 2, 1203, 22, 0);
     set(1, 1, 1336, 1, 0);
-    NthCall hook{&fake_, "ReadParamList", c.failingList, c.status};
-    fake_.OnEnter("ReadParamList", &NthCall::hook, &hook);
+    pekrtest::NthCall hook{&fake_, "ReadParamList", c.failingList, c.status};
+    fake_.OnEnter("ReadParamList", &pekrtest::NthCall::hook, &hook);
     EXPECT_EQ(PEKR::UploadIntegrationResults(), c.result);
     fake_.OnEnter("ReadParamList", nullptr, nullptr);
     fake_.ClearResult("ReadParamList");
@@ -431,7 +353,7 @@ TEST(PEKREventCodes, EveryCodeAgainstTheTable) {
     std::snprintf(arg, sizeof arg, " %d:%d:%.17g", code, integer, real);
     args += arg;
   }
-  std::istringstream python(run(std::string(PYTHON) + " '" + PEKR_TABLES + "' events" + args));
+  std::istringstream python(linktest::run(std::string(PYTHON) + " '" + PEKR_TABLES + "' events" + args));
   for (const auto& [code, integer, real] : inputs) {
     std::int32_t n = -1, wantInteger = 0;
     std::string kind;
@@ -529,10 +451,10 @@ TEST_F(PEKROnFake, EventsUploadStopsAskingAfterAFailure) {
     for (int e = 1; e <= 31; ++e) ClientLibrary::InsertProgramStep(h, 0, 1, 0, e);
     for (int e = 1; e <= 2; ++e) ClientLibrary::InsertProgramStep(h, 0, 2, 0, e);
     ClientLibrary::InsertProgramStep(h, 0, 3, 0, 1);
-    NthCall hook{&fake_, "ReadParamList", c.failAt, c.status};
+    pekrtest::NthCall hook{&fake_, "ReadParamList", c.failAt, c.status};
     // The size reads take a status for all their calls; the list reads fail at the k-th.
     if (c.failing && std::string(c.failing) == "ReadProgramInfo") fake_.SetResult("ReadProgramInfo", c.status);
-    else if (c.failing) fake_.OnEnter("ReadParamList", &NthCall::hook, &hook);
+    else if (c.failing) fake_.OnEnter("ReadParamList", &pekrtest::NthCall::hook, &hook);
     events_->Channel(2)->Events(1)->EventID(3);
     EXPECT_EQ(PEKR::UploadIntegrationEvents(), c.result);
     fake_.OnEnter("ReadParamList", nullptr, nullptr);
@@ -764,9 +686,9 @@ TEST_F(PEKROnFake, TheSequencesStopAtTheFirstFailure) {
     ran.clear();
     status.clear();
     const std::string failing = c.failing ? c.failing : "";
-    NthCall second{&fake_, "ReadParamList", 2, 1014};
+    pekrtest::NthCall second{&fake_, "ReadParamList", 2, 1014};
     if (failing == "WriteSpecial") fake_.SetWriteStatus(0, 1100, 4);
-    else if (failing == "SecondRead") fake_.OnEnter("ReadParamList", &NthCall::hook, &second);
+    else if (failing == "SecondRead") fake_.OnEnter("ReadParamList", &pekrtest::NthCall::hook, &second);
     else if (failing.rfind("Download", 0) == 0 || failing.rfind("Upload", 0) == 0) status[failing] = c.result;
     else if (!failing.empty()) fake_.SetResult(c.failing, c.result == 0 ? 1014 : c.result);
     const std::int32_t result = c.download ? PEKR::DownloadPEKRMethod() : PEKR::UploadPEKRMethod();
