@@ -1,6 +1,7 @@
 #include "FtpSession.h"
 
 #include "PortLog.h"
+#include "ReplaceFile.h"
 
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -11,7 +12,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
-#include <vector>
 
 namespace pcport {
 namespace ftp {
@@ -75,16 +75,9 @@ bool unreserved(unsigned char c) {
 }
 
 std::size_t writeToFd(char* data, std::size_t size, std::size_t count, void* context) {
-  const int fd = *static_cast<int*>(context);
   const std::size_t total = size * count;
-  std::size_t done = 0;
-  while (done < total) {
-    const ssize_t n = ::write(fd, data + done, total - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return 0;  // libcurl ends the transfer with a write error
-    done += static_cast<std::size_t>(n);
-  }
-  return total;
+  // Zero ends the transfer with a write error.
+  return osxfile::writeAll(*static_cast<int*>(context), data, total) ? total : 0;
 }
 
 std::size_t readFromFd(char* data, std::size_t size, std::size_t count, void* context) {
@@ -142,30 +135,20 @@ std::int32_t get(const FtpPeer& peer, const std::string& remote, const std::stri
   Easy easy;
   if (easy.get() == nullptr || !configure(easy.get(), peer, url)) return kRefused;
 
-  const std::filesystem::path target(local);
-  const std::filesystem::path folder = target.parent_path();
-  std::string temporary = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
-  std::vector<char> name(temporary.begin(), temporary.end());
-  name.push_back('\0');
-  int fd = ::mkostemp(name.data(), O_CLOEXEC);
-  if (fd < 0) {
-    logFailure("get", peer, CURLE_WRITE_ERROR);
-    return CURLE_WRITE_ERROR;
-  }
-  temporary.assign(name.data());
-
   curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, writeToFd);
-  curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &fd);
-  CURLcode code = curl_easy_perform(easy.get());
+  CURLcode code = CURLE_OK;
   // A file of normal attributes, as any other the program writes.
-  if (code == CURLE_OK && (::fsync(fd) != 0 || ::fchmod(fd, 0644) != 0)) code = CURLE_WRITE_ERROR;
-  if (::close(fd) != 0 && code == CURLE_OK) code = CURLE_WRITE_ERROR;
-  if (code == CURLE_OK && ::rename(temporary.c_str(), local.c_str()) != 0) code = CURLE_WRITE_ERROR;
-  if (code != CURLE_OK) {
-    ::unlink(temporary.c_str());
+  const osxfile::ReplaceResult replaced = osxfile::replaceFile(local.c_str(), 0644, [&](int fd) {
+    curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &fd);
+    code = curl_easy_perform(easy.get());
+    return code == CURLE_OK;
+  });
+  if (replaced != osxfile::ReplaceResult::Ok) {
+    if (code == CURLE_OK) code = CURLE_WRITE_ERROR;
     logFailure("get", peer, code);
     return static_cast<std::int32_t>(code);
   }
+  const std::filesystem::path folder = std::filesystem::path(local).parent_path();
   syncFolder(folder);
   return 0;
 }

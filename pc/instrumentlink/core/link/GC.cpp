@@ -188,20 +188,6 @@ std::int32_t ReadList(WorkingList& list, const Stage& stage, const std::string& 
   return status;
 }
 
-std::int32_t ReadListKeeping(WorkingList& list, const KeepingStage& stage, const std::string& operation) {
-  std::vector<bool> kept(static_cast<std::size_t>(list.Count()));
-  return ReadList(
-      list,
-      [&](const ParamList& item, Staging& staging) {
-        kept[static_cast<std::size_t>(&item - list.data())] = stage(item, staging);
-      },
-      operation,
-      [&kept](int i, const ParamList& item) -> std::optional<std::int32_t> {
-        if (!kept[static_cast<std::size_t>(i)]) return std::nullopt;
-        return static_cast<std::int32_t>(item.ParmID);
-      });
-}
-
 std::int32_t WriteList(WorkingList& list, const std::string& operation) {
   const int count = list.Count();
   const std::int32_t status = ClientLibrary::WriteParamList(ClientLibrary::ConnectionHandle(), list.data(), count);

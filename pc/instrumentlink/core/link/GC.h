@@ -85,10 +85,6 @@ using Stage = std::function<void(const ParamList& item, Staging& staging)>;
 using KeepAs = std::function<std::optional<std::int32_t>(int index, const ParamList& item)>;
 std::int32_t ReadList(WorkingList& list, const Stage& stage, const std::string& operation,
                       const KeepAs& keepAs = KeepAs());
-// The same, with the stage telling for each record whether the transfer looks at it: the status of a
-// record it does not use neither reaches the first-error store nor is named by the list's report.
-using KeepingStage = std::function<bool(const ParamList& item, Staging& staging)>;
-std::int32_t ReadListKeeping(WorkingList& list, const KeepingStage& stage, const std::string& operation);
 // A write list: WriteParamList on ConnectionHandle, then the report of its first failing item; a
 // call that failed as a whole with no item status is reported as "<operation>; WriteParamList
 // error=<status>". Returns the status.

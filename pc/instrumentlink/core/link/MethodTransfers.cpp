@@ -206,13 +206,23 @@ std::int32_t UploadChanMethod() {
   }
 
   // What the walk has read so far of each channel: the range mode (220) decides whether 218 is
-  // looked at, the pressure mode (208) whether 210-212 are.
+  // looked at, the pressure mode (208) whether 210-212 are. Both come before what they decide.
   std::array<bool, CMethod::kChannels + 1> autoRange{};
   std::array<bool, CMethod::kChannels + 1> programmed{};
-  const std::int32_t result = ReadListKeeping(
+  const auto looksAt = [&](const ParamList& item) -> bool {
+    switch (item.ParmID) {
+      case kTcdSensitivity: return !autoRange[item.Channel];
+      case kEgcInitialTime:
+      case kEgcPressureRise:
+      case kEgcFinalPressure: return programmed[item.Channel];
+      default: return true;
+    }
+  };
+  const std::int32_t result = ReadList(
       list,
       [&](const ParamList& item, Staging& staging) {
         const std::uint32_t n = item.Channel;
+        if (!looksAt(item)) return;
         CChannelMethod* cm = method->Channel(static_cast<std::int32_t>(n)).get();
         const std::int32_t i = item.intvalue;
         const double r = item.realvalue;
@@ -220,64 +230,63 @@ std::int32_t UploadChanMethod() {
           case kColumnTempSetpoint: {
             const std::int16_t t = temperature16(r);
             staging.Store([cm, t] { cm->ColTemp(t); });
-            return true;
+            break;
           }
           case kInjectorTempSetpoint: {
             const std::int16_t t = temperature16(r);
             staging.Store([cm, t] { cm->InjTemp(t); });
-            return true;
+            break;
           }
-          case kInjectionTime: staging.Store([cm, i] { cm->InjTime(i); }); return true;
-          case kBackflushTime: staging.Store([cm, r] { cm->BFTime(r); }); return true;
-          case kRunTime: staging.Store([cm, i] { cm->Runtime(i); }); return true;
-          case kTcdPower: staging.Store([cm, i] { cm->DetectorOn(i == 1); }); return true;
-          case kTcdMaxFilamentTemp: staging.Store([cm, i] { cm->LimitCheckON(i < kFilamentLimitOn + 1); }); return true;
+          case kInjectionTime: staging.Store([cm, i] { cm->InjTime(i); }); break;
+          case kBackflushTime: staging.Store([cm, r] { cm->BFTime(r); }); break;
+          case kRunTime: staging.Store([cm, i] { cm->Runtime(i); }); break;
+          case kTcdPower: staging.Store([cm, i] { cm->DetectorOn(i == 1); }); break;
+          case kTcdMaxFilamentTemp: staging.Store([cm, i] { cm->LimitCheckON(i < kFilamentLimitOn + 1); }); break;
           case kTcdAutorange:
             autoRange[n] = i == 1;
             if (autoRange[n]) staging.Store([cm] { cm->Sensitivity(0); });
-            return true;
+            break;
           case kTcdSensitivity: {
-            if (autoRange[n]) return false;
             for (std::size_t k = 0; k < kSensitivityWire.size(); ++k) {
               if (kSensitivityWire[k] != i) continue;
               const auto s = static_cast<std::int16_t>(k + 1);
               staging.Store([cm, s] { cm->Sensitivity(s); });
             }
-            return true;
+            break;
           }
-          case kTcdInvertSignal: staging.Store([cm, i] { cm->InvertSignal(i == 1); }); return true;
-          case kTcdInvertSignalStart: staging.Store([cm, r] { cm->StartTime(r); }); return true;
-          case kTcdInvertSignalStop: staging.Store([cm, r] { cm->StopTime(r); }); return true;
+          case kTcdInvertSignal: staging.Store([cm, i] { cm->InvertSignal(i == 1); }); break;
+          case kTcdInvertSignalStart: staging.Store([cm, r] { cm->StartTime(r); }); break;
+          case kTcdInvertSignalStop: staging.Store([cm, r] { cm->StopTime(r); }); break;
           case kEgcMode:
             programmed[n] = i == kEgcModeProgrammed;
             staging.Store([cm, p = programmed[n]] { cm->EgcProgrammed(p); });
-            return true;
+            break;
           case kEgcInitialPressure: {
             const std::int32_t p = fromPa(ToInt32(std::nearbyint(r)));
             staging.Store([cm, p] { cm->EgcInitP(p); });
-            return true;
+            break;
           }
           case kEgcInitialTime:
-            if (!programmed[n]) return false;
             staging.Store([cm, i] { cm->EgcInitTime(i); });
-            return true;
+            break;
           case kEgcPressureRise: {
-            if (!programmed[n]) return false;
             const std::int32_t p = fromPa(i);
             staging.Store([cm, p] { cm->EgcRiseP(p); });
-            return true;
+            break;
           }
           case kEgcFinalPressure: {
-            if (!programmed[n]) return false;
             const std::int32_t p = fromPa(ToInt32(std::nearbyint(r)));
             staging.Store([cm, p] { cm->EgcFinalP(p); });
-            return true;
+            break;
           }
-          case kPostSwitchValveDelay: staging.Store([cm, i] { cm->PostSwitchValveDelayTime(i); }); return true;
-          default: return true;
+          case kPostSwitchValveDelay: staging.Store([cm, i] { cm->PostSwitchValveDelayTime(i); }); break;
+          default: break;
         }
       },
-      kUploadChanMethod);
+      kUploadChanMethod, [&](int, const ParamList& item) -> std::optional<std::int32_t> {
+        if (!looksAt(item)) return std::nullopt;
+        return static_cast<std::int32_t>(item.ParmID);
+      });
   MainServer::ReportReadParamListError(result, -1, list, kUploadChanMethod);
   return result;
 }
