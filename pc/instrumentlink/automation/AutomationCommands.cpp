@@ -39,6 +39,21 @@ std::int32_t writeOne(std::int32_t channel, std::int32_t step, std::uint32_t id,
                             value);
 }
 
+// The calibration items of a single run, sent only for a calibration level.
+struct CalibrationIds {
+  std::uint32_t rfCalcType, replicates, replicate;
+};
+constexpr CalibrationIds kRecalcCalibration{pRecalcRFCalcType, pRecalcReplicates, pRecalcReplicate};
+constexpr CalibrationIds kManualCalibration{pManualRFCalcType, pManualReplicates, pManualReplicate};
+
+void addCalibration(GC::WorkingList& list, const CalibrationIds& ids, std::int32_t CalLevel, std::int32_t RFCalcType,
+                    std::int32_t Replicates, std::int32_t CurrentReplicate) {
+  if (CalLevel < 1) return;
+  list.Add(ids.rfCalcType).intvalue = RFCalcType;
+  list.Add(ids.replicates).intvalue = Replicates;
+  list.Add(ids.replicate).intvalue = CurrentReplicate;
+}
+
 template <std::size_t N>
 std::string nameOf(const std::array<const char*, N>& names, std::int32_t value) {
   return value >= 0 && static_cast<std::size_t>(value) < N ? names[static_cast<std::size_t>(value)] : "";
@@ -67,11 +82,7 @@ std::int32_t RecalcSingleRun(std::int32_t RunType, std::int32_t CalLevel, std::i
   list.Begin();
   list.Add(pRecalcRunType).intvalue = RunType;
   list.Add(pRecalcLevel).intvalue = CalLevel;
-  if (CalLevel >= 1) {
-    list.Add(pRecalcRFCalcType).intvalue = RFCalcType;
-    list.Add(pRecalcReplicates).intvalue = Replicates;
-    list.Add(pRecalcReplicate).intvalue = CurrentReplicate;
-  }
+  addCalibration(list, kRecalcCalibration, CalLevel, RFCalcType, Replicates, CurrentReplicate);
   // Written last: this item starts the recalculation.
   list.Add(pRecalculate).intvalue = StreamNumber;
   return GC::WriteList(list, "Recalc Single Run");
@@ -84,11 +95,7 @@ std::int32_t StartSingleRunPEKR(std::int32_t RunType, std::int32_t CalLevel, std
   list.Add(pManualRunType).intvalue = RunType;
   list.Add(pManualLevel).intvalue = CalLevel;
   list.Add(pManualStream).intvalue = StreamNumber;
-  if (CalLevel >= 1) {
-    list.Add(pManualRFCalcType).intvalue = RFCalcType;
-    list.Add(pManualReplicates).intvalue = Replicates;
-    list.Add(pManualReplicate).intvalue = CurrentReplicate;
-  }
+  addCalibration(list, kManualCalibration, CalLevel, RFCalcType, Replicates, CurrentReplicate);
   const std::int32_t written = GC::WriteList(list, "Start Single Run");
   if (written != 0) return written;
   return command(kStartRun);

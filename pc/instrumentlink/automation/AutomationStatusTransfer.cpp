@@ -61,6 +61,13 @@ std::int32_t readList(GC::WorkingList& list) {
 }
 bool served(std::int32_t result) { return result == 0 || result == GC::kListItemFailure; }
 
+// A status read through the shared list read, closed by the count -1 report of its result.
+std::int32_t readStatusList(GC::WorkingList& list, const GC::Stage& stage, const char* operation) {
+  const std::int32_t result = GC::ReadList(list, stage, operation);
+  MainServer::ReportReadParamListError(result, -1, list, operation);
+  return result;
+}
+
 // The clock's items in the order both directions use, with the range a read value must lie in.
 struct ClockItem {
   std::uint32_t id;
@@ -227,19 +234,15 @@ std::int32_t UploadDigitalInputStatus(std::int32_t FirstInput, bool Negated) {
   for (std::int32_t j = 1; j <= inputs; ++j)
     list.Add(Negated ? pDigitalInputNegated : pDigitalInput,
              static_cast<std::uint32_t>(std::int64_t{FirstInput} + j - 1));
-  const std::int32_t result = readList(list);
-  if (served(result)) {
-    for (std::int32_t j = 1; j <= inputs; ++j) {
-      const ParamList& it = list[j - 1];
-      status->DigitalInput(static_cast<std::int16_t>(j), it.intvalue == 0 || it.intvalue == 1
-                                                             ? static_cast<std::uint8_t>(it.intvalue)
-                                                             : std::uint8_t{0});
-      GC::StoreParamError(static_cast<std::int32_t>(it.ParmID), static_cast<std::int32_t>(it.ServiceStatus));
-    }
-    MainServer::ReportReadParamListError(result, list.Count(), list, "Upload Digital Input Status");
-  }
-  MainServer::ReportReadParamListError(result, -1, list, "Upload Digital Input Status");
-  return result;
+  std::int16_t input = 0;
+  return readStatusList(
+      list,
+      [&](const ParamList& it, GC::Staging& staging) {
+        const auto j = ++input;
+        const std::uint8_t x = it.intvalue == 0 || it.intvalue == 1 ? static_cast<std::uint8_t>(it.intvalue) : 0;
+        staging.Store([status, j, x] { status->DigitalInput(j, x); });
+      },
+      "Upload Digital Input Status");
 }
 
 std::int32_t UploadRealTimeClock() {
@@ -248,20 +251,16 @@ std::int32_t UploadRealTimeClock() {
   GC::WorkingList list;
   list.Begin();
   for (const ClockItem& c : kClock) list.Add(c.id);
-  const std::int32_t result = readList(list);
-  if (served(result)) {
-    for (std::size_t i = 0; i < kClock.size(); ++i) {
-      const ClockItem& c = kClock[i];
-      const ParamList& it = list[static_cast<int>(i)];
-      const std::int32_t v = it.intvalue;
-      (status.get()->*c.set)(v >= c.low && v <= c.high ? static_cast<std::int16_t>(v) : std::int16_t{0});
-      GC::StoreParamError(static_cast<std::int32_t>(it.ParmID), static_cast<std::int32_t>(it.ServiceStatus));
-    }
-    MainServer::ReportReadParamListError(result, static_cast<std::int32_t>(kClock.size()), list,
-                                         "Upload Real Time Clock");
-  }
-  MainServer::ReportReadParamListError(result, -1, list, "Upload Real Time Clock");
-  return result;
+  std::size_t i = 0;
+  return readStatusList(
+      list,
+      [&](const ParamList& it, GC::Staging& staging) {
+        const ClockItem& c = kClock[i++];
+        const std::int32_t v = it.intvalue;
+        const std::int16_t x = v >= c.low && v <= c.high ? static_cast<std::int16_t>(v) : std::int16_t{0};
+        staging.Store([status, set = c.set, x] { (status.get()->*set)(x); });
+      },
+      "Upload Real Time Clock");
 }
 
 std::int32_t DownloadRealTimeClock() {

@@ -1,6 +1,6 @@
 #include "ExportClients.h"
 
-#include "FTPClientModule.h"
+#include "ExportClientsDetail.h"
 #include "FileHeader.h"
 #include "FileNumbers.h"
 #include "Generic.h"
@@ -9,7 +9,6 @@
 #include "OleDate.h"
 #include "PcFileIo.h"
 #include "RuntimeError.h"
-#include "USBClientModule.h"
 
 #include <cstring>
 #include <limits>
@@ -55,23 +54,16 @@ void frontMembers(MemberTable& t, const std::string& kind, const std::string& fi
   t.method("GetState", "Long", {{"lState", "Long"}}).method("GetResult", "Long", {{"lResult", "Long"}});
 }
 
-template <class T>
-ComRef<T> required(ComRef<T> object, const char* module) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, std::string(module) + " module not initialised");
-  return object;
-}
-
 // Open and save of a service file, the same for both kinds.
 template <class T>
-std::int32_t openService(ComRef<T> (*get)(), const char* module, std::size_t fileSize, std::int32_t type,
-                         std::int32_t version, const std::string& kindText, const std::string& path,
-                         std::string& message) {
+std::int32_t openService(ComRef<T> (*get)(), std::size_t fileSize, std::int32_t type, std::int32_t version,
+                         const std::string& kindText, const std::string& path, std::string& message) {
   if (!PcFileIo::FileExists(path)) {
     message = "Can't open " + kindText + " Service file " + path;
     return 1;
   }
   try {
-    const auto object = required(get(), module);
+    const auto object = get();
     std::int32_t result = 1;
     PcFileIo::Read(path, fileSize, [&](std::int16_t nFile) {
       CKeldaDFileHeader header;
@@ -88,10 +80,10 @@ std::int32_t openService(ComRef<T> (*get)(), const char* module, std::size_t fil
 }
 
 template <class T>
-void saveService(ComRef<T> (*get)(), const char* module, std::int32_t type, std::int32_t version,
-                 const std::string& kindText, const std::string& path) {
+void saveService(ComRef<T> (*get)(), std::int32_t type, std::int32_t version, const std::string& kindText,
+                 const std::string& path) {
   try {
-    const auto object = required(get(), module);
+    const auto object = get();
     CKeldaDFileHeader header;
     header.Initialize(type, version, OleDate::Now(), "");
     // The layout has a password field: the file gets the secret's mode even though it stays empty.
@@ -189,11 +181,12 @@ std::int32_t IUSBClient::GetResult(std::int32_t& lResult) { return USBClient::Ge
 namespace FTPClient {
 
 std::int32_t OpenFTPService(const std::string& path, std::string& message) {
-  return openService(&GetFTPClient, "FTPClient", kServiceFileSize, ftFTPService, fvFTPService, "FTP", path, message);
+  return openService(&ExportClients::detail::ftpClient, kServiceFileSize, ftFTPService, fvFTPService, "FTP", path,
+                     message);
 }
 
 void SaveFTPService(const std::string& path) {
-  saveService(&GetFTPClient, "FTPClient", ftFTPService, fvFTPService, "FTP", path);
+  saveService(&ExportClients::detail::ftpClient, ftFTPService, fvFTPService, "FTP", path);
 }
 
 }  // namespace FTPClient
@@ -201,11 +194,12 @@ void SaveFTPService(const std::string& path) {
 namespace USBClient {
 
 std::int32_t OpenUSBService(const std::string& path, std::string& message) {
-  return openService(&GetUSBClient, "USBClient", kServiceFileSize, ftUSBService, fvUSBService, "USB", path, message);
+  return openService(&ExportClients::detail::usbClient, kServiceFileSize, ftUSBService, fvUSBService, "USB", path,
+                     message);
 }
 
 void SaveUSBService(const std::string& path) {
-  saveService(&GetUSBClient, "USBClient", ftUSBService, fvUSBService, "USB", path);
+  saveService(&ExportClients::detail::usbClient, ftUSBService, fvUSBService, "USB", path);
 }
 
 }  // namespace USBClient

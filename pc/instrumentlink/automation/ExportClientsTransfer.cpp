@@ -5,12 +5,10 @@
 #include "ClientLibrary.h"
 #include "Compatibility.h"
 #include "ExportClients.h"
-#include "FTPClientModule.h"
+#include "ExportClientsDetail.h"
 #include "GC.h"
 #include "MainServer.h"
 #include "OspreyModule.h"
-#include "RuntimeError.h"
-#include "USBClientModule.h"
 
 #include <string>
 
@@ -55,12 +53,6 @@ const ExportKind kUSB{"Read USB Client",
                       USBClient::kResult,
                       USBClient::kClientOn,
                       USBClient::kMaxSeqNr};
-
-template <class T>
-ComRef<T> required(ComRef<T> object, const char* module) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, std::string(module) + " module not initialised");
-  return object;
-}
 
 std::int32_t readTextParameter(const ExportKind& kind, std::string& text, std::int32_t parmId) {
   text.clear();
@@ -199,7 +191,7 @@ std::int32_t WriteTextParameter(const std::string& text, std::int32_t ParmID) {
 }
 
 std::int32_t ReadFTPClient() {
-  const auto ftp = required(GetFTPClient(), "FTPClient");
+  const auto ftp = ExportClients::detail::ftpClient();
   // The password is never read back: the analyser keeps it, the object keeps what the user entered.
   struct Text {
     std::int32_t parmId;
@@ -232,7 +224,7 @@ std::int32_t ReadFTPClient() {
 }
 
 std::int32_t WriteFTPClient() {
-  const auto ftp = required(GetFTPClient(), "FTPClient");
+  const auto ftp = ExportClients::detail::ftpClient();
   std::int32_t status = WriteTextParameter(ftp->TextBytes(CFTPClient::kFTPServerOffset), kFTPServer);
   if (status == 0) status = WriteTextParameter(ftp->TextBytes(CFTPClient::kLoginNameOffset), kLoginName);
   // An empty password leaves the analyser's own in place.
@@ -262,7 +254,7 @@ std::int32_t WriteTextParameter(const std::string& text, std::int32_t ParmID) {
 
 // Parameter 9104 is neither read nor written: the USB password lives only in the object.
 std::int32_t ReadUSBClient() {
-  const auto usb = required(GetUSBClient(), "USBClient");
+  const auto usb = ExportClients::detail::usbClient();
   std::string text;
   std::int32_t status = ReadTextParameter(text, kServerDirectory);
   if (status == 0) {
@@ -274,7 +266,7 @@ std::int32_t ReadUSBClient() {
 }
 
 std::int32_t WriteUSBClient() {
-  const auto usb = required(GetUSBClient(), "USBClient");
+  const auto usb = ExportClients::detail::usbClient();
   const std::int32_t status = WriteTextParameter(usb->TextBytes(CUSBClient::kServerDirOffset), kServerDirectory);
   if (status != 0) return status;
   return writeSwitchesAndCount(kUSB, *usb, static_cast<bool>(usb->USBEnabled()));
