@@ -1,0 +1,32 @@
+#pragma once
+// What every application transfer shares: the longest list the client library takes, and the
+// convention for received values that a property does not accept (stored as 0, not an error).
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace AnyApp {
+
+// The client library refuses a list of 200 records with 27; no application list holds more.
+constexpr int kMaxListItems = 199;
+
+// A received value that does not fit the target type (NaN, infinite, outside the range) becomes 0.
+template <typename T>
+T ValueOrZero(double value) {
+  static_assert(std::numeric_limits<T>::is_integer, "integer targets only");
+  if (!std::isfinite(value)) return 0;
+  const double t = std::trunc(value);
+  if (t < static_cast<double>(std::numeric_limits<T>::min()) || t > static_cast<double>(std::numeric_limits<T>::max()))
+    return 0;
+  return static_cast<T>(t);
+}
+template <typename T>
+T ValueOrZero(std::int64_t value) {
+  static_assert(std::numeric_limits<T>::is_integer, "integer targets only");
+  if (value < static_cast<std::int64_t>(std::numeric_limits<T>::min()) ||
+      value > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
+    return 0;
+  return static_cast<T>(value);
+}
+
+}  // namespace AnyApp
