@@ -20,32 +20,9 @@
 namespace {
 
 using namespace workbench;
+using frametest::FakeCommands;
+using frametest::FakeInstrument;
 using frametest::RecordingMessages;
-
-struct FakeInstrument : FrameInstrument {
-  std::int32_t serial = 12345;
-  std::string title = "North line";
-  std::string appPath;
-  bool aborted = false;
-  ModeFacts modes;
-  std::array<ChannelFacts, 4> channels{};
-  std::int32_t automationRunMode = 0;
-  std::int32_t emRevision = 1;
-  std::vector<std::string> calls;
-
-  std::int32_t Serial() const override { return serial; }
-  std::string Title() const override { return title; }
-  std::string AppPath() const override { return appPath; }
-  bool AppAborted() const override { return aborted; }
-  ModeFacts Modes() const override { return modes; }
-  std::array<ChannelFacts, 4> Channels() const override { return channels; }
-  std::int32_t AutomationRunMode() const override { return automationRunMode; }
-  std::int32_t FirstEMCompRevision() const override { return emRevision; }
-  void MethodDefaultSettings() override { calls.push_back("MethodDefaultSettings"); }
-  void SetInstrumentState(std::int32_t s) override { calls.push_back("InstrumentState " + std::to_string(s)); }
-  void SetUpdateInterval(std::int32_t s) override { calls.push_back("UpdateInterval " + std::to_string(s)); }
-  void ClearCalibChangeList() override { calls.push_back("ClearCalibChangeList"); }
-};
 
 // Records each call with the frame's loading flag at the time.
 struct FakeView : FrameView {
@@ -91,18 +68,6 @@ struct FakeView : FrameView {
   void ShowErrorWindow(const std::string& text) override { note("ErrorWindow " + text); }
   void Unload() override { note("Unload"); }
   void ExitApplication() override { note("ExitApplication"); }
-};
-
-struct FakeCommands : FrameCommands {
-  std::vector<std::string> runs;
-  bool printerConfirmed = true;
-  void Run(const std::string& control) override { runs.push_back(control); }
-  bool SelectPrinter(const std::string& title) override {
-    runs.push_back("SelectPrinter " + title);
-    return printerConfirmed;
-  }
-  void PrintConfiguration() override { runs.push_back("PrintConfiguration"); }
-  void ControlMainMenu(bool force) override { runs.push_back(force ? "ControlMainMenu True" : "ControlMainMenu False"); }
 };
 
 struct MainFrameFixture : ::testing::Test {
