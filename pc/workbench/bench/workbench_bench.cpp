@@ -26,8 +26,9 @@ QApplication& qtApp() {
   static int argc = 1;
   static char name[] = "workbench_bench";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: the benchmark library's exit runs after the statics Qt's teardown needs.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 fs::path memoryFolder() {
