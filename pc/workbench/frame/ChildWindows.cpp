@@ -32,4 +32,9 @@ void ChildWindows::Unload(FormKind kind) {
   gui_.Show().Set(kind, false);
 }
 
+std::shared_ptr<ChannelWindow> ChildWindows::MakeChannelWindow() {
+  if (channelFactory_) return channelFactory_();
+  return std::make_shared<StubChannelWindow>(gui_, nullptr);
+}
+
 }  // namespace workbench

@@ -88,11 +88,56 @@ class StubWindow : public EditorWindow {
   std::shared_ptr<std::vector<std::string>> log_;
 };
 
+}  // namespace workbench
+
+// A chromatogram window (frmChannelData), at most one per channel, held by
+// CAppStatusGUI.ChannelData. It sets its channel's InstChanChrom flag of CAppStatusGUI.Show when its
+// chart is initialised.
+class ChannelWindow : public workbench::EditorWindow {
+ public:
+  ChannelWindow() : EditorWindow(FormKind::InstChanChrom1) {}
+  virtual void SetChannel(std::int32_t /*lChannel*/) {}
+  virtual void SetNormalState() {}
+  // The chart with no points.
+  virtual void InitChart() {}
+};
+
+namespace workbench {
+
+// The chromatogram window until it exists: records "frmChannelData.<member>" and sets its flag.
+class StubChannelWindow : public ChannelWindow {
+ public:
+  StubChannelWindow(CAppStatusGUI& gui, std::shared_ptr<std::vector<std::string>> log)
+      : gui_(gui), log_(std::move(log)) {}
+  std::int32_t channel() const { return channel_; }
+
+  void SetChannel(std::int32_t lChannel) override {
+    channel_ = lChannel;
+    note("SetChannel " + std::to_string(lChannel));
+  }
+  void SetNormalState() override { note("SetNormalState"); }
+  void InitChart() override {
+    note("InitChart");
+    gui_.Show().InstChanChrom(channel_, true);
+  }
+  void Show() override { note("Show"); }
+
+ private:
+  void note(const std::string& member) {
+    if (log_) log_->push_back("frmChannelData." + member);
+  }
+  CAppStatusGUI& gui_;
+  std::shared_ptr<std::vector<std::string>> log_;
+  std::int32_t channel_ = 0;
+};
+
 using WindowFactory = std::function<std::shared_ptr<EditorWindow>(FormKind)>;
+using ChannelWindowFactory = std::function<std::shared_ptr<ChannelWindow>()>;
 
 class ChildWindows {
  public:
-  ChildWindows(CAppStatusGUI& gui, WindowFactory factory) : gui_(gui), factory_(std::move(factory)) {}
+  ChildWindows(CAppStatusGUI& gui, WindowFactory factory, ChannelWindowFactory channelFactory = nullptr)
+      : gui_(gui), factory_(std::move(factory)), channelFactory_(std::move(channelFactory)) {}
 
   // The loaded window of that kind, or nullptr.
   EditorWindow* Find(FormKind kind) const;
@@ -102,10 +147,13 @@ class ChildWindows {
   EditorWindow& Open(FormKind kind);
   // Released; the kind's Show flag is cleared.
   void Unload(FormKind kind);
+  // A new chromatogram window (a stub recording nothing when no factory was given).
+  std::shared_ptr<ChannelWindow> MakeChannelWindow();
 
  private:
   CAppStatusGUI& gui_;
   WindowFactory factory_;
+  ChannelWindowFactory channelFactory_;
   std::array<std::shared_ptr<EditorWindow>, kFormKindCount> windows_;
 };
 

@@ -222,6 +222,19 @@ void MainFrame::RefreshApplicationForms() {
     if (EditorWindow* w = open(kind)) w->SetLUI();
 }
 
+void MainFrame::EmptyChannelWindow(std::int32_t lChannel, bool bNormal) {
+  if (lChannel < 1 || lChannel > 4) return;
+  std::shared_ptr<ChannelWindow> window = p_.gui.ChannelData(lChannel);
+  if (!window) {
+    window = p_.windows.MakeChannelWindow();
+    p_.gui.ChannelData(lChannel, window);
+  }
+  if (bNormal) window->SetNormalState();
+  window->SetChannel(lChannel);
+  if (!p_.gui.Show().InstChanChrom(lChannel)) window->Show();
+  window->InitChart();
+}
+
 void MainFrame::Message(const std::string& text, std::int32_t /*buttons*/) { p_.view.ShowErrorWindow(text); }
 
 void MainFrame::ShutdownApplication() { p_.view.ExitApplication(); }

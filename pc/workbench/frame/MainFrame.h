@@ -75,6 +75,10 @@ class MainFrame : public InstrumentEventSink {
   std::int32_t GetApplicationFromForms();
   void RefreshApplicationForms();
 
+  // The chromatogram window of a channel (1-4) exists and is empty: made and registered when
+  // missing, set to the normal state when asked, shown unless its flag says it is, its chart cleared.
+  void EmptyChannelWindow(std::int32_t lChannel, bool bNormal);
+
   // The active editor (frmMain.ChildForm): set by a child window before it pops up a menu.
   EditorWindow* ChildForm() const { return childForm_; }
   void ChildForm(EditorWindow* window) { childForm_ = window; }

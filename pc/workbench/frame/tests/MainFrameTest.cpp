@@ -79,10 +79,16 @@ struct MainFrameFixture : ::testing::Test {
   CAppStatusGUI gui;
   std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
   std::map<FormKind, StubWindow*> made;
-  ChildWindows windows{gui, [this](FormKind kind) {
+  int channelWindowsMade = 0;
+  ChildWindows windows{gui,
+                       [this](FormKind kind) {
                          auto w = std::make_shared<StubWindow>(kind, log);
                          made[kind] = w.get();
                          return w;
+                       },
+                       [this] {
+                         ++channelWindowsMade;
+                         return std::make_shared<StubChannelWindow>(gui, log);
                        }};
   CFormProperties mainForm;
   CKeldaDFiles files;
@@ -660,6 +666,79 @@ TEST_F(MainFrameFixture, ChildWindowsOncePerKindWithTheirShowFlag) {
   ChildWindows wrong(gui, [](FormKind) { return std::make_shared<StubWindow>(FormKind::AppIO, nullptr); });
   EXPECT_THROW(wrong.Load(FormKind::SiteInfo), std::logic_error);
   EXPECT_FALSE(gui.Show().Get(FormKind::SiteInfo));
+}
+
+TEST_F(MainFrameFixture, EmptyChannelWindowMakesOnceAndShowsUntilItsChartIsUp) {
+  frame.EmptyChannelWindow(3, true);
+  EXPECT_EQ((std::vector<std::string>{"frmChannelData.SetNormalState", "frmChannelData.SetChannel 3",
+                                      "frmChannelData.Show", "frmChannelData.InitChart"}),
+            *log);
+  ASSERT_NE(nullptr, gui.ChannelData(3));
+  EXPECT_TRUE(gui.Show().InstChanChrom(3));
+  const auto first = gui.ChannelData(3);
+  log->clear();
+  frame.EmptyChannelWindow(3, false);  // open already: not made, not shown again, only emptied
+  EXPECT_EQ((std::vector<std::string>{"frmChannelData.SetChannel 3", "frmChannelData.InitChart"}), *log);
+  EXPECT_EQ(first, gui.ChannelData(3));
+  EXPECT_EQ(1, channelWindowsMade);
+  log->clear();
+  frame.EmptyChannelWindow(0, true);
+  frame.EmptyChannelWindow(5, true);
+  EXPECT_TRUE(log->empty());
+  EXPECT_EQ(1, channelWindowsMade);
+}
+
+// ---- the window records ----
+
+TEST(MainFrameRecords, FormFlagsAtTheirOffsets) {
+  const std::pair<FormKind, std::size_t> cases[] = {
+      {FormKind::InstStatus, 0},   {FormKind::InstMethod, 2},     {FormKind::InstChanChrom4, 10},
+      {FormKind::IntegrationReport, 12}, {FormKind::MetAdvanced, 34}, {FormKind::DateTime, 40},
+      {FormKind::UpdateCalLevel, 56},    {FormKind::StreamReport, 68}, {FormKind::AutoUSB, 70}};
+  for (const auto& c : cases) {
+    CForms forms;
+    forms.Set(c.first, true);
+    FileNumbers::OpenMemory(301);
+    forms.DataPut(301);
+    const auto image = FileNumbers::MemoryImage(301);
+    FileNumbers::Close(301);
+    ASSERT_EQ(185u, image.size());
+    for (std::size_t i = 0; i < image.size(); ++i)
+      EXPECT_EQ(i == c.second || i == c.second + 1 ? 0xFF : 0x00, image[i]) << FormName(c.first) << " byte " << i;
+  }
+  CForms forms;
+  forms.InstChanChrom(0, true);
+  forms.InstChanChrom(5, true);
+  EXPECT_FALSE(forms.IsDataChanged());
+  EXPECT_FALSE(forms.InstChanChrom(0));
+  forms.InstChanChrom(2, true);
+  EXPECT_TRUE(forms.Get(FormKind::InstChanChrom2));
+}
+
+TEST(MainFrameRecords, RegistryRaisesForChangedRecordsOnly) {
+  struct Counting : AppStatusGUIEvents {
+    std::vector<std::string> raised;
+    void DataChangedShow() override { raised.push_back("Show"); }
+    void DataChangedModified() override { raised.push_back("Modified"); }
+  };
+  CAppStatusGUI gui;
+  auto sink = std::make_shared<Counting>();
+  gui.Events().advise(sink);
+  gui.Modified().Set(FormKind::Sequence, true);
+  EXPECT_TRUE(gui.IsDataChanged(true));
+  EXPECT_FALSE(gui.IsDataChanged(false));
+  gui.NotifyChanges();
+  EXPECT_EQ(std::vector<std::string>{"Modified"}, sink->raised);
+  EXPECT_FALSE(gui.IsDataChanged(true));
+  gui.NotifyChanges();
+  EXPECT_EQ(1u, sink->raised.size());
+  FileNumbers::OpenMemory(302);
+  gui.DataPut(302, false);
+  EXPECT_EQ(0u, FileNumbers::MemoryImage(302).size());
+  gui.DataPut(302, true);
+  EXPECT_EQ(370u, FileNumbers::MemoryImage(302).size());
+  FileNumbers::Close(302);
+  EXPECT_EQ(nullptr, gui.ChannelData(0));
 }
 
 // ---- InstrumentLink's events ----
