@@ -108,10 +108,14 @@ void MainWindow::buildMenus() {
   // The Window menu lists the open child windows at its end.
   QMenu* window = menus_.value("mnuWindow");
   connect(window, &QMenu::aboutToShow, this, [this, window] {
-    for (QAction* a : window->actions())
-      if (a->property("childWindowEntry").toBool()) window->removeAction(a), a->deleteLater();
+    for (QAction* a : window->actions()) {
+      if (!a->property("childWindowEntry").toBool()) continue;
+      window->removeAction(a);
+      a->deleteLater();
+    }
     for (QMdiSubWindow* w : mdi_->subWindowList()) {
-      QAction* a = window->addAction(w->windowTitle());
+      // A title is shown as it is: an "&" in it is no mnemonic.
+      QAction* a = window->addAction(QString(w->windowTitle()).replace("&", "&&"));
       a->setProperty("childWindowEntry", true);
       connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
     }

@@ -19,6 +19,8 @@
 #include <QDir>
 #include <QLabel>
 #include <QMenu>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QStatusBar>
@@ -37,8 +39,9 @@ QApplication& qtApp() {
   static int argc = 1;
   static char name[] = "WorkbenchFrameGuiTest";
   static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
+  // Never destroyed: it outlives every test, and the statics Qt's teardown needs.
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
 }
 
 QStringList namesOf(const QList<QAction*>& actions) {
@@ -283,6 +286,37 @@ TEST_F(MainWindowFixture, ClicksReachTheirCommands) {
                                       "mnuFileSeqOpen", "mnuControlDownload"}),
             commands.runs);
   EXPECT_EQ("UpdateInterval 60", instrument.calls.back());
+}
+
+TEST_F(MainWindowFixture, ChildWindowsTiledFromTheToolbarAndListedInTheWindowMenu) {
+  instrument.modes.runMode = armControl;
+  frame.Load();
+  window.resize(800, 600);
+  window.show();
+  QMdiSubWindow* a = window.mdiArea()->addSubWindow(new QWidget);
+  a->setWindowTitle("Peaks & levels");
+  QMdiSubWindow* b = window.mdiArea()->addSubWindow(new QWidget);
+  b->setWindowTitle("Sequence");
+  a->show();
+  b->show();
+  QApplication::processEvents();
+  const QRect area = window.mdiArea()->viewport()->rect();
+  window.toolButton(20)->trigger();  // side by side
+  EXPECT_EQ(QRect(0, 0, area.width() / 2, area.height()), a->geometry());
+  EXPECT_EQ(area.width() / 2, b->geometry().left());
+  window.toolButton(19)->trigger();  // one above the other
+  EXPECT_EQ(QRect(0, 0, area.width(), area.height() / 2), a->geometry());
+  EXPECT_EQ(area.height() / 2, b->geometry().top());
+
+  QMenu* menu = window.menu("mnuWindow");
+  for (int twice = 0; twice < 2; ++twice) {
+    emit menu->aboutToShow();
+    QApplication::processEvents();
+  }
+  QStringList listed;
+  for (QAction* action : menu->actions())
+    if (action->property("childWindowEntry").toBool()) listed << action->text();
+  EXPECT_EQ((QStringList{"Peaks && levels", "Sequence"}), listed);
 }
 
 TEST_F(MainWindowFixture, MessageBoxesShowPlainText) {
