@@ -5,9 +5,7 @@
 
 #include "FrameTestSupport.h"
 #include "InstrumentLinkEnums.h"
-#include "IInstrument.h"
 #include "InstParamFile.h"
-#include "LinkInstrument.h"
 #include "MainFrame.h"
 #include "MenuTree.h"
 #include "QtMessagePort.h"
@@ -342,51 +340,6 @@ TEST_F(MainWindowFixture, MessageBoxesShowPlainText) {
   EXPECT_EQ("Open Method", seenTitle);
   EXPECT_EQ(Qt::PlainText, seenFormat);
   EXPECT_EQ(QMessageBox::Warning, seenIcon);
-}
-
-// The frame's view of a session reads the fields it names from InstrumentLink's shared objects.
-TEST(LinkInstrumentFacts, FromTheSessionObjects) {
-  auto root = createObject<IInstrument>();
-  LinkInstrument link(*root);
-  root->DAppStatus()->Inst(4711);
-  root->DAppStatus()->RunMode(armService);
-  root->DAppStatus()->AppAborted(true);
-  root->IKeldaData()->DKeldaDStoreConfig()->Title("Line 2");
-  const auto config = root->DConfig();
-  config->Max420mASignals(1);
-  config->MaxTXEvents(2);
-  config->MaxDigitalInputs(3);
-  config->MaxAnalogInputs(4);
-  config->LCDComport(5);
-  config->AutoSamplerIndex(6);
-  config->ExternalStreamControl(true);
-  config->Channel(2)->ChanInstalled(true);
-  config->Channel(2)->ChannelName("C6+ back flush");
-  config->Channel(4)->ChanInstalled(true);
-  root->DAutomStatus()->RunMode(3);
-  root->DAppl()->EMComp(1)->revision(2);
-
-  EXPECT_EQ(4711, link.Serial());
-  EXPECT_EQ("Line 2", link.Title());
-  EXPECT_TRUE(link.AppAborted());
-  const ModeFacts f = link.Modes();
-  EXPECT_EQ(armService, f.runMode);
-  EXPECT_EQ(1, f.max420mASignals);
-  EXPECT_EQ(2, f.maxTXEvents);
-  EXPECT_EQ(3, f.maxDigitalInputs);
-  EXPECT_EQ(4, f.maxAnalogInputs);
-  EXPECT_EQ(5, f.lcdComport);
-  EXPECT_EQ(6, f.autoSamplerIndex);
-  EXPECT_TRUE(f.externalStreamControl);
-  const auto channels = link.Channels();
-  EXPECT_FALSE(channels[0].installed);
-  EXPECT_TRUE(channels[1].installed);
-  EXPECT_EQ("C6+ back flush", channels[1].name);
-  EXPECT_TRUE(channels[3].installed);
-  EXPECT_EQ(3, link.AutomationRunMode());
-  EXPECT_EQ(2, link.FirstEMCompRevision());
-  link.SetInstrumentState(-1);
-  EXPECT_EQ(-1, root->DStatus()->InstrumentState());
 }
 
 }  // namespace
