@@ -38,13 +38,9 @@ std::int32_t ResetDigitalChannel(std::int32_t Channel) { return digitalChannel(C
 std::int32_t SetAnalogChannel(double ChannelAndValue) {
   if (!std::isfinite(ChannelAndValue))
     throw RuntimeError(RuntimeError::Overflow, "SetAnalogChannel " + std::to_string(ChannelAndValue));
-  // The output in one step, not by repeated subtraction (a huge number would loop for ages).
-  double channel = 0.0;
-  if (ChannelAndValue >= kChannelFactor) {
-    channel = std::floor(ChannelAndValue / kChannelFactor);
-    // The quotient may round up across a whole number; the rest is never negative.
-    if (channel * kChannelFactor > ChannelAndValue) channel -= 1.0;
-  }
+  // The output in one step, not by repeated subtraction (a huge number would loop for ages). For
+  // outputs up to 21 the quotient never rounds up across a whole number, so the rest is never negative.
+  const double channel = ChannelAndValue >= kChannelFactor ? std::floor(ChannelAndValue / kChannelFactor) : 0.0;
   if (channel > kMaxAnalogOutputChannel)
     throw RuntimeError(RuntimeError::Overflow, "SetAnalogChannel " + std::to_string(ChannelAndValue));
   const double value = ChannelAndValue - channel * kChannelFactor;

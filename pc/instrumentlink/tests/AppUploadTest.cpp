@@ -537,6 +537,18 @@ TEST_F(AppUpload, DisplayRowsAndPort) {
   }
 }
 
+// Without the display-index feature a row's scroll flag is True for any value from 1 to 255.
+TEST_F(AppUpload, ScrollFlagBelowTheDisplayIndexFeature) {
+  firmware(4.0012344);
+  config_->LCDComport(1);
+  value(11007, 4);
+  const std::int32_t sent[] = {1, 255, 0, 256};
+  for (std::uint32_t r = 1; r <= 4; ++r) value(11011, sent[r - 1], 0, r);
+  EXPECT_EQ(AnyApp::UploadApplication(), 0);
+  const bool want[] = {true, true, false, false};
+  for (int r = 1; r <= 4; ++r) EXPECT_EQ(bool(app_->LUI(r)->Scrollable()), want[r - 1]) << r;
+}
+
 TEST_F(AppUpload, HundredEnergyMeterComponents) {
   value(2100, 1);
   value(2101, 100);
