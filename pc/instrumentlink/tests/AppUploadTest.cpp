@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <limits>
+#include <map>
 #include <sstream>
 #include <type_traits>
 
@@ -609,7 +610,45 @@ TEST_F(AppUpload, SparseTablesComeBackClosedUp) {
 // The lists of the analyser side's replay for its settings hold the same items in the same order as
 // ours for the same settings (every gate open).
 TEST_F(AppUpload, ReplayListsInTheirOrder) {
-  for (std::int16_t method : {1, 2, 3, 4, 7}) {
+  const std::int16_t methods[] = {1, 2, 3, 4, 7};
+  std::string command = std::string(PYTHON) + " -B " + APP_REPLAY_SCRIPT + " " + TRANSFERS_DIR + " " + ISRV_CLIENT_DIR;
+  for (std::int16_t m : methods) command += " " + std::to_string(m);
+  int status = 0;
+  const std::string text = linktest::run(command, &status);
+  ASSERT_EQ(status, 0) << text;
+  // Their lists per method, and for every written item the field that carries it.
+  std::map<int, std::vector<ListCall>> theirs;
+  std::map<int, std::vector<char>> fields;
+  {
+    std::istringstream in(text);
+    std::string line;
+    int method = -1;
+    while (std::getline(in, line)) {
+      if (line.rfind("METHOD ", 0) == 0) {
+        method = std::stoi(line.substr(7));
+        continue;
+      }
+      if (line == "W" || line == "R") {
+        theirs[method].push_back({line[0], {}});
+        continue;
+      }
+      ASSERT_FALSE(theirs[method].empty()) << line;
+      std::istringstream f(line);
+      Item i;
+      char field = '-';
+      double v = 0;
+      f >> i.channel >> i.method >> i.step >> i.parm;
+      if (f >> field >> v) {
+        if (field == 'i')
+          i.integer = static_cast<std::int32_t>(v);
+        else
+          i.real = v;
+      }
+      fields[method].push_back(field);
+      theirs[method].back().items.push_back(i);
+    }
+  }
+  for (std::int16_t method : methods) {
     SCOPED_TRACE("method " + std::to_string(method));
     restart();
     storeMode_(1);
@@ -618,46 +657,18 @@ TEST_F(AppUpload, ReplayListsInTheirOrder) {
     ASSERT_EQ(AnyApp::DownloadApplication(), 0);
     ASSERT_EQ(AnyApp::UploadApplication(), 0);
     const auto ours = listCalls();
-
-    int status = 0;
-    const std::string text = linktest::run(std::string(PYTHON) + " -B " + APP_REPLAY_SCRIPT + " " + TRANSFERS_DIR +
-                                               " " + ISRV_CLIENT_DIR + " " + std::to_string(method),
-                                           &status);
-    ASSERT_EQ(status, 0) << text;
-    std::vector<ListCall> theirs;
-    std::vector<char> fields;  // per item of every list, in order
-    std::vector<double> values;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line == "W" || line == "R") {
-        theirs.push_back({line[0], {}});
-        continue;
-      }
-      ASSERT_FALSE(theirs.empty());
-      std::istringstream f(line);
-      Item i;
-      char field = '-';
-      double v = 0;
-      f >> i.channel >> i.method >> i.step >> i.parm;
-      if (f >> field >> v) {
-        if (field == 'i') i.integer = static_cast<std::int32_t>(v);
-        else i.real = v;
-      }
-      fields.push_back(field);
-      theirs.back().items.push_back(i);
-    }
-    ASSERT_EQ(ours.size(), theirs.size());
+    const auto& their = theirs[method];
+    ASSERT_EQ(ours.size(), their.size());
     std::size_t item = 0;
     for (std::size_t k = 0; k < ours.size(); ++k) {
       SCOPED_TRACE("list " + std::to_string(k));
-      ASSERT_EQ(ours[k].kind, theirs[k].kind);
-      ASSERT_EQ(asked(ours[k]), asked(theirs[k]));
+      ASSERT_EQ(ours[k].kind, their[k].kind);
+      ASSERT_EQ(asked(ours[k]), asked(their[k]));
       for (std::size_t j = 0; j < ours[k].items.size(); ++j, ++item) {
-        const Item &o = ours[k].items[j], &t = theirs[k].items[j];
+        const Item &o = ours[k].items[j], &t = their[k].items[j];
         EXPECT_EQ(o.method, t.method);
-        if (fields[item] == 'i') { EXPECT_EQ(o.integer, t.integer) << o.parm; }
-        if (fields[item] == 'r') { EXPECT_DOUBLE_EQ(o.real, t.real) << o.parm; }
+        if (fields[method][item] == 'i') { EXPECT_EQ(o.integer, t.integer) << o.parm; }
+        if (fields[method][item] == 'r') { EXPECT_DOUBLE_EQ(o.real, t.real) << o.parm; }
       }
     }
   }

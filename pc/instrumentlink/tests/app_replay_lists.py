@@ -3,14 +3,14 @@
 sends for its settings of one method: its download, then its upload, run here on a session that keeps
 what is written and answers reads from it (every firmware gate open), instead of a connection.
 
-    app_replay_lists.py TRANSFERS_DIR ISRV_CLIENT_DIR METHOD
+    app_replay_lists.py TRANSFERS_DIR ISRV_CLIENT_DIR METHOD...
 
-Prints a line "W" or "R" per list, then one line per item: "channel method step number", and for a
+Prints for each method a line "METHOD m", then a line "W" or "R" per list, then one line per item: "channel method step number", and for a
 written item the field that carries it and its value ("i 12" or "r 0.5")."""
 import os
 import sys
 
-TRANSFERS, CLIENT, METHOD = sys.argv[1], sys.argv[2], int(sys.argv[3])
+TRANSFERS, CLIENT, METHODS = sys.argv[1], sys.argv[2], [int(m) for m in sys.argv[3:]]
 # transfer.py takes its port and the client's folder from the command line.
 sys.argv = [sys.argv[0], "0", CLIENT, "0"]
 sys.path.insert(0, TRANSFERS)
@@ -60,11 +60,13 @@ class StoreSession:
 
 
 def main():
-    s = StoreSession()
-    config = dict(application.CONFIG)
-    application.download(s, application.settings(0, METHOD), config)
-    application.upload(s, config)
-    print("\n".join(s.out))
+    for method in METHODS:
+        s = StoreSession()
+        config = dict(application.CONFIG)
+        application.download(s, application.settings(0, method), config)
+        application.upload(s, config)
+        print("METHOD %d" % method)
+        print("\n".join(s.out))
 
 
 if __name__ == "__main__":
