@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+
+#include "GC.h"
+#include "MainServer.h"
 
 namespace AnyApp {
 
@@ -27,6 +31,32 @@ T ValueOrZero(std::int64_t value) {
       value > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
     return 0;
   return static_cast<T>(value);
+}
+
+
+// A received value kept when it lies from low to high inclusive, otherwise 0.
+inline std::int32_t WithinOrZero(std::int64_t value, std::int64_t low, std::int64_t high) {
+  return value >= low && value <= high ? static_cast<std::int32_t>(value) : 0;
+}
+inline double RealWithinOrZero(double value, double low, double high) {
+  return value >= low && value <= high ? value : 0.0;
+}
+
+// The list calls of the application transfers with the longest list checked here, not assumed: a
+// list above kMaxListItems goes nowhere and gives the library's own refusal, 27, reported as a
+// refused call is ("<operation>; WriteParamList error=27"; a read's caller reports its result).
+constexpr std::int32_t kListTooLong = 27;
+inline std::int32_t WriteAppList(GC::WorkingList& list, const std::string& operation) {
+  if (list.Count() > kMaxListItems) {
+    MainServer::RaiseMessage(operation + "; WriteParamList error=" + std::to_string(kListTooLong), MainServer::kPlain);
+    return kListTooLong;
+  }
+  return GC::WriteList(list, operation);
+}
+inline std::int32_t ReadAppList(GC::WorkingList& list, const GC::Stage& stage, const std::string& operation,
+                                const GC::KeepAs& keepAs = GC::KeepAs()) {
+  if (list.Count() > kMaxListItems) return kListTooLong;
+  return GC::ReadList(list, stage, operation, keepAs);
 }
 
 }  // namespace AnyApp
