@@ -10,6 +10,14 @@ namespace AnyApp {
 // The client library refuses a list of 200 records with 27; no application list holds more.
 constexpr int kMaxListItems = 199;
 
+// What the result objects hold: counts received from the analyser are clamped to these before they
+// size a list or address an array.
+constexpr int kMaxDigitalInputs = 16;
+constexpr int kMaxAlarms = 38;
+constexpr int kMaxVerifications = 44;
+constexpr int kMaxAnalogOutputs = 20;
+constexpr int kMaxPeaks = 100;
+
 // A received value that does not fit the target type (NaN, infinite, outside the range) becomes 0.
 template <typename T>
 T ValueOrZero(double value) {
