@@ -1,6 +1,7 @@
 #include "IAnyApp.h"
 
 #include "AnyAppModule.h"
+#include "AppResultsUpload.h"
 #include "AppFile.h"
 #include "InstrumentLinkEnums.h"
 #include "IOPositions.h"
@@ -11,6 +12,8 @@ const MemberTable& IAnyApp::memberTable() const {
     MemberTable t("IAnyApp");
     t.method("OpenAppMethod", "Long", {{"strFile", "String"}, {"strErrMessage", "String"}});
     t.method("SaveAppMethod", "", {{"strFile", "String"}});
+    t.method("ReadAnyAppResults", "Long");
+    t.method("ReadAnyAnyAppStatus", "Variant");
     t.method("GetRecordNormMetOnIndex", "Long", {{"lPkID", "Long"}});
     t.method("GetIOName", "Integer",
              {{"nTypeIO", "Integer"}, {"nIO", "Integer"}, {"nFoundIOnum", "Integer"}, {"strIO", "String"}});
@@ -24,6 +27,14 @@ std::int32_t IAnyApp::OpenAppMethod(std::string& strFile, std::string& strErrMes
 }
 
 void IAnyApp::SaveAppMethod(const std::string& strFile) { AnyApp::SaveAppMethod(strFile); }
+
+std::int32_t IAnyApp::ReadAnyAppResults() { return AnyApp::UploadApplicationResults(); }
+
+TaggedLong IAnyApp::ReadAnyAnyAppStatus() {
+  TaggedLong value;
+  value.value = AnyApp::UploadApplicationStatus();
+  return value;
+}
 
 std::int32_t IAnyApp::GetRecordNormMetOnIndex(std::int32_t& lPkID) {
   const auto settings = AnyApp::GetAnyApp();

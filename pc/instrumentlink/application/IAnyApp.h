@@ -3,6 +3,7 @@
 // component by its peak identifier and the name of an I/O point. It holds no data; each member
 // forwards to module AnyApp or to the data exchange core.
 #include "ComObject.h"
+#include "IAutomation.h"
 #include "MemberTable.h"
 
 #include <cstdint>
@@ -16,6 +17,10 @@ class IAnyApp : public ComObject {
   std::int32_t OpenAppMethod(std::string& strFile, std::string& strErrMessage);
   // A failure goes to the root object's message event, not to the caller.
   void SaveAppMethod(const std::string& strFile);
+  // The results upload of the last run; its status.
+  std::int32_t ReadAnyAppResults();
+  // The status upload; its status as a 32-bit automation value.
+  TaggedLong ReadAnyAnyAppStatus();
   // The first normalisation record (1-100, unused ones included) whose peak identifier is lPkID;
   // -1 when none is.
   std::int32_t GetRecordNormMetOnIndex(std::int32_t& lPkID);

@@ -4,26 +4,23 @@
 #include "StreamResults.h"
 
 #include "AnyAppModule.h"
-#include "AppTransfer.h"
-#include "ClientLibrary.h"
-#include "GC.h"
 #include "MainServer.h"
 #include "OspreyModule.h"
-#include "RuntimeError.h"
+#include "ResultListRead.h"
 #include "SiteInfoModule.h"
 
-#include <algorithm>
 #include <limits>
-#include <optional>
+#include <unordered_map>
+#include <vector>
 
 namespace AnyApp {
 
 namespace {
 
+using namespace upload;
+
 const char* const kOperation = "Upload Stream Specific Application Results";
 
-// The alarm records a stream list carries at most (the 38 of the settings).
-constexpr std::int32_t kMaxStreamAlarms = CAnyAppSampleResults::kAlarms;
 constexpr std::uint32_t kStreamAlarm = 2402, kStreamUnnormConc = 2400, kStreamNormConc = 2401;
 // Concentrations travel as pairs; a list takes whole pairs below the client library's limit.
 constexpr int kConcentrationListItems = kMaxListItems - kMaxListItems % 2;
@@ -36,27 +33,25 @@ struct Targets {
   std::int16_t stream;
 };
 
-using Setter = void (*)(const Targets&, const StreamListItem&, const ParamList&);
+using Setter = void (*)(const Targets&, const Request&, const ParamList&);
 struct Entry {
   std::uint32_t parmId;
   Setter set;
 };
 
-bool flagOf(const ParamList& p) { return p.intvalue == 1; }
-
 #define IL_STREAM_REAL(obj, Prop) \
-  [](const Targets& t, const StreamListItem&, const ParamList& p) { t.obj->Prop(p.realvalue); }
-#define IL_STREAM_REAL2(obj1, Prop1, obj2, Prop2)                   \
-  [](const Targets& t, const StreamListItem&, const ParamList& p) { \
-    t.obj1->Prop1(p.realvalue);                                     \
-    t.obj2->Prop2(p.realvalue);                                     \
+  [](const Targets& t, const Request&, const ParamList& p) { t.obj->Prop(p.realvalue); }
+#define IL_STREAM_REAL2(obj1, Prop1, obj2, Prop2)            \
+  [](const Targets& t, const Request&, const ParamList& p) { \
+    t.obj1->Prop1(p.realvalue);                              \
+    t.obj2->Prop2(p.realvalue);                              \
   }
 
 const Entry kBlockA[] = {
     {2403,
-     [](const Targets& t, const StreamListItem&, const ParamList& p) {
+     [](const Targets& t, const Request&, const ParamList& p) {
        t.s->SpecificStream(t.stream);
-       t.s->StreamAlarmStatus(flagOf(p));
+       t.s->StreamAlarmStatus(Flag(p));
      }},
     {2418, IL_STREAM_REAL(s, StreamTotalESTD)},
     {2404, IL_STREAM_REAL(em, StreamCompressibility)},
@@ -140,7 +135,7 @@ const Entry kBlockC[] = {
     {2476, IL_STREAM_REAL(iso, StreamHs_r_satu)},
     {2477, IL_STREAM_REAL(iso, StreamHi_r_satu)},
     {2478,
-     [](const Targets& t, const StreamListItem&, const ParamList& p) {
+     [](const Targets& t, const Request&, const ParamList& p) {
        // A unit code outside 16 bits has no meaning in the field: stored as 0.
        t.em->StreamCalorieUnit(ValueOrZero<std::int16_t>(static_cast<std::int64_t>(p.intvalue)));
      }},
@@ -159,21 +154,31 @@ const Entry kBlockD[] = {
 #undef IL_STREAM_REAL2
 
 // Alarm k at index k; an index outside the field (alarm 38) is ignored by the result object.
-void setStreamAlarm(const Targets& t, const StreamListItem& at, const ParamList& p) {
-  t.s->StreamAlarmParms(static_cast<std::int32_t>(at.step), flagOf(p));
+void setStreamAlarm(const Targets& t, const Request& asked, const ParamList& p) {
+  t.s->StreamAlarmParms(static_cast<std::int32_t>(asked.step), Flag(p));
 }
 
-struct Placed {
-  StreamListItem item;
-  Setter set;
-};
+// Every parameter of the stream list with its targets.
+const std::unordered_map<std::uint32_t, Setter>& setters() {
+  static const std::unordered_map<std::uint32_t, Setter> table = [] {
+    std::unordered_map<std::uint32_t, Setter> t;
+    const auto add = [&](const auto& block) {
+      for (const Entry& e : block) t.emplace(e.parmId, e.set);
+    };
+    add(kBlockA);
+    add(kBlockB);
+    add(kBlockC);
+    add(kBlockD);
+    t.emplace(kStreamAlarm, &setStreamAlarm);
+    return t;
+  }();
+  return table;
+}
 
-std::int32_t clampedAlarms(std::int32_t alarms) { return std::clamp(alarms, 0, kMaxStreamAlarms); }
-
-std::vector<Placed> layout(const StreamGates& gates, std::int32_t alarms) {
-  std::vector<Placed> out;
+// The stream list for the gates and the alarm records (clamped to 0-38): blocks A to E.
+void buildStreamList(RequestedList& list, std::uint32_t channel, const StreamGates& gates, std::int32_t alarms) {
   const auto append = [&](const auto& block) {
-    for (const Entry& e : block) out.push_back({{e.parmId, 0}, e.set});
+    for (const Entry& e : block) list.Add(e.parmId, channel);
   };
   append(kBlockA);
   if (gates.net) append(kBlockB);
@@ -181,25 +186,11 @@ std::vector<Placed> layout(const StreamGates& gates, std::int32_t alarms) {
     append(kBlockC);
     if (gates.iso2016) append(kBlockD);
   }
-  const std::int32_t a = clampedAlarms(alarms);
-  for (std::int32_t k = 1; k <= a; ++k) out.push_back({{kStreamAlarm, static_cast<std::uint32_t>(k)}, &setStreamAlarm});
-  return out;
-}
-
-template <class T>
-ComRef<T> required(ComRef<T> object, const char* module) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, module);
-  return object;
+  const int a = ClampCount(alarms, kMaxAlarms);
+  for (int k = 1; k <= a; ++k) list.Add(kStreamAlarm, channel, static_cast<std::uint32_t>(k));
 }
 
 bool servedAsList(std::int32_t status) { return status == 0 || status == GC::kListItemFailure; }
-
-// Each item's status is kept under the number it was sent with, never one the reply changed.
-std::int32_t readPlaced(GC::WorkingList& list, const std::vector<std::uint32_t>& sentIds, const GC::Stage& stage) {
-  return GC::ReadList(list, stage, kOperation, [&](int i, const ParamList&) -> std::optional<std::int32_t> {
-    return static_cast<std::int32_t>(sentIds[static_cast<std::size_t>(i)]);
-  });
-}
 
 // The peaks p = first .. last - 1 whose concentrations one list carries.
 struct ConcentrationList {
@@ -209,11 +200,11 @@ struct ConcentrationList {
 };
 
 void uploadConcentrations(const Targets& t, std::uint32_t channel, std::int32_t& firstError) {
-  const int peaks = std::clamp<int>(t.s->TotalPeaks(), 0, CAnyAppSampleResults::kPeaks);
+  const int peaks = ClampCount(t.s->TotalPeaks(), kMaxPeaks);
   std::vector<std::int16_t> component(static_cast<std::size_t>(peaks));
   std::vector<ConcentrationList> lists(1);
   for (int p = 0; p < peaks; ++p) {
-    const std::int16_t c = required(t.s->Peak(p), "Peak")->PeakIndexInNormMethod();
+    const std::int16_t c = needed(t.s->Peak(p), "Peak")->PeakIndexInNormMethod();
     component[static_cast<std::size_t>(p)] = c;
     if (c > 0) {
       if (lists.back().items + 2 > kConcentrationListItems) lists.push_back({p, p, 0});
@@ -224,40 +215,41 @@ void uploadConcentrations(const Targets& t, std::uint32_t channel, std::int32_t&
   // No peak with a component: nothing is sent and every peak keeps its stream concentrations.
   if (lists.front().items == 0) return;
 
-  GC::WorkingList list;
+  RequestedList list;
   for (const ConcentrationList& part : lists) {
     list.Begin();
-    std::vector<std::uint32_t> sentIds;
+    // The values go to the peaks by their place in the list: the next pair to the next peak with a
+    // component, whatever Step a reply carries.
     std::vector<int> peakOfPair;
     for (int p = part.first; p < part.last; ++p) {
       const std::int16_t c = component[static_cast<std::size_t>(p)];
       if (c < 1) continue;
-      for (std::uint32_t id : {kStreamUnnormConc, kStreamNormConc}) {
-        list.Add(id, channel, static_cast<std::uint32_t>(c));
-        sentIds.push_back(id);
-      }
+      list.Add(kStreamUnnormConc, channel, static_cast<std::uint32_t>(c));
+      list.Add(kStreamNormConc, channel, static_cast<std::uint32_t>(c));
       peakOfPair.push_back(p);
     }
-    const ParamList* base = list.data();
-    const std::int32_t status = readPlaced(list, sentIds, [&](const ParamList& item, GC::Staging& staging) {
-      const std::size_t at = static_cast<std::size_t>(&item - base);
-      if (at == 0) {
-        for (int p = part.first; p < part.last; ++p) {
-          if (component[static_cast<std::size_t>(p)] >= 1) continue;
-          const auto peak = t.s->Peak(p);
-          staging.Store([peak] {
-            peak->StreamUnnormConc(0);
-            peak->StreamNormConc(0);
-          });
-        }
-      }
-      const auto peak = t.s->Peak(peakOfPair[at / 2]);
-      const double value = item.realvalue;
-      if (at % 2 == 0)
-        staging.Store([peak, value] { peak->StreamUnnormConc(value); });
-      else
-        staging.Store([peak, value] { peak->StreamNormConc(value); });
-    });
+    const ParamList* base = list.list().data();
+    const std::int32_t status = list.Read(
+        [&](const Request&, const ParamList& item, GC::Staging& staging) {
+          const std::size_t at = static_cast<std::size_t>(&item - base);
+          if (at == 0) {
+            for (int p = part.first; p < part.last; ++p) {
+              if (component[static_cast<std::size_t>(p)] >= 1) continue;
+              const auto peak = t.s->Peak(p);
+              staging.Store([peak] {
+                peak->StreamUnnormConc(0);
+                peak->StreamNormConc(0);
+              });
+            }
+          }
+          const auto peak = t.s->Peak(peakOfPair[at / 2]);
+          const double value = item.realvalue;
+          if (at % 2 == 0)
+            staging.Store([peak, value] { peak->StreamUnnormConc(value); });
+          else
+            staging.Store([peak, value] { peak->StreamNormConc(value); });
+        },
+        kOperation);
     GC::KeepFirst(firstError, status);
     // A list refused as a whole means the link is gone: the rest would fail the same way.
     if (!servedAsList(status)) break;
@@ -278,12 +270,6 @@ StreamGates FirmwareStreamGates() {
   return AskStreamGates([](Compatibility::Feature f) { return Compatibility::Check(f, etTrueIfValid); });
 }
 
-std::vector<StreamListItem> StreamResultsList(const StreamGates& gates, std::int32_t alarms) {
-  std::vector<StreamListItem> out;
-  for (const Placed& p : layout(gates, alarms)) out.push_back(p.item);
-  return out;
-}
-
 std::int32_t UploadStreamSpecificResults(std::int32_t stream) {
   return UploadStreamSpecificResults(stream, FirmwareStreamGates());
 }
@@ -292,50 +278,44 @@ std::int32_t UploadStreamSpecificResults(std::int32_t stream, const StreamGates&
   if (stream < std::numeric_limits<std::int16_t>::min() || stream > std::numeric_limits<std::int16_t>::max())
     throw RuntimeError(RuntimeError::Overflow, "stream " + std::to_string(stream));
   Targets t;
-  t.s = required(GetSampleResults(), "AnyApp");
-  t.em = required(GetEMResults(), "AnyApp");
-  t.iso = required(t.em->ISO(), "ISO");
-  t.btu = required(t.em->BTU(), "BTU");
+  t.s = needed(GetSampleResults(), "AnyApp");
+  t.em = needed(GetEMResults(), "AnyApp");
+  t.iso = needed(t.em->ISO(), "ISO");
+  t.btu = needed(t.em->BTU(), "BTU");
   t.stream = static_cast<std::int16_t>(stream);
-  const auto settings = required(GetAnyApp(), "AnyApp");
   // The channel field carries the stream's 32-bit pattern, negative numbers included.
   const std::uint32_t channel = static_cast<std::uint32_t>(stream);
 
-  // Built once: decoding walks the same places, whatever the gates or the settings say later.
-  const std::vector<Placed> places = layout(gates, settings->AlarmTotalComp());
-  if (static_cast<int>(places.size()) > kMaxListItems)
-    throw RuntimeError(RuntimeError::SubscriptOutOfRange, "stream list");
-  GC::WorkingList list;
+  // Built once from the gates and the alarm records; decoding goes by what each place asked for, so
+  // a gate or a setting that changed meanwhile cannot move a value into another field.
+  RequestedList list;
   list.Begin();
-  std::vector<std::uint32_t> sentIds;
-  for (const Placed& p : places) {
-    list.Add(p.item.parmId, channel, p.item.step);
-    sentIds.push_back(p.item.parmId);
-  }
-  const ParamList* base = list.data();
-  std::int32_t firstError = readPlaced(list, sentIds, [&](const ParamList& item, GC::Staging& staging) {
-    const Placed& place = places[static_cast<std::size_t>(&item - base)];
-    staging.Store([&t, place, item] { place.set(t, place.item, item); });
-  });
+  buildStreamList(list, channel, gates, needed(GetAnyApp(), "AnyApp")->AlarmTotalComp());
+  std::int32_t firstError = list.Read(
+      [&](const Request& asked, const ParamList& item, GC::Staging& staging) {
+        const Setter set = setters().at(asked.parmId);
+        staging.Store([&t, set, asked, item] { set(t, asked, item); });
+      },
+      kOperation);
 
   uploadConcentrations(t, channel, firstError);
 
-  MainServer::ReportReadParamListError(firstError, -1, list, kOperation);
+  MainServer::ReportReadParamListError(firstError, -1, list.list(), kOperation);
   return firstError;
 }
 
 std::string GetStreamName(std::int16_t stream) {
   if (stream >= 1 && stream <= CSiteInfo::kTransferredStreams)
-    return required(SiteInfo::GetSiteInfo(), "SiteInfo")->StreamTAG(stream - 1);
+    return needed(SiteInfo::GetSiteInfo(), "SiteInfo")->StreamTAG(stream - 1);
   return std::to_string(stream);
 }
 
 void FillSampleResultsIdentity() {
-  const auto s = required(GetSampleResults(), "AnyApp");
-  const auto site = required(SiteInfo::GetSiteInfo(), "SiteInfo");
-  const auto config = required(Osprey::GetConfig(), "Osprey");
+  const auto s = needed(GetSampleResults(), "AnyApp");
+  const auto site = needed(SiteInfo::GetSiteInfo(), "SiteInfo");
+  const auto config = needed(Osprey::GetConfig(), "Osprey");
   s->CustomerID(site->CustomerID());
-  s->InstrumentSerial(required(config->InstrInfo(), "InstrInfo")->InstSerialNumber());
+  s->InstrumentSerial(needed(config->InstrInfo(), "InstrInfo")->InstSerialNumber());
   s->TAGNumber(site->TAGNumber());
   s->Cylinder1TAG(site->Cylinder1TAG());
 }

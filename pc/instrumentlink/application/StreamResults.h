@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <functional>
 #include <string>
-#include <vector>
 
 namespace AnyApp {
 
@@ -24,14 +23,6 @@ struct StreamGates {
 StreamGates AskStreamGates(const std::function<bool(Compatibility::Feature)>& reaches);
 // The gates of the configuration's firmware.
 StreamGates FirmwareStreamGates();
-
-// One item of the stream list: parameter number and Step (Channel is the stream).
-struct StreamListItem {
-  std::uint32_t parmId;
-  std::uint32_t step;
-};
-// The stream list for the gates and `alarms` alarm records (clamped to 0-38): blocks A to E.
-std::vector<StreamListItem> StreamResultsList(const StreamGates& gates, std::int32_t alarms);
 
 // Reads the stream's list and then its concentrations into the stream fields; returns the first
 // error of its lists, 0 when every list succeeded. A stream outside 16 bits is run-time error 6

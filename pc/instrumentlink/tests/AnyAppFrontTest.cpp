@@ -3,6 +3,7 @@
 // component found by its peak identifier, and an I/O point named.
 #include "AnyAppModule.h"
 #include "FakeClientTestSupport.h"
+#include "GC.h"
 #include "IInstrument.h"
 
 #include <gtest/gtest.h>
@@ -80,6 +81,29 @@ TEST_F(AnyAppFront, OpensAndSavesApplicationFilesThroughTheFileModule) {
   EXPECT_EQ(recorder_->messages[0].first.rfind("SaveAppMethod: Runtime error nr 76", 0), 0u)
       << recorder_->messages[0].first;
   EXPECT_EQ(recorder_->messages[0].second, 16);
+}
+
+TEST_F(AnyAppFront, UploadsPassTheirStatusThrough) {
+  ASSERT_EQ(GC::MakeConnection(0), 0);
+  // Every list answered; then every list refused as a whole; then one item of the status list failed.
+  struct Case {
+    const char* name;
+    long listResult;  // -1: the fake answers each item
+    std::uint32_t counterStatus;
+    std::int32_t results, status;
+  } const cases[] = {{"answered", -1, 0, 0, 0}, {"bad handle", 6, 0, 6, 6}, {"one item failed", -1, 17, 28, 28}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.listResult >= 0)
+      fake_.SetResult("ReadParamList", c.listResult);
+    else
+      fake_.ClearResult("ReadParamList");
+    fake_.SetValue(0, 0, 0, 2202, 0, 5, c.counterStatus);
+    EXPECT_EQ(front_->ReadAnyAppResults(), c.results);
+    const TaggedLong status = front_->ReadAnyAnyAppStatus();
+    EXPECT_EQ(status.kind, 3);
+    EXPECT_EQ(status.value, c.status);
+  }
 }
 
 TEST_F(AnyAppFront, NormalisationComponentByPeakIdentifier) {
