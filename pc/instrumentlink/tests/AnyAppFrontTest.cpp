@@ -35,6 +35,19 @@ class AnyAppFront : protected fakeclient::TempRootFirst, public fakeclient::OnFa
   std::string dir_;
 };
 
+// The dual interface in slot order; no events.
+TEST_F(AnyAppFront, InterfaceInSlotOrder) {
+  EXPECT_EQ(front_->memberTable().dump(),
+            "interface _IAnyApp\n"
+            "0x60030000 method OpenAppMethod(strFile As String, strErrMessage As String) As Long\n"
+            "0x60030001 method SaveAppMethod(strFile As String)\n"
+            "0x60030002 method ReadAnyAppResults() As Long\n"
+            "0x60030003 method ReadAnyAnyAppStatus() As Variant\n"
+            "0x60030004 method GetRecordNormMetOnIndex(lPkID As Long) As Long\n"
+            "0x60030005 method GetIOName(nTypeIO As Integer, nIO As Integer, nFoundIOnum As Integer, strIO As String) "
+            "As Integer\n");
+}
+
 TEST_F(AnyAppFront, OpensAndSavesApplicationFilesThroughTheFileModule) {
   app_->AlarmTotalComp(7);
   app_->NormComp(5)->PkName("C1");
