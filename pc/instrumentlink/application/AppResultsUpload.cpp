@@ -10,7 +10,7 @@
 #include "MethodModule.h"
 #include "OspreyModule.h"
 #include "ResultListRead.h"
-#include "SiteInfoModule.h"
+#include "StreamResults.h"
 
 #include <array>
 #include <string>
@@ -100,11 +100,6 @@ bool served(std::int32_t status) { return status == 0 || status == GC::kListItem
 std::int16_t int16(std::int32_t v) { return ValueOrZero<std::int16_t>(static_cast<std::int64_t>(v)); }
 std::uint8_t byte(std::int32_t v) { return static_cast<std::uint8_t>(v); }
 
-std::string streamName(std::int32_t stream) {
-  if (stream >= 1 && stream <= 16) return needed(SiteInfo::GetSiteInfo(), "SiteInfo")->StreamTAG(stream - 1);
-  return std::to_string(stream);
-}
-
 // What the sample list tells the later lists.
 struct Counts {
   bool alarmOn = false, verifOn = false, outputsOn = false;
@@ -162,7 +157,7 @@ std::int32_t readSampleList(RequestedList& list, const ComRef<CAnyAppSampleResul
             const std::int32_t stream = InRange(iv, 0, 255);
             s.Store([=] {
               sr->Stream(byte(stream));
-              sr->StreamName(streamName(stream));
+              sr->StreamName(GetStreamName(static_cast<std::int16_t>(stream)));
             });
             break;
           }

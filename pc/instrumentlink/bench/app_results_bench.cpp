@@ -1,4 +1,4 @@
-// The application's transfers. The run-end results upload with 100 peaks and every gate open (sample
+// The application's results uploads. The run-end results upload with 100 peaks and every gate open (sample
 // list, inputs and alarms at their clamps, peak index, 100 peak lists, the energy-metering list: 104
 // lists) on the scripted stand-in library (CPU); the same 104 lists through the real library against
 // AnalyzerCore on loopback (wall time), and the status poll's two lists there.
@@ -17,6 +17,7 @@
 #include "ClientLibrary.h"
 #include "GC.h"
 #include "IInstrument.h"
+#include "StreamResults.h"
 
 namespace {
 
@@ -26,6 +27,16 @@ Session& session() {
   static Session s;
   return s;
 }
+
+// The fullest stream upload: 38 alarm records and 100 peaks, each with a component (with every gate
+// open: the stream list of 124 items, then concentration lists of 198 and 2).
+void fullestStreamUpload() {
+  AnyApp::GetAnyApp()->AlarmTotalComp(38);
+  const auto sample = AnyApp::GetSampleResults();
+  sample->TotalPeaks(100);
+  for (int p = 0; p < 100; ++p) sample->Peak(p)->PeakIndexInNormMethod(static_cast<std::int16_t>(p + 1));
+}
+constexpr std::int32_t kBenchStream = 2;
 
 // The lists of the fullest upload as they left the PC, kept for the run against AnalyzerCore.
 std::vector<std::vector<ParamList>>& fullestLists() {
@@ -92,6 +103,28 @@ void BM_ResultsUploadFullestRunOnTheFake(benchmark::State& state) {
   ClientLibrary::Unbind();
 }
 BENCHMARK(BM_ResultsUploadFullestRunOnTheFake)->Unit(benchmark::kMicrosecond)->Iterations(testsupport::fullOrSmoke(500, 3));
+
+void BM_StreamUploadFullestOnTheFake(benchmark::State& state) {
+  session().use(FAKE_CLIENT);
+  static Fake fake;
+  if (!fake.ok()) {
+    state.SkipWithError("no stand-in library");
+    return;
+  }
+  (*session().instrument)->DConfig()->InstrInfo()->MPUFirmware(5.0);
+  fullestStreamUpload();
+  for (auto _ : state) {
+    state.PauseTiming();
+    fake.reset();
+    const bool connected = GC::MakeConnection(0) == 0;
+    state.ResumeTiming();
+    if (!connected || AnyApp::UploadStreamSpecificResults(kBenchStream) != 0) state.SkipWithError("upload failed");
+  }
+  if (fake.listCount() != 3) state.SkipWithError("not the fullest stream upload");
+  state.counters["lists"] = static_cast<double>(fake.listCount());
+  ClientLibrary::Unbind();
+}
+BENCHMARK(BM_StreamUploadFullestOnTheFake)->Unit(benchmark::kMicrosecond)->Iterations(testsupport::fullOrSmoke(2000, 3));
 #endif
 
 struct Core : linkbench::Core {
@@ -141,5 +174,23 @@ BENCHMARK(BM_StatusUploadOnAnalyzerCore)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(testsupport::fullOrSmoke(500, 2));
+
+// The fullest stream upload's three lists through the real library (a stream that never ran: every
+// value 0, every list answered).
+void BM_StreamUploadFullestOnAnalyzerCore(benchmark::State& state) {
+  if (!core().ready) {
+    state.SkipWithError("AnalyzerCore not reached");
+    return;
+  }
+  (*session().instrument)->DConfig()->InstrInfo()->MPUFirmware(5.0);
+  fullestStreamUpload();
+  for (auto _ : state) {
+    if (AnyApp::UploadStreamSpecificResults(kBenchStream) != 0) state.SkipWithError("upload failed");
+  }
+}
+BENCHMARK(BM_StreamUploadFullestOnAnalyzerCore)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(testsupport::fullOrSmoke(200, 1));
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "IInstrument.h"
 #include "LinkTestSupport.h"
 #include "OneAnalysis.h"
+#include "StreamResultsLiveCheck.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +50,7 @@ TEST(AppResultsAfterOneAnalysis, UploadsCarryTheRunAsTheReplaysReadIt) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   testsupport::OneAnalysis analysis(root, ports);
+  ASSERT_NO_FATAL_FAILURE(streamlive::configureStreams(root));
   ASSERT_NO_FATAL_FAILURE(analysis.startSimulators());
   ASSERT_NO_FATAL_FAILURE(analysis.prepareMethod());
   auto core = analysis.core();
@@ -63,6 +65,7 @@ TEST(AppResultsAfterOneAnalysis, UploadsCarryTheRunAsTheReplaysReadIt) {
     ASSERT_TRUE(configure.wait(30s)) << configure.out() << configure.err();
     ASSERT_EQ(configure.exitCode(), 0) << configure.out() << configure.err();
   }
+  ASSERT_NO_FATAL_FAILURE(streamlive::putRunsOnTheStream(ports.port(6120)));
   const long before = testsupport::OneAnalysis::fileSize(root.path("/var/halvex/ANALYSIS.DAT"));
   const std::string run = analysis.runOnce(*core);
   ASSERT_FALSE(HasFailure()) << run;
@@ -139,6 +142,8 @@ TEST(AppResultsAfterOneAnalysis, UploadsCarryTheRunAsTheReplaysReadIt) {
     ASSERT_EQ(AnyApp::UploadApplicationStatus(), 0);
     EXPECT_EQ(AnyApp::GetAnyAppStatus()->AnalysisCounter(), counter.integer);
     EXPECT_TRUE(recorder->messages.empty()) << recorder->messages[0].first;
+    // The same run through the stream upload: its stream and a stream that never ran.
+    ASSERT_NO_FATAL_FAILURE(streamlive::checkStreamUploads(instrument, *recorder));
     ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
     ClientLibrary::shutdownGC();
   }
