@@ -1,13 +1,10 @@
 // The client library over a serial link line against AnalyzerCore: socat pseudo-terminal pairs stand
 // for the cable. The client opens COM9 (dev/com8 under the root), AnalyzerCore its COM1 (dev/com1);
-// between them a relay in this test passes the bytes, or spoils them (garbage, flipped bytes) or cuts
-// the line.
-#include <fcntl.h>
-#include <poll.h>
-#include <termios.h>
+// between them the shared relay (LinkRelay.h) passes the bytes, or spoils them (garbage, flipped bytes)
+// or cuts the line. Only the way from the client is spoilt: the analyser waits 6 s for a lost answer and
+// the client 10 s for a reply, so spoiling both ways would only make the test slow.
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -24,7 +21,7 @@
 #include "HserLine.h"
 #include "IsrvMessages.h"
 #include "IsrvRequests.h"
-#include "LinkPing.h"
+#include "LinkRelay.h"
 #include "PtyLink.h"
 #include "SimulatedIoc.h"
 #include "TempRoot.h"
@@ -37,119 +34,16 @@ constexpr long kClientPort = 9;  // dev/com8
 // The control credential a fresh analyser starts with.
 constexpr const char* kSiteCredential = "Mekoru";
 
-int openRaw(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return fd;
-  termios t{};
-  ::tcgetattr(fd, &t);
-  ::cfmakeraw(&t);
-  ::tcsetattr(fd, TCSANOW, &t);
-  return fd;
-}
-
-// Copies bytes both ways between two pty ends. Spoil, on the way from the client: every fifth chunk
-// gets garbage in front (bytes that are no link codes, and the reserved code) and every seventh has one
-// byte flipped. (The analyser waits 6 s for a lost answer and the client 10 s for a reply, so spoiling
-// both ways would only make the test slow.) SpoilSequence: the sequence byte of the next data frame from
-// the client gets one bit flipped (it is outside the frame's sum), then the relay passes. Cut: bytes are
-// dropped both ways.
-class Relay {
- public:
-  enum class Mode { Pass, Spoil, SpoilSequence, Cut };
-  Relay(int a, int b) : a_(a), b_(b), task_([this] { run(); }) {}
-  ~Relay() {
-    stop_ = true;
-    task_.join();
-  }
-  void mode(Mode m) { mode_ = m; }
-  int spoiled() const { return spoiled_; }
-  // Pings from the client dropped while the line is cut (0xC1 is never data: data bytes of the link
-  // codes are escaped).
-  int pingsDropped() const { return pingsDropped_; }
-
- private:
-  void run() {
-    pollfd p[2] = {{a_, POLLIN, 0}, {b_, POLLIN, 0}};
-    unsigned char buf[4096];
-    while (!stop_) {
-      if (::poll(p, 2, 20) <= 0) continue;
-      for (int i = 0; i < 2; ++i) {
-        if ((p[i].revents & POLLIN) == 0) continue;
-        const ssize_t n = ::read(p[i].fd, buf, sizeof buf);
-        if (n <= 0) continue;
-        const Mode m = mode_;
-        if (m == Mode::Cut) {
-          if (i == 0) pingsDropped_ += static_cast<int>(std::count(buf, buf + n, 0xC1));
-          continue;
-        }
-        const int to = p[1 - i].fd;
-        if (m == Mode::Spoil && i == 0) {
-          ++chunks_;
-          if (chunks_ % 5 == 0) {
-            static const unsigned char garbage[] = {0x01, 0x55, 0xC4, 0xFF, 0x87, 0x65, 0x10};
-            put(to, garbage, sizeof garbage);
-            ++spoiled_;
-          }
-          if (chunks_ % 7 == 0) {
-            buf[n / 2] ^= 0x10;
-            ++spoiled_;
-          }
-        }
-        if (m == Mode::SpoilSequence && i == 0 && spoilSequence(buf, static_cast<std::size_t>(n))) {
-          ++spoiled_;
-          mode_ = Mode::Pass;
-        }
-        put(to, buf, static_cast<std::size_t>(n));
-      }
-    }
-  }
-  // Flips the low bit of the sequence byte after a data frame's start code (0xC2 is never escaped
-  // data). A byte that is or would become a link code is left alone: the next frame is taken.
-  static bool spoilSequence(unsigned char* d, std::size_t n) {
-    for (std::size_t k = 0; k + 1 < n; ++k) {
-      if (d[k] != 0xC2) continue;
-      const unsigned char flipped = d[k + 1] ^ 0x01;
-      const auto isCode = [](unsigned char c) { return c >= 0xC0 && c <= 0xC7; };
-      if (isCode(d[k + 1]) || isCode(flipped)) return false;
-      d[k + 1] = flipped;
-      return true;
-    }
-    return false;
-  }
-  static void put(int fd, const unsigned char* d, std::size_t n) {
-    std::size_t done = 0;
-    while (done < n) {
-      const ssize_t w = ::write(fd, d + done, n - done);
-      if (w > 0) {
-        done += static_cast<std::size_t>(w);
-      } else {
-        pollfd p{fd, POLLOUT, 0};
-        ::poll(&p, 1, 50);
-      }
-    }
-  }
-
-  int a_, b_;
-  std::atomic<Mode> mode_{Mode::Pass};
-  std::atomic<bool> stop_{false};
-  std::atomic<int> spoiled_{0};
-  std::atomic<int> pingsDropped_{0};
-  int chunks_ = 0;
-  std::thread task_;
-};
+using Relay = testsupport::LinkRelay;
 
 class SerialAgainstAnalyzerCore : public ClientLibraryTest {
  protected:
   void SetUp() override {
     root_.prepare("/var/halvex/trace.txt");
     testsupport::makeDirs(root_.path("/dev"));
-    clientSide_ = std::make_unique<testsupport::PtyLink>(root_.path("/dev/com8"), root_.path("/relay-client"));
-    coreSide_ = std::make_unique<testsupport::PtyLink>(root_.path("/dev/com1"), root_.path("/relay-core"));
-    ASSERT_TRUE(clientSide_->ready() && coreSide_->ready());
-    a_ = openRaw(root_.path("/relay-client"));
-    b_ = openRaw(root_.path("/relay-core"));
-    ASSERT_GE(a_, 0);
-    ASSERT_GE(b_, 0);
+    cable_ = std::make_unique<testsupport::RelayedCable>(root_.path("/dev/com8"), root_.path("/dev/com1"),
+                                                          root_.path("/relay"));
+    ASSERT_TRUE(cable_->ready()) << cable_->err();
     ioc_.start();
     root_.writeFile("/fixture.json",
                     R"({"values":[{"parameter":104,"real":98765.5},)"
@@ -160,8 +54,8 @@ class SerialAgainstAnalyzerCore : public ClientLibraryTest {
     core_ = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"}, env);
     ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
-    ASSERT_TRUE(testsupport::answerLinkPing(b_, 10s)) << core_->err();
-    relay_ = std::make_unique<Relay>(a_, b_);
+    ASSERT_TRUE(cable_->answerFirstPingThenRelay(10s)) << core_->err();
+    relay_ = cable_->relay();
     // The client's side of the link answers and gives up quickly; AnalyzerCore keeps its own timings.
     HserTimings t;
     t.idleMs = 400;
@@ -175,9 +69,7 @@ class SerialAgainstAnalyzerCore : public ClientLibraryTest {
     EXPECT_EQ(HRPCClientSessionsInUse(), 0);
     core_->signal(SIGTERM);
     EXPECT_TRUE(core_->wait(20s));
-    relay_.reset();
-    ::close(a_);
-    ::close(b_);
+    cable_.reset();
   }
   // Reads parameter 204 of every channel through a 199-item list: true when every value is right.
   bool listRight(unsigned long h) {
@@ -202,9 +94,8 @@ class SerialAgainstAnalyzerCore : public ClientLibraryTest {
 
   unsigned analyserAnswerMs_ = 0;  // the analyser's wait for a link answer; 0 keeps its own 6 s
   testsupport::TempRoot root_;
-  std::unique_ptr<testsupport::PtyLink> clientSide_, coreSide_;
-  int a_ = -1, b_ = -1;
-  std::unique_ptr<Relay> relay_;
+  std::unique_ptr<testsupport::RelayedCable> cable_;
+  Relay* relay_ = nullptr;
   testsupport::SimulatedIoc ioc_;
   std::unique_ptr<testsupport::ChildProcess> core_;
 };

@@ -9,8 +9,10 @@
 
 #include "ChildProcess.h"
 #include "Forked.h"
+#include "LinkRelay.h"
 #include "NetNamespace.h"
 #include "PortRange.h"
+#include "SettingsStore.h"
 #include "SimulatedIoc.h"
 #include "TempRoot.h"
 
@@ -224,6 +226,66 @@ TEST(LinkStart, NoEchoReplyFailsTheStartAfterAboutASecond) {
   const int result = testsupport::waitChild(child, 30s);
   if (result == testsupport::kNoNamespace) GTEST_SKIP() << "no network namespace here";
   EXPECT_EQ(result, 0) << "1: not -1; 2: not after about a second";
+}
+
+}  // namespace
+
+namespace {
+
+// The PC on its COM3 and AnalyzerCore on its primary serial line (COM1 of its root), joined by a relayed
+// cable: the relay answers the ping the analyser's line sends on opening, before the PC's line exists.
+class LinkOverSerial : public coretest::OnAnalyzerCore {
+ protected:
+  void SetUp() override {
+    testsupport::makeDirs(root_.path("/dev"));
+    cable_ = std::make_unique<testsupport::RelayedCable>(root_.path("/pc-com3"), root_.path("/dev/com1"),
+                                                          root_.path("/relay"));
+    ASSERT_TRUE(cable_->ready()) << cable_->err();
+    ::setenv("ANALYZER_COM3", root_.path("/pc-com3").c_str(), 1);
+    root_.writeFile("/fixture.json", R"({"values":[{"parameter":204,"channel":3,"integer":360}]})");
+    ASSERT_NO_FATAL_FAILURE(startCore({}, {"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")}));
+    ASSERT_TRUE(cable_->answerFirstPingThenRelay(10s)) << core_->err();
+  }
+  void TearDown() override {
+    ClientLibrary::Unbind();
+    ::unsetenv("ANALYZER_COM3");
+    stopCore();
+    cable_.reset();
+  }
+  std::unique_ptr<testsupport::RelayedCable> cable_;
+};
+
+// A serial line is anyone's: the controlling login carries the credential of the settings, and the
+// analyser refuses one that is not its own with 1.
+TEST_F(LinkOverSerial, TheDefaultCredentialLogsInAndAWrongOneGetsOne) {
+  auto root = createObject<IInstrument>();
+  const auto config = root->DConfig();
+  config->EthernetSelected(false);
+  config->Serialport(3);
+  ASSERT_EQ(GC::StartAnalyzerCore(), 0);
+  ASSERT_EQ(GC::MakeConnection(0), 0) << core_->err();
+  const std::int32_t control = ClientLibrary::ConnectionHandle();
+  EXPECT_NE(control, 0);
+  EXPECT_EQ(config->ClientName(), "Lumbrel");
+  // The line carries the session's lists.
+  GC::WorkingList list;
+  list.Begin();
+  list.Add(204, 3);
+  std::int32_t seen = 0;
+  ASSERT_EQ(GC::ReadList(list, [&](const ParamList& item, GC::Staging&) { seen = item.intvalue; }, "Upload"), 0);
+  EXPECT_EQ(seen, 360);
+  EXPECT_EQ(ClientLibrary::BreakConnection(control), 0);
+
+  pcport::SettingsStore store(pcport::SettingsStore::Scope::User);
+  ASSERT_TRUE(store.write("Link", "ControlPassword", "Mekoru2"));
+  ClientLibrary::ConnectionHandle() = 0;
+  EXPECT_EQ(GC::MakeConnection(0), 1);
+  EXPECT_EQ(ClientLibrary::ConnectionHandle(), 0);
+  // A reader needs no credential, on the same line.
+  EXPECT_EQ(GC::MakeConnection(1), 0);
+  EXPECT_NE(ClientLibrary::ConnectionHandle(), 0);
+  EXPECT_EQ(ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle()), 0);
+  ClientLibrary::shutdownGC();
 }
 
 }  // namespace

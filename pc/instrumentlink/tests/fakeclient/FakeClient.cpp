@@ -350,11 +350,12 @@ FAKE_API int DataStreamRead(UL h, UL* d1, int* v1, UL* d2, int* v2, UL* d3, int*
   st().samples.pop_front();
   UL* d[4] = {d1, d2, d3, d4};
   int* v[4] = {v1, v2, v3, v4};
+  // As the library: an output not given is skipped.
   for (int i = 0; i < 4; ++i) {
-    *d[i] = s.data[i];
-    *v[i] = s.valid[i];
+    if (d[i] != nullptr) *d[i] = s.data[i];
+    if (v[i] != nullptr) *v[i] = s.valid[i];
   }
-  *seq = s.sequence;
+  if (seq != nullptr) *seq = s.sequence;
   return 0;
 }
 
