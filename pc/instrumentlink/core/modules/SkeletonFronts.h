@@ -11,7 +11,6 @@
 #include <string>
 
 IL_SKELETON_CLASS(IAPIConsts)
-IL_SKELETON_CLASS(IEventControl)
 IL_SKELETON_CLASS(IRunModeAPI)
 
 // The application-file front; GetIOName names an I/O point through the I/O position table.
