@@ -647,6 +647,7 @@ TEST_F(LinkEventsOnFake, TheFirstSampleDecidesWhetherARunStarts) {
       {"11500 of 120 s is too late", 120, 11500, 12000, false, false},
       {"10999 of 120 s still joins", 120, 10999, 12000, true, true},
       {"runs of 10 s and less are never joined", 10, 1, 1000, false, false},
+      {"nor is one of 5 s", 5, 1, 500, false, false},
   };
   ASSERT_EQ(0, GC::MakeConnection(0));
   for (const Case& c : cases) {
