@@ -856,3 +856,63 @@ TEST_F(LinkEventsOnFake, ChromatogramFileNamesCycleThroughTheFilesToKeep) {
 }
 
 }  // namespace
+
+#ifdef IL_QT_LOOP
+#include "QtEventLoop.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+namespace {
+
+struct StartWatch : IEventControlEvents {
+  std::chrono::steady_clock::time_point started;
+  void EventStarting(std::int32_t, const std::string&) override {
+    started = std::chrono::steady_clock::now();
+    QCoreApplication::exit(0);
+  }
+};
+
+// On Qt's loop the timer ticks by itself: an event queued on an idle engine starts within a tick or
+// so, and a tick whose action pumps Qt's loop is not entered again.
+TEST(EngineOnQtLoop, AnEventQueuedOnAnIdleEngineStartsWithinATick) {
+  int argc = 1;
+  char name[] = "EventEngineTest";
+  char* argv[] = {name, nullptr};
+  QCoreApplication app(argc, argv);
+  QtEventLoop loop;
+  pcport::EventLoop::setCurrent(&loop);
+  const auto root = createObject<IInstrument>();
+  root->DAppStatus()->RunMode(armOffLine);
+  const auto dispatcher = std::make_shared<RecordingDispatcher>();
+  int nested = 0;
+  dispatcher->actions[6] = [&](CEvent&) {
+    // Pumps for longer than a tick: a tick let in here would dispatch event 7 inside this one.
+    const auto until = std::chrono::steady_clock::now() + 300ms;
+    while (std::chrono::steady_clock::now() < until) loop.processPendingEvents();
+    nested = static_cast<int>(dispatcher->dispatched.size()) - 1;
+    return 0;
+  };
+  EventControl::SetDispatcher(dispatcher);
+  const auto front = root->IEventControl();
+  const auto watch = std::make_shared<StartWatch>();
+  front->Startup(root);
+  std::chrono::steady_clock::time_point queued;
+  QTimer::singleShot(250ms, [&] {
+    queued = std::chrono::steady_clock::now();
+    front->AddEvent(6, 2, EventData{});
+    front->AddEvent(7, 2, EventData{});
+    front->Events().advise(watch);
+  });
+  QTimer::singleShot(10s, [] { QCoreApplication::exit(1); });  // the deadline
+  ASSERT_EQ(0, app.exec());
+  const auto latency = std::chrono::duration_cast<std::chrono::milliseconds>(watch->started - queued);
+  EXPECT_LT(latency.count(), 1000) << "the engine's timer does not tick";
+  EXPECT_EQ(0, nested);
+  front->Shutdown();
+  EventControl::SetDispatcher(nullptr);
+  pcport::EventLoop::setCurrent(nullptr);
+}
+
+}  // namespace
+#endif
