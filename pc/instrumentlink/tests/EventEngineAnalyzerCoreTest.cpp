@@ -93,3 +93,73 @@ TEST_F(EventsOnAnalyzerCore, ALostAnalyserStoresNothingAndReconnects) {
 }
 
 }  // namespace eventcoretest
+
+#include "EventDispatcherDouble.h"
+#include "GCCommands.h"
+#include "OneAnalysis.h"
+
+#include <thread>
+
+namespace eventcoretest {
+
+// One short run on the simulators with a channel board (three channels, 3 s): the session connects
+// as controller, starts the run and reads the data stream at the tick's pace until the run ends.
+TEST(EventsDataStreamOnAnalyzerCore, ARunIsDetectedAndEachChannelGetsItsPoints) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  testsupport::OneAnalysis analysis(root, ports);
+  ASSERT_NO_FATAL_FAILURE(analysis.startSimulators());
+  ASSERT_NO_FATAL_FAILURE(analysis.prepareMethod());
+  auto core = analysis.core();
+  ASSERT_TRUE(core->waitForOutput("Started reactor task", 20s)) << core->out() << core->err();
+  // Operational: becoming so it stops the data stream.
+  ASSERT_TRUE(core->waitForOutput("DataStreamStopRun.", 20s)) << core->err();
+  shortmethod::noBackflushSampling(ports.port(6120));
+
+  coretest::PcFolders pc;
+  ASSERT_NO_FATAL_FAILURE(pc.enter(root));
+  {
+    const auto instrument = createObject<IInstrument>();
+    const auto recorder = std::make_shared<linktest::MessageRecorder>();
+    instrument->Events().advise(recorder);
+    coretest::overLoopback(instrument->DConfig());
+    const auto app = instrument->DAppStatus();
+    app->RunMode(armControl);
+    bool keepRunning = true;
+    ASSERT_EQ(0, EventHandler::Connect(0, keepRunning))
+        << (recorder->messages.empty() ? "" : recorder->messages[0].first);
+    constexpr int kSeconds = testsupport::OneAnalysis::kRunSeconds;
+    for (int c = 1; c <= 4; ++c) instrument->DMethod()->Channel(c)->Runtime(kSeconds);
+    app->LongestChanRunTime(kSeconds);
+    EventHandler::ResetDataStreamState();
+    EventHandler::DrainDataStream();
+
+    const auto points = std::make_shared<eventtest::ControlRecorder>();
+    instrument->IEventControl()->Events().advise(points);
+    const auto event = createObject<CEvent>();
+    event->CallingRef(instrument->IEventControl());
+    ASSERT_EQ(0, GC::CommandStartRun());
+    bool started = false;
+    auto next = std::chrono::steady_clock::now();
+    const auto deadline = next + 40s;
+    while (!app->EndOfRunDected() && next < deadline) {
+      next += 100ms;  // the engine's tick
+      std::this_thread::sleep_until(next);
+      EventHandler::ReadDataStream(*event);
+      started = started || app->StartOfRunDetected();
+    }
+    EXPECT_TRUE(started);
+    EXPECT_TRUE(app->EndOfRunDected());
+    EXPECT_FALSE(app->EndOfRunSkipRun());
+    for (int c = 1; c <= testsupport::OneAnalysis::kChannels; ++c)
+      EXPECT_EQ(static_cast<std::size_t>(kSeconds * 100), points->pointsOf(c).size()) << c;
+    EXPECT_TRUE(points->pointsOf(4).empty());
+    EXPECT_EQ(0, EventHandler::Disconnect());
+  }
+  ClientLibrary::Unbind();
+  pc.leave();
+  core->signal(SIGTERM);
+  EXPECT_TRUE(core->wait(20s));
+}
+
+}  // namespace eventcoretest
