@@ -1,6 +1,7 @@
 // The event engine: one event through the tick on a manual loop (the dispatch's own cost, a no-op
 // dispatcher), 120000 samples drained from the scripted library through ReadDataStream into a
-// counting sink, and one status upload against AnalyzerCore on the simulated IO controller.
+// counting sink, one status upload against AnalyzerCore on the simulated IO controller, and (where Qt
+// is there) AddEvent to EventStarting with the engine's timer on Qt's loop.
 #include <dlfcn.h>
 
 #include <benchmark/benchmark.h>
@@ -17,6 +18,17 @@
 #include "IEventControl.h"
 #include "IInstrument.h"
 #include "MainServer.h"
+
+#include <algorithm>
+#include <random>
+#include <vector>
+
+#ifdef IL_QT_LOOP
+#include "QtEventLoop.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#endif
 
 namespace {
 
@@ -133,6 +145,73 @@ void BM_StatusUploadOnAnalyzerCore(benchmark::State& state) {
   EventHandler::Disconnect();
 }
 BENCHMARK(BM_StatusUploadOnAnalyzerCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(testsupport::onePassWhenSmoke);
+
+#ifdef IL_QT_LOOP
+// Raises EventStarting as the dispatcher does, and nothing else.
+struct StartOnly : NoAction {
+  bool DispatchEvent(CEvent& event, std::int32_t priority) override {
+    EventHandler::RaiseEventStarting(event, GetEventText(event));
+    return NoAction::DispatchEvent(event, priority);
+  }
+};
+
+struct StartQuits : IEventControlEvents {
+  std::chrono::steady_clock::time_point started;
+  void EventStarting(std::int32_t, const std::string&) override {
+    started = std::chrono::steady_clock::now();
+    QCoreApplication::exit(0);
+  }
+};
+
+// An idle engine on Qt's loop: each event is queued at a random point of the timer's period, as a
+// user's request comes; the time to its EventStarting, with p50 and p99 over the run.
+void BM_AddEventToStartOnQtLoop(benchmark::State& state) {
+  static int argc = 1;
+  static char name[] = "EventEngineBench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  auto& instrument = *session().instrument;
+  QtEventLoop loop;
+  pcport::EventLoop::setCurrent(&loop);
+  EventControl::SetDispatcher(std::make_shared<StartOnly>());
+  instrument->DAppStatus()->RunMode(armOffLine);
+  const auto front = instrument->IEventControl();
+  const auto watch = std::make_shared<StartQuits>();
+  front->Events().advise(watch);
+  front->Startup(instrument);
+  std::mt19937 random(7);
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    std::chrono::steady_clock::time_point queued;
+    QTimer::singleShot(std::chrono::milliseconds(random() % 100), [&] {
+      queued = std::chrono::steady_clock::now();
+      front->AddEvent(6, 2, EventData{});
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    deadline.start(2s);
+    if (app.exec() != 0) {
+      state.SkipWithError("no EventStarting within 2 s");
+      break;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(watch->started - queued).count();
+    latencies.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+  }
+  if (!latencies.empty()) {
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["p50_ms"] = latencies[latencies.size() / 2];
+    state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+  }
+  front->Shutdown();
+  EventControl::SetDispatcher(nullptr);
+  pcport::EventLoop::setCurrent(nullptr);
+}
+BENCHMARK(BM_AddEventToStartOnQtLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  b->Iterations(testsupport::smokeRun() ? 2 : 200);
+});
+#endif
 
 }  // namespace
 
