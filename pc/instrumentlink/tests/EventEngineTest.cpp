@@ -648,6 +648,7 @@ TEST_F(LinkEventsOnFake, TheFirstSampleDecidesWhetherARunStarts) {
       {"10999 of 120 s still joins", 120, 10999, 12000, true, true},
       {"runs of 10 s and less are never joined", 10, 1, 1000, false, false},
       {"nor is one of 5 s", 5, 1, 500, false, false},
+      {"no run time known: nothing starts, nothing ends", 0, 5, 100, false, false},
   };
   ASSERT_EQ(0, GC::MakeConnection(0));
   for (const Case& c : cases) {
@@ -668,6 +669,7 @@ TEST_F(LinkEventsOnFake, TheFirstSampleDecidesWhetherARunStarts) {
     if (!c.starts) {
       EXPECT_EQ(0, first);
       EXPECT_FALSE(app_->FirstRunDataDetected());
+      EXPECT_FALSE(app_->EndOfRunDected()) << "only a run under way can end";
       EXPECT_TRUE(points_->calls.empty());
       continue;
     }
