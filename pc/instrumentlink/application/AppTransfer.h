@@ -4,11 +4,23 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string>
+
+#include "GC.h"
+#include "MainServer.h"
 
 namespace AnyApp {
 
 // The client library refuses a list of 200 records with 27; no application list holds more.
 constexpr int kMaxListItems = 199;
+
+// What the result objects hold: counts received from the analyser are clamped to these before they
+// size a list or address an array.
+constexpr int kMaxDigitalInputs = 16;
+constexpr int kMaxAlarms = 38;
+constexpr int kMaxVerifications = 44;
+constexpr int kMaxAnalogOutputs = 20;
+constexpr int kMaxPeaks = 100;
 
 // A received value that does not fit the target type (NaN, infinite, outside the range) becomes 0.
 template <typename T>
@@ -27,6 +39,32 @@ T ValueOrZero(std::int64_t value) {
       value > static_cast<std::int64_t>(std::numeric_limits<T>::max()))
     return 0;
   return static_cast<T>(value);
+}
+
+
+// A received value kept when it lies from low to high inclusive, otherwise 0.
+inline std::int32_t WithinOrZero(std::int64_t value, std::int64_t low, std::int64_t high) {
+  return value >= low && value <= high ? static_cast<std::int32_t>(value) : 0;
+}
+inline double RealWithinOrZero(double value, double low, double high) {
+  return value >= low && value <= high ? value : 0.0;
+}
+
+// The list calls of the application transfers with the longest list checked here, not assumed: a
+// list above kMaxListItems goes nowhere and gives the library's own refusal, 27, reported as a
+// refused call is ("<operation>; WriteParamList error=27"; a read's caller reports its result).
+constexpr std::int32_t kListTooLong = 27;
+inline std::int32_t WriteAppList(GC::WorkingList& list, const std::string& operation) {
+  if (list.Count() > kMaxListItems) {
+    MainServer::RaiseMessage(operation + "; WriteParamList error=" + std::to_string(kListTooLong), MainServer::kPlain);
+    return kListTooLong;
+  }
+  return GC::WriteList(list, operation);
+}
+inline std::int32_t ReadAppList(GC::WorkingList& list, const GC::Stage& stage, const std::string& operation,
+                                const GC::KeepAs& keepAs = GC::KeepAs()) {
+  if (list.Count() > kMaxListItems) return kListTooLong;
+  return GC::ReadList(list, stage, operation, keepAs);
 }
 
 }  // namespace AnyApp

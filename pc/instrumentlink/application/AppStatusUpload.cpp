@@ -1,0 +1,58 @@
+// The status upload of module AnyApp: the data-available counter and the digital-input states.
+#include "AnyAppModule.h"
+#include "AppResultsUpload.h"
+#include "MainServer.h"
+#include "ResultListRead.h"
+
+namespace AnyApp {
+
+namespace {
+
+using namespace upload;
+
+constexpr const char* kOperation = "Upload Application Status";
+
+enum : std::uint32_t { pDigitalInputTotal = 2000, pCounter = 2202, pDigitalInput = 2207 };
+
+bool served(std::int32_t status) { return status == 0 || status == GC::kListItemFailure; }
+
+}  // namespace
+
+std::int32_t UploadApplicationStatus() {
+  const auto status = needed(GetAnyAppStatus(), "AnyApp");
+  RequestedList list;
+  list.Begin();
+  list.Add(pCounter);
+  list.Add(pDigitalInputTotal);
+  int inputs = 0;
+  std::int32_t first = 0;
+  std::int32_t result = list.Read(
+      [&](const Request& asked, const ParamList& r, GC::Staging& s) {
+        const std::int32_t iv = r.intvalue;
+        if (asked.parmId == pCounter)
+          s.Store([=] { status->AnalysisCounter(iv < 0 ? 0 : iv); });
+        else
+          // 32767 and above name no count; of a count, as many inputs as the status object holds.
+          inputs = ClampCount(InRange(iv, 0, 32676), kMaxDigitalInputs);
+      },
+      kOperation);
+  GC::KeepFirst(first, result);
+  if (!served(result)) inputs = 0;
+
+  if (inputs > 0) {
+    list.Begin();
+    for (int n = 1; n <= inputs; ++n) list.Add(pDigitalInput, static_cast<std::uint32_t>(n));
+    result = list.Read(
+        [&](const Request& asked, const ParamList& r, GC::Staging& s) {
+          const bool flag = Flag(r);
+          const std::int32_t i = static_cast<std::int32_t>(asked.channel) - 1;
+          s.Store([=] { status->DigitalInput(i, flag); });
+        },
+        kOperation);
+    GC::KeepFirst(first, result);
+  }
+  MainServer::ReportReadParamListError(first, -1, list.list(), kOperation);
+  return first;
+}
+
+}  // namespace AnyApp

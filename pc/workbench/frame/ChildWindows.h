@@ -1,0 +1,160 @@
+#pragma once
+// The child windows as the frame reaches them: one interface with the fill and write-back members
+// the frame calls, the grid commands and the chart commands; and the registry that keeps at most
+// one window of each kind, made by one factory keyed by kind. Until the editors exist their kinds
+// are stand-ins that record the calls (StubWindow).
+#include "FormRecords.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace workbench {
+
+class EditorWindow {
+ public:
+  explicit EditorWindow(FormKind kind) : kind_(kind) {}
+  virtual ~EditorWindow() = default;
+  FormKind kind() const { return kind_; }
+
+  // Fill from InstrumentLink's objects, and write back (0 when accepted).
+  virtual void SetLUI() {}
+  virtual std::int32_t GetLUI() { return 0; }
+  virtual void SetProperties() {}
+  virtual void GetProperties() {}
+  // The instrument setup window: write back and validate (false after showing the reason).
+  virtual bool ValidateMethodSettings() { return true; }
+  virtual void SetMethodSettings() {}
+  virtual void GetVerfProperties() {}
+  virtual void GetIOProperties() {}
+  virtual void GetAlarmProperties() {}
+  // Grid commands.
+  virtual void CopyLine() {}
+  virtual void PasteLine() {}
+  virtual void InsertLine() {}
+  virtual void DeleteLine() {}
+  virtual void FillDown() {}
+  virtual void CopyToClipboard() {}
+  virtual void RefreshTable() {}
+  virtual void InstantZoom(double /*factor*/) {}
+  // Brought to the front, or shown for the first time.
+  virtual void Show() {}
+
+ private:
+  FormKind kind_;
+};
+
+// A window kind not built yet: records "<form>.<member>" in a shared log; GetLUI returns a settable
+// status and ValidateMethodSettings a settable result.
+class StubWindow : public EditorWindow {
+ public:
+  StubWindow(FormKind kind, std::shared_ptr<std::vector<std::string>> log) : EditorWindow(kind), log_(std::move(log)) {}
+
+  std::int32_t status = 0;
+  bool valid = true;
+
+  void SetLUI() override { note("SetLUI"); }
+  std::int32_t GetLUI() override {
+    note("GetLUI");
+    return status;
+  }
+  void SetProperties() override { note("SetProperties"); }
+  void GetProperties() override { note("GetProperties"); }
+  bool ValidateMethodSettings() override {
+    note("ValidateMethodSettings");
+    return valid;
+  }
+  void SetMethodSettings() override { note("SetMethodSettings"); }
+  void GetVerfProperties() override { note("GetVerfProperties"); }
+  void GetIOProperties() override { note("GetIOProperties"); }
+  void GetAlarmProperties() override { note("GetAlarmProperties"); }
+  void CopyLine() override { note("CopyLine"); }
+  void PasteLine() override { note("PasteLine"); }
+  void InsertLine() override { note("InsertLine"); }
+  void DeleteLine() override { note("DeleteLine"); }
+  void FillDown() override { note("FillDown"); }
+  void CopyToClipboard() override { note("CopyToClipboard"); }
+  void RefreshTable() override { note("RefreshTable"); }
+  void InstantZoom(double factor) override { note("InstantZoom " + std::to_string(factor)); }
+  void Show() override { note("Show"); }
+
+ private:
+  void note(const std::string& member) {
+    if (log_) log_->push_back(std::string(FormName(kind())) + "." + member);
+  }
+  std::shared_ptr<std::vector<std::string>> log_;
+};
+
+}  // namespace workbench
+
+// A chromatogram window (frmChannelData), at most one per channel, held by
+// CAppStatusGUI.ChannelData. It sets its channel's InstChanChrom flag of CAppStatusGUI.Show when its
+// chart is initialised.
+class ChannelWindow : public workbench::EditorWindow {
+ public:
+  ChannelWindow() : EditorWindow(FormKind::InstChanChrom1) {}
+  virtual void SetChannel(std::int32_t /*lChannel*/) {}
+  virtual void SetNormalState() {}
+  // The chart with no points.
+  virtual void InitChart() {}
+};
+
+namespace workbench {
+
+// The chromatogram window until it exists: records "frmChannelData.<member>" and sets its flag.
+class StubChannelWindow : public ChannelWindow {
+ public:
+  StubChannelWindow(CAppStatusGUI& gui, std::shared_ptr<std::vector<std::string>> log)
+      : gui_(gui), log_(std::move(log)) {}
+  std::int32_t channel() const { return channel_; }
+
+  void SetChannel(std::int32_t lChannel) override {
+    channel_ = lChannel;
+    note("SetChannel " + std::to_string(lChannel));
+  }
+  void SetNormalState() override { note("SetNormalState"); }
+  void InitChart() override {
+    note("InitChart");
+    gui_.Show().InstChanChrom(channel_, true);
+  }
+  void Show() override { note("Show"); }
+
+ private:
+  void note(const std::string& member) {
+    if (log_) log_->push_back("frmChannelData." + member);
+  }
+  CAppStatusGUI& gui_;
+  std::shared_ptr<std::vector<std::string>> log_;
+  std::int32_t channel_ = 0;
+};
+
+using WindowFactory = std::function<std::shared_ptr<EditorWindow>(FormKind)>;
+using ChannelWindowFactory = std::function<std::shared_ptr<ChannelWindow>()>;
+
+class ChildWindows {
+ public:
+  ChildWindows(CAppStatusGUI& gui, WindowFactory factory, ChannelWindowFactory channelFactory = nullptr)
+      : gui_(gui), factory_(std::move(factory)), channelFactory_(std::move(channelFactory)) {}
+
+  // The loaded window of that kind, or nullptr.
+  EditorWindow* Find(FormKind kind) const;
+  // The loaded window, or a new one from the factory; loading sets the kind's Show flag. Not shown.
+  EditorWindow& Load(FormKind kind);
+  // Loaded when needed, then shown.
+  EditorWindow& Open(FormKind kind);
+  // Released; the kind's Show flag is cleared.
+  void Unload(FormKind kind);
+  // A new chromatogram window (a stub recording nothing when no factory was given).
+  std::shared_ptr<ChannelWindow> MakeChannelWindow();
+
+ private:
+  CAppStatusGUI& gui_;
+  WindowFactory factory_;
+  ChannelWindowFactory channelFactory_;
+  std::array<std::shared_ptr<EditorWindow>, kFormKindCount> windows_;
+};
+
+}  // namespace workbench

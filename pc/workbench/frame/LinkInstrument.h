@@ -1,0 +1,31 @@
+#pragma once
+// The frame's view of one instrument session on InstrumentLink's root object.
+#include "FramePorts.h"
+#include "IInstrument.h"
+
+namespace workbench {
+
+class LinkInstrument : public FrameInstrument {
+ public:
+  explicit LinkInstrument(IInstrument& root) : root_(root) {}
+
+  std::int32_t Serial() const override;
+  std::string Title() const override;
+  std::string AppPath() const override;
+  bool AppAborted() const override;
+  ModeFacts Modes() const override;
+  std::array<ChannelFacts, 4> Channels() const override;
+  std::int32_t AutomationRunMode() const override;
+  std::int32_t FirstEMCompRevision() const override;
+  void MethodDefaultSettings() override;
+  void SetInstrumentState(std::int32_t state) override;
+  // The event engine keeps the interval; until it lands nothing polls.
+  void SetUpdateInterval(std::int32_t /*seconds*/) override {}
+  // The calibration change list belongs to the calibration windows, which do not exist yet.
+  void ClearCalibChangeList() override {}
+
+ private:
+  IInstrument& root_;
+};
+
+}  // namespace workbench

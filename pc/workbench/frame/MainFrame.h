@@ -1,0 +1,105 @@
+#pragma once
+// frmMain's logic without widgets: the load sequence, the channel selector, the toolbar and popup
+// dispatch, the save-modified prompts and modified flags, the editors' write-back and refresh, and
+// the handlers of InstrumentLink's events. The Qt window forwards its clicks here and shows what
+// this decides through FrameView.
+#include "ChildWindows.h"
+#include "DocumentPaths.h"
+#include "FormRecords.h"
+#include "FramePorts.h"
+#include "InstSettings.h"
+#include "InstrumentEventSink.h"
+#include "MessagePort.h"
+
+#include <cstdint>
+#include <string>
+
+namespace workbench {
+
+enum class DocumentKind { Method, Application, Sequence, SiteInfo, ModbusTable, FTPService, USBService, Reprocess };
+
+class MainFrame : public InstrumentEventSink {
+ public:
+  struct Parts {
+    FrameInstrument& instrument;
+    FrameView& view;
+    FrameCommands& commands;
+    MessagePort& messages;
+    CAppStatusGUI& gui;
+    ChildWindows& windows;
+    CFormProperties& mainForm;  // MainModule.MainFormProperties
+    CKeldaDFiles& files;
+    CInstSettings& settings;
+  };
+  static constexpr std::int32_t kHelpTopic = 149;
+  static constexpr const char* kHelpFile = "Lumbrel.chm";
+
+  explicit MainFrame(Parts parts) : p_(parts) {}
+
+  // The load handler: help, settings file and placement, menus, caption, run-control menus,
+  // channel selector, method defaults, state "connecting", status panels.
+  void Load();
+  bool IsLoading() const { return loading_; }
+  const MenuState& Menus() const { return menus_; }
+  MenuState& Menus() { return menus_; }
+
+  void FillChannelSelector();
+  std::int32_t GetSelectedChannel() const;
+
+  void ToolbarButtonClick(const std::string& key);
+  void PopupEntryClick(const std::string& name);
+  // cboUpdateSeq: the item data of the selected entry (-1: none selected, the second is taken).
+  void UpdateSeqClick(int selectedIndex);
+
+  void SaveModifiedYesNo(DocumentKind kind, const std::string& title, bool clearFlag);
+  void SaveModifiedMethodYesNo(const std::string& t, bool c) { SaveModifiedYesNo(DocumentKind::Method, t, c); }
+  void SaveModifiedApplicationYesNo(const std::string& t, bool c) {
+    SaveModifiedYesNo(DocumentKind::Application, t, c);
+  }
+  void SaveModifiedSequenceYesNo(const std::string& t, bool c) { SaveModifiedYesNo(DocumentKind::Sequence, t, c); }
+  void SaveModifiedSiteInfoYesNo(const std::string& t, bool c) { SaveModifiedYesNo(DocumentKind::SiteInfo, t, c); }
+  void SaveModifiedModbusTableYesNo(const std::string& t, bool c) {
+    SaveModifiedYesNo(DocumentKind::ModbusTable, t, c);
+  }
+  void SaveModifiedFTPServiceYesNo(const std::string& t, bool c) { SaveModifiedYesNo(DocumentKind::FTPService, t, c); }
+  void SaveModifiedUSBServiceYesNo(const std::string& t, bool c) { SaveModifiedYesNo(DocumentKind::USBService, t, c); }
+  void SaveModifiedReprocessYesNo(const std::string& t, bool c) { SaveModifiedYesNo(DocumentKind::Reprocess, t, c); }
+
+  void SetAllMethodTablesModified(bool value);
+  void SetAllAppTablesModified(bool value);
+
+  bool GetMethodFromForms();
+  void RefreshMethodForms();
+  // The first non-zero status of the editors that ran (every open editor still runs); 0 when all
+  // accepted or none is open.
+  std::int32_t GetApplicationFromForms();
+  void RefreshApplicationForms();
+
+  // The chromatogram window of a channel (1-4) exists and is empty: made and registered when
+  // missing, set to the normal state when asked, shown unless its flag says it is, its chart cleared.
+  void EmptyChannelWindow(std::int32_t lChannel, bool bNormal);
+
+  // The active editor (frmMain.ChildForm): set by a child window before it pops up a menu.
+  EditorWindow* ChildForm() const { return childForm_; }
+  void ChildForm(EditorWindow* window) { childForm_ = window; }
+
+  // InstrumentEventSink.
+  void Message(const std::string& text, std::int32_t buttons) override;
+  void ShutdownApplication() override;
+  void InteractionRequestExecEvent(std::int32_t eventId, std::int32_t interactionRequest,
+                                   std::int32_t errorResult) override;
+  void UpdateInstrumentStatus() override;
+
+ private:
+  // The Control entry's command when it is both enabled and visible.
+  void runWhenAvailable(const std::string& control);
+  EditorWindow* open(FormKind kind) const;
+
+  Parts p_;
+  MenuState menus_;
+  bool loading_ = false;
+  EditorWindow* childForm_ = nullptr;
+  std::uint32_t statusUpdates_ = 0;
+};
+
+}  // namespace workbench

@@ -1,0 +1,307 @@
+#include "MainWindow.h"
+
+#include "MainFrame.h"
+#include "MenuTree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace workbench {
+
+namespace {
+
+// Key and tool tip of the main status bar's panels.
+const char* const kPanelKeys[4][2] = {{"Instrument name", "Instrument name"},
+                                      {"Connection", "Connection status"},
+                                      {"Inst. status", "Instrument status"},
+                                      {"Inst. Error", "Instrument error"}};
+
+}  // namespace
+
+MainWindow::MainWindow(FrameCommands& commands, QWidget* parent) : QMainWindow(parent), commands_(commands) {
+  setObjectName("frmMain");
+  setWindowTitle("Inst");
+  auto* central = new QWidget(this);
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  mdi_ = new QMdiArea(central);
+  mdi_->setObjectName("mdiArea");
+  mdi_->setBackground(QColor(173, 170, 173));
+  layout->addWidget(mdi_, 1);
+  sbStatusFiles_ = new QStatusBar(central);
+  sbStatusFiles_->setObjectName("sbStatusFiles");
+  sbStatusFiles_->setSizeGripEnabled(false);
+  layout->addWidget(sbStatusFiles_);
+  setCentralWidget(central);
+
+  buildMenus();
+  buildToolbar();
+  buildStatusBars();
+
+  heartbeat_ = new QTimer(this);
+  heartbeat_->setObjectName("tmrHeartbeat");
+  heartbeat_->setInterval(1000);
+
+  // Design placement: centred on the screen.
+  resize(toPixels(kDesignWidth), toPixels(kDesignHeight));
+  if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
+}
+
+int MainWindow::toPixels(std::int32_t twips) const {
+  const double dpi = screen() ? screen()->logicalDotsPerInchX() : 96.0;
+  return static_cast<int>(std::lround(twips * dpi / kTwipsPerInch));
+}
+
+std::int32_t MainWindow::toTwips(int pixels) const {
+  const double dpi = screen() ? screen()->logicalDotsPerInchX() : 96.0;
+  return static_cast<std::int32_t>(std::lround(pixels * kTwipsPerInch / dpi));
+}
+
+void MainWindow::buildMenus() {
+  QMap<QString, QList<const MenuEntry*>> children;
+  for (const MenuEntry& e : MenuTree()) children[e.parent].append(&e);
+  std::function<void(QMenu*, const QString&)> fill = [&](QMenu* into, const QString& parentName) {
+    for (const MenuEntry* e : children.value(parentName)) {
+      const QString name = e->name;
+      if (children.contains(name)) {
+        QMenu* sub = into->addMenu(QString::fromUtf8(e->caption));
+        sub->setObjectName(name);
+        sub->menuAction()->setObjectName(name);
+        menus_[name] = sub;
+        actions_[name] = sub->menuAction();
+        fill(sub, name);
+      } else {
+        QAction* a = std::string(e->caption) == "-" ? into->addSeparator() : into->addAction(QString::fromUtf8(e->caption));
+        a->setObjectName(name);
+        connect(a, &QAction::triggered, this, [this, name] { menuTriggered(name); });
+        actions_[name] = a;
+      }
+      if (e->designHidden) actions_[name]->setVisible(false);
+    }
+  };
+  for (const MenuEntry* top : children.value("")) {
+    const QString name = top->name;
+    QMenu* m = top->designHidden ? new QMenu(QString::fromUtf8(top->caption), this)
+                                 : menuBar()->addMenu(QString::fromUtf8(top->caption));
+    m->setObjectName(name);
+    m->menuAction()->setObjectName(name);
+    menus_[name] = m;
+    actions_[name] = m->menuAction();
+    fill(m, name);
+  }
+  // The Window menu lists the open child windows at its end.
+  QMenu* window = menus_.value("mnuWindow");
+  connect(window, &QMenu::aboutToShow, this, [this, window] {
+    for (QAction* a : window->actions()) {
+      if (!a->property("childWindowEntry").toBool()) continue;
+      window->removeAction(a);
+      a->deleteLater();
+    }
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+      // A title is shown as it is: an "&" in it is no mnemonic.
+      QAction* a = window->addAction(QString(w->windowTitle()).replace("&", "&&"));
+      a->setProperty("childWindowEntry", true);
+      connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
+    }
+  });
+}
+
+void MainWindow::buildToolbar() {
+  tbToolBar_ = addToolBar("tbToolBar");
+  tbToolBar_->setObjectName("tbToolBar");
+  tbToolBar_->setMovable(false);
+  for (const ToolButton& b : Toolbar()) {
+    QAction* a = nullptr;
+    switch (b.kind) {
+      case ToolButton::Separator:
+        a = tbToolBar_->addSeparator();
+        a->setObjectName(QString("tbSeparator%1").arg(b.index));
+        break;
+      case ToolButton::Placeholder:
+        cmbChannel_ = new QComboBox(tbToolBar_);
+        cmbChannel_->setObjectName("cmbChannel");
+        cmbChannel_->setFixedWidth(toPixels(2175));
+        a = tbToolBar_->addWidget(cmbChannel_);
+        break;
+      default: {
+        a = tbToolBar_->addAction(QString::fromUtf8(b.key));
+        a->setToolTip(QString::fromUtf8(b.toolTip));
+        a->setCheckable(b.kind == ToolButton::TwoState);
+        const QString key = b.key;
+        connect(a, &QAction::triggered, this, [this, key] {
+          if (frame_) frame_->ToolbarButtonClick(key.toStdString());
+        });
+        break;
+      }
+    }
+    a->setProperty("toolIndex", b.index);
+    a->setProperty("toolKey", QString::fromUtf8(b.key));
+    if (b.kind != ToolButton::Placeholder) a->setObjectName(b.kind == ToolButton::Separator ? a->objectName() : b.key);
+  }
+  cboUpdateSeq_ = new QComboBox(tbToolBar_);
+  cboUpdateSeq_->setObjectName("cboUpdateSeq");
+  cboUpdateSeq_->setToolTip("Updating sequence for the instrument status");
+  for (const UpdateInterval& u : UpdateIntervals()) cboUpdateSeq_->addItem(QString::fromUtf8(u.text), u.seconds);
+  cboUpdateSeq_->setGeometry(toPixels(8640), toPixels(40), toPixels(855), toPixels(315));
+  cboUpdateSeq_->hide();
+  connect(cboUpdateSeq_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
+    if (frame_) frame_->UpdateSeqClick(index);
+  });
+}
+
+void MainWindow::buildStatusBars() {
+  sbStatusBar_ = new QStatusBar(this);
+  sbStatusBar_->setObjectName("sbStatusBar");
+  setStatusBar(sbStatusBar_);
+  for (const auto& key : kPanelKeys) {
+    auto* label = new QLabel(key[0], sbStatusBar_);
+    label->setObjectName(key[0]);
+    label->setToolTip(key[1]);
+    label->setTextFormat(Qt::PlainText);
+    sbStatusBar_->addWidget(label, 1);
+  }
+  for (int i = 1; i <= 8; ++i) {
+    auto* label = new QLabel(sbStatusFiles_);
+    label->setObjectName(QString("filePanel%1").arg(i));
+    label->setTextFormat(Qt::PlainText);
+    sbStatusFiles_->addWidget(label, 1);
+  }
+}
+
+QAction* MainWindow::toolButton(int index) const {
+  for (QAction* a : tbToolBar_->actions())
+    if (a->property("toolIndex").toInt() == index) return a;
+  return nullptr;
+}
+
+QLabel* MainWindow::panel(int index) const {
+  if (index < 1 || index > 4) return nullptr;
+  return sbStatusBar_->findChild<QLabel*>(kPanelKeys[index - 1][0]);
+}
+
+QLabel* MainWindow::filePanel(int index) const {
+  return sbStatusFiles_->findChild<QLabel*>(QString("filePanel%1").arg(index));
+}
+
+void MainWindow::menuTriggered(const QString& controlName) {
+  const std::string name = controlName.toStdString();
+  if (frame_ && FindPopupEntry(name.c_str())) {
+    frame_->PopupEntryClick(name);
+    return;
+  }
+  commands_.Run(name);
+}
+
+void MainWindow::ApplyPlacement(const Placement& p) {
+  if (p.windowState == 2) {
+    setWindowState(Qt::WindowMaximized);
+    return;
+  }
+  setWindowState(Qt::WindowNoState);
+  move(toPixels(p.left), toPixels(p.top));
+  resize(toPixels(p.width), toPixels(p.height));
+}
+
+std::optional<ScreenArea> MainWindow::Screen() const {
+  const QScreen* s = screen();
+  if (!s) return std::nullopt;
+  const QRect r = s->availableGeometry();
+  return ScreenArea{toTwips(r.left()), toTwips(r.top()), toTwips(r.width()), toTwips(r.height())};
+}
+
+void MainWindow::ApplyMenuState(const MenuState& state) {
+  for (auto it = state.items().begin(); it != state.items().end(); ++it) {
+    QAction* a = actions_.value(QString::fromStdString(it->first));
+    if (!a) continue;
+    const MenuEntry* e = FindMenuEntry(it->first.c_str());
+    // Menus never shown in the menu bar stay out of it.
+    const bool offBar = e && std::string(e->parent).empty() && e->designHidden;
+    if (!offBar) a->setVisible(it->second.visible);
+    a->setEnabled(it->second.enabled);
+  }
+  for (const ToolButton& b : Toolbar()) {
+    if (QAction* a = toolButton(b.index)) {
+      a->setEnabled(state.buttonEnabled(b.index));
+      a->setVisible(state.buttonVisible(b.index));
+    }
+  }
+}
+
+void MainWindow::MainAppCaption() {
+  if (onMainAppCaption) onMainAppCaption();
+}
+
+void MainWindow::SetChannelEntries(const std::vector<std::string>& entries) {
+  cmbChannel_->clear();
+  for (const std::string& e : entries) cmbChannel_->addItem(QString::fromStdString(e));
+  if (!entries.empty()) cmbChannel_->setCurrentIndex(0);
+}
+
+std::string MainWindow::ChannelText() const { return cmbChannel_->currentText().toStdString(); }
+
+void MainWindow::SetPanelText(int index, const std::string& text) {
+  if (QLabel* l = panel(index)) l->setText(QString::fromStdString(text));
+}
+
+void MainWindow::SetHelp(const std::string& helpFile, std::int32_t topic) {
+  helpFile_ = helpFile;
+  helpContext_ = topic;
+}
+
+void MainWindow::PopupMenu(const std::string& name) {
+  if (QMenu* m = menus_.value(QString::fromStdString(name))) m->popup(QCursor::pos());
+}
+
+void MainWindow::Arrange(Arrangement arrangement) {
+  if (arrangement == Arrangement::Cascade) {
+    mdi_->cascadeSubWindows();
+    return;
+  }
+  QList<QMdiSubWindow*> windows;
+  for (QMdiSubWindow* w : mdi_->subWindowList())
+    if (w->isVisible() && !w->isMinimized()) windows.append(w);
+  if (windows.isEmpty()) return;
+  const QRect area = mdi_->viewport()->rect();
+  const int n = static_cast<int>(windows.size());
+  for (int i = 0; i < n; ++i) {
+    windows[i]->showNormal();
+    if (arrangement == Arrangement::TileHorizontal)
+      windows[i]->setGeometry(0, area.height() * i / n, area.width(), area.height() / n);
+    else
+      windows[i]->setGeometry(area.width() * i / n, 0, area.width() / n, area.height());
+  }
+}
+
+void MainWindow::ShowErrorWindow(const std::string& text) {
+  if (onErrorWindow) return onErrorWindow(text);
+  auto* box = new QMessageBox(QMessageBox::Information, QApplication::applicationName(), QString::fromStdString(text),
+                              QMessageBox::Ok, this);
+  box->setTextFormat(Qt::PlainText);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->show();
+}
+
+void MainWindow::Unload() { close(); }
+
+void MainWindow::ExitApplication() {
+  if (onExitApplication) return onExitApplication();
+  close();
+}
+
+}  // namespace workbench

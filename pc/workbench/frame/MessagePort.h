@@ -1,0 +1,19 @@
+#pragma once
+// Message boxes as the frame asks for them. The program shows them with Qt (plain text only); tests
+// use a recording fake that answers from a script.
+#include <string>
+
+namespace workbench {
+
+enum class MsgButtons { OK, YesNo };
+enum class MsgIcon { Critical, Question, Exclamation, Information };
+enum class MsgAnswer { OK, Yes, No };
+
+class MessagePort {
+ public:
+  virtual ~MessagePort() = default;
+  // An empty title shows the program's title.
+  virtual MsgAnswer show(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) = 0;
+};
+
+}  // namespace workbench

@@ -1,0 +1,33 @@
+#pragma once
+// The main window's placement from its stored record (twips): a minimised state opens maximised,
+// the size is at least 6000 x 4000, top and left at least 0; and, so that a file from a larger
+// screen cannot put the window out of reach, the result is kept within the screen's available area.
+#include "FormRecords.h"
+
+#include <cstdint>
+#include <optional>
+
+namespace workbench {
+
+struct Placement {
+  std::int32_t windowState = 0;
+  std::int32_t top = 0;
+  std::int32_t left = 0;
+  std::int32_t height = 0;
+  std::int32_t width = 0;
+};
+
+struct ScreenArea {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t width = 0;
+  std::int32_t height = 0;
+};
+
+constexpr std::int32_t kMinHeight = 4000;
+constexpr std::int32_t kMinWidth = 6000;
+constexpr std::int32_t kTwipsPerInch = 1440;
+
+Placement StoredPlacement(const CFormProperties& stored, const std::optional<ScreenArea>& screen);
+
+}  // namespace workbench

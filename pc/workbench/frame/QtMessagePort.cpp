@@ -1,0 +1,28 @@
+#include "QtMessagePort.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace workbench {
+
+MsgAnswer QtMessagePort::show(const std::string& text, MsgButtons buttons, MsgIcon icon, const std::string& title) {
+  QMessageBox box(parent_);
+  box.setTextFormat(Qt::PlainText);
+  box.setText(QString::fromStdString(text));
+  box.setWindowTitle(title.empty() ? QApplication::applicationName() : QString::fromStdString(title));
+  switch (icon) {
+    case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+    case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+    case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+    case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+  }
+  if (buttons == MsgButtons::YesNo) {
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+    return box.exec() == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
+  }
+  box.setStandardButtons(QMessageBox::Ok);
+  box.exec();
+  return MsgAnswer::OK;
+}
+
+}  // namespace workbench
