@@ -1,6 +1,7 @@
 // The connect and disconnect sequences, the status upload of the poll and the progress raisers.
 #include "EventHandler.h"
 
+#include "AppResultsUpload.h"
 #include "Automation.h"
 #include "AutomationLink.h"
 #include "ClientLibrary.h"
@@ -143,11 +144,15 @@ std::int32_t UploadStatus() {
         &GC::UploadStatusAdvanced,
         &GC::UploadStatusSetpoints,
         &Automation::UploadAutomationStatus,
-        [&] { return application.UploadApplicationStatus ? application.UploadApplicationStatus() : 0; },
         [&] {
-          bool newResults = false;
-          const std::int32_t r =
-              application.CheckNewResultsAvailable ? application.CheckNewResultsAvailable(newResults) : 0;
+          return application.UploadApplicationStatus ? application.UploadApplicationStatus()
+                                                     : AnyApp::UploadApplicationStatus();
+        },
+        [&] {
+          // A failed check leaves the flag as it was.
+          bool newResults = automation->NewDataAvailable();
+          const std::int32_t r = application.CheckNewResultsAvailable ? application.CheckNewResultsAvailable(newResults)
+                                                                      : AnyApp::CheckNewResultsAvailable(newResults);
           automation->NewDataAvailable(newResults);
           return r;
         },

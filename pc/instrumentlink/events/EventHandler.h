@@ -40,8 +40,8 @@ std::int32_t Disconnect();
 // and application status and the new-results check, each only while the ones before succeeded.
 std::int32_t UploadStatus();
 
-// The application side's status reads (the application's module provides them; until it does they
-// answer 0 and report no new results). This thread's.
+// The application side's status reads: by default module AnyApp's; a test may give its own. This
+// thread's.
 struct ApplicationStatusLink {
   std::function<std::int32_t()> UploadApplicationStatus;
   std::function<std::int32_t(bool& newResults)> CheckNewResultsAvailable;
