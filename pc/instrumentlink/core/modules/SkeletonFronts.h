@@ -12,5 +12,4 @@
 #include <string>
 
 IL_SKELETON_CLASS(IAPIConsts)
-IL_SKELETON_CLASS(IEventControl)
 IL_SKELETON_CLASS(IRunModeAPI)

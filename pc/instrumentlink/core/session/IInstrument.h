@@ -8,6 +8,7 @@
 #include "Compatibility.h"
 #include "EventSource.h"
 #include "FTPClientModule.h"
+#include "IEventControl.h"
 #include "IMethod.h"
 #include "IModbusTable.h"
 #include "IOsprey.h"

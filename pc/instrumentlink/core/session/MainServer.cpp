@@ -20,6 +20,7 @@ namespace {
 struct ModuleState {
   SharedModule<CAppStatus> objects{"MainServer"};
   RootObject* root = nullptr;
+  std::int32_t configuredSerial = 0;
 };
 
 // Each program uses InstrumentLink from one thread; the module state is that thread's.
@@ -132,6 +133,7 @@ void ClearRootObject() {
   state().root = nullptr;
 }
 RootObject* CurrentRoot() { return state().root; }
+std::int32_t ConfiguredSerialNumber() { return state().configuredSerial; }
 
 bool Startup(const std::string& Command, const std::string& ApplicationPath) {
   const auto status = require(GetAppStatus(), "MainServer");
@@ -178,6 +180,7 @@ bool Startup(const std::string& Command, const std::string& ApplicationPath) {
     RaiseMessage(kNotRightConfigured, kError);
     return false;
   }
+  state().configuredSerial = config->InstrInfo()->InstSerialNumber();
 
   if (command.find("/Emu") != std::string::npos) {
     status->EmuMode(true);

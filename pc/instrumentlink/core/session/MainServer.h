@@ -42,6 +42,9 @@ RootObject* CurrentRoot();
 // decimal digits (at most 2147483647) names a file; any other fails as a missing file does.
 // Run-time error 91 when the MainServer, Osprey or KeldaData module holds no objects.
 bool Startup(const std::string& Command, const std::string& ApplicationPath);
+// The instrument serial number of the configuration the last successful Startup loaded (before any
+// upload replaced it); 0 before one.
+std::int32_t ConfiguredSerialNumber();
 // True; nothing else.
 bool Shutdown(RootObject* root);
 

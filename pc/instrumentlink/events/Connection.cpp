@@ -1,0 +1,171 @@
+// The connect and disconnect sequences, the status upload of the poll and the progress raisers.
+#include "EventHandler.h"
+
+#include "AppResultsUpload.h"
+#include "Automation.h"
+#include "AutomationLink.h"
+#include "ClientLibrary.h"
+#include "ConfigTransfers.h"
+#include "GC.h"
+#include "IEventControl.h"
+#include "MainServer.h"
+#include "OspreyModule.h"
+#include "ParamStoreBridge.h"
+#include "RuntimeError.h"
+#include "StatusTransfers.h"
+
+namespace EventHandler {
+
+namespace {
+
+struct LinkState {
+  ApplicationStatusLink application;
+  ParamStoreLibrary* paramStore = nullptr;
+};
+LinkState& link() {
+  thread_local LinkState s;
+  return s;
+}
+
+template <class T>
+ComRef<T> needed(ComRef<T> object, const char* module) {
+  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, module);
+  return object;
+}
+
+template <class Call>
+void raiseOn(const CEvent& event, const char* name, Call&& call) {
+  if (const auto& caller = event.CallingRef()) caller->Events().raise(name, call);
+}
+
+}  // namespace
+
+void RaiseEventStarting(const CEvent& event, const std::string& text) {
+  raiseOn(event, "EventStarting", [&](IEventControlEvents& s) { s.EventStarting(event.EventID(), text); });
+}
+void RaiseEventCompleted(const CEvent& event, std::int32_t priority, std::int32_t result) {
+  const EventData data{result};
+  raiseOn(event, "EventCompleted", [&](IEventControlEvents& s) { s.EventCompleted(event.EventID(), priority, data); });
+}
+void RaiseInteractionRequest(const CEvent& event, std::int32_t marker, std::int32_t result) {
+  raiseOn(event, "InteractionRequestExecEvent",
+          [&](IEventControlEvents& s) { s.InteractionRequestExecEvent(event.EventID(), marker, result); });
+}
+void RaiseUpdateInstrumentStatus(const CEvent& event) {
+  raiseOn(event, "UpdateInstrumentStatus", [](IEventControlEvents& s) { s.UpdateInstrumentStatus(); });
+}
+void RaiseAddChromDataPoint(const CEvent& event, std::int32_t channel, std::int32_t count,
+                            const std::array<std::int32_t, kPointsPerCall>& points) {
+  raiseOn(event, "AddChromDataPoint", [&](IEventControlEvents& s) { s.AddChromDataPoint(channel, count, points); });
+}
+
+void SetApplicationStatusLink(ApplicationStatusLink application) { link().application = std::move(application); }
+void SetParamStoreLibrary(ParamStoreLibrary* library) { link().paramStore = library; }
+
+std::int32_t Connect(std::int32_t connectionClass, bool& keepRunning) {
+  const auto app = needed(MainServer::GetAppStatus(), "MainServer");
+  const auto config = needed(Osprey::GetConfig(), "Osprey");
+  const auto status = needed(Osprey::GetStatus(), "Osprey");
+
+  app->GCConnected(false);
+  std::int32_t result = GC::StartAnalyzerCore();
+  if (result == 0) {
+    result = GC::MakeConnection(connectionClass);
+    app->GCConnected(result == 0);
+  }
+  if (result == 0) {
+    result = GC::UploadConfig(false, !config->UseWIFI());
+    if (result != 0)
+      MainServer::RaiseMessage("Upload Config; Error=" + std::to_string(result) +
+                                   " on paramID=" + std::to_string(status->StoreParmID()),
+                               MainServer::kPlain);
+  }
+  if (result == 0) {
+    std::int32_t serial = 0;
+    result = GC::UploadInstSerial(serial);
+    // The upload above has just set InstSerialNumber from the same parameter: the check is against
+    // the configuration the session was started with.
+    const std::int32_t configured = MainServer::ConfiguredSerialNumber();
+    if (result == 0 && configured != 0 && serial != configured) {
+      MainServer::RaiseMessage(kSerialMismatch, MainServer::kError);
+      keepRunning = false;
+      result = 1;
+    }
+  }
+  if (result != 0) {
+    if (app->GCConnected()) {
+      ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
+      ClientLibrary::ConnectionHandle() = 0;
+      result = ieISRV_FAILURE_CONNECTION_NOT_ESTABLISHED;
+    }
+    ClientLibrary::shutdownGC();
+    app->GCConnected(false);
+    return result;
+  }
+  if (connectionClass != 0) return 0;
+
+  result = GC::MakeDataStreamConnection();
+  if (result == 0) result = ClientLibrary::DataStreamCollectionStart(ClientLibrary::DataStreamHandle());
+  if (config->StoreStatusIntoParamStore()) {
+    ParamStoreLibrary& library = link().paramStore != nullptr ? *link().paramStore : ParamStoreLibrary::shared();
+    ParamStore::StoreSerialNumbers(library, *config);
+  }
+  return result;
+}
+
+std::int32_t Disconnect() {
+  const auto app = needed(MainServer::GetAppStatus(), "MainServer");
+  std::int32_t result = 0;
+  std::int32_t& stream = ClientLibrary::DataStreamHandle();
+  if (stream >= 1) {
+    ClientLibrary::DataStreamCollectionStop(stream);
+    result = ClientLibrary::DataStreamDisconnect(stream);
+    stream = 0;
+  }
+  std::int32_t& control = ClientLibrary::ConnectionHandle();
+  if (control > 0) {
+    result = ClientLibrary::BreakConnection(control);
+    control = 0;
+  }
+  const std::int32_t mode = app->RunMode();
+  if (mode >= armReadOnly && mode <= armResearch) ClientLibrary::shutdownGC();
+  app->GCConnected(false);
+  return result;
+}
+
+std::int32_t UploadStatus() {
+  const auto status = needed(Osprey::GetStatus(), "Osprey");
+  const auto automation = needed(Automation::GetAutomationStatus(), "Automation");
+  std::int32_t result = Automation::UploadProcessingState();
+  if (!automation->InProcessingState()) {
+    const ApplicationStatusLink& application = link().application;
+    const std::function<std::int32_t()> chain[] = {
+        &GC::UploadStatus,
+        &GC::UploadStatusAdvanced,
+        &GC::UploadStatusSetpoints,
+        &Automation::UploadAutomationStatus,
+        [&] {
+          return application.UploadApplicationStatus ? application.UploadApplicationStatus()
+                                                     : AnyApp::UploadApplicationStatus();
+        },
+        [&] {
+          // A failed check leaves the flag as it was.
+          bool newResults = automation->NewDataAvailable();
+          const std::int32_t r = application.CheckNewResultsAvailable ? application.CheckNewResultsAvailable(newResults)
+                                                                      : AnyApp::CheckNewResultsAvailable(newResults);
+          automation->NewDataAvailable(newResults);
+          return r;
+        },
+    };
+    for (const auto& step : chain) {
+      if (result != 0) break;
+      result = step();
+    }
+  }
+  status->StatusUploaded(result == 0);
+  status->RaiseDataChanged();
+  automation->RaiseDataChanged();
+  return result;
+}
+
+}  // namespace EventHandler
