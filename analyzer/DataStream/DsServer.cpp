@@ -2,6 +2,7 @@
 #include <ace/Log_Msg.h>
 #include <ace/OS_NS_sys_socket.h>
 #include <ace/SOCK_Stream.h>
+#include <ace/Time_Value.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -243,6 +244,7 @@ bool sendOnce(unsigned char* message) {
   int index = 0;
   std::size_t count = 0;
   HRPC hrpc = nullptr;
+  osxHANDLE socket = nullptr;
   {
     std::lock_guard<std::recursive_mutex> lock(cs);
     a = activeSessionLocked();
@@ -255,10 +257,19 @@ bool sendOnce(unsigned char* message) {
                                        a->lastSequence, message);
     handle = a->hConnection;
     hrpc = a->objHrpc;
+    socket = a->socket;
     ++a->sendersInFlight;  // the reactor does not free the session until this send is over
   }
+  // A TCP host that reads slowly holds the message here, outside every lock, never in the reactor:
+  // the message goes into the connection's queue once there is room for it.
+  unsigned long status = 0;
+  if (socket != nullptr) {
+    ACE_Time_Value deadline;
+    deadline.msec(static_cast<long>(DS_SEND_DEADLINE_MS));
+    if (osxConnectionWaitQueuedAtMost(socket, DS_STREAM_QUEUE_BYTES, &deadline) != 0) status = 10005;  // missed it
+  }
   int sent = 0;
-  const unsigned long status = HRPCMsgWrite(hrpc, message, static_cast<int>(DS_MAX_RESPONSE), &sent);
+  if (status == 0) status = HRPCMsgWrite(hrpc, message, static_cast<int>(DS_MAX_RESPONSE), &sent);
   std::uint32_t dropAddress = 0;
   bool drop = false;
   {
@@ -543,6 +554,9 @@ void DataStreamServerNS::NewConnection(osxHANDLE aHandle, void*& aUserData) {
       s->objHrpc = hrpc;
       s->socket = aHandle;
     }
+    // Neither replies nor data messages wait for the host in the reactor thread (nor under the
+    // session's lock, which the reactor takes to read the host's requests).
+    osxConnectionQueueReplies(aHandle, DS_REPLY_QUEUE_BYTES);
     aUserData = s;
   } catch (const std::exception& e) {
     ACE_ERROR((LM_ERROR, "%t DataStreamServer::NewConnection: std::exception %s!\n", e.what()));

@@ -78,6 +78,7 @@ void sessionClearLocked(xPDEV_t* s) {
   s->bAllocated = false;
   s->bPersistent = false;
   s->bPdevSend = false;
+  s->bNetOwned = false;
   s->objHrpc = nullptr;
   s->hConnection = 0;
   std::memset(&s->Client, 0, sizeof s->Client);
@@ -85,6 +86,21 @@ void sessionClearLocked(xPDEV_t* s) {
   s->iPdevsbufReadIndex = 0;
   s->reqSize = 0;
   s->LineTermChar = 0;
+}
+
+// Frees a record, or, while a TCP connection holds it, ends the host's connection (its ports close)
+// and cuts the socket off: the reactor then closes the connection, whose close frees the record.
+// Freed under a live connection, the record could be handed to the next connection while the old one
+// is still served from it.
+void releaseLocked(xPDEV_t* s) {
+  if (!s->bNetOwned) {
+    sessionClearLocked(s);
+    return;
+  }
+  s->hConnection = 0;
+  s->bPdevSend = false;
+  closePortsLocked(s);
+  HRPCShutdown(s->objHrpc);
 }
 
 xPDEV_t* activeGetLocked() {
@@ -330,7 +346,7 @@ void PdevServerSessionFree(xPDEV_t* s) {
 void PdevSessionRemove() {
   std::lock_guard<std::recursive_mutex> lock(cs);
   ACE_DEBUG((LM_DEBUG, "%t PDEV: PdevSessionInit.\n"));
-  for (xPDEV_t& s : xPDEVSession) sessionClearLocked(&s);
+  for (xPDEV_t& s : xPDEVSession) releaseLocked(&s);
   iPdevbufCount = 0;
 }
 
@@ -435,6 +451,7 @@ void PdevServerNS::NewConnection(osxHANDLE aHandle, void*& aUserData) {
     {
       std::lock_guard<std::recursive_mutex> lock(cs);
       s->objHrpc = hrpc;
+      s->bNetOwned = true;
     }
     // Replies never wait for the host in the reactor thread that serves every connection.
     osxConnectionQueueReplies(aHandle, PDEV_REPLY_QUEUE_BYTES);
@@ -486,7 +503,7 @@ void PdevInitServices() {
     std::lock_guard<std::recursive_mutex> lock(cs);
     iPdevbufCount = 0;
     ACE_DEBUG((LM_DEBUG, "%t PDEV: PdevSessionInit.\n"));
-    for (xPDEV_t& s : xPDEVSession) sessionClearLocked(&s);
+    for (xPDEV_t& s : xPDEVSession) releaseLocked(&s);
     objHusb = gUsbSourceChosen ? gUsbSource : PdevHusbAdapters();
     if (objHusb == nullptr) {
       ACE_DEBUG((LM_DEBUG, "PdevInitServices: Failed to get HUSB session, USB functions won't work\n"));

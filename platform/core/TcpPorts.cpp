@@ -229,10 +229,17 @@ int osxDataHandler::handle_close(ACE_HANDLE, ACE_Reactor_Mask) {
     // What still waits goes out as far as the socket takes it now (a peer that half-closed still reads).
     std::lock_guard<std::mutex> lock(mOutLock);
     if (!mOutFailed) flushLocked();
+    // A sender waiting for the queue gives up now: the owner's close may wait for that sender.
+    mOutClosing = true;
+    mOutDrained.notify_all();
   }
   ACE_Reactor::instance()->remove_handler(this, ACE_Event_Handler::ALL_EVENTS_MASK | ACE_Event_Handler::DONT_CALL);
   OSX_LOG_DEBUG(8, (LM_DEBUG, "%t osxDataHandler::handle_close: handle = %d\n", static_cast<int>(mStream.get_handle())));
   if (mClosedConnectionFnc != nullptr) mClosedConnectionFnc(&mStream, mUserData);
+  {
+    std::unique_lock<std::mutex> lock(mOutLock);
+    mOutDrained.wait(lock, [this] { return mOutWaiters == 0; });
+  }
   delete this;  // the destructor closes the socket
   return 0;
 }
@@ -263,6 +270,8 @@ void osxDataHandler::enableReplyQueue(size_t maxBytes) {
 
 bool osxDataHandler::flushLocked() {
   const ACE_HANDLE h = mStream.get_handle();
+  const size_t before = mOut.size() - mOutStart;
+  bool ok = true;
   while (mOutStart < mOut.size()) {
     const ssize_t n = ::send(h, mOut.data() + mOutStart, mOut.size() - mOutStart, MSG_DONTWAIT | MSG_NOSIGNAL);
     if (n > 0) {
@@ -270,13 +279,17 @@ bool osxDataHandler::flushLocked() {
       continue;
     }
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return true;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
     mOutFailed = true;
-    return false;
+    ok = false;
+    break;
   }
-  mOut.clear();
-  mOutStart = 0;
-  return true;
+  if (mOutStart == mOut.size()) {
+    mOut.clear();
+    mOutStart = 0;
+  }
+  if (mOutWaiters != 0 && (!ok || mOut.size() - mOutStart < before)) mOutDrained.notify_all();
+  return ok;
 }
 
 long osxDataHandler::queuedSend(const unsigned char* data, size_t length) {
@@ -302,6 +315,7 @@ long osxDataHandler::queuedSend(const unsigned char* data, size_t length) {
                      peer, static_cast<int>(mOutMax)));
       mOut.clear();
       mOutStart = 0;
+      mOutDrained.notify_all();
       ACE_OS::shutdown(mStream.get_handle(), ACE_SHUTDOWN_BOTH);
       return -3;
     }
@@ -315,6 +329,30 @@ long osxDataHandler::queuedSend(const unsigned char* data, size_t length) {
 size_t osxDataHandler::queuedBytes() {
   std::lock_guard<std::mutex> lock(mOutLock);
   return mOut.size() - mOutStart;
+}
+
+osxDataHandler* osxDataHandler::registerWaiter(const void* aHandle) {
+  std::lock_guard<std::mutex> lock(gConnectionsLock);
+  const auto it = gConnections.find(aHandle);
+  if (it == gConnections.end()) return nullptr;
+  osxDataHandler* h = it->second;
+  std::lock_guard<std::mutex> outLock(h->mOutLock);
+  ++h->mOutWaiters;
+  return h;
+}
+
+long osxDataHandler::waitQueuedAtMost(size_t bytes, std::chrono::steady_clock::time_point until) {
+  std::unique_lock<std::mutex> lock(mOutLock);
+  const auto done = [&] { return mOutFailed || mOutClosing || mOutMax == 0 || mOut.size() - mOutStart <= bytes; };
+  if (until == std::chrono::steady_clock::time_point::max()) {
+    mOutDrained.wait(lock, done);
+  } else {
+    mOutDrained.wait_until(lock, until, done);
+  }
+  const long rc = mOutFailed || mOutClosing ? -1 : (done() ? 0 : -1);
+  // The last waiter to leave lets a closing connection be deleted.
+  if (--mOutWaiters == 0) mOutDrained.notify_all();
+  return rc;
 }
 
 int osxDataHandler::handle_output(ACE_HANDLE) {
@@ -339,4 +377,12 @@ long osxConnectionQueueReplies(osxHANDLE aHandle, size_t aMaxBytes) {
 size_t osxConnectionQueuedBytes(osxHANDLE aHandle) {
   osxDataHandler* h = osxDataHandler::withReplyQueue(aHandle);
   return h == nullptr ? 0 : h->queuedBytes();
+}
+
+long osxConnectionWaitQueuedAtMost(osxHANDLE aHandle, size_t aBytes, const ACE_Time_Value* aTimeout) {
+  const auto until = aTimeout == nullptr
+                         ? std::chrono::steady_clock::time_point::max()
+                         : std::chrono::steady_clock::now() + std::chrono::milliseconds(aTimeout->msec());
+  osxDataHandler* h = osxDataHandler::registerWaiter(aHandle);
+  return h == nullptr ? -1 : h->waitQueuedAtMost(aBytes, until);
 }

@@ -6,6 +6,8 @@
 #include <ace/SOCK_Stream.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 
@@ -60,6 +62,11 @@ class osxDataHandler : public ACE_Event_Handler {
   // shut down and that was logged once.
   long queuedSend(const unsigned char* data, size_t length);
   size_t queuedBytes();
+  // osxConnectionWaitQueuedAtMost: registerWaiter finds the open connection and counts the caller as
+  // a waiter under the connections' lock, so the handler is not deleted before waitQueuedAtMost,
+  // which ends that count, returns.
+  static osxDataHandler* registerWaiter(const void* aHandle);
+  long waitQueuedAtMost(size_t bytes, std::chrono::steady_clock::time_point until);
   // The open connection of this handle, or null; the same with a reply queue.
   static osxDataHandler* connection(const void* aHandle);
   static osxDataHandler* withReplyQueue(const void* aHandle);
@@ -85,6 +92,11 @@ class osxDataHandler : public ACE_Event_Handler {
   size_t mOutMax = 0;
   bool mOutFailed = false;
   bool mOutOverflowed = false;
+  // Threads waiting for the queue to drain (osxConnectionWaitQueuedAtMost); woken as bytes go out, when
+  // the connection fails and when it closes. The handler is deleted only once none waits.
+  std::condition_variable mOutDrained;
+  int mOutWaiters = 0;
+  bool mOutClosing = false;
   // Sends without waiting until the queue is empty; false on a failed socket.
   bool flushLocked();
 

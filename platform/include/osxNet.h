@@ -68,11 +68,18 @@ long osxUnregisterPort(osxHANDLE& aHandle);
 // osxSocketSend on it never waits for the peer. What the socket does not take at once waits in the
 // queue and goes out as the peer reads; a send that would take the queue past its bound is refused
 // (-3): the connection is shut down, so the reactor closes it, and that is logged once. The socket's
-// own send buffer is held to the same size. Sends on such a connection come from its own callbacks.
+// own send buffer is held to the same size. Sends on such a connection come from its own callbacks,
+// or from a thread whose sends the closed-connection callback waits for (see osxConnectionWaitQueuedAtMost).
 // 0, or -1 when aHandle is no accepted connection.
 long osxConnectionQueueReplies(osxHANDLE aHandle, size_t aMaxBytes);
 // Bytes waiting in the connection's reply queue (0 without one).
 size_t osxConnectionQueuedBytes(osxHANDLE aHandle);
+// For a thread other than the reactor's that streams messages on such a connection: waits until at
+// most aBytes wait in its queue, so that the stream keeps to the peer's pace without filling the queue
+// (null timeout: no limit). 0 (at once without a queue); -1 when the time ran out, the connection
+// failed or is closing, or aHandle is no open connection. The connection is not deleted while a
+// thread waits here; its closed-connection callback may wait for such a thread to end its send.
+long osxConnectionWaitQueuedAtMost(osxHANDLE aHandle, size_t aBytes, const ACE_Time_Value* aTimeout);
 
 // Sends all bytes. 0; -2 when bytes_transferred was given and only part went out; -1 otherwise.
 // On a connection with a reply queue: 0 once every byte is sent or queued (all counted as transferred);

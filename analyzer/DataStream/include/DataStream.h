@@ -114,7 +114,8 @@ struct xDS_t {
   unsigned char req[DS_MAX_REQUEST] = {};
   int reqSize = 0;
   unsigned char res[DS_MAX_RESPONSE] = {};
-  std::uint32_t lastSequence = 0;  // of the last request received
+  // Of the last request received (the reactor writes it while the send task reads it).
+  std::atomic<std::uint32_t> lastSequence{0};
   std::uint32_t ulIPaddress = 0;
   osxHANDLE socket = nullptr;
   // The send task holds the session from choice to send; the reactor waits for it before freeing.
@@ -161,3 +162,9 @@ void DataStreamSerialServerStop();
 
 // Data messages missing this deadline count as a failed send (the host is dropped).
 constexpr unsigned DS_SEND_DEADLINE_MS = 5000;
+// What waits for a TCP host that does not read, replies and data messages: past this many bytes the
+// connection is closed, so that it never holds the reactor that serves every connection.
+constexpr std::size_t DS_REPLY_QUEUE_BYTES = 64 * 1024;
+// A data message waits (up to the deadline) while more than this waits for the host: the stream keeps
+// to the host's pace and leaves the rest of the queue to the replies to its requests.
+constexpr std::size_t DS_STREAM_QUEUE_BYTES = DS_REPLY_QUEUE_BYTES / 2;

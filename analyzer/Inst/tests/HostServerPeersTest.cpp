@@ -303,7 +303,95 @@ TEST_P(QueuedReplies, AClientThatReadsLateGetsEveryReplyInOrder) {
   EXPECT_EQ(log.count("closed: its replies passed"), 0u) << log.text();
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, QueuedReplies, ::testing::Values(kModbus, kPdev, kRfile), nameOf);
+INSTANTIATE_TEST_SUITE_P(Servers, QueuedReplies, ::testing::Values(kModbus, kDataStream, kPdev, kRfile), nameOf);
+
+// ---- a server that also sends from a task of its own ----
+
+using StreamedServer = ServerPeers;
+
+// One data message as it arrives: the sequence numbers of its points (low 24 bits of each point's
+// last word), or false when the bytes are no data message.
+bool dataPoints(const std::string& frame, std::vector<std::uint32_t>& sequences) {
+  const auto* p = reinterpret_cast<const unsigned char*>(frame.data()) + HRPC_HEADER_SIZE;
+  if (getBE32(p + 8) != DS_SERVICE_DATA) return false;
+  const std::size_t count = (std::size_t(p[20]) << 8) | p[21];
+  if (count == 0 || count > DS_SAMPLES_PER_MESSAGE) return false;
+  for (std::size_t i = 0; i < count; ++i) sequences.push_back(getBE32(p + 22 + 20 * i + 16) & 0xFFFFFFu);
+  return true;
+}
+
+// A collecting host that stops reading holds the data messages back, not the reactor: while the
+// stream waits for it, its own requests are still read and the other hosts answered at once; when it
+// reads again, every point arrives, in order, none twice.
+TEST_P(StreamedServer, AHostThatStopsReadingTheStreamHoldsOnlyItsOwnMessages) {
+  testsupport::ProcessLogCapture log;
+  const int host = client(4096);
+  ASSERT_GE(host, 0);
+  std::vector<int> others;
+  for (int i = 0; i < 3; ++i) {
+    others.push_back(client());
+    ASSERT_GE(others.back(), 0) << "client " << i;
+  }
+  ASSERT_TRUE(loadgen::sendAll(host, hrpcFrame(HRPC_CONN_DATASTREAM, DS_REQUEST_MAGIC, DS_SERVICE_CONNECT, 1,
+                                               be32(0) + be32(0) + std::string(LOGIN_INFO_WIRE_SIZE, '\0'))));
+  std::string reply;
+  ASSERT_TRUE(loadgen::recvExactly(host, reply, HRPC_HEADER_SIZE + DS_HEADER_SIZE + 28));
+  const auto* r = reinterpret_cast<const unsigned char*>(reply.data()) + HRPC_HEADER_SIZE;
+  ASSERT_EQ(getBE32(r + 20), DS_STATUS_OK);
+  const std::uint32_t handle = getBE32(r + 24);
+  DataStreamStartRun();
+  ASSERT_TRUE(loadgen::sendAll(host, hrpcFrame(HRPC_CONN_DATASTREAM, DS_REQUEST_MAGIC, DS_SERVICE_START, 2, be32(handle))));
+  ASSERT_TRUE(loadgen::recvExactly(host, reply, kDataStream.replyLength));
+  ASSERT_EQ(getBE32(reinterpret_cast<const unsigned char*>(reply.data()) + HRPC_HEADER_SIZE + 20), DS_STATUS_OK);
+
+  // A run's worth of points, far more than the sockets and the queue hold together.
+  constexpr int kPoints = 20000;
+  for (int i = 0; i < kPoints; ++i) DataStreamAcceptData(i, true, 0, false, 0, false, 0, false);
+  std::this_thread::sleep_for(200ms);  // the stream fills what there is room for and waits
+  // The host asks something while its stream waits: the reactor reads that, and serves the others.
+  ASSERT_TRUE(loadgen::sendAll(host, dataStreamStop(3)));
+  long long worstUs = 0;
+  const auto until = Clock::now() + 1500ms;  // well within the stream's deadline for one message
+  for (std::uint32_t sequence = 10; Clock::now() < until; ++sequence) {
+    for (int fd : others) {
+      const long long us = roundTripUs(fd, sequence);
+      ASSERT_GE(us, 0) << "an answer to another host did not come";
+      worstUs = std::max(worstUs, us);
+    }
+  }
+  EXPECT_LT(worstUs, 50000) << "another host waited " << worstUs << " us for an answer";
+  EXPECT_EQ(DataStreamActiveCheck(), 1) << "the host was dropped while it was within the deadline";
+
+  // The host reads again: data messages up to the reply to its request, then the rest of the run.
+  std::vector<std::uint32_t> sequences;
+  bool replied = false;
+  while (sequences.size() < static_cast<std::size_t>(kPoints)) {
+    std::string header;
+    ASSERT_TRUE(loadgen::recvExactly(host, header, HRPC_HEADER_SIZE)) << sequences.size() << " points read";
+    const std::size_t length = getBE32(reinterpret_cast<const unsigned char*>(header.data()) + 16);
+    ASSERT_LE(length, DS_MAX_RESPONSE);
+    std::string payload;
+    ASSERT_TRUE(loadgen::recvExactly(host, payload, length));
+    const std::string frame = header + payload;
+    if (length == DS_HEADER_SIZE + 4) {
+      EXPECT_FALSE(replied);
+      EXPECT_EQ(hrpcSequence(reinterpret_cast<const unsigned char*>(frame.data())), 3u);
+      replied = true;
+      continue;
+    }
+    ASSERT_TRUE(dataPoints(frame, sequences)) << "after " << sequences.size() << " points";
+  }
+  EXPECT_TRUE(replied) << "the request sent while the stream waited was not answered";
+  ASSERT_EQ(sequences.size(), static_cast<std::size_t>(kPoints));
+  for (std::size_t i = 1; i < sequences.size(); ++i) ASSERT_EQ(sequences[i], sequences[0] + i) << "point " << i;
+  EXPECT_EQ(log.count("closed: its replies passed"), 0u) << log.text();
+  EXPECT_EQ(DataStreamActiveCheck(), 1);
+  std::cout << "the others' slowest answer while the stream waited: " << worstUs << " us\n";
+  for (int fd : others) ::close(fd);
+  ::close(host);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, StreamedServer, ::testing::Values(kDataStream), nameOf);
 
 // ---- fairness ----
 

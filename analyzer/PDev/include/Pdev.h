@@ -24,6 +24,8 @@ struct xPDEV_t {
   bool bAllocated = false;
   bool bPersistent = false;
   bool bPdevSend = false;
+  // Held by an accepted TCP connection: only its close frees the record (and its remote-procedure session).
+  bool bNetOwned = false;
   HRPC objHrpc = nullptr;
   std::atomic<std::uint32_t> hConnection{0};
   // Comm descriptors of ports 1-4 and the adapters' queues; PDEV_NOT_OPEN when not open.

@@ -2,6 +2,10 @@
 // ports 1-4 are socat pseudo-terminal pairs linked as the platform's COM devices under the test root,
 // port 5 a fake pair of adapter queues.
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -17,6 +21,9 @@
 #include "PtyLink.h"
 #include "ControlCredential.h"
 #include "DataLock.h"
+#include "HrpcFrame.h"
+#include "PdevMessages.h"
+#include "hrpc.h"
 #include "InstServer.h"
 #include "IpParams.h"
 #include "LocalUserInterfaceServices.h"
@@ -157,6 +164,110 @@ TEST_F(PdevServerTest, OneHostsLinesAndTheParameterServerSurviveGarbageAndAHundr
   finish(c, 60s);
   INSTStop();
   std::cout << c.out().substr(0, 400);
+}
+
+// A raw host connection to 6122 that reads lines under a handle that is not its own: each request
+// is answered at once (invalid handle) and changes nothing.
+class RawPdevHost {
+ public:
+  explicit RawPdevHost(int port) : fd_(::socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_port = htons(static_cast<std::uint16_t>(port));
+    connected_ = ::connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
+  }
+  ~RawPdevHost() { ::close(fd_); }
+  bool connected() const { return connected_; }
+  void close() { ::shutdown(fd_, SHUT_RDWR); }
+
+  // Sends a read of port 1 and waits for its answer: its status, or -1 when the connection ended
+  // (or nothing came within 3 s).
+  long readLine(std::uint32_t sequence) {
+    PdevRequest r;
+    r.hdr.MagicNumber = PDEV_MAGIC;
+    r.hdr.ServiceID = PDEV_READ_LINE;
+    r.hdr.SequenceNumber = sequence;
+    r.ConnectionHandle = 0xDEAD;
+    r.PortID = 1;
+    unsigned char frame[HRPC_HEADER_SIZE + PDEV_MAX_REQUEST];
+    const std::size_t size = PdevRequestEncode(r, nullptr, frame + HRPC_HEADER_SIZE);
+    HrpcMsgHeaderHtoN(frame, HRPC_CONN_PDEV, 0, static_cast<std::uint32_t>(size));
+    if (::send(fd_, frame, HRPC_HEADER_SIZE + size, MSG_NOSIGNAL) != static_cast<ssize_t>(HRPC_HEADER_SIZE + size))
+      return -1;
+    unsigned char header[HRPC_HEADER_SIZE];
+    unsigned char body[PDEV_MAX_RESPONSE];
+    if (!receive(header, sizeof header)) return -1;
+    const std::size_t length = (std::size_t(header[16]) << 24) | (std::size_t(header[17]) << 16) |
+                               (std::size_t(header[18]) << 8) | header[19];
+    if (length > sizeof body || !receive(body, length)) return -1;
+    PdevResponse out;
+    if (!PdevResponseDecode(body, length, out) || out.hdr.SequenceNumber != sequence) return -1;
+    return static_cast<long>(out.ServiceStatus);
+  }
+  // True when the server ends the connection within `limit`.
+  bool endsWithin(std::chrono::milliseconds limit) {
+    const auto until = std::chrono::steady_clock::now() + limit;
+    char b[256];
+    for (;;) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+      pollfd p{fd_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+      if (::recv(fd_, b, sizeof b, 0) <= 0) return true;
+    }
+  }
+
+ private:
+  bool receive(unsigned char* into, std::size_t n) {
+    for (std::size_t got = 0; got < n;) {
+      pollfd p{fd_, POLLIN, 0};
+      if (::poll(&p, 1, 3000) <= 0) return false;
+      const ssize_t k = ::recv(fd_, into + got, n - got, 0);
+      if (k <= 0) return false;
+      got += static_cast<std::size_t>(k);
+    }
+    return true;
+  }
+  int fd_;
+  bool connected_ = false;
+};
+
+// A stop under live connections cuts them off; each session is freed only when its connection
+// closes, so a restarted service never hands a record still in use to a new host (whose session the
+// old connection's close would otherwise wipe), and no remote-procedure session is left behind.
+TEST_F(PdevServerTest, AStopCutsLiveConnectionsOffAndFreesTheirSessionsOnlyAsTheyClose) {
+  const int sessionsBefore = HRPCSessionsInUse();
+  RawPdevHost idle(ports_.port(6122));
+  RawPdevHost busy(ports_.port(6122));
+  ASSERT_TRUE(idle.connected() && busy.connected());
+  ASSERT_EQ(idle.readLine(1), static_cast<long>(ERR_PDEV_INVALID_HANDLE_ID));
+  ASSERT_EQ(busy.readLine(1), static_cast<long>(ERR_PDEV_INVALID_HANDLE_ID));
+  // One host keeps asking while the service stops.
+  std::atomic<bool> asking{true};
+  std::atomic<int> answered{0};
+  std::thread ask([&] {
+    for (std::uint32_t n = 2; asking && busy.readLine(n) >= 0; ++n) ++answered;
+  });
+  ASSERT_TRUE(testsupport::eventually([&] { return answered.load() > 20; }));
+  PdevStop();
+  const bool idleEnded = idle.endsWithin(3000ms);
+  asking = false;
+  ask.join();
+  EXPECT_TRUE(idleEnded) << "a connection the stop left open";
+  EXPECT_TRUE(busy.endsWithin(3000ms));
+
+  PdevInitServices();
+  RawPdevHost next(ports_.port(6122));
+  ASSERT_TRUE(next.connected());
+  EXPECT_EQ(next.readLine(7), static_cast<long>(ERR_PDEV_INVALID_HANDLE_ID));
+  idle.close();
+  busy.close();
+  EXPECT_TRUE(testsupport::eventually([&] { return HRPCSessionsInUse() == sessionsBefore + 1; }))
+      << HRPCSessionsInUse() << " sessions, " << sessionsBefore + 1 << " expected";
+  // The old connections' close left the new host's session alone.
+  EXPECT_EQ(next.readLine(8), static_cast<long>(ERR_PDEV_INVALID_HANDLE_ID));
+  next.close();
+  EXPECT_TRUE(testsupport::eventually([&] { return HRPCSessionsInUse() == sessionsBefore; }));
 }
 
 }  // namespace

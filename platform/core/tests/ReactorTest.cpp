@@ -256,6 +256,151 @@ TEST_F(ReactorTest, UnregisterClosesThePortButNotItsConnections) {
   EXPECT_EQ(log.count("osxUnregisterPort: losxListenHandler == 0"), 1u);
 }
 
+// ---- a thread streaming through a connection's reply queue ----
+
+// The connection streamed to, with a reply queue of kStreamQueue bytes; its close waits for the
+// streaming thread to end its send, as an owner that sends from a task of its own must.
+constexpr size_t kStreamQueue = 16384;
+struct Stream {
+  std::mutex lock;
+  std::condition_variable changed;
+  osxHANDLE connection = nullptr;
+  bool sending = false;
+  bool closed = false;
+};
+Stream* gStream = nullptr;
+void onConnectStream(osxHANDLE h, void*&) {
+  osxConnectionQueueReplies(h, kStreamQueue);
+  std::lock_guard<std::mutex> l(gStream->lock);
+  gStream->connection = h;
+  gStream->closed = false;
+  gStream->changed.notify_all();
+}
+void onCloseStream(osxHANDLE, void*&) {
+  std::unique_lock<std::mutex> l(gStream->lock);
+  gStream->closed = true;
+  gStream->changed.wait(l, [] { return !gStream->sending; });
+  gStream->connection = nullptr;
+}
+
+class StreamTest : public ReactorTest {
+ protected:
+  void SetUp() override {
+    ReactorTest::SetUp();
+    gStream = &stream_;
+    start();
+    ASSERT_EQ(osxRegisterPort(handle_, port_, onConnectStream, nullptr, nullptr, onCloseStream, nullptr), 0);
+  }
+  void TearDown() override {
+    if (streamer_.joinable()) streamer_.join();
+    ReactorTest::TearDown();
+    gStream = nullptr;
+  }
+  osxHANDLE connection() {
+    std::unique_lock<std::mutex> l(stream_.lock);
+    stream_.changed.wait_for(l, 5s, [this] { return stream_.connection != nullptr; });
+    return stream_.connection;
+  }
+  bool connectionGone() {
+    std::lock_guard<std::mutex> l(stream_.lock);
+    return stream_.connection == nullptr;
+  }
+  // Streams `total` bytes (byte i is i mod 251) in pieces of 1000, each once at most kStreamQueue / 2
+  // wait in the queue, each wait up to `deadline`; gives up at the first failed wait.
+  void stream(osxHANDLE h, size_t total, ACE_Time_Value deadline) {
+    streamer_ = std::thread([this, h, total, deadline] {
+      for (size_t at = 0; at < total; at += 1000) {
+        {
+          std::lock_guard<std::mutex> l(stream_.lock);
+          if (stream_.closed) break;
+          stream_.sending = true;
+        }
+        const auto start = std::chrono::steady_clock::now();
+        const long waited = osxConnectionWaitQueuedAtMost(h, kStreamQueue / 2, &deadline);
+        long sent = -1;
+        if (waited == 0) {
+          std::string piece;
+          for (size_t i = at; i < at + 1000; ++i) piece.push_back(static_cast<char>(i % 251));
+          sent = osxSocketSend(h, piece.data(), static_cast<unsigned long>(piece.size()));
+        }
+        std::lock_guard<std::mutex> l(stream_.lock);
+        stream_.sending = false;
+        stream_.changed.notify_all();
+        if (waited != 0 || sent != 0) {
+          failedAfter_ = std::chrono::steady_clock::now() - start;
+          break;
+        }
+        streamed_ = at + 1000;
+      }
+      done_ = true;
+    });
+  }
+
+  Stream stream_;
+  std::thread streamer_;
+  std::atomic<size_t> streamed_{0};
+  std::atomic<bool> done_{false};
+  std::chrono::steady_clock::duration failedAfter_{};
+};
+
+// A peer that reads late gets the whole stream in order: the thread waited for it, the queue never
+// passed its bound. One that never reads makes the wait give up at its deadline, not before.
+TEST_F(StreamTest, AStreamingThreadKeepsToThePeersPaceAndGivesUpAtItsDeadline) {
+  testsupport::ProcessLogCapture log;
+  TestClient late(port_);
+  ASSERT_TRUE(late.connected());
+  osxHANDLE h = connection();
+  ASSERT_NE(h, nullptr);
+  constexpr size_t kTotal = 400000;  // far more than the sockets and the queue hold
+  stream(h, kTotal, ACE_Time_Value(5));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_LT(streamed_.load(), kTotal) << "nothing held the stream back";
+  EXPECT_LE(osxConnectionQueuedBytes(h), kStreamQueue / 2 + 1000);
+  const auto reading = std::chrono::steady_clock::now();
+  const std::string got = late.recv(kTotal);
+  // Loopback takes it in well under a second; a thread that slept through the queue's draining
+  // would only go on at its deadline, 5 s for each piece that found the queue full.
+  const auto readMs =
+      std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - reading).count();
+  EXPECT_LT(readMs, 4000);
+  ASSERT_EQ(got.size(), kTotal);
+  for (size_t i = 0; i < kTotal; ++i) ASSERT_EQ(static_cast<unsigned char>(got[i]), i % 251) << "byte " << i;
+  streamer_.join();
+  EXPECT_EQ(streamed_.load(), kTotal);
+  EXPECT_EQ(log.count("passed the queue"), 0u) << log.text();
+  late.close();
+  ASSERT_TRUE(eventually([&] { return connectionGone(); }));
+
+  TestClient never(port_);
+  h = connection();
+  ASSERT_NE(h, nullptr);
+  stream(h, kTotal, ACE_Time_Value(0, 600000));
+  streamer_.join();
+  EXPECT_LT(streamed_.load(), kTotal);
+  EXPECT_GE(failedAfter_, 600ms);
+  EXPECT_LT(failedAfter_, 3s);
+  EXPECT_EQ(log.count("passed the queue"), 0u) << "a wait that failed sent nothing";
+}
+
+// A thread waiting for the queue returns as soon as the connection closes: the close callback waits
+// for that thread, so a wait to its deadline would hold the reactor that long.
+TEST_F(StreamTest, AWaitForTheQueueEndsWhenTheConnectionCloses) {
+  TestClient never(port_);
+  const osxHANDLE h = connection();
+  ASSERT_NE(h, nullptr);
+  stream(h, 10000000, ACE_Time_Value(20));
+  ASSERT_TRUE(eventually([&] { return osxConnectionQueuedBytes(h) > kStreamQueue / 2 - 1000; }));
+  std::this_thread::sleep_for(100ms);  // the thread is waiting now
+  const auto start = std::chrono::steady_clock::now();
+  // The peer ends its side, still reading nothing: the reactor closes the connection while its socket
+  // has not failed (a reset would fail the queue and wake the thread on its own).
+  ::shutdown(never.fd(), SHUT_WR);
+  ASSERT_TRUE(eventually([&] { return done_.load(); }, 3000)) << "the wait outlasted the close";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  EXPECT_TRUE(eventually([&] { return connectionGone(); }));
+  EXPECT_EQ(osxConnectionWaitQueuedAtMost(h, 0, nullptr), -1) << "a connection that is gone";
+}
+
 // A log back-end that holds the thread writing a line with `text` until released, so that a test
 // can act while that thread is in the middle of a callback.
 class LineGate : public ACE_Log_Msg_Backend {
