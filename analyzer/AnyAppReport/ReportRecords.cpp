@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "AnyAppReport.h"
+#include "RunEndWake.h"
 
 common_t anal;
 em_t em;
@@ -39,6 +40,7 @@ unsigned long AnyAppResultsWrite(int CalcMethod, bool bEnergyMeter) {
   gCalcMethod = CalcMethod;
   gbEnergyMeter = bEnergyMeter;
   gbTriggerAnyAppResultsWrite = true;
+  runend::wakeWriteTask();
   return 0;
 }
 

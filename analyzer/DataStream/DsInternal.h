@@ -14,8 +14,10 @@ bool rewindActiveSession();
 void wakeSendTask();
 // How many times the send task has come out of a wait for work (for the idle check).
 unsigned long sendTaskWakeups();
-// Wakes the write task: a run ended with a chromatogram to store.
+// Wakes the write task: a run started or ended, or a flag it serves was raised.
 void wakeWriteTask();
+// How many times the write task has come out of a wait for work (for the idle check).
+unsigned long writeTaskWakeups();
 // A run starts: in the legacy modes the stream's divisors come from the settings and its point count
 // starts at 0.
 void legacyRunStart();

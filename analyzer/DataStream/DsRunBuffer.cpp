@@ -113,6 +113,7 @@ void DataStreamStartRun() {
              ChannelRunTimePoints[1].load(), ChannelRunTimePoints[2].load(), ChannelRunTimePoints[3].load()));
   dsinternal::rewindActiveSession();
   dsinternal::legacyRunStart();
+  dsinternal::wakeWriteTask();  // the start information is taken from the clock as the run starts
 }
 
 void DataStreamStopRun() {

@@ -1,15 +1,15 @@
 // The run-file write task: all file work at a run's end (chromatogram, error log, sample report)
 // and the FTP and USB triggers, so that the model's thread, which only raises flags, never waits
-// for the file system.
+// for the file system. The task sleeps until a flag it serves is raised (every raiser wakes it).
 #include <ace/Log_Msg.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
-#include <thread>
-#include <condition_variable>
 #include <cstdio>
 #include <exception>
 #include <mutex>
+#include <thread>
 
 #include "ApplicationServices.h"
 #include "ChromDataFile.h"
@@ -18,12 +18,11 @@
 #include "DsInternal.h"
 #include "InstrumentServices.h"
 #include "ResultsArchiveServices.h"
+#include "RunEndWake.h"
 
 namespace {
 
-std::mutex gWakeLock;
-std::condition_variable gWake;
-bool gWoken = false;
+std::atomic<unsigned long> gWakeups{0};
 
 constexpr long kPointsPerSecond = 100;
 constexpr int kReportWriteFailed = 30990;
@@ -134,18 +133,24 @@ bool waitChromatogramServed(std::chrono::milliseconds timeout) {
   return true;
 }
 
-void wakeWriteTask() {
-  {
-    std::lock_guard<std::mutex> lock(gWakeLock);
-    gWoken = true;
-  }
-  gWake.notify_one();
-}
+void wakeWriteTask() { runend::wakeWriteTask(); }
+
+unsigned long writeTaskWakeups() { return gWakeups.load(std::memory_order_relaxed); }
 }  // namespace dsinternal
 
-void SetWriteFilesToFlash(bool bWriteToFlash) { bWriteFilesToFlash = bWriteToFlash; }
-void SetFTPTriggerRequest() { bFTPTriggerRequested = true; }
-void SetUSBTriggerRequest() { bUSBTriggerRequested = true; }
+// Each may let a held step go ahead: the task looks at once.
+void SetWriteFilesToFlash(bool bWriteToFlash) {
+  bWriteFilesToFlash = bWriteToFlash;
+  runend::wakeWriteTask();
+}
+void SetFTPTriggerRequest() {
+  bFTPTriggerRequested = true;
+  runend::wakeWriteTask();
+}
+void SetUSBTriggerRequest() {
+  bUSBTriggerRequested = true;
+  runend::wakeWriteTask();
+}
 bool GetFTPTriggerRequest() { return bFTPTriggerRequested; }
 bool GetUSBTriggerRequest() { return bUSBTriggerRequested; }
 
@@ -175,12 +180,15 @@ void DataStreamWriteTaskReset() {
 
 void DataStreamWriteDataTask(const std::atomic<bool>* stop) {
   ACE_DEBUG((LM_DEBUG, "%T Starting up the DataStreamWriteDataTask.\n"));
+  runend::WriteTaskSignal& signal = runend::writeTaskSignal();
   while (!stop->load()) {
     {
-      std::unique_lock<std::mutex> lock(gWakeLock);
-      gWake.wait_for(lock, std::chrono::milliseconds(100), [stop] { return gWoken || stop->load(); });
-      gWoken = false;
+      // No timeout: nothing here is due by the clock, and the stop is raised together with a wake.
+      std::unique_lock<std::mutex> lock(signal.lock);
+      signal.cv.wait(lock, [&signal, stop] { return signal.raised || stop->load(); });
+      signal.raised = false;
     }
+    gWakeups.fetch_add(1, std::memory_order_relaxed);
     if (stop->load()) break;
     try {
       writePass();

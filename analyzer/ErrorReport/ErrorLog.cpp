@@ -13,6 +13,7 @@
 #include "ErrorReport.h"
 #include "HostEnv.h"
 #include "PlatformStatus.h"
+#include "RunEndWake.h"
 #include "commIf.h"
 #include "osxLog.h"
 #include "osxTime.h"
@@ -140,6 +141,7 @@ int ERRORLogError(int errornr) {
 int ERRORReportWrite() {
   std::printf("ERRORReportWrite() - activate trigger\n");
   gbTriggerErrorReportWrite = true;
+  runend::wakeWriteTask();
   return 0;
 }
 
@@ -162,7 +164,10 @@ unsigned long ERRORReportWriteFile() {
   return result;
 }
 
-void ERRORRequestToClearLogFile() { gbRequestToRemoveErrorLogFile = true; }
+void ERRORRequestToClearLogFile() {
+  gbRequestToRemoveErrorLogFile = true;
+  runend::wakeWriteTask();
+}
 
 void ERRORClearLogFile() { commIfFileDelete(hostenv::path(kErrorLogFile).c_str()); }
 

@@ -1,15 +1,18 @@
 // Opening the link, the receive thread and its fault recovery.
 #include "IocLink.h"
 
+#include "PlatformStatus.h"
 #include "commIf.h"
 #include "osxTask.h"
 
 #include <ace/Log_Msg.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 namespace ioclink {
@@ -51,6 +54,38 @@ void recover() {
   }
 }
 
+// What the line brought in one read, handed out as the frame parser asks for it: a frame that
+// arrives whole costs one wake-up and one read, not one for its first byte and one for the rest.
+// The thread waits only with the buffer empty, so nothing is held back while the line is idle.
+class LineBuffer {
+ public:
+  unsigned long read(std::uint8_t* out, unsigned long count, unsigned long* got) {
+    *got = 0;
+    while (*got < count) {
+      if (begin_ == end_) {
+        begin_ = end_ = 0;
+        unsigned long n = 0;
+        const unsigned long rc = commIfReadAvailable(ioclink::gDescriptor, bytes_, sizeof bytes_, &n);
+        if (rc != 0) return rc;
+        if (n == 0) return COMMIF_ERR_TIMEOUT;
+        end_ = static_cast<std::size_t>(n);
+      }
+      const std::size_t take = std::min<std::size_t>(count - *got, end_ - begin_);
+      std::memcpy(out + *got, bytes_ + begin_, take);
+      begin_ += take;
+      *got += take;
+    }
+    return 0;
+  }
+  // After a fault the line is flushed: what was read ahead goes with it.
+  void drop() { begin_ = end_ = 0; }
+
+ private:
+  std::uint8_t bytes_[256];
+  std::size_t begin_ = 0;
+  std::size_t end_ = 0;
+};
+
 class LinkSink : public iocframe::ReceiveSink {
  public:
   void periodic(const iocPeriodicFields& f) override {
@@ -63,13 +98,15 @@ class LinkSink : public iocframe::ReceiveSink {
 
 void iocRcvThread(void*) {
   osxBeginningOfTask();
-  const iocframe::ByteReader read = [](std::uint8_t* buffer, unsigned long count, unsigned long* got) {
-    return commIfRead(ioclink::gDescriptor, buffer, count, got);
+  LineBuffer line;
+  const iocframe::ByteReader read = [&line](std::uint8_t* buffer, unsigned long count, unsigned long* got) {
+    return line.read(buffer, count, got);
   };
   while (!gStop.load()) {
     try {
       LinkSink sink;
       iocframe::receiveOne(read, sink);
+      if (sink.faulted) line.drop();
       if (sink.faulted && !gStop.load()) recover();
     } catch (const std::exception& e) {
       ACE_ERROR((LM_ERROR, "%t iocRcvThread exception: %s\n", e.what()));

@@ -13,6 +13,7 @@
 #include "SignalHandling.h"
 
 #include "GC_UiBridgeFacade.h"
+#include "HDW_Bridge.h"
 #include "HardwareServices.h"
 #include "HostEnv.h"
 #include "HostProtocolServices.h"
@@ -188,8 +189,10 @@ void runEmulator(int argc, char** argv) {
   if (options.core.logPerformance) XtUmlEnablePerformanceTrace();
   if (!options.core.iocComPort.empty()) OverrideIocLocation(options.core.iocComPort.c_str());
   setSystemActions(&gSystemActions);
-  // Every channel is simulated behind the emulated IO controller: there is no CAN link to open.
+  // Every channel is simulated behind the emulated IO controller: there is no CAN link to open, and
+  // nothing to settle after a reset or to answer a hand-shake.
   UseNoCanLink();
+  HDW_SetStartupSettle([](int) {});
 
   analyzercore_installShutdownWaits();
   installSignalHandlers();

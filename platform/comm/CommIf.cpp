@@ -139,6 +139,15 @@ unsigned long commIfRead(int desc, unsigned char* bbuf, unsigned long count, uns
   }
 }
 
+unsigned long commIfReadAvailable(int desc, unsigned char* bbuf, unsigned long count, unsigned long* retCount) {
+  if (unsigned long rc = checkDescriptor(desc)) return rc;
+  unsigned long dummy = 0;
+  if (retCount == nullptr) retCount = &dummy;
+  *retCount = 0;
+  if (commIfDesc[desc].info.devType != eSERIAL) return COMMIF_ERR_NOT_IMPLEMENTED;
+  return commIfSerialReadAvailable(desc, bbuf, count, retCount);
+}
+
 unsigned long commIfIoctl(int desc, unsigned long cmd, void* data) {
   if (unsigned long rc = checkDescriptor(desc)) return rc;
   switch (commIfDesc[desc].info.devType) {

@@ -34,6 +34,7 @@ int commIfSerialOpen(int fd, commIfSerialParams_t* params);
 int commIfSerialClose(int fd);
 unsigned long commIfSerialWrite(int fd, unsigned char* bbuf, unsigned long count, unsigned long* retCount);
 unsigned long commIfSerialRead(int fd, unsigned char* bbuf, unsigned long count, unsigned long* retCount);
+unsigned long commIfSerialReadAvailable(int fd, unsigned char* bbuf, unsigned long count, unsigned long* retCount);
 unsigned long commIfSerialIoctl(int fd, unsigned long cmd, void* data);
 
 // File.

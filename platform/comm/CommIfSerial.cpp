@@ -139,6 +139,17 @@ unsigned long commIfSerialRead(int fd, unsigned char* bbuf, unsigned long count,
   return static_cast<unsigned long>(static_cast<long>(rc));
 }
 
+unsigned long commIfSerialReadAvailable(int fd, unsigned char* bbuf, unsigned long count, unsigned long* retCount) {
+  osxComPort* p = port(fd);
+  if (p == nullptr) return COMMIF_ERR_DEVICE_FAILURE;
+  const unsigned long timeoutMs = serial(fd).params.timeout;
+  ACE_Time_Value limit(static_cast<time_t>(timeoutMs / 1000), static_cast<suseconds_t>((timeoutMs % 1000) * 1000));
+  std::size_t got = 0;
+  int rc = p->recv_some(bbuf, static_cast<unsigned>(count), timeoutMs >= COMMIF_WAIT_FOREVER ? nullptr : &limit, &got);
+  *retCount = static_cast<unsigned long>(got);
+  return static_cast<unsigned long>(static_cast<long>(rc));
+}
+
 unsigned long commIfSerialIoctl(int fd, unsigned long cmd, void* data) {
   OSX_LOG_DEBUG(8, (LM_DEBUG, "%t commIfSerialIoctl: Start  fd[%d] cmd[%d] \n", fd, static_cast<int>(cmd)));
   osxComPort* p = port(fd);

@@ -107,6 +107,15 @@ int osxComPort::init(ComportType aComportType) {
 }
 
 int osxComPort::recv_n(void* buf, unsigned n, const ACE_Time_Value* timeout, std::size_t* bytes_transferred) {
+  return receive(buf, n, true, timeout, bytes_transferred);
+}
+
+int osxComPort::recv_some(void* buf, unsigned n, const ACE_Time_Value* timeout, std::size_t* bytes_transferred) {
+  return receive(buf, n, false, timeout, bytes_transferred);
+}
+
+int osxComPort::receive(void* buf, unsigned n, bool whole, const ACE_Time_Value* timeout,
+                        std::size_t* bytes_transferred) {
   checkUART();
   using Clock = std::chrono::steady_clock;
   const bool limited = timeout != nullptr;
@@ -116,7 +125,7 @@ int osxComPort::recv_n(void* buf, unsigned n, const ACE_Time_Value* timeout, std
   auto* out = static_cast<unsigned char*>(buf);
   std::size_t got = 0;
   int result = 0;
-  while (got < n) {
+  while (got < n && (whole || got == 0)) {
     int waitMs = -1;
     if (limited) {
       auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();

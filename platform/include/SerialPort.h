@@ -85,6 +85,8 @@ class osxComPort {
   // Reads exactly n bytes, within the relative timeout when given (a deadline on the monotonic
   // clock). 0 all came, 10011 the time passed, -1 any other failure.
   int recv_n(void* buf, unsigned n, const ACE_Time_Value* timeout, std::size_t* bytes_transferred);
+  // The same wait for the first byte, then one read of what has come, up to n bytes.
+  int recv_some(void* buf, unsigned n, const ACE_Time_Value* timeout, std::size_t* bytes_transferred);
 
   // Reads the UART counters and logs every change of the overrun counters once.
   void checkUART();
@@ -106,6 +108,10 @@ class osxComPort {
   ACE_TTY_IO* mComport;
   serial_icounter_struct mInfo;
   SerialDriver* mDriver;
+
+ private:
+  // whole: until n bytes came; else until the first read that brought any.
+  int receive(void* buf, unsigned n, bool whole, const ACE_Time_Value* timeout, std::size_t* bytes_transferred);
 };
 
 // A port whose transmitter is steered by RTS (half duplex while it exists).

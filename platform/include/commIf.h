@@ -232,6 +232,9 @@ int commIfClose(int desc);
 unsigned long commIfWrite(int desc, unsigned char* bbuf, unsigned long count, unsigned long* retCount,
                           const ACE_Time_Value* ltimeout = nullptr, std::size_t* bytes_transferred = nullptr);
 unsigned long commIfRead(int desc, unsigned char* bbuf, unsigned long count, unsigned long* retCount);
+// Serial lines: waits like commIfRead for the first byte, then returns what has come, up to count
+// (one wake-up for a frame that arrives whole). Other devices: COMMIF_ERR_NOT_IMPLEMENTED.
+unsigned long commIfReadAvailable(int desc, unsigned char* bbuf, unsigned long count, unsigned long* retCount);
 unsigned long commIfIoctl(int desc, unsigned long cmd, void* data);
 
 // Number of active descriptors among 3-202.

@@ -13,6 +13,7 @@
 #include "DataLock.h"
 #include "ReplaceFile.h"
 #include "ReportFixture.h"
+#include "RunEndWake.h"
 #include "TempRoot.h"
 
 using namespace reportfixture;
@@ -81,8 +82,10 @@ TEST_F(SampleReportTest, FileMatchesTheGoldenTextByteForByte) {
   for (const GoldenCase& c : cases) {
     loadBase();
     c.adjust();
+    runend::writeTaskSignal().raised = false;
     AnyAppResultsWrite(c.method, c.energy);
     EXPECT_TRUE(gbTriggerAnyAppResultsWrite.load()) << c.file;
+    EXPECT_TRUE(runend::writeTaskSignal().raised) << "the write task, asleep until woken, is woken";
     ASSERT_EQ(AnyAppResultsWriteFile(), 0u) << c.file;
     const std::string expected = testsupport::readFile(std::string(REPORT_GOLDEN_DIR) + "/" + c.file);
     ASSERT_FALSE(expected.empty()) << c.file;

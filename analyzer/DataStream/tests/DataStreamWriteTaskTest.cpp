@@ -13,6 +13,7 @@
 #include "DsInternal.h"
 #include "NeighbourDoubles.h"
 #include "ResultsArchiveServices.h"
+#include "RunEndWake.h"
 #include "TempRoot.h"
 
 namespace {
@@ -29,6 +30,12 @@ bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit 
 }
 
 std::size_t count(const char* name) { return doubles::count(name); }
+
+// As the error log and the report records raise their flags: the task sleeps until woken.
+void raise(std::atomic<bool>& flag) {
+  flag = true;
+  runend::wakeWriteTask();
+}
 
 class WriteTaskTest : public ::testing::Test {
  protected:
@@ -112,9 +119,9 @@ TEST_F(WriteTaskTest, ChannelCountsAreTheRunTimeOrTheStoredPoints) {
 
 TEST_F(WriteTaskTest, OnePassServesTheStepsInTheirOrder) {
   run(100, 0x1);
-  gbRequestToRemoveErrorLogFile = true;
-  gbTriggerErrorReportWrite = true;
-  gbTriggerAnyAppResultsWrite = true;
+  raise(gbRequestToRemoveErrorLogFile);
+  raise(gbTriggerErrorReportWrite);
+  raise(gbTriggerAnyAppResultsWrite);
   SetFTPTriggerRequest();
   SetUSBTriggerRequest();
   startTask();
@@ -137,8 +144,8 @@ TEST_F(WriteTaskTest, NothingIsWrittenWhileFileWritingIsOffButTheRunCycleGoesOn)
   SetWriteFilesToFlash(false);
   doubles::setResult("ANYAPP_BRIDGE_ReadAnyAppDisabled", 1);
   SetFTPTriggerRequest();
-  gbTriggerAnyAppResultsWrite = true;
-  gbTriggerErrorReportWrite = true;
+  raise(gbTriggerAnyAppResultsWrite);
+  raise(gbTriggerErrorReportWrite);
   startTask();
   run(100, 0x1);
   ASSERT_TRUE(storedNotices(1));
@@ -177,7 +184,7 @@ TEST_F(WriteTaskTest, CalculationsOnARequestedTransferFollowsEveryReport) {
   SetFTPTriggerRequest();
   SetUSBTriggerRequest();
   for (std::size_t i = 1; i <= 3; ++i) {
-    gbTriggerAnyAppResultsWrite = true;
+    raise(gbTriggerAnyAppResultsWrite);
     ASSERT_TRUE(waitFor([i] { return count("ActivateFTPClientTrigger") == i && count("ActivateUSBDiskTrigger") == i; }))
         << i;
   }
@@ -191,7 +198,7 @@ TEST_F(WriteTaskTest, FailedReportLogs30990AndIsNotShipped) {
   SetFTPTriggerRequest();
   doubles::setResult("AnyAppResultsWriteFile", 10108);
   startTask();
-  gbTriggerAnyAppResultsWrite = true;
+  raise(gbTriggerAnyAppResultsWrite);
   ASSERT_TRUE(waitFor([] { return count("ERRORLogError") == 1; }));
   EXPECT_EQ(doubles::callsTo("ERRORLogError"), std::vector<std::string>{"ERRORLogError(30990)"});
   std::this_thread::sleep_for(250ms);
@@ -229,7 +236,7 @@ TEST_F(WriteTaskTest, FailedChromatogramStillLetsTheRunGoOnButIsNotMarkedStored)
 TEST_F(WriteTaskTest, AnExceptionEndsOnlyThePass) {
   doubles::throwFrom("AnyAppResultsWriteFile", "disk gone");
   startTask();
-  gbTriggerAnyAppResultsWrite = true;
+  raise(gbTriggerAnyAppResultsWrite);
   ASSERT_TRUE(waitFor([] { return count("AnyAppResultsWriteFile") >= 1; }));
   run(100, 0x1);
   EXPECT_TRUE(storedNotices(1));
@@ -245,12 +252,27 @@ TEST_F(WriteTaskTest, FiftyRunsInARowLoseNothing) {
     ASSERT_TRUE(storedNotices(i)) << i;
     // The model asks for the run's report once its results are in; the next run starts at once.
     ASSERT_TRUE(waitFor([] { return !gbTriggerAnyAppResultsWrite.load(); })) << i;
-    gbTriggerAnyAppResultsWrite = true;
+    raise(gbTriggerAnyAppResultsWrite);
   }
   ASSERT_TRUE(waitFor([] { return count("AnyAppResultsWriteFile") == kRuns; }));
   ASSERT_TRUE(waitFor([] { return count("ActivateUSBDiskTrigger") == kRuns; }));
   EXPECT_EQ(count("GC_BRIDGE_ChromatogramIsStored"), kRuns);
   EXPECT_EQ(count("ActivateFTPClientTrigger"), kRuns);
+}
+
+// Idle, the task sleeps (a 100 ms poll would wake it about six times in the window); a raised flag
+// is served at once.
+TEST_F(WriteTaskTest, AnIdleTaskSleepsUntilAFlagIsRaised) {
+  startTask();
+  std::this_thread::sleep_for(50ms);
+  const unsigned long before = dsinternal::writeTaskWakeups();
+  std::this_thread::sleep_for(600ms);
+  EXPECT_EQ(dsinternal::writeTaskWakeups() - before, 0u);
+  const auto raised = std::chrono::steady_clock::now();
+  raise(gbTriggerAnyAppResultsWrite);
+  ASSERT_TRUE(waitFor([] { return count("AnyAppResultsWriteFile") == 1; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - raised, 100ms);
+  EXPECT_LE(dsinternal::writeTaskWakeups() - before, 2u);
 }
 
 }  // namespace

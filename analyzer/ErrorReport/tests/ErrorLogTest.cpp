@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "CapturedLog.h"
@@ -11,6 +12,7 @@
 #include "ErrorReport.h"
 #include "ParameterServerServices.h"
 #include "ParameterServerStandIn.h"
+#include "RunEndWake.h"
 #include "TempRoot.h"
 
 namespace {
@@ -106,6 +108,21 @@ TEST_F(ErrorLogTest, TheMemoryKeepsTheLastThreeWrittenErrors) {
   ERRORLastErrorTime(0, time);
   EXPECT_STREQ(date, "5-3-2027");
   EXPECT_STREQ(time, "7:4:9");
+}
+
+// The write task sleeps until woken: both requests it serves wake it.
+TEST_F(ErrorLogTest, AReportAndAClearRequestWakeTheWriteTask) {
+  runend::WriteTaskSignal& signal = runend::writeTaskSignal();
+  const auto raised = [&signal] {
+    std::lock_guard<std::mutex> hold(signal.lock);
+    return std::exchange(signal.raised, false);
+  };
+  raised();
+  ERRORLogError(11005);
+  EXPECT_TRUE(raised());
+  ERRORRequestToClearLogFile();
+  EXPECT_TRUE(raised());
+  EXPECT_FALSE(raised());
 }
 
 TEST_F(ErrorLogTest, TheLogLinesNameTheStartUpAndTheNumber) {

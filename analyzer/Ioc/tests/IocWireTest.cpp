@@ -12,6 +12,7 @@
 #include <pty.h>
 #include <termios.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 void SetIocError(int) {}
@@ -125,6 +126,37 @@ TEST_F(IocWire, ControlCharactersCrossUnchanged) {
   const auto [rc2, value2] = word.get();
   EXPECT_EQ(0u, rc2);
   EXPECT_EQ(0x1311, value2);
+}
+
+// A periodic frame of `entry`; its detector word holds a byte a terminal would interpret.
+std::vector<std::uint8_t> periodicFrame(std::uint8_t entry) {
+  std::vector<std::uint8_t> f(IOC_PERIODIC_FRAME_SIZE, 0);
+  f[0] = entry;
+  f[3] = 0x0D;
+  iocframe::seal(f.data(), IOC_PERIODIC_FRAME_SIZE - 2);
+  return f;
+}
+
+// The receive thread reads what the line holds at once: frames that come several to a write, and
+// one split across writes, each reach the model once and in order.
+TEST_F(IocWire, FramesArriveWholeHoweverTheyAreWritten) {
+  const int before = ioctest::gFrames;
+  std::vector<std::uint8_t> three;
+  for (std::uint8_t entry : {5, 6, 7}) {
+    const std::vector<std::uint8_t> f = periodicFrame(entry);
+    three.insert(three.end(), f.begin(), f.end());
+  }
+  answer(three);
+  ASSERT_TRUE(ioctest::eventually([&] { return ioctest::gFrames == before + 3; }, 2000ms)) << ioctest::gFrames;
+  EXPECT_EQ(7, ioctest::gLastEntry);
+
+  const std::vector<std::uint8_t> split = periodicFrame(9);
+  answer({split.begin(), split.begin() + 4});
+  std::this_thread::sleep_for(30ms);
+  EXPECT_EQ(before + 3, ioctest::gFrames.load()) << "a part of a frame is no frame";
+  answer({split.begin() + 4, split.end()});
+  ASSERT_TRUE(ioctest::eventually([&] { return ioctest::gFrames == before + 4; }, 2000ms)) << ioctest::gFrames;
+  EXPECT_EQ(9, ioctest::gLastEntry);
 }
 
 }  // namespace

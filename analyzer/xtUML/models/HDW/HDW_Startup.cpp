@@ -17,6 +17,7 @@ using hdw::records;
 
 constexpr int kSettleMs = 200;
 constexpr int kHandshakeMs = 200;
+void (*gSettle)(int) = OSIF_Delay;
 constexpr i_t kOffsetLimit = 5243;
 constexpr i_t kEnhancedProtocolRevision = 271;
 constexpr i_t kMainboardChecks[] = {12, 0, 116, 9, 10, 11, 13, 114, 115};
@@ -70,7 +71,7 @@ void detectChannels(HDW_DD& dd) {
   // The receive task sets the flags of the boards that answer within the wait.
   hdw::resetChannelDetected();
   HDW_CAN_HandshakeStart();
-  OSIF_Delay(kHandshakeMs);
+  gSettle(kHandshakeMs);
   bool powerSlot = false;
   for (i_t n = 1; n <= 4; ++n) {
     if (!hdw::channelDetected(n)) continue;
@@ -115,15 +116,17 @@ void setUpChannel(HDW_CHAN& chan) {
 
 void HDW_RegisterDomain() { hdw::registerDomain(); }
 
+void HDW_SetStartupSettle(void (*settle)(int milliseconds)) { gSettle = settle != nullptr ? settle : OSIF_Delay; }
+
 void HDW_execute_initialization() {}
 
 void HDW_BRIDGE_InitDomain() {
   HDW_BRIDGE_DestroyDomain();
   IOCSH_BRIDGE_ProtoInit();
   HDW_HDW_BRG_op_ResetIOES();
-  OSIF_Delay(kSettleMs);
+  gSettle(kSettleMs);
   IOCSH_BRIDGE_ResetIOC();
-  OSIF_Delay(kSettleMs);
+  gSettle(kSettleMs);
   IOCSH_BRIDGE_DiscretePulseToggle(10, 15, 500, 500);  // front LEDs blink until the frame sets them
   const r_t revision = HDW_HDW_BRG_op_GetIOCSWRevision();
   records().ioc = std::make_unique<HDW_IOC_OBJ>();

@@ -24,7 +24,6 @@ namespace {
 
 constexpr int kIdCount = 1024;
 constexpr int kHandshakeResponseBase = 436;
-constexpr int kQueuePollMs = 100;
 
 void ProcessNothing(int, const unsigned char*) {}
 
@@ -66,6 +65,7 @@ class CANimplementation : public CANErrorHandler {
   }
   ~CANimplementation() override {
     stop = true;
+    SendQueue.wakeWaiters();
     if (recvTask.joinable()) recvTask.join();
     if (sendTask.joinable()) sendTask.join();
   }
@@ -116,9 +116,8 @@ class CANimplementation : public CANErrorHandler {
   void CANSendTASK() {
     nameThread("CANSendTASK");
     CANMessage_t m;
-    while (!stop) {
-      if (SendQueue.dequeue(kQueuePollMs, m)) myConnection->sendCANMessage(m);
-    }
+    // Sleeps until a message is to be sent or the shell ends.
+    while (SendQueue.dequeueUnless(stop, m)) myConnection->sendCANMessage(m);
   }
 
   void CANReceiveTASK() {

@@ -1,4 +1,5 @@
 // The running periodic record, the queue of its copies and the model thread's side of it.
+#include "EscherThreads.h"
 #include "IocShell.h"
 #include "ThreadSafeQueue.h"
 
@@ -27,6 +28,7 @@ int IocPeriodicDataReport(int id, std::uint32_t dataX, std::uint32_t dataA, std:
   periodicData.dDigData = digData;
   periodicData.dId = static_cast<std::uint32_t>(id);
   PdrQueue.enqueue(periodicData);
+  Escher_nonbusy_wake(0);  // the model thread sleeps on this, not on the queue
   return 0;
 }
 

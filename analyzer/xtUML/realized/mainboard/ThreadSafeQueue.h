@@ -1,6 +1,7 @@
 #pragma once
 // An unbounded queue between threads: producers append, a consumer takes the oldest item, waiting
 // without limit or up to a time-out.
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -29,11 +30,30 @@ class ThreadSafeQueue {
   // item waits again for the rest of the time.
   bool dequeue(int timeoutMs, T& item) {
     std::unique_lock<std::mutex> guard(lock);
+    // Nothing to wait for: a wait on a deadline already past can still sleep until a timer tick.
+    if (timeoutMs <= 0 && queue.empty()) return false;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     if (!condition.wait_until(guard, deadline, [this] { return !queue.empty(); })) return false;
     item = queue.front();
     queue.pop();
     return true;
+  }
+
+  // Waits until an item comes (true) or `stop` is raised and wakeWaiters() called (false, also
+  // with items left).
+  bool dequeueUnless(const std::atomic<bool>& stop, T& item) {
+    std::unique_lock<std::mutex> guard(lock);
+    condition.wait(guard, [this, &stop] { return !queue.empty() || stop.load(); });
+    if (stop.load()) return false;
+    item = queue.front();
+    queue.pop();
+    return true;
+  }
+
+  // Wakes every waiter to look at its stop flag (raised before this call).
+  void wakeWaiters() {
+    { std::lock_guard<std::mutex> guard(lock); }
+    condition.notify_all();
   }
 
   std::size_t size() {

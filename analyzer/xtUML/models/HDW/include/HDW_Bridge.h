@@ -185,6 +185,10 @@ void HDW_INTERNAL_HDW_op_IocErrorOnStartup();
 // Domain interface: the hardware start-up and the operations with logic of their own.
 // Enters the domain's classes and dispatchers in the model runtime, before the runtime is built.
 void HDW_RegisterDomain();
+// The start-up's waits for the hardware to settle (after the IO-controller resets, for the channel
+// boards' hand-shakes); null restores OSIF_Delay. The emulator, whose controller and channels answer
+// at once, waits for none of them.
+void HDW_SetStartupSettle(void (*settle)(int milliseconds));
 void HDW_execute_initialization();
 void HDW_BRIDGE_InitDomain();
 // Deletes the domain's instances; sends no command.

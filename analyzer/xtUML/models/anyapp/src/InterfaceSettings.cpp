@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ApplicationInterface.h"
+#include "RunEndWake.h"
 
 namespace {
 
@@ -182,6 +183,8 @@ bool ANYAPP_CFG_op_ReadAnyAppDisabled() {
 }
 void ANYAPP_CFG_op_WriteAnyAppDisabled(bool p_Disabled) {
   if (ANYAPP_CFG* cfg = ANYAPP_Config()) cfg->AnyAppDisabled = p_Disabled;
+  // With the calculations off, a stored chromatogram alone starts the transfers: the write task looks.
+  runend::wakeWriteTask();
 }
 bool ANYAPP_CFG_op_WriteAnalysisCounter(i_t p_iValue) {
   ANYAPP_NORMRSLT* rslt = ANYAPP_NormRslt();

@@ -74,6 +74,7 @@ class QueuedRecords : public PeriodicRecordSource {
       queue_.push_back(std::chrono::steady_clock::now());
     }
     arrived_.notify_one();
+    Escher_nonbusy_wake(0);
   }
   bool waitForRecord(int timeoutMs) override {
     std::unique_lock<std::mutex> lock(mutex_);

@@ -33,6 +33,10 @@ bool TIM_timer_add_time(Escher_uSec_t duration, Escher_Timer_t* timer);
 bool TIM_timer_cancel(Escher_Timer_t* timer);
 // Fires the earliest timer when it is due: at most one per call.
 void TIM_tick();
+// Model-clock ms until the earliest active timer is due (0 when one is due now), at most `limit`.
+// Starting or moving a timer wakes the model thread (Escher_nonbusy_wake), so a wait this long ends
+// in time for a timer set meanwhile.
+std::uint32_t TIM_ms_until_due(std::uint32_t limit);
 // Model clock: ms since TIM_init.
 Escher_TimeStamp_t TIM_current_clock();
 

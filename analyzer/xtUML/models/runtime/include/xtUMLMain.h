@@ -3,8 +3,9 @@
 //
 // The loop takes a self event first, else the next non-self event, dispatches it through the
 // destination domain's table and frees it; after every pass it fires at most one due timer.
-// When the non-self queue is empty it gives up the data lock, waits up to 100 ms for the newest
-// periodic record, takes the lock again and only then turns the record into events.
+// When the non-self queue is empty it gives up the data lock, takes the next periodic record or
+// sleeps until one is queued, an event is sent, a timer is started or the earliest timer is due
+// (at most a second), takes the lock again and only then turns the record into events.
 #include <atomic>
 
 #include "EscherEvents.h"
@@ -14,12 +15,13 @@ extern std::atomic<bool> Escher_run_flag;
 // Set just before postOoaInit; until then the idle callout does not wait for periodic data.
 extern std::atomic<bool> OoaInitializationCompleted;
 
-// Where periodic records come from (the IO controller's queue). Installed by start-up.
+// Where periodic records come from (the IO controller's queue). Installed by start-up. Whoever
+// queues a record calls Escher_nonbusy_wake(0) after it: the idle wait sleeps on that wake.
 class PeriodicRecordSource {
  public:
   virtual ~PeriodicRecordSource() = default;
   // Waits up to timeoutMs for the next queued record and keeps it; true when one came.
-  // Called without the data lock.
+  // Called without the data lock (by the loop with 0: it waits on Escher_nonbusy_wake instead).
   virtual bool waitForRecord(int timeoutMs) = 0;
   // Turns the kept record into model events. Called with the data lock held.
   virtual void processRecord() = 0;
@@ -34,9 +36,11 @@ struct ModelRuntimeHooks {
   void (*postOoaInit)() = nullptr;         // starts the services, after the domain initialisations
 };
 
-// Installs the source (not owned; null: the idle wait sleeps up to 100 ms or until an event is sent).
+// Installs the source (not owned; null: the idle wait sleeps until an event is sent or a timer is due).
 void Escher_SetPeriodicRecordSource(PeriodicRecordSource* source);
 void Escher_SetRuntimeHooks(const ModelRuntimeHooks& hooks);
+// How many times the idle wait has slept (for the idle checks of tests and benchmarks).
+unsigned long Escher_IdleWaitCount();
 
 // Builds the runtime, initialises the registered domains, runs the loop until the run flag is
 // cleared, shuts the runtime's mutexes down; returns 0.

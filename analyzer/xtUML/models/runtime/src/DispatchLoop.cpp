@@ -1,4 +1,5 @@
 // xtUML_Main and the dispatch loop of the model thread.
+#include <algorithm>
 #include <cstdio>
 
 #include "DataLock.h"
@@ -15,8 +16,21 @@ std::atomic<bool> OoaInitializationCompleted{false};
 namespace {
 PeriodicRecordSource* gSource = nullptr;
 ModelRuntimeHooks gHooks;
-constexpr int kPeriodicWaitMs = 100;
+// The idle wait ends for a record, a sent event or a started timer at once. Timers are served on a
+// 100 ms grain while nothing else happens (one wake-up serves every timer due by then: the emulated
+// controller's 10 ms tick comes in bursts of ten); the longest wait only keeps the watchdog kicked
+// (it looks every 10 s) while nothing at all happens.
+constexpr unsigned kTimerGrainMs = 100;
+constexpr unsigned kLongestIdleWaitMs = 1000;
+
+unsigned idleWaitMs() {
+  const unsigned due = TIM_ms_until_due(kLongestIdleWaitMs);
+  return due == 0 ? 0 : std::max(due, kTimerGrainMs);
+}
+std::atomic<unsigned long> gIdleWaits{0};
 }  // namespace
+
+unsigned long Escher_IdleWaitCount() { return gIdleWaits.load(std::memory_order_relaxed); }
 
 void Escher_SetPeriodicRecordSource(PeriodicRecordSource* source) { gSource = source; }
 
@@ -82,11 +96,12 @@ void UserNonSelfEventQueueEmptyCalloutf() {
   const Escher_TimeStamp_t start = TIM_current_clock();
   if (OoaInitializationCompleted) {
     if (gHooks.watchdogKick != nullptr) gHooks.watchdogKick();
-    bool gotRecord = false;
-    if (gSource != nullptr) {
-      gotRecord = gSource->waitForRecord(kPeriodicWaitMs);
-    } else {
-      Escher_nonbusy_wait(0, kPeriodicWaitMs);
+    // A record already queued is taken at once; otherwise sleep until something is to be done.
+    bool gotRecord = gSource != nullptr && gSource->waitForRecord(0);
+    if (!gotRecord) {
+      Escher_nonbusy_wait(0, idleWaitMs());
+      gIdleWaits.fetch_add(1, std::memory_order_relaxed);
+      gotRecord = gSource != nullptr && gSource->waitForRecord(0);
     }
     TakeDataLock();
     if (gotRecord) {

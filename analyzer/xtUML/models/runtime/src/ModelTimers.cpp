@@ -155,21 +155,27 @@ Escher_uSec_t TIM_timer_remaining_time(const Escher_Timer_t* timer) {
 
 bool TIM_timer_reset_time(Escher_uSec_t duration, Escher_Timer_t* timer) {
   if (timer == nullptr) return false;
-  TimerLock lock;
-  if (timer->expiration == 0) return false;
-  timer->expiration = now() + duration / 1000 + 1;
-  if (!unlinkActive(timer)) return false;
-  insertSorted(timer);
+  {
+    TimerLock lock;
+    if (timer->expiration == 0) return false;
+    timer->expiration = now() + duration / 1000 + 1;
+    if (!unlinkActive(timer)) return false;
+    insertSorted(timer);
+  }
+  Escher_nonbusy_wake(0);  // the model thread may be asleep until the old expiration
   return true;
 }
 
 bool TIM_timer_add_time(Escher_uSec_t duration, Escher_Timer_t* timer) {
   if (timer == nullptr) return false;
-  TimerLock lock;
-  if (timer->expiration == 0) return false;
-  timer->expiration += duration / 1000;
-  if (!unlinkActive(timer)) return false;
-  insertSorted(timer);
+  {
+    TimerLock lock;
+    if (timer->expiration == 0) return false;
+    timer->expiration += duration / 1000;
+    if (!unlinkActive(timer)) return false;
+    insertSorted(timer);
+  }
+  Escher_nonbusy_wake(0);
   return true;
 }
 
@@ -191,6 +197,15 @@ bool TIM_timer_cancel(Escher_Timer_t* timer) {
 void TIM_tick() {
   TimerLock lock;
   if (animate != nullptr && animate->expiration <= now()) fire(animate);
+}
+
+std::uint32_t TIM_ms_until_due(std::uint32_t limit) {
+  TimerLock lock;
+  if (animate == nullptr) return limit;
+  const Escher_TimeStamp_t t = now();
+  if (animate->expiration <= t) return 0;
+  const Escher_TimeStamp_t left = animate->expiration - t;
+  return left < limit ? static_cast<std::uint32_t>(left) : limit;
 }
 
 Escher_TimeStamp_t TIM_current_clock() { return now(); }

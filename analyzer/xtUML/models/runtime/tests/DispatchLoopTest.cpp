@@ -1,6 +1,10 @@
 // The loop's idle wait: the data lock is free while it waits for a periodic record and held again
 // before the record becomes events; the whole start of xtUML_Main.
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "PlatformStatus.h"
@@ -89,7 +93,7 @@ TEST_F(DispatchLoopTest, IdleWaitFreesTheDataLockAndTakesItBackBeforeTheRecordBe
 
   EXPECT_FALSE(Escher_LoopPass(0));  // empty queue: the idle wait brings one record
   EXPECT_EQ(source_.waits, 1);
-  EXPECT_EQ(source_.lastTimeout, 100);
+  EXPECT_EQ(source_.lastTimeout, 0) << "the loop sleeps on its own wake-up, not in the source";
   EXPECT_EQ(source_.lockDuringWait, 0u) << "another thread gets the lock while the loop waits";
   EXPECT_EQ(source_.lockDuringProcess, OSX_ERR_WAIT_TIMEOUT) << "the loop holds the lock while it processes";
   EXPECT_EQ(source_.processed, 1);
@@ -105,6 +109,7 @@ TEST_F(DispatchLoopTest, IdleWaitFreesTheDataLockAndTakesItBackBeforeTheRecordBe
 TEST_F(DispatchLoopTest, WaitWithoutRecordReportsTheMissingRecord) {
   source_.records = 0;
   UserPostOoaInitializationCalloutf();
+  Escher_nonbusy_wake(0);  // the wait ends at once, with no record
   EXPECT_FALSE(Escher_LoopPass(0));
   EXPECT_EQ(gCounters.kicks, 1);
   EXPECT_EQ(gCounters.missing, 1);
@@ -146,11 +151,119 @@ TEST_F(DispatchLoopTest, BackedUpPeriodicQueueWritesATimeLine) {
   source_.records = 0;
   source_.queued = 35;
   UserPostOoaInitializationCalloutf();
+  Escher_nonbusy_wake(0);
   Escher_LoopPass(0);
   XtUmlTraceCloseFile();
   const Strings time = traceLinesStartingWith("TIME,");
   ASSERT_EQ(time.size(), 1u);
   EXPECT_NE(time[0].find(",35,"), std::string::npos) << time[0];
+}
+
+// A source that blocks like the IO controller's queue: records come only when pushed.
+class BlockingSource : public PeriodicRecordSource {
+ public:
+  void push() {
+    {
+      std::lock_guard<std::mutex> hold(lock_);
+      ++queued_;
+    }
+    arrived_.notify_one();
+    Escher_nonbusy_wake(0);
+  }
+  bool waitForRecord(int timeoutMs) override {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (!arrived_.wait_for(hold, std::chrono::milliseconds(timeoutMs), [this] { return queued_ > 0; })) return false;
+    --queued_;
+    return true;
+  }
+  void processRecord() override { ++processed; }
+  unsigned queuedRecords() override { return 0; }
+  std::atomic<int> processed{0};
+
+ private:
+  std::mutex lock_;
+  std::condition_variable arrived_;
+  unsigned queued_ = 0;
+};
+
+// The loop in a thread of its own on the real clock, as in the program.
+class RunningLoopTest : public RuntimeTest {
+ protected:
+  void SetUp() override {
+    RuntimeTest::SetUp();
+    TIM_SetMonotonicClock(nullptr);
+    Escher_SetPeriodicRecordSource(&source_);
+    lamp_ = createLamp(4);
+    UserPostOoaInitializationCalloutf();
+    Escher_run_flag = true;
+    GiveDataLock();
+    model_ = std::thread([] {
+      TakeDataLock();
+      ooa_loop(0);
+      GiveDataLock();
+    });
+  }
+  void TearDown() override {
+    Escher_run_flag = false;
+    Escher_nonbusy_wake(0);
+    model_.join();
+    Escher_run_flag = true;
+    TakeDataLock();
+    RuntimeTest::TearDown();
+  }
+  std::size_t dispatched() {
+    DataLockGuard lock;
+    return testActions().size();
+  }
+  BlockingSource source_;
+  TestLamp* lamp_ = nullptr;
+  std::thread model_;
+};
+
+// Nothing to do: the loop sleeps (a 100 ms poll would wake it about six times in the window).
+TEST_F(RunningLoopTest, AnIdleLoopDoesNotPoll) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const unsigned long before = Escher_IdleWaitCount();
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  EXPECT_LE(Escher_IdleWaitCount() - before, 1u);
+  source_.push();
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (source_.processed == 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+  EXPECT_EQ(source_.processed, 1);
+}
+
+// An event sent by another thread is dispatched as it comes, not at the end of a record wait.
+TEST_F(RunningLoopTest, AnEventFromAnotherThreadIsDispatchedAtOnce) {
+  std::vector<double> latencies;
+  for (int i = 0; i < 15; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(23));
+    const std::size_t before = dispatched();
+    const auto sent = std::chrono::steady_clock::now();
+    {
+      DataLockGuard lock;
+      Escher_SendEvent(newLampEvent(lamp_, i % 2 == 0 ? LAMP_SWITCH_ON : LAMP_SWITCH_OFF));
+    }
+    while (dispatched() == before) std::this_thread::yield();
+    latencies.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - sent).count());
+  }
+  std::sort(latencies.begin(), latencies.end());
+  // A 100 ms record wait would put the median near 50 ms.
+  EXPECT_LT(latencies[latencies.size() / 2], 20.0);
+}
+
+// A timer is served without a record or an event to wake the loop, within the 100 ms grain.
+TEST_F(RunningLoopTest, ATimerFiresWithoutAnythingElseToWakeTheLoop) {
+  const auto started = std::chrono::steady_clock::now();
+  {
+    DataLockGuard lock;
+    TIM_timer_start(newLampEvent(lamp_, LAMP_SWITCH_ON), 30000);
+  }
+  const auto limit = started + std::chrono::seconds(5);
+  while (dispatched() == 0 && std::chrono::steady_clock::now() < limit) std::this_thread::yield();
+  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+  EXPECT_EQ(dispatched(), 1u);
+  EXPECT_GE(ms, 29.0);
+  EXPECT_LT(ms, 600.0) << "served on the timer's grain, not at the longest wait";
 }
 
 // xtUML_Main from the start: the test domain's initialisation sends an event before the loop runs.
