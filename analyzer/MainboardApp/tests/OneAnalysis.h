@@ -57,6 +57,15 @@ class OneAnalysis {
     shortmethod::store(*first, ports_.port(6120), kChannels, kRunSeconds);
   }
 
+  // The simulators up, the method stored, then AnalyzerCore started until its reactor runs.
+  void startCore(std::unique_ptr<ChildProcess>& analyser) {
+    using namespace std::chrono_literals;
+    ASSERT_NO_FATAL_FAILURE(startSimulators());
+    ASSERT_NO_FATAL_FAILURE(prepareMethod());
+    analyser = core();
+    ASSERT_TRUE(analyser->waitForOutput("Started reactor task", 20s)) << analyser->out() << analyser->err();
+  }
+
   // On a started analyser: waits until it is operational, runs one analysis and returns the host's output
   // ("points N first F last L" for the whole run).
   std::string runOnce(ChildProcess& analyser) {

@@ -1,5 +1,6 @@
 // The names under which the workbench stores the chromatograms of a sequence.
 #include "EventHandler.h"
+#include "EventHandlerDetail.h"
 
 #include "Generic.h"
 #include "KeldaData.h"
@@ -13,11 +14,7 @@ namespace EventHandler {
 
 namespace {
 
-template <class T>
-ComRef<T> needed(ComRef<T> object, const char* module) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, module);
-  return object;
-}
+using detail::needed;
 
 int decimalDigits(std::int32_t value) { return value > 0 ? static_cast<int>(std::to_string(value).size()) : 0; }
 

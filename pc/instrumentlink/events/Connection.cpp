@@ -1,5 +1,6 @@
 // The connect and disconnect sequences, the status upload of the poll and the progress raisers.
 #include "EventHandler.h"
+#include "EventHandlerDetail.h"
 
 #include "AppResultsUpload.h"
 #include "Automation.h"
@@ -27,11 +28,7 @@ LinkState& link() {
   return s;
 }
 
-template <class T>
-ComRef<T> needed(ComRef<T> object, const char* module) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, module);
-  return object;
-}
+using detail::needed;
 
 template <class Call>
 void raiseOn(const CEvent& event, const char* name, Call&& call) {

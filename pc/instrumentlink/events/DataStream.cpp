@@ -1,6 +1,7 @@
 // The chromatogram data stream: samples read from the client library's ring, each run's start and
 // end found, and the used channels' points handed to the workbench.
 #include "EventHandler.h"
+#include "EventHandlerDetail.h"
 
 #include "ClientLibrary.h"
 #include "DetectorData.h"
@@ -35,11 +36,7 @@ StreamState& stream() {
   return s;
 }
 
-template <class T>
-ComRef<T> needed(ComRef<T> object, const char* module) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, module);
-  return object;
-}
+using detail::needed;
 
 bool takeSample(std::uint32_t values[kChannels], std::uint32_t& sequence) {
   std::int32_t valid[kChannels] = {};

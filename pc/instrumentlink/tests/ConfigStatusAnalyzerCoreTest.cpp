@@ -222,10 +222,8 @@ TEST(StatusPollAfterOneAnalysis, ThreeListsCarryTheRun) {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   testsupport::OneAnalysis analysis(root, ports);
-  ASSERT_NO_FATAL_FAILURE(analysis.startSimulators());
-  ASSERT_NO_FATAL_FAILURE(analysis.prepareMethod());
-  auto core = analysis.core();
-  ASSERT_TRUE(core->waitForOutput("Started reactor task", 20s)) << core->out() << core->err();
+  std::unique_ptr<testsupport::ChildProcess> core;
+  ASSERT_NO_FATAL_FAILURE(analysis.startCore(core));
   const long before = testsupport::OneAnalysis::fileSize(root.path("/var/halvex/ANALYSIS.DAT"));
   const std::string run = analysis.runOnce(*core);
   ASSERT_FALSE(HasFailure()) << run;

@@ -108,10 +108,8 @@ TEST(EventsDataStreamOnAnalyzerCore, ARunIsDetectedAndEachChannelGetsItsPoints) 
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   testsupport::OneAnalysis analysis(root, ports);
-  ASSERT_NO_FATAL_FAILURE(analysis.startSimulators());
-  ASSERT_NO_FATAL_FAILURE(analysis.prepareMethod());
-  auto core = analysis.core();
-  ASSERT_TRUE(core->waitForOutput("Started reactor task", 20s)) << core->out() << core->err();
+  std::unique_ptr<testsupport::ChildProcess> core;
+  ASSERT_NO_FATAL_FAILURE(analysis.startCore(core));
   // Operational: becoming so it stops the data stream.
   ASSERT_TRUE(core->waitForOutput("DataStreamStopRun.", 20s)) << core->err();
   shortmethod::noBackflushSampling(ports.port(6120));

@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstring>
 #include <ctime>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -855,6 +856,32 @@ TEST_F(LinkEventsOnFake, ChromatogramFileNamesCycleThroughTheFilesToKeep) {
                             NameCase{"..", false}, NameCase{"", false}, NameCase{"a\\b", false}, NameCase{"a:b", false},
                             NameCase{"a*", false}, NameCase{"\t", false}})
     EXPECT_EQ(n.plain, EventHandler::IsPlainFileName(n.text)) << n.text;
+}
+
+// Without a session the link operations stop at the first shared object they need, naming its module.
+TEST(LinkEventsWithoutASession, EachOperationNamesTheMissingObjectsModule) {
+  ASSERT_EQ(nullptr, MainServer::GetAppStatus());
+  bool keepRunning = true;
+  const auto event = createObject<CEvent>();
+  const struct {
+    const char* name;
+    std::function<void()> call;
+  } cases[] = {
+      {"Connect", [&] { EventHandler::Connect(0, keepRunning); }},
+      {"UploadStatus", [] { EventHandler::UploadStatus(); }},
+      {"ReadDataStream", [&] { EventHandler::ReadDataStream(*event); }},
+      {"NextChromFileName", [] { EventHandler::NextChromFileName(); }},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.name << " ran without a session";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(RuntimeError::ObjectVariableNotSet, e.number()) << c.name;
+      EXPECT_NE(std::string::npos, std::string(e.what()).find(c.name[0] == 'U' ? "Osprey" : "MainServer"))
+          << c.name << ": " << e.what();
+    }
+  }
 }
 
 }  // namespace

@@ -161,10 +161,8 @@ TEST_F(PEKROnAnalyzerCore, EventsAndSettingsGoThereAndBack) {
 
 TEST_F(PEKROnAnalyzerCore, ResultsOfOneRunAreWhatTheInstrumentHolds) {
   testsupport::OneAnalysis analysis(root_, ports_);
-  ASSERT_NO_FATAL_FAILURE(analysis.startSimulators());
-  ASSERT_NO_FATAL_FAILURE(analysis.prepareMethod());
-  auto core = analysis.core();
-  ASSERT_TRUE(core->waitForOutput("Started reactor task", 20s)) << core->out() << core->err();
+  std::unique_ptr<testsupport::ChildProcess> core;
+  ASSERT_NO_FATAL_FAILURE(analysis.startCore(core));
   const long before = testsupport::OneAnalysis::fileSize(root_.path("/var/halvex/ANALYSIS.DAT"));
   const std::string run = analysis.runOnce(*core);
   ASSERT_FALSE(HasFailure()) << run;

@@ -1,8 +1,10 @@
 #pragma once
-// The events of InstrumentLink's root object and event engine as the main window handles them.
-// The engine calls these once it lands; until then the program and the tests call them directly.
+// The events of InstrumentLink's root object and event engine as the main window handles them: the
+// frame is a sink of both source interfaces, so it subscribes to the real objects as it is.
+#include "IEventControl.h"
+#include "IInstrument.h"
+
 #include <cstdint>
-#include <string>
 
 namespace workbench {
 
@@ -11,21 +13,7 @@ constexpr std::int32_t kEvtEstablishConnection = 1;
 constexpr std::int32_t kEvtBreakConnection = 2;
 // lErrorResult of evtEstablishConnection: another client holds the instrument.
 constexpr std::int32_t kAnotherClientConnected = 5;
-// lInteractionRequest at the end of an event.
-constexpr std::int32_t kEventEnd = -1;
 
-class InstrumentEventSink {
- public:
-  virtual ~InstrumentEventSink() = default;
-  // Root object.
-  virtual void Message(const std::string& text, std::int32_t buttons) = 0;
-  virtual void ShutdownApplication() = 0;
-  // Event engine.
-  virtual void EventStarting(std::int32_t /*eventId*/) {}
-  virtual void InteractionRequestExecEvent(std::int32_t eventId, std::int32_t interactionRequest,
-                                           std::int32_t errorResult) = 0;
-  virtual void EventCompleted(std::int32_t /*eventId*/, std::int32_t /*result*/) {}
-  virtual void UpdateInstrumentStatus() = 0;
-};
+class InstrumentEventSink : public IInstrumentEvents, public IEventControlEvents {};
 
 }  // namespace workbench

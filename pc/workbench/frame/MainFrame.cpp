@@ -245,7 +245,7 @@ void MainFrame::InteractionRequestExecEvent(std::int32_t eventId, std::int32_t i
     p_.messages.show("Another client has already connected! This program will terminate now.", MsgButtons::OK,
                      MsgIcon::Critical, "");
     p_.view.Unload();
-  } else if (eventId == kEvtBreakConnection && interactionRequest == kEventEnd && p_.instrument.AppAborted()) {
+  } else if (eventId == kEvtBreakConnection && interactionRequest == irAfter && p_.instrument.AppAborted()) {
     p_.view.Unload();
   }
 }

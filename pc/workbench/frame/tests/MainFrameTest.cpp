@@ -778,6 +778,21 @@ TEST_F(MainFrameFixture, EventHandlers) {
   EXPECT_EQ((std::vector<std::string>{"ErrorWindow Upload Config; Error=3", "ExitApplication"}), view.calls);
 }
 
+// The frame is a sink of the engine's and the root's source interfaces as it is.
+TEST_F(MainFrameFixture, SubscribedToTheEngineAndTheRoot) {
+  auto control = createObject<IEventControl>();
+  auto root = createObject<IInstrument>();
+  control->Events().advise(std::shared_ptr<IEventControlEvents>(std::shared_ptr<void>(), &frame));
+  root->Events().advise(std::shared_ptr<IInstrumentEvents>(std::shared_ptr<void>(), &frame));
+  view.calls.clear();
+  control->Events().raise("InteractionRequestExecEvent", [](IEventControlEvents& s) {
+    s.InteractionRequestExecEvent(kEvtEstablishConnection, irBefore, kAnotherClientConnected);
+  });
+  root->Events().raise("ShutdownApplication", [](IInstrumentEvents& s) { s.ShutdownApplication(); });
+  EXPECT_EQ((std::vector<std::string>{"Unload", "ExitApplication"}), view.calls);
+  EXPECT_EQ(1u, messages.shown.size());
+}
+
 TEST_F(MainFrameFixture, CaptionOnEverySecondStatusUpdate) {
   for (int i = 0; i < 4; ++i) frame.UpdateInstrumentStatus();
   EXPECT_EQ(2, std::count(view.calls.begin(), view.calls.end(), "MainAppCaption"));
