@@ -3,6 +3,7 @@
 // reports, and a round trip through the fake acting as a store.
 #include "ClientLibrary.h"
 #include "FakeClientTestSupport.h"
+#include "ListItemTestSupport.h"
 #include "GC.h"
 #include "IInstrument.h"
 #include "LinkTestSupport.h"
@@ -24,37 +25,8 @@ namespace {
 using linktest::Messages;
 using Bytes = std::vector<std::uint8_t>;
 
-// One list item as it travels: Channel, Method, Step, ParmID (u32 at 0, 4, 8, 12), realvalue (double
-// at 16), intvalue (i32 at 24), ServiceStatus (u32 at 28).
-struct Item {
-  std::uint32_t channel = 0, method = 0, step = 0, parm = 0;
-  double real = 0;
-  std::int32_t integer = 0;
-  std::uint32_t status = 0;
-  bool operator==(const Item& o) const {
-    return std::tie(channel, method, step, parm, real, integer, status) ==
-           std::tie(o.channel, o.method, o.step, o.parm, o.real, o.integer, o.status);
-  }
-};
-std::ostream& operator<<(std::ostream& os, const Item& i) {
-  return os << "{ch " << i.channel << " m " << i.method << " step " << i.step << " id " << i.parm << " real " << i.real
-            << " int " << i.integer << " st " << i.status << "}";
-}
-std::vector<Item> itemsOf(const std::string& bytes) {
-  std::vector<Item> out;
-  for (std::size_t at = 0; at + 32 <= bytes.size(); at += 32) {
-    Item i;
-    std::memcpy(&i.channel, bytes.data() + at, 4);
-    std::memcpy(&i.method, bytes.data() + at + 4, 4);
-    std::memcpy(&i.step, bytes.data() + at + 8, 4);
-    std::memcpy(&i.parm, bytes.data() + at + 12, 4);
-    std::memcpy(&i.real, bytes.data() + at + 16, 8);
-    std::memcpy(&i.integer, bytes.data() + at + 24, 4);
-    std::memcpy(&i.status, bytes.data() + at + 28, 4);
-    out.push_back(i);
-  }
-  return out;
-}
+using Item = fakeclient::ListItem;
+using fakeclient::itemsOf;
 
 // A text as the download sends it: a character per item from Step 0, then the closing 0.
 void text(std::vector<Item>& out, std::uint32_t parm, const std::string& t, std::uint32_t channel = 0) {
