@@ -3,7 +3,6 @@
 // reports, and a round trip through the fake acting as a store.
 #include "ClientLibrary.h"
 #include "FakeClientTestSupport.h"
-#include "ListItemTestSupport.h"
 #include "GC.h"
 #include "IInstrument.h"
 #include "LinkTestSupport.h"
@@ -26,7 +25,6 @@ using linktest::Messages;
 using Bytes = std::vector<std::uint8_t>;
 
 using Item = fakeclient::ListItem;
-using fakeclient::itemsOf;
 
 // A text as the download sends it: a character per item from Step 0, then the closing 0.
 void text(std::vector<Item>& out, std::uint32_t parm, const std::string& t, std::uint32_t channel = 0) {
@@ -55,11 +53,7 @@ class SiteInfoTransferTest : protected fakeclient::TempRootFirst, public fakecli
     config_->SamplerMaxStreams(maxStreams);
   }
   // The lists of the calls of one kind since the fake was reset, in order.
-  std::vector<std::vector<Item>> lists() const {
-    std::vector<std::vector<Item>> out;
-    for (int i = 0; i < fake_.ListCount(); ++i) out.push_back(itemsOf(fake_.listBytes(i)));
-    return out;
-  }
+  std::vector<std::vector<Item>> lists() const { return fake_.lists(); }
   void resetFake() {
     fake_.Reset();
     ASSERT_EQ(GC::MakeConnection(0), 0);

@@ -4,7 +4,6 @@
 #include "AnyAppModule.h"
 #include "ClientLibrary.h"
 #include "FakeClientTestSupport.h"
-#include "ListItemTestSupport.h"
 #include "GC.h"
 #include "IInstrument.h"
 #include "RuntimeError.h"
@@ -25,7 +24,6 @@ namespace {
 namespace streamtest {
 
 using Item = fakeclient::ListItem;
-using fakeclient::itemsOf;
 
 std::uint64_t bitsOf(double v) {
   std::uint64_t b;
@@ -179,11 +177,7 @@ class StreamResultsUpload : protected fakeclient::TempRootFirst, public fakeclie
     return out;
   }
 
-  std::vector<std::vector<Item>> lists() const {
-    std::vector<std::vector<Item>> out;
-    for (int i = 0; i < fake_.ListCount(); ++i) out.push_back(itemsOf(fake_.listBytes(i)));
-    return out;
-  }
+  std::vector<std::vector<Item>> lists() const { return fake_.lists(); }
   int readCalls() const {
     int n = 0;
     for (const auto& c : fake_.calls()) n += c.rfind("ReadParamList", 0) == 0;
