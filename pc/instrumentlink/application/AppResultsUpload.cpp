@@ -141,20 +141,20 @@ std::int32_t readSampleList(RequestedList& list, const ComRef<CAnyAppSampleResul
       [&](const Request& asked, const ParamList& r, GC::Staging& s) {
         const std::int32_t iv = r.intvalue;
         const double rv = r.realvalue;
-        const bool flag = Flag(r);
+        const bool flag = IsSet(r);
         switch (asked.parmId) {
-          case pYear: s.Store([=] { sr->YearOfInjection(int16(InRange(iv, 2000, 2200))); }); break;
-          case pMonth: s.Store([=] { sr->MonthOfInjection(int16(InRange(iv, 1, 12))); }); break;
-          case pDay: s.Store([=] { sr->DayOfInjection(int16(InRange(iv, 1, 31))); }); break;
-          case pHour: s.Store([=] { sr->HourOfInjection(int16(InRange(iv, 0, 24))); }); break;
-          case pMinute: s.Store([=] { sr->MinuteOfInjection(int16(InRange(iv, 0, 60))); }); break;
-          case pSecond: s.Store([=] { sr->SecondOfInjection(int16(InRange(iv, 0, 60))); }); break;
-          case pSampleType: s.Store([=] { sr->RunType(byte(InRange(iv, 0, 4))); }); break;
-          case pCalibLevel: s.Store([=] { sr->CalLevel(byte(InRange(iv, 0, 8))); }); break;
-          case pCalibMethod: s.Store([=] { sr->CalibrationMethod(byte(InRange(iv, 0, 8))); }); break;
-          case pCalibStatus: s.Store([=] { sr->CalibrationStatus(byte(InRange(iv, 0, 8))); }); break;
+          case pYear: s.Store([=] { sr->YearOfInjection(int16(WithinOrZero(iv, 2000, 2200))); }); break;
+          case pMonth: s.Store([=] { sr->MonthOfInjection(int16(WithinOrZero(iv, 1, 12))); }); break;
+          case pDay: s.Store([=] { sr->DayOfInjection(int16(WithinOrZero(iv, 1, 31))); }); break;
+          case pHour: s.Store([=] { sr->HourOfInjection(int16(WithinOrZero(iv, 0, 24))); }); break;
+          case pMinute: s.Store([=] { sr->MinuteOfInjection(int16(WithinOrZero(iv, 0, 60))); }); break;
+          case pSecond: s.Store([=] { sr->SecondOfInjection(int16(WithinOrZero(iv, 0, 60))); }); break;
+          case pSampleType: s.Store([=] { sr->RunType(byte(WithinOrZero(iv, 0, 4))); }); break;
+          case pCalibLevel: s.Store([=] { sr->CalLevel(byte(WithinOrZero(iv, 0, 8))); }); break;
+          case pCalibMethod: s.Store([=] { sr->CalibrationMethod(byte(WithinOrZero(iv, 0, 8))); }); break;
+          case pCalibStatus: s.Store([=] { sr->CalibrationStatus(byte(WithinOrZero(iv, 0, 8))); }); break;
           case pStream: {
-            const std::int32_t stream = InRange(iv, 0, 255);
+            const std::int32_t stream = WithinOrZero(iv, 0, 255);
             s.Store([=] {
               sr->Stream(byte(stream));
               sr->StreamName(GetStreamName(static_cast<std::int16_t>(stream)));
@@ -164,7 +164,7 @@ std::int32_t readSampleList(RequestedList& list, const ComRef<CAnyAppSampleResul
           case pStreamOK: s.Store([=] { sr->StreamOK(flag); }); break;
           case pCounter: s.Store([=] { sr->AnalysisCounter(iv < 0 ? 0 : iv); }); break;
           case pAnalogInput: {
-            const float v = SingleInRange(rv, -kSingleLimit, kSingleLimit);
+            const float v = SingleWithinOrZero(rv, -kSingleLimit, kSingleLimit);
             const std::int32_t i = static_cast<std::int32_t>(asked.channel) - 1;
             s.Store([=] { sr->AnalogInputAtSampling(i, v); });
             break;
@@ -194,7 +194,7 @@ std::int32_t readSampleList(RequestedList& list, const ComRef<CAnyAppSampleResul
           }
           case pDigitalInputTotal: counts.inputs = ClampCount(iv, kMaxDigitalInputs); break;
           case pTotalPeaks: {
-            const std::int32_t v = InRange(iv, 0, kMaxPeaks);
+            const std::int32_t v = WithinOrZero(iv, 0, kMaxPeaks);
             counts.peaks = v;
             s.Store([=] { sr->TotalPeaks(int16(v)); });
             break;
@@ -202,12 +202,12 @@ std::int32_t readSampleList(RequestedList& list, const ComRef<CAnyAppSampleResul
           case pSumUnnorm: s.Store([=] { sr->SumUnnormConc(rv); }); break;
           case pSumEstimates: s.Store([=] { sr->SumEstimatedConc(rv); }); break;
           case pBridge1: {
-            const float v = SingleInRange(rv, 0.0, kSingleLimit);
+            const float v = SingleWithinOrZero(rv, 0.0, kSingleLimit);
             s.Store([=] { sr->FactorBridgeComp1(v); });
             break;
           }
           case pBridge2: {
-            const float v = SingleInRange(rv, 0.0, kSingleLimit);
+            const float v = SingleWithinOrZero(rv, 0.0, kSingleLimit);
             s.Store([=] { sr->FactorBridgeComp2(v); });
             break;
           }
@@ -224,7 +224,7 @@ std::int32_t readSampleList(RequestedList& list, const ComRef<CAnyAppSampleResul
               s.Store([=] { sr->GroupNorm(g, v); });
             break;
           }
-          case pEMMethod: s.Store([=] { em->CalcMethod(byte(InRange(iv, 0, 7))); }); break;
+          case pEMMethod: s.Store([=] { em->CalcMethod(byte(WithinOrZero(iv, 0, 7))); }); break;
           case pTotalCalibLevels: s.Store([=] { sr->TotalCalibLevels(int16(iv)); }); break;
           default: break;
         }
@@ -241,7 +241,7 @@ std::int32_t readInputList(RequestedList& list, const ComRef<CAnyAppSampleResult
   if (list.Count() == 0) return 0;
   return list.Read(
       [&](const Request& asked, const ParamList& r, GC::Staging& s) {
-        const bool flag = Flag(r);
+        const bool flag = IsSet(r);
         const std::int32_t ch = static_cast<std::int32_t>(asked.channel) - 1;
         const std::int32_t st = static_cast<std::int32_t>(asked.step) - 1;
         switch (asked.parmId) {
@@ -267,9 +267,9 @@ std::int32_t readPeakIndexList(RequestedList& list, const ComRef<CAnyAppSampleRe
   return list.Read(
       [&](const Request& asked, const ParamList& r, GC::Staging& s) {
         const std::int32_t p = static_cast<std::int32_t>(asked.step) - 1;
-        const std::int16_t c = static_cast<std::int16_t>(InRange(r.intvalue, 0, kMaxPeaks));
+        const std::int16_t c = static_cast<std::int16_t>(WithinOrZero(r.intvalue, 0, kMaxPeaks));
         components[static_cast<std::size_t>(p)] = c;
-        s.Store([=] { needed(sr->Peak(p), "AnyApp")->PeakIndexInNormMethod(c); });
+        s.Store([=] { Required(sr->Peak(p), "AnyApp")->PeakIndexInNormMethod(c); });
       },
       kOperation);
 }
@@ -297,11 +297,11 @@ std::int32_t readPeakList(RequestedList& list, const ComRef<CAnyAppPeakResults>&
       [&](const Request& asked, const ParamList& r, GC::Staging& s) {
         const std::int32_t iv = r.intvalue;
         const double rv = r.realvalue;
-        const bool flag = Flag(r);
+        const bool flag = IsSet(r);
         switch (asked.parmId) {
-          case pPeakIndex: s.Store([=] { peak->PeakIndexInNormMethod(int16(InRange(iv, 0, kMaxPeaks))); }); break;
+          case pPeakIndex: s.Store([=] { peak->PeakIndexInNormMethod(int16(WithinOrZero(iv, 0, kMaxPeaks))); }); break;
           case pRetention: {
-            const float v = SingleInRange(rv, 0.0, kSingleLimit);
+            const float v = SingleWithinOrZero(rv, 0.0, kSingleLimit);
             s.Store([=] { peak->Retention(v); });
             break;
           }
@@ -319,7 +319,7 @@ std::int32_t readPeakList(RequestedList& list, const ComRef<CAnyAppPeakResults>&
           case pNewRF: s.Store([=] { peak->NewRF(rv); }); break;
           case pCurrentRF: s.Store([=] { peak->CurrentRF(rv); }); break;
           case pInitialRF: s.Store([=] { peak->InitialRF(rv); }); break;
-          case pPeakChannel: s.Store([=] { peak->Channel(InRange(iv, 0, kMaxPeakChannel)); }); break;
+          case pPeakChannel: s.Store([=] { peak->Channel(WithinOrZero(iv, 0, kMaxPeakChannel)); }); break;
           case pIgnored: s.Store([=] { peak->IsIgnoreComp(flag); }); break;
           case pEstimated: s.Store([=] { peak->IsEstimatedConc(flag); }); break;
           case pPekrPeakNr: s.Store([=] { peak->PeakIndexInPEKRPeakTable(int16(iv)); }); break;
@@ -344,7 +344,7 @@ std::int32_t readPeakList(RequestedList& list, const ComRef<CAnyAppPeakResults>&
 }  // namespace
 
 std::int32_t CheckNewResultsAvailable(bool& NewDataAvailable) {
-  const auto automation = needed(Automation::GetAutomationStatus(), "Automation");
+  const auto automation = Required(Automation::GetAutomationStatus(), "Automation");
   double real = 0;
   std::int32_t on = 0;
   const std::int32_t status = Osprey::ReadParam(ClientLibrary::ConnectionHandle(), 0, 0, 0, pPekrOnOff, real, on);
@@ -365,9 +365,9 @@ std::int32_t CheckNewResultsAvailable(bool& NewDataAvailable) {
 }
 
 std::int32_t UploadApplicationResults() {
-  const auto app = needed(GetAnyApp(), "AnyApp");
-  const auto sr = needed(GetSampleResults(), "AnyApp");
-  const auto em = needed(GetEMResults(), "AnyApp");
+  const auto app = Required(GetAnyApp(), "AnyApp");
+  const auto sr = Required(GetSampleResults(), "AnyApp");
+  const auto em = Required(GetEMResults(), "AnyApp");
   for (std::int32_t i = 1; i <= app->MetTotalComps(); ++i)
     if (const auto norm = app->NormComp(i)) norm->IndexUnnorm(-1);
 
@@ -378,7 +378,7 @@ std::int32_t UploadApplicationResults() {
   GC::KeepFirst(first, status);
   if (!served(status)) return first;
 
-  if (needed(Method::GetIntegrationEvents(), "Method")->AnyAppDisabled()) {
+  if (Required(Method::GetIntegrationEvents(), "Method")->AnyAppDisabled()) {
     sr->TotalAlarmParms(0);
     sr->TotalVerfParms(0);
     sr->TotalAnalOutParms(0);
@@ -397,7 +397,7 @@ std::int32_t UploadApplicationResults() {
   const bool volume = Compatibility::CheckVersionGPA_ASTM_VOLUME_FACTOR(etTrueIfValid);
   const bool multi = Compatibility::CheckVersionMultiLevelCalibration(etTrueIfValid);
   for (int p = 1; p <= counts.peaks; ++p) {
-    status = readPeakList(list, needed(sr->Peak(p - 1), "AnyApp"), app, p, components[static_cast<std::size_t>(p - 1)],
+    status = readPeakList(list, Required(sr->Peak(p - 1), "AnyApp"), app, p, components[static_cast<std::size_t>(p - 1)],
                           volume, multi);
     GC::KeepFirst(first, status);
     if (!served(status)) return first;

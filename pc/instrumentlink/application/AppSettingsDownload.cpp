@@ -38,12 +38,6 @@ using namespace AppParm;
 
 const char* const kOperation = "Download Application";
 
-template <class T>
-ComRef<T> required(ComRef<T> object, const char* module) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, module);
-  return object;
-}
-
 std::int32_t flag(bool value) { return Generic::BoolToInt(value); }
 std::int32_t notNegative(std::int32_t value) { return value < 0 ? 0 : value; }
 
@@ -72,7 +66,7 @@ double inputValue(double value, double neutral) {
 class Download {
  public:
   Download()
-      : app_(required(GetAnyApp(), "AnyApp")), config_(required(Osprey::GetConfig(), "Osprey")),
+      : app_(Required(GetAnyApp(), "AnyApp")), config_(Required(Osprey::GetConfig(), "Osprey")),
         gates_(AppGates::Current()) {}
 
   std::int32_t Run() {

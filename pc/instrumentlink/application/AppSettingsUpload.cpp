@@ -25,13 +25,7 @@ using namespace AppParm;
 
 const char* const kOperation = "Upload Application";
 
-template <class T>
-ComRef<T> required(ComRef<T> object, const char* module) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, module);
-  return object;
-}
 
-bool isSet(const ParamList& item) { return item.intvalue == 1; }
 std::int32_t within(const ParamList& item, std::int64_t low, std::int64_t high) {
   return WithinOrZero(item.intvalue, low, high);
 }
@@ -79,7 +73,7 @@ const Constant kConstantsAfterBj[] = {
 class Upload {
  public:
   Upload()
-      : app_(required(GetAnyApp(), "AnyApp")), config_(required(Osprey::GetConfig(), "Osprey")),
+      : app_(Required(GetAnyApp(), "AnyApp")), config_(Required(Osprey::GetConfig(), "Osprey")),
         gates_(AppGates::Current()) {}
 
   std::int32_t Run() {
@@ -192,7 +186,7 @@ class Upload {
         case DigitalInputSequenceLine:
           if (di) s.Store([di, v = within(it, 0, 100)] { di->DISeqLine(static_cast<std::int16_t>(v)); });
           break;
-        case C6PlusSplit: s.Store([app, on = isSet(it)] { app->C6PlusSplit(on); }); break;
+        case C6PlusSplit: s.Store([app, on = IsSet(it)] { app->C6PlusSplit(on); }); break;
         case C6PlusValue:
           switch (it.Step) {
             case 1: s.Store([app, real] { app->C6Value(real); }); break;
@@ -224,12 +218,12 @@ class Upload {
               case AlarmMinimum: s.Store([a, real] { a->MinimumValue(real); }); break;
               case AlarmMaximum: s.Store([a, real] { a->MaximumValue(real); }); break;
               case AlarmSampleType: s.Store([a, v = within(it, 0, 255)] { a->OutOnSampleType(static_cast<std::int16_t>(v + 1)); }); break;
-              case AlarmAllSampleTypes: s.Store([a, on = isSet(it)] { a->OutOnAllSampleTypes(on); }); break;
-              case AlarmInvert: s.Store([a, on = isSet(it)] { a->InvertAlarm(on); }); break;
-              case AlarmToRelay: s.Store([a, on = isSet(it)] { a->ToRelay(on); }); break;
+              case AlarmAllSampleTypes: s.Store([a, on = IsSet(it)] { a->OutOnAllSampleTypes(on); }); break;
+              case AlarmInvert: s.Store([a, on = IsSet(it)] { a->InvertAlarm(on); }); break;
+              case AlarmToRelay: s.Store([a, on = IsSet(it)] { a->ToRelay(on); }); break;
               case AlarmRelayNr: s.Store([a, v = within(it, 0, 255)] { a->RelayNr(static_cast<std::uint8_t>(v)); }); break;
               case AlarmInvertRelay:
-                if (invertRelay) s.Store([a, on = isSet(it)] { a->InvertRelay(on); });
+                if (invertRelay) s.Store([a, on = IsSet(it)] { a->InvertRelay(on); });
                 break;
               default: break;
             }
@@ -317,15 +311,15 @@ class Upload {
             });
             break;
           case NormBridgeCompNr: s.Store([c, x = within(it, 0, 2)] { c->BridgeCompNr(static_cast<std::int16_t>(x)); }); break;
-          case NormIgnore: s.Store([c, on = isSet(it)] { c->Ignore(on); }); break;
-          case NormUseEstimate: s.Store([c, on = isSet(it)] { c->EstimatedConc(on); }); break;
+          case NormIgnore: s.Store([c, on = IsSet(it)] { c->Ignore(on); }); break;
+          case NormUseEstimate: s.Store([c, on = IsSet(it)] { c->EstimatedConc(on); }); break;
           case NormEstimate: s.Store([c, real] { c->EstConc(real); }); break;
           case NormTestConc: s.Store([c, real] { c->TestConc(real); }); break;
           case NormPkTableNr: s.Store([c, x = int16Of(it)] { c->PEKRPkTableNr(x); }); break;
           case NormEqualsPeakNr: s.Store([c, x = int16Of(it)] { c->EqualsOtherPeakNr(x); }); break;
           case NormEqualsPeakConc: s.Store([c, real] { c->EqualsOtherPeakConcPerc(real); }); break;
           case NormGroupNr: s.Store([c, x = int16Of(it)] { c->GroupNr(x); }); break;
-          case NormIsolateFromC6: s.Store([c, on = isSet(it)] { c->ExcludeFromC6Summation(on); }); break;
+          case NormIsolateFromC6: s.Store([c, on = IsSet(it)] { c->ExcludeFromC6Summation(on); }); break;
           default: break;
         }
       });
@@ -343,7 +337,7 @@ class Upload {
         case TxEventId: s.Store([tx, x = within(it, 0, 255)] { tx->EventID(static_cast<std::int16_t>(x)); }); break;
         case TxActionTime: s.Store([tx, x = within(it, 0, 30000)] { tx->ActionTimeSeconds(static_cast<std::int16_t>(x)); }); break;
         case TxRelayNr: s.Store([tx, x = within(it, 0, 255)] { tx->RelayNr(static_cast<std::uint8_t>(x)); }); break;
-        case TxRelayActivate: s.Store([tx, on = isSet(it)] { tx->RelayActivated(on); }); break;
+        case TxRelayActivate: s.Store([tx, on = IsSet(it)] { tx->RelayActivated(on); }); break;
         default: break;
       }
     });
@@ -443,11 +437,11 @@ class Upload {
           case EmCompMW: s.Store([c, real] { c->MW(real); }); return;
           case EmCompBj: s.Store([c, x = int16Of(it)] { c->Bj(x); }); return;
           case EmCompIsAir:
-            if (isSet(it)) s.Store([c] { c->CompType(1); });
+            if (IsSet(it)) s.Store([c] { c->CompType(1); });
             return;
           case EmCompIsWater:
             // Water wins when both are set: stored after the air flag.
-            if (isSet(it)) s.Store([c] { c->CompType(2); });
+            if (IsSet(it)) s.Store([c] { c->CompType(2); });
             return;
           default: break;
         }
@@ -515,7 +509,7 @@ class Upload {
 }  // namespace
 
 void ResetApplicationSettings() {
-  const auto app = required(GetAnyApp(), "AnyApp");
+  const auto app = Required(GetAnyApp(), "AnyApp");
   for (std::int32_t i = 1; i <= kAnalogInputs; ++i) {
     app->AnalIn(i)->Offset(0.0);
     app->AnalIn(i)->ScaleFac(1.0);

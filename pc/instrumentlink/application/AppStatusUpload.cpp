@@ -19,7 +19,7 @@ bool served(std::int32_t status) { return status == 0 || status == GC::kListItem
 }  // namespace
 
 std::int32_t UploadApplicationStatus() {
-  const auto status = needed(GetAnyAppStatus(), "AnyApp");
+  const auto status = Required(GetAnyAppStatus(), "AnyApp");
   RequestedList list;
   list.Begin();
   list.Add(pCounter);
@@ -33,7 +33,7 @@ std::int32_t UploadApplicationStatus() {
           s.Store([=] { status->AnalysisCounter(iv < 0 ? 0 : iv); });
         else
           // 32767 and above name no count; of a count, as many inputs as the status object holds.
-          inputs = ClampCount(InRange(iv, 0, 32676), kMaxDigitalInputs);
+          inputs = ClampCount(WithinOrZero(iv, 0, 32676), kMaxDigitalInputs);
       },
       kOperation);
   GC::KeepFirst(first, result);
@@ -44,7 +44,7 @@ std::int32_t UploadApplicationStatus() {
     for (int n = 1; n <= inputs; ++n) list.Add(pDigitalInput, static_cast<std::uint32_t>(n));
     result = list.Read(
         [&](const Request& asked, const ParamList& r, GC::Staging& s) {
-          const bool flag = Flag(r);
+          const bool flag = IsSet(r);
           const std::int32_t i = static_cast<std::int32_t>(asked.channel) - 1;
           s.Store([=] { status->DigitalInput(i, flag); });
         },

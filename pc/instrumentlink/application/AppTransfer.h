@@ -6,8 +6,10 @@
 #include <limits>
 #include <string>
 
+#include "Generic.h"
 #include "GC.h"
 #include "MainServer.h"
+#include "RuntimeError.h"
 
 namespace AnyApp {
 
@@ -42,12 +44,26 @@ T ValueOrZero(std::int64_t value) {
 }
 
 
+// An object the transfer cannot go on without: a missing one stops it (ObjectVariableNotSet, naming its module).
+template <class T>
+ComRef<T> Required(ComRef<T> object, const char* module) {
+  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, module);
+  return object;
+}
+
+// A flag item is True exactly when its intvalue is 1.
+inline bool IsSet(const ParamList& item) { return item.intvalue == 1; }
+
 // A received value kept when it lies from low to high inclusive, otherwise 0.
 inline std::int32_t WithinOrZero(std::int64_t value, std::int64_t low, std::int64_t high) {
   return value >= low && value <= high ? static_cast<std::int32_t>(value) : 0;
 }
 inline double RealWithinOrZero(double value, double low, double high) {
   return value >= low && value <= high ? value : 0.0;
+}
+// The same for a real the target holds in single precision (through Generic.SafeSingle).
+inline float SingleWithinOrZero(double value, double low, double high) {
+  return Generic::SafeSingle(RealWithinOrZero(value, low, high));
 }
 
 // The list calls of the application transfers with the longest list checked here, not assumed: a

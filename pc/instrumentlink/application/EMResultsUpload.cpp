@@ -160,9 +160,9 @@ Family familyOf(std::uint8_t method) {
 }  // namespace
 
 std::int32_t UploadEMResults() {
-  const auto em = needed(GetEMResults(), "AnyApp");
-  const auto settings = needed(needed(GetAnyApp(), "AnyApp")->EM(), "AnyApp");
-  const Targets targets{em.get(), needed(em->ISO(), "AnyApp").get(), needed(em->BTU(), "AnyApp").get(),
+  const auto em = Required(GetEMResults(), "AnyApp");
+  const auto settings = Required(Required(GetAnyApp(), "AnyApp")->EM(), "AnyApp");
+  const Targets targets{em.get(), Required(em->ISO(), "AnyApp").get(), Required(em->BTU(), "AnyApp").get(),
                         settings.get()};
   const Family family = familyOf(em->CalcMethod());
   const std::uint8_t open = openGates();

@@ -4,7 +4,6 @@
 // the conversions of received values into the result objects. Internal to the uploads' sources.
 #include "AppTransfer.h"
 #include "GC.h"
-#include "Generic.h"
 #include "RuntimeError.h"
 
 #include <array>
@@ -14,12 +13,6 @@
 #include <string>
 
 namespace AnyApp::upload {
-
-template <class T>
-ComRef<T> needed(ComRef<T> object, const char* module) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, module);
-  return object;
-}
 
 struct Request {
   std::uint32_t parmId = 0, channel = 0, step = 0;
@@ -46,7 +39,7 @@ class RequestedList {
   using Decode = std::function<void(const Request& asked, const ParamList& reply, GC::Staging& staging)>;
   std::int32_t Read(const Decode& decode, const std::string& operation) {
     const ParamList* first = list_.data();
-    return GC::ReadList(
+    return ReadAppList(
         list_, [&](const ParamList& item, GC::Staging& s) { decode(requests_[index(item, first)], item, s); },
         operation, [&](int i, const ParamList&) { return std::optional<std::int32_t>(requests_[static_cast<std::size_t>(i)].parmId); });
   }
@@ -61,16 +54,6 @@ class RequestedList {
   int count_ = 0;
 };
 
-// A flag item is True exactly when its intvalue is 1.
-inline bool Flag(const ParamList& reply) { return reply.intvalue == 1; }
-// An integer within [low, high], else 0.
-inline std::int32_t InRange(std::int32_t value, std::int32_t low, std::int32_t high) {
-  return value >= low && value <= high ? value : 0;
-}
-// A real within [low, high] (NaN is not) as single precision through Generic.SafeSingle, else 0.
-inline float SingleInRange(double value, double low, double high) {
-  return value >= low && value <= high ? Generic::SafeSingle(value) : 0.0f;
-}
 // A count the analyser reports, taken as far as the PC's table reaches.
 inline int ClampCount(std::int64_t count, int limit) {
   return count < 0 ? 0 : count > limit ? limit : static_cast<int>(count);

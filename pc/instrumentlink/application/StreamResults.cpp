@@ -51,7 +51,7 @@ const Entry kBlockA[] = {
     {2403,
      [](const Targets& t, const Request&, const ParamList& p) {
        t.s->SpecificStream(t.stream);
-       t.s->StreamAlarmStatus(Flag(p));
+       t.s->StreamAlarmStatus(IsSet(p));
      }},
     {2418, IL_STREAM_REAL(s, StreamTotalESTD)},
     {2404, IL_STREAM_REAL(em, StreamCompressibility)},
@@ -155,7 +155,7 @@ const Entry kBlockD[] = {
 
 // Alarm k at index k; an index outside the field (alarm 38) is ignored by the result object.
 void setStreamAlarm(const Targets& t, const Request& asked, const ParamList& p) {
-  t.s->StreamAlarmParms(static_cast<std::int32_t>(asked.step), Flag(p));
+  t.s->StreamAlarmParms(static_cast<std::int32_t>(asked.step), IsSet(p));
 }
 
 // Every parameter of the stream list with its targets.
@@ -204,7 +204,7 @@ void uploadConcentrations(const Targets& t, std::uint32_t channel, std::int32_t&
   std::vector<std::int16_t> component(static_cast<std::size_t>(peaks));
   std::vector<ConcentrationList> lists(1);
   for (int p = 0; p < peaks; ++p) {
-    const std::int16_t c = needed(t.s->Peak(p), "Peak")->PeakIndexInNormMethod();
+    const std::int16_t c = Required(t.s->Peak(p), "Peak")->PeakIndexInNormMethod();
     component[static_cast<std::size_t>(p)] = c;
     if (c > 0) {
       if (lists.back().items + 2 > kConcentrationListItems) lists.push_back({p, p, 0});
@@ -278,10 +278,10 @@ std::int32_t UploadStreamSpecificResults(std::int32_t stream, const StreamGates&
   if (stream < std::numeric_limits<std::int16_t>::min() || stream > std::numeric_limits<std::int16_t>::max())
     throw RuntimeError(RuntimeError::Overflow, "stream " + std::to_string(stream));
   Targets t;
-  t.s = needed(GetSampleResults(), "AnyApp");
-  t.em = needed(GetEMResults(), "AnyApp");
-  t.iso = needed(t.em->ISO(), "ISO");
-  t.btu = needed(t.em->BTU(), "BTU");
+  t.s = Required(GetSampleResults(), "AnyApp");
+  t.em = Required(GetEMResults(), "AnyApp");
+  t.iso = Required(t.em->ISO(), "ISO");
+  t.btu = Required(t.em->BTU(), "BTU");
   t.stream = static_cast<std::int16_t>(stream);
   // The channel field carries the stream's 32-bit pattern, negative numbers included.
   const std::uint32_t channel = static_cast<std::uint32_t>(stream);
@@ -290,7 +290,7 @@ std::int32_t UploadStreamSpecificResults(std::int32_t stream, const StreamGates&
   // a gate or a setting that changed meanwhile cannot move a value into another field.
   RequestedList list;
   list.Begin();
-  buildStreamList(list, channel, gates, needed(GetAnyApp(), "AnyApp")->AlarmTotalComp());
+  buildStreamList(list, channel, gates, Required(GetAnyApp(), "AnyApp")->AlarmTotalComp());
   std::int32_t firstError = list.Read(
       [&](const Request& asked, const ParamList& item, GC::Staging& staging) {
         const Setter set = setters().at(asked.parmId);
@@ -306,16 +306,16 @@ std::int32_t UploadStreamSpecificResults(std::int32_t stream, const StreamGates&
 
 std::string GetStreamName(std::int16_t stream) {
   if (stream >= 1 && stream <= CSiteInfo::kTransferredStreams)
-    return needed(SiteInfo::GetSiteInfo(), "SiteInfo")->StreamTAG(stream - 1);
+    return Required(SiteInfo::GetSiteInfo(), "SiteInfo")->StreamTAG(stream - 1);
   return std::to_string(stream);
 }
 
 void FillSampleResultsIdentity() {
-  const auto s = needed(GetSampleResults(), "AnyApp");
-  const auto site = needed(SiteInfo::GetSiteInfo(), "SiteInfo");
-  const auto config = needed(Osprey::GetConfig(), "Osprey");
+  const auto s = Required(GetSampleResults(), "AnyApp");
+  const auto site = Required(SiteInfo::GetSiteInfo(), "SiteInfo");
+  const auto config = Required(Osprey::GetConfig(), "Osprey");
   s->CustomerID(site->CustomerID());
-  s->InstrumentSerial(needed(config->InstrInfo(), "InstrInfo")->InstSerialNumber());
+  s->InstrumentSerial(Required(config->InstrInfo(), "InstrInfo")->InstSerialNumber());
   s->TAGNumber(site->TAGNumber());
   s->Cylinder1TAG(site->Cylinder1TAG());
 }

@@ -10,6 +10,7 @@
 #include "TempRoot.h"
 
 #include <csignal>
+#include <dlfcn.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -38,6 +39,31 @@ struct Session {
     pcport::SettingsStore(pcport::SettingsStore::Scope::User).write("Link", "ClientLibrary", library);
   }
 };
+
+// Binds the stand-in library at `library`, connects as controller and turns its store mode on (an
+// upload then reads back what a download sent); false when any step fails.
+inline bool storeModeOn(Session& session, const std::string& library) {
+  session.use(library);
+  void* lib = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
+  if (lib == nullptr) return false;
+  auto store = reinterpret_cast<void (*)(int)>(::dlsym(lib, "FakeClient_SetStoreMode"));
+  if (store == nullptr || GC::MakeConnection(0) != 0) return false;
+  store(1);
+  return true;
+}
+
+// Times `call` (a transfer returning its status) once an iteration: the run is skipped with
+// `notReached` unless `ready`, and marked `failed` when a call returns other than 0.
+template <class State, class Call>
+void timeCalls(State& state, bool ready, const char* notReached, Call call, const char* failed) {
+  if (!ready) {
+    state.SkipWithError(notReached);
+    return;
+  }
+  for (auto _ : state) {
+    if (call() != 0) state.SkipWithError(failed);
+  }
+}
 
 // AnalyzerCore and its simulated controller on loopback, reached through the real library.
 struct Core {

@@ -74,14 +74,23 @@ struct Fake {
   }
 };
 
-void BM_ResultsUploadFullestRunOnTheFake(benchmark::State& state) {
+// The stand-in library bound and the firmware that opens every gate; nullptr (the run skipped)
+// without the library.
+Fake* boundFake(benchmark::State& state) {
   session().use(FAKE_CLIENT);
   static Fake fake;
   if (!fake.ok()) {
     state.SkipWithError("no stand-in library");
-    return;
+    return nullptr;
   }
   (*session().instrument)->DConfig()->InstrInfo()->MPUFirmware(5.0);
+  return &fake;
+}
+
+void BM_ResultsUploadFullestRunOnTheFake(benchmark::State& state) {
+  Fake* const bound = boundFake(state);
+  if (bound == nullptr) return;
+  Fake& fake = *bound;
   for (auto _ : state) {
     state.PauseTiming();
     fake.reset();
@@ -105,13 +114,9 @@ void BM_ResultsUploadFullestRunOnTheFake(benchmark::State& state) {
 BENCHMARK(BM_ResultsUploadFullestRunOnTheFake)->Unit(benchmark::kMicrosecond)->Iterations(testsupport::fullOrSmoke(500, 3));
 
 void BM_StreamUploadFullestOnTheFake(benchmark::State& state) {
-  session().use(FAKE_CLIENT);
-  static Fake fake;
-  if (!fake.ok()) {
-    state.SkipWithError("no stand-in library");
-    return;
-  }
-  (*session().instrument)->DConfig()->InstrInfo()->MPUFirmware(5.0);
+  Fake* const bound = boundFake(state);
+  if (bound == nullptr) return;
+  Fake& fake = *bound;
   fullestStreamUpload();
   for (auto _ : state) {
     state.PauseTiming();
@@ -162,13 +167,8 @@ BENCHMARK(BM_ResultsUploadFullestListsOnAnalyzerCore)
 
 // The status poll's lists: the counter and the digital-input count, then the inputs.
 void BM_StatusUploadOnAnalyzerCore(benchmark::State& state) {
-  if (!core().ready) {
-    state.SkipWithError("AnalyzerCore not reached");
-    return;
-  }
-  for (auto _ : state) {
-    if (AnyApp::UploadApplicationStatus() != 0) state.SkipWithError("upload failed");
-  }
+  linkbench::timeCalls(state, core().ready, "AnalyzerCore not reached",
+                       AnyApp::UploadApplicationStatus, "upload failed");
 }
 BENCHMARK(BM_StatusUploadOnAnalyzerCore)
     ->UseRealTime()
@@ -178,15 +178,12 @@ BENCHMARK(BM_StatusUploadOnAnalyzerCore)
 // The fullest stream upload's three lists through the real library (a stream that never ran: every
 // value 0, every list answered).
 void BM_StreamUploadFullestOnAnalyzerCore(benchmark::State& state) {
-  if (!core().ready) {
-    state.SkipWithError("AnalyzerCore not reached");
-    return;
+  if (core().ready) {
+    (*session().instrument)->DConfig()->InstrInfo()->MPUFirmware(5.0);
+    fullestStreamUpload();
   }
-  (*session().instrument)->DConfig()->InstrInfo()->MPUFirmware(5.0);
-  fullestStreamUpload();
-  for (auto _ : state) {
-    if (AnyApp::UploadStreamSpecificResults(kBenchStream) != 0) state.SkipWithError("upload failed");
-  }
+  linkbench::timeCalls(state, core().ready, "AnalyzerCore not reached",
+                       [] { return AnyApp::UploadStreamSpecificResults(kBenchStream); }, "upload failed");
 }
 BENCHMARK(BM_StreamUploadFullestOnAnalyzerCore)
     ->UseRealTime()

@@ -2,8 +2,6 @@
 // download (about 275 calls: 274 lists and the display refresh) and the upload (about 250 lists). CPU
 // time on the recording stand-in library in its store mode; wall time against AnalyzerCore on
 // loopback.
-#include <dlfcn.h>
-
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -45,12 +43,7 @@ Session& session() {
 #ifdef FAKE_CLIENT
 bool onTheFake() {
   static const bool ready = [] {
-    session().use(FAKE_CLIENT);
-    void* lib = ::dlopen(FAKE_CLIENT, RTLD_NOW | RTLD_LOCAL);
-    if (lib == nullptr) return false;
-    auto store = reinterpret_cast<void (*)(int)>(::dlsym(lib, "FakeClient_SetStoreMode"));
-    if (store == nullptr || GC::MakeConnection(0) != 0) return false;
-    store(1);
+    if (!linkbench::storeModeOn(session(), FAKE_CLIENT)) return false;
     session().fill();
     return AnyApp::DownloadApplication() == 0;
   }();
@@ -58,24 +51,13 @@ bool onTheFake() {
 }
 
 void BM_DownloadApplicationOnTheFake(benchmark::State& state) {
-  if (!onTheFake()) {
-    state.SkipWithError("stand-in library not reached");
-    return;
-  }
-  for (auto _ : state) {
-    if (AnyApp::DownloadApplication() != 0) state.SkipWithError("download failed");
-  }
+  linkbench::timeCalls(state, onTheFake(), "stand-in library not reached",
+                       AnyApp::DownloadApplication, "download failed");
 }
 BENCHMARK(BM_DownloadApplicationOnTheFake)->Unit(benchmark::kMillisecond)->Iterations(testsupport::fullOrSmoke(200, 2));
 
 void BM_UploadApplicationOnTheFake(benchmark::State& state) {
-  if (!onTheFake()) {
-    state.SkipWithError("stand-in library not reached");
-    return;
-  }
-  for (auto _ : state) {
-    if (AnyApp::UploadApplication() != 0) state.SkipWithError("upload failed");
-  }
+  linkbench::timeCalls(state, onTheFake(), "stand-in library not reached", AnyApp::UploadApplication, "upload failed");
   // The upload left the records as read: the next download sends the same.
 }
 BENCHMARK(BM_UploadApplicationOnTheFake)->Unit(benchmark::kMillisecond)->Iterations(testsupport::fullOrSmoke(200, 2));
@@ -101,13 +83,7 @@ Core& core() {
 }
 
 void BM_DownloadApplicationOnAnalyzerCore(benchmark::State& state) {
-  if (!core().ready) {
-    state.SkipWithError("AnalyzerCore not reached");
-    return;
-  }
-  for (auto _ : state) {
-    if (AnyApp::DownloadApplication() != 0) state.SkipWithError("download failed");
-  }
+  linkbench::timeCalls(state, core().ready, "AnalyzerCore not reached", AnyApp::DownloadApplication, "download failed");
 }
 BENCHMARK(BM_DownloadApplicationOnAnalyzerCore)
     ->Unit(benchmark::kMillisecond)
@@ -115,13 +91,7 @@ BENCHMARK(BM_DownloadApplicationOnAnalyzerCore)
     ->Iterations(testsupport::fullOrSmoke(20, 1));
 
 void BM_UploadApplicationOnAnalyzerCore(benchmark::State& state) {
-  if (!core().ready) {
-    state.SkipWithError("AnalyzerCore not reached");
-    return;
-  }
-  for (auto _ : state) {
-    if (AnyApp::UploadApplication() != 0) state.SkipWithError("upload failed");
-  }
+  linkbench::timeCalls(state, core().ready, "AnalyzerCore not reached", AnyApp::UploadApplication, "upload failed");
 }
 BENCHMARK(BM_UploadApplicationOnAnalyzerCore)
     ->Unit(benchmark::kMillisecond)

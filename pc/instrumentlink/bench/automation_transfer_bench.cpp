@@ -6,7 +6,6 @@
 // (a clear and a list per 20 characters each, the password's included) and three read back (a list
 // per ten characters; the password is never read), with the port, the switches and the file count;
 // texts of 256 characters on the stand-in, of 41 (the analyser's longest server name) on AnalyzerCore.
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <benchmark/benchmark.h>
@@ -112,36 +111,19 @@ Session& session() {
 // The stand-in library, its store mode on: an upload reads back what a download sent.
 bool onTheFake() {
   static const bool ready = [] {
-    session().use(FAKE_CLIENT);
-    void* lib = ::dlopen(FAKE_CLIENT, RTLD_NOW | RTLD_LOCAL);
-    if (lib == nullptr) return false;
-    auto store = reinterpret_cast<void (*)(int)>(::dlsym(lib, "FakeClient_SetStoreMode"));
-    if (store == nullptr || GC::MakeConnection(0) != 0) return false;
-    store(1);
-    return Automation::DownloadSequence() == 0;
+    return linkbench::storeModeOn(session(), FAKE_CLIENT) && Automation::DownloadSequence() == 0;
   }();
   return ready;
 }
 
 void BM_DownloadSequenceOnTheFake(benchmark::State& state) {
-  if (!onTheFake()) {
-    state.SkipWithError("stand-in library not reached");
-    return;
-  }
-  for (auto _ : state) {
-    if (Automation::DownloadSequence() != 0) state.SkipWithError("download failed");
-  }
+  linkbench::timeCalls(state, onTheFake(), "stand-in library not reached",
+                       Automation::DownloadSequence, "download failed");
 }
 BENCHMARK(BM_DownloadSequenceOnTheFake)->Unit(benchmark::kMillisecond)->Iterations(testsupport::fullOrSmoke(200, 2));
 
 void BM_UploadSequenceOnTheFake(benchmark::State& state) {
-  if (!onTheFake()) {
-    state.SkipWithError("stand-in library not reached");
-    return;
-  }
-  for (auto _ : state) {
-    if (Automation::UploadSequence() != 0) state.SkipWithError("upload failed");
-  }
+  linkbench::timeCalls(state, onTheFake(), "stand-in library not reached", Automation::UploadSequence, "upload failed");
 }
 BENCHMARK(BM_UploadSequenceOnTheFake)->Unit(benchmark::kMillisecond)->Iterations(testsupport::fullOrSmoke(200, 2));
 
@@ -202,13 +184,8 @@ Core& core() {
 }
 
 void BM_DownloadSequenceOnAnalyzerCore(benchmark::State& state) {
-  if (!core().ready) {
-    state.SkipWithError("AnalyzerCore not reached");
-    return;
-  }
-  for (auto _ : state) {
-    if (Automation::DownloadSequence() != 0) state.SkipWithError("download failed");
-  }
+  linkbench::timeCalls(state, core().ready, "AnalyzerCore not reached",
+                       Automation::DownloadSequence, "download failed");
 }
 BENCHMARK(BM_DownloadSequenceOnAnalyzerCore)
     ->Unit(benchmark::kMillisecond)
@@ -216,13 +193,7 @@ BENCHMARK(BM_DownloadSequenceOnAnalyzerCore)
     ->Iterations(testsupport::fullOrSmoke(30, 1));
 
 void BM_UploadSequenceOnAnalyzerCore(benchmark::State& state) {
-  if (!core().ready) {
-    state.SkipWithError("AnalyzerCore not reached");
-    return;
-  }
-  for (auto _ : state) {
-    if (Automation::UploadSequence() != 0) state.SkipWithError("upload failed");
-  }
+  linkbench::timeCalls(state, core().ready, "AnalyzerCore not reached", Automation::UploadSequence, "upload failed");
 }
 BENCHMARK(BM_UploadSequenceOnAnalyzerCore)
     ->Unit(benchmark::kMillisecond)

@@ -3,6 +3,7 @@
 // on the simulated IO controller, each in a root of the test's own.
 #include "ChildProcess.h"
 #include "ClientLibrary.h"
+#include "GC.h"
 #include "IInstrument.h"
 #include "PortRange.h"
 #include "SimulatedIoc.h"
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -79,6 +81,19 @@ class OnAnalyzerCore : public ::testing::Test {
         std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"}, env);
     ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
     ASSERT_NO_FATAL_FAILURE(pc_.enter(root_));
+  }
+  // The PC side started over loopback and connected at `level` (0: controller); fatal on failure.
+  void connectOverLoopback(const ComRef<CConfig>& config, std::int32_t level = 0) {
+    overLoopback(config);
+    ASSERT_EQ(GC::StartAnalyzerCore(), 0);
+    ASSERT_EQ(GC::MakeConnection(level), 0);
+  }
+  // The connection broken, the library shut down and unbound, then stopCore().
+  void disconnectAndStopCore() {
+    ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
+    ClientLibrary::shutdownGC();
+    ClientLibrary::Unbind();
+    stopCore();
   }
   // After the library is shut down: the folders left, AnalyzerCore stopped.
   void stopCore() {

@@ -22,17 +22,10 @@ class AppSettingsOnAnalyzerCore : public coretest::OnAnalyzerCore {
     ASSERT_NO_FATAL_FAILURE(startCore());
     instrument_->Events().advise(recorder_);
     config_ = instrument_->DConfig();
-    coretest::overLoopback(config_);
     config_->InstrInfo()->MPUFirmware(5.0);
-    ASSERT_EQ(GC::StartAnalyzerCore(), 0);
-    ASSERT_EQ(GC::MakeConnection(0), 0);
+    ASSERT_NO_FATAL_FAILURE(connectOverLoopback(config_));
   }
-  void TearDown() override {
-    ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
-    ClientLibrary::shutdownGC();
-    ClientLibrary::Unbind();
-    stopCore();
-  }
+  void TearDown() override { disconnectAndStopCore(); }
 
   ComRef<IInstrument> instrument_ = createObject<IInstrument>();
   std::shared_ptr<linktest::MessageRecorder> recorder_ = std::make_shared<linktest::MessageRecorder>();

@@ -1,11 +1,12 @@
 #pragma once
-// What the application settings' transfer tests share: the list items as they travelled (32-byte
-// records read at their offsets), a densely used application as the analyser's transfer replay
+// What the application settings' transfer tests share: the list items as they travelled, a densely
+// used application as the analyser's transfer replay
 // (analyzer/ISRV/tests/transfers/application.py, settings with seed 0) builds it, and the field by
 // field comparison of what an upload gave back with what was downloaded.
 #include "AnyApp.h"
 #include "AppParameterMap.h"
 #include "ConfigRecords.h"
+#include "ListItemTestSupport.h"
 
 #include <cmath>
 #include <cstdint>
@@ -17,28 +18,9 @@
 
 namespace apptest {
 
-struct Item {
-  std::uint32_t channel = 0, method = 0, step = 0, parm = 0;
-  double real = 0;
-  std::int32_t integer = 0;
-  std::uint32_t status = 0;
-};
+using Item = fakeclient::ListItem;
 
-inline std::vector<Item> itemsOf(const std::string& bytes) {
-  std::vector<Item> out;
-  for (std::size_t at = 0; at + 32 <= bytes.size(); at += 32) {
-    Item i;
-    std::memcpy(&i.channel, bytes.data() + at, 4);
-    std::memcpy(&i.method, bytes.data() + at + 4, 4);
-    std::memcpy(&i.step, bytes.data() + at + 8, 4);
-    std::memcpy(&i.parm, bytes.data() + at + 12, 4);
-    std::memcpy(&i.real, bytes.data() + at + 16, 8);
-    std::memcpy(&i.integer, bytes.data() + at + 24, 4);
-    std::memcpy(&i.status, bytes.data() + at + 28, 4);
-    out.push_back(i);
-  }
-  return out;
-}
+using fakeclient::itemsOf;
 
 // One list call: 'W' (WriteParamList) or 'R' (ReadParamList) and its items.
 struct ListCall {

@@ -67,16 +67,9 @@ class TransfersOnAnalyzerCore : public coretest::OnAnalyzerCore {
     ASSERT_NO_FATAL_FAILURE(startCore({"--fitted", "5"}, {"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")}));
     instrument_->Events().advise(recorder_);
     config_ = instrument_->DConfig();
-    coretest::overLoopback(config_);
-    ASSERT_EQ(GC::StartAnalyzerCore(), 0);
-    ASSERT_EQ(GC::MakeConnection(0), 0);
+    ASSERT_NO_FATAL_FAILURE(connectOverLoopback(config_));
   }
-  void TearDown() override {
-    ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
-    ClientLibrary::shutdownGC();
-    ClientLibrary::Unbind();
-    stopCore();
-  }
+  void TearDown() override { disconnectAndStopCore(); }
   // The integers of `keys` as a second client (a reader) reads them one by one.
   Values readBack(const std::vector<Key>& keys) {
     std::vector<std::string> argv{

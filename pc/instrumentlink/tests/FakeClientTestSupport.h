@@ -4,6 +4,7 @@
 #include "ClientLibrary.h"
 #include "IInstrument.h"
 #include "LinkTestSupport.h"
+#include "ListItemTestSupport.h"
 #include "PcTestEnv.h"
 #include "SettingsStore.h"
 #include "TempRoot.h"
@@ -69,6 +70,12 @@ struct Control {
     std::string b(static_cast<std::size_t>(ListBytes(i, nullptr, 0)), '\0');
     ListBytes(i, b.data(), static_cast<int>(b.size()));
     return b;
+  }
+  // The items of every list call since the last reset, in order.
+  std::vector<std::vector<ListItem>> lists() const {
+    std::vector<std::vector<ListItem>> out;
+    for (int i = 0; i < ListCount(); ++i) out.push_back(itemsOf(listBytes(i)));
+    return out;
   }
   std::string lastPassword() const {
     char b[256];

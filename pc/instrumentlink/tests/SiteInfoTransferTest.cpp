@@ -24,37 +24,7 @@ namespace {
 using linktest::Messages;
 using Bytes = std::vector<std::uint8_t>;
 
-// One list item as it travels: Channel, Method, Step, ParmID (u32 at 0, 4, 8, 12), realvalue (double
-// at 16), intvalue (i32 at 24), ServiceStatus (u32 at 28).
-struct Item {
-  std::uint32_t channel = 0, method = 0, step = 0, parm = 0;
-  double real = 0;
-  std::int32_t integer = 0;
-  std::uint32_t status = 0;
-  bool operator==(const Item& o) const {
-    return std::tie(channel, method, step, parm, real, integer, status) ==
-           std::tie(o.channel, o.method, o.step, o.parm, o.real, o.integer, o.status);
-  }
-};
-std::ostream& operator<<(std::ostream& os, const Item& i) {
-  return os << "{ch " << i.channel << " m " << i.method << " step " << i.step << " id " << i.parm << " real " << i.real
-            << " int " << i.integer << " st " << i.status << "}";
-}
-std::vector<Item> itemsOf(const std::string& bytes) {
-  std::vector<Item> out;
-  for (std::size_t at = 0; at + 32 <= bytes.size(); at += 32) {
-    Item i;
-    std::memcpy(&i.channel, bytes.data() + at, 4);
-    std::memcpy(&i.method, bytes.data() + at + 4, 4);
-    std::memcpy(&i.step, bytes.data() + at + 8, 4);
-    std::memcpy(&i.parm, bytes.data() + at + 12, 4);
-    std::memcpy(&i.real, bytes.data() + at + 16, 8);
-    std::memcpy(&i.integer, bytes.data() + at + 24, 4);
-    std::memcpy(&i.status, bytes.data() + at + 28, 4);
-    out.push_back(i);
-  }
-  return out;
-}
+using Item = fakeclient::ListItem;
 
 // A text as the download sends it: a character per item from Step 0, then the closing 0.
 void text(std::vector<Item>& out, std::uint32_t parm, const std::string& t, std::uint32_t channel = 0) {
@@ -83,11 +53,7 @@ class SiteInfoTransferTest : protected fakeclient::TempRootFirst, public fakecli
     config_->SamplerMaxStreams(maxStreams);
   }
   // The lists of the calls of one kind since the fake was reset, in order.
-  std::vector<std::vector<Item>> lists() const {
-    std::vector<std::vector<Item>> out;
-    for (int i = 0; i < fake_.ListCount(); ++i) out.push_back(itemsOf(fake_.listBytes(i)));
-    return out;
-  }
+  std::vector<std::vector<Item>> lists() const { return fake_.lists(); }
   void resetFake() {
     fake_.Reset();
     ASSERT_EQ(GC::MakeConnection(0), 0);

@@ -23,29 +23,7 @@
 namespace {
 namespace streamtest {
 
-struct Item {
-  std::uint32_t channel = 0, method = 0, step = 0, parm = 0;
-  double real = 0;
-  std::int32_t integer = 0;
-  std::uint32_t status = 0;
-};
-// One list item as it travels: Channel, Method, Step, ParmID (u32 at 0, 4, 8, 12), realvalue (double
-// at 16), intvalue (i32 at 24), ServiceStatus (u32 at 28).
-std::vector<Item> itemsOf(const std::string& bytes) {
-  std::vector<Item> out;
-  for (std::size_t at = 0; at + 32 <= bytes.size(); at += 32) {
-    Item i;
-    std::memcpy(&i.channel, bytes.data() + at, 4);
-    std::memcpy(&i.method, bytes.data() + at + 4, 4);
-    std::memcpy(&i.step, bytes.data() + at + 8, 4);
-    std::memcpy(&i.parm, bytes.data() + at + 12, 4);
-    std::memcpy(&i.real, bytes.data() + at + 16, 8);
-    std::memcpy(&i.integer, bytes.data() + at + 24, 4);
-    std::memcpy(&i.status, bytes.data() + at + 28, 4);
-    out.push_back(i);
-  }
-  return out;
-}
+using Item = fakeclient::ListItem;
 
 std::uint64_t bitsOf(double v) {
   std::uint64_t b;
@@ -199,11 +177,7 @@ class StreamResultsUpload : protected fakeclient::TempRootFirst, public fakeclie
     return out;
   }
 
-  std::vector<std::vector<Item>> lists() const {
-    std::vector<std::vector<Item>> out;
-    for (int i = 0; i < fake_.ListCount(); ++i) out.push_back(itemsOf(fake_.listBytes(i)));
-    return out;
-  }
+  std::vector<std::vector<Item>> lists() const { return fake_.lists(); }
   int readCalls() const {
     int n = 0;
     for (const auto& c : fake_.calls()) n += c.rfind("ReadParamList", 0) == 0;
