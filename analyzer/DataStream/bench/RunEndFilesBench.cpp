@@ -45,6 +45,7 @@ void BM_StopToChromatogramStored(benchmark::State& state) {
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }
   stop = true;
+  dsinternal::wakeWriteTask();  // it sleeps until woken
   task.join();
   DataStreamBufferReset();
 }

@@ -225,6 +225,7 @@ class LegacyDsLine : public ::testing::TestWithParam<StreamCase> {
     InstLegacySerialStop();
     DataStreamLegacyStop();
     stopWriter_ = true;
+    dsinternal::wakeWriteTask();  // it sleeps until woken
     if (writer_.joinable()) writer_.join();
     DataStreamSessionFree(session_);
     SetWriteFilesToFlash(true);
