@@ -1,5 +1,6 @@
 // The event engine: one event through the tick on a manual loop (the dispatch's own cost, a no-op
-// dispatcher), 120000 samples drained from the scripted library through ReadDataStream into a
+// dispatcher; the table's marker events; instrument commands through the table to the scripted
+// library), 120000 samples drained from the scripted library through ReadDataStream into a
 // counting sink, one status upload against AnalyzerCore on the simulated IO controller, and (where Qt
 // is there) AddEvent to EventStarting with the engine's timer on Qt's loop.
 #include <dlfcn.h>
@@ -13,6 +14,7 @@
 #include "BenchRun.h"
 #include "BenchSession.h"
 #include "EventControl.h"
+#include "EventDispatch.h"
 #include "EventHandler.h"
 #include "EventLoop.h"
 #include "IEventControl.h"
@@ -67,6 +69,67 @@ void BM_DispatchOnManualTick(benchmark::State& state) {
   pcport::EventLoop::setCurrent(nullptr);
 }
 BENCHMARK(BM_DispatchOnManualTick);
+
+// Events through the table the engine installs, one per tick on a manual loop, from `ids` in turn;
+// items are events.
+template <class Prepare>
+void dispatchTableEvents(benchmark::State& state, const std::vector<std::int32_t>& ids, Prepare prepare) {
+  auto& instrument = *session().instrument;
+  pcport::ManualEventLoop loop;
+  pcport::EventLoop::setCurrent(&loop);
+  EventControl::SetClock([&] { return loop.now(); });
+  EventControl::SetDispatcher(std::make_shared<EventHandler::EventTable>());
+  instrument->DAppStatus()->RunMode(armOffLine);
+  const auto front = instrument->IEventControl();
+  front->Startup(instrument);
+  if (!prepare(instrument)) {
+    state.SkipWithError("the session could not be prepared");
+  } else {
+    std::size_t next = 0;
+    for (auto _ : state) {
+      front->AddEvent(ids[next], 2, std::int32_t{1});
+      next = (next + 1) % ids.size();
+      loop.advance(100ms);
+      loop.processPendingEvents();
+    }
+    state.SetItemsProcessed(state.iterations());
+  }
+  front->Shutdown();
+  EventControl::SetDispatcher(nullptr);
+  EventControl::SetClock(nullptr);
+  pcport::EventLoop::setCurrent(nullptr);
+}
+
+// The events that only raise their markers for the client.
+void BM_TableMarkerEvents(benchmark::State& state) {
+  dispatchTableEvents(state, {15, 27, 37, 43, 44}, [](const ComRef<IInstrument>& instrument) {
+    instrument->DAppStatus()->GCConnected(true);
+    return true;
+  });
+}
+BENCHMARK(BM_TableMarkerEvents);
+
+// Instrument commands through the modules to the scripted library: calibrations on two used
+// channels, reset, relays, error log, timed relays.
+void BM_TableCommandEventsOnFake(benchmark::State& state) {
+#ifdef FAKE_CLIENT
+  dispatchTableEvents(state, {21, 23, 26, 69, 47}, [](const ComRef<IInstrument>& instrument) {
+    if (!linkbench::storeModeOn(session(), FAKE_CLIENT)) return false;
+    const auto config = instrument->DConfig();
+    for (int c = 1; c <= 4; ++c) {
+      config->Channel(c)->ChanInstalled(c <= 2);
+      config->Channel(c)->ChanDisabled(false);
+    }
+    instrument->DAppStatus()->GCConnected(true);
+    return true;
+  });
+  ClientLibrary::Unbind();
+#else
+  state.SkipWithError("the scripted library is not built");
+#endif
+}
+// The scripted library records every call: a bounded run.
+BENCHMARK(BM_TableCommandEventsOnFake)->Iterations(testsupport::fullOrSmoke(20000, 200));
 
 struct CountingSink : IEventControlEvents {
   std::int64_t points = 0;
