@@ -34,12 +34,12 @@ namespace {
 using namespace std::chrono_literals;
 
 // ---- the table of events: id, enumeration name, text with the data 7
-struct EventRow {
+struct DispatchEventRow {
   std::int32_t id;
   const char* name;
   const char* text;
 };
-const EventRow kEventRows[] = {
+const DispatchEventRow kDispatchEventRows[] = {
     {0, "evtNone", "Unknown EventID #0"},
     {1, "evtEstablishConnection", "Establishing connection"},
     {2, "evtBreakConnection", "Breaking connection"},
@@ -119,7 +119,7 @@ TEST(EventTableTexts, EveryIdHasItsNameAndText) {
   for (std::size_t i = 0; i < n; ++i)
     if (std::string("EEventControlEventID") == all[i].enumeration) names[all[i].value] = all[i].name;
   EXPECT_EQ(70u, names.size());
-  for (const EventRow& row : kEventRows) {
+  for (const DispatchEventRow& row : kDispatchEventRows) {
     SCOPED_TRACE(row.id);
     EXPECT_EQ(row.name, names[row.id]);
     EXPECT_EQ(row.text, EventHandler::EventText(row.id, std::int32_t{7}));
@@ -165,7 +165,7 @@ TEST(EventTableTexts, TheDataInATextAndAsANumber) {
 
 // ---- the recording operations
 
-struct OperationLog {
+struct DispatchOpLog {
   std::vector<std::string> lines;
   // The status an operation gives, by "Name" or by "Name(arguments)"; 0 when not named.
   std::map<std::string, std::int32_t> status;
@@ -179,42 +179,42 @@ struct OperationLog {
   }
 };
 
-std::string argText(std::int32_t v) { return std::to_string(v); }
-std::string argText(std::int16_t v) { return std::to_string(v); }
-std::string argText(double v) {
+std::string dispatchArgText(std::int32_t v) { return std::to_string(v); }
+std::string dispatchArgText(std::int16_t v) { return std::to_string(v); }
+std::string dispatchArgText(double v) {
   char text[40];
   std::snprintf(text, sizeof text, "%.10g", v);
   return text;
 }
-std::string argText(const std::string& v) { return "\"" + v + "\""; }
+std::string dispatchArgText(const std::string& v) { return "\"" + v + "\""; }
 
 template <class... A>
-std::string argsText(const A&... a) {
+std::string dispatchArgsText(const A&... a) {
   if constexpr (sizeof...(A) == 0) {
     return "";
   } else {
     std::string out;
-    ((out += (out.empty() ? "(" : ",") + argText(a)), ...);
+    ((out += (out.empty() ? "(" : ",") + dispatchArgText(a)), ...);
     return out + ")";
   }
 }
 
 template <class Signature>
-struct Recording;
+struct DispatchRecording;
 template <class R, class... A>
-struct Recording<R(A...)> {
-  static std::function<R(A...)> make(OperationLog& log, std::string name) {
+struct DispatchRecording<R(A...)> {
+  static std::function<R(A...)> make(DispatchOpLog& log, std::string name) {
     return [&log, name](A... a) -> R {
-      const std::string line = name + argsText(a...);
+      const std::string line = name + dispatchArgsText(a...);
       log.lines.push_back(line);
       if constexpr (!std::is_void_v<R>) return static_cast<R>(log.scripted(name, line));
     };
   }
 };
 
-EventHandler::Operations recordingOperations(OperationLog& log) {
+EventHandler::Operations dispatchRecordingOps(DispatchOpLog& log) {
   EventHandler::Operations ops;
-#define IL_TEST_RECORD_OPERATION(member, name, signature, call) ops.member = Recording<signature>::make(log, name);
+#define IL_TEST_RECORD_OPERATION(member, name, signature, call) ops.member = DispatchRecording<signature>::make(log, name);
   IL_EVENT_OPERATIONS(IL_TEST_RECORD_OPERATION)
 #undef IL_TEST_RECORD_OPERATION
 #define IL_TEST_RECORD_LONG_ACTION(id, member)                         \
@@ -233,9 +233,10 @@ EventHandler::Operations recordingOperations(OperationLog& log) {
 // The front's events: markers into the operations' log ("B=0", "1=0", "2=0", "A=28"), the rest
 // into their own.
 struct DispatchSink : IEventControlEvents {
-  explicit DispatchSink(OperationLog& log) : log_(log) {}
+  explicit DispatchSink(DispatchOpLog& log) : log_(log) {}
   void EventStarting(std::int32_t id, const std::string& name) override {
     progress.push_back("start " + std::to_string(id) + " " + name);
+    stateAtStart = MainServer::GetAppStatus()->EventState();
   }
   void EventCompleted(std::int32_t id, std::int32_t priority, const EventData& data) override {
     const auto* result = std::get_if<std::int32_t>(&data);
@@ -247,13 +248,14 @@ struct DispatchSink : IEventControlEvents {
     log_.lines.push_back(std::string(name) + "=" + std::to_string(result));
   }
   std::vector<std::string> progress;
+  std::string stateAtStart;
 
  private:
-  OperationLog& log_;
+  DispatchOpLog& log_;
 };
 
 // Takes what the actions queued: "id@priority data".
-class QueueDrain : public EventDispatcher {
+class DispatchQueueDrain : public EventDispatcher {
  public:
   bool DispatchEvent(CEvent& event, std::int32_t priority) override {
     const auto* number = std::get_if<std::int32_t>(&event.Data());
@@ -339,16 +341,16 @@ class DispatchOnRecorders : public ::testing::Test {
   }
 
   pcport::ManualEventLoop loop_;
-  OperationLog log_;
+  DispatchOpLog log_;
   std::shared_ptr<EventHandler::EventTable> table_ =
-      std::make_shared<EventHandler::EventTable>(recordingOperations(log_));
-  std::shared_ptr<QueueDrain> drain_ = std::make_shared<QueueDrain>();
+      std::make_shared<EventHandler::EventTable>(dispatchRecordingOps(log_));
+  std::shared_ptr<DispatchQueueDrain> drain_ = std::make_shared<DispatchQueueDrain>();
   ComRef<IInstrument> root_ = createObject<IInstrument>();
   ComRef<IEventControl> front_ = root_->IEventControl();
   std::shared_ptr<DispatchSink> sink_ = std::make_shared<DispatchSink>(log_);
 };
 
-using Lines = std::vector<std::string>;
+using DispatchLines = std::vector<std::string>;
 
 // Every short action, connected unless the case says otherwise: markers and operations in order,
 // the result, what it queued.
@@ -357,8 +359,8 @@ TEST_F(DispatchOnRecorders, EachActionRunsItsOperationsBetweenItsMarkers) {
     const char* what;
     std::int32_t id;
     EventData data;
-    Lines log;
-    Lines queued;
+    DispatchLines log;
+    DispatchLines queued;
     std::function<void(IInstrument&)> arrange = nullptr;
     bool connected = true;
   };
@@ -500,8 +502,8 @@ TEST_F(DispatchOnRecorders, NotConnectedOrWithoutTheGateNothingRuns) {
     for (const char* failing : {"GC.UpdateMethodFlash", "GC.CommandReset", "AnyApp.UploadApplication"})
       log_.status[failing] = 5;
     EXPECT_EQ(0, dispatch(id, std::int32_t{1}));
-    EXPECT_EQ(Lines{}, log_.lines);
-    EXPECT_EQ(Lines{}, queued());
+    EXPECT_EQ(DispatchLines{}, log_.lines);
+    EXPECT_EQ(DispatchLines{}, queued());
     // 15 and 16 end a requested stop even when they do nothing else.
     EXPECT_EQ(id != 15 && id != 16, root_->DAppStatus()->RequestedStopAutomation());
   }
@@ -512,14 +514,14 @@ TEST_F(DispatchOnRecorders, NotConnectedOrWithoutTheGateNothingRuns) {
       log_.status["Compatibility.CheckVersionMultiLevelCalibration"] = 0;
       log_.status["PEKR.UploadPEKRMethod"] = 5;
       EXPECT_EQ(0, dispatch(id, std::int32_t{1}));
-      EXPECT_EQ(Lines{"Compatibility.CheckVersionMultiLevelCalibration"}, log_.lines);
+      EXPECT_EQ(DispatchLines{"Compatibility.CheckVersionMultiLevelCalibration"}, log_.lines);
     }
   }
   // With the gate but not connected: nothing either.
   arrange(false);
   log_.status["Compatibility.CheckVersionMultiLevelCalibration"] = 1;
   EXPECT_EQ(0, dispatch(61, EventData{}));
-  EXPECT_EQ(Lines{"Compatibility.CheckVersionMultiLevelCalibration"}, log_.lines);
+  EXPECT_EQ(DispatchLines{"Compatibility.CheckVersionMultiLevelCalibration"}, log_.lines);
 }
 
 // The result is the first status that is not 0; every operation still runs, and each marker
@@ -529,7 +531,7 @@ TEST_F(DispatchOnRecorders, TheResultIsTheFirstFailureAndEveryOperationStillRuns
     const char* what;
     std::int32_t id;
     std::map<std::string, std::int32_t> status;
-    Lines log;
+    DispatchLines log;
     std::int32_t result;
   };
   const Case cases[] = {
@@ -657,8 +659,9 @@ TEST_F(DispatchOnRecorders, DispatchPublishesTextRunsTheActionAndCompletesWithTh
   arrange(true);
   log_.status["GC.DownloadSystemMethod"] = 28;
   EXPECT_EQ(28, dispatch(18, EventData{}, 3));
+  EXPECT_EQ("Downloading method", sink_->stateAtStart);
   EXPECT_EQ("Downloading method", root_->DAppStatus()->EventState());
-  EXPECT_EQ((Lines{"start 18 Downloading method", "done 18 3 28"}), sink_->progress);
+  EXPECT_EQ((DispatchLines{"start 18 Downloading method", "done 18 3 28"}), sink_->progress);
   EXPECT_EQ("B=0", log_.lines.front());
 
   struct Case {
@@ -678,7 +681,7 @@ TEST_F(DispatchOnRecorders, DispatchPublishesTextRunsTheActionAndCompletesWithTh
       bool keepRunning = true;
       EXPECT_EQ(c.id + 100, dispatch(c.id, std::int32_t{12}, 1, &keepRunning));
       EXPECT_EQ(c.id != 1, keepRunning);
-      EXPECT_EQ(Lines{c.action}, log_.lines);
+      EXPECT_EQ(DispatchLines{c.action}, log_.lines);
       ASSERT_EQ(2u, sink_->progress.size());
       EXPECT_EQ("done " + std::to_string(c.id) + " 1 " + std::to_string(c.id + 100), sink_->progress[1]);
     }
@@ -688,12 +691,12 @@ TEST_F(DispatchOnRecorders, DispatchPublishesTextRunsTheActionAndCompletesWithTh
   arrange(true);
   EXPECT_EQ(0, dispatch(99, EventData{}));
   EXPECT_EQ("Unknown EventID #99", root_->DAppStatus()->EventState());
-  EXPECT_EQ((Lines{"start 99 Unknown EventID #99", "done 99 2 0"}), sink_->progress);
+  EXPECT_EQ((DispatchLines{"start 99 Unknown EventID #99", "done 99 2 0"}), sink_->progress);
 
   // A relay state beyond 16 bits is an overflow, not a wrapped 0; nothing is switched.
   arrange(true);
   EXPECT_EQ(RuntimeError::Overflow, recordtest::runtimeErrorOf([&] { dispatch(26, std::int32_t{65536}); }));
-  EXPECT_EQ(Lines{"B=0"}, log_.lines);
+  EXPECT_EQ(DispatchLines{"B=0"}, log_.lines);
 }
 
 // ---- the table the engine installs, with the modules' own operations, on the fake library
