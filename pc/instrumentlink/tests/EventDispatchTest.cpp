@@ -15,8 +15,11 @@
 #include "InstrumentLinkEnums.h"
 #include "KeldaData.h"
 #include "MainServer.h"
+#include "ParamStoreLibrary.h"
 #include "RecordTestSupport.h"
 #include "RuntimeError.h"
+
+#include <dlfcn.h>
 
 #include <gtest/gtest.h>
 
@@ -788,6 +791,33 @@ TEST_F(InstalledTableOnFake, AFailedDownloadIsNotHiddenByTheFlashUpdateAfterIt) 
   EXPECT_EQ("ExecuteCommand 0 15", calls.back());
   ASSERT_EQ(2u, progress_->log.size());
   EXPECT_EQ("done 30 2 5", progress_->log[1]);
+}
+
+// Run start: the parameter store in use gets the run-start values (the analog inputs at the start,
+// at 1236 + n) once the run is found.
+TEST_F(InstalledTableOnFake, ARunStartStoresTheStartValuesInTheParameterStore) {
+  ParamStoreLibrary recorder{PARAMSTORE_RECORDER};
+  EventHandler::SetParamStoreLibrary(&recorder);
+  const auto take = [] {
+    void* handle = ::dlopen(PARAMSTORE_RECORDER, RTLD_NOW | RTLD_NOLOAD);
+    if (handle == nullptr) return std::string("(not loaded)");
+    const std::string stores = reinterpret_cast<const char* (*)()>(::dlsym(handle, "TakeRecordedStores"))();
+    ::dlclose(handle);
+    return stores;
+  };
+  const auto config = root_->DConfig();
+  config->ScanTraces(true);
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    config->StoreStatusIntoParamStore(on);
+    take();
+    run(6, EventData{});
+    const std::string stores = take();
+    EXPECT_EQ(on, stores.find(" 1237 ") != std::string::npos) << stores;
+    EXPECT_EQ(on, stores.find(" 1242 ") != std::string::npos) << stores;
+  }
+  EXPECT_TRUE(root_->DAppStatus()->InRunMode());
+  EventHandler::SetParamStoreLibrary(nullptr);
 }
 
 }  // namespace
