@@ -23,7 +23,8 @@ constexpr std::int32_t kStatusPollEvent = evtGetInstrumentStatus;
 constexpr std::int32_t kSlowTimerMs = 10000;
 
 // Nothing when running. Creates the queues and the timer (on pcport::EventLoop::current()), enables
-// it, installs the table of events as the dispatcher unless one was set, remembers the instrument (not owned: an ended session is simply gone), sets the running flag.
+// it, installs the table of events as the dispatcher unless one was set, remembers the instrument
+// (not owned: an ended session is simply gone), sets the running flag.
 void Startup(const ComRef<IInstrument>& instrument);
 // Nothing when stopped. Stops and releases the timer, discards the queued events without
 // dispatching them, forgets the instrument, clears the running flag.
