@@ -391,6 +391,9 @@ TEST_F(CaptionWindowFixture, ChoosingAChannelInTheSelectorMovesTheEditors) {
   window.channelSelector()->setCurrentIndex(1);
   EXPECT_EQ(2, instrument.selChan);
   EXPECT_EQ((std::vector<std::string>{"frmMetPkTable.GetLUI", "frmMetPkTable.SetLUI"}), *log);
+  window.channelSelector()->setCurrentIndex(0);
+  EXPECT_EQ(1, instrument.selChan);
+  EXPECT_EQ(4u, log->size());
 }
 
 }  // namespace
