@@ -330,6 +330,8 @@ TEST(AboutBoxWindow, CaptionVersionDescriptionAndItsThreeWaysToClose) {
     whenModal<AboutBox>([&](AboutBox* shown) {
       c.close(shown);
       seen = shown->isVisible() ? 1 : 0;
+      // Still open: closed here, so that the failure shows instead of a hang.
+      if (seen) shown->done(-1);
     });
     EXPECT_EQ(c.result, box.exec());
     EXPECT_EQ(0, seen) << "closed at once";
