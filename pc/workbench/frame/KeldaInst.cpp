@@ -2,13 +2,21 @@
 // skeleton here: the session starts from the command line ("/M<mode> /I<serial> [/Emu]") with the
 // program's folder as application path, the main window loads, and at exit the per-instrument
 // settings file is written.
+#include "AboutBox.h"
+#include "CaptionView.h"
 #include "ChildWindows.h"
+#include "CommonDialogs.h"
 #include "IInstrument.h"
+#include "InformationWindow.h"
 #include "InstParamFile.h"
 #include "LinkInstrument.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
+#include "PrintStandIns.h"
+#include "QtDialogPort.h"
+#include "QtFrameTimer.h"
 #include "QtMessagePort.h"
+#include "QtPagePrinter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,12 +27,20 @@
 
 namespace {
 
-// Menu commands owned by windows and dialogs not built yet: they do nothing.
+// Menu commands owned by windows and dialogs not built yet do nothing; the about box, the printer
+// dialog and the configuration's printout are here.
 class StandInCommands : public workbench::FrameCommands {
  public:
-  void Run(const std::string& /*control*/) override {}
-  bool SelectPrinter(const std::string& /*title*/) override { return false; }
-  void PrintConfiguration() override {}
+  QWidget* owner = nullptr;
+  workbench::CommonDialogs* dialogs = nullptr;
+  workbench::PrintStandIns* printing = nullptr;
+  void Run(const std::string& control) override {
+    if (control == "mnuHelpAbout") workbench::ShowAbout(owner);
+  }
+  bool SelectPrinter(const std::string& title) override { return dialogs && dialogs->Selectprinter(title); }
+  void PrintConfiguration() override {
+    if (printing) printing->PrintConfiguration();
+  }
   void ControlMainMenu(bool /*forceState*/) override {}
 };
 
@@ -75,8 +91,20 @@ int main(int argc, char** argv) {
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, settings});
   window.setFrame(&frame);
   sink.frame = &frame;
+  workbench::QtDialogPort dialogPort(&window);
+  workbench::CommonDialogs dialogs(dialogPort, boxes);
+  workbench::QtPagePrinter pages;
+  workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
+  commands.owner = &window;
+  commands.dialogs = &dialogs;
+  commands.printing = &printing;
+  workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
+                                             [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });
+  window.onErrorWindow = [&information](const std::string& text) { information.Show(text); };
+  // Branding is not read yet: the plain edition's caption.
   window.onMainAppCaption = [&] {
-    window.setWindowTitle(QString::fromStdString(link.Title().empty() ? "KeldaInst" : link.Title()));
+    workbench::ApplyCaption(window, workbench::MainAppCaption(workbench::CaptionInputsOf(
+                                        *instrument, window.isMinimized(), false, std::string())));
   };
   frame.Load();
   window.show();
