@@ -8,11 +8,15 @@
 #include "LinkInstrument.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
+#include "MdiStubWindows.h"
 #include "QtMessagePort.h"
+#include "QtWindowFrames.h"
+#include "WorkspaceCommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QFileDialog>
 #include <QStringList>
 
 #include <cmath>
@@ -22,7 +26,10 @@ namespace {
 // Menu commands owned by windows and dialogs not built yet: they do nothing.
 class StandInCommands : public workbench::FrameCommands {
  public:
-  void Run(const std::string& /*control*/) override {}
+  workbench::WorkspaceCommands* workspace = nullptr;
+  void Run(const std::string& control) override {
+    if (workspace) workspace->Run(control);
+  }
   bool SelectPrinter(const std::string& /*title*/) override { return false; }
   void PrintConfiguration() override {}
   void ControlMainMenu(bool /*forceState*/) override {}
@@ -70,9 +77,35 @@ int main(int argc, char** argv) {
   workbench::LinkInstrument link(*instrument);
   workbench::MainWindow window(commands);
   boxes.setParent(&window);
-  workbench::ChildWindows windows(gui, [](FormKind kind) { return std::make_shared<workbench::StubWindow>(kind, nullptr); });
+  workbench::MdiStubWindows stubs(window, gui, link);
+  workbench::ChildWindows windows(gui, stubs.windowFactory(), stubs.channelFactory());
+  stubs.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, settings});
+  // The workspace and its menu entries; the file dialogs are plain Qt ones until the workbench's own.
+  CWorkspace workspace;
+  workbench::QtMainWindowFrame mainFrame(window);
+  workbench::WorkspaceModule workspaceModule(
+      {workspace, gui, windows, mainFrame, link, boxes,
+       [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); }});
+  auto qtFilter = [](const std::string& filter) { return QString::fromStdString(filter.substr(0, filter.find('|'))); };
+  workbench::WorkspaceCommands workspaceCommands(
+      {workspaceModule, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
+       [&](const workbench::FileChoice& c, std::string& path) {
+         path = QFileDialog::getOpenFileName(&window, QString::fromStdString(c.title), QString::fromStdString(c.folder),
+                                             qtFilter(c.filter))
+                    .toStdString();
+         return !path.empty();
+       },
+       [&](const workbench::FileChoice& c, std::string& path) {
+         path = QFileDialog::getSaveFileName(&window, QString::fromStdString(c.title),
+                                             QString::fromStdString(c.proposed.empty() ? c.folder : c.proposed),
+                                             qtFilter(c.filter))
+                    .toStdString();
+         return !path.empty();
+       },
+       [&window] { window.MainAppCaption(); }});
+  commands.workspace = &workspaceCommands;
   window.setFrame(&frame);
   sink.frame = &frame;
   window.onMainAppCaption = [&] {
@@ -92,5 +125,6 @@ int main(int argc, char** argv) {
   mainForm.Width(window.toTwips(g.width()));
   InstParamFile::Save(link.AppPath(), link.Serial(), {mainForm, *files, settings}, boxes);
   sink.frame = nullptr;
+  commands.workspace = nullptr;
   return status;
 }
