@@ -108,16 +108,27 @@ struct WorkspaceGuiFixture : ::testing::Test {
 };
 
 TEST_F(WorkspaceGuiFixture, SavedWindowsComeBackWhereTheyWere) {
-  instrument.channels[1].installed = true;
-  windows.Open(FormKind::InstStatus);
-  windows.Open(FormKind::Sequence);
-  windows.Open(FormKind::IntegrationReport);
-  frame.EmptyChannelWindow(2, true);
-  const QRect status(10, 20, 300, 200), sequence(40, 50, 320, 180), report(60, 70, 280, 160), chrom(0, 250, 500, 150);
-  sub(FormKind::InstStatus)->setGeometry(status);
-  sub(FormKind::Sequence)->setGeometry(sequence);
-  sub(FormKind::IntegrationReport)->setGeometry(report);
-  chromSub(2)->setGeometry(chrom);
+  // The nine restorable windows, each at a place of its own (pixels).
+  const struct {
+    FormKind kind;
+    std::int32_t channel;
+    QRect place;
+  } nine[] = {
+      {FormKind::InstStatus, 0, QRect(10, 20, 300, 200)},        {FormKind::InstMethod, 0, QRect(15, 25, 310, 210)},
+      {FormKind::InstChanChrom1, 1, QRect(0, 250, 500, 150)},    {FormKind::InstChanChrom2, 2, QRect(5, 260, 490, 140)},
+      {FormKind::InstChanChrom3, 3, QRect(10, 270, 480, 130)},   {FormKind::InstChanChrom4, 4, QRect(15, 280, 470, 120)},
+      {FormKind::IntegrationReport, 0, QRect(60, 70, 280, 160)}, {FormKind::AnyAppReport, 0, QRect(65, 75, 290, 170)},
+      {FormKind::Sequence, 0, QRect(40, 50, 320, 180)},
+  };
+  auto subOf = [this](FormKind kind, std::int32_t channel) { return channel ? chromSub(channel) : sub(kind); };
+  for (auto& c : instrument.channels) c.installed = true;
+  for (const auto& w : nine) {
+    if (w.channel)
+      frame.EmptyChannelWindow(w.channel, true);
+    else
+      windows.Open(w.kind);
+    subOf(w.kind, w.channel)->setGeometry(w.place);
+  }
   window.move(30, 40);
   window.resize(1010, 710);
   QApplication::processEvents();
@@ -130,29 +141,29 @@ TEST_F(WorkspaceGuiFixture, SavedWindowsComeBackWhereTheyWere) {
   EXPECT_EQ(window.toTwips(10), workspace.InstStatus().Left());
   EXPECT_EQ(window.toTwips(20), workspace.InstStatus().Top());
   EXPECT_EQ(window.toTwips(180), workspace.Sequence().Height());
-  EXPECT_EQ(window.toTwips(500), workspace.InstChanChrom(2)->Width());
+  EXPECT_EQ(window.toTwips(470), workspace.InstChanChrom(4)->Width());
   EXPECT_EQ(window.toTwips(1010), workspace.MainScreen().Width());
-  EXPECT_TRUE(workspace.Show().InstChanChrom(2));
+  for (const auto& w : nine) EXPECT_TRUE(workspace.Show().Get(w.kind)) << FormName(w.kind);
 
-  // Everything moves, one window closes, another opens; the workspace puts it back.
-  sub(FormKind::InstStatus)->setGeometry(100, 100, 200, 150);
-  chromSub(2)->setGeometry(5, 5, 200, 150);
-  windows.Close(*windows.Find(FormKind::Sequence));
+  // Everything moves, the non-chromatogram windows close, another opens; the workspace puts it back.
+  for (const auto& w : nine) {
+    subOf(w.kind, w.channel)->setGeometry(100, 100, 200, 150);
+    if (!w.channel) windows.Close(*windows.Find(w.kind));
+  }
   windows.Open(FormKind::AppAlarm);
   window.move(0, 0);
   window.resize(900, 650);
   QApplication::processEvents();
-  EXPECT_EQ((QStringList{"frmAppAlarm", "frmChannelData", "frmInstrumentStatus", "frmPEKRReport"}), visibleChildren());
+  EXPECT_EQ(5, visibleChildren().size());
 
   module.OpenWorkSpace(file);
   QApplication::processEvents();
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ((QStringList{"frmChannelData", "frmInstrumentStatus", "frmPEKRReport", "frmSequence"}), visibleChildren());
+  EXPECT_EQ((QStringList{"frmAnyAppReport", "frmChannelData", "frmChannelData", "frmChannelData", "frmChannelData",
+                         "frmInstrumentStatus", "frmMethod", "frmPEKRReport", "frmSequence"}),
+            visibleChildren());
   EXPECT_EQ(mainGeometry, QRect(window.pos(), window.size()));
-  EXPECT_EQ(status, sub(FormKind::InstStatus)->geometry());
-  EXPECT_EQ(sequence, sub(FormKind::Sequence)->geometry());
-  EXPECT_EQ(report, sub(FormKind::IntegrationReport)->geometry());
-  EXPECT_EQ(chrom, chromSub(2)->geometry());
+  for (const auto& w : nine) EXPECT_EQ(w.place, subOf(w.kind, w.channel)->geometry()) << FormName(w.kind) << w.channel;
   EXPECT_FALSE(gui.Show().AppAlarm());
 }
 
