@@ -12,11 +12,14 @@
 #include "LinkInstrument.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
+#include "MdiStubWindows.h"
 #include "PrintStandIns.h"
 #include "QtDialogPort.h"
 #include "QtFrameTimer.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
+#include "QtWindowFrames.h"
+#include "WorkspaceCommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,8 +37,12 @@ class StandInCommands : public workbench::FrameCommands {
   QWidget* owner = nullptr;
   workbench::CommonDialogs* dialogs = nullptr;
   workbench::PrintStandIns* printing = nullptr;
+  workbench::WorkspaceCommands* workspace = nullptr;
   void Run(const std::string& control) override {
-    if (control == "mnuHelpAbout") workbench::ShowAbout(owner);
+    if (control == "mnuHelpAbout")
+      workbench::ShowAbout(owner);
+    else if (workspace)
+      workspace->Run(control);
   }
   bool SelectPrinter(const std::string& title) override { return dialogs && dialogs->Selectprinter(title); }
   void PrintConfiguration() override {
@@ -86,13 +93,33 @@ int main(int argc, char** argv) {
   workbench::LinkInstrument link(*instrument);
   workbench::MainWindow window(commands);
   boxes.setParent(&window);
-  workbench::ChildWindows windows(gui, [](FormKind kind) { return std::make_shared<workbench::StubWindow>(kind, nullptr); });
+  workbench::MdiStubWindows stubs(window, gui, link);
+  workbench::ChildWindows windows(gui, stubs.windowFactory(), stubs.channelFactory());
+  stubs.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, settings});
-  window.setFrame(&frame);
-  sink.frame = &frame;
+  // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);
   workbench::CommonDialogs dialogs(dialogPort, boxes);
+  // The workspace and its menu entries.
+  CWorkspace workspace;
+  workbench::QtMainWindowFrame mainFrame(window);
+  workbench::WorkspaceModule workspaceModule(
+      {workspace, gui, windows, mainFrame, link, boxes,
+       [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); }});
+  workbench::WorkspaceCommands workspaceCommands(
+      {workspaceModule, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
+       [&dialogs](const workbench::FileChoice& c, std::string& path) {
+         return dialogs.FileOpen(path, c.title, c.filter, c.folder);
+       },
+       [&dialogs](const workbench::FileChoice& c, std::string& path) {
+         path = c.proposed;
+         return dialogs.FileSaveAs(path, c.title, c.filter, c.folder);
+       },
+       [&window] { window.MainAppCaption(); }});
+  commands.workspace = &workspaceCommands;
+  window.setFrame(&frame);
+  sink.frame = &frame;
   workbench::QtPagePrinter pages;
   workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
   commands.owner = &window;
@@ -120,5 +147,6 @@ int main(int argc, char** argv) {
   mainForm.Width(window.toTwips(g.width()));
   InstParamFile::Save(link.AppPath(), link.Serial(), {mainForm, *files, settings}, boxes);
   sink.frame = nullptr;
+  commands.workspace = nullptr;
   return status;
 }
