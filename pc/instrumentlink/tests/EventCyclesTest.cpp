@@ -761,4 +761,269 @@ TEST_F(CyclesOnFake, ASingleSequenceLineStartsARunOnlyWhenTheAnalyserTookIt) {
   }
 }
 
+// The run's end: stored under the name event 3 chose, unless the run was joined while under way.
+TEST_F(CyclesOnFake, ARunJoinedInProgressIsNotStored) {
+  root_->IKeldaData()->DKeldaDFiles()->Data("/data/RUN007.kdat");
+  struct Case {
+    bool joined;
+    std::vector<std::string> marks;
+  };
+  for (const Case& c : {Case{false, {"7 B 0", "7 A 0"}}, Case{true, {}}}) {
+    SCOPED_TRACE(c.joined);
+    app_->EndOfRunSkipRun(c.joined);
+    app_->RequestStoreChrom(false);
+    app_->CannotExitProgram(true);
+    app_->RequestedStopAutomation(true);
+    app_->DataFile("");
+    front_events_->marks.clear();
+    EXPECT_EQ(0, dispatchNow(7));
+    EXPECT_FALSE(app_->EndOfRunSkipRun());
+    EXPECT_EQ(!c.joined, app_->RequestStoreChrom());
+    EXPECT_EQ(c.joined ? "" : "/data/RUN007.kdat", app_->DataFile());
+    EXPECT_EQ(c.joined, app_->CannotExitProgram());
+    EXPECT_EQ(c.joined, app_->RequestedStopAutomation());
+    EXPECT_EQ(c.marks, front_events_->marks);
+    EXPECT_EQ(std::vector<std::string>{}, queued());
+  }
+}
+
+// Event 4's turn: what it queues after reading, by the run's flags.
+TEST_F(CyclesOnFake, TheReadingEventQueuesTheRunsNextStep) {
+  struct Case {
+    const char* what;
+    bool ready, aborted, startSeen, ended;
+    std::vector<std::string> queued;
+    bool receiving;
+  };
+  const Case cases[] = {
+      {"run going on", true, false, false, false, {"5@3:0"}, true},
+      {"first samples seen", true, false, true, false, {"6@2:0"}, true},
+      {"run ended", true, false, false, true, {"7@2:0"}, false},
+      {"aborted", true, true, true, true, {}, false},
+      {"client not ready: nothing read", false, false, false, false, {"5@3:0"}, true},
+  };
+  connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    app_->ClientReadyToReceive(c.ready);
+    app_->RunAborted(c.aborted);
+    app_->StartOfRunDetected(c.startSeen);
+    app_->EndOfRunDected(c.ended);
+    app_->ServerStartedToReceive(true);
+    app_->DataStreamTimeOut(5);
+    app_->RunDataCnt(0);
+    EXPECT_EQ(0, dispatchNow(4));
+    EXPECT_EQ(c.queued, queued());
+    EXPECT_EQ(c.receiving, app_->ServerStartedToReceive());
+    EXPECT_EQ(c.aborted && c.startSeen, app_->StartOfRunDetected());
+    EXPECT_EQ(5, app_->DataStreamTimeOut()) << "no sample was read";
+  }
+  // A backlog: reads go on while a read took 500 or more; each read with samples clears the watchdog.
+  app_->ClientReadyToReceive(true);
+  app_->RunAborted(false);
+  app_->EndOfRunDected(false);
+  app_->LongestChanRunTime(300);
+  queueRun(0ms, 2600);
+  setClock_(60000);
+  app_->DataStreamTimeOut(5);
+  EXPECT_EQ(0, dispatchNow(4));
+  EXPECT_EQ(2600, app_->RunDataCnt());
+  EXPECT_EQ(0, app_->DataStreamTimeOut());
+  EXPECT_EQ(std::vector<std::string>{"6@2:0"}, queued());
+  // Not connected: nothing at all.
+  EventHandler::Disconnect();
+  front_events_->marks.clear();
+  EXPECT_EQ(0, dispatchNow(4));
+  EXPECT_TRUE(front_events_->marks.empty());
+  EXPECT_EQ(std::vector<std::string>{}, queued());
+}
+
+// The results of a run: what is read by run type, the first failure as the result, B, 1 and 2 but
+// no A, and the next reprocessing queued.
+TEST_F(CyclesOnFake, ReadingResultsKeepsTheFirstFailure) {
+  int calibrationReads = 0;
+  PEKR::PeakTableCalibration ops;
+  ops.UploadCalibrationResults = [&] {
+    ++calibrationReads;
+    return 0;
+  };
+  PEKR::SetPeakTableCalibration(ops);
+  struct FailOnce {
+    fakeclient::Control* fake;
+    int entered;
+  } failOnce{nullptr, 0};
+  struct Case {
+    const char* what;
+    std::int32_t runType;
+    bool reprocessing;
+    std::function<void()> arrange;
+    std::int32_t result;
+    int calibrationReads;
+    std::vector<std::string> queued;
+  };
+  const Case cases[] = {
+      {"analysis", 0, false, nullptr, 0, 0, {}},
+      {"calibration", 1, false, nullptr, 0, 1, {}},
+      {"reprocessing", 0, true, nullptr, 0, 0, {"17@2:0"}},
+      // The system method's list fails, later lists succeed: the event still fails.
+      {"first list fails", 0, false, [this] { fake_.SetResult("ReadParamList", 1014); }, 1014, 0, {}},
+  };
+  connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_.ClearResult("ReadParamList");
+    fake_.SetValue(0, 0, 0, 1101, 0, c.runType, 0);
+    calibrationReads = 0;
+    if (c.arrange) {
+      // Only the first list of the event fails.
+      c.arrange();
+      failOnce.fake = &fake_;
+      failOnce.entered = 0;
+      fake_.OnEnter(
+          "ReadParamList",
+          [](void* p) {
+            auto* once = static_cast<FailOnce*>(p);
+            if (++once->entered == 2) once->fake->ClearResult("ReadParamList");
+          },
+          &failOnce);
+    }
+    app_->ReprocessSequence(c.reprocessing);
+    app_->RequestedStopAutomation(true);
+    root_->DAutomStatus()->ClientNewData(false);
+    front_events_->marks.clear();
+    const auto callsBefore = static_cast<std::size_t>(fake_.CallCount());
+    EXPECT_EQ(c.result, dispatchNow(8));
+    fake_.OnEnter("ReadParamList", nullptr, nullptr);
+    const std::string r = std::to_string(c.result);
+    EXPECT_EQ((std::vector<std::string>{"8 B 0", "8 1 " + r, "8 2 " + r}), front_events_->marks);
+    // The integrator method's own calibration results through the hook; the run's own, by its type,
+    // read here (the overall alarm first).
+    EXPECT_EQ(1, calibrationReads);
+    int alarmReads = 0;
+    const auto calls = fake_.calls();
+    for (std::size_t i = callsBefore; i < calls.size(); ++i) alarmReads += calls[i] == "ReadParam h=1 0 0 0 1331";
+    EXPECT_EQ(c.calibrationReads, alarmReads);
+    EXPECT_TRUE(root_->DAutomStatus()->ClientNewData());
+    EXPECT_FALSE(app_->RequestedStopAutomation());
+    EXPECT_EQ(c.queued, queued());
+  }
+  // Not connected: only the stop request is forgotten.
+  EventHandler::Disconnect();
+  app_->RequestedStopAutomation(true);
+  root_->DAutomStatus()->ClientNewData(false);
+  front_events_->marks.clear();
+  EXPECT_EQ(0, dispatchNow(8));
+  EXPECT_FALSE(app_->RequestedStopAutomation());
+  EXPECT_FALSE(root_->DAutomStatus()->ClientNewData());
+  EXPECT_TRUE(front_events_->marks.empty());
+}
+
+// Reprocessing: each stored run recalculated in turn; no connection or a refused recalculation ends it.
+TEST_F(CyclesOnFake, ReprocessingEndsWithoutAConnectionOrWhenRefused) {
+  struct Case {
+    const char* what;
+    bool connected;
+    std::function<void()> arrange;
+    std::int32_t result, countAfter;
+    bool goesOn;
+  };
+  const Case cases[] = {
+      {"connected", true, nullptr, 0, 4, true},
+      {"not connected", false, nullptr, 1, 0, false},
+      {"recalculation refused", true, [this] { fake_.SetResult("WriteParamList", 1014); }, 1014, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_.Reset();
+    analyser();
+    ClientLibrary::ConnectionHandle() = 0;
+    if (c.connected) connect();
+    if (c.arrange) c.arrange();
+    root_->IKeldaData()->DKeldaDFiles()->Data("/data/RUN003.kdat");
+    app_->DataFile("");
+    app_->CountSeqRun(3);
+    app_->ReprocessSequence(true);
+    front_events_->marks.clear();
+    EXPECT_EQ(c.result, dispatchNow(17));
+    const std::string r = std::to_string(c.result);
+    EXPECT_EQ((std::vector<std::string>{"17 B 0", "17 1 " + std::to_string(c.connected ? 0 : 1), "17 A " + r}),
+              front_events_->marks);
+    EXPECT_EQ(c.countAfter, app_->CountSeqRun());
+    EXPECT_EQ(c.goesOn, app_->ReprocessSequence());
+    EXPECT_EQ(c.connected ? "/data/RUN003.kdat" : "", app_->DataFile());
+    if (c.result == 0) {
+      // Run type 0, level 0: 36, 37 and 1001 (the stream argument 1) only.
+      long value = -1;
+      EXPECT_EQ(1, written_(0, 0, 0, 1001, nullptr, &value));
+      EXPECT_EQ(1, value);
+      EXPECT_EQ(0, written_(0, 0, 0, 72, nullptr, &value));
+    }
+    EventHandler::Disconnect();
+  }
+}
+
+// Preparing a run: the method read first, the longest used channel's run time, the next file
+// name, and the run started as the data asks; the first failure is the event's result.
+TEST_F(CyclesOnFake, PreparingARunStartsItAsTheDataAsks) {
+  struct Case {
+    const char* what;
+    EventData data;
+    std::int32_t automationRunMode;
+    std::vector<std::string> commands, queued;
+    bool monitor, singleRun;
+  };
+  const Case cases[] = {
+      {"single run", std::int32_t{10}, 0, {"0 0"}, {"5@2:0"}, false, false},
+      {"monitor run", std::int32_t{11}, 0, {"0 3"}, {"5@2:0"}, true, false},
+      {"automation", std::int32_t{12}, 0, {"0 16"}, {"5@2:0"}, false, false},
+      {"automation already running", std::int32_t{12}, 2, {}, {"5@2:0"}, false, false},
+      {"single run with integration", std::string("13"), 0, {}, {"44@2:0", "5@2:0"}, false, true},
+      {"started elsewhere", std::int32_t{0}, 0, {}, {"5@2:0"}, false, false},
+  };
+  connect();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_.SetValue(0, 0, 0, 138, 0, c.automationRunMode, 0);
+    ASSERT_EQ(0, EventHandler::UploadStatus());
+    const int callsBefore = fake_.CallCount();
+    app_->MonitorRun(!c.monitor);
+    app_->RunningSingleRun(false);
+    app_->EndOfRunDected(true);
+    app_->CannotExitProgram(false);
+    app_->CountSeqRun(6);
+    app_->LongestChanRunTime(0);
+    EXPECT_EQ(0, dispatchNow(3, c.data));
+    std::vector<std::string> newCommands;
+    const auto all = fake_.calls();
+    for (std::size_t i = static_cast<std::size_t>(callsBefore); i < all.size(); ++i)
+      if (all[i].rfind("ExecuteCommand", 0) == 0) newCommands.push_back(all[i].substr(all[i].find(' ', 15) + 1));
+    EXPECT_EQ(c.commands, newCommands);
+    EXPECT_EQ(3, app_->LongestChanRunTime());
+    EXPECT_EQ(c.monitor, app_->MonitorRun());
+    EXPECT_EQ(c.singleRun, app_->RunningSingleRun());
+    EXPECT_FALSE(app_->EndOfRunDected());
+    EXPECT_TRUE(app_->CannotExitProgram());
+    EXPECT_EQ(255, app_->RequestToClearTeeChart());
+    EXPECT_EQ(root_->IKeldaData()->DKeldaDFilePaths()->DataPath() + "RUN007.kdat",
+              root_->IKeldaData()->DKeldaDFiles()->Data());
+    EXPECT_EQ(c.queued, queued());
+  }
+  // The method's first list fails: the run is still prepared and started, the event fails with it.
+  fake_.SetValue(0, 0, 0, 138, 0, 0, 0);
+  ASSERT_EQ(0, EventHandler::UploadStatus());
+  fake_.SetResult("ReadParamList", 28);
+  front_events_->marks.clear();
+  EXPECT_EQ(28, dispatchNow(3, std::int32_t{10}));
+  EXPECT_EQ((std::vector<std::string>{"3 B 0", "3 1 28", "3 A 28"}), front_events_->marks);
+  EXPECT_EQ("0 0", commands().back());
+  EXPECT_EQ(std::vector<std::string>{"5@2:0"}, queued());
+  // Not connected: nothing.
+  fake_.ClearResult("ReadParamList");
+  EventHandler::Disconnect();
+  front_events_->marks.clear();
+  EXPECT_EQ(0, dispatchNow(3, std::int32_t{10}));
+  EXPECT_TRUE(front_events_->marks.empty());
+  EXPECT_EQ(std::vector<std::string>{}, queued());
+}
+
 }  // namespace cyclestest
