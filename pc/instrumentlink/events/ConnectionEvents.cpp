@@ -1,5 +1,6 @@
 // Event 1: connecting, with a retry on the slow timer when the analyser cannot be reached.
-#include "LongActionSupport.h"
+#include "EventActions.h"
+#include "EventHandlerDetail.h"
 
 #include "CAppStatus.h"
 #include "EventControl.h"
@@ -10,8 +11,6 @@
 namespace EventHandler {
 
 namespace {
-
-using namespace longaction;
 
 // Refusals because another controller holds the analyser that are not retried. Only a successful
 // connect sets the count back, so after this many every further refusal is retried.
@@ -35,7 +34,7 @@ void EstablishConnection(Dispatch& d) {
       Mark(d, kMarkerAfter);
       return;
     }
-    QueueEvent(d, kEstablishConnection, kLow, d.event.Data(), true);
+    QueueEvent(d, evtEstablishConnection, evLow, d.event.Data(), true);
     Mark(d, kMarkerAfter);
     return;
   }

@@ -1,7 +1,8 @@
 // The run cycle of the event queue: a run prepared and started (3), its data read in turns with a
 // two-second wait (4, 5), its end (7) and its results (8); a single sequence line (14) and the
 // reprocessing of stored runs one after another (17).
-#include "LongActionSupport.h"
+#include "EventActions.h"
+#include "EventHandlerDetail.h"
 
 #include "AppResultsUpload.h"
 #include "Automation.h"
@@ -28,7 +29,6 @@ namespace EventHandler {
 
 namespace {
 
-using namespace longaction;
 using detail::needed;
 
 // Event 4 reads again while a read took this many samples or more (five seconds of data).
@@ -47,8 +47,8 @@ void RunAboutToStart(Dispatch& d) {
   if (!Connected()) return;
   const auto app = appStatus();
   Mark(d, kMarkerBefore);
-  Take(d, GC::UploadSystemMethod());
-  Take(d, GC::UploadChanMethod());
+  TakeResult(d, GC::UploadSystemMethod());
+  TakeResult(d, GC::UploadChanMethod());
   Mark(d, kMarkerBetween1);
 
   std::int16_t longestChannel = 0;
@@ -65,12 +65,12 @@ void RunAboutToStart(Dispatch& d) {
     case epPARAM1_ID_START_RUN:
       app->RequestToClearTeeChart(255);
       DrainDataStream();
-      Take(d, GC::CommandStartRun());
+      TakeResult(d, GC::CommandStartRun());
       break;
     case epPARAM1_ID_START_MONITORRUN:
       app->RequestToClearTeeChart(255);
       DrainDataStream();
-      Take(d, GC::CommandStartMonitor());
+      TakeResult(d, GC::CommandStartMonitor());
       app->MonitorRun(true);
       break;
     case epPARAM1_ID_CMD_START_AUTOMATION:
@@ -78,20 +78,20 @@ void RunAboutToStart(Dispatch& d) {
       if (needed(Automation::GetAutomationStatus(), "Automation")->RunMode() == rmsRUNMODE_IDLE) {
         app->RequestToClearTeeChart(255);
         DrainDataStream();
-        Take(d, Automation::CommandStartAutomation());
+        TakeResult(d, Automation::CommandStartAutomation());
       }
       break;
     case epPARAM1_ID_START_RUN_PEKR:
       app->RequestToClearTeeChart(255);
       DrainDataStream();
-      QueueEvent(d, kStartSingleRunPEKR, kMiddle);
+      QueueEvent(d, evtStartSingleRunPEKR, evMiddle);
       app->RunningSingleRun(true);
       break;
     default:  // the run was started elsewhere
       break;
   }
   app->CannotExitProgram(true);
-  QueueEvent(d, kWaitForGetDetectorData, kMiddle);
+  QueueEvent(d, evtWaitForGetDetectorData, evMiddle);
   Mark(d, kMarkerAfter);
 }
 
@@ -112,11 +112,11 @@ void GetDetectorData(Dispatch& d) {
   if (!app->RunAborted()) {
     if (app->StartOfRunDetected()) {
       app->StartOfRunDetected(false);
-      QueueEvent(d, kRunStartedDetected, kMiddle);
+      QueueEvent(d, evtRunStartedDetected, evMiddle);
     } else if (!app->EndOfRunDected()) {
-      QueueEvent(d, kWaitForGetDetectorData, kLow);
+      QueueEvent(d, evtWaitForGetDetectorData, evLow);
     } else {
-      QueueEvent(d, kRunEnded, kMiddle);
+      QueueEvent(d, evtRunEnded, evMiddle);
       app->ServerStartedToReceive(false);
     }
   } else {
@@ -132,15 +132,15 @@ void WaitForGetDetectorData(Dispatch& d) {
   if (!state.waitFlag) {
     state.waitFlag = true;
     state.waitStart = now;
-    QueueEvent(d, kWaitForGetDetectorData, kLow);
+    QueueEvent(d, evtWaitForGetDetectorData, evLow);
     return;
   }
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(now - state.waitStart).count();
   if (std::llabs(seconds) >= kWaitSeconds) {
     state.waitFlag = false;
-    QueueEvent(d, kGetDetectorData, kLow);
+    QueueEvent(d, evtGetDetectorData, evLow);
   } else {
-    QueueEvent(d, kWaitForGetDetectorData, kLow);
+    QueueEvent(d, evtWaitForGetDetectorData, evLow);
   }
 }
 
@@ -164,17 +164,17 @@ void ReadResults(Dispatch& d) {
   app->RequestedStopAutomation(false);
   if (!Connected()) return;
   Mark(d, kMarkerBefore);
-  Take(d, GC::UploadSystemMethod());
-  Take(d, GC::UploadChanMethod());
-  Take(d, PEKR::UploadPEKRMethod());
-  Take(d, SiteInfo::UploadSiteInfo());
+  TakeResult(d, GC::UploadSystemMethod());
+  TakeResult(d, GC::UploadChanMethod());
+  TakeResult(d, PEKR::UploadPEKRMethod());
+  TakeResult(d, SiteInfo::UploadSiteInfo());
   AnyApp::FillSampleResultsIdentity();
-  Take(d, PEKR::UploadIntegrationResults());
-  if (needed(PEKR::GetPEKRResults(), "PEKR")->RunType() == kCalibrationRun) Take(d, PEKR::UploadCalibrationResults());
+  TakeResult(d, PEKR::UploadIntegrationResults());
+  if (needed(PEKR::GetPEKRResults(), "PEKR")->RunType() == kCalibrationRun) TakeResult(d, PEKR::UploadCalibrationResults());
   Mark(d, kMarkerBetween1);
-  Take(d, AnyApp::UploadApplicationResults());
+  TakeResult(d, AnyApp::UploadApplicationResults());
   Mark(d, kMarkerBetween2);
-  if (app->ReprocessSequence()) QueueEvent(d, kReprocessNextRun, kMiddle);
+  if (app->ReprocessSequence()) QueueEvent(d, evtReprocessNextRun, evMiddle);
   needed(Automation::GetAutomationStatus(), "Automation")->ClientNewData(true);
   // No A: the client reads the results after marker 2.
 }
@@ -202,7 +202,7 @@ void ExecuteSingleLine(Dispatch& d) {
   // Only a line the analyser took starts a run to follow: 3 with 12 would otherwise start the
   // whole sequence on an idle analyser.
   if (started)
-    QueueEvent(d, kRunAboutToStart, kMiddle, std::int32_t{epPARAM1_ID_CMD_START_AUTOMATION});
+    QueueEvent(d, evtRunAboutToStart, evMiddle, std::int32_t{epPARAM1_ID_CMD_START_AUTOMATION});
   else
     app->ServerStartedToReceive(false);
   Mark(d, kMarkerAfter);

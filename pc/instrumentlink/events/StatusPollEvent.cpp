@@ -1,7 +1,8 @@
 // Event 28, the periodic status poll: the instrument's status read, the connection watched (failed
 // reads, a silent data stream), new results and runs or automation started elsewhere found, and a
 // reconnection queued when the session has lost the analyser.
-#include "LongActionSupport.h"
+#include "EventActions.h"
+#include "EventHandlerDetail.h"
 
 #include "Automation.h"
 #include "CAppStatus.h"
@@ -16,7 +17,6 @@ namespace EventHandler {
 
 namespace {
 
-using namespace longaction;
 using detail::needed;
 
 constexpr std::int32_t kFailedPollsToReconnect = 10;
@@ -33,8 +33,8 @@ bool sessionMode(std::int32_t mode) { return mode >= armReadOnly && mode <= armR
 void reconnect(Dispatch& d, CAppStatus& app) {
   EventControl::SetStatusEventsEnabled(false);
   app.GCConnected(false);
-  QueueEvent(d, kBreakConnection, kHigh);
-  QueueEvent(d, kEstablishConnection, kLow, std::int32_t{State().connectionClass});
+  QueueEvent(d, evtBreakConnection, evHigh);
+  QueueEvent(d, evtEstablishConnection, evLow, std::int32_t{State().connectionClass});
 }
 
 bool endsTheRun(std::int32_t instrumentState) {
@@ -66,7 +66,7 @@ void GetInstrumentStatus(Dispatch& d) {
     if (!sessionMode(app->RunMode())) return;
     status->InstrumentState(isINST_STATE_CONNECTING);
     EventControl::ClearAllQueues();
-    QueueEvent(d, kEstablishConnection, kLow, std::int32_t{state.connectionClass}, true);
+    QueueEvent(d, evtEstablishConnection, evLow, std::int32_t{state.connectionClass}, true);
     return;
   }
   const auto automation = needed(Automation::GetAutomationStatus(), "Automation");
@@ -94,21 +94,21 @@ void GetInstrumentStatus(Dispatch& d) {
       const auto files = needed(KeldaData::Files(), "KeldaData");
       files->Data(NextChromFileName());
       app->DataFile(files->Data());
-      QueueEvent(d, kReadResults, kMiddle);
+      QueueEvent(d, evtReadPEKR, evMiddle);
     }
   } else if (app->NewResultsDetected() &&
              ((app->RunningSeq() && (app->EndOfRunDected() || app->PreviousDataNotHandeled() != 0)) ||
               (app->RunningSingleRun() && app->EndOfRunDected()) || app->ReprocessSequence() ||
               app->ReprocessSingle())) {
     app->NewResultsDetected(false);
-    QueueEvent(d, kReadResults, kMiddle);
+    QueueEvent(d, evtReadPEKR, evMiddle);
   }
 
   // Data watchdog: a run under way whose data does not come.
   const std::int32_t runTime = status->CurrentRunTime();
   if (app->RunningSeq() && runTime > 0) {
     app->DataStreamTimeOut(app->DataStreamTimeOut() + 1);
-    if (app->DataStreamTimeOut() == kPollsToNudgeReading) QueueEvent(d, kWaitForGetDetectorData, kLow);
+    if (app->DataStreamTimeOut() == kPollsToNudgeReading) QueueEvent(d, evtWaitForGetDetectorData, evLow);
     if (runTime > kLongestPlausibleRunTime || app->DataStreamTimeOut() >= kPollsToReconnect) reconnect(d, *app);
   }
 
@@ -116,7 +116,7 @@ void GetInstrumentStatus(Dispatch& d) {
   if (app->RunningSeq() && runTime > 0 && runTime < app->LongestChanRunTime() && !app->ServerStartedToReceive() &&
       !app->StartOfRunDetected()) {
     app->ServerStartedToReceive(true);
-    QueueEvent(d, kRunAboutToStart, kHigh, std::int32_t{epPARAM1_ID_DO_NOT_START});
+    QueueEvent(d, evtRunAboutToStart, evHigh, std::int32_t{epPARAM1_ID_DO_NOT_START});
   }
 
   // An instrument failure ends the run being read.
@@ -131,7 +131,7 @@ void GetInstrumentStatus(Dispatch& d) {
     app->ProAlreadyRunningDetected(true);
     if (app->RunMode() != armReadOnly && !app->ServerStartedToReceive()) {
       app->ServerStartedToReceive(true);
-      QueueEvent(d, kRunAboutToStart, kHigh, std::int32_t{epPARAM1_ID_DO_NOT_START});
+      QueueEvent(d, evtRunAboutToStart, evHigh, std::int32_t{epPARAM1_ID_DO_NOT_START});
     }
   }
 
@@ -140,7 +140,7 @@ void GetInstrumentStatus(Dispatch& d) {
       (app->RequestedStopAutomation() || app->NewResultsDetected() || app->EndOfRunDected())) {
     if (app->RunningSingleRun() && app->NewResultsDetected()) {
       app->NewResultsDetected(false);
-      QueueEvent(d, kReadResults, kMiddle);
+      QueueEvent(d, evtReadPEKR, evMiddle);
     }
     app->RunningSingleRun(false);
     app->RunningSeq(false);

@@ -106,7 +106,7 @@ class CyclesOnAnalyzerCore : public coretest::OnAnalyzerCore {
 TEST_F(CyclesOnAnalyzerCore, ALostAnalyserIsReconnectedOnceItIsBack) {
   const auto app = root_->DAppStatus();
   EngineOnWallClock engine(root_);
-  engine.dispatcher_->beforeConnect = [this] { coretest::overLoopback(root_->DConfig()); };
+  engine.dispatcher_->beforeConnect([this] { coretest::overLoopback(root_->DConfig()); });
   ASSERT_EQ(rcSuccess, root_->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
   ASSERT_TRUE(engine.runUntil([&] { return app->GCConnected(); }, 10s)) << firstMessage();
   ASSERT_NE(0, ClientLibrary::DataStreamHandle());
@@ -182,7 +182,7 @@ TEST(CyclesRunOnAnalyzerCore, ARunIsFollowedToItsStoredEnd) {
     enhanced->UseRealTime(false);
     const std::string data = instrument->IKeldaData()->DKeldaDFilePaths()->DataPath();
     EngineOnWallClock engine(instrument);
-    engine.dispatcher_->beforeConnect = [&] { coretest::overLoopback(instrument->DConfig()); };
+    engine.dispatcher_->beforeConnect([&] { coretest::overLoopback(instrument->DConfig()); });
     ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
     ASSERT_TRUE(engine.runUntil([&] { return app->GCConnected(); }, 10s))
         << (recorder->messages.empty() ? "" : recorder->messages[0].first);

@@ -1,10 +1,10 @@
 #pragma once
-// A dispatcher for the tests of the long event actions: it runs the long actions by id, and the few
-// short ones the cycles pass through as the event table states them (2, 6, 10), and records every
-// event it is handed with the engine's time; and a recorder of what the session's front raised.
+// For the tests of the long event actions: the engine's table of events recording every event it is
+// handed with the engine's time, and a recorder of what the session's front raised.
 #include "CAppStatus.h"
 #include "EventActions.h"
 #include "EventControl.h"
+#include "EventDispatch.h"
 #include "EventDispatcher.h"
 #include "EventHandler.h"
 #include "IEventControl.h"
@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,7 +43,8 @@ struct FrontRecorder : IEventControlEvents {
   std::map<std::int32_t, std::int32_t> points;
 };
 
-// Passive, it only records.
+// The engine's own table of events with every event it is handed recorded (id, priority, data, the
+// engine's time). Passive, it only records.
 class LongActionDispatcher : public EventDispatcher {
  public:
   struct Seen {
@@ -51,15 +53,16 @@ class LongActionDispatcher : public EventDispatcher {
     std::chrono::milliseconds at;
   };
 
+  LongActionDispatcher() : table_(withHook(beforeConnect_)) {}
+
   bool DispatchEvent(CEvent& event, std::int32_t priority) override {
     seen.push_back({event.EventID(), priority, EventHandler::DataAsText(event.Data()), EventControl::Now()});
-    EventHandler::Dispatch d{event, priority};
-    if (active) run(d);
-    event.Data(d.result);
-    EventHandler::RaiseEventCompleted(event, priority, d.result);
-    return d.keepRunning;
+    if (active) return table_.DispatchEvent(event, priority);
+    event.Data(std::int32_t{0});
+    EventHandler::RaiseEventCompleted(event, priority, 0);
+    return true;
   }
-  std::string GetEventText(const CEvent& event) const override { return "Event #" + std::to_string(event.EventID()); }
+  std::string GetEventText(const CEvent& event) const override { return table_.GetEventText(event); }
 
   // "id@priority:data" of what was handed over, 28 left out when asked.
   std::vector<std::string> handed(bool withPolls = true) const {
@@ -76,56 +79,26 @@ class LongActionDispatcher : public EventDispatcher {
       if (s.id != EventControl::kStatusPollEvent && (out.empty() || out.back() != s.id)) out.push_back(s.id);
     return out;
   }
+  // Runs before each connect (a live test points the session at loopback again: the configuration
+  // upload takes the analyser's own address).
+  void beforeConnect(std::function<void()> hook) { *beforeConnect_ = std::move(hook); }
 
   bool active = true;
   std::vector<Seen> seen;
-  // Runs before each connect (a live test points the session at loopback again: the configuration
-  // upload takes the analyser's own address).
-  std::function<void()> beforeConnect;
 
  private:
-  void run(EventHandler::Dispatch& d) {
-    using namespace EventHandler;
-    const auto app = MainServer::GetAppStatus();
-    switch (d.event.EventID()) {
-      case 1:
-        if (beforeConnect) beforeConnect();
-        EstablishConnection(d);
-        break;
-      case 2:
-        Mark(d, kMarkerBefore);
-        d.result = Disconnect();
-        Mark(d, kMarkerAfter);
-        break;
-      case 3: RunAboutToStart(d); break;
-      case 4: GetDetectorData(d); break;
-      case 5: WaitForGetDetectorData(d); break;
-      case 6:
-        if (!Connected()) break;
-        Mark(d, kMarkerBefore);
-        app->InRunMode(true);
-        Mark(d, kMarkerBetween1);
-        QueueEvent(d, 5, 3);
-        Mark(d, kMarkerAfter);
-        break;
-      case 7: RunEnded(d); break;
-      case 8: ReadResults(d); break;
-      case 10:
-        Mark(d, kMarkerBefore);
-        app->RunningSeq(true);
-        app->CountSeqRun(0);
-        app->RunAborted(false);
-        app->RequestedStopAutomation(false);
-        app->ServerStartedToReceive(true);
-        QueueEvent(d, 3, 2, std::int32_t{12});
-        Mark(d, kMarkerAfter);
-        break;
-      case 14: ExecuteSingleLine(d); break;
-      case 17: ReprocessNextRun(d); break;
-      case 28: GetInstrumentStatus(d); break;
-      default: break;
-    }
+  using Hook = std::shared_ptr<std::function<void()>>;
+  static EventHandler::Operations withHook(const Hook& hook) {
+    EventHandler::Operations ops = EventHandler::ModuleOperations();
+    ops.EstablishConnection = [hook](EventHandler::Dispatch& d) {
+      if (*hook) (*hook)();
+      EventHandler::EstablishConnection(d);
+    };
+    return ops;
   }
+
+  Hook beforeConnect_ = std::make_shared<std::function<void()>>();
+  EventHandler::EventTable table_;
 };
 
 }  // namespace longactiontest
