@@ -1,10 +1,11 @@
-// The long event actions on the engine's tick through the real libAnalyzerClientDll.so against
-// AnalyzerCore: a polled session that loses AnalyzerCore and finds it again once it is back in the
-// same root and port range, and a whole run from its announcement to its stored end.
+// The long event actions on the engine's tick through the real libAnalyzerClientDll.so: a polled
+// session that loses AnalyzerCore and finds it again once it is back in the same root and port range,
+// and a whole run from its announcement to its stored end on AnalyzerCore and on AnalyzerEmulator.
 #include "AnalyzerCoreTestSupport.h"
 #include "ClientLibrary.h"
 #include "EventControl.h"
 #include "EventHandler.h"
+#include "EmulatorFolder.h"
 #include "EventLoop.h"
 #include "IInstrument.h"
 #include "KeldaData.h"
@@ -18,6 +19,7 @@
 #include <chrono>
 #include <csignal>
 #include <functional>
+#include <map>
 #include <memory>
 #include <thread>
 
@@ -210,6 +212,57 @@ TEST(CyclesRunOnAnalyzerCore, ARunIsFollowedToItsStoredEnd) {
   pc.leave();
   core->signal(SIGTERM);
   EXPECT_TRUE(core->wait(20s));
+}
+
+// On AnalyzerEmulator (channels 1 and 2, its fixed pattern): the shortest run the analyser takes,
+// announced with 3 (data 10), followed to its stored end with each used channel's points.
+TEST(CyclesRunOnAnalyzerEmulator, ARunIsFollowedToItsStoredEnd) {
+  constexpr int kRunSeconds = 10;
+  emutest::EmulatorFolder folder;
+  auto emulator = folder.startOperational({"-ChannelSim", "3"});
+  testsupport::TempRoot pcRoot;
+  coretest::PcFolders pc;
+  ASSERT_NO_FATAL_FAILURE(pc.enter(pcRoot));
+  {
+    const auto instrument = createObject<IInstrument>();
+    const auto recorder = std::make_shared<linktest::MessageRecorder>();
+    instrument->Events().advise(recorder);
+    coretest::overLoopback(instrument->DConfig());
+    const auto app = instrument->DAppStatus();
+    app->RunMode(armControl);
+    app->ClientReadyToReceive(true);
+    app->CountSeqRun(0);
+    const auto enhanced = instrument->DMethEnh();
+    enhanced->ChromPreFix("RUN");
+    enhanced->ChromFilesToHold(100);
+    enhanced->UseRealTime(false);
+    const std::string data = instrument->IKeldaData()->DKeldaDFilePaths()->DataPath();
+    EngineOnWallClock engine(instrument);
+    engine.dispatcher_->beforeConnect([&] { coretest::overLoopback(instrument->DConfig()); });
+    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
+    ASSERT_TRUE(engine.runUntil([&] { return app->GCConnected(); }, 10s))
+        << (recorder->messages.empty() ? "" : recorder->messages[0].first);
+    // The shortest run, no stabilisation, 1 s of sampling before the injection (a fresh database
+    // waits 15 s).
+    const std::int32_t gc = ClientLibrary::ConnectionHandle();
+    for (std::int32_t channel : {1, 2})
+      ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, channel, 0, 204, kRunSeconds, kRunSeconds));
+    ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 10, 0.0, 0));
+    ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 8, 1.0, 1));
+
+    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(3, 2, std::int32_t{10}));
+    EXPECT_TRUE(engine.runUntil([&] { return app->RequestStoreChrom(); }, 40s)) << emulator->err();
+    EXPECT_EQ(data + "RUN001.kdat", app->DataFile());
+    EXPECT_FALSE(app->EndOfRunSkipRun());
+    EXPECT_EQ(kRunSeconds, app->LongestChanRunTime());
+    EXPECT_EQ((std::map<std::int32_t, std::int32_t>{{1, kRunSeconds * 100}, {2, kRunSeconds * 100}}),
+              engine.front_->points);
+    EXPECT_EQ(0, EventHandler::Disconnect());
+  }
+  ClientLibrary::Unbind();
+  pc.leave();
+  emulator->signal(SIGTERM);
+  EXPECT_TRUE(emulator->wait(10s));
 }
 
 }  // namespace cyclescoretest
