@@ -5,7 +5,6 @@
 #include "ClientLibrary.h"
 #include "EventActions.h"
 #include "EventControl.h"
-#include "EventDispatcher.h"
 #include "EventHandler.h"
 #include "EventLoop.h"
 #include "FakeClientTestSupport.h"
