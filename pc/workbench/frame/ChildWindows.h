@@ -4,6 +4,7 @@
 // one window of each kind, made by one factory keyed by kind. Until the editors exist their kinds
 // are stand-ins that record the calls (StubWindow).
 #include "FormRecords.h"
+#include "WindowFrame.h"
 
 #include <array>
 #include <cstdint>
@@ -16,9 +17,22 @@ namespace workbench {
 
 class EditorWindow {
  public:
-  explicit EditorWindow(FormKind kind) : kind_(kind) {}
+  explicit EditorWindow(FormKind kind) : kind_(kind), frame_(std::make_unique<MemoryFrame>()) {}
   virtual ~EditorWindow() = default;
   FormKind kind() const { return kind_; }
+
+  // State and placement; the Qt windows put a frame over their widget here.
+  WindowFrame& Frame() { return *frame_; }
+  const WindowFrame& Frame() const { return *frame_; }
+  void SetFrame(std::unique_ptr<WindowFrame> frame) {
+    if (frame) frame_ = std::move(frame);
+  }
+  // The window's tag ("ChromData" for the chromatogram windows).
+  virtual std::string Tag() const { return ""; }
+  // Asked before the window closes; false refuses.
+  virtual bool QueryUnload() { return true; }
+  // The report windows: refilled from the current results.
+  virtual void SetSampleResults() {}
 
   // Fill from InstrumentLink's objects, and write back (0 when accepted).
   virtual void SetLUI() {}
@@ -45,6 +59,7 @@ class EditorWindow {
 
  private:
   FormKind kind_;
+  std::unique_ptr<WindowFrame> frame_;
 };
 
 // A window kind not built yet: records "<form>.<member>" in a shared log; GetLUI returns a settable
@@ -80,6 +95,7 @@ class StubWindow : public EditorWindow {
   void RefreshTable() override { note("RefreshTable"); }
   void InstantZoom(double factor) override { note("InstantZoom " + std::to_string(factor)); }
   void Show() override { note("Show"); }
+  void SetSampleResults() override { note("SetSampleResults"); }
 
  private:
   void note(const std::string& member) {
@@ -96,6 +112,7 @@ class StubWindow : public EditorWindow {
 class ChannelWindow : public workbench::EditorWindow {
  public:
   ChannelWindow() : EditorWindow(FormKind::InstChanChrom1) {}
+  std::string Tag() const override { return "ChromData"; }
   virtual void SetChannel(std::int32_t /*lChannel*/) {}
   virtual void SetNormalState() {}
   // The chart with no points.
@@ -150,11 +167,26 @@ class ChildWindows {
   // A new chromatogram window (a stub recording nothing when no factory was given).
   std::shared_ptr<ChannelWindow> MakeChannelWindow();
 
+  // A window loaded outside the registry (a free dialog), listed among the loaded windows until
+  // it closes.
+  void Track(const std::shared_ptr<EditorWindow>& window);
+  // The windows still loaded, in the order they were loaded: the registry's, the chromatogram
+  // windows held by CAppStatusGUI.ChannelData and the tracked ones.
+  std::vector<std::shared_ptr<EditorWindow>> Loaded() const;
+  // Asks the window to close (QueryUnload); when it agrees it is released: a registry window as
+  // Unload does, a chromatogram window leaves ChannelData and clears its InstChanChrom flag.
+  // False when it refused.
+  bool Close(EditorWindow& window);
+
  private:
+  bool isLoaded(const EditorWindow* window) const;
+
   CAppStatusGUI& gui_;
   WindowFactory factory_;
   ChannelWindowFactory channelFactory_;
   std::array<std::shared_ptr<EditorWindow>, kFormKindCount> windows_;
+  std::vector<std::weak_ptr<EditorWindow>> loadOrder_;
+  std::vector<std::shared_ptr<EditorWindow>> tracked_;
 };
 
 }  // namespace workbench

@@ -2,13 +2,24 @@
 // skeleton here: the session starts from the command line ("/M<mode> /I<serial> [/Emu]") with the
 // program's folder as application path, the main window loads, and at exit the per-instrument
 // settings file is written.
+#include "AboutBox.h"
+#include "CaptionView.h"
 #include "ChildWindows.h"
+#include "CommonDialogs.h"
 #include "IInstrument.h"
+#include "InformationWindow.h"
 #include "InstParamFile.h"
 #include "LinkInstrument.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
+#include "MdiStubWindows.h"
+#include "PrintStandIns.h"
+#include "QtDialogPort.h"
+#include "QtFrameTimer.h"
 #include "QtMessagePort.h"
+#include "QtPagePrinter.h"
+#include "QtWindowFrames.h"
+#include "WorkspaceCommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,12 +30,24 @@
 
 namespace {
 
-// Menu commands owned by windows and dialogs not built yet: they do nothing.
+// Menu commands owned by windows and dialogs not built yet do nothing; the about box, the printer
+// dialog and the configuration's printout are here.
 class StandInCommands : public workbench::FrameCommands {
  public:
-  void Run(const std::string& /*control*/) override {}
-  bool SelectPrinter(const std::string& /*title*/) override { return false; }
-  void PrintConfiguration() override {}
+  QWidget* owner = nullptr;
+  workbench::CommonDialogs* dialogs = nullptr;
+  workbench::PrintStandIns* printing = nullptr;
+  workbench::WorkspaceCommands* workspace = nullptr;
+  void Run(const std::string& control) override {
+    if (control == "mnuHelpAbout")
+      workbench::ShowAbout(owner);
+    else if (workspace)
+      workspace->Run(control);
+  }
+  bool SelectPrinter(const std::string& title) override { return dialogs && dialogs->Selectprinter(title); }
+  void PrintConfiguration() override {
+    if (printing) printing->PrintConfiguration();
+  }
   void ControlMainMenu(bool /*forceState*/) override {}
 };
 
@@ -70,13 +93,45 @@ int main(int argc, char** argv) {
   workbench::LinkInstrument link(*instrument);
   workbench::MainWindow window(commands);
   boxes.setParent(&window);
-  workbench::ChildWindows windows(gui, [](FormKind kind) { return std::make_shared<workbench::StubWindow>(kind, nullptr); });
+  workbench::MdiStubWindows stubs(window, gui, link);
+  workbench::ChildWindows windows(gui, stubs.windowFactory(), stubs.channelFactory());
+  stubs.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, settings});
+  // The common dialogs in front of every document command, the workspace's among them.
+  workbench::QtDialogPort dialogPort(&window);
+  workbench::CommonDialogs dialogs(dialogPort, boxes);
+  // The workspace and its menu entries.
+  CWorkspace workspace;
+  workbench::QtMainWindowFrame mainFrame(window);
+  workbench::WorkspaceModule workspaceModule(
+      {workspace, gui, windows, mainFrame, link, boxes,
+       [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); }});
+  workbench::WorkspaceCommands workspaceCommands(
+      {workspaceModule, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
+       [&dialogs](const workbench::FileChoice& c, std::string& path) {
+         return dialogs.FileOpen(path, c.title, c.filter, c.folder);
+       },
+       [&dialogs](const workbench::FileChoice& c, std::string& path) {
+         path = c.proposed;
+         return dialogs.FileSaveAs(path, c.title, c.filter, c.folder);
+       },
+       [&window] { window.MainAppCaption(); }});
+  commands.workspace = &workspaceCommands;
   window.setFrame(&frame);
   sink.frame = &frame;
+  workbench::QtPagePrinter pages;
+  workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
+  commands.owner = &window;
+  commands.dialogs = &dialogs;
+  commands.printing = &printing;
+  workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
+                                             [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });
+  window.onErrorWindow = [&information](const std::string& text) { information.Show(text); };
+  // Branding is not read yet: the plain edition's caption.
   window.onMainAppCaption = [&] {
-    window.setWindowTitle(QString::fromStdString(link.Title().empty() ? "KeldaInst" : link.Title()));
+    workbench::ApplyCaption(window, workbench::MainAppCaption(workbench::CaptionInputsOf(
+                                        *instrument, window.isMinimized(), false, std::string())));
   };
   frame.Load();
   window.show();
@@ -92,5 +147,6 @@ int main(int argc, char** argv) {
   mainForm.Width(window.toTwips(g.width()));
   InstParamFile::Save(link.AppPath(), link.Serial(), {mainForm, *files, settings}, boxes);
   sink.frame = nullptr;
+  commands.workspace = nullptr;
   return status;
 }

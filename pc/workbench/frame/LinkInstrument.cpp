@@ -32,7 +32,7 @@ std::array<ChannelFacts, 4> LinkInstrument::Channels() const {
   std::array<ChannelFacts, 4> channels{};
   const auto config = root_.DConfig();
   for (std::int32_t n = 1; n <= 4; ++n) {
-    if (const auto c = config->Channel(n)) channels[static_cast<std::size_t>(n - 1)] = {c->ChanInstalled(), c->ChannelName()};
+    if (const auto c = config->Channel(n)) channels[static_cast<std::size_t>(n - 1)] = {c->ChanInstalled(), c->ChannelName(), c->ChanDisabled()};
   }
   return channels;
 }
@@ -47,5 +47,9 @@ std::int32_t LinkInstrument::FirstEMCompRevision() const {
 void LinkInstrument::MethodDefaultSettings() { root_.IOsprey()->MethodDefaultSettings(); }
 
 void LinkInstrument::SetInstrumentState(std::int32_t state) { root_.DStatus()->InstrumentState(state); }
+
+std::int16_t LinkInstrument::SelChan() const { return root_.DAppStatus()->SelChan(); }
+
+void LinkInstrument::SelChan(std::int16_t channel) { root_.DAppStatus()->SelChan(channel); }
 
 }  // namespace workbench
