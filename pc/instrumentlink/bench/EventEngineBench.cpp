@@ -1,8 +1,9 @@
 // The event engine: one event through the tick on a manual loop (the dispatch's own cost, a no-op
 // dispatcher; the table's marker events; instrument commands and whole runs through the table on the
 // scripted library), 120000 samples drained from the scripted library through ReadDataStream into a
-// counting sink, one status upload against AnalyzerCore on the simulated IO controller, and (where Qt
-// is there) AddEvent to EventStarting with the engine's timer on Qt's loop.
+// counting sink, one status upload and one status poll event against AnalyzerCore on the simulated
+// IO controller, and (where Qt is there) AddEvent to EventStarting with the engine's timer on Qt's
+// loop.
 #include <dlfcn.h>
 #include <sys/stat.h>
 
@@ -133,6 +134,199 @@ void BM_TableCommandEventsOnFake(benchmark::State& state) {
 // The scripted library records every call: a bounded run.
 BENCHMARK(BM_TableCommandEventsOnFake)->Iterations(testsupport::fullOrSmoke(20000, 200));
 
+struct CountingSink : IEventControlEvents {
+  std::int64_t points = 0;
+  void AddChromDataPoint(std::int32_t, std::int32_t count, const std::array<std::int32_t, 1000>&) override {
+    points += count;
+  }
+};
+
+void BM_ReadDataStream120000(benchmark::State& state) {
+#ifdef FAKE_CLIENT
+  auto& instrument = *session().instrument;
+  session().use(FAKE_CLIENT);
+  void* lib = ::dlopen(FAKE_CLIENT, RTLD_NOW | RTLD_LOCAL);
+  using Queue = void (*)(unsigned long, const unsigned long*, const int*, unsigned long);
+  auto queue = reinterpret_cast<Queue>(::dlsym(lib, "FakeClient_QueueSample"));
+  auto reset = reinterpret_cast<void (*)()>(::dlsym(lib, "FakeClient_Reset"));
+  reset();
+  std::string name = "LKDLL", password;
+  ClientLibrary::DataStreamHandle() = 0;
+  ClientLibrary::DataStreamConnect(name, password, ClientLibrary::DataStreamHandle());
+  const auto config = instrument->DConfig();
+  for (int c = 1; c <= 4; ++c) {
+    config->Channel(c)->ChanInstalled(true);
+    config->Channel(c)->ChanDisabled(false);
+    instrument->DMethod()->Channel(c)->Runtime(1200);
+  }
+  const auto app = instrument->DAppStatus();
+  app->LongestChanRunTime(1200);
+  app->MonitorRun(false);
+  const auto sink = std::make_shared<CountingSink>();
+  instrument->IEventControl()->Events().advise(sink);
+  auto event = createObject<CEvent>();
+  event->CallingRef(instrument->IEventControl());
+  const unsigned long samples = testsupport::fullOrSmoke(120000ul, 2000ul);
+  const unsigned long data[4] = {1, 2, 3, 4};
+  const int valid[4] = {1, 1, 1, 1};
+  std::int64_t total = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    EventHandler::ResetDataStreamState();
+    app->FirstRunDataDetected(false);
+    app->EndOfRunDected(false);
+    for (unsigned long s = 0; s < samples; ++s) queue(0, data, valid, s);
+    state.ResumeTiming();
+    while (EventHandler::ReadDataStream(*event) > 0) {
+    }
+    total += static_cast<std::int64_t>(samples);
+  }
+  state.SetItemsProcessed(total);
+  state.counters["points"] = static_cast<double>(sink->points);
+  ClientLibrary::Unbind();
+#else
+  state.SkipWithError("the scripted library is not built");
+#endif
+}
+BENCHMARK(BM_ReadDataStream120000)->Unit(benchmark::kMillisecond)->Apply(testsupport::onePassWhenSmoke);
+
+void BM_StatusUploadOnAnalyzerCore(benchmark::State& state) {
+  linkbench::Core core;
+  if (!core.launch(session(), {"--fitted", "3"})) {
+    state.SkipWithError("AnalyzerCore did not start");
+    return;
+  }
+  bool keepRunning = true;
+  (*session().instrument)->DAppStatus()->RunMode(armReadOnly);
+  if (EventHandler::Connect(1, keepRunning) != 0) {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  for (auto _ : state) {
+    if (EventHandler::UploadStatus() != 0) {
+      state.SkipWithError("upload failed");
+      break;
+    }
+  }
+  EventHandler::Disconnect();
+}
+BENCHMARK(BM_StatusUploadOnAnalyzerCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(testsupport::onePassWhenSmoke);
+
+// One status poll (event 28) through the table, as the engine dispatches it, against AnalyzerCore on
+// the simulated IO controller: the upload and the poll's own steps.
+void BM_StatusPollEventOnAnalyzerCore(benchmark::State& state) {
+  linkbench::Core core;
+  if (!core.launch(session(), {"--fitted", "3"})) {
+    state.SkipWithError("AnalyzerCore did not start");
+    return;
+  }
+  auto& instrument = *session().instrument;
+  instrument->DAppStatus()->RunMode(armReadOnly);
+  bool keepRunning = true;
+  if (EventHandler::Connect(1, keepRunning) != 0) {
+    state.SkipWithError("connect failed");
+    return;
+  }
+  pcport::ManualEventLoop loop;
+  pcport::EventLoop::setCurrent(&loop);
+  EventControl::SetClock([&] { return loop.now(); });
+  const auto table = std::make_shared<EventHandler::EventTable>();
+  EventControl::SetDispatcher(table);
+  const auto front = instrument->IEventControl();
+  front->Startup(instrument);
+  EventHandler::ResetState();
+  const auto event = createObject<CEvent>();
+  event->CallingRef(front);
+  static std::string failure;
+  for (auto _ : state) {
+    event->EventID(EventControl::kStatusPollEvent);
+    event->Data(EventData{});
+    table->DispatchEvent(*event, evLow);
+    const auto* result = std::get_if<std::int32_t>(&event->Data());
+    if (result == nullptr || *result != 0) {
+      failure = "the poll completed with " + (result != nullptr ? std::to_string(*result) : std::string("no result"));
+      state.SkipWithError(failure.c_str());
+      break;
+    }
+    // What the poll queued is not this benchmark's.
+    EventControl::ClearAllQueues();
+  }
+  front->Shutdown();
+  EventControl::SetDispatcher(nullptr);
+  EventControl::SetClock(nullptr);
+  pcport::EventLoop::setCurrent(nullptr);
+  EventHandler::ResetState();
+  EventHandler::Disconnect();
+}
+BENCHMARK(BM_StatusPollEventOnAnalyzerCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(testsupport::onePassWhenSmoke);
+
+#ifdef IL_QT_LOOP
+// Raises EventStarting as the dispatcher does, and nothing else.
+struct StartOnly : NoAction {
+  bool DispatchEvent(CEvent& event, std::int32_t priority) override {
+    EventHandler::RaiseEventStarting(event, GetEventText(event));
+    return NoAction::DispatchEvent(event, priority);
+  }
+};
+
+struct StartQuits : IEventControlEvents {
+  std::chrono::steady_clock::time_point started;
+  void EventStarting(std::int32_t, const std::string&) override {
+    started = std::chrono::steady_clock::now();
+    QCoreApplication::exit(0);
+  }
+};
+
+// An idle engine on Qt's loop: each event is queued at a random point of the timer's period, as a
+// user's request comes; the time to its EventStarting, with p50 and p99 over the run.
+void BM_AddEventToStartOnQtLoop(benchmark::State& state) {
+  static int argc = 1;
+  static char name[] = "EventEngineBench";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication app(argc, argv);
+  auto& instrument = *session().instrument;
+  QtEventLoop loop;
+  pcport::EventLoop::setCurrent(&loop);
+  EventControl::SetDispatcher(std::make_shared<StartOnly>());
+  instrument->DAppStatus()->RunMode(armOffLine);
+  const auto front = instrument->IEventControl();
+  const auto watch = std::make_shared<StartQuits>();
+  front->Events().advise(watch);
+  front->Startup(instrument);
+  std::mt19937 random(7);
+  std::vector<double> latencies;
+  for (auto _ : state) {
+    std::chrono::steady_clock::time_point queued;
+    QTimer::singleShot(std::chrono::milliseconds(random() % 100), [&] {
+      queued = std::chrono::steady_clock::now();
+      front->AddEvent(6, 2, EventData{});
+    });
+    QTimer deadline;
+    deadline.setSingleShot(true);
+    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+    deadline.start(2s);
+    if (app.exec() != 0) {
+      state.SkipWithError("no EventStarting within 2 s");
+      break;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(watch->started - queued).count();
+    latencies.push_back(ms);
+    state.SetIterationTime(ms / 1000.0);
+  }
+  if (!latencies.empty()) {
+    std::sort(latencies.begin(), latencies.end());
+    state.counters["p50_ms"] = latencies[latencies.size() / 2];
+    state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
+  }
+  front->Shutdown();
+  EventControl::SetDispatcher(nullptr);
+  pcport::EventLoop::setCurrent(nullptr);
+}
+BENCHMARK(BM_AddEventToStartOnQtLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
+  b->Iterations(testsupport::smokeRun() ? 2 : 200);
+});
+#endif
+
 struct CompletedCounter : IEventControlEvents {
   std::int64_t completed = 0;
   void EventCompleted(std::int32_t, std::int32_t, const EventData&) override { ++completed; }
@@ -141,7 +335,9 @@ struct CompletedCounter : IEventControlEvents {
 // Whole runs through the installed table on the scripted library: once connected, each iteration is
 // a single run (3 with 10) of 3 s of samples on channels 1 and 2, read in turns to its stored end,
 // with the status poll every second; items are the events dispatched. The run cycle's long actions
-// must be linked in, else the run never ends and the benchmark says so.
+// must be linked in, else the run never ends and the benchmark says so. Registered last: its
+// start-up leaves this thread's session configured for serial 12345, which the connects of the
+// AnalyzerCore benchmarks would refuse.
 void BM_TableRunCycleOnFake(benchmark::State& state) {
 #ifdef FAKE_CLIENT
   using UL = unsigned long;
@@ -231,151 +427,6 @@ void BM_TableRunCycleOnFake(benchmark::State& state) {
 #endif
 }
 BENCHMARK(BM_TableRunCycleOnFake)->Unit(benchmark::kMillisecond)->Iterations(testsupport::fullOrSmoke(100, 2));
-
-struct CountingSink : IEventControlEvents {
-  std::int64_t points = 0;
-  void AddChromDataPoint(std::int32_t, std::int32_t count, const std::array<std::int32_t, 1000>&) override {
-    points += count;
-  }
-};
-
-void BM_ReadDataStream120000(benchmark::State& state) {
-#ifdef FAKE_CLIENT
-  auto& instrument = *session().instrument;
-  session().use(FAKE_CLIENT);
-  void* lib = ::dlopen(FAKE_CLIENT, RTLD_NOW | RTLD_LOCAL);
-  using Queue = void (*)(unsigned long, const unsigned long*, const int*, unsigned long);
-  auto queue = reinterpret_cast<Queue>(::dlsym(lib, "FakeClient_QueueSample"));
-  auto reset = reinterpret_cast<void (*)()>(::dlsym(lib, "FakeClient_Reset"));
-  reset();
-  std::string name = "LKDLL", password;
-  ClientLibrary::DataStreamHandle() = 0;
-  ClientLibrary::DataStreamConnect(name, password, ClientLibrary::DataStreamHandle());
-  const auto config = instrument->DConfig();
-  for (int c = 1; c <= 4; ++c) {
-    config->Channel(c)->ChanInstalled(true);
-    config->Channel(c)->ChanDisabled(false);
-    instrument->DMethod()->Channel(c)->Runtime(1200);
-  }
-  const auto app = instrument->DAppStatus();
-  app->LongestChanRunTime(1200);
-  app->MonitorRun(false);
-  const auto sink = std::make_shared<CountingSink>();
-  instrument->IEventControl()->Events().advise(sink);
-  auto event = createObject<CEvent>();
-  event->CallingRef(instrument->IEventControl());
-  const unsigned long samples = testsupport::fullOrSmoke(120000ul, 2000ul);
-  const unsigned long data[4] = {1, 2, 3, 4};
-  const int valid[4] = {1, 1, 1, 1};
-  std::int64_t total = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    EventHandler::ResetDataStreamState();
-    app->FirstRunDataDetected(false);
-    app->EndOfRunDected(false);
-    for (unsigned long s = 0; s < samples; ++s) queue(0, data, valid, s);
-    state.ResumeTiming();
-    while (EventHandler::ReadDataStream(*event) > 0) {
-    }
-    total += static_cast<std::int64_t>(samples);
-  }
-  state.SetItemsProcessed(total);
-  state.counters["points"] = static_cast<double>(sink->points);
-  ClientLibrary::Unbind();
-#else
-  state.SkipWithError("the scripted library is not built");
-#endif
-}
-BENCHMARK(BM_ReadDataStream120000)->Unit(benchmark::kMillisecond)->Apply(testsupport::onePassWhenSmoke);
-
-void BM_StatusUploadOnAnalyzerCore(benchmark::State& state) {
-  linkbench::Core core;
-  if (!core.launch(session(), {"--fitted", "3"})) {
-    state.SkipWithError("AnalyzerCore did not start");
-    return;
-  }
-  bool keepRunning = true;
-  (*session().instrument)->DAppStatus()->RunMode(armReadOnly);
-  if (EventHandler::Connect(1, keepRunning) != 0) {
-    state.SkipWithError("connect failed");
-    return;
-  }
-  for (auto _ : state) {
-    if (EventHandler::UploadStatus() != 0) {
-      state.SkipWithError("upload failed");
-      break;
-    }
-  }
-  EventHandler::Disconnect();
-}
-BENCHMARK(BM_StatusUploadOnAnalyzerCore)->Unit(benchmark::kMillisecond)->UseRealTime()->Apply(testsupport::onePassWhenSmoke);
-
-#ifdef IL_QT_LOOP
-// Raises EventStarting as the dispatcher does, and nothing else.
-struct StartOnly : NoAction {
-  bool DispatchEvent(CEvent& event, std::int32_t priority) override {
-    EventHandler::RaiseEventStarting(event, GetEventText(event));
-    return NoAction::DispatchEvent(event, priority);
-  }
-};
-
-struct StartQuits : IEventControlEvents {
-  std::chrono::steady_clock::time_point started;
-  void EventStarting(std::int32_t, const std::string&) override {
-    started = std::chrono::steady_clock::now();
-    QCoreApplication::exit(0);
-  }
-};
-
-// An idle engine on Qt's loop: each event is queued at a random point of the timer's period, as a
-// user's request comes; the time to its EventStarting, with p50 and p99 over the run.
-void BM_AddEventToStartOnQtLoop(benchmark::State& state) {
-  static int argc = 1;
-  static char name[] = "EventEngineBench";
-  static char* argv[] = {name, nullptr};
-  static QCoreApplication app(argc, argv);
-  auto& instrument = *session().instrument;
-  QtEventLoop loop;
-  pcport::EventLoop::setCurrent(&loop);
-  EventControl::SetDispatcher(std::make_shared<StartOnly>());
-  instrument->DAppStatus()->RunMode(armOffLine);
-  const auto front = instrument->IEventControl();
-  const auto watch = std::make_shared<StartQuits>();
-  front->Events().advise(watch);
-  front->Startup(instrument);
-  std::mt19937 random(7);
-  std::vector<double> latencies;
-  for (auto _ : state) {
-    std::chrono::steady_clock::time_point queued;
-    QTimer::singleShot(std::chrono::milliseconds(random() % 100), [&] {
-      queued = std::chrono::steady_clock::now();
-      front->AddEvent(6, 2, EventData{});
-    });
-    QTimer deadline;
-    deadline.setSingleShot(true);
-    QObject::connect(&deadline, &QTimer::timeout, [] { QCoreApplication::exit(1); });
-    deadline.start(2s);
-    if (app.exec() != 0) {
-      state.SkipWithError("no EventStarting within 2 s");
-      break;
-    }
-    const double ms = std::chrono::duration<double, std::milli>(watch->started - queued).count();
-    latencies.push_back(ms);
-    state.SetIterationTime(ms / 1000.0);
-  }
-  if (!latencies.empty()) {
-    std::sort(latencies.begin(), latencies.end());
-    state.counters["p50_ms"] = latencies[latencies.size() / 2];
-    state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)];
-  }
-  front->Shutdown();
-  EventControl::SetDispatcher(nullptr);
-  pcport::EventLoop::setCurrent(nullptr);
-}
-BENCHMARK(BM_AddEventToStartOnQtLoop)->UseManualTime()->Unit(benchmark::kMillisecond)->Apply([](benchmark::internal::Benchmark* b) {
-  b->Iterations(testsupport::smokeRun() ? 2 : 200);
-});
-#endif
 
 }  // namespace
 
