@@ -334,8 +334,7 @@ struct CompletedCounter : IEventControlEvents {
 
 // Whole runs through the installed table on the scripted library: once connected, each iteration is
 // a single run (3 with 10) of 3 s of samples on channels 1 and 2, read in turns to its stored end,
-// with the status poll every second; items are the events dispatched. The run cycle's long actions
-// must be linked in, else the run never ends and the benchmark says so. Registered last: its
+// with the status poll every second; items are the events dispatched. Registered last: its
 // start-up leaves this thread's session configured for serial 12345, which the connects of the
 // AnalyzerCore benchmarks would refuse.
 void BM_TableRunCycleOnFake(benchmark::State& state) {
@@ -394,7 +393,7 @@ void BM_TableRunCycleOnFake(benchmark::State& state) {
   front->AddEvent(1, 2, std::int32_t{0});
   ticks(100ms);
   if (!app->GCConnected()) {
-    state.SkipWithError("no connection (are the run cycle's long actions linked?)");
+    state.SkipWithError("no connection");
   } else {
     const int valid[4] = {1, 1, 1, 1};
     counter->completed = 0;

@@ -34,14 +34,6 @@
 #include <limits>
 #include <utility>
 
-// The long actions live in their own sources; a build without them still links, and such an id
-// fails as a missing entry point (the tick reports it) instead of doing nothing unnoticed.
-namespace EventHandler {
-#define IL_EVENT_LONG_ACTION_WEAK(id, member) void member(Dispatch& d) __attribute__((weak));
-IL_EVENT_LONG_ACTIONS(IL_EVENT_LONG_ACTION_WEAK)
-#undef IL_EVENT_LONG_ACTION_WEAK
-}  // namespace EventHandler
-
 namespace EventHandler {
 
 namespace {
@@ -169,11 +161,7 @@ Operations ModuleOperations() {
   ops.member = [](auto&&... args) -> decltype(auto) { return call(std::forward<decltype(args)>(args)...); };
   IL_EVENT_OPERATIONS(IL_EVENT_OPERATION_DEFAULT)
 #undef IL_EVENT_OPERATION_DEFAULT
-#define IL_EVENT_LONG_ACTION_DEFAULT(id, member)                                                             \
-  ops.member = [](Dispatch& d) {                                                                             \
-    if (&EventHandler::member == nullptr) throw RuntimeError(RuntimeError::DllEntryNotFound, "EventHandler." #member); \
-    EventHandler::member(d);                                                                                 \
-  };
+#define IL_EVENT_LONG_ACTION_DEFAULT(id, member) ops.member = &EventHandler::member;
   IL_EVENT_LONG_ACTIONS(IL_EVENT_LONG_ACTION_DEFAULT)
 #undef IL_EVENT_LONG_ACTION_DEFAULT
   return ops;
