@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/stat.h>
@@ -31,7 +32,13 @@ pid_t spawn(const std::vector<std::string>& argv, const std::vector<std::string>
   std::vector<char*> a, e;
   for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
   a.push_back(nullptr);
-  for (char** p = environ; *p; ++p) e.push_back(*p);
+  // The given variables replace the inherited ones of the same name.
+  for (char** p = environ; *p; ++p) {
+    const std::string entry = *p;
+    bool replaced = false;
+    for (const auto& s : env) replaced = replaced || entry.compare(0, s.find('=') + 1, s, 0, s.find('=') + 1) == 0;
+    if (!replaced) e.push_back(*p);
+  }
   for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
   e.push_back(nullptr);
   posix_spawn_file_actions_t actions;
@@ -118,11 +125,15 @@ void BM_KeldaInstStartToMappedWindow(benchmark::State& state) {
     const pid_t program =
         spawn({(folder.dir / "KeldaInst").string(), "/I12345", "/Moffline"}, env, folder.dir.c_str());
     bool mapped = false;
-    while (!mapped) {
-      xcb_generic_event_t* e = xcb_wait_for_event(c);
-      if (!e) break;
-      mapped = (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
-      std::free(e);
+    const auto deadline = start + std::chrono::seconds(20);
+    while (!mapped && std::chrono::steady_clock::now() < deadline) {
+      while (xcb_generic_event_t* e = xcb_poll_for_event(c)) {
+        mapped = mapped || (e->response_type & 0x7f) == XCB_MAP_NOTIFY;
+        std::free(e);
+      }
+      if (mapped || xcb_connection_has_error(c)) break;
+      pollfd p{xcb_get_file_descriptor(c), POLLIN, 0};
+      ::poll(&p, 1, 50);
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
