@@ -33,7 +33,7 @@ int heartbeatListCalls = 0;
 // 20 ms a list; the smoke run only checks that the measurement runs.
 void heartbeatListDelay(void*) {
   ++heartbeatListCalls;
-  std::this_thread::sleep_for(std::chrono::milliseconds(testsupport::fullOrSmoke(20, 1)));
+  std::this_thread::sleep_for(std::chrono::milliseconds(testsupport::fullOrSmoke(20, 0)));
 }
 
 QApplication& heartbeatQtApp() {
@@ -91,7 +91,9 @@ void BM_HeartbeatGapDuringApplicationUpload(benchmark::State& state) {
     clock.start();
     std::vector<qint64> ticks;
     QTimer heartbeat;
-    heartbeat.setInterval(1000);
+    // The smoke run ticks faster so that it stays short.
+    const int interval = testsupport::fullOrSmoke(1000, 100);
+    heartbeat.setInterval(interval);
     QObject::connect(&heartbeat, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
     heartbeat.start();
     ticks.push_back(0);
@@ -99,12 +101,12 @@ void BM_HeartbeatGapDuringApplicationUpload(benchmark::State& state) {
     heartbeatListCalls = 0;
     qint64 started = 0, ended = 0;
     QEventLoop run;
-    QTimer::singleShot(300, [&] {
+    QTimer::singleShot(interval * 3 / 10, [&] {
       started = clock.elapsed();
       status = AnyApp::UploadApplication();
       ended = clock.elapsed();
       // One more tick after the upload closes the gap it made.
-      QTimer::singleShot(1100, &run, &QEventLoop::quit);
+      QTimer::singleShot(interval * 11 / 10, &run, &QEventLoop::quit);
     });
     run.exec();
     heartbeat.stop();
