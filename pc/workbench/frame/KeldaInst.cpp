@@ -111,6 +111,11 @@ int main(int argc, char** argv) {
   workbench::MainModule module({settings, branding, events, session, engine, view, boxes, hooks, mainForm, std::cerr},
                                programFolder);
   view.setModule(&module);
+  // InstrumentLink's ShutdownApplication: the exit path, then the window goes.
+  window.onExitApplication = [&] {
+    module.ExitApplication();
+    window.close();
+  };
 
   auto rootSink = std::make_shared<RootSink>();
   rootSink->module = &module;

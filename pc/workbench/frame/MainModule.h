@@ -88,6 +88,8 @@ class MainModule {
   bool QueryUnload();
   // frmMain.ExitApplication (also from the window's unload).
   void ExitApplication();
+  // The exit path has run: a later close of the window has nothing left to ask or to wait for.
+  bool Exited() const { return exiting_; }
   void Shutdown();
 
  private:

@@ -63,7 +63,7 @@ Placement QtShellView::CurrentPlacement() const {
 }
 
 bool QtShellView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != &window_ || event->type() != QEvent::Close || !module_) return false;
+  if (watched != &window_ || event->type() != QEvent::Close || !module_ || module_->Exited()) return false;
   if (module_->QueryUnload()) {
     event->ignore();
     return true;

@@ -1,7 +1,8 @@
 #pragma once
 // The main window as start-up and exit drive it (ShellView), and the window's close request and
 // heartbeat handed to MainModule: a close that MainModule refuses is ignored, one it lets through
-// runs the exit path before the window goes.
+// runs the exit path before the window goes; after the exit path (InstrumentLink's ShutdownApplication)
+// the window closes without a question.
 #include "MainFrame.h"
 #include "MainWindow.h"
 #include "ShellPorts.h"

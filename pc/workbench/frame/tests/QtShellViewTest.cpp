@@ -127,6 +127,20 @@ TEST_F(QtShellFixture, CloseIsRefusedHeldForTheBreakAndThenLetThrough) {
   EXPECT_TRUE(logged("IInstrument.Shutdown"));
 }
 
+// InstrumentLink's ShutdownApplication runs the exit path while connected: the window then closes
+// without the run question and without waiting for a break that no engine will run.
+TEST_F(QtShellFixture, AfterTheExitPathTheWindowClosesWithoutQuestions) {
+  start(armControl);
+  session.status.InRunMode(true);
+  session.status.GCConnected(true);
+  engine.queued.clear();
+  module.ExitApplication();
+  EXPECT_TRUE(logged("engine Shutdown"));
+  EXPECT_TRUE(window.close());
+  EXPECT_TRUE(messages.shown.empty());
+  EXPECT_TRUE(engine.queued.empty());
+}
+
 TEST_F(QtShellFixture, ThePlacementIsReadInTwipsAndAMinimisedWindowAsMinimised) {
   start(armOffLine);
   window.setWindowState(Qt::WindowNoState);
