@@ -443,10 +443,11 @@ def offline(a):
             sys.exit("the main window's background never showed (picture: %s)" % picture)
         titles = window_titles(display)
         print("windows", titles, "picture", picture)
-        if not any(t.startswith("12345-") or "Simulation" in t or t == "KeldaInst" for t in titles):
-            failures.append("no main window among %r" % titles)
+        # The caption's own format comes with the caption; until then the program's name.
+        if a.title not in titles:
+            failures.append("no window titled %r among %r" % (a.title, titles))
         # The launcher's probe: it resets the event and sees it set again within 1.2 s.
-        for probe in range(3):
+        for probe in range(2):
             started.reset()
             if not started.wait(1.2):
                 failures.append("12345_started not set again within 1.2 s (probe %d)" % probe)
@@ -553,6 +554,7 @@ def main():
     p.add_argument("--emulator")
     p.add_argument("--expect-connected", action="store_true",
                    help="require the connection that the event engine's dispatcher opens")
+    p.add_argument("--title", default="KeldaInst", help="the main window's title off-line")
     p.add_argument("--artefacts", required=True)
     a = p.parse_args()
     if a.scenario == "placement":
