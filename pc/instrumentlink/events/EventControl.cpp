@@ -204,6 +204,7 @@ void ProcessEvents() {
 
 void SetDispatcher(std::shared_ptr<EventDispatcher> dispatcher) { engine().dispatcher = std::move(dispatcher); }
 void SetClock(Clock clock) { engine().clock = std::move(clock); }
+std::chrono::milliseconds Now() { return now(); }
 
 std::shared_ptr<EventTimerForm> Form() { return engine().form; }
 

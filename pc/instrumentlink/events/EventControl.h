@@ -56,6 +56,8 @@ void SetDispatcher(std::shared_ptr<EventDispatcher> dispatcher);
 // The monotonic clock of the status poll (default: the steady clock); tests give their own.
 using Clock = std::function<std::chrono::milliseconds()>;
 void SetClock(Clock clock);
+// The time on that clock.
+std::chrono::milliseconds Now();
 
 // The timer form while running, else none (tests drive and inspect it).
 std::shared_ptr<EventTimerForm> Form();

@@ -14,6 +14,9 @@ std::string BrandingFilePath(const std::string& appPath, const std::string& prog
 class Branding {
  public:
   static constexpr std::size_t kMaxText = 127;
+  // The product texts' names in the file.
+  static constexpr const char* kApplicationName = "ApplicationName";
+  static constexpr const char* kInstrumentName = "InstrumentName";
   // Reads the file; a missing or unreadable one leaves no texts (false). Lines without "=" and
   // lines starting with "#" are skipped; blanks around names and values are trimmed.
   bool Open(const std::string& path);

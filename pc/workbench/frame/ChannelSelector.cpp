@@ -1,5 +1,9 @@
 #include "ChannelSelector.h"
 
+#include "ChildWindows.h"
+#include "FormRecords.h"
+#include "FramePorts.h"
+
 #include "Cp1252.h"
 #include "Generic.h"
 
@@ -44,6 +48,38 @@ std::int32_t SelectedChannel(const std::string& text) {
   const double value = std::strtod(number.c_str(), nullptr);
   if (value < 1 || value > 4) return 1;
   return static_cast<std::int32_t>(std::nearbyint(value));
+}
+
+void ChannelSwitch::operator()(std::int32_t newChannel) const {
+  const std::int16_t previous = instrument.SelChan();
+  const std::int16_t next = static_cast<std::int16_t>(newChannel);
+  if (gui.ChannelData(newChannel) && !gui.Show().InstChanChrom(newChannel) && emptyChannelWindow)
+    emptyChannelWindow(newChannel, true);
+
+  struct Editor {
+    FormKind kind;
+    bool properties;  // GetProperties/SetProperties instead of GetLUI/SetLUI
+  };
+  static const Editor editors[] = {
+      {FormKind::IntEvents, false},   {FormKind::PkTable, false},       {FormKind::CalibTable, false},
+      {FormKind::MetAdvanced, true},  {FormKind::MetProperties, true},  {FormKind::UpdateCalLevel, false},
+  };
+  for (const Editor& e : editors) {
+    if (!gui.Show().Get(e.kind)) continue;
+    EditorWindow* w = windows.Find(e.kind);
+    if (!w) continue;
+    instrument.SelChan(previous);
+    if (e.properties)
+      w->GetProperties();
+    else
+      w->GetLUI();
+    instrument.SelChan(next);
+    if (e.properties)
+      w->SetProperties();
+    else
+      w->SetLUI();
+  }
+  instrument.SelChan(next);
 }
 
 }  // namespace workbench

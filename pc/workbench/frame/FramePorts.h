@@ -29,6 +29,8 @@ class FrameInstrument {
   virtual void SetInstrumentState(std::int32_t state) = 0;  // CStatus.InstrumentState
   virtual void SetUpdateInterval(std::int32_t seconds) = 0;  // IEventControl.UpdateIntervalInstrStat
   virtual void ClearCalibChangeList() = 0;            // the one calibration change list emptied
+  virtual std::int16_t SelChan() const = 0;           // CAppStatus.SelChan, the editors' channel
+  virtual void SelChan(std::int16_t channel) = 0;
 };
 
 enum class Arrangement { TileHorizontal, TileVertical, Cascade };

@@ -1,16 +1,24 @@
 // KeldaInst, the workbench: one instrument session in one main window. The launcher starts it with
 // "/I<serial> /M<mode> [/Emu]"; MainModule runs the start-up and, from the window's close request,
 // the exit path.
+#include "AboutBox.h"
+#include "CaptionView.h"
 #include "ChildWindows.h"
+#include "CommonDialogs.h"
 #include "IInstrument.h"
+#include "InformationWindow.h"
 #include "InstParamFile.h"
 #include "LinkInstrument.h"
 #include "LinkShell.h"
 #include "MainFrame.h"
 #include "MainModule.h"
 #include "MainWindow.h"
+#include "PrintStandIns.h"
+#include "QtDialogPort.h"
 #include "QtEventLoop.h"
+#include "QtFrameTimer.h"
 #include "QtMessagePort.h"
+#include "QtPagePrinter.h"
 #include "QtShellView.h"
 #include "SettingsStore.h"
 
@@ -22,16 +30,22 @@
 
 namespace {
 
-// Menu commands owned by windows and dialogs not built yet do nothing; File > Exit closes the main
-// window through its close request.
+// Menu commands owned by windows and dialogs not built yet do nothing; the about box, the printer
+// dialog and the configuration's printout are here, and File > Exit closes the main window through
+// its close request.
 class ProgramCommands : public workbench::FrameCommands {
  public:
-  QWidget* mainWindow = nullptr;
+  QWidget* owner = nullptr;
+  workbench::CommonDialogs* dialogs = nullptr;
+  workbench::PrintStandIns* printing = nullptr;
   void Run(const std::string& control) override {
-    if (control == "mnuFileExit" && mainWindow) mainWindow->close();
+    if (control == "mnuHelpAbout") workbench::ShowAbout(owner);
+    if (control == "mnuFileExit" && owner) owner->close();
   }
-  bool SelectPrinter(const std::string& /*title*/) override { return false; }
-  void PrintConfiguration() override {}
+  bool SelectPrinter(const std::string& title) override { return dialogs && dialogs->Selectprinter(title); }
+  void PrintConfiguration() override {
+    if (printing) printing->PrintConfiguration();
+  }
   void ControlMainMenu(bool /*forceState*/) override {}
 };
 
@@ -93,15 +107,21 @@ int main(int argc, char** argv) {
   ProgramCommands commands;
   workbench::LinkInstrument link(*instrument);
   workbench::MainWindow window(commands);
-  commands.mainWindow = &window;
   boxes.setParent(&window);
   workbench::ChildWindows windows(gui, [](FormKind kind) { return std::make_shared<workbench::StubWindow>(kind, nullptr); });
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
-  window.onMainAppCaption = [&] {
-    window.setWindowTitle(QString::fromStdString(link.Title().empty() ? "KeldaInst" : link.Title()));
-  };
+  workbench::QtDialogPort dialogPort(&window);
+  workbench::CommonDialogs dialogs(dialogPort, boxes);
+  workbench::QtPagePrinter pages;
+  workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
+  commands.owner = &window;
+  commands.dialogs = &dialogs;
+  commands.printing = &printing;
+  workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
+                                             [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });
+  window.onErrorWindow = [&information](const std::string& text) { information.Show(text); };
   workbench::QtShellView view(window, frame);
   ProgramHooks hooks;
   hooks.frame = &frame;
@@ -111,6 +131,11 @@ int main(int argc, char** argv) {
   workbench::MainModule module({settings, branding, events, session, engine, view, boxes, hooks, mainForm, std::cerr},
                                programFolder);
   view.setModule(&module);
+  window.onMainAppCaption = [&] {
+    workbench::ApplyCaption(window, workbench::MainAppCaption(workbench::CaptionInputsOf(
+                                        *instrument, window.isMinimized(), module.BrandedEdition(),
+                                        branding.Text(workbench::Branding::kApplicationName))));
+  };
   // InstrumentLink's ShutdownApplication: the exit path, then the window goes.
   window.onExitApplication = [&] {
     module.ExitApplication();

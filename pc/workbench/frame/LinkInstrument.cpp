@@ -54,4 +54,8 @@ void LinkInstrument::ClearCalibChangeList() {
 
 void LinkInstrument::SetInstrumentState(std::int32_t state) { root_.DStatus()->InstrumentState(state); }
 
+std::int16_t LinkInstrument::SelChan() const { return root_.DAppStatus()->SelChan(); }
+
+void LinkInstrument::SelChan(std::int16_t channel) { root_.DAppStatus()->SelChan(channel); }
+
 }  // namespace workbench

@@ -23,6 +23,8 @@ class LinkInstrument : public FrameInstrument {
   void SetUpdateInterval(std::int32_t /*seconds*/) override {}
   // The program's one calibration change list emptied.
   void ClearCalibChangeList() override;
+  std::int16_t SelChan() const override;
+  void SelChan(std::int16_t channel) override;
 
  private:
   IInstrument& root_;

@@ -81,6 +81,13 @@ void MainFrame::FillChannelSelector() { p_.view.SetChannelEntries(ChannelEntries
 
 std::int32_t MainFrame::GetSelectedChannel() const { return SelectedChannel(p_.view.ChannelText()); }
 
+void MainFrame::ChannelClick() {
+  if (loading_) return;
+  const ChannelSwitch change{p_.instrument, p_.gui, p_.windows,
+                             [this](std::int32_t lChannel, bool bNormal) { EmptyChannelWindow(lChannel, bNormal); }};
+  change(GetSelectedChannel());
+}
+
 void MainFrame::runWhenAvailable(const std::string& control) {
   if (menus_.enabled(control) && menus_.visible(control)) p_.commands.Run(control);
 }

@@ -45,6 +45,8 @@ class MainFrame : public InstrumentEventSink {
 
   void FillChannelSelector();
   std::int32_t GetSelectedChannel() const;
+  // cmbChannel_Click: nothing while loading; otherwise the open editors move to the chosen channel.
+  void ChannelClick();
 
   void ToolbarButtonClick(const std::string& key);
   void PopupEntryClick(const std::string& name);

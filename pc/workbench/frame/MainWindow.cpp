@@ -137,6 +137,10 @@ void MainWindow::buildToolbar() {
         cmbChannel_ = new QComboBox(tbToolBar_);
         cmbChannel_->setObjectName("cmbChannel");
         cmbChannel_->setFixedWidth(toPixels(2175));
+        // A choice made in code counts as a click too, as while the selector is filled on load.
+        connect(cmbChannel_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+          if (frame_ && index >= 0) frame_->ChannelClick();
+        });
         a = tbToolBar_->addWidget(cmbChannel_);
         break;
       default: {

@@ -60,6 +60,9 @@ struct FakeInstrument : workbench::FrameInstrument {
   void SetInstrumentState(std::int32_t s) override { calls.push_back("InstrumentState " + std::to_string(s)); }
   void SetUpdateInterval(std::int32_t s) override { calls.push_back("UpdateInterval " + std::to_string(s)); }
   void ClearCalibChangeList() override { calls.push_back("ClearCalibChangeList"); }
+  std::int16_t selChan = 1;
+  std::int16_t SelChan() const override { return selChan; }
+  void SelChan(std::int16_t c) override { selChan = c; }
 };
 
 // The menu commands of other parts of the workbench, recorded by control name.

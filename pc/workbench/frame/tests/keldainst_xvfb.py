@@ -227,9 +227,12 @@ def keep_picture(display, artefacts, name):
 
 def window_titles(display):
     out = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True, text=True).stdout
+    # A window's line: '0x200008 "title": ("name" "class")  WxH+X+Y ...'; a window without a title
+    # shows (has no name).
     titles = []
     for line in out.splitlines():
-        first, last = line.find('"'), line.rfind('"')
+        first = line.find('"')
+        last = line.find('": (', first + 1)
         if 0 <= first < last:
             titles.append(line[first + 1:last])
     return titles
@@ -443,7 +446,7 @@ def offline(a):
             sys.exit("the main window's background never showed (picture: %s)" % picture)
         titles = window_titles(display)
         print("windows", titles, "picture", picture)
-        # The caption's own format comes with the caption; until then the program's name.
+        # "<serial>-<title>: Off-Line"; emucfg writes no title.
         if a.title not in titles:
             failures.append("no window titled %r among %r" % (a.title, titles))
         # The launcher's probe: it resets the event and sees it set again within 1.2 s.
@@ -501,7 +504,10 @@ def emulator(a):
         picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-emulation.png")
         if box is None:
             sys.exit("the main window's background never showed (picture: %s)" % picture)
-        print("windows", window_titles(display), "picture", picture)
+        titles = window_titles(display)
+        print("windows", titles, "picture", picture)
+        if not any(t.startswith("12345- (Emulation mode): ") for t in titles):
+            failures.append("no window titled \"12345- (Emulation mode): <state>\" among %r" % titles)
         if a.expect_connected:
             port = 6120 + offset
             connected = wait_for(lambda: established_to(port, program.pid), 15)
@@ -554,7 +560,7 @@ def main():
     p.add_argument("--emulator")
     p.add_argument("--expect-connected", action="store_true",
                    help="require the connection that the event engine's dispatcher opens")
-    p.add_argument("--title", default="KeldaInst", help="the main window's title off-line")
+    p.add_argument("--title", default="12345-: Off-Line", help="the main window's title off-line")
     p.add_argument("--artefacts", required=True)
     a = p.parse_args()
     if a.scenario == "placement":

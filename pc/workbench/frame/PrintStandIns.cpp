@@ -1,0 +1,27 @@
+#include "PrintStandIns.h"
+
+namespace workbench {
+
+bool PrintStandIns::print(const std::string& call) {
+  calls_.push_back(call);
+  return pages_.PrintPage(printer_ ? printer_() : std::nullopt, call);
+}
+
+bool PrintStandIns::PrintChromatograms() { return print("Print.PrintChromatograms"); }
+
+bool PrintStandIns::PrintMethod() { return print("PrintMethod.PrintMethod"); }
+
+bool PrintStandIns::PrintApplication() { return print("PrintApp.PrintApplication"); }
+
+bool PrintStandIns::PrintAutomation(std::int32_t kind) {
+  const std::string call = "PrintAutomation.PrintAutomation " + std::to_string(kind);
+  if (kind < 0 || kind > 6) {
+    calls_.push_back(call);
+    return false;
+  }
+  return print(call);
+}
+
+bool PrintStandIns::PrintConfiguration() { return print("PrintConfiguration.PrintConfiguration"); }
+
+}  // namespace workbench

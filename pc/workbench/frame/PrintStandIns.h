@@ -1,0 +1,46 @@
+#pragma once
+// The workbench's printing services until the real printouts exist: each records its call and
+// prints one page naming it, on the printer chosen last in the printer dialog.
+#include "DialogPort.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace workbench {
+
+class PagePrinter {
+ public:
+  virtual ~PagePrinter() = default;
+  // One page with the text; no printer: the system's default. False when nothing was printed.
+  virtual bool PrintPage(const std::optional<PrinterChoice>& printer, const std::string& text) = 0;
+};
+
+class PrintStandIns {
+ public:
+  // `printer` gives the printer chosen last (CommonDialogs::Printer).
+  PrintStandIns(std::function<std::optional<PrinterChoice>()> printer, PagePrinter& pages)
+      : printer_(std::move(printer)), pages_(pages) {}
+
+  bool PrintChromatograms();  // Print.PrintChromatograms
+  bool PrintMethod();         // PrintMethod.PrintMethod
+  bool PrintApplication();    // PrintApp.PrintApplication
+  // PrintAutomation.PrintAutomation: 0 all, 1 sequence, 2 site information, 3 Modbus setup, 4 FTP
+  // service, 5 reprocess list, 6 USB storage; another kind is recorded and prints nothing.
+  bool PrintAutomation(std::int32_t kind);
+  bool PrintConfiguration();  // PrintConfiguration.PrintConfiguration
+
+  // The calls so far, as printed ("PrintAutomation.PrintAutomation 3").
+  const std::vector<std::string>& Calls() const { return calls_; }
+
+ private:
+  bool print(const std::string& call);
+
+  std::function<std::optional<PrinterChoice>()> printer_;
+  PagePrinter& pages_;
+  std::vector<std::string> calls_;
+};
+
+}  // namespace workbench

@@ -1,0 +1,401 @@
+// On the offscreen platform: the real open, save and printer dialogs accepted and cancelled, the
+// page printed into a PDF file and read back with pdftotext, the information window on a fake clock,
+// the about box, the caption on the main window and the channel selector's click.
+#include "AboutBox.h"
+#include "CaptionView.h"
+#include "CommonDialogs.h"
+#include "FrameTestSupport.h"
+#include "InformationWindow.h"
+#include "MainFrame.h"
+#include "MainWindow.h"
+#include "PrintStandIns.h"
+#include "QtDialogPort.h"
+#include "QtPagePrinter.h"
+#include "TempRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <QPrintDialog>
+#include <QApplication>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTimer>
+
+#include <algorithm>
+#include <fstream>
+#include <map>
+
+namespace {
+
+using namespace workbench;
+
+QApplication& dialogsQtApp() {
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
+  static int argc = 1;
+  static char name[] = "WorkbenchFrameGuiTest";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = new QApplication(argc, argv);
+  return *app;
+}
+
+// Runs `act` on the modal dialog of type T once it is up; gives up (rejecting whatever is modal)
+// after 5 s so that a fault cannot hang the test.
+template <class T>
+void whenModal(std::function<void(T*)> act) {
+  auto* poll = new QTimer;
+  auto started = std::make_shared<int>(0);
+  QObject::connect(poll, &QTimer::timeout, [poll, started, act] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (T* dialog = dynamic_cast<T*>(modal)) {
+      poll->stop();
+      poll->deleteLater();
+      act(dialog);
+    } else if (++*started > 500) {
+      poll->stop();
+      poll->deleteLater();
+      ADD_FAILURE() << "no modal dialog of the expected kind";
+      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
+    }
+  });
+  poll->start(10);
+}
+
+struct RealDialogsFixture : ::testing::Test {
+  QApplication& app = dialogsQtApp();
+  testsupport::TempRoot root;
+  QtDialogPort port;
+};
+
+TEST_F(RealDialogsFixture, OpenDialogAcceptedAndCancelled) {
+  const std::string folder = root.dir() + "/Method";
+  testsupport::makeDirs(folder);
+  const std::string file = folder + "/gas.kmet";
+  std::ofstream(file) << "m";
+  const FileDialogRequest request{"Open Method", "Method files (*.kmet)|*.kmet|All files (*.*)|*.*", folder, ""};
+
+  QString title, directory;
+  QStringList filters;
+  whenModal<QFileDialog>([&](QFileDialog* d) {
+    title = d->windowTitle();
+    directory = d->directory().absolutePath();
+    filters = d->nameFilters();
+    d->selectFile(QString::fromStdString(file));
+    static_cast<QDialog*>(d)->accept();
+  });
+  const FileDialogAnswer chosen = port.OpenFile(request);
+  EXPECT_EQ(DialogOutcome::Accepted, chosen.outcome);
+  EXPECT_EQ(file, chosen.path);
+  EXPECT_EQ("Open Method", title);
+  EXPECT_EQ(QString::fromStdString(folder), directory);
+  EXPECT_EQ((QStringList{"Method files (*.kmet)", "All files (*)"}), filters);
+
+  whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+  const FileDialogAnswer cancelled = port.OpenFile(request);
+  EXPECT_EQ(DialogOutcome::Cancelled, cancelled.outcome);
+  EXPECT_EQ("", cancelled.path);
+}
+
+TEST_F(RealDialogsFixture, SaveDialogAcceptedAndCancelled) {
+  const std::string target = root.dir() + "/day.kseq";
+  const FileDialogRequest request{"Save Sequence As", "Sequence files (*.kseq)|*.kseq", root.dir(), "New"};
+  QString proposed;
+  whenModal<QFileDialog>([&](QFileDialog* d) {
+    proposed = d->selectedFiles().value(0);
+    d->selectFile(QString::fromStdString(target));
+    static_cast<QDialog*>(d)->accept();
+  });
+  const FileDialogAnswer chosen = port.SaveFile(request);
+  EXPECT_EQ(DialogOutcome::Accepted, chosen.outcome);
+  EXPECT_EQ(target, chosen.path);
+  EXPECT_EQ(QString::fromStdString(root.dir() + "/New"), proposed);
+
+  whenModal<QFileDialog>([](QFileDialog* d) { d->reject(); });
+  EXPECT_EQ(DialogOutcome::Cancelled, port.SaveFile(request).outcome);
+}
+
+std::string pdfText(const std::string& file) {
+  QProcess pdftotext;
+  pdftotext.start("pdftotext", {QString::fromStdString(file), "-"});
+  if (!pdftotext.waitForFinished(10000) || pdftotext.exitCode() != 0) return "(pdftotext failed)";
+  return pdftotext.readAllStandardOutput().toStdString();
+}
+
+// The printer dialog offers no page range; confirmed, its printer is where the stand-ins print.
+TEST_F(RealDialogsFixture, PrinterDialogAcceptedAndCancelledThenOnePagePrinted) {
+  const std::string pdf = root.dir() + "/configuration.pdf";
+
+  // Cancelled on a PDF printer set up beforehand: the choice stays as it was.
+  PrinterChoice start{"", root.dir() + "/other.pdf"};
+  whenModal<QPrintDialog>([](QPrintDialog* d) { d->reject(); });
+  EXPECT_EQ(PrinterOutcome::Cancelled, port.ChoosePrinter({"Print Configuration", false}, start));
+  EXPECT_EQ(root.dir() + "/other.pdf", start.outputFile);
+
+  bool pageRange = true;
+  QString title;
+  whenModal<QPrintDialog>([&](QPrintDialog* d) {
+    pageRange = d->testOption(QAbstractPrintDialog::PrintPageRange);
+    title = d->windowTitle();
+    d->accept();
+  });
+  PrinterChoice choice{"", pdf};
+  ASSERT_EQ(PrinterOutcome::Confirmed, port.ChoosePrinter({"Print Configuration", false}, choice));
+  EXPECT_FALSE(pageRange);
+  EXPECT_EQ("Print Configuration", title);
+  EXPECT_EQ(pdf, choice.outputFile);
+
+  QtPagePrinter pages;
+  PrintStandIns printing([&choice] { return std::optional<PrinterChoice>(choice); }, pages);
+  ASSERT_TRUE(printing.PrintConfiguration());
+  const std::string text = pdfText(pdf);
+  EXPECT_NE(std::string::npos, text.find("PrintConfiguration.PrintConfiguration")) << text;
+  EXPECT_EQ(1, std::count(text.begin(), text.end(), '\f')) << "one page";
+}
+
+// ---- the information window on a fake clock ----
+
+class FakeTimerClock {
+ public:
+  struct Timer : FrameTimer {
+    FakeTimerClock* clock;
+    std::function<void()> tick;
+    std::int32_t interval = 0;
+    std::int64_t due = -1;  // -1: stopped
+    Timer(FakeTimerClock* c, std::function<void()> t) : clock(c), tick(std::move(t)) { clock->timers_.push_back(this); }
+    ~Timer() override { clock->timers_.erase(std::find(clock->timers_.begin(), clock->timers_.end(), this)); }
+    void Start(std::int32_t ms) override {
+      interval = ms;
+      due = clock->now_ + ms;
+    }
+    void Stop() override { due = -1; }
+    bool Active() const override { return due >= 0; }
+  };
+
+  TimerFactory factory() {
+    return [this](std::function<void()> tick) -> std::unique_ptr<FrameTimer> {
+      return std::make_unique<Timer>(this, std::move(tick));
+    };
+  }
+  // Moves the clock to `ms`, firing every tick due on the way in time order.
+  void advanceTo(std::int64_t ms) {
+    for (;;) {
+      Timer* next = nullptr;
+      for (Timer* t : timers_)
+        if (t->due >= 0 && t->due <= ms && (!next || t->due < next->due)) next = t;
+      if (!next) break;
+      now_ = next->due;
+      next->due += next->interval;
+      next->tick();
+    }
+    now_ = ms;
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  std::int64_t now() const { return now_; }
+
+ private:
+  std::int64_t now_ = 0;
+  std::vector<Timer*> timers_;
+};
+
+struct InformationFixture : ::testing::Test {
+  QApplication& app = dialogsQtApp();
+  QWidget owner;
+  FakeTimerClock clock;
+  std::vector<bool> flagWrites;
+  bool flag = false;
+  InformationMessages messages{&owner, clock.factory(), [this](bool open) {
+                                 flag = open;
+                                 flagWrites.push_back(open);
+                               }};
+
+  QColor textColour() const { return messages.Window()->label()->palette().color(QPalette::WindowText); }
+  int windowsAlive() const {
+    return static_cast<int>(owner.findChildren<QWidget*>("dlgShowError", Qt::FindDirectChildrenOnly).size());
+  }
+};
+
+TEST_F(InformationFixture, AMessageShowsBlinksAndClosesAfterTwentySeconds) {
+  messages.Show("Pressure restored on channel 1");
+  InformationWindow* w = messages.Window();
+  ASSERT_NE(nullptr, w);
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ("Information Message", w->windowTitle());
+  EXPECT_EQ("Pressure restored on channel 1", w->label()->text());
+  EXPECT_TRUE(flag);
+  EXPECT_TRUE(w->closeTimerActive());
+  EXPECT_TRUE(w->blinkTimerActive());
+  EXPECT_TRUE(w->label()->font().bold());
+  EXPECT_DOUBLE_EQ(9.75, w->label()->font().pointSizeF());
+
+  const QColor system = textColour();
+  EXPECT_NE(QColor(Qt::red), system);
+  const std::pair<std::int64_t, QColor> colours[] = {
+      {999, system}, {1000, Qt::red}, {2000, Qt::black}, {3000, Qt::red}, {4500, Qt::black}};
+  for (const auto& c : colours) {
+    clock.advanceTo(c.first);
+    EXPECT_EQ(c.second, textColour()) << c.first;
+  }
+  clock.advanceTo(19999);
+  EXPECT_TRUE(w->isVisible());
+  clock.advanceTo(20000);
+  EXPECT_EQ(nullptr, messages.Window());
+  EXPECT_EQ(0, windowsAlive());
+  EXPECT_FALSE(flag);
+  EXPECT_EQ((std::vector<bool>{true, false}), flagWrites);
+}
+
+TEST_F(InformationFixture, ASecondMessageReplacesTheTextAndRestartsTheClose) {
+  messages.Show("first");
+  InformationWindow* w = messages.Window();
+  clock.advanceTo(15000);
+  messages.Show("second");
+  EXPECT_EQ(w, messages.Window());
+  EXPECT_EQ("second", w->label()->text());
+  clock.advanceTo(34999);
+  ASSERT_EQ(w, messages.Window());
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(flag);
+  clock.advanceTo(35000);
+  EXPECT_EQ(nullptr, messages.Window());
+  EXPECT_FALSE(flag);
+}
+
+TEST_F(InformationFixture, ClosedByHandThenReopenedByTheNextMessage) {
+  messages.Show("first");
+  InformationWindow* w = messages.Window();
+  clock.advanceTo(1000);
+  w->close();
+  EXPECT_FALSE(flag);
+  EXPECT_FALSE(w->closeTimerActive());
+  EXPECT_FALSE(w->blinkTimerActive());
+  EXPECT_EQ(nullptr, messages.Window());
+  // A message before the closed window is released gets a window of its own.
+  messages.Show("again");
+  clock.advanceTo(1000);
+  ASSERT_NE(nullptr, messages.Window());
+  EXPECT_TRUE(messages.Window()->isVisible());
+  EXPECT_EQ("again", messages.Window()->label()->text());
+  EXPECT_TRUE(flag);
+  EXPECT_EQ(1, windowsAlive());
+  const QColor before = textColour();
+  clock.advanceTo(2000);
+  EXPECT_NE(before, textColour());
+  EXPECT_EQ(QColor(Qt::red), textColour());
+}
+
+TEST_F(InformationFixture, AFloodOfMessagesKeepsOneWindowWithPlainText) {
+  for (int i = 0; i < 200; ++i) {
+    messages.Show("<b>message " + std::to_string(i) + "</b>");
+    clock.advanceTo(clock.now() + 100);
+  }
+  EXPECT_EQ(1, windowsAlive());
+  EXPECT_EQ(Qt::PlainText, messages.Window()->label()->textFormat());
+  EXPECT_EQ("<b>message 199</b>", messages.Window()->label()->text());
+  EXPECT_EQ((std::vector<bool>{true}), flagWrites);
+}
+
+// ---- the about box ----
+
+TEST(AboutBoxWindow, CaptionVersionDescriptionAndItsThreeWaysToClose) {
+  dialogsQtApp();
+  struct Case {
+    const char* name;
+    std::function<void(AboutBox*)> close;
+    int result;
+  };
+  auto key = [](int k) {
+    return [k](AboutBox* box) {
+      QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+      QApplication::sendEvent(box->focusWidget() ? box->focusWidget() : box, &press);
+    };
+  };
+  const Case cases[] = {
+      {"Enter", key(Qt::Key_Return), QDialog::Accepted},
+      {"Esc", key(Qt::Key_Escape), QDialog::Rejected},
+      {"OK", [](AboutBox* box) { box->okButton()->click(); }, QDialog::Accepted},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget owner;
+    AboutBox box(&owner);
+    EXPECT_EQ("About KeldaInst", box.windowTitle());
+    EXPECT_EQ("KeldaInst", box.titleLabel()->text());
+    EXPECT_EQ("Version 4.3.15", box.versionLabel()->text());
+    EXPECT_EQ("Instrument Control and Method Development", box.descriptionLabel()->text());
+    EXPECT_TRUE(box.isModal());
+    int seen = -1;
+    whenModal<AboutBox>([&](AboutBox* shown) {
+      c.close(shown);
+      seen = shown->isVisible() ? 1 : 0;
+      // Still open: closed here, so that the failure shows instead of a hang.
+      if (seen) shown->done(-1);
+    });
+    EXPECT_EQ(c.result, box.exec());
+    EXPECT_EQ(0, seen) << "closed at once";
+  }
+}
+
+// ---- the caption on the main window, and the channel selector's click ----
+
+struct CaptionWindowFixture : ::testing::Test {
+  QApplication& app = dialogsQtApp();
+  testsupport::TempRoot root;
+  frametest::FakeInstrument instrument;
+  frametest::FakeCommands commands;
+  frametest::RecordingMessages boxes;
+  CAppStatusGUI gui;
+  std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
+  ChildWindows windows{gui, [this](FormKind k) { return std::make_shared<StubWindow>(k, log); }};
+  CFormProperties mainForm;
+  CKeldaDFiles files;
+  CInstSettings settings;
+  MainWindow window{commands};
+  MainFrame frame{{instrument, window, commands, boxes, gui, windows, mainForm, files, settings}};
+
+  void SetUp() override {
+    instrument.appPath = root.dir() + "/app/";
+    testsupport::makeDirs(instrument.appPath + "Config");
+    window.setFrame(&frame);
+  }
+};
+
+TEST_F(CaptionWindowFixture, CaptionTextsReachTitleAndPanelsButNotWhileMinimised) {
+  CaptionTexts texts;
+  texts.title = "1234-Line 3: Ready";
+  texts.setPanels = true;
+  texts.instrumentStatus = "Ready";
+  texts.instrumentError = "Idle";
+  for (std::size_t i = 0; i < 8; ++i) texts.filePanels[i] = "panel " + std::to_string(i + 1);
+  ApplyCaption(window, texts);
+  EXPECT_EQ("1234-Line 3: Ready", window.windowTitle());
+  EXPECT_EQ("Ready", window.panel(3)->text());
+  EXPECT_EQ("Idle", window.panel(4)->text());
+  for (int i = 1; i <= 8; ++i) EXPECT_EQ(QString("panel %1").arg(i), window.filePanel(i)->text());
+
+  CaptionTexts minimised;
+  minimised.title = "98765 Ready";
+  ApplyCaption(window, minimised);
+  EXPECT_EQ("98765 Ready", window.windowTitle());
+  EXPECT_EQ("Ready", window.panel(3)->text());
+  EXPECT_EQ("panel 8", window.filePanel(8)->text());
+}
+
+TEST_F(CaptionWindowFixture, ChoosingAChannelInTheSelectorMovesTheEditors) {
+  instrument.channels[0] = {true, "Natural gas"};
+  instrument.channels[1] = {true, "C6+"};
+  frame.Load();
+  EXPECT_EQ(1, instrument.selChan);
+  windows.Load(FormKind::PkTable);
+  log->clear();
+  window.channelSelector()->setCurrentIndex(1);
+  EXPECT_EQ(2, instrument.selChan);
+  EXPECT_EQ((std::vector<std::string>{"frmMetPkTable.GetLUI", "frmMetPkTable.SetLUI"}), *log);
+  window.channelSelector()->setCurrentIndex(0);
+  EXPECT_EQ(1, instrument.selChan);
+  EXPECT_EQ(4u, log->size());
+}
+
+}  // namespace
