@@ -83,7 +83,8 @@ struct XServer {
   ~XServer() { stop(pid); }
 };
 
-// A fresh application folder with the program and Config/12345.cfg.
+// A fresh application folder with the program and Config/54321.cfg: a serial of its own, since the
+// named events of one serial are shared by every process of the user (the tests run 12345).
 struct AppFolder {
   fs::path dir;
   bool ready = false;
@@ -95,7 +96,7 @@ struct AppFolder {
     std::error_code ec;
     fs::copy_file(KELDAINST, dir / "KeldaInst", fs::copy_options::overwrite_existing, ec);
     if (ec) return;
-    const pid_t p = spawn({EMUCFG, "--serial", "12345", "--channels", "3", (dir / "Config" / "12345.cfg").string()}, {});
+    const pid_t p = spawn({EMUCFG, "--serial", "54321", "--channels", "3", (dir / "Config" / "54321.cfg").string()}, {});
     int status = -1;
     if (p > 0) ::waitpid(p, &status, 0);
     ready = status == 0;
@@ -123,7 +124,7 @@ void BM_KeldaInstStartToMappedWindow(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     const pid_t program =
-        spawn({(folder.dir / "KeldaInst").string(), "/I12345", "/Moffline"}, env, folder.dir.c_str());
+        spawn({(folder.dir / "KeldaInst").string(), "/I54321", "/Moffline"}, env, folder.dir.c_str());
     bool mapped = false;
     const auto deadline = start + std::chrono::seconds(20);
     while (!mapped && std::chrono::steady_clock::now() < deadline) {
