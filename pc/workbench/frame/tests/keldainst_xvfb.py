@@ -79,16 +79,21 @@ def background_box(ppm):
 
 
 def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                             "-dpi", "96"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    with os.fdopen(read_end) as f:
-        display = f.readline().strip()
-    if not display:
+    # Two servers started at the same moment may pick the same display, and one of them gives up:
+    # it is started again.
+    for _ in range(3):
+        read_end, write_end = os.pipe()
+        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
+                                 "tcp", "-dpi", "96"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        with os.fdopen(read_end) as f:
+            display = f.readline().strip()
+        if display:
+            return xvfb, ":" + display
         xvfb.kill()
-        sys.exit("Xvfb did not start")
-    return xvfb, ":" + display
+        xvfb.wait()
+        time.sleep(0.2)
+    sys.exit("Xvfb did not start")
 
 
 class NamedEvent:
