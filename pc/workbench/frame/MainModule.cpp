@@ -33,7 +33,10 @@ int MainModule::Main(const std::string& command) {
   CAppStatus& status = p_.session.Status();
   if (!p_.session.Startup(command, appPath_)) {
     starting_ = false;
-    const std::int32_t stopped = p_.events.Open(std::to_string(p_.session.ConfiguredSerial()) + "_stopped");
+    std::int32_t serial = p_.session.ConfiguredSerial();
+    // No configuration loaded: the launcher knows this workbench by the command line's number.
+    if (serial == 0) serial = status.Inst();
+    const std::int32_t stopped = p_.events.Open(std::to_string(serial) + "_stopped");
     status.EventExit(stopped);
     // The launcher forgets a workbench whose start-up failed by this event.
     if (stopped != 0) p_.events.Set(stopped);

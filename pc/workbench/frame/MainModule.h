@@ -69,7 +69,8 @@ class MainModule {
 
   // Start-up from the settings to ClientReadyToReceive: 0 when the program runs on. When
   // InstrumentLink refuses the start-up, the messages it raised are shown (box and standard error),
-  // "<serial>_stopped" is set, the shutdown runs, and the exit status is returned.
+  // "<serial>_stopped" is set (the configuration's serial, or the command line's when none was
+  // loaded), the shutdown runs, and the exit status is returned.
   int Main(const std::string& command);
 
   // Messages of the root object before the main window subscribes to them.

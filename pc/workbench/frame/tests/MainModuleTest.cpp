@@ -235,6 +235,24 @@ TEST_F(MainModuleFixture, AFailedStartupShowsInstrumentLinksMessagesAndSetsStopp
   EXPECT_EQ(messages.shown.size(), 1u);
 }
 
+// The stopped event's number: the configuration's, or the command line's when nothing was loaded.
+TEST_F(MainModuleFixture, AFailedStartupSetsStoppedOfTheLaunchersSerial) {
+  struct Case {
+    std::optional<std::int32_t> configured;
+    std::int32_t inst;
+    const char* stopped;
+  };
+  const Case cases[] = {{0, 4242, "set 4242_stopped"}, {777, 4242, "set 777_stopped"}, {0, 0, "set 0_stopped"}};
+  for (const Case& c : cases) {
+    log.clear();
+    session.startupResult = false;
+    session.configured = c.configured;
+    session.serial = c.inst;
+    make().Main("/I4242 /Mcontrol");
+    EXPECT_TRUE(logged(c.stopped)) << c.stopped;
+  }
+}
+
 TEST_F(MainModuleFixture, AStartupRefusedWithoutAMessageNamesTheCommandLine) {
   session.startupResult = false;
   EXPECT_EQ(make().Main("/I12345 /Mfast"), 1);
@@ -273,7 +291,7 @@ TEST(MainModuleOnInstrumentLink, AnUnconfiguredInstrumentFailsWithItsMessage) {
   EXPECT_EQ(module.Main("/I4242 /Moffline"), 1);
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_NE(messages.shown[0].text.find("not configured"), std::string::npos) << messages.shown[0].text;
-  EXPECT_EQ(log.front(), "open 0_stopped");  // the configuration's serial, whatever it holds
+  EXPECT_EQ(log.front(), "open 4242_stopped");  // nothing loaded: the command line's serial
 }
 
 TEST(MainModuleNamedEvents, PortEventsAreSeenByAnotherOpener) {

@@ -50,7 +50,8 @@ struct ShellSession : SessionPort {
   CAppStatus status;
   ComRef<CKeldaDFiles> files = createObject<CKeldaDFiles>();
   bool startupResult = true;
-  std::int32_t serial = 12345;
+  std::int32_t serial = 12345;                 // the command line's (CAppStatus.Inst)
+  std::optional<std::int32_t> configured;     // the configuration's, when it differs
   std::int32_t runMode = armOffLine;
   bool emu = false;
   std::array<std::string, 4> address{"010", "0", "0", "7"};
@@ -71,7 +72,7 @@ struct ShellSession : SessionPort {
     log.push_back("IInstrument.Shutdown");
     return true;
   }
-  std::int32_t ConfiguredSerial() const override { return serial; }
+  std::int32_t ConfiguredSerial() const override { return configured.value_or(serial); }
   CAppStatus& Status() override { return status; }
   CKeldaDFiles& Files() override { return *files; }
   std::array<std::string, 4> IPAddress() const override { return address; }

@@ -412,9 +412,9 @@ def offline(a):
             failures.append("empty command line: status %d, %r" % (bare.returncode, bare.stderr))
 
         # An instrument that is not configured: InstrumentLink's message in a box and on standard
-        # error; OK ends the program with status 1 and the stopped event (of serial 0: nothing loaded).
-        stopped0 = NamedEvent(folder, "0_stopped")
-        events.append(stopped0)
+        # error; OK ends the program with status 1 and the stopped event of the command line's serial.
+        stopped4242 = NamedEvent(folder, "4242_stopped")
+        events.append(stopped4242)
         program = subprocess.Popen([exe, "/I4242", "/Moffline"], cwd=folder, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE, text=True)
         shown = wait_for(lambda: any(t == "KeldaInst" for t in window_titles(display)), 20)
@@ -435,8 +435,8 @@ def offline(a):
             _, err = program.communicate()
         if program.returncode != 1 or "KeldaInst: start-up failed: " not in err or "not configured" not in err:
             failures.append("unconfigured instrument: status %s, %r" % (program.returncode, err))
-        if not stopped0.is_set():
-            failures.append('"0_stopped" not set after the failed start-up')
+        if not stopped4242.is_set():
+            failures.append('"4242_stopped" not set after the failed start-up')
         program = None
 
         # Off-line on instrument 12345.
