@@ -7,7 +7,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat netcat-openbsd iproute2 python3 jq libxml2-utils procps strace
   clang valgrind
-  libcurl4-openssl-dev python3-pyftpdlib qt6-base-dev xvfb xauth imagemagick poppler-utils
+  libcurl4-openssl-dev python3-pyftpdlib qt6-base-dev xvfb xauth imagemagick poppler-utils x11-utils libxtst6
   libmodbus-dev mbpoll python3-pymodbus python3-serial-asyncio
   lighttpd chromium fonts-dejavu-core curl zlib1g-dev
 )

@@ -1,7 +1,6 @@
-// KeldaInst, the workbench: one instrument session in one main window. Start-up and exit are a
-// skeleton here: the session starts from the command line ("/M<mode> /I<serial> [/Emu]") with the
-// program's folder as application path, the main window loads, and at exit the per-instrument
-// settings file is written.
+// KeldaInst, the workbench: one instrument session in one main window. The launcher starts it with
+// "/I<serial> /M<mode> [/Emu]"; MainModule runs the start-up and, from the window's close request,
+// the exit path.
 #include "AboutBox.h"
 #include "CaptionView.h"
 #include "ChildWindows.h"
@@ -10,29 +9,34 @@
 #include "InformationWindow.h"
 #include "InstParamFile.h"
 #include "LinkInstrument.h"
+#include "LinkShell.h"
 #include "MainFrame.h"
+#include "MainModule.h"
 #include "MainWindow.h"
 #include "MdiStubWindows.h"
 #include "PrintStandIns.h"
 #include "QtDialogPort.h"
+#include "QtEventLoop.h"
 #include "QtFrameTimer.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
+#include "QtShellView.h"
 #include "QtWindowFrames.h"
+#include "SettingsStore.h"
 #include "WorkspaceCommands.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QDir>
 #include <QStringList>
 
-#include <cmath>
+#include <iostream>
 
 namespace {
 
 // Menu commands owned by windows and dialogs not built yet do nothing; the about box, the printer
-// dialog and the configuration's printout are here.
-class StandInCommands : public workbench::FrameCommands {
+// dialog and the configuration's printout are here, and File > Exit closes the main window through
+// its close request.
+class ProgramCommands : public workbench::FrameCommands {
  public:
   QWidget* owner = nullptr;
   workbench::CommonDialogs* dialogs = nullptr;
@@ -41,6 +45,8 @@ class StandInCommands : public workbench::FrameCommands {
   void Run(const std::string& control) override {
     if (control == "mnuHelpAbout")
       workbench::ShowAbout(owner);
+    else if (control == "mnuFileExit" && owner)
+      owner->close();
     else if (workspace)
       workspace->Run(control);
   }
@@ -51,19 +57,38 @@ class StandInCommands : public workbench::FrameCommands {
   void ControlMainMenu(bool /*forceState*/) override {}
 };
 
-struct MessageSink : IInstrumentEvents {
+// The root object's events: while the start-up runs they are collected for its failure message,
+// afterwards they go to the main window.
+struct RootSink : IInstrumentEvents {
+  workbench::MainModule* module = nullptr;
   workbench::InstrumentEventSink* frame = nullptr;
-  workbench::MessagePort* boxes = nullptr;
   void Message(const std::string& text, std::int32_t buttons) override {
-    if (frame) {
+    if (module && module->Starting())
+      module->RootMessage(text);
+    else if (frame)
       frame->Message(text, buttons);
-    } else if (boxes) {
-      boxes->show(text, workbench::MsgButtons::OK,
-                  buttons == 16 ? workbench::MsgIcon::Critical : workbench::MsgIcon::Exclamation, "");
-    }
   }
   void ShutdownApplication() override {
-    if (frame) frame->ShutdownApplication();
+    if (frame && module && !module->Starting()) frame->ShutdownApplication();
+  }
+};
+
+// The pieces of other parts of the workbench that the exit path calls.
+struct ProgramHooks : workbench::ShellHooks {
+  workbench::MainFrame* frame = nullptr;
+  workbench::WorkspaceModule* workspace = nullptr;
+  std::function<void(std::int32_t)> saveInstParam;
+  void OpenWorkSpace(const std::string& file) override {
+    if (workspace) workspace->OpenWorkSpace(file);
+  }
+  void CloseChildForms() override {
+    if (workspace) workspace->CloseChildForms();
+  }
+  void SaveModifiedYesNo(workbench::DocumentKind kind, const std::string& title, bool clearFlag) override {
+    if (frame) frame->SaveModifiedYesNo(kind, title, clearFlag);
+  }
+  void SaveInstParam(std::int32_t inst) override {
+    if (saveInstParam) saveInstParam(inst);
   }
 };
 
@@ -71,25 +96,30 @@ struct MessageSink : IInstrumentEvents {
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  QApplication::setApplicationName("KeldaInst");
-  QStringList args = QApplication::arguments();
-  args.removeFirst();
-  const std::string command = args.join(' ').toStdString();
-  std::string appPath = QDir(QApplication::applicationDirPath()).absolutePath().toStdString();
-  if (appPath.back() != '/') appPath += '/';
+  QApplication::setApplicationName(workbench::MainModule::kProgramTitle);
+  std::vector<std::string> arguments;
+  const QStringList args = QApplication::arguments();
+  for (qsizetype i = 1; i < args.size(); ++i) arguments.push_back(args[i].toStdString());
+  const std::optional<std::string> command = workbench::MainModule::AcceptCommandLine(arguments, std::cerr);
+  if (!command) return workbench::MainModule::kUsageStatus;
+  std::string programFolder = QDir(QApplication::applicationDirPath()).absolutePath().toStdString();
+  if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
 
+  QtEventLoop loop;
+  pcport::EventLoop::setCurrent(&loop);
+  pcport::SettingsStore machine(pcport::SettingsStore::Scope::Machine);
+  workbench::StoreSettings settings(machine);
+  workbench::Branding branding;
+  workbench::PortNamedEvents events;
   workbench::QtMessagePort boxes;
-  auto instrument = createObject<IInstrument>();
-  auto sinkRef = std::make_shared<MessageSink>();
-  MessageSink& sink = *sinkRef;
-  sink.boxes = &boxes;
-  instrument->Events().advise(sinkRef);
-  if (!instrument->Startup(command, appPath)) return 1;
 
+  auto instrument = createObject<IInstrument>();
+  workbench::LinkSession session(*instrument);
+  workbench::LinkEngine engine(instrument->IEventControl(), instrument);
   CAppStatusGUI gui;
   CFormProperties mainForm;
-  CInstSettings settings;
-  StandInCommands commands;
+  CInstSettings instSettings;
+  ProgramCommands commands;
   workbench::LinkInstrument link(*instrument);
   workbench::MainWindow window(commands);
   boxes.setParent(&window);
@@ -97,8 +127,8 @@ int main(int argc, char** argv) {
   workbench::ChildWindows windows(gui, stubs.windowFactory(), stubs.channelFactory());
   stubs.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
-  workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, settings});
-  // The common dialogs in front of every document command, the workspace's among them.
+  workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
+  window.setFrame(&frame);
   workbench::QtDialogPort dialogPort(&window);
   workbench::CommonDialogs dialogs(dialogPort, boxes);
   // The workspace and its menu entries.
@@ -118,8 +148,6 @@ int main(int argc, char** argv) {
        },
        [&window] { window.MainAppCaption(); }});
   commands.workspace = &workspaceCommands;
-  window.setFrame(&frame);
-  sink.frame = &frame;
   workbench::QtPagePrinter pages;
   workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
   commands.owner = &window;
@@ -128,25 +156,39 @@ int main(int argc, char** argv) {
   workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
                                              [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });
   window.onErrorWindow = [&information](const std::string& text) { information.Show(text); };
-  // Branding is not read yet: the plain edition's caption.
+  workbench::QtShellView view(window, frame);
+  ProgramHooks hooks;
+  hooks.frame = &frame;
+  hooks.workspace = &workspaceModule;
+  hooks.saveInstParam = [&](std::int32_t inst) {
+    InstParamFile::Save(link.AppPath(), inst, {mainForm, *files, instSettings}, boxes);
+  };
+  workbench::MainModule module({settings, branding, events, session, engine, view, boxes, hooks, mainForm, std::cerr},
+                               programFolder);
+  view.setModule(&module);
   window.onMainAppCaption = [&] {
     workbench::ApplyCaption(window, workbench::MainAppCaption(workbench::CaptionInputsOf(
-                                        *instrument, window.isMinimized(), false, std::string())));
+                                        *instrument, window.isMinimized(), module.BrandedEdition(),
+                                        branding.Text(workbench::Branding::kApplicationName))));
   };
-  frame.Load();
-  window.show();
-  const int status = QApplication::exec();
+  // InstrumentLink's ShutdownApplication: the exit path, then the window goes.
+  window.onExitApplication = [&] {
+    module.ExitApplication();
+    window.close();
+  };
 
-  // At exit: the window's placement into the record, then the settings file.
-  const Qt::WindowStates state = window.windowState();
-  mainForm.WindowState(state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0);
-  const QRect g = window.normalGeometry().isValid() ? window.normalGeometry() : window.geometry();
-  mainForm.Top(window.toTwips(g.top()));
-  mainForm.Left(window.toTwips(g.left()));
-  mainForm.Height(window.toTwips(g.height()));
-  mainForm.Width(window.toTwips(g.width()));
-  InstParamFile::Save(link.AppPath(), link.Serial(), {mainForm, *files, settings}, boxes);
-  sink.frame = nullptr;
+  auto rootSink = std::make_shared<RootSink>();
+  rootSink->module = &module;
+  rootSink->frame = &frame;
+  instrument->Events().advise(rootSink);
+  // The frame lives as long as the engine's front runs: a reference that owns nothing.
+  instrument->IEventControl()->Events().advise(std::shared_ptr<IEventControlEvents>(std::shared_ptr<void>(), &frame));
+
+  const int started = module.Main(*command);
+  if (started != 0) return started;
+  const int status = QApplication::exec();
   commands.workspace = nullptr;
+  hooks.workspace = nullptr;
+  pcport::EventLoop::setCurrent(nullptr);
   return status;
 }

@@ -1,5 +1,7 @@
 #include "LinkInstrument.h"
 
+#include "CalibrationStandIns.h"
+
 namespace workbench {
 
 std::int32_t LinkInstrument::Serial() const { return root_.DAppStatus()->Inst(); }
@@ -45,6 +47,10 @@ std::int32_t LinkInstrument::FirstEMCompRevision() const {
 }
 
 void LinkInstrument::MethodDefaultSettings() { root_.IOsprey()->MethodDefaultSettings(); }
+
+void LinkInstrument::ClearCalibChangeList() {
+  if (const auto list = SingletonManager::GetCalibChangeList(0)) list->IList_RemoveAllObjects();
+}
 
 void LinkInstrument::SetInstrumentState(std::int32_t state) { root_.DStatus()->InstrumentState(state); }
 

@@ -21,8 +21,8 @@ class LinkInstrument : public FrameInstrument {
   void SetInstrumentState(std::int32_t state) override;
   // The event engine keeps the interval; until it lands nothing polls.
   void SetUpdateInterval(std::int32_t /*seconds*/) override {}
-  // The calibration change list belongs to the calibration windows, which do not exist yet.
-  void ClearCalibChangeList() override {}
+  // The program's one calibration change list emptied.
+  void ClearCalibChangeList() override;
   std::int16_t SelChan() const override;
   void SelChan(std::int16_t channel) override;
 

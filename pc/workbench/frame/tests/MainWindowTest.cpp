@@ -40,6 +40,7 @@ namespace {
 using namespace workbench;
 
 QApplication& qtApp() {
+  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
   static int argc = 1;
   static char name[] = "WorkbenchFrameGuiTest";
   static char* argv[] = {name, nullptr};

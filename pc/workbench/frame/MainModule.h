@@ -1,0 +1,107 @@
+#pragma once
+// MainModule: KeldaInst's spine. The start-up (command line, settings Path and Owner, branding file,
+// InstrumentLink's start-up, the launcher's two named events, main window, event engine, start-up
+// connection, status polling), the reopening of the last documents, the main window's close request
+// and the exit path down to the shutdown. One thread: everything runs on the program's GUI thread.
+#include "Branding.h"
+#include "FormRecords.h"
+#include "InstrumentLinkEnums.h"
+#include "MessagePort.h"
+#include "RegAccess.h"
+#include "ShellPorts.h"
+
+#include <cstdint>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace workbench {
+
+// Event numbers and priorities the start-up connection and the close request queue.
+namespace StartupEvents {
+constexpr std::int32_t kEstablishConnection = evtEstablishConnection;
+constexpr std::int32_t kBreakConnection = evtBreakConnection;
+constexpr std::int32_t kUploadInstMethod = evtUploadInstMethod;
+constexpr std::int32_t kUploadSequence = evtUploadSequence;
+constexpr std::int32_t kUploadApplication = evtUploadApplication;
+constexpr std::int32_t kUploadModbusTable = evtUploadModbusTable;
+constexpr std::int32_t kUploadFtpClient = evtUploadFtpClient;
+constexpr std::int32_t kUploadRealTimeClock = evtUploadRealTimeClock;
+constexpr std::int32_t kUploadSiteInfo = evtUploadSiteInfo;
+constexpr std::int32_t kUploadUSBClient = evtUploadUSBClient;
+constexpr std::int32_t kHigh = 1;
+constexpr std::int32_t kMiddle = 2;
+constexpr std::int32_t kControllerClass = 0;
+constexpr std::int32_t kReaderClass = 1;
+}  // namespace StartupEvents
+
+class MainModule {
+ public:
+  static constexpr const char* kProgramTitle = "KeldaInst";
+  static constexpr const char* kDefaultOwner = "Halvex";
+  static constexpr const char* kBrandedOwner = "ferrimont";
+  static constexpr const char* kUsage =
+      "usage: KeldaInst /I<serial> /M<offline|readonly|service|control|research> [/Emu]";
+  // Exit status of a refused command line; a failed start-up ends with 1.
+  static constexpr int kUsageStatus = 2;
+  static constexpr int kStartupFailedStatus = 1;
+
+  struct Parts {
+    const SettingsPort& settings;
+    Branding& branding;
+    NamedEventPort& events;
+    SessionPort& session;
+    EnginePort& engine;
+    ShellView& view;
+    MessagePort& messages;
+    ShellHooks& hooks;
+    CFormProperties& mainForm;  // MainModule.MainFormProperties
+    std::ostream& err;
+  };
+
+  // programFolder: the folder of the executable, ending with "/".
+  MainModule(Parts parts, std::string programFolder) : p_(parts), programFolder_(std::move(programFolder)) {}
+
+  // The command line handed over by the launcher: the arguments joined by blanks. An empty one is
+  // refused (nothing returned, the usage on standard error): it would start control mode past the
+  // launcher's login. The one place where a check of the hand-over goes.
+  static std::optional<std::string> AcceptCommandLine(const std::vector<std::string>& arguments, std::ostream& err);
+
+  // Start-up from the settings to ClientReadyToReceive: 0 when the program runs on. When
+  // InstrumentLink refuses the start-up, the messages it raised are shown (box and standard error),
+  // "<serial>_stopped" is set (the configuration's serial, or the command line's when none was
+  // loaded), the shutdown runs, and the exit status is returned.
+  int Main(const std::string& command);
+
+  // Messages of the root object before the main window subscribes to them.
+  void RootMessage(const std::string& text);
+  bool Starting() const { return starting_; }
+
+  const std::string& AppPath() const { return appPath_; }
+  bool BrandedEdition() const { return branded_; }
+
+  void OpenStartupFiles();
+  void StartupGCConnection();
+
+  // tmrHeartbeat: "<serial>_started" set.
+  void Heartbeat();
+  // frmMain.MDIForm_QueryUnload: true keeps the window open (Cancel).
+  bool QueryUnload();
+  // frmMain.ExitApplication (also from the window's unload).
+  void ExitApplication();
+  // The exit path has run: a later close of the window has nothing left to ask or to wait for.
+  bool Exited() const { return exiting_; }
+  void Shutdown();
+
+ private:
+  Parts p_;
+  std::string programFolder_;
+  std::string appPath_;
+  bool branded_ = false;
+  bool starting_ = false;
+  std::vector<std::string> startupMessages_;
+  bool exiting_ = false;
+};
+
+}  // namespace workbench

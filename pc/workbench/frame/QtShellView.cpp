@@ -1,0 +1,76 @@
+#include "QtShellView.h"
+
+#include "MainModule.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QTimer>
+
+namespace workbench {
+
+namespace {
+// Toolbar button "UpdateInstrStatus".
+constexpr int kStatusButton = 25;
+}  // namespace
+
+QtShellView::QtShellView(MainWindow& window, MainFrame& frame) : window_(window), frame_(frame) {
+  window_.installEventFilter(this);
+  QObject::connect(window_.heartbeat(), &QTimer::timeout, this, [this] {
+    if (module_) module_->Heartbeat();
+  });
+}
+
+void QtShellView::Show() {
+  frame_.Load();
+  window_.show();
+  window_.heartbeat()->start();
+}
+
+void QtShellView::SetPanelText(int panel, const std::string& text) {
+  if (QLabel* l = window_.panel(panel)) l->setText(QString::fromStdString(text));
+}
+
+void QtShellView::SetStatusButton(bool pressed) {
+  if (QAction* a = window_.toolButton(kStatusButton)) a->setChecked(pressed);
+}
+
+void QtShellView::SelectUpdateEntry(int index) { window_.updateSelector()->setCurrentIndex(index); }
+
+void QtShellView::HidePollingControls() {
+  window_.updateSelector()->hide();
+  if (QAction* a = window_.toolButton(kStatusButton)) a->setVisible(false);
+}
+
+void QtShellView::Heartbeat(bool enabled) {
+  if (enabled)
+    window_.heartbeat()->start();
+  else
+    window_.heartbeat()->stop();
+}
+
+Placement QtShellView::CurrentPlacement() const {
+  Placement p;
+  const Qt::WindowStates state = window_.windowState();
+  p.windowState = state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0;
+  const QRect g = window_.normalGeometry().isValid() ? window_.normalGeometry() : window_.geometry();
+  p.top = window_.toTwips(g.top());
+  p.left = window_.toTwips(g.left());
+  p.height = window_.toTwips(g.height());
+  p.width = window_.toTwips(g.width());
+  return p;
+}
+
+bool QtShellView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &window_ || event->type() != QEvent::Close || !module_ || module_->Exited()) return false;
+  if (module_->QueryUnload()) {
+    event->ignore();
+    return true;
+  }
+  // The window unloads: the exit path runs while its placement can still be read.
+  module_->ExitApplication();
+  return false;
+}
+
+}  // namespace workbench
