@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -322,6 +324,37 @@ TEST(ComputeMedian, SelectsTheElementOfRankHalfN) {
     EXPECT_EQ(ComputeMedian(v.data(), static_cast<int>(v.size())), c.want);
   }
   EXPECT_EQ(ComputeMedian(nullptr, 0), 0.0);
+}
+
+// Magnitudes (the smoothing's case) take a faster selection than mixed signs; it must pick the same
+// element, bit for bit, whatever the spread, ties, zeros, infinities or subnormals.
+TEST(ComputeMedian, MagnitudesGiveTheElementOfRankHalfNBitForBit) {
+  std::mt19937 gen(120);
+  std::normal_distribution<double> normal(0.0, 3.0);
+  std::uniform_int_distribution<int> few(0, 3);
+  const double tiny = 4.9e-324;
+  const struct {
+    const char* name;
+    std::function<double(int)> value;
+  } kinds[] = {
+      {"gaussian magnitudes", [&](int) { return std::fabs(normal(gen)); }},
+      {"four values, many ties", [&](int) { return static_cast<double>(few(gen)); }},
+      {"all equal", [](int) { return 2.5; }},
+      {"zeros and infinity", [&](int i) { return i % 3 == 0 ? HUGE_VAL : (i % 3 == 1 ? 0.0 : std::fabs(normal(gen))); }},
+      {"subnormals", [&](int i) { return tiny * (i % 7) + (i % 11 == 0 ? 1e-310 : 0.0); }},
+      {"one low bit apart", [](int i) { return std::nextafter(1.0, 2.0 + i % 2) ; }},
+  };
+  for (const auto& kind : kinds) {
+    for (int n : {1, 2, 3, 10, 1001, 30000}) {
+      std::vector<double> v(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = kind.value(i);
+      std::vector<double> sorted = v;
+      std::sort(sorted.begin(), sorted.end());
+      const double want = sorted[static_cast<std::size_t>(n / 2)];
+      const double got = ComputeMedian(v.data(), n);
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << kind.name << " n " << n << ": " << got << " against " << want;
+    }
+  }
 }
 
 }  // namespace
