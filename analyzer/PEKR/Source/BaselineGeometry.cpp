@@ -6,9 +6,9 @@ namespace {
 
 constexpr INT_FLOAT kEpsilon = 1e-5;
 
-}  // namespace
-
-CLASSIFY_RESULT Classify(INT_FLOAT p0x, INT_FLOAT p1x, INT_FLOAT p2x, INT_FLOAT p0y, INT_FLOAT p1y, INT_FLOAT p2y) {
+// The hull walk classifies at every sample: kept inline there.
+inline __attribute__((always_inline)) CLASSIFY_RESULT ClassifyInline(INT_FLOAT p0x, INT_FLOAT p1x, INT_FLOAT p2x,
+                                                                     INT_FLOAT p0y, INT_FLOAT p1y, INT_FLOAT p2y) {
   const INT_FLOAT ax = p1x - p0x, ay = p1y - p0y;
   const INT_FLOAT bx = p2x - p0x, by = p2y - p0y;
   const INT_FLOAT s = ax * by - bx * ay;
@@ -21,6 +21,12 @@ CLASSIFY_RESULT Classify(INT_FLOAT p0x, INT_FLOAT p1x, INT_FLOAT p2x, INT_FLOAT 
   return BETWEEN;
 }
 
+}  // namespace
+
+CLASSIFY_RESULT Classify(INT_FLOAT p0x, INT_FLOAT p1x, INT_FLOAT p2x, INT_FLOAT p0y, INT_FLOAT p1y, INT_FLOAT p2y) {
+  return ClassifyInline(p0x, p1x, p2x, p0y, p1y, p2y);
+}
+
 void FindConvexHalfHull(const INT_FLOAT* Signal, int32_t SignalSize, int32_t idxOrigin, int32_t idxExtr, bool bottom,
                         std::vector<int32_t>& HalfHull) {
   HalfHull.clear();
@@ -31,7 +37,7 @@ void FindConvexHalfHull(const INT_FLOAT* Signal, int32_t SignalSize, int32_t idx
     std::size_t j = HalfHull.size() - 1;
     while (j >= 1) {
       const int32_t hj = HalfHull[j], hp = HalfHull[j - 1];
-      const CLASSIFY_RESULT r = Classify(c, hj, hp, Signal[c], Signal[hj], Signal[hp]);
+      const CLASSIFY_RESULT r = ClassifyInline(c, hj, hp, Signal[c], Signal[hj], Signal[hp]);
       if (r != inside && r != BEYOND && r != BETWEEN) break;
       --j;
     }
@@ -47,14 +53,27 @@ void FindIntersectLineCurve_NotContact(const INT_FLOAT* Curve, int32_t I1, int32
   prevI = I1 + 1;
   while (prevI < I2 - 1 && std::fabs(d(prevI)) < kEpsilon) ++prevI;
   nextI = prevI + 1;
+  // Each sample's distance is taken once: the one just reached is the next step's starting point.
+  bool known = false;
+  INT_FLOAT dp = 0;
   while (nextI < I2) {
-    while (nextI < I2 && std::fabs(d(nextI)) < kEpsilon) ++nextI;
-    const INT_FLOAT dp = d(prevI), dn = d(nextI);
+    INT_FLOAT dn;
+    for (;;) {
+      dn = d(nextI);
+      if (nextI < I2 && std::fabs(dn) < kEpsilon) {
+        ++nextI;
+      } else {
+        break;
+      }
+    }
+    if (!known) dp = d(prevI);
     if (std::fabs(dp) >= kEpsilon && std::fabs(dn) >= kEpsilon && (dp < 0) != (dn < 0)) {
       IntersectType = INTERSECT_BETWEEN;
       return;
     }
     prevI = nextI;
     nextI = prevI + 1;
+    dp = dn;
+    known = true;
   }
 }

@@ -51,8 +51,10 @@ double selectByDigits(INT_FLOAT* a, int n, int k) {
     while (below + counts[digit] <= static_cast<uint32_t>(k)) below += counts[digit++];
     k -= static_cast<int>(below);
     int kept = 0;
-    for (int i = 0; i < live; ++i) {
-      if (((bitsOf(a[i]) >> shift) & 2047u) == digit) a[kept++] = a[i];
+    for (int i = 0; i < live; ++i) {  // without a branch: which values survive is unpredictable
+      const double v = a[i];
+      a[kept] = v;
+      kept += ((bitsOf(v) >> shift) & 2047u) == digit ? 1 : 0;
     }
     live = kept;
     if (live == 1) return a[0];

@@ -33,10 +33,11 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
   int32_t bunchCount = 0;
 
   for (int32_t i = 0; i < SignalSize; ++i) {
-    par.UpdateFromEvents(curTime, FParameterEvents);
-    algo.UpdateFromEvents(curTime, FAlgoEvents);
-    ps.UpdateFromEvents(curTime, FPeakEvents);
-    FNoiseComputer.UpdateFromEvents(curTime, FNoiseComputer.Events);
+    // Most samples have no event left to take: skip the calls then.
+    if (!FParameterEvents.empty()) par.UpdateFromEvents(curTime, FParameterEvents);
+    if (!FAlgoEvents.empty()) algo.UpdateFromEvents(curTime, FAlgoEvents);
+    if (!FPeakEvents.empty()) ps.UpdateFromEvents(curTime, FPeakEvents);
+    if (!FNoiseComputer.Events.empty()) FNoiseComputer.UpdateFromEvents(curTime, FNoiseComputer.Events);
 
     if (algo.FEstimateThresholdNow) {
       const int32_t searchWidth = std::clamp(RoundToIndex(std::ceil(par.FPeakWidth / DeltaTime)), 0, SignalSize);
@@ -72,8 +73,10 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
     bunchSum += v;
     bunchCount += 1;
 
-    if (i % par.FbunchSize == 0 || ps.FMustStartNow || ps.FMustEndNow || ps.FMustSplitNow || last) {
-      det.Push(bunchSum / bunchCount);
+    // A bunch of one sample is the usual case: no division for it (its sum is already the sample).
+    if (par.FbunchSize == 1 || i % par.FbunchSize == 0 || ps.FMustStartNow || ps.FMustEndNow || ps.FMustSplitNow ||
+        last) {
+      det.Push(bunchCount == 1 ? bunchSum : bunchSum / bunchCount);
       const int32_t b = par.FbunchSize;
 
       if (!ps.PeakInProgress) {
