@@ -187,35 +187,6 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
   CreateResultPeaks(*this);
 }
 
-bool TInternalIntegrator::ThereIsaPeakStart(const TPeakDetector& det, const TPeakState& ps,
-                                            const TParameterState& par, const TAlgoState& algo, INT_FLOAT v) const {
-  const bool bySlope =
-      det.PotentialStart() && (det.SlopeType() == PositiveSlope || algo.FThresholdForNegPeaks > v);
-  return (bySlope || ps.FMustStartNow || ps.FMustSplitNow) && par.FIntegrationOn;
-}
-
-bool TInternalIntegrator::ThereIsaPeakEnd(const TPeakDetector& det, const TPeakState& ps,
-                                          const TParameterState& par) const {
-  if (ps.FSlicing) return false;
-  const bool forcedStart = !FCandidPeaks.empty() && FCandidPeaks.back()->FForcedStart;
-  const bool natural = (ps.ApexFound || forcedStart) && det.PotentialEnd() &&
-                       det.EstimatedDeriv1() * det.EstimatedDeriv2() < 0;
-  return natural || !par.FIntegrationOn || ps.FMustEndNow || ps.FMustStartNow || ps.FMustSplitNow;
-}
-
-bool TInternalIntegrator::ThereIsaPeakApex(const TPeakDetector& det, const TPeakState& ps,
-                                           const TParameterState& par) const {
-  if (ps.ApexFound || !det.PotentialApex() || !par.FIntegrationOn || ps.FSlicing) return false;
-  const bool curved = ps.peaktype == PositivePeak ? det.EstimatedDeriv2() < 0 : det.EstimatedDeriv2() > 0;
-  return curved && ps.Change != det.SlopeChange();
-}
-
-bool TInternalIntegrator::ThereIsaValley(const TPeakDetector& det, const TPeakState& ps,
-                                         const TParameterState& par) const {
-  return ps.ApexFound && det.PotentialValley() && par.FIntegrationOn && !ps.FSlicing &&
-         ps.Change != det.SlopeChange();
-}
-
 bool TInternalIntegrator::CurrentPeakIsGood(const TParameterState& paramState) const {
   if (FCandidPeaks.empty()) return false;
   const TCandidatePeak& P = *FCandidPeaks.back();
