@@ -4,9 +4,11 @@
 #include "InternalIntegrator.h"
 #include "ResultPeaks.h"
 #include "Skimming.h"
+#include "StraightLineValues.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -196,13 +198,17 @@ bool TInternalIntegrator::CurrentPeakIsGood(const TParameterState& paramState) c
   if (P.FMaxSlope >= paramState.FThresSolvent) return false;
   if (P.FForcedStart || P.FForcedEnd) return true;
 
-  const TStraightLineTool_Integer chord(P.StartIndex, SignalSmooth[P.StartIndex], P.EndIndex,
-                                        SignalSmooth[P.EndIndex]);
+  // The chord's values, all at once (kept per thread: a walk judges many peaks).
+  thread_local std::vector<INT_FLOAT> chord;
+  const int32_t n = P.EndIndex - P.StartIndex + 1;
+  if (chord.size() < static_cast<std::size_t>(n)) chord.resize(static_cast<std::size_t>(n));
+  StraightLineAtIndexes(P.StartIndex, SignalSmooth[P.StartIndex], P.EndIndex, SignalSmooth[P.EndIndex], P.StartIndex,
+                        n, chord.data());
   int32_t p = -1;
   INT_FLOAT largest = -1, maxPos = 0, maxNeg = 0, sum = 0, previous = 0;
   int32_t signChanges = 0;
   for (int32_t i = P.StartIndex; i <= P.EndIndex; ++i) {
-    const INT_FLOAT v = Signal[i] - chord.ValueAt(i);
+    const INT_FLOAT v = Signal[i] - chord[static_cast<std::size_t>(i - P.StartIndex)];
     if (std::fabs(v) >= largest) {
       largest = std::fabs(v);
       p = i;
