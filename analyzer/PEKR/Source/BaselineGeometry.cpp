@@ -1,5 +1,8 @@
 #include "BaselineGeometry.h"
 
+#include "StraightLineValues.h"
+
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -48,7 +51,20 @@ void FindConvexHalfHull(const INT_FLOAT* Signal, int32_t SignalSize, int32_t idx
 
 void FindIntersectLineCurve_NotContact(const INT_FLOAT* Curve, int32_t I1, int32_t I2, INT_FLOAT Y1, INT_FLOAT Y2,
                                        TLineCurveIntersectType& IntersectType, int32_t& prevI, int32_t& nextI) {
-  auto d = [&](int32_t i) { return Local_CurveAt(Curve, i) - Local_LineValueAt(i, I1, I2, Y1, Y2); };
+  // Distances are taken in blocks (the line's values several at a time), as the walk reaches them; it
+  // only goes forward, from I1 + 1 to I2 at most.
+  constexpr int32_t kBlock = 64;
+  INT_FLOAT line[kBlock], block[kBlock];
+  int32_t blockFirst = 0, blockSize = 0;
+  auto d = [&](int32_t i) {
+    if (i < blockFirst || i >= blockFirst + blockSize) {
+      blockFirst = i;
+      blockSize = std::min(kBlock, I2 - i + 1);
+      StraightLineAtIndexes(I1, Y1, I2, Y2, i, blockSize, line);
+      for (int32_t j = 0; j < blockSize; ++j) block[j] = Local_CurveAt(Curve, i + j) - line[j];
+    }
+    return block[i - blockFirst];
+  };
   IntersectType = INTERSECT_NONE;
   prevI = I1 + 1;
   while (prevI < I2 - 1 && std::fabs(d(prevI)) < kEpsilon) ++prevI;
