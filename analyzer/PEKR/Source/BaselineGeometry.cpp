@@ -34,19 +34,26 @@ void FindConvexHalfHull(const INT_FLOAT* Signal, int32_t SignalSize, int32_t idx
                         std::vector<int32_t>& HalfHull) {
   HalfHull.clear();
   if (idxOrigin < 0 || idxOrigin >= SignalSize) return;
-  HalfHull.push_back(idxOrigin);
+  const int32_t last = std::min(idxExtr, SignalSize - 1);
+  // Room for every sample first, so the walk keeps its stack in place.
+  const std::size_t room = static_cast<std::size_t>(std::max(last - idxOrigin, 0)) + 1;
+  if (HalfHull.size() < room) HalfHull.resize(room);
+  int32_t* hull = HalfHull.data();
+  std::size_t n = 0;
+  hull[n++] = idxOrigin;
   const CLASSIFY_RESULT inside = bottom ? LEFT : RIGHT;
-  for (int32_t c = idxOrigin + 1; c <= idxExtr && c < SignalSize; ++c) {
-    std::size_t j = HalfHull.size() - 1;
+  for (int32_t c = idxOrigin + 1; c <= last; ++c) {
+    std::size_t j = n - 1;
     while (j >= 1) {
-      const int32_t hj = HalfHull[j], hp = HalfHull[j - 1];
+      const int32_t hj = hull[j], hp = hull[j - 1];
       const CLASSIFY_RESULT r = ClassifyInline(c, hj, hp, Signal[c], Signal[hj], Signal[hp]);
       if (r != inside && r != BEYOND && r != BETWEEN) break;
       --j;
     }
-    HalfHull.resize(j + 1);
-    HalfHull.push_back(c);
+    n = j + 1;
+    hull[n++] = c;
   }
+  HalfHull.resize(n);
 }
 
 void FindIntersectLineCurve_NotContact(const INT_FLOAT* Curve, int32_t I1, int32_t I2, INT_FLOAT Y1, INT_FLOAT Y2,

@@ -103,16 +103,17 @@ void PEAK_COMPUTER::Initialize() {
   const bool daughters = p.pFDaughters != nullptr && !p.pFDaughters->empty();
   // A straight baseline's values over the peak, all at once; other lines one by one.
   const bool batch = pCurStraight != nullptr && E > S;
+  thread_local std::vector<INT_FLOAT> baseline;  // per thread: grows to the longest peak once
   if (batch) {
-    if (m_baseline.size() < static_cast<std::size_t>(E - S)) m_baseline.resize(static_cast<std::size_t>(E - S));
+    if (baseline.size() < static_cast<std::size_t>(E - S)) baseline.resize(static_cast<std::size_t>(E - S));
     StraightLineAtTimes(pCurStraight->FTime1, pCurStraight->FValue1, pCurStraight->FTime2, pCurStraight->FValue2,
-                        p.StartTime, dt, 1, E - S, m_baseline.data());
+                        p.StartTime, dt, 1, E - S, baseline.data());
   }
   for (int32_t i = S + 1; i <= E; ++i) {
     const INT_FLOAT t = p.StartTime + (i - S) * dt;
     tLast = t;
     if (daughters && sampleIsInDaughter(p, i)) continue;
-    const INT_FLOAT h = smooth[i] - (batch ? m_baseline[static_cast<std::size_t>(i - S - 1)] : Baseline(t));
+    const INT_FLOAT h = smooth[i] - (batch ? baseline[static_cast<std::size_t>(i - S - 1)] : Baseline(t));
     if (std::fabs(h) > std::fabs(hmax)) {
       hmax = h;
       imax = i;
@@ -185,11 +186,11 @@ void PEAK_COMPUTER::Initialize() {
     // Times i * dt here (0 + i * dt is the same number: never -0 for i >= 0 and dt > 0).
     if (batch) {
       StraightLineAtTimes(pCurStraight->FTime1, pCurStraight->FValue1, pCurStraight->FTime2, pCurStraight->FValue2,
-                          0.0, dt, S + 1, E - S, m_baseline.data());
+                          0.0, dt, S + 1, E - S, baseline.data());
     }
     for (int32_t i = S + 1; i <= E; ++i) {
       const INT_FLOAT t = i * dt;
-      const INT_FLOAT h = raw[i] - (batch ? m_baseline[static_cast<std::size_t>(i - S - 1)] : Baseline(t));
+      const INT_FLOAT h = raw[i] - (batch ? baseline[static_cast<std::size_t>(i - S - 1)] : Baseline(t));
       areaSum += clampSlice((hPrev + h) / 2);
       const INT_FLOAT ti = t - rt;
       const INT_FLOAT p1 = 1 * ti;

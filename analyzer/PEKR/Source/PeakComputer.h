@@ -47,7 +47,6 @@ class PEAK_COMPUTER {
   int32_t m_signalsize;
   INT_FLOAT m_deltaTimeMinutes;
   std::vector<INT_FLOAT> m_firstDeriv;  // |smooth[S+k] - smooth[S+k-1]| of the current peak
-  std::vector<INT_FLOAT> m_baseline;    // a straight baseline over the current peak's samples
   LINE_FITTER LineFitter;
   TCandidatePeak* pCurpeak = nullptr;
   const TLineTool* pCurLine = nullptr;  // the current peak's baseline, null for none
