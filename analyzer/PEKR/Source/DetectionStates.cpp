@@ -49,29 +49,6 @@ void TParameterState::ProcessEvent(TIntegrationEvent* theEvent) {
   }
 }
 
-INT_FLOAT TAlgoState::ProcessCurrentData(INT_FLOAT x) {
-  INT_FLOAT& T = FThresholdForNegPeaks;
-  if (FDetectNegativePeaks == NEGPEAKS_DETECTION_RUNNING) return x;
-  if (FDetectNegativePeaks == NEGPEAKS_DETECTION_ON) {
-    T = x;
-    FDetectNegativePeaks = NEGPEAKS_DETECTION_RUNNING;
-    return x;
-  }
-  if (FInvertNegativePeaks == NEGPEAKS_INVERSION_RUNNING) return T + std::fabs(x - T);
-  if (FInvertNegativePeaks == NEGPEAKS_INVERSION_ON) {
-    T = x;
-    FInvertNegativePeaks = NEGPEAKS_INVERSION_RUNNING;
-    return x;
-  }
-  if (FClampNegativePeaks == NEGPEAKS_CLAMPING_RUNNING) return std::max(T, x);
-  if (FClampNegativePeaks == NEGPEAKS_CLAMPING_ON) {
-    T = x;
-    FClampNegativePeaks = NEGPEAKS_CLAMPING_RUNNING;
-    return x;
-  }
-  return x;
-}
-
 void TAlgoState::ProcessEvent(TIntegrationEvent* theEvent) {
   auto* onOff = dynamic_cast<TIntegrationEvent_OnOff*>(theEvent);
   const bool on = onOff != nullptr && onOff->m_on;

@@ -3,6 +3,7 @@
 #include "Median.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 
@@ -341,6 +342,31 @@ struct SmoothingWorkspace {
   std::vector<double> details;  // magnitudes of the finest details, reordered by the median
 };
 
+// a[i] = sigma * semisoftshrink(L1, L2, a[i] / sigma) for i < n, four at a time: each lane the same
+// division, band tests and products as the one-value form; the middle band only where a lane is in it.
+__attribute__((target_clones("avx2", "default"))) void shrinkAll(double* a, unsigned long n, double sigma, double L1,
+                                                                double L2) {
+  using V4l = long long __attribute__((vector_size(32)));
+  const V4l signBit = {LLONG_MIN, LLONG_MIN, LLONG_MIN, LLONG_MIN};
+  const V4 zero = {0, 0, 0, 0};
+  unsigned long i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const V4 x = vec(a + i) / sigma;
+    const V4 ax = reinterpret_cast<V4>(reinterpret_cast<V4l>(x) & ~signBit);
+    const V4l low = ax <= L1;
+    const V4l high = ax > L2;
+    V4 r = high ? x : zero;
+    const V4l middle = ~(low | high);
+    if ((middle[0] | middle[1] | middle[2] | middle[3]) != 0) {
+      const V4 m = L2 * (ax - L1) / (L2 - L1);
+      const V4 signedM = reinterpret_cast<V4>((reinterpret_cast<V4l>(m) & ~signBit) | (reinterpret_cast<V4l>(x) & signBit));
+      r = middle ? signedM : r;
+    }
+    vec(a + i) = sigma * r;
+  }
+  for (; i < n; ++i) a[i] = sigma * semisoftshrink(L1, L2, a[i] / sigma);
+}
+
 void SmoothWithWaveletsProc_Standard(const INT_FLOAT* Signal, int SignalSize, INT_FLOAT* SignalSmooth,
                                      INT_FLOAT ThresFactor, INT_FLOAT& NoiseStdDev) {
   thread_local SmoothingWorkspace space;
@@ -366,7 +392,7 @@ void SmoothWithWaveletsProc_Standard(const INT_FLOAT* Signal, int SignalSize, IN
   if (sigma > kNoNoise) {
     double L1, L2;
     WaveletShrinkThresholds(k, L1, L2);
-    for (unsigned long i = 1; i <= C; ++i) work[i] = sigma * semisoftshrink(L1, L2, work[i] / sigma);
+    shrinkAll(work.data() + 1, C, sigma, L1, L2);
   }
 
   WaveletTransform(filter, work.data(), C, -1);

@@ -357,4 +357,40 @@ TEST(ComputeMedian, MagnitudesGiveTheElementOfRankHalfNBitForBit) {
   }
 }
 
+// The whole smoothing, bit for bit, against a plain form of it: the transform step by its definition,
+// the median by sorting, each coefficient shrunk one at a time.
+TEST(WaveletSmoothing, EqualsItsPlainFormToTheLastBit) {
+  for (const int n : {1000, 6000, 33000}) {
+    std::vector<double> signal = gaussianNoise(static_cast<std::size_t>(n), 2.0, static_cast<unsigned>(n));
+    for (int i = 0; i < n; ++i) {
+      const double x = (i % 700 - 350) / 40.0;  // a peak every 700 samples, some coefficients in every band
+      signal[static_cast<std::size_t>(i)] += 400.0 * std::exp(-x * x) + 0.01 * i;
+    }
+    const int k = WaveletPaddedLog2(n);
+    const unsigned long C = 1ul << k;
+    std::vector<double> work(C + 1, 0.0);
+    std::copy(signal.begin(), signal.end(), work.begin() + 1);
+    const Wavefilt filter(20);
+    for (unsigned long m = C; m >= 4; m >>= 1) definitionStep(filter, work, m, +1);
+    std::vector<double> details;
+    for (int i = 0; i < n / 2; ++i) details.push_back(std::fabs(work[C / 2 + 1 + static_cast<unsigned long>(i)]));
+    std::sort(details.begin(), details.end());
+    const double sigma = details[details.size() / 2] / 0.6745;
+    double L1 = 0, L2 = 0;
+    WaveletShrinkThresholds(k, L1, L2);
+    for (unsigned long i = 1; i <= C; ++i) work[i] = sigma * semisoftshrink(L1, L2, work[i] / sigma);
+    for (unsigned long m = 4; m <= C; m <<= 1) definitionStep(filter, work, m, -1);
+
+    std::vector<double> smooth(static_cast<std::size_t>(n));
+    double noise = 0;
+    SmoothWithWaveletsProc(signal.data(), n, smooth.data(), 0.0, noise);
+    ASSERT_EQ(std::memcmp(&noise, &sigma, sizeof noise), 0) << n;
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(std::memcmp(&smooth[static_cast<std::size_t>(i)], &work[static_cast<std::size_t>(i) + 1], sizeof(double)), 0)
+          << "n " << n << " sample " << i << ": " << smooth[static_cast<std::size_t>(i)] << " against "
+          << work[static_cast<std::size_t>(i) + 1];
+    }
+  }
+}
+
 }  // namespace
