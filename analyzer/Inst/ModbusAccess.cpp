@@ -75,10 +75,18 @@ void putWords(std::uint8_t* out, const std::uint16_t* words, std::size_t n) {
   }
 }
 
+// The register settings a read applies, taken once per request.
+struct ReadSettings {
+  bool danielMode = IpParamsModbusProtocolModeGet() == 1;
+  bool reverse32 = IpParamsModbusLongTypeGet() == 1;
+  bool reverseReal = IpParamsModbusRealTypeGet() == 1;
+};
+
 // Words of a value in the order they are sent; the count is returned.
-std::size_t encode(const xModbusConvTableRec& r, const Value& v, bool danielAddress, std::uint16_t words[4]) {
-  const bool reverse32 = IpParamsModbusLongTypeGet() == 1;
-  const bool reverseReal = IpParamsModbusRealTypeGet() == 1;
+std::size_t encode(const xModbusConvTableRec& r, const Value& v, bool danielAddress, const ReadSettings& settings,
+                   std::uint16_t words[4]) {
+  const bool reverse32 = settings.reverse32;
+  const bool reverseReal = settings.reverseReal;
   const bool real = isReal(r);
   const long long whole = real ? integerPart(v.real) : v.integer;
   switch (GetMBTypeFromConvType(r.ulConversionType)) {
@@ -248,7 +256,8 @@ void readRegisters(unsigned long handle, const std::uint8_t* q, std::size_t n, R
   const unsigned type = q[0] == 3 ? eHOLDING_REGISTERS : eINPUT_REGISTERS;
   const unsigned start = relativeAddress(q + 1);
   const unsigned count = be16(q + 3);
-  const bool daniel = DanielRegister(start, type);
+  const ReadSettings settings;
+  const bool daniel = DanielRegisterIn(settings.danielMode, start, type);
   const unsigned w = daniel ? 4 : 2;
   if (count > (daniel ? kMaxReadDanielRegisters : kMaxReadRegisters)) throw Refusal{MB_EXC_DEVICE_FAILURE};
   const bool fixed = type == eINPUT_REGISTERS && start >= 20000 && start < 0x80000000u;
@@ -265,17 +274,47 @@ void readRegisters(unsigned long handle, const std::uint8_t* q, std::size_t n, R
   // The rows of the whole request in one hold of the table: each row takes one register or more.
   xModbusConvTableRec rows[kMaxReadRegisters];
   const unsigned available = ModbusConvTableSpan(TranslateModbusAddress(start, type), rows, count);
-  unsigned row = 0;
-  unsigned index = 0;
-  while (index < count) {
-    const unsigned a = start + index;
-    if (row >= available) throw Refusal{MB_EXC_DEVICE_FAILURE};
-    const xModbusConvTableRec& r = rows[row++];
-    if (GetISRVTypeFromConvType(r.ulConversionType) == eISRVType_ExecuteCommand) throw Refusal{MB_EXC_DEVICE_FAILURE};
+  // First the rows the registers take, each checked, and the values they read, all in one request to
+  // the parameter server (one lock, not one per register); then the registers from those values.
+  PsReadItem items[kMaxReadRegisters];
+  int itemOf[kMaxReadRegisters];
+  unsigned long reads = 0;
+  unsigned used = 0;
+  for (unsigned index = 0; index < count; ++used) {
+    if (used >= available) throw Refusal{MB_EXC_DEVICE_FAILURE};
+    const xModbusConvTableRec& r = rows[used];
+    const unsigned kind = GetISRVTypeFromConvType(r.ulConversionType);
+    if (kind == eISRVType_ExecuteCommand) throw Refusal{MB_EXC_DEVICE_FAILURE};
     const unsigned regs = ModbusRowRegisters(r.ulConversionType, type, daniel);
     if (regs == 0) throw Refusal{MB_EXC_DEVICE_FAILURE};
+    itemOf[used] = -1;
+    if (kind == eISRVType_DataLong || kind == eISRVType_DataDouble) {
+      itemOf[used] = static_cast<int>(reads);
+      items[reads++] = {0, GetISRVChannelFromConvType(r.ulConversionType),
+                        GetISRVPeakNumberFromConvType(r.ulConversionType), r.ulISRVAddress};
+    } else if (kind != eISRVType_FixedValue) {
+      throw Refusal{MB_EXC_DEVICE_FAILURE};  // a row that cannot be read
+    }
+    index += regs;
+  }
+  unsigned long statuses[kMaxReadRegisters];
+  double reals[kMaxReadRegisters];
+  long integers[kMaxReadRegisters];
+  if (reads > 0) ReadParams(handle, items, reads, statuses, reals, integers);
+  unsigned index = 0;
+  for (unsigned row = 0; row < used; ++row) {
+    const unsigned a = start + index;
+    const xModbusConvTableRec& r = rows[row];
+    const unsigned regs = ModbusRowRegisters(r.ulConversionType, type, daniel);
     Value v;
-    if (!readRow(handle, r, v)) throw Refusal{MB_EXC_DEVICE_FAILURE};
+    if (itemOf[row] >= 0) {
+      const std::size_t k = static_cast<std::size_t>(itemOf[row]);
+      if (statuses[k] != 0) throw Refusal{MB_EXC_DEVICE_FAILURE};
+      v.real = reals[k];
+      v.integer = integers[k];
+    } else if (!readRow(handle, r, v)) {
+      throw Refusal{MB_EXC_DEVICE_FAILURE};
+    }
     std::uint16_t words[4] = {};
     std::uint8_t bytes[8] = {};
     std::size_t nWords = 0;
@@ -283,7 +322,7 @@ void readRegisters(unsigned long handle, const std::uint8_t* q, std::size_t n, R
       words[0] = static_cast<std::uint16_t>(v.integer);
       nWords = 1;
     } else {
-      nWords = encode(r, v, DanielRegister(a, type), words);
+      nWords = encode(r, v, DanielRegisterIn(settings.danielMode, a, type), settings, words);
     }
     putWords(bytes, words, nWords);
     // A 16-bit value in a 32-bit register fills its first two bytes; the rest stays 0.

@@ -186,8 +186,11 @@ unsigned TranslateModbusAddress(unsigned relative, unsigned type) {
 }
 
 bool DanielRegister(unsigned relative, unsigned type) {
-  return IpParamsModbusProtocolModeGet() == 1 && (type == eHOLDING_REGISTERS || type == eINPUT_REGISTERS) &&
-         relative > 4999;
+  return DanielRegisterIn(IpParamsModbusProtocolModeGet() == 1, relative, type);
+}
+
+bool DanielRegisterIn(bool danielMode, unsigned relative, unsigned type) {
+  return danielMode && (type == eHOLDING_REGISTERS || type == eINPUT_REGISTERS) && relative > 4999;
 }
 
 unsigned ModbusRowRegisters(std::uint32_t conversionType, unsigned type, bool daniel) {

@@ -62,6 +62,9 @@ struct TcpConnection {
   xINST* session;
   ModbusFrameAssembler assembler;
   std::set<ModbusDelayedPackage*> pending;
+  // The master's address, asked of the socket once: it does not change while the connection lives.
+  bool peerKnown = false;
+  std::uint32_t peer = 0;
 };
 
 // One Modbus serial line and its task.
@@ -109,7 +112,11 @@ void serveTcp(TcpConnection* conn, const ModbusRequest& req) {
   std::uint8_t response[MODBUS_PDU_BUFFER];
   std::size_t length = 0;
   ModbusRequestRights rights;
-  rights.write = ModbusTcpWriteAllowed(HRPCIpAddressGet(s->objHrpc));
+  if (!conn->peerKnown) {
+    conn->peer = HRPCIpAddressGet(s->objHrpc);
+    conn->peerKnown = conn->peer != 0;  // a failed ask is asked again
+  }
+  rights.write = ModbusTcpWriteAllowed(conn->peer);
   const std::uint32_t st = InstModbusRequestProcess(s, req.pdu.data(), req.pdu.size(), response, &length, false, rights);
   if (st != 0) {
     ACE_ERROR((LM_ERROR, "InstModbusServer::DelayedProcess: InstModbusRequestProcess failed lRet[%d]\n",

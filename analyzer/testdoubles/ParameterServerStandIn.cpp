@@ -6,6 +6,7 @@
 #include <ace/Log_Msg.h>
 #include <rapidjson/document.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -253,6 +254,87 @@ unsigned long ReadParam(unsigned long handle, unsigned long MethodID, unsigned l
     return st;
   }
   return readValue(MethodID, Channel, StepID, ParmID, realvalue, intvalue);
+}
+
+unsigned long ReadParams(unsigned long handle, const PsReadItem* items, unsigned long count, unsigned long* statuses,
+                         double* reals, long* integers) {
+  for (unsigned long k = 0; k < count; ++k) {
+    reals[k] = -1.0;
+    integers[k] = -1;
+  }
+  unsigned long cls = 0;
+  if (const unsigned long st = clearance(handle, cls)) {
+    std::fill(statuses, statuses + count, st);
+    return st;
+  }
+  DataLock dataLock;
+  State& s = state();
+  // In chunks: every forced status, connection read, route and stored value found under one hold of
+  // the server's lock; the connection reads and routes run after it, still under the data lock.
+  enum Source { kDone, kConnection, kRoute };
+  constexpr unsigned long kChunk = 128;
+  Source kinds[kChunk];
+  unsigned long (*connectionReads[kChunk])(unsigned long, double*, long*);
+  PsParameterRoute routes[kChunk];
+  for (unsigned long first = 0; first < count; first += kChunk) {
+    const unsigned long n = std::min(kChunk, count - first);
+    {
+      std::lock_guard<std::mutex> lock(s.lock);
+      for (unsigned long j = 0; j < n; ++j) {
+        const unsigned long k = first + j;
+        const PsReadItem& it = items[k];
+        kinds[j] = kDone;
+        if (!s.forced.empty()) {
+          const auto f = s.forced.find({"ReadParam", it.parm});
+          if (f != s.forced.end() && f->second != 0) {
+            statuses[k] = f->second;
+            continue;
+          }
+        }
+        if (!dataLock.held()) {
+          statuses[k] = PS_FAILURE;
+          continue;
+        }
+        const auto c = s.connectionReads.find(it.parm);
+        if (c != s.connectionReads.end() && c->second != nullptr) {
+          kinds[j] = kConnection;
+          connectionReads[j] = c->second;
+          continue;
+        }
+        const PsParameterInfo* info = psFindParameter(it.parm);
+        if (info == nullptr) {
+          statuses[k] = PS_UNKNOWN_PARAMETER;
+          continue;
+        }
+        const auto r = s.parameterRoutes.find(it.parm);
+        if (r != s.parameterRoutes.end() && r->second.read != nullptr) {
+          kinds[j] = kRoute;
+          routes[j] = r->second;
+          continue;
+        }
+        const Value v = storedLocked(s, *info, Key{it.method, it.channel, it.step, it.parm});
+        reals[k] = v.real;
+        integers[k] = v.integer;
+        statuses[k] = 0;
+      }
+    }
+    for (unsigned long j = 0; j < n; ++j) {
+      const unsigned long k = first + j;
+      const PsReadItem& it = items[k];
+      double real = -1.0;
+      long integer = -1;
+      if (kinds[j] == kConnection) {
+        statuses[k] = connectionReads[j](handle, &real, &integer);
+      } else if (kinds[j] == kRoute) {
+        statuses[k] = routes[j].read(it.method, it.channel, it.step, &real, &integer);
+      } else {
+        continue;
+      }
+      reals[k] = real;
+      integers[k] = integer;
+    }
+  }
+  return 0;
 }
 
 namespace {

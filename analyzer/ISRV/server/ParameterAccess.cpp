@@ -1,5 +1,6 @@
 // Reading, writing and describing parameters: the dictionary's row decides the address, the rights,
 // the mode, the limits and which owner answers; the server's store keeps the rows no owner holds.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -27,39 +28,54 @@ long toInteger(double real) {
 
 constexpr long kUnsetInteger = std::numeric_limits<long>::min();
 
-// The owner's read into both forms: the row's own field, the other converted unless the owner set both.
-// `handle` 0: an internal read, which has no connection of its own.
-unsigned long readOwner(const pd::Parameter& row, unsigned long handle, unsigned long method, unsigned long channel,
-                        unsigned long step, unsigned long number, double& real, long& integer) {
-  State& s = state();
-  PsParameterRoute route{nullptr, nullptr};
+// Who answers a read, found under the server's lock: a connection's own read, an owner's route, or
+// the store (whose value is then taken at once).
+struct ReadSource {
   unsigned long (*connectionRead)(unsigned long, double*, long*) = nullptr;
-  bool preset = false;
-  {
-    std::lock_guard<std::mutex> lock(s.lock);
-    preset = s.presetNumbers.count(number) != 0;
-    const auto it = s.parameterRoutes.find(number);
-    if (it != s.parameterRoutes.end() && !preset) route = it->second;
-    const auto c = s.connectionReads.find(number);
-    if (c != s.connectionReads.end() && !preset) connectionRead = c->second;
-  }
+  PsParameterRoute route{nullptr, nullptr};
+  bool stored = false;  // `r` and `i` hold the stored value
   double r = std::numeric_limits<double>::quiet_NaN();
   long i = kUnsetInteger;
-  if (connectionRead != nullptr) {
-    if (handle == 0) return PS_FAILURE;
-    if (const unsigned long st = connectionRead(handle, &r, &i)) return st;
-  } else if (route.read != nullptr) {
-    if (const unsigned long st = route.read(method, channel, step, &r, &i)) return st;
-  } else if (preset || std::string(row.readRoute) == "store") {
-    std::lock_guard<std::mutex> lock(s.lock);
-    const Value v = storedLocked(s, row, storeKey(row, method, channel, step, number));
-    if (row.isReal()) {
-      r = v.real;
-    } else {
-      i = v.integer;
+};
+
+// Call with s.lock held; false when no owner of the number is part of this build.
+bool resolveReadLocked(State& s, const pd::Parameter& row, unsigned long method, unsigned long channel,
+                       unsigned long step, unsigned long number, ReadSource& src) {
+  const bool preset = s.presetNumbers.count(number) != 0;
+  if (!preset) {
+    const auto c = s.connectionReads.find(number);
+    if (c != s.connectionReads.end() && c->second != nullptr) {
+      src.connectionRead = c->second;
+      return true;
     }
+    const auto it = s.parameterRoutes.find(number);
+    if (it != s.parameterRoutes.end() && it->second.read != nullptr) {
+      src.route = it->second;
+      return true;
+    }
+  }
+  if (!preset && std::string(row.readRoute) != "store") return false;
+  const Value v = storedLocked(s, row, storeKey(row, method, channel, step, number));
+  src.stored = true;
+  if (row.isReal()) {
+    src.r = v.real;
   } else {
-    return PS_FAILURE;  // its owner is not part of this build
+    src.i = v.integer;
+  }
+  return true;
+}
+
+// Runs the owner found (never under s.lock) and gives both forms: the row's own field, the other
+// converted unless the owner set both. `handle` 0: an internal read, which has no connection of its own.
+unsigned long finishRead(const pd::Parameter& row, ReadSource& src, unsigned long handle, unsigned long method,
+                         unsigned long channel, unsigned long step, double& real, long& integer) {
+  double r = src.r;
+  long i = src.i;
+  if (src.connectionRead != nullptr) {
+    if (handle == 0) return PS_FAILURE;
+    if (const unsigned long st = src.connectionRead(handle, &r, &i)) return st;
+  } else if (src.route.read != nullptr) {
+    if (const unsigned long st = src.route.read(method, channel, step, &r, &i)) return st;
   }
   if (row.isReal()) {
     real = std::isnan(r) && i != kUnsetInteger ? static_cast<double>(i) : r;
@@ -69,6 +85,20 @@ unsigned long readOwner(const pd::Parameter& row, unsigned long handle, unsigned
     real = std::isnan(r) ? static_cast<double>(integer) : r;
   }
   return 0;
+}
+
+// The owner's read into both forms.
+unsigned long readOwner(const pd::Parameter& row, unsigned long handle, unsigned long method, unsigned long channel,
+                        unsigned long step, unsigned long number, double& real, long& integer) {
+  State& s = state();
+  ReadSource src;
+  {
+    std::lock_guard<std::mutex> lock(s.lock);
+    if (!resolveReadLocked(s, row, method, channel, step, number, src)) {
+      return PS_FAILURE;  // its owner is not part of this build
+    }
+  }
+  return finishRead(row, src, handle, method, channel, step, real, integer);
 }
 
 // Everything a read checks before and after the data lock; `lock` false for the internal read,
@@ -185,6 +215,78 @@ unsigned long ReadParam(unsigned long handle, unsigned long MethodID, unsigned l
   if (realvalue) *realvalue = -1.0;
   if (intvalue) *intvalue = -1;
   return readChecked(handle, MethodID, Channel, StepID, ParmID, realvalue, intvalue, true);
+}
+
+unsigned long ReadParams(unsigned long handle, const PsReadItem* items, unsigned long count, unsigned long* statuses,
+                         double* reals, long* integers) {
+  for (unsigned long k = 0; k < count; ++k) {
+    reals[k] = -1.0;
+    integers[k] = -1;
+  }
+  unsigned long cls = 0;
+  if (const unsigned long st = connectionClass(handle, cls)) {
+    std::fill(statuses, statuses + count, st);
+    return st;
+  }
+  DataLockHold held;
+  State& s = state();
+  // In chunks: the checks each read makes on its own, then every owner found under one hold of the
+  // server's lock; the owners run after it, still under the data lock.
+  constexpr unsigned long kChunk = 128;
+  const pd::Parameter* rows[kChunk];
+  ReadSource sources[kChunk];
+  for (unsigned long first = 0; first < count; first += kChunk) {
+    const unsigned long n = std::min(kChunk, count - first);
+    unsigned long pending = 0;
+    for (unsigned long j = 0; j < n; ++j) {
+      const unsigned long k = first + j;
+      const PsReadItem& it = items[k];
+      const pd::Parameter* row = served(it.parm);
+      rows[j] = nullptr;
+      if (row == nullptr || row->readRoute == nullptr) {
+        statuses[k] = PS_UNKNOWN_PARAMETER;
+      } else if (const unsigned long a = checkAddress(row->method, row->channel, row->step, it.method, it.channel,
+                                                      it.step)) {
+        statuses[k] = a;
+      } else if (row->secret) {
+        // Write-only: read as 0, like ReadParam.
+        reals[k] = 0.0;
+        integers[k] = 0;
+        statuses[k] = 0;
+      } else if (!held.held()) {
+        statuses[k] = PS_FAILURE;
+      } else {
+        rows[j] = row;
+        ++pending;
+      }
+    }
+    if (pending == 0) continue;
+    {
+      std::lock_guard<std::mutex> lock(s.lock);
+      for (unsigned long j = 0; j < n; ++j) {
+        if (rows[j] == nullptr) continue;
+        const PsReadItem& it = items[first + j];
+        sources[j] = ReadSource{};
+        if (!resolveReadLocked(s, *rows[j], it.method, it.channel, it.step, it.parm, sources[j])) {
+          statuses[first + j] = PS_FAILURE;  // its owner is not part of this build
+          rows[j] = nullptr;
+        }
+      }
+    }
+    for (unsigned long j = 0; j < n; ++j) {
+      if (rows[j] == nullptr) continue;
+      const unsigned long k = first + j;
+      const PsReadItem& it = items[k];
+      double real = -1.0;
+      long integer = -1;
+      statuses[k] = finishRead(*rows[j], sources[j], handle, it.method, it.channel, it.step, real, integer);
+      if (statuses[k] == 0) {
+        reals[k] = real;
+        integers[k] = integer;
+      }
+    }
+  }
+  return 0;
 }
 
 unsigned long WriteParam(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long StepID,

@@ -532,6 +532,51 @@ TEST_F(Server, DataLockHeldAroundTheOwnerAndGivenBackOnEveryPath) {
   }
 }
 
+// A batch read answers every item as ReadParam answers it alone (stored rows of both kinds, an owner's
+// route and its failure, a connection's own value, a password, an unknown number, a bad address, a
+// missing owner), every owner under the data lock, which is free again afterwards.
+TEST_F(Server, ABatchReadAnswersEachItemAsReadParamDoes) {
+  const unsigned long h = open(PS_CLASS_READER);
+  ASSERT_TRUE(psserver::setStoredValue(0, 3, 0, 209, -12.7, 0));
+  ASSERT_TRUE(psserver::setStoredValue(0, 3, 0, 210, -5.5, 240));
+  Owners::archiveReal = 2.5;
+  Owners::archiveInteger = 7;
+  Owners::checkLock = true;
+  const std::vector<PsReadItem> items = {
+      {0, 3, 0, 209}, {9, 3, 77, 210}, {0, 1, 3, 12015}, {0, 0, 0, 223}, {0, 0, 4, 9006},
+      {0, 0, 0, 4711}, {0, 9, 0, 202}, {0, 0, 0, 8012}, {0, 3, 0, 209},
+  };
+  const std::size_t n = items.size();
+  auto compare = [&](const char* when) {
+    std::vector<unsigned long> statuses(n, 99);
+    std::vector<double> reals(n, 99);
+    std::vector<long> integers(n, 99);
+    EXPECT_EQ(ReadParams(h, items.data(), n, statuses.data(), reals.data(), integers.data()), 0u) << when;
+    EXPECT_TRUE(Owners::dataLockFree()) << when;
+    for (std::size_t k = 0; k < n; ++k) {
+      double real = 0;
+      long integer = 0;
+      const PsReadItem& it = items[k];
+      EXPECT_EQ(statuses[k], ReadParam(h, it.method, it.channel, it.step, it.parm, &real, &integer)) << when << " " << k;
+      EXPECT_EQ(reals[k], real) << when << " " << k;
+      EXPECT_EQ(integers[k], integer) << when << " " << k;
+    }
+    return statuses;
+  };
+  const std::vector<unsigned long> ok = compare("owners answer");
+  EXPECT_EQ(ok, (std::vector<unsigned long>{0, 0, 0, 0, 0, PS_UNKNOWN_PARAMETER, PS_INVALID_CHANNEL, PS_FAILURE, 0}));
+  EXPECT_GE(Owners::lockChecks.load(), 1);
+  EXPECT_EQ(Owners::lockMissing.load(), 0);
+  Owners::routeStatus = 1;
+  EXPECT_EQ(compare("the archive owner fails")[2], 1u);
+  // A connection that is not there: every item has its status.
+  std::vector<unsigned long> statuses(n, 99);
+  std::vector<double> reals(n);
+  std::vector<long> integers(n);
+  EXPECT_EQ(ReadParams(h + 1, items.data(), n, statuses.data(), reals.data(), integers.data()), PS_NOT_CONNECTED);
+  EXPECT_EQ(statuses, std::vector<unsigned long>(n, PS_NOT_CONNECTED));
+}
+
 TEST_F(Server, CurrentLimitsReadUnderTheDataLock) {
   // No dictionary row names a limit source yet; the owner is asked only for such rows.
   PsRegisterLimitOwner("column", [](unsigned long, unsigned long, unsigned long, unsigned long, double* lo,

@@ -55,6 +55,8 @@ void InstModBus();
 
 unsigned TranslateModbusAddress(unsigned relative, unsigned type);
 bool DanielRegister(unsigned relative, unsigned type);
+// The same under a protocol mode already read (true: the Daniel mode), for a request that reads it once.
+bool DanielRegisterIn(bool danielMode, unsigned relative, unsigned type);
 bool AddressesAvailableInISRV(unsigned start, unsigned count, unsigned type);
 bool IsValidRegisterRange(int start, int count, unsigned type);
 

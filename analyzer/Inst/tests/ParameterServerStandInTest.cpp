@@ -185,4 +185,51 @@ TEST_F(StandIn, FixtureFileSetsValuesAndObjects) {
   EXPECT_FALSE(psstandin::loadFixture(path + ".missing", error));
 }
 
+// A batch read answers every item as ReadParam answers it alone: stored values, an unknown number, a
+// forced status, an owner's route and a connection's own read, in one request.
+unsigned long routedRead(unsigned long, unsigned long channel, unsigned long, double* real, long* integer) {
+  *real = 10.5 + static_cast<double>(channel);
+  *integer = 10;
+  return channel == 2 ? PS_FAILURE : 0;
+}
+unsigned long connectionOwnRead(unsigned long handle, double* real, long* integer) {
+  *real = static_cast<double>(handle);
+  *integer = static_cast<long>(handle) * 2;
+  return 0;
+}
+
+TEST_F(StandIn, ABatchReadAnswersEachItemAsReadParamDoes) {
+  PsRegisterParameterRoute(204, PsParameterRoute{routedRead, nullptr});
+  PsRegisterConnectionRead(39, connectionOwnRead);
+  const unsigned long h = open(PS_CLASS_CONTROLLER);
+  ASSERT_EQ(WriteParam(h, 0, 1, 0, 202, 123.5, 0), 0u);
+  psstandin::forceStatus("ReadParam", 102, PS_DATA_LOCK_FAILED);
+  const std::vector<PsReadItem> items = {
+      {0, 1, 0, 202}, {0, 0, 0, 4711}, {0, 0, 0, 102}, {0, 1, 0, 204}, {0, 2, 0, 204}, {0, 0, 0, 39}, {0, 2, 0, 202},
+  };
+  const std::size_t n = items.size();
+  std::vector<unsigned long> statuses(n, 99);
+  std::vector<double> reals(n, 99);
+  std::vector<long> integers(n, 99);
+  EXPECT_EQ(ReadParams(h, items.data(), n, statuses.data(), reals.data(), integers.data()), 0u);
+  for (std::size_t k = 0; k < n; ++k) {
+    double real = 0;
+    long integer = 0;
+    const PsReadItem& it = items[k];
+    EXPECT_EQ(statuses[k], ReadParam(h, it.method, it.channel, it.step, it.parm, &real, &integer)) << k;
+    if (statuses[k] != 0) continue;
+    EXPECT_EQ(reals[k], real) << k;
+    EXPECT_EQ(integers[k], integer) << k;
+  }
+  EXPECT_EQ(statuses, (std::vector<unsigned long>{0, PS_UNKNOWN_PARAMETER, PS_DATA_LOCK_FAILED, 0, PS_FAILURE, 0, 0}));
+  EXPECT_EQ(reals[0], 123.5);
+  EXPECT_EQ(reals[3], 11.5);
+  EXPECT_EQ(integers[5], static_cast<long>(2 * h));
+  // A connection that is not there: every item has its status.
+  EXPECT_EQ(ReadParams(h + 1, items.data(), n, statuses.data(), reals.data(), integers.data()), PS_NOT_CONNECTED);
+  EXPECT_EQ(statuses, std::vector<unsigned long>(n, PS_NOT_CONNECTED));
+  PsRegisterParameterRoute(204, PsParameterRoute{nullptr, nullptr});
+  PsRegisterConnectionRead(39, nullptr);
+}
+
 }  // namespace

@@ -137,7 +137,7 @@ bool TInternalIntegrator::FindTestLine(const std::vector<int32_t>& halfhull, con
 
 void TInternalIntegrator::ImproveLine(TCandidateBaseLine* newLine, int32_t, int32_t, INT_FLOAT) {
   TCandidatePeak* P = newLine->FAssociatedPeaks.front();
-  std::vector<int32_t> hull;
+  thread_local std::vector<int32_t> hull;  // per thread: grows to the longest line once
   FindConvexHalfHull(SignalSmooth, SignalSize, newLine->FStartIndex, newLine->FEndIndex, P->FisPositive, hull);
   int32_t s = 0, e = 0;
   // With no hull segment under the peak the line stays as it is.
@@ -154,7 +154,7 @@ void TInternalIntegrator::ImproveLine(TCandidateBaseLine* newLine, int32_t, int3
 }
 
 void TInternalIntegrator::BreakTheCandidateLine(TCandidateBaseLine* NewLine, int32_t, int32_t, INT_FLOAT) {
-  std::vector<int32_t> hull;
+  thread_local std::vector<int32_t> hull;  // per thread: grows to the longest line once
   FindConvexHalfHull(SignalSmooth, SignalSize, NewLine->FStartIndex, NewLine->FEndIndex,
                      NewLine->FAssociatedPeaks.front()->FisPositive, hull);
   std::vector<TCandidateBaseLine*> made;

@@ -6,47 +6,6 @@
 #include <cmath>
 #include <limits>
 
-bool TPeakDetector::PotentialStart() const {
-  const INT_FLOAT S = FSlopeSensitivity;
-  if (!NotSaturated()) return false;
-  if (B3 - B2 >= S && (B3 - B1) / 2 >= S) return true;
-  return NegPeaksAllowed && B3 - B2 <= -S && (B3 - B1) / 2 <= -S;
-}
-
-bool TPeakDetector::PotentialEnd() const {
-  const INT_FLOAT S = FSlopeSensitivity;
-  return std::fabs(B2 - B1) <= S && std::fabs(B3 - B2) <= S && std::fabs(B1 - B0) <= S;
-}
-
-bool TPeakDetector::PotentialApex() const {
-  if ((B1 - BM1) * (B3 - B1) >= 0) return false;
-  return NegPeaksAllowed || !(B3 - B1 > 0);
-}
-
-bool TPeakDetector::PotentialValley() const { return (B1 - BM1) * (B3 - B1) < 0 && NotSaturated(); }
-
-bool TPeakDetector::PotentialShoulder() const {
-  const INT_FLOAT T = FShoulderSensitivity;
-  const INT_FLOAT d0 = B0 - BM1, d1 = B1 - B0, d2 = B2 - B1, d3 = B3 - B2;
-  return (std::fabs(d1) < T || std::fabs(d2) < T) && std::fabs(d0) > T && std::fabs(d3) > T && d3 * d0 > 0;
-}
-
-TSlopeChangeType TPeakDetector::SlopeChange() const {
-  return (B1 - BM1 > 0 && B3 - B1 < 0) ? PosThenNeg : NegThenPos;
-}
-
-TSlopeType TPeakDetector::SlopeType() const {
-  if (B3 - B2 > FSlopeSensitivity) return PositiveSlope;
-  if (B3 - B2 < -FSlopeSensitivity) return NegativeSlope;
-  return ZeroSlope;
-}
-
-TSlopeType TPeakDetector::SlopeTypeNoZero() const {
-  if (B3 - B2 > 0) return PositiveSlope;
-  if (B3 - B2 < 0) return NegativeSlope;
-  return ZeroSlope;
-}
-
 void TParameterState::SetPeakWidth(INT_FLOAT peakwidth) {
   FPeakWidth = peakwidth;
   // Capped so that the few-bunch offsets of the walk stay within 32 bits even for a tiny sample interval.
@@ -88,29 +47,6 @@ void TParameterState::ProcessEvent(TIntegrationEvent* theEvent) {
     default:
       break;
   }
-}
-
-INT_FLOAT TAlgoState::ProcessCurrentData(INT_FLOAT x) {
-  INT_FLOAT& T = FThresholdForNegPeaks;
-  if (FDetectNegativePeaks == NEGPEAKS_DETECTION_RUNNING) return x;
-  if (FDetectNegativePeaks == NEGPEAKS_DETECTION_ON) {
-    T = x;
-    FDetectNegativePeaks = NEGPEAKS_DETECTION_RUNNING;
-    return x;
-  }
-  if (FInvertNegativePeaks == NEGPEAKS_INVERSION_RUNNING) return T + std::fabs(x - T);
-  if (FInvertNegativePeaks == NEGPEAKS_INVERSION_ON) {
-    T = x;
-    FInvertNegativePeaks = NEGPEAKS_INVERSION_RUNNING;
-    return x;
-  }
-  if (FClampNegativePeaks == NEGPEAKS_CLAMPING_RUNNING) return std::max(T, x);
-  if (FClampNegativePeaks == NEGPEAKS_CLAMPING_ON) {
-    T = x;
-    FClampNegativePeaks = NEGPEAKS_CLAMPING_RUNNING;
-    return x;
-  }
-  return x;
 }
 
 void TAlgoState::ProcessEvent(TIntegrationEvent* theEvent) {

@@ -66,6 +66,48 @@ class TPeakDetector {
   bool NotSaturated() const { return std::abs(B3 - FSignalMaxValue) > 0.01 * FSignalMaxValue; }
 };
 
+// Called for every bunch of the walk, so defined here where the walk can inline them.
+inline bool TPeakDetector::PotentialStart() const {
+  const INT_FLOAT S = FSlopeSensitivity;
+  if (!NotSaturated()) return false;
+  if (B3 - B2 >= S && (B3 - B1) / 2 >= S) return true;
+  return NegPeaksAllowed && B3 - B2 <= -S && (B3 - B1) / 2 <= -S;
+}
+
+inline bool TPeakDetector::PotentialEnd() const {
+  const INT_FLOAT S = FSlopeSensitivity;
+  return std::fabs(B2 - B1) <= S && std::fabs(B3 - B2) <= S && std::fabs(B1 - B0) <= S;
+}
+
+inline bool TPeakDetector::PotentialApex() const {
+  if ((B1 - BM1) * (B3 - B1) >= 0) return false;
+  return NegPeaksAllowed || !(B3 - B1 > 0);
+}
+
+inline bool TPeakDetector::PotentialValley() const { return (B1 - BM1) * (B3 - B1) < 0 && NotSaturated(); }
+
+inline bool TPeakDetector::PotentialShoulder() const {
+  const INT_FLOAT T = FShoulderSensitivity;
+  const INT_FLOAT d0 = B0 - BM1, d1 = B1 - B0, d2 = B2 - B1, d3 = B3 - B2;
+  return (std::fabs(d1) < T || std::fabs(d2) < T) && std::fabs(d0) > T && std::fabs(d3) > T && d3 * d0 > 0;
+}
+
+inline TSlopeChangeType TPeakDetector::SlopeChange() const {
+  return (B1 - BM1 > 0 && B3 - B1 < 0) ? PosThenNeg : NegThenPos;
+}
+
+inline TSlopeType TPeakDetector::SlopeType() const {
+  if (B3 - B2 > FSlopeSensitivity) return PositiveSlope;
+  if (B3 - B2 < -FSlopeSensitivity) return NegativeSlope;
+  return ZeroSlope;
+}
+
+inline TSlopeType TPeakDetector::SlopeTypeNoZero() const {
+  if (B3 - B2 > 0) return PositiveSlope;
+  if (B3 - B2 < 0) return NegativeSlope;
+  return ZeroSlope;
+}
+
 class TParameterState : public TGeneralState {
  public:
   explicit TParameterState(INT_FLOAT deltat) : FDeltaTime(deltat), pFSkimRatios(new TTimeAndValue(4.0)) {}
@@ -132,3 +174,27 @@ class TPeakState : public TGeneralState {
   bool FStartingSlice = false;
   bool FSlicing = false;
 };
+
+// Called for every sample of the walk.
+inline INT_FLOAT TAlgoState::ProcessCurrentData(INT_FLOAT x) {
+  INT_FLOAT& T = FThresholdForNegPeaks;
+  if (FDetectNegativePeaks == NEGPEAKS_DETECTION_RUNNING) return x;
+  if (FDetectNegativePeaks == NEGPEAKS_DETECTION_ON) {
+    T = x;
+    FDetectNegativePeaks = NEGPEAKS_DETECTION_RUNNING;
+    return x;
+  }
+  if (FInvertNegativePeaks == NEGPEAKS_INVERSION_RUNNING) return T + std::fabs(x - T);
+  if (FInvertNegativePeaks == NEGPEAKS_INVERSION_ON) {
+    T = x;
+    FInvertNegativePeaks = NEGPEAKS_INVERSION_RUNNING;
+    return x;
+  }
+  if (FClampNegativePeaks == NEGPEAKS_CLAMPING_RUNNING) return std::max(T, x);
+  if (FClampNegativePeaks == NEGPEAKS_CLAMPING_ON) {
+    T = x;
+    FClampNegativePeaks = NEGPEAKS_CLAMPING_RUNNING;
+    return x;
+  }
+  return x;
+}

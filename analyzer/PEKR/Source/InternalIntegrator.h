@@ -128,3 +128,33 @@ class TInternalIntegrator {
   std::vector<bool> FOnIndexes;  // integration on (true) or off at each sample
   TStraightLineTool_Integer* pCurNegLine = nullptr;
 };
+
+// The detection tests run at every bunch of the walk: defined here so that the walk inlines them.
+inline bool TInternalIntegrator::ThereIsaPeakStart(const TPeakDetector& det, const TPeakState& ps,
+                                            const TParameterState& par, const TAlgoState& algo, INT_FLOAT v) const {
+  const bool bySlope =
+      det.PotentialStart() && (det.SlopeType() == PositiveSlope || algo.FThresholdForNegPeaks > v);
+  return (bySlope || ps.FMustStartNow || ps.FMustSplitNow) && par.FIntegrationOn;
+}
+
+inline bool TInternalIntegrator::ThereIsaPeakEnd(const TPeakDetector& det, const TPeakState& ps,
+                                          const TParameterState& par) const {
+  if (ps.FSlicing) return false;
+  const bool forcedStart = !FCandidPeaks.empty() && FCandidPeaks.back()->FForcedStart;
+  const bool natural = (ps.ApexFound || forcedStart) && det.PotentialEnd() &&
+                       det.EstimatedDeriv1() * det.EstimatedDeriv2() < 0;
+  return natural || !par.FIntegrationOn || ps.FMustEndNow || ps.FMustStartNow || ps.FMustSplitNow;
+}
+
+inline bool TInternalIntegrator::ThereIsaPeakApex(const TPeakDetector& det, const TPeakState& ps,
+                                           const TParameterState& par) const {
+  if (ps.ApexFound || !det.PotentialApex() || !par.FIntegrationOn || ps.FSlicing) return false;
+  const bool curved = ps.peaktype == PositivePeak ? det.EstimatedDeriv2() < 0 : det.EstimatedDeriv2() > 0;
+  return curved && ps.Change != det.SlopeChange();
+}
+
+inline bool TInternalIntegrator::ThereIsaValley(const TPeakDetector& det, const TPeakState& ps,
+                                         const TParameterState& par) const {
+  return ps.ApexFound && det.PotentialValley() && par.FIntegrationOn && !ps.FSlicing &&
+         ps.Change != det.SlopeChange();
+}

@@ -4,6 +4,7 @@
 #include "CandidateBaseLine.h"
 #include "CandidatePeak.h"
 #include "IndexRounding.h"
+#include "StraightLineValues.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +41,11 @@ void PEAK_COMPUTER::Reset() {
   PrevValleyHeight = 0;
 }
 
-INT_FLOAT PEAK_COMPUTER::Baseline(INT_FLOAT t) const { return pCurLine == nullptr ? 0 : pCurLine->ValueAtTime(t); }
+// Called for every sample of a peak: the straight line, the usual case, is evaluated without a virtual call.
+inline INT_FLOAT PEAK_COMPUTER::Baseline(INT_FLOAT t) const {
+  if (pCurStraight != nullptr) return pCurStraight->TStraightLineTool::ValueAtTime(t);
+  return pCurLine == nullptr ? 0 : pCurLine->ValueAtTime(t);
+}
 
 void PEAK_COMPUTER::Integrate(TCandidatePeak* peak) {
   pCurpeak = peak;
@@ -57,6 +62,7 @@ void PEAK_COMPUTER::Integrate(TCandidatePeak* peak) {
   TStraightLineTool straight(0, 0, 0, 0);
   TExpLineTool exponential(0, 0, 0);
   pCurLine = nullptr;
+  pCurStraight = nullptr;
   if (line != nullptr) {
     if (line->type == BASELINE_EXPONENTIAL) {
       GetExponentialCoefficients(*line, exponential.FA, exponential.FB, exponential.Ft0);
@@ -64,6 +70,7 @@ void PEAK_COMPUTER::Integrate(TCandidatePeak* peak) {
     } else {
       straight = TStraightLineTool(line->StartTime, line->StartValue, line->EndTime, line->EndValue);
       pCurLine = &straight;
+      pCurStraight = &straight;
     }
   }
 
@@ -72,6 +79,7 @@ void PEAK_COMPUTER::Integrate(TCandidatePeak* peak) {
   ComputeAsymetry();
   ComputePlates();
   pCurLine = nullptr;
+  pCurStraight = nullptr;
 }
 
 void PEAK_COMPUTER::Initialize() {
@@ -91,20 +99,32 @@ void PEAK_COMPUTER::Initialize() {
   PrevValleyHeight = std::fabs(hmax);
   p.PrevValleyHeight = PrevValleyHeight;
   INT_FLOAT tLast = p.StartTime;
+  INT_FLOAT maxHeight = p.MaxHeight, minHeight = p.MinHeight;
+  const bool daughters = p.pFDaughters != nullptr && !p.pFDaughters->empty();
+  // A straight baseline's values over the peak, all at once; other lines one by one.
+  const bool batch = pCurStraight != nullptr && E > S;
+  thread_local std::vector<INT_FLOAT> baseline;  // per thread: grows to the longest peak once
+  if (batch) {
+    if (baseline.size() < static_cast<std::size_t>(E - S)) baseline.resize(static_cast<std::size_t>(E - S));
+    StraightLineAtTimes(pCurStraight->FTime1, pCurStraight->FValue1, pCurStraight->FTime2, pCurStraight->FValue2,
+                        p.StartTime, dt, 1, E - S, baseline.data());
+  }
   for (int32_t i = S + 1; i <= E; ++i) {
     const INT_FLOAT t = p.StartTime + (i - S) * dt;
     tLast = t;
-    if (sampleIsInDaughter(p, i)) continue;
-    const INT_FLOAT h = smooth[i] - Baseline(t);
+    if (daughters && sampleIsInDaughter(p, i)) continue;
+    const INT_FLOAT h = smooth[i] - (batch ? baseline[static_cast<std::size_t>(i - S - 1)] : Baseline(t));
     if (std::fabs(h) > std::fabs(hmax)) {
       hmax = h;
       imax = i;
     }
-    if (raw[i] > p.MaxHeight)
-      p.MaxHeight = raw[i];
-    else if (raw[i] < p.MinHeight)
-      p.MinHeight = raw[i];
+    if (raw[i] > maxHeight)
+      maxHeight = raw[i];
+    else if (raw[i] < minHeight)
+      minHeight = raw[i];
   }
+  p.MaxHeight = maxHeight;
+  p.MinHeight = minHeight;
 
   // Heights at the exact start and end times, interpolated in the raw signal.
   const INT_FLOAT rawAtStart =
@@ -159,21 +179,36 @@ void PEAK_COMPUTER::Initialize() {
     for (int k = 1; k <= 4; ++k) parts[k] += a0 * (pw *= tau);
 
     INT_FLOAT hPrev = hs;
-    INT_FLOAT powPrev[5] = {1, 0, 0, 0, 0};
-    for (int k = 1; k <= 4; ++k) powPrev[k] = powPrev[k - 1] * tau;
+    // The four moment sums in registers, each with the same operations in the same order as a loop over k.
+    INT_FLOAT pp1 = 1 * tau;
+    INT_FLOAT pp2 = pp1 * tau, pp3 = pp2 * tau, pp4 = pp3 * tau;
+    INT_FLOAT m1 = 0, m2 = 0, m3 = 0, m4 = 0;
+    // Times i * dt here (0 + i * dt is the same number: never -0 for i >= 0 and dt > 0).
+    if (batch) {
+      StraightLineAtTimes(pCurStraight->FTime1, pCurStraight->FValue1, pCurStraight->FTime2, pCurStraight->FValue2,
+                          0.0, dt, S + 1, E - S, baseline.data());
+    }
     for (int32_t i = S + 1; i <= E; ++i) {
       const INT_FLOAT t = i * dt;
-      const INT_FLOAT h = raw[i] - Baseline(t);
+      const INT_FLOAT h = raw[i] - (batch ? baseline[static_cast<std::size_t>(i - S - 1)] : Baseline(t));
       areaSum += clampSlice((hPrev + h) / 2);
       const INT_FLOAT ti = t - rt;
-      INT_FLOAT pi = 1;
-      for (int k = 1; k <= 4; ++k) {
-        pi *= ti;
-        mom[k] += (hPrev * powPrev[k] + h * pi) / 2;
-        powPrev[k] = pi;
-      }
+      const INT_FLOAT p1 = 1 * ti;
+      const INT_FLOAT p2 = p1 * ti, p3 = p2 * ti, p4 = p3 * ti;
+      m1 += (hPrev * pp1 + h * p1) / 2;
+      m2 += (hPrev * pp2 + h * p2) / 2;
+      m3 += (hPrev * pp3 + h * p3) / 2;
+      m4 += (hPrev * pp4 + h * p4) / 2;
+      pp1 = p1;
+      pp2 = p2;
+      pp3 = p3;
+      pp4 = p4;
       hPrev = h;
     }
+    mom[1] = m1;
+    mom[2] = m2;
+    mom[3] = m3;
+    mom[4] = m4;
 
     const INT_FLOAT tE = E * dt;
     INT_FLOAT aE = 0;

@@ -9,6 +9,7 @@
 
 class TCandidatePeak;
 class TLineTool;
+class TStraightLineTool;
 
 // Below this a width, time or moment counts as zero.
 constexpr INT_FLOAT EPSILON_ZERO = 1e-9;
@@ -49,4 +50,5 @@ class PEAK_COMPUTER {
   LINE_FITTER LineFitter;
   TCandidatePeak* pCurpeak = nullptr;
   const TLineTool* pCurLine = nullptr;  // the current peak's baseline, null for none
+  const TStraightLineTool* pCurStraight = nullptr;  // the same when it is a straight line
 };

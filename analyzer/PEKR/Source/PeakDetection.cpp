@@ -4,9 +4,11 @@
 #include "InternalIntegrator.h"
 #include "ResultPeaks.h"
 #include "Skimming.h"
+#include "StraightLineValues.h"
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -33,10 +35,11 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
   int32_t bunchCount = 0;
 
   for (int32_t i = 0; i < SignalSize; ++i) {
-    par.UpdateFromEvents(curTime, FParameterEvents);
-    algo.UpdateFromEvents(curTime, FAlgoEvents);
-    ps.UpdateFromEvents(curTime, FPeakEvents);
-    FNoiseComputer.UpdateFromEvents(curTime, FNoiseComputer.Events);
+    // Most samples have no event left to take: skip the calls then.
+    if (!FParameterEvents.empty()) par.UpdateFromEvents(curTime, FParameterEvents);
+    if (!FAlgoEvents.empty()) algo.UpdateFromEvents(curTime, FAlgoEvents);
+    if (!FPeakEvents.empty()) ps.UpdateFromEvents(curTime, FPeakEvents);
+    if (!FNoiseComputer.Events.empty()) FNoiseComputer.UpdateFromEvents(curTime, FNoiseComputer.Events);
 
     if (algo.FEstimateThresholdNow) {
       const int32_t searchWidth = std::clamp(RoundToIndex(std::ceil(par.FPeakWidth / DeltaTime)), 0, SignalSize);
@@ -72,8 +75,10 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
     bunchSum += v;
     bunchCount += 1;
 
-    if (i % par.FbunchSize == 0 || ps.FMustStartNow || ps.FMustEndNow || ps.FMustSplitNow || last) {
-      det.Push(bunchSum / bunchCount);
+    // A bunch of one sample is the usual case: no division for it (its sum is already the sample).
+    if (par.FbunchSize == 1 || i % par.FbunchSize == 0 || ps.FMustStartNow || ps.FMustEndNow || ps.FMustSplitNow ||
+        last) {
+      det.Push(bunchCount == 1 ? bunchSum : bunchSum / bunchCount);
       const int32_t b = par.FbunchSize;
 
       if (!ps.PeakInProgress) {
@@ -184,35 +189,6 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
   CreateResultPeaks(*this);
 }
 
-bool TInternalIntegrator::ThereIsaPeakStart(const TPeakDetector& det, const TPeakState& ps,
-                                            const TParameterState& par, const TAlgoState& algo, INT_FLOAT v) const {
-  const bool bySlope =
-      det.PotentialStart() && (det.SlopeType() == PositiveSlope || algo.FThresholdForNegPeaks > v);
-  return (bySlope || ps.FMustStartNow || ps.FMustSplitNow) && par.FIntegrationOn;
-}
-
-bool TInternalIntegrator::ThereIsaPeakEnd(const TPeakDetector& det, const TPeakState& ps,
-                                          const TParameterState& par) const {
-  if (ps.FSlicing) return false;
-  const bool forcedStart = !FCandidPeaks.empty() && FCandidPeaks.back()->FForcedStart;
-  const bool natural = (ps.ApexFound || forcedStart) && det.PotentialEnd() &&
-                       det.EstimatedDeriv1() * det.EstimatedDeriv2() < 0;
-  return natural || !par.FIntegrationOn || ps.FMustEndNow || ps.FMustStartNow || ps.FMustSplitNow;
-}
-
-bool TInternalIntegrator::ThereIsaPeakApex(const TPeakDetector& det, const TPeakState& ps,
-                                           const TParameterState& par) const {
-  if (ps.ApexFound || !det.PotentialApex() || !par.FIntegrationOn || ps.FSlicing) return false;
-  const bool curved = ps.peaktype == PositivePeak ? det.EstimatedDeriv2() < 0 : det.EstimatedDeriv2() > 0;
-  return curved && ps.Change != det.SlopeChange();
-}
-
-bool TInternalIntegrator::ThereIsaValley(const TPeakDetector& det, const TPeakState& ps,
-                                         const TParameterState& par) const {
-  return ps.ApexFound && det.PotentialValley() && par.FIntegrationOn && !ps.FSlicing &&
-         ps.Change != det.SlopeChange();
-}
-
 bool TInternalIntegrator::CurrentPeakIsGood(const TParameterState& paramState) const {
   if (FCandidPeaks.empty()) return false;
   const TCandidatePeak& P = *FCandidPeaks.back();
@@ -222,13 +198,17 @@ bool TInternalIntegrator::CurrentPeakIsGood(const TParameterState& paramState) c
   if (P.FMaxSlope >= paramState.FThresSolvent) return false;
   if (P.FForcedStart || P.FForcedEnd) return true;
 
-  const TStraightLineTool_Integer chord(P.StartIndex, SignalSmooth[P.StartIndex], P.EndIndex,
-                                        SignalSmooth[P.EndIndex]);
+  // The chord's values, all at once (kept per thread: a walk judges many peaks).
+  thread_local std::vector<INT_FLOAT> chord;
+  const int32_t n = P.EndIndex - P.StartIndex + 1;
+  if (chord.size() < static_cast<std::size_t>(n)) chord.resize(static_cast<std::size_t>(n));
+  StraightLineAtIndexes(P.StartIndex, SignalSmooth[P.StartIndex], P.EndIndex, SignalSmooth[P.EndIndex], P.StartIndex,
+                        n, chord.data());
   int32_t p = -1;
   INT_FLOAT largest = -1, maxPos = 0, maxNeg = 0, sum = 0, previous = 0;
   int32_t signChanges = 0;
   for (int32_t i = P.StartIndex; i <= P.EndIndex; ++i) {
-    const INT_FLOAT v = Signal[i] - chord.ValueAt(i);
+    const INT_FLOAT v = Signal[i] - chord[static_cast<std::size_t>(i - P.StartIndex)];
     if (std::fabs(v) >= largest) {
       largest = std::fabs(v);
       p = i;

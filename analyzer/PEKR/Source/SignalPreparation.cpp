@@ -57,9 +57,11 @@ void TInternalIntegrator::ExtractOffIndexes() {
     if (onOff == nullptr) continue;
     const int32_t index = std::min(RoundToIndex(evt->Time() / DeltaTime), SignalSize - 1);
     // The sample at the event's own index keeps the state before the event.
-    for (int32_t i = std::max(lastFilled + 1, 0); i <= index; ++i) FOnIndexes[static_cast<std::size_t>(i)] = state;
+    const int32_t from = std::max(lastFilled + 1, 0);
+    if (from <= index) std::fill(FOnIndexes.begin() + from, FOnIndexes.begin() + index + 1, state);
     lastFilled = index;
     state = onOff->m_on;
   }
-  for (int32_t i = std::max(lastFilled + 1, 0); i < SignalSize; ++i) FOnIndexes[static_cast<std::size_t>(i)] = state;
+  const int32_t from = std::max(lastFilled + 1, 0);
+  if (from < SignalSize) std::fill(FOnIndexes.begin() + from, FOnIndexes.begin() + SignalSize, state);
 }

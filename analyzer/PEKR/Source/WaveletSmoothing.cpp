@@ -3,6 +3,7 @@
 #include "Median.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 
@@ -25,6 +26,97 @@ const double kD20[20] = {0.026670057900555554,   0.1881768000776915,    0.527201
 // Samples divided by this turn the median absolute finest detail into a Gaussian standard deviation.
 constexpr double kMadToSigma = 0.6745;
 constexpr double kNoNoise = 1e-5;
+
+using V4 = double __attribute__((vector_size(32)));
+using V4i = long long __attribute__((vector_size(32)));
+using V4u = double __attribute__((vector_size(32), aligned(8)));  // V4 at any position of a double array
+
+// The four doubles from p on, as one vector.
+inline const V4u& vec(const double* p) { return *reinterpret_cast<const V4u*>(p); }
+inline V4u& vec(double* p) { return *reinterpret_cast<V4u*>(p); }
+
+// Forward step for the 16 pairs m..m+15, none of which wraps. even[i] and odd[i] hold a at 1-based
+// positions 2i and 2i + 1, so the term k of four neighbouring pairs is one contiguous load. Each lane
+// adds its terms in the order of the scalar step, multiplication and addition rounded apart.
+__attribute__((target_clones("avx2", "default"))) void forwardBlocks(const double* even, const double* odd,
+                                                                    const double* c, const double* r, long nc,
+                                                                    long h, long mFirst, long mEnd, double* out,
+                                                                    long nh) {
+  for (long m = mFirst; m + 16 <= mEnd; m += 16) {
+    V4 s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0, d0 = s0, d1 = s0, d2 = s0, d3 = s0;
+    for (long k = 1; k <= nc; ++k) {
+      const long p = 2 * m + 2 - h + k;  // 1-based position of term k of pair m
+      const double* x = (p & 1) != 0 ? odd + (p - 1) / 2 : even + p / 2;
+      const V4 x0 = vec(x), x1 = vec(x + 4), x2 = vec(x + 8), x3 = vec(x + 12);
+      const double ck = c[k], rk = r[k];
+      s0 += ck * x0;
+      d0 += rk * x0;
+      s1 += ck * x1;
+      d1 += rk * x1;
+      s2 += ck * x2;
+      d2 += rk * x2;
+      s3 += ck * x3;
+      d3 += rk * x3;
+    }
+    const V4 zero = {0, 0, 0, 0};
+    vec(out + m + 1) = zero + s0;
+    vec(out + m + 5) = zero + s1;
+    vec(out + m + 9) = zero + s2;
+    vec(out + m + 13) = zero + s3;
+    vec(out + m + 1 + nh) = zero + d0;
+    vec(out + m + 5 + nh) = zero + d1;
+    vec(out + m + 9 + nh) = zero + d2;
+    vec(out + m + 13 + nh) = zero + d3;
+  }
+}
+
+// Inverse step for the 32 positions x..x+31 (0-based), none of whose terms wraps. Positions of one
+// parity in lanes: position x + 2j takes pair m0 + j + t as its term t, with the same coefficient in
+// every lane. Each lane adds smooth then detail, pair after pair, as the scalar step.
+__attribute__((target_clones("avx2", "default"))) void inverseBlocks(const double* lo, const double* hi,
+                                                                    const double* c, const double* r, long nc,
+                                                                    long h, long xFirst, long xEnd, double* out) {
+  const long terms = nc / 2;
+  for (long x = xFirst; x + 32 <= xEnd; x += 32) {
+    // x - h is even (x starts at ncof and moves by 32), so positions x and x + 1 share their first pair.
+    const long kTopEven = x + h - 1, kTopOdd = x + h;
+    const long m0 = (x - h) / 2;
+    V4 e0 = {0, 0, 0, 0}, e1 = e0, e2 = e0, e3 = e0, o0 = e0, o1 = e0, o2 = e0, o3 = e0;
+    for (long t = 0; t < terms; ++t) {
+      const long m = m0 + t;
+      const double ce = c[kTopEven - 2 * m], re = r[kTopEven - 2 * m];
+      const double co = c[kTopOdd - 2 * m], ro = r[kTopOdd - 2 * m];
+      const V4 l0 = vec(lo + m), l1 = vec(lo + m + 4), l2 = vec(lo + m + 8), l3 = vec(lo + m + 12);
+      const V4 h0 = vec(hi + m), h1 = vec(hi + m + 4), h2 = vec(hi + m + 8), h3 = vec(hi + m + 12);
+      e0 += ce * l0;
+      e1 += ce * l1;
+      e2 += ce * l2;
+      e3 += ce * l3;
+      o0 += co * l0;
+      o1 += co * l1;
+      o2 += co * l2;
+      o3 += co * l3;
+      e0 += re * h0;
+      e1 += re * h1;
+      e2 += re * h2;
+      e3 += re * h3;
+      o0 += ro * h0;
+      o1 += ro * h1;
+      o2 += ro * h2;
+      o3 += ro * h3;
+    }
+    const V4i low = {0, 4, 1, 5}, high = {2, 6, 3, 7};
+    double* o = out + x + 1;
+    vec(o) = __builtin_shuffle(e0, o0, low);
+    vec(o + 4) = __builtin_shuffle(e0, o0, high);
+    vec(o + 8) = __builtin_shuffle(e1, o1, low);
+    vec(o + 12) = __builtin_shuffle(e1, o1, high);
+    vec(o + 16) = __builtin_shuffle(e2, o2, low);
+    vec(o + 20) = __builtin_shuffle(e2, o2, high);
+    vec(o + 24) = __builtin_shuffle(e3, o3, low);
+    vec(o + 28) = __builtin_shuffle(e3, o3, high);
+  }
+}
 
 }  // namespace
 
@@ -81,7 +173,21 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
     out[m + 1 + static_cast<long>(nh)] = 0.0 + detail;
   };
   if (isign >= 0) {
-    for (long m = 0; m < static_cast<long>(nh);) {
+    long m = 0;
+    // Pairs vecBegin..vecEnd-1 take no term across either end; whole blocks of them go to the vector step.
+    const long vecBegin = std::max(0L, h / 2 - 1);
+    const long top = nl + h - 2 - nc;
+    const long vecEnd = top < 0 ? 0 : std::min(static_cast<long>(nh), top / 2 + 1);
+    if (vecEnd - vecBegin >= 16) {
+      if (evens.size() < nh + 1) evens.resize(nh + 1);
+      if (odds.size() < nh + 1) odds.resize(nh + 1);
+      for (unsigned long i = 0; i <= nh; ++i) evens[i] = a[2 * i];
+      for (unsigned long i = 0; i < nh; ++i) odds[i] = a[2 * i + 1];
+      for (; m < vecBegin; ++m) forwardOne(m);
+      forwardBlocks(evens.data(), odds.data(), c, r, nc, h, vecBegin, vecEnd, out, static_cast<long>(nh));
+      m = vecBegin + (vecEnd - vecBegin) / 16 * 16;
+    }
+    while (m < static_cast<long>(nh)) {
       // Four pairs at a time where none of them wraps: eight independent sums keep the adder busy,
       // each still adding its terms in order.
       const long blockFirst = 2 * m + 1 - h + 1;
@@ -115,8 +221,15 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
   } else {
     const double* lo = a + 1;                          // lo[m]: smooth coefficient of pair m
     const double* hi = a + 1 + static_cast<long>(nh);  // hi[m]: its detail
+    // Positions nc..nl-1-nc take exactly ncof / 2 terms, none wrapping; whole blocks go to the vector step.
+    const long vecCount = nc > 0 && h % 2 == 0 && nl - 2 * nc >= 32 ? (nl - 2 * nc) / 32 * 32 : 0;
     long x = 0;
     for (; x < nl; ++x) {
+      if (x == nc && vecCount > 0) {
+        inverseBlocks(lo, hi, c, r, nc, h, nc, nc + vecCount, out);
+        x += vecCount - 1;
+        continue;
+      }
       // Four positions at a time inside the ends: each has exactly ncof / 2 terms, m ascending.
       if (x >= nc && x + 3 <= nl - 1 - nc && nc > 0) {
         const long kTop = x + h - 1;
@@ -229,6 +342,31 @@ struct SmoothingWorkspace {
   std::vector<double> details;  // magnitudes of the finest details, reordered by the median
 };
 
+// a[i] = sigma * semisoftshrink(L1, L2, a[i] / sigma) for i < n, four at a time: each lane the same
+// division, band tests and products as the one-value form; the middle band only where a lane is in it.
+__attribute__((target_clones("avx2", "default"))) void shrinkAll(double* a, unsigned long n, double sigma, double L1,
+                                                                double L2) {
+  using V4l = long long __attribute__((vector_size(32)));
+  const V4l signBit = {LLONG_MIN, LLONG_MIN, LLONG_MIN, LLONG_MIN};
+  const V4 zero = {0, 0, 0, 0};
+  unsigned long i = 0;
+  for (; i + 4 <= n; i += 4) {
+    const V4 x = vec(a + i) / sigma;
+    const V4 ax = reinterpret_cast<V4>(reinterpret_cast<V4l>(x) & ~signBit);
+    const V4l low = ax <= L1;
+    const V4l high = ax > L2;
+    V4 r = high ? x : zero;
+    const V4l middle = ~(low | high);
+    if ((middle[0] | middle[1] | middle[2] | middle[3]) != 0) {
+      const V4 m = L2 * (ax - L1) / (L2 - L1);
+      const V4 signedM = reinterpret_cast<V4>((reinterpret_cast<V4l>(m) & ~signBit) | (reinterpret_cast<V4l>(x) & signBit));
+      r = middle ? signedM : r;
+    }
+    vec(a + i) = sigma * r;
+  }
+  for (; i < n; ++i) a[i] = sigma * semisoftshrink(L1, L2, a[i] / sigma);
+}
+
 void SmoothWithWaveletsProc_Standard(const INT_FLOAT* Signal, int SignalSize, INT_FLOAT* SignalSmooth,
                                      INT_FLOAT ThresFactor, INT_FLOAT& NoiseStdDev) {
   thread_local SmoothingWorkspace space;
@@ -254,7 +392,7 @@ void SmoothWithWaveletsProc_Standard(const INT_FLOAT* Signal, int SignalSize, IN
   if (sigma > kNoNoise) {
     double L1, L2;
     WaveletShrinkThresholds(k, L1, L2);
-    for (unsigned long i = 1; i <= C; ++i) work[i] = sigma * semisoftshrink(L1, L2, work[i] / sigma);
+    shrinkAll(work.data() + 1, C, sigma, L1, L2);
   }
 
   WaveletTransform(filter, work.data(), C, -1);

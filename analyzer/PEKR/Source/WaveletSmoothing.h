@@ -20,6 +20,7 @@ class Wavefilt {
   std::vector<double> cc;  // coefficients c1..cn at positions 1..n
   std::vector<double> cr;  // mirror: position n+1-k holds (-1)^k * ck
   std::vector<double> wksp;
+  std::vector<double> evens, odds;  // the input of a forward step split by the parity of its positions
 };
 
 // The full multi-level transform of positions 1..C of a (C a power of two, 2 or more): forward for

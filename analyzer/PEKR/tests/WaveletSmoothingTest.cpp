@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <sstream>
 #include <string>
@@ -322,6 +324,73 @@ TEST(ComputeMedian, SelectsTheElementOfRankHalfN) {
     EXPECT_EQ(ComputeMedian(v.data(), static_cast<int>(v.size())), c.want);
   }
   EXPECT_EQ(ComputeMedian(nullptr, 0), 0.0);
+}
+
+// Magnitudes (the smoothing's case) take a faster selection than mixed signs; it must pick the same
+// element, bit for bit, whatever the spread, ties, zeros, infinities or subnormals.
+TEST(ComputeMedian, MagnitudesGiveTheElementOfRankHalfNBitForBit) {
+  std::mt19937 gen(120);
+  std::normal_distribution<double> normal(0.0, 3.0);
+  std::uniform_int_distribution<int> few(0, 3);
+  const double tiny = 4.9e-324;
+  const struct {
+    const char* name;
+    std::function<double(int)> value;
+  } kinds[] = {
+      {"gaussian magnitudes", [&](int) { return std::fabs(normal(gen)); }},
+      {"four values, many ties", [&](int) { return static_cast<double>(few(gen)); }},
+      {"all equal", [](int) { return 2.5; }},
+      {"zeros and infinity", [&](int i) { return i % 3 == 0 ? HUGE_VAL : (i % 3 == 1 ? 0.0 : std::fabs(normal(gen))); }},
+      {"subnormals", [&](int i) { return tiny * (i % 7) + (i % 11 == 0 ? 1e-310 : 0.0); }},
+      {"one low bit apart", [](int i) { return std::nextafter(1.0, 2.0 + i % 2) ; }},
+  };
+  for (const auto& kind : kinds) {
+    for (int n : {1, 2, 3, 10, 1001, 30000}) {
+      std::vector<double> v(static_cast<std::size_t>(n));
+      for (int i = 0; i < n; ++i) v[static_cast<std::size_t>(i)] = kind.value(i);
+      std::vector<double> sorted = v;
+      std::sort(sorted.begin(), sorted.end());
+      const double want = sorted[static_cast<std::size_t>(n / 2)];
+      const double got = ComputeMedian(v.data(), n);
+      EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << kind.name << " n " << n << ": " << got << " against " << want;
+    }
+  }
+}
+
+// The whole smoothing, bit for bit, against a plain form of it: the transform step by its definition,
+// the median by sorting, each coefficient shrunk one at a time.
+TEST(WaveletSmoothing, EqualsItsPlainFormToTheLastBit) {
+  for (const int n : {1000, 6000, 33000}) {
+    std::vector<double> signal = gaussianNoise(static_cast<std::size_t>(n), 2.0, static_cast<unsigned>(n));
+    for (int i = 0; i < n; ++i) {
+      const double x = (i % 700 - 350) / 40.0;  // a peak every 700 samples, some coefficients in every band
+      signal[static_cast<std::size_t>(i)] += 400.0 * std::exp(-x * x) + 0.01 * i;
+    }
+    const int k = WaveletPaddedLog2(n);
+    const unsigned long C = 1ul << k;
+    std::vector<double> work(C + 1, 0.0);
+    std::copy(signal.begin(), signal.end(), work.begin() + 1);
+    const Wavefilt filter(20);
+    for (unsigned long m = C; m >= 4; m >>= 1) definitionStep(filter, work, m, +1);
+    std::vector<double> details;
+    for (int i = 0; i < n / 2; ++i) details.push_back(std::fabs(work[C / 2 + 1 + static_cast<unsigned long>(i)]));
+    std::sort(details.begin(), details.end());
+    const double sigma = details[details.size() / 2] / 0.6745;
+    double L1 = 0, L2 = 0;
+    WaveletShrinkThresholds(k, L1, L2);
+    for (unsigned long i = 1; i <= C; ++i) work[i] = sigma * semisoftshrink(L1, L2, work[i] / sigma);
+    for (unsigned long m = 4; m <= C; m <<= 1) definitionStep(filter, work, m, -1);
+
+    std::vector<double> smooth(static_cast<std::size_t>(n));
+    double noise = 0;
+    SmoothWithWaveletsProc(signal.data(), n, smooth.data(), 0.0, noise);
+    ASSERT_EQ(std::memcmp(&noise, &sigma, sizeof noise), 0) << n;
+    for (int i = 0; i < n; ++i) {
+      ASSERT_EQ(std::memcmp(&smooth[static_cast<std::size_t>(i)], &work[static_cast<std::size_t>(i) + 1], sizeof(double)), 0)
+          << "n " << n << " sample " << i << ": " << smooth[static_cast<std::size_t>(i)] << " against "
+          << work[static_cast<std::size_t>(i) + 1];
+    }
+  }
 }
 
 }  // namespace

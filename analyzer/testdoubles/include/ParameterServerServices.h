@@ -59,6 +59,16 @@ void PsSetConnectionAddress(unsigned long handle, unsigned long address);
 
 unsigned long ReadParam(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long StepID,
                         unsigned long ParmID, double* realvalue, long* intvalue);
+// Several reads of one connection, each as ReadParam would answer it on its own, taken together: the
+// connection is checked once and every value is read under one hold of the data lock, so a request of
+// many values (a Modbus register range) costs one lock, not one per value. statuses[k], reals[k] and
+// integers[k] are item k's status and values (-1 and -1 where it failed). Returns the connection's
+// status (every item then has it too), else 0.
+struct PsReadItem {
+  unsigned long method, channel, step, parm;
+};
+unsigned long ReadParams(unsigned long handle, const PsReadItem* items, unsigned long count, unsigned long* statuses,
+                         double* reals, long* integers);
 unsigned long WriteParam(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long StepID,
                          unsigned long ParmID, double realvalue, long intvalue);
 unsigned long GetParamInfo(unsigned long handle, unsigned long MethodID, unsigned long Channel, unsigned long StepID,
