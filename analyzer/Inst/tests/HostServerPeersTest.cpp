@@ -434,6 +434,7 @@ TEST_P(FloodedServer, AFloodingClientHoldsNoOtherBeyondADispatch) {
     }
     flooding = false;
   });
+  const testsupport::SchedulingDelay scheduler;
   std::thread flood([&] { loadgen::sendAll(flooder, burst); });
   const auto floodStart = Clock::now();
   long long worstUs = 0;
@@ -451,8 +452,11 @@ TEST_P(FloodedServer, AFloodingClientHoldsNoOtherBeyondADispatch) {
   EXPECT_TRUE(kFlood * server.replyLength == drained.load() || cutOff) << "answers lost unsaid: " << drained.load();
   // One dispatch serves at most one read of the flooder (a few dozen requests, well under a
   // millisecond); the bound leaves room for a loaded machine's scheduling. Reading until the socket
-  // was empty kept the other client waiting for most of the flood.
-  EXPECT_LT(worstUs, 100000) << "the flood took " << floodMs << " ms, " << rounds << " round trips of the other";
+  // was empty kept the other client waiting for most of the flood. What the scheduler of a loaded
+  // machine adds to two wake-ups comes on top.
+  EXPECT_LT(worstUs, 100000 + 2 * scheduler.worstUs())
+      << "the flood took " << floodMs << " ms, " << rounds << " round trips of the other; the scheduler alone "
+      << scheduler.worstUs() << " us";
   std::cout << server.name << ": flood " << floodMs << " ms, " << drained.load() / server.replyLength << " of "
             << kFlood << " answers read by the flooder; the other client: " << rounds << " round trips, the slowest "
             << worstUs << " us\n";

@@ -20,6 +20,7 @@
 #include "CapturedLog.h"
 #include "ChildProcess.h"
 #include "ModbusPeerFixture.h"
+#include "SchedulingDelay.h"
 
 namespace {
 
@@ -334,6 +335,7 @@ TEST_F(ModbusTcp, AFloodingMasterHoldsNoOtherBeyondADispatch) {
       sent += static_cast<std::size_t>(n);
     }
   });
+  const testsupport::SchedulingDelay scheduler;
   const auto floodStart = std::chrono::steady_clock::now();
   long long worstMs = 0;
   int reads = 0;
@@ -355,8 +357,11 @@ TEST_F(ModbusTcp, AFloodingMasterHoldsNoOtherBeyondADispatch) {
   EXPECT_TRUE(kFlood * kAnswer == drained.load() || cutOff) << drained.load() << " bytes of answers";
   // One dispatch serves at most one read of the flooder (about twenty requests, well under a
   // millisecond); the bound leaves room for a loaded machine's scheduling. Reading until the socket
-  // was empty kept the other master waiting for most of the flood.
-  EXPECT_LT(worstMs, 100) << "the flood took " << floodMs << " ms, " << reads << " reads of the other master";
+  // was empty kept the other master waiting for most of the flood. What the scheduler of a loaded
+  // machine adds to two wake-ups (the reactor's and this thread's) comes on top.
+  EXPECT_LT(worstMs, 100 + 2 * scheduler.worstUs() / 1000)
+      << "the flood took " << floodMs << " ms, " << reads << " reads of the other master; the scheduler alone "
+      << scheduler.worstUs() << " us";
   std::cout << "flood " << floodMs << " ms; the other master: " << reads << " reads, the slowest " << worstMs << " ms\n";
 }
 
