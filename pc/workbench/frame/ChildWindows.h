@@ -10,15 +10,24 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace workbench {
 
-class EditorWindow {
+// InstantZoom's factor as the chart popup passes it: a 16-bit whole factor zooms in, a fraction out.
+using ZoomFactor = std::variant<std::int16_t, double>;
+
+// Held by shared pointers (the registry, CAppStatusGUI.ChannelData); the active editor keeps only a
+// weak reference, so a command to a window that has gone finds nothing.
+class EditorWindow : public std::enable_shared_from_this<EditorWindow> {
  public:
   explicit EditorWindow(FormKind kind) : kind_(kind) {}
   virtual ~EditorWindow() = default;
   FormKind kind() const { return kind_; }
+  // The window's own help context, set to its topic when it loads.
+  std::int32_t helpContextId() const { return helpContextId_; }
+  void helpContextId(std::int32_t topic) { helpContextId_ = topic; }
 
   // Fill from InstrumentLink's objects, and write back (0 when accepted).
   virtual void SetLUI() {}
@@ -39,13 +48,20 @@ class EditorWindow {
   virtual void FillDown() {}
   virtual void CopyToClipboard() {}
   virtual void RefreshTable() {}
-  virtual void InstantZoom(double /*factor*/) {}
+  virtual void InstantZoom(const ZoomFactor& /*factor*/) {}
   // Brought to the front, or shown for the first time.
   virtual void Show() {}
+  // An open window brought up again: focused, then restored from minimised or maximised.
+  virtual void SetFocus() {}
+  virtual void SetNormalState() {}
 
  private:
   FormKind kind_;
+  std::int32_t helpContextId_ = 0;
 };
+
+// How a stub records a zoom factor: "Integer 10", "Double 0.5".
+std::string ZoomText(const ZoomFactor& factor);
 
 // A window kind not built yet: records "<form>.<member>" in a shared log; GetLUI returns a settable
 // status and ValidateMethodSettings a settable result.
@@ -78,13 +94,17 @@ class StubWindow : public EditorWindow {
   void FillDown() override { note("FillDown"); }
   void CopyToClipboard() override { note("CopyToClipboard"); }
   void RefreshTable() override { note("RefreshTable"); }
-  void InstantZoom(double factor) override { note("InstantZoom " + std::to_string(factor)); }
+  void InstantZoom(const ZoomFactor& factor) override { note("InstantZoom " + ZoomText(factor)); }
   void Show() override { note("Show"); }
+  void SetFocus() override { note("SetFocus"); }
+  void SetNormalState() override { note("SetNormalState"); }
 
- private:
+ protected:
   void note(const std::string& member) {
     if (log_) log_->push_back(std::string(FormName(kind())) + "." + member);
   }
+
+ private:
   std::shared_ptr<std::vector<std::string>> log_;
 };
 
@@ -97,7 +117,6 @@ class ChannelWindow : public workbench::EditorWindow {
  public:
   ChannelWindow() : EditorWindow(FormKind::InstChanChrom1) {}
   virtual void SetChannel(std::int32_t /*lChannel*/) {}
-  virtual void SetNormalState() {}
   // The chart with no points.
   virtual void InitChart() {}
 };
@@ -121,6 +140,10 @@ class StubChannelWindow : public ChannelWindow {
     gui_.Show().InstChanChrom(channel_, true);
   }
   void Show() override { note("Show"); }
+  void SetFocus() override { note("SetFocus"); }
+  // Its popup's members.
+  void CopyToClipboard() override { note("CopyToClipboard"); }
+  void InstantZoom(const ZoomFactor& factor) override { note("InstantZoom " + ZoomText(factor)); }
 
  private:
   void note(const std::string& member) {

@@ -6,15 +6,18 @@
 #include "CaptionView.h"
 #include "ChildWindows.h"
 #include "CommonDialogs.h"
+#include "EditorViewCommands.h"
 #include "IInstrument.h"
 #include "InformationWindow.h"
 #include "InstParamFile.h"
 #include "LinkInstrument.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
+#include "MdiStubWindow.h"
 #include "PrintStandIns.h"
 #include "QtDialogPort.h"
 #include "QtFrameTimer.h"
+#include "QtHelpPort.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
 
@@ -27,16 +30,13 @@
 
 namespace {
 
-// Menu commands owned by windows and dialogs not built yet do nothing; the about box, the printer
-// dialog and the configuration's printout are here.
+// Menu commands owned by windows and dialogs not built yet do nothing; the printer dialog and the
+// configuration's printout are here.
 class StandInCommands : public workbench::FrameCommands {
  public:
-  QWidget* owner = nullptr;
   workbench::CommonDialogs* dialogs = nullptr;
   workbench::PrintStandIns* printing = nullptr;
-  void Run(const std::string& control) override {
-    if (control == "mnuHelpAbout") workbench::ShowAbout(owner);
-  }
+  void Run(const std::string& /*control*/) override {}
   bool SelectPrinter(const std::string& title) override { return dialogs && dialogs->Selectprinter(title); }
   void PrintConfiguration() override {
     if (printing) printing->PrintConfiguration();
@@ -82,22 +82,44 @@ int main(int argc, char** argv) {
   CAppStatusGUI gui;
   CFormProperties mainForm;
   CInstSettings settings;
-  StandInCommands commands;
+  StandInCommands standIns;
+  workbench::CommandRouter commands(standIns);
   workbench::LinkInstrument link(*instrument);
   workbench::MainWindow window(commands);
   boxes.setParent(&window);
-  workbench::ChildWindows windows(gui, [](FormKind kind) { return std::make_shared<workbench::StubWindow>(kind, nullptr); });
+  // The editors are stand-ins in the MDI area until they are built; each sets its help topic.
+  workbench::EditorViewCommands* editorCommands = nullptr;
+  workbench::ChildWindows* registry = nullptr;
+  workbench::ChildWindows windows(
+      gui, workbench::WithHelpTopics(
+               [&](FormKind kind) {
+                 return std::make_shared<workbench::MdiStubWindow>(
+                     kind, nullptr, window.mdiArea(),
+                     [&registry, kind] {
+                       if (registry) registry->Unload(kind);
+                     },
+                     [&editorCommands](workbench::EditorWindow& w, int column) {
+                       if (editorCommands) editorCommands->RightClick(w, column);
+                     });
+               },
+               window, link));
+  registry = &windows;
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, settings});
   window.setFrame(&frame);
+  workbench::QtHelpPort help(&window);
+  workbench::WorkspacePort workspace;
+  workbench::EditorViewCommands handlers({frame, windows, gui, window, link, *files, help, workspace,
+                                          [&window] { workbench::ShowAbout(&window); }});
+  editorCommands = &handlers;
+  commands.Route(&handlers);
   sink.frame = &frame;
   workbench::QtDialogPort dialogPort(&window);
   workbench::CommonDialogs dialogs(dialogPort, boxes);
   workbench::QtPagePrinter pages;
   workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
-  commands.owner = &window;
-  commands.dialogs = &dialogs;
-  commands.printing = &printing;
+  standIns.dialogs = &dialogs;
+  standIns.printing = &printing;
   workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
                                              [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });
   window.onErrorWindow = [&information](const std::string& text) { information.Show(text); };
