@@ -170,11 +170,14 @@ TEST_F(EditorViewGuiFixture, AnEditorComesUpAsAChildAndIsRestoredWhenOpen) {
   EXPECT_EQ("frmAppAlarm", sub->windowTitle());
   EXPECT_EQ((std::vector<std::string>{"frmAppAlarm.Show", "frmAppAlarm.SetLUI"}), takeLog());
 
-  trigger("mnuMetPeaks");  // another window in front
+  trigger("mnuMetPeaks");
+  QMdiSubWindow* peaks = stub(FormKind::PkTable)->subWindow();
   takeLog();
   for (auto state : {&QWidget::showMinimized, &QWidget::showMaximized}) {
     (sub->*state)();
+    window.mdiArea()->setActiveSubWindow(peaks);  // another window in front
     QApplication::processEvents();
+    ASSERT_NE(sub, window.mdiArea()->activeSubWindow());
     trigger("mnuAppAlarm");
     EXPECT_FALSE(sub->isMinimized());
     EXPECT_FALSE(sub->isMaximized());
