@@ -17,6 +17,7 @@ class FrameInstrument;
 struct ChannelFacts {
   bool installed = false;
   std::string name;  // as configured, UTF-8; NULs and surrounding blanks do not count
+  bool disabled = false;
 };
 
 // One entry per installed channel 1-4: "n: " and the name cut to 18 characters, or "n: Channel n".

@@ -4,6 +4,7 @@
 // one window of each kind, made by one factory keyed by kind. Until the editors exist their kinds
 // are stand-ins that record the calls (StubWindow).
 #include "FormRecords.h"
+#include "WindowFrame.h"
 
 #include <array>
 #include <cstdint>
@@ -22,12 +23,25 @@ using ZoomFactor = std::variant<std::int16_t, double>;
 // weak reference, so a command to a window that has gone finds nothing.
 class EditorWindow : public std::enable_shared_from_this<EditorWindow> {
  public:
-  explicit EditorWindow(FormKind kind) : kind_(kind) {}
+  explicit EditorWindow(FormKind kind) : kind_(kind), frame_(std::make_unique<MemoryFrame>()) {}
   virtual ~EditorWindow() = default;
   FormKind kind() const { return kind_; }
   // The window's own help context, set to its topic when it loads.
   std::int32_t helpContextId() const { return helpContextId_; }
   void helpContextId(std::int32_t topic) { helpContextId_ = topic; }
+
+  // State and placement; the Qt windows put a frame over their widget here.
+  WindowFrame& Frame() { return *frame_; }
+  const WindowFrame& Frame() const { return *frame_; }
+  void SetFrame(std::unique_ptr<WindowFrame> frame) {
+    if (frame) frame_ = std::move(frame);
+  }
+  // The window's tag ("ChromData" for the chromatogram windows).
+  virtual std::string Tag() const { return ""; }
+  // Asked before the window closes; false refuses.
+  virtual bool QueryUnload() { return true; }
+  // The report windows: refilled from the current results.
+  virtual void SetSampleResults() {}
 
   // Fill from InstrumentLink's objects, and write back (0 when accepted).
   virtual void SetLUI() {}
@@ -52,12 +66,13 @@ class EditorWindow : public std::enable_shared_from_this<EditorWindow> {
   // Brought to the front, or shown for the first time.
   virtual void Show() {}
   // An open window brought up again: focused, then restored from minimised or maximised.
-  virtual void SetFocus() {}
-  virtual void SetNormalState() {}
+  virtual void SetFocus() { Frame().Activate(); }
+  virtual void SetNormalState() { Frame().WindowState(kStateNormal); }
 
  private:
   FormKind kind_;
   std::int32_t helpContextId_ = 0;
+  std::unique_ptr<WindowFrame> frame_;
 };
 
 // How a stub records a zoom factor: "Integer 10", "Double 0.5".
@@ -96,8 +111,15 @@ class StubWindow : public EditorWindow {
   void RefreshTable() override { note("RefreshTable"); }
   void InstantZoom(const ZoomFactor& factor) override { note("InstantZoom " + ZoomText(factor)); }
   void Show() override { note("Show"); }
-  void SetFocus() override { note("SetFocus"); }
-  void SetNormalState() override { note("SetNormalState"); }
+  void SetFocus() override {
+    note("SetFocus");
+    EditorWindow::SetFocus();
+  }
+  void SetNormalState() override {
+    note("SetNormalState");
+    EditorWindow::SetNormalState();
+  }
+  void SetSampleResults() override { note("SetSampleResults"); }
 
  protected:
   void note(const std::string& member) {
@@ -116,6 +138,7 @@ class StubWindow : public EditorWindow {
 class ChannelWindow : public workbench::EditorWindow {
  public:
   ChannelWindow() : EditorWindow(FormKind::InstChanChrom1) {}
+  std::string Tag() const override { return "ChromData"; }
   virtual void SetChannel(std::int32_t /*lChannel*/) {}
   // The chart with no points.
   virtual void InitChart() {}
@@ -140,7 +163,10 @@ class StubChannelWindow : public ChannelWindow {
     gui_.Show().InstChanChrom(channel_, true);
   }
   void Show() override { note("Show"); }
-  void SetFocus() override { note("SetFocus"); }
+  void SetFocus() override {
+    note("SetFocus");
+    EditorWindow::SetFocus();
+  }
   // Its popup's members.
   void CopyToClipboard() override { note("CopyToClipboard"); }
   void InstantZoom(const ZoomFactor& factor) override { note("InstantZoom " + ZoomText(factor)); }
@@ -173,11 +199,26 @@ class ChildWindows {
   // A new chromatogram window (a stub recording nothing when no factory was given).
   std::shared_ptr<ChannelWindow> MakeChannelWindow();
 
+  // A window loaded outside the registry (a free dialog), listed among the loaded windows until
+  // it closes.
+  void Track(const std::shared_ptr<EditorWindow>& window);
+  // The windows still loaded, in the order they were loaded: the registry's, the chromatogram
+  // windows held by CAppStatusGUI.ChannelData and the tracked ones.
+  std::vector<std::shared_ptr<EditorWindow>> Loaded() const;
+  // Asks the window to close (QueryUnload); when it agrees it is released: a registry window as
+  // Unload does, a chromatogram window leaves ChannelData and clears its InstChanChrom flag.
+  // False when it refused.
+  bool Close(EditorWindow& window);
+
  private:
+  bool isLoaded(const EditorWindow* window) const;
+
   CAppStatusGUI& gui_;
   WindowFactory factory_;
   ChannelWindowFactory channelFactory_;
   std::array<std::shared_ptr<EditorWindow>, kFormKindCount> windows_;
+  std::vector<std::weak_ptr<EditorWindow>> loadOrder_;
+  std::vector<std::shared_ptr<EditorWindow>> tracked_;
 };
 
 }  // namespace workbench

@@ -34,11 +34,7 @@ bool EditorViewCommands::Run(const std::string& control) {
     p_.view.Arrange(arrangement.second);
     return true;
   }
-  if (control == "mnuViewAppWorkspace") {
-    p_.workspace.ViewAppWorkSpace();
-  } else if (control == "mnuViewWorkspace") {
-    if (!p_.files.Workspace().empty()) p_.workspace.OpenWorkSpace(p_.files.Workspace());
-  } else if (control == "mnuHelpContents") {
+  if (control == "mnuHelpContents") {
     ShowHelpContents(p_.help, HelpFolder(p_.instrument.AppPath()));
   } else if (control == "mnuHelpAbout") {
     if (p_.showAbout) p_.showAbout();

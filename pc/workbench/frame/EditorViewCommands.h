@@ -1,9 +1,9 @@
 #pragma once
 // The handlers of the menus that do not act on documents: the Edit menu and the child windows'
 // popups forwarded to the active editor, the Method, Application and Automation entries that bring
-// up the editor windows, View, Window, Help and File Exit. Every other command passes on.
+// up the editor windows, Window, Help and File Exit. Every other command passes on, the View
+// menu's to the workspace commands.
 #include "ChildWindows.h"
-#include "DocumentPaths.h"
 #include "FramePorts.h"
 #include "HelpTopics.h"
 
@@ -14,15 +14,6 @@ namespace workbench {
 
 class MainFrame;
 
-// The workspace operations (MainModule.OpenWorkSpace, frmMain.ViewAppWorkSpace) the View menu runs;
-// the default does nothing until the workspace is wired in.
-class WorkspacePort {
- public:
-  virtual ~WorkspacePort() = default;
-  virtual void ViewAppWorkSpace() {}
-  virtual void OpenWorkSpace(const std::string& /*path*/) {}
-};
-
 class EditorViewCommands {
  public:
   struct Parts {
@@ -31,9 +22,7 @@ class EditorViewCommands {
     CAppStatusGUI& gui;
     FrameView& view;
     FrameInstrument& instrument;
-    CKeldaDFiles& files;
     HelpPort& help;
-    WorkspacePort& workspace;
     std::function<void()> showAbout;  // the about box, modal over the main window
   };
   explicit EditorViewCommands(Parts parts) : p_(std::move(parts)) {}

@@ -50,6 +50,43 @@ class CForms : public DataClass<DataChangedSink> {
   // Channels 1-4; any other channel reads false and an assignment does nothing.
   bool InstChanChrom(std::int32_t lChannel) const;
   void InstChanChrom(std::int32_t lChannel, bool value);
+  // The flags by name, as the windows set and clear them.
+#define WB_FORM_FLAG(Name)                                 \
+  bool Name() const { return Get(FormKind::Name); }        \
+  void Name(bool value) { Set(FormKind::Name, value); }
+  WB_FORM_FLAG(InstStatus)
+  WB_FORM_FLAG(InstMethod)
+  WB_FORM_FLAG(IntegrationReport)
+  WB_FORM_FLAG(Sequence)
+  WB_FORM_FLAG(IntEvents)
+  WB_FORM_FLAG(PkTable)
+  WB_FORM_FLAG(AppNorm)
+  WB_FORM_FLAG(EMMet)
+  WB_FORM_FLAG(AppIO)
+  WB_FORM_FLAG(AppVerf)
+  WB_FORM_FLAG(AppAlarm)
+  WB_FORM_FLAG(AppLUI)
+  WB_FORM_FLAG(ModbusTable)
+  WB_FORM_FLAG(MetAdvanced)
+  WB_FORM_FLAG(CalibTable)
+  WB_FORM_FLAG(AutoFTP)
+  WB_FORM_FLAG(AutoUSB)
+  WB_FORM_FLAG(DateTime)
+  WB_FORM_FLAG(SiteInfo)
+  WB_FORM_FLAG(Reprocess)
+  WB_FORM_FLAG(AnyAppReport)
+  WB_FORM_FLAG(TimedRelays)
+  WB_FORM_FLAG(AppAnIn)
+  WB_FORM_FLAG(AppDigIn)
+  WB_FORM_FLAG(MetProperties)
+  WB_FORM_FLAG(UpdateCalLevel)
+  WB_FORM_FLAG(DiagReport)
+  WB_FORM_FLAG(ChromHeader)
+  WB_FORM_FLAG(ErrorDialog)
+  WB_FORM_FLAG(IOService)
+  WB_FORM_FLAG(IOTest)
+  WB_FORM_FLAG(StreamReport)
+#undef WB_FORM_FLAG
 
   bool IsDataChanged() const { return RecordChanged(); }
   void DataPut(std::int16_t nFile) const { PutRecord(nFile); }

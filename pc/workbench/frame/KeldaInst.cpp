@@ -13,13 +13,15 @@
 #include "LinkInstrument.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
-#include "MdiStubWindow.h"
+#include "MdiStubWindows.h"
 #include "PrintStandIns.h"
 #include "QtDialogPort.h"
 #include "QtFrameTimer.h"
 #include "QtHelpPort.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
+#include "QtWindowFrames.h"
+#include "WorkspaceCommands.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -36,7 +38,10 @@ class StandInCommands : public workbench::FrameCommands {
  public:
   workbench::CommonDialogs* dialogs = nullptr;
   workbench::PrintStandIns* printing = nullptr;
-  void Run(const std::string& /*control*/) override {}
+  workbench::WorkspaceCommands* workspace = nullptr;
+  void Run(const std::string& control) override {
+    if (workspace) workspace->Run(control);
+  }
   bool SelectPrinter(const std::string& title) override { return dialogs && dialogs->Selectprinter(title); }
   void PrintConfiguration() override {
     if (printing) printing->PrintConfiguration();
@@ -87,35 +92,42 @@ int main(int argc, char** argv) {
   workbench::LinkInstrument link(*instrument);
   workbench::MainWindow window(commands);
   boxes.setParent(&window);
-  // The editors are stand-ins in the MDI area until they are built; each sets its help topic.
-  workbench::EditorViewCommands* editorCommands = nullptr;
-  workbench::ChildWindows* registry = nullptr;
-  workbench::ChildWindows windows(
-      gui, workbench::WithHelpTopics(
-               [&](FormKind kind) {
-                 return std::make_shared<workbench::MdiStubWindow>(
-                     kind, nullptr, window.mdiArea(),
-                     [&registry, kind] {
-                       if (registry) registry->Unload(kind);
-                     },
-                     [&editorCommands](workbench::EditorWindow& w, int column) {
-                       if (editorCommands) editorCommands->RightClick(w, column);
-                     });
-               },
-               window, link));
-  registry = &windows;
+  // The editors are stand-ins in the MDI area until they are built; each sets its help topic, and a
+  // right click pops its menu.
+  workbench::MdiStubWindows stubs(window, gui, link);
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(stubs.windowFactory(), window, link),
+                                  workbench::WithHelpTopics(stubs.channelFactory(), window, link));
+  stubs.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, settings});
-  window.setFrame(&frame);
+  // The editor, window and help commands first; the rest, the View menu's among them, pass on.
   workbench::QtHelpPort help(&window);
-  workbench::WorkspacePort workspace;
-  workbench::EditorViewCommands handlers({frame, windows, gui, window, link, *files, help, workspace,
-                                          [&window] { workbench::ShowAbout(&window); }});
-  editorCommands = &handlers;
+  workbench::EditorViewCommands handlers(
+      {frame, windows, gui, window, link, help, [&window] { workbench::ShowAbout(&window); }});
   commands.Route(&handlers);
-  sink.frame = &frame;
+  stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
+  // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);
   workbench::CommonDialogs dialogs(dialogPort, boxes);
+  // The workspace and its menu entries.
+  CWorkspace workspace;
+  workbench::QtMainWindowFrame mainFrame(window);
+  workbench::WorkspaceModule workspaceModule(
+      {workspace, gui, windows, mainFrame, link, boxes,
+       [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); }});
+  workbench::WorkspaceCommands workspaceCommands(
+      {workspaceModule, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
+       [&dialogs](const workbench::FileChoice& c, std::string& path) {
+         return dialogs.FileOpen(path, c.title, c.filter, c.folder);
+       },
+       [&dialogs](const workbench::FileChoice& c, std::string& path) {
+         path = c.proposed;
+         return dialogs.FileSaveAs(path, c.title, c.filter, c.folder);
+       },
+       [&window] { window.MainAppCaption(); }});
+  standIns.workspace = &workspaceCommands;
+  window.setFrame(&frame);
+  sink.frame = &frame;
   workbench::QtPagePrinter pages;
   workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
   standIns.dialogs = &dialogs;
@@ -142,5 +154,6 @@ int main(int argc, char** argv) {
   mainForm.Width(window.toTwips(g.width()));
   InstParamFile::Save(link.AppPath(), link.Serial(), {mainForm, *files, settings}, boxes);
   sink.frame = nullptr;
+  standIns.workspace = nullptr;
   return status;
 }

@@ -32,7 +32,7 @@ std::array<ChannelFacts, 4> LinkInstrument::Channels() const {
   std::array<ChannelFacts, 4> channels{};
   const auto config = root_.DConfig();
   for (std::int32_t n = 1; n <= 4; ++n) {
-    if (const auto c = config->Channel(n)) channels[static_cast<std::size_t>(n - 1)] = {c->ChanInstalled(), c->ChannelName()};
+    if (const auto c = config->Channel(n)) channels[static_cast<std::size_t>(n - 1)] = {c->ChanInstalled(), c->ChannelName(), c->ChanDisabled()};
   }
   return channels;
 }

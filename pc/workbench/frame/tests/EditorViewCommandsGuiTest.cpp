@@ -9,9 +9,10 @@
 #include "FrameTestSupport.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
-#include "MdiStubWindow.h"
+#include "MdiStubWindows.h"
 #include "MenuTree.h"
 #include "QtHelpPort.h"
+#include "QtWindowFrames.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -49,12 +50,6 @@ struct EvcTracedRouter : CommandRouter {
   }
 };
 
-struct EvcWorkspaceRecord : WorkspacePort {
-  std::vector<std::string> calls;
-  void ViewAppWorkSpace() override { calls.push_back("ViewAppWorkSpace"); }
-  void OpenWorkSpace(const std::string& path) override { calls.push_back("OpenWorkSpace " + path); }
-};
-
 struct EditorViewGuiFixture : ::testing::Test {
   QApplication& app = evcQtApp();
   testsupport::TempRoot root;
@@ -65,14 +60,9 @@ struct EditorViewGuiFixture : ::testing::Test {
   CAppStatusGUI gui;
   MainWindow window{commands};
   std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
-  EditorViewCommands* handlersRef = nullptr;
-  ChildWindows windows{gui, WithHelpTopics(
-                                [this](FormKind kind) {
-                                  return std::make_shared<MdiStubWindow>(
-                                      kind, log, window.mdiArea(), [this, kind] { windows.Unload(kind); },
-                                      [this](EditorWindow& w, int column) { handlersRef->RightClick(w, column); });
-                                },
-                                window, instrument)};
+  MdiStubWindows stubs{window, gui, instrument, log};
+  ChildWindows windows{gui, WithHelpTopics(stubs.windowFactory(), window, instrument),
+                       WithHelpTopics(stubs.channelFactory(), window, instrument)};
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings settings;
@@ -84,24 +74,33 @@ struct EditorViewGuiFixture : ::testing::Test {
                     cursorWhileOpening.push_back(window.cursor().shape());
                     return true;
                   }};
-  EvcWorkspaceRecord workspace;
   int aboutShown = 0;
   std::function<void()> about = [this] { ++aboutShown; };
-  EditorViewCommands handlers{
-      {frame, windows, gui, window, instrument, files, help, workspace, [this] { about(); }}};
+  EditorViewCommands handlers{{frame, windows, gui, window, instrument, help, [this] { about(); }}};
 
   void SetUp() override {
     instrument.appPath = root.dir() + "/app/";
     testsupport::makeDirs(instrument.appPath + "Config");
     window.setFrame(&frame);
-    handlersRef = &handlers;
+    stubs.setRegistry(&windows);
+    stubs.setRightClick([this](EditorWindow& w, int column) { handlers.RightClick(w, column); });
     commands.Route(&handlers);
   }
   void TearDown() override {
     for (const char* popup : {"mnuEdit", "mnuPopupRefresh", "mnuPopupExport", "mnuPopupChannelData"})
       window.menu(popup)->hide();
   }
-  MdiStubWindow* stub(FormKind kind) const { return dynamic_cast<MdiStubWindow*>(windows.Find(kind)); }
+  // The sub-window of the loaded window of that kind, or nullptr.
+  QMdiSubWindow* sub(FormKind kind) const {
+    EditorWindow* w = windows.Find(kind);
+    auto* frame = w ? dynamic_cast<MdiWindowFrame*>(&w->Frame()) : nullptr;
+    return frame ? frame->subWindow() : nullptr;
+  }
+  // Closed as the user closes it: the request runs from the event loop, the sub-window goes later.
+  void closeByUser(QMdiSubWindow* s) {
+    s->close();
+    for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  }
   void trigger(const char* name) {
     QAction* a = window.action(name);
     ASSERT_NE(nullptr, a) << name;
@@ -119,7 +118,7 @@ TEST_F(EditorViewGuiFixture, EveryActionOfTheMenusAndPopupsReachesItsHandler) {
   window.resize(900, 700);
   window.show();
   std::vector<std::string> own;
-  for (const char* menu : {"mnuEdit", "mnuView", "mnuMet", "mnuApplication", "mnuAuto", "mnuWindow", "mnuHelp",
+  for (const char* menu : {"mnuEdit", "mnuMet", "mnuApplication", "mnuAuto", "mnuWindow", "mnuHelp",
                            "mnuPopupRefresh", "mnuPopupExport", "mnuPopupChannelData"})
     for (const MenuEntry& e : MenuTree())
       if (std::string(e.parent) == menu && std::string(e.caption) != "-") own.push_back(e.name);
@@ -149,11 +148,13 @@ TEST_F(EditorViewGuiFixture, EveryActionOfTheMenusAndPopupsReachesItsHandler) {
     }
   }
   EXPECT_GT(walked, 150);
-  // What the walk did here: every editor came up, help and about and the workspace ran, exit closed.
-  for (const BringUpEntry& e : BringUpEntries()) EXPECT_NE(nullptr, stub(e.kind)) << e.control;
+  // What the walk did here: every editor came up, help and about ran, exit closed the window.
+  for (const BringUpEntry& e : BringUpEntries()) {
+    ASSERT_NE(nullptr, sub(e.kind)) << e.control;
+    EXPECT_FALSE(sub(e.kind)->isHidden()) << e.control;  // shown, in a main window since closed
+  }
   EXPECT_EQ(1u, opened.size());
   EXPECT_EQ(1, aboutShown);
-  EXPECT_EQ(std::vector<std::string>{"ViewAppWorkSpace"}, workspace.calls);
   EXPECT_FALSE(window.isVisible());
 }
 
@@ -161,34 +162,32 @@ TEST_F(EditorViewGuiFixture, AnEditorComesUpAsAChildAndIsRestoredWhenOpen) {
   window.resize(900, 700);
   window.show();
   trigger("mnuAppAlarm");
-  MdiStubWindow* alarms = stub(FormKind::AppAlarm);
+  QMdiSubWindow* alarms = sub(FormKind::AppAlarm);
   ASSERT_NE(nullptr, alarms);
-  QMdiSubWindow* sub = alarms->subWindow();
-  ASSERT_NE(nullptr, sub);
-  EXPECT_TRUE(window.mdiArea()->subWindowList().contains(sub));
-  EXPECT_TRUE(sub->isVisible());
-  EXPECT_EQ("frmAppAlarm", sub->windowTitle());
+  EXPECT_TRUE(window.mdiArea()->subWindowList().contains(alarms));
+  EXPECT_TRUE(alarms->isVisible());
+  EXPECT_EQ("frmAppAlarm", alarms->windowTitle());
   EXPECT_EQ((std::vector<std::string>{"frmAppAlarm.Show", "frmAppAlarm.SetLUI"}), takeLog());
 
   trigger("mnuMetPeaks");
-  QMdiSubWindow* peaks = stub(FormKind::PkTable)->subWindow();
+  QMdiSubWindow* peaks = sub(FormKind::PkTable);
   takeLog();
   for (auto state : {&QWidget::showMinimized, &QWidget::showMaximized}) {
-    (sub->*state)();
+    (alarms->*state)();
     window.mdiArea()->setActiveSubWindow(peaks);  // another window in front
     QApplication::processEvents();
-    ASSERT_NE(sub, window.mdiArea()->activeSubWindow());
+    ASSERT_NE(alarms, window.mdiArea()->activeSubWindow());
     trigger("mnuAppAlarm");
-    EXPECT_FALSE(sub->isMinimized());
-    EXPECT_FALSE(sub->isMaximized());
-    EXPECT_EQ(sub, window.mdiArea()->activeSubWindow());
+    EXPECT_FALSE(alarms->isMinimized());
+    EXPECT_FALSE(alarms->isMaximized());
+    EXPECT_EQ(alarms, window.mdiArea()->activeSubWindow());
     EXPECT_EQ((std::vector<std::string>{"frmAppAlarm.SetFocus", "frmAppAlarm.SetNormalState"}), takeLog());
   }
   // The reprocess list: shown and restored each time, never filled.
   trigger("mnuSeqReprocess");
-  stub(FormKind::Reprocess)->subWindow()->showMinimized();
+  sub(FormKind::Reprocess)->showMinimized();
   trigger("mnuSeqReprocess");
-  EXPECT_FALSE(stub(FormKind::Reprocess)->subWindow()->isMinimized());
+  EXPECT_FALSE(sub(FormKind::Reprocess)->isMinimized());
   EXPECT_EQ((std::vector<std::string>{"frmReprocess.Show", "frmReprocess.SetNormalState", "frmReprocess.Show",
                                       "frmReprocess.SetNormalState"}),
             takeLog());
@@ -202,8 +201,7 @@ TEST_F(EditorViewGuiFixture, AnEditorComesUpAsAChildAndIsRestoredWhenOpen) {
   EXPECT_EQ((QStringList{"frmAppAlarm", "frmMetPkTable", "frmReprocess"}), listed);
 
   // Closed by the user: unloaded, so the entry opens and fills a new one.
-  sub->close();
-  QApplication::processEvents();
+  closeByUser(alarms);
   EXPECT_FALSE(gui.Show().Get(FormKind::AppAlarm));
   EXPECT_EQ(nullptr, windows.Find(FormKind::AppAlarm));
   trigger("mnuAppAlarm");
@@ -215,9 +213,9 @@ TEST_F(EditorViewGuiFixture, ACommandFromTheEditMenuOfAClosedEditorDoesNothing) 
   window.resize(900, 700);
   window.show();
   trigger("mnuMetPeaks");
-  QMdiSubWindow* sub = stub(FormKind::PkTable)->subWindow();
-  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), sub->widget()->mapToGlobal(QPoint(5, 5)));
-  QApplication::sendEvent(sub->widget(), &click);
+  QMdiSubWindow* peaks = sub(FormKind::PkTable);
+  QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(5, 5), peaks->widget()->mapToGlobal(QPoint(5, 5)));
+  QApplication::sendEvent(peaks->widget(), &click);
   EXPECT_TRUE(window.menu("mnuEdit")->isVisible());
   window.menu("mnuEdit")->hide();
   EXPECT_EQ(windows.Find(FormKind::PkTable), frame.ChildForm().get());
@@ -225,8 +223,7 @@ TEST_F(EditorViewGuiFixture, ACommandFromTheEditMenuOfAClosedEditorDoesNothing) 
   trigger("mnuEditCopyLine");
   EXPECT_EQ(std::vector<std::string>{"frmMetPkTable.CopyLine"}, takeLog());
 
-  sub->close();
-  QApplication::processEvents();  // the sub window is deleted later
+  closeByUser(peaks);
   EXPECT_EQ(nullptr, frame.ChildForm());
   trigger("mnuEditCopyLine");
   trigger("mnuEditFillDown");
@@ -239,8 +236,8 @@ TEST_F(EditorViewGuiFixture, TheWindowMenuArrangesTheChildren) {
   window.show();
   trigger("mnuSeqEdit");
   trigger("mnuAutoSite");
-  QMdiSubWindow* a = stub(FormKind::Sequence)->subWindow();
-  QMdiSubWindow* b = stub(FormKind::SiteInfo)->subWindow();
+  QMdiSubWindow* a = sub(FormKind::Sequence);
+  QMdiSubWindow* b = sub(FormKind::SiteInfo);
   const QRect area = window.mdiArea()->viewport()->rect();
   trigger("mnuWindowTileHorizontal");
   EXPECT_EQ(QRect(0, 0, area.width(), area.height() / 2), a->geometry());
@@ -275,8 +272,7 @@ TEST_F(EditorViewGuiFixture, HelpOpensTheLocalPageOfTheCurrentTopic) {
   EXPECT_EQ(Qt::ArrowCursor, window.cursor().shape());
 
   trigger("mnuSeqEdit");
-  stub(FormKind::Sequence)->subWindow()->close();
-  QApplication::processEvents();
+  closeByUser(sub(FormKind::Sequence));
   EXPECT_EQ(243, window.helpContext());
   window.toolButton(23)->trigger();  // the toolbar's Help
   ASSERT_EQ(2u, opened.size());

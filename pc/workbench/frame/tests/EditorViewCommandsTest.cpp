@@ -52,12 +52,6 @@ struct EvcHelp : HelpPort {
   }
 };
 
-struct EvcWorkspace : WorkspacePort {
-  std::vector<std::string> calls;
-  void ViewAppWorkSpace() override { calls.push_back("ViewAppWorkSpace"); }
-  void OpenWorkSpace(const std::string& path) override { calls.push_back("OpenWorkSpace " + path); }
-};
-
 struct EditorViewFixture : ::testing::Test {
   testsupport::TempRoot root;
   frametest::FakeInstrument instrument;
@@ -75,10 +69,8 @@ struct EditorViewFixture : ::testing::Test {
   CInstSettings settings;
   MainFrame frame{{instrument, view, commands, messages, gui, windows, mainForm, files, settings}};
   EvcHelp help;
-  EvcWorkspace workspace;
   int aboutShown = 0;
-  EditorViewCommands handlers{
-      {frame, windows, gui, view, instrument, files, help, workspace, [this] { ++aboutShown; }}};
+  EditorViewCommands handlers{{frame, windows, gui, view, instrument, help, [this] { ++aboutShown; }}};
 
   void SetUp() override {
     instrument.appPath = root.dir() + "/app/";
@@ -291,34 +283,23 @@ TEST_F(EditorViewFixture, EveryEntryBringsItsWindowUpOpenOrClosed) {
 
 // ---- view, window, exit, about, and what passes on ----
 
-TEST_F(EditorViewFixture, ViewWindowExitAndAbout) {
+TEST_F(EditorViewFixture, WindowExitAndAbout) {
   struct Case {
     const char* control;
-    const char* workspaceFile;
     std::vector<std::string> viewCalls;
-    std::vector<std::string> workspaceCalls;
     int about;
   };
   const Case cases[] = {
-      {"mnuViewAppWorkspace", "", {}, {"ViewAppWorkSpace"}, 0},
-      {"mnuViewWorkspace", "", {}, {}, 0},
-      {"mnuViewWorkspace", "/data/north line.kwsp", {}, {"OpenWorkSpace /data/north line.kwsp"}, 0},
-      {"mnuWindowCascade", "", {"Arrange 0"}, {}, 0},
-      {"mnuWindowTileHorizontal", "", {"Arrange 1"}, {}, 0},
-      {"mnuWindowTileVertical", "", {"Arrange 2"}, {}, 0},
-      {"mnuWindowArrangeIcons", "", {"Arrange 3"}, {}, 0},
-      {"mnuFileExit", "", {"Unload"}, {}, 0},
-      {"mnuHelpAbout", "", {}, {}, 1},
+      {"mnuWindowCascade", {"Arrange 0"}, 0},      {"mnuWindowTileHorizontal", {"Arrange 1"}, 0},
+      {"mnuWindowTileVertical", {"Arrange 2"}, 0}, {"mnuWindowArrangeIcons", {"Arrange 3"}, 0},
+      {"mnuFileExit", {"Unload"}, 0},              {"mnuHelpAbout", {}, 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.control) + " " + c.workspaceFile);
-    files.Workspace(c.workspaceFile);
+    SCOPED_TRACE(c.control);
     view.calls.clear();
-    workspace.calls.clear();
     aboutShown = 0;
     commands.Run(c.control);
     EXPECT_EQ(c.viewCalls, view.calls);
-    EXPECT_EQ(c.workspaceCalls, workspace.calls);
     EXPECT_EQ(c.about, aboutShown);
     EXPECT_TRUE(rest.runs.empty());
   }
@@ -326,20 +307,22 @@ TEST_F(EditorViewFixture, ViewWindowExitAndAbout) {
 
 TEST_F(EditorViewFixture, EveryEntryOfTheseMenusIsHandledAndEveryOtherPassesOn) {
   std::vector<std::string> own;
-  for (const char* menu : {"mnuEdit", "mnuView", "mnuMet", "mnuApplication", "mnuAuto", "mnuWindow", "mnuHelp",
+  for (const char* menu : {"mnuEdit", "mnuMet", "mnuApplication", "mnuAuto", "mnuWindow", "mnuHelp",
                            "mnuPopupRefresh", "mnuPopupExport", "mnuPopupChannelData"})
     for (const std::string& name : evcLeavesOf(menu)) own.push_back(name);
   own.push_back("mnuFileExit");
   for (const std::string& name : own) EXPECT_TRUE(handlers.Run(name)) << name;
-  // Document, control, report and service commands belong elsewhere: the router passes them on.
+  // Document, workspace (the View menu's too), control, report and service commands belong
+  // elsewhere: the router passes them on.
   rest.runs.clear();
-  for (const char* other : {"mnuFileMethodSave", "mnuControlStart", "mnuReportDiag", "mnuServiceSetTime", "unknown"}) {
+  const std::vector<std::string> others = {"mnuFileMethodSave", "mnuViewAppWorkspace", "mnuViewWorkspace",
+                                           "mnuControlStart",   "mnuReportDiag",       "mnuServiceSetTime",
+                                           "unknown"};
+  for (const std::string& other : others) {
     EXPECT_FALSE(handlers.Run(other)) << other;
     commands.Run(other);
   }
-  EXPECT_EQ((std::vector<std::string>{"mnuFileMethodSave", "mnuControlStart", "mnuReportDiag", "mnuServiceSetTime",
-                                      "unknown"}),
-            rest.runs);
+  EXPECT_EQ(others, rest.runs);
   EXPECT_TRUE(commands.SelectPrinter("Print Method"));
   commands.ControlMainMenu(true);
   EXPECT_EQ("ControlMainMenu True", rest.runs.back());

@@ -818,6 +818,7 @@ TEST(LinkInstrumentFacts, FromTheSessionObjects) {
   config->Channel(2)->ChanInstalled(true);
   config->Channel(2)->ChannelName("C6+ back flush");
   config->Channel(4)->ChanInstalled(true);
+  config->Channel(4)->ChanDisabled(true);
   root->DAutomStatus()->RunMode(3);
   root->DAppl()->EMComp(1)->revision(2);
 
@@ -838,6 +839,8 @@ TEST(LinkInstrumentFacts, FromTheSessionObjects) {
   EXPECT_TRUE(channels[1].installed);
   EXPECT_EQ("C6+ back flush", channels[1].name);
   EXPECT_TRUE(channels[3].installed);
+  EXPECT_TRUE(channels[3].disabled);
+  EXPECT_FALSE(channels[1].disabled);
   EXPECT_EQ(3, link.AutomationRunMode());
   EXPECT_EQ(2, link.FirstEMCompRevision());
   link.SetInstrumentState(-1);

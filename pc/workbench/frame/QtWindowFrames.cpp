@@ -1,0 +1,152 @@
+#include "QtWindowFrames.h"
+
+#include "MainWindow.h"
+
+#include <QCloseEvent>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScreen>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace workbench {
+
+namespace {
+
+double dpiOf(const QWidget& w) {
+  const QScreen* s = w.screen();
+  return s ? s->logicalDotsPerInchX() : 96.0;
+}
+
+int pixels(const QWidget& w, double twips) { return static_cast<int>(std::lround(twips * dpiOf(w) / kTwipsPerInch)); }
+
+double twips(const QWidget& w, int px) { return px * static_cast<double>(kTwipsPerInch) / dpiOf(w); }
+
+std::int32_t stateOf(Qt::WindowStates s) {
+  if (s & Qt::WindowMinimized) return kStateMinimized;
+  if (s & Qt::WindowMaximized) return kStateMaximized;
+  return kStateNormal;
+}
+
+Qt::WindowStates qtState(std::int32_t state) {
+  if (state == kStateMinimized) return Qt::WindowMinimized;
+  if (state == kStateMaximized) return Qt::WindowMaximized;
+  return Qt::WindowNoState;
+}
+
+// Turns the sub-window's close events into a request to its owner, who decides.
+class CloseRequestFilter : public QObject {
+ public:
+  CloseRequestFilter(QObject* parent, std::function<void()> request) : QObject(parent), request_(std::move(request)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Close) return QObject::eventFilter(watched, event);
+    event->ignore();
+    QTimer::singleShot(0, this, request_);
+    return true;
+  }
+
+ private:
+  std::function<void()> request_;
+};
+
+}  // namespace
+
+MdiWindowFrame::MdiWindowFrame(MainWindow& main, const QString& objectName, const QString& title) : main_(main) {
+  auto* content = new QWidget;
+  auto* layout = new QVBoxLayout(content);
+  auto* label = new QLabel(title, content);
+  label->setTextFormat(Qt::PlainText);
+  layout->addWidget(label);
+  content->setContextMenuPolicy(Qt::CustomContextMenu);
+  sub_ = main.mdiArea()->addSubWindow(content);
+  sub_->setObjectName(objectName);
+  sub_->setWindowTitle(title);
+  sub_->hide();
+  std::weak_ptr<bool> alive = alive_;
+  sub_->installEventFilter(new CloseRequestFilter(sub_, [this, alive] {
+    if (alive.lock() && onCloseRequest) onCloseRequest();
+  }));
+  QObject::connect(content, &QWidget::customContextMenuRequested, content, [this, alive] {
+    if (alive.lock() && onContextMenu) onContextMenu();
+  });
+}
+
+MdiWindowFrame::~MdiWindowFrame() {
+  *alive_ = false;
+  if (!sub_) return;
+  sub_->hide();
+  if (QMdiArea* area = main_.mdiArea()) area->removeSubWindow(sub_);
+  sub_->deleteLater();
+}
+
+void MdiWindowFrame::show() {
+  if (!sub_) return;
+  if (!sub_->isVisible()) sub_->show();
+  main_.mdiArea()->setActiveSubWindow(sub_);
+}
+
+void MdiWindowFrame::Activate() {
+  if (sub_) main_.mdiArea()->setActiveSubWindow(sub_);
+}
+
+std::int32_t MdiWindowFrame::WindowState() const { return sub_ ? stateOf(sub_->windowState()) : kStateNormal; }
+
+void MdiWindowFrame::WindowState(std::int32_t state) {
+  if (!sub_) return;
+  if (!sub_->isVisible()) return sub_->setWindowState(qtState(state));
+  if (state == kStateMinimized)
+    sub_->showMinimized();
+  else if (state == kStateMaximized)
+    sub_->showMaximized();
+  else
+    sub_->showNormal();
+}
+
+double MdiWindowFrame::Top() const { return sub_ ? twips(main_, sub_->y()) : 0; }
+double MdiWindowFrame::Left() const { return sub_ ? twips(main_, sub_->x()) : 0; }
+double MdiWindowFrame::Height() const { return sub_ ? twips(main_, sub_->height()) : 0; }
+double MdiWindowFrame::Width() const { return sub_ ? twips(main_, sub_->width()) : 0; }
+
+void MdiWindowFrame::Top(double v) {
+  if (sub_) sub_->move(sub_->x(), pixels(main_, v));
+}
+void MdiWindowFrame::Left(double v) {
+  if (sub_) sub_->move(pixels(main_, v), sub_->y());
+}
+void MdiWindowFrame::Height(double v) {
+  if (sub_) sub_->resize(sub_->width(), pixels(main_, v));
+}
+void MdiWindowFrame::Width(double v) {
+  if (sub_) sub_->resize(pixels(main_, v), sub_->height());
+}
+
+std::int32_t QtMainWindowFrame::WindowState() const { return stateOf(main_.windowState()); }
+void QtMainWindowFrame::WindowState(std::int32_t state) { main_.setWindowState(qtState(state)); }
+double QtMainWindowFrame::Top() const { return twips(main_, main_.y()); }
+double QtMainWindowFrame::Left() const { return twips(main_, main_.x()); }
+double QtMainWindowFrame::Height() const { return twips(main_, main_.height()); }
+double QtMainWindowFrame::Width() const { return twips(main_, main_.width()); }
+void QtMainWindowFrame::Top(double v) { main_.move(main_.x(), pixels(main_, v)); }
+void QtMainWindowFrame::Left(double v) { main_.move(pixels(main_, v), main_.y()); }
+void QtMainWindowFrame::Height(double v) { main_.resize(main_.width(), pixels(main_, v)); }
+void QtMainWindowFrame::Width(double v) { main_.resize(pixels(main_, v), main_.height()); }
+
+double QtMainWindowFrame::ScreenWidth() const {
+  if (screen_) return screen_->first;
+  const QScreen* s = main_.screen();
+  return s ? twips(main_, s->geometry().width()) : 0;
+}
+
+double QtMainWindowFrame::ScreenHeight() const {
+  if (screen_) return screen_->second;
+  const QScreen* s = main_.screen();
+  return s ? twips(main_, s->geometry().height()) : 0;
+}
+
+double QtMainWindowFrame::ClientWidth() const { return twips(main_, main_.mdiArea()->viewport()->width()); }
+double QtMainWindowFrame::ClientHeight() const { return twips(main_, main_.mdiArea()->viewport()->height()); }
+
+}  // namespace workbench

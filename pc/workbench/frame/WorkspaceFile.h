@@ -1,0 +1,22 @@
+#pragma once
+// The workspace file (.kwsp, 1297 bytes): the file header (kind Workspace, version 1) and the
+// workspace's 1025-byte image.
+#include "WorkspaceRecords.h"
+
+#include <cstddef>
+#include <string>
+
+namespace WorkspaceFile {
+
+constexpr std::size_t kFileSize = 1297;
+
+// Replaces the file at `path` in one step with a header dated now and the workspace; the old
+// file stays whole when this fails (RuntimeError).
+void Write(const std::string& path, const CWorkspace& workspace);
+
+// Reads the file at `path` into `workspace`. A file of another kind, of a newer version, of 8
+// bytes or less, or one that ends before the workspace does, changes nothing: false, with the
+// text to show in `refusal`. Other failures (the file cannot be read) are RuntimeError.
+bool Read(const std::string& path, CWorkspace& workspace, std::string& refusal);
+
+}  // namespace WorkspaceFile
