@@ -97,6 +97,9 @@ bool exitEventIsSet() { return gExitReadThreadEvent.load(); }
 void exitEventClose() {}
 #endif
 std::atomic<bool> gReadTaskRunning{false};
+// Why the read task ended: the failing read's status, or 0 when it was asked to end or took the
+// disconnect's answer.
+std::atomic<unsigned long> gReadTaskEnd{0};
 std::atomic<unsigned long> gReplyWaitMs{kReplyWaitMs};
 // Sequence number of the start request in flight (0: none). The read task empties the ring when it
 // takes the start's answer, so points pushed right behind the answer are kept.
@@ -187,6 +190,7 @@ void DataStreamReadTask(void* param) {
     const unsigned long st = HRPCMsgRead(s->objHrpc, static_cast<int>(kMaxMessage), buffer, &size);
     if (st == ERR_HRPC_TIMEOUT) continue;
     if (st != 0) {
+      gReadTaskEnd.store(st);
       if (!exitEventIsSet())
         CLIENT_LOG(("DataStreamReadTask: Message read failed.\n"),
                    ACE_ERROR((LM_ERROR, "%t DataStreamReadTask: Message read failed.\n")));
@@ -220,6 +224,8 @@ void DataStreamReadTask(void* param) {
   }
   CLIENT_LOG(("DataStreamReadTask Terminated\n"), OSX_LOG_DEBUG(4, (LM_DEBUG, "%t DataStreamReadTask Terminated.\n")));
   gReadTaskRunning.store(false);
+  // An exchange waiting for an answer learns at once that none can come (the server is gone).
+  osxReleaseSemaphore(s->ohMsg);
 }
 
 unsigned long DataStreamRequestSend(xDS* s, std::uint32_t service, const LoginInfo* login) {
@@ -263,6 +269,8 @@ unsigned long awaitAnswer(xDS* s, const char* operation, DsReply& out, bool* mis
       std::unique_lock<std::mutex> guard(s->resLock);
       if (s->res.empty()) {
         guard.unlock();
+        // Nobody reads the connection any more: no answer can come.
+        if (!gReadTaskRunning.load()) return gReadTaskEnd.load() != 0 ? gReadTaskEnd.load() : ERR_HRPC_NOTHING_READ;
         if (const unsigned long st = osxAcquireSemaphore(s->ohMsg, eOSX_WAIT_TIMEOUT, gReplyWaitMs.load()))
           return st;
         continue;
@@ -343,6 +351,7 @@ unsigned long connectOver(xDS* s, char* name, char* credential, unsigned long* h
     if (result == 0) result = osxCreateSemaphore(0, 1, &s->ohMsg, "sema_datastream2");
     if (result == 0) result = exitEventCreate();
     if (result == 0) {
+      gReadTaskEnd.store(0);
       gReadTaskRunning.store(true);
       osxBeginTask(DataStreamReadTask, 0, 7, s, &s->ohReadTask, "task_DataStreamReadTask");
       if (s->ohReadTask == nullptr) {

@@ -128,6 +128,24 @@ TEST_F(DataStreamScripted, ExchangesAnswerTable) {
   EXPECT_TRUE(server_->waitForOutput("closed after refusal", 5s));
 }
 
+// The server gone: the read task ends, and stop and disconnect come back at once with the read's
+// failure instead of waiting out the reply time-out for an answer nobody can read.
+TEST_F(DataStreamScripted, AServerThatHangsUpEndsTheExchangesAtOnce) {
+  ASSERT_EQ(connect("hangup"), 0u);
+  ASSERT_EQ(DataStreamCollectionStart(handle_), 0u);
+  ASSERT_TRUE(server_->waitForOutput("hung up", 5s));
+  ASSERT_TRUE(waitUntil([] { return !DataStreamReadTaskRunning(); }, 5s));
+  const auto before = std::chrono::steady_clock::now();
+  EXPECT_NE(DataStreamCollectionStop(handle_), 0u);
+  EXPECT_NE(disconnect(), 0u);
+  EXPECT_LT(std::chrono::steady_clock::now() - before, 1s);
+  EXPECT_EQ(HRPCClientSessionsInUse(), 0);
+  // A new connection reads again.
+  ASSERT_EQ(connect("again"), 0u);
+  EXPECT_EQ(DataStreamCollectionStart(handle_), 0u);
+  EXPECT_EQ(disconnect(), 0u);
+}
+
 TEST_F(DataStreamScripted, HandlesBusyRecordAndEmptyRing) {
   ASSERT_EQ(connect("plain"), 0u);
   unsigned long other = 0;
@@ -248,8 +266,13 @@ TEST_F(DataStreamScripted, HostileServerGivesAnErrorOrASkippedMessage) {
     } else {
       EXPECT_TRUE(waitUntil([] { return !DataStreamReadTaskRunning(); }, 10s));
       EXPECT_EQ(DataStreamRingCount(), 0);
-      // The broken transport leaves the disconnect waiting for its answer.
-      EXPECT_EQ(disconnect(), OSX_ERR_WAIT_TIMEOUT);
+      // Nobody reads the broken transport: the disconnect ends at once with the read's failure
+      // instead of waiting for an answer.
+      const auto before = std::chrono::steady_clock::now();
+      const unsigned long st = disconnect();
+      EXPECT_NE(st, 0u);
+      EXPECT_NE(st, OSX_ERR_WAIT_TIMEOUT);
+      EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::milliseconds(kShortWaitMs));
     }
     EXPECT_EQ(HRPCClientSessionsInUse(), 0);
     EXPECT_EQ(DataStreamRingCount(), 0);

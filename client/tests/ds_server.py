@@ -189,6 +189,11 @@ class Session:
                 if name == "short-start":
                     self.send(reply(START, sequence, b""))
                     continue
+                if name == "hangup":
+                    # The analyser gone right after the start: the connection closes unanswered.
+                    self.send(status_reply(START, sequence, 0))
+                    print("hung up", flush=True)
+                    return
                 self.send(status_reply(START, sequence, 0))
                 if name.startswith("points-"):
                     self.push(int(name[7:]))

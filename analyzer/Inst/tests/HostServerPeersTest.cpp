@@ -35,6 +35,7 @@
 #include "Pdev.h"
 #include "PortRange.h"
 #include "ReactorRunner.h"
+#include "SchedulingDelay.h"
 #include "Rfile.h"
 #include "TempRoot.h"
 
@@ -219,6 +220,7 @@ TEST_P(QueuedReplies, AClientThatNeverReadsDelaysNoOtherAndIsCutOffPastItsQueue)
   testsupport::ProcessLogCapture log;
   const int stalled = client(4096);
   ASSERT_GE(stalled, 0);
+  const testsupport::SchedulingDelay scheduler;
   const int kOthers = std::min(4, server.sessions - 1);
   std::vector<int> others;
   for (int i = 0; i < kOthers; ++i) {
@@ -258,7 +260,11 @@ TEST_P(QueuedReplies, AClientThatNeverReadsDelaysNoOtherAndIsCutOffPastItsQueue)
   flood.join();
   ASSERT_FALSE(lost) << "an answer to the others did not come";
   for (std::size_t i = 0; i < others.size(); ++i) {
-    EXPECT_LT(worstUs[i], 50000) << "client " << i << " waited " << worstUs[i] << " us for an answer";
+    // 50 ms is the server's; what the scheduler of a loaded machine adds to a wake-up (the reactor's
+    // and the client's) is not. A reactor held by the stalled client would take seconds.
+    EXPECT_LT(worstUs[i], 50000 + 2 * scheduler.worstUs())
+        << "client " << i << " waited " << worstUs[i] << " us for an answer; the scheduler alone "
+        << scheduler.worstUs() << " us";
     ::close(others[i]);
   }
 
@@ -350,6 +356,7 @@ TEST_P(StreamedServer, AHostThatStopsReadingTheStreamHoldsOnlyItsOwnMessages) {
   std::this_thread::sleep_for(200ms);  // the stream fills what there is room for and waits
   // The host asks something while its stream waits: the reactor reads that, and serves the others.
   ASSERT_TRUE(loadgen::sendAll(host, dataStreamStop(3)));
+  const testsupport::SchedulingDelay scheduler;
   long long worstUs = 0;
   const auto until = Clock::now() + 1500ms;  // well within the stream's deadline for one message
   for (std::uint32_t sequence = 10; Clock::now() < until; ++sequence) {
@@ -359,7 +366,9 @@ TEST_P(StreamedServer, AHostThatStopsReadingTheStreamHoldsOnlyItsOwnMessages) {
       worstUs = std::max(worstUs, us);
     }
   }
-  EXPECT_LT(worstUs, 50000) << "another host waited " << worstUs << " us for an answer";
+  // 50 ms is the server's, as above; the scheduler's delay of two wake-ups comes on top.
+  EXPECT_LT(worstUs, 50000 + 2 * scheduler.worstUs())
+      << "another host waited " << worstUs << " us for an answer; the scheduler alone " << scheduler.worstUs() << " us";
   EXPECT_EQ(DataStreamActiveCheck(), 1) << "the host was dropped while it was within the deadline";
 
   // The host reads again: data messages up to the reply to its request, then the rest of the run.

@@ -23,6 +23,7 @@
 #include "ParameterServerStandIn.h"
 #include "PortRange.h"
 #include "ReactorRunner.h"
+#include "SchedulingDelay.h"
 #include "TempRoot.h"
 
 namespace {
@@ -87,6 +88,7 @@ TEST_F(InstReplyQueueTest, AClientThatNeverReadsDelaysNoOtherAndIsCutOffPastItsQ
   }
 
   // The stalled client asks for replies until it is cut off, never reading one.
+  const testsupport::SchedulingDelay scheduler;
   std::atomic<bool> flooding{true};
   std::atomic<int> flooded{0};
   std::thread flood([&] {
@@ -142,7 +144,11 @@ TEST_F(InstReplyQueueTest, AClientThatNeverReadsDelaysNoOtherAndIsCutOffPastItsQ
 
   for (int i = 0; i < kActive; ++i) {
     EXPECT_GE(answered[i], 50) << "client " << i;
-    EXPECT_LT(worstUs[i], 50000) << "client " << i << " waited " << worstUs[i] << " us for an answer";
+    // 50 ms is the server's; what the scheduler of a loaded machine adds to a wake-up (the reactor's
+    // and this thread's) is not. A reactor held by the stalled client would take seconds.
+    EXPECT_LT(worstUs[i], 50000 + 2 * scheduler.worstUs())
+        << "client " << i << " waited " << worstUs[i] << " us for an answer; the scheduler alone "
+        << scheduler.worstUs() << " us";
     ::close(fds[i]);
   }
   // Cut off: it reads what reached it and then the end, far from every reply it asked for.

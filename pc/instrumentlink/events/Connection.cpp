@@ -58,6 +58,9 @@ void RaiseAddChromDataPoint(const CEvent& event, std::int32_t channel, std::int3
 
 void SetApplicationStatusLink(ApplicationStatusLink application) { link().application = std::move(application); }
 void SetParamStoreLibrary(ParamStoreLibrary* library) { link().paramStore = library; }
+ParamStoreLibrary& ParamStoreInUse() {
+  return link().paramStore != nullptr ? *link().paramStore : ParamStoreLibrary::shared();
+}
 
 std::int32_t Connect(std::int32_t connectionClass, bool& keepRunning) {
   const auto app = needed(MainServer::GetAppStatus(), "MainServer");
@@ -104,8 +107,7 @@ std::int32_t Connect(std::int32_t connectionClass, bool& keepRunning) {
   result = GC::MakeDataStreamConnection();
   if (result == 0) result = ClientLibrary::DataStreamCollectionStart(ClientLibrary::DataStreamHandle());
   if (config->StoreStatusIntoParamStore()) {
-    ParamStoreLibrary& library = link().paramStore != nullptr ? *link().paramStore : ParamStoreLibrary::shared();
-    ParamStore::StoreSerialNumbers(library, *config);
+    ParamStore::StoreSerialNumbers(ParamStoreInUse(), *config);
   }
   return result;
 }

@@ -22,6 +22,10 @@ ModuleState& State() {
 
 void ResetState() { State() = ModuleState{}; }
 
+void TakeResult(Dispatch& d, std::int32_t status) {
+  if (d.result == 0) d.result = status;
+}
+
 void Mark(const Dispatch& d, std::int32_t marker) { RaiseInteractionRequest(d.event, marker, d.result); }
 
 void QueueEvent(const Dispatch& d, std::int32_t eventId, std::int32_t priority, const EventData& data, bool atFront) {

@@ -38,6 +38,10 @@ ModuleState& State();
 // Back to the start values (a new session; tests).
 void ResetState();
 
+// An operation's status taken into the event's result: the first one that is not 0 stays, so a later
+// success does not hide an earlier failure. Every operation of the action still runs.
+void TakeResult(Dispatch& d, std::int32_t status);
+
 // Raises marker `marker` on the event's caller with the result so far.
 void Mark(const Dispatch& d, std::int32_t marker);
 // Queues event `eventId` with the dispatched event's caller as caller.

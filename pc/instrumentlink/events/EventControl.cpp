@@ -1,6 +1,7 @@
 #include "EventControl.h"
 
 #include "CAppStatus.h"
+#include "EventDispatch.h"
 #include "EventHandler.h"
 #include "EventLoop.h"
 #include "IEventControl.h"
@@ -132,6 +133,7 @@ void Startup(const ComRef<IInstrument>& instrument) {
   for (auto& q : e.queues) q.clear();
   e.form = std::make_shared<EventTimerForm>(pcport::EventLoop::current(), &ProcessEvents);
   e.form->TimerEnabled(true);
+  if (!e.dispatcher) e.dispatcher = std::make_shared<EventHandler::EventTable>();
   e.instrument = instrument;
   // A fresh start: never polled, no slow tick pending, no failure reported yet.
   e.lastPoll.reset();

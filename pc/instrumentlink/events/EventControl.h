@@ -6,6 +6,7 @@
 #include "CEvent.h"
 #include "EventDispatcher.h"
 #include "EventTimerForm.h"
+#include "InstrumentLinkEnums.h"
 
 #include <chrono>
 #include <cstdint>
@@ -17,12 +18,12 @@ class IInstrument;
 
 namespace EventControl {
 
-// The status poll's event (evtGetInstrumentStatus).
-constexpr std::int32_t kStatusPollEvent = 28;
+// The status poll's event.
+constexpr std::int32_t kStatusPollEvent = evtGetInstrumentStatus;
 constexpr std::int32_t kSlowTimerMs = 10000;
 
 // Nothing when running. Creates the queues and the timer (on pcport::EventLoop::current()), enables
-// it, remembers the instrument (not owned: an ended session is simply gone), sets the running flag.
+// it, installs the table of events as the dispatcher unless one was set, remembers the instrument (not owned: an ended session is simply gone), sets the running flag.
 void Startup(const ComRef<IInstrument>& instrument);
 // Nothing when stopped. Stops and releases the timer, discards the queued events without
 // dispatching them, forgets the instrument, clears the running flag.
@@ -51,7 +52,8 @@ void SetStatusInterval(std::int32_t seconds);
 // event and the error, once per event id until that id next completes cleanly.
 void ProcessEvents();
 
-// The dispatcher of this thread's engine. Without one an event is taken and completes with 0.
+// The dispatcher of this thread's engine (Startup installs EventHandler::EventTable when none is
+// set). Without one an event is taken and completes with 0.
 void SetDispatcher(std::shared_ptr<EventDispatcher> dispatcher);
 // The monotonic clock of the status poll (default: the steady clock); tests give their own.
 using Clock = std::function<std::chrono::milliseconds()>;

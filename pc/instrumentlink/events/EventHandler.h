@@ -49,6 +49,8 @@ struct ApplicationStatusLink {
 void SetApplicationStatusLink(ApplicationStatusLink link);
 // The parameter store that the connect's serial numbers go to (default: the shared library).
 void SetParamStoreLibrary(ParamStoreLibrary* library);
+// The parameter store the event operations store into: the one given above, else the shared library.
+ParamStoreLibrary& ParamStoreInUse();
 
 // ---- data stream
 // Reads and discards every waiting sample.

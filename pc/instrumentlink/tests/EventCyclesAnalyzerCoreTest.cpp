@@ -1,0 +1,268 @@
+// The long event actions on the engine's tick through the real libAnalyzerClientDll.so: a polled
+// session that loses AnalyzerCore and finds it again once it is back in the same root and port range,
+// and a whole run from its announcement to its stored end on AnalyzerCore and on AnalyzerEmulator.
+#include "AnalyzerCoreTestSupport.h"
+#include "ClientLibrary.h"
+#include "EventControl.h"
+#include "EventHandler.h"
+#include "EmulatorFolder.h"
+#include "EventLoop.h"
+#include "IInstrument.h"
+#include "KeldaData.h"
+#include "LinkTestSupport.h"
+#include "LongActionDispatcherDouble.h"
+#include "OneAnalysis.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <map>
+#include <memory>
+#include <thread>
+
+namespace cyclescoretest {
+
+using namespace std::chrono_literals;
+using longactiontest::FrontRecorder;
+using longactiontest::LongActionDispatcher;
+
+// The engine of a session on a loop whose clock follows the wall clock, as the program's timer does.
+class EngineOnWallClock {
+ public:
+  explicit EngineOnWallClock(const ComRef<IInstrument>& root) : root_(root) {
+    pcport::EventLoop::setCurrent(&loop_);
+    EventControl::SetClock([this] { return loop_.now(); });
+    EventControl::SetDispatcher(dispatcher_);
+    EventHandler::ResetState();
+    EventHandler::ResetDataStreamState();
+    root_->IEventControl()->Events().advise(front_);
+    root_->IEventControl()->UpdateIntervalInstrStat(1);
+    root_->IEventControl()->Startup(root_);
+    last_ = std::chrono::steady_clock::now();
+  }
+  ~EngineOnWallClock() {
+    EventControl::Shutdown();
+    EventControl::SetDispatcher(nullptr);
+    EventControl::SetClock(nullptr);
+    EventControl::SetStatusEventsEnabled(false);
+    EventControl::SetStatusInterval(0);
+    pcport::EventLoop::setCurrent(nullptr);
+    EventHandler::ResetState();
+  }
+  // Runs the loop until `done` or `limit` has passed; whether `done`.
+  bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(20ms);
+      const auto now = std::chrono::steady_clock::now();
+      loop_.advance(std::chrono::duration_cast<std::chrono::milliseconds>(now - last_));
+      last_ = now;
+      loop_.processPendingEvents();
+    }
+    return true;
+  }
+  // The engine's times of the dispatches of `id` from dispatch `from` on.
+  std::vector<std::chrono::milliseconds> timesOf(std::int32_t id, std::size_t from = 0) const {
+    std::vector<std::chrono::milliseconds> out;
+    for (std::size_t i = from; i < dispatcher_->seen.size(); ++i)
+      if (dispatcher_->seen[i].id == id) out.push_back(dispatcher_->seen[i].at);
+    return out;
+  }
+
+  std::shared_ptr<LongActionDispatcher> dispatcher_ = std::make_shared<LongActionDispatcher>();
+  std::shared_ptr<FrontRecorder> front_ = std::make_shared<FrontRecorder>();
+
+ private:
+  ComRef<IInstrument> root_;
+  pcport::ManualEventLoop loop_;
+  std::chrono::steady_clock::time_point last_;
+};
+
+class CyclesOnAnalyzerCore : public coretest::OnAnalyzerCore {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(startCore({"--fitted", "3"}));
+    root_->Events().advise(recorder_);
+    coretest::overLoopback(root_->DConfig());
+    root_->DAppStatus()->RunMode(armControl);
+    ClientLibrary::DataStreamHandle() = 0;
+  }
+  void TearDown() override {
+    EventHandler::Disconnect();
+    ClientLibrary::Unbind();
+    stopCore();
+  }
+  std::string firstMessage() const { return recorder_->messages.empty() ? "" : recorder_->messages[0].first; }
+
+  ComRef<IInstrument> root_ = createObject<IInstrument>();
+  std::shared_ptr<linktest::MessageRecorder> recorder_ = std::make_shared<linktest::MessageRecorder>();
+};
+
+// A polled controller session: AnalyzerCore killed, about ten polls later the connection is given up
+// and tried every 10 s; AnalyzerCore back in the same root and port range, the next attempt connects
+// and the poll runs again.
+TEST_F(CyclesOnAnalyzerCore, ALostAnalyserIsReconnectedOnceItIsBack) {
+  const auto app = root_->DAppStatus();
+  EngineOnWallClock engine(root_);
+  engine.dispatcher_->beforeConnect([this] { coretest::overLoopback(root_->DConfig()); });
+  ASSERT_EQ(rcSuccess, root_->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
+  ASSERT_TRUE(engine.runUntil([&] { return app->GCConnected(); }, 10s)) << firstMessage();
+  ASSERT_NE(0, ClientLibrary::DataStreamHandle());
+  // Polls succeed.
+  ASSERT_TRUE(engine.runUntil([&] { return engine.timesOf(28).size() >= 2; }, 5s));
+  EXPECT_EQ(0, EventHandler::State().statusFailureCount);
+
+  core_->signal(SIGKILL);
+  ASSERT_TRUE(core_->wait(20s));
+  const auto killed = std::chrono::steady_clock::now();
+  ASSERT_TRUE(engine.runUntil([&] { return !app->GCConnected(); }, 20s));
+  const auto lost = std::chrono::steady_clock::now() - killed;
+  EXPECT_GE(lost, 8s);
+  EXPECT_LE(lost, 14s);
+  EXPECT_FALSE(EventControl::GetStatusEventsEnabled());
+
+  // The break and the first attempt, which fails; AnalyzerCore is started again meanwhile.
+  const std::size_t from = engine.dispatcher_->seen.size();
+  ASSERT_TRUE(engine.runUntil([&] { return !engine.timesOf(1, from).empty(); }, 10s));
+  const auto firstAttempt = std::chrono::steady_clock::now();
+  EXPECT_FALSE(app->GCConnected());
+  ASSERT_NO_FATAL_FAILURE([&] {
+    core_ = std::make_unique<testsupport::ChildProcess>(
+        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
+    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
+  }());
+  recorder_->messages.clear();
+  ASSERT_TRUE(engine.runUntil([&] { return app->GCConnected(); }, 25s)) << firstMessage();
+  const auto back = std::chrono::steady_clock::now() - firstAttempt;
+  const auto attempts = engine.timesOf(1, from);
+  ASSERT_GE(attempts.size(), 2u);
+  for (std::size_t i = 1; i < attempts.size(); ++i) {
+    EXPECT_GE(attempts[i] - attempts[i - 1], 10000ms);
+    EXPECT_LE(attempts[i] - attempts[i - 1], 10500ms);
+  }
+  std::printf("lost after %.1f s; reconnected %.1f s after the first failed attempt (%zu attempts)\n",
+              std::chrono::duration<double>(lost).count(), std::chrono::duration<double>(back).count(),
+              attempts.size());
+  EXPECT_TRUE(EventControl::GetStatusEventsEnabled());
+  EXPECT_EQ(0, EventHandler::State().statusFailureCount);
+  const std::size_t polls = engine.timesOf(28).size();
+  ASSERT_TRUE(engine.runUntil([&] { return engine.timesOf(28).size() >= polls + 2; }, 5s));
+  EXPECT_EQ(0, EventHandler::State().statusFailureCount) << firstMessage();
+  EXPECT_TRUE(root_->DStatus()->StatusUploaded());
+}
+
+// One short run on the simulators with a channel board (three channels, 3 s), announced by the client
+// with 3 (data 10): the engine starts it, reads its data in turns until its end and asks for it to be
+// stored under the session's first file name.
+TEST(CyclesRunOnAnalyzerCore, ARunIsFollowedToItsStoredEnd) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  testsupport::OneAnalysis analysis(root, ports);
+  std::unique_ptr<testsupport::ChildProcess> core;
+  ASSERT_NO_FATAL_FAILURE(analysis.startCore(core));
+  ASSERT_TRUE(core->waitForOutput("DataStreamStopRun.", 20s)) << core->err();
+  shortmethod::noBackflushSampling(ports.port(6120));
+
+  coretest::PcFolders pc;
+  ASSERT_NO_FATAL_FAILURE(pc.enter(root));
+  {
+    const auto instrument = createObject<IInstrument>();
+    const auto recorder = std::make_shared<linktest::MessageRecorder>();
+    instrument->Events().advise(recorder);
+    coretest::overLoopback(instrument->DConfig());
+    const auto app = instrument->DAppStatus();
+    app->RunMode(armControl);
+    app->ClientReadyToReceive(true);
+    app->CountSeqRun(0);
+    const auto enhanced = instrument->DMethEnh();
+    enhanced->ChromPreFix("RUN");
+    enhanced->ChromFilesToHold(100);
+    enhanced->UseRealTime(false);
+    const std::string data = instrument->IKeldaData()->DKeldaDFilePaths()->DataPath();
+    EngineOnWallClock engine(instrument);
+    engine.dispatcher_->beforeConnect([&] { coretest::overLoopback(instrument->DConfig()); });
+    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
+    ASSERT_TRUE(engine.runUntil([&] { return app->GCConnected(); }, 10s))
+        << (recorder->messages.empty() ? "" : recorder->messages[0].first);
+    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(3, 2, std::int32_t{10}));
+    EXPECT_TRUE(engine.runUntil([&] { return app->RequestStoreChrom(); }, 40s));
+    EXPECT_EQ(data + "RUN001.kdat", app->DataFile());
+    EXPECT_FALSE(app->CannotExitProgram());
+    EXPECT_FALSE(app->EndOfRunSkipRun());
+    EXPECT_EQ(testsupport::OneAnalysis::kRunSeconds, app->LongestChanRunTime());
+    std::map<std::int32_t, std::int32_t> expected;
+    for (int c = 1; c <= testsupport::OneAnalysis::kChannels; ++c)
+      expected[c] = testsupport::OneAnalysis::kRunSeconds * 100;
+    EXPECT_EQ(expected, engine.front_->points);
+    // 1, 3, then 5 and 4 in turns with 6 once the first samples came, and 7 last.
+    const auto order = engine.dispatcher_->order();
+    ASSERT_GE(order.size(), 6u);
+    EXPECT_EQ((std::vector<std::int32_t>{1, 3, 5}), std::vector<std::int32_t>(order.begin(), order.begin() + 3));
+    EXPECT_EQ(7, order.back()) << ::testing::PrintToString(order);
+    EXPECT_EQ(1, std::count(order.begin(), order.end(), 6)) << ::testing::PrintToString(order);
+    for (std::size_t i = 3; i + 1 < order.size(); ++i)
+      EXPECT_TRUE(order[i] == 4 || order[i] == 5 || order[i] == 6) << ::testing::PrintToString(order);
+    EXPECT_EQ(0, EventHandler::Disconnect());
+  }
+  ClientLibrary::Unbind();
+  pc.leave();
+  core->signal(SIGTERM);
+  EXPECT_TRUE(core->wait(20s));
+}
+
+// On AnalyzerEmulator (channels 1 and 2, its fixed pattern): the shortest run the analyser takes,
+// announced with 3 (data 10), followed to its stored end with each used channel's points.
+TEST(CyclesRunOnAnalyzerEmulator, ARunIsFollowedToItsStoredEnd) {
+  constexpr int kRunSeconds = 10;
+  emutest::EmulatorFolder folder;
+  auto emulator = folder.startOperational({"-ChannelSim", "3"});
+  testsupport::TempRoot pcRoot;
+  coretest::PcFolders pc;
+  ASSERT_NO_FATAL_FAILURE(pc.enter(pcRoot));
+  {
+    const auto instrument = createObject<IInstrument>();
+    const auto recorder = std::make_shared<linktest::MessageRecorder>();
+    instrument->Events().advise(recorder);
+    coretest::overLoopback(instrument->DConfig());
+    const auto app = instrument->DAppStatus();
+    app->RunMode(armControl);
+    app->ClientReadyToReceive(true);
+    app->CountSeqRun(0);
+    const auto enhanced = instrument->DMethEnh();
+    enhanced->ChromPreFix("RUN");
+    enhanced->ChromFilesToHold(100);
+    enhanced->UseRealTime(false);
+    const std::string data = instrument->IKeldaData()->DKeldaDFilePaths()->DataPath();
+    EngineOnWallClock engine(instrument);
+    engine.dispatcher_->beforeConnect([&] { coretest::overLoopback(instrument->DConfig()); });
+    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
+    ASSERT_TRUE(engine.runUntil([&] { return app->GCConnected(); }, 10s))
+        << (recorder->messages.empty() ? "" : recorder->messages[0].first);
+    // The shortest run, no stabilisation, 1 s of sampling before the injection (a fresh database
+    // waits 15 s).
+    const std::int32_t gc = ClientLibrary::ConnectionHandle();
+    for (std::int32_t channel : {1, 2})
+      ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, channel, 0, 204, kRunSeconds, kRunSeconds));
+    ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 10, 0.0, 0));
+    ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 8, 1.0, 1));
+
+    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(3, 2, std::int32_t{10}));
+    EXPECT_TRUE(engine.runUntil([&] { return app->RequestStoreChrom(); }, 40s)) << emulator->err();
+    EXPECT_EQ(data + "RUN001.kdat", app->DataFile());
+    EXPECT_FALSE(app->EndOfRunSkipRun());
+    EXPECT_EQ(kRunSeconds, app->LongestChanRunTime());
+    EXPECT_EQ((std::map<std::int32_t, std::int32_t>{{1, kRunSeconds * 100}, {2, kRunSeconds * 100}}),
+              engine.front_->points);
+    EXPECT_EQ(0, EventHandler::Disconnect());
+  }
+  ClientLibrary::Unbind();
+  pc.leave();
+  emulator->signal(SIGTERM);
+  EXPECT_TRUE(emulator->wait(10s));
+}
+
+}  // namespace cyclescoretest
