@@ -1,9 +1,19 @@
 #include "ChildWindows.h"
 
 #include <algorithm>
+#include <sstream>
 #include <stdexcept>
 
 namespace workbench {
+
+std::string ZoomText(const ZoomFactor& factor) {
+  std::ostringstream text;
+  if (const auto* whole = std::get_if<std::int16_t>(&factor))
+    text << "Integer " << *whole;
+  else
+    text << "Double " << std::get<double>(factor);
+  return text.str();
+}
 
 EditorWindow* ChildWindows::Find(FormKind kind) const { return windows_[static_cast<std::size_t>(kind)].get(); }
 

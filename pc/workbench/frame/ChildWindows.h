@@ -11,15 +11,24 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace workbench {
 
-class EditorWindow {
+// InstantZoom's factor as the chart popup passes it: a 16-bit whole factor zooms in, a fraction out.
+using ZoomFactor = std::variant<std::int16_t, double>;
+
+// Held by shared pointers (the registry, CAppStatusGUI.ChannelData); the active editor keeps only a
+// weak reference, so a command to a window that has gone finds nothing.
+class EditorWindow : public std::enable_shared_from_this<EditorWindow> {
  public:
   explicit EditorWindow(FormKind kind) : kind_(kind), frame_(std::make_unique<MemoryFrame>()) {}
   virtual ~EditorWindow() = default;
   FormKind kind() const { return kind_; }
+  // The window's own help context, set to its topic when it loads.
+  std::int32_t helpContextId() const { return helpContextId_; }
+  void helpContextId(std::int32_t topic) { helpContextId_ = topic; }
 
   // State and placement; the Qt windows put a frame over their widget here.
   WindowFrame& Frame() { return *frame_; }
@@ -53,14 +62,21 @@ class EditorWindow {
   virtual void FillDown() {}
   virtual void CopyToClipboard() {}
   virtual void RefreshTable() {}
-  virtual void InstantZoom(double /*factor*/) {}
+  virtual void InstantZoom(const ZoomFactor& /*factor*/) {}
   // Brought to the front, or shown for the first time.
   virtual void Show() {}
+  // An open window brought up again: focused, then restored from minimised or maximised.
+  virtual void SetFocus() { Frame().Activate(); }
+  virtual void SetNormalState() { Frame().WindowState(kStateNormal); }
 
  private:
   FormKind kind_;
+  std::int32_t helpContextId_ = 0;
   std::unique_ptr<WindowFrame> frame_;
 };
+
+// How a stub records a zoom factor: "Integer 10", "Double 0.5".
+std::string ZoomText(const ZoomFactor& factor);
 
 // A window kind not built yet: records "<form>.<member>" in a shared log; GetLUI returns a settable
 // status and ValidateMethodSettings a settable result.
@@ -93,14 +109,24 @@ class StubWindow : public EditorWindow {
   void FillDown() override { note("FillDown"); }
   void CopyToClipboard() override { note("CopyToClipboard"); }
   void RefreshTable() override { note("RefreshTable"); }
-  void InstantZoom(double factor) override { note("InstantZoom " + std::to_string(factor)); }
+  void InstantZoom(const ZoomFactor& factor) override { note("InstantZoom " + ZoomText(factor)); }
   void Show() override { note("Show"); }
+  void SetFocus() override {
+    note("SetFocus");
+    EditorWindow::SetFocus();
+  }
+  void SetNormalState() override {
+    note("SetNormalState");
+    EditorWindow::SetNormalState();
+  }
   void SetSampleResults() override { note("SetSampleResults"); }
 
- private:
+ protected:
   void note(const std::string& member) {
     if (log_) log_->push_back(std::string(FormName(kind())) + "." + member);
   }
+
+ private:
   std::shared_ptr<std::vector<std::string>> log_;
 };
 
@@ -114,7 +140,6 @@ class ChannelWindow : public workbench::EditorWindow {
   ChannelWindow() : EditorWindow(FormKind::InstChanChrom1) {}
   std::string Tag() const override { return "ChromData"; }
   virtual void SetChannel(std::int32_t /*lChannel*/) {}
-  virtual void SetNormalState() {}
   // The chart with no points.
   virtual void InitChart() {}
 };
@@ -138,6 +163,13 @@ class StubChannelWindow : public ChannelWindow {
     gui_.Show().InstChanChrom(channel_, true);
   }
   void Show() override { note("Show"); }
+  void SetFocus() override {
+    note("SetFocus");
+    EditorWindow::SetFocus();
+  }
+  // Its popup's members.
+  void CopyToClipboard() override { note("CopyToClipboard"); }
+  void InstantZoom(const ZoomFactor& factor) override { note("InstantZoom " + ZoomText(factor)); }
 
  private:
   void note(const std::string& member) {

@@ -33,7 +33,8 @@ class FrameInstrument {
   virtual void SelChan(std::int16_t channel) = 0;
 };
 
-enum class Arrangement { TileHorizontal, TileVertical, Cascade };
+// The MDI arrangements by their numbers; ArrangeIcons lines up the minimised children.
+enum class Arrangement { Cascade = 0, TileHorizontal = 1, TileVertical = 2, ArrangeIcons = 3 };
 
 class FrameView {
  public:

@@ -5,6 +5,7 @@
 #include "CaptionView.h"
 #include "ChildWindows.h"
 #include "CommonDialogs.h"
+#include "EditorViewCommands.h"
 #include "IInstrument.h"
 #include "InformationWindow.h"
 #include "InstParamFile.h"
@@ -18,6 +19,7 @@
 #include "QtDialogPort.h"
 #include "QtEventLoop.h"
 #include "QtFrameTimer.h"
+#include "QtHelpPort.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
 #include "QtShellView.h"
@@ -33,22 +35,15 @@
 
 namespace {
 
-// Menu commands owned by windows and dialogs not built yet do nothing; the about box, the printer
-// dialog and the configuration's printout are here, and File > Exit closes the main window through
-// its close request.
-class ProgramCommands : public workbench::FrameCommands {
+// Menu commands owned by windows and dialogs not built yet do nothing; the printer dialog and the
+// configuration's printout are here.
+class StandInCommands : public workbench::FrameCommands {
  public:
-  QWidget* owner = nullptr;
   workbench::CommonDialogs* dialogs = nullptr;
   workbench::PrintStandIns* printing = nullptr;
   workbench::WorkspaceCommands* workspace = nullptr;
   void Run(const std::string& control) override {
-    if (control == "mnuHelpAbout")
-      workbench::ShowAbout(owner);
-    else if (control == "mnuFileExit" && owner)
-      owner->close();
-    else if (workspace)
-      workspace->Run(control);
+    if (workspace) workspace->Run(control);
   }
   bool SelectPrinter(const std::string& title) override { return dialogs && dialogs->Selectprinter(title); }
   void PrintConfiguration() override {
@@ -119,16 +114,27 @@ int main(int argc, char** argv) {
   CAppStatusGUI gui;
   CFormProperties mainForm;
   CInstSettings instSettings;
-  ProgramCommands commands;
+  StandInCommands standIns;
+  workbench::CommandRouter commands(standIns);
   workbench::LinkInstrument link(*instrument);
   workbench::MainWindow window(commands);
   boxes.setParent(&window);
+  // The editors are stand-ins in the MDI area until they are built; each sets its help topic, and a
+  // right click pops its menu.
   workbench::MdiStubWindows stubs(window, gui, link);
-  workbench::ChildWindows windows(gui, stubs.windowFactory(), stubs.channelFactory());
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(stubs.windowFactory(), window, link),
+                                  workbench::WithHelpTopics(stubs.channelFactory(), window, link));
   stubs.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
+  // The editor, window and help commands first; the rest, the View menu's among them, pass on.
+  workbench::QtHelpPort help(&window);
+  workbench::EditorViewCommands handlers(
+      {frame, windows, gui, window, link, help, [&window] { workbench::ShowAbout(&window); }});
+  commands.Route(&handlers);
+  stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
+  // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);
   workbench::CommonDialogs dialogs(dialogPort, boxes);
   // The workspace and its menu entries.
@@ -147,12 +153,11 @@ int main(int argc, char** argv) {
          return dialogs.FileSaveAs(path, c.title, c.filter, c.folder);
        },
        [&window] { window.MainAppCaption(); }});
-  commands.workspace = &workspaceCommands;
+  standIns.workspace = &workspaceCommands;
   workbench::QtPagePrinter pages;
   workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
-  commands.owner = &window;
-  commands.dialogs = &dialogs;
-  commands.printing = &printing;
+  standIns.dialogs = &dialogs;
+  standIns.printing = &printing;
   workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
                                              [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });
   window.onErrorWindow = [&information](const std::string& text) { information.Show(text); };
@@ -187,7 +192,7 @@ int main(int argc, char** argv) {
   const int started = module.Main(*command);
   if (started != 0) return started;
   const int status = QApplication::exec();
-  commands.workspace = nullptr;
+  standIns.workspace = nullptr;
   hooks.workspace = nullptr;
   pcport::EventLoop::setCurrent(nullptr);
   return status;

@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "HelpTopics.h"
 #include "InstParamFile.h"
 #include "InstrumentLinkEnums.h"
 #include "MenuTree.h"
@@ -61,6 +62,7 @@ const KeyCommand kKeyCommands[] = {
 void MainFrame::Load() {
   loading_ = true;
   p_.view.SetHelp(p_.instrument.AppPath() + kHelpFile, kHelpTopic);
+  SetCurrentHelpContext(kHelpTopic);
   if (InstParamFile::Open(p_.instrument.AppPath(), p_.instrument.Serial(), {p_.mainForm, p_.files, p_.settings},
                           p_.messages))
     p_.view.ApplyPlacement(StoredPlacement(p_.mainForm, p_.view.Screen()));

@@ -12,6 +12,7 @@
 #include "MessagePort.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 
 namespace workbench {
@@ -32,7 +33,8 @@ class MainFrame : public InstrumentEventSink {
     CInstSettings& settings;
   };
   static constexpr std::int32_t kHelpTopic = 149;
-  static constexpr const char* kHelpFile = "Lumbrel.chm";
+  // The help pages' folder under the application folder: one page per topic number.
+  static constexpr const char* kHelpFile = "help/";
 
   explicit MainFrame(Parts parts) : p_(parts) {}
 
@@ -81,9 +83,10 @@ class MainFrame : public InstrumentEventSink {
   // missing, set to the normal state when asked, shown unless its flag says it is, its chart cleared.
   void EmptyChannelWindow(std::int32_t lChannel, bool bNormal);
 
-  // The active editor (frmMain.ChildForm): set by a child window before it pops up a menu.
-  EditorWindow* ChildForm() const { return childForm_; }
-  void ChildForm(EditorWindow* window) { childForm_ = window; }
+  // The active editor (frmMain.ChildForm): set by a child window before it pops up a menu. Held
+  // weakly: once that window has gone it is nothing, and the commands forwarded to it do nothing.
+  std::shared_ptr<EditorWindow> ChildForm() const { return childForm_.lock(); }
+  void ChildForm(EditorWindow& window) { childForm_ = window.weak_from_this(); }
 
   // InstrumentEventSink.
   void Message(const std::string& text, std::int32_t buttons) override;
@@ -100,7 +103,7 @@ class MainFrame : public InstrumentEventSink {
   Parts p_;
   MenuState menus_;
   bool loading_ = false;
-  EditorWindow* childForm_ = nullptr;
+  std::weak_ptr<EditorWindow> childForm_;
   std::uint32_t statusUpdates_ = 0;
 };
 

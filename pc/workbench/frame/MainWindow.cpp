@@ -19,6 +19,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace workbench {
@@ -275,6 +276,26 @@ void MainWindow::PopupMenu(const std::string& name) {
 void MainWindow::Arrange(Arrangement arrangement) {
   if (arrangement == Arrangement::Cascade) {
     mdi_->cascadeSubWindows();
+    return;
+  }
+  if (arrangement == Arrangement::ArrangeIcons) {
+    // The minimised children in a row along the bottom, left to right, a new row above when full.
+    const QRect area = mdi_->viewport()->rect();
+    int x = 0;
+    int bottom = area.height();
+    int rowHeight = 0;
+    for (QMdiSubWindow* w : mdi_->subWindowList()) {
+      if (!w->isVisible() || !w->isMinimized()) continue;
+      const QSize size = w->size();
+      if (x > 0 && x + size.width() > area.width()) {
+        x = 0;
+        bottom -= rowHeight;
+        rowHeight = 0;
+      }
+      w->move(x, bottom - size.height());
+      x += size.width();
+      rowHeight = std::max(rowHeight, size.height());
+    }
     return;
   }
   QList<QMdiSubWindow*> windows;

@@ -26,6 +26,9 @@ void MdiStubWindows::attach(const std::shared_ptr<EditorWindow>& window, const c
   frame->onCloseRequest = [this, weak] {
     if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
   };
+  frame->onContextMenu = [this, weak] {
+    if (const auto w = weak.lock(); w && rightClick_) rightClick_(*w, 0);
+  };
   window->SetFrame(std::move(frame));
 }
 

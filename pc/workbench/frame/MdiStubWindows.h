@@ -5,6 +5,7 @@
 #include "ChildWindows.h"
 #include "FramePorts.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,8 @@ class MdiStubWindows {
       : main_(main), gui_(gui), instrument_(instrument), log_(std::move(log)) {}
   // The registry the windows close through; set once it exists, before any window is made.
   void setRegistry(ChildWindows* windows) { windows_ = windows; }
+  // A right click on a window's contents (EditorViewCommands::RightClick); set before any window is made.
+  void setRightClick(std::function<void(EditorWindow&, int)> rightClick) { rightClick_ = std::move(rightClick); }
 
   std::shared_ptr<EditorWindow> makeWindow(FormKind kind);
   std::shared_ptr<ChannelWindow> makeChannelWindow();
@@ -38,6 +41,7 @@ class MdiStubWindows {
   const FrameInstrument& instrument_;
   std::shared_ptr<std::vector<std::string>> log_;
   ChildWindows* windows_ = nullptr;
+  std::function<void(EditorWindow&, int)> rightClick_;
 };
 
 }  // namespace workbench

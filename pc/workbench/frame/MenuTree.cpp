@@ -181,9 +181,19 @@ std::vector<MenuEntry> buildTree() {
     for (const PopupEntry& e : ToolbarPopupEntries())
       if (std::strcmp(e.popup, popup) == 0) add(e.name, e.caption, popup);
   }
+  // The three that child windows pop; their entries forward to the window (EditorCommands).
   add("mnuPopupRefresh", "PopupRefresh", "", true);
+  add("mnuPopupRefreshTable", "&Refresh Table", "mnuPopupRefresh");
   add("mnuPopupExport", "PopupExport", "", true);
+  add("mnuPopupExportCopyToClipboard", "Copy to Clipboard", "mnuPopupExport");
   add("mnuPopupChannelData", "PopupChannelData", "", true);
+  add("mnuPopupChannelDataCopyToClipboard", "Copy to Clipboard", "mnuPopupChannelData");
+  for (const char* zoom : {"10", "100", "500", "1000", "5000", "10000"})
+    add(made(std::string("mnuPopupChannelDataZoom") + zoom), made(std::string("Zoom ") + zoom + " x"),
+        "mnuPopupChannelData");
+  for (const char* unzoom : {"2", "10", "100"})
+    add(made(std::string("mnuPopupChannelDataUnzoom") + unzoom), made(std::string("Unzoom ") + unzoom + " x"),
+        "mnuPopupChannelData");
   return t;
 }
 

@@ -60,6 +60,7 @@ MdiWindowFrame::MdiWindowFrame(MainWindow& main, const QString& objectName, cons
   auto* label = new QLabel(title, content);
   label->setTextFormat(Qt::PlainText);
   layout->addWidget(label);
+  content->setContextMenuPolicy(Qt::CustomContextMenu);
   sub_ = main.mdiArea()->addSubWindow(content);
   sub_->setObjectName(objectName);
   sub_->setWindowTitle(title);
@@ -68,6 +69,9 @@ MdiWindowFrame::MdiWindowFrame(MainWindow& main, const QString& objectName, cons
   sub_->installEventFilter(new CloseRequestFilter(sub_, [this, alive] {
     if (alive.lock() && onCloseRequest) onCloseRequest();
   }));
+  QObject::connect(content, &QWidget::customContextMenuRequested, content, [this, alive] {
+    if (alive.lock() && onContextMenu) onContextMenu();
+  });
 }
 
 MdiWindowFrame::~MdiWindowFrame() {
@@ -82,6 +86,10 @@ void MdiWindowFrame::show() {
   if (!sub_) return;
   if (!sub_->isVisible()) sub_->show();
   main_.mdiArea()->setActiveSubWindow(sub_);
+}
+
+void MdiWindowFrame::Activate() {
+  if (sub_) main_.mdiArea()->setActiveSubWindow(sub_);
 }
 
 std::int32_t MdiWindowFrame::WindowState() const { return sub_ ? stateOf(sub_->windowState()) : kStateNormal; }

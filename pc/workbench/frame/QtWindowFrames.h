@@ -30,6 +30,9 @@ class MdiWindowFrame : public WindowFrame {
   QMdiSubWindow* subWindow() const { return sub_; }
   // Shown (the first time) and made the active child.
   void show();
+  void Activate() override;
+  // A right click on the window's contents.
+  std::function<void()> onContextMenu;
   // The user asked the window to close; the window stays until its owner closes it. Runs after
   // the close event, from the event loop.
   std::function<void()> onCloseRequest;

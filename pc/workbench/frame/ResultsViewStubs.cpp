@@ -15,9 +15,10 @@ bool ChromDataStub::QueryUnload() {
   return !refuse;
 }
 
-void ChromDataStub::InstantZoom(double factor) {
-  if (factor > 0) zoom_ *= factor;
-  note("InstantZoom " + std::to_string(factor));
+void ChromDataStub::InstantZoom(const ZoomFactor& factor) {
+  const double value = std::visit([](auto f) { return static_cast<double>(f); }, factor);
+  if (value > 0) zoom_ *= value;
+  note("InstantZoom " + ZoomText(factor));
 }
 
 void ChromDataStub::CopyToClipboard() { note("CopyToClipboard"); }

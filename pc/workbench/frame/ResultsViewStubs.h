@@ -24,7 +24,7 @@ class ChromDataStub : public StubChannelWindow {
   // The window's frame goes to the normal state too.
   void SetNormalState() override;
   bool QueryUnload() override;
-  void InstantZoom(double factor) override;
+  void InstantZoom(const ZoomFactor& factor) override;
   void CopyToClipboard() override;
 
  private:

@@ -27,6 +27,8 @@ class WindowFrame {
   virtual void Width(double twips) = 0;
   // False for a free dialog, a window that is no child of the main window.
   virtual bool IsChild() const { return true; }
+  // Brought to the front with the focus.
+  virtual void Activate() {}
 };
 
 // The main window adds the size of its screen and of its client area (twips).

@@ -320,7 +320,7 @@ TEST_F(MainFrameFixture, LoadWithoutSettingsFileKeepsDesignPlacement) {
   frame.Load();
   EXPECT_FALSE(view.placement);
   EXPECT_TRUE(messages.shown.empty());
-  EXPECT_EQ(instrument.appPath + "Lumbrel.chm", view.helpFile);
+  EXPECT_EQ(instrument.appPath + "help/", view.helpFile);
   EXPECT_EQ(149, view.helpTopic);
   EXPECT_EQ("Instrument 12345-North line", view.panels[1]);
   EXPECT_EQ("", view.panels[3]);
@@ -412,7 +412,7 @@ TEST_F(MainFrameFixture, ToolbarDispatch) {
       {"Help", "enabled", {"mnuHelpContents"}, {}},
       {"New", "enabled", {}, {"Popup mnuPopupNewFile"}},
       {"Print", "enabled", {}, {"Popup mnuPopupPrint"}},
-      {"TileVert", "enabled", {}, {"Arrange 1"}},
+      {"TileVert", "enabled", {}, {"Arrange 2"}},
       {"UpdateInstrStatus", "enabled", {}, {}},
       {"cmbChannel", "enabled", {}, {}},
   };

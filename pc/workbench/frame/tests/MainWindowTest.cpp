@@ -243,7 +243,7 @@ TEST_F(MainWindowFixture, LoadShowsTheSessionAndKeepsAPicture) {
   EXPECT_EQ("Instrument 12345-<b>North</b> line", window.panel(1)->text());
   EXPECT_EQ(Qt::PlainText, window.panel(1)->textFormat());
   EXPECT_EQ("", window.panel(3)->text());
-  EXPECT_EQ(instrument.appPath + "Lumbrel.chm", window.helpFile());
+  EXPECT_EQ(instrument.appPath + "help/", window.helpFile());
   EXPECT_EQ(149, window.helpContext());
   EXPECT_EQ(window.toPixels(4000), window.height());
   EXPECT_EQ(window.toPixels(9000), window.width());

@@ -676,8 +676,8 @@ TEST_F(WorkspaceFixture, ChromDataStubClosesOnlyWhenItsChannelIsGoneOrTheProgram
   EXPECT_EQ(nullptr, gui.ChannelData(2));
 
   auto stub = std::static_pointer_cast<ChromDataStub>(windows.MakeChannelWindow());
-  stub->InstantZoom(10);
-  stub->InstantZoom(0.5);
+  stub->InstantZoom(ZoomFactor(std::int16_t(10)));
+  stub->InstantZoom(ZoomFactor(0.5));
   EXPECT_DOUBLE_EQ(5.0, stub->zoom());
   stub->CopyToClipboard();
   EXPECT_EQ("frmChannelData.CopyToClipboard", log->back());

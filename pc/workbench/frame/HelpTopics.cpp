@@ -1,0 +1,89 @@
+#include "HelpTopics.h"
+
+#include "MainFrame.h"
+
+#include <algorithm>
+
+namespace workbench {
+
+namespace {
+
+std::int32_t currentHelpContext = 0;
+
+}  // namespace
+
+const std::vector<HelpTopic>& HelpTopics() {
+  static const std::vector<HelpTopic> topics = {
+      {"frmMain", 149},           {"frmBatchExportResults", 148}, {"dlgMethWizard", 151},
+      {"dlgAppWizard", 152},      {"dlgSeqWizard", 153},          {"dlgModbusWizard", 154},
+      {"frmChannelData", 156},    {"frmMethod", 163},             {"frmIntegEvents", 165},
+      {"frmMetPkTable", 188},     {"frmMetCalCurve", 203},        {"frmUpdateCalLevel", 203},
+      {"dlgChangeList", 225},     {"frmMetAdvanced", 226},        {"frmMetProperties", 227},
+      {"frmAppDefault", 229},     {"frmAppEM", 230},              {"frmAppVerf", 234},
+      {"frmAppAlarm", 235},       {"frmAppIO", 236},              {"frmAppTimedRelays", 238},
+      {"frmAppAnIn", 239},        {"frmAppDigIn", 240},           {"frmAppLUI", 241},
+      {"frmSequence", 243},       {"frmSiteInfo", 249},           {"frmModbusTable", 250},
+      {"dlgModbusPaste", 265},    {"dlgModbusDelete", 265},       {"dlgModbusCopy", 265},
+      {"frmFTP", 309},            {"frmDateTime", 310},           {"frmReprocess", 311},
+      {"dlgStartRun", 313},       {"dlgBakeOut", 313},            {"dlgStopRun", 315},
+      {"dlgUpDownload", 317},     {"frmInstrumentStatus", 318},   {"dlgIOService", 324},
+      {"dlgIOTest", 325},         {"frmPEKRReport", 330},         {"frmStreamReport", 332},
+      {"frmDiagReport", 333},     {"frmAnyAppReport", 538},       {"frmUSB", 550},
+  };
+  return topics;
+}
+
+std::optional<std::int32_t> HelpTopicOf(const std::string& window) {
+  const auto& all = HelpTopics();
+  const auto it = std::find_if(all.begin(), all.end(), [&](const HelpTopic& t) { return window == t.window; });
+  if (it == all.end()) return std::nullopt;
+  return it->topic;
+}
+
+std::int32_t CurrentHelpContext() { return currentHelpContext; }
+void SetCurrentHelpContext(std::int32_t topic) { currentHelpContext = topic; }
+
+void HelpOnLoad(const std::string& window, EditorWindow* own, FrameView& mainWindow, const std::string& helpFolder) {
+  const std::optional<std::int32_t> topic = HelpTopicOf(window);
+  if (!topic) return;
+  SetCurrentHelpContext(*topic);
+  mainWindow.SetHelp(helpFolder, *topic);
+  if (own) own->helpContextId(*topic);
+}
+
+WindowFactory WithHelpTopics(WindowFactory inner, FrameView& mainWindow, const FrameInstrument& instrument) {
+  return [inner = std::move(inner), &mainWindow, &instrument](FormKind kind) {
+    std::shared_ptr<EditorWindow> window = inner(kind);
+    if (window) HelpOnLoad(FormName(kind), window.get(), mainWindow, HelpFolder(instrument.AppPath()));
+    return window;
+  };
+}
+
+ChannelWindowFactory WithHelpTopics(ChannelWindowFactory inner, FrameView& mainWindow,
+                                    const FrameInstrument& instrument) {
+  return [inner = std::move(inner), &mainWindow, &instrument]() {
+    std::shared_ptr<ChannelWindow> window = inner();
+    if (window) HelpOnLoad("frmChannelData", window.get(), mainWindow, HelpFolder(instrument.AppPath()));
+    return window;
+  };
+}
+
+std::string HelpFolder(const std::string& appPath) { return appPath + MainFrame::kHelpFile; }
+
+std::string HelpPagePath(const std::string& helpFolder, std::int32_t topic) {
+  std::string path = helpFolder;
+  if (!path.empty() && path.back() != '/') path += '/';
+  return path + std::to_string(topic) + ".html";
+}
+
+void ShowHelpContents(HelpPort& port, const std::string& helpFolder) {
+  // The pointer comes back even when the viewer's call fails.
+  struct Busy {
+    HelpPort& port;
+    explicit Busy(HelpPort& p) : port(p) { port.SetBusy(true); }
+    ~Busy() { port.SetBusy(false); }
+  } busy(port);
+  port.ShowTopic(helpFolder, CurrentHelpContext());
+}
+
+}  // namespace workbench
