@@ -1,4 +1,4 @@
-// The launcher's view of a busy workbench: the longest gap between two ticks of the one-second
+// The launcher's view of a busy workbench: the longest gap between two beats of the one-second
 // heartbeat (each sets "<serial>_started") while a full application upload runs on the GUI thread, as
 // a dispatched event runs it, with the stand-in client library taking 20 ms for each list. The
 // launcher shows a workbench whose event stays unset for 2 s as ended.
@@ -7,6 +7,7 @@
 #include "BenchRun.h"
 #include "ClientLibrary.h"
 #include "GC.h"
+#include "HeartbeatThread.h"
 #include "IInstrument.h"
 #include "QtEventLoop.h"
 #include "SettingsStore.h"
@@ -22,6 +23,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <dlfcn.h>
+#include <mutex>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -89,14 +91,18 @@ void BM_HeartbeatGapDuringApplicationUpload(benchmark::State& state) {
   for (auto _ : state) {
     QElapsedTimer clock;
     clock.start();
-    std::vector<qint64> ticks;
-    QTimer heartbeat;
-    // The smoke run ticks faster so that it stays short.
+    std::mutex ticksLock;
+    std::vector<qint64> ticks{0};
+    // The smoke run ticks faster so that it stays short. The program's beat: its own thread beside
+    // the window's timer, which the upload holds.
     const int interval = testsupport::fullOrSmoke(1000, 100);
-    heartbeat.setInterval(interval);
-    QObject::connect(&heartbeat, &QTimer::timeout, [&] { ticks.push_back(clock.elapsed()); });
-    heartbeat.start();
-    ticks.push_back(0);
+    workbench::HeartbeatThread heartbeat(
+        [&] {
+          std::lock_guard<std::mutex> guard(ticksLock);
+          ticks.push_back(clock.elapsed());
+        },
+        std::chrono::milliseconds(interval));
+    heartbeat.Enable(true);
     std::int32_t status = 0;
     heartbeatListCalls = 0;
     qint64 started = 0, ended = 0;
@@ -109,7 +115,7 @@ void BM_HeartbeatGapDuringApplicationUpload(benchmark::State& state) {
       QTimer::singleShot(interval * 11 / 10, &run, &QEventLoop::quit);
     });
     run.exec();
-    heartbeat.stop();
+    heartbeat.Enable(false);
     if (status != 0) {
       state.SkipWithError("upload failed");
       break;

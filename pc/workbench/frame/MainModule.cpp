@@ -58,6 +58,7 @@ int MainModule::Main(const std::string& command) {
   status.EventRun(p_.events.Open(serial + "_started"));
   status.EventExit(p_.events.Open(serial + "_stopped"));
   if (status.EventRun() != 0) p_.events.Set(status.EventRun());
+  startedEvent_ = status.EventRun();
 
   p_.view.Show();
   p_.engine.Startup();
@@ -79,6 +80,11 @@ void MainModule::RootMessage(const std::string& text) {
 
 void MainModule::Heartbeat() {
   const std::int32_t handle = p_.session.Status().EventRun();
+  if (handle != 0) p_.events.Set(handle);
+}
+
+void MainModule::HeartbeatFromAnyThread() {
+  const std::int32_t handle = startedEvent_;
   if (handle != 0) p_.events.Set(handle);
 }
 

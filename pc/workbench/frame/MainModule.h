@@ -10,6 +10,7 @@
 #include "RegAccess.h"
 #include "ShellPorts.h"
 
+#include <atomic>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -86,6 +87,8 @@ class MainModule {
 
   // tmrHeartbeat: "<serial>_started" set.
   void Heartbeat();
+  // The same from another thread: the handle is the one opened at start-up.
+  void HeartbeatFromAnyThread();
   // frmMain.MDIForm_QueryUnload: true keeps the window open (Cancel).
   bool QueryUnload();
   // frmMain.ExitApplication (also from the window's unload).
@@ -100,6 +103,7 @@ class MainModule {
   std::string appPath_;
   bool branded_ = false;
   bool starting_ = false;
+  std::atomic<std::int32_t> startedEvent_{0};
   std::vector<std::string> startupMessages_;
   bool exiting_ = false;
 };

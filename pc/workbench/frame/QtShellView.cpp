@@ -15,10 +15,17 @@ namespace {
 constexpr int kStatusButton = 25;
 }  // namespace
 
-QtShellView::QtShellView(MainWindow& window, MainFrame& frame) : window_(window), frame_(frame) {
+QtShellView::QtShellView(MainWindow& window, MainFrame& frame, std::chrono::milliseconds beatInterval)
+    : window_(window),
+      frame_(frame),
+      beatThread_(
+          [this] {
+            if (MainModule* module = module_) module->HeartbeatFromAnyThread();
+          },
+          beatInterval.count() > 0 ? beatInterval : std::chrono::milliseconds(window.heartbeat()->interval())) {
   window_.installEventFilter(this);
   QObject::connect(window_.heartbeat(), &QTimer::timeout, this, [this] {
-    if (module_) module_->Heartbeat();
+    if (MainModule* module = module_) module->Heartbeat();
   });
 }
 
@@ -26,6 +33,7 @@ void QtShellView::Show() {
   frame_.Load();
   window_.show();
   window_.heartbeat()->start();
+  beatThread_.Enable(true);
 }
 
 void QtShellView::SetPanelText(int panel, const std::string& text) {
@@ -48,6 +56,7 @@ void QtShellView::Heartbeat(bool enabled) {
     window_.heartbeat()->start();
   else
     window_.heartbeat()->stop();
+  beatThread_.Enable(enabled);
 }
 
 Placement QtShellView::CurrentPlacement() const {
@@ -63,13 +72,14 @@ Placement QtShellView::CurrentPlacement() const {
 }
 
 bool QtShellView::eventFilter(QObject* watched, QEvent* event) {
-  if (watched != &window_ || event->type() != QEvent::Close || !module_ || module_->Exited()) return false;
-  if (module_->QueryUnload()) {
+  MainModule* module = module_;
+  if (watched != &window_ || event->type() != QEvent::Close || !module || module->Exited()) return false;
+  if (module->QueryUnload()) {
     event->ignore();
     return true;
   }
   // The window unloads: the exit path runs while its placement can still be read.
-  module_->ExitApplication();
+  module->ExitApplication();
   return false;
 }
 

@@ -3,11 +3,15 @@
 // heartbeat handed to MainModule: a close that MainModule refuses is ignored, one it lets through
 // runs the exit path before the window goes; after the exit path (InstrumentLink's ShutdownApplication)
 // the window closes without a question.
+#include "HeartbeatThread.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
 #include "ShellPorts.h"
 
 #include <QObject>
+
+#include <atomic>
+#include <chrono>
 
 namespace workbench {
 
@@ -15,9 +19,12 @@ class MainModule;
 
 class QtShellView : public QObject, public ShellView {
  public:
-  QtShellView(MainWindow& window, MainFrame& frame);
+  // `beatInterval`: the beat thread's, by default the window timer's.
+  QtShellView(MainWindow& window, MainFrame& frame, std::chrono::milliseconds beatInterval = {});
   // Close requests and heartbeat ticks go to the module from now on.
   void setModule(MainModule* module) { module_ = module; }
+  // The beat of its own thread, on whenever the window's heartbeat is (tests read it).
+  const HeartbeatThread& beatThread() const { return beatThread_; }
 
   void Show() override;
   void SetPanelText(int panel, const std::string& text) override;
@@ -33,7 +40,9 @@ class QtShellView : public QObject, public ShellView {
  private:
   MainWindow& window_;
   MainFrame& frame_;
-  MainModule* module_ = nullptr;
+  std::atomic<MainModule*> module_{nullptr};
+  // Last: it stops before the rest goes.
+  HeartbeatThread beatThread_;
 };
 
 }  // namespace workbench

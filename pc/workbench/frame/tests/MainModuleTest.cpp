@@ -318,7 +318,7 @@ TEST_F(MainModuleFixture, HeartbeatSetsStartedUntilTheCloseRequest) {
   make().Main("/I12345 /Moffline");
   log.clear();
   module->Heartbeat();
-  module->Heartbeat();
+  module->HeartbeatFromAnyThread();  // the beat thread's: the same event
   EXPECT_EQ(log, (Log{"set 12345_started", "set 12345_started"}));
   EXPECT_TRUE(view.heartbeat);
   EXPECT_FALSE(module->QueryUnload());

@@ -46,7 +46,8 @@ struct QtShellFixture : ::testing::Test {
   CInstSettings settings;
   MainWindow window{commands};
   MainFrame frame{{instrument, window, commands, messages, gui, windows, mainForm, files, settings}};
-  QtShellView view{window, frame};
+  // The beat thread's beats would come between the test's steps: not within a test's time.
+  QtShellView view{window, frame, std::chrono::hours(1)};
   Log log;
   ShellSettings store;
   Branding branding;
@@ -75,6 +76,7 @@ TEST_F(QtShellFixture, StartupShowsTheLoadedWindowWithPollingHidden) {
   EXPECT_TRUE(window.isVisible());
   EXPECT_TRUE(window.heartbeat()->isActive());
   EXPECT_EQ(window.heartbeat()->interval(), 1000);
+  EXPECT_TRUE(view.beatThread().Enabled());  // the beat that a long transfer cannot hold
   EXPECT_EQ(window.panel(1)->text().toStdString(), "Instrument 12345-North line");  // the frame's load ran
   EXPECT_EQ(window.panel(2)->text().toStdString(), "Off-line");
   EXPECT_EQ(window.updateSelector()->currentText().toStdString(), "  2 sec");
@@ -112,6 +114,7 @@ TEST_F(QtShellFixture, CloseIsRefusedHeldForTheBreakAndThenLetThrough) {
   EXPECT_FALSE(window.close());  // Yes: the break is queued, the window waits for it
   EXPECT_TRUE(window.isVisible());
   EXPECT_FALSE(window.heartbeat()->isActive());
+  EXPECT_FALSE(view.beatThread().Enabled());
   EXPECT_EQ(window.panel(4)->text().toStdString(), "Closing Application");
   EXPECT_EQ(engine.queued.back(), "2 1 none");
   EXPECT_FALSE(logged("set 12345_stopped"));
