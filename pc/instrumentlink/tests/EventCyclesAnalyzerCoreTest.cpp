@@ -155,6 +155,21 @@ TEST_F(CyclesOnAnalyzerCore, ALostAnalyserIsReconnectedOnceItIsBack) {
   EXPECT_TRUE(root_->DStatus()->StatusUploaded());
 }
 
+// A controller session over loopback, ready to receive, that names its chromatograms "RUN001"
+// onwards; the folder they go to.
+std::string cyclesControlSession(const ComRef<IInstrument>& instrument) {
+  coretest::overLoopback(instrument->DConfig());
+  const auto app = instrument->DAppStatus();
+  app->RunMode(armControl);
+  app->ClientReadyToReceive(true);
+  app->CountSeqRun(0);
+  const auto enhanced = instrument->DMethEnh();
+  enhanced->ChromPreFix("RUN");
+  enhanced->ChromFilesToHold(100);
+  enhanced->UseRealTime(false);
+  return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath();
+}
+
 // One short run on the simulators with a channel board (three channels, 3 s), announced by the client
 // with 3 (data 10): the engine starts it, reads its data in turns until its end and asks for it to be
 // stored under the session's first file name.
@@ -173,16 +188,8 @@ TEST(CyclesRunOnAnalyzerCore, ARunIsFollowedToItsStoredEnd) {
     const auto instrument = createObject<IInstrument>();
     const auto recorder = std::make_shared<linktest::MessageRecorder>();
     instrument->Events().advise(recorder);
-    coretest::overLoopback(instrument->DConfig());
+    const std::string data = cyclesControlSession(instrument);
     const auto app = instrument->DAppStatus();
-    app->RunMode(armControl);
-    app->ClientReadyToReceive(true);
-    app->CountSeqRun(0);
-    const auto enhanced = instrument->DMethEnh();
-    enhanced->ChromPreFix("RUN");
-    enhanced->ChromFilesToHold(100);
-    enhanced->UseRealTime(false);
-    const std::string data = instrument->IKeldaData()->DKeldaDFilePaths()->DataPath();
     EngineOnWallClock engine(instrument);
     engine.dispatcher_->beforeConnect([&] { coretest::overLoopback(instrument->DConfig()); });
     ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
@@ -227,16 +234,8 @@ TEST(CyclesRunOnAnalyzerEmulator, ARunIsFollowedToItsStoredEnd) {
     const auto instrument = createObject<IInstrument>();
     const auto recorder = std::make_shared<linktest::MessageRecorder>();
     instrument->Events().advise(recorder);
-    coretest::overLoopback(instrument->DConfig());
+    const std::string data = cyclesControlSession(instrument);
     const auto app = instrument->DAppStatus();
-    app->RunMode(armControl);
-    app->ClientReadyToReceive(true);
-    app->CountSeqRun(0);
-    const auto enhanced = instrument->DMethEnh();
-    enhanced->ChromPreFix("RUN");
-    enhanced->ChromFilesToHold(100);
-    enhanced->UseRealTime(false);
-    const std::string data = instrument->IKeldaData()->DKeldaDFilePaths()->DataPath();
     EngineOnWallClock engine(instrument);
     engine.dispatcher_->beforeConnect([&] { coretest::overLoopback(instrument->DConfig()); });
     ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
