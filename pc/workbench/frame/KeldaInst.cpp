@@ -33,6 +33,11 @@
 
 #include <iostream>
 
+// The system libraries Qt's desktop platform loads keep their font configuration and message-bus
+// connection to the end of the process; the leak checker of the sanitizer build would report them as
+// ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+
 namespace {
 
 // Menu commands owned by windows and dialogs not built yet do nothing; the printer dialog and the
