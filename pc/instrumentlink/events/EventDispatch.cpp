@@ -140,12 +140,6 @@ std::int16_t toInt16(std::int32_t value) {
   return static_cast<std::int16_t>(value);
 }
 
-std::string trimBlanks(const std::string& text) {
-  const auto first = text.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 template <class Each>
 void perUsedChannel(Each&& each) {
   const auto config = needed(Osprey::GetConfig(), "Osprey");
@@ -306,7 +300,8 @@ void EventTable::run(Dispatch& d) const {
       return;
 
     case evtDownloadChromData:
-      if (trimBlanks(Generic::RemoveNullChars(needed(KeldaData::Files(), "KeldaData")->Data())).empty() || !Connected())
+      // RemoveNullChars also trims the blanks.
+      if (Generic::RemoveNullChars(needed(KeldaData::Files(), "KeldaData")->Data()).empty() || !Connected())
         return;
       Mark(d, kMarkerBefore);
       Mark(d, kMarkerAfter);
