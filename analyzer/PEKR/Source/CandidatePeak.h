@@ -1,6 +1,7 @@
 #pragma once
 // The engine's candidate peak: found by detection and refined by every later stage of an integration.
 #include "IntegratorRecords.h"
+#include "Recycling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +11,15 @@
 
 class TCandidateBaseLine;
 
-class TCandidatePeak {
+class TCandidatePeak : public recycling::Recycled {
  public:
   TCandidatePeak() = default;
   TCandidatePeak(int32_t start, int32_t end, int32_t apex, int32_t bunchSize)
       : ApexIndex(apex), BunchSize(bunchSize), EndIndex(end), StartIndex(start) {}
-  ~TCandidatePeak() { delete pFDaughters; }
+  ~TCandidatePeak() {
+    if (pFDaughters != nullptr) recycling::keepBuffer(*pFDaughters);
+    delete pFDaughters;
+  }
   TCandidatePeak(const TCandidatePeak&) = delete;
   TCandidatePeak& operator=(const TCandidatePeak&) = delete;
 

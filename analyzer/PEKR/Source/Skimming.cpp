@@ -10,9 +10,11 @@ namespace {
 // Makes `mother` a mother with a fresh daughter list (a second grouping replaces the first).
 std::vector<TCandidatePeak*>& NewDaughterList(TCandidatePeak* mother) {
   mother->FisMother = true;
+  if (mother->pFDaughters != nullptr) recycling::keepBuffer(*mother->pFDaughters);
   delete mother->pFDaughters;
   mother->pFDaughters = nullptr;
   mother->pFDaughters = new std::vector<TCandidatePeak*>();
+  recycling::reuseBuffer(*mother->pFDaughters);
   return *mother->pFDaughters;
 }
 
@@ -41,7 +43,8 @@ INT_FLOAT TPeaksToSkim::SampleAt(int32_t i) const {
 void TPeaksToSkim::Process(const TTimeAndValue& SkimRatios) {
   if (FPeaks.size() < 2) return;
   TCandidatePeak* mother = FPeaks.front();
-  std::vector<TCandidatePeak*> daughters;
+  recycling::ScopedBuffer<std::vector<TCandidatePeak*>> daughtersBuffer;
+  std::vector<TCandidatePeak*>& daughters = daughtersBuffer.v;
   for (std::size_t k = 1; k < FPeaks.size(); ++k) {
     TCandidatePeak* d = FPeaks[k];
     const INT_FLOAT ratio = SkimRatios.ValueAt(d->StartIndex * FDeltaTime);
@@ -117,7 +120,8 @@ void TPeaksToSkim::ProcessSubGroup(TCandidatePeak* MotherPeak, const std::vector
 }
 
 void ProcessSkimming(TInternalIntegrator& /*eng*/, TEventAndPeaks* assoc, TBaseLineType linetype) {
-  std::vector<TCandidatePeak*> group;
+  recycling::ScopedBuffer<std::vector<TCandidatePeak*>> groupBuffer;
+  std::vector<TCandidatePeak*>& group = groupBuffer.v;
   bool open = false;
   for (TCandidatePeak* p : assoc->FPeaks) {
     const bool start = StartIsJoined(*p), end = EndIsJoined(*p);
