@@ -16,10 +16,7 @@ class TCandidatePeak : public recycling::Recycled {
   TCandidatePeak() = default;
   TCandidatePeak(int32_t start, int32_t end, int32_t apex, int32_t bunchSize)
       : ApexIndex(apex), BunchSize(bunchSize), EndIndex(end), StartIndex(start) {}
-  ~TCandidatePeak() {
-    if (pFDaughters != nullptr) recycling::keepBuffer(*pFDaughters);
-    delete pFDaughters;
-  }
+  ~TCandidatePeak() { recycling::deleteVector(pFDaughters); }
   TCandidatePeak(const TCandidatePeak&) = delete;
   TCandidatePeak& operator=(const TCandidatePeak&) = delete;
 
@@ -84,7 +81,8 @@ class TCandidatePeak : public recycling::Recycled {
   INT_FLOAT Capacity = 0, Selectivity = 0;
   INT_FLOAT BaseLineHeight_AtRetTime = 0;
 
-  std::vector<TCandidatePeak*>* pFDaughters = nullptr;  // the list is owned, the peaks are not
+  // The list is owned (made with new or recycling::newVector), the peaks are not.
+  std::vector<TCandidatePeak*>* pFDaughters = nullptr;
 
   bool FDropLineAtEnd = false;
   bool FDropLineAtStart = false;

@@ -2,6 +2,7 @@
 // Reuse, per thread, of what one integration allocates and frees again (candidate peaks and lines,
 // events, their lists): a thread that integrates run after run allocates only during its first runs.
 // Memory kept this way is released when the thread ends.
+#include <algorithm>
 #include <cstddef>
 #include <utility>
 #include <vector>
@@ -50,20 +51,19 @@ struct SpareBuffers {
 constexpr std::size_t kMaxSpareBuffers = 4096;
 
 // Gives the empty vector `v` a buffer kept earlier by keepBuffer with the same Tag, when the thread has
-// one; it is grown to the largest such buffer kept so far, so that every vector of a kind that grew once
-// does not grow again. A Tag separates vectors of one type whose sizes differ widely.
-// With `leastRoom`, a vector that finds no kept buffer gets a new one of that many elements.
+// one. A Tag separates vectors of one type whose sizes differ widely. With `leastRoom`, a vector that
+// finds no kept buffer gets a new one of that many elements at least (of the largest kept size).
 template <class Tag = void, class V>
 void reuseBuffer(V& v, std::size_t leastRoom = 0) noexcept {
   auto* b = detail::SpareBuffers<V, Tag>::mine();
   if (b == nullptr || !v.empty() || v.capacity() != 0) return;
-  std::size_t room = leastRoom;
   if (!b->spares.empty()) {
     v.swap(b->spares.back());
     b->spares.pop_back();
-    room = b->highWater;
+    return;
   }
-  if (v.capacity() < room) {
+  const std::size_t room = std::max(leastRoom, b->highWater);
+  if (room > 0 && leastRoom > 0) {
     try {
       v.reserve(room);
     } catch (...) {
@@ -80,12 +80,68 @@ void keepBuffer(V& v) noexcept {
   auto* b = detail::SpareBuffers<V, Tag>::mine();
   if (b == nullptr || b->spares.size() >= kMaxSpareBuffers) return;
   try {
-    if (v.capacity() > b->highWater) b->highWater = v.capacity();
+    // Every kept buffer has the largest capacity kept so far: one run that grew its vectors to their
+    // sizes spares the next runs all growth.
+    if (v.capacity() > b->highWater) {
+      b->highWater = v.capacity();
+      for (V& spare : b->spares) spare.reserve(b->highWater);
+    } else {
+      v.reserve(b->highWater);
+    }
     b->spares.emplace_back();
     b->spares.back().swap(v);
   } catch (...) {
     // No room to keep it: the vector frees its storage as usual.
   }
+}
+
+namespace detail {
+
+template <class V>
+struct SpareVectors {
+  std::vector<V*> spares;
+  ~SpareVectors() {
+    gone() = true;
+    for (V* v : spares) delete v;
+  }
+  static bool& gone() {
+    thread_local bool flag = false;
+    return flag;
+  }
+  static SpareVectors* mine() {
+    if (gone()) return nullptr;
+    thread_local SpareVectors vectors;
+    return &vectors;
+  }
+};
+
+}  // namespace detail
+
+// An empty vector on the heap, released by deleteVector: the object and its buffer wait for the thread's
+// next newVector of that type.
+template <class V>
+V* newVector() {
+  auto* s = detail::SpareVectors<V>::mine();
+  if (s == nullptr || s->spares.empty()) return new V();
+  V* v = s->spares.back();
+  s->spares.pop_back();
+  return v;
+}
+
+template <class V>
+void deleteVector(V* v) noexcept {
+  if (v == nullptr) return;
+  v->clear();
+  auto* s = detail::SpareVectors<V>::mine();
+  if (s != nullptr && s->spares.size() < kMaxSpareBuffers) {
+    try {
+      s->spares.push_back(v);
+      return;
+    } catch (...) {
+      // No room to keep it: deleted below.
+    }
+  }
+  delete v;
 }
 
 // Tags of the vectors kept apart.

@@ -10,11 +10,9 @@ namespace {
 // Makes `mother` a mother with a fresh daughter list (a second grouping replaces the first).
 std::vector<TCandidatePeak*>& NewDaughterList(TCandidatePeak* mother) {
   mother->FisMother = true;
-  if (mother->pFDaughters != nullptr) recycling::keepBuffer(*mother->pFDaughters);
-  delete mother->pFDaughters;
+  recycling::deleteVector(mother->pFDaughters);
   mother->pFDaughters = nullptr;
-  mother->pFDaughters = new std::vector<TCandidatePeak*>();
-  recycling::reuseBuffer(*mother->pFDaughters);
+  mother->pFDaughters = recycling::newVector<std::vector<TCandidatePeak*>>();
   return *mother->pFDaughters;
 }
 
@@ -33,7 +31,9 @@ TPeaksToSkim::TPeaksToSkim(bool directionIsRight, INT_SIGNAL Signal, int32_t Sig
       FSignal(Signal),
       FSignalSize(Signal == nullptr ? 0 : SignalSize),
       FlineType(linetype),
-      pFIntegrator(integrator) {}
+      pFIntegrator(integrator) {
+  recycling::reuseBuffer<recycling::EventPeaks>(FPeaks);
+}
 
 INT_FLOAT TPeaksToSkim::SampleAt(int32_t i) const {
   if (FSignalSize <= 0) return 0;
