@@ -198,11 +198,19 @@ void DataStreamReadTask(void* param) {
     }
     DsReply reply;
     if (!decodeReply(buffer, static_cast<std::size_t>(size), reply)) continue;  // not even a header
+    const std::uint32_t start = gPendingStart.load();
     if (reply.service == kData) {
+      // The analyser may push the first points of the collection before its answer to the start: they
+      // carry the start's number, and the ring is emptied for them instead of at the answer.
+      if (start != 0 && reply.sequence >= start &&
+          osxAcquireSemaphore(ohDataBuff, eOSX_WAIT_TIMEOUT, kRingWaitMs) == 0) {
+        gPendingStart.store(0);
+        ringEmpty();
+        osxReleaseSemaphore(ohDataBuff);
+      }
       storeDataMessage(buffer, static_cast<std::size_t>(size));
       continue;
     }
-    const std::uint32_t start = gPendingStart.load();
     if (start != 0 && reply.sequence >= start && reply.size >= kStatusReply &&
         osxAcquireSemaphore(ohDataBuff, eOSX_WAIT_TIMEOUT, kRingWaitMs) == 0) {
       gPendingStart.store(0);

@@ -179,7 +179,9 @@ void BM_CatchUpFromTheAnalysersServer(benchmark::State& state) {
     DataStreamDisconnect(h);
     points += got;
     if (got < 120000) {
-      state.SkipWithError("stream ended early");
+      static std::string why;
+      why = "stream ended early: " + std::to_string(got) + " points, last sequence " + std::to_string(seq);
+      state.SkipWithError(why.c_str());
       break;
     }
   }

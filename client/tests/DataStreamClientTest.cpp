@@ -232,6 +232,23 @@ TEST_F(DataStreamScripted, StartKeepsPointsPushedRightBehindItsAnswer) {
   }
 }
 
+// The analyser collects before it answers the start: points pushed ahead of the answer with the start's
+// number are the collection's and stay; those of an earlier collection (an older number) go.
+TEST_F(DataStreamScripted, StartKeepsPointsPushedAheadOfItsAnswer) {
+  ASSERT_EQ(connect("early-120"), 0u);
+  for (int round = 0; round < 3; ++round) {
+    SCOPED_TRACE(round);
+    ASSERT_EQ(DataStreamCollectionStart(handle_), 0u);
+    ASSERT_EQ(DataStreamRingCount(), 120);
+    Point p;
+    for (long i = 0; i < 120; ++i) {
+      ASSERT_EQ(readPoint(handle_, p), 0) << i;
+      expectPushed(p, i);
+    }
+    ASSERT_EQ(DataStreamCollectionStop(handle_), 0u);
+  }
+}
+
 struct HostileCase {
   const char* kind;
   bool taskSurvives;

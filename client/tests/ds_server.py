@@ -12,7 +12,9 @@ gave) and behaves by the client name of the connect:
   "stale": a late reply before the answers of connect and start;   "newer": connect and disconnect
   answered with a higher sequence number;   "late5": start answered only by five late replies;
   "short-connect" / "short-start": an answer shorter than its service's;
-  "h-KIND": after the start answer, a hostile message of KIND, then one good point (sequence 777).
+  "h-KIND": after the start answer, a hostile message of KIND, then one good point (sequence 777);
+  "early-N": before the start answer, 50 points of an earlier collection (the previous request's number,
+  first point 1000), then N points pushed as the analyser does once collecting (the start's number).
 Point i of a push: channels i, -i, 1000 i, 0x7FFFFFFF - i; sequence (0xFFFFF0 + i) mod 2^24; valid
 bits i mod 16. Every push ends with "pushed N" on standard output; wrong request bytes go to standard
 error as "FAULT: ...". """
@@ -117,10 +119,11 @@ class Session:
         if self.name.startswith("first") and sequence != 1:
             self.fault("first connect with sequence %d" % sequence)
 
-    def push(self, count, first=0):
+    def push(self, count, first=0, sequence=None):
         for at in range(first, first + count, 50):
             n = min(50, first + count - at)
-            self.send(data_message([point(i) for i in range(at, at + n)], sequence=self.last_sequence))
+            self.send(data_message([point(i) for i in range(at, at + n)],
+                                   sequence=self.last_sequence if sequence is None else sequence))
         print("pushed %d" % count, flush=True)
 
     def hostile(self, kind, sequence):
@@ -194,6 +197,9 @@ class Session:
                     self.send(status_reply(START, sequence, 0))
                     print("hung up", flush=True)
                     return
+                if name.startswith("early-"):
+                    self.push(50, first=1000, sequence=sequence - 1)
+                    self.push(int(name[6:]))
                 self.send(status_reply(START, sequence, 0))
                 if name.startswith("points-"):
                     self.push(int(name[7:]))
