@@ -1,4 +1,5 @@
 // The five data-stream sessions, their requests, the TCP 6121 callbacks, the send task and start-up.
+#include <pthread.h>
 #include <ace/Log_Msg.h>
 #include <ace/OS_NS_sys_socket.h>
 #include <ace/SOCK_Stream.h>
@@ -626,14 +627,20 @@ unsigned long DataStreamInit() {
     std::lock_guard<std::mutex> lock(gTaskLock);
     gStop = false;
     try {
-      if (!gSendTask.joinable()) gSendTask = std::thread(DataStreamSendTask);
+      if (!gSendTask.joinable()) {
+        gSendTask = std::thread(DataStreamSendTask);
+        pthread_setname_np(gSendTask.native_handle(), "DsSendTask");
+      }
     } catch (const std::system_error& e) {
       printLine("FATAL ERROR IN DATASTREAMSERVER.");
       status = static_cast<unsigned long>(e.code().value());
     }
     if (status == 0) {
       try {
-        if (!gWriteTask.joinable()) gWriteTask = std::thread(DataStreamWriteDataTask, &gStop);
+        if (!gWriteTask.joinable()) {
+          gWriteTask = std::thread(DataStreamWriteDataTask, &gStop);
+          pthread_setname_np(gWriteTask.native_handle(), "DsWriteTask");
+        }
       } catch (const std::system_error& e) {
         printLine("FATAL ERROR IN DATASTREAMSERVER - DataStreamWriteDataTask.");
         status = static_cast<unsigned long>(e.code().value());

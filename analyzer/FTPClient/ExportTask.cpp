@@ -14,7 +14,8 @@
 namespace fileexport {
 
 namespace {
-constexpr auto kPollPeriod = std::chrono::milliseconds(1000);
+// A failed transfer is tried again after this pause (its trigger stays raised).
+constexpr auto kRetryPause = std::chrono::milliseconds(1000);
 constexpr int kNiceIncrement = 10;
 }  // namespace
 
@@ -90,9 +91,9 @@ void ExportTask::loop() {
   }
   std::unique_lock<std::mutex> lock(wakeLock_);
   while (!stop_) {
-    wake_.wait_for(lock, kPollPeriod, [this] { return stop_ || bTriggerSet.load(); });
+    // Every trigger is raised through raise(), which wakes this wait: nothing to look at meanwhile.
+    wake_.wait(lock, [this] { return stop_ || bTriggerSet.load(); });
     if (stop_) break;
-    if (!bTriggerSet) continue;
     lock.unlock();
     bool failed = false;
     try {
@@ -108,8 +109,8 @@ void ExportTask::loop() {
       failed = true;
     }
     lock.lock();
-    // State and trigger stay raised: the transfer is tried again after the poll period.
-    if (failed) wake_.wait_for(lock, kPollPeriod, [this] { return stop_; });
+    // State and trigger stay raised: the transfer is tried again after the pause.
+    if (failed) wake_.wait_for(lock, kRetryPause, [this] { return stop_; });
   }
   lock.unlock();
   osxEndTask();

@@ -3,6 +3,8 @@
 #include "Husb.h"
 #include "MessageQueue.h"
 
+#include <pthread.h>
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -420,6 +422,7 @@ xHUSB* HUSBConstruct(unsigned port, unsigned retries, unsigned timeoutMs, bool r
 
   ACE_DEBUG((LM_DEBUG, "Starting HusbStreamSelector Detecting Task\n"));
   h->ohDetTask = std::thread(detectingTask, h);
+  pthread_setname_np(h->ohDetTask.native_handle(), "HusbDetect");
   ACE_DEBUG((LM_DEBUG, "Starting HusbStreamSelector Send Task\n"));
   h->ohSndTask = std::thread(sendTask, h);
   return h;

@@ -1,3 +1,5 @@
+#include <pthread.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
@@ -15,6 +17,21 @@ int ThreadACE::svc() {
   return 0;
 }
 
+namespace {
+
+// The task's name on its thread too (cut to the kernel's 15 characters), so that tools that list
+// threads (ps, top, /proc/PID/task) tell the tasks apart.
+void nameThread(ThreadACE* task, const char* taskname) {
+  if (taskname == nullptr || *taskname == '\0' || task->thr_mgr() == nullptr) return;
+  ACE_hthread_t thread{};
+  if (task->thr_mgr()->hthread_list(task, &thread, 1) != 1) return;
+  char cut[16];
+  std::snprintf(cut, sizeof cut, "%s", taskname);
+  pthread_setname_np(thread, cut);
+}
+
+}  // namespace
+
 unsigned long osxBeginTask(void (*fnc)(void*), unsigned long /*stackSize*/, unsigned long /*priority*/, void* param,
                            osxTaskHandle_t* phandle, const char* taskname) {
   ThreadACE* task = new (std::nothrow) ThreadACE(fnc, param);
@@ -27,6 +44,7 @@ unsigned long osxBeginTask(void (*fnc)(void*), unsigned long /*stackSize*/, unsi
     delete task;
     return 0;
   }
+  nameThread(task, taskname);  // before the handle is out: nothing can have joined the thread yet
   if (phandle != nullptr) *phandle = task;
   osxNameTableRegister(task, taskname);
   return 0;

@@ -227,6 +227,46 @@ TEST_F(FtpExportTest, AClosedPortFailsAtOnce) {
   EXPECT_EQ(GetFTPClientResult(), kFtpTransferFailed);
 }
 
+// The voluntary context switches (one per sleep) of this process's thread named `name`; -1 when
+// there is none.
+long sleepsOfThread(const std::string& name) {
+  DIR* d = ::opendir("/proc/self/task");
+  if (d == nullptr) return -1;
+  long sleeps = -1;
+  while (const dirent* e = ::readdir(d)) {
+    const std::string dir = std::string("/proc/self/task/") + e->d_name;
+    std::string comm = testsupport::readFile(dir + "/comm");
+    if (!comm.empty() && comm.back() == '\n') comm.pop_back();
+    if (e->d_name[0] == '.' || comm != name) continue;
+    for (const std::string& l : lines(testsupport::readFile(dir + "/status"))) {
+      if (l.rfind("voluntary_ctxt_switches:", 0) == 0) sleeps = std::stol(l.substr(24));
+    }
+  }
+  ::closedir(d);
+  return sleeps;
+}
+
+TEST_F(FtpExportTest, AnIdleTaskSleepsUntilItsTriggerThenSendsAtOnce) {
+  InitDataLock();
+  startServer();
+  FTPClientInit();
+  long before = -1;
+  const auto found = std::chrono::steady_clock::now() + 5s;
+  while ((before = sleepsOfThread("task_FTPClient")) < 0 && std::chrono::steady_clock::now() < found) {
+    std::this_thread::sleep_for(5ms);
+  }
+  ASSERT_GE(before, 0) << "no thread named task_FTPClient";
+  std::this_thread::sleep_for(50ms);  // past its start-up
+  before = sleepsOfThread("task_FTPClient");
+  std::this_thread::sleep_for(1500ms);
+  EXPECT_EQ(sleepsOfThread("task_FTPClient"), before) << "the idle task woke up";
+  testsupport::Elapsed t;
+  ActivateFTPClientTriggerForced(2);  // the report alone
+  while (stored().empty() && t.ms() < 5000) std::this_thread::sleep_for(2ms);
+  EXPECT_EQ(stored(), std::vector<std::string>{"results/SampRslt_0001.txt"});
+  EXPECT_LT(t.ms(), 1000) << "the trigger was not served at once";
+}
+
 // A server that accepts and never says a word.
 class MuteServer {
  public:

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <atomic>
 #include <cstring>
@@ -42,6 +43,43 @@ TEST(TaskTest, StartsTheFunctionOnceInItsOwnThreadWhateverStackAndPriority) {
   EXPECT_NE(probe.thread, std::this_thread::get_id());
   EXPECT_EQ(osxEndOtherTask(task), 0u);
   EXPECT_STREQ(osxNameTableGetName(task), "TASK_Probe");  // the name stays
+}
+
+struct NameProbe {
+  std::atomic<bool> release{false};
+  std::string seen;
+};
+
+// Holds until released, so that the name is read once the start has named the thread.
+void nameProbeTask(void* p) {
+  auto* probe = static_cast<NameProbe*>(p);
+  while (!probe->release) osxSleep(2);
+  char name[32] = {};
+  pthread_getname_np(pthread_self(), name, sizeof name);
+  probe->seen = name;
+}
+
+TEST(TaskTest, TheThreadCarriesTheTaskNameCutToTheKernelsLength) {
+  pthread_setname_np(pthread_self(), "TasksTestMain");  // what an unnamed task would inherit
+  const struct {
+    const char* given;
+    const char* expected;
+  } cases[] = {
+      {"IocReceiveThread", "IocReceiveThrea"},  // 16 characters: the kernel keeps 15
+      {"TASK_Reactor", "TASK_Reactor"},
+      {"", "TasksTestMain"},
+      {nullptr, "TasksTestMain"},
+  };
+  for (const auto& c : cases) {
+    NameProbe probe;
+    osxTaskHandle_t task = nullptr;
+    ASSERT_EQ(osxBeginTask(nameProbeTask, 0, 0, &probe, &task, c.given), 0u);
+    ASSERT_NE(task, nullptr);
+    probe.release = true;
+    EXPECT_EQ(osxThreadWait(task), 0);
+    EXPECT_EQ(probe.seen, c.expected) << (c.given ? c.given : "(null)");
+    osxEndOtherTask(task);
+  }
 }
 
 TEST(TaskTest, EndOtherTaskWaitsForTheTaskToEndByItself) {

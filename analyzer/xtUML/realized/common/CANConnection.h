@@ -20,8 +20,11 @@ class CANConnection {
  public:
   virtual ~CANConnection() = default;
   virtual void sendCANMessage(CANMessage_t m) = 0;
-  // Waits a bounded time for input; a frame, or canid 0 when none came.
+  // Waits for input; a frame, or canid 0 when none came (a connection may bound the wait).
   virtual CANMessage_t MsgRcv() = 0;
+  // Ends a MsgRcv that waits, now or at its next call (it returns canid 0): the receive task of a
+  // link being stopped sees its flag without the wait having to be bounded.
+  virtual void interruptReceive() {}
   virtual void setErrorHandler(CANErrorHandler* handler) { errorHandler = handler; }
   virtual void handleError(CAN_ERROR error) {
     if (errorHandler != nullptr) errorHandler->CANError(error);

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -24,6 +25,22 @@ bool waitReadable(int fd, int timeoutMs) {
   return rc > 0;
 }
 
+// Waits without limit until `fd` is readable (true) or `wakeFd` is signalled (false, the signal
+// taken).
+bool waitReadableOrWoken(int fd, int wakeFd) {
+  pollfd p[2] = {{fd, POLLIN, 0}, {wakeFd, POLLIN, 0}};
+  int rc;
+  do {
+    rc = ::poll(p, wakeFd >= 0 ? 2 : 1, -1);
+  } while (rc < 0 && errno == EINTR);
+  if (rc > 0 && (p[1].revents & POLLIN) != 0) {
+    eventfd_t taken = 0;
+    ::eventfd_read(wakeFd, &taken);
+    return false;
+  }
+  return rc > 0;
+}
+
 void backOff() { std::this_thread::sleep_for(std::chrono::milliseconds(can::kFailedReceiveBackoffMs)); }
 
 }  // namespace
@@ -31,6 +48,7 @@ void backOff() { std::this_thread::sleep_for(std::chrono::milliseconds(can::kFai
 SerialCANConnection::SerialCANConnection(const std::string& device, CANErrorHandler* handler, int replyWaitMs)
     : replyWait(replyWaitMs) {
   errorHandler = handler;
+  wakeFd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
   fd = ::open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
   speed = B115200;
   if (fd < 0) {
@@ -44,6 +62,7 @@ SerialCANConnection::SerialCANConnection(const std::string& device, CANErrorHand
 }
 
 SerialCANConnection::~SerialCANConnection() {
+  if (wakeFd >= 0) ::close(wakeFd);
   if (fd < 0) return;
   const std::string reply = command("C");
   if (!reply.empty() && reply[0] == '\r') {
@@ -138,6 +157,10 @@ void SerialCANConnection::sendCANMessage(CANMessage_t m) {
   if (fd < 0 || !writeAll(frame.data(), frame.size())) handleError(CAN_ERROR_SEND_FAILED);
 }
 
+void SerialCANConnection::interruptReceive() {
+  if (wakeFd >= 0) ::eventfd_write(wakeFd, 1);
+}
+
 CANMessage_t SerialCANConnection::MsgRcv() {
   CANMessage_t result;
   if (fd < 0) {
@@ -146,7 +169,7 @@ CANMessage_t SerialCANConnection::MsgRcv() {
   }
   // A whole item already carried is decoded without waiting for more bytes.
   if (!receiver.hasCompleteItem()) {
-    if (!waitReadable(fd, kReceiveWaitMs)) return result;
+    if (!waitReadableOrWoken(fd, wakeFd)) return result;
     char buffer[kReadSize];
     const ssize_t n = ::read(fd, buffer, sizeof buffer);
     if (n <= 0) {

@@ -10,8 +10,6 @@ class SerialCANConnection : public CANConnection {
  public:
   // How long a set-up command waits for the adapter's first reply byte.
   static constexpr int kReplyWaitMs = 1000;
-  // How long MsgRcv waits for input before it returns canid 0.
-  static constexpr int kReceiveWaitMs = 250;
 
   explicit SerialCANConnection(const std::string& device, CANErrorHandler* handler = nullptr,
                                int replyWaitMs = kReplyWaitMs);
@@ -20,7 +18,9 @@ class SerialCANConnection : public CANConnection {
   SerialCANConnection& operator=(const SerialCANConnection&) = delete;
 
   void sendCANMessage(CANMessage_t m) override;
+  // Waits until input or interruptReceive: the receive task sleeps while the bus is quiet.
   CANMessage_t MsgRcv() override;
+  void interruptReceive() override;
   bool isOpen() const { return fd >= 0; }
 
  private:
@@ -31,6 +31,7 @@ class SerialCANConnection : public CANConnection {
   bool writeAll(const char* data, std::size_t size);
 
   int fd = -1;
+  int wakeFd = -1;  // eventfd: interruptReceive ends the wait of MsgRcv
   int speed = 0;
   int replyWait = kReplyWaitMs;
   can::AsciiReceiver receiver;  // holds `leftover`

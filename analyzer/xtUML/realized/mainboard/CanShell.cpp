@@ -66,6 +66,7 @@ class CANimplementation : public CANErrorHandler {
   ~CANimplementation() override {
     stop = true;
     SendQueue.wakeWaiters();
+    myConnection->interruptReceive();
     if (recvTask.joinable()) recvTask.join();
     if (sendTask.joinable()) sendTask.join();
   }

@@ -1,5 +1,7 @@
 #include "MainboardSensors.h"
 
+#include <pthread.h>
+
 #include <ace/Log_Msg.h>
 
 #include <cerrno>
@@ -67,6 +69,7 @@ void MainboardSensors::start(std::chrono::milliseconds period) {
     stopping_ = false;
   }
   thread_ = std::thread([this, period] { run(period); });
+  pthread_setname_np(thread_.native_handle(), "MBSensorReadTAS");
 }
 
 void MainboardSensors::stop() {

@@ -1,6 +1,8 @@
 // The serial CAN adapter over a pseudo-terminal: set-up dialogue, frames out, frames in.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "CanTestSupport.h"
@@ -138,8 +140,42 @@ TEST(SerialCanConnection, SecondFrameOfOneReadNeedsNoNewBytes) {
     if (m.canid != 0) ids.push_back(m.canid);
   }
   EXPECT_EQ((std::vector<int>{0x100, 0x101}), ids);
-  // Nothing is left waiting: the next call times out empty.
+  // Nothing is left waiting: an interrupted call comes back empty.
+  c->interruptReceive();
   EXPECT_EQ(0, c->MsgRcv().canid);
+}
+
+TEST(SerialCanConnection, AQuietLineSleepsUntilAFrameOrAnInterrupt) {
+  using namespace std::chrono_literals;
+  using Clock = std::chrono::steady_clock;
+  PtyPair pty;
+  std::vector<std::string> seen;
+  ConsoleCapture console;
+  auto c = openWith(pty, {}, &seen);
+  // A frame that comes after a long quiet spell is the call's answer, taken as it arrives.
+  std::thread board([&] {
+    std::this_thread::sleep_for(600ms);
+    pty.write("t1008AABBCCDDEEFF0011\r");
+  });
+  auto start = Clock::now();
+  EXPECT_EQ(0x100, c->MsgRcv().canid);
+  EXPECT_LT(Clock::now() - start, 600ms + 300ms);
+  board.join();
+  // A stop from another thread ends the wait on a quiet line. Should it not, a frame 2 s later
+  // ends the wait, so the test fails instead of hanging.
+  std::atomic<bool> returned{false};
+  std::thread stopper([&] {
+    std::this_thread::sleep_for(100ms);
+    c->interruptReceive();
+    const auto giveUp = Clock::now() + 2s;
+    while (!returned && Clock::now() < giveUp) std::this_thread::sleep_for(10ms);
+    if (!returned) pty.write("t1018AABBCCDDEEFF0011\r");
+  });
+  start = Clock::now();
+  EXPECT_EQ(0, c->MsgRcv().canid);
+  returned = true;
+  EXPECT_LT(Clock::now() - start, 1s);
+  stopper.join();
 }
 
 TEST(SerialCanConnection, CloseSendsCAndPrintsTheResult) {
