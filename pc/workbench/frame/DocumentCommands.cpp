@@ -13,7 +13,7 @@ std::vector<DocumentKindInfo> buildKinds() {
   using P = PrintOperation;
   return {
       {DocumentType::Data, "Data", WB_NAME(Data), WB_SET_NAME(Data), WB_FOLDER(DataPath), "Data files (*.kdat)|*.kdat",
-       "Open Data", "Save Data ...", std::nullopt, "", false, E::Reports, FormKind::IntegrationReport, nullptr,
+       "Open Data", "Save Data ...", std::nullopt, "", false, E::Reports, FormKind::kCount, nullptr,
        "Print Chromatogram", P::Chromatograms, 0},
       {DocumentType::Method, "Method", WB_NAME(Method), WB_SET_NAME(Method), WB_FOLDER(MethodPath),
        "Method files (*.kmet)|*.kmet", "Open Method", "Save Method ...", DocumentKind::Method, "Open Method", false,
