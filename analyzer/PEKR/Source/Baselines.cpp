@@ -157,7 +157,8 @@ void TInternalIntegrator::BreakTheCandidateLine(TCandidateBaseLine* NewLine, int
   thread_local std::vector<int32_t> hull;  // per thread: grows to the longest line once
   FindConvexHalfHull(SignalSmooth, SignalSize, NewLine->FStartIndex, NewLine->FEndIndex,
                      NewLine->FAssociatedPeaks.front()->FisPositive, hull);
-  std::vector<TCandidateBaseLine*> made;
+  recycling::ScopedBuffer<std::vector<TCandidateBaseLine*>> madeBuffer;
+  std::vector<TCandidateBaseLine*>& made = madeBuffer.v;
   for (TCandidatePeak* peak : NewLine->FAssociatedPeaks) {
     int32_t s = 0, e = 0;
     if (!FindTestLine(hull, peak, s, e)) {

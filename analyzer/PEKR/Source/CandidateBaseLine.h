@@ -1,16 +1,22 @@
 #pragma once
 // The engine's candidate baseline: the line under one or more candidate peaks.
 #include "IntegratorRecords.h"
+#include "Recycling.h"
 
 #include <cstdint>
 #include <vector>
 
 class TCandidatePeak;
 
-class TCandidateBaseLine {
+class TCandidateBaseLine : public recycling::Recycled {
  public:
-  TCandidateBaseLine() = default;
-  TCandidateBaseLine(int32_t start, int32_t end) : FEndIndex(end), FStartIndex(start) {}
+  TCandidateBaseLine() { recycling::reuseBuffer<recycling::LinePeaks>(FAssociatedPeaks); }
+  TCandidateBaseLine(int32_t start, int32_t end) : FEndIndex(end), FStartIndex(start) {
+    recycling::reuseBuffer<recycling::LinePeaks>(FAssociatedPeaks);
+  }
+  ~TCandidateBaseLine() { recycling::keepBuffer<recycling::LinePeaks>(FAssociatedPeaks); }
+  TCandidateBaseLine(const TCandidateBaseLine&) = default;
+  TCandidateBaseLine& operator=(const TCandidateBaseLine&) = default;
 
   std::vector<TCandidatePeak*> FAssociatedPeaks;  // ascending time, not owned
   int32_t FEndIndex = -1;

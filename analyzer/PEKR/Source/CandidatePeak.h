@@ -1,6 +1,7 @@
 #pragma once
 // The engine's candidate peak: found by detection and refined by every later stage of an integration.
 #include "IntegratorRecords.h"
+#include "Recycling.h"
 
 #include <algorithm>
 #include <cmath>
@@ -10,12 +11,12 @@
 
 class TCandidateBaseLine;
 
-class TCandidatePeak {
+class TCandidatePeak : public recycling::Recycled {
  public:
   TCandidatePeak() = default;
   TCandidatePeak(int32_t start, int32_t end, int32_t apex, int32_t bunchSize)
       : ApexIndex(apex), BunchSize(bunchSize), EndIndex(end), StartIndex(start) {}
-  ~TCandidatePeak() { delete pFDaughters; }
+  ~TCandidatePeak() { recycling::deleteVector(pFDaughters); }
   TCandidatePeak(const TCandidatePeak&) = delete;
   TCandidatePeak& operator=(const TCandidatePeak&) = delete;
 
@@ -80,7 +81,8 @@ class TCandidatePeak {
   INT_FLOAT Capacity = 0, Selectivity = 0;
   INT_FLOAT BaseLineHeight_AtRetTime = 0;
 
-  std::vector<TCandidatePeak*>* pFDaughters = nullptr;  // the list is owned, the peaks are not
+  // The list is owned (made with new or recycling::newVector), the peaks are not.
+  std::vector<TCandidatePeak*>* pFDaughters = nullptr;
 
   bool FDropLineAtEnd = false;
   bool FDropLineAtStart = false;

@@ -8,11 +8,13 @@
 #include <cstdint>
 #include <vector>
 
-class TEventAndPeaks {
+class TEventAndPeaks : public recycling::Recycled {
  public:
   TEventAndPeaks(TIntegrationEvent* event, INT_FLOAT DeltaTime, INT_FLOAT StartTime)
-      : FDeltaTime(DeltaTime), pFEvent(event), FStartTime(StartTime) {}
-  virtual ~TEventAndPeaks() = default;
+      : FDeltaTime(DeltaTime), pFEvent(event), FStartTime(StartTime) {
+    recycling::reuseBuffer<recycling::EventPeaks>(FPeaks);
+  }
+  virtual ~TEventAndPeaks() { recycling::keepBuffer<recycling::EventPeaks>(FPeaks); }
   TEventAndPeaks(const TEventAndPeaks&) = delete;
   TEventAndPeaks& operator=(const TEventAndPeaks&) = delete;
 

@@ -19,14 +19,19 @@ void TInternalIntegrator::CreateEventBaselines(const TTimeAndValue& SkimRatios) 
     if (assoc && !assoc->FPeaks.empty()) ProcessEventAndPeaks(assoc.get(), SkimRatios);
   }
 
-  std::vector<std::unique_ptr<TEventAndPeaks>> assocs;
+  recycling::ScopedBuffer<std::vector<std::unique_ptr<TEventAndPeaks>>> assocsBuffer;
+  std::vector<std::unique_ptr<TEventAndPeaks>>& assocs = assocsBuffer.v;
   for (int32_t k = 0; k < static_cast<int32_t>(FBaseLineEvents.size()); ++k) {
     if (TEventAndPeaks* assoc = AssociateEventsAndPeaks(k, FBaseLineEvents)) assocs.emplace_back(assoc);
   }
-  std::stable_sort(assocs.begin(), assocs.end(),
-                   [](const std::unique_ptr<TEventAndPeaks>& a, const std::unique_ptr<TEventAndPeaks>& b) {
-                     return SortAssocsByPriority(a.get(), b.get());
-                   });
+  // Stable by insertion: the lists are short, and std::stable_sort would allocate its buffer.
+  for (std::size_t k = 1; k < assocs.size(); ++k) {
+    std::unique_ptr<TEventAndPeaks> a = std::move(assocs[k]);
+    std::size_t hole = k;
+    for (; hole > 0 && SortAssocsByPriority(a.get(), assocs[hole - 1].get()); --hole)
+      assocs[hole] = std::move(assocs[hole - 1]);
+    assocs[hole] = std::move(a);
+  }
   if (!FComputeBaseLines) return;
   for (auto& assoc : assocs) {
     if (!assoc->FPeaks.empty()) ProcessEventAndPeaks(assoc.get(), SkimRatios);
@@ -235,7 +240,9 @@ void TInternalIntegrator::ProcessBaseLineNow(TEventAndPeaks* assoc) {
 }
 
 void TInternalIntegrator::ProcessAddPeaks(TEventAndPeaks* assoc) {
-  const std::vector<TCandidatePeak*> peaks = assoc->FPeaks;
+  recycling::ScopedBuffer<std::vector<TCandidatePeak*>> peaksBuffer;
+  peaksBuffer.v = assoc->FPeaks;
+  const std::vector<TCandidatePeak*>& peaks = peaksBuffer.v;
   if (std::any_of(peaks.begin(), peaks.end(), excludedFromGroup)) return;
   TCandidatePeak* first = peaks.front();
   TCandidatePeak* lastPeak = peaks.back();

@@ -108,78 +108,83 @@ void TIntegrationEvent_Converter::Visit_OnOff(TIntegrationEvent_OnOff& evt) {
 
 void TIntegrationEvent_Converter::Visit_Duration(TIntegrationEvent_Duration& evt) { fillCommon(evt); }
 
-TIntegrationEventsFactory::TIntegrationEventsFactory() {
-  // Tangent and exponential skimming kinds have priority 0 so they are applied before the others.
-  struct Row {
-    int32_t code;
-    const char* name;
-    const char* shortName;
-    char cls;  // V one value, N now, O on/off
-    TIntegrationEventCategory category;
-    INT_FLOAT defaultValue;  // value (V) or state (O: 1 on, 0 off)
-    int32_t priority;
-  };
-  static const Row kTable[] = {
-      {0, "Set Peak Width", "SPW", 'V', IEC_PARAMDETECT, 0.2, 1},
-      {1, "Double Peak Width", "DPW", 'N', IEC_PARAMDETECT, 0, 1},
-      {2, "Halve Peak Width", "HPW", 'N', IEC_PARAMDETECT, 0, 1},
-      {5, "Set Threshold", "STH", 'V', IEC_PARAMDETECT, 10.0, 1},
-      {6, "Add to Threshold", "ATH", 'V', IEC_PARAMDETECT, 10.0, 1},
-      {7, "Set Skim Ratio", "SKR", 'V', IEC_SKIMMING, 4.0, 1},
-      {8, "Set Solvent Threshold", "SST", 'V', IEC_PARAMDETECT, 1000.0, 1},
-      {9, "Set Shoulder Threshold", "SSTH", 'V', IEC_PARAMDETECT, 10.0, 1},
-      {10, "Turn Integration", "TI", 'O', IEC_FORCEDPEAKS, 0, 1},
-      {101, "Estimate Threshold", "ETH", 'N', IEC_PARAMDETECT, 0, 1},
-      {104, "Detect Negative Peaks", "DNP", 'O', IEC_NEGPEAK, 1, 1},
-      {201, "Start Peak Now", "SPN", 'N', IEC_FORCEDPEAKS, 0, 1},
-      {202, "Stop Peak Now", "EPN", 'N', IEC_FORCEDPEAKS, 0, 1},
-      {203, "Split Peak Now", "TPN", 'N', IEC_FORCEDPEAKS, 0, 1},
-      {204, "Slice Integration", "SLI", 'O', IEC_PARAMDETECT, 1, 1},
-      {301, "Horizontal Baseline", "HB", 'O', IEC_BASELINE, 1, 1},
-      {302, "Backward Horizontal Baseline", "BHB", 'O', IEC_BASELINE, 1, 1},
-      {303, "Force Baseline", "FB", 'O', IEC_BASELINE, 1, 1},
-      {304, "Force Baseline by peak", "FBP", 'O', IEC_BASELINE, 1, 1},
-      {306, "Horizontal Baseline by peak", "HBP", 'O', IEC_BASELINE, 1, 1},
-      {307, "Backward Horizontal Baseline by peak", "BHBP", 'O', IEC_BASELINE, 1, 1},
-      {320, "Tangent Skim Next Peaks", "TSNP", 'O', IEC_SKIMMING, 1, 0},
-      {321, "Tangent Skim Rear", "TSR", 'O', IEC_SKIMMING, 1, 0},
-      {322, "Tangent Skim Front", "TSF", 'O', IEC_SKIMMING, 1, 0},
-      {323, "Exponential Skim Next Peaks", "ESNP", 'O', IEC_SKIMMING, 1, 0},
-      {324, "Exponential Skim Rear", "ESR", 'O', IEC_SKIMMING, 1, 0},
-      {325, "Exponential Skim Front", "ESF", 'O', IEC_SKIMMING, 1, 0},
-      {350, "Baseline Valley-to-Valley", "VTV", 'O', IEC_BASELINE, 1, 1},
-      {351, "Baseline Now", "BN", 'N', IEC_BASELINE, 0, 1},
-      {352, "Baseline Next Valley", "BNV", 'N', IEC_BASELINE, 0, 1},
-      {401, "Set Minimal Area", "SMA", 'V', IEC_MINVALUES, 100.0, 1},
-      {402, "Set Minimal Height", "SMH", 'V', IEC_MINVALUES, 100.0, 1},
-      {403, "Set Minimal Area %", "SMA%", 'V', IEC_MINVALUES, 0.1, 1},
-      {404, "Set Minimal Height %", "SMH%", 'V', IEC_MINVALUES, 0.1, 1},
-      {501, "Add Peaks", "ADP", 'O', IEC_FORCEDPEAKS, 1, 1},
-      {1000, "Compute Noise", "CPN", 'O', IEC_PARAMDETECT, 1, 1},
-  };
-  for (const Row& r : kTable) {
-    switch (r.cls) {
-      case 'V':
-        add(new TIntegrationEvent_VALUE1(r.name, r.shortName, 0.0, r.defaultValue, r.code, r.priority, r.category));
-        break;
-      case 'N':
-        add(new TIntegrationEvent_Now(r.name, r.shortName, 0.0, r.code, r.priority, r.category));
-        break;
-      default:
-        add(new TIntegrationEvent_OnOff(r.name, r.shortName, 0.0, r.defaultValue != 0, r.code, r.priority,
-                                        r.category));
-        break;
+namespace {
+
+// The prototypes of the closed table, built once for the process: a factory per integration only reads them.
+const TIntegrationEvent_map& prototypes() {
+  static const TIntegrationEvent_map table = [] {
+    TIntegrationEvent_map built;
+    auto add = [&built](TIntegrationEvent* prototype) { built[prototype->Code()] = prototype; };
+    // Tangent and exponential skimming kinds have priority 0 so they are applied before the others.
+    struct Row {
+      int32_t code;
+      const char* name;
+      const char* shortName;
+      char cls;  // V one value, N now, O on/off
+      TIntegrationEventCategory category;
+      INT_FLOAT defaultValue;  // value (V) or state (O: 1 on, 0 off)
+      int32_t priority;
+    };
+    static const Row kTable[] = {
+        {0, "Set Peak Width", "SPW", 'V', IEC_PARAMDETECT, 0.2, 1},
+        {1, "Double Peak Width", "DPW", 'N', IEC_PARAMDETECT, 0, 1},
+        {2, "Halve Peak Width", "HPW", 'N', IEC_PARAMDETECT, 0, 1},
+        {5, "Set Threshold", "STH", 'V', IEC_PARAMDETECT, 10.0, 1},
+        {6, "Add to Threshold", "ATH", 'V', IEC_PARAMDETECT, 10.0, 1},
+        {7, "Set Skim Ratio", "SKR", 'V', IEC_SKIMMING, 4.0, 1},
+        {8, "Set Solvent Threshold", "SST", 'V', IEC_PARAMDETECT, 1000.0, 1},
+        {9, "Set Shoulder Threshold", "SSTH", 'V', IEC_PARAMDETECT, 10.0, 1},
+        {10, "Turn Integration", "TI", 'O', IEC_FORCEDPEAKS, 0, 1},
+        {101, "Estimate Threshold", "ETH", 'N', IEC_PARAMDETECT, 0, 1},
+        {104, "Detect Negative Peaks", "DNP", 'O', IEC_NEGPEAK, 1, 1},
+        {201, "Start Peak Now", "SPN", 'N', IEC_FORCEDPEAKS, 0, 1},
+        {202, "Stop Peak Now", "EPN", 'N', IEC_FORCEDPEAKS, 0, 1},
+        {203, "Split Peak Now", "TPN", 'N', IEC_FORCEDPEAKS, 0, 1},
+        {204, "Slice Integration", "SLI", 'O', IEC_PARAMDETECT, 1, 1},
+        {301, "Horizontal Baseline", "HB", 'O', IEC_BASELINE, 1, 1},
+        {302, "Backward Horizontal Baseline", "BHB", 'O', IEC_BASELINE, 1, 1},
+        {303, "Force Baseline", "FB", 'O', IEC_BASELINE, 1, 1},
+        {304, "Force Baseline by peak", "FBP", 'O', IEC_BASELINE, 1, 1},
+        {306, "Horizontal Baseline by peak", "HBP", 'O', IEC_BASELINE, 1, 1},
+        {307, "Backward Horizontal Baseline by peak", "BHBP", 'O', IEC_BASELINE, 1, 1},
+        {320, "Tangent Skim Next Peaks", "TSNP", 'O', IEC_SKIMMING, 1, 0},
+        {321, "Tangent Skim Rear", "TSR", 'O', IEC_SKIMMING, 1, 0},
+        {322, "Tangent Skim Front", "TSF", 'O', IEC_SKIMMING, 1, 0},
+        {323, "Exponential Skim Next Peaks", "ESNP", 'O', IEC_SKIMMING, 1, 0},
+        {324, "Exponential Skim Rear", "ESR", 'O', IEC_SKIMMING, 1, 0},
+        {325, "Exponential Skim Front", "ESF", 'O', IEC_SKIMMING, 1, 0},
+        {350, "Baseline Valley-to-Valley", "VTV", 'O', IEC_BASELINE, 1, 1},
+        {351, "Baseline Now", "BN", 'N', IEC_BASELINE, 0, 1},
+        {352, "Baseline Next Valley", "BNV", 'N', IEC_BASELINE, 0, 1},
+        {401, "Set Minimal Area", "SMA", 'V', IEC_MINVALUES, 100.0, 1},
+        {402, "Set Minimal Height", "SMH", 'V', IEC_MINVALUES, 100.0, 1},
+        {403, "Set Minimal Area %", "SMA%", 'V', IEC_MINVALUES, 0.1, 1},
+        {404, "Set Minimal Height %", "SMH%", 'V', IEC_MINVALUES, 0.1, 1},
+        {501, "Add Peaks", "ADP", 'O', IEC_FORCEDPEAKS, 1, 1},
+        {1000, "Compute Noise", "CPN", 'O', IEC_PARAMDETECT, 1, 1},
+    };
+    for (const Row& r : kTable) {
+      switch (r.cls) {
+        case 'V':
+          add(new TIntegrationEvent_VALUE1(r.name, r.shortName, 0.0, r.defaultValue, r.code, r.priority, r.category));
+          break;
+        case 'N':
+          add(new TIntegrationEvent_Now(r.name, r.shortName, 0.0, r.code, r.priority, r.category));
+          break;
+        default:
+          add(new TIntegrationEvent_OnOff(r.name, r.shortName, 0.0, r.defaultValue != 0, r.code, r.priority,
+                                          r.category));
+          break;
+      }
     }
-  }
+    return built;
+  }();
+  return table;
 }
 
-TIntegrationEventsFactory::~TIntegrationEventsFactory() {
-  for (auto& entry : FExistingEvents) delete entry.second;
-}
+}  // namespace
 
-void TIntegrationEventsFactory::add(TIntegrationEvent* prototype) {
-  FExistingEvents[prototype->Code()] = prototype;
-}
+TIntegrationEventsFactory::TIntegrationEventsFactory() : FExistingEvents(prototypes()) {}
 
 TIntegrationEvent* TIntegrationEventsFactory::CreateEvent(int32_t code) const {
   auto it = FExistingEvents.find(code);

@@ -1,6 +1,7 @@
 #pragma once
 // Timed integration events: the event classes, the closed table of kinds and the factory that clones them.
 #include "IntegratorRecords.h"
+#include "Recycling.h"
 
 #include <cstdint>
 #include <map>
@@ -58,7 +59,7 @@ enum TIntegrationEventCode : int32_t {
 
 class TIntegrationEvent_Visitor;
 
-class TIntegrationEvent {
+class TIntegrationEvent : public recycling::Recycled {
  public:
   static constexpr int kNameSize = 256;
   static constexpr int kShortNameSize = 16;
@@ -173,7 +174,6 @@ typedef std::map<int32_t, TIntegrationEvent*> TIntegrationEvent_map;
 class TIntegrationEventsFactory {
  public:
   TIntegrationEventsFactory();
-  ~TIntegrationEventsFactory();
   TIntegrationEventsFactory(const TIntegrationEventsFactory&) = delete;
   TIntegrationEventsFactory& operator=(const TIntegrationEventsFactory&) = delete;
 
@@ -185,6 +185,5 @@ class TIntegrationEventsFactory {
   void DumpIntoEventList(INT_EVENT_INFO* rows) const;
 
  private:
-  void add(TIntegrationEvent* prototype);
-  TIntegrationEvent_map FExistingEvents;
+  const TIntegrationEvent_map& FExistingEvents;  // shared by every factory, never changed
 };

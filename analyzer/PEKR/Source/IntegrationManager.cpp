@@ -2,6 +2,7 @@
 
 #include "Integrator.h"
 #include "IntegratorYield.h"
+#include "ResultRecords.h"
 
 #include <algorithm>
 #include <cstring>
@@ -162,8 +163,9 @@ void TIntegration_Manager_Cstruct::FillResults(INT_RESULTS* res) const {
     p.Capacity = c.Capacity;
     p.Selectivity = c.Selectivity;
     p.BaseLineHeight_AtRetTime = c.BaseLineHeight_AtRetTime;
-    Free_String(p.code);
-    p.code = Alloc_String(static_cast<int>(c.code.size()) + 1);
+    ReleaseResultCode(res, p.code);
+    p.code = ResultCodeRoom(res, i, c.code.size() + 1);
+    if (p.code == nullptr) p.code = Alloc_String(static_cast<int>(c.code.size()) + 1);
     std::memcpy(p.code, c.code.c_str(), c.code.size() + 1);
     p.separationCode = c.separationCode;
     p.BaselineIdx = c.pFmyLine == nullptr ? -1 : eng.FCandidLines.indexof(c.pFmyLine);

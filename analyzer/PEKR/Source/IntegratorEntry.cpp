@@ -2,9 +2,96 @@
 #include "Integrator.h"
 
 #include "IntegrationManager.h"
+#include "ResultRecords.h"
 #include "WaveletSmoothing.h"
 
 #include <algorithm>
+#include <memory>
+#include <type_traits>
+
+namespace {
+
+constexpr std::size_t kCodeRoom = 8;  // the longest code the engine writes is "FB|VV"
+
+// Room for at least `wanted` entries (one at least, so that no array of a record is null).
+template <class T>
+void ensureRoom(T*& array, std::size_t& room, std::size_t wanted) {
+  wanted = std::max<std::size_t>(wanted, 1);
+  if (room >= wanted && array != nullptr) return;
+  delete[] array;
+  array = nullptr;
+  room = 0;
+  array = new T[wanted];
+  room = wanted;
+}
+
+// A result record with its arrays, which may have room for more entries than the record uses. A
+// standard-layout struct with the record first, so the caller's pointer is the block's.
+struct ResultBlock {
+  INT_RESULTS res;
+  std::size_t peakRoom, lineRoom, thresholdRoom;
+  INT_RESULT_PEAK* peaks;
+  INT_RESULT_LINE* lines;
+  INT_RESULT_AUTOTHRESHOLD* thresholds;
+  char* codes;  // kCodeRoom characters per peak
+
+  std::size_t room() const { return peakRoom + lineRoom + thresholdRoom; }
+  bool ownsCode(const char* code) const {
+    return codes != nullptr && code >= codes && code < codes + peakRoom * kCodeRoom;
+  }
+};
+static_assert(std::is_standard_layout<ResultBlock>::value, "the record must start its block");
+
+ResultBlock* newBlock() { return new ResultBlock{}; }
+
+void deleteBlock(ResultBlock* b) {
+  if (b == nullptr) return;
+  delete[] b->peaks;
+  delete[] b->lines;
+  delete[] b->thresholds;
+  delete[] b->codes;
+  delete b;
+}
+
+struct BlockDeleter {
+  void operator()(ResultBlock* b) const { deleteBlock(b); }
+};
+using BlockPtr = std::unique_ptr<ResultBlock, BlockDeleter>;
+
+ResultBlock* blockOf(INT_RESULTS* res) { return reinterpret_cast<ResultBlock*>(res); }
+const ResultBlock* blockOf(const INT_RESULTS* res) { return reinterpret_cast<const ResultBlock*>(res); }
+
+// The thread's last released block, waiting for its next record.
+struct KeptBlock {
+  ResultBlock* block = nullptr;
+  ~KeptBlock() {
+    gone() = true;
+    deleteBlock(block);
+  }
+  static bool& gone() {
+    thread_local bool flag = false;
+    return flag;
+  }
+  static KeptBlock* mine() {
+    if (gone()) return nullptr;
+    thread_local KeptBlock kept;
+    return &kept;
+  }
+};
+
+}  // namespace
+
+char* ResultCodeRoom(INT_RESULTS* res, int32_t peak, std::size_t chars) {
+  ResultBlock* b = blockOf(res);
+  if (chars > kCodeRoom || peak < 0 || static_cast<std::size_t>(peak) >= b->peakRoom || b->codes == nullptr ||
+      res->Peaks != b->peaks)
+    return nullptr;
+  return b->codes + static_cast<std::size_t>(peak) * kCodeRoom;
+}
+
+void ReleaseResultCode(const INT_RESULTS* res, char* code) {
+  if (!blockOf(res)->ownsCode(code)) Free_String(code);
+}
 
 INT_RESULTS* Integrate(INT_SIGNAL signal, int signalsize, INT_PARAMETERS* params) {
   FPUcw guard(kIntegratorFPUcw);
@@ -28,31 +115,58 @@ void Smooth(INT_SIGNAL signal, int size, INT_SIGNAL smoothed, INT_FLOAT factor) 
 }
 
 INT_RESULTS* Alloc_Results(int NbLines, int NbPeaks, int NbAutoThreshold) {
-  // Records are value-initialised: every number 0 and every code null, so nothing is read undefined.
-  INT_RESULTS* res = new INT_RESULTS();
-  res->NumberOfLines = std::max(NbLines, 0);
-  res->NumberOfPeaks = std::max(NbPeaks, 0);
-  res->NumberOfThresholds = std::max(NbAutoThreshold, 0);
-  try {
-    res->Peaks = new INT_RESULT_PEAK[static_cast<std::size_t>(res->NumberOfPeaks)]();
-    res->Lines = new INT_RESULT_LINE[static_cast<std::size_t>(res->NumberOfLines)]();
-    res->AutoThresholds = new INT_RESULT_AUTOTHRESHOLD[static_cast<std::size_t>(res->NumberOfThresholds)]();
-  } catch (...) {
-    Free_Results(res);
-    throw;
+  const std::size_t nLines = static_cast<std::size_t>(std::max(NbLines, 0));
+  const std::size_t nPeaks = static_cast<std::size_t>(std::max(NbPeaks, 0));
+  const std::size_t nThresholds = static_cast<std::size_t>(std::max(NbAutoThreshold, 0));
+  BlockPtr b;
+  if (KeptBlock* kept = KeptBlock::mine()) {
+    b.reset(kept->block);
+    kept->block = nullptr;
   }
-  return res;
+  if (b == nullptr) b.reset(newBlock());
+  ensureRoom(b->lines, b->lineRoom, nLines);
+  ensureRoom(b->thresholds, b->thresholdRoom, nThresholds);
+  if (b->peakRoom < std::max<std::size_t>(nPeaks, 1) || b->codes == nullptr) {
+    delete[] b->codes;
+    b->codes = nullptr;
+    ensureRoom(b->peaks, b->peakRoom, nPeaks);
+    b->codes = new char[b->peakRoom * kCodeRoom];
+  }
+  // Records are value-initialised: every number 0 and every code null, so nothing is read undefined.
+  std::fill_n(b->peaks, nPeaks, INT_RESULT_PEAK{});
+  std::fill_n(b->lines, nLines, INT_RESULT_LINE{});
+  std::fill_n(b->thresholds, nThresholds, INT_RESULT_AUTOTHRESHOLD{});
+  INT_RESULTS& res = b->res;
+  res = INT_RESULTS{};
+  res.NumberOfLines = static_cast<int32_t>(nLines);
+  res.NumberOfPeaks = static_cast<int32_t>(nPeaks);
+  res.NumberOfThresholds = static_cast<int32_t>(nThresholds);
+  res.Peaks = b->peaks;
+  res.Lines = b->lines;
+  res.AutoThresholds = b->thresholds;
+  return &b.release()->res;
 }
 
 void Free_Results(INT_RESULTS* res) {
   if (res == nullptr) return;
+  BlockPtr b(blockOf(res));
+  // Codes and arrays a caller put in place of the record's own are released as they always were.
   if (res->Peaks != nullptr) {
-    for (int32_t i = 0; i < res->NumberOfPeaks; ++i) Free_String(res->Peaks[i].code);
-    delete[] res->Peaks;
+    for (int32_t i = 0; i < res->NumberOfPeaks; ++i) ReleaseResultCode(res, res->Peaks[i].code);
+    if (res->Peaks != b->peaks) delete[] res->Peaks;
   }
-  delete[] res->Lines;
-  delete[] res->AutoThresholds;
-  delete res;
+  if (res->Lines != b->lines) delete[] res->Lines;
+  if (res->AutoThresholds != b->thresholds) delete[] res->AutoThresholds;
+  res->Peaks = nullptr;
+  res->Lines = nullptr;
+  res->AutoThresholds = nullptr;
+  // The thread keeps the larger of its kept block and this one.
+  KeptBlock* kept = KeptBlock::mine();
+  if (kept == nullptr) return;
+  if (kept->block == nullptr || kept->block->room() < b->room()) {
+    deleteBlock(kept->block);
+    kept->block = b.release();
+  }
 }
 
 INT_PARAMETERS* Alloc_Parameters(int NbEvents) {

@@ -1,15 +1,22 @@
 #include "InternalIntegrator.h"
 
+#include "Recycling.h"
+
 #include <algorithm>
 #include <cmath>
 
-TInternalIntegrator::TInternalIntegrator() = default;
+TInternalIntegrator::TInternalIntegrator() {
+  recycling::reuseBuffer<recycling::LongLists>(FOnIndexes);
+  recycling::reuseBuffer(AutoThresholdResults);
+}
 
 TInternalIntegrator::~TInternalIntegrator() {
   delete pCurNegLine;
   ClearEventList();
   FCandidLines.clear();
   FCandidPeaks.clear();
+  recycling::keepBuffer<recycling::LongLists>(FOnIndexes);
+  recycling::keepBuffer(AutoThresholdResults);
 }
 
 void TInternalIntegrator::ClearEventList() {

@@ -1,10 +1,11 @@
 #pragma once
 // Lines evaluated at sample indexes.
 #include "IntegratorRecords.h"
+#include "Recycling.h"
 
 #include <cstdint>
 
-class TLineTool_Integer {
+class TLineTool_Integer : public recycling::Recycled {
  public:
   virtual ~TLineTool_Integer() = default;
   virtual INT_FLOAT ValueAt(int32_t I) const = 0;

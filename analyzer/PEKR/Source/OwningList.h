@@ -1,5 +1,7 @@
 #pragma once
 // An ordered list of pointers that owns what it holds: removing an element deletes it.
+#include "Recycling.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <vector>
@@ -7,8 +9,12 @@
 template <class T>
 class OwningList {
  public:
-  OwningList() = default;
-  ~OwningList() { clear(); }
+  // Every list holds a buffer, even one that stays empty, so that each finds one again in the next run.
+  OwningList() { recycling::reuseBuffer<recycling::LongLists>(items_, 8); }
+  ~OwningList() {
+    clear();
+    recycling::keepBuffer<recycling::LongLists>(items_);
+  }
   OwningList(const OwningList&) = delete;
   OwningList& operator=(const OwningList&) = delete;
 
@@ -30,8 +36,9 @@ class OwningList {
     delete items_.back();
     items_.pop_back();
   }
+  // Last first: objects that keep buffers for the next run then find them in the order they are made.
   void clear() {
-    for (T* item : items_) delete item;
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) delete *it;
     items_.clear();
   }
   // Position of `item`, -1 when it is not held.

@@ -4,6 +4,7 @@
 #include "CandidateBaseLine.h"
 #include "CandidatePeak.h"
 #include "IndexRounding.h"
+#include "Recycling.h"
 #include "StraightLineValues.h"
 
 #include <algorithm>
@@ -34,10 +35,13 @@ PEAK_COMPUTER::PEAK_COMPUTER(INT_SIGNAL Signal, int32_t SignalSize, INT_SIGNAL S
       m_signalsize(Signal == nullptr || SignalSmooth == nullptr ? 0 : std::max<int32_t>(SignalSize, 0)),
       m_deltaTimeMinutes(DeltaTimeMinutes) {
   LineFitter.ClearPoints();
+  recycling::reuseBuffer<recycling::LongLists>(m_firstDeriv);
 }
 
+PEAK_COMPUTER::~PEAK_COMPUTER() { recycling::keepBuffer<recycling::LongLists>(m_firstDeriv); }
+
 void PEAK_COMPUTER::Reset() {
-  std::vector<INT_FLOAT>().swap(m_firstDeriv);
+  m_firstDeriv.clear();
   PrevValleyHeight = 0;
 }
 

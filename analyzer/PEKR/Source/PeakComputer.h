@@ -17,6 +17,7 @@ constexpr INT_FLOAT EPSILON_ZERO = 1e-9;
 class PEAK_COMPUTER {
  public:
   PEAK_COMPUTER(INT_SIGNAL Signal, int32_t SignalSize, INT_SIGNAL SignalSmooth, INT_FLOAT DeltaTimeMinutes);
+  ~PEAK_COMPUTER();
   PEAK_COMPUTER(const PEAK_COMPUTER&) = delete;
   PEAK_COMPUTER& operator=(const PEAK_COMPUTER&) = delete;
 

@@ -68,7 +68,7 @@ void TIntegration_Manager_Cstruct::SetResults(const INT_RESULTS* res) {
     TCandidatePeak* p = eng.FCandidPeaks[k];
     if (p->MotherIndex < 0) continue;
     TCandidatePeak* mother = eng.FCandidPeaks[firstPeak + static_cast<std::size_t>(p->MotherIndex)];
-    if (mother->pFDaughters == nullptr) mother->pFDaughters = new std::vector<TCandidatePeak*>();
+    if (mother->pFDaughters == nullptr) mother->pFDaughters = recycling::newVector<std::vector<TCandidatePeak*>>();
     mother->pFDaughters->push_back(p);
     mother->FisMother = true;
   }

@@ -43,7 +43,13 @@ void TInternalIntegrator::SplitEvents() {
   }
   for (TIntegrationEventList* list :
        {&FParameterEvents, &FAlgoEvents, &FPeakEvents, &FBaseLineEvents, &FAddPeaksEvents, &FRejectionEvents}) {
-    std::stable_sort(list->begin(), list->end(), SortEventsByTime);
+    // Stable by insertion: lists are short, and std::stable_sort would allocate its buffer.
+    for (auto it = list->begin(); it != list->end(); ++it) {
+      TIntegrationEvent* evt = *it;
+      auto hole = it;
+      for (; hole != list->begin() && SortEventsByTime(evt, *(hole - 1)); --hole) *hole = *(hole - 1);
+      *hole = evt;
+    }
   }
   ExtractOffIndexes();
 }

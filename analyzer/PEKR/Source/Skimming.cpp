@@ -10,9 +10,9 @@ namespace {
 // Makes `mother` a mother with a fresh daughter list (a second grouping replaces the first).
 std::vector<TCandidatePeak*>& NewDaughterList(TCandidatePeak* mother) {
   mother->FisMother = true;
-  delete mother->pFDaughters;
+  recycling::deleteVector(mother->pFDaughters);
   mother->pFDaughters = nullptr;
-  mother->pFDaughters = new std::vector<TCandidatePeak*>();
+  mother->pFDaughters = recycling::newVector<std::vector<TCandidatePeak*>>();
   return *mother->pFDaughters;
 }
 
@@ -31,7 +31,9 @@ TPeaksToSkim::TPeaksToSkim(bool directionIsRight, INT_SIGNAL Signal, int32_t Sig
       FSignal(Signal),
       FSignalSize(Signal == nullptr ? 0 : SignalSize),
       FlineType(linetype),
-      pFIntegrator(integrator) {}
+      pFIntegrator(integrator) {
+  recycling::reuseBuffer<recycling::EventPeaks>(FPeaks);
+}
 
 INT_FLOAT TPeaksToSkim::SampleAt(int32_t i) const {
   if (FSignalSize <= 0) return 0;
@@ -41,7 +43,8 @@ INT_FLOAT TPeaksToSkim::SampleAt(int32_t i) const {
 void TPeaksToSkim::Process(const TTimeAndValue& SkimRatios) {
   if (FPeaks.size() < 2) return;
   TCandidatePeak* mother = FPeaks.front();
-  std::vector<TCandidatePeak*> daughters;
+  recycling::ScopedBuffer<std::vector<TCandidatePeak*>> daughtersBuffer;
+  std::vector<TCandidatePeak*>& daughters = daughtersBuffer.v;
   for (std::size_t k = 1; k < FPeaks.size(); ++k) {
     TCandidatePeak* d = FPeaks[k];
     const INT_FLOAT ratio = SkimRatios.ValueAt(d->StartIndex * FDeltaTime);
@@ -117,7 +120,8 @@ void TPeaksToSkim::ProcessSubGroup(TCandidatePeak* MotherPeak, const std::vector
 }
 
 void ProcessSkimming(TInternalIntegrator& /*eng*/, TEventAndPeaks* assoc, TBaseLineType linetype) {
-  std::vector<TCandidatePeak*> group;
+  recycling::ScopedBuffer<std::vector<TCandidatePeak*>> groupBuffer;
+  std::vector<TCandidatePeak*>& group = groupBuffer.v;
   bool open = false;
   for (TCandidatePeak* p : assoc->FPeaks) {
     const bool start = StartIsJoined(*p), end = EndIsJoined(*p);

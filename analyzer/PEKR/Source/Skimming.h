@@ -7,6 +7,8 @@
 #include "TimeAndValue.h"
 
 #include <cstdint>
+#include "Recycling.h"
+
 #include <vector>
 
 class TInternalIntegrator;
@@ -16,6 +18,9 @@ class TPeaksToSkim {
  public:
   TPeaksToSkim(bool directionIsRight, INT_SIGNAL Signal, int32_t SignalSize, INT_FLOAT deltatime,
                TBaseLineType linetype, TInternalIntegrator* integrator);
+  ~TPeaksToSkim() { recycling::keepBuffer<recycling::EventPeaks>(FPeaks); }
+  TPeaksToSkim(const TPeaksToSkim&) = delete;
+  TPeaksToSkim& operator=(const TPeaksToSkim&) = delete;
 
   void Add(TCandidatePeak* aPeak) { FPeaks.push_back(aPeak); }
   void Clear() { FPeaks.clear(); }
