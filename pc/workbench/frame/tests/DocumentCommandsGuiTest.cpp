@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "MdiStubWindows.h"
 #include "MenuTree.h"
+#include "OffscreenQtApp.h"
 #include "QtProgramStarter.h"
 #include "TempRoot.h"
 
@@ -26,15 +27,6 @@
 namespace {
 
 using namespace workbench;
-
-QApplication& dgtQtApp() {
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  static int argc = 1;
-  static char name[] = "WorkbenchFrameGuiTest";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 // Every dialog asked, as "open <title>", "save <title>" or "printer <title>"; each cancelled.
 struct DgtDialogs : DialogPort {
@@ -71,7 +63,7 @@ struct DgtPages : PagePrinter {
 };
 
 struct DocumentGuiFixture : ::testing::Test {
-  QApplication& app = dgtQtApp();
+  QApplication& app = frametest::offscreenQtApp();
   testsupport::TempRoot root;
   frametest::FakeInstrument instrument;
   frametest::FakeCommands rest;
@@ -199,7 +191,7 @@ TEST_F(DocumentGuiFixture, EveryFileEntryAndToolbarPopupEntryReachesItsCommand) 
 }
 
 TEST(DocumentConsoleExport, TheFileNameIsOneArgumentOfTheConfiguredProgram) {
-  dgtQtApp();
+  frametest::offscreenQtApp();
   testsupport::TempRoot root;
   const std::string dir = root.dir() + "/";
   const std::string script = dir + "console.sh";
