@@ -5,9 +5,10 @@
 
 namespace workbench {
 
-enum class MsgButtons { OK, YesNo };
+// OKCancelDefaultCancel: Cancel is the default button (Enter and Escape both give Cancel).
+enum class MsgButtons { OK, YesNo, OKCancelDefaultCancel };
 enum class MsgIcon { Critical, Question, Exclamation, Information };
-enum class MsgAnswer { OK, Yes, No };
+enum class MsgAnswer { OK, Yes, No, Cancel };
 
 class MessagePort {
  public:
