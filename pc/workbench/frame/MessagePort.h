@@ -5,10 +5,9 @@
 
 namespace workbench {
 
-// OKCancelDefaultCancel: Cancel is the default button (Enter and Escape both give Cancel).
-enum class MsgButtons { OK, YesNo, OKCancelDefaultCancel };
+enum class MsgButtons { OK, YesNo };
 enum class MsgIcon { Critical, Question, Exclamation, Information };
-enum class MsgAnswer { OK, Yes, No, Cancel };
+enum class MsgAnswer { OK, Yes, No };
 
 class MessagePort {
  public:

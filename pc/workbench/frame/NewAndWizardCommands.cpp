@@ -50,7 +50,7 @@ EditorWindow* NewAndWizardCommands::open(FormKind kind) const {
 
 void NewAndWizardCommands::askedNew(const char* text, const char* title, void (DocumentDefaultsPort::*reset)(),
                                     FormKind window) {
-  if (p_.messages.show(text, MsgButtons::OKCancelDefaultCancel, MsgIcon::Exclamation, title) != MsgAnswer::OK)
+  if (p_.messages.show(text, MsgButtons::OKCancel, MsgIcon::Exclamation, title) != MsgAnswer::OK)
     return;
   (p_.defaults.*reset)();
   if (EditorWindow* w = open(window)) w->SetLUI();

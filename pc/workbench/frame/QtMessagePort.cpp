@@ -20,12 +20,6 @@ MsgAnswer QtMessagePort::show(const std::string& text, MsgButtons buttons, MsgIc
     box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
   }
-  if (buttons == MsgButtons::OKCancelDefaultCancel) {
-    box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
-    box.setEscapeButton(QMessageBox::Cancel);
-    return box.exec() == QMessageBox::Ok ? MsgAnswer::OK : MsgAnswer::Cancel;
-  }
   box.setStandardButtons(QMessageBox::Ok);
   box.exec();
   return MsgAnswer::OK;

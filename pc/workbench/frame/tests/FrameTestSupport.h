@@ -31,7 +31,7 @@ class RecordingMessages : public workbench::MessagePort {
     }
     // Unscripted: the default button.
     if (buttons == workbench::MsgButtons::YesNo) return workbench::MsgAnswer::No;
-    if (buttons == workbench::MsgButtons::OKCancelDefaultCancel) return workbench::MsgAnswer::Cancel;
+    if (buttons == workbench::MsgButtons::OKCancel) return workbench::MsgAnswer::Cancel;
     return workbench::MsgAnswer::OK;
   }
 

@@ -370,7 +370,7 @@ TEST_F(MainWindowFixture, OKCancelQuestionDefaultsToCancel) {
       else
         static_cast<QAbstractButton*>(box->defaultButton())->click();
     });
-    EXPECT_EQ(c.expected, port.show("Empty FTP Service Settings?", MsgButtons::OKCancelDefaultCancel,
+    EXPECT_EQ(c.expected, port.show("Empty FTP Service Settings?", MsgButtons::OKCancel,
                                     MsgIcon::Exclamation, "New FTP Service"));
     EXPECT_TRUE(cancelIsDefault);
   }

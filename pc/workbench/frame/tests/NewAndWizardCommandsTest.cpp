@@ -140,7 +140,7 @@ TEST_F(NewWizardFixture, NewAsksAndResetsOnlyOnOKThenRefillsAnOpenWindow) {
         ASSERT_EQ(1u, messages.shown.size());
         EXPECT_EQ(c.text, messages.shown[0].text);
         EXPECT_EQ(c.title, messages.shown[0].title);
-        EXPECT_EQ(MsgButtons::OKCancelDefaultCancel, messages.shown[0].buttons);
+        EXPECT_EQ(MsgButtons::OKCancel, messages.shown[0].buttons);
         EXPECT_EQ(MsgIcon::Exclamation, messages.shown[0].icon);
         NwLog expected;
         if (answer == MsgAnswer::OK) {
