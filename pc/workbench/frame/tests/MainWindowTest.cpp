@@ -26,6 +26,7 @@
 #include <QPushButton>
 #include <QStatusBar>
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QToolBar>
 
@@ -348,7 +349,7 @@ TEST_F(MainWindowFixture, MessageBoxesShowPlainText) {
   EXPECT_EQ(QMessageBox::Warning, seenIcon);
 }
 
-// The OK/Cancel question starts on Cancel: Enter, Escape and closing all give Cancel; only OK gives OK.
+// The OK/Cancel question starts on Cancel: Enter and Escape give Cancel; only the OK button gives OK.
 TEST_F(MainWindowFixture, OKCancelQuestionDefaultsToCancel) {
   QtMessagePort port(&window);
   struct Case {
@@ -363,12 +364,12 @@ TEST_F(MainWindowFixture, OKCancelQuestionDefaultsToCancel) {
       ASSERT_NE(nullptr, box);
       cancelIsDefault = static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::Cancel);
       const std::string how = c.how;
-      if (how == "ok")
+      if (how == "ok") {
         box->button(QMessageBox::Ok)->click();
-      else if (how == "escape")
-        box->escapeButton()->click();
-      else
-        static_cast<QAbstractButton*>(box->defaultButton())->click();
+        return;
+      }
+      QKeyEvent key(QEvent::KeyPress, how == "escape" ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(box, &key);
     });
     EXPECT_EQ(c.expected, port.show("Empty FTP Service Settings?", MsgButtons::OKCancel,
                                     MsgIcon::Exclamation, "New FTP Service"));
