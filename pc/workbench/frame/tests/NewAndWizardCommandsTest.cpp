@@ -383,6 +383,13 @@ TEST(NewWizardOnTheSession, SiteInfoAndModbusNewResetTheSessionObjects) {
   EXPECT_FALSE(root->DMBTable()->Reg(1000)->Enabled());
   EXPECT_EQ((NwLog{"frmModbusTable.SetLUI"}), *log);
 
+  // The hidden sequence New empties the session's sequence.
+  root->DAutomMain()->Table(0)->CalLevel(2);
+  root->DAutomMain()->Prop()->Repeats(5);
+  commands.Run("mnuFileSeqNew");
+  EXPECT_EQ(-1, root->DAutomMain()->Table(0)->CalLevel());
+  EXPECT_EQ(1, root->DAutomMain()->Prop()->Repeats());
+
   // The configuration decides the sequence wizard's path.
   root->DConfig()->AutoSamplerIndex(0);
   log->clear();

@@ -4,6 +4,9 @@
 
 #include "IInstrument.h"
 
+#include <cstdlib>
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -145,4 +148,37 @@ TEST(WizardDefaults, ModbusTableClearedToOneThousandDisabledLines) {
     cleared += zero ? 1 : 0;
   }
   EXPECT_EQ(1000, cleared);
+}
+
+// A reset service written by the service file code and read back is the reset service: what a Save
+// after New leaves in the current file.
+TEST(WizardDefaults, ResetServicesSurviveTheirFiles) {
+  std::string folder = (std::filesystem::temp_directory_path() / "wb118n-defaults-XXXXXX").string();
+  ASSERT_NE(nullptr, mkdtemp(folder.data()));
+  auto root = createObject<IInstrument>();
+  const auto ftp = root->DFTPClient();
+  const auto usb = root->DUSBClient();
+  ftp->FTPServer("ftp.example.net");
+  ftp->MaxFiles(250);
+  ftp->TCPPort(2121);
+  usb->ServerDir("gc/usb");
+  usb->MaxFiles(3);
+  FTPWizard::SetDefaultFTPService();
+  USBWizard::SetDefaultUSBService();
+  FTPClient::SaveFTPService(folder + "/new.kftp");
+  USBClient::SaveUSBService(folder + "/new.kusb");
+  ftp->FTPServer("other");
+  ftp->MaxFiles(1);
+  ftp->TCPPort(21);
+  usb->ServerDir("other");
+  usb->MaxFiles(1);
+  std::string message;
+  EXPECT_EQ(0, FTPClient::OpenFTPService(folder + "/new.kftp", message)) << message;
+  EXPECT_EQ(0, USBClient::OpenUSBService(folder + "/new.kusb", message)) << message;
+  EXPECT_EQ("", ftp->FTPServer());
+  EXPECT_EQ(10, ftp->MaxFiles());
+  EXPECT_EQ(2121, ftp->TCPPort());
+  EXPECT_EQ("", usb->ServerDir());
+  EXPECT_EQ(10, usb->MaxFiles());
+  std::filesystem::remove_all(folder);
 }
