@@ -5,10 +5,13 @@
 #include "CaptionView.h"
 #include "ChildWindows.h"
 #include "CommonDialogs.h"
+#include "DocumentCommands.h"
+#include "DocumentStandIns.h"
 #include "EditorViewCommands.h"
 #include "IInstrument.h"
 #include "InformationWindow.h"
 #include "InstParamFile.h"
+#include "LinkDocumentStore.h"
 #include "LinkInstrument.h"
 #include "LinkShell.h"
 #include "MainFrame.h"
@@ -22,6 +25,7 @@
 #include "QtHelpPort.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
+#include "QtProgramStarter.h"
 #include "QtShellView.h"
 #include "QtWindowFrames.h"
 #include "SettingsStore.h"
@@ -163,6 +167,22 @@ int main(int argc, char** argv) {
   workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
   standIns.dialogs = &dialogs;
   standIns.printing = &printing;
+  // The File menu's Open, Save, Save As and Print over InstrumentLink's files; the chromatogram
+  // data services, the reprocess list's members and the component tables are stand-ins. No
+  // integration console is configured yet, so its export starts nothing.
+  workbench::LinkDocumentStore documentFiles(*instrument);
+  workbench::QtProgramStarter programs;
+  workbench::ChromDataStandIn chromData(nullptr, &programs);
+  workbench::ReprocessStandIn reprocessList(gui, nullptr);
+  workbench::ComponentTablesStandIn componentTables;
+  workbench::MainFrameDocuments documentFrame(frame, window);
+  workbench::DocumentCommands documents(
+      {*files, *instrument->IKeldaData()->DKeldaDFilePaths(), gui, windows, documentFrame, dialogs, boxes,
+       documentFiles, chromData, reprocessList, componentTables, printing,
+       [&workspaceCommands](const std::string& control) { return workspaceCommands.Run(control); },
+       [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
+       [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
+  commands.Add([&documents](const std::string& control) { return documents.Run(control); });
   workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
                                              [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });
   window.onErrorWindow = [&information](const std::string& text) { information.Show(text); };
