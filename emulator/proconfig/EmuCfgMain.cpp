@@ -1,6 +1,8 @@
 // emucfg: writes the PC configuration file the emulator loads with -ProConfig.
-//   emucfg [--serial N] [--channels MASK] [--name N=TEXT] [--max-col-temp N=DEG] FILE
+//   emucfg [--serial N] [--channels MASK] [--name N=TEXT] [--max-col-temp N=DEG] [--ethernet] FILE
 // Installed channels are the mask's (bit n-1 for channel n); everything else keeps the emulator's defaults.
+// --ethernet selects Ethernet as the PC's link to the instrument (the serial port otherwise), so that a PC
+// program started on the file with /Emu connects to the emulator at 127.0.0.1.
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -16,9 +18,10 @@ namespace {
 
 int usage(const std::string& why) {
   std::fprintf(stderr,
-               "emucfg: %s\nusage: emucfg [--serial N] [--channels MASK] [--name N=TEXT] [--max-col-temp N=DEG] FILE\n"
+               "emucfg: %s\nusage: emucfg [--serial N] [--channels MASK] [--name N=TEXT] [--max-col-temp N=DEG] [--ethernet] FILE\n"
                "  N 1-2147483647 (default 1001), MASK 1-15 (default 3: channels 1 and 2), channel N 1-4,\n"
-               "  TEXT up to 256 characters, DEG a temperature in degrees C\n",
+               "  TEXT up to 256 characters, DEG a temperature in degrees C,\n"
+               "  --ethernet: the PC connects over Ethernet (default: the serial port)\n",
                why.c_str());
   return 2;
 }
@@ -61,7 +64,9 @@ int main(int argc, char** argv) {
   for (int a = 1; a < argc; ++a) {
     const std::string arg = argv[a];
     const bool hasValue = a + 1 < argc;
-    if (arg == "--serial" || arg == "--channels" || arg == "--name" || arg == "--max-col-temp") {
+    if (arg == "--ethernet") {
+      contents.ethernetSelected = true;
+    } else if (arg == "--serial" || arg == "--channels" || arg == "--name" || arg == "--max-col-temp") {
       if (!hasValue) return usage(arg + " needs a value");
       const std::string value = argv[++a];
       long long number = 0;

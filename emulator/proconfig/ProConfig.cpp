@@ -14,6 +14,7 @@ namespace {
 constexpr std::size_t kFileVersion = 4;
 constexpr std::size_t kStoreConfigured = 272 + 2;
 constexpr std::size_t kStoreSerialText = 272 + 8, kStoreSerialTextSize = 20;
+constexpr std::size_t kEthernetSelected = 340;  // the first field of the PC's configuration record
 constexpr std::size_t kHeatedSampleInlet = 2160;
 constexpr std::size_t kChannelConfig = 2692;
 constexpr std::size_t kChannelConfigSize = 342;
@@ -169,6 +170,7 @@ std::vector<std::uint8_t> ProConfigImageOf(const ProConfigContents& c) {
   put32(b + kFileVersion, 1);
   putBool(b + kStoreConfigured, true);
   putFixedText(b + kStoreSerialText, kStoreSerialTextSize, std::to_string(c.serial));
+  putBool(b + kEthernetSelected, c.ethernetSelected);
   putBool(b + kHeatedSampleInlet, c.heatedSampleInlet);
   put32(b + kInstSerial, std::uint32_t(c.serial));
   for (int n = 1; n <= kProConfigChannels; ++n) {

@@ -44,6 +44,8 @@ struct ProConfigChannel {
 struct ProConfigContents {
   std::int32_t serial = 1001;
   bool heatedSampleInlet = true;
+  // The PC's link to the instrument: Ethernet, or (false) the serial port.
+  bool ethernetSelected = false;
   ProConfigChannel channels[kProConfigChannels];
 };
 // The whole 4512-byte file; an empty vector when a name does not fit its field.

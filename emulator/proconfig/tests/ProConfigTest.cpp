@@ -187,10 +187,13 @@ TEST_F(ProConfigTest, EmucfgWritesAFileTheLoaderReads) {
   EXPECT_EQ(std::string(2, '\0'), bytes.substr(cfg(3), 2));          // not installed
   EXPECT_EQ(std::string("\xFF\xFF"), bytes.substr(272 + 2, 2));      // configured
   EXPECT_EQ(250.0, ProConfigMaxTemperature(1));
+  // The PC's link: the first field of its configuration record (after the 272-byte header and the
+  // 68-byte configured-instrument record) is the serial port's False unless --ethernet is given.
+  EXPECT_EQ(std::string(2, '\0'), bytes.substr(272 + 68, 2));
 
   // Channels 1 and 3, serial and column limits of their own, in any order of the options.
   testsupport::ChildProcess q({testsupport::builtProgram("emucfg"), "--max-col-temp", "3=300", "--serial", "4711",
-                               out, "--channels", "0x5", "--max-col-temp", "1=150.0"});
+                               out, "--ethernet", "--channels", "0x5", "--max-col-temp", "1=150.0"});
   ASSERT_TRUE(q.wait(std::chrono::seconds(10)));
   ASSERT_EQ(0, q.exitCode()) << q.err();
   ASSERT_EQ(0, load(out));
@@ -198,6 +201,10 @@ TEST_F(ProConfigTest, EmucfgWritesAFileTheLoaderReads) {
   EXPECT_EQ(5, ProConfigInstalledMask());
   EXPECT_EQ(180.0, ProConfigMaxTemperature(1));  // the reader raises a limit below 180
   EXPECT_EQ(300.0, ProConfigMaxTemperature(3));
+  const std::string second = testsupport::readFile(out);
+  ASSERT_EQ(4512u, second.size());
+  EXPECT_EQ(std::string("\xFF\xFF"), second.substr(272 + 68, 2));  // Ethernet, true as -1
+  EXPECT_EQ(std::string("\xFF\xFF"), second.substr(272 + 2, 2));   // still configured
 }
 
 TEST_F(ProConfigTest, EmucfgRefusesBadInput) {

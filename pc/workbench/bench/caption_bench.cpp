@@ -6,6 +6,7 @@
 #include "InstrumentLinkEnums.h"
 #include "MainAppCaption.h"
 #include "MainWindow.h"
+#include "OffscreenQtApp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -14,16 +15,6 @@
 #include <cstdlib>
 
 namespace {
-
-QApplication& captionBenchApp() {
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "workbench_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 // A session in a run with an automation and every document named.
 ComRef<IInstrument> runningSession() {
@@ -60,7 +51,7 @@ void BM_MainAppCaptionTexts(benchmark::State& state) {
 BENCHMARK(BM_MainAppCaptionTexts)->Unit(benchmark::kMicrosecond);
 
 void BM_MainAppCaptionOnTheWindow(benchmark::State& state) {
-  captionBenchApp();
+  frametest::offscreenQtApp();
   const auto root = runningSession();
   frametest::FakeCommands commands;
   workbench::MainWindow window(commands);

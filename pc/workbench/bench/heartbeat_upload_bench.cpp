@@ -9,6 +9,7 @@
 #include "GC.h"
 #include "HeartbeatThread.h"
 #include "IInstrument.h"
+#include "OffscreenQtApp.h"
 #include "QtEventLoop.h"
 #include "SettingsStore.h"
 #include "TempRoot.h"
@@ -36,16 +37,6 @@ int heartbeatListCalls = 0;
 void heartbeatListDelay(void*) {
   ++heartbeatListCalls;
   std::this_thread::sleep_for(std::chrono::milliseconds(testsupport::fullOrSmoke(20, 0)));
-}
-
-QApplication& heartbeatQtApp() {
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "workbench_bench";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
 }
 
 // The instrument's application filled in the stand-in library (store mode: the upload reads back what
@@ -81,7 +72,7 @@ struct HeartbeatSession {
 };
 
 void BM_HeartbeatGapDuringApplicationUpload(benchmark::State& state) {
-  heartbeatQtApp();
+  frametest::offscreenQtApp();
   static HeartbeatSession session;
   if (!session.ready) return state.SkipWithError("stand-in library not reached or download failed");
   static QtEventLoop loop;

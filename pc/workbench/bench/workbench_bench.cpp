@@ -6,6 +6,7 @@
 #include "InstParamFile.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
+#include "OffscreenQtApp.h"
 
 #include <benchmark/benchmark.h>
 
@@ -20,17 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-QApplication& qtApp() {
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  if (!std::getenv("QT_QPA_PLATFORM")) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-  static int argc = 1;
-  static char name[] = "workbench_bench";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: the benchmark library's exit runs after the statics Qt's teardown needs.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
 
 fs::path memoryFolder() {
   const fs::path base = fs::is_directory("/dev/shm") ? fs::path("/dev/shm") : fs::temp_directory_path();
@@ -48,7 +38,7 @@ struct PaintSeen : QObject {
 };
 
 void BM_MainWindowToFirstPaint(benchmark::State& state) {
-  qtApp();
+  frametest::offscreenQtApp();
   const fs::path folder = memoryFolder();
   frametest::FakeInstrument instrument;
   instrument.appPath = folder.string() + "/";

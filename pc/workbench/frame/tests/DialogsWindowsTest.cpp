@@ -8,6 +8,7 @@
 #include "InformationWindow.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
+#include "OffscreenQtApp.h"
 #include "PrintStandIns.h"
 #include "QtDialogPort.h"
 #include "QtPagePrinter.h"
@@ -33,15 +34,6 @@ namespace {
 
 using namespace workbench;
 
-QApplication& dialogsQtApp() {
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  static int argc = 1;
-  static char name[] = "WorkbenchFrameGuiTest";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 // Runs `act` on the modal dialog of type T once it is up; gives up (rejecting whatever is modal)
 // after 5 s so that a fault cannot hang the test.
 template <class T>
@@ -65,7 +57,7 @@ void whenModal(std::function<void(T*)> act) {
 }
 
 struct RealDialogsFixture : ::testing::Test {
-  QApplication& app = dialogsQtApp();
+  QApplication& app = frametest::offscreenQtApp();
   testsupport::TempRoot root;
   QtDialogPort port;
 };
@@ -201,7 +193,7 @@ class FakeTimerClock {
 };
 
 struct InformationFixture : ::testing::Test {
-  QApplication& app = dialogsQtApp();
+  QApplication& app = frametest::offscreenQtApp();
   QWidget owner;
   FakeTimerClock clock;
   std::vector<bool> flagWrites;
@@ -300,7 +292,7 @@ TEST_F(InformationFixture, AFloodOfMessagesKeepsOneWindowWithPlainText) {
 // ---- the about box ----
 
 TEST(AboutBoxWindow, CaptionVersionDescriptionAndItsThreeWaysToClose) {
-  dialogsQtApp();
+  frametest::offscreenQtApp();
   struct Case {
     const char* name;
     std::function<void(AboutBox*)> close;
@@ -341,7 +333,7 @@ TEST(AboutBoxWindow, CaptionVersionDescriptionAndItsThreeWaysToClose) {
 // ---- the caption on the main window, and the channel selector's click ----
 
 struct CaptionWindowFixture : ::testing::Test {
-  QApplication& app = dialogsQtApp();
+  QApplication& app = frametest::offscreenQtApp();
   testsupport::TempRoot root;
   frametest::FakeInstrument instrument;
   frametest::FakeCommands commands;

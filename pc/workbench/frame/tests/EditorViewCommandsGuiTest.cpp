@@ -11,6 +11,7 @@
 #include "MainWindow.h"
 #include "MdiStubWindows.h"
 #include "MenuTree.h"
+#include "OffscreenQtApp.h"
 #include "QtHelpPort.h"
 #include "QtWindowFrames.h"
 #include "TempRoot.h"
@@ -31,15 +32,6 @@ namespace {
 
 using namespace workbench;
 
-QApplication& evcQtApp() {
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  static int argc = 1;
-  static char name[] = "WorkbenchFrameGuiTest";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 // Every command the router is asked to run, before it takes or passes it.
 struct EvcTracedRouter : CommandRouter {
   using CommandRouter::CommandRouter;
@@ -51,7 +43,7 @@ struct EvcTracedRouter : CommandRouter {
 };
 
 struct EditorViewGuiFixture : ::testing::Test {
-  QApplication& app = evcQtApp();
+  QApplication& app = frametest::offscreenQtApp();
   testsupport::TempRoot root;
   frametest::FakeInstrument instrument;
   frametest::FakeCommands rest;

@@ -30,7 +30,12 @@ using namespace workbench;
 using frametest::RecordingMessages;
 using namespace shelltest;
 
-struct MainModuleFixture : ::testing::Test {
+// One set of recording ports and the module over them; each case of a table makes a fresh one.
+struct ModuleRig {
+  ModuleRig() = default;
+  ModuleRig(const ModuleRig&) = delete;
+  ModuleRig& operator=(const ModuleRig&) = delete;
+
   Log log;
   ShellSettings settings;
   Branding branding;
@@ -59,6 +64,8 @@ struct MainModuleFixture : ::testing::Test {
   }
   bool logged(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
 };
+
+struct MainModuleFixture : ::testing::Test, ModuleRig {};
 
 TEST(MainModuleCommandLine, AnEmptyCommandLineIsRefusedWithTheUsage) {
   struct Case {
@@ -147,25 +154,16 @@ TEST(MainModuleBranding, PathOwnerAndTheBrandingFileTogether) {
     fs::create_directories(base / "app");
     if (std::string(c.trekka) == "file") std::ofstream(program + "trekka.oem") << "AppName=Trekka\n";
     if (std::string(c.trekka) == "dir") fs::create_directories(program + "trekka.oem");
-    Log log;
-    ShellSettings settings;
-    if (c.path) settings.values["Path"] = *c.path;
-    if (c.owner) settings.values["Owner"] = *c.owner;
-    Branding branding;
-    ShellEvents events{log};
-    ShellSession session{log};
-    ShellEngine engine{log};
-    ShellViewFake view{log};
-    RecordingMessages messages;
-    ShellHooksFake hooks{log};
-    CFormProperties mainForm;
-    std::ostringstream err;
-    MainModule module({settings, branding, events, session, engine, view, messages, hooks, mainForm, err}, program);
+    ModuleRig rig;
+    if (c.path) rig.settings.values["Path"] = *c.path;
+    if (c.owner) rig.settings.values["Owner"] = *c.owner;
+    rig.programFolder = program;
+    MainModule& module = rig.make();
     module.Main("/I12345 /Moffline");
-    EXPECT_EQ(log.front(), "Startup /I12345 /Moffline | " + c.appPath) << c.name;
+    EXPECT_EQ(rig.log.front(), "Startup /I12345 /Moffline | " + c.appPath) << c.name;
     EXPECT_EQ(module.AppPath(), c.appPath) << c.name;
     EXPECT_EQ(module.BrandedEdition(), c.branded) << c.name;
-    EXPECT_EQ(branding.path(), c.brandingFile) << c.name;
+    EXPECT_EQ(rig.branding.path(), c.brandingFile) << c.name;
   }
   fs::remove_all(base);
 }
@@ -347,42 +345,33 @@ TEST_F(MainModuleFixture, CloseRequestByStateConnectionAndMode) {
       {"connected, a step fails", armService, false, true, std::nullopt, true, false, true, true},
   };
   for (const Case& c : cases) {
-    Log log;
-    ShellSession session{log};
-    session.runMode = c.mode;
-    ShellSettings settings;
-    Branding branding;
-    ShellEvents events{log};
-    ShellEngine engine{log};
-    ShellViewFake view{log};
-    RecordingMessages messages;
-    ShellHooksFake hooks{log};
-    hooks.failCloseChildren = c.failChildren;
-    CFormProperties mainForm;
-    std::ostringstream err;
-    MainModule module({settings, branding, events, session, engine, view, messages, hooks, mainForm, err}, "/p/");
+    ModuleRig rig;
+    rig.session.runMode = c.mode;
+    rig.hooks.failCloseChildren = c.failChildren;
+    MainModule& module = rig.make();
     module.Main("/I12345");
-    session.status.InRunMode(c.inRun);
-    session.status.GCConnected(c.connected);
-    engine.queued.clear();
-    view.panels.clear();
-    if (c.answer) messages.answers.push_back(*c.answer);
+    rig.session.status.InRunMode(c.inRun);
+    rig.session.status.GCConnected(c.connected);
+    rig.engine.queued.clear();
+    rig.view.panels.clear();
+    if (c.answer) rig.messages.answers.push_back(*c.answer);
 
     EXPECT_EQ(module.QueryUnload(), c.cancel) << c.name;
+    const auto& shown = rig.messages.shown;
     if (c.answer) {
-      ASSERT_EQ(messages.shown.size(), 1u) << c.name;
-      EXPECT_EQ(messages.shown[0].text, "System in Run. Do you really want to quit this instrument control?");
-      EXPECT_EQ(messages.shown[0].buttons, MsgButtons::YesNo);
-      EXPECT_EQ(messages.shown[0].icon, MsgIcon::Exclamation);
+      ASSERT_EQ(shown.size(), 1u) << c.name;
+      EXPECT_EQ(shown[0].text, "System in Run. Do you really want to quit this instrument control?");
+      EXPECT_EQ(shown[0].buttons, MsgButtons::YesNo);
+      EXPECT_EQ(shown[0].icon, MsgIcon::Exclamation);
     } else {
-      EXPECT_TRUE(messages.shown.empty()) << c.name;
+      EXPECT_TRUE(shown.empty()) << c.name;
     }
     const bool refused = c.answer == MsgAnswer::No;
-    EXPECT_EQ(view.heartbeat, refused) << c.name;
-    EXPECT_EQ(view.panels.count(4) ? view.panels[4] : "", refused ? "" : "Closing Application") << c.name;
-    EXPECT_EQ(session.status.AppAborted(), c.aborted) << c.name;
-    EXPECT_EQ(engine.queued, c.breakQueued ? Log{"2 1 none"} : Log{}) << c.name;
-    EXPECT_EQ(std::count(log.begin(), log.end(), "CloseChildForms"), c.breakQueued ? 1 : 0) << c.name;
+    EXPECT_EQ(rig.view.heartbeat, refused) << c.name;
+    EXPECT_EQ(rig.view.panels.count(4) ? rig.view.panels[4] : "", refused ? "" : "Closing Application") << c.name;
+    EXPECT_EQ(rig.session.status.AppAborted(), c.aborted) << c.name;
+    EXPECT_EQ(rig.engine.queued, c.breakQueued ? Log{"2 1 none"} : Log{}) << c.name;
+    EXPECT_EQ(std::count(rig.log.begin(), rig.log.end(), "CloseChildForms"), c.breakQueued ? 1 : 0) << c.name;
   }
 }
 
@@ -392,24 +381,13 @@ TEST_F(MainModuleFixture, ExitAsksTheSavePromptsOnlyInControlAndOffLine) {
                        "prompt 3 Exit KeldaInst clear", "prompt 4 Exit KeldaInst clear", "prompt 5 Exit KeldaInst clear",
                        "prompt 6 Exit KeldaInst clear"};
   for (std::int32_t mode : {armOffLine, armReadOnly, armService, armControl, armResearch}) {
-    Log log;
-    ShellSession session{log};
-    session.runMode = mode;
-    ShellSettings settings;
-    Branding branding;
-    ShellEvents events{log};
-    ShellEngine engine{log};
-    ShellViewFake view{log};
-    RecordingMessages messages;
-    ShellHooksFake hooks{log};
-    CFormProperties mainForm;
-    std::ostringstream err;
-    MainModule module({settings, branding, events, session, engine, view, messages, hooks, mainForm, err}, "/p/");
-    module.Main("/I12345");
-    log.clear();
-    module.ExitApplication();
+    ModuleRig rig;
+    rig.session.runMode = mode;
+    rig.make().Main("/I12345");
+    rig.log.clear();
+    rig.module->ExitApplication();
     Log asked;
-    for (const std::string& e : log)
+    for (const std::string& e : rig.log)
       if (e.rfind("prompt", 0) == 0) asked.push_back(e);
     EXPECT_EQ(asked, mode == armControl || mode == armOffLine ? prompts : Log{}) << mode;
   }
@@ -472,27 +450,18 @@ TEST(MainModuleStartupConnection, ByRunMode) {
       {"research /Emu", armResearch, true, true, {"Control: 010.0.0.7", "Emulation: 010.0.0.7"}, {"1 1 0"}, true, true},
   };
   for (const Case& c : cases) {
-    Log log;
-    ShellSession session{log};
+    ModuleRig rig;
+    ShellSession& session = rig.session;
     session.runMode = c.mode;
     session.emu = c.emu;
     session.usb = c.usb;
     session.address = {std::string("010\0", 4), " 0", "0 ", "7"};
     session.files->Method("last.met");
     session.files->Workspace("mine.wsp");
-    ShellSettings settings;
-    Branding branding;
-    ShellEvents events{log};
-    ShellEngine engine{log};
-    ShellViewFake view{log};
-    RecordingMessages messages;
-    ShellHooksFake hooks{log};
-    CFormProperties mainForm;
-    std::ostringstream err;
-    MainModule module({settings, branding, events, session, engine, view, messages, hooks, mainForm, err}, "/p/");
-    module.Main("/I12345");
-    EXPECT_EQ(view.panelHistory, c.panels) << c.name;
-    EXPECT_EQ(engine.queued, c.queued) << c.name;
+    rig.make().Main("/I12345");
+    const Log& log = rig.log;
+    EXPECT_EQ(rig.view.panelHistory, c.panels) << c.name;
+    EXPECT_EQ(rig.engine.queued, c.queued) << c.name;
     EXPECT_EQ(std::count(log.begin(), log.end(), "open Method last.met"), c.documents ? 1 : 0) << c.name;
     EXPECT_EQ(std::count(log.begin(), log.end(), "OpenWorkSpace mine.wsp"), c.workspace ? 1 : 0) << c.name;
     // Control reopens the documents before it queues the connection; the workspace comes last.

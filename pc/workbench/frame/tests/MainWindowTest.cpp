@@ -8,6 +8,7 @@
 #include "InstParamFile.h"
 #include "MainFrame.h"
 #include "MenuTree.h"
+#include "OffscreenQtApp.h"
 #include "QtMessagePort.h"
 #include "TempRoot.h"
 
@@ -41,16 +42,6 @@ namespace {
 
 using namespace workbench;
 
-QApplication& qtApp() {
-  if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
-  static int argc = 1;
-  static char name[] = "WorkbenchFrameGuiTest";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed: it outlives every test, and the statics Qt's teardown needs.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 QStringList namesOf(const QList<QAction*>& actions) {
   QStringList names;
   for (QAction* a : actions)
@@ -60,7 +51,7 @@ QStringList namesOf(const QList<QAction*>& actions) {
 
 struct MainWindowFixture : ::testing::Test {
   // The application exists before any widget member.
-  QApplication& app = qtApp();
+  QApplication& app = frametest::offscreenQtApp();
   testsupport::TempRoot root;
   frametest::FakeInstrument instrument;
   frametest::FakeCommands commands;

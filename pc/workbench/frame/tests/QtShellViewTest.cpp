@@ -5,6 +5,7 @@
 
 #include "FrameTestSupport.h"
 #include "InstrumentLinkEnums.h"
+#include "OffscreenQtApp.h"
 #include "ShellTestSupport.h"
 #include "TempRoot.h"
 
@@ -23,18 +24,8 @@ namespace {
 
 using namespace shelltest;
 
-QApplication& shellQtApp() {
-  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
-  static int argc = 1;
-  static char name[] = "WorkbenchFrameGuiTest";
-  static char* argv[] = {name, nullptr};
-  // Never destroyed, like the window tests' own.
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 struct QtShellFixture : ::testing::Test {
-  QApplication& app = shellQtApp();
+  QApplication& app = frametest::offscreenQtApp();
   testsupport::TempRoot root;
   frametest::FakeInstrument instrument;
   frametest::FakeCommands commands;

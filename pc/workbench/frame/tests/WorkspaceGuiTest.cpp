@@ -7,6 +7,7 @@
 #include "InstrumentLinkEnums.h"
 #include "MainFrame.h"
 #include "MdiStubWindows.h"
+#include "OffscreenQtApp.h"
 #include "QtWindowFrames.h"
 #include "TempRoot.h"
 #include "WorkspaceCommands.h"
@@ -24,15 +25,6 @@ namespace {
 
 using namespace workbench;
 
-QApplication& wsGuiApp() {
-  if (auto* running = qobject_cast<QApplication*>(QCoreApplication::instance())) return *running;
-  static int argc = 1;
-  static char name[] = "WorkbenchFrameGuiTest";
-  static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
-}
-
 // The menu commands: the workspace's entries reach WorkspaceCommands, the others are recorded.
 struct WsGuiCommands : FrameCommands {
   WorkspaceCommands* workspace = nullptr;
@@ -46,7 +38,7 @@ struct WsGuiCommands : FrameCommands {
 };
 
 struct WorkspaceGuiFixture : ::testing::Test {
-  QApplication& app = wsGuiApp();
+  QApplication& app = frametest::offscreenQtApp();
   testsupport::TempRoot root;
   frametest::FakeInstrument instrument;
   frametest::RecordingMessages messages;

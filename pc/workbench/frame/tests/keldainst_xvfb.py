@@ -8,7 +8,9 @@
   12345, it announces itself through "12345_started" every second, and File > Exit ends it with
   status 0 and "12345_stopped" set.
 - emulator: started in control mode with /Emu against AnalyzerEmulator serving the same configuration
-  on a free port range; it runs, and File > Exit ends it with status 0.
+  (Ethernet selected) on a free port range; with --expect-connected it logs in as the controller on the
+  moved port and opens the data stream, and its title shows the instrument's state; File > Exit ends it
+  with status 0.
 The screen is kept as a picture in every scenario.
 
 The settings file is written here from its layout table: the 272-byte header (type 0x7FFF0002,
@@ -365,14 +367,14 @@ def placement(a):
 
 
 
-def prepare_folder(a, serial):
+def prepare_folder(a, serial, *emucfg_args):
     """A fresh application folder: the program and Config/<serial>.cfg from emucfg."""
     folder = tempfile.mkdtemp(prefix="keldainst-xvfb-")
     os.makedirs(os.path.join(folder, "Config"))
     os.makedirs(os.path.join(folder, "root"))
     shutil.copy(a.program, folder)  # the application path is the program's folder
-    subprocess.run([a.emucfg, "--serial", str(serial), "--channels", "3", os.path.join(folder, "Config",
-                    "%d.cfg" % serial)], check=True, stdout=subprocess.DEVNULL)
+    subprocess.run([a.emucfg, "--serial", str(serial), "--channels", "3", *emucfg_args,
+                    os.path.join(folder, "Config", "%d.cfg" % serial)], check=True, stdout=subprocess.DEVNULL)
     return folder
 
 
@@ -397,7 +399,7 @@ def stop(*procs):
 
 
 def offline(a):
-    folder = prepare_folder(a, 12345)
+    folder = prepare_folder(a, 12345, "--ethernet")
     xvfb = program = None
     events = []
     failures = []
@@ -484,7 +486,8 @@ def offline(a):
 
 
 def emulator(a):
-    folder = prepare_folder(a, 12345)
+    # Ethernet selected: /Emu then points the link at 127.0.0.1 (the serial port otherwise).
+    folder = prepare_folder(a, 12345, "--ethernet")
     xvfb = program = analyser = None
     offset, lock_fd, lock_name = free_port_offset()
     failures = []
@@ -497,34 +500,52 @@ def emulator(a):
         analyser = subprocess.Popen([a.emulator, "-stderr", "-ProConfig", os.path.join(folder, "Config", "12345.cfg")],
                                     cwd=work, stdout=subprocess.DEVNULL, stderr=log,
                                     env=dict(os.environ, XDG_RUNTIME_DIR=runtime, ANALYZER_PORT_OFFSET=str(offset)))
-        serving = lambda: "Started reactor task" in open(log.name).read()
-        if not wait_for(serving, 20):
-            sys.exit("AnalyzerEmulator did not serve: " + open(log.name).read()[-2000:])
+        def emulator_log():
+            with open(log.name) as f:
+                return f.read()
+        if not wait_for(lambda: "Started reactor task" in emulator_log(), 20):
+            sys.exit("AnalyzerEmulator did not serve: " + emulator_log()[-2000:])
 
         xvfb, display = start_xvfb()
         env = program_env(folder, display, offset)
         program = subprocess.Popen([os.path.join(folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu"], cwd=folder,
                                    env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         box = wait_settled(display, program)
-        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-emulation.png")
         if box is None:
+            picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-emulation.png")
             sys.exit("the main window's background never showed (picture: %s)" % picture)
+        prefix = "12345- (Emulation mode): "
+        if a.expect_connected:
+            # The controller's login on the offset port, the data stream that only a controller opens,
+            # and the instrument's own state in the title from the status poll: before the first poll
+            # the title shows the workbench's initial state.
+            port = 6120 + offset
+            checks = [
+                ("no connection from KeldaInst to 127.0.0.1:%d" % port, lambda: established_to(port, program.pid)),
+                ("AnalyzerEmulator saw no controller log in",
+                 lambda: "ConnectionClass = 0, ClientName = Lumbrel" in emulator_log()),
+                ("AnalyzerEmulator saw no data stream", lambda: "Ds EstablishConnection: Handle[" in emulator_log()),
+                ("the title never showed the instrument's state",
+                 lambda: any(t.startswith(prefix) and t[len(prefix):] not in ("", "Initializing", "Connecting ...")
+                             for t in window_titles(display))),
+            ]
+            wait_for(lambda: all(check() for _, check in checks), 20)
+            failures += [why for why, check in checks if not check()]
+        # The picture once connected (the status bar shows the instrument's state beside "Emulation: ").
+        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-emulation.png")
         titles = window_titles(display)
         print("windows", titles, "picture", picture)
-        if not any(t.startswith("12345- (Emulation mode): ") for t in titles):
+        if not any(t.startswith(prefix) for t in titles):
             failures.append("no window titled \"12345- (Emulation mode): <state>\" among %r" % titles)
-        if a.expect_connected:
-            port = 6120 + offset
-            connected = wait_for(lambda: established_to(port, program.pid), 15)
-            if not connected:
-                failures.append("no connection from KeldaInst to 127.0.0.1:%d" % port)
+        if "Information Message" in titles:
+            failures.append("an error window is open (picture: %s)" % picture)
         status = file_exit(display, program, box)
         if status != 0:
             failures.append("File > Exit: status %s" % status)
         if analyser.poll() is not None:
             failures.append("AnalyzerEmulator ended with status %d" % analyser.returncode)
         if failures:
-            sys.exit("; ".join(failures))
+            sys.exit("; ".join(failures) + "\nAnalyzerEmulator's log ends:\n" + emulator_log()[-3000:])
         print("ok")
     finally:
         stop(program, xvfb, analyser)
