@@ -364,11 +364,11 @@ TEST(NewWizardOnTheSession, SiteInfoAndModbusNewResetTheSessionObjects) {
   NewAndWizardCommands commands{{frame, windows, gui, rest, messages, link, wizards}};
 
   root->DConfig()->SamplerMaxStreams(2);
-  root->DSiteInfo()->CustomerID("Gasunie");
+  root->DSiteInfo()->CustomerID("North Gas");
   root->DSiteInfo()->StreamTAG(1, "North");
   messages.answers = {MsgAnswer::Cancel};
   commands.Run("mnuFileSiteInfoNew");
-  EXPECT_EQ("Gasunie", root->DSiteInfo()->CustomerID());
+  EXPECT_EQ("North Gas", root->DSiteInfo()->CustomerID());
   messages.answers = {MsgAnswer::OK};
   commands.Run("mnuFileSiteInfoNew");
   EXPECT_EQ("", root->DSiteInfo()->CustomerID());

@@ -14,7 +14,7 @@
 namespace {
 
 void wdFillSite(CSiteInfo& site) {
-  site.CustomerID("Gasunie");
+  site.CustomerID("North Gas");
   site.TAGNumber("TAG-7");
   site.Cylinder1TAG("CYL-A");
   site.Cylinder2TAG("CYL-B");
