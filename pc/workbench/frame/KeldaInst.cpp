@@ -18,6 +18,7 @@
 #include "MainModule.h"
 #include "MainWindow.h"
 #include "MdiStubWindows.h"
+#include "NewAndWizardCommands.h"
 #include "PrintStandIns.h"
 #include "QtDialogPort.h"
 #include "QtEventLoop.h"
@@ -183,6 +184,12 @@ int main(int argc, char** argv) {
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
   commands.Add([&documents](const std::string& control) { return documents.Run(control); });
+  // New and Wizard: the resets on the session's objects; the wizards are stand-ins that cancel.
+  workbench::LinkDocumentDefaults documentDefaults(*instrument);
+  workbench::WizardStandIns wizards;
+  workbench::NewAndWizardCommands newAndWizard(
+      {frame, windows, gui, commands, boxes, documentDefaults, wizards});
+  commands.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });
   workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
                                              [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });
   window.onErrorWindow = [&information](const std::string& text) { information.Show(text); };

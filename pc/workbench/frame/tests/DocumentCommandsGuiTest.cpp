@@ -1,6 +1,6 @@
 // The File menu and the toolbar's New, Open, Save and Print popups on the main window (offscreen
 // platform): every entry triggered by its object name reaches its command, the document commands
-// asking their dialogs, the rest passed on; and the integration console started with the file name
+// asking their dialogs, New and Wizard their questions, resets and wizards, the rest passed on; and the integration console started with the file name
 // as one argument, no shell between.
 #include "DocumentCommands.h"
 
@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "MdiStubWindows.h"
 #include "MenuTree.h"
+#include "NewAndWizardCommands.h"
 #include "OffscreenQtApp.h"
 #include "QtProgramStarter.h"
 #include "TempRoot.h"
@@ -58,6 +59,23 @@ struct DgtTables : ComponentTables {
   bool SyncToEMTableYesNo() override { return true; }
 };
 
+// New's resets, logged.
+struct DgtDefaults : DocumentDefaultsPort {
+  CallLog log;
+  explicit DgtDefaults(CallLog l) : log(std::move(l)) {}
+  void ClearAllIntegrationEvents() override { log->push_back("ClearAllIntegrationEvents"); }
+  void ClearAllPeakTables() override { log->push_back("ClearAllPeakTables"); }
+  void ClearPeakCount(std::int32_t) override { log->push_back("ClearPeakCount"); }
+  void ClearCalibrationTables(std::int32_t) override { log->push_back("ClearCalibrationTables"); }
+  void EmptySequence() override { log->push_back("EmptySequence"); }
+  void SetDefaultSiteInfo() override { log->push_back("SetDefaultSiteInfo"); }
+  void SetDefaultFTPService() override { log->push_back("SetDefaultFTPService"); }
+  void SetDefaultUSBService() override { log->push_back("SetDefaultUSBService"); }
+  void ClearModbusTable() override { log->push_back("ClearModbusTable"); }
+  std::int16_t AutoSamplerIndex() const override { return 1; }
+  bool ExternalStreamControl() const override { return false; }
+};
+
 struct DgtPages : PagePrinter {
   bool PrintPage(const std::optional<PrinterChoice>&, const std::string&) override { return true; }
 };
@@ -96,12 +114,16 @@ struct DocumentGuiFixture : ::testing::Test {
                                 return true;
                               },
                               [] { return std::string("Keldabench"); }, [] { return std::string("Kelda GC"); }}};
+  DgtDefaults defaults{log};
+  WizardStandIns wizards{log};
+  NewAndWizardCommands newAndWizard{{frame, windows, gui, commands, messages, defaults, wizards}};
 
   void SetUp() override {
     instrument.appPath = root.dir() + "/app/";
     window.setFrame(&frame);
     stubs.setRegistry(&windows);
     commands.Add([this](const std::string& control) { return documents.Run(control); });
+    commands.Add([this](const std::string& control) { return newAndWizard.Run(control); });
   }
 };
 
@@ -146,7 +168,13 @@ TEST_F(DocumentGuiFixture, EveryFileEntryAndToolbarPopupEntryReachesItsCommand) 
   std::vector<std::string> fileMenus{"mnuFile"};
   for (const MenuEntry& e : MenuTree())
     if (std::string(e.parent) == "mnuFile" && std::string(e.caption) != "-") fileMenus.push_back(e.name);
-  int documentEntries = 0, passedOn = 0, popupEntries = 0;
+  int documentEntries = 0, newOrWizard = 0, passedOn = 0, popupEntries = 0;
+  const auto isNewOrWizard = [](const std::string& control) {
+    const auto endsWith = [&control](const std::string& tail) {
+      return control.size() > tail.size() && control.compare(control.size() - tail.size(), tail.size(), tail) == 0;
+    };
+    return control.rfind("mnuFile", 0) == 0 && (endsWith("New") || endsWith("Wizard"));
+  };
   for (const MenuEntry& e : MenuTree()) {
     const std::string name = e.name;
     const std::string parent = e.parent;
@@ -160,6 +188,8 @@ TEST_F(DocumentGuiFixture, EveryFileEntryAndToolbarPopupEntryReachesItsCommand) 
     dialogPort.asked.clear();
     rest.runs.clear();
     workspaceRuns.clear();
+    log->clear();
+    messages.shown.clear();
     a->trigger();
     QApplication::processEvents();
 
@@ -175,8 +205,13 @@ TEST_F(DocumentGuiFixture, EveryFileEntryAndToolbarPopupEntryReachesItsCommand) 
     } else if (runs.rfind("mnuFileWorkspace", 0) == 0) {
       EXPECT_EQ(std::vector<std::string>{runs}, workspaceRuns);
       EXPECT_TRUE(rest.runs.empty());
+    } else if (isNewOrWizard(runs)) {
+      // Taken by New and Wizard: a question asked (Cancel), a reset or a wizard shown (Cancel).
+      ++newOrWizard;
+      EXPECT_TRUE(rest.runs.empty());
+      EXPECT_FALSE(log->empty() && messages.shown.empty());
     } else {
-      // New, Wizard, the imports and exports, the reports and the configuration's printout.
+      // The imports and exports, the reports and the configuration's printout.
       ++passedOn;
       EXPECT_TRUE(dialogPort.asked.empty());
       ASSERT_FALSE(rest.runs.empty());
@@ -186,8 +221,11 @@ TEST_F(DocumentGuiFixture, EveryFileEntryAndToolbarPopupEntryReachesItsCommand) 
   // 9 Open, 8 Save, 9 Save As and 9 Print entries; the popups' 9 Open, 8 Save and 9 Print entries.
   EXPECT_EQ(35 + 26, documentEntries);
   EXPECT_EQ(38, popupEntries);
-  EXPECT_GT(passedOn, 15);
-  EXPECT_TRUE(messages.shown.empty());  // nothing modified: no prompt asked
+  // 4 Wizard and 7 New entries; the New popup's 7.
+  EXPECT_EQ(11 + 7, newOrWizard);
+  // The data's 3 imports, 3 exports and batch export (not routed yet), and the Print popup's two
+  // reports and the configuration.
+  EXPECT_EQ(7 + 3, passedOn);
 }
 
 TEST(DocumentConsoleExport, TheFileNameIsOneArgumentOfTheConfiguredProgram) {
