@@ -5,6 +5,7 @@
 #include "CaptionView.h"
 #include "ChildWindows.h"
 #include "CommonDialogs.h"
+#include "DataTransferCommands.h"
 #include "DocumentCommands.h"
 #include "DocumentStandIns.h"
 #include "EditorViewCommands.h"
@@ -190,6 +191,12 @@ int main(int argc, char** argv) {
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
   commands.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });
+  // The data imports and exports and the batch export over the data stand-ins.
+  workbench::NimbraTextFileStandIn channelDialog(nullptr);
+  workbench::BatchExportStandIn batchExport(nullptr);
+  workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
+                                                gui, chromData, channelDialog, batchExport, window});
+  commands.Add([&dataTransfer](const std::string& control) { return dataTransfer.Run(control); });
   workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
                                              [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });
   window.onErrorWindow = [&information](const std::string& text) { information.Show(text); };

@@ -1,9 +1,11 @@
 // The File menu and the toolbar's New, Open, Save and Print popups on the main window (offscreen
 // platform): every entry triggered by its object name reaches its command, the document commands
-// asking their dialogs, New and Wizard their questions, resets and wizards, the rest passed on; and the integration console started with the file name
+// asking their dialogs, New and Wizard their questions, resets and wizards, the data transfers
+// their dialogs, the rest passed on; and the integration console started with the file name
 // as one argument, no shell between.
 #include "DocumentCommands.h"
 
+#include "DataTransferCommands.h"
 #include "FrameTestSupport.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
@@ -117,6 +119,10 @@ struct DocumentGuiFixture : ::testing::Test {
   DgtDefaults defaults{log};
   WizardStandIns wizards{log};
   NewAndWizardCommands newAndWizard{{frame, windows, gui, commands, messages, defaults, wizards}};
+  NimbraTextFileStandIn channelDialog{log};
+  BatchExportStandIn batchExport{log};
+  DataTransferCommands dataTransfer{
+      {dialogs, messages, files, paths, gui, chromData, channelDialog, batchExport, window}};
 
   void SetUp() override {
     instrument.appPath = root.dir() + "/app/";
@@ -124,6 +130,7 @@ struct DocumentGuiFixture : ::testing::Test {
     stubs.setRegistry(&windows);
     commands.Add([this](const std::string& control) { return documents.Run(control); });
     commands.Add([this](const std::string& control) { return newAndWizard.Run(control); });
+    commands.Add([this](const std::string& control) { return dataTransfer.Run(control); });
   }
 };
 
@@ -168,7 +175,7 @@ TEST_F(DocumentGuiFixture, EveryFileEntryAndToolbarPopupEntryReachesItsCommand) 
   std::vector<std::string> fileMenus{"mnuFile"};
   for (const MenuEntry& e : MenuTree())
     if (std::string(e.parent) == "mnuFile" && std::string(e.caption) != "-") fileMenus.push_back(e.name);
-  int documentEntries = 0, newOrWizard = 0, passedOn = 0, popupEntries = 0;
+  int documentEntries = 0, newOrWizard = 0, transfers = 0, passedOn = 0, popupEntries = 0;
   const auto isNewOrWizard = [](const std::string& control) {
     const auto endsWith = [&control](const std::string& tail) {
       return control.size() > tail.size() && control.compare(control.size() - tail.size(), tail.size(), tail) == 0;
@@ -210,8 +217,14 @@ TEST_F(DocumentGuiFixture, EveryFileEntryAndToolbarPopupEntryReachesItsCommand) 
       ++newOrWizard;
       EXPECT_TRUE(rest.runs.empty());
       EXPECT_FALSE(log->empty() && messages.shown.empty());
+    } else if (runs.rfind("mnuFileDataImport", 0) == 0 || runs.rfind("mnuFileDataExport", 0) == 0 ||
+               runs == "mnuFileDataBatchExportResultFiles") {
+      // Taken by the data transfers: a file dialog asked (Cancel), or the batch export shown.
+      ++transfers;
+      EXPECT_TRUE(rest.runs.empty());
+      EXPECT_FALSE(dialogPort.asked.empty() && log->empty());
     } else {
-      // The imports and exports, the reports and the configuration's printout.
+      // The reports and the configuration's printout.
       ++passedOn;
       EXPECT_TRUE(dialogPort.asked.empty());
       ASSERT_FALSE(rest.runs.empty());
@@ -223,9 +236,10 @@ TEST_F(DocumentGuiFixture, EveryFileEntryAndToolbarPopupEntryReachesItsCommand) 
   EXPECT_EQ(38, popupEntries);
   // 4 Wizard and 7 New entries; the New popup's 7.
   EXPECT_EQ(11 + 7, newOrWizard);
-  // The data's 3 imports, 3 exports and batch export (not routed yet), and the Print popup's two
-  // reports and the configuration.
-  EXPECT_EQ(7 + 3, passedOn);
+  // The data's 3 imports, 3 exports and batch export; passed on: the Print popup's two reports and
+  // the configuration.
+  EXPECT_EQ(7, transfers);
+  EXPECT_EQ(3, passedOn);
 }
 
 TEST(DocumentConsoleExport, TheFileNameIsOneArgumentOfTheConfiguredProgram) {
