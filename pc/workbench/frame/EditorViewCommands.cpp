@@ -55,6 +55,8 @@ void EditorViewCommands::RightClick(EditorWindow& window, int column) {
 
 void CommandRouter::Run(const std::string& control) {
   if (own_ && own_->Run(control)) return;
+  for (const Handler& handler : handlers_)
+    if (handler && handler(control)) return;
   rest_.Run(control);
 }
 

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace workbench {
 
@@ -37,12 +38,16 @@ class EditorViewCommands {
   Parts p_;
 };
 
-// The frame's commands with these handlers first; every other command, the printer dialog and the
+// The frame's commands with these handlers first, then each added command class in the order
+// added (the first that takes the entry runs it); every other command, the printer dialog and the
 // run-control menus go to `rest`. Set the handlers once they exist (they need the frame).
 class CommandRouter : public FrameCommands {
  public:
+  // A command class's Run: true when it took the entry.
+  using Handler = std::function<bool(const std::string& control)>;
   explicit CommandRouter(FrameCommands& rest) : rest_(rest) {}
   void Route(EditorViewCommands* own) { own_ = own; }
+  void Add(Handler handler) { handlers_.push_back(std::move(handler)); }
 
   void Run(const std::string& control) override;
   bool SelectPrinter(const std::string& title) override { return rest_.SelectPrinter(title); }
@@ -52,6 +57,7 @@ class CommandRouter : public FrameCommands {
  private:
   FrameCommands& rest_;
   EditorViewCommands* own_ = nullptr;
+  std::vector<Handler> handlers_;
 };
 
 }  // namespace workbench

@@ -5,16 +5,21 @@
 #include "CaptionView.h"
 #include "ChildWindows.h"
 #include "CommonDialogs.h"
+#include "DataTransferCommands.h"
+#include "DocumentCommands.h"
+#include "DocumentStandIns.h"
 #include "EditorViewCommands.h"
 #include "IInstrument.h"
 #include "InformationWindow.h"
 #include "InstParamFile.h"
+#include "LinkDocumentStore.h"
 #include "LinkInstrument.h"
 #include "LinkShell.h"
 #include "MainFrame.h"
 #include "MainModule.h"
 #include "MainWindow.h"
 #include "MdiStubWindows.h"
+#include "NewAndWizardCommands.h"
 #include "PrintStandIns.h"
 #include "QtDialogPort.h"
 #include "QtEventLoop.h"
@@ -22,6 +27,7 @@
 #include "QtHelpPort.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
+#include "QtProgramStarter.h"
 #include "QtShellView.h"
 #include "QtWindowFrames.h"
 #include "SettingsStore.h"
@@ -163,6 +169,34 @@ int main(int argc, char** argv) {
   workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
   standIns.dialogs = &dialogs;
   standIns.printing = &printing;
+  // The File menu's Open, Save, Save As and Print over InstrumentLink's files; the chromatogram
+  // data services, the reprocess list's members and the component tables are stand-ins. No
+  // integration console is configured yet, so its export starts nothing.
+  workbench::LinkDocumentStore documentFiles(*instrument);
+  workbench::QtProgramStarter programs;
+  workbench::ChromDataStandIn chromData(nullptr, &programs);
+  workbench::ReprocessStandIn reprocessList(gui, nullptr);
+  workbench::ComponentTablesStandIn componentTables;
+  workbench::MainFrameDocuments documentFrame(frame, window);
+  workbench::DocumentCommands documents(
+      {*files, *instrument->IKeldaData()->DKeldaDFilePaths(), gui, windows, documentFrame, dialogs, boxes,
+       documentFiles, chromData, reprocessList, componentTables, printing,
+       [&workspaceCommands](const std::string& control) { return workspaceCommands.Run(control); },
+       [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
+       [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
+  commands.Add([&documents](const std::string& control) { return documents.Run(control); });
+  // New and Wizard: the resets on the session's objects; the wizards are stand-ins that cancel.
+  workbench::LinkDocumentDefaults documentDefaults(*instrument);
+  workbench::WizardStandIns wizards;
+  workbench::NewAndWizardCommands newAndWizard(
+      {frame, windows, gui, commands, boxes, documentDefaults, wizards});
+  commands.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });
+  // The data imports and exports and the batch export over the data stand-ins.
+  workbench::NimbraTextFileStandIn channelDialog(nullptr);
+  workbench::BatchExportStandIn batchExport(nullptr);
+  workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
+                                                gui, chromData, channelDialog, batchExport, window});
+  commands.Add([&dataTransfer](const std::string& control) { return dataTransfer.Run(control); });
   workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
                                              [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });
   window.onErrorWindow = [&information](const std::string& text) { information.Show(text); };

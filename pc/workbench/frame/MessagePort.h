@@ -5,9 +5,10 @@
 
 namespace workbench {
 
-enum class MsgButtons { OK, YesNo };
-enum class MsgIcon { Critical, Question, Exclamation, Information };
-enum class MsgAnswer { OK, Yes, No };
+// OKCancel has Cancel as its default button, so a stray Enter confirms nothing.
+enum class MsgButtons { OK, YesNo, OKCancel };
+enum class MsgIcon { Critical, Question, Exclamation, Information, None };
+enum class MsgAnswer { OK, Yes, No, Cancel };
 
 class MessagePort {
  public:

@@ -29,7 +29,10 @@ class RecordingMessages : public workbench::MessagePort {
       answers.pop_front();
       return a;
     }
-    return buttons == workbench::MsgButtons::YesNo ? workbench::MsgAnswer::No : workbench::MsgAnswer::OK;
+    // Unscripted: the default button.
+    if (buttons == workbench::MsgButtons::YesNo) return workbench::MsgAnswer::No;
+    if (buttons == workbench::MsgButtons::OKCancel) return workbench::MsgAnswer::Cancel;
+    return workbench::MsgAnswer::OK;
   }
 
   std::vector<ShownMessage> shown;

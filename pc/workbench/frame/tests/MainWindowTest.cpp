@@ -24,8 +24,10 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QAbstractButton>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QToolBar>
 
@@ -336,6 +338,34 @@ TEST_F(MainWindowFixture, MessageBoxesShowPlainText) {
   EXPECT_EQ("Open Method", seenTitle);
   EXPECT_EQ(Qt::PlainText, seenFormat);
   EXPECT_EQ(QMessageBox::Warning, seenIcon);
+}
+
+// The OK/Cancel question starts on Cancel: Enter and Escape give Cancel; only the OK button gives OK.
+TEST_F(MainWindowFixture, OKCancelQuestionDefaultsToCancel) {
+  QtMessagePort port(&window);
+  struct Case {
+    const char* how;
+    MsgAnswer expected;
+  };
+  for (const Case c : {Case{"enter", MsgAnswer::Cancel}, Case{"escape", MsgAnswer::Cancel}, Case{"ok", MsgAnswer::OK}}) {
+    SCOPED_TRACE(c.how);
+    bool cancelIsDefault = false;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(nullptr, box);
+      cancelIsDefault = static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::Cancel);
+      const std::string how = c.how;
+      if (how == "ok") {
+        box->button(QMessageBox::Ok)->click();
+        return;
+      }
+      QKeyEvent key(QEvent::KeyPress, how == "escape" ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(box, &key);
+    });
+    EXPECT_EQ(c.expected, port.show("Empty FTP Service Settings?", MsgButtons::OKCancel,
+                                    MsgIcon::Exclamation, "New FTP Service"));
+    EXPECT_TRUE(cancelIsDefault);
+  }
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// The document files of InstrumentLink's objects: the method, application, sequence, site
+// information, Modbus table, FTP and USB settings readers and writers of the session's root object.
+#include "DocumentCommands.h"
+
+class IInstrument;
+
+namespace workbench {
+
+class LinkDocumentStore : public DocumentStore {
+ public:
+  explicit LinkDocumentStore(IInstrument& root) : root_(root) {}
+  // Another kind has no reader here: -1 with a message.
+  std::int32_t Open(DocumentType type, const std::string& file, std::string& message) override;
+  void Save(DocumentType type, const std::string& file) override;
+
+ private:
+  IInstrument& root_;
+};
+
+}  // namespace workbench
