@@ -59,6 +59,9 @@ class TInternalIntegrator {
   bool ThereIsaPeakApex(const TPeakDetector& det, const TPeakState& ps, const TParameterState& par) const;
   bool ThereIsaValley(const TPeakDetector& det, const TPeakState& ps, const TParameterState& par) const;
   bool CurrentPeakIsGood(const TParameterState& paramState) const;
+  // Between peaks, with no event left, no negative-peak mode and one-sample bunches, a sample can start a
+  // peak and do nothing else.
+  bool CanSkipQuietSamples(const TParameterState& par, const TAlgoState& algo, const TPeakState& ps) const;
   void HandleFusedPeaks();
   int32_t FindLocalExtrema(int32_t startIndex, int32_t endIndex, bool searchTheMin) const;
   int32_t ImproveValleyPosition(int32_t startIndex, int32_t endIndex, bool searchTheMin) const;
