@@ -35,17 +35,29 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
   int32_t bunchCount = 0;
 
   for (int32_t i = 0; i < SignalSize; ++i) {
-    if (i >= 5 && !ps.PeakInProgress && CanSkipQuietSamples(par, algo, ps)) {
-      // Between peaks a sample only moves the detector on: go straight to the next one where a peak
-      // starts, or to the last sample. Nothing here reads the time any more (every event is taken).
+    if (i >= 5 && CanSkipQuietSamples(par, algo, ps) && (!ps.PeakInProgress || !FCandidPeaks.empty())) {
+      // Most samples only move the detector on (and, within a peak, its largest slope): go straight to
+      // the next one where a peak starts, or where the peak in progress ends, finds its apex, a valley or
+      // a shoulder, or to the last sample. Nothing here reads the time any more (every event is taken).
       TPeakDetector d = det;
       d.FSlopeSensitivity = par.FThres;
       d.FShoulderSensitivity = par.FThresShoulder;
       d.NegPeaksAllowed = false;
       int32_t j = i;
-      for (; j < SignalSize - 1; ++j) {
-        d.Push(SignalSmooth[j]);
-        if (ThereIsaPeakStart(d, ps, par, algo, SignalSmooth[j])) break;
+      if (!ps.PeakInProgress) {
+        for (; j < SignalSize - 1; ++j) {
+          d.Push(SignalSmooth[j]);
+          if (ThereIsaPeakStart(d, ps, par, algo, SignalSmooth[j])) break;
+        }
+      } else {
+        TCandidatePeak* cur = FCandidPeaks.back();
+        INT_FLOAT maxSlope = cur->FMaxSlope;
+        for (; j < SignalSize - 1; ++j) {
+          d.Push(SignalSmooth[j]);
+          if (BunchChangesPeak(d, ps, par, *cur, j > iLastAdded)) break;
+          maxSlope = std::max(maxSlope, std::fabs(d.B3 - d.B2));
+        }
+        cur->FMaxSlope = maxSlope;
       }
       if (j > i) {
         // The detector as the skipped samples left it.
