@@ -82,7 +82,32 @@ __attribute__((target_clones("avx2", "default"))) void inverseBlocks(const doubl
     const long kTopEven = x + h - 1, kTopOdd = x + h;
     const long m0 = (x - h) / 2;
     V4 e0 = {0, 0, 0, 0}, e1 = e0, e2 = e0, e3 = e0, o0 = e0, o1 = e0, o2 = e0, o3 = e0;
-    for (long t = 0; t < terms; ++t) {
+    // Shrinkage leaves most details at 0. A sum that starts at +0 is never -0, so adding a product of 0
+    // (of either sign) leaves it as it is: a block whose details are all 0 takes the smooth terms only.
+    bool detailsZero = true;
+    const long qEnd = m0 + terms + 15;  // the block reads hi[m0] to hi[qEnd - 1]
+    long q = m0;
+    for (; q + 4 <= qEnd && detailsZero; q += 4) {
+      const V4 d = vec(hi + q);
+      detailsZero = d[0] == 0 && d[1] == 0 && d[2] == 0 && d[3] == 0;
+    }
+    for (; q < qEnd && detailsZero; ++q) detailsZero = hi[q] == 0;
+    if (detailsZero) {
+      for (long t = 0; t < terms; ++t) {
+        const long m = m0 + t;
+        const double ce = c[kTopEven - 2 * m], co = c[kTopOdd - 2 * m];
+        const V4 l0 = vec(lo + m), l1 = vec(lo + m + 4), l2 = vec(lo + m + 8), l3 = vec(lo + m + 12);
+        e0 += ce * l0;
+        e1 += ce * l1;
+        e2 += ce * l2;
+        e3 += ce * l3;
+        o0 += co * l0;
+        o1 += co * l1;
+        o2 += co * l2;
+        o3 += co * l3;
+      }
+    }
+    for (long t = 0; t < terms && !detailsZero; ++t) {
       const long m = m0 + t;
       const double ce = c[kTopEven - 2 * m], re = r[kTopEven - 2 * m];
       const double co = c[kTopOdd - 2 * m], ro = r[kTopOdd - 2 * m];
