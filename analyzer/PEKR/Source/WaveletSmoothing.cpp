@@ -143,6 +143,23 @@ __attribute__((target_clones("avx2", "default"))) void inverseBlocks(const doubl
   }
 }
 
+// even[i] = a[2i] for i <= nh and odd[i] = a[2i + 1] for i < nh, four of each at a time.
+__attribute__((target_clones("avx2", "default"))) void splitEvenOdd(const double* a, unsigned long nh, double* even,
+                                                                   double* odd) {
+  const V4i evenLanes = {0, 2, 4, 6}, oddLanes = {1, 3, 5, 7};
+  unsigned long i = 0;
+  for (; i + 4 <= nh; i += 4) {
+    const V4 x0 = vec(a + 2 * i), x1 = vec(a + 2 * i + 4);
+    vec(even + i) = __builtin_shuffle(x0, x1, evenLanes);
+    vec(odd + i) = __builtin_shuffle(x0, x1, oddLanes);
+  }
+  for (; i < nh; ++i) {
+    even[i] = a[2 * i];
+    odd[i] = a[2 * i + 1];
+  }
+  even[nh] = a[2 * nh];
+}
+
 }  // namespace
 
 Wavefilt::Wavefilt(int n)
@@ -206,8 +223,7 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
     if (vecEnd - vecBegin >= 16) {
       if (evens.size() < nh + 1) evens.resize(nh + 1);
       if (odds.size() < nh + 1) odds.resize(nh + 1);
-      for (unsigned long i = 0; i <= nh; ++i) evens[i] = a[2 * i];
-      for (unsigned long i = 0; i < nh; ++i) odds[i] = a[2 * i + 1];
+      splitEvenOdd(a, nh, evens.data(), odds.data());
       for (; m < vecBegin; ++m) forwardOne(m);
       forwardBlocks(evens.data(), odds.data(), c, r, nc, h, vecBegin, vecEnd, out, static_cast<long>(nh));
       m = vecBegin + (vecEnd - vecBegin) / 16 * 16;
