@@ -87,6 +87,33 @@ TEST_F(RunEmulatorScript, RestartRequestsStartTheEmulatorAgainAtMostThreeTimesAM
             testsupport::readFile(folder_ + "/natural-gas.method"));
 }
 
+// Ctrl-C from a terminal without job control reaches the whole job: the script, its output copy, the
+// method applier (still waiting for an instrument that never becomes operational here) and the program,
+// which may be gone before the script handles the signal. The run still ends at once and normally, and
+// leaves no process behind. Which of these comes first is up to the scheduler, so the stop is repeated.
+TEST_F(RunEmulatorScript, CtrlCToTheWholeJobEndsTheRunNormallyAndLeavesNothingBehind) {
+  const std::string build = fakeBuild("echo 'last line before the stop'; kill -INT 0; sleep 30");
+  constexpr int kStops = 10;
+  for (int i = 0; i < kStops; ++i) {
+    SCOPED_TRACE("stop " + std::to_string(i + 1));
+    auto script = runScript(build);
+    const auto started = std::chrono::steady_clock::now();
+    // Well below the applier's 60-s wait, which a script waiting for every child would sit out.
+    ASSERT_TRUE(script->wait(10s)) << script->out() << script->err();
+    EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+    EXPECT_EQ(0, script->exitCode()) << script->out() << script->err();
+    EXPECT_NE(std::string::npos, script->out().find("last line before the stop\n")) << script->out();
+    EXPECT_NE(std::string::npos, script->out().find("AnalyzerEmulator stopped\n")) << script->out() << script->err();
+    // The applier is stopped with the run: left over, it would apply the method to the next one.
+    bool groupGone = false;
+    for (int t = 0; t < 200 && !groupGone; ++t) {
+      groupGone = ::kill(-script->pid(), 0) != 0;
+      if (!groupGone) ::usleep(10000);
+    }
+    EXPECT_TRUE(groupGone) << "a process of the run is left behind";
+  }
+}
+
 TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOnCtrlC) {
   const std::string build = testsupport::builtProgram("AnalyzerEmulator");
   // A method of the folder's own (the script copies natural-gas.method only into a folder without one).
