@@ -61,8 +61,10 @@ in_foreground() {
     # SIGINT ignored, so its default is put back first).
     env --default-signal=INT "$@" &
     local pid=$!
-    trap 'kill -INT "$pid" 2>/dev/null' INT
-    trap 'kill -TERM "$pid" 2>/dev/null' TERM
+    # The program may be gone already (Ctrl-C to the whole job reaches it too): under set -e a failed
+    # kill in a trap would end the script at once with status 1, before it reports or stops anything.
+    trap 'kill -INT "$pid" 2>/dev/null || true' INT
+    trap 'kill -TERM "$pid" 2>/dev/null || true' TERM
     local status=0
     while :; do
       status=0

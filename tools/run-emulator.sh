@@ -116,8 +116,11 @@ remove_free_lock() {
 
 banner
 trap ':' INT  # the program ends on Ctrl-C; this script reports how
-OUT_COPY="$(mktemp "${TMPDIR:-/tmp}/run-emulator.XXXXXX")"
-trap 'rm -f "$OUT_COPY"; remove_free_lock' EXIT
+RUN_TMP="$(mktemp -d "${TMPDIR:-/tmp}/run-emulator.XXXXXX")"
+OUT_COPY="$RUN_TMP/stdout"
+COPY_FIFO="$RUN_TMP/stdout.fifo"
+trap 'rm -rf "$RUN_TMP"; remove_free_lock' EXIT
+mkfifo "$COPY_FIFO"
 restarts=()
 while :; do
   if [ -e "$LOG" ]; then mv -f "$LOG" "$LOG.1"; fi
@@ -129,12 +132,17 @@ while :; do
   fi
   status=0
   # Standard output goes to the terminal and to a copy that tells a restart request from other ends.
-  # The copy's pid is taken at once: the start below sets $! to the program's own.
-  exec {copy}> >(tee "$OUT_COPY")
+  # The copy is an ordinary background job on a FIFO, not a process substitution: bash keeps a
+  # background job's status, so the wait below returns even when the copy was reaped before it, where
+  # a wait for a process substitution's pid can wait for every other child instead (the applier's
+  # 60 s). The copy ignores Ctrl-C and ends with the program's output, so it is complete and the
+  # program never writes into a closed pipe while it stops.
+  (trap '' INT; exec tee "$OUT_COPY" <"$COPY_FIFO") &
   copy_pid=$!
+  exec {copy}>"$COPY_FIFO"
   in_foreground "$PROGRAM" -ProConfig 1001.cfg -stderr -LogFile "$LOG" "$@" >&"$copy" || status=$?
   exec {copy}>&-
-  wait "$copy_pid" 2>/dev/null || true  # the copy is complete before it is read
+  wait "$copy_pid" || true  # the copy is complete before it is read
   if [ -n "$applier" ]; then
     kill "$applier" 2>/dev/null || true
     wait "$applier" 2>/dev/null || true

@@ -49,7 +49,9 @@ echo "101300" >"$CABINET_SENSOR/pressure_Pa"
 rm -f "$ANALYZER_ROOT/dev/ioc"
 "$BUILD/bin/IocSimulator" --fitted 3 --board 0:3 &
 IOC_PID=$!
-trap 'kill "$IOC_PID" 2>/dev/null; wait "$IOC_PID" 2>/dev/null' EXIT
+# A simulator may be gone already; under set -e a failed kill would end this trap, and with it the
+# script's normal status 0.
+trap 'kill "$IOC_PID" 2>/dev/null || true; wait "$IOC_PID" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -L "$ANALYZER_ROOT/dev/ioc" ] && break; sleep 0.1; done
 RUN_SIMULATORS+=("IocSimulator: the IO controller (channels 1 and 2 fitted, a digital extension board in slot 0), on $ANALYZER_ROOT/dev/ioc")
 
@@ -59,7 +61,7 @@ mkdir -p "$ANALYZER_ROOT/dev"
 rm -f "$CAN_LINK"
 "$BUILD/bin/CanBoardSimulator" --channels 3 --link "$CAN_LINK" &
 CAN_PID=$!
-trap 'kill "$IOC_PID" "$CAN_PID" 2>/dev/null; wait "$IOC_PID" "$CAN_PID" 2>/dev/null' EXIT
+trap 'kill "$IOC_PID" "$CAN_PID" 2>/dev/null || true; wait "$IOC_PID" "$CAN_PID" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -L "$CAN_LINK" ] && break; sleep 0.1; done
 RUN_SIMULATORS+=("CanBoardSimulator: a channel board on channel 3, on $CAN_LINK")
 set -- -UseCANserial "$CAN_LINK" "$@"

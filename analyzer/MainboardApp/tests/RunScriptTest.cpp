@@ -8,9 +8,11 @@
 
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -122,6 +124,43 @@ TEST(RunScript, CtrlCUnderMakeEndsTheRunWithStatus0AndKeepsThePreviousLog) {
   EXPECT_EQ(run.output().find("make: ***"), std::string::npos) << run.output();
   EXPECT_NE(testsupport::readFile(root.path("/var/halvex/AnalyzerCore.log")).find("Caught signal 2"),
             std::string::npos);
+}
+
+// The pid of the process named `name` (as /proc shows it) in process group `group`, or 0.
+pid_t memberOfGroup(pid_t group, const std::string& name) {
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string stat = testsupport::readFile(entry.path().string() + "/stat");
+    const std::string::size_type open = stat.find('('), close = stat.rfind(')');
+    if (open == std::string::npos || close == std::string::npos || stat.substr(open + 1, close - open - 1) != name) {
+      continue;
+    }
+    std::istringstream rest(stat.substr(close + 2));
+    std::string state;
+    pid_t parent = 0, pgid = 0;
+    rest >> state >> parent >> pgid;
+    if (pgid == group) return static_cast<pid_t>(std::stol(entry.path().filename().string()));
+  }
+  return 0;
+}
+
+// Without a terminal, Ctrl-C reaches the whole job, simulators included; one that is gone before the
+// script stops it on its way out leaves the run's normal end as it is.
+TEST(RunScript, CtrlCToTheWholeJobWithoutATerminalEndsTheRunWithStatus0) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  testsupport::ChildProcess run({"/bin/bash", testsupport::sourcePath("tools/run.sh"), buildFolder(), "-NoWatchDog"});
+  ASSERT_TRUE(run.waitForOutput("Started reactor task", 30s)) << run.out() << run.err();
+  // The channel-board simulator ends first (the script collects it), so that its stop is certain to
+  // find it gone.
+  const pid_t simulator = memberOfGroup(run.pid(), "CanBoardSimulat");
+  ASSERT_NE(0, simulator) << run.out() << run.err();
+  ::kill(simulator, SIGTERM);
+  for (int i = 0; i < 500 && memberOfGroup(run.pid(), "CanBoardSimulat") != 0; ++i) ::usleep(10000);
+  ASSERT_EQ(0, memberOfGroup(run.pid(), "CanBoardSimulat"));
+  ::kill(-run.pid(), SIGINT);
+  ASSERT_TRUE(run.wait(20s)) << run.out() << run.err();
+  EXPECT_EQ(0, run.exitCode()) << run.out() << run.err();
+  EXPECT_NE(run.out().find("AnalyzerCore ended"), std::string::npos) << run.out() << run.err();
 }
 
 }  // namespace

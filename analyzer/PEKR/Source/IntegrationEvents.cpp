@@ -111,8 +111,9 @@ void TIntegrationEvent_Converter::Visit_Duration(TIntegrationEvent_Duration& evt
 namespace {
 
 // The prototypes of the closed table, built once for the process: a factory per integration only reads them.
+// The table is never destroyed, so its prototypes stay reachable up to the very end of the process.
 const TIntegrationEvent_map& prototypes() {
-  static const TIntegrationEvent_map table = [] {
+  static const TIntegrationEvent_map& table = *[] {
     TIntegrationEvent_map built;
     auto add = [&built](TIntegrationEvent* prototype) { built[prototype->Code()] = prototype; };
     // Tangent and exponential skimming kinds have priority 0 so they are applied before the others.
@@ -177,7 +178,7 @@ const TIntegrationEvent_map& prototypes() {
           break;
       }
     }
-    return built;
+    return new TIntegrationEvent_map(std::move(built));
   }();
   return table;
 }

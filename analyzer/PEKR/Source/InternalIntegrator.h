@@ -59,6 +59,13 @@ class TInternalIntegrator {
   bool ThereIsaPeakApex(const TPeakDetector& det, const TPeakState& ps, const TParameterState& par) const;
   bool ThereIsaValley(const TPeakDetector& det, const TPeakState& ps, const TParameterState& par) const;
   bool CurrentPeakIsGood(const TParameterState& paramState) const;
+  // Between peaks, with no event left, no negative-peak mode and one-sample bunches, a sample can start a
+  // peak and do nothing else.
+  bool CanSkipQuietSamples(const TParameterState& par, const TAlgoState& algo, const TPeakState& ps) const;
+  // Whether a bunch does anything to the peak in progress `cur` besides raising its largest slope: the
+  // tests of the walk in its order (`afterLast`: the bunch lies after the last sample placed).
+  bool BunchChangesPeak(const TPeakDetector& det, const TPeakState& ps, const TParameterState& par,
+                        const TCandidatePeak& cur, bool afterLast) const;
   void HandleFusedPeaks();
   int32_t FindLocalExtrema(int32_t startIndex, int32_t endIndex, bool searchTheMin) const;
   int32_t ImproveValleyPosition(int32_t startIndex, int32_t endIndex, bool searchTheMin) const;
@@ -151,6 +158,14 @@ inline bool TInternalIntegrator::ThereIsaPeakApex(const TPeakDetector& det, cons
   if (ps.ApexFound || !det.PotentialApex() || !par.FIntegrationOn || ps.FSlicing) return false;
   const bool curved = ps.peaktype == PositivePeak ? det.EstimatedDeriv2() < 0 : det.EstimatedDeriv2() > 0;
   return curved && ps.Change != det.SlopeChange();
+}
+
+inline bool TInternalIntegrator::BunchChangesPeak(const TPeakDetector& det, const TPeakState& ps,
+                                                  const TParameterState& par, const TCandidatePeak& cur,
+                                                  bool afterLast) const {
+  if (afterLast && (ThereIsaPeakEnd(det, ps, par) || ThereIsaPeakApex(det, ps, par) || ThereIsaValley(det, ps, par)))
+    return true;
+  return det.PotentialShoulder() && par.FIntegrationOn && !cur.FStartIsShoulder;
 }
 
 inline bool TInternalIntegrator::ThereIsaValley(const TPeakDetector& det, const TPeakState& ps,

@@ -19,6 +19,81 @@ constexpr INT_FLOAT kRatio4p4 = 0.044, kRatio5 = 0.05, kRatio10 = 0.1, kRatio13p
 // 8 ln 2: turns the half-height width into sigma-based plates.
 constexpr INT_FLOAT kHalfWidthPlateFactor = 5.545177444479562;
 
+struct GridSums {
+  INT_FLOAT area = 0;
+  INT_FLOAT m[4] = {0, 0, 0, 0};
+};
+
+using V4 = double __attribute__((vector_size(32)));
+using V4u = double __attribute__((vector_size(32), aligned(8)));  // V4 at any position of a double array
+inline V4u& vec(double* p) { return *reinterpret_cast<V4u*>(p); }
+inline const V4u& vec(const double* p) { return *reinterpret_cast<const V4u*>(p); }
+
+// Adds the trapezoids (negative ones as 0 for a slice) and the moment terms about rt of the n grid
+// intervals after sample `first`, whose heights are h[0..n]. The terms are computed several at a time,
+// each with the operations of the one-interval form; the five sums still add them in sample order.
+__attribute__((target_clones("avx2", "default"))) void AddGridSums(const INT_FLOAT* h, int32_t first, int32_t n,
+                                                                  INT_FLOAT dt, INT_FLOAT rt, bool slice,
+                                                                  GridSums& sums) {
+  constexpr int32_t kBlock = 128;
+  double p1[kBlock + 4], p2[kBlock + 4], p3[kBlock + 4], p4[kBlock + 4];
+  double a[kBlock + 4], t1[kBlock + 4], t2[kBlock + 4], t3[kBlock + 4], t4[kBlock + 4];
+  INT_FLOAT area = sums.area, m1 = sums.m[0], m2 = sums.m[1], m3 = sums.m[2], m4 = sums.m[3];
+  for (int32_t b = 0; b < n; b += kBlock) {
+    const int32_t m = std::min(kBlock, n - b);  // intervals b+1..b+m: samples b..b+m
+    const INT_FLOAT* hb = h + b;
+    int32_t j = 0;
+    for (; j + 4 <= m + 1; j += 4) {
+      const V4 ti = (V4{0, 1, 2, 3} + static_cast<double>(first + b + j)) * dt - rt;
+      const V4 q1 = 1 * ti, q2 = q1 * ti, q3 = q2 * ti, q4 = q3 * ti;
+      vec(p1 + j) = q1;
+      vec(p2 + j) = q2;
+      vec(p3 + j) = q3;
+      vec(p4 + j) = q4;
+    }
+    for (; j <= m; ++j) {
+      const INT_FLOAT ti = static_cast<double>(first + b + j) * dt - rt;
+      p1[j] = 1 * ti;
+      p2[j] = p1[j] * ti;
+      p3[j] = p2[j] * ti;
+      p4[j] = p3[j] * ti;
+    }
+    // Term of interval j (1-based in the block): samples j - 1 and j.
+    j = 1;
+    const V4 zero = {0, 0, 0, 0};
+    for (; j + 4 <= m + 1; j += 4) {
+      const V4 hp = vec(hb + j - 1), hc = vec(hb + j);
+      const V4 half = (hp + hc) / 2;
+      vec(a + j) = slice ? (half < 0 ? zero : half) : half;
+      vec(t1 + j) = (hp * vec(p1 + j - 1) + hc * vec(p1 + j)) / 2;
+      vec(t2 + j) = (hp * vec(p2 + j - 1) + hc * vec(p2 + j)) / 2;
+      vec(t3 + j) = (hp * vec(p3 + j - 1) + hc * vec(p3 + j)) / 2;
+      vec(t4 + j) = (hp * vec(p4 + j - 1) + hc * vec(p4 + j)) / 2;
+    }
+    for (; j <= m; ++j) {
+      const INT_FLOAT hp = hb[j - 1], hc = hb[j];
+      const INT_FLOAT half = (hp + hc) / 2;
+      a[j] = slice && half < 0 ? 0.0 : half;
+      t1[j] = (hp * p1[j - 1] + hc * p1[j]) / 2;
+      t2[j] = (hp * p2[j - 1] + hc * p2[j]) / 2;
+      t3[j] = (hp * p3[j - 1] + hc * p3[j]) / 2;
+      t4[j] = (hp * p4[j - 1] + hc * p4[j]) / 2;
+    }
+    for (j = 1; j <= m; ++j) {
+      area += a[j];
+      m1 += t1[j];
+      m2 += t2[j];
+      m3 += t3[j];
+      m4 += t4[j];
+    }
+  }
+  sums.area = area;
+  sums.m[0] = m1;
+  sums.m[1] = m2;
+  sums.m[2] = m3;
+  sums.m[3] = m4;
+}
+
 bool sampleIsInDaughter(const TCandidatePeak& peak, int32_t i) {
   if (peak.pFDaughters == nullptr) return false;
   for (const TCandidatePeak* d : *peak.pFDaughters)
@@ -113,19 +188,35 @@ void PEAK_COMPUTER::Initialize() {
     StraightLineAtTimes(pCurStraight->FTime1, pCurStraight->FValue1, pCurStraight->FTime2, pCurStraight->FValue2,
                         p.StartTime, dt, 1, E - S, baseline.data());
   }
-  for (int32_t i = S + 1; i <= E; ++i) {
-    const INT_FLOAT t = p.StartTime + (i - S) * dt;
-    tLast = t;
-    if (daughters && sampleIsInDaughter(p, i)) continue;
-    const INT_FLOAT h = smooth[i] - (batch ? baseline[static_cast<std::size_t>(i - S - 1)] : Baseline(t));
-    if (std::fabs(h) > std::fabs(hmax)) {
-      hmax = h;
-      imax = i;
+  if (E > S) tLast = p.StartTime + (E - S) * dt;
+  // The extremes of the raw signal: a sample above the highest cannot be below the lowest, so the two
+  // are kept apart, without a branch on noise.
+  auto extremes = [&](int32_t i) {
+    const INT_FLOAT r = raw[i];
+    maxHeight = r > maxHeight ? r : maxHeight;
+    minHeight = r < minHeight ? r : minHeight;
+  };
+  if (batch && !daughters) {
+    const INT_FLOAT* bl = baseline.data() - (S + 1);  // bl[i]: the line at sample i
+    for (int32_t i = S + 1; i <= E; ++i) {
+      const INT_FLOAT h = smooth[i] - bl[i];
+      if (std::fabs(h) > std::fabs(hmax)) {
+        hmax = h;
+        imax = i;
+      }
+      extremes(i);
     }
-    if (raw[i] > maxHeight)
-      maxHeight = raw[i];
-    else if (raw[i] < minHeight)
-      minHeight = raw[i];
+  } else {
+    for (int32_t i = S + 1; i <= E; ++i) {
+      if (daughters && sampleIsInDaughter(p, i)) continue;
+      const INT_FLOAT h = smooth[i] - (batch ? baseline[static_cast<std::size_t>(i - S - 1)]
+                                             : Baseline(p.StartTime + (i - S) * dt));
+      if (std::fabs(h) > std::fabs(hmax)) {
+        hmax = h;
+        imax = i;
+      }
+      extremes(i);
+    }
   }
   p.MaxHeight = maxHeight;
   p.MinHeight = minHeight;
@@ -182,37 +273,24 @@ void PEAK_COMPUTER::Initialize() {
     INT_FLOAT tau = tS - rt, pw = 1;
     for (int k = 1; k <= 4; ++k) parts[k] += a0 * (pw *= tau);
 
-    INT_FLOAT hPrev = hs;
-    // The four moment sums in registers, each with the same operations in the same order as a loop over k.
-    INT_FLOAT pp1 = 1 * tau;
-    INT_FLOAT pp2 = pp1 * tau, pp3 = pp2 * tau, pp4 = pp3 * tau;
-    INT_FLOAT m1 = 0, m2 = 0, m3 = 0, m4 = 0;
+    // Heights over the grid, then the sums over its intervals in sample order.
+    thread_local std::vector<INT_FLOAT> heights;  // per thread: grows to the longest peak once
+    if (heights.size() < static_cast<std::size_t>(E - S) + 1) heights.resize(static_cast<std::size_t>(E - S) + 1);
+    INT_FLOAT* H = heights.data();
+    H[0] = hs;
     // Times i * dt here (0 + i * dt is the same number: never -0 for i >= 0 and dt > 0).
     if (batch) {
       StraightLineAtTimes(pCurStraight->FTime1, pCurStraight->FValue1, pCurStraight->FTime2, pCurStraight->FValue2,
                           0.0, dt, S + 1, E - S, baseline.data());
+      for (int32_t k = 1; k <= E - S; ++k) H[k] = raw[S + k] - baseline[static_cast<std::size_t>(k - 1)];
+    } else {
+      for (int32_t k = 1; k <= E - S; ++k) H[k] = raw[S + k] - Baseline((S + k) * dt);
     }
-    for (int32_t i = S + 1; i <= E; ++i) {
-      const INT_FLOAT t = i * dt;
-      const INT_FLOAT h = raw[i] - (batch ? baseline[static_cast<std::size_t>(i - S - 1)] : Baseline(t));
-      areaSum += clampSlice((hPrev + h) / 2);
-      const INT_FLOAT ti = t - rt;
-      const INT_FLOAT p1 = 1 * ti;
-      const INT_FLOAT p2 = p1 * ti, p3 = p2 * ti, p4 = p3 * ti;
-      m1 += (hPrev * pp1 + h * p1) / 2;
-      m2 += (hPrev * pp2 + h * p2) / 2;
-      m3 += (hPrev * pp3 + h * p3) / 2;
-      m4 += (hPrev * pp4 + h * p4) / 2;
-      pp1 = p1;
-      pp2 = p2;
-      pp3 = p3;
-      pp4 = p4;
-      hPrev = h;
-    }
-    mom[1] = m1;
-    mom[2] = m2;
-    mom[3] = m3;
-    mom[4] = m4;
+    GridSums sums;
+    AddGridSums(H, S, E - S, dt, rt, slice, sums);
+    areaSum = sums.area;
+    for (int k = 1; k <= 4; ++k) mom[k] = sums.m[k - 1];
+    const INT_FLOAT hPrev = H[E - S];
 
     const INT_FLOAT tE = E * dt;
     INT_FLOAT aE = 0;

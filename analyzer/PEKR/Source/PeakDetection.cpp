@@ -35,6 +35,40 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
   int32_t bunchCount = 0;
 
   for (int32_t i = 0; i < SignalSize; ++i) {
+    if (i >= 5 && CanSkipQuietSamples(par, algo, ps) && (!ps.PeakInProgress || !FCandidPeaks.empty())) {
+      // Most samples only move the detector on (and, within a peak, its largest slope): go straight to
+      // the next one where a peak starts, or where the peak in progress ends, finds its apex, a valley or
+      // a shoulder, or to the last sample. Nothing here reads the time any more (every event is taken).
+      TPeakDetector d = det;
+      d.FSlopeSensitivity = par.FThres;
+      d.FShoulderSensitivity = par.FThresShoulder;
+      d.NegPeaksAllowed = false;
+      int32_t j = i;
+      if (!ps.PeakInProgress) {
+        for (; j < SignalSize - 1; ++j) {
+          d.Push(SignalSmooth[j]);
+          if (ThereIsaPeakStart(d, ps, par, algo, SignalSmooth[j])) break;
+        }
+      } else {
+        TCandidatePeak* cur = FCandidPeaks.back();
+        INT_FLOAT maxSlope = cur->FMaxSlope;
+        for (; j < SignalSize - 1; ++j) {
+          d.Push(SignalSmooth[j]);
+          if (BunchChangesPeak(d, ps, par, *cur, j > iLastAdded)) break;
+          maxSlope = std::max(maxSlope, std::fabs(d.B3 - d.B2));
+        }
+        cur->FMaxSlope = maxSlope;
+      }
+      if (j > i) {
+        // The detector as the skipped samples left it.
+        det.BM1 = SignalSmooth[j - 5];
+        det.B0 = SignalSmooth[j - 4];
+        det.B1 = SignalSmooth[j - 3];
+        det.B2 = SignalSmooth[j - 2];
+        det.B3 = SignalSmooth[j - 1];
+        i = j;
+      }
+    }
     // Most samples have no event left to take: skip the calls then.
     if (!FParameterEvents.empty()) par.UpdateFromEvents(curTime, FParameterEvents);
     if (!FAlgoEvents.empty()) algo.UpdateFromEvents(curTime, FAlgoEvents);
@@ -187,6 +221,15 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
   CorrectSkimming(*this);
   CreateResultLines();
   CreateResultPeaks(*this);
+}
+
+bool TInternalIntegrator::CanSkipQuietSamples(const TParameterState& par, const TAlgoState& algo,
+                                              const TPeakState& ps) const {
+  return par.FbunchSize == 1 && FParameterEvents.empty() && FAlgoEvents.empty() && FPeakEvents.empty() &&
+         FNoiseComputer.Events.empty() && !algo.FEstimateThresholdNow &&
+         algo.FDetectNegativePeaks == NEGPEAKS_DETECTION_OFF && algo.FInvertNegativePeaks == NEGPEAKS_INVERSION_OFF &&
+         algo.FClampNegativePeaks == NEGPEAKS_CLAMPING_OFF && !ps.FMustStartNow && !ps.FMustEndNow &&
+         !ps.FMustSplitNow;
 }
 
 bool TInternalIntegrator::CurrentPeakIsGood(const TParameterState& paramState) const {

@@ -82,7 +82,32 @@ __attribute__((target_clones("avx2", "default"))) void inverseBlocks(const doubl
     const long kTopEven = x + h - 1, kTopOdd = x + h;
     const long m0 = (x - h) / 2;
     V4 e0 = {0, 0, 0, 0}, e1 = e0, e2 = e0, e3 = e0, o0 = e0, o1 = e0, o2 = e0, o3 = e0;
-    for (long t = 0; t < terms; ++t) {
+    // Shrinkage leaves most details at 0. A sum that starts at +0 is never -0, so adding a product of 0
+    // (of either sign) leaves it as it is: a block whose details are all 0 takes the smooth terms only.
+    bool detailsZero = true;
+    const long qEnd = m0 + terms + 15;  // the block reads hi[m0] to hi[qEnd - 1]
+    long q = m0;
+    for (; q + 4 <= qEnd && detailsZero; q += 4) {
+      const V4 d = vec(hi + q);
+      detailsZero = d[0] == 0 && d[1] == 0 && d[2] == 0 && d[3] == 0;
+    }
+    for (; q < qEnd && detailsZero; ++q) detailsZero = hi[q] == 0;
+    if (detailsZero) {
+      for (long t = 0; t < terms; ++t) {
+        const long m = m0 + t;
+        const double ce = c[kTopEven - 2 * m], co = c[kTopOdd - 2 * m];
+        const V4 l0 = vec(lo + m), l1 = vec(lo + m + 4), l2 = vec(lo + m + 8), l3 = vec(lo + m + 12);
+        e0 += ce * l0;
+        e1 += ce * l1;
+        e2 += ce * l2;
+        e3 += ce * l3;
+        o0 += co * l0;
+        o1 += co * l1;
+        o2 += co * l2;
+        o3 += co * l3;
+      }
+    }
+    for (long t = 0; t < terms && !detailsZero; ++t) {
       const long m = m0 + t;
       const double ce = c[kTopEven - 2 * m], re = r[kTopEven - 2 * m];
       const double co = c[kTopOdd - 2 * m], ro = r[kTopOdd - 2 * m];
@@ -116,6 +141,23 @@ __attribute__((target_clones("avx2", "default"))) void inverseBlocks(const doubl
     vec(o + 24) = __builtin_shuffle(e3, o3, low);
     vec(o + 28) = __builtin_shuffle(e3, o3, high);
   }
+}
+
+// even[i] = a[2i] for i <= nh and odd[i] = a[2i + 1] for i < nh, four of each at a time.
+__attribute__((target_clones("avx2", "default"))) void splitEvenOdd(const double* a, unsigned long nh, double* even,
+                                                                   double* odd) {
+  const V4i evenLanes = {0, 2, 4, 6}, oddLanes = {1, 3, 5, 7};
+  unsigned long i = 0;
+  for (; i + 4 <= nh; i += 4) {
+    const V4 x0 = vec(a + 2 * i), x1 = vec(a + 2 * i + 4);
+    vec(even + i) = __builtin_shuffle(x0, x1, evenLanes);
+    vec(odd + i) = __builtin_shuffle(x0, x1, oddLanes);
+  }
+  for (; i < nh; ++i) {
+    even[i] = a[2 * i];
+    odd[i] = a[2 * i + 1];
+  }
+  even[nh] = a[2 * nh];
 }
 
 }  // namespace
@@ -181,8 +223,7 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
     if (vecEnd - vecBegin >= 16) {
       if (evens.size() < nh + 1) evens.resize(nh + 1);
       if (odds.size() < nh + 1) odds.resize(nh + 1);
-      for (unsigned long i = 0; i <= nh; ++i) evens[i] = a[2 * i];
-      for (unsigned long i = 0; i < nh; ++i) odds[i] = a[2 * i + 1];
+      splitEvenOdd(a, nh, evens.data(), odds.data());
       for (; m < vecBegin; ++m) forwardOne(m);
       forwardBlocks(evens.data(), odds.data(), c, r, nc, h, vecBegin, vecEnd, out, static_cast<long>(nh));
       m = vecBegin + (vecEnd - vecBegin) / 16 * 16;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -349,6 +350,40 @@ TEST(PeakProperties, PrevValleyHeightIsTheDetectionSignalAboveTheBaselineAtTheSt
   EXPECT_EQ(peak.PrevValleyHeight, computer.PrevValleyHeight);
   // The height is read from the raw signal even though the apex was found in the detection signal.
   EXPECT_NEAR(peak.Height, 100, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+// The raw signal's extremes over a peak's samples, from its start to its end.
+TEST(PeakProperties, MaxAndMinHeightAreTheRawExtremesBetweenTheLimits) {
+  const struct {
+    const char* what;
+    double h;
+    bool exponential;  // an exponential skim line instead of a straight one
+  } cases[] = {{"positive, straight line", 300, false},
+               {"negative, straight line", -300, false},
+               {"positive, exponential line", 300, true}};
+  for (const auto& c : cases) {
+    // A dip below the baseline before the apex and noise on top, so that neither extreme is at a limit.
+    std::vector<double> signal = sampled(12000, [&](double t) {
+      return 100 + gaussian(t, 1.0, 0.03, c.h) - gaussian(t, 0.92, 0.005, 40) + 0.5 * std::sin(t * 9000);
+    });
+    const int start = idx(0.85), end = idx(1.15);
+    TCandidateBaseLine line = straightLine(start, end, [](double) { return 100.0; });
+    if (c.exponential) {
+      line.type = BASELINE_EXPONENTIAL;
+      line.EndValue = 90;
+    }
+    TCandidatePeak peak(start, end, 0, 1);
+    peak.pFmyLine = &line;
+    PEAK_COMPUTER computer(signal.data(), 12000, signal.data(), kDt);
+    computer.Integrate(&peak);
+    const auto first = signal.begin() + start, last = signal.begin() + end + 1;
+    EXPECT_EQ(peak.MaxHeight, *std::max_element(first, last)) << c.what;
+    EXPECT_EQ(peak.MinHeight, *std::min_element(first, last)) << c.what;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "GeneralState.h"
 #include "Integrator.h"
 #include "OwnedRecords.h"
+#include "RecordBits.h"
 
 #include <gtest/gtest.h>
 
@@ -36,6 +37,17 @@ void operator delete(void* p) noexcept {
 void operator delete[](void* p) noexcept { operator delete(p); }
 void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
 void operator delete[](void* p, std::size_t) noexcept { operator delete(p); }
+// The no-throw forms too: a library that allocates with them frees with the plain delete above.
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return operator new(n);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { operator delete(p); }
 
 namespace {
 
@@ -73,31 +85,6 @@ Params recyclingSettings(const std::vector<INT_EVENT>& events) {
   return p;
 }
 
-// Every number of the record (their bits, padding left out) and every code: two runs must give the same.
-std::string recordText(const INT_RESULTS& r) {
-  std::string out;
-  auto bytes = [&out](const void* p, std::size_t n) { out.append(static_cast<const char*>(p), n); };
-  auto doubles = [&bytes](const double* from, const double* to) {
-    bytes(from, static_cast<std::size_t>(to - from + 1) * sizeof(double));
-  };
-  doubles(&r.NoiseSdev, &r.Drift);
-  for (int i = 0; i < r.NumberOfPeaks; ++i) {
-    const INT_RESULT_PEAK& p = r.Peaks[i];
-    out += p.code == nullptr ? "(null)" : p.code;
-    doubles(&p.StartTime, &p.RightInflexionPointTime);
-    doubles(&p.LeftTgCoeffA, &p.BaseLineHeight_AtRetTime);
-    const int32_t ints[] = {p.isUserSlice ? 1 : 0, p.LeftInflexionPointErrorCode, p.RightInflexionPointErrorCode,
-                            p.separationCode, p.BaselineIdx, p.MotherIdx};
-    bytes(ints, sizeof ints);
-  }
-  for (int i = 0; i < r.NumberOfLines; ++i) {
-    doubles(&r.Lines[i].StartTime, &r.Lines[i].EndValue);
-    bytes(&r.Lines[i].LineType, sizeof r.Lines[i].LineType);
-  }
-  for (int i = 0; i < r.NumberOfThresholds; ++i) doubles(&r.AutoThresholds[i].Time, &r.AutoThresholds[i].RelativeThreshold);
-  return out;
-}
-
 struct RecyclingCase {
   const char* what;
   std::vector<INT_EVENT> events;
@@ -132,14 +119,14 @@ TEST(Recycling, ARunAfterTheFirstAllocatesNothingAndGivesTheSameRecord) {
   for (const RecyclingCase& c : recyclingCases()) {
     Params params = recyclingSettings(c.events);
     INT_RESULTS* first = Integrate(signal.data(), n, params.get());
-    const std::string firstText = recordText(*first);
+    const std::string firstText = recordBits(*first);
     const int firstPeaks = first->NumberOfPeaks;
     Free_Results(first);
 
     const long long before = gRecyclingNews.load();
     INT_RESULTS* second = Integrate(signal.data(), n, params.get());
     const long long during = gRecyclingNews.load() - before;
-    const std::string secondText = recordText(*second);
+    const std::string secondText = recordBits(*second);
     Free_Results(second);
     EXPECT_EQ(during, 0) << c.what;
     EXPECT_GT(firstPeaks, 0) << c.what;
@@ -197,17 +184,17 @@ TEST(Recycling, RecordsAndEnginePartsMayBeReleasedOnAnotherThread) {
   Params params = recyclingSettings({{0, IEV_TANGENT_SKIM_REAR, 0, true}, {0, IEV_SET_SKIM_RATIO, 3, false}});
   const int n = static_cast<int>(signal.size());
   INT_RESULTS* mine = Integrate(signal.data(), n, params.get());
-  const std::string expected = recordText(*mine);
+  const std::string expected = recordBits(*mine);
   INT_RESULTS* theirs = nullptr;
   std::thread other([&] {
     theirs = Integrate(signal.data(), n, params.get());
     Free_Results(mine);  // made here, kept by the other thread until it ends
   });
   other.join();
-  EXPECT_TRUE(recordText(*theirs) == expected);
+  EXPECT_TRUE(recordBits(*theirs) == expected);
   Free_Results(theirs);
   INT_RESULTS* again = Integrate(signal.data(), n, params.get());
-  EXPECT_TRUE(recordText(*again) == expected);
+  EXPECT_TRUE(recordBits(*again) == expected);
   Free_Results(again);
 }
 

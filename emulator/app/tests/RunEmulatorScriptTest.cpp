@@ -87,6 +87,47 @@ TEST_F(RunEmulatorScript, RestartRequestsStartTheEmulatorAgainAtMostThreeTimesAM
             testsupport::readFile(folder_ + "/natural-gas.method"));
 }
 
+// Ctrl-C from a terminal without job control reaches the whole job: the script, its output copy, the
+// method applier (still waiting for an instrument that never becomes operational here) and the program.
+// The run still ends at once and normally, keeps what the program writes as it stops, and leaves no
+// process behind. Whether the program is gone before the script handles the signal is up to the
+// scheduler, so that stop is repeated.
+TEST_F(RunEmulatorScript, CtrlCToTheWholeJobEndsTheRunNormallyAndLeavesNothingBehind) {
+  struct Case {
+    const char* name;
+    const char* body;
+    const char* lastLine;
+    int stops;
+  } cases[] = {
+      {"the program dies at once", "echo 'last line before the stop'; kill -INT 0; sleep 30",
+       "last line before the stop\n", 10},
+      {"the program writes as it stops", "trap \"echo 'written after Ctrl-C'; exit 130\" INT; kill -INT 0; sleep 30",
+       "written after Ctrl-C\n", 1},
+  };
+  for (const Case& c : cases) {
+    const std::string build = fakeBuild(c.body);
+    for (int i = 0; i < c.stops; ++i) {
+      SCOPED_TRACE(std::string(c.name) + ", stop " + std::to_string(i + 1));
+      auto script = runScript(build);
+      const auto started = std::chrono::steady_clock::now();
+      // Well below the applier's 60-s wait, which a script waiting for every child would sit out.
+      ASSERT_TRUE(script->wait(10s)) << script->out() << script->err();
+      EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+      EXPECT_EQ(0, script->exitCode()) << script->out() << script->err();
+      EXPECT_NE(std::string::npos, script->out().find(c.lastLine)) << script->out();
+      EXPECT_NE(std::string::npos, script->out().find("AnalyzerEmulator stopped\n")) << script->out() << script->err();
+      // The applier is stopped with the run: left over, it would apply the method to the next one.
+      bool groupGone = false;
+      for (int t = 0; t < 200 && !groupGone; ++t) {
+        groupGone = ::kill(-script->pid(), 0) != 0;
+        if (!groupGone) ::usleep(10000);
+      }
+      EXPECT_TRUE(groupGone) << "a process of the run is left behind";
+    }
+    for (const char* tool : {"emucfg", "paramload"}) ::unlink((root_.dir() + "/fake-build/bin/" + tool).c_str());
+  }
+}
+
 TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOnCtrlC) {
   const std::string build = testsupport::builtProgram("AnalyzerEmulator");
   // A method of the folder's own (the script copies natural-gas.method only into a folder without one).
