@@ -47,22 +47,7 @@ struct DtDialogs : DialogPort {
   }
 };
 
-struct DtView : FrameView {
-  int captions = 0;
-  void ApplyPlacement(const Placement&) override {}
-  std::optional<ScreenArea> Screen() const override { return std::nullopt; }
-  void ApplyMenuState(const MenuState&) override {}
-  void MainAppCaption() override { ++captions; }
-  void SetChannelEntries(const std::vector<std::string>&) override {}
-  std::string ChannelText() const override { return ""; }
-  void SetPanelText(int, const std::string&) override {}
-  void SetHelp(const std::string&, std::int32_t) override {}
-  void PopupMenu(const std::string&) override {}
-  void Arrange(Arrangement) override {}
-  void ShowErrorWindow(const std::string&) override {}
-  void Unload() override {}
-  void ExitApplication() override {}
-};
+using DtView = frametest::QuietFrameView;
 
 struct DtStarter : ProgramStarter {
   std::vector<std::pair<std::string, std::vector<std::string>>> started;

@@ -55,22 +55,10 @@ struct DocPages : PagePrinter {
   bool PrintPage(const std::optional<PrinterChoice>&, const std::string&) override { return true; }
 };
 
-struct DocView : FrameView {
+struct DocView : frametest::QuietFrameView {
   CallLog log;
   explicit DocView(CallLog l) : log(std::move(l)) {}
-  void ApplyPlacement(const Placement&) override {}
-  std::optional<ScreenArea> Screen() const override { return std::nullopt; }
-  void ApplyMenuState(const MenuState&) override {}
   void MainAppCaption() override { log->push_back("MainAppCaption"); }
-  void SetChannelEntries(const std::vector<std::string>&) override {}
-  std::string ChannelText() const override { return ""; }
-  void SetPanelText(int, const std::string&) override {}
-  void SetHelp(const std::string&, std::int32_t) override {}
-  void PopupMenu(const std::string&) override {}
-  void Arrange(Arrangement) override {}
-  void ShowErrorWindow(const std::string&) override {}
-  void Unload() override {}
-  void ExitApplication() override {}
 };
 
 // The real main-window members; the prompt is logged before it runs, and loading can be set.

@@ -7,10 +7,30 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace frametest {
+
+// A main window's view that does nothing but count its title rebuilds; tests override what they watch.
+class QuietFrameView : public workbench::FrameView {
+ public:
+  void ApplyPlacement(const workbench::Placement&) override {}
+  std::optional<workbench::ScreenArea> Screen() const override { return std::nullopt; }
+  void ApplyMenuState(const workbench::MenuState&) override {}
+  void MainAppCaption() override { ++captions; }
+  void SetChannelEntries(const std::vector<std::string>&) override {}
+  std::string ChannelText() const override { return ""; }
+  void SetPanelText(int, const std::string&) override {}
+  void SetHelp(const std::string&, std::int32_t) override {}
+  void PopupMenu(const std::string&) override {}
+  void Arrange(workbench::Arrangement) override {}
+  void ShowErrorWindow(const std::string&) override {}
+  void Unload() override {}
+  void ExitApplication() override {}
+  int captions = 0;
+};
 
 struct ShownMessage {
   std::string text;

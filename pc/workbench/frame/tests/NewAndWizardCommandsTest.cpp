@@ -23,22 +23,7 @@ namespace {
 using namespace workbench;
 using NwLog = std::vector<std::string>;
 
-struct NwView : FrameView {
-  void ApplyPlacement(const Placement&) override {}
-  std::optional<ScreenArea> Screen() const override { return std::nullopt; }
-  void ApplyMenuState(const MenuState&) override {}
-  void MainAppCaption() override { ++captions; }
-  void SetChannelEntries(const std::vector<std::string>&) override {}
-  std::string ChannelText() const override { return ""; }
-  void SetPanelText(int, const std::string&) override {}
-  void SetHelp(const std::string&, std::int32_t) override {}
-  void PopupMenu(const std::string&) override {}
-  void Arrange(Arrangement) override {}
-  void ShowErrorWindow(const std::string&) override {}
-  void Unload() override {}
-  void ExitApplication() override {}
-  int captions = 0;
-};
+using NwView = frametest::QuietFrameView;
 
 struct NwHelp : HelpPort {
   void SetBusy(bool) override {}
