@@ -70,23 +70,26 @@ namespace {
 // ThreadSanitizer (GCC 12) does not see sem_clockwait and pthread_mutex_clocklock take their lock, so
 // it reports the lock's users as races: under it the realtime-clock waits stand in (no clock is set
 // while the tests run).
-timespec realtimeIn(unsigned long ms) {
+// The realtime deadline as far ahead as the monotonic one, so a wait retried after a signal still
+// ends on its first deadline.
+timespec realtimeFor(const timespec& deadline) {
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  long long left = (static_cast<long long>(deadline.tv_sec) - now.tv_sec) * 1000000000LL + (deadline.tv_nsec - now.tv_nsec);
+  if (left < 0) left = 0;
   timespec t{};
   clock_gettime(CLOCK_REALTIME, &t);
-  t.tv_sec += static_cast<time_t>(ms / 1000);
-  t.tv_nsec += static_cast<long>(ms % 1000) * 1000000L;
-  if (t.tv_nsec >= 1000000000L) {
-    t.tv_nsec -= 1000000000L;
-    ++t.tv_sec;
-  }
+  const long long ns = t.tv_nsec + left % 1000000000LL;
+  t.tv_sec += static_cast<time_t>(left / 1000000000LL + ns / 1000000000LL);
+  t.tv_nsec = static_cast<long>(ns % 1000000000LL);
   return t;
 }
-int timedSemWait(sem_t* s, const timespec&, unsigned long ms) {
-  const timespec t = realtimeIn(ms);
+int timedSemWait(sem_t* s, const timespec& deadline, unsigned long) {
+  const timespec t = realtimeFor(deadline);
   return sem_timedwait(s, &t);
 }
-int timedMutexLock(pthread_mutex_t* m, const timespec&, unsigned long ms) {
-  const timespec t = realtimeIn(ms);
+int timedMutexLock(pthread_mutex_t* m, const timespec& deadline, unsigned long) {
+  const timespec t = realtimeFor(deadline);
   return pthread_mutex_timedlock(m, &t);
 }
 #else

@@ -52,7 +52,7 @@ TEST(InterruptedWaitTest, EachWaitEndsOnItsDeadlineOrEventNotOnTheSignal) {
       elapsed = t.ms();
     });
     while (!started) std::this_thread::yield();
-    const int deliveredBefore = SignalPump::delivered();
+    [[maybe_unused]] const int deliveredBefore = SignalPump::delivered();
     {
       SignalPump pump(waiter.native_handle());
       std::this_thread::sleep_for(std::chrono::milliseconds(kWaitMs));
@@ -61,7 +61,11 @@ TEST(InterruptedWaitTest, EachWaitEndsOnItsDeadlineOrEventNotOnTheSignal) {
     }
     EXPECT_EQ(c.expected, result);
     EXPECT_GE(elapsed, kWaitMs - 5);
+#if !defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer holds a signal back until the thread reaches a point of its own (a plain sleep
+    // has none), so there the count says nothing.
     EXPECT_GT(SignalPump::delivered() - deliveredBefore, 10) << "the wait was hardly interrupted";
+#endif
   }
   osxMsgQueueDelete(queue);
   osxDeleteSemaphore(sema);
