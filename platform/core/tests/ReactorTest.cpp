@@ -203,6 +203,8 @@ TEST_F(ReactorTest, EveryConnectionObjectIsDestroyedAfterAHundredConnections) {
   }
   ASSERT_TRUE(eventually([&] { return closes() == 100; }, 30000));
   EXPECT_EQ(osxDataHandler::created() - created, 100);
+  // The reactor destroys a connection's object just after its close callback has run.
+  EXPECT_TRUE(eventually([&] { return osxDataHandler::destroyed() - destroyed == 100; }));
   EXPECT_EQ(osxDataHandler::destroyed() - destroyed, 100);
   std::lock_guard<std::mutex> l(seen_.lock);
   EXPECT_EQ(seen_.bytes.size(), 500u);
