@@ -106,29 +106,30 @@ __attribute__((target_clones("avx2", "default"))) void inverseBlocks(const doubl
         o2 += co * l2;
         o3 += co * l3;
       }
-    }
-    for (long t = 0; t < terms && !detailsZero; ++t) {
-      const long m = m0 + t;
-      const double ce = c[kTopEven - 2 * m], re = r[kTopEven - 2 * m];
-      const double co = c[kTopOdd - 2 * m], ro = r[kTopOdd - 2 * m];
-      const V4 l0 = vec(lo + m), l1 = vec(lo + m + 4), l2 = vec(lo + m + 8), l3 = vec(lo + m + 12);
-      const V4 h0 = vec(hi + m), h1 = vec(hi + m + 4), h2 = vec(hi + m + 8), h3 = vec(hi + m + 12);
-      e0 += ce * l0;
-      e1 += ce * l1;
-      e2 += ce * l2;
-      e3 += ce * l3;
-      o0 += co * l0;
-      o1 += co * l1;
-      o2 += co * l2;
-      o3 += co * l3;
-      e0 += re * h0;
-      e1 += re * h1;
-      e2 += re * h2;
-      e3 += re * h3;
-      o0 += ro * h0;
-      o1 += ro * h1;
-      o2 += ro * h2;
-      o3 += ro * h3;
+    } else {
+      for (long t = 0; t < terms; ++t) {
+        const long m = m0 + t;
+        const double ce = c[kTopEven - 2 * m], re = r[kTopEven - 2 * m];
+        const double co = c[kTopOdd - 2 * m], ro = r[kTopOdd - 2 * m];
+        const V4 l0 = vec(lo + m), l1 = vec(lo + m + 4), l2 = vec(lo + m + 8), l3 = vec(lo + m + 12);
+        const V4 h0 = vec(hi + m), h1 = vec(hi + m + 4), h2 = vec(hi + m + 8), h3 = vec(hi + m + 12);
+        e0 += ce * l0;
+        e1 += ce * l1;
+        e2 += ce * l2;
+        e3 += ce * l3;
+        o0 += co * l0;
+        o1 += co * l1;
+        o2 += co * l2;
+        o3 += co * l3;
+        e0 += re * h0;
+        e1 += re * h1;
+        e2 += re * h2;
+        e3 += re * h3;
+        o0 += ro * h0;
+        o1 += ro * h1;
+        o2 += ro * h2;
+        o3 += ro * h3;
+      }
     }
     const V4i low = {0, 4, 1, 5}, high = {2, 6, 3, 7};
     double* o = out + x + 1;
