@@ -3,7 +3,7 @@
 #include "PortLog.h"
 #include "ReplaceFile.h"
 
-#include <curl/curl.h>
+#include "CurlRuntime.h"
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,61 +11,60 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
-#include <mutex>
 
 namespace pcport {
 namespace ftp {
 
 namespace {
 
-std::once_flag globalInit;
-
 // One easy handle, cleaned up (and its connection closed) when the session ends.
 class Easy {
  public:
-  Easy() {
-    std::call_once(globalInit, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    handle_ = curl_easy_init();
+  Easy() : handle_(curlrt::easy_init()) {
+    if (handle_ == nullptr) {
+      portlog::warning("FTP: " + (curlrt::loadError().empty() ? std::string("libcurl could not be initialised")
+                                                               : curlrt::loadError()));
+    }
   }
   ~Easy() {
-    if (handle_ != nullptr) curl_easy_cleanup(handle_);
+    if (handle_ != nullptr) curlrt::easy_cleanup(handle_);
   }
   Easy(const Easy&) = delete;
   Easy& operator=(const Easy&) = delete;
   CURL* get() const { return handle_; }
 
  private:
-  CURL* handle_ = nullptr;
+  CURL* handle_;
 };
 
 std::string where(const FtpPeer& peer) { return peer.host + ":" + std::to_string(peer.port); }
 
 void logFailure(const char* operation, const FtpPeer& peer, CURLcode code) {
   portlog::warning(std::string("FTP ") + operation + " at " + where(peer) + " failed: libcurl code " +
-                   std::to_string(static_cast<int>(code)) + " (" + curl_easy_strerror(code) + ")");
+                   std::to_string(static_cast<int>(code)) + " (" + curlrt::easy_strerror(code) + ")");
 }
 
 // The options every session shares; false when libcurl refuses one (the session is not set up).
 bool configure(CURL* h, const FtpPeer& peer, const std::string& url) {
   bool ok = true;
   const auto set = [&ok](CURLcode c) { ok = ok && c == CURLE_OK; };
-  set(curl_easy_setopt(h, CURLOPT_URL, url.c_str()));
-  set(curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp"));
+  set(curlrt::easy_setopt(h, CURLOPT_URL, url.c_str()));
+  set(curlrt::easy_setopt(h, CURLOPT_PROTOCOLS_STR, "ftp"));
   // Direct connections only: no proxy from the environment.
-  set(curl_easy_setopt(h, CURLOPT_PROXY, ""));
-  set(curl_easy_setopt(h, CURLOPT_USERNAME, peer.user.c_str()));
-  set(curl_easy_setopt(h, CURLOPT_PASSWORD, peer.password.c_str()));
-  set(curl_easy_setopt(h, CURLOPT_VERBOSE, 0L));
-  set(curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
-  set(curl_easy_setopt(h, CURLOPT_NOPROGRESS, 1L));
+  set(curlrt::easy_setopt(h, CURLOPT_PROXY, ""));
+  set(curlrt::easy_setopt(h, CURLOPT_USERNAME, peer.user.c_str()));
+  set(curlrt::easy_setopt(h, CURLOPT_PASSWORD, peer.password.c_str()));
+  set(curlrt::easy_setopt(h, CURLOPT_VERBOSE, 0L));
+  set(curlrt::easy_setopt(h, CURLOPT_NOSIGNAL, 1L));
+  set(curlrt::easy_setopt(h, CURLOPT_NOPROGRESS, 1L));
   // Active mode on the control connection's own address; binary transfers.
-  set(curl_easy_setopt(h, CURLOPT_FTPPORT, "-"));
-  set(curl_easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L));
-  set(curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, peer.connectTimeoutSeconds));
-  set(curl_easy_setopt(h, CURLOPT_ACCEPTTIMEOUT_MS, peer.connectTimeoutSeconds * 1000L));
-  set(curl_easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, peer.stallTimeoutSeconds));
-  set(curl_easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L));
-  set(curl_easy_setopt(h, CURLOPT_LOW_SPEED_TIME, peer.stallTimeoutSeconds));
+  set(curlrt::easy_setopt(h, CURLOPT_FTPPORT, "-"));
+  set(curlrt::easy_setopt(h, CURLOPT_TRANSFERTEXT, 0L));
+  set(curlrt::easy_setopt(h, CURLOPT_CONNECTTIMEOUT, peer.connectTimeoutSeconds));
+  set(curlrt::easy_setopt(h, CURLOPT_ACCEPTTIMEOUT_MS, peer.connectTimeoutSeconds * 1000L));
+  set(curlrt::easy_setopt(h, CURLOPT_SERVER_RESPONSE_TIMEOUT, peer.stallTimeoutSeconds));
+  set(curlrt::easy_setopt(h, CURLOPT_LOW_SPEED_LIMIT, 1L));
+  set(curlrt::easy_setopt(h, CURLOPT_LOW_SPEED_TIME, peer.stallTimeoutSeconds));
   return ok;
 }
 
@@ -123,8 +122,8 @@ std::int32_t checkLogin(const FtpPeer& peer) {
   remoteUrl(peer, "", url);
   Easy easy;
   if (easy.get() == nullptr || !configure(easy.get(), peer, url)) return kRefused;
-  if (curl_easy_setopt(easy.get(), CURLOPT_CONNECT_ONLY, 1L) != CURLE_OK) return kRefused;
-  const CURLcode code = curl_easy_perform(easy.get());
+  if (curlrt::easy_setopt(easy.get(), CURLOPT_CONNECT_ONLY, 1L) != CURLE_OK) return kRefused;
+  const CURLcode code = curlrt::easy_perform(easy.get());
   if (code != CURLE_OK) logFailure("login", peer, code);
   return static_cast<std::int32_t>(code);
 }
@@ -135,12 +134,12 @@ std::int32_t get(const FtpPeer& peer, const std::string& remote, const std::stri
   Easy easy;
   if (easy.get() == nullptr || !configure(easy.get(), peer, url)) return kRefused;
 
-  curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, writeToFd);
+  curlrt::easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, writeToFd);
   CURLcode code = CURLE_OK;
   // A file of normal attributes, as any other the program writes.
   const osxfile::ReplaceResult replaced = osxfile::replaceFile(local.c_str(), 0644, [&](int fd) {
-    curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &fd);
-    code = curl_easy_perform(easy.get());
+    curlrt::easy_setopt(easy.get(), CURLOPT_WRITEDATA, &fd);
+    code = curlrt::easy_perform(easy.get());
     return code == CURLE_OK;
   });
   if (replaced != osxfile::ReplaceResult::Ok) {
@@ -166,11 +165,11 @@ std::int32_t put(const FtpPeer& peer, const std::string& local, const std::strin
     logFailure("put", peer, CURLE_READ_ERROR);
     return CURLE_READ_ERROR;
   }
-  curl_easy_setopt(easy.get(), CURLOPT_UPLOAD, 1L);
-  curl_easy_setopt(easy.get(), CURLOPT_READFUNCTION, readFromFd);
-  curl_easy_setopt(easy.get(), CURLOPT_READDATA, &fd);
-  curl_easy_setopt(easy.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
-  const CURLcode code = curl_easy_perform(easy.get());
+  curlrt::easy_setopt(easy.get(), CURLOPT_UPLOAD, 1L);
+  curlrt::easy_setopt(easy.get(), CURLOPT_READFUNCTION, readFromFd);
+  curlrt::easy_setopt(easy.get(), CURLOPT_READDATA, &fd);
+  curlrt::easy_setopt(easy.get(), CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(st.st_size));
+  const CURLcode code = curlrt::easy_perform(easy.get());
   ::close(fd);
   if (code != CURLE_OK) logFailure("put", peer, code);
   return static_cast<std::int32_t>(code);
