@@ -14,7 +14,6 @@
 namespace canboardsim {
 
 namespace {
-constexpr int kTickMs = 1;
 const char kDigits[] = "0123456789ABCDEF";
 
 int hexValue(char c) {
@@ -29,13 +28,14 @@ Clock::Clock(Bus& bus) : bus_(bus) {
   thread_ = std::thread([this] {
     while (!stop_) {
       bus_.tick(nowMs());
-      std::this_thread::sleep_for(std::chrono::milliseconds(kTickMs));
+      bus_.waitUntilDue();
     }
   });
 }
 
 Clock::~Clock() {
   stop_ = true;
+  bus_.wake();
   thread_.join();
 }
 

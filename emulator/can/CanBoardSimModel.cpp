@@ -1,4 +1,5 @@
 // The simulated channel boards: requests in, answers and periodic frames out.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -226,6 +227,7 @@ std::vector<Frame> Bus::framesFromHost() {
 
 void Bus::fromHost(const Frame& frame, std::int64_t now) {
   std::lock_guard<std::mutex> g(lock_);
+  poke();
   if (fromHost_.size() >= kHostLogSize) fromHost_.erase(fromHost_.begin(), fromHost_.begin() + kHostLogSize / 2);
   fromHost_.push_back(frame);
   int channel = 0;
@@ -327,6 +329,41 @@ void Bus::tick(std::int64_t now) {
   for (auto& entry : boards_) periodic(entry.second, now);
 }
 
+std::int64_t Bus::nextDue(std::int64_t now) const {
+  std::int64_t due = now + kLongestSleepMs;
+  if (!delayed_.empty()) due = std::min(due, delayed_.begin()->first);
+  for (const auto& entry : boards_) {
+    const Board& b = entry.second;
+    if (b.faults.silent) continue;
+    if (b.readyState != b.lastSentState) return now;
+    if (b.pendingState >= 0) due = std::min(due, b.pendingAtMs);
+    due = std::min({due, b.nextSupplies, b.nextState, b.nextHeaters});
+    if (b.readyState == 3) due = std::min(due, b.nextReading == 0 ? now : b.nextReading);
+  }
+  return due;
+}
+
+void Bus::waitUntilDue() {
+  std::unique_lock<std::mutex> g(lock_);
+  const std::int64_t now = nowMs();
+  const std::int64_t due = nextDue(now);
+  if (due > now && !poked_) {
+    changed_.wait_for(g, std::chrono::milliseconds(due - now), [this] { return poked_; });
+  }
+  poked_ = false;
+}
+
+void Bus::wake() {
+  std::lock_guard<std::mutex> g(lock_);
+  poke();
+}
+
+// Called with the lock held: something may have moved the next due frame nearer.
+void Bus::poke() {
+  poked_ = true;
+  changed_.notify_one();
+}
+
 bool Bus::toHost(Frame& out, int timeoutMs) {
   std::unique_lock<std::mutex> g(lock_);
   if (!ready_.wait_for(g, std::chrono::milliseconds(timeoutMs), [this] { return !out_.empty(); })) return false;
@@ -342,6 +379,7 @@ std::size_t Bus::pendingToHost() {
 
 void Bus::withBoard(int channel, void (*change)(Board&, void*), void* arg) {
   std::lock_guard<std::mutex> g(lock_);
+  poke();
   auto it = boards_.find(channel);
   if (it != boards_.end()) change(it->second, arg);
 }
@@ -350,6 +388,7 @@ Faults& Bus::faults(int channel) { return boards_.at(channel).faults; }
 
 void Bus::setReadyState(int channel, int state) {
   std::lock_guard<std::mutex> g(lock_);
+  poke();
   auto it = boards_.find(channel);
   if (it != boards_.end()) it->second.readyState = state;
 }
@@ -373,6 +412,7 @@ int Bus::readyState(int channel) {
 
 void Bus::sendMessage(int channel, int messageId, int zone, std::int32_t value) {
   std::lock_guard<std::mutex> g(lock_);
+  poke();
   auto it = boards_.find(channel);
   if (it == boards_.end()) return;
   Frame f = reply(it->second, kMessage);

@@ -74,6 +74,11 @@ class Bus {
   void fromHost(const Frame& frame, std::int64_t nowMs);
   // Periodic frames due at nowMs, and replies whose delay has passed.
   void tick(std::int64_t nowMs);
+  // Sleeps until the next frame is due, a frame or test control reaches the bus, `wake()` is called,
+  // or at most kLongestSleepMs (faults() changes a board without the lock, so nothing wakes for it).
+  void waitUntilDue();
+  void wake();
+  static constexpr int kLongestSleepMs = 50;
   // The next frame for the mainboard; false when none came within timeoutMs.
   bool toHost(Frame& out, int timeoutMs);
   std::size_t pendingToHost();
@@ -97,9 +102,13 @@ class Bus {
   void queue(const Frame& f, std::int64_t dueMs);
   void queueReply(Board& b, Frame f, std::int64_t now, int kind);
   void periodic(Board& b, std::int64_t now);
+  std::int64_t nextDue(std::int64_t now) const;
+  void poke();
 
   std::mutex lock_;
   std::condition_variable ready_;
+  std::condition_variable changed_;
+  bool poked_ = false;
   std::map<int, Board> boards_;
   std::deque<Frame> out_;
   std::multimap<std::int64_t, Frame> delayed_;

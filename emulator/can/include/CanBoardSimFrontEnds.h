@@ -10,7 +10,7 @@
 
 namespace canboardsim {
 
-// Ticks the bus every millisecond or two until stopped.
+// Drives the bus: sends each frame when it is due, sleeping in between, until stopped.
 class Clock {
  public:
   explicit Clock(Bus& bus);
