@@ -60,7 +60,7 @@ void setField(Frame& f, int word, int lo, int width, std::uint32_t value) {
   for (int i = 0; i < 4; ++i) f.data[static_cast<std::size_t>(4 * word + i)] = static_cast<std::uint8_t>(w >> (8 * i));
 }
 
-Bus::Bus(const std::set<int>& channels) {
+Bus::Bus(const std::set<int>& channels, int longestSleepMs) : longestSleepMs_(longestSleepMs) {
   for (int ch : channels) {
     if (ch < 1 || ch > 4) continue;
     Board b;
@@ -330,7 +330,7 @@ void Bus::tick(std::int64_t now) {
 }
 
 std::int64_t Bus::nextDue(std::int64_t now) const {
-  std::int64_t due = now + kLongestSleepMs;
+  std::int64_t due = now + longestSleepMs_;
   if (!delayed_.empty()) due = std::min(due, delayed_.begin()->first);
   for (const auto& entry : boards_) {
     const Board& b = entry.second;

@@ -68,14 +68,15 @@ class Bus {
   static constexpr int kRunMs = 2000;     // injection to the end of the run
 
   // Boards on the given channels, with the consistent fixture.
-  explicit Bus(const std::set<int>& channels);
+  // `longestSleepMs`: the clock's longest sleep (see waitUntilDue).
+  explicit Bus(const std::set<int>& channels, int longestSleepMs = kLongestSleepMs);
 
   // A frame from the mainboard; the boards' answers are queued.
   void fromHost(const Frame& frame, std::int64_t nowMs);
   // Periodic frames due at nowMs, and replies whose delay has passed.
   void tick(std::int64_t nowMs);
   // Sleeps until the next frame is due, a frame or test control reaches the bus, `wake()` is called,
-  // or at most kLongestSleepMs (faults() changes a board without the lock, so nothing wakes for it).
+  // or at most the longest sleep (faults() changes a board without the lock, so nothing wakes for it).
   void waitUntilDue();
   void wake();
   static constexpr int kLongestSleepMs = 50;
@@ -109,6 +110,7 @@ class Bus {
   std::condition_variable ready_;
   std::condition_variable changed_;
   bool poked_ = false;
+  int longestSleepMs_;
   std::map<int, Board> boards_;
   std::deque<Frame> out_;
   std::multimap<std::int64_t, Frame> delayed_;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -155,6 +156,30 @@ TEST(CanBoardSim, FaultsShapeTheReplies) {
   EXPECT_EQ(0, replies());
   late.tick(600);
   EXPECT_EQ(1, replies());
+}
+
+// The clock sleeps between due frames, and a host frame that brings a frame nearer wakes it: here a
+// reply held back 30 ms, while the next periodic frame is 250 ms away and the longest sleep 1 s.
+TEST(CanBoardSimClock, SleepsBetweenDueFramesAndWakesForAHostFrame) {
+  using namespace std::chrono;
+  Bus bus({1}, 1000);
+  canboardsim::Clock clock(bus);
+  // Frames are due at 0, 250 and 500 ms: the request comes just after the one at 500 ms.
+  std::this_thread::sleep_for(milliseconds(490));
+  int ticks = 0;
+  bus.withBoard(1, [](canboardsim::Board& b, void* n) { *static_cast<int*>(n) = static_cast<int>(b.tick); }, &ticks);
+  EXPECT_LE(ticks, 20) << "the clock polls";  // due: supplies every 250 ms, heaters 500, state 1000
+  EXPECT_GE(ticks, 2);
+  drain(bus);
+  bus.withBoard(1, [](canboardsim::Board& b, void*) { b.faults.lateReplyMs = 30; }, nullptr);
+  std::this_thread::sleep_for(milliseconds(20));  // the clock asleep again
+  const auto asked = steady_clock::now();
+  bus.fromHost(getSetting(1, 1, 0), canboardsim::nowMs());
+  Frame f;
+  bool replied = false;
+  while (!replied && bus.toHost(f, 1000)) replied = f.id == 452;
+  ASSERT_TRUE(replied);
+  EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - asked).count(), 150) << "the clock slept on";
 }
 
 TEST(CanBoardSim, DataSheetFixtureCarriesItsChecksum) {
