@@ -16,7 +16,7 @@ struct Sets {
   bool split = false;
 };
 
-// The server gets a third of the allowed cores (at least one); MODBUS_BENCH_SERVER_CPUS=N changes N,
+// The server gets a third of the allowed cores (at least one); BENCH_SERVER_CPUS=N changes N,
 // and 0 pins nothing (every thread on every allowed core).
 inline const Sets& sets() {
   static const Sets s = [] {
@@ -31,7 +31,7 @@ inline const Sets& sets() {
       if (CPU_ISSET(c, &allowed)) cpus.push_back(c);
     if (cpus.size() < 2) return r;
     std::size_t serverCount = cpus.size() / 3 == 0 ? 1 : cpus.size() / 3;
-    if (const char* n = std::getenv("MODBUS_BENCH_SERVER_CPUS")) {
+    if (const char* n = std::getenv("BENCH_SERVER_CPUS")) {
       const long v = std::strtol(n, nullptr, 10);
       if (v == 0 && *n != '\0') return r;
       if (v > 0 && static_cast<std::size_t>(v) < cpus.size()) serverCount = static_cast<std::size_t>(v);
