@@ -316,7 +316,6 @@ void readRegisters(unsigned long handle, const std::uint8_t* q, std::size_t n, R
       throw Refusal{MB_EXC_DEVICE_FAILURE};
     }
     std::uint16_t words[4] = {};
-    std::uint8_t bytes[8] = {};
     std::size_t nWords = 0;
     if (GetISRVTypeFromConvType(r.ulConversionType) == eISRVType_FixedValue) {
       words[0] = static_cast<std::uint16_t>(v.integer);
@@ -324,11 +323,10 @@ void readRegisters(unsigned long handle, const std::uint8_t* q, std::size_t n, R
     } else {
       nWords = encode(r, v, DanielRegisterIn(settings.danielMode, a, type), settings, words);
     }
-    putWords(bytes, words, nWords);
-    // A 16-bit value in a 32-bit register fills its first two bytes; the rest stays 0.
+    // A 16-bit value in a 32-bit register fills its first two bytes; the rest stays 0. The words go
+    // straight into the reply (through a byte buffer, each one stalled the store that followed).
     const unsigned placeRegs = regs < count - index ? regs : count - index;
-    const std::size_t placeBytes = std::min<std::size_t>(placeRegs * w, nWords * 2);
-    std::memcpy(data + index * w, bytes, placeBytes);
+    putWords(data + index * w, words, std::min<std::size_t>(placeRegs * w / 2, nWords));
     index += regs;
   }
 }

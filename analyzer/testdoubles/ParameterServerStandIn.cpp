@@ -276,6 +276,7 @@ unsigned long ReadParams(unsigned long handle, const PsReadItem* items, unsigned
   Source kinds[kChunk];
   unsigned long (*connectionReads[kChunk])(unsigned long, double*, long*);
   PsParameterRoute routes[kChunk];
+  pd::ServedRows dictionary;
   for (unsigned long first = 0; first < count; first += kChunk) {
     const unsigned long n = std::min(kChunk, count - first);
     {
@@ -301,7 +302,8 @@ unsigned long ReadParams(unsigned long handle, const PsReadItem* items, unsigned
           connectionReads[j] = c->second;
           continue;
         }
-        const PsParameterInfo* info = psFindParameter(it.parm);
+        const PsParameterInfo* info =
+            it.parm <= 0xFFFFFFFFul ? dictionary.find(static_cast<std::uint32_t>(it.parm)) : nullptr;
         if (info == nullptr) {
           statuses[k] = PS_UNKNOWN_PARAMETER;
           continue;

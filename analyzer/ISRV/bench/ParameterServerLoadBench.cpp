@@ -22,6 +22,9 @@
 #include "HrpcWire.h"
 #include "InstServer.h"
 #include "LoadGenerator.h"
+#include "ModbusConvTable.h"
+#include "ModbusFraming.h"
+#include "ModbusServer.h"
 #include "ParameterServer.h"
 #include "PortRange.h"
 #include "ServerOwnersFixture.h"
@@ -311,6 +314,35 @@ void BM_LcdCatalogueUnderOneLockHold(benchmark::State& state) {
   state.counters["answered"] = static_cast<double>(answered) / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
 }
 BENCHMARK(BM_LcdCatalogueUnderOneLockHold);
+
+// A Modbus read of 120 holding registers served by this server (the conversion table and register
+// path of the Modbus service, every register a stored parameter), without the transport.
+void BM_ModbusRead120Pdu(benchmark::State& state) {
+  server();
+  for (unsigned a = 1; a <= 120; ++a) {
+    WriteMCTValue(0, 40000 + a, 0);
+    WriteMCTValue(2, a, 102);
+    WriteMCTValue(3, a, eMBDataType_Short << 4);
+  }
+  unsigned long handle = 0;
+  char name[] = "bench";
+  char credential[] = "";
+  if (EstablishConnection(PS_CLASS_READER_PLUS, name, credential, &handle) != 0) {
+    state.SkipWithError("no connection");
+    return;
+  }
+  const std::uint8_t pdu[] = {0x03, 0x00, 0x01, 0x00, 0x78};
+  std::uint8_t response[MODBUS_PDU_BUFFER];
+  for (auto _ : state) {
+    if (ModbusProcessPdu(handle, pdu, sizeof pdu, response, false, ModbusRequestRights{}) != 2 + 240) {
+      state.SkipWithError("not answered with 120 registers");
+      break;
+    }
+    benchmark::DoNotOptimize(response);
+  }
+  BreakConnection(handle);
+}
+BENCHMARK(BM_ModbusRead120Pdu);
 
 void BM_EchoSameBytes3232(benchmark::State& state) {
   const int fd = benchecho::connectTo(server().echo);

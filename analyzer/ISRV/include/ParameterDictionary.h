@@ -116,6 +116,20 @@ Table<Object> objectRows();
 const Parameter* findParameter(std::uint32_t number);
 // The row holding `number` if the server serves it, else null.
 const Parameter* servedParameter(std::uint32_t number);
+// servedParameter for the items of one batch: a row found is kept, and numbers it holds are answered
+// without a search (the registers of one request often read neighbouring numbers of one run).
+class ServedRows {
+ public:
+  const Parameter* find(std::uint32_t number) {
+    if (last_ != nullptr && number >= last_->first && number <= last_->last) return last_;
+    const Parameter* row = servedParameter(number);
+    if (row != nullptr) last_ = row;
+    return row;
+  }
+
+ private:
+  const Parameter* last_ = nullptr;
+};
 const Command* findCommand(std::uint32_t number);
 const Status* findStatus(std::uint32_t code);
 

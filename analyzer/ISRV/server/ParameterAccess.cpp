@@ -235,13 +235,15 @@ unsigned long ReadParams(unsigned long handle, const PsReadItem* items, unsigned
   constexpr unsigned long kChunk = 128;
   const pd::Parameter* rows[kChunk];
   ReadSource sources[kChunk];
+  pd::ServedRows dictionary;
   for (unsigned long first = 0; first < count; first += kChunk) {
     const unsigned long n = std::min(kChunk, count - first);
     unsigned long pending = 0;
     for (unsigned long j = 0; j < n; ++j) {
       const unsigned long k = first + j;
       const PsReadItem& it = items[k];
-      const pd::Parameter* row = served(it.parm);
+      const pd::Parameter* row =
+          it.parm <= std::numeric_limits<std::uint32_t>::max() ? dictionary.find(static_cast<std::uint32_t>(it.parm)) : nullptr;
       rows[j] = nullptr;
       if (row == nullptr || row->readRoute == nullptr) {
         statuses[k] = PS_UNKNOWN_PARAMETER;

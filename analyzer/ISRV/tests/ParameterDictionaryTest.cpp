@@ -378,6 +378,27 @@ TEST(ParameterDictionary, RowsNamedButNotServedAreUnknownToTheServer) {
   EXPECT_FALSE(pd::findParameter(146)->served);
 }
 
+// A batch's row memory answers every number as the search does, walking up and down across every
+// row's edges: inside a run, at its ends, in the gaps between rows and on rows that are not served.
+TEST(ParameterDictionary, ABatchsRowMemoryAnswersAsTheSearch) {
+  std::vector<std::uint32_t> probes;
+  std::size_t runs = 0;
+  for (const pd::Parameter& row : pd::parameterRows()) {
+    if (row.served && row.last > row.first) ++runs;
+    for (const std::uint32_t n : {row.first - 1, row.first, row.first + 1, row.last - 1, row.last, row.last + 1}) {
+      probes.push_back(n);
+    }
+  }
+  ASSERT_GT(runs, 0u) << "no served run to remember";
+  for (const bool upward : {true, false}) {
+    pd::ServedRows rows;
+    for (std::size_t i = 0; i < probes.size(); ++i) {
+      const std::uint32_t n = upward ? probes[i] : probes[probes.size() - 1 - i];
+      ASSERT_EQ(rows.find(n), pd::servedParameter(n)) << n << (upward ? " upward" : " downward");
+    }
+  }
+}
+
 TEST(ParameterDictionary, RightsSecretsAndModes) {
   for (std::uint32_t number : {9006u, 9104u}) {
     const pd::Parameter* row = pd::servedParameter(number);

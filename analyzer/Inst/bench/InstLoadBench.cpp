@@ -1,7 +1,9 @@
 // The 6120 server under load: ReadParam requests per second with 1 and 16 clients, their answer times
 // with 20 clients beside one that never reads its replies, and a 199-item
 // list round trip (3232-byte frames both ways) beside a bare echo of the same bytes through the
-// same reactor, so the difference is the server's own work.
+// same reactor, so the difference is the server's own work. Modbus TCP beside a libmodbus reference
+// server. The servers run on cores of their own and the clients on the others (CoreSplit.h): on a
+// real network the masters never share the server's cores.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -10,11 +12,14 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <time.h>
 #include <thread>
 #include <vector>
 
 #include "BenchRun.h"
+#include "CoreSplit.h"
 #include "EchoServer.h"
 #include "HrpcFrame.h"
 #include "HrpcWire.h"
@@ -23,8 +28,10 @@
 #include "HserLine.h"
 #include "LoadGenerator.h"
 #include "ModbusConvTable.h"
+#include "ModbusFraming.h"
 #include "ModbusReferenceServer.h"
 #include "ModbusServer.h"
+#include "ParameterServerServices.h"
 #include "PortRange.h"
 #include "TempRoot.h"
 
@@ -33,8 +40,9 @@ namespace {
 using isrvload::be32;
 using isrvload::frame;
 
-// The server, started once beside the echo port on the one reactor thread.
+// The server, started once beside the echo port on the one reactor thread, on the servers' cores.
 struct Server {
+  std::optional<coresplit::Pinned> pin{std::in_place, true};
   testsupport::TempRoot root;
   testsupport::PortRange ports;
   int echo = benchecho::echoPort();
@@ -48,6 +56,7 @@ struct Server {
       WriteMCTValue(2, a, 102);
       WriteMCTValue(3, a, eMBDataType_Short << 4);
     }
+    pin.reset();
   }
   ~Server() {
     InstModbusStop();
@@ -78,6 +87,7 @@ int readerConnection(std::uint32_t* handle) {
 }
 
 void BM_InstReadParam(benchmark::State& state) {
+  const coresplit::Pinned pin(false);
   std::uint32_t handle = 0;
   const int fd = readerConnection(&handle);
   if (fd < 0) {
@@ -145,6 +155,7 @@ class StalledClient {
 
 // ReadParam answer times of 20 clients beside a stalled one: the 50th and 99th percentile (ms).
 void BM_InstReadParamBesideAStalledClient(benchmark::State& state) {
+  const coresplit::Pinned pin(false);
   static std::unique_ptr<StalledClient> stalled;
   static std::mutex lock;
   static std::vector<double> all;
@@ -187,6 +198,7 @@ void BM_InstReadParamBesideAStalledClient(benchmark::State& state) {
 BENCHMARK(BM_InstReadParamBesideAStalledClient)->Threads(20)->UseRealTime();
 
 void BM_InstReadList199(benchmark::State& state) {
+  const coresplit::Pinned pin(false);
   std::uint32_t handle = 0;
   const int fd = readerConnection(&handle);
   if (fd < 0) {
@@ -212,12 +224,40 @@ BENCHMARK(BM_InstReadList199)->UseRealTime();
 const std::string kRead120("\x00\x01\x00\x00\x00\x06\x01\x03\x00\x01\x00\x78", 12);
 constexpr std::size_t kRead120Reply = 7 + 2 + 240;
 
+double cpuSeconds(clockid_t clock) {
+  timespec t{};
+  clock_gettime(clock, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
+// The server's CPU per request, whatever its threads: the program's CPU over the run less the masters'
+// own (the program runs nothing else meanwhile). Wall time per request alone rewards a server that
+// spreads its work over more cores; this one compares the work.
+struct ServerCpu {
+  std::mutex lock;
+  double processStart = 0;
+  double mastersSeconds = 0;
+  std::int64_t requests = 0;
+  int finished = 0;
+};
+
 void modbusLoad(benchmark::State& state, int port) {
+  static ServerCpu cpu;
+  const coresplit::Pinned pin(false);
   const int fd = benchecho::connectTo(port);
   if (fd < 0) {
     state.SkipWithError("no connection");
     return;
   }
+  if (state.thread_index() == 0) {
+    // Before the start barrier: no master has begun, none has finished the previous run's sums.
+    std::lock_guard<std::mutex> guard(cpu.lock);
+    cpu.mastersSeconds = 0;
+    cpu.requests = 0;
+    cpu.finished = 0;
+    cpu.processStart = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID);
+  }
+  const double mineStart = cpuSeconds(CLOCK_THREAD_CPUTIME_ID);
   std::string reply;
   for (auto _ : state) {
     if (!loadgen::roundTrip(fd, kRead120, reply, kRead120Reply)) {
@@ -225,8 +265,16 @@ void modbusLoad(benchmark::State& state, int port) {
       break;
     }
   }
+  const double mine = cpuSeconds(CLOCK_THREAD_CPUTIME_ID) - mineStart;
   state.counters["requests/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
   ::close(fd);
+  std::lock_guard<std::mutex> guard(cpu.lock);
+  cpu.mastersSeconds += mine;
+  cpu.requests += static_cast<std::int64_t>(state.iterations());
+  // The last master reports for all (counters are summed over the threads).
+  if (++cpu.finished < state.threads() || cpu.requests == 0) return;
+  const double server = cpuSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu.processStart - cpu.mastersSeconds;
+  state.counters["server_cpu_us"] = server * 1e6 / static_cast<double>(cpu.requests);
 }
 
 // With the response delay of the protocol (100 ms below 3 masters, 750 ms at 10).
@@ -249,7 +297,33 @@ void BM_LibmodbusReferenceRead120(benchmark::State& state) {
 }
 BENCHMARK(BM_LibmodbusReferenceRead120)->Threads(1)->Threads(10)->UseRealTime();
 
+// The server's own work for the same request, without the transport: the 120 registers read through
+// the conversion table and the parameter server into the reply.
+void BM_ModbusRead120Pdu(benchmark::State& state) {
+  server();
+  unsigned long handle = 0;
+  char name[] = "bench";
+  char credential[] = "";
+  if (EstablishConnection(PS_CLASS_READER_PLUS, name, credential, &handle) != 0) {
+    state.SkipWithError("no parameter server connection");
+    return;
+  }
+  const std::uint8_t* pdu = reinterpret_cast<const std::uint8_t*>(kRead120.data()) + 7;
+  std::uint8_t response[MODBUS_PDU_BUFFER];
+  ModbusRequestRights rights;
+  for (auto _ : state) {
+    if (ModbusProcessPdu(handle, pdu, 5, response, false, rights) != kRead120Reply - 7) {
+      state.SkipWithError("wrong reply");
+      break;
+    }
+    benchmark::DoNotOptimize(response);
+  }
+  BreakConnection(handle);
+}
+BENCHMARK(BM_ModbusRead120Pdu);
+
 void BM_EchoSameBytes3232(benchmark::State& state) {
+  const coresplit::Pinned pin(false);
   const int fd = benchecho::connectTo(server().echo);
   if (fd < 0) {
     state.SkipWithError("no echo port");

@@ -1,10 +1,12 @@
 #pragma once
 // A tiny libmodbus slave for the benchmarks: holding registers 0-120 served by modbus_reply, one thread
-// per master, on a free loopback port.
+// per master, on a free loopback port, on the same cores as the server it is compared with.
 #include <modbus.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
+
+#include "CoreSplit.h"
 
 #include <atomic>
 #include <thread>
@@ -26,6 +28,7 @@ class ReferenceServer {
     socklen_t len = sizeof a;
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&a), &len);
     port_ = ntohs(a.sin_port);
+    const coresplit::Pinned pin(true);  // the acceptor and the threads it starts
     acceptor_ = std::thread([this] { acceptLoop(); });
   }
   ~ReferenceServer() {
