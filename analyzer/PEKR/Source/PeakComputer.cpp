@@ -5,6 +5,7 @@
 #include "CandidatePeak.h"
 #include "IndexRounding.h"
 #include "Recycling.h"
+#include "SampleScans.h"
 #include "StraightLineValues.h"
 
 #include <algorithm>
@@ -332,14 +333,7 @@ void PEAK_COMPUTER::Initialize() {
 int32_t PEAK_COMPUTER::LocateMaxDeriv(int32_t idxfrom, int32_t idxto, int32_t step, int32_t& errCode) const {
   errCode = 0;
   if (idxfrom == idxto) return -1;
-  INT_FLOAT best = -1e38;
-  int32_t found = -1;
-  for (int32_t k = idxfrom; k != idxto; k += step) {
-    if (m_firstDeriv[static_cast<std::size_t>(k)] > best) {
-      best = m_firstDeriv[static_cast<std::size_t>(k)];
-      found = k;
-    }
-  }
+  const int32_t found = FirstLargestIndexWalking(m_firstDeriv.data(), idxfrom, idxto, step);
   if (found >= 0) errCode = -1;
   return found;
 }
@@ -410,8 +404,7 @@ void PEAK_COMPUTER::ComputeWidthsAtHeight(INT_FLOAT ratio, INT_FLOAT& left, INT_
   const int32_t A = p.ApexIndex;
 
   // A sample exactly on the level is a crossing too: walking past it would measure to the peak's limit.
-  int32_t i = A - 1;
-  while (i >= p.StartIndex && (raw[i] - level) * (raw[i + 1] - level) > 0) --i;
+  int32_t i = A - 1 - CountPairsOnOneSide(raw, level, A - 1, -1, std::max(A - p.StartIndex, 0));
   if (i >= p.StartIndex) {
     if (raw[i + 1] != raw[i])
       left = (A - i - (level - raw[i]) / (raw[i + 1] - raw[i])) * dt;
@@ -421,8 +414,7 @@ void PEAK_COMPUTER::ComputeWidthsAtHeight(INT_FLOAT ratio, INT_FLOAT& left, INT_
     left = p.StartTime < p.StartIndex * dt ? A * dt - p.StartTime : (A - p.StartIndex) * dt;
   }
 
-  i = A + 1;
-  while (i <= p.EndIndex && (raw[i - 1] - level) * (raw[i] - level) > 0) ++i;
+  i = A + 1 + CountPairsOnOneSide(raw, level, A, +1, std::max(p.EndIndex - A, 0));
   if (i <= p.EndIndex) {
     if (raw[i] != raw[i - 1])
       right = (i - 1 - A + (level - raw[i - 1]) / (raw[i] - raw[i - 1])) * dt;

@@ -3,6 +3,7 @@
 #include "IndexRounding.h"
 #include "InternalIntegrator.h"
 #include "ResultPeaks.h"
+#include "SampleScans.h"
 #include "Skimming.h"
 #include "StraightLineValues.h"
 
@@ -247,21 +248,16 @@ bool TInternalIntegrator::CurrentPeakIsGood(const TParameterState& paramState) c
   if (chord.size() < static_cast<std::size_t>(n)) chord.resize(static_cast<std::size_t>(n));
   StraightLineAtIndexes(P.StartIndex, SignalSmooth[P.StartIndex], P.EndIndex, SignalSmooth[P.EndIndex], P.StartIndex,
                         n, chord.data());
-  int32_t p = -1;
-  INT_FLOAT largest = -1, maxPos = 0, maxNeg = 0, sum = 0, previous = 0;
-  int32_t signChanges = 0;
-  for (int32_t i = P.StartIndex; i <= P.EndIndex; ++i) {
-    const INT_FLOAT v = Signal[i] - chord[static_cast<std::size_t>(i - P.StartIndex)];
-    if (std::fabs(v) >= largest) {
-      largest = std::fabs(v);
-      p = i;
-    }
-    maxPos = std::max(maxPos, v);
-    maxNeg = std::min(maxNeg, v);
-    sum += v;
-    if (i > P.StartIndex && previous * v < 0) ++signChanges;
-    previous = v;
-  }
+  // The deviations from the chord and their extremes and sign changes; then their sum, in sample order.
+  thread_local std::vector<INT_FLOAT> deviations;
+  if (deviations.size() < static_cast<std::size_t>(n)) deviations.resize(static_cast<std::size_t>(n));
+  DeviationStats stats;
+  DeviationsFromChord(Signal + P.StartIndex, chord.data(), n, deviations.data(), stats);
+  const int32_t p = stats.largestAt < 0 ? -1 : P.StartIndex + stats.largestAt;
+  const INT_FLOAT maxPos = stats.maxPos, maxNeg = stats.maxNeg;
+  const int32_t signChanges = stats.signChanges;
+  INT_FLOAT sum = 0;
+  for (int32_t k = 0; k < n; ++k) sum += deviations[static_cast<std::size_t>(k)];
   const INT_FLOAT width = P.EndIndex - P.StartIndex;
   const INT_FLOAT mean = sum / width;
   const bool strangePeak = p > 0 && (std::abs(p - P.EndIndex) < 3 || std::abs(p - P.StartIndex) < 3);
@@ -327,12 +323,7 @@ void TInternalIntegrator::HandleFusedPeaks() {
 }
 
 int32_t TInternalIntegrator::FindLocalExtrema(int32_t startIndex, int32_t endIndex, bool searchTheMin) const {
-  if (endIndex < startIndex + 1) return startIndex;
-  int32_t best = startIndex;
-  for (int32_t i = startIndex + 1; i <= endIndex; ++i) {
-    if (searchTheMin ? SignalSmooth[i] < SignalSmooth[best] : SignalSmooth[i] > SignalSmooth[best]) best = i;
-  }
-  return best;
+  return FirstExtremeIndex(SignalSmooth, startIndex, endIndex, searchTheMin);
 }
 
 int32_t TInternalIntegrator::ImproveValleyPosition(int32_t startIndex, int32_t endIndex, bool searchTheMin) const {

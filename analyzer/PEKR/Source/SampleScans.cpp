@@ -1,0 +1,223 @@
+#include "SampleScans.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using V4 = double __attribute__((vector_size(32)));
+using V4l = long long __attribute__((vector_size(32)));
+using V4u = double __attribute__((vector_size(32), aligned(8)));  // V4 at any position of a double array
+
+inline const V4u& vec(const double* p) { return *reinterpret_cast<const V4u*>(p); }
+inline V4u& vec(double* p) { return *reinterpret_cast<V4u*>(p); }
+
+// Sign bits cleared: fabs, four at a time.
+constexpr long long kNoSign = 0x7fffffffffffffffLL;
+
+inline bool all(V4l m) { return (m[0] & m[1] & m[2] & m[3]) != 0; }
+
+}  // namespace
+
+// The largest of non-negative values that are not NaN is one number, whichever order finds it.
+__attribute__((target_clones("avx2", "default"))) INT_FLOAT LargestMagnitude(const INT_FLOAT* x, int32_t n) {
+  V4 m0 = {0, 0, 0, 0}, m1 = m0;
+  int32_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    const V4 a0 = reinterpret_cast<V4>(reinterpret_cast<V4l>(vec(x + i)) & kNoSign), a1 = reinterpret_cast<V4>(reinterpret_cast<V4l>(vec(x + i + 4)) & kNoSign);
+    m0 = m0 < a0 ? a0 : m0;
+    m1 = m1 < a1 ? a1 : m1;
+  }
+  INT_FLOAT m = 0;
+  for (int l = 0; l < 4; ++l) m = std::max(std::max(m, m0[l]), m1[l]);
+  for (; i < n; ++i) m = std::max(m, std::fabs(x[i]));
+  return m;
+}
+
+__attribute__((target_clones("avx2", "default"))) int32_t CountPairsOnOneSide(const INT_FLOAT* x, INT_FLOAT level,
+                                                                             int32_t first, int32_t step,
+                                                                             int32_t count) {
+  const V4 lv = {level, level, level, level};
+  const V4 zero = {0, 0, 0, 0};
+  int32_t j = 0;
+  if (step > 0) {
+    for (; j + 4 <= count; j += 4) {
+      const int32_t k = first + j;
+      const V4l above = (vec(x + k) - lv) * (vec(x + k + 1) - lv) > zero;
+      if (!all(above)) break;
+    }
+  } else {
+    for (; j + 4 <= count; j += 4) {
+      const int32_t k = first - j - 3;  // lanes k..k+3 hold the walk's steps j+3..j
+      const V4l above = (vec(x + k) - lv) * (vec(x + k + 1) - lv) > zero;
+      if (!all(above)) break;
+    }
+  }
+  for (; j < count; ++j) {
+    const int32_t k = first + j * step;
+    if (!((x[k] - level) * (x[k + 1] - level) > 0)) break;
+  }
+  return j;
+}
+
+// Each lane keeps the first of its extremes; lanes are then combined by value, the earliest index
+// taking equal ones (the sequential walk replaces only on a strict comparison).
+__attribute__((target_clones("avx2", "default"))) int32_t FirstExtremeIndex(const INT_FLOAT* x, int32_t start,
+                                                                           int32_t end, bool smallest) {
+  if (end < start + 1) return start;
+  const double sign = smallest ? 1.0 : -1.0;  // the largest is the smallest of the negated values
+  const double first = sign * x[start];
+  V4 best = {first, first, first, first};
+  V4l at = {start, start, start, start};
+  int32_t i = start + 1;
+  for (; i + 3 <= end; i += 4) {
+    const V4 v = sign * vec(x + i);
+    const V4l idx = V4l{0, 1, 2, 3} + i;
+    const V4l better = v < best;
+    best = better ? v : best;
+    at = better ? idx : at;
+  }
+  int32_t result = static_cast<int32_t>(at[0]);
+  double value = best[0];
+  for (int l = 1; l < 4; ++l) {
+    if (best[l] < value || (best[l] == value && at[l] < result)) {
+      value = best[l];
+      result = static_cast<int32_t>(at[l]);
+    }
+  }
+  // Negation is exact and keeps NaN a NaN, so comparisons on the negated values decide as on the values.
+  for (; i <= end; ++i) {
+    if (smallest ? x[i] < x[result] : x[i] > x[result]) result = i;
+  }
+  return result;
+}
+
+__attribute__((target_clones("avx2", "default"))) int32_t FirstLargestIndexWalking(const INT_FLOAT* x, int32_t from,
+                                                                                  int32_t to, int32_t step) {
+  const int32_t count = step > 0 ? to - from : from - to;
+  if (count <= 0) return -1;
+  const int32_t lo = step > 0 ? from : to + 1;  // the walk covers lo..lo+count-1
+  V4 best = {-1e38, -1e38, -1e38, -1e38};
+  V4l at = {-1, -1, -1, -1};
+  int32_t j = 0;
+  // Each lane meets its samples in walking order and keeps the first of its largest.
+  if (step > 0) {
+    for (; j + 4 <= count; j += 4) {
+      const V4 v = vec(x + lo + j);
+      const V4l better = v > best;
+      best = better ? v : best;
+      at = better ? V4l{0, 1, 2, 3} + (lo + j) : at;
+    }
+  } else {
+    for (; j + 4 <= count; j += 4) {
+      const int32_t base = lo + count - 4 - j;  // the walk's next four, from the top down
+      const V4 v = vec(x + base);
+      const V4l better = v > best;
+      best = better ? v : best;
+      at = better ? V4l{0, 1, 2, 3} + base : at;
+    }
+  }
+  int32_t found = -1;
+  double value = -1e38;
+  for (int l = 0; l < 4; ++l) {
+    if (at[l] < 0) continue;
+    const bool earlier = found < 0 || (step > 0 ? at[l] < found : at[l] > found);
+    if (best[l] > value || (best[l] == value && earlier)) {
+      value = best[l];
+      found = static_cast<int32_t>(at[l]);
+    }
+  }
+  for (; j < count; ++j) {
+    const int32_t k = step > 0 ? lo + j : lo + count - 1 - j;
+    if (x[k] > value) {
+      value = x[k];
+      found = k;
+    }
+  }
+  return found;
+}
+
+__attribute__((target_clones("avx2", "default"))) int32_t EndOfRunOnOneSide(const INT_FLOAT* curve, int32_t I1,
+                                                                           INT_FLOAT Y1, int32_t I2, INT_FLOAT Y2,
+                                                                           int32_t from, int32_t to, bool above,
+                                                                           INT_FLOAT eps) {
+  const INT_FLOAT span = I2 - I1;
+  const INT_FLOAT rise = Y2 - Y1;
+  // Index offsets are whole numbers below 2^53: exact in a double, as StraightLineAtIndexes builds them.
+  const double limit = above ? eps : -eps;
+  const V4 e = {limit, limit, limit, limit};
+  int32_t k = from;
+  for (; k + 4 <= to; k += 4) {
+    const V4 offset = V4{0, 1, 2, 3} + static_cast<INT_FLOAT>(k - I1);
+    const V4 d = vec(curve + k) - (Y1 + offset / span * rise);
+    const V4l onSide = above ? d >= e : d <= e;
+    if (!all(onSide)) break;
+  }
+  for (; k < to; ++k) {
+    const INT_FLOAT d = curve[k] - (Y1 + static_cast<INT_FLOAT>(k - I1) / span * rise);
+    if (!(above ? d >= eps : d <= -eps)) break;
+  }
+  return k;
+}
+
+__attribute__((target_clones("avx2", "default"))) void DeviationsFromChord(const INT_FLOAT* signal,
+                                                                          const INT_FLOAT* chord, int32_t n,
+                                                                          INT_FLOAT* v, DeviationStats& stats) {
+  const V4 zero = {0, 0, 0, 0};
+  V4 largest = {-1, -1, -1, -1}, maxPos = zero, maxNeg = zero;
+  V4l at = {-1, -1, -1, -1}, changes = {0, 0, 0, 0};
+  int32_t k = 0;
+  if (n >= 5) {
+    // The first sample has no predecessor: it is taken alone, below.
+    for (k = 1; k + 4 <= n; k += 4) {
+      const V4 x = vec(signal + k) - vec(chord + k);
+      const V4 before = vec(signal + k - 1) - vec(chord + k - 1);
+      vec(v + k) = x;
+      const V4 a = reinterpret_cast<V4>(reinterpret_cast<V4l>(x) & kNoSign);
+      const V4l notSmaller = a >= largest;
+      largest = notSmaller ? a : largest;
+      at = notSmaller ? V4l{0, 1, 2, 3} + k : at;
+      maxPos = maxPos < x ? x : maxPos;
+      maxNeg = x < maxNeg ? x : maxNeg;
+      changes -= before * x < zero;
+    }
+  }
+  DeviationStats s;
+  // Lanes: the largest magnitude with its last index, the largest and smallest values (all of them
+  // non-negative, or non-positive, and never -0 unless equal to the start's +0).
+  for (int l = 0; l < 4; ++l) {
+    if (largest[l] > s.largest || (largest[l] == s.largest && at[l] > s.largestAt)) {
+      s.largest = largest[l];
+      s.largestAt = static_cast<int32_t>(at[l]);
+    }
+    s.maxPos = std::max(s.maxPos, maxPos[l]);
+    s.maxNeg = std::min(s.maxNeg, maxNeg[l]);
+    s.signChanges += static_cast<int32_t>(changes[l]);
+  }
+  auto one = [&](int32_t i) {
+    const INT_FLOAT x = signal[i] - chord[i];
+    v[i] = x;
+    if (std::fabs(x) >= s.largest) {
+      s.largest = std::fabs(x);
+      s.largestAt = i;
+    }
+    s.maxPos = std::max(s.maxPos, x);
+    s.maxNeg = std::min(s.maxNeg, x);
+    if (i > 0 && v[i - 1] * x < 0) ++s.signChanges;
+  };
+  if (n >= 5) {
+    // Sample 0 comes before every lane's samples: it wins a tie of magnitudes only if none follows.
+    const INT_FLOAT x = signal[0] - chord[0];
+    v[0] = x;
+    if (std::fabs(x) > s.largest || (std::fabs(x) == s.largest && s.largestAt < 0)) {
+      s.largest = std::fabs(x);
+      s.largestAt = 0;
+    }
+    s.maxPos = std::max(s.maxPos, x);
+    s.maxNeg = std::min(s.maxNeg, x);  // its pair with sample 1 is the lanes' first
+  } else {
+    k = 0;
+  }
+  for (; k < n; ++k) one(k);
+  stats = s;
+}

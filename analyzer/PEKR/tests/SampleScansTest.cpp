@@ -1,0 +1,266 @@
+// Each scan over many samples at a time gives what its one-sample loop gives, to the last bit: on
+// noise, on plateaus of equal values (ties decide indexes), with NaN, signed zeros and every length
+// around the four-sample step.
+#include "BaselineGeometry.h"
+#include "SampleScans.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+bool scanSameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Sample sets that make the tie and NaN rules matter: noise, coarse values (many equal), a plateau
+// with signed zeros, NaN here and there, and steps.
+struct ScanSignal {
+  const char* what;
+  std::vector<double> x;
+};
+
+std::vector<ScanSignal> scanSignals() {
+  std::mt19937 gen(7);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  std::uniform_int_distribution<int> coarse(-3, 3);
+  const int n = 203;
+  std::vector<ScanSignal> out;
+  ScanSignal s{"noise", {}};
+  for (int i = 0; i < n; ++i) s.x.push_back(noise(gen));
+  out.push_back(s);
+  s = {"coarse values, many equal", {}};
+  for (int i = 0; i < n; ++i) s.x.push_back(coarse(gen));
+  out.push_back(s);
+  s = {"zeros of both signs", {}};
+  for (int i = 0; i < n; ++i) s.x.push_back(i % 3 == 0 ? -0.0 : (i % 3 == 1 ? 0.0 : (i % 7 == 0 ? 1.0 : -1.0)));
+  out.push_back(s);
+  s = {"NaN between values", {}};
+  for (int i = 0; i < n; ++i) s.x.push_back(i % 5 == 2 ? kNaN : coarse(gen) * 0.5);
+  out.push_back(s);
+  s = {"NaN first", {}};
+  for (int i = 0; i < n; ++i) s.x.push_back(i == 0 ? kNaN : noise(gen));
+  out.push_back(s);
+  s = {"all NaN", std::vector<double>(static_cast<std::size_t>(n), kNaN)};
+  out.push_back(s);
+  s = {"largest magnitude first and again later", {}};
+  for (int i = 0; i < n; ++i) s.x.push_back(i % 6 == 0 ? (i % 12 == 0 ? 4.0 : -4.0) : 0.5 * coarse(gen));
+  out.push_back(s);
+  s = {"rise and fall", {}};
+  for (int i = 0; i < n; ++i) s.x.push_back(100 - std::abs(i - 90) + 0.25 * coarse(gen));
+  out.push_back(s);
+  return out;
+}
+
+// Windows of every length from 0 to 13 and a few long ones, at several offsets.
+template <class F>
+void forEachWindow(int size, F f) {
+  for (int from = 0; from < 6; ++from) {
+    for (int len = 0; len <= 13 && from + len < size; ++len) f(from, from + len);
+    f(from, size - 2);
+    f(from, size - 1 - from);
+  }
+}
+
+TEST(SampleScans, LargestMagnitudeIsThatOfTheRunningMaximum) {
+  for (const ScanSignal& s : scanSignals()) {
+    forEachWindow(static_cast<int>(s.x.size()), [&](int from, int to) {
+      double m = 0;
+      for (int i = from; i < to; ++i) m = std::max(m, std::fabs(s.x[static_cast<std::size_t>(i)]));
+      EXPECT_TRUE(scanSameBits(LargestMagnitude(s.x.data() + from, to - from), m)) << s.what << " " << from << ".." << to;
+    });
+  }
+}
+
+TEST(SampleScans, FirstExtremeIndexIsTheWalksIndex) {
+  for (const ScanSignal& s : scanSignals()) {
+    forEachWindow(static_cast<int>(s.x.size()), [&](int from, int to) {
+      for (const bool smallest : {true, false}) {
+        int best = from;
+        for (int i = from + 1; i <= to; ++i) {
+          const double v = s.x[static_cast<std::size_t>(i)], b = s.x[static_cast<std::size_t>(best)];
+          if (smallest ? v < b : v > b) best = i;
+        }
+        EXPECT_EQ(FirstExtremeIndex(s.x.data(), from, to, smallest), best)
+            << s.what << " " << from << ".." << to << (smallest ? " min" : " max");
+      }
+    });
+  }
+}
+
+TEST(SampleScans, FirstLargestIndexWalkingIsTheWalksIndex) {
+  for (const ScanSignal& s : scanSignals()) {
+    forEachWindow(static_cast<int>(s.x.size()), [&](int from, int to) {
+      for (const int step : {1, -1}) {
+        const int a = step > 0 ? from : to, b = step > 0 ? to : from;  // walk a, a+step, ... up to b excluded
+        double best = -1e38;
+        int found = -1;
+        for (int k = a; k != b; k += step) {
+          if (s.x[static_cast<std::size_t>(k)] > best) {
+            best = s.x[static_cast<std::size_t>(k)];
+            found = k;
+          }
+        }
+        EXPECT_EQ(FirstLargestIndexWalking(s.x.data(), a, b, step), found) << s.what << " " << a << " to " << b;
+      }
+    });
+  }
+}
+
+TEST(SampleScans, CountPairsOnOneSideStopsWhereTheWalkStops) {
+  for (const ScanSignal& s : scanSignals()) {
+    const int size = static_cast<int>(s.x.size());
+    for (const double level : {0.0, 0.5, -1.0, 97.0, 60.0}) {
+      for (int first = 0; first < size - 1; first += 7) {
+        for (const int step : {1, -1}) {
+          const int room = step > 0 ? size - 1 - first : first + 1;
+          for (const int count : {0, 1, 3, 4, 5, 9, room}) {
+            if (count > room) continue;
+            int j = 0;
+            while (j < count) {
+              const int k = first + j * step;
+              const double x0 = s.x[static_cast<std::size_t>(k)], x1 = s.x[static_cast<std::size_t>(k + 1)];
+              if (!((x0 - level) * (x1 - level) > 0)) break;
+              ++j;
+            }
+            EXPECT_EQ(CountPairsOnOneSide(s.x.data(), level, first, step, count), j)
+                << s.what << " level " << level << " first " << first << " step " << step << " count " << count;
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(SampleScans, EndOfRunOnOneSideIsTheFirstSampleOffThatSide) {
+  // Curves about a line, with samples touching it (within eps) and crossing it.
+  const double eps = 1e-5;
+  for (const ScanSignal& s : scanSignals()) {
+    const int size = static_cast<int>(s.x.size());
+    for (const double y2 : {0.0, 3.0, -2.5}) {
+      const int I1 = 1, I2 = size - 3;
+      for (int from = I1 + 1; from < I2; from += 11) {
+        for (const bool above : {true, false}) {
+          std::vector<double> curve = s.x;
+          // A long run on the chosen side from `from` on, then the signal again.
+          for (int k = from; k < std::min(I2, from + 37); ++k) {
+            const double line = 0.0 + static_cast<double>(k - I1) / (I2 - I1) * (y2 - 0.0);
+            curve[static_cast<std::size_t>(k)] = line + (above ? 1 : -1) * (k % 9 == 0 ? eps : 0.5 + k % 4);
+          }
+          int k = from;
+          while (k < I2) {
+            const double d = curve[static_cast<std::size_t>(k)] - (0.0 + static_cast<double>(k - I1) / (I2 - I1) * (y2 - 0.0));
+            if (!(above ? d >= eps : d <= -eps)) break;
+            ++k;
+          }
+          EXPECT_EQ(EndOfRunOnOneSide(curve.data(), I1, 0.0, I2, y2, from, I2, above, eps), k)
+              << s.what << " from " << from << (above ? " above" : " below");
+        }
+      }
+    }
+  }
+}
+
+TEST(SampleScans, DeviationsFromChordAndTheirStatisticsAreTheWalks) {
+  for (const ScanSignal& s : scanSignals()) {
+    forEachWindow(static_cast<int>(s.x.size()), [&](int from, int to) {
+     for (const double tilt : {0.0, 0.25}) {
+      const int n = to - from;
+      std::vector<double> chord(static_cast<std::size_t>(n) + 1);
+      for (int k = 0; k < n; ++k) chord[static_cast<std::size_t>(k)] = (k % 4) * tilt;
+      double largest = -1, maxPos = 0, maxNeg = 0, previous = 0;
+      int at = -1, changes = 0;
+      std::vector<double> want(static_cast<std::size_t>(n) + 1);
+      for (int k = 0; k < n; ++k) {
+        const double v = s.x[static_cast<std::size_t>(from + k)] - chord[static_cast<std::size_t>(k)];
+        want[static_cast<std::size_t>(k)] = v;
+        if (std::fabs(v) >= largest) {
+          largest = std::fabs(v);
+          at = k;
+        }
+        maxPos = std::max(maxPos, v);
+        maxNeg = std::min(maxNeg, v);
+        if (k > 0 && previous * v < 0) ++changes;
+        previous = v;
+      }
+      std::vector<double> v(static_cast<std::size_t>(n) + 1);
+      DeviationStats got;
+      DeviationsFromChord(s.x.data() + from, chord.data(), n, v.data(), got);
+      const std::string where =
+          std::string(s.what) + " " + std::to_string(from) + ".." + std::to_string(to) + " tilt " + std::to_string(tilt);
+      EXPECT_TRUE(scanSameBits(got.largest, largest)) << where;
+      EXPECT_EQ(got.largestAt, at) << where;
+      EXPECT_TRUE(scanSameBits(got.maxPos, maxPos)) << where;
+      EXPECT_TRUE(scanSameBits(got.maxNeg, maxNeg)) << where;
+      EXPECT_EQ(got.signChanges, changes) << where;
+      for (int k = 0; k < n; ++k) ASSERT_TRUE(scanSameBits(v[static_cast<std::size_t>(k)], want[static_cast<std::size_t>(k)])) << where;
+     }
+    });
+  }
+}
+
+// The crossing search walks over runs on one side of the line in one go; it must stop at the pair the
+// sample-by-sample walk stops at, and leave the same indexes when there is none.
+void plainCrossing(const double* c, int32_t I1, int32_t I2, double Y1, double Y2, TLineCurveIntersectType& type,
+                   int32_t& prevI, int32_t& nextI) {
+  const double eps = 1e-5;
+  auto d = [&](int32_t i) { return c[i] - Local_LineValueAt(i, I1, I2, Y1, Y2); };
+  type = INTERSECT_NONE;
+  prevI = I1 + 1;
+  while (prevI < I2 - 1 && std::fabs(d(prevI)) < eps) ++prevI;
+  nextI = prevI + 1;
+  while (nextI < I2) {
+    while (nextI < I2 && std::fabs(d(nextI)) < eps) ++nextI;
+    const double dp = d(prevI), dn = d(nextI);
+    if (std::fabs(dp) >= eps && std::fabs(dn) >= eps && (dp < 0) != (dn < 0)) {
+      type = INTERSECT_BETWEEN;
+      return;
+    }
+    prevI = nextI;
+    nextI = prevI + 1;
+  }
+}
+
+TEST(SampleScans, CrossingSearchStopsWhereTheSampleBySampleWalkStops) {
+  const int n = 300;
+  struct Curve {
+    const char* what;
+    std::vector<double> c;
+  };
+  std::vector<Curve> curves;
+  auto make = [&](const char* what, auto f) {
+    Curve k{what, {}};
+    for (int i = 0; i < n; ++i) k.c.push_back(f(i));
+    curves.push_back(k);
+  };
+  // Against the line from (10, 0) to (n - 10, 0) or to (n - 10, 30).
+  make("above all along", [](int i) { return 5.0 + i * 0.2; });
+  make("crosses once far in", [](int i) { return i < 200 ? 5.0 + i * 0.2 : -3.0; });
+  make("touches, then crosses", [](int i) { return i % 50 == 7 ? 0.0 : (i < 150 ? 2.0 : -2.0) + i * 0.1; });
+  make("touching runs up to the end", [](int i) { return i > 120 ? 0.0 : 1.0; });
+  make("NaN in a run", [](int i) { return i == 77 ? kNaN : (i < 140 ? 1.0 : -1.0); });
+  make("noise", [](int i) { return std::sin(i * 1.7) * 3; });
+  make("crosses at the last pair", [](int i) { return i < n - 11 ? 1.0 : -1.0; });
+  for (const Curve& k : curves) {
+    for (const double y2 : {0.0, 30.0}) {
+      for (const int I2 : {n - 10, 14, 12, 11}) {
+        TLineCurveIntersectType wantType, gotType;
+        int32_t wantPrev = 0, wantNext = 0, gotPrev = 0, gotNext = 0;
+        plainCrossing(k.c.data(), 10, I2, 0.0, y2, wantType, wantPrev, wantNext);
+        FindIntersectLineCurve_NotContact(k.c.data(), 10, I2, 0.0, y2, gotType, gotPrev, gotNext);
+        EXPECT_EQ(gotType, wantType) << k.what << " " << y2 << " " << I2;
+        EXPECT_EQ(gotPrev, wantPrev) << k.what << " " << y2 << " " << I2;
+        EXPECT_EQ(gotNext, wantNext) << k.what << " " << y2 << " " << I2;
+      }
+    }
+  }
+}
+
+}  // namespace
