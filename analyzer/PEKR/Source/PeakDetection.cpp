@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -308,9 +309,9 @@ void TInternalIntegrator::HandleFusedPeaks() {
   const int32_t gap = B.StartIndex - A.EndIndex;
   const int32_t ratio =
       gap <= 0 ? 3 : std::max(A.EndIndex - A.StartIndex, B.EndIndex - B.StartIndex) / gap;
-  for (int32_t i = std::max(A.StartIndex + 1, 0); i < B.StartIndex && i < SignalSize; ++i) {
-    if (!IsOn(i)) return;
-  }
+  const int32_t offFrom = std::max(A.StartIndex + 1, 0), offTo = std::min(B.StartIndex, SignalSize);
+  if (offFrom < offTo && std::memchr(FOnIndexes.data() + offFrom, 0, static_cast<std::size_t>(offTo - offFrom)) != nullptr)
+    return;
   if (ratio < 3) return;
   int32_t x = FindLocalExtrema(std::max(0, A.EndIndex - 2 * A.BunchSize),
                                std::min(B.StartIndex + B.BunchSize, SignalSize - 1), B.FisPositive);

@@ -3,6 +3,7 @@
 // around the four-sample step.
 #include "BaselineGeometry.h"
 #include "SampleScans.h"
+#include "StageEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -260,6 +261,28 @@ TEST(SampleScans, CrossingSearchStopsWhereTheSampleBySampleWalkStops) {
         EXPECT_EQ(gotNext, wantNext) << k.what << " " << y2 << " " << I2;
       }
     }
+  }
+}
+
+// Two close peaks fuse only when integration is on at every sample after the first one's start and
+// before the second one's start (the on/off flags are searched as bytes).
+TEST(SampleScans, AnOffSampleBetweenTwoPeaksKeepsThemApartOnlyInsideTheSearchedStretch) {
+  const struct {
+    int32_t off;  // the sample turned off, -1 for none
+    bool fused;
+  } cases[] = {{-1, true}, {10, true}, {11, false}, {20, false}, {29, false}, {30, true}, {60, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.off);
+    StageEngine fx;
+    std::vector<double> s(100);
+    for (int i = 0; i < 100; ++i) s[static_cast<std::size_t>(i)] = gaussian(i, 18, 3, 10) + gaussian(i, 40, 3, 10);
+    fx.setSignal(s);
+    if (c.off >= 0) fx.eng.FOnIndexes[static_cast<std::size_t>(c.off)] = false;
+    TCandidatePeak* a = fx.addPeak(10, 18, 25);
+    TCandidatePeak* b = fx.addPeak(30, 40, 50);
+    fx.eng.HandleFusedPeaks();
+    EXPECT_EQ(a->FFusedEnd, c.fused);
+    EXPECT_EQ(b->FFusedStart, c.fused);
   }
 }
 
