@@ -50,6 +50,7 @@ double selectByDigits(INT_FLOAT* a, int n, int k) {
     uint32_t digit = 0;
     while (below + counts[digit] <= static_cast<uint32_t>(k)) below += counts[digit++];
     k -= static_cast<int>(below);
+    if (counts[digit] == static_cast<uint32_t>(live)) continue;  // every value has this digit: all stay
     int kept = 0;
     for (int i = 0; i < live; ++i) {  // without a branch: which values survive is unpredictable
       const double v = a[i];

@@ -349,7 +349,9 @@ void PEAK_COMPUTER::LocateInflexionPoints() {
   TCandidatePeak& p = *pCurpeak;
   const int32_t S = p.StartIndex, A = p.ApexIndex, E = p.EndIndex;
   const INT_FLOAT dt = m_deltaTimeMinutes;
-  m_firstDeriv.assign(static_cast<std::size_t>(E - S), 0.0);
+  // Every entry but the first is written below.
+  m_firstDeriv.resize(static_cast<std::size_t>(E - S));
+  if (E > S) m_firstDeriv[0] = 0.0;
   for (int32_t k = 1; k < E - S; ++k)
     m_firstDeriv[static_cast<std::size_t>(k)] = std::fabs(m_signalSmooth[S + k] - m_signalSmooth[S + k - 1]);
 
@@ -448,6 +450,8 @@ void PEAK_COMPUTER::ComputeAsymetry() {
   p.ASYMETRY_HALF_WIDTHS_44 = left > EPSILON_ZERO ? right / left : 0;
 
   ComputeWidthsAtHeight(kRatio10, left, right);
+  m_width10Left = left;
+  m_width10Right = right;
   p.Width_10p = left + right;
   p.Left_Width_10p = left;
   p.ASYMETRY_HALF_WIDTHS_10 = left > EPSILON_ZERO ? right / left : 0;
@@ -478,7 +482,9 @@ void PEAK_COMPUTER::ComputePlates() {
   p.THPLATES_USP = std::fabs(p.Width_TgBase) > EPSILON_ZERO ? 16 * (rt / p.Width_TgBase) * (rt / p.Width_TgBase) : 0;
   p.THPLATES_EP_ASTM = plates(kHalfWidthPlateFactor, p.Width_50p);
 
-  ComputeWidthsAtHeight(kRatio10, left, right);
+  // The 10 % widths again: nothing they depend on has changed since the asymmetries took them.
+  left = m_width10Left;
+  right = m_width10Right;
   const INT_FLOAT w10 = left + right;
   p.THPLATES_EMG = w10 > EPSILON_ZERO && left > EPSILON_ZERO
                        ? 41.7 * (rt / w10) * (rt / w10) / (right / left + 1.25)

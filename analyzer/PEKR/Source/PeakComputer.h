@@ -47,7 +47,8 @@ class PEAK_COMPUTER {
   INT_SIGNAL m_signalSmooth;  // detection signal, not owned
   int32_t m_signalsize;
   INT_FLOAT m_deltaTimeMinutes;
-  std::vector<INT_FLOAT> m_firstDeriv;  // |smooth[S+k] - smooth[S+k-1]| of the current peak
+  std::vector<INT_FLOAT> m_firstDeriv;
+  INT_FLOAT m_width10Left = 0, m_width10Right = 0;  // the current peak's widths at 10 % of its height  // |smooth[S+k] - smooth[S+k-1]| of the current peak
   LINE_FITTER LineFitter;
   TCandidatePeak* pCurpeak = nullptr;
   const TLineTool* pCurLine = nullptr;  // the current peak's baseline, null for none

@@ -2,6 +2,8 @@
 // noise, on plateaus of equal values (ties decide indexes), with NaN, signed zeros and every length
 // around the four-sample step.
 #include "BaselineGeometry.h"
+#include "CandidatePeak.h"
+#include "PeakComputer.h"
 #include "SampleScans.h"
 #include "StageEngine.h"
 
@@ -283,6 +285,27 @@ TEST(SampleScans, AnOffSampleBetweenTwoPeaksKeepsThemApartOnlyInsideTheSearchedS
     fx.eng.HandleFusedPeaks();
     EXPECT_EQ(a->FFusedEnd, c.fused);
     EXPECT_EQ(b->FFusedStart, c.fused);
+  }
+}
+
+// The plate number from the 10 % widths reuses the widths the asymmetry took: on a tailing peak it is the
+// formula of those very widths.
+TEST(SampleScans, TheEmgPlatesTakeTheWidthsOfTheTenPercentAsymmetry) {
+  const double dt = 1.0 / 6000;
+  for (const double tail : {1.0, 2.0, 3.5}) {
+    SCOPED_TRACE(tail);
+    std::vector<double> signal(6000);
+    for (int i = 0; i < 6000; ++i) {
+      const double t = i * dt, z = (t - 0.4) / (t < 0.4 ? 0.01 : 0.01 * tail);
+      signal[static_cast<std::size_t>(i)] = 1000 * std::exp(-0.5 * z * z);
+    }
+    TCandidatePeak peak(2000, 2400 + static_cast<int32_t>(300 * tail), 0, 1);
+    PEAK_COMPUTER computer(signal.data(), 6000, signal.data(), dt);
+    computer.Integrate(&peak);
+    const double rt = peak.RetentionTime, w10 = peak.Width_10p;
+    const double want = 41.7 * (rt / w10) * (rt / w10) / (peak.ASYMETRY_HALF_WIDTHS_10 + 1.25);
+    EXPECT_TRUE(scanSameBits(peak.THPLATES_EMG, want)) << peak.THPLATES_EMG << " " << want;
+    EXPECT_GT(peak.ASYMETRY_HALF_WIDTHS_10, 0.9 * tail);
   }
 }
 
