@@ -193,8 +193,10 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
   const double* c = cc.data();
   const double* r = cr.data();
   double* out = wksp.data();
+  // n is a power of two: a value modulo n, taken into 0..n-1 also when negative, is its low bits.
+  const long mask = nl - 1;
   // The position (1-based) of term k of pair m: (2m + 1 - h + k) modulo n, plus one.
-  auto wrapped = [&](long m, long k) { return static_cast<unsigned long>(((2 * m + 1 - h + k) % nl + nl) % nl) + 1; };
+  auto wrapped = [&](long m, long k) { return static_cast<unsigned long>((2 * m + 1 - h + k) & mask) + 1; };
   auto forwardOne = [&](long m) {
     double smooth = 0.0;
     double detail = 0.0;
@@ -310,12 +312,13 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
           sum += r[k] * hi[m];
         }
       } else {
-        // Every (m, k) landing on x, in the scatter's order: m ascending, then k ascending.
+        // Every (m, k) landing on x, in the scatter's order: m ascending, then k ascending. Taken with k
+        // descending, m already ascends between the wraps, so the sort has little left to do.
         long ms[64];
         long ks[64];
         int count = 0;
-        for (long k = 1; k <= nc; ++k) {
-          const long twoM = ((x - 1 + h - k) % nl + nl) % nl;
+        for (long k = nc; k >= 1; --k) {
+          const long twoM = (x - 1 + h - k) & mask;
           if (twoM % 2 != 0) continue;
           ms[count] = twoM / 2;
           ks[count] = k;
