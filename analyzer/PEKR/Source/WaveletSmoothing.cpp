@@ -35,19 +35,35 @@ using V4u = double __attribute__((vector_size(32), aligned(8)));  // V4 at any p
 inline const V4u& vec(const double* p) { return *reinterpret_cast<const V4u*>(p); }
 inline V4u& vec(double* p) { return *reinterpret_cast<V4u*>(p); }
 
-// Forward step for the 16 pairs m..m+15, none of which wraps. even[i] and odd[i] hold a at 1-based
-// positions 2i and 2i + 1, so the term k of four neighbouring pairs is one contiguous load. Each lane
-// adds its terms in the order of the scalar step, multiplication and addition rounded apart.
-__attribute__((target_clones("avx2", "default"))) void forwardBlocks(const double* even, const double* odd,
-                                                                    const double* c, const double* r, long nc,
-                                                                    long h, long mFirst, long mEnd, double* out,
-                                                                    long nh) {
-  for (long m = mFirst; m + 16 <= mEnd; m += 16) {
-    V4 s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0, d0 = s0, d1 = s0, d2 = s0, d3 = s0;
+// Vectors of L doubles (4 or 8), and the same at any position of a double array.
+using V8 = double __attribute__((vector_size(64)));
+using V8i = long long __attribute__((vector_size(64)));
+using V8u = double __attribute__((vector_size(64), aligned(8)));
+
+template <class VU>
+inline VU& lanes(double* p) {
+  return *reinterpret_cast<VU*>(p);
+}
+template <class VU>
+inline const VU& lanes(const double* p) {
+  return *reinterpret_cast<const VU*>(p);
+}
+
+// Forward step for the blocks of 4L pairs from mFirst on, none of which wraps, as far as mEnd allows;
+// returns the first pair not done. even[i] and odd[i] hold a at 1-based positions 2i and 2i + 1, so
+// the term k of L neighbouring pairs is one contiguous load. Each lane adds its terms in the order of
+// the scalar step, multiplication and addition rounded apart.
+template <class V, class VU, int L>
+inline __attribute__((always_inline)) long forwardBlocksOf(const double* even, const double* odd, const double* c,
+                                                           const double* r, long nc, long h, long mFirst, long mEnd,
+                                                           double* out, long nh) {
+  long m = mFirst;
+  for (; m + 4 * L <= mEnd; m += 4 * L) {
+    V s0 = {}, s1 = s0, s2 = s0, s3 = s0, d0 = s0, d1 = s0, d2 = s0, d3 = s0;
     for (long k = 1; k <= nc; ++k) {
       const long p = 2 * m + 2 - h + k;  // 1-based position of term k of pair m
       const double* x = (p & 1) != 0 ? odd + (p - 1) / 2 : even + p / 2;
-      const V4 x0 = vec(x), x1 = vec(x + 4), x2 = vec(x + 8), x3 = vec(x + 12);
+      const V x0 = lanes<VU>(x), x1 = lanes<VU>(x + L), x2 = lanes<VU>(x + 2 * L), x3 = lanes<VU>(x + 3 * L);
       const double ck = c[k], rk = r[k];
       s0 += ck * x0;
       d0 += rk * x0;
@@ -58,34 +74,52 @@ __attribute__((target_clones("avx2", "default"))) void forwardBlocks(const doubl
       s3 += ck * x3;
       d3 += rk * x3;
     }
-    const V4 zero = {0, 0, 0, 0};
-    vec(out + m + 1) = zero + s0;
-    vec(out + m + 5) = zero + s1;
-    vec(out + m + 9) = zero + s2;
-    vec(out + m + 13) = zero + s3;
-    vec(out + m + 1 + nh) = zero + d0;
-    vec(out + m + 5 + nh) = zero + d1;
-    vec(out + m + 9 + nh) = zero + d2;
-    vec(out + m + 13 + nh) = zero + d3;
+    const V zero = {};
+    lanes<VU>(out + m + 1) = zero + s0;
+    lanes<VU>(out + m + 1 + L) = zero + s1;
+    lanes<VU>(out + m + 1 + 2 * L) = zero + s2;
+    lanes<VU>(out + m + 1 + 3 * L) = zero + s3;
+    lanes<VU>(out + m + 1 + nh) = zero + d0;
+    lanes<VU>(out + m + 1 + L + nh) = zero + d1;
+    lanes<VU>(out + m + 1 + 2 * L + nh) = zero + d2;
+    lanes<VU>(out + m + 1 + 3 * L + nh) = zero + d3;
   }
+  return m;
 }
 
-// Inverse step for the 32 positions x..x+31 (0-based), none of whose terms wraps. Positions of one
-// parity in lanes: position x + 2j takes pair m0 + j + t as its term t, with the same coefficient in
-// every lane. Each lane adds smooth then detail, pair after pair, as the scalar step.
-__attribute__((target_clones("avx2", "default"))) void inverseBlocks(const double* lo, const double* hi,
+__attribute__((target_clones("avx2", "default"))) long forwardBlocks(const double* even, const double* odd,
                                                                     const double* c, const double* r, long nc,
-                                                                    long h, long xFirst, long xEnd, double* out) {
+                                                                    long h, long mFirst, long mEnd, double* out,
+                                                                    long nh) {
+  return forwardBlocksOf<V4, V4u, 4>(even, odd, c, r, nc, h, mFirst, mEnd, out, nh);
+}
+
+// The same eight pairs to a vector where the processor has 512-bit vectors: twice the pairs per instruction.
+__attribute__((target("avx512f"))) long forwardBlocksWide(const double* even, const double* odd, const double* c,
+                                                          const double* r, long nc, long h, long mFirst, long mEnd,
+                                                          double* out, long nh) {
+  return forwardBlocksOf<V8, V8u, 8>(even, odd, c, r, nc, h, mFirst, mEnd, out, nh);
+}
+
+// Inverse step for the blocks of 8L positions from xFirst on (0-based), none of whose terms wraps, as far
+// as xEnd allows; returns the first position not done. Positions of one parity in lanes: position
+// x + 2j takes pair m0 + j + t as its term t, with the same coefficient in every lane. Each lane adds
+// smooth then detail, pair after pair, as the scalar step.
+template <class V, class VI, class VU, int L>
+inline __attribute__((always_inline)) long inverseBlocksOf(const double* lo, const double* hi, const double* c,
+                                                           const double* r, long nc, long h, long xFirst, long xEnd,
+                                                           double* out) {
   const long terms = nc / 2;
-  for (long x = xFirst; x + 32 <= xEnd; x += 32) {
-    // x - h is even (x starts at ncof and moves by 32), so positions x and x + 1 share their first pair.
+  long x = xFirst;
+  for (; x + 8 * L <= xEnd; x += 8 * L) {
+    // x - h is even (x starts at ncof and moves by 8L), so positions x and x + 1 share their first pair.
     const long kTopEven = x + h - 1, kTopOdd = x + h;
     const long m0 = (x - h) / 2;
-    V4 e0 = {0, 0, 0, 0}, e1 = e0, e2 = e0, e3 = e0, o0 = e0, o1 = e0, o2 = e0, o3 = e0;
+    V e0 = {}, e1 = e0, e2 = e0, e3 = e0, o0 = e0, o1 = e0, o2 = e0, o3 = e0;
     // Shrinkage leaves most details at 0. A sum that starts at +0 is never -0, so adding a product of 0
     // (of either sign) leaves it as it is: a block whose details are all 0 takes the smooth terms only.
     bool detailsZero = true;
-    const long qEnd = m0 + terms + 15;  // the block reads hi[m0] to hi[qEnd - 1]
+    const long qEnd = m0 + terms + 4 * L - 1;  // the block reads hi[m0] to hi[qEnd - 1]
     long q = m0;
     for (; q + 4 <= qEnd && detailsZero; q += 4) {
       const V4 d = vec(hi + q);
@@ -96,7 +130,8 @@ __attribute__((target_clones("avx2", "default"))) void inverseBlocks(const doubl
       for (long t = 0; t < terms; ++t) {
         const long m = m0 + t;
         const double ce = c[kTopEven - 2 * m], co = c[kTopOdd - 2 * m];
-        const V4 l0 = vec(lo + m), l1 = vec(lo + m + 4), l2 = vec(lo + m + 8), l3 = vec(lo + m + 12);
+        const V l0 = lanes<VU>(lo + m), l1 = lanes<VU>(lo + m + L), l2 = lanes<VU>(lo + m + 2 * L),
+                l3 = lanes<VU>(lo + m + 3 * L);
         e0 += ce * l0;
         e1 += ce * l1;
         e2 += ce * l2;
@@ -111,8 +146,10 @@ __attribute__((target_clones("avx2", "default"))) void inverseBlocks(const doubl
         const long m = m0 + t;
         const double ce = c[kTopEven - 2 * m], re = r[kTopEven - 2 * m];
         const double co = c[kTopOdd - 2 * m], ro = r[kTopOdd - 2 * m];
-        const V4 l0 = vec(lo + m), l1 = vec(lo + m + 4), l2 = vec(lo + m + 8), l3 = vec(lo + m + 12);
-        const V4 h0 = vec(hi + m), h1 = vec(hi + m + 4), h2 = vec(hi + m + 8), h3 = vec(hi + m + 12);
+        const V l0 = lanes<VU>(lo + m), l1 = lanes<VU>(lo + m + L), l2 = lanes<VU>(lo + m + 2 * L),
+                l3 = lanes<VU>(lo + m + 3 * L);
+        const V h0 = lanes<VU>(hi + m), h1 = lanes<VU>(hi + m + L), h2 = lanes<VU>(hi + m + 2 * L),
+                h3 = lanes<VU>(hi + m + 3 * L);
         e0 += ce * l0;
         e1 += ce * l1;
         e2 += ce * l2;
@@ -131,17 +168,43 @@ __attribute__((target_clones("avx2", "default"))) void inverseBlocks(const doubl
         o3 += ro * h3;
       }
     }
-    const V4i low = {0, 4, 1, 5}, high = {2, 6, 3, 7};
+    // Even and odd lanes interleaved back into positions: low halves first, then high halves.
+    VI low, high;
+    for (int j = 0; j < L / 2; ++j) {
+      low[2 * j] = j;
+      low[2 * j + 1] = j + L;
+      high[2 * j] = j + L / 2;
+      high[2 * j + 1] = j + L / 2 + L;
+    }
     double* o = out + x + 1;
-    vec(o) = __builtin_shuffle(e0, o0, low);
-    vec(o + 4) = __builtin_shuffle(e0, o0, high);
-    vec(o + 8) = __builtin_shuffle(e1, o1, low);
-    vec(o + 12) = __builtin_shuffle(e1, o1, high);
-    vec(o + 16) = __builtin_shuffle(e2, o2, low);
-    vec(o + 20) = __builtin_shuffle(e2, o2, high);
-    vec(o + 24) = __builtin_shuffle(e3, o3, low);
-    vec(o + 28) = __builtin_shuffle(e3, o3, high);
+    lanes<VU>(o) = __builtin_shuffle(e0, o0, low);
+    lanes<VU>(o + L) = __builtin_shuffle(e0, o0, high);
+    lanes<VU>(o + 2 * L) = __builtin_shuffle(e1, o1, low);
+    lanes<VU>(o + 3 * L) = __builtin_shuffle(e1, o1, high);
+    lanes<VU>(o + 4 * L) = __builtin_shuffle(e2, o2, low);
+    lanes<VU>(o + 5 * L) = __builtin_shuffle(e2, o2, high);
+    lanes<VU>(o + 6 * L) = __builtin_shuffle(e3, o3, low);
+    lanes<VU>(o + 7 * L) = __builtin_shuffle(e3, o3, high);
   }
+  return x;
+}
+
+__attribute__((target_clones("avx2", "default"))) long inverseBlocks(const double* lo, const double* hi,
+                                                                    const double* c, const double* r, long nc,
+                                                                    long h, long xFirst, long xEnd, double* out) {
+  return inverseBlocksOf<V4, V4i, V4u, 4>(lo, hi, c, r, nc, h, xFirst, xEnd, out);
+}
+
+__attribute__((target("avx512f"))) long inverseBlocksWide(const double* lo, const double* hi, const double* c,
+                                                          const double* r, long nc, long h, long xFirst, long xEnd,
+                                                          double* out) {
+  return inverseBlocksOf<V8, V8i, V8u, 8>(lo, hi, c, r, nc, h, xFirst, xEnd, out);
+}
+
+// 512-bit vectors where the processor has them; results are the same either way.
+bool wideVectors() {
+  static const bool wide = __builtin_cpu_supports("avx512f");
+  return wide;
 }
 
 // even[i] = a[2i] for i <= nh and odd[i] = a[2i + 1] for i < nh, four of each at a time.
@@ -228,8 +291,9 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
       if (odds.size() < nh + 1) odds.resize(nh + 1);
       splitEvenOdd(a, nh, evens.data(), odds.data());
       for (; m < vecBegin; ++m) forwardOne(m);
-      forwardBlocks(evens.data(), odds.data(), c, r, nc, h, vecBegin, vecEnd, out, static_cast<long>(nh));
-      m = vecBegin + (vecEnd - vecBegin) / 16 * 16;
+      m = vecBegin;
+      if (wideVectors()) m = forwardBlocksWide(evens.data(), odds.data(), c, r, nc, h, m, vecEnd, out, static_cast<long>(nh));
+      m = forwardBlocks(evens.data(), odds.data(), c, r, nc, h, m, vecEnd, out, static_cast<long>(nh));
     }
     while (m < static_cast<long>(nh)) {
       // Four pairs at a time where none of them wraps: eight independent sums keep the adder busy,
@@ -270,8 +334,10 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
     long x = 0;
     for (; x < nl; ++x) {
       if (x == nc && vecCount > 0) {
-        inverseBlocks(lo, hi, c, r, nc, h, nc, nc + vecCount, out);
-        x += vecCount - 1;
+        long end = nc;
+        if (wideVectors()) end = inverseBlocksWide(lo, hi, c, r, nc, h, end, nc + vecCount, out);
+        end = inverseBlocks(lo, hi, c, r, nc, h, end, nc + vecCount, out);
+        x = end - 1;
         continue;
       }
       // Four positions at a time inside the ends: each has exactly ncof / 2 terms, m ascending.
