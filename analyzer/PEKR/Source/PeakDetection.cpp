@@ -54,10 +54,29 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
       } else {
         TCandidatePeak* cur = FCandidPeaks.back();
         INT_FLOAT maxSlope = cur->FMaxSlope;
-        for (; j < SignalSize - 1; ++j) {
+        // The first four bunches still hold samples the detector had before; from then on it holds
+        // SignalSmooth[j-4..j] only, and the tests go four samples at a time.
+        bool changed = false;
+        for (; j < SignalSize - 1 && j < i + 4; ++j) {
           d.Push(SignalSmooth[j]);
-          if (BunchChangesPeak(d, ps, par, *cur, j > iLastAdded)) break;
+          changed = BunchChangesPeak(d, ps, par, *cur, j > iLastAdded);
+          if (changed) break;
           maxSlope = std::max(maxSlope, std::fabs(d.B3 - d.B2));
+        }
+        if (!changed && j < SignalSize - 1) {
+          InPeakTests tests;
+          tests.slope = d.FSlopeSensitivity;
+          tests.shoulder = d.FShoulderSensitivity;
+          tests.signalMax = d.FSignalMaxValue;
+          tests.apexFound = ps.ApexFound;
+          tests.forcedStart = cur->FForcedStart;
+          tests.slicing = ps.FSlicing;
+          tests.integrationOn = par.FIntegrationOn;
+          tests.mustEndStartOrSplit = ps.FMustEndNow || ps.FMustStartNow || ps.FMustSplitNow;
+          tests.positivePeak = ps.peaktype == PositivePeak;
+          tests.startIsShoulder = cur->FStartIsShoulder;
+          tests.change = ps.Change;
+          j = FirstChangeInPeak(SignalSmooth, j, SignalSize - 1, iLastAdded, tests, maxSlope);
         }
         cur->FMaxSlope = maxSlope;
       }

@@ -221,3 +221,84 @@ __attribute__((target_clones("avx2", "default"))) void DeviationsFromChord(const
   for (; k < n; ++k) one(k);
   stats = s;
 }
+
+__attribute__((target_clones("avx2", "default"))) int32_t FirstChangeInPeak(const INT_FLOAT* s, int32_t from,
+                                                                           int32_t to, int32_t lastAdded,
+                                                                           const InPeakTests& t,
+                                                                           INT_FLOAT& maxSlope) {
+  // One sample's tests, as the detector and the walk write them.
+  auto fires = [&t, lastAdded](const INT_FLOAT* w, int32_t j) {
+    const INT_FLOAT BM1 = w[0], B0 = w[1], B1 = w[2], B2 = w[3], B3 = w[4];
+    const INT_FLOAT d1 = B2 - B0, d2 = B3 - 2 * B1 + BM1;
+    const bool potentialEnd = std::fabs(B2 - B1) <= t.slope && std::fabs(B3 - B2) <= t.slope &&
+                              std::fabs(B1 - B0) <= t.slope;
+    const bool end = !t.slicing && (((t.apexFound || t.forcedStart) && potentialEnd && d1 * d2 < 0) ||
+                                    !t.integrationOn || t.mustEndStartOrSplit);
+    const INT_FLOAT turn = (B1 - BM1) * (B3 - B1);
+    const int32_t slopeChange = (B1 - BM1 > 0 && B3 - B1 < 0) ? 0 : 1;
+    const bool potentialApex = !(turn >= 0) && !(B3 - B1 > 0);
+    const bool curved = t.positivePeak ? d2 < 0 : d2 > 0;
+    const bool apex = !t.apexFound && potentialApex && t.integrationOn && !t.slicing && curved &&
+                      t.change != slopeChange;
+    const bool notSaturated = std::abs(B3 - t.signalMax) > 0.01 * t.signalMax;
+    const bool valley = t.apexFound && turn < 0 && notSaturated && t.integrationOn && !t.slicing &&
+                        t.change != slopeChange;
+    const INT_FLOAT e0 = B0 - BM1, e1 = B1 - B0, e2 = B2 - B1, e3 = B3 - B2;
+    const INT_FLOAT T = t.shoulder;
+    const bool shoulder = (std::fabs(e1) < T || std::fabs(e2) < T) && std::fabs(e0) > T && std::fabs(e3) > T &&
+                          e3 * e0 > 0 && t.integrationOn && !t.startIsShoulder;
+    return (j > lastAdded && (end || apex || valley)) || shoulder;
+  };
+  using V4b = V4l;
+  const V4 S = {t.slope, t.slope, t.slope, t.slope};
+  const V4 T = {t.shoulder, t.shoulder, t.shoulder, t.shoulder};
+  const double limit = 0.01 * t.signalMax;
+  const V4 L = {limit, limit, limit, limit}, M = {t.signalMax, t.signalMax, t.signalMax, t.signalMax};
+  const V4 zero = {0, 0, 0, 0};
+  const long long yes = -1;
+  auto flag = [yes](bool b) { return b ? yes : 0LL; };
+  // The fixed parts of the four tests, as lane masks.
+  const long long endAlways = flag(!t.slicing && (!t.integrationOn || t.mustEndStartOrSplit));
+  const long long endNatural = flag(!t.slicing && (t.apexFound || t.forcedStart));
+  const long long apexAllowed = flag(!t.apexFound && t.integrationOn && !t.slicing);
+  const long long valleyAllowed = flag(t.apexFound && t.integrationOn && !t.slicing);
+  const long long shoulderAllowed = flag(t.integrationOn && !t.startIsShoulder);
+  const long long posThenNegDiffers = flag(t.change != 0), negThenPosDiffers = flag(t.change != 1);
+  V4 best = {maxSlope, maxSlope, maxSlope, maxSlope};
+  int32_t j = from;
+  for (; j + 4 <= to; j += 4) {
+    const V4 BM1 = vec(s + j - 4), B0 = vec(s + j - 3), B1 = vec(s + j - 2), B2 = vec(s + j - 1), B3 = vec(s + j);
+    const V4 d1 = B2 - B0, d2 = B3 - 2 * B1 + BM1;
+    const V4 f21 = B2 - B1, f32 = B3 - B2, f10 = B1 - B0;
+    const V4 a21 = reinterpret_cast<V4>(reinterpret_cast<V4l>(f21) & kNoSign);
+    const V4 a32 = reinterpret_cast<V4>(reinterpret_cast<V4l>(f32) & kNoSign);
+    const V4 a10 = reinterpret_cast<V4>(reinterpret_cast<V4l>(f10) & kNoSign);
+    const V4b potentialEnd = (a21 <= S) & (a32 <= S) & (a10 <= S);
+    const V4b end = endAlways | (endNatural & potentialEnd & (d1 * d2 < zero));
+    const V4 rise = B1 - BM1, next = B3 - B1;
+    const V4 turn = rise * next;
+    const V4b posThenNeg = (rise > zero) & (next < zero);
+    const V4b changeDiffers = (posThenNeg & posThenNegDiffers) | (~posThenNeg & negThenPosDiffers);
+    const V4b potentialApex = ~(turn >= zero) & ~(next > zero);
+    const V4b curved = t.positivePeak ? d2 < zero : d2 > zero;
+    const V4b apex = apexAllowed & potentialApex & curved & changeDiffers;
+    const V4 offMax = B3 - M;
+    const V4b notSaturated = reinterpret_cast<V4>(reinterpret_cast<V4l>(offMax) & kNoSign) > L;
+    const V4b valley = valleyAllowed & (turn < zero) & notSaturated & changeDiffers;
+    const V4 e0 = B0 - BM1;
+    const V4 ae0 = reinterpret_cast<V4>(reinterpret_cast<V4l>(e0) & kNoSign);
+    const V4b shoulder = shoulderAllowed & ((a10 < T) | (a21 < T)) & (ae0 > T) & (a32 > T) & (f32 * e0 > zero);
+    const V4l idx = V4l{0, 1, 2, 3} + j;
+    const V4b after = idx > lastAdded;
+    const V4b any = (after & (end | apex | valley)) | shoulder;
+    if ((any[0] | any[1] | any[2] | any[3]) != 0) break;
+    best = best < a32 ? a32 : best;
+  }
+  // The largest of values that are not NaN (and never -0) does not depend on the order of taking them.
+  for (int l = 0; l < 4; ++l) maxSlope = std::max(maxSlope, best[l]);
+  for (; j < to; ++j) {
+    if (fires(s + j - 4, j)) return j;
+    maxSlope = std::max(maxSlope, std::fabs(s[j] - s[j - 1]));
+  }
+  return j;
+}

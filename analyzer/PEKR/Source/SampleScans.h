@@ -40,3 +40,18 @@ struct DeviationStats {
 };
 void DeviationsFromChord(const INT_FLOAT* signal, const INT_FLOAT* chord, int32_t n, INT_FLOAT* v,
                          DeviationStats& stats);
+
+// The tests of the detection walk inside a peak, with everything but the samples fixed: the peak
+// state's flags and the detector's sensitivities (negative peaks not allowed).
+struct InPeakTests {
+  INT_FLOAT slope = 0, shoulder = 0, signalMax = 0;  // FSlopeSensitivity, FShoulderSensitivity, FSignalMaxValue
+  bool apexFound = false, forcedStart = false, slicing = false, integrationOn = true;
+  bool mustEndStartOrSplit = false, positivePeak = true, startIsShoulder = false;
+  int32_t change = 2;  // the peak state's last slope change
+};
+
+// The first j in [from, to) (from >= 4) where the walk's test of a bunch inside a peak fires for the
+// detector holding samples s[j-4..j] (BunchChangesPeak with afterLast = j > lastAdded); `to` when none
+// does. maxSlope takes std::max with |s[k] - s[k-1]| of every k before it, as the walk does.
+int32_t FirstChangeInPeak(const INT_FLOAT* s, int32_t from, int32_t to, int32_t lastAdded, const InPeakTests& t,
+                          INT_FLOAT& maxSlope);

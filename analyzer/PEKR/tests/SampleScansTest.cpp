@@ -309,4 +309,82 @@ TEST(SampleScans, TheEmgPlatesTakeTheWidthsOfTheTenPercentAsymmetry) {
   }
 }
 
+// Inside a peak the walk tests four bunches at a time; it must stop at the bunch where the detector's
+// tests (end, apex, valley, shoulder) first fire, with the largest slope of the bunches before it.
+TEST(SampleScans, TheInPeakTestsFireWhereTheDetectorsTestsFire) {
+  const int n = 400;
+  std::vector<std::vector<double>> signals;
+  std::mt19937 gen(11);
+  std::normal_distribution<double> noise(0.0, 0.3);
+  std::vector<double> peaks(n), kinked(n), flat(n), saturated(n);
+  for (int i = 0; i < n; ++i) {
+    peaks[static_cast<std::size_t>(i)] = gaussian(i, 120, 25, 80) + gaussian(i, 260, 30, 50) + noise(gen);
+    kinked[static_cast<std::size_t>(i)] = i < 100 ? 2.0 * i : (i < 104 ? 200.0 : 200.0 + 2.0 * (i - 104));
+    flat[static_cast<std::size_t>(i)] = (i % 7) * 0.01;
+    saturated[static_cast<std::size_t>(i)] = std::min(100.0, 3.0 * i);
+  }
+  // Unit steps: differences equal to a threshold of 1 exactly.
+  std::vector<double> rampThenFlat(n), tent(n);
+  for (int i = 0; i < n; ++i) {
+    rampThenFlat[static_cast<std::size_t>(i)] = std::min(i, 150);
+    tent[static_cast<std::size_t>(i)] = i < 150 ? i : 300 - i;
+  }
+  signals = {peaks, kinked, flat, saturated, rampThenFlat, tent};
+  int fired = 0;
+  for (const std::vector<double>& sig : signals) {
+    for (int mask = 0; mask < 128; ++mask) {
+      for (const int change : {0, 1, 2}) {
+        for (const double slope : {0.05, 1.0, 5.0}) {
+          TPeakState ps;
+          ps.ApexFound = (mask & 1) != 0;
+          ps.FSlicing = (mask & 2) != 0 && (mask & 64) != 0;
+          ps.FMustEndNow = (mask & 4) != 0 && (mask & 64) != 0;
+          ps.peaktype = (mask & 8) != 0 ? NegativePeak : PositivePeak;
+          ps.Change = static_cast<TSlopeChangeType>(change);
+          TParameterState par(0.01);
+          par.FIntegrationOn = (mask & 16) == 0 || (mask & 64) == 0;
+          par.FThres = slope;
+          par.FThresShoulder = (mask & 32) != 0 ? 0.5 : 0.0;
+          StageEngine fx;
+          fx.setSignal(sig);
+          TCandidatePeak* cur = fx.addPeak(0, 0, 0);
+          cur->FForcedStart = (mask & 2) != 0;
+          cur->FStartIsShoulder = (mask & 4) != 0;
+          const int from = 20 + mask % 9, lastAdded = 30 + (mask * 7) % 50;
+          TPeakDetector d;
+          d.FSlopeSensitivity = par.FThres;
+          d.FShoulderSensitivity = par.FThresShoulder;
+          d.FSignalMaxValue = 101.0;
+          for (int k = from - 4; k < from; ++k) d.Push(sig[static_cast<std::size_t>(k)]);
+          double wantSlope = 0.75;
+          int want = from;
+          for (; want < n - 1; ++want) {
+            d.Push(sig[static_cast<std::size_t>(want)]);
+            if (fx.eng.BunchChangesPeak(d, ps, par, *cur, want > lastAdded)) break;
+            wantSlope = std::max(wantSlope, std::fabs(d.B3 - d.B2));
+          }
+          InPeakTests t;
+          t.slope = d.FSlopeSensitivity;
+          t.shoulder = d.FShoulderSensitivity;
+          t.signalMax = d.FSignalMaxValue;
+          t.apexFound = ps.ApexFound;
+          t.forcedStart = cur->FForcedStart;
+          t.slicing = ps.FSlicing;
+          t.integrationOn = par.FIntegrationOn;
+          t.mustEndStartOrSplit = ps.FMustEndNow;
+          t.positivePeak = ps.peaktype == PositivePeak;
+          t.startIsShoulder = cur->FStartIsShoulder;
+          t.change = ps.Change;
+          double gotSlope = 0.75;
+          const int got = FirstChangeInPeak(sig.data(), from, n - 1, lastAdded, t, gotSlope);
+          ASSERT_EQ(got, want) << "mask " << mask << " change " << change << " slope " << slope;
+          ASSERT_TRUE(scanSameBits(gotSlope, wantSlope)) << "mask " << mask << " change " << change;
+          if (want < n - 1 && want > from + 4) ++fired;
+        }
+      }
+    }
+  }
+  EXPECT_GT(fired, 100);  // most cases stop inside the run, not at its first bunches
+}
+
 }  // namespace
