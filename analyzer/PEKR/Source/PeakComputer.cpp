@@ -198,15 +198,13 @@ void PEAK_COMPUTER::Initialize() {
     minHeight = r < minHeight ? r : minHeight;
   };
   if (batch && !daughters) {
-    const INT_FLOAT* bl = baseline.data() - (S + 1);  // bl[i]: the line at sample i
-    for (int32_t i = S + 1; i <= E; ++i) {
-      const INT_FLOAT h = smooth[i] - bl[i];
-      if (std::fabs(h) > std::fabs(hmax)) {
-        hmax = h;
-        imax = i;
-      }
-      extremes(i);
+    // baseline[k] is the line at sample S + 1 + k.
+    const int32_t k = FirstLargestDeviation(smooth + S + 1, baseline.data(), E - S, hmax);
+    if (k >= 0) {
+      imax = S + 1 + k;
+      hmax = smooth[imax] - baseline[static_cast<std::size_t>(k)];
     }
+    RunningExtremes(raw + S + 1, E - S, maxHeight, minHeight);
   } else {
     for (int32_t i = S + 1; i <= E; ++i) {
       if (daughters && sampleIsInDaughter(p, i)) continue;

@@ -302,3 +302,70 @@ __attribute__((target_clones("avx2", "default"))) int32_t FirstChangeInPeak(cons
   }
   return j;
 }
+
+__attribute__((target_clones("avx2", "default"))) int32_t FirstLargestDeviation(const INT_FLOAT* smooth,
+                                                                               const INT_FLOAT* line, int32_t n,
+                                                                               INT_FLOAT start) {
+  const double s0 = std::fabs(start);
+  V4 best = {s0, s0, s0, s0};
+  V4l at = {-1, -1, -1, -1};
+  int32_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const V4 h = vec(smooth + k) - vec(line + k);
+    const V4 a = reinterpret_cast<V4>(reinterpret_cast<V4l>(h) & kNoSign);
+    const V4l larger = a > best;
+    best = larger ? a : best;
+    at = larger ? V4l{0, 1, 2, 3} + k : at;
+  }
+  // Lanes that found one: the largest, the earliest of equal ones (magnitudes: never -0, never NaN here).
+  int32_t found = -1;
+  double value = s0;
+  for (int l = 0; l < 4; ++l) {
+    if (at[l] < 0) continue;
+    if (found < 0 || best[l] > value || (best[l] == value && at[l] < found)) {
+      value = best[l];
+      found = static_cast<int32_t>(at[l]);
+    }
+  }
+  for (; k < n; ++k) {
+    const double a = std::fabs(smooth[k] - line[k]);
+    if (a > (found < 0 ? s0 : value)) {
+      value = a;
+      found = k;
+    }
+  }
+  return found;
+}
+
+// Each lane keeps the first of its extremes with its index; equal values of different signs of zero
+// are told apart by the earliest index, as the walk keeps the first.
+__attribute__((target_clones("avx2", "default"))) void RunningExtremes(const INT_FLOAT* x, int32_t n, INT_FLOAT& hi,
+                                                                      INT_FLOAT& lo) {
+  V4 top = {hi, hi, hi, hi}, bottom = {lo, lo, lo, lo};
+  V4l topAt = {-1, -1, -1, -1}, bottomAt = topAt;
+  int32_t k = 0;
+  for (; k + 4 <= n; k += 4) {
+    const V4 v = vec(x + k);
+    const V4l idx = V4l{0, 1, 2, 3} + k;
+    const V4l up = v > top, down = v < bottom;
+    top = up ? v : top;
+    topAt = up ? idx : topAt;
+    bottom = down ? v : bottom;
+    bottomAt = down ? idx : bottomAt;
+  }
+  int32_t hiAt = -1, loAt = -1;
+  for (int l = 0; l < 4; ++l) {
+    if (topAt[l] >= 0 && (top[l] > hi || (top[l] == hi && (hiAt < 0 || topAt[l] < hiAt)))) {
+      hi = top[l];
+      hiAt = static_cast<int32_t>(topAt[l]);
+    }
+    if (bottomAt[l] >= 0 && (bottom[l] < lo || (bottom[l] == lo && (loAt < 0 || bottomAt[l] < loAt)))) {
+      lo = bottom[l];
+      loAt = static_cast<int32_t>(bottomAt[l]);
+    }
+  }
+  for (; k < n; ++k) {
+    hi = x[k] > hi ? x[k] : hi;
+    lo = x[k] < lo ? x[k] : lo;
+  }
+}

@@ -55,3 +55,10 @@ struct InPeakTests {
 // does. maxSlope takes std::max with |s[k] - s[k-1]| of every k before it, as the walk does.
 int32_t FirstChangeInPeak(const INT_FLOAT* s, int32_t from, int32_t to, int32_t lastAdded, const InPeakTests& t,
                           INT_FLOAT& maxSlope);
+
+// The k that `best = start; at = -1; for k < n: h = smooth[k] - line[k]; if (fabs(h) > fabs(best)) {best = h;
+// at = k}` gives: the first of the largest deviations from the line beyond |start|, -1 for none.
+int32_t FirstLargestDeviation(const INT_FLOAT* smooth, const INT_FLOAT* line, int32_t n, INT_FLOAT start);
+
+// hi = x[k] > hi ? x[k] : hi and lo = x[k] < lo ? x[k] : lo for k < n, from the given hi and lo.
+void RunningExtremes(const INT_FLOAT* x, int32_t n, INT_FLOAT& hi, INT_FLOAT& lo);

@@ -387,4 +387,37 @@ TEST(SampleScans, TheInPeakTestsFireWhereTheDetectorsTestsFire) {
   EXPECT_GT(fired, 100);  // most cases stop inside the run, not at its first bunches
 }
 
+TEST(SampleScans, TheApexSearchAndTheRawExtremesAreTheWalks) {
+  for (const ScanSignal& s : scanSignals()) {
+    forEachWindow(static_cast<int>(s.x.size()), [&](int from, int to) {
+      const int n = to - from;
+      std::vector<double> line(static_cast<std::size_t>(n) + 1);
+      for (int k = 0; k < n; ++k) line[static_cast<std::size_t>(k)] = (k % 3) * 0.5;
+      for (const double start : {0.0, -1.5, 2.0, kNaN}) {
+        double best = start;
+        int at = -1;
+        for (int k = 0; k < n; ++k) {
+          const double h = s.x[static_cast<std::size_t>(from + k)] - line[static_cast<std::size_t>(k)];
+          if (std::fabs(h) > std::fabs(best)) {
+            best = h;
+            at = k;
+          }
+        }
+        EXPECT_EQ(FirstLargestDeviation(s.x.data() + from, line.data(), n, start), at)
+            << s.what << " " << from << ".." << to << " start " << start;
+        double hi = start, lo = start == 0.0 ? -0.0 : start;
+        for (int k = 0; k < n; ++k) {
+          const double v = s.x[static_cast<std::size_t>(from + k)];
+          hi = v > hi ? v : hi;
+          lo = v < lo ? v : lo;
+        }
+        double gotHi = start, gotLo = start == 0.0 ? -0.0 : start;
+        RunningExtremes(s.x.data() + from, n, gotHi, gotLo);
+        EXPECT_TRUE(scanSameBits(gotHi, hi)) << s.what << " " << from << ".." << to << " start " << start;
+        EXPECT_TRUE(scanSameBits(gotLo, lo)) << s.what << " " << from << ".." << to << " start " << start;
+      }
+    });
+  }
+}
+
 }  // namespace
