@@ -2,6 +2,7 @@
 // noise, on plateaus of equal values (ties decide indexes), with NaN, signed zeros and every length
 // around the four-sample step.
 #include "BaselineGeometry.h"
+#include "CandidateBaseLine.h"
 #include "CandidatePeak.h"
 #include "PeakComputer.h"
 #include "SampleScans.h"
@@ -418,6 +419,28 @@ TEST(SampleScans, TheApexSearchAndTheRawExtremesAreTheWalks) {
       }
     });
   }
+}
+
+// The apex height that decides between the inner apex and a higher end is the detection (smoothed)
+// signal's: here the raw sample under the smoothed maximum dips below the raw start.
+TEST(SampleScans, TheInnerApexIsJudgedOnTheSmoothedSignal) {
+  const double dt = 0.01;
+  std::vector<double> smooth(100, 0.0), raw(100, 0.0);
+  for (int i = 20; i <= 60; ++i) smooth[static_cast<std::size_t>(i)] = 10.0 - std::abs(i - 40) * 0.2;
+  raw = smooth;
+  raw[40] = 5.0;
+  raw[20] = 8.0;
+  TCandidateBaseLine line(20, 60);
+  line.StartTime = 20 * dt;
+  line.EndTime = 60 * dt;
+  line.StartValue = line.EndValue = 0.0;
+  line.type = BASELINE_STRAIGHT;
+  TCandidatePeak peak(20, 60, 0, 1);
+  peak.pFmyLine = &line;
+  PEAK_COMPUTER computer(raw.data(), 100, smooth.data(), dt);
+  computer.Integrate(&peak);
+  EXPECT_EQ(peak.ApexIndex, 40);
+  EXPECT_DOUBLE_EQ(peak.Height, 5.0);  // the raw sample at the apex, above the line
 }
 
 }  // namespace
