@@ -263,6 +263,7 @@ __attribute__((target_clones("avx2", "default"))) int32_t FirstChangeInPeak(cons
   const long long apexAllowed = flag(!t.apexFound && t.integrationOn && !t.slicing);
   const long long valleyAllowed = flag(t.apexFound && t.integrationOn && !t.slicing);
   const long long shoulderAllowed = flag(t.integrationOn && !t.startIsShoulder);
+  const bool shoulderPossible = shoulderAllowed != 0 && t.shoulder > 0;
   const long long posThenNegDiffers = flag(t.change != 0), negThenPosDiffers = flag(t.change != 1);
   V4 best = {maxSlope, maxSlope, maxSlope, maxSlope};
   int32_t j = from;
@@ -285,9 +286,13 @@ __attribute__((target_clones("avx2", "default"))) int32_t FirstChangeInPeak(cons
     const V4 offMax = B3 - M;
     const V4b notSaturated = reinterpret_cast<V4>(reinterpret_cast<V4l>(offMax) & kNoSign) > L;
     const V4b valley = valleyAllowed & (turn < zero) & notSaturated & changeDiffers;
-    const V4 e0 = B0 - BM1;
-    const V4 ae0 = reinterpret_cast<V4>(reinterpret_cast<V4l>(e0) & kNoSign);
-    const V4b shoulder = shoulderAllowed & ((a10 < T) | (a21 < T)) & (ae0 > T) & (a32 > T) & (f32 * e0 > zero);
+    // A magnitude is never below a sensitivity of 0 or less (the usual one): no shoulder then.
+    V4b shoulder = {0, 0, 0, 0};
+    if (shoulderPossible) {
+      const V4 e0 = B0 - BM1;
+      const V4 ae0 = reinterpret_cast<V4>(reinterpret_cast<V4l>(e0) & kNoSign);
+      shoulder = shoulderAllowed & ((a10 < T) | (a21 < T)) & (ae0 > T) & (a32 > T) & (f32 * e0 > zero);
+    }
     const V4l idx = V4l{0, 1, 2, 3} + j;
     const V4b after = idx > lastAdded;
     const V4b any = (after & (end | apex | valley)) | shoulder;
