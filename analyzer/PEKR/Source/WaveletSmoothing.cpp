@@ -256,6 +256,22 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
   const double* c = cc.data();
   const double* r = cr.data();
   double* out = wksp.data();
+  // A forward step with vector blocks reads every input from the even and odd halves it splits off
+  // first, so it writes its outputs straight into a: no copy back. in(p): a at 1-based position p.
+  // Pairs vecBegin..vecEnd-1 take no term across either end; whole blocks of them go to the vector step.
+  const long vecBegin = std::max(0L, h / 2 - 1);
+  const long top = nl + h - 2 - nc;
+  const long vecEnd = top < 0 ? 0 : std::min(static_cast<long>(nh), top / 2 + 1);
+  const bool split = isign >= 0 && vecEnd - vecBegin >= 16;
+  if (split) {
+    if (evens.size() < nh + 1) evens.resize(nh + 1);
+    if (odds.size() < nh + 1) odds.resize(nh + 1);
+    splitEvenOdd(a, nh, evens.data(), odds.data());
+    out = a;
+  }
+  const double* E = evens.data();
+  const double* O = odds.data();
+  auto in = [&](long p) { return !split ? a[p] : ((p & 1) != 0 ? O[(p - 1) >> 1] : E[p >> 1]); };
   // n is a power of two: a value modulo n, taken into 0..n-1 also when negative, is its low bits.
   const long mask = nl - 1;
   // The position (1-based) of term k of pair m: (2m + 1 - h + k) modulo n, plus one.
@@ -265,14 +281,14 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
     double detail = 0.0;
     const long first = 2 * m + 1 - h + 1;  // 0-based position of term 1
     if (first >= 0 && first + nc - 1 <= nl - 1) {
-      const double* x = a + first;  // x[k] is a at 1-based position first + k
       for (long k = 1; k <= nc; ++k) {
-        smooth += c[k] * x[k];
-        detail += r[k] * x[k];
+        const double v = in(first + k);  // a at 1-based position first + k
+        smooth += c[k] * v;
+        detail += r[k] * v;
       }
     } else {
       for (long k = 1; k <= nc; ++k) {
-        const double v = a[wrapped(m, k)];
+        const double v = in(static_cast<long>(wrapped(m, k)));
         smooth += c[k] * v;
         detail += r[k] * v;
       }
@@ -282,14 +298,7 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
   };
   if (isign >= 0) {
     long m = 0;
-    // Pairs vecBegin..vecEnd-1 take no term across either end; whole blocks of them go to the vector step.
-    const long vecBegin = std::max(0L, h / 2 - 1);
-    const long top = nl + h - 2 - nc;
-    const long vecEnd = top < 0 ? 0 : std::min(static_cast<long>(nh), top / 2 + 1);
-    if (vecEnd - vecBegin >= 16) {
-      if (evens.size() < nh + 1) evens.resize(nh + 1);
-      if (odds.size() < nh + 1) odds.resize(nh + 1);
-      splitEvenOdd(a, nh, evens.data(), odds.data());
+    if (split) {
       for (; m < vecBegin; ++m) forwardOne(m);
       m = vecBegin;
       if (wideVectors()) m = forwardBlocksWide(evens.data(), odds.data(), c, r, nc, h, m, vecEnd, out, static_cast<long>(nh));
@@ -304,17 +313,18 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
         ++m;
         continue;
       }
-      const double* x = a + blockFirst;
       double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, d0 = 0.0, d1 = 0.0, d2 = 0.0, d3 = 0.0;
       for (long k = 1; k <= nc; ++k) {
-        s0 += c[k] * x[k];
-        d0 += r[k] * x[k];
-        s1 += c[k] * x[k + 2];
-        d1 += r[k] * x[k + 2];
-        s2 += c[k] * x[k + 4];
-        d2 += r[k] * x[k + 4];
-        s3 += c[k] * x[k + 6];
-        d3 += r[k] * x[k + 6];
+        const long p = blockFirst + k;  // x[k] at 1-based position p, x[k + 2] at p + 2, ...
+        const double x0 = in(p), x2 = in(p + 2), x4 = in(p + 4), x6 = in(p + 6);
+        s0 += c[k] * x0;
+        d0 += r[k] * x0;
+        s1 += c[k] * x2;
+        d1 += r[k] * x2;
+        s2 += c[k] * x4;
+        d2 += r[k] * x4;
+        s3 += c[k] * x6;
+        d3 += r[k] * x6;
       }
       out[m + 1] = 0.0 + s0;
       out[m + 2] = 0.0 + s1;
@@ -404,7 +414,7 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
       out[x + 1] = sum;
     }
   }
-  std::copy(out + 1, out + n + 1, a + 1);
+  if (out != a) std::copy(out + 1, out + n + 1, a + 1);
 }
 
 void WaveletTransform(Wavefilt& filter, double* a, unsigned long C, int isign) {
