@@ -275,9 +275,16 @@ __attribute__((target_clones("avx2", "default"))) int32_t FirstChangeInPeak(cons
     const V4 a32 = reinterpret_cast<V4>(reinterpret_cast<V4l>(f32) & kNoSign);
     const V4 a10 = reinterpret_cast<V4>(reinterpret_cast<V4l>(f10) & kNoSign);
     const V4b potentialEnd = (a21 <= S) & (a32 <= S) & (a10 <= S);
-    const V4b end = endAlways | (endNatural & potentialEnd & (d1 * d2 < zero));
     const V4 rise = B1 - BM1, next = B3 - B1;
     const V4 turn = rise * next;
+    // An end needs a potential end (or holds everywhere), an apex or a valley a turn (a product not
+    // at least 0): on a peak's flanks most blocks have neither, and the remaining tests are left out.
+    const V4b mayFire = potentialEnd | ~(turn >= zero);
+    if (!shoulderPossible && endAlways == 0 && (mayFire[0] | mayFire[1] | mayFire[2] | mayFire[3]) == 0) {
+      best = best < a32 ? a32 : best;
+      continue;
+    }
+    const V4b end = endAlways | (endNatural & potentialEnd & (d1 * d2 < zero));
     const V4b posThenNeg = (rise > zero) & (next < zero);
     const V4b changeDiffers = (posThenNeg & posThenNegDiffers) | (~posThenNeg & negThenPosDiffers);
     const V4b potentialApex = ~(turn >= zero) & ~(next > zero);

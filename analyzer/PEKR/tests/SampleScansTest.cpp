@@ -330,7 +330,9 @@ TEST(SampleScans, TheInPeakTestsFireWhereTheDetectorsTestsFire) {
     rampThenFlat[static_cast<std::size_t>(i)] = std::min(i, 150);
     tent[static_cast<std::size_t>(i)] = i < 150 ? i : 300 - i;
   }
-  signals = {peaks, kinked, flat, saturated, rampThenFlat, tent};
+  std::vector<double> withNaN = peaks;
+  for (int i = 60; i < n; i += 45) withNaN[static_cast<std::size_t>(i)] = kNaN;
+  signals = {peaks, kinked, flat, saturated, rampThenFlat, tent, withNaN};
   int fired = 0;
   for (const std::vector<double>& sig : signals) {
     for (int mask = 0; mask < 128; ++mask) {
