@@ -337,84 +337,94 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
       m += 4;
     }
   } else {
-    const double* lo = a + 1;                          // lo[m]: smooth coefficient of pair m
-    const double* hi = a + 1 + static_cast<long>(nh);  // hi[m]: its detail
-    // Positions nc..nl-1-nc take exactly ncof / 2 terms, none wrapping; whole blocks go to the vector step.
-    const long vecCount = nc > 0 && h % 2 == 0 && nl - 2 * nc >= 32 ? (nl - 2 * nc) / 32 * 32 : 0;
-    long x = 0;
-    for (; x < nl; ++x) {
-      if (x == nc && vecCount > 0) {
-        long end = nc;
-        if (wideVectors()) end = inverseBlocksWide(lo, hi, c, r, nc, h, end, nc + vecCount, out);
-        end = inverseBlocks(lo, hi, c, r, nc, h, end, nc + vecCount, out);
-        x = end - 1;
-        continue;
-      }
-      // Four positions at a time inside the ends: each has exactly ncof / 2 terms, m ascending.
-      if (x >= nc && x + 3 <= nl - 1 - nc && nc > 0) {
-        const long kTop = x + h - 1;
-        const long m0 = (kTop - nc + 1) / 2;  // first pair of position x (x + 2 starts one later)
-        const long m1 = (kTop + 1 - nc + 1) / 2;
-        const long terms = nc / 2;
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-        for (long j = 0; j < terms; ++j) {
-          const long ma = m0 + j, mb = m1 + j;
-          const long ka = kTop - 2 * ma, kb = kTop + 1 - 2 * mb;
-          s0 += c[ka] * lo[ma];
-          s0 += r[ka] * hi[ma];
-          s1 += c[kb] * lo[mb];
-          s1 += r[kb] * hi[mb];
-          s2 += c[ka] * lo[ma + 1];
-          s2 += r[ka] * hi[ma + 1];
-          s3 += c[kb] * lo[mb + 1];
-          s3 += r[kb] * hi[mb + 1];
-        }
-        out[x + 1] = s0;
-        out[x + 2] = s1;
-        out[x + 3] = s2;
-        out[x + 4] = s3;
-        x += 3;
-        continue;
-      }
-      double sum = 0.0;
-      // Terms reach x from pairs m with 2m + 1 - h + k = x (no wrap): k = x + h - 1 - 2m.
-      const long kTop = x + h - 1;
-      const long mFirst = kTop - nc <= 0 ? 0 : (kTop - nc + 1) / 2;
-      const long mLast = (kTop - 1) / 2;
-      if (x >= nc && x <= nl - 1 - nc) {
-        for (long m = mFirst; m <= mLast; ++m) {
-          const long k = kTop - 2 * m;
-          sum += c[k] * lo[m];
-          sum += r[k] * hi[m];
-        }
-      } else {
-        // Every (m, k) landing on x, in the scatter's order: m ascending, then k ascending. Taken with k
-        // descending, m already ascends between the wraps, so the sort has little left to do.
-        long ms[64];
-        long ks[64];
-        int count = 0;
-        for (long k = nc; k >= 1; --k) {
-          const long twoM = (x - 1 + h - k) & mask;
-          if (twoM % 2 != 0) continue;
-          ms[count] = twoM / 2;
-          ks[count] = k;
-          ++count;
-        }
-        for (int i = 1; i < count; ++i) {  // insertion sort of at most ncof pairs
-          for (int j = i; j > 0 && (ms[j - 1] > ms[j] || (ms[j - 1] == ms[j] && ks[j - 1] > ks[j])); --j) {
-            std::swap(ms[j - 1], ms[j]);
-            std::swap(ks[j - 1], ks[j]);
-          }
-        }
-        for (int i = 0; i < count; ++i) {
-          sum += c[ks[i]] * lo[ms[i]];
-          sum += r[ks[i]] * hi[ms[i]];
-        }
-      }
-      out[x + 1] = sum;
-    }
+    inverseInto(a + 1, a + 1 + static_cast<long>(nh), n, out);
   }
   if (out != a) std::copy(out + 1, out + n + 1, a + 1);
+}
+
+// lo[m]: smooth coefficient of pair m; hi[m]: its detail.
+void Wavefilt::inverseInto(const double* lo, const double* hi, unsigned long n, double* out) const {
+  const long nl = static_cast<long>(n);
+  const long nc = static_cast<long>(ncof);
+  const long h = nc / 2;
+  const double* c = cc.data();
+  const double* r = cr.data();
+  // n is a power of two: a value modulo n, taken into 0..n-1 also when negative, is its low bits.
+  const long mask = nl - 1;
+  // Positions nc..nl-1-nc take exactly ncof / 2 terms, none wrapping; whole blocks go to the vector step.
+  const long vecCount = nc > 0 && h % 2 == 0 && nl - 2 * nc >= 32 ? (nl - 2 * nc) / 32 * 32 : 0;
+  long x = 0;
+  for (; x < nl; ++x) {
+    if (x == nc && vecCount > 0) {
+      long end = nc;
+      if (wideVectors()) end = inverseBlocksWide(lo, hi, c, r, nc, h, end, nc + vecCount, out);
+      end = inverseBlocks(lo, hi, c, r, nc, h, end, nc + vecCount, out);
+      x = end - 1;
+      continue;
+    }
+    // Four positions at a time inside the ends: each has exactly ncof / 2 terms, m ascending.
+    if (x >= nc && x + 3 <= nl - 1 - nc && nc > 0) {
+      const long kTop = x + h - 1;
+      const long m0 = (kTop - nc + 1) / 2;  // first pair of position x (x + 2 starts one later)
+      const long m1 = (kTop + 1 - nc + 1) / 2;
+      const long terms = nc / 2;
+      double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+      for (long j = 0; j < terms; ++j) {
+        const long ma = m0 + j, mb = m1 + j;
+        const long ka = kTop - 2 * ma, kb = kTop + 1 - 2 * mb;
+        s0 += c[ka] * lo[ma];
+        s0 += r[ka] * hi[ma];
+        s1 += c[kb] * lo[mb];
+        s1 += r[kb] * hi[mb];
+        s2 += c[ka] * lo[ma + 1];
+        s2 += r[ka] * hi[ma + 1];
+        s3 += c[kb] * lo[mb + 1];
+        s3 += r[kb] * hi[mb + 1];
+      }
+      out[x + 1] = s0;
+      out[x + 2] = s1;
+      out[x + 3] = s2;
+      out[x + 4] = s3;
+      x += 3;
+      continue;
+    }
+    double sum = 0.0;
+    // Terms reach x from pairs m with 2m + 1 - h + k = x (no wrap): k = x + h - 1 - 2m.
+    const long kTop = x + h - 1;
+    const long mFirst = kTop - nc <= 0 ? 0 : (kTop - nc + 1) / 2;
+    const long mLast = (kTop - 1) / 2;
+    if (x >= nc && x <= nl - 1 - nc) {
+      for (long m = mFirst; m <= mLast; ++m) {
+        const long k = kTop - 2 * m;
+        sum += c[k] * lo[m];
+        sum += r[k] * hi[m];
+      }
+    } else {
+      // Every (m, k) landing on x, in the scatter's order: m ascending, then k ascending. Taken with k
+      // descending, m already ascends between the wraps, so the sort has little left to do.
+      long ms[64];
+      long ks[64];
+      int count = 0;
+      for (long k = nc; k >= 1; --k) {
+        const long twoM = (x - 1 + h - k) & mask;
+        if (twoM % 2 != 0) continue;
+        ms[count] = twoM / 2;
+        ks[count] = k;
+        ++count;
+      }
+      for (int i = 1; i < count; ++i) {  // insertion sort of at most ncof pairs
+        for (int j = i; j > 0 && (ms[j - 1] > ms[j] || (ms[j - 1] == ms[j] && ks[j - 1] > ks[j])); --j) {
+          std::swap(ms[j - 1], ms[j]);
+          std::swap(ks[j - 1], ks[j]);
+        }
+      }
+      for (int i = 0; i < count; ++i) {
+        sum += c[ks[i]] * lo[ms[i]];
+        sum += r[ks[i]] * hi[ms[i]];
+      }
+    }
+    out[x + 1] = sum;
+  }
 }
 
 void WaveletTransform(Wavefilt& filter, double* a, unsigned long C, int isign) {
@@ -424,7 +434,18 @@ void WaveletTransform(Wavefilt& filter, double* a, unsigned long C, int isign) {
   if (isign >= 0) {
     for (unsigned long n = C; n >= smallest; n >>= 1) filter.pwt(a, n, +1);
   } else {
-    for (unsigned long n = smallest; n <= C; n <<= 1) filter.pwt(a, n, -1);
+    // Each step reads the smooth half the step before wrote and the details still in a, and writes
+    // into the other of two buffers; only the last one is copied back.
+    if (filter.wksp.size() < C + 1) filter.wksp.resize(C + 1);
+    if (filter.pong.size() < C + 1) filter.pong.resize(C + 1);
+    const double* lo = a + 1;
+    double* into = filter.wksp.data();
+    for (unsigned long n = smallest; n <= C; n <<= 1) {
+      filter.inverseInto(lo, a + 1 + n / 2, n, into);
+      lo = into + 1;
+      into = into == filter.wksp.data() ? filter.pong.data() : filter.wksp.data();
+    }
+    std::copy(lo, lo + C, a + 1);
   }
 }
 
