@@ -156,6 +156,7 @@ void PEAK_COMPUTER::Integrate(TCandidatePeak* peak) {
 
   Initialize();
   LocateInflexionPoints();
+  m_walkCount = 0;
   ComputeAsymetry();
   ComputePlates();
   pCurLine = nullptr;
@@ -403,8 +404,26 @@ void PEAK_COMPUTER::ComputeWidthsAtHeight(INT_FLOAT ratio, INT_FLOAT& left, INT_
   const INT_FLOAT level = ratio * p.Height + p.BaseLineHeight_AtRetTime;
   const int32_t A = p.ApexIndex;
 
+  // Pairs already known to stay on one side of this level (see m_walks): both samples lie strictly
+  // beyond a level that is itself beyond this one, so their differences from this level are at least
+  // as large, and so is the rounded product of two of them.
+  int32_t knownLeft = 0, knownRight = 0;
+  for (int w = 0; w < m_walkCount; ++w) {
+    const WidthWalk& k = m_walks[w];
+    if (k.above ? level <= k.level : level >= k.level) {
+      knownLeft = std::max(knownLeft, k.left);
+      knownRight = std::max(knownRight, k.right);
+    }
+  }
+  const int32_t roomLeft = std::max(A - p.StartIndex, 0), roomRight = std::max(p.EndIndex - A, 0);
+  const int32_t stepsLeft = knownLeft + CountPairsOnOneSide(raw, level, A - 1 - knownLeft, -1, roomLeft - knownLeft);
+  const int32_t stepsRight =
+      knownRight + CountPairsOnOneSide(raw, level, A + knownRight, +1, roomRight - knownRight);
+  const INT_FLOAT apexOff = raw[A] - level;
+  if (m_walkCount < 8 && (apexOff > 0 || apexOff < 0)) m_walks[m_walkCount++] = {level, stepsLeft, stepsRight, apexOff > 0};
+
   // A sample exactly on the level is a crossing too: walking past it would measure to the peak's limit.
-  int32_t i = A - 1 - CountPairsOnOneSide(raw, level, A - 1, -1, std::max(A - p.StartIndex, 0));
+  int32_t i = A - 1 - stepsLeft;
   if (i >= p.StartIndex) {
     if (raw[i + 1] != raw[i])
       left = (A - i - (level - raw[i]) / (raw[i + 1] - raw[i])) * dt;
@@ -414,7 +433,7 @@ void PEAK_COMPUTER::ComputeWidthsAtHeight(INT_FLOAT ratio, INT_FLOAT& left, INT_
     left = p.StartTime < p.StartIndex * dt ? A * dt - p.StartTime : (A - p.StartIndex) * dt;
   }
 
-  i = A + 1 + CountPairsOnOneSide(raw, level, A, +1, std::max(p.EndIndex - A, 0));
+  i = A + 1 + stepsRight;
   if (i <= p.EndIndex) {
     if (raw[i] != raw[i - 1])
       right = (i - 1 - A + (level - raw[i - 1]) / (raw[i] - raw[i - 1])) * dt;

@@ -445,4 +445,73 @@ TEST(SampleScans, TheInnerApexIsJudgedOnTheSmoothedSignal) {
   EXPECT_DOUBLE_EQ(peak.Height, 5.0);  // the raw sample at the apex, above the line
 }
 
+// The walks from the apex at each relative height start where a walk at a level nearer the apex stopped;
+// every width must be the one of a walk from the apex itself. Noisy peaks, up and down, so that dips
+// stop walks early at some levels and not at others.
+TEST(SampleScans, EveryWidthIsThatOfAWalkFromTheApex) {
+  const double dt = 0.01;
+  std::mt19937 gen(5);
+  std::normal_distribution<double> noise(0.0, 1.0);
+  for (const double sign : {1.0, -1.0}) {
+    for (const double noiseLevel : {0.0, 2.0, 8.0}) {
+      SCOPED_TRACE(sign * noiseLevel);
+      std::vector<double> raw(600);
+      for (int i = 0; i < 600; ++i) {
+        const double z = (i - 180.0) / (i < 180 ? 20.0 : 35.0), broad = (i - 470.0) / 60.0;
+        raw[static_cast<std::size_t>(i)] =
+            sign * (100 * std::exp(-0.5 * z * z) + 300 * std::exp(-0.5 * broad * broad)) + noiseLevel * noise(gen);
+      }
+      TCandidateBaseLine line(60, 330);
+      line.StartTime = 60 * dt;
+      line.EndTime = 330 * dt;
+      line.StartValue = line.EndValue = 0.0;
+      line.type = BASELINE_STRAIGHT;
+      TCandidatePeak peak(60, 330, 0, 1);
+      peak.pFmyLine = &line;
+      PEAK_COMPUTER computer(raw.data(), 600, raw.data(), dt);
+      // A broad, higher peak first: its walks are long and its levels beyond this peak's, and none of
+      // them may carry over to the next peak.
+      TCandidateBaseLine wide(360, 590);
+      wide.StartTime = 360 * dt;
+      wide.EndTime = 590 * dt;
+      wide.StartValue = wide.EndValue = 0.0;
+      wide.type = BASELINE_STRAIGHT;
+      TCandidatePeak before(360, 590, 0, 1);
+      before.pFmyLine = &wide;
+      computer.Integrate(&before);
+      computer.Integrate(&peak);
+      auto walk = [&](double ratio, double& left, double& right) {
+        const double level = ratio * peak.Height + peak.BaseLineHeight_AtRetTime;
+        const int A = peak.ApexIndex;
+        int i = A - 1;
+        while (i >= peak.StartIndex && (raw[i] - level) * (raw[i + 1] - level) > 0) --i;
+        if (i >= peak.StartIndex) {
+          left = raw[i + 1] != raw[i] ? (A - i - (level - raw[i]) / (raw[i + 1] - raw[i])) * dt : (A - i) * dt;
+        } else {
+          left = peak.StartTime < peak.StartIndex * dt ? A * dt - peak.StartTime : (A - peak.StartIndex) * dt;
+        }
+        i = A + 1;
+        while (i <= peak.EndIndex && (raw[i - 1] - level) * (raw[i] - level) > 0) ++i;
+        if (i <= peak.EndIndex) {
+          right = raw[i] != raw[i - 1] ? (i - 1 - A + (level - raw[i - 1]) / (raw[i] - raw[i - 1])) * dt : (i - A) * dt;
+        } else {
+          right = peak.EndTime > peak.EndIndex * dt ? peak.EndTime - A * dt : (peak.EndIndex - A) * dt;
+        }
+      };
+      const struct {
+        double ratio, width, leftWidth;
+      } widths[] = {{0.044, peak.Width_4p4, peak.Left_Width_4p4},   {0.05, peak.Width_5p, peak.Left_Width_5p},
+                    {0.1, peak.Width_10p, peak.Left_Width_10p},     {0.134, peak.Width_13p4, peak.Left_Width_13p4},
+                    {0.324, peak.Width_32p4, peak.Left_Width_32p4}, {0.5, peak.Width_50p, peak.Left_Width_50p},
+                    {0.607, peak.Width_60p7, peak.Left_Width_60p7}};
+      for (const auto& w : widths) {
+        double left = 0, right = 0;
+        walk(w.ratio, left, right);
+        EXPECT_TRUE(scanSameBits(w.leftWidth, left)) << w.ratio << ": " << w.leftWidth << " " << left;
+        EXPECT_TRUE(scanSameBits(w.width, left + right)) << w.ratio << ": " << w.width << " " << left + right;
+      }
+    }
+  }
+}
+
 }  // namespace
