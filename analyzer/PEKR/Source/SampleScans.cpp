@@ -24,7 +24,8 @@ __attribute__((target_clones("avx2", "default"))) INT_FLOAT LargestMagnitude(con
   V4 m0 = {0, 0, 0, 0}, m1 = m0;
   int32_t i = 0;
   for (; i + 8 <= n; i += 8) {
-    const V4 a0 = reinterpret_cast<V4>(reinterpret_cast<V4l>(vec(x + i)) & kNoSign), a1 = reinterpret_cast<V4>(reinterpret_cast<V4l>(vec(x + i + 4)) & kNoSign);
+    const V4 a0 = reinterpret_cast<V4>(reinterpret_cast<V4l>(vec(x + i)) & kNoSign);
+    const V4 a1 = reinterpret_cast<V4>(reinterpret_cast<V4l>(vec(x + i + 4)) & kNoSign);
     m0 = m0 < a0 ? a0 : m0;
     m1 = m1 < a1 ? a1 : m1;
   }

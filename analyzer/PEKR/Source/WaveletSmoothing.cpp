@@ -94,7 +94,7 @@ __attribute__((target_clones("avx2", "default"))) long forwardBlocks(const doubl
   return forwardBlocksOf<V4, V4u, 4>(even, odd, c, r, nc, h, mFirst, mEnd, out, nh);
 }
 
-// The same eight pairs to a vector where the processor has 512-bit vectors: twice the pairs per instruction.
+// The same step with eight pairs to a vector, where the processor has 512-bit vectors.
 __attribute__((target("avx512f"))) long forwardBlocksWide(const double* even, const double* odd, const double* c,
                                                           const double* r, long nc, long h, long mFirst, long mEnd,
                                                           double* out, long nh) {
