@@ -1,5 +1,6 @@
 #include "BaselineGeometry.h"
 
+#include "SampleScans.h"
 #include "StraightLineValues.h"
 
 #include <algorithm>
@@ -80,6 +81,17 @@ void FindIntersectLineCurve_NotContact(const INT_FLOAT* Curve, int32_t I1, int32
   bool known = false;
   INT_FLOAT dp = 0;
   while (nextI < I2) {
+    if (known && std::fabs(dp) >= kEpsilon) {
+      // A run of samples on dp's side, none touching the line, crosses nothing: each would only move
+      // the pair on. The walk goes to its last sample at once.
+      const int32_t end = EndOfRunOnOneSide(Curve, I1, Y1, I2, Y2, nextI, I2, dp > 0, kEpsilon);
+      if (end > nextI) {
+        prevI = end - 1;
+        nextI = end;
+        dp = d(prevI);
+        if (nextI >= I2) break;
+      }
+    }
     INT_FLOAT dn;
     for (;;) {
       dn = d(nextI);

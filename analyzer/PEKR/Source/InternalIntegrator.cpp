@@ -1,6 +1,7 @@
 #include "InternalIntegrator.h"
 
 #include "Recycling.h"
+#include "SampleScans.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,7 +49,6 @@ int32_t TInternalIntegrator::AdjustLimit(int32_t limit, int32_t step) const {
 }
 
 INT_FLOAT TInternalIntegrator::NormalizingValue() const {
-  INT_FLOAT m = 0;
-  for (int32_t i = 0; i < SignalSize; ++i) m = std::max(m, std::fabs(Signal[i]));
+  const INT_FLOAT m = LargestMagnitude(Signal, SignalSize);
   return m > 0 ? m / 100000 : 1;
 }

@@ -50,7 +50,7 @@ class TInternalIntegrator {
   int32_t TimeToSignalIndex(INT_FLOAT time) const { return AdjustIndexToSignal(RoundToIndex(time / DeltaTime)); }
   int32_t AdjustLimit(int32_t limit, int32_t step) const;
   INT_FLOAT NormalizingValue() const;
-  bool IsOn(int32_t index) const { return FOnIndexes[static_cast<std::size_t>(index)]; }
+  bool IsOn(int32_t index) const { return FOnIndexes[static_cast<std::size_t>(index)] != 0; }
 
   // Detection (PeakDetection.cpp).
   bool ThereIsaPeakStart(const TPeakDetector& det, const TPeakState& ps, const TParameterState& par,
@@ -132,7 +132,7 @@ class TInternalIntegrator {
       FRejectionEvents;
   OwningList<TCandidatePeak> FCandidPeaks;
   OwningList<TCandidateBaseLine> FCandidLines;
-  std::vector<bool> FOnIndexes;  // integration on (true) or off at each sample
+  std::vector<uint8_t> FOnIndexes;  // integration on (1) or off (0) at each sample: bytes, searched with memchr
   TStraightLineTool_Integer* pCurNegLine = nullptr;
 };
 

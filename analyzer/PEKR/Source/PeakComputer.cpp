@@ -5,6 +5,7 @@
 #include "CandidatePeak.h"
 #include "IndexRounding.h"
 #include "Recycling.h"
+#include "SampleScans.h"
 #include "StraightLineValues.h"
 
 #include <algorithm>
@@ -155,6 +156,7 @@ void PEAK_COMPUTER::Integrate(TCandidatePeak* peak) {
 
   Initialize();
   LocateInflexionPoints();
+  m_walkCount = 0;
   ComputeAsymetry();
   ComputePlates();
   pCurLine = nullptr;
@@ -197,15 +199,13 @@ void PEAK_COMPUTER::Initialize() {
     minHeight = r < minHeight ? r : minHeight;
   };
   if (batch && !daughters) {
-    const INT_FLOAT* bl = baseline.data() - (S + 1);  // bl[i]: the line at sample i
-    for (int32_t i = S + 1; i <= E; ++i) {
-      const INT_FLOAT h = smooth[i] - bl[i];
-      if (std::fabs(h) > std::fabs(hmax)) {
-        hmax = h;
-        imax = i;
-      }
-      extremes(i);
+    // baseline[k] is the line at sample S + 1 + k.
+    const int32_t k = FirstLargestDeviation(smooth + S + 1, baseline.data(), E - S, hmax);
+    if (k >= 0) {
+      imax = S + 1 + k;
+      hmax = smooth[imax] - baseline[static_cast<std::size_t>(k)];
     }
+    RunningExtremes(raw + S + 1, E - S, maxHeight, minHeight);
   } else {
     for (int32_t i = S + 1; i <= E; ++i) {
       if (daughters && sampleIsInDaughter(p, i)) continue;
@@ -332,14 +332,7 @@ void PEAK_COMPUTER::Initialize() {
 int32_t PEAK_COMPUTER::LocateMaxDeriv(int32_t idxfrom, int32_t idxto, int32_t step, int32_t& errCode) const {
   errCode = 0;
   if (idxfrom == idxto) return -1;
-  INT_FLOAT best = -1e38;
-  int32_t found = -1;
-  for (int32_t k = idxfrom; k != idxto; k += step) {
-    if (m_firstDeriv[static_cast<std::size_t>(k)] > best) {
-      best = m_firstDeriv[static_cast<std::size_t>(k)];
-      found = k;
-    }
-  }
+  const int32_t found = FirstLargestIndexWalking(m_firstDeriv.data(), idxfrom, idxto, step);
   if (found >= 0) errCode = -1;
   return found;
 }
@@ -355,7 +348,9 @@ void PEAK_COMPUTER::LocateInflexionPoints() {
   TCandidatePeak& p = *pCurpeak;
   const int32_t S = p.StartIndex, A = p.ApexIndex, E = p.EndIndex;
   const INT_FLOAT dt = m_deltaTimeMinutes;
-  m_firstDeriv.assign(static_cast<std::size_t>(E - S), 0.0);
+  // Every entry but the first is written below.
+  m_firstDeriv.resize(static_cast<std::size_t>(E - S));
+  if (E > S) m_firstDeriv[0] = 0.0;
   for (int32_t k = 1; k < E - S; ++k)
     m_firstDeriv[static_cast<std::size_t>(k)] = std::fabs(m_signalSmooth[S + k] - m_signalSmooth[S + k - 1]);
 
@@ -409,9 +404,26 @@ void PEAK_COMPUTER::ComputeWidthsAtHeight(INT_FLOAT ratio, INT_FLOAT& left, INT_
   const INT_FLOAT level = ratio * p.Height + p.BaseLineHeight_AtRetTime;
   const int32_t A = p.ApexIndex;
 
+  // Pairs already known to stay on one side of this level (see m_walks): both samples lie strictly
+  // beyond a level that is itself beyond this one, so their differences from this level are at least
+  // as large, and so is the rounded product of two of them.
+  int32_t knownLeft = 0, knownRight = 0;
+  for (int w = 0; w < m_walkCount; ++w) {
+    const WidthWalk& k = m_walks[w];
+    if (k.above ? level <= k.level : level >= k.level) {
+      knownLeft = std::max(knownLeft, k.left);
+      knownRight = std::max(knownRight, k.right);
+    }
+  }
+  const int32_t roomLeft = std::max(A - p.StartIndex, 0), roomRight = std::max(p.EndIndex - A, 0);
+  const int32_t stepsLeft = knownLeft + CountPairsOnOneSide(raw, level, A - 1 - knownLeft, -1, roomLeft - knownLeft);
+  const int32_t stepsRight =
+      knownRight + CountPairsOnOneSide(raw, level, A + knownRight, +1, roomRight - knownRight);
+  const INT_FLOAT apexOff = raw[A] - level;
+  if (m_walkCount < 8 && (apexOff > 0 || apexOff < 0)) m_walks[m_walkCount++] = {level, stepsLeft, stepsRight, apexOff > 0};
+
   // A sample exactly on the level is a crossing too: walking past it would measure to the peak's limit.
-  int32_t i = A - 1;
-  while (i >= p.StartIndex && (raw[i] - level) * (raw[i + 1] - level) > 0) --i;
+  int32_t i = A - 1 - stepsLeft;
   if (i >= p.StartIndex) {
     if (raw[i + 1] != raw[i])
       left = (A - i - (level - raw[i]) / (raw[i + 1] - raw[i])) * dt;
@@ -421,8 +433,7 @@ void PEAK_COMPUTER::ComputeWidthsAtHeight(INT_FLOAT ratio, INT_FLOAT& left, INT_
     left = p.StartTime < p.StartIndex * dt ? A * dt - p.StartTime : (A - p.StartIndex) * dt;
   }
 
-  i = A + 1;
-  while (i <= p.EndIndex && (raw[i - 1] - level) * (raw[i] - level) > 0) ++i;
+  i = A + 1 + stepsRight;
   if (i <= p.EndIndex) {
     if (raw[i] != raw[i - 1])
       right = (i - 1 - A + (level - raw[i - 1]) / (raw[i] - raw[i - 1])) * dt;
@@ -456,6 +467,8 @@ void PEAK_COMPUTER::ComputeAsymetry() {
   p.ASYMETRY_HALF_WIDTHS_44 = left > EPSILON_ZERO ? right / left : 0;
 
   ComputeWidthsAtHeight(kRatio10, left, right);
+  m_width10Left = left;
+  m_width10Right = right;
   p.Width_10p = left + right;
   p.Left_Width_10p = left;
   p.ASYMETRY_HALF_WIDTHS_10 = left > EPSILON_ZERO ? right / left : 0;
@@ -486,7 +499,9 @@ void PEAK_COMPUTER::ComputePlates() {
   p.THPLATES_USP = std::fabs(p.Width_TgBase) > EPSILON_ZERO ? 16 * (rt / p.Width_TgBase) * (rt / p.Width_TgBase) : 0;
   p.THPLATES_EP_ASTM = plates(kHalfWidthPlateFactor, p.Width_50p);
 
-  ComputeWidthsAtHeight(kRatio10, left, right);
+  // The 10 % widths again: nothing they depend on has changed since the asymmetries took them.
+  left = m_width10Left;
+  right = m_width10Right;
   const INT_FLOAT w10 = left + right;
   p.THPLATES_EMG = w10 > EPSILON_ZERO && left > EPSILON_ZERO
                        ? 41.7 * (rt / w10) * (rt / w10) / (right / left + 1.25)

@@ -47,7 +47,18 @@ class PEAK_COMPUTER {
   INT_SIGNAL m_signalSmooth;  // detection signal, not owned
   int32_t m_signalsize;
   INT_FLOAT m_deltaTimeMinutes;
-  std::vector<INT_FLOAT> m_firstDeriv;  // |smooth[S+k] - smooth[S+k-1]| of the current peak
+  std::vector<INT_FLOAT> m_firstDeriv;
+  INT_FLOAT m_width10Left = 0, m_width10Right = 0;  // the current peak's widths at 10 % of its height
+  // The current peak's walks from the apex at the levels taken so far: how many sample pairs on each
+  // side stayed on the apex's side of the level. A level further from the apex on that side keeps
+  // them on its side too, so its walks start where these stopped.
+  struct WidthWalk {
+    INT_FLOAT level;
+    int32_t left, right;
+    bool above;  // the apex above the level (else below)
+  };
+  mutable WidthWalk m_walks[8];
+  mutable int m_walkCount = 0;  // |smooth[S+k] - smooth[S+k-1]| of the current peak
   LINE_FITTER LineFitter;
   TCandidatePeak* pCurpeak = nullptr;
   const TLineTool* pCurLine = nullptr;  // the current peak's baseline, null for none

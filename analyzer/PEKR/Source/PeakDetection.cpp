@@ -3,11 +3,13 @@
 #include "IndexRounding.h"
 #include "InternalIntegrator.h"
 #include "ResultPeaks.h"
+#include "SampleScans.h"
 #include "Skimming.h"
 #include "StraightLineValues.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -52,10 +54,29 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
       } else {
         TCandidatePeak* cur = FCandidPeaks.back();
         INT_FLOAT maxSlope = cur->FMaxSlope;
-        for (; j < SignalSize - 1; ++j) {
+        // The first four bunches still hold samples the detector had before; from then on it holds
+        // SignalSmooth[j-4..j] only, and the tests go four samples at a time.
+        bool changed = false;
+        for (; j < SignalSize - 1 && j < i + 4; ++j) {
           d.Push(SignalSmooth[j]);
-          if (BunchChangesPeak(d, ps, par, *cur, j > iLastAdded)) break;
+          changed = BunchChangesPeak(d, ps, par, *cur, j > iLastAdded);
+          if (changed) break;
           maxSlope = std::max(maxSlope, std::fabs(d.B3 - d.B2));
+        }
+        if (!changed && j < SignalSize - 1) {
+          InPeakTests tests;
+          tests.slope = d.FSlopeSensitivity;
+          tests.shoulder = d.FShoulderSensitivity;
+          tests.signalMax = d.FSignalMaxValue;
+          tests.apexFound = ps.ApexFound;
+          tests.forcedStart = cur->FForcedStart;
+          tests.slicing = ps.FSlicing;
+          tests.integrationOn = par.FIntegrationOn;
+          tests.mustEndStartOrSplit = ps.FMustEndNow || ps.FMustStartNow || ps.FMustSplitNow;
+          tests.positivePeak = ps.peaktype == PositivePeak;
+          tests.startIsShoulder = cur->FStartIsShoulder;
+          tests.change = ps.Change;
+          j = FirstChangeInPeak(SignalSmooth, j, SignalSize - 1, iLastAdded, tests, maxSlope);
         }
         cur->FMaxSlope = maxSlope;
       }
@@ -247,21 +268,16 @@ bool TInternalIntegrator::CurrentPeakIsGood(const TParameterState& paramState) c
   if (chord.size() < static_cast<std::size_t>(n)) chord.resize(static_cast<std::size_t>(n));
   StraightLineAtIndexes(P.StartIndex, SignalSmooth[P.StartIndex], P.EndIndex, SignalSmooth[P.EndIndex], P.StartIndex,
                         n, chord.data());
-  int32_t p = -1;
-  INT_FLOAT largest = -1, maxPos = 0, maxNeg = 0, sum = 0, previous = 0;
-  int32_t signChanges = 0;
-  for (int32_t i = P.StartIndex; i <= P.EndIndex; ++i) {
-    const INT_FLOAT v = Signal[i] - chord[static_cast<std::size_t>(i - P.StartIndex)];
-    if (std::fabs(v) >= largest) {
-      largest = std::fabs(v);
-      p = i;
-    }
-    maxPos = std::max(maxPos, v);
-    maxNeg = std::min(maxNeg, v);
-    sum += v;
-    if (i > P.StartIndex && previous * v < 0) ++signChanges;
-    previous = v;
-  }
+  // The deviations from the chord and their extremes and sign changes; then their sum, in sample order.
+  thread_local std::vector<INT_FLOAT> deviations;
+  if (deviations.size() < static_cast<std::size_t>(n)) deviations.resize(static_cast<std::size_t>(n));
+  DeviationStats stats;
+  DeviationsFromChord(Signal + P.StartIndex, chord.data(), n, deviations.data(), stats);
+  const int32_t p = stats.largestAt < 0 ? -1 : P.StartIndex + stats.largestAt;
+  const INT_FLOAT maxPos = stats.maxPos, maxNeg = stats.maxNeg;
+  const int32_t signChanges = stats.signChanges;
+  INT_FLOAT sum = 0;
+  for (int32_t k = 0; k < n; ++k) sum += deviations[static_cast<std::size_t>(k)];
   const INT_FLOAT width = P.EndIndex - P.StartIndex;
   const INT_FLOAT mean = sum / width;
   const bool strangePeak = p > 0 && (std::abs(p - P.EndIndex) < 3 || std::abs(p - P.StartIndex) < 3);
@@ -312,9 +328,9 @@ void TInternalIntegrator::HandleFusedPeaks() {
   const int32_t gap = B.StartIndex - A.EndIndex;
   const int32_t ratio =
       gap <= 0 ? 3 : std::max(A.EndIndex - A.StartIndex, B.EndIndex - B.StartIndex) / gap;
-  for (int32_t i = std::max(A.StartIndex + 1, 0); i < B.StartIndex && i < SignalSize; ++i) {
-    if (!IsOn(i)) return;
-  }
+  const int32_t offFrom = std::max(A.StartIndex + 1, 0), offTo = std::min(B.StartIndex, SignalSize);
+  if (offFrom < offTo && std::memchr(FOnIndexes.data() + offFrom, 0, static_cast<std::size_t>(offTo - offFrom)) != nullptr)
+    return;
   if (ratio < 3) return;
   int32_t x = FindLocalExtrema(std::max(0, A.EndIndex - 2 * A.BunchSize),
                                std::min(B.StartIndex + B.BunchSize, SignalSize - 1), B.FisPositive);
@@ -327,12 +343,7 @@ void TInternalIntegrator::HandleFusedPeaks() {
 }
 
 int32_t TInternalIntegrator::FindLocalExtrema(int32_t startIndex, int32_t endIndex, bool searchTheMin) const {
-  if (endIndex < startIndex + 1) return startIndex;
-  int32_t best = startIndex;
-  for (int32_t i = startIndex + 1; i <= endIndex; ++i) {
-    if (searchTheMin ? SignalSmooth[i] < SignalSmooth[best] : SignalSmooth[i] > SignalSmooth[best]) best = i;
-  }
-  return best;
+  return FirstExtremeIndex(SignalSmooth, startIndex, endIndex, searchTheMin);
 }
 
 int32_t TInternalIntegrator::ImproveValleyPosition(int32_t startIndex, int32_t endIndex, bool searchTheMin) const {

@@ -35,19 +35,35 @@ using V4u = double __attribute__((vector_size(32), aligned(8)));  // V4 at any p
 inline const V4u& vec(const double* p) { return *reinterpret_cast<const V4u*>(p); }
 inline V4u& vec(double* p) { return *reinterpret_cast<V4u*>(p); }
 
-// Forward step for the 16 pairs m..m+15, none of which wraps. even[i] and odd[i] hold a at 1-based
-// positions 2i and 2i + 1, so the term k of four neighbouring pairs is one contiguous load. Each lane
-// adds its terms in the order of the scalar step, multiplication and addition rounded apart.
-__attribute__((target_clones("avx2", "default"))) void forwardBlocks(const double* even, const double* odd,
-                                                                    const double* c, const double* r, long nc,
-                                                                    long h, long mFirst, long mEnd, double* out,
-                                                                    long nh) {
-  for (long m = mFirst; m + 16 <= mEnd; m += 16) {
-    V4 s0 = {0, 0, 0, 0}, s1 = s0, s2 = s0, s3 = s0, d0 = s0, d1 = s0, d2 = s0, d3 = s0;
+// Vectors of L doubles (4 or 8), and the same at any position of a double array.
+using V8 = double __attribute__((vector_size(64)));
+using V8i = long long __attribute__((vector_size(64)));
+using V8u = double __attribute__((vector_size(64), aligned(8)));
+
+template <class VU>
+inline VU& lanes(double* p) {
+  return *reinterpret_cast<VU*>(p);
+}
+template <class VU>
+inline const VU& lanes(const double* p) {
+  return *reinterpret_cast<const VU*>(p);
+}
+
+// Forward step for the blocks of 4L pairs from mFirst on, none of which wraps, as far as mEnd allows;
+// returns the first pair not done. even[i] and odd[i] hold a at 1-based positions 2i and 2i + 1, so
+// the term k of L neighbouring pairs is one contiguous load. Each lane adds its terms in the order of
+// the scalar step, multiplication and addition rounded apart.
+template <class V, class VU, int L>
+inline __attribute__((always_inline)) long forwardBlocksOf(const double* even, const double* odd, const double* c,
+                                                           const double* r, long nc, long h, long mFirst, long mEnd,
+                                                           double* out, long nh) {
+  long m = mFirst;
+  for (; m + 4 * L <= mEnd; m += 4 * L) {
+    V s0 = {}, s1 = s0, s2 = s0, s3 = s0, d0 = s0, d1 = s0, d2 = s0, d3 = s0;
     for (long k = 1; k <= nc; ++k) {
       const long p = 2 * m + 2 - h + k;  // 1-based position of term k of pair m
       const double* x = (p & 1) != 0 ? odd + (p - 1) / 2 : even + p / 2;
-      const V4 x0 = vec(x), x1 = vec(x + 4), x2 = vec(x + 8), x3 = vec(x + 12);
+      const V x0 = lanes<VU>(x), x1 = lanes<VU>(x + L), x2 = lanes<VU>(x + 2 * L), x3 = lanes<VU>(x + 3 * L);
       const double ck = c[k], rk = r[k];
       s0 += ck * x0;
       d0 += rk * x0;
@@ -58,34 +74,52 @@ __attribute__((target_clones("avx2", "default"))) void forwardBlocks(const doubl
       s3 += ck * x3;
       d3 += rk * x3;
     }
-    const V4 zero = {0, 0, 0, 0};
-    vec(out + m + 1) = zero + s0;
-    vec(out + m + 5) = zero + s1;
-    vec(out + m + 9) = zero + s2;
-    vec(out + m + 13) = zero + s3;
-    vec(out + m + 1 + nh) = zero + d0;
-    vec(out + m + 5 + nh) = zero + d1;
-    vec(out + m + 9 + nh) = zero + d2;
-    vec(out + m + 13 + nh) = zero + d3;
+    const V zero = {};
+    lanes<VU>(out + m + 1) = zero + s0;
+    lanes<VU>(out + m + 1 + L) = zero + s1;
+    lanes<VU>(out + m + 1 + 2 * L) = zero + s2;
+    lanes<VU>(out + m + 1 + 3 * L) = zero + s3;
+    lanes<VU>(out + m + 1 + nh) = zero + d0;
+    lanes<VU>(out + m + 1 + L + nh) = zero + d1;
+    lanes<VU>(out + m + 1 + 2 * L + nh) = zero + d2;
+    lanes<VU>(out + m + 1 + 3 * L + nh) = zero + d3;
   }
+  return m;
 }
 
-// Inverse step for the 32 positions x..x+31 (0-based), none of whose terms wraps. Positions of one
-// parity in lanes: position x + 2j takes pair m0 + j + t as its term t, with the same coefficient in
-// every lane. Each lane adds smooth then detail, pair after pair, as the scalar step.
-__attribute__((target_clones("avx2", "default"))) void inverseBlocks(const double* lo, const double* hi,
+__attribute__((target_clones("avx2", "default"))) long forwardBlocks(const double* even, const double* odd,
                                                                     const double* c, const double* r, long nc,
-                                                                    long h, long xFirst, long xEnd, double* out) {
+                                                                    long h, long mFirst, long mEnd, double* out,
+                                                                    long nh) {
+  return forwardBlocksOf<V4, V4u, 4>(even, odd, c, r, nc, h, mFirst, mEnd, out, nh);
+}
+
+// The same step with eight pairs to a vector, where the processor has 512-bit vectors.
+__attribute__((target("avx512f"))) long forwardBlocksWide(const double* even, const double* odd, const double* c,
+                                                          const double* r, long nc, long h, long mFirst, long mEnd,
+                                                          double* out, long nh) {
+  return forwardBlocksOf<V8, V8u, 8>(even, odd, c, r, nc, h, mFirst, mEnd, out, nh);
+}
+
+// Inverse step for the blocks of 8L positions from xFirst on (0-based), none of whose terms wraps, as far
+// as xEnd allows; returns the first position not done. Positions of one parity in lanes: position
+// x + 2j takes pair m0 + j + t as its term t, with the same coefficient in every lane. Each lane adds
+// smooth then detail, pair after pair, as the scalar step.
+template <class V, class VI, class VU, int L>
+inline __attribute__((always_inline)) long inverseBlocksOf(const double* lo, const double* hi, const double* c,
+                                                           const double* r, long nc, long h, long xFirst, long xEnd,
+                                                           double* out) {
   const long terms = nc / 2;
-  for (long x = xFirst; x + 32 <= xEnd; x += 32) {
-    // x - h is even (x starts at ncof and moves by 32), so positions x and x + 1 share their first pair.
+  long x = xFirst;
+  for (; x + 8 * L <= xEnd; x += 8 * L) {
+    // x - h is even (x starts at ncof and moves by 8L), so positions x and x + 1 share their first pair.
     const long kTopEven = x + h - 1, kTopOdd = x + h;
     const long m0 = (x - h) / 2;
-    V4 e0 = {0, 0, 0, 0}, e1 = e0, e2 = e0, e3 = e0, o0 = e0, o1 = e0, o2 = e0, o3 = e0;
+    V e0 = {}, e1 = e0, e2 = e0, e3 = e0, o0 = e0, o1 = e0, o2 = e0, o3 = e0;
     // Shrinkage leaves most details at 0. A sum that starts at +0 is never -0, so adding a product of 0
     // (of either sign) leaves it as it is: a block whose details are all 0 takes the smooth terms only.
     bool detailsZero = true;
-    const long qEnd = m0 + terms + 15;  // the block reads hi[m0] to hi[qEnd - 1]
+    const long qEnd = m0 + terms + 4 * L - 1;  // the block reads hi[m0] to hi[qEnd - 1]
     long q = m0;
     for (; q + 4 <= qEnd && detailsZero; q += 4) {
       const V4 d = vec(hi + q);
@@ -96,7 +130,8 @@ __attribute__((target_clones("avx2", "default"))) void inverseBlocks(const doubl
       for (long t = 0; t < terms; ++t) {
         const long m = m0 + t;
         const double ce = c[kTopEven - 2 * m], co = c[kTopOdd - 2 * m];
-        const V4 l0 = vec(lo + m), l1 = vec(lo + m + 4), l2 = vec(lo + m + 8), l3 = vec(lo + m + 12);
+        const V l0 = lanes<VU>(lo + m), l1 = lanes<VU>(lo + m + L), l2 = lanes<VU>(lo + m + 2 * L),
+                l3 = lanes<VU>(lo + m + 3 * L);
         e0 += ce * l0;
         e1 += ce * l1;
         e2 += ce * l2;
@@ -111,8 +146,10 @@ __attribute__((target_clones("avx2", "default"))) void inverseBlocks(const doubl
         const long m = m0 + t;
         const double ce = c[kTopEven - 2 * m], re = r[kTopEven - 2 * m];
         const double co = c[kTopOdd - 2 * m], ro = r[kTopOdd - 2 * m];
-        const V4 l0 = vec(lo + m), l1 = vec(lo + m + 4), l2 = vec(lo + m + 8), l3 = vec(lo + m + 12);
-        const V4 h0 = vec(hi + m), h1 = vec(hi + m + 4), h2 = vec(hi + m + 8), h3 = vec(hi + m + 12);
+        const V l0 = lanes<VU>(lo + m), l1 = lanes<VU>(lo + m + L), l2 = lanes<VU>(lo + m + 2 * L),
+                l3 = lanes<VU>(lo + m + 3 * L);
+        const V h0 = lanes<VU>(hi + m), h1 = lanes<VU>(hi + m + L), h2 = lanes<VU>(hi + m + 2 * L),
+                h3 = lanes<VU>(hi + m + 3 * L);
         e0 += ce * l0;
         e1 += ce * l1;
         e2 += ce * l2;
@@ -131,17 +168,43 @@ __attribute__((target_clones("avx2", "default"))) void inverseBlocks(const doubl
         o3 += ro * h3;
       }
     }
-    const V4i low = {0, 4, 1, 5}, high = {2, 6, 3, 7};
+    // Even and odd lanes interleaved back into positions: low halves first, then high halves.
+    VI low, high;
+    for (int j = 0; j < L / 2; ++j) {
+      low[2 * j] = j;
+      low[2 * j + 1] = j + L;
+      high[2 * j] = j + L / 2;
+      high[2 * j + 1] = j + L / 2 + L;
+    }
     double* o = out + x + 1;
-    vec(o) = __builtin_shuffle(e0, o0, low);
-    vec(o + 4) = __builtin_shuffle(e0, o0, high);
-    vec(o + 8) = __builtin_shuffle(e1, o1, low);
-    vec(o + 12) = __builtin_shuffle(e1, o1, high);
-    vec(o + 16) = __builtin_shuffle(e2, o2, low);
-    vec(o + 20) = __builtin_shuffle(e2, o2, high);
-    vec(o + 24) = __builtin_shuffle(e3, o3, low);
-    vec(o + 28) = __builtin_shuffle(e3, o3, high);
+    lanes<VU>(o) = __builtin_shuffle(e0, o0, low);
+    lanes<VU>(o + L) = __builtin_shuffle(e0, o0, high);
+    lanes<VU>(o + 2 * L) = __builtin_shuffle(e1, o1, low);
+    lanes<VU>(o + 3 * L) = __builtin_shuffle(e1, o1, high);
+    lanes<VU>(o + 4 * L) = __builtin_shuffle(e2, o2, low);
+    lanes<VU>(o + 5 * L) = __builtin_shuffle(e2, o2, high);
+    lanes<VU>(o + 6 * L) = __builtin_shuffle(e3, o3, low);
+    lanes<VU>(o + 7 * L) = __builtin_shuffle(e3, o3, high);
   }
+  return x;
+}
+
+__attribute__((target_clones("avx2", "default"))) long inverseBlocks(const double* lo, const double* hi,
+                                                                    const double* c, const double* r, long nc,
+                                                                    long h, long xFirst, long xEnd, double* out) {
+  return inverseBlocksOf<V4, V4i, V4u, 4>(lo, hi, c, r, nc, h, xFirst, xEnd, out);
+}
+
+__attribute__((target("avx512f"))) long inverseBlocksWide(const double* lo, const double* hi, const double* c,
+                                                          const double* r, long nc, long h, long xFirst, long xEnd,
+                                                          double* out) {
+  return inverseBlocksOf<V8, V8i, V8u, 8>(lo, hi, c, r, nc, h, xFirst, xEnd, out);
+}
+
+// 512-bit vectors where the processor has them; results are the same either way.
+bool wideVectors() {
+  static const bool wide = __builtin_cpu_supports("avx512f");
+  return wide;
 }
 
 // even[i] = a[2i] for i <= nh and odd[i] = a[2i + 1] for i < nh, four of each at a time.
@@ -193,21 +256,39 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
   const double* c = cc.data();
   const double* r = cr.data();
   double* out = wksp.data();
+  // A forward step with vector blocks reads every input from the even and odd halves it splits off
+  // first, so it writes its outputs straight into a: no copy back. in(p): a at 1-based position p.
+  // Pairs vecBegin..vecEnd-1 take no term across either end; whole blocks of them go to the vector step.
+  const long vecBegin = std::max(0L, h / 2 - 1);
+  const long top = nl + h - 2 - nc;
+  const long vecEnd = top < 0 ? 0 : std::min(static_cast<long>(nh), top / 2 + 1);
+  const bool split = isign >= 0 && vecEnd - vecBegin >= 16;
+  if (split) {
+    if (evens.size() < nh + 1) evens.resize(nh + 1);
+    if (odds.size() < nh + 1) odds.resize(nh + 1);
+    splitEvenOdd(a, nh, evens.data(), odds.data());
+    out = a;
+  }
+  const double* E = evens.data();
+  const double* O = odds.data();
+  auto in = [&](long p) { return !split ? a[p] : ((p & 1) != 0 ? O[(p - 1) >> 1] : E[p >> 1]); };
+  // n is a power of two: a value modulo n, taken into 0..n-1 also when negative, is its low bits.
+  const long mask = nl - 1;
   // The position (1-based) of term k of pair m: (2m + 1 - h + k) modulo n, plus one.
-  auto wrapped = [&](long m, long k) { return static_cast<unsigned long>(((2 * m + 1 - h + k) % nl + nl) % nl) + 1; };
+  auto wrapped = [&](long m, long k) { return static_cast<unsigned long>((2 * m + 1 - h + k) & mask) + 1; };
   auto forwardOne = [&](long m) {
     double smooth = 0.0;
     double detail = 0.0;
     const long first = 2 * m + 1 - h + 1;  // 0-based position of term 1
     if (first >= 0 && first + nc - 1 <= nl - 1) {
-      const double* x = a + first;  // x[k] is a at 1-based position first + k
       for (long k = 1; k <= nc; ++k) {
-        smooth += c[k] * x[k];
-        detail += r[k] * x[k];
+        const double v = in(first + k);  // a at 1-based position first + k
+        smooth += c[k] * v;
+        detail += r[k] * v;
       }
     } else {
       for (long k = 1; k <= nc; ++k) {
-        const double v = a[wrapped(m, k)];
+        const double v = in(static_cast<long>(wrapped(m, k)));
         smooth += c[k] * v;
         detail += r[k] * v;
       }
@@ -217,17 +298,11 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
   };
   if (isign >= 0) {
     long m = 0;
-    // Pairs vecBegin..vecEnd-1 take no term across either end; whole blocks of them go to the vector step.
-    const long vecBegin = std::max(0L, h / 2 - 1);
-    const long top = nl + h - 2 - nc;
-    const long vecEnd = top < 0 ? 0 : std::min(static_cast<long>(nh), top / 2 + 1);
-    if (vecEnd - vecBegin >= 16) {
-      if (evens.size() < nh + 1) evens.resize(nh + 1);
-      if (odds.size() < nh + 1) odds.resize(nh + 1);
-      splitEvenOdd(a, nh, evens.data(), odds.data());
+    if (split) {
       for (; m < vecBegin; ++m) forwardOne(m);
-      forwardBlocks(evens.data(), odds.data(), c, r, nc, h, vecBegin, vecEnd, out, static_cast<long>(nh));
-      m = vecBegin + (vecEnd - vecBegin) / 16 * 16;
+      m = vecBegin;
+      if (wideVectors()) m = forwardBlocksWide(evens.data(), odds.data(), c, r, nc, h, m, vecEnd, out, static_cast<long>(nh));
+      m = forwardBlocks(evens.data(), odds.data(), c, r, nc, h, m, vecEnd, out, static_cast<long>(nh));
     }
     while (m < static_cast<long>(nh)) {
       // Four pairs at a time where none of them wraps: eight independent sums keep the adder busy,
@@ -238,17 +313,18 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
         ++m;
         continue;
       }
-      const double* x = a + blockFirst;
       double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, d0 = 0.0, d1 = 0.0, d2 = 0.0, d3 = 0.0;
       for (long k = 1; k <= nc; ++k) {
-        s0 += c[k] * x[k];
-        d0 += r[k] * x[k];
-        s1 += c[k] * x[k + 2];
-        d1 += r[k] * x[k + 2];
-        s2 += c[k] * x[k + 4];
-        d2 += r[k] * x[k + 4];
-        s3 += c[k] * x[k + 6];
-        d3 += r[k] * x[k + 6];
+        const long p = blockFirst + k;  // x[k] at 1-based position p, x[k + 2] at p + 2, ...
+        const double x0 = in(p), x2 = in(p + 2), x4 = in(p + 4), x6 = in(p + 6);
+        s0 += c[k] * x0;
+        d0 += r[k] * x0;
+        s1 += c[k] * x2;
+        d1 += r[k] * x2;
+        s2 += c[k] * x4;
+        d2 += r[k] * x4;
+        s3 += c[k] * x6;
+        d3 += r[k] * x6;
       }
       out[m + 1] = 0.0 + s0;
       out[m + 2] = 0.0 + s1;
@@ -261,81 +337,94 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
       m += 4;
     }
   } else {
-    const double* lo = a + 1;                          // lo[m]: smooth coefficient of pair m
-    const double* hi = a + 1 + static_cast<long>(nh);  // hi[m]: its detail
-    // Positions nc..nl-1-nc take exactly ncof / 2 terms, none wrapping; whole blocks go to the vector step.
-    const long vecCount = nc > 0 && h % 2 == 0 && nl - 2 * nc >= 32 ? (nl - 2 * nc) / 32 * 32 : 0;
-    long x = 0;
-    for (; x < nl; ++x) {
-      if (x == nc && vecCount > 0) {
-        inverseBlocks(lo, hi, c, r, nc, h, nc, nc + vecCount, out);
-        x += vecCount - 1;
-        continue;
-      }
-      // Four positions at a time inside the ends: each has exactly ncof / 2 terms, m ascending.
-      if (x >= nc && x + 3 <= nl - 1 - nc && nc > 0) {
-        const long kTop = x + h - 1;
-        const long m0 = (kTop - nc + 1) / 2;  // first pair of position x (x + 2 starts one later)
-        const long m1 = (kTop + 1 - nc + 1) / 2;
-        const long terms = nc / 2;
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
-        for (long j = 0; j < terms; ++j) {
-          const long ma = m0 + j, mb = m1 + j;
-          const long ka = kTop - 2 * ma, kb = kTop + 1 - 2 * mb;
-          s0 += c[ka] * lo[ma];
-          s0 += r[ka] * hi[ma];
-          s1 += c[kb] * lo[mb];
-          s1 += r[kb] * hi[mb];
-          s2 += c[ka] * lo[ma + 1];
-          s2 += r[ka] * hi[ma + 1];
-          s3 += c[kb] * lo[mb + 1];
-          s3 += r[kb] * hi[mb + 1];
-        }
-        out[x + 1] = s0;
-        out[x + 2] = s1;
-        out[x + 3] = s2;
-        out[x + 4] = s3;
-        x += 3;
-        continue;
-      }
-      double sum = 0.0;
-      // Terms reach x from pairs m with 2m + 1 - h + k = x (no wrap): k = x + h - 1 - 2m.
-      const long kTop = x + h - 1;
-      const long mFirst = kTop - nc <= 0 ? 0 : (kTop - nc + 1) / 2;
-      const long mLast = (kTop - 1) / 2;
-      if (x >= nc && x <= nl - 1 - nc) {
-        for (long m = mFirst; m <= mLast; ++m) {
-          const long k = kTop - 2 * m;
-          sum += c[k] * lo[m];
-          sum += r[k] * hi[m];
-        }
-      } else {
-        // Every (m, k) landing on x, in the scatter's order: m ascending, then k ascending.
-        long ms[64];
-        long ks[64];
-        int count = 0;
-        for (long k = 1; k <= nc; ++k) {
-          const long twoM = ((x - 1 + h - k) % nl + nl) % nl;
-          if (twoM % 2 != 0) continue;
-          ms[count] = twoM / 2;
-          ks[count] = k;
-          ++count;
-        }
-        for (int i = 1; i < count; ++i) {  // insertion sort of at most ncof pairs
-          for (int j = i; j > 0 && (ms[j - 1] > ms[j] || (ms[j - 1] == ms[j] && ks[j - 1] > ks[j])); --j) {
-            std::swap(ms[j - 1], ms[j]);
-            std::swap(ks[j - 1], ks[j]);
-          }
-        }
-        for (int i = 0; i < count; ++i) {
-          sum += c[ks[i]] * lo[ms[i]];
-          sum += r[ks[i]] * hi[ms[i]];
-        }
-      }
-      out[x + 1] = sum;
-    }
+    inverseInto(a + 1, a + 1 + static_cast<long>(nh), n, out);
   }
-  std::copy(out + 1, out + n + 1, a + 1);
+  if (out != a) std::copy(out + 1, out + n + 1, a + 1);
+}
+
+// lo[m]: smooth coefficient of pair m; hi[m]: its detail.
+void Wavefilt::inverseInto(const double* lo, const double* hi, unsigned long n, double* out) const {
+  const long nl = static_cast<long>(n);
+  const long nc = static_cast<long>(ncof);
+  const long h = nc / 2;
+  const double* c = cc.data();
+  const double* r = cr.data();
+  // n is a power of two: a value modulo n, taken into 0..n-1 also when negative, is its low bits.
+  const long mask = nl - 1;
+  // Positions nc..nl-1-nc take exactly ncof / 2 terms, none wrapping; whole blocks go to the vector step.
+  const long vecCount = nc > 0 && h % 2 == 0 && nl - 2 * nc >= 32 ? (nl - 2 * nc) / 32 * 32 : 0;
+  long x = 0;
+  for (; x < nl; ++x) {
+    if (x == nc && vecCount > 0) {
+      long end = nc;
+      if (wideVectors()) end = inverseBlocksWide(lo, hi, c, r, nc, h, end, nc + vecCount, out);
+      end = inverseBlocks(lo, hi, c, r, nc, h, end, nc + vecCount, out);
+      x = end - 1;
+      continue;
+    }
+    // Four positions at a time inside the ends: each has exactly ncof / 2 terms, m ascending.
+    if (x >= nc && x + 3 <= nl - 1 - nc && nc > 0) {
+      const long kTop = x + h - 1;
+      const long m0 = (kTop - nc + 1) / 2;  // first pair of position x (x + 2 starts one later)
+      const long m1 = (kTop + 1 - nc + 1) / 2;
+      const long terms = nc / 2;
+      double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0;
+      for (long j = 0; j < terms; ++j) {
+        const long ma = m0 + j, mb = m1 + j;
+        const long ka = kTop - 2 * ma, kb = kTop + 1 - 2 * mb;
+        s0 += c[ka] * lo[ma];
+        s0 += r[ka] * hi[ma];
+        s1 += c[kb] * lo[mb];
+        s1 += r[kb] * hi[mb];
+        s2 += c[ka] * lo[ma + 1];
+        s2 += r[ka] * hi[ma + 1];
+        s3 += c[kb] * lo[mb + 1];
+        s3 += r[kb] * hi[mb + 1];
+      }
+      out[x + 1] = s0;
+      out[x + 2] = s1;
+      out[x + 3] = s2;
+      out[x + 4] = s3;
+      x += 3;
+      continue;
+    }
+    double sum = 0.0;
+    // Terms reach x from pairs m with 2m + 1 - h + k = x (no wrap): k = x + h - 1 - 2m.
+    const long kTop = x + h - 1;
+    const long mFirst = kTop - nc <= 0 ? 0 : (kTop - nc + 1) / 2;
+    const long mLast = (kTop - 1) / 2;
+    if (x >= nc && x <= nl - 1 - nc) {
+      for (long m = mFirst; m <= mLast; ++m) {
+        const long k = kTop - 2 * m;
+        sum += c[k] * lo[m];
+        sum += r[k] * hi[m];
+      }
+    } else {
+      // Every (m, k) landing on x, in the scatter's order: m ascending, then k ascending. Taken with k
+      // descending, m already ascends between the wraps, so the sort has little left to do.
+      long ms[64];
+      long ks[64];
+      int count = 0;
+      for (long k = nc; k >= 1; --k) {
+        const long twoM = (x - 1 + h - k) & mask;
+        if (twoM % 2 != 0) continue;
+        ms[count] = twoM / 2;
+        ks[count] = k;
+        ++count;
+      }
+      for (int i = 1; i < count; ++i) {  // insertion sort of at most ncof pairs
+        for (int j = i; j > 0 && (ms[j - 1] > ms[j] || (ms[j - 1] == ms[j] && ks[j - 1] > ks[j])); --j) {
+          std::swap(ms[j - 1], ms[j]);
+          std::swap(ks[j - 1], ks[j]);
+        }
+      }
+      for (int i = 0; i < count; ++i) {
+        sum += c[ks[i]] * lo[ms[i]];
+        sum += r[ks[i]] * hi[ms[i]];
+      }
+    }
+    out[x + 1] = sum;
+  }
 }
 
 void WaveletTransform(Wavefilt& filter, double* a, unsigned long C, int isign) {
@@ -345,7 +434,18 @@ void WaveletTransform(Wavefilt& filter, double* a, unsigned long C, int isign) {
   if (isign >= 0) {
     for (unsigned long n = C; n >= smallest; n >>= 1) filter.pwt(a, n, +1);
   } else {
-    for (unsigned long n = smallest; n <= C; n <<= 1) filter.pwt(a, n, -1);
+    // Each step reads the smooth half the step before wrote and the details still in a, and writes
+    // into the other of two buffers; only the last one is copied back.
+    if (filter.wksp.size() < C + 1) filter.wksp.resize(C + 1);
+    if (filter.pong.size() < C + 1) filter.pong.resize(C + 1);
+    const double* lo = a + 1;
+    double* into = filter.wksp.data();
+    for (unsigned long n = smallest; n <= C; n <<= 1) {
+      filter.inverseInto(lo, a + 1 + n / 2, n, into);
+      lo = into + 1;
+      into = into == filter.wksp.data() ? filter.pong.data() : filter.wksp.data();
+    }
+    std::copy(lo, lo + C, a + 1);
   }
 }
 

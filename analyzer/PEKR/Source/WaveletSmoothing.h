@@ -14,12 +14,14 @@ class Wavefilt {
   // One step of the periodic transform on positions 1..n of a (n a power of two, 2 or more):
   // isign >= 0 forward (smooth half first, details after), isign < 0 inverse.
   void pwt(double* a, unsigned long n, int isign);
+  // The inverse step from its smooth half lo[0..n/2-1] and detail half hi[0..n/2-1] into out[1..n].
+  void inverseInto(const double* lo, const double* hi, unsigned long n, double* out) const;
 
   uint32_t ncof;
   uint32_t ioff, joff;     // -(ncof/2) in unsigned form, as the index arithmetic wraps
   std::vector<double> cc;  // coefficients c1..cn at positions 1..n
   std::vector<double> cr;  // mirror: position n+1-k holds (-1)^k * ck
-  std::vector<double> wksp;
+  std::vector<double> wksp, pong;  // step outputs; the inverse transform goes back and forth between them
   std::vector<double> evens, odds;  // the input of a forward step split by the parity of its positions
 };
 
