@@ -64,18 +64,7 @@ void TInternalIntegrator::FindPeaksAverageSlope() {
           maxSlope = std::max(maxSlope, std::fabs(d.B3 - d.B2));
         }
         if (!changed && j < SignalSize - 1) {
-          InPeakTests tests;
-          tests.slope = d.FSlopeSensitivity;
-          tests.shoulder = d.FShoulderSensitivity;
-          tests.signalMax = d.FSignalMaxValue;
-          tests.apexFound = ps.ApexFound;
-          tests.forcedStart = cur->FForcedStart;
-          tests.slicing = ps.FSlicing;
-          tests.integrationOn = par.FIntegrationOn;
-          tests.mustEndStartOrSplit = ps.FMustEndNow || ps.FMustStartNow || ps.FMustSplitNow;
-          tests.positivePeak = ps.peaktype == PositivePeak;
-          tests.startIsShoulder = cur->FStartIsShoulder;
-          tests.change = ps.Change;
+          const InPeakTests tests = InPeakTestsOf(d, ps, par, *cur);
           j = FirstChangeInPeak(SignalSmooth, j, SignalSize - 1, iLastAdded, tests, maxSlope);
         }
         cur->FMaxSlope = maxSlope;

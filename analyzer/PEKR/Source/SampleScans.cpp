@@ -1,5 +1,8 @@
 #include "SampleScans.h"
 
+#include "CandidatePeak.h"
+#include "DetectionStates.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -381,4 +384,21 @@ __attribute__((target_clones("avx2", "default"))) void RunningExtremes(const INT
     hi = x[k] > hi ? x[k] : hi;
     lo = x[k] < lo ? x[k] : lo;
   }
+}
+
+InPeakTests InPeakTestsOf(const TPeakDetector& d, const TPeakState& ps, const TParameterState& par,
+                          const TCandidatePeak& cur) {
+  InPeakTests t;
+  t.slope = d.FSlopeSensitivity;
+  t.shoulder = d.FShoulderSensitivity;
+  t.signalMax = d.FSignalMaxValue;
+  t.apexFound = ps.ApexFound;
+  t.forcedStart = cur.FForcedStart;
+  t.slicing = ps.FSlicing;
+  t.integrationOn = par.FIntegrationOn;
+  t.mustEndStartOrSplit = ps.FMustEndNow || ps.FMustStartNow || ps.FMustSplitNow;
+  t.positivePeak = ps.peaktype == PositivePeak;
+  t.startIsShoulder = cur.FStartIsShoulder;
+  t.change = ps.Change;
+  return t;
 }

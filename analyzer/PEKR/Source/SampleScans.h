@@ -56,6 +56,14 @@ struct InPeakTests {
 int32_t FirstChangeInPeak(const INT_FLOAT* s, int32_t from, int32_t to, int32_t lastAdded, const InPeakTests& t,
                           INT_FLOAT& maxSlope);
 
+class TPeakDetector;
+class TPeakState;
+class TParameterState;
+class TCandidatePeak;
+// The settings and states the tests inside the current peak read.
+InPeakTests InPeakTestsOf(const TPeakDetector& d, const TPeakState& ps, const TParameterState& par,
+                          const TCandidatePeak& cur);
+
 // The k that `best = start; at = -1; for k < n: h = smooth[k] - line[k]; if (fabs(h) > fabs(best)) {best = h;
 // at = k}` gives: the first of the largest deviations from the line beyond |start|, -1 for none.
 int32_t FirstLargestDeviation(const INT_FLOAT* smooth, const INT_FLOAT* line, int32_t n, INT_FLOAT start);

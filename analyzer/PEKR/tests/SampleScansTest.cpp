@@ -366,18 +366,7 @@ TEST(SampleScans, TheInPeakTestsFireWhereTheDetectorsTestsFire) {
             if (fx.eng.BunchChangesPeak(d, ps, par, *cur, want > lastAdded)) break;
             wantSlope = std::max(wantSlope, std::fabs(d.B3 - d.B2));
           }
-          InPeakTests t;
-          t.slope = d.FSlopeSensitivity;
-          t.shoulder = d.FShoulderSensitivity;
-          t.signalMax = d.FSignalMaxValue;
-          t.apexFound = ps.ApexFound;
-          t.forcedStart = cur->FForcedStart;
-          t.slicing = ps.FSlicing;
-          t.integrationOn = par.FIntegrationOn;
-          t.mustEndStartOrSplit = ps.FMustEndNow;
-          t.positivePeak = ps.peaktype == PositivePeak;
-          t.startIsShoulder = cur->FStartIsShoulder;
-          t.change = ps.Change;
+          const InPeakTests t = InPeakTestsOf(d, ps, par, *cur);
           double gotSlope = 0.75;
           const int got = FirstChangeInPeak(sig.data(), from, n - 1, lastAdded, t, gotSlope);
           ASSERT_EQ(got, want) << "mask " << mask << " change " << change << " slope " << slope;
@@ -423,6 +412,20 @@ TEST(SampleScans, TheApexSearchAndTheRawExtremesAreTheWalks) {
   }
 }
 
+// A candidate peak from `first` to `last` on a straight line at 0 (not to be moved: the peak points at
+// its line).
+struct PeakOnZeroLine {
+  PeakOnZeroLine(int32_t first, int32_t last, double dt) : line(first, last), peak(first, last, 0, 1) {
+    line.StartTime = first * dt;
+    line.EndTime = last * dt;
+    line.StartValue = line.EndValue = 0.0;
+    line.type = BASELINE_STRAIGHT;
+    peak.pFmyLine = &line;
+  }
+  TCandidateBaseLine line;
+  TCandidatePeak peak;
+};
+
 // The apex height that decides between the inner apex and a higher end is the detection (smoothed)
 // signal's: here the raw sample under the smoothed maximum dips below the raw start.
 TEST(SampleScans, TheInnerApexIsJudgedOnTheSmoothedSignal) {
@@ -432,13 +435,8 @@ TEST(SampleScans, TheInnerApexIsJudgedOnTheSmoothedSignal) {
   raw = smooth;
   raw[40] = 5.0;
   raw[20] = 8.0;
-  TCandidateBaseLine line(20, 60);
-  line.StartTime = 20 * dt;
-  line.EndTime = 60 * dt;
-  line.StartValue = line.EndValue = 0.0;
-  line.type = BASELINE_STRAIGHT;
-  TCandidatePeak peak(20, 60, 0, 1);
-  peak.pFmyLine = &line;
+  PeakOnZeroLine onLine(20, 60, dt);
+  TCandidatePeak& peak = onLine.peak;
   PEAK_COMPUTER computer(raw.data(), 100, smooth.data(), dt);
   computer.Integrate(&peak);
   EXPECT_EQ(peak.ApexIndex, 40);
@@ -461,24 +459,13 @@ TEST(SampleScans, EveryWidthIsThatOfAWalkFromTheApex) {
         raw[static_cast<std::size_t>(i)] =
             sign * (100 * std::exp(-0.5 * z * z) + 300 * std::exp(-0.5 * broad * broad)) + noiseLevel * noise(gen);
       }
-      TCandidateBaseLine line(60, 330);
-      line.StartTime = 60 * dt;
-      line.EndTime = 330 * dt;
-      line.StartValue = line.EndValue = 0.0;
-      line.type = BASELINE_STRAIGHT;
-      TCandidatePeak peak(60, 330, 0, 1);
-      peak.pFmyLine = &line;
+      PeakOnZeroLine onLine(60, 330, dt);
+      TCandidatePeak& peak = onLine.peak;
       PEAK_COMPUTER computer(raw.data(), 600, raw.data(), dt);
       // A broad, higher peak first: its walks are long and its levels beyond this peak's, and none of
       // them may carry over to the next peak.
-      TCandidateBaseLine wide(360, 590);
-      wide.StartTime = 360 * dt;
-      wide.EndTime = 590 * dt;
-      wide.StartValue = wide.EndValue = 0.0;
-      wide.type = BASELINE_STRAIGHT;
-      TCandidatePeak before(360, 590, 0, 1);
-      before.pFmyLine = &wide;
-      computer.Integrate(&before);
+      PeakOnZeroLine before(360, 590, dt);
+      computer.Integrate(&before.peak);
       computer.Integrate(&peak);
       auto walk = [&](double ratio, double& left, double& right) {
         const double level = ratio * peak.Height + peak.BaseLineHeight_AtRetTime;
