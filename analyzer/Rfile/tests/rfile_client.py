@@ -316,8 +316,11 @@ def scenario_load():
         c = Client()
         check(c.connect() == 0, "copier connect")
         step("copier connected")
+        copier_in.set()
         c.put("BIG.DAT", data)
         results["copy"] = c.get("BIG.DAT") == data
+        # The session is held until every other host has tried: one that comes after it ends is served.
+        others_done.wait(60)
         c.disconnect()
         c.close()
 
@@ -343,14 +346,16 @@ def scenario_load():
         except (OSError, EOFError):
             results["closed"] = results.get("closed", 0) + 1
 
+    copier_in, others_done = threading.Event(), threading.Event()
     t = threading.Thread(target=copier)
     t.start()
-    time.sleep(0.05)
+    copier_in.wait(20)
     threads = [threading.Thread(target=nuisance, args=(i,)) for i in range(110)]
     for th in threads:
         th.start()
     for th in threads:
         th.join()
+    others_done.set()
     t.join()
     check(results.get("copy") is True, "the copy came back identical")
     check(all(s == 2 for s in results.get("refused", [])), "others refused with 2: %s" % results.get("refused"))
