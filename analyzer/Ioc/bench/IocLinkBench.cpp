@@ -43,14 +43,33 @@ void closeLink(int wakeFd) {
   while (done.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready) (void)!::write(wakeFd, &wake, 1);
 }
 
-void BM_PeriodicFramesToDequeue(benchmark::State& state) {
-  int master = -1, slave = -1;
-  char name[256] = {};
-  if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-    state.SkipWithError("openpty failed");
-    return;
+// The IO-controller link on a fresh pty, periodic frames to the running record; `master` is the
+// controller's side. Shut down and closed at the end of the scope.
+struct PeriodicLink {
+  explicit PeriodicLink(benchmark::State& state) {
+    char name[256] = {};
+    if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
+      state.SkipWithError("openpty failed");
+      return;
+    }
+    iocProtoInit(name, 115200, IocPeriodicDataReport);
   }
-  iocProtoInit(name, 115200, IocPeriodicDataReport);
+  ~PeriodicLink() {
+    if (master < 0) return;
+    closeLink(master);
+    ::close(master);
+    ::close(slave);
+  }
+  PeriodicLink(const PeriodicLink&) = delete;
+  PeriodicLink& operator=(const PeriodicLink&) = delete;
+  bool open() const { return master >= 0; }
+  int master = -1, slave = -1;
+};
+
+void BM_PeriodicFramesToDequeue(benchmark::State& state) {
+  PeriodicLink link(state);
+  if (!link.open()) return;
+  const int master = link.master;
   const int kBatch = static_cast<int>(state.range(0));  // frames per write (the pty buffers a few kilobytes)
   std::vector<std::uint8_t> batch(kBatch * IOC_PERIODIC_FRAME_SIZE);
   std::vector<double> latencyUs;
@@ -83,9 +102,6 @@ void BM_PeriodicFramesToDequeue(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kBatch);
   state.counters["p99_batch_latency_us"] = percentile(latencyUs, 0.99);
   state.counters["p50_batch_latency_us"] = percentile(latencyUs, 0.50);
-  closeLink(master);
-  ::close(master);
-  ::close(slave);
 }
 BENCHMARK(BM_PeriodicFramesToDequeue)->Arg(1)->Arg(200)->UseRealTime();  // 1: one frame's latency
 
@@ -165,13 +181,9 @@ void reportPacedCpu(benchmark::State& state, double cpu, double wall, int frames
 // The link at the pace it runs between analyses: receive thread, running record, queue and the
 // taker's timed dequeue (the model thread's part). CPU of the process minus the writer's.
 void BM_PacedFramesCpu(benchmark::State& state) {
-  int master = -1, slave = -1;
-  char name[256] = {};
-  if (::openpty(&master, &slave, name, nullptr, nullptr) != 0) {
-    state.SkipWithError("openpty failed");
-    return;
-  }
-  iocProtoInit(name, 115200, IocPeriodicDataReport);
+  PeriodicLink link(state);
+  if (!link.open()) return;
+  const int master = link.master;
   const int frames = testsupport::fullOrSmoke(500, 5);
   for (auto _ : state) {
     std::atomic<int> taken{0};
@@ -187,9 +199,6 @@ void BM_PacedFramesCpu(benchmark::State& state) {
     if (taken.load() != frames) state.SkipWithError("a frame was lost");
     reportPacedCpu(state, processCpuSeconds() - cpu0 - writerCpu, wall, frames);
   }
-  closeLink(master);
-  ::close(master);
-  ::close(slave);
 }
 BENCHMARK(BM_PacedFramesCpu)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
