@@ -29,6 +29,7 @@
 #include "PortRange.h"
 #include "ServerOwnersFixture.h"
 #include "TempRoot.h"
+#include "../../Inst/bench/Read120Table.h"  // the Modbus benchmarks' table
 
 namespace {
 
@@ -319,11 +320,7 @@ BENCHMARK(BM_LcdCatalogueUnderOneLockHold);
 // path of the Modbus service, every register a stored parameter), without the transport.
 void BM_ModbusRead120Pdu(benchmark::State& state) {
   server();
-  for (unsigned a = 1; a <= 120; ++a) {
-    WriteMCTValue(0, 40000 + a, 0);
-    WriteMCTValue(2, a, 102);
-    WriteMCTValue(3, a, eMBDataType_Short << 4);
-  }
+  benchmodbus::writeRead120Table();
   unsigned long handle = 0;
   char name[] = "bench";
   char credential[] = "";

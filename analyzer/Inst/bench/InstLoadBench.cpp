@@ -33,6 +33,7 @@
 #include "ModbusServer.h"
 #include "ParameterServerServices.h"
 #include "PortRange.h"
+#include "Read120Table.h"
 #include "TempRoot.h"
 
 namespace {
@@ -51,11 +52,7 @@ struct Server {
     // Modbus on 502 only, with 120 Short rows on a stored parameter.
     HSERProtocolSourceSet([] { return eNONESP; });
     InstModbusStart(nullptr);
-    for (unsigned a = 1; a <= 120; ++a) {
-      WriteMCTValue(0, 40000 + a, 0);
-      WriteMCTValue(2, a, 102);
-      WriteMCTValue(3, a, eMBDataType_Short << 4);
-    }
+    benchmodbus::writeRead120Table();
     pin.reset();
   }
   ~Server() {
