@@ -2,6 +2,7 @@
 #include "Integrator.h"
 
 #include "IntegrationManager.h"
+#include "Recycling.h"
 #include "ResultRecords.h"
 #include "WaveletSmoothing.h"
 
@@ -62,20 +63,11 @@ ResultBlock* blockOf(INT_RESULTS* res) { return reinterpret_cast<ResultBlock*>(r
 const ResultBlock* blockOf(const INT_RESULTS* res) { return reinterpret_cast<const ResultBlock*>(res); }
 
 // The thread's last released block, waiting for its next record.
-struct KeptBlock {
+struct KeptBlock : recycling::PerThread<KeptBlock> {
   ResultBlock* block = nullptr;
   ~KeptBlock() {
-    gone() = true;
+    markGone();
     deleteBlock(block);
-  }
-  static bool& gone() {
-    thread_local bool flag = false;
-    return flag;
-  }
-  static KeptBlock* mine() {
-    if (gone()) return nullptr;
-    thread_local KeptBlock kept;
-    return &kept;
   }
 };
 

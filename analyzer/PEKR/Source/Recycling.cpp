@@ -13,16 +13,14 @@ struct FreeBlock {
   FreeBlock* next;
 };
 
-struct FreeLists {
+struct FreeLists : PerThread<FreeLists> {
   FreeBlock* head[kClasses] = {};
   std::size_t count[kClasses] = {};
   ~FreeLists();
 };
 
-thread_local bool tGone = false;  // trivially destroyed: readable after the lists are gone
-
 FreeLists::~FreeLists() {
-  tGone = true;
+  markGone();
   for (FreeBlock*& h : head) {
     while (h != nullptr) {
       FreeBlock* next = h->next;
@@ -32,11 +30,7 @@ FreeLists::~FreeLists() {
   }
 }
 
-FreeLists* lists() {
-  if (tGone) return nullptr;
-  thread_local FreeLists l;
-  return &l;
-}
+FreeLists* lists() { return FreeLists::mine(); }
 
 // Size class of a block, kClasses for one too large to keep.
 std::size_t classOf(std::size_t size) {

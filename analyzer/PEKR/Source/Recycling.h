@@ -20,10 +20,29 @@ struct Recycled {
   static void operator delete(void* block, std::size_t size) noexcept { give(block, size); }
 };
 
+// The calling thread's object of type T, built on first use; null once the thread has destroyed it,
+// since other thread-local objects may still hand memory back while the thread ends. T's destructor
+// calls markGone().
+template <class T>
+struct PerThread {
+  static T* mine() {
+    if (gone()) return nullptr;
+    thread_local T object;
+    return &object;
+  }
+  static void markGone() { gone() = true; }
+
+ private:
+  static bool& gone() {
+    thread_local bool flag = false;  // trivially destroyed: still readable while other objects go
+    return flag;
+  }
+};
+
 namespace detail {
 
 template <class V, class Tag>
-struct SpareBuffers {
+struct SpareBuffers : PerThread<SpareBuffers<V, Tag>> {
   std::vector<V> spares;
   std::size_t highWater = 0;  // the largest capacity kept so far
   SpareBuffers() {
@@ -33,16 +52,7 @@ struct SpareBuffers {
       // It grows when used instead.
     }
   }
-  ~SpareBuffers() { gone() = true; }
-  static bool& gone() {
-    thread_local bool flag = false;  // trivially destroyed: still readable while other objects go
-    return flag;
-  }
-  static SpareBuffers* mine() {
-    if (gone()) return nullptr;
-    thread_local SpareBuffers buffers;
-    return &buffers;
-  }
+  ~SpareBuffers() { this->markGone(); }
 };
 
 }  // namespace detail
@@ -98,20 +108,11 @@ void keepBuffer(V& v) noexcept {
 namespace detail {
 
 template <class V>
-struct SpareVectors {
+struct SpareVectors : PerThread<SpareVectors<V>> {
   std::vector<V*> spares;
   ~SpareVectors() {
-    gone() = true;
+    this->markGone();
     for (V* v : spares) delete v;
-  }
-  static bool& gone() {
-    thread_local bool flag = false;
-    return flag;
-  }
-  static SpareVectors* mine() {
-    if (gone()) return nullptr;
-    thread_local SpareVectors vectors;
-    return &vectors;
   }
 };
 
