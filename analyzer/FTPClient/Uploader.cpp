@@ -49,7 +49,7 @@ void Uploader::setLimits(long connectSeconds, long stallSeconds) {
 
 bool Uploader::upload(const std::string& url, const std::string& sourcePath, std::string& error) {
   if (curl_ == nullptr) {
-    error = curlrt::loadError().empty() ? "libcurl could not be initialised" : curlrt::loadError();
+    error = curlrt::unavailableReason();
     return false;
   }
   if (url.empty()) {

@@ -22,8 +22,7 @@ class Easy {
  public:
   Easy() : handle_(curlrt::easy_init()) {
     if (handle_ == nullptr) {
-      portlog::warning("FTP: " + (curlrt::loadError().empty() ? std::string("libcurl could not be initialised")
-                                                               : curlrt::loadError()));
+      portlog::warning("FTP: " + curlrt::unavailableReason());
     }
   }
   ~Easy() {

@@ -64,4 +64,8 @@ const char* easy_strerror(CURLcode code) {
 
 const std::string& loadError() { return api().error; }
 
+std::string unavailableReason() {
+  return loadError().empty() ? std::string("libcurl could not be initialised") : loadError();
+}
+
 }  // namespace curlrt

@@ -33,6 +33,8 @@ void easy_cleanup(CURL* handle);
 CURLcode easy_perform(CURL* handle);
 const char* easy_strerror(CURLcode code);
 const std::string& loadError();
+// What to report when easy_init gave null: the load error, else that libcurl refused a handle.
+std::string unavailableReason();
 
 template <typename Value>
 CURLcode easy_setopt(CURL* handle, CURLoption option, Value value) {
