@@ -18,6 +18,11 @@ const pd::Parameter* served(unsigned long number) {
                                                              : nullptr;
 }
 
+// served() for the items of one batch, through its row memory.
+const pd::Parameter* served(unsigned long number, pd::ServedRows& rows) {
+  return number <= std::numeric_limits<std::uint32_t>::max() ? rows.find(static_cast<std::uint32_t>(number)) : nullptr;
+}
+
 // A real toward zero, clamped to the 32-bit range the wire carries.
 long toInteger(double real) {
   if (std::isnan(real)) return 0;
@@ -242,8 +247,7 @@ unsigned long ReadParams(unsigned long handle, const PsReadItem* items, unsigned
     for (unsigned long j = 0; j < n; ++j) {
       const unsigned long k = first + j;
       const PsReadItem& it = items[k];
-      const pd::Parameter* row =
-          it.parm <= std::numeric_limits<std::uint32_t>::max() ? dictionary.find(static_cast<std::uint32_t>(it.parm)) : nullptr;
+      const pd::Parameter* row = served(it.parm, dictionary);
       rows[j] = nullptr;
       if (row == nullptr || row->readRoute == nullptr) {
         statuses[k] = PS_UNKNOWN_PARAMETER;
