@@ -84,17 +84,17 @@ timespec realtimeFor(const timespec& deadline) {
   t.tv_nsec = static_cast<long>(ns % 1000000000LL);
   return t;
 }
-int timedSemWait(sem_t* s, const timespec& deadline, unsigned long) {
+int timedSemWait(sem_t* s, const timespec& deadline) {
   const timespec t = realtimeFor(deadline);
   return sem_timedwait(s, &t);
 }
-int timedMutexLock(pthread_mutex_t* m, const timespec& deadline, unsigned long) {
+int timedMutexLock(pthread_mutex_t* m, const timespec& deadline) {
   const timespec t = realtimeFor(deadline);
   return pthread_mutex_timedlock(m, &t);
 }
 #else
-int timedSemWait(sem_t* s, const timespec& deadline, unsigned long) { return sem_clockwait(s, CLOCK_MONOTONIC, &deadline); }
-int timedMutexLock(pthread_mutex_t* m, const timespec& deadline, unsigned long) {
+int timedSemWait(sem_t* s, const timespec& deadline) { return sem_clockwait(s, CLOCK_MONOTONIC, &deadline); }
+int timedMutexLock(pthread_mutex_t* m, const timespec& deadline) {
   return pthread_mutex_clocklock(m, CLOCK_MONOTONIC, &deadline);
 }
 #endif
@@ -148,7 +148,7 @@ unsigned long osxAcquireSemaphore(osxHANDLE ohSema, osxWaitFlag_t eWaitFlag, uns
   const timespec deadline = osxcore::monotonicDeadline(ulTimeout);
   int rc;
   do {
-    rc = timedSemWait(sema->lock().sema_, deadline, ulTimeout);
+    rc = timedSemWait(sema->lock().sema_, deadline);
   } while (rc != 0 && errno == EINTR);
   if (rc == 0) return 0;
   return errno == ETIMEDOUT ? OSX_ERR_WAIT_TIMEOUT : OSX_ERR_SEMAPHORE_WAIT;
@@ -192,7 +192,7 @@ unsigned long osxAcquireMutex(osxHANDLE ohMutex, osxWaitFlag_t eWaitFlag, unsign
     return mutex->acquire() == 0 ? 0UL : static_cast<unsigned long>(OSX_ERR_MUTEX_LOCK);
   }
   const timespec deadline = osxcore::monotonicDeadline(ulTimeout);
-  const int rc = timedMutexLock(&mutex->lock(), deadline, ulTimeout);
+  const int rc = timedMutexLock(&mutex->lock(), deadline);
   if (rc == 0) return 0;
   return rc == ETIMEDOUT ? OSX_ERR_WAIT_TIMEOUT : OSX_ERR_MUTEX_LOCK;
 }
