@@ -15,6 +15,11 @@ std::string ZoomText(const ZoomFactor& factor) {
   return text.str();
 }
 
+EditorWindow* FindOpen(const ChildWindows& windows, const CAppStatusGUI& gui, FormKind kind) {
+  if (kind == FormKind::kCount || !gui.Show().Get(kind)) return nullptr;
+  return windows.Find(kind);
+}
+
 EditorWindow* ChildWindows::Find(FormKind kind) const { return windows_[static_cast<std::size_t>(kind)].get(); }
 
 EditorWindow& ChildWindows::Load(FormKind kind) {

@@ -221,4 +221,7 @@ class ChildWindows {
   std::vector<std::shared_ptr<EditorWindow>> tracked_;
 };
 
+// The window of that kind if it is open (loaded and its Show flag set), else nullptr (also for kCount).
+EditorWindow* FindOpen(const ChildWindows& windows, const CAppStatusGUI& gui, FormKind kind);
+
 }  // namespace workbench

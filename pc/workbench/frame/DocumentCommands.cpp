@@ -92,10 +92,7 @@ bool DocumentCommands::Run(const std::string& control) {
 
 bool DocumentCommands::windowOpen(FormKind kind) const { return openWindow(kind) != nullptr; }
 
-EditorWindow* DocumentCommands::openWindow(FormKind kind) const {
-  if (kind == FormKind::kCount || !p_.gui.Show().Get(kind)) return nullptr;
-  return p_.windows.Find(kind);
-}
+EditorWindow* DocumentCommands::openWindow(FormKind kind) const { return FindOpen(p_.windows, p_.gui, kind); }
 
 void DocumentCommands::Open(DocumentType type) {
   const DocumentKindInfo& kind = KindInfo(type);

@@ -47,7 +47,7 @@ void BringUp(const BringUpEntry& entry, ChildWindows& windows, const CAppStatusG
     return;
   }
   // Open by its flag; a flag without a window (none registered) counts as closed.
-  if (EditorWindow* open = gui.Show().Get(entry.kind) ? windows.Find(entry.kind) : nullptr) {
+  if (EditorWindow* open = FindOpen(windows, gui, entry.kind)) {
     open->SetFocus();
     open->SetNormalState();
     return;

@@ -161,9 +161,7 @@ void MainFrame::SetAllAppTablesModified(bool value) {
   for (FormKind flag : promptOf(DocumentKind::Application).flags) p_.gui.Modified().Set(flag, value);
 }
 
-EditorWindow* MainFrame::open(FormKind kind) const {
-  return p_.gui.Show().Get(kind) ? p_.windows.Find(kind) : nullptr;
-}
+EditorWindow* MainFrame::open(FormKind kind) const { return FindOpen(p_.windows, p_.gui, kind); }
 
 bool MainFrame::GetMethodFromForms() {
   bool failed = false;

@@ -44,9 +44,7 @@ bool NewAndWizardCommands::Run(const std::string& control) {
   return true;
 }
 
-EditorWindow* NewAndWizardCommands::open(FormKind kind) const {
-  return p_.gui.Show().Get(kind) ? p_.windows.Find(kind) : nullptr;
-}
+EditorWindow* NewAndWizardCommands::open(FormKind kind) const { return FindOpen(p_.windows, p_.gui, kind); }
 
 void NewAndWizardCommands::askedNew(const char* text, const char* title, void (DocumentDefaultsPort::*reset)(),
                                     FormKind window) {
