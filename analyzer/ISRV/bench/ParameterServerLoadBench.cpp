@@ -321,23 +321,7 @@ BENCHMARK(BM_LcdCatalogueUnderOneLockHold);
 void BM_ModbusRead120Pdu(benchmark::State& state) {
   server();
   benchmodbus::writeRead120Table();
-  unsigned long handle = 0;
-  char name[] = "bench";
-  char credential[] = "";
-  if (EstablishConnection(PS_CLASS_READER_PLUS, name, credential, &handle) != 0) {
-    state.SkipWithError("no connection");
-    return;
-  }
-  const std::uint8_t pdu[] = {0x03, 0x00, 0x01, 0x00, 0x78};
-  std::uint8_t response[MODBUS_PDU_BUFFER];
-  for (auto _ : state) {
-    if (ModbusProcessPdu(handle, pdu, sizeof pdu, response, false, ModbusRequestRights{}) != 2 + 240) {
-      state.SkipWithError("not answered with 120 registers");
-      break;
-    }
-    benchmark::DoNotOptimize(response);
-  }
-  BreakConnection(handle);
+  benchmodbus::runRead120Pdu(state);
 }
 BENCHMARK(BM_ModbusRead120Pdu);
 

@@ -298,24 +298,7 @@ BENCHMARK(BM_LibmodbusReferenceRead120)->Threads(1)->Threads(10)->UseRealTime();
 // the conversion table and the parameter server into the reply.
 void BM_ModbusRead120Pdu(benchmark::State& state) {
   server();
-  unsigned long handle = 0;
-  char name[] = "bench";
-  char credential[] = "";
-  if (EstablishConnection(PS_CLASS_READER_PLUS, name, credential, &handle) != 0) {
-    state.SkipWithError("no parameter server connection");
-    return;
-  }
-  const std::uint8_t* pdu = reinterpret_cast<const std::uint8_t*>(kRead120.data()) + 7;
-  std::uint8_t response[MODBUS_PDU_BUFFER];
-  ModbusRequestRights rights;
-  for (auto _ : state) {
-    if (ModbusProcessPdu(handle, pdu, 5, response, false, rights) != kRead120Reply - 7) {
-      state.SkipWithError("wrong reply");
-      break;
-    }
-    benchmark::DoNotOptimize(response);
-  }
-  BreakConnection(handle);
+  benchmodbus::runRead120Pdu(state);
 }
 BENCHMARK(BM_ModbusRead120Pdu);
 
