@@ -258,7 +258,7 @@ TEST_F(FtpExportTest, AnIdleTaskSleepsUntilItsTriggerThenSendsAtOnce) {
   ASSERT_GE(before, 0) << "no thread named task_FTPClient";
   std::this_thread::sleep_for(50ms);  // past its start-up
   before = sleepsOfThread("task_FTPClient");
-  std::this_thread::sleep_for(1500ms);
+  std::this_thread::sleep_for(1100ms);  // longer than the 1-s check it once made
   EXPECT_EQ(sleepsOfThread("task_FTPClient"), before) << "the idle task woke up";
   testsupport::Elapsed t;
   ActivateFTPClientTriggerForced(2);  // the report alone

@@ -164,8 +164,8 @@ TEST(CanBoardSimClock, SleepsBetweenDueFramesAndWakesForAHostFrame) {
   using namespace std::chrono;
   Bus bus({1}, 1000);
   canboardsim::Clock clock(bus);
-  // Frames are due at 0, 250 and 500 ms: the request comes just after the one at 500 ms.
-  std::this_thread::sleep_for(milliseconds(490));
+  // Frames are due at 0, 250 and 500 ms: the request comes just after the one at 250 ms.
+  std::this_thread::sleep_for(milliseconds(260));
   int ticks = 0;
   bus.withBoard(1, [](canboardsim::Board& b, void* n) { *static_cast<int*>(n) = static_cast<int>(b.tick); }, &ticks);
   EXPECT_LE(ticks, 20) << "the clock polls";  // due: supplies every 250 ms, heaters 500, state 1000

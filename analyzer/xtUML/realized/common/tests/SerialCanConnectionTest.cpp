@@ -154,12 +154,12 @@ TEST(SerialCanConnection, AQuietLineSleepsUntilAFrameOrAnInterrupt) {
   auto c = openWith(pty, {}, &seen);
   // A frame that comes after a long quiet spell is the call's answer, taken as it arrives.
   std::thread board([&] {
-    std::this_thread::sleep_for(600ms);
+    std::this_thread::sleep_for(300ms);  // longer than the 250-ms limit a receive once had
     pty.write("t1008AABBCCDDEEFF0011\r");
   });
   auto start = Clock::now();
   EXPECT_EQ(0x100, c->MsgRcv().canid);
-  EXPECT_LT(Clock::now() - start, 600ms + 300ms);
+  EXPECT_LT(Clock::now() - start, 300ms + 300ms);
   board.join();
   // A stop from another thread ends the wait on a quiet line. Should it not, a frame 2 s later
   // ends the wait, so the test fails instead of hanging.
