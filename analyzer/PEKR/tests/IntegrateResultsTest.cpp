@@ -18,17 +18,8 @@ namespace {
 const double kSqrt2Pi = std::sqrt(2 * M_PI);
 const double kHalfWidthPerSigma = 2 * std::sqrt(2 * std::log(2.0));
 
-Params settings(std::vector<INT_EVENT> events = {}, double deadTime = 0) {
-  Params p(Alloc_Parameters(static_cast<int>(events.size())));
-  for (std::size_t k = 0; k < events.size(); ++k) p->events[k] = events[k];
-  p->ReduceNoise = true;
-  p->UseRelativeThreshold = true;
-  p->ComputeBaselines = true;
-  p->SpikeReduction = 1.0;
-  p->DeltaTime = kDt;
-  p->DeadTime = deadTime;
-  p->PeakSat_Min = p->PeakSat_Max = 0;
-  return p;
+Params settings(const std::vector<INT_EVENT>& events = {}, double deadTime = 0) {
+  return noiseReducedSettings(kDt, events, deadTime);
 }
 
 Results integrate(std::vector<double>& signal, const Params& p) {

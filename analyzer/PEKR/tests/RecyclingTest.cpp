@@ -74,15 +74,7 @@ std::vector<double> recyclingSignal() {
 }
 
 Params recyclingSettings(const std::vector<INT_EVENT>& events) {
-  Params p(Alloc_Parameters(static_cast<int>(events.size())));
-  for (std::size_t k = 0; k < events.size(); ++k) p->events[k] = events[k];
-  p->ReduceNoise = true;
-  p->UseRelativeThreshold = true;
-  p->ComputeBaselines = true;
-  p->SpikeReduction = 1.0;
-  p->DeltaTime = kRecyclingDt;
-  p->DeadTime = 0.05;
-  return p;
+  return noiseReducedSettings(kRecyclingDt, events, 0.05);
 }
 
 struct RecyclingCase {
