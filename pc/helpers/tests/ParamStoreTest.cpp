@@ -204,7 +204,9 @@ TEST_F(ParamStoreTest, WholeRecordsUnderContention) {
     if (twice != 0) return 4;
     return newReads > 0 ? 0 : 5;
   };
-  StoreParam(0, 0, "writer0", 0);  // maps the segment here, so both children share it
+  // Maps the segment here, so both children share it. A value no writer stores: writer 0's first store
+  // (0) read after this one would otherwise count as one store read twice.
+  StoreParam(0, 0, "writer0", -1);
   const pid_t a = testsupport::forkChild([&] { return process(0); });
   const pid_t b = testsupport::forkChild([&] { return process(1); });
   EXPECT_EQ(0, testsupport::waitChild(a, 50s)) << "3 torn record, 4 a store read twice as new";
