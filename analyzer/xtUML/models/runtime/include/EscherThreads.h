@@ -20,4 +20,6 @@ void Escher_mutex_unlock(std::uint8_t flavour);
 // Waits until woken or until timeoutMs passed; a wake that came before the wait is not lost.
 void Escher_nonbusy_wait(int thread, unsigned timeoutMs = 100);
 void Escher_nonbusy_wake(int thread);
+// How many times Escher_nonbusy_wake has been called (for the wake-up checks of tests).
+unsigned long Escher_WakeCount();
 void Escher_thread_shutdown();

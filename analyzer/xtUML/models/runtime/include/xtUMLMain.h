@@ -27,6 +27,11 @@ class PeriodicRecordSource {
   virtual void processRecord() = 0;
   // Records still queued.
   virtual unsigned queuedRecords() = 0;
+  // Called with the data lock held before every idle wait: the source may read the model here.
+  virtual void beforeIdleWait() {}
+  // The longest the idle wait may sleep, given the runtime's own wantedMs. Called without the data
+  // lock, just before the loop looks for a queued record.
+  virtual unsigned idleWaitBoundMs(unsigned wantedMs) { return wantedMs; }
 };
 
 // The hand-written code the runtime calls out to, installed by start-up; a null entry is skipped.

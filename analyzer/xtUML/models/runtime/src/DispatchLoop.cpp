@@ -92,14 +92,18 @@ void Escher_DispatchAndFree(Escher_xtUMLEvent_t* event) {
 }
 
 void UserNonSelfEventQueueEmptyCalloutf() {
+  if (OoaInitializationCompleted && gSource != nullptr) gSource->beforeIdleWait();
   GiveDataLock();
   const Escher_TimeStamp_t start = TIM_current_clock();
   if (OoaInitializationCompleted) {
     if (gHooks.watchdogKick != nullptr) gHooks.watchdogKick();
+    // The bound is settled before the queue is looked at, so a record queued after the look knows
+    // how long this sleep may last.
+    const unsigned sleepMs = gSource != nullptr ? gSource->idleWaitBoundMs(idleWaitMs()) : idleWaitMs();
     // A record already queued is taken at once; otherwise sleep until something is to be done.
     bool gotRecord = gSource != nullptr && gSource->waitForRecord(0);
     if (!gotRecord) {
-      Escher_nonbusy_wait(0, idleWaitMs());
+      Escher_nonbusy_wait(0, sleepMs);
       gIdleWaits.fetch_add(1, std::memory_order_relaxed);
       gotRecord = gSource != nullptr && gSource->waitForRecord(0);
     }

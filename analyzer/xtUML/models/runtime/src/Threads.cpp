@@ -1,5 +1,6 @@
 #include "EscherThreads.h"
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
@@ -10,6 +11,7 @@ std::mutex gMutexes[SEMAPHORE_FLAVOR_MAX];
 // One model thread, so one condition; a wake that finds nobody waiting is remembered.
 std::condition_variable gWakeUp;
 bool gWakePending = false;
+std::atomic<unsigned long> gWakes{0};
 
 }  // namespace
 
@@ -29,12 +31,15 @@ void Escher_nonbusy_wait(int /*thread*/, unsigned timeoutMs) {
 }
 
 void Escher_nonbusy_wake(int /*thread*/) {
+  gWakes.fetch_add(1, std::memory_order_relaxed);
   {
     std::lock_guard<std::mutex> lock(gMutexes[SEMAPHORE_FLAVOR_NONBUSY]);
     gWakePending = true;
   }
   gWakeUp.notify_all();
 }
+
+unsigned long Escher_WakeCount() { return gWakes.load(std::memory_order_relaxed); }
 
 // The mutexes are static objects; nothing to destroy before exit.
 void Escher_thread_shutdown() {}

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <future>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "PlatformStatus.h"
@@ -47,7 +48,24 @@ class FakeSource : public PeriodicRecordSource {
   int lastTimeout = 0;
   int stopAfter = -1;  // clears the run flag after this many processed records
 
+  // The idle wait's hooks: what the source saw and the bound it gives (0: the runtime's own).
+  GC_STATUS lockBeforeWait = 0;
+  int beforeWaits = 0;
+  unsigned bound = 0;
+  unsigned wantedSleep = 0;
+  std::string order;
+
+  void beforeIdleWait() override {
+    ++beforeWaits;
+    lockBeforeWait = tryDataLockFromOtherThread(20);
+  }
+  unsigned idleWaitBoundMs(unsigned wantedMs) override {
+    order += "bound,";
+    wantedSleep = wantedMs;
+    return bound != 0 ? bound : wantedMs;
+  }
   bool waitForRecord(int timeoutMs) override {
+    order += "look,";
     ++waits;
     lastTimeout = timeoutMs;
     lockDuringWait = tryDataLockFromOtherThread(1000);
@@ -114,6 +132,23 @@ TEST_F(DispatchLoopTest, WaitWithoutRecordReportsTheMissingRecord) {
   EXPECT_EQ(gCounters.kicks, 1);
   EXPECT_EQ(gCounters.missing, 1);
   EXPECT_EQ(source_.processed, 0);
+}
+
+// The source reads the model with the lock held and bounds the sleep before the loop looks for a
+// record (a record queued after the look then knows how long the sleep may last); with nothing
+// to do the sleep would last the longest wait, a second.
+TEST_F(DispatchLoopTest, TheSourceBoundsTheIdleSleep) {
+  source_.records = 0;
+  source_.bound = 30;
+  UserPostOoaInitializationCalloutf();
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(Escher_LoopPass(0));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(source_.beforeWaits, 1);
+  EXPECT_EQ(source_.lockBeforeWait, OSX_ERR_WAIT_TIMEOUT) << "the model is read under the data lock";
+  EXPECT_EQ(source_.wantedSleep, 1000u) << "the runtime's own bound with no timer running";
+  EXPECT_EQ(source_.order, "bound,look,look,") << "bounded before the first look, looked again after the sleep";
+  EXPECT_EQ(gCounters.missing, 1);
 }
 
 TEST_F(DispatchLoopTest, EventSentByAnotherThreadUnderTheDataLockIsDispatchedAfterTheWait) {
