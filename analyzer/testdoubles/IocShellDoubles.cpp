@@ -18,6 +18,9 @@ bool GetLastPeriodicData(int timeoutMs, sPeriodicData* out) {
 void ProcessPeriodicData(sPeriodicData* data) { note(__func__, data ? static_cast<unsigned long>(data->dId) : 0ul); }
 unsigned GetExternalEventCount() { return answer<unsigned>(__func__, 0); }
 void ResetMaxExternalEvents() { note(__func__); }
+void SetPeriodicRecordHold(unsigned) {}
+unsigned PeriodicRecordSleepBound(unsigned wantedMs) { return wantedMs; }
+unsigned PeriodicRecordHoldFor(SYS_RUNMODE_STATE_t) { return 0; }
 int OverrideIocLocation(const char* path) {
   note(__func__, path);
   return 1;

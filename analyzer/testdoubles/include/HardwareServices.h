@@ -29,6 +29,15 @@ void ProcessPeriodicData(sPeriodicData* data);
 unsigned GetExternalEventCount();
 // Forgets the highest count of records waiting seen so far.
 void ResetMaxExternalEvents();
+// Between runs the model thread need not wake for every record: with a hold of ms milliseconds
+// (0: wake for each one) it is woken only for a record whose digital inputs changed or while it is
+// not already due back within the hold. Set by the model thread with the data lock held.
+void SetPeriodicRecordHold(unsigned ms);
+// The model thread's longest idle sleep: wantedMs, or the hold while records are flowing (it then
+// collects them itself). Called just before it looks for a queued record.
+unsigned PeriodicRecordSleepBound(unsigned wantedMs);
+// The hold for a run-mode state: records are handed over at once while a run is under way.
+unsigned PeriodicRecordHoldFor(SYS_RUNMODE_STATE_t runMode);
 
 void HDW_execute_initialization();
 // The hardware domain's start-up, called by the instrument domain's initialisation.

@@ -1,11 +1,14 @@
 // The running periodic record, its queue and the hand-over to the hardware domain.
+#include "EscherThreads.h"
 #include "IocShell.h"
 #include "NeighbourDoubles.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
+#include <vector>
 
 void SetIocError(int) {}
 
@@ -23,10 +26,146 @@ void drain() {
 class PeriodicData : public ::testing::Test {
  protected:
   void SetUp() override {
+    SetPeriodicRecordHold(0);
     drain();
     doubles::reset();
   }
+  void TearDown() override { SetPeriodicRecordHold(0); }
 };
+
+// A status word and an extended word (bit 7) as the IO controller alternates them between runs.
+constexpr std::uint16_t kStatus = 0x20;
+constexpr std::uint16_t kExtended = 0x8F;
+constexpr unsigned kHold = 100;
+
+// Both words seen once, so that only a change of either counts as one; then the model thread's
+// state before it sleeps: due back within the hold (records flowing) or not.
+void primeTaker(unsigned hold, bool dueBack) {
+  SetPeriodicRecordHold(hold);
+  IocPeriodicDataReport(1, 0, 0, 0, 0, 0, 0, kStatus);
+  IocPeriodicDataReport(2, 0, 0, 0, 0, 0, 0, kExtended);
+  drain();
+  if (!dueBack) std::this_thread::sleep_for(std::chrono::milliseconds(hold + 20));  // the controller fell silent
+  PeriodicRecordSleepBound(1000);
+}
+
+// Which records wake the model thread: all of them during a run or while it sleeps long; between
+// runs only a change of the digital inputs (a run start, a contactor, a power failure).
+TEST_F(PeriodicData, BetweenRunsOnlyAChangedInputWakesTheModelThread) {
+  struct Case {
+    const char* what;
+    unsigned hold;
+    bool dueBack;
+    std::vector<std::uint16_t> digital;
+    unsigned long wakes;
+  };
+  const std::vector<std::uint16_t> steady = {kStatus, kExtended, kStatus, kExtended, kStatus, kExtended,
+                                             kStatus, kExtended, kStatus, kExtended};
+  const Case cases[] = {
+      {"during a run", 0, true, steady, 10},
+      {"between runs, records flowing", kHold, true, steady, 0},
+      {"between runs, after a silence", kHold, false, steady, 10},
+      {"run-start bit once and gone again", kHold, true, {kStatus, kExtended, kStatus | 0x40, kExtended, kStatus}, 2},
+      {"a detector's limit bit in the extended word", kHold, true, {kStatus, kExtended, kStatus, 0x8E, kStatus}, 1},
+      {"the contactor closes and stays closed", kHold, true, {kStatus | 0x10, kExtended, kStatus | 0x10, kExtended}, 1},
+  };
+  for (const Case& c : cases) {
+    primeTaker(c.hold, c.dueBack);
+    const unsigned long before = Escher_WakeCount();
+    for (std::uint16_t d : c.digital) IocPeriodicDataReport(3, 0, 0, 0, 0, 0, 0, d);
+    EXPECT_EQ(c.wakes, Escher_WakeCount() - before) << c.what;
+    sPeriodicData r{};
+    std::size_t taken = 0;
+    while (GetLastPeriodicData(0, &r)) ++taken;
+    EXPECT_EQ(c.digital.size(), taken) << c.what << ": every record is still queued";
+    // Back to the steady words for the next case.
+    IocPeriodicDataReport(1, 0, 0, 0, 0, 0, 0, kStatus);
+    IocPeriodicDataReport(2, 0, 0, 0, 0, 0, 0, kExtended);
+    drain();
+  }
+}
+
+TEST_F(PeriodicData, TheModelThreadSleepsAtMostTheHoldWhileRecordsFlow) {
+  struct Case {
+    const char* what;
+    unsigned hold;
+    bool flowing;
+    unsigned wanted;
+    unsigned bound;
+  };
+  const Case cases[] = {
+      {"during a run", 0, true, 1000, 1000},
+      {"between runs, records flowing", kHold, true, 1000, kHold},
+      {"between runs, a timer due sooner", kHold, true, 40, 40},
+      {"between runs, the controller silent", kHold, false, 1000, 1000},
+  };
+  for (const Case& c : cases) {
+    SetPeriodicRecordHold(c.hold);
+    IocPeriodicDataReport(4, 0, 0, 0, 0, 0, 0, kStatus);
+    drain();
+    if (!c.flowing) std::this_thread::sleep_for(std::chrono::milliseconds(c.hold + 20));
+    EXPECT_EQ(c.bound, PeriodicRecordSleepBound(c.wanted)) << c.what;
+  }
+}
+
+TEST(PeriodicRecordHold, OnlyBetweenRuns) {
+  const SYS_RUNMODE_STATE_t running[] = {SYS_RUNMODE_STATE_RUNNING_MANUAL_e,
+                                         SYS_RUNMODE_STATE_RUNNING_SEQUENCE_e,
+                                         SYS_RUNMODE_STATE_RUNNING_CALIBRATION_BLOCK_e,
+                                         SYS_RUNMODE_STATE_RUNNING_VERIFICATION_BLOCK_e,
+                                         SYS_RUNMODE_STATE_RECALCULATING_e,
+                                         SYS_RUNMODE_STATE_EQUILIBRATING_STREAM_e};
+  for (SYS_RUNMODE_STATE_t mode : running) EXPECT_EQ(0u, PeriodicRecordHoldFor(mode)) << mode;
+  // Not longer than the loop's own longest wait for a record.
+  EXPECT_GT(PeriodicRecordHoldFor(SYS_RUNMODE_STATE_IDLE_e), 0u);
+  EXPECT_LE(PeriodicRecordHoldFor(SYS_RUNMODE_STATE_IDLE_e), 100u);
+}
+
+// A taker that sleeps as the model thread does, fed at the IO controller's pace (a frame every
+// 10 ms) for 0.4 s: between runs it wakes about once per hold, during a run once per record;
+// either way it takes every record in order.
+TEST_F(PeriodicData, BetweenRunsTheTakerCollectsPacedRecordsOncePerHold) {
+  constexpr int kFrames = 40;
+  struct Case {
+    const char* what;
+    unsigned hold;
+    unsigned long minWakes, maxWakes;
+  };
+  const Case cases[] = {{"between runs", kHold, 1, kFrames / 4}, {"during a run", 0, kFrames * 3 / 4, kFrames}};
+  for (const Case& c : cases) {
+    SetPeriodicRecordHold(c.hold);
+    Escher_InitializeThreading();
+    std::atomic<bool> stop{false};
+    unsigned long sleeps = 0;
+    std::vector<std::uint32_t> ids;
+    std::thread taker([&] {
+      sPeriodicData r{};
+      while (!stop.load()) {
+        const unsigned bound = PeriodicRecordSleepBound(1000);
+        while (GetLastPeriodicData(0, &r)) ids.push_back(r.dId);
+        if (ids.size() == kFrames) break;
+        Escher_nonbusy_wait(0, bound);
+        ++sleeps;
+      }
+    });
+    auto due = std::chrono::steady_clock::now();
+    for (int i = 0; i < kFrames; ++i) {
+      due += 10ms;
+      std::this_thread::sleep_until(due);
+      IocPeriodicDataReport(i, 0, 0, 0, 0, 0, 0, i % 2 == 0 ? kStatus : kExtended);
+    }
+    // The last records are collected by the taker's own bounded sleep, without a wake.
+    const auto end = std::chrono::steady_clock::now() + 2s;
+    while (ids.size() < kFrames && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(5ms);
+    stop = true;
+    Escher_nonbusy_wake(0);
+    taker.join();
+    ASSERT_EQ(static_cast<std::size_t>(kFrames), ids.size()) << c.what;
+    for (int i = 0; i < kFrames; ++i) EXPECT_EQ(static_cast<std::uint32_t>(i), ids[i]) << c.what;
+    EXPECT_GE(sleeps, c.minWakes) << c.what;
+    EXPECT_LE(sleeps, c.maxWakes) << c.what;
+  }
+}
 
 TEST_F(PeriodicData, EveryRecordCarriesTheNewestValueOfEverySlot) {
   sPeriodicData before{};
