@@ -163,12 +163,18 @@ void syncFileSystemTask(void*) {
   osxEndTask();
 }
 
+SYS_RUNMODE_STATE_t (*gReadRunMode)() = nullptr;
+
 // The idle wait of the dispatch loop takes the IO controller's periodic records from the shell.
 class ShellRecordSource : public PeriodicRecordSource {
  public:
   bool waitForRecord(int timeoutMs) override { return GetLastPeriodicData(timeoutMs, &record_); }
   void processRecord() override { ProcessPeriodicData(&record_); }
   unsigned queuedRecords() override { return GetExternalEventCount(); }
+  void beforeIdleWait() override {
+    SetPeriodicRecordHold(gReadRunMode != nullptr ? PeriodicRecordHoldFor(gReadRunMode()) : 0);
+  }
+  unsigned idleWaitBoundMs(unsigned wantedMs) override { return PeriodicRecordSleepBound(wantedMs); }
 
  private:
   sPeriodicData record_{};
@@ -331,6 +337,8 @@ void analyzercore_logStartLines() {
   logBuildInfo();
   logMainboardIdentification();
 }
+
+void analyzercore_setRunModeReader(SYS_RUNMODE_STATE_t (*readRunMode)()) { gReadRunMode = readRunMode; }
 
 void analyzercore_runModel(int argc, char** argv, void (*postInit)(), void (*watchdogKick)()) {
   ModelRuntimeHooks hooks;

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "IpParams.h"
+#include "SYS_Enums.h"
 
 // Program-wide flags, set on the main thread before other threads start.
 extern bool gWatchDogEnabled;        // -NoWatchDog clears it
@@ -35,6 +36,9 @@ void analyzercore_installShutdownWaits();
 void analyzercore_logStartLines();
 void analyzercore_startReactorTask();
 void analyzercore_runModel(int argc, char** argv, void (*postInit)(), void (*watchdogKick)());
+// Lets the model's idle wait collect the IO controller's records once per hold between runs
+// (without it every record wakes the model thread): reads the run mode with the data lock held.
+void analyzercore_setRunModeReader(SYS_RUNMODE_STATE_t (*readRunMode)());
 // Logs the line, then calls the service.
 void callLogged(const char* line, void (*service)());
 // Starts the resource-location server when the settings file switches it on, else logs that it is off.

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <sstream>
 #include <string>
 #include <sys/stat.h>
@@ -127,6 +128,51 @@ TEST_F(AnalysisRun, SingleRunOverTheParameterServiceReachesItsResults) {
   // The IO controller refused nothing, from the start-up through the run: the channel board's channel
   // (3) is not driven through it.
   EXPECT_EQ("", ioControllerErrors(analyser->err()));
+}
+
+// Blocking waits of one thread of process `pid` so far (voluntary context switches), -1 if gone.
+long voluntarySwitches(pid_t pid, const std::string& tid) {
+  std::istringstream in(testsupport::readFile("/proc/" + std::to_string(pid) + "/task/" + tid + "/status"));
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("voluntary_ctxt_switches:", 0) == 0) return std::stol(line.substr(line.find(':') + 1));
+  }
+  return -1;
+}
+
+std::string threadNamed(pid_t pid, const std::string& name) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = ::opendir(tasks.c_str());
+  std::string found;
+  while (dir != nullptr && found.empty()) {
+    const dirent* e = ::readdir(dir);
+    if (e == nullptr) break;
+    const std::string tid = e->d_name;
+    if (tid[0] != '.' && testsupport::readFile(tasks + "/" + tid + "/comm").rfind(name, 0) == 0) found = tid;
+  }
+  if (dir != nullptr) ::closedir(dir);
+  return found;
+}
+
+// Between runs the model thread collects the IO controller's records (one every 10 ms) in batches
+// instead of waking for each; it still wakes for every command's reply, as the receive thread
+// does for every frame and reply. Woken per record it would block about as often as the receive
+// thread.
+TEST_F(AnalysisRun, BetweenRunsTheModelThreadWakesForBatchesOfRecords) {
+  auto analyser = core();
+  ASSERT_TRUE(analyser->waitForOutput("Started reactor task", 20s)) << analyser->err();
+  std::this_thread::sleep_for(2s);  // the start-up's own commands over
+  const pid_t pid = analyser->pid();
+  const std::string model = std::to_string(pid);
+  const std::string receiver = threadNamed(pid, "IocReceive");
+  ASSERT_FALSE(receiver.empty());
+  const long model0 = voluntarySwitches(pid, model), receiver0 = voluntarySwitches(pid, receiver);
+  std::this_thread::sleep_for(3s);
+  const long modelWaits = voluntarySwitches(pid, model) - model0;
+  const long receiverWaits = voluntarySwitches(pid, receiver) - receiver0;
+  ASSERT_GT(receiverWaits, 150) << "frames flowed";
+  EXPECT_LT(modelWaits * 100, receiverWaits * 55) << "model " << modelWaits << ", receive thread " << receiverWaits;
+  analyser->signal(SIGTERM);
+  EXPECT_TRUE(analyser->wait(20s));
 }
 
 }  // namespace
