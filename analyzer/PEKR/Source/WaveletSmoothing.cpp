@@ -427,6 +427,22 @@ void Wavefilt::inverseInto(const double* lo, const double* hi, unsigned long n, 
   }
 }
 
+const double* WaveletInverse(Wavefilt& filter, double* a, unsigned long C) {
+  // Each step reads the smooth half the step before wrote and the details still in a, and writes into
+  // the other of two buffers.
+  const unsigned long smallest = C == 2 ? 2 : 4;
+  if (filter.wksp.size() < C + 1) filter.wksp.resize(C + 1);
+  if (filter.pong.size() < C + 1) filter.pong.resize(C + 1);
+  const double* lo = a + 1;
+  double* into = filter.wksp.data();
+  for (unsigned long n = smallest; n <= C; n <<= 1) {
+    filter.inverseInto(lo, a + 1 + n / 2, n, into);
+    lo = into + 1;
+    into = into == filter.wksp.data() ? filter.pong.data() : filter.wksp.data();
+  }
+  return lo;
+}
+
 void WaveletTransform(Wavefilt& filter, double* a, unsigned long C, int isign) {
   // With C = 2 the transform is a single step, and the inverse must undo exactly that step: starting
   // the inverse at length 4 would run past the padded array.
@@ -434,18 +450,8 @@ void WaveletTransform(Wavefilt& filter, double* a, unsigned long C, int isign) {
   if (isign >= 0) {
     for (unsigned long n = C; n >= smallest; n >>= 1) filter.pwt(a, n, +1);
   } else {
-    // Each step reads the smooth half the step before wrote and the details still in a, and writes
-    // into the other of two buffers; only the last one is copied back.
-    if (filter.wksp.size() < C + 1) filter.wksp.resize(C + 1);
-    if (filter.pong.size() < C + 1) filter.pong.resize(C + 1);
-    const double* lo = a + 1;
-    double* into = filter.wksp.data();
-    for (unsigned long n = smallest; n <= C; n <<= 1) {
-      filter.inverseInto(lo, a + 1 + n / 2, n, into);
-      lo = into + 1;
-      into = into == filter.wksp.data() ? filter.pong.data() : filter.wksp.data();
-    }
-    std::copy(lo, lo + C, a + 1);
+    const double* result = WaveletInverse(filter, a, C);
+    std::copy(result, result + C, a + 1);
   }
 }
 
@@ -537,8 +543,9 @@ void SmoothWithWaveletsProc_Standard(const INT_FLOAT* Signal, int SignalSize, IN
     shrinkAll(work.data() + 1, C, sigma, L1, L2);
   }
 
-  WaveletTransform(filter, work.data(), C, -1);
-  std::copy(work.begin() + 1, work.begin() + 1 + SignalSize, SignalSmooth);
+  // Straight from the last step's buffer: the padding's tail is not wanted.
+  const double* smooth = WaveletInverse(filter, work.data(), C);
+  std::copy(smooth, smooth + SignalSize, SignalSmooth);
 }
 
 }  // namespace

@@ -29,6 +29,11 @@ class Wavefilt {
 // isign >= 0 (down to length 4, or the single step of length 2 when C is 2), inverse for isign < 0.
 void WaveletTransform(Wavefilt& filter, double* a, unsigned long C, int isign);
 
+// The inverse transform of positions 1..C of a, left in one of the filter's step buffers: the result's
+// positions 1..C at [0..C-1] of the pointer returned, good until the filter is used again. a keeps
+// its details.
+const double* WaveletInverse(Wavefilt& filter, double* a, unsigned long C);
+
 // Firm shrinkage: 0 up to L1, unchanged beyond L2, linear in between.
 double semisoftshrink(double L1, double L2, double x);
 

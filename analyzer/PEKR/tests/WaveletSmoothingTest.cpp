@@ -102,6 +102,24 @@ TEST(WaveletTransform, ForwardThenInverseReproducesARandomSignal) {
   }
 }
 
+// The inverse left in the filter's buffers is the in-place inverse, to the last bit, at every length
+// (the single step of length 2, an odd and an even number of steps), and the details stay in place.
+TEST(WaveletTransform, InverseInTheStepBuffersIsTheInPlaceInverse) {
+  for (unsigned long C : {2ul, 4ul, 8ul, 64ul, 128ul, 4096ul, 65536ul}) {
+    std::vector<double> work(C + 1, 0.0);
+    const std::vector<double> signal = gaussianNoise(C, 100.0, 3);
+    std::copy(signal.begin(), signal.end(), work.begin() + 1);
+    Wavefilt filter(20);
+    WaveletTransform(filter, work.data(), C, +1);
+    const std::vector<double> coefficients = work;
+    const double* result = WaveletInverse(filter, work.data(), C);
+    EXPECT_EQ(0, std::memcmp(work.data(), coefficients.data(), work.size() * sizeof(double))) << "C " << C;
+    const std::vector<double> kept(result, result + C);
+    WaveletTransform(filter, work.data(), C, -1);
+    EXPECT_EQ(0, std::memcmp(kept.data(), work.data() + 1, C * sizeof(double))) << "C " << C;
+  }
+}
+
 // The periodic transform step by its definition: every term scattered to its position modulo n,
 // pair after pair, into sums that start from zero.
 void definitionStep(const Wavefilt& f, std::vector<double>& a, unsigned long n, int isign) {
