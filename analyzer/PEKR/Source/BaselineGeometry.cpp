@@ -47,119 +47,21 @@ inline __attribute__((always_inline)) bool DropsTop(INT_FLOAT c, INT_FLOAT h, IN
   return Bottom ? !(s < -kEpsilon) : !(s > kEpsilon);
 }
 
-// One sample of the walk on a stack of n points (indexes with their heights beside them); returns the
-// new size. `bottomedOut` tells whether every point above the stack's first was dropped: the first
-// one was then not tested.
+// The walk over first..last on a stack with each point's height beside it; returns the stack's size.
 template <bool Bottom>
-inline __attribute__((always_inline)) std::size_t WalkStep(int32_t c, INT_FLOAT yc, int32_t* hull, INT_FLOAT* heights,
-                                                           std::size_t n, bool& bottomedOut) {
-  // Most samples drop none, one or two points, in about equal shares: the first three tests are made
-  // at once and their outcome taken with no branch on it. Three drops or more go on one at a time.
-  if (n >= 4) {
-    const bool t1 = DropsTop<Bottom>(c, hull[n - 1], hull[n - 2], yc, heights[n - 1], heights[n - 2]);
-    const bool t2 = DropsTop<Bottom>(c, hull[n - 2], hull[n - 3], yc, heights[n - 2], heights[n - 3]);
-    const bool t3 = DropsTop<Bottom>(c, hull[n - 3], hull[n - 4], yc, heights[n - 3], heights[n - 4]);
-    if (!(t1 & t2 & t3)) {
-      const std::size_t j = n - 1 - static_cast<std::size_t>(t1) - static_cast<std::size_t>(t1 & t2);
-      bottomedOut = false;
-      hull[j + 1] = c;
-      heights[j + 1] = yc;
-      return j + 2;
-    }
+std::size_t WalkHalfHull(const INT_FLOAT* Signal, int32_t first, int32_t last, int32_t* hull, INT_FLOAT* heights) {
+  std::size_t n = 0;
+  hull[n] = first;
+  heights[n++] = Signal[first];
+  for (int32_t c = first + 1; c <= last; ++c) {
+    const INT_FLOAT yc = Signal[c];
+    std::size_t j = n - 1;
+    while (j >= 1 && DropsTop<Bottom>(c, hull[j], hull[j - 1], yc, heights[j], heights[j - 1])) --j;
+    n = j + 1;
+    hull[n] = c;
+    heights[n++] = yc;
   }
-  std::size_t j = n - 1;
-  while (j >= 1 && DropsTop<Bottom>(c, hull[j], hull[j - 1], yc, heights[j], heights[j - 1])) --j;
-  bottomedOut = j == 0;
-  hull[j + 1] = c;
-  heights[j + 1] = yc;
-  return j + 2;
-}
-
-template <bool Bottom>
-std::size_t WalkOn(const INT_FLOAT* Signal, int32_t from, int32_t last, int32_t* hull, INT_FLOAT* heights,
-                   std::size_t n) {
-  bool bottomedOut;
-  for (int32_t c = from; c <= last; ++c) n = WalkStep<Bottom>(c, Signal[c], hull, heights, n, bottomedOut);
   return n;
-}
-
-// Below this many samples the walk is not split.
-constexpr int32_t kSplitWalkFrom = 512;
-
-// A point of the middle third that lies lowest (highest for the upper hull) against the chord of the
-// whole range: a hull point in all likelihood, so the second half's walk seldom has to be redone.
-template <bool Bottom>
-int32_t SplitPoint(const INT_FLOAT* Signal, int32_t first, int32_t last) {
-  const int32_t lo = first + (last - first) / 3, hi = last - (last - first) / 3;
-  const INT_FLOAT slope = (Signal[last] - Signal[first]) / (last - first);
-  int32_t best = lo;
-  INT_FLOAT bestValue = Signal[lo] - slope * (lo - first);
-  for (int32_t i = lo + 1; i <= hi; ++i) {
-    const INT_FLOAT v = Signal[i] - slope * (i - first);
-    if (Bottom ? v < bestValue : v > bestValue) {
-      bestValue = v;
-      best = i;
-    }
-  }
-  // NaN heights can leave the first point of the third: any point but the first of the range will do.
-  return std::max(best, first + 1);
-}
-
-struct WalkBuffers {
-  std::vector<int32_t> hull;
-  std::vector<INT_FLOAT> heights;
-  std::vector<int32_t> deferred;
-};
-
-// The walk over first..last as two walks, first..m and one that starts afresh at m, run side by side
-// (their steps overlap). The second one is the whole walk's upper part for as long as the point at m
-// stays: whenever it came down to m, the whole walk would have tested m against the point below it,
-// which only the first walk knows. Those samples are kept and tested once the first walk is done; at the
-// first one that drops m the whole walk goes on from there, otherwise from where the second one is.
-template <bool Bottom>
-std::size_t SplitWalk(const INT_FLOAT* Signal, int32_t first, int32_t last, WalkBuffers& buf) {
-  const int32_t m = SplitPoint<Bottom>(Signal, first, last);
-  int32_t* a = buf.hull.data();
-  INT_FLOAT* ha = buf.heights.data();
-  // The first walk needs at most m - first + 1 places, the second last - m + 1: together the room.
-  int32_t* b = a + (m - first + 1);
-  INT_FLOAT* hb = ha + (m - first + 1);
-  int32_t* deferred = buf.deferred.data();
-  std::size_t na = 1, nb = 1, nd = 0;
-  a[0] = first;
-  ha[0] = Signal[first];
-  b[0] = m;
-  hb[0] = Signal[m];
-  int32_t ca = first + 1, cb = m + 1;
-  bool outA, outB;
-  for (; ca <= m && cb <= last; ++ca, ++cb) {
-    na = WalkStep<Bottom>(ca, Signal[ca], a, ha, na, outA);
-    nb = WalkStep<Bottom>(cb, Signal[cb], b, hb, nb, outB);
-    deferred[nd] = cb;
-    nd += outB;
-  }
-  for (; ca <= m; ++ca) na = WalkStep<Bottom>(ca, Signal[ca], a, ha, na, outA);
-  // The first walk ends on m, with at least `first` below it.
-  const int32_t p = a[na - 2];
-  const INT_FLOAT ym = ha[na - 1], yp = ha[na - 2];
-  for (std::size_t k = 0; k < nd; ++k) {
-    const int32_t c = deferred[k];
-    if (DropsTop<Bottom>(c, m, p, Signal[c], ym, yp)) return WalkOn<Bottom>(Signal, c, last, a, ha, na);
-  }
-  // The two stacks together are the whole walk's so far: it goes on from there.
-  for (std::size_t k = 1; k < nb; ++k) {
-    a[na] = b[k];
-    ha[na++] = hb[k];
-  }
-  return WalkOn<Bottom>(Signal, cb, last, a, ha, na);
-}
-
-template <bool Bottom>
-std::size_t WalkHalfHull(const INT_FLOAT* Signal, int32_t first, int32_t last, WalkBuffers& buf) {
-  if (last - first >= kSplitWalkFrom) return SplitWalk<Bottom>(Signal, first, last, buf);
-  buf.hull[0] = first;
-  buf.heights[0] = Signal[first];
-  return WalkOn<Bottom>(Signal, first + 1, last, buf.hull.data(), buf.heights.data(), 1);
 }
 
 }  // namespace
@@ -169,18 +71,18 @@ void FindConvexHalfHull(const INT_FLOAT* Signal, int32_t SignalSize, int32_t idx
   HalfHull.clear();
   if (idxOrigin < 0 || idxOrigin >= SignalSize) return;
   const int32_t last = std::min(idxExtr, SignalSize - 1);
-  // The walk's stacks live in buffers of this thread that only grow: a long line costs no clearing of
-  // stacks it mostly pops again.
-  thread_local WalkBuffers buf;
-  const std::size_t room = static_cast<std::size_t>(std::max(last - idxOrigin, 0)) + 2;
-  if (buf.hull.size() < room) {
-    buf.hull.resize(room);
-    buf.heights.resize(room);
-    buf.deferred.resize(room);
+  // The walk's stack lives in buffers of this thread that only grow: a long line costs no clearing of
+  // a stack it mostly pops again.
+  thread_local std::vector<int32_t> stack;
+  thread_local std::vector<INT_FLOAT> heights;
+  const std::size_t room = static_cast<std::size_t>(std::max(last - idxOrigin, 0)) + 1;
+  if (stack.size() < room) {
+    stack.resize(room);
+    heights.resize(room);
   }
-  const std::size_t n = bottom ? WalkHalfHull<true>(Signal, idxOrigin, last, buf)
-                               : WalkHalfHull<false>(Signal, idxOrigin, last, buf);
-  HalfHull.assign(buf.hull.begin(), buf.hull.begin() + static_cast<std::ptrdiff_t>(n));
+  const std::size_t n = bottom ? WalkHalfHull<true>(Signal, idxOrigin, last, stack.data(), heights.data())
+                               : WalkHalfHull<false>(Signal, idxOrigin, last, stack.data(), heights.data());
+  HalfHull.assign(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void FindIntersectLineCurve_NotContact(const INT_FLOAT* Curve, int32_t I1, int32_t I2, INT_FLOAT Y1, INT_FLOAT Y2,

@@ -1,7 +1,6 @@
-// The half hull walk (split in two halves on long ranges, several points dropped at a step) gives the
-// hull of the plain walk that classifies each top point in turn, to the last index: on noise, ties,
-// heights at the tolerance, signed zeros, NaN and infinities, over short ranges, ranges around the
-// length where the walk splits, and long ones.
+// The half hull walk, with its drop test cut down to the cross product, gives the hull of the walk
+// that classifies each top point in turn, to the last index: on noise, ties, heights at the tolerance,
+// signed zeros, NaN and infinities, over short, long and odd ranges.
 #include "BaselineGeometry.h"
 #include "SyntheticChromatogram.h"
 
@@ -45,9 +44,8 @@ struct HullSignal {
   std::vector<double> x;
 };
 
-// Chromatogram-like runs (the split point then is a hull point) and sets that make every rule of the
-// step matter: ties and collinear points, cross products at exactly the tolerance, signed zeros, NaN
-// and infinities (the split point is then dropped and the walk redone from there).
+// Chromatogram-like runs and sets that make every rule of the classification matter: ties and
+// collinear points, cross products at exactly the tolerance, signed zeros, NaN and infinities.
 std::vector<HullSignal> hullSignals(int n) {
   std::mt19937 gen(11);
   std::normal_distribution<double> noise(0.0, 1.0);
@@ -96,8 +94,8 @@ std::vector<HullSignal> hullSignals(int n) {
 TEST(HalfHullWalk, GivesThePlainWalksHullOverEveryRange) {
   const int n = 2500;
   const std::vector<HullSignal> signals = hullSignals(n);
-  // Short ones, both sides of the length where the walk splits, long ones, and the odd ones: a single
-  // sample, an end past the signal, an end before the start, a start outside.
+  // Short ones, long ones, and the odd ones: a single sample, an end past the signal, an end before
+  // the start, a start outside.
   const struct {
     int32_t origin, extr;
   } ranges[] = {{0, 0},    {0, 1},    {0, 2},       {4, 17},       {0, 510},      {0, 511}, {0, 512},  {7, 520},
@@ -115,8 +113,8 @@ TEST(HalfHullWalk, GivesThePlainWalksHullOverEveryRange) {
   }
 }
 
-// A hull point within the tolerance of its neighbours' chord is dropped, one beyond it kept: the step
-// decides at exactly the tolerance as the classification does, wherever the walk meets it.
+// A hull point within the tolerance of its neighbours' chord is dropped, one beyond it kept: the drop
+// test decides at exactly the tolerance as the classification does.
 TEST(HalfHullWalk, DropsAPointAtTheToleranceAndKeepsOneBeyond) {
   const double h = 5e-6;  // with neighbours one sample away, twice this is the cross product
   const struct {
@@ -133,7 +131,7 @@ TEST(HalfHullWalk, DropsAPointAtTheToleranceAndKeepsOneBeyond) {
   };
   std::vector<int32_t> hull;
   for (const auto& c : cases) {
-    // Alone, and repeated along a range long enough for the split walk.
+    // Alone, and repeated along a long range.
     for (const int n : {3, 1501}) {
       std::vector<double> s(static_cast<std::size_t>(n), 0.0);
       for (int i = 1; i < n; i += 2) s[static_cast<std::size_t>(i)] = c.middle;
