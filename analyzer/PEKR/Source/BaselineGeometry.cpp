@@ -31,30 +31,58 @@ CLASSIFY_RESULT Classify(INT_FLOAT p0x, INT_FLOAT p1x, INT_FLOAT p2x, INT_FLOAT 
   return ClassifyInline(p0x, p1x, p2x, p0y, p1y, p2y);
 }
 
+namespace {
+
+// Whether the walk drops the top point h (the one below it is p) when sample c comes: Classify(c, h, p)
+// is the inner side, BEYOND or BETWEEN. With c > h > p as indexes ORIGIN and DESTINATION never come,
+// and BEHIND never does while the cross product is within the tolerance: heights on both sides of c
+// would make it at least as large as either difference, so their product stays far above -kEpsilon.
+// What is left is the cross product alone (NaN drops the point, as BETWEEN did).
+template <bool Bottom>
+inline __attribute__((always_inline)) bool DropsTop(INT_FLOAT c, INT_FLOAT h, INT_FLOAT p, INT_FLOAT yc, INT_FLOAT yh,
+                                                    INT_FLOAT yp) {
+  const INT_FLOAT ax = h - c, ay = yh - yc;
+  const INT_FLOAT bx = p - c, by = yp - yc;
+  const INT_FLOAT s = ax * by - bx * ay;
+  return Bottom ? !(s < -kEpsilon) : !(s > kEpsilon);
+}
+
+// The walk over first..last on a stack with each point's height beside it; returns the stack's size.
+template <bool Bottom>
+std::size_t WalkHalfHull(const INT_FLOAT* Signal, int32_t first, int32_t last, int32_t* hull, INT_FLOAT* heights) {
+  std::size_t n = 0;
+  hull[n] = first;
+  heights[n++] = Signal[first];
+  for (int32_t c = first + 1; c <= last; ++c) {
+    const INT_FLOAT yc = Signal[c];
+    std::size_t j = n - 1;
+    while (j >= 1 && DropsTop<Bottom>(c, hull[j], hull[j - 1], yc, heights[j], heights[j - 1])) --j;
+    n = j + 1;
+    hull[n] = c;
+    heights[n++] = yc;
+  }
+  return n;
+}
+
+}  // namespace
+
 void FindConvexHalfHull(const INT_FLOAT* Signal, int32_t SignalSize, int32_t idxOrigin, int32_t idxExtr, bool bottom,
                         std::vector<int32_t>& HalfHull) {
   HalfHull.clear();
   if (idxOrigin < 0 || idxOrigin >= SignalSize) return;
   const int32_t last = std::min(idxExtr, SignalSize - 1);
-  // Room for every sample first, so the walk keeps its stack in place.
+  // The walk's stack lives in buffers of this thread that only grow: a long line costs no clearing of
+  // a stack it mostly pops again.
+  thread_local std::vector<int32_t> stack;
+  thread_local std::vector<INT_FLOAT> heights;
   const std::size_t room = static_cast<std::size_t>(std::max(last - idxOrigin, 0)) + 1;
-  if (HalfHull.size() < room) HalfHull.resize(room);
-  int32_t* hull = HalfHull.data();
-  std::size_t n = 0;
-  hull[n++] = idxOrigin;
-  const CLASSIFY_RESULT inside = bottom ? LEFT : RIGHT;
-  for (int32_t c = idxOrigin + 1; c <= last; ++c) {
-    std::size_t j = n - 1;
-    while (j >= 1) {
-      const int32_t hj = hull[j], hp = hull[j - 1];
-      const CLASSIFY_RESULT r = ClassifyInline(c, hj, hp, Signal[c], Signal[hj], Signal[hp]);
-      if (r != inside && r != BEYOND && r != BETWEEN) break;
-      --j;
-    }
-    n = j + 1;
-    hull[n++] = c;
+  if (stack.size() < room) {
+    stack.resize(room);
+    heights.resize(room);
   }
-  HalfHull.resize(n);
+  const std::size_t n = bottom ? WalkHalfHull<true>(Signal, idxOrigin, last, stack.data(), heights.data())
+                               : WalkHalfHull<false>(Signal, idxOrigin, last, stack.data(), heights.data());
+  HalfHull.assign(stack.begin(), stack.begin() + static_cast<std::ptrdiff_t>(n));
 }
 
 void FindIntersectLineCurve_NotContact(const INT_FLOAT* Curve, int32_t I1, int32_t I2, INT_FLOAT Y1, INT_FLOAT Y2,

@@ -246,7 +246,7 @@ Wavefilt::Wavefilt(int n)
 // periodic scatter (positions taken modulo n, every sum starting from zero) would add them, so the
 // results are the same to the last bit. Outputs whose terms never wrap around the ends take a
 // straight path without index masks; the few near the ends take the general one.
-void Wavefilt::pwt(double* a, unsigned long n, int isign) {
+void Wavefilt::pwt(double* a, unsigned long n, int isign, const double* from, unsigned long fromSize) {
   if (n < 2) return;
   if (wksp.size() < n + 1) wksp.resize(n + 1);  // grows once; every position is written below
   const long nl = static_cast<long>(n);
@@ -263,10 +263,34 @@ void Wavefilt::pwt(double* a, unsigned long n, int isign) {
   const long top = nl + h - 2 - nc;
   const long vecEnd = top < 0 ? 0 : std::min(static_cast<long>(nh), top / 2 + 1);
   const bool split = isign >= 0 && vecEnd - vecBegin >= 16;
+  if (from != nullptr && !split) {
+    const unsigned long kept = std::min(fromSize, n);
+    std::copy(from, from + kept, a + 1);
+    std::fill(a + 1 + kept, a + 1 + n, 0.0);
+  }
   if (split) {
     if (evens.size() < nh + 1) evens.resize(nh + 1);
     if (odds.size() < nh + 1) odds.resize(nh + 1);
-    splitEvenOdd(a, nh, evens.data(), odds.data());
+    if (from == nullptr) {
+      splitEvenOdd(a, nh, evens.data(), odds.data());
+    } else {
+      // Position p of the padded input is from[p - 1] (0 past its end): odd positions go to odds, even
+      // ones to evens[p / 2]. Position 0 is a's own, as above.
+      double* E = evens.data();
+      double* O = odds.data();
+      const unsigned long kept = std::min(fromSize, n);
+      const unsigned long pairs = kept == 0 ? 0 : (kept - 1) / 2;  // from[0..2 * pairs] in whole
+      if (kept > 0) splitEvenOdd(from, pairs, O, E + 1);
+      E[0] = a[0];
+      for (unsigned long q = kept == 0 ? 0 : 2 * pairs + 1; q < n; ++q) {
+        const double v = q < kept ? from[q] : 0.0;
+        if (q % 2 == 0) {
+          O[q / 2] = v;
+        } else {
+          E[(q + 1) / 2] = v;
+        }
+      }
+    }
     out = a;
   }
   const double* E = evens.data();
@@ -427,6 +451,28 @@ void Wavefilt::inverseInto(const double* lo, const double* hi, unsigned long n, 
   }
 }
 
+const double* WaveletInverse(Wavefilt& filter, double* a, unsigned long C) {
+  // Each step reads the smooth half the step before wrote and the details still in a, and writes into
+  // the other of two buffers.
+  const unsigned long smallest = C == 2 ? 2 : 4;
+  if (filter.wksp.size() < C + 1) filter.wksp.resize(C + 1);
+  if (filter.pong.size() < C + 1) filter.pong.resize(C + 1);
+  const double* lo = a + 1;
+  double* into = filter.wksp.data();
+  for (unsigned long n = smallest; n <= C; n <<= 1) {
+    filter.inverseInto(lo, a + 1 + n / 2, n, into);
+    lo = into + 1;
+    into = into == filter.wksp.data() ? filter.pong.data() : filter.wksp.data();
+  }
+  return lo;
+}
+
+void WaveletForwardFrom(Wavefilt& filter, const double* signal, unsigned long size, double* a, unsigned long C) {
+  const unsigned long smallest = C == 2 ? 2 : 4;
+  filter.pwt(a, C, +1, signal, size);
+  for (unsigned long n = C >> 1; n >= smallest; n >>= 1) filter.pwt(a, n, +1);
+}
+
 void WaveletTransform(Wavefilt& filter, double* a, unsigned long C, int isign) {
   // With C = 2 the transform is a single step, and the inverse must undo exactly that step: starting
   // the inverse at length 4 would run past the padded array.
@@ -434,18 +480,8 @@ void WaveletTransform(Wavefilt& filter, double* a, unsigned long C, int isign) {
   if (isign >= 0) {
     for (unsigned long n = C; n >= smallest; n >>= 1) filter.pwt(a, n, +1);
   } else {
-    // Each step reads the smooth half the step before wrote and the details still in a, and writes
-    // into the other of two buffers; only the last one is copied back.
-    if (filter.wksp.size() < C + 1) filter.wksp.resize(C + 1);
-    if (filter.pong.size() < C + 1) filter.pong.resize(C + 1);
-    const double* lo = a + 1;
-    double* into = filter.wksp.data();
-    for (unsigned long n = smallest; n <= C; n <<= 1) {
-      filter.inverseInto(lo, a + 1 + n / 2, n, into);
-      lo = into + 1;
-      into = into == filter.wksp.data() ? filter.pong.data() : filter.wksp.data();
-    }
-    std::copy(lo, lo + C, a + 1);
+    const double* result = WaveletInverse(filter, a, C);
+    std::copy(result, result + C, a + 1);
   }
 }
 
@@ -518,10 +554,8 @@ void SmoothWithWaveletsProc_Standard(const INT_FLOAT* Signal, int SignalSize, IN
 
   std::vector<double>& work = space.work;
   if (work.size() < C + 1) work.resize(C + 1);
-  std::copy(Signal, Signal + SignalSize, work.begin() + 1);
-  std::fill(work.begin() + 1 + SignalSize, work.begin() + static_cast<std::ptrdiff_t>(C) + 1, 0.0);
-
-  WaveletTransform(filter, work.data(), C, +1);
+  // The first step reads the signal itself, padded with zeros.
+  WaveletForwardFrom(filter, Signal, static_cast<unsigned long>(SignalSize), work.data(), C);
 
   const int nDetails = SignalSize / 2;
   std::vector<double>& details = space.details;
@@ -537,8 +571,9 @@ void SmoothWithWaveletsProc_Standard(const INT_FLOAT* Signal, int SignalSize, IN
     shrinkAll(work.data() + 1, C, sigma, L1, L2);
   }
 
-  WaveletTransform(filter, work.data(), C, -1);
-  std::copy(work.begin() + 1, work.begin() + 1 + SignalSize, SignalSmooth);
+  // Straight from the last step's buffer: the padding's tail is not wanted.
+  const double* smooth = WaveletInverse(filter, work.data(), C);
+  std::copy(smooth, smooth + SignalSize, SignalSmooth);
 }
 
 }  // namespace

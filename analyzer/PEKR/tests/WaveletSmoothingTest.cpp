@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <random>
 #include <sstream>
 #include <string>
@@ -99,6 +100,52 @@ TEST(WaveletTransform, ForwardThenInverseReproducesARandomSignal) {
     EXPECT_NEAR(energy, energyIn, 1e-9 * energyIn) << "orthonormal, C " << C;
     WaveletTransform(filter, work.data(), C, -1);
     for (unsigned long i = 0; i < C; ++i) ASSERT_NEAR(work[i + 1], signal[i], 1e-9) << "C " << C << " i " << i;
+  }
+}
+
+// The forward transform that reads the signal itself gives the transform of the padded copy to the
+// last bit: short lengths (no vector step), every padding from none to almost half, odd and even
+// sizes, signed zeros and NaN among the samples.
+TEST(WaveletTransform, ForwardFromTheSignalIsTheTransformOfItsPaddedCopy) {
+  const struct {
+    unsigned long C, size;
+  } cases[] = {{2, 2},      {4, 3},      {8, 5},       {16, 16},     {32, 17},    {64, 33},   {64, 64},
+               {128, 65},   {128, 127},  {256, 128},   {256, 200},   {512, 257},  {512, 511}, {4096, 2049},
+               {4096, 4095}, {4096, 4096}, {65536, 60000}, {65536, 60001}, {65536, 32769}};
+  for (const auto& c : cases) {
+    for (const bool odd : {false, true}) {
+      std::vector<double> signal = gaussianNoise(c.size, 100.0, 5);
+      if (odd) {
+        for (unsigned long i = 0; i < c.size; i += 7) signal[i] = (i % 2 != 0) ? -0.0 : 0.0;
+        signal[c.size / 2] = std::numeric_limits<double>::quiet_NaN();
+      }
+      std::vector<double> padded(c.C + 1, 0.0);
+      std::copy(signal.begin(), signal.end(), padded.begin() + 1);
+      Wavefilt filter(20);
+      WaveletTransform(filter, padded.data(), c.C, +1);
+      std::vector<double> direct(c.C + 1, 7.0);  // what an earlier call left
+      WaveletForwardFrom(filter, signal.data(), c.size, direct.data(), c.C);
+      EXPECT_EQ(0, std::memcmp(direct.data() + 1, padded.data() + 1, c.C * sizeof(double)))
+          << "C " << c.C << " size " << c.size << (odd ? " with zeros and NaN" : "");
+    }
+  }
+}
+
+// The inverse left in the filter's buffers is the in-place inverse, to the last bit, at every length
+// (the single step of length 2, an odd and an even number of steps), and the details stay in place.
+TEST(WaveletTransform, InverseInTheStepBuffersIsTheInPlaceInverse) {
+  for (unsigned long C : {2ul, 4ul, 8ul, 64ul, 128ul, 4096ul, 65536ul}) {
+    std::vector<double> work(C + 1, 0.0);
+    const std::vector<double> signal = gaussianNoise(C, 100.0, 3);
+    std::copy(signal.begin(), signal.end(), work.begin() + 1);
+    Wavefilt filter(20);
+    WaveletTransform(filter, work.data(), C, +1);
+    const std::vector<double> coefficients = work;
+    const double* result = WaveletInverse(filter, work.data(), C);
+    EXPECT_EQ(0, std::memcmp(work.data(), coefficients.data(), work.size() * sizeof(double))) << "C " << C;
+    const std::vector<double> kept(result, result + C);
+    WaveletTransform(filter, work.data(), C, -1);
+    EXPECT_EQ(0, std::memcmp(kept.data(), work.data() + 1, C * sizeof(double))) << "C " << C;
   }
 }
 
