@@ -69,9 +69,12 @@ touch "$STAMP.new"  # the build's start: a file changed while it builds is built
 known_target() {
   grep -qs "^$TARGET:" "$BUILD/Makefile" || grep -qs "^build $TARGET:" "$BUILD/build.ninja"
 }
+# A new folder is made for Ninja, as the Makefile does; one configured before keeps its generator.
+GENERATOR=()
+[ -e "$BUILD/CMakeCache.txt" ] || GENERATOR=(-G Ninja)
 if [ ! -e "$BUILD/CMakeCache.txt" ] || ! known_target; then
   # shellcheck disable=SC2086  # CMAKE_FLAGS holds several words
-  if ! cmake -S "$HERE/.." -B "$BUILD" ${CMAKE_FLAGS:-} >>"$LOG" 2>&1; then
+  if ! cmake -S "$HERE/.." -B "$BUILD" "${GENERATOR[@]}" ${CMAKE_FLAGS:-} >>"$LOG" 2>&1; then
     rm -f "$STAMP.new"
     tail -n 30 "$LOG" >&2
     echo "run-build.sh: configuring $BUILD failed; the whole output is in $LOG" >&2
@@ -79,14 +82,26 @@ if [ ! -e "$BUILD/CMakeCache.txt" ] || ! known_target; then
   fi
 fi
 
+# The last progress a build log shows, as a percentage: Ninja's "[done/total]" or make's "[ NN%]".
+progress() {
+  awk 'match($0, /^\[ *[0-9]+%\]/) { p = substr($0, RSTART + 1, RLENGTH - 2); gsub(/ /, "", p) }
+       match($0, /^\[[0-9]+\/[0-9]+\]/) {
+         split(substr($0, RSTART + 1, RLENGTH - 2), n, "/")
+         if (n[2] > 0) p = int(n[1] * 100 / n[2]) "%"
+       }
+       END { print p }'
+}
+
 LINE="building $PROGRAMS (output in $LOG)"
+# Ninja's status as "[done/total]" whatever the caller's NINJA_STATUS says; make prints "[ NN%]".
+export NINJA_STATUS='[%f/%t] '
 cmake --build "$BUILD" -j"$JOBS" --target "$TARGET" >>"$LOG" 2>&1 &
 BUILDER=$!
 trap 'kill "$BUILDER" 2>/dev/null; wait "$BUILDER" 2>/dev/null; rm -f "$STAMP.new"; exit 130' INT TERM
 if [ -t 1 ]; then
-  # One line, rewritten in place with make's last percentage, and cleared once the build is done.
+  # One line, rewritten in place with the build's last percentage, and cleared once the build is done.
   while kill -0 "$BUILDER" 2>/dev/null; do
-    percent="$(grep -o '^\[ *[0-9]*%\]' "$LOG" 2>/dev/null | tail -n 1 | tr -d '[] ' || true)"
+    percent="$(progress <"$LOG")"
     printf '\r%s %s ' "$LINE" "${percent:+$percent}"
     sleep 1
   done
