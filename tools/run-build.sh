@@ -82,16 +82,6 @@ if [ ! -e "$BUILD/CMakeCache.txt" ] || ! known_target; then
   fi
 fi
 
-# The last progress a build log shows, as a percentage: Ninja's "[done/total]" or make's "[ NN%]".
-progress() {
-  awk 'match($0, /^\[ *[0-9]+%\]/) { p = substr($0, RSTART + 1, RLENGTH - 2); gsub(/ /, "", p) }
-       match($0, /^\[[0-9]+\/[0-9]+\]/) {
-         split(substr($0, RSTART + 1, RLENGTH - 2), n, "/")
-         if (n[2] > 0) p = int(n[1] * 100 / n[2]) "%"
-       }
-       END { print p }'
-}
-
 LINE="building $PROGRAMS (output in $LOG)"
 # Ninja's status as "[done/total]" whatever the caller's NINJA_STATUS says; make prints "[ NN%]".
 export NINJA_STATUS='[%f/%t] '
@@ -101,7 +91,7 @@ trap 'kill "$BUILDER" 2>/dev/null; wait "$BUILDER" 2>/dev/null; rm -f "$STAMP.ne
 if [ -t 1 ]; then
   # One line, rewritten in place with the build's last percentage, and cleared once the build is done.
   while kill -0 "$BUILDER" 2>/dev/null; do
-    percent="$(progress <"$LOG")"
+    percent="$(bash "$HERE/run-build-progress.sh" "$LOG" 2>/dev/null || true)"
     printf '\r%s %s ' "$LINE" "${percent:+$percent}"
     sleep 1
   done
