@@ -38,9 +38,10 @@ SRC="$(cd "$HERE/.." && pwd)"
 LOG="$BUILD/run-build.log"
 STAMP="$BUILD/$TARGET.stamp"
 
-# Checking a built tree through make costs a minute on a busy machine: nothing is built when every
-# program is there and no file they are built from changed since the last build of this script or
-# since the oldest of them was linked (tests, benchmarks, fuzz targets and texts are not their sources).
+# Checking a built tree through make costs a minute on a busy machine (through Ninja under a second, the
+# package check a few): nothing is built when every program is there and no file they are built from
+# changed since the last build of this script or since the oldest of them was linked (tests, benchmarks,
+# fuzz targets and texts are not their sources).
 changed_since() {
   find "$SRC" \( -type d \( -name .git -o -name 'build*' -o -name run-root -o -name tests -o -name bench \
     -o -name fuzz -o -name __pycache__ -o -path "$BUILD" \) -prune \) -o \
