@@ -4,6 +4,10 @@ JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Tests and tools that start `python3` get Debian's interpreter, the one the installed packages are for.
 export PATH := /usr/bin:$(PATH)
+# A new build folder is made for Ninja (no cmake process per progress line, no recursive makes); one
+# configured before keeps the generator it was made with, since cmake refuses to change it in place
+# (`make clean` or a new BUILD to move to Ninja).
+generator = $(if $(wildcard $(1)/CMakeCache.txt),,-G Ninja)
 
 .PHONY: deps configure build test debug sanitize tsan run run-core clean
 
@@ -11,7 +15,7 @@ deps:
 	bash tools/install-deps.sh
 
 configure: deps
-	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+	cmake -S . -B $(BUILD) $(call generator,$(BUILD)) $(CMAKE_FLAGS)
 
 build: configure
 	cmake --build $(BUILD) -j$(JOBS)
@@ -30,7 +34,7 @@ sanitize:
 
 # The concurrency tests (ctest label tsan) under ThreadSanitizer, in build-tsan.
 tsan: deps
-	cmake -S . -B build-tsan -DANALYZER_TSAN=ON -DANALYZER_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build-tsan $(call generator,build-tsan) -DANALYZER_TSAN=ON -DANALYZER_BENCH=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build-tsan -j$(JOBS) --target tsan-tests
 	cd build-tsan && ctest -j$(JOBS) -L tsan --output-on-failure
 

@@ -2,7 +2,7 @@
 # Installs every Debian package the build and the tests need. Idempotent: quiet when all are present.
 set -euo pipefail
 PKGS=(
-  build-essential cmake pkg-config git
+  build-essential cmake ninja-build pkg-config git
   libace-dev rapidjson-dev libudev-dev libssl-dev umockdev libumockdev-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   socat netcat-openbsd iproute2 python3 jq libxml2-utils procps strace

@@ -38,9 +38,10 @@ SRC="$(cd "$HERE/.." && pwd)"
 LOG="$BUILD/run-build.log"
 STAMP="$BUILD/$TARGET.stamp"
 
-# Checking a built tree through make costs a minute on a busy machine: nothing is built when every
-# program is there and no file they are built from changed since the last build of this script or
-# since the oldest of them was linked (tests, benchmarks, fuzz targets and texts are not their sources).
+# Checking a built tree through make costs a minute on a busy machine (through Ninja under a second, the
+# package check a few): nothing is built when every program is there and no file they are built from
+# changed since the last build of this script or since the oldest of them was linked (tests, benchmarks,
+# fuzz targets and texts are not their sources).
 changed_since() {
   find "$SRC" \( -type d \( -name .git -o -name 'build*' -o -name run-root -o -name tests -o -name bench \
     -o -name fuzz -o -name __pycache__ -o -path "$BUILD" \) -prune \) -o \
@@ -69,9 +70,12 @@ touch "$STAMP.new"  # the build's start: a file changed while it builds is built
 known_target() {
   grep -qs "^$TARGET:" "$BUILD/Makefile" || grep -qs "^build $TARGET:" "$BUILD/build.ninja"
 }
+# A new folder is made for Ninja, as the Makefile does; one configured before keeps its generator.
+GENERATOR=()
+[ -e "$BUILD/CMakeCache.txt" ] || GENERATOR=(-G Ninja)
 if [ ! -e "$BUILD/CMakeCache.txt" ] || ! known_target; then
   # shellcheck disable=SC2086  # CMAKE_FLAGS holds several words
-  if ! cmake -S "$HERE/.." -B "$BUILD" ${CMAKE_FLAGS:-} >>"$LOG" 2>&1; then
+  if ! cmake -S "$HERE/.." -B "$BUILD" "${GENERATOR[@]}" ${CMAKE_FLAGS:-} >>"$LOG" 2>&1; then
     rm -f "$STAMP.new"
     tail -n 30 "$LOG" >&2
     echo "run-build.sh: configuring $BUILD failed; the whole output is in $LOG" >&2
@@ -80,13 +84,15 @@ if [ ! -e "$BUILD/CMakeCache.txt" ] || ! known_target; then
 fi
 
 LINE="building $PROGRAMS (output in $LOG)"
+# Ninja's status as "[done/total]" whatever the caller's NINJA_STATUS says; make prints "[ NN%]".
+export NINJA_STATUS='[%f/%t] '
 cmake --build "$BUILD" -j"$JOBS" --target "$TARGET" >>"$LOG" 2>&1 &
 BUILDER=$!
 trap 'kill "$BUILDER" 2>/dev/null; wait "$BUILDER" 2>/dev/null; rm -f "$STAMP.new"; exit 130' INT TERM
 if [ -t 1 ]; then
-  # One line, rewritten in place with make's last percentage, and cleared once the build is done.
+  # One line, rewritten in place with the build's last percentage, and cleared once the build is done.
   while kill -0 "$BUILDER" 2>/dev/null; do
-    percent="$(grep -o '^\[ *[0-9]*%\]' "$LOG" 2>/dev/null | tail -n 1 | tr -d '[] ' || true)"
+    percent="$(bash "$HERE/run-build-progress.sh" "$LOG" 2>/dev/null || true)"
     printf '\r%s %s ' "$LINE" "${percent:+$percent}"
     sleep 1
   done

@@ -189,6 +189,64 @@ TEST_F(RunEmulatorScript, PreparesTheFolderRestartsOnTheRestartCommandAndStopsOn
   EXPECT_EQ(std::string::npos, next->out().find("already running")) << next->out();
 }
 
+// The one progress line of `make run`'s build: the last status a log shows, from Ninja or from make.
+TEST_F(RunEmulatorScript, BuildProgressIsTheLastStatusOfTheLogAsAPercentage) {
+  const struct {
+    const char* name;
+    std::string log;
+    std::string shown;
+  } cases[] = {
+      {"ninja", "[1/400] Building CXX object a.o\n[3/400] Building CXX object b.o\nwarning: x\n", "0%\n"},
+      {"ninja's last line counts", "[10/40] Building CXX object a.o\n[30/40] Linking CXX executable b\n", "75%\n"},
+      {"ninja done", "[1/2] Building CXX object a.o\n[2/2] Linking CXX executable b\n", "100%\n"},
+      // A re-run of cmake starts a new count.
+      {"ninja after cmake", "[1/1] Re-running CMake...\n-- Configuring done\n[5/20] Building CXX object a.o\n",
+       "25%\n"},
+      {"make", "[  4%] Built target A\n[ 57%] Built target B\nmake[2]: Leaving directory\n", "57%\n"},
+      {"compiler output is no status", "In file included from x.h:3,\n  [with T = int]\n x [3/4]\n", "\n"},
+      {"empty", "", "\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string log = root_.dir() + "/build.log";
+    std::ofstream(log, std::ios::trunc) << c.log;
+    ChildProcess progress({"/bin/bash", testsupport::sourcePath("tools/run-build-progress.sh"), log});
+    ASSERT_TRUE(progress.wait(10s)) << c.name;
+    EXPECT_EQ(0, progress.exitCode()) << c.name << ": " << progress.err();
+    EXPECT_EQ(c.shown, progress.out()) << c.name;
+  }
+  // Before the build wrote its log.
+  ChildProcess none({"/bin/bash", testsupport::sourcePath("tools/run-build-progress.sh"), root_.dir() + "/none.log"});
+  ASSERT_TRUE(none.wait(10s));
+  EXPECT_EQ(0, none.exitCode()) << none.err();
+  EXPECT_EQ("", none.out());
+}
+
+// A new build folder is made for Ninja; one configured before keeps its generator, which cmake would
+// refuse to change in place.
+TEST_F(RunEmulatorScript, MakeConfiguresNewFoldersForNinjaAndKeepsTheGeneratorOfOldOnes) {
+  const std::string makefile = testsupport::sourcePath("Makefile");
+  const std::string old = root_.dir() + "/old-build";
+  testsupport::makeDirs(old);
+  std::ofstream(old + "/CMakeCache.txt") << "CMAKE_GENERATOR:INTERNAL=Unix Makefiles\n";
+  const struct {
+    std::string build;
+    bool ninja;
+  } cases[] = {{root_.dir() + "/new-build", true}, {old, false}};
+  for (const auto& c : cases) {
+    // Printed, not run.
+    ChildProcess make({"/usr/bin/make", "--no-print-directory", "-n", "-C", makefile.substr(0, makefile.rfind('/')),
+                       "configure", "BUILD=" + c.build});
+    ASSERT_TRUE(make.wait(20s)) << c.build;
+    ASSERT_EQ(0, make.exitCode()) << make.err();
+    const std::string configure = "cmake -S . -B " + c.build + " ";
+    const std::string::size_type at = make.out().find(configure);
+    ASSERT_NE(std::string::npos, at) << make.out();
+    const std::string line = make.out().substr(at, make.out().find('\n', at) - at);
+    EXPECT_EQ(c.ninja, line.find(" -G Ninja") != std::string::npos) << line;
+    EXPECT_EQ(c.ninja, line.find(" -G ") != std::string::npos) << line;
+  }
+}
+
 // `make run` again on a built tree: only the run's programs are checked, quietly (one progress line at
 // most), so its banner is the first thing printed and comes within 15 s; Ctrl-C (to the whole job, as
 // a terminal sends it) ends it normally. Its folder follows ANALYZER_ROOT (the test's root).
