@@ -7,6 +7,7 @@ used as the peer of the 6120 server over loopback.
 DICTIONARY_DIR holds parameter_dictionary.py, the table generated from ParameterDictionary.json;
 the golden scenario takes its numbers, defaults and limits from it.
 Scenarios print what they check and exit 0 when everything held, 1 with the first failure."""
+import select
 import socket
 import struct
 import sys
@@ -277,14 +278,22 @@ def scenario_frames():
         c.sock.sendall(data)
         check(c.closed(), name + " ends the connection")
 
-    # A frame that stops mid-header or mid-payload ends its connection after about 3 s.
+    # A frame that stops mid-header or mid-payload ends its connection after about 3 s. Both stall at
+    # once, each on its own connection; each end is timed from its own stall as it comes.
+    stalled = {}
     for name, cut in [("mid-header", 10), ("mid-payload", 30)]:
         c = Client()
         c.sock.sendall(frame(request(1, 1, login_body(0, 1)))[:cut])
-        start = time.monotonic()
-        check(c.closed(wait=8.0), name + " stall ends the connection")
-        took = time.monotonic() - start
-        check(2.5 < took < 6.0, "%s stall ended after %.1f s" % (name, took))
+        stalled[c.sock] = (name, c, time.monotonic())
+    deadline = time.monotonic() + 8.0
+    while stalled:
+        ready, _, _ = select.select(list(stalled), [], [], max(0.0, deadline - time.monotonic()))
+        check(ready, ", ".join(name for name, _, _ in stalled.values()) + " stall ends the connection")
+        for sock in ready:
+            name, c, start = stalled.pop(sock)
+            took = time.monotonic() - start
+            check(c.closed(wait=0.1), name + " stall ends the connection")
+            check(2.5 < took < 6.0, "%s stall ended after %.1f s" % (name, took))
 
 
 def scenario_timeout():

@@ -177,6 +177,8 @@ TEST_F(DllAgainstAnalyzerCore, ASecondControllerFromAnotherAddressGetsFive) {
       "sys.stdin.read(); c.close()",
       testsupport::sourcePath("analyzer/Inst/tests"), std::to_string(ports_.port(6120))});
   ASSERT_TRUE(first.waitForOutput("login 0", 10s)) << first.out() << first.err();
+  char off[] = "[connect] ping=off";  // the start's echo requests are AWholeSessionTwice's
+  root_.writeFile("/pc/AnalyzerClientDll.ini", off);
   ASSERT_EQ(dll_.startupGC(1, kLoopback, 0, 0, 0, nullptr), 0);
   char name[] = "SimUI", password[] = "";
   UL h = 0;

@@ -17,11 +17,20 @@
 #include <csignal>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace coretest {
+
+// Whether the library sends its echo requests before a start: two tries a second apart, so a start
+// costs a second. Tests about the start keep them; the others turn them off as a site's
+// "[connect] ping=off" does.
+enum class Ping { off, on };
+
+// The library's settings file in its working folder `work`, with the echo requests off.
+inline void pingOff(const std::string& work) { std::ofstream(work + "/AnalyzerClientDll.ini") << "[connect] ping=off\n"; }
 
 // The library's settings store and working folder in the test's root, left again by leave() or at
 // the end.
@@ -33,7 +42,7 @@ class PcFolders {
   ~PcFolders() { leave(); }
 
   // Also unbinds the library and forgets its connection; a failure is fatal to the test.
-  void enter(const testsupport::TempRoot& root) {
+  void enter(const testsupport::TempRoot& root, Ping ping = Ping::off) {
     const char* old = std::getenv("XDG_CONFIG_HOME");
     oldConfig_ = old != nullptr ? old : "";
     entered_ = true;
@@ -41,6 +50,7 @@ class PcFolders {
     ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
     work_ = root.prepare("/pc/x");
     work_.resize(work_.size() - 2);
+    if (ping == Ping::off) pingOff(work_);
     ASSERT_EQ(::chdir(work_.c_str()), 0);
     ClientLibrary::Unbind();
     ClientLibrary::ConnectionHandle() = 0;
@@ -80,7 +90,7 @@ class OnAnalyzerCore : public ::testing::Test {
     core_ = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"}, env);
     ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
-    ASSERT_NO_FATAL_FAILURE(pc_.enter(root_));
+    ASSERT_NO_FATAL_FAILURE(pc_.enter(root_, ping_));
   }
   // The PC side started over loopback and connected at `level` (0: controller); fatal on failure.
   void connectOverLoopback(const ComRef<CConfig>& config, std::int32_t level = 0) {
@@ -110,6 +120,7 @@ class OnAnalyzerCore : public ::testing::Test {
   testsupport::SimulatedIoc ioc_;
   std::unique_ptr<testsupport::ChildProcess> core_;
   PcFolders pc_;
+  Ping ping_ = Ping::off;
 };
 
 }  // namespace coretest

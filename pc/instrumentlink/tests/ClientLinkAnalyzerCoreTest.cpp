@@ -40,7 +40,9 @@ class LinkOnAnalyzerCore : public coretest::OnAnalyzerCore {
                                      R"({"parameter":204,"channel":2,"integer":300},)"
                                      R"({"parameter":204,"channel":3,"integer":360},)"
                                      R"({"parameter":204,"channel":4,"integer":420}]})");
-    // The settings store and the library's working folder (its settings and debug files) are ours.
+    // The settings store and the library's working folder (its settings and debug files) are ours;
+    // the start pings as it does with no settings file.
+    ping_ = coretest::Ping::on;
     ASSERT_NO_FATAL_FAILURE(startCore({}, {"ANALYZER_PS_FIXTURE=" + root_.path("/fixture.json")}));
     ClientLibrary::DataStreamHandle() = 0;
   }
@@ -152,6 +154,7 @@ TEST(LinkOnScriptedServer, TwoHundredItemsAreRefusedWithoutARequest) {
   char cwd[4096];
   ASSERT_EQ(::getcwd(cwd, sizeof cwd), cwd);
   ASSERT_EQ(::chdir(tmp.dir().c_str()), 0);
+  coretest::pingOff(tmp.dir());
   ClientLibrary::Unbind();
   {
     auto root = createObject<IInstrument>();

@@ -228,6 +228,7 @@ TEST(StatusPollAfterOneAnalysis, ThreeListsCarryTheRun) {
   std::string work = root.prepare("/pc/x");
   work.resize(work.size() - 2);
   ASSERT_EQ(::chdir(work.c_str()), 0);
+  coretest::pingOff(work);
   ClientLibrary::Unbind();
   {
     auto instrument = createObject<IInstrument>();
@@ -308,6 +309,7 @@ class TransfersOnScriptedServer : public ::testing::Test {
     ::setenv("XDG_CONFIG_HOME", (tmp_.dir() + "/config").c_str(), 1);
     ASSERT_EQ(::getcwd(cwd_, sizeof cwd_), cwd_);
     ASSERT_EQ(::chdir(tmp_.dir().c_str()), 0);
+    coretest::pingOff(tmp_.dir());
     ClientLibrary::Unbind();
     instrument_->Events().advise(recorder_);
     config_ = instrument_->DConfig();

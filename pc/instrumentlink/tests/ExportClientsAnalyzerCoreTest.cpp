@@ -2,6 +2,7 @@
 // analysis: the FTP and USB settings written and read back, the FTP password never read back, and an
 // export started by the trigger, followed by its state and result, landing on a loopback FTP server
 // (ftp_server.py) and in the folder standing for the USB stick.
+#include "AnalyzerCoreTestSupport.h"
 #include "ClientLibrary.h"
 #include "ExportClients.h"
 #include "GC.h"
@@ -85,6 +86,7 @@ TEST(ExportSettingsOnAnalyzerCore, SettingsTriggerStateResultAndTheExportedFiles
   std::string work = root.prepare("/pc/x");
   work.resize(work.size() - 2);
   ASSERT_EQ(::chdir(work.c_str()), 0);
+  coretest::pingOff(work);
   ClientLibrary::Unbind();
   {
     auto instrument = createObject<IInstrument>();
