@@ -21,7 +21,7 @@ namespace {
 
 using namespace upload;
 
-constexpr const char* kOperation = "Upload Application Results";
+constexpr const char* kResultsOperation = "Upload Application Results";
 
 enum : std::uint32_t {
   pPekrOnOff = 1100,
@@ -94,8 +94,6 @@ constexpr std::int32_t kMaxPeakChannel = 32676;
 
 // The last data-available counter the test saw; lives as long as the module, per thread as its objects.
 thread_local std::int32_t gLastSeenCounter = 0;
-
-bool served(std::int32_t status) { return status == 0 || status == GC::kListItemFailure; }
 
 std::int16_t int16(std::int32_t v) { return ValueOrZero<std::int16_t>(static_cast<std::int64_t>(v)); }
 std::uint8_t byte(std::int32_t v) { return static_cast<std::uint8_t>(v); }
@@ -229,7 +227,7 @@ std::int32_t readSampleList(RequestedList& list, const ComRef<CAnyAppSampleResul
           default: break;
         }
       },
-      kOperation);
+      kResultsOperation);
 }
 
 std::int32_t readInputList(RequestedList& list, const ComRef<CAnyAppSampleResults>& sr, const Counts& counts) {
@@ -256,7 +254,7 @@ std::int32_t readInputList(RequestedList& list, const ComRef<CAnyAppSampleResult
           default: break;
         }
       },
-      kOperation);
+      kResultsOperation);
 }
 
 std::int32_t readPeakIndexList(RequestedList& list, const ComRef<CAnyAppSampleResults>& sr, int peaks,
@@ -271,7 +269,7 @@ std::int32_t readPeakIndexList(RequestedList& list, const ComRef<CAnyAppSampleRe
         components[static_cast<std::size_t>(p)] = c;
         s.Store([=] { Required(sr->Peak(p), "AnyApp")->PeakIndexInNormMethod(c); });
       },
-      kOperation);
+      kResultsOperation);
 }
 
 // The list of peak p (1-based) whose component index is c.
@@ -329,7 +327,7 @@ std::int32_t readPeakList(RequestedList& list, const ComRef<CAnyAppPeakResults>&
           default: break;
         }
       },
-      kOperation);
+      kResultsOperation);
   if (!served(status)) return status;
   if (c > 0) {
     // A component index beyond the settings' table names no component.

@@ -1,12 +1,10 @@
 #include "AppSettingRecords.h"
+#include "MemberArguments.h"
 
 #include <algorithm>
 #include <limits>
 
 namespace {
-
-using Access = MemberTable::Access;
-const MemberTable::Argument kFileArg{"nFile", "Integer"};
 
 MemberTable& properties(MemberTable& t, std::initializer_list<std::pair<const char*, const char*>> list) {
   for (const auto& p : list) t.property(p.first, p.second);

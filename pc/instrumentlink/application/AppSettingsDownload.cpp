@@ -36,7 +36,7 @@ namespace {
 
 using namespace AppParm;
 
-const char* const kOperation = "Download Application";
+const char* const kSettingsDownloadOperation = "Download Application";
 
 std::int32_t flag(bool value) { return Generic::BoolToInt(value); }
 std::int32_t notNegative(std::int32_t value) { return value < 0 ? 0 : value; }
@@ -85,7 +85,7 @@ class Download {
 
  private:
   std::int32_t write() {
-    const std::int32_t status = WriteAppList(list_, kOperation);
+    const std::int32_t status = WriteAppList(list_, kSettingsDownloadOperation);
     lastCount_ = list_.Count();
     GC::KeepFirst(result_, status);
     return status;
@@ -387,7 +387,7 @@ class Download {
     const std::int32_t status =
         ClientLibrary::ExecuteCommand(ClientLibrary::ConnectionHandle(), 0, CmdLcdRefreshNow);
     GC::StoreParamError(CmdLcdRefreshNow, status);
-    MainServer::ReportWriteParamListError(status, lastCount_, list_, kOperation);
+    MainServer::ReportWriteParamListError(status, lastCount_, list_, kSettingsDownloadOperation);
     GC::KeepFirst(result_, status);
     return result_;
   }

@@ -23,7 +23,7 @@ namespace {
 
 using namespace AppParm;
 
-const char* const kOperation = "Upload Application";
+const char* const kSettingsUploadOperation = "Upload Application";
 
 
 std::int32_t within(const ParamList& item, std::int64_t low, std::int64_t high) {
@@ -89,13 +89,13 @@ class Upload {
     energyMeterSettings();
     energyMeterComponents();
     if (config_->LCDComport() > 0) display();
-    MainServer::ReportReadParamListError(first_, -1, list_, kOperation);
+    MainServer::ReportReadParamListError(first_, -1, list_, kSettingsUploadOperation);
     return first_;
   }
 
  private:
   void read(const GC::Stage& stage, const GC::KeepAs& keepAs = GC::KeepAs()) {
-    GC::KeepFirst(first_, ReadAppList(list_, stage, kOperation, keepAs));
+    GC::KeepFirst(first_, ReadAppList(list_, stage, kSettingsUploadOperation, keepAs));
   }
   void add(std::uint32_t parm, std::int32_t channel = 0, std::int32_t step = 0) {
     list_.Add(parm, static_cast<std::uint32_t>(channel), static_cast<std::uint32_t>(step));

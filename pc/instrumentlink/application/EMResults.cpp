@@ -1,11 +1,9 @@
 #include "EMResults.h"
+#include "MemberArguments.h"
 
 #include <initializer_list>
 
 namespace {
-
-const MemberTable::Argument kFileArg{"nFile", "Integer"};
-const MemberTable::Argument kSubPartsArg{"InclusiveSubParts", "Boolean"};
 
 void doubles(MemberTable& t, std::initializer_list<const char*> names) {
   for (const char* name : names) t.property(name, "Double");

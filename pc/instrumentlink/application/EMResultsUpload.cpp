@@ -14,7 +14,7 @@ namespace {
 
 using namespace upload;
 
-constexpr const char* kOperation = "Upload Application Results";
+constexpr const char* kEmResultsOperation = "Upload Application Results";
 
 struct Targets {
   CAnyAppEMResults* root;
@@ -183,8 +183,8 @@ std::int32_t UploadEMResults() {
         const double v = r.realvalue;
         s.Store([=] { row->store(targets, v); });
       },
-      kOperation);
-  MainServer::ReportReadParamListError(status, -1, list.list(), kOperation);
+      kEmResultsOperation);
+  MainServer::ReportReadParamListError(status, -1, list.list(), kEmResultsOperation);
   return status;
 }
 

@@ -60,3 +60,12 @@ inline int ClampCount(std::int64_t count, int limit) {
 }
 
 }  // namespace AnyApp::upload
+
+namespace AnyApp {
+namespace {
+
+// A list read that came back whole, or with items the instrument does not serve.
+inline bool served(std::int32_t status) { return status == 0 || status == GC::kListItemFailure; }
+
+}  // namespace
+}  // namespace AnyApp

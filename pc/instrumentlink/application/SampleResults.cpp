@@ -1,14 +1,12 @@
 #include "SampleResults.h"
+#include "MemberArguments.h"
 
 #include "RuntimeError.h"
 
 namespace {
 
-const MemberTable::Argument kFileArg{"nFile", "Integer"};
-const MemberTable::Argument kSubPartsArg{"InclusiveSubParts", "Boolean"};
 const MemberTable::Argument kIndexArg{"lIndex", "Long"};
 const MemberTable::Argument kGroupArg{"nGroup", "Integer"};
-using Access = MemberTable::Access;
 
 }  // namespace
 

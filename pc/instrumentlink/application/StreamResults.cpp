@@ -19,7 +19,7 @@ namespace {
 
 using namespace upload;
 
-const char* const kOperation = "Upload Stream Specific Application Results";
+const char* const kStreamOperation = "Upload Stream Specific Application Results";
 
 constexpr std::uint32_t kStreamAlarm = 2402, kStreamUnnormConc = 2400, kStreamNormConc = 2401;
 // Concentrations travel as pairs; a list takes whole pairs below the client library's limit.
@@ -249,7 +249,7 @@ void uploadConcentrations(const Targets& t, std::uint32_t channel, std::int32_t&
           else
             staging.Store([peak, value] { peak->StreamNormConc(value); });
         },
-        kOperation);
+        kStreamOperation);
     GC::KeepFirst(firstError, status);
     // A list refused as a whole means the link is gone: the rest would fail the same way.
     if (!servedAsList(status)) break;
@@ -296,11 +296,11 @@ std::int32_t UploadStreamSpecificResults(std::int32_t stream, const StreamGates&
         const Setter set = setters().at(asked.parmId);
         staging.Store([&t, set, asked, item] { set(t, asked, item); });
       },
-      kOperation);
+      kStreamOperation);
 
   uploadConcentrations(t, channel, firstError);
 
-  MainServer::ReportReadParamListError(firstError, -1, list.list(), kOperation);
+  MainServer::ReportReadParamListError(firstError, -1, list.list(), kStreamOperation);
   return firstError;
 }
 

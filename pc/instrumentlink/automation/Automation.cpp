@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr std::int32_t kCriticalStyle = 16;
+constexpr std::int32_t kAutomationCriticalStyle = 16;
 
 struct ModuleState {
   int users = 0;
@@ -113,7 +113,7 @@ void SaveSequence(const std::string& strFile) {
     });
   } catch (const RuntimeError& e) {
     const std::string text = PcFileIo::RuntimeErrorMessage("SaveSequence", e);
-    if (state().messages) state().messages(text, kCriticalStyle);
+    if (state().messages) state().messages(text, kAutomationCriticalStyle);
   }
 }
 

@@ -26,9 +26,9 @@ enum : std::uint32_t {
   pLineNumber = 136,
   pReplicate = 137,
   pRunMode = 138,
-  pSeqLevel = 139,
+  pStatusSeqLevel = 139,
   pSeqPosition = 140,
-  pSeqRunType = 141,
+  pStatusSeqRunType = 141,
   pVerificationOK = 142,
   pInProcessing = 147,
   pWaitingBetweenRuns = 162,
@@ -126,13 +126,13 @@ std::int32_t UploadAutomationStatus() {
     list.Add(pCurrentPosition);
     if (mode == Mode::StreamSelector) list.Add(pEquilibrationStatus);
   }
-  for (std::uint32_t id : {pWaitingBetweenRuns, pExecutionNumber, pLineNumber, pReplicate, pRunMode, pSeqLevel})
+  for (std::uint32_t id : {pWaitingBetweenRuns, pExecutionNumber, pLineNumber, pReplicate, pRunMode, pStatusSeqLevel})
     list.Add(id);
   if (selector) {
     if (mode == Mode::StreamSelector) list.Add(pSeqPosition);
     if (mode == Mode::ExternalStreamControl) list.Add(pRequestedPosition);
   }
-  for (std::uint32_t id : {pSeqRunType, pVerificationOK, pServiceSwitch, pSelectorType}) list.Add(id);
+  for (std::uint32_t id : {pStatusSeqRunType, pVerificationOK, pServiceSwitch, pSelectorType}) list.Add(id);
   const bool name = solutionSlotGate();
   if (name)
     for (int step = 0; step < kNameItems; ++step) list.Add(pSolutionName, 0, static_cast<std::uint32_t>(step));
@@ -190,10 +190,10 @@ std::int32_t UploadAutomationStatus() {
         case pLineNumber: staging.Store([status, v] { status->LineNumber(v); }); break;
         case pReplicate: staging.Store([status, v] { status->ReplicateStatus(v); }); break;
         case pRunMode: staging.Store([status, v] { status->RunMode(v); }); break;
-        case pSeqLevel: staging.Store([status, v] { status->SeqLevel(v); }); break;
+        case pStatusSeqLevel: staging.Store([status, v] { status->SeqLevel(v); }); break;
         case pSeqPosition:
         case pRequestedPosition: staging.Store([status, v] { status->SeqValvePos(v); }); break;
-        case pSeqRunType: staging.Store([status, v] { status->RunType(v); }); break;
+        case pStatusSeqRunType: staging.Store([status, v] { status->RunType(v); }); break;
         case pVerificationOK: staging.Store([status, v] { status->VerificationOK(v == 1); }); break;
         case pServiceSwitch: {
           const std::int16_t x = GC::ToInt16(std::int64_t{v});

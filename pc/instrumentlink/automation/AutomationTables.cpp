@@ -1,14 +1,11 @@
 #include "AutomationTables.h"
+#include "MemberArguments.h"
 
 #include "RuntimeError.h"
 
 #include <string>
 
 namespace {
-
-using Access = MemberTable::Access;
-const MemberTable::Argument kFileArg{"nFile", "Integer"};
-const MemberTable::Argument kSubPartsArg{"InclusiveSubParts", "Boolean"};
 
 void recordMembers(MemberTable& t, const char* lineClass) {
   t.method("IsDataChanged", "Boolean").method("DataPut", "", {kFileArg}).method("DataGet", "", {kFileArg});

@@ -1,4 +1,5 @@
 #include "DocumentPaths.h"
+#include "MemberArguments.h"
 
 #include "FileNumbers.h"
 #include "RuntimeError.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-const MemberTable::Argument kFileArg{"nFile", "Integer"};
 const MemberTable::Argument kDataArg{"Data", "Byte()"};
 
 // At most `limit` bytes of a UTF-8 text, not ending inside a character.

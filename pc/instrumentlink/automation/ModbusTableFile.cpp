@@ -1,5 +1,6 @@
 // The Modbus table file (.kmbs): the 272-byte header, the settings and the table with its 1000 lines.
 #include "FileHeader.h"
+#include "NeededObject.h"
 #include "FileNumbers.h"
 #include "MainServer.h"
 #include "ModbusTableModule.h"
@@ -9,24 +10,14 @@
 
 namespace ModbusTable {
 
-namespace {
-
-template <class T>
-ComRef<T> needed(ComRef<T> object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, "ModbusTable module not initialised");
-  return object;
-}
-
-}  // namespace
-
 std::int32_t OpenModbusTable(const std::string& strFile, std::string& strErrMessage) {
   if (!PcFileIo::FileExists(strFile)) {
     strErrMessage = "Can't open modbus conversion table file " + strFile;
     return 1;
   }
   try {
-    const auto settings = needed(GetModbusSettings());
-    const auto table = needed(GetModbusTable());
+    const auto settings = needed(GetModbusSettings(), "ModbusTable module not initialised");
+    const auto table = needed(GetModbusTable(), "ModbusTable module not initialised");
     std::int32_t result = 1;
     PcFileIo::Read(strFile, kFileSize, [&](std::int16_t nFile) {
       CKeldaDFileHeader header;
@@ -49,8 +40,8 @@ std::int32_t OpenModbusTable(const std::string& strFile, std::string& strErrMess
 
 void SaveModbusTable(const std::string& strFile) {
   try {
-    const auto settings = needed(GetModbusSettings());
-    const auto table = needed(GetModbusTable());
+    const auto settings = needed(GetModbusSettings(), "ModbusTable module not initialised");
+    const auto table = needed(GetModbusTable(), "ModbusTable module not initialised");
     CKeldaDFileHeader header;
     header.Initialize(ftMODBUSTable, fvMODBUSTable, OleDate::Now(), "");
     PcFileIo::Save(strFile, [&](std::int16_t nFile) {

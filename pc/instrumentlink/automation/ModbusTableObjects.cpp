@@ -1,15 +1,9 @@
 #include "ModbusTableObjects.h"
+#include "MemberArguments.h"
 
 #include "RuntimeError.h"
 
 #include <cstring>
-
-namespace {
-
-const MemberTable::Argument kFileArg{"nFile", "Integer"};
-const MemberTable::Argument kSubPartsArg{"InclusiveSubParts", "Boolean"};
-
-}  // namespace
 
 const MemberTable& CModbusRegister::memberTable() const {
   static const MemberTable table = [] {

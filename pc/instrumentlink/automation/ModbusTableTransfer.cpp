@@ -1,5 +1,6 @@
 // The Modbus settings and conversion table moved to and from the analyser.
 #include "ClientLibrary.h"
+#include "NeededObject.h"
 #include "Compatibility.h"
 #include "GC.h"
 #include "MainServer.h"
@@ -13,12 +14,6 @@ namespace {
 
 const char* const kDownload = "Download Modbus Table";
 const char* const kUpload = "Upload Modbus Table";
-
-template <class T>
-ComRef<T> needed(ComRef<T> object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, "ModbusTable");
-  return object;
-}
 
 // The two settings of the later firmware go only to an analyser that knows them.
 bool withParamSet1() { return Compatibility::CheckVersionModbusParamSet1(etTrueIfValid); }
@@ -65,8 +60,8 @@ void RegisterOfCorrectedAddress(std::int32_t address, std::uint8_t& regType, std
 }
 
 std::int32_t DownloadModbusTable() {
-  const auto settings = needed(GetModbusSettings());
-  needed(GetModbusTable());
+  const auto settings = needed(GetModbusSettings(), "ModbusTable");
+  needed(GetModbusTable(), "ModbusTable");
   GC::WorkingList list;
   list.Begin();
   list.Add(kParamSlaveAddress).intvalue = settings->SlaveAddress();
@@ -86,7 +81,7 @@ std::int32_t DownloadModbusTable() {
 }
 
 std::int32_t DownloadConversionTable() {
-  const auto table = needed(GetModbusTable());
+  const auto table = needed(GetModbusTable(), "ModbusTable");
   std::int32_t last = -1;
   for (std::int32_t n = 1; n <= static_cast<std::int32_t>(CModbusTable::kLineCount); ++n)
     if (table->Reg(n)->Enabled()) last = n - 1;
@@ -117,8 +112,8 @@ std::int32_t DownloadConversionTable() {
 }
 
 std::int32_t UploadModbusTable() {
-  const auto settings = needed(GetModbusSettings());
-  needed(GetModbusTable());
+  const auto settings = needed(GetModbusSettings(), "ModbusTable");
+  needed(GetModbusTable(), "ModbusTable");
   GC::WorkingList list;
   list.Begin();
   for (std::int32_t id : {kParamSlaveAddress, kParamSerialTransmissionMode, kParamRealTypeConversion, kParamProtocol,
@@ -174,7 +169,7 @@ std::int32_t UploadModbusTable() {
 }
 
 std::int32_t UploadConversionTable(std::int32_t lines) {
-  const auto table = needed(GetModbusTable());
+  const auto table = needed(GetModbusTable(), "ModbusTable");
   std::int32_t failed = 0;
   for (std::int32_t n = 1; n <= static_cast<std::int32_t>(CModbusTable::kLineCount); ++n) {
     const auto line = table->Reg(n);

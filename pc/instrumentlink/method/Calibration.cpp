@@ -1,4 +1,5 @@
 #include "Calibration.h"
+#include "MemberArguments.h"
 
 #include "FileNumbers.h"
 #include "RuntimeError.h"
@@ -8,16 +9,6 @@
 #include <string>
 
 namespace {
-
-using Access = MemberTable::Access;
-const MemberTable::Argument kFileArg{"nFile", "Integer"};
-const MemberTable::Argument kSubPartsArg{"InclusiveSubParts", "Boolean"};
-
-void recordMethodsWithSubParts(MemberTable& t) {
-  t.method("IsDataChanged", "Boolean", {kSubPartsArg})
-      .method("DataPut", "", {kFileArg, kSubPartsArg})
-      .method("DataGet", "", {kFileArg, kSubPartsArg});
-}
 
 // Offsets of the point arrays in the current and the older table record.
 constexpr std::size_t kArea = 26, kAmount = 666, kLevelNr = 1306, kSpare = 1466;

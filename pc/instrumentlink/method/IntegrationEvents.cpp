@@ -1,22 +1,9 @@
 #include "IntegrationEvents.h"
+#include "MemberArguments.h"
 
 #include "RuntimeError.h"
 
 #include <algorithm>
-
-namespace {
-
-using Access = MemberTable::Access;
-const MemberTable::Argument kFileArg{"nFile", "Integer"};
-const MemberTable::Argument kSubPartsArg{"InclusiveSubParts", "Boolean"};
-
-void recordMethodsWithSubParts(MemberTable& t) {
-  t.method("IsDataChanged", "Boolean", {kSubPartsArg})
-      .method("DataPut", "", {kFileArg, kSubPartsArg})
-      .method("DataGet", "", {kFileArg, kSubPartsArg});
-}
-
-}  // namespace
 
 // ---- CMethIntEventRecord
 

@@ -1,4 +1,5 @@
 #include "MethodHelpers.h"
+#include "NeededObject.h"
 
 #include "OspreyModule.h"
 #include "RuntimeError.h"
@@ -17,13 +18,7 @@ constexpr std::int32_t kErrorEgcFinalHigherThanInitial = 13;
 constexpr std::int32_t kErrorInvalidRiseP = 10;
 constexpr std::int32_t kErrorInitialAndRiseHigherThanRuntime = 14;
 
-template <class T>
-ComRef<T> needed(ComRef<T> object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, "Osprey");
-  return object;
-}
-
-std::int16_t pressUnit() { return needed(Osprey::GetConfig())->PressUnit(); }
+std::int16_t pressUnit() { return needed(Osprey::GetConfig(), "Osprey")->PressUnit(); }
 
 // To the nearest 32-bit integer, halves to the even neighbour; overflow outside the range.
 std::int32_t roundToLong(double v) {
@@ -101,7 +96,7 @@ std::string MethodHelpers::GetSensitivity(std::int16_t& nSensitivity) {
 }
 
 void MethodHelpers::MethodDefaultSettings() {
-  const auto method = needed(Osprey::GetMethod());
+  const auto method = needed(Osprey::GetMethod(), "Osprey");
   const std::int16_t unit = pressUnit();
   method->SamplingTime(10);
   method->SampleInletTemp(30);
@@ -138,8 +133,8 @@ void MethodHelpers::MethodDefaultSettings() {
 }
 
 std::int32_t MethodHelpers::GetMaxChannelRunTime(std::int16_t& nChanMaxRunTime) {
-  const auto config = needed(Osprey::GetConfig());
-  const auto method = needed(Osprey::GetMethod());
+  const auto config = needed(Osprey::GetConfig(), "Osprey");
+  const auto method = needed(Osprey::GetMethod(), "Osprey");
   nChanMaxRunTime = 0;
   std::int32_t longest = 0;
   for (int c = 1; c <= CMethod::kChannels; ++c) {
@@ -155,7 +150,7 @@ std::int32_t MethodHelpers::GetMaxChannelRunTime(std::int16_t& nChanMaxRunTime) 
 }
 
 float MethodHelpers::GetCalcPressureFinalTime(std::int32_t& lChannel) {
-  const auto ch = needed(Osprey::GetMethod())->Channel(lChannel);
+  const auto ch = needed(Osprey::GetMethod(), "Osprey")->Channel(lChannel);
   if (!ch) throw RuntimeError(RuntimeError::InvalidProcedureCall, "channel");
   const std::int64_t diff = static_cast<std::int64_t>(ch->EgcFinalP()) - ch->EgcInitP();
   if (diff < std::numeric_limits<std::int32_t>::min() || diff > std::numeric_limits<std::int32_t>::max())

@@ -1,18 +1,10 @@
 #include "MethodRecords.h"
+#include "MemberArguments.h"
 
 namespace {
 
-using Access = MemberTable::Access;
-const MemberTable::Argument kFileArg{"nFile", "Integer"};
-const MemberTable::Argument kSubPartsArg{"InclusiveSubParts", "Boolean"};
-
 void recordMethods(MemberTable& t) {
   t.method("IsDataChanged", "Boolean").method("DataPut", "", {kFileArg}).method("DataGet", "", {kFileArg});
-}
-void recordMethodsWithSubParts(MemberTable& t) {
-  t.method("IsDataChanged", "Boolean", {kSubPartsArg})
-      .method("DataPut", "", {kFileArg, kSubPartsArg})
-      .method("DataGet", "", {kFileArg, kSubPartsArg});
 }
 
 }  // namespace

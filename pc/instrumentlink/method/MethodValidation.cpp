@@ -2,20 +2,15 @@
 // Every check runs and a failing one replaces the result, so the last failing check in the order
 // below decides; the pressure-program step at the end of a channel replaces whatever came before it.
 #include "MethodHelpers.h"
+#include "NeededObject.h"
 
 #include "OspreyModule.h"
 #include "RuntimeError.h"
 
 namespace {
 
-constexpr std::int16_t kPressureUnitKPA = 0;
-constexpr std::int16_t kPressureUnitPSI = 1;
-
-template <class T>
-ComRef<T> needed(ComRef<T> object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, "Osprey");
-  return object;
-}
+constexpr std::int16_t kValidationUnitKPA = 0;
+constexpr std::int16_t kValidationUnitPSI = 1;
 
 // The method record hands out channels 1-4 only.
 template <class T>
@@ -29,12 +24,12 @@ bool outside(std::int32_t v, std::int32_t low, std::int32_t high) { return v < l
 }  // namespace
 
 std::int16_t MethodHelpers::GetMethodChannelValidation(std::int32_t& lChannel, std::int32_t& lChanError) {
-  const auto config = needed(Osprey::GetConfig());
-  const auto cm = channelOf(needed(Osprey::GetMethod())->Channel(lChannel));
+  const auto config = needed(Osprey::GetConfig(), "Osprey");
+  const auto cm = channelOf(needed(Osprey::GetMethod(), "Osprey")->Channel(lChannel));
   const auto cc = channelOf(config->Channel(lChannel));
   const std::int16_t unit = config->PressUnit();
-  const bool kpa = unit == kPressureUnitKPA;
-  const bool psi = unit == kPressureUnitPSI;
+  const bool kpa = unit == kValidationUnitKPA;
+  const bool psi = unit == kValidationUnitPSI;
 
   std::int16_t result = mveERROR_NONE;
   const auto fail = [&](EOspreyMethodValidationError code) {
@@ -86,8 +81,8 @@ std::int16_t MethodHelpers::GetMethodChannelValidation(std::int32_t& lChannel, s
 }
 
 std::int16_t MethodHelpers::GetMethodValidation(std::int32_t& lChanError) {
-  const auto config = needed(Osprey::GetConfig());
-  const auto method = needed(Osprey::GetMethod());
+  const auto config = needed(Osprey::GetConfig(), "Osprey");
+  const auto method = needed(Osprey::GetMethod(), "Osprey");
   std::int16_t result = mveERROR_NONE;
   for (std::int32_t n = 1; n <= CMethod::kChannels; ++n) {
     if (!config->Channel(n)->IsUsed()) continue;
@@ -110,6 +105,6 @@ std::int16_t MethodHelpers::GetMethodValidation(std::int32_t& lChanError) {
 }
 
 bool MethodHelpers::ValidateEgcProgram(std::int32_t& lChannel, float&, float&) {
-  const auto cm = channelOf(needed(Osprey::GetMethod())->Channel(lChannel));
+  const auto cm = channelOf(needed(Osprey::GetMethod(), "Osprey")->Channel(lChannel));
   return cm->Runtime() > 0 && cm->Runtime() >= cm->EgcInitTime();
 }

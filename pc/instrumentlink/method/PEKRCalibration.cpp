@@ -19,7 +19,7 @@ namespace {
 using frame::IsTrue;
 using frame::Ranged;
 
-enum Parm : std::uint32_t {
+enum CalibrationParm : std::uint32_t {
   ResponseMode = 1221,
   CalibrationType = 1222,
   NormalizeYesNo = 1223,

@@ -15,7 +15,7 @@ namespace {
 using frame::IsTrue;
 using frame::kSecondsPerMinute;
 
-enum Parm : std::uint32_t {
+enum EventParm : std::uint32_t {
   OnOff = 1100,
   EventTime = 1104,
   GetEventId = 1156,

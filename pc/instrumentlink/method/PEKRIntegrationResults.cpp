@@ -18,11 +18,11 @@ using frame::IsTrue;
 using frame::kSecondsPerMinute;
 using frame::Ranged;
 
-enum Parm : std::uint32_t {
+enum ResultParm : std::uint32_t {
   RunType = 1101,
   PeakStartTime = 1161,
   PeakEndTime = 1163,
-  NameChar1 = 1176,
+  ResultNameChar1 = 1176,
   PeakCount = 1202,
   Area = 1203,
   Height = 1204,
@@ -54,10 +54,10 @@ enum Parm : std::uint32_t {
   WindowLeft = 1336,
   WindowRight = 1337,
   UsedRF = 1379,
-  FieldCalibFactor = 1402,
+  ResultCalibFactor = 1402,
 };
 
-constexpr int kNameLength = 20;
+constexpr int kResultNameLength = 20;
 constexpr std::int32_t kMaxPeaks = 100;
 constexpr std::int32_t kMaxWindows = 29;
 constexpr std::int32_t kMaxCode = 32676;
@@ -67,7 +67,7 @@ constexpr std::int32_t kPeaksPerIdentificationList = 99;
 // The name from its 20 character codes: codes outside 0-255 count as NUL, NULs go, blanks trimmed.
 std::string PeakNameOf(const ParamList* items) {
   std::string bytes;
-  for (int k = 0; k < kNameLength; ++k) {
+  for (int k = 0; k < kResultNameLength; ++k) {
     const std::int32_t code = items[k].intvalue;
     if (code > 0 && code <= 255) bytes.push_back(static_cast<char>(code));
   }
@@ -176,10 +176,10 @@ std::int32_t UploadIntegrationResults() {
         list.Add(p, ch, step);
       const int nameAt = list.Count();
       if (identified)
-        for (int k = 0; k < kNameLength; ++k)
-          list.Add(NameChar1 + static_cast<std::uint32_t>(k), ch, static_cast<std::uint32_t>(row));
+        for (int k = 0; k < kResultNameLength; ++k)
+          list.Add(ResultNameChar1 + static_cast<std::uint32_t>(k), ch, static_cast<std::uint32_t>(row));
       for (std::uint32_t p : {Verification, Asymmetry, NewRF, UsedRF}) list.Add(p, ch, step);
-      if (multiLevel && identified) list.Add(FieldCalibFactor, ch, static_cast<std::uint32_t>(row));
+      if (multiLevel && identified) list.Add(ResultCalibFactor, ch, static_cast<std::uint32_t>(row));
       for (std::uint32_t p : {PeakAlarm, RetWindowLeft, RetWindowRight, RetWindowShift}) list.Add(p, ch, step);
       if (withBaseline)
         for (std::uint32_t p : {LineStartTime, LineEndTime, LineStartValue, LineEndValue, LineType, BaselineIndex,
@@ -206,7 +206,7 @@ std::int32_t UploadIntegrationResults() {
           case Asymmetry: v.asymmetry = r; break;
           case NewRF: v.newRF = r; break;
           case UsedRF: v.usedRF = r; break;
-          case FieldCalibFactor: v.rwFactor = r; break;
+          case ResultCalibFactor: v.rwFactor = r; break;
           case PeakAlarm: v.alarm = Ranged(k, 0, 255); break;
           case RetWindowLeft: v.left = r * kSecondsPerMinute; break;
           case RetWindowRight: v.right = r * kSecondsPerMinute; break;

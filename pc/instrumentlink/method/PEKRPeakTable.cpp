@@ -15,7 +15,7 @@ namespace {
 using frame::IsTrue;
 using frame::kSecondsPerMinute;
 
-enum Parm : std::uint32_t {
+enum PeakTableParm : std::uint32_t {
   ReferenceMode = 1175,
   NameChar1 = 1176,
   RetentionTime = 1196,

@@ -1,6 +1,7 @@
 // The sample-results report file: the PC file header, the integration results of the last run
 // (4 channels of 100 peaks), then the application's sample results and energy-metering results.
 #include "AnyAppModule.h"
+#include "NeededObject.h"
 #include "FileHeader.h"
 #include "FileNumbers.h"
 #include "InstrumentLinkEnums.h"
@@ -16,12 +17,6 @@ constexpr std::size_t kHeaderSize = 272;
 constexpr std::size_t kReportFileSize =
     kHeaderSize + CPEKRResults::kBlockSize + CAnyAppSampleResults::kBlockSize + CAnyAppEMResults::kBlockSize;
 static_assert(kReportFileSize == 124611, "the report file's size is fixed");
-
-template <class T>
-ComRef<T> needed(ComRef<T> object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, "application objects not initialised");
-  return object;
-}
 
 // Reads the header and, when it is a report this version reads, the blocks; the file may end
 // after the integration results or after the sample results. False, with the header's message,
@@ -44,8 +39,8 @@ bool decode(const std::vector<std::uint8_t>& bytes, CPEKRResults& results, CAnyA
 
 void CPEKRResults::ExportSampleResultsReport(const std::string& strFile) {
   try {
-    const auto sample = needed(AnyApp::GetSampleResults());
-    const auto em = needed(AnyApp::GetEMResults());
+    const auto sample = needed(AnyApp::GetSampleResults(), "application objects not initialised");
+    const auto em = needed(AnyApp::GetEMResults(), "application objects not initialised");
     CKeldaDFileHeader header;
     header.Initialize(ftPEKRReport, fvPEKRReport, OleDate::Now(), "");
     PcFileIo::Save(strFile, [&](std::int16_t nFile) {
@@ -70,8 +65,8 @@ std::int32_t CPEKRResults::OpenSampleResultsReport(const std::string& strFile) {
 
 std::int32_t CPEKRResults::OpenSampleResultsReportImage(const std::vector<std::uint8_t>& bytes) {
   try {
-    const auto sample = needed(AnyApp::GetSampleResults());
-    const auto em = needed(AnyApp::GetEMResults());
+    const auto sample = needed(AnyApp::GetSampleResults(), "application objects not initialised");
+    const auto em = needed(AnyApp::GetEMResults(), "application objects not initialised");
     std::string message;
     {
       // First into scratch objects: a block cut short fails here, before anything changes.

@@ -1,18 +1,5 @@
 #include "PEKRResults.h"
-
-namespace {
-
-using Access = MemberTable::Access;
-const MemberTable::Argument kFileArg{"nFile", "Integer"};
-const MemberTable::Argument kSubPartsArg{"InclusiveSubParts", "Boolean"};
-
-void recordMethodsWithSubParts(MemberTable& t) {
-  t.method("IsDataChanged", "Boolean", {kSubPartsArg})
-      .method("DataPut", "", {kFileArg, kSubPartsArg})
-      .method("DataGet", "", {kFileArg, kSubPartsArg});
-}
-
-}  // namespace
+#include "MemberArguments.h"
 
 // ---- CPEKRPeakResult
 

@@ -1,4 +1,5 @@
 #include "PeakTable.h"
+#include "MemberArguments.h"
 
 #include "FileNumbers.h"
 #include "RuntimeError.h"
@@ -6,10 +7,6 @@
 #include <algorithm>
 
 namespace {
-
-using Access = MemberTable::Access;
-const MemberTable::Argument kFileArg{"nFile", "Integer"};
-const MemberTable::Argument kSubPartsArg{"InclusiveSubParts", "Boolean"};
 
 void withSubParts(MemberTable& t, const char* method) { t.method(method, "", {kFileArg, kSubPartsArg}); }
 

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <limits>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -247,6 +248,40 @@ TEST(OspreyModule, UsersShareTheObjectsUntilTheLastEnds) {
   EXPECT_EQ(Osprey::GetConfig(), config) << "the root still holds them";
   root.reset();
   EXPECT_EQ(Osprey::GetConfig(), nullptr);
+}
+
+// With the module's objects gone, each helper stops on run-time error 91 naming module Osprey, never
+// on a null object.
+TEST(OspreyModule, HelpersWithoutTheModulesObjectsRaiseError91) {
+  auto root = createObject<IInstrument>();
+  const ComRef<IOsprey> osprey = root->IOsprey();
+  root.reset();
+  ASSERT_EQ(Osprey::GetConfig(), nullptr);
+  struct Case {
+    const char* name;
+    std::function<void()> call;
+  };
+  std::int32_t pa = 1000, channel = 1, error = 0;
+  std::int16_t runTime = 0;
+  const Case cases[] = {
+      {"GetMetPressureValue", [&] { osprey->GetMetPressureValue(pa); }},
+      {"GetUIEgcPressureValue", [&] { osprey->GetUIEgcPressureValue(5.0); }},
+      {"GetMaxChannelRunTime", [&] { osprey->GetMaxChannelRunTime(runTime); }},
+      {"MethodDefaultSettings", [&] { osprey->MethodDefaultSettings(); }},
+      {"GetCalcPressureFinalTime", [&] { osprey->GetCalcPressureFinalTime(channel); }},
+      {"GetMethodValidation", [&] { osprey->GetMethodValidation(error); }},
+      {"GetMethodChannelValidation", [&] { osprey->GetMethodChannelValidation(channel, error); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    try {
+      c.call();
+      ADD_FAILURE() << "no error";
+    } catch (const RuntimeError& e) {
+      EXPECT_EQ(e.number(), RuntimeError::ObjectVariableNotSet);
+      EXPECT_EQ(e.context(), "Osprey");
+    }
+  }
 }
 
 }  // namespace

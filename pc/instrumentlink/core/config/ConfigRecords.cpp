@@ -1,4 +1,5 @@
 #include "ConfigRecords.h"
+#include "MemberArguments.h"
 
 #include "InstrumentLinkVersion.h"
 #include "FileNumbers.h"
@@ -6,21 +7,11 @@
 
 namespace {
 
-using Access = MemberTable::Access;
-const MemberTable::Argument kChannelArg{"lChannel", "EChannel"};
-const MemberTable::Argument kFileArg{"nFile", "Integer"};
-const MemberTable::Argument kSubPartsArg{"InclusiveSubParts", "Boolean"};
-
 // IsDataChanged, DataPut and DataGet of a class without sub-parts.
 void recordMethods(MemberTable& t) {
   t.method("IsDataChanged", "Boolean").method("DataPut", "", {kFileArg}).method("DataGet", "", {kFileArg});
 }
 // The same with the sub-parts flag.
-void recordMethodsWithSubParts(MemberTable& t) {
-  t.method("IsDataChanged", "Boolean", {kSubPartsArg})
-      .method("DataPut", "", {kFileArg, kSubPartsArg})
-      .method("DataGet", "", {kFileArg, kSubPartsArg});
-}
 
 constexpr std::size_t kIpAddress = 4, kTypeBoard = 1858, kBoardAddress = 1874;
 constexpr std::size_t kUsbSerial = 4, kUsbDetected = 304;

@@ -286,3 +286,5 @@ std::int32_t ReadProgramInfo(std::int32_t handle, std::int32_t method, std::int3
 }
 
 }  // namespace ClientLibrary
+
+#undef IL_CALL

@@ -1,4 +1,5 @@
 #include "ConfigTransfers.h"
+#include "NeededObject.h"
 
 #include "ClientLibrary.h"
 #include "Compatibility.h"
@@ -25,7 +26,7 @@ const char* const kDownloadUser = "Download Config User";
 const char* const kDownloadAutomation = "Download Config Automation";
 const char* const kUploadUsb = "Upload USB Config";
 
-constexpr int kChannels = 4;
+constexpr int kConfigChannels = 4;
 constexpr int kColumnChars = 40;
 constexpr int kHostChars = 40;
 constexpr int kNameChars = 20;
@@ -36,12 +37,6 @@ constexpr int kHighestSignal = 64;
 constexpr std::int32_t kServiceSwitch = 70;
 constexpr double kFirmwareProtocol = 1.22;
 constexpr double kFirmwareNames = 2.2;
-
-template <class T>
-ComRef<T> needed(ComRef<T> object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, "GC");
-  return object;
-}
 
 std::int16_t int16Of(const ParamList& item) { return ToInt16(static_cast<std::int64_t>(item.intvalue)); }
 bool isOne(const ParamList& item) { return item.intvalue == 1; }
@@ -60,7 +55,7 @@ std::string dotted(std::int32_t value) {
 std::string textOf(const std::string& codes) { return Cp1252::toUtf8(Generic::RemoveNullChars(codes)); }
 
 bool firmwareAtLeast(double version) {
-  return needed(needed(Osprey::GetConfig())->InstrInfo())->MPUFirmware() >= version;
+  return needed(needed(Osprey::GetConfig(), "GC")->InstrInfo(), "GC")->MPUFirmware() >= version;
 }
 bool gate(bool (*check)(EquationType)) { return check(etTrueIfValid); }
 
@@ -95,7 +90,7 @@ bool serviceSwitchOpen() {
 std::int32_t readInstalledChannels(const ComRef<CConfig>& config) {
   WorkingList list;
   list.Begin();
-  for (int n = 1; n <= kChannels; ++n) list.Add(501 + static_cast<std::uint32_t>(n));
+  for (int n = 1; n <= kConfigChannels; ++n) list.Add(501 + static_cast<std::uint32_t>(n));
   return ReadList(
       list,
       [&](const ParamList& item, Staging& staging) {
@@ -109,7 +104,7 @@ std::int32_t readInstalledChannels(const ComRef<CConfig>& config) {
 std::int32_t readModules(const ComRef<CConfig>& config, bool names) {
   WorkingList list;
   list.Begin(false);
-  for (int n = 1; n <= kChannels; ++n) {
+  for (int n = 1; n <= kConfigChannels; ++n) {
     if (!config->Channel(n)->ChanInstalled()) continue;
     const auto ch = static_cast<std::uint32_t>(n);
     for (std::uint32_t parm : {219u, 200u, 879u, 878u, 701u, 201u}) list.Add(parm, ch);
@@ -119,7 +114,7 @@ std::int32_t readModules(const ComRef<CConfig>& config, bool names) {
     list.Add(875, ch);
   }
   bool peakSimulation = false;
-  std::array<std::string, kChannels + 1> columns;
+  std::array<std::string, kConfigChannels + 1> columns;
   for (auto& c : columns) c.assign(kColumnChars, '\0');
   const std::int32_t status = ReadList(
       list,
@@ -182,15 +177,15 @@ std::int32_t readModules(const ComRef<CConfig>& config, bool names) {
 }
 
 std::int32_t readInstrumentInformation(const ComRef<CConfig>& config) {
-  const auto info = needed(config->InstrInfo());
+  const auto info = needed(config->InstrInfo(), "GC");
   WorkingList list;
   list.Begin(false);
   for (std::uint32_t parm : {9u, 602u, 2u, 3u, 500u, 501u}) list.Add(parm);
-  std::array<bool, kChannels + 1> installed{};
-  for (int n = 1; n <= kChannels; ++n) installed[static_cast<std::size_t>(n)] = config->Channel(n)->ChanInstalled();
-  for (int n = 1; n <= kChannels; ++n)
+  std::array<bool, kConfigChannels + 1> installed{};
+  for (int n = 1; n <= kConfigChannels; ++n) installed[static_cast<std::size_t>(n)] = config->Channel(n)->ChanInstalled();
+  for (int n = 1; n <= kConfigChannels; ++n)
     if (installed[static_cast<std::size_t>(n)]) list.Add(505 + static_cast<std::uint32_t>(n));
-  for (int n = 1; n <= kChannels; ++n)
+  for (int n = 1; n <= kConfigChannels; ++n)
     if (installed[static_cast<std::size_t>(n)])
       for (std::uint32_t parm : {826u, 715u, 827u, 828u}) list.Add(parm, static_cast<std::uint32_t>(n));
   list.Add(601);
@@ -263,7 +258,7 @@ std::int32_t readInstrumentInformation(const ComRef<CConfig>& config) {
       },
       kUploadConfig);
   if (status == 0 || status == kListItemFailure) {
-    for (int n = 1; n <= kChannels; ++n) {
+    for (int n = 1; n <= kConfigChannels; ++n) {
       if (installed[static_cast<std::size_t>(n)]) continue;
       const auto channelInfo = info->Channel(n);
       channelInfo->IOEFirmware(0.0);
@@ -276,7 +271,7 @@ std::int32_t readInstrumentInformation(const ComRef<CConfig>& config) {
 }
 
 std::int32_t readNetworkAndNames(const ComRef<CConfig>& config, bool wired) {
-  const auto info = needed(config->InstrInfo());
+  const auto info = needed(config->InstrInfo(), "GC");
   const bool protocol = firmwareAtLeast(kFirmwareProtocol);
   const bool names = firmwareAtLeast(kFirmwareNames);
   WorkingList list;
@@ -386,7 +381,7 @@ const std::array<CountRange, 9> kCounts = {{
 }};
 
 std::int32_t readPortsAndCounts(const ComRef<CConfig>& config) {
-  const auto info = needed(config->InstrInfo());
+  const auto info = needed(config->InstrInfo(), "GC");
   WorkingList list;
   list.Begin();
   for (std::uint32_t parm : {38u, 525u, 10001u, 521u, 524u, 11001u, 8009u, 8010u, 8000u}) list.Add(parm);
@@ -495,11 +490,11 @@ std::int32_t readBoards(const ComRef<CConfig>& config) {
 }  // namespace
 
 std::int32_t UploadConfig(bool bLoadAnalChanNames, bool bWiredNetwork) {
-  const auto config = needed(Osprey::GetConfig());
-  const auto status = needed(Osprey::GetStatus());
+  const auto config = needed(Osprey::GetConfig(), "GC");
+  const auto status = needed(Osprey::GetStatus(), "GC");
   config->ContinuousFlow(false);
   config->HeatedSampleInlet(false);
-  for (int n = 1; n <= kChannels; ++n) {
+  for (int n = 1; n <= kConfigChannels; ++n) {
     const auto channel = config->Channel(n);
     channel->ChanInstalled(false);
     channel->ChanDisabled(false);
@@ -522,9 +517,9 @@ std::int32_t UploadConfig(bool bLoadAnalChanNames, bool bWiredNetwork) {
 }
 
 std::int32_t DownloadConfigUser() {
-  const auto config = needed(Osprey::GetConfig());
+  const auto config = needed(Osprey::GetConfig(), "GC");
   if (!serviceSwitchOpen()) return kServiceSwitch;
-  needed(Osprey::GetStatus())->StoreErrorNr(0);
+  needed(Osprey::GetStatus(), "GC")->StoreErrorNr(0);
   WorkingList list;
   list.Begin();
   list.Add(9).intvalue = Generic::BoolToInt(config->ContinuousFlow());
@@ -532,7 +527,7 @@ std::int32_t DownloadConfigUser() {
   list.Add(2).intvalue = flushCycles != 0 ? 1 : 0;
   if (flushCycles != 0) list.Add(3).intvalue = flushCycles;
   if (firmwareAtLeast(kFirmwareProtocol)) list.Add(943).intvalue = config->ProtocolSelection();
-  for (int n = 1; n <= kChannels; ++n) {
+  for (int n = 1; n <= kConfigChannels; ++n) {
     const auto channel = config->Channel(n);
     if (!channel->ChanInstalled()) continue;
     const auto ch = static_cast<std::uint32_t>(n);
@@ -544,9 +539,9 @@ std::int32_t DownloadConfigUser() {
 }
 
 std::int32_t DownloadConfigAutomation() {
-  const auto config = needed(Osprey::GetConfig());
+  const auto config = needed(Osprey::GetConfig(), "GC");
   if (!serviceSwitchOpen()) return kServiceSwitch;
-  needed(Osprey::GetStatus())->StoreErrorNr(0);
+  needed(Osprey::GetStatus(), "GC")->StoreErrorNr(0);
   WorkingList list;
   list.Begin();
   list.Add(525).intvalue = config->AutoSamplerIndex() > 0 && !config->ExternalStreamControl() ? 1 : 0;
@@ -593,8 +588,8 @@ std::int32_t DownloadConfigAutomation() {
 
 std::int32_t UploadUSBConfiguration() {
   if (!gate(Compatibility::CheckVersionUSB_VICI)) return 0;
-  const auto config = needed(Osprey::GetConfig());
-  const auto info = needed(config->InstrInfo());
+  const auto config = needed(Osprey::GetConfig(), "GC");
+  const auto info = needed(config->InstrInfo(), "GC");
   WorkingList list;
   list.Begin();
   list.Add(690);
@@ -655,7 +650,7 @@ std::int32_t UploadUSBConfiguration() {
 namespace {
 
 std::int32_t uploadSingle(std::int32_t parm, const char* text, std::int32_t& integer) {
-  const auto store = needed(Osprey::GetStatus());
+  const auto store = needed(Osprey::GetStatus(), "GC");
   store->StoreErrorNr(0);
   double real = 0.0;
   const std::int32_t status = Osprey::ReadParam(ClientLibrary::ConnectionHandle(), 0, 0, 0, parm, real, integer);

@@ -1,4 +1,5 @@
 #include "GC.h"
+#include "NeededObject.h"
 
 #include "ClientLibrary.h"
 #include "Cp1252.h"
@@ -14,12 +15,6 @@
 namespace GC {
 
 namespace {
-
-template <class T>
-ComRef<T> needed(ComRef<T> object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, "Osprey");
-  return object;
-}
 
 // One dotted-address part: 1 to 3 decimal digits, at most 255 (a leading zero stays decimal).
 bool addressPart(const std::string& part, std::uint8_t& octet) {
@@ -63,7 +58,7 @@ T checkedFromInt(std::int64_t value) {
 }  // namespace
 
 std::int32_t StartAnalyzerCore() {
-  const auto config = needed(Osprey::GetConfig());
+  const auto config = needed(Osprey::GetConfig(), "Osprey");
   std::string command;
   if (config->EthernetSelected()) {
     // The address's octets in network order, part 0 first.
@@ -79,14 +74,14 @@ std::int32_t StartAnalyzerCore() {
 
 bool ServerAddress(std::string& dotted) {
   std::uint8_t octets[4] = {};
-  if (!configOctets(*needed(Osprey::GetConfig()), octets)) return false;
+  if (!configOctets(*needed(Osprey::GetConfig(), "Osprey"), octets)) return false;
   dotted = std::to_string(octets[0]) + "." + std::to_string(octets[1]) + "." + std::to_string(octets[2]) + "." +
            std::to_string(octets[3]);
   return true;
 }
 
 std::int32_t MakeConnection(std::int32_t lConnectionClass) {
-  const auto config = needed(Osprey::GetConfig());
+  const auto config = needed(Osprey::GetConfig(), "Osprey");
   config->ClientName("Lumbrel");
   // The credential is never kept in the configuration (which is saved to a file).
   config->ClientPassword("");
@@ -99,7 +94,7 @@ std::int32_t MakeConnection(std::int32_t lConnectionClass) {
 }
 
 std::int32_t MakeDataStreamConnection() {
-  const auto config = needed(Osprey::GetConfig());
+  const auto config = needed(Osprey::GetConfig(), "Osprey");
   config->ClientName("LKDLL");
   config->ClientPassword("");
   std::string name = config->ClientName();
@@ -110,7 +105,7 @@ std::int32_t MakeDataStreamConnection() {
 }
 
 void StoreParamError(std::int32_t ParmID, std::int32_t Error) {
-  const auto status = needed(Osprey::GetStatus());
+  const auto status = needed(Osprey::GetStatus(), "Osprey");
   if (status->StoreErrorNr() != 0 || Error == 0) return;
   status->StoreParmID(ParmID);
   status->StoreErrorNr(Error);

@@ -1,4 +1,5 @@
 #include "MethodTransfers.h"
+#include "NeededObject.h"
 
 #include "ClientLibrary.h"
 #include "Compatibility.h"
@@ -14,12 +15,6 @@
 namespace GC {
 
 namespace {
-
-template <class T>
-ComRef<T> needed(ComRef<T> object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, "Osprey");
-  return object;
-}
 
 // Parameter numbers of the system method (channel 0).
 constexpr std::uint32_t kSampleLineTempSetpoint = 1;
@@ -95,9 +90,9 @@ void systemRecords(WorkingList& list, const CConfig& config, const CMethod* meth
 }  // namespace
 
 std::int32_t DownloadSystemMethod() {
-  const auto status = needed(Osprey::GetStatus());
-  const auto config = needed(Osprey::GetConfig());
-  const auto method = needed(Osprey::GetMethod());
+  const auto status = needed(Osprey::GetStatus(), "Osprey");
+  const auto config = needed(Osprey::GetConfig(), "Osprey");
+  const auto method = needed(Osprey::GetMethod(), "Osprey");
   status->StoreErrorNr(0);
   WorkingList list;
   systemRecords(list, *config, method.get());
@@ -105,9 +100,9 @@ std::int32_t DownloadSystemMethod() {
 }
 
 std::int32_t UploadSystemMethod() {
-  const auto status = needed(Osprey::GetStatus());
-  const auto config = needed(Osprey::GetConfig());
-  const auto method = needed(Osprey::GetMethod());
+  const auto status = needed(Osprey::GetStatus(), "Osprey");
+  const auto config = needed(Osprey::GetConfig(), "Osprey");
+  const auto method = needed(Osprey::GetMethod(), "Osprey");
   status->StoreErrorNr(0);
   WorkingList list;
   systemRecords(list, *config, nullptr);
@@ -136,9 +131,9 @@ std::int32_t UploadSystemMethod() {
 }
 
 std::int32_t DownloadChanMethod() {
-  const auto status = needed(Osprey::GetStatus());
-  const auto config = needed(Osprey::GetConfig());
-  const auto method = needed(Osprey::GetMethod());
+  const auto status = needed(Osprey::GetStatus(), "Osprey");
+  const auto config = needed(Osprey::GetConfig(), "Osprey");
+  const auto method = needed(Osprey::GetMethod(), "Osprey");
   status->StoreErrorNr(0);
   const bool invertWindow = invertSignalGate();
   WorkingList list;
@@ -179,9 +174,9 @@ std::int32_t DownloadChanMethod() {
 }
 
 std::int32_t UploadChanMethod() {
-  const auto status = needed(Osprey::GetStatus());
-  const auto config = needed(Osprey::GetConfig());
-  const auto method = needed(Osprey::GetMethod());
+  const auto status = needed(Osprey::GetStatus(), "Osprey");
+  const auto config = needed(Osprey::GetConfig(), "Osprey");
+  const auto method = needed(Osprey::GetMethod(), "Osprey");
   status->StoreErrorNr(0);
   const bool invertWindow = invertSignalGate();
   WorkingList list;

@@ -1,4 +1,5 @@
 #include "StatusTransfers.h"
+#include "NeededObject.h"
 
 #include "GC.h"
 #include "MainServer.h"
@@ -16,18 +17,12 @@ const char* const kUploadStatus = "Upload GC Status";
 const char* const kUploadAdvanced = "Upload GC Status Advanced";
 const char* const kUploadSetpoints = "Upload GC Status Setpoints";
 
-constexpr int kChannels = 4;
+constexpr int kStatusChannels = 4;
 constexpr int kAnalogInputs = 6;
 constexpr std::int32_t kFirstAnalogInputParm = 108;
 constexpr std::int16_t kHighestSensitivity = 1024;
 constexpr double kDefaultSetTemperature = 30.0;
 constexpr double kSetTemperatureLimit = 32676.0;
-
-template <class T>
-ComRef<T> needed(ComRef<T> object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, "GC");
-  return object;
-}
 
 // To an integer, halves to the even neighbour; overflow (6) when it cannot be one.
 std::int32_t rounded(double value) { return ToInt32(std::nearbyint(value)); }
@@ -49,8 +44,8 @@ std::int32_t readStatusList(WorkingList& list, const Stage& stage, const char* o
 }  // namespace
 
 std::int32_t UploadStatus() {
-  const auto config = needed(Osprey::GetConfig());
-  const auto status = needed(Osprey::GetStatus());
+  const auto config = needed(Osprey::GetConfig(), "GC");
+  const auto status = needed(Osprey::GetStatus(), "GC");
   WorkingList list;
   list.Begin(false);
   list.Add(102);
@@ -60,7 +55,7 @@ std::int32_t UploadStatus() {
     list.Add(100);
     list.Add(101);
   }
-  for (int n = 1; n <= kChannels; ++n) {
+  for (int n = 1; n <= kStatusChannels; ++n) {
     const auto channel = config->Channel(n);
     if (!channel->ChanInstalled()) continue;
     const auto ch = static_cast<std::uint32_t>(n);
@@ -103,14 +98,14 @@ std::int32_t UploadStatus() {
 }
 
 std::int32_t UploadStatusAdvanced() {
-  const auto config = needed(Osprey::GetConfig());
-  const auto status = needed(Osprey::GetStatus());
+  const auto config = needed(Osprey::GetConfig(), "GC");
+  const auto status = needed(Osprey::GetStatus(), "GC");
   WorkingList list;
   list.Begin(false);
   for (std::uint32_t parm : {103u, 104u, 105u, 106u, 131u, 126u, 127u, 130u}) list.Add(parm);
   for (std::uint32_t input = 1; input <= kAnalogInputs; ++input) list.Add(2209, input);
   list.Add(96);
-  for (int n = 1; n <= kChannels; ++n) {
+  for (int n = 1; n <= kStatusChannels; ++n) {
     if (!config->Channel(n)->ChanInstalled()) continue;
     for (std::uint32_t parm : {308u, 313u, 314u, 312u, 309u, 310u}) list.Add(parm, static_cast<std::uint32_t>(n));
   }
@@ -158,13 +153,13 @@ std::int32_t UploadStatusAdvanced() {
 }
 
 std::int32_t UploadStatusSetpoints() {
-  const auto config = needed(Osprey::GetConfig());
-  const auto status = needed(Osprey::GetStatus());
+  const auto config = needed(Osprey::GetConfig(), "GC");
+  const auto status = needed(Osprey::GetStatus(), "GC");
   status->StoreErrorNr(0);
   WorkingList list;
   list.Begin(false);
   if (config->HeatedSampleInlet()) list.Add(1);
-  for (int n = 1; n <= kChannels; ++n) {
+  for (int n = 1; n <= kStatusChannels; ++n) {
     const auto channel = config->Channel(n);
     if (!channel->ChanInstalled()) continue;
     const auto ch = static_cast<std::uint32_t>(n);

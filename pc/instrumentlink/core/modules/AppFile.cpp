@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr std::int32_t kCriticalStyle = 16;
+constexpr std::int32_t kAppCriticalStyle = 16;
 // The energy-meter component records begin after the header and the fixed-size sections.
 constexpr std::size_t kEMCompAt = AnyApp::kHeaderSize + CAnyApp::kRecordSize + 44 * CAAVerificationRec::kRecordSize +
                                   20 * CAAAnalogOutRec::kRecordSize + 38 * CAAAlarmRec::kRecordSize +
@@ -21,7 +21,7 @@ constexpr std::size_t kInputsSize =
     6 * CAAAnalogInput::kRecordSize + 16 * CAADigitalInput::kRecordSize + 6 * CAATXEvents::kRecordSize;
 constexpr std::size_t kRevisionAt = 109;
 
-AnyApp::MessageSink& messages() {
+AnyApp::MessageSink& appMessages() {
   thread_local AnyApp::MessageSink sink;
   return sink;
 }
@@ -32,7 +32,7 @@ ComRef<CAnyApp> requireContainer() {
   return app;
 }
 
-RuntimeError pastEnd(std::size_t length, std::size_t needed) {
+RuntimeError appPastEnd(std::size_t length, std::size_t needed) {
   return RuntimeError(RuntimeError::InputPastEndOfFile,
                       std::to_string(length) + " of " + std::to_string(needed) + " bytes");
 }
@@ -42,18 +42,18 @@ RuntimeError pastEnd(std::size_t length, std::size_t needed) {
 void requireRecords(const std::vector<std::uint8_t>& bytes, int components) {
   std::size_t at = kEMCompAt;
   for (int k = 0; k < components; ++k) {
-    if (bytes.size() < at + CAAEMCompConstRec::kRecordSize) throw pastEnd(bytes.size(), at + CAAEMCompConstRec::kRecordSize);
+    if (bytes.size() < at + CAAEMCompConstRec::kRecordSize) throw appPastEnd(bytes.size(), at + CAAEMCompConstRec::kRecordSize);
     const bool extended = bytes[at + kRevisionAt] == 1;
     at += CAAEMCompConstRec::kRecordSize + (extended ? CAAEMCompConstRec::kExtRecordSize : 0);
   }
-  if (bytes.size() < at + kInputsSize) throw pastEnd(bytes.size(), at + kInputsSize);
+  if (bytes.size() < at + kInputsSize) throw appPastEnd(bytes.size(), at + kInputsSize);
 }
 
 }  // namespace
 
 namespace AnyApp {
 
-void SetMessageSink(MessageSink sink) { messages() = std::move(sink); }
+void SetMessageSink(MessageSink sink) { appMessages() = std::move(sink); }
 
 std::int32_t OpenAppMethod(const std::string& strFile, std::string& strErrMessage) {
   if (!PcFileIo::FileExists(strFile)) {
@@ -82,7 +82,7 @@ std::int32_t OpenAppMethodImage(std::vector<std::uint8_t> bytes, std::string& st
       accepted = header.ReadDataAndValidate(nFile, ftApplication, fvApplicationISO2016, headerMessage);
     } catch (const RuntimeError& e) {
       if (e.number() != RuntimeError::InputPastEndOfFile) throw;
-      throw pastEnd(length, kHeaderSize);
+      throw appPastEnd(length, kHeaderSize);
     }
     // Another kind or a newer version is not taken for the application.
     if (!accepted) {
@@ -114,7 +114,7 @@ void SaveAppMethod(const std::string& strFile) {
     });
   } catch (const RuntimeError& e) {
     const std::string text = PcFileIo::RuntimeErrorMessage("SaveAppMethod", e);
-    if (messages()) messages()(text, kCriticalStyle);
+    if (appMessages()) appMessages()(text, kAppCriticalStyle);
   }
 }
 

@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr std::int32_t kCriticalStyle = 16;
+constexpr std::int32_t kMethodCriticalStyle = 16;
 // Where the calibration block begins: after the header, the method, integration-events and
 // peak-table blocks, whose sizes never vary.
 constexpr std::size_t kCalibrationAt =
@@ -24,7 +24,7 @@ State& state() {
   thread_local State s("Method");
   return s;
 }
-Method::MessageSink& messages() {
+Method::MessageSink& methodMessages() {
   thread_local Method::MessageSink sink;
   return sink;
 }
@@ -55,7 +55,7 @@ std::size_t walkedLength(const std::vector<std::uint8_t>& bytes) {
   return kCalibrationAt + calibration + kAfterCalibration;
 }
 
-RuntimeError pastEnd(std::size_t length, std::size_t needed) {
+RuntimeError methodPastEnd(std::size_t length, std::size_t needed) {
   return RuntimeError(RuntimeError::InputPastEndOfFile,
                       std::to_string(length) + " of " + std::to_string(needed) + " bytes");
 }
@@ -73,7 +73,7 @@ ComRef<CMethodPeakTable> GetPeakTable() { return state().Get<1>(); }
 ComRef<CMethodCalibration> GetCalibration() { return state().Get<2>(); }
 ComRef<CMethodEnhanced> GetMethodEnhanced() { return state().Get<3>(); }
 
-void SetMessageSink(MessageSink sink) { messages() = std::move(sink); }
+void SetMessageSink(MessageSink sink) { methodMessages() = std::move(sink); }
 
 std::int32_t OpenMethod(const std::string& strFile, std::string& strErrMessage) {
   if (!PcFileIo::FileExists(strFile)) {
@@ -102,12 +102,12 @@ std::int32_t OpenMethodImage(std::vector<std::uint8_t> bytes, std::string& strEr
       accepted = header.ReadDataAndValidate(nFile, ftMethod, fvMethod, strErrMessage);
     } catch (const RuntimeError& e) {
       if (e.number() != RuntimeError::InputPastEndOfFile) throw;
-      throw pastEnd(length, needed);
+      throw methodPastEnd(length, needed);
     }
     // A file of another kind or a newer version is not taken for the method.
     if (!accepted) return 1;
     // Every block must be there before any object changes.
-    if (length < needed) throw pastEnd(length, needed);
+    if (length < needed) throw methodPastEnd(length, needed);
     o.method->DataGet(nFile, true);
     o.events->DataGet(nFile, true);
     o.peaks->DataGet(nFile, true);
@@ -137,7 +137,7 @@ void SaveMethod(const std::string& strFile) {
     });
   } catch (const RuntimeError& e) {
     const std::string text = PcFileIo::RuntimeErrorMessage("SaveMethod", e);
-    if (messages()) messages()(text, kCriticalStyle);
+    if (methodMessages()) methodMessages()(text, kMethodCriticalStyle);
   }
 }
 

@@ -1,13 +1,10 @@
 #include "StatusRecords.h"
+#include "MemberArguments.h"
 
 #include "DetectorData.h"
 
 namespace {
 
-using Access = MemberTable::Access;
-const MemberTable::Argument kChannelArg{"lChannel", "EChannel"};
-const MemberTable::Argument kFileArg{"nFile", "Integer"};
-const MemberTable::Argument kSubPartsArg{"InclusiveSubParts", "Boolean"};
 constexpr std::size_t kAnalogInput = 314, kExternalRelay = 380;
 
 }  // namespace
