@@ -15,14 +15,7 @@ void BM_ConvexHalfHull(benchmark::State& state) {
   const int peaks = static_cast<int>(state.range(0));
   const bool bottom = state.range(1) != 0;
   const bool smoothed = state.range(2) != 0;
-  synthetic::Chromatogram c;
-  c.samples = n;
-  c.offset = 50;
-  c.drift = 0.002 / c.deltaTime;
-  c.noise = 0.1;
-  const double spacing = n * c.deltaTime / (peaks + 1);
-  for (int k = 1; k <= peaks; ++k) c.peaks.push_back({k * spacing, spacing / 12, 100 + 900.0 * (k % 10) / 9});
-  std::vector<double> signal = c.generate();
+  std::vector<double> signal = synthetic::spacedPeaksOnADrift(n, peaks).generate();
   if (smoothed) {
     std::vector<double> raw = signal;
     Smooth(raw.data(), n, signal.data(), 1.0);

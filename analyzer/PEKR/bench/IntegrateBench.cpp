@@ -19,19 +19,6 @@
 
 namespace {
 
-// `peaks` separated Gaussians (sigma a twelfth of their spacing) of heights 100 to 1000 on a drifting
-// baseline, with noise at 0.1 % of the smallest height.
-synthetic::Chromatogram chromatogram(int n, int peaks) {
-  synthetic::Chromatogram c;
-  c.samples = static_cast<std::size_t>(n);
-  c.offset = 50;
-  c.drift = 0.002 / c.deltaTime;
-  c.noise = 0.1;
-  const double spacing = n * c.deltaTime / (peaks + 1);
-  for (int k = 1; k <= peaks; ++k) c.peaks.push_back({k * spacing, spacing / 12, 100 + 900.0 * (k % 10) / 9});
-  return c;
-}
-
 INT_PARAMETERS parametersFor(const synthetic::Chromatogram& c, INT_EVENT* minimalArea) {
   INT_PARAMETERS params{};
   params.NumberOfEvents = 1;
@@ -57,7 +44,7 @@ double threadCpuSeconds() {
 void BM_Integrate(benchmark::State& state) {
   const int n = static_cast<int>(state.range(0));
   const int peaks = static_cast<int>(state.range(1));
-  const synthetic::Chromatogram c = chromatogram(n, peaks);
+  const synthetic::Chromatogram c = synthetic::spacedPeaksOnADrift(n, peaks);
   std::vector<double> signal = c.generate();
   INT_EVENT minimalArea = minimalAreaEvent();
   INT_PARAMETERS params = parametersFor(c, &minimalArea);
@@ -87,7 +74,7 @@ BENCHMARK(BM_Integrate)
 // python3 and scipy (Debian's python3-scipy) the counters say so and nothing fails.
 void BM_IntegrateScipyReference(benchmark::State& state) {
   const int n = 60000;
-  const synthetic::Chromatogram c = chromatogram(n, static_cast<int>(state.range(0)));
+  const synthetic::Chromatogram c = synthetic::spacedPeaksOnADrift(n, static_cast<int>(state.range(0)));
   std::vector<double> signal = c.generate();
   INT_EVENT minimalArea = minimalAreaEvent();
   INT_PARAMETERS params = parametersFor(c, &minimalArea);

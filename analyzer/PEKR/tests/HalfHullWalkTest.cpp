@@ -58,13 +58,7 @@ std::vector<HullSignal> hullSignals(int n) {
     out.push_back(s);
   };
   for (const int peaks : {3, 10, 40}) {
-    synthetic::Chromatogram c;
-    c.samples = z;
-    c.offset = 50;
-    c.drift = 0.002 / c.deltaTime;
-    c.noise = 0.1;
-    const double spacing = n * c.deltaTime / (peaks + 1);
-    for (int k = 1; k <= peaks; ++k) c.peaks.push_back({k * spacing, spacing / 12, 100 + 900.0 * (k % 10) / 9});
+    const synthetic::Chromatogram c = synthetic::spacedPeaksOnADrift(n, peaks);
     HullSignal s{std::to_string(peaks) + " peaks on a drift", c.generate(static_cast<unsigned>(peaks))};
     out.push_back(s);
     for (double& v : s.x) v = 100 - v;

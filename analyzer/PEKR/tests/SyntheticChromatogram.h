@@ -56,4 +56,17 @@ inline Chromatogram separatedPeaks(int count, double runMinutes = 10.0) {
   return c;
 }
 
+// `peaks` separated Gaussians (sigma a twelfth of their spacing) of heights 100 to 1000 on a drifting
+// baseline, with noise at 0.1 % of the smallest height: the benchmarks' chromatogram.
+inline Chromatogram spacedPeaksOnADrift(int samples, int peaks) {
+  Chromatogram c;
+  c.samples = static_cast<std::size_t>(samples);
+  c.offset = 50;
+  c.drift = 0.002 / c.deltaTime;
+  c.noise = 0.1;
+  const double spacing = samples * c.deltaTime / (peaks + 1);
+  for (int k = 1; k <= peaks; ++k) c.peaks.push_back({k * spacing, spacing / 12, 100 + 900.0 * (k % 10) / 9});
+  return c;
+}
+
 }  // namespace synthetic
