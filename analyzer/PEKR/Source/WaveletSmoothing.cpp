@@ -451,15 +451,27 @@ void Wavefilt::inverseInto(const double* lo, const double* hi, unsigned long n, 
   }
 }
 
+namespace {
+
+// The shortest step: 4, or the single step of length 2 when C is 2 (the inverse must undo exactly that
+// step: starting it at length 4 would run past the padded array).
+unsigned long smallestStep(unsigned long C) { return C == 2 ? 2 : 4; }
+
+// The forward steps after the first one, down to the shortest.
+void forwardBelowFirst(Wavefilt& filter, double* a, unsigned long C) {
+  for (unsigned long n = C >> 1; n >= smallestStep(C); n >>= 1) filter.pwt(a, n, +1);
+}
+
+}  // namespace
+
 const double* WaveletInverse(Wavefilt& filter, double* a, unsigned long C) {
   // Each step reads the smooth half the step before wrote and the details still in a, and writes into
   // the other of two buffers.
-  const unsigned long smallest = C == 2 ? 2 : 4;
   if (filter.wksp.size() < C + 1) filter.wksp.resize(C + 1);
   if (filter.pong.size() < C + 1) filter.pong.resize(C + 1);
   const double* lo = a + 1;
   double* into = filter.wksp.data();
-  for (unsigned long n = smallest; n <= C; n <<= 1) {
+  for (unsigned long n = smallestStep(C); n <= C; n <<= 1) {
     filter.inverseInto(lo, a + 1 + n / 2, n, into);
     lo = into + 1;
     into = into == filter.wksp.data() ? filter.pong.data() : filter.wksp.data();
@@ -468,17 +480,14 @@ const double* WaveletInverse(Wavefilt& filter, double* a, unsigned long C) {
 }
 
 void WaveletForwardFrom(Wavefilt& filter, const double* signal, unsigned long size, double* a, unsigned long C) {
-  const unsigned long smallest = C == 2 ? 2 : 4;
   filter.pwt(a, C, +1, signal, size);
-  for (unsigned long n = C >> 1; n >= smallest; n >>= 1) filter.pwt(a, n, +1);
+  forwardBelowFirst(filter, a, C);
 }
 
 void WaveletTransform(Wavefilt& filter, double* a, unsigned long C, int isign) {
-  // With C = 2 the transform is a single step, and the inverse must undo exactly that step: starting
-  // the inverse at length 4 would run past the padded array.
-  const unsigned long smallest = C == 2 ? 2 : 4;
   if (isign >= 0) {
-    for (unsigned long n = C; n >= smallest; n >>= 1) filter.pwt(a, n, +1);
+    filter.pwt(a, C, +1);
+    forwardBelowFirst(filter, a, C);
   } else {
     const double* result = WaveletInverse(filter, a, C);
     std::copy(result, result + C, a + 1);
