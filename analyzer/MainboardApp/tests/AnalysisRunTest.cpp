@@ -166,7 +166,7 @@ TEST_F(AnalysisRun, BetweenRunsTheModelThreadWakesForBatchesOfRecords) {
   const std::string receiver = threadNamed(pid, "IocReceive");
   ASSERT_FALSE(receiver.empty());
   const long model0 = voluntarySwitches(pid, model), receiver0 = voluntarySwitches(pid, receiver);
-  std::this_thread::sleep_for(3s);
+  std::this_thread::sleep_for(2s);  // about 270 frames and replies
   const long modelWaits = voluntarySwitches(pid, model) - model0;
   const long receiverWaits = voluntarySwitches(pid, receiver) - receiver0;
   ASSERT_GT(receiverWaits, 150) << "frames flowed";
