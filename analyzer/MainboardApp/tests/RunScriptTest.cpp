@@ -2,17 +2,16 @@
 // status 0 and without make's interrupt line; the banner says what runs; the last log is kept.
 #include "ChildProcess.h"
 #include "PortRange.h"
+#include "ProcessGroup.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <csignal>
-#include <filesystem>
 #include <fstream>
 #include <poll.h>
 #include <pty.h>
-#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -126,19 +125,10 @@ TEST(RunScript, CtrlCUnderMakeEndsTheRunWithStatus0AndKeepsThePreviousLog) {
             std::string::npos);
 }
 
-// The pid of the process named `name` (as /proc shows it) in process group `group`, or 0.
+// The pid of the running process named `name` (as /proc shows it) in process group `group`, or 0.
 pid_t memberOfGroup(pid_t group, const std::string& name) {
-  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
-    const std::string stat = testsupport::readFile(entry.path().string() + "/stat");
-    const std::string::size_type open = stat.find('('), close = stat.rfind(')');
-    if (open == std::string::npos || close == std::string::npos || stat.substr(open + 1, close - open - 1) != name) {
-      continue;
-    }
-    std::istringstream rest(stat.substr(close + 2));
-    std::string state;
-    pid_t parent = 0, pgid = 0;
-    rest >> state >> parent >> pgid;
-    if (pgid == group) return static_cast<pid_t>(std::stol(entry.path().filename().string()));
+  for (const testsupport::GroupMember& m : testsupport::liveMembersOfGroup(group)) {
+    if (m.name == name) return m.pid;
   }
   return 0;
 }

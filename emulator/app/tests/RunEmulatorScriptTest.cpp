@@ -3,6 +3,7 @@
 #include "AnalyzerClient.h"
 #include "ChildProcess.h"
 #include "PortRange.h"
+#include "ProcessGroup.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -117,12 +118,14 @@ TEST_F(RunEmulatorScript, CtrlCToTheWholeJobEndsTheRunNormallyAndLeavesNothingBe
       EXPECT_NE(std::string::npos, script->out().find(c.lastLine)) << script->out();
       EXPECT_NE(std::string::npos, script->out().find("AnalyzerEmulator stopped\n")) << script->out() << script->err();
       // The applier is stopped with the run: left over, it would apply the method to the next one.
-      bool groupGone = false;
-      for (int t = 0; t < 200 && !groupGone; ++t) {
-        groupGone = ::kill(-script->pid(), 0) != 0;
-        if (!groupGone) ::usleep(10000);
+      // The applier's short sleep, orphaned by its stop, may sit uncollected as an exited process for a
+      // while: the machine's init is slow to collect it.
+      std::vector<testsupport::GroupMember> left = testsupport::liveMembersOfGroup(script->pid());
+      for (int t = 0; t < 200 && !left.empty(); ++t) {
+        ::usleep(10000);
+        left = testsupport::liveMembersOfGroup(script->pid());
       }
-      EXPECT_TRUE(groupGone) << "a process of the run is left behind";
+      EXPECT_TRUE(left.empty()) << "a process of the run is left behind:\n" << testsupport::describe(left);
     }
     for (const char* tool : {"emucfg", "paramload"}) ::unlink((root_.dir() + "/fake-build/bin/" + tool).c_str());
   }
