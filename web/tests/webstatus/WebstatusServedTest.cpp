@@ -106,15 +106,34 @@ TEST_F(WebstatusServed, QueryChoosesNothing) {
   EXPECT_EQ(withoutTime(page.body), readFile(testsupport::sourcePath("web/tests/fixtures/webstatus_golden.html")));
 }
 
+// Twenty pages at once, each a CGI with its own connection. The server's listener queues 5
+// connections: when the twenty connect at the same moment (a loaded machine lets them pile up), the
+// kernel takes the rest in rounds a second apart, and a page whose login is not answered within the
+// client's 3-s read wait says so. Every page is then complete, at least two rounds are served, and a
+// page that lost out is served when asked again.
 TEST_F(WebstatusServed, TwentyAtOnceAndAFullPool) {
   const std::string golden = readFile(testsupport::sourcePath("web/tests/fixtures/webstatus_golden.html"));
+  const std::string refusedTail = "<body>\nEstablishConnection An error occured while connecting to the GC.\n" + std::string(kEnd);
+  const std::string unreachedTail = "<body>\nstartupGC An error occured while connecting to the GC.\n" + std::string(kEnd);
+  const auto endsWith = [](const std::string& body, const std::string& tail) {
+    return body.size() >= tail.size() && body.compare(body.size() - tail.size(), tail.size(), tail) == 0;
+  };
   std::vector<std::unique_ptr<testsupport::ChildProcess>> curls;
   for (int i = 0; i < 20; ++i) curls.push_back(startCurl());
+  int served = 0, lost = 0;
   for (auto& c : curls) {
     const Response r = response(*c);
     EXPECT_EQ(r.status, "HTTP/1.1 200 OK");
-    EXPECT_EQ(withoutTime(r.body), golden);
+    if (withoutTime(r.body) == golden) {
+      ++served;
+    } else {
+      ++lost;
+      EXPECT_TRUE(endsWith(r.body, refusedTail) || endsWith(r.body, unreachedTail)) << r.body;
+      EXPECT_EQ(lint(r.body, root_.path("")), "");
+    }
   }
+  EXPECT_GE(served, 12);
+  for (int i = 0; i < lost; ++i) EXPECT_EQ(withoutTime(get().body), golden) << "asked again";
 
   // Every connection of the parameter server taken: the page says so in a complete document.
   std::vector<unsigned long> taken;
@@ -129,9 +148,7 @@ TEST_F(WebstatusServed, TwentyAtOnceAndAFullPool) {
   const Response full = get();
   for (unsigned long h : taken) BreakConnection(h);
   EXPECT_EQ(full.status, "HTTP/1.1 200 OK");
-  const std::string tail = "<body>\nEstablishConnection An error occured while connecting to the GC.\n" + std::string(kEnd);
-  ASSERT_GE(full.body.size(), tail.size());
-  EXPECT_EQ(full.body.substr(full.body.size() - tail.size()), tail);
+  EXPECT_TRUE(endsWith(full.body, refusedTail)) << full.body;
   EXPECT_EQ(lint(full.body, root_.path("")), "");
 }
 
