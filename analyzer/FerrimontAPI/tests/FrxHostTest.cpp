@@ -223,7 +223,8 @@ TEST_F(FrxOverHost, AClientsChangeLandsInTheParameterChangeLogWithinOneTaskCycle
     }
     return false;
   };
-  // The archive's tasks take changes once its start-up has logged the power-on event.
+  // The archive's files are set up once its start-up has logged the power-on event. The
+  // parameter-change task may start later on a loaded machine: the changes wait in the queue for it.
   ASSERT_TRUE(core_->waitForOutput("FRX HandlePowerOnOffEvent End", 20s)) << core_->err();
   // The run time of channel 1, the one channel the simulated IO controller fits.
   double runTime = 0;
