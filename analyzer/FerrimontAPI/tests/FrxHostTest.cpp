@@ -100,6 +100,13 @@ class FrxOverHost : public ::testing::Test {
     return p.out();
   }
   std::string path(const char* name) { return root_.path(std::string("/var/halvex/") + name); }
+  // The run time is stored only for a fitted channel; a write to any other is accepted, changes
+  // nothing and is logged from the old value 0 again. The simulated IO controller fits channel 1
+  // unless, starved on a loaded machine, it missed the core's 500 ms reply wait at start-up.
+  void requireChannelOneFitted() {
+    ASSERT_EQ(core_->err().find("IO controller does not answer at start-up"), std::string::npos)
+        << "the simulated IO controller did not come up: channel 1 takes no run time\n" << core_->err();
+  }
   static std::size_t size(const std::string& p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
@@ -226,6 +233,7 @@ TEST_F(FrxOverHost, AClientsChangeLandsInTheParameterChangeLogWithinOneTaskCycle
   // The archive's files are set up once its start-up has logged the power-on event. The
   // parameter-change task may start later on a loaded machine: the changes wait in the queue for it.
   ASSERT_TRUE(core_->waitForOutput("FRX HandlePowerOnOffEvent End", 20s)) << core_->err();
+  ASSERT_NO_FATAL_FAILURE(requireChannelOneFitted());
   // The run time of channel 1, the one channel the simulated IO controller fits.
   double runTime = 0;
   long runTimeS = 0;
@@ -276,6 +284,7 @@ TEST_F(FrxOverHost, ABurstOfAThousandLoggedWritesLeavesNoChangeUnlogged) {
     std::this_thread::sleep_for(50ms);
     if (size(log) != before) before = size(log), quiet = std::chrono::steady_clock::now() + 500ms;
   }
+  ASSERT_NO_FATAL_FAILURE(requireChannelOneFitted());
   const long n0 = static_cast<long>(before / kRecord);
   ASSERT_LT(n0, kRing);
   // The run time of channel 1 goes 1001, 1002, ... 2000: each write a change.
