@@ -1,7 +1,10 @@
 #pragma once
 // A free range for the fixed ports: sets ANALYZER_PORT_OFFSET so that every fixed port
 // (6120-6123, 502, 39, 2324, 12311, and the analyser's FTP service 21) moves to a port that nothing
-// on this machine listens on.
+// on this machine listens on. Released, it sets back the offset that was named before it, so ranges
+// nest (released in the reverse order of taking).
+#include <string>
+
 namespace testsupport {
 
 class PortRange {
@@ -17,6 +20,8 @@ class PortRange {
  private:
   int offset_ = 0;
   int lockFd_ = -1;
+  bool hadOuter_ = false;
+  std::string outer_;
 };
 
 // A TCP port on 127.0.0.1 that was free a moment ago (for tests that open their own listeners).

@@ -69,10 +69,14 @@ std::uint32_t lastParameterChangeSlot();
 std::uint32_t lastPowerOnSlot();
 // One pass of the parameter-change task: drains the queue.
 void parameterChangesPass();
+// The set-up at the start of the parameter-change task: the file's last written slot. Changes
+// already waiting are kept: the 6120 server takes clients before the task starts, and a change it
+// reported as queued must still reach the log.
+std::uint32_t setUpParameterChangeLog();
 
 }  // namespace frx
 
-// Set-up at the start of the parameter-change task: empty queue, the file's last written slot.
+// Empties the queue and sets the log up again (frx::setUpParameterChangeLog).
 std::uint32_t InitializeParameterChanges();
 // AddNewGenParamChangeRecToBuffer (ResultsArchiveServices.h) queues a change: 0 for a parameter that
 // is not logged or a program without the log, 614415 when the queue is full (the change is lost and counted for the "not logged"

@@ -366,6 +366,10 @@ std::uint32_t InitializeParameterChanges() {
     queue.clear();
     lost = 0;
   }
+  return frx::setUpParameterChangeLog();
+}
+
+std::uint32_t frx::setUpParameterChangeLog() {
   std::lock_guard<std::mutex> lock(changeLog.mutex);
   setUpDescriptorHeld(changeLog);
   std::uint32_t status = ApiOpenFile(&changeLog.bf);

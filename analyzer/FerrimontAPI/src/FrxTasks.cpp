@@ -292,7 +292,7 @@ TaskWork defaultTaskWork() {
   w.alarmCheck = [] { HandleAlarmData(nullptr); };
   w.averageSetUp = [] { InitializeAverageMinMax(); };
   w.averagePass = [] { HandleNewAnalysisDataRecord(); };
-  w.parameterChangesSetUp = [] { InitializeParameterChanges(); };
+  w.parameterChangesSetUp = [] { frx::setUpParameterChangeLog(); };
   w.parameterChangesPass = [] { parameterChangesPass(); };
   return w;
 }

@@ -67,6 +67,8 @@ std::map<std::string, std::map<std::string, std::string>> decode(const std::stri
   return files;
 }
 
+const char kIocDown[] = "IO controller does not answer at start-up";
+
 class FrxOverHost : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -75,11 +77,19 @@ class FrxOverHost : public ::testing::Test {
     ASSERT_TRUE(seed.wait(20s));
     ASSERT_EQ(seed.exitCode(), 0) << seed.out() << seed.err();
     seeded_ = std::time(nullptr);
-    ioc_.start();
-    core_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
-        std::vector<std::string>{});
-    ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
+    // Starved on a loaded machine, the simulated IO controller may miss the core's reply wait at
+    // start-up, and the core then runs without it: both start again, at most twice.
+    for (int attempt = 1;; ++attempt) {
+      ioc_ = testsupport::SimulatedIoc();
+      ASSERT_NO_FATAL_FAILURE(ioc_.start());
+      core_ = std::make_unique<ChildProcess>(
+          std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
+          std::vector<std::string>{});
+      ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
+      if (attempt == 3 || core_->err().find(kIocDown) == std::string::npos) break;
+      core_->signal(SIGTERM);
+      ASSERT_TRUE(core_->wait(20s));
+    }
     ASSERT_EQ(startupGC(1, 0x0100007F, 0, 0, 1, nullptr), 0);
     ASSERT_EQ(EstablishConnection(0, const_cast<char*>("ArchiveCheck"), const_cast<char*>(""), &h_), 0u);
   }
@@ -100,6 +110,13 @@ class FrxOverHost : public ::testing::Test {
     return p.out();
   }
   std::string path(const char* name) { return root_.path(std::string("/var/halvex/") + name); }
+  // The run time is stored only for a fitted channel; a write to any other is accepted, changes
+  // nothing and is logged from the old value 0 again. The simulated IO controller fits channel 1
+  // unless, starved on a loaded machine, it missed the core's 500 ms reply wait at start-up.
+  void requireChannelOneFitted() {
+    ASSERT_EQ(core_->err().find(kIocDown), std::string::npos)
+        << "the simulated IO controller did not come up: channel 1 takes no run time\n" << core_->err();
+  }
   static std::size_t size(const std::string& p) {
     struct stat st {};
     return ::stat(p.c_str(), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
@@ -223,8 +240,10 @@ TEST_F(FrxOverHost, AClientsChangeLandsInTheParameterChangeLogWithinOneTaskCycle
     }
     return false;
   };
-  // The archive's tasks take changes once its start-up has logged the power-on event.
+  // The archive's files are set up once its start-up has logged the power-on event. The
+  // parameter-change task may start later on a loaded machine: the changes wait in the queue for it.
   ASSERT_TRUE(core_->waitForOutput("FRX HandlePowerOnOffEvent End", 20s)) << core_->err();
+  ASSERT_NO_FATAL_FAILURE(requireChannelOneFitted());
   // The run time of channel 1, the one channel the simulated IO controller fits.
   double runTime = 0;
   long runTimeS = 0;
@@ -275,6 +294,7 @@ TEST_F(FrxOverHost, ABurstOfAThousandLoggedWritesLeavesNoChangeUnlogged) {
     std::this_thread::sleep_for(50ms);
     if (size(log) != before) before = size(log), quiet = std::chrono::steady_clock::now() + 500ms;
   }
+  ASSERT_NO_FATAL_FAILURE(requireChannelOneFitted());
   const long n0 = static_cast<long>(before / kRecord);
   ASSERT_LT(n0, kRing);
   // The run time of channel 1 goes 1001, 1002, ... 2000: each write a change.

@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <thread>
 
 #include "CapturedLog.h"
@@ -241,6 +244,24 @@ TEST_F(FrxTasks, AQueuedChangeWakesTheParameterChangeTaskBeforeItsCycle) {
   frx::FerrimontAPIStop();
   EXPECT_EQ(frx::parameterChangeQueueCapacity(), static_cast<std::size_t>(kParameterChangeQueue - 1));
   InitializeParameterChanges();  // nothing drained the queue here
+}
+
+// The 6120 server takes clients before the archive starts: a change a client makes then waits in the
+// queue, and the task's set-up keeps it for its first pass (the long cycle leaves only that pass).
+TEST_F(FrxTasks, AChangeQueuedBeforeTheTaskStartsIsWrittenByItsFirstPass) {
+  frx::setTaskWork(frx::defaultTaskWork());
+  frx::setTaskCycles({600000, 600000, 600000, 600000});
+  ResetParameterChanges();
+  InitializeParameterChanges();
+  ASSERT_EQ(AddNewGenParamChangeRecToBuffer(0, 1, 0, 204, 120.0, 120, 130.0, 130), 0u);
+  ASSERT_EQ(frx::queuedParameterChanges(), 1);
+  FerrimontAPIInit();
+  EXPECT_TRUE(waitFor([] { return frx::lastParameterChangeSlot() == 1; })) << "the change was dropped";
+  EXPECT_EQ(frx::queuedParameterChanges(), 0);
+  std::ifstream in(frx::dataPath("PARAMCHN.DAT"), std::ios::binary);
+  const std::string record((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_EQ(record.size(), kParameterChangeSize);
+  EXPECT_STREQ(record.c_str() + frx::paramchange::kNewValue, "130");
 }
 
 TEST_F(FrxTasks, StopEndsEveryTaskAtItsSleep) {

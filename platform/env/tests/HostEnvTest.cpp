@@ -101,6 +101,28 @@ TEST(HostEnv, PortOffsetIsAppliedAndBadValuesAreIgnored) {
   EXPECT_NE(0, ::access(lock.c_str(), F_OK)) << "a released range left " << lock;
 }
 
+// A relay's range inside a test's range: once the relay goes, programs must look for the test's
+// own (stopped) server again, never at the fixed ports where another program may be listening.
+TEST(HostEnv, AReleasedInnerRangeGivesTheOuterOffsetBack) {
+  unsetenv("ANALYZER_PORT_OFFSET");
+  {
+    PortRange outer;
+    {
+      PortRange inner;
+      EXPECT_NE(inner.offset(), outer.offset());
+      EXPECT_EQ(hostenv::port(6120), inner.port(6120));
+    }
+    EXPECT_EQ(hostenv::port(6120), outer.port(6120)) << "the inner range's release left no offset";
+    {
+      PortRange again;  // a second inner range: the outer offset survives it too
+      EXPECT_EQ(hostenv::port(6120), again.port(6120));
+    }
+    EXPECT_EQ(hostenv::port(6120), outer.port(6120));
+  }
+  EXPECT_EQ(nullptr, std::getenv("ANALYZER_PORT_OFFSET")) << "no range held: no offset";
+  EXPECT_EQ(hostenv::port(6120), 6120);
+}
+
 TEST(SystemActions, SandboxDefaultDoesNothingAndRecorderSeesEveryAction) {
   TempRoot root;  // sandboxed: the default must not touch the host
   EXPECT_EQ(&systemActions(), &dryRunSystemActions());

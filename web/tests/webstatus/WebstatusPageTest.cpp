@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -403,6 +404,11 @@ TEST_F(WebstatusPage, SelectionsAndTitles) {
 
 TEST_F(WebstatusPage, WithoutServiceTheDocumentIsStillComplete) {
   server_.reset();
+  // The page must look for the stopped server in the test's range, not at the fixed ports, where
+  // another analyser program on this machine may answer.
+  const char* offset = std::getenv("ANALYZER_PORT_OFFSET");
+  ASSERT_NE(offset, nullptr);
+  ASSERT_EQ(std::string(offset), std::to_string(ports_.offset()));
   for (const char* selection : {"-g", "-e"}) {
     const Page page = run({selection});
     expectSound(page);
