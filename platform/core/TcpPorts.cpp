@@ -185,7 +185,15 @@ int osxDataHandler::open() {
     gConnections[&mStream] = this;
   }
   if (mNewConnectionFnc != nullptr) mNewConnectionFnc(&mStream, mUserData);
-  if (ACE_Reactor::instance()->register_handler(this, ACE_Event_Handler::READ_MASK) == -1) {
+  // Until registered, a send could not ask the reactor for output (schedule_wakeup fails), and with
+  // bytes waiting no later send asks again: a connection with a reply queue is watched for output
+  // from the start; the first handle_output sends what waits, or cancels that when nothing does.
+  ACE_Reactor_Mask mask = ACE_Event_Handler::READ_MASK;
+  {
+    std::lock_guard<std::mutex> lock(mOutLock);
+    if (mOutMax != 0) mask |= ACE_Event_Handler::WRITE_MASK;
+  }
+  if (ACE_Reactor::instance()->register_handler(this, mask) == -1) {
     OSX_LOG_ERROR((LM_ERROR, "%t osxDataHandler::osxDataHandler: Unable to register_handler with the reactor\n"));
     // Nobody would ever serve or close it: tear it down here.
     handle_close(ACE_INVALID_HANDLE, ACE_Event_Handler::ALL_EVENTS_MASK);

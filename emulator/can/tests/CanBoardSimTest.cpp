@@ -158,28 +158,46 @@ TEST(CanBoardSim, FaultsShapeTheReplies) {
   EXPECT_EQ(1, replies());
 }
 
-// The clock sleeps between due frames, and a host frame that brings a frame nearer wakes it: here a
-// reply held back 30 ms, while the next periodic frame is 250 ms away and the longest sleep 1 s.
+// The clock sleeps between due frames, and a host frame that brings a frame nearer wakes it. Each
+// step waits for the frame it expects, not for a fixed time: a loaded machine may hold either thread
+// back for some hundred milliseconds. The longest sleep and the frames a step does not need are a
+// minute away, so that a clock that slept on is told apart from a slow one.
 TEST(CanBoardSimClock, SleepsBetweenDueFramesAndWakesForAHostFrame) {
-  using namespace std::chrono;
-  Bus bus({1}, 1000);
-  canboardsim::Clock clock(bus);
-  // Frames are due at 0, 250 and 500 ms: the request comes just after the one at 250 ms.
-  std::this_thread::sleep_for(milliseconds(260));
-  int ticks = 0;
-  bus.withBoard(1, [](canboardsim::Board& b, void* n) { *static_cast<int*>(n) = static_cast<int>(b.tick); }, &ticks);
-  EXPECT_LE(ticks, 20) << "the clock polls";  // due: supplies every 250 ms, heaters 500, state 1000
-  EXPECT_GE(ticks, 2);
-  drain(bus);
-  bus.withBoard(1, [](canboardsim::Board& b, void*) { b.faults.lateReplyMs = 30; }, nullptr);
-  std::this_thread::sleep_for(milliseconds(20));  // the clock asleep again
-  const auto asked = steady_clock::now();
-  bus.fromHost(getSetting(1, 1, 0), canboardsim::nowMs());
+  constexpr int kSupplies = 192;      // board 1's supply voltages, due every 250 ms
+  constexpr int kSettingValue = 452;  // board 1's answer to a setting request
+  const auto onlySupplies = [](canboardsim::Board& b, void*) {
+    b.nextState = b.nextHeaters = canboardsim::nowMs() + 60000;
+    b.lastSentState = b.readyState;
+  };
   Frame f;
+  {
+    Bus bus({1}, 60000);
+    bus.withBoard(1, onlySupplies, nullptr);
+    canboardsim::Clock clock(bus);
+    // The supply frame due at once, then the one due 250 ms later.
+    int supplies = 0;
+    while (supplies < 2 && bus.toHost(f, 5000)) supplies += f.id == kSupplies;
+    ASSERT_EQ(2, supplies) << "the clock slept past a due frame";
+    int ticks = 0;
+    bus.withBoard(1, [](canboardsim::Board& b, void* n) { *static_cast<int*>(n) = static_cast<int>(b.tick); }, &ticks);
+    EXPECT_LE(ticks, 20) << "the clock polls";
+  }
+  // A reply held back 30 ms while every periodic frame is a minute away: only the host frame can
+  // bring the clock's next wake nearer.
+  Bus bus({1}, 60000);
+  bus.withBoard(1,
+                [](canboardsim::Board& b, void*) {
+                  b.faults.lateReplyMs = 30;
+                  b.nextSupplies = b.nextState = b.nextHeaters = canboardsim::nowMs() + 60000;
+                  b.lastSentState = b.readyState;
+                },
+                nullptr);
+  canboardsim::Clock clock(bus);
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));  // the clock asleep
+  bus.fromHost(getSetting(1, 1, 0), canboardsim::nowMs());
   bool replied = false;
-  while (!replied && bus.toHost(f, 1000)) replied = f.id == 452;
-  ASSERT_TRUE(replied);
-  EXPECT_LT(duration_cast<milliseconds>(steady_clock::now() - asked).count(), 150) << "the clock slept on";
+  while (!replied && bus.toHost(f, 10000)) replied = f.id == kSettingValue;
+  EXPECT_TRUE(replied) << "the clock slept on";
 }
 
 TEST(CanBoardSim, DataSheetFixtureCarriesItsChecksum) {

@@ -269,14 +269,18 @@ struct Stream {
   osxHANDLE connection = nullptr;
   bool sending = false;
   bool closed = false;
+  // While set, the new-connection callback returns only once released: the reactor does not yet
+  // watch the connection.
+  bool holdConnect = false;
 };
 Stream* gStream = nullptr;
 void onConnectStream(osxHANDLE h, void*&) {
   osxConnectionQueueReplies(h, kStreamQueue);
-  std::lock_guard<std::mutex> l(gStream->lock);
+  std::unique_lock<std::mutex> l(gStream->lock);
   gStream->connection = h;
   gStream->closed = false;
   gStream->changed.notify_all();
+  gStream->changed.wait(l, [] { return !gStream->holdConnect; });
 }
 void onCloseStream(osxHANDLE, void*&) {
   std::unique_lock<std::mutex> l(gStream->lock);
@@ -294,9 +298,15 @@ class StreamTest : public ReactorTest {
     ASSERT_EQ(osxRegisterPort(handle_, port_, onConnectStream, nullptr, nullptr, onCloseStream, nullptr), 0);
   }
   void TearDown() override {
+    holdConnect(false);
     if (streamer_.joinable()) streamer_.join();
     ReactorTest::TearDown();
     gStream = nullptr;
+  }
+  void holdConnect(bool hold) {
+    std::lock_guard<std::mutex> l(stream_.lock);
+    stream_.holdConnect = hold;
+    stream_.changed.notify_all();
   }
   osxHANDLE connection() {
     std::unique_lock<std::mutex> l(stream_.lock);
@@ -382,6 +392,27 @@ TEST_F(StreamTest, AStreamingThreadKeepsToThePeersPaceAndGivesUpAtItsDeadline) {
   EXPECT_GE(failedAfter_, 600ms);
   EXPECT_LT(failedAfter_, 3s);
   EXPECT_EQ(log.count("passed the queue"), 0u) << "a wait that failed sent nothing";
+}
+
+// A thread may stream as soon as the new-connection callback hands it the connection, before the
+// reactor watches that connection: what it queued then still goes out as the peer reads.
+TEST_F(StreamTest, BytesQueuedBeforeTheReactorWatchesTheConnectionGoOut) {
+  holdConnect(true);
+  TestClient late(port_);
+  ASSERT_TRUE(late.connected());
+  const osxHANDLE h = connection();
+  ASSERT_NE(h, nullptr);
+  constexpr size_t kTotal = 400000;
+  stream(h, kTotal, ACE_Time_Value(5));
+  // Past half the queue the thread waits: from then on only the reactor sends what is queued.
+  const bool queued = eventually([&] { return osxConnectionQueuedBytes(h) > kStreamQueue / 2; });
+  holdConnect(false);
+  ASSERT_TRUE(queued) << "the stream never filled the socket";
+  const std::string got = late.recv(kTotal);
+  ASSERT_EQ(got.size(), kTotal) << "the queue stalled";
+  for (size_t i = 0; i < kTotal; ++i) ASSERT_EQ(static_cast<unsigned char>(got[i]), i % 251) << "byte " << i;
+  streamer_.join();
+  EXPECT_EQ(streamed_.load(), kTotal);
 }
 
 // A thread waiting for the queue returns as soon as the connection closes: the close callback waits
