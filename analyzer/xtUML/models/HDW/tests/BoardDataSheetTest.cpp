@@ -1,5 +1,6 @@
 // The data sheets of CAN channel boards: the start-up fetch, the proxy reads and writes over the
 // cache, and the data-sheet exchanges against simulated boards over the serial CAN adapter.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -55,11 +56,15 @@ TEST_F(ChannelBoardTest, StartupFetchAsksEachBoardFor144DataSheetSettingsInOrder
   for (int ch : {1, 3}) {
     std::vector<std::pair<int, int>> asked;
     for (const Frame& f : seen(ch, kGetEDSContent)) asked.emplace_back(edsGetSheet(f), getSetting(f));
-    EXPECT_EQ(sheetStartupOrder(), asked) << ch;
+    EXPECT_EQ(sheetStartupOrder(), withoutRetries(asked)) << ch;
+    // Repeats are the exception: a fetch that sent every request twice would not be retrying.
+    EXPECT_LT(asked.size(), sheetStartupOrder().size() * 3 / 2) << ch;
     // The data sheets come after all of the board's settings.
     const auto ids = seenIds(ch);
     EXPECT_EQ(kGetEDSContent, ids.back());
-    EXPECT_EQ(kGetSetting, ids[ids.size() - 145]);
+    const auto lastSetting = std::find(ids.rbegin(), ids.rend(), kGetSetting);
+    ASSERT_NE(lastSetting, ids.rend()) << ch;
+    EXPECT_EQ(asked.size(), static_cast<std::size_t>(lastSetting - ids.rbegin())) << ch;
     const Sheet sheet = boardSheet(*bus, ch);
     for (const auto& [sheetNo, setting] : sheetStartupOrder()) {
       const auto type = static_cast<SYS_EDS_TYPE_t>(sheetNo);

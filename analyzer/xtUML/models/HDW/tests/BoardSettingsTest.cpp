@@ -30,7 +30,9 @@ TEST_F(ChannelBoardTest, StartupFetchAsksEachBoardFor57SettingsInOrderAndStoresT
   for (int ch : {1, 3}) {
     std::vector<std::pair<int, int>> asked;
     for (const Frame& f : seen(ch, kGetSetting)) asked.emplace_back(getSetting(f), getZone(f));
-    EXPECT_EQ(startupOrder(), asked) << ch;
+    EXPECT_EQ(startupOrder(), withoutRetries(asked)) << ch;
+    // Repeats are the exception: a fetch that sent every request twice would not be retrying.
+    EXPECT_LT(asked.size(), startupOrder().size() * 3 / 2) << ch;
     EXPECT_EQ(fixture(0, 7), HDW_GetSetting_op_GetCachedSetting(ch, 0, SYS_TZONE_NONE_e));
     EXPECT_EQ(fixture(34, 7), HDW_GetSetting_op_GetCachedSetting(ch, 34, SYS_TZONE_NONE_e));
     EXPECT_EQ(fixture(4, 2), HDW_GetSetting_op_GetCachedSetting(ch, 4, SYS_TZONE_COLUMN_e));

@@ -108,6 +108,20 @@ class ChannelBoardTest : public ::testing::Test {
   std::unique_ptr<canboardsim::AdapterPty> adapter;
 };
 
+// The requests in order with the fetch's own repeats taken out: a request the board does not answer
+// within 200 ms is sent again right after, at most twice (a loaded machine can hold the simulated
+// board up that long). Any other repeat stays in and shows.
+template <typename T>
+inline std::vector<T> withoutRetries(const std::vector<T>& asked) {
+  std::vector<T> out;
+  std::size_t run = 0;
+  for (const T& a : asked) {
+    run = !out.empty() && out.back() == a ? run + 1 : 0;
+    if (run == 0 || run > 2) out.push_back(a);
+  }
+  return out;
+}
+
 // Setting, zone and value of an UpdateSetting frame; setting and zone of a GetSetting frame.
 inline int updSetting(const Frame& f) { return static_cast<int>(field(f, 1, 0, 16)); }
 inline int updChannel(const Frame& f) { return static_cast<int>(field(f, 1, 16, 3)); }
