@@ -189,7 +189,10 @@ unsigned long serialIoctl(Descriptor& d, unsigned long cmd, void* data) {
     case COMMIF_SERIAL_SET_RTS: return modemLine(d.fd, TIOCMBIS, TIOCM_RTS);
     case COMMIF_SERIAL_CLR_DTR: return modemLine(d.fd, TIOCMBIC, TIOCM_DTR);
     case COMMIF_SERIAL_SET_DTR: return modemLine(d.fd, TIOCMBIS, TIOCM_DTR);
-    case COMMIF_SERIAL_FLUSH_INPUT: return ::tcflush(d.fd, TCIOFLUSH) == 0 ? 0 : static_cast<unsigned long>(errno);
+    // Received input only: bytes already written go out. A line opened again flushes at once, and the
+    // last acknowledgement of the line closed before it must still reach the analyser, or the analyser
+    // sends its answer again into the new connection.
+    case COMMIF_SERIAL_FLUSH_INPUT: return ::tcflush(d.fd, TCIFLUSH) == 0 ? 0 : static_cast<unsigned long>(errno);
     case COMMIF_SERIAL_SET_TIMEOUT:
       d.timeOut = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(data));
       return 0;

@@ -171,6 +171,56 @@ TEST_F(ClientPortSerialPair, Controls) {
   ::close(watcher);
 }
 
+// A line closed right after its last write and opened again flushes its input: what the first one wrote
+// (a link's last acknowledgement) still reaches the far end, every time. Losing it happens in a short
+// window only, so the cycle runs many times on a bare pseudo-terminal pair.
+TEST(ClientPortSerialFlush, ANewOpenKeepsWhatTheLastOneWrote) {
+  const int far = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK);
+  ASSERT_GE(far, 0);
+  ASSERT_EQ(::grantpt(far), 0);
+  ASSERT_EQ(::unlockpt(far), 0);
+  ::setenv("ANALYZER_COM3", ::ptsname(far), 1);
+  commIfDevParams_t p{};
+  p.devType = eSERIAL;
+  p.u.serialParams.portNum = 3;
+  p.u.serialParams.timeout = 20;
+  p.u.serialParams.BaudRate = 115200;
+  p.u.serialParams.ByteSize = 8;
+  int lost = 0, staleKept = 0;
+  for (int cycle = 0; cycle < 2000; ++cycle) {
+    int first = -1, second = -1;
+    ASSERT_EQ(cp::commIfOpen(&first, &p, "com3"), 0UL);
+    unsigned char ack[2] = {0xC0, static_cast<unsigned char>(cycle % 0x40)};
+    unsigned long n = 0;
+    ASSERT_EQ(cp::commIfWrite(first, ack, 2, &n), 0UL);
+    ASSERT_EQ(cp::commIfClose(first), 0UL);
+    ASSERT_EQ(cp::commIfOpen(&second, &p, "com3"), 0UL);
+    if (cycle % 200 == 0) {  // stale input from the far end is still dropped
+      ASSERT_EQ(::write(far, "stale", 5), 5);
+      EXPECT_EQ(cp::commIfIoctl(second, 5, nullptr), 0UL);
+      unsigned char buf[8];
+      if (cp::commIfRead(second, buf, 1, &n) != 1UL) ++staleKept;
+    } else {
+      EXPECT_EQ(cp::commIfIoctl(second, 5, nullptr), 0UL);
+    }
+    unsigned char got[4] = {};
+    std::size_t have = 0;
+    for (int wait = 0; wait < 100 && have < 2; ++wait) {
+      pollfd pf{far, POLLIN, 0};
+      if (::poll(&pf, 1, 10) == 1) {
+        const ssize_t r = ::read(far, got + have, sizeof got - have);
+        if (r > 0) have += static_cast<std::size_t>(r);
+      }
+    }
+    if (have != 2 || got[0] != ack[0] || got[1] != ack[1]) ++lost;
+    cp::commIfClose(second);
+  }
+  EXPECT_EQ(lost, 0);
+  EXPECT_EQ(staleKept, 0);
+  ::close(far);
+  ::unsetenv("ANALYZER_COM3");
+}
+
 TEST(ClientPortSerialSettings, UnknownBaudRateIsRefused) {
   commIfSerialParams_t s{};
   s.BaudRate = 12345;
