@@ -41,8 +41,12 @@
 
 // The system libraries Qt's desktop platform loads keep their font configuration and message-bus
 // connection to the end of the process; the leak checker of the sanitizer build would report them as
-// ours.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\nleak:libdbus-1.so\n"; }
+// ours. Qt's own message-bus thread, cut off at exit, leaves its connection's data too; its stacks are
+// only complete with the slow unwinder.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 namespace {
 
