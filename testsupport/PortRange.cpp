@@ -56,10 +56,7 @@ static int reserve(int offset) {
 }
 
 PortRange::PortRange() {
-  if (const char* outer = std::getenv("ANALYZER_PORT_OFFSET")) {
-    hadOuter_ = true;
-    outer_ = outer;
-  }
+  if (const char* outer = std::getenv("ANALYZER_PORT_OFFSET")) outer_ = outer;
   std::mt19937 rng(static_cast<unsigned>(getpid()) * 2654435761u ^ std::random_device{}());
   // 1000..20400 keeps every moved port (21+offset .. 12311+offset) between 1021 and 32711: above the
   // privileged ports and below the ephemeral range that outgoing connections and port 0 draw from.
@@ -91,8 +88,8 @@ PortRange::PortRange() {
 PortRange::~PortRange() {
   // A range taken inside another (a relay in front of a test's server) gives the outer one back:
   // unset, programs started afterwards would look for the fixed ports, where anything may answer.
-  if (hadOuter_)
-    setenv("ANALYZER_PORT_OFFSET", outer_.c_str(), 1);
+  if (outer_)
+    setenv("ANALYZER_PORT_OFFSET", outer_->c_str(), 1);
   else
     unsetenv("ANALYZER_PORT_OFFSET");
   if (lockFd_ >= 0) {

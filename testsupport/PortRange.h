@@ -3,6 +3,7 @@
 // (6120-6123, 502, 39, 2324, 12311, and the analyser's FTP service 21) moves to a port that nothing
 // on this machine listens on. Released, it sets back the offset that was named before it, so ranges
 // nest (released in the reverse order of taking).
+#include <optional>
 #include <string>
 
 namespace testsupport {
@@ -20,8 +21,7 @@ class PortRange {
  private:
   int offset_ = 0;
   int lockFd_ = -1;
-  bool hadOuter_ = false;
-  std::string outer_;
+  std::optional<std::string> outer_;  // the offset named before this range, if any
 };
 
 // A TCP port on 127.0.0.1 that was free a moment ago (for tests that open their own listeners).
