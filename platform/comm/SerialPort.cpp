@@ -157,8 +157,10 @@ int osxComPort::receive(void* buf, unsigned n, bool whole, const ACE_Time_Value*
 }
 
 void osxComPort::checkUART() {
+  if (mNoCounters) return;
   serial_icounter_struct now{};
   if (mDriver->getCounters(handle(), now) != 0) {
+    mNoCounters = errno == ENOTTY;
     if (getLogLevel() > 5) ACE_ERROR((LM_ERROR, "%t %T osxComPort::checkUART() ioctl failed: %d \n", errno));
     return;
   }

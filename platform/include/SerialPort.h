@@ -88,7 +88,8 @@ class osxComPort {
   // The same wait for the first byte, then one read of what has come, up to n bytes.
   int recv_some(void* buf, unsigned n, const ACE_Time_Value* timeout, std::size_t* bytes_transferred);
 
-  // Reads the UART counters and logs every change of the overrun counters once.
+  // Reads the UART counters and logs every change of the overrun counters once. A device that keeps
+  // no counters (a pseudo-terminal) is not asked again.
   void checkUART();
   int getTx() const;
   ACE_TTY_IO* getACE_TTY_IO() const { return mComport; }
@@ -110,6 +111,7 @@ class osxComPort {
   SerialDriver* mDriver;
 
  private:
+  bool mNoCounters = false;
   // whole: until n bytes came; else until the first read that brought any.
   int receive(void* buf, unsigned n, bool whole, const ACE_Time_Value* timeout, std::size_t* bytes_transferred);
 };

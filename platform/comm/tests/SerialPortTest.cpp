@@ -178,6 +178,16 @@ TEST(SerialPortCounters, EachOverrunIsReportedOnceByTheNextRead) {
   EXPECT_EQ(log.count("osxComPort::checkUART() overrun"), 1u);
 }
 
+// A device without counters (ENOTTY, as a pseudo-terminal answers) is asked once, not before every read.
+TEST(SerialPortCounters, ADeviceWithoutCountersIsNotAskedAgain) {
+  FakeSerialDriver driver;
+  driver.countersSupported = false;
+  std::unique_ptr<osxComPort> port(makePort(driver));
+  const int before = driver.counterReads;
+  for (int i = 0; i < 5; ++i) port->checkUART();
+  EXPECT_EQ(before + 1, driver.counterReads);
+}
+
 TEST(SerialPortCounters, TransmitCounter) {
   FakeSerialDriver driver;
   driver.counters.tx = 1234;
