@@ -48,6 +48,52 @@ std::size_t ReplyMailbox::drain() {
   return n;
 }
 
+void ReceivePace::setGather(unsigned ms) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    gatherMs_ = ms;
+  }
+  if (ms == 0) wake_.notify_all();
+}
+
+void ReceivePace::pause() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  if (mustRead()) return;
+  wake_.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(gatherMs_),
+                   [this] { return mustRead(); });
+}
+
+void ReceivePace::commandStarts() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    ++awaiting_;
+  }
+  wake_.notify_all();
+}
+
+void ReceivePace::commandEnds() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  --awaiting_;
+}
+
+void ReceivePace::stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopped_ = true;
+  }
+  wake_.notify_all();
+}
+
+void ReceivePace::start() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  stopped_ = false;
+}
+
+ReceivePace& pace() {
+  static ReceivePace p;
+  return p;
+}
+
 bool FaultHistory::add(long long seconds, long long* span) {
   if (count_ == 5) {
     std::copy(times_ + 1, times_ + 5, times_);
@@ -76,6 +122,11 @@ unsigned long transact(const char* name, const std::uint8_t* frame, std::size_t 
   // A reply that came after its command gave up must not be taken for this command's.
   const std::size_t stale = replies().drain();
   if (stale > 0) ACE_DEBUG((LM_DEBUG, "%t %s discards %d late replies\n", name, static_cast<int>(stale)));
+  // The receive thread reads the line at once until the reply came or the wait gave up.
+  pace().commandStarts();
+  struct Ended {
+    ~Ended() { pace().commandEnds(); }
+  } ended;
   unsigned long rc = writeFrame(frame, size);
   if (rc != 0) {
     ACE_ERROR((LM_ERROR, "%t %s detects error from iocCommCmdSend: 0x%X\n", name, static_cast<unsigned>(rc)));

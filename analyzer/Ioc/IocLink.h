@@ -34,6 +34,32 @@ class ReplyMailbox {
   std::deque<std::vector<std::uint8_t>> replies_;
 };
 
+// When the receive thread may leave the line alone for a while: after a periodic frame, with nothing
+// read ahead, no command waiting for its reply, and a gathering time set by the program.
+class ReceivePace {
+ public:
+  // 0 ends a pause under way.
+  void setGather(unsigned ms);
+  // Waits up to the gathering time; a command, a gathering time of 0 or stop() ends the wait at once.
+  void pause();
+  // Around a command that waits for its reply: no pause begins meanwhile, and one under way ends.
+  void commandStarts();
+  void commandEnds();
+  // The link closes: no pause until start().
+  void stop();
+  void start();
+
+ private:
+  bool mustRead() const { return gatherMs_ == 0 || awaiting_ > 0 || stopped_; }
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  unsigned gatherMs_ = 0;
+  int awaiting_ = 0;
+  bool stopped_ = false;
+};
+
+ReceivePace& pace();
+
 // Times of the receive thread's last five faults.
 class FaultHistory {
  public:

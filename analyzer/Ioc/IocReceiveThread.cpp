@@ -79,9 +79,10 @@ class LineBuffer {
   }
   // After a fault the line is flushed: what was read ahead goes with it.
   void drop() { begin_ = end_ = 0; }
+  bool empty() const { return begin_ == end_; }
 
  private:
-  std::uint8_t bytes_[256];
+  std::uint8_t bytes_[2048];  // room for what gathers on the line during a pause
   std::size_t begin_ = 0;
   std::size_t end_ = 0;
 };
@@ -89,11 +90,13 @@ class LineBuffer {
 class LinkSink : public iocframe::ReceiveSink {
  public:
   void periodic(const iocPeriodicFields& f) override {
+    sawPeriodic = true;
     if (gCallback != nullptr) gCallback(f.entry, f.adc, f.det[0], f.det[1], f.det[2], f.det[3], f.detRange, f.dIn);
   }
   void reply(const std::uint8_t* bytes, std::size_t size) override { ioclink::replies().post(bytes, size); }
   void fault(unsigned long) override { faulted = true; }
   bool faulted = false;
+  bool sawPeriodic = false;
 };
 
 void iocRcvThread(void*) {
@@ -108,6 +111,8 @@ void iocRcvThread(void*) {
       iocframe::receiveOne(read, sink);
       if (sink.faulted) line.drop();
       if (sink.faulted && !gStop.load()) recover();
+      // Only after a periodic frame: after a reply the next command often follows at once.
+      if (sink.sawPeriodic && !sink.faulted && line.empty() && !gStop.load()) ioclink::pace().pause();
     } catch (const std::exception& e) {
       ACE_ERROR((LM_ERROR, "%t iocRcvThread exception: %s\n", e.what()));
     } catch (...) {
@@ -132,12 +137,14 @@ unsigned long iocProtoInit(const char* devicePath, std::uint32_t baudRate, iocPe
   gCallback = callback;
   gFaults.clear();
   gStop = false;
+  ioclink::pace().start();
   osxBeginTask(iocRcvThread, 0, 0, nullptr, &gReceiver, "IocReceiveThread");
   return 0;
 }
 
 void iocProtoShutdown() {
   gStop = true;
+  ioclink::pace().stop();
   if (gReceiver != nullptr) {
     osxEndOtherTask(gReceiver);
     gReceiver = nullptr;
@@ -148,5 +155,7 @@ void iocProtoShutdown() {
   }
   gCallback = nullptr;
 }
+
+void iocPaceReceive(unsigned ms) { ioclink::pace().setGather(ms); }
 
 unsigned long iocReset() { return 0; }

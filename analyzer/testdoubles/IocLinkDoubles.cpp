@@ -13,4 +13,5 @@ unsigned long iocDiscreteWrite(std::uint8_t blockId, std::uint16_t chanMask, std
 unsigned long iocPeriodicRestart() { return answer<unsigned long>(__func__, 0); }
 unsigned long iocPeriodicStop() { return answer<unsigned long>(__func__, 0); }
 void iocCommReset() { note(__func__); }
+void iocPaceReceive(unsigned) {}
 unsigned long iocReset() { return answer<unsigned long>(__func__, 0); }

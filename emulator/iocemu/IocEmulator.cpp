@@ -37,6 +37,7 @@ unsigned long iocProtoInit(const char*, std::uint32_t, iocPeriodicCallback_t) {
 
 // Nothing to shut down: no device, no thread.
 void iocProtoShutdown() {}
+void iocPaceReceive(unsigned) {}  // no line: records are made, not read
 void iocCommReset() {}
 
 unsigned long iocIDRead(std::uint8_t mcuId, std::uint16_t* id) {

@@ -54,6 +54,10 @@ unsigned long iocProtoInit(const char* devicePath, std::uint32_t baudRate, iocPe
 // Stops the receive thread and closes the device (tests and the closing path; the analyser never
 // closes the link). Waits for the thread's current read, at most the line's read time-out.
 void iocProtoShutdown();
+// Between runs the receive thread may let the controller's periodic frames (one every 10 ms) gather
+// on the line for up to `ms` and take them in one read instead of waking for each. A command's reply
+// is still read as it comes. 0, the start, reads every frame as it comes and ends a gathering under way.
+void iocPaceReceive(unsigned ms);
 
 // Command functions. Reads: 0, 1 error reply (or, where noted, any failure), 2 wrong length,
 // 3 checksum error, or a send/wait status. Writes: 0, the controller's error code 160-167, 2 for a

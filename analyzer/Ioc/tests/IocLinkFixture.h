@@ -9,7 +9,9 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 namespace ioctest {
 
@@ -18,10 +20,19 @@ inline std::atomic<int> gLastEntry{-1};
 inline std::atomic<int> gIocErrors{0};
 inline std::atomic<int> gLastIocError{0};
 
+// When each frame reached the callback, kept while gKeepArrivals is set.
+inline std::atomic<bool> gKeepArrivals{false};
+inline std::mutex gArrivalsLock;
+inline std::vector<std::chrono::steady_clock::time_point> gArrivals;
+
 inline int countFrame(int entry, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t, std::uint32_t,
                       std::uint16_t, std::uint16_t) {
   gLastEntry = entry;
   ++gFrames;
+  if (gKeepArrivals) {
+    std::lock_guard<std::mutex> lock(gArrivalsLock);
+    gArrivals.push_back(std::chrono::steady_clock::now());
+  }
   return 0;
 }
 
@@ -48,9 +59,14 @@ class IocLinkTest : public ::testing::Test {
   void SetUp() override {
     gFrames = 0;
     gIocErrors = 0;
+    gKeepArrivals = false;
+    gArrivals.clear();
     iocProtoInit(line.devicePath().c_str(), 115200, countFrame);
   }
-  void TearDown() override { closeLink(line); }
+  void TearDown() override {
+    closeLink(line);
+    iocPaceReceive(0);
+  }
 
   // Number of times the model saw `command`.
   int seen(std::uint8_t command) const {

@@ -197,6 +197,65 @@ TEST_F(IocLinkTest, SilenceIsRecoveredByRestartingPeriodicData) {
   EXPECT_EQ(0, ioctest::gIocErrors.load());
 }
 
+// Frames that reached the callback within `gap` of the one before count as one read of the line.
+int readsOfFrames(std::chrono::milliseconds gap) {
+  std::lock_guard<std::mutex> lock(ioctest::gArrivalsLock);
+  int reads = 0;
+  for (std::size_t i = 0; i < ioctest::gArrivals.size(); ++i)
+    reads += i == 0 || ioctest::gArrivals[i] - ioctest::gArrivals[i - 1] > gap;
+  return reads;
+}
+
+// Between runs the frames (one every 10 ms) are taken from the line in batches; while frames gather,
+// a command still gets its reply at once, and ending the gathering reads the line again at once.
+TEST_F(IocLinkTest, GatheredFramesComeInBatchesAndRepliesStillAtOnce) {
+  ASSERT_EQ(0u, iocPeriodicRestart());
+  ASSERT_TRUE(eventually([] { return ioctest::gFrames >= 3; }, 2s));
+  iocPaceReceive(50);
+  std::this_thread::sleep_for(100ms);  // a pause begins after the next frame
+  ioctest::gKeepArrivals = true;
+  std::this_thread::sleep_for(1s);
+  ioctest::gKeepArrivals = false;
+  const int frames = static_cast<int>(ioctest::gArrivals.size());
+  ASSERT_GE(frames, 40);
+  EXPECT_LE(readsOfFrames(3ms) * 3, frames) << "frames " << frames;
+
+  // Gathering for longer than a command waits for its reply (500 ms): each reply is read as it comes.
+  iocPaceReceive(1500);
+  std::this_thread::sleep_for(100ms);
+  for (std::uint16_t i = 0; i < 5; ++i) {
+    ASSERT_EQ(0u, iocMemWriteWord(0x50, i)) << i;
+    std::uint16_t back = 0xFFFF;
+    ASSERT_EQ(0u, iocMemReadWord(0x50, &back)) << i;
+    EXPECT_EQ(i, back);
+    std::this_thread::sleep_for(200ms);  // a pause under way when the next command comes
+  }
+
+  // A pause under way ends with the gathering: the frames waiting are read long before its 1.5 s.
+  std::this_thread::sleep_for(100ms);
+  const int before = ioctest::gFrames;
+  const auto end = std::chrono::steady_clock::now();
+  iocPaceReceive(0);
+  ASSERT_TRUE(eventually([&] { return ioctest::gFrames > before; }, 2s));
+  EXPECT_LT(std::chrono::steady_clock::now() - end, 700ms);
+}
+
+// A pause under way never holds up the link's closing.
+TEST(IocLinkPace, ClosingEndsAPause) {
+  ioctest::gFrames = 0;
+  iocsim::Model model;
+  iocsim::PtyFrontEnd line{model};
+  iocProtoInit(line.devicePath().c_str(), 115200, ioctest::countFrame);
+  ASSERT_EQ(0u, iocPeriodicRestart());
+  ASSERT_TRUE(eventually([] { return ioctest::gFrames >= 3; }, 2s));
+  iocPaceReceive(10000);
+  std::this_thread::sleep_for(100ms);
+  const auto start = std::chrono::steady_clock::now();
+  ioctest::closeLink(line);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+  iocPaceReceive(0);
+}
+
 TEST_F(IocLinkTest, UnknownFirstByteIsAFault) {
   const std::uint8_t stray = 155;
   line.sendRaw(&stray, 1);

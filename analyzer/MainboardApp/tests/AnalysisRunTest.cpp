@@ -153,11 +153,11 @@ std::string threadNamed(pid_t pid, const std::string& name) {
   return found;
 }
 
-// Between runs the model thread collects the IO controller's records (one every 10 ms) in batches
-// instead of waking for each; it still wakes for every command's reply, as the receive thread
-// does for every frame and reply. Woken per record it would block about as often as the receive
-// thread.
-TEST_F(AnalysisRun, BetweenRunsTheModelThreadWakesForBatchesOfRecords) {
+// Between runs neither the model thread nor the IO controller's receive thread wakes for each of the
+// controller's records (one every 10 ms): the receive thread takes them from the line in batches
+// and the model thread collects them itself. Both still wake for every command's reply (about 36 a
+// second from the temperature loops). Woken per record, each would block more than once a record.
+TEST_F(AnalysisRun, BetweenRunsNeitherThreadWakesForEachRecord) {
   auto analyser = core();
   ASSERT_TRUE(analyser->waitForOutput("Started reactor task", 20s)) << analyser->err();
   std::this_thread::sleep_for(2s);  // the start-up's own commands over
@@ -165,12 +165,16 @@ TEST_F(AnalysisRun, BetweenRunsTheModelThreadWakesForBatchesOfRecords) {
   const std::string model = std::to_string(pid);
   const std::string receiver = threadNamed(pid, "IocReceive");
   ASSERT_FALSE(receiver.empty());
+  const auto start = std::chrono::steady_clock::now();
   const long model0 = voluntarySwitches(pid, model), receiver0 = voluntarySwitches(pid, receiver);
-  std::this_thread::sleep_for(2s);  // about 270 frames and replies
+  std::this_thread::sleep_for(2s);
   const long modelWaits = voluntarySwitches(pid, model) - model0;
   const long receiverWaits = voluntarySwitches(pid, receiver) - receiver0;
-  ASSERT_GT(receiverWaits, 150) << "frames flowed";
-  EXPECT_LT(modelWaits * 100, receiverWaits * 55) << "model " << modelWaits << ", receive thread " << receiverWaits;
+  const long records = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
+                           .count() / 10;
+  ASSERT_GT(receiverWaits, 30) << "the link is read";
+  EXPECT_LT(receiverWaits * 100, records * 110) << "receive thread " << receiverWaits << ", records " << records;
+  EXPECT_LT(modelWaits * 100, records * 80) << "model " << modelWaits << ", records " << records;
   analyser->signal(SIGTERM);
   EXPECT_TRUE(analyser->wait(20s));
 }

@@ -67,6 +67,7 @@ unsigned long iocDiscreteWrite(std::uint8_t blockId, std::uint16_t chanMask, std
 unsigned long iocPeriodicRestart();
 unsigned long iocPeriodicStop();
 void iocCommReset();
+void iocPaceReceive(unsigned ms);
 unsigned long iocReset();
 // Replaces the IO controller's device path before the link opens; returns 1.
 int OverrideIocLocation(const char* path);

@@ -16,6 +16,9 @@ std::atomic<unsigned> PdrQueueMaxSize{0};
 // each (one every 10 ms). Records are still taken in order, one per loop pass; only the moment
 // they are handed over moves, by less than the hold.
 constexpr unsigned kBetweenRunsHoldMs = 100;
+// Meanwhile the receive thread lets them gather on the line this long (a command's reply, or a change
+// of the hold, still reads at once): a changed digital input reaches the model at most this much later.
+constexpr unsigned kBetweenRunsGatherMs = 50;
 constexpr long long kNever = -(1LL << 62);
 std::atomic<unsigned> gHoldMs{0};
 // Set while the model thread sleeps at most the hold because records are flowing.
@@ -63,7 +66,9 @@ int IocPeriodicDataReport(int id, std::uint32_t dataX, std::uint32_t dataA, std:
   return 0;
 }
 
-void SetPeriodicRecordHold(unsigned ms) { gHoldMs.store(ms); }
+void SetPeriodicRecordHold(unsigned ms) {
+  if (gHoldMs.exchange(ms) != ms) iocPaceReceive(ms != 0 ? kBetweenRunsGatherMs : 0);
+}
 
 unsigned PeriodicRecordSleepBound(unsigned wantedMs) {
   const unsigned hold = gHoldMs.load();
