@@ -179,11 +179,13 @@ void reportPacedCpu(benchmark::State& state, double cpu, double wall, int frames
 }
 
 // The link at the pace it runs between analyses: receive thread, running record, queue and the
-// taker's timed dequeue (the model thread's part). CPU of the process minus the writer's.
+// taker's timed dequeue (the model thread's part). CPU of the process minus the writer's. The
+// argument: how long frames may gather on the line (AnalyzerCore lets them gather 50 ms between runs).
 void BM_PacedFramesCpu(benchmark::State& state) {
   PeriodicLink link(state);
   if (!link.open()) return;
   const int master = link.master;
+  iocPaceReceive(static_cast<unsigned>(state.range(0)));
   const int frames = testsupport::fullOrSmoke(500, 5);
   for (auto _ : state) {
     std::atomic<int> taken{0};
@@ -199,8 +201,9 @@ void BM_PacedFramesCpu(benchmark::State& state) {
     if (taken.load() != frames) state.SkipWithError("a frame was lost");
     reportPacedCpu(state, processCpuSeconds() - cpu0 - writerCpu, wall, frames);
   }
+  iocPaceReceive(0);
 }
-BENCHMARK(BM_PacedFramesCpu)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PacedFramesCpu)->Arg(0)->Arg(50)->Iterations(1)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // The floor of that pace here: one thread that sleeps in a blocking read and wakes once a frame,
 // doing nothing else. What a wake-up costs depends on the machine (a virtual machine's is dear).
