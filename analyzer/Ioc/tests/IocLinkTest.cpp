@@ -197,12 +197,16 @@ TEST_F(IocLinkTest, SilenceIsRecoveredByRestartingPeriodicData) {
   EXPECT_EQ(0, ioctest::gIocErrors.load());
 }
 
-// Frames that reached the callback within `gap` of the one before count as one read of the line.
-int readsOfFrames(std::chrono::milliseconds gap) {
+// The arrivals kept so far (the receive thread may still be adding one).
+std::vector<std::chrono::steady_clock::time_point> arrivals() {
   std::lock_guard<std::mutex> lock(ioctest::gArrivalsLock);
+  return ioctest::gArrivals;
+}
+
+// Frames that reached the callback within `gap` of the one before count as one read of the line.
+int readsOfFrames(const std::vector<std::chrono::steady_clock::time_point>& times, std::chrono::milliseconds gap) {
   int reads = 0;
-  for (std::size_t i = 0; i < ioctest::gArrivals.size(); ++i)
-    reads += i == 0 || ioctest::gArrivals[i] - ioctest::gArrivals[i - 1] > gap;
+  for (std::size_t i = 0; i < times.size(); ++i) reads += i == 0 || times[i] - times[i - 1] > gap;
   return reads;
 }
 
@@ -216,9 +220,10 @@ TEST_F(IocLinkTest, GatheredFramesComeInBatchesAndRepliesStillAtOnce) {
   ioctest::gKeepArrivals = true;
   std::this_thread::sleep_for(1s);
   ioctest::gKeepArrivals = false;
-  const int frames = static_cast<int>(ioctest::gArrivals.size());
+  const std::vector<std::chrono::steady_clock::time_point> times = arrivals();
+  const int frames = static_cast<int>(times.size());
   ASSERT_GE(frames, 40);
-  EXPECT_LE(readsOfFrames(3ms) * 3, frames) << "frames " << frames;
+  EXPECT_LE(readsOfFrames(times, 3ms) * 3, frames) << "frames " << frames;
 
   // Gathering for longer than a command waits for its reply (500 ms): each reply is read as it comes.
   iocPaceReceive(1500);
