@@ -112,7 +112,7 @@ void iocRcvThread(void*) {
       if (sink.faulted) line.drop();
       if (sink.faulted && !gStop.load()) recover();
       // Only after a periodic frame: after a reply the next command often follows at once.
-      if (sink.sawPeriodic && !sink.faulted && line.empty() && !gStop.load()) ioclink::pace().pause();
+      if (sink.sawPeriodic && line.empty() && !gStop.load()) ioclink::pace().pause();
     } catch (const std::exception& e) {
       ACE_ERROR((LM_ERROR, "%t iocRcvThread exception: %s\n", e.what()));
     } catch (...) {

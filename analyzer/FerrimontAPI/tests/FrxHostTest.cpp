@@ -67,8 +67,6 @@ std::map<std::string, std::map<std::string, std::string>> decode(const std::stri
   return files;
 }
 
-const char kIocDown[] = "IO controller does not answer at start-up";
-
 class FrxOverHost : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -77,19 +75,8 @@ class FrxOverHost : public ::testing::Test {
     ASSERT_TRUE(seed.wait(20s));
     ASSERT_EQ(seed.exitCode(), 0) << seed.out() << seed.err();
     seeded_ = std::time(nullptr);
-    // Starved on a loaded machine, the simulated IO controller may miss the core's reply wait at
-    // start-up, and the core then runs without it: both start again, at most twice.
-    for (int attempt = 1;; ++attempt) {
-      ioc_ = testsupport::SimulatedIoc();
-      ASSERT_NO_FATAL_FAILURE(ioc_.start());
-      core_ = std::make_unique<ChildProcess>(
-          std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"},
-          std::vector<std::string>{});
-      ASSERT_TRUE(core_->waitForOutput("Started reactor task", 20s)) << core_->out() << core_->err();
-      if (attempt == 3 || core_->err().find(kIocDown) == std::string::npos) break;
-      core_->signal(SIGTERM);
-      ASSERT_TRUE(core_->wait(20s));
-    }
+    ASSERT_NO_FATAL_FAILURE(ioc_.startWithCore(
+        core_, {testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"}));
     ASSERT_EQ(startupGC(1, 0x0100007F, 0, 0, 1, nullptr), 0);
     ASSERT_EQ(EstablishConnection(0, const_cast<char*>("ArchiveCheck"), const_cast<char*>(""), &h_), 0u);
   }
@@ -114,7 +101,7 @@ class FrxOverHost : public ::testing::Test {
   // nothing and is logged from the old value 0 again. The simulated IO controller fits channel 1
   // unless, starved on a loaded machine, it missed the core's 500 ms reply wait at start-up.
   void requireChannelOneFitted() {
-    ASSERT_EQ(core_->err().find(kIocDown), std::string::npos)
+    ASSERT_FALSE(testsupport::SimulatedIoc::coreFoundNone(*core_))
         << "the simulated IO controller did not come up: channel 1 takes no run time\n" << core_->err();
   }
   static std::size_t size(const std::string& p) {

@@ -233,7 +233,7 @@ TEST_F(IocLinkTest, GatheredFramesComeInBatchesAndRepliesStillAtOnce) {
     std::uint16_t back = 0xFFFF;
     ASSERT_EQ(0u, iocMemReadWord(0x50, &back)) << i;
     EXPECT_EQ(i, back);
-    std::this_thread::sleep_for(200ms);  // a pause under way when the next command comes
+    std::this_thread::sleep_for(100ms);  // a pause under way when the next command comes
   }
 
   // A pause under way ends with the gathering: the frames waiting are read long before its 1.5 s.
@@ -246,11 +246,7 @@ TEST_F(IocLinkTest, GatheredFramesComeInBatchesAndRepliesStillAtOnce) {
 }
 
 // A pause under way never holds up the link's closing.
-TEST(IocLinkPace, ClosingEndsAPause) {
-  ioctest::gFrames = 0;
-  iocsim::Model model;
-  iocsim::PtyFrontEnd line{model};
-  iocProtoInit(line.devicePath().c_str(), 115200, ioctest::countFrame);
+TEST_F(IocLinkTest, ClosingEndsAPause) {
   ASSERT_EQ(0u, iocPeriodicRestart());
   ASSERT_TRUE(eventually([] { return ioctest::gFrames >= 3; }, 2s));
   iocPaceReceive(10000);
@@ -258,7 +254,6 @@ TEST(IocLinkPace, ClosingEndsAPause) {
   const auto start = std::chrono::steady_clock::now();
   ioctest::closeLink(line);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
-  iocPaceReceive(0);
 }
 
 TEST_F(IocLinkTest, UnknownFirstByteIsAFault) {
