@@ -16,6 +16,21 @@ void CStartRun::letPadded(std::size_t offset, const std::string& utf8) {
   std::memcpy(record_.data() + offset, bytes.data(), kTextChars);
 }
 
+bool CInstSettings::IsDataChanged(bool InclusiveSubParts) const {
+  return InclusiveSubParts && (upload_.IsDataChanged() || download_.IsDataChanged() || startRun_.IsDataChanged());
+}
+
+void CInstSettings::RaiseDataChanged() {
+  if (upload_.IsDataChanged()) events_.raise("DataChangedUpload", [](InstSettingsEvents& s) { s.DataChangedUpload(); });
+  upload_.RaiseDataChanged();
+  if (download_.IsDataChanged())
+    events_.raise("DataChangedDownload", [](InstSettingsEvents& s) { s.DataChangedDownload(); });
+  download_.RaiseDataChanged();
+  if (startRun_.IsDataChanged())
+    events_.raise("DataChangedStartRun", [](InstSettingsEvents& s) { s.DataChangedStartRun(); });
+  startRun_.RaiseDataChanged();
+}
+
 void CInstSettings::DataPut(std::int16_t nFile, bool InclusiveSubParts) const {
   if (nFile <= 0 || !InclusiveSubParts) return;
   upload_.DataPut(nFile);
@@ -34,14 +49,23 @@ void CInstSettings::DataGet(std::int16_t nFile, bool InclusiveSubParts) {
   }
 }
 
+namespace {
+
+void addRecordMethods(MemberTable& t) {
+  t.method("IsDataChanged", "Boolean").method("DataPut", "", {{"nFile", "Integer"}});
+  t.method("DataGet", "", {{"nFile", "Integer"}}).method("SaveDataCopy").method("RaiseDataChanged");
+  t.event("DataChanged");
+}
+
+}  // namespace
+
 const MemberTable& CUploadDownload::memberTable() const {
   static const MemberTable table = [] {
     MemberTable t("CUploadDownload");
     for (const char* name : {"InstMethod", "Automation", "Application", "ModbusConvTable", "ChromData", "FTPClient",
                              "USBClient", "SiteInfo", "Solution"})
       t.property(name, "Boolean");
-    t.method("IsDataChanged", "Boolean").method("DataPut", "", {{"nFile", "Integer"}});
-    t.method("DataGet", "", {{"nFile", "Integer"}});
+    addRecordMethods(t);
     return t;
   }();
   return table;
@@ -57,11 +81,10 @@ const MemberTable& CStartRun::memberTable() const {
     t.property("SampleType", "Integer").property("CalLevel", "Integer").property("StreamNr", "Integer");
     t.property("KeepRuns", "Long").property("ExportFile", "String").property("ChromFilePrefix", "String");
     t.property("RFCalcMode", "Integer").property("Replicates", "Integer").property("CurrentReplicate", "Integer");
-    for (const char* name : {"InitialRFRun", "ManuallyStreamSelected", "RecalcCalibrationCurve"})
-      t.property(name, "Boolean");
+    t.property("InitialRFRun", "Boolean").property("ManuallyStreamSelected", "Integer");
+    t.property("RecalcCalibrationCurve", "Boolean");
     t.property("CalibCurveAction", "String").property("UseRealTime", "Boolean");
-    t.method("IsDataChanged", "Boolean").method("DataPut", "", {{"nFile", "Integer"}});
-    t.method("DataGet", "", {{"nFile", "Integer"}});
+    addRecordMethods(t);
     return t;
   }();
   return table;
@@ -73,8 +96,11 @@ const MemberTable& CInstSettings::memberTable() const {
     t.property("Upload", "CUploadDownload", MemberTable::Access::GetOnly);
     t.property("Download", "CUploadDownload", MemberTable::Access::GetOnly);
     t.property("StartRun", "CStartRun", MemberTable::Access::GetOnly);
+    t.method("IsDataChanged", "Boolean", {{"InclusiveSubParts", "Boolean"}});
     t.method("DataPut", "", {{"nFile", "Integer"}, {"InclusiveSubParts", "Boolean"}});
     t.method("DataGet", "", {{"nFile", "Integer"}, {"InclusiveSubParts", "Boolean"}});
+    t.method("RaiseDataChanged");
+    t.event("DataChangedUpload").event("DataChangedDownload").event("DataChangedStartRun");
     return t;
   }();
   return table;

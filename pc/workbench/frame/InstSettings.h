@@ -6,13 +6,34 @@
 #include "RecordProperties.h"
 
 #include <cstdint>
+#include <cstring>
 #include <string>
 
+// A record whose reserved tail is kept as read but takes no part in the change test: IsDataChanged
+// and SaveDataCopy cover the first kFieldBytes only.
+template <std::size_t kFieldBytes>
+class ChoiceRecord : public DataClass<DataChangedSink> {
+ public:
+  bool IsDataChanged() const { return std::memcmp(record_.data(), saved_.data(), kFieldBytes) != 0; }
+  void SaveDataCopy() { std::memcpy(saved_.data(), record_.data(), kFieldBytes); }
+  // DataChanged, then a new saved copy, when a field differs from it.
+  void RaiseDataChanged() {
+    if (!IsDataChanged()) return;
+    RaiseEvent("DataChanged", &DataChangedSink::DataChanged);
+    SaveDataCopy();
+  }
+  void DataPut(std::int16_t nFile) const { PutRecord(nFile); }
+  void DataGet(std::int16_t nFile) { GetRecord(nFile); }
+
+ protected:
+  explicit ChoiceRecord(std::size_t recordSize) : DataClass(recordSize) {}
+};
+
 // Which document kinds were ticked when the upload or download dialog was last confirmed.
-class CUploadDownload : public DataClass<DataChangedSink> {
+class CUploadDownload : public ChoiceRecord<18> {
  public:
   static constexpr std::size_t kRecordSize = 45;
-  CUploadDownload() : DataClass(kRecordSize) {}
+  CUploadDownload() : ChoiceRecord(kRecordSize) {}
   const MemberTable& memberTable() const override;
 
   IL_PROPERTY_BOOLEAN(InstMethod, 0)
@@ -25,17 +46,13 @@ class CUploadDownload : public DataClass<DataChangedSink> {
   IL_PROPERTY_BOOLEAN(SiteInfo, 12)
   IL_PROPERTY_BOOLEAN(USBClient, 14)
   IL_PROPERTY_BOOLEAN(Solution, 16)
-
-  bool IsDataChanged() const { return RecordChanged(); }
-  void DataPut(std::int16_t nFile) const { PutRecord(nFile); }
-  void DataGet(std::int16_t nFile) { GetRecord(nFile); }
 };
 
-class CStartRun : public DataClass<DataChangedSink> {
+class CStartRun : public ChoiceRecord<232> {
  public:
   static constexpr std::size_t kRecordSize = 408;
   static constexpr std::size_t kTextChars = 64;
-  CStartRun() : DataClass(kRecordSize) {}
+  CStartRun() : ChoiceRecord(kRecordSize) {}
   const MemberTable& memberTable() const override;
 
   IL_PROPERTY_BOOLEAN(FullAutomation, 0)
@@ -60,21 +77,25 @@ class CStartRun : public DataClass<DataChangedSink> {
   // Any non-zero value is stored as True (-1).
   VariantBool InitialRFRun() const { return record_.getBoolean(160); }
   void InitialRFRun(VariantBool value) { record_.letBoolean(160, VariantBool(static_cast<bool>(value))); }
-  IL_PROPERTY_BOOLEAN(ManuallyStreamSelected, 162)
+  // A stream position (older files hold a Boolean here: -1 reads as stream -1).
+  IL_PROPERTY_INT16(ManuallyStreamSelected, 162)
   IL_PROPERTY_BOOLEAN(RecalcCalibrationCurve, 164)
   std::string CalibCurveAction() const { return getPadded(166); }
   void CalibCurveAction(const std::string& value) { letPadded(166, value); }
   IL_PROPERTY_BOOLEAN(UseRealTime, 230)
-
-  bool IsDataChanged() const { return RecordChanged(); }
-  void DataPut(std::int16_t nFile) const { PutRecord(nFile); }
-  void DataGet(std::int16_t nFile) { GetRecord(nFile); }
 
  private:
   // A 64-character field: the text cut to 64 characters and filled up with blanks (no NUL); read
   // back whole, blanks included (a field never set reads as 64 NUL characters).
   std::string getPadded(std::size_t offset) const;
   void letPadded(std::size_t offset, const std::string& utf8);
+};
+
+struct InstSettingsEvents {
+  virtual ~InstSettingsEvents() = default;
+  virtual void DataChangedUpload() {}
+  virtual void DataChangedDownload() {}
+  virtual void DataChangedStartRun() {}
 };
 
 class CInstSettings : public ComObject {
@@ -90,6 +111,12 @@ class CInstSettings : public ComObject {
   CStartRun& StartRun() { return startRun_; }
   const CStartRun& StartRun() const { return startRun_; }
 
+  EventSource<InstSettingsEvents>& Events() { return events_; }
+
+  // False without InclusiveSubParts; otherwise whether Upload, Download or StartRun changed.
+  bool IsDataChanged(bool InclusiveSubParts) const;
+  // For each record in turn: this object's event for it, then the record's own RaiseDataChanged.
+  void RaiseDataChanged();
   // Upload, Download, StartRun when nFile > 0 and InclusiveSubParts; otherwise nothing.
   void DataPut(std::int16_t nFile, bool InclusiveSubParts) const;
   // The same order and condition; a failure while the start-run record is read is ignored.
@@ -99,4 +126,5 @@ class CInstSettings : public ComObject {
   CUploadDownload upload_;
   CUploadDownload download_;
   CStartRun startRun_;
+  EventSource<InstSettingsEvents> events_;
 };
