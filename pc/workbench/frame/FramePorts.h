@@ -43,6 +43,10 @@ class FrameView {
   // The available area of the window's screen in twips, when known.
   virtual std::optional<ScreenArea> Screen() const = 0;
   virtual void ApplyMenuState(const MenuState& state) = 0;
+  // Only the named entries of the state; a view without its own way shows the whole state again.
+  virtual void ApplyMenuItems(const MenuState& state, const std::vector<std::string>& /*names*/) {
+    ApplyMenuState(state);
+  }
   // The title and the document status bar (MainAppCaption).
   virtual void MainAppCaption() = 0;
   // Fills the channel selector; the first entry, when there is one, is selected.

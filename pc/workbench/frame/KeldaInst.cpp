@@ -5,6 +5,7 @@
 #include "CaptionView.h"
 #include "ChildWindows.h"
 #include "CommonDialogs.h"
+#include "ControlMenus.h"
 #include "DataTransferCommands.h"
 #include "DocumentCommands.h"
 #include "DocumentStandIns.h"
@@ -50,13 +51,14 @@ extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=
 
 namespace {
 
-// Menu commands owned by windows and dialogs not built yet do nothing; the printer dialog and the
-// configuration's printout are here.
+// Menu commands owned by windows and dialogs not built yet do nothing; the printer dialog, the
+// configuration's printout and the instrument commands' menu state are here.
 class StandInCommands : public workbench::FrameCommands {
  public:
   workbench::CommonDialogs* dialogs = nullptr;
   workbench::PrintStandIns* printing = nullptr;
   workbench::WorkspaceCommands* workspace = nullptr;
+  workbench::ControlMenus* controlMenus = nullptr;
   void Run(const std::string& control) override {
     if (workspace) workspace->Run(control);
   }
@@ -64,7 +66,9 @@ class StandInCommands : public workbench::FrameCommands {
   void PrintConfiguration() override {
     if (printing) printing->PrintConfiguration();
   }
-  void ControlMainMenu(bool /*forceState*/) override {}
+  void ControlMainMenu(bool forceState) override {
+    if (controlMenus) controlMenus->ControlMainMenu(forceState ? 1 : 0);
+  }
 };
 
 // The root object's events: while the start-up runs they are collected for its failure message,
@@ -143,6 +147,9 @@ int main(int argc, char** argv) {
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
+  workbench::ControlMenus controlMenus(
+      {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
+  standIns.controlMenus = &controlMenus;
   // The editor, window and help commands first; the rest, the View menu's among them, pass on.
   workbench::QtHelpPort help(&window);
   workbench::EditorViewCommands handlers(
@@ -236,6 +243,7 @@ int main(int argc, char** argv) {
   if (started != 0) return started;
   const int status = QApplication::exec();
   standIns.workspace = nullptr;
+  standIns.controlMenus = nullptr;
   hooks.workspace = nullptr;
   pcport::EventLoop::setCurrent(nullptr);
   return status;

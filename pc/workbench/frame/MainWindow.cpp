@@ -230,22 +230,33 @@ std::optional<ScreenArea> MainWindow::Screen() const {
   return ScreenArea{toTwips(r.left()), toTwips(r.top()), toTwips(r.width()), toTwips(r.height())};
 }
 
-void MainWindow::ApplyMenuState(const MenuState& state) {
-  for (auto it = state.items().begin(); it != state.items().end(); ++it) {
-    QAction* a = actions_.value(QString::fromStdString(it->first));
-    if (!a) continue;
-    const MenuEntry* e = FindMenuEntry(it->first.c_str());
-    // Menus never shown in the menu bar stay out of it.
-    const bool offBar = e && std::string(e->parent).empty() && e->designHidden;
-    if (!offBar) a->setVisible(it->second.visible);
-    a->setEnabled(it->second.enabled);
+void MainWindow::applyItem(const std::string& name, const MenuState::Item& item) {
+  QAction* a = actions_.value(QString::fromStdString(name));
+  if (!a) return;
+  const MenuEntry* e = FindMenuEntry(name.c_str());
+  // Menus never shown in the menu bar stay out of it.
+  const bool offBar = e && std::string(e->parent).empty() && e->designHidden;
+  if (!offBar) a->setVisible(item.visible);
+  a->setEnabled(item.enabled);
+}
+
+void MainWindow::ApplyMenuItems(const MenuState& state, const std::vector<std::string>& names) {
+  for (const std::string& name : names) {
+    const auto it = state.items().find(name);
+    if (it != state.items().end()) applyItem(name, it->second);
   }
+}
+
+void MainWindow::ApplyMenuState(const MenuState& state) {
+  for (auto it = state.items().begin(); it != state.items().end(); ++it) applyItem(it->first, it->second);
   for (const ToolButton& b : Toolbar()) {
     if (QAction* a = toolButton(b.index)) {
       a->setEnabled(state.buttonEnabled(b.index));
       a->setVisible(state.buttonVisible(b.index));
     }
   }
+  for (int i = 1; i <= 8; ++i)
+    if (QLabel* l = filePanel(i)) l->setVisible(state.filePanelVisible(i));
 }
 
 void MainWindow::MainAppCaption() {

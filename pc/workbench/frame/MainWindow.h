@@ -59,6 +59,7 @@ class MainWindow : public QMainWindow, public FrameView {
   void ApplyPlacement(const Placement& placement) override;
   std::optional<ScreenArea> Screen() const override;
   void ApplyMenuState(const MenuState& state) override;
+  void ApplyMenuItems(const MenuState& state, const std::vector<std::string>& names) override;
   void MainAppCaption() override;
   void SetChannelEntries(const std::vector<std::string>& entries) override;
   std::string ChannelText() const override;
@@ -75,6 +76,7 @@ class MainWindow : public QMainWindow, public FrameView {
   void buildToolbar();
   void buildStatusBars();
   void menuTriggered(const QString& controlName);
+  void applyItem(const std::string& name, const MenuState::Item& item);
 
   FrameCommands& commands_;
   MainFrame* frame_ = nullptr;

@@ -37,6 +37,11 @@ void MenuState::setButtonVisible(int index, bool value) {
   if (index >= 1 && index <= 25) buttons_[index].visible = value;
 }
 
+bool MenuState::filePanelVisible(int index) const { return index >= 1 && index <= 8 && filePanels_[index]; }
+void MenuState::setFilePanelVisible(int index, bool value) {
+  if (index >= 1 && index <= 8) filePanels_[index] = value;
+}
+
 namespace {
 
 enum class Op { Hide, Show, Disable, Enable, DisableButton };
@@ -66,6 +71,7 @@ const std::vector<Rule>& modeRules() {
         "mnuControlReboot", "mnuControlStopColumnReconditioning", "mnuControlSep4", "mnuControlClearErrorLog"},
        {}},
       {armReadOnly, Op::Hide, {"mnuFileDataExportNimbraConsole"}, {}},
+      {armReadOnly, Op::Show, {"mnuControlUpload"}, {}},
       {armReadOnly, Op::Disable, {"mnuFileDataBatchExportResultFiles"}, {}},
       {armReadOnly, Op::DisableButton, {}, {10, 13, 14}},
 
@@ -98,7 +104,8 @@ void SetMenusByRunMode(MenuState& state, const ModeFacts& facts) {
     }
     for (int index : rule.buttons) state.setButtonEnabled(index, false);
   }
-  // Every mode: the Application entries whose count is below 1.
+  // Every mode: the alarms always, the Application entries whose count is below 1.
+  state.setEnabled("mnuAppAlarm", true);
   const struct {
     const char* name;
     std::int16_t count;
@@ -113,6 +120,7 @@ void SetMenusByRunMode(MenuState& state, const ModeFacts& facts) {
     for (const char* name : {"mnuFileUSB", "mnuAutoUSB", "mnuPopupNewUSB", "mnuPopupOpenUSB", "mnuPopupSaveUSB",
                              "mnuPopupPrintUSB"})
       state.setVisible(name, false);
+    state.setFilePanelVisible(kUsbFilePanel, false);
   }
 }
 

@@ -22,6 +22,9 @@ class MenuState {
   bool buttonVisible(int index) const;
   void setButtonEnabled(int index, bool value);
   void setButtonVisible(int index, bool value);
+  // The document status bar's panels, 1-8.
+  bool filePanelVisible(int index) const;
+  void setFilePanelVisible(int index, bool value);
 
   struct Item {
     bool visible = true;
@@ -33,6 +36,7 @@ class MenuState {
   Item& at(const std::string& name);
   std::map<std::string, Item> items_;
   Item buttons_[26];
+  bool filePanels_[9] = {true, true, true, true, true, true, true, true, true};
 };
 
 // What the rules read: the run mode (EAppRunMode), the configuration's counts and stream
@@ -48,6 +52,9 @@ struct ModeFacts {
   bool externalStreamControl = false;
   bool usbStorageSupported = true;
 };
+
+// The document status bar's panel of the USB storage file.
+constexpr int kUsbFilePanel = 7;
 
 void SetMenusByRunMode(MenuState& state, const ModeFacts& facts);
 

@@ -280,7 +280,11 @@ TEST(MainFrameMenus, ConfigurationRulesInEveryMode) {
       "mnuApplicationIO", "mnuAppTimedRelays", "mnuAppDigitalInput", "mnuAppAnIn", "mnuApplicationUserInterface",
       "mnuApplicationLine1", "mnuControlSetStream", "mnuFileUSB", "mnuAutoUSB", "mnuPopupNewUSB", "mnuPopupOpenUSB",
       "mnuPopupSaveUSB", "mnuPopupPrintUSB"};
-  for (std::int32_t mode : {armOffLine, armControl, armResearch}) {
+  for (std::int32_t mode : {armOffLine, armReadOnly, armService, armControl, armResearch}) {
+    // What the mode itself hides stays hidden; the configuration hides the rest.
+    MenuState full;
+    SetMenusByRunMode(full, fullConfig(mode));
+    EXPECT_TRUE(full.filePanelVisible(kUsbFilePanel)) << mode;
     for (const Case& c : cases) {
       ModeFacts f = fullConfig(mode);
       c.change(f);
@@ -290,9 +294,25 @@ TEST(MainFrameMenus, ConfigurationRulesInEveryMode) {
         const bool hidden = std::find_if(c.hidden.begin(), c.hidden.end(),
                                          [n](const char* h) { return std::string(h) == n; }) != c.hidden.end();
         // The popups are never in the menu bar, so their entries are the ones to look at.
-        EXPECT_EQ(!hidden, s.visible(n)) << c.name << " " << n << " mode " << mode;
+        EXPECT_EQ(full.visible(n) && !hidden, s.visible(n)) << c.name << " " << n << " mode " << mode;
       }
+      // The document status bar's USB panel goes with the USB entries.
+      EXPECT_EQ(f.usbStorageSupported, s.filePanelVisible(kUsbFilePanel)) << c.name << " mode " << mode;
+      for (int panel : {1, 6, 8}) EXPECT_TRUE(s.filePanelVisible(panel)) << c.name;
     }
+  }
+}
+
+// The steps set their entries whatever state the entries had before: the alarms are enabled in
+// every mode, and read-only mode shows Upload.
+TEST(MainFrameMenus, StepsSetTheirEntriesFromAnyPriorState) {
+  for (std::int32_t mode : {armOffLine, armReadOnly, armService, armControl, armResearch}) {
+    MenuState s;
+    s.setEnabled("mnuAppAlarm", false);
+    s.setVisible("mnuControlUpload", false);
+    SetMenusByRunMode(s, fullConfig(mode));
+    EXPECT_TRUE(s.enabled("mnuAppAlarm")) << mode;
+    EXPECT_EQ(mode == armReadOnly, s.visible("mnuControlUpload")) << mode;
   }
 }
 
