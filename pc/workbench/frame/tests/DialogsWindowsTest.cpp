@@ -34,27 +34,7 @@ namespace {
 
 using namespace workbench;
 
-// Runs `act` on the modal dialog of type T once it is up; gives up (rejecting whatever is modal)
-// after 5 s so that a fault cannot hang the test.
-template <class T>
-void whenModal(std::function<void(T*)> act) {
-  auto* poll = new QTimer;
-  auto started = std::make_shared<int>(0);
-  QObject::connect(poll, &QTimer::timeout, [poll, started, act] {
-    QWidget* modal = QApplication::activeModalWidget();
-    if (T* dialog = dynamic_cast<T*>(modal)) {
-      poll->stop();
-      poll->deleteLater();
-      act(dialog);
-    } else if (++*started > 500) {
-      poll->stop();
-      poll->deleteLater();
-      ADD_FAILURE() << "no modal dialog of the expected kind";
-      if (auto* d = qobject_cast<QDialog*>(modal)) d->reject();
-    }
-  });
-  poll->start(10);
-}
+using frametest::whenModal;
 
 struct RealDialogsFixture : ::testing::Test {
   QApplication& app = frametest::offscreenQtApp();
@@ -149,47 +129,11 @@ TEST_F(RealDialogsFixture, PrinterDialogAcceptedAndCancelledThenOnePagePrinted) 
 
 // ---- the information window on a fake clock ----
 
-class FakeTimerClock {
- public:
-  struct Timer : FrameTimer {
-    FakeTimerClock* clock;
-    std::function<void()> tick;
-    std::int32_t interval = 0;
-    std::int64_t due = -1;  // -1: stopped
-    Timer(FakeTimerClock* c, std::function<void()> t) : clock(c), tick(std::move(t)) { clock->timers_.push_back(this); }
-    ~Timer() override { clock->timers_.erase(std::find(clock->timers_.begin(), clock->timers_.end(), this)); }
-    void Start(std::int32_t ms) override {
-      interval = ms;
-      due = clock->now_ + ms;
-    }
-    void Stop() override { due = -1; }
-    bool Active() const override { return due >= 0; }
-  };
-
-  TimerFactory factory() {
-    return [this](std::function<void()> tick) -> std::unique_ptr<FrameTimer> {
-      return std::make_unique<Timer>(this, std::move(tick));
-    };
+// Deleted windows go at once, as the program's event loop would take them after the ticks.
+struct FakeTimerClock : frametest::FakeTimerClock {
+  FakeTimerClock() {
+    afterTicks = [] { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); };
   }
-  // Moves the clock to `ms`, firing every tick due on the way in time order.
-  void advanceTo(std::int64_t ms) {
-    for (;;) {
-      Timer* next = nullptr;
-      for (Timer* t : timers_)
-        if (t->due >= 0 && t->due <= ms && (!next || t->due < next->due)) next = t;
-      if (!next) break;
-      now_ = next->due;
-      next->due += next->interval;
-      next->tick();
-    }
-    now_ = ms;
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-  }
-  std::int64_t now() const { return now_; }
-
- private:
-  std::int64_t now_ = 0;
-  std::vector<Timer*> timers_;
 };
 
 struct InformationFixture : ::testing::Test {

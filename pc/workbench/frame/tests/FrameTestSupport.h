@@ -1,12 +1,19 @@
 #pragma once
-// Doubles of the frame's ports shared by the frame's tests: a message box that records what it was
-// asked and answers from a script, the instrument and the menu commands.
+// Doubles of the frame's ports shared by the workbench's tests: a message box and an input box that
+// record what they were asked and answer from a script, the instrument and the menu commands, a
+// timer clock the test moves, and a date-and-time clock the test sets.
+#include "DateTimeClock.h"
 #include "FramePorts.h"
+#include "FrameTimer.h"
+#include "InputBoxPort.h"
 #include "MessagePort.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -99,6 +106,81 @@ struct FakeCommands : workbench::FrameCommands {
   }
   void PrintConfiguration() override { runs.push_back("PrintConfiguration"); }
   void ControlMainMenu(bool force) override { runs.push_back(force ? "ControlMainMenu True" : "ControlMainMenu False"); }
+};
+
+struct AskedInput {
+  std::string prompt;
+  std::string title;
+  std::string defaultText;
+};
+
+// Unscripted, the input box confirms its default text.
+class RecordingInputBox : public workbench::InputBoxPort {
+ public:
+  std::optional<std::string> InputBox(const std::string& prompt, const std::string& title,
+                                      const std::string& defaultText) override {
+    asked.push_back({prompt, title, defaultText});
+    if (answers.empty()) return defaultText;
+    std::optional<std::string> a = answers.front();
+    answers.pop_front();
+    return a;
+  }
+
+  std::vector<AskedInput> asked;
+  std::deque<std::optional<std::string>> answers;  // nothing: the user cancels
+};
+
+// The local date and time, as the test sets it.
+struct FakeDateTimeClock : workbench::DateTimeClock {
+  workbench::LocalDateTime now{2026, 3, 14, 9, 26, 53};
+  workbench::LocalDateTime Now() const override { return now; }
+};
+
+// Window timers on a clock the test moves: a 20 s countdown takes no time. Each tick due on the way
+// fires in time order; `afterTicks` runs once the clock has moved (a Qt test flushes its deleted
+// windows there).
+class FakeTimerClock {
+ public:
+  struct Timer : workbench::FrameTimer {
+    FakeTimerClock* clock;
+    std::function<void()> tick;
+    std::int32_t interval = 0;
+    std::int64_t due = -1;  // -1: stopped
+    Timer(FakeTimerClock* c, std::function<void()> t) : clock(c), tick(std::move(t)) { clock->timers_.push_back(this); }
+    ~Timer() override { clock->timers_.erase(std::find(clock->timers_.begin(), clock->timers_.end(), this)); }
+    void Start(std::int32_t ms) override {
+      interval = ms;
+      due = clock->now_ + ms;
+    }
+    void Stop() override { due = -1; }
+    bool Active() const override { return due >= 0; }
+  };
+
+  workbench::TimerFactory factory() {
+    return [this](std::function<void()> tick) -> std::unique_ptr<workbench::FrameTimer> {
+      return std::make_unique<Timer>(this, std::move(tick));
+    };
+  }
+  void advanceTo(std::int64_t ms) {
+    for (;;) {
+      Timer* next = nullptr;
+      for (Timer* t : timers_)
+        if (t->due >= 0 && t->due <= ms && (!next || t->due < next->due)) next = t;
+      if (!next) break;
+      now_ = next->due;
+      next->due += next->interval;
+      next->tick();
+    }
+    now_ = ms;
+    if (afterTicks) afterTicks();
+  }
+  std::int64_t now() const { return now_; }
+
+  std::function<void()> afterTicks;
+
+ private:
+  std::int64_t now_ = 0;
+  std::vector<Timer*> timers_;
 };
 
 }  // namespace frametest

@@ -1,19 +1,15 @@
 // The workbench's number helpers under the C locale and under de_DE (QLocale's own data).
 #include "GenericNumber.h"
 
-#include <QLocale>
+#include "UserLocale.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace WorkbenchGeneric;
 using Cell = CellValue;
-
-class UserLocale {
- public:
-  explicit UserLocale(const char* name) { QLocale::setDefault(QLocale(QString::fromLatin1(name))); }
-  ~UserLocale() { QLocale::setDefault(QLocale::c()); }
-};
+using frametest::UserLocale;
 
 TEST(WorkbenchGenericNumber, FormatNumber) {
   struct Row {
