@@ -18,21 +18,18 @@ version 1, an OLE date, 256 blanks), the window record (state, top, left, height
 little-endian twips, 64 reserved bytes), then 12288 + 498 zero bytes.
 """
 import argparse
-import ctypes
-import fcntl
-import mmap
-import random
-import socket
 import os
 import shutil
-import signal
 import struct
 import subprocess
 import sys
 import tempfile
 import time
 
-BACKGROUND = (173, 170, 173)
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
+from xvfb_kit import (X_TOOLS, Keyboard, NamedEvent, background_box, established_to, free_port_offset,  # noqa: E402
+                     keep_picture, require_tools, start_xvfb, stop, wait_for, wait_settled, window_titles)
+
 TWIPS_PER_PIXEL = 15  # 1440 twips per inch at 96 dots per inch
 
 
@@ -42,216 +39,6 @@ def settings_file(state, top, left, height, width):
     data = header + window + bytes(12288 + 498)
     assert len(data) == 13142
     return data
-
-
-def read_ppm(data):
-    # P6 header: magic, width, height, maxval, each separated by whitespace.
-    fields, pos = [], 0
-    while len(fields) < 4:
-        while data[pos:pos + 1].isspace():
-            pos += 1
-        start = pos
-        while not data[pos:pos + 1].isspace():
-            pos += 1
-        fields.append(data[start:pos])
-    assert fields[0] == b"P6" and fields[3] == b"255", fields
-    return int(fields[1]), int(fields[2]), data[pos + 1:]
-
-
-def background_box(ppm):
-    """Bounding box (left, top, right, bottom) of the main window's background colour, or None."""
-    width, height, pixels = read_ppm(ppm)
-    target = bytes(BACKGROUND)
-    xs, ys = [], []
-    for y in range(0, height):
-        row = pixels[y * width * 3:(y + 1) * width * 3]
-        first = row.find(target)
-        while first >= 0 and first % 3:
-            first = row.find(target, first + 1)
-        if first < 0:
-            continue
-        last = row.rfind(target)
-        while last % 3:
-            last = row.rfind(target, 0, last + 2)
-        xs += [first // 3, last // 3]
-        ys.append(y)
-    if not ys:
-        return None
-    return min(xs), min(ys), max(xs), max(ys)
-
-
-def start_xvfb():
-    # Two servers started at the same moment may pick the same display, and one of them gives up:
-    # it is started again.
-    for _ in range(3):
-        read_end, write_end = os.pipe()
-        xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24", "-nolisten",
-                                 "tcp", "-dpi", "96"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        with os.fdopen(read_end) as f:
-            display = f.readline().strip()
-        if display:
-            return xvfb, ":" + display
-        xvfb.kill()
-        xvfb.wait()
-        time.sleep(0.2)
-    sys.exit("Xvfb did not start")
-
-
-class NamedEvent:
-    """One of the port layer's named events, opened beside the program: a 4-byte word (0 not set, 1
-    set) in the shared memory "/event.<name>-<uid>", kept while any opener holds a read lock on byte 1
-    of its lock file; byte 0 serialises opening and closing."""
-
-    def __init__(self, runtime, name):
-        base = "event.%s-%d" % (name, os.geteuid())
-        self.lock = os.open(os.path.join(runtime, base + ".lock"), os.O_RDWR | os.O_CREAT, 0o600)
-        fcntl.lockf(self.lock, fcntl.LOCK_EX, 1, 0)
-        try:
-            fcntl.lockf(self.lock, fcntl.LOCK_EX | fcntl.LOCK_NB, 1, 1)
-            sole = True
-        except OSError:
-            sole = False
-        segment = "/dev/shm/" + base
-        if sole:
-            if os.path.exists(segment):
-                os.unlink(segment)
-            fd = os.open(segment, os.O_RDWR | os.O_CREAT | os.O_EXCL, 0o600)
-            os.ftruncate(fd, 64)
-        else:
-            fd = os.open(segment, os.O_RDWR)
-        self.memory = mmap.mmap(fd, 64)
-        os.close(fd)
-        fcntl.lockf(self.lock, fcntl.LOCK_SH, 1, 1)
-        fcntl.lockf(self.lock, fcntl.LOCK_UN, 1, 0)
-        self.segment = segment
-
-    def is_set(self):
-        return struct.unpack_from("<I", self.memory, 0)[0] != 0
-
-    def reset(self):
-        struct.pack_into("<I", self.memory, 0, 0)
-
-    def wait(self, seconds):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            if self.is_set():
-                return True
-            time.sleep(0.02)
-        return self.is_set()
-
-    def close(self):
-        self.memory.close()
-        fcntl.lockf(self.lock, fcntl.LOCK_EX, 1, 0)
-        try:
-            fcntl.lockf(self.lock, fcntl.LOCK_EX | fcntl.LOCK_NB, 1, 1)
-            os.unlink(self.segment)
-        except OSError:
-            pass
-        os.close(self.lock)
-
-
-class Keyboard:
-    """Key presses through the X server's test extension, where the pointer rests."""
-
-    def __init__(self, display):
-        self.x11 = ctypes.CDLL("libX11.so.6")
-        self.xtst = ctypes.CDLL("libXtst.so.6")
-        self.x11.XOpenDisplay.restype = ctypes.c_void_p
-        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-        self.x11.XStringToKeysym.restype = ctypes.c_ulong
-        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
-        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
-        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
-        self.x11.XFlush.argtypes = [ctypes.c_void_p]
-        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-        self.xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.xtst.XTestFakeButtonEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
-        self.xtst.XTestFakeMotionEvent.argtypes = [ctypes.c_void_p, ctypes.c_int, ctypes.c_int, ctypes.c_int,
-                                                   ctypes.c_ulong]
-        self.dpy = self.x11.XOpenDisplay(display.encode())
-        if not self.dpy:
-            sys.exit("cannot open display %s" % display)
-
-    def click(self, x, y):
-        self.point(x, y)
-        time.sleep(0.1)
-        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 1, 0)
-        self.x11.XFlush(self.dpy)
-        time.sleep(0.1)
-        self.xtst.XTestFakeButtonEvent(self.dpy, 1, 0, 0)
-        self.x11.XFlush(self.dpy)
-
-    def point(self, x, y):
-        self.xtst.XTestFakeMotionEvent(self.dpy, -1, x, y, 0)
-        self.x11.XFlush(self.dpy)
-
-    def press(self, *names):
-        codes = [self.x11.XKeysymToKeycode(self.dpy, self.x11.XStringToKeysym(n.encode())) for n in names]
-        # Each event on its own, as a hand would: the toolkit sees the modifier before the key.
-        for c in codes:
-            self.xtst.XTestFakeKeyEvent(self.dpy, c, 1, 0)
-            self.x11.XFlush(self.dpy)
-            time.sleep(0.1)
-        for c in reversed(codes):
-            self.xtst.XTestFakeKeyEvent(self.dpy, c, 0, 0)
-            self.x11.XFlush(self.dpy)
-            time.sleep(0.1)
-
-    def close(self):
-        self.x11.XCloseDisplay(self.dpy)
-
-
-def screenshot(display):
-    shot = subprocess.run(["import", "-display", display, "-window", "root", "-depth", "8", "ppm:-"],
-                          capture_output=True)
-    return shot.stdout if shot.returncode == 0 else None
-
-
-def wait_settled(display, program, seconds=20):
-    """The box of the main window's background once two screenshots agree; None when it never shows."""
-    box, last = None, None
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if program.poll() is not None:
-            sys.exit("KeldaInst ended with status %d" % program.returncode)
-        ppm = screenshot(display)
-        if ppm:
-            box = background_box(ppm)
-            if box is not None and box == last:
-                return box
-            last = box
-        time.sleep(0.3)
-    return None
-
-
-def keep_picture(display, artefacts, name):
-    os.makedirs(artefacts, exist_ok=True)
-    picture = os.path.join(artefacts, name)
-    subprocess.run(["import", "-display", display, "-window", "root", picture], check=True)
-    return picture
-
-
-def window_titles(display):
-    out = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True, text=True).stdout
-    # A window's line: '0x200008 "title": ("name" "class")  WxH+X+Y ...'; a window without a title
-    # shows (has no name).
-    titles = []
-    for line in out.splitlines():
-        first = line.find('"')
-        last = line.find('": (', first + 1)
-        if 0 <= first < last:
-            titles.append(line[first + 1:last])
-    return titles
-
-
-def wait_for(predicate, seconds):
-    deadline = time.monotonic() + seconds
-    while time.monotonic() < deadline:
-        if predicate():
-            return True
-        time.sleep(0.1)
-    return predicate()
 
 
 def file_exit(display, program, box):
@@ -269,34 +56,6 @@ def file_exit(display, program, box):
             return None
     finally:
         keys.close()
-
-
-def free_port_offset():
-    """A port offset whose moved ports are free, held by the test suites' per-offset lock file."""
-    fixed = [21, 39, 502, 2324, 6120, 6121, 6122, 6123, 12311]
-    for _ in range(200):
-        offset = random.randrange(1000, 20400)
-        name = "/tmp/analyzer-port-range-%d.lock" % offset
-        fd = os.open(name, os.O_RDWR | os.O_CREAT, 0o666)
-        try:
-            fcntl.flock(fd, fcntl.LOCK_EX | fcntl.LOCK_NB)
-        except OSError:
-            os.close(fd)
-            continue
-        free = True
-        for port in fixed:
-            for kind in (socket.SOCK_STREAM, socket.SOCK_DGRAM):
-                s = socket.socket(socket.AF_INET, kind)
-                try:
-                    s.bind(("", port + offset))
-                except OSError:
-                    free = False
-                finally:
-                    s.close()
-        if free:
-            return offset, fd, name
-        os.close(fd)
-    sys.exit("no free port range")
 
 
 def placement(a):
@@ -355,14 +114,7 @@ def placement(a):
             sys.exit("; ".join(failures) + " (picture: %s)" % picture)
         print("ok")
     finally:
-        for proc in (program, xvfb):
-            if proc and proc.poll() is None:
-                proc.send_signal(signal.SIGTERM)
-                try:
-                    proc.wait(timeout=5)
-                except subprocess.TimeoutExpired:
-                    proc.kill()
-                    proc.wait()
+        stop(program, xvfb)
         shutil.rmtree(folder, ignore_errors=True)
 
 
@@ -385,17 +137,6 @@ def program_env(folder, display, offset=None):
     if offset is not None:
         env["ANALYZER_PORT_OFFSET"] = str(offset)
     return env
-
-
-def stop(*procs):
-    for proc in procs:
-        if proc and proc.poll() is None:
-            proc.send_signal(signal.SIGTERM)
-            try:
-                proc.wait(timeout=5)
-            except subprocess.TimeoutExpired:
-                proc.kill()
-                proc.wait()
 
 
 def offline(a):
@@ -557,26 +298,6 @@ def emulator(a):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def established_to(port, pid):
-    """True when the process holds an established TCP connection to 127.0.0.1:port."""
-    inodes = set()
-    fd_dir = "/proc/%d/fd" % pid
-    try:
-        for fd in os.listdir(fd_dir):
-            target = os.readlink(os.path.join(fd_dir, fd))
-            if target.startswith("socket:["):
-                inodes.add(target[8:-1])
-    except OSError:
-        return False
-    with open("/proc/net/tcp") as f:
-        for line in f.readlines()[1:]:
-            fields = line.split()
-            remote, state, inode = fields[2], fields[3], fields[9]
-            if state == "01" and inode in inodes and int(remote.split(":")[1], 16) == port:
-                return True
-    return False
-
-
 def main():
     p = argparse.ArgumentParser()
     p.add_argument("--scenario", choices=["placement", "offline", "emulator"], default="placement")
@@ -589,6 +310,7 @@ def main():
     p.add_argument("--title", default="12345-: Off-Line", help="the main window's title off-line")
     p.add_argument("--artefacts", required=True)
     a = p.parse_args()
+    require_tools(*X_TOOLS)
     if a.scenario == "placement":
         placement(a)
     elif a.scenario == "offline":
