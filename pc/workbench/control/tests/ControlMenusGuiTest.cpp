@@ -1,0 +1,90 @@
+// The instrument-command menus on the main window (offscreen): the read-only Control menu, the
+// cleaning state on screen, the toolbar following the menu, and status events that change nothing
+// touching no action.
+#include "ControlWindowKit.h"
+
+#include "InstrumentLinkEnums.h"
+#include "OffscreenQtApp.h"
+#include "TempRoot.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QMenu>
+
+#include <map>
+
+namespace {
+
+using namespace workbench;
+
+// The visible entries of a menu, separators included, by their object names.
+QStringList visibleEntries(QMenu* menu) {
+  QStringList names;
+  for (QAction* a : menu->actions())
+    if (a->isVisible()) names << a->objectName();
+  return names;
+}
+
+struct ControlMenusGui : ::testing::Test {
+  QApplication& app = frametest::offscreenQtApp();
+  testsupport::TempRoot root;
+  std::string appPath = root.dir() + "/app/";
+  void SetUp() override { testsupport::makeDirs(appPath + "Config"); }
+};
+
+TEST_F(ControlMenusGui, ReadOnlyControlMenuHoldsUploadAndInstrumentStatusAlone) {
+  controltest::ControlWindow w(appPath, armReadOnly);
+  w.frame.Load();
+  QMenu* control = w.window.menu("mnuControl");
+  ASSERT_NE(nullptr, control);
+  EXPECT_EQ((QStringList{"mnuControlUpload", "mnuControlInstStatus"}), visibleEntries(control));
+  // A status event in any state leaves them as they are.
+  for (std::int32_t state : {isINST_STATE_CLEANING, isINST_STATE_BROKEN, isINST_STATE_READY}) {
+    w.statusEvent(state);
+    EXPECT_EQ((QStringList{"mnuControlUpload", "mnuControlInstStatus"}), visibleEntries(control)) << state;
+    EXPECT_TRUE(w.window.action("mnuControlUpload")->isEnabled()) << state;
+  }
+}
+
+TEST_F(ControlMenusGui, CleaningShowsItsStopAndTheToolbarFollowsTheMenu) {
+  controltest::ControlWindow w(appPath, armControl);
+  w.frame.Load();
+  w.statusEvent(isINST_STATE_READY);
+  QAction* stop = w.window.action("mnuControlStopColumnReconditioning");
+  ASSERT_NE(nullptr, stop);
+  EXPECT_FALSE(stop->isVisible());
+  EXPECT_TRUE(w.window.action("mnuControlUpload")->isEnabled());
+
+  w.statusEvent(isINST_STATE_CLEANING);
+  EXPECT_TRUE(stop->isVisible());
+  EXPECT_FALSE(w.window.action("mnuControlUpload")->isEnabled());
+  EXPECT_FALSE(w.window.action("mnuControlDownload")->isEnabled());
+  EXPECT_TRUE(w.window.action("mnuControlStart")->isEnabled());
+  // The toolbar's Upload and Start run their entries only while these are enabled.
+  w.commands.runs.clear();
+  w.frame.ToolbarButtonClick("Upload");
+  w.frame.ToolbarButtonClick("StartAut");
+  EXPECT_EQ((std::vector<std::string>{"mnuControlStart"}), w.commands.runs);
+}
+
+TEST_F(ControlMenusGui, StatusEventsThatChangeNothingTouchNoAction) {
+  controltest::ControlWindow w(appPath, armControl);
+  w.frame.Load();
+  w.statusEvent(isINST_STATE_READY);
+  std::map<QString, int> changes;
+  for (QAction* a : w.window.findChildren<QAction*>())
+    QObject::connect(a, &QAction::changed, [&changes, a] { ++changes[a->objectName()]; });
+  for (int i = 0; i < 5; ++i) w.statusEvent(isINST_STATE_READY);
+  EXPECT_TRUE(changes.empty());
+  // A run starts: the run items change, nothing else.
+  w.root->DAutomStatus()->RunMode(2);
+  w.statusEvent(isINST_STATE_RUN);
+  std::set<QString> changed;
+  for (const auto& [name, count] : changes) changed.insert(name);
+  EXPECT_EQ((std::set<QString>{"mnuFile", "mnuControlStart", "mnuControlDownload", "mnuControlSetStream",
+                               "mnuControlPresetIO", "mnuControlResetAlarms", "mnuControlTestIO", "mnuControlReboot"}),
+            changed);
+}
+
+}  // namespace
