@@ -31,5 +31,7 @@ void SetRegString(SettingsPort& settings, const std::string& key, const std::str
   settings.write(field(key), field(name), field(text));
 }
 
+bool UseRFile(const SettingsPort& settings) { return GetRegString(settings, kKey, kUseRFile, "0") == "1"; }
+
 }  // namespace RegAccess
 }  // namespace workbench

@@ -43,5 +43,15 @@ std::string GetRegString(const SettingsPort& settings, const std::string& key, c
 // Writes the value cut at 127 characters; the store's result is not examined by callers.
 void SetRegString(SettingsPort& settings, const std::string& key, const std::string& name, const std::string& text);
 
+// The values the workbench keeps under kKey.
+constexpr const char* kUseRFile = "UseRFile";          // "1": instrument files through the remote-file service
+constexpr const char* kDataCount = "DataCount";        // the last run counter
+constexpr const char* kHideNonApplPks = "HideNonApplPks";
+constexpr const char* kHideIgnoredApplPks = "HideIgnoredApplPks";
+constexpr const char* kOwner = "Owner";
+
+// UseRFile is "1"; a missing or unreadable value reads as "0", plain FTP.
+bool UseRFile(const SettingsPort& settings);
+
 }  // namespace RegAccess
 }  // namespace workbench

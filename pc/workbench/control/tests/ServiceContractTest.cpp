@@ -2,9 +2,11 @@
 // objects: every member it names is in the object's dispatch table (properties, methods, events),
 // and the frame's own operations exist with the shapes the commands call.
 #include "FormRecords.h"
+#include "FrameTestSupport.h"
 #include "IInstrument.h"
 #include "InstSettings.h"
 #include "MainFrame.h"
+#include "RegAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -144,6 +146,21 @@ TEST(InstrumentControlContract, EveryNamedMemberIsInItsDispatchTable) {
       for (const char* e : u.events) EXPECT_TRUE(hasEvent(t, e)) << u.object << " event " << e;
     }
   }
+}
+
+// The remote-file choice read through RegAccess: plain FTP unless the value is "1"; the kit's
+// settings for the emulator choose the remote-file service.
+TEST(InstrumentControlContract, UseRFileIsPlainFtpUnlessOne) {
+  const struct {
+    const char* stored;  // nullptr: no value
+    bool remote;
+  } cases[] = {{nullptr, false}, {"0", false}, {"1", true}, {" 1 ", true}, {"2", false}, {"", false}, {"yes", false}};
+  for (const auto& c : cases) {
+    frametest::MapSettings settings;
+    if (c.stored) settings.values["UseRFile"] = c.stored;
+    EXPECT_EQ(c.remote, workbench::RegAccess::UseRFile(settings)) << (c.stored ? c.stored : "(none)");
+  }
+  EXPECT_TRUE(workbench::RegAccess::UseRFile(frametest::EmulatorSettings()));
 }
 
 }  // namespace

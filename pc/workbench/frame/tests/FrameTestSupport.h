@@ -7,11 +7,13 @@
 #include "FrameTimer.h"
 #include "InputBoxPort.h"
 #include "MessagePort.h"
+#include "RegAccess.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -107,6 +109,30 @@ struct FakeCommands : workbench::FrameCommands {
   void PrintConfiguration() override { runs.push_back("PrintConfiguration"); }
   void ControlMainMenu(bool force) override { runs.push_back(force ? "ControlMainMenu True" : "ControlMainMenu False"); }
 };
+
+// The machine's settings as a map by value name (every key alike), the writes recorded.
+struct MapSettings : workbench::SettingsPort {
+  std::map<std::string, std::string> values;
+  std::vector<std::string> writes;
+  std::optional<std::string> read(const std::string&, const std::string& name) const override {
+    const auto it = values.find(name);
+    if (it == values.end()) return std::nullopt;
+    return it->second;
+  }
+  bool write(const std::string&, const std::string& name, const std::string& value) override {
+    writes.push_back(name + "=" + value);
+    values[name] = value;
+    return true;
+  }
+};
+
+// The settings of a workbench that talks to the emulator: its files come through the remote-file
+// service, since the emulator serves no FTP.
+inline MapSettings EmulatorSettings() {
+  MapSettings s;
+  s.values[workbench::RegAccess::kUseRFile] = "1";
+  return s;
+}
 
 struct AskedInput {
   std::string prompt;
