@@ -3,6 +3,7 @@
 // touching no action.
 #include "ControlWindowKit.h"
 
+#include "IEventControl.h"
 #include "InstrumentLinkEnums.h"
 #include "OffscreenQtApp.h"
 #include "TempRoot.h"
@@ -85,6 +86,34 @@ TEST_F(ControlMenusGui, StatusEventsThatChangeNothingTouchNoAction) {
   EXPECT_EQ((std::set<QString>{"mnuFile", "mnuControlStart", "mnuControlDownload", "mnuControlSetStream",
                                "mnuControlPresetIO", "mnuControlResetAlarms", "mnuControlTestIO", "mnuControlReboot"}),
             changed);
+}
+
+// The status poll's event, raised through the engine's own source, reaches the frame and its menus;
+// a start forced into the running rows lasts until such an event finds the automation idle.
+TEST_F(ControlMenusGui, TheEnginesStatusEventRefreshesTheMenus) {
+  controltest::ControlWindow w(appPath, armControl);
+  w.root->IEventControl()->Events().advise(std::shared_ptr<IEventControlEvents>(std::shared_ptr<void>(), &w.frame));
+  w.frame.Load();
+  auto statusPoll = [&w] {
+    w.root->IEventControl()->Events().raise("UpdateInstrumentStatus",
+                                           [](IEventControlEvents& s) { s.UpdateInstrumentStatus(); });
+  };
+  w.root->DStatus()->InstrumentState(isINST_STATE_CLEANING);
+  statusPoll();
+  EXPECT_TRUE(w.window.action("mnuControlStopColumnReconditioning")->isVisible());
+
+  w.root->DStatus()->InstrumentState(isINST_STATE_READY);
+  w.commands.ControlMainMenu(true);  // the start command has queued a start
+  EXPECT_FALSE(w.window.action("mnuControlStart")->isEnabled());
+  EXPECT_FALSE(w.window.action("mnuFile")->isEnabled());
+  w.root->DAutomStatus()->RunMode(1);
+  statusPoll();
+  EXPECT_FALSE(w.window.action("mnuControlStart")->isEnabled());
+  w.root->DAutomStatus()->RunMode(0);
+  statusPoll();
+  EXPECT_TRUE(w.window.action("mnuControlStart")->isEnabled());
+  EXPECT_TRUE(w.window.action("mnuFile")->isEnabled());
+  EXPECT_FALSE(w.window.action("mnuControlStopColumnReconditioning")->isVisible());
 }
 
 }  // namespace
