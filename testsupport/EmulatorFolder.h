@@ -58,6 +58,26 @@ class EmulatorFolder {
     EXPECT_TRUE(child->waitForOutput("DataStreamStopRun.", 30s)) << child->out() << child->err();
     return child;
   }
+  // Config/<serial>.cfg in the folder, written by emucfg from an arguments file of the source tree
+  // (one argument a line; the default is instrument 1001 with three channels over Ethernet); its path.
+  std::string configure(const std::string& argsFile = "emulator/data/1001.emucfg.args") const {
+    std::vector<std::string> argv = {testsupport::builtProgram("emucfg")};
+    std::ifstream in(testsupport::sourcePath(argsFile));
+    std::string serial = "1001";
+    for (std::string line; std::getline(in, line);) {
+      if (line.empty()) continue;
+      if (argv.back() == "--serial") serial = line;
+      argv.push_back(line);
+    }
+    EXPECT_GT(argv.size(), 1u) << "no arguments in " << argsFile;
+    testsupport::makeDirs(root_.dir() + "/Config");
+    const std::string config = root_.dir() + "/Config/" + serial + ".cfg";
+    argv.push_back(config);
+    testsupport::ChildProcess emucfg(argv);
+    EXPECT_TRUE(emucfg.wait(30s)) << "emucfg did not end";
+    EXPECT_EQ(0, emucfg.exitCode()) << emucfg.err();
+    return config;
+  }
   void writeFile(const std::string& relative, const std::string& text) const {
     const std::string path = root_.dir() + "/" + relative;
     testsupport::makeDirs(path.substr(0, path.rfind('/')));
