@@ -18,13 +18,8 @@ namespace {
 using namespace workbench;
 
 MenuState loadedControlMenus() {
-  ModeFacts f;
-  f.runMode = armControl;
-  f.max420mASignals = f.maxTXEvents = f.maxDigitalInputs = f.maxAnalogInputs = 1;
-  f.lcdComport = 1;
-  f.autoSamplerIndex = 1;
   MenuState s;
-  SetMenusByRunMode(s, f);
+  SetMenusByRunMode(s, frametest::FullyConfigured(armControl));
   return s;
 }
 

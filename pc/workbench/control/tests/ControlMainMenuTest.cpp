@@ -17,19 +17,10 @@ namespace {
 
 using namespace workbench;
 
-ModeFacts configuredFor(std::int32_t mode) {
-  ModeFacts f;
-  f.runMode = mode;
-  f.max420mASignals = f.maxTXEvents = f.maxDigitalInputs = f.maxAnalogInputs = 2;
-  f.lcdComport = 1;
-  f.autoSamplerIndex = 1;
-  return f;
-}
-
 // The menus as the main window's load leaves them in that mode.
 MenuState loaded(std::int32_t mode) {
   MenuState s;
-  SetMenusByRunMode(s, configuredFor(mode));
+  SetMenusByRunMode(s, frametest::FullyConfigured(mode));
   return s;
 }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLabel>
 #include <QMenu>
 
 #include <map>
@@ -114,6 +115,18 @@ TEST_F(ControlMenusGui, TheEnginesStatusEventRefreshesTheMenus) {
   EXPECT_TRUE(w.window.action("mnuControlStart")->isEnabled());
   EXPECT_TRUE(w.window.action("mnuFile")->isEnabled());
   EXPECT_FALSE(w.window.action("mnuControlStopColumnReconditioning")->isVisible());
+}
+
+// Firmware without USB storage: the document status bar's USB panel goes with the USB entries.
+TEST_F(ControlMenusGui, TheUsbPanelFollowsUsbStorageSupport) {
+  for (bool usb : {true, false}) {
+    controltest::ControlWindow w(appPath, armControl);
+    w.instrument.modes.usbStorageSupported = usb;
+    w.frame.Load();
+    EXPECT_EQ(usb, w.window.filePanel(kUsbFilePanel)->isVisibleTo(&w.window)) << usb;
+    EXPECT_EQ(usb, w.window.action("mnuFileUSB")->isVisible()) << usb;
+    EXPECT_TRUE(w.window.filePanel(6)->isVisibleTo(&w.window)) << usb;
+  }
 }
 
 }  // namespace

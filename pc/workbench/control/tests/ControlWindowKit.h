@@ -42,11 +42,7 @@ struct ControlWindow {
   // `appPath` holds a Config folder; the run mode goes to both the frame and the session.
   ControlWindow(const std::string& appPath, std::int32_t runMode) {
     instrument.appPath = appPath;
-    instrument.modes.runMode = runMode;
-    instrument.modes.max420mASignals = instrument.modes.maxTXEvents = 1;
-    instrument.modes.maxDigitalInputs = instrument.modes.maxAnalogInputs = 1;
-    instrument.modes.lcdComport = 1;
-    instrument.modes.autoSamplerIndex = 1;
+    instrument.modes = frametest::FullyConfigured(runMode);
     instrument.channels[0] = {true, "Natural gas"};
     root->DAppStatus()->RunMode(runMode);
     commands.menus = &menus;

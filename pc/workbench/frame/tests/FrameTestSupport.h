@@ -68,6 +68,16 @@ class RecordingMessages : public workbench::MessagePort {
   std::deque<workbench::MsgAnswer> answers;
 };
 
+// An instrument with every optional part: I/O of each kind, a display port and a stream selector.
+inline workbench::ModeFacts FullyConfigured(std::int32_t runMode) {
+  workbench::ModeFacts f;
+  f.runMode = runMode;
+  f.max420mASignals = f.maxTXEvents = f.maxDigitalInputs = f.maxAnalogInputs = 2;
+  f.lcdComport = 1;
+  f.autoSamplerIndex = 1;
+  return f;
+}
+
 // InstrumentLink as the frame sees it: facts set by the test, actions recorded.
 struct FakeInstrument : workbench::FrameInstrument {
   std::int32_t serial = 12345;

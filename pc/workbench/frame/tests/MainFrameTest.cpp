@@ -190,14 +190,7 @@ std::vector<std::string> visibleChildren(const MenuState& s, const char* parent)
   return names;
 }
 
-ModeFacts fullConfig(std::int32_t mode) {
-  ModeFacts f;
-  f.runMode = mode;
-  f.max420mASignals = f.maxTXEvents = f.maxDigitalInputs = f.maxAnalogInputs = 2;
-  f.lcdComport = 1;
-  f.autoSamplerIndex = 1;
-  return f;
-}
+ModeFacts fullConfig(std::int32_t mode) { return frametest::FullyConfigured(mode); }
 
 TEST(MainFrameMenus, ByRunMode) {
   struct Case {
