@@ -196,3 +196,42 @@ TEST(FPUcw, RecordsTheWantedWordOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record on a baseline, with noise and a drift in signal units per minute, at a length that the
+// smoothing pads: nothing at its start may be taken for a peak.
+struct BaselineCase {
+  const char* name;
+  int samples;
+  double level, driftPerMinute;
+  bool relative;
+};
+void PrintTo(const BaselineCase& c, std::ostream* os) { *os << c.name; }
+
+class BaselineRecord : public ::testing::TestWithParam<BaselineCase> {};
+
+TEST_P(BaselineRecord, GivesNoPeakAtItsStart) {
+  const BaselineCase& c = GetParam();
+  std::vector<double> signal = noise(static_cast<std::size_t>(c.samples));
+  Params p = settings(2);
+  p->DeltaTime = 0.001;
+  p->UseRelativeThreshold = c.relative;
+  p->events[0] = {0.0, 0, 0.02, false};                    // peak width
+  p->events[1] = {0.0, 5, c.relative ? 10.0 : 0.5, false};  // threshold
+  for (std::size_t i = 0; i < signal.size(); ++i)
+    signal[i] = c.level + 0.2 * signal[i] + c.driftPerMinute * p->DeltaTime * static_cast<double>(i);
+  Results r(Integrate(signal.data(), c.samples, p.get()));
+  ASSERT_NE(r, nullptr);
+  for (int k = 0; k < r->NumberOfPeaks; ++k)
+    EXPECT_GT(r->Peaks[k].StartTime, 0.05) << "peak " << k << " at " << r->Peaks[k].RetentionTime << " min";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BaselineRecord,
+                         ::testing::Values(BaselineCase{"Flat", 6000, 50.0, 0.0, true},
+                                           BaselineCase{"FlatAbsolute", 6000, 50.0, 0.0, false},
+                                           BaselineCase{"Rising", 5000, 50.0, 2.0, true},
+                                           BaselineCase{"Falling", 7000, 50.0, -2.0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
