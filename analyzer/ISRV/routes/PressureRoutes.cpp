@@ -2,7 +2,10 @@
 // calculated times and the set point in control. The domain takes the program without giving it
 // back, so the server keeps each accepted value for reads. The lock bands are common to every channel
 // and the domain hands them on to every channel board.
+#include "ChannelControlServices.h"
+#include "InstrumentServices.h"
 #include "ParameterServer.h"
+#include "PdbshBridge.h"
 #include "PM_Bridge.h"
 #include "RouteAdapters.h"
 #include "Routes.h"
@@ -31,9 +34,11 @@ unsigned long writeKept(unsigned long handle, unsigned long method, unsigned lon
 
 unsigned long writeControlMode(unsigned long, unsigned long method, unsigned long channel, unsigned long step,
                                double real, long integer) {
-  if (!PM_BRIDGE_ChangeControlMode(static_cast<i_t>(channel), static_cast<SYS_PCTL_MODE_t>(integer))) {
-    return PS_FAILURE;
-  }
+  const i_t ch = static_cast<i_t>(channel);
+  if (!PM_BRIDGE_ChangeControlMode(ch, static_cast<SYS_PCTL_MODE_t>(integer))) return PS_FAILURE;
+  // A new programme starts with every value 0, its run time too, which the next save would store as
+  // the channel's run time: it takes the run time the channel has.
+  PM_BRIDGE_WriteRunTime(ch, GC_BRIDGE_ReadRunTime(ch));
   keep(method, channel, step, 208, real, integer);
   return 0;
 }
@@ -45,6 +50,17 @@ unsigned long readSetpointInControl(unsigned long, unsigned long channel, unsign
 }
 
 }  // namespace
+
+void keepLoadedPressurePrograms() {
+  constexpr i_t kMsPerSecond = 1000;
+  for (i_t ch = 1; ch <= 4; ++ch) {
+    keep(0, ch, 0, 208, 0.0, static_cast<long>(PM_BRIDGE_ReadControlMode(ch)));
+    keep(0, ch, 0, 209, PDBSH_ReadReal(ch, SYS_PDB_INDEX_EGC_INIT_P_e), 0);
+    keep(0, ch, 0, 210, 0.0, PDBSH_ReadInteger(ch, SYS_PDB_INDEX_EGC_INITIAL_TIME_e) / kMsPerSecond);
+    keep(0, ch, 0, 211, 0.0, PDBSH_ReadInteger(ch, SYS_PDB_INDEX_EGC_RISE_P_e));
+    keep(0, ch, 0, 212, PDBSH_ReadReal(ch, SYS_PDB_INDEX_EGC_FINAL_P_e), 0);
+  }
+}
 
 Owner pressureOwner() {
   Owner o{"pressure", {}, {}, nullptr};

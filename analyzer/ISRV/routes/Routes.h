@@ -70,6 +70,10 @@ Owner networkAddressOwner();
 Owner serialSettingsOwner();
 Owner temperatureZonesOwner();
 
+// After a solution was loaded: the pressure programmes the server gives back for reads become the
+// loaded ones (the pressure domain takes them without giving them back).
+void keepLoadedPressurePrograms();
+
 // Software service mode or the service switch: what service-mode rows and the data sheets need.
 bool serviceModeActive();
 

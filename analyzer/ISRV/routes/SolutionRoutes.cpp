@@ -1,7 +1,7 @@
 // The method solutions (settings, PMech): saving the running method in a slot, loading a slot, and the
 // slots' names. The step is the slot (1-9; the server refuses others before they get here). Loading
 // a slot replaces the database, so the owners that keep settings of their own (the instrument, the
-// application, the local interface) read theirs again.
+// application, the local interface, and this server's pressure programmes) read theirs again.
 #include <ace/Log_Msg.h>
 
 #include "ApplicationServices.h"
@@ -41,6 +41,7 @@ unsigned long load(unsigned long, unsigned long, unsigned long, unsigned long sl
   GC_BRIDGE_ReadPersistentData();
   ANYAPP_BRIDGE_PopulateDomain();
   LUI_BRIDGE_PopulateDomain();
+  keepLoadedPressurePrograms();
   return 0;
 }
 

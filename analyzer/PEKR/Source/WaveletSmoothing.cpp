@@ -527,7 +527,47 @@ struct SmoothingWorkspace {
   Wavefilt filter{20};
   std::vector<double> work;     // used from index 1
   std::vector<double> details;  // magnitudes of the finest details, reordered by the median
+  std::vector<double> padded;   // the signal and its padding up to the transform's length
 };
+
+// The transform is periodic: past its end the padded record wraps round to its start. Zeros there
+// would make a step at both ends of a record on a baseline, and its ringing would be found as small
+// peaks; the padding goes straight from the last sample to the first instead.
+const double* paddedSignal(const INT_FLOAT* Signal, unsigned long size, unsigned long C, std::vector<double>& padded) {
+  if (size >= C) return Signal;
+  if (padded.size() < C) padded.resize(C);
+  std::copy(Signal, Signal + size, padded.begin());
+  const double last = Signal[size - 1];
+  const double step = (Signal[0] - last) / static_cast<double>(C - size + 1);
+  for (unsigned long q = size; q < C; ++q) padded[q] = last + step * static_cast<double>(q - size + 1);
+  return padded.data();
+}
+
+// The noise estimate stays that of the record padded with zeros, so that the noise level and every
+// threshold after it are as before: the few finest details whose terms reach past the record's end
+// (at both ends, as the transform wraps) are taken again with zeros there, term by term in the
+// order of the transform step.
+void zeroPaddedEdgeDetails(const Wavefilt& filter, const double* signal, unsigned long size, unsigned long C,
+                           double* details) {
+  if (size >= C) return;
+  const long nc = static_cast<long>(filter.ncof);
+  const long h = nc / 2;
+  const long mask = static_cast<long>(C) - 1;
+  const long count = static_cast<long>(size / 2);
+  auto redo = [&](long m) {
+    bool reaches = false;
+    double detail = 0.0;
+    for (long k = 1; k <= nc; ++k) {
+      const long q = (2 * m + 1 - h + k) & mask;  // 0-based position of term k
+      reaches = reaches || q >= static_cast<long>(size);
+      detail += filter.cr[static_cast<std::size_t>(k)] * (q < static_cast<long>(size) ? signal[q] : 0.0);
+    }
+    if (reaches) details[m] = std::fabs(0.0 + detail);
+  };
+  const long head = std::min(count, h);
+  for (long m = 0; m < head; ++m) redo(m);
+  for (long m = std::max(head, (static_cast<long>(size) - nc + h - 1) / 2 - 1); m < count; ++m) redo(m);
+}
 
 // a[i] = sigma * semisoftshrink(L1, L2, a[i] / sigma) for i < n, four at a time: each lane the same
 // division, band tests and products as the one-value form; the middle band only where a lane is in it.
@@ -563,13 +603,14 @@ void SmoothWithWaveletsProc_Standard(const INT_FLOAT* Signal, int SignalSize, IN
 
   std::vector<double>& work = space.work;
   if (work.size() < C + 1) work.resize(C + 1);
-  // The first step reads the signal itself, padded with zeros.
-  WaveletForwardFrom(filter, Signal, static_cast<unsigned long>(SignalSize), work.data(), C);
+  WaveletForwardFrom(filter, paddedSignal(Signal, static_cast<unsigned long>(SignalSize), C, space.padded), C,
+                     work.data(), C);
 
   const int nDetails = SignalSize / 2;
   std::vector<double>& details = space.details;
   if (details.size() < static_cast<std::size_t>(nDetails)) details.resize(static_cast<std::size_t>(nDetails));
   for (int i = 0; i < nDetails; ++i) details[i] = std::fabs(work[C / 2 + 1 + i]);
+  zeroPaddedEdgeDetails(filter, Signal, static_cast<unsigned long>(SignalSize), C, details.data());
   double sigma = ComputeMedian(details.data(), nDetails) / kMadToSigma;
   if (ThresFactor > 0) sigma *= ThresFactor;
   NoiseStdDev = sigma;

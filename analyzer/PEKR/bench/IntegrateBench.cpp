@@ -70,8 +70,10 @@ BENCHMARK(BM_Integrate)
     ->Unit(benchmark::kMillisecond);
 
 // The whole integration against scipy (find_peaks, peak_widths, a trapezoid area per peak) on the
-// same 60000-sample chromatograms: the median CPU time per call of each, as counters. Without
-// python3 and scipy (Debian's python3-scipy) the counters say so and nothing fails.
+// same 60000-sample chromatograms: the median CPU time per call of each, as counters. scipy alone
+// does not smooth, which the integrator must; the like-for-like reference first smooths the signal
+// with the same wavelet and shrinkage (PyWavelets, Debian's python3-pywt). Without python3, scipy or
+// PyWavelets the counters say so and nothing fails.
 void BM_IntegrateScipyReference(benchmark::State& state) {
   const int n = 60000;
   const synthetic::Chromatogram c = synthetic::spacedPeaksOnADrift(n, static_cast<int>(state.range(0)));
@@ -102,12 +104,23 @@ void BM_IntegrateScipyReference(benchmark::State& state) {
                                        : std::string();
     double scipyMs = 0;
     int scipyPeaks = 0;
-    if (std::sscanf(line.c_str(), "cpu_ms=%lf peaks=%d", &scipyMs, &scipyPeaks) == 2 && pekrMs > 0) {
+    double smoothedMs = 0;
+    int smoothedPeaks = 0;
+    const int fields = std::sscanf(line.c_str(), "cpu_ms=%lf peaks=%d smoothed_cpu_ms=%lf smoothed_peaks=%d",
+                                   &scipyMs, &scipyPeaks, &smoothedMs, &smoothedPeaks);
+    if (fields >= 2 && pekrMs > 0) {
       state.counters["scipy_cpu_ms"] = scipyMs;
       state.counters["scipy_peaks"] = scipyPeaks;
       state.counters["scipy_over_pekr"] = scipyMs / pekrMs;
     } else if (reference) {
       state.counters["scipy_available"] = 0;
+    }
+    if (fields == 4 && pekrMs > 0) {
+      state.counters["smoothed_cpu_ms"] = smoothedMs;
+      state.counters["smoothed_peaks"] = smoothedPeaks;
+      state.counters["smoothed_over_pekr"] = smoothedMs / pekrMs;
+    } else if (reference) {
+      state.counters["smoothed_available"] = 0;
     }
   }
 }

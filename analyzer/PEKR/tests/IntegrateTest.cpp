@@ -9,6 +9,7 @@
 #include <cstring>
 #include <memory>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -194,5 +195,104 @@ TEST(FPUcw, RecordsTheWantedWordOnly) {
   EXPECT_EQ(guard.cur(), 0x1332);
   EXPECT_EQ(guard.old(), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// A record on a baseline, with noise and a drift in signal units per minute, at a length that the
+// smoothing pads: nothing at its start may be taken for a peak.
+struct BaselineCase {
+  const char* name;
+  int samples;
+  double level, driftPerMinute;
+  bool relative;
+};
+void PrintTo(const BaselineCase& c, std::ostream* os) { *os << c.name; }
+
+class BaselineRecord : public ::testing::TestWithParam<BaselineCase> {};
+
+TEST_P(BaselineRecord, GivesNoPeakAtItsStart) {
+  const BaselineCase& c = GetParam();
+  std::vector<double> signal = noise(static_cast<std::size_t>(c.samples));
+  Params p = settings(2);
+  p->DeltaTime = 0.001;
+  p->UseRelativeThreshold = c.relative;
+  p->events[0] = {0.0, 0, 0.02, false};                    // peak width
+  p->events[1] = {0.0, 5, c.relative ? 10.0 : 0.5, false};  // threshold
+  for (std::size_t i = 0; i < signal.size(); ++i)
+    signal[i] = c.level + 0.2 * signal[i] + c.driftPerMinute * p->DeltaTime * static_cast<double>(i);
+  Results r(Integrate(signal.data(), c.samples, p.get()));
+  ASSERT_NE(r, nullptr);
+  for (int k = 0; k < r->NumberOfPeaks; ++k)
+    EXPECT_GT(r->Peaks[k].StartTime, 0.05) << "peak " << k << " at " << r->Peaks[k].RetentionTime << " min";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BaselineRecord,
+                         ::testing::Values(BaselineCase{"Flat", 6000, 50.0, 0.0, true},
+                                           BaselineCase{"FlatAbsolute", 6000, 50.0, 0.0, false},
+                                           BaselineCase{"Rising", 5000, 50.0, 2.0, true},
+                                           BaselineCase{"Falling", 7000, 50.0, -2.0, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+// Two Gaussians of heights 1000 and 500 (sigma 0.1 min) on a baseline of 50, on the default method
+// (peak width 1.0 min, threshold 1.0 per 100000 of the largest sample, 0.01 s a sample). A shoulder
+// threshold of 0, the method's own, finds no shoulder; one set by an event finds the rider.
+struct PairCase {
+  const char* name;
+  double separation;         // minutes between the apexes
+  double shoulderThreshold;  // an event's value; negative: no event
+  std::vector<std::string> codes;
+};
+void PrintTo(const PairCase& c, std::ostream* os) { *os << c.name; }
+
+class PairOnTheDefaultMethod : public ::testing::TestWithParam<PairCase> {};
+
+TEST_P(PairOnTheDefaultMethod, GivesItsPeaksWithTheWholeArea) {
+  const PairCase& c = GetParam();
+  const bool shoulderEvent = c.shoulderThreshold >= 0;
+  Params p = settings(shoulderEvent ? 3 : 2);
+  p->DeltaTime = 1.0 / 6000;
+  p->events[0] = {0.0, 0, 1.0, false};
+  p->events[1] = {0.0, 5, 1.0, false};
+  if (shoulderEvent) p->events[2] = {0.0, 9, c.shoulderThreshold, false};
+  const int n = 6 * 6000;
+  std::vector<double> signal = noise(static_cast<std::size_t>(n));
+  const double sigma = 0.1;
+  auto gauss = [&](double t, double apex, double height) {
+    const double x = (t - apex) / sigma;
+    return height * std::exp(-0.5 * x * x);
+  };
+  for (int i = 0; i < n; ++i) {
+    const double t = i * p->DeltaTime;
+    signal[static_cast<std::size_t>(i)] =
+        50.0 + 0.5 * signal[static_cast<std::size_t>(i)] + gauss(t, 2.0, 1000.0) + gauss(t, 2.0 + c.separation, 500.0);
+  }
+  Results r(Integrate(signal.data(), n, p.get()));
+  ASSERT_NE(r, nullptr);
+  std::vector<std::string> codes;
+  double total = 0;
+  for (int k = 0; k < r->NumberOfPeaks; ++k) {
+    codes.emplace_back(r->Peaks[k].code);
+    total += r->Peaks[k].Area;
+  }
+  EXPECT_EQ(c.codes, codes);
+  const double expected = 1500.0 * sigma * std::sqrt(2.0 * M_PI);  // signal units times minutes
+  EXPECT_NEAR(total, expected, 0.01 * expected);
+  if (r->NumberOfPeaks == 2) {
+    EXPECT_EQ(r->Peaks[0].EndTime, r->Peaks[1].StartTime) << "one shared point";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PairOnTheDefaultMethod,
+                         ::testing::Values(PairCase{"ValleySplitsAndFuses", 0.4, -1, {"FE|SV", "FS|VS"}},
+                                           PairCase{"ShoulderStaysOnePeak", 0.25, -1, {"|SS"}},
+                                           PairCase{"ShoulderThresholdSplitsTheShoulder", 0.25, 5000, {"FE|SV", "FS|VS"}},
+                                           PairCase{"ShoulderThresholdSplitsTheRider", 0.3, 5000, {"FE|SV", "FS|VS"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

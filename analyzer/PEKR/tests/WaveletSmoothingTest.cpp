@@ -237,7 +237,8 @@ TEST(WaveletSmoothing, RemovesMostOfTheNoiseFromASmoothSignal) {
 }
 
 TEST(WaveletSmoothing, SignalWithoutNoiseIsLeftUnshrunk) {
-  // Zero padding adds an edge, which only a few of the finest details see: the median stays 0.
+  // The noise is taken with zero padding, whose edge only a few of the finest details see: the
+  // median stays 0.
   for (int n : {2, 4, 100, 1024}) {
     std::vector<double> constant(static_cast<std::size_t>(n), 42.5), smooth(static_cast<std::size_t>(n), -1);
     double sigma = -1;
@@ -404,8 +405,10 @@ TEST(ComputeMedian, MagnitudesGiveTheElementOfRankHalfNBitForBit) {
   }
 }
 
-// The whole smoothing, bit for bit, against a plain form of it: the transform step by its definition,
-// the median by sorting, each coefficient shrunk one at a time.
+// The whole smoothing, bit for bit, against a plain form of it: the record padded by a straight line
+// from its last sample back to its first, the transform step by its definition, the noise from the
+// finest details of the record padded with zeros, the median by sorting, each coefficient shrunk one
+// at a time.
 TEST(WaveletSmoothing, EqualsItsPlainFormToTheLastBit) {
   for (const int n : {1000, 6000, 33000}) {
     std::vector<double> signal = gaussianNoise(static_cast<std::size_t>(n), 2.0, static_cast<unsigned>(n));
@@ -417,10 +420,16 @@ TEST(WaveletSmoothing, EqualsItsPlainFormToTheLastBit) {
     const unsigned long C = 1ul << k;
     std::vector<double> work(C + 1, 0.0);
     std::copy(signal.begin(), signal.end(), work.begin() + 1);
+    std::vector<double> zeroPadded = work;
+    const double gap = (signal.front() - signal.back()) / static_cast<double>(C - static_cast<unsigned long>(n) + 1);
+    for (unsigned long q = static_cast<unsigned long>(n); q < C; ++q)
+      work[q + 1] = signal.back() + gap * static_cast<double>(q - static_cast<unsigned long>(n) + 1);
     const Wavefilt filter(20);
     for (unsigned long m = C; m >= 4; m >>= 1) definitionStep(filter, work, m, +1);
+    definitionStep(filter, zeroPadded, C, +1);
     std::vector<double> details;
-    for (int i = 0; i < n / 2; ++i) details.push_back(std::fabs(work[C / 2 + 1 + static_cast<unsigned long>(i)]));
+    for (int i = 0; i < n / 2; ++i)
+      details.push_back(std::fabs(zeroPadded[C / 2 + 1 + static_cast<unsigned long>(i)]));
     std::sort(details.begin(), details.end());
     const double sigma = details[details.size() / 2] / 0.6745;
     double L1 = 0, L2 = 0;

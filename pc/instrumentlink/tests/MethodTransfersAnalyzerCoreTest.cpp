@@ -64,7 +64,8 @@ class MethodOnAnalyzerCore : public coretest::OnAnalyzerCore {
     stopCore();
   }
   // The default method with a distinct value in every field the transfers carry; seed 1 is another.
-  void distinctMethod(int seed) {
+  // The pressure programme follows `programSeed`.
+  void distinctMethod(int seed, int programSeed = 0) {
     instrument_->IOsprey()->MethodDefaultSettings();
     method_->SamplingTime(30 + 5 * seed);
     method_->SampleInletTemp(60 + seed);
@@ -85,15 +86,15 @@ class MethodOnAnalyzerCore : public coretest::OnAnalyzerCore {
       cm->InvertSignal((n + seed) % 2 == 1);
       cm->StartTime(1.5 + n);
       cm->StopTime(2.5 + seed + n);
-      // A programme the instrument can hold: 10 psi in two minutes from 31-34 s, within the run.
-      // The same for both seeds, so that a slot without pressure control compares every other field.
+      // A programme the instrument can hold: 10 psi in two minutes from 31-35 s, within the run.
+      // Without pressure control the programme does not travel: keep it for both seeds then.
       // Channel 3 holds a constant pressure: its programme's fields travel not and keep the defaults.
       cm->EgcProgrammed(n != 3);
-      cm->EgcInitP(7 + n);
+      cm->EgcInitP(7 + n + programSeed);
       if (n != 3) {
-        cm->EgcInitTime(30 + n);
+        cm->EgcInitTime(30 + n + programSeed);
         cm->EgcRiseP(5);
-        cm->EgcFinalP(17 + n);
+        cm->EgcFinalP(17 + n + programSeed);
       }
       cm->PostSwitchValveDelayTime(300 + seed + n);
     }
@@ -155,17 +156,19 @@ TEST_F(MethodOnAnalyzerCore, RoundTripOfEveryRecord) {
   EXPECT_EQ(instrument_->DStatus()->StoreErrorNr(), 0);
 }
 
-// As the transfer replay of the slots does it, with channels without pressure control: the analyser's
-// slot load does not bring back the run time and pressure programme of a channel with one.
-TEST_F(MethodOnAnalyzerCore, SolutionSlotKeepsTheFirstMethod) {
-  for (int n = 1; n <= 4; ++n) config_->Channel(n)->Egc(false);
+// Pressure control on or off: a loaded slot brings back every field, the run time and pressure
+// programme of a channel with pressure control included.
+class SlotOnAnalyzerCore : public MethodOnAnalyzerCore, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(SlotOnAnalyzerCore, SolutionSlotKeepsTheFirstMethod) {
+  for (int n = 1; n <= 4; ++n) config_->Channel(n)->Egc(GetParam());
   distinctMethod(0);
   const auto first = methodBytes();
   ASSERT_EQ(download(), 0) << recorder_->messages;
   // Slot 3 keeps the first method under a 13-character name; another method replaces it until the
   // slot is loaded again.
   ASSERT_EQ(GC::DownloadSlotMethod(3, "North field 7"), 0) << recorder_->messages;
-  distinctMethod(1);
+  distinctMethod(1, GetParam() ? 1 : 0);
   const auto other = methodBytes();
   ASSERT_NE(other, first);
   ASSERT_EQ(download(), 0);
@@ -181,5 +184,8 @@ TEST_F(MethodOnAnalyzerCore, SolutionSlotKeepsTheFirstMethod) {
   EXPECT_EQ(instrument_->DStatus()->StoreErrorNr(), 0);
   EXPECT_TRUE(recorder_->messages.empty()) << recorder_->messages;
 }
+
+INSTANTIATE_TEST_SUITE_P(PressureControl, SlotOnAnalyzerCore, ::testing::Bool(),
+                         [](const auto& info) { return std::string(info.param ? "On" : "Off"); });
 
 }  // namespace

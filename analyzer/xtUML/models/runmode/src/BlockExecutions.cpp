@@ -122,6 +122,26 @@ struct Block {
     self(e, E3);
   }
 
+  // A verification line the PC emptied keeps its place with level -1: it is not run. Calibration
+  // lines cannot hold such a level.
+  static bool cleared(const Line* line) {
+    if constexpr (K::kCalibration) {
+      return false;
+    } else {
+      return line->Level < 0;
+    }
+  }
+  // Moves the execution from a cleared line to the next line that is not; false when none is left.
+  static bool skipCleared(Exec* e) {
+    const Line* line = lineOf(e);
+    while (line != nullptr && cleared(line)) {
+      line = K::Table::next(line);
+      e->LineNumber += 1;
+      e->Replicate = 0;
+    }
+    return line != nullptr;
+  }
+
   // An optional line ends the block unless a GOST calibration is still not accepted.
   static bool optionalEnds(const Exec* e, const Line* line) {
     if constexpr (K::kCalibration) {
@@ -147,7 +167,9 @@ struct Block {
   static void identifyingNextSample(Escher_iHandle_t handle, const Escher_xtUMLEvent_t*) {
     Exec* e = of(handle);
     WATCHDOG_W2TurnOff();
-    if (!lineMissing(e)) {
+    if (lineOf(e) != nullptr && !skipCleared(e)) {
+      self(e, E2);  // only cleared lines are left
+    } else if (!lineMissing(e)) {
       const Line* line = lineOf(e);
       bool next = false;
       if (e->Replicate < runsOf(line)) {
@@ -156,12 +178,15 @@ struct Block {
           e->Replicate += 1;
           next = true;
         }
-      } else if (const Line* following = K::Table::next(line)) {
-        if (!optionalEnds(e, following)) {
+      } else {
+        const i_t current = e->LineNumber;
+        e->LineNumber += 1;
+        if (skipCleared(e) && !optionalEnds(e, lineOf(e))) {
           countGostRun(e);
-          e->LineNumber += 1;
           e->Replicate = 1;
           next = true;
+        } else {
+          e->LineNumber = current;
         }
       }
       self(e, next ? E5 : E2);
@@ -284,7 +309,12 @@ struct Block {
     K::link(e);
     e->Replicate = 1;
     e->LineNumber = 1;
-    if (!lineMissing(e)) self(e, E5);
+    if (lineOf(e) != nullptr && !skipCleared(e)) {
+      self(e, E2);  // only cleared lines
+    } else if (!lineMissing(e)) {
+      e->Replicate = 1;
+      self(e, E5);
+    }
   }
 
   static void processingAnyAppResult(Escher_iHandle_t handle, const Escher_xtUMLEvent_t* event) {

@@ -582,3 +582,60 @@ TEST_F(AddressableTest, EmptyBlocksCompleteWithoutARun) {
   EXPECT_EQ(1u, samples.size());
   EXPECT_TRUE(idle());
 }
+
+// ---- Cleared verification lines ----------------------------------------------------------------------
+
+// The PC empties a verification line by its level -1 and may still send it with runs: such a line is
+// stepped over, quietly, and no run asks the integrator for its level.
+struct ClearedCase {
+  const char* name;
+  std::vector<int> levels;        // one verification line each, two runs, on stream 20 + line
+  std::vector<int> linesRun;      // the verification lines run, one entry per run
+  bool automated;                 // before the sequence table, or the block alone
+};
+inline void PrintTo(const ClearedCase& c, std::ostream* os) { *os << c.name; }
+
+class ClearedVerificationLines : public AddressableTest, public ::testing::WithParamInterface<ClearedCase> {};
+
+TEST_P(ClearedVerificationLines, AreSkipped) {
+  const ClearedCase& c = GetParam();
+  configure(1, 0, static_cast<int>(c.levels.size()));
+  for (std::size_t n = 0; n < c.levels.size(); ++n) {
+    vfy(static_cast<int>(n + 1))->Level = c.levels[n];
+    vfy(static_cast<int>(n + 1))->NumberOfRuns = 2;
+  }
+  if (c.automated) {
+    controller()->RunVfyBeforeRunningTableYN = SYS_YES_NO_YES_e;
+    RUNMODE_BRIDGE_StartAutomation();
+  } else {
+    ASSERT_TRUE(RUNMODE_BRIDGE_ExecuteVerificationBlock());
+  }
+  runToIdle();
+  std::vector<int> linesRun;
+  std::vector<int> positions;
+  for (const Sample& s : samples) {
+    if (s.runType != V) continue;
+    linesRun.push_back(s.line);
+    positions.push_back(s.position - 20);
+  }
+  EXPECT_EQ(c.linesRun, linesRun);
+  EXPECT_EQ(c.linesRun, positions) << "each run on its own line's stream";
+  EXPECT_EQ(c.automated ? 1u : 0u, samples.size() - linesRun.size()) << "the table's run follows";
+  for (const std::string& call : doubles::callsTo("PEKRSH_BRIDGE_SetNumberLevels"))
+    EXPECT_EQ(call.find("(-"), std::string::npos) << call;
+  EXPECT_FALSE(log.contains("has no line")) << log.text();
+  EXPECT_TRUE(idle());
+}
+
+const ClearedCase kClearedCases[] = {
+    {"FirstAutomated", {-1, 2, 3}, {2, 2, 3, 3}, true},
+    {"FirstAlone", {-1, 2, 3}, {2, 2, 3, 3}, false},
+    {"BetweenAutomated", {2, -1, 3}, {1, 1, 3, 3}, true},
+    {"BetweenAlone", {2, -1, 3}, {1, 1, 3, 3}, false},
+    {"TwoLastAutomated", {2, -1, -1}, {1, 1}, true},
+    {"AllAutomated", {-1, -1}, {}, true},
+    {"AllAlone", {-1, -1}, {}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ClearedVerificationLines, ::testing::ValuesIn(kClearedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
