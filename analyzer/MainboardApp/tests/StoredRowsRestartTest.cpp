@@ -1,6 +1,7 @@
 // What AnalyzerCore keeps over a restart, seen over 6120: command 8004 saves the Modbus table and
 // writes the persistent data; the parameter server's own rows and the pressure lock bands, which no
-// item of the database holds, start again from their defaults.
+// item of the database holds, start again from their defaults; what command 15 answered for is in
+// the files, however abruptly the process ends after the reply.
 #include "AnalyzerClient.h"
 #include "ChildProcess.h"
 #include "PortRange.h"
@@ -144,5 +145,30 @@ TEST_F(StoredRows, ModbusSaveKeepsTableAndPersistentDataTheOthersStartFromDefaul
   }
   for (unsigned long slotRow : {1002ul, 1003ul}) EXPECT_EQ(0, s.read(slotRow, 0, 0, 1)) << slotRow;
 }
+
+// The reply to command 15 promises that the data are stored: a kill right after it loses nothing.
+// Twenty trials in two runs of ten, each run a test of its own so that neither comes near a minute.
+class KilledAfterCommand15 : public StoredRows, public ::testing::WithParamInterface<int> {};
+
+TEST_P(KilledAfterCommand15, WhatTheReplyAnsweredForIsThereAfterTheRestart) {
+  constexpr int kTrials = 10;
+  const int first = 100 + GetParam() * kTrials;  // the values of this run
+  auto core = start();
+  for (int trial = 0; trial <= kTrials; ++trial) {
+    Session s;
+    ASSERT_TRUE(s.ok()) << "start " << trial;
+    if (trial > 0) {
+      EXPECT_EQ(first + trial, s.read(15)) << "the value written before kill " << trial;
+    }
+    if (trial == kTrials) break;
+    ASSERT_EQ(0u, s.write(15, 0, 0, 0, first + trial + 1));
+    ASSERT_EQ(0u, s.command(15));
+    core->signal(SIGKILL);
+    ASSERT_TRUE(core->wait(10s));
+    core = start();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, KilledAfterCommand15, ::testing::Values(0, 1));
 
 }  // namespace
