@@ -66,10 +66,11 @@ const char* const kHeader[] = {
     "* USBC_MAXSEQNR:<0-9999> (as FTPC_MAXSEQNR, default 100)",
     "* FCCP:<port> (configured COM port of the field case, 0 = none)",
     "* RLPSERVER:<0|1> (resource-location server on UDP 39 for PC discovery, default 0 = off)",
-    "* MBTCPWRITERS:<address>,... (Modbus TCP masters that may write, empty = every master, unreadable = none)",
+    "* MBTCPWRITERS:<address>,... (Modbus TCP masters that may write, empty = every master)",
     "* MBSERWRITE:<2 x 0|1> (Modbus writes on the primary and secondary serial line, default 11)",
     "* LOCALCONTROLADDR:<address> (6120 peer that controls without credential, default 127.0.0.1)",
-    "* An entry that does not parse is logged with its line and its default is used.",
+    "* An entry that does not parse is logged with its line and its default is used;",
+    "* an MBTCPWRITERS entry that does not parse lets no master write.",
     "*",
 };
 

@@ -2,6 +2,7 @@
 // it writes nothing more there, does not spin on the failing writes, and keeps serving and logging
 // to its log file.
 #include "AnalyzerClient.h"
+#include "ChildProcess.h"
 #include "PortRange.h"
 #include "SimulatedIoc.h"
 #include "TempRoot.h"
@@ -26,13 +27,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-std::string pipedCorePath() {
-  char self[4096] = {};
-  const ssize_t n = ::readlink("/proc/self/exe", self, sizeof self - 1);
-  const std::string path(self, n > 0 ? static_cast<std::size_t>(n) : 0);
-  return path.substr(0, path.rfind('/') + 1) + "AnalyzerCore";
-}
-
 // The program with stdout and stderr both on the write end of one pipe, as `2>&1 | reader` gives.
 class PipedCore {
  public:
@@ -40,7 +34,7 @@ class PipedCore {
     int fds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0) return;
     read_ = fds[0];
-    args.insert(args.begin(), pipedCorePath());
+    args.insert(args.begin(), testsupport::builtProgram("AnalyzerCore"));
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(fds[1], STDOUT_FILENO);
@@ -132,14 +126,9 @@ class PipedCore {
   std::string seen_;
 };
 
-std::string wholeFile(const std::string& path) {
-  std::ifstream in(path);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
 bool logFileHas(const std::string& path, const std::string& text, std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (wholeFile(path).find(text) == std::string::npos) {
+  while (testsupport::readFile(path).find(text) == std::string::npos) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
     std::this_thread::sleep_for(20ms);
   }
@@ -176,8 +165,8 @@ TEST(AnalyzerCoreOutput, ReaderGoneNoSpinNothingMoreWrittenThereLogFileAndServer
   core.closeReader();
   // A session's log lines meet the closed pipe.
   ASSERT_TRUE(answersAReadOver6120());
-  ASSERT_TRUE(logFileHas(log, "Caught SIGPIPE", 10s)) << wholeFile(log);
-  EXPECT_TRUE(logFileHas(log, "Standard error has no reader any more", 5s)) << wholeFile(log);
+  ASSERT_TRUE(logFileHas(log, "Caught SIGPIPE", 10s)) << testsupport::readFile(log);
+  EXPECT_TRUE(logFileHas(log, "Standard error has no reader any more", 5s)) << testsupport::readFile(log);
 
   std::this_thread::sleep_for(500ms);  // the signals raised meanwhile are handled
   const long before = core.cpuTicks();
