@@ -195,8 +195,9 @@ unsigned long RfileLogin(xRFILECLIENT* r, unsigned long result, const char* name
     std::memcpy(r->EthernetAddress, r->res + w::kResConnectEthernet, sizeof r->EthernetAddress);
     r->ulTransactionId = 0;
     if (obj != nullptr) *obj = r;
+    // A success is no error: like the other successful calls it goes to the debug log only.
     CLIENT_LOG(("RFILEConnect: Response Successful! (Handle=0x%x)\n", r->hConnection),
-      ACE_ERROR((LM_ERROR, "%t RFILEConnect: Response Successful! (Handle=0x%x).\n", r->hConnection)));
+      OSX_LOG_DEBUG(0, (LM_DEBUG, "%t RFILEConnect: Response Successful! (Handle=0x%x).\n", r->hConnection)));
     return 0;
   }
   RfileRecordFree(r);

@@ -66,11 +66,12 @@ bool parseLocalAddress(ServiceSettings& s, const char* v) { return parseAddress(
 }  // namespace
 
 const std::vector<ServiceKey>& serviceKeys() {
+  // Write rights fail closed: a list of masters that cannot be read grants nobody.
   static const std::vector<ServiceKey> keys = {
-      {"RLPSERVER:", kRlpServer, parseRlp},
-      {"MBTCPWRITERS:", kModbusTcpWriters, parseWriters},
-      {"MBSERWRITE:", kModbusSerialWrite, parseSerialWrite},
-      {"LOCALCONTROLADDR:", kLocalControlAddress, parseLocalAddress},
+      {"RLPSERVER:", kRlpServer, parseRlp, "the default is used"},
+      {"MBTCPWRITERS:", kModbusTcpWriters, parseWriters, "no Modbus TCP master may write"},
+      {"MBSERWRITE:", kModbusSerialWrite, parseSerialWrite, "the default is used"},
+      {"LOCALCONTROLADDR:", kLocalControlAddress, parseLocalAddress, "the default is used"},
   };
   return keys;
 }
@@ -140,6 +141,11 @@ bool IpParamsRlpServerOnGet() {
 std::vector<std::uint32_t> IpParamsModbusTcpWritersGet() {
   std::lock_guard<std::mutex> lock(settingsMutex());
   return live().services.modbusTcpWriters;
+}
+
+bool IpParamsModbusTcpWritersRefuseAll() {
+  std::lock_guard<std::mutex> lock(settingsMutex());
+  return !live().services.unparsed[kModbusTcpWriters].empty();
 }
 
 bool IpParamsModbusSerialWriteGet(int line) {

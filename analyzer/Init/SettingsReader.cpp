@@ -179,12 +179,15 @@ void SettingsParser::handleLine(const std::string& line) {
     const std::string value = line.substr(len);
     ServiceSettings& services = s_.services;
     services.unparsed[k.entry].clear();
-    if (!k.parse(services, value.c_str())) {
+    if (overlong_ || !k.parse(services, value.c_str())) {
       resetServiceEntry(services, k.entry);
       // An empty text would read as "no entry" on the way back: keep one blank instead.
       services.unparsed[k.entry] = value.empty() ? " " : value;
-      ACE_ERROR((LM_ERROR, "%t Settings file line %d [%s] not understood: the default is used\n", lineNumber_,
-                 line.c_str()));
+      // The log's lines hold 4 KB: a long entry shows its start.
+      constexpr std::size_t kShown = 1000;
+      const bool cut = overlong_ || line.size() > kShown;
+      ACE_ERROR((LM_ERROR, "%t Settings file line %d [%s%s] not understood: %s\n", lineNumber_,
+                 line.substr(0, kShown).c_str(), cut ? "..." : "", k.whenNotUnderstood));
     }
     return;
   }
@@ -197,6 +200,17 @@ void SettingsParser::handleLine(const std::string& line) {
   }
 }
 
+namespace {
+
+bool isServiceLine(const std::string& line) {
+  for (const ServiceKey& k : serviceKeys()) {
+    if (line.compare(0, std::strlen(k.key), k.key) == 0) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void SettingsParser::feed(const char* data, std::size_t n) {
   for (std::size_t i = 0; i < n; ++i) {
     const char c = data[i];
@@ -204,14 +218,23 @@ void SettingsParser::feed(const char* data, std::size_t n) {
     if (c == '\n') {
       handleLine(line_);
       line_.clear();
-    } else if (line_.size() == kLineMax) {
+      overlong_ = false;
+    } else if (line_.size() == kLineMax && !isServiceLine(line_)) {
       // An over-long line: what came so far is a line, this character is lost, the rest starts anew.
       handleLine(line_);
       line_.clear();
+    } else if (line_.size() == kServiceLineMax) {
+      overlong_ = true;  // the rest of the line is dropped; the entry is not understood
     } else {
       line_.push_back(c);
     }
   }
+}
+
+void SettingsParser::finish() {
+  if (isServiceLine(line_)) handleLine(line_);
+  line_.clear();
+  overlong_ = false;
 }
 
 }  // namespace ipparams
@@ -252,6 +275,7 @@ unsigned long IpParamsInit() {
     }
     parser.feed(buffer, static_cast<std::size_t>(n));
   }
+  parser.finish();
   ::close(fd);
   makeComPortRolesUnique(work);
   settings = work;

@@ -18,8 +18,10 @@ constexpr std::size_t kServerDirLen = 254;
 constexpr std::size_t kSiteTextLen = 20;
 constexpr int kStreamCount = 16;
 
-// Longest line the reader keeps whole; a longer line is split.
+// Longest line the reader keeps whole; a longer line is split. A service entry's line is read whole
+// up to kServiceLineMax characters; a longer one is not understood.
 constexpr std::size_t kLineMax = 100;
+constexpr std::size_t kServiceLineMax = 4096;
 
 // The services and access rules the file switches: entries whose value must parse, else the default
 // holds and the entry's text is written back as it stood.
@@ -94,18 +96,22 @@ void applyDefaults(Settings& s, std::uint32_t pcbSerial);
 void makeComPortRolesUnique(Settings& s);
 
 // Parses a whole file image into `s` (which already holds the defaults); used by IpParamsInit.
-// Splits lines as the file reader does: CR skipped, at most kLineMax characters per line,
-// a last line without a line feed ignored.
+// Splits lines as the file reader does: CR skipped, at most kLineMax characters per line, a last
+// line without a line feed ignored. A service entry's line is read whole, also as the last line:
+// cut, a list of masters could name another master or fall back to "every master".
 class SettingsParser {
  public:
   explicit SettingsParser(Settings& s) : s_(s) {}
   void feed(const char* data, std::size_t n);
+  // The end of the file: a service entry on a last line without a line feed is handled.
+  void finish();
   // Handles one complete line (without its line feed).
   void handleLine(const std::string& line);
 
  private:
   Settings& s_;
   std::string line_;
+  bool overlong_ = false;  // a service entry's line ran past kServiceLineMax
   int lineNumber_ = 0;
 };
 
@@ -115,6 +121,7 @@ struct ServiceKey {
   const char* key;
   ServiceEntry entry;
   bool (*parse)(ServiceSettings&, const char* value);
+  const char* whenNotUnderstood;  // what then holds, for the log line
 };
 const std::vector<ServiceKey>& serviceKeys();
 void resetServiceEntry(ServiceSettings& s, ServiceEntry entry);

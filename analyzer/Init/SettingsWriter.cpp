@@ -69,7 +69,8 @@ const char* const kHeader[] = {
     "* MBTCPWRITERS:<address>,... (Modbus TCP masters that may write, empty = every master)",
     "* MBSERWRITE:<2 x 0|1> (Modbus writes on the primary and secondary serial line, default 11)",
     "* LOCALCONTROLADDR:<address> (6120 peer that controls without credential, default 127.0.0.1)",
-    "* An entry that does not parse is logged with its line and its default is used.",
+    "* An entry that does not parse is logged with its line and its default is used;",
+    "* an MBTCPWRITERS entry that does not parse lets no master write.",
     "*",
 };
 

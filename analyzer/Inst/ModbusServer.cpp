@@ -40,6 +40,7 @@ std::atomic<int> gInactivitySec{120};
 
 std::mutex gRightsLock;
 std::vector<std::uint32_t> gTcpWriters;
+bool gTcpNobody = false;
 std::atomic<bool> gSerialWrites[2] = {{true}, {true}};  // primary, secondary line
 
 osxHANDLE gModbusPort = nullptr;
@@ -544,9 +545,11 @@ void ModbusWriteAccessSet(const std::vector<std::uint32_t>& tcpWriters, bool ser
   ModbusWriteAccessSet(tcpWriters, serialWrites, serialWrites);
 }
 
-void ModbusWriteAccessSet(const std::vector<std::uint32_t>& tcpWriters, bool primaryWrites, bool secondaryWrites) {
+void ModbusWriteAccessSet(const std::vector<std::uint32_t>& tcpWriters, bool primaryWrites, bool secondaryWrites,
+                          bool tcpNobody) {
   std::lock_guard<std::mutex> lock(gRightsLock);
   gTcpWriters = tcpWriters;
+  gTcpNobody = tcpNobody;
   gSerialWrites[0] = primaryWrites;
   gSerialWrites[1] = secondaryWrites;
 }
@@ -555,9 +558,10 @@ void InstModbusPersistentDataWriterSet(void (*writer)()) { gPersistentDataWriter
 
 void ModbusWriteAccessFromSettings() {
   const std::vector<std::uint32_t> writers = IpParamsModbusTcpWritersGet();
+  const bool nobody = IpParamsModbusTcpWritersRefuseAll();
   const bool primary = IpParamsModbusSerialWriteGet(1);
   const bool secondary = IpParamsModbusSerialWriteGet(2);
-  ModbusWriteAccessSet(writers, primary, secondary);
+  ModbusWriteAccessSet(writers, primary, secondary, nobody);
   std::string tcp;
   for (const std::uint32_t a : writers) {
     if (!tcp.empty()) tcp += ", ";
@@ -565,12 +569,13 @@ void ModbusWriteAccessFromSettings() {
            "." + std::to_string(a & 0xFF);
   }
   ACE_ERROR((LM_ERROR, "%t Modbus write rights: TCP masters %s; primary line %s; secondary line %s\n",
-             writers.empty() ? "every master" : tcp.c_str(), primary ? "writes" : "reads only",
+             nobody ? "none" : writers.empty() ? "every master" : tcp.c_str(), primary ? "writes" : "reads only",
              secondary ? "writes" : "reads only"));
 }
 
 bool ModbusTcpWriteAllowed(std::uint32_t ipAddress) {
   std::lock_guard<std::mutex> lock(gRightsLock);
+  if (gTcpNobody) return false;
   return gTcpWriters.empty() || std::find(gTcpWriters.begin(), gTcpWriters.end(), ipAddress) != gTcpWriters.end();
 }
 

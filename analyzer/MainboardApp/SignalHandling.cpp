@@ -12,6 +12,7 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
@@ -57,6 +58,25 @@ void awaitSignalThread(unsigned handledBefore) {
   }
 }
 
+// A standard output or error whose reader has gone (a pipe into `head`, a closed terminal) would
+// fail every later write with another SIGPIPE, whose log line fails again: the program would spin.
+// Such an output is pointed at /dev/null; the log file keeps every line.
+void dropOutputsWithoutReader() {
+  const char* dropped[2] = {nullptr, nullptr};
+  for (const int fd : {STDOUT_FILENO, STDERR_FILENO}) {
+    pollfd p{fd, 0, 0};
+    if (::poll(&p, 1, 0) != 1 || (p.revents & (POLLERR | POLLHUP)) == 0) continue;
+    const int sink = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (sink < 0) continue;
+    ::dup2(sink, fd);  // the copy at fd is not close-on-exec, as the output was
+    ::close(sink);
+    dropped[fd - STDOUT_FILENO] = fd == STDOUT_FILENO ? "Standard output" : "Standard error";
+  }
+  for (const char* name : dropped) {
+    if (name != nullptr) ACE_ERROR((LM_ERROR, "%t %s has no reader any more: nothing more is written there\n", name));
+  }
+}
+
 void terminate(int signum) {
   osxLogAttachThread();  // this thread was started before logging: give it the log file
   ACE_ERROR((LM_ERROR, "Caught signal %d\n", signum));
@@ -75,6 +95,8 @@ void signalThread() {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0 || byte == kStopThread) return;
     if (byte == SIGPIPE) {
+      osxLogAttachThread();  // this thread was started before logging: give it the log file
+      dropOutputsWithoutReader();
       ACE_ERROR((LM_ERROR, "Caught SIGPIPE %d. Ignore it!\n", static_cast<int>(byte)));
     } else {
       terminate(byte);

@@ -17,12 +17,14 @@
 #include <thread>
 #include <vector>
 
+#include "CapturedLog.h"
 #include "ChildProcess.h"
 #include "ClientFixture.h"
 #include "HrpcWire.h"
 #include "ReactorRunner.h"
 #include "RfileWire.h"
 #include "TempRoot.h"
+#include "osxLog.h"
 
 namespace {
 
@@ -97,6 +99,27 @@ TEST_F(RfileAgainstServer, ACopyFromTheAnalyserReplacesTheLocalFileOnlyWhenWhole
   EXPECT_EQ(testsupport::readFile(target), "short") << "a failed copy leaves the old file";
   std::string nowhere = local("none/x.txt");
   EXPECT_NE(RFILECopy(text(nowhere), text(name), 2), 0u);
+}
+
+// A connect that succeeds is no news for the program's outputs: its line is in the debug log only.
+TEST_F(RfileAgainstServer, ASuccessfulConnectWritesOnlyToTheDebugLog) {
+  writeLocal(remote("Q.DAT"), "q");
+  std::string name = "q.dat", here = local("q.dat");
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(RFILECopy(text(here), text(name), 2), 0u);
+  const std::string printed = testing::internal::GetCapturedStdout() + testing::internal::GetCapturedStderr();
+  EXPECT_EQ(std::string::npos, printed.find("Response Successful")) << printed;
+
+  const unsigned level = getLogLevel();
+  const bool debug = ACE::debug();
+  setLogLevel(1);
+  ACE::debug(true);
+  testsupport::ProcessLogCapture log;
+  EXPECT_EQ(RFILECopy(text(here), text(name), 2), 0u);
+  setLogLevel(level);
+  ACE::debug(debug);
+  EXPECT_EQ(1u, log.count("RFILEConnect: Response Successful! (Handle=0x")) << log.text();
 }
 
 TEST_F(RfileAgainstServer, RenameDeleteListingAndTheOneConnection) {

@@ -136,7 +136,10 @@ int ProConfigInstalledMask() {
 std::int32_t ProConfigInstrumentSerialNumber() {
   return gImage.loaded ? std::int32_t(le32(gImage.bytes + kInstSerial)) : 1001;
 }
-std::int32_t ProConfigHeatedSampleLine() { return gImage.loaded ? le16(gImage.bytes + kHeatedSampleInlet) : 1; }
+// A 16-bit Boolean is a signed 16-bit value: the PC's True is -1.
+std::int32_t ProConfigHeatedSampleLine() {
+  return gImage.loaded ? static_cast<std::int16_t>(le16(gImage.bytes + kHeatedSampleInlet)) : 1;
+}
 std::int32_t ProConfigMainConfigCksm() { return gImage.loaded ? 0 : 234; }
 bool ProConfigBackflush(int n) { return fromFile(n) ? le16(channelConfig(n) + kBackflush) != 0 : true; }
 bool ProConfigInjectorHeating(int n) { return fromFile(n) ? le16(channelConfig(n) + kInjHeat) != 0 : true; }

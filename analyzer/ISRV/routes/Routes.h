@@ -34,6 +34,12 @@ struct Owner {
   void (*alsoRegister)() = nullptr;  // the owner's other hooks into the server (state, limits)
 };
 
+// Writes every domain's persistent data, commits the database and answers once the write task has
+// the blocks in both files (the data lock given back meanwhile): a reply is a promise that a power
+// cut or a kill after it loses nothing. 0, or PS_FAILURE (and a log line) past a bounded wait.
+// Under the data lock (InstrumentCommandRoutes.cpp).
+unsigned long writePersistentDataStored(const char* what);
+
 // One per file.
 Owner serverOwner();
 Owner runControlOwner();

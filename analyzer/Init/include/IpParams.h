@@ -165,6 +165,9 @@ void IpParamsHnGet(char* buffer);                  // buffer of at least 100 cha
 // address that holds the control rights without a credential (127.0.0.1 unless set).
 bool IpParamsRlpServerOnGet();
 std::vector<std::uint32_t> IpParamsModbusTcpWritersGet();
+// True when the file holds a Modbus TCP writers entry that was not understood: then no TCP master
+// may write, whatever the (empty) list says.
+bool IpParamsModbusTcpWritersRefuseAll();
 bool IpParamsModbusSerialWriteGet(int line);
 std::uint32_t IpParamsLocalControlAddressGet();
 

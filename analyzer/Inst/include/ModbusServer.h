@@ -75,8 +75,10 @@ void ModbusInactivitySet(int seconds);
 // Write rights (not in the protocol): the masters allowed to write over TCP (IPv4, first octet most
 // significant; empty: any master) and whether the masters on the primary and the secondary serial
 // line may write (default true). InstModbusStart takes them from the settings file and logs them.
+// `tcpNobody` lets no TCP master write (a writers entry that was not understood), whatever the list.
 void ModbusWriteAccessSet(const std::vector<std::uint32_t>& tcpWriters, bool serialWrites);
-void ModbusWriteAccessSet(const std::vector<std::uint32_t>& tcpWriters, bool primaryWrites, bool secondaryWrites);
+void ModbusWriteAccessSet(const std::vector<std::uint32_t>& tcpWriters, bool primaryWrites, bool secondaryWrites,
+                          bool tcpNobody = false);
 void ModbusWriteAccessFromSettings();
 // What command 8004 runs after saving the conversion table: the program's write of the persistent data.
 void InstModbusPersistentDataWriterSet(void (*writer)());

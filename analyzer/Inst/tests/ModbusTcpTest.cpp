@@ -262,11 +262,26 @@ TEST_F(ModbusTcp, LibmodbusForcesACoilPatternInOrder) {
   EXPECT_EQ(expected, psstandin::commandLog());
 }
 
+// Lines of about 300 characters that the file's 100-character line buffer would cut at the 101st:
+// there the first stops just before 127.0.0.1, and the second keeps "127.0.0.1" of 127.0.0.12.
+std::string longWritersEntry(const char* straddling, const char* last) {
+  std::string line = std::string("MBTCPWRITERS:10.0.0.1,10.0.0.2,") + straddling;
+  for (int i = 10; i < 30; ++i) line += "10.0.1." + std::to_string(i) + ",";
+  return line + last + "\n";
+}
+const std::string kLongWithLocalLast =
+    longWritersEntry("10.0.0.11,10.0.0.12,10.0.0.13,10.0.0.14,10.0.0.15,10.0.0.16,10.0.0.17,", "127.0.0.1");
+const std::string kLongCutNamesLocal =
+    longWritersEntry("10.0.0.11,10.0.0.12,10.0.0.13,10.0.0.14,10.0.0.15,10.0.0.16,127.0.0.12,", "10.0.2.1");
+
 // The write rights come from the settings file when the service starts, and the log says once who
-// may write. The master here is 127.0.0.1.
+// may write. The master here is 127.0.0.1. An entry that does not parse lets no master write.
 TEST_F(ModbusTcp, WriteRightsFromTheSettingsFile) {
+  ASSERT_EQ(',', kLongWithLocalLast.at(100));
+  ASSERT_EQ("127.0.0.1", kLongCutNamesLocal.substr(91, 9));
+  ASSERT_GT(kLongWithLocalLast.size(), 300u);
   struct Case {
-    const char* entry;
+    std::string entry;
     bool writes;
     const char* logged;
   };
@@ -274,7 +289,12 @@ TEST_F(ModbusTcp, WriteRightsFromTheSettingsFile) {
       {"MBTCPWRITERS:10.0.0.1\n", false, "TCP masters 10.0.0.1; primary line writes; secondary line writes"},
       {"MBTCPWRITERS:10.0.0.1,127.0.0.1\n", true, "TCP masters 10.0.0.1, 127.0.0.1;"},
       {"MBTCPWRITERS:\n", true, "TCP masters every master;"},
-      {"MBTCPWRITERS:10.0.0.1;127.0.0.1\n", true, "TCP masters every master;"},  // not understood: the default
+      {"MBTCPWRITERS:10.0.0.1;127.0.0.1\n", false, "TCP masters none;"},
+      {"MBTCPWRITERS:127.0.0.1 10.0.0.1\n", false, "TCP masters none;"},
+      {"MBTCPWRITERS:all\n", false, "TCP masters none;"},
+      {"MBTCPWRITERS:\x01\xff\n", false, "TCP masters none;"},
+      {kLongWithLocalLast, true, ", 127.0.0.1; primary line writes"},
+      {kLongCutNamesLocal, false, ", 127.0.0.12, 10.0.1.10,"},
       {"MBSERWRITE:01\n", true, "TCP masters every master; primary line reads only; secondary line writes"},
   };
   for (const Case& c : cases) {

@@ -1,5 +1,6 @@
 #pragma once
-// SIGTERM, SIGINT and SIGABRT end the program; SIGPIPE is logged and ignored. The handlers only
+// SIGTERM, SIGINT and SIGABRT end the program; SIGPIPE is logged and ignored (a standard output or
+// error whose reader has gone is pointed at /dev/null, so it raises no more). The handlers only
 // record the signal (a byte into a pipe); a thread of its own logs, holds the IO controller in reset
 // and ends the process, so no lock is ever taken inside a signal handler. The SIGABRT handler then
 // waits (bounded) for that thread, since abort() ends the process as soon as the handler returns.

@@ -21,11 +21,11 @@ int ProConfigInstalledMask();
 
 // Values of the data-sheet reads; the defaults apply without a loaded file and for channels outside 1-4.
 std::int32_t ProConfigInstrumentSerialNumber();
-std::int32_t ProConfigHeatedSampleLine();
+std::int32_t ProConfigHeatedSampleLine();  // the file's 16-bit Boolean, signed: True is -1
 std::int32_t ProConfigMainConfigCksm();
 bool ProConfigBackflush(int channel);
 bool ProConfigInjectorHeating(int channel);
-double ProConfigMaxTemperature(int channel);  // also the maximum column temperature
+double ProConfigMaxTemperature(int channel);  // also the maximum column temperature; at least 180.0
 std::int32_t ProConfigModuleSerialNumber(int channel);
 std::int32_t ProConfigModulePartNumber(int channel);
 std::int32_t ProConfigChannelPartNumber(int channel);

@@ -4,6 +4,7 @@
 
 #include <sys/stat.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <string>
@@ -145,6 +146,34 @@ TEST_F(ProConfigTest, ValuesWithAndWithoutAFile) {
   EXPECT_EQ(0, ProConfigColumnDescrChar(-1, 0) - 'S');
 }
 
+// The heated sample line is the file's 16-bit Boolean as a signed value: the PC's True reads -1,
+// and any non-zero value makes the mainboard data sheet say a line is fitted.
+TEST_F(ProConfigTest, HeatedSampleLineIsTheSigned16BitValue) {
+  const struct {
+    std::uint16_t stored;
+    std::int32_t read;
+  } cases[] = {{0, 0}, {0xFFFF, -1}, {1, 1}, {0x7FFF, 32767}, {0x8000, -32768}};
+  for (const auto& c : cases) {
+    Bytes file = typicalFile();
+    put(file, 2160, c.stored, 2);
+    ASSERT_EQ(0, load(write("heated.cfg", file)));
+    EXPECT_EQ(c.read, ProConfigHeatedSampleLine()) << c.stored;
+  }
+}
+
+// Column limits below 180 degrees C read as 180, as do values that are no number.
+TEST_F(ProConfigTest, MaxTemperatureHasAFloorOf180) {
+  const struct {
+    double stored, read;
+  } cases[] = {{150.0, 180.0}, {180.0, 180.0}, {180.5, 180.5}, {-20.0, 180.0}, {std::nan(""), 180.0}, {350.0, 350.0}};
+  for (const auto& c : cases) {
+    Bytes file = typicalFile();
+    putDouble(file, cfg(3) + 270, c.stored);
+    ASSERT_EQ(0, load(write("limits.cfg", file)));
+    EXPECT_EQ(c.read, ProConfigMaxTemperature(3)) << c.stored;
+  }
+}
+
 TEST_F(ProConfigTest, ColumnDescription) {
   std::string simulated;
   for (int i = 0; i < 41; ++i) simulated += char(ProConfigColumnDescrChar(2, i));
@@ -187,6 +216,7 @@ TEST_F(ProConfigTest, EmucfgWritesAFileTheLoaderReads) {
   EXPECT_EQ(std::string(2, '\0'), bytes.substr(cfg(3), 2));          // not installed
   EXPECT_EQ(std::string("\xFF\xFF"), bytes.substr(272 + 2, 2));      // configured
   EXPECT_EQ(250.0, ProConfigMaxTemperature(1));
+  EXPECT_EQ(-1, ProConfigHeatedSampleLine());  // emucfg's heated sample inlet: True
   // The PC's link: the first field of its configuration record (after the 272-byte header and the
   // 68-byte configured-instrument record) is the serial port's False unless --ethernet is given.
   EXPECT_EQ(std::string(2, '\0'), bytes.substr(272 + 68, 2));
