@@ -11,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -127,12 +128,38 @@ TEST_F(NamedEventTest, AnotherUsersEventIsNotVisible) {
       if (!theirs.isOpen()) return 5;
       theirs.set();
     }
-    ::unlink((std::string(folder) + "/event." + name + "-65534.lock").c_str());
     ::rmdir(folder);
     return 0;
   });
   ASSERT_EQ(0, testsupport::waitChild(other, 5s));
   EXPECT_FALSE(mine.isSet()) << "the other account's set reached this user's event";
+}
+
+// The event is one per user, whatever runtime folder each process has: an opener with another folder
+// shares it and neither removes the other's.
+TEST_F(NamedEventTest, OpenersWithOtherRuntimeFoldersShareTheEvent) {
+  const std::string name = uniqueName();
+  NamedEvent mine(name);
+  ASSERT_TRUE(mine.isOpen()) << mine.error();
+  ASSERT_TRUE(mine.set());
+  for (const char* pass : {"first", "second"}) {
+    SCOPED_TRACE(pass);
+    const std::string folder = env.dir() + "/other-runtime-" + pass;
+    ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700));
+    const pid_t other = testsupport::forkChild([&] {
+      ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+      NamedEvent theirs(name);
+      if (!theirs.isOpen()) return 2;
+      if (!theirs.isSet()) return 3;
+      theirs.reset();
+      return 0;
+    });
+    ASSERT_EQ(0, testsupport::waitChild(other, 5s)) << "3: the other folder's opener saw a fresh event";
+    EXPECT_FALSE(mine.isSet()) << "the other opener's reset did not reach this event";
+    ASSERT_TRUE(mine.set());
+  }
+  const std::string segment = "/dev/shm/event." + name + "-" + std::to_string(::geteuid());
+  EXPECT_EQ(0, ::access(segment.c_str(), F_OK)) << "an opener with another folder removed the live event";
 }
 
 TEST_F(NamedEventTest, ANameWithASlashIsRefused) {
