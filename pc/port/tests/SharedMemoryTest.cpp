@@ -195,6 +195,28 @@ TEST_F(SharedMemoryTest, AnotherAccountsSegmentOrAPlantedLinkIsRefused) {
   EXPECT_NE(0, ::stat((env.runtime() + "/elsewhere").c_str(), &st)) << "the planted link was followed";
 }
 
+// A segment in use with less room than asked for is refused: its first access past the end would
+// end the process with a bus error.
+TEST_F(SharedMemoryTest, ASegmentInUseOfAnotherSizeIsRefused) {
+  struct Case {
+    const char* what;
+    std::size_t size, locks;
+  };
+  for (const Case c : {Case{"more bytes", kSize * 2, 0}, Case{"more record locks", kSize, 8}}) {
+    SCOPED_TRACE(c.what);
+    const std::string name = uniqueName();
+    SharedMemory first(name, kSize);
+    ASSERT_TRUE(first.isOpen()) << first.error();
+    SharedMemory larger(name, c.size, c.locks);
+    EXPECT_FALSE(larger.isOpen());
+    EXPECT_NE(std::string::npos, larger.error().find("another size")) << larger.error();
+  }
+  const std::string name = uniqueName();
+  SharedMemory first(name, kSize * 2);
+  SharedMemory smaller(name, kSize);
+  EXPECT_TRUE(smaller.isOpen()) << "a segment with room to spare serves a smaller user: " << smaller.error();
+}
+
 TEST_F(SharedMemoryTest, BadNamesAreRefused) {
   for (const std::string& bad : {std::string(), std::string("a/b"), std::string(201, 'x')}) {
     SharedMemory memory(bad, kSize);
