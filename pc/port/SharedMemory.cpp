@@ -44,9 +44,10 @@ SharedMemory::SharedMemory(const std::string& name, std::size_t size, std::size_
     error_ = "shared memory \"" + name + "\" of size 0";
     return;
   }
-  segment_ = "/" + perUserName(name);
-  // The lock lives beside the segment, so both have one scope whatever runtime folder a process has.
-  lockName_ = segment_ + ".lock";
+  // The segment is scoped like its lock file, by the runtime folder: an opener with another folder
+  // has an object of its own and never takes another's for one a crash left behind.
+  segment_ = "/" + perUserName(name) + "." + runtimeScope();
+  lockPath_ = runtimeFolder() + "/" + perUserName(name) + ".lock";
   open();
 }
 
@@ -56,39 +57,20 @@ void SharedMemory::fail(const std::string& what) {
   error_ = what + " (" + segment_ + "): " + std::strerror(errno);
 }
 
-bool SharedMemory::openLock() {
-  // The last user removes the lock object under its gate; an opener that got the removed one finds
-  // that out once it holds that gate, and opens the new one.
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    lockFd_ = ::shm_open(lockName_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    if (lockFd_ < 0) {
-      fail("cannot open lock " + lockName_);
-      return false;
-    }
-    if (!ownedPrivately(lockFd_)) {
-      errno = EPERM;
-      fail("lock " + lockName_ + " belongs to another user or is open to others");
-      ::close(lockFd_);
-      lockFd_ = -1;
-      return false;
-    }
-    rangeLock(lockFd_, F_WRLCK, kGateByte, true);
-    const int current = ::shm_open(lockName_.c_str(), O_RDWR | O_NOFOLLOW | O_CLOEXEC, 0);
-    struct stat held {}, named {};
-    const bool same = current >= 0 && ::fstat(lockFd_, &held) == 0 && ::fstat(current, &named) == 0 &&
-                      held.st_dev == named.st_dev && held.st_ino == named.st_ino;
-    if (current >= 0) ::close(current);
-    if (same) return true;
+bool SharedMemory::open() {
+  lockFd_ = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (lockFd_ < 0) {
+    fail("cannot open lock file " + lockPath_);
+    return false;
+  }
+  if (!ownedPrivately(lockFd_)) {
+    errno = EPERM;
+    fail("lock file " + lockPath_ + " belongs to another user or is open to others");
     ::close(lockFd_);
     lockFd_ = -1;
+    return false;
   }
-  errno = EAGAIN;
-  fail("lock " + lockName_ + " keeps being replaced");
-  return false;
-}
-
-bool SharedMemory::open() {
-  if (!openLock()) return false;
+  rangeLock(lockFd_, F_WRLCK, kGateByte, true);
 
   const std::size_t offset = lockOffset(size_);
   mappedLength_ = offset + lockCount_ * sizeof(pthread_mutex_t);
@@ -123,10 +105,7 @@ bool SharedMemory::open() {
   if (fd >= 0 && map == MAP_FAILED) fail("cannot map shared memory");
   if (fd >= 0) ::close(fd);
   if (map == MAP_FAILED) {
-    if (sole) {
-      ::shm_unlink(segment_.c_str());
-      ::shm_unlink(lockName_.c_str());
-    }
+    if (sole) ::shm_unlink(segment_.c_str());
     ::close(lockFd_);  // drops the gate and any lock taken above
     lockFd_ = -1;
     return false;
@@ -154,10 +133,7 @@ void SharedMemory::close() {
   if (data_ != nullptr) ::munmap(data_, mappedLength_);
   data_ = nullptr;
   locks_ = nullptr;
-  if (rangeLock(lockFd_, F_WRLCK, kUsersByte, false)) {
-    ::shm_unlink(segment_.c_str());
-    ::shm_unlink(lockName_.c_str());
-  }
+  if (rangeLock(lockFd_, F_WRLCK, kUsersByte, false)) ::shm_unlink(segment_.c_str());
   ::close(lockFd_);
   lockFd_ = -1;
 }

@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "Forked.h"
 #include "PcTestEnv.h"
+#include "RuntimeNames.h"
 #include "SharedMemory.h"
 #include "TempRoot.h"
 
@@ -80,7 +81,7 @@ class ParamStoreTest : public ::testing::Test {
     struct stat st {};
     EXPECT_NE(0, ::stat(("/dev/shm/" + shmName()).c_str(), &st)) << "the unloaded library left its store mapped";
   }
-  std::string shmName() const { return segment + "-" + std::to_string(::geteuid()); }
+  std::string shmName() const { return segment + "-" + std::to_string(::geteuid()) + "." + pcport::runtimeScope(); }
   testsupport::PcTestEnv env;
   std::string segment;
 };

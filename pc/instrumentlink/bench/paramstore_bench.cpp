@@ -4,6 +4,7 @@
 // every 2 s.
 #include "BenchRun.h"
 #include "ParamStoreBridge.h"
+#include "RuntimeNames.h"
 
 #include <benchmark/benchmark.h>
 
@@ -15,12 +16,15 @@
 
 namespace {
 
-// The parameter store of this run only; it and its lock go with the run's last user.
+// The parameter store of this run only; its lock file goes with the run.
 struct StoreSegment {
   StoreSegment() {
     const std::string name = "ilpsbench." + std::to_string(::getpid());
     ::setenv("PARAMSTORE_SEGMENT", name.c_str(), 1);
+    lockFile = pcport::runtimeFolder() + "/" + pcport::perUserName(name) + ".lock";
   }
+  ~StoreSegment() { ::unlink(lockFile.c_str()); }
+  std::string lockFile;
 };
 const StoreSegment gSegment;
 

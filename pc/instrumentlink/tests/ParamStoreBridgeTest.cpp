@@ -13,6 +13,7 @@
 #include "IInstrument.h"
 #include "OleDate.h"
 #include "PcTestEnv.h"
+#include "RuntimeNames.h"
 #include "PortLog.h"
 #include "RuntimeError.h"
 #include "StatusRecords.h"
@@ -77,7 +78,7 @@ class ParamStoreBridgeTest : public ::testing::Test {
     DebugOutput::setSink(nullptr);
     OleDate::SetClock({});
   }
-  std::string shmName() const { return segment + "-" + std::to_string(::geteuid()); }
+  std::string shmName() const { return segment + "-" + std::to_string(::geteuid()) + "." + pcport::runtimeScope(); }
 
   // Maps the segment, so the reader finds it even when nothing is stored.
   void mapStore() { ASSERT_EQ(102, ParamStoreLibrary::shared().GetDLLVersion()); }

@@ -1,9 +1,9 @@
 #pragma once
-// Named memory that every process of this user maps by one name: the first process to map it starts
-// from zeros (also when a crashed one left a segment behind), it stays while any process has it
-// mapped and is gone after the last. The segment ("/<name>-<uid>") and its lock ("/<name>-<uid>.lock",
-// beside it, whatever runtime folder a process has) are 0600 and refused when they belong to anybody
-// else; the last user removes both.
+// Named memory that every process of this user with the same runtime folder maps by one name: the
+// first process to map it starts from zeros (also when a crashed one left a segment behind), it stays
+// while any process has it mapped and is gone after the last. The segment
+// ("/<name>-<uid>.<runtime scope>") and its lock file ("<runtime folder>/<name>-<uid>.lock") share
+// that one scope, are 0600 and are refused when they belong to anybody else.
 //
 // Beside the mapped bytes the segment keeps one lock per record, a process-shared robust mutex: a
 // holder that dies releases it, and the next taker goes on. A SharedMemory object is not shared
@@ -28,7 +28,7 @@ class SharedMemory {
   // True when this object created the segment and filled it with zeros.
   bool created() const { return created_; }
   const std::string& segmentName() const { return segment_; }
-  const std::string& lockName() const { return lockName_; }
+  const std::string& lockPath() const { return lockPath_; }
 
   // Record locks, 0 to lockCount - 1; an index out of range is ignored.
   void lock(std::size_t record);
@@ -47,12 +47,11 @@ class SharedMemory {
   };
 
  private:
-  bool openLock();
   bool open();
   void fail(const std::string& what);
   void close();
 
-  std::string name_, segment_, lockName_, error_;
+  std::string name_, segment_, lockPath_, error_;
   std::size_t size_ = 0;
   std::size_t lockCount_ = 0;
   std::size_t mappedLength_ = 0;

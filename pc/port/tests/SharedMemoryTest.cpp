@@ -5,6 +5,7 @@
 #include "Elapsed.h"
 #include "Forked.h"
 #include "PcTestEnv.h"
+#include "RuntimeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -48,12 +49,12 @@ TEST_F(SharedMemoryTest, FirstMapperStartsFromZerosOthersShareItLastRemovesIt) {
     ASSERT_TRUE(first.isOpen()) << first.error();
     EXPECT_TRUE(first.created());
     segment = first.segmentName();
-    EXPECT_EQ("/" + name + "-" + std::to_string(::geteuid()), segment);
+    EXPECT_EQ("/" + name + "-" + std::to_string(::geteuid()) + "." + pcport::runtimeScope(), segment);
     for (std::size_t i = 0; i < kSize; ++i) ASSERT_EQ(0, first.data()[i]);
     struct stat st {};
     ASSERT_EQ(0, ::stat(("/dev/shm" + segment).c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 0777u);
-    ASSERT_EQ(0, ::stat(("/dev/shm" + first.lockName()).c_str(), &st));
+    ASSERT_EQ(0, ::stat(first.lockPath().c_str(), &st));
     EXPECT_EQ(0600u, st.st_mode & 0777u);
 
     // Another process sees this one's values and its own writes come back.
@@ -70,7 +71,6 @@ TEST_F(SharedMemoryTest, FirstMapperStartsFromZerosOthersShareItLastRemovesIt) {
     EXPECT_TRUE(segmentExists(segment)) << "the child's exit removed a segment still mapped here";
   }
   EXPECT_FALSE(segmentExists(segment));
-  EXPECT_FALSE(segmentExists(segment + ".lock")) << "the last user left its lock behind";
   SharedMemory again(name, kSize);
   ASSERT_TRUE(again.isOpen());
   EXPECT_TRUE(again.created());
@@ -186,11 +186,10 @@ TEST_F(SharedMemoryTest, AnotherAccountsSegmentOrAPlantedLinkIsRefused) {
   EXPECT_NE(std::string::npos, second.error().find("another user")) << second.error();
 
   const std::string other = uniqueName();
-  const std::string lockPath = "/dev/shm/" + other + "-" + std::to_string(::geteuid()) + ".lock";
+  const std::string lockPath = env.runtime() + "/" + other + "-" + std::to_string(::geteuid()) + ".lock";
   ASSERT_EQ(0, ::symlink((env.runtime() + "/elsewhere").c_str(), lockPath.c_str()));
   SharedMemory planted(other, kSize);
   EXPECT_FALSE(planted.isOpen());
-  ::unlink(lockPath.c_str());
   struct stat st {};
   EXPECT_NE(0, ::stat((env.runtime() + "/elsewhere").c_str(), &st)) << "the planted link was followed";
 }

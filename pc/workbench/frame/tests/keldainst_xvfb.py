@@ -98,31 +98,29 @@ def start_xvfb():
     sys.exit("Xvfb did not start")
 
 
+def runtime_scope(runtime):
+    """The port layer's scope of a runtime folder: FNV-1a (64 bits) of its real path, 16 hex digits."""
+    value = 14695981039346656037
+    for byte in os.fsencode(os.path.realpath(runtime)):
+        value = ((value ^ byte) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return "%016x" % value
+
+
 class NamedEvent:
     """One of the port layer's named events, opened beside the program: a 4-byte word (0 not set, 1
-    set) in the shared memory "/event.<name>-<uid>", kept while any opener holds a read lock on byte 1
-    of its lock "/event.<name>-<uid>.lock" beside it; byte 0 serialises opening and closing, and the
-    last user removes both."""
+    set) in the shared memory "/event.<name>-<uid>.<runtime scope>", kept while any opener holds a
+    read lock on byte 1 of its lock file in the runtime folder; byte 0 serialises opening and closing."""
 
     def __init__(self, runtime, name):
         base = "event.%s-%d" % (name, os.geteuid())
-        lock_path = "/dev/shm/" + base + ".lock"
-        while True:
-            self.lock = os.open(lock_path, os.O_RDWR | os.O_CREAT | os.O_NOFOLLOW, 0o600)
-            fcntl.lockf(self.lock, fcntl.LOCK_EX, 1, 0)
-            try:
-                same = os.path.samestat(os.fstat(self.lock), os.stat(lock_path, follow_symlinks=False))
-            except OSError:
-                same = False
-            if same:
-                break
-            os.close(self.lock)  # removed by its last user meanwhile
+        self.lock = os.open(os.path.join(runtime, base + ".lock"), os.O_RDWR | os.O_CREAT, 0o600)
+        fcntl.lockf(self.lock, fcntl.LOCK_EX, 1, 0)
         try:
             fcntl.lockf(self.lock, fcntl.LOCK_EX | fcntl.LOCK_NB, 1, 1)
             sole = True
         except OSError:
             sole = False
-        segment = "/dev/shm/" + base
+        segment = "/dev/shm/%s.%s" % (base, runtime_scope(runtime))
         if sole:
             if os.path.exists(segment):
                 os.unlink(segment)
@@ -135,7 +133,6 @@ class NamedEvent:
         fcntl.lockf(self.lock, fcntl.LOCK_SH, 1, 1)
         fcntl.lockf(self.lock, fcntl.LOCK_UN, 1, 0)
         self.segment = segment
-        self.lock_path = lock_path
 
     def is_set(self):
         return struct.unpack_from("<I", self.memory, 0)[0] != 0
@@ -157,7 +154,6 @@ class NamedEvent:
         try:
             fcntl.lockf(self.lock, fcntl.LOCK_EX | fcntl.LOCK_NB, 1, 1)
             os.unlink(self.segment)
-            os.unlink(self.lock_path)
         except OSError:
             pass
         os.close(self.lock)
