@@ -236,7 +236,7 @@ TEST(GatesOfTheConfigurator, FollowTheFirmwareWithoutSessionStatus) {
 }
 
 // The feature behind each listed part. COM4 and the C6+ summation share one minimum and one text,
-// so only the mapping itself tells application part 3 from the COM4 gate.
+// so only the mapping itself tells appIgnorePeakInC6PLUSsumm from the COM4 gate.
 TEST(GatesOfParts, EachListedPartNamesItsOwnFeature) {
   using Compatibility::Feature;
   struct Case {

@@ -13,9 +13,9 @@
 #include "IInstrument.h"
 #include "OleDate.h"
 #include "PcTestEnv.h"
-#include "RuntimeNames.h"
 #include "PortLog.h"
 #include "RuntimeError.h"
+#include "RuntimeNames.h"
 #include "StatusRecords.h"
 #include "TempRoot.h"
 
