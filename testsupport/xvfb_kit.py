@@ -305,10 +305,18 @@ def stop(*procs):
 
 # ---- the launcher's named events and the analyser's ports ----
 
+def runtime_scope(runtime):
+    """The port layer's scope of a runtime folder: FNV-1a (64 bits) of its real path, 16 hex digits."""
+    value = 14695981039346656037
+    for byte in os.fsencode(os.path.realpath(runtime)):
+        value = ((value ^ byte) * 1099511628211) & 0xFFFFFFFFFFFFFFFF
+    return "%016x" % value
+
+
 class NamedEvent:
     """One of the port layer's named events, opened beside the program: a 4-byte word (0 not set, 1
-    set) in the shared memory "/event.<name>-<uid>", kept while any opener holds a read lock on byte 1
-    of its lock file; byte 0 serialises opening and closing."""
+    set) in the shared memory "/event.<name>-<uid>.<runtime scope>", kept while any opener holds a
+    read lock on byte 1 of its lock file in the runtime folder; byte 0 serialises opening and closing."""
 
     def __init__(self, runtime, name):
         base = "event.%s-%d" % (name, os.geteuid())
@@ -319,7 +327,7 @@ class NamedEvent:
             sole = True
         except OSError:
             sole = False
-        segment = "/dev/shm/" + base
+        segment = "/dev/shm/%s.%s" % (base, runtime_scope(runtime))
         if sole:
             if os.path.exists(segment):
                 os.unlink(segment)

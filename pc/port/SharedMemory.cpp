@@ -44,7 +44,9 @@ SharedMemory::SharedMemory(const std::string& name, std::size_t size, std::size_
     error_ = "shared memory \"" + name + "\" of size 0";
     return;
   }
-  segment_ = "/" + perUserName(name);
+  // The segment is scoped like its lock file, by the runtime folder: an opener with another folder
+  // has an object of its own and never takes another's for one a crash left behind.
+  segment_ = "/" + perUserName(name) + "." + runtimeScope();
   lockPath_ = runtimeFolder() + "/" + perUserName(name) + ".lock";
   open();
 }

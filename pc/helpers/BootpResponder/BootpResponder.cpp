@@ -10,9 +10,11 @@
 #include <cstring>
 #include <mutex>
 #include <netinet/in.h>
+#include <map>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -28,6 +30,48 @@ constexpr unsigned char kCookie[4] = {99, 130, 83, 99};
 
 std::mutex gErrorGuard;
 std::string gError;
+
+// The sockets CreateBootpResponder handed out and no run has closed yet, with the file each one
+// was: a run closes only these, never a descriptor number that meanwhile belongs to its caller.
+struct Opened {
+  dev_t device;
+  ino_t inode;
+};
+std::mutex gOpenedGuard;
+std::map<int, Opened> gOpened;
+
+bool identify(int fd, Opened& id) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISSOCK(st.st_mode)) return false;
+  id = Opened{st.st_dev, st.st_ino};
+  return true;
+}
+
+void remember(int fd) {
+  Opened id{};
+  if (!identify(fd, id)) return;
+  std::lock_guard<std::mutex> lock(gOpenedGuard);
+  gOpened[fd] = id;
+}
+
+// True while `fd` is still the socket this library opened under that number.
+bool ours(int fd) {
+  Opened now{};
+  if (!identify(fd, now)) return false;
+  std::lock_guard<std::mutex> lock(gOpenedGuard);
+  const auto it = gOpened.find(fd);
+  return it != gOpened.end() && it->second.device == now.device && it->second.inode == now.inode;
+}
+
+// Closes the socket when the number still is it; forgets it either way.
+void closeOurs(int fd) {
+  const bool same = ours(fd);
+  {
+    std::lock_guard<std::mutex> lock(gOpenedGuard);
+    gOpened.erase(fd);
+  }
+  if (same) ::close(fd);
+}
 
 void storeError(const std::string& text) {
   std::lock_guard<std::mutex> lock(gErrorGuard);
@@ -90,18 +134,21 @@ int CreateBootpResponder() {
     ::close(fd);
     return -1;
   }
+  remember(fd);
   return fd;
 }
 
 int32_t RunBootpResponder(int fd, BootpAssignment* assignment, uint32_t timeoutMs, int32_t* ok) {
   if (ok != nullptr) *ok = 0;
-  if (fd == 0 || fd == -1) {
+  // Anything but a socket of CreateBootpResponder (a file, a pipe, a socket of the caller's) is not
+  // waited on and not closed.
+  if (fd == 0 || fd == -1 || !ours(fd)) {
     storeError("No valid socket.");
     return 0;
   }
   if (assignment == nullptr) {
     storeError("No assignment record.");
-    ::close(fd);
+    closeOurs(fd);
     return 0;
   }
   BootpClientEntry& client = assignment->clients[0];
@@ -114,7 +161,7 @@ int32_t RunBootpResponder(int fd, BootpAssignment* assignment, uint32_t timeoutM
   const std::size_t needed = 252 + (host.empty() ? 0 : host.size() + 3) + (domain.empty() ? 0 : domain.size() + 3) + 1;
   if (needed > kReplySize) {
     storeError("Host/domain name too long");
-    ::close(fd);
+    closeOurs(fd);
     return 0;
   }
 
@@ -125,11 +172,21 @@ int32_t RunBootpResponder(int fd, BootpAssignment* assignment, uint32_t timeoutM
     if (left.count() <= 0) break;
     pollfd p{fd, POLLIN, 0};
     const int ready = ::poll(&p, 1, static_cast<int>(std::min<long>(left.count(), kWaitMs)));
-    if (ready <= 0) continue;
+    if (ready == 0 || (ready < 0 && errno == EINTR)) continue;
     sockaddr_in from{};
     socklen_t fromLength = sizeof from;
-    const ssize_t n =
-        ::recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    ssize_t n = -1;
+    bool failed = ready < 0 || (p.revents & (POLLNVAL | POLLERR)) != 0;
+    if (!failed) {
+      n = ::recvfrom(fd, buffer, sizeof buffer, MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLength);
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) failed = true;
+    }
+    // A socket closed or broken behind the run's back ends it at once, not at its time-out.
+    if (failed) {
+      storeError(ours(fd) ? "Socket error during the wait" : "Socket closed during the wait");
+      closeOurs(fd);
+      return 0;
+    }
     // An empty datagram is not the end of the wait: anybody could send one.
     if (n <= 0 || !accepted(buffer, static_cast<std::size_t>(n))) continue;
 
@@ -170,12 +227,12 @@ int32_t RunBootpResponder(int fd, BootpAssignment* assignment, uint32_t timeoutM
     if (sendReply(fd, reply, to)) {
       std::memcpy(client.hardwareAddress, reply + kChaddr, 6);
       if (ok != nullptr) *ok = 1;
-      ::close(fd);
+      closeOurs(fd);
       return 0;
     }
   }
   storeError("BOOTP_TIMEOUT");
-  ::close(fd);
+  closeOurs(fd);
   return 0;
 }
 

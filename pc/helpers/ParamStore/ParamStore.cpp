@@ -84,13 +84,17 @@ bool splitReader(int32_t reader, uint8_t& mask, bool& clear) {
   return true;
 }
 
-int32_t readRecord(pcport::SharedMemory* memory, std::size_t number, double* value, uint8_t mask, bool clear) {
-  pcport::SharedMemory::Guard lock(*memory, number);
-  Record* record = recordAt(memory, number);
+// The read of a record whose lock the caller holds.
+int32_t readLocked(Record* record, double* value, uint8_t mask, bool clear) {
   const bool isNew = (record->trigger & mask) != 0;
   if (isNew && clear) record->trigger = static_cast<uint8_t>(record->trigger & ~mask);
   if (value != nullptr) *value = decodeValue(record->value);
   return isNew ? 0 : 1;
+}
+
+int32_t readRecord(pcport::SharedMemory* memory, std::size_t number, double* value, uint8_t mask, bool clear) {
+  pcport::SharedMemory::Guard lock(*memory, number);
+  return readLocked(recordAt(memory, number), value, mask, clear);
 }
 
 std::string nameOf(const Record& record) { return std::string(record.name, ::strnlen(record.name, kNameField)); }
@@ -130,18 +134,21 @@ int32_t FindParamVal(int32_t table, const char* name, double* value, int32_t rea
   if (table < 0 || table >= kTables) return -1;
   if (name == nullptr) return -4;
   const std::size_t length = std::strlen(name);
-  int32_t found = -1;
-  if (length < kNameField) {
-    for (int32_t index = 0; index < kRecords && found < 0; ++index) {
-      const Record* record = recordAt(memory, recordNumber(table, index));
-      if (std::memcmp(record->name, name, length) == 0 && record->name[length] == '\0') found = index;
-    }
+  if (length >= kNameField) return -4;
+  uint8_t mask = 0;
+  bool clear = false;
+  const bool readerValid = splitReader(reader, mask, clear);
+  // Each name is compared under its record's lock, and the record found is read under the same
+  // hold, so a store in between cannot hand over another name's value.
+  for (int32_t index = 0; index < kRecords; ++index) {
+    const std::size_t number = recordNumber(table, index);
+    pcport::SharedMemory::Guard lock(*memory, number);
+    Record* record = recordAt(memory, number);
+    if (std::memcmp(record->name, name, length) != 0 || record->name[length] != '\0') continue;
+    if (!readerValid) return -3;
+    return readLocked(record, value, mask, clear);
   }
-  if (found < 0) return -4;
-  uint8_t mask;
-  bool clear;
-  if (!splitReader(reader, mask, clear)) return -3;
-  return readRecord(memory, recordNumber(table, found), value, mask, clear);
+  return -4;
 }
 
 int32_t GetParamName(int32_t table, int32_t index, std::string& name) {

@@ -19,6 +19,7 @@
 #include <map>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -97,6 +98,64 @@ TEST_F(BootpLoopbackTest, AnInvalidSocketIsNotRunNorClosed) {
     EXPECT_EQ("No valid socket.", lastError());
   }
   EXPECT_TRUE(isOpen(0)) << "standard input was closed";
+}
+
+// A descriptor that is no socket of the responder's is neither waited on nor closed: the run would
+// otherwise spin for its whole time-out and then close a number its caller still uses.
+TEST_F(BootpLoopbackTest, ADescriptorItDidNotOpenIsRefusedAtOnceAndLeftOpen) {
+  int pipeFds[2];
+  ASSERT_EQ(0, ::pipe(pipeFds));
+  const int file = ::open("/dev/null", O_RDONLY);
+  const int callers = ::socket(AF_INET, SOCK_DGRAM, 0);
+  const int closedLater = CreateBootpResponder();
+  ASSERT_GE(closedLater, 0);
+  BootpAssignment first = assignment("FACTORY_DEFAULT", "");
+  int32_t ok = 7;
+  RunBootpResponder(closedLater, &first, 0, &ok);  // closes it; the number is free again
+  ASSERT_FALSE(isOpen(closedLater));
+  const int reused = ::open("/dev/null", O_RDONLY);  // likely the same number
+  struct Case {
+    const char* what;
+    int fd;
+  };
+  for (const Case c : {Case{"a pipe", pipeFds[0]}, Case{"a file", file}, Case{"the caller's own socket", callers},
+                       Case{"a number run before, now the caller's", reused}}) {
+    SCOPED_TRACE(c.what);
+    ASSERT_GE(c.fd, 0);
+    BootpAssignment a = assignment("FACTORY_DEFAULT", "");
+    ok = 7;
+    testsupport::Elapsed elapsed;
+    RunBootpResponder(c.fd, &a, 5000, &ok);
+    EXPECT_LT(elapsed.ms(), 500) << "waited on a descriptor that is no socket of its own";
+    EXPECT_EQ(0, ok);
+    EXPECT_EQ("No valid socket.", lastError());
+    EXPECT_TRUE(isOpen(c.fd)) << "closed a descriptor it did not open";
+  }
+  for (int fd : {pipeFds[0], pipeFds[1], file, callers, reused}) ::close(fd);
+}
+
+// Its socket closed behind its back, the run ends at the next wait slice, not at its time-out, and
+// leaves alone the number the caller reuses meanwhile.
+TEST_F(BootpLoopbackTest, ASocketClosedDuringTheWaitEndsTheRun) {
+  const int fd = CreateBootpResponder();
+  ASSERT_GE(fd, 0);
+  int reused = -1;
+  std::thread closer([&] {
+    std::this_thread::sleep_for(100ms);
+    ::close(fd);
+    reused = ::open("/dev/null", O_RDONLY);
+  });
+  BootpAssignment a = assignment("FACTORY_DEFAULT", "");
+  int32_t ok = 7;
+  testsupport::Elapsed elapsed;
+  RunBootpResponder(fd, &a, 5000, &ok);
+  closer.join();
+  EXPECT_LT(elapsed.ms(), 2500) << "spun on the closed socket until its time-out";
+  EXPECT_EQ(0, ok);
+  EXPECT_EQ("Socket closed during the wait", lastError());
+  ASSERT_GE(reused, 0);
+  EXPECT_TRUE(isOpen(reused)) << "closed the number the caller reused";
+  ::close(reused);
 }
 
 TEST_F(BootpLoopbackTest, NamesThatWouldRunPastTheReplyAreRefused) {

@@ -148,13 +148,13 @@ TEST_F(DiscoveryTest, AnAcceptedReplyFillsTheNextRecordAndRestartsTheLimit) {
 
 TEST_F(DiscoveryTest, BadRepliesAreDroppedAndDoNotExtendTheLimit) {
   // Late, so a reply that wrongly restarted the limit would show as a search of 750 ms or more.
-  startResponder({"--search", "other-id,other-port,type5,flags1", "--delay-ms", "250"});
+  startResponder({"--search", "other-id,other-port,type5,flags1,other-ident", "--delay-ms", "250"});
   RlpHostRecord hosts[2] = {};
   testsupport::Elapsed elapsed;
   EXPECT_EQ(0, search(hosts, 2, 500));
   EXPECT_GE(elapsed.ms(), 495);
   EXPECT_LE(elapsed.ms(), 650) << "the limit is 500 ms";
-  EXPECT_EQ("Bad RLP Reply!\nBad RLP Reply!\nBad RLP Reply!\nBad RLP Reply!\n", debugText());
+  EXPECT_EQ("Bad RLP Reply!\nBad RLP Reply!\nBad RLP Reply!\nBad RLP Reply!\nBad RLP Reply!\n", debugText());
   EXPECT_EQ(0, hosts[0].found);
 }
 

@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "Forked.h"
 #include "PcTestEnv.h"
+#include "RuntimeNames.h"
 #include "SharedMemory.h"
 #include "TempRoot.h"
 
@@ -17,6 +18,8 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <set>
+#include <stdexcept>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -24,14 +27,61 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The library as a program has it: loaded by file name and unloaded again. It maps the store at its
+// first call and unmaps it at unload, so each test loads it afresh and leaves no mapping behind;
+// the names below stand in for the exports.
+void* gLibrary = nullptr;
+
+template <class F>
+F exported(const char* name) {
+  void* address = ::dlsym(gLibrary, name);
+  if (address == nullptr) throw std::runtime_error(std::string("no export ") + name);
+  return reinterpret_cast<F>(address);
+}
+
+int32_t StoreParam(int32_t table, int32_t index, const char* name, double value) {
+  return exported<decltype(&::StoreParam)>("StoreParam")(table, index, name, value);
+}
+int32_t GetParamVal(int32_t table, int32_t index, double* value, int32_t reader) {
+  return exported<decltype(&::GetParamVal)>("GetParamVal")(table, index, value, reader);
+}
+int32_t FindParamVal(int32_t table, const char* name, double* value, int32_t reader) {
+  return exported<decltype(&::FindParamVal)>("FindParamVal")(table, name, value, reader);
+}
+int32_t GetParamName(int32_t table, int32_t index, std::string& name) {
+  return exported<decltype(&::GetParamName)>("GetParamName")(table, index, name);
+}
+int32_t GetVBParamName(int32_t table, int32_t index, char* name) {
+  return exported<decltype(&::GetVBParamName)>("GetVBParamName")(table, index, name);
+}
+int32_t GetTrigger(int32_t table, int32_t index, int32_t reader) {
+  return exported<decltype(&::GetTrigger)>("GetTrigger")(table, index, reader);
+}
+int32_t GetTriggerByte(int32_t table, int32_t index) {
+  return exported<decltype(&::GetTriggerByte)>("GetTriggerByte")(table, index);
+}
+int32_t ExportParamRange(int32_t table, int32_t first, int32_t last, const char* path, const char* prefix,
+                         int32_t mode) {
+  return exported<decltype(&::ExportParamRange)>("ExportParamRange")(table, first, last, path, prefix, mode);
+}
+int32_t GetDLLVersion() { return exported<decltype(&::GetDLLVersion)>("GetDLLVersion")(); }
+
 class ParamStoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    // Each test runs in a process of its own, so the library maps this segment at its first call.
-    segment = "pstest." + std::to_string(::getpid());
+    static int n = 0;
+    segment = "pstest." + std::to_string(::getpid()) + "." + std::to_string(++n);
     ::setenv("PARAMSTORE_SEGMENT", segment.c_str(), 1);
+    gLibrary = ::dlopen(PARAM_STORE_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    ASSERT_NE(nullptr, gLibrary) << ::dlerror();
   }
-  std::string shmName() const { return segment + "-" + std::to_string(::geteuid()); }
+  void TearDown() override {
+    if (gLibrary != nullptr) ::dlclose(gLibrary);
+    gLibrary = nullptr;
+    struct stat st {};
+    EXPECT_NE(0, ::stat(("/dev/shm/" + shmName()).c_str(), &st)) << "the unloaded library left its store mapped";
+  }
+  std::string shmName() const { return segment + "-" + std::to_string(::geteuid()) + "." + pcport::runtimeScope(); }
   testsupport::PcTestEnv env;
   std::string segment;
 };
@@ -51,6 +101,12 @@ TEST_F(ParamStoreTest, TriggerBitsPerReader) {
   EXPECT_EQ(0.0, value);
   ASSERT_EQ(0, StoreParam(0, 7, "P_In", 101.3));
   EXPECT_EQ(255, GetTriggerByte(0, 7));
+  // 128 + n reads through bit n and leaves it set, however often.
+  for (const int32_t reader : {128, 135}) {
+    EXPECT_EQ(0, GetParamVal(0, 7, &value, reader)) << reader;
+    EXPECT_EQ(0, GetParamVal(0, 7, &value, reader)) << reader;
+    EXPECT_EQ(1, GetTrigger(0, 7, reader - 128)) << reader;
+  }
   EXPECT_EQ(0, GetParamVal(0, 7, &value, 131)) << "131 reads bit 3 and leaves it";
   EXPECT_EQ(0, GetParamVal(0, 7, &value, 131));
   EXPECT_EQ(1, GetTrigger(0, 7, 3));
@@ -211,6 +267,31 @@ TEST_F(ParamStoreTest, WholeRecordsUnderContention) {
   const pid_t b = testsupport::forkChild([&] { return process(1); });
   EXPECT_EQ(0, testsupport::waitChild(a, 50s)) << "3 torn record, 4 a store read twice as new";
   EXPECT_EQ(0, testsupport::waitChild(b, 50s)) << "3 torn record, 4 a store read twice as new";
+}
+
+// A name found is read under the same hold of its record: a store between the search and the read
+// would hand over the value of the name stored after it.
+TEST_F(ParamStoreTest, FindParamValGivesTheValueOfTheNameItFound) {
+  ASSERT_EQ(0, StoreParam(1, 0, "other", 1.0));
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    while (!stop) {
+      StoreParam(1, 0, "wanted", 2.0);
+      StoreParam(1, 0, "other", 1.0);
+    }
+  });
+  int found = 0, wrong = 0;
+  const auto until = std::chrono::steady_clock::now() + 1500ms;
+  while (std::chrono::steady_clock::now() < until && found < 200000) {
+    double value = 0;
+    if (FindParamVal(1, "wanted", &value, 128) < 0) continue;
+    ++found;
+    if (value != 2.0) ++wrong;
+  }
+  stop = true;
+  writer.join();
+  EXPECT_GT(found, 0);
+  EXPECT_EQ(0, wrong) << "of " << found << " finds, some gave another name's value";
 }
 
 TEST_F(ParamStoreTest, LoadableByFileNameWithPlainNames) {

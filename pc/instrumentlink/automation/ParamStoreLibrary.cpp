@@ -18,9 +18,15 @@ constexpr std::size_t kNameCopy = 25;
 ParamStoreLibrary::ParamStoreLibrary(std::string file) : file_(std::move(file)) {}
 
 ParamStoreLibrary& ParamStoreLibrary::shared() {
-  // Never unloaded: the library keeps the store mapped for as long as the process runs.
+  // Kept for the process's life: the library keeps the store mapped until it is unloaded.
   static ParamStoreLibrary* library = new ParamStoreLibrary();
   return *library;
+}
+
+void ParamStoreLibrary::Unload() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (handle_ != nullptr) ::dlclose(handle_);
+  handle_ = nullptr;
 }
 
 void* ParamStoreLibrary::function(const char* name) {

@@ -22,6 +22,10 @@ class ParamStoreLibrary {
 
   const std::string& file() const { return file_; }
 
+  // Unloads the library, which unmaps the store when no other user has it; the next call loads it
+  // afresh.
+  void Unload();
+
   // The library's own results, passed through. Names go in and come out as the library holds them
   // (single-byte Windows-1252 text).
   std::int32_t StoreParam(std::int32_t instrument, std::int32_t address, const std::string& name, double value);

@@ -47,6 +47,19 @@ std::vector<Walked> walk(const std::string& path) {
   return out;
 }
 
+// The refusal of a file cut to `length` bytes: the end of the first record the independent walk
+// finds beyond the cut is what the reader needed.
+std::string pastEndMessage(const std::vector<Walked>& records, std::size_t length) {
+  std::size_t needed = 0;
+  for (const Walked& w : records)
+    if (w.at + w.size > length) {
+      needed = w.at + w.size;
+      break;
+    }
+  return "OpenAppMethod: Runtime error nr 62\r\nInput past end of file (" + std::to_string(length) + " of " +
+         std::to_string(needed) + " bytes)";
+}
+
 bool sameAs(const Record& r, const Bytes& file, std::size_t at) {
   return at + r.size() <= file.size() && std::equal(r.data(), r.data() + r.size(), file.begin() + at);
 }
@@ -210,6 +223,7 @@ TEST_F(AppFileTest, RefusedFilesChangeNothing) {
       {"inside a component's extension", cut(17616 + 385 * 99 + 200), -1, "OpenAppMethod: Runtime error nr 62\r\n"},
       {"inside the header", cut(100), -1, "OpenAppMethod: Runtime error nr 62\r\n"},
   };
+  const auto records = walk(gen);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     recordtest::writeFile(path("bad.kapp"), c.bytes);
@@ -217,12 +231,61 @@ TEST_F(AppFileTest, RefusedFilesChangeNothing) {
     EXPECT_EQ(AnyApp::OpenAppMethod(path("bad.kapp"), message), c.result);
     EXPECT_FALSE(message.empty());
     EXPECT_EQ(message.rfind(c.messageStart, 0), 0u) << message;
+    // A file cut among the records names the end of the record it lacks.
+    if (c.result == -1 && c.bytes.size() > 272) {
+      EXPECT_EQ(pastEndMessage(records, c.bytes.size()), message);
+    }
     EXPECT_EQ(image(), before);
   }
   std::string message;
   EXPECT_EQ(AnyApp::OpenAppMethod(path("missing.kapp"), message), 1);
   EXPECT_EQ(message, "Can't open method file " + path("missing.kapp"));
   EXPECT_EQ(image(), before);
+}
+
+// A version-1 file holds 50 components, each extended or not by its own revision byte: cut inside
+// its records it is refused and changes nothing; cut inside its display rows it is read.
+TEST_F(AppFileTest, AShortVersionOneFileIsReadUpToItsDisplayRowsOnly) {
+  const std::string gen = generate("v1.kapp", 1, "01");
+  const Bytes file = readBack(gen);
+  const auto records = walk(gen);
+  std::size_t rowsAt = 0, lastComponentEnd = 0;
+  for (const Walked& w : records) {
+    if (w.name == "LUI" && w.index == 1) rowsAt = w.at;
+    if (w.name == "EMComp" && w.index == 50) lastComponentEnd = w.at + w.size;
+  }
+  ASSERT_GT(rowsAt, 0u);
+  ASSERT_GT(lastComponentEnd, 0u);
+  fill();
+  const Bytes before = image();
+  struct Case {
+    const char* what;
+    std::size_t length;
+    bool read;
+  } const cases[] = {
+      {"inside the last component's extension", lastComponentEnd - 1, false},
+      {"inside the timed relays", rowsAt - 1, false},
+      {"at the display rows", rowsAt, true},
+      {"inside the display rows", rowsAt + 31 * 2 + 5, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    recordtest::writeFile(path("short1.kapp"), Bytes(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(c.length)));
+    std::string message;
+    if (!c.read) {
+      EXPECT_EQ(-1, AnyApp::OpenAppMethod(path("short1.kapp"), message));
+      EXPECT_EQ(pastEndMessage(records, c.length), message);
+      EXPECT_EQ(image(), before);
+      continue;
+    }
+    ASSERT_EQ(0, AnyApp::OpenAppMethod(path("short1.kapp"), message)) << message;
+    for (const Walked& w : records) {
+      if (w.name == "EMComp" && w.index == 50) {
+        EXPECT_TRUE(sameAs(app_->EMComp(50)->record(), file, w.at));
+      }
+    }
+    EXPECT_TRUE(sameAs(app_->TX(6)->record(), file, rowsAt - 77));
+  }
 }
 
 TEST_F(AppFileTest, SavesReplaceTheFileOrKeepTheOldOne) {

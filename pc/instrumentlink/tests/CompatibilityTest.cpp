@@ -235,6 +235,35 @@ TEST(GatesOfTheConfigurator, FollowTheFirmwareWithoutSessionStatus) {
   EXPECT_FALSE(config->ICompatibility()->CheckVersionUSB_Storage_Support(etTrueIfValid));
 }
 
+// The feature behind each listed part. COM4 and the C6+ summation share one minimum and one text,
+// so only the mapping itself tells appIgnorePeakInC6PLUSsumm from the COM4 gate.
+TEST(GatesOfParts, EachListedPartNamesItsOwnFeature) {
+  using Compatibility::Feature;
+  struct Case {
+    const char* what;
+    bool (*map)(std::int32_t, Feature&);
+    std::int32_t part;
+    bool listed;
+    Feature feature;
+  };
+  const Case cases[] = {
+      {"application 1", Compatibility::ApplicationPartFeature, appInvertRelay, true, Feature::AlarmInvertRelay},
+      {"application 2", Compatibility::ApplicationPartFeature, appIgnoreZeroConc, true, Feature::IgnoreAnalogOutput},
+      {"application 3", Compatibility::ApplicationPartFeature, appIgnorePeakInC6PLUSsumm, true,
+       Feature::IsolatedFromC6Summation},
+      {"application 4", Compatibility::ApplicationPartFeature, 4, false, Feature::SiteInfoCalGas},
+      {"application 0", Compatibility::ApplicationPartFeature, 0, false, Feature::SiteInfoCalGas},
+      {"configuration 1", Compatibility::ConfigurationPartFeature, cfgLongAddCOM4, true, Feature::COM4},
+      {"configuration 2", Compatibility::ConfigurationPartFeature, cfgLongAddUSBSupport, true, Feature::USB_VICI},
+      {"configuration 3", Compatibility::ConfigurationPartFeature, 3, false, Feature::SiteInfoCalGas},
+  };
+  for (const Case& c : cases) {
+    Feature feature = Feature::SiteInfoCalGas;
+    EXPECT_EQ(c.listed, c.map(c.part, feature)) << c.what;
+    EXPECT_EQ(static_cast<int>(c.feature), static_cast<int>(feature)) << c.what;
+  }
+}
+
 TEST_F(Gates, UnlistedPartsGiveFalseAndNoMessage) {
   SetFirmware(firmware(4.03, 31200));
   ICompatibility& c = front();

@@ -661,6 +661,53 @@ TEST_F(CyclesOnFake, ASingleSequenceLineStartsARunOnlyWhenTheAnalyserTookIt) {
   }
 }
 
+// A Modbus table download pumps the message loop between its single requests, and the engine's
+// timer comes due meanwhile: no queued event starts before the download has ended, also one queued
+// during it.
+TEST_F(CyclesOnFake, NoQueuedEventStartsDuringAModbusTableDownload) {
+  connect();
+  const auto table = root_->DMBTable();
+  for (std::int32_t n = 1; n <= 20; ++n) {
+    const auto r = table->Reg(n);
+    r->Enabled(true);
+    r->RegType(mrtMODBUS_REGTYPE_HOLDING_REGISTER);
+    r->ModbusReg(n);
+    r->ParamID(204);
+    r->ParamChan(1);
+  }
+  // Every pass of the pump moves the clock on by a tick, so the engine's timer is due at each one.
+  int passes = 0;
+  bool stepping = true;
+  std::function<void()> step = [&] {
+    if (!stepping) return;
+    ++passes;
+    loop_.advance(100ms);
+    loop_.post(step);
+  };
+  std::int32_t queuedDuring = -1;
+  loop_.post([&] { queuedDuring = front_->AddEvent(41, 2, EventData{std::int32_t{0}}); });
+  front_events_->marks.clear();
+  ASSERT_EQ(rcSuccess, front_->AddEvent(34, 2, EventData{std::int32_t{0}}));
+  ASSERT_EQ(rcSuccess, front_->AddEvent(40, 2, EventData{std::int32_t{0}}));
+  loop_.post(step);
+  run(100ms);
+  stepping = false;
+  EXPECT_GT(passes, 20) << "the download did not pump";
+  EXPECT_EQ(rcSuccess, queuedDuring);
+  run(1s);
+  const auto& marks = front_events_->marks;
+  const auto at = [&](const std::string& prefix) {
+    return std::find_if(marks.begin(), marks.end(), [&](const std::string& m) { return m.rfind(prefix, 0) == 0; }) -
+           marks.begin();
+  };
+  ASSERT_LT(at("34 A"), static_cast<long>(marks.size())) << "the download did not end";
+  EXPECT_EQ(0, at("34 B"));
+  EXPECT_EQ(1, at("34 A")) << "an event started inside the download";
+  EXPECT_LT(at("34 A"), at("40 B"));
+  EXPECT_LT(at("40 B"), at("41 B"));
+  EXPECT_LT(at("41 B"), static_cast<long>(marks.size()));
+}
+
 // The run's end: stored under the name event 3 chose, unless the run was joined while under way.
 TEST_F(CyclesOnFake, ARunJoinedInProgressIsNotStored) {
   root_->IKeldaData()->DKeldaDFiles()->Data("/data/RUN007.kdat");

@@ -647,6 +647,7 @@ TEST_F(LinkEventsOnFake, TheFirstSampleDecidesWhetherARunStarts) {
       {"joined at 500 of 120 s", 120, 500, 12000, true, true},
       {"11500 of 120 s is too late", 120, 11500, 12000, false, false},
       {"10999 of 120 s still joins", 120, 10999, 12000, true, true},
+      {"11000 of 120 s, exactly 10 s before the end, is too late", 120, 11000, 12000, false, false},
       {"runs of 10 s and less are never joined", 10, 1, 1000, false, false},
       {"nor is one of 5 s", 5, 1, 500, false, false},
       {"no run time known: nothing starts, nothing ends", 0, 5, 100, false, false},

@@ -35,7 +35,8 @@ TEST(GenericTest, SafeSingle) {
   const std::pair<double, float> cases[] = {
       {1e39, 0.0f},         {-2.5, -2.5f},         {1e-46, 0.0f},         {3.4028234e38, 0.0f},
       {-3.4028234e38, 0.0f}, {3.40282e38, 3.40282e38f}, {-1e-46, 0.0f}, {0.0, 0.0f},
-      {1.5e-45, 1.5e-45f}, {1.401298e-45, 0.0f},
+      {1.5e-45, 1.5e-45f}, {1.401298e-45, 0.0f}, {-1.401298e-45, 0.0f}, {3.402823e38, 0.0f},
+      {-3.402823e38, 0.0f},
   };
   for (const auto& [in, out] : cases) EXPECT_EQ(out, Generic::SafeSingle(in)) << in;
   EXPECT_EQ(0.0f, Generic::SafeSingle(std::nan("")));

@@ -1,8 +1,8 @@
 // The parameter-store bridge: what lands in the shared store (read back by paramstore_records.py,
 // the reader written from the store's record layout), the order of the stores (a recording stand-in
 // library), the callers' store flag, the front's pass-through, a missing library and the event log.
-// Each test runs in a process of its own (one CTest entry each), so the library maps that test's
-// own segment at its first call; the test removes it at the end.
+// The library maps each test's own segment at its first call; the test unloads it at the end, which
+// unmaps the segment, so the tests also pass as one program.
 #include "ParamStoreBridge.h"
 
 #include "ChildProcess.h"
@@ -15,6 +15,7 @@
 #include "PcTestEnv.h"
 #include "PortLog.h"
 #include "RuntimeError.h"
+#include "RuntimeNames.h"
 #include "StatusRecords.h"
 #include "TempRoot.h"
 
@@ -61,7 +62,8 @@ void captureDebug(const char* text, std::size_t length) { captured.emplace_back(
 class ParamStoreBridgeTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    segment = "ilpstest." + std::to_string(::getpid());
+    static int n = 0;
+    segment = "ilpstest." + std::to_string(::getpid()) + "." + std::to_string(++n);
     ::setenv("PARAMSTORE_SEGMENT", segment.c_str(), 1);
     config = createObject<CConfig>();
     status = createObject<CStatus>();
@@ -69,12 +71,14 @@ class ParamStoreBridgeTest : public ::testing::Test {
     captured.clear();
   }
   void TearDown() override {
-    ::shm_unlink(("/" + shmName()).c_str());
+    ParamStoreLibrary::shared().Unload();
+    struct stat st {};
+    EXPECT_NE(0, ::stat(("/dev/shm/" + shmName()).c_str(), &st)) << "the unloaded library left its store mapped";
     pcport::portlog::setSink(nullptr);
     DebugOutput::setSink(nullptr);
     OleDate::SetClock({});
   }
-  std::string shmName() const { return segment + "-" + std::to_string(::geteuid()); }
+  std::string shmName() const { return segment + "-" + std::to_string(::geteuid()) + "." + pcport::runtimeScope(); }
 
   // Maps the segment, so the reader finds it even when nothing is stored.
   void mapStore() { ASSERT_EQ(102, ParamStoreLibrary::shared().GetDLLVersion()); }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The record tables' own check in pcfile.py: each case changes one transcribed table in one place
 (an offset, a width, an array's count, the record's size) and expects the table refused with one
-message naming the record and field; the tables as transcribed must pass (run in this process).
+message naming the record and field; the tables as transcribed must pass (run in this process); and
+each table type is read as its own kind (a Boolean is not an Integer of the same width).
 Usage: layout_table_refusals.py PCFILE_SCRIPT LAYOUTS_JSON"""
 import copy
 import importlib.util
@@ -68,9 +69,22 @@ def main(argv):
             message = str(e)
             if record not in message or named not in message or "\n" in message:
                 failures.append("%s: message %r" % (what, message))
+    # The kind each table type is read and filled as: a Boolean taken for an Integer keeps its width,
+    # so only its kind shows it (the reader fills Booleans with small numbers, Integers with large
+    # negative ones).
+    kinds = [("Boolean", "bool"), ("Integer", "i16"), ("Byte", "u8"), ("Long", "i32"), ("Single", "f32"),
+             ("Double", "f64"), ("16 bits", "i16"), ("3 x Boolean", ("bool", 3)), ("text 19", ("text", 19))]
+    for ftype, kind in kinds:
+        got = pcfile._tableType(ftype)
+        if got != kind:
+            failures.append("%s read as %r, not %r" % (ftype, got, kind))
+    read = dict(pcfile._tableLayout("CAnyAppSampleResults", tables["CAnyAppSampleResults"]))
+    if read.get("StreamOK") != "bool":
+        failures.append("CAnyAppSampleResults.StreamOK, a Boolean, read as %r" % (read.get("StreamOK"),))
     for line in failures:
         print(line)
-    print("%d passed, %d failed" % (len(cases) + 1 - len(failures), len(failures)))
+    checks = len(cases) + 1 + len(kinds) + 1
+    print("%d passed, %d failed" % (checks - len(failures), len(failures)))
     return 1 if failures else 0
 
 

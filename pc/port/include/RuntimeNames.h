@@ -7,6 +7,9 @@ namespace pcport {
 
 // $XDG_RUNTIME_DIR when it is an absolute path, else /tmp.
 std::string runtimeFolder();
+// 16 hex digits naming the runtime folder (its real path): the scope of the named objects, so
+// processes with different runtime folders keep theirs apart, as logins keep theirs.
+std::string runtimeScope();
 // "<name>-<uid>".
 std::string perUserName(const std::string& name);
 // A name fits when it is 1 to 200 bytes without '/' or NUL.

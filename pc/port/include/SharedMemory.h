@@ -1,8 +1,9 @@
 #pragma once
-// Named memory that every process of this user maps by one name: the first process to map it starts
-// from zeros (also when a crashed one left a segment behind), it stays while any process has it
-// mapped and is gone after the last. The segment ("/<name>-<uid>") and its lock file
-// ("<runtime folder>/<name>-<uid>.lock") are 0600 and refused when they belong to anybody else.
+// Named memory that every process of this user with the same runtime folder maps by one name: the
+// first process to map it starts from zeros (also when a crashed one left a segment behind), it stays
+// while any process has it mapped and is gone after the last. The segment
+// ("/<name>-<uid>.<runtime scope>") and its lock file ("<runtime folder>/<name>-<uid>.lock") share
+// that one scope, are 0600 and are refused when they belong to anybody else.
 //
 // Beside the mapped bytes the segment keeps one lock per record, a process-shared robust mutex: a
 // holder that dies releases it, and the next taker goes on. A SharedMemory object is not shared

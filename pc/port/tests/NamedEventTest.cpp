@@ -4,6 +4,7 @@
 #include "Elapsed.h"
 #include "Forked.h"
 #include "PcTestEnv.h"
+#include "RuntimeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
 
@@ -114,7 +116,7 @@ TEST_F(NamedEventTest, AnotherUsersEventIsNotVisible) {
   const std::string name = uniqueName();
   NamedEvent mine(name);
   ASSERT_TRUE(mine.isOpen());
-  const std::string mySegment = "/event." + name + "-" + std::to_string(::geteuid());
+  const std::string mySegment = "/event." + name + "-" + std::to_string(::geteuid()) + "." + pcport::runtimeScope();
   const pid_t other = testsupport::forkChild([&] {
     if (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0) return 2;
     char folder[] = "/tmp/pc-other-XXXXXX";
@@ -133,6 +135,45 @@ TEST_F(NamedEventTest, AnotherUsersEventIsNotVisible) {
   });
   ASSERT_EQ(0, testsupport::waitChild(other, 5s));
   EXPECT_FALSE(mine.isSet()) << "the other account's set reached this user's event";
+}
+
+// The event's segment and its lock have one scope, the runtime folder: an opener with another
+// folder has an event of its own, and neither takes the other's live one for a crash's leftover.
+TEST_F(NamedEventTest, OpenersWithOtherRuntimeFoldersKeepTheirEventsApart) {
+  const std::string name = uniqueName();
+  NamedEvent mine(name);
+  ASSERT_TRUE(mine.isOpen()) << mine.error();
+  ASSERT_TRUE(mine.set());
+  const std::string folder = env.dir() + "/other-runtime";
+  ASSERT_EQ(0, ::mkdir(folder.c_str(), 0700));
+  int ready[2], go[2];
+  ASSERT_EQ(0, ::pipe(ready));
+  ASSERT_EQ(0, ::pipe(go));
+  const pid_t other = testsupport::forkChild([&] {
+    ::setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+    NamedEvent theirs(name);
+    if (!theirs.isOpen()) return 2;
+    if (theirs.isSet()) return 3;
+    (void)!::write(ready[1], "r", 1);
+    char mark;
+    if (::read(go[0], &mark, 1) != 1) return 4;
+    return theirs.isSet() ? 5 : 0;
+  });
+  char mark;
+  ASSERT_EQ(1, ::read(ready[0], &mark, 1));
+  // Both open at once: this event is still the one its setter set, and a second opener here shares it.
+  EXPECT_TRUE(mine.isSet()) << "the other folder's opener replaced this event";
+  {
+    NamedEvent again(name);
+    ASSERT_TRUE(again.isOpen());
+    EXPECT_TRUE(again.isSet()) << "a second opener of this folder found a fresh event";
+    ASSERT_TRUE(again.reset());
+    ASSERT_TRUE(again.set());
+  }
+  ASSERT_EQ(1, ::write(go[1], "g", 1));
+  EXPECT_EQ(0, testsupport::waitChild(other, 5s)) << "3 or 5: this folder's set reached the other folder's event";
+  EXPECT_TRUE(mine.isSet());
+  for (int fd : {ready[0], ready[1], go[0], go[1]}) ::close(fd);
 }
 
 TEST_F(NamedEventTest, ANameWithASlashIsRefused) {

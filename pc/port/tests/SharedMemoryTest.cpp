@@ -5,6 +5,7 @@
 #include "Elapsed.h"
 #include "Forked.h"
 #include "PcTestEnv.h"
+#include "RuntimeNames.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,7 @@ TEST_F(SharedMemoryTest, FirstMapperStartsFromZerosOthersShareItLastRemovesIt) {
     ASSERT_TRUE(first.isOpen()) << first.error();
     EXPECT_TRUE(first.created());
     segment = first.segmentName();
-    EXPECT_EQ("/" + name + "-" + std::to_string(::geteuid()), segment);
+    EXPECT_EQ("/" + name + "-" + std::to_string(::geteuid()) + "." + pcport::runtimeScope(), segment);
     for (std::size_t i = 0; i < kSize; ++i) ASSERT_EQ(0, first.data()[i]);
     struct stat st {};
     ASSERT_EQ(0, ::stat(("/dev/shm" + segment).c_str(), &st));
@@ -191,6 +192,28 @@ TEST_F(SharedMemoryTest, AnotherAccountsSegmentOrAPlantedLinkIsRefused) {
   EXPECT_FALSE(planted.isOpen());
   struct stat st {};
   EXPECT_NE(0, ::stat((env.runtime() + "/elsewhere").c_str(), &st)) << "the planted link was followed";
+}
+
+// A segment in use with less room than asked for is refused: its first access past the end would
+// end the process with a bus error.
+TEST_F(SharedMemoryTest, ASegmentInUseOfAnotherSizeIsRefused) {
+  struct Case {
+    const char* what;
+    std::size_t size, locks;
+  };
+  for (const Case c : {Case{"more bytes", kSize * 2, 0}, Case{"more record locks", kSize, 8}}) {
+    SCOPED_TRACE(c.what);
+    const std::string name = uniqueName();
+    SharedMemory first(name, kSize);
+    ASSERT_TRUE(first.isOpen()) << first.error();
+    SharedMemory larger(name, c.size, c.locks);
+    EXPECT_FALSE(larger.isOpen());
+    EXPECT_NE(std::string::npos, larger.error().find("another size")) << larger.error();
+  }
+  const std::string name = uniqueName();
+  SharedMemory first(name, kSize * 2);
+  SharedMemory smaller(name, kSize);
+  EXPECT_TRUE(smaller.isOpen()) << "a segment with room to spare serves a smaller user: " << smaller.error();
 }
 
 TEST_F(SharedMemoryTest, BadNamesAreRefused) {

@@ -15,9 +15,12 @@ double valueOf(const CellValue& cell) {
   return IsNumeric(cell, &v) ? v : LeadingNumber(cell);
 }
 
-std::string textOf(const CellValue& cell) {
-  if (const auto* s = std::get_if<std::string>(&cell)) return *s;
-  if (const auto* d = std::get_if<double>(&cell)) return QString::number(*d, 'g', 17).toStdString();
+// The text form without its surrounding blanks (every kind: tab, line end, no-break space, ...),
+// the same for the locale's reading and for the leading number.
+QString trimmedText(const CellValue& cell) {
+  if (const auto* s = std::get_if<std::string>(&cell))
+    return QString::fromUtf8(s->data(), static_cast<int>(s->size())).trimmed();
+  if (const auto* d = std::get_if<double>(&cell)) return QString::number(*d, 'g', 17);
   return {};
 }
 
@@ -30,17 +33,16 @@ bool IsNumeric(const CellValue& cell, double* value) {
   bool ok = true;
   if (const auto* d = std::get_if<double>(&cell)) {
     v = *d;
-  } else if (const auto* s = std::get_if<std::string>(&cell)) {
-    v = QLocale().toDouble(QString::fromUtf8(s->data(), static_cast<int>(s->size())).trimmed(), &ok);
+  } else if (std::holds_alternative<std::string>(cell)) {
+    v = QLocale().toDouble(trimmedText(cell), &ok);
   }
   if (ok && value != nullptr) *value = v;
   return ok;
 }
 
 double LeadingNumber(const CellValue& cell) {
-  const std::string t = textOf(cell);
+  const std::string t = trimmedText(cell).toStdString();
   std::size_t i = 0;
-  while (i < t.size() && (t[i] == ' ' || t[i] == '\t')) ++i;
   std::string number;
   if (i < t.size() && (t[i] == '-' || t[i] == '+')) {
     if (t[i] == '-') number += '-';

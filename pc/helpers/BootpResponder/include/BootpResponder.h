@@ -38,7 +38,9 @@ extern "C" {
 
 // The server socket on UDP 67 (moved by ANALYZER_PORT_OFFSET), or -1 with the error text set.
 int CreateBootpResponder();
-// Answers one request; *ok is 1 when a reply went out. Closes the socket unless it was invalid.
+// Answers one request; *ok is 1 when a reply went out. Closes the socket unless it was invalid:
+// anything but an open socket of CreateBootpResponder is refused at once and left as it is. A socket
+// that fails during the wait ends the run at once with its error text.
 int32_t RunBootpResponder(int socket, BootpAssignment* assignment, uint32_t timeoutMs, int32_t* ok);
 // Copies the last error text with its end mark; returns its length + 1.
 int32_t BootpGetLastError(char* text);

@@ -28,6 +28,7 @@ def search_reply(kind, query):
         "other-port": header(4, query, port=RESOURCE_PORT + 1) + query[8:9],
         "type5": header(5, query) + query[8:9],
         "flags1": header(4, query, flags=1) + query[8:9],
+        "other-ident": header(4, query) + bytes([query[8] ^ 1]),
     }[kind]
 
 

@@ -78,6 +78,23 @@ std::int64_t FirmwareNumber() {
   return static_cast<std::int64_t>(scaled);
 }
 
+bool ApplicationPartFeature(std::int32_t part, Feature& feature) {
+  switch (part) {
+    case appInvertRelay: feature = Feature::AlarmInvertRelay; return true;
+    case appIgnoreZeroConc: feature = Feature::IgnoreAnalogOutput; return true;
+    case appIgnorePeakInC6PLUSsumm: feature = Feature::IsolatedFromC6Summation; return true;
+    default: return false;
+  }
+}
+
+bool ConfigurationPartFeature(std::int32_t part, Feature& feature) {
+  switch (part) {
+    case cfgLongAddCOM4: feature = Feature::COM4; return true;
+    case cfgLongAddUSBSupport: feature = Feature::USB_VICI; return true;
+    default: return false;
+  }
+}
+
 void InitModule() { state().Init(); }
 void TerminateModule() { state().Terminate(); }
 int UserCount() { return state().Users(); }
@@ -243,20 +260,15 @@ constexpr PartChoice kUnlisted{false, Feature::SiteInfoCalGas};
 PartChoice only(std::int32_t part, Feature feature) { return part == 1 ? PartChoice{true, feature} : kUnlisted; }
 
 PartChoice applicationPart(std::int32_t part) {
-  switch (part) {
-    case appInvertRelay: return {true, Feature::AlarmInvertRelay};
-    case appIgnoreZeroConc: return {true, Feature::IgnoreAnalogOutput};
-    case appIgnorePeakInC6PLUSsumm: return {true, Feature::IsolatedFromC6Summation};
-    default: return kUnlisted;
-  }
+  PartChoice choice = kUnlisted;
+  choice.listed = Compatibility::ApplicationPartFeature(part, choice.feature);
+  return choice;
 }
 
 PartChoice configurationPart(std::int32_t part) {
-  switch (part) {
-    case cfgLongAddCOM4: return {true, Feature::COM4};
-    case cfgLongAddUSBSupport: return {true, Feature::USB_VICI};
-    default: return kUnlisted;
-  }
+  PartChoice choice = kUnlisted;
+  choice.listed = Compatibility::ConfigurationPartFeature(part, choice.feature);
+  return choice;
 }
 
 bool checkPart(PartChoice choice, EquationType t) { return choice.listed && Compatibility::Check(choice.feature, t); }

@@ -55,6 +55,11 @@ struct FeatureMinimum {
 };
 const FeatureMinimum& Minimum(Feature feature);
 
+// The feature a part of the application (ApplicationPart) or of the configuration
+// (ConfigurationPart) asks about; false for a part that is not listed.
+bool ApplicationPartFeature(std::int32_t part, Feature& feature);
+bool ConfigurationPartFeature(std::int32_t part, Feature& feature);
+
 // The configuration's firmware as a whole number (round(MPUFirmware x 10^7)); 0 while no
 // configuration is held or the value is not a number.
 std::int64_t FirmwareNumber();

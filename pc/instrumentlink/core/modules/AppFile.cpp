@@ -11,15 +11,6 @@
 namespace {
 
 constexpr std::int32_t kAppCriticalStyle = 16;
-// The energy-meter component records begin after the header and the fixed-size sections.
-constexpr std::size_t kEMCompAt = AnyApp::kHeaderSize + CAnyApp::kRecordSize + 44 * CAAVerificationRec::kRecordSize +
-                                  20 * CAAAnalogOutRec::kRecordSize + 38 * CAAAlarmRec::kRecordSize +
-                                  100 * CAANormRec::kRecordSize + CAAEnergyMeasurement::kRecordSize;
-static_assert(kEMCompAt == 17616, "the energy-meter components' place is fixed");
-// Analog inputs, digital inputs and timed relays: all required.
-constexpr std::size_t kInputsSize =
-    6 * CAAAnalogInput::kRecordSize + 16 * CAADigitalInput::kRecordSize + 6 * CAATXEvents::kRecordSize;
-constexpr std::size_t kRevisionAt = 109;
 
 AnyApp::MessageSink& appMessages() {
   thread_local AnyApp::MessageSink sink;
@@ -35,18 +26,6 @@ ComRef<CAnyApp> requireContainer() {
 RuntimeError appPastEnd(std::size_t length, std::size_t needed) {
   return RuntimeError(RuntimeError::InputPastEndOfFile,
                       std::to_string(length) + " of " + std::to_string(needed) + " bytes");
-}
-
-// Walks the component records by their own revision bytes and checks that everything up to the
-// display rows is there; the display rows may be missing in whole or in part.
-void requireRecords(const std::vector<std::uint8_t>& bytes, int components) {
-  std::size_t at = kEMCompAt;
-  for (int k = 0; k < components; ++k) {
-    if (bytes.size() < at + CAAEMCompConstRec::kRecordSize) throw appPastEnd(bytes.size(), at + CAAEMCompConstRec::kRecordSize);
-    const bool extended = bytes[at + kRevisionAt] == 1;
-    at += CAAEMCompConstRec::kRecordSize + (extended ? CAAEMCompConstRec::kExtRecordSize : 0);
-  }
-  if (bytes.size() < at + kInputsSize) throw appPastEnd(bytes.size(), at + kInputsSize);
 }
 
 }  // namespace
@@ -90,9 +69,8 @@ std::int32_t OpenAppMethodImage(std::vector<std::uint8_t> bytes, std::string& st
       return 1;
     }
     const int components = header.FileVersion() <= fvApplication ? mvMAX_EM_COMP : mvMAX_EM_COMP_ISO2016;
-    // The image once more, for the walk: the loaded file owns the bytes now.
-    std::vector<std::uint8_t> copy = FileNumbers::MemoryImage(nFile);
-    requireRecords(copy, components);
+    // Decoded into a fresh container, which refuses a file that ends before its display rows; the
+    // loaded set-up changes only once the whole file was read.
     CAnyApp fresh;
     fresh.DataGet(nFile, components, true);
     app->TakeRecordsOf(fresh);

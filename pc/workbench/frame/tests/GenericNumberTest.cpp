@@ -100,4 +100,36 @@ TEST(WorkbenchGenericNumber, NumericGrammarFollowsTheLocaleLeadingNumberDoesNot)
   EXPECT_EQ(1.0, ToDouble(Cell{std::string("1,5")}));  // the leading number stops at ","
 }
 
+// Blanks around a text (spaces, tabs, line ends, no-break spaces) are trimmed before either reading:
+// the locale's (where "." is de_DE's group separator, so " 2.5 " is no number there) and the
+// leading number's (which reads "." as the decimal point in every locale).
+TEST(WorkbenchGenericNumber, SurroundingBlanksAreTrimmedBeforeEitherReading) {
+  struct Row {
+    const char* text;
+    bool numericC;
+    double toDoubleC;
+    bool numericDe;
+    double toDoubleDe;
+  } const rows[] = {
+      {" 2.5 ", true, 2.5, false, 2.5},
+      {" 2,5 ", false, 2.0, true, 2.5},
+      {"\t2.5\r\n", true, 2.5, false, 2.5},
+      {"\n-3 kg", false, -3.0, false, -3.0},
+      {"\xc2\xa0" "2.5" "\xc2\xa0", true, 2.5, false, 2.5},
+      {"\xc2\xa0" "2,5", false, 2.0, true, 2.5},
+      {" \t ", false, 0.0, false, 0.0},
+  };
+  for (const Row& r : rows) {
+    const Cell cell{std::string(r.text)};
+    {
+      UserLocale c("C");
+      EXPECT_EQ(r.numericC, IsNumeric(cell)) << "C: [" << r.text << "]";
+      EXPECT_EQ(r.toDoubleC, ToDouble(cell)) << "C: [" << r.text << "]";
+    }
+    UserLocale de("de_DE");
+    EXPECT_EQ(r.numericDe, IsNumeric(cell)) << "de_DE: [" << r.text << "]";
+    EXPECT_EQ(r.toDoubleDe, ToDouble(cell)) << "de_DE: [" << r.text << "]";
+  }
+}
+
 }  // namespace
