@@ -361,7 +361,7 @@ TEST_F(MainModuleFixture, CloseRequestByStateConnectionAndMode) {
     if (c.answer) {
       ASSERT_EQ(shown.size(), 1u) << c.name;
       EXPECT_EQ(shown[0].text, "System in Run. Do you really want to quit this instrument control?");
-      EXPECT_EQ(shown[0].buttons, MsgButtons::YesNo);
+      EXPECT_EQ(shown[0].buttons, MsgButtons::YesNoDefaultNo);
       EXPECT_EQ(shown[0].icon, MsgIcon::Exclamation);
     } else {
       EXPECT_TRUE(shown.empty()) << c.name;
