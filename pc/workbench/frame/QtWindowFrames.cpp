@@ -146,6 +146,12 @@ double QtMainWindowFrame::ScreenHeight() const {
   return s ? twips(main_, s->geometry().height()) : 0;
 }
 
+ScreenArea QtMainWindowFrame::AvailableArea() const {
+  if (screen_) return MainWindowFrame::AvailableArea();
+  const std::optional<ScreenArea> area = main_.Screen();
+  return area ? *area : ScreenArea{};
+}
+
 double QtMainWindowFrame::ClientWidth() const { return twips(main_, main_.mdiArea()->viewport()->width()); }
 double QtMainWindowFrame::ClientHeight() const { return twips(main_, main_.mdiArea()->viewport()->height()); }
 
