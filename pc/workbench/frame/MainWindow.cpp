@@ -2,6 +2,7 @@
 
 #include "MainFrame.h"
 #include "MenuTree.h"
+#include "ToolbarIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QMessageBox>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -127,6 +129,10 @@ void MainWindow::buildToolbar() {
   tbToolBar_ = addToolBar("tbToolBar");
   tbToolBar_->setObjectName("tbToolBar");
   tbToolBar_->setMovable(false);
+  // Pictures with the names as tool tips: every button fits beside the channel selector at the
+  // design width.
+  tbToolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  tbToolBar_->setIconSize(QSize(16, 16));
   for (const ToolButton& b : Toolbar()) {
     QAction* a = nullptr;
     switch (b.kind) {
@@ -145,7 +151,7 @@ void MainWindow::buildToolbar() {
         a = tbToolBar_->addWidget(cmbChannel_);
         break;
       default: {
-        a = tbToolBar_->addAction(QString::fromUtf8(b.key));
+        a = tbToolBar_->addAction(ToolbarIcon(QString::fromUtf8(b.key), *style()), QString::fromUtf8(b.key));
         a->setToolTip(QString::fromUtf8(b.toolTip));
         a->setCheckable(b.kind == ToolButton::TwoState);
         const QString key = b.key;
@@ -219,6 +225,8 @@ void MainWindow::ApplyPlacement(const Placement& p) {
     return;
   }
   setWindowState(Qt::WindowNoState);
+  // The frame's top left corner, so that a top of 0 keeps the title bar on the screen; the size is
+  // the window's own area. QtShellView::CurrentPlacement reads them the same way.
   move(toPixels(p.left), toPixels(p.top));
   resize(toPixels(p.width), toPixels(p.height));
 }
