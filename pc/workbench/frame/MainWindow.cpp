@@ -14,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -27,6 +28,24 @@
 namespace workbench {
 
 namespace {
+
+// A status panel: its text cut with "..." where the panel is too narrow, so that a long file name
+// never widens the window.
+class PanelLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+  QSize sizeHint() const override {
+    return QSize(std::min(QLabel::sizeHint().width(), fontMetrics().averageCharWidth() * 12), QLabel::sizeHint().height());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+  }
+};
 
 // Key and tool tip of the main status bar's panels.
 const char* const kPanelKeys[4][2] = {{"Instrument name", "Instrument name"},
@@ -61,8 +80,10 @@ MainWindow::MainWindow(FrameCommands& commands, QWidget* parent) : QMainWindow(p
   heartbeat_->setObjectName("tmrHeartbeat");
   heartbeat_->setInterval(1000);
 
-  // Design placement: centred on the screen.
-  resize(toPixels(kDesignWidth), toPixels(kDesignHeight));
+  // Design placement: centred on the screen, and no larger than it.
+  QSize size(toPixels(kDesignWidth), toPixels(kDesignHeight));
+  if (QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
+  resize(size);
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
@@ -181,14 +202,14 @@ void MainWindow::buildStatusBars() {
   sbStatusBar_->setObjectName("sbStatusBar");
   setStatusBar(sbStatusBar_);
   for (const auto& key : kPanelKeys) {
-    auto* label = new QLabel(key[0], sbStatusBar_);
+    auto* label = new PanelLabel(key[0], sbStatusBar_);
     label->setObjectName(key[0]);
     label->setToolTip(key[1]);
     label->setTextFormat(Qt::PlainText);
     sbStatusBar_->addWidget(label, 1);
   }
   for (int i = 1; i <= 8; ++i) {
-    auto* label = new QLabel(sbStatusFiles_);
+    auto* label = new PanelLabel(sbStatusFiles_);
     label->setObjectName(QString("filePanel%1").arg(i));
     label->setTextFormat(Qt::PlainText);
     sbStatusFiles_->addWidget(label, 1);

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -227,6 +228,24 @@ TEST_F(MainWindowFixture, ToolbarPicturesAllOnTheBarAtTheDesignWidth) {
   }
   EXPECT_EQ(16, buttons);
   for (QWidget* w : toolbar->findChildren<QWidget*>("qt_toolbar_ext_button")) EXPECT_FALSE(w->isVisible());
+}
+
+// Long texts in the status panels are cut on screen, never widen the window, and are kept whole.
+TEST_F(MainWindowFixture, LongPanelTextsNeverWidenTheWindow) {
+  window.show();
+  QApplication::processEvents();
+  const QRect available = window.screen()->availableGeometry();
+  EXPECT_LE(window.width(), available.width());
+  const int width = window.width();
+  const QString name = "/home/metering/instrument-12345/" + QString(48, 'n') + ".kmet";
+  for (int i = 1; i <= 8; ++i) window.filePanel(i)->setText("Method: " + name);
+  for (int i = 1; i <= 4; ++i) window.panel(i)->setText("Control: " + name);
+  QApplication::processEvents();
+  EXPECT_EQ(width, window.width());
+  EXPECT_LE(window.minimumSizeHint().width(), available.width());
+  EXPECT_LE(window.minimumWidth(), available.width());
+  EXPECT_EQ("Method: " + name, window.filePanel(8)->text());
+  for (int i = 1; i <= 8; ++i) EXPECT_LE(window.filePanel(i)->geometry().right(), window.width()) << i;
 }
 
 TEST_F(MainWindowFixture, StatusBars) {
