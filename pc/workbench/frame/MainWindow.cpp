@@ -76,6 +76,14 @@ MainWindow::MainWindow(FrameCommands& commands, QWidget* parent) : QMainWindow(p
   buildToolbar();
   buildStatusBars();
 
+  // Ctrl+F4 closes the active child as its own close button does: through its owner, who may refuse.
+  auto* closeChild = new QAction(this);
+  closeChild->setObjectName("closeActiveChild");
+  closeChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+  closeChild->setShortcutContext(Qt::WindowShortcut);
+  connect(closeChild, &QAction::triggered, mdi_, &QMdiArea::closeActiveSubWindow);
+  addAction(closeChild);
+
   heartbeat_ = new QTimer(this);
   heartbeat_->setObjectName("tmrHeartbeat");
   heartbeat_->setInterval(1000);
