@@ -48,7 +48,6 @@ QIcon ToolbarIcon(const QString& key, const QStyle& style) {
       {"StopAutomation", QStyle::SP_MediaStop},
       {"IntegrationReport", QStyle::SP_FileDialogDetailedView},
       {"SampleResults", QStyle::SP_FileDialogInfoView},
-      {"Help", QStyle::SP_DialogHelpButton},
       {"UpdateInstrStatus", QStyle::SP_BrowserReload},
   };
   for (const Standard& s : standard)
@@ -77,6 +76,18 @@ QIcon ToolbarIcon(const QString& key, const QStyle& style) {
       window(p, QRectF(1.5, 1.5, 9, 7));
       window(p, QRectF(3.5, 4.5, 9, 7));
       window(p, QRectF(5.5, 7.5, 9, 7));
+    });
+  if (key == "Help")
+    return drawn([](QPainter& p) {
+      p.setBrush(QColor(40, 80, 160));
+      p.setPen(Qt::NoPen);
+      p.drawEllipse(QRectF(1, 1, 14, 14));
+      p.setPen(Qt::white);
+      QFont font = p.font();
+      font.setPixelSize(11);
+      font.setBold(true);
+      p.setFont(font);
+      p.drawText(QRectF(1, 1, 14, 14), Qt::AlignCenter, "?");
     });
   if (key == "lt")
     return drawn([](QPainter& p) {
