@@ -9,6 +9,8 @@
   status 0 and "12345_stopped" set.
 - first-start: off-line for an instrument the launcher never set up, with a damaged settings file: the
   window opens centred at its design size and the instrument's folders are made.
+- long-names: long document names in the settings file are cut in the status panels; the window keeps
+  its stored width.
 - emulator: started in control mode with /Emu against AnalyzerEmulator serving the same configuration
   (Ethernet selected) on a free port range; with --expect-connected it logs in as the controller on the
   moved port and opens the data stream, and its title shows the instrument's state; File > Exit ends it
@@ -602,6 +604,44 @@ def first_start(a):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def long_names(a):
+    """Off-line for 12345 with long document names in its settings file (the reprocess list and the
+    USB settings, which a start does not read): the status panels cut them, and the window keeps the
+    stored 500-pixel width instead of growing past the screen."""
+    folder = prepare_folder(a, 12345, "--ethernet")
+    data = bytearray(settings_file(0, 48 * TWIPS_PER_PIXEL, 96 * TWIPS_PER_PIXEL, 300 * TWIPS_PER_PIXEL,
+                                   500 * TWIPS_PER_PIXEL))
+    name = ("/srv/metering/station-north/" + "n" * 100 + ".klst").encode()
+    for slot in (9, 11):  # ReprocessFile, USBService
+        data[356 + 1024 * slot:356 + 1024 * slot + len(name)] = name
+    with open(os.path.join(folder, "Config", "12345.dat"), "wb") as f:
+        f.write(bytes(data))
+    xvfb = program = None
+    failures = []
+    try:
+        xvfb, display = start_xvfb()
+        program = subprocess.Popen([os.path.join(folder, "KeldaInst"), "/I12345", "/Moffline"], cwd=folder,
+                                   env=program_env(folder, display), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        box = wait_settled(display, program)
+        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-long-names.png")
+        if box is None:
+            sys.exit("the main window's background never showed (picture: %s)" % picture)
+        left, _, right, _ = box
+        print("background box", box, "picture", picture)
+        if abs(left - 96) > 2 or abs(right - (96 + 499)) > 2:
+            failures.append("window not at its stored 500 pixels from 96: %r" % (box,))
+        status = file_exit(display, program, box)
+        if status != 0:
+            failures.append("File > Exit: status %s" % status)
+        if failures:
+            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
+        print("ok")
+    finally:
+        stop(program, xvfb)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def established_to(port, pid):
     """True when the process holds an established TCP connection to 127.0.0.1:port."""
     inodes = set()
@@ -624,7 +664,7 @@ def established_to(port, pid):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--scenario", choices=["placement", "offline", "emulator", "first-start"], default="placement")
+    p.add_argument("--scenario", choices=["placement", "offline", "emulator", "first-start", "long-names"], default="placement")
     p.add_argument("--program", required=True)
     p.add_argument("--emucfg", required=True)
     p.add_argument("--emucfg-args")
@@ -640,6 +680,8 @@ def main():
         offline(a)
     elif a.scenario == "first-start":
         first_start(a)
+    elif a.scenario == "long-names":
+        long_names(a)
     else:
         emulator(a)
 
