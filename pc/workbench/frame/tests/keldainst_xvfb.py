@@ -561,16 +561,9 @@ def emulator(a):
         shutil.rmtree(folder, ignore_errors=True)
 
 
-def first_start(a):
-    """Off-line for 12345 as the launcher never set it up: its folders missing, the shipped branding
-    file beside the program, and a refused settings file. The window opens centred at its
-    design size, not shrunk into the corner, and the instrument's folders exist afterwards."""
-    folder = prepare_folder(a, 12345, "--ethernet")
-    shutil.copy(os.path.join(os.path.dirname(a.program), "quorvane.oem"), folder)
-    # A settings file of another kind (a workspace's type) is refused without a word; its window record
-    # of zeros must not be applied.
-    with open(os.path.join(folder, "Config", "12345.dat"), "wb") as f:
-        f.write(struct.pack("<i", 0x7FFF0003) + settings_file(0, 0, 0, 0, 0)[4:])
+def offline_window(a, folder, picture_name, check):
+    """Starts KeldaInst off-line for 12345 in `folder`, keeps the screen as `picture_name` once the
+    window has settled, adds what `check(box)` finds wrong, and ends the program with File > Exit."""
     xvfb = program = None
     failures = []
     try:
@@ -579,20 +572,11 @@ def first_start(a):
                                    env=program_env(folder, display), stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
         box = wait_settled(display, program)
-        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-first-start.png")
+        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), picture_name)
         if box is None:
             sys.exit("the main window's background never showed (picture: %s)" % picture)
-        left, top, right, bottom = box
         print("background box", box, "picture", picture)
-        # 12330 twips wide at 96 dpi: 822 pixels centred on the 1024-pixel screen.
-        if abs((left + right) / 2 - 512) > 8 or right - left < 800:
-            failures.append("window not centred at its design width: %r" % (box,))
-        if top < 60:
-            failures.append("window at the top edge: %r" % (box,))
-        missing = [f for f in ["Config", "WorkSpace", "12345", "12345/Method", "12345/Sequence", "12345/Data",
-                               "12345/SiteInfo", "12345/USB"] if not os.path.isdir(os.path.join(folder, f))]
-        if missing:
-            failures.append("folders not made: %r" % missing)
+        failures += check(box)
         status = file_exit(display, program, box)
         if status != 0:
             failures.append("File > Exit: status %s" % status)
@@ -602,6 +586,34 @@ def first_start(a):
     finally:
         stop(program, xvfb)
         shutil.rmtree(folder, ignore_errors=True)
+
+
+def first_start(a):
+    """Off-line for 12345 as the launcher never set it up: its folders missing, the shipped branding
+    file beside the program, and a refused settings file. The window opens centred at its design size,
+    not shrunk into the corner, and the instrument's folders exist afterwards."""
+    folder = prepare_folder(a, 12345, "--ethernet")
+    shutil.copy(os.path.join(os.path.dirname(a.program), "quorvane.oem"), folder)
+    # A settings file of another kind (a workspace's type) is refused without a word; its window record
+    # of zeros must not be applied.
+    with open(os.path.join(folder, "Config", "12345.dat"), "wb") as f:
+        f.write(struct.pack("<i", 0x7FFF0003) + settings_file(0, 0, 0, 0, 0)[4:])
+
+    def check(box):
+        left, top, right, _ = box
+        failures = []
+        # 12330 twips wide at 96 dpi: 822 pixels centred on the 1024-pixel screen.
+        if abs((left + right) / 2 - 512) > 8 or right - left < 800:
+            failures.append("window not centred at its design width: %r" % (box,))
+        if top < 60:
+            failures.append("window at the top edge: %r" % (box,))
+        missing = [f for f in ["Config", "WorkSpace", "12345", "12345/Method", "12345/Sequence", "12345/Data",
+                               "12345/SiteInfo", "12345/USB"] if not os.path.isdir(os.path.join(folder, f))]
+        if missing:
+            failures.append("folders not made: %r" % missing)
+        return failures
+
+    offline_window(a, folder, "keldainst-first-start.png", check)
 
 
 def long_names(a):
@@ -616,30 +628,14 @@ def long_names(a):
         data[356 + 1024 * slot:356 + 1024 * slot + len(name)] = name
     with open(os.path.join(folder, "Config", "12345.dat"), "wb") as f:
         f.write(bytes(data))
-    xvfb = program = None
-    failures = []
-    try:
-        xvfb, display = start_xvfb()
-        program = subprocess.Popen([os.path.join(folder, "KeldaInst"), "/I12345", "/Moffline"], cwd=folder,
-                                   env=program_env(folder, display), stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
-        box = wait_settled(display, program)
-        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-long-names.png")
-        if box is None:
-            sys.exit("the main window's background never showed (picture: %s)" % picture)
+
+    def check(box):
         left, _, right, _ = box
-        print("background box", box, "picture", picture)
         if abs(left - 96) > 2 or abs(right - (96 + 499)) > 2:
-            failures.append("window not at its stored 500 pixels from 96: %r" % (box,))
-        status = file_exit(display, program, box)
-        if status != 0:
-            failures.append("File > Exit: status %s" % status)
-        if failures:
-            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
-        print("ok")
-    finally:
-        stop(program, xvfb)
-        shutil.rmtree(folder, ignore_errors=True)
+            return ["window not at its stored 500 pixels from 96: %r" % (box,)]
+        return []
+
+    offline_window(a, folder, "keldainst-long-names.png", check)
 
 
 def established_to(port, pid):
