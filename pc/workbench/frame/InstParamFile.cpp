@@ -24,8 +24,10 @@ std::string Path(const std::string& appPath, std::int32_t serial) {
   return path + "Config/" + std::to_string(serial) + ".dat";
 }
 
-bool Open(const std::string& appPath, std::int32_t serial, Targets targets, workbench::MessagePort& messages) {
+bool Open(const std::string& appPath, std::int32_t serial, Targets targets, workbench::MessagePort& messages,
+          bool* recordsRead) {
   const std::string path = Path(appPath, serial);
+  if (recordsRead) *recordsRead = false;
   if (!PcFileIo::FileExists(path)) return false;
   try {
     PcFileIo::Read(path, kFileSize, [&](std::int16_t nFile) {
@@ -42,6 +44,7 @@ bool Open(const std::string& appPath, std::int32_t serial, Targets targets, work
       FileNumbers::GetBytes(nFile, image.data(), image.size());
       targets.files.PutDataAsBytes(image);
       targets.settings.DataGet(nFile, true);
+      if (recordsRead) *recordsRead = true;
     });
     return true;
   } catch (const RuntimeError& e) {

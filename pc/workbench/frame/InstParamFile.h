@@ -25,8 +25,10 @@ struct Targets {
 // True when the file exists and no failure occurred (also when its header is refused: nothing is
 // read then). A file that ends before its records do is not read either; it gives true and one
 // warning naming the file. Any other failure: the critical box "OpenInstParam: Runtime error nr
-// ..." and false. No file: false, nothing shown.
-bool Open(const std::string& appPath, std::int32_t serial, Targets targets, workbench::MessagePort& messages);
+// ..." and false. No file: false, nothing shown. `recordsRead`, when given, tells whether the
+// records (the main window's placement among them) came from the file.
+bool Open(const std::string& appPath, std::int32_t serial, Targets targets, workbench::MessagePort& messages,
+          bool* recordsRead = nullptr);
 
 // Replaces the file in one step (the old file stays whole when this fails); a failure shows
 // "SaveInstParam: Runtime error nr ..." in a critical box.

@@ -13,6 +13,7 @@
 #include "IInstrument.h"
 #include "InformationWindow.h"
 #include "InstParamFile.h"
+#include "InstrumentFolders.h"
 #include "LinkDocumentStore.h"
 #include "LinkInstrument.h"
 #include "LinkShell.h"
@@ -241,6 +242,11 @@ int main(int argc, char** argv) {
 
   const int started = module.Main(*command);
   if (started != 0) return started;
+  // Started without the launcher, the instrument may have no folders yet; without them the file
+  // dialogs would open in the working folder.
+  std::string folderFailure;
+  if (!workbench::MakeInstrumentFolders(*instrument->IKeldaData()->DKeldaDFilePaths(), folderFailure))
+    std::cerr << "KeldaInst: the instrument's folders could not be made: " << folderFailure << '\n';
   const int status = QApplication::exec();
   standIns.workspace = nullptr;
   standIns.controlMenus = nullptr;

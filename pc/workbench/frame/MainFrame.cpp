@@ -63,9 +63,12 @@ void MainFrame::Load() {
   loading_ = true;
   p_.view.SetHelp(p_.instrument.AppPath() + kHelpFile, kHelpTopic);
   SetCurrentHelpContext(kHelpTopic);
-  if (InstParamFile::Open(p_.instrument.AppPath(), p_.instrument.Serial(), {p_.mainForm, p_.files, p_.settings},
-                          p_.messages))
-    p_.view.ApplyPlacement(StoredPlacement(p_.mainForm, p_.view.Screen()));
+  // A refused or short file leaves the record as it was (all zero at start-up): the window keeps its
+  // design placement, centred, instead of its minimum size in the corner.
+  bool recordsRead = false;
+  InstParamFile::Open(p_.instrument.AppPath(), p_.instrument.Serial(), {p_.mainForm, p_.files, p_.settings},
+                      p_.messages, &recordsRead);
+  if (recordsRead) p_.view.ApplyPlacement(StoredPlacement(p_.mainForm, p_.view.Screen()));
   menus_ = MenuState();
   SetMenusByRunMode(menus_, p_.instrument.Modes());
   p_.view.ApplyMenuState(menus_);

@@ -103,7 +103,7 @@ bool MainModule::QueryUnload() {
   step([&] {
     if (status.InRunMode() && status.GCConnected())
       refused = p_.messages.show("System in Run. Do you really want to quit this instrument control?",
-                                 MsgButtons::YesNo, MsgIcon::Exclamation, "") != MsgAnswer::Yes;
+                                 MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation, "") != MsgAnswer::Yes;
   });
   if (refused) return true;
   step([&] { p_.view.SetPanelText(4, "Closing Application"); });

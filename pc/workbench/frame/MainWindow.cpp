@@ -2,6 +2,7 @@
 
 #include "MainFrame.h"
 #include "MenuTree.h"
+#include "ToolbarIcons.h"
 
 #include <QAction>
 #include <QApplication>
@@ -13,8 +14,10 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -25,6 +28,24 @@
 namespace workbench {
 
 namespace {
+
+// A status panel: its text cut with "..." where the panel is too narrow, so that a long file name
+// never widens the window.
+class PanelLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+  QSize sizeHint() const override {
+    return QSize(std::min(QLabel::sizeHint().width(), fontMetrics().averageCharWidth() * 12), QLabel::sizeHint().height());
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, fontMetrics().elidedText(text(), Qt::ElideMiddle, area.width()));
+  }
+};
 
 // Key and tool tip of the main status bar's panels.
 const char* const kPanelKeys[4][2] = {{"Instrument name", "Instrument name"},
@@ -55,12 +76,22 @@ MainWindow::MainWindow(FrameCommands& commands, QWidget* parent) : QMainWindow(p
   buildToolbar();
   buildStatusBars();
 
+  // Ctrl+F4 closes the active child as its own close button does: through its owner, who may refuse.
+  auto* closeChild = new QAction(this);
+  closeChild->setObjectName("closeActiveChild");
+  closeChild->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F4));
+  closeChild->setShortcutContext(Qt::WindowShortcut);
+  connect(closeChild, &QAction::triggered, mdi_, &QMdiArea::closeActiveSubWindow);
+  addAction(closeChild);
+
   heartbeat_ = new QTimer(this);
   heartbeat_->setObjectName("tmrHeartbeat");
   heartbeat_->setInterval(1000);
 
-  // Design placement: centred on the screen.
-  resize(toPixels(kDesignWidth), toPixels(kDesignHeight));
+  // Design placement: centred on the screen, and no larger than it.
+  QSize size(toPixels(kDesignWidth), toPixels(kDesignHeight));
+  if (QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size());
+  resize(size);
   if (QScreen* s = screen()) move(s->availableGeometry().center() - rect().center());
 }
 
@@ -127,6 +158,10 @@ void MainWindow::buildToolbar() {
   tbToolBar_ = addToolBar("tbToolBar");
   tbToolBar_->setObjectName("tbToolBar");
   tbToolBar_->setMovable(false);
+  // Pictures with the names as tool tips: every button fits beside the channel selector at the
+  // design width.
+  tbToolBar_->setToolButtonStyle(Qt::ToolButtonIconOnly);
+  tbToolBar_->setIconSize(QSize(16, 16));
   for (const ToolButton& b : Toolbar()) {
     QAction* a = nullptr;
     switch (b.kind) {
@@ -145,7 +180,7 @@ void MainWindow::buildToolbar() {
         a = tbToolBar_->addWidget(cmbChannel_);
         break;
       default: {
-        a = tbToolBar_->addAction(QString::fromUtf8(b.key));
+        a = tbToolBar_->addAction(ToolbarIcon(QString::fromUtf8(b.key), *style()), QString::fromUtf8(b.key));
         a->setToolTip(QString::fromUtf8(b.toolTip));
         a->setCheckable(b.kind == ToolButton::TwoState);
         const QString key = b.key;
@@ -175,14 +210,14 @@ void MainWindow::buildStatusBars() {
   sbStatusBar_->setObjectName("sbStatusBar");
   setStatusBar(sbStatusBar_);
   for (const auto& key : kPanelKeys) {
-    auto* label = new QLabel(key[0], sbStatusBar_);
+    auto* label = new PanelLabel(key[0], sbStatusBar_);
     label->setObjectName(key[0]);
     label->setToolTip(key[1]);
     label->setTextFormat(Qt::PlainText);
     sbStatusBar_->addWidget(label, 1);
   }
   for (int i = 1; i <= 8; ++i) {
-    auto* label = new QLabel(sbStatusFiles_);
+    auto* label = new PanelLabel(sbStatusFiles_);
     label->setObjectName(QString("filePanel%1").arg(i));
     label->setTextFormat(Qt::PlainText);
     sbStatusFiles_->addWidget(label, 1);
@@ -219,6 +254,8 @@ void MainWindow::ApplyPlacement(const Placement& p) {
     return;
   }
   setWindowState(Qt::WindowNoState);
+  // The frame's top left corner, so that a top of 0 keeps the title bar on the screen; the size is
+  // the window's own area. QtShellView::CurrentPlacement reads them the same way.
   move(toPixels(p.left), toPixels(p.top));
   resize(toPixels(p.width), toPixels(p.height));
 }

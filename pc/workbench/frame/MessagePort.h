@@ -5,8 +5,9 @@
 
 namespace workbench {
 
-// OKCancel has Cancel as its default button, so a stray Enter confirms nothing.
-enum class MsgButtons { OK, YesNo, OKCancel };
+// OKCancel has Cancel as its default button, so a stray Enter confirms nothing; YesNoDefaultNo is a
+// Yes/No question whose default button is No.
+enum class MsgButtons { OK, YesNo, OKCancel, YesNoDefaultNo };
 enum class MsgIcon { Critical, Question, Exclamation, Information, None };
 enum class MsgAnswer { OK, Yes, No, Cancel };
 

@@ -64,8 +64,11 @@ Placement QtShellView::CurrentPlacement() const {
   const Qt::WindowStates state = window_.windowState();
   p.windowState = state & Qt::WindowMinimized ? 1 : state & Qt::WindowMaximized ? 2 : 0;
   const QRect g = window_.normalGeometry().isValid() ? window_.normalGeometry() : window_.geometry();
-  p.top = window_.toTwips(g.top());
-  p.left = window_.toTwips(g.left());
+  // The frame's corner, as MainWindow::ApplyPlacement moves it: the window's own area lies the
+  // title bar and the border further in, and storing that would move the window at every start.
+  const QPoint frame = window_.geometry().topLeft() - window_.frameGeometry().topLeft();
+  p.top = window_.toTwips(g.top() - frame.y());
+  p.left = window_.toTwips(g.left() - frame.x());
   p.height = window_.toTwips(g.height());
   p.width = window_.toTwips(g.width());
   return p;

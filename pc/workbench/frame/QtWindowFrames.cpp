@@ -2,10 +2,12 @@
 
 #include "MainWindow.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -65,6 +67,11 @@ MdiWindowFrame::MdiWindowFrame(MainWindow& main, const QString& objectName, cons
   sub_->setObjectName(objectName);
   sub_->setWindowTitle(title);
   sub_->hide();
+  // Ctrl+F4 belongs to the main window, which closes the active child: the same key on every child's
+  // own Close entry would make it ambiguous as soon as two children are open, and close none.
+  if (QMenu* menu = sub_->systemMenu())
+    for (QAction* a : menu->actions())
+      if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_F4))) a->setShortcuts({});
   std::weak_ptr<bool> alive = alive_;
   sub_->installEventFilter(new CloseRequestFilter(sub_, [this, alive] {
     if (alive.lock() && onCloseRequest) onCloseRequest();
@@ -144,6 +151,12 @@ double QtMainWindowFrame::ScreenHeight() const {
   if (screen_) return screen_->second;
   const QScreen* s = main_.screen();
   return s ? twips(main_, s->geometry().height()) : 0;
+}
+
+ScreenArea QtMainWindowFrame::AvailableArea() const {
+  if (screen_) return MainWindowFrame::AvailableArea();
+  const std::optional<ScreenArea> area = main_.Screen();
+  return area ? *area : ScreenArea{};
 }
 
 double QtMainWindowFrame::ClientWidth() const { return twips(main_, main_.mdiArea()->viewport()->width()); }

@@ -74,6 +74,7 @@ class QtMainWindowFrame : public MainWindowFrame {
   double ScreenHeight() const override;
   double ClientWidth() const override;
   double ClientHeight() const override;
+  ScreenArea AvailableArea() const override;
 
  private:
   MainWindow& main_;

@@ -3,6 +3,8 @@
 // 2 maximised) and its Top, Left, Height and Width in twips. A child window's Top and Left are
 // measured from the main window's client area, the main window's from the screen. The Qt windows
 // give frames over their widgets; everything else (stub windows, tests) keeps them in memory.
+#include "Placement.h"
+
 #include <cstdint>
 
 namespace workbench {
@@ -39,6 +41,11 @@ class MainWindowFrame : public WindowFrame {
   // The area the child windows stand in; 0 when not known.
   virtual double ClientWidth() const = 0;
   virtual double ClientHeight() const = 0;
+  // The part of the screen a window may take (without panels and docks); the whole screen unless
+  // the frame knows better.
+  virtual ScreenArea AvailableArea() const {
+    return {0, 0, static_cast<std::int32_t>(ScreenWidth()), static_cast<std::int32_t>(ScreenHeight())};
+  }
 };
 
 // A frame held in memory.

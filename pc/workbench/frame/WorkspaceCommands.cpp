@@ -22,8 +22,9 @@ bool WorkspaceCommands::Run(const std::string& control) {
 void WorkspaceCommands::Open() {
   std::string path;
   if (!p_.chooseOpen || !p_.chooseOpen({"Open Workspace", kFilter, p_.paths.WorkspacePath(), ""}, path)) return;
-  p_.files.Workspace(path);
-  p_.module.OpenWorkSpace(path);
+  // A refused file never becomes current, so the next Save asks for a name instead of writing
+  // over it.
+  if (p_.module.OpenWorkSpace(path)) p_.files.Workspace(path);
 }
 
 void WorkspaceCommands::Save() {

@@ -15,8 +15,9 @@ constexpr std::size_t kFileSize = 1297;
 void Write(const std::string& path, const CWorkspace& workspace);
 
 // Reads the file at `path` into `workspace`. A file of another kind, of a newer version, of 8
-// bytes or less, or one that ends before the workspace does, changes nothing: false, with the
-// text to show in `refusal`. Other failures (the file cannot be read) are RuntimeError.
+// bytes or less, one that ends before the workspace does, or one far larger than a workspace file,
+// changes nothing: false, with the text to show in `refusal` (a large file of another kind gets the
+// wrong-kind text). Other failures (the file cannot be read) are RuntimeError.
 bool Read(const std::string& path, CWorkspace& workspace, std::string& refusal);
 
 }  // namespace WorkspaceFile

@@ -60,6 +60,17 @@ void placeChild(WindowFrame& frame, const CFormProperties& stored, double client
   frame.Width(width);
 }
 
+// The main window's title bar and top left corner within the available screen, whatever the file
+// held: a workspace from another screen cannot put the window out of reach.
+void keepOnScreen(MainWindowFrame& main) {
+  const ScreenArea area = main.AvailableArea();
+  if (area.width <= 0 || area.height <= 0) return;
+  const double right = static_cast<double>(area.left) + area.width;
+  const double bottom = static_cast<double>(area.top) + area.height;
+  main.Left(std::max<double>(area.left, std::min(main.Left(), right - main.Width())));
+  main.Top(std::max<double>(area.top, std::min(main.Top(), bottom - main.Height())));
+}
+
 }  // namespace
 
 WindowFrame* WorkspaceModule::openFrame(FormKind kind, std::int32_t channel) const {
@@ -91,17 +102,27 @@ void WorkspaceModule::SaveWorkSpace(const std::string& path) {
   }
 }
 
-void WorkspaceModule::OpenWorkSpace(const std::string& path) {
-  if (Generic::RemoveNullChars(path).empty() || !PcFileIo::FileExists(path)) return;
+bool WorkspaceModule::OpenWorkSpace(const std::string& path) {
+  if (Generic::RemoveNullChars(path).empty() || !PcFileIo::FileExists(path)) return false;
   try {
     std::string refusal;
-    if (!WorkspaceFile::Read(path, p_.workspace, refusal))
+    if (!WorkspaceFile::Read(path, p_.workspace, refusal)) {
+      // The layout on screen stays: a workspace held since start-up is all zero and would shrink the
+      // main window to its minimum in the corner.
       p_.messages.show(refusal, MsgButtons::OK, MsgIcon::Exclamation, "");
+      return false;
+    }
+  } catch (const RuntimeError& e) {
+    p_.messages.show(PcFileIo::RuntimeErrorMessage("OpenWorkSpace", e), MsgButtons::OK, MsgIcon::Critical, "");
+    return false;
+  }
+  try {
     CloseChildForms();
     applyWorkspace();
   } catch (const std::exception&) {
     // Ends here without a message: what was closed, opened or placed stays so.
   }
+  return true;
 }
 
 void WorkspaceModule::applyWorkspace() {
@@ -119,6 +140,7 @@ void WorkspaceModule::applyWorkspace() {
     if (9.0 * screenWidth > 10.0 * m.Left()) main.Left(m.Left());
     if (screenHeight >= m.Height()) main.Height(m.Height());
     if (screenWidth >= m.Width()) main.Width(m.Width());
+    keepOnScreen(main);
   }
   for (const Restorable& r : kRestorable) {
     if (!ws.Show().Get(r.kind)) continue;

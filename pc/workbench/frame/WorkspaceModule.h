@@ -33,9 +33,10 @@ class WorkspaceModule {
   // file stays as it was.
   void SaveWorkSpace(const std::string& path);
   // An empty path (once NULs are removed and blanks trimmed) or a missing file changes nothing.
-  // A refused file (another kind, newer version, too short) shows why in a warning box and the
-  // workspace held before is applied.
-  void OpenWorkSpace(const std::string& path);
+  // A refused file (another kind, newer version, too short or too large) shows why in a warning
+  // box, and a file that cannot be read shows the file layer's error in a critical box; either way
+  // the workspace and the windows stay as they are. True when the file was read and applied.
+  bool OpenWorkSpace(const std::string& path);
   void CloseChildForms();
   void ViewAppWorkSpace();
 

@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProcess>
@@ -35,6 +37,16 @@ namespace {
 using namespace workbench;
 
 using frametest::whenModal;
+
+// Types a name into the file dialog's name field, as the user does. selectFile() is no way to do it:
+// it leaves the field alone once the field has the focus, and when the dialog gets its focus
+// depends on the load of the machine.
+void typeFileName(QFileDialog* d, const std::string& path) {
+  auto* edit = d->findChild<QLineEdit*>("fileNameEdit");
+  ASSERT_NE(nullptr, edit);
+  ASSERT_EQ(QFileInfo(QString::fromStdString(path)).absolutePath(), d->directory().absolutePath());
+  edit->setText(QFileInfo(QString::fromStdString(path)).fileName());
+}
 
 struct RealDialogsFixture : ::testing::Test {
   QApplication& app = frametest::offscreenQtApp();
@@ -55,7 +67,7 @@ TEST_F(RealDialogsFixture, OpenDialogAcceptedAndCancelled) {
     title = d->windowTitle();
     directory = d->directory().absolutePath();
     filters = d->nameFilters();
-    d->selectFile(QString::fromStdString(file));
+    typeFileName(d, file);
     static_cast<QDialog*>(d)->accept();
   });
   const FileDialogAnswer chosen = port.OpenFile(request);
@@ -77,7 +89,7 @@ TEST_F(RealDialogsFixture, SaveDialogAcceptedAndCancelled) {
   QString proposed;
   whenModal<QFileDialog>([&](QFileDialog* d) {
     proposed = d->selectedFiles().value(0);
-    d->selectFile(QString::fromStdString(target));
+    typeFileName(d, target);
     static_cast<QDialog*>(d)->accept();
   });
   const FileDialogAnswer chosen = port.SaveFile(request);

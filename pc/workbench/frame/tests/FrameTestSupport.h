@@ -59,7 +59,8 @@ class RecordingMessages : public workbench::MessagePort {
       return a;
     }
     // Unscripted: the default button.
-    if (buttons == workbench::MsgButtons::YesNo) return workbench::MsgAnswer::No;
+    if (buttons == workbench::MsgButtons::YesNo || buttons == workbench::MsgButtons::YesNoDefaultNo)
+      return workbench::MsgAnswer::No;
     if (buttons == workbench::MsgButtons::OKCancel) return workbench::MsgAnswer::Cancel;
     return workbench::MsgAnswer::OK;
   }

@@ -371,21 +371,60 @@ TEST_F(MainFrameFixture, LoadAppliesTheStoredPlacementAndPaths) {
   EXPECT_TRUE(view.loadingDuring.at(1));
 }
 
-TEST_F(MainFrameFixture, RefusedSettingsFileStillPlacesFromTheRecordAsItStands) {
-  std::vector<std::uint8_t> other(13142, 0);
-  const std::int32_t type = ftWorkspace, version = 1;
-  std::memcpy(&other[0], &type, 4);
-  std::memcpy(&other[4], &version, 4);
+// A settings file whose records are not read (another kind, a newer version, a header alone, cut
+// short) leaves the window at its design placement: nothing applied, the one warning of a short file.
+TEST_F(MainFrameFixture, DamagedSettingsFileKeepsTheDesignPlacement) {
+  CFormProperties stored;
+  stored.Top(1500);
+  stored.Height(6000);
+  stored.Width(9000);
+  CKeldaDFiles storedFiles;
+  CInstSettings storedSettings;
+  InstParamFile::Save(instrument.appPath, 12345, {stored, storedFiles, storedSettings}, messages);
   const std::string path = InstParamFile::Path(instrument.appPath, 12345);
-  FILE* f = std::fopen(path.c_str(), "wb");
-  std::fwrite(other.data(), 1, other.size(), f);
-  std::fclose(f);
-  frame.Load();
-  ASSERT_TRUE(view.placement);
-  EXPECT_EQ(0, view.placement->top);
-  EXPECT_EQ(4000, view.placement->height);
-  EXPECT_EQ(6000, view.placement->width);
-  EXPECT_TRUE(messages.shown.empty());
+  std::vector<char> good(13142);
+  {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    ASSERT_EQ(good.size(), std::fread(good.data(), 1, good.size(), f));
+    std::fclose(f);
+  }
+  auto withHeader = [&good](std::int32_t type, std::int32_t version) {
+    std::vector<char> b = good;
+    std::memcpy(&b[0], &type, 4);
+    std::memcpy(&b[4], &version, 4);
+    return b;
+  };
+  const struct {
+    const char* name;
+    std::vector<char> bytes;
+    std::size_t warnings;
+  } cases[] = {
+      {"another kind", withHeader(ftWorkspace, 1), 0},
+      {"a newer version", withHeader(ftInstControl, 2), 0},
+      {"eight bytes", std::vector<char>(good.begin(), good.begin() + 8), 0},
+      {"the header alone", std::vector<char>(good.begin(), good.begin() + 272), 1},
+      {"cut in the paths", std::vector<char>(good.begin(), good.begin() + 5000), 1},
+      {"whole", good, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FILE* f = std::fopen(path.c_str(), "wb");
+    std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+    std::fclose(f);
+    mainForm.Top(0);
+    mainForm.Height(0);
+    view.placement.reset();
+    messages.shown.clear();
+    frame.Load();
+    EXPECT_EQ(c.warnings, messages.shown.size());
+    if (c.bytes.size() < good.size() || c.bytes != good) {
+      EXPECT_FALSE(view.placement);
+    } else {
+      ASSERT_TRUE(view.placement);
+      EXPECT_EQ(1500, view.placement->top);
+      EXPECT_EQ(6000, view.placement->height);
+    }
+  }
 }
 
 TEST_F(MainFrameFixture, NoChannelInstalledSelectsChannelOne) {

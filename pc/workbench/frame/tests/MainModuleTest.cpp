@@ -5,6 +5,8 @@
 #include "MainModule.h"
 
 #include "CalibrationStandIns.h"
+#include "DocumentCommands.h"
+#include "InstrumentFolders.h"
 #include "FrameTestSupport.h"
 #include "ShellTestSupport.h"
 #include "IInstrument.h"
@@ -12,6 +14,7 @@
 #include "LinkInstrument.h"
 #include "LinkShell.h"
 #include "NamedEvent.h"
+#include "ChildProcess.h"
 #include "TempRoot.h"
 
 #include <gtest/gtest.h>
@@ -210,6 +213,50 @@ TEST(MainModuleBrandingFile, PlainNameValueLinesAreRead) {
   EXPECT_EQ(b.Text("AppName", "built-in"), "built-in");
 }
 
+// The branding file that ships beside the program names the application and the instrument, so the
+// data dialog's filter reads "<application> data files" and "<instrument> files".
+TEST(MainModuleBrandingFile, TheShippedFileBesideTheProgramGivesTheDataFilter) {
+  for (const std::string& file :
+       {testsupport::sourcePath("pc/workbench/frame/quorvane.oem"), std::string(KELDAINST_FOLDER "/quorvane.oem")}) {
+    SCOPED_TRACE(file);
+    Branding b;
+    ASSERT_TRUE(b.Open(file));
+    EXPECT_EQ("Lumbrel data files (*.kdat)|*.kdat|Quorvane files (*.dat)|*.dat",
+              DataOpenFilter(b.Text(Branding::kApplicationName), b.Text(Branding::kInstrumentName)));
+  }
+  EXPECT_EQ(std::string(KELDAINST_FOLDER "/quorvane.oem"), BrandingFilePath(KELDAINST_FOLDER "/", "/nowhere/", false));
+}
+
+// A start without the launcher makes the instrument's folders, one level at a time and in order, and
+// leaves alone what exists; a file where a folder belongs stops it with its name.
+TEST(MainModuleInstrumentFolders, MadeWhenMissingKeptWhenThere) {
+  testsupport::TempRoot root;
+  CKeldaDFilePaths paths;
+  paths.SetAppDirNames(root.dir() + "/app", 12345);
+  const std::vector<std::string> want = {"Config", "WorkSpace", "12345", "12345/Method", "12345/Application",
+                                         "12345/Sequence", "12345/Modbus", "12345/FTP", "12345/USB", "12345/Data",
+                                         "12345/Reprocess", "12345/Export", "12345/SiteInfo"};
+  std::vector<std::string> names;
+  for (const std::string& f : InstrumentFolders(paths)) names.push_back(f.substr(root.dir().size() + 5));
+  EXPECT_EQ(want, names);
+
+  std::string failure;
+  // The application folder itself is not made: that is the installation's.
+  EXPECT_FALSE(MakeInstrumentFolders(paths, failure));
+  EXPECT_EQ(root.dir() + "/app/Config: No such file or directory", failure);
+  testsupport::makeDirs(root.dir() + "/app/12345/Method");
+  std::ofstream(root.dir() + "/app/12345/Method/gas.kmet") << "m";
+  ASSERT_TRUE(MakeInstrumentFolders(paths, failure)) << failure;
+  for (const std::string& f : want) EXPECT_TRUE(std::filesystem::is_directory(root.dir() + "/app/" + f)) << f;
+  EXPECT_TRUE(std::filesystem::exists(root.dir() + "/app/12345/Method/gas.kmet"));
+  EXPECT_TRUE(MakeInstrumentFolders(paths, failure));
+
+  std::filesystem::remove(root.dir() + "/app/12345/Data");
+  std::ofstream(root.dir() + "/app/12345/Data") << "not a folder";
+  EXPECT_FALSE(MakeInstrumentFolders(paths, failure));
+  EXPECT_EQ(root.dir() + "/app/12345/Data: Not a directory", failure);
+}
+
 TEST_F(MainModuleFixture, AFailedStartupShowsInstrumentLinksMessagesAndSetsStopped) {
   session.startupResult = false;
   session.serial = 777;
@@ -361,7 +408,7 @@ TEST_F(MainModuleFixture, CloseRequestByStateConnectionAndMode) {
     if (c.answer) {
       ASSERT_EQ(shown.size(), 1u) << c.name;
       EXPECT_EQ(shown[0].text, "System in Run. Do you really want to quit this instrument control?");
-      EXPECT_EQ(shown[0].buttons, MsgButtons::YesNo);
+      EXPECT_EQ(shown[0].buttons, MsgButtons::YesNoDefaultNo);
       EXPECT_EQ(shown[0].icon, MsgIcon::Exclamation);
     } else {
       EXPECT_TRUE(shown.empty()) << c.name;

@@ -25,6 +25,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStatusBar>
 #include <QAbstractButton>
 #include <QKeyEvent>
@@ -202,6 +203,51 @@ TEST_F(MainWindowFixture, ToolbarByIndex) {
   }
 }
 
+// The toolbar shows pictures, not key names, and at the design width every button stands on the bar:
+// none behind the overflow arrow.
+TEST_F(MainWindowFixture, ToolbarPicturesAllOnTheBarAtTheDesignWidth) {
+  auto* toolbar = window.findChild<QToolBar*>("tbToolBar");
+  ASSERT_NE(nullptr, toolbar);
+  EXPECT_EQ(Qt::ToolButtonIconOnly, toolbar->toolButtonStyle());
+  window.resize(window.toPixels(MainWindow::kDesignWidth), window.toPixels(MainWindow::kDesignHeight));
+  window.show();
+  QApplication::processEvents();
+  int buttons = 0;
+  for (const ToolButton& b : Toolbar()) {
+    if (b.kind == ToolButton::Separator) continue;
+    QAction* a = window.toolButton(b.index);
+    ASSERT_NE(nullptr, a) << b.index;
+    QWidget* w = toolbar->widgetForAction(a);
+    ASSERT_NE(nullptr, w) << b.key;
+    EXPECT_TRUE(w->isVisible()) << b.key;
+    EXPECT_TRUE(toolbar->rect().contains(w->geometry())) << b.key;
+    if (b.kind == ToolButton::Placeholder) continue;
+    ++buttons;
+    EXPECT_FALSE(a->icon().isNull()) << b.key;
+    EXPECT_EQ(QString::fromUtf8(b.toolTip), a->toolTip()) << b.key;
+  }
+  EXPECT_EQ(16, buttons);
+  for (QWidget* w : toolbar->findChildren<QWidget*>("qt_toolbar_ext_button")) EXPECT_FALSE(w->isVisible());
+}
+
+// Long texts in the status panels are cut on screen, never widen the window, and are kept whole.
+TEST_F(MainWindowFixture, LongPanelTextsNeverWidenTheWindow) {
+  window.show();
+  QApplication::processEvents();
+  const QRect available = window.screen()->availableGeometry();
+  EXPECT_LE(window.width(), available.width());
+  const int width = window.width();
+  const QString name = "/home/metering/instrument-12345/" + QString(48, 'n') + ".kmet";
+  for (int i = 1; i <= 8; ++i) window.filePanel(i)->setText("Method: " + name);
+  for (int i = 1; i <= 4; ++i) window.panel(i)->setText("Control: " + name);
+  QApplication::processEvents();
+  EXPECT_EQ(width, window.width());
+  EXPECT_LE(window.minimumSizeHint().width(), available.width());
+  EXPECT_LE(window.minimumWidth(), available.width());
+  EXPECT_EQ("Method: " + name, window.filePanel(8)->text());
+  for (int i = 1; i <= 8; ++i) EXPECT_LE(window.filePanel(i)->geometry().right(), window.width()) << i;
+}
+
 TEST_F(MainWindowFixture, StatusBars) {
   const std::vector<std::pair<QString, QString>> panels = {{"Instrument name", "Instrument name"},
                                                            {"Connection", "Connection status"},
@@ -340,31 +386,39 @@ TEST_F(MainWindowFixture, MessageBoxesShowPlainText) {
   EXPECT_EQ(QMessageBox::Warning, seenIcon);
 }
 
-// The OK/Cancel question starts on Cancel: Enter and Escape give Cancel; only the OK button gives OK.
-TEST_F(MainWindowFixture, OKCancelQuestionDefaultsToCancel) {
+// The OK/Cancel question starts on Cancel and the quit-during-a-run question on No: Enter and Escape
+// give the safe answer; only a click on OK or Yes confirms.
+TEST_F(MainWindowFixture, GuardedQuestionsDefaultToTheSafeAnswer) {
   QtMessagePort port(&window);
   struct Case {
+    MsgButtons buttons;
     const char* how;
     MsgAnswer expected;
   };
-  for (const Case c : {Case{"enter", MsgAnswer::Cancel}, Case{"escape", MsgAnswer::Cancel}, Case{"ok", MsgAnswer::OK}}) {
-    SCOPED_TRACE(c.how);
-    bool cancelIsDefault = false;
+  const Case cases[] = {
+      {MsgButtons::OKCancel, "enter", MsgAnswer::Cancel},  {MsgButtons::OKCancel, "escape", MsgAnswer::Cancel},
+      {MsgButtons::OKCancel, "confirm", MsgAnswer::OK},    {MsgButtons::YesNoDefaultNo, "enter", MsgAnswer::No},
+      {MsgButtons::YesNoDefaultNo, "escape", MsgAnswer::No}, {MsgButtons::YesNoDefaultNo, "confirm", MsgAnswer::Yes},
+  };
+  for (const Case& c : cases) {
+    const bool okCancel = c.buttons == MsgButtons::OKCancel;
+    SCOPED_TRACE(std::string(okCancel ? "OK/Cancel " : "Yes/No ") + c.how);
+    bool safeIsDefault = false;
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(nullptr, box);
-      cancelIsDefault = static_cast<QAbstractButton*>(box->defaultButton()) == box->button(QMessageBox::Cancel);
+      safeIsDefault = static_cast<QAbstractButton*>(box->defaultButton()) ==
+                      box->button(okCancel ? QMessageBox::Cancel : QMessageBox::No);
       const std::string how = c.how;
-      if (how == "ok") {
-        box->button(QMessageBox::Ok)->click();
+      if (how == "confirm") {
+        box->button(okCancel ? QMessageBox::Ok : QMessageBox::Yes)->click();
         return;
       }
       QKeyEvent key(QEvent::KeyPress, how == "escape" ? Qt::Key_Escape : Qt::Key_Return, Qt::NoModifier);
       QApplication::sendEvent(box, &key);
     });
-    EXPECT_EQ(c.expected, port.show("Empty FTP Service Settings?", MsgButtons::OKCancel,
-                                    MsgIcon::Exclamation, "New FTP Service"));
-    EXPECT_TRUE(cancelIsDefault);
+    EXPECT_EQ(c.expected, port.show("Really?", c.buttons, MsgIcon::Exclamation, "Question"));
+    EXPECT_TRUE(safeIsDefault);
   }
 }
 

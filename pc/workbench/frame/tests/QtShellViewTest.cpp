@@ -62,6 +62,25 @@ struct QtShellFixture : ::testing::Test {
   bool logged(const std::string& entry) const { return std::find(log.begin(), log.end(), entry) != log.end(); }
 };
 
+// The placement read at exit and applied at the next start is the same place: ten starts leave the
+// window where it was (the offscreen windows have a frame, as a window manager gives).
+TEST_F(QtShellFixture, ThePlacementReadBackIsThePlacementApplied) {
+  start(armOffLine);
+  QApplication::processEvents();
+  ASSERT_NE(window.frameGeometry(), window.geometry());
+  const Placement first{0, 1500, 1200, 6000, 9000};
+  Placement placed = first;
+  for (int run = 0; run < 10; ++run) {
+    window.ApplyPlacement(placed);
+    QApplication::processEvents();
+    placed = view.CurrentPlacement();
+  }
+  EXPECT_EQ(first.top, placed.top);
+  EXPECT_EQ(first.left, placed.left);
+  EXPECT_EQ(first.height, placed.height);
+  EXPECT_EQ(first.width, placed.width);
+}
+
 TEST_F(QtShellFixture, StartupShowsTheLoadedWindowWithPollingHidden) {
   start(armOffLine);
   EXPECT_TRUE(window.isVisible());
@@ -138,7 +157,10 @@ TEST_F(QtShellFixture, AfterTheExitPathTheWindowClosesWithoutQuestions) {
 TEST_F(QtShellFixture, ThePlacementIsReadInTwipsAndAMinimisedWindowAsMinimised) {
   start(armOffLine);
   window.setWindowState(Qt::WindowNoState);
-  window.setGeometry(96, 48, 480, 320);
+  // The frame's corner and the size of the window's own area.
+  window.move(96, 48);
+  window.resize(480, 320);
+  QApplication::processEvents();
   Placement p = view.CurrentPlacement();
   EXPECT_EQ(p.windowState, 0);
   EXPECT_EQ(p.left, window.toTwips(96));

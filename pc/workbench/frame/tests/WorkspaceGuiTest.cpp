@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QMenu>
+#include <QTest>
+
 #include <QAction>
 #include <QApplication>
 #include <QMdiArea>
@@ -187,6 +190,48 @@ TEST_F(WorkspaceGuiFixture, CloseChildFormsAndTheUsersCloseGoThroughTheRegistry)
   module.CloseChildForms();
   EXPECT_TRUE(window.mdiArea()->subWindowList().isEmpty());
   EXPECT_EQ(nullptr, gui.ChannelData(1));
+}
+
+// Ctrl+F4 closes the active child through the same path as its close button: the flag clears, and
+// a chromatogram window of an installed channel refuses. It follows the child chosen in the Window
+// menu.
+TEST_F(WorkspaceGuiFixture, CtrlF4ClosesTheActiveChildThroughItsClosePath) {
+  instrument.channels[0].installed = true;
+  frame.EmptyChannelWindow(1, true);
+  windows.Open(FormKind::PkTable);
+  windows.Open(FormKind::AnyAppReport);
+  QApplication::processEvents();
+  auto ctrlF4 = [this] {
+    QTest::keyClick(&window, Qt::Key_F4, Qt::ControlModifier);
+    QApplication::processEvents();
+  };
+
+  ASSERT_EQ(sub(FormKind::AnyAppReport), window.mdiArea()->activeSubWindow());
+  ctrlF4();
+  EXPECT_EQ(nullptr, windows.Find(FormKind::AnyAppReport));
+  EXPECT_FALSE(gui.Show().AnyAppReport());
+  EXPECT_NE(nullptr, windows.Find(FormKind::PkTable));
+
+  // Chosen in the Window menu.
+  QMenu* menu = window.menu("mnuWindow");
+  emit menu->aboutToShow();
+  QAction* entry = nullptr;
+  for (QAction* a : menu->actions())
+    if (a->property("childWindowEntry").toBool() && a->text() == sub(FormKind::PkTable)->windowTitle()) entry = a;
+  ASSERT_NE(nullptr, entry);
+  window.mdiArea()->setActiveSubWindow(chromSub(1));
+  entry->trigger();
+  ASSERT_EQ(sub(FormKind::PkTable), window.mdiArea()->activeSubWindow());
+  ctrlF4();
+  EXPECT_EQ(nullptr, windows.Find(FormKind::PkTable));
+  EXPECT_FALSE(gui.Show().PkTable());
+
+  // The chromatogram window refuses, as its close button's request does.
+  window.mdiArea()->setActiveSubWindow(chromSub(1));
+  ctrlF4();
+  ASSERT_NE(nullptr, chromSub(1));
+  EXPECT_TRUE(chromSub(1)->isVisible());
+  EXPECT_TRUE(gui.Show().InstChanChrom(1));
 }
 
 TEST_F(WorkspaceGuiFixture, MainWindowStateAndCoordinatesAgainstTheScreen) {

@@ -462,7 +462,7 @@ TEST_F(WorkspaceFixture, NoPathOrNoFileChangesNothing) {
   }
 }
 
-TEST_F(WorkspaceFixture, RefusedFilesWarnCloseTheChildrenAndApplyTheWorkspaceHeld) {
+TEST_F(WorkspaceFixture, RefusedFilesWarnAndKeepTheLayoutOnScreen) {
   // A workspace held before: the instrument status window at a known place.
   const std::string good = path("good.kwsp");
   place(open(FormKind::InstStatus), 0, 300, 400, 2000, 3000);
@@ -475,65 +475,97 @@ TEST_F(WorkspaceFixture, RefusedFilesWarnCloseTheChildrenAndApplyTheWorkspaceHel
     for (int k = 0; k < 4; ++k) b[4 + k] = static_cast<char>(static_cast<std::uint32_t>(version) >> (8 * k));
     return b;
   };
+  // Larger than any workspace file may be read whole (1297 bytes and the file layer's slack).
+  const std::string padding(400000, 'x');
   const struct {
     const char* name;
     std::string bytes;
     std::string message;  // "" when the file is read
   } cases[] = {
       {"method.kmet", withHeader(ftMethod, 1), "Error: file incompatible\nThis is not a Workspace file."},
+      {"big-method.kmet", withHeader(ftMethod, 1) + padding, "Error: file incompatible\nThis is not a Workspace file."},
       {"newer.kwsp", withHeader(ftWorkspace, 2),
        "Error: file incompatible (file version #2)\nThe file Workspace was created by a newer version of "
        "InstrumentLink."},
       {"eight.kwsp", goodBytes.substr(0, 8), "Error: file incompatible\nThis is not a Workspace file."},
       {"short.kwsp", goodBytes.substr(0, 272 + 1024), "ends early (1296 of 1297 bytes)"},
       {"header-only.kwsp", goodBytes.substr(0, 200), "ends early (200 of 1297 bytes)"},
+      {"big.kwsp", goodBytes + padding, "is 401297 bytes long, far more than a workspace (1297 bytes)"},
       {"zero.kwsp", withHeader(ftWorkspace, 0), ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    // The same workspace held each time; the windows moved away and one more child opened.
+    // The windows on screen differ from the workspace held; one more child is open.
     workspace.InstStatus().Top(300);
     workspace.Show().InstStatus(true);
     open(FormKind::InstStatus).Top(5);
     open(FormKind::AppAlarm);
     chrom(2);
+    place(main, 0, 900, 800, 9000, 12000);
     messages.shown.clear();
     wsWrite(path(c.name), c.bytes);
-    module.OpenWorkSpace(path(c.name));
-    if (c.message.empty()) {
-      EXPECT_TRUE(messages.shown.empty());
-    } else {
-      ASSERT_EQ(1u, messages.shown.size());
-      EXPECT_NE(std::string::npos, messages.shown[0].text.find(c.message)) << messages.shown[0].text;
-      EXPECT_EQ(MsgIcon::Exclamation, messages.shown[0].icon);
-      if (c.message.rfind("ends early", 0) == 0) {
-        EXPECT_NE(std::string::npos, messages.shown[0].text.find(path(c.name)));
-      }
-    }
-    EXPECT_EQ(nullptr, windows.Find(FormKind::AppAlarm));
+    EXPECT_EQ(c.message.empty(), module.OpenWorkSpace(path(c.name)));
     EXPECT_NE(nullptr, gui.ChannelData(2));
     ASSERT_NE(nullptr, windows.Find(FormKind::InstStatus));
-    EXPECT_EQ(300, windows.Find(FormKind::InstStatus)->Frame().Top());
-    EXPECT_EQ(3000, windows.Find(FormKind::InstStatus)->Frame().Width());
+    if (c.message.empty()) {
+      // Read: the children close and the file's layout is applied.
+      EXPECT_TRUE(messages.shown.empty());
+      EXPECT_EQ(nullptr, windows.Find(FormKind::AppAlarm));
+      EXPECT_EQ(300, windows.Find(FormKind::InstStatus)->Frame().Top());
+      continue;
+    }
+    ASSERT_EQ(1u, messages.shown.size());
+    EXPECT_NE(std::string::npos, messages.shown[0].text.find(c.message)) << messages.shown[0].text;
+    EXPECT_EQ(MsgIcon::Exclamation, messages.shown[0].icon);
+    if (c.message.find("This is not") == std::string::npos && c.message.find("newer") == std::string::npos) {
+      EXPECT_NE(std::string::npos, messages.shown[0].text.find(path(c.name)));
+    }
+    // Refused: nothing on screen moves or closes, and the workspace held is unchanged.
+    EXPECT_NE(nullptr, windows.Find(FormKind::AppAlarm));
+    EXPECT_EQ(5, windows.Find(FormKind::InstStatus)->Frame().Top());
+    EXPECT_EQ(300, workspace.InstStatus().Top());
+    EXPECT_EQ(900, main.Top());
+    EXPECT_EQ(800, main.Left());
+    EXPECT_EQ(9000, main.Height());
+    EXPECT_EQ(12000, main.Width());
   }
 }
 
-TEST_F(WorkspaceFixture, MainWindowCoordinatesByTheirScreenTests) {
-  // Screen 28800 x 18000 twips: nine tenths are 25920 and 16200.
+// A workspace whose file cannot be read whole (a kernel file that reports no size but gives text):
+// the file layer's error in a critical box, nothing else changes.
+TEST_F(WorkspaceFixture, UnreadableFileShowsTheFileLayersError) {
+  open(FormKind::AppAlarm);
+  workspace.Sequence().Top(5);
+  EXPECT_FALSE(module.OpenWorkSpace("/proc/self/status"));
+  ASSERT_EQ(1u, messages.shown.size());
+  EXPECT_EQ(0u, messages.shown[0].text.rfind("OpenWorkSpace: Runtime error nr ", 0)) << messages.shown[0].text;
+  EXPECT_EQ(MsgIcon::Critical, messages.shown[0].icon);
+  EXPECT_NE(nullptr, windows.Find(FormKind::AppAlarm));
+  EXPECT_EQ(5, workspace.Sequence().Top());
+}
+
+TEST_F(WorkspaceFixture, MainWindowCoordinatesByTheirScreenTestsThenKeptOnTheScreen) {
+  // Screen 28800 x 18000 twips: nine tenths are 25920 and 16200. The window stands at 100, 200,
+  // 3000 x 4000 before each open.
   const struct {
+    const char* name;
     std::int32_t state, top, left, height, width;
     std::int32_t wantState;
     double wantTop, wantLeft, wantHeight, wantWidth;
   } cases[] = {
-      {0, 16200, 25920, 18000, 28800, 0, -1, -1, 18000, 28800},  // at nine tenths: not; screen-sized: yes
-      {0, 16199, 25919, 18001, 28801, 0, 16199, 25919, -1, -1},
-      {0, -50, -60, 100, 200, 0, -50, -60, 100, 200},
-      {2, 10, 20, 30, 40, 2, -1, -1, -1, -1},
-      {1, 10, 20, 30, 40, 1, -1, -1, -1, -1},
+      {"at nine tenths: not applied", 0, 16200, 25920, 1000, 2000, 0, 100, 200, 1000, 2000},
+      {"below nine tenths: applied", 0, 16199, 25919, 1000, 2000, 0, 16199, 25919, 1000, 2000},
+      {"screen-sized: applied, at the corner", 0, 10, 20, 18000, 28800, 0, 0, 0, 18000, 28800},
+      {"larger than the screen: size kept", 0, 10, 20, 18001, 28801, 0, 10, 20, 3000, 4000},
+      {"left of and above the screen", 0, -50000, -60000, 1000, 2000, 0, 0, 0, 1000, 2000},
+      {"bottom right beyond the screen", 0, 16199, 25919, 9000, 12000, 0, 9000, 16800, 9000, 12000},
+      {"maximised", 2, 10, 20, 30, 40, 2, 100, 200, 3000, 4000},
+      {"minimised", 1, 10, 20, 30, 40, 1, 100, 200, 3000, 4000},
   };
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
     main.frame = MemoryFrame();
-    place(main, 0, -1, -1, -1, -1);
+    place(main, 0, 100, 200, 3000, 4000);
     workspace.MainScreen().WindowState(c.state);
     workspace.MainScreen().Top(c.top);
     workspace.MainScreen().Left(c.left);
@@ -541,8 +573,7 @@ TEST_F(WorkspaceFixture, MainWindowCoordinatesByTheirScreenTests) {
     workspace.MainScreen().Width(c.width);
     const std::string file = path("main.kwsp");
     WorkspaceFile::Write(file, workspace);
-    module.OpenWorkSpace(file);
-    SCOPED_TRACE(c.top);
+    EXPECT_TRUE(module.OpenWorkSpace(file));
     EXPECT_EQ(c.wantState, main.WindowState());
     EXPECT_EQ(c.wantTop, main.Top());
     EXPECT_EQ(c.wantLeft, main.Left());
@@ -855,6 +886,30 @@ TEST_F(WorkspaceFixture, MenuEntriesReachTheWorkspace) {
   EXPECT_TRUE(commands.Run("mnuFileWorkspaceOpen"));
   EXPECT_EQ(answer, files.Workspace());
   EXPECT_NE(nullptr, windows.Find(FormKind::Sequence));
+
+  // A refused file (a method, larger than a workspace may be) never becomes current: the next Save
+  // asks for a name and the method stays as it was.
+  const std::string method = path("line.kmet");
+  std::string methodBytes = wsBytes(answer);
+  methodBytes[0] = static_cast<char>(ftMethod & 0xFF);
+  methodBytes[1] = static_cast<char>((ftMethod >> 8) & 0xFF);
+  methodBytes += std::string(347828 - methodBytes.size(), 'm');
+  wsWrite(method, methodBytes);
+  messages.shown.clear();
+  answer = method;
+  EXPECT_TRUE(commands.Run("mnuFileWorkspaceOpen"));
+  ASSERT_EQ(1u, messages.shown.size());
+  EXPECT_EQ("Error: file incompatible\nThis is not a Workspace file.", messages.shown[0].text);
+  EXPECT_EQ(path("mine.kwsp"), files.Workspace());
+  files.Workspace("");
+  EXPECT_TRUE(commands.Run("mnuFileWorkspaceOpen"));
+  EXPECT_EQ("", files.Workspace());
+  asked.clear();
+  answer = "";
+  EXPECT_TRUE(commands.Run("mnuFileWorkspaceSave"));
+  ASSERT_EQ(1u, asked.size());
+  EXPECT_EQ("Save Workspace ...", asked[0].title);
+  EXPECT_EQ(methodBytes, wsBytes(method));
 
   EXPECT_FALSE(commands.Run("mnuFileMethodSave"));
 }

@@ -7,6 +7,10 @@
   configured (its message in a box, status 1, the stopped event set); then started off-line for
   12345, it announces itself through "12345_started" every second, and File > Exit ends it with
   status 0 and "12345_stopped" set.
+- first-start: off-line for an instrument the launcher never set up, with a damaged settings file: the
+  window opens centred at its design size and the instrument's folders are made.
+- long-names: long document names in the settings file are cut in the status panels; the window keeps
+  its stored width.
 - emulator: started in control mode with /Emu against AnalyzerEmulator serving the same configuration
   (Ethernet selected) on a free port range; with --expect-connected it logs in as the controller on the
   moved port and opens the data stream, and its title shows the instrument's state; File > Exit ends it
@@ -298,9 +302,86 @@ def emulator(a):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def offline_window(a, folder, picture_name, check):
+    """Starts KeldaInst off-line for 12345 in `folder`, keeps the screen as `picture_name` once the
+    window has settled, adds what `check(box)` finds wrong, and ends the program with File > Exit."""
+    xvfb = program = None
+    failures = []
+    try:
+        xvfb, display = start_xvfb()
+        program = subprocess.Popen([os.path.join(folder, "KeldaInst"), "/I12345", "/Moffline"], cwd=folder,
+                                   env=program_env(folder, display), stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.DEVNULL)
+        box = wait_settled(display, program)
+        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), picture_name)
+        if box is None:
+            sys.exit("the main window's background never showed (picture: %s)" % picture)
+        print("background box", box, "picture", picture)
+        failures += check(box)
+        status = file_exit(display, program, box)
+        if status != 0:
+            failures.append("File > Exit: status %s" % status)
+        if failures:
+            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
+        print("ok")
+    finally:
+        stop(program, xvfb)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def first_start(a):
+    """Off-line for 12345 as the launcher never set it up: its folders missing, the shipped branding
+    file beside the program, and a refused settings file. The window opens centred at its design size,
+    not shrunk into the corner, and the instrument's folders exist afterwards."""
+    folder = prepare_folder(a, 12345, "--ethernet")
+    shutil.copy(os.path.join(os.path.dirname(a.program), "quorvane.oem"), folder)
+    # A settings file of another kind (a workspace's type) is refused without a word; its window record
+    # of zeros must not be applied.
+    with open(os.path.join(folder, "Config", "12345.dat"), "wb") as f:
+        f.write(struct.pack("<i", 0x7FFF0003) + settings_file(0, 0, 0, 0, 0)[4:])
+
+    def check(box):
+        left, top, right, _ = box
+        failures = []
+        # 12330 twips wide at 96 dpi: 822 pixels centred on the 1024-pixel screen.
+        if abs((left + right) / 2 - 512) > 8 or right - left < 800:
+            failures.append("window not centred at its design width: %r" % (box,))
+        if top < 60:
+            failures.append("window at the top edge: %r" % (box,))
+        missing = [f for f in ["Config", "WorkSpace", "12345", "12345/Method", "12345/Sequence", "12345/Data",
+                               "12345/SiteInfo", "12345/USB"] if not os.path.isdir(os.path.join(folder, f))]
+        if missing:
+            failures.append("folders not made: %r" % missing)
+        return failures
+
+    offline_window(a, folder, "keldainst-first-start.png", check)
+
+
+def long_names(a):
+    """Off-line for 12345 with long document names in its settings file (the reprocess list and the
+    USB settings, which a start does not read): the status panels cut them, and the window keeps the
+    stored 500-pixel width instead of growing past the screen."""
+    folder = prepare_folder(a, 12345, "--ethernet")
+    data = bytearray(settings_file(0, 48 * TWIPS_PER_PIXEL, 96 * TWIPS_PER_PIXEL, 300 * TWIPS_PER_PIXEL,
+                                   500 * TWIPS_PER_PIXEL))
+    name = ("/srv/metering/station-north/" + "n" * 100 + ".klst").encode()
+    for slot in (9, 11):  # ReprocessFile, USBService
+        data[356 + 1024 * slot:356 + 1024 * slot + len(name)] = name
+    with open(os.path.join(folder, "Config", "12345.dat"), "wb") as f:
+        f.write(bytes(data))
+
+    def check(box):
+        left, _, right, _ = box
+        if abs(left - 96) > 2 or abs(right - (96 + 499)) > 2:
+            return ["window not at its stored 500 pixels from 96: %r" % (box,)]
+        return []
+
+    offline_window(a, folder, "keldainst-long-names.png", check)
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--scenario", choices=["placement", "offline", "emulator"], default="placement")
+    p.add_argument("--scenario", choices=["placement", "offline", "emulator", "first-start", "long-names"], default="placement")
     p.add_argument("--program", required=True)
     p.add_argument("--emucfg", required=True)
     p.add_argument("--emucfg-args")
@@ -315,6 +396,10 @@ def main():
         placement(a)
     elif a.scenario == "offline":
         offline(a)
+    elif a.scenario == "first-start":
+        first_start(a)
+    elif a.scenario == "long-names":
+        long_names(a)
     else:
         emulator(a)
 
