@@ -327,8 +327,8 @@ long wakeUps(pid_t pid) {
   return total;
 }
 
-// Left alone, the program wakes for the boards' periodic frames (seven a second per board), not on
-// timers of its threads; Ctrl-C still ends it at once.
+// Left alone, the program wakes for the boards' periodic frames (seven a second per board, each woken
+// for by the clock and the adapter's writer), not on timers of its threads; Ctrl-C still ends it at once.
 TEST(CanBoardSimulatorProgram, IdleWakesOnlyForDueFramesAndStopsOnASignal) {
   testsupport::TempRoot root;
   testsupport::ChildProcess child(
@@ -341,7 +341,7 @@ TEST(CanBoardSimulatorProgram, IdleWakesOnlyForDueFramesAndStopsOnASignal) {
   const long after = wakeUps(child.pid());
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
   ASSERT_GE(before, 0);
-  EXPECT_LT((after - before) / seconds, 15.0) << after - before << " wake-ups in " << seconds << " s";
+  EXPECT_LT((after - before) / seconds, 30.0) << after - before << " wake-ups in " << seconds << " s";
   const auto stopping = std::chrono::steady_clock::now();
   child.signal(SIGINT);
   ASSERT_TRUE(child.wait(std::chrono::seconds(5)));
