@@ -4,6 +4,8 @@ JOBS  ?= $(shell nproc)
 CMAKE_FLAGS ?=
 # Tests and tools that start `python3` get Debian's interpreter, the one the installed packages are for.
 export PATH := /usr/bin:$(PATH)
+# The generators and test scripts import modules from the tree; no bytecode caches are left beside them.
+export PYTHONDONTWRITEBYTECODE := 1
 # A new build folder is made for Ninja (no cmake process per progress line, no recursive makes); one
 # configured before keeps the generator it was made with, since cmake refuses to change it in place
 # (`make clean` or a new BUILD to move to Ninja).

@@ -49,7 +49,9 @@ function(analyzer_bench NAME)
   target_link_libraries(${NAME} PRIVATE ${B_LIBS} benchmark::benchmark_main)
   if(ANALYZER_TESTS)
     add_test(NAME ${NAME}.smoke COMMAND ${NAME} --benchmark_min_time=0.001)
-    set_tests_properties(${NAME}.smoke PROPERTIES LABELS bench TIMEOUT 300)
+    # A benchmark stopped by SkipWithError (a peer that did not answer, a stalled stream) still exits 0;
+    # the line its report prints fails the run.
+    set_tests_properties(${NAME}.smoke PROPERTIES LABELS bench TIMEOUT 300 FAIL_REGULAR_EXPRESSION "ERROR OCCURRED")
   endif()
 endfunction()
 

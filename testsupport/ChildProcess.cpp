@@ -40,6 +40,14 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::strin
   for (auto& e : env) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  // A child started from the source tree (CTest starts the tests in their source folders) works in its
+  // own folder: what a program leaves in its working folder, an export's error file, stays out of the tree.
+  const char* workDir = nullptr;
+  std::error_code ec;
+  const std::string here = std::filesystem::current_path(ec).lexically_normal().string() + "/";
+  const std::string tree = std::filesystem::path(sourcePath("")).lexically_normal().string();
+  if (!ec && here.compare(0, tree.size(), tree) == 0) workDir = dir_.c_str();
+
   int in[2];
   if (pipe(in) != 0) throw std::runtime_error("pipe failed");
   pid_ = fork();
@@ -53,6 +61,7 @@ ChildProcess::ChildProcess(std::vector<std::string> argv, std::vector<std::strin
     close(in[0]);
     close(in[1]);
     setpgid(0, 0);
+    if (workDir != nullptr && chdir(workDir) != 0) _exit(127);
     execve(args[0], args.data(), envp.data());
     _exit(127);
   }

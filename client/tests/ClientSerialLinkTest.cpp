@@ -282,12 +282,20 @@ TEST_P(MixedLoad, TcpClientsAndTheSerialClientAllAnsweredRight) {
     });
   const auto loadStart = std::chrono::steady_clock::now();
   relay_->mode(GetParam());
-  int serialWrong = 0, serialFailed = 0, lists = 0;
-  // A spoilt frame whose answer is lost costs the analyser's 6 s answer wait: fewer rounds there.
-  const int rounds = GetParam() == Relay::Mode::Spoil ? 8 : 24;
-  for (int i = 0; i < rounds; ++i) {
+  int serialWrong = 0, serialFailed = 0, lists = 0, listsRead = 0;
+  // A spoilt frame whose answer is lost costs the analyser's 6 s answer wait: fewer rounds there. How
+  // many chunks the relay sees depends on how the line's bytes gather under load, so the spoilt line
+  // runs on (in whole lists of rounds, to a bound) until enough of them were spoilt.
+  const bool spoil = GetParam() == Relay::Mode::Spoil;
+  constexpr int kSpoilt = 6;
+  const int rounds = spoil ? 8 : 24;
+  for (int i = 0; i < rounds || (spoil && i % 8 != 0) || (spoil && relay_->spoiled() < kSpoilt && i < 4 * rounds);
+       ++i) {
     readChannel(h, 1 + i % 4, serialWrong, serialFailed);
-    if (i % 8 == 7 && listRight(h)) ++lists;
+    if (i % 8 == 7) {
+      ++listsRead;
+      if (listRight(h)) ++lists;
+    }
   }
   // The TCP load runs beside the serial rounds, 3 s at least. A connection left unanswered fails even
   // when the load has ended before its 5 s: its read waits them out after the stop.
@@ -304,9 +312,10 @@ TEST_P(MixedLoad, TcpClientsAndTheSerialClientAllAnsweredRight) {
   EXPECT_GT(servedWhileSerial, 10 * kTcpClients);  // the TCP load really ran beside the serial one
   EXPECT_EQ(serialFailed, 0);
   EXPECT_EQ(serialWrong, 0);
-  EXPECT_EQ(lists, rounds / 8);
-  if (GetParam() == Relay::Mode::Spoil) {
-    EXPECT_GT(relay_->spoiled(), 5);
+  EXPECT_EQ(lists, listsRead);
+  EXPECT_GE(listsRead, rounds / 8);
+  if (spoil) {
+    EXPECT_GE(relay_->spoiled(), kSpoilt);
   }
   EXPECT_LT(took, 30s);
   std::printf("mixed load (%s): %d TCP answers, %d spoilt chunks, %.1f s\n",

@@ -49,6 +49,14 @@ AdapterPty::AdapterPty(Bus& bus, bool timeStamps) : bus_(bus), timeStamps_(timeS
     throw std::runtime_error(std::string("cannot open a pseudo-terminal: ") + std::strerror(errno));
   }
   slaveName_ = name;
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    ::close(master_);
+    ::close(slave_);
+    throw std::runtime_error(std::string("cannot open a pipe: ") + std::strerror(errno));
+  }
+  wakeRead_ = wake[0];
+  wakeWrite_ = wake[1];
   reader_ = std::thread([this] { readLoop(); });
   writer_ = std::thread([this] { writeLoop(); });
 }
@@ -58,10 +66,18 @@ AdapterPty::~AdapterPty() {
   if (!link_.empty()) ::unlink(link_.c_str());
   ::close(master_);
   ::close(slave_);
+  ::close(wakeRead_);
+  ::close(wakeWrite_);
 }
 
 void AdapterPty::stop() {
   stop_ = true;
+  bus_.wake();
+  if (wakeWrite_ >= 0) {
+    const char stop = 's';
+    while (::write(wakeWrite_, &stop, 1) < 0 && errno == EINTR) {
+    }
+  }
   if (reader_.joinable()) reader_.join();
   if (writer_.joinable()) writer_.join();
 }
@@ -124,8 +140,9 @@ void AdapterPty::handleLine(const std::string& line) {
 void AdapterPty::readLoop() {
   std::string pending;
   while (!stop_) {
-    pollfd p{master_, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0) continue;
+    // Woken by the line or by stop(), never on a timer.
+    pollfd p[2] = {{master_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    if (::poll(p, 2, -1) <= 0 || p[1].revents != 0) continue;
     char buffer[256];
     const ssize_t n = ::read(master_, buffer, sizeof buffer);
     if (n <= 0) {
@@ -146,7 +163,7 @@ void AdapterPty::readLoop() {
 void AdapterPty::writeLoop() {
   while (!stop_) {
     Frame f;
-    if (!bus_.toHost(f, 50)) continue;
+    if (!bus_.toHost(f, kIdleWaitMs, &stop_)) continue;
     if (!open_) continue;  // a closed channel forwards nothing
     std::string text = "t";
     text += kDigits[(f.id >> 8) & 0xF];

@@ -356,6 +356,7 @@ void Bus::waitUntilDue() {
 void Bus::wake() {
   std::lock_guard<std::mutex> g(lock_);
   poke();
+  ready_.notify_all();
 }
 
 // Called with the lock held: something may have moved the next due frame nearer.
@@ -364,9 +365,11 @@ void Bus::poke() {
   changed_.notify_one();
 }
 
-bool Bus::toHost(Frame& out, int timeoutMs) {
+bool Bus::toHost(Frame& out, int timeoutMs, const std::atomic<bool>* stop) {
   std::unique_lock<std::mutex> g(lock_);
-  if (!ready_.wait_for(g, std::chrono::milliseconds(timeoutMs), [this] { return !out_.empty(); })) return false;
+  ready_.wait_for(g, std::chrono::milliseconds(timeoutMs),
+                  [this, stop] { return !out_.empty() || (stop != nullptr && *stop); });
+  if (out_.empty()) return false;
   out = out_.front();
   out_.pop_front();
   return true;

@@ -4,6 +4,7 @@
 // --report-settings one for every setting written to a board, so that a test or a user can see a
 // write reach the board.
 #include <csignal>
+#include <pthread.h>
 #include <cstdio>
 #include <cstring>
 #include <iostream>
@@ -18,6 +19,7 @@
 
 namespace {
 volatile std::sig_atomic_t gStop = 0;
+constexpr int kClockLongestSleepMs = 60000;
 void onSignal(int) { gStop = 1; }
 
 // The method-times frame opens every method download.
@@ -86,8 +88,18 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGINT, onSignal);
   std::signal(SIGTERM, onSignal);
+  // The stop signals reach this thread only while it waits for them below (the threads started next
+  // inherit the mask), so none is lost between the check and the wait.
+  sigset_t stopSignals, waiting;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, &waiting);
+  sigdelset(&waiting, SIGINT);
+  sigdelset(&waiting, SIGTERM);
   try {
-    canboardsim::Bus bus(channels);
+    // Nothing here changes a board without the bus's lock, so its clock sleeps until a frame is due.
+    canboardsim::Bus bus(channels, kClockLongestSleepMs);
     canboardsim::Clock clock(bus);
     canboardsim::AdapterPty adapter(bus, timeStamps);
     std::cout << "CAN adapter on " << adapter.devicePath();
@@ -99,9 +111,16 @@ int main(int argc, char** argv) {
     for (int ch : channels) std::cout << ' ' << ch;
     std::cout << std::endl;
     std::map<int, std::size_t> seen;  // frames of each board already looked at
+    const bool reporting = reports.methods || reports.settings;
     while (!gStop) {
+      if (!reporting) {
+        sigsuspend(&waiting);
+        continue;
+      }
+      pthread_sigmask(SIG_SETMASK, &waiting, nullptr);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      if (reports.methods || reports.settings) reportNewFrames(bus, channels, seen, reports);
+      pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+      reportNewFrames(bus, channels, seen, reports);
     }
   } catch (const std::exception& e) {
     std::cerr << "CanBoardSimulator: " << e.what() << std::endl;

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <poll.h>
 #include <sstream>
 #include <stdexcept>
@@ -118,27 +119,40 @@ ControlSocket::ControlSocket(const std::string& path, Model& model, PtyFrontEnd*
     ::close(listener_);
     throw std::runtime_error("cannot listen on " + path);
   }
+  int wake[2];
+  if (::pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) {
+    ::close(listener_);
+    throw std::runtime_error("cannot create the control socket's pipe");
+  }
+  wakeRead_ = wake[0];
+  wakeWrite_ = wake[1];
   thread_ = std::thread([this] { serve(); });
 }
 
 ControlSocket::~ControlSocket() {
   stop_ = true;
+  const char stop = 's';
+  while (::write(wakeWrite_, &stop, 1) < 0 && errno == EINTR) {
+  }
   if (thread_.joinable()) thread_.join();
+  ::close(wakeRead_);
+  ::close(wakeWrite_);
   ::close(listener_);
   ::unlink(path_.c_str());
 }
 
 void ControlSocket::serve() {
+  // Woken by a connection, a control line or the destructor, never on a timer.
   while (!stop_) {
-    pollfd p{listener_, POLLIN, 0};
-    if (::poll(&p, 1, 50) <= 0) continue;
+    pollfd p[2] = {{listener_, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+    if (::poll(p, 2, -1) <= 0 || p[1].revents != 0) continue;
     const int peer = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (peer < 0) continue;
     std::string pending;
     char buffer[512];
     while (!stop_) {
-      pollfd q{peer, POLLIN, 0};
-      if (::poll(&q, 1, 50) <= 0) continue;
+      pollfd q[2] = {{peer, POLLIN, 0}, {wakeRead_, POLLIN, 0}};
+      if (::poll(q, 2, -1) <= 0 || q[1].revents != 0) continue;
       const ssize_t n = ::read(peer, buffer, sizeof buffer);
       if (n <= 0) break;
       pending.append(buffer, static_cast<std::size_t>(n));

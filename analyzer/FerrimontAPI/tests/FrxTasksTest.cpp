@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -89,9 +90,19 @@ class FrxTasks : public ::testing::Test {
 
 TEST_F(FrxTasks, InitReturnsAtOnceAndSetsUpInOrder) {
   testsupport::ProcessLogCapture log;
-  const auto t0 = steady_clock::now();
-  FerrimontAPIInit();
-  EXPECT_LT(steady_clock::now() - t0, 100ms);
+  // The set-up reads the model's configuration under the data lock; held here, it cannot end, so Init
+  // returning at all shows that it does not wait for the set-up (a wall-clock bound would fail on a
+  // busy machine).
+  ASSERT_EQ(0u, TakeDataLock());
+  auto init = std::async(std::launch::async, [] { FerrimontAPIInit(); });
+  const bool returned = init.wait_for(20s) == std::future_status::ready;
+  ASSERT_TRUE(waitFor([&] { return log.count("StaticDataInit") == 1; }));
+  std::this_thread::sleep_for(20ms);
+  const std::size_t setUpWhileHeld = log.count("HandlePowerOnOffEvent");
+  GiveDataLock();
+  init.wait();
+  EXPECT_TRUE(returned);
+  EXPECT_EQ(0u, setUpWhileHeld);
   started();
   const std::vector<std::string> order = {"StaticDataInit", "AlarmDataInit", "AverageMinMaxInit",
                                           "ParameterChangesInit", "AnalysisDataInit", "CalibrationDataInit",

@@ -92,7 +92,9 @@ TEST_F(RunEmulatorScript, RestartRequestsStartTheEmulatorAgainAtMostThreeTimesAM
 // method applier (still waiting for an instrument that never becomes operational here) and the program.
 // The run still ends at once and normally, keeps what the program writes as it stops, and leaves no
 // process behind. Whether the program is gone before the script handles the signal is up to the
-// scheduler, so that stop is repeated.
+// scheduler, so that stop is repeated. A stop starts a score of processes, which on a busy machine
+// takes seconds: "at once" is told from the waits a wrong stop would sit out (the stand-in's
+// 300-s sleep, the applier's 60 s), not from how fast this machine is.
 TEST_F(RunEmulatorScript, CtrlCToTheWholeJobEndsTheRunNormallyAndLeavesNothingBehind) {
   struct Case {
     const char* name;
@@ -100,9 +102,9 @@ TEST_F(RunEmulatorScript, CtrlCToTheWholeJobEndsTheRunNormallyAndLeavesNothingBe
     const char* lastLine;
     int stops;
   } cases[] = {
-      {"the program dies at once", "echo 'last line before the stop'; kill -INT 0; sleep 30",
+      {"the program dies at once", "echo 'last line before the stop'; kill -INT 0; sleep 300",
        "last line before the stop\n", 10},
-      {"the program writes as it stops", "trap \"echo 'written after Ctrl-C'; exit 130\" INT; kill -INT 0; sleep 30",
+      {"the program writes as it stops", "trap \"echo 'written after Ctrl-C'; exit 130\" INT; kill -INT 0; sleep 300",
        "written after Ctrl-C\n", 1},
   };
   for (const Case& c : cases) {
@@ -112,8 +114,8 @@ TEST_F(RunEmulatorScript, CtrlCToTheWholeJobEndsTheRunNormallyAndLeavesNothingBe
       auto script = runScript(build);
       const auto started = std::chrono::steady_clock::now();
       // Well below the applier's 60-s wait, which a script waiting for every child would sit out.
-      ASSERT_TRUE(script->wait(10s)) << script->out() << script->err();
-      EXPECT_LT(std::chrono::steady_clock::now() - started, 10s);
+      ASSERT_TRUE(script->wait(40s)) << script->out() << script->err();
+      EXPECT_LT(std::chrono::steady_clock::now() - started, 40s);
       EXPECT_EQ(0, script->exitCode()) << script->out() << script->err();
       EXPECT_NE(std::string::npos, script->out().find(c.lastLine)) << script->out();
       EXPECT_NE(std::string::npos, script->out().find("AnalyzerEmulator stopped\n")) << script->out() << script->err();
@@ -121,7 +123,7 @@ TEST_F(RunEmulatorScript, CtrlCToTheWholeJobEndsTheRunNormallyAndLeavesNothingBe
       // The applier's short sleep, orphaned by its stop, may sit uncollected as an exited process for a
       // while: the machine's init is slow to collect it.
       std::vector<testsupport::GroupMember> left = testsupport::liveMembersOfGroup(script->pid());
-      for (int t = 0; t < 200 && !left.empty(); ++t) {
+      for (int t = 0; t < 1000 && !left.empty(); ++t) {
         ::usleep(10000);
         left = testsupport::liveMembersOfGroup(script->pid());
       }

@@ -3,6 +3,7 @@
 // readings; the bus carries frames between the boards and one front end (an adapter on a pty, or an
 // in-process connection). Written from the message set alone; it shares no code with the shell.
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -80,8 +81,9 @@ class Bus {
   void waitUntilDue();
   void wake();
   static constexpr int kLongestSleepMs = 50;
-  // The next frame for the mainboard; false when none came within timeoutMs.
-  bool toHost(Frame& out, int timeoutMs);
+  // The next frame for the mainboard; false when none came within timeoutMs, or once `stop` is set and
+  // wake() called.
+  bool toHost(Frame& out, int timeoutMs, const std::atomic<bool>* stop = nullptr);
   std::size_t pendingToHost();
 
   // Test controls.

@@ -59,6 +59,8 @@ class AdapterPty {
   std::atomic<bool> open_{false};
   std::atomic<int> failSends_{0};
   std::atomic<bool> stop_{false};
+  int wakeRead_ = -1, wakeWrite_ = -1;  // stop() wakes the reader through this pipe
+  static constexpr int kIdleWaitMs = 60000;
   std::thread reader_;
   std::thread writer_;
   std::mutex writeLock_;

@@ -30,6 +30,7 @@ class ControlSocket {
   Model& model_;
   PtyFrontEnd* line_;
   int listener_ = -1;
+  int wakeRead_ = -1, wakeWrite_ = -1;  // the destructor wakes the thread through this pipe
   std::atomic<bool> stop_{false};
   std::thread thread_;
 };
