@@ -1,0 +1,161 @@
+#!/usr/bin/env python3
+"""KeldaInst's connection on a real X server (Xvfb), in control mode with /Emu. Scenarios (--scenario):
+- unreachable: no analyser serves the test's port range; the title shows "Connecting ..." and the
+  information window is open (its text, naming the address and port, is InstrumentLink's, tested there).
+- second-copy: a first copy connected to AnalyzerEmulator; a second copy for the same instrument is
+  refused with the critical box "Another client has already connected! ..." and ends when it is
+  closed, while the first keeps its connection and its title.
+The screen is kept as a picture (build/test-artefacts/workbench/).
+"""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import keldainst_xvfb as kx  # noqa: E402
+
+PREFIX = "12345- (Emulation mode): "
+
+
+def titles_with(display, prefix):
+    return [t for t in kx.window_titles(display) if t.startswith(prefix)]
+
+
+def state_shown(display):
+    """The state in the main window's title, or None."""
+    titles = titles_with(display, PREFIX)
+    return titles[0][len(PREFIX):] if titles else None
+
+
+def unreachable(a):
+    folder = kx.prepare_folder(a, 12345, "--ethernet")
+    offset, lock_fd, lock_name = kx.free_port_offset()
+    xvfb = program = None
+    failures = []
+    try:
+        xvfb, display = kx.start_xvfb()
+        env = kx.program_env(folder, display, offset)
+        program = subprocess.Popen([os.path.join(folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu"], cwd=folder,
+                                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if kx.wait_settled(display, program) is None:
+            failures.append("the main window never showed")
+        kx.wait_for(lambda: "Information Message" in kx.window_titles(display) and
+                    state_shown(display) == "Connecting ...", 20)
+        picture = kx.keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-unreachable.png")
+        titles = kx.window_titles(display)
+        print("windows", titles, "picture", picture)
+        if state_shown(display) != "Connecting ...":
+            failures.append("the title does not show \"Connecting ...\": %r" % titles)
+        if "Information Message" not in titles:
+            failures.append("no information window")
+        if program.poll() is not None:
+            failures.append("KeldaInst ended with status %d" % program.returncode)
+        if failures:
+            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
+        print("ok")
+    finally:
+        kx.stop(program, xvfb)
+        os.close(lock_fd)
+        try:
+            os.unlink(lock_name)
+        except OSError:
+            pass
+        import shutil
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def second_copy(a):
+    folder = kx.prepare_folder(a, 12345, "--ethernet")
+    offset, lock_fd, lock_name = kx.free_port_offset()
+    xvfb = first = second = analyser = None
+    failures = []
+    try:
+        work = os.path.join(folder, "emulator")
+        runtime = os.path.join(folder, "emulator-runtime")
+        os.makedirs(work)
+        os.makedirs(runtime, mode=0o700)
+        log = open(os.path.join(folder, "emulator.log"), "w+")
+        analyser = subprocess.Popen([a.emulator, "-stderr", "-ProConfig", os.path.join(folder, "Config", "12345.cfg")],
+                                    cwd=work, stdout=subprocess.DEVNULL, stderr=log,
+                                    env=dict(os.environ, XDG_RUNTIME_DIR=runtime, ANALYZER_PORT_OFFSET=str(offset)))
+
+        def emulator_log():
+            with open(log.name) as f:
+                return f.read()
+        if not kx.wait_for(lambda: "Started reactor task" in emulator_log(), 20):
+            sys.exit("AnalyzerEmulator did not serve: " + emulator_log()[-2000:])
+
+        xvfb, display = kx.start_xvfb()
+        env = kx.program_env(folder, display, offset)
+        command = [os.path.join(folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu"]
+        first = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if kx.wait_settled(display, first) is None:
+            sys.exit("the first copy's main window never showed")
+        port = 6120 + offset
+        connected = kx.wait_for(lambda: kx.established_to(port, first.pid) and
+                                state_shown(display) not in (None, "Initializing", "Connecting ..."), 20)
+        if not connected:
+            sys.exit("the first copy did not connect: %r" % kx.window_titles(display))
+
+        second = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        # The second copy's refusal: a box titled by the program over its own main window (each copy
+        # has one more window of that title, hidden).
+        boxed = kx.wait_for(lambda: second.poll() is not None or
+                            kx.window_titles(display).count("KeldaInst") >= 3 and
+                            len(titles_with(display, PREFIX)) >= 2, 20)
+        time.sleep(0.5)
+        picture = kx.keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-second-copy.png")
+        print("windows", kx.window_titles(display), "picture", picture)
+        if not boxed or second.poll() is not None:
+            failures.append("the second copy showed no refusal (status %s)" % second.poll())
+        else:
+            keys = kx.Keyboard(display)
+            keys.press("Return")
+            keys.close()
+            try:
+                second.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                failures.append("the second copy did not end after its refusal")
+        # The first keeps its connection, its state and no replaced login on the analyser's side.
+        time.sleep(3)
+        if not kx.established_to(port, first.pid):
+            failures.append("the first copy lost its connection")
+        if state_shown(display) in (None, "Connecting ..."):
+            failures.append("the first copy's title shows %r" % state_shown(display))
+        if "replaced handle" in emulator_log():
+            failures.append("the analyser replaced the first copy's login")
+        if first.poll() is not None:
+            failures.append("the first copy ended with status %d" % first.returncode)
+        if failures:
+            sys.exit("; ".join(failures) + " (picture: %s)\nAnalyzerEmulator's log ends:\n%s" %
+                     (picture, emulator_log()[-2000:]))
+        print("ok")
+    finally:
+        kx.stop(second, first, xvfb, analyser)
+        os.close(lock_fd)
+        try:
+            os.unlink(lock_name)
+        except OSError:
+            pass
+        import shutil
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--scenario", choices=["unreachable", "second-copy"], required=True)
+    p.add_argument("--program", required=True)
+    p.add_argument("--emucfg", required=True)
+    p.add_argument("--emulator")
+    p.add_argument("--artefacts", required=True)
+    a = p.parse_args()
+    if a.scenario == "unreachable":
+        unreachable(a)
+    else:
+        second_copy(a)
+
+
+if __name__ == "__main__":
+    main()
