@@ -5,6 +5,9 @@
 - second-copy: a first copy connected to AnalyzerEmulator; a second copy for the same instrument is
   refused with the critical box "Another client has already connected! ..." and ends when it is
   closed, while the first keeps its connection and its title.
+- emulator-restart: connected to AnalyzerEmulator, which is then stopped: the title shows "Connecting ..."
+  and the information window is open; the emulator started again, the workbench connects again (at the
+  address it was started with) and its title shows the instrument's state.
 The screen is kept as a picture (build/test-artefacts/workbench/).
 """
 import argparse
@@ -143,9 +146,78 @@ def second_copy(a):
         shutil.rmtree(folder, ignore_errors=True)
 
 
+def start_emulator(a, folder, offset, log):
+    work = os.path.join(folder, "emulator")
+    runtime = os.path.join(folder, "emulator-runtime")
+    os.makedirs(work, exist_ok=True)
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    return subprocess.Popen([a.emulator, "-stderr", "-ProConfig", os.path.join(folder, "Config", "12345.cfg")],
+                            cwd=work, stdout=subprocess.DEVNULL, stderr=log,
+                            env=dict(os.environ, XDG_RUNTIME_DIR=runtime, ANALYZER_PORT_OFFSET=str(offset)))
+
+
+def emulator_restart(a):
+    folder = kx.prepare_folder(a, 12345, "--ethernet")
+    offset, lock_fd, lock_name = kx.free_port_offset()
+    xvfb = program = analyser = None
+    failures = []
+    try:
+        log = open(os.path.join(folder, "emulator.log"), "w+")
+
+        def emulator_log():
+            with open(log.name) as f:
+                return f.read()
+        analyser = start_emulator(a, folder, offset, log)
+        if not kx.wait_for(lambda: "Started reactor task" in emulator_log(), 20):
+            sys.exit("AnalyzerEmulator did not serve: " + emulator_log()[-2000:])
+        xvfb, display = kx.start_xvfb()
+        env = kx.program_env(folder, display, offset)
+        program = subprocess.Popen([os.path.join(folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu"], cwd=folder,
+                                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        if kx.wait_settled(display, program) is None:
+            sys.exit("the main window never showed")
+        port = 6120 + offset
+        begin = time.monotonic()
+        if not kx.wait_for(lambda: kx.established_to(port, program.pid) and
+                           state_shown(display) not in (None, "Initializing", "Connecting ..."), 20):
+            sys.exit("KeldaInst did not connect: %r" % kx.window_titles(display))
+        connected = time.monotonic()
+        analyser.terminate()
+        analyser.wait(timeout=15)
+        lost = kx.wait_for(lambda: state_shown(display) == "Connecting ..." and
+                           "Information Message" in kx.window_titles(display), 30)
+        at_loss = time.monotonic()
+        kx.keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-analyser-lost.png")
+        if not lost:
+            failures.append("the loss never showed: %r" % kx.window_titles(display))
+        analyser = start_emulator(a, folder, offset, log)
+        back = kx.wait_for(lambda: kx.established_to(port, program.pid) and
+                           state_shown(display) not in (None, "Initializing", "Connecting ..."), 20)
+        at_back = time.monotonic()
+        picture = kx.keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-analyser-back.png")
+        print("connected %.1f s, lost %.1f s after the stop, back %.1f s after the start; windows %r" %
+              (connected - begin, at_loss - connected, at_back - at_loss, kx.window_titles(display)))
+        if not back:
+            failures.append("no reconnection: %r" % kx.window_titles(display))
+        if program.poll() is not None:
+            failures.append("KeldaInst ended with status %d" % program.returncode)
+        if failures:
+            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
+        print("ok")
+    finally:
+        kx.stop(program, xvfb, analyser)
+        os.close(lock_fd)
+        try:
+            os.unlink(lock_name)
+        except OSError:
+            pass
+        import shutil
+        shutil.rmtree(folder, ignore_errors=True)
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--scenario", choices=["unreachable", "second-copy"], required=True)
+    p.add_argument("--scenario", choices=["unreachable", "second-copy", "emulator-restart"], required=True)
     p.add_argument("--program", required=True)
     p.add_argument("--emucfg", required=True)
     p.add_argument("--emulator")
@@ -153,8 +225,10 @@ def main():
     a = p.parse_args()
     if a.scenario == "unreachable":
         unreachable(a)
-    else:
+    elif a.scenario == "second-copy":
         second_copy(a)
+    else:
+        emulator_restart(a)
 
 
 if __name__ == "__main__":
