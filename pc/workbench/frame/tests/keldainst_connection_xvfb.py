@@ -12,6 +12,7 @@ The screen is kept as a picture (build/test-artefacts/workbench/).
 """
 import argparse
 import os
+import shutil
 import subprocess
 import sys
 import time
@@ -30,6 +31,28 @@ def state_shown(display):
     """The state in the main window's title, or None."""
     titles = titles_with(display, PREFIX)
     return titles[0][len(PREFIX):] if titles else None
+
+
+def start_emulator(a, folder, offset, log):
+    work = os.path.join(folder, "emulator")
+    runtime = os.path.join(folder, "emulator-runtime")
+    os.makedirs(work, exist_ok=True)
+    os.makedirs(runtime, mode=0o700, exist_ok=True)
+    return subprocess.Popen([a.emulator, "-stderr", "-ProConfig", os.path.join(folder, "Config", "12345.cfg")],
+                            cwd=work, stdout=subprocess.DEVNULL, stderr=log,
+                            env=dict(os.environ, XDG_RUNTIME_DIR=runtime, ANALYZER_PORT_OFFSET=str(offset)))
+
+
+
+def clean_up(folder, lock_fd, lock_name, *procs):
+    """The processes stopped, the port range given back, the folder removed."""
+    kx.stop(*procs)
+    os.close(lock_fd)
+    try:
+        os.unlink(lock_name)
+    except OSError:
+        pass
+    shutil.rmtree(folder, ignore_errors=True)
 
 
 def unreachable(a):
@@ -59,14 +82,7 @@ def unreachable(a):
             sys.exit("; ".join(failures) + " (picture: %s)" % picture)
         print("ok")
     finally:
-        kx.stop(program, xvfb)
-        os.close(lock_fd)
-        try:
-            os.unlink(lock_name)
-        except OSError:
-            pass
-        import shutil
-        shutil.rmtree(folder, ignore_errors=True)
+        clean_up(folder, lock_fd, lock_name, program, xvfb)
 
 
 def second_copy(a):
@@ -75,14 +91,8 @@ def second_copy(a):
     xvfb = first = second = analyser = None
     failures = []
     try:
-        work = os.path.join(folder, "emulator")
-        runtime = os.path.join(folder, "emulator-runtime")
-        os.makedirs(work)
-        os.makedirs(runtime, mode=0o700)
         log = open(os.path.join(folder, "emulator.log"), "w+")
-        analyser = subprocess.Popen([a.emulator, "-stderr", "-ProConfig", os.path.join(folder, "Config", "12345.cfg")],
-                                    cwd=work, stdout=subprocess.DEVNULL, stderr=log,
-                                    env=dict(os.environ, XDG_RUNTIME_DIR=runtime, ANALYZER_PORT_OFFSET=str(offset)))
+        analyser = start_emulator(a, folder, offset, log)
 
         def emulator_log():
             with open(log.name) as f:
@@ -136,24 +146,7 @@ def second_copy(a):
                      (picture, emulator_log()[-2000:]))
         print("ok")
     finally:
-        kx.stop(second, first, xvfb, analyser)
-        os.close(lock_fd)
-        try:
-            os.unlink(lock_name)
-        except OSError:
-            pass
-        import shutil
-        shutil.rmtree(folder, ignore_errors=True)
-
-
-def start_emulator(a, folder, offset, log):
-    work = os.path.join(folder, "emulator")
-    runtime = os.path.join(folder, "emulator-runtime")
-    os.makedirs(work, exist_ok=True)
-    os.makedirs(runtime, mode=0o700, exist_ok=True)
-    return subprocess.Popen([a.emulator, "-stderr", "-ProConfig", os.path.join(folder, "Config", "12345.cfg")],
-                            cwd=work, stdout=subprocess.DEVNULL, stderr=log,
-                            env=dict(os.environ, XDG_RUNTIME_DIR=runtime, ANALYZER_PORT_OFFSET=str(offset)))
+        clean_up(folder, lock_fd, lock_name, second, first, xvfb, analyser)
 
 
 def emulator_restart(a):
@@ -205,14 +198,7 @@ def emulator_restart(a):
             sys.exit("; ".join(failures) + " (picture: %s)" % picture)
         print("ok")
     finally:
-        kx.stop(program, xvfb, analyser)
-        os.close(lock_fd)
-        try:
-            os.unlink(lock_name)
-        except OSError:
-            pass
-        import shutil
-        shutil.rmtree(folder, ignore_errors=True)
+        clean_up(folder, lock_fd, lock_name, program, xvfb, analyser)
 
 
 def main():
