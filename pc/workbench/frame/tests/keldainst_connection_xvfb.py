@@ -44,6 +44,29 @@ def start_emulator(a, folder, offset, log):
 
 
 
+def control_copy(folder, display, offset):
+    """KeldaInst in control mode with /Emu on the test's port range."""
+    return subprocess.Popen([os.path.join(folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu"], cwd=folder,
+                            env=kx.program_env(folder, display, offset), stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL)
+
+
+def connected(display, program, port):
+    """The program holds a connection to the port and its title shows the instrument's own state."""
+    return kx.established_to(port, program.pid) and state_shown(display) not in (None, "Initializing",
+                                                                                "Connecting ...")
+
+
+def serving(log):
+    """Whether the emulator writing `log` serves, within 20 s."""
+    return kx.wait_for(lambda: "Started reactor task" in read(log), 20)
+
+
+def read(log):
+    with open(log.name) as f:
+        return f.read()
+
+
 def clean_up(folder, lock_fd, lock_name, *procs):
     """The processes stopped, the port range given back, the folder removed."""
     kx.stop(*procs)
@@ -62,9 +85,7 @@ def unreachable(a):
     failures = []
     try:
         xvfb, display = kx.start_xvfb()
-        env = kx.program_env(folder, display, offset)
-        program = subprocess.Popen([os.path.join(folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu"], cwd=folder,
-                                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program = control_copy(folder, display, offset)
         if kx.wait_settled(display, program) is None:
             failures.append("the main window never showed")
         kx.wait_for(lambda: "Information Message" in kx.window_titles(display) and
@@ -93,26 +114,17 @@ def second_copy(a):
     try:
         log = open(os.path.join(folder, "emulator.log"), "w+")
         analyser = start_emulator(a, folder, offset, log)
-
-        def emulator_log():
-            with open(log.name) as f:
-                return f.read()
-        if not kx.wait_for(lambda: "Started reactor task" in emulator_log(), 20):
-            sys.exit("AnalyzerEmulator did not serve: " + emulator_log()[-2000:])
-
+        if not serving(log):
+            sys.exit("AnalyzerEmulator did not serve: " + read(log)[-2000:])
         xvfb, display = kx.start_xvfb()
-        env = kx.program_env(folder, display, offset)
-        command = [os.path.join(folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu"]
-        first = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        first = control_copy(folder, display, offset)
         if kx.wait_settled(display, first) is None:
             sys.exit("the first copy's main window never showed")
         port = 6120 + offset
-        connected = kx.wait_for(lambda: kx.established_to(port, first.pid) and
-                                state_shown(display) not in (None, "Initializing", "Connecting ..."), 20)
-        if not connected:
+        if not kx.wait_for(lambda: connected(display, first, port), 20):
             sys.exit("the first copy did not connect: %r" % kx.window_titles(display))
 
-        second = subprocess.Popen(command, cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        second = control_copy(folder, display, offset)
         # The second copy's refusal: a box titled by the program over its own main window (each copy
         # has one more window of that title, hidden).
         boxed = kx.wait_for(lambda: second.poll() is not None or
@@ -137,13 +149,13 @@ def second_copy(a):
             failures.append("the first copy lost its connection")
         if state_shown(display) in (None, "Connecting ..."):
             failures.append("the first copy's title shows %r" % state_shown(display))
-        if "replaced handle" in emulator_log():
+        if "replaced handle" in read(log):
             failures.append("the analyser replaced the first copy's login")
         if first.poll() is not None:
             failures.append("the first copy ended with status %d" % first.returncode)
         if failures:
             sys.exit("; ".join(failures) + " (picture: %s)\nAnalyzerEmulator's log ends:\n%s" %
-                     (picture, emulator_log()[-2000:]))
+                     (picture, read(log)[-2000:]))
         print("ok")
     finally:
         clean_up(folder, lock_fd, lock_name, second, first, xvfb, analyser)
@@ -156,25 +168,18 @@ def emulator_restart(a):
     failures = []
     try:
         log = open(os.path.join(folder, "emulator.log"), "w+")
-
-        def emulator_log():
-            with open(log.name) as f:
-                return f.read()
         analyser = start_emulator(a, folder, offset, log)
-        if not kx.wait_for(lambda: "Started reactor task" in emulator_log(), 20):
-            sys.exit("AnalyzerEmulator did not serve: " + emulator_log()[-2000:])
+        if not serving(log):
+            sys.exit("AnalyzerEmulator did not serve: " + read(log)[-2000:])
         xvfb, display = kx.start_xvfb()
-        env = kx.program_env(folder, display, offset)
-        program = subprocess.Popen([os.path.join(folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu"], cwd=folder,
-                                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program = control_copy(folder, display, offset)
         if kx.wait_settled(display, program) is None:
             sys.exit("the main window never showed")
         port = 6120 + offset
         begin = time.monotonic()
-        if not kx.wait_for(lambda: kx.established_to(port, program.pid) and
-                           state_shown(display) not in (None, "Initializing", "Connecting ..."), 20):
+        if not kx.wait_for(lambda: connected(display, program, port), 20):
             sys.exit("KeldaInst did not connect: %r" % kx.window_titles(display))
-        connected = time.monotonic()
+        linked = time.monotonic()
         analyser.terminate()
         analyser.wait(timeout=15)
         lost = kx.wait_for(lambda: state_shown(display) == "Connecting ..." and
@@ -184,12 +189,11 @@ def emulator_restart(a):
         if not lost:
             failures.append("the loss never showed: %r" % kx.window_titles(display))
         analyser = start_emulator(a, folder, offset, log)
-        back = kx.wait_for(lambda: kx.established_to(port, program.pid) and
-                           state_shown(display) not in (None, "Initializing", "Connecting ..."), 20)
+        back = kx.wait_for(lambda: connected(display, program, port), 20)
         at_back = time.monotonic()
         picture = kx.keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-analyser-back.png")
         print("connected %.1f s, lost %.1f s after the stop, back %.1f s after the start; windows %r" %
-              (connected - begin, at_loss - connected, at_back - at_loss, kx.window_titles(display)))
+              (linked - begin, at_loss - linked, at_back - at_loss, kx.window_titles(display)))
         if not back:
             failures.append("no reconnection: %r" % kx.window_titles(display))
         if program.poll() is not None:
