@@ -33,110 +33,115 @@ def state_shown(display):
     return titles[0][len(PREFIX):] if titles else None
 
 
-def start_emulator(a, folder, offset, log):
-    work = os.path.join(folder, "emulator")
-    runtime = os.path.join(folder, "emulator-runtime")
-    os.makedirs(work, exist_ok=True)
-    os.makedirs(runtime, mode=0o700, exist_ok=True)
-    return subprocess.Popen([a.emulator, "-stderr", "-ProConfig", os.path.join(folder, "Config", "12345.cfg")],
-                            cwd=work, stdout=subprocess.DEVNULL, stderr=log,
-                            env=dict(os.environ, XDG_RUNTIME_DIR=runtime, ANALYZER_PORT_OFFSET=str(offset)))
+class Stand:
+    """The test's application folder and port range, optionally AnalyzerEmulator serving them, an X
+    server and a first control-mode copy of KeldaInst, connected when the emulator serves; all of it
+    stopped and removed on leaving."""
 
+    def __init__(self, a, emulator):
+        self.a, self.emulator = a, emulator
+        self.folder = kx.prepare_folder(a, 12345, "--ethernet")
+        self.offset, self.lock_fd, self.lock_name = kx.free_port_offset()
+        self.port = 6120 + self.offset
+        self.log = open(os.path.join(self.folder, "emulator.log"), "w+")
+        self.procs = []  # everything started, stopped in reverse order
+        self.analyser = self.xvfb = self.display = self.first = None
 
+    def __enter__(self):
+        try:
+            if self.emulator:
+                self.start_analyser()
+            self.xvfb, self.display = kx.start_xvfb()
+            self.procs.append(self.xvfb)
+            self.first = self.copy()
+            if kx.wait_settled(self.display, self.first) is None:
+                sys.exit("the main window never showed")
+            if self.emulator and not kx.wait_for(self.connected, 20):
+                sys.exit("KeldaInst did not connect: %r" % kx.window_titles(self.display))
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
 
-def control_copy(folder, display, offset):
-    """KeldaInst in control mode with /Emu on the test's port range."""
-    return subprocess.Popen([os.path.join(folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu"], cwd=folder,
-                            env=kx.program_env(folder, display, offset), stdout=subprocess.DEVNULL,
-                            stderr=subprocess.DEVNULL)
+    def __exit__(self, *_):
+        kx.stop(*reversed(self.procs))
+        os.close(self.lock_fd)
+        try:
+            os.unlink(self.lock_name)
+        except OSError:
+            pass
+        shutil.rmtree(self.folder, ignore_errors=True)
 
+    def start_analyser(self):
+        work = os.path.join(self.folder, "emulator")
+        runtime = os.path.join(self.folder, "emulator-runtime")
+        os.makedirs(work, exist_ok=True)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        self.analyser = subprocess.Popen(
+            [self.a.emulator, "-stderr", "-ProConfig", os.path.join(self.folder, "Config", "12345.cfg")], cwd=work,
+            stdout=subprocess.DEVNULL, stderr=self.log,
+            env=dict(os.environ, XDG_RUNTIME_DIR=runtime, ANALYZER_PORT_OFFSET=str(self.offset)))
+        self.procs.append(self.analyser)
+        if not kx.wait_for(lambda: "Started reactor task" in self.analyser_log(), 20):
+            sys.exit("AnalyzerEmulator did not serve: " + self.analyser_log()[-2000:])
 
-def connected(display, program, port):
-    """The program holds a connection to the port and its title shows the instrument's own state."""
-    return kx.established_to(port, program.pid) and state_shown(display) not in (None, "Initializing",
-                                                                                "Connecting ...")
+    def analyser_log(self):
+        with open(self.log.name) as f:
+            return f.read()
 
+    def copy(self):
+        """KeldaInst in control mode with /Emu on the test's port range."""
+        program = subprocess.Popen([os.path.join(self.folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu"],
+                                   cwd=self.folder, env=kx.program_env(self.folder, self.display, self.offset),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(program)
+        return program
 
-def serving(log):
-    """Whether the emulator writing `log` serves, within 20 s."""
-    return kx.wait_for(lambda: "Started reactor task" in read(log), 20)
+    def connected(self, program=None):
+        """The copy holds a connection to the port and its title shows the instrument's own state."""
+        program = program or self.first
+        return kx.established_to(self.port, program.pid) and state_shown(self.display) not in (
+            None, "Initializing", "Connecting ...")
 
-
-def read(log):
-    with open(log.name) as f:
-        return f.read()
-
-
-def clean_up(folder, lock_fd, lock_name, *procs):
-    """The processes stopped, the port range given back, the folder removed."""
-    kx.stop(*procs)
-    os.close(lock_fd)
-    try:
-        os.unlink(lock_name)
-    except OSError:
-        pass
-    shutil.rmtree(folder, ignore_errors=True)
+    def picture(self, name):
+        return kx.keep_picture(self.display, os.path.join(self.a.artefacts, "workbench"), name)
 
 
 def unreachable(a):
-    folder = kx.prepare_folder(a, 12345, "--ethernet")
-    offset, lock_fd, lock_name = kx.free_port_offset()
-    xvfb = program = None
     failures = []
-    try:
-        xvfb, display = kx.start_xvfb()
-        program = control_copy(folder, display, offset)
-        if kx.wait_settled(display, program) is None:
-            failures.append("the main window never showed")
-        kx.wait_for(lambda: "Information Message" in kx.window_titles(display) and
-                    state_shown(display) == "Connecting ...", 20)
-        picture = kx.keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-unreachable.png")
-        titles = kx.window_titles(display)
+    with Stand(a, emulator=False) as s:
+        kx.wait_for(lambda: "Information Message" in kx.window_titles(s.display) and
+                    state_shown(s.display) == "Connecting ...", 20)
+        picture = s.picture("keldainst-unreachable.png")
+        titles = kx.window_titles(s.display)
         print("windows", titles, "picture", picture)
-        if state_shown(display) != "Connecting ...":
+        if state_shown(s.display) != "Connecting ...":
             failures.append("the title does not show \"Connecting ...\": %r" % titles)
         if "Information Message" not in titles:
             failures.append("no information window")
-        if program.poll() is not None:
-            failures.append("KeldaInst ended with status %d" % program.returncode)
+        if s.first.poll() is not None:
+            failures.append("KeldaInst ended with status %d" % s.first.returncode)
         if failures:
             sys.exit("; ".join(failures) + " (picture: %s)" % picture)
-        print("ok")
-    finally:
-        clean_up(folder, lock_fd, lock_name, program, xvfb)
+    print("ok")
 
 
 def second_copy(a):
-    folder = kx.prepare_folder(a, 12345, "--ethernet")
-    offset, lock_fd, lock_name = kx.free_port_offset()
-    xvfb = first = second = analyser = None
     failures = []
-    try:
-        log = open(os.path.join(folder, "emulator.log"), "w+")
-        analyser = start_emulator(a, folder, offset, log)
-        if not serving(log):
-            sys.exit("AnalyzerEmulator did not serve: " + read(log)[-2000:])
-        xvfb, display = kx.start_xvfb()
-        first = control_copy(folder, display, offset)
-        if kx.wait_settled(display, first) is None:
-            sys.exit("the first copy's main window never showed")
-        port = 6120 + offset
-        if not kx.wait_for(lambda: connected(display, first, port), 20):
-            sys.exit("the first copy did not connect: %r" % kx.window_titles(display))
-
-        second = control_copy(folder, display, offset)
+    with Stand(a, emulator=True) as s:
+        second = s.copy()
         # The second copy's refusal: a box titled by the program over its own main window (each copy
         # has one more window of that title, hidden).
         boxed = kx.wait_for(lambda: second.poll() is not None or
-                            kx.window_titles(display).count("KeldaInst") >= 3 and
-                            len(titles_with(display, PREFIX)) >= 2, 20)
+                            kx.window_titles(s.display).count("KeldaInst") >= 3 and
+                            len(titles_with(s.display, PREFIX)) >= 2, 20)
         time.sleep(0.5)
-        picture = kx.keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-second-copy.png")
-        print("windows", kx.window_titles(display), "picture", picture)
+        picture = s.picture("keldainst-second-copy.png")
+        print("windows", kx.window_titles(s.display), "picture", picture)
         if not boxed or second.poll() is not None:
             failures.append("the second copy showed no refusal (status %s)" % second.poll())
         else:
-            keys = kx.Keyboard(display)
+            keys = kx.Keyboard(s.display)
             keys.press("Return")
             keys.close()
             try:
@@ -145,64 +150,43 @@ def second_copy(a):
                 failures.append("the second copy did not end after its refusal")
         # The first keeps its connection, its state and no replaced login on the analyser's side.
         time.sleep(3)
-        if not kx.established_to(port, first.pid):
-            failures.append("the first copy lost its connection")
-        if state_shown(display) in (None, "Connecting ..."):
-            failures.append("the first copy's title shows %r" % state_shown(display))
-        if "replaced handle" in read(log):
+        if not s.connected():
+            failures.append("the first copy lost its connection or its state: %r" % state_shown(s.display))
+        if "replaced handle" in s.analyser_log():
             failures.append("the analyser replaced the first copy's login")
-        if first.poll() is not None:
-            failures.append("the first copy ended with status %d" % first.returncode)
+        if s.first.poll() is not None:
+            failures.append("the first copy ended with status %d" % s.first.returncode)
         if failures:
             sys.exit("; ".join(failures) + " (picture: %s)\nAnalyzerEmulator's log ends:\n%s" %
-                     (picture, read(log)[-2000:]))
-        print("ok")
-    finally:
-        clean_up(folder, lock_fd, lock_name, second, first, xvfb, analyser)
+                     (picture, s.analyser_log()[-2000:]))
+    print("ok")
 
 
 def emulator_restart(a):
-    folder = kx.prepare_folder(a, 12345, "--ethernet")
-    offset, lock_fd, lock_name = kx.free_port_offset()
-    xvfb = program = analyser = None
     failures = []
-    try:
-        log = open(os.path.join(folder, "emulator.log"), "w+")
-        analyser = start_emulator(a, folder, offset, log)
-        if not serving(log):
-            sys.exit("AnalyzerEmulator did not serve: " + read(log)[-2000:])
-        xvfb, display = kx.start_xvfb()
-        program = control_copy(folder, display, offset)
-        if kx.wait_settled(display, program) is None:
-            sys.exit("the main window never showed")
-        port = 6120 + offset
-        begin = time.monotonic()
-        if not kx.wait_for(lambda: connected(display, program, port), 20):
-            sys.exit("KeldaInst did not connect: %r" % kx.window_titles(display))
+    with Stand(a, emulator=True) as s:
         linked = time.monotonic()
-        analyser.terminate()
-        analyser.wait(timeout=15)
-        lost = kx.wait_for(lambda: state_shown(display) == "Connecting ..." and
-                           "Information Message" in kx.window_titles(display), 30)
+        s.analyser.terminate()
+        s.analyser.wait(timeout=15)
+        lost = kx.wait_for(lambda: state_shown(s.display) == "Connecting ..." and
+                           "Information Message" in kx.window_titles(s.display), 30)
         at_loss = time.monotonic()
-        kx.keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-analyser-lost.png")
+        s.picture("keldainst-analyser-lost.png")
         if not lost:
-            failures.append("the loss never showed: %r" % kx.window_titles(display))
-        analyser = start_emulator(a, folder, offset, log)
-        back = kx.wait_for(lambda: connected(display, program, port), 20)
+            failures.append("the loss never showed: %r" % kx.window_titles(s.display))
+        s.start_analyser()
+        back = kx.wait_for(s.connected, 20)
         at_back = time.monotonic()
-        picture = kx.keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-analyser-back.png")
-        print("connected %.1f s, lost %.1f s after the stop, back %.1f s after the start; windows %r" %
-              (linked - begin, at_loss - linked, at_back - at_loss, kx.window_titles(display)))
+        picture = s.picture("keldainst-analyser-back.png")
+        print("lost %.1f s after the stop, back %.1f s after the start; windows %r" %
+              (at_loss - linked, at_back - at_loss, kx.window_titles(s.display)))
         if not back:
-            failures.append("no reconnection: %r" % kx.window_titles(display))
-        if program.poll() is not None:
-            failures.append("KeldaInst ended with status %d" % program.returncode)
+            failures.append("no reconnection: %r" % kx.window_titles(s.display))
+        if s.first.poll() is not None:
+            failures.append("KeldaInst ended with status %d" % s.first.returncode)
         if failures:
             sys.exit("; ".join(failures) + " (picture: %s)" % picture)
-        print("ok")
-    finally:
-        clean_up(folder, lock_fd, lock_name, program, xvfb, analyser)
+    print("ok")
 
 
 def main():
@@ -213,12 +197,7 @@ def main():
     p.add_argument("--emulator")
     p.add_argument("--artefacts", required=True)
     a = p.parse_args()
-    if a.scenario == "unreachable":
-        unreachable(a)
-    elif a.scenario == "second-copy":
-        second_copy(a)
-    else:
-        emulator_restart(a)
+    {"unreachable": unreachable, "second-copy": second_copy, "emulator-restart": emulator_restart}[a.scenario](a)
 
 
 if __name__ == "__main__":
