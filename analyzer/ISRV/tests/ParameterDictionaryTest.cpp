@@ -151,7 +151,8 @@ TEST(ParameterDictionary, ServedRowsOfTheHostServices) {
       {2, Kind::Flag, kIgnored, kIgnored, kIgnored, true},
       {15, Kind::Int, kIgnored, kIgnored, kIgnored, true},
       {22, Kind::Int, kIgnored, kIgnored, {Address::Line, 1, 115}, true},
-      {23, Kind::Enum, kIgnored, kIgnored, {Address::Line, 1, 115}, true},
+      // Step 0: the run type of automation without a stream selector.
+      {23, Kind::Enum, kIgnored, kIgnored, {Address::Line, 0, 115}, true},
       {26, Kind::Real, kIgnored, kIgnored, {Address::Line, 1, 115}, true},
       {39, Kind::Int, kIgnored, kIgnored, kIgnored, true},
       {58, Kind::Int, kIgnored, kIgnored, kIgnored, false},
@@ -289,7 +290,7 @@ TEST(ParameterDictionary, AutomationTransferMap) {
       {{19, Kind::Flag, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
       {{20, Kind::Enum, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
       {{21, Kind::Int, kIgnored, kIgnored, kIgnored, true}, pd::Mode::NoSequence},
-      {{25, Kind::Int, kIgnored, kIgnored, {Address::Line, 1, 115}, true}, pd::Mode::NoSequence},
+      {{25, Kind::Int, kIgnored, kIgnored, {Address::Line, 0, 115}, true}, pd::Mode::NoSequence},
       {{27, Kind::Int, kIgnored, kIgnored, kBlockLine, true}, pd::Mode::NoSequence},
       {{28, Kind::Int, kIgnored, kIgnored, kBlockLine, true}, pd::Mode::NoSequence},
       {{29, Kind::Int, kIgnored, kIgnored, kBlockLine, true}, pd::Mode::NoSequence},

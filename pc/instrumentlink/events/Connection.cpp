@@ -7,13 +7,17 @@
 #include "AutomationLink.h"
 #include "ClientLibrary.h"
 #include "ConfigTransfers.h"
+#include "EventActions.h"
 #include "GC.h"
 #include "IEventControl.h"
 #include "MainServer.h"
 #include "OspreyModule.h"
 #include "ParamStoreBridge.h"
 #include "RuntimeError.h"
+#include "SingleInstance.h"
 #include "StatusTransfers.h"
+
+#include <memory>
 
 namespace EventHandler {
 
@@ -22,6 +26,8 @@ namespace {
 struct LinkState {
   ApplicationStatusLink application;
   ParamStoreLibrary* paramStore = nullptr;
+  // Held from a controlling login to its disconnect (see takeControllerLock).
+  std::unique_ptr<SingleInstance> controllerLock;
 };
 LinkState& link() {
   thread_local LinkState s;
@@ -29,6 +35,26 @@ LinkState& link() {
 }
 
 using detail::needed;
+
+bool controllingClass(std::int32_t connectionClass) {
+  return connectionClass == 0 || connectionClass == 2 || connectionClass == 3;
+}
+
+// The analyser takes a controlling login from this PC's address as the same controller logging in
+// again and drops the older one: a second program here for the same analyser would silently take
+// the first one's connection. One lock per analyser place on this PC keeps it to one; the second is
+// refused as the analyser refuses a controller from another address.
+bool takeControllerLock() {
+  const std::string name = "analyser-controller-" + AnalyserPlace();
+  auto& lock = link().controllerLock;
+  if (lock && lock->path().size() >= name.size() &&
+      lock->path().compare(lock->path().size() - name.size(), name.size(), name) == 0)
+    return true;
+  lock = std::make_unique<SingleInstance>(name);
+  if (lock->acquired()) return true;
+  lock.reset();
+  return false;
+}
 
 template <class Call>
 void raiseOn(const CEvent& event, const char* name, Call&& call) {
@@ -68,6 +94,8 @@ std::int32_t Connect(std::int32_t connectionClass, bool& keepRunning) {
   const auto status = needed(Osprey::GetStatus(), "Osprey");
 
   app->GCConnected(false);
+  if (controllingClass(connectionClass) && !takeControllerLock())
+    return ieISRV_FAILURE_CONTROLLER_CONNECTION_ALREADY_EXISTS;
   std::int32_t result = GC::StartAnalyzerCore();
   if (result == 0) {
     result = GC::MakeConnection(connectionClass);
@@ -100,6 +128,7 @@ std::int32_t Connect(std::int32_t connectionClass, bool& keepRunning) {
     }
     ClientLibrary::shutdownGC();
     app->GCConnected(false);
+    link().controllerLock.reset();
     return result;
   }
   if (connectionClass != 0) return 0;
@@ -129,6 +158,7 @@ std::int32_t Disconnect() {
   const std::int32_t mode = app->RunMode();
   if (mode >= armReadOnly && mode <= armResearch) ClientLibrary::shutdownGC();
   app->GCConnected(false);
+  link().controllerLock.reset();
   return result;
 }
 

@@ -25,6 +25,10 @@ void EstablishConnection(Dispatch& d) {
   d.result = Connect(connectionClass, d.keepRunning);
   state.connectionClass = connectionClass;
   if (d.result != 0) {
+    // Another controller, and a serial number that is not this instrument's, have messages of their own.
+    if (d.result != ieISRV_FAILURE_CONTROLLER_CONNECTION_ALREADY_EXISTS && d.keepRunning)
+      ReportOutage("No connection to the analyser at " + AnalyserPlace() + " (error " + std::to_string(d.result) +
+                   "); trying again every 10 s.");
     // Whatever was queued assumed a connection; the next attempt comes after the slow tick.
     EventControl::ClearAllQueues();
     EventControl::SetSlowTimer();
@@ -39,6 +43,7 @@ void EstablishConnection(Dispatch& d) {
     return;
   }
   state.connectionRetryCount = 0;
+  state.outageReported = false;
   EventControl::SetStatusEventsEnabled(true);
   state.statusFailureCount = 0;
   detail::needed(MainServer::GetAppStatus(), "MainServer")->DataStreamTimeOut(0);

@@ -4,7 +4,11 @@
 #include "CAppStatus.h"
 #include "EventControl.h"
 #include "EventHandler.h"
+#include "Generic.h"
+#include "HostEnv.h"
+#include "InstrumentLinkEnums.h"
 #include "MainServer.h"
+#include "OspreyModule.h"
 #include "RuntimeError.h"
 
 #include <cerrno>
@@ -14,6 +18,13 @@
 #include <limits>
 
 namespace EventHandler {
+
+namespace {
+
+// The analyser's parameter-and-command port.
+constexpr int kInstrumentPort = 6120;
+
+}  // namespace
 
 ModuleState& State() {
   thread_local ModuleState state;
@@ -72,6 +83,23 @@ std::int32_t DataAsNumber(const EventData& data) {
 bool Connected() {
   const auto app = MainServer::GetAppStatus();
   return app && app->GCConnected();
+}
+
+std::string AnalyserPlace() {
+  const auto config = Osprey::GetConfig();
+  if (!config) return "?";
+  if (!config->EthernetSelected()) return "COM" + std::to_string(config->Serialport());
+  std::string address;
+  for (std::int32_t i = 0; i < 4; ++i) address += (i ? "." : "") + Generic::RemoveNullChars(config->IPAddress(i));
+  return address + ":" + std::to_string(hostenv::port(kInstrumentPort));
+}
+
+void ReportOutage(const std::string& what) {
+  if (const auto status = Osprey::GetStatus()) status->InstrumentState(isINST_STATE_CONNECTING);
+  ModuleState& state = State();
+  if (state.outageReported) return;
+  state.outageReported = true;
+  MainServer::RaiseMessage(what, MainServer::kWarning);
 }
 
 }  // namespace EventHandler

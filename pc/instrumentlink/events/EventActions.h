@@ -33,6 +33,7 @@ struct ModuleState {
   std::int32_t statusFailureCount = 0;    // consecutive failed status uploads
   bool waitFlag = false;                  // the two-second wait of event 5 is under way
   std::chrono::milliseconds waitStart{0}; // on the engine's clock (EventControl::Now)
+  bool outageReported = false;            // the unreachable analyser was named once; until a connect
 };
 ModuleState& State();
 // Back to the start values (a new session; tests).
@@ -59,6 +60,13 @@ std::string DataAsText(const EventData& data);
 
 // CAppStatus.GCConnected.
 bool Connected();
+
+// Where the session reaches the analyser, for messages: "127.0.0.1:6120" (the address as the session
+// holds it and the moved port), or the serial port as "COM3".
+std::string AnalyserPlace();
+// The analyser is missing (a connect failed) or was lost (the poll gave it up): the state becomes
+// "Connecting ..." and, once per outage, `what` is raised as a warning naming the analyser's place.
+void ReportOutage(const std::string& what);
 
 // ---- the long actions: connection, run cycle, single lines, reprocessing and the status poll
 void EstablishConnection(Dispatch& d);     // 1

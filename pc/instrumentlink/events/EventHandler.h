@@ -30,6 +30,8 @@ void RaiseAddChromDataPoint(const CEvent& event, std::int32_t channel, std::int3
 // number; the controller (class 0) then opens the data stream and starts collection. A step that
 // fails after the login breaks the connection and gives 4. A serial number other than the one of
 // the configuration loaded at start-up is refused with a critical message and keepRunning False.
+// A controlling class (0, 2, 3) first takes this PC's lock for the analyser's place, held until the
+// disconnect; while another program holds it the connect gives 5 without logging in.
 std::int32_t Connect(std::int32_t connectionClass, bool& keepRunning);
 // Closes the data stream and the control connection; the library is shut down unless offline.
 // The status of the last call made (0 when none).

@@ -175,6 +175,8 @@ void ReadResults(Dispatch& d) {
   TakeResult(d, AnyApp::UploadApplicationResults());
   Mark(d, kMarkerBetween2);
   if (app->ReprocessSequence()) QueueEvent(d, evtReprocessNextRun, evMiddle);
+  // The backlog is read: the next results wait for their run's end again.
+  app->PreviousDataNotHandeled(0);
   needed(Automation::GetAutomationStatus(), "Automation")->ClientNewData(true);
   // No A: the client reads the results after marker 2.
 }

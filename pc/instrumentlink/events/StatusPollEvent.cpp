@@ -13,6 +13,8 @@
 #include "MainServer.h"
 #include "OspreyModule.h"
 
+#include <algorithm>
+
 namespace EventHandler {
 
 namespace {
@@ -24,7 +26,10 @@ constexpr std::int32_t kFailedPollsToReconnect = 10;
 // connection is made again.
 constexpr std::int32_t kPollsToNudgeReading = 10;
 constexpr std::int32_t kPollsToReconnect = 600;
+// A run time the analyser reports beyond this is taken for a lost run: at least 700 s, and for a
+// longer method its run time with the same head-room over the 600 s runs the 700 s were set for.
 constexpr std::int32_t kLongestPlausibleRunTime = 700;
+constexpr std::int32_t kRunTimeHeadroom = 100;
 constexpr std::int32_t kAutoSamplerMismatch = 525;
 
 bool sessionMode(std::int32_t mode) { return mode >= armReadOnly && mode <= armResearch; }
@@ -35,6 +40,14 @@ void reconnect(Dispatch& d, CAppStatus& app) {
   app.GCConnected(false);
   QueueEvent(d, evtBreakConnection, evHigh);
   QueueEvent(d, evtEstablishConnection, evLow, std::int32_t{State().connectionClass});
+}
+
+std::int32_t longestPlausibleRunTime(const CAppStatus& app) {
+  std::int16_t channel = 0;
+  // The run's own time, fixed at its start, or the method's where no run start was seen (read-only).
+  const std::int32_t method =
+      std::max(app.LongestChanRunTime(), Osprey::MethodServices()->GetMaxChannelRunTime(channel));
+  return std::max(kLongestPlausibleRunTime, method + kRunTimeHeadroom);
 }
 
 bool endsTheRun(std::int32_t instrumentState) {
@@ -109,7 +122,8 @@ void GetInstrumentStatus(Dispatch& d) {
   if (app->RunningSeq() && runTime > 0) {
     app->DataStreamTimeOut(app->DataStreamTimeOut() + 1);
     if (app->DataStreamTimeOut() == kPollsToNudgeReading) QueueEvent(d, evtWaitForGetDetectorData, evLow);
-    if (runTime > kLongestPlausibleRunTime || app->DataStreamTimeOut() >= kPollsToReconnect) reconnect(d, *app);
+    if (runTime > longestPlausibleRunTime(*app) || app->DataStreamTimeOut() >= kPollsToReconnect)
+      reconnect(d, *app);
   }
 
   // A run under way that nobody waits for.
@@ -148,6 +162,9 @@ void GetInstrumentStatus(Dispatch& d) {
   }
 
   if (d.result == 0 && automation->AutoSamplerIndex() != config->AutoSamplerIndex()) d.result = kAutoSamplerMismatch;
+  // Named after the steps above: a run being read stays open for the reconnection.
+  if (state.statusFailureCount == kFailedPollsToReconnect && !Connected())
+    ReportOutage("Connection to the analyser at " + AnalyserPlace() + " lost; trying to connect again.");
   Mark(d, kMarkerAfter);
   RaiseUpdateInstrumentStatus(d.event);
 }

@@ -487,6 +487,8 @@ TEST_F(TransfersOnFake, UploadConfigStoresEachValueAsItsTableSays) {
   info_->Channel(2)->ChanPartNr(77);
   info_->Channel(2)->CCSerial(78);
   config_->TypeBoard(5, 9);
+  // The address the session connects to, which the analyser's own report leaves alone.
+  for (int k = 0; k < 4; ++k) config_->IPAddress(k, k == 0 ? "127" : k == 3 ? "1" : "0");
 
   // 45 failed: list 5 answers 28.
   ASSERT_EQ(GC::UploadConfig(true, true), 28);
@@ -574,10 +576,12 @@ TEST_F(TransfersOnFake, UploadConfigStoresEachValueAsItsTableSays) {
       {c1->ChannelName(), "C1 A"},
       {c2->ChannelName(), ""},  // reset by the defaults, not installed
       {c3->ChannelName(), "Mol sieve 5A"},
-      {config_->IPAddress(0), "192"},
-      {config_->IPAddress(1), "168"},
-      {config_->IPAddress(2), "0"},
-      {config_->IPAddress(3), "10"},
+      {config_->ReportedIPAddress(0), "192"},
+      {config_->ReportedIPAddress(1), "168"},
+      {config_->ReportedIPAddress(2), "0"},
+      {config_->ReportedIPAddress(3), "10"},
+      {config_->IPAddress(0), "127"},
+      {config_->IPAddress(3), "1"},
       {config_->SubnetMask(), "255.255.255.0"},
       {config_->Gateway(), "127.0.0.1"},
       {config_->HostNameOsprey(), "AB"},

@@ -1,7 +1,10 @@
 // The long event actions on the engine's tick through the real libAnalyzerClientDll.so: a polled
 // session that loses AnalyzerCore and finds it again once it is back in the same root and port range,
-// and a whole run from its announcement to its stored end on AnalyzerCore and on AnalyzerEmulator.
+// and a whole run from its announcement to its stored end on AnalyzerCore and on AnalyzerEmulator;
+// on AnalyzerEmulator also a stopped and restarted emulator, a second controller of this PC, and the
+// sequence of an analyser without a stream selector.
 #include "AnalyzerCoreTestSupport.h"
+#include "AutomationLink.h"
 #include "ClientLibrary.h"
 #include "EventControl.h"
 #include "EventHandler.h"
@@ -22,6 +25,8 @@
 #include <map>
 #include <memory>
 #include <thread>
+
+#include <unistd.h>
 
 namespace cyclescoretest {
 
@@ -262,6 +267,157 @@ TEST(CyclesRunOnAnalyzerEmulator, ARunIsFollowedToItsStoredEnd) {
   pc.leave();
   emulator->signal(SIGTERM);
   EXPECT_TRUE(emulator->wait(10s));
+}
+
+// AnalyzerEmulator serving in its folder, the PC side's folders entered, and a session with its
+// messages recorded that reaches the emulator over loopback in control mode; at the end the library
+// is unbound, the folders left and the emulator stopped.
+class OnAnalyzerEmulator : public ::testing::Test {
+ protected:
+  void start(bool operational) {
+    emulator_ = operational ? folder_.startOperational() : folder_.startServing();
+    ASSERT_NO_FATAL_FAILURE(pc_.enter(pcRoot_));
+    instrument_ = createObject<IInstrument>();
+    instrument_->Events().advise(recorder_);
+    coretest::overLoopback(instrument_->DConfig());
+    instrument_->DAppStatus()->RunMode(armControl);
+  }
+  void TearDown() override {
+    instrument_ = nullptr;
+    ClientLibrary::Unbind();
+    pc_.leave();
+    if (emulator_) {
+      emulator_->signal(SIGTERM);
+      EXPECT_TRUE(emulator_->wait(10s));
+    }
+  }
+  // The emulator again, in its folder and on its ports.
+  void restart() {
+    char here[4096] = {};
+    ASSERT_NE(nullptr, ::getcwd(here, sizeof here));
+    ASSERT_EQ(0, ::chdir(folder_.dir().c_str()));
+    emulator_ = folder_.startServing();
+    ASSERT_EQ(0, ::chdir(here));
+  }
+  std::string firstMessage() const { return recorder_->messages.empty() ? "" : recorder_->messages[0].first; }
+
+  emutest::EmulatorFolder folder_;
+  std::unique_ptr<testsupport::ChildProcess> emulator_;
+  testsupport::TempRoot pcRoot_;
+  coretest::PcFolders pc_;
+  ComRef<IInstrument> instrument_;
+  std::shared_ptr<linktest::MessageRecorder> recorder_ = std::make_shared<linktest::MessageRecorder>();
+};
+
+// A controller session polled every second, connected to 127.0.0.1 once: the emulator stopped, the
+// session names the lost analyser once, shows "Connecting ..." and tries again every 10 s at the
+// address it connected to (not the one the analyser reports for itself); the emulator started again,
+// it connects and polls again.
+TEST_F(OnAnalyzerEmulator, AStoppedEmulatorIsNamedAndFoundAgainWhereItWasConnected) {
+  ASSERT_NO_FATAL_FAILURE(start(true));
+  const auto config = instrument_->DConfig();
+  const auto app = instrument_->DAppStatus();
+  const auto status = instrument_->DStatus();
+  const auto address = [&] {
+    std::string a;
+    for (int i = 0; i < 4; ++i) a += (i ? "." : "") + config->IPAddress(i);
+    return a;
+  };
+  const std::string place = "127.0.0.1:" + std::to_string(folder_.port(6120));
+  const auto naming = [&] {
+    return std::count_if(recorder_->messages.begin(), recorder_->messages.end(),
+                         [&](const auto& m) { return m.first.find(place) != std::string::npos; });
+  };
+  EngineOnWallClock engine(instrument_);
+  ASSERT_EQ(rcSuccess, instrument_->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
+  ASSERT_TRUE(engine.runUntil([&] { return app->GCConnected(); }, 10s)) << firstMessage();
+  // The analyser's own address kept apart.
+  EXPECT_EQ("127.0.0.1", address());
+  EXPECT_NE("", config->ReportedIPAddress(0));
+  ASSERT_TRUE(engine.runUntil([&] { return engine.timesOf(28).size() >= 2 && status->StatusUploaded(); }, 5s));
+  EXPECT_NE(isINST_STATE_CONNECTING, status->InstrumentState());
+  recorder_->messages.clear();
+
+  emulator_->signal(SIGTERM);
+  ASSERT_TRUE(emulator_->wait(20s));
+  emulator_ = nullptr;
+  ASSERT_TRUE(engine.runUntil([&] { return !app->GCConnected(); }, 25s));
+  EXPECT_EQ(isINST_STATE_CONNECTING, status->InstrumentState());
+  ASSERT_EQ(1, naming());
+  EXPECT_EQ("Connection to the analyser at " + place + " lost; trying to connect again.",
+            std::find_if(recorder_->messages.begin(), recorder_->messages.end(),
+                         [&](const auto& m) { return m.first.find(place) != std::string::npos; })
+                ->first);
+  // The break and a failed attempt, which does not name the analyser again.
+  const std::size_t from = engine.dispatcher_->seen.size();
+  ASSERT_TRUE(engine.runUntil([&] { return !engine.timesOf(1, from).empty(); }, 10s));
+  EXPECT_FALSE(app->GCConnected());
+  EXPECT_EQ(1, naming());
+  EXPECT_EQ("127.0.0.1", address());
+
+  ASSERT_NO_FATAL_FAILURE(restart());
+  ASSERT_TRUE(engine.runUntil([&] { return app->GCConnected(); }, 25s)) << emulator_->err();
+  EXPECT_EQ(1, naming());
+  const std::size_t polls = engine.timesOf(28).size();
+  ASSERT_TRUE(
+      engine.runUntil([&] { return engine.timesOf(28).size() >= polls + 2 && status->StatusUploaded(); }, 10s));
+  EXPECT_NE(isINST_STATE_CONNECTING, status->InstrumentState());
+  EXPECT_EQ(0, EventHandler::Disconnect());
+}
+
+// Two controller sessions of one PC for one analyser: the analyser would take the second login from
+// the same address for the first one logging in again and drop the first; the second is refused
+// with 5 before it logs in, the first keeps its connection. Once the first has disconnected a
+// controller connects again.
+TEST_F(OnAnalyzerEmulator, ASecondControllerOfThisPcIsRefused) {
+  ASSERT_NO_FATAL_FAILURE(start(false));
+  bool keepRunning = true;
+  ASSERT_EQ(0, EventHandler::Connect(0, keepRunning)) << firstMessage();
+  // The second session on a thread of its own, which has its own module objects as another program
+  // would.
+  std::vector<std::int32_t> second;
+  std::thread other([&] {
+    const auto again = createObject<IInstrument>();
+    coretest::overLoopback(again->DConfig());
+    again->DAppStatus()->RunMode(armControl);
+    for (const std::int32_t connectionClass : {0, 2, 3}) {
+      bool keep = true;
+      second.push_back(EventHandler::Connect(connectionClass, keep));
+    }
+    EXPECT_FALSE(again->DAppStatus()->GCConnected());
+  });
+  other.join();
+  EXPECT_EQ((std::vector<std::int32_t>{5, 5, 5}), second);
+  EXPECT_TRUE(instrument_->DAppStatus()->GCConnected());
+  EXPECT_EQ(0, EventHandler::UploadStatus());
+  EXPECT_EQ(0, EventHandler::Disconnect());
+  // Released at the disconnect: a controller connects again.
+  ASSERT_EQ(0, EventHandler::Connect(0, keepRunning));
+  EXPECT_EQ(0, EventHandler::Disconnect());
+}
+
+// Without a stream selector the analyser runs the non-addressable automation: its run type and level
+// go at step 0 both ways, as the read-only and service start-ups upload them.
+TEST_F(OnAnalyzerEmulator, TheSequenceWithoutStreamSelectorTravelsBothWays) {
+  ASSERT_NO_FATAL_FAILURE(start(true));
+  const auto main = instrument_->DAutomMain()->Prop();
+  bool keepRunning = true;
+  ASSERT_EQ(0, EventHandler::Connect(0, keepRunning)) << firstMessage();
+  ASSERT_EQ(Automation::Mode::NonAddressable, Automation::CurrentMode());
+  main->RunTypeNonAddressable(1);
+  main->CalLevelNonAddressable(2);
+  main->Repeats(3);
+  EXPECT_EQ(0, Automation::DownloadSequence());
+  EXPECT_EQ(0, EventHandler::Disconnect());
+  // Read-only: as a reader.
+  main->RunTypeNonAddressable(0);
+  main->CalLevelNonAddressable(0);
+  ASSERT_EQ(0, EventHandler::Connect(1, keepRunning));
+  EXPECT_EQ(0, Automation::UploadSequence());
+  EXPECT_EQ(1, main->RunTypeNonAddressable());
+  EXPECT_EQ(2, main->CalLevelNonAddressable());
+  EXPECT_EQ(linktest::Messages{}, recorder_->messages);
+  EXPECT_EQ(0, EventHandler::Disconnect());
 }
 
 }  // namespace cyclescoretest

@@ -325,11 +325,21 @@ TEST_F(CyclesOnFake, TheConnectEventRetriesAsItsResultSays) {
     ClientLibrary::DataStreamHandle() = 0;
     EventHandler::State().connectionRetryCount = c.retriesBefore;
     EventHandler::State().statusFailureCount = 4;
+    EventHandler::State().outageReported = false;
     app_->DataStreamTimeOut(33);
     EventControl::SetStatusEventsEnabled(false);
     front_events_->marks.clear();
+    recorder_->messages.clear();
     ASSERT_EQ(rcSuccess, front_->AddEvent(31, 2, EventData{}));
     EXPECT_EQ(c.result, dispatchNow(1, c.connectionClass));
+    // An unreachable analyser is named once, with the error; another controller has its own message.
+    const bool missing = c.result != 0 && c.result != 5;
+    ASSERT_EQ(missing ? 1u : 0u, recorder_->messages.size());
+    if (missing) {
+      EXPECT_EQ(0u, recorder_->messages[0].first.rfind("No connection to the analyser at ", 0));
+      EXPECT_NE(std::string::npos, recorder_->messages[0].first.find("(error 1016)"));
+      EXPECT_TRUE(EventHandler::State().outageReported);
+    }
     EXPECT_EQ((std::vector<std::string>{"1 B 0", "1 A " + std::to_string(c.result)}), front_events_->marks);
     EXPECT_EQ(c.retriesAfter, EventHandler::State().connectionRetryCount);
     EXPECT_EQ(c.connectionClass, EventHandler::State().connectionClass);
@@ -341,6 +351,11 @@ TEST_F(CyclesOnFake, TheConnectEventRetriesAsItsResultSays) {
               EventControl::Form()->Interval());
     EXPECT_EQ(c.connectionClass == 0 && c.result == 0, ClientLibrary::DataStreamHandle() != 0);
     EXPECT_EQ(c.queued, queued());
+    if (missing) {
+      recorder_->messages.clear();
+      EXPECT_EQ(c.result, dispatchNow(1, c.connectionClass));
+      EXPECT_TRUE(recorder_->messages.empty()) << "named once per outage";
+    }
     EventHandler::Disconnect();
   }
 }
@@ -461,6 +476,32 @@ TEST_F(CyclesOnFake, TheStatusPollsStepsAsATable) {
          fake_.SetValue(0, 0, 0, 161, 0, 700, 0);
        },
        0, {}, nullptr},
+      // A method longer than 700 s: the limit is its run time with the same head-room.
+      {"a run time of 950 in a run of 900 s does not",
+       [this] {
+         app_->RunningSeq(true);
+         app_->ServerStartedToReceive(true);
+         app_->LongestChanRunTime(900);
+         fake_.SetValue(0, 0, 0, 161, 0, 950, 0);
+       },
+       0, {}, [this] { EXPECT_TRUE(app_->GCConnected()); }},
+      {"a run time of 1001 in a run of 900 s reconnects",
+       [this] {
+         app_->RunningSeq(true);
+         app_->ServerStartedToReceive(true);
+         app_->LongestChanRunTime(900);
+         fake_.SetValue(0, 0, 0, 161, 0, 1001, 0);
+       },
+       0, {"2@1:0", "1@3:0"}, [this] { EXPECT_FALSE(app_->GCConnected()); }},
+      {"read-only, no run start seen: the method's 900 s count",
+       [this] {
+         app_->RunMode(armReadOnly);
+         app_->RunningSeq(true);
+         app_->ServerStartedToReceive(true);
+         root_->DMethod()->Channel(1)->Runtime(900);
+         fake_.SetValue(0, 0, 0, 161, 0, 950, 0);
+       },
+       0, {}, [this] { EXPECT_TRUE(app_->GCConnected()); }},
       {"automation started elsewhere",
        [this] { fake_.SetValue(0, 0, 0, 138, 0, 3, 0); }, 0, {"3@1:0"},
        [this] {
@@ -516,6 +557,11 @@ TEST_F(CyclesOnFake, TheStatusPollsStepsAsATable) {
        [this] {
          EXPECT_FALSE(app_->GCConnected());
          EXPECT_FALSE(EventControl::GetStatusEventsEnabled());
+         // Lost: named in a warning, and the state shows it.
+         EXPECT_EQ(isINST_STATE_CONNECTING, root_->DStatus()->InstrumentState());
+         ASSERT_FALSE(recorder_->messages.empty());
+         EXPECT_EQ(0u, recorder_->messages.back().first.rfind("Connection to the analyser at ", 0));
+         EXPECT_EQ(48, recorder_->messages.back().second);
        }},
       {"a good read clears the failures", [] { EventHandler::State().statusFailureCount = 9; }, 0, {},
        [] { EXPECT_EQ(0, EventHandler::State().statusFailureCount); }},
@@ -539,6 +585,8 @@ TEST_F(CyclesOnFake, TheStatusPollsStepsAsATable) {
     app_->StartOfRunDetected(false);
     app_->PreviousDataNotHandeled(0);
     app_->DataStreamTimeOut(0);
+    app_->LongestChanRunTime(0);
+    root_->DMethod()->Channel(1)->Runtime(3);
     app_->RunMode(armControl);
     root_->DAutomStatus()->RunMode(0);
     newResults_ = false;
@@ -836,6 +884,7 @@ TEST_F(CyclesOnFake, ReadingResultsKeepsTheFirstFailure) {
     }
     app_->ReprocessSequence(c.reprocessing);
     app_->RequestedStopAutomation(true);
+    app_->PreviousDataNotHandeled(1);
     root_->DAutomStatus()->ClientNewData(false);
     front_events_->marks.clear();
     const auto callsBefore = static_cast<std::size_t>(fake_.CallCount());
@@ -852,15 +901,19 @@ TEST_F(CyclesOnFake, ReadingResultsKeepsTheFirstFailure) {
     EXPECT_EQ(c.calibrationReads, alarmReads);
     EXPECT_TRUE(root_->DAutomStatus()->ClientNewData());
     EXPECT_FALSE(app_->RequestedStopAutomation());
+    // Results read: a later result set waits for its run's end again.
+    EXPECT_EQ(0, app_->PreviousDataNotHandeled());
     EXPECT_EQ(c.queued, queued());
   }
   // Not connected: only the stop request is forgotten.
   EventHandler::Disconnect();
   app_->RequestedStopAutomation(true);
+  app_->PreviousDataNotHandeled(1);
   root_->DAutomStatus()->ClientNewData(false);
   front_events_->marks.clear();
   EXPECT_EQ(0, dispatchNow(8));
   EXPECT_FALSE(app_->RequestedStopAutomation());
+  EXPECT_EQ(1, app_->PreviousDataNotHandeled());
   EXPECT_FALSE(root_->DAutomStatus()->ClientNewData());
   EXPECT_TRUE(front_events_->marks.empty());
 }

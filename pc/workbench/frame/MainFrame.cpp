@@ -257,6 +257,10 @@ void MainFrame::InteractionRequestExecEvent(std::int32_t eventId, std::int32_t i
     p_.view.Unload();
   } else if (eventId == kEvtBreakConnection && interactionRequest == irAfter && p_.instrument.AppAborted()) {
     p_.view.Unload();
+  } else if ((eventId == kEvtEstablishConnection || eventId == kEvtBreakConnection) && interactionRequest == irAfter) {
+    // No status poll runs while the analyser is missing: the title shows at once that the connection
+    // is lost, or back.
+    p_.view.MainAppCaption();
   }
 }
 

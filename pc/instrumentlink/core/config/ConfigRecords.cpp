@@ -174,6 +174,14 @@ void CConfig::IPAddress(std::int32_t IPByte, const std::string& value) {
   if (Record::element(kIpAddress, 3, IPByte, 0, 4, at)) record_.letText(at, 3, value);
 }
 
+std::string CConfig::ReportedIPAddress(std::int32_t IPByte) const {
+  return IPByte >= 0 && IPByte < 4 ? reportedIp_[static_cast<std::size_t>(IPByte)] : std::string();
+}
+
+void CConfig::ReportedIPAddress(std::int32_t IPByte, const std::string& value) {
+  if (IPByte >= 0 && IPByte < 4) reportedIp_[static_cast<std::size_t>(IPByte)] = value;
+}
+
 namespace {
 
 std::size_t boardElement(std::size_t offset, std::int16_t board) {

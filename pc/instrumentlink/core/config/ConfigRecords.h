@@ -124,6 +124,10 @@ class CConfig : public DataClass<CConfigEvents> {
   // for any other index.
   std::string IPAddress(std::int32_t IPByte) const;
   void IPAddress(std::int32_t IPByte, const std::string& value);
+  // The address the analyser reports for itself (the configuration upload), in the same form. Kept
+  // apart from IPAddress, which stays the address the session connects to; not part of the record.
+  std::string ReportedIPAddress(std::int32_t IPByte) const;
+  void ReportedIPAddress(std::int32_t IPByte, const std::string& value);
   IL_PROPERTY_BOOLEAN(UseWIFI, 1966)
   IL_PROPERTY_TEXT(Hostname, 16, 256)
   IL_PROPERTY_TEXT(Gateway, 272, 256)
@@ -215,4 +219,5 @@ class CConfig : public DataClass<CConfigEvents> {
   Record extSaved_;
   std::array<ComRef<CChannelConfig>, 4> channels_;
   ComRef<CInstrumentInfo> info_;
+  std::array<std::string, 4> reportedIp_;
 };

@@ -297,8 +297,10 @@ std::int32_t readNetworkAndNames(const ComRef<CConfig>& config, bool wired) {
           case 900: {
             std::array<std::string, 4> parts;
             for (int k = 0; k < 4; ++k) parts[static_cast<std::size_t>(k)] = std::to_string(byteAt(item.intvalue, k));
+            // Apart from the address the session connects to: a reconnect goes where the user
+            // connected, not where the analyser believes it is.
             staging.Store([config, parts] {
-              for (int k = 0; k < 4; ++k) config->IPAddress(k, parts[static_cast<std::size_t>(k)]);
+              for (int k = 0; k < 4; ++k) config->ReportedIPAddress(k, parts[static_cast<std::size_t>(k)]);
             });
             break;
           }

@@ -798,20 +798,24 @@ TEST(MainFrameRecords, RegistryRaisesForChangedRecordsOnly) {
 // ---- InstrumentLink's events ----
 
 TEST_F(MainFrameFixture, EventHandlers) {
+  using Calls = std::vector<std::string>;
   struct Case {
     const char* name;
     std::int32_t event, request, result;
     bool aborted;
     bool refusal;
-    bool unload;
+    Calls calls;
   };
+  // The title follows the connection at once: connected, missing, lost (the break) or back.
   const Case cases[] = {
-      {"another client", kEvtEstablishConnection, 0, 5, false, true, true},
-      {"connected", kEvtEstablishConnection, -1, 0, false, false, false},
-      {"result 5 of another event", 6, -1, 5, false, false, false},
-      {"break ended, aborting", kEvtBreakConnection, -1, 0, true, false, true},
-      {"break ended", kEvtBreakConnection, -1, 0, false, false, false},
-      {"break starting, aborting", kEvtBreakConnection, 0, 0, true, false, false},
+      {"another client", kEvtEstablishConnection, 0, 5, false, true, {"Unload"}},
+      {"connected", kEvtEstablishConnection, -1, 0, false, false, {"MainAppCaption"}},
+      {"not connected", kEvtEstablishConnection, -1, 4, false, false, {"MainAppCaption"}},
+      {"connect starting", kEvtEstablishConnection, 0, 0, false, false, {}},
+      {"result 5 of another event", 6, -1, 5, false, false, {}},
+      {"break ended, aborting", kEvtBreakConnection, -1, 0, true, false, {"Unload"}},
+      {"break ended", kEvtBreakConnection, -1, 0, false, false, {"MainAppCaption"}},
+      {"break starting, aborting", kEvtBreakConnection, 0, 0, true, false, {}},
   };
   for (const Case& c : cases) {
     instrument.aborted = c.aborted;
@@ -822,7 +826,7 @@ TEST_F(MainFrameFixture, EventHandlers) {
     if (c.refusal) {
       EXPECT_EQ("Another client has already connected! This program will terminate now.", messages.shown[0].text);
     }
-    EXPECT_EQ(c.unload ? std::vector<std::string>{"Unload"} : std::vector<std::string>{}, view.calls) << c.name;
+    EXPECT_EQ(c.calls, view.calls) << c.name;
   }
   view.calls.clear();
   frame.Message("Upload Config; Error=3", 16);

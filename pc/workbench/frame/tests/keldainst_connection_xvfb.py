@@ -1,0 +1,205 @@
+#!/usr/bin/env python3
+"""KeldaInst's connection on a real X server (Xvfb), in control mode with /Emu. Scenarios (--scenario):
+- unreachable: no analyser serves the test's port range; the title shows "Connecting ..." and the
+  information window is open (its text, naming the address and port, is InstrumentLink's, tested there).
+- second-copy: a first copy connected to AnalyzerEmulator; a second copy for the same instrument is
+  refused with the critical box "Another client has already connected! ..." and ends when it is
+  closed, while the first keeps its connection and its title.
+- emulator-restart: connected to AnalyzerEmulator, which is then stopped: the title shows "Connecting ..."
+  and the information window is open; the emulator started again, the workbench connects again (at the
+  address it was started with) and its title shows the instrument's state.
+The screen is kept as a picture (build/test-artefacts/workbench/).
+"""
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import keldainst_xvfb as kx  # noqa: E402
+
+PREFIX = "12345- (Emulation mode): "
+
+
+def titles_with(display, prefix):
+    return [t for t in kx.window_titles(display) if t.startswith(prefix)]
+
+
+def state_shown(display):
+    """The state in the main window's title, or None."""
+    titles = titles_with(display, PREFIX)
+    return titles[0][len(PREFIX):] if titles else None
+
+
+class Stand:
+    """The test's application folder and port range, optionally AnalyzerEmulator serving them, an X
+    server and a first control-mode copy of KeldaInst, connected when the emulator serves; all of it
+    stopped and removed on leaving."""
+
+    def __init__(self, a, emulator):
+        self.a, self.emulator = a, emulator
+        self.folder = kx.prepare_folder(a, 12345, "--ethernet")
+        self.offset, self.lock_fd, self.lock_name = kx.free_port_offset()
+        self.port = 6120 + self.offset
+        self.log = open(os.path.join(self.folder, "emulator.log"), "w+")
+        self.procs = []  # everything started, stopped in reverse order
+        self.analyser = self.xvfb = self.display = self.first = None
+
+    def __enter__(self):
+        try:
+            if self.emulator:
+                self.start_analyser()
+            self.xvfb, self.display = kx.start_xvfb()
+            self.procs.append(self.xvfb)
+            self.first = self.copy()
+            if kx.wait_settled(self.display, self.first) is None:
+                sys.exit("the main window never showed")
+            if self.emulator and not kx.wait_for(self.connected, 20):
+                sys.exit("KeldaInst did not connect: %r" % kx.window_titles(self.display))
+        except BaseException:
+            self.__exit__()
+            raise
+        return self
+
+    def __exit__(self, *_):
+        kx.stop(*reversed(self.procs))
+        os.close(self.lock_fd)
+        try:
+            os.unlink(self.lock_name)
+        except OSError:
+            pass
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def start_analyser(self):
+        work = os.path.join(self.folder, "emulator")
+        runtime = os.path.join(self.folder, "emulator-runtime")
+        os.makedirs(work, exist_ok=True)
+        os.makedirs(runtime, mode=0o700, exist_ok=True)
+        self.analyser = subprocess.Popen(
+            [self.a.emulator, "-stderr", "-ProConfig", os.path.join(self.folder, "Config", "12345.cfg")], cwd=work,
+            stdout=subprocess.DEVNULL, stderr=self.log,
+            env=dict(os.environ, XDG_RUNTIME_DIR=runtime, ANALYZER_PORT_OFFSET=str(self.offset)))
+        self.procs.append(self.analyser)
+        if not kx.wait_for(lambda: "Started reactor task" in self.analyser_log(), 20):
+            sys.exit("AnalyzerEmulator did not serve: " + self.analyser_log()[-2000:])
+
+    def analyser_log(self):
+        with open(self.log.name) as f:
+            return f.read()
+
+    def copy(self):
+        """KeldaInst in control mode with /Emu on the test's port range."""
+        program = subprocess.Popen([os.path.join(self.folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu"],
+                                   cwd=self.folder, env=kx.program_env(self.folder, self.display, self.offset),
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        self.procs.append(program)
+        return program
+
+    def connected(self, program=None):
+        """The copy holds a connection to the port and its title shows the instrument's own state."""
+        program = program or self.first
+        return kx.established_to(self.port, program.pid) and state_shown(self.display) not in (
+            None, "Initializing", "Connecting ...")
+
+    def picture(self, name):
+        return kx.keep_picture(self.display, os.path.join(self.a.artefacts, "workbench"), name)
+
+
+def unreachable(a):
+    failures = []
+    with Stand(a, emulator=False) as s:
+        kx.wait_for(lambda: "Information Message" in kx.window_titles(s.display) and
+                    state_shown(s.display) == "Connecting ...", 20)
+        picture = s.picture("keldainst-unreachable.png")
+        titles = kx.window_titles(s.display)
+        print("windows", titles, "picture", picture)
+        if state_shown(s.display) != "Connecting ...":
+            failures.append("the title does not show \"Connecting ...\": %r" % titles)
+        if "Information Message" not in titles:
+            failures.append("no information window")
+        if s.first.poll() is not None:
+            failures.append("KeldaInst ended with status %d" % s.first.returncode)
+        if failures:
+            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
+    print("ok")
+
+
+def second_copy(a):
+    failures = []
+    with Stand(a, emulator=True) as s:
+        second = s.copy()
+        # The second copy's refusal: a box titled by the program over its own main window (each copy
+        # has one more window of that title, hidden).
+        boxed = kx.wait_for(lambda: second.poll() is not None or
+                            kx.window_titles(s.display).count("KeldaInst") >= 3 and
+                            len(titles_with(s.display, PREFIX)) >= 2, 20)
+        time.sleep(0.5)
+        picture = s.picture("keldainst-second-copy.png")
+        print("windows", kx.window_titles(s.display), "picture", picture)
+        if not boxed or second.poll() is not None:
+            failures.append("the second copy showed no refusal (status %s)" % second.poll())
+        else:
+            keys = kx.Keyboard(s.display)
+            keys.press("Return")
+            keys.close()
+            try:
+                second.wait(timeout=15)
+            except subprocess.TimeoutExpired:
+                failures.append("the second copy did not end after its refusal")
+        # The first keeps its connection, its state and no replaced login on the analyser's side.
+        time.sleep(3)
+        if not s.connected():
+            failures.append("the first copy lost its connection or its state: %r" % state_shown(s.display))
+        if "replaced handle" in s.analyser_log():
+            failures.append("the analyser replaced the first copy's login")
+        if s.first.poll() is not None:
+            failures.append("the first copy ended with status %d" % s.first.returncode)
+        if failures:
+            sys.exit("; ".join(failures) + " (picture: %s)\nAnalyzerEmulator's log ends:\n%s" %
+                     (picture, s.analyser_log()[-2000:]))
+    print("ok")
+
+
+def emulator_restart(a):
+    failures = []
+    with Stand(a, emulator=True) as s:
+        linked = time.monotonic()
+        s.analyser.terminate()
+        s.analyser.wait(timeout=15)
+        lost = kx.wait_for(lambda: state_shown(s.display) == "Connecting ..." and
+                           "Information Message" in kx.window_titles(s.display), 30)
+        at_loss = time.monotonic()
+        s.picture("keldainst-analyser-lost.png")
+        if not lost:
+            failures.append("the loss never showed: %r" % kx.window_titles(s.display))
+        s.start_analyser()
+        back = kx.wait_for(s.connected, 20)
+        at_back = time.monotonic()
+        picture = s.picture("keldainst-analyser-back.png")
+        print("lost %.1f s after the stop, back %.1f s after the start; windows %r" %
+              (at_loss - linked, at_back - at_loss, kx.window_titles(s.display)))
+        if not back:
+            failures.append("no reconnection: %r" % kx.window_titles(s.display))
+        if s.first.poll() is not None:
+            failures.append("KeldaInst ended with status %d" % s.first.returncode)
+        if failures:
+            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
+    print("ok")
+
+
+def main():
+    p = argparse.ArgumentParser()
+    p.add_argument("--scenario", choices=["unreachable", "second-copy", "emulator-restart"], required=True)
+    p.add_argument("--program", required=True)
+    p.add_argument("--emucfg", required=True)
+    p.add_argument("--emulator")
+    p.add_argument("--artefacts", required=True)
+    kx.require_tools(*kx.X_TOOLS)
+    a = p.parse_args()
+    {"unreachable": unreachable, "second-copy": second_copy, "emulator-restart": emulator_restart}[a.scenario](a)
+
+
+if __name__ == "__main__":
+    main()
