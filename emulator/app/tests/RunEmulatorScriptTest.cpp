@@ -224,6 +224,50 @@ TEST_F(RunEmulatorScript, BuildProgressIsTheLastStatusOfTheLogAsAPercentage) {
   EXPECT_EQ("", none.out());
 }
 
+// tools/run-gas.sh gives the gas of the analysis the clients show (the last with results, or the
+// counter asked for), not the run under way whose gas the log already holds.
+TEST_F(RunEmulatorScript, RunGasGivesTheGasOfTheAnalysisTheClientsShow) {
+  const std::string log = root_.dir() + "/AnalyzerEmulator.log";
+  const std::string start =
+      "Simulated gas run 1: N2 1.0000 C1 99.0000\n"
+      "Simulated gas run 2: N2 2.0000 C1 98.0000\n"
+      "04:55:50.138778 DataStreamStartRun; chan runtime: 25 25 0 0 .\n"
+      "7363 Start PEKR Processing run=#1\n";
+  const std::string first = start + "[0] normrlt: analyze complete #1\nSimulated gas run 3: N2 3.0000 C1 97.0000\n";
+  const struct {
+    const char* what;
+    std::string log;
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // standard output, or the end of the error line
+  } cases[] = {
+      {"the last analysis with results", first, {}, 0, "N2 2.0000\nC1 98.0000\n"},
+      {"the analysis counter asked for", first + "7363 Start PEKR Processing run=#2\n", {"1"}, 0,
+       "N2 2.0000\nC1 98.0000\n"},
+      {"a run integrated but not yet calculated", first + "7363 Start PEKR Processing run=#2\n", {}, 0,
+       "N2 2.0000\nC1 98.0000\n"},
+      {"no analysis with results yet", start, {}, 1, "no analysis has results in " + log + " yet\n"},
+      {"a counter the log has not", first, {"7"}, 1, "no analysis 7 in " + log + "\n"},
+      {"a counter that is no number", first, {"x"}, 2, "COUNTER must be an analysis counter, not 'x'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(log) << c.log;
+    std::vector<std::string> argv{"/bin/bash", testsupport::sourcePath("tools/run-gas.sh"), log};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ChildProcess gas(argv);
+    ASSERT_TRUE(gas.wait(20s));
+    EXPECT_EQ(c.status, gas.exitCode()) << gas.err();
+    if (c.status == 0) {
+      EXPECT_EQ(c.out, gas.out());
+    } else {
+      EXPECT_EQ("", gas.out());
+      const std::string err = gas.err();
+      EXPECT_TRUE(err.size() >= c.out.size() && err.compare(err.size() - c.out.size(), c.out.size(), c.out) == 0) << err;
+    }
+  }
+}
+
 // A new build folder is made for Ninja; one configured before keeps its generator, which cmake would
 // refuse to change in place.
 TEST_F(RunEmulatorScript, MakeConfiguresNewFoldersForNinjaAndKeepsTheGeneratorOfOldOnes) {
