@@ -589,12 +589,22 @@ def main():
     p.add_argument("--title", default="12345-: Off-Line", help="the main window's title off-line")
     p.add_argument("--artefacts", required=True)
     a = p.parse_args()
-    if a.scenario == "placement":
-        placement(a)
-    elif a.scenario == "offline":
-        offline(a)
-    else:
-        emulator(a)
+    # The programs get a home and XDG folders of their own, removed at the end: nothing they (or Qt)
+    # keep there lands in the user's home.
+    home = tempfile.mkdtemp(prefix="keldainst-home-")
+    for name, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
+                      ("XDG_CACHE_HOME", "cache"), ("XDG_STATE_HOME", "state")):
+        os.environ[name] = os.path.join(home, sub)
+        os.makedirs(os.environ[name], mode=0o700)
+    try:
+        if a.scenario == "placement":
+            placement(a)
+        elif a.scenario == "offline":
+            offline(a)
+        else:
+            emulator(a)
+    finally:
+        shutil.rmtree(home, ignore_errors=True)
 
 if __name__ == "__main__":
     main()
