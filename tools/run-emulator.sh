@@ -84,6 +84,14 @@ apply_method() {
   fi
 }
 
+# Says once per start where to read results when the first one is out (an analysis a minute or so
+# after the instrument is operational).
+FIRST_RESULT_LINE="analyze complete #"
+announce_first_result() {
+  until grep -q "$FIRST_RESULT_LINE" "$LOG" 2>/dev/null; do sleep 0.2; done
+  echo "make run: the first result of this start is out: read it with the mbpoll line of the banner (40009 is its counter)"
+}
+
 banner() {
   echo "make run: AnalyzerEmulator in $FOLDER"
   echo "  runs:        AnalyzerEmulator -ProConfig 1001.cfg (channels 1 and 2, serial 1001)"
@@ -99,7 +107,10 @@ banner() {
   echo "  method:      $FOLDER/$METHOD"
   echo "  log:         $FOLDER/$LOG (the previous run's: $LOG.1)"
   echo "  host:        untouched; reboot, clock, network restart and I/O ports are only logged"
-  echo "  clients:     $BUILD/bin/webjson (status), mbpoll (Modbus), $BUILD/bin/emcalc (energy results); see README"
+  echo "  status:      ANALYZER_PORT_OFFSET=$ANALYZER_PORT_OFFSET $BUILD/bin/webjson"
+  echo "  results:     mbpoll -m tcp -p $((502 + ANALYZER_PORT_OFFSET)) -a 1 -t 4:float -r 1 -c 5 -1 127.0.0.1"
+  echo "               (superior calorific value, Wobbe index, relative density, methane mol %, analysis counter)"
+  echo "  check:       tools/run-gas.sh $FOLDER/$LOG >/tmp/gas.txt; then $BUILD/bin/emcalc (see README)"
   echo "  afresh:      stop it and remove $FOLDER"
   echo "Ctrl-C ends it."
 }
@@ -130,6 +141,8 @@ while :; do
     apply_method &
     applier=$!
   fi
+  announce_first_result &
+  announcer=$!
   status=0
   # Standard output goes to the terminal and to a copy that tells a restart request from other ends.
   # The copy is an ordinary background job on a FIFO, not a process substitution: bash keeps a
@@ -143,10 +156,11 @@ while :; do
   in_foreground "$PROGRAM" -ProConfig 1001.cfg -stderr -LogFile "$LOG" "$@" >&"$copy" || status=$?
   exec {copy}>&-
   wait "$copy_pid" || true  # the copy is complete before it is read
-  if [ -n "$applier" ]; then
-    kill "$applier" 2>/dev/null || true
-    wait "$applier" 2>/dev/null || true
-  fi
+  for helper in "$applier" "$announcer"; do
+    [ -n "$helper" ] || continue
+    kill "$helper" 2>/dev/null || true
+    wait "$helper" 2>/dev/null || true
+  done
   if [ "$status" -eq 130 ] || [ "$status" -eq 0 ]; then
     echo "AnalyzerEmulator stopped"
     exit 0

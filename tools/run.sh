@@ -104,7 +104,7 @@ fi
 
 banner() {
   local entry
-  echo "make run: ${RUN_PROGRAMS[*]} with its data under $ANALYZER_ROOT"
+  echo "make run-core: ${RUN_PROGRAMS[*]} with its data under $ANALYZER_ROOT"
   echo "  runs:        ${RUN_PROGRAMS[*]}"
   if [ ${#RUN_SIMULATORS[@]} -eq 0 ]; then
     echo "  simulators:  none"
@@ -119,6 +119,9 @@ banner() {
     done
   fi
   echo "  fixed ports: moved by $ANALYZER_PORT_OFFSET"
+  echo "  status:      ANALYZER_PORT_OFFSET=$ANALYZER_PORT_OFFSET $BUILD/bin/webjson"
+  echo "  results:     mbpoll -m tcp -p $((502 + ANALYZER_PORT_OFFSET)) -a 1 -t 4:float -r 1 -c 5 -1 127.0.0.1"
+  echo "               (nothing analyses until a method is loaded and a run started; see README)"
   echo "  settings:    $ANALYZER_ROOT/var/AnalyzerCore.ini (defaults while it does not exist)"
   echo "  log:         $LOG (the previous run's: AnalyzerCore.log.1)"
   echo "  host:        untouched; reboot, clock, network restart and I/O ports are only logged"
