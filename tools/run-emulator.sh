@@ -84,13 +84,10 @@ apply_method() {
   fi
 }
 
-# Says once per start where to read results when the first one is out (an analysis a minute or so
-# after the instrument is operational).
-FIRST_RESULT_LINE="analyze complete #"
-announce_first_result() {
-  until grep -q "$FIRST_RESULT_LINE" "$LOG" 2>/dev/null; do sleep 0.2; done
-  echo "make run: the first result of this start is out: read it with the mbpoll line of the banner (40009 is its counter)"
-}
+# An awk that passes each line on as it comes: mawk reads a pipe in blocks unless told otherwise.
+LINE_AWK=(awk)
+if command -v mawk >/dev/null; then LINE_AWK=(mawk -W interactive); fi
+FIRST_RESULT_SAID="make run: the first result of this start is out: read it with the mbpoll line of the banner (40009 is its counter)"
 
 banner() {
   echo "make run: AnalyzerEmulator in $FOLDER"
@@ -131,7 +128,8 @@ RUN_TMP="$(mktemp -d "${TMPDIR:-/tmp}/run-emulator.XXXXXX")"
 OUT_COPY="$RUN_TMP/stdout"
 COPY_FIFO="$RUN_TMP/stdout.fifo"
 trap 'rm -rf "$RUN_TMP"; remove_free_lock' EXIT
-mkfifo "$COPY_FIFO"
+ERR_FIFO="$RUN_TMP/stderr.fifo"
+mkfifo "$COPY_FIFO" "$ERR_FIFO"
 restarts=()
 while :; do
   if [ -e "$LOG" ]; then mv -f "$LOG" "$LOG.1"; fi
@@ -141,8 +139,6 @@ while :; do
     apply_method &
     applier=$!
   fi
-  announce_first_result &
-  announcer=$!
   status=0
   # Standard output goes to the terminal and to a copy that tells a restart request from other ends.
   # The copy is an ordinary background job on a FIFO, not a process substitution: bash keeps a
@@ -152,15 +148,22 @@ while :; do
   # program never writes into a closed pipe while it stops.
   (trap '' INT; exec tee "$OUT_COPY" <"$COPY_FIFO") &
   copy_pid=$!
-  exec {copy}>"$COPY_FIFO"
-  in_foreground "$PROGRAM" -ProConfig 1001.cfg -stderr -LogFile "$LOG" "$@" >&"$copy" || status=$?
-  exec {copy}>&-
+  # Its log lines (standard error) pass through a filter of the same kind that says, once per start,
+  # where to read results when the first one is out.
+  (trap '' INT; exec "${LINE_AWK[@]}" -v said="$FIRST_RESULT_SAID" '
+    { print >"/dev/stderr" }
+    !told && index($0, "analyze complete #") { print said; told = 1 }
+    { fflush() }' <"$ERR_FIFO") &
+  err_pid=$!
+  exec {copy}>"$COPY_FIFO" {errors}>"$ERR_FIFO"
+  in_foreground "$PROGRAM" -ProConfig 1001.cfg -stderr -LogFile "$LOG" "$@" >&"$copy" 2>&"$errors" || status=$?
+  exec {copy}>&- {errors}>&-
   wait "$copy_pid" || true  # the copy is complete before it is read
-  for helper in "$applier" "$announcer"; do
-    [ -n "$helper" ] || continue
-    kill "$helper" 2>/dev/null || true
-    wait "$helper" 2>/dev/null || true
-  done
+  wait "$err_pid" || true
+  if [ -n "$applier" ]; then
+    kill "$applier" 2>/dev/null || true
+    wait "$applier" 2>/dev/null || true
+  fi
   if [ "$status" -eq 130 ] || [ "$status" -eq 0 ]; then
     echo "AnalyzerEmulator stopped"
     exit 0
