@@ -74,6 +74,26 @@ function(_analyzer_bench_peers_now NAME)
   endforeach()
 endfunction()
 
+# analyzer_pc_test_homes(): every test program of the PC suite (a program in a tests folder under pc/)
+# starts with a home and XDG folders of its own under a temporary folder (testsupport/PcTestHome.cpp),
+# so that Qt, the settings store and the locks write nothing into the user's home. Called once, at the
+# end of the top-level CMakeLists.txt, when every target exists.
+function(analyzer_pc_test_homes)
+  if(NOT TARGET PcTestHome OR NOT EXISTS ${CMAKE_SOURCE_DIR}/pc)
+    return()
+  endif()
+  _analyzer_compiled_targets_below(${CMAKE_SOURCE_DIR}/pc _entries)
+  foreach(_entry ${_entries})
+    string(REPLACE "|" ";" _entry "${_entry}")
+    list(GET _entry 0 _dir)
+    list(GET _entry 1 _target)
+    get_target_property(_type ${_target} TYPE)
+    if(_type STREQUAL "EXECUTABLE" AND _dir MATCHES "/tests(/|$)")
+      target_sources(${_target} PRIVATE $<TARGET_OBJECTS:PcTestHome>)
+    endif()
+  endforeach()
+endfunction()
+
 # analyzer_optimise_test_code(): test code (sources under a `tests/` folder and testsupport/) builds
 # at -Og. Compiling it is most of the suite's build time and its own speed hardly matters; product
 # sources, benchmarks (with the test sources they borrow, so their figures stay comparable) and

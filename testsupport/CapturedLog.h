@@ -40,6 +40,7 @@ class ProcessLogCapture : public ACE_Log_Msg_Backend {
   ssize_t log(ACE_Log_Record& record) override {
     std::lock_guard<std::mutex> lock(mutex_);
     lines_.emplace_back(record.msg_data());
+    priorities_.push_back(record.type());
     return 0;
   }
 
@@ -49,6 +50,15 @@ class ProcessLogCapture : public ACE_Log_Msg_Backend {
   }
   // Number of lines that contain `text`.
   std::size_t count(const std::string& text) const { return detail::countIn(lines(), text); }
+  // Number of lines of that priority that contain `text`.
+  std::size_t count(const std::string& text, ACE_Log_Priority priority) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+      if (priorities_[i] == static_cast<unsigned long>(priority) && lines_[i].find(text) != std::string::npos) ++n;
+    }
+    return n;
+  }
   std::string text() const {
     std::string all;
     for (const auto& l : lines()) all += l;
@@ -58,11 +68,13 @@ class ProcessLogCapture : public ACE_Log_Msg_Backend {
   void clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     lines_.clear();
+    priorities_.clear();
   }
 
  private:
   mutable std::mutex mutex_;
   std::vector<std::string> lines_;
+  std::vector<unsigned long> priorities_;
   ACE_Log_Msg_Backend* previous_ = nullptr;
   bool hadCustom_ = false;
 };

@@ -6,6 +6,7 @@ PDF files (`pdfinfo`, `pdftotext`, `pdftoppm`).
 
 A tool a test needs and does not find fails the test with its name (require_tools); it is never
 skipped."""
+import contextlib
 import ctypes
 import fcntl
 import mmap
@@ -24,6 +25,28 @@ import time
 BACKGROUND = (173, 170, 173)
 # What a test under Xvfb uses; each test names its own.
 X_TOOLS = ("Xvfb", "import", "xwininfo")
+
+
+@contextlib.contextmanager
+def own_home():
+    """A home and XDG folders of the test's own for the programs it starts, removed at the end: nothing
+    they (or Qt) keep there lands in the user's home."""
+    home = tempfile.mkdtemp(prefix="xvfb-test-home-")
+    saved = {}
+    try:
+        for name, sub in (("HOME", "home"), ("XDG_CONFIG_HOME", "config"), ("XDG_DATA_HOME", "data"),
+                          ("XDG_CACHE_HOME", "cache"), ("XDG_STATE_HOME", "state")):
+            saved[name] = os.environ.get(name)
+            os.environ[name] = os.path.join(home, sub)
+            os.makedirs(os.environ[name], mode=0o700)
+        yield home
+    finally:
+        for name, value in saved.items():
+            if value is None:
+                os.environ.pop(name, None)
+            else:
+                os.environ[name] = value
+        shutil.rmtree(home, ignore_errors=True)
 
 
 def require_tools(*tools):

@@ -84,6 +84,11 @@ apply_method() {
   fi
 }
 
+# An awk that passes each line on as it comes: mawk reads a pipe in blocks unless told otherwise.
+LINE_AWK=(awk)
+if command -v mawk >/dev/null; then LINE_AWK=(mawk -W interactive); fi
+FIRST_RESULT_SAID="make run: the first result of this start is out: read it with the mbpoll line of the banner (40009 is its counter)"
+
 banner() {
   echo "make run: AnalyzerEmulator in $FOLDER"
   echo "  runs:        AnalyzerEmulator -ProConfig 1001.cfg (channels 1 and 2, serial 1001)"
@@ -99,7 +104,10 @@ banner() {
   echo "  method:      $FOLDER/$METHOD"
   echo "  log:         $FOLDER/$LOG (the previous run's: $LOG.1)"
   echo "  host:        untouched; reboot, clock, network restart and I/O ports are only logged"
-  echo "  clients:     $BUILD/bin/webjson (status), mbpoll (Modbus), $BUILD/bin/emcalc (energy results); see README"
+  echo "  status:      ANALYZER_PORT_OFFSET=$ANALYZER_PORT_OFFSET $BUILD/bin/webjson"
+  echo "  results:     mbpoll -m tcp -p $((502 + ANALYZER_PORT_OFFSET)) -a 1 -t 4:float -r 1 -c 5 -1 127.0.0.1"
+  echo "               (superior calorific value, Wobbe index, relative density, methane mol %, analysis counter)"
+  echo "  check:       tools/run-gas.sh $FOLDER/$LOG >/tmp/gas.txt; then $BUILD/bin/emcalc (see README)"
   echo "  afresh:      stop it and remove $FOLDER"
   echo "Ctrl-C ends it."
 }
@@ -120,7 +128,8 @@ RUN_TMP="$(mktemp -d "${TMPDIR:-/tmp}/run-emulator.XXXXXX")"
 OUT_COPY="$RUN_TMP/stdout"
 COPY_FIFO="$RUN_TMP/stdout.fifo"
 trap 'rm -rf "$RUN_TMP"; remove_free_lock' EXIT
-mkfifo "$COPY_FIFO"
+ERR_FIFO="$RUN_TMP/stderr.fifo"
+mkfifo "$COPY_FIFO" "$ERR_FIFO"
 restarts=()
 while :; do
   if [ -e "$LOG" ]; then mv -f "$LOG" "$LOG.1"; fi
@@ -139,10 +148,18 @@ while :; do
   # program never writes into a closed pipe while it stops.
   (trap '' INT; exec tee "$OUT_COPY" <"$COPY_FIFO") &
   copy_pid=$!
-  exec {copy}>"$COPY_FIFO"
-  in_foreground "$PROGRAM" -ProConfig 1001.cfg -stderr -LogFile "$LOG" "$@" >&"$copy" || status=$?
-  exec {copy}>&-
+  # Its log lines (standard error) pass through a filter of the same kind that says, once per start,
+  # where to read results when the first one is out.
+  (trap '' INT; exec "${LINE_AWK[@]}" -v said="$FIRST_RESULT_SAID" '
+    { print >"/dev/stderr" }
+    !told && index($0, "analyze complete #") { print said; told = 1 }
+    { fflush() }' <"$ERR_FIFO") &
+  err_pid=$!
+  exec {copy}>"$COPY_FIFO" {errors}>"$ERR_FIFO"
+  in_foreground "$PROGRAM" -ProConfig 1001.cfg -stderr -LogFile "$LOG" "$@" >&"$copy" 2>&"$errors" || status=$?
+  exec {copy}>&- {errors}>&-
   wait "$copy_pid" || true  # the copy is complete before it is read
+  wait "$err_pid" || true
   if [ -n "$applier" ]; then
     kill "$applier" 2>/dev/null || true
     wait "$applier" 2>/dev/null || true

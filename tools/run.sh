@@ -38,6 +38,26 @@ if [ ! -e "$LCD_LABELS" ]; then
   install -m 0644 "$(dirname "${BASH_SOURCE[0]}")/../analyzer/SDC/Lcd/LCDPARAMS.TXT" "$LCD_LABELS"
 fi
 
+# The mainboard's identification files, as its driver gives them.
+MAINBOARD="$ANALYZER_ROOT/sys/bus/platform/drivers/mainboard/mainboard.20"
+mkdir -p "$MAINBOARD"
+[ -e "$MAINBOARD/id" ] || echo "1" >"$MAINBOARD/id"
+[ -e "$MAINBOARD/name" ] || echo "mainboard" >"$MAINBOARD/name"
+
+# The IO controller's programming driver, whose mode node the stop sets to "halt" to hold the
+# controller in reset.
+ICSP="$ANALYZER_ROOT/sys/devices/platform/mc_icsp.0"
+mkdir -p "$ICSP" "$ANALYZER_ROOT/sys/bus/platform/drivers/mc_icsp"
+echo "run" >"$ICSP/mode"
+ln -sfn "$ICSP" "$ANALYZER_ROOT/sys/bus/platform/drivers/mc_icsp/mc_icsp.0"
+
+# The analyser's network settings, a copy of its own: the host's network is never changed.
+NETWORK_CONF="$ANALYZER_ROOT/etc/rc.d/init.d/network.conf"
+if [ ! -e "$NETWORK_CONF" ]; then
+  printf '%s\n' "# the run's network settings (make run-core); the host's network is not changed" \
+    "IPADDR=127.0.0.1" "NETMASK=255.0.0.0" "GATEWAYIP=127.0.0.1" "HOSTNAME=FACTORY_DEFAULT" "DHCP=no" >"$NETWORK_CONF"
+fi
+
 # The cabinet sensor's driver files: 25.0 degrees C and 101300 Pa.
 CABINET_SENSOR="$ANALYZER_ROOT/sys/devices/platform/mxs-i2c.0/i2c-0/0-0060"
 mkdir -p "$CABINET_SENSOR"
@@ -64,7 +84,19 @@ CAN_PID=$!
 trap 'kill "$IOC_PID" "$CAN_PID" 2>/dev/null || true; wait "$IOC_PID" "$CAN_PID" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -L "$CAN_LINK" ] && break; sleep 0.1; done
 RUN_SIMULATORS+=("CanBoardSimulator: a channel board on channel 3, on $CAN_LINK")
-set -- -UseCANserial "$CAN_LINK" "$@"
+# The serial lines COM1 (the link protocol and its data stream) and COM2 (the field case): pseudo-
+# terminals whose far ends, dev/com1-far and dev/com2-far, a serial client may open.
+SERIAL_PIDS=()
+for line in com1 com2; do
+  rm -f "$ANALYZER_ROOT/dev/$line" "$ANALYZER_ROOT/dev/$line-far"
+  socat "PTY,link=$ANALYZER_ROOT/dev/$line,rawer" "PTY,link=$ANALYZER_ROOT/dev/$line-far,rawer" &
+  SERIAL_PIDS+=($!)
+done
+trap 'kill "$IOC_PID" "$CAN_PID" "${SERIAL_PIDS[@]}" 2>/dev/null || true; wait "$IOC_PID" "$CAN_PID" "${SERIAL_PIDS[@]}" 2>/dev/null || true' EXIT
+for _ in $(seq 50); do [ -L "$ANALYZER_ROOT/dev/com1" ] && [ -L "$ANALYZER_ROOT/dev/com2" ] && break; sleep 0.1; done
+RUN_SIMULATORS+=("socat: the serial lines COM1 and COM2 as pseudo-terminals; their far ends $ANALYZER_ROOT/dev/com1-far and com2-far")
+# There is no kernel watchdog device: the watchdog task runs without one.
+set -- -NoWatchDog -UseCANserial "$CAN_LINK" "$@"
 RUN_LISTENS+=("6120 parameter and command server" "6121 data stream" "502 Modbus")
 if rlp_switched_on "$ANALYZER_ROOT/var/AnalyzerCore.ini"; then
   RUN_LISTENS+=("39 (UDP) resource-location answers (RLPSERVER:1)")
@@ -72,7 +104,7 @@ fi
 
 banner() {
   local entry
-  echo "make run: ${RUN_PROGRAMS[*]} with its data under $ANALYZER_ROOT"
+  echo "make run-core: ${RUN_PROGRAMS[*]} with its data under $ANALYZER_ROOT"
   echo "  runs:        ${RUN_PROGRAMS[*]}"
   if [ ${#RUN_SIMULATORS[@]} -eq 0 ]; then
     echo "  simulators:  none"
@@ -87,6 +119,9 @@ banner() {
     done
   fi
   echo "  fixed ports: moved by $ANALYZER_PORT_OFFSET"
+  echo "  status:      ANALYZER_PORT_OFFSET=$ANALYZER_PORT_OFFSET $BUILD/bin/webjson"
+  echo "  results:     mbpoll -m tcp -p $((502 + ANALYZER_PORT_OFFSET)) -a 1 -t 4:float -r 1 -c 5 -1 127.0.0.1"
+  echo "               (nothing analyses until a method is loaded and a run started; see README)"
   echo "  settings:    $ANALYZER_ROOT/var/AnalyzerCore.ini (defaults while it does not exist)"
   echo "  log:         $LOG (the previous run's: AnalyzerCore.log.1)"
   echo "  host:        untouched; reboot, clock, network restart and I/O ports are only logged"

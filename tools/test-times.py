@@ -1,11 +1,12 @@
 #!/usr/bin/env python3
 """The last CTest run's times: the slowest tests, the sum per label and in all, and the budget.
 
-    tools/test-times.py [BUILD_DIR] [--top N] [--sum-limit S] [--test-limit S]
+    tools/test-times.py [BUILD_DIR] [--top N] [--test-limit S]
 
 Reads BUILD_DIR/Testing/Temporary/LastTest.log (written by every ctest run) and the labels from
-`ctest --show-only=json-v1`. Exits 1 when the sum of test times or a single test is over its limit,
-so a change can check itself against the budget README states.
+`ctest --show-only=json-v1`. Exits 1 when a single test is over its limit (60 s). The sums move with
+the machine far more than with the tree: they are printed to compare a change with a run of its base
+on the same machine, and limit nothing.
 """
 import argparse
 import json
@@ -60,7 +61,6 @@ def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("build", nargs="?", default="build")
     parser.add_argument("--top", type=int, default=25)
-    parser.add_argument("--sum-limit", type=float, default=1500.0)
     parser.add_argument("--test-limit", type=float, default=60.0)
     args = parser.parse_args()
 
@@ -83,11 +83,11 @@ def main():
         per_label[label] = per_label.get(label, 0.0) + seconds
     total = sum(times.values())
     print("Sum per label: " + ", ".join(f"{label} {seconds:.0f} s" for label, seconds in sorted(per_label.items())))
-    print(f"Sum of test times: {total:.0f} s (limit {args.sum_limit:.0f} s)")
+    print(f"Sum of test times: {total:.0f} s")
     over = [name for name, seconds in times.items() if seconds > args.test_limit]
     for name in over:
         print(f"Over {args.test_limit:.0f} s: {name} ({times[name]:.1f} s)")
-    return 1 if total > args.sum_limit or over else 0
+    return 1 if over else 0
 
 
 if __name__ == "__main__":

@@ -1,6 +1,9 @@
 // The two database copies: reading and validating the files, the block-by-block repair at start-up,
 // the version stamp and the commit that hands modified blocks to the write task.
+#include <sys/stat.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <string>
 
@@ -51,9 +54,18 @@ unsigned long pmechBlockInit(int block, int copy) {
 }
 
 // Step 3 of start-up; returns the start-up result (0 or 1).
-// A fresh database has every block uninitialised: one line tells of them all, not one per block.
-void logUninitialised(int count, int first, int last) {
-  if (count == 1) {
+// A fresh database has every block uninitialised: one line tells of them all, not one per block. In a
+// database made at this start that is its normal state, said once plainly before: the line is then
+// a debug line.
+void logUninitialised(int count, int first, int last, bool madeNow) {
+  if (madeNow) {
+    if (count > 0) {
+      OSX_LOG_DEBUG(4, (LM_DEBUG,
+                        "Uninitialized blocks found, both primary and secondary db are not up to date for %d blocks "
+                        "from block [%d] to [%d]\n",
+                        count, first, last));
+    }
+  } else if (count == 1) {
     OSX_LOG_ERROR((LM_ERROR,
                    "Uninitialized blocks found, both primary and secondary db are not up to date for block [%d]\n",
                    first));
@@ -65,7 +77,7 @@ void logUninitialised(int count, int first, int last) {
   }
 }
 
-SYS_PDB_CODE_t repairLocked() {
+SYS_PDB_CODE_t repairLocked(bool madeNow) {
   SYS_PDB_CODE_t result = SYS_PDB_CODE_SUCCESS_e;
   int uninitialised = 0, firstUninitialised = -1, lastUninitialised = -1;
   for (int b = 0; b < kBlockCount; ++b) {
@@ -90,7 +102,7 @@ SYS_PDB_CODE_t repairLocked() {
     }
     if (status != 0) break;
   }
-  logUninitialised(uninitialised, firstUninitialised, lastUninitialised);
+  logUninitialised(uninitialised, firstUninitialised, lastUninitialised, madeNow);
   return result;
 }
 
@@ -181,7 +193,10 @@ unsigned long pmechRead_ValidatePDb(int index, const char* fileName) {
   db.blkStat.fill(eBlkStatUninit);
   DbFileIo& io = pmechFileIo();
   int fd = -1;
-  unsigned long status = io.openExisting(fileName, "pmech_r", &fd);
+  // A file that is not there is made at once: trying to open it first only logs a failure that is none.
+  struct stat st {};
+  unsigned long status = ::stat(fileName, &st) != 0 && errno == ENOENT ? static_cast<unsigned long>(COMMIF_ERR_FILE_OPEN)
+                                                                     : io.openExisting(fileName, "pmech_r", &fd);
   if (status != 0) {
     OSX_LOG_DEBUG(4, (LM_DEBUG, "%t pmechRead_ValidatePDb - open file status (creating new file): %d, 0x%x\n",
                       static_cast<int>(status), static_cast<unsigned>(status)));
@@ -221,6 +236,17 @@ SYS_PDB_CODE_t PMechStartup() {
     result = SYS_PDB_CODE_FILESYS_FAIL_e;
   } else {
     std::lock_guard<std::mutex> lock(dbMutex());
+    // Neither file there: a new folder, or a database removed to start afresh.
+    bool madeNow = true;
+    for (const char* file : {kPrimaryFile, kSecondaryFile}) {
+      struct stat st {};
+      if (::stat(hostenv::path(file).c_str(), &st) == 0 || errno != ENOENT) madeNow = false;
+    }
+    if (madeNow) {
+      ACE_DEBUG((LM_INFO, "%T Parameter database not found: starting from defaults (normal in a new folder; "
+                             "%s and %s are made now)\n",
+                    hostenv::path(kPrimaryFile).c_str(), hostenv::path(kSecondaryFile).c_str()));
+    }
     int copy = 0;
     for (const char* file : {kPrimaryFile, kSecondaryFile}) {
       const std::string path = hostenv::path(file);
@@ -232,7 +258,7 @@ SYS_PDB_CODE_t PMechStartup() {
         return SYS_PDB_CODE_FILESYS_FAIL_e;
       }
     }
-    result = repairLocked();
+    result = repairLocked(madeNow);
   }
   if (result != SYS_PDB_CODE_FILESYS_FAIL_e) stampVersion();
   PMechLoadSolutionNameList();

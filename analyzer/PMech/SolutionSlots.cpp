@@ -270,7 +270,12 @@ void PMechLoadSolutionNameList() {
   DbFileIo& io = pmechFileIo();
   for (int slot = 1; slot <= kSlots; ++slot) {
     int fd = -1;
-    const unsigned long status = io.openExisting(slotFolder(slot) + "/INFO.DAT", "pmech_info_r", &fd);
+    const std::string info = slotFolder(slot) + "/INFO.DAT";
+    // A slot never saved has no INFO.DAT: its empty name is its normal state, not a failed open.
+    struct stat st {};
+    const unsigned long status = ::stat(info.c_str(), &st) != 0 && errno == ENOENT
+                                     ? static_cast<unsigned long>(COMMIF_ERR_FILE_OPEN)
+                                     : io.openExisting(info, "pmech_info_r", &fd);
     if (status != 0) {
       OSX_LOG_DEBUG(5, (LM_DEBUG, "%t PMechLoadSolutionNameList no name for slot %d: %d\n", slot,
                         static_cast<int>(status)));

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <limits>
+#include <ostream>
 #include <thread>
 #include <tuple>
 
@@ -197,7 +198,11 @@ struct StreamCase {
   int pace;  // bytes per second the host reads; 0: as fast as they come
 };
 
-class LegacyDsLine : public ::testing::TestWithParam<StreamCase> {
+// CTest names a parameterised case by its printed parameter: the case's name, not its bytes.
+void PrintTo(const StreamCase& c, std::ostream* out) { *out << c.name; }
+
+// The line on a pty with the legacy stream started on it; the far end is the test's.
+class LegacyDsLineFixture : public ::testing::Test {
  protected:
   void SetUp() override {
     testsupport::makeDirs(root_.path("/dev"));
@@ -243,6 +248,8 @@ class LegacyDsLine : public ::testing::TestWithParam<StreamCase> {
   xDS_t* session_ = nullptr;
 };
 
+class LegacyDsLine : public LegacyDsLineFixture, public ::testing::WithParamInterface<StreamCase> {};
+
 TEST_P(LegacyDsLine, RunPointsReachTheHostInOrder) {
   const StreamCase& c = GetParam();
   testsupport::ChildProcess host({"/usr/bin/python3", testsupport::sourcePath("analyzer/Inst/tests/legacy_host.py"),
@@ -280,8 +287,8 @@ TEST_P(LegacyDsLine, RunPointsReachTheHostInOrder) {
 }
 
 // A far end that stops reading: posting waits at the line's speed, storing never does, nothing is lost.
-TEST_P(LegacyDsLine, AFarEndThatStopsReadingHoldsTheStreamNotTheModel) {
-  if (GetParam().pace != 0) GTEST_SKIP() << "one form is enough";
+using LegacyDsFarEnd = LegacyDsLineFixture;
+TEST_F(LegacyDsFarEnd, AFarEndThatStopsReadingHoldsTheStreamNotTheModel) {
   const int fd = ::open(peerPath().c_str(), O_RDWR | O_NOCTTY);
   ASSERT_GE(fd, 0);
   ASSERT_EQ(::write(fd, "B", 1), 1);

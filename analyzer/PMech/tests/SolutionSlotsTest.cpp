@@ -181,11 +181,14 @@ TEST_F(SolutionTest, NamesComeBackFromTheSlotsAtStartUp) {
   testsupport::makeDirs(root.path("/var/halvex/Solutions/slot9"));
   root.writeFile("/var/halvex/Solutions/slot9/INFO.DAT", std::string("cr\r\nrest", 9));
 
+  log.clear();
   ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, restart());
   EXPECT_EQ("Sales gas", nameOf(2));
   EXPECT_EQ("ABCDEFGHIJKLMNOPQRST", nameOf(8));
   EXPECT_EQ("cr\r", nameOf(9));
   EXPECT_EQ("--", nameOf(1));
+  // A slot never saved is no failed open.
+  EXPECT_EQ(0u, log.count("Unable to open file")) << log.text();
 }
 
 TEST_F(SolutionTest, LoadRestoresTheMethodPartAndKeepsSequenceStreamsAndPoints) {

@@ -37,9 +37,12 @@ class StartupTest : public PMechTest {};
 
 TEST_F(StartupTest, MissingFilesAreCreatedAndWrittenCompleteWithTheVersionStamp) {
   ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
-  // One line for the fresh database's 684 blocks, not one per block.
-  EXPECT_EQ(1u, log.count(kUninitialised));
-  EXPECT_EQ(1u, log.count(std::string(kUninitialised) + " for 684 blocks from block [0] to [683]"));
+  // A new database is the normal state of a new folder: said once as such, with no failed open and
+  // no error line (its blocks start uninitialised, a debug line at higher log levels).
+  EXPECT_EQ(1u, log.count("Parameter database not found: starting from defaults (normal in a new folder; ", LM_INFO))
+      << log.text();
+  EXPECT_EQ(0u, log.count("Unable to open file")) << log.text();
+  EXPECT_EQ(0u, log.count(kUninitialised, LM_ERROR)) << log.text();
   drain();
 
   for (const std::string& path : {primaryPath(), secondaryPath()}) {
@@ -53,6 +56,17 @@ TEST_F(StartupTest, MissingFilesAreCreatedAndWrittenCompleteWithTheVersionStamp)
     EXPECT_EQ(3, file[350]);
   }
   for (int b : {0, 1, 683}) EXPECT_EQ(eBlkStatUptodate, pmech::blockStatus(0, b));
+}
+
+// Files that were there but hold nothing are not a new folder: their loss stays an error.
+TEST_F(StartupTest, EmptyFilesThatWereThereAreStillAnError) {
+  writeBytes(root, "/var/halvex/PDBASE.DAT", Bytes());
+  writeBytes(root, "/var/halvex/SDBASE.DAT", Bytes());
+  ASSERT_EQ(SYS_PDB_CODE_SUCCESS_e, PMechStartup());
+  EXPECT_EQ(1u, log.count(std::string(kUninitialised) + " for 684 blocks from block [0] to [683]", LM_ERROR))
+      << log.text();
+  EXPECT_EQ(0u, log.count("Parameter database not found")) << log.text();
+  drain();
 }
 
 TEST_F(StartupTest, CheckerRejectsAFileWithABadChecksum) {

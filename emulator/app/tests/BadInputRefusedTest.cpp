@@ -81,6 +81,8 @@ TEST_F(BadInputRefused, EachToolRefusesEachBadInputWithOneLineAndAFailingStatus)
       {"an unknown option of AnalyzerCore", "AnalyzerCore", {"-NoWatchDog", "-Bogus", "-stderr"}, 1,
        "AnalyzerCore: unknown option '-Bogus'"},
       {"a composition that does not sum to 100", "emcalc", {"short.txt"}, 1, "mole percents sum to 91, not 100"},
+      {"both of emcalc's listings", "emcalc", {"--all", "--method-lines", "gas.txt"}, 2,
+       "emcalc: --all or --method-lines, not both\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -98,12 +100,25 @@ TEST_F(BadInputRefused, EachToolRefusesEachBadInputWithOneLineAndAFailingStatus)
   ASSERT_TRUE(help->wait(20s));
   EXPECT_EQ(1, help->exitCode()) << help->out() << help->err();
   EXPECT_FALSE(lockFileLeft()) << "lock file left behind";
-  // emcalc's results are all it prints: the first line is a result.
+  // emcalc prints by default the few figures a user reads, under the method's result names; with
+  // --all every result, one per line. Its results are all it prints: no callout line.
   auto emcalc = startByHand("emcalc", {"gas.txt"});
   ASSERT_TRUE(emcalc->wait(20s));
   EXPECT_EQ(0, emcalc->exitCode()) << emcalc->err();
-  EXPECT_EQ(0u, emcalc->out().find("EMActiveMethod ")) << emcalc->out();
-  EXPECT_EQ(std::string::npos, emcalc->out().find("Callout")) << emcalc->out();
+  const std::string figures = emcalc->out();
+  EXPECT_EQ(0u, figures.find("ISO 6976:1995, combustion 25 degC")) << figures;
+  for (const char* name : {"ISOHs ", "ISOHi ", "EMWobbe ", "ISOWobbeInferior ", "ISORelDensity ", "EMCompressibility "}) {
+    EXPECT_EQ(1u, occurrences(figures, std::string("\n") + name)) << name << "\n" << figures;
+  }
+  EXPECT_LE(occurrences(figures, "\n"), 10u) << figures;
+  EXPECT_EQ(std::string::npos, figures.find("Callout")) << figures;
+  auto all = startByHand("emcalc", {"--all", "gas.txt"});
+  ASSERT_TRUE(all->wait(20s));
+  EXPECT_EQ(0, all->exitCode()) << all->err();
+  EXPECT_EQ(0u, all->out().find("EMActiveMethod ")) << all->out();
+  EXPECT_GT(occurrences(all->out(), "\n"), 50u) << all->out();
+  EXPECT_EQ(1u, occurrences(all->out(), "\nISOHs ")) << all->out();
+  EXPECT_EQ(std::string::npos, all->out().find("Callout")) << all->out();
 }
 
 // A simulator started by hand without ANALYZER_ROOT puts its device and socket under ./run-root and

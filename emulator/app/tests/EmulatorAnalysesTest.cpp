@@ -86,7 +86,7 @@ std::map<std::string, double> emcalc(const std::string& folder, const Compositio
     std::ofstream out(file);
     for (const auto& [code, pct] : gas) out << code << " " << pct << "\n";
   }
-  ChildProcess run({testsupport::builtProgram("emcalc"), "--method", "iso1995", "--combustion-temperature", "25",
+  ChildProcess run({testsupport::builtProgram("emcalc"), "--all", "--method", "iso1995", "--combustion-temperature", "25",
                     "--metering-temperature", "20", "--pressure", "1.01325", "--constants",
                     testsupport::sourcePath("data/component-constants"), file});
   EXPECT_TRUE(run.wait(20s)) << run.out() << run.err();
@@ -338,6 +338,7 @@ std::string runTool(std::vector<std::string> argv) {
 std::map<std::string, double> emcalcValues(const std::string& method, const std::string& file) {
   auto argv = methodOptions(method);
   argv.insert(argv.begin(), testsupport::builtProgram("emcalc"));
+  argv.push_back("--all");
   argv.push_back(file);
   return nameValues(runTool(argv));
 }

@@ -14,6 +14,7 @@
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <thread>
 #include <vector>
 
 using namespace std::chrono_literals;
@@ -224,6 +225,100 @@ TEST_F(RunEmulatorScript, BuildProgressIsTheLastStatusOfTheLogAsAPercentage) {
   ASSERT_TRUE(none.wait(10s));
   EXPECT_EQ(0, none.exitCode()) << none.err();
   EXPECT_EQ("", none.out());
+}
+
+// tools/run-gas.sh gives the gas of the analysis the clients show (the last with results, or the
+// counter asked for), not the run under way whose gas the log already holds.
+TEST_F(RunEmulatorScript, RunGasGivesTheGasOfTheAnalysisTheClientsShow) {
+  const std::string log = root_.dir() + "/AnalyzerEmulator.log";
+  const std::string start =
+      "Simulated gas run 1: N2 1.0000 C1 99.0000\n"
+      "Simulated gas run 2: N2 2.0000 C1 98.0000\n"
+      "04:55:50.138778 DataStreamStartRun; chan runtime: 25 25 0 0 .\n"
+      "7363 Start PEKR Processing run=#1\n";
+  const std::string first = start + "[0] normrlt: analyze complete #1\nSimulated gas run 3: N2 3.0000 C1 97.0000\n";
+  const struct {
+    const char* what;
+    std::string log;
+    std::vector<std::string> args;
+    int status;
+    std::string out;  // standard output, or the end of the error line
+  } cases[] = {
+      {"the last analysis with results", first, {}, 0, "N2 2.0000\nC1 98.0000\n"},
+      {"the analysis counter asked for", first + "7363 Start PEKR Processing run=#2\n", {"1"}, 0,
+       "N2 2.0000\nC1 98.0000\n"},
+      {"a run integrated but not yet calculated", first + "7363 Start PEKR Processing run=#2\n", {}, 0,
+       "N2 2.0000\nC1 98.0000\n"},
+      {"no analysis with results yet", start, {}, 1, "no analysis has results in " + log + " yet\n"},
+      {"a counter the log has not", first, {"7"}, 1, "no analysis 7 in " + log + "\n"},
+      {"a counter that is no number", first, {"x"}, 2, "COUNTER must be an analysis counter, not 'x'\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::ofstream(log) << c.log;
+    std::vector<std::string> argv{"/bin/bash", testsupport::sourcePath("tools/run-gas.sh"), log};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ChildProcess gas(argv);
+    ASSERT_TRUE(gas.wait(20s));
+    EXPECT_EQ(c.status, gas.exitCode()) << gas.err();
+    if (c.status == 0) {
+      EXPECT_EQ(c.out, gas.out());
+    } else {
+      EXPECT_EQ("", gas.out());
+      const std::string err = gas.err();
+      EXPECT_TRUE(err.size() >= c.out.size() && err.compare(err.size() - c.out.size(), c.out.size(), c.out) == 0) << err;
+    }
+  }
+}
+
+// `make run` builds, and checks the packages, only when a file its programs are built from changed: a
+// new file in the tree that no program is built from (a gas.txt written there) builds nothing. The
+// script runs on a small tree of its own, whose programs are copies of one source file, with a package
+// check that only counts its calls.
+TEST_F(RunEmulatorScript, OnlyFilesTheProgramsAreBuiltFromStartABuild) {
+  const std::string tree = root_.dir() + "/tree", build = root_.dir() + "/build";
+  testsupport::makeDirs(tree + "/tools");
+  for (const char* script : {"run-build.sh", "run-build-progress.sh"}) {
+    std::ifstream in(testsupport::sourcePath(std::string("tools/") + script));
+    std::ofstream(tree + "/tools/" + script) << in.rdbuf();
+  }
+  std::ofstream(tree + "/tools/install-deps.sh") << "echo checked >>\"$(dirname \"$0\")/../../deps-checked\"\n";
+  std::ofstream(tree + "/program.sh") << "#!/bin/sh\n";
+  ASSERT_EQ(0, ::chmod((tree + "/program.sh").c_str(), 0755));
+  std::ofstream(tree + "/CMakeLists.txt")
+      << "cmake_minimum_required(VERSION 3.25)\nproject(tree NONE)\n"
+         "foreach(p AnalyzerEmulator emucfg paramload webjson emcalc)\n"
+         "  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/bin/${p} COMMAND ${CMAKE_COMMAND} -E copy\n"
+         "    ${CMAKE_SOURCE_DIR}/program.sh ${CMAKE_BINARY_DIR}/bin/${p} DEPENDS ${CMAKE_SOURCE_DIR}/program.sh)\n"
+         "  list(APPEND programs ${CMAKE_BINARY_DIR}/bin/${p})\n"
+         "endforeach()\n"
+         "add_custom_target(run-emulator-programs DEPENDS ${programs})\n";
+  const std::string log = build + "/run-build.log";
+  auto runBuild = [&]() {
+    ChildProcess run({"/bin/bash", tree + "/tools/run-build.sh", build, "2", "emulator"});
+    EXPECT_TRUE(run.wait(60s)) << run.out() << run.err();
+    EXPECT_EQ(0, run.exitCode()) << run.out() << run.err();
+    return run.out();
+  };
+  auto checks = [&]() { return occurrences(testsupport::readFile(root_.dir() + "/deps-checked"), "checked"); };
+
+  EXPECT_NE(std::string::npos, runBuild().find("run-build.sh: building AnalyzerEmulator "));
+  ASSERT_TRUE(testsupport::fileExists(build + "/bin/emcalc"));
+  EXPECT_EQ(1u, checks());
+  const std::string built = testsupport::readFile(log);
+  EXPECT_NE(std::string::npos, built.find("bin/emcalc")) << built;
+
+  std::ofstream(tree + "/gas.txt") << "C1 100\n";
+  std::ofstream(tree + "/tools/notes.sh") << "# a new script\n";
+  EXPECT_EQ("", runBuild()) << "a file no program is built from started a build";
+  EXPECT_EQ(1u, checks());
+  EXPECT_EQ(built, testsupport::readFile(log)) << "the last build's log is kept";
+
+  std::this_thread::sleep_for(1100ms);  // a later modification time on any file system
+  std::ofstream(tree + "/program.sh") << "#!/bin/sh\nexit 0\n";
+  EXPECT_NE(std::string::npos, runBuild().find("run-build.sh: building AnalyzerEmulator "));
+  EXPECT_EQ(2u, checks());
+  EXPECT_EQ("#!/bin/sh\nexit 0\n", testsupport::readFile(build + "/bin/webjson"));
 }
 
 // A new build folder is made for Ninja; one configured before keeps its generator, which cmake would

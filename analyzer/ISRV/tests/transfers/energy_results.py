@@ -86,7 +86,7 @@ def against_emcalc(s):
     with tempfile.NamedTemporaryFile("w", suffix=".gas", delete=False) as f:
         f.write("".join("%s %r\n" % (code, percent) for code, percent in TEST_GAS if percent > 0))
     try:
-        out = subprocess.run([emcalc, "--method", "iso1995", "--combustion-temperature", "25", f.name],
+        out = subprocess.run([emcalc, "--all", "--method", "iso1995", "--combustion-temperature", "25", f.name],
                              capture_output=True, text=True, timeout=20)
     finally:
         os.unlink(f.name)

@@ -198,7 +198,8 @@ def main():
     p.add_argument("--artefacts", required=True)
     kx.require_tools(*kx.X_TOOLS)
     a = p.parse_args()
-    {"unreachable": unreachable, "second-copy": second_copy, "emulator-restart": emulator_restart}[a.scenario](a)
+    with kx.own_home():
+        {"unreachable": unreachable, "second-copy": second_copy, "emulator-restart": emulator_restart}[a.scenario](a)
 
 
 if __name__ == "__main__":

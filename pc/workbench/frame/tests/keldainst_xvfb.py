@@ -32,7 +32,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
 from xvfb_kit import (X_TOOLS, Keyboard, NamedEvent, background_box, established_to, free_port_offset,  # noqa: E402
-                     keep_picture, require_tools, start_xvfb, stop, wait_for, wait_settled, window_titles)
+                     keep_picture, own_home, require_tools, start_xvfb, stop, wait_for, wait_settled, window_titles)
 
 TWIPS_PER_PIXEL = 15  # 1440 twips per inch at 96 dots per inch
 
@@ -392,16 +392,17 @@ def main():
     p.add_argument("--artefacts", required=True)
     a = p.parse_args()
     require_tools(*X_TOOLS)
-    if a.scenario == "placement":
-        placement(a)
-    elif a.scenario == "offline":
-        offline(a)
-    elif a.scenario == "first-start":
-        first_start(a)
-    elif a.scenario == "long-names":
-        long_names(a)
-    else:
-        emulator(a)
+    with own_home():
+        if a.scenario == "placement":
+            placement(a)
+        elif a.scenario == "offline":
+            offline(a)
+        elif a.scenario == "first-start":
+            first_start(a)
+        elif a.scenario == "long-names":
+            long_names(a)
+        else:
+            emulator(a)
 
 if __name__ == "__main__":
     main()

@@ -1,11 +1,12 @@
 // emcalc: one energy-metering cycle on a gas composition, outside the analyser.
 //   emcalc [--method iso1995|iso2016|gost|gpa|astm] [--combustion-temperature C] [--metering-temperature C]
-//          [--pressure BAR] [--base-pressure PSIA] [--saturated-water MOLPCT] [--constants DIR] [--method-lines]
-//          COMPOSITION_FILE
+//          [--pressure BAR] [--base-pressure PSIA] [--saturated-water MOLPCT] [--constants DIR]
+//          [--all | --method-lines] COMPOSITION_FILE
 // Each line of the composition file is a component code of the constants files and its mole percent.
-// Prints every result reader without an argument, one per line, in full precision; with --method-lines,
-// instead, the energy-metering settings and constant rows it calculated with as method-file lines
-// (paramload), so an analyser can be given exactly the same method.
+// Prints the figures a user reads (calorific values, Wobbe index, relative density, compressibility)
+// under the method's result names; with --all every result reader without an argument, one per line,
+// in full precision; with --method-lines the energy-metering settings and constant rows it calculated
+// with as method-file lines (paramload), so an analyser can be given exactly the same method.
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +35,7 @@ using emconst::Method;
   std::cerr << "emcalc: " << why << "\n"
             << "usage: emcalc [--method iso1995|iso2016|gost|gpa|astm] [--combustion-temperature C] "
                "[--metering-temperature C] [--pressure BAR] [--base-pressure PSIA] [--saturated-water MOLPCT] "
-               "[--constants DIR] [--method-lines] COMPOSITION_FILE\n";
+               "[--constants DIR] [--all | --method-lines] COMPOSITION_FILE\n";
   std::exit(2);
 }
 
@@ -89,6 +90,51 @@ emconst::Composition readComposition(const std::string& path, const emconst::Con
 
 void print(const char* name, double value) { std::printf("%s %.17g\n", name, value); }
 
+const char* methodTitle(Method m) {
+  switch (m) {
+    case Method::Iso1995: return "ISO 6976:1995";
+    case Method::Iso2016: return "ISO 6976:2016";
+    case Method::Gost: return "GOST";
+    case Method::Gpa: return "GPA 2172";
+    case Method::Astm: return "ASTM D3588";
+  }
+  return "?";
+}
+
+// The figures a user asks for, under the result names of the method's family (the names --all,
+// the analyser's readers and the README use).
+void printSummary(const emconst::RunSettings& s) {
+  const bool btu = emconst::isBtuMethod(s.method);
+  if (btu) {
+    std::printf("%s, base pressure %g psia; heating values and Wobbe index in Btu/ft3\n", methodTitle(s.method),
+                s.basePressurePsia);
+  } else {
+    std::printf("%s, combustion %g degC, metering %g degC, %g bar; calorific values and Wobbe index in MJ/m3\n",
+                methodTitle(s.method), s.combustionCelsius, s.meteringCelsius, s.pressureBar);
+  }
+  const struct {
+    const char* name;
+    r_t (*read)();
+    const char* meaning;
+  } iso[] = {{"ISOHs", ANYAPP_EM_RSLT_op_ReadISOHs, "superior calorific value"},
+             {"ISOHi", ANYAPP_EM_RSLT_op_ReadISOHi, "inferior calorific value"},
+             {"EMWobbe", ANYAPP_EM_RSLT_op_ReadEMWobbe, "Wobbe index (superior)"},
+             {"ISOWobbeInferior", ANYAPP_EM_RSLT_op_ReadISOWobbeInferior, "Wobbe index (inferior)"},
+             {"ISORelDensity", ANYAPP_EM_RSLT_op_ReadISORelDensity, "relative density"},
+             {"EMCompressibility", ANYAPP_EM_RSLT_op_ReadEMCompressibility, "compressibility factor"}},
+    gpa[] = {{"BTUHvAct", ANYAPP_EM_RSLT_op_ReadBTUHvAct, "gross heating value (superior)"},
+             {"BTUhvAct", ANYAPP_EM_RSLT_op_ReadBTUhvAct, "net heating value (inferior)"},
+             {"EMWobbe", ANYAPP_EM_RSLT_op_ReadEMWobbe, "Wobbe index (gross)"},
+             {"BTUSG", ANYAPP_EM_RSLT_op_ReadBTUSG, "relative density (specific gravity)"},
+             {"EMCompressibility", ANYAPP_EM_RSLT_op_ReadEMCompressibility, "compressibility factor"}};
+  auto show = [](const auto& rows) {
+    for (const auto& r : rows) std::printf("%-18s %12.6f  %s\n", r.name, r.read(), r.meaning);
+  };
+  if (btu) show(gpa);
+  else show(iso);
+  std::printf("(every result: emcalc --all ...)\n");
+}
+
 void param(unsigned number, int step, double value) { std::printf("param %u 0 0 %d %.17g\n", number, step, value); }
 
 // The settings and rows under their 6120 parameter numbers; the row count is emptied first so that
@@ -140,7 +186,7 @@ void printMethodLines() {
 int main(int argc, char** argv) {
   emconst::RunSettings settings;
   std::string dir = EMCALC_CONSTANTS_DIR, file;
-  bool meteringGiven = false, waterGiven = false, methodLines = false;
+  bool meteringGiven = false, waterGiven = false, methodLines = false, all = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     auto value = [&]() -> std::string {
@@ -169,6 +215,8 @@ int main(int argc, char** argv) {
       waterGiven = true;
     } else if (arg == "--method-lines") {
       methodLines = true;
+    } else if (arg == "--all") {
+      all = true;
     } else if (arg == "--constants") {
       dir = value();
     } else if (!arg.empty() && arg[0] == '-') {
@@ -180,6 +228,7 @@ int main(int argc, char** argv) {
     }
   }
   if (file.empty()) usage("no composition file");
+  if (all && methodLines) usage("--all or --method-lines, not both");
   // GOST practice: 25 degC combustion, 20 degC metering.
   if (settings.method == Method::Gost && !meteringGiven) settings.meteringCelsius = 20.0;
   // The default method's saturated water content of GPA and ASTM.
@@ -204,6 +253,10 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     std::cerr << "emcalc: " << e.what() << "\n";
     return 1;
+  }
+  if (!all) {
+    printSummary(settings);
+    return 0;
   }
   std::printf("EMActiveMethod %d\n", static_cast<int>(ANYAPP_EM_RSLT_op_ReadEMActiveMethod()));
   std::printf("EMTotalComps %d\n", static_cast<int>(ANYAPP_EM_RSLT_op_ReadEMTotalComps()));

@@ -226,7 +226,7 @@ def check_btu(tables):
 
 
 def run_emcalc(method, t1, t2, gasfile, extra=None):
-    cmd = [EMCALC, "--method", method, "--combustion-temperature", label(t1), "--metering-temperature", label(t2),
+    cmd = [EMCALC, "--all", "--method", method, "--combustion-temperature", label(t1), "--metering-temperature", label(t2),
            "--saturated-water", label(WATER), "--constants", DATA] + (extra or []) + [gasfile]
     out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
     values = {}
