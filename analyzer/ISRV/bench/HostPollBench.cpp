@@ -1,7 +1,7 @@
 // The PC's two most frequent requests against AnalyzerCore with four fitted channels, the analyser's
 // share of them over loopback: the channel-method download (a 72-item WriteParamList of every
 // channel's set points, the same values each time, as a repeated download sends them) and
-// the status poll (the 33-item ReadParamList of the instrument's and the channels' states).
+// the status poll (its three ReadParamLists: states, read-outs and set points, 89 items).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -29,7 +29,7 @@ std::string beDouble(double v) {
   return std::string(reinterpret_cast<char*>(b), 8);
 }
 
-// AnalyzerCore with the simulated IO controller, channels 1-4 fitted.
+// AnalyzerCore with the simulated IO controller, channels 1-4 fitted and an extension board.
 struct Core {
   testsupport::TempRoot root;
   testsupport::PortRange ports;
@@ -39,7 +39,7 @@ struct Core {
     using namespace std::chrono_literals;
     root.prepare("/var/halvex/trace.txt");
     ioc = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("IocSimulator"), "--fitted", "15"});
+        std::vector<std::string>{testsupport::builtProgram("IocSimulator"), "--fitted", "15", "--board", "0:3"});
     if (!ioc->waitForOutput("linked as", 10s)) return;
     core = std::make_unique<testsupport::ChildProcess>(
         std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
@@ -99,14 +99,21 @@ std::vector<Row> channelMethodRows() {
   return rows;
 }
 
-// The status poll's rows: state, error state, run time, the sample line, and each channel's
-// temperatures, pressure and states.
-std::vector<Row> statusRows() {
-  std::vector<Row> rows{{102, 0}, {132, 0}, {161, 0}, {100, 0}, {101, 0}};
+// The status poll's three lists with four channels: the instrument's and the channels' states; the
+// detectors' and analog inputs' read-outs; the set points.
+std::vector<std::vector<Row>> statusLists() {
+  std::vector<Row> states{{102, 0}, {132, 0}, {161, 0}, {100, 0}, {101, 0}};
+  std::vector<Row> readOuts;
+  for (std::uint32_t p : {103u, 104u, 105u, 106u, 131u, 126u, 127u, 130u}) readOuts.push_back({p, 0});
+  for (std::uint32_t input = 1; input <= 6; ++input) readOuts.push_back({2209, input});
+  readOuts.push_back({96, 0});
+  std::vector<Row> setPoints{{1, 0}};
   for (std::uint32_t n = 1; n <= 4; ++n) {
-    for (std::uint32_t p : {300u, 301u, 302u, 303u, 304u, 305u, 307u}) rows.push_back({p, n});
+    for (std::uint32_t p : {300u, 301u, 302u, 303u, 304u, 305u, 307u}) states.push_back({p, n});
+    for (std::uint32_t p : {308u, 313u, 314u, 312u, 309u, 310u}) readOuts.push_back({p, n});
+    for (std::uint32_t p : {202u, 203u, 209u, 215u}) setPoints.push_back({p, n});
   }
-  return rows;
+  return {states, readOuts, setPoints};
 }
 
 std::string readList(std::uint32_t handle, const std::vector<Row>& rows) {
@@ -170,27 +177,42 @@ void BM_ChannelMethodDownload72(benchmark::State& state) {
 }
 BENCHMARK(BM_ChannelMethodDownload72)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-void BM_StatusPoll33(benchmark::State& state) {
+void BM_StatusPollThreeLists(benchmark::State& state) {
   std::uint32_t handle = 0;
   const int fd = controller(state, &handle);
   if (fd < 0) return;
-  const std::vector<Row> rows = statusRows();
-  const std::string request = readList(handle, rows);
+  std::vector<std::string> requests;
+  std::vector<std::size_t> replyLengths;
+  std::size_t items = 0;
   std::string reply;
-  if (!loadgen::roundTrip(fd, request, reply, readReplyLength(rows.size()))) {
-    state.SkipWithError("status poll failed");
-    ::close(fd);
-    return;
-  }
-  for (std::size_t i = 0; i < rows.size(); ++i) {
-    if (const std::uint32_t st = itemStatus(reply, i, 16)) {
-      state.SkipWithError(("status item " + std::to_string(i) + " answered " + std::to_string(st)).c_str());
+  for (const std::vector<Row>& rows : statusLists()) {
+    requests.push_back(readList(handle, rows));
+    replyLengths.push_back(readReplyLength(rows.size()));
+    items += rows.size();
+    if (!loadgen::roundTrip(fd, requests.back(), reply, replyLengths.back())) {
+      state.SkipWithError("status poll failed");
       ::close(fd);
       return;
     }
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (const std::uint32_t st = itemStatus(reply, i, 16)) {
+        state.SkipWithError(("status item " + std::to_string(rows[i].number) + " answered " + std::to_string(st)).c_str());
+        ::close(fd);
+        return;
+      }
+    }
   }
-  timeRoundTrips(state, fd, request, readReplyLength(rows.size()), rows.size());
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < requests.size(); ++k) {
+      if (!loadgen::roundTrip(fd, requests[k], reply, replyLengths[k])) {
+        state.SkipWithError("round trip failed");
+        break;
+      }
+    }
+  }
+  state.counters["items"] = static_cast<double>(items);
+  ::close(fd);
 }
-BENCHMARK(BM_StatusPoll33)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_StatusPollThreeLists)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace
