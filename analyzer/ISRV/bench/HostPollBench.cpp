@@ -83,8 +83,10 @@ struct Row {
 // The download's rows of one channel with every option, in the PC's order and with the values its
 // benchmark downloads: column and injector temperature, injection, backflush and run time, the
 // detector's power, limit, range, sensitivity and inversion window, the programmed pressure (100 kPa
-// rising 50 kPa to 200 kPa) and the post-switch delay.
-std::vector<Row> channelMethodRows() {
+// rising 50 kPa to 200 kPa) and the post-switch delay. Without `hardwareRows`, the filament limit
+// (217) and the fixed gain (218) are left out: each write of them commands the IO controller (one
+// analog and two discrete writes a channel) and waits for its answer.
+std::vector<Row> channelMethodRows(bool hardwareRows) {
   constexpr Row kChannel[] = {{202, 0, 80.0},    {203, 0, 80.0},    {205, 0, 100},      {207, 0, 30.0}, {204, 0, 180},
                               {215, 0, 1},       {217, 0, 350},     {220, 0, 0},        {218, 0, 16},   {221, 0, 0},
                               {224, 0, 0.0},     {225, 0, 0.0},     {208, 0, 2},        {209, 0, 1e5},  {210, 0, 0},
@@ -92,6 +94,7 @@ std::vector<Row> channelMethodRows() {
   std::vector<Row> rows;
   for (std::uint32_t n = 1; n <= 4; ++n) {
     for (Row r : kChannel) {
+      if (!hardwareRows && (r.number == 217 || r.number == 218)) continue;
       r.channel = n;
       rows.push_back(r);
     }
@@ -145,11 +148,11 @@ void timeRoundTrips(benchmark::State& state, int fd, const std::string& request,
   ::close(fd);
 }
 
-void BM_ChannelMethodDownload72(benchmark::State& state) {
+void downloadChannelMethod(benchmark::State& state, bool hardwareRows) {
   std::uint32_t handle = 0;
   const int fd = controller(state, &handle);
   if (fd < 0) return;
-  const std::vector<Row> rows = channelMethodRows();
+  const std::vector<Row> rows = channelMethodRows(hardwareRows);
   std::string items;
   for (const Row& r : rows) {
     items += be32(0) + be32(r.channel) + be32(0) + be32(r.number) + beDouble(r.value) +
@@ -175,7 +178,11 @@ void BM_ChannelMethodDownload72(benchmark::State& state) {
   }
   timeRoundTrips(state, fd, request, writeReplyLength(rows.size()), rows.size());
 }
+void BM_ChannelMethodDownload72(benchmark::State& state) { downloadChannelMethod(state, true); }
 BENCHMARK(BM_ChannelMethodDownload72)->Unit(benchmark::kMicrosecond)->UseRealTime();
+// The same list less its eight rows that command the IO controller: the server's own share.
+void BM_ChannelMethodDownload64NoControllerCommands(benchmark::State& state) { downloadChannelMethod(state, false); }
+BENCHMARK(BM_ChannelMethodDownload64NoControllerCommands)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 void BM_StatusPollThreeLists(benchmark::State& state) {
   std::uint32_t handle = 0;
