@@ -4,19 +4,14 @@
 // the status poll (its three ReadParamLists: states, read-outs and set points, 89 items).
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <csignal>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "CoreWithSimulator.h"
 #include "EchoServer.h"
 #include "HrpcWire.h"
 #include "IsrvRequests.h"
 #include "LoadGenerator.h"
-#include "PortRange.h"
-#include "TempRoot.h"
 
 namespace {
 
@@ -30,36 +25,14 @@ std::string beDouble(double v) {
 }
 
 // AnalyzerCore with the simulated IO controller, channels 1-4 fitted and an extension board.
-struct Core {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  std::unique_ptr<testsupport::ChildProcess> ioc, core;
-  bool up = false;
-  Core() {
-    using namespace std::chrono_literals;
-    root.prepare("/var/halvex/trace.txt");
-    ioc = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("IocSimulator"), "--fitted", "15", "--board", "0:3"});
-    if (!ioc->waitForOutput("linked as", 10s)) return;
-    core = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
-    up = core->waitForOutput("Started reactor task", 20s);
-  }
-  ~Core() {
-    if (!core) return;
-    core->signal(SIGTERM);
-    core->wait(std::chrono::seconds(20));
-  }
-};
-
-Core& analyzerCore() {
-  static Core core;
+benchcore::CoreWithSimulator& analyzerCore() {
+  static benchcore::CoreWithSimulator core({"--fitted", "15", "--board", "0:3"});
   return core;
 }
 
 // A controller's connection, or -1 with the benchmark skipped.
 int controller(benchmark::State& state, std::uint32_t* handle) {
-  Core& core = analyzerCore();
+  benchcore::CoreWithSimulator& core = analyzerCore();
   int fd = core.up ? benchecho::connectTo(core.ports.port(6120)) : -1;
   std::string reply;
   if (fd >= 0 && !loadgen::roundTrip(fd, frame(ISRV_ESTABLISH_CONNECTION, be32(0) + be32(0) + std::string(LOGIN_INFO_WIRE_SIZE, '\0')),
