@@ -8,14 +8,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
-#include <csignal>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
-#include "ChildProcess.h"
+#include "CoreWithSimulator.h"
 #include "DataLock.h"
 #include "EchoServer.h"
 #include "HrpcFrame.h"
@@ -144,26 +141,7 @@ void BM_WriteList199Refused(benchmark::State& state) { runList(state, ISRV_WRITE
 BENCHMARK(BM_WriteList199Refused)->UseRealTime();
 
 // AnalyzerCore with the simulated IO controller, every owner's routes registered as it starts them.
-struct Core {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  std::unique_ptr<testsupport::ChildProcess> ioc, core;
-  bool up = false;
-  Core() {
-    using namespace std::chrono_literals;
-    root.prepare("/var/halvex/trace.txt");
-    ioc = std::make_unique<testsupport::ChildProcess>(std::vector<std::string>{testsupport::builtProgram("IocSimulator")});
-    if (!ioc->waitForOutput("linked as", 10s)) return;
-    core = std::make_unique<testsupport::ChildProcess>(
-        std::vector<std::string>{testsupport::builtProgram("AnalyzerCore"), "-stderr", "-NoWatchDog"});
-    up = core->waitForOutput("Started reactor task", 20s);
-  }
-  ~Core() {
-    if (!core) return;
-    core->signal(SIGTERM);
-    core->wait(std::chrono::seconds(20));
-  }
-};
+using Core = benchcore::CoreWithSimulator;
 
 // One AnalyzerCore for every benchmark that runs against it, started by the first.
 Core& analyzerCore() {
