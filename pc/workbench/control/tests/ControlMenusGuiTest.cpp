@@ -16,6 +16,10 @@
 
 #include <map>
 
+// Qt loads the system font configuration once per process and keeps it to the end; the leak checker
+// of the sanitizer build would report it as ours.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
 namespace {
 
 using namespace workbench;
