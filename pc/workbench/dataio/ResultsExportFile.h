@@ -1,0 +1,19 @@
+#pragma once
+// The results export file on disk: where it lies, and one run's line appended to it.
+#include "ResultsExportLine.h"
+
+#include <string>
+
+namespace dataio {
+
+// The export folder and the file-name part of the method's export file name (NULs removed, blanks
+// trimmed, the part after the last "/" or "\"). "" when no name is left or it is "." or "..", so the
+// file always lies in the export folder.
+std::string ResultsExportPath(const std::string& exportFolder, const std::string& exportFile);
+
+// Appends the line (with the header first when `path` names no plain file yet) in the ANSI code
+// page, in one write: on a failure nothing of it stays in the file. 0, or the run-time error number
+// (52 bad name, 61 disk full, 75 access, 76 path not found, 57 other I/O).
+int AppendResultsExportLine(const std::string& path, const ExportLine& line);
+
+}  // namespace dataio

@@ -1,0 +1,174 @@
+#include "ResultsExportFromLink.h"
+
+#include "EnergyColumns.h"
+#include "IInstrument.h"
+
+namespace dataio {
+
+namespace {
+
+constexpr int kObjectNotSet = 91;
+
+struct Missing {};
+
+template <typename T>
+T& need(const ComRef<T>& object) {
+  if (!object) throw Missing{};
+  return *object;
+}
+
+IntegrationPeak integrationPeak(const CPEKRPeakResult& p) {
+  IntegrationPeak out;
+  out.identified = p.PeakIdentified();
+  out.ret = p.Ret();
+  out.area = p.Area();
+  out.height = p.Height();
+  out.estd = p.ESTD();
+  out.newRF = p.NewRF();
+  out.usedRF = p.UsedRF();
+  out.rwFactor = p.RwFactor();
+  return out;
+}
+
+AppPeak appPeak(const CAnyAppPeakResults& p) {
+  AppPeak out;
+  out.indexInNormMethod = p.PeakIndexInNormMethod();
+  out.retention = p.Retention();
+  out.area = p.Area();
+  out.height = p.Height();
+  out.unnormConc = p.UnnormConc();
+  out.normConc = p.NormConc();
+  out.newRF = p.NewRF();
+  out.currentRF = p.CurrentRF();
+  out.fieldCalibFactor = p.FieldCalibFactor();
+  return out;
+}
+
+void take(IInstrument& instrument, const workbench::LocalDateTime& now, ResultsExportRun& run) {
+  const CMethodEnhanced& enhanced = need(instrument.DMethEnh());
+  for (int c = 0; c < kExportCategories; ++c) run.categories[static_cast<std::size_t>(c)] = need(enhanced.Param(c)).ParamID() == 1;
+  run.integrationOnly = need(instrument.DMethIntEvents()).AnyAppDisabled();
+  const bool perPeak = run.categories[kExportRetention] || run.categories[kExportArea] ||
+                       run.categories[kExportHeight] || run.categories[kExportUnnorm] ||
+                       run.categories[kExportNormalized] || run.categories[kExportResponseFactors];
+
+  const CAnyAppSampleResults& sample = need(instrument.DAppRslt());
+  run.day = sample.DayOfInjection();
+  run.month = sample.MonthOfInjection();
+  run.year = sample.YearOfInjection();
+  run.hour = sample.HourOfInjection();
+  run.minute = sample.MinuteOfInjection();
+  run.second = sample.SecondOfInjection();
+  run.reportYear = now.year;
+  run.reportMonth = now.month;
+  run.reportDay = now.day;
+  run.reportHour = now.hour;
+  run.reportMinute = now.minute;
+  run.reportSecond = now.second;
+  run.analysisCounter = sample.AnalysisCounter();
+  run.runType = sample.RunType();
+  std::int32_t runType = run.runType;
+  run.runTypeName = need(instrument.IAutomation()).GetRunTypeByName(runType);
+  run.calLevel = sample.CalLevel();
+  const CPEKRResults& pekr = need(instrument.DPEKRrslt());
+  run.calibAlarm = pekr.CalibAlarm();
+  run.stream = sample.Stream();
+  run.streamOK = sample.StreamOK();
+  const std::string data = need(need(instrument.IKeldaData()).DKeldaDFiles()).Data();
+  const std::size_t cut = data.find_last_of("/\\");
+  run.dataFile = cut == std::string::npos ? data : data.substr(cut + 1);
+
+  if (run.integrationOnly) {
+    const CMethodPeakTable& tables = need(instrument.DMethPkTable());
+    for (int c = 1; c <= 4; ++c) {
+      ChannelRun& channel = run.channels[static_cast<std::size_t>(c - 1)];
+      const CChannelMethPeakTable& table = need(tables.Channel(c));
+      const CChannelPEKRResults& results = need(pekr.Channel(c));
+      for (int i = 1; i <= table.TotalPeaks(); ++i) {
+        const CMethPeakTableRecord& record = need(table.Tbl(i));
+        PeakTableRow row;
+        row.enabled = record.Enabled();
+        row.name = record.PkName();
+        row.indexPekr = record.IndexPEKRRslt();
+        if (row.enabled && row.indexPekr >= 0 && perPeak) row.peak = integrationPeak(need(results.Peak(row.indexPekr + 1)));
+        channel.rows.push_back(std::move(row));
+      }
+      for (int i = 1; i <= results.PeaksDetected(); ++i) channel.detected.push_back(integrationPeak(need(results.Peak(i))));
+    }
+  } else {
+    run.sumTotalArea = sample.SumTotalArea();
+    run.sumUnnormConc = sample.SumUnnormConc();
+    run.sumEstimatedConc = sample.SumEstimatedConc();
+    run.overalAlarm = sample.OveralAlarm();
+    run.overalVerification = sample.OveralVerification();
+    run.isStartupRun = sample.IsStartupRun();
+    run.unknowPeaks = sample.UnknowPeaks();
+    const CAnyApp& app = need(instrument.DAppl());
+    for (int j = 1; j <= app.MetTotalComps(); ++j) {
+      const CAANormRec& rec = need(app.NormComp(j));
+      NormComponent comp;
+      comp.enabled = rec.Enabled();
+      comp.name = rec.PkName();
+      comp.indexUnnorm = rec.IndexUnnorm();
+      if (comp.enabled && comp.indexUnnorm >= 1) comp.peak = appPeak(need(sample.Peak(comp.indexUnnorm - 1)));
+      run.components.push_back(std::move(comp));
+    }
+    for (int i = 0; i < sample.TotalPeaks(); ++i) run.appPeaks.push_back(appPeak(need(sample.Peak(i))));
+    for (std::int16_t g = 0; g < 10; ++g) {
+      run.groupESTD[static_cast<std::size_t>(g)] = sample.GroupESTD(g);
+      run.groupNorm[static_cast<std::size_t>(g)] = sample.GroupNorm(g);
+    }
+    if (run.categories[kExportEnergyMeter]) {
+      const CAAEnergyMeasurement& em = need(app.EM());
+      run.methodMode = em.MethodMode();
+      run.calorieUnits = em.CalorieUnits();
+      run.calorieUnitsGpa = em.CalorieUnits_gpa();
+      const EnergyFamily family = EnergyFamilyOf(run.methodMode);
+      if (family != EnergyFamily::None) {
+        ::ICompatibility& compatibility = need(instrument.ICompatibility());
+        run.massMolSupport = compatibility.CheckEM_MASS_MOL_Support(etTrueIfValid);
+        run.iso2016Support = compatibility.CheckVersionISO2016_Support(etTrueIfValid);
+        const CAnyAppEMResults& results = need(instrument.DAppEmRslt());
+        for (const EnergyColumn& column : EnergyColumnsOf(family)) {
+          double value = 0;
+          ReadEnergyMember(results, column.member, &value);
+          run.energyValues.push_back(value);
+        }
+      }
+    }
+  }
+
+  if (run.categories[kExportAmbient] || run.categories[kExportInstrumentStatus]) {
+    const CConfig& config = need(instrument.DConfig());
+    const CStatus& status = need(instrument.DStatus());
+    run.cabinetPress = status.CabinetPress();
+    run.cabinetTemp = status.CabinetTemp();
+    run.sampleLineTemp = status.SampleLineTemp();
+    for (int c = 1; c <= 4; ++c) {
+      ChannelRun& channel = run.channels[static_cast<std::size_t>(c - 1)];
+      channel.installed = need(config.Channel(c)).ChanInstalled();
+      if (!channel.installed) continue;
+      if (run.categories[kExportAmbient]) channel.ambientTemp = need(instrument.DChannelStatus(c)).AmbientTemp();
+      if (run.categories[kExportInstrumentStatus]) {
+        const CChannelStatus& s = need(status.Channel(c));
+        channel.columnTemp = s.ColumnTemp();
+        channel.injectorTemp = s.InjectorTemp();
+        channel.columnPressure = s.ColumnPressure();
+      }
+    }
+  }
+}
+
+}  // namespace
+
+int TakeResultsExportRun(IInstrument& instrument, const workbench::LocalDateTime& now, ResultsExportRun* run) {
+  *run = ResultsExportRun{};
+  try {
+    take(instrument, now, *run);
+  } catch (const Missing&) {
+    return kObjectNotSet;
+  }
+  return 0;
+}
+
+}  // namespace dataio
