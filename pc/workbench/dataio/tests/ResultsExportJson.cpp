@@ -147,7 +147,7 @@ bool putEnergy(IInstrument& instrument, const Value& e, std::string* error) {
 
 bool PutRun(IInstrument& instrument, const std::string& json, std::string* error) {
   rapidjson::Document d;
-  d.Parse(json.c_str());
+  d.Parse<rapidjson::kParseFullPrecisionFlag>(json.c_str());
   if (d.HasParseError() || !d.IsObject()) {
     *error = "not a JSON object";
     return false;
