@@ -1,5 +1,6 @@
 #include "ExportCells.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,36 +9,63 @@ namespace dataio {
 
 namespace {
 
-// The general form of a finite value with at most `digits` significant digits, without sign.
-std::string general(double magnitude, int digits, const std::string& separator) {
-  if (magnitude == 0.0) return "0";
+// Appends the general form of a finite, non-negative value with at most `digits` significant digits.
+void appendGeneral(std::string& out, double magnitude, int digits, const std::string& separator) {
+  if (magnitude == 0.0) {
+    out += '0';
+    return;
+  }
   char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", digits - 1, magnitude);
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, digits - 1);
   // buf is "d.ddddde±XX": the rounded digits and the decimal exponent after rounding.
-  std::string mantissa;
+  char mantissa[32];
+  int n = 0;
   const char* p = buf;
-  for (; *p != 'e'; ++p)
-    if (*p != '.') mantissa += *p;
-  const int exponent = std::atoi(p + 1);
-  while (mantissa.size() > 1 && mantissa.back() == '0') mantissa.pop_back();
+  for (; p < r.ptr && *p != 'e'; ++p)
+    if (*p != '.' && n < 32) mantissa[n++] = *p;
+  int exponent = 0;
+  if (p + 2 < r.ptr) {
+    std::from_chars(p + 2, r.ptr, exponent);
+    if (p[1] == '-') exponent = -exponent;
+  }
+  while (n > 1 && mantissa[n - 1] == '0') --n;
 
   if (exponent > -5 && exponent < digits) {
-    if (exponent < 0) return separator + std::string(static_cast<std::size_t>(-exponent - 1), '0') + mantissa;
-    const auto whole = static_cast<std::size_t>(exponent) + 1;
-    if (mantissa.size() <= whole) return mantissa + std::string(whole - mantissa.size(), '0');
-    return mantissa.substr(0, whole) + separator + mantissa.substr(whole);
+    if (exponent < 0) {
+      out += separator;
+      out.append(static_cast<std::size_t>(-exponent - 1), '0');
+      out.append(mantissa, static_cast<std::size_t>(n));
+      return;
+    }
+    const int whole = exponent + 1;
+    if (n <= whole) {
+      out.append(mantissa, static_cast<std::size_t>(n));
+      out.append(static_cast<std::size_t>(whole - n), '0');
+      return;
+    }
+    out.append(mantissa, static_cast<std::size_t>(whole));
+    out += separator;
+    out.append(mantissa + whole, static_cast<std::size_t>(n - whole));
+    return;
   }
-  std::string text = mantissa.substr(0, 1);
-  if (mantissa.size() > 1) text += separator + mantissa.substr(1);
+  out += mantissa[0];
+  if (n > 1) {
+    out += separator;
+    out.append(mantissa + 1, static_cast<std::size_t>(n - 1));
+  }
   char e[16];
-  std::snprintf(e, sizeof e, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return text + e;
+  const int len = std::snprintf(e, sizeof e, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  out.append(e, static_cast<std::size_t>(len));
 }
 
 std::string plain(double value, int digits, const NumberStyle& style) {
   if (!std::isfinite(value)) return "";
-  const bool negative = value < 0.0;
-  return (negative ? "-" : " ") + general(std::fabs(value), digits, style.decimalSeparator) + " ";
+  std::string cell;
+  cell.reserve(24);
+  cell += value < 0.0 ? '-' : ' ';
+  appendGeneral(cell, std::fabs(value), digits, style.decimalSeparator);
+  cell += ' ';
+  return cell;
 }
 
 }  // namespace
@@ -53,8 +81,8 @@ std::string PlainDouble(double value, const NumberStyle& style) { return plain(v
 std::string Formatted(double value, int decimals, const NumberStyle& style) {
   if (!std::isfinite(value)) return "";
   char buf[512];
-  std::snprintf(buf, sizeof buf, "%.*f", decimals, value);
-  std::string text = buf;
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+  std::string text(buf, r.ec == std::errc() ? r.ptr : buf);
   if (text[0] == '-' && text.find_first_of("123456789") == std::string::npos) text.erase(0, 1);
   const std::size_t point = text.find('.');
   if (point != std::string::npos) text.replace(point, 1, style.decimalSeparator);

@@ -28,7 +28,7 @@ std::string ResultsExport::ExportTarget() const {
 void ResultsExport::ExportResultsToFile(const std::string& path) {
   ResultsExportRun run;
   int error = TakeResultsExportRun(instrument_, clock_.Now(), &run);
-  if (error == 0) error = AppendResultsExportLine(path, BuildResultsExportLine(run, style_()));
+  if (error == 0) error = AppendResultsExportLine(path, BuildResultsExportLine(run, style_(), !IsPlainFile(path)));
   if (error != 0) errors_.AddToErrorList("ExportResultsToFile: Runtime error nr " + std::to_string(error), false);
 }
 

@@ -52,12 +52,16 @@ std::string ResultsExportPath(const std::string& exportFolder, const std::string
   return folder + leaf;
 }
 
-int AppendResultsExportLine(const std::string& path, const ExportLine& line) {
+bool IsPlainFile(const std::string& path) {
   struct stat st {};
-  const bool found = ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+int AppendResultsExportLine(const std::string& path, const ExportLine& line) {
   std::string text;
-  if (!found) text = JoinExportCells(line.header);
-  text += JoinExportCells(line.data);
+  text.reserve(line.header.size() + line.data.size() + 4);
+  if (!line.header.empty()) text.append(line.header).append("\r\n");
+  text.append(line.data).append("\r\n");
   text = Cp1252::fromUtf8(text);
 
   // Non-blocking open: a pipe or device under the name must not hold the window up.

@@ -11,9 +11,12 @@ namespace dataio {
 // file always lies in the export folder.
 std::string ResultsExportPath(const std::string& exportFolder, const std::string& exportFile);
 
-// Appends the line (with the header first when `path` names no plain file yet) in the ANSI code
-// page, in one write: on a failure nothing of it stays in the file. 0, or the run-time error number
-// (52 bad name, 61 disk full, 75 access, 76 path not found, 57 other I/O).
+// Whether `path` names a plain file (a new file gets the header line first).
+bool IsPlainFile(const std::string& path);
+
+// Appends the header line when it is not empty, then the data line, each ended by CR LF, in the
+// ANSI code page, in one write: on a failure nothing of it stays in the file. 0, or the run-time
+// error number (52 bad name, 61 disk full, 75 access, 76 path not found, 57 other I/O).
 int AppendResultsExportLine(const std::string& path, const ExportLine& line);
 
 }  // namespace dataio

@@ -21,7 +21,10 @@ std::string fourDigits(int v) {
 
 class LineBuilder {
  public:
-  LineBuilder(const ResultsExportRun& run, const NumberStyle& style) : run_(run), style_(style) {}
+  LineBuilder(const ResultsExportRun& run, const NumberStyle& style, bool withHeader)
+      : run_(run), style_(style), withHeader_(withHeader) {
+    line_.data.reserve(4096);
+  }
 
   ExportLine build() {
     identity();
@@ -41,8 +44,16 @@ class LineBuilder {
  private:
   bool selected(ExportCategory c) const { return run_.categories[c]; }
   void cell(const std::string& header, const std::string& data) {
-    line_.header.push_back(TextCell(header));
-    line_.data.push_back(data);
+    if (withHeader_) {
+      line_.header += TextCell(header);
+      line_.header += '\t';
+    }
+    line_.data += data;
+    line_.data += '\t';
+  }
+  void dataCell(const std::string& data) {
+    line_.data += data;
+    line_.data += '\t';
   }
   std::string plainDouble(double v) const { return PlainDouble(v, style_); }
   std::string plainSingle(float v) const { return PlainSingle(v, style_); }
@@ -160,45 +171,33 @@ class LineBuilder {
   }
 
   void unknownPeaks() {
-    for (const char* h : {"Unknown1_Ret", "Unknown1_Area", "Unknown2_Ret", "Unknown2_Area"}) line_.header.push_back(h);
+    if (withHeader_) line_.header += "Unknown1_Ret\tUnknown1_Area\tUnknown2_Ret\tUnknown2_Area\t";
     if (run_.integrationOnly) {
       for (const ChannelRun& channel : run_.channels)
         for (const IntegrationPeak& p : channel.detected)
           if (!p.identified) {
-            line_.data.push_back(plainDouble(p.ret));
-            line_.data.push_back(plainDouble(p.area));
+            dataCell(plainDouble(p.ret));
+            dataCell(plainDouble(p.area));
           }
     } else {
       for (const AppPeak& p : run_.appPeaks)
         if (p.indexInNormMethod < 1) {
-          line_.data.push_back(plainSingle(p.retention));
-          line_.data.push_back(plainDouble(p.area));
+          dataCell(plainSingle(p.retention));
+          dataCell(plainDouble(p.area));
         }
     }
   }
 
   const ResultsExportRun& run_;
   const NumberStyle& style_;
+  const bool withHeader_;
   ExportLine line_;
 };
 
 }  // namespace
 
-ExportLine BuildResultsExportLine(const ResultsExportRun& run, const NumberStyle& style) {
-  return LineBuilder(run, style).build();
-}
-
-std::string JoinExportCells(const std::vector<std::string>& cells) {
-  std::string text;
-  std::size_t size = 2;
-  for (const std::string& c : cells) size += c.size() + 1;
-  text.reserve(size);
-  for (const std::string& c : cells) {
-    text += c;
-    text += '\t';
-  }
-  text += "\r\n";
-  return text;
+ExportLine BuildResultsExportLine(const ResultsExportRun& run, const NumberStyle& style, bool withHeader) {
+  return LineBuilder(run, style, withHeader).build();
 }
 
 }  // namespace dataio

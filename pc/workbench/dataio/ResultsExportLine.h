@@ -7,18 +7,16 @@
 #include "ResultsExportRun.h"
 
 #include <string>
-#include <vector>
 
 namespace dataio {
 
+// Each cell followed by TAB, without the line end (UTF-8; the writer encodes).
 struct ExportLine {
-  std::vector<std::string> header;
-  std::vector<std::string> data;
+  std::string header;  // empty unless asked for
+  std::string data;
 };
 
-ExportLine BuildResultsExportLine(const ResultsExportRun& run, const NumberStyle& style);
-
-// Every cell followed by TAB, then CR LF (UTF-8; the writer encodes).
-std::string JoinExportCells(const std::vector<std::string>& cells);
+// The header is built only for a new file: the line alone is what every later run costs.
+ExportLine BuildResultsExportLine(const ResultsExportRun& run, const NumberStyle& style, bool withHeader);
 
 }  // namespace dataio

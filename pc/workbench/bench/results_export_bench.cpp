@@ -1,0 +1,73 @@
+// One run's line of the results export, taken from the library's objects, built and appended to the
+// file: 100 components with seven per-peak categories, the GPA energy block with all 58 columns,
+// ambient and status of four channels. Expected under 200 us a line.
+#include "FrameTestSupport.h"
+#include "IInstrument.h"
+#include "ResultsExport.h"
+#include "ResultsExportJson.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+struct NoErrors : dataio::ErrorListPort {
+  void AddToErrorList(const std::string&, bool) override { std::abort(); }
+};
+
+std::string heavyRun() {
+  std::string comps, peaks;
+  for (int i = 1; i <= 100; ++i) {
+    comps += std::string(i > 1 ? "," : "") + R"({"enabled": true, "name": "Component)" + std::to_string(i) +
+             R"(", "index": )" + std::to_string(i) + "}";
+    peaks += std::string(i > 1 ? "," : "") + R"({"normIndex": )" + std::to_string(i) +
+             R"(, "ret": 12.3456, "area": 123456.789, "height": 9876.5, "unnorm": 1.2345678, "norm": 1.2345,
+                 "newRF": 0.000123456, "currentRF": 0.000123457, "field": 1.0012})";
+  }
+  std::string channels;
+  for (int c = 1; c <= 4; ++c)
+    channels += std::string(c > 1 ? "," : "") +
+                R"({"installed": true, "ambient": 35, "columnTemp": 80.5, "injectorTemp": 90.25, "columnPressure": 150.125})";
+  return R"({"categories": [0, 1, 2, 3, 4, 5, 6, 7, 8],
+             "sample": {"day": 5, "month": 3, "year": 2024, "counter": 4711, "groupESTD": [1, 2, 3], "groupNorm": [1, 2, 3]},
+             "components": [)" + comps + R"(], "appPeaks": [)" + peaks + R"(],
+             "energy": {"method": 2, "unitsGpa": 7, "firmware": 4.003024, "values": {"Wobbe": 1363.25, "BTU.Hv_act": 1020.5}},
+             "status": {"pressure": 101.325, "temperature": 30, "sampleLine": 60.5},
+             "channels": [)" + channels + "]}";
+}
+
+void BM_ResultsExportLine(benchmark::State& state) {
+  char folder[] = "/tmp/results-export-bench-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string path = std::string(folder) + "/results.txt";
+  std::shared_ptr<IInstrument> root = createObject<IInstrument>();
+  std::string error;
+  if (!dataiotest::PutRun(*root, heavyRun(), &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  NoErrors errors;
+  frametest::FakeDateTimeClock clock;
+  dataio::ResultsExport exporter(*root, errors, clock, [] { return dataio::NumberStyle{}; });
+  int lines = 0;
+  for (auto _ : state) {
+    exporter.ExportResultsToFile(path);
+    if (++lines == 1000) {  // keep the file small; the append costs the same at any size
+      state.PauseTiming();
+      ::unlink(path.c_str());
+      lines = 0;
+      state.ResumeTiming();
+    }
+  }
+  ::unlink(path.c_str());
+  ::rmdir(folder);
+}
+BENCHMARK(BM_ResultsExportLine)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
