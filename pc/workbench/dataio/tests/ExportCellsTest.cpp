@@ -1,5 +1,6 @@
 // The cell forms of the export files, the energy decimals by units code, and where the results
 // export file may lie.
+#include "EnergyColumns.h"
 #include "EnergyUnits.h"
 #include "ExportCells.h"
 #include "ResultsExportFile.h"
@@ -106,6 +107,23 @@ TEST(EnergyUnits, TheMethodChoosesTheFamily) {
                                    EnergyFamily::None};
   for (int mode = 0; mode <= 8; ++mode) EXPECT_EQ(expected[mode], EnergyFamilyOf(mode)) << mode;
   EXPECT_EQ(EnergyFamily::None, EnergyFamilyOf(-1));
+}
+
+TEST(EnergyColumns, TheFirmwareFeaturesDecideHowManyColumns) {
+  struct Case {
+    EnergyFamily family;
+    bool massMol, iso2016;
+    int columns;
+  } cases[] = {
+      {EnergyFamily::GPA, false, false, 10}, {EnergyFamily::GPA, false, true, 10}, {EnergyFamily::GPA, true, false, 58},
+      {EnergyFamily::GPA, true, true, 58},   {EnergyFamily::ISO, false, false, 8},  {EnergyFamily::ISO, false, true, 8},
+      {EnergyFamily::ISO, true, false, 32},  {EnergyFamily::ISO, true, true, 36},   {EnergyFamily::None, true, true, 0},
+  };
+  for (const Case& c : cases) {
+    int n = 0;
+    for (const EnergyColumn& column : EnergyColumnsOf(c.family)) n += EnergyColumnPresent(column, c.massMol, c.iso2016);
+    EXPECT_EQ(c.columns, n) << int(c.family) << c.massMol << c.iso2016;
+  }
 }
 
 TEST(ResultsExportPath, TheFileAlwaysLiesInTheExportFolder) {
