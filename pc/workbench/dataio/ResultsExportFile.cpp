@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "Generic.h"
+#include "RuntimeError.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -18,27 +19,7 @@ std::string trimBlanks(const std::string& text) {
   return text.substr(first, text.find_last_not_of(' ') - first + 1);
 }
 
-int errorNumber(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return 76;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case EROFS:
-    case ETXTBSY:
-      return 75;
-    case ENAMETOOLONG:
-      return 52;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return 61;
-    default:
-      return 57;
-  }
-}
+int errorNumber(int error) { return RuntimeError::fromErrno(error, std::string()).number(); }
 
 }  // namespace
 
@@ -68,7 +49,7 @@ int AppendResultsExportLine(const std::string& path, const ExportLine& line) {
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);
   if (fd < 0) return errorNumber(errno);
   struct stat before {};
-  const int statFailure = ::fstat(fd, &before) != 0 ? errorNumber(errno) : !S_ISREG(before.st_mode) ? 75 : 0;
+  const int statFailure = ::fstat(fd, &before) != 0 ? errorNumber(errno) : !S_ISREG(before.st_mode) ? RuntimeError::PathFileAccessError : 0;
   if (statFailure != 0) {
     ::close(fd);
     return statFailure;

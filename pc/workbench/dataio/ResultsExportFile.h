@@ -16,7 +16,7 @@ bool IsPlainFile(const std::string& path);
 
 // Appends the header line when it is not empty, then the data line, each ended by CR LF, in the
 // ANSI code page, in one write: on a failure nothing of it stays in the file. 0, or the run-time
-// error number (52 bad name, 61 disk full, 75 access, 76 path not found, 57 other I/O).
+// error number of the failure (RuntimeError::fromErrno).
 int AppendResultsExportLine(const std::string& path, const ExportLine& line);
 
 }  // namespace dataio

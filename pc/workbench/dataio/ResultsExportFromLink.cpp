@@ -2,12 +2,13 @@
 
 #include "EnergyColumns.h"
 #include "IInstrument.h"
+#include "RuntimeError.h"
 
 namespace dataio {
 
 namespace {
 
-constexpr int kObjectNotSet = 91;
+constexpr int kObjectNotSet = RuntimeError::ObjectVariableNotSet;
 
 struct Missing {};
 

@@ -26,13 +26,6 @@ struct RecordingErrorList : dataio::ErrorListPort {
   }
 };
 
-std::string readFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
 std::vector<std::string> splitLines(const std::string& text) {
   std::vector<std::string> lines;
   std::size_t at = 0;
@@ -94,7 +87,7 @@ TEST_F(ResultsExportFile, ANewFileGetsTheHeaderAndOneLineTheNextCallOneLineMore)
   put(kApplicationRun);
   clock.now = {2024, 3, 7, 9, 5, 3};
   const std::string path = exportTo("results.txt");
-  const std::vector<std::string> first = splitLines(readFile(path));
+  const std::vector<std::string> first = splitLines(testsupport::readFile(path));
   ASSERT_EQ(2u, first.size());
   const std::vector<std::string> header = cells(first[0]);
   const std::vector<std::string> data = cells(first[1]);
@@ -115,7 +108,7 @@ TEST_F(ResultsExportFile, ANewFileGetsTheHeaderAndOneLineTheNextCallOneLineMore)
 
   put(R"({"categories": [0, 1, 3, 4, 7], "sample": {"runType": 0, "counter": 43, "year": 2024}})");
   exportTo("results.txt");
-  const std::vector<std::string> second = splitLines(readFile(path));
+  const std::vector<std::string> second = splitLines(testsupport::readFile(path));
   ASSERT_EQ(3u, second.size());
   EXPECT_EQ(first[0], second[0]);
   EXPECT_EQ(first[1], second[1]);
@@ -138,7 +131,7 @@ TEST_F(ResultsExportFile, IntegrationOnlyWithoutCategoriesHasIdentityChannelsPea
       {"installed": false, "peaks": [{"identified": false, "ret": 60.125, "area": 6}, {"identified": false, "ret": 61, "area": -7}]},
       {"installed": false}
     ]})");
-  const std::vector<std::string> lines = splitLines(readFile(exportTo("io.txt")));
+  const std::vector<std::string> lines = splitLines(testsupport::readFile(exportTo("io.txt")));
   ASSERT_EQ(2u, lines.size());
   const std::vector<std::string> header = cells(lines[0]);
   const std::vector<std::string> data = cells(lines[1]);
@@ -160,7 +153,7 @@ TEST_F(ResultsExportFile, AmbientAndStatusColumnsFollowTheInstalledChannels) {
     "status": {"pressure": 101.325, "temperature": 35, "sampleLine": 60.5},
     "channels": [{"installed": true, "ambient": 41, "columnTemp": 80, "injectorTemp": 90.5, "columnPressure": 150},
                  {"installed": false, "ambient": 42}, {"installed": true, "ambient": 43, "columnTemp": -1.5}, {}]})");
-  const std::vector<std::string> lines = splitLines(readFile(exportTo("amb.txt")));
+  const std::vector<std::string> lines = splitLines(testsupport::readFile(exportTo("amb.txt")));
   ASSERT_EQ(2u, lines.size());
   const std::vector<std::string> header = cells(lines[0]);
   const std::vector<std::string> data = cells(lines[1]);
@@ -175,7 +168,7 @@ TEST_F(ResultsExportFile, AmbientAndStatusColumnsFollowTheInstalledChannels) {
 TEST_F(ResultsExportFile, ACategoryCountsOnlyWithParamIdOne) {
   put(R"({"integrationOnly": true, "categories": [], "paramIds": {"0": 2, "1": -1},
           "channels": [{"rows": [{"enabled": true, "name": "N2", "index": 0}], "peaks": [{"identified": true, "ret": 1}]}]})");
-  const std::vector<std::string> header = cells(splitLines(readFile(exportTo("ids.txt")))[0]);
+  const std::vector<std::string> header = cells(splitLines(testsupport::readFile(exportTo("ids.txt")))[0]);
   EXPECT_EQ(std::find(header.begin(), header.end(), "N2_Ret"), header.end());
   EXPECT_EQ(std::find(header.begin(), header.end(), "N2_Area"), header.end());
 }
@@ -183,7 +176,7 @@ TEST_F(ResultsExportFile, ACategoryCountsOnlyWithParamIdOne) {
 TEST_F(ResultsExportFile, PeakNamesWithTabsOrLineEndsAndOtherCodePagesKeepTheRow) {
   put(R"({"categories": [1], "components": [{"enabled": true, "name": "Me\tth\r\nane", "index": 0},
           {"enabled": true, "name": "Éthane→", "index": 0}]})");
-  const std::string text = readFile(exportTo("names.txt"));
+  const std::string text = testsupport::readFile(exportTo("names.txt"));
   const std::vector<std::string> lines = splitLines(text);
   ASSERT_EQ(2u, lines.size());
   const std::vector<std::string> header = cells(lines[0]);
@@ -205,7 +198,7 @@ TEST_F(ResultsExportFile, AFailureReachesTheErrorListAndLeavesTheFileAsItWas) {
       {"a component's peak past the hundredth",
        R"({"categories": [1], "components": [{"enabled": true, "name": "A", "index": 101}]})", "results.txt",
        "ExportResultsToFile: Runtime error nr 91"},
-      {"a folder that is not there", R"({})", "missing/results.txt", "ExportResultsToFile: Runtime error nr 76"},
+      {"a folder that is not there", R"({})", "missing/results.txt", "ExportResultsToFile: Runtime error nr 53"},
       {"a folder under the name", R"({})", "folder", "ExportResultsToFile: Runtime error nr 75"},
   };
   ::mkdir((tmp.dir() + "/folder").c_str(), 0755);
@@ -218,7 +211,7 @@ TEST_F(ResultsExportFile, AFailureReachesTheErrorListAndLeavesTheFileAsItWas) {
     put(c.run);
     exportTo(c.target);
     EXPECT_EQ(std::vector<std::string>{c.error}, errors.lines);
-    EXPECT_EQ("kept\r\n", readFile(tmp.dir() + "/results.txt"));
+    EXPECT_EQ("kept\r\n", testsupport::readFile(tmp.dir() + "/results.txt"));
   }
 }
 
@@ -236,7 +229,7 @@ TEST_F(ResultsExportFile, AWriteCutShortTakesBackWhatItWrote) {
   exportTo("full.txt");
   ::setrlimit(RLIMIT_FSIZE, &old);
   EXPECT_EQ(std::vector<std::string>{"ExportResultsToFile: Runtime error nr 61"}, errors.lines);
-  EXPECT_EQ(std::string(100, 'x'), readFile(path));
+  EXPECT_EQ(std::string(100, 'x'), testsupport::readFile(path));
 }
 
 TEST_F(ResultsExportFile, TheTargetNeedsTheSwitchTheFolderAndAName) {

@@ -1,0 +1,156 @@
+#include "ExportLogs.h"
+
+#include "IInstrument.h"
+#include "ResultsExportFile.h"
+#include "RuntimeError.h"
+
+#include <cstdio>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace dataio {
+
+namespace {
+
+struct Missing {};
+
+template <typename T>
+T& need(const ComRef<T>& object) {
+  if (!object) throw Missing{};
+  return *object;
+}
+
+std::string date(const workbench::LocalDateTime& t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.day, t.month, t.year);
+  return buf;
+}
+
+std::string time(const workbench::LocalDateTime& t) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
+  return buf;
+}
+
+std::string dataFileName(IInstrument& instrument) {
+  const std::string data = need(need(instrument.IKeldaData()).DKeldaDFiles()).Data();
+  const std::size_t cut = data.find_last_of("/\\");
+  return cut == std::string::npos ? data : data.substr(cut + 1);
+}
+
+void add(ExportLine& line, bool withHeader, const std::string& header, const std::string& data) {
+  if (withHeader) line.header += header + '\t';
+  line.data += TextCell(data) + '\t';
+}
+
+}  // namespace
+
+ExportLogs::ExportLogs(IInstrument& instrument, const workbench::DateTimeClock& clock, workbench::MessagePort& messages,
+                       StyleSource style)
+    : instrument_(instrument), clock_(clock), messages_(messages), style_(std::move(style)) {}
+
+std::string ExportLogs::exportFolder() const {
+  const ComRef<::IKeldaData> data = instrument_.IKeldaData();
+  const ComRef<CKeldaDFilePaths> paths = data ? data->DKeldaDFilePaths() : nullptr;
+  if (!paths) return "";
+  std::string folder = paths->ExportFilePath();
+  struct stat st {};
+  if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+void ExportLogs::report(const char* routine, int error) {
+  messages_.show(std::string(routine) + ": Runtime error nr " + std::to_string(error) + "\r\n" +
+                     RuntimeError::describe(error),
+                 workbench::MsgButtons::OK, workbench::MsgIcon::Critical, "");
+}
+
+void ExportLogs::ExportRunStatusToFile() {
+  const std::string folder = exportFolder();
+  if (folder.empty()) return;
+  const std::string path = folder + "Runlog.txt";
+  int error = 0;
+  try {
+    const bool header = !IsPlainFile(path);
+    const workbench::LocalDateTime now = clock_.Now();
+    CAutomationStatus& status = need(instrument_.DAutomStatus());
+    std::int32_t runType = status.RunType();
+    ExportLine line;
+    add(line, header, "Analysis Date", date(now));
+    add(line, header, "Analysis Time", time(now));
+    add(line, header, "RunType", need(instrument_.IAutomation()).GetRunTypeByName(runType));
+    add(line, header, "Calib.Level", PlainInteger(status.SeqLevel()));
+    add(line, header, "SetPosition", PlainInteger(status.SeqValvePos()));
+    add(line, header, "CurrentPosition:", PlainInteger(status.ValvePos()));
+    add(line, header, "Line Nr", PlainInteger(status.LineNumber()));
+    add(line, header, "Replicate", PlainInteger(status.ReplicateStatus()));
+    add(line, header, "Execution Nr", PlainInteger(status.ExecutionNumber()));
+    add(line, header, "Data file", dataFileName(instrument_));
+    error = AppendResultsExportLine(path, line);
+  } catch (const Missing&) {
+    error = RuntimeError::ObjectVariableNotSet;
+  }
+  if (error != 0) report("ExportRunStatusToFile", error);
+}
+
+void ExportLogs::ExportInstrumentStatusToFile(const std::string& tag) {
+  int error = 0;
+  try {
+    CStatus& status = need(instrument_.DStatus());
+    if (tag == "STATUS") {
+      if (++statusCalls_ < 10) {
+        if (status.InstrumentState() == lastState_) return;
+      } else {
+        statusCalls_ = 0;
+      }
+    }
+    lastState_ = status.InstrumentState();
+    const std::string folder = exportFolder();
+    if (folder.empty()) return;
+    const std::string path = folder + "inststatus.txt";
+    const bool header = !IsPlainFile(path);
+    const workbench::LocalDateTime now = clock_.Now();
+    const NumberStyle style = style_();
+    ExportLine line;
+    add(line, header, "Date", date(now));
+    add(line, header, "Time", time(now));
+    add(line, header, "Tag", tag);
+    add(line, header, "InstState", need(instrument_.IGC()).GetInstStateName(status.InstrumentState()));
+    add(line, header, "RunTime[s]", PlainInteger(status.CurrentRunTime()));
+    add(line, header, "Data file", dataFileName(instrument_));
+    const CConfig& config = need(instrument_.DConfig());
+    for (int n = 1; n <= 4; ++n) {
+      if (!need(config.Channel(n)).ChanInstalled()) continue;
+      const CChannelStatus& ch = need(status.Channel(n));
+      const std::string number = std::to_string(n);
+      add(line, header, "TcolCh" + number, PlainDouble(ch.ColumnTemp(), style));
+      add(line, header, "TcolCh" + number + "State", PlainInteger(ch.ColumnTempState()));
+      add(line, header, "TinjCh" + number, PlainDouble(ch.InjectorTemp(), style));
+      add(line, header, "TinjCh" + number + "State", PlainInteger(ch.InjectorTempState()));
+      add(line, header, "PcolCh" + number, PlainDouble(ch.ColumnPressure(), style));
+      add(line, header, "PcolCh" + number + "State", PlainInteger(ch.ColumnPressState()));
+    }
+    add(line, header, "Tsampl", PlainDouble(status.SampleLineTemp(), style));
+    add(line, header, "TsamplState", PlainInteger(status.SampleLineTempState()));
+    error = AppendResultsExportLine(path, line);
+  } catch (const Missing&) {
+    error = RuntimeError::ObjectVariableNotSet;
+  }
+  if (error != 0) report("ExportInstrumentStatusToFile", error);
+}
+
+void ExportLogs::AddToErrorList(const std::string& text, bool deleteFirst) {
+  const std::string folder = exportFolder();
+  if (folder.empty()) return;
+  const std::string path = folder + "ErrorList.txt";
+  if (deleteFirst) ::unlink(path.c_str());
+  const workbench::LocalDateTime now = clock_.Now();
+  char stamp[32];
+  std::snprintf(stamp, sizeof stamp, "%02d-%02d %02d:%02d:%02d\t", now.day, now.month, now.hour, now.minute, now.second);
+  ExportLine line;
+  line.data = stamp + text;
+  AppendResultsExportLine(path, line);  // the error list's own failures stay silent
+}
+
+}  // namespace dataio
