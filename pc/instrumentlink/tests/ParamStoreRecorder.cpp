@@ -10,6 +10,8 @@ namespace {
 
 std::mutex gMutex;
 std::string gStores;
+int32_t gAnsweredAddress = -1;
+double gAnsweredValue = 0;
 
 }  // namespace
 
@@ -25,8 +27,16 @@ __attribute__((visibility("default"))) int32_t StoreParam(int32_t instrument, in
 }
 
 __attribute__((visibility("default"))) int32_t GetParamVal(int32_t, int32_t address, double* value, int32_t) {
-  *value = address + 0.5;
+  std::lock_guard<std::mutex> lock(gMutex);
+  *value = address == gAnsweredAddress ? gAnsweredValue : address + 0.5;
   return 1;
+}
+
+// Lets GetParamVal answer `value` for `address` (other addresses keep address + 0.5).
+__attribute__((visibility("default"))) void SetAnsweredValue(int32_t address, double value) {
+  std::lock_guard<std::mutex> lock(gMutex);
+  gAnsweredAddress = address;
+  gAnsweredValue = value;
 }
 
 __attribute__((visibility("default"))) int32_t GetTrigger(int32_t, int32_t, int32_t) { return 0; }

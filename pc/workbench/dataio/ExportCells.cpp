@@ -89,6 +89,15 @@ std::string Formatted(double value, int decimals, const NumberStyle& style) {
   return text;
 }
 
+std::string GeneralNumber(double value, bool single, const NumberStyle& style) {
+  if (!std::isfinite(value)) return "";
+  std::string text = value < 0.0 ? "-" : "";
+  const std::size_t digitsAt = text.size();
+  appendGeneral(text, std::fabs(value), single ? 7 : 15, style.decimalSeparator);
+  if (text.compare(digitsAt, style.decimalSeparator.size(), style.decimalSeparator) == 0) text.insert(digitsAt, "0");
+  return text;
+}
+
 std::string TextCell(const std::string& text) {
   std::string cell = text;
   for (char& c : cell)

@@ -23,6 +23,9 @@ std::string PlainDouble(double value, const NumberStyle& style);
 // At least one integer digit and exactly `decimals` decimals (rounded), "-" for a negative value
 // (not for one that rounds to zero), no group separator: 3 with 2 -> "3.00". Not finite: empty.
 std::string Formatted(double value, int decimals, const NumberStyle& style);
+// The general text form: the plain form without its two blanks and with "0" before the decimal
+// separator of a value below 1 ("-0.5"). Not finite: empty.
+std::string GeneralNumber(double value, bool single, const NumberStyle& style);
 // A text cell: TAB, CR and LF would break the row and become blanks; nothing else changes.
 std::string TextCell(const std::string& text);
 

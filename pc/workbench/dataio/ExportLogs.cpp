@@ -1,6 +1,7 @@
 #include "ExportLogs.h"
 
 #include "IInstrument.h"
+#include "PcFileIo.h"
 #include "ResultsExportFile.h"
 #include "RuntimeError.h"
 
@@ -61,9 +62,7 @@ std::string ExportLogs::exportFolder() const {
 }
 
 void ExportLogs::report(const char* routine, int error) {
-  messages_.show(std::string(routine) + ": Runtime error nr " + std::to_string(error) + "\r\n" +
-                     RuntimeError::describe(error),
-                 workbench::MsgButtons::OK, workbench::MsgIcon::Critical, "");
+  messages_.show(PcFileIo::RuntimeErrorMessage(routine, RuntimeError(error)), workbench::MsgButtons::OK, workbench::MsgIcon::Critical, "");
 }
 
 void ExportLogs::ExportRunStatusToFile() {
