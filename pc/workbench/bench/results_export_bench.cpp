@@ -71,3 +71,47 @@ void BM_ResultsExportLine(benchmark::State& state) {
 BENCHMARK(BM_ResultsExportLine)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
+
+#ifdef PARAMSTORE_RECORDER
+#include "ParamStoreBridge.h"
+#include "ParamStoreLibrary.h"
+#include "QuillsheetRunFile.h"
+
+namespace {
+
+// The spreadsheet run file of a run with 29 peaks on each of four channels (integration layout),
+// saved, and its seven records stored through the recording parameter-store library. Expected
+// under 5 ms.
+void BM_QuillsheetRunFile(benchmark::State& state) {
+  char folder[] = "/tmp/run-file-bench-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  std::shared_ptr<IInstrument> root = createObject<IInstrument>();
+  std::string channels;
+  for (int c = 1; c <= 4; ++c) {
+    std::string peaks;
+    for (int p = 1; p <= 29; ++p)
+      peaks += std::string(p > 1 ? "," : "") +
+               R"({"identified": false, "ret": 12.3456, "area": 123456.789, "height": 987.5, "estd": 1.2345678})";
+    channels += std::string(c > 1 ? "," : "") + R"({"installed": true, "peaks": [)" + peaks + "]}";
+  }
+  std::string error;
+  if (!dataiotest::PutRun(*root, R"({"integrationOnly": true, "channels": [)" + channels + "]}", &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  root->IKeldaData()->DKeldaDFilePaths()->ExportFilePath(std::string(folder) + "/");
+  ParamStoreLibrary recorder(PARAMSTORE_RECORDER);
+  IParamStore store(root->DConfig(), root->DStatus(), {}, recorder);
+  frametest::FakeDateTimeClock clock;
+  dataio::QuillsheetRunFile runFile(*root, store, clock, [] { return dataio::NumberStyle{}; }, {"Lumbrel", 1});
+  for (auto _ : state) runFile.ExportRunToQuillsheet();
+  ::unlink((std::string(folder) + "/inst1.txt").c_str());
+  ::rmdir(folder);
+}
+BENCHMARK(BM_QuillsheetRunFile)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+#endif
