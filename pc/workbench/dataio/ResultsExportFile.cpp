@@ -38,12 +38,12 @@ bool IsPlainFile(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-int AppendResultsExportLine(const std::string& path, const ExportLine& line) {
+int AppendResultsExportLine(const std::string& path, const ExportLine& line, bool encode) {
   std::string text;
   text.reserve(line.header.size() + line.data.size() + 4);
   if (!line.header.empty()) text.append(line.header).append("\r\n");
   text.append(line.data).append("\r\n");
-  text = Cp1252::fromUtf8(text);
+  if (encode) text = Cp1252::fromUtf8(text);
 
   // Non-blocking open: a pipe or device under the name must not hold the window up.
   const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644);

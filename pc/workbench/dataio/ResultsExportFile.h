@@ -17,6 +17,7 @@ bool IsPlainFile(const std::string& path);
 // Appends the header line when it is not empty, then the data line, each ended by CR LF, in the
 // ANSI code page, in one write: on a failure nothing of it stays in the file. 0, or the run-time
 // error number of the failure (RuntimeError::fromErrno).
-int AppendResultsExportLine(const std::string& path, const ExportLine& line);
+// `encode` false: the line's bytes are already the code page's.
+int AppendResultsExportLine(const std::string& path, const ExportLine& line, bool encode = true);
 
 }  // namespace dataio
