@@ -2,6 +2,7 @@
 // "/I<serial> /M<mode> [/Emu]"; MainModule runs the start-up and, from the window's close request,
 // the exit path.
 #include "AboutBox.h"
+#include "BatchExportResultsWindow.h"
 #include "CaptionView.h"
 #include "ChildWindows.h"
 #include "CommonDialogs.h"
@@ -10,6 +11,7 @@
 #include "DocumentCommands.h"
 #include "DocumentStandIns.h"
 #include "EditorViewCommands.h"
+#include "ExportLogs.h"
 #include "IInstrument.h"
 #include "InformationWindow.h"
 #include "InstParamFile.h"
@@ -32,6 +34,7 @@
 #include "QtProgramStarter.h"
 #include "QtShellView.h"
 #include "QtWindowFrames.h"
+#include "ResultsExport.h"
 #include "SettingsStore.h"
 #include "WorkspaceCommands.h"
 
@@ -203,9 +206,17 @@ int main(int argc, char** argv) {
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
   commands.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });
-  // The data imports and exports and the batch export over the data stand-ins.
+  // The export folder's logs and error list, the results export, and the batch export window; the
+  // data imports and exports over the data stand-ins.
+  workbench::SystemDateTimeClock wallClock;
+  dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, dataio::UserNumberStyle);
+  dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, dataio::UserNumberStyle);
+  dataio::BatchExport batch(*instrument, resultsExport, exportLogs, boxes);
+  dataio::BatchExportResultsWindow batchExport(
+      *window.mdiArea(),
+      {batch, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
+       [&instrument] { return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath(); }, {}});
   workbench::NimbraTextFileStandIn channelDialog(nullptr);
-  workbench::BatchExportStandIn batchExport(nullptr);
   workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
                                                 gui, chromData, channelDialog, batchExport, window});
   commands.Add([&dataTransfer](const std::string& control) { return dataTransfer.Run(control); });
