@@ -209,3 +209,38 @@ TEST_F(BatchExportRun, AMissingExportFolderWritesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BatchExportRun, AThousandStoredResultsFilesBecomeOneTableThatCsvReads) {
+  std::string error;
+  ASSERT_TRUE(dataiotest::PutRun(*root, R"({"categories": [0, 1, 3, 4], "sample": {"counter": 7},
+      "components": [{"enabled": true, "name": "Methane", "index": 1}], "appPeaks": [{"normIndex": 1, "area": 5}]})",
+                                 &error));
+  const std::string first = data + "/run0000.krslt";
+  root->DPEKRrslt()->ExportSampleResultsReport(first);
+  std::vector<std::string> entries{first};
+  const std::string bytes = testsupport::readFile(first);
+  for (int i = 1; i < 1000; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "/run%04d.krslt", i);
+    write(data + name, bytes);
+    entries.push_back(data + name);
+  }
+  EXPECT_TRUE(batch.Start({BatchKind::ResultsFiles, "Thousand", "", true}, entries, view));
+  EXPECT_TRUE(errors.lines.empty());
+  const std::string script =
+      "import csv, sys\n"
+      "rows = list(csv.reader(open(sys.argv[1], encoding='cp1252', newline=''), dialect='excel-tab'))\n"
+      "print(len(rows), sorted(set(len(r) for r in rows)), rows[1][3])\n";
+  const std::string command = "/usr/bin/python3 -c \"" + script + "\" " + folder + "/Thousand.txt";
+  FILE* p = ::popen(command.c_str(), "r");
+  ASSERT_NE(nullptr, p);
+  char out[256] = {};
+  const std::size_t n = std::fread(out, 1, sizeof out - 1, p);
+  ::pclose(p);
+  // 1000 lines under one header; the header's four unknown-peak names stand over no cells.
+  EXPECT_EQ("1001 [23, 27]  7 \n", std::string(out, n));
+}
+
+}  // namespace
