@@ -115,3 +115,79 @@ BENCHMARK(BM_QuillsheetRunFile)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 #endif
+
+#ifdef BATCH_EXPORT_WINDOW
+#include "BatchExportResultsWindow.h"
+#include "OffscreenQtApp.h"
+
+#include "TempRoot.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <fstream>
+
+namespace {
+
+struct QuietMessages : workbench::MessagePort {
+  workbench::MsgAnswer show(const std::string&, workbench::MsgButtons, workbench::MsgIcon, const std::string&) override {
+    return workbench::MsgAnswer::OK;
+  }
+};
+struct QuietErrors : dataio::ErrorListPort {
+  void AddToErrorList(const std::string&, bool) override {}
+};
+
+// A batch of 1000 files through the batch export with its window shown offscreen and its events
+// processed after every entry: stored results files (range 0) or FTP results text files (range 1).
+// Expected under 3 s and under 1 s.
+void BM_BatchExport(benchmark::State& state) {
+  const bool ftp = state.range(0) == 1;
+  frametest::offscreenQtApp();
+  char folder[] = "/tmp/batch-export-bench-XXXXXX";
+  if (::mkdtemp(folder) == nullptr) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const std::string base = folder;
+  std::shared_ptr<IInstrument> root = createObject<IInstrument>();
+  std::string error;
+  if (!dataiotest::PutRun(*root, heavyRun(), &error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  root->IKeldaData()->DKeldaDFilePaths()->ExportFilePath(base + "/");
+  std::vector<std::string> entries;
+  const std::string first = base + "/r0.krslt";
+  root->DPEKRrslt()->ExportSampleResultsReport(first);
+  const std::string stored = testsupport::readFile(first);
+  for (int i = 0; i < 1000; ++i) {
+    const std::string path = base + "/r" + std::to_string(i) + (ftp ? ".txt" : ".krslt");
+    std::ofstream(path, std::ios::binary) << (ftp ? "Run " + std::to_string(i) + "\r\nMethane   93.1\tmol%\r\n" : stored);
+    entries.push_back(path);
+  }
+  QuietMessages messages;
+  QuietErrors errors;
+  frametest::FakeDateTimeClock clock;
+  dataio::ResultsExport exporter(*root, errors, clock, [] { return dataio::NumberStyle{}; });
+  dataio::BatchExport batch(*root, exporter, errors, messages);
+  dataio::BatchExportResultsView view({batch, [] { return std::string("Lumbrel"); }, [base] { return base; }, {}});
+  view.show();
+  dataio::BatchExportView progress;
+  progress.entryDone = [&view](const std::string& note) {
+    view.note()->setText(QString::fromStdString(note));
+    QApplication::processEvents();
+  };
+  for (auto _ : state)
+    batch.Start({ftp ? dataio::BatchKind::FtpResults : dataio::BatchKind::ResultsFiles, "Batch", "Methane", true},
+                entries, progress);
+  state.counters["per file us"] = benchmark::Counter(1000.0 * static_cast<double>(state.iterations()),
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  for (const std::string& e : entries) ::unlink(e.c_str());
+  ::unlink((base + "/Batch.txt").c_str());
+  ::unlink((base + "/Batch.csv").c_str());
+  ::rmdir(folder);
+}
+BENCHMARK(BM_BatchExport)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+#endif
