@@ -162,7 +162,9 @@ BatchExportResultsView::BatchExportResultsView(Parts parts, QWidget* parent) : Q
 void BatchExportResultsView::InitFileSelection() {
   const QString folder = plain(p_.dataFolder ? p_.dataFolder() : std::string());
   ShowFolder(folder);
-  Dir1_->setCurrentIndex(folders_->index(folder));
+  const QModelIndex current = folders_->index(folder);
+  Dir1_->setCurrentIndex(current);
+  Dir1_->scrollTo(current);
   selection_.Clear();
   refreshSelected();
 }
@@ -172,6 +174,8 @@ void BatchExportResultsView::ShowFolder(const QString& folder) {
 }
 
 std::vector<std::string> BatchExportResultsView::listedFiles() const {
+  // The model sorts its rows some time after reading the folder; the list shows them sorted.
+  files_->sort(0, Qt::AscendingOrder);
   std::vector<std::string> out;
   const QModelIndex root = File1_->rootIndex();
   for (int r = 0; r < files_->rowCount(root); ++r) out.push_back(files_->filePath(files_->index(r, 0, root)).toStdString());

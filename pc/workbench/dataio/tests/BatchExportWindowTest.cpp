@@ -93,7 +93,8 @@ TEST_F(BatchExportWindowTest, SelectionButtonsAndAnFtpBatch) {
   QTest::mouseClick(view.selectSingle(), Qt::LeftButton);
   EXPECT_EQ(1, view.selected()->count());
   QTest::mouseClick(view.selectAll(), Qt::LeftButton);
-  EXPECT_EQ(2, view.selected()->count());
+  ASSERT_EQ(2, view.selected()->count());
+  EXPECT_EQ(QString::fromStdString(data + "/res1.txt"), view.selected()->item(0)->text());  // the list's order
   view.searchText()->setText("methane");
   view.exportName()->setText("Batch Export 1");
   QTest::mouseClick(view.startButton(), Qt::LeftButton);

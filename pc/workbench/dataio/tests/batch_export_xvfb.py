@@ -1,0 +1,57 @@
+#!/usr/bin/env python3
+"""The batch export window under Xvfb during an export of FTP results files: "Abort" is shown and
+the note names the last file exported. The picture is kept as
+build/test-artefacts/workbench/batch-export-running.png; OCR must read the caption's "Abort" button
+and the note's "exported." (the start button is greyed while the export runs)."""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
+from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, screenshot, start_xvfb,  # noqa: E402
+                      stop)
+
+
+def main():
+    require_tools(*X_TOOLS, "tesseract", "convert")
+    p = argparse.ArgumentParser()
+    p.add_argument("--program", required=True)
+    p.add_argument("--artefacts", required=True)
+    a = p.parse_args()
+
+    xvfb = program = None
+    try:
+        xvfb, display = start_xvfb()
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        env.pop("QT_SCALE_FACTOR", None)
+        program = subprocess.Popen([a.program], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        line = program.stdout.readline().strip()
+        if not line.startswith("exporting res") or not line.endswith(" exported."):
+            sys.exit("the export was not seen running: %r (status %s)" % (line, program.poll()))
+        previous = None
+        for _ in range(20):
+            shot = screenshot(display)
+            if shot and shot == previous:
+                break
+            previous = shot
+            time.sleep(0.2)
+        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "batch-export-running.png")
+        print("picture", picture)
+        failures = []
+        if non_blank(previous, box=(0, 0, 799, 599), background=(0, 0, 0)) < 0.9:
+            failures.append("the window is not painted")
+        text = ocr(picture, box=(0, 0, 799, 599))
+        for word in ("Abort", "exported.", "Export Criteria"):
+            if word not in text:
+                failures.append("OCR did not read %r: %r" % (word, text))
+        if failures:
+            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
+        print("ok")
+    finally:
+        stop(program, xvfb)
+
+
+if __name__ == "__main__":
+    main()
