@@ -252,3 +252,58 @@ TEST_F(QuillsheetRunFileTest, NoFolderNoFileNoRecordsAndAFailureKeepsTheOldFile)
 }
 
 }  // namespace
+
+#ifdef PARAM_STORE_LIBRARY
+#include "ChildProcess.h"
+#include "PcTestEnv.h"
+#include "RuntimeNames.h"
+
+#include <unistd.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The records on the real shared store, read back by an outside process from the store's memory.
+TEST(QuillsheetRunFileOnTheStore, AnOutsideReaderFindsTheAnnouncement) {
+  testsupport::PcTestEnv env;
+  const std::string segment = "qsrunfile." + std::to_string(::getpid());
+  ::setenv("PARAMSTORE_SEGMENT", segment.c_str(), 1);
+  const std::string shm = segment + "-" + std::to_string(::geteuid()) + "." + pcport::runtimeScope();
+  testsupport::TempRoot tmp;
+  ::mkdir((tmp.dir() + "/Export").c_str(), 0755);
+  {
+    std::shared_ptr<IInstrument> root = createObject<IInstrument>();
+    root->IKeldaData()->DKeldaDFilePaths()->ExportFilePath(tmp.dir() + "/Export/");
+    root->DConfig()->InstNrParamStore(1);
+    root->DConfig()->InstrInfo()->InstSerialNumber(1001);
+    root->DAppRslt()->SumUnnormConc(99.5);
+    root->DAutomStatus()->ValvePos(3);
+    root->DAutomStatus()->SeqLevel(2);
+    ParamStoreLibrary store(PARAM_STORE_LIBRARY);
+    IParamStore paramStore(root->DConfig(), root->DStatus(), {}, store);
+    std::int32_t inst = 1, address = 510;
+    std::string name = "Detecting";
+    double one = 1.0;
+    paramStore.StoreParam(inst, address, name, one);
+    frametest::FakeDateTimeClock clock;
+    dataio::QuillsheetRunFile runFile(*root, paramStore, clock, [] { return dataio::NumberStyle{}; }, {"Lumbrel", 4});
+    runFile.ExportRunToQuillsheet();
+    const std::pair<int, const char*> expected[] = {
+        {500, "255 Quillsheet trigger 1.0"}, {501, "255  2.0"},           {502, "255 1001 0.0"},
+        {503, "255 TallisExportDll Rev. 4.0"}, {508, "255 Trigger detecting 0.0"}, {511, "255 ValvePosition 3.0"},
+        {512, "255 Total ESTD 99.5"}};
+    for (const auto& e : expected) {
+      testsupport::ChildProcess reader({"/usr/bin/python3", PARAMSTORE_READER, shm, "1", std::to_string(e.first)});
+      ASSERT_TRUE(reader.wait(20s));
+      const std::string out = reader.out();
+      EXPECT_EQ(e.second, out.substr(out.find(' ') + 1, out.size() - out.find(' ') - 2)) << e.first << " " << reader.err();
+    }
+    store.Unload();
+  }
+  ::unsetenv("PARAMSTORE_SEGMENT");
+  EXPECT_FALSE(testsupport::fileExists("/dev/shm/" + shm)) << "the unloaded library left its store mapped";
+}
+
+}  // namespace
+#endif
