@@ -1,9 +1,16 @@
-// Runs the results export over cases described in JSON, for the comparison with the independent
-// Python writer: results_export_cases CASES.json OUTDIR. Each case is
-// {"name", "locale", "calls", "now": [y, m, d, h, min, s], "run": {...}} (the run as
-// ResultsExportJson.h reads it); its file is OUTDIR/<name>.txt. Error-list lines go to standard
-// output as "<name>: <line>".
+// Runs the export folder's writers over cases described in JSON, for the comparison with the
+// independent Python writer: results_export_cases CASES.json OUTDIR. Each case is
+// {"name", "kind", "locale", "calls", "now": [y, m, d, h, min, s], "run": {...}} (the run as
+// ResultsExportJson.h reads it). Kind "results" (the default) writes OUTDIR/<name>.txt; "runlog",
+// "status" (with "tags", one status line asked for each) and "runfile" write their files into the
+// folder OUTDIR/<name>/. The PC user's name and the instrument states' names go first to standard
+// output ("pcuser <name>", "state <n> <name>"); error-list lines and messages follow as
+// "<name>: <line>".
+#include "ExportLogs.h"
 #include "FrameTestSupport.h"
+#include "ParamStoreBridge.h"
+#include "ParamStoreLibrary.h"
+#include "QuillsheetRunFile.h"
 #include "IInstrument.h"
 #include "ResultsExport.h"
 #include "ResultsExportJson.h"
@@ -17,6 +24,7 @@
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <sys/stat.h>
 
 namespace {
 
@@ -41,6 +49,7 @@ int main(int argc, char** argv) {
     std::cerr << "results_export_cases: " << argv[1] << " holds no JSON array\n";
     return 2;
   }
+  bool userShown = false;
   for (const rapidjson::Value& c : cases.GetArray()) {
     const std::string name = c["name"].GetString();
     frametest::UserLocale locale(c["locale"].GetString());
@@ -56,11 +65,44 @@ int main(int argc, char** argv) {
     frametest::FakeDateTimeClock clock;
     const rapidjson::Value& now = c["now"];
     clock.now = {now[0].GetInt(), now[1].GetInt(), now[2].GetInt(), now[3].GetInt(), now[4].GetInt(), now[5].GetInt()};
+    if (!userShown) {
+      std::cout << "pcuser " << root->IKeldaData()->GetPCUserName() << "\n";
+      for (std::int32_t state = -1; state <= 10; ++state)
+        std::cout << "state " << state << " " << root->IGC()->GetInstStateName(state) << "\n";
+      userShown = true;
+    }
     PrintingErrorList errors;
     errors.name = name;
-    dataio::ResultsExport exporter(*root, errors, clock, dataio::UserNumberStyle);
-    const std::string path = std::string(argv[2]) + "/" + name + ".txt";
-    for (int i = 0; i < c["calls"].GetInt(); ++i) exporter.ExportResultsToFile(path);
+    const std::string kind = c.HasMember("kind") ? c["kind"].GetString() : "results";
+    if (kind == "results") {
+      dataio::ResultsExport exporter(*root, errors, clock, dataio::UserNumberStyle);
+      const std::string path = std::string(argv[2]) + "/" + name + ".txt";
+      for (int i = 0; i < c["calls"].GetInt(); ++i) exporter.ExportResultsToFile(path);
+      continue;
+    }
+    const std::string folder = std::string(argv[2]) + "/" + name + "/";
+    ::mkdir(folder.c_str(), 0755);
+    root->IKeldaData()->DKeldaDFilePaths()->ExportFilePath(folder);
+    frametest::RecordingMessages messages;
+    dataio::ExportLogs logs(*root, clock, messages, dataio::UserNumberStyle);
+    if (kind == "runlog") {
+      for (int i = 0; i < c["calls"].GetInt(); ++i) logs.ExportRunStatusToFile();
+    } else if (kind == "status") {
+      for (const rapidjson::Value& step : c["tags"].GetArray()) {
+        root->DStatus()->InstrumentState(step[1].GetInt());
+        logs.ExportInstrumentStatusToFile(step[0].GetString());
+      }
+    } else if (kind == "runfile") {
+      ParamStoreLibrary none("libParamStoreNotHere.so");
+      IParamStore store(root->DConfig(), root->DStatus(), {}, none);
+      dataio::QuillsheetRunFile runFile(*root, store, clock, dataio::UserNumberStyle, {"Lumbrel", 1});
+      try {
+        runFile.ExportRunToQuillsheet();
+      } catch (const RuntimeError&) {
+        // The records cannot be stored without a store; the file is written before them.
+      }
+    }
+    for (const auto& m : messages.shown) std::cout << name << ": " << m.text << "\n";
   }
   return 0;
 }

@@ -18,6 +18,7 @@ bool flag(const Value& o, const char* key) { return o.IsObject() && o.HasMember(
 std::string text(const Value& o, const char* key) {
   return o.IsObject() && o.HasMember(key) && o[key].IsString() ? o[key].GetString() : "";
 }
+bool has(const Value& o, const char* key) { return o.IsObject() && o.HasMember(key) && o[key].IsNumber(); }
 const Value& member(const Value& o, const char* key) {
   static const Value none;
   return o.IsObject() && o.HasMember(key) ? o[key] : none;
@@ -47,6 +48,21 @@ void putSample(IInstrument& instrument, const Value& s) {
   r.OveralVerification(flag(s, "verificationFailed"));
   r.IsStartupRun(flag(s, "startup"));
   r.UnknowPeaks(as<std::int16_t>(num(s, "unknownPeaks")));
+  r.FactorBridgeComp1(as<float>(num(s, "bridge1")));
+  r.FactorBridgeComp2(as<float>(num(s, "bridge2")));
+  r.TotalAlarmParms(as<std::int16_t>(num(s, "totalAlarms")));
+  const Value& inputs = member(s, "analogInputs");
+  for (int i = 0; inputs.IsArray() && i < static_cast<int>(inputs.Size()) && i < CAnyAppSampleResults::kAnalogInputs; ++i)
+    r.AnalogInputAtSampling(i, inputs[static_cast<rapidjson::SizeType>(i)].GetFloat());
+  const Value& outputs = member(s, "analogOutputs");
+  for (int i = 0; outputs.IsArray() && i < static_cast<int>(outputs.Size()) && i < CAnyAppSampleResults::kAnalogOutputs; ++i)
+    r.ComputedAnalogOutputs(i, outputs[static_cast<rapidjson::SizeType>(i)].GetFloat());
+  const Value& dis = member(s, "digitalInputs");
+  for (int i = 0; dis.IsArray() && i < static_cast<int>(dis.Size()) && i < CAnyAppSampleResults::kDigitalInputs; ++i)
+    r.DigitalInput(i, dis[static_cast<rapidjson::SizeType>(i)].GetBool());
+  const Value& alarms = member(s, "alarms");
+  for (int i = 0; alarms.IsArray() && i < static_cast<int>(alarms.Size()) && i < CAnyAppSampleResults::kAlarms; ++i)
+    r.AlarmParams(i, alarms[static_cast<rapidjson::SizeType>(i)].GetBool());
   const Value& estd = member(s, "groupESTD");
   const Value& norm = member(s, "groupNorm");
   for (std::int16_t g = 0; g < 10; ++g) {
@@ -71,6 +87,11 @@ void putAppPeaks(IInstrument& instrument, const Value& peaks) {
     out.NewRF(num(p, "newRF"));
     out.CurrentRF(num(p, "currentRF"));
     out.FieldCalibFactor(num(p, "field"));
+    out.InitialRF(num(p, "initialRF"));
+    out.Channel(as<std::int32_t>(num(p, "channel")));
+    out.PeakName(text(p, "name"));
+    out.GroupNr(as<std::int16_t>(num(p, "group")));
+    out.PeakIndexInPEKRPeakTable(as<std::int16_t>(num(p, "pekrIndex")));
   }
 }
 
@@ -102,6 +123,7 @@ void putChannels(IInstrument& instrument, const Value& channels) {
       rec.Enabled(flag(row, "enabled"));
       rec.PkName(text(row, "name"));
       rec.IndexPEKRRslt(as<std::int16_t>(num(row, "index", -1)));
+      rec.Level1(num(row, "level1"));
     }
     CChannelPEKRResults& results = *instrument.DPEKRrslt()->Channel(c);
     const Value& peaks = member(ch, "peaks");
@@ -118,12 +140,22 @@ void putChannels(IInstrument& instrument, const Value& channels) {
       out.NewRF(num(p, "newRF"));
       out.UsedRF(num(p, "usedRF"));
       out.RwFactor(num(p, "rw"));
+      out.PeakName(text(p, "name"));
+      out.Width(num(p, "width"));
+      out.SeparationCode(as<std::int16_t>(num(p, "sepCode")));
+      out.Verification(as<std::int16_t>(num(p, "verification")));
+      out.PkTableIndex(as<std::int16_t>(num(p, "tableIndex", 1)));
+      out.CurrentRFAlarm(flag(p, "currentRFAlarm"));
+      out.InitialRFAlarm(flag(p, "initialRFAlarm"));
     }
     instrument.DChannelStatus(c)->AmbientTemp(as<std::int32_t>(num(ch, "ambient")));
     CChannelStatus& status = *instrument.DStatus()->Channel(c);
     status.ColumnTemp(num(ch, "columnTemp"));
     status.InjectorTemp(num(ch, "injectorTemp"));
     status.ColumnPressure(num(ch, "columnPressure"));
+    status.ColumnTempState(as<std::int32_t>(num(ch, "columnTempState")));
+    status.InjectorTempState(as<std::int32_t>(num(ch, "injectorTempState")));
+    status.ColumnPressState(as<std::int32_t>(num(ch, "columnPressState")));
   }
 }
 
@@ -172,6 +204,25 @@ bool PutRun(IInstrument& instrument, const std::string& json, std::string* error
   instrument.DStatus()->CabinetPress(num(status, "pressure"));
   instrument.DStatus()->CabinetTemp(as<std::int32_t>(num(status, "temperature")));
   instrument.DStatus()->SampleLineTemp(num(status, "sampleLine"));
+  if (has(status, "sampleLineState")) instrument.DStatus()->SampleLineTempState(as<std::int32_t>(num(status, "sampleLineState")));
+  if (has(status, "instrumentState")) instrument.DStatus()->InstrumentState(as<std::int32_t>(num(status, "instrumentState")));
+  if (has(status, "runTime")) instrument.DStatus()->CurrentRunTime(as<std::int32_t>(num(status, "runTime")));
+  const Value& automation = member(d, "automation");
+  CAutomationStatus& a = *instrument.DAutomStatus();
+  if (has(automation, "runType")) a.RunType(as<std::int32_t>(num(automation, "runType")));
+  if (has(automation, "seqLevel")) a.SeqLevel(as<std::int32_t>(num(automation, "seqLevel")));
+  if (has(automation, "seqValvePos")) a.SeqValvePos(as<std::int32_t>(num(automation, "seqValvePos")));
+  if (has(automation, "valvePos")) a.ValvePos(as<std::int16_t>(num(automation, "valvePos")));
+  if (has(automation, "lineNumber")) a.LineNumber(as<std::int32_t>(num(automation, "lineNumber")));
+  if (has(automation, "replicate")) a.ReplicateStatus(as<std::int32_t>(num(automation, "replicate")));
+  if (has(automation, "execution")) a.ExecutionNumber(as<std::int16_t>(num(automation, "execution")));
+  const Value& config = member(d, "config");
+  CConfig& c = *instrument.DConfig();
+  if (has(config, "serial")) c.InstrInfo()->InstSerialNumber(as<std::int32_t>(num(config, "serial")));
+  if (has(config, "analogInputs")) c.MaxAnalogInputs(as<std::int16_t>(num(config, "analogInputs")));
+  if (has(config, "digitalInputs")) c.MaxDigitalInputs(as<std::int16_t>(num(config, "digitalInputs")));
+  if (has(config, "analogOutputs")) c.Max420mASignals(as<std::int16_t>(num(config, "analogOutputs")));
+  if (d.HasMember("calibCheck")) instrument.DMethCalib()->CalibCheck(flag(d, "calibCheck"));
   return putEnergy(instrument, member(d, "energy"), error);
 }
 

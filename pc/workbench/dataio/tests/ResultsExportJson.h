@@ -8,7 +8,9 @@ class IInstrument;
 
 namespace dataiotest {
 
-// Members a description leaves out keep what the objects held. False with `error` set when the text
+// The sample, peaks, components, channels, categories and energy settings are set whole (what is left
+// out becomes 0); the status values, the automation status, the configuration's counts and the
+// calibration check only where the description names them. False with `error` set when the text
 // is no JSON object or names an energy member the table does not know.
 bool PutRun(IInstrument& instrument, const std::string& json, std::string* error);
 

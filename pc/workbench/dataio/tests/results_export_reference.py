@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""The results export file written a second time, in Python, from the file's published description
-(column groups, cell forms and the two energy column tables), and compared byte for byte with the
-workbench's export over a matrix of cases: mode x categories x energy method x units code x firmware
-features x locale. Every file is also read back with the csv module (TAB dialect)."""
+"""The export folder's files written a second time, in Python, from their published descriptions, and
+compared byte for byte with the workbench's writers: the results export file (column groups, cell
+forms and the two energy column tables) over a matrix of mode x categories x energy method x units
+code x firmware features x locale, every file also read back with the csv module (TAB dialect); the
+run log, the instrument status log with its STATUS filter, and the spreadsheet run file "inst1.txt"
+in both peak-table layouts."""
 import argparse
 import csv
 import io
@@ -283,6 +285,225 @@ def expected_line(case):
     return head, data
 
 
+def date_text(now):
+    return '%02d-%02d-%04d' % (now[2], now[1], now[0])
+
+
+def time_text(now):
+    return '%02d:%02d:%02d' % (now[3], now[4], now[5])
+
+
+def data_file(run):
+    return run.get('dataFile', '').replace('\\', '/').split('/')[-1]
+
+
+def expected_runlog(case):
+    run, now = case['run'], case['now']
+    a = run.get('automation', {})
+    rt = a.get('runType', 0)
+    head = ['Analysis Date', 'Analysis Time', 'RunType', 'Calib.Level', 'SetPosition', 'CurrentPosition:', 'Line Nr',
+            'Replicate', 'Execution Nr', 'Data file']
+    data = [date_text(now), time_text(now), RUN_TYPES[rt] if 0 <= rt <= 3 else '', plain_int(a.get('seqLevel', 0)),
+            plain_int(a.get('seqValvePos', 0)), plain_int(a.get('valvePos', 0)), plain_int(a.get('lineNumber', 0)),
+            plain_int(a.get('replicate', 0)), plain_int(a.get('execution', 0)), data_file(run)]
+    return encode(head) + encode(data) * case['calls']
+
+
+def expected_status(case, state_name):
+    run, now, sep = case['run'], case['now'], SEPARATOR[case['locale']]
+    st = run.get('status', {})
+    channels = (run.get('channels', []) + [{}] * 4)[:4]
+    head = ['Date', 'Time', 'Tag', 'InstState', 'RunTime[s]', 'Data file']
+    for n, ch in enumerate(channels, start=1):
+        if ch.get('installed'):
+            head += ['TcolCh%d' % n, 'TcolCh%dState' % n, 'TinjCh%d' % n, 'TinjCh%dState' % n, 'PcolCh%d' % n,
+                     'PcolCh%dState' % n]
+    head += ['Tsampl', 'TsamplState']
+    out = encode(head)
+    calls, last = 0, 0
+    for tag, state in case['tags']:
+        if tag == 'STATUS':
+            calls += 1
+            if calls < 10:
+                if state == last:
+                    continue
+            else:
+                calls = 0
+        last = state
+        line = [date_text(now), time_text(now), tag, state_name[state], plain_int(st.get('runTime', 0)), data_file(run)]
+        for ch in channels:
+            if ch.get('installed'):
+                line += [plain(ch.get('columnTemp', 0), 15, sep), plain_int(ch.get('columnTempState', 0)),
+                         plain(ch.get('injectorTemp', 0), 15, sep), plain_int(ch.get('injectorTempState', 0)),
+                         plain(ch.get('columnPressure', 0), 15, sep), plain_int(ch.get('columnPressState', 0))]
+        line += [plain(st.get('sampleLine', 0), 15, sep), plain_int(st.get('sampleLineState', 0))]
+        out += encode(line)
+    return out
+
+
+EM_NAMES = {1: 'ISO 6976-1995', 2: 'GPA 2172', 3: 'ASTM D3588', 4: 'GOST-22667', 5: 'GOST-31369', 6: 'GOST-31369',
+            7: 'ISO 6976-2016'}
+
+
+def general(v, digits, sep):
+    text = plain(v, digits, sep).strip()
+    if text.startswith(sep):
+        text = '0' + text
+    elif text.startswith('-' + sep):
+        text = '-0' + text[1:]
+    return text
+
+
+def positive_single(v):
+    return single(v) if 1.401298e-45 < v < 3.402823e38 else 0.0
+
+
+def expected_runfile(case, pcuser):
+    run, now, sep = case['run'], case['now'], SEPARATOR[case['locale']]
+    s, st, cfg = run.get('sample', {}), run.get('status', {}), run.get('config', {})
+    io_mode = run.get('integrationOnly', False)
+    channels = (run.get('channels', []) + [{}] * 4)[:4]
+    e = run.get('energy', {})
+    values = e.get('values', {})
+    mode = e.get('method', 0)
+
+    def fixed(v, n):
+        return formatted(v, n, sep)
+
+    def env(row):
+        if io_mode:
+            return ''
+        if row == 0:
+            return 'ENVIRONMENT'
+        if row == 1:
+            ai = s.get('analogInputs', []) + [0.0] * 6
+            return 'Comp.Analog Input' + ''.join('\t' + fixed(single(ai[i]), 4) for i in range(cfg.get('analogInputs', 0)))
+        if row == 2:
+            return 'Cabinet Temperature:\t' + fixed(st.get('temperature', 0), 0)
+        if row == 3:
+            return 'Cabinet Pressure:\t' + fixed(st.get('pressure', 0), 0)
+        if row == 4:
+            di = s.get('digitalInputs', []) + [False] * 16
+            return 'Digital Inputs' + ''.join('\t1' if di[i] else '\t0' for i in range(cfg.get('digitalInputs', 0)))
+        if row == 5:
+            ao = s.get('analogOutputs', []) + [0.0] * 20
+            return 'Analog Out' + ''.join('\t' + fixed(single(ao[i]), 2) for i in range(cfg.get('analogOutputs', 0)))
+        al = s.get('alarms', []) + [False] * 38
+        return 'Alarm On Index' + ''.join('\t1' if al[i] else '\t0' for i in range(s.get('totalAlarms', 0)))
+
+    def energy(row):
+        if io_mode:
+            return ''
+        family = 'BTU' if mode == 3 else 'ISO' if mode in (1, 4, 5, 6, 7) else None
+        if row == 9:
+            return 'ENERGY METER'
+        if row == 10:
+            return 'EM Method:\t' + EM_NAMES.get(mode, '')
+        if family is None:
+            return ''
+        if row == 11:
+            if family == 'ISO':
+                labels = ['Compressib.', 'Molas Mass', 'Mol Ratio', 'Wobbe Sup.', 'Hs', 'Hi', 'Abs.Dens.', 'Rel.Dens.']
+                labels += (['Wobbe inf.'] if mode == 7 else []) + ['Wobbe inf. (ideal)']
+            else:
+                labels = ['Compressib.', 'Molas Mass', 'Mol Ratio', 'Wobbe', 'Hv_act', 'Hv_wet', 'SG', 'Spec.Volume']
+            return '\t'.join(labels)
+        names = ['Compressibility', 'MolarMass', 'MolarMassRatio', 'Wobbe']
+        if family == 'ISO':
+            names += ['ISO.Hs_r', 'ISO.Hi_r', 'ISO.AbsDens_r', 'ISO.RelDens_r', 'ISO.WobbeInferior']
+            names += ['Wobbe_dry_inf_ideal'] if mode == 7 else []
+        else:
+            names += ['BTU.Hv_act', 'BTU.Hv_wet', 'BTU.hv_act_net', 'BTU.hv_wet_net', 'BTU.SG', 'BTU.SpecVolume']
+        return '\t'.join(general(values.get(n, 0.0), 15, sep) for n in names)
+
+    lines = ['Number of Runs:\t' + plain_int(1), '']
+
+    def sided(label, value, side):
+        lines.append(label + '\t' + value + '\t\t\t' + side)
+
+    def line(label, value):
+        lines.append(label + '\t' + value)
+
+    peaks_detected = sum(len(ch.get('peaks', [])) for ch in channels)
+    rt = s.get('runType', 0)
+    sided('Instrument:', plain_int(cfg.get('serial', 0)), env(0))
+    sided('WorkStation:', 'Lumbrel', env(2))
+    sided('Data System:', '-', env(3))
+    sided('Injection Date:', '%02d-%02d-%04d' % (s.get('day', 0), s.get('month', 0), s.get('year', 0)), env(1))
+    sided('Injection Time:', '%02d-%02d-%02d' % (s.get('hour', 0), s.get('minute', 0), s.get('second', 0)), env(4))
+    sided('Analysis Date:', date_text(now), env(5))
+    sided('Analysis Time:', time_text(now), env(6))
+    line('UserName:', pcuser)
+    line('Run ID', plain_int(s.get('counter', 0)))
+    line('Sample Type:', RUN_TYPES[rt] if 0 <= rt <= 3 else '')
+    sided('Integr.Peaks:', plain_int(peaks_detected), energy(9))
+    sided('Calib.Level:', plain_int(s.get('calLevel', 0)), energy(10))
+    sided('Unknown Peaks:', plain_int(s.get('unknownPeaks', 0)), energy(11))
+    sided('Appl.Alarm', 'True' if s.get('alarm') else 'False', energy(12))
+    line('Appl.Verif Alarm', 'True' if s.get('verificationFailed') else 'False')
+    line('Startup Run:', 'True' if s.get('startup') else 'False')
+    line('Sum Area', plain(s.get('sumTotalArea', 0), 15, sep))
+    line('Sum ESTD:', plain(s.get('sumUnnorm', 0), 15, sep))
+    line('Sum Estimates ', plain(s.get('sumEstimated', 0), 15, sep))
+    line('ValvePosition:', plain_int(s.get('stream', 0)))
+    line('Known Peaks:', plain_int(len(run.get('appPeaks', []))))
+    line('PEKR Cal Alarm:', plain_int(run.get('calibAlarm', 0)))
+    line('BridgeFactor1:', plain(single(s.get('bridge1', 0)), 7, sep))
+    line('BridgeFactor2:', plain(single(s.get('bridge2', 0)), 7, sep))
+    line('Channels:', plain_int(sum(1 for ch in channels if ch.get('installed'))))
+    lines.append('')
+    if io_mode:
+        lines.append('#Channel\t#Peak\tComponent\tRetention\tArea\tArea%\tESTD\tESTD%\t#Group\tHeight\tUnits\t'
+                     'Level1\tRF\tWidthBase\tSep.Code\tValidation')
+        for c, ch in enumerate(channels, start=1):
+            rows = ch.get('rows', [])
+            for p, pk in enumerate(ch.get('peaks', []), start=1):
+                level1 = rows[pk.get('tableIndex', 1) - 1].get('level1', 0) if pk.get('identified') else 0.0
+                lines.append('\t'.join([plain_int(c), plain_int(p), pk.get('name', ''), plain(pk.get('ret', 0), 15, sep),
+                                        plain(pk.get('area', 0), 15, sep), plain_int(0), plain(pk.get('estd', 0), 15, sep),
+                                        plain_int(0), plain_int(0), plain(pk.get('height', 0), 15, sep), '-',
+                                        plain(level1, 15, sep), plain(pk.get('usedRF', 0), 15, sep),
+                                        plain(pk.get('width', 0), 15, sep), plain_int(pk.get('sepCode', 0)),
+                                        plain_int(pk.get('verification', 0))]))
+    else:
+        lines.append('\t'.join(['#Channel', '#Pk_Appl', 'Component', 'Retention', 'Area', '#Pk_Integ', 'ESTD', 'ESTD%',
+                                '#Group', 'Height', 'New RF' if rt == 1 else 'Used RF', 'InitRF-ERR', 'CurrRF-ERR']))
+        for pk in run.get('appPeaks', []):
+            if pk.get('normIndex', 0) <= 0:
+                continue
+            cells = [plain_int(pk.get('channel', 0)), plain_int(pk.get('normIndex', 0)), pk.get('name', ''),
+                     fixed(single(pk.get('ret', 0)), 2), fixed(pk.get('area', 0), 4), plain_int(pk.get('pekrIndex', 0)),
+                     fixed(pk.get('unnorm', 0), 6), fixed(pk.get('norm', 0), 6), plain_int(pk.get('group', 0)),
+                     fixed(pk.get('height', 0), 4)]
+            if rt != 1:
+                cells.append(plain(positive_single(pk.get('currentRF', 0)), 7, sep))
+            elif not run.get('calibCheck'):
+                cells += [plain(positive_single(pk.get('newRF', 0)), 7, sep), '-', '-']
+            else:
+                new = positive_single(pk.get('newRF', 0))
+                marks = {'current': '', 'initial': ''}
+                if pk.get('pekrIndex', 0) > 0:
+                    ipk = channels[pk.get('channel', 1) - 1].get('peaks', [])[pk['pekrIndex'] - 1]
+                    marks['current'] = 'ERR' if ipk.get('currentRFAlarm') else ''
+                    marks['initial'] = 'ERR' if ipk.get('initialRFAlarm') else ''
+
+                def deviation(ref, mark):
+                    d = single(new - ref)
+                    if ref > 0:
+                        d = single(single(d * 100.0) / ref)
+                    return fixed(d, 3) + '% ' + mark + ' (' + general(ref, 7, sep) + ')'
+                cells += [plain(new, 7, sep), deviation(positive_single(pk.get('currentRF', 0)), marks['current']),
+                          deviation(positive_single(pk.get('initialRF', 0)), marks['initial'])]
+            lines.append('\t'.join(cells))
+        estd = s.get('groupESTD', []) + [0] * 10
+        norm = s.get('groupNorm', []) + [0] * 10
+        for g in range(10):
+            if single(estd[g]) > 0:
+                lines.append('\t'.join(['-', '-', 'Totals Group %d' % (g + 1), '-', '-', '-', fixed(single(estd[g]), 6),
+                                        fixed(single(norm[g]), 6), '-', '-', '-', '-', '-']))
+    return ''.join(l + '\r\n' for l in lines).encode('cp1252', errors='replace')
+
+
 def encode(cells):
     return (''.join(c + '\t' for c in cells) + '\r\n').encode('cp1252', errors='replace')
 
@@ -372,6 +593,62 @@ def matrix():
                     energy = {'method': method, 'units': code, 'unitsGpa': code, 'firmware': firmware,
                               'values': energy_values(rng)}
                     case(application_run(rng, rng.choice([[5], list(range(9))]), energy), locale)
+    for locale in ('C', 'de_DE'):
+        for _ in range(3):
+            run = application_run(rng, [], {})
+            run['automation'] = {'runType': rng.choice([0, 1, 2, 3, 7]), 'seqLevel': rng.randint(-2, 9),
+                                 'seqValvePos': rng.randint(-1, 30), 'valvePos': rng.randint(0, 30),
+                                 'lineNumber': rng.randint(0, 500), 'replicate': rng.randint(0, 9),
+                                 'execution': rng.randint(0, 99)}
+            case(run, locale, calls=rng.choice([1, 2]))
+            cases[-1]['kind'] = 'runlog'
+            run = application_run(rng, [], {})
+            for ch in run['channels']:
+                ch.update({'columnTempState': rng.randint(0, 3), 'injectorTempState': rng.randint(0, 3),
+                           'columnPressState': rng.randint(0, 3)})
+            run['status'].update({'runTime': rng.randint(0, 900), 'sampleLineState': rng.randint(0, 3)})
+            tags, state = [], rng.randint(0, 10)
+            for _ in range(25):
+                if rng.random() < 0.15:
+                    state = rng.randint(0, 10)
+                tags.append([rng.choice(['STATUS'] * 6 + ['START', 'END']), state])
+            case(run, locale)
+            cases[-1].update({'kind': 'status', 'tags': tags})
+        for method in (1, 2, 3, 7, 9):
+            for io_mode in (False, True):
+                for run_type, check in ((0, False), (1, False), (1, True)):
+                    energy = {'method': method, 'values': energy_values(rng)}
+                    run = integration_run(rng, []) if io_mode else application_run(rng, [], energy)
+                    run['energy'] = energy
+                    run['calibCheck'] = check
+                    run['sample']['runType'] = run_type
+                    run['sample'].update({'bridge1': random_value(rng), 'bridge2': random_value(rng),
+                                          'totalAlarms': rng.randint(0, 5),
+                                          'analogInputs': [random_value(rng) for _ in range(6)],
+                                          'analogOutputs': [random_value(rng) for _ in range(20)],
+                                          'digitalInputs': [rng.random() < 0.5 for _ in range(16)],
+                                          'alarms': [rng.random() < 0.5 for _ in range(38)]})
+                    run['config'] = {'serial': rng.randint(1, 99999), 'analogInputs': rng.randint(0, 6),
+                                     'digitalInputs': rng.randint(0, 16), 'analogOutputs': rng.randint(0, 20)}
+                    if io_mode:
+                        for ch in run['channels']:
+                            for i, pk in enumerate(ch['peaks']):
+                                pk.update({'name': 'P%d' % i, 'width': random_value(rng), 'sepCode': rng.randint(0, 9),
+                                           'verification': rng.randint(0, 3),
+                                           'tableIndex': rng.randint(1, len(ch['rows'])) if ch['rows'] else 1})
+                                if not ch['rows']:
+                                    pk['identified'] = False
+                            for row in ch['rows']:
+                                row['level1'] = random_value(rng)
+                    else:
+                        detected = [{'identified': True, 'currentRFAlarm': rng.random() < 0.5,
+                                     'initialRFAlarm': rng.random() < 0.5} for _ in range(3)]
+                        run['channels'][0]['peaks'] = detected
+                        for i, pk in enumerate(run['appPeaks']):
+                            pk.update({'channel': 1, 'name': 'C%d' % i, 'group': rng.randint(0, 9),
+                                       'pekrIndex': rng.randint(0, 3), 'initialRF': rng.choice([0.0, random_value(rng)])})
+                    case(run, locale)
+                    cases[-1]['kind'] = 'runfile'
     return cases
 
 
@@ -386,10 +663,34 @@ def main():
             json.dump(cases, f)
         out = subprocess.run([args.cases_program, os.path.join(work, 'cases.json'), work],
                              capture_output=True, text=True, timeout=50)
-        if out.returncode != 0 or out.stdout:
+        lines = out.stdout.splitlines()
+        pcuser = lines[0][len('pcuser '):] if lines and lines[0].startswith('pcuser ') else None
+        state_name = {}
+        for l in lines[1:]:
+            if l.startswith('state '):
+                number, _, name = l[len('state '):].partition(' ')
+                state_name[int(number)] = name
+        reports = [l for l in lines[1:] if not l.startswith('state ')]
+        if out.returncode != 0 or pcuser is None or reports:
             print(out.stdout, out.stderr)
             return 1
         for case in cases:
+            kind = case.get('kind', 'results')
+            if kind != 'results':
+                name, want = {'runlog': ('Runlog.txt', lambda: expected_runlog(case)),
+                              'status': ('inststatus.txt', lambda: expected_status(case, state_name)),
+                              'runfile': ('inst1.txt', lambda: expected_runfile(case, pcuser))}[kind]
+                with open(os.path.join(work, case['name'], name), 'rb') as f:
+                    got = f.read()
+                if got != want():
+                    failures += 1
+                    if failures <= 5:
+                        print('%s (%s, locale %s) differs:' % (case['name'], kind, case['locale']))
+                        for g, w in zip(got.split(b'\r\n'), want().split(b'\r\n')):
+                            if g != w:
+                                print('  got  %r\n  want %r' % (g, w))
+                                break
+                continue
             with open(os.path.join(work, case['name'] + '.txt'), 'rb') as f:
                 got = f.read()
             want = expected_file(case)
