@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""The calibration point removal window under Xvfb with two marked points: the picture is kept as
+build/test-artefacts/workbench/changelist-two-points.png, and OCR must read a point's line and the
+"Revert all points" button."""
+import argparse
+import os
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
+from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, screenshot, start_xvfb,  # noqa: E402
+                      stop)
+
+
+def main():
+    require_tools(*X_TOOLS, "tesseract", "convert")
+    p = argparse.ArgumentParser()
+    p.add_argument("--program", required=True)
+    p.add_argument("--artefacts", required=True)
+    p.add_argument("--emucfg", help="not used; accepted as the workbench's other Xvfb tests take it")
+    a = p.parse_args()
+
+    xvfb = program = None
+    try:
+        xvfb, display = start_xvfb()
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        env.pop("QT_SCALE_FACTOR", None)
+        program = subprocess.Popen([a.program], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                   text=True)
+        if program.stdout.readline().strip() != "shown":
+            sys.exit("the window did not come up (status %s)" % program.poll())
+        # The window painted: two pictures alike.
+        previous = None
+        for _ in range(20):
+            shot = screenshot(display)
+            if shot and shot == previous:
+                break
+            previous = shot
+            time.sleep(0.2)
+        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "changelist-two-points.png")
+        print("picture", picture)
+        failures = []
+        if program.poll() is not None:
+            failures.append("the window ended with status %d" % program.returncode)
+        # The window stands at the top left, about 690 x 480 pixels; the rest of the screen stays black.
+        box = (0, 0, 719, 519)
+        if non_blank(previous, box=box, background=(0, 0, 0)) < 0.8:
+            failures.append("the window is not painted")
+        text = ocr(picture, box=box)
+        for expected in ("Channel 1;", "Revert all points", "Revert selected point"):
+            if expected not in text:
+                failures.append("OCR did not read %r: %r" % (expected, text))
+        if failures:
+            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
+        print("ok")
+    finally:
+        stop(program, xvfb)
+
+
+if __name__ == "__main__":
+    main()
