@@ -43,11 +43,10 @@ def main():
         failures = []
         if program.poll() is not None:
             failures.append("the window ended with status %d" % program.returncode)
-        # The window stands at the top left, about 690 x 480 pixels; the rest of the screen stays black.
-        box = (0, 0, 719, 519)
-        if non_blank(previous, box=box, background=(0, 0, 0)) < 0.8:
+        # The window stands at the top left, about 690 x 430 pixels; the rest of the screen stays black.
+        if non_blank(previous, box=(0, 0, 599, 399), background=(0, 0, 0)) < 0.95:
             failures.append("the window is not painted")
-        text = ocr(picture, box=box)
+        text = ocr(picture, box=(0, 0, 719, 479))
         for expected in ("Channel 1;", "Revert all points", "Revert selected point"):
             if expected not in text:
                 failures.append("OCR did not read %r: %r" % (expected, text))
