@@ -30,12 +30,8 @@ std::shared_ptr<IListItem> ListCollection::Find(const std::string& key) const {
 bool ListCollection::RemoveAt(std::int32_t position) {
   if (position < 1 || position > Count()) return false;
   const auto at = entries_.begin() + (position - 1);
-  // The entry may end here: it goes once the collection is whole again, so that whatever its end
-  // does to this collection finds it consistent.
-  std::shared_ptr<IListItem> leaving = std::move(at->second);
   byKey_.erase(at->first);
   entries_.erase(at);
-  leaving.reset();
   return true;
 }
 

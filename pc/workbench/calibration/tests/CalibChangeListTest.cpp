@@ -209,7 +209,7 @@ TEST(CalibChangeList, IsPointMarkedForDelete) {
 
 TEST(CalibChangeList, TheProgramHasOneListThatLivesWhileHeld) {
   SingletonManager::ReleaseCalibChangeList();
-  RecordingMessages messages;
+  RecordingMessages messages, later;
   SingletonManager::SetMessagePort(&messages);
   const auto chart = SingletonManager::GetCalibChangeList();
   const auto startDialog = SingletonManager::GetCalibChangeList(0);
@@ -219,9 +219,13 @@ TEST(CalibChangeList, TheProgramHasOneListThatLivesWhileHeld) {
   chart->IList_SetListItemIDControl(IList::kCallerGivesID);
   Mark(*chart, Point(1, 3, 0));
   EXPECT_TRUE(startDialog->IsPointMarkedForDelete("10300", false));
-  // The list's message boxes go to the program's port.
+  // The list's message boxes go to the program's port, also to one set while the list lives.
   chart->IList_AddItemByValOverL(nullptr, "10301");
   EXPECT_EQ(messages.shown.size(), 1u);
+  SingletonManager::SetMessagePort(&later);
+  chart->IList_List(nullptr);
+  EXPECT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(later.shown.size(), 1u);
 
   std::weak_ptr<CCalibChangeList> watch = chart;
   SingletonManager::ReleaseCalibChangeList();

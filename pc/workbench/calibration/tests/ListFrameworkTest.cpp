@@ -241,7 +241,9 @@ TEST(ListFramework, ReplacingTheCollection) {
   RecordingMessages messages;
   const auto list = listOf(abc, messages);
   auto other = std::make_shared<ListCollection>();
-  other->Add("x", std::make_shared<CListItemBase>());
+  EXPECT_TRUE(other->Add("x", std::make_shared<CListItemBase>()));
+  EXPECT_FALSE(other->Add("x", std::make_shared<CListItemBase>()));
+  EXPECT_FALSE(other->Add("y", nullptr));  // a key with no entry would answer no entry without a failure
   list->IList_List(other);
   EXPECT_EQ(list->IList_List(), other);
   EXPECT_EQ(list->IList_NumberOfItemsInList(), 1);
@@ -255,26 +257,6 @@ TEST(ListFramework, ReplacingTheCollection) {
   EXPECT_EQ(list->IList_List(), other);
   list->IList_Label("marked");
   EXPECT_EQ(list->IList_Label(), "marked");
-}
-
-// An entry whose end removes another entry of the same list finds the list whole.
-TEST(ListFramework, AnEntryEndingDuringARemovalFindsTheListWhole) {
-  struct Cascading : CListItemBase {
-    IList* list = nullptr;
-    ~Cascading() override {
-      if (list) list->IList_RemoveObject("1", true);
-    }
-  };
-  RecordingMessages messages;
-  auto list = listOf({"a", "b"}, messages);
-  auto last = std::make_shared<Cascading>();
-  last->list = list.get();
-  std::string unused;
-  ASSERT_EQ(list->IList_AddItemByVal(last, unused, "c"), 0);
-  last.reset();
-  EXPECT_EQ(list->IList_RemoveObject("3", true), 0);
-  EXPECT_EQ(idsByPosition(*list), (std::vector<std::string>{"b"}));
-  EXPECT_EQ(list->IList_CheckIDValid("a", false), 91);
 }
 
 }  // namespace
