@@ -2,6 +2,8 @@
 // The window of ChangeListPresenter on Qt Widgets: a dialog-bordered child of the main window,
 // shown without blocking it. "Close" hides it and it stays loaded (its list follows the change
 // list); the close box unloads it. Open() loads it again when it was unloaded, and shows it.
+// Its owner (the peak calibration window) makes it on first use and deletes it when it unloads
+// itself; deleting it unloads it.
 #include "ChangeListPresenter.h"
 
 #include <QWidget>

@@ -31,7 +31,9 @@ struct Recorder : CalibChangeListEvents {
   }
   void ItemRemoved() override { note("ItemRemoved"); }
   void AllItemsRemoved() override { note("AllItemsRemoved"); }
-  void note(const std::string& event) { log.push_back(event + " n=" + std::to_string(list.IList_NumberOfItemsInList())); }
+  void note(const std::string& event) {
+    log.push_back(event + " n=" + std::to_string(list.IList_NumberOfItemsInList()));
+  }
 
   const CCalibChangeList& list;
   Log log;
@@ -82,7 +84,8 @@ TEST(CalibChangeList, EventsAndCodes) {
        {"ItemAdded 10301 False n=2"}, {"10300", "10301"}, {}},
       {"mark a point again", {0, 1}, [](CCalibChangeList& l) { return Mark(l, Point(1, 3, 0, 2)); }, 0,
        {"ItemRemoved n=1", "ItemAdded 10300 False n=2"}, {"10301", "10300"}, {}},
-      {"add a marked point once more", {0}, [](CCalibChangeList& l) { return l.IList_AddItemByValOverL(Point(1, 3, 0), "10300"); },
+      {"add a marked point once more", {0},
+       [](CCalibChangeList& l) { return l.IList_AddItemByValOverL(Point(1, 3, 0), "10300"); },
        457, {}, {"10300"}, {}},
       {"add without an ID", {0},
        [](CCalibChangeList& l) { return l.IList_AddItemByValOverL(Point(1, 3, 1), IList::kCustomIDNotSupplied); }, -2,

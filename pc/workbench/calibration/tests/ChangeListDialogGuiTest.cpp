@@ -73,7 +73,8 @@ TEST_F(RemovalDialog, ShowsTheMarkedPointsWithTheirIDs) {
   EXPECT_EQ(rows(*d), (QStringList{"Channel 1;  Peak 3;  Level 2;  Area 10234.5;  Amount 0.25.",
                                    "Channel 1;  Peak 3;  Level 2;  Area 10234.5;  Amount 0.25."}));
   EXPECT_EQ(data(*d), (QList<int>{10300, 10301}));
-  for (const char* name : {"cmdRevertSelectedItem", "cmdRevertAllItems", "cmdOK"}) EXPECT_TRUE(button(*d, name)) << name;
+  for (const char* name : {"cmdRevertSelectedItem", "cmdRevertAllItems", "cmdOK"})
+    EXPECT_TRUE(button(*d, name)) << name;
 }
 
 TEST_F(RemovalDialog, RevertSelectedByClick) {

@@ -20,7 +20,9 @@ using workbench::ChangeListPresenter;
 using Texts = std::vector<std::string>;
 
 struct HelpView : frametest::QuietFrameView {
-  void SetHelp(const std::string& file, std::int32_t topic) override { help.push_back(file + " " + std::to_string(topic)); }
+  void SetHelp(const std::string& file, std::int32_t topic) override {
+    help.push_back(file + " " + std::to_string(topic));
+  }
   Texts help;
 };
 
@@ -186,8 +188,11 @@ TEST_F(RemovalWindow, AnIDThatIsNoNumberStopsTheListAfterTheLinesBeforeIt) {
     const char* id;
     const char* message;
   };
-  for (const Case& c : std::vector<Case>{{"abc", "Error 13 (Type mismatch) in procedure ShowList of Form dlgChangeList"},
-                                         {"99999999999", "Error 6 (Overflow) in procedure ShowList of Form dlgChangeList"}}) {
+  const std::vector<Case> cases = {
+      {"abc", "Error 13 (Type mismatch) in procedure ShowList of Form dlgChangeList"},
+      {"99999999999", "Error 6 (Overflow) in procedure ShowList of Form dlgChangeList"},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
     messages.shown.clear();
     list->IList_RemoveAllObjects();
