@@ -95,6 +95,18 @@ def screenshot(display):
     return shot.stdout if shot.returncode == 0 else None
 
 
+def settled_screenshot(display, tries=20):
+    """The screen as PPM bytes once two pictures 0.2 s apart agree (the last one after `tries`)."""
+    previous = None
+    for _ in range(tries):
+        shot = screenshot(display)
+        if shot and shot == previous:
+            break
+        previous = shot
+        time.sleep(0.2)
+    return previous
+
+
 def keep_picture(display, artefacts, name):
     """The screen saved as `name` in the folder `artefacts` (made when missing); its path."""
     os.makedirs(artefacts, exist_ok=True)

@@ -3,6 +3,7 @@
 // the exit path.
 #include "AboutBox.h"
 #include "BatchExportResultsWindow.h"
+#include "CalibChangeList.h"
 #include "CaptionView.h"
 #include "ChildWindows.h"
 #include "CommonDialogs.h"
@@ -110,6 +111,12 @@ struct ProgramHooks : workbench::ShellHooks {
   }
 };
 
+// The calibration change list's message boxes on the program's for as long as they both live.
+struct CalibChangeListMessages {
+  explicit CalibChangeListMessages(workbench::MessagePort& boxes) { SingletonManager::SetMessagePort(&boxes); }
+  ~CalibChangeListMessages() { SingletonManager::SetMessagePort(nullptr); }
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -142,6 +149,7 @@ int main(int argc, char** argv) {
   workbench::LinkInstrument link(*instrument);
   workbench::MainWindow window(commands);
   boxes.setParent(&window);
+  CalibChangeListMessages listMessages(boxes);
   // The editors are stand-ins in the MDI area until they are built; each sets its help topic, and a
   // right click pops its menu.
   workbench::MdiStubWindows stubs(window, gui, link);

@@ -1,6 +1,6 @@
 #include "LinkInstrument.h"
 
-#include "CalibrationStandIns.h"
+#include "CalibChangeList.h"
 
 namespace workbench {
 

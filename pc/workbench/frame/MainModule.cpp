@@ -1,6 +1,6 @@
 #include "MainModule.h"
 
-#include "CalibrationStandIns.h"
+#include "CalibChangeList.h"
 #include "InstrumentLinkEnums.h"
 
 #include <cmath>

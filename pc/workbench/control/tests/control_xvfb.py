@@ -6,11 +6,10 @@ import argparse
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, screenshot, start_xvfb,  # noqa: E402
-                      stop)
+from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, settled_screenshot,  # noqa: E402
+                      start_xvfb, stop)
 
 CLEANING = 10
 
@@ -34,13 +33,7 @@ def main():
         if line != "shown":
             sys.exit("the window did not open its Control menu (status %s)" % program.poll())
         # The open menu painted: two pictures alike.
-        previous = None
-        for _ in range(20):
-            shot = screenshot(display)
-            if shot and shot == previous:
-                break
-            previous = shot
-            time.sleep(0.2)
+        previous = settled_screenshot(display)
         picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-control-cleaning.png")
         print("picture", picture)
         failures = []

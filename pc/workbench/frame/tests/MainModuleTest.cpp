@@ -4,7 +4,7 @@
 // request, the exit path and the shutdown.
 #include "MainModule.h"
 
-#include "CalibrationStandIns.h"
+#include "CalibChangeList.h"
 #include "DocumentCommands.h"
 #include "InstrumentFolders.h"
 #include "FrameTestSupport.h"
@@ -581,10 +581,12 @@ TEST(MainModuleCalibration, TheProgramsOneChangeList) {
   EXPECT_EQ(SingletonManager::GetCalibChangeList(-1), nullptr);
   auto sink = std::make_shared<Removed>();
   list->Events().advise(sink);
-  list->Add();
-  list->Add();
+  list->IList_SetListItemIDControl(IList::kCallerGivesID);
+  ASSERT_EQ(list->IList_AddItemByValOverL(std::make_shared<CCalibChangeListItem>(), "10300"), 0);
+  ASSERT_EQ(list->IList_AddItemByValOverL(std::make_shared<CCalibChangeListItem>(), "10301"), 0);
+  ASSERT_EQ(list->IList_NumberOfItemsInList(), 2);
   EXPECT_EQ(list->IList_RemoveAllObjects(), 0);
-  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(list->IList_NumberOfItemsInList(), 0);
   EXPECT_EQ(sink->count, 1);
   SingletonManager::ReleaseCalibChangeList();
   EXPECT_NE(SingletonManager::GetCalibChangeList(0), list);
@@ -595,9 +597,11 @@ TEST(MainModuleCalibration, TheFramesRefreshEmptiesTheList) {
   auto root = createObject<IInstrument>();
   LinkInstrument link(*root);
   const auto list = SingletonManager::GetCalibChangeList(0);
-  list->Add();
+  list->IList_SetListItemIDControl(IList::kCallerGivesID);
+  list->IList_AddItemByValOverL(std::make_shared<CCalibChangeListItem>(), "10304");
+  ASSERT_EQ(list->IList_NumberOfItemsInList(), 1);
   link.ClearCalibChangeList();
-  EXPECT_EQ(list->Count(), 0);
+  EXPECT_EQ(list->IList_NumberOfItemsInList(), 0);
 }
 
 }  // namespace

@@ -1,0 +1,54 @@
+#!/usr/bin/env python3
+"""The calibration point removal window under Xvfb with two marked points: the picture is kept as
+build/test-artefacts/workbench/changelist-two-points.png, and OCR must read a point's line and the
+"Revert all points" button."""
+import argparse
+import os
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
+from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, settled_screenshot,  # noqa: E402
+                      start_xvfb, stop)
+
+
+def main():
+    require_tools(*X_TOOLS, "tesseract", "convert")
+    p = argparse.ArgumentParser()
+    p.add_argument("--program", required=True)
+    p.add_argument("--artefacts", required=True)
+    p.add_argument("--emucfg", help="not used; accepted as the workbench's other Xvfb tests take it")
+    a = p.parse_args()
+
+    xvfb = program = None
+    try:
+        xvfb, display = start_xvfb()
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+        env.pop("QT_SCALE_FACTOR", None)
+        program = subprocess.Popen([a.program], env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                                   text=True)
+        if program.stdout.readline().strip() != "shown":
+            sys.exit("the window did not come up (status %s)" % program.poll())
+        # The window painted: two pictures alike.
+        previous = settled_screenshot(display)
+        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "changelist-two-points.png")
+        print("picture", picture)
+        failures = []
+        if program.poll() is not None:
+            failures.append("the window ended with status %d" % program.returncode)
+        # The window stands at the top left, about 690 x 430 pixels; the rest of the screen stays black.
+        if non_blank(previous, box=(0, 0, 599, 399), background=(0, 0, 0)) < 0.95:
+            failures.append("the window is not painted")
+        text = ocr(picture, box=(0, 0, 719, 479))
+        for expected in ("Channel 1;", "Revert all points", "Revert selected point"):
+            if expected not in text:
+                failures.append("OCR did not read %r: %r" % (expected, text))
+        if failures:
+            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
+        print("ok")
+    finally:
+        stop(program, xvfb)
+
+
+if __name__ == "__main__":
+    main()
