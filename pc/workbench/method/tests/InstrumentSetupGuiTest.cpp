@@ -97,8 +97,16 @@ TEST(InstrumentSetupWindow, TheFinalTimeFollowsTheKeysTyped) {
   w.retype("TxtPrise(0)", "75");
   EXPECT_EQ("Invalid Pressure-Rise-Step on channel 1.\nValue must be steps of 50", label->text());
   EXPECT_TRUE(label->styleSheet().contains("192, 0, 0"));
-  // Typing keeps the cursor at the end of what was typed.
-  EXPECT_EQ(2, w.find<QLineEdit>("TxtPrise(0)")->cursorPosition());
+  // The label follows while the cursor stays where the user types.
+  w.retype("TxtPrise(0)", "50");
+  w.retype("txtRunTime(0)", "60");
+  QLineEdit* runTime = w.find<QLineEdit>("txtRunTime(0)");
+  QTest::keyClick(runTime, Qt::Key_Home);
+  QTest::keyClick(runTime, Qt::Key_5);
+  EXPECT_EQ("560", runTime->text());
+  EXPECT_EQ(1, runTime->cursorPosition());
+  EXPECT_EQ("380  sec", label->text());
+  w.retype("txtRunTime(0)", "600");
 
   QTest::mouseClick(w.find<QRadioButton>("optStatic(0)"), Qt::LeftButton);
   EXPECT_EQ("", label->text());

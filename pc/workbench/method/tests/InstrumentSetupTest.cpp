@@ -455,6 +455,27 @@ TEST(InstrumentSetupFill, ConfigurationAndRunModeDecideWhatIsShownAndStored) {
   }
 }
 
+TEST(InstrumentSetupFill, TheInvertCheckBoxEnablesItsTimesWhenTheFirmwareHasTheWindow) {
+  for (const double firmware : {methodtest::kFirmwareWithInvertWindow, methodtest::kFirmwareWithoutInvertWindow}) {
+    SCOPED_TRACE(firmware);
+    const bool window = firmware == methodtest::kFirmwareWithInvertWindow;
+    Window w(armControl, false, [firmware](SetupKit& k) {
+      k.root->DConfig()->InstrInfo()->MPUFirmware(firmware);
+      k.root->DMethod()->Channel(1)->InvertSignal(false);
+    });
+    EXPECT_FALSE(w.form(1).startTime.enabled);
+    w.setup->ClickInvertSignal(1, true);
+    EXPECT_TRUE(w.form(1).invert.checked);
+    EXPECT_EQ(window, w.form(1).startTime.enabled);
+    EXPECT_EQ(window, w.form(1).stopTime.enabled);
+    std::int32_t channel = 0;
+    w.setup->GetChannelFromForm(1, channel);
+    EXPECT_TRUE(w.ch(1)->InvertSignal());
+    w.setup->ClickInvertSignal(1, false);
+    EXPECT_FALSE(w.form(1).startTime.enabled);
+  }
+}
+
 TEST(InstrumentSetupFill, TheSensitivityListAndAStoredValueItLacks) {
   struct Case {
     const char* name;
