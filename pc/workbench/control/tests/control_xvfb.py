@@ -4,13 +4,11 @@ the picture is kept as build/test-artefacts/workbench/keldainst-control-cleaning
 read "Stop Column Reconditioning" in the open menu."""
 import argparse
 import os
-import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, screenshot, start_xvfb,  # noqa: E402
-                      stop)
+from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, settled_screenshot,  # noqa: E402
+                      start_shown, start_xvfb, stop)
 
 CLEANING = 10
 
@@ -26,21 +24,9 @@ def main():
     xvfb = program = None
     try:
         xvfb, display = start_xvfb()
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-        env.pop("QT_SCALE_FACTOR", None)
-        program = subprocess.Popen([a.program, str(CLEANING)], env=env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL, text=True)
-        line = program.stdout.readline().strip()
-        if line != "shown":
-            sys.exit("the window did not open its Control menu (status %s)" % program.poll())
+        program = start_shown([a.program, str(CLEANING)], display)
         # The open menu painted: two pictures alike.
-        previous = None
-        for _ in range(20):
-            shot = screenshot(display)
-            if shot and shot == previous:
-                break
-            previous = shot
-            time.sleep(0.2)
+        previous = settled_screenshot(display)
         picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-control-cleaning.png")
         print("picture", picture)
         failures = []
