@@ -257,6 +257,18 @@ def wait_for(predicate, seconds):
     return predicate()
 
 
+def start_shown(argv, display):
+    """Starts a window program on the display (xcb, Qt's own scale) that prints "shown" once its window is up;
+    ends the test when it prints anything else. Returns the process."""
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
+    env.pop("QT_SCALE_FACTOR", None)
+    program = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    if program.stdout.readline().strip() != "shown":
+        stop(program)
+        sys.exit("the window of %s did not come up (status %s)" % (os.path.basename(argv[0]), program.poll()))
+    return program
+
+
 def wait_settled(display, program, seconds=20, colour=BACKGROUND):
     """The box of the main window's background once two pictures agree; None when it never shows.
     Ends the test when the program ends first."""

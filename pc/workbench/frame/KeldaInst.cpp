@@ -24,6 +24,7 @@
 #include "MainModule.h"
 #include "MainWindow.h"
 #include "MdiStubWindows.h"
+#include "MethodWindows.h"
 #include "NewAndWizardCommands.h"
 #include "PrintStandIns.h"
 #include "QtDialogPort.h"
@@ -150,12 +151,18 @@ int main(int argc, char** argv) {
   workbench::MainWindow window(commands);
   boxes.setParent(&window);
   CalibChangeListMessages listMessages(boxes);
-  // The editors are stand-ins in the MDI area until they are built; each sets its help topic, and a
-  // right click pops its menu.
+  // The editors not built yet are stand-ins in the MDI area; each window sets its help topic, and a
+  // stand-in's right click pops its menu.
   workbench::MdiStubWindows stubs(window, gui, link);
-  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(stubs.windowFactory(), window, link),
+  // The instrument setup window is built; the other kinds stay stand-ins.
+  workbench::method::MethodWindows methodWindows(
+      {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
+       [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }},
+      stubs.windowFactory());
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(methodWindows.windowFactory(), window, link),
                                   workbench::WithHelpTopics(stubs.channelFactory(), window, link));
   stubs.setRegistry(&windows);
+  methodWindows.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);

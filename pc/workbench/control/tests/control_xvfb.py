@@ -4,12 +4,11 @@ the picture is kept as build/test-artefacts/workbench/keldainst-control-cleaning
 read "Stop Column Reconditioning" in the open menu."""
 import argparse
 import os
-import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
 from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, settled_screenshot,  # noqa: E402
-                      start_xvfb, stop)
+                      start_shown, start_xvfb, stop)
 
 CLEANING = 10
 
@@ -25,13 +24,7 @@ def main():
     xvfb = program = None
     try:
         xvfb, display = start_xvfb()
-        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
-        env.pop("QT_SCALE_FACTOR", None)
-        program = subprocess.Popen([a.program, str(CLEANING)], env=env, stdout=subprocess.PIPE,
-                                   stderr=subprocess.DEVNULL, text=True)
-        line = program.stdout.readline().strip()
-        if line != "shown":
-            sys.exit("the window did not open its Control menu (status %s)" % program.poll())
+        program = start_shown([a.program, str(CLEANING)], display)
         # The open menu painted: two pictures alike.
         previous = settled_screenshot(display)
         picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-control-cleaning.png")

@@ -7,11 +7,10 @@ import argparse
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, screenshot, start_xvfb,  # noqa: E402
-                      stop)
+from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, settled_screenshot,  # noqa: E402
+                      start_xvfb, stop)
 
 
 def main():
@@ -30,13 +29,7 @@ def main():
         line = program.stdout.readline().strip()
         if not line.startswith("exporting res") or not line.endswith(" exported."):
             sys.exit("the export was not seen running: %r (status %s)" % (line, program.poll()))
-        previous = None
-        for _ in range(20):
-            shot = screenshot(display)
-            if shot and shot == previous:
-                break
-            previous = shot
-            time.sleep(0.2)
+        previous = settled_screenshot(display)
         picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "batch-export-running.png")
         print("picture", picture)
         failures = []

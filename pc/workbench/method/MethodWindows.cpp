@@ -1,0 +1,44 @@
+#include "MethodWindows.h"
+
+#include "InstrumentSetupWindow.h"
+#include "QtFrameTimer.h"
+#include "QtWindowFrames.h"
+
+#include <QMdiSubWindow>
+#include <QPointer>
+
+namespace workbench::method {
+
+namespace {
+
+// The window's size as it loads, in twips.
+constexpr double kSetupWidth = 11055;
+constexpr double kSetupHeight = 7620;
+
+}  // namespace
+
+std::shared_ptr<EditorWindow> MethodWindows::makeWindow(FormKind kind) {
+  if (kind != FormKind::InstMethod) return inner_ ? inner_(kind) : nullptr;
+  const IInstrument& root = p_.root;
+  InstrumentSetup::Ports ports{MethodObjectsOf(root), p_.messages,
+                               [&root](std::int32_t id, std::int32_t priority, const EventData& data) {
+                                 return root.IEventControl()->AddEvent(id, priority, data);
+                               },
+                               QtTimerFactory(), p_.applicationName, p_.instrumentName};
+  auto window = std::make_shared<InstrumentSetupEditor>(std::move(ports));
+  auto frame = std::make_unique<MdiWindowFrame>(p_.main, QStringLiteral("frmMethod"),
+                                                QObject::tr("Instrument Setup"));
+  QPointer<QWidget> placeholder = frame->subWindow()->widget();
+  frame->subWindow()->setWidget(window->widget());
+  if (placeholder) delete placeholder.data();
+  std::weak_ptr<EditorWindow> weak = window;
+  frame->onCloseRequest = [this, weak] {
+    if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+  };
+  window->SetFrame(std::move(frame));
+  window->Frame().Width(kSetupWidth);
+  window->Frame().Height(kSetupHeight);
+  return window;
+}
+
+}  // namespace workbench::method

@@ -1,0 +1,41 @@
+#pragma once
+// The method editors as MDI children of the main window: the instrument setup window (kind
+// InstMethod) is made here, every other kind by the factory it wraps.
+#include "ChildWindows.h"
+#include "InstrumentSetup.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace workbench {
+class MainWindow;
+}
+
+namespace workbench::method {
+
+class MethodWindows {
+ public:
+  struct Places {
+    MainWindow& main;
+    const IInstrument& root;
+    MessagePort& messages;
+    std::function<std::string()> applicationName;
+    std::function<std::string()> instrumentName;
+  };
+  MethodWindows(Places places, WindowFactory inner) : p_(std::move(places)), inner_(std::move(inner)) {}
+  // The registry the windows close through; set once it exists, before any window is made.
+  void setRegistry(ChildWindows* windows) { windows_ = windows; }
+
+  std::shared_ptr<EditorWindow> makeWindow(FormKind kind);
+  WindowFactory windowFactory() {
+    return [this](FormKind kind) { return makeWindow(kind); };
+  }
+
+ private:
+  Places p_;
+  WindowFactory inner_;
+  ChildWindows* windows_ = nullptr;
+};
+
+}  // namespace workbench::method
