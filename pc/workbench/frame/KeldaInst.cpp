@@ -10,12 +10,15 @@
 #include "DocumentCommands.h"
 #include "DocumentStandIns.h"
 #include "EditorViewCommands.h"
+#include "EventReactions.h"
+#include "ExportStandIn.h"
 #include "IInstrument.h"
 #include "InformationWindow.h"
 #include "InstParamFile.h"
 #include "InstrumentFolders.h"
 #include "LinkDocumentStore.h"
 #include "LinkInstrument.h"
+#include "LinkReactions.h"
 #include "LinkShell.h"
 #include "MainFrame.h"
 #include "MainModule.h"
@@ -203,6 +206,22 @@ int main(int argc, char** argv) {
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
   commands.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });
+  // The reactions to InstrumentLink's events beyond the frame's own; the error list is written here
+  // until the export module exists.
+  workbench::LinkReactionInstrument reactionInstrument(*instrument);
+  workbench::LinkInstrumentFiles instrumentFiles(*instrument);
+  workbench::InstrumentFileTransfer fileTransfer(instrumentFiles, settings, reactionInstrument);
+  workbench::SystemDateTimeClock wallClock;
+  workbench::ExportStandIn exports([&reactionInstrument] { return reactionInstrument.ExportFolder(); }, wallClock);
+  workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
+                                       reactionInstrument, wizards, chromData, fileTransfer, exports, nullptr,
+                                       &std::cerr});
+  frame.SetReactions(&reactions);
+  // Whatever way main ends, the frame lets go of the reactions before they go.
+  struct DetachReactions {
+    workbench::MainFrame& frame;
+    ~DetachReactions() { frame.SetReactions(nullptr); }
+  } detachReactions{frame};
   // The data imports and exports and the batch export over the data stand-ins.
   workbench::NimbraTextFileStandIn channelDialog(nullptr);
   workbench::BatchExportStandIn batchExport(nullptr);
