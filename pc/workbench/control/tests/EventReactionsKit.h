@@ -109,8 +109,9 @@ struct ReactionFrame {
   workbench::MainFrame frame{{link, view, commands, messages, gui, windows, mainForm, files, settings}};
   FakeSession session{log};
   FakeFiles instrumentFiles{log};
+  workbench::InstrumentFiles& filesInUse;
   frametest::MapSettings machine;
-  workbench::InstrumentFileTransfer transfer{instrumentFiles, machine, session};
+  workbench::InstrumentFileTransfer transfer{filesInUse, machine, session};
   FakeExports exports{log};
   workbench::WizardStandIns wizards{log};
   workbench::ChromDataStandIn chromData{log};
@@ -119,7 +120,10 @@ struct ReactionFrame {
   workbench::EventReactions reactions{{frame, view, link, messages, gui, windows, settings, files, session, wizards,
                                        chromData, transfer, exports, [this] { ++takeOvers; }, &lines}};
 
-  ReactionFrame() { frame.SetReactions(&reactions); }
+  // The instrument's files through `files` (the real services), else the recording fake.
+  explicit ReactionFrame(workbench::InstrumentFiles* files = nullptr) : filesInUse(files ? *files : instrumentFiles) {
+    frame.SetReactions(&reactions);
+  }
 
   // Opens a stub window of that kind; its GetLUI gives `status`.
   workbench::StubWindow& open(FormKind kind, std::int32_t status = 0) {
