@@ -68,7 +68,7 @@ void EventReactions::InteractionRequest(std::int32_t eventId, std::int32_t stage
     return;
   }
   for (const Row& row : kRows)
-    if (row.id == eventId && (row.stage == stage || row.stage == kAnyStage)) (this->*row.react)(result);
+    if (row.id == eventId && row.stage == stage) (this->*row.react)(result);
 }
 
 void EventReactions::Message(const std::string& text) { p_.exports.AddToErrorList(text, false); }
@@ -94,8 +94,12 @@ void EventReactions::refreshWindow(FormKind kind, std::int32_t eventId) {
   if (EditorWindow* w = open(kind))
     w->SetLUI();
   else
-    note("InteractionRequestExecEvent: event " + std::to_string(eventId) + " for the closed window " +
-         FormName(kind) + " ignored");
+    closedWindow(kind, eventId);
+}
+
+void EventReactions::closedWindow(FormKind kind, std::int32_t eventId) const {
+  note("InteractionRequestExecEvent: event " + std::to_string(eventId) + " for the closed window " +
+       FormName(kind) + " ignored");
 }
 
 void EventReactions::downloadMethod(std::int32_t& result) {
@@ -209,20 +213,15 @@ void EventReactions::uploadedSiteInfo(std::int32_t& /*result*/) {
   if (EditorWindow* w = open(FormKind::SiteInfo)) w->SetLUI();
 }
 
-void EventReactions::digitalInputsRead(std::int32_t& /*result*/) {
-  if (EditorWindow* w = open(FormKind::IOTest))
-    w->NotifyDigitalInputsRead(false);
-  else
-    note("InteractionRequestExecEvent: event 55 for the closed window " + std::string(FormName(FormKind::IOTest)) +
-         " ignored");
-}
+void EventReactions::digitalInputsRead(std::int32_t& /*result*/) { inputsRead(false, evtReadDigitalInputs); }
 
-void EventReactions::negatedInputsRead(std::int32_t& /*result*/) {
+void EventReactions::negatedInputsRead(std::int32_t& /*result*/) { inputsRead(true, evtReadDigitalNegInputs); }
+
+void EventReactions::inputsRead(bool negated, std::int32_t eventId) {
   if (EditorWindow* w = open(FormKind::IOTest))
-    w->NotifyDigitalInputsRead(true);
+    w->NotifyDigitalInputsRead(negated);
   else
-    note("InteractionRequestExecEvent: event 56 for the closed window " + std::string(FormName(FormKind::IOTest)) +
-         " ignored");
+    closedWindow(FormKind::IOTest, eventId);
 }
 
 void EventReactions::streamResultsRead(std::int32_t& /*result*/) {

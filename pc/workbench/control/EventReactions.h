@@ -46,9 +46,6 @@ class EventReactions : public InstrumentReactions {
     // One line per event the table cannot take (an unknown id or stage, a result for a closed window).
     std::ostream* log = nullptr;
   };
-  // Stage of a row that reacts at every stage.
-  static constexpr std::int32_t kAnyStage = 100;
-
   explicit EventReactions(Parts parts) : p_(std::move(parts)) {}
 
   void InteractionRequest(std::int32_t eventId, std::int32_t stage, std::int32_t& result) override;
@@ -75,6 +72,10 @@ class EventReactions : public InstrumentReactions {
   void resultFromWindow(FormKind kind, std::int32_t& result);
   // The window's SetLUI when it is open, one log line otherwise.
   void refreshWindow(FormKind kind, std::int32_t eventId);
+  // The log line of a result for a window that is not open.
+  void closedWindow(FormKind kind, std::int32_t eventId) const;
+  // The I/O test dialog told of a read, or the log line.
+  void inputsRead(bool negated, std::int32_t eventId);
 
   void downloadMethod(std::int32_t& result);         // 18 before
   void uploadedMethod(std::int32_t& result);         // 19 after
