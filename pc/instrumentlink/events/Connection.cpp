@@ -70,7 +70,7 @@ void RaiseEventCompleted(const CEvent& event, std::int32_t priority, std::int32_
   const EventData data{result};
   raiseOn(event, "EventCompleted", [&](IEventControlEvents& s) { s.EventCompleted(event.EventID(), priority, data); });
 }
-void RaiseInteractionRequest(const CEvent& event, std::int32_t marker, std::int32_t result) {
+void RaiseInteractionRequest(const CEvent& event, std::int32_t marker, std::int32_t& result) {
   raiseOn(event, "InteractionRequestExecEvent",
           [&](IEventControlEvents& s) { s.InteractionRequestExecEvent(event.EventID(), marker, result); });
 }

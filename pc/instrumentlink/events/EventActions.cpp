@@ -37,7 +37,7 @@ void TakeResult(Dispatch& d, std::int32_t status) {
   if (d.result == 0) d.result = status;
 }
 
-void Mark(const Dispatch& d, std::int32_t marker) { RaiseInteractionRequest(d.event, marker, d.result); }
+void Mark(Dispatch& d, std::int32_t marker) { RaiseInteractionRequest(d.event, marker, d.result); }
 
 void QueueEvent(const Dispatch& d, std::int32_t eventId, std::int32_t priority, const EventData& data, bool atFront) {
   EventControl::AddEvent(eventId, d.event.CallingRef(), priority, data, atFront);

@@ -43,8 +43,9 @@ void ResetState();
 // success does not hide an earlier failure. Every operation of the action still runs.
 void TakeResult(Dispatch& d, std::int32_t status);
 
-// Raises marker `marker` on the event's caller with the result so far.
-void Mark(const Dispatch& d, std::int32_t marker);
+// Raises marker `marker` on the event's caller with the result so far; the result the caller's
+// handler leaves is the one the event goes on with.
+void Mark(Dispatch& d, std::int32_t marker);
 // Queues event `eventId` with the dispatched event's caller as caller.
 void QueueEvent(const Dispatch& d, std::int32_t eventId, std::int32_t priority, const EventData& data = std::int32_t{0},
                 bool atFront = false);

@@ -180,6 +180,25 @@ std::string EventText(std::int32_t eventId, const EventData& data) {
   }
 }
 
+bool RefusedAtBefore(std::int32_t eventId) {
+  switch (eventId) {
+    case evtDownloadInstMethod:
+    case evtDownloadCalLevelsOnly:
+    case evtDownloadSequence:
+    case evtUploadApplication:
+    case evtDownloadModbusTable:
+    case evtDownloadFtpClient:
+    case evtDownloadRealTimeClock:
+    case evtUploadSampleResults:
+    case evtDownloadUSBClient:
+    case evtDownloadSolution:
+    case evtUploadSolution:
+      return true;
+    default:
+      return false;
+  }
+}
+
 EventTable::EventTable(Operations operations) : ops_(std::move(operations)) {}
 
 std::string EventTable::GetEventText(const CEvent& event) const { return EventText(event.EventID(), event.Data()); }
@@ -352,10 +371,15 @@ void EventTable::run(Dispatch& d) const {
       break;
   }
 
-  // The connected actions: B, the operations in order, A.
+  // The connected actions: B, the operations in order, A. A refusable one whose B left a result
+  // that is not 0 skips its operations and goes to A with that result.
   const std::int32_t id = d.event.EventID();
   if (id < kFirstEvent || id > kLastEvent || !Connected()) return;
   Mark(d, kMarkerBefore);
+  if (d.result != 0 && RefusedAtBefore(id)) {
+    Mark(d, kMarkerAfter);
+    return;
+  }
   switch (id) {
     case evtDownloadInstMethod:
       take(op.DownloadSystemMethod());

@@ -114,6 +114,11 @@ Operations ModuleOperations();
 // ids followed by the data; "Unknown EventID #" and the id for an id without a text.
 std::string EventText(std::int32_t eventId, const EventData& data);
 
+// The operations that a non-zero result left by the caller's irBefore handler refuses: their work
+// is skipped and they go on to irAfter with that result. Every other operation runs whatever the
+// handler left (it still becomes the result). Reprocessing (17) makes its own test after irInBetween1.
+bool RefusedAtBefore(std::int32_t eventId);
+
 class EventTable : public EventDispatcher {
  public:
   explicit EventTable(Operations operations = ModuleOperations());

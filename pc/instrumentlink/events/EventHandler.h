@@ -20,7 +20,8 @@ constexpr std::int32_t kPointsPerCall = 1000;
 // ---- progress, raised on the event's caller; nothing when it has none
 void RaiseEventStarting(const CEvent& event, const std::string& text);
 void RaiseEventCompleted(const CEvent& event, std::int32_t priority, std::int32_t result);
-void RaiseInteractionRequest(const CEvent& event, std::int32_t marker, std::int32_t result);
+// `result` goes to each sink in turn and comes back as the last one left it.
+void RaiseInteractionRequest(const CEvent& event, std::int32_t marker, std::int32_t& result);
 void RaiseUpdateInstrumentStatus(const CEvent& event);
 void RaiseAddChromDataPoint(const CEvent& event, std::int32_t channel, std::int32_t count,
                             const std::array<std::int32_t, kPointsPerCall>& points);

@@ -19,8 +19,10 @@ struct IEventControlEvents {
   virtual ~IEventControlEvents() = default;
   virtual void EventStarting(std::int32_t /*lEventID*/, const std::string& /*strEventName*/) {}
   virtual void EventCompleted(std::int32_t /*lEventID*/, std::int32_t /*lEventPriority*/, const EventData& /*vData*/) {}
+  // lErrorResult is in/out: the result so far, and what the handler leaves is the result the
+  // operation goes on with (a non-zero one after irBefore refuses the downloads that honour it).
   virtual void InteractionRequestExecEvent(std::int32_t /*lEventID*/, std::int32_t /*lInteractionRequest*/,
-                                           std::int32_t /*lErrorResult*/) {}
+                                           std::int32_t& /*lErrorResult*/) {}
   virtual void UpdateInstrumentStatus() {}
   // The whole buffer of 1000 points goes with the count of those that are valid.
   virtual void AddChromDataPoint(std::int32_t /*lChannel*/, std::int32_t /*lNrOfPoints*/,

@@ -926,11 +926,14 @@ TEST_F(CyclesOnFake, ReprocessingEndsWithoutAConnectionOrWhenRefused) {
     std::function<void()> arrange;
     std::int32_t result, countAfter;
     bool goesOn;
+    bool fileTaken = true;  // when connected
   };
   const Case cases[] = {
       {"connected", true, nullptr, 0, 4, true},
       {"not connected", false, nullptr, 1, 0, false},
       {"recalculation refused", true, [this] { fake_.SetResult("WriteParamList", 1014); }, 1014, 0, false},
+      // The client could not open the next run of its list.
+      {"the client ends it at 1", true, [this] { front_events_->answers["17 1"] = 2; }, 2, 0, false, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -938,19 +941,21 @@ TEST_F(CyclesOnFake, ReprocessingEndsWithoutAConnectionOrWhenRefused) {
     analyser();
     ClientLibrary::ConnectionHandle() = 0;
     if (c.connected) connect();
-    if (c.arrange) c.arrange();
     root_->IKeldaData()->DKeldaDFiles()->Data("/data/RUN003.kdat");
     app_->DataFile("");
     app_->CountSeqRun(3);
     app_->ReprocessSequence(true);
     front_events_->marks.clear();
+    front_events_->answers.clear();
+    if (c.arrange) c.arrange();
     EXPECT_EQ(c.result, dispatchNow(17));
+    front_events_->answers.clear();
     const std::string r = std::to_string(c.result);
     EXPECT_EQ((std::vector<std::string>{"17 B 0", "17 1 " + std::to_string(c.connected ? 0 : 1), "17 A " + r}),
               front_events_->marks);
     EXPECT_EQ(c.countAfter, app_->CountSeqRun());
     EXPECT_EQ(c.goesOn, app_->ReprocessSequence());
-    EXPECT_EQ(c.connected ? "/data/RUN003.kdat" : "", app_->DataFile());
+    EXPECT_EQ(c.connected && c.fileTaken ? "/data/RUN003.kdat" : "", app_->DataFile());
     if (c.result == 0) {
       // Run type 0, level 0: 36, 37 and 1001 (the stream argument 1) only.
       long value = -1;

@@ -246,12 +246,16 @@ struct DispatchSink : IEventControlEvents {
     progress.push_back("done " + std::to_string(id) + " " + std::to_string(priority) + " " +
                        (result != nullptr ? std::to_string(*result) : "?"));
   }
-  void InteractionRequestExecEvent(std::int32_t, std::int32_t marker, std::int32_t result) override {
+  void InteractionRequestExecEvent(std::int32_t, std::int32_t marker, std::int32_t& result) override {
     const char* name = marker == irBefore ? "B" : marker == irAfter ? "A" : marker == irInBetween1 ? "1" : "2";
     log_.lines.push_back(std::string(name) + "=" + std::to_string(result));
+    const auto answer = answers.find(name);
+    if (answer != answers.end()) result = answer->second;
   }
   std::vector<std::string> progress;
   std::string stateAtStart;
+  // The result the handler leaves at a marker ("B", "A", "1", "2").
+  std::map<std::string, std::int32_t> answers;
 
  private:
   DispatchOpLog& log_;
@@ -294,6 +298,7 @@ class DispatchOnRecorders : public ::testing::Test {
     log_.status.clear();
     log_.longResults.clear();
     sink_->progress.clear();
+    sink_->answers.clear();
     drain_->taken.clear();
     EventControl::ClearAllQueues();
     const auto app = root_->DAppStatus();
@@ -583,6 +588,73 @@ TEST_F(DispatchOnRecorders, TheResultIsTheFirstFailureAndEveryOperationStillRuns
     log_.status = c.status;
     EXPECT_EQ(c.result, dispatch(c.id, std::int32_t{1}));
     EXPECT_EQ(c.log, log_.lines);
+  }
+}
+
+// The client's handler answers at B: the refusable operations skip their work and complete with its
+// answer; the others still run theirs, and the answer stays their result. An answer at A is the result.
+TEST_F(DispatchOnRecorders, AnAnswerAtBeforeRefusesTheRefusableOperations) {
+  struct Case {
+    std::int32_t id;
+    DispatchLines work;  // the operations and what was queued when not refused
+  };
+  const Case refusable[] = {
+      {18, {"GC.DownloadSystemMethod", "GC.DownloadChanMethod", "PEKR.DownloadPEKRMethod", "GC.UpdateMethodFlash"}},
+      {20, {"PEKR.DownloadCalibrationLevels", "GC.UpdateMethodFlash"}},
+      {30, {"Automation.DownloadSequence", "GC.UpdateMethodFlash"}},
+      {33, {"AnyApp.UploadApplication"}},
+      {34, {"ModbusTable.DownloadModbusTable", "GC.UpdateModbusFlash", "GC.UpdateIPParamsConfigFlash"}},
+      {38, {"FTPClient.WriteFTPClient", "GC.UpdateIPParamsConfigFlash"}},
+      {41, {"Automation.DownloadRealTimeClock"}},
+      {42, {"8@2 0"}},
+      {65, {"USBClient.WriteUSBClient", "GC.UpdateIPParamsConfigFlash"}},
+      {67, {"GC.DownloadSlotMethod(3,\"Gas A\")"}},
+      {68, {"GC.UploadSlotMethod(3)", "GC.UploadSystemMethod", "GC.UploadChanMethod", "PEKR.UploadPEKRMethod",
+            "AnyApp.UploadApplication"}},
+  };
+  for (const Case& c : refusable) {
+    SCOPED_TRACE(c.id);
+    arrange(true);
+    sink_->answers["B"] = 3;
+    EXPECT_EQ(3, dispatch(c.id, EventData{}));
+    EXPECT_EQ((DispatchLines{"B=0", "A=3"}), log_.lines);
+    EXPECT_EQ(DispatchLines{}, queued());
+    // The same operation with a B answer of 0 does its work.
+    arrange(true);
+    sink_->answers["B"] = 0;
+    EXPECT_EQ(0, dispatch(c.id, EventData{}));
+    DispatchLines seen = log_.lines;
+    for (const std::string& q : queued()) seen.push_back(q);
+    DispatchLines expected{"B=0"};
+    const bool queues = c.id == 42;
+    if (!queues) expected.insert(expected.end(), c.work.begin(), c.work.end());
+    expected.push_back("A=0");
+    if (queues) expected.insert(expected.end(), c.work.begin(), c.work.end());
+    EXPECT_EQ(expected, seen);
+  }
+  const Case runAnyway[] = {
+      {19, {"GC.UploadSystemMethod", "GC.UploadChanMethod", "PEKR.UploadPEKRMethod"}},
+      {32, {"AnyApp.DownloadApplication", "GC.UpdateMethodFlash"}},
+      {45, {"SiteInfo.DownloadSiteInfo", "GC.UpdateIPParamsConfigFlash"}},
+      {31, {"Automation.UploadSequence"}},
+  };
+  for (const Case& c : runAnyway) {
+    SCOPED_TRACE(c.id);
+    arrange(true);
+    sink_->answers["B"] = 3;
+    EXPECT_EQ(3, dispatch(c.id, EventData{}));
+    DispatchLines expected{"B=0"};
+    expected.insert(expected.end(), c.work.begin(), c.work.end());
+    expected.push_back("A=3");
+    EXPECT_EQ(expected, log_.lines);
+  }
+  // At A the handler's answer becomes the result, replacing a failure as well.
+  for (const std::int32_t answer : {0, 525}) {
+    arrange(true);
+    log_.status["Automation.UploadSequence"] = 28;
+    sink_->answers["A"] = answer;
+    EXPECT_EQ(answer, dispatch(31, EventData{}));
+    EXPECT_EQ("done 31 2 " + std::to_string(answer), sink_->progress.back());
   }
 }
 

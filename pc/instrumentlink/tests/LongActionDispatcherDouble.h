@@ -29,9 +29,11 @@ struct FrontRecorder : IEventControlEvents {
     log.push_back("done " + std::to_string(id) + " " + std::to_string(priority) + " " +
                   (result != nullptr ? std::to_string(*result) : "?"));
   }
-  void InteractionRequestExecEvent(std::int32_t id, std::int32_t marker, std::int32_t result) override {
+  void InteractionRequestExecEvent(std::int32_t id, std::int32_t marker, std::int32_t& result) override {
     const char* name = marker == 0 ? "B" : marker == -1 ? "A" : marker == 1 ? "1" : marker == 2 ? "2" : "?";
     marks.push_back(std::to_string(id) + " " + name + " " + std::to_string(result));
+    const auto answer = answers.find(std::to_string(id) + " " + name);
+    if (answer != answers.end()) result = answer->second;
   }
   void UpdateInstrumentStatus() override { ++statusUpdates; }
   void AddChromDataPoint(std::int32_t channel, std::int32_t count,
@@ -39,6 +41,8 @@ struct FrontRecorder : IEventControlEvents {
     points[channel] += count;
   }
   std::vector<std::string> log, marks;
+  // The result the client's handler leaves at a marker ("17 1").
+  std::map<std::string, std::int32_t> answers;
   int statusUpdates = 0;
   std::map<std::int32_t, std::int32_t> points;
 };

@@ -148,7 +148,7 @@ void ExportLogs::AddToErrorList(const std::string& text, bool deleteFirst) {
   char stamp[32];
   std::snprintf(stamp, sizeof stamp, "%02d-%02d %02d:%02d:%02d\t", now.day, now.month, now.hour, now.minute, now.second);
   ExportLine line;
-  line.data = stamp + text;
+  line.data = stamp + TextCell(text);  // an analyser's text with line ends stays one line of the list
   AppendResultsExportLine(path, line);  // the error list's own failures stay silent
 }
 

@@ -28,7 +28,8 @@ class ExportLogs : public ErrorListPort {
   // Export.ExportInstrumentStatusToFile: one status line with the tag. "STATUS" writes only when the
   // instrument state changed since the last line or at every tenth STATUS call.
   void ExportInstrumentStatusToFile(const std::string& tag);
-  // Export.AddToErrorList: "dd-mm hh:mm:ss" TAB text; deleteFirst starts the list anew.
+  // Export.AddToErrorList: "dd-mm hh:mm:ss" TAB text (its CR, LF and TAB as blanks, so that one text
+  // is one line); deleteFirst starts the list anew.
   void AddToErrorList(const std::string& text, bool deleteFirst) override;
 
  private:

@@ -42,6 +42,12 @@ class EditorWindow : public std::enable_shared_from_this<EditorWindow> {
   virtual bool QueryUnload() { return true; }
   // The report windows: refilled from the current results.
   virtual void SetSampleResults() {}
+  // The status and instrument setup windows after a status poll, with its result.
+  virtual void SetDeviceStatus(std::int32_t /*lResult*/) {}
+  // The I/O test dialog after a read of the digital inputs (negated or not).
+  virtual void NotifyDigitalInputsRead(bool /*negated*/) {}
+  // The diagnostics window: refilled from the export folder's files.
+  virtual void SetResults() {}
 
   // Fill from InstrumentLink's objects, and write back (0 when accepted).
   virtual void SetLUI() {}
@@ -120,6 +126,11 @@ class StubWindow : public EditorWindow {
     EditorWindow::SetNormalState();
   }
   void SetSampleResults() override { note("SetSampleResults"); }
+  void SetDeviceStatus(std::int32_t lResult) override { note("SetDeviceStatus " + std::to_string(lResult)); }
+  void NotifyDigitalInputsRead(bool negated) override {
+    note(std::string("NotifyDigitalInputsRead ") + (negated ? "True" : "False"));
+  }
+  void SetResults() override { note("SetResults"); }
 
  protected:
   void note(const std::string& member) {

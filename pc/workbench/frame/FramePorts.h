@@ -2,6 +2,7 @@
 // What the main window's logic (MainFrame) reaches outside itself: InstrumentLink's objects
 // (FrameInstrument), the window it drives (FrameView) and the menu commands other parts of the
 // workbench own (FrameCommands). The program gives the real ones; tests give recording fakes.
+#include "CEvent.h"
 #include "ChannelSelector.h"
 #include "MenusByRunMode.h"
 #include "Placement.h"
@@ -31,6 +32,10 @@ class FrameInstrument {
   virtual void ClearCalibChangeList() = 0;            // the one calibration change list emptied
   virtual std::int16_t SelChan() const = 0;           // CAppStatus.SelChan, the editors' channel
   virtual void SelChan(std::int16_t channel) = 0;
+  // IEventControl.AddEvent; an instrument without an engine queues nothing (-10, not running).
+  virtual std::int32_t AddEvent(std::int32_t /*eventId*/, std::int32_t /*priority*/, const EventData& /*data*/) {
+    return -10;
+  }
 };
 
 // The MDI arrangements by their numbers; ArrangeIcons lines up the minimised children.

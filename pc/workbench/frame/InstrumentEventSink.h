@@ -6,6 +6,7 @@
 #include "InstrumentLinkEnums.h"
 
 #include <cstdint>
+#include <string>
 
 namespace workbench {
 
@@ -15,6 +16,23 @@ constexpr std::int32_t kEvtBreakConnection = evtBreakConnection;
 // lErrorResult of evtEstablishConnection: another client holds the instrument.
 constexpr std::int32_t kAnotherClientConnected = 5;
 
+// lErrorResult of evtEstablishConnection at irAfter: the instrument's stream selector is not the
+// configured one.
+constexpr std::int32_t kStreamSelectorDiffers = 525;
+
 class InstrumentEventSink : public IInstrumentEvents, public IEventControlEvents {};
+
+// The reactions beyond the frame's own, given to the frame by the instrument control (its table of
+// reactions by event id and stage). Each runs after the frame's part of the same event.
+class InstrumentReactions {
+ public:
+  virtual ~InstrumentReactions() = default;
+  // `result` in/out, as InstrumentLink passes it.
+  virtual void InteractionRequest(std::int32_t eventId, std::int32_t stage, std::int32_t& result) = 0;
+  // After the information window has shown the text.
+  virtual void Message(const std::string& text) = 0;
+  // After the caption and the command menus.
+  virtual void StatusEvent() = 0;
+};
 
 }  // namespace workbench

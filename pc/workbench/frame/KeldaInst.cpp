@@ -12,6 +12,7 @@
 #include "DocumentCommands.h"
 #include "DocumentStandIns.h"
 #include "EditorViewCommands.h"
+#include "EventReactions.h"
 #include "ExportLogs.h"
 #include "IInstrument.h"
 #include "InformationWindow.h"
@@ -19,6 +20,7 @@
 #include "InstrumentFolders.h"
 #include "LinkDocumentStore.h"
 #include "LinkInstrument.h"
+#include "LinkReactions.h"
 #include "LinkShell.h"
 #include "MainFrame.h"
 #include "MainModule.h"
@@ -221,8 +223,7 @@ int main(int argc, char** argv) {
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
   commands.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });
-  // The export folder's logs and error list, the results export, and the batch export window; the
-  // data imports and exports over the data stand-ins.
+  // The export folder's logs and error list, the results export, and the batch export window.
   workbench::SystemDateTimeClock wallClock;
   dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, dataio::UserNumberStyle);
   dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, dataio::UserNumberStyle);
@@ -231,6 +232,26 @@ int main(int argc, char** argv) {
       *window.mdiArea(),
       {batch, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&instrument] { return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath(); }, {}});
+  // The reactions to InstrumentLink's events beyond the frame's own.
+  struct ExportFilesOnLogs : workbench::ExportFiles {
+    explicit ExportFilesOnLogs(dataio::ExportLogs& l) : logs(l) {}
+    void AddToErrorList(const std::string& text, bool deleteFirst) override { logs.AddToErrorList(text, deleteFirst); }
+    void ExportInstrumentStatusToFile(const std::string& tag) override { logs.ExportInstrumentStatusToFile(tag); }
+    dataio::ExportLogs& logs;
+  } exports(exportLogs);
+  workbench::LinkReactionInstrument reactionInstrument(*instrument);
+  workbench::LinkInstrumentFiles instrumentFiles(*instrument);
+  workbench::InstrumentFileTransfer fileTransfer(instrumentFiles, settings, reactionInstrument);
+  workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
+                                       reactionInstrument, wizards, chromData, fileTransfer, exports, nullptr,
+                                       &std::cerr});
+  frame.SetReactions(&reactions);
+  // Whatever way main ends, the frame lets go of the reactions before they go.
+  struct DetachReactions {
+    workbench::MainFrame& frame;
+    ~DetachReactions() { frame.SetReactions(nullptr); }
+  } detachReactions{frame};
+  // The data imports and exports over the data stand-ins.
   workbench::NimbraTextFileStandIn channelDialog(nullptr);
   workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
                                                 gui, chromData, channelDialog, batchExport, window});

@@ -1,6 +1,7 @@
 #include "LinkInstrument.h"
 
 #include "CalibChangeList.h"
+#include "IEventControl.h"
 
 namespace workbench {
 
@@ -57,5 +58,9 @@ void LinkInstrument::SetInstrumentState(std::int32_t state) { root_.DStatus()->I
 std::int16_t LinkInstrument::SelChan() const { return root_.DAppStatus()->SelChan(); }
 
 void LinkInstrument::SelChan(std::int16_t channel) { root_.DAppStatus()->SelChan(channel); }
+
+std::int32_t LinkInstrument::AddEvent(std::int32_t eventId, std::int32_t priority, const EventData& data) {
+  return root_.IEventControl()->AddEvent(eventId, priority, data);
+}
 
 }  // namespace workbench

@@ -25,6 +25,7 @@ class LinkInstrument : public FrameInstrument {
   void ClearCalibChangeList() override;
   std::int16_t SelChan() const override;
   void SelChan(std::int16_t channel) override;
+  std::int32_t AddEvent(std::int32_t eventId, std::int32_t priority, const EventData& data) override;
 
  private:
   IInstrument& root_;

@@ -245,15 +245,25 @@ void MainFrame::EmptyChannelWindow(std::int32_t lChannel, bool bNormal) {
   window->InitChart();
 }
 
-void MainFrame::Message(const std::string& text, std::int32_t /*buttons*/) { p_.view.ShowErrorWindow(text); }
+void MainFrame::Message(const std::string& text, std::int32_t /*buttons*/) {
+  p_.view.ShowErrorWindow(text);
+  if (reactions_) reactions_->Message(text);
+}
 
 void MainFrame::ShutdownApplication() { p_.view.ExitApplication(); }
 
 void MainFrame::InteractionRequestExecEvent(std::int32_t eventId, std::int32_t interactionRequest,
-                                            std::int32_t errorResult) {
+                                            std::int32_t& errorResult) {
   if (eventId == kEvtEstablishConnection && errorResult == kAnotherClientConnected) {
     p_.messages.show("Another client has already connected! This program will terminate now.", MsgButtons::OK,
                      MsgIcon::Critical, "");
+    p_.view.Unload();
+  } else if (eventId == kEvtEstablishConnection && interactionRequest == irAfter &&
+             errorResult == kStreamSelectorDiffers) {
+    p_.messages.show(
+        "The configured stream selector differs from the connected instrument!\nPlease reconfigure Instrument!\n"
+        "This program will terminate now.",
+        MsgButtons::OK, MsgIcon::Critical, "");
     p_.view.Unload();
   } else if (eventId == kEvtBreakConnection && interactionRequest == irAfter && p_.instrument.AppAborted()) {
     p_.view.Unload();
@@ -262,12 +272,18 @@ void MainFrame::InteractionRequestExecEvent(std::int32_t eventId, std::int32_t i
     // is lost, or back.
     p_.view.MainAppCaption();
   }
+  if (reactions_) reactions_->InteractionRequest(eventId, interactionRequest, errorResult);
 }
 
 void MainFrame::UpdateInstrumentStatus() {
   // The title is rebuilt on every second update.
   if (++statusUpdates_ % 2 == 0) p_.view.MainAppCaption();
   p_.commands.ControlMainMenu(false);
+  if (reactions_) reactions_->StatusEvent();
+}
+
+void MainFrame::DownloadEvaluationSettings(std::int32_t value) {
+  p_.instrument.AddEvent(evtDownloadEvaluationSettings, evLow, EventData{value});
 }
 
 }  // namespace workbench

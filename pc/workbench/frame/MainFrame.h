@@ -92,8 +92,14 @@ class MainFrame : public InstrumentEventSink {
   void Message(const std::string& text, std::int32_t buttons) override;
   void ShutdownApplication() override;
   void InteractionRequestExecEvent(std::int32_t eventId, std::int32_t interactionRequest,
-                                   std::int32_t errorResult) override;
+                                   std::int32_t& errorResult) override;
   void UpdateInstrumentStatus() override;
+  // The instrument control's reactions (none: the frame's own only). Held, not owned.
+  void SetReactions(InstrumentReactions* reactions) { reactions_ = reactions; }
+
+  // Queues the evaluation settings' download (one byte per channel, channel 1 the highest) at low
+  // priority; the engine's answer is not examined.
+  void DownloadEvaluationSettings(std::int32_t value);
 
  private:
   // The Control entry's command when it is both enabled and visible.
@@ -105,6 +111,7 @@ class MainFrame : public InstrumentEventSink {
   bool loading_ = false;
   std::weak_ptr<EditorWindow> childForm_;
   std::uint32_t statusUpdates_ = 0;
+  InstrumentReactions* reactions_ = nullptr;
 };
 
 }  // namespace workbench

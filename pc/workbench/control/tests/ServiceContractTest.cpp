@@ -27,7 +27,7 @@ static_assert(std::is_same_v<decltype(&MainFrame::SetAllMethodTablesModified), v
 static_assert(std::is_same_v<decltype(&MainFrame::SetAllAppTablesModified), void (MainFrame::*)(bool)>);
 static_assert(std::is_same_v<decltype(&MainFrame::UpdateInstrumentStatus), void (MainFrame::*)()>);
 static_assert(std::is_same_v<decltype(&MainFrame::InteractionRequestExecEvent),
-                             void (MainFrame::*)(std::int32_t, std::int32_t, std::int32_t)>);
+                             void (MainFrame::*)(std::int32_t, std::int32_t, std::int32_t&)>);
 static_assert(std::is_same_v<decltype(&workbench::FrameCommands::ControlMainMenu),
                              void (workbench::FrameCommands::*)(bool)>);
 static_assert(std::is_same_v<decltype(&workbench::FrameView::MainAppCaption), void (workbench::FrameView::*)()>);

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -115,16 +116,30 @@ TEST_F(ExportLogsTest, TheErrorListStartsAnewWhenAsked) {
   logs.AddToErrorList("Single Run Started", true);
   clock.now.second = 10;
   logs.AddToErrorList("ExportResultsToFile: Runtime error nr 61", false);
-  EXPECT_EQ("05-03 14:02:09\tSingle Run Started\r\n05-03 14:02:10\tExportResultsToFile: Runtime error nr 61\r\n",
+  clock.now = {2026, 12, 31, 23, 59, 58};
+  logs.AddToErrorList("Upload Config; Error=3\r\non paramID=601\tx", false);
+  EXPECT_EQ("05-03 14:02:09\tSingle Run Started\r\n05-03 14:02:10\tExportResultsToFile: Runtime error nr 61\r\n"
+            "31-12 23:59:58\tUpload Config; Error=3  on paramID=601 x\r\n",
             testsupport::readFile(file("ErrorList.txt")));
 }
 
 TEST_F(ExportLogsTest, AMissingExportFolderWritesAndShowsNothing) {
-  root->IKeldaData()->DKeldaDFilePaths()->ExportFilePath(tmp.dir() + "/gone/");
-  logs.AddToErrorList("x", true);
-  logs.ExportRunStatusToFile();
-  logs.ExportInstrumentStatusToFile("START");
+  std::ofstream(tmp.dir() + "/plain") << "a file, no folder";
+  // An empty folder setting must not mean the working folder.
+  char previous[4096];
+  ASSERT_NE(nullptr, ::getcwd(previous, sizeof previous));
+  ASSERT_EQ(0, ::chdir(tmp.dir().c_str()));
+  for (const std::string& gone : {tmp.dir() + "/gone/", std::string(), tmp.dir() + "/plain"}) {
+    SCOPED_TRACE(gone);
+    root->IKeldaData()->DKeldaDFilePaths()->ExportFilePath(gone);
+    logs.AddToErrorList("x", true);
+    logs.ExportRunStatusToFile();
+    logs.ExportInstrumentStatusToFile("START");
+  }
+  ASSERT_EQ(0, ::chdir(previous));
   EXPECT_FALSE(testsupport::fileExists(tmp.dir() + "/gone"));
+  for (const char* name : {"/ErrorList.txt", "/Runlog.txt", "/inststatus.txt"}) EXPECT_FALSE(testsupport::fileExists(tmp.dir() + name));
+  EXPECT_EQ("a file, no folder", testsupport::readFile(tmp.dir() + "/plain"));
   EXPECT_TRUE(messages.shown.empty());
 }
 

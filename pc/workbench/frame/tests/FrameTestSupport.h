@@ -106,6 +106,13 @@ struct FakeInstrument : workbench::FrameInstrument {
   std::int16_t selChan = 1;
   std::int16_t SelChan() const override { return selChan; }
   void SelChan(std::int16_t c) override { selChan = c; }
+  // "AddEvent id priority data" for a whole-number data.
+  std::int32_t AddEvent(std::int32_t id, std::int32_t priority, const EventData& data) override {
+    const auto* n = std::get_if<std::int32_t>(&data);
+    calls.push_back("AddEvent " + std::to_string(id) + " " + std::to_string(priority) + " " +
+                    (n ? std::to_string(*n) : "?"));
+    return 0;
+  }
 };
 
 // The menu commands of other parts of the workbench, recorded by control name.

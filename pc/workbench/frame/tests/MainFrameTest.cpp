@@ -803,28 +803,39 @@ TEST_F(MainFrameFixture, EventHandlers) {
     const char* name;
     std::int32_t event, request, result;
     bool aborted;
-    bool refusal;
+    const char* message;  // the critical box, when one is shown
     Calls calls;
   };
+  const char* another = "Another client has already connected! This program will terminate now.";
+  const char* selector =
+      "The configured stream selector differs from the connected instrument!\nPlease reconfigure Instrument!\n"
+      "This program will terminate now.";
   // The title follows the connection at once: connected, missing, lost (the break) or back.
   const Case cases[] = {
-      {"another client", kEvtEstablishConnection, 0, 5, false, true, {"Unload"}},
-      {"connected", kEvtEstablishConnection, -1, 0, false, false, {"MainAppCaption"}},
-      {"not connected", kEvtEstablishConnection, -1, 4, false, false, {"MainAppCaption"}},
-      {"connect starting", kEvtEstablishConnection, 0, 0, false, false, {}},
-      {"result 5 of another event", 6, -1, 5, false, false, {}},
-      {"break ended, aborting", kEvtBreakConnection, -1, 0, true, false, {"Unload"}},
-      {"break ended", kEvtBreakConnection, -1, 0, false, false, {"MainAppCaption"}},
-      {"break starting, aborting", kEvtBreakConnection, 0, 0, true, false, {}},
+      {"another client", kEvtEstablishConnection, 0, 5, false, another, {"Unload"}},
+      {"another client, after", kEvtEstablishConnection, -1, 5, false, another, {"Unload"}},
+      {"stream selector differs", kEvtEstablishConnection, -1, 525, false, selector, {"Unload"}},
+      {"525 before the connection", kEvtEstablishConnection, 0, 525, false, nullptr, {}},
+      {"525 of another event", 28, -1, 525, false, nullptr, {}},
+      {"connected", kEvtEstablishConnection, -1, 0, false, nullptr, {"MainAppCaption"}},
+      {"not connected", kEvtEstablishConnection, -1, 4, false, nullptr, {"MainAppCaption"}},
+      {"connect starting", kEvtEstablishConnection, 0, 0, false, nullptr, {}},
+      {"result 5 of another event", 6, -1, 5, false, nullptr, {}},
+      {"break ended, aborting", kEvtBreakConnection, -1, 0, true, nullptr, {"Unload"}},
+      {"break ended", kEvtBreakConnection, -1, 0, false, nullptr, {"MainAppCaption"}},
+      {"break starting, aborting", kEvtBreakConnection, 0, 0, true, nullptr, {}},
   };
   for (const Case& c : cases) {
     instrument.aborted = c.aborted;
     messages.shown.clear();
     view.calls.clear();
-    frame.InteractionRequestExecEvent(c.event, c.request, c.result);
-    ASSERT_EQ(c.refusal ? 1u : 0u, messages.shown.size()) << c.name;
-    if (c.refusal) {
-      EXPECT_EQ("Another client has already connected! This program will terminate now.", messages.shown[0].text);
+    std::int32_t result = c.result;
+    frame.InteractionRequestExecEvent(c.event, c.request, result);
+    EXPECT_EQ(c.result, result) << c.name;
+    ASSERT_EQ(c.message ? 1u : 0u, messages.shown.size()) << c.name;
+    if (c.message) {
+      EXPECT_EQ(c.message, messages.shown[0].text);
+      EXPECT_EQ(workbench::MsgIcon::Critical, messages.shown[0].icon);
     }
     EXPECT_EQ(c.calls, view.calls) << c.name;
   }
@@ -842,7 +853,8 @@ TEST_F(MainFrameFixture, SubscribedToTheEngineAndTheRoot) {
   root->Events().advise(std::shared_ptr<IInstrumentEvents>(std::shared_ptr<void>(), &frame));
   view.calls.clear();
   control->Events().raise("InteractionRequestExecEvent", [](IEventControlEvents& s) {
-    s.InteractionRequestExecEvent(kEvtEstablishConnection, irBefore, kAnotherClientConnected);
+    std::int32_t result = kAnotherClientConnected;
+    s.InteractionRequestExecEvent(kEvtEstablishConnection, irBefore, result);
   });
   root->Events().raise("ShutdownApplication", [](IInstrumentEvents& s) { s.ShutdownApplication(); });
   EXPECT_EQ((std::vector<std::string>{"Unload", "ExitApplication"}), view.calls);

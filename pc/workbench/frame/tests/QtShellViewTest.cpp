@@ -133,7 +133,8 @@ TEST_F(QtShellFixture, CloseIsRefusedHeldForTheBreakAndThenLetThrough) {
   session.status.GCConnected(false);
   instrument.aborted = session.status.AppAborted();  // the frame reads the same record
   ASSERT_TRUE(instrument.aborted);
-  frame.InteractionRequestExecEvent(2, irAfter, 0);
+  std::int32_t result = 0;
+  frame.InteractionRequestExecEvent(2, irAfter, result);
   EXPECT_FALSE(window.isVisible());
   EXPECT_TRUE(logged("set 12345_stopped"));
   EXPECT_TRUE(logged("SaveInstParam 12345"));
