@@ -37,10 +37,7 @@ struct BenchWindow {
   }
   void load(const std::vector<std::int32_t>& raw) {
     window.InitChart();
-    window.SetRunviewParams(2, static_cast<std::int32_t>(raw.size()), 0);
-    window.SelectOpenFast(true);
-    for (std::int32_t v : raw) window.AddChromPoint(v);
-    window.SelectOpenFast(false);
+    chromtest::BulkLoad(window, raw);
   }
   void render() {
     chart.RedrawNow();
@@ -77,12 +74,15 @@ void BM_ChromatogramBulkLoadAndFirstRender(benchmark::State& state) {
 }
 BENCHMARK(BM_ChromatogramBulkLoadAndFirstRender)->Unit(benchmark::kMillisecond);
 
-void BM_ChromatogramRedrawAfterInstantZoom(benchmark::State& state) {
+// The redraw after `zoom`, from the unzoomed chart with markers each time.
+template <class Zoom>
+void RedrawAfter(benchmark::State& state, Zoom zoom) {
   Fixture f;
   BenchWindow w(f.gui, f.link, f.feed, 1);
   w.load(f.raw);
   w.markers();
   w.render();
+  // The right-click the fixed zoom steps use: the tallest peak's top.
   const QPoint top = w.chart.mapFromScene(
       w.chart.chart()->mapToScene(w.chart.chart()->mapToPosition(QPointF(kPoints / 200.0, 9), w.chart.Trace())));
   w.window.View().MousePressed(kRightButton, top.x(), top.y());
@@ -92,26 +92,18 @@ void BM_ChromatogramRedrawAfterInstantZoom(benchmark::State& state) {
     w.window.View().UndoZoom();
     w.render();
     state.ResumeTiming();
-    w.window.InstantZoom(workbench::ZoomFactor(std::int16_t{10}));
+    zoom(w.window);
     w.render();
   }
+}
+
+void BM_ChromatogramRedrawAfterInstantZoom(benchmark::State& state) {
+  RedrawAfter(state, [](ChromatogramWindow& w) { w.InstantZoom(workbench::ZoomFactor(std::int16_t{10})); });
 }
 BENCHMARK(BM_ChromatogramRedrawAfterInstantZoom)->Unit(benchmark::kMillisecond);
 
 void BM_ChromatogramRedrawAfterZoomRectangle(benchmark::State& state) {
-  Fixture f;
-  BenchWindow w(f.gui, f.link, f.feed, 1);
-  w.load(f.raw);
-  w.markers();
-  w.render();
-  for (auto _ : state) {
-    state.PauseTiming();
-    w.window.View().UndoZoom();
-    w.render();
-    state.ResumeTiming();
-    w.window.View().Zoomed({100, 400}, {0, 6});
-    w.render();
-  }
+  RedrawAfter(state, [](ChromatogramWindow& w) { w.View().Zoomed({100, 400}, {0, 6}); });
 }
 BENCHMARK(BM_ChromatogramRedrawAfterZoomRectangle)->Unit(benchmark::kMillisecond);
 

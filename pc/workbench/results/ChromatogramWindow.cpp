@@ -16,7 +16,9 @@ ChromatogramWindow::~ChromatogramWindow() {
 void ChromatogramWindow::Load() {
   loaded_ = true;
   updateCaption();
-  InitChart();
+  // The chart as initChart leaves it, but the window is not marked open yet: it is made before its
+  // channel is set, and channel 1's flag would claim a window that channel 1 does not have.
+  initChart();
   view_.AutomaticHeight(true);
   if (const auto feed = p_.feed.lock()) feed->Attach(*this);
 }
@@ -40,6 +42,10 @@ void ChromatogramWindow::redraw() {
 
 void ChromatogramWindow::InitChart() {
   p_.gui.Show().InstChanChrom(channel_, true);
+  initChart();
+}
+
+void ChromatogramWindow::initChart() {
   ClearChart();
   SetRunParams(p_.link.MethodRuntime(channel_), 100);
   view_.PreviousViewType(kGrowing);

@@ -6,6 +6,8 @@
 //
 // Readers of the points: GetChromTotalPoints, GetChromSinglePoint, GetChromPointArray, or View().
 // A bulk load: SetRunviewParams(2, n, 0), SelectOpenFast(true), n × AddChromPoint, SelectOpenFast(false).
+// Drawing into the chart (integration results) and printing (AttachChromToCurrentPrintJob) belong to
+// the chart itself: MdiChromatogramWindow::Chart() in the program.
 #include "ChildWindows.h"
 #include "ChromatogramPorts.h"
 #include "ChromatogramView.h"
@@ -91,6 +93,7 @@ class ChromatogramWindow : public ChannelWindow {
  private:
   void updateCaption();
   void redraw();
+  void initChart();
 
   Parts p_;
   ChromatogramSurface* surface_ = nullptr;

@@ -37,11 +37,7 @@ struct ChartWindow {
     window.SetChannel(channel);
     chart.resize(1200, 500);
     chart.show();
-    const std::vector<std::int32_t> raw = chromtest::ThreeGaussians();
-    window.SetRunviewParams(2, static_cast<std::int32_t>(raw.size()), 0);
-    window.SelectOpenFast(true);
-    for (std::int32_t v : raw) window.AddChromPoint(v);
-    window.SelectOpenFast(false);
+    chromtest::BulkLoad(window, chromtest::ThreeGaussians());
     QCoreApplication::processEvents();
     chart.RedrawNow();
   }

@@ -29,4 +29,14 @@ inline std::vector<std::int32_t> ThreeGaussians(double seconds = 60) {
   return raw;
 }
 
+// A chromatogram window's bulk load, as the data-file module gives it: run view, open-fast, every
+// point, open-fast off.
+template <class Window>
+void BulkLoad(Window& window, const std::vector<std::int32_t>& raw) {
+  window.SetRunviewParams(2, static_cast<std::int32_t>(raw.size()), 0);
+  window.SelectOpenFast(true);
+  for (std::int32_t v : raw) window.AddChromPoint(v);
+  window.SelectOpenFast(false);
+}
+
 }  // namespace chromtest

@@ -39,11 +39,7 @@ int main(int argc, char** argv) {
   chart.setWindowFlag(Qt::FramelessWindowHint);
   chart.setGeometry(0, 0, 1200, 500);
   chart.show();
-  const std::vector<std::int32_t> raw = chromtest::ThreeGaussians();
-  window.SetRunviewParams(2, static_cast<std::int32_t>(raw.size()), 0);
-  window.SelectOpenFast(true);
-  for (std::int32_t v : raw) window.AddChromPoint(v);
-  window.SelectOpenFast(false);
+  chromtest::BulkLoad(window, chromtest::ThreeGaussians());
   const auto span = [&chart] { return chart.MilliVoltAxis()->max() - chart.MilliVoltAxis()->min(); };
 
   QTimer::singleShot(300, [&] {

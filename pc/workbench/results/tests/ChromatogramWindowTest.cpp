@@ -175,6 +175,19 @@ TEST_F(FourWindows, CloseIsRefusedForAnInstalledChannelUnlessAborting) {
   }
 }
 
+TEST(ChromatogramWindowLoad, AWindowMadeForAChannelMarksOnlyThatChannelOpen) {
+  CAppStatusGUI gui;
+  FakeLink link;
+  FakeSurface surface;
+  ChromatogramWindow window({gui, link, {}});
+  window.SetSurface(&surface);
+  window.Load();  // made before its channel is set
+  EXPECT_EQ(1, surface.creates);
+  window.SetChannel(3);
+  window.InitChart();
+  for (std::int32_t c = 1; c <= 4; ++c) EXPECT_EQ(c == 3, gui.Show().InstChanChrom(c)) << c;
+}
+
 TEST_F(FourWindows, CaptionNamesTheChannelWithoutNulsOnceLoaded) {
   EXPECT_EQ("Channel 1: Column A", surfaces[0].caption);
   EXPECT_EQ("Channel 4: D", surfaces[3].caption);
