@@ -71,6 +71,8 @@ class ChromatogramChart : public QChartView, public ChromatogramSurface {
   QGraphicsRectItem* Readout() const { return readout_; }
   // The mV axis' own title, written horizontally above the axis.
   QGraphicsSimpleTextItem* MilliVoltTitle() const { return mvTitle_; }
+  // The chart's header (SetTitle).
+  QGraphicsSimpleTextItem* Header() const { return header_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;

@@ -158,6 +158,30 @@ TEST_F(ChartTest, ZoomTenAtAPeakTopShowsATenthOfTheSpan) {
   EXPECT_GT(w.chart.MilliVoltAxis()->max(), 10.2);
 }
 
+TEST_F(ChartTest, HeaderIsPlacedByItsAlignmentCodeAndAnyOtherCodeCentres) {
+  ChartWindow w(gui, link);
+  enum Place { Left, Right, Centre };
+  const struct {
+    std::int32_t code;
+    Place place;
+  } cases[] = {{0, Left}, {1, Right}, {2, Centre}, {7, Centre}, {-1, Centre}};
+  for (const auto& c : cases) {
+    w.window.SetTitle(true, "Run 7", 10, c.code, 0x0000FF);
+    w.chart.RedrawNow();
+    const QGraphicsSimpleTextItem* h = w.chart.Header();
+    ASSERT_TRUE(h->isVisible());
+    EXPECT_EQ("Run 7", h->text());
+    EXPECT_EQ(QColor(Qt::red), h->brush().color());  // 0x0000FF is red
+    const QRectF box = h->sceneBoundingRect();
+    const double expected = c.place == Left    ? w.plot().left()
+                            : c.place == Right ? w.plot().right() - box.width()
+                                               : w.plot().center().x() - box.width() / 2;
+    EXPECT_NEAR(expected, box.left(), 1.0) << c.code;
+  }
+  w.window.SetTitle(false, "", 0, 2, 0);
+  EXPECT_FALSE(w.chart.Header()->isVisible());
+}
+
 TEST_F(ChartTest, ClipboardGetsThePictureOnAWhitePanel) {
   ChartWindow w(gui, link);
   w.chart.chart()->setBackgroundBrush(Qt::yellow);
