@@ -19,12 +19,14 @@
 #include "InstParamFile.h"
 #include "InstrumentFolders.h"
 #include "LinkDocumentStore.h"
+#include "LinkChromatogram.h"
 #include "LinkInstrument.h"
 #include "LinkReactions.h"
 #include "LinkShell.h"
 #include "MainFrame.h"
 #include "MainModule.h"
 #include "MainWindow.h"
+#include "MdiChromatogramWindows.h"
 #include "MdiStubWindows.h"
 #include "MethodWindows.h"
 #include "NewAndWizardCommands.h"
@@ -40,6 +42,7 @@
 #include "QtWindowFrames.h"
 #include "ResultsExport.h"
 #include "SettingsStore.h"
+#include "StartOfRunStandIn.h"
 #include "WorkspaceCommands.h"
 
 #include <QApplication>
@@ -156,18 +159,36 @@ int main(int argc, char** argv) {
   // The editors not built yet are stand-ins in the MDI area; each window sets its help topic, and a
   // stand-in's right click pops its menu.
   workbench::MdiStubWindows stubs(window, gui, link);
-  // The instrument setup window is built; the other kinds stay stand-ins.
+  // The chromatogram windows take the live blocks through one feed; a run's first block of a channel
+  // empties that channel's window first.
+  results::LinkChromatogram chromatogramLink(*instrument);
+  std::function<void(std::int32_t, bool)> emptyChannelWindow;
+  auto chromatogramFeed = std::make_shared<results::ChromatogramFeed>(
+      chromatogramLink,
+      results::StartOfRunStandIn{gui,
+                                 [&link](std::int32_t channel) {
+                                   const workbench::ChannelFacts c = link.Channels()[static_cast<std::size_t>(channel - 1)];
+                                   return c.installed && !c.disabled;
+                                 },
+                                 [&emptyChannelWindow](std::int32_t channel, bool normal) {
+                                   if (emptyChannelWindow) emptyChannelWindow(channel, normal);
+                                 }},
+      &std::cerr);
+  results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed});
+  // The instrument setup window is built; the other editor kinds stay stand-ins.
   workbench::method::MethodWindows methodWindows(
       {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }},
       stubs.windowFactory());
   workbench::ChildWindows windows(gui, workbench::WithHelpTopics(methodWindows.windowFactory(), window, link),
-                                  workbench::WithHelpTopics(stubs.channelFactory(), window, link));
+                                  workbench::WithHelpTopics(chromatograms.factory(), window, link));
   stubs.setRegistry(&windows);
   methodWindows.setRegistry(&windows);
+  chromatograms.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
+  emptyChannelWindow = [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); };
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   standIns.controlMenus = &controlMenus;
@@ -177,6 +198,7 @@ int main(int argc, char** argv) {
       {frame, windows, gui, window, link, help, [&window] { workbench::ShowAbout(&window); }});
   commands.Route(&handlers);
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
+  chromatograms.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);
   workbench::CommonDialogs dialogs(dialogPort, boxes);
@@ -286,6 +308,7 @@ int main(int argc, char** argv) {
   instrument->Events().advise(rootSink);
   // The frame lives as long as the engine's front runs: a reference that owns nothing.
   instrument->IEventControl()->Events().advise(std::shared_ptr<IEventControlEvents>(std::shared_ptr<void>(), &frame));
+  instrument->IEventControl()->Events().advise(chromatogramFeed);
 
   const int started = module.Main(*command);
   if (started != 0) return started;

@@ -1,0 +1,219 @@
+#include "ChromatogramWindow.h"
+
+#include "Generic.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <variant>
+
+namespace results {
+
+ChromatogramWindow::~ChromatogramWindow() {
+  if (const auto feed = p_.feed.lock()) feed->Detach(*this);
+}
+
+void ChromatogramWindow::Load() {
+  loaded_ = true;
+  updateCaption();
+  // The chart as initChart leaves it, but the window is not marked open yet: it is made before its
+  // channel is set, and channel 1's flag would claim a window that channel 1 does not have.
+  initChart();
+  view_.AutomaticHeight(true);
+  if (const auto feed = p_.feed.lock()) feed->Attach(*this);
+}
+
+void ChromatogramWindow::SetChannel(std::int32_t lChannel) {
+  channel_ = lChannel;
+  updateCaption();
+}
+
+std::string ChromatogramWindow::Caption() const {
+  return "Channel " + std::to_string(channel_) + ": " + Generic::StripNulls(p_.link.ChannelName(channel_));
+}
+
+void ChromatogramWindow::updateCaption() {
+  if (loaded_ && surface_) surface_->SetCaption(Caption());
+}
+
+void ChromatogramWindow::redraw() {
+  if (surface_) surface_->Redraw();
+}
+
+void ChromatogramWindow::InitChart() {
+  p_.gui.Show().InstChanChrom(channel_, true);
+  initChart();
+}
+
+void ChromatogramWindow::initChart() {
+  ClearChart();
+  SetRunParams(p_.link.MethodRuntime(channel_), 100);
+  view_.PreviousViewType(kGrowing);
+  SetChromOffsetParams(5, 5);
+  SetTitle(false, "", 0, 2, kBlue);
+}
+
+void ChromatogramWindow::ClearChart() {
+  if (surface_) surface_->CreateSeries();
+  view_.ClearPoints();
+  view_.AutomaticHeight(true);
+  redraw();
+}
+
+void ChromatogramWindow::ClearForReprocess() {
+  if (surface_) surface_->ClearResults();
+  redraw();
+}
+
+void ChromatogramWindow::SelectOpenFast(bool openFast) {
+  if (!SeriesValid()) return;
+  view_.OpenFast(openFast);
+  surface_->SetLoading(openFast);
+  if (openFast) return;
+  view_.SetGraphView();
+  view_.FitHeightToData();
+  redraw();
+}
+
+namespace {
+
+// A raw value given as a double, as the store keeps it: rounded (halves to even), held to 32 bits.
+std::int32_t RawOf(double value) {
+  if (std::isnan(value)) return 0;
+  const double r = std::nearbyint(value);
+  if (r <= std::numeric_limits<std::int32_t>::min()) return std::numeric_limits<std::int32_t>::min();
+  if (r >= std::numeric_limits<std::int32_t>::max()) return std::numeric_limits<std::int32_t>::max();
+  return static_cast<std::int32_t>(r);
+}
+
+}  // namespace
+
+void ChromatogramWindow::AddChromPoint(double raw) {
+  if (!SeriesValid()) return;
+  view_.AppendPoint(RawOf(raw));
+  if (view_.OpenFast()) return;
+  view_.SetGraphView();
+  redraw();
+}
+
+void ChromatogramWindow::AddChromPoints(const std::int32_t* raw, std::int32_t count) {
+  if (!SeriesValid() || count <= 0) return;
+  view_.AppendPoints(raw, static_cast<std::size_t>(count));
+  if (view_.OpenFast()) return;
+  view_.SetGraphView();
+  redraw();
+}
+
+std::int32_t ChromatogramWindow::GetChromTotalPoints() const { return SeriesValid() ? view_.Count() : 0; }
+
+std::int32_t ChromatogramWindow::GetChromSinglePoint(std::int32_t nPoint) const {
+  return SeriesValid() ? view_.Point(nPoint) : 0;
+}
+
+std::int32_t ChromatogramWindow::GetChromPointArray(std::vector<double>& xArray, std::vector<double>& yArray) const {
+  const std::int32_t n = GetChromTotalPoints();
+  xArray.assign(static_cast<std::size_t>(n), 0);
+  yArray.assign(static_cast<std::size_t>(n), 0);
+  for (std::int32_t i = 0; i < n; ++i) {
+    xArray[static_cast<std::size_t>(i)] = SecondsOf(i);
+    yArray[static_cast<std::size_t>(i)] = view_.Point(i);
+  }
+  return n;
+}
+
+void ChromatogramWindow::SetRunParams(std::int32_t lRuntime, std::int16_t nFrequency) {
+  view_.SetRunParams(lRuntime, nFrequency);
+}
+
+void ChromatogramWindow::SetTitle(bool bShow, const std::string& strTitle, std::int32_t lsize,
+                                  std::int32_t alignment, std::int32_t lColor) {
+  title_ = {bShow, strTitle, lsize, alignment, lColor};
+  if (surface_) surface_->SetTitle(title_);
+}
+
+void ChromatogramWindow::SetRunviewParams(std::int16_t nViewtype, std::int32_t lViewlength, std::int16_t nDimension) {
+  if (view_.SetRunview(nViewtype, lViewlength, nDimension)) redraw();
+}
+
+void ChromatogramWindow::SetGraphView() {
+  view_.SetGraphView();
+  redraw();
+}
+
+void ChromatogramWindow::SetChromOffsetParams(std::int32_t lUpperOffset, std::int32_t lLowerOffset) {
+  view_.SetOffsets(lUpperOffset, lLowerOffset);
+  redraw();
+}
+
+void ChromatogramWindow::InstantZoom(const workbench::ZoomFactor& factor) {
+  const double f = std::visit([](auto v) { return static_cast<double>(v); }, factor);
+  if (view_.OpenFast()) return;
+  if (SeriesValid())
+    view_.InstantZoom(f);
+  else
+    view_.AutomaticHeight(false);
+  redraw();
+}
+
+void ChromatogramWindow::CopyToClipboard() {
+  if (surface_) surface_->CopyToClipboard();
+}
+
+bool ChromatogramWindow::QueryUnload() {
+  // Each read may fail; a failed one lets the window close.
+  bool refuse = false;
+  try {
+    refuse = p_.link.ChanInstalled(channel_) && !p_.link.AppAborted();
+  } catch (...) {
+    refuse = false;
+  }
+  if (refuse) return false;
+  loaded_ = false;
+  if (const auto feed = p_.feed.lock()) feed->Detach(*this);
+  return true;
+}
+
+void ChromatogramWindow::OnLiveBlock(std::int32_t lChannel, std::int32_t count, const std::int32_t* raw) {
+  if (lChannel != channel_) return;
+  AddChromPoints(raw, count);
+}
+
+void ChromatogramFeed::Attach(ChromatogramWindow& window) {
+  for (const ChromatogramWindow* w : windows_)
+    if (w == &window) return;
+  windows_.push_back(&window);
+}
+
+void ChromatogramFeed::Detach(ChromatogramWindow& window) {
+  for (auto it = windows_.begin(); it != windows_.end(); ++it) {
+    if (*it == &window) {
+      windows_.erase(it);
+      return;
+    }
+  }
+}
+
+void ChromatogramFeed::AddChromDataPoint(std::int32_t lChannel, std::int32_t lNrOfPoints,
+                                         const std::array<std::int32_t, mvMAX_BUFFER_DETECTOR_DATA>& lDataPoints) {
+  if (lChannel < 1 || lChannel > 4 || lNrOfPoints < 0 ||
+      lNrOfPoints > static_cast<std::int32_t>(lDataPoints.size())) {
+    if (log_)
+      *log_ << "KeldaInst: live chromatogram block dropped: channel " << lChannel << ", " << lNrOfPoints
+            << " points\n";
+    return;
+  }
+  if (windows_.empty()) return;
+  // Windows made or closed while the block is handled take part from the next block on.
+  const std::vector<ChromatogramWindow*> windows = windows_;
+  const auto bit = static_cast<std::uint8_t>(1u << (lChannel - 1));
+  const std::uint8_t request = link_.RequestToClearTeeChart();
+  if (request & bit) {
+    link_.RequestToClearTeeChart(static_cast<std::uint8_t>(request & ~bit));
+    if (prepare_) prepare_(lChannel);
+  }
+  for (ChromatogramWindow* w : windows)
+    if (std::find(windows_.begin(), windows_.end(), w) != windows_.end())
+      w->OnLiveBlock(lChannel, lNrOfPoints, lDataPoints.data());
+}
+
+}  // namespace results

@@ -1,0 +1,128 @@
+#pragma once
+// The chromatogram window of one channel (1-4), without widgets: its life (load, caption, close),
+// the points it stores (live blocks during a run, bulk from a file) and the operations the frame,
+// the data-file module and the method editor call on it. What it shows is decided by its
+// ChromatogramView and drawn by a ChromatogramSurface (the Qt chart, ChromatogramChart).
+//
+// Readers of the points: GetChromTotalPoints, GetChromSinglePoint, GetChromPointArray, or View().
+// A bulk load: SetRunviewParams(2, n, 0), SelectOpenFast(true), n × AddChromPoint, SelectOpenFast(false).
+// Drawing into the chart (integration results) and printing (AttachChromToCurrentPrintJob) belong to
+// the chart itself: MdiChromatogramWindow::Chart() in the program.
+#include "ChildWindows.h"
+#include "ChromatogramPorts.h"
+#include "ChromatogramView.h"
+#include "IEventControl.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace results {
+
+class ChromatogramFeed;
+
+class ChromatogramWindow : public ChannelWindow {
+ public:
+  static constexpr std::int32_t kHelpTopic = 156;
+  static constexpr std::int32_t kBlue = 0xFF0000;
+
+  struct Parts {
+    CAppStatusGUI& gui;
+    ChromatogramLink& link;
+    // Live blocks reach the window through the feed while it is loaded; may be empty.
+    std::weak_ptr<ChromatogramFeed> feed;
+  };
+  explicit ChromatogramWindow(Parts parts) : p_(parts) {}
+  ~ChromatogramWindow() override;
+  ChromatogramWindow(const ChromatogramWindow&) = delete;
+  ChromatogramWindow& operator=(const ChromatogramWindow&) = delete;
+
+  // The chart; set before Load. Without one, no series is valid and the point operations do nothing.
+  void SetSurface(ChromatogramSurface* surface) { surface_ = surface; }
+  // The load: caption, the chart's series and the empty run view, the feed's live blocks.
+  void Load();
+  bool Loaded() const { return loaded_; }
+
+  // Channel (let): stored, caption rewritten.
+  std::int32_t Channel() const { return channel_; }
+  void SetChannel(std::int32_t lChannel) override;
+  // "Channel <n>: <name>", NULs and surrounding blanks of the name removed.
+  std::string Caption() const;
+
+  // initChart: the window marked open, the chart emptied, the method's run time kept, the margins
+  // 5 % and 5 %, the header hidden.
+  void InitChart() override;
+  // The chart emptied: its series made anew, no points, the mV axis fitted again.
+  void ClearChart();
+  // Integration results removed; the trace stays.
+  void ClearForReprocess();
+  void SelectOpenFast(bool openFast);
+  // One raw value (10 nV) appended; the axes follow unless bulk loading.
+  void AddChromPoint(double raw);
+  // The raw values of one live block appended, the axes updated once.
+  void AddChromPoints(const std::int32_t* raw, std::int32_t count);
+  std::int32_t GetChromTotalPoints() const;
+  // The raw value of a point; 0 for a point number outside the store.
+  std::int32_t GetChromSinglePoint(std::int32_t nPoint) const;
+  // Every point's time (s) and raw value; the count.
+  std::int32_t GetChromPointArray(std::vector<double>& xArray, std::vector<double>& yArray) const;
+  void SetRunParams(std::int32_t lRuntime, std::int16_t nFrequency);
+  void SetTitle(bool bShow, const std::string& strTitle, std::int32_t lsize, std::int32_t alignment, std::int32_t lColor);
+  const ChartTitle& Title() const { return title_; }
+
+  // View, zoom and output.
+  void SetRunviewParams(std::int16_t nViewtype, std::int32_t lViewlength, std::int16_t nDimension);
+  void SetGraphView();
+  void SetChromOffsetParams(std::int32_t lUpperOffset, std::int32_t lLowerOffset);
+  void InstantZoom(const workbench::ZoomFactor& factor) override;
+  void CopyToClipboard() override;
+
+  // The close request: refused while the channel is installed and the program is not aborting.
+  bool QueryUnload() override;
+
+  // The live block's handler (every loaded window gets every block; the feed checks it first).
+  void OnLiveBlock(std::int32_t lChannel, std::int32_t count, const std::int32_t* raw);
+
+  ChromatogramView& View() { return view_; }
+  const ChromatogramView& View() const { return view_; }
+  bool SeriesValid() const { return surface_ && surface_->IsSeriesValid(0, false); }
+
+ private:
+  void updateCaption();
+  void redraw();
+  void initChart();
+
+  Parts p_;
+  ChromatogramSurface* surface_ = nullptr;
+  ChromatogramView view_;
+  ChartTitle title_;
+  std::int32_t channel_ = 1;
+  bool loaded_ = false;
+};
+
+// The one subscriber to the event control's live blocks: checks each block once, acts on a pending
+// clear request for its channel once, then hands it to every loaded chromatogram window. A block with
+// a channel outside 1-4 or a count outside 0-1000 is dropped whole with one log line.
+class ChromatogramFeed : public IEventControlEvents {
+ public:
+  ChromatogramFeed(ChromatogramLink& link, std::function<void(std::int32_t)> prepareForStartOfRun, std::ostream* log)
+      : link_(link), prepare_(std::move(prepareForStartOfRun)), log_(log) {}
+
+  void Attach(ChromatogramWindow& window);
+  void Detach(ChromatogramWindow& window);
+  std::size_t WindowCount() const { return windows_.size(); }
+
+  void AddChromDataPoint(std::int32_t lChannel, std::int32_t lNrOfPoints,
+                         const std::array<std::int32_t, mvMAX_BUFFER_DETECTOR_DATA>& lDataPoints) override;
+
+ private:
+  ChromatogramLink& link_;
+  std::function<void(std::int32_t)> prepare_;
+  std::ostream* log_;
+  std::vector<ChromatogramWindow*> windows_;
+};
+
+}  // namespace results

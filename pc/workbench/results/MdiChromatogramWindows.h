@@ -1,0 +1,58 @@
+#pragma once
+// The chromatogram windows as MDI children of the main window: each is a ChromatogramWindow whose
+// sub-window ("frmChannelData") holds its ChromatogramChart, closes through the registry when the
+// user closes it, and pops the chromatogram menu on a right click.
+#include "ChildWindows.h"
+#include "ChromatogramChart.h"
+#include "ChromatogramWindow.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace workbench {
+class MainWindow;
+}
+
+namespace results {
+
+class MdiChromatogramWindow : public ChromatogramWindow {
+ public:
+  using ChromatogramWindow::ChromatogramWindow;
+  ~MdiChromatogramWindow() override;
+  ChromatogramChart* Chart() const { return chart_; }
+  void Show() override;
+  void SetNormalState() override { Frame().WindowState(workbench::kStateNormal); }
+
+ private:
+  friend class MdiChromatogramWindows;
+  QPointer<ChromatogramChart> chart_;
+};
+
+class MdiChromatogramWindows {
+ public:
+  struct Parts {
+    workbench::MainWindow& main;
+    CAppStatusGUI& gui;
+    ChromatogramLink& link;
+    std::weak_ptr<ChromatogramFeed> feed;
+  };
+  explicit MdiChromatogramWindows(Parts parts) : p_(std::move(parts)) {}
+  // The registry the windows close through, and the right click's menu; set before a window is made.
+  void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
+  void setRightClick(std::function<void(workbench::EditorWindow&, int)> rightClick) { rightClick_ = std::move(rightClick); }
+
+  // A loaded window (channel 1, not shown).
+  std::shared_ptr<MdiChromatogramWindow> make();
+  workbench::ChannelWindowFactory factory() {
+    return [this] { return std::static_pointer_cast<ChannelWindow>(make()); };
+  }
+
+ private:
+  Parts p_;
+  workbench::ChildWindows* windows_ = nullptr;
+  std::function<void(workbench::EditorWindow&, int)> rightClick_;
+};
+
+}  // namespace results
