@@ -7,6 +7,7 @@
 #include "CommonDialogs.h"
 #include "ControlMenus.h"
 #include "DataTransferCommands.h"
+#include "DateTimeClock.h"
 #include "DocumentCommands.h"
 #include "DocumentStandIns.h"
 #include "EditorViewCommands.h"
@@ -22,6 +23,7 @@
 #include "MainWindow.h"
 #include "MdiStubWindows.h"
 #include "NewAndWizardCommands.h"
+#include "PrintFrame.h"
 #include "PrintStandIns.h"
 #include "QtDialogPort.h"
 #include "QtEventLoop.h"
@@ -29,6 +31,7 @@
 #include "QtHelpPort.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
+#include "QtPrintSurface.h"
 #include "QtProgramStarter.h"
 #include "QtShellView.h"
 #include "QtWindowFrames.h"
@@ -179,6 +182,18 @@ int main(int argc, char** argv) {
   standIns.workspace = &workspaceCommands;
   workbench::QtPagePrinter pages;
   workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
+  // The chromatogram pages print through the print frame; until the chromatogram data keeps its
+  // run record, the run lines read zeros as after the data's reset.
+  workbench::QtPrintSurface printSurface([&dialogs] { return dialogs.Printer(); });
+  workbench::SystemDateTimeClock printClock;
+  workbench::PrintFrame printFrame({printSurface, boxes, settings, printClock, *instrument, gui,
+                                    [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
+                                    [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
+                                    nullptr});
+  printing.Chromatograms([&printFrame, &printSurface] {
+    printFrame.PrintChromatograms();
+    return !printSurface.Failed();
+  });
   standIns.dialogs = &dialogs;
   standIns.printing = &printing;
   // The File menu's Open, Save, Save As and Print over InstrumentLink's files; the chromatogram

@@ -6,6 +6,7 @@
 
 #include "ChildWindows.h"
 #include "IInstrument.h"
+#include "PrintStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -462,6 +463,32 @@ TEST(ChromatogramTrace, ColumnsKeepTheirExtremesInTimeOrder) {
   }
   EXPECT_EQ(top, 0);  // the clipped point and the sine's peaks reach the top edge
   EXPECT_TRUE(TracePolyline(PrintedChromatogram{}, {0, 0, 10, 10}).empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The File menu's data Print reaches the frame's chromatogram pages in the stand-in's place.
+TEST_F(FrameFixture, StandInsHandTheChromatogramsToTheFrame) {
+  struct NoPages : PagePrinter {
+    int pages = 0;
+    bool PrintPage(const std::optional<PrinterChoice>&, const std::string&) override { return ++pages > 0; }
+  } pages;
+  PrintStandIns printing([] { return std::nullopt; }, pages);
+  printing.Chromatograms([this] {
+    frame.PrintChromatograms();
+    return true;
+  });
+  gui.ChannelData(1, std::make_shared<ChannelWindow>());
+  EXPECT_TRUE(printing.PrintChromatograms());
+  EXPECT_EQ(pages.pages, 0);
+  EXPECT_EQ(printing.Calls(), std::vector<std::string>{"Print.PrintChromatograms"});
+  EXPECT_EQ(surface.texts().front(), "Lumen Chromatogram");
+  EXPECT_EQ(surface.events.back(), "EndDoc");
+  // The other printouts are still the stand-ins' pages.
+  EXPECT_TRUE(printing.PrintMethod());
+  EXPECT_EQ(pages.pages, 1);
 }
 
 }  // namespace
