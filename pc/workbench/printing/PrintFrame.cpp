@@ -52,6 +52,7 @@ bool headerOnNewPage(std::int32_t kind) {
 }  // namespace
 
 PrintCell::PrintCell(double v) : text(shortest(v)) {}
+PrintCell::PrintCell(float v) : text(shortest(v)) {}
 
 std::string ShortestFloatText(float value) { return shortest(value); }
 

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 class IInstrument;
@@ -59,10 +60,10 @@ struct PrintCell {
   PrintCell() = default;
   PrintCell(std::string t) : text(std::move(t)) {}
   PrintCell(const char* t) : text(t) {}
-  PrintCell(int v) : text(std::to_string(v)) {}
-  PrintCell(long v) : text(std::to_string(v)) {}
-  PrintCell(long long v) : text(std::to_string(v)) {}
+  template <class T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>, int> = 0>
+  PrintCell(T v) : text(std::to_string(v)) {}
   PrintCell(double v);
+  PrintCell(float v);  // the shortest text of the single-precision value
   PrintCell(bool b) : text(b ? "True" : "False") {}
   std::string text;
 };

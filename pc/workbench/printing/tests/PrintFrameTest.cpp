@@ -360,6 +360,9 @@ TEST(PrintFrameText, ShortestFloatText) {
   EXPECT_EQ(ShortestFloatText(0), "0");
   EXPECT_EQ(PrintCell(2.5).text, "2.5");
   EXPECT_EQ(PrintCell(false).text, "False");
+  EXPECT_EQ(PrintCell(0.1f).text, "0.1");
+  EXPECT_EQ(PrintCell(std::size_t{7}).text, "7");
+  EXPECT_EQ(PrintCell(std::int16_t{-3}).text, "-3");
 }
 
 // A chromatogram window that hands over a trace.
