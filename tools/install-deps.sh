@@ -10,7 +10,7 @@ PKGS=(
   libcurl4-openssl-dev python3-pyftpdlib qt6-base-dev xvfb xauth imagemagick poppler-utils x11-utils libxtst6
   libmodbus-dev mbpoll python3-pymodbus python3-serial-asyncio
   python3-scipy python3-pywt
-  lighttpd chromium fonts-dejavu-core curl zlib1g-dev
+  lighttpd chromium fonts-dejavu-core fonts-liberation2 curl zlib1g-dev
   qt6-charts-dev libqt6opengl6-dev tesseract-ocr python3-numpy python3-iapws
 )
 missing=()

@@ -9,6 +9,7 @@
 #include "CommonDialogs.h"
 #include "ControlMenus.h"
 #include "DataTransferCommands.h"
+#include "DateTimeClock.h"
 #include "DocumentCommands.h"
 #include "DocumentStandIns.h"
 #include "EditorViewCommands.h"
@@ -30,6 +31,7 @@
 #include "MdiStubWindows.h"
 #include "MethodWindows.h"
 #include "NewAndWizardCommands.h"
+#include "PrintFrame.h"
 #include "PrintStandIns.h"
 #include "QtDialogPort.h"
 #include "QtEventLoop.h"
@@ -37,6 +39,7 @@
 #include "QtHelpPort.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
+#include "QtPrintSurface.h"
 #include "QtProgramStarter.h"
 #include "QtShellView.h"
 #include "QtWindowFrames.h"
@@ -221,6 +224,18 @@ int main(int argc, char** argv) {
   standIns.workspace = &workspaceCommands;
   workbench::QtPagePrinter pages;
   workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
+  // The chromatogram pages print through the print frame; until the chromatogram data keeps its
+  // run record, the run lines read zeros as after the data's reset.
+  workbench::QtPrintSurface printSurface([&dialogs] { return dialogs.Printer(); });
+  workbench::SystemDateTimeClock wallClock;
+  workbench::PrintFrame printFrame({printSurface, boxes, settings, wallClock, *instrument, gui,
+                                    [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
+                                    [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
+                                    nullptr});
+  printing.Chromatograms([&printFrame, &printSurface] {
+    printFrame.PrintChromatograms();
+    return !printSurface.Failed();
+  });
   standIns.dialogs = &dialogs;
   standIns.printing = &printing;
   // The File menu's Open, Save, Save As and Print over InstrumentLink's files; the chromatogram
@@ -246,7 +261,6 @@ int main(int argc, char** argv) {
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
   commands.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });
   // The export folder's logs and error list, the results export, and the batch export window.
-  workbench::SystemDateTimeClock wallClock;
   dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, dataio::UserNumberStyle);
   dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, dataio::UserNumberStyle);
   dataio::BatchExport batch(*instrument, resultsExport, exportLogs, boxes);

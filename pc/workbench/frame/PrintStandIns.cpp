@@ -7,7 +7,11 @@ bool PrintStandIns::print(const std::string& call) {
   return pages_.PrintPage(printer_ ? printer_() : std::nullopt, call);
 }
 
-bool PrintStandIns::PrintChromatograms() { return print("Print.PrintChromatograms"); }
+bool PrintStandIns::PrintChromatograms() {
+  if (!chromatograms_) return print("Print.PrintChromatograms");
+  calls_.push_back("Print.PrintChromatograms");
+  return chromatograms_();
+}
 
 bool PrintStandIns::PrintMethod() { return print("PrintMethod.PrintMethod"); }
 

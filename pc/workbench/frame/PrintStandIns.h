@@ -1,6 +1,7 @@
 #pragma once
 // The workbench's printing services until the real printouts exist: each records its call and
-// prints one page naming it, on the printer chosen last in the printer dialog.
+// prints one page naming it, on the printer chosen last in the printer dialog. A printout that
+// exists is handed in and runs in its stand-in's place.
 #include "DialogPort.h"
 
 #include <cstdint>
@@ -25,6 +26,8 @@ class PrintStandIns {
       : printer_(std::move(printer)), pages_(pages) {}
 
   bool PrintChromatograms();  // Print.PrintChromatograms
+  // The real printout in place of a stand-in's page: true when it printed.
+  void Chromatograms(std::function<bool()> printout) { chromatograms_ = std::move(printout); }
   bool PrintMethod();         // PrintMethod.PrintMethod
   bool PrintApplication();    // PrintApp.PrintApplication
   // PrintAutomation.PrintAutomation: 0 all, 1 sequence, 2 site information, 3 Modbus setup, 4 FTP
@@ -41,6 +44,7 @@ class PrintStandIns {
   std::function<std::optional<PrinterChoice>()> printer_;
   PagePrinter& pages_;
   std::vector<std::string> calls_;
+  std::function<bool()> chromatograms_;
 };
 
 }  // namespace workbench
