@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """KeldaMain as a whole program on a real X server, with the branding files shipped beside it: the
 login stand-in is answered with Enter, the splash is caught while it shows (the program is paused
-for the picture, kept as build/test-artefacts/launcher/keldamain-splash.png) and OCR must read the
+once it is painted, for the picture, kept as build/test-artefacts/launcher/keldamain-splash.png) and OCR must read the
 branded name and "Version 4.3 build 15" on it; then the main window lists the control tiles of the
 application folder's InstControl.dat, and a second KeldaMain ends at once with no window."""
 import argparse
@@ -16,8 +16,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, Keyboard, keep_picture, ocr, require_tools, start_xvfb,  # noqa: E402
-                      stop, wait_for)
+from xvfb_kit import (X_TOOLS, Keyboard, keep_picture, non_blank, ocr, require_tools, screenshot,  # noqa: E402
+                      start_xvfb, stop, wait_for)
 
 SPLASH_SIZE = (691, 330)
 
@@ -88,14 +88,22 @@ def main():
                 time.sleep(0.03)
         if splash is None:
             sys.exit("no splash of %dx%d; windows: %r" % (SPLASH_SIZE + (windows(display),)))
-        time.sleep(0.3)
-        program.send_signal(signal.SIGSTOP)
-        try:
-            picture = keep_picture(display, artefacts, "keldamain-splash.png")
-        finally:
-            program.send_signal(signal.SIGCONT)
-        print("picture", picture)
+        # Paused, the program cannot tick its timer away; it runs on in short steps until painted.
         _, w, h, x, y = splash
+        picture = None
+        for _ in range(40):
+            program.send_signal(signal.SIGSTOP)
+            try:
+                shot = screenshot(display)
+                if shot and non_blank(shot, box=(x, y, x + w - 1, y + h - 1), background=(0, 0, 0)) > 0.9:
+                    picture = keep_picture(display, artefacts, "keldamain-splash.png")
+                    break
+            finally:
+                program.send_signal(signal.SIGCONT)
+            time.sleep(0.02)
+        if picture is None:
+            sys.exit("the splash was never seen painted")
+        print("picture", picture)
         if (abs(x + w // 2 - 512) > 2 or abs(y + h // 2 - 384) > 2):
             failures.append("the splash is not centred: %r" % (splash,))
         text = ocr(picture, box=(x, y, x + w - 1, y + h - 1))
