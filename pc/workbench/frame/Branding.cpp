@@ -46,4 +46,11 @@ std::string Branding::Text(const std::string& name, const std::string& defaultVa
   return it == texts_.end() ? defaultValue : it->second;
 }
 
+std::string Branding::PicturePath(const std::string& name) const {
+  const std::string picture = Text(name);
+  if (picture.empty() || picture.front() == '/') return picture;
+  const std::size_t slash = path_.rfind('/');
+  return slash == std::string::npos ? picture : path_.substr(0, slash + 1) + picture;
+}
+
 }  // namespace workbench

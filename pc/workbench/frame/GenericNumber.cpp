@@ -111,6 +111,11 @@ std::int32_t ToPositiveLong(const CellValue& cell) {
   return v >= 0 && v < 2147483647.0 ? static_cast<std::int32_t>(std::nearbyint(v)) : 0;
 }
 
+std::int32_t ToLong(const CellValue& cell) {
+  const double v = valueOf(cell);
+  return v > -2147483648.0 && v < 2147483647.0 ? static_cast<std::int32_t>(std::nearbyint(v)) : 0;
+}
+
 std::uint8_t ToByte(const CellValue& cell) {
   const double v = valueOf(cell);
   return v >= 0 && v <= 255.0 ? static_cast<std::uint8_t>(std::nearbyint(v)) : 0;

@@ -29,6 +29,8 @@ float ToPositiveSingle(const CellValue& cell);
 std::int16_t ToInteger(const CellValue& cell);
 std::int16_t ToPositiveInteger(const CellValue& cell);
 std::int32_t ToPositiveLong(const CellValue& cell);
+// Both bounds excluded: -2147483648 and 2147483647 themselves give 0.
+std::int32_t ToLong(const CellValue& cell);
 std::uint8_t ToByte(const CellValue& cell);
 std::uint8_t ToUnsignedByte(const CellValue& cell);
 

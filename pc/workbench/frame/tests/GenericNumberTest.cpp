@@ -58,6 +58,18 @@ TEST(WorkbenchGenericNumber, IntegerConverters) {
       {"ToByte", [](const Cell& v) -> std::int32_t { return ToByte(v); }, 256.0, 0},
       {"ToByte", [](const Cell& v) -> std::int32_t { return ToByte(v); }, -1.0, 0},
       {"ToUnsignedByte", [](const Cell& v) -> std::int32_t { return ToUnsignedByte(v); }, 254.5, 254},
+      // Both bounds excluded, halves to even, a text read up to its first other character.
+      {"ToLong", [](const Cell& v) -> std::int32_t { return ToLong(v); }, Cell{std::string("12abc")}, 12},
+      {"ToLong", [](const Cell& v) -> std::int32_t { return ToLong(v); }, Cell{std::string("2147483647")}, 0},
+      {"ToLong", [](const Cell& v) -> std::int32_t { return ToLong(v); }, 2147483647.0, 0},
+      {"ToLong", [](const Cell& v) -> std::int32_t { return ToLong(v); }, 2147483646.0, 2147483646},
+      {"ToLong", [](const Cell& v) -> std::int32_t { return ToLong(v); }, -2147483648.0, 0},
+      {"ToLong", [](const Cell& v) -> std::int32_t { return ToLong(v); }, -2147483647.0, -2147483647},
+      {"ToLong", [](const Cell& v) -> std::int32_t { return ToLong(v); }, 2.5, 2},
+      {"ToLong", [](const Cell& v) -> std::int32_t { return ToLong(v); }, 3.5, 4},
+      {"ToLong", [](const Cell& v) -> std::int32_t { return ToLong(v); }, -2.5, -2},
+      {"ToLong", [](const Cell& v) -> std::int32_t { return ToLong(v); }, Cell{std::string(" -7.5e1 kPa")}, -75},
+      {"ToLong", [](const Cell& v) -> std::int32_t { return ToLong(v); }, Cell{std::string("abc")}, 0},
   };
   for (const Row& r : rows) EXPECT_EQ(r.expected, r.f(r.cell)) << r.name << " " << r.cell.index();
 }

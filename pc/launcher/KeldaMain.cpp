@@ -1,0 +1,44 @@
+// KeldaMain, the station launcher: started without options, it logs the user in, shows its splash
+// and its main window, from which the workbench, the configurator and the emulator are started for
+// the chosen instrument. Path (the application folder) and Owner (the branding edition) come from
+// the machine's settings.
+#include "MainModule.h"
+#include "QtLauncherPorts.h"
+#include "QtMessagePort.h"
+#include "SettingsStore.h"
+
+#include <QApplication>
+#include <QDir>
+
+#include <iostream>
+
+// The system libraries Qt's desktop platform loads keep their font configuration and message-bus
+// connection to the end of the process; the leak checker of the sanitizer build would report them as
+// ours.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(launcher::MainModule::kInstanceName);
+  // The splash closes before the main window opens: that is no reason to end.
+  QApplication::setQuitOnLastWindowClosed(false);
+  std::string programFolder = QDir(QApplication::applicationDirPath()).absolutePath().toStdString();
+  if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
+
+  pcport::SettingsStore machine(pcport::SettingsStore::Scope::Machine);
+  workbench::StoreSettings settings(machine);
+  workbench::Branding branding;
+  workbench::QtMessagePort boxes;
+  launcher::LoginStandIn login(boxes, branding);
+  launcher::QtSplash splash(branding);
+  launcher::StandInMainWindow window;
+  launcher::MainModule module({settings, branding, login, splash, window, boxes, std::cerr}, programFolder);
+  window.setModule(&module);
+
+  if (module.Main() != launcher::MainModule::Outcome::Running) return 0;
+  boxes.setParent(&window);
+  QApplication::setQuitOnLastWindowClosed(true);
+  return QApplication::exec();
+}

@@ -1,0 +1,68 @@
+#include "MainModule.h"
+
+#include "IInstrConfig.h"
+#include "IInstrMain.h"
+
+namespace launcher {
+
+MainModule::MainModule(Parts parts, std::string programFolder, RunEventTable::EventFactory events)
+    : p_(parts), programFolder_(std::move(programFolder)), runEvents_(parts.log, std::move(events)) {}
+
+MainModule::~MainModule() {
+  // The watched workbenches' events are closed before the root objects go.
+  runEvents_.CloseRunEvents(0, true);
+}
+
+MainModule::Outcome MainModule::Main() {
+  instance_ = std::make_unique<SingleInstance>(kInstanceName);
+  if (!instance_->acquired()) {
+    instance_.reset();
+    return Outcome::AnotherInstance;
+  }
+  instrMain_ = std::make_shared<IInstrMain>();
+  instrConfig_ = std::make_shared<IInstrConfig>();
+  instrMain_->IKeldaData()->AppPath(workbench::RegAccess::GetRegString(p_.settings, workbench::RegAccess::kKey, "Path", ""));
+  const std::string owner =
+      workbench::RegAccess::GetRegString(p_.settings, workbench::RegAccess::kKey, workbench::RegAccess::kOwner, kDefaultOwner);
+  // Beside the launcher's own executable, whatever Path says; a missing file leaves empty texts.
+  p_.branding.Open(workbench::BrandingFilePath(programFolder_, programFolder_, owner == kBrandedOwner));
+
+  const LoginPort::Result login = p_.login.Login();
+  userType_ = login.userType;
+  if (!login.ok) return Outcome::LoginCancelled;
+
+  p_.splash.ShowModal();
+  p_.mainWindow.Load();
+  p_.splash.Unload();
+  p_.mainWindow.Show();
+  return Outcome::Running;
+}
+
+std::string MainModule::ApplicationName() const { return p_.branding.Text(workbench::Branding::kApplicationName); }
+
+std::string MainModule::InstrumentName() const { return p_.branding.Text(workbench::Branding::kInstrumentName); }
+
+std::string MainModule::InstControlPath() const {
+  return InstControlFile::PathIn(instrMain_ ? instrMain_->IKeldaData()->AppPath() : std::string());
+}
+
+void MainModule::ReadInstControl() {
+  std::string message;
+  slots_ = InstControlFile::Read(InstControlPath(), message);
+  if (!message.empty())
+    p_.messages.show(message, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, ApplicationName());
+}
+
+void MainModule::WriteInstControl() {
+  std::string message;
+  if (!InstControlFile::Write(InstControlPath(), slots_, message))
+    p_.messages.show(message, workbench::MsgButtons::OK, workbench::MsgIcon::Critical, ApplicationName());
+}
+
+void MainModule::SetControlSlot(int index, std::int32_t serial) {
+  if (index < 0 || index >= static_cast<int>(slots_.size())) return;
+  slots_[static_cast<std::size_t>(index)] = serial;
+  WriteInstControl();
+}
+
+}  // namespace launcher

@@ -1,0 +1,148 @@
+#!/usr/bin/env python3
+"""KeldaMain as a whole program on a real X server, with the branding files shipped beside it: the
+login stand-in is answered with Enter, the splash is caught while it shows (the program is paused
+once it is painted, for the picture, kept as build/test-artefacts/launcher/keldamain-splash.png) and OCR must read the
+branded name and "Version 4.3 build 15" on it; then the main window lists the control tiles of the
+application folder's InstControl.dat, and a second KeldaMain ends at once with no window."""
+import argparse
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
+from xvfb_kit import (X_TOOLS, Keyboard, keep_picture, non_blank, ocr, require_tools, screenshot,  # noqa: E402
+                      start_xvfb, stop, wait_for)
+
+SPLASH_SIZE = (691, 330)
+
+
+def windows(display):
+    """(title, width, height, x, y) of every titled window of the display."""
+    out = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True,
+                         text=True).stdout
+    found = []
+    for line in out.splitlines():
+        m = re.search(r'"([^"]*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', line)
+        if m:
+            found.append((m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4)), int(m.group(5))))
+    return found
+
+
+def find(display, title, size=None):
+    for w in windows(display):
+        if w[0] == title and (size is None or (w[1], w[2]) == size):
+            return w
+    return None
+
+
+def prepare(folder):
+    """The machine settings (Path = the application folder) and an InstControl.dat with tile 1."""
+    app = os.path.join(folder, "app")
+    os.makedirs(app)
+    settings = os.path.join(folder, "root", "etc", "lumbrel")
+    os.makedirs(settings)
+    with open(os.path.join(settings, "settings.ini"), "w") as f:
+        f.write("[SOFTWARE\\Halvex, Inc.\\Lumbrel]\nPath=%s/\n" % app)
+    header = struct.pack("<IId", 0x7FFF0002, 1, 46000.0) + b" " * 256
+    with open(os.path.join(app, "InstControl.dat"), "wb") as f:
+        f.write(header + struct.pack("<4i", 1001, -1, -1, -1))
+
+
+def main():
+    require_tools(*X_TOOLS, "tesseract", "convert")
+    p = argparse.ArgumentParser()
+    p.add_argument("--program", required=True)
+    p.add_argument("--artefacts", required=True)
+    a = p.parse_args()
+    artefacts = os.path.join(a.artefacts, "launcher")
+
+    folder = tempfile.mkdtemp(prefix="keldamain-xvfb-")
+    xvfb = program = None
+    failures = []
+    try:
+        prepare(folder)
+        xvfb, display = start_xvfb()
+        env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=folder,
+                   ANALYZER_ROOT=os.path.join(folder, "root"), XDG_CONFIG_HOME=os.path.join(folder, "config"))
+        env.pop("QT_SCALE_FACTOR", None)
+        program = subprocess.Popen([a.program], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                                   stderr=subprocess.PIPE, text=True)
+        if not wait_for(lambda: find(display, "Lumbrel Login") is not None, 20):
+            sys.exit("no login box titled \"Lumbrel Login\"; windows: %r" % windows(display))
+        time.sleep(0.5)
+        keys = Keyboard(display)
+        keys.press("Return")
+
+        # The splash shows for a second: found, given a moment to paint, and held for the picture.
+        splash = None
+        deadline = time.monotonic() + 20
+        while splash is None and time.monotonic() < deadline and program.poll() is None:
+            splash = find(display, "Lumbrel", SPLASH_SIZE)
+            if splash is None:
+                time.sleep(0.03)
+        if splash is None:
+            sys.exit("no splash of %dx%d; windows: %r" % (SPLASH_SIZE + (windows(display),)))
+        # Paused, the program cannot tick its timer away; it runs on in short steps until painted.
+        _, w, h, x, y = splash
+        picture = None
+        for _ in range(40):
+            program.send_signal(signal.SIGSTOP)
+            try:
+                shot = screenshot(display)
+                if shot and non_blank(shot, box=(x, y, x + w - 1, y + h - 1), background=(0, 0, 0)) > 0.9:
+                    picture = keep_picture(display, artefacts, "keldamain-splash.png")
+                    break
+            finally:
+                program.send_signal(signal.SIGCONT)
+            time.sleep(0.02)
+        if picture is None:
+            sys.exit("the splash was never seen painted")
+        print("picture", picture)
+        if (abs(x + w // 2 - 512) > 2 or abs(y + h // 2 - 384) > 2):
+            failures.append("the splash is not centred: %r" % (splash,))
+        text = ocr(picture, box=(x, y, x + w - 1, y + h - 1))
+        for wanted in ("Lumbrel", "Quorvane", "Version 4.3 build 15"):
+            if wanted not in text:
+                failures.append("OCR did not read %r on the splash: %r" % (wanted, text))
+
+        # Then the main window with the tiles from the control file.
+        main_window = None
+        if wait_for(lambda: find(display, "Lumbrel", (640, 400)) is not None, 20):
+            main_window = find(display, "Lumbrel", (640, 400))
+        if main_window is None:
+            failures.append("no main window; windows: %r" % windows(display))
+        elif find(display, "Lumbrel", SPLASH_SIZE) is not None:
+            failures.append("the splash stayed after the main window opened")
+        else:
+            time.sleep(0.5)
+            shot = keep_picture(display, artefacts, "keldamain-main-window.png")
+            _, w, h, x, y = main_window
+            text = ocr(shot, box=(x, y, x + w - 1, y + h - 1))
+            if "1001" not in text:
+                failures.append("OCR did not read tile 1's serial 1001: %r" % text)
+
+        # A second launcher ends at once, silently, and opens nothing.
+        before = len(windows(display))
+        second = subprocess.run([a.program], cwd=folder, env=env, capture_output=True, text=True, timeout=20)
+        if second.returncode != 0 or second.stderr.strip():
+            failures.append("the second launcher: status %d, %r" % (second.returncode, second.stderr))
+        if find(display, "Lumbrel Login") is not None or len(windows(display)) != before:
+            failures.append("the second launcher opened a window")
+        if program.poll() is not None:
+            failures.append("the first launcher ended with status %d" % program.returncode)
+        if failures:
+            sys.exit("; ".join(failures))
+        print("ok")
+    finally:
+        stop(program, xvfb)
+        shutil.rmtree(folder, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
