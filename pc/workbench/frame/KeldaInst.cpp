@@ -32,6 +32,8 @@
 #include "QtProgramStarter.h"
 #include "QtShellView.h"
 #include "QtWindowFrames.h"
+#include "ReportErrorList.h"
+#include "ReportWindowFactory.h"
 #include "SettingsStore.h"
 #include "WorkspaceCommands.h"
 
@@ -142,8 +144,23 @@ int main(int argc, char** argv) {
   // The editors are stand-ins in the MDI area until they are built; each sets its help topic, and a
   // right click pops its menu.
   workbench::MdiStubWindows stubs(window, gui, link);
-  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(stubs.windowFactory(), window, link),
+  // The report windows are real; their rows of the application report are not built yet.
+  workbench::EditorViewCommands* editorCommands = nullptr;
+  workbench::ChildWindows* registry = nullptr;
+  const auto paths = instrument->IKeldaData()->DKeldaDFilePaths();
+  const workbench::WindowFactory reports = workbench::WithReportWindows(
+      stubs.windowFactory(),
+      {window, *instrument, settings, nullptr,
+       workbench::ErrorListInFolder([paths] { return paths->ExportFilePath(); }),
+       [&registry](workbench::EditorWindow& w) {
+         if (registry) registry->Close(w);
+       },
+       [&editorCommands](workbench::EditorWindow& w) {
+         if (editorCommands) editorCommands->RightClick(w);
+       }});
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(reports, window, link),
                                   workbench::WithHelpTopics(stubs.channelFactory(), window, link));
+  registry = &windows;
   stubs.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
@@ -156,6 +173,7 @@ int main(int argc, char** argv) {
   workbench::EditorViewCommands handlers(
       {frame, windows, gui, window, link, help, [&window] { workbench::ShowAbout(&window); }});
   commands.Route(&handlers);
+  editorCommands = &handlers;
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);
