@@ -5,10 +5,15 @@
 
 #include "FrameTestSupport.h"
 #include "RegAccess.h"
+#include "ReportErrorList.h"
 #include "ReportFixtures.h"
+#include "TempRoot.h"
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fstream>
+#include <iterator>
 #include <vector>
 
 using workbench::ApplicationReport;
@@ -310,6 +315,39 @@ TEST_F(FilledReport, AMissingObjectEndsTheFillAtThatRow) {
   EXPECT_EQ(errors.back(), "frmAnyAppReport.SetSampleResults: no result object DAppEmRslt");
   EXPECT_EQ(noEnergy.SampleGrid().Text(2, 0), "Run #");
   EXPECT_EQ(noEnergy.SampleGrid().Text(0, 3), "");
+}
+
+}  // namespace
+
+namespace {
+
+std::string fileText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(ReportErrorList, OneStampedLinePerCallInTheExportFolder) {
+  testsupport::TempRoot root;
+  std::string folder;
+  std::tm when{};
+  when.tm_year = 126;
+  when.tm_mon = 11;
+  when.tm_mday = 7;
+  when.tm_hour = 9;
+  when.tm_min = 5;
+  when.tm_sec = 3;
+  when.tm_isdst = -1;
+  const std::time_t t = std::mktime(&when);
+  const workbench::ErrorListPort list = workbench::ErrorListInFolder([&folder] { return folder; }, [t] { return t; });
+  list("not set");  // no folder: nothing, no file anywhere
+  folder = root.dir() + "/missing";
+  list("missing folder");
+  EXPECT_FALSE(std::ifstream(folder + "/ErrorList.txt").good());
+  folder = root.dir();
+  list("first");
+  folder = root.dir() + "/";
+  list("second");
+  EXPECT_EQ(fileText(root.dir() + "/ErrorList.txt"), "07-12 09:05:03\tfirst\r\n07-12 09:05:03\tsecond\r\n");
 }
 
 }  // namespace
