@@ -13,6 +13,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace workbench {
@@ -239,7 +240,9 @@ class AppReportWidget : public QWidget {
     auto* box = new QCheckBox(caption, this);
     box->setObjectName(QString::fromLatin1(name));
     box->setAutoFillBackground(true);
-    box->setGeometry(TwipsToPixels(*this, 220), 0, TwipsToPixels(*this, 1935), TwipsToPixels(*this, 255));
+    // The design width, or the caption's in a larger font.
+    box->setGeometry(TwipsToPixels(*this, 220), 0, std::max(TwipsToPixels(*this, 1935), box->sizeHint().width()),
+                     TwipsToPixels(*this, 255));
     return box;
   }
   ApplicationReportWindow& owner_;
