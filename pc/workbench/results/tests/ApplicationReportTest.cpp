@@ -13,7 +13,6 @@
 
 #include <ctime>
 #include <fstream>
-#include <iterator>
 #include <vector>
 
 using workbench::ApplicationReport;
@@ -321,11 +320,6 @@ TEST_F(FilledReport, AMissingObjectEndsTheFillAtThatRow) {
 
 namespace {
 
-std::string fileText(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 TEST(ReportErrorList, OneStampedLinePerCallInTheExportFolder) {
   testsupport::TempRoot root;
   std::string folder;
@@ -347,7 +341,7 @@ TEST(ReportErrorList, OneStampedLinePerCallInTheExportFolder) {
   list("first");
   folder = root.dir() + "/";
   list("second");
-  EXPECT_EQ(fileText(root.dir() + "/ErrorList.txt"), "07-12 09:05:03\tfirst\r\n07-12 09:05:03\tsecond\r\n");
+  EXPECT_EQ(testsupport::readFile(root.dir() + "/ErrorList.txt"), "07-12 09:05:03\tfirst\r\n07-12 09:05:03\tsecond\r\n");
 }
 
 }  // namespace
