@@ -12,10 +12,7 @@ constexpr double kSampleWidths[ApplicationReport::kSampleColumns] = {1800, 0,   
                                                                      1500, 1500, 1800, 1000, 1000};
 
 // Per block: label, unit and value columns (value2 and value3 only in block 1).
-struct BlockColumns {
-  int label, unit, value, value2, value3;
-};
-constexpr BlockColumns kBlocks[3] = {{0, 1, 2, -1, -1}, {3, 4, 5, 6, 7}, {8, 9, 10, -1, -1}};
+constexpr SampleBlocks::Map kBlocks = {{{0, 1, 2, -1, -1}, {3, 4, 5, 6, 7}, {8, 9, 10, -1, -1}}};
 
 bool storedTick(const SettingsPort& settings, const char* name) {
   const std::string text = RegAccess::GetRegString(settings, RegAccess::kKey, name, "0");
@@ -26,7 +23,11 @@ bool storedTick(const SettingsPort& settings, const char* name) {
 
 ApplicationReport::ApplicationReport(SettingsPort& settings, ReportSources sources, ApplicationReportFiller* filler,
                                      ErrorListPort errorList)
-    : settings_(settings), sources_(std::move(sources)), filler_(filler), errorList_(std::move(errorList)) {
+    : settings_(settings),
+      sources_(std::move(sources)),
+      filler_(filler),
+      errorList_(std::move(errorList)),
+      blocks_(kBlocks) {
   peaks_.Clear(2, 0);
   sample_.Clear(1, kSampleColumns);
 }
@@ -34,26 +35,7 @@ ApplicationReport::ApplicationReport(SettingsPort& settings, ReportSources sourc
 void ApplicationReport::AddSampleRow(const std::string& label, const std::string& unit, const std::string& value,
                                      std::int16_t block, std::int16_t bold, const std::string& value2,
                                      const std::string& value3) {
-  if (block < 0 || block > 2) return;
-  if (block == 0 && bold != 0) counters_[0] = -1;
-  const int row = ++counters_[block];
-  if (block == 0) counters_[1] = counters_[2] = -1;
-  if (row >= sample_.Rows()) sample_.AddRow();
-
-  const BlockColumns& b = kBlocks[block];
-  auto put = [this, row](int column, const std::string& text, CellColour colour) {
-    if (ReportCell* cell = sample_.At(row, column)) {
-      cell->text = text;
-      cell->colour = colour;
-    }
-  };
-  put(b.label, label, CellColour::ButtonText);
-  if (bold != 0)
-    if (ReportCell* cell = sample_.At(row, b.label)) cell->bold = true;
-  put(b.unit, unit, CellColour::ButtonText);
-  put(b.value, value, CellColour::Blue);
-  if (b.value2 >= 0) put(b.value2, value2, CellColour::Blue);
-  if (b.value3 >= 0) put(b.value3, value3, CellColour::Blue);
+  blocks_.Write(sample_, block, bold != 0, {label, unit, value, value2, value3});
 }
 
 void ApplicationReport::InitGrid() {
@@ -102,7 +84,7 @@ void ApplicationReport::ClickHideIgnoredApplPks(bool ticked) {
 }
 
 bool ApplicationReport::ShowSampleValue(int column, int row) {
-  for (const BlockColumns& b : kBlocks) {
+  for (const SampleBlocks::Columns& b : kBlocks) {
     int valueColumn = -1;
     if (column == b.label)
       valueColumn = b.value;

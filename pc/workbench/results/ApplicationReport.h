@@ -10,6 +10,7 @@
 // block 0, reads the hide options here, and throws MissingResult (Need) for an object it lacks.
 #include "ReportGrid.h"
 #include "ReportSources.h"
+#include "SampleBlocks.h"
 
 #include <cstdint>
 #include <string>
@@ -84,7 +85,7 @@ class ApplicationReport {
   // The clipboard text: every sample row with all 11 columns, two LFs, the peak table but its last row.
   std::string CopyText() const;
 
-  std::int16_t BlockCounter(int block) const { return counters_[block]; }
+  std::int16_t BlockCounter(int block) const { return blocks_.Counter(block); }
 
  private:
   void storeHideOption(const char* name, bool ticked);
@@ -95,7 +96,7 @@ class ApplicationReport {
   ErrorListPort errorList_;
   ReportGrid sample_;
   ReportGrid peaks_;
-  std::int16_t counters_[3] = {0, 0, 0};
+  SampleBlocks blocks_;
   bool hideNonAppl_ = false;
   bool hideIgnored_ = false;
   EnlargedValue sampleValue_;
