@@ -32,6 +32,7 @@
 #include "QtProgramStarter.h"
 #include "QtShellView.h"
 #include "QtWindowFrames.h"
+#include "ReportCommands.h"
 #include "ReportErrorList.h"
 #include "ReportWindowFactory.h"
 #include "SettingsStore.h"
@@ -174,6 +175,7 @@ int main(int argc, char** argv) {
       {frame, windows, gui, window, link, help, [&window] { workbench::ShowAbout(&window); }});
   commands.Route(&handlers);
   editorCommands = &handlers;
+  commands.Add([&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); });
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);
@@ -267,6 +269,7 @@ int main(int argc, char** argv) {
     std::cerr << "KeldaInst: the instrument's folders could not be made: " << folderFailure << '\n';
   const int status = QApplication::exec();
   standIns.workspace = nullptr;
+  editorCommands = nullptr;
   standIns.controlMenus = nullptr;
   hooks.workspace = nullptr;
   pcport::EventLoop::setCurrent(nullptr);

@@ -14,6 +14,7 @@
 #include "OffscreenQtApp.h"
 #include "QtHelpPort.h"
 #include "QtWindowFrames.h"
+#include "ReportCommands.h"
 #include "ReportFixtures.h"
 #include "ReportWindows.h"
 
@@ -62,6 +63,7 @@ struct ReportFrame : ::testing::Test {
     window.setFrame(&frame);
     stubs.setRegistry(&windows);
     commands.Route(&handlers);
+    commands.Add([this](const std::string& control) { return RunReportCommand(control, windows); });
     handlersRef = &handlers;
     window.resize(1000, 800);
     window.show();
@@ -125,6 +127,34 @@ TEST_F(ReportFrame, ApplicationReportInTheMainWindow) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), report.Report().CopyText());
   // Every other kind still comes from the stubs.
   EXPECT_NE(dynamic_cast<StubWindow*>(&windows.Open(FormKind::StreamReport)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportFrame, ReportMenuEntriesShowAndFillTheWindows) {
+  const ReportSources sources = ReportSourcesOf(*root);
+  reporttest::RunKind(sources, 0, 0, 1);
+  reporttest::Peaks(sources, 1, 3);
+  window.action("mnuReportIntegrationReport")->trigger();
+  auto* report = dynamic_cast<IntegrationReportWindow*>(windows.Find(FormKind::IntegrationReport));
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(gui.Show().IntegrationReport());
+  EXPECT_TRUE(sub(FormKind::IntegrationReport)->isVisible());
+  EXPECT_EQ(report->Frame().WindowState(), kStateNormal);
+  EXPECT_EQ(report->Grid()->model()->rowCount(), 5);  // filled: 3 peaks, the blank row, the empty row
+  // Again, after a new run: the same window, filled again.
+  reporttest::Peaks(sources, 1, 1);
+  report->Frame().WindowState(kStateMinimized);
+  window.action("mnuReportIntegrationReport")->trigger();
+  EXPECT_EQ(windows.Find(FormKind::IntegrationReport), report);
+  EXPECT_EQ(report->Frame().WindowState(), kStateNormal);
+  EXPECT_EQ(report->Grid()->model()->rowCount(), 3);
+
+  window.action("mnuReportApplicationReport")->trigger();
+  EXPECT_TRUE(gui.Show().AnyAppReport());
+  EXPECT_NE(dynamic_cast<ApplicationReportWindow*>(windows.Find(FormKind::AnyAppReport)), nullptr);
 }
 
 }  // namespace
