@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -86,6 +87,64 @@ class GridPresses : public QObject {
 
 }  // namespace
 
+// The grid's fixed columns kept in view while it scrolls sideways: a second view over the same
+// model and selection, showing only those columns, laid over the grid's left edge.
+class FixedColumns : public QObject {
+ public:
+  FixedColumns(QTableView* grid, std::function<void()> right) : QObject(grid), grid_(grid) {
+    view_ = new QTableView(grid);
+    view_->setObjectName(grid->objectName() + QStringLiteral("Fixed"));
+    view_->setModel(grid->model());
+    view_->setSelectionModel(grid->selectionModel());
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setFocusPolicy(Qt::NoFocus);
+    view_->setFrameStyle(QFrame::NoFrame);
+    view_->verticalHeader()->hide();
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->setFont(grid->font());
+    view_->horizontalHeader()->setFont(grid->horizontalHeader()->font());
+    view_->verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setContextMenuPolicy(Qt::PreventContextMenu);
+    grid->viewport()->stackUnder(view_);
+    new GridPresses(view_, std::move(right), nullptr);
+    QObject::connect(grid->verticalScrollBar(), &QAbstractSlider::valueChanged, view_->verticalScrollBar(),
+                     &QAbstractSlider::setValue);
+    grid->installEventFilter(this);
+  }
+  // After the grid's columns changed: the first `count` columns at the grid's widths.
+  void Apply(int count) {
+    count_ = count;
+    view_->horizontalHeader()->setVisible(grid_->horizontalHeader()->isVisible());
+    view_->setShowGrid(grid_->showGrid());
+    for (int c = 0; c < grid_->model()->columnCount(); ++c) {
+      view_->setColumnHidden(c, c >= count || grid_->isColumnHidden(c));
+      view_->setColumnWidth(c, grid_->columnWidth(c));
+    }
+    view_->setVisible(count > 0);
+    place();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == grid_ && event->type() == QEvent::Resize) place();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void place() {
+    int width = 0;
+    for (int c = 0; c < count_ && c < grid_->model()->columnCount(); ++c)
+      if (!grid_->isColumnHidden(c)) width += grid_->columnWidth(c);
+    const int f = grid_->frameWidth();
+    const int header = grid_->horizontalHeader()->isVisible() ? grid_->horizontalHeader()->height() : 0;
+    view_->setGeometry(f, f, width, grid_->viewport()->height() + header);
+    view_->verticalScrollBar()->setValue(grid_->verticalScrollBar()->value());
+  }
+  QTableView* grid_;
+  QTableView* view_;
+  int count_ = 0;
+};
+
 int TwipsToPixels(const QWidget& widget, double twips) {
   return static_cast<int>(std::lround(twips * widget.logicalDpiX() / static_cast<double>(kTwipsPerInch)));
 }
@@ -110,6 +169,7 @@ IntegrationReportWindow::IntegrationReportWindow(ReportSources sources, bool res
   grid_ = makeGrid(widget, "MSFlexGrid1", &model_);
   layout->addWidget(grid_);
   new GridPresses(grid_, [this] { if (onRightPress) onRightPress(); }, nullptr);
+  fixed_ = new FixedColumns(grid_, [this] { if (onRightPress) onRightPress(); });
   widget_ = widget;
   {
     ReportGridModel::Reset reset(model_);
@@ -123,7 +183,10 @@ IntegrationReportWindow::IntegrationReportWindow(ReportSources sources, bool res
   widget->resize(TwipsToPixels(*widget, 8640), TwipsToPixels(*widget, 4515));
 }
 
-void IntegrationReportWindow::applyColumns() { applyWidths(*grid_, report_.Grid()); }
+void IntegrationReportWindow::applyColumns() {
+  applyWidths(*grid_, report_.Grid());
+  fixed_->Apply(report_.Grid().FixedColumns());
+}
 
 void IntegrationReportWindow::SetSampleResults() {
   {

@@ -20,6 +20,8 @@ class QTableView;
 
 namespace workbench {
 
+class FixedColumns;
+
 // Twips and pixels at the widget's logical resolution (1440 twips per inch).
 int TwipsToPixels(const QWidget& widget, double twips);
 double PixelsToTwips(const QWidget& widget, int pixels);
@@ -55,6 +57,7 @@ class IntegrationReportWindow : public ReportWindowBase {
   IntegrationReport report_;
   ReportGridModel model_;
   QTableView* grid_ = nullptr;
+  FixedColumns* fixed_ = nullptr;  // the row number, channel, peak number and name kept in view
 };
 
 class AppReportWidget;

@@ -19,6 +19,7 @@
 #include <QPicture>
 #include <QPrinter>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -72,6 +73,25 @@ TEST_F(ReportWindows, IntegrationReportShowsItsGridAndCopiesIt) {
   EXPECT_EQ(presses, 0);
   QTest::mousePress(grid.viewport(), Qt::RightButton, {}, cellCentre(grid, 1, 3));
   EXPECT_EQ(presses, 1);
+
+  // Scrolled sideways to the end, the row number, channel, peak number and name stay in view.
+  window.Widget()->resize(400, 300);
+  QApplication::processEvents();
+  grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+  ASSERT_GT(grid.horizontalScrollBar()->maximum(), 0);
+  auto* fixed = grid.findChild<QTableView*>("MSFlexGrid1Fixed");
+  ASSERT_NE(fixed, nullptr);
+  EXPECT_TRUE(fixed->isVisible());
+  EXPECT_EQ(fixed->x(), grid.frameWidth());
+  int width = 0;
+  for (int c = 0; c < 4; ++c) width += grid.columnWidth(c);
+  EXPECT_EQ(fixed->width(), width);
+  EXPECT_TRUE(fixed->isColumnHidden(4));
+  EXPECT_FALSE(fixed->isColumnHidden(3));
+  const QModelIndex name = fixed->indexAt(fixed->visualRect(fixed->model()->index(0, 3)).center());
+  EXPECT_EQ(name.data().toString(), "C1P1");
+  QTest::mousePress(fixed->viewport(), Qt::RightButton, {}, QPoint(5, 5));
+  EXPECT_EQ(presses, 2);
 
   window.CopyToClipboard();
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), window.Report().CopyText());
