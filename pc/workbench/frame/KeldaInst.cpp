@@ -43,6 +43,8 @@
 #include "QtProgramStarter.h"
 #include "QtShellView.h"
 #include "QtWindowFrames.h"
+#include "ReportCommands.h"
+#include "ReportWindowFactory.h"
 #include "ResultsExport.h"
 #include "SettingsStore.h"
 #include "StartOfRunStandIn.h"
@@ -162,6 +164,9 @@ int main(int argc, char** argv) {
   // The editors not built yet are stand-ins in the MDI area; each window sets its help topic, and a
   // stand-in's right click pops its menu.
   workbench::MdiStubWindows stubs(window, gui, link);
+  // The export folder's logs and error list: every window that reports to the error list writes there.
+  workbench::SystemDateTimeClock wallClock;
+  dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, dataio::UserNumberStyle);
   // The chromatogram windows take the live blocks through one feed; a run's first block of a channel
   // empties that channel's window first.
   results::LinkChromatogram chromatogramLink(*instrument);
@@ -178,13 +183,27 @@ int main(int argc, char** argv) {
                                  }},
       &std::cerr);
   results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed});
+  // The report windows are real; their rows of the application report are not built yet.
+  workbench::EditorViewCommands* editorCommands = nullptr;
+  workbench::ChildWindows* registry = nullptr;
+  const workbench::WindowFactory reports = workbench::WithReportWindows(
+      stubs.windowFactory(),
+      {window, *instrument, settings, nullptr,
+       [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },
+       [&registry](workbench::EditorWindow& w) {
+         if (registry) registry->Close(w);
+       },
+       [&editorCommands](workbench::EditorWindow& w) {
+         if (editorCommands) editorCommands->RightClick(w);
+       }});
   // The instrument setup window is built; the other editor kinds stay stand-ins.
   workbench::method::MethodWindows methodWindows(
       {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }},
-      stubs.windowFactory());
+      reports);
   workbench::ChildWindows windows(gui, workbench::WithHelpTopics(methodWindows.windowFactory(), window, link),
                                   workbench::WithHelpTopics(chromatograms.factory(), window, link));
+  registry = &windows;
   stubs.setRegistry(&windows);
   methodWindows.setRegistry(&windows);
   chromatograms.setRegistry(&windows);
@@ -200,6 +219,8 @@ int main(int argc, char** argv) {
   workbench::EditorViewCommands handlers(
       {frame, windows, gui, window, link, help, [&window] { workbench::ShowAbout(&window); }});
   commands.Route(&handlers);
+  editorCommands = &handlers;
+  commands.Add([&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); });
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   chromatograms.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   // The common dialogs in front of every document command, the workspace's among them.
@@ -227,7 +248,6 @@ int main(int argc, char** argv) {
   // The chromatogram pages print through the print frame; until the chromatogram data keeps its
   // run record, the run lines read zeros as after the data's reset.
   workbench::QtPrintSurface printSurface([&dialogs] { return dialogs.Printer(); });
-  workbench::SystemDateTimeClock wallClock;
   workbench::PrintFrame printFrame({printSurface, boxes, settings, wallClock, *instrument, gui,
                                     [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
                                     [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
@@ -260,8 +280,7 @@ int main(int argc, char** argv) {
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
   commands.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });
-  // The export folder's logs and error list, the results export, and the batch export window.
-  dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, dataio::UserNumberStyle);
+  // The results export and the batch export window.
   dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, dataio::UserNumberStyle);
   dataio::BatchExport batch(*instrument, resultsExport, exportLogs, boxes);
   dataio::BatchExportResultsWindow batchExport(
@@ -333,6 +352,7 @@ int main(int argc, char** argv) {
     std::cerr << "KeldaInst: the instrument's folders could not be made: " << folderFailure << '\n';
   const int status = QApplication::exec();
   standIns.workspace = nullptr;
+  editorCommands = nullptr;
   standIns.controlMenus = nullptr;
   hooks.workspace = nullptr;
   pcport::EventLoop::setCurrent(nullptr);

@@ -1,0 +1,17 @@
+#pragma once
+// Number texts of the report windows and their printouts, in the user's locale. A value that is not
+// finite gives an empty cell: the reports show what was measured, never "nan" or "inf".
+#include <cstdint>
+#include <string>
+
+namespace workbench {
+
+// At least one integer digit, exactly `decimals` decimals, no group separators ("#0.0000").
+std::string ReportNumber(double value, std::int16_t decimals);
+// Scientific with one digit before the separator and five after; the exponent has at least two
+// digits and a sign only when negative: 1.23e-4 "1.23000E-04", 1500 "1.50000E03" ("0.00000E-").
+std::string ScientificNumber(double value);
+// An alarm flag: "Alarm" or empty.
+inline std::string AlarmText(bool alarm) { return alarm ? "Alarm" : ""; }
+
+}  // namespace workbench

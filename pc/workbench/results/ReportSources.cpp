@@ -1,0 +1,11 @@
+#include "ReportSources.h"
+
+#include "IInstrument.h"
+
+namespace workbench {
+
+ReportSources ReportSourcesOf(const IInstrument& root) {
+  return {root.DPEKRrslt(), root.DAppRslt(), root.DMethPkTable(), root.DAppl(), root.DAppEmRslt()};
+}
+
+}  // namespace workbench

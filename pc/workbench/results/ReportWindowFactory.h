@@ -1,0 +1,28 @@
+#pragma once
+// The report windows in the main window's MDI area, for the frame's window factory: the
+// integration report and the application report; every other kind comes from the inner factory.
+#include "ApplicationReport.h"
+#include "ChildWindows.h"
+
+#include <functional>
+
+class IInstrument;
+
+namespace workbench {
+
+class MainWindow;
+class SettingsPort;
+
+struct ReportWindowParts {
+  MainWindow& main;
+  IInstrument& root;
+  SettingsPort& settings;
+  ApplicationReportFiller* filler;  // the application report's rows; none leaves it empty
+  ErrorListPort errorList;
+  std::function<void(EditorWindow&)> close;       // the user closed the window (ChildWindows::Close)
+  std::function<void(EditorWindow&)> rightClick;  // a right press on a grid (EditorViewCommands::RightClick)
+};
+
+WindowFactory WithReportWindows(WindowFactory inner, ReportWindowParts parts);
+
+}  // namespace workbench

@@ -1,0 +1,464 @@
+#include "ReportWindows.h"
+
+#include "Placement.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QTableView>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+namespace workbench {
+
+namespace {
+
+QTableView* makeGrid(QWidget* parent, const char* name, QAbstractItemModel* model) {
+  auto* view = new QTableView(parent);
+  view->setObjectName(QString::fromLatin1(name));
+  view->setModel(model);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setSelectionMode(QAbstractItemView::SingleSelection);
+  view->verticalHeader()->hide();
+  view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+  view->setFrameShadow(QFrame::Sunken);  // the three-dimensional look
+  view->setContextMenuPolicy(Qt::PreventContextMenu);
+  QFont font = view->font();
+  font.setPointSizeF(8);
+  view->setFont(font);
+  view->horizontalHeader()->setFont(font);
+  view->verticalHeader()->setDefaultSectionSize(QFontMetrics(font).height() + 4);
+  return view;
+}
+
+void applyWidths(QTableView& view, const ReportGrid& grid) {
+  for (int c = 0; c < grid.Columns(); ++c) {
+    const double twips = grid.ColumnWidth(c);
+    view.setColumnHidden(c, twips <= 0);
+    if (twips > 0) view.setColumnWidth(c, TwipsToPixels(view, twips));
+  }
+  view.horizontalHeader()->setVisible(grid.FixedRows() > 0);
+  view.setShowGrid(grid.GridLines());
+}
+
+void copyText(const std::string& text) {
+  QClipboard* clipboard = QApplication::clipboard();
+  clipboard->clear();
+  clipboard->setText(QString::fromStdString(text));
+}
+
+// A grid's mouse presses: the right button asks for the popup; the left one with Shift alone picks
+// the cell for the enlarged value.
+class GridPresses : public QObject {
+ public:
+  GridPresses(QTableView* view, std::function<void()> right, std::function<void(int, int)> shiftClick)
+      : QObject(view), view_(view), right_(std::move(right)), shiftClick_(std::move(shiftClick)) {
+    view->viewport()->installEventFilter(this);
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonPress) return QObject::eventFilter(watched, event);
+    const auto* press = static_cast<QMouseEvent*>(event);
+    if (press->button() == Qt::RightButton) {
+      if (right_) right_();
+      return true;
+    }
+    if (press->button() == Qt::LeftButton && press->modifiers() == Qt::ShiftModifier && shiftClick_) {
+      const QModelIndex index = view_->indexAt(press->position().toPoint());
+      if (index.isValid()) shiftClick_(index.column(), index.row());
+      return true;
+    }
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  QTableView* view_;
+  std::function<void()> right_;
+  std::function<void(int, int)> shiftClick_;
+};
+
+}  // namespace
+
+// The grid's fixed columns kept in view while it scrolls sideways: a second view over the same
+// model and selection, showing only those columns, laid over the grid's left edge.
+class FixedColumns : public QObject {
+ public:
+  FixedColumns(QTableView* grid, std::function<void()> right) : QObject(grid), grid_(grid) {
+    view_ = new QTableView(grid);
+    view_->setObjectName(grid->objectName() + QStringLiteral("Fixed"));
+    view_->setModel(grid->model());
+    view_->setSelectionModel(grid->selectionModel());
+    view_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    view_->setFocusPolicy(Qt::NoFocus);
+    view_->setFrameStyle(QFrame::NoFrame);
+    view_->verticalHeader()->hide();
+    view_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    view_->setFont(grid->font());
+    view_->horizontalHeader()->setFont(grid->horizontalHeader()->font());
+    view_->verticalHeader()->setDefaultSectionSize(grid->verticalHeader()->defaultSectionSize());
+    view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view_->setContextMenuPolicy(Qt::PreventContextMenu);
+    grid->viewport()->stackUnder(view_);
+    new GridPresses(view_, std::move(right), nullptr);
+    QObject::connect(grid->verticalScrollBar(), &QAbstractSlider::valueChanged, view_->verticalScrollBar(),
+                     &QAbstractSlider::setValue);
+    grid->installEventFilter(this);
+  }
+  // After the grid's columns changed: the first `count` columns at the grid's widths.
+  void Apply(int count) {
+    count_ = count;
+    view_->horizontalHeader()->setVisible(grid_->horizontalHeader()->isVisible());
+    view_->setShowGrid(grid_->showGrid());
+    for (int c = 0; c < grid_->model()->columnCount(); ++c) {
+      view_->setColumnHidden(c, c >= count || grid_->isColumnHidden(c));
+      view_->setColumnWidth(c, grid_->columnWidth(c));
+    }
+    view_->setVisible(count > 0);
+    place();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (watched == grid_ && event->type() == QEvent::Resize) place();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  void place() {
+    int width = 0;
+    for (int c = 0; c < count_ && c < grid_->model()->columnCount(); ++c)
+      if (!grid_->isColumnHidden(c)) width += grid_->columnWidth(c);
+    const int f = grid_->frameWidth();
+    const int header = grid_->horizontalHeader()->isVisible() ? grid_->horizontalHeader()->height() : 0;
+    view_->setGeometry(f, f, width, grid_->viewport()->height() + header);
+    view_->verticalScrollBar()->setValue(grid_->verticalScrollBar()->value());
+  }
+  QTableView* grid_;
+  QTableView* view_;
+  int count_ = 0;
+};
+
+int TwipsToPixels(const QWidget& widget, double twips) {
+  return static_cast<int>(std::lround(twips * widget.logicalDpiX() / static_cast<double>(kTwipsPerInch)));
+}
+
+double PixelsToTwips(const QWidget& widget, int pixels) { return pixels * static_cast<double>(kTwipsPerInch) / widget.logicalDpiX(); }
+
+ReportWindowBase::~ReportWindowBase() {
+  if (widget_ && !widget_->parent()) delete widget_.data();
+}
+
+// ---- Integration report ----
+
+IntegrationReportWindow::IntegrationReportWindow(ReportSources sources, bool research, ErrorListPort errorList)
+    : ReportWindowBase(FormKind::IntegrationReport),
+      report_(std::move(sources), research, std::move(errorList)),
+      model_(report_.Grid()) {
+  auto* widget = new QWidget;
+  widget->setObjectName(QStringLiteral("frmPEKRReport"));
+  widget->setWindowTitle(QObject::tr("Integration Report"));
+  auto* layout = new QVBoxLayout(widget);
+  layout->setContentsMargins(0, 0, 0, 0);
+  grid_ = makeGrid(widget, "MSFlexGrid1", &model_);
+  layout->addWidget(grid_);
+  new GridPresses(grid_, [this] { if (onRightPress) onRightPress(); }, nullptr);
+  fixed_ = new FixedColumns(grid_, [this] { if (onRightPress) onRightPress(); });
+  widget_ = widget;
+  {
+    ReportGridModel::Reset reset(model_);
+    try {
+      report_.InitGrid();
+    } catch (const MissingResult&) {
+      // Without the sample results the layout stays the run mode's; the next fill reports it.
+    }
+  }
+  applyColumns();
+  widget->resize(TwipsToPixels(*widget, 8640), TwipsToPixels(*widget, 4515));
+}
+
+void IntegrationReportWindow::applyColumns() {
+  applyWidths(*grid_, report_.Grid());
+  fixed_->Apply(report_.Grid().FixedColumns());
+}
+
+void IntegrationReportWindow::SetSampleResults() {
+  {
+    ReportGridModel::Reset reset(model_);
+    report_.SetSampleResults();
+  }
+  applyColumns();
+}
+
+void IntegrationReportWindow::CopyToClipboard() { copyText(report_.CopyText()); }
+
+// ---- Application report ----
+
+// The splitter bar: pressed, it follows the mouse; released, it drops where the mouse is.
+class SplitterBar : public QFrame {
+ public:
+  SplitterBar(QWidget* parent, ApplicationReportWindow& owner) : QFrame(parent), owner_(owner) {
+    setObjectName(QStringLiteral("picSplit"));
+    setAutoFillBackground(true);
+    QPalette p = palette();
+    p.setColor(QPalette::Window, p.color(QPalette::Dark));
+    setPalette(p);
+    setCursor(Qt::SizeAllCursor);
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override {
+    if (event->button() == Qt::LeftButton) grabMouse();
+  }
+  void mouseReleaseEvent(QMouseEvent* event) override {
+    if (event->button() != Qt::LeftButton) return;
+    releaseMouse();
+    owner_.DropSplitter(event->globalPosition().toPoint());
+  }
+
+ private:
+  ApplicationReportWindow& owner_;
+};
+
+class AppReportWidget : public QWidget {
+ public:
+  explicit AppReportWidget(ApplicationReportWindow& owner) : owner_(owner) {
+    setObjectName(QStringLiteral("frmAnyAppReport"));
+    setWindowTitle(QObject::tr("Application Report"));
+    sample = makeGrid(this, "MSFlexSample", &owner.sampleModel_);
+    peaks = makeGrid(this, "MSFlexPeaks", &owner.peakModel_);
+    split = new SplitterBar(this, owner);
+    sampleVal = valueLabel("lblSampleVal", QColor(0, 0, 255));
+    peaksVal = valueLabel("lblPeaksVal", QColor(0, 64, 0));
+    sampleDesc = descLabel("lblSampleDesc");
+    peaksDesc = descLabel("lblPeaksDesc");
+    chkNonAppl = checkBox("chkHideNonAppPks", QObject::tr("Hide non Appl.pks"));
+    chkIgnored = checkBox("chkHideIgnoredAppPks", QObject::tr("Hide Ignored Appl.pks"));
+    new GridPresses(sample, [&owner] { if (owner.onRightPress) owner.onRightPress(); },
+                    [&owner](int c, int r) { owner.ShiftClickSample(c, r); });
+    new GridPresses(peaks, [&owner] { if (owner.onRightPress) owner.onRightPress(); },
+                    [&owner](int c, int r) { owner.ShiftClickPeak(c, r); });
+    // The pointer is the default one over the grids and the four-way arrow over the splitter.
+    sample->viewport()->setCursor(Qt::ArrowCursor);
+    peaks->viewport()->setCursor(Qt::ArrowCursor);
+    QObject::connect(chkNonAppl, &QCheckBox::clicked, this, [&owner](bool on) { owner.hideClicked(true, on); });
+    QObject::connect(chkIgnored, &QCheckBox::clicked, this, [&owner](bool on) { owner.hideClicked(false, on); });
+  }
+
+  QTableView* sample;
+  QTableView* peaks;
+  SplitterBar* split;
+  QLabel *sampleVal, *peaksVal, *sampleDesc, *peaksDesc;
+  QCheckBox *chkNonAppl, *chkIgnored;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    owner_.LayOut();
+  }
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress && (watched == sampleVal || watched == peaksVal)) {
+      owner_.ClickValueLabel(watched == sampleVal);
+      return true;
+    }
+    return QWidget::eventFilter(watched, event);
+  }
+
+ private:
+  QLabel* valueLabel(const char* name, const QColor& colour) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    label->setAlignment(Qt::AlignCenter);
+    label->setAutoFillBackground(true);
+    QFont font(QStringLiteral("Arial"));
+    font.setPointSize(96);
+    font.setBold(true);
+    label->setFont(font);
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+    label->installEventFilter(this);
+    label->hide();
+    return label;
+  }
+  QLabel* descLabel(const char* name) {
+    auto* label = new QLabel(this);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    QFont font = label->font();
+    font.setPointSize(16);
+    label->setFont(font);
+    label->hide();
+    return label;
+  }
+  QCheckBox* checkBox(const char* name, const QString& caption) {
+    auto* box = new QCheckBox(caption, this);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setAutoFillBackground(true);
+    // The design width, or the caption's in a larger font.
+    box->setGeometry(TwipsToPixels(*this, 220), 0, std::max(TwipsToPixels(*this, 1935), box->sizeHint().width()),
+                     TwipsToPixels(*this, 255));
+    return box;
+  }
+  ApplicationReportWindow& owner_;
+};
+
+ApplicationReportWindow::ApplicationReportWindow(SettingsPort& settings, ReportSources sources,
+                                                 ApplicationReportFiller* filler, ErrorListPort errorList)
+    : ReportWindowBase(FormKind::AnyAppReport),
+      report_(settings, std::move(sources), filler, std::move(errorList)),
+      sampleModel_(report_.SampleGrid()),
+      peakModel_(report_.PeakGrid()) {
+  view_ = new AppReportWidget(*this);
+  widget_ = view_;
+  report_.LoadHideOptions();
+  view_->chkNonAppl->setChecked(report_.HideNonApplPks());
+  view_->chkIgnored->setChecked(report_.HideIgnoredApplPks());
+  view_->resize(TwipsToPixels(*view_, 8820), TwipsToPixels(*view_, 7350));
+  SetSampleResults();
+}
+
+QTableView* ApplicationReportWindow::SampleGrid() const { return view_->sample; }
+QTableView* ApplicationReportWindow::PeakGrid() const { return view_->peaks; }
+
+void ApplicationReportWindow::applyColumns() {
+  applyWidths(*view_->sample, report_.SampleGrid());
+  applyWidths(*view_->peaks, report_.PeakGrid());
+}
+
+void ApplicationReportWindow::SetSampleResults() {
+  bool complete = false;
+  {
+    ReportGridModel::Reset sampleReset(sampleModel_);
+    ReportGridModel::Reset peakReset(peakModel_);
+    complete = report_.SetSampleResults();
+  }
+  applyColumns();
+  if (!complete) return;
+  if (report_.SampleValue().shown) view_->sampleVal->setText(QString::fromStdString(report_.SampleValue().value));
+  if (report_.PeakValue().shown) view_->peaksVal->setText(QString::fromStdString(report_.PeakValue().value));
+  LayOut();
+}
+
+void ApplicationReportWindow::CopyToClipboard() { copyText(report_.CopyText()); }
+
+void ApplicationReportWindow::hideClicked(bool nonAppl, bool ticked) {
+  {
+    ReportGridModel::Reset sampleReset(sampleModel_);
+    ReportGridModel::Reset peakReset(peakModel_);
+    if (nonAppl)
+      report_.ClickHideNonApplPks(ticked);
+    else
+      report_.ClickHideIgnoredApplPks(ticked);
+  }
+  applyColumns();
+  if (report_.SampleValue().shown) view_->sampleVal->setText(QString::fromStdString(report_.SampleValue().value));
+  if (report_.PeakValue().shown) view_->peaksVal->setText(QString::fromStdString(report_.PeakValue().value));
+  LayOut();
+}
+
+void ApplicationReportWindow::LayOut() {
+  QWidget& w = *view_;
+  auto twips = [&w](int px) { return PixelsToTwips(w, px); };
+  auto px = [&w](double t) { return TwipsToPixels(w, t); };
+  auto rectOf = [&](const QWidget& c) {
+    return ReportRect{twips(c.x()), twips(c.y()), twips(c.width()), twips(c.height())};
+  };
+  AppReportLayoutInput in;
+  in.width = twips(w.width());
+  in.height = twips(w.height());
+  in.requestedHeight = requestedHeight_;
+  for (int c = 0; c < ApplicationReport::kSampleColumns; ++c) in.columnWidths[c] = report_.SampleGrid().ColumnWidth(c);
+  in.sample = rectOf(*view_->sample);
+  in.peaks = rectOf(*view_->peaks);
+  const AppReportLayout out = LayOutAppReport(in);
+  auto place = [&px](QWidget& c, const ReportRect& r) {
+    c.setGeometry(px(r.left), px(r.top), px(r.width), px(r.height));
+  };
+  place(*view_->sample, out.sample);
+  place(*view_->peaks, out.peaks);
+  place(*view_->split, out.splitter);
+  report_.SampleGrid().SetColumnWidth(10, out.column10Width);
+  view_->sample->setColumnWidth(10, px(out.column10Width));
+  place(*view_->sampleVal, out.sample);
+  place(*view_->peaksVal, out.peaks);
+  view_->sampleDesc->move(px(out.sample.left + 60), px(out.sample.top + 20));
+  view_->peaksDesc->move(px(out.peaks.left + 60), px(out.peaks.top + 20));
+  for (QCheckBox* box : {view_->chkNonAppl, view_->chkIgnored}) box->setVisible(out.checkBoxesVisible);
+  if (out.checkBoxesVisible) {
+    view_->chkNonAppl->move(view_->chkNonAppl->x(), px(out.checkNonApplTop));
+    view_->chkIgnored->move(view_->chkIgnored->x(), px(out.checkIgnoredTop));
+    view_->chkNonAppl->raise();
+    view_->chkIgnored->raise();
+  }
+  view_->sampleDesc->raise();
+  view_->peaksDesc->raise();
+}
+
+void ApplicationReportWindow::DropSplitter(const QPoint& global) {
+  QWidget* under = QApplication::widgetAt(global);
+  auto within = [under](QWidget* grid) {
+    for (QWidget* w = under; w; w = w->parentWidget())
+      if (w == grid) return true;
+    return false;
+  };
+  SplitterTarget target = SplitterTarget::Elsewhere;
+  QWidget* grid = nullptr;
+  if (within(view_->sample)) {
+    target = SplitterTarget::SampleGrid;
+    grid = view_->sample;
+  } else if (within(view_->peaks)) {
+    target = SplitterTarget::PeakGrid;
+    grid = view_->peaks;
+  }
+  const double y = grid ? PixelsToTwips(*view_, grid->mapFromGlobal(global).y()) : 0;
+  const double peakTop = PixelsToTwips(*view_, view_->peaks->y());
+  if (SplitterDrop(target, y, peakTop, requestedHeight_)) LayOut();
+}
+
+void ApplicationReportWindow::ShiftClickSample(int modelColumn, int modelRow) {
+  if (report_.ShowSampleValue(modelColumn, sampleModel_.GridRow(modelRow))) showEnlarged();
+}
+
+void ApplicationReportWindow::ShiftClickPeak(int modelColumn, int modelRow) {
+  if (report_.ShowPeakValue(modelColumn, peakModel_.GridRow(modelRow))) showEnlarged();
+}
+
+void ApplicationReportWindow::showEnlarged() {
+  auto show = [](const EnlargedValue& v, QLabel* value, QLabel* desc, QWidget* grid) {
+    if (!v.shown) return;
+    value->show();
+    desc->show();
+    grid->hide();
+    value->setText(QString::fromStdString(v.value));
+    desc->setText(QString::fromStdString(v.description));
+    desc->adjustSize();
+    desc->raise();
+  };
+  show(report_.SampleValue(), view_->sampleVal, view_->sampleDesc, view_->sample);
+  show(report_.PeakValue(), view_->peaksVal, view_->peaksDesc, view_->peaks);
+}
+
+void ApplicationReportWindow::ClickValueLabel(bool sample) {
+  if (sample) {
+    report_.HideSampleValue();
+    view_->sampleVal->hide();
+    view_->sampleDesc->hide();
+    view_->sample->show();
+  } else {
+    report_.HidePeakValue();
+    view_->peaksVal->hide();
+    view_->peaksDesc->hide();
+    view_->peaks->show();
+  }
+}
+
+}  // namespace workbench

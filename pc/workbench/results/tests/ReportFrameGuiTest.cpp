@@ -1,0 +1,160 @@
+// The report windows inside the main window (offscreen platform), made by the frame's factory over
+// a real InstrumentLink root: opened from the registry they set their flags and help topics, show
+// their grids in an MDI sub-window, make themselves the ChildForm on a right press and pop up
+// mnuPopupExport, whose entry copies them; closed by the user they clear their flags.
+#include "ReportWindowFactory.h"
+
+#include "EditorViewCommands.h"
+#include "FrameTestSupport.h"
+#include "HelpTopics.h"
+#include "IInstrument.h"
+#include "MainFrame.h"
+#include "MainWindow.h"
+#include "MdiStubWindows.h"
+#include "OffscreenQtApp.h"
+#include "QtHelpPort.h"
+#include "QtWindowFrames.h"
+#include "ReportCommands.h"
+#include "ReportFixtures.h"
+#include "ReportWindows.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace workbench;
+
+struct ReportFrame : ::testing::Test {
+  QApplication& app = frametest::offscreenQtApp();
+  ComRef<IInstrument> root = createObject<IInstrument>();
+  frametest::FakeInstrument instrument;
+  frametest::FakeCommands rest;
+  CommandRouter commands{rest};
+  frametest::RecordingMessages messages;
+  frametest::MapSettings settings;
+  CAppStatusGUI gui;
+  MainWindow window{commands};
+  MdiStubWindows stubs{window, gui, instrument};
+  std::vector<std::string> errors;
+  EditorViewCommands* handlersRef = nullptr;
+  ChildWindows windows{gui, WithHelpTopics(WithReportWindows(stubs.windowFactory(),
+                                                             {window, *root, settings, nullptr,
+                                                              [this](const std::string& l) { errors.push_back(l); },
+                                                              [this](EditorWindow& w) { windows.Close(w); },
+                                                              [this](EditorWindow& w) {
+                                                                if (handlersRef) handlersRef->RightClick(w);
+                                                              }}),
+                                           window, instrument)};
+  CFormProperties mainForm;
+  CKeldaDFiles files;
+  CInstSettings instSettings;
+  MainFrame frame{{instrument, window, commands, messages, gui, windows, mainForm, files, instSettings}};
+  QtHelpPort help{&window, [](const QUrl&) { return true; }};
+  EditorViewCommands handlers{{frame, windows, gui, window, instrument, help, [] {}}};
+
+  void SetUp() override {
+    window.setFrame(&frame);
+    stubs.setRegistry(&windows);
+    commands.Route(&handlers);
+    commands.Add([this](const std::string& control) { return RunReportCommand(control, windows); });
+    handlersRef = &handlers;
+    window.resize(1000, 800);
+    window.show();
+  }
+  void TearDown() override { window.menu("mnuPopupExport")->hide(); }
+  QMdiSubWindow* sub(FormKind kind) const {
+    EditorWindow* w = windows.Find(kind);
+    auto* f = w ? dynamic_cast<MdiWindowFrame*>(&w->Frame()) : nullptr;
+    return f ? f->subWindow() : nullptr;
+  }
+};
+
+TEST_F(ReportFrame, IntegrationReportInTheMainWindow) {
+  const ReportSources sources = ReportSourcesOf(*root);
+  reporttest::RunKind(sources, 0, 0, 1);
+  reporttest::Peaks(sources, 2, 2);
+  auto& report = dynamic_cast<IntegrationReportWindow&>(windows.Open(FormKind::IntegrationReport));
+  EXPECT_TRUE(gui.Show().IntegrationReport());
+  EXPECT_EQ(report.helpContextId(), 330);
+  EXPECT_EQ(CurrentHelpContext(), 330);
+  QMdiSubWindow* s = sub(FormKind::IntegrationReport);
+  ASSERT_NE(s, nullptr);
+  EXPECT_TRUE(s->isVisible());
+  EXPECT_EQ(s->widget(), report.Widget());
+  EXPECT_EQ(s->objectName(), "frmPEKRReport");
+  EXPECT_EQ(s->windowTitle(), "Integration Report");
+  EXPECT_EQ(report.Grid()->model()->rowCount(), 1);  // not filled on load
+
+  report.SetSampleResults();
+  ASSERT_EQ(report.Grid()->model()->rowCount(), 4);  // two peaks, the blank row after channel 2, the empty row
+  QTableView& grid = *report.Grid();
+  QTest::mousePress(grid.viewport(), Qt::RightButton, {}, grid.visualRect(grid.model()->index(0, 3)).center());
+  EXPECT_EQ(frame.ChildForm().get(), &report);
+  EXPECT_TRUE(window.menu("mnuPopupExport")->isVisible());
+  window.menu("mnuPopupExport")->hide();
+  window.action("mnuPopupExportCopyToClipboard")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), report.Report().CopyText());
+  EXPECT_NE(report.Report().CopyText().find("C2P2"), std::string::npos);
+
+  s->close();
+  for (int i = 0; i < 3; ++i) QApplication::processEvents();
+  EXPECT_FALSE(gui.Show().IntegrationReport());
+  EXPECT_EQ(windows.Find(FormKind::IntegrationReport), nullptr);
+}
+
+TEST_F(ReportFrame, ApplicationReportInTheMainWindow) {
+  auto& report = dynamic_cast<ApplicationReportWindow&>(windows.Open(FormKind::AnyAppReport));
+  EXPECT_TRUE(gui.Show().AnyAppReport());
+  EXPECT_EQ(report.helpContextId(), 538);
+  QMdiSubWindow* s = sub(FormKind::AnyAppReport);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(s->widget(), report.Widget());
+  EXPECT_EQ(s->windowTitle(), "Application Report");
+  QTableView& peaks = *report.PeakGrid();
+  QTest::mousePress(peaks.viewport(), Qt::RightButton, {}, QPoint(5, 5));
+  EXPECT_EQ(frame.ChildForm().get(), &report);
+  EXPECT_TRUE(window.menu("mnuPopupExport")->isVisible());
+  // The Edit menu's entry reaches it too.
+  QApplication::clipboard()->clear();
+  window.action("mnuEditCopyToClipboard")->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text().toStdString(), report.Report().CopyText());
+  // Every other kind still comes from the stubs.
+  EXPECT_NE(dynamic_cast<StubWindow*>(&windows.Open(FormKind::StreamReport)), nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ReportFrame, ReportMenuEntriesShowAndFillTheWindows) {
+  const ReportSources sources = ReportSourcesOf(*root);
+  reporttest::RunKind(sources, 0, 0, 1);
+  reporttest::Peaks(sources, 1, 3);
+  window.action("mnuReportIntegrationReport")->trigger();
+  auto* report = dynamic_cast<IntegrationReportWindow*>(windows.Find(FormKind::IntegrationReport));
+  ASSERT_NE(report, nullptr);
+  EXPECT_TRUE(gui.Show().IntegrationReport());
+  EXPECT_TRUE(sub(FormKind::IntegrationReport)->isVisible());
+  EXPECT_EQ(report->Frame().WindowState(), kStateNormal);
+  EXPECT_EQ(report->Grid()->model()->rowCount(), 5);  // filled: 3 peaks, the blank row, the empty row
+  // Again, after a new run: the same window, filled again.
+  reporttest::Peaks(sources, 1, 1);
+  report->Frame().WindowState(kStateMinimized);
+  window.action("mnuReportIntegrationReport")->trigger();
+  EXPECT_EQ(windows.Find(FormKind::IntegrationReport), report);
+  EXPECT_EQ(report->Frame().WindowState(), kStateNormal);
+  EXPECT_EQ(report->Grid()->model()->rowCount(), 3);
+
+  window.action("mnuReportApplicationReport")->trigger();
+  EXPECT_TRUE(gui.Show().AnyAppReport());
+  EXPECT_NE(dynamic_cast<ApplicationReportWindow*>(windows.Find(FormKind::AnyAppReport)), nullptr);
+}
+
+}  // namespace
