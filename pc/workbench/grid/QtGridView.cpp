@@ -57,8 +57,6 @@ QtGridView::QtGridView(GridEditor& core, QWidget* parent)
   text_->setObjectName("Text1");
   list_->setObjectName("cmbList");
   table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-  // Tab belongs to the core; the view must not move the current cell on a focus change.
-  table_->setTabKeyNavigation(false);
   table_->setSelectionMode(QAbstractItemView::NoSelection);
   table_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   table_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);

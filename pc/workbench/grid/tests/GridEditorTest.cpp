@@ -319,7 +319,11 @@ TEST(GridLeaveCell, StoresByTheColumnsEditor) {
   table.fill(3);
   GridEditor g(table);
   g.Load();
+  g.MouseDown(MouseButton::Left, 1, 1);  // the current cell clicked again: nothing is left
+  EXPECT_EQ(CheckMark::Unchecked, g.Check(1, 1));
+  EXPECT_EQ(0, table.modifiedCalls);
   g.SetCurrentCell(2, 4);
+  EXPECT_FALSE(table.app->AlarmerComp(1)->Enabled());
   table.stored.clear();
   table.modifiedCalls = 0;
   g.SetCurrentCell(2, 5);

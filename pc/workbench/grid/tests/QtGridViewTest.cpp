@@ -65,8 +65,8 @@ TEST_F(QtGrid, ClickTypeAndEnterStoreTheCellAndMoveOn) {
   EXPECT_EQ("Param Type", grid->horizontalHeaderItem(1)->text());
   EXPECT_EQ("2", grid->verticalHeaderItem(1)->text());
   EXPECT_EQ("", grid->verticalHeaderItem(3)->text());
-  EXPECT_EQ(Qt::Checked, grid->item(0, 0)->data(Qt::CheckStateRole).toInt());
-  EXPECT_EQ(Qt::Unchecked, grid->item(1, 0)->data(Qt::CheckStateRole).toInt());
+  EXPECT_EQ(QVariant(Qt::Checked), grid->item(0, 0)->data(Qt::CheckStateRole));
+  EXPECT_EQ(QVariant(Qt::Unchecked), grid->item(1, 0)->data(Qt::CheckStateRole));
   EXPECT_FALSE(grid->item(0, 3)->data(Qt::CheckStateRole).isValid());
 
   click(Qt::LeftButton, 2, 4);
@@ -93,7 +93,7 @@ TEST_F(QtGrid, ClickTypeAndEnterStoreTheCellAndMoveOn) {
   EXPECT_EQ(2, table_.app->AlarmerComp(3)->CompID());
 
   click(Qt::LeftButton, 1, 1);  // a check cell toggles in place
-  EXPECT_EQ(Qt::Unchecked, grid->item(0, 0)->data(Qt::CheckStateRole).toInt());
+  EXPECT_EQ(QVariant(Qt::Unchecked), grid->item(0, 0)->data(Qt::CheckStateRole));
 }
 
 TEST_F(QtGrid, RightClickOnTheRowNumberSelectsTheRowAndPopsUpTheMenu) {
