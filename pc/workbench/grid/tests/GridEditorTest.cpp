@@ -1,6 +1,8 @@
 // The grid core without a display: row model and row commands, the leave-cell step, keys and mouse,
 // the clipboard text, loading and unloading, over tables of 38 and 6 real application records.
+#include "ForwardedCommands.h"
 #include "GridLayout.h"
+#include "GridWindow.h"
 #include "GridTestTables.h"
 #include "UserLocale.h"
 
@@ -506,4 +508,42 @@ TEST(GridUnload, EveryStepRunsAndTheOpenFlagClearsLast) {
   EXPECT_FALSE(table.gui->Show().AppAlarm());
   EXPECT_EQ(77.0, table.app->AlarmerComp(1)->MaximumValue());
   EXPECT_FALSE(g.Updating);
+}
+
+// The frame reaches a grid window by name: the Edit menu's entries call its row commands, which act
+// on the grid core; a right click makes it the active editor and pops up the table's menu.
+TEST(GridWindow, EditMenuEntriesReachTheGridCore) {
+  frametest::UserLocale c("C");
+  class AlarmWindow : public grid::GridWindow, public AlarmTable {
+   public:
+    AlarmWindow(ClipboardPort& clipboard, PopupPort popup)
+        : GridWindow(FormKind::AppAlarm, clipboard, std::move(popup)), grid(*this) {
+      AttachGrid(grid);
+    }
+    void ContextMenu(const std::string& menu) override { PopUp(menu); }
+    GridEditor grid;
+  };
+  RecordingClipboard clipboard;
+  std::vector<std::pair<workbench::EditorWindow*, std::string>> popups;
+  auto window = std::make_shared<AlarmWindow>(
+      clipboard, [&popups](workbench::EditorWindow& w, const std::string& menu) { popups.emplace_back(&w, menu); });
+  window->fill(3);
+  window->grid.Load();
+  rightClick(window->grid, 1, 4);
+  ASSERT_EQ(1u, popups.size());
+  EXPECT_EQ(window.get(), popups[0].first);
+  EXPECT_EQ("mnuEdit", popups[0].second);
+  workbench::FindForwardedCommand("mnuEditCopyLine")->call(*window);
+  EXPECT_EQ(-1, window->grid.CurrentRow);
+  rightClick(window->grid, 3, 4);
+  workbench::FindForwardedCommand("mnuEditPasteLine")->call(*window);
+  EXPECT_EQ(1.5, window->app->AlarmerComp(3)->MinimumValue());
+  rightClick(window->grid, 2, 4);
+  workbench::FindForwardedCommand("mnuEditDeleteLine")->call(*window);
+  EXPECT_EQ(0, window->app->AlarmerComp(2)->ParamType());
+  workbench::FindForwardedCommand("mnuEditCopyToClipboard")->call(*window);
+  ASSERT_EQ(2u, clipboard.calls.size());
+  EXPECT_EQ("set:" + window->grid.ClipboardText(), clipboard.calls[1]);
+  window->GetLUI();
+  EXPECT_EQ(0, window->app->AlarmerComp(3)->ParamType());  // rows 1-2 remain after the deletion
 }
