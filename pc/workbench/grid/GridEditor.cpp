@@ -50,7 +50,7 @@ void GridEditor::Attach(GridSurface* surface) {
   surface_->Reset(Rows(), Cols());
   for (std::int32_t r = 0; r < Rows(); ++r)
     for (std::int32_t c = 0; c < Cols(); ++c) surface_->CellChanged(r, c);
-  surface_->CurrentChanged(row_, col_);
+  showCurrent();
 }
 
 // ---- cells ----
@@ -125,10 +125,8 @@ void GridEditor::insertRow(std::int32_t at) {
   if (row_ >= at) ++row_;
   rowSel_ = row_;
   colSel_ = col_;
-  if (surface_) {
-    surface_->RowInserted(at);
-    surface_->CurrentChanged(row_, col_);
-  }
+  if (surface_) surface_->RowInserted(at);
+  showCurrent();
 }
 
 void GridEditor::removeRow(std::int32_t at) {
@@ -137,10 +135,8 @@ void GridEditor::removeRow(std::int32_t at) {
   if (row_ > at || row_ >= Rows()) --row_;
   rowSel_ = row_;
   colSel_ = col_;
-  if (surface_) {
-    surface_->RowRemoved(at);
-    surface_->CurrentChanged(row_, col_);
-  }
+  if (surface_) surface_->RowRemoved(at);
+  showCurrent();
 }
 
 std::int32_t GridEditor::fixedRows() const { return std::clamp(d_.FixedRows(), 0, rules_.rowLimit); }
@@ -180,8 +176,8 @@ void GridEditor::InitGrid() {
   if (surface_) {
     surface_->Reset(Rows(), Cols());
     for (std::int32_t c = 0; c < Cols(); ++c) surface_->CellChanged(0, c);
-    surface_->CurrentChanged(row_, col_);
   }
+  showCurrent();
   Updating = false;
 }
 
@@ -245,12 +241,16 @@ void GridEditor::moveTo(std::int32_t row, std::int32_t col) {
   }
   rowSel_ = row_;
   colSel_ = col_;
-  if (surface_) {
-    moving_ = true;
-    surface_->CurrentChanged(row_, col_);
-    surface_->SelectionChanged(row_, col_, rowSel_, colSel_);
-    moving_ = false;
-  }
+  showCurrent();
+}
+
+// The view is told of the core's current cell; its report of that move is an echo.
+void GridEditor::showCurrent() {
+  if (!surface_) return;
+  moving_ = true;
+  surface_->CurrentChanged(row_, col_);
+  surface_->SelectionChanged(row_, col_, rowSel_, colSel_);
+  moving_ = false;
 }
 
 void GridEditor::select(std::int32_t rowSel, std::int32_t colSel) {

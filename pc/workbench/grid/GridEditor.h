@@ -110,6 +110,7 @@ class GridEditor {
   bool cellInGrid(std::int32_t row, std::int32_t col) const;
   bool editable(std::int32_t col) const;
   void moveTo(std::int32_t row, std::int32_t col);
+  void showCurrent();
   void select(std::int32_t rowSel, std::int32_t colSel);
   void appendRow();
   void insertRow(std::int32_t at);

@@ -487,6 +487,9 @@ TEST(GridLayout, ResizeThresholds) {
   EXPECT_EQ(700, wide.gridHeight);
   EXPECT_EQ(2760, wide.displayWidth);
   EXPECT_EQ(21, TwipsToPixels(315, 96.0));
+  EXPECT_EQ(42, TwipsToPixels(315, 192.0));
+  EXPECT_EQ(315, PixelsToTwips(21, 96.0));
+  EXPECT_EQ(0, PixelsToTwips(21, 0.0));
 }
 
 // Unloading runs every step although one fails, and clears the open flag last; the open editor is

@@ -105,6 +105,10 @@ TEST_F(QtGrid, RightClickOnTheRowNumberSelectsTheRowAndPopsUpTheMenu) {
   EXPECT_EQ(0, core_.CurrentCol);
   EXPECT_EQ(9, core_.ColSel());
   EXPECT_FALSE(view_->TextBox()->isVisible());
+  // The inserted row pushes the selected row down; the table's report of that is no move of its own.
+  core_.InsertLine();
+  EXPECT_EQ(std::make_pair(3, 0), std::make_pair(core_.Row(), core_.Col()));
+  EXPECT_EQ("", view_->Table()->item(1, 3) ? view_->Table()->item(1, 3)->text().toStdString() : "");
   grid::QtClipboardPort clipboard;
   core_.CopyToClipboard(clipboard);
   EXPECT_EQ(QString::fromStdString(core_.ClipboardText()), QGuiApplication::clipboard()->text());
