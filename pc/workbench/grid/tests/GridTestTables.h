@@ -43,6 +43,13 @@ class TableBase : public GridDescriptor {
   }
   void ContextMenu(const std::string& menu) override { menus.push_back(menu); }
   std::vector<std::string> menus;
+
+ protected:
+  static GridRules Growing(std::int32_t rowLimit) {
+    GridRules rules;
+    rules.rowLimit = rowLimit;
+    return rules;
+  }
 };
 
 inline const std::vector<std::string>& TypeList() {
@@ -64,11 +71,7 @@ class AlarmTable : public TableBase {
   ComRef<CAAAlarmRec> copyBuffer;
   bool failWriteBack = false, failProperties = false;
 
-  GridRules Rules() const override {
-    GridRules rules;
-    rules.rowLimit = 38;
-    return rules;
-  }
+  GridRules Rules() const override { return Growing(38); }
   std::vector<Column> Columns() const override {
     return {{"#", ColumnKind::Number, 400},
             {"Enabled", ColumnKind::Check, 700},
@@ -167,11 +170,7 @@ class RelayTable : public TableBase {
  public:
   ComRef<CAATXEvents> copyBuffer;
   RelayTable() { kind = FormKind::TimedRelays; }
-  GridRules Rules() const override {
-    GridRules rules;
-    rules.rowLimit = 6;
-    return rules;
-  }
+  GridRules Rules() const override { return Growing(6); }
   std::vector<Column> Columns() const override {
     return {{"#", ColumnKind::Number, 400},
             {"Event", ColumnKind::List, 1800},
