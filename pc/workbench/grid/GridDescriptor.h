@@ -55,7 +55,8 @@ struct Column {
   std::string caption;
   ColumnKind kind = ColumnKind::Text;
   std::int32_t widthTwips = 1000;
-  // A character typed into the text box passes when this answers true; empty: every key.
+  // A character typed into the text box passes when this answers true; empty: every key. Backspace
+  // arrives as 8 and Escape as 27; Enter and Tab never reach it.
   std::function<bool(char)> keyFilter;
   // The column opens an editor only while this answers true; empty: always.
   std::function<bool()> editableWhen;

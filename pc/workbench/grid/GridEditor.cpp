@@ -380,7 +380,10 @@ void GridEditor::closeEditor() {
 
 void GridEditor::LeaveCell() {
   if (Updating || LeaveCellBusy || d_.Running()) return;
-  const std::int32_t row = row_, col = col_;
+  // The cell being left; an editor still open over another cell (the current cell moved while a run
+  // kept the step out) is committed into its own cell, never into the current one.
+  const std::int32_t row = EditorVisible() ? editor_.row : row_;
+  const std::int32_t col = EditorVisible() ? editor_.col : col_;
   if (!cellInGrid(row, col)) return;
   switch (columns_[col].kind) {
     case ColumnKind::Text:

@@ -293,6 +293,27 @@ TEST(GridRunningLock, BlocksEditorsAndEnterNotCopyAndPasteLine) {
   EXPECT_EQ("1.5", g.Text(3, 4));
 }
 
+// A text box opened before a run started keeps its text for its own cell: the cell made current
+// during the run does not receive it when the run has ended.
+TEST(GridRunningLock, AnEditorOpenAcrossARunCommitsIntoItsOwnCell) {
+  frametest::UserLocale c("C");
+  AlarmTable table;
+  table.fill(3);
+  GridEditor g(table);
+  g.Load();
+  g.MouseDown(MouseButton::Left, 2, 4);
+  g.EditorTextChanged("8");
+  table.running = true;
+  g.MouseDown(MouseButton::Left, 3, 5);
+  EXPECT_EQ(std::make_pair(3, 5), std::make_pair(g.Row(), g.Col()));
+  table.running = false;
+  g.EditorKey('\r');
+  EXPECT_EQ(8.0, table.app->AlarmerComp(2)->MinimumValue());
+  EXPECT_EQ("8", g.Text(2, 4));
+  EXPECT_EQ("30", g.Text(3, 5));
+  EXPECT_EQ(30.0, table.app->AlarmerComp(3)->MaximumValue());
+}
+
 // A left click on a row number selects the whole row and opens nothing; a right click there pops up
 // the window's menu with the row selected.
 TEST(GridMouse, ClickOnTheRowNumberSelectsTheRow) {
