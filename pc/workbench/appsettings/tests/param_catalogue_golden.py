@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The parameter catalogue's lists, written from the tables of its specification, compared with what
+"""The parameter catalogue's lists, written here on their own from the catalogue's tables, compared with what
 the program's catalogue builds on a real instrument object for the same set-up (ParamCatalogueDump).
 
 Runs every scenario (components, analog and digital inputs) under four firmware and calculation
@@ -35,7 +35,7 @@ ISO_LONG = {  # number: (alarm and verification, analog output)
 ASTM_SHORT = ["0. None", "1. Act.Zmix", "2. Act.Molar Mass", "3. Act.Rel.Dens.Ideal", "4. Act.Wobbe index",
               "5. Act.Hv.Real", "6. Dry.Hv.Real", "7. Wet.Hv.Real", "8. Act.Rel.Dens.Real",
               "9. Act.Gas.Dens.Ideal", "10. Act.Spec.Volume", "11. Act.Hv.MJ/m3", "12. Zair"]
-# The long form in the order the specification lists it; "*" marks the ASTM-only entries.
+# The long form in its order; "*" marks the ASTM-only entries.
 ASTM_LONG = """0. None|1. Act.Zmix|2. Act.Molar Mass|3. Act.Rel.Dens.Ideal|4. Act.Rel.Dens.Real|5. Act.Gas.Dens.Ideal|
 6. Act.Gas.Dens.Real|7. Act.Hv.Ideal|8. Act.Hv.Real|9. Act.Hmass|10. Act.Hmolar*|11. Act.hv.ideal|12. Act.hv.real|
 13. Act.hmass*|14. Act.hmolar*|15. Act.Wobbe index|16. Act.Spec.Volume|17. Act.GPM Total[gal/1000ft3]|
