@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""The parameter catalogue's lists, written here on their own from the catalogue's tables, compared with what
-the program's catalogue builds on a real instrument object for the same set-up (ParamCatalogueDump).
+"""The parameter catalogue's lists, written here on their own from the catalogue's tables, compared
+with what the program's catalogue builds on a real instrument object for the same set-up
+(ParamCatalogueDump).
 
 Runs every scenario (components, analog and digital inputs) under four firmware and calculation
 method combinations and prints a unified diff of the first list that differs."""
