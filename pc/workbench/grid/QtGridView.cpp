@@ -80,7 +80,6 @@ QtGridView::QtGridView(GridEditor& core, QWidget* parent)
   });
   QObject::connect(text_, &QLineEdit::textEdited, this,
                    [this](const QString& text) { core_.EditorTextChanged(text.toStdString()); });
-  QObject::connect(list_, qOverload<int>(&QComboBox::activated), this, [this](int index) { core_.EditorListIndex(index); });
   QObject::connect(list_, qOverload<int>(&QComboBox::currentIndexChanged), this,
                    [this](int index) { core_.EditorListIndex(index); });
   core_.Attach(this);
