@@ -86,6 +86,12 @@ double ToPositiveDouble(const CellValue& cell) {
   return v >= 0 ? v : 0;
 }
 
+float ToSingle(const CellValue& cell) {
+  const double v = valueOf(cell);
+  const double magnitude = std::fabs(v);
+  return magnitude >= 1.401298e-45 && magnitude <= 3.402823e38 ? static_cast<float>(v) : 0.0f;
+}
+
 float ToSingleInRange(const CellValue& cell, float low, float high) {
   const auto f = static_cast<float>(valueOf(cell));
   return low < f && f < high ? f : 0.0f;

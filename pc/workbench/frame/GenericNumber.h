@@ -24,6 +24,8 @@ std::string FormatNumber(const CellValue& cell, std::int16_t decimals);
 // against the converter's range; outside it 0. Integers are rounded half to even.
 double ToDouble(const CellValue& cell);
 double ToPositiveDouble(const CellValue& cell);
+// A single whose magnitude lies from 1.401298e-45 to 3.402823e38 (both included), either sign; else 0.
+float ToSingle(const CellValue& cell);
 float ToSingleInRange(const CellValue& cell, float low, float high);
 float ToPositiveSingle(const CellValue& cell);
 std::int16_t ToInteger(const CellValue& cell);

@@ -89,6 +89,32 @@ TEST(WorkbenchGenericNumber, FloatConverters) {
   EXPECT_EQ(0.0, ToDouble(Cell{}));
 }
 
+// Either sign; the magnitude's bounds both belong to the range; text by its number or leading number.
+TEST(WorkbenchGenericNumber, ToSingleKeepsMagnitudesWithinTheSingleRange) {
+  UserLocale c("C");
+  struct Row {
+    Cell cell;
+    float expected;
+  };
+  const Row rows[] = {
+      {1.5, 1.5f},
+      {-1.5, -1.5f},
+      {0.0, 0.0f},
+      {1.401298e-45, 1.401298e-45f},
+      {-1.401298e-45, -1.401298e-45f},
+      {1.0e-46, 0.0f},
+      {3.402823e38, 3.402823e38f},
+      {-3.402823e38, -3.402823e38f},
+      {3.4028235e38, 0.0f},
+      {-1.0e39, 0.0f},
+      {Cell{std::string("2.5e3")}, 2500.0f},
+      {Cell{std::string("-7 mA")}, -7.0f},
+      {Cell{std::string("abc")}, 0.0f},
+      {Cell{}, 0.0f},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.expected, ToSingle(r.cell)) << (r.cell.index() == 1 ? std::get<double>(r.cell) : 0.0);
+}
+
 TEST(WorkbenchGenericNumber, NumericGrammarFollowsTheLocaleLeadingNumberDoesNot) {
   for (const char* name : {"C", "de_DE"}) {
     UserLocale l(name);

@@ -1,0 +1,508 @@
+#include "GridEditor.h"
+
+#include "GenericNumber.h"
+#include "NumberedList.h"
+
+#include <QLocale>
+
+#include <algorithm>
+#include <exception>
+#include <functional>
+
+namespace grid {
+
+namespace {
+
+const std::string kNoText;
+
+// A bulk step that fails still ends with Updating cleared, so the leave-cell step works again.
+class UpdatingScope {
+ public:
+  explicit UpdatingScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~UpdatingScope() { flag_ = false; }
+  UpdatingScope(const UpdatingScope&) = delete;
+  UpdatingScope& operator=(const UpdatingScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+// An unload step that fails is ignored, so that the window always closes.
+void runIgnoringFailure(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (...) {
+  }
+}
+
+}  // namespace
+
+GridEditor::GridEditor(GridDescriptor& descriptor)
+    : d_(descriptor), rules_(descriptor.Rules()), columns_(descriptor.Columns()) {
+  rules_.rowLimit = std::max<std::int32_t>(rules_.rowLimit, 1);
+  if (columns_.empty()) columns_.push_back(Column{"", ColumnKind::Number});
+  cells_.assign(1, std::vector<Cell>(columns_.size()));
+}
+
+void GridEditor::Attach(GridSurface* surface) {
+  surface_ = surface;
+  if (!surface_) return;
+  surface_->Reset(Rows(), Cols());
+  for (std::int32_t r = 0; r < Rows(); ++r)
+    for (std::int32_t c = 0; c < Cols(); ++c) surface_->CellChanged(r, c);
+  showCurrent();
+}
+
+// ---- cells ----
+
+bool GridEditor::cellInGrid(std::int32_t row, std::int32_t col) const {
+  return row >= 0 && row < Rows() && col >= 0 && col < Cols();
+}
+
+const std::string& GridEditor::Text(std::int32_t row, std::int32_t col) const {
+  return cellInGrid(row, col) ? cells_[row][col].text : kNoText;
+}
+
+void GridEditor::SetText(std::int32_t row, std::int32_t col, const std::string& text) {
+  if (!cellInGrid(row, col)) return;
+  cells_[row][col].text = text;
+  if (surface_) surface_->CellChanged(row, col);
+}
+
+CheckMark GridEditor::Check(std::int32_t row, std::int32_t col) const {
+  return cellInGrid(row, col) ? cells_[row][col].check : CheckMark::None;
+}
+
+void GridEditor::SetCheck(std::int32_t row, std::int32_t col, bool checked) {
+  if (!cellInGrid(row, col)) return;
+  cells_[row][col].check = checked ? CheckMark::Checked : CheckMark::Unchecked;
+  if (surface_) surface_->CellChanged(row, col);
+}
+
+bool GridEditor::RowIsEmpty(std::int32_t row) const {
+  if (row < 1 || row >= Rows()) return false;
+  for (std::int32_t c = 1; c < Cols(); ++c)
+    if (!cells_[row][c].text.empty() || cells_[row][c].check != CheckMark::None) return false;
+  return true;
+}
+
+double GridEditor::CellNumber(std::int32_t row, std::int32_t col) const {
+  using namespace WorkbenchGeneric;
+  const CellValue cell{Text(row, col)};
+  switch (cellInGrid(row, col) ? columns_[col].converter : Converter::None) {
+    case Converter::Double: return ToDouble(cell);
+    case Converter::PositiveDouble: return ToPositiveDouble(cell);
+    case Converter::Single: return ToSingle(cell);
+    case Converter::PositiveSingle: return ToPositiveSingle(cell);
+    case Converter::Integer: return ToInteger(cell);
+    case Converter::PositiveInteger: return ToPositiveInteger(cell);
+    case Converter::PositiveLong: return ToPositiveLong(cell);
+    case Converter::Byte: return ToByte(cell);
+    case Converter::LeadingNumber:
+    case Converter::None: break;
+  }
+  return EntryNumber(Text(row, col));
+}
+
+std::string GridEditor::FormatCell(std::int32_t col, double value) const {
+  const std::int16_t decimals = col >= 0 && col < Cols() ? columns_[col].decimals : -1;
+  if (decimals >= 0) return WorkbenchGeneric::FormatNumber(value, decimals);
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(value, 'g', QLocale::FloatingPointShortest).toStdString();
+}
+
+// ---- rows ----
+
+void GridEditor::appendRow() {
+  cells_.emplace_back(columns_.size());
+  if (surface_) surface_->RowInserted(Rows() - 1);
+}
+
+void GridEditor::insertRow(std::int32_t at) {
+  cells_.insert(cells_.begin() + at, std::vector<Cell>(columns_.size()));
+  // The current cell keeps its content; the selection collapses onto it.
+  if (row_ >= at) ++row_;
+  rowSel_ = row_;
+  colSel_ = col_;
+  if (surface_) surface_->RowInserted(at);
+  showCurrent();
+}
+
+void GridEditor::removeRow(std::int32_t at) {
+  cells_.erase(cells_.begin() + at);
+  // The cell being left has gone with its row: nothing of it is stored.
+  if (row_ > at || row_ >= Rows()) --row_;
+  rowSel_ = row_;
+  colSel_ = col_;
+  if (surface_) surface_->RowRemoved(at);
+  showCurrent();
+}
+
+std::int32_t GridEditor::fixedRows() const { return std::clamp(d_.FixedRows(), 0, rules_.rowLimit); }
+
+// ---- loading and bulk steps ----
+
+void GridEditor::Load() {
+  d_.SetShown(true);
+  d_.SetHelpTopic();
+  d_.BeforeFill();
+  SetLUI();
+  if (rules_.growing) d_.CreateCopyBuffer();
+  CurrentRow = -1;
+  CurrentCol = -1;
+}
+
+void GridEditor::Unload() {
+  if (rules_.unloadClearsShowFirst) runIgnoringFailure([this] { d_.SetShown(false); });
+  runIgnoringFailure([this] { d_.BeforeUnload(); });
+  runIgnoringFailure([this] { LeaveCell(); });
+  runIgnoringFailure([this] { GetLUI(); });
+  runIgnoringFailure([this] { d_.UnloadProperties(); });
+  if (rules_.growing) runIgnoringFailure([this] { d_.ReleaseCopyBuffer(); });
+  if (!rules_.unloadClearsShowFirst) runIgnoringFailure([this] { d_.SetShown(false); });
+}
+
+void GridEditor::InitGrid() {
+  ClearAllEditControls();
+  Updating = true;
+  const std::int32_t rows = rules_.growing ? 2 : fixedRows() + 1;
+  cells_.assign(static_cast<std::size_t>(rows), std::vector<Cell>(columns_.size()));
+  for (std::int32_t c = 0; c < Cols(); ++c) cells_[0][c].text = columns_[c].caption;
+  row_ = std::min(1, Rows() - 1);
+  col_ = std::min(1, Cols() - 1);
+  rowSel_ = row_;
+  colSel_ = col_;
+  if (surface_) {
+    surface_->Reset(Rows(), Cols());
+    for (std::int32_t c = 0; c < Cols(); ++c) surface_->CellChanged(0, c);
+  }
+  showCurrent();
+  Updating = false;
+}
+
+void GridEditor::SetLUI() {
+  InitGrid();
+  const UpdatingScope updating(Updating);
+  if (rules_.growing) {
+    std::int32_t n = 0;
+    for (std::int32_t r = 1; r <= rules_.rowLimit; ++r) {
+      if (!d_.RecordInUse(r)) continue;
+      ++n;
+      AddRow(n);
+      Updating = true;
+      ShowRow(r, n);
+    }
+  } else {
+    for (std::int32_t i = 1; i < Rows(); ++i) ShowRow(i, i);
+  }
+  SetCurrentCell(std::min(1, Rows() - 1), std::min(1, Cols() - 1));
+}
+
+std::int32_t GridEditor::GetLUI() {
+  CommitEdit();
+  const UpdatingScope updating(Updating);
+  for (std::int32_t r = 1; r < Rows(); ++r) ReadRow(r);
+  d_.CloseWriteBack(*this);
+  return 0;
+}
+
+void GridEditor::AddRow(std::int32_t n) {
+  Updating = true;
+  const bool appended = Rows() - 1 < rules_.rowLimit;
+  if (appended) appendRow();
+  if (appended || rules_.numberRowAtLimit) SetText(n, 0, std::to_string(n));
+  Updating = false;
+}
+
+void GridEditor::RenumberRows(std::int32_t from) {
+  for (std::int32_t r = std::max(from, 1); r < Rows(); ++r) SetText(r, 0, std::to_string(r));
+}
+
+void GridEditor::ReadRow(std::int32_t row) {
+  if (row < 1 || row >= Rows() || row > rules_.rowLimit) return;
+  for (std::int32_t c = 1; c < Cols(); ++c) d_.GetLUISingleCell(*this, row, c);
+}
+
+void GridEditor::ShowRow(std::int32_t record, std::int32_t row) {
+  if (record < 1 || record > rules_.rowLimit || row < 1 || row >= Rows()) return;
+  SetText(row, 0, std::to_string(row));
+  for (std::int32_t c = 1; c < Cols(); ++c) d_.ShowCell(*this, record, row, c);
+}
+
+// ---- moves ----
+
+void GridEditor::moveTo(std::int32_t row, std::int32_t col) {
+  if (!cellInGrid(row, col)) return;
+  if (row != row_ || col != col_) {
+    LeaveCell();
+    row_ = row;
+    col_ = col;
+  }
+  rowSel_ = row_;
+  colSel_ = col_;
+  showCurrent();
+}
+
+// The view is told of the core's current cell; its report of that move is an echo.
+void GridEditor::showCurrent() {
+  if (!surface_) return;
+  moving_ = true;
+  surface_->CurrentChanged(row_, col_);
+  surface_->SelectionChanged(row_, col_, rowSel_, colSel_);
+  moving_ = false;
+}
+
+void GridEditor::select(std::int32_t rowSel, std::int32_t colSel) {
+  rowSel_ = std::clamp(rowSel, 0, Rows() - 1);
+  colSel_ = std::clamp(colSel, 0, Cols() - 1);
+  if (surface_) surface_->SelectionChanged(row_, col_, rowSel_, colSel_);
+}
+
+void GridEditor::SetCurrentCell(std::int32_t row, std::int32_t col) { moveTo(row, col); }
+
+void GridEditor::UserMovedTo(std::int32_t row, std::int32_t col) {
+  if (moving_) return;
+  moveTo(row, col);
+}
+
+// ---- events ----
+
+void GridEditor::MouseDown(MouseButton button, std::int32_t row, std::int32_t col) {
+  CurrentRow = row;
+  CurrentCol = col;
+  if (!cellInGrid(row, col)) return;
+  switch (button) {
+    case MouseButton::Left:
+      if (col < 1) {
+        // A click on the row number selects the row and opens nothing.
+        if (row >= 1) moveTo(row, 0);
+        select(row, Cols() - 1);
+      } else {
+        if (row >= 1) moveTo(row, col);
+        select(row, col);
+        BeginEdit();
+      }
+      break;
+    case MouseButton::Right:
+      moveTo(row, col != 0 ? col : 0);
+      select(row, col != 0 ? col : Cols() - 1);
+      d_.ContextMenu(rules_.contextMenu);
+      break;
+    case MouseButton::Other: break;
+  }
+}
+
+void GridEditor::GridKey(char key) {
+  if (d_.Running()) return;
+  if (key == '\t') MoveToNextCell();
+  else if (key == '\r') BeginEdit();
+}
+
+bool GridEditor::EditorKey(char key) {
+  if (!EditorVisible()) return false;
+  if (key == '\r' || key == '\t') {
+    LeaveCell();
+    MoveToNextCell();
+    return false;
+  }
+  if (editor_.kind == EditorKind::Text) {
+    const auto& filter = columns_[editor_.col].keyFilter;
+    return !filter || filter(key);
+  }
+  return true;
+}
+
+void GridEditor::EditorTextChanged(const std::string& text) {
+  if (editor_.kind == EditorKind::Text) editor_.text = text;
+}
+
+void GridEditor::EditorListIndex(std::int32_t index) {
+  if (editor_.kind == EditorKind::List && index >= 0 && index < static_cast<std::int32_t>(editor_.entries.size()))
+    editor_.index = index;
+}
+
+void GridEditor::Type(const std::string& keys) {
+  for (char key : keys) {
+    if (!EditorKey(key) || editor_.kind != EditorKind::Text) continue;
+    if (key == '\b') {
+      if (!editor_.text.empty()) editor_.text.pop_back();
+    } else {
+      editor_.text += key;
+    }
+    if (surface_) surface_->EditorOpened(editor_);
+  }
+}
+
+// ---- editor steps ----
+
+bool GridEditor::editable(std::int32_t col) const {
+  if (col < 1 || col >= Cols()) return false;
+  const Column& column = columns_[col];
+  const bool kindEdits =
+      column.kind == ColumnKind::Text || column.kind == ColumnKind::List || column.kind == ColumnKind::Check;
+  return kindEdits && (!column.editableWhen || column.editableWhen());
+}
+
+void GridEditor::BeginEdit() {
+  if (d_.Running()) return;
+  moveTo(rowSel_, colSel_);
+  if (row_ == 0 || !editable(col_)) return;
+  const Column& column = columns_[col_];
+  switch (column.kind) {
+    case ColumnKind::Text:
+      editor_ = CellEditor{EditorKind::Text, row_, col_, Text(row_, col_), {}, 0};
+      if (surface_) surface_->EditorOpened(editor_);
+      break;
+    case ColumnKind::List: {
+      CellEditor list{EditorKind::List, row_, col_, "", d_.ListEntries(*this, row_, col_), 0};
+      const std::string& text = Text(row_, col_);
+      if (!text.empty() && !list.entries.empty()) {
+        const std::int32_t number = EntryNumber(text);
+        const std::int32_t count = static_cast<std::int32_t>(list.entries.size());
+        list.index = column.preset == ListPreset::ByNumber ? FindEntry(list.entries, number)
+                                                           : (number >= 0 && number < count ? number : 0);
+      }
+      editor_ = std::move(list);
+      if (surface_) surface_->EditorOpened(editor_);
+      break;
+    }
+    case ColumnKind::Check: SetCheck(row_, col_, Check(row_, col_) != CheckMark::Checked); break;
+    default: break;
+  }
+}
+
+void GridEditor::closeEditor() {
+  const bool wasOpen = EditorVisible();
+  editor_ = CellEditor{};
+  if (wasOpen && surface_) surface_->EditorClosed();
+}
+
+void GridEditor::LeaveCell() {
+  if (Updating || LeaveCellBusy || d_.Running()) return;
+  // The cell being left; an editor still open over another cell (the current cell moved while a run
+  // kept the step out) is committed into its own cell, never into the current one.
+  const std::int32_t row = EditorVisible() ? editor_.row : row_;
+  const std::int32_t col = EditorVisible() ? editor_.col : col_;
+  if (!cellInGrid(row, col)) return;
+  switch (columns_[col].kind) {
+    case ColumnKind::Text:
+      if (editor_.kind != EditorKind::Text) return;
+      SetText(row, col, editor_.text);
+      closeEditor();
+      break;
+    case ColumnKind::List:
+      if (editor_.kind == EditorKind::List && editor_.index < static_cast<std::int32_t>(editor_.entries.size()))
+        SetText(row, col, editor_.entries[static_cast<std::size_t>(editor_.index)]);
+      closeEditor();
+      LeaveCellBusy = true;
+      d_.AfterListLeft(*this, row, col);
+      LeaveCellBusy = false;
+      break;
+    default: break;
+  }
+  if (row > 0 && row <= rules_.rowLimit) d_.GetLUISingleCell(*this, row, col);
+  if (rules_.growing && rules_.leaveCellAppendsRow && Rows() == row + 1) AddRow(row);
+  d_.SetModified();
+}
+
+void GridEditor::CommitEdit() {
+  if (EditorVisible()) LeaveCell();
+}
+
+void GridEditor::MoveToNextCell() {
+  if (col_ < Cols() - 1) moveTo(row_, col_ + 1);
+  else if (row_ < Rows() - 2) moveTo(row_ + 1, std::clamp(rules_.wrapColumn, 0, Cols() - 1));
+}
+
+void GridEditor::ClearAllEditControls() { closeEditor(); }
+
+// ---- row commands ----
+
+void GridEditor::commandChangedData() {
+  if (rules_.rowCommandsMarkModified) d_.SetModified();
+}
+
+void GridEditor::CopyLine() {
+  if (!(rules_.commands & kCopyLine) || CurrentRow <= 0 || CurrentRow >= Rows()) return;
+  ReadRow(CurrentRow);
+  d_.CopyLineFrom(CurrentRow);
+  CurrentRow = -1;
+}
+
+void GridEditor::PasteLine() {
+  if (!(rules_.commands & kPasteLine) || CurrentRow <= 0 || CurrentRow >= Rows()) return;
+  const std::int32_t row = CurrentRow;
+  d_.PasteLineInto(row);
+  ShowRow(row, row);
+  CurrentRow = -1;
+  commandChangedData();
+  if (rules_.growing && rules_.pasteAppendsRow && Rows() == row + 1) AddRow(row);
+}
+
+void GridEditor::FillDown() {
+  if (!(rules_.commands & kFillDown) || CurrentRow <= 0 || CurrentCol <= 0 || CurrentRow >= Rows() ||
+      CurrentCol >= Cols())
+    return;
+  ReadRow(CurrentRow);
+  const std::int32_t last = Rows() - 1 == rules_.rowLimit ? rules_.rowLimit : Rows() - 2;
+  for (std::int32_t t = CurrentRow + 1; t <= last; ++t) {
+    d_.ShowCell(*this, CurrentRow, t, CurrentCol);
+    d_.GetLUISingleCell(*this, t, CurrentCol);
+  }
+  CurrentRow = -1;
+  CurrentCol = -1;
+  commandChangedData();
+}
+
+void GridEditor::InsertLine() {
+  if (!(rules_.commands & kInsertLine) || Rows() >= rules_.rowLimit || CurrentRow <= 0 || CurrentRow >= Rows())
+    return;
+  const std::int32_t row = CurrentRow;
+  insertRow(row);
+  RenumberRows(row);
+  d_.InsertedRecord(row);
+  CurrentRow = -1;
+  commandChangedData();
+}
+
+void GridEditor::DeleteLine() {
+  if (!(rules_.commands & kDeleteLine) || CurrentRow <= 0 || CurrentRow >= Rows()) return;
+  const std::int32_t row = CurrentRow;
+  if (Rows() > 2) removeRow(row);
+  RenumberRows(row);
+  d_.BlankRecord(row);
+  CurrentRow = -1;
+  commandChangedData();
+  if (!rules_.growing) return;
+  if (rules_.deleteDropsEmptyNewRow) {
+    if (Rows() > 2 && RowIsEmpty(Rows() - 1)) removeRow(Rows() - 1);
+  } else if (!RowIsEmpty(Rows() - 1) && Rows() - 1 < rules_.rowLimit) {
+    // The table was full, or its new row was the one deleted: the grid ends with a new row again,
+    // so that the next write-back does not take the last entry for the new row.
+    Updating = true;
+    appendRow();
+    Updating = false;
+  }
+}
+
+std::string GridEditor::ClipboardText() const {
+  std::string text;
+  const std::int32_t last = rules_.clipboardCopiesLastRow ? Rows() - 1 : Rows() - 2;
+  for (std::int32_t r = 0; r <= last; ++r) {
+    for (std::int32_t c = 0; c < Cols(); ++c) {
+      text += cells_[r][c].text;
+      text += '\t';
+    }
+    text += '\n';
+  }
+  return text;
+}
+
+void GridEditor::CopyToClipboard(ClipboardPort& clipboard) {
+  if (!(rules_.commands & kCopyToClipboard)) return;
+  clipboard.Clear();
+  clipboard.SetText(ClipboardText());
+}
+
+}  // namespace grid

@@ -1,0 +1,132 @@
+#pragma once
+// The grid core of the workbench's table editors, without a display: the grid (rows x cols of text
+// and check marks, current cell, selection), the family state, the row model with its new row, the
+// editors placed over a cell, the leave-cell step, the row commands and the clipboard text. A window
+// gives it a GridDescriptor; a view (the Qt adapter, or none) mirrors it through GridSurface.
+//
+// The core owns the current cell. Every move of it, the user's or the core's own, runs the leave-cell
+// step for the cell being left unless Updating is set; a view that also reports the core's moves is
+// ignored for them. Cells are written by address, never by moving the current cell, so no command's
+// redraw can hand a cell's old text to the leave-cell step.
+#include "GridDescriptor.h"
+#include "GridSurface.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace grid {
+
+enum class MouseButton { Left, Right, Other };
+
+class GridEditor {
+ public:
+  explicit GridEditor(GridDescriptor& descriptor);
+  GridEditor(const GridEditor&) = delete;
+  GridEditor& operator=(const GridEditor&) = delete;
+
+  void Attach(GridSurface* surface);
+  GridDescriptor& Descriptor() { return d_; }
+  const GridRules& Rules() const { return rules_; }
+  const std::vector<Column>& Columns() const { return columns_; }
+
+  // Family state.
+  bool Updating = false;
+  std::int32_t CurrentRow = -1;
+  std::int32_t CurrentCol = -1;
+  bool LeaveCellBusy = false;
+
+  // The grid.
+  std::int32_t Rows() const { return static_cast<std::int32_t>(cells_.size()); }
+  std::int32_t Cols() const { return static_cast<std::int32_t>(columns_.size()); }
+  std::int32_t Row() const { return row_; }
+  std::int32_t Col() const { return col_; }
+  std::int32_t RowSel() const { return rowSel_; }
+  std::int32_t ColSel() const { return colSel_; }
+  const std::string& Text(std::int32_t row, std::int32_t col) const;
+  void SetText(std::int32_t row, std::int32_t col, const std::string& text);
+  CheckMark Check(std::int32_t row, std::int32_t col) const;
+  bool Checked(std::int32_t row, std::int32_t col) const { return Check(row, col) == CheckMark::Checked; }
+  void SetCheck(std::int32_t row, std::int32_t col, bool checked);
+  // No data cell of the row holds a text or a check mark (the empty new row).
+  bool RowIsEmpty(std::int32_t row) const;
+  // The cell's text through its column's converter, and a number formatted with the column's decimals.
+  double CellNumber(std::int32_t row, std::int32_t col) const;
+  std::string FormatCell(std::int32_t col, double value) const;
+
+  // Loading and unloading; every unload step runs even when an earlier one fails.
+  void Load();
+  void Unload();
+
+  // Bulk steps.
+  void InitGrid();
+  void SetLUI();
+  std::int32_t GetLUI();
+  void AddRow(std::int32_t n);
+  void RenumberRows(std::int32_t from);
+  void ReadRow(std::int32_t row);
+  void ShowRow(std::int32_t record, std::int32_t row);
+
+  // Moves of the current cell by the window's own code, and those the view reports.
+  void SetCurrentCell(std::int32_t row, std::int32_t col);
+  void UserMovedTo(std::int32_t row, std::int32_t col);
+
+  // Events.
+  void MouseDown(MouseButton button, std::int32_t row, std::int32_t col);
+  void GridKey(char key);
+  // A key typed into the open editor: false when the editor must drop it (refused, or Enter/Tab,
+  // which the core handled).
+  bool EditorKey(char key);
+  void EditorTextChanged(const std::string& text);
+  void EditorListIndex(std::int32_t index);
+  // Types into the open text box as a user would: each key through EditorKey, Backspace (8) erases.
+  void Type(const std::string& keys);
+  void Scroll() { CommitEdit(); }
+  void Resized() { CommitEdit(); }
+
+  // The editor steps.
+  void BeginEdit();
+  void LeaveCell();
+  void CommitEdit();
+  void MoveToNextCell();
+  void ClearAllEditControls();
+  const CellEditor& Editor() const { return editor_; }
+  bool EditorVisible() const { return editor_.kind != EditorKind::None; }
+
+  // The row commands.
+  void CopyLine();
+  void PasteLine();
+  void InsertLine();
+  void DeleteLine();
+  void FillDown();
+  std::string ClipboardText() const;
+  void CopyToClipboard(ClipboardPort& clipboard);
+
+ private:
+  struct Cell {
+    std::string text;
+    CheckMark check = CheckMark::None;
+  };
+  bool cellInGrid(std::int32_t row, std::int32_t col) const;
+  bool editable(std::int32_t col) const;
+  void moveTo(std::int32_t row, std::int32_t col);
+  void showCurrent();
+  void select(std::int32_t rowSel, std::int32_t colSel);
+  void appendRow();
+  void insertRow(std::int32_t at);
+  void removeRow(std::int32_t at);
+  void closeEditor();
+  void commandChangedData();
+  std::int32_t fixedRows() const;
+
+  GridDescriptor& d_;
+  GridRules rules_;
+  std::vector<Column> columns_;
+  GridSurface* surface_ = nullptr;
+  std::vector<std::vector<Cell>> cells_;
+  std::int32_t row_ = 0, col_ = 0, rowSel_ = 0, colSel_ = 0;
+  CellEditor editor_;
+  bool moving_ = false;  // the core is moving the current cell: the view's report is its echo
+};
+
+}  // namespace grid
