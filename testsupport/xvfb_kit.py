@@ -115,6 +115,28 @@ def keep_picture(display, artefacts, name):
     return picture
 
 
+def check_window(display, artefacts, name, program, box, words, painted=0.9, ocr_box=None):
+    """Keeps the settled screen as `name` in `artefacts` and checks it: the program still runs, the
+    window's `box` is painted (not the black screen behind it) and OCR reads every one of `words`
+    there (or in `ocr_box`). Ends the test naming each failure and the picture; "ok" otherwise."""
+    previous = settled_screenshot(display)
+    picture = keep_picture(display, artefacts, name)
+    print("picture", picture)
+    failures = []
+    if program is not None and program.poll() is not None:
+        failures.append("the window ended with status %d" % program.returncode)
+    if non_blank(previous, box=box, background=(0, 0, 0)) < painted:
+        failures.append("the window is not painted")
+    text = ocr(picture, box=ocr_box or box)
+    for word in words:
+        if word not in text:
+            failures.append("OCR did not read %r: %r" % (word, text))
+    if failures:
+        sys.exit("; ".join(failures) + " (picture: %s)" % picture)
+    print("ok")
+    return picture
+
+
 def read_ppm(data):
     """(width, height, RGB bytes) of a binary PPM with 8-bit samples."""
     fields, pos = [], 0

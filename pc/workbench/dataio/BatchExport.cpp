@@ -1,6 +1,7 @@
 #include "BatchExport.h"
 
 #include "Cp1252.h"
+#include "ExportFolder.h"
 #include "GenericText.h"
 #include "IInstrument.h"
 #include "ResultsExport.h"
@@ -40,10 +41,6 @@ std::string fileName(const std::string& path) {
   return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
-bool isFolder(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
-}
 
 }  // namespace
 
@@ -156,13 +153,14 @@ bool BatchExport::Start(const BatchExportRequest& request, const std::vector<std
     return false;
   }
   const std::string extension = ftp ? ".csv" : ".txt";
-  std::string folder = instrument_.IKeldaData()->DKeldaDFilePaths()->ExportFilePath();
   if (view.setExportName) view.setExportName(clean + extension);
-  if (view.setExportNameTip) view.setExportNameTip("This file will be stored in directory " + folder);
-  if (!folder.empty() && folder.back() != '/') folder += '/';
+  if (view.setExportNameTip)
+    view.setExportNameTip("This file will be stored in directory " +
+                          instrument_.IKeldaData()->DKeldaDFilePaths()->ExportFilePath());
+  const std::string folder = ExistingExportFolder(instrument_);
   running_ = true;
   try {
-    if (!isFolder(folder)) throw RuntimeError(RuntimeError::PathNotFound, folder);
+    if (folder.empty()) throw RuntimeError(RuntimeError::PathNotFound);
     run(request, entries, folder + clean + extension, view);
   } catch (const std::exception&) {
     messages_.show("Error Batch Exporting", MsgButtons::OK, MsgIcon::Exclamation, "");

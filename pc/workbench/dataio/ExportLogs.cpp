@@ -1,12 +1,12 @@
 #include "ExportLogs.h"
 
+#include "ExportFolder.h"
 #include "IInstrument.h"
 #include "PcFileIo.h"
 #include "ResultsExportFile.h"
 #include "RuntimeError.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace dataio {
@@ -50,16 +50,7 @@ ExportLogs::ExportLogs(IInstrument& instrument, const workbench::DateTimeClock& 
                        StyleSource style)
     : instrument_(instrument), clock_(clock), messages_(messages), style_(std::move(style)) {}
 
-std::string ExportLogs::exportFolder() const {
-  const ComRef<::IKeldaData> data = instrument_.IKeldaData();
-  const ComRef<CKeldaDFilePaths> paths = data ? data->DKeldaDFilePaths() : nullptr;
-  if (!paths) return "";
-  std::string folder = paths->ExportFilePath();
-  struct stat st {};
-  if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
-  if (folder.back() != '/') folder += '/';
-  return folder;
-}
+std::string ExportLogs::exportFolder() const { return ExistingExportFolder(instrument_); }
 
 void ExportLogs::report(const char* routine, int error) {
   messages_.show(PcFileIo::RuntimeErrorMessage(routine, RuntimeError(error)), workbench::MsgButtons::OK, workbench::MsgIcon::Critical, "");

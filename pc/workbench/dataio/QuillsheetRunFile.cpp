@@ -1,12 +1,12 @@
 #include "QuillsheetRunFile.h"
 
 #include "Cp1252.h"
+#include "ExportFolder.h"
 #include "IInstrument.h"
 #include "PcFileIo.h"
 #include "RuntimeError.h"
 
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace dataio {
 
@@ -28,16 +28,6 @@ std::string boolText(bool b) { return b ? "True" : "False"; }
 // The RF values as the workbook takes them: above the smallest single, below the largest, else 0.
 float positiveSingle(double v) { return v > 1.401298e-45 && v < 3.402823e38 ? static_cast<float>(v) : 0.0f; }
 
-std::string exportFolder(IInstrument& instrument) {
-  const ComRef<::IKeldaData> data = instrument.IKeldaData();
-  const ComRef<CKeldaDFilePaths> paths = data ? data->DKeldaDFilePaths() : nullptr;
-  if (!paths) return "";
-  std::string folder = paths->ExportFilePath();
-  struct stat st {};
-  if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
-  if (folder.back() != '/') folder += '/';
-  return folder;
-}
 
 }  // namespace
 
@@ -252,7 +242,7 @@ std::string QuillsheetRunFile::RunFileText() const {
 }
 
 void QuillsheetRunFile::ExportRunToQuillsheet() {
-  const std::string folder = exportFolder(instrument_);
+  const std::string folder = ExistingExportFolder(instrument_);
   if (folder.empty()) return;
   const std::string text = Cp1252::fromUtf8(RunFileText());
   PcFileIo::SaveImage(folder + "inst1.txt", std::vector<std::uint8_t>(text.begin(), text.end()));

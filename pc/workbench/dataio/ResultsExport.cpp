@@ -1,11 +1,11 @@
 #include "ResultsExport.h"
 
+#include "ExportFolder.h"
 #include "IInstrument.h"
 #include "ResultsExportFile.h"
 #include "ResultsExportFromLink.h"
 #include "ResultsExportLine.h"
 
-#include <sys/stat.h>
 
 namespace dataio {
 
@@ -15,14 +15,9 @@ ResultsExport::ResultsExport(IInstrument& instrument, ErrorListPort& errors, con
 
 std::string ResultsExport::ExportTarget() const {
   const ComRef<CMethodEnhanced> enhanced = instrument_.DMethEnh();
-  const ComRef<::IKeldaData> data = instrument_.IKeldaData();
-  if (!enhanced || !data || !enhanced->ExportToFile()) return "";
-  const ComRef<CKeldaDFilePaths> paths = data->DKeldaDFilePaths();
-  if (!paths) return "";
-  struct stat st {};
-  const std::string& folder = paths->ExportFilePath();
-  if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
-  return ResultsExportPath(folder, enhanced->ExportFile());
+  if (!enhanced || !enhanced->ExportToFile()) return "";
+  const std::string folder = ExistingExportFolder(instrument_);
+  return folder.empty() ? "" : ResultsExportPath(folder, enhanced->ExportFile());
 }
 
 void ResultsExport::ExportResultsToFile(const std::string& path) {

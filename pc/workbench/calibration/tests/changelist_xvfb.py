@@ -8,8 +8,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, settled_screenshot,  # noqa: E402
-                      start_xvfb, stop)
+from xvfb_kit import (X_TOOLS, check_window, require_tools, start_xvfb, stop)  # noqa: E402
 
 
 def main():
@@ -29,23 +28,10 @@ def main():
                                    text=True)
         if program.stdout.readline().strip() != "shown":
             sys.exit("the window did not come up (status %s)" % program.poll())
-        # The window painted: two pictures alike.
-        previous = settled_screenshot(display)
-        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "changelist-two-points.png")
-        print("picture", picture)
-        failures = []
-        if program.poll() is not None:
-            failures.append("the window ended with status %d" % program.returncode)
         # The window stands at the top left, about 690 x 430 pixels; the rest of the screen stays black.
-        if non_blank(previous, box=(0, 0, 599, 399), background=(0, 0, 0)) < 0.95:
-            failures.append("the window is not painted")
-        text = ocr(picture, box=(0, 0, 719, 479))
-        for expected in ("Channel 1;", "Revert all points", "Revert selected point"):
-            if expected not in text:
-                failures.append("OCR did not read %r: %r" % (expected, text))
-        if failures:
-            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
-        print("ok")
+        check_window(display, os.path.join(a.artefacts, "workbench"), "changelist-two-points.png", program,
+                     (0, 0, 599, 399), ("Channel 1;", "Revert all points", "Revert selected point"), painted=0.95,
+                     ocr_box=(0, 0, 719, 479))
     finally:
         stop(program, xvfb)
 

@@ -7,8 +7,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, settled_screenshot,  # noqa: E402
-                      start_shown, start_xvfb, stop)
+from xvfb_kit import (X_TOOLS, check_window, require_tools, start_shown, start_xvfb, stop)  # noqa: E402
 
 CLEANING = 10
 
@@ -25,25 +24,9 @@ def main():
     try:
         xvfb, display = start_xvfb()
         program = start_shown([a.program, str(CLEANING)], display)
-        # The open menu painted: two pictures alike.
-        previous = settled_screenshot(display)
-        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-control-cleaning.png")
-        print("picture", picture)
-        failures = []
-        if program.poll() is not None:
-            failures.append("the window ended with status %d" % program.returncode)
         # The window covers the top-left 800 x 560 pixels; the rest of the screen stays black.
-        if non_blank(previous, box=(0, 0, 799, 559), background=(0, 0, 0)) < 0.9:
-            failures.append("the window is not painted")
-        text = ocr(picture, box=(0, 0, 799, 559))
-        if "Stop Column Reconditioning" not in text:
-            failures.append("OCR did not read \"Stop Column Reconditioning\": %r" % text)
-        for entry in ("Upload", "Download", "Instrument Status"):
-            if entry not in text:
-                failures.append("OCR did not read %r in the Control menu: %r" % (entry, text))
-        if failures:
-            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
-        print("ok")
+        check_window(display, os.path.join(a.artefacts, "workbench"), "keldainst-control-cleaning.png", program,
+                     (0, 0, 799, 559), ("Stop Column Reconditioning", "Upload", "Download", "Instrument Status"))
     finally:
         stop(program, xvfb)
 

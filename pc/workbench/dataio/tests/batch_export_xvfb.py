@@ -9,8 +9,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, settled_screenshot,  # noqa: E402
-                      start_xvfb, stop)
+from xvfb_kit import (X_TOOLS, check_window, require_tools, start_xvfb, stop)  # noqa: E402
 
 
 def main():
@@ -29,19 +28,8 @@ def main():
         line = program.stdout.readline().strip()
         if not line.startswith("exporting res") or not line.endswith(" exported."):
             sys.exit("the export was not seen running: %r (status %s)" % (line, program.poll()))
-        previous = settled_screenshot(display)
-        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "batch-export-running.png")
-        print("picture", picture)
-        failures = []
-        if non_blank(previous, box=(0, 0, 799, 599), background=(0, 0, 0)) < 0.9:
-            failures.append("the window is not painted")
-        text = ocr(picture, box=(0, 0, 799, 599))
-        for word in ("Abort", "exported.", "Export Criteria"):
-            if word not in text:
-                failures.append("OCR did not read %r: %r" % (word, text))
-        if failures:
-            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
-        print("ok")
+        check_window(display, os.path.join(a.artefacts, "workbench"), "batch-export-running.png", program,
+                     (0, 0, 799, 599), ("Abort", "exported.", "Export Criteria"))
     finally:
         stop(program, xvfb)
 

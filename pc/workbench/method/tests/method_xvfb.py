@@ -7,8 +7,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, keep_picture, non_blank, ocr, require_tools, settled_screenshot,  # noqa: E402
-                      start_shown, start_xvfb, stop)
+from xvfb_kit import (X_TOOLS, check_window, require_tools, start_shown, start_xvfb, stop)  # noqa: E402
 
 
 def main():
@@ -22,21 +21,8 @@ def main():
     try:
         xvfb, display = start_xvfb()
         program = start_shown([a.program], display)
-        previous = settled_screenshot(display)
-        picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "method-setup-dmd-psi.png")
-        print("picture", picture)
-        failures = []
-        if program.poll() is not None:
-            failures.append("the window ended with status %d" % program.returncode)
-        if non_blank(previous, box=(0, 0, 999, 699), background=(0, 0, 0)) < 0.9:
-            failures.append("the window is not painted")
-        text = ocr(picture, box=(0, 0, 999, 699))
-        for caption in ("Transfer temperature:", "Analysis", "Tuning", "PSI/min"):
-            if caption not in text:
-                failures.append("OCR did not read %r: %r" % (caption, text))
-        if failures:
-            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
-        print("ok")
+        check_window(display, os.path.join(a.artefacts, "workbench"), "method-setup-dmd-psi.png", program,
+                     (0, 0, 999, 699), ("Transfer temperature:", "Analysis", "Tuning", "PSI/min"))
     finally:
         stop(program, xvfb)
 

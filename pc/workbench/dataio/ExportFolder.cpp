@@ -1,0 +1,20 @@
+#include "ExportFolder.h"
+
+#include "IInstrument.h"
+
+#include <sys/stat.h>
+
+namespace dataio {
+
+std::string ExistingExportFolder(IInstrument& instrument) {
+  const ComRef<::IKeldaData> data = instrument.IKeldaData();
+  const ComRef<CKeldaDFilePaths> paths = data ? data->DKeldaDFilePaths() : nullptr;
+  if (!paths) return "";
+  std::string folder = paths->ExportFilePath();
+  struct stat st {};
+  if (folder.empty() || ::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+  if (folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace dataio
