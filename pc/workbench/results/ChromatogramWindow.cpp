@@ -216,4 +216,17 @@ void ChromatogramFeed::AddChromDataPoint(std::int32_t lChannel, std::int32_t lNr
       w->OnLiveBlock(lChannel, lNrOfPoints, lDataPoints.data());
 }
 
+workbench::PrintedChromatogram ChromatogramWindow::PrintedTrace() const {
+  workbench::PrintedChromatogram trace;
+  const AxisRange time = view_.TimeAxis();
+  const AxisRange mv = view_.MilliVoltAxis();
+  trace.timeMin = time.min;
+  trace.timeMax = time.max;
+  trace.signalMin = mv.min;
+  trace.signalMax = mv.max;
+  constexpr int kColumns = 4000;
+  for (const TracePoint& p : DecimatePerColumn(view_.Points(), time, kColumns)) trace.points.push_back({p.x, p.y});
+  return trace;
+}
+
 }  // namespace results

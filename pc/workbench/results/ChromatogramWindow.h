@@ -10,6 +10,7 @@
 // the chart itself: MdiChromatogramWindow::Chart() in the program.
 #include "ChildWindows.h"
 #include "ChromatogramPorts.h"
+#include "ChromatogramPrint.h"
 #include "ChromatogramView.h"
 #include "IEventControl.h"
 
@@ -24,7 +25,7 @@ namespace results {
 
 class ChromatogramFeed;
 
-class ChromatogramWindow : public ChannelWindow {
+class ChromatogramWindow : public ChannelWindow, public workbench::ChromatogramPrintSource {
  public:
   static constexpr std::int32_t kHelpTopic = 156;
   static constexpr std::int32_t kBlue = 0xFF0000;
@@ -86,6 +87,9 @@ class ChromatogramWindow : public ChannelWindow {
   // The live block's handler (every loaded window gets every block; the feed checks it first).
   void OnLiveBlock(std::int32_t lChannel, std::int32_t count, const std::int32_t* raw);
 
+  // The chromatogram page's trace: the visible time and millivolt ranges, and the points within
+  // them reduced to a first and a last point per 0.05 mm of an A4 page's width.
+  workbench::PrintedChromatogram PrintedTrace() const override;
   ChromatogramView& View() { return view_; }
   const ChromatogramView& View() const { return view_; }
   bool SeriesValid() const { return surface_ && surface_->IsSeriesValid(0, false); }

@@ -134,6 +134,26 @@ TEST_F(FourWindows, PointsComeBackAsRawValuesAndSeconds) {
   EXPECT_EQ((std::vector<double>{-2147483648.0, 2147483647.0, 0, 12, 14, -7}), y);
 }
 
+TEST_F(FourWindows, APrintedPageTakesTheVisibleTraceInSecondsAndMillivolts) {
+  ChromatogramWindow& w = *windows[0];
+  for (int i = 0; i < 500; ++i) w.AddChromPoint(i == 250 ? 300000.0 : 100000.0);  // 1 mV, one point at 3 mV
+  w.View().SetTimeAxis({1.0, 4.0});
+  w.View().SetMilliVoltAxis({0.5, 3.5});
+  const auto* source = dynamic_cast<const workbench::ChromatogramPrintSource*>(static_cast<ChannelWindow*>(&w));
+  ASSERT_NE(nullptr, source) << "the print frame finds the trace through the window";
+  const workbench::PrintedChromatogram trace = source->PrintedTrace();
+  EXPECT_EQ(1.0, trace.timeMin);
+  EXPECT_EQ(4.0, trace.timeMax);
+  EXPECT_EQ(0.5, trace.signalMin);
+  EXPECT_EQ(3.5, trace.signalMax);
+  ASSERT_FALSE(trace.points.empty());
+  EXPECT_EQ(1.0, trace.points.front().time);
+  EXPECT_EQ(4.0, trace.points.back().time);
+  double highest = 0;
+  for (const workbench::ChromatogramPoint& p : trace.points) highest = std::max(highest, p.signal);
+  EXPECT_EQ(3.0, highest);
+}
+
 TEST_F(FourWindows, AChartOutOfItsLayoutTakesAndGivesNoPoints) {
   surfaces[0].valid = false;
   windows[0]->AddChromPoint(5);
