@@ -9,6 +9,7 @@
 #include "CommonDialogs.h"
 #include "ControlMenus.h"
 #include "DataTransferCommands.h"
+#include "ControlWindows.h"
 #include "DateTimeClock.h"
 #include "DocumentCommands.h"
 #include "DocumentStandIns.h"
@@ -201,11 +202,17 @@ int main(int argc, char** argv) {
       {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }},
       reports);
-  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(methodWindows.windowFactory(), window, link),
+  // The status and clock windows are built.
+  workbench::control::ControlWindows controlWindows(
+      {window, *instrument, boxes, wallClock, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
+       &std::cerr},
+      methodWindows.windowFactory());
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(controlWindows.windowFactory(), window, link),
                                   workbench::WithHelpTopics(chromatograms.factory(), window, link));
   registry = &windows;
   stubs.setRegistry(&windows);
   methodWindows.setRegistry(&windows);
+  controlWindows.setRegistry(&windows);
   chromatograms.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
