@@ -55,6 +55,9 @@ std::shared_ptr<EditorWindow> ControlWindows::makeWindow(FormKind kind) {
   window->SetFrame(std::move(frame));
   window->Frame().Width(width);
   window->Frame().Height(height);
+  // The fonts here may need more room than the size in twips gives: never smaller than the contents.
+  if (auto* f = dynamic_cast<MdiWindowFrame*>(&window->Frame()))
+    f->subWindow()->resize(f->subWindow()->size().expandedTo(f->subWindow()->minimumSizeHint()));
   return window;
 }
 

@@ -37,6 +37,7 @@ QLabel* caption(const char* text) {
   auto* l = new QLabel(QString::fromUtf8(text));
   QFont f(QStringLiteral("Arial"));
   f.setPointSizeF(8.25);
+  f.setUnderline(false);  // set, so that the frame header's underline is not inherited
   l->setFont(f);
   return l;
 }
@@ -50,6 +51,7 @@ QLabel* StatusWidget::value(const std::string& name) {
   l->setObjectName(QString::fromStdString(name));
   QFont f(QStringLiteral("Arial"));
   f.setPointSizeF(9.75);
+  f.setUnderline(false);
   l->setFont(f);
   labels_[name] = l;
   return l;
@@ -175,8 +177,11 @@ void StatusWidget::Apply(const StatusView& view) {
     QLabel* l = it->second;
     // The column headers keep their design-time texts.
     if (name.rfind("lblSet(", 0) != 0 && name.rfind("lblAct(", 0) != 0) l->setText(QString::fromStdString(state.text));
+    // Active and inactive only: a disabled label keeps the style's greyed text.
     QPalette p = l->palette();
-    p.setColor(QPalette::WindowText, colourOf(state.colour, palette()));
+    const QColor colour = colourOf(state.colour, palette());
+    p.setColor(QPalette::Active, QPalette::WindowText, colour);
+    p.setColor(QPalette::Inactive, QPalette::WindowText, colour);
     l->setPalette(p);
     l->setEnabled(state.enabled);
     l->setVisible(state.visible);

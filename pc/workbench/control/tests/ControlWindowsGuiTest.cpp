@@ -38,7 +38,9 @@ struct StatusShown : ::testing::Test {
     EXPECT_NE(nullptr, l) << name;
     return l;
   }
-  QColor colour(const char* name) const { return label(name)->palette().color(QPalette::WindowText); }
+  QColor colour(const char* name) const {
+    return label(name)->palette().color(QPalette::Active, QPalette::WindowText);
+  }
 };
 
 TEST_F(StatusShown, PollWritesTextsAndColoursIntoTheLabels) {
@@ -53,6 +55,8 @@ TEST_F(StatusShown, PollWritesTextsAndColoursIntoTheLabels) {
   EXPECT_FALSE(label("LblColTemp(3)")->isEnabled());
   EXPECT_TRUE(label("LblSetColP(1)")->isHidden());
   EXPECT_EQ(colour("LblColTemp(3)"), editor->widget()->palette().color(QPalette::ButtonText));
+  // Greyed by the style, not in its own colour.
+  EXPECT_NE(label("LblColTemp(3)")->palette().color(QPalette::Disabled, QPalette::WindowText), colour("LblColTemp(3)"));
   EXPECT_FALSE(editor->widget()->findChild<QGroupBox*>("frmEnhChan")->isVisibleTo(editor->widget()));
 }
 
