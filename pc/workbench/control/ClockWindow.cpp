@@ -72,11 +72,6 @@ std::int32_t ClockEditor::GetLUI() {
   return result;
 }
 
-void ClockEditor::Show() {
-  if (auto* f = dynamic_cast<MdiWindowFrame*>(&Frame()))
-    f->show();
-  else if (widget_)
-    widget_->show();
-}
+void ClockEditor::Show() { ShowInFrame(*this, widget_); }
 
 }  // namespace workbench::control

@@ -5,7 +5,6 @@
 #include "StatusWindow.h"
 
 #include <QMdiSubWindow>
-#include <QPointer>
 
 namespace workbench::control {
 
@@ -44,20 +43,14 @@ std::shared_ptr<EditorWindow> ControlWindows::makeWindow(FormKind kind) {
   } else {
     return inner_ ? inner_(kind) : nullptr;
   }
-  auto frame = std::make_unique<MdiWindowFrame>(p_.main, name, title);
-  QPointer<QWidget> placeholder = frame->subWindow()->widget();
-  frame->subWindow()->setWidget(widget);
-  if (placeholder) delete placeholder.data();
   std::weak_ptr<EditorWindow> weak = window;
-  frame->onCloseRequest = [this, weak] {
+  MdiWindowFrame& frame = PutInMdiFrame(*window, p_.main, widget, name, title, [this, weak] {
     if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
-  };
-  window->SetFrame(std::move(frame));
-  window->Frame().Width(width);
-  window->Frame().Height(height);
+  });
+  frame.Width(width);
+  frame.Height(height);
   // The fonts here may need more room than the size in twips gives: never smaller than the contents.
-  if (auto* f = dynamic_cast<MdiWindowFrame*>(&window->Frame()))
-    f->subWindow()->resize(f->subWindow()->size().expandedTo(f->subWindow()->minimumSizeHint()));
+  frame.subWindow()->resize(frame.subWindow()->size().expandedTo(frame.subWindow()->minimumSizeHint()));
   return window;
 }
 

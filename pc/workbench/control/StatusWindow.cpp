@@ -206,11 +206,6 @@ void StatusEditor::SetDeviceStatus(std::int32_t lResult) {
   if (widget_) widget_->Apply(view_);
 }
 
-void StatusEditor::Show() {
-  if (auto* f = dynamic_cast<MdiWindowFrame*>(&Frame()))
-    f->show();
-  else if (widget_)
-    widget_->show();
-}
+void StatusEditor::Show() { ShowInFrame(*this, widget_); }
 
 }  // namespace workbench::control

@@ -1,5 +1,6 @@
 #include "QtWindowFrames.h"
 
+#include "ChildWindows.h"
 #include "MainWindow.h"
 
 #include <QAction>
@@ -161,5 +162,24 @@ ScreenArea QtMainWindowFrame::AvailableArea() const {
 
 double QtMainWindowFrame::ClientWidth() const { return twips(main_, main_.mdiArea()->viewport()->width()); }
 double QtMainWindowFrame::ClientHeight() const { return twips(main_, main_.mdiArea()->viewport()->height()); }
+
+MdiWindowFrame& PutInMdiFrame(EditorWindow& window, MainWindow& main, QWidget* contents, const QString& objectName,
+                              const QString& title, std::function<void()> onCloseRequest) {
+  auto frame = std::make_unique<MdiWindowFrame>(main, objectName, title);
+  QPointer<QWidget> placeholder = frame->subWindow()->widget();
+  frame->subWindow()->setWidget(contents);
+  if (placeholder) delete placeholder.data();
+  frame->onCloseRequest = std::move(onCloseRequest);
+  MdiWindowFrame& made = *frame;
+  window.SetFrame(std::move(frame));
+  return made;
+}
+
+void ShowInFrame(EditorWindow& window, QWidget* contents) {
+  if (auto* frame = dynamic_cast<MdiWindowFrame*>(&window.Frame()))
+    frame->show();
+  else if (contents)
+    contents->show();
+}
 
 }  // namespace workbench

@@ -54,6 +54,15 @@ class MdiWindowFrame : public WindowFrame {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };
 
+class EditorWindow;
+
+// An editor's `contents` put in a new sub-window of `main` that becomes the editor's frame (the
+// sub-window's own placeholder goes); the user's close asks `onCloseRequest`. Not shown yet.
+MdiWindowFrame& PutInMdiFrame(EditorWindow& window, MainWindow& main, QWidget* contents, const QString& objectName,
+                              const QString& title, std::function<void()> onCloseRequest);
+// Shown in its MDI frame, or `contents` as a window of its own when the editor has none.
+void ShowInFrame(EditorWindow& window, QWidget* contents);
+
 class QtMainWindowFrame : public MainWindowFrame {
  public:
   explicit QtMainWindowFrame(MainWindow& main) : main_(main) {}

@@ -446,11 +446,6 @@ InstrumentSetupEditor::~InstrumentSetupEditor() {
   if (!widget_->parent()) delete widget_.data();
 }
 
-void InstrumentSetupEditor::Show() {
-  if (auto* frame = dynamic_cast<MdiWindowFrame*>(&Frame()))
-    frame->show();
-  else if (widget_)
-    widget_->show();
-}
+void InstrumentSetupEditor::Show() { ShowInFrame(*this, widget_); }
 
 }  // namespace workbench::method

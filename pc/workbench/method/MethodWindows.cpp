@@ -4,9 +4,6 @@
 #include "QtFrameTimer.h"
 #include "QtWindowFrames.h"
 
-#include <QMdiSubWindow>
-#include <QPointer>
-
 namespace workbench::method {
 
 namespace {
@@ -26,16 +23,11 @@ std::shared_ptr<EditorWindow> MethodWindows::makeWindow(FormKind kind) {
                                },
                                QtTimerFactory(), p_.applicationName, p_.instrumentName};
   auto window = std::make_shared<InstrumentSetupEditor>(std::move(ports));
-  auto frame = std::make_unique<MdiWindowFrame>(p_.main, QStringLiteral("frmMethod"),
-                                                QObject::tr("Instrument Setup"));
-  QPointer<QWidget> placeholder = frame->subWindow()->widget();
-  frame->subWindow()->setWidget(window->widget());
-  if (placeholder) delete placeholder.data();
   std::weak_ptr<EditorWindow> weak = window;
-  frame->onCloseRequest = [this, weak] {
-    if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
-  };
-  window->SetFrame(std::move(frame));
+  PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmMethod"), QObject::tr("Instrument Setup"),
+                [this, weak] {
+                  if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+                });
   window->Frame().Width(kSetupWidth);
   window->Frame().Height(kSetupHeight);
   return window;
