@@ -18,6 +18,8 @@
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
 }
+// A second launcher ends silently; the checker's list of suppressions used would break that silence.
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);

@@ -82,7 +82,10 @@ ChromatogramChart::ChromatogramChart(ChromatogramView& view, QWidget* parent) : 
   c->setBackgroundRoundness(0);
   c->setDropShadowEnabled(false);
   c->setMargins(QMargins(4, 16, 12, 4));
+  // The view hands back its own first chart rather than deleting it.
+  QChart* first = chart();
   setChart(c);
+  delete first;
   // The view around the chart is part of the back panel.
   setBackgroundBrush(Qt::white);
   setRenderHint(QPainter::Antialiasing, false);
