@@ -10,7 +10,9 @@
 
 #include <cstdio>
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
 
 namespace {
 void centre(QWidget* w) {
