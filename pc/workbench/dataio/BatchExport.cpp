@@ -36,11 +36,6 @@ bool startsWithIgnoringCase(const std::string& text, const std::string& prefix) 
   return true;
 }
 
-std::string fileName(const std::string& path) {
-  const std::size_t cut = path.find_last_of("/\\");
-  return cut == std::string::npos ? path : path.substr(cut + 1);
-}
-
 
 }  // namespace
 
@@ -123,7 +118,7 @@ void ExportFTPResultsToFile(const std::string& exportFile, const std::string& ft
                             ErrorListPort& errors) {
   ExportLine row;
   // The FTP file's bytes are already the code page's; the name is the file system's (UTF-8).
-  row.data = Cp1252::fromUtf8(fileName(ftpFile)) + "," + ConvertToCommaSeparated(line);
+  row.data = Cp1252::fromUtf8(FileNamePart(ftpFile)) + "," + ConvertToCommaSeparated(line);
   const int error = AppendResultsExportLine(exportFile, row, false);
   if (error != 0) errors.AddToErrorList("ExportFTPResultsToFile: Runtime error nr " + std::to_string(error), false);
 }
@@ -187,13 +182,13 @@ void BatchExport::run(const BatchExportRequest& request, const std::vector<std::
       }
     } else if (instrument_.DPEKRrslt()->OpenSampleResultsReport(entry) != 0) {
       // The results from before would be exported under this file's name: skip it.
-      errors_.AddToErrorList(fileName(entry) + ": could not be loaded", false);
+      errors_.AddToErrorList(FileNamePart(entry) + ": could not be loaded", false);
     } else {
       if (view.refreshReports) view.refreshReports();
       exporter_.ExportResultsToFile(file);
       found = true;
     }
-    if (view.entryDone) view.entryDone(fileName(entry) + " exported.");
+    if (view.entryDone) view.entryDone(FileNamePart(entry) + " exported.");
     if (view.abortRequested && view.abortRequested()) break;
   }
   if (!found)

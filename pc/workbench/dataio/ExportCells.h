@@ -26,6 +26,10 @@ std::string Formatted(double value, int decimals, const NumberStyle& style);
 // The general text form: the plain form without its two blanks and with "0" before the decimal
 // separator of a value below 1 ("-0.5"). Not finite: empty.
 std::string GeneralNumber(double value, bool single, const NumberStyle& style);
+// "dd-mm-yyyy" and "hh:mm:ss" (another separator for the run file's injection time): the export
+// files' dates and times.
+std::string DayMonthYear(int day, int month, int year);
+std::string HourMinuteSecond(int hour, int minute, int second, char separator = ':');
 // A text cell: TAB, CR and LF would break the row and become blanks; nothing else changes.
 std::string TextCell(const std::string& text);
 

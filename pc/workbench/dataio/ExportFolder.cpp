@@ -17,4 +17,9 @@ std::string ExistingExportFolder(IInstrument& instrument) {
   return folder;
 }
 
+std::string FileNamePart(const std::string& path) {
+  const std::size_t cut = path.find_last_of("/\\");
+  return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
 }  // namespace dataio

@@ -13,30 +13,11 @@ namespace dataio {
 
 namespace {
 
-struct Missing {};
-
-template <typename T>
-T& need(const ComRef<T>& object) {
-  if (!object) throw Missing{};
-  return *object;
-}
-
-std::string date(const workbench::LocalDateTime& t) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d-%02d-%04d", t.day, t.month, t.year);
-  return buf;
-}
-
-std::string time(const workbench::LocalDateTime& t) {
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", t.hour, t.minute, t.second);
-  return buf;
-}
+std::string date(const workbench::LocalDateTime& t) { return DayMonthYear(t.day, t.month, t.year); }
+std::string time(const workbench::LocalDateTime& t) { return HourMinuteSecond(t.hour, t.minute, t.second); }
 
 std::string dataFileName(IInstrument& instrument) {
-  const std::string data = need(need(instrument.IKeldaData()).DKeldaDFiles()).Data();
-  const std::size_t cut = data.find_last_of("/\\");
-  return cut == std::string::npos ? data : data.substr(cut + 1);
+  return FileNamePart(NeedObject(NeedObject(instrument.IKeldaData()).DKeldaDFiles()).Data());
 }
 
 void add(ExportLine& line, bool withHeader, const std::string& header, const std::string& data) {
@@ -64,12 +45,12 @@ void ExportLogs::ExportRunStatusToFile() {
   try {
     const bool header = !IsPlainFile(path);
     const workbench::LocalDateTime now = clock_.Now();
-    CAutomationStatus& status = need(instrument_.DAutomStatus());
+    CAutomationStatus& status = NeedObject(instrument_.DAutomStatus());
     std::int32_t runType = status.RunType();
     ExportLine line;
     add(line, header, "Analysis Date", date(now));
     add(line, header, "Analysis Time", time(now));
-    add(line, header, "RunType", need(instrument_.IAutomation()).GetRunTypeByName(runType));
+    add(line, header, "RunType", NeedObject(instrument_.IAutomation()).GetRunTypeByName(runType));
     add(line, header, "Calib.Level", PlainInteger(status.SeqLevel()));
     add(line, header, "SetPosition", PlainInteger(status.SeqValvePos()));
     add(line, header, "CurrentPosition:", PlainInteger(status.ValvePos()));
@@ -78,8 +59,8 @@ void ExportLogs::ExportRunStatusToFile() {
     add(line, header, "Execution Nr", PlainInteger(status.ExecutionNumber()));
     add(line, header, "Data file", dataFileName(instrument_));
     error = AppendResultsExportLine(path, line);
-  } catch (const Missing&) {
-    error = RuntimeError::ObjectVariableNotSet;
+  } catch (const RuntimeError& e) {
+    error = e.number();
   }
   if (error != 0) report("ExportRunStatusToFile", error);
 }
@@ -87,7 +68,7 @@ void ExportLogs::ExportRunStatusToFile() {
 void ExportLogs::ExportInstrumentStatusToFile(const std::string& tag) {
   int error = 0;
   try {
-    CStatus& status = need(instrument_.DStatus());
+    CStatus& status = NeedObject(instrument_.DStatus());
     if (tag == "STATUS") {
       if (++statusCalls_ < 10) {
         if (status.InstrumentState() == lastState_) return;
@@ -106,13 +87,13 @@ void ExportLogs::ExportInstrumentStatusToFile(const std::string& tag) {
     add(line, header, "Date", date(now));
     add(line, header, "Time", time(now));
     add(line, header, "Tag", tag);
-    add(line, header, "InstState", need(instrument_.IGC()).GetInstStateName(status.InstrumentState()));
+    add(line, header, "InstState", NeedObject(instrument_.IGC()).GetInstStateName(status.InstrumentState()));
     add(line, header, "RunTime[s]", PlainInteger(status.CurrentRunTime()));
     add(line, header, "Data file", dataFileName(instrument_));
-    const CConfig& config = need(instrument_.DConfig());
+    const CConfig& config = NeedObject(instrument_.DConfig());
     for (int n = 1; n <= 4; ++n) {
-      if (!need(config.Channel(n)).ChanInstalled()) continue;
-      const CChannelStatus& ch = need(status.Channel(n));
+      if (!NeedObject(config.Channel(n)).ChanInstalled()) continue;
+      const CChannelStatus& ch = NeedObject(status.Channel(n));
       const std::string number = std::to_string(n);
       add(line, header, "TcolCh" + number, PlainDouble(ch.ColumnTemp(), style));
       add(line, header, "TcolCh" + number + "State", PlainInteger(ch.ColumnTempState()));
@@ -124,8 +105,8 @@ void ExportLogs::ExportInstrumentStatusToFile(const std::string& tag) {
     add(line, header, "Tsampl", PlainDouble(status.SampleLineTemp(), style));
     add(line, header, "TsamplState", PlainInteger(status.SampleLineTempState()));
     error = AppendResultsExportLine(path, line);
-  } catch (const Missing&) {
-    error = RuntimeError::ObjectVariableNotSet;
+  } catch (const RuntimeError& e) {
+    error = e.number();
   }
   if (error != 0) report("ExportInstrumentStatusToFile", error);
 }

@@ -12,12 +12,6 @@ namespace dataio {
 
 namespace {
 
-template <typename T>
-T& need(const ComRef<T>& object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet);
-  return *object;
-}
-
 std::string fixed(double value, int decimals, const NumberStyle& style) {
   const std::string text = Formatted(value, decimals, style);
   return text.empty() ? "-" : text;
@@ -37,17 +31,17 @@ QuillsheetRunFile::QuillsheetRunFile(IInstrument& instrument, ::IParamStore& par
       program_(std::move(program)) {}
 
 std::int32_t QuillsheetRunFile::GetIntegratedPeakCount() const {
-  const CPEKRResults& pekr = need(instrument_.DPEKRrslt());
+  const CPEKRResults& pekr = NeedObject(instrument_.DPEKRrslt());
   std::int32_t count = 0;
-  for (int c = 1; c <= 4; ++c) count += need(pekr.Channel(c)).PeaksDetected();
+  for (int c = 1; c <= 4; ++c) count += NeedObject(pekr.Channel(c)).PeaksDetected();
   return count;
 }
 
 std::string QuillsheetRunFile::GetEnvironmentSection(int row) const {
-  if (need(instrument_.DMethIntEvents()).AnyAppDisabled()) return "";
+  if (NeedObject(instrument_.DMethIntEvents()).AnyAppDisabled()) return "";
   const NumberStyle style = style_();
-  const CAnyAppSampleResults& sample = need(instrument_.DAppRslt());
-  const CConfig& config = need(instrument_.DConfig());
+  const CAnyAppSampleResults& sample = NeedObject(instrument_.DAppRslt());
+  const CConfig& config = NeedObject(instrument_.DConfig());
   std::string text;
   switch (row) {
     case 0:
@@ -58,9 +52,9 @@ std::string QuillsheetRunFile::GetEnvironmentSection(int row) const {
         text += "\t" + fixed(sample.AnalogInputAtSampling(i), 4, style);
       return text;
     case 2:
-      return "Cabinet Temperature:\t" + fixed(need(instrument_.DStatus()).CabinetTemp(), 0, style);
+      return "Cabinet Temperature:\t" + fixed(NeedObject(instrument_.DStatus()).CabinetTemp(), 0, style);
     case 3:
-      return "Cabinet Pressure:\t" + fixed(need(instrument_.DStatus()).CabinetPress(), 0, style);
+      return "Cabinet Pressure:\t" + fixed(NeedObject(instrument_.DStatus()).CabinetPress(), 0, style);
     case 4:
       text = "Digital Inputs";
       for (int i = 0; i < config.MaxDigitalInputs(); ++i) text += sample.DigitalInput(i) ? "\t1" : "\t0";
@@ -80,8 +74,8 @@ std::string QuillsheetRunFile::GetEnvironmentSection(int row) const {
 }
 
 std::string QuillsheetRunFile::GetEnergyMeterSection(int row) const {
-  if (need(instrument_.DMethIntEvents()).AnyAppDisabled()) return "";
-  const int mode = need(need(instrument_.DAppl()).EM()).MethodMode();
+  if (NeedObject(instrument_.DMethIntEvents()).AnyAppDisabled()) return "";
+  const int mode = NeedObject(NeedObject(instrument_.DAppl()).EM()).MethodMode();
   static const char* const kNames[] = {"",           "ISO 6976-1995", "GPA 2172",   "ASTM D3588",
                                        "GOST-22667", "GOST-31369",    "GOST-31369", "ISO 6976-2016"};
   enum class Family { None, ISO, BTU };
@@ -101,18 +95,18 @@ std::string QuillsheetRunFile::GetEnergyMeterSection(int row) const {
       return "";
     case 12: {
       if (family == Family::None) return "";
-      const CAnyAppEMResults& em = need(instrument_.DAppEmRslt());
+      const CAnyAppEMResults& em = NeedObject(instrument_.DAppEmRslt());
       std::string text = general(em.Compressibility()) + "\t" + general(em.MolarMass()) + "\t" +
                          general(em.MolarMassRatio()) + "\t" + general(em.Wobbe());
       if (family == Family::ISO) {
-        const CAnyAppEMISOResults& iso = need(em.ISO());
+        const CAnyAppEMISOResults& iso = NeedObject(em.ISO());
         text += "\t" + general(iso.Hs_r()) + "\t" + general(iso.Hi_r()) + "\t" + general(iso.AbsDens_r()) + "\t" +
                 general(iso.RelDens_r());
         text += mode == 7 ? "\t" + general(iso.WobbeInferior()) + "\t" + general(em.Wobbe_dry_inf_ideal())
                           : "\t" + general(iso.WobbeInferior());
       } else {
         // Ten values under eight labels: the workbook reads them by position.
-        const CAnyAppEMBTUResults& btu = need(em.BTU());
+        const CAnyAppEMBTUResults& btu = NeedObject(em.BTU());
         text += "\t" + general(btu.Hv_act()) + "\t" + general(btu.Hv_wet()) + "\t" + general(btu.hv_act_net()) +
                 "\t" + general(btu.hv_wet_net()) + "\t" + general(btu.SG()) + "\t" + general(btu.SpecVolume());
       }
@@ -126,36 +120,34 @@ std::string QuillsheetRunFile::GetEnergyMeterSection(int row) const {
 std::string QuillsheetRunFile::RunFileText() const {
   const NumberStyle style = style_();
   const workbench::LocalDateTime now = clock_.Now();
-  const CAnyAppSampleResults& sample = need(instrument_.DAppRslt());
-  const CConfig& config = need(instrument_.DConfig());
-  const CPEKRResults& pekr = need(instrument_.DPEKRrslt());
-  const bool integrationOnly = need(instrument_.DMethIntEvents()).AnyAppDisabled();
+  const CAnyAppSampleResults& sample = NeedObject(instrument_.DAppRslt());
+  const CConfig& config = NeedObject(instrument_.DConfig());
+  const CPEKRResults& pekr = NeedObject(instrument_.DPEKRrslt());
+  const bool integrationOnly = NeedObject(instrument_.DMethIntEvents()).AnyAppDisabled();
   std::int16_t channels = 0;
-  for (int c = 1; c <= 4; ++c) channels += need(config.Channel(c)).ChanInstalled() ? 1 : 0;
+  for (int c = 1; c <= 4; ++c) channels += NeedObject(config.Channel(c)).ChanInstalled() ? 1 : 0;
 
   std::string out = "Number of Runs:\t" + PlainInteger(1) + "\r\n\r\n";
   const auto line = [&out](const std::string& label, const std::string& value) { out += label + "\t" + value + "\r\n"; };
   const auto sided = [&out](const std::string& label, const std::string& value, const std::string& side) {
     out += label + "\t" + value + "\t\t\t" + side + "\r\n";
   };
-  char date[32], time[32], injDate[32], injTime[32];
-  std::snprintf(date, sizeof date, "%02d-%02d-%04d", now.day, now.month, now.year);
-  std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
-  std::snprintf(injDate, sizeof injDate, "%02d-%02d-%04d", sample.DayOfInjection(), sample.MonthOfInjection(),
-                sample.YearOfInjection());
-  std::snprintf(injTime, sizeof injTime, "%02d-%02d-%02d", sample.HourOfInjection(), sample.MinuteOfInjection(),
-                sample.SecondOfInjection());
+  const std::string date = DayMonthYear(now.day, now.month, now.year);
+  const std::string time = HourMinuteSecond(now.hour, now.minute, now.second);
+  const std::string injDate = DayMonthYear(sample.DayOfInjection(), sample.MonthOfInjection(), sample.YearOfInjection());
+  const std::string injTime =
+      HourMinuteSecond(sample.HourOfInjection(), sample.MinuteOfInjection(), sample.SecondOfInjection(), '-');
   std::int32_t runType = sample.RunType();
-  sided("Instrument:", PlainInteger(need(config.InstrInfo()).InstSerialNumber()), GetEnvironmentSection(0));
+  sided("Instrument:", PlainInteger(NeedObject(config.InstrInfo()).InstSerialNumber()), GetEnvironmentSection(0));
   sided("WorkStation:", program_.applicationName, GetEnvironmentSection(2));
   sided("Data System:", "-", GetEnvironmentSection(3));
   sided("Injection Date:", injDate, GetEnvironmentSection(1));
   sided("Injection Time:", injTime, GetEnvironmentSection(4));
   sided("Analysis Date:", date, GetEnvironmentSection(5));
   sided("Analysis Time:", time, GetEnvironmentSection(6));
-  line("UserName:", need(instrument_.IKeldaData()).GetPCUserName());
+  line("UserName:", NeedObject(instrument_.IKeldaData()).GetPCUserName());
   line("Run ID", PlainInteger(sample.AnalysisCounter()));
-  line("Sample Type:", need(instrument_.IAutomation()).GetRunTypeByName(runType));
+  line("Sample Type:", NeedObject(instrument_.IAutomation()).GetRunTypeByName(runType));
   sided("Integr.Peaks:", PlainInteger(GetIntegratedPeakCount()), GetEnergyMeterSection(9));
   sided("Calib.Level:", PlainInteger(sample.CalLevel()), GetEnergyMeterSection(10));
   sided("Unknown Peaks:", PlainInteger(sample.UnknowPeaks()), GetEnergyMeterSection(11));
@@ -177,13 +169,13 @@ std::string QuillsheetRunFile::RunFileText() const {
   if (integrationOnly) {
     out += "#Channel\t#Peak\tComponent\tRetention\tArea\tArea%\tESTD\tESTD%\t#Group\tHeight\tUnits\tLevel1\tRF\t"
            "WidthBase\tSep.Code\tValidation\r\n";
-    const CMethodPeakTable& tables = need(instrument_.DMethPkTable());
+    const CMethodPeakTable& tables = NeedObject(instrument_.DMethPkTable());
     for (int c = 1; c <= 4; ++c) {
-      const CChannelPEKRResults& results = need(pekr.Channel(c));
+      const CChannelPEKRResults& results = NeedObject(pekr.Channel(c));
       for (int p = 1; p <= results.PeaksDetected(); ++p) {
-        const CPEKRPeakResult& peak = need(results.Peak(p));
+        const CPEKRPeakResult& peak = NeedObject(results.Peak(p));
         const double level1 =
-            peak.PeakIdentified() ? need(need(tables.Channel(c)).Tbl(peak.PkTableIndex())).Level1() : 0.0;
+            peak.PeakIdentified() ? NeedObject(NeedObject(tables.Channel(c)).Tbl(peak.PkTableIndex())).Level1() : 0.0;
         out += PlainInteger(c) + "\t" + PlainInteger(p) + "\t" + peak.PeakName() + "\t" +
                PlainDouble(peak.Ret(), style) + "\t" + PlainDouble(peak.Area(), style) + "\t" + zero + "\t" +
                PlainDouble(peak.ESTD(), style) + "\t" + zero + "\t" + zero + "\t" + PlainDouble(peak.Height(), style) +
@@ -198,9 +190,9 @@ std::string QuillsheetRunFile::RunFileText() const {
   const bool calibration = sample.RunType() == 1;
   out += std::string("#Channel\t#Pk_Appl\tComponent\tRetention\tArea\t#Pk_Integ\tESTD\tESTD%\t#Group\tHeight\t") +
          (calibration ? "New RF" : "Used RF") + "\tInitRF-ERR\tCurrRF-ERR\r\n";
-  const bool calibCheck = calibration && need(instrument_.DMethCalib()).CalibCheck();
+  const bool calibCheck = calibration && NeedObject(instrument_.DMethCalib()).CalibCheck();
   for (int i = 0; i < sample.TotalPeaks(); ++i) {
-    const CAnyAppPeakResults& peak = need(sample.Peak(i));
+    const CAnyAppPeakResults& peak = NeedObject(sample.Peak(i));
     if (peak.PeakIndexInNormMethod() <= 0) continue;
     out += PlainInteger(peak.Channel()) + "\t" + PlainInteger(peak.PeakIndexInNormMethod()) + "\t" + peak.PeakName() +
            "\t" + fixed(peak.Retention(), 2, style) + "\t" + fixed(peak.Area(), 4, style) + "\t" +
@@ -219,7 +211,7 @@ std::string QuillsheetRunFile::RunFileText() const {
     std::string currentMark, initialMark;
     if (peak.PeakIndexInPEKRPeakTable() > 0) {
       const CPEKRPeakResult& integrated =
-          need(need(pekr.Channel(peak.Channel())).Peak(peak.PeakIndexInPEKRPeakTable()));
+          NeedObject(NeedObject(pekr.Channel(peak.Channel())).Peak(peak.PeakIndexInPEKRPeakTable()));
       if (integrated.CurrentRFAlarm()) currentMark = "ERR";
       if (integrated.InitialRFAlarm()) initialMark = "ERR";
     }
@@ -250,14 +242,14 @@ void QuillsheetRunFile::ExportRunToQuillsheet() {
 }
 
 void QuillsheetRunFile::storeRecords() {
-  const CConfig& config = need(instrument_.DConfig());
+  const CConfig& config = NeedObject(instrument_.DConfig());
   std::int32_t inst = config.InstNrParamStore();
   const auto store = [this, &inst](std::int32_t address, std::string name, double value) {
     paramStore_.StoreParam(inst, address, name, value);  // a refused record does not stop the rest
   };
-  store(502, std::to_string(need(config.InstrInfo()).InstSerialNumber()), 0.0);
-  store(512, "Total ESTD", need(instrument_.DAppRslt()).SumUnnormConc());
-  const CAutomationStatus& automation = need(instrument_.DAutomStatus());
+  store(502, std::to_string(NeedObject(config.InstrInfo()).InstSerialNumber()), 0.0);
+  store(512, "Total ESTD", NeedObject(instrument_.DAppRslt()).SumUnnormConc());
+  const CAutomationStatus& automation = NeedObject(instrument_.DAutomStatus());
   store(511, "ValvePosition", automation.ValvePos());
   store(503, "TallisExportDll Rev.", program_.versionMajor);
   std::int32_t address = 510, trigger = 4;

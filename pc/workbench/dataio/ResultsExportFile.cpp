@@ -1,6 +1,7 @@
 #include "ResultsExportFile.h"
 
 #include "Cp1252.h"
+#include "ExportFolder.h"
 #include "Generic.h"
 #include "RuntimeError.h"
 
@@ -25,8 +26,7 @@ int errorNumber(int error) { return RuntimeError::fromErrno(error, std::string()
 
 std::string ResultsExportPath(const std::string& exportFolder, const std::string& exportFile) {
   const std::string name = trimBlanks(Generic::StripNulls(exportFile));
-  const std::size_t cut = name.find_last_of("/\\");
-  const std::string leaf = cut == std::string::npos ? name : name.substr(cut + 1);
+  const std::string leaf = FileNamePart(name);
   if (leaf.empty() || leaf == "." || leaf == "..") return "";
   std::string folder = exportFolder;
   if (!folder.empty() && folder.back() != '/') folder += '/';

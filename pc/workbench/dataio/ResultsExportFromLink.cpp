@@ -1,22 +1,13 @@
 #include "ResultsExportFromLink.h"
 
 #include "EnergyColumns.h"
+#include "ExportFolder.h"
 #include "IInstrument.h"
 #include "RuntimeError.h"
 
 namespace dataio {
 
 namespace {
-
-constexpr int kObjectNotSet = RuntimeError::ObjectVariableNotSet;
-
-struct Missing {};
-
-template <typename T>
-T& need(const ComRef<T>& object) {
-  if (!object) throw Missing{};
-  return *object;
-}
 
 IntegrationPeak integrationPeak(const CPEKRPeakResult& p) {
   IntegrationPeak out;
@@ -46,14 +37,14 @@ AppPeak appPeak(const CAnyAppPeakResults& p) {
 }
 
 void take(IInstrument& instrument, const workbench::LocalDateTime& now, ResultsExportRun& run) {
-  const CMethodEnhanced& enhanced = need(instrument.DMethEnh());
-  for (int c = 0; c < kExportCategories; ++c) run.categories[static_cast<std::size_t>(c)] = need(enhanced.Param(c)).ParamID() == 1;
-  run.integrationOnly = need(instrument.DMethIntEvents()).AnyAppDisabled();
+  const CMethodEnhanced& enhanced = NeedObject(instrument.DMethEnh());
+  for (int c = 0; c < kExportCategories; ++c) run.categories[static_cast<std::size_t>(c)] = NeedObject(enhanced.Param(c)).ParamID() == 1;
+  run.integrationOnly = NeedObject(instrument.DMethIntEvents()).AnyAppDisabled();
   const bool perPeak = run.categories[kExportRetention] || run.categories[kExportArea] ||
                        run.categories[kExportHeight] || run.categories[kExportUnnorm] ||
                        run.categories[kExportNormalized] || run.categories[kExportResponseFactors];
 
-  const CAnyAppSampleResults& sample = need(instrument.DAppRslt());
+  const CAnyAppSampleResults& sample = NeedObject(instrument.DAppRslt());
   run.day = sample.DayOfInjection();
   run.month = sample.MonthOfInjection();
   run.year = sample.YearOfInjection();
@@ -69,32 +60,30 @@ void take(IInstrument& instrument, const workbench::LocalDateTime& now, ResultsE
   run.analysisCounter = sample.AnalysisCounter();
   run.runType = sample.RunType();
   std::int32_t runType = run.runType;
-  run.runTypeName = need(instrument.IAutomation()).GetRunTypeByName(runType);
+  run.runTypeName = NeedObject(instrument.IAutomation()).GetRunTypeByName(runType);
   run.calLevel = sample.CalLevel();
-  const CPEKRResults& pekr = need(instrument.DPEKRrslt());
+  const CPEKRResults& pekr = NeedObject(instrument.DPEKRrslt());
   run.calibAlarm = pekr.CalibAlarm();
   run.stream = sample.Stream();
   run.streamOK = sample.StreamOK();
-  const std::string data = need(need(instrument.IKeldaData()).DKeldaDFiles()).Data();
-  const std::size_t cut = data.find_last_of("/\\");
-  run.dataFile = cut == std::string::npos ? data : data.substr(cut + 1);
+  run.dataFile = FileNamePart(NeedObject(NeedObject(instrument.IKeldaData()).DKeldaDFiles()).Data());
 
   if (run.integrationOnly) {
-    const CMethodPeakTable& tables = need(instrument.DMethPkTable());
+    const CMethodPeakTable& tables = NeedObject(instrument.DMethPkTable());
     for (int c = 1; c <= 4; ++c) {
       ChannelRun& channel = run.channels[static_cast<std::size_t>(c - 1)];
-      const CChannelMethPeakTable& table = need(tables.Channel(c));
-      const CChannelPEKRResults& results = need(pekr.Channel(c));
+      const CChannelMethPeakTable& table = NeedObject(tables.Channel(c));
+      const CChannelPEKRResults& results = NeedObject(pekr.Channel(c));
       for (int i = 1; i <= table.TotalPeaks(); ++i) {
-        const CMethPeakTableRecord& record = need(table.Tbl(i));
+        const CMethPeakTableRecord& record = NeedObject(table.Tbl(i));
         PeakTableRow row;
         row.enabled = record.Enabled();
         row.name = record.PkName();
         row.indexPekr = record.IndexPEKRRslt();
-        if (row.enabled && row.indexPekr >= 0 && perPeak) row.peak = integrationPeak(need(results.Peak(row.indexPekr + 1)));
+        if (row.enabled && row.indexPekr >= 0 && perPeak) row.peak = integrationPeak(NeedObject(results.Peak(row.indexPekr + 1)));
         channel.rows.push_back(std::move(row));
       }
-      for (int i = 1; i <= results.PeaksDetected(); ++i) channel.detected.push_back(integrationPeak(need(results.Peak(i))));
+      for (int i = 1; i <= results.PeaksDetected(); ++i) channel.detected.push_back(integrationPeak(NeedObject(results.Peak(i))));
     }
   } else {
     run.sumTotalArea = sample.SumTotalArea();
@@ -104,32 +93,32 @@ void take(IInstrument& instrument, const workbench::LocalDateTime& now, ResultsE
     run.overalVerification = sample.OveralVerification();
     run.isStartupRun = sample.IsStartupRun();
     run.unknowPeaks = sample.UnknowPeaks();
-    const CAnyApp& app = need(instrument.DAppl());
+    const CAnyApp& app = NeedObject(instrument.DAppl());
     for (int j = 1; j <= app.MetTotalComps(); ++j) {
-      const CAANormRec& rec = need(app.NormComp(j));
+      const CAANormRec& rec = NeedObject(app.NormComp(j));
       NormComponent comp;
       comp.enabled = rec.Enabled();
       comp.name = rec.PkName();
       comp.indexUnnorm = rec.IndexUnnorm();
-      if (comp.enabled && comp.indexUnnorm >= 1) comp.peak = appPeak(need(sample.Peak(comp.indexUnnorm - 1)));
+      if (comp.enabled && comp.indexUnnorm >= 1) comp.peak = appPeak(NeedObject(sample.Peak(comp.indexUnnorm - 1)));
       run.components.push_back(std::move(comp));
     }
-    for (int i = 0; i < sample.TotalPeaks(); ++i) run.appPeaks.push_back(appPeak(need(sample.Peak(i))));
+    for (int i = 0; i < sample.TotalPeaks(); ++i) run.appPeaks.push_back(appPeak(NeedObject(sample.Peak(i))));
     for (std::int16_t g = 0; g < 10; ++g) {
       run.groupESTD[static_cast<std::size_t>(g)] = sample.GroupESTD(g);
       run.groupNorm[static_cast<std::size_t>(g)] = sample.GroupNorm(g);
     }
     if (run.categories[kExportEnergyMeter]) {
-      const CAAEnergyMeasurement& em = need(app.EM());
+      const CAAEnergyMeasurement& em = NeedObject(app.EM());
       run.methodMode = em.MethodMode();
       run.calorieUnits = em.CalorieUnits();
       run.calorieUnitsGpa = em.CalorieUnits_gpa();
       const EnergyFamily family = EnergyFamilyOf(run.methodMode);
       if (family != EnergyFamily::None) {
-        ::ICompatibility& compatibility = need(instrument.ICompatibility());
+        ::ICompatibility& compatibility = NeedObject(instrument.ICompatibility());
         run.massMolSupport = compatibility.CheckEM_MASS_MOL_Support(etTrueIfValid);
         run.iso2016Support = compatibility.CheckVersionISO2016_Support(etTrueIfValid);
-        const CAnyAppEMResults& results = need(instrument.DAppEmRslt());
+        const CAnyAppEMResults& results = NeedObject(instrument.DAppEmRslt());
         for (const EnergyColumn& column : EnergyColumnsOf(family)) {
           double value = 0;
           ReadEnergyMember(results, column.member, &value);
@@ -140,18 +129,18 @@ void take(IInstrument& instrument, const workbench::LocalDateTime& now, ResultsE
   }
 
   if (run.categories[kExportAmbient] || run.categories[kExportInstrumentStatus]) {
-    const CConfig& config = need(instrument.DConfig());
-    const CStatus& status = need(instrument.DStatus());
+    const CConfig& config = NeedObject(instrument.DConfig());
+    const CStatus& status = NeedObject(instrument.DStatus());
     run.cabinetPress = status.CabinetPress();
     run.cabinetTemp = status.CabinetTemp();
     run.sampleLineTemp = status.SampleLineTemp();
     for (int c = 1; c <= 4; ++c) {
       ChannelRun& channel = run.channels[static_cast<std::size_t>(c - 1)];
-      channel.installed = need(config.Channel(c)).ChanInstalled();
+      channel.installed = NeedObject(config.Channel(c)).ChanInstalled();
       if (!channel.installed) continue;
-      if (run.categories[kExportAmbient]) channel.ambientTemp = need(instrument.DChannelStatus(c)).AmbientTemp();
+      if (run.categories[kExportAmbient]) channel.ambientTemp = NeedObject(instrument.DChannelStatus(c)).AmbientTemp();
       if (run.categories[kExportInstrumentStatus]) {
-        const CChannelStatus& s = need(status.Channel(c));
+        const CChannelStatus& s = NeedObject(status.Channel(c));
         channel.columnTemp = s.ColumnTemp();
         channel.injectorTemp = s.InjectorTemp();
         channel.columnPressure = s.ColumnPressure();
@@ -166,8 +155,8 @@ int TakeResultsExportRun(IInstrument& instrument, const workbench::LocalDateTime
   *run = ResultsExportRun{};
   try {
     take(instrument, now, *run);
-  } catch (const Missing&) {
-    return kObjectNotSet;
+  } catch (const RuntimeError& e) {
+    return e.number();
   }
   return 0;
 }

@@ -8,17 +8,6 @@ namespace dataio {
 
 namespace {
 
-std::string twoDigits(int v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%02d", v);
-  return buf;
-}
-std::string fourDigits(int v) {
-  char buf[16];
-  std::snprintf(buf, sizeof buf, "%04d", v);
-  return buf;
-}
-
 class LineBuilder {
  public:
   LineBuilder(const ResultsExportRun& run, const NumberStyle& style, bool withHeader)
@@ -60,11 +49,10 @@ class LineBuilder {
 
   void identity() {
     cell("Sampling Date",
-         TextCell(twoDigits(run_.day) + "-" + twoDigits(run_.month) + "-" + fourDigits(run_.year) + " "));
-    cell("Sampling Time", TextCell(twoDigits(run_.hour) + ":" + twoDigits(run_.minute) + ":" + twoDigits(run_.second)));
-    cell("Reporting Time", twoDigits(run_.reportDay) + "-" + twoDigits(run_.reportMonth) + "-" +
-                               fourDigits(run_.reportYear) + " " + twoDigits(run_.reportHour) + ":" +
-                               twoDigits(run_.reportMinute) + ":" + twoDigits(run_.reportSecond));
+         DayMonthYear(run_.day, run_.month, run_.year) + " ");
+    cell("Sampling Time", HourMinuteSecond(run_.hour, run_.minute, run_.second));
+    cell("Reporting Time", DayMonthYear(run_.reportDay, run_.reportMonth, run_.reportYear) + " " +
+                               HourMinuteSecond(run_.reportHour, run_.reportMinute, run_.reportSecond));
     cell("Run Number", PlainInteger(run_.analysisCounter));
     cell("RunType", TextCell(run_.runTypeName));
     cell("Calib.Level", PlainInteger(run_.calLevel));
