@@ -10,6 +10,7 @@ import contextlib
 import ctypes
 import fcntl
 import mmap
+import argparse
 import os
 import random
 import shutil
@@ -113,6 +114,16 @@ def keep_picture(display, artefacts, name):
     picture = os.path.join(artefacts, name)
     subprocess.run(["import", "-display", display, "-window", "root", picture], check=True)
     return picture
+
+
+def window_program_args():
+    """The arguments of a test of one window program: --program (the program) and --artefacts (where
+    its pictures go); --emucfg, which the workbench's Xvfb tests are all given, is accepted unused."""
+    p = argparse.ArgumentParser()
+    p.add_argument("--program", required=True)
+    p.add_argument("--artefacts", required=True)
+    p.add_argument("--emucfg", help="not used")
+    return p.parse_args()
 
 
 def check_window(display, artefacts, name, program, box, words, painted=0.9, ocr_box=None):

@@ -2,22 +2,17 @@
 """The calibration point removal window under Xvfb with two marked points: the picture is kept as
 build/test-artefacts/workbench/changelist-two-points.png, and OCR must read a point's line and the
 "Revert all points" button."""
-import argparse
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, check_window, require_tools, start_xvfb, stop)  # noqa: E402
+from xvfb_kit import (X_TOOLS, check_window, require_tools, start_xvfb, stop, window_program_args)  # noqa: E402
 
 
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert")
-    p = argparse.ArgumentParser()
-    p.add_argument("--program", required=True)
-    p.add_argument("--artefacts", required=True)
-    p.add_argument("--emucfg", help="not used; accepted as the workbench's other Xvfb tests take it")
-    a = p.parse_args()
+    a = window_program_args()
 
     xvfb = program = None
     try:

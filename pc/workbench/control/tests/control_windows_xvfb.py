@@ -4,13 +4,12 @@ at 9.0 V, channel 2 with a DMD detector, channel 4 not installed) and the clock 
 time ticked. First the status window's Instrument tab: OCR reads the running time, the DMD caption,
 "n/a" and the clock's caption, and the clock's day box is greyed; then its Enhanced tab: the supply
 label's text is drawn in dark red (its full strokes (192, 0, 0) within the smoothing). Both pictures are kept in build/test-artefacts/workbench/."""
-import argparse
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
 from xvfb_kit import (X_TOOLS, check_window, pixel, require_tools, settled_screenshot, start_shown,  # noqa: E402
-                      start_xvfb, stop)
+                      start_xvfb, stop, window_program_args)
 
 DARK_RED = (192, 0, 0)
 WHITE = (255, 255, 255)
@@ -46,10 +45,7 @@ def shown(program_path, tab, display):
 
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert")
-    p = argparse.ArgumentParser()
-    p.add_argument("--program", required=True)
-    p.add_argument("--artefacts", required=True)
-    a = p.parse_args()
+    a = window_program_args()
     artefacts = os.path.join(a.artefacts, "workbench")
 
     xvfb = program = None

@@ -3,21 +3,17 @@
 the note names the last file exported. The picture is kept as
 build/test-artefacts/workbench/batch-export-running.png; OCR must read the caption's "Abort" button
 and the note's "exported." (the start button is greyed while the export runs)."""
-import argparse
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, check_window, require_tools, start_xvfb, stop)  # noqa: E402
+from xvfb_kit import (X_TOOLS, check_window, require_tools, start_xvfb, stop, window_program_args)  # noqa: E402
 
 
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert")
-    p = argparse.ArgumentParser()
-    p.add_argument("--program", required=True)
-    p.add_argument("--artefacts", required=True)
-    a = p.parse_args()
+    a = window_program_args()
 
     xvfb = program = None
     try:

@@ -2,20 +2,17 @@
 """The main window under Xvfb with the instrument setup window on channel 2, a DMD channel in a psi
 configuration: the picture is kept as build/test-artefacts/workbench/method-setup-dmd-psi.png, and
 OCR must read the DMD captions and the psi rise unit."""
-import argparse
 import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, check_window, require_tools, start_shown, start_xvfb, stop)  # noqa: E402
+from xvfb_kit import (X_TOOLS, check_window, require_tools, start_shown, start_xvfb, stop,  # noqa: E402
+                      window_program_args)
 
 
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert")
-    p = argparse.ArgumentParser()
-    p.add_argument("--program", required=True)
-    p.add_argument("--artefacts", required=True)
-    a = p.parse_args()
+    a = window_program_args()
 
     xvfb = program = None
     try:

@@ -2,7 +2,6 @@
 """The peak-table column-choice dialog on a real X server: boxes 1 and 2 clicked, the picture kept as
 build/test-artefacts/workbench/peak-column-choice.png, OK clicked; the file it writes must equal a
 fixture built here (compared as xxd dumps)."""
-import argparse
 import os
 import struct
 import subprocess
@@ -11,8 +10,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, Keyboard, keep_picture, non_blank, own_home, require_tools, screenshot,  # noqa: E402
-                      start_xvfb, stop)
+from xvfb_kit import (Keyboard, X_TOOLS, keep_picture, non_blank, own_home, require_tools, screenshot,  # noqa: E402
+                      start_xvfb, stop, window_program_args)
 
 
 def fixture(ticked):
@@ -25,10 +24,7 @@ def xxd(data):
 
 def main():
     require_tools(*X_TOOLS, "xxd")
-    p = argparse.ArgumentParser()
-    p.add_argument("--program", required=True)
-    p.add_argument("--artefacts", required=True)
-    a = p.parse_args()
+    a = window_program_args()
 
     xvfb = program = None
     with own_home(), tempfile.TemporaryDirectory() as folder:

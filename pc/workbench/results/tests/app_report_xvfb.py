@@ -3,26 +3,14 @@
 SAMPLE, ENERGY and CONDITIONS in the grid's first row; after a Shift-click on the Wobbe index's second
 value, OCR reads that value enlarged where the grid was. Both pictures are kept under
 build/test-artefacts/workbench/."""
-import argparse
 import os
 import subprocess
 import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, Keyboard, keep_picture, non_blank, ocr, own_home, require_tools,  # noqa: E402
-                      screenshot, start_xvfb, stop)
-
-
-def settled(display):
-    previous = None
-    for _ in range(25):
-        shot = screenshot(display)
-        if shot and shot == previous:
-            return shot
-        previous = shot
-        time.sleep(0.2)
-    return previous
+from xvfb_kit import (Keyboard, X_TOOLS, keep_picture, non_blank, ocr, own_home, require_tools,  # noqa: E402
+                      settled_screenshot, start_xvfb, stop, window_program_args)
 
 
 def shift_click(display, x, y):
@@ -44,10 +32,7 @@ def shift_click(display, x, y):
 
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert")
-    p = argparse.ArgumentParser()
-    p.add_argument("--program", required=True)
-    p.add_argument("--artefacts", required=True)
-    a = p.parse_args()
+    a = window_program_args()
     artefacts = os.path.join(a.artefacts, "workbench")
 
     xvfb = program = None
@@ -62,7 +47,7 @@ def main():
                 sys.exit("the report did not show (status %s)" % program.poll())
             gx, gy, gw, row = (int(v) for v in program.stdout.readline().split()[1:])
             cx, cy = (int(v) for v in program.stdout.readline().split()[1:])
-            shot = settled(display)
+            shot = settled_screenshot(display, tries=25)
             picture = keep_picture(display, artefacts, "application-report-xvfb.png")
             print("picture", picture)
             failures = []
@@ -74,7 +59,7 @@ def main():
                     failures.append("OCR did not read %s in the first row: %r" % (heading, band))
 
             shift_click(display, cx, cy)
-            settled(display)
+            settled_screenshot(display, tries=25)
             enlarged = keep_picture(display, artefacts, "application-report-enlarged-xvfb.png")
             print("picture", enlarged)
             # Glyphs of 96 points read best made small.

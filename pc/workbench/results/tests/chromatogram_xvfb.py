@@ -3,27 +3,15 @@
 tallest peak's top. Both pictures are kept in build/test-artefacts/workbench/ (chromatogram.png,
 chromatogram-zoom10.png); each must show black trace pixels in the plot, OCR must read "mV" and
 "Seconds", the zoomed mV axis must span a tenth of the first, and the pictures must differ."""
-import argparse
 import os
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import X_TOOLS, keep_picture, ocr, read_ppm, require_tools, screenshot, start_xvfb, stop  # noqa: E402
+from xvfb_kit import (X_TOOLS, keep_picture, ocr, read_ppm, require_tools, settled_screenshot,  # noqa: E402
+                      start_xvfb, stop, window_program_args)# noqa: E402
 
 WINDOW = (0, 0, 1199, 499)
-
-
-def settled(display):
-    previous = None
-    for _ in range(20):
-        shot = screenshot(display)
-        if shot and shot == previous:
-            return shot
-        previous = shot
-        time.sleep(0.2)
-    return previous
 
 
 def dark_pixels(ppm, box):
@@ -45,11 +33,7 @@ def answer(program, word):
 
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert")
-    p = argparse.ArgumentParser()
-    p.add_argument("--program", required=True)
-    p.add_argument("--artefacts", required=True)
-    p.add_argument("--emucfg", help="not used; accepted as the workbench's other Xvfb tests take it")
-    a = p.parse_args()
+    a = window_program_args()
 
     xvfb = program = None
     try:
@@ -66,7 +50,7 @@ def main():
                 program.stdin.write(step + "\n")
                 program.stdin.flush()
             spans.append(answer(program, word))
-            shots.append(settled(display))
+            shots.append(settled_screenshot(display))
             pictures.append(keep_picture(display, artefacts, name))
             print("picture", pictures[-1])
             # The plot lies inside the window, past the axis labels.
