@@ -98,9 +98,10 @@ TEST(RunEventTable, ARunningWorkbenchStandInIsSeenAndItsEndToo) {
   const pid_t workbench = testsupport::forkChild([] {
     pcport::NamedEvent started("12345_started");
     pcport::NamedEvent stopped("12345_stopped");
+    // The workbench sets "started" every second; a fifth of that keeps the test short.
     for (int i = 0; i < 3; ++i) {
       started.set();
-      std::this_thread::sleep_for(1000ms);
+      std::this_thread::sleep_for(200ms);
     }
     stopped.set();
     // Held open until the launcher's side has seen it.
@@ -122,7 +123,7 @@ TEST(RunEventTable, ARunningWorkbenchStandInIsSeenAndItsEndToo) {
       events.stopped->reset();
       ended = true;
     }
-    std::this_thread::sleep_for(200ms);
+    std::this_thread::sleep_for(20ms);
   }
   EXPECT_GE(seen, 2);
   EXPECT_TRUE(ended);
