@@ -13,6 +13,11 @@
 #include <cstdio>
 #include <string>
 
+// Qt keeps the font configuration, and the desktop platform its message bus, to the end.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const ComRef<IInstrument> root = createObject<IInstrument>();
