@@ -31,6 +31,7 @@
 #include "MdiChromatogramWindows.h"
 #include "MdiStubWindows.h"
 #include "MethodWindows.h"
+#include "MethodWizardDialog.h"
 #include "NewAndWizardCommands.h"
 #include "PrintFrame.h"
 #include "PrintStandIns.h"
@@ -281,9 +282,16 @@ int main(int argc, char** argv) {
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
   commands.Add([&documents](const std::string& control) { return documents.Run(control); });
-  // New and Wizard: the resets on the session's objects; the wizards are stand-ins that cancel.
+  // New and Wizard: the resets on the session's objects; the method defaults and the method wizard
+  // are built, the other wizards are stand-ins that cancel.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
-  workbench::WizardStandIns wizards;
+  workbench::WizardStandIns otherWizards;
+  workbench::method::MethodWizard wizards(workbench::method::DefaultObjectsOf(*instrument), &std::cerr, &otherWizards);
+  wizards.setDialog([&] {
+    return workbench::method::RunMethodWizard(wizards, instrument->DConfig(), &window, [&] {
+      workbench::HelpOnLoad("dlgMethWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
+    });
+  });
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
   commands.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });
