@@ -93,6 +93,10 @@ void ChromHeaderDialog::build() {
   dialog->setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                          Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
   dialog->setModal(false);
+  // The rows are laid out for an 8-point dialog font.
+  QFont font = dialog->font();
+  font.setPointSize(8);
+  dialog->setFont(font);
   const double dpiX = dialog->logicalDpiX();
   const double dpiY = dialog->logicalDpiY();
   const auto px = [dpiX](double twips) { return static_cast<int>(std::lround(twips * dpiX / kTwipsPerInch)); };
