@@ -5,6 +5,9 @@
 #include "ChromatogramFakes.h"
 #include "ChromatogramFixture.h"
 #include "ChromatogramWindow.h"
+#include "FrameTestSupport.h"
+#include "MainWindow.h"
+#include "MdiChromatogramWindows.h"
 #include "IAutomation.h"
 #include "OffscreenQtApp.h"
 #include "UserLocale.h"
@@ -265,6 +268,39 @@ TEST_F(InfoDialog, AFinishedRunsSaveRefreshesItOnlyWhenItReadsTheRunInformation)
   chromData.SaveChromData("run.kdat", true);
   EXPECT_EQ(shown()[0], "09 : 05 : 07");
   EXPECT_EQ(chromData.RunInfo().ambientPressure, 1013.25f);
+}
+
+// The program's windows: a double click on a channel's chart shows the dialog over the main window,
+// and the labels come from the chromatogram data the windows were given.
+TEST(MdiChromatogramResults, DoubleClickShowsTheInformationAndLabelsComeFromTheData) {
+  frametest::offscreenQtApp();
+  frametest::FakeCommands commands;
+  workbench::MainWindow main{commands};
+  CAppStatusGUI gui;
+  chromtest::FakeLink link;
+  workbench::ChromDataStandIn chromData(nullptr);
+  chromData.peakNames[1] = {"Nitrogen"};
+  IAutomation automation;
+  ChromHeaderDialog dialog({&main, gui, chromData, automation});
+  chromData.SetChromHeader(&gui, &dialog);
+  MdiChromatogramWindows windows({main, gui, link, {}});
+  windows.setChromData(&chromData);
+  windows.setDoubleClick([&dialog] { dialog.Show(); });
+  const auto w = windows.make();
+  w->SetChannel(2);
+  main.show();
+  w->Show();
+  chromtest::BulkLoad(*w, chromtest::ThreeGaussians());
+  w->SetPeakAnnotationSettings(true, 1500, kBgrBlue);
+  w->Chart()->RedrawNow();
+  ASSERT_FALSE(w->Chart()->PeakLabelItems().empty());
+  EXPECT_EQ(w->Chart()->PeakLabelItems()[0]->text(), "Nitrogen");
+  EXPECT_FALSE(gui.Show().ChromHeader());
+  QTest::mouseDClick(w->Chart()->viewport(), Qt::LeftButton, {}, QPoint(300, 200));
+  ASSERT_NE(dialog.Dialog(), nullptr);
+  EXPECT_TRUE(dialog.Dialog()->isVisible());
+  EXPECT_EQ(dialog.Dialog()->parentWidget(), &main);
+  EXPECT_TRUE(gui.Show().ChromHeader());
 }
 
 TEST(ChromDataLabels, TitlesYearsAndPeakLabels) {
