@@ -153,22 +153,8 @@ TEST_F(ResultsChart, ADoubleClickOnTheChartAsksForTheInformation) {
 
 // ---- The information dialog ----
 
-workbench::ChromRunInfo Fixture() {
-  workbench::ChromRunInfo r;
-  r.hour = 9;
-  r.minute = 5;
-  r.second = 7;
-  r.day = 7;
-  r.month = 3;
-  r.year = 24;
-  r.runType = 1;
-  r.calLevel = 3;
-  r.streamPosition = 12;
-  r.errorNumber = -4;
-  r.cabinetTemperature = 41;
-  r.ambientPressure = 1013.25f;
-  return r;
-}
+// Hour, minute, second, day, month, year code, run type, level, stream, error, temperature, pressure.
+workbench::ChromRunInfo Fixture() { return {9, 5, 7, 7, 3, 24, 1, 3, 12, -4, 41, 1013.25f}; }
 
 TEST(ChromHeaderTexts, RowsOfARecordAClearedRecordAndOutOfRangeFields) {
   frametest::offscreenQtApp();
@@ -228,20 +214,7 @@ TEST_F(InfoDialog, ShowsTheRecordAndFollowsOpenImportAndCloseWhileOpen) {
   EXPECT_EQ(shown()[0], "09 : 05 : 07");
   EXPECT_EQ(dialog.Value(0)->objectName(), "lblInjTime");
   // Another file opened while the dialog is open: all eight labels follow.
-  workbench::ChromRunInfo other{};
-  other.hour = 23;
-  other.minute = 59;
-  other.second = 58;
-  other.day = 31;
-  other.month = 12;
-  other.year = 30;
-  other.runType = 3;
-  other.calLevel = 8;
-  other.streamPosition = 2;
-  other.errorNumber = 17;
-  other.cabinetTemperature = -5;
-  other.ambientPressure = 0.5f;
-  chromData.fileRunInfo = other;
+  chromData.fileRunInfo = {23, 59, 58, 31, 12, 30, 3, 8, 2, 17, -5, 0.5f};
   chromData.OpenChromData("b.kdat");
   EXPECT_EQ(shown(), (std::array<std::string, 8>{"23 : 59 : 58", "31 - December - 2030", "Verification", "8", "2", "17",
                                                  "-5", "0.5"}));

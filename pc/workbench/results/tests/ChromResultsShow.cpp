@@ -12,17 +12,16 @@
 #include "ChromatogramFixture.h"
 #include "ChromatogramWindow.h"
 #include "IAutomation.h"
+#include "StandardInputLines.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLineSeries>
-#include <QSocketNotifier>
 #include <QTimer>
 
 #include <cstring>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
@@ -52,22 +51,8 @@ void DrawFixtureResults(ChromatogramWindow& window) {
   window.DisplayChartText(700, 40, "Run 17", kBgrMagenta);
 }
 
-workbench::ChromRunInfo FixtureRecord() {
-  workbench::ChromRunInfo r;
-  r.hour = 9;
-  r.minute = 5;
-  r.second = 7;
-  r.day = 7;
-  r.month = 3;
-  r.year = 24;
-  r.runType = 1;
-  r.calLevel = 3;
-  r.streamPosition = 2;
-  r.errorNumber = 0;
-  r.cabinetTemperature = 41;
-  r.ambientPressure = 1013.25f;
-  return r;
-}
+// Hour, minute, second, day, month, year code, run type, level, stream, error, temperature, pressure.
+workbench::ChromRunInfo FixtureRecord() { return {9, 5, 7, 7, 3, 24, 1, 3, 2, 0, 41, 1013.25f}; }
 
 }  // namespace
 
@@ -120,13 +105,6 @@ int main(int argc, char** argv) {
     const QPoint start = screen(38, MilliVoltsOf(window.View().Point(3800)));
     std::cout << "peakstart " << start.x() << " " << start.y() << std::endl;
   });
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    std::string line;
-    if (!std::getline(std::cin, line)) {
-      input.setEnabled(false);
-      QApplication::quit();
-    }
-  });
+  chromtest::StandardInputLines input;
   return QApplication::exec();
 }
