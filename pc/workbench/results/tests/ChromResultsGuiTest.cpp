@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace results;
 
 namespace {
@@ -209,6 +211,16 @@ TEST_F(InfoDialog, ShowsTheRecordAndFollowsOpenImportAndCloseWhileOpen) {
   EXPECT_TRUE(gui.Show().ChromHeader());
   EXPECT_EQ(dialog.Dialog()->windowTitle(), "Chromatogram Info");
   EXPECT_FALSE(dialog.Dialog()->isModal());
+  // A fixed frame of 3720 × 3180 twips without minimise and maximise buttons.
+  const double dpi = dialog.Dialog()->logicalDpiX();
+  EXPECT_EQ(dialog.Dialog()->size(), QSize(static_cast<int>(std::lround(3720 * dpi / 1440)),
+                                           static_cast<int>(std::lround(3180 * dialog.Dialog()->logicalDpiY() / 1440))));
+  EXPECT_EQ(dialog.Dialog()->minimumSize(), dialog.Dialog()->maximumSize());
+  EXPECT_FALSE(dialog.Dialog()->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+  // Values at 2040 twips from the left, rows 360 twips apart.
+  EXPECT_NEAR(dialog.Value(0)->x(), 2040 * dpi / 1440, 1);
+  EXPECT_NEAR(dialog.Value(1)->y() - dialog.Value(0)->y(), 360 * dialog.Dialog()->logicalDpiY() / 1440, 1);
+  EXPECT_EQ(dialog.Value(0)->alignment(), Qt::AlignCenter);
   EXPECT_EQ(dialog.Caption(0)->text(), "Sampling time:");
   EXPECT_EQ(dialog.Caption(7)->text(), "Ambient pressure:");
   EXPECT_EQ(shown()[0], "09 : 05 : 07");
