@@ -219,7 +219,7 @@ TEST_F(InfoDialog, ShowsTheRecordAndFollowsOpenImportAndCloseWhileOpen) {
   EXPECT_FALSE(dialog.Dialog()->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
   // Values at 2040 twips from the left, rows 360 twips apart.
   EXPECT_NEAR(dialog.Value(0)->x(), 2040 * dpi / 1440, 1);
-  EXPECT_NEAR(dialog.Value(1)->y() - dialog.Value(0)->y(), 360 * dialog.Dialog()->logicalDpiY() / 1440, 1);
+  EXPECT_NEAR(dialog.Value(7)->y() - dialog.Value(0)->y(), 7 * 360 * dialog.Dialog()->logicalDpiY() / 1440, 1);
   EXPECT_EQ(dialog.Value(0)->alignment(), Qt::AlignCenter);
   EXPECT_EQ(dialog.Caption(0)->text(), "Sampling time:");
   EXPECT_EQ(dialog.Caption(7)->text(), "Ambient pressure:");
