@@ -67,8 +67,9 @@ class ChromatogramResults {
 
   // Baselines. The colour applies to all of them.
   void BaselineColor(std::int32_t color) { baselineColor_ = color; }
-  // Ends in 0 .. n - 1 in either order. Without optionals the ends lie on the trace and their values
-  // (raw) are written back. False when not drawn.
+  // Ends in 0 .. n - 1 in either order. With optionals the ends are those raw values; without, they
+  // lie on the trace and their values are written back in mV (the chart's values). False when not
+  // drawn.
   bool DrawBaseline(const ChromatogramView& trace, std::int32_t xStart, std::int32_t xEnd, bool useOptionals,
                     double& yStart, double& yEnd);
   // Drops: the colour is taken even when the line is not drawn.

@@ -165,10 +165,7 @@ void ChromatogramWindow::DrawBaseline(std::int32_t lXStart, std::int32_t lXend, 
                                       double& dYEndOpt, std::int32_t lBaselineColor) {
   if (!toolValid(0) || !seriesValid(0)) return;
   view_.Results().BaselineColor(lBaselineColor);
-  if (view_.Results().DrawBaseline(view_, lXStart, lXend, bUseOptionals, dYStartOpt, dYEndOpt)) {
-    // The values written back are the chart's, in mV.
-    redraw();
-  }
+  if (view_.Results().DrawBaseline(view_, lXStart, lXend, bUseOptionals, dYStartOpt, dYEndOpt)) redraw();
 }
 
 void ChromatogramWindow::DrawPerpendicularDrop(std::int32_t lXDropValley, double& dYDropBaselineContact,
