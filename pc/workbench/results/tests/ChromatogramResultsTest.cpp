@@ -188,6 +188,9 @@ TEST_F(ResultsWindow, LabelsArePeakTopsInOrderAndClearStartsAgainFromPeakOne) {
   window.SetPeakAnnotationSettings(true, 700, kBgrBlue);
   ASSERT_EQ(results().PeakLabels().size(), 1u);
   EXPECT_DOUBLE_EQ(results().PeakLabels()[0].x, 7.0);
+  // The clearing comes first: a first peak outside the chromatogram still clears the old labels.
+  window.SetPeakAnnotationSettings(true, 1000, kBgrBlue);
+  EXPECT_TRUE(results().PeakLabels().empty());
 }
 
 // A label at 5 s (point 500) must not hide a peak at point 5: the duplicate test is in seconds.
