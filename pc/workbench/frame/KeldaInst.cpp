@@ -5,6 +5,7 @@
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
 #include "CaptionView.h"
+#include "ChromHeaderDialog.h"
 #include "ChildWindows.h"
 #include "CommonDialogs.h"
 #include "ControlMenus.h"
@@ -272,6 +273,12 @@ int main(int argc, char** argv) {
   workbench::LinkDocumentStore documentFiles(*instrument);
   workbench::QtProgramStarter programs;
   workbench::ChromDataStandIn chromData(nullptr, &programs);
+  // The chromatogram information dialog (a double click on a chart) over the data's run record; the
+  // chromatogram windows label their peaks from the same data.
+  results::ChromHeaderDialog chromHeader({&window, gui, chromData, *instrument->IAutomation()});
+  chromData.SetChromHeader(&gui, &chromHeader);
+  chromatograms.setChromData(&chromData);
+  chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
   workbench::ReprocessStandIn reprocessList(gui, nullptr);
   workbench::ComponentTablesStandIn componentTables;
   workbench::MainFrameDocuments documentFrame(frame, window);
