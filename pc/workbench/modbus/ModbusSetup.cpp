@@ -261,6 +261,8 @@ void ModbusSetup::showWarning() {
 
 void ModbusSetup::SetLUI() {
   grid_.SetLUI();
+  // The buttons the user chose stay chosen where a stored code names none.
+  if (tabView_) tabView_->ReadSettings(tab_);
   const auto settings = p_.root.DMBSettings();
   const auto config = p_.root.DConfig();
   if (const char* label = portLabel(config->ModbusComPort())) tab_.comportPrimary = label;
