@@ -4,6 +4,7 @@
 #include "QtWindowFrames.h"
 
 #include <QButtonGroup>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -51,6 +52,10 @@ ModbusSetupWidget::ModbusSetupWidget(ModbusSetup& logic, QWidget* parent) : QWid
   auto* gridLayout = new QVBoxLayout(registers);
   view_ = std::make_unique<grid::QtGridView>(logic.Grid(), registers);
   gridLayout->addWidget(view_->Table());
+  // The catalogue's hundreds of entries drop down below the cell as a scrolled list, as a
+  // drop-down list does, rather than over the whole screen.
+  view_->List()->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+  view_->List()->setMaxVisibleItems(16);
   tabs_->addTab(registers, tr("Registers Setup"));
   tabs_->setCurrentIndex(1);
   logic.AttachTab(this);
