@@ -88,7 +88,9 @@ TEST_F(Setup, EmptyTableShowsOneEmptyRowAndWriteBackClearsRowOne) {
     EXPECT_FALSE(reg(i)->Enabled()) << i;
     EXPECT_EQ(-1, reg(i)->ModbusReg()) << i;
   }
-  EXPECT_EQ(1, w_->GetLastTableRowFlexGrid() + 1) << "no line has a parameter";
+  EXPECT_EQ(0, w_->GetLastTableRowFlexGrid()) << "no line has a parameter";
+  EXPECT_EQ(1, grid().Row());
+  EXPECT_EQ(ModbusSetup::kParam, grid().Col());
 }
 
 TEST_F(Setup, RowsInUseAreShownWithoutGapsAndStoredCompacted) {

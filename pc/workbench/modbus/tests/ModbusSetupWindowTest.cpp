@@ -153,6 +153,12 @@ TEST_F(Window, ClosingCommitsTheOpenEditor) {
   text->selectAll();
   QTest::keyClicks(text, "x4321");
   EXPECT_EQ("4321", text->text());
-  EXPECT_TRUE(editor_->QueryUnload());
+  editor_->widget()->resize(720, 540);
+  EXPECT_FALSE(text->isVisible()) << "resizing commits the open editor";
   EXPECT_EQ(4321, root_->DMBTable()->Reg(1)->ModbusReg());
+  click(1, modbus::ModbusSetup::kRegister);
+  text->selectAll();
+  QTest::keyClicks(text, "55");
+  EXPECT_TRUE(editor_->QueryUnload());
+  EXPECT_EQ(55, root_->DMBTable()->Reg(1)->ModbusReg());
 }
