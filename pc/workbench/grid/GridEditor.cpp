@@ -65,8 +65,8 @@ const std::string& GridEditor::Text(std::int32_t row, std::int32_t col) const {
 
 void GridEditor::SetText(std::int32_t row, std::int32_t col, const std::string& text) {
   if (!cellInGrid(row, col)) return;
+  if (cells_[row][col].text != text) cells_[row][col].data.clear();
   cells_[row][col].text = text;
-  cells_[row][col].data.clear();
   if (surface_) surface_->CellChanged(row, col);
 }
 

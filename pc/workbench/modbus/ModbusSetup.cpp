@@ -153,12 +153,19 @@ void ModbusSetup::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std
   reg->ParamDataType(AdjustParamDataType(reg->ParamID(), reg->PeakNr(), reg->ParamDataType()));
 }
 
-std::vector<std::string> ModbusSetup::ListEntries(const grid::GridEditor& /*grid*/, std::int32_t row,
+std::vector<std::string> ModbusSetup::ListEntries(const grid::GridEditor& grid, std::int32_t row,
                                                   std::int32_t col) const {
   switch (col) {
     case kRegType: return RegTypeEntries();
     case kDataType: return DataTypeEntries();
-    case kParam: return params_;
+    case kParam: {
+      // A row outside the catalogue offers its own entry first, so that leaving the list unchanged
+      // keeps the row as it is.
+      if (grid.Data(row, col).empty()) return params_;
+      std::vector<std::string> entries{grid.Text(row, col)};
+      entries.insert(entries.end(), params_.begin(), params_.end());
+      return entries;
+    }
     case kChannel: {
       // The kind of the parameter stored in the line's register row, not of the cell.
       const auto reg = p_.root.DMBTable()->Reg(row);
@@ -173,6 +180,7 @@ std::int32_t ModbusSetup::ListOpenIndex(const grid::GridEditor& grid, std::int32
   const auto reg = p_.root.DMBTable()->Reg(row);
   if (col == kDataType && reg && reg->RegType() <= 1) return 0;  // coils and inputs hold bits
   if (col == kParam) {
+    if (!grid.Data(row, col).empty()) return 0;
     const std::string& text = grid.Text(row, col);
     const std::int32_t index = text.empty() ? 0
                                             : FindParamListIndex(params_, grid::EntryNumber(text),

@@ -169,11 +169,24 @@ TEST_F(Setup, RowOutsideTheCatalogueKeepsItsParameter) {
   EXPECT_EQ(2312, reg(3)->ParamID());
   EXPECT_EQ(1, reg(3)->ParamDataType());
 
-  // Picking an entry in the cell replaces it.
+  // The list opens on the row's own entry; leaving it unchanged keeps the row.
   grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kParam);
   ASSERT_TRUE(grid().EditorVisible());
   EXPECT_EQ(0, grid().Editor().index);
-  grid().EditorListIndex(1);
+  EXPECT_EQ("8013. (not in the catalogue)", grid().Editor().entries[0]);
+  EXPECT_EQ("1. Sample Line Setpoint (Float, MB)", grid().Editor().entries[1]);
+  grid().MouseDown(grid::MouseButton::Left, 2, ModbusSetup::kRegType);
+  EXPECT_EQ(8013, reg(1)->ParamID());
+  EXPECT_EQ(3, reg(1)->ParamChan());
+  EXPECT_EQ(0, reg(1)->ParamDataType());
+  grid().MouseDown(grid::MouseButton::Left, 2, ModbusSetup::kParam);
+  grid().EditorKey('\r');
+  EXPECT_EQ(1, reg(2)->ParamDataType()) << "9 kept as a float";
+  EXPECT_EQ(2, reg(2)->ParamChan());
+
+  // Picking an entry in the cell replaces it.
+  grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kParam);
+  grid().EditorListIndex(2);
   grid().EditorKey('\r');
   EXPECT_EQ(2, reg(1)->ParamID());
   EXPECT_EQ(0, reg(1)->ParamDataType());
