@@ -22,6 +22,10 @@
 #include <string>
 #include <unistd.h>
 
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+
 namespace {
 
 void say(const char* line) {
