@@ -29,7 +29,7 @@ struct Row {
   std::int16_t peak = 0;
 };
 
-class Setup : public ::testing::Test {
+class ModbusSetupLogic : public ::testing::Test {
  protected:
   ComRef<IInstrument> root_ = createObject<IInstrument>();
   ComRef<CAppStatusGUI> gui_ = createObject<CAppStatusGUI>();
@@ -76,7 +76,7 @@ bool allFieldsZero(const CModbusRegister& r) {
 
 // ---- fill and write-back ----
 
-TEST_F(Setup, EmptyTableShowsOneEmptyRowAndWriteBackClearsRowOne) {
+TEST_F(ModbusSetupLogic, EmptyTableShowsOneEmptyRowAndWriteBackClearsRowOne) {
   reg(1)->PeakNr(7);
   open();
   ASSERT_EQ(2, grid().Rows());
@@ -93,7 +93,7 @@ TEST_F(Setup, EmptyTableShowsOneEmptyRowAndWriteBackClearsRowOne) {
   EXPECT_EQ(ModbusSetup::kParam, grid().Col());
 }
 
-TEST_F(Setup, RowsInUseAreShownWithoutGapsAndStoredCompacted) {
+TEST_F(ModbusSetupLogic, RowsInUseAreShownWithoutGapsAndStoredCompacted) {
   put(3, Row{true, 2, 1000, 3, 1, 1, 0, 0});
   put(8, Row{false, 3, 2000, 1, 3, 0, 0, 4});  // disabled, with a parameter: shown
   put(9, Row{true, 0, 17, 0, 0, 0, 0, 0});     // enabled, without a parameter: shown
@@ -128,7 +128,7 @@ TEST_F(Setup, RowsInUseAreShownWithoutGapsAndStoredCompacted) {
   EXPECT_EQ(3, w_->GetLastTableRowFlexGrid());
 }
 
-TEST_F(Setup, FullTableKeepsItsLastRowAndHasNoAppendRow) {
+TEST_F(ModbusSetupLogic, FullTableKeepsItsLastRowAndHasNoAppendRow) {
   for (std::int32_t i = 1; i <= 1000; ++i) put(i, Row{true, 2, 2 * i, 1, 1, 1, 0, 0});
   open();
   ASSERT_EQ(1000, dataRows());
@@ -139,7 +139,7 @@ TEST_F(Setup, FullTableKeepsItsLastRowAndHasNoAppendRow) {
   EXPECT_EQ(1000, w_->GetLastTableRowFlexGrid());
 }
 
-TEST_F(Setup, NineHundredNinetyNineRowsLeaveOneAppendRow) {
+TEST_F(ModbusSetupLogic, NineHundredNinetyNineRowsLeaveOneAppendRow) {
   for (std::int32_t i = 1; i <= 999; ++i) put(i, Row{true, 2, 2 * i, 1, 1, 1, 0, 0});
   open();
   ASSERT_EQ(1000, dataRows());
@@ -150,7 +150,7 @@ TEST_F(Setup, NineHundredNinetyNineRowsLeaveOneAppendRow) {
 }
 
 // A row no catalogue entry fits is shown by its number and written back as it was stored.
-TEST_F(Setup, RowOutsideTheCatalogueKeepsItsParameter) {
+TEST_F(ModbusSetupLogic, RowOutsideTheCatalogueKeepsItsParameter) {
   put(1, Row{true, 3, 300, 1, 8013, 0, 3, 0});
   put(2, Row{true, 3, 302, 3, 9, 1, 2, 0});     // parameter 9 has no float entry
   put(3, Row{true, 3, 304, 3, 2312, 1, 0, 0});  // an ISO 6976:2016 entry on older firmware
@@ -193,7 +193,7 @@ TEST_F(Setup, RowOutsideTheCatalogueKeepsItsParameter) {
   EXPECT_EQ(0, reg(1)->ParamChan());
 }
 
-TEST_F(Setup, CodesOutsideTheListsAreSetToZeroWhenShown) {
+TEST_F(ModbusSetupLogic, CodesOutsideTheListsAreSetToZeroWhenShown) {
   put(1, Row{true, 9, 1, 7, 300, 1, 9, 0});  // a channel parameter at location 9
   put(2, Row{true, 2, 5, 3, 2400, 1, 17, 0});
   root_->DConfig()->SamplerMaxStreams(16);
@@ -209,7 +209,7 @@ TEST_F(Setup, CodesOutsideTheListsAreSetToZeroWhenShown) {
 
 // ---- the settings tab ----
 
-TEST_F(Setup, SlaveAddressTexts) {
+TEST_F(ModbusSetupLogic, SlaveAddressTexts) {
   struct Case {
     const char* text;
     std::int32_t code;
@@ -239,7 +239,7 @@ TEST_F(Setup, SlaveAddressTexts) {
   }
 }
 
-TEST_F(Setup, ResetTime) {
+TEST_F(ModbusSetupLogic, ResetTime) {
   settings()->DCSTimeOut(120);
   open();
   EXPECT_EQ("120", w_->Tab().resetTime);
@@ -254,7 +254,7 @@ TEST_F(Setup, ResetTime) {
   EXPECT_EQ("60", w_->Tab().resetTime);
 }
 
-TEST_F(Setup, SerialLabels) {
+TEST_F(ModbusSetupLogic, SerialLabels) {
   const auto config = root_->DConfig();
   config->ModbusSerialBaudrate(9600);
   config->ModbusSerialParity(0);
@@ -282,7 +282,7 @@ TEST_F(Setup, SerialLabels) {
   }
 }
 
-TEST_F(Setup, OptionsFollowTheCodesAndAreStoredBack) {
+TEST_F(ModbusSetupLogic, OptionsFollowTheCodesAndAreStoredBack) {
   settings()->SerialTransmissionMode(1);
   settings()->RealTypeConversion(1);
   settings()->LongTypeConversion(1);
@@ -315,7 +315,7 @@ TEST_F(Setup, OptionsFollowTheCodesAndAreStoredBack) {
   EXPECT_EQ(-1, settings()->ShiftRegisters());
 }
 
-TEST_F(Setup, FirmwareWithoutInt32AndShiftHidesThemAndKeepsTheirValues) {
+TEST_F(ModbusSetupLogic, FirmwareWithoutInt32AndShiftHidesThemAndKeepsTheirValues) {
   firmware(kNoGates);
   settings()->LongTypeConversion(1);
   settings()->ShiftRegisters(-1);
@@ -328,7 +328,7 @@ TEST_F(Setup, FirmwareWithoutInt32AndShiftHidesThemAndKeepsTheirValues) {
   EXPECT_EQ(-1, settings()->ShiftRegisters());
 }
 
-TEST_F(Setup, SevenDataBitsWithRtuWarns) {
+TEST_F(ModbusSetupLogic, SevenDataBitsWithRtuWarns) {
   root_->DConfig()->ModbusSerialDatabits(7);
   settings()->SerialTransmissionMode(0);
   open();
@@ -343,7 +343,7 @@ TEST_F(Setup, SevenDataBitsWithRtuWarns) {
   EXPECT_EQ("", w_->Tab().warning);
 }
 
-TEST_F(Setup, ClashesTakePrecedenceAndEverythingElseIsStored) {
+TEST_F(ModbusSetupLogic, ClashesTakePrecedenceAndEverythingElseIsStored) {
   put(3, Row{true, 2, 1000, 1, 1, 1, 0, 0});
   put(7, Row{true, 2, 1000, 1, 2, 0, 0, 0});
   open();
@@ -363,7 +363,7 @@ TEST_F(Setup, ClashesTakePrecedenceAndEverythingElseIsStored) {
   EXPECT_EQ(1, settings()->SlaveAddress());
 }
 
-TEST_F(Setup, ClosingWritesBackAndShowsItsMessages) {
+TEST_F(ModbusSetupLogic, ClosingWritesBackAndShowsItsMessages) {
   put(1, Row{true, 2, 1000, 3, 1, 1, 0, 0});
   open();
   grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kRegister);
@@ -376,7 +376,7 @@ TEST_F(Setup, ClosingWritesBackAndShowsItsMessages) {
 
 // ---- editing the grid ----
 
-TEST_F(Setup, RegisterTextBoxTakesDigitsAndEnterMovesOn) {
+TEST_F(ModbusSetupLogic, RegisterTextBoxTakesDigitsAndEnterMovesOn) {
   put(1, Row{true, 2, 1000, 3, 1, 1, 0, 0});
   open();
   grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kRegister);
@@ -395,7 +395,7 @@ TEST_F(Setup, RegisterTextBoxTakesDigitsAndEnterMovesOn) {
   EXPECT_TRUE(modified());
 }
 
-TEST_F(Setup, TabFromTheLastColumn) {
+TEST_F(ModbusSetupLogic, TabFromTheLastColumn) {
   for (std::int32_t i = 1; i <= 3; ++i) put(i, Row{true, 2, 10 * i, 1, 1, 1, 0, 0});
   open();  // lines 1-3 and the append line 4
   grid().SetCurrentCell(2, ModbusSetup::kPeak);
@@ -408,7 +408,7 @@ TEST_F(Setup, TabFromTheLastColumn) {
   EXPECT_EQ(ModbusSetup::kPeak, grid().Col());
 }
 
-TEST_F(Setup, ListsOpenOnTheEntryOfTheStoredRow) {
+TEST_F(ModbusSetupLogic, ListsOpenOnTheEntryOfTheStoredRow) {
   root_->DConfig()->SamplerMaxStreams(16);
   put(1, Row{true, 0, 5, 3, 2, 0, 0, 0});        // a coil whose cell says Float
   put(2, Row{true, 2, 10, 2, 2400, 1, 3, 0});    // a stream value of stream 3
@@ -426,7 +426,7 @@ TEST_F(Setup, ListsOpenOnTheEntryOfTheStoredRow) {
             grid().Editor().entries[static_cast<std::size_t>(grid().Editor().index)]);
 }
 
-TEST_F(Setup, CommittingTheAppendLineNumbersItAndAddsOne) {
+TEST_F(ModbusSetupLogic, CommittingTheAppendLineNumbersItAndAddsOne) {
   put(1, Row{true, 2, 10, 1, 1, 1, 0, 0});
   open();
   ASSERT_EQ(2, dataRows());
@@ -439,7 +439,7 @@ TEST_F(Setup, CommittingTheAppendLineNumbersItAndAddsOne) {
   EXPECT_TRUE(grid().RowIsEmpty(3));
 }
 
-TEST_F(Setup, LeavingCellsWithoutTheirEditor) {
+TEST_F(ModbusSetupLogic, LeavingCellsWithoutTheirEditor) {
   put(1, Row{true, 2, 10, 1, 1, 1, 0, 0});
   open();
   reg(1)->ModbusReg(55);
@@ -457,7 +457,7 @@ TEST_F(Setup, LeavingCellsWithoutTheirEditor) {
   EXPECT_TRUE(modified());
 }
 
-TEST_F(Setup, NothingWhileTheInstrumentRuns) {
+TEST_F(ModbusSetupLogic, NothingWhileTheInstrumentRuns) {
   put(1, Row{true, 2, 10, 1, 1, 1, 0, 0});
   open();
   for (const bool sequence : {true, false}) {
@@ -476,7 +476,7 @@ TEST_F(Setup, NothingWhileTheInstrumentRuns) {
   }
 }
 
-TEST_F(Setup, ActiveToggleIsStoredWhenLeft) {
+TEST_F(ModbusSetupLogic, ActiveToggleIsStoredWhenLeft) {
   put(1, Row{true, 2, 10, 1, 1, 1, 0, 0});
   open();
   grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kActive);
@@ -486,7 +486,7 @@ TEST_F(Setup, ActiveToggleIsStoredWhenLeft) {
   EXPECT_FALSE(reg(1)->Enabled());
 }
 
-TEST_F(Setup, ProtocolClickActsAtOnce) {
+TEST_F(ModbusSetupLogic, ProtocolClickActsAtOnce) {
   settings()->Protocol(1);
   open();
   w_->ProtocolClicked(0);
@@ -497,7 +497,7 @@ TEST_F(Setup, ProtocolClickActsAtOnce) {
   EXPECT_EQ(1, settings()->Protocol());
 }
 
-TEST_F(Setup, ParameterCommitSetsTypeAndLocation) {
+TEST_F(ModbusSetupLogic, ParameterCommitSetsTypeAndLocation) {
   root_->DConfig()->SamplerMaxStreams(4);
   put(1, Row{true, 2, 10, 3, 12010, 0, 2, 150});
   open();
@@ -535,7 +535,7 @@ TEST_F(Setup, ParameterCommitSetsTypeAndLocation) {
   EXPECT_EQ("2. Stream 2", grid().Text(1, ModbusSetup::kChannel)) << "the Channel cell keeps its text";
 }
 
-TEST_F(Setup, RightClickPopsUpTheEditMenu) {
+TEST_F(ModbusSetupLogic, RightClickPopsUpTheEditMenu) {
   put(1, Row{true, 2, 10, 1, 1, 1, 0, 0});
   open();
   grid().MouseDown(grid::MouseButton::Right, 1, ModbusSetup::kPeak);

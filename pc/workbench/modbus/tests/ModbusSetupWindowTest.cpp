@@ -30,7 +30,7 @@ class NoClipboard : public grid::ClipboardPort {
   void SetText(const std::string&) override {}
 };
 
-class Window : public ::testing::Test {
+class ModbusSetupWindow : public ::testing::Test {
  protected:
   void SetUp() override {
     frametest::offscreenQtApp();
@@ -72,7 +72,7 @@ class Window : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(Window, OpensOnTheRegistersWithTheParameterListOverACell) {
+TEST_F(ModbusSetupWindow, OpensOnTheRegistersWithTheParameterListOverACell) {
   open();
   QTabWidget* tabs = editor_->widget()->Tabs();
   ASSERT_EQ(2, tabs->count());
@@ -102,7 +102,7 @@ TEST_F(Window, OpensOnTheRegistersWithTheParameterListOverACell) {
   EXPECT_EQ(std::vector<std::string>{"mnuEdit"}, popups_);
 }
 
-TEST_F(Window, SettingsComeFromAndGoToTheControls) {
+TEST_F(ModbusSetupWindow, SettingsComeFromAndGoToTheControls) {
   root_->DConfig()->ModbusSerialDatabits(7);
   root_->DMBSettings()->SerialTransmissionMode(0);
   root_->DMBSettings()->Protocol(1);
@@ -132,7 +132,7 @@ TEST_F(Window, SettingsComeFromAndGoToTheControls) {
   ASSERT_EQ(1u, messages_.shown.size());
 }
 
-TEST_F(Window, OlderFirmwareHidesTheInt32AndShiftFrames) {
+TEST_F(ModbusSetupWindow, OlderFirmwareHidesTheInt32AndShiftFrames) {
   root_->DConfig()->InstrInfo()->MPUFirmware(1.5);
   open();
   EXPECT_TRUE(child<QGroupBox>("FrameInt32")->isHidden());
@@ -145,7 +145,7 @@ TEST_F(Window, OlderFirmwareHidesTheInt32AndShiftFrames) {
   }());
 }
 
-TEST_F(Window, ClosingCommitsTheOpenEditor) {
+TEST_F(ModbusSetupWindow, ClosingCommitsTheOpenEditor) {
   open();
   click(1, modbus::ModbusSetup::kRegister);
   QLineEdit* text = editor_->widget()->GridView().TextBox();
