@@ -27,7 +27,7 @@ std::uint8_t leadingByte(const std::string& text) {
   return static_cast<std::uint8_t>(std::clamp(grid::EntryNumber(text), 0, 255));
 }
 
-// An option's button for a stored code; -1 (none chosen) keeps the button chosen before.
+// The option button for a stored code; a code that names no button keeps the one chosen before.
 int chooseButton(int current, int code, int buttons) { return code >= 0 && code < buttons ? code : current; }
 
 // A row shown whose parameter no catalogue entry fits keeps its stored data type and location with
@@ -286,7 +286,8 @@ void ModbusSetup::SetLUI() {
   if (longAndShiftSupported()) {
     tab_.longType = chooseButton(tab_.longType, settings->LongTypeConversion(), 2);
     const std::int16_t shift = settings->ShiftRegisters();  // 0 none, 1 one up, -1 one down
-    tab_.shiftRegisters = chooseButton(tab_.shiftRegisters, shift == -1 ? 2 : shift == 2 ? 3 : shift, 3);
+    const int button = shift == -1 ? 2 : (shift == 0 || shift == 1) ? shift : -1;
+    tab_.shiftRegisters = chooseButton(tab_.shiftRegisters, button, 3);
   } else {
     tab_.longAndShiftShown = false;
   }
