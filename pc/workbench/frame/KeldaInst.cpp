@@ -33,6 +33,7 @@
 #include "MdiStubWindows.h"
 #include "MethodWindows.h"
 #include "MethodWizardDialog.h"
+#include "ModbusWindows.h"
 #include "NewAndWizardCommands.h"
 #include "PrintFrame.h"
 #include "PrintStandIns.h"
@@ -199,11 +200,17 @@ int main(int argc, char** argv) {
        [&editorCommands](workbench::EditorWindow& w) {
          if (editorCommands) editorCommands->RightClick(w);
        }});
+  // The Modbus setup window is built.
+  modbus::ModbusWindows modbusWindows({window, *instrument, gui, boxes,
+                                       [&editorCommands](workbench::EditorWindow& w) {
+                                         if (editorCommands) editorCommands->RightClick(w);
+                                       }},
+                                      reports);
   // The instrument setup window is built; the other editor kinds stay stand-ins.
   workbench::method::MethodWindows methodWindows(
       {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }},
-      reports);
+      modbusWindows.windowFactory());
   // The status and clock windows are built.
   workbench::control::ControlWindows controlWindows(
       {window, *instrument, boxes, wallClock, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
@@ -214,6 +221,7 @@ int main(int argc, char** argv) {
   registry = &windows;
   stubs.setRegistry(&windows);
   methodWindows.setRegistry(&windows);
+  modbusWindows.setRegistry(&windows);
   controlWindows.setRegistry(&windows);
   chromatograms.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
