@@ -463,7 +463,10 @@ TEST(GridFixedRows, NeverAddressAnInputBeyondTheTable) {
     GridEditor g(table);
     g.Load();
     EXPECT_EQ(c.rows, g.Rows());
-    if (c.configured <= 0) EXPECT_EQ((std::vector<std::string>{"", "", ""}), (std::vector<std::string>{g.Text(1, 0), g.Text(1, 1), g.Text(1, 2)}));
+    if (c.configured <= 0) {
+      EXPECT_EQ((std::vector<std::string>{"", "", ""}),
+                (std::vector<std::string>{g.Text(1, 0), g.Text(1, 1), g.Text(1, 2)}));
+    }
     g.GetLUI();
     for (const auto& cell : table.stored) EXPECT_LE(cell.first, 6);
     if (c.rows < 2) continue;
