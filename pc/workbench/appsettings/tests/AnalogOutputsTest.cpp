@@ -41,6 +41,13 @@ void run(const Case& c) {
 
 void nothing(Instrument&) {}
 
+// Output 1 outputs the second of two analog inputs.
+void analogInputTwo(Instrument& i) {
+  i.config()->MaxAnalogInputs(2);
+  i.app()->IOComp(1)->ParamType(5);
+  i.app()->IOComp(1)->CompID(2);
+}
+
 }  // namespace
 
 TEST(AnalogOutputs, RowsColumnsAndWriteBack) {
@@ -112,11 +119,7 @@ TEST(AnalogOutputs, RowsColumnsAndWriteBack) {
          EXPECT_EQ(12.5f, i.app()->IOComp(1)->StartupSignal());
        }},
       {"another type resets the parameter to 0. None",
-       [](Instrument& i) {
-         i.config()->MaxAnalogInputs(2);
-         i.app()->IOComp(1)->ParamType(5);
-         i.app()->IOComp(1)->CompID(2);
-       },
+       analogInputTwo,
        [](Instrument&, GridEditor& g) {
          EXPECT_EQ("2. Sampling Analog Input 2", g.Text(1, 2));
          iotest::Choose(g, 1, 1, 3);  // "3. Sample results"
@@ -129,11 +132,7 @@ TEST(AnalogOutputs, RowsColumnsAndWriteBack) {
          EXPECT_TRUE(i.modified(FormKind::AppIO));
        }},
       {"the same type again keeps the parameter",
-       [](Instrument& i) {
-         i.config()->MaxAnalogInputs(2);
-         i.app()->IOComp(1)->ParamType(5);
-         i.app()->IOComp(1)->CompID(2);
-       },
+       analogInputTwo,
        [](Instrument&, GridEditor& g) { iotest::Choose(g, 1, 1, 4); },  // "5. Analog inputs"
        [](Instrument& i, GridEditor& g) {
          EXPECT_EQ("2. Sampling Analog Input 2", g.Text(1, 2));

@@ -37,46 +37,40 @@ const Layout kNoRoomForInputs{0, {}, {}, 0, 0, 0, 5, 3, 0, 0};
 
 }  // namespace
 
+// One row per configured input (one unlabelled, empty row for none); the write-back stores every
+// row and leaves the inputs beyond them as they were: no count, nothing marked unused.
 TEST(AnalogInputs, RowsAndWriteBack) {
   frametest::UserLocale locale("C");
-  iotest::OnFreshThread([] {
-    Instrument inst;
-    inst.config()->MaxAnalogInputs(6);
-    AnalogInputsTable table(*inst.root, inst.gui);
-    GridEditor g(table);
-    g.Load();
-    EXPECT_EQ((std::vector<std::string>{"1", "2", "3", "4", "5", "6"}), iotest::Column(g, 0));
-    EXPECT_EQ((std::vector<std::string>{"Channel", "Gain", "Offset"}),
-              (std::vector<std::string>{g.Text(0, 0), g.Text(0, 1), g.Text(0, 2)}));
-  });
-  // None configured: one unlabelled, empty row, written back as gain 0 and offset 0 into input 1.
-  iotest::OnFreshThread([] {
-    Instrument inst;
-    inst.config()->MaxAnalogInputs(0);
-    inst.app()->AnalIn(1)->ScaleFac(5);
-    inst.app()->AnalIn(1)->Offset(3);
-    AnalogInputsTable table(*inst.root, inst.gui);
-    GridEditor g(table);
-    g.Load();
-    ASSERT_EQ(2, g.Rows());
-    EXPECT_EQ((std::vector<std::string>{"", "", ""}), (std::vector<std::string>{g.Text(1, 0), g.Text(1, 1), g.Text(1, 2)}));
-    g.GetLUI();
-    EXPECT_EQ(0.0, inst.app()->AnalIn(1)->ScaleFac());
-    EXPECT_EQ(0.0, inst.app()->AnalIn(1)->Offset());
-  });
-  // GetLUI writes no count and marks nothing unused: inputs beyond the rows keep their values.
-  iotest::OnFreshThread([] {
-    Instrument inst;
-    inst.config()->MaxAnalogInputs(2);
-    inst.app()->AnalIn(3)->ScaleFac(7);
-    inst.app()->AnalIn(3)->Offset(8);
-    AnalogInputsTable table(*inst.root, inst.gui);
-    GridEditor g(table);
-    g.Load();
-    g.GetLUI();
-    EXPECT_EQ(7.0, inst.app()->AnalIn(3)->ScaleFac());
-    EXPECT_EQ(8.0, inst.app()->AnalIn(3)->Offset());
-  });
+  struct Case {
+    std::int16_t configured;
+    std::vector<std::string> labels, firstRow;
+    std::int32_t input;     // preset with gain 5 and offset 3
+    double gain, offset;    // what it holds after the write-back
+  };
+  const Case cases[] = {
+      {6, {"1", "2", "3", "4", "5", "6"}, {"1", "5", "3"}, 1, 5, 3},
+      {0, {""}, {"", "", ""}, 1, 0, 0},
+      {2, {"1", "2"}, {"1", "0", "0"}, 3, 5, 3},
+  };
+  for (const Case& c : cases) {
+    iotest::OnFreshThread([&c] {
+      SCOPED_TRACE(c.configured);
+      Instrument inst;
+      inst.config()->MaxAnalogInputs(c.configured);
+      inst.app()->AnalIn(c.input)->ScaleFac(5);
+      inst.app()->AnalIn(c.input)->Offset(3);
+      AnalogInputsTable table(*inst.root, inst.gui);
+      GridEditor g(table);
+      g.Load();
+      EXPECT_EQ((std::vector<std::string>{"Channel", "Gain", "Offset"}),
+                (std::vector<std::string>{g.Text(0, 0), g.Text(0, 1), g.Text(0, 2)}));
+      EXPECT_EQ(c.labels, iotest::Column(g, 0));
+      EXPECT_EQ(c.firstRow, (std::vector<std::string>{g.Text(1, 0), g.Text(1, 1), g.Text(1, 2)}));
+      g.GetLUI();
+      EXPECT_EQ(c.gain, inst.app()->AnalIn(c.input)->ScaleFac());
+      EXPECT_EQ(c.offset, inst.app()->AnalIn(c.input)->Offset());
+    });
+  }
 }
 
 // What a gain or offset typed into the text box is stored as: the single nearest to it, 0 outside
