@@ -2,6 +2,7 @@
 
 #include "GridEditor.h"
 #include "NumberedList.h"
+#include "RuntimeError.h"
 
 namespace appsettings {
 
@@ -38,7 +39,14 @@ void DigitalInputsTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t r
   if (col == kInput) {
     std::int16_t number = 0;
     std::string name;
-    rec->DInumber(io_.GetIOName(kDigitalInputKind, row, number, name) >= 0 ? number : 0);
+    std::int16_t found = -1;
+    try {
+      found = io_.GetIOName(kDigitalInputKind, row, number, name);
+    } catch (const RuntimeError&) {
+      // A configuration whose I/O point table cannot be built holds no such input; the window
+      // shows no messages and must not end the program from a grid event.
+    }
+    rec->DInumber(found >= 0 ? number : 0);
   } else if (col == kFunction) {
     rec->DIAssignedFunction(static_cast<std::uint8_t>(grid::EntryNumber(grid.Text(row, col))));
     rec->DISeqLine(0);

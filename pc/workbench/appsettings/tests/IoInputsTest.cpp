@@ -179,6 +179,8 @@ TEST(DigitalInputs, WriteBackStoresFunctionNumberAndLineZero) {
   const Case cases[] = {
       {"inputs on the main board", kMainBoardOnly, {1, 2, 3}},
       {"inputs the I/O table lacks", kNoRoomForInputs, {0, 0, 0}},
+      // 82 relays on eight extension boards: more points than the table holds, so it is never built.
+      {"a layout the I/O table cannot hold", {8, {14, 14, 14, 14, 14, 14, 14, 14}, {}, 0, 0, 70, 12, 3, 0, 0}, {0, 0, 0}},
   };
   for (const Case& c : cases) {
     iotest::OnFreshThread([&c] {
