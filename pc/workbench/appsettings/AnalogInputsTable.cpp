@@ -25,14 +25,14 @@ std::int32_t AnalogInputsTable::FixedRows() const {
 }
 
 void AnalogInputsTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
-  const auto rec = root_.DAppl()->AnalIn(record);
+  const auto rec = recordOf(&CAnyApp::AnalIn, record);
   if (!rec) return;
   if (col == kGain) grid.SetText(row, col, GeneralNumber(rec->ScaleFac(), 15));
   if (col == kOffset) grid.SetText(row, col, GeneralNumber(rec->Offset(), 15));
 }
 
 void AnalogInputsTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
-  const auto rec = root_.DAppl()->AnalIn(row);
+  const auto rec = recordOf(&CAnyApp::AnalIn, row);
   if (!rec || (col != kGain && col != kOffset)) return;
   // The instrument keeps a single: the value is squeezed to one before it is stored.
   const double value = WorkbenchGeneric::ToSingleInRange(grid.Text(row, col), kLowest, kHighest);

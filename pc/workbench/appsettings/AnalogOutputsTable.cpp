@@ -60,7 +60,7 @@ std::vector<std::string> AnalogOutputsTable::paramList(std::int16_t type) const 
 }
 
 void AnalogOutputsTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
-  const auto rec = root_.DAppl()->IOComp(record);
+  const auto rec = recordOf(&CAnyApp::IOComp, record);
   if (!rec) return;
   switch (col) {
     case kType:
@@ -84,7 +84,7 @@ void AnalogOutputsTable::ShowCell(grid::GridEditor& grid, std::int32_t record, s
 }
 
 void AnalogOutputsTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
-  const auto rec = root_.DAppl()->IOComp(row);
+  const auto rec = recordOf(&CAnyApp::IOComp, row);
   if (!rec || col > lastCol_) return;
   const std::string& text = grid.Text(row, col);
   switch (col) {
@@ -107,7 +107,7 @@ std::vector<std::string> AnalogOutputsTable::ListEntries(const grid::GridEditor&
     case kType: return ParamTypeEntries(ParamWindow::AnalogOutput);
     case kParam: {
       // The parameters of the type the record holds.
-      const auto rec = root_.DAppl()->IOComp(row);
+      const auto rec = recordOf(&CAnyApp::IOComp, row);
       return paramList(rec ? rec->ParamType() : 0);
     }
     case kUpdateOn: return SampleTypes();
@@ -117,7 +117,7 @@ std::vector<std::string> AnalogOutputsTable::ListEntries(const grid::GridEditor&
 
 void AnalogOutputsTable::AfterListLeft(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
   if (col != kType) return;
-  const auto rec = root_.DAppl()->IOComp(row);
+  const auto rec = recordOf(&CAnyApp::IOComp, row);
   if (!rec) return;
   // The record still holds the type the cell showed before: another type starts with no parameter.
   const auto chosen = static_cast<std::int16_t>(grid::EntryNumber(grid.Text(row, col)));
@@ -129,17 +129,20 @@ void AnalogOutputsTable::AfterListLeft(grid::GridEditor& grid, std::int32_t row,
 
 void AnalogOutputsTable::CloseWriteBack(grid::GridEditor& grid) {
   const auto app = root_.DAppl();
+  if (!app) return;
   app->IOTotalComp(static_cast<std::int16_t>(grid.Rows() - 1));
   app->SetUnusedIOComp(grid.Rows());
 }
 
 void AnalogOutputsTable::ShowIOProperties() {
   const auto app = root_.DAppl();
+  if (!app) return;
   switches = {app->IOEnabled(), app->IOIgnoreZeroConc(), app->IOIgnoreOutOfRangeConc()};
 }
 
 std::int32_t AnalogOutputsTable::GetIOProperties() {
   const auto app = root_.DAppl();
+  if (!app) return 0;
   app->IOEnabled(switches.enabled);
   app->IOIgnoreZeroConc(switches.ignoreZero);
   app->IOIgnoreOutOfRangeConc(switches.ignoreOutOfRange);

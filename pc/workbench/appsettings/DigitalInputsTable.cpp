@@ -28,13 +28,13 @@ std::int32_t DigitalInputsTable::FixedRows() const {
 }
 
 void DigitalInputsTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
-  const auto rec = root_.DAppl()->DI(record);
+  const auto rec = recordOf(&CAnyApp::DI, record);
   if (!rec || col != kFunction) return;
   grid.SetText(row, col, functions_[static_cast<std::size_t>(grid::FindEntry(functions_, rec->DIAssignedFunction()))]);
 }
 
 void DigitalInputsTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
-  const auto rec = root_.DAppl()->DI(row);
+  const auto rec = recordOf(&CAnyApp::DI, row);
   if (!rec) return;
   if (col == kInput) {
     std::int16_t number = 0;

@@ -32,6 +32,13 @@ class IoTable : public grid::GridDescriptor {
  protected:
   // Fixed rows, at most `records`; the I/O point's number written with the row where a window has one.
   static grid::GridRules FixedRules(std::int32_t records, bool readsNumberColumn);
+  // Record `index` of one of the application's tables; none while no session holds the
+  // application (a window unloading after it), so every step then does nothing.
+  template <class Record>
+  ComRef<Record> recordOf(ComRef<Record> (CAnyApp::*table)(std::int32_t) const, std::int32_t index) const {
+    const auto app = root_.DAppl();
+    return app ? ((*app).*table)(index) : ComRef<Record>();
+  }
   IInstrument& root_;
   CAppStatusGUI& gui_;
 
