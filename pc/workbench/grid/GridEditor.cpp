@@ -221,7 +221,8 @@ void GridEditor::RenumberRows(std::int32_t from) {
 
 void GridEditor::ReadRow(std::int32_t row) {
   if (row < 1 || row >= Rows() || row > rules_.rowLimit) return;
-  for (std::int32_t c = rules_.readRowIncludesNumberColumn ? 0 : 1; c < Cols(); ++c) d_.GetLUISingleCell(*this, row, c);
+  const std::int32_t first = rules_.readRowIncludesNumberColumn ? 0 : 1;
+  for (std::int32_t c = first; c < Cols(); ++c) d_.GetLUISingleCell(*this, row, c);
 }
 
 void GridEditor::ShowRow(std::int32_t record, std::int32_t row) {

@@ -180,7 +180,9 @@ TEST(DigitalInputs, WriteBackStoresFunctionNumberAndLineZero) {
       {"inputs on the main board", kMainBoardOnly, {1, 2, 3}},
       {"inputs the I/O table lacks", kNoRoomForInputs, {0, 0, 0}},
       // 82 relays on eight extension boards: more points than the table holds, so it is never built.
-      {"a layout the I/O table cannot hold", {8, {14, 14, 14, 14, 14, 14, 14, 14}, {}, 0, 0, 70, 12, 3, 0, 0}, {0, 0, 0}},
+      {"a layout the I/O table cannot hold",
+       {8, {14, 14, 14, 14, 14, 14, 14, 14}, {}, 0, 0, 70, 12, 3, 0, 0},
+       {0, 0, 0}},
   };
   for (const Case& c : cases) {
     iotest::OnFreshThread([&c] {
@@ -279,7 +281,8 @@ TEST(IOposition, ListsEveryKindOverTheRealTable) {
         EXPECT_EQ("Board #0, ANALOG board, Address=0, Channel 3", text);
       }
       // 0x10003 and 0x10001 would be kind 3 and ordinal 1 once cut to 16 bits.
-      for (const auto& [kind, ordinal] : {std::pair<std::int32_t, std::int32_t>{0x10003, 1}, {3, 0x10001}, {-0x10000 + 3, 1}}) {
+      using Wide = std::pair<std::int32_t, std::int32_t>;
+      for (const auto& [kind, ordinal] : {Wide{0x10003, 1}, Wide{3, 0x10001}, Wide{-0x10000 + 3, 1}}) {
         number = -7;
         text = "kept";
         EXPECT_EQ(-1, inst.io.GetIOName(kind, ordinal, number, text)) << kind << " " << ordinal;
