@@ -29,7 +29,7 @@ def main():
         stop(program)
         program = start_shown([a.program, "--popup"], display)
         check_window(display, artefacts, "io-analog-outputs-popup.png", program, WINDOW,
-                     ("Copy to Clipboard", "Parameter", "Normalized Amounts"))
+                     ("Copy to Clipboard", "Parameter", "Normalized Amounts", "Analog Output Param Type"))
     finally:
         stop(program, xvfb)
 
