@@ -5,18 +5,10 @@
 
 namespace appsettings {
 
-namespace {
-
-bool numberKey(char key) {
-  return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '-' || key == '\b';
-}
-
-}  // namespace
-
 std::vector<grid::Column> AnalogInputsTable::Columns() const {
   return {{"Channel", grid::ColumnKind::Number, 1000},
-          {"Gain", grid::ColumnKind::Text, 2000, grid::Converter::None, numberKey},
-          {"Offset", grid::ColumnKind::Text, 2000, grid::Converter::None, numberKey}};
+          {"Gain", grid::ColumnKind::Text, 2000, grid::Converter::None, SignedNumberKey},
+          {"Offset", grid::ColumnKind::Text, 2000, grid::Converter::None, SignedNumberKey}};
 }
 
 std::int32_t AnalogInputsTable::FixedRows() const {

@@ -11,11 +11,8 @@ namespace {
 using grid::Column;
 using grid::ColumnKind;
 
-bool numberKey(char key) {
-  return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '-' || key == '\b';
-}
 // The percent columns take no sign.
-bool percentKey(char key) { return key != '-' && numberKey(key); }
+bool percentKey(char key) { return key != '-' && SignedNumberKey(key); }
 
 const std::string& entryOf(const std::vector<std::string>& list, std::int32_t number) {
   return list[static_cast<std::size_t>(grid::FindEntry(list, number))];
@@ -39,8 +36,8 @@ std::vector<Column> AnalogOutputsTable::Columns() const {
   std::vector<Column> columns{{"Analog Output", ColumnKind::Number, 1700},
                               {"Param Type", ColumnKind::List, 3000},
                               {"Parameter", ColumnKind::List, 3000},
-                              {"Input Low (X1)", ColumnKind::Text, 1200, grid::Converter::Double, numberKey},
-                              {"Input High (X2)", ColumnKind::Text, 1200, grid::Converter::Double, numberKey},
+                              {"Input Low (X1)", ColumnKind::Text, 1200, grid::Converter::Double, SignedNumberKey},
+                              {"Input High (X2)", ColumnKind::Text, 1200, grid::Converter::Double, SignedNumberKey},
                               {"Output% (Y1)", ColumnKind::Text, 1200, grid::Converter::Single, percentKey},
                               {"Output% (Y2)", ColumnKind::Text, 1200, grid::Converter::Single, percentKey},
                               {"Update On", ColumnKind::List, 1400}};
