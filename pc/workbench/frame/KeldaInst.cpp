@@ -21,6 +21,7 @@
 #include "InformationWindow.h"
 #include "InstParamFile.h"
 #include "InstrumentFolders.h"
+#include "IoWindows.h"
 #include "LinkDocumentStore.h"
 #include "LinkChromatogram.h"
 #include "LinkInstrument.h"
@@ -216,13 +217,22 @@ int main(int argc, char** argv) {
       {window, *instrument, boxes, wallClock, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
        &std::cerr},
       methodWindows.windowFactory());
-  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(controlWindows.windowFactory(), window, link),
+  // The analog and digital I/O windows are built.
+  workbench::InstrumentIOPoints ioPoints(*instrument);
+  grid::QtClipboardPort clipboard;
+  appsettings::IoWindows ioWindows({window, *instrument, gui, ioPoints, clipboard,
+                                    [&editorCommands](workbench::EditorWindow& w, const std::string&) {
+                                      if (editorCommands) editorCommands->RightClick(w);
+                                    }},
+                                   controlWindows.windowFactory());
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(ioWindows.windowFactory(), window, link),
                                   workbench::WithHelpTopics(chromatograms.factory(), window, link));
   registry = &windows;
   stubs.setRegistry(&windows);
   methodWindows.setRegistry(&windows);
   modbusWindows.setRegistry(&windows);
   controlWindows.setRegistry(&windows);
+  ioWindows.setRegistry(&windows);
   chromatograms.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});

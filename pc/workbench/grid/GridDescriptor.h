@@ -89,6 +89,7 @@ struct GridRules {
   bool pasteAppendsRow = true;                    // Paste Line into the last row appends
   bool deleteDropsEmptyNewRow = false;            // Delete Line removes the empty new row afterwards
   bool clipboardCopiesLastRow = false;            // I/O windows copy every row
+  bool readRowIncludesNumberColumn = false;       // ReadRow also writes column 0 (the I/O point's number)
   bool unloadClearsShowFirst = false;             // else the open flag is cleared last
 };
 
@@ -97,12 +98,15 @@ class GridDescriptor {
   virtual ~GridDescriptor() = default;
   virtual GridRules Rules() const = 0;
   virtual std::vector<Column> Columns() const = 0;
-  // Fixed tables: the rows shown, read when the grid is filled (clamped to 0..rowLimit).
+  // Fixed tables: the rows shown, read when the grid is filled (clamped to 0..rowLimit). With none
+  // the grid keeps one empty, unnumbered row.
   virtual std::int32_t FixedRows() const { return 0; }
+  // Column 0's text of a shown row.
+  virtual std::string RowLabel(std::int32_t row) const { return std::to_string(row); }
   // Growing tables: record r (1..rowLimit) is shown.
   virtual bool RecordInUse(std::int32_t /*record*/) const { return false; }
 
-  // Shows field `col` of record `record` in cell (row, col); col >= 1 (the core numbers column 0).
+  // Shows field `col` of record `record` in cell (row, col); col >= 1 (the core labels column 0).
   virtual void ShowCell(GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) = 0;
   // Converts cell (row, col) and stores it into record `row`.
   virtual void GetLUISingleCell(GridEditor& grid, std::int32_t row, std::int32_t col) = 0;

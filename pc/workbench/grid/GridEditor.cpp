@@ -175,7 +175,7 @@ void GridEditor::Unload() {
 void GridEditor::InitGrid() {
   ClearAllEditControls();
   Updating = true;
-  const std::int32_t rows = rules_.growing ? 2 : fixedRows() + 1;
+  const std::int32_t rows = rules_.growing ? 2 : std::max(fixedRows(), 1) + 1;
   cells_.assign(static_cast<std::size_t>(rows), std::vector<Cell>(columns_.size()));
   for (std::int32_t c = 0; c < Cols(); ++c) cells_[0][c].text = columns_[c].caption;
   row_ = std::min(1, Rows() - 1);
@@ -203,7 +203,7 @@ void GridEditor::SetLUI() {
       ShowRow(r, n);
     }
   } else {
-    for (std::int32_t i = 1; i < Rows(); ++i) ShowRow(i, i);
+    for (std::int32_t i = 1; i <= std::min(fixedRows(), Rows() - 1); ++i) ShowRow(i, i);
   }
   SetCurrentCell(std::min(1, Rows() - 1), std::min(1, Cols() - 1));
 }
@@ -230,12 +230,13 @@ void GridEditor::RenumberRows(std::int32_t from) {
 
 void GridEditor::ReadRow(std::int32_t row) {
   if (row < 1 || row >= Rows() || row > rules_.rowLimit) return;
-  for (std::int32_t c = 1; c < Cols(); ++c) d_.GetLUISingleCell(*this, row, c);
+  const std::int32_t first = rules_.readRowIncludesNumberColumn ? 0 : 1;
+  for (std::int32_t c = first; c < Cols(); ++c) d_.GetLUISingleCell(*this, row, c);
 }
 
 void GridEditor::ShowRow(std::int32_t record, std::int32_t row) {
   if (record < 1 || record > rules_.rowLimit || row < 1 || row >= Rows()) return;
-  SetText(row, 0, std::to_string(row));
+  SetText(row, 0, d_.RowLabel(row));
   for (std::int32_t c = 1; c < Cols(); ++c) d_.ShowCell(*this, record, row, c);
 }
 
