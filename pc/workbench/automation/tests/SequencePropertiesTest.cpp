@@ -210,6 +210,22 @@ TEST_F(SequencePages, GostModeStoresAFixedDailyCalibration) {
   EXPECT_TRUE(calProp().OnFailure());
 }
 
+TEST_F(SequencePages, GostModeAtLoadShowsTheBlocksCheckBoxes) {
+  services.methodGost = true;
+  calProp().StartOnSeqStart(true);
+  calProp().OnFailure(true);
+  calProp().BlockCriteria(2);
+  SequenceEditor& w = load();
+  ASSERT_TRUE(w.GostMode());
+  EXPECT_TRUE(w.Form().calibration.onSeqStart);
+  EXPECT_TRUE(w.Form().calibration.onFailure);
+  EXPECT_EQ(3, w.Form().calibration.criteria);
+  w.GetLUI();
+  EXPECT_TRUE(calProp().StartOnSeqStart());
+  EXPECT_TRUE(calProp().OnFailure());
+  EXPECT_EQ(3, calProp().BlockCriteria());
+}
+
 // The model of a sequence edited in the window, saved to its file and opened again equals the model
 // it was saved from, line by line and property by property.
 TEST(SequenceFile, AnEditedSequenceSavedAndOpenedAgainGivesAnEqualModel) {

@@ -71,6 +71,21 @@ TEST_F(SequenceGrids, AFullTableIsAHundredAndTwentyLinesWithNoneHidden) {
   EXPECT_EQ(2, verf(19)->CalLevel());
 }
 
+TEST_F(SequenceGrids, AtTheLimitTheEmptyLastRowIsStillTheNewRow) {
+  // 19 verification lines: the grid reaches its 20 rows with the new row, which holds no line.
+  for (std::int32_t i = 0; i < 19; ++i) setBlock(verf(i), 1, 2, 3, 0, 0, 0);
+  verf(19)->Replicates(6);
+  SequenceEditor& w = load();
+  ASSERT_EQ(21, w.GridV().Rows());
+  EXPECT_TRUE(w.GridV().RowIsEmpty(20));
+  w.GetLUI();
+  EXPECT_EQ(-1, verf(19)->CalLevel());
+  EXPECT_EQ(2, verf(18)->CalLevel());
+  w.SetLUI();
+  EXPECT_EQ(21, w.GridV().Rows());
+  EXPECT_EQ("", w.GridV().Text(20, 0));
+}
+
 TEST_F(SequenceGrids, ValuesTheListsCannotShowAreMendedAsTheyAreShown) {
   setMain(0, 7, 1, 0, 1, 0, 4);    // a run type beyond the list; slot 4 whose name is a "--" slot
   setMain(1, 1, 1, 0, 1, 0, -3);   // a negative slot
@@ -439,7 +454,10 @@ TEST_F(SequenceGrids, DeleteLineOnTheNewRowRemovesNothing) {
   SequenceEditor& w = load();
   GridEditor& a = w.GridA();
   a.MouseDown(MouseButton::Right, 3, 2);
+  services.modified = false;
   w.DeleteLine();
+  EXPECT_FALSE(services.modified);
+  EXPECT_EQ(3, a.CurrentRow);
   EXPECT_EQ(4, a.Rows());
   EXPECT_EQ("2", a.Text(2, 2));
   EXPECT_TRUE(a.RowIsEmpty(3));
