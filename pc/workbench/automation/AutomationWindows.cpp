@@ -21,7 +21,7 @@ constexpr double kSequenceHeight = 4800;
 
 std::shared_ptr<EditorWindow> AutomationWindows::makeWindow(FormKind kind) {
   if (kind != FormKind::Sequence) return inner_ ? inner_(kind) : nullptr;
-  if (!services_) services_ = std::make_unique<LinkSequenceServices>(p_.root, p_.gui);
+  if (!services_) services_ = std::make_unique<LinkSequenceServices>(p_.root, p_.gui, p_.helpTopic);
   if (!clipboard_) clipboard_ = std::make_unique<grid::QtClipboardPort>();
   auto window = std::make_shared<QtSequenceEditor>(SequenceEditor::Ports{
       SequenceTablesOf(p_.root), *services_, p_.messages, *clipboard_,

@@ -28,6 +28,8 @@ class AutomationWindows {
     CAppStatusGUI& gui;
     MessagePort& messages;
     GostCalibrationSignal& gost;
+    // Gives the main window a tab's help topic; may be empty.
+    std::function<void(std::int32_t)> helpTopic;
   };
   AutomationWindows(Places places, WindowFactory inner) : p_(std::move(places)), inner_(std::move(inner)) {}
   // The registry the windows close through; set once it exists, before any window is made.
