@@ -112,13 +112,38 @@ bool SequenceGrid::LevelPasses(GridEditor& grid, std::int32_t row, std::int32_t 
   return false;
 }
 
-void SequenceGrid::ShowSlot(GridEditor& grid, std::int32_t row, std::int32_t col, std::int16_t& slot) const {
-  grid.SetText(row, col, "");
-  if (slot < 0) {
-    slot = 0;
-    return;
-  }
-  grid.SetText(row, col, EntryOf(c_.slotEntries, slot));
+template <class Line>
+bool SequenceGrid::ShowShared(GridEditor& grid, std::int32_t row, std::int32_t col, const ComRef<Line>& line,
+                              const LineColumns& at) const {
+  if (col == at.replicates)
+    grid.SetText(row, col, std::to_string(line->Replicates()));
+  else if (col == at.level)
+    grid.SetText(row, col, std::to_string(line->CalLevel()));
+  else if (col == at.stream)
+    grid.SetText(row, col, std::to_string(line->Stream()));
+  else if (col == at.flush)
+    grid.SetText(row, col, numberText(line->FlushTime()));
+  else if (col == at.slot)
+    ShowSlot(grid, row, col, line);
+  else
+    return false;
+  return true;
+}
+
+template <class Line>
+bool SequenceGrid::WriteShared(const std::string& text, std::int32_t col, const ComRef<Line>& line,
+                               const LineColumns& at) const {
+  if (col == at.replicates)
+    line->Replicates(WorkbenchGeneric::ToPositiveLong(CellValue{text}));
+  else if (col == at.stream)
+    line->Stream(text.empty() ? 1 : positiveInteger(text));  // an empty stream is stream 1
+  else if (col == at.flush)
+    line->FlushTime(WorkbenchGeneric::ToPositiveDouble(CellValue{text}));
+  else if (col == at.slot)
+    line->Slot(slotNumber(text));
+  else
+    return false;
+  return true;
 }
 
 // ---- main sequence ----
@@ -148,61 +173,32 @@ std::vector<std::string> MainSequenceGrid::ListEntries(const GridEditor&, std::i
 void MainSequenceGrid::ShowCell(GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto rec = line(record);
   if (!rec) return;
-  switch (col) {
-    case 1: {
-      const auto last = static_cast<std::int16_t>(c_.sampleTypes.size() - 1);
-      if (rec->RunType() < 0 || rec->RunType() > last) rec->RunType(0);
-      grid.SetText(row, col, rec->RunType() == 0 ? "" : c_.sampleTypes[static_cast<std::size_t>(rec->RunType())]);
-      break;
-    }
-    case 2: grid.SetText(row, col, std::to_string(rec->Replicates())); break;
-    case 3: grid.SetText(row, col, std::to_string(rec->CalLevel())); break;
-    case 4: grid.SetText(row, col, std::to_string(rec->Stream())); break;
-    case 5: grid.SetText(row, col, numberText(rec->FlushTime())); break;
-    case 6: {
-      std::int16_t slot = rec->Slot();
-      ShowSlot(grid, row, col, slot);
-      rec->Slot(slot);
-      break;
-    }
-    default: break;
+  if (col != 1) {
+    ShowShared(grid, row, col, rec, columns());
+    return;
   }
+  const auto last = static_cast<std::int16_t>(c_.sampleTypes.size() - 1);
+  if (rec->RunType() < 0 || rec->RunType() > last) rec->RunType(0);
+  grid.SetText(row, col, rec->RunType() == 0 ? "" : c_.sampleTypes[static_cast<std::size_t>(rec->RunType())]);
 }
 
 void MainSequenceGrid::GetLUISingleCell(GridEditor& grid, std::int32_t row, std::int32_t col) {
   const auto rec = line(row);
   if (!rec) return;
   const std::string text = grid.Text(row, col);
-  switch (col) {
-    case 1: rec->RunType(listNumber(text)); break;
-    case 2: rec->Replicates(WorkbenchGeneric::ToPositiveLong(CellValue{text})); break;
-    case 3:
-      if (text.empty()) {
-        rec->CalLevel(1);
-      } else if (rec->RunType() == 2 || rec->RunType() == 4) {
-        if (LevelPasses(grid, row, col, "Sequ")) rec->CalLevel(positiveInteger(text));
-      } else {
-        rec->CalLevel(positiveInteger(text));
-      }
-      break;
-    case 4: rec->Stream(text.empty() ? 1 : positiveInteger(text)); break;
-    case 5: rec->FlushTime(WorkbenchGeneric::ToPositiveDouble(CellValue{text})); break;
-    case 6: rec->Slot(slotNumber(text)); break;
-    default: break;
+  if (col == 1) {
+    rec->RunType(listNumber(text));
+  } else if (col == 3) {
+    // The level check holds for calibration and verification lines only.
+    if (text.empty())
+      rec->CalLevel(1);
+    else if (rec->RunType() != 2 && rec->RunType() != 4)
+      rec->CalLevel(positiveInteger(text));
+    else if (LevelPasses(grid, row, col, "Sequ"))
+      rec->CalLevel(positiveInteger(text));
+  } else {
+    WriteShared(text, col, rec, columns());
   }
-}
-
-void MainSequenceGrid::CreateCopyBuffer() {
-  copyBuffer = createObject<CAutomMainRecord>();
-  copyBuffer->CalLevel(-1);
-}
-
-void MainSequenceGrid::CopyLineFrom(std::int32_t record) {
-  if (copyBuffer && line(record)) copyBuffer->Copy(line(record));
-}
-
-void MainSequenceGrid::PasteLineInto(std::int32_t record) {
-  if (copyBuffer && line(record)) line(record)->Copy(copyBuffer);
 }
 
 void MainSequenceGrid::BlankRecord(std::int32_t record) {
@@ -221,19 +217,6 @@ void MainSequenceGrid::MarkFree(std::int32_t index) {
 }
 
 // ---- the blocks ----
-
-void BlockGrid::CreateCopyBuffer() {
-  copyBuffer = createObject<CAutomationVCRecord>();
-  copyBuffer->CalLevel(-1);
-}
-
-void BlockGrid::CopyLineFrom(std::int32_t record) {
-  if (copyBuffer && line(record)) copyBuffer->Copy(line(record));
-}
-
-void BlockGrid::PasteLineInto(std::int32_t record) {
-  if (copyBuffer && line(record)) line(record)->Copy(copyBuffer);
-}
 
 void BlockGrid::BlankRecord(std::int32_t record) {
   if (const auto rec = line(record)) {
@@ -268,38 +251,19 @@ std::vector<std::string> VerificationGrid::ListEntries(const GridEditor&, std::i
 void VerificationGrid::ShowCell(GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
   const auto rec = line(record);
   if (!rec) return;
-  switch (col) {
-    case 1: grid.SetText(row, col, std::to_string(rec->Replicates())); break;
-    case 2: grid.SetText(row, col, std::to_string(rec->CalLevel())); break;
-    case 3: grid.SetText(row, col, std::to_string(rec->Stream())); break;
-    case 4: grid.SetText(row, col, numberText(rec->FlushTime())); break;
-    case 5: {
-      std::int16_t slot = rec->Slot();
-      ShowSlot(grid, row, col, slot);
-      rec->Slot(slot);
-      break;
-    }
-    default: break;
-  }
+  ShowShared(grid, row, col, rec, columns());
 }
 
 void VerificationGrid::GetLUISingleCell(GridEditor& grid, std::int32_t row, std::int32_t col) {
   const auto rec = line(row);
   if (!rec) return;
   const std::string text = grid.Text(row, col);
-  switch (col) {
-    case 1: rec->Replicates(WorkbenchGeneric::ToPositiveLong(CellValue{text})); break;
-    case 2:
-      if (text.empty())
-        rec->CalLevel(1);
-      else if (LevelPasses(grid, row, col, "Verf"))
-        rec->CalLevel(positiveInteger(text));
-      break;
-    case 3: rec->Stream(text.empty() ? 1 : positiveInteger(text)); break;
-    case 4: rec->FlushTime(WorkbenchGeneric::ToPositiveDouble(CellValue{text})); break;
-    case 5: rec->Slot(slotNumber(text)); break;
-    default: break;
-  }
+  if (col != 2)
+    WriteShared(text, col, rec, columns());
+  else if (text.empty())
+    rec->CalLevel(1);
+  else if (LevelPasses(grid, row, col, "Verf"))
+    rec->CalLevel(positiveInteger(text));
 }
 
 // ---- calibration block ----
@@ -366,47 +330,29 @@ void CalibrationGrid::ShowCell(GridEditor& grid, std::int32_t record, std::int32
       default: break;
     }
   }
-  switch (col) {
-    case 1: grid.SetText(row, col, std::to_string(rec->Replicates())); break;
-    case 2: grid.SetText(row, col, std::to_string(rec->CalLevel())); break;
-    case 3: {
-      const auto last = static_cast<std::int16_t>(c_.calcTypes.size() - 1);
-      if (rec->RFCalcType() < 0 || rec->RFCalcType() > last) rec->RFCalcType(1);
-      grid.SetText(row, col, c_.calcTypes[static_cast<std::size_t>(rec->RFCalcType())]);
-      break;
-    }
-    case 4: grid.SetText(row, col, std::to_string(rec->Stream())); break;
-    case 5: grid.SetText(row, col, numberText(rec->FlushTime())); break;
-    case 6: {
-      std::int16_t slot = rec->Slot();
-      ShowSlot(grid, row, col, slot);
-      rec->Slot(slot);
-      break;
-    }
-    default: break;
+  if (col != 3) {
+    ShowShared(grid, row, col, rec, columns());
+    return;
   }
+  const auto last = static_cast<std::int16_t>(c_.calcTypes.size() - 1);
+  if (rec->RFCalcType() < 0 || rec->RFCalcType() > last) rec->RFCalcType(1);
+  grid.SetText(row, col, c_.calcTypes[static_cast<std::size_t>(rec->RFCalcType())]);
 }
 
 void CalibrationGrid::GetLUISingleCell(GridEditor& grid, std::int32_t row, std::int32_t col) {
   const auto rec = line(row);
   if (!rec) return;
   const std::string text = grid.Text(row, col);
-  switch (col) {
-    case 1: rec->Replicates(WorkbenchGeneric::ToPositiveLong(CellValue{text})); break;
-    case 2:
-      // An emptied level stores 0, so the line is free at the next fill.
-      if (text.empty() || LevelPasses(grid, row, col, "Calib")) rec->CalLevel(positiveInteger(text));
-      break;
-    case 3: rec->RFCalcType(listNumber(text)); break;
-    case 4:
-      // The fixed lines follow line 1's stream.
-      if (c_.gostMode && row == 1)
-        for (std::int32_t r = 2; r <= kGostLines && r < grid.Rows(); ++r) grid.SetText(r, col, text);
-      rec->Stream(text.empty() ? 1 : positiveInteger(text));
-      break;
-    case 5: rec->FlushTime(WorkbenchGeneric::ToPositiveDouble(CellValue{text})); break;
-    case 6: rec->Slot(slotNumber(text)); break;
-    default: break;
+  if (col == 2) {
+    // An emptied level stores 0, so the line is free at the next fill.
+    if (text.empty() || LevelPasses(grid, row, col, "Calib")) rec->CalLevel(positiveInteger(text));
+  } else if (col == 3) {
+    rec->RFCalcType(listNumber(text));
+  } else {
+    // The fixed lines follow line 1's stream.
+    if (col == columns().stream && c_.gostMode && row == 1)
+      for (std::int32_t r = 2; r <= kGostLines && r < grid.Rows(); ++r) grid.SetText(r, col, text);
+    WriteShared(text, col, rec, columns());
   }
 }
 

@@ -31,6 +31,23 @@ struct SequenceContext {
   void FillCalibrationLists();
 };
 
+// A table's copy buffer: a line of the table's class, empty (level -1) from the window's load.
+template <class Line>
+struct LineBuffer {
+  ComRef<Line> line;
+  void Create() {
+    line = createObject<Line>();
+    line->CalLevel(-1);
+  }
+  void Release() { line = nullptr; }
+  void CopyFrom(const ComRef<Line>& source) {
+    if (line && source) line->Copy(source);
+  }
+  void PasteInto(const ComRef<Line>& target) const {
+    if (line && target) target->Copy(line);
+  }
+};
+
 // Text box keys: digits, the two separators and Backspace.
 bool NumberKey(char key);
 // The first entry whose leading number is `number`; "" when there is none.
@@ -59,7 +76,27 @@ class SequenceGrid : public grid::GridDescriptor {
   grid::GridRules GrowingRules(std::int32_t limit) const;
   // The level check: false after the message, with the cell emptied.
   bool LevelPasses(grid::GridEditor& grid, std::int32_t row, std::int32_t col, const char* table) const;
-  void ShowSlot(grid::GridEditor& grid, std::int32_t row, std::int32_t col, std::int16_t& slot) const;
+  // Where a table shows the fields every line has (the slot column 0 without one).
+  struct LineColumns {
+    std::int32_t replicates, level, stream, flush, slot;
+  };
+  // Shows or writes a cell of those fields (the level is only shown here: each table writes its own);
+  // false for another column.
+  template <class Line>
+  bool ShowShared(grid::GridEditor& grid, std::int32_t row, std::int32_t col, const ComRef<Line>& line,
+                  const LineColumns& at) const;
+  template <class Line>
+  bool WriteShared(const std::string& text, std::int32_t col, const ComRef<Line>& line, const LineColumns& at) const;
+  // The slot's entry; a negative slot becomes 0 in the line and, like a slot no entry has, shows empty.
+  template <class Line>
+  void ShowSlot(grid::GridEditor& grid, std::int32_t row, std::int32_t col, const ComRef<Line>& line) const {
+    if (line->Slot() < 0) {
+      line->Slot(0);
+      grid.SetText(row, col, "");
+      return;
+    }
+    grid.SetText(row, col, EntryOf(c_.slotEntries, line->Slot()));
+  }
   virtual void MarkFree(std::int32_t line) = 0;
   SequenceContext& c_;
 };
@@ -75,15 +112,16 @@ class MainSequenceGrid : public SequenceGrid {
   std::vector<std::string> ListEntries(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
   void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
   void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
-  void CreateCopyBuffer() override;
-  void ReleaseCopyBuffer() override { copyBuffer = nullptr; }
-  void CopyLineFrom(std::int32_t record) override;
-  void PasteLineInto(std::int32_t record) override;
+  void CreateCopyBuffer() override { copyBuffer.Create(); }
+  void ReleaseCopyBuffer() override { copyBuffer.Release(); }
+  void CopyLineFrom(std::int32_t record) override { copyBuffer.CopyFrom(line(record)); }
+  void PasteLineInto(std::int32_t record) override { copyBuffer.PasteInto(line(record)); }
   void BlankRecord(std::int32_t record) override;
-  ComRef<CAutomMainRecord> copyBuffer;
+  LineBuffer<CAutomMainRecord> copyBuffer;
 
  private:
   ComRef<CAutomMainRecord> line(std::int32_t record) const { return c_.tables.main->Table(record - 1); }
+  LineColumns columns() const { return {2, 3, 4, 5, SlotColumn()}; }
   void MarkFree(std::int32_t line) override;
 };
 
@@ -92,12 +130,12 @@ class BlockGrid : public SequenceGrid {
  public:
   using SequenceGrid::SequenceGrid;
   std::int32_t TableSize() const override { return 20; }
-  void CreateCopyBuffer() override;
-  void ReleaseCopyBuffer() override { copyBuffer = nullptr; }
-  void CopyLineFrom(std::int32_t record) override;
-  void PasteLineInto(std::int32_t record) override;
+  void CreateCopyBuffer() override { copyBuffer.Create(); }
+  void ReleaseCopyBuffer() override { copyBuffer.Release(); }
+  void CopyLineFrom(std::int32_t record) override { copyBuffer.CopyFrom(line(record)); }
+  void PasteLineInto(std::int32_t record) override { copyBuffer.PasteInto(line(record)); }
   void BlankRecord(std::int32_t record) override;
-  ComRef<CAutomationVCRecord> copyBuffer;
+  LineBuffer<CAutomationVCRecord> copyBuffer;
 
  protected:
   virtual ComRef<CAutomationVC> table() const = 0;
@@ -118,6 +156,9 @@ class VerificationGrid : public BlockGrid {
 
  protected:
   ComRef<CAutomationVC> table() const override { return c_.tables.verification; }
+
+ private:
+  LineColumns columns() const { return {1, 2, 3, 4, SlotColumn()}; }
 };
 
 class CalibrationGrid : public BlockGrid {
@@ -138,6 +179,9 @@ class CalibrationGrid : public BlockGrid {
 
  protected:
   ComRef<CAutomationVC> table() const override { return c_.tables.calibration; }
+
+ private:
+  LineColumns columns() const { return {1, 2, 4, 5, SlotColumn()}; }
 };
 
 }  // namespace workbench::automation

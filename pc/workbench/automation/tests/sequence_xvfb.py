@@ -7,20 +7,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, check_window, pixel, require_tools, settled_screenshot, start_shown,  # noqa: E402
-                      start_xvfb, stop, window_program_args)
+from xvfb_kit import (X_TOOLS, check_window, pixel, printed_rects, require_tools, settled_screenshot,  # noqa: E402
+                      start_shown, start_xvfb, stop, window_program_args)
 
 BLUE = (0, 0, 255)
 WHITE = (255, 255, 255)
-
-
-def rects(program):
-    """The rectangles the program prints after "shown": name -> (x, y, w, h)."""
-    found = {}
-    for _ in range(3):
-        name, *numbers = program.stdout.readline().split()
-        found[name] = tuple(int(n) for n in numbers)
-    return found
 
 
 def centre(ppm, rect):
@@ -42,7 +33,7 @@ def main():
     try:
         xvfb, display = start_xvfb()
         program = start_shown([a.program, "--tab", "2"], display)
-        at = rects(program)
+        at = printed_rects(program, 3)
         check_window(display, artefacts, "sequence-gost-calibration-table.png", program, (0, 0, 899, 519),
                      ("Calibration Table", "Calib.Type", "Stream #"))
         shot = settled_screenshot(display)
@@ -52,7 +43,7 @@ def main():
             sys.exit("the fixed cell of line 3 has no white text")
         stop(program)
         program = start_shown([a.program, "--tab", "5"], display)
-        at = rects(program)
+        at = printed_rects(program, 3)
         check_window(display, artefacts, "sequence-gost-calibration-properties.png", program, (0, 0, 899, 519),
                      ("When sequence is running", "On Verification Failure", "Hour", "Once Every n days"))
         shot = settled_screenshot(display)
