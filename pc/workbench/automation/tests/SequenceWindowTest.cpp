@@ -1,12 +1,17 @@
 // The sequence window on Qt offscreen: the real editor over a cell takes only number keys and Enter
 // stores the line, GOST mode's fixed cells are painted and its trigger controls disabled, a
 // properties page's boxes reach the model, and without an addressable selector one page remains.
+#include "AutomationWindows.h"
+#include "IInstrument.h"
+#include "MainWindow.h"
 #include "OffscreenQtApp.h"
 #include "SequenceTestKit.h"
 #include "SequenceWindow.h"
 #include "UserLocale.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QMenu>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -123,4 +128,46 @@ TEST_F(SequenceWindow, WithoutAnAddressableSelectorOnlyRunPropertiesShows) {
   EXPECT_TRUE(find<QWidget>("cmbRunType")->isVisible());
   EXPECT_FALSE(find<QWidget>("txtHomePos")->isVisible());
   EXPECT_EQ("Run continuously", find<QRadioButton>("optSeqRepeat(0)")->text());
+}
+
+// The window as KeldaInst makes it: in GOST mode a right click in the calibration table leaves only
+// "Copy to Clipboard" in the main window's Edit menu while it is up, and every entry comes back after.
+TEST(SequencePopup, GostCalibrationTableOffersOnlyCopyToClipboard) {
+  frametest::offscreenQtApp();
+  frametest::FakeCommands commands;
+  workbench::MainWindow main(commands);
+  auto root = createObject<IInstrument>();
+  root->DConfig()->AutoSamplerIndex(1);
+  CAppStatusGUI gui;
+  frametest::RecordingMessages messages;
+  GostCalibrationSignal gost;
+  AutomationWindows factory({main, *root, gui, messages, gost, {}}, nullptr);
+  QMenu* edit = main.findChild<QMenu*>(QStringLiteral("mnuEdit"));
+  ASSERT_NE(nullptr, edit);
+  auto visible = [edit] {
+    QStringList names;
+    for (QAction* action : edit->actions())
+      if (action->isVisible()) names << action->objectName();
+    return names;
+  };
+  QStringList atPopup;
+  int column = -1;
+  factory.setRightClick([&](workbench::EditorWindow&, int c) {
+    column = c;
+    atPopup = visible();
+  });
+  auto window = factory.makeWindow(FormKind::Sequence);
+  auto* sequence = dynamic_cast<QtSequenceEditor*>(window.get());
+  ASSERT_NE(nullptr, sequence);
+  EXPECT_TRUE(gui.Show().Sequence());
+  sequence->GridA().MouseDown(grid::MouseButton::Right, 1, 2);
+  EXPECT_EQ(9, atPopup.size());  // six entries and three separators
+  gost.Raise(true);
+  sequence->GridC().MouseDown(grid::MouseButton::Right, 2, 2);
+  EXPECT_EQ(QStringList{"mnuEditCopyToClipboard"}, atPopup);
+  EXPECT_EQ(1, column);
+  emit edit->aboutToHide();
+  EXPECT_EQ(9, visible().size());
+  window.reset();
+  EXPECT_FALSE(gui.Show().Sequence());
 }
