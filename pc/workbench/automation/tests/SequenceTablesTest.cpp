@@ -25,6 +25,7 @@ class SequenceGrids : public ::testing::Test, protected SequenceFixture {
 
 TEST_F(SequenceGrids, LinesInUseFillConsecutiveRowsAndArePackedOnWriteBack) {
   setMain(0, 1, 2, 0, 3, 1.5, 1);
+  setMain(1, 1, 7, -1, 7, 7, 7);  // not in use: a free line keeps its run type
   setMain(2, 2, 4, 5, 6, 30, 3);
   setMain(99, 0, 9, 9, 9, 9, 9);  // not in use: no run type
   SequenceEditor& w = load();
