@@ -2,6 +2,7 @@
 // "/I<serial> /M<mode> [/Emu]"; MainModule runs the start-up and, from the window's close request,
 // the exit path.
 #include "AboutBox.h"
+#include "AutomationWindows.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
 #include "CaptionView.h"
@@ -225,7 +226,13 @@ int main(int argc, char** argv) {
                                       if (editorCommands) editorCommands->RightClick(w);
                                     }},
                                    controlWindows.windowFactory());
-  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(ioWindows.windowFactory(), window, link),
+  // The sequence window is built; the calibration curve window will raise its GOST signal.
+  workbench::automation::GostCalibrationSignal gostCalibration;
+  workbench::automation::AutomationWindows automationWindows(
+      {window, *instrument, gui, boxes, gostCalibration,
+       [&window, &link](std::int32_t topic) { window.SetHelp(workbench::HelpFolder(link.AppPath()), topic); }},
+      ioWindows.windowFactory());
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(automationWindows.windowFactory(), window, link),
                                   workbench::WithHelpTopics(chromatograms.factory(), window, link));
   registry = &windows;
   stubs.setRegistry(&windows);
@@ -233,6 +240,7 @@ int main(int argc, char** argv) {
   modbusWindows.setRegistry(&windows);
   controlWindows.setRegistry(&windows);
   ioWindows.setRegistry(&windows);
+  automationWindows.setRegistry(&windows);
   chromatograms.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
@@ -249,6 +257,7 @@ int main(int argc, char** argv) {
   editorCommands = &handlers;
   commands.Add([&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); });
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
+  automationWindows.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   chromatograms.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);

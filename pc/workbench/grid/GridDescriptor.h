@@ -91,11 +91,16 @@ struct GridRules {
   bool clipboardCopiesLastRow = false;            // I/O windows copy every row
   bool readRowIncludesNumberColumn = false;       // ReadRow also writes column 0 (the I/O point's number)
   bool unloadClearsShowFirst = false;             // else the open flag is cleared last
+  // The row that the leave-cell step numbers and appends below becomes the current cell at its
+  // number (column 0), so that moving on goes to its first column.
+  bool appendedRowTakesCurrentCell = false;
 };
 
 class GridDescriptor {
  public:
   virtual ~GridDescriptor() = default;
+  // Both are asked again at every grid set-up (InitGrid), so a table may change its limits and
+  // columns with the instrument's modes.
   virtual GridRules Rules() const = 0;
   virtual std::vector<Column> Columns() const = 0;
   // Fixed tables: the rows shown, read when the grid is filled (clamped to 0..rowLimit). With none

@@ -37,11 +37,16 @@ void runIgnoringFailure(const std::function<void()>& step) {
 
 }  // namespace
 
-GridEditor::GridEditor(GridDescriptor& descriptor)
-    : d_(descriptor), rules_(descriptor.Rules()), columns_(descriptor.Columns()) {
+GridEditor::GridEditor(GridDescriptor& descriptor) : d_(descriptor) {
+  takeDescriptor();
+  cells_.assign(1, std::vector<Cell>(columns_.size()));
+}
+
+void GridEditor::takeDescriptor() {
+  rules_ = d_.Rules();
+  columns_ = d_.Columns();
   rules_.rowLimit = std::max<std::int32_t>(rules_.rowLimit, 1);
   if (columns_.empty()) columns_.push_back(Column{"", ColumnKind::Number});
-  cells_.assign(1, std::vector<Cell>(columns_.size()));
 }
 
 void GridEditor::Attach(GridSurface* surface) {
@@ -175,6 +180,7 @@ void GridEditor::Unload() {
 void GridEditor::InitGrid() {
   ClearAllEditControls();
   Updating = true;
+  takeDescriptor();
   const std::int32_t rows = rules_.growing ? 2 : std::max(fixedRows(), 1) + 1;
   cells_.assign(static_cast<std::size_t>(rows), std::vector<Cell>(columns_.size()));
   for (std::int32_t c = 0; c < Cols(); ++c) cells_[0][c].text = columns_[c].caption;
@@ -415,7 +421,16 @@ void GridEditor::LeaveCell() {
     default: break;
   }
   if (row > 0 && row <= rules_.rowLimit) d_.GetLUISingleCell(*this, row, col);
-  if (rules_.growing && rules_.leaveCellAppendsRow && Rows() == row + 1) AddRow(row);
+  if (rules_.growing && rules_.leaveCellAppendsRow && Rows() == row + 1) {
+    AddRow(row);
+    if (rules_.appendedRowTakesCurrentCell && row > 0) {
+      row_ = row;
+      col_ = 0;
+      rowSel_ = row_;
+      colSel_ = col_;
+      showCurrent();
+    }
+  }
   d_.SetModified();
 }
 
