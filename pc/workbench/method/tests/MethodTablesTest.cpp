@@ -134,6 +134,19 @@ TEST(MethodTableRows, LimitsAndRowCommandsOfBothWindows) {
          EXPECT_EQ(-1, w.key(k, 2));
          EXPECT_FALSE(w.enabled(k, 2));
        }},
+      {"Paste Line into the new row appends no row; leaving one of its cells does", 3,
+       [](const WindowKind& w, TablesKit& k, MethodTableGrid& t) {
+         GridEditor& g = t.Grid();
+         rightPress(g, 1, 1);
+         g.CopyLine();
+         rightPress(g, 4, 1);
+         g.PasteLine();
+         EXPECT_EQ(5, g.Rows());
+         EXPECT_EQ(w.key(k, 1), w.key(k, 4));
+         g.SetCurrentCell(4, 0);
+         g.SetCurrentCell(4, 1);
+         EXPECT_EQ(6, g.Rows());
+       }},
       {"Copy Line then Paste Line copies the whole row", 3,
        [](const WindowKind& w, TablesKit& k, MethodTableGrid& t) {
          GridEditor& g = t.Grid();
@@ -550,6 +563,22 @@ TEST(PeakTable, CellConversionsAndKeyFilters) {
 }
 
 TEST(PeakTable, OutOfRangeModesAndMarksFromFilesBecomeZero) {
+  struct Case {
+    std::uint8_t selectMode;
+    std::int16_t model;
+    const char* shownMode;
+    const char* shownModel;
+  };
+  for (const Case& c : std::vector<Case>{{4, 2, "4. Last peak", "2. Cubic"}, {5, 3, "0. Nearest", "0. Linear"}}) {
+    TablesKit kit;
+    kit.putPeaks({1});
+    kit.peak(1).SelectMode(c.selectMode);
+    kit.peak(1).Model(c.model);
+    PeakTableGrid peaks(kit.ports());
+    peaks.Load();
+    EXPECT_EQ(c.shownMode, peaks.Grid().Text(1, 8));
+    EXPECT_EQ(c.shownModel, peaks.Grid().Text(1, 18));
+  }
   TablesKit kit;
   kit.putPeaks({1});
   kit.peak(1).SelectMode(7);
