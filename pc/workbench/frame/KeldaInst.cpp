@@ -30,6 +30,7 @@
 #include "MainWindow.h"
 #include "MdiChromatogramWindows.h"
 #include "MdiStubWindows.h"
+#include "MethodTableWindows.h"
 #include "MethodWindows.h"
 #include "NewAndWizardCommands.h"
 #include "PrintFrame.h"
@@ -202,16 +203,19 @@ int main(int argc, char** argv) {
       {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }},
       reports);
+  // The integration events and peak table windows are built.
+  workbench::method::MethodTableWindows methodTables({window, *instrument, gui}, methodWindows.windowFactory());
   // The status and clock windows are built.
   workbench::control::ControlWindows controlWindows(
       {window, *instrument, boxes, wallClock, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
        &std::cerr},
-      methodWindows.windowFactory());
+      methodTables.windowFactory());
   workbench::ChildWindows windows(gui, workbench::WithHelpTopics(controlWindows.windowFactory(), window, link),
                                   workbench::WithHelpTopics(chromatograms.factory(), window, link));
   registry = &windows;
   stubs.setRegistry(&windows);
   methodWindows.setRegistry(&windows);
+  methodTables.setRegistry(&windows);
   controlWindows.setRegistry(&windows);
   chromatograms.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
@@ -229,6 +233,7 @@ int main(int argc, char** argv) {
   editorCommands = &handlers;
   commands.Add([&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); });
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
+  methodTables.setRightClick([&handlers](workbench::EditorWindow& w) { handlers.RightClick(w); });
   chromatograms.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);
