@@ -1,7 +1,11 @@
 #include "IntEventsGrid.h"
 
 #include "MethodTableCells.h"
+#include "ComboBoxTypeLib.h"
 #include "NumberedList.h"
+
+#include <algorithm>
+#include <iterator>
 
 #include <cmath>
 
@@ -15,11 +19,11 @@ namespace {
 enum Col { kNumber = 0, kActive = 1, kEventId = 2, kStartTime = 3, kValue = 4 };
 
 // Kinds that method files and uploads can hold but that no one picks here.
-const std::vector<std::string>& unofferedKinds() {
-  static const std::vector<std::string> kinds{
-      "6. Compute Noise On",    "7. Compute Noise Off",         "11. Set Minimal Height %",
-      "12. Set Minimal Area %", "18. Detect Negative Peaks On", "19. Detect Negative Peaks Off"};
-  return kinds;
+constexpr std::int16_t kUnoffered[] = {6, 7, 11, 12, 18, 19};
+constexpr std::int16_t kLastKind = 51;
+
+bool offered(std::int32_t eventId) {
+  return std::find(std::begin(kUnoffered), std::end(kUnoffered), eventId) == std::end(kUnoffered);
 }
 
 std::int32_t findNumber(const std::vector<std::string>& entries, std::int32_t number) {
@@ -36,63 +40,20 @@ IntEventsGrid::IntEventsGrid(MethodTablePorts ports)
 }
 
 const std::vector<std::string>& IntEventsGrid::EventList() {
-  static const std::vector<std::string> list{
-      "0. None",
-      "1. Set Peak Width [s]",
-      "2. Set Threshold [10 nV]",
-      "3. Double Peak Width Now",
-      "4. Halve Peak Width Now",
-      "5. Estimate Threshold",
-      "8. Add To Threshold",
-      "9. Set Minimal Height",
-      "10. Set Minimal Area",
-      "13. Turn Integration On",
-      "14. Turn Integration Off",
-      "15. Start Peak Now",
-      "16. End Peak Now",
-      "17. Split Peak Now",
-      "20. Add Peaks On",
-      "21. Add Peaks Off",
-      "22. Baseline Valley To Valley On",
-      "23. Baseline Valley To Valley Off",
-      "24. Horizontal Baseline On",
-      "25. Horizontal Baseline Off",
-      "26. Horizontal Baseline By Peak On",
-      "27. Horizontal Baseline By Peak Off",
-      "28. Backward Horizontal Baseline On",
-      "29. Backward Horizontal Baseline Off",
-      "30. Horizontal Backward By Peak On",
-      "31. Horizontal Backward By Peak Off",
-      "32. Force Baseline On",
-      "33. Force Baseline Off",
-      "34. Force Baseline By Peak On",
-      "35. Force Baseline By Peak Off",
-      "36. Baseline Now",
-      "37. Baseline Next Valley",
-      "38. Set Skim Ratio",
-      "39. Tangent Skim Next Peaks On",
-      "40. Tangent Skim Next Peaks Off",
-      "41. Tangent Skim Rear On",
-      "42. Tangent Skim Rear Off",
-      "43. Tangent Skim Front On",
-      "44. Tangent Skim Front Off",
-      "45. Exponential Skim Next Peaks On",
-      "46. Exponential Skim Next Peaks Off",
-      "47. Exponential Skim Rear On",
-      "48. Exponential Skim Rear Off",
-      "49. Exponential Skim Front On",
-      "50. Exponential Skim Front Off",
-      "51. Set Solvent Threshold",
-  };
+  static const std::vector<std::string> list = [] {
+    std::vector<std::string> entries;
+    for (std::int16_t id = 0; id <= kLastKind; ++id)
+      if (offered(id)) entries.push_back(ComboBoxTypeLib::GetIntegrationEventName(id));
+    return entries;
+  }();
   return list;
 }
 
 std::string IntEventsGrid::EventText(std::int32_t eventId) {
   if (eventId <= 0) return "";
-  if (const std::int32_t i = findNumber(EventList(), eventId); i >= 0) return EventList()[static_cast<std::size_t>(i)];
-  if (const std::int32_t i = findNumber(unofferedKinds(), eventId); i >= 0)
-    return unofferedKinds()[static_cast<std::size_t>(i)];
-  // Kept as its number, so that the next store keeps the event.
+  // The kinds the list lacks show with their names too; a number no kind has is kept as it stands,
+  // so that the next store keeps the event.
+  if (eventId <= kLastKind) return ComboBoxTypeLib::GetIntegrationEventName(static_cast<std::int16_t>(eventId));
   return std::to_string(eventId);
 }
 

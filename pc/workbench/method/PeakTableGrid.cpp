@@ -1,5 +1,6 @@
 #include "PeakTableGrid.h"
 
+#include "ComboBoxTypeLib.h"
 #include "MethodTableCells.h"
 #include "NumberedList.h"
 
@@ -69,14 +70,27 @@ PeakTableGrid::PeakTableGrid(MethodTablePorts ports)
   MakeGrid();
 }
 
+namespace {
+
+// The list of a peak table option (0 selection mode, 1 curve model): its names from code 0 on.
+std::vector<std::string> optionList(std::int32_t selector) {
+  std::vector<std::string> entries;
+  for (std::int16_t code = 0;; ++code) {
+    std::string name = ComboBoxTypeLib::GetPeakTableOptionName(selector, code);
+    if (name.empty()) return entries;
+    entries.push_back(std::move(name));
+  }
+}
+
+}  // namespace
+
 const std::vector<std::string>& PeakTableGrid::SelectModeList() {
-  static const std::vector<std::string> list{"0. Nearest", "1. Max height", "2. Max area", "3. First peak",
-                                             "4. Last peak"};
+  static const std::vector<std::string> list = optionList(0);
   return list;
 }
 
 const std::vector<std::string>& PeakTableGrid::ModelList() {
-  static const std::vector<std::string> list{"0. Linear", "1. Quadratic", "2. Cubic"};
+  static const std::vector<std::string> list = optionList(1);
   return list;
 }
 
