@@ -57,14 +57,7 @@ std::string IntEventsGrid::EventText(std::int32_t eventId) {
   return std::to_string(eventId);
 }
 
-grid::GridRules IntEventsGrid::Rules() const {
-  grid::GridRules rules;
-  rules.rowLimit = kMaxEvents;
-  rules.numberRowAtLimit = false;
-  rules.pasteAppendsRow = false;
-  rules.deleteDropsEmptyNewRow = true;
-  return rules;
-}
+grid::GridRules IntEventsGrid::Rules() const { return TableRules(kMaxEvents); }
 
 std::vector<Column> IntEventsGrid::Columns() const {
   return {{"#", ColumnKind::Number, 500},

@@ -5,6 +5,15 @@ namespace workbench::method {
 MethodTableGrid::MethodTableGrid(MethodTablePorts ports, FormKind kind, std::string captionText)
     : p_(std::move(ports)), kind_(kind), captionText_(std::move(captionText)) {}
 
+grid::GridRules MethodTableGrid::TableRules(std::int32_t rowLimit) {
+  grid::GridRules rules;
+  rules.rowLimit = rowLimit;
+  rules.numberRowAtLimit = false;
+  rules.pasteAppendsRow = false;
+  rules.deleteDropsEmptyNewRow = true;
+  return rules;
+}
+
 std::int32_t MethodTableGrid::Channel() const { return p_.root.DAppStatus()->SelChan(); }
 
 bool MethodTableGrid::Running() const {

@@ -49,6 +49,9 @@ class MethodTableGrid : public grid::GridDescriptor {
   // Called at the end of the derived constructor: the core reads the columns and rules then.
   void MakeGrid() { grid_ = std::make_unique<grid::GridEditor>(*this); }
   std::int32_t Channel() const;
+  // The rules both tables share: a growing table of `rowLimit` rows; a row appended at the limit
+  // gets no number, Paste Line appends no row, and Delete Line drops only an empty new row.
+  static grid::GridRules TableRules(std::int32_t rowLimit);
   // After each fill: the table's own totals (the write-back's are its CloseWriteBack).
   virtual void AfterFill() {}
 

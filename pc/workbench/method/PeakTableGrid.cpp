@@ -95,11 +95,8 @@ const std::vector<std::string>& PeakTableGrid::ModelList() {
 }
 
 grid::GridRules PeakTableGrid::Rules() const {
-  grid::GridRules rules;
-  rules.rowLimit = kMaxPeaks;
-  rules.numberRowAtLimit = false;
-  rules.pasteAppendsRow = false;
-  rules.deleteDropsEmptyNewRow = true;
+  grid::GridRules rules = TableRules(kMaxPeaks);
+  // The open flag goes first at unload, unlike the events window.
   rules.unloadClearsShowFirst = true;
   return rules;
 }
