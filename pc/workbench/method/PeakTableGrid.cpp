@@ -63,10 +63,7 @@ ComRef<CMethPeakTableRecord> copyOf(const ComRef<CMethPeakTableRecord>& source) 
 
 PeakTableGrid::PeakTableGrid(MethodTablePorts ports)
     : MethodTableGrid(std::move(ports), FormKind::PkTable, "Peak Identification / Calibration: Channel ") {
-  const auto compatibility = p_.root.ICompatibility();
-  lastCol_ = compatibility && compatibility->CheckVersionGOSTCalibration(mbLongAddGOSTCalibration, etTrueIfValid)
-                 ? kLastColGost
-                 : kLastColPlain;
+  lastCol_ = gostFirmware() ? kLastColGost : kLastColPlain;
   MakeGrid();
 }
 
@@ -278,6 +275,15 @@ void PeakTableGrid::CloseWriteBack(grid::GridEditor& g) {
 
 void PeakTableGrid::AfterFill() {
   if (const auto peaks = table()) peaks->TotalPeaks(countPeaks());
+  // The column count stays as decided at load; a firmware without the GOST terms now leaves their
+  // titles empty.
+  if (lastCol_ == kLastColGost && !gostFirmware())
+    for (std::int32_t col = kGostUaT2; col <= kGostUbTa1; ++col) Grid().SetText(0, col, "");
+}
+
+bool PeakTableGrid::gostFirmware() const {
+  const auto compatibility = p_.root.ICompatibility();
+  return compatibility && compatibility->CheckVersionGOSTCalibration(mbLongAddGOSTCalibration, etTrueIfValid);
 }
 
 std::int16_t PeakTableGrid::countPeaks() const {

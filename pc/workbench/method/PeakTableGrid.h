@@ -48,6 +48,7 @@ class PeakTableGrid : public MethodTableGrid {
   // Cell (row, col) of the grid into `rec`.
   void storeCell(const grid::GridEditor& grid, CMethPeakTableRecord& rec, std::int32_t row, std::int32_t col) const;
   std::int16_t countPeaks() const;
+  bool gostFirmware() const;
 
   std::int32_t lastCol_ = 30;
   ComRef<CMethPeakTableRecord> clipboard_;

@@ -16,6 +16,10 @@
 
 #include <cstdio>
 
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   methodtest::TablesKit kit(methodtest::kFirmwareWithGost);

@@ -520,6 +520,20 @@ TEST(PeakTable, ColumnsWithAndWithoutTheGostTerms) {
   }
 }
 
+TEST(PeakTable, AFillAfterTheFirmwareLostTheGostTermsKeepsTheColumnsWithoutTitles) {
+  TablesKit kit(kFirmwareWithGost);
+  PeakTableGrid peaks(kit.ports());
+  peaks.Load();
+  kit.root->DConfig()->InstrInfo()->MPUFirmware(kFirmwareWithoutGost);
+  peaks.SetLUI();
+  EXPECT_EQ(35, peaks.Grid().Cols());
+  EXPECT_EQ("CurrentRF%", peaks.Grid().Text(0, 30));
+  for (std::int32_t col = 31; col <= 34; ++col) EXPECT_EQ("", peaks.Grid().Text(0, col)) << col;
+  kit.root->DConfig()->InstrInfo()->MPUFirmware(kFirmwareWithGost);
+  peaks.SetLUI();
+  EXPECT_EQ("GOST-R7 T2:A%", peaks.Grid().Text(0, 31));
+}
+
 TEST(PeakTable, CellConversionsAndKeyFilters) {
   struct Case {
     std::int32_t col;
