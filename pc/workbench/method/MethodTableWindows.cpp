@@ -40,7 +40,10 @@ MethodTableWindow::MethodTableWindow(FormKind kind, const IInstrument& root, CAp
     : GridWindow(kind, clipboard, std::move(popup)) {
   widget_ = new QWidget;
   widget_->setObjectName(kind == FormKind::IntEvents ? "frmIntegEvents" : "frmMetPkTable");
-  table_ = make({root, gui, [this](const std::string& caption) { widget_->setWindowTitle(QString::fromStdString(caption)); },
+  table_ = make({root, gui,
+                 [this](const std::string& caption) {
+                   if (widget_) widget_->setWindowTitle(QString::fromStdString(caption));
+                 },
                  [this](const std::string& menu) { PopUp(menu); }});
   AttachGrid(table_->Grid());
   auto* layout = new QVBoxLayout(widget_);
@@ -50,11 +53,15 @@ MethodTableWindow::MethodTableWindow(FormKind kind, const IInstrument& root, CAp
   grid::GridEditor& core = table_->Grid();
   for (QScrollBar* bar : {view_->Table()->horizontalScrollBar(), view_->Table()->verticalScrollBar()})
     QObject::connect(bar, &QScrollBar::valueChanged, view_, [&core] { core.Scroll(); });
-  widget_->installEventFilter(new ResizeCommit(widget_, core));
+  resizeCommit_ = new ResizeCommit(widget_, core);
+  widget_->installEventFilter(resizeCommit_);
 }
 
 MethodTableWindow::~MethodTableWindow() {
   table_->Unload();
+  // The sub-window and its widgets go later than the grid core: nothing of them may reach it.
+  delete view_.data();
+  delete resizeCommit_.data();
   // A window of its own goes with the editor; one placed in a sub-window goes with that.
   if (widget_ && !widget_->parent()) delete widget_.data();
 }

@@ -40,6 +40,7 @@ class MethodTableWindow : public grid::GridWindow {
   std::unique_ptr<MethodTableGrid> table_;
   QPointer<QWidget> widget_;
   QPointer<grid::QtGridView> view_;
+  QPointer<QObject> resizeCommit_;
 };
 
 class MethodTableWindows {
