@@ -5,6 +5,7 @@
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
 #include "CaptionView.h"
+#include "ChromHeaderDialog.h"
 #include "ChildWindows.h"
 #include "CommonDialogs.h"
 #include "ControlMenus.h"
@@ -32,6 +33,8 @@
 #include "MdiStubWindows.h"
 #include "MethodTableWindows.h"
 #include "MethodWindows.h"
+#include "MethodWizardDialog.h"
+#include "ModbusWindows.h"
 #include "NewAndWizardCommands.h"
 #include "PrintFrame.h"
 #include "PrintStandIns.h"
@@ -198,11 +201,17 @@ int main(int argc, char** argv) {
        [&editorCommands](workbench::EditorWindow& w) {
          if (editorCommands) editorCommands->RightClick(w);
        }});
+  // The Modbus setup window is built.
+  modbus::ModbusWindows modbusWindows({window, *instrument, gui, boxes,
+                                       [&editorCommands](workbench::EditorWindow& w) {
+                                         if (editorCommands) editorCommands->RightClick(w);
+                                       }},
+                                      reports);
   // The instrument setup window is built; the other editor kinds stay stand-ins.
   workbench::method::MethodWindows methodWindows(
       {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }},
-      reports);
+      modbusWindows.windowFactory());
   // The integration events and peak table windows are built.
   workbench::method::MethodTableWindows methodTables({window, *instrument, gui}, methodWindows.windowFactory());
   // The status and clock windows are built.
@@ -215,6 +224,7 @@ int main(int argc, char** argv) {
   registry = &windows;
   stubs.setRegistry(&windows);
   methodWindows.setRegistry(&windows);
+  modbusWindows.setRegistry(&windows);
   methodTables.setRegistry(&windows);
   controlWindows.setRegistry(&windows);
   chromatograms.setRegistry(&windows);
@@ -276,6 +286,12 @@ int main(int argc, char** argv) {
   workbench::LinkDocumentStore documentFiles(*instrument);
   workbench::QtProgramStarter programs;
   workbench::ChromDataStandIn chromData(nullptr, &programs);
+  // The chromatogram information dialog (a double click on a chart) over the data's run record; the
+  // chromatogram windows label their peaks from the same data.
+  results::ChromHeaderDialog chromHeader({&window, gui, chromData, *instrument->IAutomation()});
+  chromData.SetChromHeader(&gui, &chromHeader);
+  chromatograms.setChromData(&chromData);
+  chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
   workbench::ReprocessStandIn reprocessList(gui, nullptr);
   workbench::ComponentTablesStandIn componentTables;
   workbench::MainFrameDocuments documentFrame(frame, window);
@@ -286,9 +302,16 @@ int main(int argc, char** argv) {
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
   commands.Add([&documents](const std::string& control) { return documents.Run(control); });
-  // New and Wizard: the resets on the session's objects; the wizards are stand-ins that cancel.
+  // New and Wizard: the resets on the session's objects; the method defaults and the method wizard
+  // are built, the other wizards are stand-ins that cancel.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
-  workbench::WizardStandIns wizards;
+  workbench::WizardStandIns otherWizards;
+  workbench::method::MethodWizard wizards(workbench::method::DefaultObjectsOf(*instrument), &std::cerr, &otherWizards);
+  wizards.setDialog([&] {
+    return workbench::method::RunMethodWizard(wizards, instrument->DConfig(), &window, [&] {
+      workbench::HelpOnLoad("dlgMethWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
+    });
+  });
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
   commands.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });

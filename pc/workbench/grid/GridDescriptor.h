@@ -111,6 +111,11 @@ class GridDescriptor {
                                                std::int32_t /*col*/) const {
     return {};
   }
+  // The entry a list opens on, given the one its column's preset chose (clamped to the entries).
+  virtual std::int32_t ListOpenIndex(const GridEditor& /*grid*/, std::int32_t /*row*/, std::int32_t /*col*/,
+                                     std::int32_t preset) const {
+    return preset;
+  }
   // After a list cell was left: the dependent redraws of the window (LeaveCellBusy is set).
   virtual void AfterListLeft(GridEditor& /*grid*/, std::int32_t /*row*/, std::int32_t /*col*/) {}
   // GetLUI's own closing steps (records after the last row marked unused, totals).

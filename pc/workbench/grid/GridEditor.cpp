@@ -65,8 +65,17 @@ const std::string& GridEditor::Text(std::int32_t row, std::int32_t col) const {
 
 void GridEditor::SetText(std::int32_t row, std::int32_t col, const std::string& text) {
   if (!cellInGrid(row, col)) return;
+  if (cells_[row][col].text != text) cells_[row][col].data.clear();
   cells_[row][col].text = text;
   if (surface_) surface_->CellChanged(row, col);
+}
+
+const std::string& GridEditor::Data(std::int32_t row, std::int32_t col) const {
+  return cellInGrid(row, col) ? cells_[row][col].data : kNoText;
+}
+
+void GridEditor::SetData(std::int32_t row, std::int32_t col, const std::string& data) {
+  if (cellInGrid(row, col)) cells_[row][col].data = data;
 }
 
 CheckMark GridEditor::Check(std::int32_t row, std::int32_t col) const {
@@ -368,6 +377,9 @@ void GridEditor::BeginEdit() {
         list.index = column.preset == ListPreset::ByNumber ? FindEntry(list.entries, number)
                                                            : (number >= 0 && number < count ? number : 0);
       }
+      if (!list.entries.empty())
+        list.index = std::clamp(d_.ListOpenIndex(*this, row_, col_, list.index), 0,
+                                static_cast<std::int32_t>(list.entries.size()) - 1);
       editor_ = std::move(list);
       if (surface_) surface_->EditorOpened(editor_);
       break;
