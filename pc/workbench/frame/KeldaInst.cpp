@@ -33,6 +33,7 @@
 #include "MainWindow.h"
 #include "MdiChromatogramWindows.h"
 #include "MdiStubWindows.h"
+#include "MethodTableWindows.h"
 #include "MethodWindows.h"
 #include "MethodWizardDialog.h"
 #include "ModbusWindows.h"
@@ -213,11 +214,13 @@ int main(int argc, char** argv) {
       {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }},
       modbusWindows.windowFactory());
+  // The integration events and peak table windows are built.
+  workbench::method::MethodTableWindows methodTables({window, *instrument, gui}, methodWindows.windowFactory());
   // The status and clock windows are built.
   workbench::control::ControlWindows controlWindows(
       {window, *instrument, boxes, wallClock, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
        &std::cerr},
-      methodWindows.windowFactory());
+      methodTables.windowFactory());
   // The analog and digital I/O windows are built.
   workbench::InstrumentIOPoints ioPoints(*instrument);
   grid::QtClipboardPort clipboard;
@@ -238,6 +241,7 @@ int main(int argc, char** argv) {
   stubs.setRegistry(&windows);
   methodWindows.setRegistry(&windows);
   modbusWindows.setRegistry(&windows);
+  methodTables.setRegistry(&windows);
   controlWindows.setRegistry(&windows);
   ioWindows.setRegistry(&windows);
   automationWindows.setRegistry(&windows);
@@ -258,6 +262,7 @@ int main(int argc, char** argv) {
   commands.Add([&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); });
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   automationWindows.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
+  methodTables.setRightClick([&handlers](workbench::EditorWindow& w) { handlers.RightClick(w); });
   chromatograms.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);

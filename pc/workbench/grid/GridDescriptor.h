@@ -138,6 +138,13 @@ class GridDescriptor {
   // Delete Line blanks the record; Insert Line's step on the record at the inserted row.
   virtual void BlankRecord(std::int32_t /*record*/) {}
   virtual void InsertedRecord(std::int32_t /*record*/) {}
+  // The grid's rows as they change, for a table that keeps something per row: rebuilt with `rows`
+  // rows, a row inserted or removed at `at` (an appended row is inserted at the end), and a record
+  // shown whole in a row (the fill, Paste Line).
+  virtual void RowsReset(std::int32_t /*rows*/) {}
+  virtual void RowInserted(std::int32_t /*at*/) {}
+  virtual void RowRemoved(std::int32_t /*at*/) {}
+  virtual void RowShown(std::int32_t /*record*/, std::int32_t /*row*/) {}
 
   // The running lock: a sequence or a single run is in progress.
   virtual bool Running() const { return false; }

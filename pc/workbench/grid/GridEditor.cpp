@@ -130,11 +130,13 @@ std::string GridEditor::FormatCell(std::int32_t col, double value) const {
 
 void GridEditor::appendRow() {
   cells_.emplace_back(columns_.size());
+  d_.RowInserted(Rows() - 1);
   if (surface_) surface_->RowInserted(Rows() - 1);
 }
 
 void GridEditor::insertRow(std::int32_t at) {
   cells_.insert(cells_.begin() + at, std::vector<Cell>(columns_.size()));
+  d_.RowInserted(at);
   // The current cell keeps its content; the selection collapses onto it.
   if (row_ >= at) ++row_;
   rowSel_ = row_;
@@ -145,6 +147,7 @@ void GridEditor::insertRow(std::int32_t at) {
 
 void GridEditor::removeRow(std::int32_t at) {
   cells_.erase(cells_.begin() + at);
+  d_.RowRemoved(at);
   // The cell being left has gone with its row: nothing of it is stored.
   if (row_ > at || row_ >= Rows()) --row_;
   rowSel_ = row_;
@@ -184,6 +187,7 @@ void GridEditor::InitGrid() {
   const std::int32_t rows = rules_.growing ? 2 : std::max(fixedRows(), 1) + 1;
   cells_.assign(static_cast<std::size_t>(rows), std::vector<Cell>(columns_.size()));
   for (std::int32_t c = 0; c < Cols(); ++c) cells_[0][c].text = columns_[c].caption;
+  d_.RowsReset(Rows());
   row_ = std::min(1, Rows() - 1);
   col_ = std::min(1, Cols() - 1);
   rowSel_ = row_;
@@ -242,6 +246,7 @@ void GridEditor::ReadRow(std::int32_t row) {
 
 void GridEditor::ShowRow(std::int32_t record, std::int32_t row) {
   if (record < 1 || record > rules_.rowLimit || row < 1 || row >= Rows()) return;
+  d_.RowShown(record, row);
   SetText(row, 0, d_.RowLabel(row));
   for (std::int32_t c = 1; c < Cols(); ++c) d_.ShowCell(*this, record, row, c);
 }
