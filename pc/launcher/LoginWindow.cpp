@@ -71,7 +71,9 @@ LoginWindow::LoginWindow(LoginLogic& logic, workbench::MessagePort& messages, co
   signInButtons->addWidget(cmdOK_);
   signInButtons->addWidget(cmdCancel);
   signInButtons->addWidget(cmdChange_);
-  signIn->addLayout(signInButtons, 4, 0, 1, 2);
+  // The credentials panel is taller: the room left goes above the buttons.
+  signIn->setRowStretch(4, 1);
+  signIn->addLayout(signInButtons, 5, 0, 1, 2);
   stack->addWidget(frmPassword_);
 
   frmNewPassword_ = new QFrame(this);
