@@ -3,6 +3,7 @@
 // line a program's parsers see with and without one.
 #include "RoleToken.h"
 
+#include "ChildProcess.h"
 #include "PcTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -152,6 +153,25 @@ TEST_F(RoleTokenTest, AdmitKeepsTheModeOnlyWithAValidTokenForThatRole) {
     if (!token.empty()) {
       EXPECT_EQ(std::string::npos, logged.find(token)) << "the token reached the log";
     }
+  }
+}
+
+// The configurator is not built yet: role_token's "admit" is its start-up, a process of its own
+// under the same account, reading the token the launcher left in the shared settings folder.
+TEST_F(RoleTokenTest, AConfiguratorProcessTakesTheRoleOnlyFromAToken) {
+  struct Case {
+    bool withToken;
+    const char* expected;
+    bool logged;
+  };
+  for (const Case& c : {Case{false, "/I4711/Mreadonly", true}, Case{true, "/I4711/Mresearch", false}}) {
+    std::vector<std::string> argv = {ROLE_TOKEN_PROGRAM, "admit", "KeldaConfig", "/I4711/Mresearch"};
+    if (c.withToken) argv.push_back("/T" + RoleToken().Issue("KeldaConfig", 4711, 4).value_or("?"));
+    testsupport::ChildProcess configurator(argv);
+    ASSERT_TRUE(configurator.wait(std::chrono::seconds(10)));
+    EXPECT_EQ(0, configurator.exitCode());
+    EXPECT_EQ(std::string(c.expected) + "\n", configurator.out());
+    EXPECT_EQ(c.logged, configurator.err().find("KeldaConfig: runs read-only") == 0) << configurator.err();
   }
 }
 
