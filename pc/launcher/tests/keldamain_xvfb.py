@@ -99,9 +99,15 @@ def login_check(display, artefacts, keys, folder, failures):
     for _ in range(10):
         keys.press("Tab")
     keys.press("space")
-    time.sleep(0.5)
-    with open(os.path.join(folder, "config", "lumbrel", "settings.ini")) as f:
-        store = f.read()
+    # The hash takes a few tenths of a second (more on a busy machine) before the store is written.
+    store = ""
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        with open(os.path.join(folder, "config", "lumbrel", "settings.ini")) as f:
+            store = f.read()
+        if "admin_passw_hash=" in store:
+            break
+        time.sleep(0.2)
     if "kestrel9" in store or "admin_passw_hash=$argon2id$" not in store:
         failures.append("the user's settings after the save: %r" % store)
     type_text(keys, "kestrel9")
