@@ -198,10 +198,19 @@ int main(int argc, char** argv) {
        [&editorCommands](workbench::EditorWindow& w) {
          if (editorCommands) editorCommands->RightClick(w);
        }});
-  // The instrument setup window is built; the other editor kinds stay stand-ins.
+  // The instrument setup, method properties and advanced settings windows are built; the other
+  // editor kinds stay stand-ins.
+  workbench::MainFrame* mainFrame = nullptr;
   workbench::method::MethodWindows methodWindows(
       {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
-       [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }},
+       [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
+       [&mainFrame](std::int32_t value) {
+         if (mainFrame) mainFrame->DownloadEvaluationSettings(value);
+       },
+       [&editorCommands](workbench::EditorWindow& w) {
+         if (editorCommands) editorCommands->RightClick(w);
+       },
+       &gui},
       reports);
   // The status and clock windows are built.
   workbench::control::ControlWindows controlWindows(
@@ -218,6 +227,7 @@ int main(int argc, char** argv) {
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
+  mainFrame = &frame;
   emptyChannelWindow = [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); };
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
