@@ -91,8 +91,8 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AdvancedSettings& presenter, QWid
   tabs_->addTab(integrationTab(), tr("Integration"));
   tabs_->addTab(evaluationTab(), tr("Evaluation"));
   tabs_->addTab(noiseTab(), tr("Noise"));
+  // A press that no child control takes reaches the tab control.
   tabs_->installEventFilter(this);
-  for (int i = 0; i < tabs_->count(); ++i) tabs_->widget(i)->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(3, 7, 3, 3);
   layout->addWidget(tabs_);
@@ -238,7 +238,7 @@ bool AdvancedSettingsWindow::eventFilter(QObject* watched, QEvent* event) {
       act([](auto& p) { p.ClickNoiseChannel(); });
       return true;
     }
-    if (watched != noiseChannel_ && mouse->button() == Qt::RightButton && rightClick_) {
+    if (watched == tabs_ && mouse->button() == Qt::RightButton && rightClick_) {
       rightClick_();
       return true;
     }
