@@ -225,7 +225,9 @@ QWidget* AdvancedSettingsWindow::noiseTab() {
   grid->addWidget(calcNoise_, static_cast<int>(kNoiseFields) + 1, 1);
   grid->addWidget(named(new QLabel(tr("Noise:"), tab), "Label4"), 0, 2);
   noiseList_ = named(new QListWidget(tab), "ListNoise");
+  // The list reaches into the last row, which takes the height the inputs do not need.
   grid->addWidget(noiseList_, 1, 2, static_cast<int>(kNoiseFields) + 2, 1);
+  grid->setRowStretch(static_cast<int>(kNoiseFields) + 2, 1);
   grid->setColumnStretch(2, 1);
   connect(calcNoise_, &QPushButton::clicked, this, [this] { act([](auto& p) { p.CalculateNoise(); }); });
   return tab;
