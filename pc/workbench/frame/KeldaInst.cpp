@@ -200,12 +200,12 @@ int main(int argc, char** argv) {
        }});
   // The instrument setup, method properties and advanced settings windows are built; the other
   // editor kinds stay stand-ins.
-  workbench::MainFrame* mainFrame = nullptr;
+  workbench::MainFrame* editorsFrame = nullptr;
   workbench::method::MethodWindows methodWindows(
       {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
-       [&mainFrame](std::int32_t value) {
-         if (mainFrame) mainFrame->DownloadEvaluationSettings(value);
+       [&editorsFrame](std::int32_t value) {
+         if (editorsFrame) editorsFrame->DownloadEvaluationSettings(value);
        },
        [&editorCommands](workbench::EditorWindow& w) {
          if (editorCommands) editorCommands->RightClick(w);
@@ -227,7 +227,7 @@ int main(int argc, char** argv) {
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
-  mainFrame = &frame;
+  editorsFrame = &frame;
   emptyChannelWindow = [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); };
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
