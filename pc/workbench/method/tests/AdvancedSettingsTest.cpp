@@ -301,3 +301,25 @@ TEST_F(NoiseOverWindow, TheNoiseReadsTheNoiseChannelsWindowAndItsPointCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Advanced, NoiseInputsThatAreNoNumbersGetTheCheckLinesAndNothingIsCalculated) {
+  const struct {
+    NoiseField field;
+    const char* text;
+    const char* line;
+  } cases[] = {{NoiseField::ChromFrequency, "abc", "Frequency chrom >=50!"},
+               {NoiseField::ChromFrequency, "48.5", "Frequency chrom >=50!"},  // halves to even: 48
+               {NoiseField::Frequency, "", "Frequency > 10!"},
+               {NoiseField::Period, "five", "PeriodTime > 0!"},
+               {NoiseField::End, "x155", "error starttime, endtime"}};
+  for (const auto& c : cases) {
+    AdvancedSettings& w = load(armResearch);
+    w.EditNoise(c.field, c.text);
+    EXPECT_EQ(0.0, w.CalculateNoise()) << c.text;
+    EXPECT_EQ(Lines{c.line}, w.form().noiseLines) << c.text;
+  }
+}
+
+}  // namespace
