@@ -118,6 +118,8 @@ QWidget* AdvancedSettingsWindow::exportTab() {
   grid->addWidget(toSelected_, 1, 1, Qt::AlignBottom);
   grid->addWidget(toAvailable_, 2, 1, Qt::AlignTop);
   grid->addWidget(selected_, 1, 2, 2, 1);
+  grid->setRowStretch(1, 1);
+  grid->setRowStretch(2, 1);
   column->addLayout(grid, 1);
 
   connect(exportEnabled_, &QCheckBox::clicked, this, [this](bool on) { act([on](auto& p) { p.ClickExportEnabled(on); }); });
