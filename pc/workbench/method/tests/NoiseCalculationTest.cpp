@@ -91,7 +91,8 @@ TEST(NoiseCalculation, InputTextsReadAsFarAsTheyAreNumbersRoundedHalfToEven) {
     const char* text;
     std::int32_t value;
   } cases[] = {{"55", 55},  {"", 0},    {"abc", 0}, {"12abc", 12}, {"2.5", 2},
-               {"3.5", 4},  {"-7", -7}, {" 9", 9},  {"1e12", std::numeric_limits<std::int32_t>::max()}};
+               {"3.5", 4},  {"-7", -7}, {" 9", 9},  {"1e12", std::numeric_limits<std::int32_t>::max()},
+               {"1e400", 0}, {"-1e400", 0}};  // beyond a double: no number
   for (const auto& c : cases) EXPECT_EQ(c.value, NoiseInputNumber(c.text)) << c.text;
 }
 
