@@ -209,10 +209,19 @@ int main(int argc, char** argv) {
                                          if (editorCommands) editorCommands->RightClick(w);
                                        }},
                                       reports);
-  // The instrument setup window is built; the other editor kinds stay stand-ins.
+  // The instrument setup, method properties and advanced settings windows are built; the other
+  // editor kinds stay stand-ins.
+  workbench::MainFrame* editorsFrame = nullptr;
   workbench::method::MethodWindows methodWindows(
       {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
-       [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }},
+       [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
+       [&editorsFrame](std::int32_t value) {
+         if (editorsFrame) editorsFrame->DownloadEvaluationSettings(value);
+       },
+       [&editorCommands](workbench::EditorWindow& w) {
+         if (editorCommands) editorCommands->RightClick(w);
+       },
+       &gui},
       modbusWindows.windowFactory());
   // The integration events and peak table windows are built.
   workbench::method::MethodTableWindows methodTables({window, *instrument, gui}, methodWindows.windowFactory());
@@ -249,6 +258,7 @@ int main(int argc, char** argv) {
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
+  editorsFrame = &frame;
   emptyChannelWindow = [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); };
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
