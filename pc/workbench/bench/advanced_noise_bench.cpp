@@ -36,6 +36,9 @@ void BM_AdvancedNoiseDefaultsOn60000Points(benchmark::State& state) {
   workbench::method::AdvancedSettings settings(
       {workbench::method::AdvancedObjectsOf(*root), gui, nullptr, nullptr, nullptr});
   settings.Load();
+  // The noise channel opens on the one last selected, which other benchmarks in this program may
+  // have moved; the window is on channel 1.
+  for (int i = 0; i < 4 && settings.form().noiseChannel != "1"; ++i) settings.ClickNoiseChannel();
   for (auto _ : state) benchmark::DoNotOptimize(settings.CalculateNoise());
   if (settings.form().noiseLines.size() != 21) state.SkipWithError("the calculation was refused");
 }
