@@ -15,6 +15,7 @@
 #include "MainFrame.h"
 #include "MessagePort.h"
 #include "ReactionPorts.h"
+#include "RunCycle.h"
 #include "WizardStandIns.h"
 
 #include <cstdint>
@@ -45,6 +46,8 @@ class EventReactions : public InstrumentReactions {
     std::function<void()> takeOver = nullptr;
     // One line per event the table cannot take (an unknown id or stage, a result for a closed window).
     std::ostream* log = nullptr;
+    // The run cycle's reactions (ids 3, 6, 7, 8, 10, 15, 16, 17, 44); their rows do nothing without it.
+    RunCycle* runCycle = nullptr;
   };
   explicit EventReactions(Parts parts) : p_(std::move(parts)) {}
 
@@ -77,6 +80,15 @@ class EventReactions : public InstrumentReactions {
   // The I/O test dialog told of a read, or the log line.
   void inputsRead(bool negated, std::int32_t eventId);
 
+  void runAboutToStart(std::int32_t& result);        // 3 in between 1
+  void runStarted(std::int32_t& result);             // 6 in between 1
+  void runEnded(std::int32_t& result);               // 7 after
+  void resultsRead(std::int32_t& result);            // 8 in between 2
+  void automationStarted(std::int32_t& result);      // 10 every stage
+  void recalculateRun(std::int32_t& result);         // 15 after
+  void startReprocessing(std::int32_t& result);      // 16 after
+  void reprocessNextRun(std::int32_t& result);       // 17 in between 1
+  void startSingleRun(std::int32_t& result);         // 44 after
   void downloadMethod(std::int32_t& result);         // 18 before
   void uploadedMethod(std::int32_t& result);         // 19 after
   void recalculatedCurve(std::int32_t& result);      // 61 after

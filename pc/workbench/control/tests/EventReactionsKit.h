@@ -102,7 +102,8 @@ struct ReactionFrame {
   frametest::FakeCommands commands;
   frametest::RecordingMessages messages;
   CAppStatusGUI gui;
-  workbench::ChildWindows windows{gui, [this](FormKind k) { return std::make_shared<workbench::StubWindow>(k, log); }};
+  workbench::ChildWindows windows{gui, [this](FormKind k) { return std::make_shared<workbench::StubWindow>(k, log); },
+                                  [this] { return std::make_shared<workbench::StubChannelWindow>(gui, log); }};
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings settings;
