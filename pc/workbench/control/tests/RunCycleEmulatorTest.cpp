@@ -32,6 +32,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
 #include <csignal>
 #include <algorithm>
 #include <functional>
@@ -44,6 +47,7 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace runemutest {
 
 using namespace std::chrono_literals;
+// The shortest run the analyser takes.
 constexpr int kRunSeconds = 10;
 
 // Qt's loop runs until `done` or the monotonic deadline; whether `done`.
@@ -230,6 +234,22 @@ class RunOnTheEmulator : public ::testing::Test {
   std::unique_ptr<Workbench> w_;
 };
 
+// Under Xvfb (run_cycle_xvfb.py): the main window with channel 1's window maximised, "shown" on
+// standard output, and Qt's loop running until a line arrives on standard input.
+void showForAPicture(Workbench& w) {
+  w.window.resize(1200, 800);
+  w.window.move(0, 0);
+  w.window.show();
+  w.window.move(0, 0);
+  w.chromatogram(1)->Frame().WindowState(workbench::kStateMaximized);
+  runUntil([] { return false; }, 500ms);
+  std::printf("shown\n");
+  std::fflush(stdout);
+  pollfd in{0, POLLIN, 0};
+  ASSERT_TRUE(runUntil([&in] { return ::poll(&in, 1, 0) > 0; }, 30s)) << "no answer on standard input";
+  w.window.hide();
+}
+
 TEST_F(RunOnTheEmulator, ARunFillsTheWindowsAndTheReportAndASecondIsStoppedHalfWay) {
   Workbench& w = *w_;
   const auto app = instrument_->DAppStatus();
@@ -255,6 +275,9 @@ TEST_F(RunOnTheEmulator, ARunFillsTheWindowsAndTheReportAndASecondIsStoppedHalfW
   EXPECT_EQ(nullptr, w.gui.ChannelData(3));
   EXPECT_FALSE(app->InRunMode());
   ASSERT_TRUE(runUntil([&] { return menusIdle(); }, 10s));
+  if (std::getenv("RUN_CYCLE_PICTURE")) {
+    ASSERT_NO_FATAL_FAILURE(showForAPicture(w));
+  }
 
   // A second run on the same analyser, stopped half-way.
   ASSERT_TRUE(runUntil([] { return readInt(102) == isINST_STATE_READY; }, 30s)) << readInt(102);
