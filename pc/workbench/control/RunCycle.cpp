@@ -281,7 +281,10 @@ void RunCycle::UnloadUnconfiguredChannelWindows() {
 
 void RunCycle::PrepareTeechartForStartOfRun(std::int32_t channel) {
   p_.commands.ControlMainMenu(true);
-  if (channel < 1 || channel > 4 || !used(channel)) return;
+  if (channel < 1 || channel > 4 || !used(channel)) {
+    if (p_.log) *p_.log << "Run start: channel " << channel << " is not used; its points are not shown\n";
+    return;
+  }
   p_.frame.EmptyChannelWindow(channel, restore(channel));
 }
 

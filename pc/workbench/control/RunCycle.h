@@ -15,6 +15,7 @@
 #include "RunCyclePorts.h"
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 namespace workbench {
@@ -56,6 +57,8 @@ class RunCycle {
     RunFiles& output;
     SettingsPort& machine;        // DataCount
     const DateTimeClock& clock;
+    // One line for the points of a channel that gets no window at a run's start.
+    std::ostream* log = nullptr;
   };
   explicit RunCycle(Parts parts) : p_(parts) {}
 

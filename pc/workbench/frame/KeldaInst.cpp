@@ -303,7 +303,7 @@ int main(int argc, char** argv) {
   workbench::LinkRunSession runSession(*instrument);
   workbench::LinkRunFiles runFiles({exportLogs, resultsExport, chromData, fileTransfer, boxes, nullptr, nullptr});
   workbench::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
-                             settings, wallClock});
+                             settings, wallClock, &std::cerr});
   runCycle = &cycle;
   workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports, nullptr,

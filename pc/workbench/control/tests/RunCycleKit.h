@@ -157,8 +157,9 @@ struct RunFrame : reactiontest::ReactionFrame {
   FakeRunSession run{log};
   FakeRunFiles output{log};
   TickingClock clock;
+  std::ostringstream cycleLines;
   workbench::RunCycle cycle{{frame, link, commands, messages, gui, windows, settings, files, view, run, output, machine,
-                             clock}};
+                             clock, &cycleLines}};
   workbench::EventReactions runReactions{{frame, view, link, messages, gui, windows, settings, files, session, wizards,
                                           chromData, transfer, exports, nullptr, &lines, &cycle}};
 

@@ -409,7 +409,7 @@ TEST(RunCycle, TakeOverOfARunningAutomation) {
 }
 
 // A run's first point of a channel: menus running first; a used channel's window emptied for a
-// growing run (a maximised one stays so); an unused channel's window is not made.
+// growing run (a maximised one stays so); an unused channel's window is not made, and one line says so.
 TEST(RunCycle, PrepareTeechartForStartOfRun) {
   struct Row {
     std::int32_t channel;
@@ -436,6 +436,9 @@ TEST(RunCycle, PrepareTeechartForStartOfRun) {
     f.cycle.PrepareTeechartForStartOfRun(r.channel);
     EXPECT_EQ(Calls{"ControlMainMenu True"}, f.commands.runs);
     EXPECT_EQ(r.calls, *f.log);
+    EXPECT_EQ(r.calls.empty() ? "Run start: channel " + std::to_string(r.channel) + " is not used; its points are not shown\n"
+                              : "",
+              f.cycleLines.str());
   }
 }
 
