@@ -34,6 +34,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <poll.h>
 #include <csignal>
 #include <algorithm>
@@ -187,6 +188,10 @@ class RunOnTheEmulator : public ::testing::Test {
     app->RunMode(armControl);
     app->ClientReadyToReceive(true);
     app->CountSeqRun(0);
+    // The workbench's data folder, under the temporary root.
+    const std::string data = pcRoot_.dir() + "/Data/";
+    testsupport::makeDirs(data);
+    instrument_->IKeldaData()->DKeldaDFilePaths()->DataPath(data);
     const auto enhanced = instrument_->DMethEnh();
     enhanced->ChromPreFix("RUN");
     enhanced->ChromFilesToHold(100);
@@ -274,6 +279,13 @@ TEST_F(RunOnTheEmulator, ARunFillsTheWindowsAndTheReportAndASecondIsStoppedHalfW
   }
   EXPECT_EQ(nullptr, w.gui.ChannelData(3));
   EXPECT_FALSE(app->InRunMode());
+  // The run counter kept for a later take-over, and the results report written into the data folder.
+  EXPECT_EQ(std::to_string(app->CountSeqRun()), w.machine.values["DataCount"]);
+  const std::string dataPath = instrument_->IKeldaData()->DKeldaDFilePaths()->DataPath();
+  std::vector<std::string> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(dataPath))
+    if (entry.path().extension() == ".krslt") reports.push_back(entry.path().filename().string());
+  EXPECT_EQ(1u, reports.size()) << ::testing::PrintToString(reports) << " in " << dataPath;
   ASSERT_TRUE(runUntil([&] { return menusIdle(); }, 10s));
   if (std::getenv("RUN_CYCLE_PICTURE")) {
     ASSERT_NO_FATAL_FAILURE(showForAPicture(w));
