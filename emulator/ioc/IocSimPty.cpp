@@ -24,7 +24,8 @@ struct Delayed {
 };
 }  // namespace
 
-PtyFrontEnd::PtyFrontEnd(Model& model) : model_(model) {
+PtyFrontEnd::PtyFrontEnd(Model& model, int framesPerWake)
+    : model_(model), framesPerWake_(framesPerWake < 1 ? 1 : framesPerWake > 10 ? 10 : framesPerWake) {
   char name[256] = {};
   termios raw{};
   cfmakeraw(&raw);
@@ -77,7 +78,9 @@ void PtyFrontEnd::sendRaw(const std::uint8_t* bytes, std::size_t size) { write({
 
 void PtyFrontEnd::serve() {
   std::vector<Delayed> delayed;
-  long long nextFrame = nowMs() + kPeriodMs;
+  const long long wakePeriodMs = static_cast<long long>(kPeriodMs) * framesPerWake_;
+  long long nextFrame = nowMs() + wakePeriodMs;
+  std::vector<std::uint8_t> frames;
   std::uint8_t buffer[512];
   while (!stop_) {
     const long long now = nowMs();
@@ -109,9 +112,15 @@ void PtyFrontEnd::serve() {
       }
     }
     if (after >= nextFrame) {
-      for (const Emission& e : model_.periodicTick(after)) write(e.bytes);
-      nextFrame += kPeriodMs;
-      if (nextFrame < after) nextFrame = after + kPeriodMs;  // never burst after a stall
+      frames.clear();
+      for (int i = framesPerWake_ - 1; i >= 0; --i) {
+        for (const Emission& e : model_.periodicTick(after - i * kPeriodMs)) {
+          frames.insert(frames.end(), e.bytes.begin(), e.bytes.end());
+        }
+      }
+      if (!frames.empty()) write(frames);
+      nextFrame += wakePeriodMs;
+      if (nextFrame < after) nextFrame = after + wakePeriodMs;  // never burst after a stall
     }
   }
 }

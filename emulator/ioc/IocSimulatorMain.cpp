@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
     iocsim::Model model;
     model.setFittedChannels(static_cast<std::uint8_t>(fitted));
     for (const auto& [slot, type] : boards) model.setBoard(static_cast<int>(slot), static_cast<int>(type));
-    iocsim::PtyFrontEnd line(model);
+    // Four frames a wake: a quarter of the wake-ups of one frame each, the same data.
+    iocsim::PtyFrontEnd line(model, 4);
     const std::string linkPath = hostenv::path(link);
     const std::string controlPath = hostenv::path(control);
     makeParents(linkPath);

@@ -57,8 +57,9 @@ struct Row {
 // benchmark downloads: column and injector temperature, injection, backflush and run time, the
 // detector's power, limit, range, sensitivity and inversion window, the programmed pressure (100 kPa
 // rising 50 kPa to 200 kPa) and the post-switch delay. Without `hardwareRows`, the filament limit
-// (217) and the fixed gain (218) are left out: each write of them commands the IO controller (one
-// analog and two discrete writes a channel) and waits for its answer.
+// (217) and the fixed gain (218) are left out: a changed one commands the IO controller (one analog
+// and two discrete writes a channel) and waits for its answer; a repeated one, as here after the
+// first download, is not sent again.
 std::vector<Row> channelMethodRows(bool hardwareRows) {
   constexpr Row kChannel[] = {{202, 0, 80.0},    {203, 0, 80.0},    {205, 0, 100},      {207, 0, 30.0}, {204, 0, 180},
                               {215, 0, 1},       {217, 0, 350},     {220, 0, 0},        {218, 0, 16},   {221, 0, 0},

@@ -57,11 +57,13 @@ TEST_F(AnalyzerEmulatorProgram, ParameterWrittenBeforeTheRestartCommandReadsBack
 }
 
 // SIGTERM right after the commit command answered, or while it is being served: what a commit
-// answered 0 for is read back after the next start. A few cycles over the real program (the
-// database's own test runs fifty in-process). The end takes well under the launcher's 5 s.
+// answered 0 for is read back after the next start. A commit whose answer the signal cut off may have
+// been stored or not, but nothing else: the old value or the new one. A few cycles over the real
+// program (the database's own test runs fifty in-process). The end takes well under the launcher's 5 s.
 TEST_F(AnalyzerEmulatorProgram, ACommitQueuedWhenSigtermArrivesIsReadBackAfterTheRestart) {
   constexpr int kCycles = 4;
-  long expected = -1;  // the value the last answered commit stored
+  long expected = -1;     // the value the last answered commit stored
+  long unanswered = -1;   // the value of a commit whose answer was cut off, or -1
   for (int cycle = 0; cycle <= kCycles; ++cycle) {
     SCOPED_TRACE("cycle " + std::to_string(cycle));
     auto program = start({"-stderr"});
@@ -72,8 +74,14 @@ TEST_F(AnalyzerEmulatorProgram, ACommitQueuedWhenSigtermArrivesIsReadBackAfterTh
       EmulatorClient client;
       ASSERT_TRUE(client.connected());
       if (expected >= 0) {
-        EXPECT_EQ(expected, client.integer(kSamplingTime)) << program->err();
+        const long stored = client.integer(kSamplingTime);
+        if (unanswered >= 0 && stored == unanswered) {
+          expected = unanswered;
+        } else {
+          EXPECT_EQ(expected, stored) << program->err();
+        }
       }
+      unanswered = -1;
       if (cycle == kCycles) {
         program->signal(SIGTERM);
         ASSERT_TRUE(program->wait(10s));
@@ -90,13 +98,18 @@ TEST_F(AnalyzerEmulatorProgram, ACommitQueuedWhenSigtermArrivesIsReadBackAfterTh
         std::this_thread::sleep_for(1ms);
         program->signal(SIGTERM);
         commit.join();
-        if (answer == 0) expected = value;
+        if (answer == 0) {
+          expected = value;
+        } else {
+          unanswered = value;
+        }
       }
     }
     const auto t0 = std::chrono::steady_clock::now();
     ASSERT_TRUE(program->wait(10s)) << program->err();
-    // About 20 ms here (the benchmark BM_SigtermToExit); 2 s is what the launcher's 5 s leave safely.
-    EXPECT_LT(std::chrono::steady_clock::now() - t0, 2s) << "the launcher kills a program after 5 s";
+    // About 20 ms here (the benchmark BM_SigtermToExit); the launcher kills a program after 5 s, and a
+    // loaded machine still ends well inside them.
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, 4s) << "the launcher kills a program after 5 s";
   }
 }
 

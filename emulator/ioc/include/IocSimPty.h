@@ -1,6 +1,8 @@
 #pragma once
 // The simulated IO controller on the master side of a pseudo-terminal: reads commands, answers
 // through the model, and sends a periodic frame every 10 ms while the model's periodic data runs.
+// The frames may go out a few at a time (each still one 10-ms step of the model), as a loaded serial
+// line delivers them: the simulator then wakes less often, which is most of what it costs at rest.
 #include "IocSimModel.h"
 
 #include <atomic>
@@ -14,7 +16,8 @@ class PtyFrontEnd {
   static constexpr int kPeriodMs = 10;
 
   // Opens the pty pair (raw, 115200) and starts serving. Throws std::runtime_error on failure.
-  explicit PtyFrontEnd(Model& model);
+  // `framesPerWake` periodic frames are sent together every `framesPerWake` periods (1 to 10).
+  explicit PtyFrontEnd(Model& model, int framesPerWake = 1);
   ~PtyFrontEnd();
   PtyFrontEnd(const PtyFrontEnd&) = delete;
   PtyFrontEnd& operator=(const PtyFrontEnd&) = delete;
@@ -32,6 +35,7 @@ class PtyFrontEnd {
   void write(const std::vector<std::uint8_t>& bytes);
 
   Model& model_;
+  int framesPerWake_;
   int master_ = -1;
   int slave_ = -1;  // kept open so the pty survives the analyser closing and reopening it
   std::string slaveName_;

@@ -2,14 +2,18 @@
 // digital-input words and the control commands. Frames are built here by hand, apart from the link.
 #include "IocSimControl.h"
 #include "IocSimModel.h"
+#include "IocSimPty.h"
 
 #include "ChildProcess.h"
 #include "TempRoot.h"
 
+#include <chrono>
 #include <csignal>
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -120,6 +124,48 @@ TEST(IocSimModel, PeriodicFramesCycleThroughSlotsWithValues) {
   EXPECT_EQ((std::vector<int>{0, 5, 12, 15, 31, 47, 56, 63, 79, 120}), slots);
   send(model, {142});
   EXPECT_TRUE(model.periodicTick(100).empty());
+}
+
+// The line sends the periodic frames a few at a time when asked to: every read carries whole groups
+// of frames, each a valid frame of its own, at 100 frames a second as with one frame a wake.
+TEST(IocSimPty, PeriodicFramesGoOutInGroupsOfWholeFrames) {
+  struct Case {
+    int framesPerWake;
+    std::size_t groupBytes;  // every read is a multiple of it
+  };
+  for (const Case c : {Case{1, 16}, Case{4, 64}}) {
+    SCOPED_TRACE(c.framesPerWake);
+    Model model;
+    iocsim::PtyFrontEnd line(model, c.framesPerWake);
+    const int fd = ::open(line.devicePath().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    send(model, {140});
+    Bytes all;
+    std::size_t reads = 0;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+    while (std::chrono::steady_clock::now() < end) {
+      pollfd p{fd, POLLIN, 0};
+      if (::poll(&p, 1, 50) <= 0) continue;
+      std::uint8_t buf[1024];
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n <= 0) break;
+      ++reads;
+      all.insert(all.end(), buf, buf + n);
+      // A group may reach the reader in more than one read only if it was cut, which a small write is not.
+      EXPECT_EQ(0u, all.size() % c.groupBytes) << "read " << reads << " of " << n << " bytes";
+    }
+    ::close(fd);
+    line.stop();
+    ASSERT_EQ(0u, all.size() % 16);
+    const std::size_t frames = all.size() / 16;
+    EXPECT_GE(frames, 20u) << "60 frames are due in 600 ms";
+    EXPECT_LE(frames, 64u);
+    EXPECT_LE(reads, frames / static_cast<std::size_t>(c.framesPerWake) + 1);
+    for (std::size_t at = 0; at + 16 <= all.size(); at += 16) {
+      const Bytes f(all.begin() + static_cast<long>(at), all.begin() + static_cast<long>(at) + 16);
+      ASSERT_EQ(sum(Bytes(f.begin(), f.begin() + 14)), f) << "frame at " << at;
+    }
+  }
 }
 
 // The code of the first periodic frame of `slot` within the next 200 frames (-1 when none came).

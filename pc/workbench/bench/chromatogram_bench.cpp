@@ -1,7 +1,8 @@
 // The chromatogram window on the offscreen platform, rendered into a 1200 × 500 image: a bulk load
 // and first render of 60,000 points, a redraw after a fixed zoom step and after a zoom rectangle
 // (with markers), a live block of 100 points into four windows of 60,000 points, and a mouse move
-// with the readout.
+// with the readout; the integration results of 29 peaks drawn into four such windows, and one redraw
+// of a window with them (markers re-placed).
 #include "ChromatogramChart.h"
 #include "ChromatogramFakes.h"
 #include "ChromatogramFixture.h"
@@ -32,6 +33,9 @@ struct BenchWindow {
     window.SetSurface(&chart);
     window.Load();
     window.SetChannel(channel);
+    chart.onMarkText = [this](int series, std::int32_t index, std::string& text, int& arrow) {
+      return window.GetMarkText(series, index, text, arrow);
+    };
     chart.resize(1200, 500);
     chart.show();
   }
@@ -46,10 +50,32 @@ struct BenchWindow {
   }
   // A marker of every kind at each peak.
   void markers() {
-    for (int n = 3; n <= 8; ++n) {
-      auto* s = static_cast<QScatterSeries*>(chart.Series(n));
-      for (const chromtest::Peak& p : chromtest::ThreePeaks(kPoints / 100.0)) s->append(p.at + n - 6, 0.2);
+    for (const chromtest::Peak& p : chromtest::ThreePeaks(kPoints / 100.0)) {
+      const auto at = static_cast<std::int32_t>(p.at * 100);
+      window.DrawPeakMarkers(at - 300, at + 300, -1, -1);
+      window.DrawPeakWindowMarkers(at - 500, at + 500, -1);
+      window.DrawBaselineMarkers(at - 400, at + 400, -1);
     }
+  }
+  // What the chromatogram data draws for `peaks` peaks evenly spread: labels, the three marker sets,
+  // a baseline under each pair of peaks with a drop between them.
+  void results(int peaks) {
+    const std::int32_t step = kPoints / (peaks + 1);
+    for (int k = 0; k < peaks; ++k) {
+      const std::int32_t top = step * (k + 1);
+      window.SetPeakAnnotationSettings(k == 0, top, kBgrBlue);
+      window.DrawPeakMarkers(top - step / 3, top + step / 3, kBgrCyan, 0x00FF00);
+      window.DrawPeakWindowMarkers(top - step / 4, top + step / 4, kBgrRed);
+      if (k % 2 == 0) {
+        double a = 0, b = 0;
+        window.DrawBaseline(top - step / 2, top + step * 3 / 2, false, a, b, kBgrBlue);
+        window.DrawBaselineMarkers(top - step / 2, top + step * 3 / 2, kBgrCyan);
+      } else {
+        double contact = 20000;
+        window.DrawPerpendicularDrop(top - step / 2, contact, kBgrBlue);
+      }
+    }
+    window.DisplayChartText(20, 20, "Run 1", kBgrMagenta);
   }
   ChromatogramWindow window;
   ChromatogramChart chart;
@@ -57,7 +83,13 @@ struct BenchWindow {
 };
 
 struct Fixture {
-  Fixture() { frametest::offscreenQtApp(); }
+  Fixture() {
+    frametest::offscreenQtApp();
+    for (auto& names : chromData.peakNames)
+      for (int k = 1; k <= kPeaks; ++k) names.push_back("Component " + std::to_string(k));
+  }
+  static constexpr int kPeaks = 29;
+  workbench::ChromDataStandIn chromData{nullptr};
   CAppStatusGUI gui;
   chromtest::FakeLink link;
   std::shared_ptr<ChromatogramFeed> feed = std::make_shared<ChromatogramFeed>(link, nullptr, nullptr);
@@ -125,6 +157,36 @@ void BM_ChromatogramLiveBlockIntoFourWindows(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChromatogramLiveBlockIntoFourWindows)->Unit(benchmark::kMillisecond);
+
+void BM_ChromatogramDrawResultsIntoFourWindows(benchmark::State& state) {
+  Fixture f;
+  std::vector<std::unique_ptr<BenchWindow>> windows;
+  for (std::int32_t c = 1; c <= 4; ++c) {
+    windows.push_back(std::make_unique<BenchWindow>(f.gui, f.link, f.feed, c));
+    windows.back()->window.SetChromData(&f.chromData);
+    windows.back()->load(f.raw);
+    windows.back()->render();
+  }
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (auto& w : windows) w->window.ClearForReprocess();
+    state.ResumeTiming();
+    for (auto& w : windows) w->results(Fixture::kPeaks);
+  }
+}
+BENCHMARK(BM_ChromatogramDrawResultsIntoFourWindows)->Unit(benchmark::kMillisecond);
+
+void BM_ChromatogramRedrawWithResults(benchmark::State& state) {
+  Fixture f;
+  BenchWindow w(f.gui, f.link, f.feed, 1);
+  w.window.SetChromData(&f.chromData);
+  w.load(f.raw);
+  w.results(Fixture::kPeaks);
+  w.render();
+  if (w.chart.PeakLabelItems().size() != static_cast<std::size_t>(Fixture::kPeaks)) state.SkipWithError("labels missing");
+  for (auto _ : state) w.render();
+}
+BENCHMARK(BM_ChromatogramRedrawWithResults)->Unit(benchmark::kMillisecond);
 
 void BM_ChromatogramMouseMoveReadout(benchmark::State& state) {
   Fixture f;

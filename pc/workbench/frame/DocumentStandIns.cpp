@@ -10,29 +10,45 @@ void record(const CallLog& log, const std::string& call) {
 
 void ChromDataStandIn::note(const std::string& call) { record(log_, "ChromData." + call); }
 
+void ChromDataStandIn::runInfoChanged(const ChromRunInfo& info) {
+  runInfo_ = info;
+  if (gui_ && chromHeader_ && gui_->Show().ChromHeader()) chromHeader_->SetLUI();
+}
+
 std::int32_t ChromDataStandIn::OpenChromData(const std::string& file) {
   note("OpenChromData " + file);
+  if (openResult == 0) runInfoChanged(fileRunInfo);
   return openResult;
 }
 
 std::int32_t ChromDataStandIn::OpenChromDataFile(const std::string& file) {
   note("OpenChromDataFile " + file);
+  if (openResult == 0) runInfoChanged(fileRunInfo);
   return openResult;
 }
 
 std::string ChromDataStandIn::SaveChromData(const std::string& file, bool readRunInfo) {
   note("SaveChromData " + file + (readRunInfo ? " True" : " False"));
+  if (readRunInfo) runInfoChanged(instrumentRunInfo);
   return reportName;
 }
 
 std::int32_t ChromDataStandIn::ImportNimbraAsc(const std::string& file, std::int32_t channel, std::int32_t factor) {
   note("ImportNimbraAsc " + file + " " + std::to_string(channel) + " " + std::to_string(factor));
+  runInfoChanged(ChromRunInfo{});
   return importResult;
 }
 
 std::int32_t ChromDataStandIn::ImportTallisAsc(const std::string& file) {
   note("ImportTallisAsc " + file);
+  runInfoChanged(ChromRunInfo{});
   return importResult;
+}
+
+std::string ChromDataStandIn::GetPeakLabel(std::int32_t channel, std::int32_t k) const {
+  if (channel < 1 || channel > 4 || k < 0) return {};
+  const std::vector<std::string>& names = peakNames[channel - 1];
+  return static_cast<std::size_t>(k) < names.size() ? names[static_cast<std::size_t>(k)] : std::string();
 }
 
 void ChromDataStandIn::ExportToNimbraAsc(const std::string& file, std::int32_t channel) {

@@ -15,6 +15,23 @@ namespace workbench {
 
 using CallLog = std::shared_ptr<std::vector<std::string>>;
 
+// The run information of the chromatogram data the workbench holds (one record for all channels).
+struct ChromRunInfo {
+  std::uint8_t hour = 0, minute = 0, second = 0;
+  std::uint8_t day = 0, month = 0, year = 0;  // year within the century (the year code)
+  std::uint8_t runType = 0, calLevel = 0, streamPosition = 0;
+  std::int32_t errorNumber = 0;
+  std::int32_t cabinetTemperature = 0;
+  float ambientPressure = 0;
+};
+
+// dlgChromHeader's one public member: its labels written from the run information as it is now.
+class ChromHeaderView {
+ public:
+  virtual ~ChromHeaderView() = default;
+  virtual void SetLUI() = 0;
+};
+
 // ChromData.
 class ChromDataPort {
  public:
@@ -30,6 +47,16 @@ class ChromDataPort {
   virtual void ExportToNimbraAsc(const std::string& file, std::int32_t channel) = 0;
   virtual void ExportToTallisAsc(const std::string& file) = 0;
   virtual void ExportToIntegrateConsole(const std::string& file) = 0;
+
+  // The label of peak-label point k (from 0) of a channel: the trimmed name of detected peak k + 1
+  // when it exists and is identified in the peak table; else empty.
+  virtual std::string GetPeakLabel(std::int32_t channel, std::int32_t k) const = 0;
+  // "Chan #" and the channel number.
+  static std::string GetChannelTitle(std::int32_t channel) { return "Chan #" + std::to_string(channel); }
+  // 2000 plus the low byte of the code.
+  static std::int16_t ByteToYear(std::int32_t code) { return static_cast<std::int16_t>(2000 + (code & 0xFF)); }
+  // The run information of the open chromatogram.
+  virtual const ChromRunInfo& RunInfo() const = 0;
 };
 
 // dlgNimbraTextFile: shown modally with the main window as its owner.
@@ -80,6 +107,17 @@ class ChromDataStandIn : public ChromDataPort {
 
   // Scripted answers.
   std::int32_t openResult = 0;
+  // The detected peaks' names by channel (1-4, index peak - 1); an empty name is an unidentified peak.
+  std::vector<std::string> peakNames[4];
+  // What an opened file holds, and what a finished run's save reads from the instrument.
+  ChromRunInfo fileRunInfo;
+  ChromRunInfo instrumentRunInfo;
+  // The run information shown while the dialog is open (CForms.ChromHeader): refreshed after an open,
+  // a save that reads the run information and the clearing before an import.
+  void SetChromHeader(CAppStatusGUI* gui, ChromHeaderView* dialog) {
+    gui_ = gui;
+    chromHeader_ = dialog;
+  }
   std::int32_t importResult = 0;
   std::string reportName;
 
@@ -91,9 +129,15 @@ class ChromDataStandIn : public ChromDataPort {
   void ExportToNimbraAsc(const std::string& file, std::int32_t channel) override;
   void ExportToTallisAsc(const std::string& file) override;
   void ExportToIntegrateConsole(const std::string& file) override;
+  std::string GetPeakLabel(std::int32_t channel, std::int32_t k) const override;
+  const ChromRunInfo& RunInfo() const override { return runInfo_; }
 
  private:
   void note(const std::string& call);
+  void runInfoChanged(const ChromRunInfo& info);
+  ChromRunInfo runInfo_;
+  CAppStatusGUI* gui_ = nullptr;
+  ChromHeaderView* chromHeader_ = nullptr;
   CallLog log_;
   ProgramStarter* console_;
   std::string consoleProgram_;

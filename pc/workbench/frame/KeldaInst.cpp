@@ -2,9 +2,11 @@
 // "/I<serial> /M<mode> [/Emu]"; MainModule runs the start-up and, from the window's close request,
 // the exit path.
 #include "AboutBox.h"
+#include "AutomationWindows.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
 #include "CaptionView.h"
+#include "ChromHeaderDialog.h"
 #include "ChildWindows.h"
 #include "CommonDialogs.h"
 #include "ControlMenus.h"
@@ -20,6 +22,7 @@
 #include "InformationWindow.h"
 #include "InstParamFile.h"
 #include "InstrumentFolders.h"
+#include "IoWindows.h"
 #include "LinkDocumentStore.h"
 #include "LinkChromatogram.h"
 #include "LinkInstrument.h"
@@ -32,7 +35,10 @@
 #include "MainWindow.h"
 #include "MdiChromatogramWindows.h"
 #include "MdiStubWindows.h"
+#include "MethodTableWindows.h"
 #include "MethodWindows.h"
+#include "MethodWizardDialog.h"
+#include "ModbusWindows.h"
 #include "NewAndWizardCommands.h"
 #include "PrintFrame.h"
 #include "PrintStandIns.h"
@@ -193,22 +199,48 @@ int main(int argc, char** argv) {
        [&editorCommands](workbench::EditorWindow& w) {
          if (editorCommands) editorCommands->RightClick(w);
        }});
+  // The Modbus setup window is built.
+  modbus::ModbusWindows modbusWindows({window, *instrument, gui, boxes,
+                                       [&editorCommands](workbench::EditorWindow& w) {
+                                         if (editorCommands) editorCommands->RightClick(w);
+                                       }},
+                                      reports);
   // The instrument setup window is built; the other editor kinds stay stand-ins.
   workbench::method::MethodWindows methodWindows(
       {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }},
-      reports);
+      modbusWindows.windowFactory());
+  // The integration events and peak table windows are built.
+  workbench::method::MethodTableWindows methodTables({window, *instrument, gui}, methodWindows.windowFactory());
   // The status and clock windows are built.
   workbench::control::ControlWindows controlWindows(
       {window, *instrument, boxes, wallClock, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
        &std::cerr},
-      methodWindows.windowFactory());
-  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(controlWindows.windowFactory(), window, link),
+      methodTables.windowFactory());
+  // The analog and digital I/O windows are built.
+  workbench::InstrumentIOPoints ioPoints(*instrument);
+  grid::QtClipboardPort clipboard;
+  appsettings::IoWindows ioWindows({window, *instrument, gui, ioPoints, clipboard,
+                                    [&editorCommands](workbench::EditorWindow& w, const std::string&) {
+                                      if (editorCommands) editorCommands->RightClick(w);
+                                    }},
+                                   controlWindows.windowFactory());
+  // The sequence window is built; the calibration curve window will raise its GOST signal.
+  workbench::automation::GostCalibrationSignal gostCalibration;
+  workbench::automation::AutomationWindows automationWindows(
+      {window, *instrument, gui, boxes, gostCalibration,
+       [&window, &link](std::int32_t topic) { window.SetHelp(workbench::HelpFolder(link.AppPath()), topic); }},
+      ioWindows.windowFactory());
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(automationWindows.windowFactory(), window, link),
                                   workbench::WithHelpTopics(chromatograms.factory(), window, link));
   registry = &windows;
   stubs.setRegistry(&windows);
   methodWindows.setRegistry(&windows);
+  modbusWindows.setRegistry(&windows);
+  methodTables.setRegistry(&windows);
   controlWindows.setRegistry(&windows);
+  ioWindows.setRegistry(&windows);
+  automationWindows.setRegistry(&windows);
   chromatograms.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
@@ -224,6 +256,8 @@ int main(int argc, char** argv) {
   editorCommands = &handlers;
   commands.Add([&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); });
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
+  automationWindows.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
+  methodTables.setRightClick([&handlers](workbench::EditorWindow& w) { handlers.RightClick(w); });
   chromatograms.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);
@@ -266,6 +300,12 @@ int main(int argc, char** argv) {
   workbench::LinkDocumentStore documentFiles(*instrument);
   workbench::QtProgramStarter programs;
   workbench::ChromDataStandIn chromData(nullptr, &programs);
+  // The chromatogram information dialog (a double click on a chart) over the data's run record; the
+  // chromatogram windows label their peaks from the same data.
+  results::ChromHeaderDialog chromHeader({&window, gui, chromData, *instrument->IAutomation()});
+  chromData.SetChromHeader(&gui, &chromHeader);
+  chromatograms.setChromData(&chromData);
+  chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
   workbench::ReprocessStandIn reprocessList(gui, nullptr);
   workbench::ComponentTablesStandIn componentTables;
   workbench::MainFrameDocuments documentFrame(frame, window);
@@ -276,9 +316,16 @@ int main(int argc, char** argv) {
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
   commands.Add([&documents](const std::string& control) { return documents.Run(control); });
-  // New and Wizard: the resets on the session's objects; the wizards are stand-ins that cancel.
+  // New and Wizard: the resets on the session's objects; the method defaults and the method wizard
+  // are built, the other wizards are stand-ins that cancel.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
-  workbench::WizardStandIns wizards;
+  workbench::WizardStandIns otherWizards;
+  workbench::method::MethodWizard wizards(workbench::method::DefaultObjectsOf(*instrument), &std::cerr, &otherWizards);
+  wizards.setDialog([&] {
+    return workbench::method::RunMethodWizard(wizards, instrument->DConfig(), &window, [&] {
+      workbench::HelpOnLoad("dlgMethWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
+    });
+  });
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
   commands.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });

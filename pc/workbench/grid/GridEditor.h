@@ -48,6 +48,10 @@ class GridEditor {
   CheckMark Check(std::int32_t row, std::int32_t col) const;
   bool Checked(std::int32_t row, std::int32_t col) const { return Check(row, col) == CheckMark::Checked; }
   void SetCheck(std::int32_t row, std::int32_t col, bool checked);
+  // A value a window keeps with a cell, never shown; it moves with its row and goes when the cell
+  // gets another text.
+  const std::string& Data(std::int32_t row, std::int32_t col) const;
+  void SetData(std::int32_t row, std::int32_t col, const std::string& data);
   // No data cell of the row holds a text or a check mark (the empty new row).
   bool RowIsEmpty(std::int32_t row) const;
   // The cell's text through its column's converter, and a number formatted with the column's decimals.
@@ -105,8 +109,10 @@ class GridEditor {
  private:
   struct Cell {
     std::string text;
+    std::string data;
     CheckMark check = CheckMark::None;
   };
+  void takeDescriptor();
   bool cellInGrid(std::int32_t row, std::int32_t col) const;
   bool editable(std::int32_t col) const;
   void moveTo(std::int32_t row, std::int32_t col);

@@ -1,6 +1,7 @@
 #include "MethodWindows.h"
 
 #include "InstrumentSetupWindow.h"
+#include "MethodPropertiesWindow.h"
 #include "QtFrameTimer.h"
 #include "QtWindowFrames.h"
 
@@ -11,10 +12,13 @@ namespace {
 // The window's size as it loads, in twips.
 constexpr double kSetupWidth = 11055;
 constexpr double kSetupHeight = 7620;
+constexpr double kPropertiesWidth = 6300;
+constexpr double kPropertiesHeight = 2190;
 
 }  // namespace
 
 std::shared_ptr<EditorWindow> MethodWindows::makeWindow(FormKind kind) {
+  if (kind == FormKind::MetProperties) return makeProperties();
   if (kind != FormKind::InstMethod) return inner_ ? inner_(kind) : nullptr;
   const IInstrument& root = p_.root;
   InstrumentSetup::Ports ports{MethodObjectsOf(root), p_.messages,
@@ -30,6 +34,18 @@ std::shared_ptr<EditorWindow> MethodWindows::makeWindow(FormKind kind) {
                 });
   window->Frame().Width(kSetupWidth);
   window->Frame().Height(kSetupHeight);
+  return window;
+}
+
+std::shared_ptr<EditorWindow> MethodWindows::makeProperties() {
+  auto window = std::make_shared<MethodPropertiesEditor>(p_.root.DMethIntEvents());
+  std::weak_ptr<EditorWindow> weak = window;
+  PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmMetProperties"),
+                QObject::tr("Method Properties"), [this, weak] {
+                  if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+                });
+  window->Frame().Width(kPropertiesWidth);
+  window->Frame().Height(kPropertiesHeight);
   return window;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The method editors as MDI children of the main window: the instrument setup window (kind
-// InstMethod) is made here, every other kind by the factory it wraps.
+// InstMethod) and the method properties (MetProperties) are made here, every other kind by the
+// factory it wraps.
 #include "ChildWindows.h"
 #include "InstrumentSetup.h"
 
@@ -33,6 +34,8 @@ class MethodWindows {
   }
 
  private:
+  std::shared_ptr<EditorWindow> makeProperties();
+
   Places p_;
   WindowFactory inner_;
   ChildWindows* windows_ = nullptr;

@@ -10,6 +10,7 @@
 //                 if (frame.CheckPageBreak(kind)) set the table's font size again;
 //   surface.EndDoc();                                  // each printout ends its own document
 #include "ChromatogramPrint.h"
+#include "DocumentStandIns.h"
 #include "PrintSurface.h"
 
 #include <cstdint>
@@ -43,16 +44,6 @@ enum PrintDocumentKind : std::int32_t {
   pdkReprocess = 10,
   pdkNone = 11,
   pdkUSB = 12,
-};
-
-// The run information of the chromatogram data the workbench holds (one record for all channels).
-struct ChromRunInfo {
-  std::uint8_t hour = 0, minute = 0, second = 0;
-  std::uint8_t day = 0, month = 0, year = 0;  // year within the century
-  std::uint8_t runType = 0, calLevel = 0, streamPosition = 0;
-  std::int32_t errorNumber = 0;
-  std::int32_t cabinetTemperature = 0;
-  float ambientPressure = 0;
 };
 
 // One cell of a table row: empty, a text, a number in its plain decimal form, "True"/"False".

@@ -40,16 +40,51 @@ QImage Marker(int width, int height, const std::function<void(QPainter&, QRectF)
   return image;
 }
 
-QImage Triangle(int w, int h, QPolygonF shape, bool hollow) {
-  return Marker(w, h, [&](QPainter& p, QRectF) {
-    p.setPen(Pen(Qt::black));
-    p.setBrush(hollow ? Qt::NoBrush : QBrush(Qt::black));
-    p.drawPolygon(shape);
-  });
+// The picture of marker series n (3 to 8) in a colour: a square the size of its larger side, so the
+// series draws it unscaled and centred on the point.
+QImage MarkerImage(int n, const QColor& colour, bool hollow) {
+  const auto triangle = [&](int side, QPolygonF shape) {
+    return Marker(side, side, [&](QPainter& p, QRectF) {
+      p.setPen(Pen(colour));
+      p.setBrush(hollow ? Qt::NoBrush : QBrush(colour));
+      p.drawPolygon(shape);
+    });
+  };
+  switch (n) {
+    case 3:  // peak start: upward, 2 wide and 5 high
+      return triangle(5, QPolygonF({{2.5, 0}, {3.5, 4}, {1.5, 4}}));
+    case 4:  // peak end: downward
+      return triangle(5, QPolygonF({{1.5, 0}, {3.5, 0}, {2.5, 4}}));
+    case 5:  // window start: pointing right, 3 by 3
+      return triangle(3, QPolygonF({{0, 0}, {2, 1}, {0, 2}}));
+    case 6:  // window end: pointing left
+      return triangle(3, QPolygonF({{2, 0}, {0, 1}, {2, 2}}));
+    default:  // baseline start and end: a bar 1 wide and 10 high, no outline
+      return Marker(10, 10, [&](QPainter& p, QRectF) { p.fillRect(QRect(5, 0, 1, 10), colour); });
+  }
 }
 
-QImage Cross(int w, int h) {
-  return Marker(w, h, [](QPainter& p, QRectF r) { p.fillRect(r, Qt::black); });
+// The part of a line inside a rectangle (Liang-Barsky); false when none is.
+bool Clip(QLineF& line, const QRectF& r) {
+  double t0 = 0, t1 = 1;
+  const double dx = line.dx(), dy = line.dy();
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {line.x1() - r.left(), r.right() - line.x1(), line.y1() - r.top(), r.bottom() - line.y1()};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    const double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  const QPointF a = line.p1();
+  line = QLineF(a + QPointF(dx, dy) * t0, a + QPointF(dx, dy) * t1);
+  return true;
 }
 
 // A 1, 2 or 5 times a power of ten near `rough`.
@@ -135,31 +170,20 @@ void ChromatogramChart::CreateSeries() {
   for (int n = 1; n <= 2; ++n) {
     auto* s = new QLineSeries(c);
     s->setPen(Qt::NoPen);
-    s->setPointLabelsVisible(true);
+    // The peak labels are drawn as vertical texts of their own (placeResults).
+    s->setPointLabelsVisible(n == 2);
     s->setPointLabelsColor(labelColours[n - 1]);
     s->setPointLabelsClipping(false);
     series_[static_cast<std::size_t>(n)] = s;
   }
-  // Peak start and end, window start and end, baseline start and end.
-  const QImage markers[] = {
-      Triangle(3, 5, QPolygonF({{1.5, 0}, {3, 5}, {0, 5}}), false),
-      Triangle(3, 5, QPolygonF({{0, 0}, {3, 0}, {1.5, 5}}), false),
-      Triangle(3, 3, QPolygonF({{0, 0}, {3, 1.5}, {0, 3}}), false),
-      Triangle(4, 4, QPolygonF({{3, 0}, {0, 1.5}, {3, 3}}), true),
-      Cross(1, 10),
-      Cross(1, 10),
-  };
+  // Peak start and end, window start and end, baseline start and end: black until results colour them.
   for (int n = 3; n <= 8; ++n) {
     auto* s = new QScatterSeries(c);
-    const QImage& m = markers[n - 3];
-    if (n == 3) {
-      s->setMarkerShape(QScatterSeries::MarkerShapeTriangle);
-      s->setMarkerSize(5);
-      s->setColor(Qt::black);
-    } else {
-      s->setLightMarker(m);
-      s->setMarkerSize(std::max(m.width(), m.height()));
-    }
+    markerColours_[static_cast<std::size_t>(n)] = Qt::black;
+    markerHollow_[static_cast<std::size_t>(n)] = n == 6;
+    const QImage m = MarkerImage(n, Qt::black, n == 6);
+    s->setLightMarker(m);
+    s->setMarkerSize(m.width());
     s->setPen(Qt::NoPen);
     series_[static_cast<std::size_t>(n)] = s;
   }
@@ -262,7 +286,111 @@ void ChromatogramChart::RedrawNow() {
     for (const TracePoint& p : points) list.append(QPointF(p.x, p.y));
     trace->replace(list);
   }
+  fillResultSeries();
   placeOverlays();
+}
+
+void ChromatogramChart::fillResultSeries() {
+  const ChromatogramResults& results = view_.Results();
+  const auto fill = [this](int n, const std::vector<ChartPoint>& points) {
+    if (!IsSeriesValid(n, false)) return;
+    QList<QPointF> list;
+    list.reserve(static_cast<qsizetype>(points.size()));
+    for (const ChartPoint& p : points) list.append(QPointF(p.x, p.y));
+    static_cast<QXYSeries*>(series_[static_cast<std::size_t>(n)])->replace(list);
+  };
+  fill(1, results.PeakLabels());
+  for (int set = kPeakMarkers; set <= kBaselineMarkers; ++set) {
+    const MarkerPair& pair = results.Markers(set);
+    const int first = 2 * set + 1;
+    fill(first, pair.start);
+    fill(first + 1, pair.end);
+    if (!pair.coloured) continue;
+    // One colour for both series of a set; a point's own colour does not enter.
+    for (int n : {first, first + 1}) {
+      if (!IsSeriesValid(n, false)) continue;
+      const QColor colour = FromBgr(pair.color);
+      auto& known = markerColours_[static_cast<std::size_t>(n)];
+      auto& hollow = markerHollow_[static_cast<std::size_t>(n)];
+      if (known == colour && hollow == pair.hollow) continue;
+      known = colour;
+      hollow = pair.hollow;
+      static_cast<QScatterSeries*>(series_[static_cast<std::size_t>(n)])->setLightMarker(MarkerImage(n, colour, pair.hollow));
+    }
+  }
+}
+
+void ChromatogramChart::placeResults() {
+  QChart* c = chart();
+  const QRectF plot = c->plotArea();
+  const ChromatogramResults& results = view_.Results();
+  QLineSeries* trace = Trace();
+  const auto pixel = [&](const ChartPoint& p) { return c->mapToPosition(QPointF(p.x, p.y), trace); };
+  const auto lines = [&](int tool, const std::vector<ChartLine>& items, std::int32_t colour, Qt::PenStyle style) {
+    if (!IsToolValid(tool, false)) return;
+    QPainterPath path;
+    for (const ChartLine& l : items) {
+      QLineF line(pixel(l.from), pixel(l.to));
+      if (!Clip(line, plot)) continue;
+      path.moveTo(line.p1());
+      path.lineTo(line.p2());
+    }
+    auto* item = static_cast<QGraphicsPathItem*>(tools_[static_cast<std::size_t>(tool)]);
+    item->setPen(Pen(FromBgr(colour), style));
+    item->setPath(path);
+  };
+  lines(0, results.Baselines(), results.BaselineColor(), Qt::SolidLine);
+  lines(3, results.Drops(), results.DropColor(), Qt::DotLine);
+
+  // Peak labels: rotated texts standing their arrow's length above the peak top. While bulk loading
+  // they stay as they are.
+  if (!view_.OpenFast()) {
+    const std::vector<ChartPoint>& labels = results.PeakLabels();
+    const bool ask = IsSeriesValid(1, false) && onMarkText;
+    QFont small = font();
+    small.setPointSize(kLabelPointSize);
+    std::size_t shown = 0;
+    for (std::size_t k = 0; ask && k < labels.size(); ++k) {
+      std::string text;
+      int arrow = 0;
+      if (!onMarkText(1, static_cast<std::int32_t>(k), text, arrow) || text.empty()) continue;
+      const QPointF at = pixel(labels[k]);
+      if (!plot.contains(at)) continue;
+      if (shown == labelItems_.size()) {
+        auto* item = new QGraphicsSimpleTextItem(c);
+        item->setFont(small);
+        item->setBrush(Qt::blue);
+        item->setRotation(-90);
+        item->setZValue(6);
+        labelItems_.push_back(item);
+        auto* line = new QGraphicsLineItem(c);
+        line->setPen(Pen(Qt::white));
+        line->setZValue(6);
+        arrowItems_.push_back(line);
+      }
+      QGraphicsSimpleTextItem* item = labelItems_[shown];
+      item->setText(QString::fromStdString(text));
+      const double h = item->boundingRect().height();
+      item->setPos(at.x() - h / 2, at.y() - arrow);
+      item->show();
+      arrowItems_[shown]->setLine(QLineF(at, at - QPointF(0, arrow)));
+      arrowItems_[shown]->show();
+      ++shown;
+    }
+    for (std::size_t i = shown; i < labelItems_.size(); ++i) {
+      labelItems_[i]->hide();
+      arrowItems_[i]->hide();
+    }
+  }
+
+  if (IsToolValid(1, false)) {
+    auto* text = static_cast<QGraphicsSimpleTextItem*>(tools_[1]);
+    const ChartText& t = results.Text();
+    text->setVisible(t.shown);
+    text->setText(QString::fromStdString(t.text));
+    text->setBrush(FromBgr(t.color));
+    text->setPos(t.x, t.y);
+  }
 }
 
 void ChromatogramChart::applyAxes() {
@@ -284,6 +412,7 @@ void ChromatogramChart::applyAxes() {
 
 void ChromatogramChart::placeOverlays() {
   const QRectF plot = chart()->plotArea();
+  placeResults();
   const QRectF titleBox = mvTitle_->boundingRect();
   mvTitle_->setPos(std::max(2.0, plot.left() - titleBox.width() - 4), std::max(0.0, plot.top() - titleBox.height() - 2));
 
@@ -442,6 +571,15 @@ void ChromatogramChart::mouseReleaseEvent(QMouseEvent* event) {
   if (view_.MouseReleased(ButtonCode(button), p.x(), p.y()) && onContextMenu) onContextMenu();
   event->accept();
 }
+
+void ChromatogramChart::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (onDoubleClick) onDoubleClick();
+  event->accept();
+}
+
+double ChromatogramChart::WidthTwips() const { return width() * 1440.0 / logicalDpiX(); }
+
+double ChromatogramChart::HeightTwips() const { return height() * 1440.0 / logicalDpiY(); }
 
 void ChromatogramChart::leaveEvent(QEvent* event) {
   view_.MouseLeft();

@@ -5,12 +5,16 @@
 // the cursor readout. The mouse: a left drag to the right and down zooms to its rectangle, to the
 // left undoes the zoom; a right drag scrolls; a right click (released where pressed) pops the menu.
 //
-// Later work reaches the roles through Series(n) (1 peak labels, 2 texts, 3-8 markers) and Tool(n)
-// (0 baselines, 1 chart text, 3 drops), all in the axes' values.
+// Integration results come from the view's ChromatogramResults: the label points and the six marker
+// series are refilled on each redraw (after the view has placed the markers for the scale), the
+// baselines (tool 0), drops (tool 3), the vertical peak labels and the chart text (tool 1) follow the
+// axes whenever the overlays are placed. Roles: Series(n) (1 peak labels, 2 texts, 3-8 markers) and
+// Tool(n) (0 baselines, 1 chart text, 3 drops).
 #include "ChromatogramPorts.h"
 #include "ChromatogramView.h"
 
 #include <QChartView>
+#include <QGraphicsLineItem>
 #include <QGraphicsPathItem>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
@@ -18,6 +22,8 @@
 
 #include <array>
 #include <functional>
+#include <string>
+#include <vector>
 
 class QAbstractSeries;
 class QLineSeries;
@@ -41,6 +47,11 @@ class ChromatogramChart : public QChartView, public ChromatogramSurface {
   std::function<void()> onContextMenu;
   // Where the window's caption goes.
   std::function<void(const QString&)> onCaption;
+  // A double click on the chart (the window shows the chromatogram information).
+  std::function<void()> onDoubleClick;
+  // The text of mark `index` of series 1 or 2 and series 1's arrow length (the window's
+  // GetMarkText); false leaves the marks as they are. None: the labels stay empty.
+  std::function<bool(int series, std::int32_t index, std::string& text, int& arrowLength)> onMarkText;
 
   // ChromatogramSurface.
   bool IsSeriesValid(int n, bool anyCount) const override;
@@ -52,6 +63,8 @@ class ChromatogramChart : public QChartView, public ChromatogramSurface {
   void SetCaption(const std::string& caption) override;
   void SetTitle(const ChartTitle& title) override;
   void CopyToClipboard() override;
+  double WidthTwips() const override;
+  double HeightTwips() const override;
 
   // Draws the chromatogram on a printer page of `page` device units: from one third down to the
   // bottom, from 10 units in to the right edge; no back panel, no readout. Always 0.
@@ -73,11 +86,14 @@ class ChromatogramChart : public QChartView, public ChromatogramSurface {
   QGraphicsSimpleTextItem* MilliVoltTitle() const { return mvTitle_; }
   // The chart's header (SetTitle).
   QGraphicsSimpleTextItem* Header() const { return header_; }
+  // The vertical peak labels as drawn (one per label point with a text).
+  const std::vector<QGraphicsSimpleTextItem*>& PeakLabelItems() const { return labelItems_; }
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
@@ -88,6 +104,8 @@ class ChromatogramChart : public QChartView, public ChromatogramSurface {
   void makeTools();
   void applyAxes();
   void placeOverlays();
+  void fillResultSeries();
+  void placeResults();
 
   ChromatogramView& view_;
   QValueAxis* time_ = nullptr;
@@ -99,6 +117,11 @@ class ChromatogramChart : public QChartView, public ChromatogramSurface {
   QGraphicsSimpleTextItem* readoutText_ = nullptr;
   QGraphicsSimpleTextItem* mvTitle_ = nullptr;
   QGraphicsSimpleTextItem* header_ = nullptr;
+  std::vector<QGraphicsSimpleTextItem*> labelItems_;
+  std::vector<QGraphicsLineItem*> arrowItems_;
+  // The colour each marker series is drawn in (its picture is made again when it changes).
+  std::array<QColor, 9> markerColours_{};
+  std::array<bool, 9> markerHollow_{};
   ChartTitle title_;
   bool loading_ = false;
   bool pending_ = false;

@@ -55,6 +55,9 @@ class ChromatogramSurface {
   virtual void SetTitle(const ChartTitle& title) = 0;
   // The chart as a bitmap on the clipboard, on a white back panel.
   virtual void CopyToClipboard() = 0;
+  // The chart control's size in the window's measure (twips).
+  virtual double WidthTwips() const = 0;
+  virtual double HeightTwips() const = 0;
 };
 
 }  // namespace results

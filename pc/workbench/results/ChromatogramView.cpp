@@ -259,6 +259,17 @@ void ChromatogramView::PrepareRedraw() {
   if (openFast_) return;
   SetTimeAxisIncrement();
   UpdateCursorReadout();
+  results_.Place(*this);
+}
+
+double ChromatogramView::PixelsToYValue(double k) const {
+  const double pixels = plot_.bottom - plot_.top;
+  return pixels == 0 ? 0 : mv_.span() / pixels * k;
+}
+
+double ChromatogramView::PixelsToXValue(double k) const {
+  const double pixels = plot_.right - plot_.left;
+  return pixels == 0 ? 0 : time_.span() / pixels * k;
 }
 
 void ChromatogramView::enterStoredView() {

@@ -7,6 +7,8 @@
 // Units: a point is a signed 32-bit raw value in 10 nV (shown as raw / 100000 mV); point i stands at
 // i / 100 s, whatever the acquisition rate. The time axis is always in seconds; the dimension only
 // names it.
+#include "ChromatogramResults.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -157,6 +159,15 @@ class ChromatogramView {
   // Zooms the mV axis by `factor` around the trace at the last right-click's time.
   void InstantZoom(double factor);
 
+  // The value span that k pixels cover on the mV axis and on the time axis (0 while the plot has no
+  // extent).
+  double PixelsToYValue(double k) const;
+  double PixelsToXValue(double k) const;
+
+  // ---- Integration results drawn into the chart; placed by every PrepareRedraw ----
+  ChromatogramResults& Results() { return results_; }
+  const ChromatogramResults& Results() const { return results_; }
+
   // ---- Cursor ----
   struct Cursor {
     double seconds = 0;
@@ -212,6 +223,7 @@ class ChromatogramView {
   bool readoutShown_ = false;
   bool printing_ = false;
   std::string readoutText_;
+  ChromatogramResults results_;
 };
 
 }  // namespace results

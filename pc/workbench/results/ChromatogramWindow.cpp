@@ -55,6 +55,7 @@ void ChromatogramWindow::initChart() {
 
 void ChromatogramWindow::ClearChart() {
   if (surface_) surface_->CreateSeries();
+  view_.Results().Clear();
   view_.ClearPoints();
   view_.AutomaticHeight(true);
   redraw();
@@ -62,6 +63,7 @@ void ChromatogramWindow::ClearChart() {
 
 void ChromatogramWindow::ClearForReprocess() {
   if (surface_) surface_->ClearResults();
+  view_.Results().Clear();
   redraw();
 }
 
@@ -157,6 +159,67 @@ void ChromatogramWindow::InstantZoom(const workbench::ZoomFactor& factor) {
 
 void ChromatogramWindow::CopyToClipboard() {
   if (surface_) surface_->CopyToClipboard();
+}
+
+void ChromatogramWindow::DrawBaseline(std::int32_t lXStart, std::int32_t lXend, bool bUseOptionals, double& dYStartOpt,
+                                      double& dYEndOpt, std::int32_t lBaselineColor) {
+  if (!toolValid(0) || !seriesValid(0)) return;
+  view_.Results().BaselineColor(lBaselineColor);
+  if (view_.Results().DrawBaseline(view_, lXStart, lXend, bUseOptionals, dYStartOpt, dYEndOpt)) redraw();
+}
+
+void ChromatogramWindow::DrawPerpendicularDrop(std::int32_t lXDropValley, double& dYDropBaselineContact,
+                                               std::int32_t lBaselineColor) {
+  if (toolValid(3)) view_.Results().DropColor(lBaselineColor);
+  if (seriesValid(0) && toolValid(3) && view_.Results().DrawDrop(view_, lXDropValley, dYDropBaselineContact)) redraw();
+}
+
+void ChromatogramWindow::SetPeakAnnotationSettings(bool bClearAnnotations, std::int32_t lXTop, std::int32_t /*lColor*/) {
+  if (!seriesValid(1) || !toolValid(0)) return;
+  view_.Results().AddPeakLabel(view_, bClearAnnotations, lXTop);
+  redraw();
+}
+
+void ChromatogramWindow::DrawPeakMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColorBegin,
+                                         std::int32_t /*lColorEnd*/) {
+  DrawMarkers(lXStart, lXend, lColorBegin < 0 ? kBgrCyan : lColorBegin, kPeakMarkers);
+}
+
+void ChromatogramWindow::DrawBaselineMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColor) {
+  DrawMarkers(lXStart, lXend, lColor < 0 ? kBgrCyan : lColor, kBaselineMarkers);
+}
+
+void ChromatogramWindow::DrawPeakWindowMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColor) {
+  if (!seriesValid(0) || !seriesValid(5) || !seriesValid(6)) return;
+  if (view_.Results().DrawWindowMarkers(view_, lXStart, lXend, lColor)) redraw();
+}
+
+void ChromatogramWindow::DrawMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColor,
+                                     std::int16_t MarkerSet) {
+  if (MarkerSet < kPeakMarkers || MarkerSet > kBaselineMarkers) return;
+  if (!seriesValid(0) || !seriesValid(2 * MarkerSet + 1) || !seriesValid(2 * MarkerSet + 2)) return;
+  if (view_.Results().DrawMarkers(view_, lXStart, lXend, lColor, MarkerSet)) redraw();
+}
+
+void ChromatogramWindow::DisplayChartText(std::int32_t lXCoor, std::int32_t lYCoor, const std::string& strText,
+                                          std::int32_t lColor) {
+  if (!surface_) return;
+  const double width = surface_->WidthTwips();
+  const double height = surface_->HeightTwips();
+  if (lXCoor < 0 || lXCoor > width - 1 || lYCoor < 0 || lYCoor > height - 1) return;
+  if (!toolValid(1)) return;
+  view_.Results().SetChartText(lXCoor, lYCoor, strText, lColor);
+  redraw();
+}
+
+bool ChromatogramWindow::GetMarkText(int series, std::int32_t index, std::string& text, int& arrowLength) const {
+  if (view_.OpenFast()) return false;
+  if (series == 1)
+    text = chromData_ ? chromData_->GetPeakLabel(channel_, index) : std::string();
+  else if (series == 2)
+    text = workbench::ChromDataPort::GetChannelTitle(channel_);
+  if (seriesValid(1)) arrowLength = ArrowLength(text);
+  return true;
 }
 
 bool ChromatogramWindow::QueryUnload() {

@@ -6,12 +6,15 @@
 //
 // Readers of the points: GetChromTotalPoints, GetChromSinglePoint, GetChromPointArray, or View().
 // A bulk load: SetRunviewParams(2, n, 0), SelectOpenFast(true), n × AddChromPoint, SelectOpenFast(false).
-// Drawing into the chart (integration results) and printing (AttachChromToCurrentPrintJob) belong to
+// Integration results: DrawBaseline, DrawPerpendicularDrop, SetPeakAnnotationSettings, the marker
+// operations and DisplayChartText keep them in the view's ChromatogramResults, which the chart draws;
+// the chart asks GetMarkText for the label texts. Printing (AttachChromToCurrentPrintJob) belongs to
 // the chart itself: MdiChromatogramWindow::Chart() in the program.
 #include "ChildWindows.h"
 #include "ChromatogramPorts.h"
 #include "ChromatogramPrint.h"
 #include "ChromatogramView.h"
+#include "DocumentStandIns.h"
 #include "IEventControl.h"
 
 #include <cstdint>
@@ -41,6 +44,8 @@ class ChromatogramWindow : public ChannelWindow, public workbench::ChromatogramP
   ChromatogramWindow(const ChromatogramWindow&) = delete;
   ChromatogramWindow& operator=(const ChromatogramWindow&) = delete;
 
+  // Where the peak labels and the channel title come from (ChromData); none gives empty texts.
+  void SetChromData(workbench::ChromDataPort* chromData) { chromData_ = chromData; }
   // The chart; set before Load. Without one, no series is valid and the point operations do nothing.
   void SetSurface(ChromatogramSurface* surface) { surface_ = surface; }
   // The load: caption, the chart's series and the empty run view, the feed's live blocks.
@@ -81,6 +86,28 @@ class ChromatogramWindow : public ChannelWindow, public workbench::ChromatogramP
   void InstantZoom(const workbench::ZoomFactor& factor) override;
   void CopyToClipboard() override;
 
+  // Integration results. Each checks the series and tools it uses and the point numbers against the
+  // store; what fails is not drawn and the rest still is. Colours are 0x00BBGGRR.
+  // Baseline ends (raw) come from the optionals or, without them, from the trace and are written back.
+  void DrawBaseline(std::int32_t lXStart, std::int32_t lXend, bool bUseOptionals, double& dYStartOpt, double& dYEndOpt,
+                    std::int32_t lBaselineColor);
+  void DrawPerpendicularDrop(std::int32_t lXDropValley, double& dYDropBaselineContact, std::int32_t lBaselineColor);
+  // One label point per detected peak, in peak order; bClearAnnotations for the first. lColor is not
+  // used: labels are blue.
+  void SetPeakAnnotationSettings(bool bClearAnnotations, std::int32_t lXTop, std::int32_t lColor);
+  // A negative colour is cyan for peak and baseline markers and red for the others; lColorEnd is not
+  // used.
+  void DrawPeakMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColorBegin, std::int32_t lColorEnd);
+  void DrawBaselineMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColor);
+  void DrawPeakWindowMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColor);
+  void DrawMarkers(std::int32_t lXStart, std::int32_t lXend, std::int32_t lColor, std::int16_t MarkerSet);
+  // The one chart text at a pixel position of the chart (checked against its size in twips).
+  void DisplayChartText(std::int32_t lXCoor, std::int32_t lYCoor, const std::string& strText, std::int32_t lColor);
+  // The label texts the chart asks for while it paints: series 1 the peak label of point `index`,
+  // series 2 the channel title; other series keep `text`. `arrowLength` (series 1's marks) becomes
+  // 2.5 per character. Nothing changes while bulk loading (false).
+  bool GetMarkText(int series, std::int32_t index, std::string& text, int& arrowLength) const;
+
   // The close request: refused while the channel is installed and the program is not aborting.
   bool QueryUnload() override;
 
@@ -100,7 +127,11 @@ class ChromatogramWindow : public ChannelWindow, public workbench::ChromatogramP
   void initChart();
 
   Parts p_;
+  bool seriesValid(int n) const { return surface_ && surface_->IsSeriesValid(n, false); }
+  bool toolValid(int n) const { return surface_ && surface_->IsToolValid(n, false); }
+
   ChromatogramSurface* surface_ = nullptr;
+  workbench::ChromDataPort* chromData_ = nullptr;
   ChromatogramView view_;
   ChartTitle title_;
   std::int32_t channel_ = 1;

@@ -44,6 +44,14 @@ std::shared_ptr<MdiChromatogramWindow> MdiChromatogramWindows::make() {
   chart->onContextMenu = [this, weak] {
     if (const auto w = weak.lock(); w && rightClick_) rightClick_(*w, 0);
   };
+  chart->onDoubleClick = [this] {
+    if (doubleClick_) doubleClick_();
+  };
+  chart->onMarkText = [weak](int series, std::int32_t index, std::string& text, int& arrow) {
+    const auto w = weak.lock();
+    return w && w->GetMarkText(series, index, text, arrow);
+  };
+  window->SetChromData(chromData_);
   chart->onCaption = [sub](const QString& caption) {
     if (sub) sub->setWindowTitle(caption);
   };

@@ -1,7 +1,8 @@
 #pragma once
 // The chromatogram windows as MDI children of the main window: each is a ChromatogramWindow whose
 // sub-window ("frmChannelData") holds its ChromatogramChart, closes through the registry when the
-// user closes it, and pops the chromatogram menu on a right click.
+// user closes it, pops the chromatogram menu on a right click and the information dialog on a double
+// click, and labels its peaks from the chromatogram data.
 #include "ChildWindows.h"
 #include "ChromatogramChart.h"
 #include "ChromatogramWindow.h"
@@ -42,6 +43,9 @@ class MdiChromatogramWindows {
   // The registry the windows close through, and the right click's menu; set before a window is made.
   void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
   void setRightClick(std::function<void(workbench::EditorWindow&, int)> rightClick) { rightClick_ = std::move(rightClick); }
+  // The peak labels' source, and what a double click on a chart shows (the information dialog).
+  void setChromData(workbench::ChromDataPort* chromData) { chromData_ = chromData; }
+  void setDoubleClick(std::function<void()> doubleClick) { doubleClick_ = std::move(doubleClick); }
 
   // A loaded window (channel 1, not shown).
   std::shared_ptr<MdiChromatogramWindow> make();
@@ -53,6 +57,8 @@ class MdiChromatogramWindows {
   Parts p_;
   workbench::ChildWindows* windows_ = nullptr;
   std::function<void(workbench::EditorWindow&, int)> rightClick_;
+  workbench::ChromDataPort* chromData_ = nullptr;
+  std::function<void()> doubleClick_;
 };
 
 }  // namespace results

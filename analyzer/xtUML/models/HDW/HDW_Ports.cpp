@@ -159,13 +159,23 @@ void HDW_TCD_HW_SetExcitationVoltage(i_t p_Channel, i_t p_data) {
   if (detectorIo(p_Channel)) IOCSH_BRIDGE_AnalogWrite(p_data + 2304, block(p_Channel, 1));
 }
 void HDW_TCD_HW_SetMaxTempLimit(i_t p_Channel, i_t p_data) {
-  if (detectorIo(p_Channel)) IOCSH_BRIDGE_AnalogWrite(p_data, block(p_Channel, 3));
+  if (!detectorIo(p_Channel)) return;
+  HDW_CHAN* chan = hdw::findChannel(p_Channel);
+  if (chan != nullptr && chan->SentTempLimitCode == p_data) return;
+  IOCSH_BRIDGE_AnalogWrite(p_data, block(p_Channel, 3));
+  if (chan == nullptr) return;
+  chan->SentTempLimitCode = IOCSH_BRIDGE_GetCmdResponse() == 0 ? std::optional<i_t>(p_data) : std::nullopt;
 }
 void HDW_TCD_HW_SetGain(i_t p_Channel, SYS_PGA_SETTING_t p_Gain) {
   if (!detectorIo(p_Channel)) return;
+  HDW_CHAN* chan = hdw::findChannel(p_Channel);
+  if (chan != nullptr && chan->SentGain == p_Gain) return;
   const GainBits bits = gainBits(p_Gain);
   IOCSH_BRIDGE_DiscreteWrite(block(p_Channel, 5), 0x07, bits.code);
+  const bool codeTaken = IOCSH_BRIDGE_GetCmdResponse() == 0;
   IOCSH_BRIDGE_DiscreteWrite(block(p_Channel, 10), 0x04, bits.autorange);
+  if (chan == nullptr) return;
+  chan->SentGain = codeTaken && IOCSH_BRIDGE_GetCmdResponse() == 0 ? std::optional<SYS_PGA_SETTING_t>(p_Gain) : std::nullopt;
 }
 void HDW_TCD_HW_SetPower(i_t p_Channel, bool p_Enable) {
   if (!detectorIo(p_Channel)) return;

@@ -41,8 +41,10 @@ struct FakeSurface : ChromatogramSurface {
   int creates = 0;
   std::string caption;
   ChartTitle title;
-  bool IsSeriesValid(int n, bool) const override { return valid && n >= 0 && n <= 8; }
-  bool IsToolValid(int n, bool) const override { return valid && n >= 0 && n <= 3; }
+  int invalidSeries = -1;  // one series out of its role
+  int invalidTool = -1;
+  bool IsSeriesValid(int n, bool) const override { return valid && n >= 0 && n <= 8 && n != invalidSeries; }
+  bool IsToolValid(int n, bool) const override { return valid && n >= 0 && n <= 3 && n != invalidTool; }
   void CreateSeries() override { ++creates; }
   void ClearResults() override {}
   void SetLoading(bool on) override { loading = on; }
@@ -50,6 +52,10 @@ struct FakeSurface : ChromatogramSurface {
   void SetCaption(const std::string& text) override { caption = text; }
   void SetTitle(const ChartTitle& t) override { title = t; }
   void CopyToClipboard() override {}
+  double width = 15000;
+  double height = 6000;
+  double WidthTwips() const override { return width; }
+  double HeightTwips() const override { return height; }
 };
 
 }  // namespace chromtest

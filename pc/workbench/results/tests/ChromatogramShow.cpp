@@ -6,12 +6,12 @@
 #include "ChromatogramFakes.h"
 #include "ChromatogramFixture.h"
 #include "ChromatogramWindow.h"
+#include "StandardInputLines.h"
 
 #include <QLineSeries>
 #include "ForwardedCommands.h"
 
 #include <QApplication>
-#include <QSocketNotifier>
 #include <QTest>
 #include <QTimer>
 #include <QValueAxis>
@@ -19,7 +19,6 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
-#include <unistd.h>
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
@@ -46,14 +45,7 @@ int main(int argc, char** argv) {
     chart.RedrawNow();
     std::cout << "shown " << span() << std::endl;
   });
-  QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [&] {
-    std::string line;
-    if (!std::getline(std::cin, line)) {
-      input.setEnabled(false);
-      QApplication::quit();
-      return;
-    }
+  chromtest::StandardInputLines input([&](const std::string& line) {
     if (line != "zoom") return;
     const chromtest::Peak tallest = chromtest::ThreePeaks()[1];
     const QPoint top = chart.mapFromScene(chart.chart()->mapToScene(

@@ -4,6 +4,7 @@
 #include <array>
 #include <list>
 #include <memory>
+#include <optional>
 
 #include "Escher.h"
 #include "SYS_Enums.h"
@@ -170,6 +171,11 @@ struct HDW_CHAN {
   i_t OutValvePWMValue = 0;
   bool VentValveOpen = false;
   i_t MeasurementIdentifier = 0;
+  // The detector's temperature limit code and gain the IO controller last took, so that a method
+  // download repeating them sends no command (each costs a round trip on the serial link). Unknown
+  // after start-up and after a command that failed.
+  std::optional<i_t> SentTempLimitCode;
+  std::optional<SYS_PGA_SETTING_t> SentGain;
 };
 
 // The safety controller: ambient temperature and pressure alarm limits. States 1 "WAITING", 2 "SAFETY

@@ -164,6 +164,52 @@ TEST_F(Ports, GainCodeThenAutorangeBit) {
   }
 }
 
+// A method download repeats the detector's temperature limit and gain: what the IO controller took
+// last is not sent again, unless the command failed or the channel was set up anew.
+TEST_F(Ports, ARepeatedLimitOrGainIsNotSentAgainUnlessItFailed) {
+  direct(2);
+  const std::string limit = line("IOCSH_BRIDGE_AnalogWrite", 103, 35);
+  const std::string code = line("IOCSH_BRIDGE_DiscreteWrite", 37, 7, 1);
+  const std::string autorange = line("IOCSH_BRIDGE_DiscreteWrite", 42, 4, 0);
+  struct Step {
+    const char* what;
+    int limit;
+    SYS_PGA_SETTING_t gain;
+    std::vector<double> answers;  // the IO controller's status for each command, 0 by default
+    std::vector<std::string> sent;
+  };
+  const Step steps[] = {
+      {"first", 103, SYS_PGA_SETTING_FOUR_e, {}, {limit, code, autorange}},
+      {"repeated", 103, SYS_PGA_SETTING_FOUR_e, {}, {}},
+      {"another limit", 104, SYS_PGA_SETTING_FOUR_e, {}, {line("IOCSH_BRIDGE_AnalogWrite", 104, 35)}},
+      {"another gain", 104, SYS_PGA_SETTING_ONE_e, {}, {line("IOCSH_BRIDGE_DiscreteWrite", 37, 7, 0), autorange}},
+      {"back, limit and gain code refused", 103, SYS_PGA_SETTING_FOUR_e, {5, 5, 0}, {limit, code, autorange}},
+      {"sent again after the refusal", 103, SYS_PGA_SETTING_FOUR_e, {}, {limit, code, autorange}},
+      {"taken now", 103, SYS_PGA_SETTING_FOUR_e, {}, {}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    doubles::reset();
+    if (!s.answers.empty()) doubles::queueResults("IOCSH_BRIDGE_GetCmdResponse", s.answers);
+    HDW_TCD_HW_SetMaxTempLimit(2, s.limit);
+    HDW_TCD_HW_SetGain(2, s.gain);
+    EXPECT_EQ(callsTo("IOCSH_BRIDGE_AnalogWrite").size() + callsTo("IOCSH_BRIDGE_DiscreteWrite").size(), s.sent.size());
+    std::vector<std::string> writes;
+    for (const std::string& c : doubles::calls()) {
+      if (c.rfind("IOCSH_BRIDGE_GetCmdResponse", 0) != 0) writes.push_back(c);
+    }
+    EXPECT_EQ(writes, s.sent);
+  }
+  // A channel set up anew (a new start of the hardware domain) knows nothing of the controller.
+  hdw::clearRecords();
+  direct(2);
+  doubles::reset();
+  HDW_TCD_HW_SetMaxTempLimit(2, 103);
+  HDW_TCD_HW_SetGain(2, SYS_PGA_SETTING_FOUR_e);
+  EXPECT_EQ(callsTo("IOCSH_BRIDGE_AnalogWrite"), std::vector<std::string>{limit});
+  EXPECT_EQ(callsTo("IOCSH_BRIDGE_DiscreteWrite"), (std::vector<std::string>{code, autorange}));
+}
+
 TEST_F(Ports, DetectorOutputs) {
   HDW_CHAN& chan = direct(3);
   doubles::setResult("IOCSH_BRIDGE_AnalogRead(0,123,0)", 4321);

@@ -1,0 +1,351 @@
+#include "ModbusSetup.h"
+
+#include "AddressCheck.h"
+#include "FormRecords.h"
+#include "GenericNumber.h"
+#include "IInstrument.h"
+#include "ModbusTableObjects.h"
+#include "NumberedList.h"
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+
+namespace modbus {
+
+namespace {
+
+using grid::Column;
+using grid::ColumnKind;
+using grid::Converter;
+
+// "Register #" and "Peak#" take digits, the two decimal marks and Backspace.
+bool NumberKey(char key) { return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '\b'; }
+
+// The leading number of a list cell as a byte; a list holds no other.
+std::uint8_t leadingByte(const std::string& text) {
+  return static_cast<std::uint8_t>(std::clamp(grid::EntryNumber(text), 0, 255));
+}
+
+// The option button for a stored code; a code that names no button keeps the one chosen before.
+int chooseButton(int current, int code, int buttons) { return code >= 0 && code < buttons ? code : current; }
+
+// A row shown whose parameter no catalogue entry fits keeps its stored data type and location with
+// its "Parameter ID." cell, until another entry is picked there.
+std::string keptParam(std::uint8_t type, std::uint8_t chan) { return std::to_string(type) + "," + std::to_string(chan); }
+bool readKept(const std::string& data, std::uint8_t& type, std::uint8_t& chan) {
+  const auto comma = data.find(',');
+  if (comma == std::string::npos) return false;
+  type = static_cast<std::uint8_t>(std::stoi(data.substr(0, comma)));
+  chan = static_cast<std::uint8_t>(std::stoi(data.substr(comma + 1)));
+  return true;
+}
+
+const char* portLabel(std::int16_t code) {
+  switch (code) {
+    case 0: return "0";
+    case 1: return "1";
+    case 3: return "2";
+    case 4: return "3";
+    default: return nullptr;
+  }
+}
+
+}  // namespace
+
+ModbusSetup::ModbusSetup(Places places) : p_(std::move(places)), grid_(*this) {}
+
+ModbusSetup::~ModbusSetup() = default;
+
+// ---- the grid descriptor ----
+
+grid::GridRules ModbusSetup::Rules() const {
+  grid::GridRules rules;
+  rules.rowLimit = kGridRows;
+  rules.wrapColumn = kActive;
+  // The line operations are not built yet: the Edit menu's commands leave the grid alone.
+  rules.commands = 0;
+  return rules;
+}
+
+std::vector<Column> ModbusSetup::Columns() const {
+  std::vector<Column> columns{
+      {"#", ColumnKind::Number, 500},
+      {"Active", ColumnKind::Check, 700},
+      {"Register Type", ColumnKind::List, 2000},
+      {"Register #", ColumnKind::Text, 1100, Converter::PositiveLong, NumberKey},
+      {"Data Type", ColumnKind::List, 1200},
+      {"Parameter ID.", ColumnKind::List, 6000},
+      {"Channel", ColumnKind::List, 1500},
+      {"Peak#", ColumnKind::Text, 800, Converter::PositiveInteger, NumberKey},
+  };
+  for (Column& c : columns) c.preset = grid::ListPreset::ByPosition;
+  return columns;
+}
+
+bool ModbusSetup::RecordInUse(std::int32_t record) const {
+  const auto reg = p_.root.DMBTable()->Reg(record);
+  if (!reg || !(reg->ParamID() > 0 || reg->Enabled())) return false;
+  // A row marked unused keeps its parameter; it stays out of the grid.
+  return reg->Enabled() || reg->ModbusReg() != -1;
+}
+
+void ModbusSetup::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+  const auto reg = p_.root.DMBTable()->Reg(record);
+  if (!reg) return;
+  switch (col) {
+    case kActive: grid.SetCheck(row, col, reg->Enabled()); break;
+    case kRegType:
+      if (reg->RegType() >= RegTypeEntries().size()) reg->RegType(0);
+      grid.SetText(row, col, RegTypeEntries()[reg->RegType()]);
+      break;
+    case kRegister: grid.SetText(row, col, std::to_string(reg->ModbusReg())); break;
+    case kDataType:
+      if (reg->MODBUSDataType() >= DataTypeEntries().size()) reg->MODBUSDataType(0);
+      grid.SetText(row, col, DataTypeEntries()[reg->MODBUSDataType()]);
+      break;
+    case kParam: {
+      const std::int32_t index = FindParamListIndex(params_, reg->ParamID(), reg->ParamDataType());
+      if (index >= 0) {
+        grid.SetText(row, col, params_[static_cast<std::size_t>(index)]);
+      } else {
+        grid.SetText(row, col, NotInCatalogueText(reg->ParamID()));
+        grid.SetData(row, col, keptParam(reg->ParamDataType(), reg->ParamChan()));
+      }
+      break;
+    }
+    case kChannel:
+      FillLocationCombo(LocationKind(reg->ParamID()));
+      if (reg->ParamChan() >= locations_.size()) reg->ParamChan(0);
+      grid.SetText(row, col, locations_[reg->ParamChan()]);
+      break;
+    case kPeak: grid.SetText(row, col, std::to_string(reg->PeakNr())); break;
+    default: break;
+  }
+}
+
+void ModbusSetup::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+  const auto reg = p_.root.DMBTable()->Reg(row);
+  if (!reg) return;
+  const std::string& text = grid.Text(row, col);
+  using namespace WorkbenchGeneric;
+  switch (col) {
+    case kActive: reg->Enabled(grid.Checked(row, col)); break;
+    case kRegType: reg->RegType(leadingByte(text)); break;
+    case kRegister: reg->ModbusReg(ToPositiveLong(CellValue{text})); break;
+    case kDataType: reg->MODBUSDataType(leadingByte(text)); break;
+    case kParam: {
+      reg->ParamID(grid::EntryNumber(text));
+      std::uint8_t type = 0, chan = 0;
+      if (readKept(grid.Data(row, col), type, chan)) {
+        reg->ParamDataType(type);
+        reg->ParamChan(chan);
+      } else {
+        reg->ParamDataType(GetParamDataType(text));
+        if (GetParamChanType(text) == 0) reg->ParamChan(0);
+      }
+      break;
+    }
+    case kChannel: reg->ParamChan(leadingByte(text)); break;
+    case kPeak: reg->PeakNr(ToPositiveInteger(CellValue{text})); break;
+    default: break;
+  }
+  reg->ParamDataType(AdjustParamDataType(reg->ParamID(), reg->PeakNr(), reg->ParamDataType()));
+}
+
+std::vector<std::string> ModbusSetup::ListEntries(const grid::GridEditor& grid, std::int32_t row,
+                                                  std::int32_t col) const {
+  switch (col) {
+    case kRegType: return RegTypeEntries();
+    case kDataType: return DataTypeEntries();
+    case kParam: {
+      // A row outside the catalogue offers its own entry first, so that leaving the list unchanged
+      // keeps the row as it is.
+      if (grid.Data(row, col).empty()) return params_;
+      std::vector<std::string> entries{grid.Text(row, col)};
+      entries.insert(entries.end(), params_.begin(), params_.end());
+      return entries;
+    }
+    case kChannel: {
+      // The kind of the parameter stored in the line's register row, not of the cell.
+      const auto reg = p_.root.DMBTable()->Reg(row);
+      return LocationEntries(LocationKind(reg ? reg->ParamID() : 0), counts());
+    }
+    default: return {};
+  }
+}
+
+std::int32_t ModbusSetup::ListOpenIndex(const grid::GridEditor& grid, std::int32_t row, std::int32_t col,
+                                        std::int32_t preset) const {
+  const auto reg = p_.root.DMBTable()->Reg(row);
+  if (col == kDataType && reg && reg->RegType() <= 1) return 0;  // coils and inputs hold bits
+  if (col == kParam) {
+    if (!grid.Data(row, col).empty()) return 0;
+    const std::string& text = grid.Text(row, col);
+    const std::int32_t index = text.empty() ? 0
+                                            : FindParamListIndex(params_, grid::EntryNumber(text),
+                                                                 reg ? reg->ParamDataType() : std::uint8_t{0});
+    return std::max(index, 0);
+  }
+  return preset;
+}
+
+void ModbusSetup::CloseWriteBack(grid::GridEditor& grid) { p_.root.DMBTable()->SetUnused(grid.Rows() - 1); }
+
+bool ModbusSetup::Running() const {
+  const auto status = p_.root.DAppStatus();
+  return status && (status->RunningSeq() || status->RunningSingleRun());
+}
+
+void ModbusSetup::SetModified() { p_.gui.Modified().Set(FormKind::ModbusTable, true); }
+
+void ModbusSetup::ContextMenu(const std::string& menu) {
+  if (p_.contextMenu) p_.contextMenu(menu);
+}
+
+// ---- lists ----
+
+void ModbusSetup::InitComboBoxes() {
+  FillLocationCombo(0);
+  const auto compat = p_.root.ICompatibility();
+  FirmwareGates gates;
+  gates.invertSignal = compat->CheckVersionINVERT_SIGNAL_Support(etTrueIfValid);
+  gates.gpaAstmNet = compat->CheckVersionGPA_ASTM_NET_Support(etTrueIfValid);
+  gates.gpaAstmVolumeFactor = compat->CheckVersionGPA_ASTM_VOLUME_FACTOR_Support(etTrueIfValid);
+  gates.massMole = compat->CheckEM_MASS_MOL_Support(etTrueIfValid);
+  gates.iso2016 = compat->CheckVersionISO2016_Support(etTrueIfValid);
+  params_ = ParamCatalogue(gates);
+}
+
+LocationCounts ModbusSetup::counts() const {
+  const auto config = p_.root.DConfig();
+  return {config->MaxAnalogInputs(), config->SamplerMaxStreams(), config->MaxDigitalInputs()};
+}
+
+void ModbusSetup::FillLocationCombo(std::int16_t kind) { locations_ = LocationEntries(kind, counts()); }
+
+std::int32_t ModbusSetup::GetLastTableRowFlexGrid() {
+  for (std::int32_t i = grid_.Rows() - 1; i >= 1; --i) {
+    grid_.SetCurrentCell(i, kParam);
+    if (!grid_.Text(i, kParam).empty()) return i;
+  }
+  return 0;
+}
+
+// ---- loading and closing ----
+
+void ModbusSetup::Load() {
+  InitComboBoxes();
+  SetLUI();
+  copyBuffer_.clear();
+  for (std::int32_t i = 0; i < kCopyBufferSize; ++i) {
+    auto reg = createObject<CModbusRegister>();
+    reg->ParamID(-1);
+    copyBuffer_.push_back(std::move(reg));
+  }
+  grid_.CurrentRow = -1;
+  grid_.CurrentCol = -1;
+}
+
+void ModbusSetup::Unload() {
+  for (const auto& step : std::initializer_list<std::function<void()>>{
+           [this] { grid_.LeaveCell(); }, [this] { GetLUI(); }, [this] { copyBuffer_.clear(); }}) {
+    try {
+      step();
+    } catch (const std::exception&) {
+      // The window closes whatever fails.
+    }
+  }
+}
+
+bool ModbusSetup::longAndShiftSupported() const {
+  return p_.root.ICompatibility()->CheckVersionSupportModbus(mbLongAddParamSet1, etTrueIfValid);
+}
+
+void ModbusSetup::showWarning() {
+  tab_.warning = tab_.transMode == 0 && p_.root.DConfig()->ModbusSerialDatabits() == 7 ? kSevenBitsRtuWarning : "";
+  tab_.warningBoxed = false;
+}
+
+void ModbusSetup::SetLUI() {
+  grid_.SetLUI();
+  // The buttons the user chose stay chosen where a stored code names none.
+  if (tabView_) tabView_->ReadSettings(tab_);
+  const auto settings = p_.root.DMBSettings();
+  const auto config = p_.root.DConfig();
+  if (const char* label = portLabel(config->ModbusComPort())) tab_.comportPrimary = label;
+  if (const char* label = portLabel(config->ModbusRedundantComport())) tab_.comportSecondary = label;
+  const std::int16_t parity = config->ModbusSerialParity();
+  tab_.baudrate = std::to_string(config->ModbusSerialBaudrate()) + ":" + (parity == 1 ? "O" : parity == 2 ? "E" : "N") +
+                  "," + std::to_string(config->ModbusSerialDatabits()) + "," +
+                  std::to_string(config->ModbusSerialStopbits() + 1);
+  tab_.slaveAddress = std::to_string(settings->SlaveAddress());
+  tab_.transMode = chooseButton(tab_.transMode, settings->SerialTransmissionMode(), 2);
+  showWarning();
+  tab_.realType = chooseButton(tab_.realType, settings->RealTypeConversion(), 2);
+  if (longAndShiftSupported()) {
+    tab_.longType = chooseButton(tab_.longType, settings->LongTypeConversion(), 2);
+    const std::int16_t shift = settings->ShiftRegisters();  // 0 none, 1 one up, -1 one down
+    const int button = shift == -1 ? 2 : (shift == 0 || shift == 1) ? shift : -1;
+    tab_.shiftRegisters = chooseButton(tab_.shiftRegisters, button, 3);
+  } else {
+    tab_.longAndShiftShown = false;
+  }
+  tab_.protocol = chooseButton(tab_.protocol, settings->Protocol(), 2);
+  if (settings->DCSTimeOut() == 0) settings->DCSTimeOut(60);
+  tab_.resetTime = std::to_string(settings->DCSTimeOut());
+  if (tabView_) tabView_->ShowSettings(tab_);
+}
+
+std::int32_t ModbusSetup::storeSettings() {
+  if (tabView_) tabView_->ReadSettings(tab_);
+  const auto settings = p_.root.DMBSettings();
+  std::int32_t code = 0;
+  double slave = 0;
+  using namespace WorkbenchGeneric;
+  if (!IsNumeric(CellValue{tab_.slaveAddress}, &slave) || tab_.slaveAddress.empty()) {
+    code = 1;
+  } else if (slave > 247 || slave < 1) {
+    code = 2;
+  }
+  if (code != 0) {
+    p_.messages.show(kSlaveAddressMessage, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, kTitle);
+    settings->SlaveAddress(1);
+  } else {
+    settings->SlaveAddress(static_cast<std::int16_t>(std::nearbyint(slave)));
+  }
+  if (tab_.transMode == 0 || tab_.transMode == 1) settings->SerialTransmissionMode(static_cast<std::int16_t>(tab_.transMode));
+  if (tab_.realType == 0 || tab_.realType == 1) settings->RealTypeConversion(static_cast<std::int16_t>(tab_.realType));
+  if (longAndShiftSupported()) {
+    if (tab_.longType == 0 || tab_.longType == 1) settings->LongTypeConversion(static_cast<std::int16_t>(tab_.longType));
+    if (tab_.shiftRegisters >= 0 && tab_.shiftRegisters <= 2)
+      settings->ShiftRegisters(static_cast<std::int16_t>(tab_.shiftRegisters == 2 ? -1 : tab_.shiftRegisters));
+  }
+  if (tab_.protocol == 0 || tab_.protocol == 1) settings->Protocol(static_cast<std::int16_t>(tab_.protocol));
+  const std::int16_t reset = ToPositiveInteger(CellValue{tab_.resetTime});
+  if (reset < 3600) settings->DCSTimeOut(reset);
+  return code;
+}
+
+std::int32_t ModbusSetup::GetLUI() {
+  grid_.GetLUI();
+  std::int32_t code = storeSettings();
+  std::string text;
+  if (CheckDuplicateAddresses(*p_.root.DMBTable(), p_.root.DMBSettings()->Protocol(), text)) {
+    p_.messages.show(text, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, kTitle);
+    code = 3;
+  }
+  return code;
+}
+
+void ModbusSetup::ProtocolClicked(int index) {
+  if (index == 0 || index == 1) p_.root.DMBSettings()->Protocol(static_cast<std::int16_t>(index));
+}
+
+void ModbusSetup::TransModeClicked(int index) {
+  if (index == 0 || index == 1) tab_.transMode = index;
+  showWarning();
+  if (tabView_) tabView_->ShowSettings(tab_);
+}
+
+}  // namespace modbus

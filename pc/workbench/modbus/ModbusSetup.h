@@ -1,0 +1,122 @@
+#pragma once
+// The Modbus setup window's logic, without a display: the "Process Settings" tab as the values of
+// its controls, and the "Registers Setup" grid as a descriptor of the grid core. SetLUI fills both
+// from the open instrument's Modbus settings and register table, each cell the user leaves is
+// stored into its register row, and GetLUI writes everything back, compacts the table and reports
+// refused slave addresses and clashing register addresses.
+#include "ComObject.h"
+#include "GridDescriptor.h"
+#include "GridEditor.h"
+#include "MessagePort.h"
+#include "ModbusCatalogue.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+class CAppStatusGUI;
+class CModbusRegister;
+class IInstrument;
+
+namespace modbus {
+
+// The controls of "Process Settings". An option holds the index of its chosen button, -1 for none.
+struct SettingsTab {
+  std::string slaveAddress = "1";  // txtSlaveAddress
+  std::string resetTime = "60";    // txtDCSTimeOut
+  int protocol = -1;               // optProtocol: 0 "MODICON", 1 "FERRIMONT / DANIEL / ENRON / OMNI"
+  int realType = -1;               // optRealType: 0 "Normal", 1 "Reverse"
+  int longType = -1;               // optLongType
+  int shiftRegisters = -1;         // optShiftRegisters: 0 "No", 1 "1 up", 2 "1 down"
+  int transMode = -1;              // optTransMode: 0 "RTU", 1 "ASCII"
+  std::string baudrate = "0";      // lblBaudrate
+  std::string comportPrimary = "0";
+  std::string comportSecondary = "0";
+  std::string warning;             // lblSetupWarning, red
+  bool warningBoxed = true;
+  bool longAndShiftShown = true;   // FrameInt32 and FrameShiftReg
+};
+
+// The tab's controls on a display: shown from the values, and read back into them.
+class SettingsTabView {
+ public:
+  virtual ~SettingsTabView() = default;
+  virtual void ShowSettings(const SettingsTab& tab) = 0;
+  virtual void ReadSettings(SettingsTab& tab) = 0;
+};
+
+inline constexpr const char* kSevenBitsRtuWarning = "The combination of 7 data bits and RTU mode is not correct!";
+inline constexpr const char* kSlaveAddressMessage = "Slave address must be in the range 1..247";
+inline constexpr const char* kTitle = "Modbus Setup";
+
+class ModbusSetup : public grid::GridDescriptor {
+ public:
+  // The grid's columns.
+  enum : std::int32_t { kActive = 1, kRegType, kRegister, kDataType, kParam, kChannel, kPeak };
+  static constexpr std::int32_t kGridRows = 1000;  // register rows the grid can show
+  static constexpr std::int32_t kCopyBufferSize = 100;
+
+  struct Places {
+    IInstrument& root;
+    CAppStatusGUI& gui;
+    workbench::MessagePort& messages;
+    // A right click: the window becomes the main window's active editor and the Edit menu pops up.
+    std::function<void(const std::string& menu)> contextMenu;
+  };
+  explicit ModbusSetup(Places places);
+  ~ModbusSetup() override;
+  ModbusSetup(const ModbusSetup&) = delete;
+  ModbusSetup& operator=(const ModbusSetup&) = delete;
+
+  grid::GridEditor& Grid() { return grid_; }
+  SettingsTab& Tab() { return tab_; }
+  void AttachTab(SettingsTabView* view) { tabView_ = view; }
+
+  // Loading (the lists, the fill, the copy buffer) and closing (the open cell, GetLUI, the buffer);
+  // closing never fails.
+  void Load();
+  void Unload();
+  void InitComboBoxes();
+  void SetLUI();
+  std::int32_t GetLUI();
+  // The option clicks that act at once.
+  void ProtocolClicked(int index);
+  void TransModeClicked(int index);
+  // The last grid row whose "Parameter ID." cell holds a text; 0 when none.
+  std::int32_t GetLastTableRowFlexGrid();
+
+  const std::vector<std::string>& ParamEntries() const { return params_; }
+  const std::vector<std::string>& LocationList() const { return locations_; }
+  void FillLocationCombo(std::int16_t kind);
+
+  // The grid descriptor.
+  grid::GridRules Rules() const override;
+  std::vector<grid::Column> Columns() const override;
+  bool RecordInUse(std::int32_t record) const override;
+  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
+  std::int32_t ListOpenIndex(const grid::GridEditor& grid, std::int32_t row, std::int32_t col,
+                             std::int32_t preset) const override;
+  void CloseWriteBack(grid::GridEditor& grid) override;
+  bool Running() const override;
+  void SetModified() override;
+  void ContextMenu(const std::string& menu) override;
+
+ private:
+  bool longAndShiftSupported() const;
+  LocationCounts counts() const;
+  void showWarning();
+  std::int32_t storeSettings();
+
+  Places p_;
+  grid::GridEditor grid_;
+  SettingsTab tab_;
+  SettingsTabView* tabView_ = nullptr;
+  std::vector<std::string> params_;
+  std::vector<std::string> locations_;
+  std::vector<ComRef<CModbusRegister>> copyBuffer_;
+};
+
+}  // namespace modbus

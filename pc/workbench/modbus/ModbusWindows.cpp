@@ -1,0 +1,37 @@
+#include "ModbusWindows.h"
+
+#include "ModbusSetupWindow.h"
+#include "QtWindowFrames.h"
+
+#include <QMdiSubWindow>
+
+namespace modbus {
+
+namespace {
+
+// The window's size as it loads, in twips.
+constexpr double kWidth = 8670;
+constexpr double kHeight = 7690;
+
+}  // namespace
+
+std::shared_ptr<workbench::EditorWindow> ModbusWindows::makeWindow(FormKind kind) {
+  if (kind != FormKind::ModbusTable) return inner_ ? inner_(kind) : nullptr;
+  auto window = std::make_shared<ModbusSetupEditor>(
+      ModbusSetup::Places{p_.root, p_.gui, p_.messages, nullptr}, clipboard_,
+      [this](workbench::EditorWindow& w, const std::string& /*menu*/) {
+        if (p_.rightClick) p_.rightClick(w);
+      });
+  std::weak_ptr<workbench::EditorWindow> weak = window;
+  workbench::MdiWindowFrame& frame =
+      workbench::PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmModbusTable"),
+                               QObject::tr("Modbus Setup"), [this, weak] {
+                                 if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+                               });
+  frame.Width(kWidth);
+  frame.Height(kHeight);
+  frame.subWindow()->resize(frame.subWindow()->size().expandedTo(frame.subWindow()->minimumSizeHint()));
+  return window;
+}
+
+}  // namespace modbus
