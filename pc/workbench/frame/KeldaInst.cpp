@@ -42,7 +42,9 @@
 #include "NewAndWizardCommands.h"
 #include "PrintFrame.h"
 #include "PrintStandIns.h"
+#include "ProgramVersion.h"
 #include "QtDialogPort.h"
+#include "QuillsheetRunFile.h"
 #include "QtEventLoop.h"
 #include "QtFrameTimer.h"
 #include "QtHelpPort.h"
@@ -55,6 +57,7 @@
 #include "ReportCommands.h"
 #include "ReportWindowFactory.h"
 #include "ResultsExport.h"
+#include "RuntimeError.h"
 #include "SettingsStore.h"
 #include "WorkspaceCommands.h"
 
@@ -346,9 +349,22 @@ int main(int argc, char** argv) {
   workbench::LinkReactionInstrument reactionInstrument(*instrument);
   workbench::LinkInstrumentFiles instrumentFiles(*instrument);
   workbench::InstrumentFileTransfer fileTransfer(instrumentFiles, settings, reactionInstrument);
-  // The run cycle; the workbook's run file and the application report's printout are not built yet.
+  // The run cycle; the application report's printout is not built yet. A failed workbook file goes to
+  // the error list, as the export module's other files do.
+  dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, dataio::UserNumberStyle,
+                                       {branding.Text(workbench::Branding::kApplicationName),
+                                        workbench::ProgramVersion::kMajor});
   workbench::LinkRunSession runSession(*instrument);
-  workbench::LinkRunFiles runFiles({exportLogs, resultsExport, chromData, fileTransfer, boxes, nullptr, nullptr});
+  workbench::LinkRunFiles runFiles({exportLogs, resultsExport, chromData, fileTransfer, boxes,
+                                    [&quillsheet, &exportLogs] {
+                                      try {
+                                        quillsheet.ExportRunToQuillsheet();
+                                      } catch (const RuntimeError& e) {
+                                        exportLogs.AddToErrorList(
+                                            "ExportRunToQuillsheet: Runtime error nr " + std::to_string(e.number()), false);
+                                      }
+                                    },
+                                    nullptr});
   workbench::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
                              settings, wallClock, &std::cerr});
   runCycle = &cycle;
