@@ -27,6 +27,8 @@
 #include "LinkChromatogram.h"
 #include "LinkInstrument.h"
 #include "LinkReactions.h"
+#include "LinkRunCycle.h"
+#include "LinkRunFiles.h"
 #include "LinkShell.h"
 #include "MainFrame.h"
 #include "MainModule.h"
@@ -40,7 +42,9 @@
 #include "NewAndWizardCommands.h"
 #include "PrintFrame.h"
 #include "PrintStandIns.h"
+#include "ProgramVersion.h"
 #include "QtDialogPort.h"
+#include "QuillsheetRunFile.h"
 #include "QtEventLoop.h"
 #include "QtFrameTimer.h"
 #include "QtHelpPort.h"
@@ -53,8 +57,8 @@
 #include "ReportCommands.h"
 #include "ReportWindowFactory.h"
 #include "ResultsExport.h"
+#include "RuntimeError.h"
 #include "SettingsStore.h"
-#include "StartOfRunStandIn.h"
 #include "WorkspaceCommands.h"
 
 #include <QApplication>
@@ -175,19 +179,14 @@ int main(int argc, char** argv) {
   workbench::SystemDateTimeClock wallClock;
   dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, dataio::UserNumberStyle);
   // The chromatogram windows take the live blocks through one feed; a run's first block of a channel
-  // empties that channel's window first.
+  // empties that channel's window first (the run cycle, made below).
   results::LinkChromatogram chromatogramLink(*instrument);
-  std::function<void(std::int32_t, bool)> emptyChannelWindow;
+  workbench::RunCycle* runCycle = nullptr;
   auto chromatogramFeed = std::make_shared<results::ChromatogramFeed>(
       chromatogramLink,
-      results::StartOfRunStandIn{gui,
-                                 [&link](std::int32_t channel) {
-                                   const workbench::ChannelFacts c = link.Channels()[static_cast<std::size_t>(channel - 1)];
-                                   return c.installed && !c.disabled;
-                                 },
-                                 [&emptyChannelWindow](std::int32_t channel, bool normal) {
-                                   if (emptyChannelWindow) emptyChannelWindow(channel, normal);
-                                 }},
+      [&runCycle](std::int32_t channel) {
+        if (runCycle) runCycle->PrepareTeechartForStartOfRun(channel);
+      },
       &std::cerr);
   results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed});
   // The report windows are real; their rows of the application report are not built yet.
@@ -259,7 +258,6 @@ int main(int argc, char** argv) {
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
   editorsFrame = &frame;
-  emptyChannelWindow = [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); };
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   standIns.controlMenus = &controlMenus;
@@ -361,15 +359,38 @@ int main(int argc, char** argv) {
   workbench::LinkReactionInstrument reactionInstrument(*instrument);
   workbench::LinkInstrumentFiles instrumentFiles(*instrument);
   workbench::InstrumentFileTransfer fileTransfer(instrumentFiles, settings, reactionInstrument);
+  // The run cycle; the application report's printout is not built yet. A failed workbook file goes to
+  // the error list, as the export module's other files do.
+  dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, dataio::UserNumberStyle,
+                                       {branding.Text(workbench::Branding::kApplicationName),
+                                        workbench::ProgramVersion::kMajor});
+  workbench::LinkRunSession runSession(*instrument);
+  workbench::LinkRunFiles runFiles({exportLogs, resultsExport, chromData, fileTransfer, boxes,
+                                    [&quillsheet, &exportLogs] {
+                                      try {
+                                        quillsheet.ExportRunToQuillsheet();
+                                      } catch (const RuntimeError& e) {
+                                        exportLogs.AddToErrorList(
+                                            "ExportRunToQuillsheet: Runtime error nr " + std::to_string(e.number()), false);
+                                      }
+                                    },
+                                    nullptr});
+  workbench::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
+                             settings, wallClock, &std::cerr});
+  runCycle = &cycle;
   workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports, nullptr,
-                                       &std::cerr});
+                                       &std::cerr, &cycle});
   frame.SetReactions(&reactions);
-  // Whatever way main ends, the frame lets go of the reactions before they go.
+  // Whatever way main ends, the frame and the feed let go of the reactions before they go.
   struct DetachReactions {
     workbench::MainFrame& frame;
-    ~DetachReactions() { frame.SetReactions(nullptr); }
-  } detachReactions{frame};
+    workbench::RunCycle*& runCycle;
+    ~DetachReactions() {
+      frame.SetReactions(nullptr);
+      runCycle = nullptr;
+    }
+  } detachReactions{frame, runCycle};
   // The data imports and exports over the data stand-ins.
   workbench::NimbraTextFileStandIn channelDialog(nullptr);
   workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
