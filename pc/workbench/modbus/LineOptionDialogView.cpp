@@ -90,8 +90,8 @@ LineOptionDialogView::LineOptionDialogView(LineOptionDialog& dialog, QWidget* ow
     lowerLayout->addWidget(box("txtLastLine", &LineOptionDialog::Boxes::lastLine, lower), 2, 1);
   }
   lowerLayout->setColumnStretch(2, 1);
-  frames->addWidget(lower);
-  frames->addStretch();
+  lowerLayout->setRowStretch(lowerLayout->rowCount(), 1);
+  frames->addWidget(lower, 1);
 
   auto* buttons = new QVBoxLayout;
   QPushButton* ok = button("OKButton", "OK", this);
