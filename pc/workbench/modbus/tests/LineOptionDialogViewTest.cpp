@@ -3,10 +3,13 @@
 // hidden end address after a block copy, Enter and Escape that press nothing, the close box, and the
 // grid lines that the choice changes.
 #include "FrameTestSupport.h"
+#include "HelpTopics.h"
 #include "IInstrument.h"
 #include "LineOptionDialogView.h"
+#include "MainWindow.h"
 #include "ModbusSetupWindow.h"
 #include "ModbusTableObjects.h"
+#include "ModbusWindows.h"
 #include "OffscreenQtApp.h"
 
 #include <QCheckBox>
@@ -214,4 +217,35 @@ TEST_F(LineDialogsWindow, DeleteDialogClosedByItsBoxDeletesNothing) {
   editor_->DeleteLine();
   EXPECT_EQ(2, table()->rowCount());
   EXPECT_EQ("1002", table()->item(0, modbus::ModbusSetup::kRegister - 1)->text());
+}
+
+// In the workbench each dialog is owned by the main window and takes its help topic as it loads.
+TEST(LineDialogsInTheWorkbench, OwnedByTheMainWindowWithTheirHelpTopic) {
+  frametest::offscreenQtApp();
+  frametest::FakeCommands commands;
+  workbench::MainWindow main(commands);
+  main.SetHelp("help/", 149);
+  const auto root = createObject<IInstrument>();
+  root->DConfig()->InstrInfo()->MPUFirmware(5.0);
+  for (std::int32_t i = 1; i <= 1000; ++i) root->DMBTable()->Reg(i)->SetUnused();
+  CAppStatusGUI gui;
+  frametest::RecordingMessages messages;
+  modbus::ModbusWindows windows({main, *root, gui, messages, nullptr}, nullptr);
+  const auto window = windows.makeWindow(FormKind::ModbusTable);
+  auto* editor = dynamic_cast<modbus::ModbusSetupEditor*>(window.get());
+  ASSERT_NE(nullptr, editor);
+  editor->logic().Grid().MouseDown(grid::MouseButton::Right, 1, modbus::ModbusSetup::kPeak);
+  workbench::SetCurrentHelpContext(149);
+  bool shown = false;
+  frametest::whenModal<LineOptionDialogView>([&](LineOptionDialogView* d) {
+    shown = true;
+    EXPECT_EQ(&main, d->parentWidget());
+    EXPECT_EQ(265, workbench::CurrentHelpContext());
+    EXPECT_EQ(265, main.helpContext());
+    EXPECT_EQ("help/", main.helpFile());
+    linedialogs::click(d, "CancelButton");
+  });
+  window->DeleteLine();
+  EXPECT_TRUE(shown);
+  EXPECT_EQ(2, editor->logic().Grid().Rows());
 }
