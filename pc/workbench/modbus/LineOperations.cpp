@@ -30,10 +30,12 @@ std::int64_t GetNextRegAddress(std::int64_t address, std::int32_t regType, std::
   return address + (dataType == 2 || dataType == 3 ? 2 : 1);
 }
 
-LineOptionDialog LineOperations::dialog(LineDialogKind kind) const {
+LineOptionDialog LineOperations::dialog(LineDialogKind kind, std::int32_t line) const {
   LineOptionDialog d(kind, p_.dialogLoaded);
   d.Load();
   d.OK(false);
+  d.StartLine(line);
+  d.SingleLineModeSelected(true);
   return d;
 }
 
@@ -50,9 +52,7 @@ void LineOperations::trimRows() {
 void LineOperations::CopyLine() {
   grid::GridEditor& grid = p_.window.Grid();
   if (grid.CurrentRow < 1) return;
-  LineOptionDialog d = dialog(LineDialogKind::Copy);
-  d.StartLine(grid.CurrentRow);
-  d.SingleLineModeSelected(true);
+  LineOptionDialog d = dialog(LineDialogKind::Copy, grid.CurrentRow);
   p_.dialogs.ShowModal(d);
   copySingle_ = d.SingleLineModeSelected();
   copyMulti_ = d.MultiLineModeSelected();
@@ -90,10 +90,8 @@ void LineOperations::PasteLine() {
   if (grid.CurrentRow < 1) return;
   const auto first = p_.window.CopyBufferEntry(0);
   if (!first) return;
-  LineOptionDialog d = dialog(LineDialogKind::Paste);
-  d.StartLine(grid.CurrentRow);
+  LineOptionDialog d = dialog(LineDialogKind::Paste, grid.CurrentRow);
   d.StartAddress(first->ModbusReg() + lowWidth(*first));
-  d.SingleLineModeSelected(true);
   if (copyMulti_) d.HideRegisterEndAddress();
   p_.dialogs.ShowModal(d);
 
@@ -178,9 +176,7 @@ void LineOperations::InsertLine() {
 void LineOperations::DeleteLine() {
   grid::GridEditor& grid = p_.window.Grid();
   if (grid.CurrentRow < 1) return;
-  LineOptionDialog d = dialog(LineDialogKind::Delete);
-  d.StartLine(grid.CurrentRow);
-  d.SingleLineModeSelected(true);
+  LineOptionDialog d = dialog(LineDialogKind::Delete, grid.CurrentRow);
   p_.dialogs.ShowModal(d);
   // A cancelled dialog gives start line 0, so nothing is deleted.
   const std::int32_t start = d.StartLine();

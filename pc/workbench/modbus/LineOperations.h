@@ -44,7 +44,8 @@ class LineOperations {
   std::string ClipboardText() const;
 
  private:
-  LineOptionDialog dialog(LineDialogKind kind) const;
+  // A dialog loaded with the pressed line proposed in single-line mode.
+  LineOptionDialog dialog(LineDialogKind kind, std::int32_t line) const;
   // The last line that holds a register row: the one before the empty last line, or line 1000 of a
   // full table, which has no empty line.
   std::int32_t lastTableLine() const;

@@ -20,41 +20,28 @@ std::int32_t ReadDialogNumber(const std::string& text) {
 LineOptionDialog::LineOptionDialog(LineDialogKind kind, std::function<void(const std::string&)> loaded)
     : kind_(kind), loaded_(std::move(loaded)) {}
 
-const char* LineOptionDialog::FormName() const {
-  switch (kind_) {
-    case LineDialogKind::Copy: return "dlgModbusCopy";
-    case LineDialogKind::Paste: return "dlgModbusPaste";
-    case LineDialogKind::Delete: break;
-  }
-  return "dlgModbusDelete";
+namespace {
+
+struct Texts {
+  const char* form;
+  const char* caption;
+  const char* single;
+  const char* multi;
+};
+
+const Texts& textsOf(LineDialogKind kind) {
+  static const Texts copy{"dlgModbusCopy", "Modbus Copy Option", "Copy Single Line", "Copy Block of Lines"};
+  static const Texts paste{"dlgModbusPaste", "Modbus Paste Option", "Paste to Single Line", "Paste to Block of Lines"};
+  static const Texts remove{"dlgModbusDelete", "Modbus Delete Option", "Delete Single Line", "Delete Block of Lines"};
+  return kind == LineDialogKind::Copy ? copy : kind == LineDialogKind::Paste ? paste : remove;
 }
 
-const char* LineOptionDialog::Caption() const {
-  switch (kind_) {
-    case LineDialogKind::Copy: return "Modbus Copy Option";
-    case LineDialogKind::Paste: return "Modbus Paste Option";
-    case LineDialogKind::Delete: break;
-  }
-  return "Modbus Delete Option";
-}
+}  // namespace
 
-const char* LineOptionDialog::SingleCaption() const {
-  switch (kind_) {
-    case LineDialogKind::Copy: return "Copy Single Line";
-    case LineDialogKind::Paste: return "Paste to Single Line";
-    case LineDialogKind::Delete: break;
-  }
-  return "Delete Single Line";
-}
-
-const char* LineOptionDialog::MultiCaption() const {
-  switch (kind_) {
-    case LineDialogKind::Copy: return "Copy Block of Lines";
-    case LineDialogKind::Paste: return "Paste to Block of Lines";
-    case LineDialogKind::Delete: break;
-  }
-  return "Delete Block of Lines";
-}
+const char* LineOptionDialog::FormName() const { return textsOf(kind_).form; }
+const char* LineOptionDialog::Caption() const { return textsOf(kind_).caption; }
+const char* LineOptionDialog::SingleCaption() const { return textsOf(kind_).single; }
+const char* LineOptionDialog::MultiCaption() const { return textsOf(kind_).multi; }
 
 void LineOptionDialog::Load() {
   if (loaded_) loaded_(FormName());
