@@ -234,6 +234,20 @@ void GridEditor::AddRow(std::int32_t n) {
   Updating = false;
 }
 
+void GridEditor::InsertRowAt(std::int32_t at) {
+  if (at >= 1 && at <= Rows()) insertRow(at);
+}
+
+void GridEditor::RemoveRowAt(std::int32_t at) {
+  if (at >= 1 && at < Rows()) removeRow(at);
+}
+
+void GridEditor::SetRowCount(std::int32_t rows) {
+  rows = std::clamp(rows, 2, rules_.rowLimit + 1);
+  while (Rows() < rows) appendRow();
+  while (Rows() > rows) removeRow(Rows() - 1);
+}
+
 void GridEditor::RenumberRows(std::int32_t from) {
   for (std::int32_t r = std::max(from, 1); r < Rows(); ++r) SetText(r, 0, std::to_string(r));
 }
@@ -520,8 +534,12 @@ void GridEditor::DeleteLine() {
 }
 
 std::string GridEditor::ClipboardText() const {
+  return ClipboardText(rules_.clipboardCopiesLastRow ? Rows() - 1 : Rows() - 2);
+}
+
+std::string GridEditor::ClipboardText(std::int32_t lastRow) const {
   std::string text;
-  const std::int32_t last = rules_.clipboardCopiesLastRow ? Rows() - 1 : Rows() - 2;
+  const std::int32_t last = std::min(lastRow, Rows() - 1);
   for (std::int32_t r = 0; r <= last; ++r) {
     for (std::int32_t c = 0; c < Cols(); ++c) {
       text += cells_[r][c].text;

@@ -70,6 +70,12 @@ class GridEditor {
   void RenumberRows(std::int32_t from);
   void ReadRow(std::int32_t row);
   void ShowRow(std::int32_t record, std::int32_t row);
+  // Rows moved by a window's own line operations: an empty row inserted at 1..Rows(), a row removed
+  // from 1..Rows()-1, and the row count (header included) set by appending empty rows or dropping
+  // the last ones, kept from 2 to rowLimit + 1.
+  void InsertRowAt(std::int32_t at);
+  void RemoveRowAt(std::int32_t at);
+  void SetRowCount(std::int32_t rows);
 
   // Moves of the current cell by the window's own code, and those the view reports.
   void SetCurrentCell(std::int32_t row, std::int32_t col);
@@ -104,6 +110,8 @@ class GridEditor {
   void DeleteLine();
   void FillDown();
   std::string ClipboardText() const;
+  // Rows 0 to lastRow, each cell's text and a TAB, each row ended by LF.
+  std::string ClipboardText(std::int32_t lastRow) const;
   void CopyToClipboard(ClipboardPort& clipboard);
 
  private:

@@ -63,7 +63,8 @@ grid::GridRules ModbusSetup::Rules() const {
   grid::GridRules rules;
   rules.rowLimit = kGridRows;
   rules.wrapColumn = kActive;
-  // The line operations are not built yet: the Edit menu's commands leave the grid alone.
+  // The line operations are the window's own (LineOperations), with their option dialogs: the
+  // core's row commands stay off.
   rules.commands = 0;
   return rules;
 }
@@ -201,6 +202,15 @@ void ModbusSetup::SetModified() { p_.gui.Modified().Set(FormKind::ModbusTable, t
 
 void ModbusSetup::ContextMenu(const std::string& menu) {
   if (p_.contextMenu) p_.contextMenu(menu);
+}
+
+ComRef<CModbusRegister> ModbusSetup::Register(std::int32_t line) const { return p_.root.DMBTable()->Reg(line); }
+
+std::int16_t ModbusSetup::Protocol() const { return p_.root.DMBSettings()->Protocol(); }
+
+ComRef<CModbusRegister> ModbusSetup::CopyBufferEntry(std::int32_t index) const {
+  if (index < 0 || index >= static_cast<std::int32_t>(copyBuffer_.size())) return {};
+  return copyBuffer_[static_cast<std::size_t>(index)];
 }
 
 // ---- lists ----

@@ -86,6 +86,13 @@ class ModbusSetup : public grid::GridDescriptor {
   // The last grid row whose "Parameter ID." cell holds a text; 0 when none.
   std::int32_t GetLastTableRowFlexGrid();
 
+  // What the line operations reach: the register row of a grid line (none outside 1..1000), the
+  // register convention (0 Modicon, 1 Daniel), and an entry of the copy buffer (none outside
+  // 0..kCopyBufferSize-1, or once the window has released it).
+  ComRef<CModbusRegister> Register(std::int32_t line) const;
+  std::int16_t Protocol() const;
+  ComRef<CModbusRegister> CopyBufferEntry(std::int32_t index) const;
+
   const std::vector<std::string>& ParamEntries() const { return params_; }
   const std::vector<std::string>& LocationList() const { return locations_; }
   void FillLocationCombo(std::int16_t kind);

@@ -206,11 +206,14 @@ void ModbusSetupWidget::resizeEvent(QResizeEvent* event) {
   if (logic_) logic_->Grid().Resized();
 }
 
-ModbusSetupEditor::ModbusSetupEditor(ModbusSetup::Places places, grid::ClipboardPort& clipboard, PopupPort popup)
-    : GridWindow(FormKind::ModbusTable, clipboard, std::move(popup)), logic_([this, &places] {
+ModbusSetupEditor::ModbusSetupEditor(ModbusSetup::Places places, grid::ClipboardPort& clipboard, PopupPort popup,
+                                     LineDialogPort& dialogs, std::function<void(const std::string&)> dialogLoaded)
+    : GridWindow(FormKind::ModbusTable, clipboard, std::move(popup)),
+      logic_([this, &places] {
         places.contextMenu = [this](const std::string& menu) { PopUp(menu); };
         return places;
-      }()) {
+      }()),
+      lines_({logic_, dialogs, clipboard, std::move(dialogLoaded)}) {
   AttachGrid(logic_.Grid());
   widget_ = new ModbusSetupWidget(logic_);
   logic_.Load();

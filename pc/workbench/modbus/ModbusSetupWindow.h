@@ -3,6 +3,7 @@
 // option buttons, text boxes and read-only labels) and "Registers Setup" (the register grid through
 // the grid core's Qt adapter). Every click and key goes to the window's logic (ModbusSetup).
 #include "GridWindow.h"
+#include "LineOperations.h"
 #include "ModbusSetup.h"
 #include "QtGridView.h"
 
@@ -58,10 +59,12 @@ class ModbusSetupWidget : public QWidget, public SettingsTabView {
 };
 
 // frmModbusTable as the frame reaches it: loads as the window does (lists, fill, copy buffer), and
-// writes back when it closes.
+// writes back when it closes. The Edit menu's line operations are the window's own, with their
+// option dialogs shown through `dialogs`.
 class ModbusSetupEditor : public grid::GridWindow {
  public:
-  ModbusSetupEditor(ModbusSetup::Places places, grid::ClipboardPort& clipboard, PopupPort popup);
+  ModbusSetupEditor(ModbusSetup::Places places, grid::ClipboardPort& clipboard, PopupPort popup,
+                    LineDialogPort& dialogs, std::function<void(const std::string& form)> dialogLoaded = {});
   ~ModbusSetupEditor() override;
 
   ModbusSetup& logic() { return logic_; }
@@ -73,8 +76,16 @@ class ModbusSetupEditor : public grid::GridWindow {
   bool QueryUnload() override;
   void Show() override;
 
+  void CopyLine() override { lines_.CopyLine(); }
+  void PasteLine() override { lines_.PasteLine(); }
+  void InsertLine() override { lines_.InsertLine(); }
+  void DeleteLine() override { lines_.DeleteLine(); }
+  void FillDown() override { lines_.FillDown(); }
+  void CopyToClipboard() override { lines_.CopyToClipboard(); }
+
  private:
   ModbusSetup logic_;
+  LineOperations lines_;
   QPointer<ModbusSetupWidget> widget_;
 };
 

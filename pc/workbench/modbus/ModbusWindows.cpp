@@ -1,5 +1,7 @@
 #include "ModbusWindows.h"
 
+#include "HelpTopics.h"
+#include "MainWindow.h"
 #include "ModbusSetupWindow.h"
 #include "QtWindowFrames.h"
 
@@ -15,13 +17,19 @@ constexpr double kHeight = 7690;
 
 }  // namespace
 
+ModbusWindows::ModbusWindows(Places places, workbench::WindowFactory inner)
+    : p_(std::move(places)), inner_(std::move(inner)), lineDialogs_(&p_.main) {}
+
 std::shared_ptr<workbench::EditorWindow> ModbusWindows::makeWindow(FormKind kind) {
   if (kind != FormKind::ModbusTable) return inner_ ? inner_(kind) : nullptr;
   auto window = std::make_shared<ModbusSetupEditor>(
       ModbusSetup::Places{p_.root, p_.gui, p_.messages, nullptr}, clipboard_,
       [this](workbench::EditorWindow& w, const std::string& /*menu*/) {
         if (p_.rightClick) p_.rightClick(w);
-      });
+      },
+      lineDialogs_,
+      // An option dialog takes its help topic as it loads; the help file is the main window's.
+      [this](const std::string& form) { workbench::HelpOnLoad(form, nullptr, p_.main, p_.main.helpFile()); });
   std::weak_ptr<workbench::EditorWindow> weak = window;
   workbench::MdiWindowFrame& frame =
       workbench::PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmModbusTable"),

@@ -2,6 +2,7 @@
 // The Modbus setup window (kind ModbusTable) as an MDI child of the main window; every other kind
 // is made by the factory it wraps.
 #include "ChildWindows.h"
+#include "LineOptionDialogView.h"
 #include "MessagePort.h"
 #include "QtGridView.h"
 
@@ -27,7 +28,7 @@ class ModbusWindows {
     // A right press on the grid (EditorViewCommands::RightClick).
     std::function<void(workbench::EditorWindow&)> rightClick;
   };
-  ModbusWindows(Places places, workbench::WindowFactory inner) : p_(std::move(places)), inner_(std::move(inner)) {}
+  ModbusWindows(Places places, workbench::WindowFactory inner);
   // The registry the window closes through; set once it exists, before any window is made.
   void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
 
@@ -41,6 +42,7 @@ class ModbusWindows {
   workbench::WindowFactory inner_;
   workbench::ChildWindows* windows_ = nullptr;
   grid::QtClipboardPort clipboard_;
+  QtLineDialogPort lineDialogs_;
 };
 
 }  // namespace modbus

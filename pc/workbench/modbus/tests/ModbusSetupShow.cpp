@@ -1,16 +1,21 @@
 // The main window with the Modbus setup window for the test under Xvfb: first "Registers Setup"
 // with the "Parameter ID." list open over a cell, then, after a line on standard input, "Process
-// Settings" with the red warning of 7 data bits in RTU mode. It prints "shown" and "settings" as
-// each is up, and runs until it is ended.
+// Settings" with the red warning of 7 data bits in RTU mode, and after another line the paste
+// option dialog over the grid, after a block copy of lines 1 to 3 answered in the copy dialog. It
+// prints "shown", "settings" and "paste" as each is up, and runs until it is ended.
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
+#include "LineOptionDialogView.h"
 #include "MainWindow.h"
 #include "ModbusSetupWindow.h"
 #include "ModbusTableObjects.h"
 #include "ModbusWindows.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMdiSubWindow>
 #include <QSocketNotifier>
 #include <QTabWidget>
@@ -18,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 #include <unistd.h>
@@ -31,6 +37,17 @@ namespace {
 void say(const char* line) {
   std::puts(line);
   std::fflush(stdout);
+}
+
+// Runs `act` on the line option dialog once it is up (modal).
+void whenDialog(const std::function<void(QWidget*)>& act) {
+  QTimer::singleShot(100, [act] {
+    if (auto* dialog = dynamic_cast<modbus::LineOptionDialogView*>(QApplication::activeModalWidget())) {
+      act(dialog);
+    } else {
+      whenDialog(act);
+    }
+  });
 }
 
 }  // namespace
@@ -89,16 +106,34 @@ int main(int argc, char** argv) {
     editor->widget()->GridView().List()->showPopup();
     QTimer::singleShot(500, [] { say("shown"); });
   });
-  // A line on standard input turns to the settings tab.
+  // A line on standard input turns to the settings tab; the next one copies lines 1 to 3 as a block
+  // and opens the paste dialog.
   QSocketNotifier input(STDIN_FILENO, QSocketNotifier::Read);
-  QObject::connect(&input, &QSocketNotifier::activated, [&input, editor] {
+  int stage = 0;
+  QObject::connect(&input, &QSocketNotifier::activated, [&input, &stage, editor] {
     std::string line;
     std::getline(std::cin, line);
+    if (++stage == 1) {
+      editor->widget()->GridView().List()->hidePopup();
+      editor->logic().Grid().CommitEdit();
+      editor->widget()->Tabs()->setCurrentIndex(0);
+      QTimer::singleShot(500, [] { say("settings"); });
+      return;
+    }
     input.setEnabled(false);
-    editor->widget()->GridView().List()->hidePopup();
-    editor->logic().Grid().CommitEdit();
-    editor->widget()->Tabs()->setCurrentIndex(0);
-    QTimer::singleShot(500, [] { say("settings"); });
+    editor->widget()->Tabs()->setCurrentIndex(1);
+    QTimer::singleShot(0, [editor] {
+      editor->logic().Grid().MouseDown(grid::MouseButton::Right, 1, modbus::ModbusSetup::kPeak);
+      whenDialog([](QWidget* copy) {
+        copy->findChild<QCheckBox*>("chkMultiLineMode")->click();
+        copy->findChild<QLineEdit*>("txtLastLine")->setText("3");
+        copy->findChild<QPushButton*>("OKButton")->click();
+      });
+      editor->CopyLine();
+      editor->logic().Grid().MouseDown(grid::MouseButton::Right, 4, modbus::ModbusSetup::kPeak);
+      whenDialog([](QWidget*) { QTimer::singleShot(500, [] { say("paste"); }); });
+      editor->PasteLine();
+    });
   });
   return QApplication::exec();
 }

@@ -3,6 +3,7 @@
 // controls, the warning's clicks, and the frames the firmware hides.
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
+#include "LineOptionDialogView.h"
 #include "ModbusSetupWindow.h"
 #include "ModbusTableObjects.h"
 #include "OffscreenQtApp.h"
@@ -48,7 +49,7 @@ class ModbusSetupWindow : public ::testing::Test {
   void open() {
     editor_ = std::make_shared<modbus::ModbusSetupEditor>(
         modbus::ModbusSetup::Places{*root_, *gui_, messages_, nullptr}, clipboard_,
-        [this](workbench::EditorWindow&, const std::string& menu) { popups_.push_back(menu); });
+        [this](workbench::EditorWindow&, const std::string& menu) { popups_.push_back(menu); }, dialogs_);
     editor_->widget()->resize(700, 520);
     editor_->widget()->show();
   }
@@ -66,6 +67,7 @@ class ModbusSetupWindow : public ::testing::Test {
   ComRef<CAppStatusGUI> gui_ = createObject<CAppStatusGUI>();
   frametest::RecordingMessages messages_;
   NoClipboard clipboard_;
+  modbus::QtLineDialogPort dialogs_{nullptr};
   std::vector<std::string> popups_;
   std::shared_ptr<modbus::ModbusSetupEditor> editor_;
 };

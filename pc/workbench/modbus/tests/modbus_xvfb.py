@@ -1,14 +1,16 @@
 #!/usr/bin/env python3
-"""The Modbus setup window under Xvfb in the main window, two pictures kept under
+"""The Modbus setup window under Xvfb in the main window, three pictures kept under
 build/test-artefacts/workbench/: "Registers Setup" with the "Parameter ID." list dropped down over a
-cell (modbus-registers-list.png; OCR reads the header and catalogue entries), and "Process Settings"
-with 7 data bits in RTU mode (modbus-settings-warning.png; OCR reads the warning, and it is red)."""
+cell (modbus-registers-list.png; OCR reads the header and catalogue entries), "Process Settings"
+with 7 data bits in RTU mode (modbus-settings-warning.png; OCR reads the warning, and it is red),
+and the paste option dialog after a block copy (modbus-paste-dialog.png; OCR reads its captions,
+and not the end address, which a block copy hides)."""
 import os
 import subprocess
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, check_window, read_ppm, require_tools, start_xvfb, stop,  # noqa: E402
+from xvfb_kit import (X_TOOLS, check_window, ocr, read_ppm, require_tools, start_xvfb, stop,  # noqa: E402
                       settled_screenshot, window_program_args)
 
 WINDOW = (0, 0, 999, 699)
@@ -53,6 +55,15 @@ def main():
         if reds < 50:
             sys.exit("the warning is not red: %d red pixels" % reds)
         print("red pixels", reds)
+        program.stdin.write("paste\n")
+        program.stdin.flush()
+        if program.stdout.readline().strip() != "paste":
+            sys.exit("the paste dialog did not come up (status %s)" % program.poll())
+        picture = check_window(display, artefacts, "modbus-paste-dialog.png", program, WINDOW,
+                               ("Paste to Single Line", "Paste to Block of Lines", "Start Register Address",
+                                "Increase #Peak column value", "Note that registers are copied"))
+        if "End Register" in ocr(picture, box=WINDOW):
+            sys.exit("the end address is shown after a block copy (picture: %s)" % picture)
     finally:
         stop(program, xvfb)
 

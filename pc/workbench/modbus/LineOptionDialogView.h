@@ -1,0 +1,48 @@
+#pragma once
+// The line option dialogs on Qt: a fixed dialog over a LineOptionDialog, the choice in the upper
+// frame (single line) or the lower frame (block of lines), OK above Cancel on the right. Neither
+// button is the default or the cancel button, so Enter and Escape press nothing; the close box
+// closes it like Cancel. Every click and key goes to the dialog's values.
+#include "LineOptionDialog.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+
+namespace modbus {
+
+class LineOptionDialogView : public QDialog {
+ public:
+  LineOptionDialogView(LineOptionDialog& dialog, QWidget* owner);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+ private:
+  QLineEdit* box(const char* name, std::string LineOptionDialog::Boxes::*field, QWidget* parent);
+  // The controls from the dialog's values.
+  void showValues(bool all);
+
+  LineOptionDialog& d_;
+  QCheckBox* single_ = nullptr;
+  QCheckBox* multi_ = nullptr;
+  QLabel* singleLine_ = nullptr;
+  QLabel* endLabel_ = nullptr;
+  QLineEdit* endAddress_ = nullptr;
+  QCheckBox* increasePeak_ = nullptr;
+};
+
+// Shows each dialog modally over the owner (the main window).
+class QtLineDialogPort : public LineDialogPort {
+ public:
+  explicit QtLineDialogPort(QWidget* owner) : owner_(owner) {}
+  void ShowModal(LineOptionDialog& dialog) override;
+
+ private:
+  QWidget* owner_;
+};
+
+}  // namespace modbus
