@@ -189,12 +189,14 @@ void DocumentCommands::Print(DocumentType type) {
   }
 }
 
+bool ComponentTablesAgreed(ComponentTables& tables, bool normalisationWindowOpen) {
+  const bool changed = tables.DataChanged();
+  if (!normalisationWindowOpen && !changed) return true;
+  return tables.SyncToEMTableYesNo();
+}
+
 bool DocumentCommands::componentTablesAgreed() {
-  // Both are asked, as the calorific-power window writes itself back when asked.
-  const bool normOpen = windowOpen(FormKind::AppNorm);
-  const bool changed = p_.tables.DataChanged();
-  if (!normOpen && !changed) return true;
-  if (p_.tables.SyncToEMTableYesNo()) return true;
+  if (ComponentTablesAgreed(p_.tables, windowOpen(FormKind::AppNorm))) return true;
   p_.messages.show(kCantSaveApplication, MsgButtons::OK, MsgIcon::None, "");
   return false;
 }

@@ -121,6 +121,10 @@ class ComponentTables {
   virtual bool SyncToEMTableYesNo() = 0;
 };
 
+// Both are asked (the calorific-power window writes itself back when asked); with the normalisation
+// window open or the tables apart, the user is offered the synchronisation. False when declined.
+bool ComponentTablesAgreed(ComponentTables& tables, bool normalisationWindowOpen);
+
 // Until the gas-quality windows exist: the tables agree, so nothing is asked.
 class ComponentTablesStandIn : public ComponentTables {
  public:

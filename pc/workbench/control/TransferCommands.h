@@ -1,0 +1,56 @@
+#pragma once
+// The Control menu's Upload and Download: the dialog pre-set from the remembered choices and locked
+// by what the instrument allows, then one queued operation per choice in a fixed order. Nothing is
+// transferred here; InstrumentLink runs the queued operations later.
+#include "FormRecords.h"
+#include "DocumentCommands.h"
+#include "InstSettings.h"
+#include "MessagePort.h"
+#include "TransferDialog.h"
+
+#include <functional>
+#include <string>
+
+namespace workbench {
+
+class TransferCommands {
+ public:
+  static constexpr const char* kCantDownloadApplication = "Can't download application.";
+  static constexpr const char* kC6SumError = "Download Application Error: The sum of C6+ should equal to 100";
+  static constexpr const char* kUploadFile = "UplTemp.kdat";
+
+  struct Parts {
+    TransferInstrument& link;
+    CInstSettings& settings;
+    ComponentTables& tables;
+    CAppStatusGUI& gui;
+    MessagePort& messages;
+    // The branding library's instrument name, for the caption.
+    std::function<std::string()> instrumentName;
+    // Shows the pre-set dialog modally under this caption; it returns once the dialog was confirmed
+    // (TransferDialog::ok) or cancelled.
+    std::function<void(TransferDialog&, const std::string& caption)> show;
+  };
+
+  explicit TransferCommands(Parts parts) : p_(std::move(parts)) {}
+
+  // "mnuControlUpload" and "mnuControlDownload"; false for any other entry.
+  bool Run(const std::string& control);
+  void Upload();
+  void Download();
+
+  // The dialog as the command pre-sets and locks it before showing it.
+  void PresetUpload(TransferDialog& dialog) const;
+  void PresetDownload(TransferDialog& dialog) const;
+  // What a confirmed dialog queues.
+  void QueueUpload(const TransferDialog& dialog);
+  void QueueDownload(const TransferDialog& dialog);
+
+ private:
+  // The gas-quality checks before an application download; false (a message shown) refuses it.
+  bool applicationAccepted();
+
+  Parts p_;
+};
+
+}  // namespace workbench
