@@ -131,7 +131,7 @@ void TransferCommands::QueueUpload(const TransferDialog& dialog) {
   };
   if (dialog.solutionVisible && dialog.solutionChecked && p_.link.MultiSolutions()) {
     const bool chosen = dialog.slotIndex() >= 0;
-    if (!chosen || dialog.slots()[dialog.slotIndex()].find("NULL") == std::string::npos) {
+    if (!chosen || dialog.slotEntries()[dialog.slotIndex()].find("NULL") == std::string::npos) {
       p_.link.AddEvent(evtUploadSolution, evMiddle, std::int32_t{0});
       flags.Solution(VariantBool(true));
     }

@@ -89,7 +89,7 @@ class TransferDialog {
   bool solutionEnabled = true;
   bool slotVisible() const { return slotVisible_; }
   bool nameVisible() const { return nameVisible_; }
-  const std::vector<std::string>& slots() const { return slots_; }
+  const std::vector<std::string>& slotEntries() const { return slots_; }
   int slotIndex() const { return slotIndex_; }
   std::string name;
   bool streamVisible() const { return streamVisible_; }

@@ -10,6 +10,7 @@
 #include "IInstrument.h"
 #include "InstrumentLinkEnums.h"
 #include "TransferCommands.h"
+#include "TransferKit.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 namespace {
 
 using namespace workbench;
+using transfertest::FakeLink;
 
 // "id/priority/data" of each operation the engine ran.
 using Ran = std::vector<std::string>;
@@ -36,39 +38,6 @@ struct RecordingDispatcher : EventDispatcher {
   }
   std::string GetEventText(const CEvent&) const override { return ""; }
   Ran& ran;
-};
-
-struct FakeLink : TransferInstrument {
-  ComRef<IEventControl> front;
-  std::int32_t appRunMode = armControl;
-  bool emu = false, noUsb = false, multi = true, c6Supported = false;
-  std::int16_t selector = 1, maxStreams = 4, serviceLock = 1;
-  std::int32_t automation = 0;
-  std::array<std::string, 9> names{"--", "--", "--", "--", "--", "--", "--", "--", "--"};
-  int nameListReads = 0;
-  int slot = -1;
-  std::string slotName = "<unset>", dataFile = "<unset>";
-  C6Split c6;
-
-  std::int32_t AppRunMode() const override { return appRunMode; }
-  bool EmuMode() const override { return emu; }
-  bool NoUsbStorage() const override { return noUsb; }
-  bool MultiSolutions() const override { return multi; }
-  bool C6PlusSupported() const override { return c6Supported; }
-  std::int16_t AutoSamplerIndex() const override { return selector; }
-  std::int16_t SamplerMaxStreams() const override { return maxStreams; }
-  std::int32_t AutomationRunMode() const override { return automation; }
-  std::int16_t ServiceModeLock() const override { return serviceLock; }
-  void UploadSlotNameList() override { ++nameListReads; }
-  std::string SlotName(std::int16_t n) const override { return names.at(n - 1); }
-  void SetSlot(std::uint8_t number) override { slot = number; }
-  void SetSlotName(const std::string& name) override { slotName = name; }
-  std::string DataPath() const override { return "/data/"; }
-  void SetDataFile(const std::string& file) override { dataFile = file; }
-  C6Split ApplicationC6Split() const override { return c6; }
-  std::int32_t AddEvent(std::int32_t id, std::int32_t priority, const EventData& data) override {
-    return front->AddEvent(id, priority, data);
-  }
 };
 
 struct ScriptedTables : ComponentTables {
@@ -313,14 +282,14 @@ TEST_F(TransferCommandsTest, SolutionTicksMethodAndApplicationUnlessAnAutomation
       SCOPED_TRACE(std::string(uploading ? "upload" : "download") + (automation ? ", automation" : ""));
       link_.automation = automation;
       TransferDialog d(link_, messages_, uploading);
-      EXPECT_TRUE(d.slots().empty());
+      EXPECT_TRUE(d.slotEntries().empty());
       d.ClickSolution(true);
       EXPECT_TRUE(d.slotVisible());
       EXPECT_EQ(!uploading, d.nameVisible());
       if (uploading)
-        EXPECT_EQ((std::vector<std::string>{"2.Gas A ", "5.Gas B", "9.Slot 9"}), d.slots());
+        EXPECT_EQ((std::vector<std::string>{"2.Gas A ", "5.Gas B", "9.Slot 9"}), d.slotEntries());
       else
-        EXPECT_EQ(9u, d.slots().size());
+        EXPECT_EQ(9u, d.slotEntries().size());
       EXPECT_EQ(0, d.slotIndex());
       EXPECT_EQ(automation ? "------------" : "++----------", Boxes(d));
       d.ClickSolution(false);
@@ -381,7 +350,7 @@ TEST_F(TransferCommandsTest, UploadOfASolutionWithoutAUsedSlotIsRefused) {
   bool accepted = true;
   upload([&](TransferDialog& d) {
     d.ClickSolution(true);
-    EXPECT_TRUE(d.slots().empty());
+    EXPECT_TRUE(d.slotEntries().empty());
     accepted = d.Confirm();
   });
   EXPECT_FALSE(accepted);
