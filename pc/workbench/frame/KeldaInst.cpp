@@ -30,6 +30,7 @@
 #include "LinkRunCycle.h"
 #include "LinkRunFiles.h"
 #include "LinkShell.h"
+#include "LinkTransfer.h"
 #include "MainFrame.h"
 #include "MainModule.h"
 #include "MainWindow.h"
@@ -59,6 +60,8 @@
 #include "ResultsExport.h"
 #include "RuntimeError.h"
 #include "SettingsStore.h"
+#include "TransferCommands.h"
+#include "TransferWindow.h"
 #include "WorkspaceCommands.h"
 
 #include <QApplication>
@@ -329,6 +332,17 @@ int main(int argc, char** argv) {
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
   commands.Add([&documents](const std::string& control) { return documents.Run(control); });
+  // Upload and download: the dialog, then the choices queued at the session's event queue.
+  workbench::LinkTransferInstrument transferLink(*instrument);
+  workbench::TransferCommands transfers(
+      {transferLink, instSettings, componentTables, gui, boxes,
+       [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
+       [&](workbench::TransferDialog& d, const std::string& caption) {
+         workbench::HelpOnLoad("dlgUpDownload", nullptr, window, workbench::HelpFolder(link.AppPath()));
+         workbench::TransferWindow::Show(d, caption, branding.PicturePath(workbench::Branding::kInstrumentPicName),
+                                         &window);
+       }});
+  commands.Add([&transfers](const std::string& control) { return transfers.Run(control); });
   // New and Wizard: the resets on the session's objects; the method defaults and the method wizard
   // are built, the other wizards are stand-ins that cancel.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
