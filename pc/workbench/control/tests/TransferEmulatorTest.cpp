@@ -1,0 +1,273 @@
+// Upload and download from the workbench on AnalyzerEmulator (instrument 1001), end to end: the
+// commands queue at the session's real event engine on Qt's loop, the frame's reactions write the
+// open instrument setup and clock windows back and refresh them. A method changed in the window
+// reaches the analyser and comes back; a clock download is logged by the emulator as a host action
+// it did not perform, and the host's clock stays as it was.
+#include "AnalyzerCoreTestSupport.h"
+#include "ClientLibrary.h"
+#include "ClockWindow.h"
+#include "ControlWindowKit.h"
+#include "ControlWindows.h"
+#include "EmulatorFolder.h"
+#include "EventReactions.h"
+#include "EventReactionsKit.h"
+#include "IEventControl.h"
+#include "IInstrument.h"
+#include "InstrumentFileTransfer.h"
+#include "InstrumentLinkEnums.h"
+#include "InstrumentSetupWindow.h"
+#include "LinkInstrument.h"
+#include "LinkReactions.h"
+#include "LinkTransfer.h"
+#include "MainFrame.h"
+#include "MainWindow.h"
+#include "MethodWindows.h"
+#include "OffscreenQtApp.h"
+#include "QtEventLoop.h"
+#include "TempRoot.h"
+#include "TransferCommands.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <ctime>
+#include <functional>
+#include <thread>
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace workbench;
+using namespace workbench::control;
+using method::InstrumentSetupEditor;
+
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+std::int32_t readInt(std::int32_t number) {
+  double real = 0;
+  std::int32_t value = -1;
+  const std::int32_t status = ClientLibrary::ReadParam(ClientLibrary::ConnectionHandle(), 0, 0, 0, number, real, value);
+  return status == 0 ? value : -1;
+}
+
+// The results of the transfers the engine completed, and the session's messages.
+struct Trace : IEventControlEvents, IInstrumentEvents {
+  std::vector<std::string> lines;
+  void EventCompleted(std::int32_t id, std::int32_t, const EventData& data) override {
+    if (id == evtGetInstrumentStatus || id == evtWaitForGetDetectorData || id == evtGetDetectorData) return;
+    const auto* r = std::get_if<std::int32_t>(&data);
+    lines.push_back(std::to_string(id) + " " + (r ? std::to_string(*r) : "?"));
+  }
+  void Message(const std::string& text, std::int32_t) override { lines.push_back("message " + text); }
+  bool completed(std::int32_t id) const {
+    for (const auto& l : lines)
+      if (l.rfind(std::to_string(id) + " ", 0) == 0) return true;
+    return false;
+  }
+  std::string text() const { return ::testing::PrintToString(lines); }
+};
+
+// The program's pieces over one session as KeldaInst wires them, with the instrument setup and clock
+// windows real.
+struct Workbench {
+  explicit Workbench(const ComRef<IInstrument>& root) : instrument(root) {
+    methods.setRegistry(&windows);
+    controls.setRegistry(&windows);
+    window.setFrame(&frame);
+    frame.SetReactions(&reactions);
+    instrument->IEventControl()->Events().advise(std::shared_ptr<IEventControlEvents>(std::shared_ptr<void>(), &frame));
+    instrument->IEventControl()->Events().advise(trace);
+    instrument->Events().advise(trace);
+  }
+  ~Workbench() { frame.SetReactions(nullptr); }
+
+  InstrumentSetupEditor& setup() { return dynamic_cast<InstrumentSetupEditor&>(windows.Open(FormKind::InstMethod)); }
+  std::string runTime() { return setup().presenter().Form().channel(1).runTime.text; }
+
+  ComRef<IInstrument> instrument;
+  std::shared_ptr<Trace> trace = std::make_shared<Trace>();
+  reactiontest::Log log = std::make_shared<reactiontest::Calls>();
+  LinkInstrument link{*instrument};
+  controltest::ForwardingCommands commands;
+  frametest::RecordingMessages messages;
+  frametest::FakeDateTimeClock clock;
+  CAppStatusGUI gui;
+  MainWindow window{commands};
+  method::MethodWindows methods{{window, *instrument, messages, [] { return std::string("Quorvane"); },
+                                 [] { return std::string("PGC 7"); }},
+                                [](FormKind k) { return std::make_shared<StubWindow>(k, nullptr); }};
+  control::ControlWindows controls{{window, *instrument, messages, clock, [] { return std::string("PGC 7"); }},
+                                   methods.windowFactory()};
+  ChildWindows windows{gui, controls.windowFactory()};
+  CFormProperties mainForm;
+  CKeldaDFiles& files = *instrument->IKeldaData()->DKeldaDFiles();
+  CInstSettings settings;
+  MainFrame frame{{link, window, commands, messages, gui, windows, mainForm, files, settings}};
+  frametest::MapSettings machine = frametest::EmulatorSettings();
+  LinkReactionInstrument reactionInstrument{*instrument};
+  LinkInstrumentFiles instrumentFiles{*instrument};
+  InstrumentFileTransfer fileTransfer{instrumentFiles, machine, reactionInstrument};
+  reactiontest::FakeExports exports{log};
+  WizardStandIns wizards{log};
+  ChromDataStandIn chromData{log};
+  EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files, reactionInstrument, wizards,
+                            chromData, fileTransfer, exports}};
+  LinkTransferInstrument transferLink{*instrument};
+  ComponentTablesStandIn tables;
+  // The user's part: the script ticks and confirms.
+  std::function<void(TransferDialog&)> user;
+  TransferCommands transfers{{transferLink, settings, tables, gui, messages, [] { return std::string("PGC 7"); },
+                              [this](TransferDialog& d, const std::string&) { user(d); }}};
+};
+
+// Only these boxes ticked, then OK.
+std::function<void(TransferDialog&)> Tick(std::vector<int> boxes) {
+  return [boxes](TransferDialog& d) {
+    for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, false);
+    for (const int b : boxes) {
+      ASSERT_TRUE(d.box(b).enabled) << b;
+      d.ClickBox(b, true);
+    }
+    ASSERT_TRUE(d.Confirm());
+  };
+}
+
+class TransferOnTheEmulator : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { frametest::offscreenQtApp(); }
+  void SetUp() override {
+    pcport::EventLoop::setCurrent(&loop_);
+    const std::string config = folder_.configure();
+    emulator_ = folder_.startOperational({"-ProConfig", config});
+    ASSERT_NO_FATAL_FAILURE(pc_.enter(pcRoot_));
+    instrument_ = createObject<IInstrument>();
+    coretest::overLoopback(instrument_->DConfig());
+    const auto app = instrument_->DAppStatus();
+    app->RunMode(armControl);
+    app->ClientReadyToReceive(true);
+    const std::string data = pcRoot_.dir() + "/Data/";
+    testsupport::makeDirs(data);
+    instrument_->IKeldaData()->DKeldaDFilePaths()->DataPath(data);
+    w_ = std::make_unique<Workbench>(instrument_);
+    w_->frame.Load();
+    const auto front = instrument_->IEventControl();
+    front->UpdateIntervalInstrStat(1);
+    front->EnableInstumentStatusEvents(true);
+    front->Startup(instrument_);
+    front->AddEvent(evtEstablishConnection, evMiddle, std::int32_t{0});
+    ASSERT_TRUE(runUntil([&] { return app->GCConnected(); }, 15s)) << emulator_->err();
+  }
+  void TearDown() override {
+    if (instrument_) {
+      instrument_->IEventControl()->Shutdown();
+      ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
+      ClientLibrary::shutdownGC();
+    }
+    w_.reset();
+    instrument_ = nullptr;
+    ClientLibrary::Unbind();
+    pc_.leave();
+    pcport::EventLoop::setCurrent(nullptr);
+    if (emulator_) {
+      emulator_->signal(SIGTERM);
+      EXPECT_TRUE(emulator_->wait(10s));
+    }
+  }
+  // The transfer `id` ran to its end; its trace line.
+  std::string completion(std::int32_t id) {
+    EXPECT_TRUE(runUntil([&] { return w_->trace->completed(id); }, 20s)) << w_->trace->text() << emulator_->err();
+    for (const auto& l : w_->trace->lines)
+      if (l.rfind(std::to_string(id) + " ", 0) == 0) return l;
+    return "";
+  }
+
+  std::string shown() const {
+    std::string texts;
+    for (const auto& m : w_->messages.shown) texts += m.text + "\n";
+    return texts;
+  }
+
+  QtEventLoop loop_;
+  emutest::EmulatorFolder folder_;
+  std::unique_ptr<testsupport::ChildProcess> emulator_;
+  testsupport::TempRoot pcRoot_;
+  coretest::PcFolders pc_;
+  ComRef<IInstrument> instrument_;
+  std::unique_ptr<Workbench> w_;
+};
+
+TEST_F(TransferOnTheEmulator, AMethodChangedInTheWindowGoesDownAndComesBack) {
+  Workbench& w = *w_;
+  std::string initialPressure;
+  w.setup();
+  w.user = Tick({kTransferMethod});
+  w.transfers.Upload();
+  EXPECT_EQ("19 0", completion(evtUploadInstMethod));
+  EXPECT_EQ("60", w.runTime());
+
+  // The analyser in service mode: the download of the method is no longer locked.
+  ASSERT_EQ(0, ClientLibrary::ExecuteCommand(ClientLibrary::ConnectionHandle(), 0, 8));
+  EXPECT_EQ(1, readInt(70));
+  ASSERT_TRUE(runUntil([&] { return instrument_->DAutomStatus()->ServiceModeLock() == 1; }, 10s));
+  w.setup().presenter().Edit(method::Field::RunTime, 1, "90");
+  // The emulator's method holds initial pressures of 0, which the workbench does not accept.
+  initialPressure = w.setup().presenter().Form().channel(1).egc.initP.text;
+  for (int channel = 1; channel <= 4; ++channel)
+    if (w.setup().presenter().Form().channel(channel).egc.visible)
+      w.setup().presenter().Edit(method::Field::InitP, channel, "100");
+  w.trace->lines.clear();
+  w.user = Tick({kTransferMethod});
+  w.transfers.Download();
+  EXPECT_EQ("18 0", completion(evtDownloadInstMethod)) << shown() << " initial pressure was " << initialPressure;
+  EXPECT_TRUE(w.settings.Download().InstMethod());
+
+  // Back to 60 in the window alone; the upload brings the analyser's 90.
+  w.setup().presenter().Edit(method::Field::RunTime, 1, "60");
+  w.trace->lines.clear();
+  w.user = Tick({kTransferMethod});
+  w.transfers.Upload();
+  EXPECT_EQ("19 0", completion(evtUploadInstMethod));
+  EXPECT_EQ("90", w.runTime());
+  EXPECT_TRUE(w.messages.shown.empty()) << shown();
+}
+
+TEST_F(TransferOnTheEmulator, AClockDownloadIsLoggedAndTheHostClockStays) {
+  Workbench& w = *w_;
+  const std::time_t hostBefore = std::time(nullptr);
+  const auto steadyBefore = std::chrono::steady_clock::now();
+  auto& clock = dynamic_cast<ClockEditor&>(w.windows.Open(FormKind::DateTime));
+  clock.view().TakePCTime(false);
+  const std::pair<ClockBox, const char*> fields[] = {{kDay, "14"},  {kMonth, "7"},   {kYear, "2031"},
+                                                     {kHour, "3"},  {kMinute, "4"},  {kSecond, "5"}};
+  for (const auto& [box, text] : fields) clock.view().Box(box, text);
+  w.user = Tick({kTransferClock});
+  w.transfers.Download();
+  EXPECT_EQ("41 0", completion(evtDownloadRealTimeClock));
+
+  std::tm when{};
+  when.tm_year = 2031 - 1900, when.tm_mon = 6, when.tm_mday = 14, when.tm_hour = 3, when.tm_min = 4, when.tm_sec = 5;
+  const std::string action = "host action not performed: set the clock to " + std::to_string(timegm(&when)) + "\n";
+  ASSERT_TRUE(runUntil([&] { return emulator_->err().find(action) != std::string::npos; }, 5s)) << emulator_->err();
+  const std::string log = emulator_->err();
+  EXPECT_EQ(log.find("set the clock to "), log.rfind("set the clock to ")) << "one action only";
+  const auto elapsed = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - steadyBefore);
+  EXPECT_LE(std::llabs(static_cast<long long>(std::time(nullptr) - hostBefore - elapsed.count())), 2);
+}
+
+}  // namespace
