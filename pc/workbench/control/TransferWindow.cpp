@@ -93,8 +93,9 @@ TransferWindow::TransferWindow(TransferDialog& dialog, const std::string& captio
   auto* top = new QHBoxLayout(this);
   top->addLayout(choices);
   top->addLayout(side);
+  // Fixed, but following what is shown: the slot list and the stream frame come and go.
+  top->setSizeConstraint(QLayout::SetFixedSize);
   refresh();
-  setFixedSize(sizeHint());
 }
 
 void TransferWindow::refresh() {
@@ -130,7 +131,6 @@ void TransferWindow::confirm() {
 void TransferWindow::Show(TransferDialog& dialog, const std::string& caption, const std::string& instrumentPicture,
                           QWidget* parent) {
   TransferWindow window(dialog, caption, instrumentPicture, parent);
-  window.setFixedSize(window.sizeHint());
   if (parent) window.move(parent->geometry().center() - window.rect().center());
   window.exec();
 }
