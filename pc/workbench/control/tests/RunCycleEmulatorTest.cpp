@@ -9,6 +9,7 @@
 #include "ControlMenus.h"
 #include "ControlWindowKit.h"
 #include "EmulatorFolder.h"
+#include "EmulatorSessionKit.h"
 #include "EventReactions.h"
 #include "IEventControl.h"
 #include "IInstrument.h"
@@ -48,26 +49,10 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace runemutest {
 
 using namespace std::chrono_literals;
+using emusession::readInt;
+using emusession::runUntil;
 // The shortest run the analyser takes.
 constexpr int kRunSeconds = 10;
-
-// Qt's loop runs until `done` or the monotonic deadline; whether `done`.
-bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
-std::int32_t readInt(std::int32_t number) {
-  double real = 0;
-  std::int32_t value = -1;
-  const std::int32_t status = ClientLibrary::ReadParam(ClientLibrary::ConnectionHandle(), 0, 0, 0, number, real, value);
-  return status == 0 ? value : -1;
-}
 
 // What the engine ran, with the results it reported, and the session's messages: the story of a
 // failure.
@@ -174,36 +159,18 @@ struct Workbench {
 
 // The session connected in control mode, the run's settings written through the client library as
 // the engine's own cycle test writes them.
-class RunOnTheEmulator : public ::testing::Test {
+class RunOnTheEmulator : public emusession::SessionOnTheEmulator {
  protected:
-  static void SetUpTestSuite() { frametest::offscreenQtApp(); }
   void SetUp() override {
-    pcport::EventLoop::setCurrent(&loop_);
-    const std::string config = folder_.configure();
-    emulator_ = folder_.startOperational({"-ProConfig", config});
-    ASSERT_NO_FATAL_FAILURE(pc_.enter(pcRoot_));
-    instrument_ = createObject<IInstrument>();
-    coretest::overLoopback(instrument_->DConfig());
-    const auto app = instrument_->DAppStatus();
-    app->RunMode(armControl);
-    app->ClientReadyToReceive(true);
-    app->CountSeqRun(0);
-    // The workbench's data folder, under the temporary root.
-    const std::string data = pcRoot_.dir() + "/Data/";
-    testsupport::makeDirs(data);
-    instrument_->IKeldaData()->DKeldaDFilePaths()->DataPath(data);
-    const auto enhanced = instrument_->DMethEnh();
-    enhanced->ChromPreFix("RUN");
-    enhanced->ChromFilesToHold(100);
-    enhanced->UseRealTime(false);
-    w_ = std::make_unique<Workbench>(instrument_);
-    w_->frame.Load();
-    const auto front = instrument_->IEventControl();
-    front->UpdateIntervalInstrStat(1);
-    front->EnableInstumentStatusEvents(true);
-    front->Startup(instrument_);
-    front->AddEvent(evtEstablishConnection, evMiddle, std::int32_t{0});
-    ASSERT_TRUE(runUntil([&] { return app->GCConnected(); }, 15s)) << emulator_->err();
+    ASSERT_NO_FATAL_FAILURE(startSession([this] {
+      instrument_->DAppStatus()->CountSeqRun(0);
+      const auto enhanced = instrument_->DMethEnh();
+      enhanced->ChromPreFix("RUN");
+      enhanced->ChromFilesToHold(100);
+      enhanced->UseRealTime(false);
+      w_ = std::make_unique<Workbench>(instrument_);
+      w_->frame.Load();
+    }));
     const std::int32_t gc = ClientLibrary::ConnectionHandle();
     for (std::int32_t channel : {1, 2})
       ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, channel, 0, 204, kRunSeconds, kRunSeconds));
@@ -212,30 +179,9 @@ class RunOnTheEmulator : public ::testing::Test {
     // A start sent before the analyser is ready would be dropped.
     ASSERT_TRUE(runUntil([] { return readInt(102) == isINST_STATE_READY; }, 30s)) << readInt(102);
   }
-  void TearDown() override {
-    if (instrument_) {
-      instrument_->IEventControl()->Shutdown();
-      ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
-      ClientLibrary::shutdownGC();
-    }
-    w_.reset();
-    instrument_ = nullptr;
-    ClientLibrary::Unbind();
-    pc_.leave();
-    pcport::EventLoop::setCurrent(nullptr);
-    if (emulator_) {
-      emulator_->signal(SIGTERM);
-      EXPECT_TRUE(emulator_->wait(10s));
-    }
-  }
+  void detach() override { w_.reset(); }
   bool menusIdle() const { return w_->frame.Menus().enabled("mnuControlStart"); }
 
-  QtEventLoop loop_;
-  emutest::EmulatorFolder folder_;
-  std::unique_ptr<testsupport::ChildProcess> emulator_;
-  testsupport::TempRoot pcRoot_;
-  coretest::PcFolders pc_;
-  ComRef<IInstrument> instrument_;
   std::unique_ptr<Workbench> w_;
 };
 

@@ -9,6 +9,7 @@
 #include "ControlWindowKit.h"
 #include "ControlWindows.h"
 #include "EmulatorFolder.h"
+#include "EmulatorSessionKit.h"
 #include "EventReactions.h"
 #include "EventReactionsKit.h"
 #include "IEventControl.h"
@@ -48,23 +49,8 @@ using namespace std::chrono_literals;
 using namespace workbench;
 using namespace workbench::control;
 using method::InstrumentSetupEditor;
-
-bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
-
-std::int32_t readInt(std::int32_t number) {
-  double real = 0;
-  std::int32_t value = -1;
-  const std::int32_t status = ClientLibrary::ReadParam(ClientLibrary::ConnectionHandle(), 0, 0, 0, number, real, value);
-  return status == 0 ? value : -1;
-}
+using emusession::readInt;
+using emusession::runUntil;
 
 // The results of the transfers the engine completed, and the session's messages.
 struct Trace : IEventControlEvents, IInstrumentEvents {
@@ -148,47 +134,15 @@ std::function<void(TransferDialog&)> Tick(std::vector<int> boxes) {
   };
 }
 
-class TransferOnTheEmulator : public ::testing::Test {
+class TransferOnTheEmulator : public emusession::SessionOnTheEmulator {
  protected:
-  static void SetUpTestSuite() { frametest::offscreenQtApp(); }
   void SetUp() override {
-    pcport::EventLoop::setCurrent(&loop_);
-    const std::string config = folder_.configure();
-    emulator_ = folder_.startOperational({"-ProConfig", config});
-    ASSERT_NO_FATAL_FAILURE(pc_.enter(pcRoot_));
-    instrument_ = createObject<IInstrument>();
-    coretest::overLoopback(instrument_->DConfig());
-    const auto app = instrument_->DAppStatus();
-    app->RunMode(armControl);
-    app->ClientReadyToReceive(true);
-    const std::string data = pcRoot_.dir() + "/Data/";
-    testsupport::makeDirs(data);
-    instrument_->IKeldaData()->DKeldaDFilePaths()->DataPath(data);
-    w_ = std::make_unique<Workbench>(instrument_);
-    w_->frame.Load();
-    const auto front = instrument_->IEventControl();
-    front->UpdateIntervalInstrStat(1);
-    front->EnableInstumentStatusEvents(true);
-    front->Startup(instrument_);
-    front->AddEvent(evtEstablishConnection, evMiddle, std::int32_t{0});
-    ASSERT_TRUE(runUntil([&] { return app->GCConnected(); }, 15s)) << emulator_->err();
+    ASSERT_NO_FATAL_FAILURE(startSession([this] {
+      w_ = std::make_unique<Workbench>(instrument_);
+      w_->frame.Load();
+    }));
   }
-  void TearDown() override {
-    if (instrument_) {
-      instrument_->IEventControl()->Shutdown();
-      ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
-      ClientLibrary::shutdownGC();
-    }
-    w_.reset();
-    instrument_ = nullptr;
-    ClientLibrary::Unbind();
-    pc_.leave();
-    pcport::EventLoop::setCurrent(nullptr);
-    if (emulator_) {
-      emulator_->signal(SIGTERM);
-      EXPECT_TRUE(emulator_->wait(10s));
-    }
-  }
+  void detach() override { w_.reset(); }
   // The transfer `id` ran to its end; its trace line.
   std::string completion(std::int32_t id) {
     EXPECT_TRUE(runUntil([&] { return w_->trace->completed(id); }, 20s)) << w_->trace->text() << emulator_->err();
@@ -203,12 +157,6 @@ class TransferOnTheEmulator : public ::testing::Test {
     return texts;
   }
 
-  QtEventLoop loop_;
-  emutest::EmulatorFolder folder_;
-  std::unique_ptr<testsupport::ChildProcess> emulator_;
-  testsupport::TempRoot pcRoot_;
-  coretest::PcFolders pc_;
-  ComRef<IInstrument> instrument_;
   std::unique_ptr<Workbench> w_;
 };
 
