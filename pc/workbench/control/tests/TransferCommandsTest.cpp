@@ -145,42 +145,62 @@ class TransferCommandsTest : public ::testing::Test {
                               }}};
 };
 
-TEST_F(TransferCommandsTest, UploadLocksWhatTheInstrumentForbids) {
+// Every remembered flag set: what the run mode, the instrument's state, its firmware and the emulator
+// lock, in either direction.
+TEST_F(TransferCommandsTest, LocksWhatTheInstrumentForbids) {
   struct Case {
     const char* what;
+    bool upload;
     std::int32_t runMode;
+    std::int16_t serviceLock;
     bool noUsb, multi, emu;
     std::int16_t selector;
     std::int32_t automation;
-    const char* boxes;  // with every remembered flag set
+    const char* boxes;
     bool solutionVisible, solutionEnabled;
   };
   const Case cases[] = {
-      {"control, all allowed", armControl, false, true, false, 1, 0, "xxxxxxx----x", true, true},
-      {"no stream selector", armControl, false, true, false, 0, 0, "xxxxxxx---#x", true, true},
-      {"service run mode", armService, false, true, false, 1, 0, "x#xx###----#", true, true},
-      {"firmware without USB storage", armControl, true, true, false, 1, 0, "xxxxxxx----#", true, true},
-      {"firmware with one solution", armControl, false, false, false, 1, 0, "xxxxxxx----x", false, true},
-      {"automation running", armControl, false, true, false, 1, 5, "#xxxxx#-#--x", true, false},
-      {"emulator", armControl, false, true, true, 1, 0, "xxxx##x#---#", false, true},
-      {"service, automation and emulator", armService, false, true, true, 0, 1, "##xx#####-##", false, false},
+      {"control, all allowed", true, armControl, 1, false, true, false, 1, 0, "xxxxxxx----x", true, true},
+      {"no stream selector", true, armControl, 1, false, true, false, 0, 0, "xxxxxxx---#x", true, true},
+      {"service run mode", true, armService, 1, false, true, false, 1, 0, "x#xx###----#", true, true},
+      {"firmware without USB storage", true, armControl, 1, true, true, false, 1, 0, "xxxxxxx----#", true, true},
+      {"firmware with one solution", true, armControl, 1, false, false, false, 1, 0, "xxxxxxx----x", false, true},
+      {"automation running", true, armControl, 1, false, true, false, 1, 5, "#xxxxx#-#--x", true, false},
+      {"emulator", true, armControl, 1, false, true, true, 1, 0, "xxxx##x#---#", false, true},
+      {"service, automation and emulator", true, armService, 1, false, true, true, 0, 1, "##xx#####-##", false, false},
+      {"download, service mode set", false, armControl, 1, false, true, false, 1, 0, "xxxxxxx-###x", true, true},
+      {"download, instrument outside service mode", false, armControl, 0, false, true, false, 1, 0, "#######-###x",
+       true, true},
+      {"download, service run mode", false, armService, 1, false, true, false, 1, 0, "x#xx###-####", false, true},
+      {"download, firmware without USB storage", false, armControl, 1, true, true, false, 1, 0, "xxxxxxx-####", true,
+       true},
+      {"download, firmware with one solution", false, armControl, 1, false, false, false, 1, 0, "xxxxxxx-###x", false,
+       true},
+      {"download, emulator", false, armControl, 1, false, true, true, 1, 0, "xxxx##x#####", false, true},
   };
   Remember(settings_.Upload(), true);
+  Remember(settings_.Download(), true);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     link_.appRunMode = c.runMode;
+    link_.serviceLock = c.serviceLock;
     link_.noUsb = c.noUsb;
     link_.multi = c.multi;
     link_.emu = c.emu;
     link_.selector = c.selector;
     link_.automation = c.automation;
-    const TransferDialog d = presetUpload();
+    TransferDialog d = c.upload ? presetUpload() : presetDownload();
     EXPECT_EQ(c.boxes, Boxes(d));
     EXPECT_EQ(c.solutionVisible, d.solutionVisible);
     EXPECT_EQ(c.solutionEnabled, d.solutionEnabled);
     EXPECT_FALSE(d.solutionChecked);
     EXPECT_FALSE(d.slotVisible());
     EXPECT_FALSE(d.streamVisible());
+    // Solution still brings Method and Application, whatever locked them, while no automation runs.
+    if (d.solutionVisible && d.solutionEnabled && c.automation == 0) {
+      d.ClickSolution(true);
+      EXPECT_EQ("++", Boxes(d).substr(0, 2));
+    }
   }
 }
 
@@ -369,42 +389,6 @@ TEST_F(TransferCommandsTest, AnUploadSlotNamedNullQueuesNoSolution) {
   EXPECT_EQ((Ran{"19/2/0", "33/2/0"}), drain());
   EXPECT_EQ("101000000", Flags(settings_.Upload()));
   EXPECT_EQ(1, link_.slot);
-}
-
-TEST_F(TransferCommandsTest, DownloadLocksWhatTheInstrumentForbids) {
-  struct Case {
-    const char* what;
-    std::int32_t runMode;
-    std::int16_t serviceLock;
-    bool noUsb, multi, emu;
-    const char* boxes;  // with every remembered flag set
-    bool solutionVisible;
-  };
-  const Case cases[] = {
-      {"service mode set", armControl, 1, false, true, false, "xxxxxxx-###x", true},
-      {"instrument outside service mode", armControl, 0, false, true, false, "#######-###x", true},
-      {"service run mode", armService, 1, false, true, false, "x#xx###-####", false},
-      {"firmware without USB storage", armControl, 1, true, true, false, "xxxxxxx-####", true},
-      {"firmware with one solution", armControl, 1, false, false, false, "xxxxxxx-###x", false},
-      {"emulator", armControl, 1, false, true, true, "xxxx##x#####", false},
-  };
-  Remember(settings_.Download(), true);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    link_.appRunMode = c.runMode;
-    link_.serviceLock = c.serviceLock;
-    link_.noUsb = c.noUsb;
-    link_.multi = c.multi;
-    link_.emu = c.emu;
-    TransferDialog d = presetDownload();
-    EXPECT_EQ(c.boxes, Boxes(d));
-    EXPECT_EQ(c.solutionVisible, d.solutionVisible);
-    // Solution still brings Method and Application, whatever locked them.
-    if (d.solutionVisible) {
-      d.ClickSolution(true);
-      EXPECT_EQ("++", Boxes(d).substr(0, 2));
-    }
-  }
 }
 
 TEST_F(TransferCommandsTest, DownloadQueuesInItsFixedOrder) {
