@@ -65,6 +65,9 @@ TransferWindow::TransferWindow(TransferDialog& dialog, const std::string& captio
     d_.ClickSolution(checked);
     refresh();
   });
+  // Typed text goes to the presenter at once, so that a refresh after another click keeps it.
+  connect(name_, &QLineEdit::textEdited, this, [this](const QString& text) { d_.name = text.toStdString(); });
+  connect(stream_, &QLineEdit::textEdited, this, [this](const QString& text) { d_.streamText = text.toStdString(); });
   connect(slot_, qOverload<int>(&QComboBox::activated), this, [this](int index) {
     d_.ClickSlot(index);
     refresh();

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -100,6 +101,11 @@ TEST(TransferWindowGuiTest, DownloadSolutionNameAndItsRefusal) {
   EXPECT_TRUE(w.isVisible());
   ASSERT_EQ(1u, f.messages.shown.size());
   EXPECT_EQ(TransferDialog::kInvalidSolutionName, f.messages.shown[0].text);
+  // A typed name outlives a click elsewhere.
+  name->clear();
+  QTest::keyClicks(name, "Winter");
+  box(w, kTransferSequence)->click();
+  EXPECT_EQ("Winter", name->text());
   // Slot 2 chosen: its name, trimmed; OK closes the dialog and hands the slot over.
   slot->setCurrentIndex(1);
   emit slot->activated(1);
