@@ -180,6 +180,26 @@ TEST(AppReportPeakTable, ResponseFactorsAndAlarmsOfACalibrationPeak) {
   }
 }
 
+TEST(AppReportPeakTable, NormalisedConcentrationColumn) {
+  struct Case {
+    std::int16_t normIndex;
+    bool ignored, bridged;
+    const char* shown;
+  };
+  const Case cases[] = {{3, false, false, "2.500000"}, {0, false, false, "-"},          {-1, false, false, "2.500000"},
+                        {0, true, true, "bridged comp."}, {3, true, false, "2.500000"}, {0, false, true, "-"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.normIndex) + (c.ignored ? " ignored" : "") + (c.bridged ? " bridged" : ""));
+    apptest::Session s;
+    s.sample().TotalPeaks(1);
+    apptest::Peak(s, 0, {"N2", 1, 1, 2.5, 1, 1, 1, c.normIndex, 0, c.ignored, c.bridged, 0, 0, 0, 0, 0, 0, 0});
+    ReportGrid g;
+    workbench::appPeakTable::Init(g, s.sources);
+    workbench::appPeakTable::AddPeakRow(g, s.sources, 0, 0);
+    EXPECT_EQ(g.Text(1, 4), c.shown);
+  }
+}
+
 TEST(AppReportPeakTable, RowsKeepAnEmptyLastRowAndTheCopyLeavesItOut) {
   apptest::Session s;
   apptest::AnalysisFixture(s);
