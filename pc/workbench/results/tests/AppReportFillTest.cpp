@@ -158,6 +158,7 @@ TEST(AppReportPeakTable, ResponseFactorsAndAlarmsOfACalibrationPeak) {
       {"field level with its alarm", 0, 8, 1.1, 1.0, 1.0, 1.02, 1, 1, false, false, true, "1.02 ERR", "", ""},
       {"field level without", 0, 8, 1.1, 1.0, 1.0, 1.02, 1, 1, true, true, false, "1.02 ", "", ""},
       {"field level, no peak-table row", 0, 8, 1.1, 1.0, 1.0, 1.02, 0, 1, true, true, true, "1.02 ", "", ""},
+      {"a negative field factor counts as 0", 0, 8, 1.1, 1.0, 1.0, -1.02, 1, 1, false, false, false, "0 ", "", ""},
       {"GOST-R7 with one level fills the change columns", 1, 1, 1.05, 1.0, 1.0, 0, 1, 1, false, true, false, "1.05",
        "5.000% ERR (1)", "5.000%  (1)"},
   };
@@ -177,6 +178,30 @@ TEST(AppReportPeakTable, ResponseFactorsAndAlarmsOfACalibrationPeak) {
     EXPECT_EQ(g.Text(1, 10), c.c10);
     EXPECT_EQ(g.Text(1, 11), c.c11);
     EXPECT_EQ(g.Text(1, 12), c.c12);
+  }
+}
+
+TEST(AppReportPeakTable, ResponseFactorOfARunThatIsNoCalibration) {
+  struct Case {
+    std::uint8_t runType;
+    std::int16_t levels;
+    double current, field;
+    const char* shown;
+  };
+  const Case cases[] = {{0, 1, 1.5, 2.5, "1.5"}, {0, 0, 1.5, 2.5, "1.5"},  {0, 2, 1.5, 2.5, "2.5"},
+                        {3, 3, 1.5, 2.5, "2.5"}, {2, 1, -1.5, 2.5, "0"},   {0, 2, 1.5, -2.5, "0"},
+                        {0, 1, 5e38, 2.5, "0"},  {0, 1, 1234.5678, 0, "1234.568"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.runType) + " with " + std::to_string(c.levels) + " levels, " + c.shown);
+    apptest::Session s;
+    s.run(c.runType, 0, 0, c.levels);
+    s.sample().TotalPeaks(1);
+    apptest::Peak(s, 0, {"CH4", 1, 1, 1, 1, 1, 1, 1, 0, false, false, 1, 9.5, c.current, 7.5, c.field, 0, 0});
+    ReportGrid g;
+    workbench::appPeakTable::Init(g, s.sources);
+    workbench::appPeakTable::AddPeakRow(g, s.sources, 0, 0);
+    EXPECT_EQ(g.Text(1, 10), c.shown);
+    EXPECT_EQ(g.Text(1, 11), "");
   }
 }
 
