@@ -16,9 +16,10 @@ namespace workbench {
 
 namespace {
 
-constexpr std::uint8_t kCalibrationRun = 1;
-constexpr std::uint8_t kGostR7 = 1;
-constexpr std::uint8_t kFieldLevel = 8;
+using appPeakTable::kCalibrationRun;
+using appPeakTable::kFieldLevel;
+using appPeakTable::kGostR7;
+
 constexpr std::int16_t kRelayStreams = 1;
 constexpr std::int16_t kStreamValve = 2;
 constexpr std::int32_t kParameterTypeNames = 1;

@@ -24,9 +24,6 @@ constexpr Heading kFirst[] = {{"#", 500},           {"Channel", 700},         {"
                               {"Norm. Conc.", 1300}, {"Retention [s]", 1300}, {"Area", 1300},     {"Height", 1300},
                               {"Meth-Index", 1000},  {"Group#", 800}};
 
-constexpr std::uint8_t kCalibrationRun = 1;
-constexpr std::uint8_t kGostR7 = 1;
-constexpr std::uint8_t kFieldLevel = 8;
 
 const CAnyAppSampleResults& sampleOf(const ReportSources& s) { return Need(s.sample, "DAppRslt"); }
 

@@ -15,6 +15,10 @@ namespace workbench {
 namespace appPeakTable {
 
 constexpr int kColumns = 15;
+// The sample's codes the report reads: run type 1, calibration method 1 and level 8 (Rw).
+constexpr std::uint8_t kCalibrationRun = 1;
+constexpr std::uint8_t kGostR7 = 1;
+constexpr std::uint8_t kFieldLevel = 8;
 
 // Clears the grid and sets up its columns and header row: the header and one empty row after it.
 void Init(ReportGrid& peaks, const ReportSources& sources);

@@ -115,6 +115,20 @@ inline void CommonSample(const Session& s) {
   s.sources.automationStatus->ValvePos(5);
 }
 
+// A calibration run with the check on, over the common sample.
+inline void CalibrationRun(const Session& s, std::uint8_t method, std::uint8_t level, std::int16_t levels,
+                           double firmware) {
+  CommonSample(s);
+  s.run(1, method, level, levels);
+  s.calibCheck(true);
+  s.firmware(firmware);
+}
+
+inline void Group(const Session& s, std::int16_t group, float estd, float norm) {
+  s.sample().GroupESTD(group, estd);
+  s.sample().GroupNorm(group, norm);
+}
+
 // An analysis with three calibration levels, relay streams, alarms on, verification off, bridge
 // components, alarm items 1 and 3 active, the weight-percentage firmware and GPA 2172.
 inline void AnalysisFixture(const Session& s) {
@@ -140,12 +154,9 @@ inline void AnalysisFixture(const Session& s) {
               80.25, 0});
   Peak(s, 1, {"Nitrogen", 1, 1.5, 1.6, 20.0f, 100, 10, 2, 0, true, true, 2, 0, 0, 0, 0, -1, 1.23456});
   Peak(s, 2, {"Unknown", 2, 0.25, 0.3, 99.994f, 5.5, 0.5, 0, 2, false, false, 0, 0, 0, 0, 2.5e-7, 0.5, 3});
-  s.sample().GroupESTD(0, 90.5f);
-  s.sample().GroupNorm(0, 91.0f);
-  s.sample().GroupESTD(2, 0.75f);
-  s.sample().GroupNorm(2, 0.8f);
-  s.sample().GroupESTD(9, 1.5f);
-  s.sample().GroupNorm(9, 1.25f);
+  Group(s, 0, 90.5f, 91.0f);
+  Group(s, 2, 0.75f, 0.8f);
+  Group(s, 9, 1.5f, 1.25f);
 }
 
 // A default calibration at level 1 of one level with the check on: a stream-selector valve that
@@ -153,10 +164,7 @@ inline void AnalysisFixture(const Session& s) {
 // show the response-factor changes: none, alarms and a last factor of 0, no peak-table row and a
 // negative new factor, a record without an integration result.
 inline void OneLevelCalibrationFixture(const Session& s) {
-  CommonSample(s);
-  s.run(1, 0, 1, 1);
-  s.calibCheck(true);
-  s.firmware(kFirmwareWithoutWeight);
+  CalibrationRun(s, 0, 1, 1, kFirmwareWithoutWeight);
   s.energyMethod(2);
   s.sampler(2);
   s.sample().Stream(3);
@@ -179,10 +187,7 @@ inline void OneLevelCalibrationFixture(const Session& s) {
 // A default calibration at level 2 of three levels: linear-coefficient factors, no stream row,
 // calibration OK, firmware with weight percentages, ISO 6976-2016 (no GPM).
 inline void MultiLevelCalibrationFixture(const Session& s) {
-  CommonSample(s);
-  s.run(1, 0, 2, 3);
-  s.calibCheck(true);
-  s.firmware(4.03312);
+  CalibrationRun(s, 0, 2, 3, 4.03312);
   s.energyMethod(7);
   s.sampler(0);
   s.sources.pekr->CalibAlarm(0);
@@ -191,16 +196,12 @@ inline void MultiLevelCalibrationFixture(const Session& s) {
   Peak(s, 1, {"Ethane", 1, 4.5, 4.4, 60.5f, 200.25, 20.5, 2, 1, false, false, 2, 2.5, 2.4, 2.3, 0, 0, 0});
   Integrated(s, 1, 1, 1, false, true, false);
   Integrated(s, 1, 2, 2, false, false, false);
-  s.sample().GroupESTD(1, 4.5f);
-  s.sample().GroupNorm(1, 4.4f);
+  Group(s, 1, 4.5f, 4.4f);
 }
 
 // A default calibration at the field level 8: "Rw" factors with and without their alarm.
 inline void FieldLevelCalibrationFixture(const Session& s) {
-  CommonSample(s);
-  s.run(1, 0, 8, 3);
-  s.calibCheck(true);
-  s.firmware(kFirmwareWithoutWeight);
+  CalibrationRun(s, 0, 8, 3, kFirmwareWithoutWeight);
   s.sampler(1);
   s.sample().Stream(1);
   s.sample().TotalPeaks(2);
@@ -212,10 +213,7 @@ inline void FieldLevelCalibrationFixture(const Session& s) {
 
 // A GOST-R7 calibration in progress at level 1 of one level with the check on.
 inline void GostR7Fixture(const Session& s) {
-  CommonSample(s);
-  s.run(1, 1, 1, 1);
-  s.calibCheck(true);
-  s.firmware(kFirmwareWithoutWeight);
+  CalibrationRun(s, 1, 1, 1, kFirmwareWithoutWeight);
   s.sample().CalibrationStatus(2);
   s.sample().TotalPeaks(1);
   Peak(s, 0, {"Methane", 1, 90, 90, 35, 1000, 100, 1, 0, false, false, 1, 1.05, 1.0, 1.0, 0, 0, 0});
