@@ -302,6 +302,16 @@ def start_shown(argv, display):
     return program
 
 
+def printed_rects(program, count):
+    """The `count` rectangles a window program prints after "shown", one "name x y w h" a line:
+    name -> (x, y, w, h)."""
+    found = {}
+    for _ in range(count):
+        name, *numbers = program.stdout.readline().split()
+        found[name] = tuple(int(n) for n in numbers)
+    return found
+
+
 def wait_settled(display, program, seconds=20, colour=BACKGROUND):
     """The box of the main window's background once two pictures agree; None when it never shows.
     Ends the test when the program ends first."""

@@ -7,7 +7,7 @@ PKGS=(
   libgtest-dev libgmock-dev libbenchmark-dev
   socat netcat-openbsd iproute2 python3 jq libxml2-utils procps strace
   clang valgrind
-  libcurl4-openssl-dev python3-pyftpdlib qt6-base-dev xvfb xauth imagemagick poppler-utils x11-utils libxtst6
+  libcurl4-openssl-dev libsodium-dev python3-pyftpdlib qt6-base-dev xvfb xauth imagemagick poppler-utils x11-utils libxtst6
   libmodbus-dev mbpoll python3-pymodbus python3-serial-asyncio
   python3-scipy python3-pywt
   lighttpd chromium fonts-dejavu-core fonts-liberation2 curl zlib1g-dev

@@ -1,7 +1,9 @@
 // KeldaMain, the station launcher: started without options, it logs the user in, shows its splash
 // and its main window, from which the workbench, the configurator and the emulator are started for
 // the chosen instrument. Path (the application folder) and Owner (the branding edition) come from
-// the machine's settings.
+// the machine's settings; the logins from the user's.
+#include "IInstrMain.h"
+#include "LoginLogic.h"
 #include "MainModule.h"
 #include "QtLauncherPorts.h"
 #include "QtMessagePort.h"
@@ -33,10 +35,18 @@ int main(int argc, char** argv) {
   workbench::StoreSettings settings(machine);
   workbench::Branding branding;
   workbench::QtMessagePort boxes;
-  launcher::LoginStandIn login(boxes, branding);
+  pcport::SettingsStore user(pcport::SettingsStore::Scope::User);
+  launcher::MainModule* started = nullptr;
+  // IKeldaData.AppPath, which the start-up sets before the login shows.
+  const auto appPath = [&started] {
+    return started != nullptr && started->InstrMain() ? started->InstrMain()->IKeldaData()->AppPath() : std::string();
+  };
+  launcher::LoginLogic logins({user, settings, branding, programFolder, appPath, std::cerr});
+  launcher::QtLogin login(logins, boxes, branding);
   launcher::QtSplash splash(branding);
   launcher::StandInMainWindow window;
   launcher::MainModule module({settings, branding, login, splash, window, boxes, std::cerr}, programFolder);
+  started = &module;
   window.setModule(&module);
 
   if (module.Main() != launcher::MainModule::Outcome::Running) return 0;

@@ -65,4 +65,16 @@ void MainModule::SetControlSlot(int index, std::int32_t serial) {
   WriteInstControl();
 }
 
+std::string MainModule::HandOver(const std::string& program, std::int32_t serial,
+                                 const std::string& commandLine) const {
+  if (userType_ < kReadOnly || userType_ > kResearch) return commandLine;
+  std::string error;
+  const std::optional<std::string> token = tokens_.Issue(program, serial, userType_, &error);
+  if (!token) {
+    p_.log << kInstanceName << ": " << program << " starts read-only: " << error << "\n";
+    return commandLine;
+  }
+  return commandLine + " " + pcport::RoleToken::kSwitch + *token;
+}
+
 }  // namespace launcher

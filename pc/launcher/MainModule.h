@@ -8,6 +8,7 @@
 #include "InstControlFile.h"
 #include "MessagePort.h"
 #include "RegAccess.h"
+#include "RoleToken.h"
 #include "RunEventTable.h"
 #include "SingleInstance.h"
 
@@ -103,6 +104,11 @@ class MainModule {
 
   RunEventTable& RunEvents() { return runEvents_; }
 
+  // The command line of one start of `program` for instrument `serial` with the logged-in role
+  // handed over: " /T<token>" appended (RoleToken). Before a login, or when no token can be written
+  // (logged), the line goes unchanged and the program runs read-only.
+  std::string HandOver(const std::string& program, std::int32_t serial, const std::string& commandLine) const;
+
  private:
   Parts p_;
   std::string programFolder_;
@@ -112,6 +118,7 @@ class MainModule {
   std::int16_t userType_ = kNoUser;
   ControlSlots slots_ = InstControlFile::kEmpty;
   RunEventTable runEvents_;
+  pcport::RoleToken tokens_;
 };
 
 }  // namespace launcher

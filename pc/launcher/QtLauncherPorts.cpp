@@ -1,6 +1,7 @@
 #include "QtLauncherPorts.h"
 
 #include "AboutWindow.h"
+#include "LoginWindow.h"
 
 #include <QLabel>
 #include <QMenuBar>
@@ -12,11 +13,11 @@ void QtSplash::ShowModal() {
   window_->exec();
 }
 
-LoginPort::Result LoginStandIn::Login() {
-  const std::string title = branding_.Text(workbench::Branding::kApplicationName) + " Login";
-  const bool yes = messages_.show(kQuestion, workbench::MsgButtons::YesNo, workbench::MsgIcon::Question, title) ==
-                   workbench::MsgAnswer::Yes;
-  return {yes, yes ? kReadOnly : kNoUser};
+LoginPort::Result QtLogin::Login() {
+  logic_.Load();
+  LoginWindow window(logic_, messages_, branding_.Text(workbench::Branding::kApplicationName));
+  window.exec();
+  return {window.ok(), window.userType()};
 }
 
 StandInMainWindow::StandInMainWindow() {

@@ -1,8 +1,8 @@
 #pragma once
-// The start-up's windows on Qt: the splash, and the stand-ins of the login and of the main window
-// until those are built. The login stand-in asks once and grants the read-only role only, so no
-// right is given without a login; the main window stand-in lists the control tiles' serials and
-// opens the about window from its Help menu.
+// The start-up's windows on Qt: the login, the splash, and the stand-in of the main window until
+// that is built; the stand-in lists the control tiles' serials and opens the about window from its
+// Help menu.
+#include "LoginLogic.h"
 #include "MainModule.h"
 #include "SplashWindow.h"
 
@@ -26,15 +26,16 @@ class QtSplash : public SplashPort {
   std::unique_ptr<SplashWindow> window_;
 };
 
-class LoginStandIn : public LoginPort {
+// frmLogin: the logic loads the store when the window is about to show, after the start-up set the
+// application folder.
+class QtLogin : public LoginPort {
  public:
-  static constexpr const char* kQuestion =
-      "The login is not available in this build. Continue as a read-only user?";
-  LoginStandIn(workbench::MessagePort& messages, const workbench::Branding& branding)
-      : messages_(messages), branding_(branding) {}
+  QtLogin(LoginLogic& logic, workbench::MessagePort& messages, const workbench::Branding& branding)
+      : logic_(logic), messages_(messages), branding_(branding) {}
   Result Login() override;
 
  private:
+  LoginLogic& logic_;
   workbench::MessagePort& messages_;
   const workbench::Branding& branding_;
 };

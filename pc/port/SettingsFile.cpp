@@ -1,5 +1,6 @@
 #include "SettingsFile.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace pcport {
@@ -155,6 +156,19 @@ std::optional<std::string> SettingsFile::get(const std::string& key, const std::
   const auto it = index_.find(indexKey(fold(key), fold(name)));
   if (it == index_.end()) return std::nullopt;
   return lines_[it->second].value;
+}
+
+bool SettingsFile::remove(const std::string& key, const std::string& name) {
+  const std::string section = fold(key), folded = fold(name);
+  const std::size_t before = lines_.size();
+  lines_.erase(std::remove_if(lines_.begin(), lines_.end(),
+                              [&](const Line& l) {
+                                return l.kind == Kind::Entry && l.section == section && l.name == folded;
+                              }),
+               lines_.end());
+  if (lines_.size() == before) return false;
+  reindex();
+  return true;
 }
 
 bool SettingsFile::set(const std::string& key, const std::string& name, const std::string& value,

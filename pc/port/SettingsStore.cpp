@@ -125,6 +125,22 @@ bool SettingsStore::write(const std::string& key, const std::string& name, const
     why = "settings text with a NUL byte refused";
     return false;
   }
+  return rewrite([&](SettingsFile& file) { return file.set(key, name, value, &why); }, why);
+}
+
+bool SettingsStore::remove(const std::string& key, const std::string& name, std::string* error) {
+  std::string ignored;
+  std::string& why = error != nullptr ? *error : ignored;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    std::string unread;
+    if (refresh(&unread) && !file_.get(key, name)) return true;
+  }
+  return rewrite([&](SettingsFile& file) { return file.remove(key, name), true; }, why);
+}
+
+template <class Change>
+bool SettingsStore::rewrite(Change change, std::string& why) {
   const bool machine = scope_ == Scope::Machine;
   if (machine && ::geteuid() != 0) {
     why = "machine settings " + path_ + " are writable by root only";
@@ -150,7 +166,7 @@ bool SettingsStore::write(const std::string& key, const std::string& name, const
   std::lock_guard<std::mutex> guard(mutex_);
   bool ok = false;
   // Under the lock the file is read again, so a value another process set meanwhile is kept.
-  if (refresh(&why) && file_.set(key, name, value, &why)) {
+  if (refresh(&why) && change(file_)) {
     const std::string text = file_.text();
     const auto result = osxfile::replaceFile(
         path_.c_str(), fileMode, [&](int fd) { return osxfile::writeAll(fd, text.data(), text.size()); },

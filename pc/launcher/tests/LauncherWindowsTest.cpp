@@ -2,9 +2,11 @@
 // branding file shipped beside the program; the splash's picture goes to build/test-artefacts/.
 #include "AboutWindow.h"
 #include "FrameTestSupport.h"
+#include "LoginWindow.h"
 #include "OffscreenQtApp.h"
 #include "PcTestEnv.h"
 #include "QtLauncherPorts.h"
+#include "SettingsStore.h"
 #include "SplashWindow.h"
 
 #include <QAction>
@@ -12,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -137,21 +140,28 @@ TEST(LauncherWindows, MainWindowStandInAndTheAboutWindow) {
   settings.values["Path"] = env.dir() + "/";
   workbench::Branding branding;
   frametest::RecordingMessages messages;
-  launcher::LoginStandIn login(messages, branding);
-  messages.answers = {workbench::MsgAnswer::Yes};
+  pcport::SettingsStore user(pcport::SettingsStore::Scope::User);
+  std::ostringstream log;
+  launcher::LoginLogic logins({user, settings, branding, KELDAMAIN_FOLDER "/", [] { return std::string(); }, log});
+  launcher::QtLogin login(logins, messages, branding);
+  std::string loginTitle;
+  frametest::whenModal<launcher::LoginWindow>([&](launcher::LoginWindow* w) {
+    loginTitle = w->windowTitle().toStdString();
+    w->findChild<QLineEdit*>("txtPassword")->setText("rusk");
+    w->findChild<QPushButton*>("cmdOK")->click();
+  });
   struct NoSplash : launcher::SplashPort {
     void ShowModal() override {}
     void Unload() override {}
   } splash;
   launcher::StandInMainWindow window;
-  std::ostringstream log;
   launcher::MainModule module({settings, branding, login, splash, window, messages, log}, KELDAMAIN_FOLDER "/");
   window.setModule(&module);
   ASSERT_EQ(launcher::MainModule::Outcome::Running, module.Main());
-  // The login stand-in grants the read-only role only, and asks under the branded login title.
-  EXPECT_EQ(launcher::kReadOnly, module.UserType());
-  ASSERT_EQ(1u, messages.shown.size());
-  EXPECT_EQ("Lumbrel Login", messages.shown[0].title);
+  // The login opens with the last user, "admin", under the branded title.
+  EXPECT_EQ(launcher::kAdministrator, module.UserType());
+  EXPECT_EQ("Lumbrel Login", loginTitle);
+  EXPECT_TRUE(messages.shown.empty());
   module.SetControlSlot(1, 1001);
   window.Load();
   EXPECT_EQ("Lumbrel", window.windowTitle().toStdString());
@@ -181,17 +191,6 @@ TEST(LauncherWindows, MainWindowStandInAndTheAboutWindow) {
   });
   window.ShowAbout();
   EXPECT_TRUE(closedByEscape);
-}
-
-TEST(LauncherWindows, DeclinedLoginStandInGrantsNothing) {
-  frametest::RecordingMessages messages;
-  workbench::Branding branding;
-  launcher::LoginStandIn login(messages, branding);
-  messages.answers = {workbench::MsgAnswer::No};
-  const launcher::LoginPort::Result r = login.Login();
-  EXPECT_FALSE(r.ok);
-  EXPECT_EQ(launcher::kNoUser, r.userType);
-  EXPECT_EQ(std::string(launcher::LoginStandIn::kQuestion), messages.shown.at(0).text);
 }
 
 }  // namespace

@@ -84,6 +84,29 @@ TEST(LauncherMainModule, StartsInOrderWithTheRootsThePathAndTheRole) {
 }
 
 // A second launcher ends before it creates anything; a cancelled login ends before the splash.
+// The role reaches a started program only through a one-time token; before a login there is none.
+TEST(LauncherMainModule, HandsTheRoleOverWithATokenPerStart) {
+  Rig rig;
+  auto module = rig.make();
+  const std::string line = "KeldaConfig.exe /I4711/Mservice";
+  EXPECT_EQ(line, module->HandOver("KeldaConfig", 4711, line)) << "no login yet";
+  ASSERT_EQ(MainModule::Outcome::Running, module->Main());
+  const pcport::RoleToken tokens;
+  for (int start = 0; start < 2; ++start) {
+    const std::string handed = module->HandOver("KeldaConfig", 4711, line);
+    ASSERT_EQ(line.size() + 35, handed.size()) << handed;
+    EXPECT_EQ(line + " /T", handed.substr(0, line.size() + 3));
+    std::string why;
+    EXPECT_EQ(launcher::kService, tokens.Consume(handed.substr(line.size() + 3), "KeldaConfig", 4711, &why).value_or(0))
+        << why;
+  }
+  // A settings folder this account cannot keep private: no token, the start goes on read-only.
+  fs::create_directories(tokens.folder());
+  fs::permissions(tokens.folder(), fs::perms::group_read | fs::perms::group_exec, fs::perm_options::add);
+  EXPECT_EQ(line, module->HandOver("KeldaConfig", 4711, line));
+  EXPECT_NE(std::string::npos, rig.log.str().find("KeldaConfig starts read-only")) << rig.log.str();
+}
+
 TEST(LauncherMainModule, SecondInstanceAndCancelledLoginEndEarly) {
   {
     Rig rig;

@@ -1,6 +1,10 @@
 #!/usr/bin/env python3
 """KeldaMain as a whole program on a real X server, with the branding files shipped beside it: the
-login stand-in is answered with Enter, the splash is caught while it shows (the program is paused
+login window opens with the note on the default passwords (picture keldamain-login.png, OCR); the
+administrator's default password and Change open the credentials panel, where a new administrator
+password is typed into its masked box (picture keldamain-credentials.png: OCR must not read it) and
+saved, and the user's settings then hold its Argon2id hash, never the text; the login with it goes
+on to the splash, which is caught while it shows (the program is paused
 once it is painted, for the picture, kept as build/test-artefacts/launcher/keldamain-splash.png) and OCR must read the
 branded name and "Version 4.3 build 15" on it; then the main window lists the control tiles of the
 application folder's InstControl.dat, and a second KeldaMain ends at once with no window."""
@@ -54,6 +58,62 @@ def prepare(folder):
         f.write(header + struct.pack("<4i", 1001, -1, -1, -1))
 
 
+def type_text(keys, text):
+    for ch in text:
+        keys.press(ch)
+
+
+def login_check(display, artefacts, keys, folder, failures):
+    """The login with its note; Change as the administrator; a new masked password saved; the login
+    with it."""
+    time.sleep(0.5)
+    _, w, h, x, y = find(display, "Lumbrel Login")
+    picture = keep_picture(display, artefacts, "keldamain-login.png")
+    print("picture", picture)
+    text = ocr(picture, box=(x, y, x + w - 1, y + h - 1))
+    for wanted in ("User Name", "Default passwords are in use", "Change"):
+        if wanted not in text:
+            failures.append("OCR did not read %r on the login: %r" % (wanted, text))
+    # The password box has the focus; Tab reaches Ferrimont, OK, Cancel, Change.
+    type_text(keys, "rusk")
+    for _ in range(4):
+        keys.press("Tab")
+    keys.press("space")
+    time.sleep(0.5)
+    # The administrator's user box has the focus; its password box is next.
+    keys.press("Tab")
+    type_text(keys, "kestrel9")
+    time.sleep(0.3)
+    picture = keep_picture(display, artefacts, "keldamain-credentials.png")
+    print("picture", picture)
+    _, w, h, x, y = find(display, "Lumbrel Login")
+    text = ocr(picture, box=(x, y, x + w - 1, y + h - 1))
+    for wanted in ("admin:", "research:", "master:", "no passwords"):
+        if wanted not in text.lower():
+            failures.append("OCR did not read %r on the credentials panel: %r" % (wanted, text))
+    # The password column's first rows alone, where the typed text would show.
+    column = ocr(picture, box=(x + w // 2 + 20, y, x + w - 1, y + h // 4))
+    if "kestrel" in column.lower() or "kestrel" in text.lower():
+        failures.append("the new password shows in clear: %r" % column)
+    # Service, read-only and research users and passwords, master, its switch, No Passwords: then OK.
+    for _ in range(10):
+        keys.press("Tab")
+    keys.press("space")
+    # The hash takes a few tenths of a second (more on a busy machine) before the store is written.
+    store = ""
+    deadline = time.monotonic() + 15
+    while time.monotonic() < deadline:
+        with open(os.path.join(folder, "config", "lumbrel", "settings.ini")) as f:
+            store = f.read()
+        if "admin_passw_hash=" in store:
+            break
+        time.sleep(0.2)
+    if "kestrel9" in store or "admin_passw_hash=$argon2id$" not in store:
+        failures.append("the user's settings after the save: %r" % store)
+    type_text(keys, "kestrel9")
+    keys.press("Return")
+
+
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert")
     p = argparse.ArgumentParser()
@@ -75,9 +135,8 @@ def main():
                                    stderr=subprocess.PIPE, text=True)
         if not wait_for(lambda: find(display, "Lumbrel Login") is not None, 20):
             sys.exit("no login box titled \"Lumbrel Login\"; windows: %r" % windows(display))
-        time.sleep(0.5)
         keys = Keyboard(display)
-        keys.press("Return")
+        login_check(display, artefacts, keys, folder, failures)
 
         # The splash shows for a second: found, given a moment to paint, and held for the picture.
         splash = None

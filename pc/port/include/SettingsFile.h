@@ -28,6 +28,8 @@ class SettingsFile {
   std::optional<std::string> get(const std::string& key, const std::string& name) const;
   // Sets or adds a value; false (with `error`) when its line would be too long to read back.
   bool set(const std::string& key, const std::string& name, const std::string& value, std::string* error);
+  // Removes the value, every line of it; false when there was none.
+  bool remove(const std::string& key, const std::string& name);
   std::size_t valueCount() const { return index_.size(); }
 
  private:

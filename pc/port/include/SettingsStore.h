@@ -29,6 +29,8 @@ class SettingsStore {
   // Sets one value; false with a clear `error` when it cannot, the file then unchanged.
   bool write(const std::string& key, const std::string& name, const std::string& value,
              std::string* error = nullptr);
+  // Removes one value (nothing to remove is no error); false with a clear `error` when it cannot.
+  bool remove(const std::string& key, const std::string& name, std::string* error = nullptr);
   // Whether a write flushes the file to the medium before the rename (on by default).
   void setFlush(bool flush) { flush_ = flush; }
 
@@ -45,6 +47,9 @@ class SettingsStore {
     }
   };
   static Stamp stampOf(const struct stat& st);
+  // Changes the file under its lock: `change` edits the parse of the current file.
+  template <class Change>
+  bool rewrite(Change change, std::string& why);
   // Brings the cached parse up to the file on disk; false when the file is missing or unreadable.
   bool refresh(std::string* error) const;
 

@@ -73,6 +73,25 @@ TEST_F(SettingsStoreTest, UserFilesAre0600InA0700Folder) {
   EXPECT_EQ(0600u, modeOf(store.path())) << "a rewrite changed the mode";
 }
 
+// A clear password moved elsewhere must leave no line behind, a doubled one included.
+TEST_F(SettingsStoreTest, RemoveTakesEveryLineOfTheValueAndKeepsTheRest) {
+  SettingsStore store(Scope::User);
+  ASSERT_TRUE(store.write(kKey, "keep", "1"));
+  {
+    std::ofstream out(store.path(), std::ios::app);
+    out << "admin_passw=secret1\nADMIN_PASSW=secret2\n";
+  }
+  std::string error;
+  ASSERT_TRUE(store.remove(kKey, "admin_passw", &error)) << error;
+  EXPECT_FALSE(store.read(kKey, "admin_passw").has_value());
+  EXPECT_EQ("1", store.read(kKey, "keep").value_or("?"));
+  std::ifstream in(store.path());
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(std::string::npos, text.find("secret")) << text;
+  EXPECT_EQ(0600u, modeOf(store.path()));
+  EXPECT_TRUE(store.remove(kKey, "never_there", &error)) << "nothing to remove is no error";
+}
+
 TEST_F(SettingsStoreTest, AnyTextWithoutNulReadsBackUnchanged) {
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Path", "C:\\Program Files\\Lumbrel\\"},

@@ -22,6 +22,25 @@ constexpr const char* kClockNotDefined =
 
 // The frame itself reacts to 1 (another client, the stream selector) and 2 (the end of closing).
 const EventReactions::Row EventReactions::kRows[] = {
+    {evtRunAboutToStart, irInBetween1, &EventReactions::runAboutToStart},
+    {evtRunStartedDetected, irInBetween1, &EventReactions::runStarted},
+    {evtRunEnded, irAfter, &EventReactions::runEnded},
+    {evtReadPEKR, irInBetween2, &EventReactions::resultsRead},
+    {evtCmdStartAutomation, irBefore, &EventReactions::automationStarted},
+    {evtCmdStartAutomation, irInBetween1, &EventReactions::automationStarted},
+    {evtCmdStartAutomation, irInBetween2, &EventReactions::automationStarted},
+    {evtCmdStartAutomation, irInBetween3, &EventReactions::automationStarted},
+    {evtCmdStartAutomation, irInBetween4, &EventReactions::automationStarted},
+    {evtCmdStartAutomation, irInBetween5, &EventReactions::automationStarted},
+    {evtCmdStartAutomation, irInBetween6, &EventReactions::automationStarted},
+    {evtCmdStartAutomation, irInBetween7, &EventReactions::automationStarted},
+    {evtCmdStartAutomation, irInBetween8, &EventReactions::automationStarted},
+    {evtCmdStartAutomation, irInBetween9, &EventReactions::automationStarted},
+    {evtCmdStartAutomation, irAfter, &EventReactions::automationStarted},
+    {evtReprocessRun, irAfter, &EventReactions::recalculateRun},
+    {evtStartReprocessAutomation, irAfter, &EventReactions::startReprocessing},
+    {evtReprocessNextRun, irInBetween1, &EventReactions::reprocessNextRun},
+    {evtStartSingleRunPEKR, irAfter, &EventReactions::startSingleRun},
     {evtDownloadInstMethod, irBefore, &EventReactions::downloadMethod},
     {evtUploadInstMethod, irAfter, &EventReactions::uploadedMethod},
     {evtDownloadCalLevelsOnly, irBefore, &EventReactions::downloadCalibrationLevels},
@@ -77,7 +96,11 @@ void EventReactions::StatusEvent() {
   if (!p_.instrument.GCConnected()) return;
   const std::int32_t mode = p_.instrument.RunMode();
   if (mode != armReadOnly && mode != armControl && mode != armResearch) return;
-  if (p_.instrument.ProAlreadyRunningDetected() && p_.takeOver) p_.takeOver();
+  if (!p_.instrument.ProAlreadyRunningDetected()) return;
+  if (p_.takeOver)
+    p_.takeOver();
+  else if (p_.runCycle)
+    p_.runCycle->TakeOver();
 }
 
 EditorWindow* EventReactions::open(FormKind kind) const { return FindOpen(p_.windows, p_.gui, kind); }
@@ -100,6 +123,42 @@ void EventReactions::refreshWindow(FormKind kind, std::int32_t eventId) {
 void EventReactions::closedWindow(FormKind kind, std::int32_t eventId) const {
   note("InteractionRequestExecEvent: event " + std::to_string(eventId) + " for the closed window " +
        FormName(kind) + " ignored");
+}
+
+void EventReactions::runAboutToStart(std::int32_t& /*result*/) {
+  if (p_.runCycle) p_.runCycle->RunAboutToStart();
+}
+
+void EventReactions::runStarted(std::int32_t& /*result*/) {
+  if (p_.runCycle) p_.runCycle->RunStarted();
+}
+
+void EventReactions::runEnded(std::int32_t& /*result*/) {
+  if (p_.runCycle) p_.runCycle->RunEnded();
+}
+
+void EventReactions::resultsRead(std::int32_t& result) {
+  if (p_.runCycle) p_.runCycle->ResultsRead(result);
+}
+
+void EventReactions::automationStarted(std::int32_t& /*result*/) {
+  if (p_.runCycle) p_.runCycle->AutomationStarted();
+}
+
+void EventReactions::recalculateRun(std::int32_t& result) {
+  if (p_.runCycle) p_.runCycle->RecalculateRun(result);
+}
+
+void EventReactions::startReprocessing(std::int32_t& /*result*/) {
+  if (p_.runCycle) p_.runCycle->StartReprocessing();
+}
+
+void EventReactions::reprocessNextRun(std::int32_t& result) {
+  if (p_.runCycle) p_.runCycle->ReprocessNextRun(result);
+}
+
+void EventReactions::startSingleRun(std::int32_t& result) {
+  if (p_.runCycle) p_.runCycle->StartSingleRun(result);
 }
 
 void EventReactions::downloadMethod(std::int32_t& result) {

@@ -2,9 +2,9 @@
 // The main window's reactions to the stages of InstrumentLink's operations, beyond the frame's own
 // (connection refused, break ended): one table of rows {event id, stage, reaction} in
 // EventReactions.cpp, looked up on each InteractionRequestExecEvent; an id without a row gets no
-// reaction at any stage. The status event's take-over and the message's error-list line are here
-// too. To add the run cycle's or another Part's reactions: a row per id and stage and a member
-// that does the work; what it reaches outside goes into Parts.
+// reaction at any stage. The run's ids hand over to RunCycle. The status event's take-over and the
+// message's error-list line are here too. To add another Part's reactions: a row per id and stage
+// and a member that does the work; what it reaches outside goes into Parts.
 #include "ChildWindows.h"
 #include "DocumentStandIns.h"
 #include "FormRecords.h"
@@ -15,6 +15,7 @@
 #include "MainFrame.h"
 #include "MessagePort.h"
 #include "ReactionPorts.h"
+#include "RunCycle.h"
 #include "WizardStandIns.h"
 
 #include <cstdint>
@@ -45,6 +46,8 @@ class EventReactions : public InstrumentReactions {
     std::function<void()> takeOver = nullptr;
     // One line per event the table cannot take (an unknown id or stage, a result for a closed window).
     std::ostream* log = nullptr;
+    // The run cycle's reactions (ids 3, 6, 7, 8, 10, 15, 16, 17, 44); their rows do nothing without it.
+    RunCycle* runCycle = nullptr;
   };
   explicit EventReactions(Parts parts) : p_(std::move(parts)) {}
 
@@ -77,6 +80,15 @@ class EventReactions : public InstrumentReactions {
   // The I/O test dialog told of a read, or the log line.
   void inputsRead(bool negated, std::int32_t eventId);
 
+  void runAboutToStart(std::int32_t& result);        // 3 in between 1
+  void runStarted(std::int32_t& result);             // 6 in between 1
+  void runEnded(std::int32_t& result);               // 7 after
+  void resultsRead(std::int32_t& result);            // 8 in between 2
+  void automationStarted(std::int32_t& result);      // 10 every stage
+  void recalculateRun(std::int32_t& result);         // 15 after
+  void startReprocessing(std::int32_t& result);      // 16 after
+  void reprocessNextRun(std::int32_t& result);       // 17 in between 1
+  void startSingleRun(std::int32_t& result);         // 44 after
   void downloadMethod(std::int32_t& result);         // 18 before
   void uploadedMethod(std::int32_t& result);         // 19 after
   void recalculatedCurve(std::int32_t& result);      // 61 after

@@ -153,6 +153,10 @@ class ChannelWindow : public workbench::EditorWindow {
   virtual void SetChannel(std::int32_t /*lChannel*/) {}
   // The chart with no points.
   virtual void InitChart() {}
+  // The run view (type 2: the growing run; length and dimension) and the margins above and below the
+  // trace in percent.
+  virtual void SetRunviewParams(std::int16_t /*nViewtype*/, std::int32_t /*lViewlength*/, std::int16_t /*nDimension*/) {}
+  virtual void SetChromOffsetParams(std::int32_t /*lUpperOffset*/, std::int32_t /*lLowerOffset*/) {}
 };
 
 namespace workbench {
@@ -172,6 +176,13 @@ class StubChannelWindow : public ChannelWindow {
   void InitChart() override {
     note("InitChart");
     gui_.Show().InstChanChrom(channel_, true);
+  }
+  void SetRunviewParams(std::int16_t nViewtype, std::int32_t lViewlength, std::int16_t nDimension) override {
+    note("SetRunviewParams " + std::to_string(nViewtype) + " " + std::to_string(lViewlength) + " " +
+         std::to_string(nDimension));
+  }
+  void SetChromOffsetParams(std::int32_t lUpperOffset, std::int32_t lLowerOffset) override {
+    note("SetChromOffsetParams " + std::to_string(lUpperOffset) + " " + std::to_string(lLowerOffset));
   }
   void Show() override { note("Show"); }
   void SetFocus() override {

@@ -3,6 +3,7 @@
 // the exit path.
 #include "AboutBox.h"
 #include "AppReportFill.h"
+#include "AutomationWindows.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
 #include "CaptionView.h"
@@ -23,23 +24,29 @@
 #include "InformationWindow.h"
 #include "InstParamFile.h"
 #include "InstrumentFolders.h"
+#include "IoWindows.h"
 #include "LinkDocumentStore.h"
 #include "LinkChromatogram.h"
 #include "LinkInstrument.h"
 #include "LinkReactions.h"
+#include "LinkRunCycle.h"
+#include "LinkRunFiles.h"
 #include "LinkShell.h"
 #include "MainFrame.h"
 #include "MainModule.h"
 #include "MainWindow.h"
 #include "MdiChromatogramWindows.h"
 #include "MdiStubWindows.h"
+#include "MethodTableWindows.h"
 #include "MethodWindows.h"
 #include "MethodWizardDialog.h"
 #include "ModbusWindows.h"
 #include "NewAndWizardCommands.h"
 #include "PrintFrame.h"
 #include "PrintStandIns.h"
+#include "ProgramVersion.h"
 #include "QtDialogPort.h"
+#include "QuillsheetRunFile.h"
 #include "QtEventLoop.h"
 #include "QtFrameTimer.h"
 #include "QtHelpPort.h"
@@ -52,8 +59,8 @@
 #include "ReportCommands.h"
 #include "ReportWindowFactory.h"
 #include "ResultsExport.h"
+#include "RuntimeError.h"
 #include "SettingsStore.h"
-#include "StartOfRunStandIn.h"
 #include "WorkspaceCommands.h"
 
 #include <QApplication>
@@ -174,19 +181,14 @@ int main(int argc, char** argv) {
   workbench::SystemDateTimeClock wallClock;
   dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, dataio::UserNumberStyle);
   // The chromatogram windows take the live blocks through one feed; a run's first block of a channel
-  // empties that channel's window first.
+  // empties that channel's window first (the run cycle, made below).
   results::LinkChromatogram chromatogramLink(*instrument);
-  std::function<void(std::int32_t, bool)> emptyChannelWindow;
+  workbench::RunCycle* runCycle = nullptr;
   auto chromatogramFeed = std::make_shared<results::ChromatogramFeed>(
       chromatogramLink,
-      results::StartOfRunStandIn{gui,
-                                 [&link](std::int32_t channel) {
-                                   const workbench::ChannelFacts c = link.Channels()[static_cast<std::size_t>(channel - 1)];
-                                   return c.installed && !c.disabled;
-                                 },
-                                 [&emptyChannelWindow](std::int32_t channel, bool normal) {
-                                   if (emptyChannelWindow) emptyChannelWindow(channel, normal);
-                                 }},
+      [&runCycle](std::int32_t channel) {
+        if (runCycle) runCycle->PrepareTeechartForStartOfRun(channel);
+      },
       &std::cerr);
   results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed});
   // The report windows are real; the application report has its sample section and peak table.
@@ -211,28 +213,56 @@ int main(int argc, char** argv) {
                                          if (editorCommands) editorCommands->RightClick(w);
                                        }},
                                       reports);
-  // The instrument setup window is built; the other editor kinds stay stand-ins.
+  // The instrument setup, method properties and advanced settings windows are built; the other
+  // editor kinds stay stand-ins.
+  workbench::MainFrame* editorsFrame = nullptr;
   workbench::method::MethodWindows methodWindows(
       {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
-       [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }},
+       [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
+       [&editorsFrame](std::int32_t value) {
+         if (editorsFrame) editorsFrame->DownloadEvaluationSettings(value);
+       },
+       [&editorCommands](workbench::EditorWindow& w) {
+         if (editorCommands) editorCommands->RightClick(w);
+       },
+       &gui},
       modbusWindows.windowFactory());
+  // The integration events and peak table windows are built.
+  workbench::method::MethodTableWindows methodTables({window, *instrument, gui}, methodWindows.windowFactory());
   // The status and clock windows are built.
   workbench::control::ControlWindows controlWindows(
       {window, *instrument, boxes, wallClock, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
        &std::cerr},
-      methodWindows.windowFactory());
-  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(controlWindows.windowFactory(), window, link),
+      methodTables.windowFactory());
+  // The analog and digital I/O windows are built.
+  workbench::InstrumentIOPoints ioPoints(*instrument);
+  grid::QtClipboardPort clipboard;
+  appsettings::IoWindows ioWindows({window, *instrument, gui, ioPoints, clipboard,
+                                    [&editorCommands](workbench::EditorWindow& w, const std::string&) {
+                                      if (editorCommands) editorCommands->RightClick(w);
+                                    }},
+                                   controlWindows.windowFactory());
+  // The sequence window is built; the calibration curve window will raise its GOST signal.
+  workbench::automation::GostCalibrationSignal gostCalibration;
+  workbench::automation::AutomationWindows automationWindows(
+      {window, *instrument, gui, boxes, gostCalibration,
+       [&window, &link](std::int32_t topic) { window.SetHelp(workbench::HelpFolder(link.AppPath()), topic); }},
+      ioWindows.windowFactory());
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(automationWindows.windowFactory(), window, link),
                                   workbench::WithHelpTopics(chromatograms.factory(), window, link));
   registry = &windows;
   stubs.setRegistry(&windows);
   methodWindows.setRegistry(&windows);
   modbusWindows.setRegistry(&windows);
+  methodTables.setRegistry(&windows);
   controlWindows.setRegistry(&windows);
+  ioWindows.setRegistry(&windows);
+  automationWindows.setRegistry(&windows);
   chromatograms.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
-  emptyChannelWindow = [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); };
+  editorsFrame = &frame;
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   standIns.controlMenus = &controlMenus;
@@ -244,6 +274,8 @@ int main(int argc, char** argv) {
   editorCommands = &handlers;
   commands.Add([&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); });
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
+  automationWindows.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
+  methodTables.setRightClick([&handlers](workbench::EditorWindow& w) { handlers.RightClick(w); });
   chromatograms.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);
@@ -332,15 +364,38 @@ int main(int argc, char** argv) {
   workbench::LinkReactionInstrument reactionInstrument(*instrument);
   workbench::LinkInstrumentFiles instrumentFiles(*instrument);
   workbench::InstrumentFileTransfer fileTransfer(instrumentFiles, settings, reactionInstrument);
+  // The run cycle; the application report's printout is not built yet. A failed workbook file goes to
+  // the error list, as the export module's other files do.
+  dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, dataio::UserNumberStyle,
+                                       {branding.Text(workbench::Branding::kApplicationName),
+                                        workbench::ProgramVersion::kMajor});
+  workbench::LinkRunSession runSession(*instrument);
+  workbench::LinkRunFiles runFiles({exportLogs, resultsExport, chromData, fileTransfer, boxes,
+                                    [&quillsheet, &exportLogs] {
+                                      try {
+                                        quillsheet.ExportRunToQuillsheet();
+                                      } catch (const RuntimeError& e) {
+                                        exportLogs.AddToErrorList(
+                                            "ExportRunToQuillsheet: Runtime error nr " + std::to_string(e.number()), false);
+                                      }
+                                    },
+                                    nullptr});
+  workbench::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
+                             settings, wallClock, &std::cerr});
+  runCycle = &cycle;
   workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports, nullptr,
-                                       &std::cerr});
+                                       &std::cerr, &cycle});
   frame.SetReactions(&reactions);
-  // Whatever way main ends, the frame lets go of the reactions before they go.
+  // Whatever way main ends, the frame and the feed let go of the reactions before they go.
   struct DetachReactions {
     workbench::MainFrame& frame;
-    ~DetachReactions() { frame.SetReactions(nullptr); }
-  } detachReactions{frame};
+    workbench::RunCycle*& runCycle;
+    ~DetachReactions() {
+      frame.SetReactions(nullptr);
+      runCycle = nullptr;
+    }
+  } detachReactions{frame, runCycle};
   // The data imports and exports over the data stand-ins.
   workbench::NimbraTextFileStandIn channelDialog(nullptr);
   workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),

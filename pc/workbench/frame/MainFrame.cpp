@@ -232,7 +232,7 @@ void MainFrame::RefreshApplicationForms() {
     if (EditorWindow* w = open(kind)) w->SetLUI();
 }
 
-void MainFrame::EmptyChannelWindow(std::int32_t lChannel, bool bNormal) {
+void MainFrame::ShowChannelWindow(std::int32_t lChannel, bool bNormal) {
   if (lChannel < 1 || lChannel > 4) return;
   std::shared_ptr<ChannelWindow> window = p_.gui.ChannelData(lChannel);
   if (!window) {
@@ -242,7 +242,15 @@ void MainFrame::EmptyChannelWindow(std::int32_t lChannel, bool bNormal) {
   if (bNormal) window->SetNormalState();
   window->SetChannel(lChannel);
   if (!p_.gui.Show().InstChanChrom(lChannel)) window->Show();
+}
+
+void MainFrame::EmptyChannelWindow(std::int32_t lChannel, bool bNormal) {
+  if (lChannel < 1 || lChannel > 4) return;
+  ShowChannelWindow(lChannel, bNormal);
+  const std::shared_ptr<ChannelWindow> window = p_.gui.ChannelData(lChannel);
   window->InitChart();
+  window->SetRunviewParams(2, 0, 0);
+  window->SetChromOffsetParams(5, 5);
 }
 
 void MainFrame::Message(const std::string& text, std::int32_t /*buttons*/) {

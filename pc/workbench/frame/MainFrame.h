@@ -79,8 +79,11 @@ class MainFrame : public InstrumentEventSink {
   std::int32_t GetApplicationFromForms();
   void RefreshApplicationForms();
 
-  // The chromatogram window of a channel (1-4) exists and is empty: made and registered when
-  // missing, set to the normal state when asked, shown unless its flag says it is, its chart cleared.
+  // The chromatogram window of a channel (1-4) exists and is shown: made and registered when
+  // missing, set to the normal state when asked, shown unless its flag says it is.
+  void ShowChannelWindow(std::int32_t lChannel, bool bNormal);
+  // The same window ready for a new run: its chart cleared, the growing run view from 0 points and
+  // margins of 5 % above and below.
   void EmptyChannelWindow(std::int32_t lChannel, bool bNormal);
 
   // The active editor (frmMain.ChildForm): set by a child window before it pops up a menu. Held

@@ -9,7 +9,7 @@
 namespace workbench {
 
 std::optional<std::string> MainModule::AcceptCommandLine(const std::vector<std::string>& arguments,
-                                                         std::ostream& err) {
+                                                         std::ostream& err, const pcport::RoleToken& tokens) {
   std::string command;
   for (const std::string& a : arguments) {
     if (!command.empty()) command += ' ';
@@ -19,7 +19,7 @@ std::optional<std::string> MainModule::AcceptCommandLine(const std::vector<std::
     err << kUsage << "\n";
     return std::nullopt;
   }
-  return command;
+  return tokens.Admit(command, kProgramTitle, err);
 }
 
 int MainModule::Main(const std::string& command) {

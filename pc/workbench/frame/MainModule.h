@@ -8,6 +8,7 @@
 #include "InstrumentLinkEnums.h"
 #include "MessagePort.h"
 #include "RegAccess.h"
+#include "RoleToken.h"
 #include "ShellPorts.h"
 
 #include <atomic>
@@ -66,8 +67,10 @@ class MainModule {
 
   // The command line handed over by the launcher: the arguments joined by blanks. An empty one is
   // refused (nothing returned, the usage on standard error): it would start control mode past the
-  // launcher's login. The one place where a check of the hand-over goes.
-  static std::optional<std::string> AcceptCommandLine(const std::vector<std::string>& arguments, std::ostream& err);
+  // launcher's login. The launcher's role token is checked here, the one place for it: without a
+  // valid one the workbench runs read-only (one line on `err`); the token itself is taken out.
+  static std::optional<std::string> AcceptCommandLine(const std::vector<std::string>& arguments, std::ostream& err,
+                                                      const pcport::RoleToken& tokens = pcport::RoleToken());
 
   // Start-up from the settings to ClientReadyToReceive: 0 when the program runs on. When
   // InstrumentLink refuses the start-up, the messages it raised are shown (box and standard error),

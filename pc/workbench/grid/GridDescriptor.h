@@ -89,20 +89,29 @@ struct GridRules {
   bool pasteAppendsRow = true;                    // Paste Line into the last row appends
   bool deleteDropsEmptyNewRow = false;            // Delete Line removes the empty new row afterwards
   bool clipboardCopiesLastRow = false;            // I/O windows copy every row
+  bool readRowIncludesNumberColumn = false;       // ReadRow also writes column 0 (the I/O point's number)
   bool unloadClearsShowFirst = false;             // else the open flag is cleared last
+  // The row that the leave-cell step numbers and appends below becomes the current cell at its
+  // number (column 0), so that moving on goes to its first column.
+  bool appendedRowTakesCurrentCell = false;
 };
 
 class GridDescriptor {
  public:
   virtual ~GridDescriptor() = default;
+  // Both are asked again at every grid set-up (InitGrid), so a table may change its limits and
+  // columns with the instrument's modes.
   virtual GridRules Rules() const = 0;
   virtual std::vector<Column> Columns() const = 0;
-  // Fixed tables: the rows shown, read when the grid is filled (clamped to 0..rowLimit).
+  // Fixed tables: the rows shown, read when the grid is filled (clamped to 0..rowLimit). With none
+  // the grid keeps one empty, unnumbered row.
   virtual std::int32_t FixedRows() const { return 0; }
+  // Column 0's text of a shown row.
+  virtual std::string RowLabel(std::int32_t row) const { return std::to_string(row); }
   // Growing tables: record r (1..rowLimit) is shown.
   virtual bool RecordInUse(std::int32_t /*record*/) const { return false; }
 
-  // Shows field `col` of record `record` in cell (row, col); col >= 1 (the core numbers column 0).
+  // Shows field `col` of record `record` in cell (row, col); col >= 1 (the core labels column 0).
   virtual void ShowCell(GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) = 0;
   // Converts cell (row, col) and stores it into record `row`.
   virtual void GetLUISingleCell(GridEditor& grid, std::int32_t row, std::int32_t col) = 0;
@@ -129,6 +138,13 @@ class GridDescriptor {
   // Delete Line blanks the record; Insert Line's step on the record at the inserted row.
   virtual void BlankRecord(std::int32_t /*record*/) {}
   virtual void InsertedRecord(std::int32_t /*record*/) {}
+  // The grid's rows as they change, for a table that keeps something per row: rebuilt with `rows`
+  // rows, a row inserted or removed at `at` (an appended row is inserted at the end), and a record
+  // shown whole in a row (the fill, Paste Line).
+  virtual void RowsReset(std::int32_t /*rows*/) {}
+  virtual void RowInserted(std::int32_t /*at*/) {}
+  virtual void RowRemoved(std::int32_t /*at*/) {}
+  virtual void RowShown(std::int32_t /*record*/, std::int32_t /*row*/) {}
 
   // The running lock: a sequence or a single run is in progress.
   virtual bool Running() const { return false; }

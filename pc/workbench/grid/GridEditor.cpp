@@ -37,11 +37,16 @@ void runIgnoringFailure(const std::function<void()>& step) {
 
 }  // namespace
 
-GridEditor::GridEditor(GridDescriptor& descriptor)
-    : d_(descriptor), rules_(descriptor.Rules()), columns_(descriptor.Columns()) {
+GridEditor::GridEditor(GridDescriptor& descriptor) : d_(descriptor) {
+  takeDescriptor();
+  cells_.assign(1, std::vector<Cell>(columns_.size()));
+}
+
+void GridEditor::takeDescriptor() {
+  rules_ = d_.Rules();
+  columns_ = d_.Columns();
   rules_.rowLimit = std::max<std::int32_t>(rules_.rowLimit, 1);
   if (columns_.empty()) columns_.push_back(Column{"", ColumnKind::Number});
-  cells_.assign(1, std::vector<Cell>(columns_.size()));
 }
 
 void GridEditor::Attach(GridSurface* surface) {
@@ -125,11 +130,13 @@ std::string GridEditor::FormatCell(std::int32_t col, double value) const {
 
 void GridEditor::appendRow() {
   cells_.emplace_back(columns_.size());
+  d_.RowInserted(Rows() - 1);
   if (surface_) surface_->RowInserted(Rows() - 1);
 }
 
 void GridEditor::insertRow(std::int32_t at) {
   cells_.insert(cells_.begin() + at, std::vector<Cell>(columns_.size()));
+  d_.RowInserted(at);
   // The current cell keeps its content; the selection collapses onto it.
   if (row_ >= at) ++row_;
   rowSel_ = row_;
@@ -140,6 +147,7 @@ void GridEditor::insertRow(std::int32_t at) {
 
 void GridEditor::removeRow(std::int32_t at) {
   cells_.erase(cells_.begin() + at);
+  d_.RowRemoved(at);
   // The cell being left has gone with its row: nothing of it is stored.
   if (row_ > at || row_ >= Rows()) --row_;
   rowSel_ = row_;
@@ -175,9 +183,11 @@ void GridEditor::Unload() {
 void GridEditor::InitGrid() {
   ClearAllEditControls();
   Updating = true;
-  const std::int32_t rows = rules_.growing ? 2 : fixedRows() + 1;
+  takeDescriptor();
+  const std::int32_t rows = rules_.growing ? 2 : std::max(fixedRows(), 1) + 1;
   cells_.assign(static_cast<std::size_t>(rows), std::vector<Cell>(columns_.size()));
   for (std::int32_t c = 0; c < Cols(); ++c) cells_[0][c].text = columns_[c].caption;
+  d_.RowsReset(Rows());
   row_ = std::min(1, Rows() - 1);
   col_ = std::min(1, Cols() - 1);
   rowSel_ = row_;
@@ -203,7 +213,7 @@ void GridEditor::SetLUI() {
       ShowRow(r, n);
     }
   } else {
-    for (std::int32_t i = 1; i < Rows(); ++i) ShowRow(i, i);
+    for (std::int32_t i = 1; i <= std::min(fixedRows(), Rows() - 1); ++i) ShowRow(i, i);
   }
   SetCurrentCell(std::min(1, Rows() - 1), std::min(1, Cols() - 1));
 }
@@ -230,12 +240,14 @@ void GridEditor::RenumberRows(std::int32_t from) {
 
 void GridEditor::ReadRow(std::int32_t row) {
   if (row < 1 || row >= Rows() || row > rules_.rowLimit) return;
-  for (std::int32_t c = 1; c < Cols(); ++c) d_.GetLUISingleCell(*this, row, c);
+  const std::int32_t first = rules_.readRowIncludesNumberColumn ? 0 : 1;
+  for (std::int32_t c = first; c < Cols(); ++c) d_.GetLUISingleCell(*this, row, c);
 }
 
 void GridEditor::ShowRow(std::int32_t record, std::int32_t row) {
   if (record < 1 || record > rules_.rowLimit || row < 1 || row >= Rows()) return;
-  SetText(row, 0, std::to_string(row));
+  d_.RowShown(record, row);
+  SetText(row, 0, d_.RowLabel(row));
   for (std::int32_t c = 1; c < Cols(); ++c) d_.ShowCell(*this, record, row, c);
 }
 
@@ -414,7 +426,16 @@ void GridEditor::LeaveCell() {
     default: break;
   }
   if (row > 0 && row <= rules_.rowLimit) d_.GetLUISingleCell(*this, row, col);
-  if (rules_.growing && rules_.leaveCellAppendsRow && Rows() == row + 1) AddRow(row);
+  if (rules_.growing && rules_.leaveCellAppendsRow && Rows() == row + 1) {
+    AddRow(row);
+    if (rules_.appendedRowTakesCurrentCell && row > 0) {
+      row_ = row;
+      col_ = 0;
+      rowSel_ = row_;
+      colSel_ = col_;
+      showCurrent();
+    }
+  }
   d_.SetModified();
 }
 

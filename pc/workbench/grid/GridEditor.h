@@ -112,6 +112,7 @@ class GridEditor {
     std::string data;
     CheckMark check = CheckMark::None;
   };
+  void takeDescriptor();
   bool cellInGrid(std::int32_t row, std::int32_t col) const;
   bool editable(std::int32_t col) const;
   void moveTo(std::int32_t row, std::int32_t col);

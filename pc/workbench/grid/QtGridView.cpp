@@ -2,6 +2,7 @@
 
 #include "GridLayout.h"
 
+#include <QAbstractButton>
 #include <QClipboard>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -9,7 +10,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalBlocker>
+#include <QStyleOptionHeader>
 #include <QTableWidget>
 
 #include <algorithm>
@@ -74,6 +77,9 @@ QtGridView::QtGridView(GridEditor& core, QWidget* parent)
   }
   table_->installEventFilter(this);
   table_->viewport()->installEventFilter(this);
+  // The top-left cell is the header of column 0: the table's corner button shows its caption.
+  corner_ = table_->findChild<QAbstractButton*>();
+  if (corner_) corner_->installEventFilter(this);
   table_->verticalHeader()->viewport()->installEventFilter(this);
   QObject::connect(table_, &QTableWidget::currentCellChanged, this, [this](int row, int col, int, int) {
     if (row >= 0 && col >= 0) core_.UserMovedTo(row + 1, col + 1);
@@ -118,7 +124,10 @@ void QtGridView::RowRemoved(std::int32_t at) {
 
 void QtGridView::CellChanged(std::int32_t row, std::int32_t col) {
   const QString text = QString::fromStdString(core_.Text(row, col));
-  if (row == 0 && col == 0) return;
+  if (row == 0 && col == 0) {
+    if (corner_) corner_->update();
+    return;
+  }
   if (row == 0) {
     if (auto* item = table_->horizontalHeaderItem(col - 1)) item->setText(text);
     return;
@@ -180,6 +189,22 @@ void QtGridView::EditorClosed() {
 }
 
 bool QtGridView::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == corner_ && event->type() != QEvent::Paint) {
+    // A caption only: a click there selects nothing.
+    const QEvent::Type t = event->type();
+    return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
+  }
+  if (watched == corner_) {
+    QStyleOptionHeader header;
+    header.initFrom(corner_);
+    header.rect = corner_->rect();
+    header.position = QStyleOptionHeader::OnlyOneSection;
+    header.textAlignment = Qt::AlignCenter;
+    header.text = QString::fromStdString(core_.Text(0, 0));
+    QPainter painter(corner_);
+    corner_->style()->drawControl(QStyle::CE_Header, &header, &painter, corner_);
+    return true;
+  }
   if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
     auto* mouse = static_cast<QMouseEvent*>(event);
     const QPoint at = mouse->position().toPoint();

@@ -8,6 +8,7 @@
 
 #include <QObject>
 
+class QAbstractButton;
 class QComboBox;
 class QLineEdit;
 class QTableWidget;
@@ -42,6 +43,7 @@ class QtGridView : public QObject, public GridSurface {
   QTableWidget* table_;
   QLineEdit* text_;
   QComboBox* list_;
+  QAbstractButton* corner_ = nullptr;
 };
 
 class QtClipboardPort : public ClipboardPort {

@@ -1,9 +1,14 @@
 #include "MethodWindows.h"
 
+#include "AdvancedSettingsWindow.h"
 #include "InstrumentSetupWindow.h"
 #include "MethodPropertiesWindow.h"
+#include "MethodWizard.h"
 #include "QtFrameTimer.h"
 #include "QtWindowFrames.h"
+
+#include <QApplication>
+#include <QClipboard>
 
 namespace workbench::method {
 
@@ -14,11 +19,14 @@ constexpr double kSetupWidth = 11055;
 constexpr double kSetupHeight = 7620;
 constexpr double kPropertiesWidth = 6300;
 constexpr double kPropertiesHeight = 2190;
+constexpr double kAdvancedWidth = 9225;
+constexpr double kAdvancedHeight = 5265;
 
 }  // namespace
 
 std::shared_ptr<EditorWindow> MethodWindows::makeWindow(FormKind kind) {
   if (kind == FormKind::MetProperties) return makeProperties();
+  if (kind == FormKind::MetAdvanced && p_.gui) return makeAdvanced();
   if (kind != FormKind::InstMethod) return inner_ ? inner_(kind) : nullptr;
   const IInstrument& root = p_.root;
   InstrumentSetup::Ports ports{MethodObjectsOf(root), p_.messages,
@@ -46,6 +54,38 @@ std::shared_ptr<EditorWindow> MethodWindows::makeProperties() {
                 });
   window->Frame().Width(kPropertiesWidth);
   window->Frame().Height(kPropertiesHeight);
+  return window;
+}
+
+std::shared_ptr<EditorWindow> MethodWindows::makeAdvanced() {
+  const IInstrument& root = p_.root;
+  AdvancedSettings::Ports ports{
+      AdvancedObjectsOf(root), *p_.gui,
+      [&root](std::int32_t channel) {
+        MethodWizard(DefaultObjectsOf(root), nullptr).SetDefaultIntegrationParameters(channel);
+      },
+      [this, &root](std::int32_t value) {
+        if (p_.downloadEvaluation)
+          p_.downloadEvaluation(value);
+        else
+          root.IEventControl()->AddEvent(evtDownloadEvaluationSettings, evLow, EventData{value});
+      },
+      [](const std::string& text) {
+        QClipboard* clipboard = QApplication::clipboard();
+        clipboard->clear();
+        clipboard->setText(QString::fromStdString(text));
+      }};
+  auto window = std::make_shared<AdvancedSettingsEditor>(std::move(ports));
+  std::weak_ptr<EditorWindow> weak = window;
+  window->widget()->setRightClick([this, weak] {
+    if (const auto w = weak.lock(); w && p_.rightClick) p_.rightClick(*w);
+  });
+  PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmMetAdvanced"),
+                QObject::tr("Method Advanced Settings"), [this, weak] {
+                  if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+                });
+  window->Frame().Width(kAdvancedWidth);
+  window->Frame().Height(kAdvancedHeight);
   return window;
 }
 

@@ -3,6 +3,7 @@
 #include "IInstrument.h"
 #include "RuntimeError.h"
 
+#include <cstdint>
 #include <iterator>
 
 namespace workbench {
@@ -314,6 +315,10 @@ std::string portName(std::int32_t code, const char* none, bool com1, bool com3) 
 
 std::int16_t InstrumentIOPoints::GetIOName(std::int32_t nTypeIO, std::int32_t nIO, std::int16_t& nFoundIOnum,
                                            std::string& strIO) {
+  // The application front takes 16-bit arguments: a wider kind or ordinal names no point, rather
+  // than another one after truncation.
+  const auto fits = [](std::int32_t v) { return v >= INT16_MIN && v <= INT16_MAX; };
+  if (!fits(nTypeIO) || !fits(nIO)) return -1;
   return instrument_.IAnyApp()->GetIOName(static_cast<std::int16_t>(nTypeIO), static_cast<std::int16_t>(nIO),
                                           nFoundIOnum, strIO);
 }

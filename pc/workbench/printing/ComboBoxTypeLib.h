@@ -12,9 +12,11 @@ class IInstrument;
 
 namespace workbench {
 
-// The workbench's I/O point lookup: the index (0-79) of the nIO-th point of kind nTypeIO (1 alarm
-// relay, 2 timed relay, 3 digital input) in the instrument's I/O point table, or -1; on success
-// the point's own number and description.
+// The workbench's one I/O point lookup (module IOposition), for the printouts and the alarm, timed
+// relay and digital input windows: the index (0-79) of the nIO-th point of kind nTypeIO (0 stream
+// selection relay, 1 alarm relay, 2 timed relay, 3 digital input, 4 analog output, 5 analog input)
+// in the instrument's I/O point table, or -1 with both outputs unchanged; on success the point's own
+// number and description ("<board>, <channel>").
 class IOPointLookup {
  public:
   virtual ~IOPointLookup() = default;

@@ -80,9 +80,9 @@ class ChromatogramWindow : public ChannelWindow, public workbench::ChromatogramP
   const ChartTitle& Title() const { return title_; }
 
   // View, zoom and output.
-  void SetRunviewParams(std::int16_t nViewtype, std::int32_t lViewlength, std::int16_t nDimension);
+  void SetRunviewParams(std::int16_t nViewtype, std::int32_t lViewlength, std::int16_t nDimension) override;
   void SetGraphView();
-  void SetChromOffsetParams(std::int32_t lUpperOffset, std::int32_t lLowerOffset);
+  void SetChromOffsetParams(std::int32_t lUpperOffset, std::int32_t lLowerOffset) override;
   void InstantZoom(const workbench::ZoomFactor& factor) override;
   void CopyToClipboard() override;
 

@@ -11,6 +11,7 @@
 #include "ReactionPorts.h"
 #include "WizardStandIns.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
@@ -102,7 +103,15 @@ struct ReactionFrame {
   frametest::FakeCommands commands;
   frametest::RecordingMessages messages;
   CAppStatusGUI gui;
-  workbench::ChildWindows windows{gui, [this](FormKind k) { return std::make_shared<workbench::StubWindow>(k, log); }};
+  // A window of a kind the test makes itself (nullptr: a stub).
+  std::function<std::shared_ptr<workbench::EditorWindow>(FormKind)> make;
+  workbench::ChildWindows windows{gui,
+                                  [this](FormKind k) -> std::shared_ptr<workbench::EditorWindow> {
+                                    if (make)
+                                      if (auto w = make(k)) return w;
+                                    return std::make_shared<workbench::StubWindow>(k, log);
+                                  },
+                                  [this] { return std::make_shared<workbench::StubChannelWindow>(gui, log); }};
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings settings;

@@ -177,8 +177,8 @@ TEST(EventReactions, EachIdReactsAtItsStage) {
   }
 }
 
-// Every id the table does not name (the run cycle's ids follow with their own rows) passes every stage
-// untouched, with every window open.
+// Every id the table does not name, and the run cycle's ids while no run cycle is given, pass every
+// stage untouched, with every window open.
 TEST(EventReactions, UnnamedIdsGetNoReaction) {
   const std::int32_t unnamed[] = {0,  4,  5,  9,  11, 12, 13, 14, 21, 22, 23, 24, 25, 26, 29, 42,
                                   47, 48, 49, 50, 51, 52, 53, 54, 58, 59, 60, 62, 63, 64, 67, 68, 69,
@@ -196,8 +196,8 @@ TEST(EventReactions, UnnamedIdsGetNoReaction) {
       EXPECT_TRUE(f.messages.shown.empty());
     }
   }
-  const std::set<std::int32_t> named = {18, 19, 20, 27, 28, 30, 31, 32, 33, 34, 35, 36, 37, 38,
-                                        39, 40, 41, 43, 45, 46, 55, 56, 57, 61, 65, 66};
+  const std::set<std::int32_t> named = {3,  6,  7,  8,  10, 15, 16, 17, 44, 18, 19, 20, 27, 28, 30, 31, 32, 33,
+                                        34, 35, 36, 37, 38, 39, 40, 41, 43, 45, 46, 55, 56, 57, 61, 65, 66};
   const auto ids = workbench::EventReactions::ReactingIds();
   EXPECT_EQ(named, std::set<std::int32_t>(ids.begin(), ids.end()));
 }

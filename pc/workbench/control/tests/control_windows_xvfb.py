@@ -8,20 +8,11 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, check_window, pixel, require_tools, settled_screenshot, start_shown,  # noqa: E402
-                      start_xvfb, stop, window_program_args)
+from xvfb_kit import (X_TOOLS, check_window, pixel, printed_rects, require_tools, settled_screenshot,  # noqa: E402
+                      start_shown, start_xvfb, stop, window_program_args)
 
 DARK_RED = (192, 0, 0)
 WHITE = (255, 255, 255)
-
-
-def rects(program):
-    """The rectangles the program prints after "shown": name -> (x, y, w, h)."""
-    found = {}
-    for _ in range(2):
-        name, *numbers = program.stdout.readline().split()
-        found[name] = tuple(int(n) for n in numbers)
-    return found
 
 
 def colours(ppm, rect):
@@ -40,7 +31,7 @@ def near(colour, expected, tolerance=16):
 
 def shown(program_path, tab, display):
     program = start_shown([program_path, "--tab", str(tab)], display)
-    return program, rects(program)
+    return program, printed_rects(program, 2)
 
 
 def main():

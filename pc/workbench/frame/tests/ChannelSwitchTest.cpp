@@ -141,7 +141,7 @@ TEST_F(ChannelSwitchFixture, ClosedChromatogramWindowOfTheNewChannelIsShownEmpti
   const Case cases[] = {
       {"exists, closed", true, false,
        {"frmChannelData.SetNormalState", "frmChannelData.SetChannel 3", "frmChannelData.Show",
-        "frmChannelData.InitChart"}},
+        "frmChannelData.InitChart", "frmChannelData.SetRunviewParams 2 0 0", "frmChannelData.SetChromOffsetParams 5 5"}},
       {"exists, open", true, true, {}},
       {"none made here", false, false, {}},
   };

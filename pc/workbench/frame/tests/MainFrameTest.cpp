@@ -725,14 +725,17 @@ TEST_F(MainFrameFixture, ChildWindowsOncePerKindWithTheirShowFlag) {
 TEST_F(MainFrameFixture, EmptyChannelWindowMakesOnceAndShowsUntilItsChartIsUp) {
   frame.EmptyChannelWindow(3, true);
   EXPECT_EQ((std::vector<std::string>{"frmChannelData.SetNormalState", "frmChannelData.SetChannel 3",
-                                      "frmChannelData.Show", "frmChannelData.InitChart"}),
+                                      "frmChannelData.Show", "frmChannelData.InitChart",
+                                      "frmChannelData.SetRunviewParams 2 0 0", "frmChannelData.SetChromOffsetParams 5 5"}),
             *log);
   ASSERT_NE(nullptr, gui.ChannelData(3));
   EXPECT_TRUE(gui.Show().InstChanChrom(3));
   const auto first = gui.ChannelData(3);
   log->clear();
   frame.EmptyChannelWindow(3, false);  // open already: not made, not shown again, only emptied
-  EXPECT_EQ((std::vector<std::string>{"frmChannelData.SetChannel 3", "frmChannelData.InitChart"}), *log);
+  EXPECT_EQ((std::vector<std::string>{"frmChannelData.SetChannel 3", "frmChannelData.InitChart",
+                                      "frmChannelData.SetRunviewParams 2 0 0", "frmChannelData.SetChromOffsetParams 5 5"}),
+            *log);
   EXPECT_EQ(first, gui.ChannelData(3));
   EXPECT_EQ(1, channelWindowsMade);
   log->clear();

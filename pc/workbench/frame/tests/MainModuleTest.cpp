@@ -3,6 +3,7 @@
 // failure, the start-up connection by run mode, the reopening of the last documents, the close
 // request, the exit path and the shutdown.
 #include "MainModule.h"
+#include "PcTestEnv.h"
 
 #include "CalibChangeList.h"
 #include "DocumentCommands.h"
@@ -70,21 +71,29 @@ struct ModuleRig {
 
 struct MainModuleFixture : ::testing::Test, ModuleRig {};
 
-TEST(MainModuleCommandLine, AnEmptyCommandLineIsRefusedWithTheUsage) {
+// The launcher's role token decides whether the mode asked for stands; without one the workbench
+// runs read-only and says so once.
+TEST(MainModuleCommandLine, AnEmptyCommandLineIsRefusedAndNoTokenMeansReadOnly) {
+  testsupport::PcTestEnv env;
+  const pcport::RoleToken tokens;
+  const std::string token = tokens.Issue("KeldaInst", 10, 3).value_or("?");
   struct Case {
     std::vector<std::string> args;
     std::optional<std::string> command;
+    const char* said;  // the start of standard error
   };
   const Case cases[] = {
-      {{}, std::nullopt},
-      {{"", " "}, std::nullopt},
-      {{"/I12345", "/Moffline"}, "/I12345 /Moffline"},
-      {{"/Mcontrol", "/I010", "/Emu"}, "/Mcontrol /I010 /Emu"},
+      {{}, std::nullopt, "usage: KeldaInst /I<serial> /M<"},
+      {{"", " "}, std::nullopt, "usage: KeldaInst /I<serial> /M<"},
+      {{"/I12345", "/Moffline"}, "/I12345 /Moffline", "KeldaInst: runs read-only: no role token"},
+      {{"/Mcontrol", "/I010", "/Emu"}, "/Mreadonly /I010 /Emu", "KeldaInst: runs read-only: no role token"},
+      {{"/Mcontrol", "/I010", "/Emu", "/T" + token}, "/Mcontrol /I010 /Emu", ""},
+      {{"/Mcontrol", "/I010", "/T" + token}, "/Mreadonly /I010", "KeldaInst: runs read-only: no such token"},
   };
   for (const Case& c : cases) {
     std::ostringstream err;
-    EXPECT_EQ(MainModule::AcceptCommandLine(c.args, err), c.command) << c.args.size();
-    EXPECT_EQ(err.str().find("usage: KeldaInst /I<serial> /M<") == 0, !c.command) << err.str();
+    EXPECT_EQ(MainModule::AcceptCommandLine(c.args, err, tokens), c.command) << c.args.size();
+    EXPECT_EQ(0u, err.str().find(c.said)) << err.str();
   }
 }
 

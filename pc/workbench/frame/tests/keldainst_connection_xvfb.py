@@ -91,8 +91,9 @@ class Stand:
 
     def copy(self):
         """KeldaInst in control mode with /Emu on the test's port range."""
-        program = subprocess.Popen([os.path.join(self.folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu"],
-                                   cwd=self.folder, env=kx.program_env(self.folder, self.display, self.offset),
+        env = kx.program_env(self.folder, self.display, self.offset)
+        program = subprocess.Popen([os.path.join(self.folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu",
+                                    kx.handed_over(self.a, env, 12345)], cwd=self.folder, env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.procs.append(program)
         return program
@@ -195,6 +196,7 @@ def main():
     p.add_argument("--program", required=True)
     p.add_argument("--emucfg", required=True)
     p.add_argument("--emulator")
+    p.add_argument("--role-token", help="the role_token program, for the starts in control mode")
     p.add_argument("--artefacts", required=True)
     kx.require_tools(*kx.X_TOOLS)
     a = p.parse_args()

@@ -143,6 +143,18 @@ def program_env(folder, display, offset=None):
     return env
 
 
+def handed_over(a, env, serial, role=3):
+    """The launcher's one-time role token for one start of KeldaInst, as "/T<token>": without it the
+    workbench runs read-only."""
+    if not a.role_token:
+        sys.exit("a start in control mode needs --role-token")
+    out = subprocess.run([a.role_token, "issue", "KeldaInst", str(serial), str(role)], env=env, capture_output=True,
+                         text=True, timeout=10)
+    if out.returncode != 0:
+        sys.exit("no role token: " + out.stderr)
+    return "/T" + out.stdout.strip()
+
+
 def offline(a):
     folder = prepare_folder(a, 12345, "--ethernet")
     xvfb = program = None
@@ -253,8 +265,8 @@ def emulator(a):
 
         xvfb, display = start_xvfb()
         env = program_env(folder, display, offset)
-        program = subprocess.Popen([os.path.join(folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu"], cwd=folder,
-                                   env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program = subprocess.Popen([os.path.join(folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu",
+                                    handed_over(a, env, 12345)], cwd=folder, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         box = wait_settled(display, program)
         if box is None:
             picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-emulation.png")
@@ -386,6 +398,7 @@ def main():
     p.add_argument("--emucfg", required=True)
     p.add_argument("--emucfg-args")
     p.add_argument("--emulator")
+    p.add_argument("--role-token", help="the role_token program, for the starts in control mode")
     p.add_argument("--expect-connected", action="store_true",
                    help="require the connection that the event engine's dispatcher opens")
     p.add_argument("--title", default="12345-: Off-Line", help="the main window's title off-line")

@@ -448,20 +448,25 @@ TEST(GridClipboard, TextMatchesTheFixtures) {
   }
 }
 
-// Fixed rows come from the configuration when the grid is filled, never beyond the table; no
-// command but Copy to Clipboard acts, and the right click pops up the export menu.
+// Fixed rows come from the configuration when the grid is filled, never beyond the table, and one
+// empty unnumbered row stands for none; no command but Copy to Clipboard acts, and the right click
+// pops up the export menu.
 TEST(GridFixedRows, NeverAddressAnInputBeyondTheTable) {
   struct Case {
     std::int32_t configured;
     std::int32_t rows;
   };
-  for (const Case c : {Case{0, 1}, Case{3, 4}, Case{6, 7}, Case{25, 7}, Case{-4, 1}}) {
+  for (const Case c : {Case{0, 2}, Case{3, 4}, Case{6, 7}, Case{25, 7}, Case{-4, 2}}) {
     SCOPED_TRACE(c.configured);
     AnalogInputTable table;
     table.configured = c.configured;
     GridEditor g(table);
     g.Load();
     EXPECT_EQ(c.rows, g.Rows());
+    if (c.configured <= 0) {
+      EXPECT_EQ((std::vector<std::string>{"", "", ""}),
+                (std::vector<std::string>{g.Text(1, 0), g.Text(1, 1), g.Text(1, 2)}));
+    }
     g.GetLUI();
     for (const auto& cell : table.stored) EXPECT_LE(cell.first, 6);
     if (c.rows < 2) continue;

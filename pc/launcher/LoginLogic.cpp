@@ -1,0 +1,196 @@
+#include "LoginLogic.h"
+
+#include "PasswordHash.h"
+#include "SettingsStore.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace launcher {
+namespace {
+
+using workbench::RegAccess::kKey;
+
+struct LoginValues {
+  const char* userValue;  // nullptr: the master password has no name
+  const char* defaultUser;
+  const char* passwordValue;  // the clear-text value of old stores, moved to its hash at load
+  const char* defaultPassword;
+  const char* roleName;
+};
+constexpr LoginValues kValues[LoginLogic::kLogins] = {
+    {"admin_user", "admin", "admin_passw", LoginLogic::kDefaultPassword, "administrator"},
+    {"service_user", "service", "service_passw", LoginLogic::kDefaultPassword, "service"},
+    {"view_user", "readonly", "view_passw", LoginLogic::kDefaultPassword, "read-only"},
+    {"research_user", LoginLogic::kResearchUser, "research_passw", LoginLogic::kResearchPassword, "research"},
+    {nullptr, "", "master_passw", LoginLogic::kDefaultPassword, "master"},
+};
+constexpr const char* kNoPasswords = "No_Passw";
+constexpr const char* kLastUser = "last_user";
+constexpr const char* kDefaultLastUser = "admin";
+
+std::string hashValue(LoginLogic::Login login) { return std::string(kValues[login].passwordValue) + "_hash"; }
+
+// User names match without regard to case (ASCII letters).
+std::string folded(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
+  return text;
+}
+
+}  // namespace
+
+std::int64_t LoginLogic::SteadyMillis() {
+  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
+LoginLogic::LoginLogic(Parts parts) : p_(std::move(parts)) {}
+
+void LoginLogic::Load() {
+  for (int i = 0; i < kLogins; ++i) {
+    const auto login = static_cast<Login>(i);
+    const LoginValues& v = kValues[i];
+    if (v.userValue != nullptr) user_[i] = p_.user.read(kKey, v.userValue).value_or(v.defaultUser);
+    if (const std::optional<std::string> clear = p_.user.read(kKey, v.passwordValue)) {
+      const std::string hash = PasswordHash::Make(*clear);
+      std::string error;
+      if (!hash.empty() && p_.user.write(kKey, hashValue(login), hash, &error) &&
+          p_.user.remove(kKey, v.passwordValue, &error))
+        p_.log << "login: the clear password " << v.passwordValue << " was replaced by its hash\n";
+      else
+        p_.log << "login: the clear password " << v.passwordValue << " could not be replaced by its hash: " << error
+               << "\n";
+    }
+    hash_[i] = p_.user.read(kKey, hashValue(login));
+  }
+  noPasswords_ = p_.user.read(kKey, kNoPasswords).value_or("0") == "1";
+  lastUser_ = p_.user.read(kKey, kLastUser).value_or(kDefaultLastUser);
+  branded_ = workbench::RegAccess::GetRegString(p_.machine, kKey, workbench::RegAccess::kOwner, "") == "ferrimont";
+}
+
+bool LoginLogic::DefaultsInUse() const {
+  return std::any_of(std::begin(hash_), std::end(hash_), [](const std::optional<std::string>& h) { return !h; });
+}
+
+LoginLogic::Check LoginLogic::CheckPassword(Login login, const std::string& password) const {
+  if (!hash_[login]) return PasswordHash::SameText(password, kValues[login].defaultPassword) ? Check::Match : Check::NoMatch;
+  if (login == kMaster && hash_[login]->empty()) return Check::NoMatch;  // switched off
+  if (!PasswordHash::IsHash(*hash_[login])) return Check::BadHash;
+  return PasswordHash::Verify(*hash_[login], password) ? Check::Match : Check::NoMatch;
+}
+
+bool LoginLogic::PasswordFits(Login login, const std::string& password) const {
+  const Check check = CheckPassword(login, password);
+  if (check == Check::BadHash)
+    p_.log << "login: the stored " << hashValue(login) << " is not an Argon2id hash string; that password is refused\n";
+  return check == Check::Match;
+}
+
+std::int64_t LoginLogic::WaitLeftMs() const { return std::max<std::int64_t>(0, nextTry_ - p_.clock()); }
+
+void LoginLogic::Failed() {
+  // 1, 2, 4, 8, 16 s, then 30 s for every further wrong try; never a lock-out.
+  const std::int64_t delay = std::min<std::int64_t>(1000LL << std::min(failures_, 5), kMaxDelayMs);
+  ++failures_;
+  nextTry_ = p_.clock() + delay;
+}
+
+LoginLogic::Attempt LoginLogic::SignIn(const std::string& name, const std::string& password, bool ferrimont) {
+  if (name.empty()) return {Outcome::Nothing, 0};
+  if (WaitLeftMs() > 0) return {Outcome::Waiting, 0};
+  const std::string typed = folded(name);
+  const auto named = [&](Login login) { return !user_[login].empty() && typed == folded(user_[login]); };
+  std::int16_t role = 0;
+  bool withoutPassword = false;
+  if (named(kAdmin) && (noPasswords_ || PasswordFits(kAdmin, password) || PasswordFits(kMaster, password))) {
+    role = 3;
+    withoutPassword = noPasswords_;
+  } else if (named(kResearch) && PasswordFits(kResearch, password)) {
+    role = 4;
+  } else if (named(kService) && (noPasswords_ || PasswordFits(kService, password))) {
+    role = 2;
+    withoutPassword = noPasswords_;
+  } else if (named(kView) && (noPasswords_ || PasswordFits(kView, password))) {
+    role = 1;
+    withoutPassword = noPasswords_;
+  }
+  if (role == 0) {
+    Failed();
+    p_.log << "login: refused; the next try waits " << WaitLeftMs() / 1000 << " s\n";
+    return {Outcome::Refused, 0};
+  }
+  static constexpr const char* kRoleNames[] = {"", "read-only", "service", "administrator", "research"};
+  if (withoutPassword)
+    p_.log << "login: " << kRoleNames[role] << " (No Passwords)\n";
+  else
+    p_.log << "login: \"" << name << "\" as " << kRoleNames[role] << "\n";
+  WriteOwnerAndPath(ferrimont);
+  if (role != 4 && WriteUser(kLastUser, name)) lastUser_ = name;
+  return {Outcome::Granted, role};
+}
+
+void LoginLogic::WriteOwnerAndPath(bool ferrimont) {
+  const bool ownerOk =
+      p_.machine.write(workbench::RegAccess::kKey, workbench::RegAccess::kOwner, ferrimont ? "ferrimont" : "halvex");
+  const bool pathOk = ownerOk && p_.machine.write(kKey, "Path", p_.appPath ? p_.appPath() : std::string());
+  if (!ownerOk || !pathOk)
+    p_.log << "login: the machine settings are not writable; the branding chosen holds for this run only\n";
+  branded_ = ferrimont;
+  p_.branding.Open(workbench::BrandingFilePath(p_.programFolder, p_.programFolder, ferrimont));
+}
+
+bool LoginLogic::WriteUser(const std::string& name, const std::string& value) {
+  std::string error;
+  if (p_.user.write(kKey, name, value, &error)) return true;
+  p_.log << "login: " << error << "\n";
+  return false;
+}
+
+bool LoginLogic::MayChange(const std::string& name, const std::string& password) {
+  if (name.empty() || user_[kAdmin].empty() || folded(name) != folded(user_[kAdmin])) return false;
+  if (WaitLeftMs() > 0) return false;
+  if (noPasswords_ || PasswordFits(kAdmin, password) || PasswordFits(kMaster, password)) return true;
+  Failed();
+  p_.log << "login: change of the credentials refused; the next try waits " << WaitLeftMs() / 1000 << " s\n";
+  return false;
+}
+
+LoginLogic::Credentials LoginLogic::Shown() const {
+  Credentials shown;
+  for (int i = 0; i < kLogins; ++i) shown.user[i] = user_[i];
+  shown.noPasswords = noPasswords_;
+  shown.masterOff = MasterOff();
+  return shown;
+}
+
+bool LoginLogic::Save(const Credentials& entered) {
+  bool ok = true;
+  for (int i = 0; i < kLogins; ++i) {
+    const auto login = static_cast<Login>(i);
+    const LoginValues& v = kValues[i];
+    if (v.userValue != nullptr) {
+      if (WriteUser(v.userValue, entered.user[i])) user_[i] = entered.user[i];
+      else ok = false;
+    }
+    std::optional<std::string> hash;
+    if (login == kMaster && entered.masterOff) {
+      hash = std::string();
+    } else if (!entered.password[i].empty()) {
+      hash = PasswordHash::Make(entered.password[i]);
+      if (hash->empty()) {
+        p_.log << "login: no hash could be made for " << hashValue(login) << "; that password is unchanged\n";
+        ok = false;
+        continue;
+      }
+    }
+    if (!hash || hash == hash_[i]) continue;
+    if (WriteUser(hashValue(login), *hash)) hash_[i] = hash;
+    else ok = false;
+  }
+  if (WriteUser(kNoPasswords, entered.noPasswords ? "1" : "0")) noPasswords_ = entered.noPasswords;
+  else ok = false;
+  return ok;
+}
+
+}  // namespace launcher

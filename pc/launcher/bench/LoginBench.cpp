@@ -1,0 +1,44 @@
+// The login's cost: one Argon2id verification with the interactive limits, and a whole sign-in of
+// the administrator with a changed password past a wrong one (two verifications), which must stay
+// well under half a second.
+#include "LoginLogic.h"
+#include "PasswordHash.h"
+
+#include "FrameTestSupport.h"
+#include "PcTestEnv.h"
+#include "SettingsStore.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sstream>
+
+namespace {
+
+void Argon2idVerify(benchmark::State& state) {
+  const std::string hash = launcher::PasswordHash::Make("Kestrel-9");
+  for (auto _ : state) benchmark::DoNotOptimize(launcher::PasswordHash::Verify(hash, "Kestrel-9"));
+}
+BENCHMARK(Argon2idVerify)->Unit(benchmark::kMillisecond);
+
+void AdministratorSignIn(benchmark::State& state) {
+  testsupport::PcTestEnv env;
+  pcport::SettingsStore user(pcport::SettingsStore::Scope::User);
+  frametest::MapSettings machine;
+  workbench::Branding branding;
+  std::ostringstream log;
+  std::int64_t now = 0;
+  launcher::LoginLogic logic({user, machine, branding, "/opt/lumbrel/", [] { return std::string("/srv/"); }, log,
+                              [&now] { return now; }});
+  logic.Load();
+  launcher::LoginLogic::Credentials c = logic.Shown();
+  c.password[launcher::LoginLogic::kAdmin] = "Kestrel-9";
+  logic.Save(c);
+  for (auto _ : state) {
+    // The master password is tried after the administrator's: the slowest way in.
+    const auto attempt = logic.SignIn("admin", "rusk", false);
+    if (attempt.outcome != launcher::LoginLogic::Outcome::Granted) state.SkipWithError("not granted");
+  }
+}
+BENCHMARK(AdministratorSignIn)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,137 @@
+// frmLogin on the offscreen platform over the real settings store: the sign-in panel as it opens,
+// a wrong try (message, OK and Change held for the delay), the administrator's way into the
+// credentials panel with masked empty password boxes, a save, and Enter in the password box.
+#include "LoginWindow.h"
+
+#include "FrameTestSupport.h"
+#include "OffscreenQtApp.h"
+#include "PcTestEnv.h"
+#include "SettingsStore.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace {
+
+using launcher::LoginLogic;
+using launcher::LoginWindow;
+
+class LoginWindowTest : public ::testing::Test {
+ protected:
+  LoginWindowTest() { frametest::offscreenQtApp(); }
+  testsupport::PcTestEnv env;
+  pcport::SettingsStore user{pcport::SettingsStore::Scope::User};
+  frametest::MapSettings machine;
+  workbench::Branding branding;
+  frametest::RecordingMessages messages;
+  std::ostringstream log;
+  std::int64_t now = 0;
+  LoginLogic logic{{user, machine, branding, "/opt/lumbrel/", [] { return std::string("/srv/lumbrel/"); }, log,
+                    [this] { return now; }}};
+
+  template <class T>
+  static T* child(const LoginWindow& w, const char* name) {
+    T* found = w.findChild<T*>(name);
+    EXPECT_NE(nullptr, found) << name;
+    return found;
+  }
+  // The delay's timer runs out at once; the logic's fake clock says whether the wait is over.
+  static void fireRetry(const LoginWindow& w) {
+    w.retryTimer()->start(0);
+    QTest::qWait(20);
+  }
+  static void type(const LoginWindow& w, const char* name, const char* password) {
+    child<QLineEdit>(w, "txtUserName")->setText(name);
+    child<QLineEdit>(w, "txtPassword")->setText(password);
+  }
+};
+
+TEST_F(LoginWindowTest, AWrongTryIsRefusedAndHoldsOkAndChangeForItsDelay) {
+  logic.Load();
+  LoginWindow w(logic, messages, "Lumbrel");
+  w.show();
+  EXPECT_EQ("Lumbrel Login", w.windowTitle().toStdString());
+  EXPECT_EQ("admin", child<QLineEdit>(w, "txtUserName")->text().toStdString());
+  EXPECT_EQ(QLineEdit::Password, child<QLineEdit>(w, "txtPassword")->echoMode());
+  EXPECT_FALSE(child<QCheckBox>(w, "chkFerrimont")->isChecked());
+  EXPECT_TRUE(child<QLabel>(w, "lblDefaults")->isVisible());
+  EXPECT_TRUE(w.signInPanel()->isVisible());
+  EXPECT_FALSE(w.credentialsPanel()->isVisible());
+
+  type(w, "admin", "wrong");
+  child<QPushButton>(w, "cmdOK")->click();
+  ASSERT_EQ(1u, messages.shown.size());
+  EXPECT_EQ(LoginLogic::kRefused, messages.shown[0].text);
+  EXPECT_EQ("Login Lumbrel", messages.shown[0].title);
+  EXPECT_EQ(workbench::MsgIcon::None, messages.shown[0].icon);
+  EXPECT_EQ("wrong", child<QLineEdit>(w, "txtPassword")->selectedText().toStdString());
+  EXPECT_FALSE(w.ok());
+  EXPECT_TRUE(w.isVisible());
+  EXPECT_FALSE(child<QPushButton>(w, "cmdOK")->isEnabled());
+  EXPECT_FALSE(child<QPushButton>(w, "cmdChange")->isEnabled());
+  EXPECT_TRUE(w.retryTimer()->isActive());
+  EXPECT_EQ(1000, w.retryTimer()->interval());
+
+  // Enter in the password box while waiting is not checked, not even with the right password.
+  type(w, "admin", "rusk");
+  QTest::keyClick(child<QLineEdit>(w, "txtPassword"), Qt::Key_Return);
+  EXPECT_FALSE(w.ok());
+  now += 1000;
+  fireRetry(w);
+  EXPECT_TRUE(child<QPushButton>(w, "cmdOK")->isEnabled());
+  EXPECT_TRUE(child<QPushButton>(w, "cmdChange")->isEnabled());
+  QTest::keyClick(child<QLineEdit>(w, "txtPassword"), Qt::Key_Return);
+  EXPECT_TRUE(w.ok());
+  EXPECT_EQ(3, w.userType());
+  EXPECT_FALSE(w.isVisible());
+}
+
+TEST_F(LoginWindowTest, TheAdministratorChangesPasswordsInMaskedEmptyBoxes) {
+  ASSERT_TRUE(user.write(workbench::RegAccess::kKey, "service_user", "tech"));
+  logic.Load();
+  LoginWindow w(logic, messages, "Lumbrel");
+  w.show();
+  type(w, "tech", "rusk");
+  child<QPushButton>(w, "cmdChange")->click();
+  EXPECT_TRUE(w.signInPanel()->isVisible()) << "the service name opens nothing";
+
+  type(w, "Admin", "rusk");
+  child<QPushButton>(w, "cmdChange")->click();
+  ASSERT_TRUE(w.credentialsPanel()->isVisible());
+  EXPECT_FALSE(w.signInPanel()->isVisible());
+  EXPECT_EQ("tech", child<QLineEdit>(w, "txtServiceUser")->text().toStdString());
+  EXPECT_EQ("halvex", child<QLineEdit>(w, "txtResearchUser")->text().toStdString());
+  for (const char* name : {"txtadminPassw", "txtServicePassw", "txtViewPassw", "txtResearchPassw", "txtMasterPassw"}) {
+    EXPECT_EQ(QLineEdit::Password, child<QLineEdit>(w, name)->echoMode()) << name;
+    EXPECT_TRUE(child<QLineEdit>(w, name)->text().isEmpty()) << name;
+  }
+  child<QLineEdit>(w, "txtadminPassw")->setText("Kestrel-9");
+  child<QCheckBox>(w, "chkNoMaster")->setChecked(true);
+  child<QPushButton>(w, "cmdOKNewPassword")->click();
+  EXPECT_TRUE(w.signInPanel()->isVisible());
+  EXPECT_TRUE(child<QLineEdit>(w, "txtadminPassw")->text().isEmpty()) << "no typed password stays behind";
+  EXPECT_TRUE(child<QLabel>(w, "lblDefaults")->isVisible()) << "service, read-only and research keep theirs";
+  EXPECT_EQ(0u, user.read(workbench::RegAccess::kKey, "admin_passw_hash").value_or("").find("$argon2id$"));
+
+  type(w, "admin", "rusk");
+  child<QPushButton>(w, "cmdOK")->click();
+  EXPECT_FALSE(w.ok()) << "the master password is off";
+  now += LoginLogic::kMaxDelayMs;
+  fireRetry(w);
+  type(w, "admin", "Kestrel-9");
+  child<QCheckBox>(w, "chkFerrimont")->setChecked(true);
+  child<QPushButton>(w, "cmdOK")->click();
+  EXPECT_TRUE(w.ok());
+  EXPECT_EQ("ferrimont", machine.values["Owner"]);
+}
+
+}  // namespace

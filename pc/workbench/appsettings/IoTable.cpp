@@ -1,0 +1,35 @@
+#include "IoTable.h"
+
+#include <QLocale>
+
+namespace appsettings {
+
+bool IoTable::Running() const {
+  const auto status = root_.DAppStatus();
+  return status && (status->RunningSeq() || status->RunningSingleRun());
+}
+
+grid::GridRules IoTable::FixedRules(std::int32_t records, bool readsNumberColumn) {
+  grid::GridRules rules;
+  rules.growing = false;
+  rules.rowLimit = records;
+  rules.commands = grid::kCopyToClipboard;
+  rules.contextMenu = "mnuPopupExport";
+  rules.leaveCellAppendsRow = false;
+  rules.pasteAppendsRow = false;
+  rules.clipboardCopiesLastRow = true;
+  rules.readRowIncludesNumberColumn = readsNumberColumn;
+  return rules;
+}
+
+bool SignedNumberKey(char key) {
+  return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '-' || key == '\b';
+}
+
+std::string GeneralNumber(double value, int significant) {
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(value, 'g', significant).toStdString();
+}
+
+}  // namespace appsettings

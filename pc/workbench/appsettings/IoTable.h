@@ -1,0 +1,57 @@
+#pragma once
+// What the three I/O windows (analog outputs, analog inputs, digital inputs) share over the grid
+// core: one row per configured output or input, record i in row i, no row commands but Copy to
+// Clipboard (every row, the last too) and the export popup; the running lock, the window's flags
+// and the right click; and numbers shown in general format in the user's locale.
+#include "FormRecords.h"
+#include "GridDescriptor.h"
+#include "IInstrument.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace appsettings {
+
+class IoTable : public grid::GridDescriptor {
+ public:
+  // A right click: the window becomes the main window's active editor and the named menu pops up.
+  using Popup = std::function<void(const std::string& menu)>;
+
+  IoTable(IInstrument& root, CAppStatusGUI& gui, FormKind kind) : root_(root), gui_(gui), kind_(kind) {}
+  void SetPopup(Popup popup) { popup_ = std::move(popup); }
+  FormKind Kind() const { return kind_; }
+
+  bool Running() const override;
+  void SetModified() override { gui_.Modified().Set(kind_, true); }
+  void SetShown(bool open) override { gui_.Show().Set(kind_, open); }
+  void ContextMenu(const std::string& menu) override {
+    if (popup_) popup_(menu);
+  }
+
+ protected:
+  // Fixed rows, at most `records`; the I/O point's number written with the row where a window has one.
+  static grid::GridRules FixedRules(std::int32_t records, bool readsNumberColumn);
+  // Record `index` of one of the application's tables; none while no session holds the
+  // application (a window unloading after it), so every step then does nothing.
+  template <class Record>
+  ComRef<Record> recordOf(ComRef<Record> (CAnyApp::*table)(std::int32_t) const, std::int32_t index) const {
+    const auto app = root_.DAppl();
+    return app ? ((*app).*table)(index) : ComRef<Record>();
+  }
+  IInstrument& root_;
+  CAppStatusGUI& gui_;
+
+ private:
+  FormKind kind_;
+  Popup popup_;
+};
+
+// The text boxes' key filter of a signed decimal: digits, either decimal separator, "-" and Backspace.
+bool SignedNumberKey(char key);
+
+// A number with up to `significant` significant digits, trailing zeros dropped, in the user's locale
+// without group separators (the grids' general format: 15 digits for doubles, 7 for singles).
+std::string GeneralNumber(double value, int significant);
+
+}  // namespace appsettings

@@ -1,0 +1,168 @@
+#include "IoWindows.h"
+
+#include "AnalogInputsTable.h"
+#include "AnalogOutputsTable.h"
+#include "DigitalInputsTable.h"
+#include "GridLayout.h"
+#include "QtGridView.h"
+#include "QtWindowFrames.h"
+
+#include <QCheckBox>
+#include <QFrame>
+#include <QLabel>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace appsettings {
+
+namespace {
+
+// The grid's place on the "Table" tab page, in twips.
+constexpr std::int32_t kGridLeft = 60, kGridTop = 60;
+
+struct WindowShape {
+  const char* form;
+  const char* caption;
+  double width, height;  // twips, as the window loads
+};
+
+WindowShape shapeOf(FormKind kind) {
+  switch (kind) {
+    case FormKind::AppIO: return {"frmAppIO", "Analog Outputs", 15900, 5400};
+    case FormKind::AppAnIn: return {"frmAppAnIn", "Analog Inputs", 5600, 3600};
+    default: return {"frmAppDigIn", "Digital Inputs", 6100, 5200};
+  }
+}
+
+}  // namespace
+
+IoWidget::IoWidget(grid::GridEditor& grid, bool tabbed) : grid_(&grid) {
+  gridParent_ = this;
+  if (tabbed) {
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName(QStringLiteral("SSTab1"));
+    auto* settings = new QWidget;
+    auto* column = new QVBoxLayout(settings);
+    column->addWidget(new QLabel(QStringLiteral("Analog Output parameters")));
+    auto* line = new QFrame;
+    line->setFrameShape(QFrame::HLine);
+    column->addWidget(line);
+    const char* const names[] = {"chkIOEnabled", "chkIgnoreZeroConc", "chkIgnoreOutOfRangeConc"};
+    const char* const captions[] = {"Table enabled", "Ignore Zero peak concentrations",
+                                    "Ignore out of range peak concentrations"};
+    const char* const tips[] = {
+        nullptr, "If selected, the analog channel won't be updated on a zero peak amount",
+        "If selected, the analog channel won't be updated on a peak amount exceeding the limits as defined in the "
+        "table by the Input Low (X1) and Input High (X2)"};
+    for (std::size_t i = 0; i < switches.size(); ++i) {
+      switches[i] = new QCheckBox(QString::fromUtf8(captions[i]));
+      switches[i]->setObjectName(QString::fromLatin1(names[i]));
+      if (tips[i]) switches[i]->setToolTip(QString::fromUtf8(tips[i]));
+      column->addWidget(switches[i]);
+    }
+    column->addStretch();
+    gridParent_ = new QWidget;
+    tabs_->addTab(settings, QStringLiteral("Settings"));
+    tabs_->addTab(gridParent_, QStringLiteral("Table"));
+    tabs_->setCurrentIndex(1);
+  }
+  view_ = new grid::QtGridView(grid, gridParent_);
+}
+
+IoWidget::~IoWidget() { Detach(); }
+
+void IoWidget::Detach() {
+  grid_ = nullptr;
+  delete view_.data();
+}
+
+void IoWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (!view_) return;
+  // The rules take the window's outer size, as the sub-window has it.
+  const QWidget* outer = parentWidget() ? parentWidget() : this;
+  const double dpi = logicalDpiX();
+  const std::int32_t width = grid::PixelsToTwips(outer->width(), dpi);
+  const std::int32_t height = grid::PixelsToTwips(outer->height(), dpi);
+  const auto px = [dpi](std::int32_t twips) { return grid::TwipsToPixels(twips, dpi); };
+  if (tabs_) {
+    tabbed_ = grid::ResizeTabbed(width, height, tabbed_, false);
+    tabs_->setGeometry(px(tabbed_.tabLeft), px(tabbed_.tabTop), px(tabbed_.tabWidth), px(tabbed_.tabHeight));
+    view_->Table()->setGeometry(px(kGridLeft), px(kGridTop), px(tabbed_.gridWidth), px(tabbed_.gridHeight));
+  } else {
+    plain_ = grid::ResizePlain(width, height, plain_);
+    view_->Table()->setGeometry(0, 0, px(plain_.gridWidth), px(plain_.gridHeight));
+  }
+  if (grid_) grid_->Resized();
+}
+
+IoWindow::IoWindow(std::unique_ptr<IoTable> table, grid::ClipboardPort& clipboard, PopupPort popup)
+    : GridWindow(table->Kind(), clipboard, std::move(popup)), table_(std::move(table)), grid_(*table_) {
+  AttachGrid(grid_);
+  table_->SetPopup([this](const std::string& menu) { PopUp(menu); });
+  widget_ = new IoWidget(grid_, outputs() != nullptr);
+  widget_->setObjectName(QString::fromLatin1(shapeOf(table_->Kind()).form));
+  if (AnalogOutputsTable* out = outputs()) {
+    // Ticking a switch changes neither the model nor the modified flag; GetIOProperties writes them.
+    for (std::size_t i = 0; i < widget_->switches.size(); ++i)
+      QObject::connect(widget_->switches[i], &QCheckBox::toggled, widget_, [out, i](bool on) {
+        bool* flags[] = {&out->switches.enabled, &out->switches.ignoreZero, &out->switches.ignoreOutOfRange};
+        *flags[i] = on;
+      });
+    out->ShowIOProperties();
+  }
+  grid_.Load();
+  showSwitches();
+}
+
+IoWindow::~IoWindow() {
+  grid_.Unload();
+  if (!widget_) return;
+  widget_->Detach();
+  // A window of its own goes with the editor; one placed in a sub-window goes with that.
+  if (!widget_->parent()) delete widget_.data();
+}
+
+AnalogOutputsTable* IoWindow::outputs() const { return dynamic_cast<AnalogOutputsTable*>(table_.get()); }
+
+void IoWindow::showSwitches() {
+  AnalogOutputsTable* out = outputs();
+  if (!out || !widget_) return;
+  const bool values[] = {out->switches.enabled, out->switches.ignoreZero, out->switches.ignoreOutOfRange};
+  for (std::size_t i = 0; i < widget_->switches.size(); ++i) widget_->switches[i]->setChecked(values[i]);
+}
+
+void IoWindow::SetLUI() {
+  if (AnalogOutputsTable* out = outputs()) out->ShowIOProperties();
+  showSwitches();
+  grid_.SetLUI();
+}
+
+void IoWindow::GetIOProperties() {
+  if (AnalogOutputsTable* out = outputs()) out->GetIOProperties();
+}
+
+void IoWindow::Show() { workbench::ShowInFrame(*this, widget_); }
+
+std::shared_ptr<workbench::EditorWindow> IoWindows::makeWindow(FormKind kind) {
+  std::unique_ptr<IoTable> table;
+  switch (kind) {
+    case FormKind::AppIO: table = std::make_unique<AnalogOutputsTable>(p_.root, p_.gui); break;
+    case FormKind::AppAnIn: table = std::make_unique<AnalogInputsTable>(p_.root, p_.gui); break;
+    case FormKind::AppDigIn: table = std::make_unique<DigitalInputsTable>(p_.root, p_.gui, p_.io); break;
+    default: return inner_ ? inner_(kind) : nullptr;
+  }
+  auto window = std::make_shared<IoWindow>(std::move(table), p_.clipboard, p_.popup);
+  const WindowShape shape = shapeOf(kind);
+  std::weak_ptr<workbench::EditorWindow> weak = window;
+  workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(
+      *window, p_.main, window->widget(), QString::fromLatin1(shape.form), QObject::tr(shape.caption), [this, weak] {
+        if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+      });
+  frame.Width(shape.width);
+  frame.Height(shape.height);
+  return window;
+}
+
+}  // namespace appsettings

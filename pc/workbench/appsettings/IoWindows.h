@@ -1,0 +1,105 @@
+#pragma once
+// The I/O windows on Qt as MDI children of the main window: analog outputs (frmAppIO, with its
+// Settings and Table tabs), analog inputs (frmAppAnIn) and digital inputs (frmAppDigIn). Each is a
+// grid window over its table; the window loads (fills) as it is made and unloads (writes back) as
+// it goes. Every other kind comes from the factory the windows wrap.
+#include "ChildWindows.h"
+#include "ComboBoxTypeLib.h"
+#include "GridEditor.h"
+#include "GridLayout.h"
+#include "GridWindow.h"
+#include "IoTable.h"
+#include "QtGridView.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <array>
+#include <memory>
+
+class QCheckBox;
+class QTabWidget;
+
+namespace workbench {
+class MainWindow;
+}
+
+namespace appsettings {
+
+class AnalogOutputsTable;
+
+// The window's contents: the grid on the window, or in the "Table" tab; laid out by the family's
+// resizing rules in twips.
+class IoWidget : public QWidget {
+ public:
+  IoWidget(grid::GridEditor& grid, bool tabbed);
+  ~IoWidget() override;
+  grid::QtGridView* View() const { return view_; }
+  QTabWidget* Tabs() const { return tabs_; }
+  // The grid goes before the window's contents: its view lets go of it now.
+  void Detach();
+  // The settings tab's check boxes (analog outputs only): enabled, ignore zero, ignore out of range.
+  std::array<QCheckBox*, 3> switches{};
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  grid::GridEditor* grid_;
+  QPointer<grid::QtGridView> view_;
+  QTabWidget* tabs_ = nullptr;
+  QWidget* gridParent_ = nullptr;
+  grid::TabbedSizes tabbed_{40, 100, 15000, 4000, 14760, 3400, 0};
+  grid::PlainSizes plain_{5000, 3000};
+};
+
+class IoWindow : public grid::GridWindow {
+ public:
+  IoWindow(std::unique_ptr<IoTable> table, grid::ClipboardPort& clipboard, PopupPort popup);
+  // Unloads: leaves the current cell, writes the grid and (analog outputs) the switches back.
+  ~IoWindow() override;
+
+  IoTable& Table() { return *table_; }
+  grid::GridEditor& Grid() { return grid_; }
+  IoWidget* widget() const { return widget_; }
+
+  void SetLUI() override;
+  void GetIOProperties() override;
+  void Show() override;
+
+ private:
+  void showSwitches();
+  AnalogOutputsTable* outputs() const;
+
+  std::unique_ptr<IoTable> table_;
+  grid::GridEditor grid_;
+  QPointer<IoWidget> widget_;
+};
+
+class IoWindows {
+ public:
+  struct Places {
+    workbench::MainWindow& main;
+    IInstrument& root;
+    CAppStatusGUI& gui;
+    workbench::IOPointLookup& io;
+    grid::ClipboardPort& clipboard;
+    // The right click: the window becomes the active editor and its menu pops up.
+    grid::GridWindow::PopupPort popup;
+  };
+  IoWindows(Places places, workbench::WindowFactory inner) : p_(std::move(places)), inner_(std::move(inner)) {}
+  // The registry the windows close through; set once it exists, before any window is made.
+  void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
+
+  std::shared_ptr<workbench::EditorWindow> makeWindow(FormKind kind);
+  workbench::WindowFactory windowFactory() {
+    return [this](FormKind kind) { return makeWindow(kind); };
+  }
+
+ private:
+  Places p_;
+  workbench::WindowFactory inner_;
+  workbench::ChildWindows* windows_ = nullptr;
+};
+
+}  // namespace appsettings

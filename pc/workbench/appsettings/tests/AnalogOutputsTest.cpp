@@ -1,0 +1,266 @@
+// The analog outputs window's table on a real instrument, headless over the grid core: rows per
+// configured output, the write-back with its count and unused records, the firmware's extra column,
+// the type change that resets the parameter, the key filters, stored values out of the lists, and
+// the settings tab's switches; decimal input in the C and the comma locale.
+#include "AnalogOutputsTable.h"
+#include "IoTestKit.h"
+#include "UserLocale.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+using appsettings::AnalogOutputsTable;
+using grid::GridEditor;
+using grid::MouseButton;
+using iotest::Instrument;
+
+namespace {
+
+struct Case {
+  const char* name;
+  std::function<void(Instrument&)> setUp;  // before the window loads (5 outputs on new firmware first)
+  std::function<void(Instrument&, GridEditor&)> act;
+  std::function<void(Instrument&, GridEditor&)> check;
+};
+
+void run(const Case& c) {
+  iotest::OnFreshThread([&c] {
+    SCOPED_TRACE(c.name);
+    Instrument inst;
+    inst.firmware(iotest::kExtensions);
+    inst.config()->Max420mASignals(5);
+    c.setUp(inst);
+    AnalogOutputsTable table(*inst.root, inst.gui);
+    GridEditor g(table);
+    g.Load();
+    if (c.act) c.act(inst, g);
+    c.check(inst, g);
+  });
+}
+
+void nothing(Instrument&) {}
+
+// Output 1 outputs the second of two analog inputs.
+void analogInputTwo(Instrument& i) {
+  i.config()->MaxAnalogInputs(2);
+  i.app()->IOComp(1)->ParamType(5);
+  i.app()->IOComp(1)->CompID(2);
+}
+
+}  // namespace
+
+TEST(AnalogOutputs, RowsColumnsAndWriteBack) {
+  frametest::UserLocale locale("C");
+  const Case cases[] = {
+      {"five outputs: five rows, the rest of the table unused",
+       [](Instrument& i) {
+         for (std::int32_t r = 1; r <= 20; ++r) i.app()->IOComp(r)->CompID(3);
+       },
+       [](Instrument&, GridEditor& g) { g.GetLUI(); },
+       [](Instrument& i, GridEditor& g) {
+         EXPECT_EQ(6, g.Rows());
+         EXPECT_EQ((std::vector<std::string>{"Output 1", "Output 2", "Output 3", "Output 4", "Output 5"}),
+                   iotest::Column(g, 0));
+         EXPECT_EQ(5, i.app()->IOTotalComp());
+         for (std::int32_t r = 1; r <= 5; ++r) {
+           EXPECT_EQ(r, i.app()->IOComp(r)->AnalogChan()) << r;
+           EXPECT_EQ(0, i.app()->IOComp(r)->CompID()) << r;  // "0. None" of type 0, as the cell shows
+         }
+         for (std::int32_t r = 6; r <= 20; ++r) EXPECT_EQ(-1, i.app()->IOComp(r)->CompID()) << r;
+       }},
+      {"no outputs: one unlabelled row written into record 1",
+       [](Instrument& i) {
+         i.config()->Max420mASignals(0);
+         const auto rec = i.app()->IOComp(1);
+         rec->ParamType(5);
+         rec->CompID(2);
+         rec->LowConc(3);
+         rec->HighConc(4);
+         rec->LowSignal(5);
+         rec->HighSignal(6);
+         rec->OutOnSampleType(2);
+         rec->StartupSignal(7);
+         rec->AnalogChan(9);
+       },
+       [](Instrument&, GridEditor& g) { g.GetLUI(); },
+       [](Instrument& i, GridEditor& g) {
+         ASSERT_EQ(2, g.Rows());
+         for (std::int32_t c = 0; c < g.Cols(); ++c) EXPECT_EQ("", g.Text(1, c)) << c;
+         const auto rec = i.app()->IOComp(1);
+         EXPECT_EQ(1, rec->AnalogChan());
+         EXPECT_EQ((std::vector<double>{0, 0, 0, 0, 0, 0, 0, 0}),
+                   (std::vector<double>{double(rec->ParamType()), double(rec->CompID()), rec->LowConc(),
+                                        rec->HighConc(), rec->LowSignal(), rec->HighSignal(),
+                                        double(rec->OutOnSampleType()), rec->StartupSignal()}));
+         EXPECT_EQ(1, i.app()->IOTotalComp());
+         EXPECT_EQ(-1, i.app()->IOComp(2)->CompID());
+       }},
+      {"old firmware: eight columns, the start-up output neither shown nor written",
+       [](Instrument& i) {
+         i.firmware(iotest::kNoExtensions);
+         i.app()->IOComp(1)->StartupSignal(42);
+       },
+       [](Instrument&, GridEditor& g) { g.GetLUI(); },
+       [](Instrument& i, GridEditor& g) {
+         EXPECT_EQ(8, g.Cols());
+         EXPECT_EQ("Update On", g.Text(0, 7));
+         EXPECT_EQ(42.0f, i.app()->IOComp(1)->StartupSignal());
+       }},
+      {"firmware 2.00 build 01: the start-up output shown and written",
+       [](Instrument& i) { i.app()->IOComp(1)->StartupSignal(42); },
+       [](Instrument&, GridEditor& g) {
+         EXPECT_EQ("42", g.Text(1, 8));
+         iotest::TypeInto(g, 1, 8, "12.5");
+       },
+       [](Instrument& i, GridEditor& g) {
+         EXPECT_EQ(9, g.Cols());
+         EXPECT_EQ("Startup Output%", g.Text(0, 8));
+         EXPECT_EQ(12.5f, i.app()->IOComp(1)->StartupSignal());
+       }},
+      {"another type resets the parameter to 0. None",
+       analogInputTwo,
+       [](Instrument&, GridEditor& g) {
+         EXPECT_EQ("2. Sampling Analog Input 2", g.Text(1, 2));
+         iotest::Choose(g, 1, 1, 3);  // "3. Sample results"
+       },
+       [](Instrument& i, GridEditor& g) {
+         EXPECT_EQ("3. Sample results", g.Text(1, 1));
+         EXPECT_EQ("0. None", g.Text(1, 2));
+         EXPECT_EQ(3, i.app()->IOComp(1)->ParamType());
+         EXPECT_EQ(0, i.app()->IOComp(1)->CompID());
+         EXPECT_TRUE(i.modified(FormKind::AppIO));
+       }},
+      {"the same type again keeps the parameter",
+       analogInputTwo,
+       [](Instrument&, GridEditor& g) { iotest::Choose(g, 1, 1, 4); },  // "5. Analog inputs"
+       [](Instrument& i, GridEditor& g) {
+         EXPECT_EQ("2. Sampling Analog Input 2", g.Text(1, 2));
+         EXPECT_EQ(2, i.app()->IOComp(1)->CompID());
+       }},
+      {"the parameter list is the record's type's",
+       [](Instrument& i) {
+         i.config()->MaxAnalogInputs(2);
+         i.app()->IOComp(1)->ParamType(5);
+       },
+       [](Instrument&, GridEditor& g) { g.MouseDown(MouseButton::Left, 1, 2); },
+       [](Instrument&, GridEditor& g) {
+         EXPECT_EQ((std::vector<std::string>{"0. None", "1. Sampling Analog Input 1", "2. Sampling Analog Input 2"}),
+                   g.Editor().entries);
+       }},
+      {"a minus sign in X1 and X2, none in the percent columns",
+       nothing,
+       [](Instrument&, GridEditor& g) {
+         iotest::TypeInto(g, 1, 3, "-1.5");
+         iotest::TypeInto(g, 1, 4, "-0.5");
+         iotest::TypeInto(g, 1, 5, "-20");
+         iotest::TypeInto(g, 1, 6, "-80");
+         iotest::TypeInto(g, 1, 8, "-4");
+       },
+       [](Instrument& i, GridEditor& g) {
+         const auto rec = i.app()->IOComp(1);
+         EXPECT_EQ(-1.5, rec->LowConc());
+         EXPECT_EQ(-0.5, rec->HighConc());
+         EXPECT_EQ(20.0f, rec->LowSignal());
+         EXPECT_EQ(80.0f, rec->HighSignal());
+         EXPECT_EQ(4.0f, rec->StartupSignal());
+         EXPECT_EQ("20", g.Text(1, 5));
+       }},
+      {"letters are dropped",
+       nothing,
+       [](Instrument&, GridEditor& g) { iotest::TypeInto(g, 2, 4, "1x2e3"); },
+       [](Instrument& i, GridEditor&) { EXPECT_EQ(123.0, i.app()->IOComp(2)->HighConc()); }},
+      {"Update On 7 shows 0. None and is stored 0",
+       [](Instrument& i) { i.app()->IOComp(2)->OutOnSampleType(7); },
+       nullptr,
+       [](Instrument& i, GridEditor& g) {
+         EXPECT_EQ("0. None", g.Text(2, 7));
+         EXPECT_EQ(0, i.app()->IOComp(2)->OutOnSampleType());
+       }},
+      {"Update On opens on the stored sample type",
+       [](Instrument& i) { i.app()->IOComp(2)->OutOnSampleType(3); },
+       [](Instrument&, GridEditor& g) { g.MouseDown(MouseButton::Left, 2, 7); },
+       [](Instrument&, GridEditor& g) {
+         EXPECT_EQ("3. Blank", g.Text(2, 7));
+         EXPECT_EQ(3, g.Editor().index);
+       }},
+      {"leaving column 0 writes the channel and marks the window modified",
+       [](Instrument& i) { i.app()->IOComp(2)->AnalogChan(9); },
+       [](Instrument& i, GridEditor& g) {
+         g.MouseDown(MouseButton::Left, 2, 0);
+         i.forgetModified(FormKind::AppIO);
+         g.MouseDown(MouseButton::Left, 1, 3);
+       },
+       [](Instrument& i, GridEditor&) {
+         EXPECT_EQ(2, i.app()->IOComp(2)->AnalogChan());
+         EXPECT_TRUE(i.modified(FormKind::AppIO));
+       }},
+      {"while a single run runs no editor opens and nothing is written",
+       [](Instrument& i) { i.root->DAppStatus()->RunningSingleRun(true); },
+       [](Instrument& i, GridEditor& g) {
+         i.forgetModified(FormKind::AppIO);
+         g.MouseDown(MouseButton::Left, 1, 3);
+         g.MouseDown(MouseButton::Left, 2, 3);
+       },
+       [](Instrument& i, GridEditor& g) {
+         EXPECT_FALSE(g.EditorVisible());
+         EXPECT_FALSE(i.modified(FormKind::AppIO));
+       }},
+  };
+  for (const Case& c : cases) run(c);
+}
+
+// Decimal input and the cells' text follow the user's locale; a double keeps 15 digits, a single 7.
+TEST(AnalogOutputs, DecimalsInTheUsersLocale) {
+  struct Locale {
+    const char* name;
+    const char* typed;
+    const char* low;
+    const char* signal;
+  };
+  for (const Locale l : {Locale{"C", "1.25", "0.123456789012346", "33.33333"},
+                         Locale{"de_DE", "1,25", "0,123456789012346", "33,33333"}}) {
+    frametest::UserLocale locale(l.name);
+    run({l.name,
+         [](Instrument& i) {
+           i.app()->IOComp(1)->LowConc(0.12345678901234567);
+           i.app()->IOComp(1)->LowSignal(100.0f / 3);
+         },
+         [&l](Instrument&, GridEditor& g) {
+           EXPECT_EQ(l.low, g.Text(1, 3));
+           EXPECT_EQ(l.signal, g.Text(1, 5));
+           iotest::TypeInto(g, 2, 4, l.typed);
+           iotest::TypeInto(g, 2, 6, l.typed);
+         },
+         [](Instrument& i, GridEditor&) {
+           EXPECT_EQ(1.25, i.app()->IOComp(2)->HighConc());
+           EXPECT_EQ(1.25f, i.app()->IOComp(2)->HighSignal());
+         }});
+  }
+}
+
+// The switches reach the model only through GetIOProperties, and ticking them marks nothing.
+TEST(AnalogOutputs, SwitchesReachTheModelOnlyThroughGetIOProperties) {
+  iotest::OnFreshThread([] {
+    Instrument inst;
+    inst.app()->IOIgnoreOutOfRangeConc(true);
+    AnalogOutputsTable table(*inst.root, inst.gui);
+    GridEditor g(table);
+    table.ShowIOProperties();
+    g.Load();
+    EXPECT_FALSE(table.switches.enabled);
+    EXPECT_TRUE(table.switches.ignoreOutOfRange);
+    table.switches = {true, true, false};
+    EXPECT_FALSE(inst.app()->IOEnabled());
+    EXPECT_FALSE(inst.modified(FormKind::AppIO));
+    EXPECT_EQ(0, table.GetIOProperties());
+    EXPECT_TRUE(inst.app()->IOEnabled());
+    EXPECT_TRUE(inst.app()->IOIgnoreZeroConc());
+    EXPECT_FALSE(inst.app()->IOIgnoreOutOfRangeConc());
+    EXPECT_FALSE(inst.modified(FormKind::AppIO));
+    // The unload writes them too, after the grid.
+    table.switches.ignoreOutOfRange = true;
+    g.Unload();
+    EXPECT_TRUE(inst.app()->IOIgnoreOutOfRangeConc());
+  });
+}

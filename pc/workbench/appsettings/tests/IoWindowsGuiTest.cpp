@@ -1,0 +1,174 @@
+// The I/O windows on Qt, offscreen, in a real main window over a real InstrumentLink root: the
+// analog outputs window's tabs, grid and list editor over a cell, the right click's menu and Copy to
+// Clipboard on the system clipboard, the switches that reach the model only through
+// GetIOProperties, decimal input in the comma locale, the unload's write-back through the
+// registry, and a plain window's grid following its size.
+#include "AnalogOutputsTable.h"
+#include "FrameTestSupport.h"
+#include "GridLayout.h"
+#include "IoTestKit.h"
+#include "IoWindows.h"
+#include "MainWindow.h"
+#include "OffscreenQtApp.h"
+#include "UserLocale.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// Qt keeps the font configuration and the message bus to the end of the process.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+
+namespace {
+
+using appsettings::IoWindow;
+
+struct IoWindowsShown : ::testing::Test {
+  iotest::Instrument inst;
+  frametest::FakeCommands commands;
+  std::unique_ptr<workbench::MainWindow> main;
+  grid::QtClipboardPort clipboard;
+  std::vector<std::string> popups;
+  std::unique_ptr<appsettings::IoWindows> factory;
+  std::unique_ptr<workbench::ChildWindows> windows;
+
+  void SetUp() override {
+    frametest::offscreenQtApp();
+    inst.firmware(iotest::kExtensions);
+    inst.config()->Max420mASignals(5);
+    inst.config()->MaxAnalogInputs(2);
+    inst.config()->MaxDigitalInputs(2);
+    for (std::int32_t r = 1; r <= 5; ++r) inst.app()->IOComp(r)->ParamType(0);
+    inst.app()->IOEnabled(false);
+    main = std::make_unique<workbench::MainWindow>(commands);
+    main->resize(1400, 700);
+    main->show();
+    factory = std::make_unique<appsettings::IoWindows>(
+        appsettings::IoWindows::Places{*main, *inst.root, inst.gui, inst.io, clipboard,
+                                       [this](workbench::EditorWindow& w, const std::string& menu) {
+                                         popups.push_back(std::string(FormName(w.kind())) + " " + menu);
+                                       }},
+        nullptr);
+    windows = std::make_unique<workbench::ChildWindows>(inst.gui, factory->windowFactory());
+    factory->setRegistry(windows.get());
+  }
+  void TearDown() override {
+    windows.reset();
+    main.reset();
+  }
+  IoWindow& open(FormKind kind) {
+    auto* window = dynamic_cast<IoWindow*>(&windows->Open(kind));
+    EXPECT_NE(nullptr, window);
+    QCoreApplication::processEvents();
+    return *window;
+  }
+  static QPoint centre(QTableWidget* t, int row, int col) {
+    return t->visualRect(t->model()->index(row - 1, col - 1)).center();
+  }
+};
+
+TEST_F(IoWindowsShown, AnalogOutputsTabsGridListAndCopyToClipboard) {
+  IoWindow& w = open(FormKind::AppIO);
+  auto* sub = main->findChild<QMdiSubWindow*>("frmAppIO");
+  ASSERT_NE(nullptr, sub);
+  EXPECT_EQ("Analog Outputs", sub->windowTitle());
+  EXPECT_TRUE(inst.gui.Show().AppIO());
+  QTabWidget* tabs = w.widget()->Tabs();
+  ASSERT_NE(nullptr, tabs);
+  EXPECT_EQ((QStringList{tabs->tabText(0), tabs->tabText(1)}), (QStringList{"Settings", "Table"}));
+  EXPECT_EQ(1, tabs->currentIndex());
+  QTableWidget* table = w.widget()->View()->Table();
+  EXPECT_EQ(5, table->rowCount());
+  EXPECT_EQ(8, table->columnCount());  // and the row labels' column
+  EXPECT_EQ("Output 5", table->verticalHeaderItem(4)->text());
+  EXPECT_EQ("Startup Output%", table->horizontalHeaderItem(7)->text());
+
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre(table, 2, 1));
+  QComboBox* list = w.widget()->View()->List();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_EQ(9, list->count());
+  EXPECT_EQ("0. None", list->currentText());
+  EXPECT_EQ(table->visualRect(table->model()->index(1, 0)).topLeft(), list->geometry().topLeft());
+  list->setCurrentIndex(5);  // "6. ISO 6976 / GOST 31369 Results"
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(6, inst.app()->IOComp(2)->ParamType());
+  EXPECT_TRUE(inst.gui.Modified().AppIO());
+
+  QTest::mouseClick(table->viewport(), Qt::RightButton, Qt::NoModifier, centre(table, 5, 3));
+  EXPECT_EQ((std::vector<std::string>{"frmAppIO mnuPopupExport"}), popups);
+  w.CopyToClipboard();
+  const QString copied = QGuiApplication::clipboard()->text();
+  EXPECT_EQ(QString::fromStdString(w.Grid().ClipboardText()), copied);
+  EXPECT_EQ(6, copied.count('\n'));
+  EXPECT_TRUE(copied.endsWith("Output 5\t0. None\t0. None\t0\t0\t0\t0\t0. None\t0\t\n")) << copied.toStdString();
+}
+
+TEST_F(IoWindowsShown, SwitchesReachTheModelThroughGetIOPropertiesAndTheUnload) {
+  IoWindow& w = open(FormKind::AppIO);
+  QCheckBox* enabled = w.widget()->switches[0];
+  ASSERT_NE(nullptr, enabled);
+  EXPECT_EQ("Table enabled", enabled->text());
+  EXPECT_FALSE(enabled->isChecked());
+  EXPECT_FALSE(w.widget()->switches[1]->toolTip().isEmpty());
+  enabled->click();
+  EXPECT_FALSE(inst.app()->IOEnabled());
+  EXPECT_FALSE(inst.gui.Modified().AppIO());
+  w.GetIOProperties();
+  EXPECT_TRUE(inst.app()->IOEnabled());
+  // The model changed elsewhere: the next fill shows it.
+  inst.app()->IOIgnoreZeroConc(true);
+  w.SetLUI();
+  EXPECT_TRUE(w.widget()->switches[1]->isChecked());
+  // Closing writes the grid and the switches back.
+  w.widget()->switches[2]->click();
+  inst.app()->IOTotalComp(0);
+  EXPECT_TRUE(windows->Close(w));
+  EXPECT_TRUE(inst.app()->IOIgnoreOutOfRangeConc());
+  EXPECT_EQ(5, inst.app()->IOTotalComp());
+  EXPECT_FALSE(inst.gui.Show().AppIO());
+  EXPECT_EQ(nullptr, main->findChild<QMdiSubWindow*>("frmAppIO"));
+}
+
+TEST_F(IoWindowsShown, TypedDecimalsInTheCommaLocale) {
+  frametest::UserLocale comma("de_DE");
+  IoWindow& w = open(FormKind::AppAnIn);
+  QTableWidget* table = w.widget()->View()->Table();
+  ASSERT_EQ(2, table->rowCount());
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre(table, 2, 1));
+  QLineEdit* box = w.widget()->View()->TextBox();
+  ASSERT_TRUE(box->isVisible());
+  box->selectAll();
+  QTest::keyClicks(box, "-2a,5");
+  EXPECT_EQ("-2,5", box->text());
+  QTest::keyClick(box, Qt::Key_Return);
+  EXPECT_EQ(-2.5, inst.app()->AnalIn(2)->ScaleFac());
+  EXPECT_EQ("-2,5", table->item(1, 0)->text());
+}
+
+TEST_F(IoWindowsShown, PlainWindowsGridFollowsTheWindowsSize) {
+  IoWindow& w = open(FormKind::AppDigIn);
+  auto* sub = main->findChild<QMdiSubWindow*>("frmAppDigIn");
+  ASSERT_NE(nullptr, sub);
+  EXPECT_EQ("Digital Input 2", w.widget()->View()->Table()->verticalHeaderItem(1)->text().toStdString());
+  const double dpi = w.widget()->logicalDpiX();
+  for (const QSize size : {QSize(500, 300), QSize(420, 260)}) {
+    sub->resize(size);
+    QCoreApplication::processEvents();
+    const QRect grid = w.widget()->View()->Table()->geometry();
+    EXPECT_EQ(grid::TwipsToPixels(grid::PixelsToTwips(size.width(), dpi) - 140, dpi), grid.width());
+    EXPECT_EQ(grid::TwipsToPixels(grid::PixelsToTwips(size.height(), dpi) - 550, dpi), grid.height());
+  }
+}
+
+}  // namespace

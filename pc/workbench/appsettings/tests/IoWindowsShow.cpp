@@ -1,0 +1,99 @@
+// The main window with the analog outputs window of an instrument with five outputs on firmware 2.00
+// build 01, for the test under Xvfb: with --popup the right-click menu over a cell, otherwise the
+// Parameter list open over the second row's cell. It prints "shown" once the window is up and runs
+// until it is ended.
+#include "FrameTestSupport.h"
+#include "IoTestKit.h"
+#include "IoWindows.h"
+#include "MainWindow.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QCursor>
+#include <QMdiSubWindow>
+#include <QTableWidget>
+#include <QTimer>
+
+#include <cstdio>
+#include <cstring>
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+
+namespace {
+
+// Five outputs: two normalised amounts, a calorific result, a sample result and one unused.
+void fiveOutputs(iotest::Instrument& inst) {
+  inst.firmware(iotest::kExtensions);
+  inst.config()->Max420mASignals(5);
+  const auto app = inst.app();
+  app->MetTotalComps(3);
+  const char* names[] = {"Methane", "Ethane", "Propane"};
+  for (std::int32_t i = 1; i <= 3; ++i) {
+    app->NormComp(i)->PkName(names[i - 1]);
+    app->NormComp(i)->Channel(1);
+  }
+  struct Row {
+    std::uint8_t type;
+    std::int16_t comp;
+    double low, high;
+    float y1, y2, startup;
+    std::int16_t updateOn;
+  };
+  const Row rows[] = {{2, 1, 70, 100, 0, 100, 0, 1}, {2, 2, 0, 15, 0, 100, 0, 1}, {6, 5, 30, 45, 0, 100, 50, 1},
+                      {3, 1, 0, 1, 0, 100, 0, 2},    {0, 0, 0, 0, 0, 0, 0, 0}};
+  for (std::int32_t r = 1; r <= 5; ++r) {
+    const Row& row = rows[r - 1];
+    const auto rec = app->IOComp(r);
+    rec->ParamType(row.type);
+    rec->CompID(row.comp);
+    rec->LowConc(row.low);
+    rec->HighConc(row.high);
+    rec->LowSignal(row.y1);
+    rec->HighSignal(row.y2);
+    rec->StartupSignal(row.startup);
+    rec->OutOnSampleType(row.updateOn);
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QApplication app(argc, argv);
+  const bool popup = argc > 1 && std::strcmp(argv[1], "--popup") == 0;
+  iotest::Instrument inst;
+  fiveOutputs(inst);
+  frametest::FakeCommands commands;
+  workbench::MainWindow main(commands);
+  grid::QtClipboardPort clipboard;
+  appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard,
+                                  [&main](workbench::EditorWindow&, const std::string& menu) { main.PopupMenu(menu); }},
+                                 nullptr);
+  workbench::ChildWindows windows(inst.gui, factory.windowFactory());
+  factory.setRegistry(&windows);
+  main.resize(1260, 560);
+  main.move(0, 0);
+  main.show();
+  auto* window = dynamic_cast<appsettings::IoWindow*>(&windows.Open(FormKind::AppIO));
+  if (!window) return 1;
+  window->SetLUI();
+  if (auto* sub = main.findChild<QMdiSubWindow*>("frmAppIO")) sub->move(0, 0);
+  QTimer::singleShot(500, [window, popup] {
+    QTableWidget* table = window->widget()->View()->Table();
+    const QRect cell = table->visualRect(table->model()->index(1, 1));
+    if (popup) {
+      // Where a user's right click would be: the menu pops up at the pointer.
+      QCursor::setPos(table->viewport()->mapToGlobal(cell.center()));
+      window->Grid().MouseDown(grid::MouseButton::Right, 2, 2);
+    } else {
+      window->Grid().MouseDown(grid::MouseButton::Left, 2, 2);
+      window->widget()->View()->List()->showPopup();
+    }
+    QTimer::singleShot(300, [] {
+      std::puts("shown");
+      std::fflush(stdout);
+    });
+  });
+  return QApplication::exec();
+}

@@ -1,0 +1,58 @@
+#include "AutomationWindows.h"
+
+#include "LinkSequenceServices.h"
+#include "MainWindow.h"
+#include "QtWindowFrames.h"
+#include "SequenceWindow.h"
+
+#include <QAction>
+#include <QMdiSubWindow>
+#include <QMenu>
+
+namespace workbench::automation {
+
+namespace {
+
+// The window's size as it opens, in twips.
+constexpr double kSequenceWidth = 8415;
+constexpr double kSequenceHeight = 4800;
+
+}  // namespace
+
+std::shared_ptr<EditorWindow> AutomationWindows::makeWindow(FormKind kind) {
+  if (kind != FormKind::Sequence) return inner_ ? inner_(kind) : nullptr;
+  if (!services_) services_ = std::make_unique<LinkSequenceServices>(p_.root, p_.gui, p_.helpTopic);
+  if (!clipboard_) clipboard_ = std::make_unique<grid::QtClipboardPort>();
+  auto window = std::make_shared<QtSequenceEditor>(SequenceEditor::Ports{
+      SequenceTablesOf(p_.root), *services_, p_.messages, *clipboard_,
+      [this](EditorWindow& w, const std::string& menu, bool clipboardOnly) { popup(w, menu, clipboardOnly); },
+      &p_.gost});
+  std::weak_ptr<EditorWindow> weak = window;
+  MdiWindowFrame& frame = PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmSequence"),
+                                        QObject::tr("Sequence"), [this, weak] {
+                                          if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+                                        });
+  frame.Width(kSequenceWidth);
+  frame.Height(kSequenceHeight);
+  frame.subWindow()->resize(frame.subWindow()->size().expandedTo(frame.subWindow()->minimumSizeHint()));
+  return window;
+}
+
+void AutomationWindows::popup(EditorWindow& window, const std::string& menu, bool clipboardOnly) {
+  if (!rightClick_) return;
+  // The frame chooses the menu by column: the refresh popup for the slot column.
+  const int column = menu == "mnuPopupRefresh" ? 6 : 1;
+  QMenu* edit = clipboardOnly ? p_.main.findChild<QMenu*>(QStringLiteral("mnuEdit")) : nullptr;
+  if (edit) {
+    // Only "Copy to Clipboard" while the menu is up; the entries come back when it closes.
+    for (QAction* action : edit->actions())
+      if (action->objectName() != QLatin1String("mnuEditCopyToClipboard")) action->setVisible(false);
+    QObject::connect(edit, &QMenu::aboutToHide, edit, [edit] {
+      QObject::disconnect(edit, &QMenu::aboutToHide, edit, nullptr);
+      for (QAction* action : edit->actions()) action->setVisible(true);
+    });
+  }
+  rightClick_(window, column);
+}
+
+}  // namespace workbench::automation

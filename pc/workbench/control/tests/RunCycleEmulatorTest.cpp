@@ -1,0 +1,313 @@
+// A single run from the workbench on AnalyzerEmulator (instrument 1001: channels 1 and 2), end to
+// end: the main window with its chromatogram windows, the integration report, the command menus and
+// the run cycle in its reactions, InstrumentLink's engine on Qt's loop. The run is started as the start
+// command queues it once the analyser reads "Ready"; the windows fill with the live points, the
+// results reach the report, and the menus return to idle. A second run on the same emulator is
+// stopped half-way as the stop command stops a single run, and the menus return to idle.
+#include "AnalyzerCoreTestSupport.h"
+#include "ClientLibrary.h"
+#include "ControlMenus.h"
+#include "ControlWindowKit.h"
+#include "EmulatorFolder.h"
+#include "EventReactions.h"
+#include "IEventControl.h"
+#include "IInstrument.h"
+#include "InstrumentLinkEnums.h"
+#include "LinkTestSupport.h"
+#include "LinkChromatogram.h"
+#include "LinkInstrument.h"
+#include "LinkReactions.h"
+#include "LinkRunCycle.h"
+#include "MainFrame.h"
+#include "MainWindow.h"
+#include "MdiChromatogramWindows.h"
+#include "OffscreenQtApp.h"
+#include "QtEventLoop.h"
+#include "ReportWindows.h"
+#include "RunCycleKit.h"
+#include "TempRoot.h"
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <poll.h>
+#include <csignal>
+#include <algorithm>
+#include <functional>
+#include <thread>
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+
+namespace runemutest {
+
+using namespace std::chrono_literals;
+// The shortest run the analyser takes.
+constexpr int kRunSeconds = 10;
+
+// Qt's loop runs until `done` or the monotonic deadline; whether `done`.
+bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+std::int32_t readInt(std::int32_t number) {
+  double real = 0;
+  std::int32_t value = -1;
+  const std::int32_t status = ClientLibrary::ReadParam(ClientLibrary::ConnectionHandle(), 0, 0, 0, number, real, value);
+  return status == 0 ? value : -1;
+}
+
+// What the engine ran, with the results it reported, and the session's messages: the story of a
+// failure.
+struct Trace : IEventControlEvents, IInstrumentEvents {
+  std::vector<std::string> lines;
+  void EventCompleted(std::int32_t id, std::int32_t, const EventData&) override {
+    if (id != evtGetInstrumentStatus && id != evtWaitForGetDetectorData && id != evtGetDetectorData)
+      lines.push_back("done " + std::to_string(id));
+  }
+  void InteractionRequestExecEvent(std::int32_t id, std::int32_t stage, std::int32_t& result) override {
+    if (result != 0) lines.push_back(std::to_string(id) + " at " + std::to_string(stage) + " result " + std::to_string(result));
+  }
+  void Message(const std::string& text, std::int32_t) override { lines.push_back("message " + text); }
+  std::string text() const { return ::testing::PrintToString(lines); }
+};
+
+// The program's pieces over one session: as KeldaInst wires them, with the frame's menu commands and
+// the run's files recorded.
+struct Workbench {
+  explicit Workbench(const ComRef<IInstrument>& root) : instrument(root) {
+    commands.menus = &menus;
+    window.setFrame(&frame);
+    frame.SetReactions(&reactions);
+    instrument->IEventControl()->Events().advise(std::shared_ptr<IEventControlEvents>(std::shared_ptr<void>(), &frame));
+    instrument->IEventControl()->Events().advise(feed);
+    instrument->IEventControl()->Events().advise(trace);
+    instrument->Events().advise(trace);
+    chromatograms.setRegistry(&windows);
+  }
+  ~Workbench() { frame.SetReactions(nullptr); }
+
+  std::shared_ptr<results::ChromatogramWindow> chromatogram(std::int32_t channel) const {
+    return std::dynamic_pointer_cast<results::ChromatogramWindow>(gui.ChannelData(channel));
+  }
+  // The report rows of a channel's peaks.
+  int peakRows(std::int32_t channel) {
+    const auto* w = dynamic_cast<workbench::IntegrationReportWindow*>(windows.Find(FormKind::IntegrationReport));
+    if (!w) return -1;
+    int rows = 0;
+    const workbench::ReportGrid& grid = const_cast<workbench::IntegrationReportWindow*>(w)->Report().Grid();
+    for (int r = grid.FixedRows(); r < grid.Rows(); ++r)
+      if (grid.Text(r, 1) == std::to_string(channel) && !grid.Text(r, 3).empty()) ++rows;
+    return rows;
+  }
+  // The integration report open, as the user has it before the run.
+  void open() { windows.Open(FormKind::IntegrationReport); }
+  // The start command's part that reaches the engine: a single run queued, the menus running.
+  void startSingleRun() {
+    // The start dialog's choices for an analysis of stream 1.
+    CStartRun& start = settings.StartRun();
+    start.SampleType(0), start.CalLevel(0), start.StreamNr(1), start.RFCalcMode(0), start.Replicates(1),
+        start.CurrentReplicate(1);
+    instrument->IEventControl()->AddEvent(evtRunAboutToStart, evMiddle, std::int32_t{epPARAM1_ID_START_RUN_PEKR});
+    commands.ControlMainMenu(true);
+  }
+
+  // The stop command's part for a single run: the stop queued, the PC's run flag cleared.
+  void stopSingleRun() {
+    instrument->IEventControl()->AddEvent(evtStopRunNow, evMiddle, std::int16_t{0});
+    instrument->DAppStatus()->InRunMode(false);
+  }
+
+  ComRef<IInstrument> instrument;
+  std::shared_ptr<Trace> trace = std::make_shared<Trace>();
+  reactiontest::Log log = std::make_shared<reactiontest::Calls>();
+  workbench::LinkInstrument link{*instrument};
+  controltest::ForwardingCommands commands;
+  frametest::RecordingMessages messages;
+  CAppStatusGUI gui;
+  workbench::MainWindow window{commands};
+  results::LinkChromatogram chromatogramLink{*instrument};
+  std::shared_ptr<results::ChromatogramFeed> feed = std::make_shared<results::ChromatogramFeed>(
+      chromatogramLink, [this](std::int32_t channel) { cycle.PrepareTeechartForStartOfRun(channel); }, nullptr);
+  results::MdiChromatogramWindows chromatograms{{window, gui, chromatogramLink, feed}};
+  workbench::ChildWindows windows{gui,
+                                  [this](FormKind k) -> std::shared_ptr<workbench::EditorWindow> {
+                                    if (k == FormKind::IntegrationReport)
+                                      return std::make_shared<workbench::IntegrationReportWindow>(
+                                          workbench::ReportSourcesOf(*instrument), false);
+                                    return std::make_shared<workbench::StubWindow>(k, nullptr);
+                                  },
+                                  chromatograms.factory()};
+  CFormProperties mainForm;
+  CKeldaDFiles& files = *instrument->IKeldaData()->DKeldaDFiles();
+  CInstSettings settings;
+  workbench::MainFrame frame{{link, window, commands, messages, gui, windows, mainForm, files, settings}};
+  workbench::ControlMenus menus{{[this] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window,
+                                 nullptr}};
+  frametest::MapSettings machine = frametest::EmulatorSettings();
+  workbench::LinkReactionInstrument reactionInstrument{*instrument};
+  workbench::LinkInstrumentFiles instrumentFiles{*instrument};
+  workbench::InstrumentFileTransfer transfer{instrumentFiles, machine, reactionInstrument};
+  reactiontest::FakeExports exports{log};
+  workbench::WizardStandIns wizards{log};
+  workbench::ChromDataStandIn chromData{log};
+  workbench::LinkRunSession session{*instrument};
+  runtest::FakeRunFiles output{log};
+  frametest::FakeDateTimeClock clock;
+  workbench::RunCycle cycle{{frame, link, commands, messages, gui, windows, settings, files, window, session, output,
+                             machine, clock}};
+  workbench::EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files, reactionInstrument,
+                                       wizards, chromData, transfer, exports, nullptr, nullptr, &cycle}};
+};
+
+// The session connected in control mode, the run's settings written through the client library as
+// the engine's own cycle test writes them.
+class RunOnTheEmulator : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { frametest::offscreenQtApp(); }
+  void SetUp() override {
+    pcport::EventLoop::setCurrent(&loop_);
+    const std::string config = folder_.configure();
+    emulator_ = folder_.startOperational({"-ProConfig", config});
+    ASSERT_NO_FATAL_FAILURE(pc_.enter(pcRoot_));
+    instrument_ = createObject<IInstrument>();
+    coretest::overLoopback(instrument_->DConfig());
+    const auto app = instrument_->DAppStatus();
+    app->RunMode(armControl);
+    app->ClientReadyToReceive(true);
+    app->CountSeqRun(0);
+    // The workbench's data folder, under the temporary root.
+    const std::string data = pcRoot_.dir() + "/Data/";
+    testsupport::makeDirs(data);
+    instrument_->IKeldaData()->DKeldaDFilePaths()->DataPath(data);
+    const auto enhanced = instrument_->DMethEnh();
+    enhanced->ChromPreFix("RUN");
+    enhanced->ChromFilesToHold(100);
+    enhanced->UseRealTime(false);
+    w_ = std::make_unique<Workbench>(instrument_);
+    w_->frame.Load();
+    const auto front = instrument_->IEventControl();
+    front->UpdateIntervalInstrStat(1);
+    front->EnableInstumentStatusEvents(true);
+    front->Startup(instrument_);
+    front->AddEvent(evtEstablishConnection, evMiddle, std::int32_t{0});
+    ASSERT_TRUE(runUntil([&] { return app->GCConnected(); }, 15s)) << emulator_->err();
+    const std::int32_t gc = ClientLibrary::ConnectionHandle();
+    for (std::int32_t channel : {1, 2})
+      ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, channel, 0, 204, kRunSeconds, kRunSeconds));
+    ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 10, 0.0, 0));
+    ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 8, 1.0, 1));
+    // A start sent before the analyser is ready would be dropped.
+    ASSERT_TRUE(runUntil([] { return readInt(102) == isINST_STATE_READY; }, 30s)) << readInt(102);
+  }
+  void TearDown() override {
+    if (instrument_) {
+      instrument_->IEventControl()->Shutdown();
+      ClientLibrary::BreakConnection(ClientLibrary::ConnectionHandle());
+      ClientLibrary::shutdownGC();
+    }
+    w_.reset();
+    instrument_ = nullptr;
+    ClientLibrary::Unbind();
+    pc_.leave();
+    pcport::EventLoop::setCurrent(nullptr);
+    if (emulator_) {
+      emulator_->signal(SIGTERM);
+      EXPECT_TRUE(emulator_->wait(10s));
+    }
+  }
+  bool menusIdle() const { return w_->frame.Menus().enabled("mnuControlStart"); }
+
+  QtEventLoop loop_;
+  emutest::EmulatorFolder folder_;
+  std::unique_ptr<testsupport::ChildProcess> emulator_;
+  testsupport::TempRoot pcRoot_;
+  coretest::PcFolders pc_;
+  ComRef<IInstrument> instrument_;
+  std::unique_ptr<Workbench> w_;
+};
+
+// Under Xvfb (run_cycle_xvfb.py): the main window with channel 1's window maximised, "shown" on
+// standard output, and Qt's loop running until a line arrives on standard input.
+void showForAPicture(Workbench& w) {
+  w.window.resize(1200, 800);
+  w.window.move(0, 0);
+  w.window.show();
+  w.window.move(0, 0);
+  w.chromatogram(1)->Frame().WindowState(workbench::kStateMaximized);
+  runUntil([] { return false; }, 500ms);
+  std::printf("shown\n");
+  std::fflush(stdout);
+  pollfd in{0, POLLIN, 0};
+  ASSERT_TRUE(runUntil([&in] { return ::poll(&in, 1, 0) > 0; }, 30s)) << "no answer on standard input";
+  w.window.hide();
+}
+
+TEST_F(RunOnTheEmulator, ARunFillsTheWindowsAndTheReportAndASecondIsStoppedHalfWay) {
+  Workbench& w = *w_;
+  const auto app = instrument_->DAppStatus();
+  w.open();
+  w.startSingleRun();
+  EXPECT_FALSE(menusIdle());
+  ASSERT_TRUE(runUntil([&] { return app->RequestStoreChrom() || app->InRunMode(); }, 20s))
+      << w.trace->text() << emulator_->err();
+  // The run's end and its results, in the order the analyser's and the data stream's timing gives.
+  const auto done = [&w](std::int32_t id) {
+    return std::count(w.trace->lines.begin(), w.trace->lines.end(), "done " + std::to_string(id)) > 0;
+  };
+  ASSERT_TRUE(runUntil([&] { return done(evtRunEnded) && done(evtReadPEKR); }, 40s))
+      << w.trace->text() << emulator_->err();
+  EXPECT_GT(w.peakRows(1), 0);
+  EXPECT_GT(w.peakRows(2), 0);
+  for (std::int32_t channel : {1, 2}) {
+    SCOPED_TRACE(channel);
+    const auto chromatogram = w.chromatogram(channel);
+    ASSERT_NE(nullptr, chromatogram);
+    EXPECT_NEAR(kRunSeconds * 100, chromatogram->GetChromTotalPoints(), 1);
+  }
+  EXPECT_EQ(nullptr, w.gui.ChannelData(3));
+  EXPECT_FALSE(app->InRunMode());
+  // The run counter kept for a later take-over, and the results report written into the data folder.
+  EXPECT_EQ(std::to_string(app->CountSeqRun()), w.machine.values["DataCount"]);
+  const std::string dataPath = instrument_->IKeldaData()->DKeldaDFilePaths()->DataPath();
+  std::vector<std::string> reports;
+  for (const auto& entry : std::filesystem::directory_iterator(dataPath))
+    if (entry.path().extension() == ".krslt") reports.push_back(entry.path().filename().string());
+  EXPECT_EQ(1u, reports.size()) << ::testing::PrintToString(reports) << " in " << dataPath;
+  ASSERT_TRUE(runUntil([&] { return menusIdle(); }, 10s));
+  if (std::getenv("RUN_CYCLE_PICTURE")) {
+    ASSERT_NO_FATAL_FAILURE(showForAPicture(w));
+  }
+
+  // A second run on the same analyser, stopped half-way.
+  ASSERT_TRUE(runUntil([] { return readInt(102) == isINST_STATE_READY; }, 30s)) << readInt(102);
+  w.trace->lines.clear();
+  w.startSingleRun();
+  // Half the run's points after its start emptied the window.
+  const auto halfWay = [&] {
+    const std::int32_t points = w.chromatogram(1)->GetChromTotalPoints();
+    return done(evtRunStartedDetected) && points >= kRunSeconds * 50 && points < kRunSeconds * 100;
+  };
+  ASSERT_TRUE(runUntil(halfWay, 30s)) << w.trace->text() << emulator_->err();
+  w.stopSingleRun();
+  EXPECT_FALSE(menusIdle());
+  ASSERT_TRUE(runUntil([&] { return instrument_->DAutomStatus()->RunMode() == 0 && menusIdle(); }, 20s))
+      << w.trace->text() << " automation " << instrument_->DAutomStatus()->RunMode() << " in run "
+      << app->InRunMode() << " idle " << menusIdle();
+  EXPECT_TRUE(done(evtStopRunNow));
+  EXPECT_LT(w.chromatogram(1)->GetChromTotalPoints(), kRunSeconds * 100);
+}
+
+}  // namespace runemutest

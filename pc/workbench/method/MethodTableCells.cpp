@@ -1,0 +1,54 @@
+#include "MethodTableCells.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace workbench::method {
+
+namespace {
+
+std::string trimmed(const std::string& text) {
+  const auto first = text.find_first_not_of(" \t\r\n");
+  if (first == std::string::npos) return "";
+  return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+std::string localeText(double value, int digits) {
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(value, 'g', digits).toStdString();
+}
+
+}  // namespace
+
+WorkbenchGeneric::CellValue NumericCell(const std::string& text) {
+  std::string t = trimmed(text);
+  std::replace(t.begin(), t.end(), ',', '.');
+  std::size_t start = !t.empty() && t[0] == '+' ? 1 : 0;
+  double value = 0;
+  const auto r = std::from_chars(t.data() + start, t.data() + t.size(), value);
+  const bool whole = !t.empty() && r.ec == std::errc() && r.ptr == t.data() + t.size();
+  if (!whole) value = WorkbenchGeneric::LeadingNumber(WorkbenchGeneric::CellValue{t});
+  return std::isfinite(value) ? value : 0.0;
+}
+
+float ToSingleField(double value) {
+  return std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value) : 0.0f;
+}
+
+std::string SingleText(float value) { return localeText(static_cast<double>(value), 7); }
+
+std::string DoubleText(double value) { return localeText(value, 15); }
+
+bool UnsignedKey(char key) { return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '\b'; }
+
+bool SignedKey(char key) { return UnsignedKey(key) || key == '-'; }
+
+bool ExponentKey(char key) { return SignedKey(key) || key == 'E'; }
+
+}  // namespace workbench::method

@@ -1,0 +1,28 @@
+#pragma once
+// How the method tables read and show their numeric cells: "." and "," are both the decimal
+// separator (never a group separator), singles shown with up to 7 significant digits and doubles
+// with up to 15, in the user's number format; and the key classes of their text boxes.
+#include "GenericNumber.h"
+
+#include <cstdint>
+#include <string>
+
+namespace workbench::method {
+
+// The cell's number for the Generic converters: the whole text as a number when it is one (either
+// separator), else its leading number; 0 for text that is no number or not finite.
+WorkbenchGeneric::CellValue NumericCell(const std::string& text);
+// A converter's double result as a single; beyond the single range 0.
+float ToSingleField(double value);
+
+std::string SingleText(float value);
+std::string DoubleText(double value);
+
+// Digits, ".", "," and Backspace.
+bool UnsignedKey(char key);
+// The same and "-".
+bool SignedKey(char key);
+// The same and "-" and an upper-case "E".
+bool ExponentKey(char key);
+
+}  // namespace workbench::method

@@ -1,0 +1,40 @@
+#include "MethodTableGrid.h"
+
+namespace workbench::method {
+
+MethodTableGrid::MethodTableGrid(MethodTablePorts ports, FormKind kind, std::string captionText)
+    : p_(std::move(ports)), kind_(kind), captionText_(std::move(captionText)) {}
+
+grid::GridRules MethodTableGrid::TableRules(std::int32_t rowLimit) {
+  grid::GridRules rules;
+  rules.rowLimit = rowLimit;
+  rules.numberRowAtLimit = false;
+  rules.pasteAppendsRow = false;
+  rules.deleteDropsEmptyNewRow = true;
+  return rules;
+}
+
+std::int32_t MethodTableGrid::Channel() const { return p_.root.DAppStatus()->SelChan(); }
+
+bool MethodTableGrid::Running() const {
+  const auto status = p_.root.DAppStatus();
+  return status->RunningSeq() || status->RunningSingleRun();
+}
+
+std::string MethodTableGrid::Caption() const { return captionText_ + std::to_string(Channel()); }
+
+void MethodTableGrid::SetLUI() {
+  if (p_.caption) p_.caption(Caption());
+  grid_->SetLUI();
+  AfterFill();
+}
+
+std::int32_t MethodTableGrid::GetLUI() { return grid_->GetLUI(); }
+
+void MethodTableGrid::Load() {
+  if (p_.caption) p_.caption(Caption());
+  grid_->Load();
+  AfterFill();
+}
+
+}  // namespace workbench::method

@@ -1,0 +1,104 @@
+#include "MethodTableWindows.h"
+
+#include "IntEventsGrid.h"
+#include "PeakTableGrid.h"
+#include "QtWindowFrames.h"
+
+#include <QEvent>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <QWidget>
+
+namespace workbench::method {
+
+namespace {
+
+// Sizes as the windows load, in twips.
+constexpr double kEventsWidth = 8070;
+constexpr double kEventsHeight = 3600;
+constexpr double kPeaksWidth = 7875;
+constexpr double kPeaksHeight = 3600;
+
+// A resized window commits the open editor, so that it never stays over a cell that moved.
+class ResizeCommit : public QObject {
+ public:
+  ResizeCommit(QObject* parent, grid::GridEditor& grid) : QObject(parent), grid_(grid) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) grid_.Resized();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  grid::GridEditor& grid_;
+};
+
+}  // namespace
+
+MethodTableWindow::MethodTableWindow(FormKind kind, const IInstrument& root, CAppStatusGUI& gui,
+                                     grid::ClipboardPort& clipboard, PopupPort popup, const TableMaker& make)
+    : GridWindow(kind, clipboard, std::move(popup)) {
+  widget_ = new QWidget;
+  widget_->setObjectName(kind == FormKind::IntEvents ? "frmIntegEvents" : "frmMetPkTable");
+  table_ = make({root, gui,
+                 [this](const std::string& caption) {
+                   if (widget_) widget_->setWindowTitle(QString::fromStdString(caption));
+                 },
+                 [this](const std::string& menu) { PopUp(menu); }});
+  AttachGrid(table_->Grid());
+  auto* layout = new QVBoxLayout(widget_);
+  layout->setContentsMargins(0, 0, 0, 0);
+  view_ = new grid::QtGridView(table_->Grid(), widget_);
+  layout->addWidget(view_->Table());
+  grid::GridEditor& core = table_->Grid();
+  for (QScrollBar* bar : {view_->Table()->horizontalScrollBar(), view_->Table()->verticalScrollBar()})
+    QObject::connect(bar, &QScrollBar::valueChanged, view_, [&core] { core.Scroll(); });
+  resizeCommit_ = new ResizeCommit(widget_, core);
+  widget_->installEventFilter(resizeCommit_);
+}
+
+MethodTableWindow::~MethodTableWindow() {
+  table_->Unload();
+  // The sub-window and its widgets go later than the grid core: nothing of them may reach it.
+  delete view_.data();
+  delete resizeCommit_.data();
+  // A window of its own goes with the editor; one placed in a sub-window goes with that.
+  if (widget_ && !widget_->parent()) delete widget_.data();
+}
+
+void MethodTableWindow::Show() { ShowInFrame(*this, widget_); }
+
+MethodTableWindows::MethodTableWindows(Places places, WindowFactory inner)
+    : p_(places), inner_(std::move(inner)) {}
+
+std::shared_ptr<EditorWindow> MethodTableWindows::makeWindow(FormKind kind) {
+  if (kind != FormKind::IntEvents && kind != FormKind::PkTable) return inner_ ? inner_(kind) : nullptr;
+  const bool events = kind == FormKind::IntEvents;
+  MethodTableWindow::TableMaker make = [events](MethodTablePorts ports) -> std::unique_ptr<MethodTableGrid> {
+    if (events) return std::make_unique<IntEventsGrid>(std::move(ports));
+    return std::make_unique<PeakTableGrid>(std::move(ports));
+  };
+  auto popup = [this](EditorWindow& window, const std::string&) {
+    if (rightClick_) rightClick_(window);
+  };
+  auto window = std::make_shared<MethodTableWindow>(kind, p_.root, p_.gui, clipboard_, popup, make);
+  std::weak_ptr<EditorWindow> weak = window;
+  const QString title = window->Widget()->windowTitle();
+  PutInMdiFrame(*window, p_.main, window->Widget(), window->Widget()->objectName(), title, [this, weak] {
+    if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+  });
+  window->Table().Load();
+  if (auto* frame = dynamic_cast<MdiWindowFrame*>(&window->Frame())) {
+    // The caption follows the channel on every fill.
+    QObject::connect(window->Widget(), &QWidget::windowTitleChanged, frame->subWindow(),
+                     [sub = QPointer<QWidget>(frame->subWindow())](const QString& caption) {
+                       if (sub) sub->setWindowTitle(caption);
+                     });
+    frame->subWindow()->setWindowTitle(window->Widget()->windowTitle());
+  }
+  window->Frame().Width(events ? kEventsWidth : kPeaksWidth);
+  window->Frame().Height(events ? kEventsHeight : kPeaksHeight);
+  return window;
+}
+
+}  // namespace workbench::method
