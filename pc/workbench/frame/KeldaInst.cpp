@@ -2,12 +2,14 @@
 // "/I<serial> /M<mode> [/Emu]"; MainModule runs the start-up and, from the window's close request,
 // the exit path.
 #include "AboutBox.h"
+#include "AppReportFill.h"
 #include "AutomationWindows.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
 #include "CaptionView.h"
 #include "ChromHeaderDialog.h"
 #include "ChildWindows.h"
+#include "ComboBoxTypeLib.h"
 #include "CommonDialogs.h"
 #include "ControlMenus.h"
 #include "DataTransferCommands.h"
@@ -189,12 +191,15 @@ int main(int argc, char** argv) {
       },
       &std::cerr);
   results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed});
-  // The report windows are real; their rows of the application report are not built yet.
+  // The report windows are real; the application report has its sample section and peak table.
   workbench::EditorViewCommands* editorCommands = nullptr;
   workbench::ChildWindows* registry = nullptr;
+  workbench::InstrumentIOPoints reportIOPoints(*instrument);
+  const workbench::ComboBoxTypeLib reportNames(*instrument, reportIOPoints);
+  workbench::ApplicationReportFill applicationReportFill(reportNames);
   const workbench::WindowFactory reports = workbench::WithReportWindows(
       stubs.windowFactory(),
-      {window, *instrument, settings, nullptr,
+      {window, *instrument, settings, &applicationReportFill,
        [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },
        [&registry](workbench::EditorWindow& w) {
          if (registry) registry->Close(w);
