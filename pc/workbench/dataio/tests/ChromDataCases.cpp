@@ -6,42 +6,14 @@
 #include "ChromData.h"
 #include "IInstrument.h"
 #include "MessagePort.h"
+#include "PlainChromWindows.h"
 
-#include <array>
 #include <cstdio>
 #include <iostream>
 #include <string>
 #include <vector>
 
 namespace {
-
-struct Window : dataio::ChromWindow {
-  std::vector<std::int32_t> points;
-  std::int32_t GetChromTotalPoints() const override { return static_cast<std::int32_t>(points.size()); }
-  std::vector<std::int32_t> Points() const override { return points; }
-  void SetRunviewParams(std::int16_t, std::int32_t, std::int16_t) override {}
-  void SelectOpenFast(bool) override {}
-  void AddChromPoints(const std::int32_t* raw, std::int32_t n) override { points.insert(points.end(), raw, raw + n); }
-  void ClearForReprocess() override {}
-  void SetPeakAnnotationSettings(bool, std::int32_t, std::int32_t) override {}
-  void DrawPeakMarkers(std::int32_t, std::int32_t, std::int32_t, std::int32_t) override {}
-  void DrawBaseline(std::int32_t, std::int32_t, bool, double, double, std::int32_t) override {}
-  void DrawBaselineMarkers(std::int32_t, std::int32_t, std::int32_t) override {}
-  void DrawPerpendicularDrop(std::int32_t, double, std::int32_t) override {}
-  void DrawPeakWindowMarkers(std::int32_t, std::int32_t, std::int32_t) override {}
-  void DisplayChartText(std::int32_t, std::int32_t, const std::string&, std::int32_t) override {}
-};
-
-struct Windows : dataio::ChromWindows {
-  std::array<Window, 4> window;
-  std::array<bool, 4> open{};
-  dataio::ChromWindow* Open(std::int32_t c) override { return open[static_cast<std::size_t>(c - 1)] ? &window[static_cast<std::size_t>(c - 1)] : nullptr; }
-  dataio::ChromWindow* Emptied(std::int32_t c) override {
-    open[static_cast<std::size_t>(c - 1)] = true;
-    window[static_cast<std::size_t>(c - 1)].points.clear();
-    return &window[static_cast<std::size_t>(c - 1)];
-  }
-};
 
 struct Messages : workbench::MessagePort {
   workbench::MsgAnswer show(const std::string& text, workbench::MsgButtons, workbench::MsgIcon, const std::string&) override {
@@ -63,7 +35,7 @@ int main(int argc, char** argv) {
   auto root = createObject<IInstrument>();
   // Saving writes the results beside the file only outside a sequence: none here.
   root->DAppStatus()->RunningSeq(true);
-  Windows windows;
+  chromdatatest::PlainWindows windows;
   Messages messages;
   CAppStatusGUI gui;
   dataio::ChromData data({*root, windows, messages, gui, nullptr});
