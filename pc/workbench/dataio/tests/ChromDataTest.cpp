@@ -294,3 +294,42 @@ TEST_F(ChromDataTest, AFailureWhileDrawingIsReportedAfterTheLoad) {
   EXPECT_EQ(windows.window[0].points, (std::vector<std::int32_t>{1, 2}));
   EXPECT_TRUE(root->DAppStatus()->ClientReadyToReceive());
 }
+
+TEST_F(ChromDataTest, TheInformationWindowFollowsTheRecordWhileItIsOpen) {
+  struct CountingView : workbench::ChromHeaderView {
+    int fills = 0;
+    void SetLUI() override { ++fills; }
+  } view;
+  data.SetChromHeader(&view);
+  FileSpec spec;
+  spec.points[0] = {1};
+  spec.tail[0] = 9;  // hour
+  writeBytes(path("in.kdat"), fileBytes(spec));
+  gui.Show().ChromHeader(false);
+  data.OpenChromData(path("in.kdat"));
+  EXPECT_EQ(view.fills, 0);
+  gui.Show().ChromHeader(true);
+  data.OpenChromData(path("in.kdat"));
+  EXPECT_EQ(view.fills, 1);
+  data.SaveChromData(path("out.kdat"), false);  // as held: nothing new to show
+  EXPECT_EQ(view.fills, 1);
+  data.SaveChromData(path("out.kdat"), true);
+  EXPECT_EQ(view.fills, 2);
+}
+
+TEST_F(ChromDataTest, AnImportClearsTheRunInformationButNotTheCalibrationMethodOrReservedBytes) {
+  workbench::ChromDataStandIn foreign(nullptr);
+  foreign.importResult = 0;
+  dataio::ChromData withImports({*root, windows, messages, gui, &foreign});
+  FileSpec spec;
+  spec.points[0] = {1};
+  for (std::size_t i = 0; i < spec.tail.size(); ++i) spec.tail[i] = static_cast<std::uint8_t>(i + 1);
+  writeBytes(path("in.kdat"), fileBytes(spec));
+  ASSERT_EQ(withImports.OpenChromData(path("in.kdat")), 0);
+  EXPECT_EQ(withImports.ImportTallisAsc(path("x.asc")), 0);
+  const auto& bytes = withImports.Record().Bytes();
+  for (std::size_t i = 32; i < 53; ++i) EXPECT_EQ(bytes[i], 0) << i;
+  for (std::size_t i = 53; i < 160; ++i) EXPECT_EQ(bytes[i], spec.tail[i - 32]) << i;
+  EXPECT_EQ(withImports.Record().DataPoints(1), 1);
+  EXPECT_EQ(withImports.RunInfo().hour, 0);
+}
