@@ -102,10 +102,9 @@ void ChromData::ClearRunInfo() {
 
 // --- Save -------------------------------------------------------------------------------------
 
-void ChromData::refreshRunInfo() {
+void ChromData::readRunInfo(ChromRunRecord& r) const {
   const auto status = needed(p_.instrument.DStatus());
   const auto sample = needed(p_.instrument.DAppRslt());
-  ChromRunRecord r = record_;
   r.AmbientPressure(static_cast<float>(status->CabinetPress()));
   r.AmbientTemperature(status->CabinetTemp());
   r.ErrorNumber(status->GeneralErrorState());
@@ -117,11 +116,9 @@ void ChromData::refreshRunInfo() {
   r.RunType(sample->RunType());
   r.StreamerPos(sample->Stream());
   r.CalibMethod(sample->CalibrationMethod());
-  record_ = r;
-  recordChanged();
 }
 
-bool ChromData::saveChromData(const std::string& file, bool readRunInfo) {
+bool ChromData::saveChromData(const std::string& file, bool refreshRunInfo) {
   std::array<ChromWindow*, 4> open{};
   bool anyPoints = false;
   for (std::size_t i = 0; i < 4; ++i) {
@@ -130,13 +127,17 @@ bool ChromData::saveChromData(const std::string& file, bool readRunInfo) {
   }
   if (!anyPoints) return false;
   std::array<std::vector<std::int32_t>, 4> points;
+  ChromRunRecord record = record_;
   for (std::size_t i = 0; i < 4; ++i) {
     const auto c = static_cast<int>(i + 1);
     if (open[i]) points[i] = open[i]->Points();
-    record_.Freq(c, open[i] ? 100 : 0);
-    record_.DataPoints(c, static_cast<std::int32_t>(points[i].size()));
+    record.Freq(c, open[i] ? 100 : 0);
+    record.DataPoints(c, static_cast<std::int32_t>(points[i].size()));
   }
-  if (readRunInfo) refreshRunInfo();
+  // A run value that does not fit its byte fails the save before the record changes.
+  if (refreshRunInfo) readRunInfo(record);
+  record_ = record;
+  if (refreshRunInfo) recordChanged();
   // A whole new file replaces the old one: a shorter chromatogram leaves nothing of a longer one.
   PcFileIo::SaveImage(file, BuildChromFile(OleDate::Now(), record_, points));
   return true;

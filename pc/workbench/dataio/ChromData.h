@@ -73,8 +73,9 @@ class ChromData : public workbench::ChromDataPort {
   template <typename F>
   void forEachOpen(std::int32_t channel, F&& draw);
   void recordChanged();
-  void refreshRunInfo();
-  bool saveChromData(const std::string& file, bool readRunInfo);
+  // The run information of the instrument's last run into a record; Overflow for a value beyond a byte.
+  void readRunInfo(ChromRunRecord& record) const;
+  bool saveChromData(const std::string& file, bool refreshRunInfo);
   void warn(const std::string& text);
 
   Parts p_;

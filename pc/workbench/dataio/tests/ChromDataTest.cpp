@@ -140,7 +140,9 @@ TEST_F(ChromDataTest, AnInjectionValueBeyondAByteIsAnOverflowAndNothingIsWritten
   root->DAppRslt()->DayOfInjection(256);
   windows.open[0] = true;
   windows.window[0].points = {1};
+  const auto before = data.Record().Bytes();
   EXPECT_EQ(data.SaveChromData(path("over.kdat"), true), "");
+  EXPECT_EQ(data.Record().Bytes(), before);
   EXPECT_FALSE(testsupport::fileExists(path("over.kdat")));
   ASSERT_EQ(messages.shown.size(), 1u);
   EXPECT_EQ(messages.shown[0].text.rfind("SaveChromData: Runtime error nr 6\r\n", 0), 0u) << messages.shown[0].text;
