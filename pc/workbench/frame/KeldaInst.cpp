@@ -7,7 +7,9 @@
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
 #include "CaptionView.h"
+#include "ChromData.h"
 #include "ChromHeaderDialog.h"
+#include "ChromatogramWindowChannels.h"
 #include "ChildWindows.h"
 #include "ComboBoxTypeLib.h"
 #include "CommonDialogs.h"
@@ -299,13 +301,14 @@ int main(int argc, char** argv) {
   standIns.workspace = &workspaceCommands;
   workbench::QtPagePrinter pages;
   workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
-  // The chromatogram pages print through the print frame; until the chromatogram data keeps its
-  // run record, the run lines read zeros as after the data's reset.
+  // The chromatogram pages print through the print frame, their run lines from the chromatogram
+  // data's run record (set below).
+  const workbench::ChromDataPort* chromRecord = nullptr;
   workbench::QtPrintSurface printSurface([&dialogs] { return dialogs.Printer(); });
   workbench::PrintFrame printFrame({printSurface, boxes, settings, wallClock, *instrument, gui,
                                     [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
                                     [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
-                                    nullptr});
+                                    [&chromRecord] { return chromRecord ? chromRecord->RunInfo() : workbench::ChromRunInfo{}; }});
   printing.Chromatograms([&printFrame, &printSurface] {
     printFrame.PrintChromatograms();
     return !printSurface.Failed();
@@ -317,11 +320,17 @@ int main(int argc, char** argv) {
   // integration console is configured yet, so its export starts nothing.
   workbench::LinkDocumentStore documentFiles(*instrument);
   workbench::QtProgramStarter programs;
-  workbench::ChromDataStandIn chromData(nullptr, &programs);
+  // The chromatogram data file over the chromatogram windows; its foreign text formats are still
+  // stand-ins.
+  workbench::ChromDataStandIn foreignFormats(nullptr, &programs);
+  dataio::ChromatogramWindowChannels chromWindows(
+      gui, [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); });
+  dataio::ChromData chromData({*instrument, chromWindows, boxes, gui, &foreignFormats});
+  chromRecord = &chromData;
   // The chromatogram information dialog (a double click on a chart) over the data's run record; the
   // chromatogram windows label their peaks from the same data.
   results::ChromHeaderDialog chromHeader({&window, gui, chromData, *instrument->IAutomation()});
-  chromData.SetChromHeader(&gui, &chromHeader);
+  chromData.SetChromHeader(&chromHeader);
   chromatograms.setChromData(&chromData);
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
   workbench::ReprocessStandIn reprocessList(gui, nullptr);
