@@ -100,6 +100,11 @@ void ChromData::ClearRunInfo() {
   recordChanged();
 }
 
+void ChromData::RunInfoCalibLevel(std::uint8_t level) {
+  record_.CalibLevel(level);
+  recordChanged();
+}
+
 // --- Save -------------------------------------------------------------------------------------
 
 void ChromData::readRunInfo(ChromRunRecord& r) const {

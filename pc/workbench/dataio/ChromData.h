@@ -53,6 +53,8 @@ class ChromData : public workbench::ChromDataPort {
   const workbench::ChromRunInfo& RunInfo() const override { return runInfo_; }
   const ChromRunRecord& Record() const { return record_; }
   void ClearRunInfo();
+  // The calibration level in the run information of the run being recorded.
+  void RunInfoCalibLevel(std::uint8_t level);
 
   // The results file of a data file: the name before its last dot, then ".krslt" or, for a
   // reprocessing, "_reproc.krslt".

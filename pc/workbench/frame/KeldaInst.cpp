@@ -374,7 +374,8 @@ int main(int argc, char** argv) {
   workbench::LinkInstrumentFiles instrumentFiles(*instrument);
   workbench::InstrumentFileTransfer fileTransfer(instrumentFiles, settings, reactionInstrument);
   // The run cycle; the application report's printout is not built yet. A failed workbook file goes to
-  // the error list, as the export module's other files do.
+  // the error list, as the export module's other files do. The results are drawn on every open
+  // chromatogram window.
   dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, dataio::UserNumberStyle,
                                        {branding.Text(workbench::Branding::kApplicationName),
                                         workbench::ProgramVersion::kMajor});
@@ -388,7 +389,24 @@ int main(int argc, char** argv) {
                                             "ExportRunToQuillsheet: Runtime error nr " + std::to_string(e.number()), false);
                                       }
                                     },
-                                    nullptr});
+                                    nullptr, [&chromData](std::uint8_t level) { chromData.RunInfoCalibLevel(level); },
+                                    [&chromData](workbench::ResultsDrawing what) {
+                                      constexpr std::int32_t kEveryWindow = -1;
+                                      switch (what) {
+                                        case workbench::ResultsDrawing::ClearForReprocess:
+                                          return chromData.ClearChannelsForReprocess(kEveryWindow);
+                                        case workbench::ResultsDrawing::PeakAnnotations:
+                                          return chromData.DrawPeakAnnotations(kEveryWindow);
+                                        case workbench::ResultsDrawing::PeakMarkers:
+                                          return chromData.DrawPeakMarkers(kEveryWindow);
+                                        case workbench::ResultsDrawing::Baselines:
+                                          return chromData.DrawBaselines(kEveryWindow);
+                                        case workbench::ResultsDrawing::PeakWindowMarkers:
+                                          return chromData.DrawPeakWindowMarkers(kEveryWindow);
+                                        case workbench::ResultsDrawing::ChartTexts:
+                                          return chromData.DisplayChartTexts(kEveryWindow);
+                                      }
+                                    }});
   workbench::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
                              settings, wallClock, &std::cerr});
   runCycle = &cycle;

@@ -335,3 +335,23 @@ TEST_F(ChromDataTest, AnImportClearsTheRunInformationButNotTheCalibrationMethodO
   EXPECT_EQ(withImports.Record().DataPoints(1), 1);
   EXPECT_EQ(withImports.RunInfo().hour, 0);
 }
+
+// The run cycle sets the calibration level of the run being recorded; a save that keeps the record as
+// held writes it, and an open information window shows it.
+TEST_F(ChromDataTest, TheRunsCalibrationLevelGoesIntoTheRecordAndTheFile) {
+  struct CountingView : workbench::ChromHeaderView {
+    int fills = 0;
+    void SetLUI() override { ++fills; }
+  } view;
+  data.SetChromHeader(&view);
+  gui.Show().ChromHeader(true);
+  data.RunInfoCalibLevel(7);
+  EXPECT_EQ(data.Record().CalibLevel(), 7);
+  EXPECT_EQ(view.fills, 1);
+  windows.open = {true, false, false, false};
+  windows.window[0].points = {5, 6};
+  data.SaveChromData(path("level.kdat"), false);
+  const std::string bytes = testsupport::readFile(path("level.kdat"));
+  ASSERT_GE(bytes.size(), 432u);
+  EXPECT_EQ(static_cast<unsigned char>(bytes[272 + 39]), 7u) << "the record's calibration level byte";
+}
