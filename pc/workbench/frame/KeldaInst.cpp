@@ -55,6 +55,7 @@
 #include "ResultsExport.h"
 #include "SettingsStore.h"
 #include "StartOfRunStandIn.h"
+#include "StartStopWindows.h"
 #include "WorkspaceCommands.h"
 
 #include <QApplication>
@@ -253,11 +254,20 @@ int main(int argc, char** argv) {
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   standIns.controlMenus = &controlMenus;
+  // Control, Start and Stop; the column reconditioning dialog is not built yet, so that start queues nothing.
+  workbench::control::StartStopCommands startStop(
+      {&window, *instrument, instSettings, boxes, exportLogs, wallClock, [&frame] { frame.GetMethodFromForms(); },
+       [&controlMenus] { controlMenus.ControlMainMenu(1); },
+       [&window, &link](const char* form) {
+         workbench::HelpOnLoad(form, nullptr, window, workbench::HelpFolder(link.AppPath()));
+       },
+       workbench::QtTimerFactory(), [] { return std::optional<std::int32_t>{}; }});
   // The editor, window and help commands first; the rest, the View menu's among them, pass on.
   workbench::QtHelpPort help(&window);
   workbench::EditorViewCommands handlers(
       {frame, windows, gui, window, link, help, [&window] { workbench::ShowAbout(&window); }});
   commands.Route(&handlers);
+  commands.Add([&startStop](const std::string& control) { return startStop.Run(control); });
   editorCommands = &handlers;
   commands.Add([&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); });
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
