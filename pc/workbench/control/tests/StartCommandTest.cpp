@@ -1,10 +1,15 @@
-// The start command with a scripted dialog over InstrumentLink's real objects: what it queues, what it
-// remembers, what the method receives, and the fresh error list in a temporary export folder.
+// The start command with a scripted dialog over InstrumentLink's real objects and event queue (on a
+// manual loop, each taken event recorded instead of run): what it queues, what it remembers, what
+// the method receives, and the fresh error list in a temporary export folder.
 #include "AutomationStatus.h"
 #include "CAppStatus.h"
 #include "CalibChangeList.h"
+#include "EventControl.h"
+#include "EventDispatcher.h"
+#include "EventLoop.h"
 #include "ExportLogs.h"
 #include "FrameTestSupport.h"
+#include "IEventControl.h"
 #include "Generic.h"
 #include "IInstrument.h"
 #include "InstSettings.h"
@@ -23,12 +28,25 @@ using workbench::control::StartCommand;
 using workbench::control::StartDialog;
 using Calls = std::vector<std::string>;
 
-// Message boxes in the same call log as the queue, so that their order shows.
+// Each event the engine takes: "AddEvent id priority data" for a whole-number data.
+struct RecordingDispatcher : EventDispatcher {
+  explicit RecordingDispatcher(Calls& l) : log(l) {}
+  bool DispatchEvent(CEvent& event, std::int32_t priority) override {
+    const auto* n = std::get_if<std::int32_t>(&event.Data());
+    log.push_back("AddEvent " + std::to_string(event.EventID()) + " " + std::to_string(priority) + " " +
+                  (n ? std::to_string(*n) : "?"));
+    return true;
+  }
+  std::string GetEventText(const CEvent&) const override { return ""; }
+  Calls& log;
+};
+
+// Message boxes in the same call log, with what waits in the queue while they are open.
 struct LoggedMessages : frametest::RecordingMessages {
   Calls* log = nullptr;
   workbench::MsgAnswer show(const std::string& text, workbench::MsgButtons b, workbench::MsgIcon i,
                             const std::string& title) override {
-    log->push_back("Box " + title);
+    log->push_back("Box " + title + ", " + std::to_string(EventControl::QueueLength(evMiddle)) + " queued");
     return RecordingMessages::show(text, b, i, title);
   }
 };
@@ -50,17 +68,32 @@ class StartCommandTest : public ::testing::Test {
     SingletonManager::GetCalibChangeList()->IList_RemoveAllObjects();
     clock.now = {2024, 3, 3, 9, 5, 41};
     messages.log = &calls;
+    pcport::EventLoop::setCurrent(&loop);
+    EventControl::SetClock([this] { return loop.now(); });
+    EventControl::SetDispatcher(std::make_shared<RecordingDispatcher>(calls));
+    root->DAppStatus()->RunMode(armOffLine);  // no status poll
+    root->IEventControl()->Startup(root);
+    EventControl::ClearAllQueues();
   }
-  ~StartCommandTest() override { SingletonManager::GetCalibChangeList()->IList_RemoveAllObjects(); }
+  ~StartCommandTest() override {
+    EventControl::Shutdown();
+    EventControl::SetDispatcher(nullptr);
+    EventControl::SetClock(nullptr);
+    pcport::EventLoop::setCurrent(nullptr);
+    SingletonManager::GetCalibChangeList()->IList_RemoveAllObjects();
+  }
+  // The command, then the engine's timer until the queues are empty.
+  void run() {
+    command().Run();
+    while (EventControl::QueueLength(evHigh) + EventControl::QueueLength(evMiddle) + EventControl::QueueLength(evLow) > 0)
+      EventControl::ProcessEvents();
+  }
 
   StartCommand command() {
     return StartCommand({*root, settings, messages, logs, clock, [this] { calls.push_back("GetMethodFromForms"); },
                          [this] { calls.push_back("ControlMainMenu 1"); },
                          [this](std::int32_t id, std::int32_t priority, const EventData& data) {
-                           const auto* n = std::get_if<std::int32_t>(&data);
-                           calls.push_back("AddEvent " + std::to_string(id) + " " + std::to_string(priority) + " " +
-                                           (n ? std::to_string(*n) : "?"));
-                           return 0;
+                           return root->IEventControl()->AddEvent(id, priority, data);
                          },
                          [this](std::int32_t stream) {
                            calls.push_back("SelectStreamManually " + std::to_string(stream));
@@ -95,7 +128,7 @@ class StartCommandTest : public ::testing::Test {
       if (edit) edit(d);
       d.clickStart(selection);
     };
-    command().Run();
+    run();
   }
   Calls queued() const {
     Calls q;
@@ -117,6 +150,7 @@ class StartCommandTest : public ::testing::Test {
 
   testsupport::TempRoot tmp;
   std::string folder = tmp.dir() + "/Export";
+  pcport::ManualEventLoop loop;
   std::shared_ptr<IInstrument> root = createObject<IInstrument>();
   CInstSettings settings;
   Calls calls;
@@ -173,7 +207,7 @@ TEST_F(StartCommandTest, EachSelectionQueuesItsOperationMarksAndLogs) {
     root->DAppStatus()->NewResultsDetected(true);
     script = nullptr;
     if (c.selection < 0)
-      command().Run();
+      run();
     else
       start(c.selection, [](StartDialog& d) { d.selectLine(5); });
     EXPECT_EQ(c.queued, queued());
@@ -201,7 +235,7 @@ TEST_F(StartCommandTest, ASingleRunMovesTheSelectorAndWaitsForTheBox) {
     std::int16_t valve;
     Calls calls;
   };
-  const Calls moved{"SelectStreamManually 4", "Box Start Single Run", "AddEvent 3 2 13"};
+  const Calls moved{"SelectStreamManually 4", "Box Start Single Run, 0 queued", "AddEvent 3 2 13"};
   const Case cases[] = {
       {"selector elsewhere", 1, false, 2, moved},
       {"selector at the stream", 1, false, 4, {"AddEvent 3 2 13"}},
@@ -286,7 +320,7 @@ TEST_F(StartCommandTest, TheCloseBoxStoresTheDialogAndHandsTheFileSettingsToTheM
     d.exportText = "north.txt";
     d.runsToKeepText = "12";  // a click would take it; the close box does not
   };
-  command().Run();
+  run();
   EXPECT_EQ(Calls{"GetMethodFromForms"}, calls);
   EXPECT_EQ("North_", r.ChromFilePrefix().substr(0, 6));
   EXPECT_EQ("north.txt", r.ExportFile().substr(0, 9));
@@ -303,7 +337,7 @@ TEST_F(StartCommandTest, TheCloseBoxStoresTheDialogAndHandsTheFileSettingsToTheM
 
 TEST_F(StartCommandTest, TheRecordKeepsTheChoicesForTheNextOpening) {
   // A fresh record.
-  command().Run();
+  run();
   ASSERT_EQ(1u, shown.size());
   EXPECT_EQ("Run_|Export.txt|0|Analysis|1|1|0||", shown[0]);
   EXPECT_EQ(1, settings.StartRun().StreamNr());
@@ -337,7 +371,7 @@ TEST_F(StartCommandTest, TheRecordKeepsTheChoicesForTheNextOpening) {
     EXPECT_EQ(c.clear ? 1 : 2, r.CurrentReplicate());
     shown.clear();
     script = nullptr;
-    command().Run();
+    run();
     EXPECT_EQ(c.reopened, shown.at(0));
   }
 }
@@ -374,7 +408,7 @@ TEST_F(StartCommandTest, TheRememberedDateTimeChoiceTicksTheBoxThenTheExportFile
   r.ExportFile("kept.txt");
   r.ChromFilePrefix("Old_");
   script = [](StartDialog& d) { d.clickStart(workbench::control::kFullAutomation); };
-  command().Run();
+  run();
   ASSERT_EQ(1u, shown.size());
   EXPECT_EQ("20240303_0905_|kept.txt", shown[0].substr(0, shown[0].find("|", 16)));
   EXPECT_NE(std::string::npos, shown[0].find("|date"));
