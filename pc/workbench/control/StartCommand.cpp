@@ -25,13 +25,13 @@ bool PrefixAccepted(const std::string& prefix) {
 }  // namespace
 
 void StartCommand::Run() {
-  if (p_.getMethodFromForms) p_.getMethodFromForms();
-  const auto calib = p_.root.DMethCalib();
+  if (p_.session.getMethodFromForms) p_.session.getMethodFromForms();
+  const auto calib = p_.session.root.DMethCalib();
   StartDialog dialog(
       p_.facts(), [&calib] { return calib->TotalCalibLevels(); },
-      [&calib](std::int16_t n) { calib->TotalCalibLevels(n); }, p_.clock);
+      [&calib](std::int16_t n) { calib->TotalCalibLevels(n); }, p_.session.clock);
 
-  CStartRun& record = p_.settings.StartRun();
+  CStartRun& record = p_.session.settings.StartRun();
   dialog.ChromFileNamePrefix(record.ChromFilePrefix());
   dialog.UseRealTime(record.UseRealTime());
   dialog.setDateTime(record.UseRealTime());
@@ -71,7 +71,7 @@ void StartCommand::Run() {
 
   // A prefix that cannot be part of a file name never reaches the method, and nothing starts with it.
   const bool prefixAccepted = PrefixAccepted(record.ChromFilePrefix());
-  const auto enhanced = p_.root.DMethEnh();
+  const auto enhanced = p_.session.root.DMethEnh();
   if (prefixAccepted) enhanced->ChromPreFix(Generic::StripNulls(record.ChromFilePrefix()));
   enhanced->UseRealTime(record.UseRealTime());
   enhanced->ExportFile(Generic::StripNulls(record.ExportFile()));
@@ -79,24 +79,24 @@ void StartCommand::Run() {
 
   if (dialog.RunSelection() == kNoStart) return;
   if (!prefixAccepted) {
-    p_.messages.show(kPrefixRefused, MsgButtons::OK, MsgIcon::Exclamation, "Start");
+    p_.session.messages.show(kPrefixRefused, MsgButtons::OK, MsgIcon::Exclamation, "Start");
     return;
   }
   act(dialog);
 }
 
 bool StartCommand::streamSelectorUsable() const {
-  const auto config = p_.root.DConfig();
+  const auto config = p_.session.root.DConfig();
   return config->AutoSamplerIndex() > 0 && !config->ExternalStreamControl();
 }
 
 void StartCommand::markRunning(bool reprocessSingle) {
-  p_.root.DAppStatus()->ReprocessSingle(reprocessSingle);
-  if (p_.forceRunningMenus) p_.forceRunningMenus();
+  p_.session.root.DAppStatus()->ReprocessSingle(reprocessSingle);
+  if (p_.session.forceRunningMenus) p_.session.forceRunningMenus();
 }
 
 void StartCommand::act(const StartDialog& dialog) {
-  CStartRun& record = p_.settings.StartRun();
+  CStartRun& record = p_.session.settings.StartRun();
   const EventData zero{std::int32_t{0}};
   switch (dialog.RunSelection()) {
     case kFullAutomation:
@@ -134,23 +134,23 @@ void StartCommand::act(const StartDialog& dialog) {
       log("Single Run Started");
       break;
     case kRecalcCurrentRun:
-      p_.root.DAppStatus()->NewResultsDetected(false);
+      p_.session.root.DAppStatus()->NewResultsDetected(false);
       markRunning(true);
       p_.addEvent(evtReprocessRun, evMiddle, zero);
       record.RecalcSingleRun(true);
       log("Reprocess Single Run Started");
       break;
     case kRecalcReprocessList:
-      if (Generic::StripNulls(p_.root.IKeldaData()->DKeldaDFiles()->ReprocessFile()).empty()) return;
-      p_.root.DAppStatus()->NewResultsDetected(false);
+      if (Generic::StripNulls(p_.session.root.IKeldaData()->DKeldaDFiles()->ReprocessFile()).empty()) return;
+      p_.session.root.DAppStatus()->NewResultsDetected(false);
       markRunning(false);
       p_.addEvent(evtStartReprocessAutomation, evMiddle, zero);
       record.RecalcSequence(true);
       log("Sequence Reprocess Started");
       break;
     case kColumnReconditioning:
-      if (p_.bakeOut)
-        if (const std::optional<std::int32_t> setting = p_.bakeOut())
+      if (p_.session.bakeOut)
+        if (const std::optional<std::int32_t> setting = p_.session.bakeOut())
           p_.addEvent(evtStartColumnReconditioning, evMiddle, EventData{*setting});
       break;
     case kRecalcCurve:
@@ -163,18 +163,19 @@ void StartCommand::act(const StartDialog& dialog) {
 }
 
 void StartCommand::streamStep() {
-  CStartRun& record = p_.settings.StartRun();
+  CStartRun& record = p_.session.settings.StartRun();
   record.ManuallyStreamSelected(record.StreamNr());
-  if (p_.root.DAutomStatus()->ValvePos() == record.ManuallyStreamSelected()) return;
+  if (p_.session.root.DAutomStatus()->ValvePos() == record.ManuallyStreamSelected()) return;
   p_.selectStream(record.ManuallyStreamSelected());
-  p_.messages.show("Sample stream " + std::to_string(record.StreamNr()) +
-                       " is activated.\nWait till the new activated stream is equilibrated.\nThen Press <OK> to start run.",
-                   MsgButtons::OK, MsgIcon::Exclamation, "Start Single Run");
+  p_.session.messages.show(
+      "Sample stream " + std::to_string(record.StreamNr()) +
+          " is activated.\nWait till the new activated stream is equilibrated.\nThen Press <OK> to start run.",
+      MsgButtons::OK, MsgIcon::Exclamation, "Start Single Run");
 }
 
 void StartCommand::curveAction() {
   // The record pads the text with blanks.
-  const std::string action = Generic::StripNulls(p_.settings.StartRun().CalibCurveAction());
+  const std::string action = Generic::StripNulls(p_.session.settings.StartRun().CalibCurveAction());
   const EventData zero{std::int32_t{0}};
   const std::string level = StartDialog::kClearLevel;
   if (action == StartDialog::kNoAction) return;

@@ -19,18 +19,25 @@ class IInstrument;
 
 namespace workbench::control {
 
+// What the program gives the start command as it is (the session, the frame's parts).
+struct StartSession {
+  IInstrument& root;
+  CInstSettings& settings;
+  MessagePort& messages;
+  dataio::ErrorListPort& errorList;
+  const DateTimeClock& clock;
+  // frmMain.GetMethodFromForms: the open method editors written back.
+  std::function<void()> getMethodFromForms;
+  // frmMain.ControlMainMenu with lForceState 1.
+  std::function<void()> forceRunningMenus;
+  // The column reconditioning dialog: its setting when confirmed.
+  std::function<std::optional<std::int32_t>()> bakeOut;
+};
+
 class StartCommand {
  public:
   struct Places {
-    IInstrument& root;
-    CInstSettings& settings;
-    MessagePort& messages;
-    dataio::ErrorListPort& errorList;
-    const DateTimeClock& clock;
-    // frmMain.GetMethodFromForms: the open method editors written back.
-    std::function<void()> getMethodFromForms;
-    // frmMain.ControlMainMenu with lForceState 1.
-    std::function<void()> forceRunningMenus;
+    StartSession session;
     // IEventControl.AddEvent (id, priority, data); its code is not looked at.
     std::function<std::int32_t(std::int32_t, std::int32_t, const EventData&)> addEvent;
     // IAutomation.SelectStreamManually and RemoveSingleCalibrationPoint: they write to the analyser.
@@ -40,8 +47,6 @@ class StartCommand {
     std::function<StartDialogFacts()> facts;
     // Shows the loaded and pre-set dialog modally; returns when it is hidden or closed.
     std::function<void(StartDialog&)> showDialog;
-    // The column reconditioning dialog: its setting when confirmed.
-    std::function<std::optional<std::int32_t>()> bakeOut;
     // The calibration change list whose points "Remove Single Point List" sends.
     std::function<std::shared_ptr<CCalibChangeList>()> changeList;
   };
@@ -55,7 +60,7 @@ class StartCommand {
  private:
   void act(const StartDialog& dialog);
   void markRunning(bool reprocessSingle);
-  void log(const std::string& text) { p_.errorList.AddToErrorList(text, true); }
+  void log(const std::string& text) { p_.session.errorList.AddToErrorList(text, true); }
   bool streamSelectorUsable() const;
   void streamStep();
   void curveAction();

@@ -258,9 +258,8 @@ std::function<std::int32_t(std::int32_t, std::int32_t, const EventData&)> queueO
 }  // namespace
 
 void StartStopCommands::Start() {
-  IInstrument& root = p_.root;
-  StartCommand command({root, p_.settings, p_.messages, p_.errorList, p_.clock, p_.getMethodFromForms,
-                        p_.forceRunningMenus, queueOf(root),
+  IInstrument& root = p_.session.root;
+  StartCommand command({p_.session, queueOf(root),
                         [&root](std::int32_t stream) { return root.IAutomation()->SelectStreamManually(stream).value; },
                         [&root](std::int32_t channel, std::int32_t peak, std::int32_t sample) {
                           return root.IAutomation()->RemoveSingleCalibrationPoint(static_cast<EChannel>(channel), peak,
@@ -273,12 +272,12 @@ void StartStopCommands::Start() {
                           dialog.setWindowTitle(QObject::tr("Start"));
                           dialog.exec();
                         },
-                        p_.bakeOut, [] { return SingletonManager::GetCalibChangeList(); }});
+                        [] { return SingletonManager::GetCalibChangeList(); }});
   command.Run();
 }
 
 void StartStopCommands::Stop() {
-  StopDialogWindow dialog({p_.root, queueOf(p_.root), p_.timers, nullptr, nullptr}, p_.owner);
+  StopDialogWindow dialog({p_.session.root, queueOf(p_.session.root), p_.timers, nullptr, nullptr}, p_.owner);
   if (p_.onLoad) p_.onLoad("dlgStopRun");
   dialog.exec();
 }

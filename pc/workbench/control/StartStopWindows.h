@@ -6,6 +6,7 @@
 #include "ErrorListPort.h"
 #include "FrameTimer.h"
 #include "MessagePort.h"
+#include "StartCommand.h"
 #include "StartDialog.h"
 #include "StopDialog.h"
 
@@ -67,18 +68,10 @@ class StartStopCommands {
  public:
   struct Places {
     QWidget* owner;
-    IInstrument& root;
-    CInstSettings& settings;
-    MessagePort& messages;
-    dataio::ErrorListPort& errorList;
-    const DateTimeClock& clock;
-    std::function<void()> getMethodFromForms;
-    std::function<void()> forceRunningMenus;
+    StartSession session;
     // A dialog loads, by its form name: its help topic.
     std::function<void(const char* form)> onLoad;
     TimerFactory timers;
-    // The column reconditioning dialog: its setting when confirmed.
-    std::function<std::optional<std::int32_t>()> bakeOut;
   };
   explicit StartStopCommands(Places places) : p_(std::move(places)) {}
   // True for the two entries it runs ("mnuControlStart", "mnuControlStopRun").

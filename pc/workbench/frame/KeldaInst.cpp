@@ -256,12 +256,13 @@ int main(int argc, char** argv) {
   standIns.controlMenus = &controlMenus;
   // Control, Start and Stop; the column reconditioning dialog is not built yet, so that start queues nothing.
   workbench::control::StartStopCommands startStop(
-      {&window, *instrument, instSettings, boxes, exportLogs, wallClock, [&frame] { frame.GetMethodFromForms(); },
-       [&controlMenus] { controlMenus.ControlMainMenu(1); },
+      {&window,
+       {*instrument, instSettings, boxes, exportLogs, wallClock, [&frame] { frame.GetMethodFromForms(); },
+        [&controlMenus] { controlMenus.ControlMainMenu(1); }, [] { return std::optional<std::int32_t>{}; }},
        [&window, &link](const char* form) {
          workbench::HelpOnLoad(form, nullptr, window, workbench::HelpFolder(link.AppPath()));
        },
-       workbench::QtTimerFactory(), [] { return std::optional<std::int32_t>{}; }});
+       workbench::QtTimerFactory()});
   // The editor, window and help commands first; the rest, the View menu's among them, pass on.
   workbench::QtHelpPort help(&window);
   workbench::EditorViewCommands handlers(

@@ -85,13 +85,19 @@ class StartCommandTest : public ::testing::Test {
   // The command, then the engine's timer until the queues are empty.
   void run() {
     command().Run();
-    while (EventControl::QueueLength(evHigh) + EventControl::QueueLength(evMiddle) + EventControl::QueueLength(evLow) > 0)
-      EventControl::ProcessEvents();
+    const auto waiting = [] {
+      return EventControl::QueueLength(evHigh) + EventControl::QueueLength(evMiddle) + EventControl::QueueLength(evLow);
+    };
+    while (waiting() > 0) EventControl::ProcessEvents();
   }
 
   StartCommand command() {
-    return StartCommand({*root, settings, messages, logs, clock, [this] { calls.push_back("GetMethodFromForms"); },
-                         [this] { calls.push_back("ControlMainMenu 1"); },
+    return StartCommand({{*root, settings, messages, logs, clock, [this] { calls.push_back("GetMethodFromForms"); },
+                          [this] { calls.push_back("ControlMainMenu 1"); },
+                          [this]() -> std::optional<std::int32_t> {
+                            calls.push_back("BakeOut");
+                            return bakeOut;
+                          }},
                          [this](std::int32_t id, std::int32_t priority, const EventData& data) {
                            return root->IEventControl()->AddEvent(id, priority, data);
                          },
@@ -110,15 +116,12 @@ class StartCommandTest : public ::testing::Test {
                            return f;
                          },
                          [this](StartDialog& d) {
-                           shown.push_back(Generic::StripNulls(d.prefixText) + "|" + Generic::StripNulls(d.exportText) + "|" + d.runsToKeepText + "|" +
+                           shown.push_back(Generic::StripNulls(d.prefixText) + "|" + Generic::StripNulls(d.exportText) +
+                                           "|" + d.runsToKeepText + "|" +
                                            d.runType.text() + "|" + d.calLevel.text() + "|" + d.stream.text() + "|" +
                                            d.lineNumber.text() + "|" + (d.clearRFChecked ? "ticked" : "") + "|" +
                                            (d.dateTimeChecked ? "date" : ""));
                            if (script) script(d);
-                         },
-                         [this]() -> std::optional<std::int32_t> {
-                           calls.push_back("BakeOut");
-                           return bakeOut;
                          },
                          [] { return SingletonManager::GetCalibChangeList(); }});
   }
@@ -300,7 +303,8 @@ TEST_F(StartCommandTest, TheCurveActionIsQueuedBeforeTheRecalculation) {
 }
 
 TEST_F(StartCommandTest, ColumnReconditioningQueuesOnlyWhenConfirmed) {
-  for (const std::optional<std::int32_t> answer : {std::optional<std::int32_t>{0x0305}, std::optional<std::int32_t>{}}) {
+  using Answer = std::optional<std::int32_t>;
+  for (const Answer answer : {Answer{0x0305}, Answer{}}) {
     calls.clear();
     bakeOut = answer;
     start(workbench::control::kColumnReconditioning);

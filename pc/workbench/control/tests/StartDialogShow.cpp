@@ -2,6 +2,7 @@
 // selector, and the firmware's multi-level calibration as --multilevel 1 or 0 says. It prints
 // "shown" once the dialog is up, then the dialog's rectangle, and runs until ended.
 #include "FrameTestSupport.h"
+#include "StartDialogKit.h"
 #include "StartStopWindows.h"
 
 #include <QApplication>
@@ -15,16 +16,11 @@ int main(int argc, char** argv) {
   bool multiLevel = true;
   for (int i = 1; i + 1 < argc; ++i)
     if (std::strcmp(argv[i], "--multilevel") == 0) multiLevel = std::strcmp(argv[i + 1], "0") != 0;
-  workbench::control::StartDialogFacts facts;
-  facts.autoSamplerIndex = 1;
-  facts.samplerMaxStreams = 4;
-  facts.multiLevel = multiLevel;
-  facts.runTypes = {"Analysis", "Calibration", "Blank", "Verification"};
-  facts.rfCalcTypes = {"Ignore", "Replace", "Append"};
   std::int16_t levels = 3;
   frametest::FakeDateTimeClock clock;
   workbench::control::StartDialog model(
-      facts, [&levels] { return levels; }, [&levels](std::int16_t n) { levels = n; }, clock);
+      controltest::StartFacts(1, 4, multiLevel), [&levels] { return levels; },
+      [&levels](std::int16_t n) { levels = n; }, clock);
   model.SampleType(1);
   workbench::control::StartDialogWindow dialog(model, nullptr);
   dialog.setWindowTitle("Start");

@@ -1,6 +1,7 @@
 // The start dialog's logic: its lists, the controls that hang on the lists, its property writers and
 // what a click on a start picture takes from the controls.
 #include "FrameTestSupport.h"
+#include "StartDialogKit.h"
 #include "IInstrument.h"
 #include "StartDialog.h"
 
@@ -9,28 +10,17 @@
 namespace {
 
 using workbench::control::StartDialog;
-using workbench::control::StartDialogFacts;
 using Texts = std::vector<std::string>;
 
 struct Method {
   std::int16_t levels = 1;
 };
 
-StartDialogFacts facts(std::int32_t autoSampler = 1, std::int32_t streams = 4, bool multiLevel = true,
-                       std::int32_t changeList = 0, bool external = false) {
-  StartDialogFacts f;
-  f.autoSamplerIndex = autoSampler;
-  f.samplerMaxStreams = streams;
-  f.multiLevel = multiLevel;
-  f.changeListEntries = changeList;
-  f.externalStreamControl = external;
-  f.runTypes = {"Analysis", "Calibration", "Blank", "Verification"};
-  f.rfCalcTypes = {"Ignore", "Replace", "Append"};
-  return f;
-}
+using controltest::StartFacts;
 
 struct Dialog {
-  explicit Dialog(StartDialogFacts f, std::int16_t levels = 1) : method{levels}, dialog(std::move(f), get(), set(), clock) {}
+  explicit Dialog(workbench::control::StartDialogFacts f, std::int16_t levels = 1)
+      : method{levels}, dialog(std::move(f), get(), set(), clock) {}
   std::function<std::int16_t()> get() {
     return [this] { return method.levels; };
   }
@@ -44,7 +34,7 @@ struct Dialog {
 
 TEST(StartDialog, TheRunAndCalculationTypesComeFromInstrumentLink) {
   const auto root = createObject<IInstrument>();
-  const StartDialogFacts f = workbench::control::StartDialogFactsOf(*root);
+  const auto f = workbench::control::StartDialogFactsOf(*root);
   EXPECT_EQ((Texts{"Analysis", "Calibration", "Blank", "Verification"}), f.runTypes);
   EXPECT_EQ((Texts{"Ignore", "Replace", "Append"}), f.rfCalcTypes);
 }
@@ -76,7 +66,7 @@ TEST(StartDialog, FillsItsListsFromTheMethodTheFirmwareAndTheChangeList) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Dialog d(facts(c.autoSampler, 3, c.multiLevel, c.changeList), c.levels);
+    Dialog d(StartFacts(c.autoSampler, 3, c.multiLevel, c.changeList), c.levels);
     const StartDialog& s = d.dialog;
     EXPECT_EQ(c.levelsAfter, d.method.levels);
     EXPECT_EQ(c.calLevels, s.calLevel.entries);
@@ -111,7 +101,7 @@ TEST(StartDialog, LoadHidesWhatTheConfigurationAndFirmwareLack) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Dialog d(facts(c.autoSampler, 4, c.multiLevel, 0, c.external), 3);
+    Dialog d(StartFacts(c.autoSampler, 4, c.multiLevel, 0, c.external), 3);
     EXPECT_EQ(c.streamShown, d.dialog.streamVisible);
     EXPECT_EQ(c.streamShown, d.dialog.blockChoicesEnabled);
     EXPECT_EQ(c.multiLevel, d.dialog.curveRowVisible);
@@ -136,7 +126,7 @@ TEST(StartDialog, AClickTakesTheControlsAsTheyStand) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Dialog d(facts(c.autoSampler), 3);
+    Dialog d(StartFacts(c.autoSampler), 3);
     StartDialog& s = d.dialog;
     s.prefixText = c.prefix;
     s.runsToKeepText = c.runs;
@@ -153,7 +143,7 @@ TEST(StartDialog, AClickTakesTheControlsAsTheyStand) {
 }
 
 TEST(StartDialog, TheFieldCalibrationLevelReadsAsEightAtPositionFour) {
-  Dialog d(facts(), 3);
+  Dialog d(StartFacts(), 3);
   StartDialog& s = d.dialog;
   s.selectRunType(1);
   s.selectCalLevel(3);
@@ -175,7 +165,7 @@ TEST(StartDialog, TheFieldCalibrationLevelReadsAsEightAtPositionFour) {
 }
 
 TEST(StartDialog, TheWritersSelectOnlyWhatTheListsHold) {
-  Dialog d(facts(1, 4), 3);
+  Dialog d(StartFacts(1, 4), 3);
   StartDialog& s = d.dialog;
   struct Case {
     const char* what;
@@ -211,7 +201,7 @@ TEST(StartDialog, TheWritersSelectOnlyWhatTheListsHold) {
 }
 
 TEST(StartDialog, TheRunTypeAndCalculationTypeDecideTheCalibrationControls) {
-  Dialog d(facts(), 2);
+  Dialog d(StartFacts(), 2);
   StartDialog& s = d.dialog;
   struct Case {
     int runType;
@@ -229,7 +219,7 @@ TEST(StartDialog, TheRunTypeAndCalculationTypeDecideTheCalibrationControls) {
 }
 
 TEST(StartDialog, SetDateTimeNamesTheFilesByThePresentTime) {
-  Dialog d(facts());
+  Dialog d(StartFacts());
   StartDialog& s = d.dialog;
   d.clock.now = {2024, 3, 3, 9, 5, 41};
   s.setDateTime(true);

@@ -6,6 +6,7 @@
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 #include "OffscreenQtApp.h"
+#include "StartDialogKit.h"
 #include "StartStopWindows.h"
 
 #include <QCheckBox>
@@ -26,22 +27,15 @@ using workbench::control::StartDialog;
 using workbench::control::StartDialogWindow;
 using workbench::control::StopDialogWindow;
 
-workbench::control::StartDialogFacts facts(bool multiLevel) {
-  workbench::control::StartDialogFacts f;
-  f.autoSamplerIndex = 1;
-  f.samplerMaxStreams = 4;
-  f.multiLevel = multiLevel;
-  f.runTypes = {"Analysis", "Calibration", "Blank", "Verification"};
-  f.rfCalcTypes = {"Ignore", "Replace", "Append"};
-  return f;
-}
 
 struct StartWindowFixture : ::testing::Test {
   StartWindowFixture() { frametest::offscreenQtApp(); }
   std::int16_t levels = 3;
   frametest::FakeDateTimeClock clock;
   StartDialog model(bool multiLevel) {
-    return StartDialog(facts(multiLevel), [this] { return levels; }, [this](std::int16_t n) { levels = n; }, clock);
+    return StartDialog(
+        controltest::StartFacts(1, 4, multiLevel), [this] { return levels; },
+        [this](std::int16_t n) { levels = n; }, clock);
   }
 };
 
