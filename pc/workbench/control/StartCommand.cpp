@@ -96,57 +96,50 @@ void StartCommand::markRunning(bool reprocessSingle) {
 }
 
 void StartCommand::act(const StartDialog& dialog) {
-  CStartRun& record = p_.session.settings.StartRun();
+  const auto app = p_.session.root.DAppStatus();
   const EventData zero{std::int32_t{0}};
+  // The end of every start the table marks: the event, the record's start flag, a fresh error list.
+  const auto started = [this](std::int32_t id, const EventData& data, void (CStartRun::*flag)(VariantBool),
+                              const std::string& text) {
+    p_.addEvent(id, evMiddle, data);
+    (p_.session.settings.StartRun().*flag)(VariantBool(true));
+    log(text);
+  };
+  const std::int32_t line = dialog.RequestSeqLine();
   switch (dialog.RunSelection()) {
     case kFullAutomation:
       markRunning(false);
-      p_.addEvent(evtCmdStartAutomation, evMiddle, zero);
-      record.FullAutomation(true);
-      log("Automation Started");
+      started(evtCmdStartAutomation, zero, &CStartRun::FullAutomation, "Automation Started");
       break;
     case kCalibrationBlock:
-      if (!streamSelectorUsable()) return;
-      markRunning(false);
-      p_.addEvent(evtCmdStartCalibrationBlock, evMiddle, zero);
-      record.ExecuteCalibBlock(true);
-      log("Calibration Table Started");
-      break;
     case kVerificationBlock:
-      if (!streamSelectorUsable()) return;
-      markRunning(false);
-      p_.addEvent(evtCmdStartVerificationBlock, evMiddle, zero);
-      record.ExecuteVerifBlock(true);
-      log("Verification Table Started");
-      break;
     case kSingleLine:
       if (!streamSelectorUsable()) return;
       markRunning(false);
-      p_.addEvent(evtCmdExectuteSingleLine, evMiddle, EventData{dialog.RequestSeqLine()});
-      record.ExecuteSingleLine(true);
-      log("Sequence Single Line Started - Line " + std::to_string(dialog.RequestSeqLine()));
+      if (dialog.RunSelection() == kCalibrationBlock)
+        started(evtCmdStartCalibrationBlock, zero, &CStartRun::ExecuteCalibBlock, "Calibration Table Started");
+      else if (dialog.RunSelection() == kVerificationBlock)
+        started(evtCmdStartVerificationBlock, zero, &CStartRun::ExecuteVerifBlock, "Verification Table Started");
+      else
+        started(evtCmdExectuteSingleLine, EventData{line}, &CStartRun::ExecuteSingleLine,
+                "Sequence Single Line Started - Line " + std::to_string(line));
       break;
     case kSingleRun:
       markRunning(false);
       if (streamSelectorUsable()) streamStep();
-      p_.addEvent(evtRunAboutToStart, evMiddle, EventData{std::int32_t{epPARAM1_ID_START_RUN_PEKR}});
-      record.SingleRunWithoutRunType(true);
-      log("Single Run Started");
+      started(evtRunAboutToStart, EventData{std::int32_t{epPARAM1_ID_START_RUN_PEKR}},
+              &CStartRun::SingleRunWithoutRunType, "Single Run Started");
       break;
     case kRecalcCurrentRun:
-      p_.session.root.DAppStatus()->NewResultsDetected(false);
+      app->NewResultsDetected(false);
       markRunning(true);
-      p_.addEvent(evtReprocessRun, evMiddle, zero);
-      record.RecalcSingleRun(true);
-      log("Reprocess Single Run Started");
+      started(evtReprocessRun, zero, &CStartRun::RecalcSingleRun, "Reprocess Single Run Started");
       break;
     case kRecalcReprocessList:
       if (Generic::StripNulls(p_.session.root.IKeldaData()->DKeldaDFiles()->ReprocessFile()).empty()) return;
-      p_.session.root.DAppStatus()->NewResultsDetected(false);
+      app->NewResultsDetected(false);
       markRunning(false);
-      p_.addEvent(evtStartReprocessAutomation, evMiddle, zero);
-      record.RecalcSequence(true);
-      log("Sequence Reprocess Started");
+      started(evtStartReprocessAutomation, zero, &CStartRun::RecalcSequence, "Sequence Reprocess Started");
       break;
     case kColumnReconditioning:
       if (p_.session.bakeOut)
