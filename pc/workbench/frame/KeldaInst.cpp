@@ -63,6 +63,7 @@
 #include "ResultsExport.h"
 #include "RuntimeError.h"
 #include "SettingsStore.h"
+#include "StartStopWindows.h"
 #include "WorkspaceCommands.h"
 
 #include <QApplication>
@@ -268,11 +269,21 @@ int main(int argc, char** argv) {
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   standIns.controlMenus = &controlMenus;
+  // Control, Start and Stop; the column reconditioning dialog is not built yet, so that start queues nothing.
+  workbench::control::StartStopCommands startStop(
+      {&window,
+       {*instrument, instSettings, boxes, exportLogs, wallClock, [&frame] { frame.GetMethodFromForms(); },
+        [&controlMenus] { controlMenus.ControlMainMenu(1); }, [] { return std::optional<std::int32_t>{}; }},
+       [&window, &link](const char* form) {
+         workbench::HelpOnLoad(form, nullptr, window, workbench::HelpFolder(link.AppPath()));
+       },
+       workbench::QtTimerFactory()});
   // The editor, window and help commands first; the rest, the View menu's among them, pass on.
   workbench::QtHelpPort help(&window);
   workbench::EditorViewCommands handlers(
       {frame, windows, gui, window, link, help, [&window] { workbench::ShowAbout(&window); }});
   commands.Route(&handlers);
+  commands.Add([&startStop](const std::string& control) { return startStop.Run(control); });
   editorCommands = &handlers;
   commands.Add([&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); });
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
