@@ -5,6 +5,7 @@
 #include "AutomationWindows.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
+#include "CalibrationWindows.h"
 #include "CaptionView.h"
 #include "ChromHeaderDialog.h"
 #include "ChildWindows.h"
@@ -216,11 +217,13 @@ int main(int argc, char** argv) {
       modbusWindows.windowFactory());
   // The integration events and peak table windows are built.
   workbench::method::MethodTableWindows methodTables({window, *instrument, gui}, methodWindows.windowFactory());
+  // The calibration amounts editor is built.
+  workbench::calibration::CalibrationWindows calibrationWindows({window, *instrument, gui}, methodTables.windowFactory());
   // The status and clock windows are built.
   workbench::control::ControlWindows controlWindows(
       {window, *instrument, boxes, wallClock, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
        &std::cerr},
-      methodTables.windowFactory());
+      calibrationWindows.windowFactory());
   // The analog and digital I/O windows are built.
   workbench::InstrumentIOPoints ioPoints(*instrument);
   grid::QtClipboardPort clipboard;
@@ -242,6 +245,7 @@ int main(int argc, char** argv) {
   methodWindows.setRegistry(&windows);
   modbusWindows.setRegistry(&windows);
   methodTables.setRegistry(&windows);
+  calibrationWindows.setRegistry(&windows);
   controlWindows.setRegistry(&windows);
   ioWindows.setRegistry(&windows);
   automationWindows.setRegistry(&windows);
@@ -263,6 +267,7 @@ int main(int argc, char** argv) {
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   automationWindows.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   methodTables.setRightClick([&handlers](workbench::EditorWindow& w) { handlers.RightClick(w); });
+  calibrationWindows.setRightClick([&handlers](workbench::EditorWindow& w) { handlers.RightClick(w); });
   chromatograms.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);

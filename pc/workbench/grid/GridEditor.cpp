@@ -156,6 +156,10 @@ void GridEditor::removeRow(std::int32_t at) {
   showCurrent();
 }
 
+bool GridEditor::lastRowIsData() const {
+  return rules_.numberedLastRowIsData && Rows() > 1 && !Text(Rows() - 1, 0).empty();
+}
+
 std::int32_t GridEditor::fixedRows() const { return std::clamp(d_.FixedRows(), 0, rules_.rowLimit); }
 
 // ---- loading and bulk steps ----
@@ -403,7 +407,7 @@ void GridEditor::closeEditor() {
 }
 
 void GridEditor::LeaveCell() {
-  if (Updating || LeaveCellBusy || d_.Running()) return;
+  if (Updating || LeaveCellBusy || (d_.Running() && !rules_.leaveCellWhileRunning)) return;
   // The cell being left; an editor still open over another cell (the current cell moved while a run
   // kept the step out) is committed into its own cell, never into the current one.
   const std::int32_t row = EditorVisible() ? editor_.row : row_;
@@ -445,7 +449,8 @@ void GridEditor::CommitEdit() {
 
 void GridEditor::MoveToNextCell() {
   if (col_ < Cols() - 1) moveTo(row_, col_ + 1);
-  else if (row_ < Rows() - 2) moveTo(row_ + 1, std::clamp(rules_.wrapColumn, 0, Cols() - 1));
+  else if (row_ < Rows() - 1 - (lastRowIsData() ? 0 : 1))
+    moveTo(row_ + 1, std::clamp(rules_.wrapColumn, 0, Cols() - 1));
 }
 
 void GridEditor::ClearAllEditControls() { closeEditor(); }
@@ -521,7 +526,7 @@ void GridEditor::DeleteLine() {
 
 std::string GridEditor::ClipboardText() const {
   std::string text;
-  const std::int32_t last = rules_.clipboardCopiesLastRow ? Rows() - 1 : Rows() - 2;
+  const std::int32_t last = rules_.clipboardCopiesLastRow || lastRowIsData() ? Rows() - 1 : Rows() - 2;
   for (std::int32_t r = 0; r <= last; ++r) {
     for (std::int32_t c = 0; c < Cols(); ++c) {
       text += cells_[r][c].text;

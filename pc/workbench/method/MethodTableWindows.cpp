@@ -39,7 +39,7 @@ MethodTableWindow::MethodTableWindow(FormKind kind, const IInstrument& root, CAp
                                      grid::ClipboardPort& clipboard, PopupPort popup, const TableMaker& make)
     : GridWindow(kind, clipboard, std::move(popup)) {
   widget_ = new QWidget;
-  widget_->setObjectName(kind == FormKind::IntEvents ? "frmIntegEvents" : "frmMetPkTable");
+  widget_->setObjectName(FormName(kind));
   table_ = make({root, gui,
                  [this](const std::string& caption) {
                    if (widget_) widget_->setWindowTitle(QString::fromStdString(caption));
@@ -81,12 +81,26 @@ std::shared_ptr<EditorWindow> MethodTableWindows::makeWindow(FormKind kind) {
   auto popup = [this](EditorWindow& window, const std::string&) {
     if (rightClick_) rightClick_(window);
   };
-  auto window = std::make_shared<MethodTableWindow>(kind, p_.root, p_.gui, clipboard_, popup, make);
+  auto close = [this](EditorWindow& window) {
+    if (windows_) windows_->Close(window);
+  };
+  return MakeTableWindow(kind, {p_.main, p_.root, p_.gui, clipboard_}, make, popup, close,
+                         events ? kEventsWidth : kPeaksWidth, events ? kEventsHeight : kPeaksHeight);
+}
+
+std::shared_ptr<MethodTableWindow> MakeTableWindow(FormKind kind, const TableWindowPlaces& places,
+                                                   const MethodTableWindow::TableMaker& make,
+                                                   grid::GridWindow::PopupPort popup,
+                                                   std::function<void(EditorWindow&)> close, double widthTwips,
+                                                   double heightTwips) {
+  auto window =
+      std::make_shared<MethodTableWindow>(kind, places.root, places.gui, places.clipboard, std::move(popup), make);
   std::weak_ptr<EditorWindow> weak = window;
   const QString title = window->Widget()->windowTitle();
-  PutInMdiFrame(*window, p_.main, window->Widget(), window->Widget()->objectName(), title, [this, weak] {
-    if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
-  });
+  PutInMdiFrame(*window, places.main, window->Widget(), window->Widget()->objectName(), title,
+                [weak, close = std::move(close)] {
+                  if (const auto w = weak.lock(); w && close) close(*w);
+                });
   window->Table().Load();
   if (auto* frame = dynamic_cast<MdiWindowFrame*>(&window->Frame())) {
     // The caption follows the channel on every fill.
@@ -96,8 +110,8 @@ std::shared_ptr<EditorWindow> MethodTableWindows::makeWindow(FormKind kind) {
                      });
     frame->subWindow()->setWindowTitle(window->Widget()->windowTitle());
   }
-  window->Frame().Width(events ? kEventsWidth : kPeaksWidth);
-  window->Frame().Height(events ? kEventsHeight : kPeaksHeight);
+  window->Frame().Width(widthTwips);
+  window->Frame().Height(heightTwips);
   return window;
 }
 

@@ -43,6 +43,22 @@ class MethodTableWindow : public grid::GridWindow {
   QPointer<QObject> resizeCommit_;
 };
 
+// Where a table window is placed and what it reaches.
+struct TableWindowPlaces {
+  MainWindow& main;
+  const IInstrument& root;
+  CAppStatusGUI& gui;
+  grid::ClipboardPort& clipboard;
+};
+
+// A table window in a sub-window of the main window, loaded and then sized (twips); the user's
+// close of the sub-window goes through `close`.
+std::shared_ptr<MethodTableWindow> MakeTableWindow(FormKind kind, const TableWindowPlaces& places,
+                                                   const MethodTableWindow::TableMaker& make,
+                                                   grid::GridWindow::PopupPort popup,
+                                                   std::function<void(EditorWindow&)> close, double widthTwips,
+                                                   double heightTwips);
+
 class MethodTableWindows {
  public:
   struct Places {
