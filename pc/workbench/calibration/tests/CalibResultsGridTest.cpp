@@ -82,6 +82,14 @@ TEST(CalibResultsGrid, HigherLevelsTakeTheirOwnColumns) {
             kit.row(0));
   EXPECT_EQ(2, kit.grid.Rows());
   EXPECT_EQ("5.000000 (6.000000)", kit.grid.Text(1, 8));
+
+  // Column 0 stays free while level 1 alone has points, and is fixed from level 2 on.
+  kit.put({{1, 1, 1}});
+  kit.grid.FillResultsGrid(kPeak, 6);
+  EXPECT_EQ(0, kit.grid.FixedCols());
+  kit.put({{2, 1, 1}});
+  kit.grid.FillResultsGrid(kPeak, 6);
+  EXPECT_EQ(1, kit.grid.FixedCols());
 }
 
 // What a fill leaves out: each case ends with the grid it shows, row 0 and row 1.
