@@ -15,32 +15,6 @@ namespace {
 constexpr std::int32_t kNameCol = 1;
 constexpr std::int32_t kFieldLevelCol = 9;
 
-double amountOf(const CMethPeakTableRecord& r, std::int32_t col) {
-  switch (col) {
-    case 2: return r.Level1();
-    case 3: return r.Level2();
-    case 4: return r.Level3();
-    case 5: return r.Level4();
-    case 6: return r.Level5();
-    case 7: return r.Level6();
-    case 8: return r.Level7();
-    default: return r.LevelField();
-  }
-}
-
-void setAmount(CMethPeakTableRecord& r, std::int32_t col, double v) {
-  switch (col) {
-    case 2: r.Level1(v); break;
-    case 3: r.Level2(v); break;
-    case 4: r.Level3(v); break;
-    case 5: r.Level4(v); break;
-    case 6: r.Level5(v); break;
-    case 7: r.Level6(v); break;
-    case 8: r.Level7(v); break;
-    default: r.LevelField(v); break;
-  }
-}
-
 // A name as the user left it: NUL characters removed, blanks trimmed at both ends.
 std::string cleanName(std::string name) {
   name.erase(std::remove(name.begin(), name.end(), '\0'), name.end());
@@ -112,7 +86,7 @@ void CalibAmountsGrid::ShowCell(grid::GridEditor& g, std::int32_t slot, std::int
   const auto rec = record(slot);
   if (!rec || col < kNameCol || col > lastCol_) return;
   if (col == kNameCol) g.SetText(row, col, rec->PkName());
-  else g.SetText(row, col, g.FormatCell(col, amountOf(*rec, col)));
+  else g.SetText(row, col, g.FormatCell(col, method::LevelAmount(*rec, col - 1)));
 }
 
 void CalibAmountsGrid::GetLUISingleCell(grid::GridEditor& g, std::int32_t row, std::int32_t col) {
@@ -123,7 +97,7 @@ void CalibAmountsGrid::GetLUISingleCell(grid::GridEditor& g, std::int32_t row, s
     // Only the user's leaving of a name cell stores it; the write-back of the whole grid (run with
     // Updating set) leaves the peak table's names alone.
     if (!g.Updating) rec->PkName(cleanName(text));
-  } else { setAmount(*rec, col, WorkbenchGeneric::ToPositiveDouble(method::NumericCell(text)));
+  } else { method::SetLevelAmount(*rec, col - 1, WorkbenchGeneric::ToPositiveDouble(method::NumericCell(text)));
   }
 }
 

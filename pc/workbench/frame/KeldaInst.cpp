@@ -217,13 +217,13 @@ int main(int argc, char** argv) {
       modbusWindows.windowFactory());
   // The integration events and peak table windows are built.
   workbench::method::MethodTableWindows methodTables({window, *instrument, gui}, methodWindows.windowFactory());
-  // The calibration amounts editor is built.
-  workbench::calibration::CalibrationWindows calibrationWindows({window, *instrument, gui}, methodTables.windowFactory());
+  // So is the calibration amounts editor.
+  workbench::calibration::AddCalibrationWindows(methodTables);
   // The status and clock windows are built.
   workbench::control::ControlWindows controlWindows(
       {window, *instrument, boxes, wallClock, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
        &std::cerr},
-      calibrationWindows.windowFactory());
+      methodTables.windowFactory());
   // The analog and digital I/O windows are built.
   workbench::InstrumentIOPoints ioPoints(*instrument);
   grid::QtClipboardPort clipboard;
@@ -245,7 +245,6 @@ int main(int argc, char** argv) {
   methodWindows.setRegistry(&windows);
   modbusWindows.setRegistry(&windows);
   methodTables.setRegistry(&windows);
-  calibrationWindows.setRegistry(&windows);
   controlWindows.setRegistry(&windows);
   ioWindows.setRegistry(&windows);
   automationWindows.setRegistry(&windows);
@@ -267,7 +266,6 @@ int main(int argc, char** argv) {
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   automationWindows.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   methodTables.setRightClick([&handlers](workbench::EditorWindow& w) { handlers.RightClick(w); });
-  calibrationWindows.setRightClick([&handlers](workbench::EditorWindow& w) { handlers.RightClick(w); });
   chromatograms.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);

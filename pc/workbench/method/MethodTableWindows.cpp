@@ -69,38 +69,33 @@ MethodTableWindow::~MethodTableWindow() {
 void MethodTableWindow::Show() { ShowInFrame(*this, widget_); }
 
 MethodTableWindows::MethodTableWindows(Places places, WindowFactory inner)
-    : p_(places), inner_(std::move(inner)) {}
+    : p_(places), inner_(std::move(inner)) {
+  AddTable(
+      FormKind::IntEvents, [](MethodTablePorts ports) { return std::make_unique<IntEventsGrid>(std::move(ports)); },
+      kEventsWidth, kEventsHeight);
+  AddTable(
+      FormKind::PkTable, [](MethodTablePorts ports) { return std::make_unique<PeakTableGrid>(std::move(ports)); },
+      kPeaksWidth, kPeaksHeight);
+}
+
+void MethodTableWindows::AddTable(FormKind kind, MethodTableWindow::TableMaker make, double widthTwips,
+                                  double heightTwips) {
+  tables_[kind] = Table{std::move(make), widthTwips, heightTwips};
+}
 
 std::shared_ptr<EditorWindow> MethodTableWindows::makeWindow(FormKind kind) {
-  if (kind != FormKind::IntEvents && kind != FormKind::PkTable) return inner_ ? inner_(kind) : nullptr;
-  const bool events = kind == FormKind::IntEvents;
-  MethodTableWindow::TableMaker make = [events](MethodTablePorts ports) -> std::unique_ptr<MethodTableGrid> {
-    if (events) return std::make_unique<IntEventsGrid>(std::move(ports));
-    return std::make_unique<PeakTableGrid>(std::move(ports));
-  };
+  const auto table = tables_.find(kind);
+  if (table == tables_.end()) return inner_ ? inner_(kind) : nullptr;
+  const Table& made = table->second;
   auto popup = [this](EditorWindow& window, const std::string&) {
     if (rightClick_) rightClick_(window);
   };
-  auto close = [this](EditorWindow& window) {
-    if (windows_) windows_->Close(window);
-  };
-  return MakeTableWindow(kind, {p_.main, p_.root, p_.gui, clipboard_}, make, popup, close,
-                         events ? kEventsWidth : kPeaksWidth, events ? kEventsHeight : kPeaksHeight);
-}
-
-std::shared_ptr<MethodTableWindow> MakeTableWindow(FormKind kind, const TableWindowPlaces& places,
-                                                   const MethodTableWindow::TableMaker& make,
-                                                   grid::GridWindow::PopupPort popup,
-                                                   std::function<void(EditorWindow&)> close, double widthTwips,
-                                                   double heightTwips) {
-  auto window =
-      std::make_shared<MethodTableWindow>(kind, places.root, places.gui, places.clipboard, std::move(popup), make);
+  auto window = std::make_shared<MethodTableWindow>(kind, p_.root, p_.gui, clipboard_, popup, made.make);
   std::weak_ptr<EditorWindow> weak = window;
   const QString title = window->Widget()->windowTitle();
-  PutInMdiFrame(*window, places.main, window->Widget(), window->Widget()->objectName(), title,
-                [weak, close = std::move(close)] {
-                  if (const auto w = weak.lock(); w && close) close(*w);
-                });
+  PutInMdiFrame(*window, p_.main, window->Widget(), window->Widget()->objectName(), title, [this, weak] {
+    if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+  });
   window->Table().Load();
   if (auto* frame = dynamic_cast<MdiWindowFrame*>(&window->Frame())) {
     // The caption follows the channel on every fill.
@@ -110,8 +105,8 @@ std::shared_ptr<MethodTableWindow> MakeTableWindow(FormKind kind, const TableWin
                      });
     frame->subWindow()->setWindowTitle(window->Widget()->windowTitle());
   }
-  window->Frame().Width(widthTwips);
-  window->Frame().Height(heightTwips);
+  window->Frame().Width(made.widthTwips);
+  window->Frame().Height(made.heightTwips);
   return window;
 }
 

@@ -38,12 +38,13 @@ struct CalibAmountsGui : ::testing::Test {
   frametest::FakeCommands commands;
   MainWindow window{commands};
   EditorWindow* childForm = nullptr;
-  calibration::CalibrationWindows calibration{{window, *kit.root, kit.gui}, nullptr};
-  ChildWindows windows{kit.gui, calibration.windowFactory()};
+  method::MethodTableWindows tables{{window, *kit.root, kit.gui}, nullptr};
+  ChildWindows windows{kit.gui, tables.windowFactory()};
 
   void SetUp() override {
-    calibration.setRegistry(&windows);
-    calibration.setRightClick([this](EditorWindow& w) {
+    calibration::AddCalibrationWindows(tables);
+    tables.setRegistry(&windows);
+    tables.setRightClick([this](EditorWindow& w) {
       childForm = &w;
       window.PopupMenu(PopupOf(w.kind(), 0));
     });

@@ -27,9 +27,10 @@ int main(int argc, char** argv) {
   kit.peak(2, 1).LevelField(2.5);
   frametest::FakeCommands commands;
   workbench::MainWindow main(commands);
-  workbench::calibration::CalibrationWindows calibration({main, *kit.root, kit.gui}, nullptr);
-  workbench::ChildWindows windows(kit.gui, calibration.windowFactory());
-  calibration.setRegistry(&windows);
+  workbench::method::MethodTableWindows tables({main, *kit.root, kit.gui}, nullptr);
+  workbench::calibration::AddCalibrationWindows(tables);
+  workbench::ChildWindows windows(kit.gui, tables.windowFactory());
+  tables.setRegistry(&windows);
   main.resize(1000, 500);
   main.move(0, 0);
   main.show();
