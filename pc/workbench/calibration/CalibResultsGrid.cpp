@@ -1,6 +1,7 @@
 #include "CalibResultsGrid.h"
 
 #include "GenericNumber.h"
+#include "GridEditor.h"
 
 #include <array>
 
@@ -69,16 +70,25 @@ void CalibResultsGrid::FillResultsGrid(std::int32_t peak, std::int32_t levelsLis
   }
 }
 
-std::string CalibResultsGrid::ClipboardText() const {
-  std::string text;
-  for (const auto& row : cells_) {
-    for (const auto& cell : row) {
-      text += cell;
-      text += '\t';
-    }
-    text += '\n';
-  }
-  return text;
+grid::GridRules CalibResultsTable::Rules() const {
+  grid::GridRules rules;
+  rules.growing = false;
+  rules.rowLimit = kMaxPoints;
+  rules.commands = grid::kCopyToClipboard;
+  rules.clipboardCopiesLastRow = true;
+  return rules;
+}
+
+std::vector<grid::Column> CalibResultsTable::Columns() const {
+  std::vector<grid::Column> columns;
+  for (std::int32_t c = 0; c < grid_.Cols(); ++c)
+    columns.emplace_back(grid_.Text(0, c), c == 0 ? grid::ColumnKind::Number : grid::ColumnKind::Shown,
+                         grid_.ColumnWidth(c));
+  return columns;
+}
+
+void CalibResultsTable::ShowCell(grid::GridEditor& g, std::int32_t record, std::int32_t row, std::int32_t col) {
+  g.SetText(row, col, grid_.Text(record, col));
 }
 
 }  // namespace workbench::calibration

@@ -3,6 +3,7 @@
 // per calibration level ("Level L Area (Amount)", or "Height" by the channel's response mode) and
 // one row per point of a level; column 0 numbers the rows. The field-calibration points (level 8)
 // go into the column after the last configured level. Plain text cells, without a display.
+#include "GridDescriptor.h"
 #include "IInstrument.h"
 
 #include <cstdint>
@@ -30,8 +31,6 @@ class CalibResultsGrid {
   // Column 0 stays fixed once a column above level 1 exists.
   std::int32_t FixedCols() const { return fixedCols_; }
   std::int32_t ColumnWidth(std::int32_t col) const { return col == 0 ? kSampleWidth : kLevelWidth; }
-  // Every row, each cell followed by a tab, each row ended by a line feed.
-  std::string ClipboardText() const;
 
  private:
   void widen(std::int32_t cols);
@@ -39,6 +38,22 @@ class CalibResultsGrid {
   const IInstrument& root_;
   std::vector<std::vector<std::string>> cells_;
   std::int32_t fixedCols_ = 0;
+};
+
+// The results grid as a shown-only table of the grid core, for its Qt view: the core's columns,
+// rows and texts are the grid's at the last SetLUI, which follows each fill.
+class CalibResultsTable : public grid::GridDescriptor {
+ public:
+  explicit CalibResultsTable(const CalibResultsGrid& grid) : grid_(grid) {}
+  grid::GridRules Rules() const override;
+  std::vector<grid::Column> Columns() const override;
+  std::int32_t FixedRows() const override { return grid_.Rows() - 1; }
+  std::string RowLabel(std::int32_t row) const override { return grid_.Text(row, 0); }
+  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridEditor& /*grid*/, std::int32_t /*row*/, std::int32_t /*col*/) override {}
+
+ private:
+  const CalibResultsGrid& grid_;
 };
 
 }  // namespace workbench::calibration

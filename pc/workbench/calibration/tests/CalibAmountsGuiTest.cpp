@@ -1,18 +1,23 @@
 // The calibration amounts editor on Qt, offscreen, in the main window's MDI area: the caption names
 // the channel, the real text box drops signs and exponents and commits into the peak record, a
-// right press pops up the export menu whose entry copies the grid, and closing writes back.
+// right press pops up the export menu whose entry copies the grid, and closing writes back. And the
+// calibration results grid through the grid core's Qt view.
 #include "CalibGridsKit.h"
+#include "CalibResultsGrid.h"
 #include "CalibrationWindows.h"
 #include "ChildWindows.h"
 #include "ForwardedCommands.h"
 #include "FrameTestSupport.h"
+#include "GridLayout.h"
 #include "MainWindow.h"
 #include "OffscreenQtApp.h"
+#include "QtGridView.h"
 #include "QtWindowFrames.h"
 #include "UserLocale.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -104,4 +109,35 @@ TEST_F(CalibAmountsGui, ClosingWithAnOpenTextBoxStoresItsCell) {
   EXPECT_EQ(nullptr, windows.Find(FormKind::UpdateCalLevel));
   EXPECT_EQ(42.0, kit.peak(1).Level1());
   EXPECT_FALSE(kit.gui.Show().Get(FormKind::UpdateCalLevel));
+}
+
+TEST(CalibResultsGui, HeadingsAboveAndRowNumbersBesideTheLevelColumns) {
+  frametest::offscreenQtApp();
+  frametest::UserLocale c("C");
+  GridsKit kit;
+  kit.putPeaks({1});
+  CPeakCalibrationRslt& points = *kit.root->DMethCalib()->Channel(2)->Tbl(1);
+  for (std::int32_t i : {0, 1}) {
+    points.LevelNr(i, static_cast<std::int16_t>(i == 0 ? 1 : 8));
+    points.Area(i, 10.0 * (i + 1));
+    points.Amount(i, 0.5);
+  }
+  points.TotalCalibPoints(2);
+  calibration::CalibResultsGrid results(*kit.root);
+  calibration::CalibResultsTable table(results);
+  grid::GridEditor core(table);
+  QWidget parent;
+  grid::QtGridView view(core, &parent);
+  results.FillResultsGrid(1, 2);  // three levels: Rw in column 4
+  core.SetLUI();
+  QTableWidget* t = view.Table();
+  ASSERT_EQ(4, t->columnCount());
+  ASSERT_EQ(1, t->rowCount());
+  EXPECT_EQ("Level 1 Area (Amount)", t->horizontalHeaderItem(0)->text().toStdString());
+  EXPECT_EQ("Level 8 Area (Amount)", t->horizontalHeaderItem(3)->text().toStdString());
+  EXPECT_EQ("1", t->verticalHeaderItem(0)->text().toStdString());
+  EXPECT_EQ("10.000000 (0.500000)", t->item(0, 0)->text().toStdString());
+  EXPECT_EQ("20.000000 (0.500000)", t->item(0, 3)->text().toStdString());
+  EXPECT_EQ(grid::TwipsToPixels(3000, t->logicalDpiX()), t->columnWidth(1));
+  EXPECT_EQ(QHeaderView::Fixed, t->horizontalHeader()->sectionResizeMode(0));
 }

@@ -2,6 +2,7 @@
 // field-calibration points in the column after the last configured level, and the points a fill
 // leaves out.
 #include "CalibResultsGrid.h"
+#include "GridEditor.h"
 #include "IInstrument.h"
 #include "UserLocale.h"
 
@@ -143,13 +144,22 @@ TEST(CalibResultsGrid, NumbersInTheUsersFormatWithSixDecimals) {
   }
 }
 
-TEST(CalibResultsGrid, CopyTakesEveryRow) {
+// Shown through the grid core: the same texts, and a copy of every row (no empty row to leave out).
+TEST(CalibResultsGrid, TheGridCoreShowsAndCopiesEveryRow) {
   frametest::UserLocale c("C");
   ResultsKit kit;
   kit.put({{1, 1, 2}, {1, 3, 4}});
+  workbench::calibration::CalibResultsTable table(kit.grid);
+  grid::GridEditor g(table);
   kit.grid.FillResultsGrid(kPeak, 0);
+  g.SetLUI();
   EXPECT_EQ("Sample\tLevel 1 Area (Amount)\t\n1\t1.000000 (2.000000)\t\n2\t3.000000 (4.000000)\t\n",
-            kit.grid.ClipboardText());
+            g.ClipboardText());
+  // Nothing is editable.
+  g.MouseDown(grid::MouseButton::Left, 1, 1);
+  g.GridKey('\r');
+  EXPECT_FALSE(g.EditorVisible());
   kit.grid.InitGrid();
-  EXPECT_EQ("Sample\t\n\t\n", kit.grid.ClipboardText());
+  g.SetLUI();
+  EXPECT_EQ("Sample\t\n\t\n", g.ClipboardText());
 }
