@@ -6,6 +6,7 @@
 #include "AutomationWindows.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
+#include "CalibrationWindows.h"
 #include "CaptionView.h"
 #include "ChromData.h"
 #include "ChromHeaderDialog.h"
@@ -232,6 +233,8 @@ int main(int argc, char** argv) {
       modbusWindows.windowFactory());
   // The integration events and peak table windows are built.
   workbench::method::MethodTableWindows methodTables({window, *instrument, gui}, methodWindows.windowFactory());
+  // So is the calibration amounts editor.
+  workbench::calibration::AddCalibrationWindows(methodTables);
   // The status and clock windows are built.
   workbench::control::ControlWindows controlWindows(
       {window, *instrument, boxes, wallClock, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
