@@ -206,6 +206,13 @@ IoTestWindow::IoTestWindow(QWidget* owner, IoTest::Parts parts)
   helpContextId(325);
 }
 
+WindowFactory WithIoTestDialog(WindowFactory inner, QWidget* owner, IoTest::Parts parts) {
+  return [inner = std::move(inner), owner, parts](FormKind kind) -> std::shared_ptr<EditorWindow> {
+    if (kind == FormKind::IOTest) return std::make_shared<IoTestWindow>(owner, parts);
+    return inner ? inner(kind) : nullptr;
+  };
+}
+
 void RunIoTestDialog(ChildWindows& windows, const std::string& caption) {
   EditorWindow& w = windows.Load(FormKind::IOTest);
   if (auto* io = dynamic_cast<IoTestWindow*>(&w)) {

@@ -92,6 +92,9 @@ class IoTestWindow : public EditorWindow {
   std::unique_ptr<IoTestDialog> dialog_;
 };
 
+// The factory with the I/O test dialog (kind IOTest, owned by `owner`) in front of `inner`.
+WindowFactory WithIoTestDialog(WindowFactory inner, QWidget* owner, IoTest::Parts parts);
+
 // Test I/O: the dialog loaded through the registry, captioned, shown modally, unloaded.
 void RunIoTestDialog(ChildWindows& windows, const std::string& caption);
 

@@ -9,6 +9,7 @@
 #include "ChromHeaderDialog.h"
 #include "ChildWindows.h"
 #include "CommonDialogs.h"
+#include "ControlDialogs.h"
 #include "ControlMenus.h"
 #include "DataTransferCommands.h"
 #include "ControlWindows.h"
@@ -21,6 +22,7 @@
 #include "IInstrument.h"
 #include "InformationWindow.h"
 #include "InstParamFile.h"
+#include "InstrumentCommands.h"
 #include "InstrumentFolders.h"
 #include "IoWindows.h"
 #include "LinkDocumentStore.h"
@@ -48,6 +50,7 @@
 #include "QtEventLoop.h"
 #include "QtFrameTimer.h"
 #include "QtHelpPort.h"
+#include "QtInputBoxPort.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
 #include "QtPrintSurface.h"
@@ -61,6 +64,7 @@
 #include "SettingsStore.h"
 #include "WorkspaceCommands.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
@@ -243,7 +247,14 @@ int main(int argc, char** argv) {
       {window, *instrument, gui, boxes, gostCalibration,
        [&window, &link](std::int32_t topic) { window.SetHelp(workbench::HelpFolder(link.AppPath()), topic); }},
       ioWindows.windowFactory());
-  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(automationWindows.windowFactory(), window, link),
+  // The I/O test dialog, a window of the registry while it is shown.
+  const workbench::control::QueueEvent queueEvent = [&instrument](std::int32_t id, std::int32_t priority,
+                                                                  const EventData& data) {
+    return instrument->IEventControl()->AddEvent(id, priority, data);
+  };
+  const workbench::WindowFactory withIoTest = workbench::control::WithIoTestDialog(
+      automationWindows.windowFactory(), &window, {*instrument, ioPoints, queueEvent, boxes});
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(withIoTest, window, link),
                                   workbench::WithHelpTopics(chromatograms.factory(), window, link));
   registry = &windows;
   stubs.setRegistry(&windows);
@@ -378,6 +389,21 @@ int main(int argc, char** argv) {
   workbench::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
                              settings, wallClock, &std::cerr});
   runCycle = &cycle;
+  // The Control, Report and Service menus' direct commands.
+  workbench::QtInputBoxPort inputBox(&window);
+  workbench::control::InstrumentCommands instrumentCommands(
+      {*instrument, queueEvent, boxes, inputBox, instSettings, windows, gui, commands,
+       [&printing] { return printing.PrintIntegrationReport(); },
+       [&printing] { return printing.PrintApplicationReport(); }, cycle.Prints(),
+       [&window](const std::string& control, bool checked) {
+         if (QAction* a = window.action(QString::fromStdString(control))) {
+           a->setCheckable(true);
+           a->setChecked(checked);
+         }
+       },
+       [&window](const std::string& caption) { return workbench::control::RunIoServiceDialog(&window, caption); },
+       [&windows](const std::string& caption) { workbench::control::RunIoTestDialog(windows, caption); }});
+  commands.Add([&instrumentCommands](const std::string& control) { return instrumentCommands.Run(control); });
   workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports, nullptr,
                                        &std::cerr, &cycle});
