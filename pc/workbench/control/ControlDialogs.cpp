@@ -47,6 +47,18 @@ QComboBox* blueList(const std::vector<std::string>& lines) {
   return c;
 }
 
+// The dialog's frame with the Close button at its top right, outside it; the button.
+QPushButton* besideFrame(QDialog& d, QWidget* frame) {
+  auto* close = new QPushButton("Close");
+  auto* side = new QVBoxLayout;
+  side->addWidget(close);
+  side->addStretch();
+  auto* all = new QHBoxLayout(&d);
+  all->addWidget(frame);
+  all->addLayout(side);
+  return close;
+}
+
 }  // namespace
 
 IoServiceDialog::IoServiceDialog(QWidget* owner, const std::string& caption) : QDialog(owner) {
@@ -76,9 +88,13 @@ std::array<bool, 4> IoServiceDialog::Ticked() const {
   return out;
 }
 
-std::optional<std::array<bool, 4>> RunIoServiceDialog(QWidget* owner, const std::string& caption) {
+std::optional<std::array<bool, 4>> RunIoServiceDialog(QWidget* owner, const std::string& caption, CAppStatusGUI* gui) {
   IoServiceDialog d(owner, caption);
-  if (d.exec() != QDialog::Accepted) return std::nullopt;
+  // The record of open windows knows the dialog while it is loaded.
+  if (gui) gui->Show().Set(FormKind::IOService, true);
+  const bool accepted = d.exec() == QDialog::Accepted;
+  if (gui) gui->Show().Set(FormKind::IOService, false);
+  if (!accepted) return std::nullopt;
   return d.Ticked();
 }
 
@@ -100,15 +116,9 @@ ReconditioningDialog::ReconditioningDialog(QWidget* owner, const std::array<bool
   bold.setBold(true);
   start->setFont(bold);
   column->addWidget(start);
-  close = new QPushButton("Close");
+  close = besideFrame(*this, frame);
   connect(start, &QPushButton::clicked, this, [this] { startClicked(); });
   connect(close, &QPushButton::clicked, this, &QDialog::reject);
-  auto* side = new QVBoxLayout;
-  side->addWidget(close);
-  side->addStretch();
-  auto* all = new QHBoxLayout(this);
-  all->addWidget(frame);
-  all->addLayout(side);
 }
 
 void ReconditioningDialog::startClicked() {
@@ -155,13 +165,7 @@ IoTestDialog::IoTestDialog(QWidget* owner, IoTest::Parts parts) : QDialog(owner)
   grid->addWidget(readStates = new QPushButton("Read states of all configured digital Inputs"), row++, 1, 1, 2);
   grid->addWidget(readFlanks = new QPushButton("Read negative flank of all configured digital Inputs"), row++, 1, 1, 2);
   grid->addWidget(inputs = new QListWidget, row++, 1, 1, 2);
-  close = new QPushButton("Close");
-  auto* side = new QVBoxLayout;
-  side->addWidget(close);
-  side->addStretch();
-  auto* all = new QHBoxLayout(this);
-  all->addWidget(frame);
-  all->addLayout(side);
+  close = besideFrame(*this, frame);
   readStates->setEnabled(test_.ReadEnabled());
   readFlanks->setEnabled(test_.ReadEnabled());
   inputs->setVisible(false);

@@ -29,8 +29,10 @@ class IoServiceDialog : public QDialog {
   std::array<QCheckBox*, 4> boxes{};
 };
 
-// Shown modally: the ticked boxes after OK, nothing after Cancel.
-std::optional<std::array<bool, 4>> RunIoServiceDialog(QWidget* owner, const std::string& caption);
+// Shown modally: the ticked boxes after OK, nothing after Cancel. While it is shown its flag in
+// `gui`'s record of open windows is set.
+std::optional<std::array<bool, 4>> RunIoServiceDialog(QWidget* owner, const std::string& caption,
+                                                      CAppStatusGUI* gui = nullptr);
 
 class ReconditioningDialog : public QDialog {
  public:

@@ -401,7 +401,9 @@ int main(int argc, char** argv) {
            a->setChecked(checked);
          }
        },
-       [&window](const std::string& caption) { return workbench::control::RunIoServiceDialog(&window, caption); },
+       [&window, &gui](const std::string& caption) {
+         return workbench::control::RunIoServiceDialog(&window, caption, &gui);
+       },
        [&windows](const std::string& caption) { workbench::control::RunIoTestDialog(windows, caption); }});
   commands.Add([&instrumentCommands](const std::string& control) { return instrumentCommands.Run(control); });
   workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,

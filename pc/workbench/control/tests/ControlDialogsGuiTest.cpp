@@ -64,14 +64,17 @@ TEST(ReconditioningDialog, CloseRequestsNothing) {
 
 TEST(IoServiceDialog, TickedBoxesAfterOkOnly) {
   frametest::offscreenQtApp();
-  frametest::whenModal<IoServiceDialog>([](IoServiceDialog* d) {
+  CAppStatusGUI gui;
+  frametest::whenModal<IoServiceDialog>([&gui](IoServiceDialog* d) {
+    EXPECT_TRUE(gui.Show().Get(FormKind::IOService));
     EXPECT_EQ("Reset I/O", d->windowTitle());
     EXPECT_EQ("Reset Latched Digital Inputs", d->boxes[3]->text());
     d->boxes[1]->setChecked(true);
     d->boxes[3]->setChecked(true);
     d->accept();
   });
-  EXPECT_EQ((std::array<bool, 4>{false, true, false, true}), RunIoServiceDialog(nullptr, "Reset I/O"));
+  EXPECT_EQ((std::array<bool, 4>{false, true, false, true}), RunIoServiceDialog(nullptr, "Reset I/O", &gui));
+  EXPECT_FALSE(gui.Show().Get(FormKind::IOService));
   frametest::whenModal<IoServiceDialog>([](IoServiceDialog* d) {
     d->boxes[0]->setChecked(true);
     d->reject();
