@@ -206,9 +206,7 @@ void IoTestDialog::NotifyDigitalInputsRead(bool negated, std::int32_t result) {
 }
 
 IoTestWindow::IoTestWindow(QWidget* owner, IoTest::Parts parts)
-    : EditorWindow(FormKind::IOTest), dialog_(std::make_unique<IoTestDialog>(owner, std::move(parts))) {
-  helpContextId(325);
-}
+    : EditorWindow(FormKind::IOTest), dialog_(std::make_unique<IoTestDialog>(owner, std::move(parts))) {}
 
 WindowFactory WithIoTestDialog(WindowFactory inner, QWidget* owner, IoTest::Parts parts) {
   return [inner = std::move(inner), owner, parts](FormKind kind) -> std::shared_ptr<EditorWindow> {

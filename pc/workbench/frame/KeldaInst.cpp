@@ -401,7 +401,8 @@ int main(int argc, char** argv) {
            a->setChecked(checked);
          }
        },
-       [&window, &gui](const std::string& caption) {
+       [&window, &gui, &link](const std::string& caption) {
+         workbench::HelpOnLoad("dlgIOService", nullptr, window, workbench::HelpFolder(link.AppPath()));
          return workbench::control::RunIoServiceDialog(&window, caption, &gui);
        },
        [&windows](const std::string& caption) { workbench::control::RunIoTestDialog(windows, caption); }});
