@@ -2,12 +2,16 @@
 // "/I<serial> /M<mode> [/Emu]"; MainModule runs the start-up and, from the window's close request,
 // the exit path.
 #include "AboutBox.h"
+#include "AppReportFill.h"
 #include "AutomationWindows.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
 #include "CaptionView.h"
+#include "ChromData.h"
 #include "ChromHeaderDialog.h"
+#include "ChromatogramWindowChannels.h"
 #include "ChildWindows.h"
+#include "ComboBoxTypeLib.h"
 #include "CommonDialogs.h"
 #include "ControlDialogs.h"
 #include "ControlMenus.h"
@@ -62,6 +66,7 @@
 #include "ResultsExport.h"
 #include "RuntimeError.h"
 #include "SettingsStore.h"
+#include "StartStopWindows.h"
 #include "WorkspaceCommands.h"
 
 #include <QAction>
@@ -193,12 +198,15 @@ int main(int argc, char** argv) {
       },
       &std::cerr);
   results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed});
-  // The report windows are real; their rows of the application report are not built yet.
+  // The report windows are real; the application report has its sample section and peak table.
   workbench::EditorViewCommands* editorCommands = nullptr;
   workbench::ChildWindows* registry = nullptr;
+  workbench::InstrumentIOPoints reportIOPoints(*instrument);
+  const workbench::ComboBoxTypeLib reportNames(*instrument, reportIOPoints);
+  workbench::ApplicationReportFill applicationReportFill(reportNames);
   const workbench::WindowFactory reports = workbench::WithReportWindows(
       stubs.windowFactory(),
-      {window, *instrument, settings, nullptr,
+      {window, *instrument, settings, &applicationReportFill,
        [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },
        [&registry](workbench::EditorWindow& w) {
          if (registry) registry->Close(w);
@@ -272,11 +280,21 @@ int main(int argc, char** argv) {
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   standIns.controlMenus = &controlMenus;
+  // Control, Start and Stop; the column reconditioning dialog is not built yet, so that start queues nothing.
+  workbench::control::StartStopCommands startStop(
+      {&window,
+       {*instrument, instSettings, boxes, exportLogs, wallClock, [&frame] { frame.GetMethodFromForms(); },
+        [&controlMenus] { controlMenus.ControlMainMenu(1); }, [] { return std::optional<std::int32_t>{}; }},
+       [&window, &link](const char* form) {
+         workbench::HelpOnLoad(form, nullptr, window, workbench::HelpFolder(link.AppPath()));
+       },
+       workbench::QtTimerFactory()});
   // The editor, window and help commands first; the rest, the View menu's among them, pass on.
   workbench::QtHelpPort help(&window);
   workbench::EditorViewCommands handlers(
       {frame, windows, gui, window, link, help, [&window] { workbench::ShowAbout(&window); }});
   commands.Route(&handlers);
+  commands.Add([&startStop](const std::string& control) { return startStop.Run(control); });
   editorCommands = &handlers;
   commands.Add([&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); });
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
@@ -305,13 +323,14 @@ int main(int argc, char** argv) {
   standIns.workspace = &workspaceCommands;
   workbench::QtPagePrinter pages;
   workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
-  // The chromatogram pages print through the print frame; until the chromatogram data keeps its
-  // run record, the run lines read zeros as after the data's reset.
+  // The chromatogram pages print through the print frame, their run lines from the chromatogram
+  // data's run record (set below).
+  const workbench::ChromDataPort* chromRecord = nullptr;
   workbench::QtPrintSurface printSurface([&dialogs] { return dialogs.Printer(); });
   workbench::PrintFrame printFrame({printSurface, boxes, settings, wallClock, *instrument, gui,
                                     [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
                                     [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
-                                    nullptr});
+                                    [&chromRecord] { return chromRecord ? chromRecord->RunInfo() : workbench::ChromRunInfo{}; }});
   printing.Chromatograms([&printFrame, &printSurface] {
     printFrame.PrintChromatograms();
     return !printSurface.Failed();
@@ -323,11 +342,17 @@ int main(int argc, char** argv) {
   // integration console is configured yet, so its export starts nothing.
   workbench::LinkDocumentStore documentFiles(*instrument);
   workbench::QtProgramStarter programs;
-  workbench::ChromDataStandIn chromData(nullptr, &programs);
+  // The chromatogram data file over the chromatogram windows; its foreign text formats are still
+  // stand-ins.
+  workbench::ChromDataStandIn foreignFormats(nullptr, &programs);
+  dataio::ChromatogramWindowChannels chromWindows(
+      gui, [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); });
+  dataio::ChromData chromData({*instrument, chromWindows, boxes, gui, &foreignFormats});
+  chromRecord = &chromData;
   // The chromatogram information dialog (a double click on a chart) over the data's run record; the
   // chromatogram windows label their peaks from the same data.
   results::ChromHeaderDialog chromHeader({&window, gui, chromData, *instrument->IAutomation()});
-  chromData.SetChromHeader(&gui, &chromHeader);
+  chromData.SetChromHeader(&chromHeader);
   chromatograms.setChromData(&chromData);
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
   workbench::ReprocessStandIn reprocessList(gui, nullptr);
@@ -371,7 +396,8 @@ int main(int argc, char** argv) {
   workbench::LinkInstrumentFiles instrumentFiles(*instrument);
   workbench::InstrumentFileTransfer fileTransfer(instrumentFiles, settings, reactionInstrument);
   // The run cycle; the application report's printout is not built yet. A failed workbook file goes to
-  // the error list, as the export module's other files do.
+  // the error list, as the export module's other files do. The results are drawn on every open
+  // chromatogram window.
   dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, dataio::UserNumberStyle,
                                        {branding.Text(workbench::Branding::kApplicationName),
                                         workbench::ProgramVersion::kMajor});
@@ -385,7 +411,24 @@ int main(int argc, char** argv) {
                                             "ExportRunToQuillsheet: Runtime error nr " + std::to_string(e.number()), false);
                                       }
                                     },
-                                    nullptr});
+                                    nullptr, [&chromData](std::uint8_t level) { chromData.RunInfoCalibLevel(level); },
+                                    [&chromData](workbench::ResultsDrawing what) {
+                                      constexpr std::int32_t kEveryWindow = -1;
+                                      switch (what) {
+                                        case workbench::ResultsDrawing::ClearForReprocess:
+                                          return chromData.ClearChannelsForReprocess(kEveryWindow);
+                                        case workbench::ResultsDrawing::PeakAnnotations:
+                                          return chromData.DrawPeakAnnotations(kEveryWindow);
+                                        case workbench::ResultsDrawing::PeakMarkers:
+                                          return chromData.DrawPeakMarkers(kEveryWindow);
+                                        case workbench::ResultsDrawing::Baselines:
+                                          return chromData.DrawBaselines(kEveryWindow);
+                                        case workbench::ResultsDrawing::PeakWindowMarkers:
+                                          return chromData.DrawPeakWindowMarkers(kEveryWindow);
+                                        case workbench::ResultsDrawing::ChartTexts:
+                                          return chromData.DisplayChartTexts(kEveryWindow);
+                                      }
+                                    }});
   workbench::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
                              settings, wallClock, &std::cerr});
   runCycle = &cycle;

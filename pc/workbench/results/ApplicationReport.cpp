@@ -40,7 +40,7 @@ void ApplicationReport::AddSampleRow(const std::string& label, const std::string
 
 void ApplicationReport::InitGrid() {
   peaks_.Clear(2, 0);
-  if (filler_) filler_->InitPeakGrid(peaks_);
+  if (filler_) filler_->InitPeakGrid(peaks_, sources_);
   sample_.Clear(2, kSampleColumns);
   sample_.SetFontPoints(8);
   for (int c = 0; c < kSampleColumns; ++c) sample_.SetColumn(c, kSampleWidths[c], CellAlign::Left);

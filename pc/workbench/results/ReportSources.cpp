@@ -5,7 +5,9 @@
 namespace workbench {
 
 ReportSources ReportSourcesOf(const IInstrument& root) {
-  return {root.DPEKRrslt(), root.DAppRslt(), root.DMethPkTable(), root.DAppl(), root.DAppEmRslt()};
+  return {root.DPEKRrslt(),     root.DAppRslt(),      root.DMethPkTable(), root.DAppl(),
+          root.DAppEmRslt(),    root.DConfig(),       root.DAutomStatus(), root.DMethIntEvents(),
+          root.DMethCalib(),    root.IAutomation(),   root.ICompatibility()};
 }
 
 }  // namespace workbench

@@ -11,8 +11,14 @@
 class CAnyApp;
 class CAnyAppEMResults;
 class CAnyAppSampleResults;
+class CAutomationStatus;
+class CConfig;
+class CMethodCalibration;
+class CMethodIntegrationEvents;
 class CMethodPeakTable;
 class CPEKRResults;
+class IAutomation;
+class ICompatibility;
 class IInstrument;
 
 namespace workbench {
@@ -23,6 +29,12 @@ struct ReportSources {
   ComRef<CMethodPeakTable> peakTable;      // IInstrument.DMethPkTable
   ComRef<CAnyApp> application;             // IInstrument.DAppl
   ComRef<CAnyAppEMResults> energy;         // IInstrument.DAppEmRslt
+  ComRef<CConfig> config;                           // IInstrument.DConfig
+  ComRef<CAutomationStatus> automationStatus;       // IInstrument.DAutomStatus
+  ComRef<CMethodIntegrationEvents> integrationEvents;  // IInstrument.DMethIntEvents
+  ComRef<CMethodCalibration> calibration;           // IInstrument.DMethCalib
+  ComRef<IAutomation> automation;                   // IInstrument.IAutomation
+  ComRef<ICompatibility> compatibility;             // IInstrument.ICompatibility
 };
 
 // The session's objects (the same ones on every call).
