@@ -280,11 +280,18 @@ int main(int argc, char** argv) {
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   standIns.controlMenus = &controlMenus;
-  // Control, Start and Stop; the column reconditioning dialog is not built yet, so that start queues nothing.
+  // Control, Start and Stop; a column reconditioning offers the channels in use (installed, not disabled).
   workbench::control::StartStopCommands startStop(
       {&window,
        {*instrument, instSettings, boxes, exportLogs, wallClock, [&frame] { frame.GetMethodFromForms(); },
-        [&controlMenus] { controlMenus.ControlMainMenu(1); }, [] { return std::optional<std::int32_t>{}; }},
+        [&controlMenus] { controlMenus.ControlMainMenu(1); },
+        [&window, &link, &boxes] {
+          workbench::HelpOnLoad("dlgBakeOut", nullptr, window, workbench::HelpFolder(link.AppPath()));
+          std::array<bool, 4> used{};
+          const auto channels = link.Channels();
+          for (std::size_t i = 0; i < used.size(); ++i) used[i] = channels[i].installed && !channels[i].disabled;
+          return workbench::control::RunReconditioningDialog(&window, used, boxes);
+        }},
        [&window, &link](const char* form) {
          workbench::HelpOnLoad(form, nullptr, window, workbench::HelpFolder(link.AppPath()));
        },
