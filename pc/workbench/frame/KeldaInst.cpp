@@ -14,6 +14,7 @@
 #include "ChildWindows.h"
 #include "ComboBoxTypeLib.h"
 #include "CommonDialogs.h"
+#include "ControlDialogs.h"
 #include "ControlMenus.h"
 #include "DataTransferCommands.h"
 #include "ControlWindows.h"
@@ -26,6 +27,7 @@
 #include "IInstrument.h"
 #include "InformationWindow.h"
 #include "InstParamFile.h"
+#include "InstrumentCommands.h"
 #include "InstrumentFolders.h"
 #include "IoWindows.h"
 #include "LinkDocumentStore.h"
@@ -53,6 +55,7 @@
 #include "QtEventLoop.h"
 #include "QtFrameTimer.h"
 #include "QtHelpPort.h"
+#include "QtInputBoxPort.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
 #include "QtPrintSurface.h"
@@ -67,6 +70,7 @@
 #include "StartStopWindows.h"
 #include "WorkspaceCommands.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
@@ -254,7 +258,14 @@ int main(int argc, char** argv) {
       {window, *instrument, gui, boxes, gostCalibration,
        [&window, &link](std::int32_t topic) { window.SetHelp(workbench::HelpFolder(link.AppPath()), topic); }},
       ioWindows.windowFactory());
-  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(automationWindows.windowFactory(), window, link),
+  // The I/O test dialog, a window of the registry while it is shown.
+  const workbench::control::QueueEvent queueEvent = [&instrument](std::int32_t id, std::int32_t priority,
+                                                                  const EventData& data) {
+    return instrument->IEventControl()->AddEvent(id, priority, data);
+  };
+  const workbench::WindowFactory withIoTest = workbench::control::WithIoTestDialog(
+      automationWindows.windowFactory(), &window, {*instrument, ioPoints, queueEvent, boxes});
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(withIoTest, window, link),
                                   workbench::WithHelpTopics(chromatograms.factory(), window, link));
   registry = &windows;
   stubs.setRegistry(&windows);
@@ -272,11 +283,18 @@ int main(int argc, char** argv) {
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   standIns.controlMenus = &controlMenus;
-  // Control, Start and Stop; the column reconditioning dialog is not built yet, so that start queues nothing.
+  // Control, Start and Stop; a column reconditioning offers the channels in use (installed, not disabled).
   workbench::control::StartStopCommands startStop(
       {&window,
        {*instrument, instSettings, boxes, exportLogs, wallClock, [&frame] { frame.GetMethodFromForms(); },
-        [&controlMenus] { controlMenus.ControlMainMenu(1); }, [] { return std::optional<std::int32_t>{}; }},
+        [&controlMenus] { controlMenus.ControlMainMenu(1); },
+        [&window, &link, &boxes] {
+          workbench::HelpOnLoad("dlgBakeOut", nullptr, window, workbench::HelpFolder(link.AppPath()));
+          std::array<bool, 4> used{};
+          const auto channels = link.Channels();
+          for (std::size_t i = 0; i < used.size(); ++i) used[i] = channels[i].installed && !channels[i].disabled;
+          return workbench::control::RunReconditioningDialog(&window, used, boxes);
+        }},
        [&window, &link](const char* form) {
          workbench::HelpOnLoad(form, nullptr, window, workbench::HelpFolder(link.AppPath()));
        },
@@ -424,6 +442,24 @@ int main(int argc, char** argv) {
   workbench::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
                              settings, wallClock, &std::cerr});
   runCycle = &cycle;
+  // The Control, Report and Service menus' direct commands.
+  workbench::QtInputBoxPort inputBox(&window);
+  workbench::control::InstrumentCommands instrumentCommands(
+      {*instrument, queueEvent, boxes, inputBox, instSettings, windows, gui, commands,
+       [&printing] { return printing.PrintIntegrationReport(); },
+       [&printing] { return printing.PrintApplicationReport(); }, cycle.Prints(),
+       [&window](const std::string& control, bool checked) {
+         if (QAction* a = window.action(QString::fromStdString(control))) {
+           a->setCheckable(true);
+           a->setChecked(checked);
+         }
+       },
+       [&window, &gui, &link](const std::string& caption) {
+         workbench::HelpOnLoad("dlgIOService", nullptr, window, workbench::HelpFolder(link.AppPath()));
+         return workbench::control::RunIoServiceDialog(&window, caption, &gui);
+       },
+       [&windows](const std::string& caption) { workbench::control::RunIoTestDialog(windows, caption); }});
+  commands.Add([&instrumentCommands](const std::string& control) { return instrumentCommands.Run(control); });
   workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports, nullptr,
                                        &std::cerr, &cycle});
