@@ -2,7 +2,7 @@
 // "/I<serial> /M<mode> [/Emu]"; MainModule runs the start-up and, from the window's close request,
 // the exit path.
 #include "AboutBox.h"
-#include "AppReportFill.h"
+#include "AppReportLater.h"
 #include "AutomationWindows.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
@@ -199,12 +199,13 @@ int main(int argc, char** argv) {
       },
       &std::cerr);
   results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed});
-  // The report windows are real; the application report has its sample section and peak table.
+  // The report windows are real, the application report with all its sections.
   workbench::EditorViewCommands* editorCommands = nullptr;
   workbench::ChildWindows* registry = nullptr;
   workbench::InstrumentIOPoints reportIOPoints(*instrument);
   const workbench::ComboBoxTypeLib reportNames(*instrument, reportIOPoints);
-  workbench::ApplicationReportFill applicationReportFill(reportNames);
+  workbench::AppReportLater applicationReportLater;
+  workbench::ApplicationReportFill applicationReportFill(reportNames, &applicationReportLater);
   const workbench::WindowFactory reports = workbench::WithReportWindows(
       stubs.windowFactory(),
       {window, *instrument, settings, &applicationReportFill,

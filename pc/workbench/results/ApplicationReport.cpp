@@ -16,7 +16,8 @@ constexpr SampleBlocks::Map kBlocks = {{{0, 1, 2, -1, -1}, {3, 4, 5, 6, 7}, {8, 
 
 bool storedTick(const SettingsPort& settings, const char* name) {
   const std::string text = RegAccess::GetRegString(settings, RegAccess::kKey, name, "0");
-  return RoundHalfEven(WorkbenchGeneric::LeadingNumber(text)) == 1;
+  // Read as ticked or not: a grey state (2) would let no peak through its filter.
+  return RoundHalfEven(WorkbenchGeneric::LeadingNumber(text)) != 0;
 }
 
 }  // namespace

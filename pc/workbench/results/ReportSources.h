@@ -13,6 +13,7 @@ class CAnyAppEMResults;
 class CAnyAppSampleResults;
 class CAutomationStatus;
 class CConfig;
+class CStatus;
 class CMethodCalibration;
 class CMethodIntegrationEvents;
 class CMethodPeakTable;
@@ -20,6 +21,7 @@ class CPEKRResults;
 class IAutomation;
 class ICompatibility;
 class IInstrument;
+class IOsprey;
 
 namespace workbench {
 
@@ -35,6 +37,8 @@ struct ReportSources {
   ComRef<CMethodCalibration> calibration;           // IInstrument.DMethCalib
   ComRef<IAutomation> automation;                   // IInstrument.IAutomation
   ComRef<ICompatibility> compatibility;             // IInstrument.ICompatibility
+  ComRef<CStatus> status;                           // IInstrument.DStatus, the status now
+  ComRef<IOsprey> osprey;                           // IInstrument.IOsprey, the pressure unit
 };
 
 // The session's objects (the same ones on every call).

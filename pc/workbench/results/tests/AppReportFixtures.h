@@ -3,6 +3,8 @@
 // by field, the real name tables, and a stand-in for the report's later sections that writes one
 // energy and one conditions heading and every peak and positive group through the fill's writers.
 #include "AnyApp.h"
+#include "AppReportLater.h"
+#include "AppSettingRecords.h"
 #include "AppReportFill.h"
 #include "AutomationStatus.h"
 #include "Calibration.h"
@@ -14,6 +16,7 @@
 #include "PEKRResults.h"
 #include "PeakTable.h"
 #include "SampleResults.h"
+#include "StatusRecords.h"
 
 #include <cstdint>
 #include <string>
@@ -232,6 +235,93 @@ inline const std::vector<Fixture>& Fixtures() {
                                            {"calibration-field-level", FieldLevelCalibrationFixture},
                                            {"calibration-gost-r7", GostR7Fixture}};
   return all;
+}
+
+// The later sections' sources: every energy result a number of its own (k + 0.123456789, k counting
+// members in table order), so a cell in a golden text names the member behind it; the settings,
+// conditions, cabinet readings, inputs, outputs and site identity; four peaks (one application peak,
+// one outside the method, one ignored, one both) and two positive groups.
+struct EnergyUnits {
+  std::int16_t iso, gpa, gpaMass;
+};
+constexpr EnergyUnits kUnitsIn{2, 7, 11};    // kWh/m3, MMBtu/ft3, MJ/kg
+constexpr EnergyUnits kUnitsOut{7, 4, 12};   // no texts: their rows are left out
+
+inline void LaterFixture(const Session& s, std::uint8_t method, EnergyUnits units) {
+  CommonSample(s);
+  s.run(0, 0, 0, 1);
+  s.energyMethod(method);
+  CAnyAppEMResults& em = *s.sources.energy;
+  CAnyAppEMISOResults& iso = *em.ISO();
+  CAnyAppEMBTUResults& b = *em.BTU();
+  double k = 0;
+  auto v = [&k] { return ++k + 0.123456789; };
+  em.Compressibility(v()); em.Compressibility_dry(v()); em.Compressibility_satu(v());
+  em.MolarMass(v()); em.MolarMass_dry(v()); em.MolarMass_satu(v());
+  em.MolarMassRatio(v()); em.MolarMassRatio_dry(v()); em.MolarMassRatio_satu(v());
+  em.Wobbe(v()); em.Wobbe_dry(v()); em.Wobbe_satu(v());
+  em.Wobbe_dry_ideal(v()); em.Wobbe_satu_ideal(v()); em.Wobbe_dry_inf_ideal(v()); em.Wobbe_satu_inf_ideal(v());
+  iso.RelDens_i_satu(v()); iso.RelDens_r(v()); iso.RelDens_r_satu(v());
+  iso.AbsDens_i(v()); iso.AbsDens_i_satu(v()); iso.AbsDens_r(v()); iso.AbsDens_r_satu(v());
+  iso.Hs_r(v()); iso.Hs_r_satu(v()); iso.Hi_r(v()); iso.Hi_r_satu(v());
+  iso.Hs_i(v()); iso.Hs_i_satu(v()); iso.Hi_i(v()); iso.Hi_i_satu(v());
+  iso.Hs_mass(v()); iso.Hs_mass_satu(v()); iso.Hi_mass(v()); iso.Hi_mass_satu(v());
+  iso.Hs_mol(v()); iso.Hs_mol_satu(v()); iso.Hi_mol(v()); iso.Hi_mol_satu(v());
+  iso.WobbeInferior(v()); iso.Wobbe_Inf_satu(v());
+  b.SG(v()); b.SG_dry(v()); b.SG_wet(v());
+  b.Densitylbft3(v()); b.Density_lbft3_dry(v()); b.Density_lbft3_wet(v());
+  b.Gas_density_r_act(v()); b.Gas_density_r_dry(v()); b.Gas_density_r_wet(v());
+  b.Hv_act(v()); b.Hv_dry(v()); b.Hv_wet(v());
+  b.hv_act_net(v()); b.hv_dry_net(v()); b.hv_wet_net(v());
+  b.Hv_i(v()); b.Hv_i_dry(v()); b.Hv_i_wet(v());
+  b.hv_i_net(v()); b.hv_i_dry_net(v()); b.hv_i_wet_net(v());
+  b.Hv_mass_act(v()); b.Hv_mass_dry(v()); b.Hv_mass_wet(v());
+  b.hv_mass_act_net(v()); b.hv_mass_dry_net(v()); b.hv_mass_wet_net(v());
+  b.Hv_mol_act(v()); b.Hv_mol_dry(v()); b.Hv_mol_wet(v());
+  b.hv_mol_act_net(v()); b.hv_mol_dry_net(v()); b.hv_mol_wet_net(v());
+  b.Hv_act_MJm3(v()); b.Hv_dry_MJm3(v()); b.Hv_wet_MJm3(v());
+  b.hv_act_MJm3_net(v()); b.hv_dry_MJm3_net(v()); b.hv_wet_MJm3_net(v());
+  b.SpecVolume(v()); b.SpecificVolume_dry(v()); b.SpecificVolume_wet(v());
+  b.gpm_total(v()); b.Total_gpm_dry(v()); b.Total_gpm_wet(v());
+
+  CAAEnergyMeasurement& set = *s.app().EM();
+  set.WaterAmount(0.125);
+  set.SaturatedWaterConstant(1.875);
+  set.CalorieUnits(units.iso);
+  set.CalorieUnits_gpa(units.gpa);
+  set.CalorieUnits_gpa_mass(units.gpaMass);
+  set.RefTemp(288.15);
+  set.Zair(0.99958);
+  set.CombustionTemp(298.15);
+  set.BasePressure(14.696);
+  set.BaseTemp(60);
+  set.RefPressure(14.73);
+
+  CConfig& config = *s.sources.config;
+  config.MaxAnalogInputs(2);
+  config.MaxDigitalInputs(2);
+  config.Max420mASignals(1);
+  s.sample().AnalogInputAtSampling(0, 1.5f);
+  s.sample().AnalogInputAtSampling(1, 4.25f);
+  s.sample().DigitalInput(1, true);
+  s.sample().ComputedAnalogOutputs(0, 12.0f);
+  s.sources.status->CabinetTemp(41);
+  s.sources.status->CabinetPress(101.325);
+  s.sample().CustomerID("Gas Co");
+  s.sample().InstrumentName("GC North");
+  s.sample().InstrumentSerial(20071234);
+  s.sample().TAGNumber("AT-101");
+  s.sample().Cylinder1TAG("CYL-7");
+
+  s.sample().TotalPeaks(4);
+  Peak(s, 0, {"Methane", 1, 90, 90.5, 35, 1000, 100, 1, 0, false, false, 0, 0, 1, 0, 0, 0, 0});
+  Peak(s, 1, {"Unknown", 1, 0.5, 0, 40, 5, 1, 0, 0, false, false, 0, 0, 1, 0, 0, 0, 0});
+  Peak(s, 2, {"Nitrogen", 2, 1.5, 1.6, 20, 100, 10, 2, 1, true, false, 0, 0, 1, 0, 0, 0, 0});
+  Peak(s, 3, {"Oxygen", 2, 0.1, 0, 25, 2, 1, -1, 1, true, false, 0, 0, 1, 0, 0, 0, 0});
+  Group(s, 0, 0.0f, 0.0f);
+  Group(s, 1, 1.6f, 1.6f);
+  Group(s, 4, -1.0f, 0.0f);
+  Group(s, 9, 90.5f, 90.5f);
 }
 
 // The later sections as a stand-in: a heading each in blocks 1 and 2, then every peak and every

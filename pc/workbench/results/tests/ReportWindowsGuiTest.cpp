@@ -335,6 +335,32 @@ TEST_F(ReportWindows, ApplicationReportOfACalibrationPrintsToPdf) {
   EXPECT_GT(pagePicture(pdf), 0.002);
 }
 
+// The filled report with all its sections, one per energy family: GPA 2172 and ISO 6976-2016.
+TEST_F(ReportWindows, ApplicationReportOfEachEnergyFamilyPrintsToPdf) {
+  struct Case {
+    std::uint8_t method;
+    const char* name;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      {2, "application-report-gpa-2172", {"GPA 2172", "Base temperarure", "GPM Total,Real", "SITE INFO"}},
+      {7, "application-report-iso-6976-2016", {"ISO 6976-2016", "Wobbe Index (Ideal)", "Combustion T", "ENVIRONMENT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    apptest::Session s;
+    apptest::LaterFixture(s, c.method, apptest::kUnitsIn);
+    frametest::MapSettings settings;
+    workbench::AppReportLater later;
+    workbench::ApplicationReportFill fill(s.names, &later);
+    ApplicationReportWindow window(settings, s.sources, &fill);
+    const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, c.name);
+    const std::string text = run("pdftotext", {"-layout", pdf, "-"});
+    for (const std::string& seen : c.seen) EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
+    EXPECT_GT(pagePicture(pdf), 0.002);
+  }
+}
+
 TEST_F(ReportWindows, ApplicationCalculationsOffHideThePeakTableAndItsSplitterUntilOnAgain) {
   apptest::Session s;
   apptest::AnalysisFixture(s);
