@@ -116,13 +116,17 @@ def keep_picture(display, artefacts, name):
     return picture
 
 
-def window_program_args():
+def window_program_args(stages=()):
     """The arguments of a test of one window program: --program (the program) and --artefacts (where
-    its pictures go); --emucfg, which the workbench's Xvfb tests are all given, is accepted unused."""
+    its pictures go); --emucfg, which the workbench's Xvfb tests are all given, is accepted unused.
+    A script that checks several `stages` of its window takes --stage, one of them (all by default),
+    so that each can be a test of its own."""
     p = argparse.ArgumentParser()
     p.add_argument("--program", required=True)
     p.add_argument("--artefacts", required=True)
     p.add_argument("--emucfg", help="not used")
+    if stages:
+        p.add_argument("--stage", choices=("all",) + tuple(stages), default="all")
     return p.parse_args()
 
 

@@ -272,13 +272,13 @@ void EventReactions::uploadedSiteInfo(std::int32_t& /*result*/) {
   if (EditorWindow* w = open(FormKind::SiteInfo)) w->SetLUI();
 }
 
-void EventReactions::digitalInputsRead(std::int32_t& /*result*/) { inputsRead(false, evtReadDigitalInputs); }
+void EventReactions::digitalInputsRead(std::int32_t& result) { inputsRead(false, evtReadDigitalInputs, result); }
 
-void EventReactions::negatedInputsRead(std::int32_t& /*result*/) { inputsRead(true, evtReadDigitalNegInputs); }
+void EventReactions::negatedInputsRead(std::int32_t& result) { inputsRead(true, evtReadDigitalNegInputs, result); }
 
-void EventReactions::inputsRead(bool negated, std::int32_t eventId) {
+void EventReactions::inputsRead(bool negated, std::int32_t eventId, std::int32_t result) {
   if (EditorWindow* w = open(FormKind::IOTest))
-    w->NotifyDigitalInputsRead(negated);
+    w->NotifyDigitalInputsRead(negated, result);
   else
     closedWindow(FormKind::IOTest, eventId);
 }

@@ -78,7 +78,7 @@ class EventReactions : public InstrumentReactions {
   // The log line of a result for a window that is not open.
   void closedWindow(FormKind kind, std::int32_t eventId) const;
   // The I/O test dialog told of a read, or the log line.
-  void inputsRead(bool negated, std::int32_t eventId);
+  void inputsRead(bool negated, std::int32_t eventId, std::int32_t result);
 
   void runAboutToStart(std::int32_t& result);        // 3 in between 1
   void runStarted(std::int32_t& result);             // 6 in between 1

@@ -44,8 +44,8 @@ class EditorWindow : public std::enable_shared_from_this<EditorWindow> {
   virtual void SetSampleResults() {}
   // The status and instrument setup windows after a status poll, with its result.
   virtual void SetDeviceStatus(std::int32_t /*lResult*/) {}
-  // The I/O test dialog after a read of the digital inputs (negated or not).
-  virtual void NotifyDigitalInputsRead(bool /*negated*/) {}
+  // The I/O test dialog after a read of the digital inputs (negated or not) with the read's result.
+  virtual void NotifyDigitalInputsRead(bool /*negated*/, std::int32_t /*result*/) {}
   // The diagnostics window: refilled from the export folder's files.
   virtual void SetResults() {}
 
@@ -127,8 +127,8 @@ class StubWindow : public EditorWindow {
   }
   void SetSampleResults() override { note("SetSampleResults"); }
   void SetDeviceStatus(std::int32_t lResult) override { note("SetDeviceStatus " + std::to_string(lResult)); }
-  void NotifyDigitalInputsRead(bool negated) override {
-    note(std::string("NotifyDigitalInputsRead ") + (negated ? "True" : "False"));
+  void NotifyDigitalInputsRead(bool negated, std::int32_t result) override {
+    note(std::string("NotifyDigitalInputsRead ") + (negated ? "True " : "False ") + std::to_string(result));
   }
   void SetResults() override { note("SetResults"); }
 

@@ -2,13 +2,19 @@
 // "/I<serial> /M<mode> [/Emu]"; MainModule runs the start-up and, from the window's close request,
 // the exit path.
 #include "AboutBox.h"
+#include "AppReportLater.h"
 #include "AutomationWindows.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
+#include "CalibrationWindows.h"
 #include "CaptionView.h"
+#include "ChromData.h"
 #include "ChromHeaderDialog.h"
+#include "ChromatogramWindowChannels.h"
 #include "ChildWindows.h"
+#include "ComboBoxTypeLib.h"
 #include "CommonDialogs.h"
+#include "ControlDialogs.h"
 #include "ControlMenus.h"
 #include "DataTransferCommands.h"
 #include "ControlWindows.h"
@@ -21,6 +27,7 @@
 #include "IInstrument.h"
 #include "InformationWindow.h"
 #include "InstParamFile.h"
+#include "InstrumentCommands.h"
 #include "InstrumentFolders.h"
 #include "IoWindows.h"
 #include "LinkDocumentStore.h"
@@ -49,6 +56,7 @@
 #include "QtEventLoop.h"
 #include "QtFrameTimer.h"
 #include "QtHelpPort.h"
+#include "QtInputBoxPort.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
 #include "QtPrintSurface.h"
@@ -60,10 +68,12 @@
 #include "ResultsExport.h"
 #include "RuntimeError.h"
 #include "SettingsStore.h"
+#include "StartStopWindows.h"
 #include "TransferCommands.h"
 #include "TransferWindow.h"
 #include "WorkspaceCommands.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QStringList>
@@ -192,12 +202,16 @@ int main(int argc, char** argv) {
       },
       &std::cerr);
   results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed});
-  // The report windows are real; their rows of the application report are not built yet.
+  // The report windows are real, the application report with all its sections.
   workbench::EditorViewCommands* editorCommands = nullptr;
   workbench::ChildWindows* registry = nullptr;
+  workbench::InstrumentIOPoints reportIOPoints(*instrument);
+  const workbench::ComboBoxTypeLib reportNames(*instrument, reportIOPoints);
+  workbench::AppReportLater applicationReportLater;
+  workbench::ApplicationReportFill applicationReportFill(reportNames, &applicationReportLater);
   const workbench::WindowFactory reports = workbench::WithReportWindows(
       stubs.windowFactory(),
-      {window, *instrument, settings, nullptr,
+      {window, *instrument, settings, &applicationReportFill,
        [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },
        [&registry](workbench::EditorWindow& w) {
          if (registry) registry->Close(w);
@@ -227,6 +241,8 @@ int main(int argc, char** argv) {
       modbusWindows.windowFactory());
   // The integration events and peak table windows are built.
   workbench::method::MethodTableWindows methodTables({window, *instrument, gui}, methodWindows.windowFactory());
+  // So is the calibration amounts editor.
+  workbench::calibration::AddCalibrationWindows(methodTables);
   // The status and clock windows are built.
   workbench::control::ControlWindows controlWindows(
       {window, *instrument, boxes, wallClock, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
@@ -246,7 +262,14 @@ int main(int argc, char** argv) {
       {window, *instrument, gui, boxes, gostCalibration,
        [&window, &link](std::int32_t topic) { window.SetHelp(workbench::HelpFolder(link.AppPath()), topic); }},
       ioWindows.windowFactory());
-  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(automationWindows.windowFactory(), window, link),
+  // The I/O test dialog, a window of the registry while it is shown.
+  const workbench::control::QueueEvent queueEvent = [&instrument](std::int32_t id, std::int32_t priority,
+                                                                  const EventData& data) {
+    return instrument->IEventControl()->AddEvent(id, priority, data);
+  };
+  const workbench::WindowFactory withIoTest = workbench::control::WithIoTestDialog(
+      automationWindows.windowFactory(), &window, {*instrument, ioPoints, queueEvent, boxes});
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(withIoTest, window, link),
                                   workbench::WithHelpTopics(chromatograms.factory(), window, link));
   registry = &windows;
   stubs.setRegistry(&windows);
@@ -264,11 +287,28 @@ int main(int argc, char** argv) {
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   standIns.controlMenus = &controlMenus;
+  // Control, Start and Stop; a column reconditioning offers the channels in use (installed, not disabled).
+  workbench::control::StartStopCommands startStop(
+      {&window,
+       {*instrument, instSettings, boxes, exportLogs, wallClock, [&frame] { frame.GetMethodFromForms(); },
+        [&controlMenus] { controlMenus.ControlMainMenu(1); },
+        [&window, &link, &boxes] {
+          workbench::HelpOnLoad("dlgBakeOut", nullptr, window, workbench::HelpFolder(link.AppPath()));
+          std::array<bool, 4> used{};
+          const auto channels = link.Channels();
+          for (std::size_t i = 0; i < used.size(); ++i) used[i] = channels[i].installed && !channels[i].disabled;
+          return workbench::control::RunReconditioningDialog(&window, used, boxes);
+        }},
+       [&window, &link](const char* form) {
+         workbench::HelpOnLoad(form, nullptr, window, workbench::HelpFolder(link.AppPath()));
+       },
+       workbench::QtTimerFactory()});
   // The editor, window and help commands first; the rest, the View menu's among them, pass on.
   workbench::QtHelpPort help(&window);
   workbench::EditorViewCommands handlers(
       {frame, windows, gui, window, link, help, [&window] { workbench::ShowAbout(&window); }});
   commands.Route(&handlers);
+  commands.Add([&startStop](const std::string& control) { return startStop.Run(control); });
   editorCommands = &handlers;
   commands.Add([&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); });
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
@@ -297,13 +337,14 @@ int main(int argc, char** argv) {
   standIns.workspace = &workspaceCommands;
   workbench::QtPagePrinter pages;
   workbench::PrintStandIns printing([&dialogs] { return dialogs.Printer(); }, pages);
-  // The chromatogram pages print through the print frame; until the chromatogram data keeps its
-  // run record, the run lines read zeros as after the data's reset.
+  // The chromatogram pages print through the print frame, their run lines from the chromatogram
+  // data's run record (set below).
+  const workbench::ChromDataPort* chromRecord = nullptr;
   workbench::QtPrintSurface printSurface([&dialogs] { return dialogs.Printer(); });
   workbench::PrintFrame printFrame({printSurface, boxes, settings, wallClock, *instrument, gui,
                                     [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
                                     [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
-                                    nullptr});
+                                    [&chromRecord] { return chromRecord ? chromRecord->RunInfo() : workbench::ChromRunInfo{}; }});
   printing.Chromatograms([&printFrame, &printSurface] {
     printFrame.PrintChromatograms();
     return !printSurface.Failed();
@@ -315,11 +356,17 @@ int main(int argc, char** argv) {
   // integration console is configured yet, so its export starts nothing.
   workbench::LinkDocumentStore documentFiles(*instrument);
   workbench::QtProgramStarter programs;
-  workbench::ChromDataStandIn chromData(nullptr, &programs);
+  // The chromatogram data file over the chromatogram windows; its foreign text formats are still
+  // stand-ins.
+  workbench::ChromDataStandIn foreignFormats(nullptr, &programs);
+  dataio::ChromatogramWindowChannels chromWindows(
+      gui, [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); });
+  dataio::ChromData chromData({*instrument, chromWindows, boxes, gui, &foreignFormats});
+  chromRecord = &chromData;
   // The chromatogram information dialog (a double click on a chart) over the data's run record; the
   // chromatogram windows label their peaks from the same data.
   results::ChromHeaderDialog chromHeader({&window, gui, chromData, *instrument->IAutomation()});
-  chromData.SetChromHeader(&gui, &chromHeader);
+  chromData.SetChromHeader(&chromHeader);
   chromatograms.setChromData(&chromData);
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
   workbench::ReprocessStandIn reprocessList(gui, nullptr);
@@ -374,7 +421,8 @@ int main(int argc, char** argv) {
   workbench::LinkInstrumentFiles instrumentFiles(*instrument);
   workbench::InstrumentFileTransfer fileTransfer(instrumentFiles, settings, reactionInstrument);
   // The run cycle; the application report's printout is not built yet. A failed workbook file goes to
-  // the error list, as the export module's other files do.
+  // the error list, as the export module's other files do. The results are drawn on every open
+  // chromatogram window.
   dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, dataio::UserNumberStyle,
                                        {branding.Text(workbench::Branding::kApplicationName),
                                         workbench::ProgramVersion::kMajor});
@@ -388,10 +436,45 @@ int main(int argc, char** argv) {
                                             "ExportRunToQuillsheet: Runtime error nr " + std::to_string(e.number()), false);
                                       }
                                     },
-                                    nullptr});
+                                    nullptr, [&chromData](std::uint8_t level) { chromData.RunInfoCalibLevel(level); },
+                                    [&chromData](workbench::ResultsDrawing what) {
+                                      constexpr std::int32_t kEveryWindow = -1;
+                                      switch (what) {
+                                        case workbench::ResultsDrawing::ClearForReprocess:
+                                          return chromData.ClearChannelsForReprocess(kEveryWindow);
+                                        case workbench::ResultsDrawing::PeakAnnotations:
+                                          return chromData.DrawPeakAnnotations(kEveryWindow);
+                                        case workbench::ResultsDrawing::PeakMarkers:
+                                          return chromData.DrawPeakMarkers(kEveryWindow);
+                                        case workbench::ResultsDrawing::Baselines:
+                                          return chromData.DrawBaselines(kEveryWindow);
+                                        case workbench::ResultsDrawing::PeakWindowMarkers:
+                                          return chromData.DrawPeakWindowMarkers(kEveryWindow);
+                                        case workbench::ResultsDrawing::ChartTexts:
+                                          return chromData.DisplayChartTexts(kEveryWindow);
+                                      }
+                                    }});
   workbench::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
                              settings, wallClock, &std::cerr});
   runCycle = &cycle;
+  // The Control, Report and Service menus' direct commands.
+  workbench::QtInputBoxPort inputBox(&window);
+  workbench::control::InstrumentCommands instrumentCommands(
+      {*instrument, queueEvent, boxes, inputBox, instSettings, windows, gui, commands,
+       [&printing] { return printing.PrintIntegrationReport(); },
+       [&printing] { return printing.PrintApplicationReport(); }, cycle.Prints(),
+       [&window](const std::string& control, bool checked) {
+         if (QAction* a = window.action(QString::fromStdString(control))) {
+           a->setCheckable(true);
+           a->setChecked(checked);
+         }
+       },
+       [&window, &gui, &link](const std::string& caption) {
+         workbench::HelpOnLoad("dlgIOService", nullptr, window, workbench::HelpFolder(link.AppPath()));
+         return workbench::control::RunIoServiceDialog(&window, caption, &gui);
+       },
+       [&windows](const std::string& caption) { workbench::control::RunIoTestDialog(windows, caption); }});
+  commands.Add([&instrumentCommands](const std::string& control) { return instrumentCommands.Run(control); });
   workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports, nullptr,
                                        &std::cerr, &cycle});

@@ -28,4 +28,8 @@ bool PrintStandIns::PrintAutomation(std::int32_t kind) {
 
 bool PrintStandIns::PrintConfiguration() { return print("PrintConfiguration.PrintConfiguration"); }
 
+bool PrintStandIns::PrintIntegrationReport() { return print("PrintReports.PrintIntegrationReport"); }
+
+bool PrintStandIns::PrintApplicationReport() { return print("PrintReports.PrintApplicationReport"); }
+
 }  // namespace workbench

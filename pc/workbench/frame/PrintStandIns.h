@@ -34,6 +34,8 @@ class PrintStandIns {
   // service, 5 reprocess list, 6 USB storage; another kind is recorded and prints nothing.
   bool PrintAutomation(std::int32_t kind);
   bool PrintConfiguration();  // PrintConfiguration.PrintConfiguration
+  bool PrintIntegrationReport();  // PrintReports.PrintIntegrationReport
+  bool PrintApplicationReport();  // PrintReports.PrintApplicationReport
 
   // The calls so far, as printed ("PrintAutomation.PrintAutomation 3").
   const std::vector<std::string>& Calls() const { return calls_; }

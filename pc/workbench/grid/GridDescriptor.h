@@ -94,6 +94,10 @@ struct GridRules {
   // The row that the leave-cell step numbers and appends below becomes the current cell at its
   // number (column 0), so that moving on goes to its first column.
   bool appendedRowTakesCurrentCell = false;
+  // The leave-cell step still stores while a run is going (an editor open before the run commits).
+  bool leaveCellWhileRunning = false;
+  // A last row that holds its number is a data row: Tab wraps into it and the clipboard takes it.
+  bool numberedLastRowIsData = false;
 };
 
 class GridDescriptor {

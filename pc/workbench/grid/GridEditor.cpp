@@ -156,6 +156,10 @@ void GridEditor::removeRow(std::int32_t at) {
   showCurrent();
 }
 
+bool GridEditor::lastRowIsData() const {
+  return rules_.numberedLastRowIsData && Rows() > 1 && !Text(Rows() - 1, 0).empty();
+}
+
 std::int32_t GridEditor::fixedRows() const { return std::clamp(d_.FixedRows(), 0, rules_.rowLimit); }
 
 // ---- loading and bulk steps ----
@@ -417,7 +421,7 @@ void GridEditor::closeEditor() {
 }
 
 void GridEditor::LeaveCell() {
-  if (Updating || LeaveCellBusy || d_.Running()) return;
+  if (Updating || LeaveCellBusy || (d_.Running() && !rules_.leaveCellWhileRunning)) return;
   // The cell being left; an editor still open over another cell (the current cell moved while a run
   // kept the step out) is committed into its own cell, never into the current one.
   const std::int32_t row = EditorVisible() ? editor_.row : row_;
@@ -459,7 +463,8 @@ void GridEditor::CommitEdit() {
 
 void GridEditor::MoveToNextCell() {
   if (col_ < Cols() - 1) moveTo(row_, col_ + 1);
-  else if (row_ < Rows() - 2) moveTo(row_ + 1, std::clamp(rules_.wrapColumn, 0, Cols() - 1));
+  else if (row_ < Rows() - 1 - (lastRowIsData() ? 0 : 1))
+    moveTo(row_ + 1, std::clamp(rules_.wrapColumn, 0, Cols() - 1));
 }
 
 void GridEditor::ClearAllEditControls() { closeEditor(); }
@@ -534,7 +539,7 @@ void GridEditor::DeleteLine() {
 }
 
 std::string GridEditor::ClipboardText() const {
-  return ClipboardText(rules_.clipboardCopiesLastRow ? Rows() - 1 : Rows() - 2);
+  return ClipboardText(rules_.clipboardCopiesLastRow || lastRowIsData() ? Rows() - 1 : Rows() - 2);
 }
 
 std::string GridEditor::ClipboardText(std::int32_t lastRow) const {

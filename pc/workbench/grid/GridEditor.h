@@ -132,6 +132,7 @@ class GridEditor {
   void closeEditor();
   void commandChangedData();
   std::int32_t fixedRows() const;
+  bool lastRowIsData() const;
 
   GridDescriptor& d_;
   GridRules rules_;

@@ -45,6 +45,32 @@ std::string SingleText(float value) { return localeText(static_cast<double>(valu
 
 std::string DoubleText(double value) { return localeText(value, 15); }
 
+double LevelAmount(const CMethPeakTableRecord& r, std::int32_t level) {
+  switch (level) {
+    case 1: return r.Level1();
+    case 2: return r.Level2();
+    case 3: return r.Level3();
+    case 4: return r.Level4();
+    case 5: return r.Level5();
+    case 6: return r.Level6();
+    case 7: return r.Level7();
+    default: return r.LevelField();
+  }
+}
+
+void SetLevelAmount(CMethPeakTableRecord& r, std::int32_t level, double v) {
+  switch (level) {
+    case 1: r.Level1(v); break;
+    case 2: r.Level2(v); break;
+    case 3: r.Level3(v); break;
+    case 4: r.Level4(v); break;
+    case 5: r.Level5(v); break;
+    case 6: r.Level6(v); break;
+    case 7: r.Level7(v); break;
+    default: r.LevelField(v); break;
+  }
+}
+
 bool UnsignedKey(char key) { return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '\b'; }
 
 bool SignedKey(char key) { return UnsignedKey(key) || key == '-'; }

@@ -3,6 +3,7 @@
 // separator (never a group separator), singles shown with up to 7 significant digits and doubles
 // with up to 15, in the user's number format; and the key classes of their text boxes.
 #include "GenericNumber.h"
+#include "PeakTable.h"
 
 #include <cstdint>
 #include <string>
@@ -17,6 +18,10 @@ float ToSingleField(double value);
 
 std::string SingleText(float value);
 std::string DoubleText(double value);
+
+// A peak's amount of calibration level 1 to 7; any other level is the field-calibration level (Rw).
+double LevelAmount(const CMethPeakTableRecord& r, std::int32_t level);
+void SetLevelAmount(CMethPeakTableRecord& r, std::int32_t level, double v);
 
 // Digits, ".", "," and Backspace.
 bool UnsignedKey(char key);

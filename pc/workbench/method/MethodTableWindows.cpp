@@ -39,7 +39,7 @@ MethodTableWindow::MethodTableWindow(FormKind kind, const IInstrument& root, CAp
                                      grid::ClipboardPort& clipboard, PopupPort popup, const TableMaker& make)
     : GridWindow(kind, clipboard, std::move(popup)) {
   widget_ = new QWidget;
-  widget_->setObjectName(kind == FormKind::IntEvents ? "frmIntegEvents" : "frmMetPkTable");
+  widget_->setObjectName(FormName(kind));
   table_ = make({root, gui,
                  [this](const std::string& caption) {
                    if (widget_) widget_->setWindowTitle(QString::fromStdString(caption));
@@ -69,19 +69,28 @@ MethodTableWindow::~MethodTableWindow() {
 void MethodTableWindow::Show() { ShowInFrame(*this, widget_); }
 
 MethodTableWindows::MethodTableWindows(Places places, WindowFactory inner)
-    : p_(places), inner_(std::move(inner)) {}
+    : p_(places), inner_(std::move(inner)) {
+  AddTable(
+      FormKind::IntEvents, [](MethodTablePorts ports) { return std::make_unique<IntEventsGrid>(std::move(ports)); },
+      kEventsWidth, kEventsHeight);
+  AddTable(
+      FormKind::PkTable, [](MethodTablePorts ports) { return std::make_unique<PeakTableGrid>(std::move(ports)); },
+      kPeaksWidth, kPeaksHeight);
+}
+
+void MethodTableWindows::AddTable(FormKind kind, MethodTableWindow::TableMaker make, double widthTwips,
+                                  double heightTwips) {
+  tables_[kind] = Table{std::move(make), widthTwips, heightTwips};
+}
 
 std::shared_ptr<EditorWindow> MethodTableWindows::makeWindow(FormKind kind) {
-  if (kind != FormKind::IntEvents && kind != FormKind::PkTable) return inner_ ? inner_(kind) : nullptr;
-  const bool events = kind == FormKind::IntEvents;
-  MethodTableWindow::TableMaker make = [events](MethodTablePorts ports) -> std::unique_ptr<MethodTableGrid> {
-    if (events) return std::make_unique<IntEventsGrid>(std::move(ports));
-    return std::make_unique<PeakTableGrid>(std::move(ports));
-  };
+  const auto table = tables_.find(kind);
+  if (table == tables_.end()) return inner_ ? inner_(kind) : nullptr;
+  const Table& made = table->second;
   auto popup = [this](EditorWindow& window, const std::string&) {
     if (rightClick_) rightClick_(window);
   };
-  auto window = std::make_shared<MethodTableWindow>(kind, p_.root, p_.gui, clipboard_, popup, make);
+  auto window = std::make_shared<MethodTableWindow>(kind, p_.root, p_.gui, clipboard_, popup, made.make);
   std::weak_ptr<EditorWindow> weak = window;
   const QString title = window->Widget()->windowTitle();
   PutInMdiFrame(*window, p_.main, window->Widget(), window->Widget()->objectName(), title, [this, weak] {
@@ -96,8 +105,8 @@ std::shared_ptr<EditorWindow> MethodTableWindows::makeWindow(FormKind kind) {
                      });
     frame->subWindow()->setWindowTitle(window->Widget()->windowTitle());
   }
-  window->Frame().Width(events ? kEventsWidth : kPeaksWidth);
-  window->Frame().Height(events ? kEventsHeight : kPeaksHeight);
+  window->Frame().Width(made.widthTwips);
+  window->Frame().Height(made.heightTwips);
   return window;
 }
 

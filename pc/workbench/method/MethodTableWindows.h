@@ -2,17 +2,18 @@
 // The integration events and peak table windows on Qt: the grid core's Qt adapter in an MDI
 // sub-window whose caption names the channel; the row commands of the Edit menu reach the table's
 // grid, a right press makes the window the main window's active editor and pops up the Edit menu.
-// MethodTableWindows makes the two kinds and hands every other kind to the factory it wraps.
+// MethodTableWindows makes the two kinds and any table added to it (the calibration amounts), and
+// hands every other kind to the factory it wraps.
 #include "GridWindow.h"
 #include "MethodTableGrid.h"
 #include "QtGridView.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <functional>
+#include <map>
 #include <memory>
-
-class QWidget;
 
 namespace workbench {
 class MainWindow;
@@ -55,6 +56,8 @@ class MethodTableWindows {
   // commands (ChildForm, then the popup); both set once they exist, before any window is made.
   void setRegistry(ChildWindows* windows) { windows_ = windows; }
   void setRightClick(std::function<void(EditorWindow&)> rightClick) { rightClick_ = std::move(rightClick); }
+  // A table window of one more kind: its grid, and its size as it loads in twips.
+  void AddTable(FormKind kind, MethodTableWindow::TableMaker make, double widthTwips, double heightTwips);
 
   std::shared_ptr<EditorWindow> makeWindow(FormKind kind);
   WindowFactory windowFactory() {
@@ -67,6 +70,12 @@ class MethodTableWindows {
   ChildWindows* windows_ = nullptr;
   std::function<void(EditorWindow&)> rightClick_;
   grid::QtClipboardPort clipboard_;
+  struct Table {
+    MethodTableWindow::TableMaker make;
+    double widthTwips;
+    double heightTwips;
+  };
+  std::map<FormKind, Table> tables_;
 };
 
 }  // namespace workbench::method

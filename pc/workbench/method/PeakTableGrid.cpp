@@ -24,32 +24,6 @@ enum Col {
 constexpr std::int32_t kLastColGost = 34;
 constexpr std::int32_t kLastColPlain = 30;
 
-double levelOf(const CMethPeakTableRecord& r, std::int32_t level) {
-  switch (level) {
-    case 1: return r.Level1();
-    case 2: return r.Level2();
-    case 3: return r.Level3();
-    case 4: return r.Level4();
-    case 5: return r.Level5();
-    case 6: return r.Level6();
-    case 7: return r.Level7();
-    default: return r.LevelField();
-  }
-}
-
-void setLevel(CMethPeakTableRecord& r, std::int32_t level, double v) {
-  switch (level) {
-    case 1: r.Level1(v); break;
-    case 2: r.Level2(v); break;
-    case 3: r.Level3(v); break;
-    case 4: r.Level4(v); break;
-    case 5: r.Level5(v); break;
-    case 6: r.Level6(v); break;
-    case 7: r.Level7(v); break;
-    default: r.LevelField(v); break;
-  }
-}
-
 // A list cell's code: the leading number of its entry text.
 std::int32_t codeOf(const std::string& text) { return grid::EntryNumber(text); }
 
@@ -190,7 +164,7 @@ void PeakTableGrid::ShowCell(grid::GridEditor& g, std::int32_t index, std::int32
     case kGostUaTa1: g.SetText(row, col, DoubleText(r.GOST7_UA_TA1())); break;
     case kGostUbTa1: g.SetText(row, col, DoubleText(r.GOST7_UB_TA1())); break;
     default:
-      if (col >= kLevel1 && col <= kLevel8) g.SetText(row, col, DoubleText(levelOf(r, col - kLevel1 + 1)));
+      if (col >= kLevel1 && col <= kLevel8) g.SetText(row, col, DoubleText(LevelAmount(r, col - kLevel1 + 1)));
       break;
   }
 }
@@ -243,7 +217,7 @@ void PeakTableGrid::storeCell(const grid::GridEditor& g, CMethPeakTableRecord& r
     case kGostUaTa1: r.GOST7_UA_TA1(ToDouble(number())); break;
     case kGostUbTa1: r.GOST7_UB_TA1(ToDouble(number())); break;
     default:
-      if (col >= kLevel1 && col <= kLevel8) setLevel(r, col - kLevel1 + 1, ToPositiveDouble(number()));
+      if (col >= kLevel1 && col <= kLevel8) SetLevelAmount(r, col - kLevel1 + 1, ToPositiveDouble(number()));
       break;
   }
 }

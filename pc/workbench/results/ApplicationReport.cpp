@@ -16,7 +16,8 @@ constexpr SampleBlocks::Map kBlocks = {{{0, 1, 2, -1, -1}, {3, 4, 5, 6, 7}, {8, 
 
 bool storedTick(const SettingsPort& settings, const char* name) {
   const std::string text = RegAccess::GetRegString(settings, RegAccess::kKey, name, "0");
-  return RoundHalfEven(WorkbenchGeneric::LeadingNumber(text)) == 1;
+  // Read as ticked or not: a grey state (2) would let no peak through its filter.
+  return RoundHalfEven(WorkbenchGeneric::LeadingNumber(text)) != 0;
 }
 
 }  // namespace
@@ -40,7 +41,7 @@ void ApplicationReport::AddSampleRow(const std::string& label, const std::string
 
 void ApplicationReport::InitGrid() {
   peaks_.Clear(2, 0);
-  if (filler_) filler_->InitPeakGrid(peaks_);
+  if (filler_) filler_->InitPeakGrid(peaks_, sources_);
   sample_.Clear(2, kSampleColumns);
   sample_.SetFontPoints(8);
   for (int c = 0; c < kSampleColumns; ++c) sample_.SetColumn(c, kSampleWidths[c], CellAlign::Left);

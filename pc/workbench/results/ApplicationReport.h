@@ -24,7 +24,7 @@ class ApplicationReportFiller {
  public:
   virtual ~ApplicationReportFiller() = default;
   // The peak table's columns and header row; its writers keep an empty last row.
-  virtual void InitPeakGrid(ReportGrid& peaks) = 0;
+  virtual void InitPeakGrid(ReportGrid& peaks, const ReportSources& sources) = 0;
   // The rows of one sample.
   virtual void Fill(ApplicationReport& report, const ReportSources& sources) = 0;
 };
@@ -87,6 +87,10 @@ class ApplicationReport {
 
   std::int16_t BlockCounter(int block) const { return blocks_.Counter(block); }
 
+  // Whether the window shows the peak table and its splitter; a fill decides it.
+  bool PeakGridVisible() const { return peaksVisible_; }
+  void SetPeakGridVisible(bool visible) { peaksVisible_ = visible; }
+
  private:
   void storeHideOption(const char* name, bool ticked);
 
@@ -99,6 +103,7 @@ class ApplicationReport {
   SampleBlocks blocks_;
   bool hideNonAppl_ = false;
   bool hideIgnored_ = false;
+  bool peaksVisible_ = true;
   EnlargedValue sampleValue_;
   EnlargedValue peakValue_;
 };

@@ -1,6 +1,8 @@
 #include "ReportNumbers.h"
 
+#include "ExportCells.h"
 #include "GenericNumber.h"
+#include "ResultsExport.h"
 
 #include <QLocale>
 
@@ -13,6 +15,10 @@ namespace workbench {
 std::string ReportNumber(double value, std::int16_t decimals) {
   if (!std::isfinite(value)) return "";
   return WorkbenchGeneric::FormatNumber(value, decimals);
+}
+
+std::string GeneralSingleNumber(float value) {
+  return dataio::GeneralNumber(value, true, dataio::UserNumberStyle());
 }
 
 std::string ScientificNumber(double value) {

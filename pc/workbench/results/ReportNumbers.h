@@ -11,6 +11,9 @@ std::string ReportNumber(double value, std::int16_t decimals);
 // Scientific with one digit before the separator and five after; the exponent has at least two
 // digits and a sign only when negative: 1.23e-4 "1.23000E-04", 1500 "1.50000E03" ("0.00000E-").
 std::string ScientificNumber(double value);
+// A single in its general text form: at most seven significant digits, exponent form when very
+// small or very large ("1E-05"), the locale's decimal separator, "0" before it below 1.
+std::string GeneralSingleNumber(float value);
 // An alarm flag: "Alarm" or empty.
 inline std::string AlarmText(bool alarm) { return alarm ? "Alarm" : ""; }
 

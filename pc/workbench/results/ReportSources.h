@@ -11,9 +11,17 @@
 class CAnyApp;
 class CAnyAppEMResults;
 class CAnyAppSampleResults;
+class CAutomationStatus;
+class CConfig;
+class CStatus;
+class CMethodCalibration;
+class CMethodIntegrationEvents;
 class CMethodPeakTable;
 class CPEKRResults;
+class IAutomation;
+class ICompatibility;
 class IInstrument;
+class IOsprey;
 
 namespace workbench {
 
@@ -23,6 +31,14 @@ struct ReportSources {
   ComRef<CMethodPeakTable> peakTable;      // IInstrument.DMethPkTable
   ComRef<CAnyApp> application;             // IInstrument.DAppl
   ComRef<CAnyAppEMResults> energy;         // IInstrument.DAppEmRslt
+  ComRef<CConfig> config;                           // IInstrument.DConfig
+  ComRef<CAutomationStatus> automationStatus;       // IInstrument.DAutomStatus
+  ComRef<CMethodIntegrationEvents> integrationEvents;  // IInstrument.DMethIntEvents
+  ComRef<CMethodCalibration> calibration;           // IInstrument.DMethCalib
+  ComRef<IAutomation> automation;                   // IInstrument.IAutomation
+  ComRef<ICompatibility> compatibility;             // IInstrument.ICompatibility
+  ComRef<CStatus> status;                           // IInstrument.DStatus, the status now
+  ComRef<IOsprey> osprey;                           // IInstrument.IOsprey, the pressure unit
 };
 
 // The session's objects (the same ones on every call).

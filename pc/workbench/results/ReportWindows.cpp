@@ -332,6 +332,11 @@ QTableView* ApplicationReportWindow::PeakGrid() const { return view_->peaks; }
 void ApplicationReportWindow::applyColumns() {
   applyWidths(*view_->sample, report_.SampleGrid());
   applyWidths(*view_->peaks, report_.PeakGrid());
+  // The fill decides whether the peak table is shown; the splitter follows it. An enlarged peak
+  // value keeps the table hidden under it.
+  const bool peaks = report_.PeakGridVisible();
+  view_->peaks->setVisible(peaks && !report_.PeakValue().shown);
+  view_->split->setVisible(peaks);
 }
 
 void ApplicationReportWindow::SetSampleResults() {
@@ -457,7 +462,7 @@ void ApplicationReportWindow::ClickValueLabel(bool sample) {
     report_.HidePeakValue();
     view_->peaksVal->hide();
     view_->peaksDesc->hide();
-    view_->peaks->show();
+    view_->peaks->setVisible(report_.PeakGridVisible());
   }
 }
 

@@ -140,8 +140,10 @@ TEST(EventReactions, EachIdReactsAtItsStage) {
       {"41 before, closed: refused, window opened, warned", 41, B, 0, {}, kControl, {"frmDateTime.Show"}, 1, {},
        clockWarning},
       // I/O test, stream report, calibration curve
-      {"55 after", 55, A, 0, {{FormKind::IOTest}}, kControl, {"dlgIOTest.NotifyDigitalInputsRead False"}, 0},
-      {"56 after", 56, A, 0, {{FormKind::IOTest}}, kControl, {"dlgIOTest.NotifyDigitalInputsRead True"}, 0},
+      {"55 after", 55, A, 0, {{FormKind::IOTest}}, kControl, {"dlgIOTest.NotifyDigitalInputsRead False 0"}, 0},
+      {"56 after", 56, A, 0, {{FormKind::IOTest}}, kControl, {"dlgIOTest.NotifyDigitalInputsRead True 0"}, 0},
+      {"55 after, failed: the result goes to the dialog", 55, A, -3, {{FormKind::IOTest}}, kControl,
+       {"dlgIOTest.NotifyDigitalInputsRead False -3"}, -3},
       {"57 after, open", 57, A, 0, {{FormKind::StreamReport}}, kControl, {"frmStreamReport.SetSampleResults"}, 0},
       {"57 after, closed: opened filled", 57, A, 0, {}, kControl,
        {"frmStreamReport.Show", "frmStreamReport.SetFocus", "frmStreamReport.SetNormalState",

@@ -31,7 +31,8 @@ def red_pixels(ppm, box):
 
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert")
-    a = window_program_args()
+    a = window_program_args(("registers", "settings", "paste"))
+    wanted = lambda stage: a.stage in ("all", stage)
     artefacts = os.path.join(a.artefacts, "workbench")
 
     xvfb = program = None
@@ -43,18 +44,25 @@ def main():
                                    stderr=subprocess.DEVNULL, text=True)
         if program.stdout.readline().strip() != "shown":
             sys.exit("the Modbus setup window did not come up (status %s)" % program.poll())
-        check_window(display, artefacts, "modbus-registers-list.png", program, WINDOW,
-                     ("Registers Setup", "Parameter ID.", "Sample Line Setpoint", "Set TCD Range", "Set Backflush Time"))
+        if wanted("registers"):
+            check_window(display, artefacts, "modbus-registers-list.png", program, WINDOW,
+                         ("Registers Setup", "Parameter ID.", "Sample Line Setpoint", "Set TCD Range",
+                          "Set Backflush Time"))
+        if not wanted("settings") and not wanted("paste"):
+            return
         program.stdin.write("settings\n")
         program.stdin.flush()
         if program.stdout.readline().strip() != "settings":
             sys.exit("the settings tab did not come up (status %s)" % program.poll())
-        check_window(display, artefacts, "modbus-settings-warning.png", program, WINDOW,
-                     ("Process Settings", "Slave Address", "9600:N,7,1", "combination of 7 data bits"))
-        reds = red_pixels(settled_screenshot(display), WINDOW)
-        if reds < 50:
-            sys.exit("the warning is not red: %d red pixels" % reds)
-        print("red pixels", reds)
+        if wanted("settings"):
+            check_window(display, artefacts, "modbus-settings-warning.png", program, WINDOW,
+                         ("Process Settings", "Slave Address", "9600:N,7,1", "combination of 7 data bits"))
+            reds = red_pixels(settled_screenshot(display), WINDOW)
+            if reds < 50:
+                sys.exit("the warning is not red: %d red pixels" % reds)
+            print("red pixels", reds)
+        if not wanted("paste"):
+            return
         program.stdin.write("paste\n")
         program.stdin.flush()
         if program.stdout.readline().strip() != "paste":

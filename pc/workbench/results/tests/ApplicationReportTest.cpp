@@ -260,7 +260,7 @@ TEST_F(FilledReport, HideOptionsLoadedStoredAndRefilled) {
   const struct {
     const char* stored;  // nullptr: missing
     bool ticked;
-  } cases[] = {{"1", true}, {nullptr, false}, {"0", false}, {"1.2", true}, {" 1 ", true}, {"x", false}, {"2", false}};
+  } cases[] = {{"1", true}, {nullptr, false}, {"0", false}, {"1.2", true}, {" 1 ", true}, {"x", false}, {"2", true}, {"-1", true}, {"0.4", false}};
   for (const auto& c : cases) {
     frametest::MapSettings s;
     if (c.stored) s.values[workbench::RegAccess::kHideNonApplPks] = c.stored;

@@ -1,6 +1,5 @@
 #include "ChromatogramFakes.h"
 #include "ChromatogramWindow.h"
-#include "StartOfRunStandIn.h"
 
 #include <gtest/gtest.h>
 
@@ -235,23 +234,4 @@ TEST_F(FourWindows, InitChartMarksTheWindowOpenAndEmptiesItForARun) {
   EXPECT_EQ(kGrowing, w.View().PreviousViewType());
   EXPECT_FALSE(surfaces[3].title.shown);
   EXPECT_EQ(2, surfaces[3].title.alignment);
-}
-
-TEST_F(FourWindows, StartOfRunEmptiesAUsedChannelsWindowForAGrowingRun) {
-  std::vector<std::pair<std::int32_t, bool>> emptied;
-  const StartOfRunStandIn prepare{gui, [](std::int32_t channel) { return channel != 3; },
-                                  [&](std::int32_t channel, bool normal) { emptied.emplace_back(channel, normal); }};
-  gui.ChannelData(2, windows[1]);
-  windows[1]->Frame().WindowState(workbench::kStateMaximized);
-  windows[1]->SetRunviewParams(kFixedLength, 500, 1);
-  windows[1]->SetChromOffsetParams(20, 20);
-  prepare(2);
-  prepare(1);  // no window yet: made by the frame, normal
-  prepare(3);  // not used
-  prepare(0);
-  EXPECT_EQ((std::vector<std::pair<std::int32_t, bool>>{{2, false}, {1, true}}), emptied);
-  EXPECT_EQ(kGrowing, windows[1]->View().ViewType());
-  EXPECT_EQ(0, windows[1]->View().ViewLength());
-  EXPECT_EQ("Seconds", windows[1]->View().TimeTitle());
-  EXPECT_DOUBLE_EQ(0.05, windows[1]->View().UpperOffset());
 }

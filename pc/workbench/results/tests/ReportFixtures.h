@@ -58,7 +58,7 @@ inline void Windows(const workbench::ReportSources& s, std::int32_t ch, std::int
 class IsoFixtureFiller : public workbench::ApplicationReportFiller {
  public:
   int fills = 0;
-  void InitPeakGrid(workbench::ReportGrid& peaks) override {
+  void InitPeakGrid(workbench::ReportGrid& peaks, const workbench::ReportSources&) override {
     peaks.Clear(2, 4);
     const char* heads[] = {"Ch", "Pk #", "Peakname", "Norm.Conc. [%]"};
     const double widths[] = {500, 600, 2000, 1500};

@@ -3,6 +3,7 @@
 // each report rendered onto a PDF printer, read back with pdftotext and pdftoppm.
 #include "ReportWindows.h"
 
+#include "AppReportFixtures.h"
 #include "FrameTestSupport.h"
 #include "OffscreenQtApp.h"
 #include "ReportFixtures.h"
@@ -317,6 +318,67 @@ TEST_F(AppWindow, ApplicationReportOfAnIsoSamplePrintsToPdf) {
   for (const char* heading : {"SAMPLE", "ENERGY", "CONDITIONS", "ISO 6976-2016", "Methane"})
     EXPECT_NE(text.find(heading), std::string::npos) << heading << "\n" << text;
   EXPECT_GT(pagePicture(pdf), 0.002);
+}
+
+// The filled report of a calibration over three levels, with the later sections' stand-in.
+TEST_F(ReportWindows, ApplicationReportOfACalibrationPrintsToPdf) {
+  apptest::Session s;
+  apptest::MultiLevelCalibrationFixture(s);
+  frametest::MapSettings settings;
+  apptest::LaterSections later;
+  workbench::ApplicationReportFill fill(s.names, &later);
+  ApplicationReportWindow window(settings, s.sources, &fill);
+  const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, "application-report-calibration");
+  const std::string text = run("pdftotext", {"-layout", pdf, "-"});
+  for (const char* seen : {"Calibration status", "R.F.(lin.coef.)", "Totals Group 2"})
+    EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
+  EXPECT_GT(pagePicture(pdf), 0.002);
+}
+
+// The filled report with all its sections, one per energy family: GPA 2172 and ISO 6976-2016.
+TEST_F(ReportWindows, ApplicationReportOfEachEnergyFamilyPrintsToPdf) {
+  struct Case {
+    std::uint8_t method;
+    const char* name;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      {2, "application-report-gpa-2172", {"GPA 2172", "Base temperarure", "GPM Total,Real", "SITE INFO"}},
+      {7, "application-report-iso-6976-2016", {"ISO 6976-2016", "Wobbe Index (Ideal)", "Combustion T", "ENVIRONMENT"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    apptest::Session s;
+    apptest::LaterFixture(s, c.method, apptest::kUnitsIn);
+    frametest::MapSettings settings;
+    workbench::AppReportLater later;
+    workbench::ApplicationReportFill fill(s.names, &later);
+    ApplicationReportWindow window(settings, s.sources, &fill);
+    const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, c.name);
+    const std::string text = run("pdftotext", {"-layout", pdf, "-"});
+    for (const std::string& seen : c.seen) EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
+    EXPECT_GT(pagePicture(pdf), 0.002);
+  }
+}
+
+TEST_F(ReportWindows, ApplicationCalculationsOffHideThePeakTableAndItsSplitterUntilOnAgain) {
+  apptest::Session s;
+  apptest::AnalysisFixture(s);
+  s.applicationOff(true);
+  frametest::MapSettings settings;
+  workbench::ApplicationReportFill fill(s.names);
+  ApplicationReportWindow window(settings, s.sources, &fill);
+  QWidget& w = *window.Widget();
+  w.show();
+  QWidget* split = w.findChild<QWidget*>("picSplit");
+  ASSERT_TRUE(split);
+  EXPECT_FALSE(window.PeakGrid()->isVisible());
+  EXPECT_FALSE(split->isVisible());
+  EXPECT_TRUE(window.SampleGrid()->isVisible());
+  s.applicationOff(false);
+  window.SetSampleResults();
+  EXPECT_TRUE(window.PeakGrid()->isVisible());
+  EXPECT_TRUE(split->isVisible());
 }
 
 }  // namespace

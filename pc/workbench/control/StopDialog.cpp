@@ -1,0 +1,47 @@
+#include "StopDialog.h"
+
+#include "AutomationStatus.h"
+#include "CAppStatus.h"
+#include "IInstrument.h"
+#include "InstrumentLinkEnums.h"
+
+namespace workbench::control {
+
+namespace {
+constexpr std::int32_t kRunningManual = 1;  // rmsRUNMODE_RUNNING_MANUAL: a single run
+}
+
+StopDialog::StopDialog(Places places) : p_(std::move(places)) {
+  timer_ = p_.timers([this] { tick(); });
+  timer_->Start(kTickMs);
+}
+
+void StopDialog::tick() {
+  if (ticks_ >= kTicks) {
+    timer_->Stop();
+    if (p_.unload) p_.unload();
+    return;
+  }
+  ++ticks_;
+  if (p_.focus) p_.focus();
+}
+
+void StopDialog::clickStop() {
+  p_.root.DAppStatus()->RequestedStopAutomation(true);
+  timer_->Stop();
+  stopAutomation();
+  if (p_.unload) p_.unload();
+}
+
+void StopDialog::unloaded() { timer_->Stop(); }
+
+void StopDialog::stopAutomation() {
+  const EventData zero{std::int32_t{0}};
+  if (p_.root.DAutomStatus()->RunMode() == kRunningManual)
+    p_.addEvent(evtStopRunNow, evMiddle, zero);
+  else
+    p_.addEvent(evtCmdStopAutomation, evMiddle, zero);
+  p_.root.DAppStatus()->InRunMode(false);
+}
+
+}  // namespace workbench::control

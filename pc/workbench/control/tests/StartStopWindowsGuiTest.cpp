@@ -1,0 +1,126 @@
+// The start and stop dialogs on Qt, offscreen: the widgets show the logic's state, a choice in a
+// list reaches the logic, a picture's click ends the dialog with its selection; the stop dialog's
+// picture queues the stop and its countdown closes it.
+#include "AutomationStatus.h"
+#include "CAppStatus.h"
+#include "FrameTestSupport.h"
+#include "IInstrument.h"
+#include "OffscreenQtApp.h"
+#include "StartDialogKit.h"
+#include "StartStopWindows.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+
+namespace {
+
+using workbench::control::StartDialog;
+using workbench::control::StartDialogWindow;
+using workbench::control::StopDialogWindow;
+
+
+struct StartWindowFixture : ::testing::Test {
+  StartWindowFixture() { frametest::offscreenQtApp(); }
+  std::int16_t levels = 3;
+  frametest::FakeDateTimeClock clock;
+  StartDialog model(bool multiLevel) {
+    return StartDialog(
+        controltest::StartFacts(1, 4, multiLevel), [this] { return levels; },
+        [this](std::int16_t n) { levels = n; }, clock);
+  }
+};
+
+TEST_F(StartWindowFixture, TheCurveRowShowsOnlyWithMultiLevelFirmware) {
+  for (const bool multiLevel : {true, false}) {
+    StartDialog m = model(multiLevel);
+    StartDialogWindow w(m, nullptr);
+    EXPECT_EQ(!multiLevel, w.picture(8)->isHidden()) << multiLevel;
+    EXPECT_EQ(!multiLevel, w.findChild<QComboBox*>("cmbCurveAction")->isHidden()) << multiLevel;
+    EXPECT_EQ(multiLevel ? 4 : 3, w.findChild<QComboBox*>("cmbCalLevel")->count());
+  }
+}
+
+TEST_F(StartWindowFixture, ChoicesInTheWidgetsReachTheClick) {
+  StartDialog m = model(true);
+  m.StreamNr(2);
+  m.RunsToKeep(12);
+  StartDialogWindow w(m, nullptr);
+  auto* runType = w.findChild<QComboBox*>("cmbRunType");
+  auto* calib = w.findChild<QGroupBox*>("frmCalib");
+  EXPECT_EQ(1, w.findChild<QComboBox*>("cmbStream")->currentIndex());
+  EXPECT_EQ("12", w.findChild<QLineEdit*>("txtRunsToKeep")->text());
+  EXPECT_TRUE(calib->isHidden());
+  runType->setCurrentIndex(3);
+  EXPECT_FALSE(calib->isHidden());
+  EXPECT_TRUE(w.findChild<QComboBox*>("cmbRFCalcType")->isHidden());
+  w.findChild<QComboBox*>("cmbCalLevel")->setCurrentIndex(3);
+  EXPECT_EQ("Clear Calibration Data Level 4", w.findChild<QCheckBox*>("chkClearRF")->text().toStdString());
+  auto* prefix = w.findChild<QLineEdit*>("txtPrefix");
+  prefix->selectAll();
+  prefix->insert("");
+  w.findChild<QCheckBox*>("chkSetDateTimeName")->click();
+  EXPECT_FALSE(prefix->isEnabled());
+  EXPECT_EQ("20260314_0926_", prefix->text().toStdString());
+  w.picture(4)->click();
+  EXPECT_EQ(QDialog::Accepted, w.result());
+  EXPECT_EQ(4, m.RunSelection());
+  EXPECT_EQ(3, m.SampleType());
+  EXPECT_EQ(8, m.CalLevel());
+  EXPECT_EQ(2, m.StreamNr());
+  EXPECT_EQ("20260314_0926_", m.ChromFileNamePrefix());
+}
+
+struct StopWindowFixture : ::testing::Test {
+  StopWindowFixture() {
+    frametest::offscreenQtApp();
+    root->DAppStatus()->RequestedStopAutomation(false);
+    root->DAutomStatus()->RunMode(1);
+  }
+  std::unique_ptr<StopDialogWindow> open() {
+    auto w = std::make_unique<StopDialogWindow>(
+        workbench::control::StopDialog::Places{*root,
+                                               [this](std::int32_t id, std::int32_t, const EventData&) {
+                                                 queued.push_back(id);
+                                                 return 0;
+                                               },
+                                               timers.factory(), nullptr, nullptr},
+        nullptr);
+    w->show();
+    return w;
+  }
+  std::shared_ptr<IInstrument> root = createObject<IInstrument>();
+  frametest::FakeTimerClock timers;
+  std::vector<std::int32_t> queued;
+};
+
+TEST_F(StopWindowFixture, ThePictureStopsTheSingleRunAndCloses) {
+  auto w = open();
+  w->picture()->click();
+  EXPECT_EQ(std::vector<std::int32_t>{9}, queued);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(root->DAppStatus()->RequestedStopAutomation());
+}
+
+TEST_F(StopWindowFixture, TheCountdownAndTheCloseBoxStopNothing) {
+  auto w = open();
+  timers.advanceTo(20000);
+  EXPECT_TRUE(w->isVisible());
+  timers.advanceTo(20500);
+  EXPECT_FALSE(w->isVisible());
+  auto closed = open();
+  closed->reject();
+  timers.advanceTo(60000);
+  EXPECT_TRUE(queued.empty());
+  EXPECT_FALSE(root->DAppStatus()->RequestedStopAutomation());
+}
+
+}  // namespace
