@@ -1,10 +1,7 @@
 // The upload and download commands with their dialog as a presenter, over a real InstrumentLink
 // event front on the manual engine: what is queued is read back from the engine in the order it runs
 // the operations, with their priority and data.
-#include "CEvent.h"
-#include "EventControl.h"
-#include "EventDispatcher.h"
-#include "EventLoop.h"
+#include "CommandQueueKit.h"
 #include "FrameTestSupport.h"
 #include "IEventControl.h"
 #include "IInstrument.h"
@@ -24,21 +21,8 @@ namespace {
 using namespace workbench;
 using transfertest::FakeLink;
 
-// "id/priority/data" of each operation the engine ran.
+// "id priority data" of each operation the engine ran.
 using Ran = std::vector<std::string>;
-
-struct RecordingDispatcher : EventDispatcher {
-  explicit RecordingDispatcher(Ran& log) : ran(log) {}
-  bool DispatchEvent(CEvent& event, std::int32_t priority) override {
-    if (event.EventID() == EventControl::kStatusPollEvent) return true;
-    const auto* data = std::get_if<std::int32_t>(&event.Data());
-    ran.push_back(std::to_string(event.EventID()) + "/" + std::to_string(priority) + "/" +
-                  (data ? std::to_string(*data) : "?"));
-    return true;
-  }
-  std::string GetEventText(const CEvent&) const override { return ""; }
-  Ran& ran;
-};
 
 struct ScriptedTables : ComponentTables {
   bool changed = false, sync = true;
@@ -80,28 +64,9 @@ std::string Flags(const CUploadDownload& f) {
 
 class TransferCommandsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    pcport::EventLoop::setCurrent(&loop_);
-    EventControl::SetDispatcher(std::make_shared<RecordingDispatcher>(ran_));
-    root_->DAppStatus()->RunMode(armControl);
-    front_->Startup(root_);
-    EventControl::ClearAllQueues();
-    root_->DAppStatus()->GCConnected(true);
-    link_.front = front_;
-  }
-  void TearDown() override {
-    EventControl::Shutdown();
-    EventControl::SetDispatcher(nullptr);
-    pcport::EventLoop::setCurrent(nullptr);
-  }
+  void SetUp() override { link_.front = root_->IEventControl(); }
   // Everything queued, run by the engine.
-  Ran drain() {
-    for (int i = 0; i < 100 && (EventControl::QueueLength(1) + EventControl::QueueLength(2) +
-                                EventControl::QueueLength(3)) > 0;
-         ++i)
-      EventControl::ProcessEvents();
-    return ran_;
-  }
+  Ran drain() { return queue_.drain(); }
   // Runs the command with this script in place of the user.
   void upload(std::function<void(TransferDialog&)> script) {
     script_ = std::move(script);
@@ -127,10 +92,8 @@ class TransferCommandsTest : public ::testing::Test {
     return texts;
   }
 
-  pcport::ManualEventLoop loop_;
-  Ran ran_;
   ComRef<IInstrument> root_ = createObject<IInstrument>();
-  ComRef<IEventControl> front_ = root_->IEventControl();
+  commandtest::RecordedQueue queue_{root_};
   FakeLink link_;
   CInstSettings settings_;
   ScriptedTables tables_;
@@ -243,8 +206,8 @@ TEST_F(TransferCommandsTest, UploadQueuesEveryChoiceInItsFixedOrder) {
     ASSERT_TRUE(d.Confirm());
   });
   EXPECT_EQ("Upload from PGC 7", caption_);
-  EXPECT_EQ((Ran{"68/2/0", "19/2/0", "33/2/0", "31/2/0", "46/2/0", "35/2/0", "39/2/0", "66/2/0", "37/2/0", "40/3/0",
-                 "42/3/0", "43/3/0", "57/3/3"}),
+  EXPECT_EQ((Ran{"68 2 0", "19 2 0", "33 2 0", "31 2 0", "46 2 0", "35 2 0", "39 2 0", "66 2 0", "37 2 0", "40 3 0",
+                 "42 3 0", "43 3 0", "57 3 3"}),
             drain());
   EXPECT_EQ("/data/UplTemp.kdat", link_.dataFile);
   EXPECT_EQ(3, link_.slot);
@@ -274,13 +237,12 @@ TEST_F(TransferCommandsTest, StreamResultsOnlyForAStreamInRange) {
     const char* queued;  // nullptr: dropped
   };
   const Case cases[] = {
-      {"0", 4, "57/3/0"},        {"4", 4, "57/3/4"},        {"5", 4, nullptr},         {"-1", 4, nullptr},
-      {"2.5", 4, "57/3/2"},      {"3.5", 4, "57/3/4"},      {"abc", 4, "57/3/0"},      {" 2x", 4, "57/3/2"},
-      {"32767", 32767, "57/3/32767"}, {"32767.5", 32767, nullptr}, {"40000", 32767, nullptr},
+      {"0", 4, "57 3 0"},        {"4", 4, "57 3 4"},        {"5", 4, nullptr},         {"-1", 4, nullptr},
+      {"2.5", 4, "57 3 2"},      {"3.5", 4, "57 3 4"},      {"abc", 4, "57 3 0"},      {" 2x", 4, "57 3 2"},
+      {"32767", 32767, "57 3 32767"}, {"32767.5", 32767, nullptr}, {"40000", 32767, nullptr},
       {"1e300", 32767, nullptr}, {"-32769", 32767, nullptr},
   };
   for (const Case& c : cases) {
-    ran_.clear();
     link_.maxStreams = c.maxStreams;
     upload([&c](TransferDialog& d) {
       d.ClickBox(kTransferSequence, true);
@@ -289,7 +251,7 @@ TEST_F(TransferCommandsTest, StreamResultsOnlyForAStreamInRange) {
       d.streamText = c.text;
       d.Confirm();
     });
-    Ran expected{"31/2/0"};
+    Ran expected{"31 2 0"};
     if (c.queued) expected.push_back(c.queued);
     EXPECT_EQ(expected, drain()) << c.text;
   }
@@ -340,7 +302,6 @@ TEST_F(TransferCommandsTest, DownloadNameFollowsTheSlotAndIsChecked) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.slot);
     messages_.shown.clear();
-    ran_.clear();
     link_.slot = -1;
     link_.slotName = "<unset>";
     bool accepted = false;
@@ -360,7 +321,7 @@ TEST_F(TransferCommandsTest, DownloadNameFollowsTheSlotAndIsChecked) {
     } else {
       EXPECT_EQ(c.sentName, link_.slotName);
       EXPECT_EQ(c.slot + 1, link_.slot);
-      EXPECT_EQ((Ran{"18/2/0", "32/2/0", "67/2/0"}), drain());
+      EXPECT_EQ((Ran{"18 2 0", "32 2 0", "67 2 0"}), drain());
     }
   }
 }
@@ -386,7 +347,7 @@ TEST_F(TransferCommandsTest, AnUploadSlotNamedNullQueuesNoSolution) {
     d.ClickSolution(true);
     d.Confirm();
   });
-  EXPECT_EQ((Ran{"19/2/0", "33/2/0"}), drain());
+  EXPECT_EQ((Ran{"19 2 0", "33 2 0"}), drain());
   EXPECT_EQ("101000000", Flags(settings_.Upload()));
   EXPECT_EQ(1, link_.slot);
 }
@@ -400,7 +361,7 @@ TEST_F(TransferCommandsTest, DownloadQueuesInItsFixedOrder) {
     ASSERT_TRUE(d.Confirm());
   });
   EXPECT_EQ("Download to PGC 7", caption_);
-  EXPECT_EQ((Ran{"18/2/0", "32/2/0", "67/2/0", "30/2/0", "45/2/0", "34/2/0", "38/2/0", "65/2/0", "36/2/0", "41/3/0"}),
+  EXPECT_EQ((Ran{"18 2 0", "32 2 0", "67 2 0", "30 2 0", "45 2 0", "34 2 0", "38 2 0", "65 2 0", "36 2 0", "41 3 0"}),
             drain());
   EXPECT_EQ("111111111", Flags(settings_.Download()));
   EXPECT_EQ("<unset>", link_.dataFile);
@@ -416,7 +377,7 @@ TEST_F(TransferCommandsTest, ASolutionWithoutTheApplicationGoesAlone) {
     d.ClickSolution(true);
     d.Confirm();
   });
-  EXPECT_EQ((Ran{"67/2/0"}), drain());
+  EXPECT_EQ((Ran{"67 2 0"}), drain());
   EXPECT_EQ("000000001", Flags(settings_.Download()));
   EXPECT_TRUE(tables_.asked.empty());
 }
@@ -450,7 +411,6 @@ TEST_F(TransferCommandsTest, ApplicationChecksRefuseTheApplicationAndTheSolution
   link_.names[0] = "Gas A";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    ran_.clear();
     messages_.shown.clear();
     tables_.asked.clear();
     tables_.changed = c.changed;
@@ -468,12 +428,12 @@ TEST_F(TransferCommandsTest, ApplicationChecksRefuseTheApplicationAndTheSolution
     EXPECT_EQ(c.asked, tables_.asked);
     if (c.refusal) {
       EXPECT_EQ(std::vector<std::string>{c.refusal}, shownTexts());
-      EXPECT_EQ((Ran{"18/2/0", "30/2/0", "45/2/0", "34/2/0", "38/2/0", "65/2/0", "36/2/0"}), drain());
+      EXPECT_EQ((Ran{"18 2 0", "30 2 0", "45 2 0", "34 2 0", "38 2 0", "65 2 0", "36 2 0"}), drain());
       EXPECT_EQ("110111110", Flags(settings_.Download()));
     } else {
       EXPECT_TRUE(messages_.shown.empty());
       EXPECT_EQ("111111111", Flags(settings_.Download()));
-      EXPECT_EQ((Ran{"18/2/0", "32/2/0", "67/2/0", "30/2/0", "45/2/0", "34/2/0", "38/2/0", "65/2/0", "36/2/0"}),
+      EXPECT_EQ((Ran{"18 2 0", "32 2 0", "67 2 0", "30 2 0", "45 2 0", "34 2 0", "38 2 0", "65 2 0", "36 2 0"}),
                 drain());
     }
   }
