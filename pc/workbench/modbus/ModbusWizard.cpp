@@ -57,18 +57,24 @@ ModbusWizardOptions ModbusWizardDialog::Options() const {
   return o;
 }
 
+std::vector<WizardNotice> NoticesOf(const MapResult& result) {
+  std::vector<WizardNotice> notices;
+  if (!result.failedGroup.empty())
+    notices.push_back({"The Modbus wizard stopped in the group \"" + result.failedGroup + "\": " + result.failure +
+                           ". The rows written so far are kept.",
+                       MsgIcon::Critical});
+  if (result.rowsCut > 0)
+    notices.push_back({"The Modbus map was cut at row " + std::to_string(kWizardTableRows) + ": " +
+                           std::to_string(result.rowsCut) + " rows did not fit.",
+                       MsgIcon::Exclamation});
+  return notices;
+}
+
 void ModbusWizardDialog::createTable() {
   ModbusWizardOptions options = Options();
   InstrumentMapSink sink(root_);
-  const MapResult result = CreateModbusTable(options, ReadWizardSource(root_), sink);
-  if (!result.failedGroup.empty())
-    messages_.show("The Modbus wizard stopped in the group \"" + result.failedGroup + "\": " + result.failure +
-                       ". The rows written so far are kept.",
-                   MsgButtons::OK, MsgIcon::Critical, kWizardTitle);
-  if (result.rowsCut > 0)
-    messages_.show("The Modbus map was cut at row " + std::to_string(kWizardTableRows) + ": " +
-                       std::to_string(result.rowsCut) + " rows did not fit.",
-                   MsgButtons::OK, MsgIcon::Exclamation, kWizardTitle);
+  for (const WizardNotice& n : NoticesOf(CreateModbusTable(options, ReadWizardSource(root_), sink)))
+    messages_.show(n.text, MsgButtons::OK, n.icon, kWizardTitle);
 }
 
 void ModbusWizardDialog::Ok() {

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 class IInstrument;
 
@@ -52,6 +53,14 @@ class ModbusWizardDialog {
   workbench::MessagePort& messages_;
   WizardChoices choices_;
 };
+
+// What a run of the generator has to tell beyond the closing request: a failed write naming its
+// group, and rows that did not fit in the table.
+struct WizardNotice {
+  std::string text;
+  workbench::MsgIcon icon;
+};
+std::vector<WizardNotice> NoticesOf(const MapResult& result);
 
 // The first line of the refusal for the marked channels, then LF and the request.
 std::string EmptyPeakTablesMessage(const std::array<bool, 4>& marked);

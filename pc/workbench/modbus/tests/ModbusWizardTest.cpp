@@ -184,6 +184,26 @@ TEST_F(WizardRules, NoGroupStillResetsAndWritesTheSettings) {
   for (std::int32_t i = 1; i <= 1000; ++i) ASSERT_FALSE(reg(i)->Enabled()) << i;
 }
 
+TEST(WizardNotices, FailureAndCut) {
+  modbus::MapResult none, failed, cut, both;
+  failed.failedGroup = both.failedGroup = "Concentration";
+  failed.failure = both.failure = "no register row 12";
+  cut.rowsCut = both.rowsCut = 7;
+  const std::string stopped =
+      "The Modbus wizard stopped in the group \"Concentration\": no register row 12. The rows written so far are kept.";
+  const std::string cutText = "The Modbus map was cut at row 1000: 7 rows did not fit.";
+  struct Case {
+    const modbus::MapResult* result;
+    std::vector<std::string> texts;
+  };
+  for (const Case& c : std::vector<Case>{{&none, {}}, {&failed, {stopped}}, {&cut, {cutText}}, {&both, {stopped, cutText}}}) {
+    std::vector<std::string> texts;
+    for (const auto& n : modbus::NoticesOf(*c.result)) texts.push_back(n.text);
+    EXPECT_EQ(c.texts, texts);
+  }
+  EXPECT_EQ(MsgIcon::Critical, modbus::NoticesOf(failed)[0].icon);
+}
+
 TEST_F(WizardRules, AMapPastTheTableIsCutAndReported) {
   for (std::int32_t c = 1; c <= 4; ++c) channel(c, true, false, 29);
   root_->DConfig()->MaxDigitalInputs(16);

@@ -10,9 +10,12 @@ Output: one block per case.
     end
 
 Run once, by hand, when the tables change:
-    wizard_golden.py --out pc/workbench/modbus/tests/fixtures/wizard-golden.txt"""
+    wizard_golden.py --out pc/workbench/modbus/tests/fixtures/wizard-golden.txt
+With --check FILE it writes nothing and fails unless FILE holds exactly what it would write."""
 import argparse
+import io
 import itertools
+import sys
 
 COIL, INSTAT, HOLD, INREG = 0, 1, 2, 3
 BIT, I16, I32, FLT = 0, 1, 2, 3
@@ -265,19 +268,29 @@ def cases():
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    ap.add_argument("--out", required=True)
+    target = ap.add_mutually_exclusive_group(required=True)
+    target.add_argument("--out")
+    target.add_argument("--check")
     args = ap.parse_args()
-    with open(args.out, "w") as f:
-        for name, o, iname in cases():
-            inst = INSTRUMENTS[iname]
-            fields = [f"{k}={o[k]}" for k in OPTION_KEYS]
-            fields.append("ch=" + ";".join(",".join(str(v) for v in ch) for ch in inst["ch"]))
-            fields += [f"{k}={inst[k]}" for k in ("heated", "di", "ai", "appoff", "em")]
-            fields.append("groups=" + ",".join(str(g) for g in inst["groups"]))
-            f.write(f"case {name} " + " ".join(fields) + "\n")
-            for r in generate(o, inst):
-                f.write(" ".join(str(v) for v in r) + "\n")
-            f.write("end\n")
+    f = io.StringIO()
+    for name, o, iname in cases():
+        inst = INSTRUMENTS[iname]
+        fields = [f"{k}={o[k]}" for k in OPTION_KEYS]
+        fields.append("ch=" + ";".join(",".join(str(v) for v in ch) for ch in inst["ch"]))
+        fields += [f"{k}={inst[k]}" for k in ("heated", "di", "ai", "appoff", "em")]
+        fields.append("groups=" + ",".join(str(g) for g in inst["groups"]))
+        f.write(f"case {name} " + " ".join(fields) + "\n")
+        for r in generate(o, inst):
+            f.write(" ".join(str(v) for v in r) + "\n")
+        f.write("end\n")
+    if args.out:
+        with open(args.out, "w") as out:
+            out.write(f.getvalue())
+        return
+    with open(args.check) as kept:
+        if kept.read() != f.getvalue():
+            sys.exit("%s is not what the tables give: run wizard_golden.py --out again" % args.check)
+    print("golden maps up to date:", len(cases()), "cases")
 
 
 if __name__ == "__main__":
