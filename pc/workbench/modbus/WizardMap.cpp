@@ -325,7 +325,12 @@ WizardSource ReadWizardSource(IInstrument& root) {
   s.applicationDisabled = root.DMethIntEvents()->AnyAppDisabled();
   const auto app = root.DAppl();
   const std::int32_t components = app->MetTotalComps();
-  for (std::int32_t n = 1; n <= components; ++n) s.componentGroups.push_back(app->NormComp(n)->GroupNr());
+  // A count past the component records (a damaged file) ends at the last record there is.
+  for (std::int32_t n = 1; n <= components; ++n) {
+    const auto component = app->NormComp(n);
+    if (!component) break;
+    s.componentGroups.push_back(component->GroupNr());
+  }
   s.energyMethod = app->EM()->MethodMode();
   return s;
 }

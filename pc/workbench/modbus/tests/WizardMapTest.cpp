@@ -304,6 +304,13 @@ TEST(WizardMap, ReadsAndWritesTheInstrument) {
   EXPECT_EQ(5, s.MaxNormGroupNr());
   EXPECT_EQ(5, s.energyMethod);
 
+  // A component count past the records there are reads the records there are.
+  app->MetTotalComps(32767);
+  const std::size_t records = ReadWizardSource(*root).componentGroups.size();
+  EXPECT_GT(records, 3u);
+  EXPECT_LT(records, 32767u);
+  app->MetTotalComps(3);
+
   ModbusWizardOptions o = everything();
   InstrumentMapSink sink(*root);
   VectorSink expected;
