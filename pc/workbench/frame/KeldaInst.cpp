@@ -47,6 +47,7 @@
 #include "MethodWindows.h"
 #include "MethodWizardDialog.h"
 #include "ModbusWindows.h"
+#include "ModbusWizardView.h"
 #include "NewAndWizardCommands.h"
 #include "PrintFrame.h"
 #include "PrintStandIns.h"
@@ -391,10 +392,15 @@ int main(int argc, char** argv) {
        }});
   commands.Add([&transfers](const std::string& control) { return transfers.Run(control); });
   // New and Wizard: the resets on the session's objects; the method defaults and the method wizard
-  // are built, the other wizards are stand-ins that cancel.
+  // and the Modbus wizard are built, the other wizards are stand-ins that cancel.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
   workbench::WizardStandIns otherWizards;
-  workbench::method::MethodWizard wizards(workbench::method::DefaultObjectsOf(*instrument), &std::cerr, &otherWizards);
+  modbus::WithModbusWizard modbusWizard(otherWizards, [&] {
+    return modbus::RunModbusWizard(*instrument, boxes, &window, [&] {
+      workbench::HelpOnLoad("dlgModbusWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
+    });
+  });
+  workbench::method::MethodWizard wizards(workbench::method::DefaultObjectsOf(*instrument), &std::cerr, &modbusWizard);
   wizards.setDialog([&] {
     return workbench::method::RunMethodWizard(wizards, instrument->DConfig(), &window, [&] {
       workbench::HelpOnLoad("dlgMethWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));

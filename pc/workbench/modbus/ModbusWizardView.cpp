@@ -1,0 +1,169 @@
+#include "ModbusWizardView.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace modbus {
+
+namespace {
+
+template <typename T>
+T* named(T* widget, const char* name) {
+  widget->setObjectName(QString::fromLatin1(name));
+  return widget;
+}
+
+// A grey section label with its rule line.
+QWidget* section(const char* caption, QWidget* parent) {
+  auto* box = new QWidget(parent);
+  auto* row = new QHBoxLayout(box);
+  row->setContentsMargins(0, 6, 0, 0);
+  auto* label = new QLabel(QObject::tr(caption), box);
+  label->setStyleSheet(QStringLiteral("color: gray;"));
+  auto* rule = new QFrame(box);
+  rule->setFrameShape(QFrame::HLine);
+  rule->setFrameShadow(QFrame::Sunken);
+  row->addWidget(label);
+  row->addWidget(rule, 1);
+  return box;
+}
+
+}  // namespace
+
+ModbusWizardView::ModbusWizardView(ModbusWizardDialog& dialog, QWidget* owner)
+    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                         Qt::MSWindowsFixedSizeDialogHint),
+      d_(dialog) {
+  setObjectName(QStringLiteral("dlgModbusWizard"));
+  setWindowTitle(tr(kWizardCaption));
+
+  auto* frame = new QFrame(this);
+  frame->setFrameShape(QFrame::StyledPanel);
+  auto* column = new QVBoxLayout(frame);
+  // Each choice in a borderless frame of its own, its buttons left to right.
+  auto options = [&](std::initializer_list<std::pair<const char*, const char*>> buttons, QRadioButton** out) {
+    auto* box = new QWidget(frame);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(12, 0, 0, 0);
+    auto* group = new QButtonGroup(box);
+    int i = 0;
+    for (const auto& [name, caption] : buttons) {
+      out[i] = named(new QRadioButton(tr(caption), box), name);
+      group->addButton(out[i], i);
+      row->addWidget(out[i]);
+      ++i;
+    }
+    row->addStretch();
+    column->addWidget(box);
+  };
+  auto check = [&](const char* name, const char* caption) {
+    auto* box = named(new QCheckBox(tr(caption), frame), name);
+    box->setContentsMargins(12, 0, 0, 0);
+    column->addWidget(box);
+    return box;
+  };
+
+  column->addWidget(section("Protocol", frame));
+  options({{"chkModicon", "MODICON"}, {"optDaniel", "FERRIMONT / DANIEL / ENRON / OMNI"}}, protocol_);
+  column->addWidget(section("Register types", frame));
+  options({{"optHoldingReg", "Holding Registers"}, {"optInputReg", "Input Registers"}}, registerKind_);
+  column->addWidget(section("Coil types", frame));
+  options({{"optCoilStatus", "Coil Status"}, {"optInputStatus", "Input Status"}, {"optNoCoils", "Don't use coils"}},
+          coilKind_);
+  coilKind_[2]->setToolTip(tr("Registers will be used instead"));
+  column->addWidget(section("Data read out", frame));
+  config_ = check("chkConfig", "Configuration settings");
+  instStatus_ = check("chkInstStatus", "Instrument Status");
+  estd_ = check("chkESTD", "Component ESTD concentrations");
+  norm_ = check("chkNorm", "Component Normalized concentrations");
+  chromatogram_ = check("chkChromatogram", "Chromatogram");
+  column->addWidget(section("Remote Control", frame));
+  remoteControl_ = check("chkRemoteControl", "Remote Control Options (start, stop automation, etc.)");
+  remoteMethod_ = check("chkRemoteMethod", "Remote Method Control (temperature, pressure setup, etc.)");
+  column->addWidget(section("Synchronisation analysis data with Modbus master", frame));
+  twoMasters_ = check("chkTwoMasters", "Exactly two clients (redundant modbus masters)");
+  options({{"optResetOnRead", "\"New analysis data available\" register automatically reset on read out"},
+           {"optNoResetOnRead", "Client resets data \"new data available\" register"}},
+          reset_);
+  column->addStretch();
+
+  auto* ok = named(new QPushButton(tr("OK"), this), "OKButton");
+  auto* cancel = named(new QPushButton(tr("Cancel"), this), "CancelButton");
+  auto* buttons = new QVBoxLayout;
+  buttons->addWidget(ok);
+  buttons->addWidget(cancel);
+  buttons->addStretch();
+  auto* layout = new QHBoxLayout(this);
+  layout->addWidget(frame, 1);
+  layout->addLayout(buttons);
+
+  QObject::connect(twoMasters_, &QCheckBox::clicked, this, [this](bool on) {
+    readValues();
+    d_.TwoMastersClicked(on);
+    showValues();
+  });
+  QObject::connect(ok, &QPushButton::clicked, this, [this] {
+    readValues();
+    d_.Ok();
+    accept();  // closed after a refused check too
+  });
+  QObject::connect(cancel, &QPushButton::clicked, this, [this] {
+    d_.Cancel();
+    reject();
+  });
+  QObject::connect(this, &QDialog::rejected, this, [this] { d_.Cancel(); });
+  showValues();
+  setFixedSize(sizeHint());
+}
+
+void ModbusWizardView::showValues() {
+  const WizardChoices& c = d_.Choices();
+  protocol_[c.protocol]->setChecked(true);
+  registerKind_[c.registerKind]->setChecked(true);
+  coilKind_[c.coilKind]->setChecked(true);
+  reset_[c.reset]->setChecked(true);
+  reset_[1]->setEnabled(c.noResetEnabled);
+  const QSignalBlocker block(twoMasters_);
+  config_->setChecked(c.config);
+  instStatus_->setChecked(c.instStatus);
+  estd_->setChecked(c.estd);
+  norm_->setChecked(c.norm);
+  chromatogram_->setChecked(c.chromatogram);
+  remoteControl_->setChecked(c.remoteControl);
+  remoteMethod_->setChecked(c.remoteMethod);
+  twoMasters_->setChecked(c.twoMasters);
+}
+
+void ModbusWizardView::readValues() {
+  WizardChoices& c = d_.Choices();
+  c.protocol = protocol_[1]->isChecked() ? 1 : 0;
+  c.registerKind = registerKind_[1]->isChecked() ? 1 : 0;
+  c.coilKind = coilKind_[0]->isChecked() ? 0 : coilKind_[1]->isChecked() ? 1 : 2;
+  c.reset = reset_[1]->isChecked() ? 1 : 0;
+  c.config = config_->isChecked();
+  c.instStatus = instStatus_->isChecked();
+  c.estd = estd_->isChecked();
+  c.norm = norm_->isChecked();
+  c.chromatogram = chromatogram_->isChecked();
+  c.remoteControl = remoteControl_->isChecked();
+  c.remoteMethod = remoteMethod_->isChecked();
+  c.twoMasters = twoMasters_->isChecked();
+}
+
+bool RunModbusWizard(IInstrument& root, workbench::MessagePort& messages, QWidget* owner,
+                     const std::function<void()>& onLoad) {
+  if (onLoad) onLoad();
+  ModbusWizardDialog dialog(root, messages);
+  ModbusWizardView view(dialog, owner);
+  view.exec();
+  return dialog.bOK;
+}
+
+}  // namespace modbus

@@ -1,0 +1,70 @@
+#pragma once
+// The Modbus setup wizard dialog on Qt: a fixed dialog over a ModbusWizardDialog, OK and Cancel at the
+// top right, the choices in one frame under grey section labels. Every click goes to the dialog's
+// values; OK and Cancel end the modal display.
+#include "ModbusWizard.h"
+#include "WizardStandIns.h"
+
+#include <QDialog>
+
+#include <functional>
+
+class QAbstractButton;
+class QCheckBox;
+class QRadioButton;
+
+namespace modbus {
+
+class ModbusWizardView : public QDialog {
+ public:
+  ModbusWizardView(ModbusWizardDialog& dialog, QWidget* owner);
+
+ private:
+  // The dialog's values into the controls (the choices may have been set before the display).
+  void showValues();
+  void readValues();
+
+  ModbusWizardDialog& d_;
+  QRadioButton* protocol_[2]{};
+  QRadioButton* registerKind_[2]{};
+  QRadioButton* coilKind_[3]{};
+  QRadioButton* reset_[2]{};
+  QCheckBox* config_ = nullptr;
+  QCheckBox* instStatus_ = nullptr;
+  QCheckBox* estd_ = nullptr;
+  QCheckBox* norm_ = nullptr;
+  QCheckBox* chromatogram_ = nullptr;
+  QCheckBox* remoteControl_ = nullptr;
+  QCheckBox* remoteMethod_ = nullptr;
+  QCheckBox* twoMasters_ = nullptr;
+};
+
+// File > Modbus > Wizard: `onLoad` (the help topic) as the dialog loads, the dialog shown modally over
+// the owner; true when OK wrote a table.
+bool RunModbusWizard(IInstrument& root, workbench::MessagePort& messages, QWidget* owner,
+                     const std::function<void()>& onLoad);
+
+// The frame's wizards with the Modbus wizard dialog built; every other call goes to the inner ones.
+class WithModbusWizard : public workbench::WizardServices {
+ public:
+  WithModbusWizard(workbench::WizardServices& inner, std::function<bool()> modbusWizard)
+      : inner_(inner), modbusWizard_(std::move(modbusWizard)) {}
+  bool MethodWizardDialog() override { return inner_.MethodWizardDialog(); }
+  bool AppWizardDialog() override { return inner_.AppWizardDialog(); }
+  bool SeqWizardDialog() override { return inner_.SeqWizardDialog(); }
+  bool ModbusWizardDialog() override { return modbusWizard_(); }
+  void CreateSequence() override { inner_.CreateSequence(); }
+  void SetDefaultChannelMethod(std::int32_t c) override { inner_.SetDefaultChannelMethod(c); }
+  void SetDefaultIntegrationEvents(std::int32_t c) override { inner_.SetDefaultIntegrationEvents(c); }
+  void SetDefaultCalibration(std::int32_t c) override { inner_.SetDefaultCalibration(c); }
+  void SetDefaultIntegrationParameters(std::int32_t c) override { inner_.SetDefaultIntegrationParameters(c); }
+  void SetDefaultExportSettings() override { inner_.SetDefaultExportSettings(); }
+  void SetDefaultMethodProperties() override { inner_.SetDefaultMethodProperties(); }
+  void ClearApplicationTables() override { inner_.ClearApplicationTables(); }
+
+ private:
+  workbench::WizardServices& inner_;
+  std::function<bool()> modbusWizard_;
+};
+
+}  // namespace modbus
