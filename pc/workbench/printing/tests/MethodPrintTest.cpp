@@ -260,6 +260,15 @@ TEST_F(MethodPrintFixture, NoChannelInstalledLeavesTheConditionalRowsOut) {
   surface.drawn.clear();
   print.PrintChannelParameters();
   EXPECT_EQ(find("Pressure mode"), std::string::npos);
+  // A programmed pressure counts only on a channel with pressure control.
+  config(1).ChanInstalled(true);
+  method(1).EgcProgrammed(true);
+  config(3).ChanInstalled(true);
+  config(3).Egc(true);
+  surface.drawn.clear();
+  print.PrintChannelParameters();
+  EXPECT_EQ(cells("Pressure mode", kChannelCells), (std::vector<std::string>{"n/a", "", "Static", ""}));
+  EXPECT_EQ(find("Initial Time [s]"), std::string::npos);
   // Rows follow one another one line apart.
   const Drawn& a = surface.drawn[find("Detector type")];
   const Drawn& b = surface.drawn[find("Detector State")];
@@ -369,6 +378,14 @@ TEST_F(MethodPrintFixture, ExportLinesByExportSwitchAndCategories) {
     // Outside research mode the page ends with the export lines.
     EXPECT_EQ(texts(), expected);
   }
+}
+
+// The advanced settings set the printer up again: a refused paper leaves their page empty.
+TEST_F(MethodPrintFixture, AdvancedSettingsPrintNothingOnARefusedPaper) {
+  surface.paper = 8;
+  print.PrintAdvancedSettings();
+  EXPECT_TRUE(surface.drawn.empty());
+  EXPECT_EQ(messages.shown.size(), 1u);
 }
 
 TEST_F(MethodPrintFixture, ResearchModeShowsTheIntegrationParametersPerChannel) {
