@@ -7,6 +7,7 @@
 #include "RecordingSurface.h"
 
 #include "IInstrument.h"
+#include "PrintStandIns.h"
 
 #include <gtest/gtest.h>
 
@@ -632,6 +633,24 @@ TEST_F(MethodPrintFixture, PeakBlockStartOutsideTheTable) {
   EXPECT_EQ(start, 2);
   start = 3;
   EXPECT_TRUE(print.PrintPeakBlock(1, widths, 5, start));
+}
+
+// The method print command reaches the printout in the stand-in's place.
+TEST_F(MethodPrintFixture, StandInsHandTheMethodToThePrintout) {
+  struct NoPages : PagePrinter {
+    int pages = 0;
+    bool PrintPage(const std::optional<PrinterChoice>&, const std::string&) override { return ++pages > 0; }
+  } pages;
+  PrintStandIns printing([] { return std::nullopt; }, pages);
+  printing.Method([this] {
+    print.PrintMethod();
+    return true;
+  });
+  EXPECT_TRUE(printing.PrintMethod());
+  EXPECT_EQ(pages.pages, 0);
+  EXPECT_EQ(printing.Calls(), std::vector<std::string>{"PrintMethod.PrintMethod"});
+  EXPECT_EQ(surface.texts().front(), "Lumen Method");
+  EXPECT_EQ(surface.events.back(), "EndDoc");
 }
 
 }  // namespace
