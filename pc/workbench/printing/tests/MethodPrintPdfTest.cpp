@@ -2,18 +2,14 @@
 // `pdftotext -layout`: a method with four channels (a DMD, a static and a programmed pressure, one
 // not installed) and one with no channel installed. Page 1 and the first peak table page are kept
 // as PNG under build/test-artefacts/workbench/.
-#include "FrameTestSupport.h"
-#include "MethodPrint.h"
+#include "MethodPrintKit.h"
 #include "OffscreenQtApp.h"
+#include "PdfReadBack.h"
 #include "QtPrintSurface.h"
 #include "TempRoot.h"
 
-#include "ChildWindows.h"
-#include "IInstrument.h"
-
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -25,75 +21,28 @@ namespace {
 
 using namespace workbench;
 
-std::string run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    return "(" + program.toStdString() + " failed)";
-  return p.readAllStandardOutput().toStdString();
-}
-
-// The pages of the file's text, laid out as printed.
-std::vector<std::string> pdfPages(const std::string& file) {
-  const std::string text = run("pdftotext", {"-layout", QString::fromStdString(file), "-"});
-  std::vector<std::string> pages;
-  std::size_t start = 0;
-  for (std::size_t feed = text.find('\f'); feed != std::string::npos; feed = text.find('\f', start)) {
-    pages.push_back(text.substr(start, feed - start));
-    start = feed + 1;
-  }
-  return pages;
-}
-
-struct MethodPdfFixture : ::testing::Test {
+struct MethodPdfFixture : ::testing::Test, methodprinttest::MethodPrintKit {
   testsupport::TempRoot tmp;
   std::string pdf = tmp.dir() + "/method.pdf";
   std::unique_ptr<QtPrintSurface> surface;
-  frametest::RecordingMessages messages;
-  frametest::MapSettings settings;
-  frametest::FakeDateTimeClock clock;
-  ComRef<IInstrument> root = createObject<IInstrument>();
-  CAppStatusGUI gui;
-  PrintSelection selection;
   std::unique_ptr<PrintFrame> frame;
 
   MethodPdfFixture() {
     frametest::offscreenQtApp();
-    settings.values["last_user"] = "jdoe";
     surface = std::make_unique<QtPrintSurface>([this] { return std::optional<PrinterChoice>({"", pdf}); });
-    frame = std::make_unique<PrintFrame>(PrintFrame::Parts{*surface, messages, settings, clock, *root, gui,
-                                                           [] { return std::string("Lumen"); },
-                                                           [] { return std::string("Vanta GC"); },
-                                                           [] { return ChromRunInfo{}; }});
+    frame = std::make_unique<PrintFrame>(frameParts(*surface));
   }
 
   std::vector<std::string> printed() {
     MethodPrint print({*frame, *root, selection});
     print.PrintMethod();
     EXPECT_FALSE(surface->Failed());
-    return pdfPages(pdf);
+    return printtest::pdfPageTexts(pdf);
   }
 
-  void fourChannels() {
-    const auto config = [this](int n) { return root->DConfig()->Channel(n); };
-    const auto method = [this](int n) { return root->DMethod()->Channel(n); };
-    for (int n = 1; n <= 3; ++n) {
-      config(n)->ChanInstalled(true);
-      method(n)->ColTemp(static_cast<std::int16_t>(70 + n));
-      method(n)->Runtime(300);
-    }
-    config(1)->Egc(true);
-    method(1)->EgcInitP(150);
-    config(2)->DetectorType(2);
-    config(3)->Egc(true);
-    method(3)->EgcProgrammed(true);
-    method(3)->EgcInitP(100);
-    method(3)->EgcInitTime(30);
-    method(3)->EgcRiseP(50);
-    method(3)->EgcFinalP(200);
-    root->DConfig()->HeatedSampleInlet(true);
-    root->DMethod()->SampleInletTemp(60);
-    root->DMethod()->SamplingTime(20);
+  // The kit's four channels with five peaks on channel 1, one calibration point and one event.
+  void fourChannelsWithPeaks() {
+    fourChannels();
     const char* const names[] = {"Methane", "Ethane", "Propane", "i-Butane", "n-Butane"};
     for (int r = 1; r <= 5; ++r) {
       auto peak = root->DMethPkTable()->Channel(1)->Tbl(r);
@@ -118,7 +67,7 @@ void expectLines(const std::string& page, const std::vector<std::string>& patter
 }
 
 TEST_F(MethodPdfFixture, FourChannelMethodReadsBackPageByPage) {
-  fourChannels();
+  fourChannelsWithPeaks();
   const std::vector<std::string> pages = printed();
   ASSERT_EQ(pages.size(), 7u);
   for (const std::string& page : pages) expectLines(page, {"Lumen Method", "UserName: jdoe"});
@@ -129,7 +78,7 @@ TEST_F(MethodPdfFixture, FourChannelMethodReadsBackPageByPage) {
       "Sample Line temperature \\[\u00B0C\\]: 60\u00B0C",
       "Parameter +Channel 1 +Channel 2 +Channel 3 +Channel 4",
       "Column temperature \\[\u00B0C\\] +71 +72 +73 +Not Installed",
-      "Injection time \\[ms\\] +0 +0\n",
+      "Injection time \\[ms\\] +101 +103\n",
       "Detector type +TCD detector +DMD detector +TCD detector\n",
       "TCD Invert signal +Off +n/a +Off\n",
       "Pressure mode +Static +n/a +Programmed\n",
@@ -153,7 +102,7 @@ TEST_F(MethodPdfFixture, FourChannelMethodReadsBackPageByPage) {
   for (int page : {1, 3}) {
     SCOPED_TRACE(page);
     const QString prefix = artefacts + "/method-printout-page" + QString::number(page);
-    run("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", QString::number(page), "-l", QString::number(page),
+    printtest::runTool("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", QString::number(page), "-l", QString::number(page),
                      QString::fromStdString(pdf), prefix});
     const QImage image(prefix + ".png");
     ASSERT_FALSE(image.isNull());

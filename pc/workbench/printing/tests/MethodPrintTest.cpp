@@ -1,9 +1,8 @@
 // The method printout's layout on a recording surface: the order of its pages, the channel table's
 // rows and cells, the integration events, the advanced settings, the calibration points and the
 // peak table in blocks of four, each with its page breaks.
-#include "FrameTestSupport.h"
 #include "ComboBoxTypeLib.h"
-#include "MethodPrint.h"
+#include "MethodPrintKit.h"
 #include "RecordingSurface.h"
 
 #include "IInstrument.h"
@@ -33,54 +32,10 @@ const std::vector<double> kChannelCells = {59, 92, 125, 158};
 const std::vector<double> kCalibrationCells = {59.383, 92.383, 125.383, 158.383};
 const std::vector<double> kPeakCells = {45, 82, 119, 156};
 
-struct MethodPrintFixture : ::testing::Test {
+struct MethodPrintFixture : ::testing::Test, methodprinttest::MethodPrintKit {
   PagedSurface surface;
-  frametest::RecordingMessages messages;
-  frametest::MapSettings settings;
-  frametest::FakeDateTimeClock clock;
-  ComRef<IInstrument> root = createObject<IInstrument>();
-  CAppStatusGUI gui;
-  PrintSelection selection;
-  PrintFrame frame{{surface, messages, settings, clock, *root, gui, [] { return std::string("Lumen"); },
-                    [] { return std::string("Vanta GC"); }, [] { return ChromRunInfo{}; }}};
+  PrintFrame frame{frameParts(surface)};
   MethodPrint print{{frame, *root, selection}};
-
-  CChannelConfig& config(int n) { return *root->DConfig()->Channel(n); }
-  CChannelMethod& method(int n) { return *root->DMethod()->Channel(n); }
-  CMethPeakTableRecord& peak(int n, int row) { return *root->DMethPkTable()->Channel(n)->Tbl(row); }
-  CChannelCalibration& calibration(int n) { return *root->DMethCalib()->Channel(n); }
-  CMethIntEventRecord& event(int n, int slot) { return *root->DMethIntEvents()->Channel(n)->Events(slot); }
-
-  // Four channels: 1 a TCD with static pressure, injector heating and backflush; 2 a DMD in tuning;
-  // 3 a TCD with programmed pressure; 4 not installed.
-  void fourChannels() {
-    for (int n = 1; n <= 3; ++n) {
-      config(n).ChanInstalled(true);
-      method(n).ColTemp(static_cast<std::int16_t>(70 + n));
-      method(n).InjTime(100 + n);
-      method(n).Runtime(300);
-    }
-    config(1).Egc(true);
-    config(1).InjHeatEnabled(true);
-    config(1).BackflushEnabled(true);
-    method(1).InjTemp(95);
-    method(1).BFTime(12.5);
-    method(1).EgcInitP(150);
-    method(1).DetectorOn(true);
-    method(1).Sensitivity(2);
-    config(2).DetectorType(2);
-    method(2).DetectorOn(false);
-    config(3).Egc(true);
-    method(3).EgcProgrammed(true);
-    method(3).EgcInitP(100);
-    method(3).EgcInitTime(30);
-    method(3).EgcRiseP(50);
-    method(3).EgcFinalP(200);
-    root->DConfig()->HeatedSampleInlet(true);
-    root->DMethod()->SampleInletTemp(60);
-    root->DMethod()->SamplingTime(20);
-    root->DMethod()->StabilizingTime(5);
-  }
 
   std::size_t find(const std::string& text, std::size_t from = 0) const {
     for (std::size_t i = from; i < surface.drawn.size(); ++i)
