@@ -43,6 +43,7 @@
 #include "MainWindow.h"
 #include "MdiChromatogramWindows.h"
 #include "MdiStubWindows.h"
+#include "MethodPrint.h"
 #include "MethodTableWindows.h"
 #include "MethodWindows.h"
 #include "MethodWizardDialog.h"
@@ -348,6 +349,12 @@ int main(int argc, char** argv) {
                                     [&chromRecord] { return chromRecord ? chromRecord->RunInfo() : workbench::ChromRunInfo{}; }});
   printing.Chromatograms([&printFrame, &printSurface] {
     printFrame.PrintChromatograms();
+    return !printSurface.Failed();
+  });
+  workbench::PrintSelection peakColumns;
+  workbench::MethodPrint methodPrint({printFrame, *instrument, peakColumns});
+  printing.Method([&methodPrint, &printSurface] {
+    methodPrint.PrintMethod();
     return !printSurface.Failed();
   });
   standIns.dialogs = &dialogs;

@@ -13,7 +13,11 @@ bool PrintStandIns::PrintChromatograms() {
   return chromatograms_();
 }
 
-bool PrintStandIns::PrintMethod() { return print("PrintMethod.PrintMethod"); }
+bool PrintStandIns::PrintMethod() {
+  if (!method_) return print("PrintMethod.PrintMethod");
+  calls_.push_back("PrintMethod.PrintMethod");
+  return method_();
+}
 
 bool PrintStandIns::PrintApplication() { return print("PrintApp.PrintApplication"); }
 

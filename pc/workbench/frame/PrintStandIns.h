@@ -29,6 +29,7 @@ class PrintStandIns {
   // The real printout in place of a stand-in's page: true when it printed.
   void Chromatograms(std::function<bool()> printout) { chromatograms_ = std::move(printout); }
   bool PrintMethod();         // PrintMethod.PrintMethod
+  void Method(std::function<bool()> printout) { method_ = std::move(printout); }
   bool PrintApplication();    // PrintApp.PrintApplication
   // PrintAutomation.PrintAutomation: 0 all, 1 sequence, 2 site information, 3 Modbus setup, 4 FTP
   // service, 5 reprocess list, 6 USB storage; another kind is recorded and prints nothing.
@@ -47,6 +48,7 @@ class PrintStandIns {
   PagePrinter& pages_;
   std::vector<std::string> calls_;
   std::function<bool()> chromatograms_;
+  std::function<bool()> method_;
 };
 
 }  // namespace workbench

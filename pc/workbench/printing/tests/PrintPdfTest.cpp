@@ -3,6 +3,7 @@
 // above the chart (the pages are kept as PNG under build/test-artefacts/workbench/).
 #include "FrameTestSupport.h"
 #include "OffscreenQtApp.h"
+#include "PdfReadBack.h"
 #include "PrintFrame.h"
 #include "QtPrintSurface.h"
 #include "TempRoot.h"
@@ -25,23 +26,8 @@ namespace {
 
 using namespace workbench;
 
-std::string run(const QString& program, const QStringList& args) {
-  QProcess p;
-  p.start(program, args);
-  if (!p.waitForFinished(20000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-    return "(" + program.toStdString() + " failed)";
-  return p.readAllStandardOutput().toStdString();
-}
-
-std::string pdfText(const std::string& file) {
-  return run("pdftotext", {"-layout", QString::fromStdString(file), "-"});
-}
-
-int pdfPages(const std::string& file) {
-  const std::string info = run("pdfinfo", {QString::fromStdString(file)});
-  const auto at = info.find("Pages:");
-  return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
-}
+using printtest::pdfPages;
+using printtest::pdfText;
 
 struct PdfFixture : ::testing::Test {
   testsupport::TempRoot tmp;
@@ -194,7 +180,7 @@ TEST_F(PdfFixture, TwoChromatogramPagesHeaderAboveTheChart) {
   const QString artefacts = QString::fromUtf8(TEST_ARTEFACTS) + "/workbench";
   ASSERT_TRUE(QDir().mkpath(artefacts));
   const QString prefix = artefacts + "/chromatogram-pages";
-  run("pdftoppm", {"-png", "-r", "50", QString::fromStdString(pdf), prefix});
+  printtest::runTool("pdftoppm", {"-png", "-r", "50", QString::fromStdString(pdf), prefix});
   for (int page = 1; page <= 2; ++page) {
     SCOPED_TRACE(page);
     const QImage image(prefix + "-" + QString::number(page) + ".png");
