@@ -182,6 +182,20 @@ TEST_F(FormFixture, RecordShownInTheControls) {
   }
 }
 
+TEST_F(FormFixture, PortWithAFunctionItDoesNotOfferKeepsItsSelection) {
+  connected();
+  cfg().ModbusComPort(1);
+  open();
+  EXPECT_EQ(c().com[kPortCom1].selectedText(), "Modbus");
+  cfg().ModbusComPort(0);
+  cfg().LCDComport(1);
+  form->ShowConfigSettings();
+  EXPECT_EQ(c().com[kPortCom1].selectedText(), "Modbus");
+  cfg().LCDComport(0);
+  form->ShowConfigSettings();
+  EXPECT_EQ(c().com[kPortCom1].selectedText(), "Not used");
+}
+
 TEST_F(FormFixture, SerialLabelsByState) {
   connected(1);
   open();
@@ -212,7 +226,19 @@ TEST_F(FormFixture, UnconfiguredInstrumentOpensOnFactoryDefaults) {
 
 TEST_F(FormFixture, VirtualAndConnectedInstrumentStates) {
   connected(1);
+  cfg().Channel(4)->ChanInstalled(false);
   open();
+  // A virtual instrument's channel controls keep their state: the hardware may be edited by hand.
+  EXPECT_TRUE(c().modInstalled[3].enabled);
+  EXPECT_TRUE(c().detector[3].visible);
+  form->SetConfigSettings();
+  cfg().InstrInfo()->InstSerialNumber(4711);
+  form->ShowConfigSettings();
+  EXPECT_FALSE(c().modInstalled[3].enabled);
+  cfg().InstrInfo()->InstSerialNumber(1);
+  cfg().Channel(4)->ChanInstalled(true);
+  form->ShowConfigSettings();
+  EXPECT_FALSE(c().modInstalled[3].enabled);
   EXPECT_TRUE(c().offLineInst.checked);
   EXPECT_FALSE(c().offLineInst.enabled);
   EXPECT_TRUE(c().offLineInst.visible);
