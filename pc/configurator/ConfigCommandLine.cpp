@@ -57,6 +57,21 @@ std::optional<ModeWord> ParseMode(const std::string& line) {
   return mode;
 }
 
+std::string TakeRoleToken(std::string& line) {
+  std::string token;
+  bool first = true;
+  for (std::size_t at = line.find("/T"); at != std::string::npos; at = line.find("/T", at)) {
+    std::size_t end = line.find_first_of(" /", at + 2);
+    if (end == std::string::npos) end = line.size();
+    if (first) token = line.substr(at + 2, end - at - 2);
+    first = false;
+    const std::size_t from = at > 0 && line[at - 1] == ' ' ? at - 1 : at;
+    line.erase(from, end - from);
+    at = from;
+  }
+  return token;
+}
+
 std::string JoinArguments(int argc, const char* const* argv) {
   std::string line;
   for (int i = 1; i < argc; ++i) {

@@ -22,6 +22,10 @@ struct ModeWord {
 // The word behind the first "/M"; nothing when "/M" is missing.
 std::optional<ModeWord> ParseMode(const std::string& line);
 
+// Takes the launcher's role token "/T<token>" (with the blank before it) out of the line and
+// returns it; "" when there is none. The token never reaches a parser or a log.
+std::string TakeRoleToken(std::string& line);
+
 // The process's arguments as one line, joined by single blanks.
 std::string JoinArguments(int argc, const char* const* argv);
 
