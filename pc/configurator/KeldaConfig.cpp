@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QScreen>
 
 #include <iostream>
 
@@ -58,6 +59,9 @@ int main(int argc, char** argv) {
     form.Load(dllVersion);
     configurator::ConfigWindow window(form, startup.ApplicationName(), startup.InstrumentName());
     boxes.setParent(&window);
+    window.adjustSize();
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+      window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
     return QApplication::exec();
   } catch (const std::exception& e) {
