@@ -6,6 +6,7 @@
 #include "ConfigWindow.h"
 #include "IInstrConfig.h"
 #include "QtMessagePort.h"
+#include "RuntimeError.h"
 #include "SettingsStore.h"
 
 #include <QApplication>
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
     return QApplication::exec();
+  } catch (const RuntimeError& e) {
+    QMessageBox::critical(nullptr, configurator::kProgramTitle,
+                          QString("Error [%1]\r\n").arg(e.number()) + QString::fromStdString(e.what()));
+    return 1;
   } catch (const std::exception& e) {
     QMessageBox::critical(nullptr, configurator::kProgramTitle, QString("Error [0]\r\n") + e.what());
     return 1;
