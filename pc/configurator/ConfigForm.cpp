@@ -96,40 +96,21 @@ void ConfigForm::Load(double dllVersion) {
 }
 
 void ConfigForm::FillSettingLists() {
-  c_.instNr.clear();
-  for (int i = 1; i <= 4; ++i) c_.instNr.add(std::to_string(i), 0);
-  c_.instNr.select(0);
-  c_.vici.clear();
-  for (const char* t : {"None", "Relays (solenoids)", "SSV-VICI"}) c_.vici.add(t, 0);
-  c_.vici.select(0);
-  c_.databits.clear();
-  c_.databits.add("8", 0);
-  c_.databits.add("7", 0);
-  c_.databits.select(0);
-  c_.stopbits.clear();
-  c_.stopbits.add("1", 0);
-  c_.stopbits.add("2", 0);
-  c_.stopbits.select(0);
-  c_.parity.clear();
-  for (const char* t : {"None", "Odd", "Even"}) c_.parity.add(t, 0);
-  c_.parity.select(0);
-  c_.pressUnit.clear();
-  c_.pressUnit.add("kPa", 0);
-  c_.pressUnit.add("PSI", 0);
-  c_.pressUnit.select(0);
-  for (auto& list : c_.carrierGas) {
+  // A list of texts without values, emptied first; `selected` -1 selects nothing.
+  const auto fill = [](ListControl& list, std::initializer_list<const char*> texts, int selected) {
     list.clear();
-    for (const char* t : {"Helium", "Hydrogen", "Nitrogen", "Argon"}) list.add(t, 0);
-  }
-  c_.flushCycles.clear();
-  for (const char* t : {"None", "1 cycle", "2 cycles", "3 cycles"}) c_.flushCycles.add(t, 0);
-  c_.flushCycles.select(1);
-  for (auto& list : c_.detector) {
-    list.clear();
-    list.add("TCD", 0);
-    list.add("DMD", 0);
-    list.select(0);
-  }
+    for (const char* t : texts) list.add(t, 0);
+    list.select(selected);
+  };
+  fill(c_.instNr, {"1", "2", "3", "4"}, 0);
+  fill(c_.vici, {"None", "Relays (solenoids)", "SSV-VICI"}, 0);
+  fill(c_.databits, {"8", "7"}, 0);
+  fill(c_.stopbits, {"1", "2"}, 0);
+  fill(c_.parity, {"None", "Odd", "Even"}, 0);
+  fill(c_.pressUnit, {"kPa", "PSI"}, 0);
+  for (auto& list : c_.carrierGas) fill(list, {"Helium", "Hydrogen", "Nitrogen", "Argon"}, -1);
+  fill(c_.flushCycles, {"None", "1 cycle", "2 cycles", "3 cycles"}, 1);
+  for (auto& list : c_.detector) fill(list, {"TCD", "DMD"}, 0);
   const bool fieldCase = fieldCaseSupport();
   auto ports = [&](int port, std::initializer_list<std::int32_t> codes) {
     static const char* const kNames[] = {"Not used", "SSV-VICI", "LCD", "Modbus", "Modbus Red.", "Field Case"};
@@ -144,11 +125,7 @@ void ConfigForm::FillSettingLists() {
   ports(kPortCom3, {kFnNotUsed, kFnModbus, kFnModbusRed});
   ports(kPortCom4, {kFnNotUsed, kFnModbus, kFnModbusRed});
   ports(kPortUsb, {kFnNotUsed, kFnVici});
-  for (auto& list : c_.portType) {
-    list.clear();
-    for (const char* t : {"RS232", "RS422", "RS485 2-wire", "RS485 4-wire"}) list.add(t, 0);
-    list.select(3);
-  }
+  for (auto& list : c_.portType) fill(list, {"RS232", "RS422", "RS485 2-wire", "RS485 4-wire"}, 3);
   const bool com4 = com4Support();
   c_.portType[0].visible = com4;
   c_.com3FixedType.visible = !com4;

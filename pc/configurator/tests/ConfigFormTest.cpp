@@ -3,6 +3,7 @@
 // "<serial>.cfg", validation with its prompts, OK, Cancel and the close box.
 #include "ConfigForm.h"
 
+#include "ConfigTestSupport.h"
 #include "IInstrConfig.h"
 #include "TempRoot.h"
 
@@ -17,24 +18,7 @@ using workbench::MsgAnswer;
 using workbench::MsgButtons;
 using workbench::MsgIcon;
 
-struct Shown {
-  std::string text, title;
-  MsgIcon icon;
-};
-
-class Messages : public workbench::MessagePort {
- public:
-  MsgAnswer show(const std::string& text, MsgButtons, MsgIcon icon, const std::string& title) override {
-    shown.push_back({text, title, icon});
-    return MsgAnswer::OK;
-  }
-  std::vector<std::string> texts() const {
-    std::vector<std::string> t;
-    for (const Shown& s : shown) t.push_back(s.text);
-    return t;
-  }
-  std::vector<Shown> shown;
-};
+using Messages = configtest::RecordingMessages;
 
 const std::string kName = "Lindra";
 

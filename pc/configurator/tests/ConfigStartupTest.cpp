@@ -3,6 +3,7 @@
 // a waiting process as the launcher waits.
 #include "ConfigStartup.h"
 
+#include "ConfigTestSupport.h"
 #include "IInstrConfig.h"
 #include "NamedEvent.h"
 #include "PcTestEnv.h"
@@ -37,16 +38,6 @@ class MapSettings : public workbench::SettingsPort {
   std::map<std::string, std::string> values;
 };
 
-class StartupMessages : public workbench::MessagePort {
- public:
-  workbench::MsgAnswer show(const std::string& text, workbench::MsgButtons, workbench::MsgIcon,
-                            const std::string&) override {
-    shown.push_back(text);
-    return workbench::MsgAnswer::OK;
-  }
-  std::vector<std::string> shown;
-};
-
 class StartupFixture : public ::testing::Test {
  public:
   StartupFixture() {
@@ -76,7 +67,7 @@ class StartupFixture : public ::testing::Test {
   std::string app;
   MapSettings settings;
   workbench::Branding branding;
-  StartupMessages messages;
+  configtest::RecordingMessages messages;
   std::ostringstream log;
   pcport::RoleToken tokens;
   std::vector<std::string> doneSet;
@@ -165,7 +156,7 @@ TEST_F(StartupFixture, UnreadableConfigurationOpensOnInitialRecordWithTheStoresM
     auto startup = make();
     ASSERT_EQ(startup->Main("/I4711/Mcontrol"), ConfigStartup::Outcome::Ready);
     ASSERT_EQ(messages.shown.size(), 1u);
-    EXPECT_FALSE(messages.shown[0].empty());
+    EXPECT_FALSE(messages.shown[0].text.empty());
     EXPECT_EQ(startup->InstrConfig().DConfig()->InstrInfo()->InstSerialNumber(), 0);
   }
   // A missing file is no error: no message.

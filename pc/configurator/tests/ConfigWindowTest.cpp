@@ -3,6 +3,7 @@
 // a download until OK closes the window.
 #include "ConfigWindow.h"
 
+#include "ConfigTestSupport.h"
 #include "IInstrConfig.h"
 #include "OffscreenQtApp.h"
 #include "TempRoot.h"
@@ -24,16 +25,6 @@ extern "C" const char* __lsan_default_suppressions() {
 namespace {
 
 using namespace configurator;
-
-class QuietMessages : public workbench::MessagePort {
- public:
-  workbench::MsgAnswer show(const std::string& text, workbench::MsgButtons, workbench::MsgIcon,
-                            const std::string&) override {
-    shown.push_back(text);
-    return workbench::MsgAnswer::OK;
-  }
-  std::vector<std::string> shown;
-};
 
 class WindowFixture : public ::testing::Test {
  public:
@@ -71,7 +62,7 @@ class WindowFixture : public ::testing::Test {
 
   testsupport::TempRoot temp;
   IInstrConfig root;
-  QuietMessages messages;
+  configtest::RecordingMessages messages;
   int done = 0;
   std::unique_ptr<ConfigForm> form;
   std::unique_ptr<ConfigWindow> window;
@@ -126,7 +117,7 @@ TEST_F(WindowFixture, OkWithoutASerialStaysOpen) {
   record(0);
   open(3);
   window->clickOk();
-  EXPECT_EQ(messages.shown, std::vector<std::string>{"Invalid configuration."});
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Invalid configuration."});
   EXPECT_TRUE(window->isVisible());
   window->clickCancel();
   EXPECT_FALSE(window->isVisible());
