@@ -545,6 +545,10 @@ std::int16_t ConfigForm::GetTotalNumberOfChromTraces() const {
 
 std::int16_t ConfigForm::GetTotalNumberOfAuxTraces() const { return config().ScanTraces() ? kAuxTraceCount : 0; }
 
+void ConfigForm::ComClicked(int port) {
+  if (port == kPortUsb) c_.configUsb.visible = c_.com[kPortUsb].selected != 0;
+}
+
 bool ConfigForm::OkClicked() {
   if (!c_.offLineInst.checked && !ValidateConfigSettings()) return false;
   if (!GetConfigSettings()) return false;

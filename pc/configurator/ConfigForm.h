@@ -69,6 +69,10 @@ class ConfigForm {
   std::int16_t GetTotalNumberOfChromTraces() const;
   std::int16_t GetTotalNumberOfAuxTraces() const;
 
+  // A port-function list was clicked: only the USB row matters, its "Configure USB" shows while
+  // the row is used.
+  void ComClicked(int port);
+
   // True when the window closes.
   bool OkClicked();
   // Cancel and the close box: true when the window may close (it then has signalled done).

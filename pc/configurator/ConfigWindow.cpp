@@ -349,7 +349,14 @@ QWidget* ConfigWindow::automationTab() {
   for (const Port& p : portRows) {
     auto* label = new QLabel(p.label);
     portGrid->addWidget(label, r, 0);
-    portGrid->addWidget(listFor(c.com[static_cast<std::size_t>(p.port)], p.name, pushers_, pullers_), r, 1);
+    QComboBox* list = listFor(c.com[static_cast<std::size_t>(p.port)], p.name, pushers_, pullers_);
+    portGrid->addWidget(list, r, 1);
+    const int port = p.port;
+    connect(list, QOverload<int>::of(&QComboBox::activated), this, [this, port] {
+      pull();
+      form_.ComClicked(port);
+      push();
+    });
     if (p.port == kPortCom4) pushers_.push_back([label, &c] { label->setVisible(c.com4Label.visible); });
     if (p.port == kPortUsb) pushers_.push_back([label, &c] { label->setVisible(c.usbLabel.visible); });
     ++r;

@@ -180,6 +180,20 @@ TEST_F(FormFixture, PortWithAFunctionItDoesNotOfferKeepsItsSelection) {
   EXPECT_EQ(c().com[kPortCom1].selectedText(), "Not used");
 }
 
+TEST_F(FormFixture, ConfigureUsbShowsWhileTheUsbRowIsUsed) {
+  connected();
+  open();
+  EXPECT_FALSE(c().configUsb.visible);
+  c().com[kPortUsb].select(1);
+  form->ComClicked(kPortCom1);
+  EXPECT_FALSE(c().configUsb.visible);
+  form->ComClicked(kPortUsb);
+  EXPECT_TRUE(c().configUsb.visible);
+  c().com[kPortUsb].select(0);
+  form->ComClicked(kPortUsb);
+  EXPECT_FALSE(c().configUsb.visible);
+}
+
 TEST_F(FormFixture, SerialLabelsByState) {
   connected(1);
   open();
