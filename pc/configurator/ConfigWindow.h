@@ -1,0 +1,44 @@
+#pragma once
+// frmMain on Qt Widgets: the five tabs and the buttons, each widget mirroring one entry of
+// ConfigControls. Every user action first copies the widgets into the controls (pull), runs the
+// rule of ConfigForm, then shows the controls again (push).
+#include "ConfigForm.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QCloseEvent;
+class QTabWidget;
+
+namespace configurator {
+
+class ConfigWindow : public QWidget {
+ public:
+  ConfigWindow(ConfigForm& form, const std::string& applicationName, const std::string& instrumentName,
+               QWidget* parent = nullptr);
+
+  void pull();
+  void push();
+  QTabWidget* tabs() const { return tabs_; }
+  // OK, Cancel: as the buttons do.
+  void clickOk();
+  void clickCancel();
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  QWidget* hardwareTab();
+  QWidget* userTab();
+  QWidget* applicationTab(const std::string& applicationName);
+  QWidget* automationTab();
+  QWidget* infoTab(const std::string& applicationName, const std::string& instrumentName);
+
+  ConfigForm& form_;
+  QTabWidget* tabs_ = nullptr;
+  std::vector<std::function<void()>> pushers_, pullers_;
+};
+
+}  // namespace configurator

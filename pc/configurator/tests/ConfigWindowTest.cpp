@@ -1,0 +1,127 @@
+// The configurator's window on the offscreen platform: the widgets follow the rules' controls by
+// user type and state, user entries reach the record through OK, and the close box is refused after
+// a download until OK closes the window.
+#include "ConfigWindow.h"
+
+#include "ConfigTestSupport.h"
+#include "IInstrConfig.h"
+#include "OffscreenQtApp.h"
+#include "TempRoot.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+
+#include <gtest/gtest.h>
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+
+namespace {
+
+using namespace configurator;
+
+class WindowFixture : public ::testing::Test {
+ public:
+  // OK stores "4711.cfg" under a temporary application folder.
+  WindowFixture() {
+    frametest::offscreenQtApp();
+    const std::string app = temp.dir() + "/app/";
+    testsupport::makeDirs(app + "Config");
+    root.IKeldaData()->AppPath(app);
+    root.IKeldaData()->DKeldaDFilePaths()->SetAppDirNames(app, 4711);
+  }
+  void record(std::int32_t serial) {
+    CConfig& r = *root.DConfig();
+    r.InstrInfo()->InstSerialNumber(serial);
+    r.InstrInfo()->MPUFirmware(31279.0);
+    for (int b = 0; b < 4; ++b) r.IPAddress(b, "10");
+    r.ModbusSerialBaudrate(9600);
+    r.ModbusSerialDatabits(8);
+    r.PortTypeCOM3(3), r.PortTypeCOM4(3);
+    for (int c = 1; c <= 4; ++c) r.Channel(c)->ChanInstalled(c != 4);
+  }
+  void open(std::int16_t userType) {
+    form = std::make_unique<ConfigForm>(ConfigForm::Parts{root, messages, "Lindra", "Lumbrel", "op"}, userType, 4711,
+                                        [this] { ++done; });
+    form->Load(1.02);
+    window = std::make_unique<ConfigWindow>(*form, "Lumbrel", "Lindra");
+    window->show();
+  }
+  template <class T>
+  T* find(const char* name) const {
+    T* w = window->findChild<T*>(name);
+    EXPECT_NE(w, nullptr) << name;
+    return w;
+  }
+
+  testsupport::TempRoot temp;
+  IInstrConfig root;
+  configtest::RecordingMessages messages;
+  int done = 0;
+  std::unique_ptr<ConfigForm> form;
+  std::unique_ptr<ConfigWindow> window;
+};
+
+TEST_F(WindowFixture, ServiceUserSeesNoServicesResetOrDownloads) {
+  record(4711);
+  open(2);
+  EXPECT_EQ(window->windowTitle(), "Lindra Configuration (Service)");
+  EXPECT_FALSE(find<QGroupBox>("frmServices")->isVisible());
+  EXPECT_FALSE(find<QPushButton>("cmdReset")->isVisible());
+  window->tabs()->setCurrentIndex(1);
+  EXPECT_FALSE(find<QPushButton>("CmdDownload")->isVisible());
+  EXPECT_TRUE(find<QPushButton>("cmdUpload")->isVisible());
+  EXPECT_EQ(window->tabs()->tabText(2), "Lumbrel");
+  EXPECT_EQ(find<QLabel>("lblSerialNr")->text(), "4711");
+  // A connected instrument's hardware is not edited here; channel 4 is not installed.
+  EXPECT_FALSE(window->tabs()->isTabEnabled(0));
+  EXPECT_FALSE(find<QCheckBox>("chkModInstalled3")->isEnabled());
+}
+
+TEST_F(WindowFixture, AdministratorEntriesReachTheRecordThroughOk) {
+  record(1);  // virtual: stored without validation
+  open(3);
+  EXPECT_EQ(window->windowTitle(), "Lindra Configuration (Admin)");
+  EXPECT_TRUE(find<QCheckBox>("chkOffLineInst")->isChecked());
+  find<QCheckBox>("chkBackflush1")->setChecked(true);
+  find<QComboBox>("cmbBaudRate")->setCurrentIndex(7);
+  window->clickOk();
+  EXPECT_TRUE(root.DConfig()->Channel(2)->BackflushEnabled());
+  EXPECT_EQ(root.DConfig()->ModbusSerialBaudrate(), 115200);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_TRUE(testsupport::fileExists(temp.dir() + "/app/Config/4711.cfg"));
+}
+
+TEST_F(WindowFixture, CloseBoxRefusedAfterADownload) {
+  record(4711);
+  open(3);
+  form->DownloadDone();
+  window->push();
+  EXPECT_FALSE(find<QPushButton>("cmdCancel")->isEnabled());
+  EXPECT_FALSE(window->close());
+  EXPECT_TRUE(window->isVisible());
+  EXPECT_EQ(done, 0);
+  window->clickOk();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(done, 1);
+}
+
+TEST_F(WindowFixture, OkWithoutASerialStaysOpen) {
+  record(0);
+  open(3);
+  window->clickOk();
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"Invalid configuration."});
+  EXPECT_TRUE(window->isVisible());
+  window->clickCancel();
+  EXPECT_FALSE(window->isVisible());
+  EXPECT_EQ(done, 1);
+}
+
+}  // namespace
