@@ -1,5 +1,6 @@
 // The foreign chromatogram text formats (Tallis, Nimbra), the integration console files and their
 // number reading, over windows that only hold points and files under a temporary root.
+#include "ExportFolder.h"
 #include "ForeignFormats.h"
 #include "FrameTestSupport.h"
 #include "PlainChromWindows.h"
@@ -380,4 +381,27 @@ TEST_F(ForeignFormatsTest, ConsoleExportRefusesAWrongChannel) {
   EXPECT_FALSE(testsupport::fileExists(path("w.dat")));
   EXPECT_FALSE(testsupport::fileExists(path("w.dat.ievt")));
   EXPECT_TRUE(consoleRuns.empty());
+}
+
+TEST(ExportFolder, ExportFileDirExistsTestsTheExportFolderWithTheNamePart) {
+  testsupport::TempRoot root;
+  const std::string folder = root.dir() + "/Export/";
+  testsupport::makeDirs(folder);
+  struct Case {
+    std::string exportFile;
+    std::string exportFolder;
+    bool exists;
+  } cases[] = {
+      {"results.txt", folder, true},
+      {std::string("  results.txt\0\0", 16), folder, true},
+      {"C:\\Old\\Place\\results.txt", folder, true},  // only the name part counts
+      {"/elsewhere/results.txt", root.dir() + "/Export", true},
+      {"", folder, false},
+      {std::string("  \0 ", 4), folder, false},
+      {"results.txt", root.dir() + "/Missing/", false},
+      {"..", folder, false},
+      {"sub\\.", folder, false},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(dataio::ExportFileDirExists(c.exportFile, c.exportFolder), c.exists) << c.exportFile << " in " << c.exportFolder;
 }

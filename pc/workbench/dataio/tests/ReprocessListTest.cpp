@@ -129,15 +129,15 @@ TEST_F(ReprocessListTest, SelectingKeepsOneSortedEntryPerPath) {
 }
 
 TEST_F(ReprocessListTest, AHandWrittenListIsReprocessedInItsOrderAndShownSorted) {
-  const std::string file = write("hand.klst", "/d/c.kdat\r\n/d/A.kdat\r\n/d/b.kdat");
-  EXPECT_EQ(readAll(file), (std::vector<std::string>{"/d/c.kdat", "/d/A.kdat", "/d/b.kdat"}));
+  const std::string file = write("hand.klst", "/d/c.kdat\r\n/d/B.kdat\r\n/d/a.kdat");
+  EXPECT_EQ(readAll(file), (std::vector<std::string>{"/d/c.kdat", "/d/B.kdat", "/d/a.kdat"}));
   ReprocessEntries list;
   list.SelectFiles("/x", {"y.kdat"});
   list.Load(file, reader, messages);
-  EXPECT_EQ(list.Entries(), (std::vector<std::string>{"/d/A.kdat", "/d/b.kdat", "/d/c.kdat"}));
+  EXPECT_EQ(list.Entries(), (std::vector<std::string>{"/d/a.kdat", "/d/B.kdat", "/d/c.kdat"}));
   EXPECT_FALSE(list.Modified());
   ASSERT_TRUE(list.Save(file));
-  EXPECT_EQ(testsupport::readFile(file), "/d/A.kdat\r\n/d/b.kdat\r\n/d/c.kdat\r\n");
+  EXPECT_EQ(testsupport::readFile(file), "/d/a.kdat\r\n/d/B.kdat\r\n/d/c.kdat\r\n");
   EXPECT_EQ(readAll(file), list.Entries());
   ReprocessEntries empty;
   ASSERT_TRUE(empty.Save(file));
