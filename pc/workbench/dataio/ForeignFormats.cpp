@@ -2,6 +2,7 @@
 
 #include "Cp1252.h"
 #include "GenericText.h"
+#include "IInstrument.h"
 #include "PcFileIo.h"
 #include "RuntimeError.h"
 
@@ -384,6 +385,18 @@ std::int32_t ForeignFormats::ExportNimbra(const std::string& file, std::int32_t 
 }
 
 // --- Integration console --------------------------------------------------------------------
+
+std::vector<ConsoleEvent> MethodConsoleEvents(IInstrument& instrument, std::int32_t channel) {
+  std::vector<ConsoleEvent> rows;
+  const auto all = instrument.DMethIntEvents();
+  const auto events = all ? all->Channel(channel) : nullptr;
+  if (!events) return rows;
+  for (std::int32_t i = 1; i <= 30; ++i) {
+    const auto row = events->Events(i);
+    if (row) rows.push_back({row->EventID(), row->StartTime(), row->Value()});
+  }
+  return rows;
+}
 
 std::int32_t ForeignFormats::ExportConsole(const std::string& file) {
   if (!p_.input) return -1;

@@ -56,6 +56,9 @@ struct FactorAnswer {
 FactorAnswer ReadMultiplyFactor(const std::string& text, const NumberStyle& style);
 inline constexpr const char* kFactorRefused = "multiplication factor must be smaller then 2147483647";
 
+// The integration events of a channel's method (rows 1-30) as the console export reads them.
+std::vector<ConsoleEvent> MethodConsoleEvents(IInstrument& instrument, std::int32_t channel);
+
 class ForeignFormats : public workbench::ChromDataPort {
  public:
   struct Parts {

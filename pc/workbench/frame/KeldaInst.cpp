@@ -10,6 +10,9 @@
 #include "ChromData.h"
 #include "ChromHeaderDialog.h"
 #include "ChromatogramWindowChannels.h"
+#include "ForeignFormats.h"
+#include "IntegrateConsole.h"
+#include "QtInputBoxPort.h"
 #include "ChildWindows.h"
 #include "ComboBoxTypeLib.h"
 #include "CommonDialogs.h"
@@ -61,11 +64,13 @@
 #include "ReportCommands.h"
 #include "ReportWindowFactory.h"
 #include "ResultsExport.h"
+#include "TextFileWindow.h"
 #include "RuntimeError.h"
 #include "SettingsStore.h"
 #include "WorkspaceCommands.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QStringList>
 
@@ -315,16 +320,24 @@ int main(int argc, char** argv) {
   });
   standIns.dialogs = &dialogs;
   standIns.printing = &printing;
-  // The File menu's Open, Save, Save As and Print over InstrumentLink's files; the chromatogram
-  // data services, the reprocess list's members and the component tables are stand-ins. No
-  // integration console is configured yet, so its export starts nothing.
+  // The File menu's Open, Save, Save As and Print over InstrumentLink's files; the reprocess list's
+  // members and the component tables are stand-ins.
   workbench::LinkDocumentStore documentFiles(*instrument);
   workbench::QtProgramStarter programs;
-  // The chromatogram data file over the chromatogram windows; its foreign text formats are still
-  // stand-ins.
-  workbench::ChromDataStandIn foreignFormats(nullptr, &programs);
+  // The chromatogram data file over the chromatogram windows, with the foreign text formats and the
+  // integration console.
   dataio::ChromatogramWindowChannels chromWindows(
       gui, [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); });
+  workbench::QtInputBoxPort consoleChannel(&window);
+  dataio::IntegrateConsole console({programs, settings, boxes, [&window](const std::string& title, const std::string& text) {
+                                      dataio::ShowTextWindow(&window, title, text);
+                                    }});
+  dataio::ForeignFormats foreignFormats(
+      {chromWindows, boxes, dataio::UserNumberStyle,
+       [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
+       [] { return QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss").toStdString(); }, &consoleChannel,
+       [&instrument](std::int32_t channel) { return dataio::MethodConsoleEvents(*instrument, channel); },
+       [&console](const std::string& file) { console.Run(file); }});
   dataio::ChromData chromData({*instrument, chromWindows, boxes, gui, &foreignFormats});
   chromRecord = &chromData;
   // The chromatogram information dialog (a double click on a chart) over the data's run record; the
