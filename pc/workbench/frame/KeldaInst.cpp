@@ -12,6 +12,7 @@
 #include "ChromatogramWindowChannels.h"
 #include "ForeignFormats.h"
 #include "IntegrateConsole.h"
+#include "NimbraChannelDialog.h"
 #include "QtInputBoxPort.h"
 #include "ChildWindows.h"
 #include "ComboBoxTypeLib.h"
@@ -436,8 +437,8 @@ int main(int argc, char** argv) {
       runCycle = nullptr;
     }
   } detachReactions{frame, runCycle};
-  // The data imports and exports over the data stand-ins.
-  workbench::NimbraTextFileStandIn channelDialog(nullptr);
+  // The data imports and exports, with the channel dialog of the one-channel text format.
+  dataio::NimbraChannelDialog channelDialog(boxes, dataio::UserNumberStyle, &window);
   workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
                                                 gui, chromData, channelDialog, batchExport, window});
   commands.Add([&dataTransfer](const std::string& control) { return dataTransfer.Run(control); });
