@@ -5,7 +5,6 @@
 #include "RuntimeError.h"
 
 #include <algorithm>
-#include <cctype>
 #include <fstream>
 #include <sys/stat.h>
 
@@ -21,20 +20,25 @@ void failure(workbench::MessagePort& messages, const RuntimeError& e) {
                 workbench::MsgButtons::OK, workbench::MsgIcon::Critical, "");
 }
 
+unsigned char folded(char c) {
+  const auto u = static_cast<unsigned char>(c);
+  return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
+}
+
+// The list's order: letter case ignored (A-Z as a-z), otherwise by byte.
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) < std::tolower(static_cast<unsigned char>(y));
-  });
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                      [](char x, char y) { return folded(x) < folded(y); });
 }
 
 }  // namespace
 
 std::int16_t ReprocessListReader::OpenReprocessList(const std::string& path, std::int32_t index, std::string& line,
                                                     workbench::MessagePort& messages) {
-  if (path.empty() || !PcFileIo::FileExists(path)) return kNoFile;
+  struct stat st {};
+  // A missing file, or anything that is no file, is no failure.
+  if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kNoFile;
   try {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) throw RuntimeError::fromErrno(errno, path);
     const long long stamp = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     if (path != path_ || st.st_size != size_ || stamp != stamp_) {
       const std::vector<std::uint8_t> bytes = PcFileIo::ReadWhole(path, kLargestList);
@@ -106,11 +110,27 @@ void ReprocessEntries::add(const std::string& path) {
 
 void ReprocessEntries::Load(const std::string& listFile, ReprocessListReader& reader,
                             workbench::MessagePort& messages) {
+  Load([&](std::int32_t index, std::string& line) {
+    return listFile.empty() ? kNoFile : reader.OpenReprocessList(listFile, index, line, messages);
+  });
+}
+
+void ReprocessEntries::Load(const std::function<std::int16_t(std::int32_t, std::string&)>& read) {
   entries_.clear();
-  if (!listFile.empty()) {
-    std::string line;
-    for (std::int32_t k = 0; reader.OpenReprocessList(listFile, k, line, messages) == kFound; ++k) add(line);
+  std::string line;
+  std::vector<std::string> lines;
+  for (std::int32_t k = 0; read(k, line) == kFound; ++k) lines.push_back(line);
+  // Sorted once on folded keys, equal entries in file order: as if each had been sorted into place.
+  std::vector<std::pair<std::string, std::size_t>> keys(lines.size());
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    keys[k].first.resize(lines[k].size());
+    std::transform(lines[k].begin(), lines[k].end(), keys[k].first.begin(), [](char c) { return static_cast<char>(folded(c)); });
+    keys[k].second = k;
   }
+  // std::string compares bytes as unsigned, as lessIgnoringCase does.
+  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  entries_.reserve(keys.size());
+  for (const auto& key : keys) entries_.push_back(std::move(lines[key.second]));
   modified_ = false;
 }
 

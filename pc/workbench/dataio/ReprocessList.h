@@ -7,6 +7,7 @@
 #include "MessagePort.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,8 @@ class ReprocessEntries {
   // Emptied, then filled from the list file (entries 0, 1, ... until a status other than 0);
   // not modified afterwards.
   void Load(const std::string& listFile, ReprocessListReader& reader, workbench::MessagePort& messages);
+  // The same over any reader of entry `index`.
+  void Load(const std::function<std::int16_t(std::int32_t index, std::string& line)>& read);
   // The selected files of one folder, each once.
   void SelectFiles(const std::string& folder, const std::vector<std::string>& files);
   // The list replaced by every file of the folder; nothing changes for an empty folder.
