@@ -13,6 +13,7 @@
 #include "ForeignFormats.h"
 #include "IntegrateConsole.h"
 #include "NimbraChannelDialog.h"
+#include "ReprocessWindow.h"
 #include "QtInputBoxPort.h"
 #include "ChildWindows.h"
 #include "ComboBoxTypeLib.h"
@@ -256,9 +257,23 @@ int main(int argc, char** argv) {
       {window, *instrument, gui, boxes, gostCalibration,
        [&window, &link](std::int32_t topic) { window.SetHelp(workbench::HelpFolder(link.AppPath()), topic); }},
       ioWindows.windowFactory());
-  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(automationWindows.windowFactory(), window, link),
+  // The reprocess list window; its Save As is the File menu's, known once the commands exist.
+  workbench::ChildWindows* reprocessRegistry = nullptr;
+  std::function<void()> reprocessSaveAs;
+  const workbench::WindowFactory withReprocess = [&, inner = automationWindows.windowFactory()](FormKind kind)
+      -> std::shared_ptr<workbench::EditorWindow> {
+    if (kind != FormKind::Reprocess) return inner(kind);
+    const auto keldaFiles = [&instrument] { return instrument->IKeldaData()->DKeldaDFiles(); };
+    return dataio::MakeMdiReprocessWindow(
+        {gui, boxes, [keldaFiles] { return keldaFiles()->ReprocessFile(); },
+         [&instrument] { return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath(); },
+         [&reprocessSaveAs] { if (reprocessSaveAs) reprocessSaveAs(); }},
+        window, [&reprocessRegistry](workbench::EditorWindow& w) { if (reprocessRegistry) reprocessRegistry->Close(w); });
+  };
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(withReprocess, window, link),
                                   workbench::WithHelpTopics(chromatograms.factory(), window, link));
   registry = &windows;
+  reprocessRegistry = &windows;
   stubs.setRegistry(&windows);
   methodWindows.setRegistry(&windows);
   modbusWindows.setRegistry(&windows);
@@ -347,7 +362,8 @@ int main(int argc, char** argv) {
   chromData.SetChromHeader(&chromHeader);
   chromatograms.setChromData(&chromData);
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
-  workbench::ReprocessStandIn reprocessList(gui, nullptr);
+  dataio::OpenReprocessWindow reprocessList(
+      [&windows] { return dynamic_cast<dataio::ReprocessWindow*>(windows.Find(FormKind::Reprocess)); });
   workbench::ComponentTablesStandIn componentTables;
   workbench::MainFrameDocuments documentFrame(frame, window);
   workbench::DocumentCommands documents(
@@ -357,6 +373,11 @@ int main(int argc, char** argv) {
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
   commands.Add([&documents](const std::string& control) { return documents.Run(control); });
+  reprocessSaveAs = [&documents] { documents.mnuFileReprocessSaveAs_Click(); };
+  struct ForgetSaveAs {
+    std::function<void()>& saveAs;
+    ~ForgetSaveAs() { saveAs = nullptr; }
+  } forgetSaveAs{reprocessSaveAs};
   // New and Wizard: the resets on the session's objects; the method defaults and the method wizard
   // are built, the other wizards are stand-ins that cancel.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
