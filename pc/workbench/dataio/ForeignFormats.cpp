@@ -207,15 +207,28 @@ FactorAnswer ReadMultiplyFactor(const std::string& text, const NumberStyle& styl
   return answer;
 }
 
-void ForeignFormats::failed(const std::string& start, std::int32_t number, const std::string& description) {
+bool ForeignFormats::trapped(const std::string& start, const std::function<void()>& body) {
+  std::int32_t number = 0;
+  std::string description;
+  try {
+    body();
+    return true;
+  } catch (const RuntimeError& e) {
+    number = e.number();
+    description = e.description();
+  } catch (const std::exception& e) {
+    number = RuntimeError::InvalidProcedureCall;
+    description = e.what();
+  }
   p_.messages.show(start + std::to_string(number) + kCrLf + description, workbench::MsgButtons::OK,
                    workbench::MsgIcon::Critical, "");
+  return false;
 }
 
 // --- Tallis ---------------------------------------------------------------------------------
 
 std::int32_t ForeignFormats::ImportTallisAsc(const std::string& file) {
-  try {
+  const bool done = trapped("ImportTallisAsc : Runtime error nr ", [&] {
     LineSource lines(readText(file));
     const std::string first = lines.next();
     const std::size_t colon = first.find(':');
@@ -249,17 +262,12 @@ std::int32_t ForeignFormats::ImportTallisAsc(const std::string& file) {
       window->AddChromPoints(points.data(), count);
       window->SelectOpenFast(false);
     }
-    return 0;
-  } catch (const RuntimeError& e) {
-    failed("ImportTallisAsc : Runtime error nr ", e.number(), e.description());
-  } catch (const std::exception& e) {
-    failed("ImportTallisAsc : Runtime error nr ", 5, e.what());
-  }
-  return -1;
+  });
+  return done ? 0 : -1;
 }
 
 void ForeignFormats::ExportToTallisAsc(const std::string& file) {
-  try {
+  trapped("ExportToTallisAsc : Runtime error nr ", [&] {
     std::vector<ChromWindow*> open;
     for (std::int32_t c = 1; c <= 4; ++c)
       if (ChromWindow* w = p_.windows.Open(c)) open.push_back(w);
@@ -296,11 +304,7 @@ void ForeignFormats::ExportToTallisAsc(const std::string& file) {
     for (ChromWindow* w : open)
       for (std::int32_t point : w->Points()) line(PlainInteger(point));
     writeText(file, text);
-  } catch (const RuntimeError& e) {
-    failed("ExportToTallisAsc : Runtime error nr ", e.number(), e.description());
-  } catch (const std::exception& e) {
-    failed("ExportToTallisAsc : Runtime error nr ", 5, e.what());
-  }
+  });
 }
 
 // --- Nimbra ---------------------------------------------------------------------------------
@@ -313,8 +317,7 @@ std::int32_t ForeignFormats::ImportNimbraAsc(const std::string& file, std::int32
     if (window && !points.empty()) window->AddChromPoints(points.data(), static_cast<std::int32_t>(points.size()));
     points.clear();
   };
-  std::int32_t appended = 0;
-  try {
+  const bool done = trapped("ImportNimbraAsc: Runtime error nr ", [&] {
     LineSource lines(readText(file));
     std::string last = lines.next();
     ChromWindow* fast = p_.windows.Open(channel);
@@ -347,41 +350,32 @@ std::int32_t ForeignFormats::ImportNimbraAsc(const std::string& file, std::int32
       }
       points.push_back(value);
     }
-    appended = static_cast<std::int32_t>(points.size());
+    const auto appended = static_cast<std::int32_t>(points.size());
     flush();
     if (ChromWindow* w = window ? window : fast) {
       w->SelectOpenFast(false);
       if (window) w->SetRunviewParams(2, appended, 0);
     }
-    return 0;
-  } catch (const RuntimeError& e) {
-    flush();
-    failed("ImportNimbraAsc: Runtime error nr ", e.number(), e.description());
-  } catch (const std::exception& e) {
-    flush();
-    failed("ImportNimbraAsc: Runtime error nr ", 5, e.what());
-  }
+  });
+  if (done) return 0;
+  // What was read before the failure stays in the window.
+  flush();
   if (window) window->SelectOpenFast(false);
   return -1;
 }
 
 std::int32_t ForeignFormats::ExportNimbra(const std::string& file, std::int32_t channel) {
-  try {
+  const bool done = trapped("ExportToNimbraAsc: Runtime error nr ", [&] {
     ChromWindow* window = p_.windows.Open(channel);
-    if (!window || window->GetChromTotalPoints() == 0) return 0;
+    if (!window || window->GetChromTotalPoints() == 0) return;
     const NumberStyle style = p_.style ? p_.style() : NumberStyle{};
     std::string text = std::string("Time\tValue") + kCrLf;
     std::int32_t n = 0;
     for (std::int32_t point : window->Points())
       text += GeneralNumber(n++ / 6000.0, false, style) + "\t" + std::to_string(point) + kCrLf;
     writeText(file, text);
-    return 0;
-  } catch (const RuntimeError& e) {
-    failed("ExportToNimbraAsc: Runtime error nr ", e.number(), e.description());
-  } catch (const std::exception& e) {
-    failed("ExportToNimbraAsc: Runtime error nr ", 5, e.what());
-  }
-  return -1;
+  });
+  return done ? 0 : -1;
 }
 
 // --- Integration console --------------------------------------------------------------------
@@ -417,17 +411,15 @@ std::int32_t ForeignFormats::ExportConsole(const std::string& file) {
                      workbench::MsgIcon::Information, "");
     return -1;
   }
-  try {
+  const bool written = trapped("ExportToIntegrateConsole: Runtime error nr ", [&] {
     const NumberStyle style = p_.style ? p_.style() : NumberStyle{};
     const std::vector<std::int32_t> points = window->Points();
     std::string text = PlainInteger(static_cast<std::int64_t>(points.size())) + kCrLf;
     for (std::int32_t point : points) text += PlainInteger(point) + kCrLf;
     writeText(file, text);
     writeText(file + ".ievt", ConsoleEventText(p_.events ? p_.events(c) : std::vector<ConsoleEvent>{}, style));
-  } catch (const RuntimeError& e) {
-    failed("ExportToIntegrateConsole: Runtime error nr ", e.number(), e.description());
-    return -1;
-  }
+  });
+  if (!written) return -1;
   if (p_.console) p_.console(file);
   return 0;
 }

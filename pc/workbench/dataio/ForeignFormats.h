@@ -96,7 +96,8 @@ class ForeignFormats : public workbench::ChromDataPort {
   const workbench::ChromRunInfo& RunInfo() const override { return none_; }
 
  private:
-  void failed(const std::string& start, std::int32_t number, const std::string& description);
+  // Runs `body`; a failure is shown as `start`, its number, CR LF and its description. False then.
+  bool trapped(const std::string& start, const std::function<void()>& body);
   Parts p_;
   workbench::ChromRunInfo none_;
 };
