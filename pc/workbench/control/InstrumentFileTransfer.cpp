@@ -30,7 +30,7 @@ std::int32_t InstrumentFileTransfer::FetchDiagnostics(const std::string& exportF
 
 std::int32_t InstrumentFileTransfer::UploadChromFile(const std::string& file, MessagePort& messages) {
   const std::int32_t status = Fetch(kChromFile, file);
-  if (status != 0) messages.show("Error Uploading file " + file, MsgButtons::OK, MsgIcon::None, "");
+  if (status != 0) messages.show(std::string("Error Uploading file ") + kChromFile, MsgButtons::OK, MsgIcon::Exclamation, "");
   return status;
 }
 
@@ -38,7 +38,7 @@ std::int32_t InstrumentFileTransfer::DownloadChromFile(const std::string& file, 
   // A missing file on the instrument is no failure; FTP replaces the file as it stores it.
   if (ThroughRemoteFileService()) files_.RFILEDelete(kChromFile);
   const std::int32_t status = Send(file, kChromFile);
-  if (status != 0) messages.show("Error downloading file " + file, MsgButtons::OK, MsgIcon::None, "");
+  if (status != 0) messages.show("Error downloading file " + file, MsgButtons::OK, MsgIcon::Exclamation, "");
   return status;
 }
 

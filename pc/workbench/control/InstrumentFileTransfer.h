@@ -29,10 +29,10 @@ class InstrumentFileTransfer {
   std::int32_t FetchDiagnostics(const std::string& exportFolder);
 
   // ChromData.UploadChromFile: the instrument's chromatogram file to `file`; 0, or the error after
-  // "Error Uploading file " and the name.
+  // the warning "Error Uploading file CHROM.DAT".
   std::int32_t UploadChromFile(const std::string& file, MessagePort& messages);
   // ChromData.DownloadChromFile: the instrument's chromatogram file removed, then `file` copied
-  // there; 0, or the error after "Error downloading file " and the name.
+  // there; 0, or the error after the warning "Error downloading file " and the local name.
   std::int32_t DownloadChromFile(const std::string& file, MessagePort& messages);
 
  private:

@@ -3,9 +3,9 @@
 #include "EventHandler.h"
 #include "Generic.h"
 #include "InstrumentLinkEnums.h"
+#include "ReprocessList.h"
 
 #include <cctype>
-#include <fstream>
 #include <sys/stat.h>
 
 namespace workbench {
@@ -75,25 +75,9 @@ std::string ResultsFileName(const std::string& dataFile, bool reprocessed) {
 }
 
 std::int32_t OpenReprocessList(const std::string& list, std::int32_t n, std::string& line, MessagePort& messages) {
-  if (list.empty() || !isRegularFile(list)) return 1;
-  std::ifstream in(list, std::ios::binary);
-  if (!in) {
-    messages.show("OpenReprocessList: Runtime error nr 53", MsgButtons::OK, MsgIcon::Exclamation, "");
-    return kListError;
-  }
-  std::string text;
-  for (std::int32_t k = 0; std::getline(in, text); ++k) {
-    if (!text.empty() && text.back() == '\r') text.pop_back();
-    if (k == n) {
-      line = text;
-      return 0;
-    }
-  }
-  if (in.bad()) {
-    messages.show("OpenReprocessList: Runtime error nr 57", MsgButtons::OK, MsgIcon::Exclamation, "");
-    return kListError;
-  }
-  return 2;
+  // One entry per run: a fresh reader reads the list as it is now.
+  dataio::ReprocessListReader reader;
+  return reader.OpenReprocessList(list, n, line, messages);
 }
 
 bool RunCycle::used(std::int32_t channel) const {

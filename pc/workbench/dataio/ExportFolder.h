@@ -25,4 +25,8 @@ T& NeedObject(const ComRef<T>& object) {
 // The characters after the last "/" or "" (names from the analyser use either).
 std::string FileNamePart(const std::string& path);
 
+// The method's export file can be written: its name (NULs removed, blanks trimmed) is not empty,
+// its file-name part is no "." or "..", and the export folder exists.
+bool ExportFileDirExists(const std::string& methodExportFile, const std::string& exportFolder);
+
 }  // namespace dataio

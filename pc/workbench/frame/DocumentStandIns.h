@@ -7,6 +7,7 @@
 #include "FormRecords.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -95,6 +96,15 @@ class ProgramStarter {
  public:
   virtual ~ProgramStarter() = default;
   virtual bool Start(const std::string& program, const std::vector<std::string>& arguments) = 0;
+  // Runs the program with its standard output into `outputFile` without holding up the caller;
+  // `finished` follows once with true when it ended by itself with code 0, false when it failed,
+  // could not start or was stopped after `timeoutSeconds`. False when nothing was started (then
+  // `finished` is not called).
+  virtual bool RunToFile(const std::string& /*program*/, const std::vector<std::string>& /*arguments*/,
+                         const std::string& /*outputFile*/, int /*timeoutSeconds*/,
+                         std::function<void(bool)> /*finished*/) {
+    return false;
+  }
 };
 
 // ChromData until the chromatogram files exist.

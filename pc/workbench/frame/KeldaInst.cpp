@@ -11,6 +11,11 @@
 #include "ChromData.h"
 #include "ChromHeaderDialog.h"
 #include "ChromatogramWindowChannels.h"
+#include "ForeignFormats.h"
+#include "IntegrateConsole.h"
+#include "NimbraChannelDialog.h"
+#include "ReprocessWindow.h"
+#include "QtInputBoxPort.h"
 #include "ChildWindows.h"
 #include "ComboBoxTypeLib.h"
 #include "CommonDialogs.h"
@@ -68,6 +73,7 @@
 #include "ReportCommands.h"
 #include "ReportWindowFactory.h"
 #include "ResultsExport.h"
+#include "TextFileWindow.h"
 #include "RuntimeError.h"
 #include "SettingsStore.h"
 #include "StartStopWindows.h"
@@ -77,6 +83,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QStringList>
 
@@ -271,9 +278,23 @@ int main(int argc, char** argv) {
   };
   const workbench::WindowFactory withIoTest = workbench::control::WithIoTestDialog(
       automationWindows.windowFactory(), &window, {*instrument, ioPoints, queueEvent, boxes});
-  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(withIoTest, window, link),
+  // The reprocess list window; its Save As is the File menu's, known once the commands exist.
+  workbench::ChildWindows* reprocessRegistry = nullptr;
+  std::function<void()> reprocessSaveAs;
+  const workbench::WindowFactory withReprocess = [&, inner = withIoTest](FormKind kind)
+      -> std::shared_ptr<workbench::EditorWindow> {
+    if (kind != FormKind::Reprocess) return inner(kind);
+    const auto keldaFiles = [&instrument] { return instrument->IKeldaData()->DKeldaDFiles(); };
+    return dataio::MakeMdiReprocessWindow(
+        {gui, boxes, [keldaFiles] { return keldaFiles()->ReprocessFile(); },
+         [&instrument] { return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath(); },
+         [&reprocessSaveAs] { if (reprocessSaveAs) reprocessSaveAs(); }},
+        window, [&reprocessRegistry](workbench::EditorWindow& w) { if (reprocessRegistry) reprocessRegistry->Close(w); });
+  };
+  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(withReprocess, window, link),
                                   workbench::WithHelpTopics(chromatograms.factory(), window, link));
   registry = &windows;
+  reprocessRegistry = &windows;
   stubs.setRegistry(&windows);
   methodWindows.setRegistry(&windows);
   modbusWindows.setRegistry(&windows);
@@ -359,16 +380,24 @@ int main(int argc, char** argv) {
   });
   standIns.dialogs = &dialogs;
   standIns.printing = &printing;
-  // The File menu's Open, Save, Save As and Print over InstrumentLink's files; the chromatogram
-  // data services, the reprocess list's members and the component tables are stand-ins. No
-  // integration console is configured yet, so its export starts nothing.
+  // The File menu's Open, Save, Save As and Print over InstrumentLink's files; the reprocess list's
+  // members and the component tables are stand-ins.
   workbench::LinkDocumentStore documentFiles(*instrument);
   workbench::QtProgramStarter programs;
-  // The chromatogram data file over the chromatogram windows; its foreign text formats are still
-  // stand-ins.
-  workbench::ChromDataStandIn foreignFormats(nullptr, &programs);
+  // The chromatogram data file over the chromatogram windows, with the foreign text formats and the
+  // integration console.
   dataio::ChromatogramWindowChannels chromWindows(
       gui, [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); });
+  workbench::QtInputBoxPort consoleChannel(&window);
+  dataio::IntegrateConsole console({programs, settings, boxes, [&window](const std::string& title, const std::string& text) {
+                                      dataio::ShowTextWindow(&window, title, text);
+                                    }});
+  dataio::ForeignFormats foreignFormats(
+      {chromWindows, boxes, dataio::UserNumberStyle,
+       [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
+       [] { return QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss").toStdString(); }, &consoleChannel,
+       [&instrument](std::int32_t channel) { return dataio::MethodConsoleEvents(*instrument, channel); },
+       [&console](const std::string& file) { console.Run(file); }});
   dataio::ChromData chromData({*instrument, chromWindows, boxes, gui, &foreignFormats});
   chromRecord = &chromData;
   // The chromatogram information dialog (a double click on a chart) over the data's run record; the
@@ -377,7 +406,8 @@ int main(int argc, char** argv) {
   chromData.SetChromHeader(&chromHeader);
   chromatograms.setChromData(&chromData);
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
-  workbench::ReprocessStandIn reprocessList(gui, nullptr);
+  dataio::OpenReprocessWindow reprocessList(
+      [&windows] { return dynamic_cast<dataio::ReprocessWindow*>(windows.Find(FormKind::Reprocess)); });
   workbench::ComponentTablesStandIn componentTables;
   workbench::MainFrameDocuments documentFrame(frame, window);
   workbench::DocumentCommands documents(
@@ -398,6 +428,11 @@ int main(int argc, char** argv) {
                                          &window);
        }});
   commands.Add([&transfers](const std::string& control) { return transfers.Run(control); });
+  reprocessSaveAs = [&documents] { documents.mnuFileReprocessSaveAs_Click(); };
+  struct ForgetSaveAs {
+    std::function<void()>& saveAs;
+    ~ForgetSaveAs() { saveAs = nullptr; }
+  } forgetSaveAs{reprocessSaveAs};
   // New and Wizard: the resets on the session's objects; the method defaults and the method wizard
   // and the Modbus wizard are built, the other wizards are stand-ins that cancel.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
@@ -501,8 +536,8 @@ int main(int argc, char** argv) {
       runCycle = nullptr;
     }
   } detachReactions{frame, runCycle};
-  // The data imports and exports over the data stand-ins.
-  workbench::NimbraTextFileStandIn channelDialog(nullptr);
+  // The data imports and exports, with the channel dialog of the one-channel text format.
+  dataio::NimbraChannelDialog channelDialog(boxes, dataio::UserNumberStyle, &window);
   workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
                                                 gui, chromData, channelDialog, batchExport, window});
   commands.Add([&dataTransfer](const std::string& control) { return dataTransfer.Run(control); });

@@ -117,7 +117,7 @@ TEST(EventReactions, EachIdReactsAtItsStage) {
       {"37 before, emulator", 37, B, 0, {}, kControl, {"RFILECopy /d/RUN7.kdat CHROM.DAT 2"}, 0, {}, nullptr,
        [](ReactionFrame& f) { f.session.emuMode = true; }},
       {"37 before, fails", 37, B, 0, {}, kControl, {"FtpGetFile CHROM.DAT /d/RUN7.kdat"}, 12, {},
-       "Error Uploading file /d/RUN7.kdat", [](ReactionFrame& f) { f.instrumentFiles.status["CHROM.DAT"] = 12; }},
+       "Error Uploading file CHROM.DAT", [](ReactionFrame& f) { f.instrumentFiles.status["CHROM.DAT"] = 12; }},
       {"37 after: opened", 37, A, 0, {}, kControl, {"ChromData.OpenChromData /d/RUN7.kdat", "caption"}, 0},
       {"37 after: open fails", 37, A, 0, {}, kControl, {"ChromData.OpenChromData /d/RUN7.kdat", "caption"}, -2, {},
        nullptr, [](ReactionFrame& f) { f.chromData.openResult = -2; }},
@@ -173,7 +173,9 @@ TEST(EventReactions, EachIdReactsAtItsStage) {
     ASSERT_EQ(row.message ? 1u : 0u, f.messages.shown.size());
     if (row.message) {
       EXPECT_EQ(row.message, f.messages.shown[0].text);
-      EXPECT_EQ(row.id == 41 ? MsgIcon::Exclamation : MsgIcon::None, f.messages.shown[0].icon);
+      // The clock refusal and the chromatogram file transfers warn.
+      const bool warning = row.id == 41 || row.id == 36 || row.id == 37;
+      EXPECT_EQ(warning ? MsgIcon::Exclamation : MsgIcon::None, f.messages.shown[0].icon);
     }
     EXPECT_EQ("", f.lines.str());
   }

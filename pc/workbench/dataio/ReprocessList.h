@@ -1,0 +1,70 @@
+#pragma once
+// The reprocess list (".klst"): one chromatogram data file path per line, CR LF after each, no
+// header. The reader serves one entry per call; behind it the file is indexed once per change of
+// its size or time, so a window's load or a printout stays linear and a list saved during a
+// reprocessing takes effect for the entries that follow. The list of the editor window keeps its
+// entries sorted, ignoring case.
+#include "MessagePort.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace dataio {
+
+class ReprocessListReader {
+ public:
+  // 0 entry `index` (from 0) read into `line`; 1 no name or no such file (`line` untouched); 2 the
+  // file has no line `index` (`line` holds the last line, if any); -1 a failure, after the message
+  // "OpenReprocessList: Runtime error nr ...".
+  std::int16_t OpenReprocessList(const std::string& path, std::int32_t index, std::string& line,
+                                 workbench::MessagePort& messages);
+
+ private:
+  std::string path_;
+  long long size_ = -1;
+  long long stamp_ = -1;
+  std::string text_;
+  std::vector<std::size_t> starts_;  // the first byte of each line, then one past the last line's end
+  std::vector<std::size_t> ends_;    // the end of each line's text (before its CR)
+};
+
+// The reference reader: reads the file from its start for every index (kept for the benchmark).
+std::int16_t OpenReprocessListRereading(const std::string& path, std::int32_t index, std::string& line,
+                                        workbench::MessagePort& messages);
+
+// The list of the editor window.
+class ReprocessEntries {
+ public:
+  const std::vector<std::string>& Entries() const { return entries_; }
+  bool Modified() const { return modified_; }
+  void ClearModified() { modified_ = false; }
+
+  // Exactly equal (letter case counts).
+  bool IsInList(const std::string& path) const;
+  // Emptied, then filled from the list file (entries 0, 1, ... until a status other than 0);
+  // not modified afterwards.
+  void Load(const std::string& listFile, ReprocessListReader& reader, workbench::MessagePort& messages);
+  // The same over any reader of entry `index`.
+  void Load(const std::function<std::int16_t(std::int32_t index, std::string& line)>& read);
+  // The selected files of one folder, each once.
+  void SelectFiles(const std::string& folder, const std::vector<std::string>& files);
+  // The list replaced by every file of the folder; nothing changes for an empty folder.
+  void SelectAll(const std::string& folder, const std::vector<std::string>& files);
+  // The entries at these positions removed.
+  void Remove(const std::vector<std::size_t>& positions);
+  void RemoveAll();
+  // The entries in list order, CR LF after each; false when the file could not be written.
+  bool Save(const std::string& listFile) const;
+
+ private:
+  void add(const std::string& path);
+  std::vector<std::string> entries_;
+  bool modified_ = false;
+};
+
+// A folder and a file name joined with the native separator.
+std::string EntryPath(const std::string& folder, const std::string& file);
+
+}  // namespace dataio

@@ -1,0 +1,181 @@
+#include "ReprocessWindow.h"
+
+#include "QtWindowFrames.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileSystemModel>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QStyle>
+#include <QToolButton>
+#include <QTreeView>
+#include <QVBoxLayout>
+
+namespace dataio {
+
+namespace {
+
+constexpr const char* kPattern = "*.kdat;*.dat";
+
+QToolButton* pictureButton(QStyle::StandardPixmap icon, const char* tip) {
+  auto* button = new QToolButton;
+  button->setIcon(QApplication::style()->standardIcon(icon));
+  button->setToolTip(tip);
+  button->setAccessibleName(tip);
+  return button;
+}
+
+}  // namespace
+
+ReprocessView::ReprocessView(ReprocessEntries& entries, std::function<void()> changed, QWidget* parent)
+    : QWidget(parent), entries_(entries), changed_(std::move(changed)) {
+  setObjectName("frmReprocess");
+  pattern_ = new QLineEdit(kPattern);
+  pattern_->setEnabled(false);
+  drives_ = new QComboBox;
+  drives_->addItem("/");  // one root on this system
+  folderModel_ = new QFileSystemModel(this);
+  folderModel_->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot);
+  folderModel_->setRootPath("/");
+  folders_ = new QTreeView;
+  folders_->setModel(folderModel_);
+  for (int column = 1; column < folderModel_->columnCount(); ++column) folders_->hideColumn(column);
+  folders_->setHeaderHidden(true);
+  files_ = new QListWidget;
+  files_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list_ = new QListWidget;
+  list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  toDest_ = pictureButton(QStyle::SP_ArrowRight, "Select single file");
+  toSource_ = pictureButton(QStyle::SP_ArrowLeft, "Remove single file");
+  allToDest_ = pictureButton(QStyle::SP_MediaSeekForward, "Select all files");
+  clearAll_ = pictureButton(QStyle::SP_DialogResetButton, "Remove all files");
+
+  auto* grid = new QGridLayout(this);
+  grid->addWidget(new QLabel("File Pattern:"), 0, 0);
+  grid->addWidget(pattern_, 0, 1);
+  grid->addWidget(new QLabel("Available files"), 1, 0);
+  grid->addWidget(files_, 2, 0, 1, 2);
+  grid->addWidget(folders_, 3, 0, 1, 2);
+  grid->addWidget(drives_, 4, 0, 1, 2);
+  auto* buttons = new QVBoxLayout;
+  buttons->addStretch();
+  for (QToolButton* b : {toDest_, toSource_, allToDest_, clearAll_}) buttons->addWidget(b);
+  buttons->addStretch();
+  grid->addLayout(buttons, 2, 2, 3, 1);
+  grid->addWidget(new QLabel("Reprocess List"), 1, 3);
+  grid->addWidget(list_, 2, 3, 3, 1);
+  grid->setColumnStretch(1, 1);
+  grid->setColumnStretch(3, 2);
+
+  connect(folders_, &QTreeView::clicked, this,
+          [this](const QModelIndex& index) { setFolder(folderModel_->filePath(index).toStdString()); });
+  connect(toDest_, &QToolButton::clicked, this, [this] {
+    std::vector<std::string> chosen;
+    for (int row = 0; row < files_->count(); ++row)
+      if (files_->item(row)->isSelected()) chosen.push_back(files_->item(row)->text().toStdString());
+    entries_.SelectFiles(folder_, chosen);
+    showEntries();
+    if (changed_) changed_();
+  });
+  connect(allToDest_, &QToolButton::clicked, this, [this] {
+    std::vector<std::string> all;
+    for (int row = 0; row < files_->count(); ++row) all.push_back(files_->item(row)->text().toStdString());
+    entries_.SelectAll(folder_, all);
+    showEntries();
+    if (changed_) changed_();
+  });
+  connect(toSource_, &QToolButton::clicked, this, [this] {
+    std::vector<std::size_t> rows;
+    for (int row = 0; row < list_->count(); ++row)
+      if (list_->item(row)->isSelected()) rows.push_back(static_cast<std::size_t>(row));
+    entries_.Remove(rows);
+    showEntries();
+    if (changed_) changed_();
+  });
+  connect(clearAll_, &QToolButton::clicked, this, [this] {
+    entries_.RemoveAll();
+    showEntries();
+    if (changed_) changed_();
+  });
+}
+
+void ReprocessView::setFolder(const std::string& folder) {
+  folder_ = folder;
+  files_->clear();
+  const QDir dir(QString::fromStdString(folder));
+  files_->addItems(dir.entryList(QString(kPattern).split(';'), QDir::Files, QDir::Name));
+  const QModelIndex index = folderModel_->index(QString::fromStdString(folder));
+  if (index.isValid()) {
+    folders_->setCurrentIndex(index);
+    folders_->scrollTo(index);
+  }
+}
+
+void ReprocessView::showEntries() {
+  list_->clear();
+  for (const std::string& entry : entries_.Entries()) list_->addItem(QString::fromStdString(entry));
+}
+
+ReprocessWindow::ReprocessWindow(Parts parts)
+    : EditorWindow(FormKind::Reprocess), p_(std::move(parts)), view_(new ReprocessView(entries_, [this] {
+        if (entries_.Modified()) p_.gui.Modified().Reprocess(true);
+      })) {
+  view_->setWindowTitle("Setup Reprocess List");
+  helpContextId(311);
+  SetLUI();
+}
+
+ReprocessWindow::~ReprocessWindow() {
+  // The view goes before the entries it shows, whatever frame holds it.
+  delete view_.data();
+}
+
+void ReprocessWindow::Show() { workbench::ShowInFrame(*this, view_); }
+
+void ReprocessWindow::SetLUI() {
+  std::string folder = p_.dataFolder ? p_.dataFolder() : std::string();
+  while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+  view_->setFolder(folder);
+  entries_.Load(p_.listFile ? p_.listFile() : std::string(), reader_, p_.messages);
+  view_->showEntries();
+  p_.gui.Modified().Reprocess(false);
+}
+
+void ReprocessWindow::SaveReprocessList(const std::string& file) {
+  if (!entries_.Save(file))
+    p_.messages.show("The reprocess list could not be written to " + file, workbench::MsgButtons::OK,
+                     workbench::MsgIcon::Exclamation, "");
+}
+
+std::int32_t ReprocessWindow::GetLUI() {
+  if (p_.gui.Modified().Reprocess() && p_.saveAs) p_.saveAs();
+  return p_.gui.Modified().Reprocess() ? 1 : 0;
+}
+
+bool ReprocessWindow::QueryUnload() {
+  // A cancelled Save As keeps the window, and the change, open.
+  if (GetLUI() != 0) return false;
+  entries_.ClearModified();
+  return true;
+}
+
+std::shared_ptr<ReprocessWindow> MakeMdiReprocessWindow(ReprocessWindow::Parts parts, workbench::MainWindow& main,
+                                                        std::function<void(workbench::EditorWindow&)> close) {
+  auto window = std::make_shared<ReprocessWindow>(std::move(parts));
+  std::weak_ptr<workbench::EditorWindow> weak = window;
+  workbench::MdiWindowFrame& frame =
+      workbench::PutInMdiFrame(*window, main, window->widget(), QStringLiteral("frmReprocess"),
+                               QStringLiteral("Setup Reprocess List"), [weak, close] {
+                                 if (const auto w = weak.lock(); w && close) close(*w);
+                               });
+  // 12,705 by 9,180 twips.
+  frame.Width(12705);
+  frame.Height(9180);
+  return window;
+}
+
+}  // namespace dataio

@@ -1,0 +1,98 @@
+// The reprocess list window offscreen over a temporary data folder: what it shows on opening, the
+// four buttons, and closing after a change with Save As confirmed or cancelled (then it stays open).
+#include "FrameTestSupport.h"
+#include "OffscreenQtApp.h"
+#include "ReprocessWindow.h"
+#include "TempRoot.h"
+
+#include <QLineEdit>
+#include <QListWidget>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+std::vector<std::string> texts(const QListWidget* list) {
+  std::vector<std::string> out;
+  for (int row = 0; row < list->count(); ++row) out.push_back(list->item(row)->text().toStdString());
+  return out;
+}
+
+struct ReprocessWindowFixture : ::testing::Test {
+  ReprocessWindowFixture() {
+    frametest::offscreenQtApp();
+    testsupport::makeDirs(data);
+    for (const char* name : {"b.kdat", "A.kdat", "c.dat", "x.txt"}) std::ofstream(data + "/" + name) << "x";
+    std::ofstream(listFile, std::ios::binary) << "/old/z.kdat\r\n/old/Y.kdat";
+    window = std::make_unique<dataio::ReprocessWindow>(dataio::ReprocessWindow::Parts{
+        gui, messages, [this] { return listFile; }, [this] { return data + "/"; }, [this] { saveAs(); }});
+  }
+  void saveAs() {
+    ++saveAsShown;
+    if (!confirm) return;
+    window->SaveReprocessList(listFile);
+    gui.Modified().Reprocess(false);
+  }
+  testsupport::TempRoot root;
+  std::string data = root.dir() + "/Data";
+  std::string listFile = root.dir() + "/list.klst";
+  CAppStatusGUI gui;
+  frametest::RecordingMessages messages;
+  bool confirm = false;
+  int saveAsShown = 0;
+  std::unique_ptr<dataio::ReprocessWindow> window;
+  dataio::ReprocessView& view() { return *window->widget(); }
+};
+
+}  // namespace
+
+TEST_F(ReprocessWindowFixture, OpensOnTheDataFolderWithTheListSorted) {
+  EXPECT_EQ(view().windowTitle(), "Setup Reprocess List");
+  EXPECT_EQ(view().pattern()->text(), "*.kdat;*.dat");
+  EXPECT_FALSE(view().pattern()->isEnabled());
+  EXPECT_EQ(texts(view().files()), (std::vector<std::string>{"A.kdat", "b.kdat", "c.dat"}));
+  EXPECT_EQ(texts(view().list()), (std::vector<std::string>{"/old/Y.kdat", "/old/z.kdat"}));
+  EXPECT_FALSE(gui.Modified().Reprocess());
+  EXPECT_EQ(view().selectSingle()->toolTip(), "Select single file");
+  EXPECT_EQ(view().removeAll()->toolTip(), "Remove all files");
+}
+
+TEST_F(ReprocessWindowFixture, ButtonsSelectAndRemove) {
+  view().files()->item(1)->setSelected(true);
+  view().selectSingle()->click();
+  view().selectSingle()->click();
+  EXPECT_EQ(texts(view().list()), (std::vector<std::string>{"/old/Y.kdat", "/old/z.kdat", data + "/b.kdat"}));
+  EXPECT_TRUE(gui.Modified().Reprocess());
+  view().selectAll()->click();
+  EXPECT_EQ(texts(view().list()), (std::vector<std::string>{data + "/A.kdat", data + "/b.kdat", data + "/c.dat"}));
+  view().list()->item(0)->setSelected(true);
+  view().list()->item(2)->setSelected(true);
+  view().removeSingle()->click();
+  EXPECT_EQ(texts(view().list()), std::vector<std::string>{data + "/b.kdat"});
+  gui.Modified().Reprocess(false);
+  view().removeAll()->click();
+  EXPECT_TRUE(texts(view().list()).empty());
+  EXPECT_TRUE(gui.Modified().Reprocess());
+}
+
+TEST_F(ReprocessWindowFixture, ClosingAfterAChangeKeepsTheWindowWhenSaveAsIsCancelled) {
+  EXPECT_TRUE(window->QueryUnload());  // unchanged: no question
+  EXPECT_EQ(saveAsShown, 0);
+
+  view().removeAll()->click();
+  EXPECT_FALSE(window->QueryUnload());  // cancelled: stays, the change kept
+  EXPECT_EQ(saveAsShown, 1);
+  EXPECT_TRUE(gui.Modified().Reprocess());
+  EXPECT_TRUE(texts(view().list()).empty());
+
+  view().files()->item(0)->setSelected(true);
+  view().selectSingle()->click();
+  confirm = true;
+  EXPECT_TRUE(window->QueryUnload());
+  EXPECT_EQ(saveAsShown, 2);
+  EXPECT_EQ(testsupport::readFile(listFile), data + "/A.kdat\r\n");
+  EXPECT_FALSE(gui.Modified().Reprocess());
+}
