@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdint>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -151,7 +152,11 @@ TEST_F(RlpServerTest, TenThousandDatagramsFromAHundredSocketsAreAnsweredWithinTh
   const RlpCounters c = RlpCountersGet();
   std::cout << "answered " << c.answered << " dropped " << c.dropped << " ignored " << c.ignored << "\n";
   EXPECT_GT(c.dropped, 0u);
-  EXPECT_GT(c.ignored, 8000u);
+  // Nine in ten datagrams are garbage. A busy machine's socket buffer may lose some of the 10,000 before
+  // the server reads them, garbage and valid alike: the garbage the server got is all ignored.
+  const std::uint64_t valid = std::uint64_t{c.answered} + c.dropped;
+  EXPECT_GT(c.ignored, 8 * valid);
+  EXPECT_GT(c.ignored + valid, 5000u) << "most datagrams reach the server";
 }
 
 }  // namespace
