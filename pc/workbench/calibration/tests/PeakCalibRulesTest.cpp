@@ -194,6 +194,7 @@ TEST(PeakCalibPanel, RwLimitRowByLevelsAndCheck) {
   };
   const std::vector<Case> cases{
       {false, 3, false, true, false},
+      {false, 2, false, true, false},
       {false, 1, true, false, true},
       {true, 3, true, true, true},
       {true, 3, false, true, false},
