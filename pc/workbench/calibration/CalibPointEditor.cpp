@@ -146,4 +146,17 @@ void CalibPointEditor::FillWithDefaults(std::int32_t count, const UnitRandom& ra
   SetLUI();
 }
 
+bool CalibPointEditor::RightPress(bool shift, bool ctrl, bool alt, bool research, const FillPorts& ports) {
+  if (!shift || ctrl || alt || !research || !points_ || !ports.askCount) return false;
+  std::string message;
+  const std::optional<std::int32_t> count = DefaultPointCount(ports.askCount(), &message);
+  if (!count) {
+    if (!message.empty() && ports.message) ports.message(message);
+    return false;
+  }
+  if (!ports.confirm || !ports.confirm(FillConfirmation(*count))) return false;
+  FillWithDefaults(*count, ports.random ? ports.random : ProgramRandom());
+  return true;
+}
+
 }  // namespace workbench::calibration

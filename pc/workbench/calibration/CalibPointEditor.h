@@ -54,6 +54,16 @@ class CalibPointEditor {
   // each × 1.5 per level; then SetLUI.
   void FillWithDefaults(std::int32_t count, const UnitRandom& random);
 
+  // A right press in the grid: only Shift held, in the research run mode, fills with defaults after
+  // asking for the count and confirming (OK/Cancel) that the peak's points are replaced.
+  struct FillPorts {
+    std::function<std::optional<std::string>()> askCount;  // nothing: cancelled
+    std::function<bool(const std::string&)> confirm;
+    std::function<void(const std::string&)> message;
+    UnitRandom random;
+  };
+  bool RightPress(bool shift, bool ctrl, bool alt, bool research, const FillPorts& ports);
+
  private:
   void storeCell(std::int32_t row, std::int32_t col);
   void showRow(std::int32_t row);

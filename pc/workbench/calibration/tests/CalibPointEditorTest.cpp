@@ -233,3 +233,50 @@ TEST(ScatterArea, OnePercentBelowUpToTheValue) {
 }
 
 }  // namespace pointeditortest
+
+namespace pointeditortest {
+
+// Shift + right press: asked, confirmed, then filled; every other way changes nothing.
+TEST(CalibPointEditor, ShiftRightPressFillsOnlyAfterAConfirmedAnswer) {
+  struct Case {
+    const char* what;
+    bool shift, ctrl, research;
+    std::optional<std::string> answer;
+    bool ok;
+    bool filled;
+    int messages;
+  };
+  const std::vector<Case> cases{
+      {"confirmed", true, false, true, std::string("3"), true, true, 0},
+      {"cancelled at confirmation", true, false, true, std::string("3"), false, false, 0},
+      {"cancelled answer", true, false, true, std::nullopt, true, false, 0},
+      {"empty answer", true, false, true, std::string(""), true, false, 0},
+      {"81", true, false, true, std::string("81"), true, false, 1},
+      {"-5", true, false, true, std::string("-5"), true, false, 1},
+      {"not research", true, false, false, std::string("3"), true, false, 0},
+      {"no shift", false, false, true, std::string("3"), true, false, 0},
+      {"shift ctrl", true, true, true, std::string("3"), true, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EditorKit kit;
+    kit.put({{1, 1, 10}}, 1);
+    CalibPointEditor editor(kit.channel(), kPeak, "CO2");
+    std::vector<std::string> confirmations, messages;
+    CalibPointEditor::FillPorts ports{[&] { return c.answer; },
+                                      [&](const std::string& t) {
+                                        confirmations.push_back(t);
+                                        return c.ok;
+                                      },
+                                      [&](const std::string& m) { messages.push_back(m); }, [] { return 0.0; }};
+    EXPECT_EQ(editor.RightPress(c.shift, c.ctrl, false, c.research, ports), c.filled);
+    EXPECT_EQ(kit.points().TotalCalibPoints(), c.filled ? 3 : 1);
+    EXPECT_DOUBLE_EQ(kit.points().Area(0), c.filled ? 90000 : 10);
+    EXPECT_EQ(static_cast<int>(messages.size()), c.messages);
+    if (!confirmations.empty()) {
+      EXPECT_NE(confirmations[0].find("CO2"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace pointeditortest
