@@ -1,0 +1,83 @@
+#pragma once
+// The peak calibration window without a display: load, SetLUI and GetLUI over the method's
+// calibration objects, the peak list and its selection, the research-mode way to the point editor
+// and the download choice, and the unload order. The chart and the modal dialogs are ports.
+#include "CalibChangeList.h"
+#include "CalibPointEditor.h"
+#include "CalibResultsGrid.h"
+#include "FormRecords.h"
+#include "IInstrument.h"
+#include "PeakCalibRules.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace workbench::calibration {
+
+// What the window needs of its calibration curve chart.
+class CalibChartPort {
+ public:
+  virtual ~CalibChartPort() = default;
+  // Draws peak `peak` (its peak-table row) of `channel`.
+  virtual void ShowPeakCalibration(std::int32_t channel, std::int32_t peak) = 0;
+  virtual void ShowEmpty() = 0;
+  virtual void StopTimers() = 0;
+};
+
+struct PeakCalibrationPorts {
+  IInstrument& root;
+  CAppStatusGUI& gui;
+  CalibFirmware firmware;
+  CalibChartPort& chart;
+  std::function<void(bool gostOn)> gostChanged;
+  // Shows the point editor modally; returns when the user closed it.
+  std::function<void(CalibPointEditor&)> runPointEditor;
+  // Shows "Manually Add Calibration Data" modally; the code chosen (0 on Cancel).
+  std::function<std::int16_t()> askDownloadChoice;
+};
+
+class PeakCalibrationPresenter {
+ public:
+  explicit PeakCalibrationPresenter(PeakCalibrationPorts ports);
+
+  void Load();
+  void SetLUI();
+  std::int32_t GetLUI();
+  void Unload();
+
+  const std::string& Caption() const { return caption_; }
+  CalibSettingsPanel& Panel() { return panel_; }
+  const std::vector<PeakListEntry>& Peaks() const { return peaks_; }
+  std::int32_t Selected() const { return selected_; }  // -1: none
+  void SelectPeak(std::int32_t index);
+  const CalibResultsGrid& Grid() const { return grid_; }
+
+  // The GOST box, the levels list and the calibration check changed by the user.
+  void SetGost(bool on);
+  void SetLevelsIndex(std::int16_t index);
+  void SetCalibCheck(bool on);
+
+  bool Research() const { return research_; }
+  bool ChangelistEnabled() const;
+  // A left press on the peak list with these modifiers; true when the point editor ran.
+  bool PeakListPress(bool ctrl, bool shift, bool alt);
+
+ private:
+  std::int32_t channel() const { return ports_.root.DAppStatus()->SelChan(); }
+  void drawSelected();
+  void raiseGost(bool on);
+
+  PeakCalibrationPorts ports_;
+  CalibSettingsPanel panel_;
+  std::vector<PeakListEntry> peaks_;
+  std::int32_t selected_ = -1;
+  CalibResultsGrid grid_;
+  std::shared_ptr<CCalibChangeList> changeList_;
+  std::string caption_ = "Method Peak Calibration";
+  bool research_ = false;
+};
+
+}  // namespace workbench::calibration

@@ -1,0 +1,240 @@
+#include "PeakCalibrationWidget.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFont>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace workbench::calibration {
+
+namespace {
+
+QComboBox* list(QWidget* parent, const QStringList& items) {
+  auto* box = new QComboBox(parent);
+  box->addItems(items);
+  box->setStyleSheet(QStringLiteral("color: blue"));
+  return box;
+}
+
+QLabel* bold(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  QFont f = label->font();
+  f.setBold(true);
+  label->setFont(f);
+  return label;
+}
+
+void setIndex(QComboBox* box, int index) {
+  if (index >= 0 && index < box->count()) box->setCurrentIndex(index);
+}
+
+}  // namespace
+
+PeakCalibrationWidget::PeakCalibrationWidget(PeakCalibrationPresenter& presenter, QWidget* chartArea,
+                                             QWidget* parent)
+    : QWidget(parent), presenter_(presenter) {
+  auto* panel = new QWidget(this);
+  auto* left = new QGridLayout;
+  auto* right = new QGridLayout;
+  auto row = [](QGridLayout* g, const QString& caption, QWidget* control, QWidget* parent) {
+    auto* label = new QLabel(caption, parent);
+    const int r = g->rowCount();
+    g->addWidget(label, r, 0);
+    g->addWidget(control, r, 1);
+    return label;
+  };
+  response_ = list(panel, {"Area", "Height"});
+  calibType_ = list(panel, {"Response%", "Normal", "External Standard", "Internal Standard"});
+  calibType_->setEnabled(false);
+  factorType_ = list(panel, {"Manual", "Curve", "Manual and Curve"});
+  retUpdate_ = new QLineEdit(QStringLiteral("0"), panel);
+  retUpdate_->setToolTip(QStringLiteral("Percentage shift of method retention window"));
+  auto* rf = new QWidget(panel);
+  auto* rfRow = new QHBoxLayout(rf);
+  rfRow->setContentsMargins(0, 0, 0, 0);
+  rfAbs_ = new QRadioButton(QStringLiteral("Abs."), rf);
+  rfAbs_->setToolTip(QStringLiteral("Fixed Response Factor"));
+  rfRel_ = new QRadioButton(QStringLiteral("Rel."), rf);
+  rfRel_->setToolTip(QStringLiteral("Response Factor linked to first following identified peak RF."));
+  rfText_ = new QLineEdit(QStringLiteral("0"), rf);
+  rfRow->addWidget(rfAbs_);
+  rfRow->addWidget(rfRel_);
+  rfRow->addWidget(rfText_);
+  row(left, QStringLiteral("Response Mode:"), response_, panel);
+  row(left, QStringLiteral("Calibration Mode:"), calibType_, panel);
+  row(left, QStringLiteral("R.F. Type:"), factorType_, panel);
+  row(left, QStringLiteral("Retention Update%"), retUpdate_, panel)
+      ->setToolTip(QStringLiteral("Retention window update after calibration or verification run."));
+  row(left, QStringLiteral("RF Unknown peaks:"), rf, panel);
+
+  auto* heading = new QLabel(QStringLiteral("Channel Independent Settings:"), panel);
+  QFont underlined = heading->font();
+  underlined.setUnderline(true);
+  heading->setFont(underlined);
+  heading->setToolTip(QStringLiteral("Checking on InitialRF and CurrentRF"));
+  right->addWidget(heading, 0, 0, 1, 2);
+  levels_ = list(panel, {"1", "2", "3", "4", "5", "6", "7"});
+  levels_->setToolTip(
+      QStringLiteral("Select also multiple levels if not all components are present in one calibration mixture"));
+  calibCheck_ = new QCheckBox(panel);
+  calibCheck_->setToolTip(QStringLiteral("Checking on InitialRF and CurrentRF"));
+  rwLimit_ = new QLineEdit(QStringLiteral("10"), panel);
+  rwLimit_->setToolTip(QStringLiteral("Limit % of Rw calibration to Multilevel curve (ISO 10723)"));
+  estimate_ = new QCheckBox(panel);
+  estimate_->setToolTip(QStringLiteral("This clears all current Response Factors"));
+  initial_ = new QCheckBox(panel);
+  initial_->setToolTip(QStringLiteral("This clears all current Response Factors"));
+  gost_ = new QCheckBox(panel);
+  runType_ = list(panel, {"0. None", "1. Calibration", "2. Verification", "3. Calib+Verif", "4. Analysis",
+                          "5. Anal+Calib", "6. Anal+Verif", "7. Anal+Calib+Verif"});
+  runType_->setToolTip(QStringLiteral("Retention window update after calibration or verification run."));
+  download_ = new QCheckBox(panel);
+  download_->setToolTip(QStringLiteral(
+      "When downloading the method the current calibration curve in the instrument will be overwritten. "
+      "This must be used when performing an offline calibration curve."));
+  row(right, QStringLiteral("Total Calibration Levels.:"), levels_, panel);
+  row(right, QStringLiteral("Calibration Check:"), calibCheck_, panel)
+      ->setToolTip(QStringLiteral("Checking on InitialRF and CurrentRF"));
+  rwLabel_ = row(right, QStringLiteral("Rw Calibration Limit%:"), rwLimit_, panel);
+  rwLabel_->setToolTip(QStringLiteral("Limit % of Rw calibration in Multilevel curve (ISO 10723)"));
+  estimateLabel_ = row(right, QStringLiteral("Use estimate conc."), estimate_, panel);
+  initialLabel_ = row(right, QStringLiteral("Initial Calibration:"), initial_, panel);
+  gostLabel_ = row(right, QStringLiteral("Use GOST Calibration"), gost_, panel);
+  row(right, QStringLiteral("Retention Window Update:"), runType_, panel);
+  row(right, QStringLiteral("Download Calibration Curve with method:"), download_, panel);
+  auto* columns = new QHBoxLayout(panel);
+  columns->addLayout(left);
+  columns->addLayout(right);
+
+  peaks_ = new QListWidget(this);
+  peaks_->setStyleSheet(QStringLiteral("color: darkblue"));
+  grid_ = new QTableWidget(this);
+  grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  grid_->verticalHeader()->hide();
+  grid_->horizontalHeader()->hide();
+  changelist_ = new QPushButton(QStringLiteral("Changelist"), this);
+  auto* scale = new QPushButton(QStringLiteral("Scale"), this);
+  auto* full = new QPushButton(QStringLiteral("Full screen"), this);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
+  buttons->addWidget(changelist_);
+  buttons->addWidget(scale);
+  buttons->addWidget(full);
+  auto* chartColumn = new QVBoxLayout;
+  chartColumn->addLayout(buttons);
+  if (chartArea) chartColumn->addWidget(chartArea, 1);
+  auto* results = new QHBoxLayout;
+  results->addWidget(peaks_);
+  results->addLayout(chartColumn, 3);
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(bold(QStringLiteral("Calibration Settings"), this));
+  layout->addWidget(panel);
+  layout->addWidget(bold(QStringLiteral("Calibration Results"), this));
+  layout->addLayout(results, 2);
+  layout->addWidget(grid_, 1);
+
+  connect(gost_, &QCheckBox::toggled, this, [this](bool on) {
+    if (filling_) return;
+    ReadControls();
+    presenter_.SetGost(on);
+    Refresh();
+  });
+  connect(levels_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
+    if (filling_) return;
+    presenter_.SetLevelsIndex(static_cast<std::int16_t>(index));
+    Refresh();
+  });
+  connect(calibCheck_, &QCheckBox::toggled, this, [this](bool on) {
+    if (filling_) return;
+    presenter_.SetCalibCheck(on);
+    Refresh();
+  });
+  connect(rfRel_, &QRadioButton::toggled, this, [this](bool rel) { rfText_->setVisible(!rel); });
+  connect(peaks_, &QListWidget::currentRowChanged, this, [this](int index) {
+    if (filling_) return;
+    presenter_.SelectPeak(index);
+    showGrid();
+  });
+}
+
+void PeakCalibrationWidget::ReadControls() {
+  CalibSettingsPanel& p = presenter_.Panel();
+  p.responseMode = static_cast<std::int16_t>(response_->currentIndex());
+  p.calibType = static_cast<std::int16_t>(calibType_->currentIndex());
+  p.factorType = static_cast<std::int16_t>(factorType_->currentIndex());
+  p.retUpdateText = retUpdate_->text().toStdString();
+  p.rfRelative = rfRel_->isChecked();
+  p.rfText = rfText_->text().toStdString();
+  p.levelsIndex = static_cast<std::int16_t>(levels_->currentIndex());
+  p.calibCheck = calibCheck_->isChecked();
+  p.rwLimitText = rwLimit_->text().toStdString();
+  p.useEstimate = estimate_->isChecked();
+  p.initialRun = initial_->isChecked();
+  p.gost = gost_->isChecked();
+  p.runType = static_cast<std::int16_t>(runType_->currentIndex());
+  p.download = download_->isChecked();
+}
+
+void PeakCalibrationWidget::Refresh() {
+  filling_ = true;
+  const CalibSettingsPanel& p = presenter_.Panel();
+  setWindowTitle(QString::fromStdString(presenter_.Caption()));
+  setIndex(response_, p.responseMode);
+  setIndex(calibType_, p.calibType);
+  setIndex(factorType_, p.factorType);
+  retUpdate_->setText(QString::fromStdString(p.retUpdateText));
+  (p.rfRelative ? rfRel_ : rfAbs_)->setChecked(true);
+  rfText_->setText(QString::fromStdString(p.rfText));
+  rfText_->setVisible(p.rfTextVisible());
+  setIndex(levels_, p.levelsIndex);
+  levels_->setEnabled(p.levelsEnabled);
+  calibCheck_->setChecked(p.calibCheck);
+  calibCheck_->setEnabled(p.calibCheckEnabled);
+  rwLimit_->setText(QString::fromStdString(p.rwLimitText));
+  rwLabel_->setVisible(p.rwLimitVisible);
+  rwLimit_->setVisible(p.rwLimitVisible);
+  rwLabel_->setEnabled(p.rwLimitEnabled);
+  rwLimit_->setEnabled(p.rwLimitEnabled);
+  estimate_->setChecked(p.useEstimate);
+  estimate_->setVisible(p.estimateRowVisible);
+  estimateLabel_->setVisible(p.estimateRowVisible);
+  initial_->setChecked(p.initialRun);
+  initial_->setEnabled(p.initialEnabled);
+  initial_->setVisible(p.initialRowVisible);
+  initialLabel_->setVisible(p.initialRowVisible);
+  gost_->setChecked(p.gost);
+  gost_->setVisible(p.gostRowVisible);
+  gostLabel_->setVisible(p.gostRowVisible);
+  setIndex(runType_, p.runType);
+  download_->setChecked(p.download);
+  changelist_->setVisible(p.changelistVisible);
+  changelist_->setEnabled(presenter_.ChangelistEnabled());
+  peaks_->clear();
+  for (const PeakListEntry& e : presenter_.Peaks()) peaks_->addItem(QString::fromStdString(e.name));
+  peaks_->setCurrentRow(presenter_.Selected());
+  filling_ = false;
+  showGrid();
+}
+
+void PeakCalibrationWidget::showGrid() {
+  const CalibResultsGrid& g = presenter_.Grid();
+  grid_->setRowCount(g.Rows());
+  grid_->setColumnCount(g.Cols());
+  for (int r = 0; r < g.Rows(); ++r)
+    for (int c = 0; c < g.Cols(); ++c) {
+      auto* item = new QTableWidgetItem(QString::fromStdString(g.Text(r, c)));
+      grid_->setItem(r, c, item);
+    }
+}
+
+}  // namespace workbench::calibration
