@@ -1,6 +1,7 @@
 // The LCD parameter catalogue under the firmware checks, its lookups, the channel list a parameter
 // chooses and the defaults its name implies; the table window's setting rules. Every entry's text
 // is compared with the golden lists by lcd_catalogue_golden.py.
+#include "IInstrument.h"
 #include "LcdCatalogue.h"
 #include "LcdTableRules.h"
 
@@ -57,6 +58,20 @@ TEST(LcdCatalogue, EntriesUnderTheChecks) {
   // Within the mass-molar block 2378-2381 stand before 2317.
   EXPECT_LT(full.FindParamIndex(2381), full.FindParamIndex(2317));
   EXPECT_EQ(LcdCatalogue(all(false)).FindParamText(2266), "2266. Application ISO/GOST.Dry.Hs.v.Real");
+}
+
+// The checks are asked of the open instrument's firmware: the extended entries follow its version.
+TEST(LcdCatalogue, ChecksFromTheInstrumentFirmware) {
+  ComRef<IInstrument> root = createObject<IInstrument>();
+  root->DConfig()->InstrInfo()->MPUFirmware(3.3027950);
+  const LcdFirmware old = LcdFirmwareOf(*root);
+  EXPECT_FALSE(old.massMolar);
+  EXPECT_FALSE(old.iso2016);
+  root->DConfig()->InstrInfo()->MPUFirmware(4.0331200);
+  const LcdFirmware recent = LcdFirmwareOf(*root);
+  EXPECT_TRUE(recent.massMolar);
+  EXPECT_TRUE(recent.iso2016);
+  EXPECT_EQ(LcdCatalogue(recent).FindParamText(2378), "2378. Application: ISO2016 Dry.Wobbe.ideal");
 }
 
 TEST(LcdCatalogue, Lookups) {
