@@ -3,9 +3,9 @@
 what the program builds (LcdCatalogueDump) under four firmware check combinations; prints a
 unified diff of the first catalogue that differs."""
 import argparse
-import difflib
-import subprocess
 import sys
+
+from golden_lists import matches
 
 # first entry
 STEP_1 = [
@@ -250,16 +250,9 @@ def main():
     args = parser.parse_args()
     failures = 0
     for combo in COMBINATIONS:
-        run = subprocess.run([args.dump] + [str(x) for x in combo], capture_output=True, text=True, timeout=30)
-        got = run.stdout.splitlines()
-        want = golden(*combo)
         label = "iso2016 %d, net %d, volume factor %d, mass-molar %d" % combo
-        if run.returncode != 0 or got != want:
+        if not matches(label, [args.dump] + [str(x) for x in combo], golden(*combo)):
             failures += 1
-            print(f"FAIL {label} (exit {run.returncode}) {run.stderr.strip()}")
-            print("\n".join(list(difflib.unified_diff(want, got, "golden", "catalogue", lineterm=""))[:40]))
-        else:
-            print(f"ok   {label}: {len(got)} entries")
     print(f"{len(COMBINATIONS) - failures} passed, {failures} failed")
     return 1 if failures else 0
 
