@@ -179,7 +179,7 @@ class Download {
       addInt(list_, LcdBacklight, app_->LUIBackLight());
       addInt(list_, LcdInterval, app_->LUIIntervalTime());
       std::uint8_t rows = 0;
-      for (std::int32_t r = 1; r <= kDisplayRows; ++r) rows += app_->LUI(r)->Enabled() ? 1 : 0;
+      for (std::int32_t r = 1; r <= kDisplayRows; ++r) rows += showsOnDisplay(r) ? 1 : 0;
       app_->LUITotalParams(rows);
       addInt(list_, LcdTotal, rows);
     }
@@ -247,11 +247,17 @@ class Download {
     if (list_.Count() > 0) writeSection();
   }
 
+  // An active row set to "0. None" shows nothing; sending it would put parameter 0 on the display.
+  bool showsOnDisplay(std::int32_t r) const {
+    const auto row = app_->LUI(r);
+    return row->Enabled() && row->ParamID() > 0;
+  }
+
   void displayRows() {
     std::uint32_t k = 0;
     for (std::int32_t r = 1; r <= kDisplayRows; ++r) {
+      if (!showsOnDisplay(r)) continue;
       const auto row = app_->LUI(r);
-      if (!row->Enabled()) continue;
       const std::uint32_t step = ++k;
       list_.Begin();
       addInt(list_, LcdParamId, row->ParamID(), 0, step);

@@ -148,6 +148,7 @@ class AppDownload : public apptest::AppOnFake {
     app_->LUIBackLight(7);
     app_->LUIIntervalTime(12);
     row(3, 2201, 1, 5, 2, 1);
+    row(5, 0, 4, 9, 1, 1);  // active but "0. None": neither counted nor sent
     row(7, 2202, 2, 300, 3, 0);
     app_->C6PlusSplit(true);
     app_->C6Value(0.4);

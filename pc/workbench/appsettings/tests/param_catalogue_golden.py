@@ -6,9 +6,9 @@ with what the program's catalogue builds on a real instrument object for the sam
 Runs every scenario (components, analog and digital inputs) under four firmware and calculation
 method combinations and prints a unified diff of the first list that differs."""
 import argparse
-import difflib
-import subprocess
 import sys
+
+from golden_lists import matches
 
 TYPES = [  # code, text, alarm, verification, analog output
     (0, "None", 1, 1, 1), (1, "ESTD Amounts", 1, 1, 1), (2, "Normalized Amounts", 1, 1, 1),
@@ -135,16 +135,8 @@ def main():
                     "--di", str(scenario["di"])]
             for comp, chan in scenario["comps"]:
                 argv += ["--comp", comp, str(chan)]
-            run = subprocess.run(argv, capture_output=True, text=True, timeout=30)
-            got = run.stdout.splitlines()
-            want = golden(setup)
-            label = f"{name}, firmware {firmware}, method {calc}"
-            if run.returncode != 0 or got != want:
+            if not matches(f"{name}, firmware {firmware}, method {calc}", argv, golden(setup)):
                 failures += 1
-                print(f"FAIL {label} (exit {run.returncode}) {run.stderr.strip()}")
-                print("\n".join(list(difflib.unified_diff(want, got, "golden", "catalogue", lineterm=""))[:40]))
-            else:
-                print(f"ok   {label}: {len(got)} entries")
     print(f"{12 - failures} passed, {failures} failed")
     return 1 if failures else 0
 
