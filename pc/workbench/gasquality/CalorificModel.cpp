@@ -273,6 +273,10 @@ void CalorificModel::SortComponents() {
 
 bool CalorificModel::DataChanged() {
   WriteBack();
+  return EmRecordsOutOfStep(app_);
+}
+
+bool EmRecordsOutOfStep(const CAnyApp& app_) {
   std::int32_t k = 0;
   for (std::int32_t i = 1; i <= kEmRecords; ++i) {
     auto r = app_.EMComp(i);

@@ -113,6 +113,9 @@ class CalorificModel {
   bool c6SelectorsShown_ = false, exclusionShown_ = false, c6SplitBoxesShown_ = false;
 };
 
+// Records 1-100 in use up to the first unused one, against the normalisation component count.
+bool EmRecordsOutOfStep(const CAnyApp& app);
+
 // The ISO 6976-2016 standard template loader.
 struct TemplatePorts {
   // The question with its text; true for Yes.

@@ -1,4 +1,5 @@
 #include "CalorificModel.h"
+#include "CalorificTables.h"
 
 #include <gtest/gtest.h>
 
@@ -397,6 +398,34 @@ TEST_F(LoaderFixture, OnlyUnderIso2016) {
   m.Open();
   EXPECT_FALSE(LoadStandardTemplate(m, appFolder, install, ports()));
   EXPECT_TRUE(asked.empty());
+}
+
+}  // namespace
+}  // namespace gasquality
+
+namespace gasquality {
+namespace {
+
+TEST(CalorificTables, AsksTheOpenWindowOrTheApplication) {
+  CAnyApp app;
+  app.MetTotalComps(2);
+  app.EMComp(1)->Index(1);
+  app.EMComp(1)->revision(1);
+  CalorificModel* open = nullptr;
+  int syncs = 0;
+  CalorificTables tables(app, [&] { return open; }, [&] { ++syncs; return false; });
+  EXPECT_TRUE(tables.DataChanged());
+  app.EMComp(2)->Index(2);
+  EXPECT_FALSE(tables.DataChanged());
+  // An open window writes itself back first: its C6+ split is stored before the count.
+  CalorificModel m(app, {}, false);
+  m.Open();
+  m.controls().c6Split = false;
+  open = &m;
+  EXPECT_FALSE(tables.DataChanged());
+  EXPECT_FALSE(app.C6PlusSplit());
+  EXPECT_FALSE(workbench::ComponentTablesAgreed(tables, true));
+  EXPECT_EQ(syncs, 1);
 }
 
 }  // namespace
