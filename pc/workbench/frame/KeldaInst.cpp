@@ -6,6 +6,7 @@
 #include "AutomationWindows.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
+#include "CalorificTables.h"
 #include "CalibrationWindows.h"
 #include "CaptionView.h"
 #include "ChromData.h"
@@ -408,7 +409,8 @@ int main(int argc, char** argv) {
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
   dataio::OpenReprocessWindow reprocessList(
       [&windows] { return dynamic_cast<dataio::ReprocessWindow*>(windows.Find(FormKind::Reprocess)); });
-  workbench::ComponentTablesStandIn componentTables;
+  // The calorific power window is not on screen yet; the synchronisation offer agrees until it is.
+  gasquality::CalorificTables componentTables(*instrument->DAppl(), [] { return nullptr; }, [] { return true; });
   workbench::MainFrameDocuments documentFrame(frame, window);
   workbench::DocumentCommands documents(
       {*files, *instrument->IKeldaData()->DKeldaDFilePaths(), gui, windows, documentFrame, dialogs, boxes,
