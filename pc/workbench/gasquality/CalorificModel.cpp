@@ -103,6 +103,8 @@ void CalorificModel::SelectReference(int position) {
 void CalorificModel::Open() {
   if (method() == kMethodNone) app_.EM()->MethodMode(kIso1995);
   FillAndMigrate();
+  // At opening the by-difference box shows for GOST-22667 and GOST-31369 only (not code 6).
+  layout_.byDiffBox = method() == kGost22667 || method() == kGost31369;
 }
 
 void CalorificModel::FillAndMigrate() {

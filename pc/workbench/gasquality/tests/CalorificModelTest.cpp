@@ -55,6 +55,20 @@ TEST(CalorificModel, Gost31369HiddenWithoutFirmwareYetStaysSelected) {
   EXPECT_EQ(a.app.EM()->MethodMode(), kGost31369);
 }
 
+TEST(CalorificModel, ByDifferenceBoxAtOpening) {
+  const struct {
+    std::int16_t code;
+    bool shown;
+  } cases[] = {{kGost22667, true}, {kGost31369, true}, {kGost31369AreaCorr, false}, {kIso1995, false},
+               {kGpa2172, false}};
+  for (const auto& c : cases) {
+    App a(c.code, 1, 1);
+    CalorificModel m(a.app, {}, false);
+    m.Open();
+    EXPECT_EQ(m.layout().byDiffBox, c.shown) << c.code;
+  }
+}
+
 TEST(CalorificModel, Method6ShowsAsOption5AndIsStoredAs5) {
   App a(kGost31369AreaCorr, 1, 1);
   CalorificModel m(a.app, {}, false);
