@@ -1,5 +1,8 @@
 #include "CalorificModel.h"
 
+#include <sys/stat.h>
+
+#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -10,6 +13,16 @@ constexpr int kEmRecords = 100;
 
 void setIfNumber(const std::string& text, void (CAAEnergyMeasurement::*set)(double), CAAEnergyMeasurement& em) {
   if (auto v = SettingNumber(text)) (em.*set)(*v);
+}
+
+// A file's modification time as the question shows it; empty when it cannot be read.
+std::string modifiedAt(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return {};
+  std::tm local{};
+  localtime_r(&st.st_mtime, &local);
+  char text[32];
+  return std::strftime(text, sizeof text, "%d/%m/%Y %H:%M:%S", &local) ? text : "";
 }
 
 }  // namespace
@@ -299,7 +312,7 @@ bool LoadStandardTemplate(CalorificModel& model, const std::string& applicationP
   std::error_code ec;
   const bool existing = fs::exists(target, ec);
   std::string question = "Load new standard template.\nDo you want to load new standard template?\n";
-  question += existing ? "The existing file " + target + " is read." : "A fresh copy of " + source + " is read into " + target + ".";
+  question += existing ? "The existing file " + target + " of " + modifiedAt(target) + " is read." : "A fresh copy of " + source + " is read into " + target + ".";
   if (!ports.ask(question)) return false;
   if (!existing && fs::exists(source, ec)) fs::copy_file(source, target, ec);
   std::string message;

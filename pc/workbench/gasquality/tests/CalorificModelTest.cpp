@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 
@@ -385,9 +390,19 @@ TEST_F(LoaderFixture, AnExistingTargetIsReadUnchanged) {
   m.controls().refList.selected = 2;
   write(root / "inst" / "Default" / "ISO2016 15.55-15.55.kapp", "template");
   write(root / "app" / "ISO2016 15.55-15.55.kapp", "user's own");
+  struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+  std::tm when{};
+  when.tm_year = 2020 - 1900;
+  when.tm_mon = 2;
+  when.tm_mday = 4;
+  when.tm_hour = 12;
+  when.tm_isdst = -1;
+  times[1].tv_sec = std::mktime(&when);
+  ASSERT_EQ(::utimensat(AT_FDCWD, (root / "app" / "ISO2016 15.55-15.55.kapp").c_str(), times, 0), 0);
   EXPECT_TRUE(LoadStandardTemplate(m, appFolder, install, ports()));
   EXPECT_EQ(read(root / "app" / "ISO2016 15.55-15.55.kapp"), "user's own");
-  EXPECT_NE(asked.at(0).find("existing file " + appFolder + "ISO2016 15.55-15.55.kapp"), std::string::npos);
+  EXPECT_NE(asked.at(0).find("existing file " + appFolder + "ISO2016 15.55-15.55.kapp of 04/03/2020 12:00:00"),
+            std::string::npos);
 }
 
 TEST_F(LoaderFixture, NoOrAFailedReadChangesNothing) {
