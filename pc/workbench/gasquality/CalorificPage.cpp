@@ -81,8 +81,8 @@ CalorificPage::CalorificPage(CalorificModel& model, workbench::MessagePort& mess
   unitColumn->addWidget(splitRow_);
   methods->addLayout(unitColumn);
   top->addLayout(methods);
-  connect(c6Sum_, &QCheckBox::clicked, this, [this](bool on) { Read(); model_.SetC6Sum(on); Show(); });
-  connect(c6Split_, &QCheckBox::clicked, this, [this](bool on) { Read(); model_.SetC6Split(on); Show(); });
+  connect(c6Sum_, &QCheckBox::clicked, this, [this](bool on) { Read(); model_.SetC6Sum(on); Show(); notify(); });
+  connect(c6Split_, &QCheckBox::clicked, this, [this](bool on) { Read(); model_.SetC6Split(on); Show(); notify(); });
 
   top->addWidget(label("Method Settings"));
   auto* settings = new QHBoxLayout;
@@ -117,6 +117,7 @@ CalorificPage::CalorificPage(CalorificModel& model, workbench::MessagePort& mess
     Read();
     model_.SelectReference(p);
     Show();
+    notify();
   });
   left->addWidget(reference_);
   settings->addLayout(left);
@@ -136,7 +137,7 @@ CalorificPage::CalorificPage(CalorificModel& model, workbench::MessagePort& mess
   waterLayout->addWidget(row(water_, {label("Saturated Water Constant:"), satWater_, waterUnit_}));
   factor_ = new QLineEdit(water_);
   auto* go = new QPushButton("go", water_);
-  connect(go, &QPushButton::clicked, this, [this] { Read(); model_.ApplyMultiplicationFactor(); Show(); });
+  connect(go, &QPushButton::clicked, this, [this] { Read(); model_.ApplyMultiplicationFactor(); Show(); notify(); });
   factorRow_ = row(water_, {label("Multiplication factor Hs,Hi/Hv:"), factor_, go});
   waterLayout->addWidget(factorRow_);
   settings->addWidget(water_);
@@ -149,6 +150,11 @@ void CalorificPage::choose(std::int16_t code) {
   Read();
   model_.ChooseMethod(code);
   Show();
+  notify();
+}
+
+void CalorificPage::notify() {
+  if (changed) changed();
 }
 
 void CalorificPage::Show() {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <map>
 
 class QCheckBox;
@@ -29,6 +30,8 @@ class CalorificPage : public QWidget {
   QComboBox* referenceList() const { return refList_; }
   QComboBox* combustionList() const { return combustion_; }
   QLineEdit* splitBox(int i) const { return split_[static_cast<std::size_t>(i)]; }
+  // After a user's change has gone into the model.
+  std::function<void()> changed;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -36,6 +39,7 @@ class CalorificPage : public QWidget {
  private:
   QLabel* label(const char* text);
   void choose(std::int16_t code);
+  void notify();
 
   CalorificModel& model_;
   workbench::MessagePort& messages_;

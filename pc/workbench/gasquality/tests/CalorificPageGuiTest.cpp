@@ -97,3 +97,38 @@ TEST(CalorificPage, SplitBoxRefusesKeysWithAWarning) {
 
 }  // namespace
 }  // namespace gasquality
+
+#include "CalorificWindow.h"
+#include "FormRecords.h"
+
+namespace gasquality {
+namespace {
+
+TEST(CalorificWindow, OpensMigratesAndMarksTheUsersChanges) {
+  frametest::offscreenQtApp();
+  CAnyApp app;
+  app.EM()->MethodMode(kMethodNone);
+  app.MetTotalComps(1);
+  app.EMComp(1)->Index(1);
+  CAppStatusGUI gui;
+  frametest::RecordingMessages messages;
+  {
+    CalorificWindow w(app, {}, false, gui, messages);
+    EXPECT_EQ(app.EM()->MethodMode(), kIso1995);
+    EXPECT_EQ(app.EMComp(1)->revision(), 1);
+    gui.Modified().Set(FormKind::EMMet, false);
+    QTest::mouseClick(w.page()->option(kAstmD3588), Qt::LeftButton);
+    EXPECT_TRUE(gui.Modified().Get(FormKind::EMMet));
+    EXPECT_EQ(app.EM()->MethodMode(), kAstmD3588);
+    app.EM()->BasePressure(14.73);
+    w.SetLUI();
+    app.EM()->BasePressure(0);
+    EXPECT_EQ(w.GetLUI(), 0);
+    EXPECT_EQ(app.EM()->BasePressure(), 14.73);  // the window's text went back
+    app.EM()->BasePressure(1);
+  }
+  EXPECT_EQ(app.EM()->BasePressure(), 14.73);  // closing writes the window back
+}
+
+}  // namespace
+}  // namespace gasquality
