@@ -6,6 +6,8 @@
 #include "AutomationWindows.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
+#include "CalorificTables.h"
+#include "CalorificWindow.h"
 #include "CalibrationWindows.h"
 #include "CaptionView.h"
 #include "ChromData.h"
@@ -276,8 +278,10 @@ int main(int argc, char** argv) {
                                                                   const EventData& data) {
     return instrument->IEventControl()->AddEvent(id, priority, data);
   };
+  // The calorific power window.
+  gasquality::CalorificWindows calorificWindows({window, *instrument, gui, boxes}, automationWindows.windowFactory());
   const workbench::WindowFactory withIoTest = workbench::control::WithIoTestDialog(
-      automationWindows.windowFactory(), &window, {*instrument, ioPoints, queueEvent, boxes});
+      calorificWindows.windowFactory(), &window, {*instrument, ioPoints, queueEvent, boxes});
   // The reprocess list window; its Save As is the File menu's, known once the commands exist.
   workbench::ChildWindows* reprocessRegistry = nullptr;
   std::function<void()> reprocessSaveAs;
@@ -302,6 +306,7 @@ int main(int argc, char** argv) {
   controlWindows.setRegistry(&windows);
   ioWindows.setRegistry(&windows);
   automationWindows.setRegistry(&windows);
+  calorificWindows.setRegistry(&windows);
   chromatograms.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
@@ -408,7 +413,9 @@ int main(int argc, char** argv) {
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
   dataio::OpenReprocessWindow reprocessList(
       [&windows] { return dynamic_cast<dataio::ReprocessWindow*>(windows.Find(FormKind::Reprocess)); });
-  workbench::ComponentTablesStandIn componentTables;
+  // The normalisation window's synchronisation offer is not built yet: it agrees.
+  gasquality::CalorificTables componentTables(
+      *instrument->DAppl(), [&calorificWindows] { return calorificWindows.openModel(); }, [] { return true; });
   workbench::MainFrameDocuments documentFrame(frame, window);
   workbench::DocumentCommands documents(
       {*files, *instrument->IKeldaData()->DKeldaDFilePaths(), gui, windows, documentFrame, dialogs, boxes,

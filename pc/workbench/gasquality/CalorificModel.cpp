@@ -1,0 +1,330 @@
+#include "CalorificModel.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+namespace gasquality {
+namespace {
+
+constexpr int kEmRecords = 100;
+
+void setIfNumber(const std::string& text, void (CAAEnergyMeasurement::*set)(double), CAAEnergyMeasurement& em) {
+  if (auto v = SettingNumber(text)) (em.*set)(*v);
+}
+
+// A file's modification time as the question shows it; empty when it cannot be read.
+std::string modifiedAt(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) != 0) return {};
+  std::tm local{};
+  localtime_r(&st.st_mtime, &local);
+  char text[32];
+  return std::strftime(text, sizeof text, "%d/%m/%Y %H:%M:%S", &local) ? text : "";
+}
+
+}  // namespace
+
+bool ListBox::SelectData(std::int16_t value) {
+  for (std::size_t i = 0; i < data.size(); ++i)
+    if (data[i] == value) {
+      selected = static_cast<int>(i);
+      return true;
+    }
+  return false;
+}
+
+Layout LayoutFor(std::int16_t code) {
+  Layout l;
+  switch (code) {
+    case kIso1995:
+    case kGost31369:
+    case kGost31369AreaCorr:
+    case kIso2016:
+      l.isoUnits = l.reference = l.refList = l.water = true;
+      l.combustion = code == kIso2016;
+      l.byDiffBox = code == kGost31369 || code == kGost31369AreaCorr;
+      l.waterUnitCaption = "Mole % at the Selected Reference Temperature";
+      break;
+    case kGost22667:
+      l.byDiffBox = true;
+      break;
+    case kGpa2172:
+    case kAstmD3588:
+      l.gpaUnits = l.baseConditions = l.water = l.waterNote = true;
+      l.waterUnitCaption = "Mole % at the defined Base Temperature";
+      break;
+    default:
+      break;
+  }
+  return l;
+}
+
+CalorificModel::CalorificModel(CAnyApp& app, Capabilities caps, bool researchMode)
+    : app_(app), caps_(caps), research_(researchMode) {
+  fillLists();
+}
+
+std::int16_t CalorificModel::method() const { return app_.EM()->MethodMode(); }
+
+void CalorificModel::fillLists() {
+  c_.c6Channel.entries = {"0. None", "1. Channel 1", "2. Channel 2", "3. Channel 3", "4. Channel 4"};
+  c_.c6Channel.data = {0, 1, 2, 3, 4};
+  // Every normalisation component of the chosen channel (the channel lists of the table's Part
+  // narrow these; all in use here).
+  c_.c6Component.entries = {"0. None"};
+  c_.c6Component.data = {0};
+  c_.byDiffComponent.entries = {"0. None"};
+  c_.byDiffComponent.data = {0};
+  for (std::int32_t i = 1; i <= app_.MetTotalComps() && i <= kEmRecords; ++i) {
+    auto n = app_.NormComp(i);
+    if (!n) break;
+    const std::string entry = std::to_string(i) + ". " + n->PkName();
+    c_.c6Component.entries.push_back(entry);
+    c_.c6Component.data.push_back(static_cast<std::int16_t>(i));
+    c_.byDiffComponent.entries.push_back(entry);
+    c_.byDiffComponent.data.push_back(static_cast<std::int16_t>(i));
+  }
+  if (c_.byDiffChannel.entries.empty()) {
+    c_.byDiffChannel.entries = {"0. None", "1. Channel 1", "2. Channel 2", "3. Channel 3", "4. Channel 4"};
+    c_.byDiffChannel.data = {0, 1, 2, 3, 4};
+  }
+}
+
+void CalorificModel::SetMethodControls() {
+  layout_ = LayoutFor(method());
+  if (layout_.refList) {
+    c_.refList.entries = ReferenceEntries(method());
+    c_.refList.data.assign(c_.refList.entries.size(), 0);
+    SelectReference(0);
+  }
+  c_.pWater = TextForm(0.25636);
+}
+
+void CalorificModel::SelectReference(int position) {
+  c_.refList.selected = position;
+  modified_ = true;
+  if (c_.option != kIso1995 && c_.option != kIso2016 && c_.option != kGost31369) return;
+  if (auto k = ReferenceConstantsAt(method(), position)) {
+    c_.zair = TextForm(k->zair);
+    c_.satWater = TextForm(k->saturatedWater);
+  }
+}
+
+void CalorificModel::Open() {
+  if (method() == kMethodNone) app_.EM()->MethodMode(kIso1995);
+  FillAndMigrate();
+  // At opening the by-difference box shows for GOST-22667 and GOST-31369 only (not code 6).
+  layout_.byDiffBox = method() == kGost22667 || method() == kGost31369;
+}
+
+void CalorificModel::FillAndMigrate() {
+  Fill();
+  if (auto first = app_.EMComp(1); first && first->revision() != 1) WriteBack();
+}
+
+void CalorificModel::Fill() {
+  CAAEnergyMeasurement& em = *app_.EM();
+  const std::int16_t code = em.MethodMode();
+  fillLists();
+  SetMethodControls();
+  c_.baseP = TextForm(em.BasePressure());
+  c_.baseT = TextForm(em.BaseTemp());
+  c_.refP = TextForm(em.RefPressure());
+  c_.refT = TextForm(em.RefTemp());
+  if (UsesReferenceList(code)) SelectReference(RefTempIndex(em.RefTemp(), code));
+  if (code == kIso2016) c_.combustion = CombustionTempIndex(em.CombustionTemp());
+  c_.satWater = TextForm(em.SaturatedWaterConstant());
+  c_.pWater = TextForm(em.PWaterConstant());
+  c_.zair = TextForm(em.Zair());
+  // A fill runs a box's handler only when it changes the box.
+  const bool sum = app_.ChannelNrC6() > 0 && app_.PeakNrC6() > 0;
+  if (sum != c_.c6Sum) SetC6Sum(sum);
+  if (app_.C6PlusSplit() != c_.c6Split) SetC6Split(app_.C6PlusSplit());
+  const double split[4] = {app_.C6Value(), app_.C7Value(), app_.C8Value(), app_.C9Value()};
+  for (int i = 0; i < 4; ++i) c_.split[i] = TextForm(split[i]);
+  if (app_.ChannelNrC6() >= 0 && app_.ChannelNrC6() < static_cast<int>(c_.c6Channel.entries.size()))
+    c_.c6Channel.selected = app_.ChannelNrC6();
+  c_.c6Component.SelectData(app_.PeakNrC6());
+  if (c_.byDiff != app_.EnableComponentByDiff()) modified_ = true;
+  c_.byDiff = app_.EnableComponentByDiff();
+  // The channel box lists the installed channels only: select by the number an entry carries.
+  c_.byDiffChannel.SelectData(app_.ChannelNrComponentByDiff());
+  const std::int16_t comp = app_.PeakNrComponentByDiff();
+  if (comp >= 0 && comp < static_cast<int>(c_.byDiffComponent.entries.size())) c_.byDiffComponent.selected = comp;
+  c_.units = UnitPosition(em.CalorieUnits(), 0, UnitEntries().size());
+  c_.unitsGpa = UnitPosition(em.CalorieUnits_gpa(), 5, GpaVolumeUnitEntries().size());
+  c_.unitsGpaMass = UnitPosition(em.CalorieUnits_gpa_mass(), 10, GpaMassUnitEntries().size());
+  c_.option = OptionOfMethod(code);
+}
+
+void CalorificModel::Store() {
+  CAAEnergyMeasurement& em = *app_.EM();
+  const std::int16_t before = em.MethodMode();
+  setIfNumber(c_.baseP, &CAAEnergyMeasurement::BasePressure, em);
+  setIfNumber(c_.baseT, &CAAEnergyMeasurement::BaseTemp, em);
+  setIfNumber(c_.refP, &CAAEnergyMeasurement::RefPressure, em);
+  // The source follows the method stored before this store, not the option now selected.
+  if (UsesReferenceList(before))
+    em.RefTemp(EntryTemperature(c_.refList.entries, c_.refList.selected));
+  else
+    setIfNumber(c_.refT, &CAAEnergyMeasurement::RefTemp, em);
+  em.CombustionTemp(before == kIso2016 ? EntryTemperature(CombustionEntries(), c_.combustion) : 0.0);
+  setIfNumber(c_.satWater, &CAAEnergyMeasurement::SaturatedWaterConstant, em);
+  setIfNumber(c_.pWater, &CAAEnergyMeasurement::PWaterConstant, em);
+  setIfNumber(c_.zair, &CAAEnergyMeasurement::Zair, em);
+  if (c_.option != 0) em.MethodMode(c_.option);
+  app_.ChannelNrC6(c_.c6Sum ? static_cast<std::int16_t>(c_.c6Channel.selected < 0 ? 0 : c_.c6Channel.selected) : 0);
+  app_.PeakNrC6(c_.c6Sum ? c_.c6Component.SelectedData() : 0);
+  app_.EnableComponentByDiff(c_.byDiff);
+  app_.ChannelNrComponentByDiff(c_.byDiff ? c_.byDiffChannel.SelectedData() : 0);
+  app_.PeakNrComponentByDiff(
+      c_.byDiff ? static_cast<std::int16_t>(c_.byDiffComponent.selected < 0 ? 0 : c_.byDiffComponent.selected) : 0);
+  em.CalorieUnits(static_cast<std::int16_t>(c_.units));
+  em.CalorieUnits_gpa(static_cast<std::int16_t>(5 + c_.unitsGpa));
+  em.CalorieUnits_gpa_mass(static_cast<std::int16_t>(10 + c_.unitsGpaMass));
+  app_.C6PlusSplit(c_.c6Split);
+  app_.C6Value(SplitValue(c_.split[0]));
+  app_.C7Value(SplitValue(c_.split[1]));
+  app_.C8Value(SplitValue(c_.split[2]));
+  app_.C9Value(SplitValue(c_.split[3]));
+}
+
+void CalorificModel::WriteBack() {
+  Store();
+  for (int i = 1; i <= kEmRecords; ++i) {
+    auto r = app_.EMComp(i);
+    if (r && r->Index() > 0) r->revision(1);
+  }
+  if (auto first = app_.EMComp(1)) first->revision(1);
+}
+
+void CalorificModel::ChooseMethod(std::int16_t option, bool byClick) {
+  c_.option = option;
+  Store();
+  Fill();
+  if (byClick) modified_ = true;
+}
+
+bool CalorificModel::ApplyMultiplicationFactor() {
+  const double f = MultiplicationFactor(c_.factor);
+  if (!(f > 0)) return false;
+  WriteBack();
+  const std::int16_t code = method();
+  for (std::int32_t i = 1; i <= app_.MetTotalComps(); ++i) {
+    auto r = app_.EMComp(i);
+    if (!r) break;
+    switch (code) {
+      case kIso1995: case kGost22667: case kGost31369: case kGost31369AreaCorr: case kIso2016:
+        r->Hs_iso(r->Hs_iso() * f);
+        r->Hi_iso(r->Hi_iso() * f);
+        break;
+      case kAstmD3588:
+        r->Hv_astm_gross(r->Hv_astm_gross() * f);
+        break;
+      case kGpa2172:
+        r->Hv_gpa_gross(r->Hv_gpa_gross() * f);
+        break;
+      default:
+        break;
+    }
+  }
+  Fill();
+  return true;
+}
+
+void CalorificModel::SetC6Sum(bool checked) {
+  c_.c6Sum = checked;
+  c6SelectorsShown_ = checked;
+  if (checked && c_.c6Split) SetC6Split(false);
+  exclusionShown_ = caps_.c6Exclusion && checked;
+  modified_ = true;
+}
+
+void CalorificModel::SetC6Split(bool checked) {
+  c_.c6Split = checked;
+  c6SplitBoxesShown_ = checked;
+  if (checked) {
+    if (c_.c6Sum) SetC6Sum(false);
+    if (c_.byDiff) {
+      c_.byDiff = false;
+      modified_ = true;
+    }
+  }
+}
+
+void CalorificModel::ChooseC6Component(int position) {
+  c_.c6Component.selected = position;
+  const std::int16_t m = c_.c6Component.SelectedData();
+  for (std::int32_t i = 1; i <= m; ++i)
+    if (auto n = app_.NormComp(i)) n->ExcludeFromC6Summation(false);
+  modified_ = true;
+}
+
+void CalorificModel::LeaveC6Channel() {
+  for (std::int32_t i = 1; i <= app_.MetTotalComps(); ++i)
+    if (auto n = app_.NormComp(i)) n->ExcludeFromC6Summation(false);
+}
+
+void CalorificModel::SortComponents() {
+  // Records in use by index, equal indexes keeping their order; unused ones (index 0 or less) last.
+  const std::int32_t n = app_.MetTotalComps();
+  auto key = [](std::int16_t index) { return index > 0 ? static_cast<std::int32_t>(index) : 0x10000; };
+  auto scratch = std::make_shared<CAAEMCompConstRec>();
+  scratch->revision(1);
+  for (std::int32_t i = 1; i <= n; ++i)
+    for (std::int32_t j = 1; j <= n - i; ++j) {
+      auto a = app_.EMComp(j), b = app_.EMComp(j + 1);
+      if (!a || !b) continue;
+      if (key(a->Index()) > key(b->Index())) {
+        scratch->Copy(a);
+        a->Copy(b);
+        b->Copy(scratch);
+      }
+    }
+}
+
+bool CalorificModel::DataChanged() {
+  WriteBack();
+  return EmRecordsOutOfStep(app_);
+}
+
+bool EmRecordsOutOfStep(const CAnyApp& app_) {
+  std::int32_t k = 0;
+  for (std::int32_t i = 1; i <= kEmRecords; ++i) {
+    auto r = app_.EMComp(i);
+    if (!r || r->Index() <= 0) break;
+    ++k;
+  }
+  return k != app_.MetTotalComps();
+}
+
+bool LoadStandardTemplate(CalorificModel& model, const std::string& applicationPath, const std::string& appPath,
+                          const TemplatePorts& ports) {
+  namespace fs = std::filesystem;
+  if (model.method() != kIso2016) return false;
+  const Controls& c = model.controls();
+  const std::string name = Iso2016TemplateName(c.combustion, c.refList.selected);
+  const std::string target = applicationPath + name;
+  const std::string source = appPath + "Default/" + name;
+  std::error_code ec;
+  const bool existing = fs::exists(target, ec);
+  std::string question = "Load new standard template.\nDo you want to load new standard template?\n";
+  question += existing ? "The existing file " + target + " of " + modifiedAt(target) + " is read." : "A fresh copy of " + source + " is read into " + target + ".";
+  if (!ports.ask(question)) return false;
+  if (!existing && fs::exists(source, ec)) fs::copy_file(source, target, ec);
+  std::string message;
+  if (ports.open(target, message) != 0) {
+    ports.report(message);
+    return false;
+  }
+  // Only a read that succeeded makes the template the current file and clears the flags.
+  ports.setCurrentApplicationFile(target);
+  ports.clearAllModified();
+  model.FillAndMigrate();
+  return true;
+}
+
+}  // namespace gasquality

@@ -1,0 +1,56 @@
+#pragma once
+// The "Calculation Method" tab of the calorific power window on Qt: the controls mirror the model's
+// `Controls`; what shows follows the model's layout.
+#include "CalorificModel.h"
+#include "MessagePort.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <map>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace gasquality {
+
+class CalorificPage : public QWidget {
+ public:
+  CalorificPage(CalorificModel& model, workbench::MessagePort& messages, QWidget* parent = nullptr);
+  // From the model into the controls, and back.
+  void Show();
+  void Read();
+
+  QRadioButton* option(std::int16_t code) const { return options_.at(code); }
+  QComboBox* referenceList() const { return refList_; }
+  QComboBox* combustionList() const { return combustion_; }
+  QLineEdit* splitBox(int i) const { return split_[static_cast<std::size_t>(i)]; }
+  // After a user's change has gone into the model.
+  std::function<void()> changed;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  QLabel* label(const char* text);
+  void choose(std::int16_t code);
+  void notify();
+
+  CalorificModel& model_;
+  workbench::MessagePort& messages_;
+  bool showing_ = false;
+  std::map<std::int16_t, QRadioButton*> options_;
+  QLabel *isoUnitsLabel_, *gpaUnitsLabel_, *waterUnit_;
+  QComboBox *units_, *unitsGpa_, *unitsGpaMass_, *refList_, *combustion_;
+  QWidget *base_, *reference_, *water_, *combustionRow_, *waterNote_, *pWaterRow_, *splitRow_, *factorRow_;
+  QLineEdit *baseP_, *baseT_, *refP_, *zair_, *satWater_, *pWater_, *factor_;
+  QCheckBox *c6Sum_, *c6Split_;
+  std::array<QLineEdit*, 4> split_{};
+};
+
+}  // namespace gasquality

@@ -1,0 +1,461 @@
+#include "CalorificModel.h"
+#include "CalorificTables.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+
+namespace gasquality {
+namespace {
+
+// An application with `comps` normalisation components and component records 1..used in use.
+struct App {
+  CAnyApp app;
+  App(std::int16_t method, std::int16_t comps, std::int16_t used) {
+    app.EM()->MethodMode(method);
+    app.MetTotalComps(comps);
+    for (std::int16_t i = 1; i <= used; ++i) {
+      app.EMComp(i)->Index(i);
+      app.EMComp(i)->revision(1);
+      app.EMComp(i)->Hs_iso(10.0 * i);
+      app.EMComp(i)->Hi_iso(9.0 * i);
+      app.EMComp(i)->Hv_gpa_gross(100.0 * i);
+      app.EMComp(i)->Hv_astm_gross(200.0 * i);
+    }
+  }
+};
+
+TEST(CalorificModel, OpeningTurnsMethodZeroIntoIso1995) {
+  App a(kMethodNone, 3, 3);
+  CalorificModel m(a.app, {}, false);
+  m.Open();
+  EXPECT_EQ(a.app.EM()->MethodMode(), kIso1995);
+  EXPECT_EQ(m.controls().option, kIso1995);
+  EXPECT_FALSE(m.factorShown());
+}
+
+TEST(CalorificModel, OpeningMigratesRecordsNotOfRevisionOne) {
+  App a(kIso1995, 3, 3);
+  for (int i = 1; i <= 3; ++i) a.app.EMComp(i)->revision(0);
+  CalorificModel m(a.app, {}, true);
+  m.Open();
+  for (int i = 1; i <= 3; ++i) EXPECT_EQ(a.app.EMComp(i)->revision(), 1) << i;
+  EXPECT_TRUE(m.factorShown());
+}
+
+TEST(CalorificModel, Gost31369HiddenWithoutFirmwareYetStaysSelected) {
+  App a(kGost31369, 1, 1);
+  CalorificModel m(a.app, Capabilities{false, false, false}, false);
+  m.Open();
+  EXPECT_FALSE(m.gostShown());
+  EXPECT_FALSE(m.c6SplitShown());
+  EXPECT_EQ(m.controls().option, kGost31369);
+  m.Store();
+  EXPECT_EQ(a.app.EM()->MethodMode(), kGost31369);
+}
+
+TEST(CalorificModel, ByDifferenceBoxAtOpening) {
+  const struct {
+    std::int16_t code;
+    bool shown;
+  } cases[] = {{kGost22667, true}, {kGost31369, true}, {kGost31369AreaCorr, false}, {kIso1995, false},
+               {kGpa2172, false}};
+  for (const auto& c : cases) {
+    App a(c.code, 1, 1);
+    CalorificModel m(a.app, {}, false);
+    m.Open();
+    EXPECT_EQ(m.layout().byDiffBox, c.shown) << c.code;
+  }
+}
+
+TEST(CalorificModel, Method6ShowsAsOption5AndIsStoredAs5) {
+  App a(kGost31369AreaCorr, 1, 1);
+  CalorificModel m(a.app, {}, false);
+  m.Open();
+  EXPECT_EQ(m.controls().option, kGost31369);
+  m.Store();
+  EXPECT_EQ(a.app.EM()->MethodMode(), kGost31369);
+}
+
+TEST(CalorificModel, StoreAppliesTheNumberRule) {
+  App a(kGpa2172, 1, 1);
+  a.app.EM()->BasePressure(14.73);
+  a.app.EM()->Zair(0.9996);
+  CalorificModel m(a.app, {}, false);
+  m.Open();
+  EXPECT_EQ(m.controls().baseP, "14.73");
+  m.controls().baseP = "abc";   // kept
+  m.controls().zair = "-1";     // stored as 0
+  m.controls().refT = "61.5";   // GPA takes the text box
+  m.controls().split[0] = "12.5x";
+  m.controls().split[1] = "-2";
+  m.controls().split[2] = "abc";
+  m.Store();
+  EXPECT_EQ(a.app.EM()->BasePressure(), 14.73);
+  EXPECT_EQ(a.app.EM()->Zair(), 0);
+  EXPECT_EQ(a.app.EM()->RefTemp(), 61.5);
+  EXPECT_EQ(a.app.C6Value(), 12.5);
+  EXPECT_EQ(a.app.C7Value(), -2);
+  EXPECT_EQ(a.app.C8Value(), 0);
+}
+
+TEST(CalorificModel, UnitCodesOutOfRangeFillNoConversion) {
+  App a(kGpa2172, 1, 1);
+  a.app.EM()->CalorieUnits_gpa(4);
+  a.app.EM()->CalorieUnits_gpa_mass(12);
+  a.app.EM()->CalorieUnits(3);
+  CalorificModel m(a.app, {}, false);
+  m.Open();
+  EXPECT_EQ(m.controls().unitsGpa, 0);
+  EXPECT_EQ(m.controls().unitsGpaMass, 0);
+  EXPECT_EQ(m.controls().units, 3);
+  m.Store();
+  EXPECT_EQ(a.app.EM()->CalorieUnits_gpa(), 5);
+  EXPECT_EQ(a.app.EM()->CalorieUnits_gpa_mass(), 10);
+  EXPECT_EQ(a.app.EM()->CalorieUnits(), 3);
+}
+
+TEST(CalorificModel, MethodChangeStoresWithThePreviousMethodsReferenceSource) {
+  App a(kIso1995, 1, 1);
+  a.app.EM()->RefTemp(293.15);
+  CalorificModel m(a.app, {}, false);
+  m.Open();
+  m.ClearModified();
+  m.controls().refT = "60";  // the ASTM text box, not the source under ISO 6976-1995
+  m.SelectReference(1);      // "288.15 K"
+  m.ClearModified();
+  m.ChooseMethod(kAstmD3588);
+  EXPECT_EQ(a.app.EM()->MethodMode(), kAstmD3588);
+  EXPECT_EQ(a.app.EM()->RefTemp(), 288.15);
+  EXPECT_TRUE(m.modified());
+  EXPECT_TRUE(m.layout().baseConditions);
+  EXPECT_EQ(m.controls().refT, "288.15");
+
+  m.ClearModified();
+  m.ChooseMethod(kGpa2172, false);  // focus loss: the same steps, not marked by itself
+  EXPECT_EQ(a.app.EM()->MethodMode(), kGpa2172);
+  EXPECT_FALSE(m.modified());
+}
+
+TEST(CalorificModel, LayoutPerMethod) {
+  const struct {
+    std::int16_t code;
+    bool base, refList, combustion, gpaUnits, isoUnits;
+    const char* waterCaption;
+  } cases[] = {
+      {kGpa2172, true, false, false, true, false, "Mole % at the defined Base Temperature"},
+      {kAstmD3588, true, false, false, true, false, "Mole % at the defined Base Temperature"},
+      {kIso2016, false, true, true, false, true, "Mole % at the Selected Reference Temperature"},
+      {kIso1995, false, true, false, false, true, "Mole % at the Selected Reference Temperature"},
+      {kGost22667, false, false, false, false, false, ""},
+  };
+  for (const auto& c : cases) {
+    App a(c.code, 1, 1);
+    CalorificModel m(a.app, {}, false);
+    m.Open();
+    EXPECT_EQ(m.layout().baseConditions, c.base) << c.code;
+    EXPECT_EQ(m.layout().refList, c.refList) << c.code;
+    EXPECT_EQ(m.layout().combustion, c.combustion) << c.code;
+    EXPECT_EQ(m.layout().gpaUnits, c.gpaUnits) << c.code;
+    EXPECT_EQ(m.layout().isoUnits, c.isoUnits) << c.code;
+    EXPECT_FALSE(m.layout().pWater) << c.code;
+    EXPECT_EQ(m.layout().waterUnitCaption, c.waterCaption) << c.code;
+    m.controls().pWater = "1";
+    m.SetMethodControls();
+    EXPECT_EQ(m.controls().pWater, "0.25636") << c.code;
+  }
+  App iso(kIso2016, 1, 1);
+  CalorificModel m(iso.app, {}, false);
+  m.Open();
+  EXPECT_EQ(m.controls().refList.entries.size(), 4u);
+  EXPECT_EQ(CombustionEntries().size(), 5u);
+}
+
+TEST(CalorificModel, ReferenceSelectionWritesConstantsOfTheStoredStandard) {
+  const struct {
+    std::int16_t code;
+    int position;
+    const char* zair;
+  } cases[] = {{kIso2016, 3, "0.999645"}, {kIso1995, 2, "0.99963"}};
+  for (const auto& c : cases) {
+    App a(c.code, 1, 1);
+    CalorificModel m(a.app, {}, false);
+    m.Open();
+    EXPECT_EQ(m.controls().refList.entries[static_cast<std::size_t>(c.position)], "293.15 K");
+    m.SelectReference(c.position);
+    EXPECT_EQ(m.controls().zair, c.zair) << c.code;
+    EXPECT_EQ(m.controls().satWater, "2.31") << c.code;
+  }
+  // With no ISO option selected (mid-change of method) only the mark follows.
+  App a(kIso1995, 1, 1);
+  CalorificModel m(a.app, {}, false);
+  m.Open();
+  m.controls().zair = "0.5";
+  m.controls().option = kGpa2172;
+  m.ClearModified();
+  m.SelectReference(2);
+  EXPECT_EQ(m.controls().zair, "0.5");
+  EXPECT_TRUE(m.modified());
+}
+
+TEST(CalorificModel, FillSelectsTheStoredTemperatures) {
+  App a(kIso2016, 1, 1);
+  a.app.EM()->RefTemp(288.70);
+  a.app.EM()->CombustionTemp(298.15);
+  a.app.EM()->Zair(0.1234);
+  CalorificModel m(a.app, {}, false);
+  m.Open();
+  EXPECT_EQ(m.controls().refList.selected, 2);
+  EXPECT_EQ(m.controls().combustion, 4);
+  EXPECT_EQ(m.controls().zair, "0.1234");  // the stored value wins over the list's constants
+  m.Store();
+  EXPECT_EQ(a.app.EM()->CombustionTemp(), 298.15);
+  EXPECT_EQ(a.app.EM()->RefTemp(), 288.70);
+}
+
+TEST(CalorificModel, MultiplicationFactor) {
+  const struct {
+    std::int16_t code;
+    const char* factor;
+    double hs, hv_gpa, hv_astm;  // record 2 after one "go"
+  } cases[] = {
+      {kIso1995, "2", 40, 200, 400},   {kGost22667, "2", 40, 200, 400}, {kGost31369, "2", 40, 200, 400},
+      {kIso2016, "2", 40, 200, 400},   {kGpa2172, "2", 20, 400, 400},   {kAstmD3588, "2", 20, 200, 800},
+      {kIso1995, "0", 20, 200, 400},   {kIso1995, "-1", 20, 200, 400},  {kIso1995, "abc", 20, 200, 400},
+  };
+  for (const auto& c : cases) {
+    App a(c.code, 2, 3);
+    CalorificModel m(a.app, {}, true);
+    m.Open();
+    m.controls().factor = c.factor;
+    m.ApplyMultiplicationFactor();
+    EXPECT_EQ(a.app.EMComp(2)->Hs_iso(), c.hs) << c.code << " " << c.factor;
+    EXPECT_EQ(a.app.EMComp(2)->Hv_gpa_gross(), c.hv_gpa) << c.code << " " << c.factor;
+    EXPECT_EQ(a.app.EMComp(2)->Hv_astm_gross(), c.hv_astm) << c.code << " " << c.factor;
+    EXPECT_EQ(a.app.EMComp(3)->Hs_iso(), 30) << "record past the component count untouched";
+  }
+  App a(kIso1995, 2, 2);
+  CalorificModel m(a.app, {}, true);
+  m.Open();
+  m.controls().factor = "2";
+  m.ApplyMultiplicationFactor();
+  m.ApplyMultiplicationFactor();
+  EXPECT_EQ(a.app.EMComp(1)->Hs_iso(), 40);
+  EXPECT_EQ(a.app.EMComp(1)->Hi_iso(), 36);
+}
+
+TEST(CalorificModel, C6Options) {
+  App a(kGost31369, 8, 8);
+  for (int i = 1; i <= 8; ++i) a.app.NormComp(i)->ExcludeFromC6Summation(true);
+  CalorificModel m(a.app, Capabilities{true, true, false}, false);
+  m.Open();
+  // Back flush unticks the sum and by-difference options.
+  m.SetC6Sum(true);
+  m.controls().byDiff = true;
+  m.SetC6Split(true);
+  EXPECT_FALSE(m.controls().c6Sum);
+  EXPECT_FALSE(m.controls().byDiff);
+  EXPECT_TRUE(m.splitBoxesShown());
+  // The sum shows its selectors; the exclusion lists only with the firmware for them.
+  m.SetC6Sum(true);
+  EXPECT_FALSE(m.controls().c6Split);
+  EXPECT_TRUE(m.c6SelectorsShown());
+  EXPECT_FALSE(m.exclusionListsShown());
+  // C6 component 7 clears the marks of components 1-7, whatever their channel.
+  m.ChooseC6Component(7);
+  EXPECT_EQ(m.controls().c6Component.SelectedData(), 7);
+  for (int i = 1; i <= 7; ++i) EXPECT_FALSE(a.app.NormComp(i)->ExcludeFromC6Summation()) << i;
+  EXPECT_TRUE(a.app.NormComp(8)->ExcludeFromC6Summation());
+  m.LeaveC6Channel();
+  EXPECT_FALSE(a.app.NormComp(8)->ExcludeFromC6Summation());
+
+  CalorificModel withLists(a.app, Capabilities{true, true, true}, false);
+  withLists.SetC6Sum(true);
+  EXPECT_TRUE(withLists.exclusionListsShown());
+}
+
+TEST(CalorificModel, ByDifferenceChannelIsStoredAsTheChannelNumber) {
+  App a(kGost31369, 2, 2);
+  a.app.EnableComponentByDiff(true);
+  a.app.ChannelNrComponentByDiff(3);
+  CalorificModel m(a.app, {}, false);
+  // Channels 1 and 3 installed: channel 3 is the third entry, not the fourth.
+  m.controls().byDiffChannel.entries = {"0. None", "1. Channel 1", "3. Channel 3"};
+  m.controls().byDiffChannel.data = {0, 1, 3};
+  m.Open();
+  EXPECT_EQ(m.controls().byDiffChannel.selected, 2);
+  m.Store();
+  EXPECT_EQ(a.app.ChannelNrComponentByDiff(), 3);
+}
+
+TEST(CalorificModel, DataChanged) {
+  const struct {
+    std::int16_t comps, used;
+    int unused;  // a record made unused, 0 none
+    bool changed;
+  } cases[] = {{12, 12, 0, false}, {12, 12, 5, true}, {12, 13, 0, true}, {100, 100, 0, false}};
+  for (const auto& c : cases) {
+    App a(kIso1995, c.comps, c.used);
+    if (c.unused) a.app.EMComp(c.unused)->Index(0);
+    CalorificModel m(a.app, {}, false);
+    EXPECT_EQ(m.DataChanged(), c.changed) << c.comps << "/" << c.used << "/" << c.unused;
+  }
+}
+
+TEST(CalorificModel, SortPutsUnusedRecordsAfterTheUsedOnes) {
+  App a(kIso1995, 5, 0);
+  const std::int16_t indexes[] = {3, 0, 1, -1, 2};
+  for (int i = 0; i < 5; ++i) {
+    a.app.EMComp(i + 1)->Index(indexes[i]);
+    a.app.EMComp(i + 1)->MW(i + 1);  // its original place, to see which record moved where
+  }
+  CalorificModel m(a.app, {}, false);
+  m.SortComponents();
+  const std::int16_t want[] = {1, 2, 3};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(a.app.EMComp(i + 1)->Index(), want[i]) << i;
+  EXPECT_EQ(a.app.EMComp(4)->MW(), 2);  // unused ones keep their order
+  EXPECT_EQ(a.app.EMComp(5)->MW(), 4);
+  a.app.MetTotalComps(3);
+  EXPECT_FALSE(m.DataChanged());
+}
+
+// The loader over a real folder; the read is the application file layer's reader in the product.
+struct LoaderFixture : ::testing::Test {
+  std::filesystem::path root = std::filesystem::temp_directory_path() /
+                               ("calorific-" + std::to_string(::getpid()) + "-" +
+                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  std::string appFolder, install;
+  std::vector<std::string> asked, reported, opened;
+  std::string current = "old.kapp";
+  bool cleared = false;
+  std::int32_t openResult = 0;
+  bool answer = true;
+
+  void SetUp() override {
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "app");
+    std::filesystem::create_directories(root / "inst" / "Default");
+    appFolder = (root / "app").string() + "/";
+    install = (root / "inst").string() + "/";
+  }
+  void TearDown() override { std::filesystem::remove_all(root); }
+  static void write(const std::filesystem::path& p, const std::string& content) { std::ofstream(p) << content; }
+  static std::string read(const std::filesystem::path& p) {
+    std::ifstream in(p);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+  TemplatePorts ports() {
+    TemplatePorts p;
+    p.ask = [this](const std::string& t) { asked.push_back(t); return answer; };
+    p.open = [this](const std::string& f, std::string& msg) {
+      opened.push_back(f);
+      if (openResult != 0) msg = "Can't open method file " + f;
+      return openResult;
+    };
+    p.setCurrentApplicationFile = [this](const std::string& f) { current = f; };
+    p.clearAllModified = [this] { cleared = true; };
+    p.report = [this](const std::string& m) { reported.push_back(m); };
+    return p;
+  }
+};
+
+TEST_F(LoaderFixture, CopiesAMissingTargetThenReadsIt) {
+  App a(kIso2016, 1, 1);
+  CalorificModel m(a.app, {}, false);
+  m.Open();
+  m.controls().combustion = 4;
+  m.controls().refList.selected = 3;
+  write(root / "inst" / "Default" / "ISO2016 25-20.kapp", "template");
+  EXPECT_TRUE(LoadStandardTemplate(m, appFolder, install, ports()));
+  EXPECT_EQ(read(root / "app" / "ISO2016 25-20.kapp"), "template");
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(current, appFolder + "ISO2016 25-20.kapp");
+  EXPECT_TRUE(cleared);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_NE(asked[0].find("Do you want to load new standard template?"), std::string::npos);
+  EXPECT_NE(asked[0].find(install + "Default/ISO2016 25-20.kapp"), std::string::npos);
+}
+
+TEST_F(LoaderFixture, AnExistingTargetIsReadUnchanged) {
+  App a(kIso2016, 1, 1);
+  CalorificModel m(a.app, {}, false);
+  m.Open();
+  m.controls().combustion = 2;
+  m.controls().refList.selected = 2;
+  write(root / "inst" / "Default" / "ISO2016 15.55-15.55.kapp", "template");
+  write(root / "app" / "ISO2016 15.55-15.55.kapp", "user's own");
+  struct timespec times[2] = {{0, UTIME_OMIT}, {0, 0}};
+  std::tm when{};
+  when.tm_year = 2020 - 1900;
+  when.tm_mon = 2;
+  when.tm_mday = 4;
+  when.tm_hour = 12;
+  when.tm_isdst = -1;
+  times[1].tv_sec = std::mktime(&when);
+  ASSERT_EQ(::utimensat(AT_FDCWD, (root / "app" / "ISO2016 15.55-15.55.kapp").c_str(), times, 0), 0);
+  EXPECT_TRUE(LoadStandardTemplate(m, appFolder, install, ports()));
+  EXPECT_EQ(read(root / "app" / "ISO2016 15.55-15.55.kapp"), "user's own");
+  EXPECT_NE(asked.at(0).find("existing file " + appFolder + "ISO2016 15.55-15.55.kapp of 04/03/2020 12:00:00"),
+            std::string::npos);
+}
+
+TEST_F(LoaderFixture, NoOrAFailedReadChangesNothing) {
+  App a(kIso2016, 1, 1);
+  CalorificModel m(a.app, {}, false);
+  m.Open();
+  answer = false;
+  EXPECT_FALSE(LoadStandardTemplate(m, appFolder, install, ports()));
+  EXPECT_TRUE(opened.empty());
+  answer = true;
+  openResult = 1;  // a missing template, or one the reader refuses
+  EXPECT_FALSE(LoadStandardTemplate(m, appFolder, install, ports()));
+  EXPECT_EQ(current, "old.kapp");
+  EXPECT_FALSE(cleared);
+  ASSERT_EQ(reported.size(), 1u);
+  EXPECT_EQ(reported[0].rfind("Can't open method file ", 0), 0u);
+}
+
+TEST_F(LoaderFixture, OnlyUnderIso2016) {
+  App a(kIso1995, 1, 1);
+  CalorificModel m(a.app, {}, false);
+  m.Open();
+  EXPECT_FALSE(LoadStandardTemplate(m, appFolder, install, ports()));
+  EXPECT_TRUE(asked.empty());
+}
+
+}  // namespace
+}  // namespace gasquality
+
+namespace gasquality {
+namespace {
+
+TEST(CalorificTables, AsksTheOpenWindowOrTheApplication) {
+  CAnyApp app;
+  app.MetTotalComps(2);
+  app.EMComp(1)->Index(1);
+  app.EMComp(1)->revision(1);
+  CalorificModel* open = nullptr;
+  int syncs = 0;
+  CalorificTables tables(app, [&] { return open; }, [&] { ++syncs; return false; });
+  EXPECT_TRUE(tables.DataChanged());
+  app.EMComp(2)->Index(2);
+  EXPECT_FALSE(tables.DataChanged());
+  // An open window writes itself back first: its C6+ split is stored before the count.
+  CalorificModel m(app, {}, false);
+  m.Open();
+  m.controls().c6Split = false;
+  open = &m;
+  EXPECT_FALSE(tables.DataChanged());
+  EXPECT_FALSE(app.C6PlusSplit());
+  EXPECT_FALSE(workbench::ComponentTablesAgreed(tables, true));
+  EXPECT_EQ(syncs, 1);
+}
+
+}  // namespace
+}  // namespace gasquality

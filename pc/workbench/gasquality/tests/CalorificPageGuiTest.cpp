@@ -1,0 +1,134 @@
+#include "CalorificPage.h"
+#include "FrameTestSupport.h"
+#include "OffscreenQtApp.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+
+namespace gasquality {
+namespace {
+
+// The captions of the labels the page shows (a label inside a hidden group does not show).
+std::vector<std::string> shownLabels(const QWidget& page) {
+  std::vector<std::string> out;
+  for (const QLabel* l : page.findChildren<QLabel*>())
+    if (l->isVisibleTo(&page)) out.push_back(l->text().toStdString());
+  return out;
+}
+bool shows(const QWidget& page, const std::string& caption) {
+  const auto labels = shownLabels(page);
+  return std::find(labels.begin(), labels.end(), caption) != labels.end();
+}
+
+struct Page {
+  CAnyApp app;
+  frametest::RecordingMessages messages;
+  std::unique_ptr<CalorificModel> model;
+  std::unique_ptr<CalorificPage> page;
+  explicit Page(std::int16_t method, bool research = false) {
+    frametest::offscreenQtApp();
+    app.EM()->MethodMode(method);
+    app.MetTotalComps(1);
+    app.EMComp(1)->Index(1);
+    app.EMComp(1)->revision(1);
+    model = std::make_unique<CalorificModel>(app, Capabilities{}, research);
+    model->Open();
+    page = std::make_unique<CalorificPage>(*model, messages);
+    page->Show();
+  }
+};
+
+TEST(CalorificPage, MethodLayouts) {
+  Page gpa(kGpa2172);
+  for (const char* caption : {"Base Pressure", "psia", "Mole % at the defined Base Temperature", "\xC2\xB0""F"})
+    EXPECT_TRUE(shows(*gpa.page, caption)) << caption;
+  EXPECT_FALSE(gpa.page->referenceList()->isVisibleTo(gpa.page.get()));
+  EXPECT_FALSE(shows(*gpa.page, "Pwater constant:"));
+
+  Page iso(kIso2016);
+  EXPECT_TRUE(shows(*iso.page, "Combustion Temperature"));
+  EXPECT_FALSE(shows(*iso.page, "Base Pressure"));
+  EXPECT_FALSE(shows(*iso.page, "Multiplication factor Hs,Hi/Hv:"));
+  EXPECT_EQ(iso.page->combustionList()->count(), 5);
+  EXPECT_EQ(iso.page->referenceList()->count(), 4);
+  EXPECT_TRUE(iso.page->option(kIso2016)->isChecked());
+
+  Page research(kIso1995, true);
+  EXPECT_TRUE(shows(*research.page, "Multiplication factor Hs,Hi/Hv:"));
+}
+
+TEST(CalorificPage, ClickingAMethodStoresAndRelaysOut) {
+  Page p(kIso1995);
+  p.model->ClearModified();
+  QTest::mouseClick(p.page->option(kGpa2172), Qt::LeftButton);
+  EXPECT_EQ(p.app.EM()->MethodMode(), kGpa2172);
+  EXPECT_TRUE(p.model->modified());
+  EXPECT_TRUE(shows(*p.page, "Base Pressure"));
+}
+
+TEST(CalorificPage, SplitBoxRefusesKeysWithAWarning) {
+  Page p(kIso1995);
+  QLineEdit* box = p.page->splitBox(0);
+  box->setText("");
+  QTest::keyClick(box, '-');
+  EXPECT_EQ(box->text(), "");
+  box->setText("12.5");
+  QTest::keyClick(box, '3');
+  EXPECT_EQ(box->text(), "12.5");
+  QTest::keyClick(box, Qt::Key_Backspace);
+  EXPECT_EQ(box->text(), "12.");
+  QTest::keyClick(box, '7');
+  EXPECT_EQ(box->text(), "12.7");
+  ASSERT_EQ(p.messages.shown.size(), 2u);
+  EXPECT_EQ(p.messages.shown[0].text, "Only positive is permitted");
+  EXPECT_EQ(p.messages.shown[1].text, "Only one decimal is permitted");
+  EXPECT_EQ(p.messages.shown[1].title, "Warnning");
+  EXPECT_EQ(p.messages.shown[1].icon, workbench::MsgIcon::Exclamation);
+}
+
+}  // namespace
+}  // namespace gasquality
+
+#include "CalorificWindow.h"
+#include "FormRecords.h"
+
+namespace gasquality {
+namespace {
+
+TEST(CalorificWindow, OpensMigratesAndMarksTheUsersChanges) {
+  frametest::offscreenQtApp();
+  CAnyApp app;
+  app.EM()->MethodMode(kMethodNone);
+  app.MetTotalComps(1);
+  app.EMComp(1)->Index(1);
+  CAppStatusGUI gui;
+  frametest::RecordingMessages messages;
+  {
+    CalorificWindow w(app, {}, false, gui, messages);
+    EXPECT_EQ(app.EM()->MethodMode(), kIso1995);
+    EXPECT_EQ(app.EMComp(1)->revision(), 1);
+    gui.Modified().Set(FormKind::EMMet, false);
+    QTest::mouseClick(w.page()->option(kAstmD3588), Qt::LeftButton);
+    EXPECT_TRUE(gui.Modified().Get(FormKind::EMMet));
+    EXPECT_EQ(app.EM()->MethodMode(), kAstmD3588);
+    app.EM()->BasePressure(14.73);
+    w.SetLUI();
+    app.EM()->BasePressure(0);
+    EXPECT_EQ(w.GetLUI(), 0);
+    EXPECT_EQ(app.EM()->BasePressure(), 14.73);  // the window's text went back
+    app.EM()->BasePressure(1);
+  }
+  EXPECT_EQ(app.EM()->BasePressure(), 14.73);  // closing writes the window back
+}
+
+}  // namespace
+}  // namespace gasquality
