@@ -1,7 +1,9 @@
 #include "AutomationWindows.h"
 
+#include "ExportServiceWindow.h"
 #include "LinkSequenceServices.h"
 #include "MainWindow.h"
+#include "QtFrameTimer.h"
 #include "QtWindowFrames.h"
 #include "SequenceWindow.h"
 
@@ -16,10 +18,13 @@ namespace {
 // The window's size as it opens, in twips.
 constexpr double kSequenceWidth = 8415;
 constexpr double kSequenceHeight = 4800;
+constexpr double kExportWidth = 10860;
+constexpr double kExportHeight = 5700;
 
 }  // namespace
 
 std::shared_ptr<EditorWindow> AutomationWindows::makeWindow(FormKind kind) {
+  if (kind == FormKind::AutoFTP || kind == FormKind::AutoUSB) return makeExportWindow(kind);
   if (kind != FormKind::Sequence) return inner_ ? inner_(kind) : nullptr;
   if (!services_) services_ = std::make_unique<LinkSequenceServices>(p_.root, p_.gui, p_.helpTopic);
   if (!clipboard_) clipboard_ = std::make_unique<grid::QtClipboardPort>();
@@ -35,6 +40,24 @@ std::shared_ptr<EditorWindow> AutomationWindows::makeWindow(FormKind kind) {
   frame.Width(kSequenceWidth);
   frame.Height(kSequenceHeight);
   frame.subWindow()->resize(frame.subWindow()->size().expandedTo(frame.subWindow()->minimumSizeHint()));
+  return window;
+}
+
+std::shared_ptr<EditorWindow> AutomationWindows::makeExportWindow(FormKind kind) {
+  const auto service = kind == FormKind::AutoFTP ? ::automation::ExportKind::FTP : ::automation::ExportKind::USB;
+  auto window = std::make_shared<QtExportServiceWindow>(
+      service, QtExportServiceWindow::Places{p_.root, p_.gui, p_.messages,
+                                             ::automation::InstrumentExportLink(p_.root, service), QtTimerFactory(),
+                                             p_.helpTopic});
+  std::weak_ptr<EditorWindow> weak = window;
+  const bool ftp = service == ::automation::ExportKind::FTP;
+  MdiWindowFrame& frame = PutInMdiFrame(
+      *window, p_.main, window->widget(), ftp ? QStringLiteral("frmFTP") : QStringLiteral("frmUSB"),
+      ftp ? QObject::tr("FTP Service") : QObject::tr("USB Mass Storage"), [this, weak] {
+        if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+      });
+  frame.Width(kExportWidth);
+  frame.Height(kExportHeight);
   return window;
 }
 

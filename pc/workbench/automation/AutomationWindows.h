@@ -42,6 +42,8 @@ class AutomationWindows {
   }
 
  private:
+  // The FTP service and USB mass storage windows.
+  std::shared_ptr<EditorWindow> makeExportWindow(FormKind kind);
   void popup(EditorWindow& window, const std::string& menu, bool clipboardOnly);
 
   Places p_;

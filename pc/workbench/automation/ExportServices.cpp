@@ -76,7 +76,7 @@ std::string ExportResultText(ExportKind kind, std::int32_t code) {
   return kind == ExportKind::FTP ? lookUp(kFtpTexts, code) : lookUp(kUsbTexts, code);
 }
 
-ExportLink InstrumentExportLink(IInstrument& root, ExportKind kind) {
+ExportLink InstrumentExportLink(const IInstrument& root, ExportKind kind) {
   ExportLink link;
   if (kind == ExportKind::FTP) {
     link.trigger = [&root] { return root.IFTPClient()->ActivateTrigger(); };

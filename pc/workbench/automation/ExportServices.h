@@ -42,7 +42,7 @@ struct ExportLink {
   std::function<std::int32_t(std::int32_t&)> result;
 };
 // The open instrument's IFTPClient or IUSBClient.
-ExportLink InstrumentExportLink(IInstrument& root, ExportKind kind);
+ExportLink InstrumentExportLink(const IInstrument& root, ExportKind kind);
 
 // The text lblResult shows for a result code.
 std::string ExportResultText(ExportKind kind, std::int32_t code);
@@ -53,7 +53,7 @@ inline constexpr std::int32_t kIdlePollsToEnd = 40;
 class ExportServiceForm {
  public:
   struct Places {
-    IInstrument& root;
+    const IInstrument& root;
     workbench::MessagePort& messages;
     ExportLink link;
     workbench::TimerFactory timers;

@@ -4,13 +4,13 @@
 #include "CAppStatus.h"
 #include "ExportClients.h"
 #include "ExportServices.h"
+#include "ExportTestKit.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 #include "WizardDefaults.h"
 
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <memory>
 
 using automation::ExportKind;
@@ -22,36 +22,12 @@ namespace {
 // The firmware number as the instrument reports it: port support from 2.00 build 01.
 constexpr double kWithPort = 2.00001, kWithoutPort = 2.0000099;
 
-// The analyser's side of a test: the states and results it reports, each read once in turn (the
-// last one repeats); a code instead of a value is a failed read.
-struct ScriptedAnalyser {
-  struct Reading {
-    std::int32_t value = 0;
-    std::int32_t code = 0;
-  };
-  std::deque<Reading> states, results;
-  int triggers = 0, stateReads = 0;
-  std::int32_t triggerCode = 0;
-
-  static std::int32_t next(std::deque<Reading>& q, std::int32_t& out) {
-    const Reading r = q.empty() ? Reading{} : q.front();
-    if (q.size() > 1) q.pop_front();
-    if (r.code == 0) out = r.value;
-    return r.code;
-  }
-  automation::ExportLink link() {
-    return {[this] { ++triggers; return triggerCode; },
-            [this](std::int32_t& v) { ++stateReads; return next(states, v); },
-            [this](std::int32_t& v) { return next(results, v); }};
-  }
-};
-
 class ExportForm : public ::testing::Test {
  protected:
   ComRef<IInstrument> root_ = createObject<IInstrument>();
   frametest::RecordingMessages messages_;
   frametest::FakeTimerClock clock_;
-  ScriptedAnalyser analyser_;
+  exporttest::ScriptedAnalyser analyser_;
 
   void SetUp() override { firmware(kWithPort); }
   void firmware(double number) { root_->DConfig()->InstrInfo()->MPUFirmware(number); }
@@ -382,7 +358,7 @@ TEST_F(ExportForm, BusyKeepsPollingAndTheFortiethIdleReadingOverTheWholeTestEnds
 
 TEST_F(ExportForm, AFailedOrOutOfRangeStateEndsPollingAndTheButtonIsUsableAgain) {
   struct Case {
-    ScriptedAnalyser::Reading state, result;
+    exporttest::ScriptedAnalyser::Reading state, result;
     const char* shown;
   } cases[] = {
       {{0, 598017}, {0, 598017}, "Error reading..."},
