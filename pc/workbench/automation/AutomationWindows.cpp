@@ -6,6 +6,7 @@
 #include "QtFrameTimer.h"
 #include "QtWindowFrames.h"
 #include "SequenceWindow.h"
+#include "SiteInfoWindow.h"
 
 #include <QAction>
 #include <QMdiSubWindow>
@@ -20,11 +21,14 @@ constexpr double kSequenceWidth = 8415;
 constexpr double kSequenceHeight = 4800;
 constexpr double kExportWidth = 10860;
 constexpr double kExportHeight = 5700;
+constexpr double kSiteInfoWidth = 5055;
+constexpr double kSiteInfoHeight = 7530;
 
 }  // namespace
 
 std::shared_ptr<EditorWindow> AutomationWindows::makeWindow(FormKind kind) {
   if (kind == FormKind::AutoFTP || kind == FormKind::AutoUSB) return makeExportWindow(kind);
+  if (kind == FormKind::SiteInfo) return makeSiteInfoWindow();
   if (kind != FormKind::Sequence) return inner_ ? inner_(kind) : nullptr;
   if (!services_) services_ = std::make_unique<LinkSequenceServices>(p_.root, p_.gui, p_.helpTopic);
   if (!clipboard_) clipboard_ = std::make_unique<grid::QtClipboardPort>();
@@ -58,6 +62,19 @@ std::shared_ptr<EditorWindow> AutomationWindows::makeExportWindow(FormKind kind)
       });
   frame.Width(kExportWidth);
   frame.Height(kExportHeight);
+  return window;
+}
+
+std::shared_ptr<EditorWindow> AutomationWindows::makeSiteInfoWindow() {
+  auto window = std::make_shared<QtSiteInfoWindow>(QtSiteInfoWindow::Places{
+      p_.root, p_.gui, p_.messages, p_.helpTopic, [this](EditorWindow& w) { popup(w, "mnuPopupExport", true); }});
+  std::weak_ptr<EditorWindow> weak = window;
+  MdiWindowFrame& frame = PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmSiteInfo"),
+                                        QObject::tr("Site Info"), [this, weak] {
+                                          if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+                                        });
+  frame.Width(kSiteInfoWidth);
+  frame.Height(kSiteInfoHeight);
   return window;
 }
 

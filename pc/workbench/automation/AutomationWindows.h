@@ -44,6 +44,7 @@ class AutomationWindows {
  private:
   // The FTP service and USB mass storage windows.
   std::shared_ptr<EditorWindow> makeExportWindow(FormKind kind);
+  std::shared_ptr<EditorWindow> makeSiteInfoWindow();
   void popup(EditorWindow& window, const std::string& menu, bool clipboardOnly);
 
   Places p_;
