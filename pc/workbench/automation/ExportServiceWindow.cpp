@@ -12,6 +12,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace workbench::automation {
 
 using ::automation::ExportKind;
@@ -84,6 +86,7 @@ class ExportServiceWidget : public QScrollArea {
       auto* c = new QCheckBox(QString::fromUtf8(caption), settings);
       c->setObjectName(QString::fromLatin1(name));
       place(c, 240, top, width, 255);
+      c->adjustSize();  // the caption whole in the user's font
       return c;
     };
     chrom = check("chkChromFile", "Transfer chromatogram file", 2160, 2655);
@@ -95,8 +98,13 @@ class ExportServiceWidget : public QScrollArea {
     format[1] = new QRadioButton(tr("Use Overwriting mode ......."), settings);
     place(format[1], 1800, 3840, 2295, 255);
     for (int i = 0; i < 2; ++i) format[i]->setObjectName(QStringLiteral("optFileFormat%1").arg(i));
-    label(settings, "Keep number of files:", 4320, 3855);
+    format[0]->adjustSize();
+    auto* keepLabel = label(settings, "Keep number of files:", 4320, 3855);
     keepFiles = text("txtSeqNr", 5880, 3840, 615);
+    // The overwriting option and the count side by side in the user's font.
+    format[1]->adjustSize();
+    keepLabel->move(std::max(keepLabel->x(), format[1]->geometry().right() + 8), keepLabel->y());
+    keepFiles->move(std::max(keepFiles->x(), keepLabel->geometry().right() + 6), keepFiles->y());
 
     control = new QGroupBox(tr("Control"), panel);
     control->setObjectName(QStringLiteral("fraControl"));
