@@ -36,15 +36,22 @@ std::shared_ptr<EditorWindow> AutomationWindows::makeWindow(FormKind kind) {
       SequenceTablesOf(p_.root), *services_, p_.messages, *clipboard_,
       [this](EditorWindow& w, const std::string& menu, bool clipboardOnly) { popup(w, menu, clipboardOnly); },
       &p_.gost});
-  std::weak_ptr<EditorWindow> weak = window;
-  MdiWindowFrame& frame = PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmSequence"),
-                                        QObject::tr("Sequence"), [this, weak] {
-                                          if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
-                                        });
-  frame.Width(kSequenceWidth);
-  frame.Height(kSequenceHeight);
+  MdiWindowFrame& frame = inMdiFrame(window, window->widget(), QStringLiteral("frmSequence"), QObject::tr("Sequence"),
+                                     kSequenceWidth, kSequenceHeight);
   frame.subWindow()->resize(frame.subWindow()->size().expandedTo(frame.subWindow()->minimumSizeHint()));
   return window;
+}
+
+MdiWindowFrame& AutomationWindows::inMdiFrame(const std::shared_ptr<EditorWindow>& window, QWidget* contents,
+                                              const QString& objectName, const QString& title, double width,
+                                              double height) {
+  std::weak_ptr<EditorWindow> weak = window;
+  MdiWindowFrame& frame = PutInMdiFrame(*window, p_.main, contents, objectName, title, [this, weak] {
+    if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+  });
+  frame.Width(width);
+  frame.Height(height);
+  return frame;
 }
 
 std::shared_ptr<EditorWindow> AutomationWindows::makeExportWindow(FormKind kind) {
@@ -53,28 +60,17 @@ std::shared_ptr<EditorWindow> AutomationWindows::makeExportWindow(FormKind kind)
       service, QtExportServiceWindow::Places{p_.root, p_.gui, p_.messages,
                                              ::automation::InstrumentExportLink(p_.root, service), QtTimerFactory(),
                                              p_.helpTopic});
-  std::weak_ptr<EditorWindow> weak = window;
   const bool ftp = service == ::automation::ExportKind::FTP;
-  MdiWindowFrame& frame = PutInMdiFrame(
-      *window, p_.main, window->widget(), ftp ? QStringLiteral("frmFTP") : QStringLiteral("frmUSB"),
-      ftp ? QObject::tr("FTP Service") : QObject::tr("USB Mass Storage"), [this, weak] {
-        if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
-      });
-  frame.Width(kExportWidth);
-  frame.Height(kExportHeight);
+  inMdiFrame(window, window->widget(), ftp ? QStringLiteral("frmFTP") : QStringLiteral("frmUSB"),
+             ftp ? QObject::tr("FTP Service") : QObject::tr("USB Mass Storage"), kExportWidth, kExportHeight);
   return window;
 }
 
 std::shared_ptr<EditorWindow> AutomationWindows::makeSiteInfoWindow() {
   auto window = std::make_shared<QtSiteInfoWindow>(QtSiteInfoWindow::Places{
       p_.root, p_.gui, p_.messages, p_.helpTopic, [this](EditorWindow& w) { popup(w, "mnuPopupExport", true); }});
-  std::weak_ptr<EditorWindow> weak = window;
-  MdiWindowFrame& frame = PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmSiteInfo"),
-                                        QObject::tr("Site Info"), [this, weak] {
-                                          if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
-                                        });
-  frame.Width(kSiteInfoWidth);
-  frame.Height(kSiteInfoHeight);
+  inMdiFrame(window, window->widget(), QStringLiteral("frmSiteInfo"), QObject::tr("Site Info"), kSiteInfoWidth,
+             kSiteInfoHeight);
   return window;
 }
 
