@@ -12,8 +12,12 @@
 
 class IInstrument;
 
+class QString;
+class QWidget;
+
 namespace workbench {
 class MainWindow;
+class MdiWindowFrame;
 }
 
 namespace workbench::automation {
@@ -42,6 +46,12 @@ class AutomationWindows {
   }
 
  private:
+  // A window's contents in a new sub-window of its size (twips); the user's close goes to the registry.
+  MdiWindowFrame& inMdiFrame(const std::shared_ptr<EditorWindow>& window, QWidget* contents, const QString& objectName,
+                             const QString& title, double width, double height);
+  // The FTP service and USB mass storage windows.
+  std::shared_ptr<EditorWindow> makeExportWindow(FormKind kind);
+  std::shared_ptr<EditorWindow> makeSiteInfoWindow();
   void popup(EditorWindow& window, const std::string& menu, bool clipboardOnly);
 
   Places p_;

@@ -1,0 +1,238 @@
+#include "SiteInfoWindow.h"
+
+#include "QtWindowFrames.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+
+namespace workbench::automation {
+
+namespace {
+
+constexpr std::int32_t kHelpTopic = 249;
+int px(int twips) { return twips / 15; }
+
+}  // namespace
+
+// Enter and Tab in the identity editor take the text over and move on.
+class IdentityEditor : public QLineEdit {
+ public:
+  IdentityEditor(QWidget* parent, std::function<void()> done) : QLineEdit(parent), done_(std::move(done)) {}
+
+ protected:
+  bool event(QEvent* e) override {
+    if (e->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(e)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+        done_();
+        return true;
+      }
+    }
+    return QLineEdit::event(e);
+  }
+
+ private:
+  std::function<void()> done_;
+};
+
+class SiteInfoWidget : public QWidget {
+ public:
+  explicit SiteInfoWidget(QtSiteInfoWindow& w) {
+    resize(px(5055), px(7530));
+    auto* frame = new QGroupBox(this);
+    frame->setGeometry(px(120), px(120), px(4695), px(3735));
+    const auto caption = [frame](const char* text, int left, int top) {
+      auto* l = new QLabel(QString::fromUtf8(text), frame);
+      l->move(px(left), px(top));
+      l->adjustSize();
+      return l;
+    };
+    const auto box = [frame](const char* name, int left, int top, int width) {
+      auto* e = new QLineEdit(frame);
+      e->setObjectName(QString::fromLatin1(name));
+      e->setGeometry(px(left), px(top), px(width), px(285));
+      return e;
+    };
+    caption("Site Name (see host name):", 240, 360);
+    siteName = new QLabel(frame);
+    siteName->setObjectName(QStringLiteral("lblSiteName"));
+    siteName->setFrameStyle(QFrame::Box);
+    siteName->setGeometry(px(2400), px(360), px(2055), px(255));
+    caption("Customer ID:", 240, 720);
+    customer = box("txtCustomerID", 2400, 720, 2055);
+    caption("Tag Number ID:", 240, 1080);
+    tag = box("txtTagNumber", 2400, 1080, 2055);
+    caption("Calibration Gas 1 Cylinder ID:", 240, 1440);
+    cylinder1 = box("txtCalGas1CylinderID", 2400, 1440, 2055);
+    caption("Calibration Gas 2 Cylinder ID:", 240, 1800);
+    cylinder2 = box("txtCalGas2CylinderID", 2400, 1800, 2055);
+    caption("Contract Time:", 240, 2160);
+    caption("Hour:", 1920, 2160);
+    hour = box("txtHour", 2400, 2160, 615);
+    caption("Minute:", 3240, 2160);
+    minute = box("txtMinute", 3840, 2160, 615);
+    caption("Density type API21 logging:", 240, 2520);
+    density = new QComboBox(frame);
+    density->setObjectName(QStringLiteral("cmbDensityType"));
+    density->setGeometry(px(2400), px(2520), px(2055), px(315));
+    density->addItems({QStringLiteral("Relative Density"), QStringLiteral("Specific Gravity"),
+                       QStringLiteral("Absolute Density")});
+    caption("Calorific Value:", 240, 2880)->setObjectName(QStringLiteral("lblCalGasHV"));
+    hv = box("txtCalGasHV", 2400, 2880, 2055);
+    caption("Density:", 240, 3240)->setObjectName(QStringLiteral("lblCalGasRelDens"));
+    relDens = box("txtCalGasRelDens", 2400, 3240, 2055);
+    auto* gridCaption = new QLabel(tr("Sample Streams Identity:"), this);
+    gridCaption->move(px(120), px(4080));
+    grid = new QTableWidget(this);
+    grid->setObjectName(QStringLiteral("MSFlexGrid1"));
+    grid->setGeometry(px(120), px(4320), px(4695), px(2295));
+    grid->setColumnCount(2);
+    grid->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Stream Identity")});
+    grid->verticalHeader()->hide();
+    grid->setColumnWidth(0, px(560));
+    grid->setColumnWidth(1, px(3800));
+    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setContextMenuPolicy(Qt::CustomContextMenu);
+    editor = new IdentityEditor(grid->viewport(), [this, &w] {
+      auto& c = w.form_.Controls();
+      c.editText = editor->text().toStdString();
+      w.form_.LeaveCell();
+      w.form_.MoveToNextCell();
+      editor->hide();
+      showGrid(c);
+    });
+    editor->setObjectName(QStringLiteral("Text1"));
+    QPalette blue = editor->palette();
+    blue.setColor(QPalette::Text, Qt::blue);
+    editor->setPalette(blue);
+    editor->hide();
+    QObject::connect(grid, &QTableWidget::cellClicked, grid, [this, &w](int row, int col) {
+      auto& c = w.form_.Controls();
+      if (c.editRow >= 0) {
+        c.editText = editor->text().toStdString();
+        w.form_.LeaveCell();
+      }
+      w.form_.ShowEditControl(row + 1, col);
+      showGrid(c);
+    });
+    QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [this, &w](const QPoint& at) {
+      const QModelIndex index = grid->indexAt(at);
+      if (index.isValid()) grid->setCurrentCell(index.row(), index.column());
+      if (w.p_.popup) w.p_.popup(w);
+    });
+  }
+
+  void showGrid(const ::automation::SiteInfoControls& c) {
+    grid->setEnabled(c.gridEnabled);
+    if (!c.gridEnabled) return;
+    grid->setRowCount(static_cast<int>(c.identities.size()));
+    for (int r = 0; r < grid->rowCount(); ++r) {
+      auto* number = new QTableWidgetItem(QString::number(r + 1));
+      number->setTextAlignment(Qt::AlignCenter);
+      grid->setItem(r, 0, number);
+      grid->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(c.identities[static_cast<std::size_t>(r)])));
+    }
+    if (c.currentRow >= 1) grid->setCurrentCell(c.currentRow - 1, c.currentCol);
+    if (c.editRow >= 1) {
+      editor->setText(QString::fromStdString(c.editText));
+      editor->setGeometry(grid->visualRect(grid->model()->index(c.editRow - 1, 1)));
+      editor->show();
+      editor->setFocus();
+    } else {
+      editor->hide();
+    }
+  }
+
+  QLabel* siteName = nullptr;
+  QLineEdit *customer = nullptr, *tag = nullptr, *cylinder1 = nullptr, *cylinder2 = nullptr, *hour = nullptr,
+            *minute = nullptr, *hv = nullptr, *relDens = nullptr;
+  QComboBox* density = nullptr;
+  QTableWidget* grid = nullptr;
+  IdentityEditor* editor = nullptr;
+};
+
+QtSiteInfoWindow::QtSiteInfoWindow(Places places)
+    : EditorWindow(FormKind::SiteInfo), p_(std::move(places)), form_({p_.root, p_.gui, p_.messages}) {
+  widget_ = new SiteInfoWidget(*this);
+  widget_->setWindowTitle(QString::fromLatin1(::automation::kSiteInfoCaption));
+  helpContextId(kHelpTopic);
+  if (p_.helpTopic) p_.helpTopic(kHelpTopic);
+  form_.Load();
+  showControls();
+}
+
+QtSiteInfoWindow::~QtSiteInfoWindow() {
+  try {
+    if (widget_) readControls();
+  } catch (...) {
+  }
+  form_.Unload();
+  delete widget_.data();
+}
+
+QWidget* QtSiteInfoWindow::widget() const { return widget_; }
+
+void QtSiteInfoWindow::SetLUI() {
+  form_.SetLUI();
+  showControls();
+}
+
+std::int32_t QtSiteInfoWindow::GetLUI() {
+  readControls();
+  const std::int32_t result = form_.GetLUI();
+  showControls();
+  return result;
+}
+
+void QtSiteInfoWindow::CopyToClipboard() {
+  readControls();
+  QGuiApplication::clipboard()->setText(QString::fromStdString(form_.CopyToClipboardText()));
+}
+
+void QtSiteInfoWindow::Show() { ShowInFrame(*this, widget_); }
+
+void QtSiteInfoWindow::showControls() {
+  if (!widget_) return;
+  const auto& c = form_.Controls();
+  auto& w = *widget_;
+  w.siteName->setText(QString::fromStdString(c.siteName));
+  w.customer->setText(QString::fromStdString(c.customerId));
+  w.tag->setText(QString::fromStdString(c.tagNumber));
+  w.cylinder1->setText(QString::fromStdString(c.cylinder1));
+  w.cylinder2->setText(QString::fromStdString(c.cylinder2));
+  w.hour->setText(QString::fromStdString(c.hour));
+  w.minute->setText(QString::fromStdString(c.minute));
+  w.density->setCurrentIndex(c.densityType);
+  w.hv->setText(QString::fromStdString(c.calGasHV));
+  w.hv->setToolTip(QString::fromStdString(c.calGasHVTip));
+  w.relDens->setText(QString::fromStdString(c.calGasRelDens));
+  w.relDens->setToolTip(QString::fromStdString(c.calGasRelDensTip));
+  w.showGrid(c);
+}
+
+void QtSiteInfoWindow::readControls() {
+  if (!widget_) return;
+  auto& c = form_.Controls();
+  const auto& w = *widget_;
+  c.customerId = w.customer->text().toStdString();
+  c.tagNumber = w.tag->text().toStdString();
+  c.cylinder1 = w.cylinder1->text().toStdString();
+  c.cylinder2 = w.cylinder2->text().toStdString();
+  c.hour = w.hour->text().toStdString();
+  c.minute = w.minute->text().toStdString();
+  c.densityType = w.density->currentIndex();
+  c.calGasHV = w.hv->text().toStdString();
+  c.calGasRelDens = w.relDens->text().toStdString();
+  if (c.editRow >= 0) c.editText = w.editor->text().toStdString();
+}
+
+}  // namespace workbench::automation

@@ -1,0 +1,47 @@
+#pragma once
+// The site information window on Qt: the fields of SiteInfoForm, the stream identity grid with its
+// in-place editor (blue text; Enter or Tab takes the text over and moves on), "Copy to Clipboard".
+#include "ChildWindows.h"
+#include "SiteInfoForm.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+
+namespace workbench::automation {
+
+class SiteInfoWidget;
+
+class QtSiteInfoWindow : public EditorWindow {
+ public:
+  struct Places {
+    const IInstrument& root;
+    CAppStatusGUI& gui;
+    MessagePort& messages;
+    std::function<void(std::int32_t)> helpTopic;  // may be empty
+    // A right click in the grid: the window becomes the active editor and the export popup opens.
+    std::function<void(EditorWindow&)> popup;
+  };
+  explicit QtSiteInfoWindow(Places places);
+  ~QtSiteInfoWindow() override;
+
+  void SetLUI() override;
+  std::int32_t GetLUI() override;
+  void CopyToClipboard() override;
+  void Show() override;
+
+  QWidget* widget() const;
+  ::automation::SiteInfoForm& Form() { return form_; }
+
+ private:
+  friend class SiteInfoWidget;
+  void showControls();
+  void readControls();
+
+  Places p_;
+  ::automation::SiteInfoForm form_;
+  QPointer<SiteInfoWidget> widget_;
+};
+
+}  // namespace workbench::automation

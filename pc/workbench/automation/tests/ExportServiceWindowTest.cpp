@@ -1,0 +1,94 @@
+// The FTP and USB windows on Qt offscreen: loading sets the open flag, the help topic and the fill;
+// the password box is masked; typed values reach the settings; a press of the test button polls the
+// scripted analyser on the fake clock and shows its state and result; closing stores and clears the flag.
+#include "ExportServiceWindow.h"
+#include "ExportTestKit.h"
+#include "FrameTestSupport.h"
+#include "IInstrument.h"
+#include "OffscreenQtApp.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using workbench::automation::QtExportServiceWindow;
+
+namespace {
+
+class ExportServiceWindowTest : public ::testing::Test {
+ protected:
+  ComRef<IInstrument> root_ = createObject<IInstrument>();
+  ComRef<CAppStatusGUI> gui_ = createObject<CAppStatusGUI>();
+  frametest::RecordingMessages messages_;
+  frametest::FakeTimerClock clock_;
+  exporttest::ScriptedAnalyser analyser_;
+  std::vector<std::int32_t> topics_;
+
+  void SetUp() override {
+    frametest::offscreenQtApp();
+    root_->DConfig()->InstrInfo()->MPUFirmware(2.00001);
+  }
+  std::unique_ptr<QtExportServiceWindow> open(automation::ExportKind kind) {
+    return std::make_unique<QtExportServiceWindow>(
+        kind, QtExportServiceWindow::Places{*root_, *gui_, messages_, analyser_.link(), clock_.factory(),
+                                            [this](std::int32_t t) { topics_.push_back(t); }});
+  }
+  template <typename T>
+  static T* find(QtExportServiceWindow& w, const char* name) {
+    T* child = w.widget()->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+  }
+};
+
+TEST_F(ExportServiceWindowTest, FtpLoadsMaskedStoresTypedValuesAndClosesStored) {
+  root_->DAppStatus()->GCConnected(true);
+  root_->DFTPClient()->Password("typed_before");
+  auto w = open(automation::ExportKind::FTP);
+  EXPECT_TRUE(gui_->Show().Get(FormKind::AutoFTP));
+  EXPECT_EQ(topics_, std::vector<std::int32_t>{309});
+  EXPECT_EQ(w->helpContextId(), 309);
+  EXPECT_TRUE(find<QGroupBox>(*w, "fraControl")->isEnabled());
+  auto* password = find<QLineEdit>(*w, "txtPassword");
+  EXPECT_EQ(password->echoMode(), QLineEdit::Password);
+  EXPECT_EQ(password->text(), "typed_before");
+  find<QLineEdit>(*w, "txtFTPServer")->setText("127.0.0.1");
+  find<QLineEdit>(*w, "txtTCPPort")->setText("2121");
+  find<QRadioButton>(*w, "optFileFormat1")->setChecked(true);
+  find<QLineEdit>(*w, "txtSeqNr")->setText("3");
+  EXPECT_EQ(w->GetLUI(), 0);
+  EXPECT_EQ(root_->DFTPClient()->FTPServer(), "127.0.0.1");
+  EXPECT_EQ(root_->DFTPClient()->TCPPort(), 2121);
+  EXPECT_EQ(root_->DFTPClient()->FileNameFormat(), 1);
+  find<QLineEdit>(*w, "txtExportFile")->setText("out");
+  w.reset();
+  EXPECT_EQ(root_->DFTPClient()->ServerDir(), "out");
+  EXPECT_FALSE(gui_->Show().Get(FormKind::AutoFTP));
+}
+
+TEST_F(ExportServiceWindowTest, TestButtonShowsStateAndResultAndIsUsableAgain) {
+  root_->DAppStatus()->GCConnected(true);
+  analyser_.states = {{1}, {0}};
+  analyser_.results = {{0}};
+  auto w = open(automation::ExportKind::USB);
+  EXPECT_EQ(w->helpContextId(), 550);
+  auto* button = find<QPushButton>(*w, "cmdTriggerAction");
+  EXPECT_EQ(button->text(), "Test USB Service");
+  QTest::mouseClick(button, Qt::LeftButton);
+  EXPECT_EQ(analyser_.triggers, 1);
+  EXPECT_FALSE(button->isEnabled());
+  clock_.advanceTo(50);
+  EXPECT_TRUE(find<QRadioButton>(*w, "optState1")->isChecked());
+  EXPECT_TRUE(button->isEnabled());
+  clock_.advanceTo(5000);
+  EXPECT_TRUE(find<QRadioButton>(*w, "optState0")->isChecked());
+  EXPECT_EQ(find<QLabel>(*w, "lblResult")->text(), "Success");
+  EXPECT_FALSE(w->Form().Polling());
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The site information window on Qt offscreen: the "n/a" boxes with their firmware tool tip, a click
+// on an identity opens the blue editor over it and Enter stores the text and moves on, and "Copy to
+// Clipboard" puts the window's text on the clipboard.
+#include "FormRecords.h"
+#include "FrameTestSupport.h"
+#include "IInstrument.h"
+#include "OffscreenQtApp.h"
+#include "SiteInfo.h"
+#include "SiteInfoWindow.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using workbench::automation::QtSiteInfoWindow;
+
+namespace {
+
+TEST(SiteInfoWindow, NotAvailableBoxesEditorAndClipboard) {
+  frametest::offscreenQtApp();
+  ComRef<IInstrument> root = createObject<IInstrument>();
+  ComRef<CAppStatusGUI> gui = createObject<CAppStatusGUI>();
+  frametest::RecordingMessages messages;
+  root->DConfig()->InstrInfo()->MPUFirmware(1.40044);
+  root->DConfig()->AutoSamplerIndex(1);
+  root->DConfig()->SamplerMaxStreams(2);
+  root->DSiteInfo()->StreamTAG(0, "A");
+  root->DSiteInfo()->StreamTAG(1, "B");
+  auto w = std::make_unique<QtSiteInfoWindow>(QtSiteInfoWindow::Places{*root, *gui, messages, {}, {}});
+  EXPECT_TRUE(gui->Show().Get(FormKind::SiteInfo));
+  auto* hv = w->widget()->findChild<QLineEdit*>(QStringLiteral("txtCalGasHV"));
+  ASSERT_NE(hv, nullptr);
+  EXPECT_EQ(hv->text(), "n/a");
+  EXPECT_TRUE(hv->toolTip().startsWith("Calorific Value of Site Info is only avialable"));
+
+  auto* grid = w->widget()->findChild<QTableWidget*>(QStringLiteral("MSFlexGrid1"));
+  auto* editor = w->widget()->findChild<QLineEdit*>(QStringLiteral("Text1"));
+  ASSERT_NE(grid, nullptr);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_EQ(grid->rowCount(), 2);
+  w->widget()->show();
+  const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  ASSERT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->text(), "A");
+  editor->setText("North");
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(root->DSiteInfo()->StreamTAG(0), "North");
+  EXPECT_EQ(grid->currentRow(), 1);
+  EXPECT_TRUE(gui->Modified().Get(FormKind::SiteInfo));
+
+  w->CopyToClipboard();
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith("#\tStream Identity\t\n1\tNorth\t\n2\tB\t\n"));
+  w.reset();
+  EXPECT_FALSE(gui->Show().Get(FormKind::SiteInfo));
+}
+
+}  // namespace
