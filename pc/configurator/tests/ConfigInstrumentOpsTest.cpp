@@ -203,6 +203,9 @@ TEST_F(OpsOnFake, UserDownloadCases) {
       "Carrier gas changed on channel 2 4 \n\nNow change carrier gas and press <OK> when new carrier gas type is connected.";
   const std::vector<Case> cases = {
       {"carrier gas 1 and 3", {1, 3}, {}, {}, 0, {gasPrompt13, "Exit now configuration and then reboot Lindra!"}},
+      {"gas and disabled: the reboot text only", {1}, {2}, {}, 0,
+       {"Carrier gas changed on channel 1 \n\nNow change carrier gas and press <OK> when new carrier gas type is connected.",
+        "Exit now configuration and then reboot Lindra!"}},
       {"only disabled", {}, {2}, {}, 0, {"Channel disabled parameter changed, Lindra must be rebooted."}},
       {"controller held elsewhere", {}, {2}, {}, 5, {"FAILED: EstablishConnection error 5", "Config download error 5.\nThe configuration will be re-uploaded now.",
         "Download user settings failure for some settings! Please check your settings.\n\n\nNote: settings downloaded to a disabled channel are ignored by the Lindra."}},
@@ -418,6 +421,7 @@ TEST_F(OpsOnFake, BoardScrollWrapsAndShowsLowBits) {
   EXPECT_EQ(c().boardAddress.text, "5");
   for (int i = 0; i < 7; ++i) ops_->ScrollBoardAddress();
   EXPECT_EQ(c().boardNumber.text, "0");
+  EXPECT_EQ(c().boardTag, "0");
 }
 
 TEST_F(OpsOnFake, ViciAddsOnceAndNoneResetsPorts) {
