@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -122,6 +123,35 @@ TEST_F(WindowFixture, OkWithoutASerialStaysOpen) {
   window->clickCancel();
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(done, 1);
+}
+
+// The Automation tab's handlers through the widgets: an entry past its limit is cut back and stored,
+// a count the instrument cannot serve turns dark red and bold, the board button scrolls.
+TEST_F(WindowFixture, AutomationCountsThroughTheWidgets) {
+  record(0);
+  CConfig& r = *root.DConfig();
+  open(3);
+  InstrumentOps ops({*form, root, messages, "Lindra", {}, {}});
+  window->setOps(&ops);
+  r.TotalDetectedDigOutputs(4);
+  auto* alarm = find<QLineEdit>("txtAlarmRelays");
+  alarm->setText("50");
+  emit alarm->editingFinished();
+  EXPECT_EQ(alarm->text(), "38");
+  EXPECT_EQ(r.MaxRelayAlarms(), 38);
+  EXPECT_TRUE(alarm->styleSheet().contains("bold"));
+  alarm->setText("2");
+  emit alarm->editingFinished();
+  EXPECT_FALSE(alarm->styleSheet().contains("bold"));
+  auto* timed = find<QLineEdit>("txtEventRelays");
+  timed->setText("4");
+  emit timed->editingFinished();
+  EXPECT_EQ(find<QLabel>("lblDetectedTXEventRelays")->text(), "2");
+  EXPECT_TRUE(timed->styleSheet().contains("192, 0, 0"));
+  r.BoardAddress(1, 13);
+  find<QPushButton>("cmdScrollBoardAddress")->click();
+  EXPECT_EQ(find<QLabel>("lblhBoardAddr")->text(), "1");
+  EXPECT_EQ(find<QLabel>("lblBoardAddress")->text(), "5");
 }
 
 }  // namespace
