@@ -47,7 +47,7 @@ double number(const std::string& text) {
 
 }  // namespace
 
-InstrumentOps::InstrumentOps(Parts parts) : p_(std::move(parts)) {}
+InstrumentOps::InstrumentOps(Parts parts) : p_(std::move(parts)), link_(p_.root, p_.messages) {}
 
 void InstrumentOps::events() {
   if (p_.processEvents) p_.processEvents();
@@ -68,34 +68,9 @@ bool InstrumentOps::beginCommand(const std::string& status) {
   return true;
 }
 
-std::int32_t InstrumentOps::ConfigMakeConnection(std::int32_t connectionClass) {
-  auto gc = p_.root.IGC();
-  std::int32_t rc = gc->StartAnalyzerCore();
-  if (rc != 0) {
-    box("FAILED: startupGC error " + std::to_string(rc), MsgButtons::OK, MsgIcon::Exclamation);
-    return rc;
-  }
-  started_ = true;
-  rc = gc->MakeConnection(connectionClass);
-  if (rc == 0) {
-    connected_ = true;
-    return 0;
-  }
-  box("FAILED: EstablishConnection error " + std::to_string(rc), MsgButtons::OK, MsgIcon::Exclamation);
-  return rc;
-}
+std::int32_t InstrumentOps::ConfigMakeConnection(std::int32_t connectionClass) { return link_.Make(connectionClass); }
 
-void InstrumentOps::ConfigBreakConnection() {
-  if (connected_) {
-    const std::int32_t rc = p_.root.IOspreyAPI()->BreakConnection();
-    if (rc != 0) box("FAILED: BreakConnection error " + std::to_string(rc), MsgButtons::OK, MsgIcon::Critical);
-    connected_ = false;
-  }
-  if (started_) {
-    p_.root.IOspreyAPI()->shutdownGC();
-    started_ = false;
-  }
-}
+void InstrumentOps::ConfigBreakConnection() { link_.Break(); }
 
 void InstrumentOps::Upload() {
   if (p_.form.StoreNetworkSettings(true) != 0) return;

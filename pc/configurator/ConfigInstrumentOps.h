@@ -3,6 +3,7 @@
 // each command, upload, the two downloads, pressure calibration, reboot) and the Automation tab's
 // small handlers (factory reset, virtual instrument, stream selector, I/O counts, board display,
 // messages of the root object). Plain rules over ConfigControls; nothing here needs a display.
+#include "ConfigConnection.h"
 #include "ConfigForm.h"
 
 #include <cstdint>
@@ -33,8 +34,8 @@ class InstrumentOps {
   // 0 or the failing call's error; the break closes only what this opened.
   std::int32_t ConfigMakeConnection(std::int32_t connectionClass);
   void ConfigBreakConnection();
-  bool started() const { return started_; }
-  bool connected() const { return connected_; }
+  bool started() const { return link_.started(); }
+  bool connected() const { return link_.connected(); }
 
   void Upload();
   void DownloadUser();
@@ -69,7 +70,7 @@ class InstrumentOps {
   CConfig& cfg() { return p_.form.config(); }
 
   Parts p_;
-  bool started_ = false, connected_ = false;
+  ConfigConnection link_;
 };
 
 }  // namespace configurator

@@ -1,7 +1,9 @@
 // The configurator's instrument commands over the real IGC front on the scripted client library:
 // the connect-and-break bracket, upload, both downloads with their refusals and checks, pressure
-// calibration, reboot, and the Automation tab's counts, stream selector and board display.
+// calibration, reboot, the Automation tab's counts, stream selector and board display, and the
+// "Configure USB" table.
 #include "ConfigInstrumentOps.h"
+#include "UsbTable.h"
 
 #include "ConfigTestSupport.h"
 #include "FakeClientTestSupport.h"
@@ -465,6 +467,78 @@ TEST_F(OpsOnFake, MessagesOnlyWhileShown) {
   ops_->showMessages = false;
   ops_->OnMessage("dropped", 0);
   EXPECT_EQ(messages_.texts(), std::vector<std::string>{"Upload Config; Error=3"});
+}
+
+// The USB table from the record: an empty row below fewer than 15 entries, none below 15, a count
+// past the record's 15 entries cut and noted.
+TEST_F(OpsOnFake, UsbTableRowsFromTheRecord) {
+  struct Case {
+    int size;
+    std::size_t rows;
+    bool noted;
+  };
+  const Case cases[] = {{0, 1, false}, {2, 3, false}, {14, 15, false}, {15, 15, false}, {40, 15, true}, {-3, 1, false}};
+  for (int e = 0; e < 15; ++e) {
+    cfg().USBDeviceSerialNumber(static_cast<std::int16_t>(e), "SN" + std::to_string(e));
+    cfg().USBDeviceIsDetected(static_cast<std::int16_t>(e), e != 1);
+  }
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.size);
+    std::vector<std::string> log;
+    UsbTable table({root_, messages_, [&log](const std::string& line) { log.push_back(line); }});
+    cfg().USBDeviceActualListSize(static_cast<std::int16_t>(k.size));
+    table.SetLUI();
+    ASSERT_EQ(table.rows().size(), k.rows);
+    EXPECT_EQ(table.rows().back().empty, k.size < 15);
+    if (k.size >= 2) {
+      EXPECT_EQ(table.rows()[1].number, "2");
+      EXPECT_EQ(table.rows()[1].serial, "SN1");
+      EXPECT_FALSE(table.rows()[1].detected) << "undetected: the unchecked picture";
+      EXPECT_TRUE(table.rows()[0].detected);
+    }
+    EXPECT_EQ(log.size(), k.noted ? 1u : 0u);
+  }
+}
+
+TEST_F(OpsOnFake, UsbTableReadFromTheInstrument) {
+  set(690, 0, 5);
+  set(13000, 0, 2);
+  set(13001, 0, 15);
+  const std::string serials[] = {"AB12", "CD34"};
+  for (std::uint32_t e = 0; e < 2; ++e) {
+    for (std::uint32_t i = 0; i < serials[e].size(); ++i)
+      fake_.SetValue(0, e, i, 13002, 0, serials[e][i], 0);
+    set(13003, e, e == 0 ? 1 : 0);
+  }
+  cfg().USBDeviceActualListSize(0);
+  UsbTable table({root_, messages_, {}});
+  table.Load();
+  ASSERT_EQ(table.rows().size(), 3u);
+  EXPECT_EQ(table.rows()[0].serial, "AB12");
+  EXPECT_TRUE(table.rows()[0].detected);
+  EXPECT_EQ(table.rows()[1].serial, "CD34");
+  EXPECT_FALSE(table.rows()[1].detected);
+  EXPECT_EQ(callsStarting("EstablishConnection").at(0).substr(0, 21), "EstablishConnection 1");
+  EXPECT_FALSE(table.connection().connected() || table.connection().started());
+  EXPECT_EQ(count("shutdownGC"), 1);
+  EXPECT_TRUE(messages_.shown.empty());
+
+  // No instrument: one message, the record's list stays.
+  fake_.Reset();
+  fake_.SetResult("startupGC", 1016);
+  UsbTable again({root_, messages_, {}});
+  again.Load();
+  EXPECT_EQ(messages_.texts(), std::vector<std::string>{"FAILED: startupGC error 1016"});
+  ASSERT_EQ(again.rows().size(), 3u);
+  EXPECT_EQ(again.rows()[1].serial, "CD34");
+}
+
+TEST_F(OpsOnFake, UsbTableReadsNothingFromOldFirmware) {
+  cfg().InstrInfo()->MPUFirmware(1.21);
+  UsbTable table({root_, messages_, {}});
+  table.UploadFromInstrument();
+  EXPECT_EQ(count("ReadParamList"), 0);
+  EXPECT_EQ(count("shutdownGC"), 1);
 }
 
 }  // namespace
