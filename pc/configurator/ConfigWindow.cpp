@@ -1,5 +1,7 @@
 #include "ConfigWindow.h"
 
+#include "UsbConfigWindow.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,6 +13,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <iostream>
 
 namespace configurator {
 namespace {
@@ -410,6 +414,18 @@ QWidget* ConfigWindow::automationTab() {
   auto* configUsb = new QPushButton("Configure USB");
   configUsb->setObjectName("cmd_Config_USB");
   portGrid->addWidget(configUsb, 5, 3);
+  connect(configUsb, &QPushButton::clicked, this, [this] {
+    if (ops_ == nullptr || acting_) return;
+    acting_ = true;
+    pull();
+    if (form_.StoreConfigSettings() == 0) {
+      UsbTable table({ops_->root(), ops_->messages(), [](const std::string& line) { std::cerr << line << '\n'; }});
+      UsbConfigWindow usb(table, this);
+      usb.exec();
+    }
+    push();
+    acting_ = false;
+  });
   pushers_.push_back([=, &c] {
     usbFixed->setVisible(c.usbFixedType.visible);
     configUsb->setVisible(c.configUsb.visible);
