@@ -2,6 +2,7 @@
 
 #include "ConfigForm.h"
 #include "IInstrConfig.h"
+#include "RuntimeError.h"
 
 #include <string>
 
@@ -12,7 +13,13 @@ using workbench::MsgIcon;
 
 std::int32_t ConfigConnection::Make(std::int32_t connectionClass) {
   auto gc = root_.IGC();
-  std::int32_t rc = gc->StartAnalyzerCore();
+  std::int32_t rc = 0;
+  try {
+    rc = gc->StartAnalyzerCore();
+  } catch (const RuntimeError& e) {
+    // A client library that cannot be loaded fails the command, not the program.
+    rc = e.number();
+  }
   if (rc != 0) {
     messages_.show("FAILED: startupGC error " + std::to_string(rc), MsgButtons::OK, MsgIcon::Exclamation, kProgramTitle);
     return rc;

@@ -541,4 +541,23 @@ TEST_F(OpsOnFake, UsbTableReadsNothingFromOldFirmware) {
   EXPECT_EQ(count("shutdownGC"), 1);
 }
 
+// A client library that cannot be loaded ends the command with its error, not the program.
+TEST(OpsWithoutLibrary, MissingLibraryFailsTheCommand) {
+  testsupport::TempRoot tmp;
+  fakeclient::Bound bound{tmp.dir() + "/none/libAnalyzerClient.so"};
+  IInstrConfig root;
+  ScriptedMessages messages;
+  CConfig& r = *root.DConfig();
+  r.InstrInfo()->InstSerialNumber(4711);
+  for (int b = 0; b < 4; ++b) r.IPAddress(b, b == 0 ? "10" : "1");
+  ConfigForm form({root, messages, kName, "Lumbrel", "op"}, 3, 4711, [] {});
+  form.Load(1.0);
+  messages.shown.clear();
+  InstrumentOps ops({form, root, messages, kName, {}, {}});
+  ops.Upload();
+  ASSERT_EQ(messages.texts().size(), 1u);
+  EXPECT_EQ(messages.texts()[0].rfind("FAILED: startupGC error ", 0), 0u) << messages.texts()[0];
+  EXPECT_FALSE(ops.started());
+}
+
 }  // namespace
