@@ -131,22 +131,10 @@ void InstrumentOps::DownloadUser() {
   const bool madeConnection = rc == 0;
   bool refused = false;
   if (madeConnection) {
-    auto gc = p_.root.IGC();
-    std::int32_t state = 0;
-    gc->UploadInstrumentState(state);
-    if (state == kStateFlushing) {
-      refused = true;
-      box("Cannot download 'User Settings' during initialization or flushcycle mode.\n"
-          "Please wait till flushcycle is completed and then try again.",
-          MsgButtons::OK, MsgIcon::Exclamation, "Download User Settings");
-    } else {
-      rc = gc->DownloadConfigUser();
-      if (rc == 0) {
-        gc->UpdateMethodFlash();
-        rc = gc->UpdateIPParamsConfigFlash();
-      }
-      p_.form.DownloadDone();
-    }
+    rc = downloadConnected(&IGC::DownloadConfigUser,
+                           "Cannot download 'User Settings' during initialization or flushcycle mode.\n"
+                           "Please wait till flushcycle is completed and then try again.",
+                           refused);
   }
   ConfigBreakConnection();
   setFrames(true);
@@ -184,6 +172,25 @@ void InstrumentOps::DownloadUser() {
   c().commStatus.text.clear();
 }
 
+std::int32_t InstrumentOps::downloadConnected(std::int32_t (IGC::*download)(), const std::string& flushingText,
+                                             bool& refused) {
+  auto gc = p_.root.IGC();
+  std::int32_t state = 0;
+  gc->UploadInstrumentState(state);
+  if (state == kStateFlushing) {
+    refused = true;
+    box(flushingText, MsgButtons::OK, MsgIcon::Exclamation, "Download User Settings");
+    return 0;
+  }
+  std::int32_t rc = ((*gc).*download)();
+  if (rc == 0) {
+    gc->UpdateMethodFlash();  // the configuration flash decides success
+    rc = gc->UpdateIPParamsConfigFlash();
+  }
+  p_.form.DownloadDone();
+  return rc;
+}
+
 void InstrumentOps::DownloadAutomation() {
   if (!beginCommand("Downloading Automation")) return;
   if (p_.form.StoreConfigSettings() != 0) {
@@ -194,22 +201,12 @@ void InstrumentOps::DownloadAutomation() {
   bool ran = false;
   std::int32_t rc = 0;
   if (ConfigMakeConnection(kController) == 0) {
-    auto gc = p_.root.IGC();
-    std::int32_t state = 0;
-    gc->UploadInstrumentState(state);
-    if (state == kStateFlushing) {
-      box("Cannot download 'Automation Settings' during initialization or flush cycle mode.\n"
-          "Please wait till flush cycle is completed and then try again.",
-          MsgButtons::OK, MsgIcon::Exclamation, "Download User Settings");
-    } else {
-      ran = true;
-      rc = gc->DownloadConfigAutomation();
-      if (rc == 0) {
-        gc->UpdateMethodFlash();
-        rc = gc->UpdateIPParamsConfigFlash();
-      }
-      p_.form.DownloadDone();
-    }
+    bool refused = false;
+    rc = downloadConnected(&IGC::DownloadConfigAutomation,
+                           "Cannot download 'Automation Settings' during initialization or flush cycle mode.\n"
+                           "Please wait till flush cycle is completed and then try again.",
+                           refused);
+    ran = !refused;
   }
   ConfigBreakConnection();
   setFrames(true);

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+class IGC;
 class IInstrConfig;
 
 namespace configurator {
@@ -64,6 +65,9 @@ class InstrumentOps {
 
  private:
   bool beginCommand(const std::string& status);
+  // On an open controller connection: the state check, the download and the flash updates; 0 or the
+  // failing code. `refused` when the instrument was flushing (nothing written).
+  std::int32_t downloadConnected(std::int32_t (IGC::*download)(), const std::string& flushingText, bool& refused);
   void setFrames(bool enabled);
   void events();
   workbench::MsgAnswer box(const std::string& text, workbench::MsgButtons buttons, workbench::MsgIcon icon,
