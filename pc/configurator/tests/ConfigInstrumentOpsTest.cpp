@@ -187,6 +187,17 @@ TEST_F(OpsOnFake, UploadWithoutFieldCaseFirmwareDropsTheEntry) {
   EXPECT_EQ(c().com[kPortCom2].selected, 0);
   EXPECT_FALSE(c().com[kPortUsb].visible);
   EXPECT_FALSE(c().configUsb.visible);
+
+  // The lists follow the record's firmware also when the upload fails.
+  cfg().InstrInfo()->MPUFirmware(31279.0);
+  form_->FillSettingLists();
+  c().com[kPortCom2].select(c().com[kPortCom2].findItemData(kFnFieldCase));
+  ASSERT_NE(c().com[kPortCom2].selected, 0);
+  cfg().InstrInfo()->MPUFirmware(1.21);
+  fake_.SetResult("EstablishConnection", 1016);
+  ops_->Upload();
+  EXPECT_EQ(c().com[kPortCom2].findItemData(kFnFieldCase), 0);
+  EXPECT_EQ(c().com[kPortCom2].selected, 0) << "a port that had the function is not used";
 }
 
 // The user-settings download: prompts, the re-upload and its check.
