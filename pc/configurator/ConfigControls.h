@@ -17,6 +17,7 @@ struct Control {
 
 struct TextControl : Control {
   std::string text;
+  bool alert = false;  // dark red and bold: more is wanted than the instrument has
 };
 
 struct CheckControl : Control {
@@ -54,6 +55,8 @@ struct ConfigControls {
   std::array<TextControl, 4> ipAddress;
   Control ipAssignment, services, calibP, upload, reset, ok, cancel;
   TextControl resetMPU, serialNr, commStatus;
+  std::string commStatusTag;  // "no" while a download's re-upload runs
+  Control communication, configFrame;  // with `services`, the frames a command disables
   // Hardware tab.
   Control hardware;
   std::array<CheckControl, 4> modInstalled, injHeat, backflush;
@@ -73,6 +76,9 @@ struct ConfigControls {
   ListControl pressUnit, instNr;
   // Automation tab.
   TextControl alarmRelays, eventRelays, digitalInputs, analogOutputs, analogInputs;
+  TextControl relaysDetected, timedRelaysDetected, digInputsDetected, analog420Detected, analogInputsDetected;
+  TextControl boardNumber, boardAddress;
+  std::string boardTag = "0";  // the extension board shown, 0-7
   ListControl vici;
   TextControl streams;
   CheckControl externalStreamControl, externalReadyIn;

@@ -95,6 +95,32 @@ void ConfigForm::Load(double dllVersion) {
   c_.offLineInst.visible = serial <= kManualConfigured;
 }
 
+void ConfigForm::AdjustPortsToFirmware() {
+  ListControl& com2 = c_.com[kPortCom2];
+  const int i = com2.findItemData(kFnFieldCase);
+  const int s = com2.selected;
+  if (fieldCaseSupport()) {
+    if (i == 0) com2.add("Field Case", kFnFieldCase);
+  } else if (i != 0) {
+    com2.entries.erase(com2.entries.begin() + i);
+    if (s == i) com2.select(0);
+    else if (s > i) com2.selected = s - 1;
+  }
+  const bool com4 = com4Support();
+  c_.portType[0].visible = c_.portType[1].visible = com4;
+  c_.com3FixedType.visible = !com4;
+  c_.com4Label.visible = c_.com[kPortCom4].visible = com4;
+  if (!com4) {
+    c_.portType[0].select(3);
+    c_.com[kPortCom4].select(0);
+    c_.portType[1].select(3);
+  }
+  const bool usb = usbSupport();
+  c_.usbLabel.visible = c_.com[kPortUsb].visible = c_.usbFixedType.visible = usb;
+  if (!usb) c_.com[kPortUsb].select(0);
+  c_.configUsb.visible = usb && c_.com[kPortUsb].selected == 1;
+}
+
 void ConfigForm::FillSettingLists() {
   // A list of texts without values, emptied first; `selected` -1 selects nothing.
   const auto fill = [](ListControl& list, std::initializer_list<const char*> texts, int selected) {

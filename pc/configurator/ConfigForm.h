@@ -72,6 +72,9 @@ class ConfigForm {
   // A port-function list was clicked: only the USB row matters, its "Configure USB" shows while
   // the row is used.
   void ComClicked(int port);
+  // The serial-port lists after an upload: field case, COM3/COM4 port types and USB as the
+  // firmware now in the record allows.
+  void AdjustPortsToFirmware();
 
   // True when the window closes.
   bool OkClicked();

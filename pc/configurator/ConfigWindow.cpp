@@ -1,5 +1,7 @@
 #include "ConfigWindow.h"
 
+#include "UsbConfigWindow.h"
+
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -11,6 +13,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#include <iostream>
 
 namespace configurator {
 namespace {
@@ -29,6 +33,7 @@ ConfigWindow::ConfigWindow(ConfigForm& form, const std::string& applicationName,
   auto* outer = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
   auto* comm = new QGroupBox("Ethernet Communication Setup");
+  comm->setObjectName("frmCommunication");
   auto* commRow = new QHBoxLayout(comm);
   commRow->addWidget(new QLabel("IP Address:"));
   for (std::size_t b = 0; b < 4; ++b) {
@@ -54,6 +59,8 @@ ConfigWindow::ConfigWindow(ConfigForm& form, const std::string& applicationName,
   servicesRow->addWidget(calib);
   servicesRow->addWidget(reboot);
   pushers_.push_back([=, &c] {
+    comm->setEnabled(c.communication.enabled);
+    services->setEnabled(c.services.enabled);
     services->setVisible(c.services.visible);
     calib->setEnabled(c.calibP.enabled);
     reboot->setEnabled(c.resetMPU.enabled);
@@ -63,6 +70,8 @@ ConfigWindow::ConfigWindow(ConfigForm& form, const std::string& applicationName,
   outer->addLayout(top);
 
   auto* frame = new QGroupBox("Configuration settings");
+  frame->setObjectName("frmConfig");
+  pushers_.push_back([frame, &c] { frame->setEnabled(c.configFrame.enabled); });
   auto* frameLayout = new QVBoxLayout(frame);
   tabs_ = new QTabWidget;
   tabs_->setObjectName("SSTab1");
@@ -113,6 +122,10 @@ ConfigWindow::ConfigWindow(ConfigForm& form, const std::string& applicationName,
   buttons->addWidget(cancel);
   outer->addLayout(buttons);
   pushers_.push_back([=, &c] { cancel->setEnabled(c.cancel.enabled); });
+  connect(calib, &QPushButton::clicked, this, [this] { act([](InstrumentOps& o) { o.CalibratePressure(); }); });
+  connect(reboot, &QPushButton::clicked, this, [this] { act([](InstrumentOps& o) { o.Reboot(); }); });
+  connect(upload, &QPushButton::clicked, this, [this] { act([](InstrumentOps& o) { o.Upload(); }); });
+  connect(reset, &QPushButton::clicked, this, [this] { act([](InstrumentOps& o) { o.ResetConfig(); }); });
   connect(ok, &QPushButton::clicked, this, [this] { clickOk(); });
   connect(cancel, &QPushButton::clicked, this, [this] { clickCancel(); });
   push();
@@ -189,6 +202,8 @@ QWidget* ConfigWindow::hardwareTab() {
     c.heatedSampleLine.checked = heated->isChecked();
     c.offLineInst.checked = offline->isChecked();
   });
+  // Only a user's click acts: clicked is not raised when the load sets the box.
+  connect(offline, &QCheckBox::clicked, this, [this] { act([](InstrumentOps& o) { o.OffLineInstClicked(); }); });
   return tab;
 }
 
@@ -275,6 +290,7 @@ QWidget* ConfigWindow::userTab() {
     download->setVisible(c.download.visible);
   });
   grid->addWidget(download, 0, 3);
+  connect(download, &QPushButton::clicked, this, [this] { act([](InstrumentOps& o) { o.DownloadUser(); }); });
   return tab;
 }
 
@@ -317,19 +333,43 @@ QWidget* ConfigWindow::automationTab() {
                       {"Digital Inputs", c.digitalInputs, "txtDIs"},
                       {"Analog Outputs", c.analogOutputs, "txtAnalogOutputs"},
                       {"Analog Inputs", c.analogInputs, "txtAnalogInputs"}};
+  TextControl* available[] = {&c.relaysDetected, &c.timedRelaysDetected, &c.digInputsDetected, &c.analog420Detected,
+                              &c.analogInputsDetected};
+  const char* availableNames[] = {"lblRelaysDetected", "lblDetectedTXEventRelays", "lblDetectedDigInputs",
+                                  "lblDetected420mA", "lblDetectedAnalogInputs"};
   int r = 1;
   for (const Row& row : rows) {
     ioGrid->addWidget(new QLabel(row.label), r, 0);
-    ioGrid->addWidget(textFor(row.box, row.name, pushers_, pullers_), r, 1);
+    QLineEdit* edit = textFor(row.box, row.name, pushers_, pullers_);
+    TextControl& box = row.box;
+    pushers_.push_back([edit, &box] { edit->setStyleSheet(box.alert ? "color: rgb(192, 0, 0); font-weight: bold" : ""); });
+    const auto which = static_cast<IoCount>(r - 1);
+    connect(edit, &QLineEdit::editingFinished, this, [this, which] { act([which](InstrumentOps& o) { o.IoCountChanged(which); }); });
+    ioGrid->addWidget(edit, r, 1);
+    ioGrid->addWidget(labelFor(*available[r - 1], availableNames[r - 1], pushers_), r, 2);
     ++r;
   }
+  auto* boardRow = new QHBoxLayout;
+  auto* scroll = new QPushButton("Board");
+  scroll->setObjectName("cmdScrollBoardAddress");
+  boardRow->addWidget(scroll);
+  boardRow->addWidget(labelFor(c.boardNumber, "lblhBoardAddr", pushers_));
+  boardRow->addWidget(new QLabel("Address"));
+  boardRow->addWidget(labelFor(c.boardAddress, "lblBoardAddress", pushers_));
+  ioGrid->addLayout(boardRow, r, 0, 1, 3);
+  connect(scroll, &QPushButton::clicked, this, [this] { act([](InstrumentOps& o) { o.ScrollBoardAddress(); }); });
   grid->addWidget(io, 0, 0, 2, 1);
   auto* selector = new QGroupBox("Stream Selector");
   auto* selGrid = new QGridLayout(selector);
   selGrid->addWidget(new QLabel("Streamer Type"), 0, 0);
-  selGrid->addWidget(listFor(c.vici, "cmbVICI", pushers_, pullers_), 0, 1);
+  QComboBox* vici = listFor(c.vici, "cmbVICI", pushers_, pullers_);
+  connect(vici, QOverload<int>::of(&QComboBox::activated), this, [this] { act([](InstrumentOps& o) { o.ViciClicked(); }); });
+  selGrid->addWidget(vici, 0, 1);
   selGrid->addWidget(new QLabel("Number of Streams"), 1, 0);
-  selGrid->addWidget(textFor(c.streams, "txtStreams", pushers_, pullers_), 1, 1);
+  QLineEdit* streams = textFor(c.streams, "txtStreams", pushers_, pullers_);
+  pushers_.push_back([streams, &c] { streams->setStyleSheet(c.streams.alert ? "color: rgb(192, 0, 0); font-weight: bold" : ""); });
+  connect(streams, &QLineEdit::editingFinished, this, [this] { act([](InstrumentOps& o) { o.StreamsChanged(); }); });
+  selGrid->addWidget(streams, 1, 1);
   selGrid->addWidget(checkFor(c.externalStreamControl, "Stream Selection requests from a host system",
                               "chkExternalStreamControl", pushers_, pullers_),
                      2, 0, 1, 2);
@@ -374,6 +414,18 @@ QWidget* ConfigWindow::automationTab() {
   auto* configUsb = new QPushButton("Configure USB");
   configUsb->setObjectName("cmd_Config_USB");
   portGrid->addWidget(configUsb, 5, 3);
+  connect(configUsb, &QPushButton::clicked, this, [this] {
+    if (ops_ == nullptr || acting_) return;
+    acting_ = true;
+    pull();
+    if (form_.StoreConfigSettings() == 0) {
+      UsbTable table({ops_->root(), ops_->messages(), [](const std::string& line) { std::cerr << line << '\n'; }});
+      UsbConfigWindow usb(table, this);
+      usb.exec();
+    }
+    push();
+    acting_ = false;
+  });
   pushers_.push_back([=, &c] {
     usbFixed->setVisible(c.usbFixedType.visible);
     configUsb->setVisible(c.configUsb.visible);
@@ -409,6 +461,7 @@ QWidget* ConfigWindow::automationTab() {
     download->setVisible(c.downloadAutomation.visible);
   });
   grid->addWidget(download, 3, 1, Qt::AlignRight);
+  connect(download, &QPushButton::clicked, this, [this] { act([](InstrumentOps& o) { o.DownloadAutomation(); }); });
   return tab;
 }
 
@@ -460,6 +513,15 @@ void ConfigWindow::clickOk() {
 void ConfigWindow::clickCancel() {
   pull();
   close();
+}
+
+void ConfigWindow::act(const std::function<void(InstrumentOps&)>& handler) {
+  if (ops_ == nullptr || acting_) return;
+  acting_ = true;
+  pull();
+  handler(*ops_);
+  push();
+  acting_ = false;
 }
 
 void ConfigWindow::closeEvent(QCloseEvent* event) {

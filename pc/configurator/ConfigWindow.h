@@ -3,6 +3,7 @@
 // ConfigControls. Every user action first copies the widgets into the controls (pull), runs the
 // rule of ConfigForm, then shows the controls again (push).
 #include "ConfigForm.h"
+#include "ConfigInstrumentOps.h"
 
 #include <QWidget>
 
@@ -25,6 +26,8 @@ class ConfigWindow : public QWidget {
   // OK, Cancel: as the buttons do.
   void clickOk();
   void clickCancel();
+  // The instrument commands and the Automation tab's handlers; without them those buttons do nothing.
+  void setOps(InstrumentOps* ops) { ops_ = ops; }
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -36,7 +39,12 @@ class ConfigWindow : public QWidget {
   QWidget* automationTab();
   QWidget* infoTab(const std::string& applicationName, const std::string& instrumentName);
 
+  // Copies the widgets into the controls, runs one handler, shows the controls again.
+  void act(const std::function<void(InstrumentOps&)>& handler);
+
   ConfigForm& form_;
+  InstrumentOps* ops_ = nullptr;
+  bool acting_ = false;  // a box inside a command can end an edit: no second handler meanwhile
   QTabWidget* tabs_ = nullptr;
   std::vector<std::function<void()>> pushers_, pullers_;
 };

@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QThread>
 #include <QScreen>
 
 #include <iostream>
@@ -60,11 +61,27 @@ int main(int argc, char** argv) {
     form.Load(dllVersion);
     configurator::ConfigWindow window(form, startup.ApplicationName(), startup.InstrumentName());
     boxes.setParent(&window);
+    configurator::InstrumentOps ops({form, startup.InstrConfig(), boxes, startup.InstrumentName(),
+                                     [&window] {
+                                       window.push();
+                                       QCoreApplication::processEvents();
+                                     },
+                                     [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }});
+    window.setOps(&ops);
+    // The root object's messages reach the user through the commands' switch.
+    struct MessageSink : IInstrConfigEvents {
+      explicit MessageSink(configurator::InstrumentOps& o) : ops(o) {}
+      void Message(const std::string& text, std::int32_t buttons) override { ops.OnMessage(text, buttons); }
+      configurator::InstrumentOps& ops;
+    };
+    const auto sink = startup.InstrConfig().Events().advise(std::make_shared<MessageSink>(ops));
     window.adjustSize();
     if (const QScreen* screen = QGuiApplication::primaryScreen())
       window.move(screen->availableGeometry().center() - window.rect().center());
     window.show();
-    return QApplication::exec();
+    const int rc = QApplication::exec();
+    startup.InstrConfig().Events().unadvise(sink);
+    return rc;
   } catch (const RuntimeError& e) {
     QMessageBox::critical(nullptr, configurator::kProgramTitle,
                           QString("Error [%1]\r\n").arg(e.number()) + QString::fromStdString(e.what()));

@@ -4,6 +4,8 @@
 #include "ConfigWindow.h"
 
 #include "ConfigTestSupport.h"
+#include "FakeClientTestSupport.h"
+#include "UsbConfigWindow.h"
 #include "IInstrConfig.h"
 #include "OffscreenQtApp.h"
 #include "TempRoot.h"
@@ -13,6 +15,9 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
+#include <QTableWidget>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -122,6 +127,80 @@ TEST_F(WindowFixture, OkWithoutASerialStaysOpen) {
   window->clickCancel();
   EXPECT_FALSE(window->isVisible());
   EXPECT_EQ(done, 1);
+}
+
+// The Automation tab's handlers through the widgets: an entry past its limit is cut back and stored,
+// a count the instrument cannot serve turns dark red and bold, the board button scrolls.
+TEST_F(WindowFixture, AutomationCountsThroughTheWidgets) {
+  record(0);
+  CConfig& r = *root.DConfig();
+  open(3);
+  InstrumentOps ops({*form, root, messages, "Lindra", {}, {}});
+  window->setOps(&ops);
+  r.TotalDetectedDigOutputs(4);
+  auto* alarm = find<QLineEdit>("txtAlarmRelays");
+  alarm->setText("50");
+  emit alarm->editingFinished();
+  EXPECT_EQ(alarm->text(), "38");
+  EXPECT_EQ(r.MaxRelayAlarms(), 38);
+  EXPECT_TRUE(alarm->styleSheet().contains("bold"));
+  alarm->setText("2");
+  emit alarm->editingFinished();
+  EXPECT_FALSE(alarm->styleSheet().contains("bold"));
+  auto* timed = find<QLineEdit>("txtEventRelays");
+  timed->setText("4");
+  emit timed->editingFinished();
+  EXPECT_EQ(find<QLabel>("lblDetectedTXEventRelays")->text(), "2");
+  EXPECT_TRUE(timed->styleSheet().contains("192, 0, 0"));
+  r.BoardAddress(1, 13);
+  find<QPushButton>("cmdScrollBoardAddress")->click();
+  EXPECT_EQ(find<QLabel>("lblhBoardAddr")->text(), "1");
+  EXPECT_EQ(find<QLabel>("lblBoardAddress")->text(), "5");
+}
+
+// "Configure USB" on the scripted client library: no instrument leaves the record's list after one
+// message; the menu item reads the instrument's list into the grid.
+TEST(UsbWindow, RecordListThenInstrumentList) {
+  frametest::offscreenQtApp();
+  testsupport::TempRoot temp;
+  fakeclient::Bound bound{FAKE_CLIENT};
+  fakeclient::Control fake{FAKE_CLIENT};
+  ASSERT_NE(fake.lib, nullptr);
+  IInstrConfig root;
+  configtest::RecordingMessages messages;
+  CConfig& r = *root.DConfig();
+  r.InstrInfo()->MPUFirmware(31279.0);
+  for (int b = 0; b < 4; ++b) r.IPAddress(b, b == 0 ? "10" : "1");
+  r.USBDeviceActualListSize(2);
+  r.USBDeviceSerialNumber(0, "REC0");
+  r.USBDeviceIsDetected(0, true);
+  r.USBDeviceSerialNumber(1, "REC1");
+  r.USBDeviceIsDetected(1, false);
+  fake.SetResult("EstablishConnection", 1016);
+  UsbTable table({root, messages, {}});
+  UsbConfigWindow window(table);
+  QTableWidget* grid = window.grid();
+  EXPECT_EQ(window.windowTitle(), "Configure USB");
+  EXPECT_EQ(grid->horizontalHeaderItem(1)->text(), "USB Serial No.");
+  ASSERT_EQ(grid->rowCount(), 3) << "two entries and the empty row";
+  EXPECT_EQ(grid->item(1, 1)->text(), "REC1");
+  EXPECT_FALSE(grid->item(1, 2)->data(Qt::UserRole).toBool());
+  EXPECT_TRUE(grid->item(0, 2)->data(Qt::UserRole).toBool());
+  EXPECT_EQ(messages.texts(), std::vector<std::string>{"FAILED: EstablishConnection error 1016"});
+  EXPECT_FALSE(grid->item(0, 1)->flags() & Qt::ItemIsEditable);
+
+  fake.ClearResult("EstablishConnection");
+  fake.SetValue(0, 0, 0, 690, 0, 5, 0);
+  fake.SetValue(0, 0, 0, 13000, 0, 1, 0);
+  fake.SetValue(0, 0, 0, 13001, 0, 15, 0);
+  fake.SetValue(0, 0, 0, 13002, 0, 'X', 0);
+  fake.SetValue(0, 0, 0, 13003, 0, 1, 0);
+  QAction* upload = window.findChild<QAction*>("mnuUploadUSBConfiguration");
+  ASSERT_NE(upload, nullptr);
+  upload->trigger();
+  ASSERT_EQ(grid->rowCount(), 2);
+  EXPECT_EQ(grid->item(0, 1)->text(), "X");
+  EXPECT_EQ(grid->item(1, 1)->text(), "");
 }
 
 }  // namespace
