@@ -1,6 +1,6 @@
 #pragma once
 // The report windows in the main window's MDI area, for the frame's window factory: the
-// integration report and the application report; every other kind comes from the inner factory.
+// integration report, the application report and the diagnostics report; every other kind comes from the inner factory.
 #include "ApplicationReport.h"
 #include "ChildWindows.h"
 
