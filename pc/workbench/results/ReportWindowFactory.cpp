@@ -54,6 +54,12 @@ WindowFactory WithReportWindows(WindowFactory inner, ReportWindowParts parts) {
       attach(*window, parts, "frmAnyAppReport", QObject::tr("Application Report"), 0, 0, 8820, 7350);
       return window;
     }
+    if (kind == FormKind::StreamReport && parts.names) {
+      auto window = std::make_shared<StreamReportWindow>(ReportSourcesOf(parts.root), *parts.names, parts.errorList);
+      attach(*window, parts, "frmStreamReport", QObject::tr("Stream Specific Application Report"), 60, 345, 6765,
+             4515);
+      return window;
+    }
     if (kind == FormKind::DiagReport) {
       IInstrument& root = parts.root;
       auto window = std::make_shared<DiagReportWindow>([&root] {
