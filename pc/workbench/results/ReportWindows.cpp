@@ -408,7 +408,9 @@ void ApplicationReportWindow::LayOut() {
   view_->peaksDesc->raise();
 }
 
-void ApplicationReportWindow::DropSplitter(const QPoint& global) {
+// A splitter dropped at global position `global` over a window with these two grids: the sample
+// grid's requested height it gives, if it fell on one of them.
+static bool DropOnGrids(const QWidget& window, QWidget* sample, QWidget* peaks, const QPoint& global, double& requested) {
   QWidget* under = QApplication::widgetAt(global);
   auto within = [under](QWidget* grid) {
     for (QWidget* w = under; w; w = w->parentWidget())
@@ -417,16 +419,19 @@ void ApplicationReportWindow::DropSplitter(const QPoint& global) {
   };
   SplitterTarget target = SplitterTarget::Elsewhere;
   QWidget* grid = nullptr;
-  if (within(view_->sample)) {
+  if (within(sample)) {
     target = SplitterTarget::SampleGrid;
-    grid = view_->sample;
-  } else if (within(view_->peaks)) {
+    grid = sample;
+  } else if (within(peaks)) {
     target = SplitterTarget::PeakGrid;
-    grid = view_->peaks;
+    grid = peaks;
   }
-  const double y = grid ? PixelsToTwips(*view_, grid->mapFromGlobal(global).y()) : 0;
-  const double peakTop = PixelsToTwips(*view_, view_->peaks->y());
-  if (SplitterDrop(target, y, peakTop, requestedHeight_)) LayOut();
+  const double y = grid ? PixelsToTwips(window, grid->mapFromGlobal(global).y()) : 0;
+  return SplitterDrop(target, y, PixelsToTwips(window, peaks->y()), requested);
+}
+
+void ApplicationReportWindow::DropSplitter(const QPoint& global) {
+  if (DropOnGrids(*view_, view_->sample, view_->peaks, global, requestedHeight_)) LayOut();
 }
 
 void ApplicationReportWindow::ShiftClickSample(int modelColumn, int modelRow) {
@@ -553,23 +558,7 @@ void StreamReportWindow::LayOut() {
 }
 
 void StreamReportWindow::DropSplitter(const QPoint& global) {
-  QWidget* under = QApplication::widgetAt(global);
-  auto within = [under](QWidget* grid) {
-    for (QWidget* w = under; w; w = w->parentWidget())
-      if (w == grid) return true;
-    return false;
-  };
-  SplitterTarget target = SplitterTarget::Elsewhere;
-  QWidget* grid = nullptr;
-  if (within(view_->sample)) {
-    target = SplitterTarget::SampleGrid;
-    grid = view_->sample;
-  } else if (within(view_->peaks)) {
-    target = SplitterTarget::PeakGrid;
-    grid = view_->peaks;
-  }
-  const double y = grid ? PixelsToTwips(*view_, grid->mapFromGlobal(global).y()) : 0;
-  if (SplitterDrop(target, y, PixelsToTwips(*view_, view_->peaks->y()), splitY_)) LayOut();
+  if (DropOnGrids(*view_, view_->sample, view_->peaks, global, splitY_)) LayOut();
 }
 
 }  // namespace workbench
