@@ -229,7 +229,8 @@ int main(int argc, char** argv) {
        },
        [&editorCommands](workbench::EditorWindow& w) {
          if (editorCommands) editorCommands->RightClick(w);
-       }});
+       },
+       &reportNames});
   // The Modbus setup window is built.
   modbus::ModbusWindows modbusWindows({window, *instrument, gui, boxes,
                                        [&editorCommands](workbench::EditorWindow& w) {

@@ -1,7 +1,6 @@
 #pragma once
-// The results views until they exist. The stream report (frmStreamReport) is a StubWindow: it
-// records SetSampleResults and CopyToClipboard, and the registry keeps its Show flag. (The
-// integration and application reports are real: pc/workbench/results/ReportWindowFactory.h.) The chromatogram window (frmChannelData) is ChromDataStub: tagged
+// The results views until they exist. (The integration, application, stream and diagnostics
+// reports are real: pc/workbench/results/ReportWindowFactory.h.) The chromatogram window (frmChannelData) is ChromDataStub: tagged
 // "ChromData", it refuses to close while its channel is installed and the program is not aborting,
 // and records InstantZoom and CopyToClipboard.
 #include "ChildWindows.h"

@@ -1,6 +1,10 @@
 #include "ReportWindowFactory.h"
 
+#include "DiagReportWindow.h"
+#include "DocumentPaths.h"
+#include "Generic.h"
 #include "IInstrument.h"
+#include "KeldaData.h"
 #include "QtWindowFrames.h"
 #include "ReportWindows.h"
 
@@ -48,6 +52,20 @@ WindowFactory WithReportWindows(WindowFactory inner, ReportWindowParts parts) {
       auto window = std::make_shared<ApplicationReportWindow>(parts.settings, ReportSourcesOf(parts.root),
                                                               parts.filler, parts.errorList);
       attach(*window, parts, "frmAnyAppReport", QObject::tr("Application Report"), 0, 0, 8820, 7350);
+      return window;
+    }
+    if (kind == FormKind::StreamReport && parts.names) {
+      auto window = std::make_shared<StreamReportWindow>(ReportSourcesOf(parts.root), *parts.names, parts.errorList);
+      attach(*window, parts, "frmStreamReport", QObject::tr("Stream Specific Application Report"), 60, 345, 6765,
+             4515);
+      return window;
+    }
+    if (kind == FormKind::DiagReport) {
+      IInstrument& root = parts.root;
+      auto window = std::make_shared<DiagReportWindow>([&root] {
+        return Generic::StripNulls(root.IKeldaData()->DKeldaDFilePaths()->ExportFilePath());
+      });
+      attach(*window, parts, "frmDiagReport", QObject::tr("Diagnostic Report"), 60, 450, 6300, 6210);
       return window;
     }
     return inner ? inner(kind) : nullptr;

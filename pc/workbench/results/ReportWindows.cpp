@@ -203,7 +203,7 @@ void IntegrationReportWindow::CopyToClipboard() { copyText(report_.CopyText()); 
 // The splitter bar: pressed, it follows the mouse; released, it drops where the mouse is.
 class SplitterBar : public QFrame {
  public:
-  SplitterBar(QWidget* parent, ApplicationReportWindow& owner) : QFrame(parent), owner_(owner) {
+  SplitterBar(QWidget* parent, std::function<void(const QPoint&)> drop) : QFrame(parent), drop_(std::move(drop)) {
     setObjectName(QStringLiteral("picSplit"));
     setAutoFillBackground(true);
     QPalette p = palette();
@@ -219,11 +219,11 @@ class SplitterBar : public QFrame {
   void mouseReleaseEvent(QMouseEvent* event) override {
     if (event->button() != Qt::LeftButton) return;
     releaseMouse();
-    owner_.DropSplitter(event->globalPosition().toPoint());
+    drop_(event->globalPosition().toPoint());
   }
 
  private:
-  ApplicationReportWindow& owner_;
+  std::function<void(const QPoint&)> drop_;
 };
 
 class AppReportWidget : public QWidget {
@@ -233,7 +233,7 @@ class AppReportWidget : public QWidget {
     setWindowTitle(QObject::tr("Application Report"));
     sample = makeGrid(this, "MSFlexSample", &owner.sampleModel_);
     peaks = makeGrid(this, "MSFlexPeaks", &owner.peakModel_);
-    split = new SplitterBar(this, owner);
+    split = new SplitterBar(this, [&owner](const QPoint& at) { owner.DropSplitter(at); });
     sampleVal = valueLabel("lblSampleVal", QColor(0, 0, 255));
     peaksVal = valueLabel("lblPeaksVal", QColor(0, 64, 0));
     sampleDesc = descLabel("lblSampleDesc");
@@ -408,7 +408,9 @@ void ApplicationReportWindow::LayOut() {
   view_->peaksDesc->raise();
 }
 
-void ApplicationReportWindow::DropSplitter(const QPoint& global) {
+// A splitter dropped at global position `global` over a window with these two grids: the sample
+// grid's requested height it gives, if it fell on one of them.
+static bool DropOnGrids(const QWidget& window, QWidget* sample, QWidget* peaks, const QPoint& global, double& requested) {
   QWidget* under = QApplication::widgetAt(global);
   auto within = [under](QWidget* grid) {
     for (QWidget* w = under; w; w = w->parentWidget())
@@ -417,16 +419,19 @@ void ApplicationReportWindow::DropSplitter(const QPoint& global) {
   };
   SplitterTarget target = SplitterTarget::Elsewhere;
   QWidget* grid = nullptr;
-  if (within(view_->sample)) {
+  if (within(sample)) {
     target = SplitterTarget::SampleGrid;
-    grid = view_->sample;
-  } else if (within(view_->peaks)) {
+    grid = sample;
+  } else if (within(peaks)) {
     target = SplitterTarget::PeakGrid;
-    grid = view_->peaks;
+    grid = peaks;
   }
-  const double y = grid ? PixelsToTwips(*view_, grid->mapFromGlobal(global).y()) : 0;
-  const double peakTop = PixelsToTwips(*view_, view_->peaks->y());
-  if (SplitterDrop(target, y, peakTop, requestedHeight_)) LayOut();
+  const double y = grid ? PixelsToTwips(window, grid->mapFromGlobal(global).y()) : 0;
+  return SplitterDrop(target, y, PixelsToTwips(window, peaks->y()), requested);
+}
+
+void ApplicationReportWindow::DropSplitter(const QPoint& global) {
+  if (DropOnGrids(*view_, view_->sample, view_->peaks, global, requestedHeight_)) LayOut();
 }
 
 void ApplicationReportWindow::ShiftClickSample(int modelColumn, int modelRow) {
@@ -464,6 +469,96 @@ void ApplicationReportWindow::ClickValueLabel(bool sample) {
     view_->peaksDesc->hide();
     view_->peaks->setVisible(report_.PeakGridVisible());
   }
+}
+
+}  // namespace workbench
+
+namespace workbench {
+
+// ---- Stream report ----
+
+class StreamReportWidget : public QWidget {
+ public:
+  explicit StreamReportWidget(StreamReportWindow& owner) : owner_(owner) {
+    setObjectName(QStringLiteral("frmStreamReport"));
+    setWindowTitle(QObject::tr("Stream Specific Application Report"));
+    sample = makeGrid(this, "MSFlexSample", &owner.sampleModel_);
+    peaks = makeGrid(this, "MSFlexPeaks", &owner.peakModel_);
+    split = new SplitterBar(this, [&owner](const QPoint& at) { owner.DropSplitter(at); });
+    for (QTableView* grid : {sample, peaks}) {
+      new GridPresses(grid, [&owner] { if (owner.onRightPress) owner.onRightPress(); }, nullptr);
+      grid->viewport()->setCursor(Qt::ArrowCursor);
+    }
+  }
+  QTableView* sample;
+  QTableView* peaks;
+  SplitterBar* split;
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override {
+    QWidget::resizeEvent(event);
+    owner_.LayOut();
+  }
+
+ private:
+  StreamReportWindow& owner_;
+};
+
+StreamReportWindow::StreamReportWindow(ReportSources sources, const ComboBoxTypeLib& names, ErrorListPort errorList)
+    : ReportWindowBase(FormKind::StreamReport),
+      report_(std::move(sources), names, std::move(errorList)),
+      sampleModel_(report_.Grids().Sample()),
+      peakModel_(report_.Grids().Peaks()) {
+  view_ = new StreamReportWidget(*this);
+  widget_ = view_;
+  view_->resize(TwipsToPixels(*view_, 6765), TwipsToPixels(*view_, 4515));
+  SetSampleResults();
+}
+
+QTableView* StreamReportWindow::SampleGrid() const { return view_->sample; }
+QTableView* StreamReportWindow::PeakGrid() const { return view_->peaks; }
+
+void StreamReportWindow::SetSampleResults() {
+  bool laidOut = false;
+  {
+    ReportGridModel::Reset sampleReset(sampleModel_);
+    ReportGridModel::Reset peakReset(peakModel_);
+    laidOut = report_.SetSampleResults();
+  }
+  applyWidths(*view_->sample, report_.SampleGrid());
+  applyWidths(*view_->peaks, report_.PeakGrid());
+  view_->peaks->setVisible(report_.PeaksVisible());
+  view_->split->setVisible(report_.PeaksVisible());
+  if (laidOut) LayOut();
+}
+
+void StreamReportWindow::CopyToClipboard() { copyText(report_.Grids().CopyText()); }
+
+void StreamReportWindow::LayOut() {
+  QWidget& w = *view_;
+  auto twips = [&w](int px) { return PixelsToTwips(w, px); };
+  auto px = [&w](double t) { return TwipsToPixels(w, t); };
+  auto rectOf = [&](const QWidget& c) {
+    return ReportRect{twips(c.x()), twips(c.y()), twips(c.width()), twips(c.height())};
+  };
+  StreamLayoutInput in;
+  in.width = twips(w.width());
+  in.height = twips(w.height());
+  in.requestedHeight = splitY_;
+  for (int c = 0; c < StreamReportGrids::kSampleColumns; ++c) in.columnWidths[c] = report_.SampleGrid().ColumnWidth(c);
+  in.sample = rectOf(*view_->sample);
+  in.peaks = rectOf(*view_->peaks);
+  const StreamLayout out = LayOutStreamReport(in);
+  auto place = [&px](QWidget& c, const ReportRect& r) { c.setGeometry(px(r.left), px(r.top), px(r.width), px(r.height)); };
+  place(*view_->sample, out.sample);
+  place(*view_->peaks, out.peaks);
+  place(*view_->split, out.splitter);
+  report_.Grids().Sample().SetColumnWidth(9, out.column9Width);
+  view_->sample->setColumnWidth(9, px(out.column9Width));
+}
+
+void StreamReportWindow::DropSplitter(const QPoint& global) {
+  if (DropOnGrids(*view_, view_->sample, view_->peaks, global, splitY_)) LayOut();
 }
 
 }  // namespace workbench

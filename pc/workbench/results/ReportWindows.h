@@ -7,6 +7,7 @@
 #include "ChildWindows.h"
 #include "IntegrationReport.h"
 #include "ReportGridModel.h"
+#include "StreamReport.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -95,6 +96,33 @@ class ApplicationReportWindow : public ReportWindowBase {
   ReportGridModel peakModel_;
   AppReportWidget* view_ = nullptr;
   double requestedHeight_ = 6000;
+};
+
+class StreamReportWidget;
+
+class StreamReportWindow : public ReportWindowBase {
+ public:
+  // Loads as the window does: no split asked for, grids set up and filled, laid out.
+  StreamReportWindow(ReportSources sources, const ComboBoxTypeLib& names, ErrorListPort errorList = nullptr);
+
+  StreamReport& Report() { return report_; }
+  QTableView* SampleGrid() const;
+  QTableView* PeakGrid() const;
+  // The sample grid's height asked for by the last splitter drop (0 for none).
+  double SplitY() const { return splitY_; }
+  void LayOut();
+  void DropSplitter(const QPoint& global);
+
+  void SetSampleResults() override;
+  void CopyToClipboard() override;
+
+ private:
+  friend class StreamReportWidget;
+  StreamReport report_;
+  ReportGridModel sampleModel_;
+  ReportGridModel peakModel_;
+  StreamReportWidget* view_ = nullptr;
+  double splitY_ = 0;
 };
 
 }  // namespace workbench

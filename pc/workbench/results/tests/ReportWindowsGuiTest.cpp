@@ -320,6 +320,24 @@ TEST_F(AppWindow, ApplicationReportOfAnIsoSamplePrintsToPdf) {
   EXPECT_GT(pagePicture(pdf), 0.002);
 }
 
+// The stream report of a GPA 2172 stream with two peaks.
+TEST_F(ReportWindows, StreamReportOfAGpaStreamPrintsToPdf) {
+  apptest::Session s;
+  s.app().EM()->MethodMode(2);
+  s.sources.energy->StreamCalorieUnit(90);
+  s.sample().SpecificStream(3);
+  s.sample().StreamTotalESTD(99.876543);
+  s.sample().Peak(0)->PeakName("Methane");
+  s.sample().Peak(1)->PeakName("Ethane");
+  s.sample().TotalPeaks(2);
+  workbench::StreamReportWindow window(s.sources, s.names);
+  const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, "stream-report");
+  const std::string text = run("pdftotext", {"-layout", pdf, "-"});
+  for (const char* word : {"SAMPLE", "ENERGY", "CONDITIONS", "Actual", "GPA 2172", "Ethane"})
+    EXPECT_NE(text.find(word), std::string::npos) << word << "\n" << text;
+  EXPECT_GT(pagePicture(pdf), 0.002);
+}
+
 // The filled report of a calibration over three levels, with the later sections' stand-in.
 TEST_F(ReportWindows, ApplicationReportOfACalibrationPrintsToPdf) {
   apptest::Session s;
