@@ -7,35 +7,37 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
 #include <sstream>
+#include <vector>
 
 namespace {
 
-void PollFourQuietTiles(benchmark::State& state) {
+// Four tiles shown, with run events of their own.
+struct FourTiles {
+  FourTiles() { tiles.Show(slots, [](std::int32_t) { return true; }); }
   testsupport::PcTestEnv env;
   std::ostringstream log;
-  launcher::RunEventTable table(log);
+  launcher::RunEventTable table{log};
   launcher::ControlSlots slots = {101, 102, 103, 104};
   launcher::ControlTiles tiles;
-  tiles.Show(slots, [](std::int32_t) { return true; });
-  for (auto _ : state) tiles.Poll(table);
+};
+
+void PollFourQuietTiles(benchmark::State& state) {
+  FourTiles four;
+  for (auto _ : state) four.tiles.Poll(four.table);
 }
 BENCHMARK(PollFourQuietTiles)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void PollFourBusyTiles(benchmark::State& state) {
-  testsupport::PcTestEnv env;
-  std::ostringstream log;
-  launcher::RunEventTable table(log);
-  launcher::ControlSlots slots = {101, 102, 103, 104};
-  launcher::ControlTiles tiles;
-  tiles.Show(slots, [](std::int32_t) { return true; });
+  FourTiles four;
   std::vector<std::unique_ptr<pcport::NamedEvent>> beats;
-  for (int serial : slots) beats.push_back(std::make_unique<pcport::NamedEvent>(std::to_string(serial) + "_started"));
+  for (int serial : four.slots) beats.push_back(std::make_unique<pcport::NamedEvent>(std::to_string(serial) + "_started"));
   for (auto _ : state) {
     state.PauseTiming();
     for (auto& beat : beats) beat->set();
     state.ResumeTiming();
-    tiles.Poll(table);
+    four.tiles.Poll(four.table);
   }
 }
 BENCHMARK(PollFourBusyTiles)->Unit(benchmark::kMillisecond)->Iterations(5);
