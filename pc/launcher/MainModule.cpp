@@ -65,16 +65,27 @@ void MainModule::SetControlSlot(int index, std::int32_t serial) {
   WriteInstControl();
 }
 
-std::string MainModule::HandOver(const std::string& program, std::int32_t serial,
-                                 const std::string& commandLine) const {
-  if (userType_ < kReadOnly || userType_ > kResearch) return commandLine;
+std::optional<std::string> MainModule::RoleSwitch(const std::string& program, std::int32_t serial) const {
+  if (userType_ < kReadOnly || userType_ > kResearch) return std::nullopt;
   std::string error;
   const std::optional<std::string> token = tokens_.Issue(program, serial, userType_, &error);
   if (!token) {
     p_.log << kInstanceName << ": " << program << " starts read-only: " << error << "\n";
-    return commandLine;
+    return std::nullopt;
   }
-  return commandLine + " " + pcport::RoleToken::kSwitch + *token;
+  return pcport::RoleToken::kSwitch + *token;
+}
+
+std::string MainModule::HandOver(const std::string& program, std::int32_t serial,
+                                 const std::string& commandLine) const {
+  const std::optional<std::string> role = RoleSwitch(program, serial);
+  return role ? commandLine + " " + *role : commandLine;
+}
+
+std::vector<std::string> MainModule::HandOver(const std::string& program, std::int32_t serial,
+                                              std::vector<std::string> arguments) const {
+  if (std::optional<std::string> role = RoleSwitch(program, serial)) arguments.push_back(std::move(*role));
+  return arguments;
 }
 
 }  // namespace launcher

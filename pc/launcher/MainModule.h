@@ -14,8 +14,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 class IInstrMain;
 class IInstrConfig;
@@ -108,6 +110,9 @@ class MainModule {
   // handed over: " /T<token>" appended (RoleToken). Before a login, or when no token can be written
   // (logged), the line goes unchanged and the program runs read-only.
   std::string HandOver(const std::string& program, std::int32_t serial, const std::string& commandLine) const;
+  // The same for an argument list: "/T<token>" appended as one argument.
+  std::vector<std::string> HandOver(const std::string& program, std::int32_t serial,
+                                    std::vector<std::string> arguments) const;
 
  private:
   Parts p_;
@@ -119,6 +124,9 @@ class MainModule {
   ControlSlots slots_ = InstControlFile::kEmpty;
   RunEventTable runEvents_;
   pcport::RoleToken tokens_;
+
+  // "/T<token>" for one start, none before a login or when no token can be written (logged).
+  std::optional<std::string> RoleSwitch(const std::string& program, std::int32_t serial) const;
 };
 
 }  // namespace launcher

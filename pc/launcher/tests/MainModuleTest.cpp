@@ -100,6 +100,13 @@ TEST(LauncherMainModule, HandsTheRoleOverWithATokenPerStart) {
     EXPECT_EQ(launcher::kService, tokens.Consume(handed.substr(line.size() + 3), "KeldaConfig", 4711, &why).value_or(0))
         << why;
   }
+  // An argument list gets the switch as one argument of its own.
+  const std::vector<std::string> args = module->HandOver("KeldaInst", 12345, {"/app/KeldaInst", "/I12345", "/Mservice"});
+  ASSERT_EQ(4u, args.size());
+  EXPECT_EQ("/Mservice", args[2]);
+  std::string why;
+  ASSERT_EQ("/T", args[3].substr(0, 2));
+  EXPECT_EQ(launcher::kService, tokens.Consume(args[3].substr(2), "KeldaInst", 12345, &why).value_or(0)) << why;
   // A settings folder this account cannot keep private: no token, the start goes on read-only.
   fs::create_directories(tokens.folder());
   fs::permissions(tokens.folder(), fs::perms::group_read | fs::perms::group_exec, fs::perm_options::add);
