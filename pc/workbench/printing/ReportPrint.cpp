@@ -1,0 +1,189 @@
+#include "ReportPrint.h"
+
+#include "Calibration.h"
+#include "Compatibility.h"
+#include "EMResults.h"
+#include "Generic.h"
+#include "IInstrument.h"
+#include "PEKRResults.h"
+#include "ReportNumbers.h"
+#include "SampleResults.h"
+
+namespace workbench {
+
+namespace {
+
+constexpr double kLeft = 10;
+constexpr double kTableSize = 7;
+constexpr double kBodySize = 10;
+constexpr std::int32_t kChannels = 4;
+constexpr std::uint8_t kCalibrationRun = 1;
+constexpr std::uint8_t kFieldLevel = 8;  // the level whose factor is the Rw factor
+constexpr std::uint8_t kGpa = 2;
+constexpr std::uint8_t kAstm = 3;
+
+const char* const kIntegrationHeadings[] = {
+    "#",          "Chan.",     "Peak #",      "Peakname",  "ESTD",    "Ret. [s]",
+    "PeakRRT[s]", "Area [x10nV*S]", "Height [x10nV]", "Width[s]", "Sep.Code", "Validation",
+    "Pk Start[s]", "Pk End[s]", "Asym 5%",    "",          "InitRF Alarm", "CurrRF Alarm"};
+constexpr std::size_t kRfColumn = 15;
+
+std::string where(std::int32_t ch, std::int32_t peak) {
+  return "Channel(" + std::to_string(ch) + ")" + (peak > 0 ? ".Peak(" + std::to_string(peak) + ")" : "");
+}
+
+}  // namespace
+
+const std::vector<double>& ReportPrint::IntegrationWidths() {
+  static const std::vector<double> widths = {8,    8.8,  8.8,  32,   15,   10.1, 15.5, 23, 23,
+                                             10,   12.9, 13.1, 13.8, 13.8, 13.2, 15.8, 16, 14};
+  return widths;
+}
+
+ReportPrint::ReportPrint(Parts parts) : p_(std::move(parts)), sources_(ReportSourcesOf(p_.instrument)) {}
+
+void ReportPrint::emptyLine() { p_.frame.PrintTextAt(kLeft, surface().CurrentY(), "", true, true); }
+
+void ReportPrint::tableRow(const std::vector<PrintCell>& cells, const std::vector<double>& widths,
+                           std::int32_t count, bool bold) {
+  double x = kLeft;
+  p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, count, true, bold);
+}
+
+void ReportPrint::failed(const char* where, const std::string& what) {
+  surface().EndDoc();
+  if (p_.errorList) p_.errorList(std::string("PrintReports.") + where + ": " + what);
+}
+
+// ---- Integration report ------------------------------------------------------------------------
+
+void ReportPrint::PrintIntegrationReport() {
+  if (!p_.frame.SetupPrinter(kLandscape)) return;
+  const std::vector<double>& widths = IntegrationWidths();
+  const auto count = static_cast<std::int32_t>(widths.size());
+  try {
+    p_.frame.PrintPageHeader(pdkIntegrationReport, 1);
+    PrintIntegrationPeakHeader(widths, count);
+    PrintIntegrationPeakRows(widths, count);
+  } catch (const MissingResult& missing) {
+    failed("PrintIntegrationReport", missing.what());
+    return;
+  }
+  surface().EndDoc();
+}
+
+void ReportPrint::PrintIntegrationPeakHeader(const std::vector<double>& widths, std::int32_t count) {
+  emptyLine();
+  surface().FontSize(kTableSize);
+  std::vector<PrintCell> headings(std::begin(kIntegrationHeadings), std::end(kIntegrationHeadings));
+  const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
+  if (sample.RunType() != kCalibrationRun)
+    headings[kRfColumn] = "Used RF";
+  else
+    headings[kRfColumn] = sample.CalLevel() == kFieldLevel ? "Rw" : "New RF";
+  tableRow(headings, widths, count, true);
+}
+
+std::vector<PrintCell> ReportPrint::peakCells(std::int32_t number, std::int32_t channel, std::int32_t index) {
+  const CPEKRResults& results = Need(sources_.pekr, "DPEKRrslt");
+  const CPEKRPeakResult& peak = Need(Need(results.Channel(channel), where(channel, 0)).Peak(index), where(channel, index));
+  const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
+  std::string rf;
+  if (sample.RunType() != kCalibrationRun)
+    rf = ScientificNumber(peak.UsedRF());
+  else if (sample.CalLevel() == kFieldLevel)
+    rf = ReportNumber(peak.RwFactor(), 6);
+  else
+    rf = ScientificNumber(peak.NewRF());
+  return {number,
+          channel,
+          peak.PeakID(),
+          Generic::StripNulls(peak.PeakName()),
+          ReportNumber(peak.ESTD(), 6),
+          ReportNumber(peak.Ret(), 2),
+          ReportNumber(peak.PeakRRT(), 4),
+          ReportNumber(peak.Area(), 4),
+          ReportNumber(peak.Height(), 4),
+          ReportNumber(peak.Width(), 4),
+          SeparationCodeText(peak.SeparationCode()),
+          peak.Verification(),
+          ReportNumber(peak.PeakStartTime(), 2),
+          ReportNumber(peak.PeakEndTime(), 2),
+          ReportNumber(peak.Assymetry(), 4),
+          rf,
+          static_cast<bool>(peak.InitialRFAlarm()),
+          static_cast<bool>(peak.CurrentRFAlarm())};
+}
+
+void ReportPrint::PrintIntegrationPeakRows(const std::vector<double>& widths, std::int32_t count) {
+  surface().FontSize(kTableSize);
+  std::int32_t number = 0;
+  bool earlier = false;
+  const CPEKRResults& results = Need(sources_.pekr, "DPEKRrslt");
+  for (std::int32_t ch = 1; ch <= kChannels; ++ch) {
+    const std::int32_t peaks = Need(results.Channel(ch), where(ch, 0)).PeaksDetected();
+    if (peaks > 0 && earlier) {
+      emptyLine();
+      if (p_.frame.CheckPageBreak(pdkIntegrationReport)) {
+        surface().Print("", true);
+        surface().FontSize(kTableSize);
+      }
+    }
+    if (peaks > 0) earlier = true;
+    for (std::int32_t i = 1; i <= peaks; ++i) {
+      ++number;
+      tableRow(peakCells(number, ch, i), widths, count, false);
+      if (p_.frame.CheckPageBreak(pdkIntegrationReport)) {
+        PrintIntegrationPeakHeader(widths, count);
+        surface().FontSize(kTableSize);
+      }
+    }
+  }
+  surface().FontSize(kBodySize);
+}
+
+// ---- Application report heading row -----------------------------------------------------------
+
+void ReportPrint::PrintAppReportPeakHeader(double y) {
+  surface().FontBold(true);
+  surface().FontSize(kTableSize);
+  surface().CurrentY(y);
+  emptyLine();
+  surface().CurrentX(kLeft);
+
+  const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
+  const bool calibration = sample.RunType() == kCalibrationRun;
+  const bool levels = sample.TotalCalibLevels() > 1;
+  const bool field = calibration && sample.CalLevel() == kFieldLevel;
+  struct Step {
+    const char* heading;
+    double step;
+  };
+  std::vector<Step> row = {{"#", 8.818},     {"Chan.", 12.346},     {"Peakname", 25}, {"ESTD", 18},
+                           {"Norm. Conc.", 18}, {"Ret. [s]", 19}, {"Area", 19},     {"Height", 20}};
+  if (!calibration) {
+    row.push_back({levels ? "Rw" : "RF", 39});
+  } else if (field) {
+    row.push_back({"Rw", 0});
+  } else {
+    row.push_back({levels ? "New RF (lin.coef)" : "New RF", 21});
+    if (sample.TotalCalibLevels() == 1 && Need(sources_.calibration, "DMethCalib").CalibCheck()) {
+      row.push_back({"RF% to Last RF (Last RF)", 39});
+      row.push_back({"RF% to Init.RF (Init.RF)", 39});
+    }
+  }
+  if (Need(sources_.compatibility, "ICompatibility").CheckVersionGPA_ASTM_VOLUME_FACTOR_Support(etTrueIfValid)) {
+    row.push_back({"Weight %", 14});
+    const std::uint8_t method = Need(sources_.energy, "DAppEmRslt").CalcMethod();
+    if (method == kGpa || method == kAstm) row.push_back({"GPM", 16});
+  }
+  for (const Step& s : row) {
+    p_.frame.PrintTextAt(surface().CurrentX(), surface().CurrentY(), s.heading, false, true);
+    surface().CurrentX(surface().CurrentX() + s.step);
+  }
+  p_.frame.PrintTextAt(surface().CurrentX(), surface().CurrentY(), "", true, true);
+  surface().FontBold(false);
+  surface().FontSize(kBodySize);
+}
+
+}  // namespace workbench

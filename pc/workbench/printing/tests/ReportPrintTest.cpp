@@ -1,0 +1,328 @@
+// The run reports' printouts on a recording surface: the integration report's columns, numbering,
+// channel gaps, response-factor column and page breaks; the application report's heading row.
+#include "MethodPrintKit.h"
+#include "RecordingSurface.h"
+#include "ReportPrint.h"
+
+#include "Calibration.h"
+#include "ConfigRecords.h"
+#include "EMResults.h"
+#include "IInstrument.h"
+#include "PEKRResults.h"
+#include "SampleResults.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+using namespace workbench;
+using printtest::Drawn;
+
+constexpr double kFirmwareWithWeight = 3.3029795;
+
+struct PagedSurface : printtest::RecordingSurface {
+  std::vector<std::size_t> pageStarts{0};
+  void NewPage() override {
+    pageStarts.push_back(drawn.size());
+    RecordingSurface::NewPage();
+  }
+};
+
+struct ReportPrintFixture : ::testing::Test, methodprinttest::MethodPrintKit {
+  PagedSurface surface;
+  PrintFrame frame{frameParts(surface)};
+  std::vector<std::string> errors;
+  ReportPrint print{{frame, *root, [this](const std::string& line) { errors.push_back(line); }}};
+
+  CPEKRPeakResult& peak(int ch, int i) { return *root->DPEKRrslt()->Channel(ch)->Peak(i); }
+  void peaks(int ch, int count) {
+    root->DPEKRrslt()->Channel(ch)->PeaksDetected(static_cast<std::int16_t>(count));
+    for (int i = 1; i <= count && i <= CChannelPEKRResults::kPeaks; ++i) {
+      peak(ch, i).PeakID(static_cast<std::int16_t>(ch * 100 + i));
+      peak(ch, i).PeakName("C" + std::to_string(ch) + "P" + std::to_string(i));
+    }
+  }
+  void run(std::uint8_t type, std::uint8_t level, std::int16_t levels = 1) {
+    root->DAppRslt()->RunType(type);
+    root->DAppRslt()->CalLevel(level);
+    root->DAppRslt()->TotalCalibLevels(levels);
+  }
+  std::size_t find(const std::string& text, std::size_t from = 0) const {
+    for (std::size_t i = from; i < surface.drawn.size(); ++i)
+      if (surface.drawn[i].text == text) return i;
+    return std::string::npos;
+  }
+  // The 18 cells (by column start) of the first row whose first cell is `first`; "" where nothing
+  // was drawn.
+  std::vector<std::string> row(const std::string& first) const;
+};
+
+const double kWidths[] = {8, 8.8, 8.8, 32, 15, 10.1, 15.5, 23, 23, 10, 12.9, 13.1, 13.8, 13.8, 13.2, 15.8, 16, 14};
+
+// Column k starts at 10 mm + the widths of the columns before it.
+std::vector<double> ColumnStarts() {
+  std::vector<double> xs;
+  double x = 10;
+  for (double w : kWidths) {
+    xs.push_back(static_cast<float>(x));
+    x += w;
+  }
+  return xs;
+}
+
+std::vector<std::string> ReportPrintFixture::row(const std::string& first) const {
+  std::vector<std::string> out;
+  const std::vector<double> xs = ColumnStarts();
+  for (std::size_t at = 0; at < surface.drawn.size(); ++at) {
+    const Drawn& d = surface.drawn[at];
+    if (d.text != first || d.size != 7 || std::abs(d.x - xs[0]) > 1e-4) continue;
+    out.assign(18, "");
+    for (std::size_t i = at; i < surface.drawn.size() && surface.drawn[i].y == d.y; ++i)
+      for (std::size_t k = 0; k < 18; ++k)
+        if (std::abs(surface.drawn[i].x - xs[k]) < 1e-4) out[k] = surface.drawn[i].text;
+    break;
+  }
+  return out;
+}
+
+TEST_F(ReportPrintFixture, IntegrationReportWithoutPeaksIsHeaderAndHeadingRow) {
+  print.PrintIntegrationReport();
+  EXPECT_EQ(surface.orientation, kLandscape);
+  ASSERT_EQ(surface.events.back(), "EndDoc");
+  const std::size_t hash = find("#");
+  ASSERT_NE(hash, std::string::npos);
+  const std::vector<std::string> expected = {"#",          "Chan.",       "Peak #",        "Peakname",
+                                             "ESTD",       "Ret. [s]",    "PeakRRT[s]",    "Area [x10nV*S]",
+                                             "Height [x10nV]", "Width[s]", "Sep.Code",    "Validation",
+                                             "Pk Start[s]", "Pk End[s]",  "Asym 5%",       "Used RF",
+                                             "InitRF Alarm", "CurrRF Alarm"};
+  EXPECT_EQ(row("#"), expected);
+  EXPECT_EQ(surface.drawn.size(), hash + 18) << "nothing after the heading row";
+  const std::vector<double> xs = ColumnStarts();
+  for (std::size_t k = 0; k < 18; ++k) {
+    const Drawn& d = surface.drawn[hash + k];
+    EXPECT_NEAR(d.x, xs[k], 1e-4) << d.text;
+    EXPECT_TRUE(d.bold);
+    EXPECT_EQ(d.size, 7);
+  }
+  // An empty line (10 pt: 5 mm) between the header and the heading row.
+  EXPECT_NEAR(surface.drawn[hash].y, frame.HeaderBottom() + 5, 0.6);
+}
+
+TEST_F(ReportPrintFixture, ChannelsWithPeaksFollowOneEmptyLineApartNumberedOnward) {
+  peaks(1, 5);
+  peaks(3, 2);
+  peak(3, 1).ESTD(1.23456789);
+  peak(3, 1).Ret(61.005);
+  peak(3, 1).Area(1234.56789);
+  peak(3, 1).SeparationCode(2);
+  peak(3, 1).Verification(4);
+  peak(3, 1).InitialRFAlarm(true);
+  peak(3, 1).PeakName(std::string(" Methane \0\0", 11));
+  print.PrintIntegrationReport();
+  const std::vector<std::string> first = row("6");
+  ASSERT_EQ(first.size(), 18u);
+  EXPECT_EQ(first[1], "3");
+  EXPECT_EQ(first[2], "301");
+  EXPECT_EQ(first[3], "Methane");
+  EXPECT_EQ(first[4], "1.234568");
+  EXPECT_EQ(first[7], "1234.5679");
+  EXPECT_EQ(first[10], "VB");
+  EXPECT_EQ(first[11], "4");
+  EXPECT_EQ(first[16], "True");
+  EXPECT_EQ(first[17], "False");
+  EXPECT_EQ(row("7")[3], "C3P2");
+  const Drawn& five = surface.drawn[find("5")];
+  const Drawn& six = surface.drawn[find("6")];
+  EXPECT_DOUBLE_EQ(six.y - five.y, 2 * 3.5) << "one empty 7 pt line between the channels";
+  EXPECT_EQ(six.size, 7);
+  EXPECT_FALSE(six.bold);
+  EXPECT_EQ(surface.FontSize(), 10) << "rows leave 10 pt";
+}
+
+TEST_F(ReportPrintFixture, TheFirstChannelWithPeaksFollowsTheHeadingsDirectly) {
+  peaks(3, 1);
+  print.PrintIntegrationReport();
+  const Drawn& hash = surface.drawn[find("#")];
+  const Drawn& first = surface.drawn[find("1")];
+  EXPECT_EQ(first.x, hash.x);
+  EXPECT_DOUBLE_EQ(first.y - hash.y, 3.5) << "no empty line before the first channel's rows";
+  EXPECT_EQ(row("1")[1], "3");
+}
+
+TEST_F(ReportPrintFixture, ResponseFactorColumnFollowsRunTypeAndLevel) {
+  struct Case {
+    std::uint8_t type, level;
+    const char *heading, *value;
+  } cases[] = {
+      {1, 8, "Rw", "0.123457"},
+      {1, 3, "New RF", "1.23457E-05"},
+      {0, 8, "Used RF", "2.50000E03"},
+      {2, 1, "Used RF", "2.50000E03"},
+  };
+  for (const Case& c : cases) {
+    PagedSurface s;
+    PrintFrame f{frameParts(s)};
+    ReportPrint p{{f, *root, nullptr}};
+    peaks(1, 1);
+    peak(1, 1).RwFactor(0.1234567);
+    peak(1, 1).NewRF(1.234567e-5);
+    peak(1, 1).UsedRF(2500);
+    run(c.type, c.level);
+    p.PrintIntegrationReport();
+    std::vector<std::string> texts = s.texts();
+    const auto hash = std::find(texts.begin(), texts.end(), "#") - texts.begin();
+    ASSERT_GE(texts.size(), static_cast<std::size_t>(hash + 36)) << int(c.type);
+    EXPECT_EQ(texts[hash + 15], c.heading) << int(c.type) << " " << int(c.level);
+    EXPECT_EQ(texts[hash + 18 + 15], c.value) << int(c.type) << " " << int(c.level);
+  }
+}
+
+TEST_F(ReportPrintFixture, SeparationCodesOutsideTheTableLeaveTheCellEmpty) {
+  const std::pair<std::int16_t, const char*> cases[] = {{0, "BB"}, {1, "BV"}, {3, "VV"}, {-1, ""}, {4, ""}, {7, ""}};
+  peaks(1, 6);
+  for (int i = 0; i < 6; ++i) peak(1, i + 1).SeparationCode(cases[i].first);
+  print.PrintIntegrationReport();
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(row(std::to_string(i + 1))[10], cases[i].second) << cases[i].first;
+}
+
+// The first text drawn on page `page` (1-based) after the page's header, i.e. the first 7 pt text.
+std::size_t FirstTableText(const PagedSurface& s, std::size_t page) {
+  for (std::size_t i = s.pageStarts[page - 1]; i < s.drawn.size(); ++i)
+    if (s.drawn[i].size == 7) return i;
+  return std::string::npos;
+}
+
+TEST_F(ReportPrintFixture, PageFullAfterAPeakRowRepeatsTheHeadingRow) {
+  peaks(1, 100);
+  print.PrintIntegrationReport();
+  ASSERT_GE(surface.pageStarts.size(), 3u);
+  std::size_t lastNumber = 0;
+  for (std::size_t page = 2; page <= surface.pageStarts.size(); ++page) {
+    const std::size_t at = FirstTableText(surface, page);
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(surface.drawn[at].text, "#") << "page " << page;
+    EXPECT_TRUE(surface.drawn[at].bold);
+    EXPECT_NEAR(surface.drawn[at].y, frame.HeaderBottom() + 5, 0.6) << "header, an empty line, the headings";
+    const Drawn& next = surface.drawn[at + 18];
+    EXPECT_FALSE(next.bold);
+    EXPECT_EQ(next.size, 7);
+    EXPECT_GT(std::stoul(next.text), lastNumber);
+    lastNumber = std::stoul(next.text);
+    // The row before the break is the one just before this page's first row.
+    EXPECT_EQ(surface.drawn[surface.pageStarts[page - 1] - 18].text, std::to_string(lastNumber - 1)) << "page " << page;
+  }
+  for (const Drawn& d : surface.drawn)
+    EXPECT_LE(d.y, frame.PageLimit() + 3.5) << d.text;
+}
+
+TEST_F(ReportPrintFixture, PageFullAfterTheChannelGapGetsOneEmptyLineAndNoHeadings) {
+  // Find the count on channel 1 whose channel gap fills the page exactly.
+  int found = 0;
+  for (int n = 1; n <= CChannelPEKRResults::kPeaks && !found; ++n) {
+    PagedSurface s;
+    PrintFrame f{frameParts(s)};
+    ReportPrint p{{f, *root, nullptr}};
+    peaks(1, n);
+    peaks(2, 2);
+    p.PrintIntegrationReport();
+    if (s.pageStarts.size() != 2) continue;
+    const std::size_t at = FirstTableText(s, 2);
+    if (at == std::string::npos || s.drawn[at].text == "#") continue;
+    found = n;
+    EXPECT_EQ(s.drawn[at].text, std::to_string(n + 1));
+    EXPECT_EQ(s.drawn[at + 1].text, "2") << "channel 2's first peak";
+    EXPECT_EQ(s.drawn[at].size, 7);
+    EXPECT_FALSE(s.drawn[at].bold);
+    // The header leaves 10 pt: one empty line of 5 mm below it.
+    EXPECT_NEAR(s.drawn[at].y, f.HeaderBottom() + 5, 0.6);
+    EXPECT_EQ(s.drawn[s.pageStarts[1] - 18].text, std::to_string(n)) << "the last row of page 1";
+  }
+  EXPECT_GT(found, 0) << "no count fills the page at the channel gap";
+}
+
+TEST_F(ReportPrintFixture, MalformedPeakCountEndsTheDocumentWithOneErrorLine) {
+  peaks(1, 2);
+  root->DPEKRrslt()->Channel(1)->PeaksDetected(CChannelPEKRResults::kPeaks + 1);
+  peaks(2, 1);
+  print.PrintIntegrationReport();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Channel(1).Peak(101)"), std::string::npos) << errors[0];
+  EXPECT_EQ(surface.events.back(), "EndDoc");
+  EXPECT_EQ(std::count(surface.events.begin(), surface.events.end(), "EndDoc"), 1);
+  EXPECT_EQ(row("2")[3], "C1P2") << "the rows before it are printed";
+  EXPECT_EQ(find("C2P1"), std::string::npos) << "nothing after it";
+}
+
+TEST_F(ReportPrintFixture, RefusedPaperPrintsNothing) {
+  surface.paper = 8;  // A3
+  peaks(1, 3);
+  print.PrintIntegrationReport();
+  EXPECT_TRUE(surface.drawn.empty());
+  EXPECT_EQ(std::count(surface.events.begin(), surface.events.end(), "EndDoc"), 0);
+}
+
+// ---- Application report heading row ---------------------------------------------------------
+
+TEST_F(ReportPrintFixture, AppReportHeadingRowStepsByRunAndEnergyMethod) {
+  struct Case {
+    const char* name;
+    std::uint8_t type, level;
+    std::int16_t levels;
+    bool calibCheck;
+    double firmware;
+    std::uint8_t calc;
+    std::vector<std::pair<std::string, double>> tail;  // from the response-factor group on
+  } cases[] = {
+      {"level 8 with weight", 1, 8, 1, false, kFirmwareWithWeight, 1, {{"Rw", 150.164}, {"Weight %", 150.164}}},
+      {"analysis GPA", 0, 0, 1, false, kFirmwareWithWeight, 2,
+       {{"RF", 150.164}, {"Weight %", 189.164}, {"GPM", 203.164}}},
+      {"analysis ASTM", 0, 0, 1, false, kFirmwareWithWeight, 3,
+       {{"RF", 150.164}, {"Weight %", 189.164}, {"GPM", 203.164}}},
+      {"analysis ISO, no GPM", 0, 0, 1, false, kFirmwareWithWeight, 1, {{"RF", 150.164}, {"Weight %", 189.164}}},
+      {"analysis two levels, old firmware", 0, 0, 2, false, 3.2, 2, {{"Rw", 150.164}}},
+      {"calibration one level checked", 1, 3, 1, true, 3.2, 2,
+       {{"New RF", 150.164}, {"RF% to Last RF (Last RF)", 171.164}, {"RF% to Init.RF (Init.RF)", 210.164}}},
+      {"calibration one level unchecked", 1, 3, 1, false, 3.2, 2, {{"New RF", 150.164}}},
+      {"calibration two levels checked", 1, 3, 2, true, kFirmwareWithWeight, 1,
+       {{"New RF (lin.coef)", 150.164}, {"Weight %", 171.164}}},
+  };
+  const std::vector<std::pair<std::string, double>> fixed = {
+      {"#", 10},          {"Chan.", 18.818},    {"Peakname", 31.164}, {"ESTD", 56.164},
+      {"Norm. Conc.", 74.164}, {"Ret. [s]", 92.164}, {"Area", 111.164},    {"Height", 130.164}};
+  for (const Case& c : cases) {
+    PagedSurface s;
+    PrintFrame f{frameParts(s)};
+    ReportPrint p{{f, *root, nullptr}};
+    run(c.type, c.level, c.levels);
+    root->DMethCalib()->CalibCheck(c.calibCheck);
+    root->DConfig()->InstrInfo()->MPUFirmware(c.firmware);
+    root->DAppEmRslt()->CalcMethod(c.calc);
+    s.FontSize(10);
+    p.PrintAppReportPeakHeader(80);
+    std::vector<std::pair<std::string, double>> expected = fixed;
+    expected.insert(expected.end(), c.tail.begin(), c.tail.end());
+    std::vector<std::pair<std::string, double>> got;
+    for (const Drawn& d : s.drawn)
+      if (!d.text.empty()) got.emplace_back(d.text, d.x);
+    ASSERT_EQ(got.size(), expected.size()) << c.name;
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].first, expected[i].first) << c.name;
+      EXPECT_NEAR(got[i].second, expected[i].second, 1e-3) << c.name << ": " << got[i].first;
+    }
+    for (const Drawn& d : s.drawn) {
+      if (d.text.empty()) continue;
+      EXPECT_TRUE(d.bold) << c.name;
+      EXPECT_EQ(d.size, 7) << c.name;
+      EXPECT_DOUBLE_EQ(d.y, 80 + 3.5) << c.name << ": an empty 7 pt line first";
+    }
+    EXPECT_FALSE(s.FontBold());
+    EXPECT_EQ(s.FontSize(), 10);
+    EXPECT_DOUBLE_EQ(s.CurrentY(), 80 + 7) << c.name;
+  }
+}
+
+}  // namespace
