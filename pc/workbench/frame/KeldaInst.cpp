@@ -49,6 +49,7 @@
 #include "MdiChromatogramWindows.h"
 #include "MdiStubWindows.h"
 #include "MethodPrint.h"
+#include "ReportPrint.h"
 #include "MethodTableWindows.h"
 #include "MethodWindows.h"
 #include "MethodWizardDialog.h"
@@ -376,6 +377,12 @@ int main(int argc, char** argv) {
   workbench::MethodPrint methodPrint({printFrame, *instrument, peakColumns});
   printing.Method([&methodPrint, &printSurface] {
     methodPrint.PrintMethod();
+    return !printSurface.Failed();
+  });
+  workbench::ReportPrint reportPrint(
+      {printFrame, *instrument, [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); }});
+  printing.IntegrationReport([&reportPrint, &printSurface] {
+    reportPrint.PrintIntegrationReport();
     return !printSurface.Failed();
   });
   standIns.dialogs = &dialogs;

@@ -36,6 +36,7 @@ class PrintStandIns {
   bool PrintAutomation(std::int32_t kind);
   bool PrintConfiguration();  // PrintConfiguration.PrintConfiguration
   bool PrintIntegrationReport();  // PrintReports.PrintIntegrationReport
+  void IntegrationReport(std::function<bool()> printout) { integrationReport_ = std::move(printout); }
   bool PrintApplicationReport();  // PrintReports.PrintApplicationReport
 
   // The calls so far, as printed ("PrintAutomation.PrintAutomation 3").
@@ -49,6 +50,7 @@ class PrintStandIns {
   std::vector<std::string> calls_;
   std::function<bool()> chromatograms_;
   std::function<bool()> method_;
+  std::function<bool()> integrationReport_;
 };
 
 }  // namespace workbench

@@ -9,6 +9,7 @@
 #include "EMResults.h"
 #include "IInstrument.h"
 #include "PEKRResults.h"
+#include "PrintStandIns.h"
 #include "SampleResults.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +324,24 @@ TEST_F(ReportPrintFixture, AppReportHeadingRowStepsByRunAndEnergyMethod) {
     EXPECT_EQ(s.FontSize(), 10);
     EXPECT_DOUBLE_EQ(s.CurrentY(), 80 + 7) << c.name;
   }
+}
+
+// The print command reaches the printout in the stand-in's place.
+TEST_F(ReportPrintFixture, StandInsHandTheIntegrationReportToThePrintout) {
+  struct NoPages : PagePrinter {
+    int pages = 0;
+    bool PrintPage(const std::optional<PrinterChoice>&, const std::string&) override { return ++pages > 0; }
+  } pages;
+  PrintStandIns printing([] { return std::nullopt; }, pages);
+  printing.IntegrationReport([this] {
+    print.PrintIntegrationReport();
+    return true;
+  });
+  EXPECT_TRUE(printing.PrintIntegrationReport());
+  EXPECT_EQ(pages.pages, 0);
+  EXPECT_EQ(printing.Calls(), std::vector<std::string>{"PrintReports.PrintIntegrationReport"});
+  EXPECT_NE(find("Peakname"), std::string::npos);
+  EXPECT_EQ(surface.events.back(), "EndDoc");
 }
 
 }  // namespace
