@@ -1,6 +1,14 @@
 #include "ReportPrint.h"
 
+#include "AnyApp.h"
+#include "AppSettingRecords.h"
+#include "AutomationStatus.h"
 #include "Calibration.h"
+#include "ConfigRecords.h"
+#include "GenericNumber.h"
+#include "IAutomation.h"
+#include "IntegrationEvents.h"
+#include "StatusRecords.h"
 #include "Compatibility.h"
 #include "EMResults.h"
 #include "Generic.h"
@@ -8,6 +16,8 @@
 #include "PEKRResults.h"
 #include "ReportNumbers.h"
 #include "SampleResults.h"
+
+#include <cmath>
 
 namespace workbench {
 
@@ -27,6 +37,22 @@ const char* const kIntegrationHeadings[] = {
     "PeakRRT[s]", "Area [x10nV*S]", "Height [x10nV]", "Width[s]", "Sep.Code", "Validation",
     "Pk Start[s]", "Pk End[s]", "Asym 5%",    "",          "InitRF Alarm", "CurrRF Alarm"};
 constexpr std::size_t kRfColumn = 15;
+
+const std::string kDegree = "\xC2\xB0";  // the degree sign
+constexpr std::uint8_t kGostR7 = 1;
+
+// A number with the decimals in the user's locale ("-" when not a number).
+std::string fixed(double value, std::int16_t decimals) { return WorkbenchGeneric::FormatNumber(value, decimals); }
+
+std::string gostStatusText(std::uint8_t status) {
+  switch (status) {
+    case 0: return "Failed";
+    case 1: return "OK";
+    case 2: return "Calibration in progress";
+    case 3: return "Acceptance failed";
+    default: return "?";
+  }
+}
 
 std::string where(std::int32_t ch, std::int32_t peak) {
   return "Channel(" + std::to_string(ch) + ")" + (peak > 0 ? ".Peak(" + std::to_string(peak) + ")" : "");
@@ -184,6 +210,111 @@ void ReportPrint::PrintAppReportPeakHeader(double y) {
   p_.frame.PrintTextAt(surface().CurrentX(), surface().CurrentY(), "", true, true);
   surface().FontBold(false);
   surface().FontSize(kBodySize);
+}
+
+// ---- Application report ------------------------------------------------------------------------
+
+void ReportPrint::PrintReportLine(const std::string& label, const std::string& cell1, const std::string& cell2,
+                                  std::int16_t layout, bool sectionStart, const std::string& cell3,
+                                  const std::string& cell4) {
+  const bool right = layout == 1;
+  const double labelX = right ? 99.946 : 10;
+  if (sectionStart) surface().CurrentY(p_.frame.HeaderBottom() + 3);
+  surface().FontBold(sectionStart);
+  const double y = surface().CurrentY();
+  p_.frame.PrintTextAt(labelX, y, label, false, true, 8);
+  if (right) {
+    p_.frame.PrintTextAt(150.51, y, cell1, false, true);
+    p_.frame.PrintTextAt(172.256, y, cell2, false, true);
+    p_.frame.PrintTextAt(207.529, y, cell3, false, true);
+    p_.frame.PrintTextAt(242.802, y, cell4, true, true);
+  } else {
+    p_.frame.PrintTextAt(45.746, y, cell1, false, true);
+    p_.frame.PrintTextAt(45.746, y, cell2, true, true);
+  }
+  const double now = surface().CurrentY();
+  if (now > lowestLine_) lowestLine_ = static_cast<std::int32_t>(std::lround(now));
+}
+
+bool ReportPrint::PrintAppReportSampleBlock() {
+  const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
+  PrintReportLine("SAMPLE", "", "", 0, true);
+  leftLine("Sampling Time", std::to_string(sample.DayOfInjection()) + "/" + std::to_string(sample.MonthOfInjection()) +
+                                "/" + std::to_string(sample.YearOfInjection()) + " " +
+                                std::to_string(sample.HourOfInjection()) + ":" +
+                                std::to_string(sample.MinuteOfInjection()) + ":" +
+                                std::to_string(sample.SecondOfInjection()));
+  leftLine("Run Number", std::to_string(sample.AnalysisCounter()));
+  std::int32_t runType = sample.RunType();
+  leftLine("Run Type", Need(sources_.automation, "IAutomation").GetRunTypeByName(runType));
+  leftLine("Calibration Level", std::to_string(sample.CalLevel()));
+  if (sample.RunType() == kCalibrationRun) {
+    const bool gost = sample.CalibrationMethod() == kGostR7 &&
+                      Need(sources_.compatibility, "ICompatibility")
+                          .CheckVersionGOSTCalibration(mbLongAddGOSTCalibration, etTrueIfValid);
+    leftLine("Calibration method", gost ? "GOST-R7" : "Default");
+    leftLine("Calibration status", gost ? gostStatusText(sample.CalibrationStatus())
+                                        : Need(sources_.pekr, "DPEKRrslt").CalibAlarm() != 0 ? "Failed" : "OK");
+  }
+  if (Need(sources_.integrationEvents, "DMethIntEvents").AnyAppDisabled()) return false;
+  if (Need(sources_.config, "DConfig").AutoSamplerIndex() != 0) leftLine("Stream Number", std::to_string(sample.Stream()));
+  const CAnyApp& application = Need(sources_.application, "DAppl");
+  if (application.AlarmEnabled()) leftLine("Alarm Status", sample.OveralAlarm() ? "Alarm" : "OK");
+  if (application.VerfEnabled()) leftLine("Verification Status", sample.OveralVerification() ? "Failed" : "Approved");
+  leftLine("Sum ESTD", fixed(sample.SumUnnormConc(), 4));
+  leftLine("Sum Estimates ", fixed(sample.SumEstimatedConc(), 4));
+  leftLine("Sum Areas ", fixed(sample.SumTotalArea(), 4));
+  if (application.MetUseBridgeComps()) {
+    leftLine("Bridge Comp Factor #1 ", fixed(sample.FactorBridgeComp1(), 5));
+    leftLine("Bridge Comp Factor #2 ", fixed(sample.FactorBridgeComp2(), 5));
+  }
+  leftLine("Total Peaks", std::to_string(sample.TotalPeaks()));
+  leftLine("Is Startup Run", sample.IsStartupRun() ? "True" : "False");
+  leftLine("Unknown Peaks", std::to_string(sample.UnknowPeaks()));
+  leftLine("Current Stream #", std::to_string(Need(sources_.automationStatus, "DAutomStatus").ValvePos()));
+  leftLine("", "");
+  return true;
+}
+
+void ReportPrint::PrintAppReportConditions() {
+  const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
+  const CAAEnergyMeasurement& em = Need(Need(sources_.application, "DAppl").EM(), "DAppl.EM");
+  leftLine("", "");
+  leftLine("CONDITIONS", "");
+  switch (Need(sources_.energy, "DAppEmRslt").CalcMethod()) {
+    case 1: case 5: case 6: case 7:
+      leftLine("Reference temperature [K]", fixed(em.RefTemp(), 2));
+      leftLine("Compressibility air [-]", fixed(em.Zair(), 5));
+      if (Need(sources_.energy, "DAppEmRslt").CalcMethod() == 7) {
+        leftLine("Combustion T [K]", fixed(em.CombustionTemp(), 2));
+        leftLine("Saturated Water Constant", fixed(em.SaturatedWaterConstant(), 2));
+      }
+      break;
+    case kGpa: case kAstm:
+      leftLine("Base pressure [psia]", fixed(em.BasePressure(), 3));
+      leftLine("Base temperarure [" + kDegree + "F]", fixed(em.BaseTemp(), 1));
+      leftLine("Reference pressure [psia]", fixed(em.RefPressure(), 3));
+      break;
+    default:
+      break;
+  }
+  const CConfig& config = Need(sources_.config, "DConfig");
+  leftLine("", "");
+  leftLine("ENVIRONMENT", "");
+  for (std::int32_t i = 1; i <= config.MaxAnalogInputs(); ++i)
+    leftLine("Sampling Analog #" + std::to_string(i) + " ", fixed(sample.AnalogInputAtSampling(i - 1), 4));
+  const CStatus& status = Need(sources_.status, "DStatus");
+  leftLine("Cabinet Temperature [" + kDegree + "C]", fixed(status.CabinetTemp(), 0));
+  leftLine("Cabinet Pressure [kPa]", fixed(status.CabinetPress(), 1));
+  for (std::int32_t i = 0; i < config.MaxDigitalInputs(); ++i)
+    leftLine("Digital in #" + std::to_string(i + 1) + " ", sample.DigitalInput(i) ? "1" : "0");
+  leftLine("", "");
+  leftLine("SITE INFO", "");
+  leftLine("Customer ID", sample.CustomerID());
+  leftLine("Instrument Name", sample.InstrumentName());
+  leftLine("Serial Number", std::to_string(sample.InstrumentSerial()));
+  leftLine("Tag Number", sample.TAGNumber());
+  leftLine("Cylinder 1 Tag", sample.Cylinder1TAG());
 }
 
 }  // namespace workbench

@@ -44,6 +44,22 @@ class ReportPrint {
   // not bold, the position at the start of the next line.
   void PrintAppReportPeakHeader(double y);
 
+  // One line of the application report: layout 0 the left column (label at 10 mm, the value in
+  // cell 2), layout 1 the right column (label at 99.946 mm, unit and up to three values). A section
+  // start returns to 3 mm below the page header, bold. Raises the report's lowest line.
+  void PrintReportLine(const std::string& label, const std::string& cell1, const std::string& cell2,
+                       std::int16_t layout, bool sectionStart, const std::string& cell3 = "",
+                       const std::string& cell4 = "");
+  // The greatest Y (whole mm) a report line has reached since the last ResetReportLowestLine.
+  std::int32_t ReportLowestLine() const { return lowestLine_; }
+  void ResetReportLowestLine() { lowestLine_ = 0; }
+  // The application report's sample block in the left column; false when the method has the
+  // application disabled, which ends the report's body after the run and calibration lines.
+  bool PrintAppReportSampleBlock();
+  // The conditions of the energy calculation, the environment readings and the site information,
+  // each after an empty line, in the left column.
+  void PrintAppReportConditions();
+
  private:
   PrintSurface& surface() { return p_.frame.Surface(); }
   void emptyLine();
@@ -52,8 +68,11 @@ class ReportPrint {
   std::vector<PrintCell> peakCells(std::int32_t number, std::int32_t channel, std::int32_t index);
   void failed(const char* where, const std::string& what);
 
+  void leftLine(const std::string& label, const std::string& value) { PrintReportLine(label, "", value, 0, false); }
+
   Parts p_;
   ReportSources sources_;
+  std::int32_t lowestLine_ = 0;
 };
 
 }  // namespace workbench

@@ -4,7 +4,11 @@
 #include "RecordingSurface.h"
 #include "ReportPrint.h"
 
+#include "AnyApp.h"
+#include "AppSettingRecords.h"
 #include "Calibration.h"
+#include "IntegrationEvents.h"
+#include "StatusRecords.h"
 #include "ConfigRecords.h"
 #include "EMResults.h"
 #include "IInstrument.h"
@@ -342,6 +346,216 @@ TEST_F(ReportPrintFixture, StandInsHandTheIntegrationReportToThePrintout) {
   EXPECT_EQ(printing.Calls(), std::vector<std::string>{"PrintReports.PrintIntegrationReport"});
   EXPECT_NE(find("Peakname"), std::string::npos);
   EXPECT_EQ(surface.events.back(), "EndDoc");
+}
+
+// ---- Application report lines and blocks --------------------------------------------------------
+
+TEST_F(ReportPrintFixture, ReportLinesPlaceTheirCellsByLayoutAndSectionStart) {
+  frame.SetupPrinter(kLandscape);
+  frame.PrintPageHeader(pdkApplicationReport, 1);
+  print.ResetReportLowestLine();
+  print.PrintReportLine("SAMPLE", "", "", 0, true);
+  print.PrintReportLine("Run Number", "", "42", 0, false);
+  print.PrintReportLine("ENERGY", "", "", 1, true);
+  print.PrintReportLine("Wobbe", "[MJ/m3]", "50.1", 1, false, "49.2", "48.3");
+  const double top = frame.HeaderBottom() + 3;
+  struct Expect {
+    const char* text;
+    double x, y;
+    bool bold;
+  } expected[] = {
+      {"SAMPLE", 10, top, true},          {"Run Number", 10, top + 4, false}, {"42", 45.746, top + 4, false},
+      {"ENERGY", 99.946, top, true},      {"Wobbe", 99.946, top + 4, false},  {"[MJ/m3]", 150.51, top + 4, false},
+      {"50.1", 172.256, top + 4, false},  {"49.2", 207.529, top + 4, false},  {"48.3", 242.802, top + 4, false},
+  };
+  for (const Expect& e : expected) {
+    const std::size_t at = find(e.text);
+    ASSERT_NE(at, std::string::npos) << e.text;
+    const Drawn& d = surface.drawn[at];
+    EXPECT_NEAR(d.x, e.x, 1e-3) << e.text;
+    EXPECT_NEAR(d.y, e.y, 1e-3) << e.text;
+    EXPECT_EQ(d.bold, e.bold) << e.text;
+    EXPECT_EQ(d.size, 8) << e.text;
+  }
+  EXPECT_EQ(print.ReportLowestLine(), static_cast<std::int32_t>(std::lround(top + 8)));
+}
+
+TEST_F(ReportPrintFixture, LowestLineFollowsEachPrintoutsOwnLines) {
+  frame.SetupPrinter(kLandscape);
+  frame.PrintPageHeader(pdkApplicationReport, 1);
+  print.ResetReportLowestLine();
+  print.PrintReportLine("SAMPLE", "", "", 0, true);
+  for (int i = 0; i < 10; ++i) print.PrintReportLine("line", "", "", 0, false);
+  const std::int32_t longer = print.ReportLowestLine();
+  // The right column starting again at the top leaves the lowest line where the left one ended.
+  print.PrintReportLine("ENERGY", "", "", 1, true);
+  EXPECT_EQ(print.ReportLowestLine(), longer);
+  print.ResetReportLowestLine();
+  print.PrintReportLine("SAMPLE", "", "", 0, true);
+  print.PrintReportLine("line", "", "", 0, false);
+  EXPECT_EQ(print.ReportLowestLine(), static_cast<std::int32_t>(std::lround(frame.HeaderBottom() + 3 + 8)));
+  EXPECT_LT(print.ReportLowestLine(), longer);
+}
+
+// The labels of the left column, in order, and the value printed beside each.
+std::vector<std::pair<std::string, std::string>> LeftLines(const printtest::RecordingSurface& s) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const Drawn& d : s.drawn) {
+    if (std::abs(d.x - 10) < 1e-3) {
+      out.emplace_back(d.text, "");
+    } else if (std::abs(d.x - 45.746) < 1e-3 && !out.empty() && !d.text.empty()) {
+      out.back().second = d.text;
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> Labels(const std::vector<std::pair<std::string, std::string>>& lines) {
+  std::vector<std::string> out;
+  for (const auto& l : lines) out.push_back(l.first);
+  return out;
+}
+
+TEST_F(ReportPrintFixture, SampleBlockLinesFollowRunTypeSamplerAndApplicationSwitch) {
+  const std::vector<std::string> head = {"SAMPLE", "Sampling Time", "Run Number", "Run Type", "Calibration Level"};
+  const std::vector<std::string> calib = {"Calibration method", "Calibration status"};
+  const std::vector<std::string> tail = {"Sum ESTD",    "Sum Estimates ", "Sum Areas ",      "Total Peaks",
+                                         "Is Startup Run", "Unknown Peaks", "Current Stream #"};
+  struct Case {
+    const char* name;
+    std::uint8_t runType, calibMethod, calibStatus;
+    double firmware;
+    std::int16_t sampler, calibAlarm;
+    bool disabled;
+    bool calibrationLines, stream, rest;
+    const char *method, *status;
+  } cases[] = {
+      {"analysis", 0, 0, 0, 3.3, 0, 0, false, false, false, true, "", ""},
+      {"analysis with a sampler", 0, 0, 0, 3.3, 1, 0, false, false, true, true, "", ""},
+      {"analysis, application off", 0, 0, 0, 3.3, 1, 0, true, false, false, false, "", ""},
+      {"calibration, application off", 1, 0, 0, 3.3, 0, 0, true, true, false, false, "Default", "OK"},
+      {"default calibration with alarm", 1, 0, 0, 3.3, 0, 1, false, true, false, true, "Default", "Failed"},
+      {"GOST in progress", 1, 1, 2, 3.3, 0, 1, false, true, false, true, "GOST-R7", "Calibration in progress"},
+      {"GOST unknown status", 1, 1, 9, 3.3, 0, 0, false, true, false, true, "GOST-R7", "?"},
+      {"GOST on old firmware", 1, 1, 2, 2.0, 0, 0, false, true, false, true, "Default", "OK"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagedSurface s;
+    PrintFrame f{frameParts(s)};
+    ReportPrint p{{f, *root, nullptr}};
+    run(c.runType, 3);
+    root->DAppRslt()->CalibrationMethod(c.calibMethod);
+    root->DAppRslt()->CalibrationStatus(c.calibStatus);
+    root->DAppRslt()->AnalysisCounter(4711);
+    root->DAppRslt()->Stream(3);
+    root->DAppRslt()->DayOfInjection(7);
+    root->DAppRslt()->MonthOfInjection(3);
+    root->DAppRslt()->YearOfInjection(2026);
+    root->DAppRslt()->HourOfInjection(9);
+    root->DAppRslt()->MinuteOfInjection(5);
+    root->DAppRslt()->SecondOfInjection(0);
+    root->DAppRslt()->SumUnnormConc(99.87654);
+    root->DConfig()->InstrInfo()->MPUFirmware(c.firmware);
+    root->DConfig()->AutoSamplerIndex(c.sampler);
+    root->DPEKRrslt()->CalibAlarm(c.calibAlarm);
+    root->DMethIntEvents()->AnyAppDisabled(c.disabled);
+    f.SetupPrinter(kLandscape);
+    f.PrintPageHeader(pdkApplicationReport, 1);
+    s.drawn.clear();
+    EXPECT_EQ(p.PrintAppReportSampleBlock(), !c.disabled);
+    const auto lines = LeftLines(s);
+    std::vector<std::string> expected = head;
+    if (c.calibrationLines) expected.insert(expected.end(), calib.begin(), calib.end());
+    if (c.stream) expected.push_back("Stream Number");
+    if (c.rest) expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(Labels(lines), expected);
+    EXPECT_EQ(lines[1].second, "7/3/2026 9:5:0");
+    EXPECT_EQ(lines[2].second, "4711");
+    if (c.calibrationLines) {
+      EXPECT_EQ(lines[5].second, c.method);
+      EXPECT_EQ(lines[6].second, c.status);
+    }
+    if (c.stream) {
+      EXPECT_EQ(lines[5].second, "3");
+    }
+    if (c.rest) {
+      EXPECT_EQ(lines[expected.size() - 7].second, "99.8765");
+    }
+  }
+}
+
+TEST_F(ReportPrintFixture, ConditionsFollowTheCalculationMethodAndInputsTheConfiguration) {
+  const std::string deg = "\xC2\xB0";
+  struct Case {
+    std::uint8_t method;
+    std::int16_t analog, digital;
+    std::vector<std::string> conditions;
+    std::vector<std::string> inputs;
+  } cases[] = {
+      {1, 2, 1, {"Reference temperature [K]", "Compressibility air [-]"},
+       {"Sampling Analog #1 ", "Sampling Analog #2 ", "Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]",
+        "Digital in #1 "}},
+      {7, 0, 0, {"Reference temperature [K]", "Compressibility air [-]", "Combustion T [K]", "Saturated Water Constant"},
+       {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]"}},
+      {2, 0, 2, {"Base pressure [psia]", "Base temperarure [" + deg + "F]", "Reference pressure [psia]"},
+       {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]", "Digital in #1 ", "Digital in #2 "}},
+      {0, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]"}},
+      {4, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]"}},
+      {8, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.method));
+    PagedSurface s;
+    PrintFrame f{frameParts(s)};
+    ReportPrint p{{f, *root, nullptr}};
+    root->DAppEmRslt()->CalcMethod(c.method);
+    root->DConfig()->MaxAnalogInputs(c.analog);
+    root->DConfig()->MaxDigitalInputs(c.digital);
+    root->DAppl()->EM()->BaseTemp(59.96);
+    root->DAppl()->EM()->Zair(0.999581);
+    root->DAppRslt()->AnalogInputAtSampling(1, 12.345678f);
+    root->DAppRslt()->DigitalInput(1, true);
+    root->DStatus()->CabinetTemp(41);
+    root->DAppRslt()->InstrumentSerial(1234);
+    root->DAppRslt()->TAGNumber("GC-7");
+    p.PrintAppReportConditions();
+    const auto lines = LeftLines(s);
+    // (Empty lines draw nothing on the recording surface.)
+    std::vector<std::string> expected = {"CONDITIONS"};
+    expected.insert(expected.end(), c.conditions.begin(), c.conditions.end());
+    expected.push_back("ENVIRONMENT");
+    expected.insert(expected.end(), c.inputs.begin(), c.inputs.end());
+    expected.insert(expected.end(),
+                    {"SITE INFO", "Customer ID", "Instrument Name", "Serial Number", "Tag Number", "Cylinder 1 Tag"});
+    EXPECT_EQ(Labels(lines), expected);
+    for (const auto& l : lines) {
+      if (l.first == "Base temperarure [" + deg + "F]") {
+        EXPECT_EQ(l.second, "60.0");
+      }
+      if (l.first == "Compressibility air [-]") {
+        EXPECT_EQ(l.second, "0.99958");
+      }
+      if (l.first == "Sampling Analog #2 ") {
+        EXPECT_EQ(l.second, "12.3457");
+      }
+      if (l.first == "Cabinet Temperature [" + deg + "C]") {
+        EXPECT_EQ(l.second, "41");
+      }
+      if (l.first == "Digital in #2 ") {
+        EXPECT_EQ(l.second, "1");
+      }
+      if (l.first == "Digital in #1 ") {
+        EXPECT_EQ(l.second, "0");
+      }
+      if (l.first == "Serial Number") {
+        EXPECT_EQ(l.second, "1234");
+      }
+      if (l.first == "Tag Number") {
+        EXPECT_EQ(l.second, "GC-7                ") << "as the record holds it, blank-padded";
+      }
+    }
+  }
 }
 
 }  // namespace
