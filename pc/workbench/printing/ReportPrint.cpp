@@ -1,6 +1,7 @@
 #include "ReportPrint.h"
 
 #include "AnyApp.h"
+#include "AppReportFill.h"
 #include "AppSettingRecords.h"
 #include "AutomationStatus.h"
 #include "Calibration.h"
@@ -43,16 +44,6 @@ constexpr std::uint8_t kGostR7 = 1;
 
 // A number with the decimals in the user's locale ("-" when not a number).
 std::string fixed(double value, std::int16_t decimals) { return WorkbenchGeneric::FormatNumber(value, decimals); }
-
-std::string gostStatusText(std::uint8_t status) {
-  switch (status) {
-    case 0: return "Failed";
-    case 1: return "OK";
-    case 2: return "Calibration in progress";
-    case 3: return "Acceptance failed";
-    default: return "?";
-  }
-}
 
 std::string where(std::int32_t ch, std::int32_t peak) {
   return "Channel(" + std::to_string(ch) + ")" + (peak > 0 ? ".Peak(" + std::to_string(peak) + ")" : "");
@@ -253,7 +244,7 @@ bool ReportPrint::PrintAppReportSampleBlock() {
                       Need(sources_.compatibility, "ICompatibility")
                           .CheckVersionGOSTCalibration(mbLongAddGOSTCalibration, etTrueIfValid);
     leftLine("Calibration method", gost ? "GOST-R7" : "Default");
-    leftLine("Calibration status", gost ? gostStatusText(sample.CalibrationStatus())
+    leftLine("Calibration status", gost ? GostCalibrationStatusText(sample.CalibrationStatus())
                                         : Need(sources_.pekr, "DPEKRrslt").CalibAlarm() != 0 ? "Failed" : "OK");
   }
   if (Need(sources_.integrationEvents, "DMethIntEvents").AnyAppDisabled()) return false;

@@ -25,16 +25,9 @@ namespace {
 
 using namespace workbench;
 using printtest::Drawn;
+using printtest::PagedSurface;
 
 constexpr double kFirmwareWithWeight = 3.3029795;
-
-struct PagedSurface : printtest::RecordingSurface {
-  std::vector<std::size_t> pageStarts{0};
-  void NewPage() override {
-    pageStarts.push_back(drawn.size());
-    RecordingSurface::NewPage();
-  }
-};
 
 struct ReportPrintFixture : ::testing::Test, methodprinttest::MethodPrintKit {
   PagedSurface surface;
