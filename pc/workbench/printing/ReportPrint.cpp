@@ -2,6 +2,7 @@
 
 #include "AnyApp.h"
 #include "AppReportFill.h"
+#include "AppReportLater.h"
 #include "AppSettingRecords.h"
 #include "AutomationStatus.h"
 #include "Calibration.h"
@@ -265,6 +266,108 @@ bool ReportPrint::PrintAppReportSampleBlock() {
   leftLine("Current Stream #", std::to_string(Need(sources_.automationStatus, "DAutomStatus").ValvePos()));
   leftLine("", "");
   return true;
+}
+
+void ReportPrint::PrintAppReportEnergyBlock() {
+  PrintReportLine("ENERGY", "", "", 1, true);
+  const CAnyAppEMResults& r = Need(sources_.energy, "DAppEmRslt");
+  const CAAEnergyMeasurement& em = Need(Need(sources_.application, "DAppl").EM(), "DAppl.EM");
+  const std::uint8_t method = r.CalcMethod();
+  auto line = [this](const std::string& label, const std::string& unit, const std::string& a, const std::string& b,
+                     const std::string& c) { PrintReportLine(label, unit, a, 1, false, b, c); };
+  switch (method) {
+    case 0: line("Calc.Method", "", "-", "", ""); return;
+    case 1: line("Calc.Method", "ISO 6976-1995", "Dry", "Saturated", ""); break;
+    case 7: line("Calc.Method", "ISO 6976-2016", "Dry", "Saturated", ""); break;
+    case 5: case 6: line("Calc.Method", "GOST-31369", "Dry", "Saturated", ""); break;
+    case kGpa: line("Calc.Method", "GPA 2172", "Actual", "Dry", "Saturated"); break;
+    case kAstm: line("Calc.Method", "ASTM D3588", "Actual", "Dry", "Saturated"); break;
+    case 4: line("Calc.Method", "", "GOST-22667", "", ""); break;
+    default: return;
+  }
+  if (method == 4) {
+    const CAnyAppEMISOResults& iso = Need(r.ISO(), "DAppEmRslt.ISO");
+    line("Rel.Density", "[-]", fixed(iso.RelDens_r(), 5), "", "");
+    line("Hs", "[MJ/m3]", fixed(iso.Hs_r(), 5), "", "");
+    line("Hi", "[MJ/m3]", fixed(iso.Hi_r(), 5), "", "");
+    line("Wobbe Sup.", "[MJ/m3]", fixed(r.Wobbe(), 5), "", "");
+    line("Wobbe Inf.", "[MJ/m3]", fixed(iso.WobbeInferior(), 5), "", "");
+    return;
+  }
+  if (method == kGpa || method == kAstm) {
+    const CAnyAppEMBTUResults& btu = Need(r.BTU(), "DAppEmRslt.BTU");
+    auto three = [&line](const std::string& label, const std::string& unit, double a, double b, double c,
+                         std::int16_t n) { line(label, unit, fixed(a, n), fixed(b, n), fixed(c, n)); };
+    line("Water Mole.", "[%]", fixed(em.WaterAmount(), 2), "--", "1.74");
+    three("Compressibility Zmix", "[-]", r.Compressibility(), r.Compressibility_dry(), r.Compressibility_satu(), 4);
+    three("Molar Mass", "[lb/lbmol]", r.MolarMass(), r.MolarMass_dry(), r.MolarMass_satu(), 4);
+    three("Relative Density,Ideal", "[-]", r.MolarMassRatio(), r.MolarMassRatio_dry(), r.MolarMassRatio_satu(), 4);
+    three("Relative Density,Real", "[-]", btu.SG(), btu.SG_dry(), btu.SG_wet(), 4);
+    three("Gas Density,Ideal", "[lb/ft3]", btu.Densitylbft3(), btu.Density_lbft3_dry(), btu.Density_lbft3_wet(), 4);
+    three("Gas Density,Real", "[lb/ft3]", btu.Gas_density_r_act(), btu.Gas_density_r_dry(), btu.Gas_density_r_wet(), 4);
+    // Volume values print with one decimal, except MMBtu, which takes the shared unit table's six:
+    // one would print natural gas as 0.0.
+    const EnergyUnit volume = GpaVolumeUnit(em.CalorieUnits_gpa());
+    const std::int16_t vn = volume.decimals == 6 ? 6 : 1;
+    if (volume.decimals >= 0) {
+      three("Gross Heating Value(Volume,Real)", volume.text, btu.Hv_act(), btu.Hv_dry(), btu.Hv_wet(), vn);
+      three("Net Heating Value(Volume,Real)", volume.text, btu.hv_act_net(), btu.hv_dry_net(), btu.hv_wet_net(), vn);
+      three("Gross Heating Value(Volume,Ideal)", volume.text, btu.Hv_i(), btu.Hv_i_dry(), btu.Hv_i_wet(), vn);
+      three("Net Heating Value(Volume,Ideal)", volume.text, btu.hv_i_net(), btu.hv_i_dry_net(), btu.hv_i_wet_net(), vn);
+    }
+    const EnergyUnit mass = GpaMassUnit(em.CalorieUnits_gpa_mass());
+    if (mass.decimals >= 0) {
+      three("Gross Heating Value(Mass)", mass.text, btu.Hv_mass_act(), btu.Hv_mass_dry(), btu.Hv_mass_wet(), 1);
+      if (method == kAstm)
+        three("Net Heating Value(Mass)", mass.text, btu.hv_mass_act_net(), btu.hv_mass_dry_net(), btu.hv_mass_wet_net(), 1);
+    }
+    if (method == kAstm) {
+      three("Gross Heating Value(Molar)", "[KJ/mol]", btu.Hv_mol_act(), btu.Hv_mol_dry(), btu.Hv_mol_wet(), 1);
+      three("Net Heating Value(Molar)", "[KJ/mol]", btu.hv_mol_act_net(), btu.hv_mol_dry_net(), btu.hv_mol_wet_net(), 1);
+    }
+    line("Gross Heating Value(MJ/Real m^3)", "[MJ/m3]", fixed(btu.Hv_act_MJm3(), 1), " ", "");
+    line("Net Heating Value(MJ/Real m^3)", "[MJ/m3]", fixed(btu.hv_act_MJm3_net(), 1), " ", "");
+    // The analyser converts the Wobbe index with the heating values: it takes their unit, as the
+    // report window shows it.
+    if (volume.decimals >= 0)
+      three("Wobbe Index,Real", volume.text, r.Wobbe(), r.Wobbe_dry(), r.Wobbe_satu(),
+            static_cast<std::int16_t>(volume.decimals));
+    three("Spec.Volume,Real", "[ft3/lbm]", btu.SpecVolume(), btu.SpecificVolume_dry(), btu.SpecificVolume_wet(), 4);
+    three("GPM Total,Real", "[gal/1000ft3]", btu.gpm_total(), btu.Total_gpm_dry(), btu.Total_gpm_wet(), 3);
+    return;
+  }
+  // ISO 6976 and GOST 31369: dry and saturated.
+  const CAnyAppEMISOResults& iso = Need(r.ISO(), "DAppEmRslt.ISO");
+  auto two = [&line](const std::string& label, const std::string& unit, double dry, double wet, std::int16_t n) {
+    line(label, unit, fixed(dry, n), fixed(wet, n), "");
+  };
+  line("Water Mole.", "[%]", "--", fixed(em.SaturatedWaterConstant(), 2), "");
+  two("Compressibility", "[-]", r.Compressibility(), r.Compressibility_satu(), 4);
+  two("Molar Mass", "[kg/kmol]", r.MolarMass(), r.MolarMass_satu(), 4);
+  two("Relative Density,Ideal", "[-]", r.MolarMassRatio(), iso.RelDens_i_satu(), 4);
+  two("Relative Density,Real", "[-]", iso.RelDens_r(), iso.RelDens_r_satu(), 4);
+  two("Gas Density,Ideal", "[kg/m3]", iso.AbsDens_i(), iso.AbsDens_i_satu(), 4);
+  two("Gas Density,Real", "[kg/m3]", iso.AbsDens_r(), iso.AbsDens_r_satu(), 4);
+  const EnergyUnit volume = IsoVolumeUnit(em.CalorieUnits());
+  const bool known = volume.decimals >= 0;
+  if (known) {
+    two("Superior Heating Value (Volume Real)", volume.text, iso.Hs_r(), iso.Hs_r_satu(), 2);
+    two("Inferior Heating Value (Volume Real)", volume.text, iso.Hi_r(), iso.Hi_r_satu(), 2);
+    two("Superior Heating Value (Volume Idea)", volume.text, iso.Hs_i(), iso.Hs_i_satu(), 2);
+    two("Inferior Heating Value (Volume Idea)", volume.text, iso.Hi_i(), iso.Hi_i_satu(), 2);
+  }
+  two("Superior Heating Value(Mass)", "[MJ/kg]", iso.Hs_mass(), iso.Hs_mass_satu(), 2);
+  two("Inferior Heating Value(Mass)", "[MJ/kg]", iso.Hi_mass(), iso.Hi_mass_satu(), 2);
+  two("Superior Heating Value(Molar)", "[kJ/mol]", iso.Hs_mol(), iso.Hs_mol_satu(), 2);
+  two("Inferior Heating Value(Molar)", "[kJ/mol]", iso.Hi_mol(), iso.Hi_mol_satu(), 2);
+  if (!known) return;
+  const std::int16_t wn = volume.text == "[kWh/m3]" ? 3 : 2;
+  two("Wobbe Index (Real )", volume.text, r.Wobbe(), r.Wobbe_satu(), wn);
+  two("Wobbe Index inferior", volume.text, iso.WobbeInferior(), iso.Wobbe_Inf_satu(), wn);
+  if (method == 7) {
+    two("Wobbe Index (Ideal)", volume.text, r.Wobbe_dry_ideal(), r.Wobbe_satu_ideal(), wn);
+    two("Wobbe Index inferior (Ideal)", volume.text, r.Wobbe_dry_inf_ideal(), r.Wobbe_satu_inf_ideal(), wn);
+  }
 }
 
 void ReportPrint::PrintAppReportConditions() {

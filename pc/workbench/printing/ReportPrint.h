@@ -56,6 +56,9 @@ class ReportPrint {
   // The application report's sample block in the left column; false when the method has the
   // application disabled, which ends the report's body after the run and calibration lines.
   bool PrintAppReportSampleBlock();
+  // The energy block in the right column: "ENERGY" level with "SAMPLE", the calculation method's
+  // line and the lines of its family, each unit-dependent line only with a known unit code.
+  void PrintAppReportEnergyBlock();
   // The conditions of the energy calculation, the environment readings and the site information,
   // each after an empty line, in the left column.
   void PrintAppReportConditions();

@@ -7,6 +7,7 @@
 #include "AnyApp.h"
 #include "AppSettingRecords.h"
 #include "Calibration.h"
+#include "EMResults.h"
 #include "IntegrationEvents.h"
 #include "StatusRecords.h"
 #include "ConfigRecords.h"
@@ -549,6 +550,133 @@ TEST_F(ReportPrintFixture, ConditionsFollowTheCalculationMethodAndInputsTheConfi
       }
     }
   }
+}
+
+// The right column's lines: label, then the texts at the four cell positions ("" where none).
+std::vector<std::vector<std::string>> RightLines(const printtest::RecordingSurface& s) {
+  const double cells[] = {150.51, 172.256, 207.529, 242.802};
+  std::vector<std::vector<std::string>> out;
+  for (const Drawn& d : s.drawn) {
+    if (std::abs(d.x - 99.946) < 1e-3) {
+      out.push_back({d.text, "", "", "", ""});
+      continue;
+    }
+    for (int k = 0; k < 4; ++k)
+      if (std::abs(d.x - cells[k]) < 1e-3 && !out.empty()) out.back()[static_cast<std::size_t>(k + 1)] = d.text;
+  }
+  return out;
+}
+
+TEST_F(ReportPrintFixture, EnergyBlockLinesFollowMethodAndUnitCodes) {
+  struct Case {
+    const char* name;
+    std::uint8_t method;
+    std::int16_t units, gpaUnits, massUnits;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {"ISO 1995, kWh", 1, 2, 5, 10,
+       {"Superior Heating Value (Volume Real)", "Wobbe Index (Real )", "Wobbe Index inferior",
+        "Superior Heating Value(Mass)", "Inferior Heating Value(Molar)"},
+       {"Wobbe Index (Ideal)", "Wobbe Index inferior (Ideal)"}},
+      {"ISO 2016", 7, 0, 5, 10, {"Wobbe Index (Real )", "Wobbe Index (Ideal)", "Wobbe Index inferior (Ideal)"}, {}},
+      {"GOST 31369", 5, 0, 5, 10, {"Wobbe Index (Real )"}, {"Wobbe Index (Ideal)"}},
+      {"ISO 2016, unit 5", 7, 5, 5, 10,
+       {"Superior Heating Value(Mass)", "Inferior Heating Value(Mass)", "Superior Heating Value(Molar)",
+        "Inferior Heating Value(Molar)", "Molar Mass"},
+       {"Superior Heating Value (Volume Real)", "Inferior Heating Value (Volume Idea)", "Wobbe Index (Real )",
+        "Wobbe Index inferior", "Wobbe Index (Ideal)"}},
+      {"GPA", 2, 0, 5, 10,
+       {"Gross Heating Value(Volume,Real)", "Net Heating Value(Volume,Ideal)", "Gross Heating Value(Mass)",
+        "Wobbe Index,Real", "GPM Total,Real"},
+       {"Net Heating Value(Mass)", "Gross Heating Value(Molar)", "Net Heating Value(Molar)"}},
+      {"ASTM", 3, 0, 9, 11,
+       {"Gross Heating Value(Mass)", "Net Heating Value(Mass)", "Gross Heating Value(Molar)",
+        "Net Heating Value(Molar)"},
+       {}},
+      {"ASTM, units outside", 3, 0, 4, 12,
+       {"Gross Heating Value(Molar)", "Net Heating Value(Molar)", "Gross Heating Value(MJ/Real m^3)", "Spec.Volume,Real"},
+       {"Gross Heating Value(Volume,Real)", "Net Heating Value(Volume,Real)", "Gross Heating Value(Volume,Ideal)",
+        "Net Heating Value(Volume,Ideal)", "Gross Heating Value(Mass)", "Net Heating Value(Mass)", "Wobbe Index,Real"}},
+      {"GOST 22667", 4, 0, 5, 10, {"Rel.Density", "Hs", "Hi", "Wobbe Sup.", "Wobbe Inf."}, {"Molar Mass"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagedSurface s;
+    PrintFrame f{frameParts(s)};
+    ReportPrint p{{f, *root, nullptr}};
+    root->DAppEmRslt()->CalcMethod(c.method);
+    root->DAppl()->EM()->CalorieUnits(c.units);
+    root->DAppl()->EM()->CalorieUnits_gpa(c.gpaUnits);
+    root->DAppl()->EM()->CalorieUnits_gpa_mass(c.massUnits);
+    p.PrintAppReportEnergyBlock();
+    std::vector<std::string> labels;
+    for (const auto& l : RightLines(s)) labels.push_back(l[0]);
+    ASSERT_GE(labels.size(), 2u);
+    EXPECT_EQ(labels[0], "ENERGY");
+    EXPECT_EQ(labels[1], "Calc.Method");
+    for (const std::string& label : c.present)
+      EXPECT_NE(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+    for (const std::string& label : c.absent)
+      EXPECT_EQ(std::find(labels.begin(), labels.end(), label), labels.end()) << label;
+  }
+}
+
+TEST_F(ReportPrintFixture, EnergyBlockCellsCarryUnitsAndDecimals) {
+  auto em = root->DAppEmRslt();
+  auto iso = em->ISO();
+  auto btu = em->BTU();
+  em->Wobbe(14.123456);
+  em->Wobbe_satu(13.98765);
+  iso->Hs_r(11.054321);
+  iso->Hs_mass(52.5555);
+  btu->Hv_act(0.00103456);
+  btu->Hv_mass_act(23456.789);
+  root->DAppl()->EM()->WaterAmount(0.5);
+  root->DAppl()->EM()->SaturatedWaterConstant(1.7449);
+  struct Case {
+    const char* name;
+    std::uint8_t method;
+    std::int16_t units, gpaUnits;
+    const char* label;
+    std::vector<std::string> cells;  // unit and the three value cells
+  } cases[] = {
+      {"ISO kWh volume", 1, 2, 5, "Superior Heating Value (Volume Real)", {"[kWh/m3]", "11.05", "0.00", ""}},
+      {"ISO kWh Wobbe", 1, 2, 5, "Wobbe Index (Real )", {"[kWh/m3]", "14.123", "13.988", ""}},
+      {"ISO MJ Wobbe", 1, 0, 5, "Wobbe Index (Real )", {"[MJ/m3]", "14.12", "13.99", ""}},
+      {"ISO mass", 7, 4, 5, "Superior Heating Value(Mass)", {"[MJ/kg]", "52.56", "0.00", ""}},
+      {"ISO water", 1, 0, 5, "Water Mole.", {"[%]", "--", "1.74", ""}},
+      {"GPA water", 2, 0, 5, "Water Mole.", {"[%]", "0.50", "--", "1.74"}},
+      {"GPA Btu/ft3", 2, 0, 5, "Gross Heating Value(Volume,Real)", {"[Btu/ft3]", "0.0", "0.0", "0.0"}},
+      {"GPA MMBtu/ft3", 2, 0, 7, "Gross Heating Value(Volume,Real)", {"[MMBtu/ft3]", "0.001035", "0.000000", "0.000000"}},
+      {"GPA MMBtu/m3 Wobbe", 3, 0, 8, "Wobbe Index,Real", {"[MMBtu/m3]", "14.123456", "0.000000", "13.987650"}},
+      {"GPA MJ Wobbe", 2, 0, 9, "Wobbe Index,Real", {"[MJ/m3]", "14.12", "0.00", "13.99"}},
+      {"GPA MJ volume", 2, 0, 9, "Gross Heating Value(Volume,Real)", {"[MJ/m3]", "0.0", "0.0", "0.0"}},
+      {"GPA Btu/ft3 Wobbe", 2, 0, 5, "Wobbe Index,Real", {"[Btu/ft3]", "14.1", "0.0", "14.0"}},
+      {"GPA mass", 2, 0, 5, "Gross Heating Value(Mass)", {"[Btu/lbm]", "23456.8", "0.0", "0.0"}},
+      {"GOST 22667", 4, 0, 5, "Hs", {"[MJ/m3]", "11.05432", "", ""}},
+      {"none", 0, 0, 5, "Calc.Method", {"", "-", "", ""}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PagedSurface s;
+    PrintFrame f{frameParts(s)};
+    ReportPrint p{{f, *root, nullptr}};
+    em->CalcMethod(c.method);
+    root->DAppl()->EM()->CalorieUnits(c.units);
+    root->DAppl()->EM()->CalorieUnits_gpa(c.gpaUnits);
+    root->DAppl()->EM()->CalorieUnits_gpa_mass(10);
+    p.PrintAppReportEnergyBlock();
+    const auto lines = RightLines(s);
+    const auto at = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l[0] == c.label; });
+    ASSERT_NE(at, lines.end());
+    EXPECT_EQ(std::vector<std::string>(at->begin() + 1, at->end()), c.cells);
+  }
+}
+
+TEST_F(ReportPrintFixture, UnknownCalculationMethodPrintsOnlyTheEnergyHeading) {
+  root->DAppEmRslt()->CalcMethod(8);
+  print.PrintAppReportEnergyBlock();
+  EXPECT_EQ(surface.texts(), std::vector<std::string>{"ENERGY"});
 }
 
 }  // namespace
