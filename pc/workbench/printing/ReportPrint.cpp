@@ -370,6 +370,103 @@ void ReportPrint::PrintAppReportEnergyBlock() {
   }
 }
 
+bool ReportPrint::filterOn(const char* name) const {
+  if (!p_.settings) return false;
+  const std::string text = RegAccess::GetRegString(*p_.settings, RegAccess::kKey, name, "0");
+  return WorkbenchGeneric::LeadingNumber(text) != 0;
+}
+
+void ReportPrint::cellAt(double& x, const std::string& text, double step) {
+  p_.frame.PrintTextAt(x, surface().CurrentY(), text, false, true);
+  x += step;
+}
+
+void ReportPrint::PrintComponentTable() {
+  PrintAppReportPeakHeader(lowestLine_);
+  const bool hideNonAppl = filterOn(RegAccess::kHideNonApplPks);
+  const bool hideIgnored = filterOn(RegAccess::kHideIgnoredApplPks);
+  const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
+  std::int16_t row = 0;
+  for (std::int32_t i = 0; i < sample.TotalPeaks(); ++i) {
+    const CAnyAppPeakResults& peak = Need(sample.Peak(i), "DAppRslt.Peak(" + std::to_string(i) + ")");
+    if (hideNonAppl && peak.PeakIndexInNormMethod() <= 0) continue;
+    if (hideIgnored && peak.IsIgnoreComp()) continue;
+    PrintComponentRow(row++, i);
+  }
+  for (std::int16_t g = 0; g <= 9; ++g)
+    if (sample.GroupESTD(g) > 0) PrintGroupTotalsRow(row++, g);
+}
+
+void ReportPrint::PrintComponentRow(std::int16_t rowIndex, std::int32_t peakIndex) {
+  const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
+  const CAnyAppPeakResults& peak = Need(sample.Peak(peakIndex), "DAppRslt.Peak(" + std::to_string(peakIndex) + ")");
+  auto positive = [](double v) { return WorkbenchGeneric::ToPositiveSingle(v); };
+  surface().FontSize(kTableSize);
+  double x = kLeft;
+  cellAt(x, std::to_string(rowIndex + 1), 8.818);
+  cellAt(x, std::to_string(peak.Channel()), 12.346);
+  cellAt(x, peak.PeakName(), 25);
+  cellAt(x, fixed(peak.UnnormConc(), 6), 18);
+  cellAt(x, fixed(peak.NormConc(), 6), 18);
+  cellAt(x, fixed(peak.Retention(), 2), 19);
+  cellAt(x, fixed(peak.Area(), 4), 19);
+  cellAt(x, fixed(peak.Height(), 4), 20);
+  if (sample.RunType() != kCalibrationRun) {
+    cellAt(x, GeneralSingleNumber(positive(sample.TotalCalibLevels() < 2 ? peak.CurrentRF() : peak.FieldCalibFactor())),
+           39);
+  } else {
+    std::string initialMark, currentMark, rwMark;
+    if (peak.PeakIndexInPEKRPeakTable() >= 1) {
+      const CPEKRResults& results = Need(sources_.pekr, "DPEKRrslt");
+      const CPEKRPeakResult& integration =
+          Need(Need(results.Channel(peak.Channel()), where(peak.Channel(), 0)).Peak(peak.PeakIndexInPEKRPeakTable()),
+               where(peak.Channel(), peak.PeakIndexInPEKRPeakTable()));
+      if (integration.InitialRFAlarm()) initialMark = "ERR";
+      if (integration.CurrentRFAlarm()) currentMark = "ERR";
+      if (integration.RwAlarm()) rwMark = "ERR";
+    }
+    auto deviation = [&](double reference) {
+      float d = positive(peak.NewRF()) - positive(reference);
+      if (positive(reference) > 0) d = d * 100 / positive(reference);
+      return d;
+    };
+    if (sample.CalLevel() != kFieldLevel) {
+      cellAt(x, GeneralSingleNumber(positive(peak.NewRF())), 21);
+      if (sample.TotalCalibLevels() == 1 && Need(sources_.calibration, "DMethCalib").CalibCheck()) {
+        auto deviationCell = [&](double reference, const std::string& mark) {
+          if (!(positive(reference) > 0)) return std::string("0");
+          return fixed(deviation(reference), 3) + "% " + mark + " (" + GeneralSingleNumber(positive(reference)) + ")";
+        };
+        cellAt(x, deviationCell(peak.CurrentRF(), currentMark), 39);
+        cellAt(x, deviationCell(peak.InitialRF(), initialMark), 39);
+      } else {
+        cellAt(x, "", 0);
+      }
+    } else {
+      cellAt(x, GeneralSingleNumber(positive(peak.FieldCalibFactor())) + " " + rwMark, 21);
+    }
+  }
+  if (Need(sources_.compatibility, "ICompatibility").CheckVersionGPA_ASTM_VOLUME_FACTOR_Support(etTrueIfValid)) {
+    cellAt(x, peak.WeightPercentage() > 0 ? fixed(peak.WeightPercentage(), 4) : "-", 14);
+    const std::uint8_t method = Need(sources_.energy, "DAppEmRslt").CalcMethod();
+    if (method == kGpa || method == kAstm) cellAt(x, peak.GPM() > 0 ? fixed(peak.GPM(), 4) : "-", 16);
+  }
+  p_.frame.PrintTextAt(x, surface().CurrentY(), "", true, true);
+  if (p_.frame.CheckPageBreak(pdkApplicationReport)) emptyLine();
+  surface().FontSize(kBodySize);
+}
+
+void ReportPrint::PrintGroupTotalsRow(std::int16_t rowIndex, std::int16_t group) {
+  const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
+  double x = kLeft;
+  cellAt(x, std::to_string(rowIndex + 1), 8.818);
+  cellAt(x, "", 12.346);
+  cellAt(x, "Totals Group " + std::to_string(group + 1), 25);
+  cellAt(x, fixed(sample.GroupESTD(group), 6), 18);
+  p_.frame.PrintTextAt(x, surface().CurrentY(), fixed(sample.GroupNorm(group), 6), true, true);
+  if (p_.frame.CheckPageBreak(pdkApplicationReport)) emptyLine();
+}
+
 void ReportPrint::PrintAppReportConditions() {
   const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
   const CAAEnergyMeasurement& em = Need(Need(sources_.application, "DAppl").EM(), "DAppl.EM");

@@ -11,6 +11,7 @@
 // A result object that is missing ends the printout where it stands: the document is closed and one
 // line goes to the error list, as the report windows' fills do.
 #include "PrintFrame.h"
+#include "RegAccess.h"
 #include "ReportSources.h"
 
 #include <cstdint>
@@ -27,6 +28,7 @@ class ReportPrint {
     PrintFrame& frame;
     IInstrument& instrument;
     ErrorListPort errorList;  // "ErrorList.txt"
+    const SettingsPort* settings = nullptr;  // the report filters; none: both off
   };
 
   // The integration report's column widths (mm).
@@ -59,6 +61,12 @@ class ReportPrint {
   // The energy block in the right column: "ENERGY" level with "SAMPLE", the calculation method's
   // line and the lines of its family, each unit-dependent line only with a known unit code.
   void PrintAppReportEnergyBlock();
+  // The component table from the report's lowest line on: the heading row, a row for each peak the
+  // report filters let through, then a totals row for each group with a positive ESTD total; the
+  // row numbers run on through the totals. Only this table breaks pages (header, one empty line).
+  void PrintComponentTable();
+  void PrintComponentRow(std::int16_t rowIndex, std::int32_t peakIndex);
+  void PrintGroupTotalsRow(std::int16_t rowIndex, std::int16_t group);
   // The conditions of the energy calculation, the environment readings and the site information,
   // each after an empty line, in the left column.
   void PrintAppReportConditions();
@@ -71,6 +79,8 @@ class ReportPrint {
   std::vector<PrintCell> peakCells(std::int32_t number, std::int32_t channel, std::int32_t index);
   void failed(const char* where, const std::string& what);
 
+  bool filterOn(const char* name) const;
+  void cellAt(double& x, const std::string& text, double step);
   void leftLine(const std::string& label, const std::string& value) { PrintReportLine(label, "", value, 0, false); }
 
   Parts p_;

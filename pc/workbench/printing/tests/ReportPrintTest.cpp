@@ -679,4 +679,157 @@ TEST_F(ReportPrintFixture, UnknownCalculationMethodPrintsOnlyTheEnergyHeading) {
   EXPECT_EQ(surface.texts(), std::vector<std::string>{"ENERGY"});
 }
 
+// ---- Component table ----------------------------------------------------------------------------
+
+struct ComponentTableFixture : ReportPrintFixture {
+  ReportPrint table{{frame, *root, nullptr, &settings}};
+  CAnyAppPeakResults& appPeak(int i) { return *root->DAppRslt()->Peak(i); }
+  // Peaks 0..n-1 named "K<i>", each in the normalisation method.
+  void components(int n) {
+    root->DAppRslt()->TotalPeaks(static_cast<std::int16_t>(n));
+    for (int i = 0; i < n; ++i) {
+      appPeak(i).PeakName("K" + std::to_string(i));
+      appPeak(i).Channel(1);
+      appPeak(i).PeakIndexInNormMethod(static_cast<std::int16_t>(i + 1));
+    }
+  }
+  void startPage() {
+    frame.SetupPrinter(kLandscape);
+    frame.PrintPageHeader(pdkApplicationReport, 1);
+    surface.drawn.clear();
+  }
+  // The texts of the row that begins at x = 10 with `number`, in order.
+  std::vector<std::string> rowTexts(const std::string& number) const {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < surface.drawn.size(); ++i) {
+      const Drawn& d = surface.drawn[i];
+      if (d.text != number || std::abs(d.x - 10) > 1e-3 || d.bold) continue;
+      for (std::size_t k = i; k < surface.drawn.size() && surface.drawn[k].y == d.y; ++k)
+        out.push_back(surface.drawn[k].text);
+      break;
+    }
+    return out;
+  }
+  // The name cell (x = 31.164) of that row.
+  std::string nameOf(const std::string& number) const {
+    for (std::size_t i = 0; i < surface.drawn.size(); ++i) {
+      const Drawn& d = surface.drawn[i];
+      if (d.text != number || std::abs(d.x - 10) > 1e-3 || d.bold) continue;
+      for (std::size_t k = i; k < surface.drawn.size() && surface.drawn[k].y == d.y; ++k)
+        if (std::abs(surface.drawn[k].x - 31.164) < 1e-3) return surface.drawn[k].text;
+      return "";
+    }
+    return "(no row)";
+  }
+};
+
+TEST_F(ComponentTableFixture, FiltersDecideWhichPeaksTakeANumberAndTotalsContinueIt) {
+  struct Case {
+    const char *hideNonAppl, *hideIgnored;
+    std::vector<std::string> names;  // row 1.. in order, then the totals
+  } cases[] = {
+      {nullptr, nullptr, {"K0", "K1", "K2", "K3", "Totals Group 1", "Totals Group 4"}},
+      {"1", "0", {"K0", "K2", "K3", "Totals Group 1", "Totals Group 4"}},
+      {"0", "1", {"K0", "K1", "K3", "Totals Group 1", "Totals Group 4"}},
+      {"1", "1", {"K0", "K3", "Totals Group 1", "Totals Group 4"}},
+      {"", "abc", {"K0", "K1", "K2", "K3", "Totals Group 1", "Totals Group 4"}},
+  };
+  components(4);
+  appPeak(1).PeakIndexInNormMethod(0);
+  appPeak(2).IsIgnoreComp(true);
+  root->DAppRslt()->GroupESTD(0, 5.5f);
+  root->DAppRslt()->GroupNorm(0, 50.25f);
+  root->DAppRslt()->GroupESTD(1, 0);
+  root->DAppRslt()->GroupESTD(2, -1);
+  root->DAppRslt()->GroupESTD(3, 2);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.hideNonAppl ? c.hideNonAppl : "-") + "/" + (c.hideIgnored ? c.hideIgnored : "-"));
+    settings.values.erase("HideNonApplPks");
+    settings.values.erase("HideIgnoredApplPks");
+    if (c.hideNonAppl) settings.values["HideNonApplPks"] = c.hideNonAppl;
+    if (c.hideIgnored) settings.values["HideIgnoredApplPks"] = c.hideIgnored;
+    startPage();
+    table.PrintComponentTable();
+    for (std::size_t n = 0; n < c.names.size(); ++n) {
+      EXPECT_EQ(nameOf(std::to_string(n + 1)), c.names[n]) << n + 1;
+    }
+    EXPECT_EQ(nameOf(std::to_string(c.names.size() + 1)), "(no row)");
+  }
+  EXPECT_EQ(rowTexts("5"), (std::vector<std::string>{"5", "Totals Group 1", "5.500000", "50.250000"}));
+}
+
+TEST_F(ComponentTableFixture, ResponseFactorCellsFollowTheRun) {
+  components(1);
+  appPeak(0).NewRF(2.5e-5);
+  appPeak(0).CurrentRF(2e-5);
+  appPeak(0).InitialRF(0);
+  appPeak(0).FieldCalibFactor(1.25);
+  appPeak(0).WeightPercentage(12.3456789);
+  appPeak(0).GPM(0);
+  appPeak(0).PeakIndexInPEKRPeakTable(1);
+  peaks(1, 1);
+  peak(1, 1).RwAlarm(true);
+  peak(1, 1).CurrentRFAlarm(true);
+  root->DAppRslt()->UnknowPeaks(0);
+  struct Case {
+    const char* name;
+    std::uint8_t type, level;
+    std::int16_t levels;
+    bool check;
+    double firmware;
+    std::uint8_t calc;
+    std::vector<std::pair<std::string, double>> tail;  // text and x from the response-factor group on
+  } cases[] = {
+      {"analysis one level", 0, 0, 1, false, 3.2, 1, {{"2E-05", 150.164}}},
+      {"analysis two levels", 0, 0, 2, false, 3.2, 1, {{"1.25", 150.164}}},
+      {"field level with weight", 1, 8, 1, false, kFirmwareWithWeight, 2,
+       {{"1.25 ERR", 150.164}, {"12.3457", 171.164}, {"-", 185.164}}},
+      {"calibration checked", 1, 3, 1, true, 3.2, 1,
+       {{"2.5E-05", 150.164}, {"25.000% ERR (2E-05)", 171.164}, {"0", 210.164}}},
+      {"calibration unchecked", 1, 3, 1, false, kFirmwareWithWeight, 1, {{"2.5E-05", 150.164}, {"12.3457", 171.164}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    run(c.type, c.level, c.levels);
+    root->DMethCalib()->CalibCheck(c.check);
+    root->DConfig()->InstrInfo()->MPUFirmware(c.firmware);
+    root->DAppEmRslt()->CalcMethod(c.calc);
+    startPage();
+    table.PrintComponentRow(0, 0);
+    std::vector<std::pair<std::string, double>> got;
+    for (const Drawn& d : surface.drawn)
+      if (d.x > 150 && !d.text.empty()) got.emplace_back(d.text, d.x);
+    ASSERT_EQ(got.size(), c.tail.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      EXPECT_EQ(got[i].first, c.tail[i].first);
+      EXPECT_NEAR(got[i].second, c.tail[i].second, 1e-3) << got[i].first;
+    }
+    EXPECT_EQ(surface.drawn.front().size, 7);
+    EXPECT_EQ(surface.FontSize(), 10);
+  }
+}
+
+TEST_F(ComponentTableFixture, PageBreakGivesHeaderAndOneEmptyLineWithoutHeadings) {
+  components(60);
+  startPage();
+  table.PrintReportLine("SAMPLE", "", "", 0, true);
+  table.PrintComponentTable();
+  ASSERT_EQ(surface.pageStarts.size(), 2u);
+  std::size_t first = std::string::npos;
+  for (std::size_t i = surface.pageStarts[1]; i < surface.drawn.size(); ++i)
+    if (surface.drawn[i].size == 7) {
+      first = i;
+      break;
+    }
+  ASSERT_NE(first, std::string::npos);
+  const Drawn& d = surface.drawn[first];
+  EXPECT_FALSE(d.bold) << "no headings on the new page";
+  EXPECT_NE(d.text, "#");
+  EXPECT_NEAR(d.y, frame.HeaderBottom() + 5, 0.6) << "the header, then one 10 pt empty line";
+  const int number = std::stoi(d.text);
+  EXPECT_EQ(surface.drawn[surface.pageStarts[1] - 1].y, surface.drawn[surface.pageStarts[1] - 2].y);
+  EXPECT_EQ(nameOf(std::to_string(number - 1)), "K" + std::to_string(number - 2)) << "the row before the break";
+  EXPECT_EQ(nameOf("60"), "K59");
+}
+
 }  // namespace
