@@ -6,6 +6,7 @@
 #include "AppSettingRecords.h"
 #include "AutomationStatus.h"
 #include "Calibration.h"
+#include "ComboBoxTypeLib.h"
 #include "ConfigRecords.h"
 #include "GenericNumber.h"
 #include "IAutomation.h"
@@ -205,6 +206,50 @@ void ReportPrint::PrintAppReportPeakHeader(double y) {
 }
 
 // ---- Application report ------------------------------------------------------------------------
+
+void ReportPrint::PrintApplicationReport() {
+  if (!p_.frame.SetupPrinter(kLandscape)) return;
+  lowestLine_ = 0;
+  try {
+    p_.frame.PrintPageHeader(pdkApplicationReport, 1);
+    PrintAppReportBody();
+  } catch (const MissingResult& missing) {
+    failed("PrintApplicationReport", missing.what());
+    return;
+  }
+  surface().EndDoc();
+}
+
+void ReportPrint::PrintAppReportBody() {
+  if (!PrintAppReportSampleBlock()) return;
+  PrintAppReportEnergyBlock();
+  // A short energy block (no method, GOST 22667) ends above the sample block: the lines below go on
+  // under both columns rather than over the sample block.
+  if (surface().CurrentY() < lowestLine_) surface().CurrentY(lowestLine_);
+  PrintAppReportAlarmItems();
+  PrintAppReportConditions();
+  PrintComponentTable();
+}
+
+void ReportPrint::PrintAppReportAlarmItems() {
+  constexpr std::int32_t kParameterTypeNames = 1;
+  constexpr std::int32_t kParameterNames = 3;
+  const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
+  for (std::int32_t i = 0; i < sample.TotalAlarmParms(); ++i) {
+    if (!sample.AlarmParams(i)) continue;
+    const std::string label = "Alarm Item " + std::to_string(i + 1);
+    const ComRef<CAAAlarmRec> record = Need(sources_.application, "DAppl").AlarmerComp(i + 1);
+    // A flag beyond the alarm table: the item is listed without a parameter to name.
+    if (!record || !p_.names) {
+      leftLine(label, "");
+      continue;
+    }
+    const std::int16_t type = record->ParamType();
+    std::int32_t position = 0;
+    leftLine(label, p_.names->GetParameterName(kParameterNames, record->CompID(), position, type) + "," +
+                        p_.names->GetParameterName(kParameterTypeNames, type, position, 0));
+  }
+}
 
 void ReportPrint::PrintReportLine(const std::string& label, const std::string& cell1, const std::string& cell2,
                                   std::int16_t layout, bool sectionStart, const std::string& cell3,

@@ -22,6 +22,8 @@ class IInstrument;
 
 namespace workbench {
 
+class ComboBoxTypeLib;
+
 class ReportPrint {
  public:
   struct Parts {
@@ -29,6 +31,7 @@ class ReportPrint {
     IInstrument& instrument;
     ErrorListPort errorList;  // "ErrorList.txt"
     const SettingsPort* settings = nullptr;  // the report filters; none: both off
+    const ComboBoxTypeLib* names = nullptr;  // the alarm items' parameter names
   };
 
   // The integration report's column widths (mm).
@@ -45,6 +48,15 @@ class ReportPrint {
   // The application report's heading row from y (mm) on, at fixed steps from x = 10; leaves 10 pt,
   // not bold, the position at the start of the next line.
   void PrintAppReportPeakHeader(double y);
+
+  // The application report (landscape): the sample block and the energy block side by side, the
+  // alarm items, conditions, environment and site information below both, then the component
+  // table. With the application disabled for the method only the run and calibration lines print.
+  // Nothing when the printer set-up refuses the paper.
+  void PrintApplicationReport();
+  void PrintAppReportBody();
+  // One line per alarm parameter the sample flagged: "Alarm Item <n>", parameter and type names.
+  void PrintAppReportAlarmItems();
 
   // One line of the application report: layout 0 the left column (label at 10 mm, the value in
   // cell 2), layout 1 the right column (label at 99.946 mm, unit and up to three values). A section

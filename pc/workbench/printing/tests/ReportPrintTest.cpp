@@ -832,4 +832,89 @@ TEST_F(ComponentTableFixture, PageBreakGivesHeaderAndOneEmptyLineWithoutHeadings
   EXPECT_EQ(nameOf("60"), "K59");
 }
 
+// ---- The whole application report ---------------------------------------------------------------
+
+TEST_F(ComponentTableFixture, ApplicationDisabledPrintsTheRunLinesOnly) {
+  const std::pair<std::uint8_t, std::vector<std::string>> cases[] = {
+      {0, {"SAMPLE", "Sampling Time", "Run Number", "Run Type", "Calibration Level"}},
+      {1, {"SAMPLE", "Sampling Time", "Run Number", "Run Type", "Calibration Level", "Calibration method",
+           "Calibration status"}},
+  };
+  root->DMethIntEvents()->AnyAppDisabled(true);
+  components(3);
+  for (const auto& c : cases) {
+    PagedSurface s;
+    PrintFrame f{frameParts(s)};
+    ReportPrint p{{f, *root, nullptr, &settings}};
+    run(c.first, 3);
+    p.PrintApplicationReport();
+    EXPECT_EQ(s.orientation, kLandscape);
+    std::vector<std::string> expected = {"Lumen Application report", "Application report file: ", "UserName: jdoe",
+                                         "Print date: 14/Mar/2026 09:26", std::string(87, '-')};
+    expected.insert(expected.end(), c.second.begin(), c.second.end());
+    EXPECT_EQ(Labels(LeftLines(s)), expected) << "the page header and the run lines, nothing else";
+    EXPECT_TRUE(RightLines(s).empty());
+    EXPECT_EQ(s.events.back(), "EndDoc");
+  }
+}
+
+TEST_F(ComponentTableFixture, LinesBelowAShortEnergyBlockStartBelowTheSampleBlock) {
+  root->DAppRslt()->TotalAlarmParms(3);
+  root->DAppRslt()->AlarmParams(1, true);
+  components(2);
+  for (std::uint8_t method : {0, 4, 1}) {
+    SCOPED_TRACE(int(method));
+    PagedSurface s;
+    PrintFrame f{frameParts(s)};
+    ReportPrint p{{f, *root, nullptr, &settings}};
+    root->DAppEmRslt()->CalcMethod(method);
+    p.PrintApplicationReport();
+    auto y = [&s](const std::string& text) {
+      for (const Drawn& d : s.drawn)
+        if (d.text == text) return d.y;
+      return -1.0;
+    };
+    double energyEnd = 0;
+    for (const auto& d : s.drawn)
+      if (std::abs(d.x - 99.946) < 1e-3) energyEnd = std::max(energyEnd, d.y);
+    EXPECT_GT(y("Alarm Item 2"), y("Current Stream #")) << "below the sample block";
+    EXPECT_GT(y("Alarm Item 2"), energyEnd) << "below the energy block";
+    EXPECT_LT(y("Alarm Item 2"), y("CONDITIONS"));
+    EXPECT_EQ(y("Alarm Item 1"), -1.0);
+    EXPECT_GT(y("K0"), y("Cylinder 1 Tag")) << "the table below the last line";
+  }
+}
+
+TEST_F(ComponentTableFixture, TwoReportsInARowPlaceTheirTablesByTheirOwnLines) {
+  components(2);
+  root->DAppEmRslt()->CalcMethod(1);
+  double headings[2] = {0, 0};
+  const std::int16_t inputs[2] = {16, 0};
+  PagedSurface s;
+  PrintFrame f{frameParts(s)};
+  ReportPrint p{{f, *root, nullptr, &settings}};
+  for (int n = 0; n < 2; ++n) {
+    root->DConfig()->MaxAnalogInputs(inputs[n] > 6 ? 6 : inputs[n]);
+    root->DConfig()->MaxDigitalInputs(inputs[n]);
+    const std::size_t from = s.drawn.size();
+    p.PrintApplicationReport();
+    for (std::size_t i = from; i < s.drawn.size(); ++i)
+      if (s.drawn[i].text == "Peakname") headings[n] = s.drawn[i].y;
+  }
+  EXPECT_EQ(std::count(s.events.begin(), s.events.end(), "EndDoc"), 2);
+  EXPECT_GT(headings[1], 0);
+  EXPECT_LT(headings[1], headings[0]) << "the shorter report starts its table higher";
+}
+
+TEST_F(ComponentTableFixture, MissingPeakObjectEndsTheReportWithOneErrorLine) {
+  components(2);
+  root->DAppRslt()->TotalPeaks(101);  // the results hold peaks 0-99
+  ReportPrint p{{frame, *root, [this](const std::string& line) { errors.push_back(line); }, &settings}};
+  p.PrintApplicationReport();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("Peak(100)"), std::string::npos) << errors[0];
+  EXPECT_EQ(std::count(surface.events.begin(), surface.events.end(), "EndDoc"), 1);
+  EXPECT_EQ(nameOf("2"), "K1") << "rows before it are printed";
+}
+
 }  // namespace
