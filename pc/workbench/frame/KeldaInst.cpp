@@ -380,9 +380,14 @@ int main(int argc, char** argv) {
     return !printSurface.Failed();
   });
   workbench::ReportPrint reportPrint(
-      {printFrame, *instrument, [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); }});
+      {printFrame, *instrument, [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },
+       &settings, &reportNames});
   printing.IntegrationReport([&reportPrint, &printSurface] {
     reportPrint.PrintIntegrationReport();
+    return !printSurface.Failed();
+  });
+  printing.ApplicationReport([&reportPrint, &printSurface] {
+    reportPrint.PrintApplicationReport();
     return !printSurface.Failed();
   });
   standIns.dialogs = &dialogs;

@@ -38,6 +38,10 @@ bool PrintStandIns::PrintIntegrationReport() {
   return integrationReport_();
 }
 
-bool PrintStandIns::PrintApplicationReport() { return print("PrintReports.PrintApplicationReport"); }
+bool PrintStandIns::PrintApplicationReport() {
+  if (!applicationReport_) return print("PrintReports.PrintApplicationReport");
+  calls_.push_back("PrintReports.PrintApplicationReport");
+  return applicationReport_();
+}
 
 }  // namespace workbench

@@ -38,6 +38,7 @@ class PrintStandIns {
   bool PrintIntegrationReport();  // PrintReports.PrintIntegrationReport
   void IntegrationReport(std::function<bool()> printout) { integrationReport_ = std::move(printout); }
   bool PrintApplicationReport();  // PrintReports.PrintApplicationReport
+  void ApplicationReport(std::function<bool()> printout) { applicationReport_ = std::move(printout); }
 
   // The calls so far, as printed ("PrintAutomation.PrintAutomation 3").
   const std::vector<std::string>& Calls() const { return calls_; }
@@ -51,6 +52,7 @@ class PrintStandIns {
   std::function<bool()> chromatograms_;
   std::function<bool()> method_;
   std::function<bool()> integrationReport_;
+  std::function<bool()> applicationReport_;
 };
 
 }  // namespace workbench

@@ -8,6 +8,9 @@
 #include "ReportPrint.h"
 #include "TempRoot.h"
 
+#include "AnyApp.h"
+#include "AppSettingRecords.h"
+#include "EMResults.h"
 #include "PEKRResults.h"
 #include "SampleResults.h"
 
@@ -78,6 +81,64 @@ TEST_F(ReportPdfFixture, IntegrationReportReadsBackOnLandscapePages) {
   const QString artefacts = QString::fromUtf8(TEST_ARTEFACTS) + "/workbench";
   ASSERT_TRUE(QDir().mkpath(artefacts));
   const QString prefix = artefacts + "/integration-report-page1";
+  printtest::runTool("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", "1", "-l", "1", QString::fromStdString(pdf), prefix});
+  const QImage image(prefix + ".png");
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(image.width(), image.height());
+  int dark = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 200);
+}
+
+// Three application reports in a row, as automatic printouts make them: three complete documents,
+// the sample and energy blocks side by side and the component table below both.
+TEST_F(ReportPdfFixture, ApplicationReportsInARowAreCompleteDocuments) {
+  auto sample = root->DAppRslt();
+  const char* const names[] = {"Methane", "Ethane", "Propane", "Nitrogen"};
+  sample->TotalPeaks(4);
+  for (int i = 0; i < 4; ++i) {
+    auto p = sample->Peak(i);
+    p->PeakName(names[i]);
+    p->Channel(i < 3 ? 1 : 2);
+    p->UnnormConc(90.0 / (i + 1));
+    p->NormConc(88.5 / (i + 1));
+    p->Retention(12.5f * static_cast<float>(i + 1));
+    p->CurrentRF(2.5e-5);
+  }
+  sample->GroupESTD(0, 95.5f);
+  sample->GroupNorm(0, 100);
+  sample->AnalysisCounter(815);
+  sample->TotalCalibLevels(1);
+  root->DAppEmRslt()->CalcMethod(7);
+  root->DAppEmRslt()->Wobbe(50.7123);
+  root->DAppl()->EM()->CalorieUnits(0);
+  root->DConfig()->MaxAnalogInputs(2);
+  ReportPrint print({*frame, *root, nullptr, &settings});
+  for (int n = 1; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    pdf = tmp.dir() + "/application" + std::to_string(n) + ".pdf";
+    print.PrintApplicationReport();
+    ASSERT_FALSE(surface->Failed());
+    const std::vector<std::string> pages = printtest::pdfPageTexts(pdf);
+    // The fourth component row and the totals fall on page 2, below the header and one empty line.
+    ASSERT_EQ(pages.size(), 2u);
+    expectLines(pages[0], {"Lumen Application report", "SAMPLE +ENERGY", "Sampling Time .* Calc\\.Method +ISO 6976-2016 +Dry +Saturated", "Run Number +815 ",
+                           "Wobbe Index \\(Real \\) +\\[MJ/m3\\] +50\\.71 ", "Wobbe Index inferior \\(Ideal\\)",
+                           "CONDITIONS", "Sampling Analog #2", "SITE INFO",
+                           "# +Chan\\. +Peakname +ESTD +Norm\\. Conc\\. +Ret\\. \\[s\\] +Area +Height +RF",
+                           "\\n *1 +1 +Methane +90\\.000000 +88\\.500000 +12\\.50 .*2\\.5E-05",
+                           "\\n *3 +1 +Propane "});
+    expectLines(pages[1], {"Lumen Application report", "\\n *4 +2 +Nitrogen ",
+                           "\\n *5 +Totals Group 1 +95\\.500000 +100\\.000000"});
+    EXPECT_EQ(pages[1].find("Peakname"), std::string::npos) << "no headings on page 2";
+    // The table comes after the last line of both columns.
+    EXPECT_LT(pages[0].find("Cylinder 1 Tag"), pages[0].find("Peakname"));
+  }
+
+  const QString artefacts = QString::fromUtf8(TEST_ARTEFACTS) + "/workbench";
+  ASSERT_TRUE(QDir().mkpath(artefacts));
+  const QString prefix = artefacts + "/application-report-page1";
   printtest::runTool("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", "1", "-l", "1", QString::fromStdString(pdf), prefix});
   const QImage image(prefix + ".png");
   ASSERT_FALSE(image.isNull());

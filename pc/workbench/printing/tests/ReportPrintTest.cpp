@@ -325,7 +325,7 @@ TEST_F(ReportPrintFixture, AppReportHeadingRowStepsByRunAndEnergyMethod) {
 }
 
 // The print command reaches the printout in the stand-in's place.
-TEST_F(ReportPrintFixture, StandInsHandTheIntegrationReportToThePrintout) {
+TEST_F(ReportPrintFixture, StandInsHandBothReportsToThePrintouts) {
   struct NoPages : PagePrinter {
     int pages = 0;
     bool PrintPage(const std::optional<PrinterChoice>&, const std::string&) override { return ++pages > 0; }
@@ -340,6 +340,15 @@ TEST_F(ReportPrintFixture, StandInsHandTheIntegrationReportToThePrintout) {
   EXPECT_EQ(printing.Calls(), std::vector<std::string>{"PrintReports.PrintIntegrationReport"});
   EXPECT_NE(find("Peakname"), std::string::npos);
   EXPECT_EQ(surface.events.back(), "EndDoc");
+  printing.ApplicationReport([this] {
+    print.PrintApplicationReport();
+    return true;
+  });
+  surface.drawn.clear();
+  EXPECT_TRUE(printing.PrintApplicationReport());
+  EXPECT_EQ(pages.pages, 0);
+  EXPECT_EQ(printing.Calls().back(), "PrintReports.PrintApplicationReport");
+  EXPECT_NE(find("ENERGY"), std::string::npos);
 }
 
 // ---- Application report lines and blocks --------------------------------------------------------
