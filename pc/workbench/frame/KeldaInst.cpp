@@ -496,7 +496,8 @@ int main(int argc, char** argv) {
                                             "ExportRunToQuillsheet: Runtime error nr " + std::to_string(e.number()), false);
                                       }
                                     },
-                                    nullptr, [&chromData](std::uint8_t level) { chromData.RunInfoCalibLevel(level); },
+                                    [&printing] { printing.PrintApplicationReport(); },
+                                    [&chromData](std::uint8_t level) { chromData.RunInfoCalibLevel(level); },
                                     [&chromData](workbench::ResultsDrawing what) {
                                       constexpr std::int32_t kEveryWindow = -1;
                                       switch (what) {
