@@ -45,6 +45,21 @@ void expectLines(const std::string& page, const std::vector<std::string>& patter
     EXPECT_TRUE(std::regex_search(page, std::regex(pattern))) << pattern << " in:\n" << page;
 }
 
+// Page 1 as a picture, kept under the name; landscape and carrying ink.
+void keepFirstPage(const std::string& pdf, const char* name) {
+  const QString artefacts = QString::fromUtf8(TEST_ARTEFACTS) + "/workbench";
+  ASSERT_TRUE(QDir().mkpath(artefacts));
+  const QString prefix = artefacts + "/" + name;
+  printtest::runTool("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", "1", "-l", "1", QString::fromStdString(pdf), prefix});
+  const QImage image(prefix + ".png");
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(image.width(), image.height());
+  int dark = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 200);
+}
+
 TEST_F(ReportPdfFixture, IntegrationReportReadsBackOnLandscapePages) {
   const char* const names[] = {"Methane", "Ethane", "Propane"};
   for (int ch : {1, 3}) {
@@ -77,18 +92,7 @@ TEST_F(ReportPdfFixture, IntegrationReportReadsBackOnLandscapePages) {
                          "\\n *61 +3 +1 +Methane +0\\.500000 .* BV ",
                          "\\n *63 +3 +3 +Propane +1\\.500000 +30\\.75 .* VV .*4\\.50000E-05"});
 
-  // Page 1 as a picture, kept; landscape and carrying ink.
-  const QString artefacts = QString::fromUtf8(TEST_ARTEFACTS) + "/workbench";
-  ASSERT_TRUE(QDir().mkpath(artefacts));
-  const QString prefix = artefacts + "/integration-report-page1";
-  printtest::runTool("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", "1", "-l", "1", QString::fromStdString(pdf), prefix});
-  const QImage image(prefix + ".png");
-  ASSERT_FALSE(image.isNull());
-  EXPECT_GT(image.width(), image.height());
-  int dark = 0;
-  for (int y = 0; y < image.height(); y += 2)
-    for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < 128;
-  EXPECT_GT(dark, 200);
+  keepFirstPage(pdf, "integration-report-page1");
 }
 
 // Three application reports in a row, as automatic printouts make them: three complete documents,
@@ -135,18 +139,7 @@ TEST_F(ReportPdfFixture, ApplicationReportsInARowAreCompleteDocuments) {
     // The table comes after the last line of both columns.
     EXPECT_LT(pages[0].find("Cylinder 1 Tag"), pages[0].find("Peakname"));
   }
-
-  const QString artefacts = QString::fromUtf8(TEST_ARTEFACTS) + "/workbench";
-  ASSERT_TRUE(QDir().mkpath(artefacts));
-  const QString prefix = artefacts + "/application-report-page1";
-  printtest::runTool("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", "1", "-l", "1", QString::fromStdString(pdf), prefix});
-  const QImage image(prefix + ".png");
-  ASSERT_FALSE(image.isNull());
-  EXPECT_GT(image.width(), image.height());
-  int dark = 0;
-  for (int y = 0; y < image.height(); y += 2)
-    for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < 128;
-  EXPECT_GT(dark, 200);
+  keepFirstPage(pdf, "application-report-page1");
 }
 
 }  // namespace

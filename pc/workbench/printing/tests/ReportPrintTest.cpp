@@ -532,30 +532,20 @@ TEST_F(ReportPrintFixture, ConditionsFollowTheCalculationMethodAndInputsTheConfi
     expected.insert(expected.end(),
                     {"SITE INFO", "Customer ID", "Instrument Name", "Serial Number", "Tag Number", "Cylinder 1 Tag"});
     EXPECT_EQ(Labels(lines), expected);
+    const std::pair<std::string, std::string> values[] = {
+        {"Base temperarure [" + deg + "F]", "60.0"},
+        {"Compressibility air [-]", "0.99958"},
+        {"Sampling Analog #2 ", "12.3457"},
+        {"Cabinet Temperature [" + deg + "C]", "41"},
+        {"Digital in #2 ", "1"},
+        {"Digital in #1 ", "0"},
+        {"Serial Number", "1234"},
+        {"Tag Number", "GC-7                "}};  // as the record holds it, blank-padded
     for (const auto& l : lines) {
-      if (l.first == "Base temperarure [" + deg + "F]") {
-        EXPECT_EQ(l.second, "60.0");
-      }
-      if (l.first == "Compressibility air [-]") {
-        EXPECT_EQ(l.second, "0.99958");
-      }
-      if (l.first == "Sampling Analog #2 ") {
-        EXPECT_EQ(l.second, "12.3457");
-      }
-      if (l.first == "Cabinet Temperature [" + deg + "C]") {
-        EXPECT_EQ(l.second, "41");
-      }
-      if (l.first == "Digital in #2 ") {
-        EXPECT_EQ(l.second, "1");
-      }
-      if (l.first == "Digital in #1 ") {
-        EXPECT_EQ(l.second, "0");
-      }
-      if (l.first == "Serial Number") {
-        EXPECT_EQ(l.second, "1234");
-      }
-      if (l.first == "Tag Number") {
-        EXPECT_EQ(l.second, "GC-7                ") << "as the record holds it, blank-padded";
+      for (const auto& v : values) {
+        if (l.first == v.first) {
+          EXPECT_EQ(l.second, v.second) << v.first;
+        }
       }
     }
   }
