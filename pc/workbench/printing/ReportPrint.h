@@ -1,12 +1,16 @@
 #pragma once
-// The printouts of a run's reports (module PrintReports): the integration report, one landscape
-// document with a table of every detected peak of channels 1-4, and the heading row of the
-// application report's peak table.
+// The printouts of a run's reports (module PrintReports), each one landscape document: the
+// integration report, a table of every detected peak of channels 1-4; and the application report,
+// the sample block (left) and the energy block (right) side by side, the alarm items, conditions,
+// environment and site information below both, then the component table with the group totals.
 //
 // The integration report's 18 columns share one width array between the heading row and the peak
 // rows; column k starts at 10 mm + the widths of the columns before it. Rows are 7 pt. A page that
 // fills after a peak row starts with the page header, an empty line and the heading row; a page that
 // fills right after the empty line between two channels gets the header and one empty line only.
+//
+// The application report's lines sit in two columns that share one print position; the component
+// table starts at the lowest line either column reached. Only the tables break pages.
 //
 // A result object that is missing ends the printout where it stands: the document is closed and one
 // line goes to the error list, as the report windows' fills do.
