@@ -51,6 +51,7 @@
 #include "MdiChromatogramWindows.h"
 #include "MdiStubWindows.h"
 #include "MethodPrint.h"
+#include "ReportPrint.h"
 #include "MethodTableWindows.h"
 #include "MethodWindows.h"
 #include "MethodWizardDialog.h"
@@ -384,6 +385,17 @@ int main(int argc, char** argv) {
     methodPrint.PrintMethod();
     return !printSurface.Failed();
   });
+  workbench::ReportPrint reportPrint(
+      {printFrame, *instrument, [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },
+       &settings, &reportNames});
+  printing.IntegrationReport([&reportPrint, &printSurface] {
+    reportPrint.PrintIntegrationReport();
+    return !printSurface.Failed();
+  });
+  printing.ApplicationReport([&reportPrint, &printSurface] {
+    reportPrint.PrintApplicationReport();
+    return !printSurface.Failed();
+  });
   standIns.dialogs = &dialogs;
   standIns.printing = &printing;
   // The File menu's Open, Save, Save As and Print over InstrumentLink's files; the reprocess list's
@@ -492,7 +504,8 @@ int main(int argc, char** argv) {
                                             "ExportRunToQuillsheet: Runtime error nr " + std::to_string(e.number()), false);
                                       }
                                     },
-                                    nullptr, [&chromData](std::uint8_t level) { chromData.RunInfoCalibLevel(level); },
+                                    [&printing] { printing.PrintApplicationReport(); },
+                                    [&chromData](std::uint8_t level) { chromData.RunInfoCalibLevel(level); },
                                     [&chromData](workbench::ResultsDrawing what) {
                                       constexpr std::int32_t kEveryWindow = -1;
                                       switch (what) {

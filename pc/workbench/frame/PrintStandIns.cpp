@@ -32,8 +32,16 @@ bool PrintStandIns::PrintAutomation(std::int32_t kind) {
 
 bool PrintStandIns::PrintConfiguration() { return print("PrintConfiguration.PrintConfiguration"); }
 
-bool PrintStandIns::PrintIntegrationReport() { return print("PrintReports.PrintIntegrationReport"); }
+bool PrintStandIns::PrintIntegrationReport() {
+  if (!integrationReport_) return print("PrintReports.PrintIntegrationReport");
+  calls_.push_back("PrintReports.PrintIntegrationReport");
+  return integrationReport_();
+}
 
-bool PrintStandIns::PrintApplicationReport() { return print("PrintReports.PrintApplicationReport"); }
+bool PrintStandIns::PrintApplicationReport() {
+  if (!applicationReport_) return print("PrintReports.PrintApplicationReport");
+  calls_.push_back("PrintReports.PrintApplicationReport");
+  return applicationReport_();
+}
 
 }  // namespace workbench

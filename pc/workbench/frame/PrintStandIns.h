@@ -36,7 +36,9 @@ class PrintStandIns {
   bool PrintAutomation(std::int32_t kind);
   bool PrintConfiguration();  // PrintConfiguration.PrintConfiguration
   bool PrintIntegrationReport();  // PrintReports.PrintIntegrationReport
+  void IntegrationReport(std::function<bool()> printout) { integrationReport_ = std::move(printout); }
   bool PrintApplicationReport();  // PrintReports.PrintApplicationReport
+  void ApplicationReport(std::function<bool()> printout) { applicationReport_ = std::move(printout); }
 
   // The calls so far, as printed ("PrintAutomation.PrintAutomation 3").
   const std::vector<std::string>& Calls() const { return calls_; }
@@ -49,6 +51,8 @@ class PrintStandIns {
   std::vector<std::string> calls_;
   std::function<bool()> chromatograms_;
   std::function<bool()> method_;
+  std::function<bool()> integrationReport_;
+  std::function<bool()> applicationReport_;
 };
 
 }  // namespace workbench

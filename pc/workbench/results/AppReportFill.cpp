@@ -25,7 +25,9 @@ constexpr std::int16_t kStreamValve = 2;
 constexpr std::int32_t kParameterTypeNames = 1;
 constexpr std::int32_t kParameterNames = 3;
 
-std::string gostStatusText(std::uint8_t status) {
+}  // namespace
+
+std::string GostCalibrationStatusText(std::uint8_t status) {
   switch (status) {
     case 0: return "Failed";
     case 1: return "OK";
@@ -34,8 +36,6 @@ std::string gostStatusText(std::uint8_t status) {
     default: return "?";
   }
 }
-
-}  // namespace
 
 std::string SamplingTimeText(const CAnyAppSampleResults& sample) {
   char text[64];
@@ -60,7 +60,7 @@ void ApplicationReportFill::Fill(ApplicationReport& report, const ReportSources&
   if (sample.RunType() == kCalibrationRun) {
     const bool gost = sample.CalibrationMethod() == kGostR7;
     row("Calibration method", gost ? "GOST-R7" : "Default");
-    row("Calibration status", gost ? gostStatusText(sample.CalibrationStatus())
+    row("Calibration status", gost ? GostCalibrationStatusText(sample.CalibrationStatus())
                                    : Need(s.pekr, "DPEKRrslt").CalibAlarm() != 0 ? "Failed" : "OK");
   }
 

@@ -56,5 +56,8 @@ class ApplicationReportFill : public ApplicationReportFiller {
 
 // "dd/mm/yyyy hh:mm:ss", day first, with these separators in every locale.
 std::string SamplingTimeText(const CAnyAppSampleResults& sample);
+// A GOST-R7 calibration's status: 0 "Failed", 1 "OK", 2 "Calibration in progress", 3 "Acceptance
+// failed", any other "?".
+std::string GostCalibrationStatusText(std::uint8_t status);
 
 }  // namespace workbench

@@ -29,11 +29,6 @@ constexpr Heading kResearch[] = {{"Ret Left Window", 1300}, {"Ret Right Window",
                                  {"BL Index", 1300},        {"BL MotherIndex", 1300},   {"|", 500},
                                  {"Channel", 900},          {"PkWindLeft", 1300},       {"PkWindRight", 1300}};
 
-std::string separationText(std::int16_t code) {
-  static const char* const kCodes[] = {"BB", "BV", "VB", "VV"};
-  return code >= 0 && code <= 3 ? kCodes[code] : "";
-}
-
 std::string baselineText(std::int16_t type) {
   return type == 0 ? "Straight" : type == 1 ? "Exponential" : "";
 }
@@ -133,7 +128,7 @@ void IntegrationReport::setPeakResultRow(std::int16_t n, std::int32_t ch, std::i
   put(7, ReportNumber(peak.Area(), 4));
   put(8, ReportNumber(peak.Height(), 4));
   put(9, ReportNumber(peak.Width(), 4));
-  put(10, separationText(peak.SeparationCode()));
+  put(10, SeparationCodeText(peak.SeparationCode()));
   put(11, std::to_string(peak.Verification()));
   put(12, ReportNumber(peak.PeakStartTime(), 2));
   put(13, ReportNumber(peak.PeakEndTime(), 2));

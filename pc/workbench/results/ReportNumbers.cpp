@@ -37,4 +37,9 @@ std::string ScientificNumber(double value) {
   return mantissa + "E" + digits;
 }
 
+std::string SeparationCodeText(std::int16_t code) {
+  static const char* const kCodes[] = {"BB", "BV", "VB", "VV"};
+  return code >= 0 && code <= 3 ? kCodes[code] : "";
+}
+
 }  // namespace workbench

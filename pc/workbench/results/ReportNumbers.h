@@ -14,6 +14,8 @@ std::string ScientificNumber(double value);
 // A single in its general text form: at most seven significant digits, exponent form when very
 // small or very large ("1E-05"), the locale's decimal separator, "0" before it below 1.
 std::string GeneralSingleNumber(float value);
+// A peak's separation code: 0 "BB", 1 "BV", 2 "VB", 3 "VV"; any other code empty.
+std::string SeparationCodeText(std::int16_t code);
 // An alarm flag: "Alarm" or empty.
 inline std::string AlarmText(bool alarm) { return alarm ? "Alarm" : ""; }
 

@@ -17,15 +17,7 @@ namespace {
 
 using namespace workbench;
 using printtest::Drawn;
-
-// Records where each page began, as an index into `drawn`.
-struct PagedSurface : printtest::RecordingSurface {
-  std::vector<std::size_t> pageStarts{0};
-  void NewPage() override {
-    pageStarts.push_back(drawn.size());
-    RecordingSurface::NewPage();
-  }
-};
+using printtest::PagedSurface;
 
 const char* const kDegree = "\xC2\xB0";
 const std::vector<double> kChannelCells = {59, 92, 125, 158};

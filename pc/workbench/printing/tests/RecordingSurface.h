@@ -59,4 +59,13 @@ class RecordingSurface : public workbench::FlowingSurface {
   double lineHeight() const override { return FontSize() / 2; }
 };
 
+// Records where each page began, as an index into `drawn`.
+struct PagedSurface : RecordingSurface {
+  std::vector<std::size_t> pageStarts{0};
+  void NewPage() override {
+    pageStarts.push_back(drawn.size());
+    RecordingSurface::NewPage();
+  }
+};
+
 }  // namespace printtest
