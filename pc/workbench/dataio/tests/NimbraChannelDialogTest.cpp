@@ -14,7 +14,8 @@
 namespace {
 
 struct NimbraDialog : ::testing::Test {
-  NimbraDialog() { frametest::offscreenQtApp(); }
+  // First, so the application is there before the dialog, a widget, is made.
+  QApplication& app = frametest::offscreenQtApp();
   frametest::RecordingMessages messages;
   dataio::NumberStyle style;
   dataio::NimbraChannelDialog dialog{messages, [this] { return style; }};
