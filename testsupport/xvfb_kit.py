@@ -306,6 +306,29 @@ def start_shown(argv, display):
     return program
 
 
+def run_shown_window(check):
+    """The frame of a test of one window program that prints "shown" once its window is up: checks the
+    tools and arguments, starts Xvfb and the program, runs check(args, display, program), and stops
+    both however the check ends."""
+    require_tools(*X_TOOLS, "tesseract", "convert")
+    a = window_program_args()
+    xvfb = program = None
+    try:
+        xvfb, display = start_xvfb()
+        program = start_shown([a.program], display)
+        check(a, display, program)
+    finally:
+        stop(program, xvfb)
+
+
+def read_box(program):
+    """The window's place as the program prints it, one line "box x y w h": (x, y, w, h)."""
+    line = program.stdout.readline().split()
+    if len(line) != 5 or line[0] != "box":
+        sys.exit("the window did not report its box: %r" % line)
+    return tuple(max(0, int(v)) for v in line[1:])
+
+
 def printed_rects(program, count):
     """The `count` rectangles a window program prints after "shown", one "name x y w h" a line:
     name -> (x, y, w, h)."""

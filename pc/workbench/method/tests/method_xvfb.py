@@ -6,22 +6,16 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, check_window, require_tools, start_shown, start_xvfb, stop,  # noqa: E402
-                      window_program_args)
+from xvfb_kit import check_window, run_shown_window  # noqa: E402
+
+
+def check(a, display, program):
+    check_window(display, os.path.join(a.artefacts, "workbench"), "method-setup-dmd-psi.png", program,
+                 (0, 0, 999, 699), ("Transfer temperature:", "Analysis", "Tuning", "PSI/min"))
 
 
 def main():
-    require_tools(*X_TOOLS, "tesseract", "convert")
-    a = window_program_args()
-
-    xvfb = program = None
-    try:
-        xvfb, display = start_xvfb()
-        program = start_shown([a.program], display)
-        check_window(display, os.path.join(a.artefacts, "workbench"), "method-setup-dmd-psi.png", program,
-                     (0, 0, 999, 699), ("Transfer temperature:", "Analysis", "Tuning", "PSI/min"))
-    finally:
-        stop(program, xvfb)
+    run_shown_window(check)
 
 
 if __name__ == "__main__":
