@@ -3,7 +3,7 @@
 // (connection refused, break ended): one table of rows {event id, stage, reaction} in
 // EventReactions.cpp, looked up on each InteractionRequestExecEvent; an id without a row gets no
 // reaction at any stage. The run's ids hand over to RunCycle. The status event's take-over and the
-// message's error-list line are here too. To add another Part's reactions: a row per id and stage
+// message's error-list line are here too. To add another command's reactions: a row per id and stage
 // and a member that does the work; what it reaches outside goes into Parts.
 #include "ChildWindows.h"
 #include "DocumentStandIns.h"

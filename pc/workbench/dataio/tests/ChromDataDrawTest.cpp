@@ -8,14 +8,14 @@ using namespace chromdatatest;
 
 namespace {
 
-struct PeakSpec {
+struct PeakShape {
   double ret, start, end;
   double baseStart = 0, baseEnd = 0, baseStartValue = 0, baseEndValue = 0;
 };
 
 class ChromDataDraw : public ChromDataTest {
  protected:
-  void setPeaks(int channel, const std::vector<PeakSpec>& peaks, int baselines) {
+  void setPeaks(int channel, const std::vector<PeakShape>& peaks, int baselines) {
     auto results = root->DPEKRrslt()->Channel(channel);
     results->PeaksDetected(static_cast<std::int16_t>(peaks.size()));
     results->BaselinesDetected(static_cast<std::int16_t>(baselines));
@@ -79,7 +79,7 @@ TEST_F(ChromDataDraw, TheCarryingBaselineGivesTheDrops) {
   // no baseline, so every drop comes from the last peak.
   struct Case {
     const char* name;
-    std::vector<PeakSpec> peaks;
+    std::vector<PeakShape> peaks;
     int baselines;
     std::vector<std::string> drops;
   } cases[] = {

@@ -103,7 +103,7 @@ struct RecordingWindows : dataio::ChromWindows {
 };
 
 // A chromatogram data file as the layout table gives it.
-struct FileSpec {
+struct FileContents {
   std::int32_t type = 0x7FFF0008;
   std::int32_t version = 1;
   std::array<std::vector<std::int32_t>, 4> points;
@@ -119,7 +119,7 @@ inline void putLE(std::string& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
-inline std::string fileBytes(const FileSpec& f) {
+inline std::string fileBytes(const FileContents& f) {
   std::string out;
   putLE(out, static_cast<std::uint32_t>(f.type));
   putLE(out, static_cast<std::uint32_t>(f.version));

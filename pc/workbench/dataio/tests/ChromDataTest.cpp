@@ -150,16 +150,16 @@ TEST_F(ChromDataTest, AnInjectionValueBeyondAByteIsAnOverflowAndNothingIsWritten
 }
 
 TEST_F(ChromDataTest, AFileOpenedAndSavedAgainKeepsItsRunInformationAndReservedBytes) {
-  FileSpec spec;
-  spec.points[0] = {10, -20, 30};
-  spec.points[2] = {7};
-  spec.freq = {50, 0, 0, 0};
-  for (std::size_t i = 0; i < spec.tail.size(); ++i) spec.tail[i] = static_cast<std::uint8_t>(0xA0 + i);
-  const std::string original = fileBytes(spec);
+  FileContents contents;
+  contents.points[0] = {10, -20, 30};
+  contents.points[2] = {7};
+  contents.freq = {50, 0, 0, 0};
+  for (std::size_t i = 0; i < contents.tail.size(); ++i) contents.tail[i] = static_cast<std::uint8_t>(0xA0 + i);
+  const std::string original = fileBytes(contents);
   writeBytes(path("in.kdat"), original);
   ASSERT_EQ(data.OpenChromData(path("in.kdat")), 0);
-  EXPECT_EQ(windows.window[0].points, spec.points[0]);
-  EXPECT_EQ(windows.window[2].points, spec.points[2]);
+  EXPECT_EQ(windows.window[0].points, contents.points[0]);
+  EXPECT_EQ(windows.window[2].points, contents.points[2]);
   EXPECT_FALSE(windows.open[1]);  // count 0: not touched
   EXPECT_EQ(data.RunInfo().hour, 0xA0);
   EXPECT_EQ(data.RunInfo().year, 0xA5);
@@ -174,10 +174,10 @@ TEST_F(ChromDataTest, AFileOpenedAndSavedAgainKeepsItsRunInformationAndReservedB
 TEST_F(ChromDataTest, OpenLoadsEachChannelInFastModeAndLeavesEmptyChannelsAlone) {
   windows.open = {true, true, false, false};
   windows.window[1].points = {42, 43};
-  FileSpec spec;
-  spec.points[0] = {1, 2, 3};
-  spec.points[3] = {4};
-  writeBytes(path("in.kdat"), fileBytes(spec));
+  FileContents contents;
+  contents.points[0] = {1, 2, 3};
+  contents.points[3] = {4};
+  writeBytes(path("in.kdat"), fileBytes(contents));
   EXPECT_EQ(data.OpenChromData(path("in.kdat")), 0);
   EXPECT_EQ(windows.window[0].calls, (std::vector<std::string>{"Emptied", "SetRunviewParams 2 3 0", "SelectOpenFast True",
                                                                "AddChromPoints 3", "SelectOpenFast False"}));
@@ -188,22 +188,22 @@ TEST_F(ChromDataTest, OpenLoadsEachChannelInFastModeAndLeavesEmptyChannelsAlone)
 }
 
 TEST_F(ChromDataTest, RefusedFilesLoadNothingAndResumeReception) {
-  FileSpec good;
+  FileContents good;
   good.points[0] = {1, 2};
-  FileSpec newer = good;
+  FileContents newer = good;
   newer.version = 2;
-  FileSpec wrongType = good;
+  FileContents wrongType = good;
   wrongType.type = 0x7FFF0007;
-  FileSpec tooMany = good;
+  FileContents tooMany = good;
   tooMany.ownCounts = true;
   tooMany.counts = {3, 0, 0, 0};
-  FileSpec negative = good;
+  FileContents negative = good;
   negative.ownCounts = true;
   negative.counts = {2, -1, 0, 0};
-  FileSpec huge = good;
+  FileContents huge = good;
   huge.ownCounts = true;
   huge.counts = {0, 0x10000001, 0, 0};
-  FileSpec overflowSum = good;
+  FileContents overflowSum = good;
   overflowSum.ownCounts = true;
   overflowSum.counts = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
   const std::string valid = fileBytes(good);
@@ -303,10 +303,10 @@ TEST_F(ChromDataTest, TheInformationWindowFollowsTheRecordWhileItIsOpen) {
     void SetLUI() override { ++fills; }
   } view;
   data.SetChromHeader(&view);
-  FileSpec spec;
-  spec.points[0] = {1};
-  spec.tail[0] = 9;  // hour
-  writeBytes(path("in.kdat"), fileBytes(spec));
+  FileContents contents;
+  contents.points[0] = {1};
+  contents.tail[0] = 9;  // hour
+  writeBytes(path("in.kdat"), fileBytes(contents));
   gui.Show().ChromHeader(false);
   data.OpenChromData(path("in.kdat"));
   EXPECT_EQ(view.fills, 0);
@@ -323,15 +323,15 @@ TEST_F(ChromDataTest, AnImportClearsTheRunInformationButNotTheCalibrationMethodO
   workbench::ChromDataStandIn foreign(nullptr);
   foreign.importResult = 0;
   dataio::ChromData withImports({*root, windows, messages, gui, &foreign});
-  FileSpec spec;
-  spec.points[0] = {1};
-  for (std::size_t i = 0; i < spec.tail.size(); ++i) spec.tail[i] = static_cast<std::uint8_t>(i + 1);
-  writeBytes(path("in.kdat"), fileBytes(spec));
+  FileContents contents;
+  contents.points[0] = {1};
+  for (std::size_t i = 0; i < contents.tail.size(); ++i) contents.tail[i] = static_cast<std::uint8_t>(i + 1);
+  writeBytes(path("in.kdat"), fileBytes(contents));
   ASSERT_EQ(withImports.OpenChromData(path("in.kdat")), 0);
   EXPECT_EQ(withImports.ImportTallisAsc(path("x.asc")), 0);
   const auto& bytes = withImports.Record().Bytes();
   for (std::size_t i = 32; i < 53; ++i) EXPECT_EQ(bytes[i], 0) << i;
-  for (std::size_t i = 53; i < 160; ++i) EXPECT_EQ(bytes[i], spec.tail[i - 32]) << i;
+  for (std::size_t i = 53; i < 160; ++i) EXPECT_EQ(bytes[i], contents.tail[i - 32]) << i;
   EXPECT_EQ(withImports.Record().DataPoints(1), 1);
   EXPECT_EQ(withImports.RunInfo().hour, 0);
 }

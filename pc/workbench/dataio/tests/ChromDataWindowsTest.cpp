@@ -51,15 +51,15 @@ TEST_F(ChromDataWindows, AnOpenedFileFillsTheWindowsAndItsResultsAreDrawnInThem)
   peak(2, 1)->BaselineEndValue(10);
   root->DPEKRrslt()->ExportSampleResultsReport(path("run.krslt"));
   ch2->PeaksDetected(0);
-  FileSpec spec;
-  for (int i = 0; i < 100; ++i) spec.points[1].push_back(i < 50 ? 10 * i : 10 * (100 - i));
-  writeBytes(path("run.kdat"), fileBytes(spec));
+  FileContents contents;
+  for (int i = 0; i < 100; ++i) contents.points[1].push_back(i < 50 ? 10 * i : 10 * (100 - i));
+  writeBytes(path("run.kdat"), fileBytes(contents));
 
   ASSERT_EQ(real.OpenChromData(path("run.kdat")), 0);
   EXPECT_TRUE(messages.shown.empty());
   EXPECT_FALSE(gui.ChannelData(1));  // count 0: no window made
   results::ChromatogramWindow& w = window(2);
-  EXPECT_EQ(w.View().Points(), spec.points[1]);
+  EXPECT_EQ(w.View().Points(), contents.points[1]);
   EXPECT_TRUE(gui.Show().InstChanChrom(2));
   const results::ChromatogramResults& drawn = w.View().Results();
   EXPECT_EQ(drawn.PeakLabels().size(), 1u);
@@ -79,7 +79,7 @@ TEST_F(ChromDataWindows, AnOpenedFileFillsTheWindowsAndItsResultsAreDrawnInThem)
   // Saved from the windows: the same points; a window closed since is not written.
   EXPECT_EQ(real.SaveChromData(path("again.kdat"), false), path("again.krslt"));
   const std::string bytes = testsupport::readFile(path("again.kdat"));
-  EXPECT_EQ(bytes.substr(432), fileBytes(spec).substr(432));
+  EXPECT_EQ(bytes.substr(432), fileBytes(contents).substr(432));
   gui.Show().InstChanChrom(2, false);
   EXPECT_EQ(real.SaveChromData(path("closed.kdat"), false), "");
   EXPECT_FALSE(testsupport::fileExists(path("closed.kdat")));

@@ -42,12 +42,12 @@ class ForeignRoundTrip : public ChromDataTest {
 
 TEST_F(ForeignRoundTrip, StoredPointsSurviveBothFormats) {
   root->DAppStatus()->RunningSeq(true);  // no results file beside the data files
-  FileSpec spec;
-  spec.points[0] = {0, 17, -5, 2147483647, -2147483647 - 1, 123456};
-  spec.points[2] = {9, 8, 7};
-  spec.freq = {100, 0, 100, 0};
+  FileContents contents;
+  contents.points[0] = {0, 17, -5, 2147483647, -2147483647 - 1, 123456};
+  contents.points[2] = {9, 8, 7};
+  contents.freq = {100, 0, 100, 0};
   const std::string stored = path("stored.kdat");
-  writeBytes(stored, fileBytes(spec));
+  writeBytes(stored, fileBytes(contents));
   ASSERT_EQ(withFormats.OpenChromData(stored), 0);
 
   const std::string asc = path("both.asc");
@@ -55,8 +55,8 @@ TEST_F(ForeignRoundTrip, StoredPointsSurviveBothFormats) {
   for (auto& w : windows.window) w.points.clear();
   windows.open = {};
   ASSERT_EQ(withFormats.ImportTallisAsc(asc), 0);
-  EXPECT_EQ(windows.window[0].points, spec.points[0]);
-  EXPECT_EQ(windows.window[1].points, spec.points[2]);  // the second column lands in channel 2
+  EXPECT_EQ(windows.window[0].points, contents.points[0]);
+  EXPECT_EQ(windows.window[1].points, contents.points[2]);  // the second column lands in channel 2
   const std::string again = path("again.kdat");
   withFormats.SaveChromData(again, false);
 
@@ -66,7 +66,7 @@ TEST_F(ForeignRoundTrip, StoredPointsSurviveBothFormats) {
   withFormats.ExportToNimbraAsc(nimbra, 1);
   windows.window[3].points = {1};
   ASSERT_EQ(withFormats.ImportNimbraAsc(nimbra, 4, 1), 0);
-  EXPECT_EQ(windows.window[3].points, spec.points[0]);
+  EXPECT_EQ(windows.window[3].points, contents.points[0]);
   EXPECT_TRUE(shownTexts().empty());
 
   // Python's csv: the Tallis file's point lines and the Nimbra file's rows.
@@ -74,8 +74,8 @@ TEST_F(ForeignRoundTrip, StoredPointsSurviveBothFormats) {
   ASSERT_EQ(tallis.size(), 16u + 9u);
   EXPECT_EQ(tallis[10], "Sampling Rate:|100.000000|100.000000|Hz");
   EXPECT_EQ(tallis[11], "Total Data Points:|6|3|Pts.");
-  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(std::stoll(tallis[16 + k]), spec.points[0][k]) << k;
-  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(std::stoll(tallis[22 + k]), spec.points[2][k]) << k;
+  for (std::size_t k = 0; k < 6; ++k) EXPECT_EQ(std::stoll(tallis[16 + k]), contents.points[0][k]) << k;
+  for (std::size_t k = 0; k < 3; ++k) EXPECT_EQ(std::stoll(tallis[22 + k]), contents.points[2][k]) << k;
   const std::vector<std::string> rows = pythonCsvRows(nimbra);
   ASSERT_EQ(rows.size(), 1u + 6u);
   EXPECT_EQ(rows[0], "Time|Value");
@@ -86,6 +86,6 @@ TEST_F(ForeignRoundTrip, StoredPointsSurviveBothFormats) {
     std::string minutes = row.substr(0, bar);
     std::replace(minutes.begin(), minutes.end(), ',', '.');
     EXPECT_NEAR(std::stod(minutes) * 6000, static_cast<double>(k), 1e-9) << row;
-    EXPECT_EQ(std::stoll(row.substr(bar + 1)), spec.points[0][k]) << row;
+    EXPECT_EQ(std::stoll(row.substr(bar + 1)), contents.points[0][k]) << row;
   }
 }
