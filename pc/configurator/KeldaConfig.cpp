@@ -5,6 +5,7 @@
 #include "ConfigStartup.h"
 #include "ConfigWindow.h"
 #include "IInstrConfig.h"
+#include "ProgramFolder.h"
 #include "QtMessagePort.h"
 #include "RuntimeError.h"
 #include "SettingsStore.h"
@@ -39,8 +40,7 @@ std::string accountName() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(configurator::ConfigStartup::kProgram);
-  std::string programFolder = QDir(QApplication::applicationDirPath()).absolutePath().toStdString();
-  if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
+  const std::string programFolder = workbench::ProgramFolder();
   pcport::SettingsStore machine(pcport::SettingsStore::Scope::Machine);
   workbench::StoreSettings settings(machine);
   workbench::Branding branding;

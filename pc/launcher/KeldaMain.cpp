@@ -6,6 +6,7 @@
 #include "LoginLogic.h"
 #include "MainModule.h"
 #include "QtLauncherPorts.h"
+#include "ProgramFolder.h"
 #include "QtMessagePort.h"
 #include "SettingsStore.h"
 
@@ -28,8 +29,7 @@ int main(int argc, char** argv) {
   QApplication::setApplicationName(launcher::MainModule::kInstanceName);
   // The splash closes before the main window opens: that is no reason to end.
   QApplication::setQuitOnLastWindowClosed(false);
-  std::string programFolder = QDir(QApplication::applicationDirPath()).absolutePath().toStdString();
-  if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
+  const std::string programFolder = workbench::ProgramFolder();
 
   pcport::SettingsStore machine(pcport::SettingsStore::Scope::Machine);
   workbench::StoreSettings settings(machine);

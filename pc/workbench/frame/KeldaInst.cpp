@@ -67,6 +67,7 @@
 #include "QtFrameTimer.h"
 #include "QtHelpPort.h"
 #include "QtInputBoxPort.h"
+#include "ProgramFolder.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
 #include "QtPrintSurface.h"
@@ -174,8 +175,7 @@ int main(int argc, char** argv) {
   for (qsizetype i = 1; i < args.size(); ++i) arguments.push_back(args[i].toStdString());
   const std::optional<std::string> command = workbench::MainModule::AcceptCommandLine(arguments, std::cerr);
   if (!command) return workbench::MainModule::kUsageStatus;
-  std::string programFolder = QDir(QApplication::applicationDirPath()).absolutePath().toStdString();
-  if (programFolder.empty() || programFolder.back() != '/') programFolder += '/';
+  const std::string programFolder = workbench::ProgramFolder();
 
   QtEventLoop loop;
   pcport::EventLoop::setCurrent(&loop);
