@@ -153,7 +153,7 @@ std::int32_t SiteInfoForm::GetLUI() {
   storeCalGas(c_.calGasHV, kHVCaption, true);
   storeCalGas(c_.calGasRelDens, kRelDensCaption, false);
   if (gridUsed()) {
-    if (c_.editRow >= 0) LeaveCell();
+    CloseEditControl();
     fillingGrid_ = true;
     for (std::size_t r = 0; r < c_.identities.size(); ++r)
       site->StreamTAG(static_cast<std::int32_t>(r), c_.identities[r]);
@@ -167,6 +167,7 @@ void SiteInfoForm::ShowEditControl(int row, int col) {
   if (row < 0 || row > static_cast<int>(c_.identities.size()) || col < 0 || col > 1) return;
   c_.currentRow = row;
   c_.currentCol = col;
+  c_.wholeRowSelected = false;
   if (row == 0 || col != 1) return;
   c_.editRow = row;
   c_.editText = c_.identities[static_cast<std::size_t>(row - 1)];
@@ -193,6 +194,23 @@ void SiteInfoForm::MoveToNextCell() {
     ++c_.currentRow;
     c_.currentCol = 1;
   }
+}
+
+void SiteInfoForm::CloseEditControl() {
+  if (c_.editRow >= 0) LeaveCell();
+}
+
+void SiteInfoForm::RightClick(int row, int col) {
+  if (!c_.gridEnabled || row < 0 || row > static_cast<int>(c_.identities.size()) || col < 0 || col > 1) return;
+  // Moving the current cell leaves the edited one first, so its text lands in its own row.
+  CloseEditControl();
+  c_.currentRow = row;
+  c_.currentCol = col;
+  c_.wholeRowSelected = col == 0;
+}
+
+int SiteInfoForm::GridHeightAfterResize(int windowHeight, int gridTop, int gridHeight) {
+  return gridTop + 700 < windowHeight ? windowHeight - gridTop - 700 : gridHeight;
 }
 
 std::string SiteInfoForm::CopyToClipboardText() const {

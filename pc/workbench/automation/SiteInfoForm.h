@@ -26,6 +26,8 @@ struct SiteInfoControls {
   std::vector<std::string> identities;
   // The current cell; row 0 is the header, -1 when the grid has no data row.
   int currentRow = -1, currentCol = -1;
+  // The selection spans the current row's every column (a right click on its number).
+  bool wholeRowSelected = false;
   // The in-place editor: its row while it shows (-1 hidden) and its text.
   int editRow = -1;
   std::string editText;
@@ -59,6 +61,14 @@ class SiteInfoForm {
   void ShowEditControl(int row, int col);
   void LeaveCell();
   void MoveToNextCell();
+  // An open editor takes its text over (on scrolling, resizing and before the write-back).
+  void CloseEditControl();
+  // A right click: the clicked row becomes current and the whole selection, over every column when
+  // the click is on its number. Works while a run is going.
+  void RightClick(int row, int col);
+  // The grid's height after the window became `windowHeight` high (twips): it follows the window's
+  // bottom with 700 twips to spare, and keeps `gridHeight` when the window is too low for that.
+  static int GridHeightAfterResize(int windowHeight, int gridTop, int gridHeight);
   std::string CopyToClipboardText() const;
 
  private:

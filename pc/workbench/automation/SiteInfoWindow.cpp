@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QResizeEvent>
+#include <QScrollBar>
 #include <QTableWidget>
 
 namespace workbench::automation {
@@ -100,7 +102,7 @@ class SiteInfoWidget : public QWidget {
     grid->setColumnWidth(1, px(3800));
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
     grid->setContextMenuPolicy(Qt::CustomContextMenu);
     editor = new IdentityEditor(grid->viewport(), [this, &w] {
       auto& c = w.form_.Controls();
@@ -126,9 +128,27 @@ class SiteInfoWidget : public QWidget {
     });
     QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [this, &w](const QPoint& at) {
       const QModelIndex index = grid->indexAt(at);
-      if (index.isValid()) grid->setCurrentCell(index.row(), index.column());
+      if (index.isValid()) {
+        takeEditorText(w);
+        w.form_.RightClick(index.row() + 1, index.column());
+        showGrid(w.form_.Controls());
+      }
       if (w.p_.popup) w.p_.popup(w);
     });
+    // Scrolling and resizing close the editor by taking its text over.
+    const auto closeEditor = [this, &w] {
+      takeEditorText(w);
+      w.form_.CloseEditControl();
+      showGrid(w.form_.Controls());
+    };
+    QObject::connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, grid, closeEditor);
+    QObject::connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, grid, closeEditor);
+    closeEditor_ = closeEditor;
+  }
+
+  void takeEditorText(QtSiteInfoWindow& w) {
+    auto& c = w.form_.Controls();
+    if (c.editRow >= 0) c.editText = editor->text().toStdString();
   }
 
   void showGrid(const ::automation::SiteInfoControls& c) {
@@ -141,7 +161,10 @@ class SiteInfoWidget : public QWidget {
       grid->setItem(r, 0, number);
       grid->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(c.identities[static_cast<std::size_t>(r)])));
     }
-    if (c.currentRow >= 1) grid->setCurrentCell(c.currentRow - 1, c.currentCol);
+    if (c.currentRow >= 1) {
+      grid->setCurrentCell(c.currentRow - 1, c.currentCol);
+      if (c.wholeRowSelected) grid->selectRow(c.currentRow - 1);
+    }
     if (c.editRow >= 1) {
       editor->setText(QString::fromStdString(c.editText));
       editor->setGeometry(grid->visualRect(grid->model()->index(c.editRow - 1, 1)));
@@ -158,6 +181,19 @@ class SiteInfoWidget : public QWidget {
   QComboBox* density = nullptr;
   QTableWidget* grid = nullptr;
   IdentityEditor* editor = nullptr;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    if (!grid) return;
+    const int height = ::automation::SiteInfoForm::GridHeightAfterResize(e->size().height() * 15, grid->y() * 15,
+                                                                         grid->height() * 15);
+    grid->resize(grid->width(), height / 15);
+    if (closeEditor_) closeEditor_();
+  }
+
+ private:
+  std::function<void()> closeEditor_;
 };
 
 QtSiteInfoWindow::QtSiteInfoWindow(Places places)

@@ -228,4 +228,43 @@ TEST_F(SiteInfo, NoEditingWhileARunIsActive) {
   EXPECT_EQ(w->Controls().editRow, -1);
 }
 
+TEST_F(SiteInfo, RightClickSelectsTheRowAndKeepsAnOpenEditInItsOwnRow) {
+  struct Case {
+    int col;
+    bool wholeRow;
+  } cases[] = {{0, true}, {1, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.col);
+    const auto w = open();
+    w->ShowEditControl(1, 1);
+    w->Controls().editText = "typed";
+    w->RightClick(3, c.col);
+    EXPECT_EQ(site()->StreamTAG(0), "typed");
+    EXPECT_EQ(site()->StreamTAG(2), "S3");
+    EXPECT_EQ(w->Controls().editRow, -1);
+    EXPECT_EQ(w->Controls().currentRow, 3);
+    EXPECT_EQ(w->Controls().currentCol, c.col);
+    EXPECT_EQ(w->Controls().wholeRowSelected, c.wholeRow);
+    site()->StreamTAG(0, "S1");
+  }
+  // Selecting still works during a run; a row beyond the grid is ignored.
+  root_->DAppStatus()->RunningSingleRun(true);
+  const auto w = open();
+  w->RightClick(2, 0);
+  EXPECT_EQ(w->Controls().currentRow, 2);
+  w->RightClick(4, 1);
+  EXPECT_EQ(w->Controls().currentRow, 2);
+}
+
+TEST(SiteInfoGrid, HeightFollowsTheWindowWithSevenHundredTwipsToSpare) {
+  struct Case {
+    int window, top, height, expected;
+  } cases[] = {{7530, 4320, 2295, 2510}, {9000, 4320, 2295, 3980}, {5020, 4320, 2295, 2295}, {5021, 4320, 2295, 1},
+               {3000, 4320, 2295, 2295}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window);
+    EXPECT_EQ(SiteInfoForm::GridHeightAfterResize(c.window, c.top, c.height), c.expected);
+  }
+}
+
 }  // namespace

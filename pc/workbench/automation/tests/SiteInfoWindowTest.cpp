@@ -9,6 +9,9 @@
 #include "SiteInfoWindow.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QScrollBar>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QTableWidget>
@@ -58,6 +61,42 @@ TEST(SiteInfoWindow, NotAvailableBoxesEditorAndClipboard) {
   EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith("#\tStream Identity\t\n1\tNorth\t\n2\tB\t\n"));
   w.reset();
   EXPECT_FALSE(gui->Show().Get(FormKind::SiteInfo));
+}
+
+TEST(SiteInfoWindow, ResizeRightClickAndScrollTakeTheEditOver) {
+  frametest::offscreenQtApp();
+  ComRef<IInstrument> root = createObject<IInstrument>();
+  ComRef<CAppStatusGUI> gui = createObject<CAppStatusGUI>();
+  frametest::RecordingMessages messages;
+  root->DConfig()->AutoSamplerIndex(1);
+  root->DConfig()->SamplerMaxStreams(16);
+  int popups = 0;
+  auto w = std::make_unique<QtSiteInfoWindow>(
+      QtSiteInfoWindow::Places{*root, *gui, messages, {}, [&popups](workbench::EditorWindow&) { ++popups; }});
+  auto* grid = w->widget()->findChild<QTableWidget*>(QStringLiteral("MSFlexGrid1"));
+  auto* editor = w->widget()->findChild<QLineEdit*>(QStringLiteral("Text1"));
+  ASSERT_NE(grid, nullptr);
+  w->widget()->show();
+  w->widget()->resize(w->widget()->width(), 9000 / 15);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid->height(), (9000 - 4320 - 700) / 15);
+
+  // An open edit is taken over when the grid scrolls.
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+  ASSERT_TRUE(editor->isVisible());
+  editor->setText("Scrolled");
+  grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_EQ(root->DSiteInfo()->StreamTAG(0), "Scrolled");
+
+  // A right click on a row number selects the whole row and opens the popup.
+  grid->verticalScrollBar()->setValue(0);
+  const QPoint number = grid->visualRect(grid->model()->index(2, 0)).center();
+  QContextMenuEvent menu(QContextMenuEvent::Mouse, number, grid->viewport()->mapToGlobal(number));
+  QCoreApplication::sendEvent(grid->viewport(), &menu);
+  EXPECT_EQ(popups, 1);
+  EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 2);
 }
 
 }  // namespace
