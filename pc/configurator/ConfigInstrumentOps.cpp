@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <cmath>
 
 namespace configurator {
@@ -364,6 +365,11 @@ void InstrumentOps::OnMessage(const std::string& text, std::int32_t buttons) {
   if (!showMessages) return;
   const MsgButtons b = (buttons & 0xF) == 1 ? MsgButtons::OKCancel : (buttons & 0xF) == 4 ? MsgButtons::YesNo : MsgButtons::OK;
   box(text, b, MsgIcon::None);
+}
+
+void InstrumentOps::TabClicked(std::int32_t tab) {
+  static constexpr std::int32_t kTabHelp[] = {122, 124, 125, 126, 134};
+  if (tab >= 0 && tab < static_cast<std::int32_t>(std::size(kTabHelp))) helpContext = kTabHelp[tab];
 }
 
 }  // namespace configurator

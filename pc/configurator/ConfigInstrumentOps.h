@@ -55,6 +55,8 @@ class InstrumentOps {
   bool ShowIOCounts();
   void ScrollBoardAddress();
   void ShowBoardAddress();
+  // A tab was chosen: its help context becomes the program's (tabs 0-4); any other tab leaves it.
+  void TabClicked(std::int32_t tab);
 
   // The root object's Message event.
   void OnMessage(const std::string& text, std::int32_t buttons);

@@ -81,6 +81,11 @@ ConfigWindow::ConfigWindow(ConfigForm& form, const std::string& applicationName,
   tabs_->addTab(automationTab(), "Automation");
   tabs_->addTab(infoTab(applicationName, instrumentName), "Info");
   tabs_->setCurrentIndex(1);
+  // The chosen tab's help context becomes the program's and the tab widget's.
+  connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
+    act([index](InstrumentOps& o) { o.TabClicked(index); });
+    if (ops_ != nullptr) tabs_->setProperty("helpContext", ops_->helpContext);
+  });
   pushers_.push_back([this, &c] { tabs_->setTabEnabled(0, c.hardware.enabled); });
   frameLayout->addWidget(tabs_);
   auto* bottom = new QHBoxLayout;

@@ -158,6 +158,23 @@ TEST_F(WindowFixture, AutomationCountsThroughTheWidgets) {
   EXPECT_EQ(find<QLabel>("lblBoardAddress")->text(), "5");
 }
 
+TEST_F(WindowFixture, ChosenTabSetsTheHelpContext) {
+  record(0);
+  open(3);
+  InstrumentOps ops({*form, root, messages, "Lindra", {}, {}});
+  window->setOps(&ops);
+  auto* tabs = find<QTabWidget>("SSTab1");
+  const std::int32_t expected[] = {122, 124, 125, 126, 134};
+  for (int tab : {0, 2, 3, 4, 1}) {
+    SCOPED_TRACE(tab);
+    tabs->setCurrentIndex(tab);
+    EXPECT_EQ(ops.helpContext, expected[tab]);
+    EXPECT_EQ(tabs->property("helpContext").toInt(), expected[tab]);
+  }
+  ops.TabClicked(7);
+  EXPECT_EQ(ops.helpContext, 124);
+}
+
 // "Configure USB" on the scripted client library: no instrument leaves the record's list after one
 // message; the menu item reads the instrument's list into the grid.
 TEST(UsbWindow, RecordListThenInstrumentList) {
