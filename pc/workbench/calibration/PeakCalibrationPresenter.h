@@ -37,11 +37,19 @@ struct PeakCalibrationPorts {
   std::function<void(CalibPointEditor&)> runPointEditor;
   // Shows "Manually Add Calibration Data" modally; the code chosen (0 on Cancel).
   std::function<std::int16_t()> askDownloadChoice;
+  // Told after every change of the calibration change list (the "Changelist" button follows it).
+  std::function<void()> changelistChanged;
 };
+
+// The firmware's answers the window asks once as it loads.
+CalibFirmware CalibFirmwareOf(IInstrument& root);
 
 class PeakCalibrationPresenter {
  public:
   explicit PeakCalibrationPresenter(PeakCalibrationPorts ports);
+  ~PeakCalibrationPresenter();
+  PeakCalibrationPresenter(const PeakCalibrationPresenter&) = delete;
+  PeakCalibrationPresenter& operator=(const PeakCalibrationPresenter&) = delete;
 
   void Load();
   void SetLUI();
@@ -69,6 +77,8 @@ class PeakCalibrationPresenter {
   std::int32_t channel() const { return ports_.root.DAppStatus()->SelChan(); }
   void drawSelected();
   void raiseGost(bool on);
+  void detachChangeList();
+  struct ListSink;
 
   PeakCalibrationPorts ports_;
   CalibSettingsPanel panel_;
@@ -76,6 +86,8 @@ class PeakCalibrationPresenter {
   std::int32_t selected_ = -1;
   CalibResultsGrid grid_;
   std::shared_ptr<CCalibChangeList> changeList_;
+  std::shared_ptr<ListSink> sink_;
+  EventSource<CalibChangeListEvents>::Cookie cookie_ = 0;
   std::string caption_ = "Method Peak Calibration";
   bool research_ = false;
 };

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -165,7 +166,24 @@ PeakCalibrationWidget::PeakCalibrationWidget(PeakCalibrationPresenter& presenter
     presenter_.SelectPeak(index);
     showGrid();
   });
+  peaks_->viewport()->installEventFilter(this);
 }
+
+bool PeakCalibrationWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != peaks_->viewport() || event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
+  auto* press = static_cast<QMouseEvent*>(event);
+  const Qt::KeyboardModifiers keys = press->modifiers();
+  if (press->button() != Qt::LeftButton || !keys.testFlag(Qt::ControlModifier)) return QWidget::eventFilter(watched, event);
+  // Ctrl would toggle the selection off; the pressed entry is selected instead, then the research
+  // mode's point editor runs for it.
+  const int row = peaks_->indexAt(press->position().toPoint()).row();
+  if (row >= 0) peaks_->setCurrentRow(row);
+  ReadControls();
+  if (presenter_.PeakListPress(true, keys.testFlag(Qt::ShiftModifier), keys.testFlag(Qt::AltModifier))) Refresh();
+  return true;
+}
+
+void PeakCalibrationWidget::RefreshChangelist() { changelist_->setEnabled(presenter_.ChangelistEnabled()); }
 
 void PeakCalibrationWidget::ReadControls() {
   CalibSettingsPanel& p = presenter_.Panel();
@@ -218,7 +236,7 @@ void PeakCalibrationWidget::Refresh() {
   setIndex(runType_, p.runType);
   download_->setChecked(p.download);
   changelist_->setVisible(p.changelistVisible);
-  changelist_->setEnabled(presenter_.ChangelistEnabled());
+  RefreshChangelist();
   peaks_->clear();
   for (const PeakListEntry& e : presenter_.Peaks()) peaks_->addItem(QString::fromStdString(e.name));
   peaks_->setCurrentRow(presenter_.Selected());

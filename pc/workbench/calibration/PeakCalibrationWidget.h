@@ -26,6 +26,8 @@ class PeakCalibrationWidget : public QWidget {
   void Refresh();
   // The controls read into the presenter's panel, before its GetLUI.
   void ReadControls();
+  // The "Changelist" button enabled while the change list holds an entry.
+  void RefreshChangelist();
 
   QComboBox* Levels() const { return levels_; }
   QCheckBox* Gost() const { return gost_; }
@@ -35,6 +37,9 @@ class PeakCalibrationWidget : public QWidget {
   QListWidget* PeakList() const { return peaks_; }
   QTableWidget* ResultsGrid() const { return grid_; }
   QLineEdit* RwLimit() const { return rwLimit_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void showGrid();

@@ -45,7 +45,7 @@ TEST(PeakCalibrationWidget, GostTickedAndClearedByTheUser) {
   SilentChart chart;
   std::vector<bool> gost;
   PeakCalibrationPresenter presenter({*root, gui, {true, true, false}, chart, [&](bool on) { gost.push_back(on); },
-                                      nullptr, nullptr});
+                                      nullptr, nullptr, nullptr});
   PeakCalibrationWidget w(presenter, nullptr);
   presenter.Load();
   w.Refresh();
