@@ -22,7 +22,7 @@ namespace {
 QComboBox* list(QWidget* parent, const QStringList& items) {
   auto* box = new QComboBox(parent);
   box->addItems(items);
-  box->setStyleSheet(QStringLiteral("color: blue"));
+  box->setStyleSheet(QStringLiteral("QComboBox { color: blue } QComboBox:disabled { color: gray }"));
   return box;
 }
 
