@@ -119,6 +119,12 @@ bool PeakCalibrationPresenter::ChangelistEnabled() const {
   return changeList_ && changeList_->IList_NumberOfItemsInList() >= 1;
 }
 
+bool PeakCalibrationPresenter::CheckPointMarkedForDelete(const std::string& changeListId,
+                                                         bool useChangeListIdAsIndex) {
+  const std::shared_ptr<CCalibChangeList> list = changeList_ ? changeList_ : SingletonManager::GetCalibChangeList();
+  return list && list->IsPointMarkedForDelete(changeListId, useChangeListIdAsIndex);
+}
+
 bool PeakCalibrationPresenter::PeakListPress(bool ctrl, bool shift, bool alt) {
   if (!ctrl || shift || alt || !research_) return false;
   // Without a selected peak the edited points would have nowhere to go: no editor.

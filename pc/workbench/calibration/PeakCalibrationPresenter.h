@@ -70,6 +70,9 @@ class PeakCalibrationPresenter {
 
   bool Research() const { return research_; }
   bool ChangelistEnabled() const;
+  // True when the change list holds that ID (the chart asks it for each point it draws); the list is
+  // fetched first when the window holds none.
+  bool CheckPointMarkedForDelete(const std::string& changeListId, bool useChangeListIdAsIndex);
   // A left press on the peak list with these modifiers; true when the point editor ran.
   bool PeakListPress(bool ctrl, bool shift, bool alt);
 

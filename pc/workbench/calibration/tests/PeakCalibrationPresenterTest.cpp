@@ -198,9 +198,13 @@ TEST(PeakCalibrationWindow, ChangelistButtonFollowsTheListUntilUnload) {
   list->IList_RemoveAllObjects();
   EXPECT_EQ(kit.listChanges, 2);
   EXPECT_FALSE(w.ChangelistEnabled());
+  calibtest::Mark(*list, calibtest::Point(2, 1, 4));
+  EXPECT_TRUE(w.CheckPointMarkedForDelete("20104", false));
+  EXPECT_FALSE(w.CheckPointMarkedForDelete("20105", false));
   w.Unload();
   calibtest::Mark(*list, calibtest::Point(2, 1, 1));
-  EXPECT_EQ(kit.listChanges, 2);  // no longer followed
+  EXPECT_EQ(kit.listChanges, 3);  // no longer followed
+  EXPECT_TRUE(w.CheckPointMarkedForDelete("20101", false));  // the program's list fetched again
 }
 
 TEST(PeakCalibrationWindow, PointEditorTakesNoCellDuringARun) {
