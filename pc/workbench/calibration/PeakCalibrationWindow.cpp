@@ -102,11 +102,6 @@ std::shared_ptr<EditorWindow> PeakCalibrationWindows::makeWindow(FormKind kind) 
                                         window->Widget()->windowTitle(), [this, weak] {
                                           if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
                                         });
-  // The caption follows the channel on every fill.
-  QObject::connect(window->Widget(), &QWidget::windowTitleChanged, frame.subWindow(),
-                   [sub = QPointer<QWidget>(frame.subWindow())](const QString& caption) {
-                     if (sub) sub->setWindowTitle(caption);
-                   });
   frame.Width(PeakCalibLayout::kLoadWidth);
   frame.Height(PeakCalibLayout::kLoadHeight);
   return window;

@@ -6,6 +6,8 @@
 #include "ChangeListDialog.h"
 #include "ChangeListKit.h"
 #include "FrameTestSupport.h"
+#include "MainWindow.h"
+#include "QtWindowFrames.h"
 #include "OffscreenQtApp.h"
 #include "PeakCalibrationWidget.h"
 #include "PeakCalibrationWindow.h"
@@ -15,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
@@ -128,6 +131,37 @@ TEST(PeakCalibrationWindow, UnloadWritesTheControlsBack) {
   }
   EXPECT_DOUBLE_EQ(kit.root->DMethCalib()->Channel(1)->RFUnknownPeaks(), -1);
   EXPECT_EQ(kit.root->DMethCalib()->Channel(1)->CalibrationType(), 2);
+}
+
+TEST(PeakCalibrationWindows, CalibTableIsTheWindowInASubWindowOfItsCaption) {
+  WindowKit kit(armControl);
+  frametest::FakeCommands commands;
+  workbench::MainWindow main(commands);
+  std::vector<FormKind> passedOn;
+  PeakCalibrationWindows factory({main, *kit.root, kit.gui, kit.messages, kit.input, [] { return std::string(); },
+                                  [&kit](bool on) { kit.gost.push_back(on); }},
+                                 [&passedOn](FormKind kind) {
+                                   passedOn.push_back(kind);
+                                   return std::shared_ptr<workbench::EditorWindow>();
+                                 });
+  workbench::ChildWindows windows(kit.gui, factory.windowFactory());
+  factory.setRegistry(&windows);
+  auto* w = dynamic_cast<PeakCalibrationWindow*>(&windows.Open(FormKind::CalibTable));
+  ASSERT_NE(w, nullptr);
+  EXPECT_TRUE(passedOn.empty());
+  auto* frame = dynamic_cast<workbench::MdiWindowFrame*>(&w->Frame());
+  ASSERT_NE(frame, nullptr);
+  EXPECT_EQ(frame->subWindow()->windowTitle(), "Review Peak Calibration: Channel 1");
+  EXPECT_NEAR(frame->Width(), 9000, 15);  // the load size in twips, to a pixel
+  EXPECT_NEAR(frame->Height(), 9375, 15);
+  EXPECT_TRUE(kit.gui.Show().CalibTable());
+  kit.root->DAppStatus()->SelChan(2);
+  w->SetLUI();
+  EXPECT_EQ(frame->subWindow()->windowTitle(), "Review Peak Calibration: Channel 2");
+  factory.makeWindow(FormKind::PkTable);
+  EXPECT_EQ(passedOn, std::vector<FormKind>{FormKind::PkTable});
+  windows.Close(*w);
+  EXPECT_FALSE(kit.gui.Show().CalibTable());
 }
 
 }  // namespace peakcalwindowtest
