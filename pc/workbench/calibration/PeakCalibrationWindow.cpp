@@ -25,6 +25,22 @@ class BlankChart : public QFrame, public CalibChartPort {
 
 }  // namespace
 
+// The chart goes with the window's widget, which Qt may delete first (the main window closing):
+// the presenter then reaches no chart.
+struct PeakCalibrationWindow::GuardedChart : CalibChartPort {
+  QPointer<QWidget> widget;
+  CalibChartPort* port = nullptr;
+  void ShowPeakCalibration(std::int32_t channel, std::int32_t peak) override {
+    if (widget) port->ShowPeakCalibration(channel, peak);
+  }
+  void ShowEmpty() override {
+    if (widget) port->ShowEmpty();
+  }
+  void StopTimers() override {
+    if (widget) port->StopTimers();
+  }
+};
+
 CalibChartParts BlankCalibChart() {
   auto* chart = new BlankChart;
   return {chart, chart};
@@ -32,12 +48,15 @@ CalibChartParts BlankCalibChart() {
 
 PeakCalibrationWindow::PeakCalibrationWindow(Places places)
     : EditorWindow(FormKind::CalibTable), p_(std::move(places)) {
-  chart_ = p_.chart ? p_.chart() : BlankCalibChart();
+  const CalibChartParts chart = p_.chart ? p_.chart() : BlankCalibChart();
+  chart_ = std::make_unique<GuardedChart>();
+  chart_->widget = chart.widget;
+  chart_->port = chart.port;
   PeakCalibrationPorts ports{
       p_.root,
       p_.gui,
       CalibFirmwareOf(p_.root),
-      *chart_.port,
+      *chart_,
       p_.gostChanged,
       [this](CalibPointEditor& editor) {
         const auto status = p_.root.DAppStatus();
@@ -54,7 +73,7 @@ PeakCalibrationWindow::PeakCalibrationWindow(Places places)
         if (widget_) widget_->RefreshChangelist();
       }};
   presenter_ = std::make_unique<PeakCalibrationPresenter>(std::move(ports));
-  widget_ = new PeakCalibrationWidget(*presenter_, chart_.widget);
+  widget_ = new PeakCalibrationWidget(*presenter_, chart.widget);
   widget_->setObjectName(QString::fromLatin1(FormName(FormKind::CalibTable)));
   QObject::connect(widget_->Changelist(), &QPushButton::clicked, widget_, [this] {
     Frame().WindowState(kStateNormal);

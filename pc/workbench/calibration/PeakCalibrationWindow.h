@@ -65,8 +65,9 @@ class PeakCalibrationWindow : public EditorWindow {
   void ChangelistDialog(bool show);
 
  private:
+  struct GuardedChart;
   Places p_;
-  CalibChartParts chart_;
+  std::unique_ptr<GuardedChart> chart_;
   std::unique_ptr<PeakCalibrationPresenter> presenter_;
   QPointer<PeakCalibrationWidget> widget_;
   QPointer<ChangeListDialog> changeList_;

@@ -164,4 +164,32 @@ TEST(PeakCalibrationWindows, CalibTableIsTheWindowInASubWindowOfItsCaption) {
   EXPECT_FALSE(kit.gui.Show().CalibTable());
 }
 
+struct CountingChart : QWidget, CalibChartPort {
+  int* stops;
+  explicit CountingChart(int* s) : stops(s) {}
+  void ShowPeakCalibration(std::int32_t, std::int32_t) override {}
+  void ShowEmpty() override {}
+  void StopTimers() override { ++*stops; }
+};
+
+// Unloading stops the chart's timers; after Qt deleted the widget (and the chart with it) first,
+// unloading still writes back and reaches no chart.
+TEST(PeakCalibrationWindow, UnloadReachesTheChartOnlyWhileItLives) {
+  for (const bool widgetGoesFirst : {false, true}) {
+    SCOPED_TRACE(widgetGoesFirst);
+    WindowKit kit(armResearch);
+    int stops = 0;
+    PeakCalibrationWindow::Places places = kit.places();
+    places.chart = [&stops] {
+      auto* chart = new CountingChart(&stops);
+      return CalibChartParts{chart, chart};
+    };
+    auto w = std::make_unique<PeakCalibrationWindow>(places);
+    if (widgetGoesFirst) delete w->Widget();
+    w.reset();
+    EXPECT_EQ(stops, widgetGoesFirst ? 0 : 1);
+    EXPECT_FALSE(kit.gui.Show().CalibTable());
+  }
+}
+
 }  // namespace peakcalwindowtest
