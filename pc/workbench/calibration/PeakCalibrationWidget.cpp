@@ -207,7 +207,7 @@ void PeakCalibrationWidget::startLayout() {
 
 void PeakCalibrationWidget::fitPanel(double windowTwips) {
   // The captions wrap in a narrow window: the panel takes the height its text needs there, and the
-  // results part starts below it, the buttons' height under its title.
+  // results area starts below it, the buttons' height under its title.
   const double width = windowTwips > 400 ? windowTwips - 400 : layout_.panel.width;
   const int needed = panel_->heightForWidth(pixels(width));
   layout_.panel.height = twips(needed > 0 ? needed : panel_->sizeHint().height());

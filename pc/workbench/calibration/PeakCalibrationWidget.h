@@ -43,7 +43,7 @@ class PeakCalibrationWidget : public QWidget {
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
-  // The results part follows the window's size as the twips layout places it.
+  // The results area follows the window's size as the twips layout places it.
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -77,7 +77,7 @@ TEST(PeakCalibrationWidget, GostTickedAndClearedByTheUser) {
   EXPECT_EQ(root->DMethCalib()->TotalCalibLevels(), 3);
 }
 
-// The results part placed by the twips layout at the load size and at a small size: the chart
+// The results area placed by the twips layout at the load size and at a small size: the chart
 // beside the list and as high, the buttons standing on the chart's right end, the grid below.
 TEST(PeakCalibrationWidget, ResizePlacesTheResultsByTheTwipsLayout) {
   frametest::offscreenQtApp();
