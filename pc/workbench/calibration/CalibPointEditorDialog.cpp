@@ -27,8 +27,10 @@ CalibPointEditorDialog::CalibPointEditorDialog(CalibPointEditor& editor, Ports p
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
   for (int c = 0; c < 4; ++c) grid_->setColumnWidth(c, kColumnTwips[c] / kTwipsPerPixel);
-  grid_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                         QAbstractItemView::AnyKeyPressed | QAbstractItemView::EditKeyPressed);
+  // A press on another cell starts editing it, as typing does.
+  grid_->setEditTriggers(QAbstractItemView::CurrentChanged | QAbstractItemView::DoubleClicked |
+                         QAbstractItemView::SelectedClicked | QAbstractItemView::AnyKeyPressed |
+                         QAbstractItemView::EditKeyPressed);
   grid_->setContextMenuPolicy(Qt::NoContextMenu);
   grid_->viewport()->installEventFilter(this);
   auto* layout = new QVBoxLayout(this);
@@ -43,7 +45,13 @@ void CalibPointEditorDialog::showRows() {
   grid_->setRowCount(editor_.Rows());
   for (int r = 0; r < editor_.Rows(); ++r)
     for (int c = 0; c < 4; ++c) {
-      auto* item = new QTableWidgetItem(QString::fromStdString(editor_.Text(r + 1, c)));
+      const QString text = QString::fromStdString(editor_.Text(r + 1, c));
+      // Items stay in place: the cell just confirmed may still have its editor open.
+      if (QTableWidgetItem* item = grid_->item(r, c)) {
+        if (item->text() != text) item->setText(text);
+        continue;
+      }
+      auto* item = new QTableWidgetItem(text);
       item->setTextAlignment(c <= CalibPointEditor::Level ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
       if (c == CalibPointEditor::Point) item->setFlags(item->flags() & ~Qt::ItemIsEditable);
       grid_->setItem(r, c, item);

@@ -37,18 +37,27 @@ TEST(CalibPointEditorDialog, TypedRowAndOpenCellStoredOnClosing) {
   d.show();
   ASSERT_EQ(d.Grid()->rowCount(), 1);  // the empty bottom row
   EXPECT_FALSE(d.Grid()->item(0, 0)->flags() & Qt::ItemIsEditable);
-  d.Grid()->item(0, 1)->setText("2");
-  d.Grid()->item(0, 2)->setText("1.5");
+  auto openEditor = [&d](int col) {
+    d.Grid()->setCurrentCell(0, col);
+    d.Grid()->editItem(d.Grid()->item(0, col));
+    QLineEdit* box = nullptr;
+    for (QLineEdit* e : d.Grid()->viewport()->findChildren<QLineEdit*>())
+      if (e->isVisible()) box = e;
+    return box;
+  };
+  // The level through the cell's editor, confirmed with Enter.
+  QLineEdit* level = openEditor(1);
+  ASSERT_NE(level, nullptr);
+  level->setText("2");
+  QTest::keyClick(level, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the delegate commits on its next turn
   EXPECT_EQ(d.Grid()->rowCount(), 2);  // the typed row got its number, a new empty row follows
   EXPECT_EQ(d.Grid()->item(0, 0)->text(), "1");
+  d.Grid()->item(0, 2)->setText("1.5");
   // The area is still in its editor when the dialog closes.
-  d.Grid()->setCurrentCell(0, 3);
-  d.Grid()->editItem(d.Grid()->item(0, 3));
-  QLineEdit* box = nullptr;
-  for (QLineEdit* e : d.Grid()->viewport()->findChildren<QLineEdit*>())
-    if (e->isVisible()) box = e;
-  ASSERT_NE(box, nullptr);
-  box->setText("4000");
+  QLineEdit* area = openEditor(3);
+  ASSERT_NE(area, nullptr);
+  area->setText("4000");
   d.reject();
   editor.GetLUI();
   EXPECT_EQ(kit.points().TotalCalibPoints(), 1);
