@@ -107,4 +107,18 @@ TEST(CalibPointEditorDialog, ShiftRightPressFillsDefaults) {
   }
 }
 
+TEST(CalibPointEditorDialog, DuringARunATypedCellIsRefusedAndShownAsStored) {
+  DialogKit kit;
+  kit.points().TotalCalibPoints(1);
+  kit.points().LevelNr(0, 1);
+  kit.points().Amount(0, 2);
+  kit.points().Area(0, 300);
+  CalibPointEditor editor(kit.channel(), 2, "Ethane");
+  editor.SetRunning(true);
+  CalibPointEditorDialog d(editor, {kit.messages, kit.input, true, [] { return 0.0; }});
+  d.Grid()->item(0, 1)->setText("5");
+  EXPECT_EQ(d.Grid()->item(0, 1)->text(), "1");
+  EXPECT_EQ(kit.points().LevelNr(0), 1);
+}
+
 }  // namespace pointeditordialogtest
