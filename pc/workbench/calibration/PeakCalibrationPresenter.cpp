@@ -48,7 +48,11 @@ void PeakCalibrationPresenter::Load() {
   std::optional<bool> raised;
   panel_ = LoadPanel(ports_.firmware, *ports_.root.DMethCalib(), &raised);
   if (raised) raiseGost(*raised);
-  research_ = ports_.root.DAppStatus()->RunMode() == armResearch;
+  curveScale_ = 1.1;
+  if (ports_.root.DAppStatus()->RunMode() == armResearch) {
+    teechartEditorAllowed_ = true;
+    showAdvancedMarkText_ = true;
+  }
   detachChangeList();
   changeList_ = SingletonManager::GetCalibChangeList();
   if (changeList_) {
@@ -126,7 +130,7 @@ bool PeakCalibrationPresenter::CheckPointMarkedForDelete(const std::string& chan
 }
 
 bool PeakCalibrationPresenter::PeakListPress(bool ctrl, bool shift, bool alt) {
-  if (!ctrl || shift || alt || !research_) return false;
+  if (!ctrl || shift || alt || ports_.root.DAppStatus()->RunMode() != armResearch) return false;
   // Without a selected peak the edited points would have nowhere to go: no editor.
   if (selected_ < 0) return false;
   const PeakListEntry& peak = peaks_[static_cast<std::size_t>(selected_)];

@@ -68,12 +68,21 @@ class PeakCalibrationPresenter {
   void SetLevelsIndex(std::int16_t index);
   void SetCalibCheck(bool on);
 
-  bool Research() const { return research_; }
+  // The chart's properties: its editor and the sample-ID lines of its tooltip (allowed by loading in
+  // the research run mode), the curve's axes, and the scale it starts with.
+  bool TeechartEditorAllowed() const { return teechartEditorAllowed_; }
+  void TeechartEditorAllowed(bool on) { teechartEditorAllowed_ = on; }
+  bool ShowAdvancedMarkText() const { return showAdvancedMarkText_; }
+  void ShowAdvancedMarkText(bool on) { showAdvancedMarkText_ = on; }
+  bool AreaOverAmount() const { return areaOverAmount_; }
+  void AreaOverAmount(bool on) { areaOverAmount_ = on; }
+  double CurveScale() const { return curveScale_; }
   bool ChangelistEnabled() const;
   // True when the change list holds that ID (the chart asks it for each point it draws); the list is
   // fetched first when the window holds none.
   bool CheckPointMarkedForDelete(const std::string& changeListId, bool useChangeListIdAsIndex);
-  // A left press on the peak list with these modifiers; true when the point editor ran.
+  // A left press on the peak list with these modifiers, in the run mode of that moment; true when the
+  // point editor ran.
   bool PeakListPress(bool ctrl, bool shift, bool alt);
 
  private:
@@ -92,7 +101,10 @@ class PeakCalibrationPresenter {
   std::shared_ptr<ListSink> sink_;
   EventSource<CalibChangeListEvents>::Cookie cookie_ = 0;
   std::string caption_ = "Method Peak Calibration";
-  bool research_ = false;
+  bool teechartEditorAllowed_ = false;
+  bool showAdvancedMarkText_ = false;
+  bool areaOverAmount_ = false;
+  double curveScale_ = 0;
 };
 
 }  // namespace workbench::calibration

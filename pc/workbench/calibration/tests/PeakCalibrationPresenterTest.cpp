@@ -78,7 +78,28 @@ TEST(PeakCalibrationWindow, LoadFillsAndDrawsTheFirstPeak) {
   // A gap before a peak: the chart gets the peak's own row, not its list position + 1.
   w.SelectPeak(1);
   EXPECT_EQ(kit.log.back(), "chart 2/5");
-  EXPECT_TRUE(w.Research());
+  EXPECT_DOUBLE_EQ(w.CurveScale(), 1.1);
+}
+
+TEST(PeakCalibrationWindow, ResearchModeAtLoadAllowsChartEditorAndAdvancedTooltips) {
+  for (const std::int32_t mode : {armResearch, armControl}) {
+    SCOPED_TRACE(mode);
+    WindowKit kit(mode);
+    PeakCalibrationPresenter w(kit.ports());
+    w.Load();
+    EXPECT_EQ(w.TeechartEditorAllowed(), mode == armResearch);
+    EXPECT_EQ(w.ShowAdvancedMarkText(), mode == armResearch);
+  }
+}
+
+TEST(PeakCalibrationWindow, CtrlPressFollowsTheRunModeOfThatMoment) {
+  WindowKit kit(armControl);
+  kit.putPeak(1, "N2");
+  PeakCalibrationPresenter w(kit.ports());
+  w.Load();
+  EXPECT_FALSE(w.PeakListPress(true, false, false));
+  kit.root->DAppStatus()->RunMode(armResearch);
+  EXPECT_TRUE(w.PeakListPress(true, false, false));
 }
 
 TEST(PeakCalibrationWindow, EmptyPeakListDrawsEmptyChartAndGrid) {
