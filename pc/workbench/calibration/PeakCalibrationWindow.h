@@ -36,7 +36,6 @@ CalibChartParts BlankCalibChart();
 
 class PeakCalibrationWindow : public EditorWindow {
  public:
-  static constexpr std::int32_t kHelpTopic = 203;
   struct Places {
     IInstrument& root;
     CAppStatusGUI& gui;
