@@ -4,8 +4,41 @@
 
 namespace workbench::calibration {
 
+CalibFirmware CalibFirmwareOf(IInstrument& root) {
+  CalibFirmware fw;
+  if (const auto gates = root.ICompatibility()) {
+    fw.gost = gates->CheckVersionGOSTCalibration(mbLongAddGOSTCalibration, etTrueIfValid);
+    fw.multiLevel = gates->CheckVersionMultilevelCalibration(mbLongAddMultilevel, etTrueIfValid);
+    fw.gost31369 = gates->CheckVersionGOST31369(mbLongAddGOST31369, etTrueIfValid);
+  }
+  return fw;
+}
+
+// Every change of the change list tells the window, which enables its "Changelist" button anew.
+struct PeakCalibrationPresenter::ListSink : CalibChangeListEvents {
+  std::function<void()> changed;
+  void ListReplaced() override { tell(); }
+  void ItemAdded(const std::string&, bool) override { tell(); }
+  void ItemRemoved() override { tell(); }
+  void AllItemsRemoved() override { tell(); }
+  void tell() const {
+    if (changed) changed();
+  }
+};
+
 PeakCalibrationPresenter::PeakCalibrationPresenter(PeakCalibrationPorts ports)
     : ports_(std::move(ports)), grid_(ports_.root) {}
+
+PeakCalibrationPresenter::~PeakCalibrationPresenter() { detachChangeList(); }
+
+void PeakCalibrationPresenter::detachChangeList() {
+  if (sink_) {
+    sink_->changed = nullptr;  // an event already on its way finds no window
+    if (changeList_) changeList_->Events().unadvise(cookie_);
+    sink_.reset();
+  }
+  changeList_.reset();
+}
 
 void PeakCalibrationPresenter::raiseGost(bool on) {
   if (ports_.gostChanged) ports_.gostChanged(on);
@@ -15,9 +48,19 @@ void PeakCalibrationPresenter::Load() {
   std::optional<bool> raised;
   panel_ = LoadPanel(ports_.firmware, *ports_.root.DMethCalib(), &raised);
   if (raised) raiseGost(*raised);
-  research_ = ports_.root.DAppStatus()->RunMode() == armResearch;
+  curveScale_ = 1.1;
+  if (ports_.root.DAppStatus()->RunMode() == armResearch) {
+    teechartEditorAllowed_ = true;
+    showAdvancedMarkText_ = true;
+  }
+  detachChangeList();
   changeList_ = SingletonManager::GetCalibChangeList();
-  if (changeList_) changeList_->IList_SetListItemIDControl(1);
+  if (changeList_) {
+    changeList_->IList_SetListItemIDControl(1);
+    sink_ = std::make_shared<ListSink>();
+    sink_->changed = ports_.changelistChanged;
+    cookie_ = changeList_->Events().advise(sink_);
+  }
   ports_.gui.Show().CalibTable(true);
   SetLUI();
 }
@@ -80,8 +123,14 @@ bool PeakCalibrationPresenter::ChangelistEnabled() const {
   return changeList_ && changeList_->IList_NumberOfItemsInList() >= 1;
 }
 
+bool PeakCalibrationPresenter::CheckPointMarkedForDelete(const std::string& changeListId,
+                                                         bool useChangeListIdAsIndex) {
+  const std::shared_ptr<CCalibChangeList> list = changeList_ ? changeList_ : SingletonManager::GetCalibChangeList();
+  return list && list->IsPointMarkedForDelete(changeListId, useChangeListIdAsIndex);
+}
+
 bool PeakCalibrationPresenter::PeakListPress(bool ctrl, bool shift, bool alt) {
-  if (!ctrl || shift || alt || !research_) return false;
+  if (!ctrl || shift || alt || ports_.root.DAppStatus()->RunMode() != armResearch) return false;
   // Without a selected peak the edited points would have nowhere to go: no editor.
   if (selected_ < 0) return false;
   const PeakListEntry& peak = peaks_[static_cast<std::size_t>(selected_)];
@@ -89,6 +138,8 @@ bool PeakCalibrationPresenter::PeakListPress(bool ctrl, bool shift, bool alt) {
   if (!channelCalib || !CalibPointEditor::CanOpen(peak.row)) return false;
   {
     CalibPointEditor editor(*channelCalib, peak.row, peak.name);
+    const auto status = ports_.root.DAppStatus();
+    editor.SetRunning(status->RunningSeq() || status->RunningSingleRun());
     if (ports_.runPointEditor) ports_.runPointEditor(editor);
     editor.GetLUI();
   }
@@ -106,7 +157,7 @@ void PeakCalibrationPresenter::Unload() {
   }
   ports_.gui.Show().CalibTable(false);
   ports_.chart.StopTimers();
-  changeList_.reset();
+  detachChangeList();
 }
 
 }  // namespace workbench::calibration

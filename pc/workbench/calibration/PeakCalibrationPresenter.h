@@ -37,11 +37,19 @@ struct PeakCalibrationPorts {
   std::function<void(CalibPointEditor&)> runPointEditor;
   // Shows "Manually Add Calibration Data" modally; the code chosen (0 on Cancel).
   std::function<std::int16_t()> askDownloadChoice;
+  // Told after every change of the calibration change list (the "Changelist" button follows it).
+  std::function<void()> changelistChanged;
 };
+
+// The firmware's answers the window asks once as it loads.
+CalibFirmware CalibFirmwareOf(IInstrument& root);
 
 class PeakCalibrationPresenter {
  public:
   explicit PeakCalibrationPresenter(PeakCalibrationPorts ports);
+  ~PeakCalibrationPresenter();
+  PeakCalibrationPresenter(const PeakCalibrationPresenter&) = delete;
+  PeakCalibrationPresenter& operator=(const PeakCalibrationPresenter&) = delete;
 
   void Load();
   void SetLUI();
@@ -60,15 +68,29 @@ class PeakCalibrationPresenter {
   void SetLevelsIndex(std::int16_t index);
   void SetCalibCheck(bool on);
 
-  bool Research() const { return research_; }
+  // The chart's properties: its editor and the sample-ID lines of its tooltip (allowed by loading in
+  // the research run mode), the curve's axes, and the scale it starts with.
+  bool TeechartEditorAllowed() const { return teechartEditorAllowed_; }
+  void TeechartEditorAllowed(bool on) { teechartEditorAllowed_ = on; }
+  bool ShowAdvancedMarkText() const { return showAdvancedMarkText_; }
+  void ShowAdvancedMarkText(bool on) { showAdvancedMarkText_ = on; }
+  bool AreaOverAmount() const { return areaOverAmount_; }
+  void AreaOverAmount(bool on) { areaOverAmount_ = on; }
+  double CurveScale() const { return curveScale_; }
   bool ChangelistEnabled() const;
-  // A left press on the peak list with these modifiers; true when the point editor ran.
+  // True when the change list holds that ID (the chart asks it for each point it draws); the list is
+  // fetched first when the window holds none.
+  bool CheckPointMarkedForDelete(const std::string& changeListId, bool useChangeListIdAsIndex);
+  // A left press on the peak list with these modifiers, in the run mode of that moment; true when the
+  // point editor ran.
   bool PeakListPress(bool ctrl, bool shift, bool alt);
 
  private:
   std::int32_t channel() const { return ports_.root.DAppStatus()->SelChan(); }
   void drawSelected();
   void raiseGost(bool on);
+  void detachChangeList();
+  struct ListSink;
 
   PeakCalibrationPorts ports_;
   CalibSettingsPanel panel_;
@@ -76,8 +98,13 @@ class PeakCalibrationPresenter {
   std::int32_t selected_ = -1;
   CalibResultsGrid grid_;
   std::shared_ptr<CCalibChangeList> changeList_;
+  std::shared_ptr<ListSink> sink_;
+  EventSource<CalibChangeListEvents>::Cookie cookie_ = 0;
   std::string caption_ = "Method Peak Calibration";
-  bool research_ = false;
+  bool teechartEditorAllowed_ = false;
+  bool showAdvancedMarkText_ = false;
+  bool areaOverAmount_ = false;
+  double curveScale_ = 0;
 };
 
 }  // namespace workbench::calibration

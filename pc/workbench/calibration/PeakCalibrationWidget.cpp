@@ -9,19 +9,27 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableWidget>
-#include <QVBoxLayout>
+
+#include "GridLayout.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
 
 namespace workbench::calibration {
 
 namespace {
 
+constexpr double kMargin = 100;  // twips
+
 QComboBox* list(QWidget* parent, const QStringList& items) {
   auto* box = new QComboBox(parent);
   box->addItems(items);
-  box->setStyleSheet(QStringLiteral("color: blue"));
+  box->setStyleSheet(QStringLiteral("QComboBox { color: blue } QComboBox:disabled { color: gray }"));
   return box;
 }
 
@@ -47,6 +55,8 @@ PeakCalibrationWidget::PeakCalibrationWidget(PeakCalibrationPresenter& presenter
   auto* right = new QGridLayout;
   auto row = [](QGridLayout* g, const QString& caption, QWidget* control, QWidget* parent) {
     auto* label = new QLabel(caption, parent);
+    // Long captions wrap, so the panel fits the window's load width.
+    label->setWordWrap(true);
     const int r = g->rowCount();
     g->addWidget(label, r, 0);
     g->addWidget(control, r, 1);
@@ -114,6 +124,9 @@ PeakCalibrationWidget::PeakCalibrationWidget(PeakCalibrationPresenter& presenter
   auto* columns = new QHBoxLayout(panel);
   columns->addLayout(left);
   columns->addLayout(right);
+  // Spare height goes below the rows, not between them.
+  left->setRowStretch(left->rowCount(), 1);
+  right->setRowStretch(right->rowCount(), 1);
 
   peaks_ = new QListWidget(this);
   peaks_->setStyleSheet(QStringLiteral("color: darkblue"));
@@ -122,26 +135,14 @@ PeakCalibrationWidget::PeakCalibrationWidget(PeakCalibrationPresenter& presenter
   grid_->verticalHeader()->hide();
   grid_->horizontalHeader()->hide();
   changelist_ = new QPushButton(QStringLiteral("Changelist"), this);
-  auto* scale = new QPushButton(QStringLiteral("Scale"), this);
-  auto* full = new QPushButton(QStringLiteral("Full screen"), this);
-
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  buttons->addWidget(changelist_);
-  buttons->addWidget(scale);
-  buttons->addWidget(full);
-  auto* chartColumn = new QVBoxLayout;
-  chartColumn->addLayout(buttons);
-  if (chartArea) chartColumn->addWidget(chartArea, 1);
-  auto* results = new QHBoxLayout;
-  results->addWidget(peaks_);
-  results->addLayout(chartColumn, 3);
-  auto* layout = new QVBoxLayout(this);
-  layout->addWidget(bold(QStringLiteral("Calibration Settings"), this));
-  layout->addWidget(panel);
-  layout->addWidget(bold(QStringLiteral("Calibration Results"), this));
-  layout->addLayout(results, 2);
-  layout->addWidget(grid_, 1);
+  scale_ = new QPushButton(QStringLiteral("Scale"), this);
+  fullScreen_ = new QPushButton(QStringLiteral("Full screen"), this);
+  title_ = bold(QStringLiteral("Calibration Settings"), this);
+  resultsTitle_ = bold(QStringLiteral("Calibration Results"), this);
+  panel_ = panel;
+  chart_ = chartArea;
+  if (chart_) chart_->setParent(this);
+  startLayout();
 
   connect(gost_, &QCheckBox::toggled, this, [this](bool on) {
     if (filling_) return;
@@ -165,7 +166,81 @@ PeakCalibrationWidget::PeakCalibrationWidget(PeakCalibrationPresenter& presenter
     presenter_.SelectPeak(index);
     showGrid();
   });
+  peaks_->viewport()->installEventFilter(this);
 }
+
+bool PeakCalibrationWidget::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != peaks_->viewport() || event->type() != QEvent::MouseButtonPress) return QWidget::eventFilter(watched, event);
+  auto* press = static_cast<QMouseEvent*>(event);
+  const Qt::KeyboardModifiers keys = press->modifiers();
+  if (press->button() != Qt::LeftButton || !keys.testFlag(Qt::ControlModifier)) return QWidget::eventFilter(watched, event);
+  // Ctrl would toggle the selection off; the pressed entry is selected instead, then the research
+  // mode's point editor runs for it.
+  const int row = peaks_->indexAt(press->position().toPoint()).row();
+  if (row >= 0) peaks_->setCurrentRow(row);
+  ReadControls();
+  if (presenter_.PeakListPress(true, keys.testFlag(Qt::ShiftModifier), keys.testFlag(Qt::AltModifier))) Refresh();
+  return true;
+}
+
+double PeakCalibrationWidget::twips(int px) const { return grid::PixelsToTwips(px, logicalDpiX()); }
+
+int PeakCalibrationWidget::pixels(double twips) const {
+  return grid::TwipsToPixels(static_cast<std::int32_t>(std::lround(twips)), logicalDpiX());
+}
+
+void PeakCalibrationWidget::startLayout() {
+  auto size = [this](QWidget* w) { return TwipsRect{0, 0, twips(w->sizeHint().width()), twips(w->sizeHint().height())}; };
+  layout_.panel = size(panel_);
+  layout_.panel.left = kMargin;
+  layout_.panel.top = size(title_).height + kMargin;
+  for (auto [rect, button] : {std::pair{&layout_.changelist, changelist_}, std::pair{&layout_.scale, scale_},
+                              std::pair{&layout_.fullScreen, fullScreen_}})
+    *rect = size(button);
+  layout_.list = {kMargin, 0, 2500, 2790};
+  fitPanel(PeakCalibLayout::kLoadWidth);
+  layout_.chart = {layout_.list.right() + 200, layout_.list.top, 4000, layout_.list.height};
+  layout_.grid = {kMargin, layout_.list.bottom() + 200, 6000, 2000};
+  resize(pixels(PeakCalibLayout::kLoadWidth), pixels(PeakCalibLayout::kLoadHeight));
+  place();
+}
+
+void PeakCalibrationWidget::fitPanel(double windowTwips) {
+  // The captions wrap in a narrow window: the panel takes the height its text needs there, and the
+  // results area starts below it, the buttons' height under its title.
+  const double width = windowTwips > 400 ? windowTwips - 400 : layout_.panel.width;
+  const int needed = panel_->heightForWidth(pixels(width));
+  layout_.panel.height = twips(needed > 0 ? needed : panel_->sizeHint().height());
+  const double results = twips(resultsTitle_->sizeHint().height());
+  layout_.list.top = layout_.panel.bottom() + kMargin + std::max(results, layout_.fullScreen.height) + kMargin;
+}
+
+void PeakCalibrationWidget::place() {
+  auto put = [this](QWidget* w, const TwipsRect& r) {
+    if (w) w->setGeometry(pixels(r.left), pixels(r.top), pixels(r.width), pixels(r.height));
+  };
+  title_->move(pixels(kMargin), pixels(kMargin / 2));
+  title_->adjustSize();
+  put(panel_, layout_.panel);
+  resultsTitle_->move(pixels(kMargin), pixels(layout_.panel.bottom() + kMargin));
+  resultsTitle_->adjustSize();
+  put(peaks_, layout_.list);
+  put(chart_, layout_.chart);
+  put(grid_, layout_.grid);
+  put(changelist_, layout_.changelist);
+  put(scale_, layout_.scale);
+  put(fullScreen_, layout_.fullScreen);
+  fullScreen_->setText(QString::fromStdString(layout_.fullScreenCaption));
+}
+
+void PeakCalibrationWidget::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  fitPanel(twips(width()));
+  LayOutPeakCalibration(layout_, twips(width()), twips(height()), presenter_.Grid().Rows());
+  place();
+}
+
+void PeakCalibrationWidget::RefreshChangelist() { changelist_->setEnabled(presenter_.ChangelistEnabled()); }
 
 void PeakCalibrationWidget::ReadControls() {
   CalibSettingsPanel& p = presenter_.Panel();
@@ -218,7 +293,7 @@ void PeakCalibrationWidget::Refresh() {
   setIndex(runType_, p.runType);
   download_->setChecked(p.download);
   changelist_->setVisible(p.changelistVisible);
-  changelist_->setEnabled(presenter_.ChangelistEnabled());
+  RefreshChangelist();
   peaks_->clear();
   for (const PeakListEntry& e : presenter_.Peaks()) peaks_->addItem(QString::fromStdString(e.name));
   peaks_->setCurrentRow(presenter_.Selected());

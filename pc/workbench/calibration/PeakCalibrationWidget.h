@@ -2,6 +2,7 @@
 // The peak calibration window's contents on Qt: the settings panel bound to the presenter's panel,
 // the peak list, the chart's place, the results grid and the "Changelist", "Scale" and
 // "Full screen" buttons. Every rule lives in the presenter; this only mirrors and forwards.
+#include "PeakCalibLayout.h"
 #include "PeakCalibrationPresenter.h"
 
 #include <QWidget>
@@ -26,6 +27,8 @@ class PeakCalibrationWidget : public QWidget {
   void Refresh();
   // The controls read into the presenter's panel, before its GetLUI.
   void ReadControls();
+  // The "Changelist" button enabled while the change list holds an entry.
+  void RefreshChangelist();
 
   QComboBox* Levels() const { return levels_; }
   QCheckBox* Gost() const { return gost_; }
@@ -34,10 +37,22 @@ class PeakCalibrationWidget : public QWidget {
   QPushButton* Changelist() const { return changelist_; }
   QListWidget* PeakList() const { return peaks_; }
   QTableWidget* ResultsGrid() const { return grid_; }
+  QPushButton* FullScreen() const { return fullScreen_; }
+  QWidget* Chart() const { return chart_; }
   QLineEdit* RwLimit() const { return rwLimit_; }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // The results area follows the window's size as the twips layout places it.
+  void resizeEvent(QResizeEvent* event) override;
 
  private:
   void showGrid();
+  void startLayout();
+  void fitPanel(double windowTwips);
+  void place();
+  double twips(int px) const;
+  int pixels(double twips) const;
 
   PeakCalibrationPresenter& presenter_;
   bool filling_ = false;
@@ -63,6 +78,13 @@ class PeakCalibrationWidget : public QWidget {
   QListWidget* peaks_ = nullptr;
   QTableWidget* grid_ = nullptr;
   QPushButton* changelist_ = nullptr;
+  QPushButton* scale_ = nullptr;
+  QPushButton* fullScreen_ = nullptr;
+  QLabel* title_ = nullptr;
+  QLabel* resultsTitle_ = nullptr;
+  QWidget* panel_ = nullptr;
+  QWidget* chart_ = nullptr;
+  PeakCalibLayout layout_;
 };
 
 }  // namespace workbench::calibration

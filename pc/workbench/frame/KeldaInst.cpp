@@ -9,6 +9,7 @@
 #include "CalorificTables.h"
 #include "CalorificWindow.h"
 #include "CalibrationWindows.h"
+#include "PeakCalibrationWindow.h"
 #include "CaptionView.h"
 #include "ChromData.h"
 #include "ChromHeaderDialog.h"
@@ -280,8 +281,14 @@ int main(int argc, char** argv) {
                                                                   const EventData& data) {
     return instrument->IEventControl()->AddEvent(id, priority, data);
   };
+  // The peak calibration window; it raises the GOST signal.
+  workbench::QtInputBoxPort calibrationInput(&window);
+  workbench::calibration::PeakCalibrationWindows calibrationWindows(
+      {window, *instrument, gui, boxes, calibrationInput, [&link] { return workbench::HelpFolder(link.AppPath()); },
+       [&gostCalibration](bool on) { gostCalibration.Raise(on); }},
+      automationWindows.windowFactory());
   // The calorific power window.
-  gasquality::CalorificWindows calorificWindows({window, *instrument, gui, boxes}, automationWindows.windowFactory());
+  gasquality::CalorificWindows calorificWindows({window, *instrument, gui, boxes}, calibrationWindows.windowFactory());
   const workbench::WindowFactory withIoTest = workbench::control::WithIoTestDialog(
       calorificWindows.windowFactory(), &window, {*instrument, ioPoints, queueEvent, boxes});
   // The reprocess list window; its Save As is the File menu's, known once the commands exist.
@@ -309,6 +316,7 @@ int main(int argc, char** argv) {
   ioWindows.setRegistry(&windows);
   automationWindows.setRegistry(&windows);
   calorificWindows.setRegistry(&windows);
+  calibrationWindows.setRegistry(&windows);
   chromatograms.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});

@@ -1,6 +1,7 @@
 // The peak calibration window without a display, over real calibration objects and the program's
 // change list: load, the peak list by peak-table row, the research-only way to the point editor and
 // the download choice, and the unload order.
+#include "ChangeListKit.h"
 #include "PeakCalibrationPresenter.h"
 #include "UserLocale.h"
 
@@ -32,6 +33,7 @@ struct WindowKit {
   std::vector<bool> gost;
   std::int16_t choice = 0;
   std::function<void(CalibPointEditor&)> inEditor;
+  int listChanges = 0;
 
   explicit WindowKit(std::int32_t runMode = armResearch) {
     root->DAppStatus()->SelChan(2);
@@ -47,7 +49,8 @@ struct WindowKit {
             [this] {
               log.push_back("download choice");
               return choice;
-            }};
+            },
+            [this] { ++listChanges; }};
   }
   void putPeak(std::int32_t row, const std::string& name) {
     root->DMethPkTable()->Channel(2)->Tbl(row)->PeakID(static_cast<std::int16_t>(row + 10));
@@ -75,7 +78,28 @@ TEST(PeakCalibrationWindow, LoadFillsAndDrawsTheFirstPeak) {
   // A gap before a peak: the chart gets the peak's own row, not its list position + 1.
   w.SelectPeak(1);
   EXPECT_EQ(kit.log.back(), "chart 2/5");
-  EXPECT_TRUE(w.Research());
+  EXPECT_DOUBLE_EQ(w.CurveScale(), 1.1);
+}
+
+TEST(PeakCalibrationWindow, ResearchModeAtLoadAllowsChartEditorAndAdvancedTooltips) {
+  for (const std::int32_t mode : {armResearch, armControl}) {
+    SCOPED_TRACE(mode);
+    WindowKit kit(mode);
+    PeakCalibrationPresenter w(kit.ports());
+    w.Load();
+    EXPECT_EQ(w.TeechartEditorAllowed(), mode == armResearch);
+    EXPECT_EQ(w.ShowAdvancedMarkText(), mode == armResearch);
+  }
+}
+
+TEST(PeakCalibrationWindow, CtrlPressFollowsTheRunModeOfThatMoment) {
+  WindowKit kit(armControl);
+  kit.putPeak(1, "N2");
+  PeakCalibrationPresenter w(kit.ports());
+  w.Load();
+  EXPECT_FALSE(w.PeakListPress(true, false, false));
+  kit.root->DAppStatus()->RunMode(armResearch);
+  EXPECT_TRUE(w.PeakListPress(true, false, false));
 }
 
 TEST(PeakCalibrationWindow, EmptyPeakListDrawsEmptyChartAndGrid) {
@@ -164,6 +188,59 @@ TEST(PeakCalibrationWindow, GostBoxRaisesAndLocksLevels) {
   w.SetLevelsIndex(4);  // the list is disabled
   EXPECT_EQ(w.Panel().levelsIndex, 0);
   EXPECT_EQ(kit.root->DMethCalib()->CalibrationMethod(), 1);
+}
+
+TEST(PeakCalibrationWindow, FirmwareAnswersDecideTheRows) {
+  struct Case {
+    double firmware;
+    bool open;
+  };
+  for (const Case& c : {Case{0.0, false}, Case{4.03312, true}}) {
+    SCOPED_TRACE(c.firmware);
+    WindowKit kit;
+    kit.root->DConfig()->InstrInfo()->MPUFirmware(c.firmware);
+    const CalibFirmware fw = CalibFirmwareOf(*kit.root);
+    EXPECT_EQ(fw.gost, c.open);
+    EXPECT_EQ(fw.multiLevel, c.open);
+    EXPECT_EQ(fw.gost31369, c.open);
+  }
+}
+
+TEST(PeakCalibrationWindow, ChangelistButtonFollowsTheListUntilUnload) {
+  WindowKit kit;
+  kit.putPeak(1, "N2");
+  PeakCalibrationPresenter w(kit.ports());
+  w.Load();
+  EXPECT_FALSE(w.ChangelistEnabled());
+  const auto list = SingletonManager::GetCalibChangeList();
+  calibtest::Mark(*list, calibtest::Point(2, 1, 0));
+  EXPECT_EQ(kit.listChanges, 1);
+  EXPECT_TRUE(w.ChangelistEnabled());
+  list->IList_RemoveAllObjects();
+  EXPECT_EQ(kit.listChanges, 2);
+  EXPECT_FALSE(w.ChangelistEnabled());
+  calibtest::Mark(*list, calibtest::Point(2, 1, 4));
+  EXPECT_TRUE(w.CheckPointMarkedForDelete("20104", false));
+  EXPECT_FALSE(w.CheckPointMarkedForDelete("20105", false));
+  w.Unload();
+  calibtest::Mark(*list, calibtest::Point(2, 1, 1));
+  EXPECT_EQ(kit.listChanges, 3);  // no longer followed
+  EXPECT_TRUE(w.CheckPointMarkedForDelete("20101", false));  // the program's list fetched again
+}
+
+TEST(PeakCalibrationWindow, PointEditorTakesNoCellDuringARun) {
+  for (const bool sequence : {false, true}) {
+    SCOPED_TRACE(sequence ? "sequence" : "single run");
+    WindowKit kit;
+    kit.putPeak(1, "N2");
+    (sequence ? kit.root->DAppStatus()->RunningSeq(true) : kit.root->DAppStatus()->RunningSingleRun(true));
+    bool taken = true;
+    kit.inEditor = [&taken](CalibPointEditor& e) { taken = e.EditCell(1, CalibPointEditor::Level, "1"); };
+    PeakCalibrationPresenter w(kit.ports());
+    w.Load();
+    ASSERT_TRUE(w.PeakListPress(true, false, false));
+    EXPECT_FALSE(taken);
+  }
 }
 
 }  // namespace peakcalpresentertest

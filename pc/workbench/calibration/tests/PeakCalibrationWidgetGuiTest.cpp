@@ -45,7 +45,7 @@ TEST(PeakCalibrationWidget, GostTickedAndClearedByTheUser) {
   SilentChart chart;
   std::vector<bool> gost;
   PeakCalibrationPresenter presenter({*root, gui, {true, true, false}, chart, [&](bool on) { gost.push_back(on); },
-                                      nullptr, nullptr});
+                                      nullptr, nullptr, nullptr});
   PeakCalibrationWidget w(presenter, nullptr);
   presenter.Load();
   w.Refresh();
@@ -75,6 +75,36 @@ TEST(PeakCalibrationWidget, GostTickedAndClearedByTheUser) {
   w.ReadControls();
   presenter.GetLUI();
   EXPECT_EQ(root->DMethCalib()->TotalCalibLevels(), 3);
+}
+
+// The results area placed by the twips layout at the load size and at a small size: the chart
+// beside the list and as high, the buttons standing on the chart's right end, the grid below.
+TEST(PeakCalibrationWidget, ResizePlacesTheResultsByTheTwipsLayout) {
+  frametest::offscreenQtApp();
+  ComRef<IInstrument> root = createObject<IInstrument>();
+  root->DAppStatus()->SelChan(1);
+  CAppStatusGUI gui;
+  SilentChart chart;
+  PeakCalibrationPresenter presenter({*root, gui, {true, true, true}, chart, nullptr, nullptr, nullptr, nullptr});
+  auto* chartArea = new QWidget;
+  PeakCalibrationWidget w(presenter, chartArea);
+  presenter.Load();
+  w.Refresh();
+  const int gap = 200 * w.logicalDpiX() / 1440;  // 200 twips
+  for (const QSize size : {QSize(600, 625), QSize(300, 200)}) {
+    SCOPED_TRACE(size.width());
+    w.FullScreen()->setText("Normal size");
+    w.resize(size);
+    w.show();
+    const QRect list = w.PeakList()->geometry(), area = chartArea->geometry(), button = w.FullScreen()->geometry();
+    EXPECT_EQ(area.top(), list.top());
+    EXPECT_EQ(area.height(), list.height());
+    EXPECT_NEAR(area.left(), list.right() + 1 + gap, 1);
+    EXPECT_NEAR(button.right(), area.right(), 1);
+    EXPECT_NEAR(button.bottom() + 1, area.top(), 1);
+    EXPECT_NEAR(w.ResultsGrid()->geometry().top(), list.bottom() + 1 + gap, 1);
+    EXPECT_EQ(w.FullScreen()->text(), "Full screen");
+  }
 }
 
 }  // namespace peakcalwidgettest

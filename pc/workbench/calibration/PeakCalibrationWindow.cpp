@@ -1,0 +1,129 @@
+#include "PeakCalibrationWindow.h"
+
+#include "AddCalPointsDialog.h"
+#include "CalibPointEditorDialog.h"
+#include "ChangeListDialog.h"
+#include "PeakCalibLayout.h"
+#include "PeakCalibrationWidget.h"
+#include "MainWindow.h"
+#include "QtWindowFrames.h"
+
+#include <QFrame>
+#include <QPushButton>
+
+namespace workbench::calibration {
+
+namespace {
+
+class BlankChart : public QFrame, public CalibChartPort {
+ public:
+  BlankChart() { setFrameShape(QFrame::StyledPanel); }
+  void ShowPeakCalibration(std::int32_t, std::int32_t) override {}
+  void ShowEmpty() override {}
+  void StopTimers() override {}
+};
+
+}  // namespace
+
+// The chart goes with the window's widget, which Qt may delete first (the main window closing):
+// the presenter then reaches no chart.
+struct PeakCalibrationWindow::GuardedChart : CalibChartPort {
+  QPointer<QWidget> widget;
+  CalibChartPort* port = nullptr;
+  void ShowPeakCalibration(std::int32_t channel, std::int32_t peak) override {
+    if (widget) port->ShowPeakCalibration(channel, peak);
+  }
+  void ShowEmpty() override {
+    if (widget) port->ShowEmpty();
+  }
+  void StopTimers() override {
+    if (widget) port->StopTimers();
+  }
+};
+
+CalibChartParts BlankCalibChart() {
+  auto* chart = new BlankChart;
+  return {chart, chart};
+}
+
+PeakCalibrationWindow::PeakCalibrationWindow(Places places)
+    : EditorWindow(FormKind::CalibTable), p_(std::move(places)) {
+  const CalibChartParts chart = p_.chart ? p_.chart() : BlankCalibChart();
+  chart_ = std::make_unique<GuardedChart>();
+  chart_->widget = chart.widget;
+  chart_->port = chart.port;
+  PeakCalibrationPorts ports{
+      p_.root,
+      p_.gui,
+      CalibFirmwareOf(p_.root),
+      *chart_,
+      p_.gostChanged,
+      [this](CalibPointEditor& editor) {
+        const auto status = p_.root.DAppStatus();
+        CalibPointEditorDialog dialog(editor, {p_.messages, p_.input, status->RunMode() == armResearch, p_.random},
+                                      widget_);
+        dialog.exec();
+      },
+      [this] {
+        AddCalPointsDialog dialog(p_.messages, widget_);
+        dialog.exec();
+        return dialog.Selection();
+      },
+      [this] {
+        if (widget_) widget_->RefreshChangelist();
+      }};
+  presenter_ = std::make_unique<PeakCalibrationPresenter>(std::move(ports));
+  widget_ = new PeakCalibrationWidget(*presenter_, chart.widget);
+  widget_->setObjectName(QString::fromLatin1(FormName(FormKind::CalibTable)));
+  QObject::connect(widget_->Changelist(), &QPushButton::clicked, widget_, [this] {
+    Frame().WindowState(kStateNormal);
+    ChangelistDialog(true);
+  });
+  presenter_->Load();
+  widget_->Refresh();
+}
+
+PeakCalibrationWindow::~PeakCalibrationWindow() {
+  if (widget_) widget_->ReadControls();
+  presenter_->Unload();
+  delete changeList_.data();
+  // A window of its own goes with the editor; one placed in a sub-window goes with that.
+  if (widget_ && !widget_->parent()) delete widget_.data();
+}
+
+PeakCalibrationWidget* PeakCalibrationWindow::Widget() const { return widget_; }
+ChangeListDialog* PeakCalibrationWindow::ChangeList() const { return changeList_; }
+
+void PeakCalibrationWindow::SetLUI() {
+  presenter_->SetLUI();
+  if (widget_) widget_->Refresh();
+}
+
+std::int32_t PeakCalibrationWindow::GetLUI() {
+  if (widget_) widget_->ReadControls();
+  return presenter_->GetLUI();
+}
+
+void PeakCalibrationWindow::ChangelistDialog(bool show) {
+  const std::int32_t state = Frame().WindowState();
+  if (!changeList_) changeList_ = new workbench::ChangeListDialog({p_.messages, p_.mainView, p_.helpFolder}, p_.mainWidget);
+  if (show) changeList_->Open();
+  Frame().WindowState(state);
+}
+
+std::shared_ptr<EditorWindow> PeakCalibrationWindows::makeWindow(FormKind kind) {
+  if (kind != FormKind::CalibTable) return inner_ ? inner_(kind) : nullptr;
+  auto window = std::make_shared<PeakCalibrationWindow>(PeakCalibrationWindow::Places{
+      p_.root, p_.gui, p_.messages, p_.input, p_.main, &p_.main, p_.helpFolder ? p_.helpFolder() : std::string(),
+      p_.gostChanged, nullptr, nullptr});
+  std::weak_ptr<EditorWindow> weak = window;
+  MdiWindowFrame& frame = PutInMdiFrame(*window, p_.main, window->Widget(), window->Widget()->objectName(),
+                                        window->Widget()->windowTitle(), [this, weak] {
+                                          if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+                                        });
+  frame.Width(PeakCalibLayout::kLoadWidth);
+  frame.Height(PeakCalibLayout::kLoadHeight);
+  return window;
+}
+
+}  // namespace workbench::calibration
