@@ -22,7 +22,7 @@ struct BenchChart {
   QImage image{800, 400, QImage::Format_ARGB32_Premultiplied};
 
   BenchChart() {
-    std::vector<PointSpec> points;
+    std::vector<LevelPoint> points;
     for (int i = 0; i < 80; ++i)
       points.push_back({static_cast<std::int16_t>(1 + i % 8), 100.0 + 37 * i, 1.0 + 0.4 * i});
     fx.put(points);

@@ -15,7 +15,7 @@ using namespace workbench::calibration;
 constexpr std::int32_t kChannel = 2;
 constexpr std::int32_t kPeak = 3;
 
-struct PointSpec {
+struct LevelPoint {
   std::int16_t level;
   double area;
   double amount;
@@ -53,15 +53,15 @@ struct PlotFixture {
   }
   CPeakCalibrationRslt& points() { return *root->DMethCalib()->Channel(kChannel)->Tbl(kPeak); }
   CMethPeakTableRecord& row() { return *root->DMethPkTable()->Channel(kChannel)->Tbl(kPeak); }
-  void put(const std::vector<PointSpec>& specs) {
+  void put(const std::vector<LevelPoint>& levelPoints) {
     auto& p = points();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
+    for (std::size_t i = 0; i < levelPoints.size(); ++i) {
       const auto at = static_cast<std::int32_t>(i);
-      p.LevelNr(at, specs[i].level);
-      p.Area(at, specs[i].area);
-      p.Amount(at, specs[i].amount);
+      p.LevelNr(at, levelPoints[i].level);
+      p.Area(at, levelPoints[i].area);
+      p.Amount(at, levelPoints[i].amount);
     }
-    p.TotalCalibPoints(static_cast<std::int16_t>(specs.size()));
+    p.TotalCalibPoints(static_cast<std::int16_t>(levelPoints.size()));
   }
   // Model 0 straight, 1 quadratic, 2 cubic.
   void curve(std::int16_t model, double c0, double c1, double c2 = 0, double c3 = 0, double rw = 1,

@@ -77,9 +77,9 @@ TEST(CalibrationPlot, ACountAboveEightyDrawsTheFirstPointOnly) {
   };
   for (const Case c : {Case{80, 80}, Case{81, 1}, Case{-3, 0}}) {
     PlotFixture fx;
-    std::vector<PointSpec> specs;
-    for (int i = 0; i < 80; ++i) specs.push_back({1, 1.0 + i, 2.0 + i});
-    fx.put(specs);
+    std::vector<LevelPoint> levelPoints;
+    for (int i = 0; i < 80; ++i) levelPoints.push_back({1, 1.0 + i, 2.0 + i});
+    fx.put(levelPoints);
     fx.points().TotalCalibPoints(c.count);
     fx.curve(3, 0, 1);
     CalibrationPlot plot(fx.ports());
@@ -95,7 +95,7 @@ TEST(CalibrationPlot, ACountAboveEightyDrawsTheFirstPointOnly) {
 TEST(CalibrationPlot, TheCurveRunsFromZeroToTheRangeTimesTheScale) {
   struct Case {
     const char* name;
-    std::vector<PointSpec> points;
+    std::vector<LevelPoint> points;
     double level1;
     double end;  // < 0: no curve
   };
