@@ -1,7 +1,8 @@
 // The calibration curve chart for the test under Xvfb: five points of levels 1-3 (sample 1 marked),
 // two of level 8, a quadratic with an Rw factor of 1.02, and a "Scale" button above it. Prints
-// "shown" once the window is up, then its places in screen pixels: "chart x y w h", "scale x y w h"
-// and "point x y 0 0" (sample 0, a level 1 point). Runs until it is ended.
+// "shown" once the window is up, then its places in screen pixels: "chart x y w h", "scale x y w h",
+// and the points "point" (sample 0, level 1), "marked" (sample 1) and "rw" (sample 5, level 8) as
+// "name x y 0 0". Runs until it is ended.
 #include "CalibChartView.h"
 
 #include "CalibPlotKit.h"
@@ -60,6 +61,8 @@ int main(int argc, char** argv) {
       printRect("chart", *chart, QPoint(0, 0), chart->size());
       printRect("scale", *scale, QPoint(0, 0), scale->size());
       printRect("point", *chart->viewport(), chart->PixelOf(2, 0).toPoint(), QSize(0, 0));
+      printRect("marked", *chart->viewport(), chart->PixelOf(2, 1).toPoint(), QSize(0, 0));
+      printRect("rw", *chart->viewport(), chart->PixelOf(9, 0).toPoint(), QSize(0, 0));
       std::fflush(stdout);
     });
     status = QApplication::exec();

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """The calibration curve chart under Xvfb: points of levels 1-3 (one marked), two level 8 points and a
 quadratic with its Rw curve. Three pictures are kept in build/test-artefacts/workbench/: the chart
-(painted; red, blue and green pixels; OCR reads "Area", and "Amount" once the picture is turned by
+(painted; red, blue and green pixels, the marked point red; OCR reads "Area", and "Amount" once the picture is turned by
 90 degrees), the chart with the tooltip of a point the pointer rests on ("level:"), and the chart
 after "Scale" (differs from the first)."""
 import os
@@ -11,8 +11,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, Keyboard, keep_picture, non_blank, ocr, printed_rects, read_ppm,  # noqa: E402
-                      require_tools, run_shown_window, settled_screenshot)
+from xvfb_kit import (X_TOOLS, Keyboard, keep_picture, non_blank, ocr, pixel, printed_rects,  # noqa: E402
+                      read_ppm, require_tools, run_shown_window, settled_screenshot)
 
 PURE = {"red": (255, 0, 0), "blue": (0, 0, 255), "green": (0, 255, 0)}
 
@@ -41,7 +41,7 @@ def rotated_text(picture, box):
 
 
 def check(a, display, program):
-    rects = printed_rects(program, 3)
+    rects = printed_rects(program, 5)
     x, y, w, h = rects["chart"]
     box = (x, y, x + w - 1, y + h - 1)
     artefacts = os.path.join(a.artefacts, "workbench")
@@ -56,6 +56,11 @@ def check(a, display, program):
     for name, count in counts.items():
         if count == 0:
             failures.append("no %s pixels" % name)
+    # The markers in their colours: a level 1 point blue, the marked one red, a level 8 point green.
+    for name, colour in (("point", "blue"), ("marked", "red"), ("rw", "green")):
+        mx, my, _, _ = rects[name]
+        if pixel(first, mx, my) != PURE[colour]:
+            failures.append("the %s point at %d,%d is %r, not %s" % (name, mx, my, pixel(first, mx, my), colour))
     if "Area" not in ocr(picture, box=box):
         failures.append("OCR did not read 'Area'")
     turned = rotated_text(picture, box)
