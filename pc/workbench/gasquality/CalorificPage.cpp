@@ -116,8 +116,15 @@ CalorificPage::CalorificPage(CalorificModel& model, workbench::MessagePort& mess
   connect(refList_, QOverload<int>::of(&QComboBox::activated), this, [this](int p) {
     Read();
     model_.SelectReference(p);
+    if (loadTemplate) loadTemplate();
     Show();
     notify();
+  });
+  // The combustion temperature offers the template only; it does not mark the window.
+  connect(combustion_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+    Read();
+    if (loadTemplate) loadTemplate();
+    Show();
   });
   left->addWidget(reference_);
   settings->addLayout(left);

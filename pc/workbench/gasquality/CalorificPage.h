@@ -32,6 +32,8 @@ class CalorificPage : public QWidget {
   QLineEdit* splitBox(int i) const { return split_[static_cast<std::size_t>(i)]; }
   // After a user's change has gone into the model.
   std::function<void()> changed;
+  // The standard-template offer after a user's choice of a temperature entry.
+  std::function<void()> loadTemplate;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

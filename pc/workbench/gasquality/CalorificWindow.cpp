@@ -6,6 +6,14 @@
 #include <QTabWidget>
 
 namespace gasquality {
+namespace {
+
+std::string withSeparator(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+}  // namespace
 
 CalorificWindow::CalorificWindow(CAnyApp& app, Capabilities caps, bool research, CAppStatusGUI& gui,
                                  workbench::MessagePort& messages)
@@ -29,6 +37,13 @@ CalorificWindow::~CalorificWindow() {
 void CalorificWindow::mark() {
   if (model_.modified()) gui_.Modified().Set(FormKind::EMMet, true);
   model_.ClearModified();
+}
+
+void CalorificWindow::SetTemplateLoader(std::function<std::string()> applicationPath,
+                                        std::function<std::string()> appPath, TemplatePorts ports) {
+  page_->loadTemplate = [this, applicationPath, appPath, ports] {
+    if (LoadStandardTemplate(model_, applicationPath(), appPath(), ports)) mark();
+  };
 }
 
 void CalorificWindow::SetLUI() {
@@ -60,6 +75,29 @@ std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(FormKind k
       *window, p_.main, window->widget(), "frmAppEM", QObject::tr("Calorific Power"), [this, weak] {
         if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
       });
+  const ComRef<::IKeldaData> data = p_.root.IKeldaData();
+  const ComRef<::IAnyApp> anyApp = p_.root.IAnyApp();
+  if (data && anyApp) {
+    workbench::MessagePort& messages = p_.messages;
+    TemplatePorts ports;
+    ports.ask = [&messages](const std::string& text) {
+      return messages.show(text, workbench::MsgButtons::YesNo, workbench::MsgIcon::Exclamation, kTemplateTitle) ==
+             workbench::MsgAnswer::Yes;
+    };
+    ports.open = [anyApp](const std::string& file, std::string& message) {
+      std::string path = file;
+      return anyApp->OpenAppMethod(path, message);
+    };
+    ports.setCurrentApplicationFile = [data](const std::string& file) { data->DKeldaDFiles()->Application(file); };
+    ports.clearAllModified = [this] {
+      if (clearAllModified_) clearAllModified_();
+    };
+    ports.report = [&messages](const std::string& message) {
+      messages.show(message, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, "");
+    };
+    window->SetTemplateLoader([data] { return withSeparator(data->DKeldaDFilePaths()->ApplicationPath()); },
+                              [data] { return withSeparator(data->AppPath()); }, ports);
+  }
   frame.Width(12645);
   frame.Height(8100);
   return window;

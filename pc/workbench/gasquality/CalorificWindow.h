@@ -25,6 +25,10 @@ class CalorificWindow : public workbench::EditorWindow {
   void SetLUI() override;
   std::int32_t GetLUI() override;
   CalorificModel& Model() { return model_; }
+  // The standard-template loader behind the temperature boxes, with its folders (each ending in a
+  // separator) asked at each offer.
+  void SetTemplateLoader(std::function<std::string()> applicationPath, std::function<std::string()> appPath,
+                         TemplatePorts ports);
   CalorificPage* page() const { return page_; }
   QWidget* widget() const { return tabs_; }
 
@@ -47,6 +51,8 @@ class CalorificWindows {
   };
   CalorificWindows(Places places, workbench::WindowFactory inner) : p_(places), inner_(std::move(inner)) {}
   void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
+  // The main window's clearing of every application editor's modified flag (the template loader).
+  void setClearAllModified(std::function<void()> clear) { clearAllModified_ = std::move(clear); }
   std::shared_ptr<workbench::EditorWindow> makeWindow(FormKind kind);
   workbench::WindowFactory windowFactory() {
     return [this](FormKind kind) { return makeWindow(kind); };
@@ -58,6 +64,7 @@ class CalorificWindows {
   Places p_;
   workbench::WindowFactory inner_;
   workbench::ChildWindows* windows_ = nullptr;
+  std::function<void()> clearAllModified_;
 };
 
 }  // namespace gasquality

@@ -130,5 +130,21 @@ TEST(CalorificWindow, OpensMigratesAndMarksTheUsersChanges) {
   EXPECT_EQ(app.EM()->BasePressure(), 14.73);  // closing writes the window back
 }
 
+TEST(CalorificPage, TemperatureChoiceOffersTheTemplateWithTheBoxesAsShown) {
+  Page iso(kIso2016);
+  std::vector<std::pair<int, int>> offers;  // combustion and reference position at each offer
+  iso.page->loadTemplate = [&] {
+    offers.emplace_back(iso.model->controls().combustion, iso.model->controls().refList.selected);
+  };
+  iso.model->ClearModified();
+  iso.page->combustionList()->setCurrentIndex(4);
+  emit iso.page->combustionList()->activated(4);
+  EXPECT_FALSE(iso.model->modified());  // the combustion box offers only
+  iso.page->referenceList()->setCurrentIndex(3);
+  emit iso.page->referenceList()->activated(3);
+  EXPECT_EQ(offers, (std::vector<std::pair<int, int>>{{4, 0}, {4, 3}}));
+  EXPECT_EQ(Iso2016TemplateName(offers.back().first, offers.back().second), "ISO2016 25-20.kapp");
+}
+
 }  // namespace
 }  // namespace gasquality
