@@ -268,15 +268,17 @@ void CalorificModel::LeaveC6Channel() {
     if (auto n = app_.NormComp(i)) n->ExcludeFromC6Summation(false);
 }
 
-void CalorificModel::SortComponents() {
+void CalorificModel::SortComponents() { SortEmComponents(app_); }
+
+void SortEmComponents(CAnyApp& app) {
   // Records in use by index, equal indexes keeping their order; unused ones (index 0 or less) last.
-  const std::int32_t n = app_.MetTotalComps();
+  const std::int32_t n = app.MetTotalComps();
   auto key = [](std::int16_t index) { return index > 0 ? static_cast<std::int32_t>(index) : 0x10000; };
   auto scratch = std::make_shared<CAAEMCompConstRec>();
   scratch->revision(1);
   for (std::int32_t i = 1; i <= n; ++i)
     for (std::int32_t j = 1; j <= n - i; ++j) {
-      auto a = app_.EMComp(j), b = app_.EMComp(j + 1);
+      auto a = app.EMComp(j), b = app.EMComp(j + 1);
       if (!a || !b) continue;
       if (key(a->Index()) > key(b->Index())) {
         scratch->Copy(a);

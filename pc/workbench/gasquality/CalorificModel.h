@@ -113,6 +113,9 @@ class CalorificModel {
   bool c6SelectorsShown_ = false, exclusionShown_ = false, c6SplitBoxesShown_ = false;
 };
 
+// Records 1 to MetTotalComps by index, equal indexes in their order; index 0 or less after the rest.
+void SortEmComponents(CAnyApp& app);
+
 // Records 1-100 in use up to the first unused one, against the normalisation component count.
 bool EmRecordsOutOfStep(const CAnyApp& app);
 
