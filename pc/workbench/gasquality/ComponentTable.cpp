@@ -30,6 +30,10 @@ ComponentTable::ComponentTable(CAnyApp& app, EmFirmware firmware, Ports ports)
   lineBuffer_->Index(-1);
   lineBuffer_->revision(1);
   map_.at.fill(-1);
+  indexOpens_ = [this] {
+    refreshIndex();
+    return false;
+  };
 }
 
 grid::GridRules ComponentTable::Rules() const {
@@ -55,7 +59,11 @@ std::vector<grid::Column> ComponentTable::Columns() const {
       case ColKind::Nr: out.emplace_back(h.caption, ColumnKind::Number, h.widthTwips); break;
       case ColKind::Active: out.emplace_back(h.caption, ColumnKind::Check, h.widthTwips); break;
       case ColKind::CompName: out.emplace_back(h.caption, ColumnKind::List, h.widthTwips); break;
-      case ColKind::Index: out.emplace_back(h.caption, ColumnKind::Shown, h.widthTwips); break;
+      case ColKind::Index:
+        // Opening its editor (a click, Enter) only refreshes it from the name cell.
+        out.emplace_back(h.caption, ColumnKind::Text, h.widthTwips);
+        out.back().editableWhen = indexOpens_;
+        break;
       case ColKind::CompType:
         out.emplace_back(h.caption, ColumnKind::List, h.widthTwips, Converter::Byte);
         out.back().preset = grid::ListPreset::ByPosition;
@@ -219,12 +227,11 @@ void ComponentTable::ContextMenu(const std::string&) {
   if (p_.rightClick) p_.rightClick(grid_.CurrentCol == 0);
 }
 
-void ComponentTable::MouseDown(grid::MouseButton button, std::int32_t row, std::int32_t col) {
-  grid_.MouseDown(button, row, col);
-  const std::int32_t index = map_[ColKind::Index], name = map_[ColKind::CompName];
-  if (button != grid::MouseButton::Left || col != index || row < 1 || row >= grid_.Rows() || Running()) return;
-  // The number at the start of the row's name ("0. None", an empty or a non-numeric name give 0).
-  grid_.SetText(row, index, std::to_string(std::max(0, grid::EntryNumber(grid_.Text(row, name)))));
+void ComponentTable::refreshIndex() {
+  const std::int32_t row = grid_.Row();
+  // "0. None", an empty or a non-numeric name give 0.
+  const std::int32_t number = grid::EntryNumber(grid_.Text(row, map_[ColKind::CompName]));
+  grid_.SetText(row, map_[ColKind::Index], std::to_string(std::max(0, number)));
 }
 
 void ComponentTable::ComponentSort() {

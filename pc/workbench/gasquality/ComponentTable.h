@@ -32,8 +32,6 @@ class ComponentTable : public grid::GridDescriptor {
   void SetLUI();
   // Every row into its record, the records below disabled (and unused behind a blank row), TotalComp.
   std::int32_t GetLUI() { return grid_.GetLUI(); }
-  // The core's mouse step; a left click on "Index" also refreshes it from the name cell.
-  void MouseDown(grid::MouseButton button, std::int32_t row, std::int32_t col);
   // "Component Sort": commit, store, sort the records, fill again.
   void ComponentSort();
   // The pop-up's Refresh Table (with the sort) and the peak-name copy (without), after a mouse press.
@@ -60,6 +58,8 @@ class ComponentTable : public grid::GridDescriptor {
  private:
   // The normalisation component of a record, 0 for none; a name match claims it (IsUsd).
   std::int16_t match(std::int32_t record, bool mustBeUnclaimed);
+  // "Index" of the current row from the number at the start of its name.
+  void refreshIndex();
   // Position in the name list of the entry numbered k, -1 for none.
   int nameEntry(std::int32_t k) const;
 
@@ -73,6 +73,7 @@ class ComponentTable : public grid::GridDescriptor {
   ComRef<CAAEMCompConstRec> lineBuffer_;
   bool filling_ = false;
   std::int16_t shownComponent_ = 0;  // the component of the row being drawn
+  std::function<bool()> indexOpens_;
 };
 
 }  // namespace gasquality

@@ -167,7 +167,7 @@ TEST(ComponentTable, RecordOfAComponentTheListLacksShowsNoneAndKeepsItsIndex) {
   u.app.EMComp(1)->Index(2);
   u.app.NormComp(2)->Enabled(false);
   u.table->SetLUI();
-  u.table->MouseDown(MouseButton::Left, 1, u.col(ColKind::CompName));
+  u.grid().MouseDown(MouseButton::Left, 1, u.col(ColKind::CompName));
   u.grid().EditorListIndex(2);
   u.grid().CommitEdit();
   EXPECT_EQ(u.app.EMComp(1)->Index(), 3);
@@ -246,28 +246,28 @@ TEST(ComponentTable, MouseAndEditors) {
   Table t(kIso1995, 20, {1, 2, 3, 4, 5, 6});
   t.table->SetLUI();
   // A left click on "#" selects the row and opens nothing.
-  t.table->MouseDown(MouseButton::Left, 5, 0);
+  t.grid().MouseDown(MouseButton::Left, 5, 0);
   EXPECT_FALSE(t.grid().EditorVisible());
   EXPECT_EQ(t.grid().Row(), 5);
   EXPECT_EQ(t.grid().ColSel(), t.grid().Cols() - 1);
   // A right click on a data cell: the window becomes active, no menu; on "#": the menu.
-  t.table->MouseDown(MouseButton::Right, 2, t.col(ColKind::Hs));
-  t.table->MouseDown(MouseButton::Right, 2, 0);
+  t.grid().MouseDown(MouseButton::Right, 2, t.col(ColKind::Hs));
+  t.grid().MouseDown(MouseButton::Right, 2, 0);
   EXPECT_EQ(t.menus, (std::vector<bool>{false, true}));
   // "Index" shows the leading number of the name.
   t.grid().SetText(3, t.col(ColKind::CompName), "12. N12");
-  t.table->MouseDown(MouseButton::Left, 3, t.col(ColKind::Index));
+  t.grid().MouseDown(MouseButton::Left, 3, t.col(ColKind::Index));
   EXPECT_EQ(t.text(3, ColKind::Index), "12");
   t.grid().SetText(3, t.col(ColKind::CompName), "0. None");
-  t.table->MouseDown(MouseButton::Left, 3, t.col(ColKind::Index));
+  t.grid().MouseDown(MouseButton::Left, 3, t.col(ColKind::Index));
   EXPECT_EQ(t.text(3, ColKind::Index), "0");
   // Two clicks on "Active" restore it.
-  t.table->MouseDown(MouseButton::Left, 1, t.col(ColKind::Active));
+  t.grid().MouseDown(MouseButton::Left, 1, t.col(ColKind::Active));
   EXPECT_FALSE(t.grid().Checked(1, t.col(ColKind::Active)));
-  t.table->MouseDown(MouseButton::Left, 1, t.col(ColKind::Active));
+  t.grid().MouseDown(MouseButton::Left, 1, t.col(ColKind::Active));
   EXPECT_TRUE(t.grid().Checked(1, t.col(ColKind::Active)));
   // The number editor drops letters.
-  t.table->MouseDown(MouseButton::Left, 2, t.col(ColKind::SF));
+  t.grid().MouseDown(MouseButton::Left, 2, t.col(ColKind::SF));
   ASSERT_TRUE(t.grid().EditorVisible());
   t.grid().EditorTextChanged("");
   t.grid().Type("1a-2,5x");
@@ -275,7 +275,7 @@ TEST(ComponentTable, MouseAndEditors) {
   // While a run goes no editor opens.
   t.grid().CommitEdit();
   t.running = true;
-  t.table->MouseDown(MouseButton::Left, 2, t.col(ColKind::MW));
+  t.grid().MouseDown(MouseButton::Left, 2, t.col(ColKind::MW));
   EXPECT_FALSE(t.grid().EditorVisible());
 }
 
@@ -287,7 +287,7 @@ TEST(ComponentTable, BottomRowGrowsOnlyAfterTyping) {
   t.grid().SetCurrentCell(3, hs);
   t.grid().SetCurrentCell(1, hs);  // left without an editor
   EXPECT_EQ(t.grid().Rows(), 4);
-  t.table->MouseDown(MouseButton::Left, 3, hs);
+  t.grid().MouseDown(MouseButton::Left, 3, hs);
   t.grid().Type("5");
   t.grid().CommitEdit();
   EXPECT_EQ(t.grid().Rows(), 5);
@@ -298,7 +298,7 @@ TEST(ComponentTable, BottomRowGrowsOnlyAfterTyping) {
   Table full(kIso1995, 100, all);
   full.table->SetLUI();
   full.grid().SetText(100, 0, "");
-  full.table->MouseDown(MouseButton::Left, 100, hs);
+  full.grid().MouseDown(MouseButton::Left, 100, hs);
   full.grid().Type("5");
   full.grid().CommitEdit();
   EXPECT_EQ(full.grid().Rows(), 101);
@@ -316,14 +316,14 @@ TEST(ComponentTable, LineCommands) {
     Table t(kIso1995, 100, used);
     t.table->SetLUI();  // 98 data rows: 100 in all with the header and the blank row
     const std::int32_t before = t.grid().Rows();
-    t.table->MouseDown(MouseButton::Right, 2, 0);
+    t.grid().MouseDown(MouseButton::Right, 2, 0);
     t.grid().InsertLine();
     EXPECT_EQ(t.grid().Rows() > before, c.inserted) << c.used;
   }
   Table one(kIso1995, 3, {});
   one.table->SetLUI();
   ASSERT_EQ(one.grid().Rows(), 2);
-  one.table->MouseDown(MouseButton::Right, 1, 0);
+  one.grid().MouseDown(MouseButton::Right, 1, 0);
   one.grid().DeleteLine();
   EXPECT_EQ(one.grid().Rows(), 2);
   EXPECT_EQ(one.grid().Text(1, 0), "1");
@@ -331,7 +331,7 @@ TEST(ComponentTable, LineCommands) {
   Table run(kIso1995, 3, {1, 2});
   run.table->SetLUI();
   run.running = true;
-  run.table->MouseDown(MouseButton::Right, 1, 0);
+  run.grid().MouseDown(MouseButton::Right, 1, 0);
   run.grid().DeleteLine();
   EXPECT_EQ(run.grid().Rows(), 3);
 }
@@ -339,9 +339,9 @@ TEST(ComponentTable, LineCommands) {
 TEST(ComponentTable, CopiedLineCarriesNameAndIso2016Constants) {
   Table t(kIso2016, 3, {1, 2});
   t.table->SetLUI();
-  t.table->MouseDown(MouseButton::Right, 1, 0);
+  t.grid().MouseDown(MouseButton::Right, 1, 0);
   t.grid().CopyLine();
-  t.table->MouseDown(MouseButton::Right, 2, 0);
+  t.grid().MouseDown(MouseButton::Right, 2, 0);
   t.grid().PasteLine();
   EXPECT_EQ(t.app.EMComp(2)->PkName(), "N1");
   EXPECT_DOUBLE_EQ(t.app.EMComp(2)->Hs_mol_iso(), 5.0);
@@ -366,12 +366,12 @@ TEST(ComponentTable, SortAndRefresh) {
     EXPECT_DOUBLE_EQ(t.app.EMComp(i)->MW(), mw[i - 1]) << i;
   }
   // Refresh Table after a line command and without a new mouse press does nothing.
-  t.table->MouseDown(MouseButton::Right, 1, 0);
+  t.grid().MouseDown(MouseButton::Right, 1, 0);
   t.grid().InsertLine();
   const std::int32_t rows = t.grid().Rows();
   t.table->RefreshTable();
   EXPECT_EQ(t.grid().Rows(), rows);
-  t.table->MouseDown(MouseButton::Right, 1, 0);
+  t.grid().MouseDown(MouseButton::Right, 1, 0);
   t.table->RefreshTable();
   EXPECT_EQ(t.grid().Rows(), rows - 1);
 }
