@@ -282,6 +282,9 @@ int main(int argc, char** argv) {
   };
   // The calorific power window.
   gasquality::CalorificWindows calorificWindows({window, *instrument, gui, boxes}, automationWindows.windowFactory());
+  calorificWindows.setGridPorts(clipboard, [&editorCommands](workbench::EditorWindow& w, const std::string&) {
+    if (editorCommands) editorCommands->RightClick(w);
+  });
   const workbench::WindowFactory withIoTest = workbench::control::WithIoTestDialog(
       calorificWindows.windowFactory(), &window, {*instrument, ioPoints, queueEvent, boxes});
   // The reprocess list window; its Save As is the File menu's, known once the commands exist.

@@ -120,8 +120,13 @@ void CalorificModel::Open() {
   layout_.byDiffBox = method() == kGost22667 || method() == kGost31369;
 }
 
-void CalorificModel::FillAndMigrate() {
+void CalorificModel::Refill() {
   Fill();
+  if (tableFill_) tableFill_();
+}
+
+void CalorificModel::FillAndMigrate() {
+  Refill();
   if (auto first = app_.EMComp(1); first && first->revision() != 1) WriteBack();
 }
 
@@ -194,6 +199,10 @@ void CalorificModel::Store() {
 
 void CalorificModel::WriteBack() {
   Store();
+  if (tableStore_) {
+    tableStore_();
+    return;
+  }
   for (int i = 1; i <= kEmRecords; ++i) {
     auto r = app_.EMComp(i);
     if (r && r->Index() > 0) r->revision(1);
@@ -204,7 +213,7 @@ void CalorificModel::WriteBack() {
 void CalorificModel::ChooseMethod(std::int16_t option, bool byClick) {
   c_.option = option;
   Store();
-  Fill();
+  Refill();
   if (byClick) modified_ = true;
 }
 
@@ -231,7 +240,7 @@ bool CalorificModel::ApplyMultiplicationFactor() {
         break;
     }
   }
-  Fill();
+  Refill();
   return true;
 }
 

@@ -71,6 +71,12 @@ class CalorificModel {
   void SetMethodControls();
   // A fill, then the write-back when the first record is not of revision 1.
   void FillAndMigrate();
+  // The component constants table's fill and store, when the window has one: they then follow every
+  // fill of the whole window and stand in for the records' own write-back.
+  void SetTableHooks(std::function<void()> fill, std::function<void()> store) {
+    tableFill_ = std::move(fill);
+    tableStore_ = std::move(store);
+  }
   // frmAppEM.GetLUI as far as this window's settings go: the store, every record in use at revision 1.
   void WriteBack();
 
@@ -103,6 +109,7 @@ class CalorificModel {
 
  private:
   void fillLists();
+  void Refill();
 
   CAnyApp& app_;
   Capabilities caps_;
@@ -111,6 +118,7 @@ class CalorificModel {
   Layout layout_;
   bool modified_ = false;
   bool c6SelectorsShown_ = false, exclusionShown_ = false, c6SplitBoxesShown_ = false;
+  std::function<void()> tableFill_, tableStore_;
 };
 
 // Records 1 to MetTotalComps by index, equal indexes in their order; index 0 or less after the rest.

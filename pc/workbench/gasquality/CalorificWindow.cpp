@@ -1,9 +1,13 @@
 #include "CalorificWindow.h"
 
 #include "IInstrument.h"
+#include "QtGridView.h"
 #include "QtWindowFrames.h"
 
+#include <QPushButton>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace gasquality {
 namespace {
@@ -15,14 +19,39 @@ std::string withSeparator(std::string folder) {
 
 }  // namespace
 
-CalorificWindow::CalorificWindow(CAnyApp& app, Capabilities caps, bool research, CAppStatusGUI& gui,
-                                 workbench::MessagePort& messages)
-    : EditorWindow(FormKind::EMMet), model_(app, caps, research), gui_(gui) {
+CalorificWindow::CalorificWindow(Parts p)
+    : GridWindow(FormKind::EMMet, p.clipboard, std::move(p.popup)),
+      model_(p.app, p.caps, p.research),
+      table_(p.app, p.firmware,
+             {p.running, [this] { gui_.Modified().Set(FormKind::EMMet, true); },
+              [this](bool menu) {
+                if (menu) PopUp("mnuEdit");
+              },
+              [this] {
+                page_->Read();
+                model_.Store();
+              }}),
+      gui_(p.gui) {
+  AttachGrid(table_.grid());
   auto* tabs = new QTabWidget;
-  page_ = new CalorificPage(model_, messages, tabs);
+  page_ = new CalorificPage(model_, p.messages, tabs);
   tabs->addTab(page_, QObject::tr("Calculation Method"));
+  auto* constants = new QWidget;
+  auto* column = new QVBoxLayout(constants);
+  auto* sort = new QPushButton(QObject::tr("Component Sort"), constants);
+  sort->setObjectName(QStringLiteral("PeakSortBtn"));
+  column->addWidget(sort, 0, Qt::AlignLeft);
+  view_ = new grid::QtGridView(table_.grid(), constants);
+  column->addWidget(view_->Table(), 1);
+  QObject::connect(sort, &QPushButton::clicked, constants, [this] {
+    table_.ComponentSort();
+    mark();
+  });
+  tabs->addTab(constants, QObject::tr("Component Constants"));
   tabs_ = tabs;
   page_->changed = [this] { mark(); };
+  // Every fill and write-back of the whole window takes the table along.
+  model_.SetTableHooks([this] { table_.SetLUI(); }, [this] { table_.GetLUI(); });
   model_.Open();
   page_->Show();
   mark();
@@ -49,6 +78,7 @@ void CalorificWindow::SetTemplateLoader(std::function<std::string()> application
 void CalorificWindow::SetLUI() {
   model_.Fill();
   page_->Show();
+  table_.SetLUI();
   mark();
 }
 
@@ -67,9 +97,21 @@ std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(FormKind k
     caps.c6Split = !gates->CheckVersionC6PLUS_Support(etFalseIfValid);
     caps.c6Exclusion = gates->CheckVersionSupportApplication(appIgnorePeakInC6PLUSsumm, etTrueIfValid);
   }
+  EmFirmware firmware;
+  if (const auto gates = p_.root.ICompatibility()) {
+    firmware.massMol = gates->CheckEM_MASS_MOL_Support(etTrueIfValid);
+    firmware.volumeFactor = gates->CheckVersionGPA_ASTM_VOLUME_FACTOR_Support(etTrueIfValid);
+    firmware.net = gates->CheckVersionGPA_ASTM_NET_Support(etTrueIfValid);
+  }
   const auto status = p_.root.DAppStatus();
   const bool research = status && status->RunMode() == armResearch;
-  auto window = std::make_shared<CalorificWindow>(*p_.root.DAppl(), caps, research, p_.gui, p_.messages);
+  IInstrument& root = p_.root;
+  const auto running = [&root] {
+    const auto s = root.DAppStatus();
+    return s && (s->RunningSeq() || s->RunningSingleRun());
+  };
+  auto window = std::make_shared<CalorificWindow>(CalorificWindow::Parts{
+      *p_.root.DAppl(), caps, firmware, research, p_.gui, p_.messages, *clipboard_, popup_, running});
   std::weak_ptr<workbench::EditorWindow> weak = window;
   workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(
       *window, p_.main, window->widget(), "frmAppEM", QObject::tr("Calorific Power"), [this, weak] {

@@ -1,8 +1,11 @@
 #pragma once
 // The calorific power window (kind EMMet) as an MDI child of the main window: the "Calculation
-// Method" tab over the model, filled from and written back to the instrument's application object.
+// Method" tab over the model and the "Component Constants" tab with the table on the grid core,
+// filled from and written back to the instrument's application object.
 #include "CalorificPage.h"
 #include "ChildWindows.h"
+#include "ComponentTable.h"
+#include "GridWindow.h"
 
 #include <QPointer>
 
@@ -11,33 +14,53 @@
 class IInstrument;
 class CAppStatusGUI;
 
+namespace grid {
+class QtGridView;
+}
 namespace workbench {
 class MainWindow;
 }
 
 namespace gasquality {
 
-class CalorificWindow : public workbench::EditorWindow {
+class CalorificWindow : public grid::GridWindow {
  public:
+  struct Parts {
+    CAnyApp& app;
+    Capabilities caps;
+    EmFirmware firmware;
+    bool research;
+    CAppStatusGUI& gui;
+    workbench::MessagePort& messages;
+    grid::ClipboardPort& clipboard;
+    PopupPort popup;
+    std::function<bool()> running;
+  };
+  explicit CalorificWindow(Parts parts);
   CalorificWindow(CAnyApp& app, Capabilities caps, bool research, CAppStatusGUI& gui,
                   workbench::MessagePort& messages);
   ~CalorificWindow() override;
   void SetLUI() override;
   std::int32_t GetLUI() override;
+  void RefreshTable() override { table_.RefreshTable(); }
   CalorificModel& Model() { return model_; }
+  ComponentTable& Table() { return table_; }
+  CalorificPage* page() const { return page_; }
+  grid::QtGridView* view() const { return view_; }
+  QWidget* widget() const { return tabs_; }
   // The standard-template loader behind the temperature boxes, with its folders (each ending in a
   // separator) asked at each offer.
   void SetTemplateLoader(std::function<std::string()> applicationPath, std::function<std::string()> appPath,
                          TemplatePorts ports);
-  CalorificPage* page() const { return page_; }
-  QWidget* widget() const { return tabs_; }
 
  private:
   void mark();
   CalorificModel model_;
+  ComponentTable table_;
   CAppStatusGUI& gui_;
   QPointer<QWidget> tabs_;
   CalorificPage* page_ = nullptr;
+  grid::QtGridView* view_ = nullptr;
 };
 
 // Makes the EMMet window; every other kind comes from the factory it wraps.
@@ -53,6 +76,11 @@ class CalorificWindows {
   void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
   // The main window's clearing of every application editor's modified flag (the template loader).
   void setClearAllModified(std::function<void()> clear) { clearAllModified_ = std::move(clear); }
+  // The table's clipboard and its Edit pop-up (a right click on "#").
+  void setGridPorts(grid::ClipboardPort& clipboard, grid::GridWindow::PopupPort popup) {
+    clipboard_ = &clipboard;
+    popup_ = std::move(popup);
+  }
   std::shared_ptr<workbench::EditorWindow> makeWindow(FormKind kind);
   workbench::WindowFactory windowFactory() {
     return [this](FormKind kind) { return makeWindow(kind); };
@@ -61,10 +89,17 @@ class CalorificWindows {
   CalorificModel* openModel() const;
 
  private:
+  struct NoClipboard : grid::ClipboardPort {
+    void Clear() override {}
+    void SetText(const std::string&) override {}
+  };
   Places p_;
   workbench::WindowFactory inner_;
   workbench::ChildWindows* windows_ = nullptr;
   std::function<void()> clearAllModified_;
+  NoClipboard noClipboard_;
+  grid::ClipboardPort* clipboard_ = &noClipboard_;
+  grid::GridWindow::PopupPort popup_;
 };
 
 }  // namespace gasquality

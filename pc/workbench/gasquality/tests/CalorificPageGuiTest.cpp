@@ -100,9 +100,33 @@ TEST(CalorificPage, SplitBoxRefusesKeysWithAWarning) {
 
 #include "CalorificWindow.h"
 #include "FormRecords.h"
+#include "QtGridView.h"
+
+#include <QHeaderView>
+#include <QTableWidget>
 
 namespace gasquality {
 namespace {
+
+struct NoClipboard : grid::ClipboardPort {
+  void Clear() override {}
+  void SetText(const std::string&) override {}
+};
+
+// A window over `app` whose pop-ups are recorded.
+struct Window {
+  CAppStatusGUI gui;
+  frametest::RecordingMessages messages;
+  NoClipboard clipboard;
+  std::vector<std::string> popups;
+  std::unique_ptr<CalorificWindow> w;
+  explicit Window(CAnyApp& app) {
+    frametest::offscreenQtApp();
+    w = std::make_unique<CalorificWindow>(CalorificWindow::Parts{
+        app, {}, {}, false, gui, messages, clipboard,
+        [this](workbench::EditorWindow&, const std::string& menu) { popups.push_back(menu); }, {}});
+  }
+};
 
 TEST(CalorificWindow, OpensMigratesAndMarksTheUsersChanges) {
   frametest::offscreenQtApp();
@@ -110,10 +134,10 @@ TEST(CalorificWindow, OpensMigratesAndMarksTheUsersChanges) {
   app.EM()->MethodMode(kMethodNone);
   app.MetTotalComps(1);
   app.EMComp(1)->Index(1);
-  CAppStatusGUI gui;
-  frametest::RecordingMessages messages;
   {
-    CalorificWindow w(app, {}, false, gui, messages);
+    Window window(app);
+    CalorificWindow& w = *window.w;
+    CAppStatusGUI& gui = window.gui;
     EXPECT_EQ(app.EM()->MethodMode(), kIso1995);
     EXPECT_EQ(app.EMComp(1)->revision(), 1);
     gui.Modified().Set(FormKind::EMMet, false);
@@ -128,6 +152,39 @@ TEST(CalorificWindow, OpensMigratesAndMarksTheUsersChanges) {
     app.EM()->BasePressure(1);
   }
   EXPECT_EQ(app.EM()->BasePressure(), 14.73);  // closing writes the window back
+}
+
+TEST(CalorificWindow, TableFollowsTheMethodAndPopsTheEditMenuFromTheNumberColumn) {
+  CAnyApp app;
+  app.EM()->MethodMode(kIso1995);
+  app.MetTotalComps(3);
+  for (std::int16_t i = 1; i <= 3; ++i) {
+    app.NormComp(i)->Enabled(true);
+    app.NormComp(i)->PkName("N" + std::to_string(i));
+    app.EMComp(i)->Index(i);
+    app.EMComp(i)->revision(1);
+    app.EMComp(i)->PkName("N" + std::to_string(i));
+  }
+  Window window(app);
+  grid::GridEditor& grid = window.w->Table().grid();
+  ASSERT_EQ(grid.Rows(), 5);
+  EXPECT_EQ(grid.Text(0, 12), "Comp.Type");
+  EXPECT_EQ(grid.Text(2, 2), "2. N2");
+  QTableWidget* table = window.w->view()->Table();
+  table->resize(800, 300);
+  table->show();
+  const int y = table->verticalHeader()->sectionViewportPosition(1) + 2;
+  QTest::mousePress(table->verticalHeader()->viewport(), Qt::RightButton, {}, QPoint(4, y));
+  EXPECT_EQ(window.popups, (std::vector<std::string>{"mnuEdit"}));
+  // A right press on a data cell pops nothing up.
+  const QRect cell = table->visualRect(table->model()->index(1, 4));
+  QTest::mousePress(table->viewport(), Qt::RightButton, {}, cell.center());
+  EXPECT_EQ(window.popups.size(), 1u);
+  // A method click refills the table with the method's columns.
+  QTest::mouseClick(window.w->page()->option(kGost22667), Qt::LeftButton);
+  EXPECT_EQ(grid.Cols(), 7);
+  EXPECT_EQ(grid.Text(0, 4), "Hs(r)");
+  EXPECT_EQ(grid.Rows(), 5);
 }
 
 TEST(CalorificPage, TemperatureChoiceOffersTheTemplateWithTheBoxesAsShown) {
