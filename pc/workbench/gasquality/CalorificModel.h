@@ -98,6 +98,12 @@ class CalorificModel {
   // "go": false when the factor was not above 0 and nothing changed.
   bool ApplyMultiplicationFactor();
   void SetC6Sum(bool checked);
+  // "Component concentration by difference" clicked, or one of its boxes chosen.
+  void SetByDiff(bool checked) {
+    c_.byDiff = checked;
+    modified_ = true;
+  }
+  void MarkModified() { modified_ = true; }
   void SetC6Split(bool checked);
   void ChooseC6Channel(int position);
   void ChooseC6Component(int position);

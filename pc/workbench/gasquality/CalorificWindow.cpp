@@ -50,6 +50,7 @@ CalorificWindow::CalorificWindow(Parts p)
   tabs->addTab(constants, QObject::tr("Component Constants"));
   tabs_ = tabs;
   page_->changed = [this] { mark(); };
+  model_.SetChannelFacts(std::move(p.channels));
   // Every fill and write-back of the whole window takes the table along.
   model_.SetTableHooks([this] { table_.SetLUI(); }, [this] { table_.GetLUI(); });
   model_.Open();
@@ -110,8 +111,18 @@ std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(FormKind k
     const auto s = root.DAppStatus();
     return s && (s->RunningSeq() || s->RunningSingleRun());
   };
+  ChannelFacts channels;
+  if (const auto config = p_.root.DConfig())
+    for (std::int32_t c = 1; c <= 4; ++c)
+      if (const auto channel = config->Channel(c)) channels.installed[static_cast<std::size_t>(c - 1)] = channel->ChanInstalled();
+  channels.retentionTime = [&root](std::int32_t channel, std::int32_t row) -> double {
+    const auto table = root.DMethPkTable();
+    const auto peaks = table ? table->Channel(channel) : nullptr;
+    const auto peak = peaks ? peaks->Tbl(row) : nullptr;
+    return peak ? peak->RetTime() : 0.0;
+  };
   auto window = std::make_shared<CalorificWindow>(CalorificWindow::Parts{
-      *p_.root.DAppl(), caps, firmware, research, p_.gui, p_.messages, *clipboard_, popup_, running});
+      *p_.root.DAppl(), caps, firmware, research, p_.gui, p_.messages, *clipboard_, popup_, running, channels});
   std::weak_ptr<workbench::EditorWindow> weak = window;
   workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(
       *window, p_.main, window->widget(), "frmAppEM", QObject::tr("Calorific Power"), [this, weak] {

@@ -35,6 +35,7 @@ class CalorificWindow : public grid::GridWindow {
     grid::ClipboardPort& clipboard;
     PopupPort popup;
     std::function<bool()> running;
+    ChannelFacts channels = {};
   };
   explicit CalorificWindow(Parts parts);
   CalorificWindow(CAnyApp& app, Capabilities caps, bool research, CAppStatusGUI& gui,

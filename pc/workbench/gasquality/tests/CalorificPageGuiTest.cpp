@@ -2,9 +2,12 @@
 #include "FrameTestSupport.h"
 #include "OffscreenQtApp.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 
@@ -185,6 +188,48 @@ TEST(CalorificWindow, TableFollowsTheMethodAndPopsTheEditMenuFromTheNumberColumn
   EXPECT_EQ(grid.Cols(), 7);
   EXPECT_EQ(grid.Text(0, 4), "Hs(r)");
   EXPECT_EQ(grid.Rows(), 5);
+}
+
+TEST(CalorificPage, C6AndByDifferenceBoxes) {
+  frametest::offscreenQtApp();
+  CAnyApp app;
+  app.EM()->MethodMode(kGost31369);
+  app.MetTotalComps(3);
+  for (std::int16_t j = 1; j <= 3; ++j) {
+    app.NormComp(j)->Enabled(true);
+    app.NormComp(j)->PkName("N" + std::to_string(j));
+    app.NormComp(j)->Channel(j == 3 ? 2 : 1);
+    app.NormComp(j)->PEKRPkTableNr(j);
+    app.NormComp(j)->ExcludeFromC6Summation(true);
+  }
+  app.EnableComponentByDiff(true);
+  CalorificModel model(app, {}, false);
+  model.SetChannelFacts({{{true, false, true, false}}, [](std::int32_t, std::int32_t row) { return 1.0 * row; }});
+  model.Open();
+  frametest::RecordingMessages messages;
+  CalorificPage page(model, messages);
+  page.Show();
+  EXPECT_TRUE(page.byDiffBox()->isVisibleTo(&page));
+  EXPECT_EQ(page.byDiffChannelBox()->count(), 3);
+  EXPECT_EQ(page.byDiffChannelBox()->itemText(2), "3. Channel 3");
+  QCheckBox* sum = nullptr;
+  for (QCheckBox* box : page.findChildren<QCheckBox*>())
+    if (box->text() == "Sum C6+ unidentified components") sum = box;
+  ASSERT_NE(sum, nullptr);
+  if (sum->isChecked()) QTest::mouseClick(sum, Qt::LeftButton);
+  QTest::mouseClick(sum, Qt::LeftButton);
+  ASSERT_TRUE(page.c6ChannelBox()->isVisibleTo(&page));
+  page.c6ChannelBox()->setCurrentIndex(1);
+  emit page.c6ChannelBox()->activated(1);
+  EXPECT_EQ(page.c6ComponentBox()->count(), 3);  // "0. None", N1, N2 of channel 1
+  page.c6ComponentBox()->setCurrentIndex(1);
+  emit page.c6ComponentBox()->activated(1);
+  ASSERT_EQ(page.c6ExcludedList()->count(), 1);
+  EXPECT_EQ(page.c6ExcludedList()->item(0)->text(), "2. N2");
+  page.c6ExcludedList()->setCurrentRow(0);
+  QTest::mouseClick(page.findChild<QPushButton*>("pictToSource"), Qt::LeftButton);
+  EXPECT_EQ(page.c6SourceList()->count(), 1);
+  EXPECT_FALSE(app.NormComp(2)->ExcludeFromC6Summation());
 }
 
 TEST(CalorificPage, TemperatureChoiceOffersTheTemplateWithTheBoxesAsShown) {
