@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace gasquality {
 namespace {
 
@@ -347,6 +349,31 @@ TEST(ComponentTable, CopiedLineCarriesNameAndIso2016Constants) {
   EXPECT_DOUBLE_EQ(t.app.EMComp(2)->Hs_mol_iso(), 5.0);
   EXPECT_EQ(t.text(2, ColKind::CompName), "1. N1");
   EXPECT_EQ(t.text(2, ColKind::HsMol), "5");
+}
+
+TEST(ComponentTable, ClipboardTakesHeaderAndComponentRowsOnly) {
+  Table t(kGost22667, 2, {1, 2});
+  t.app.EMComp(1)->Hi_iso(1.5);
+  t.table->SetLUI();
+  struct Recorder : grid::ClipboardPort {
+    std::vector<std::string> calls;
+    void Clear() override { calls.push_back("clear"); }
+    void SetText(const std::string& text) override { calls.push_back(text); }
+  } clipboard;
+  t.grid().CopyToClipboard(clipboard);
+  ASSERT_EQ(clipboard.calls.size(), 2u);
+  EXPECT_EQ(clipboard.calls[0], "clear");
+  EXPECT_EQ(clipboard.calls[1],
+            "#\tActive\tComponent Name\tIndex\tHs(r)\tHi(r)\tRel.Density\t\n"
+            "1\t\t1. N1\t1\t10\t1.5\t0\t\n"
+            "2\t\t2. N2\t2\t20\t0\t0\t\n");
+  // A full table has no blank row: row 100 is copied too.
+  std::vector<std::int16_t> all(100);
+  for (std::int16_t i = 0; i < 100; ++i) all[static_cast<std::size_t>(i)] = static_cast<std::int16_t>(i + 1);
+  Table full(kGost22667, 100, all);
+  full.table->SetLUI();
+  const std::string text = full.grid().ClipboardText();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 101);
 }
 
 TEST(ComponentTable, SortAndRefresh) {
