@@ -157,13 +157,20 @@ TEST(CalorificWindow, OpensMigratesAndMarksTheUsersChanges) {
   EXPECT_EQ(app.EM()->BasePressure(), 14.73);  // closing writes the window back
 }
 
+// `n` enabled normalisation components "N1" ...
+void nameComponents(CAnyApp& app, std::int16_t n) {
+  app.MetTotalComps(n);
+  for (std::int16_t j = 1; j <= n; ++j) {
+    app.NormComp(j)->Enabled(true);
+    app.NormComp(j)->PkName("N" + std::to_string(j));
+  }
+}
+
 TEST(CalorificWindow, TableFollowsTheMethodAndPopsTheEditMenuFromTheNumberColumn) {
   CAnyApp app;
   app.EM()->MethodMode(kIso1995);
-  app.MetTotalComps(3);
+  nameComponents(app, 3);
   for (std::int16_t i = 1; i <= 3; ++i) {
-    app.NormComp(i)->Enabled(true);
-    app.NormComp(i)->PkName("N" + std::to_string(i));
     app.EMComp(i)->Index(i);
     app.EMComp(i)->revision(1);
     app.EMComp(i)->PkName("N" + std::to_string(i));
@@ -194,10 +201,8 @@ TEST(CalorificPage, C6AndByDifferenceBoxes) {
   frametest::offscreenQtApp();
   CAnyApp app;
   app.EM()->MethodMode(kGost31369);
-  app.MetTotalComps(3);
+  nameComponents(app, 3);
   for (std::int16_t j = 1; j <= 3; ++j) {
-    app.NormComp(j)->Enabled(true);
-    app.NormComp(j)->PkName("N" + std::to_string(j));
     app.NormComp(j)->Channel(j == 3 ? 2 : 1);
     app.NormComp(j)->PEKRPkTableNr(j);
     app.NormComp(j)->ExcludeFromC6Summation(true);
