@@ -281,6 +281,21 @@ TEST(ComponentTable, MouseAndEditors) {
   EXPECT_FALSE(t.grid().EditorVisible());
 }
 
+TEST(ComponentTable, TabAndTheEmptyActiveCell) {
+  Table t(kIso1995, 5, {1, 2});
+  t.table->SetLUI();
+  const std::int32_t last = t.grid().Cols() - 1;
+  t.grid().SetCurrentCell(1, last);
+  t.grid().GridKey('\t');
+  EXPECT_EQ(std::make_pair(t.grid().Row(), t.grid().Col()), std::make_pair(2, 1));
+  t.grid().SetCurrentCell(2, last);  // the last numbered row, the blank row below it
+  t.grid().GridKey('\t');
+  EXPECT_EQ(std::make_pair(t.grid().Row(), t.grid().Col()), std::make_pair(2, last));
+  // A click on the blank row's empty "Active" cell ticks it.
+  t.grid().MouseDown(MouseButton::Left, 3, t.col(ColKind::Active));
+  EXPECT_TRUE(t.grid().Checked(3, t.col(ColKind::Active)));
+}
+
 TEST(ComponentTable, BottomRowGrowsOnlyAfterTyping) {
   Table t(kIso1995, 100, {1, 2});
   t.table->SetLUI();
