@@ -317,7 +317,8 @@ int main(int argc, char** argv) {
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
   editorsFrame = &frame;
-  calorificWindows.setClearAllModified([&frame] { frame.SetAllAppTablesModified(false); });
+  calorificWindows.setFramePorts([&frame] { frame.SetAllAppTablesModified(false); },
+                                 [&frame](workbench::EditorWindow& w) { frame.ChildForm(w); });
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   standIns.controlMenus = &controlMenus;

@@ -24,8 +24,11 @@ CalorificWindow::CalorificWindow(Parts p)
       model_(p.app, p.caps, p.research),
       table_(p.app, p.firmware,
              {p.running, [this] { gui_.Modified().Set(FormKind::EMMet, true); },
-              [this](bool menu) {
-                if (menu) PopUp("mnuEdit");
+              [this, activate = p.activate](bool menu) {
+                if (menu)
+                  PopUp("mnuEdit");
+                else if (activate)
+                  activate(*this);
               },
               [this] {
                 page_->Read();
@@ -122,7 +125,10 @@ std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(FormKind k
     return peak ? peak->RetTime() : 0.0;
   };
   auto window = std::make_shared<CalorificWindow>(CalorificWindow::Parts{
-      *p_.root.DAppl(), caps, firmware, research, p_.gui, p_.messages, *clipboard_, popup_, running, channels});
+      *p_.root.DAppl(), caps, firmware, research, p_.gui, p_.messages, *clipboard_, popup_, running, channels,
+      [this](workbench::EditorWindow& w) {
+        if (activate_) activate_(w);
+      }});
   std::weak_ptr<workbench::EditorWindow> weak = window;
   workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(
       *window, p_.main, window->widget(), "frmAppEM", QObject::tr("Calorific Power"), [this, weak] {

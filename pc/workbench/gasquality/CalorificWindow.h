@@ -36,6 +36,7 @@ class CalorificWindow : public grid::GridWindow {
     PopupPort popup;
     std::function<bool()> running;
     ChannelFacts channels = {};
+    std::function<void(workbench::EditorWindow&)> activate = {};  // makes the window ChildForm
   };
   explicit CalorificWindow(Parts parts);
   CalorificWindow(CAnyApp& app, Capabilities caps, bool research, CAppStatusGUI& gui,
@@ -75,8 +76,12 @@ class CalorificWindows {
   };
   CalorificWindows(Places places, workbench::WindowFactory inner) : p_(places), inner_(std::move(inner)) {}
   void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
-  // The main window's clearing of every application editor's modified flag (the template loader).
-  void setClearAllModified(std::function<void()> clear) { clearAllModified_ = std::move(clear); }
+  // The main window's clearing of every application editor's modified flag (the template loader), and
+  // its active editor window (ChildForm), which a right click on a table cell sets.
+  void setFramePorts(std::function<void()> clearAllModified, std::function<void(workbench::EditorWindow&)> activate) {
+    clearAllModified_ = std::move(clearAllModified);
+    activate_ = std::move(activate);
+  }
   // The table's clipboard and its Edit pop-up (a right click on "#").
   void setGridPorts(grid::ClipboardPort& clipboard, grid::GridWindow::PopupPort popup) {
     clipboard_ = &clipboard;
@@ -98,6 +103,7 @@ class CalorificWindows {
   workbench::WindowFactory inner_;
   workbench::ChildWindows* windows_ = nullptr;
   std::function<void()> clearAllModified_;
+  std::function<void(workbench::EditorWindow&)> activate_;
   NoClipboard noClipboard_;
   grid::ClipboardPort* clipboard_ = &noClipboard_;
   grid::GridWindow::PopupPort popup_;

@@ -122,12 +122,14 @@ struct Window {
   frametest::RecordingMessages messages;
   NoClipboard clipboard;
   std::vector<std::string> popups;
+  int activated = 0;
   std::unique_ptr<CalorificWindow> w;
   explicit Window(CAnyApp& app) {
     frametest::offscreenQtApp();
     w = std::make_unique<CalorificWindow>(CalorificWindow::Parts{
         app, {}, {}, false, gui, messages, clipboard,
-        [this](workbench::EditorWindow&, const std::string& menu) { popups.push_back(menu); }, {}});
+        [this](workbench::EditorWindow&, const std::string& menu) { popups.push_back(menu); }, {}, {},
+        [this](workbench::EditorWindow&) { ++activated; }});
   }
 };
 
@@ -186,10 +188,11 @@ TEST(CalorificWindow, TableFollowsTheMethodAndPopsTheEditMenuFromTheNumberColumn
   const int y = table->verticalHeader()->sectionViewportPosition(1) + 2;
   QTest::mousePress(table->verticalHeader()->viewport(), Qt::RightButton, {}, QPoint(4, y));
   EXPECT_EQ(window.popups, (std::vector<std::string>{"mnuEdit"}));
-  // A right press on a data cell pops nothing up.
+  // A right press on a data cell makes the window the active one and pops nothing up.
   const QRect cell = table->visualRect(table->model()->index(1, 4));
   QTest::mousePress(table->viewport(), Qt::RightButton, {}, cell.center());
   EXPECT_EQ(window.popups.size(), 1u);
+  EXPECT_EQ(window.activated, 1);
   // A method click refills the table with the method's columns.
   QTest::mouseClick(window.w->page()->option(kGost22667), Qt::LeftButton);
   EXPECT_EQ(grid.Cols(), 7);
