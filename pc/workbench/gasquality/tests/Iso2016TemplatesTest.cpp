@@ -100,27 +100,33 @@ TEST_F(Iso2016Templates, LoaderCopiesTheShippedFileAndReadsIt) {
   EXPECT_EQ(app_->EMComp(2)->PkName(), "C2");
 }
 
-TEST_F(Iso2016Templates, ForeignFileUnderTheTemplatesNameIsRefusedAndChangesNothing) {
-  app_->EM()->MethodMode(kIso2016);
-  app_->EM()->CombustionTemp(298.15);
-  app_->EM()->RefTemp(293.15);
-  app_->MetTotalComps(2);
-  CalorificModel m(*app_, {}, false);
-  m.Fill();
-  const std::string appFolder = (root_ / "app").string() + "/";
-  // A method file's header, not an application file's.
+TEST_F(Iso2016Templates, ForeignOrShortFileUnderTheTemplatesNameIsRefusedAndChangesNothing) {
+  // A method file's header, not an application file's; and the real template cut short.
   std::string foreign(58004, '\0');
   foreign[0] = 0x05;
   foreign[2] = '\xFF';
   foreign[3] = 0x7F;
   foreign[4] = 0x02;
-  std::ofstream(root_ / "app" / "ISO2016 25-20.kapp", std::ios::binary) << foreign;
-  current_ = "old.kapp";
-  EXPECT_FALSE(LoadStandardTemplate(m, appFolder, std::string(ISO2016_TEMPLATE_DIR) + "/../", ports()));
-  EXPECT_EQ(current_, "old.kapp");
-  ASSERT_EQ(reported_.size(), 1u);
-  EXPECT_EQ(app_->MetTotalComps(), 2);
-  EXPECT_EQ(bytesOf(root_ / "app" / "ISO2016 25-20.kapp"), foreign);
+  const std::string shortFile = bytesOf(fs::path(ISO2016_TEMPLATE_DIR) / "ISO2016 25-20.kapp").substr(0, 1000);
+  for (const std::string& content : {foreign, shortFile}) {
+    SCOPED_TRACE(content.size());
+    app_->EM()->MethodMode(kIso2016);
+    app_->EM()->CombustionTemp(298.15);
+    app_->EM()->RefTemp(293.15);
+    app_->MetTotalComps(2);
+    CalorificModel m(*app_, {}, false);
+    m.Fill();
+    const std::string appFolder = (root_ / "app").string() + "/";
+    std::ofstream(root_ / "app" / "ISO2016 25-20.kapp", std::ios::binary | std::ios::trunc) << content;
+    current_ = "old.kapp";
+    reported_.clear();
+    EXPECT_FALSE(LoadStandardTemplate(m, appFolder, std::string(ISO2016_TEMPLATE_DIR) + "/../", ports()));
+    EXPECT_EQ(current_, "old.kapp");
+    EXPECT_EQ(reported_.size(), 1u);
+    EXPECT_EQ(app_->MetTotalComps(), 2);
+    EXPECT_EQ(app_->EM()->CombustionTemp(), 298.15);
+    EXPECT_EQ(bytesOf(root_ / "app" / "ISO2016 25-20.kapp"), content);
+  }
 }
 
 }  // namespace
