@@ -4,7 +4,9 @@
 #include "QtGridView.h"
 #include "QtWindowFrames.h"
 
+#include <QEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -16,6 +18,19 @@ std::string withSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }
+
+// Runs a step on every resize of the widget it watches.
+class OnResize : public QObject {
+ public:
+  OnResize(std::function<void()> step, QObject* parent) : QObject(parent), step_(std::move(step)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) step_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> step_;
+};
 
 }  // namespace
 
@@ -51,6 +66,10 @@ CalorificWindow::CalorificWindow(Parts p)
     mark();
   });
   tabs->addTab(constants, QObject::tr("Component Constants"));
+  // Resizing the window or scrolling the table commits an open editor first.
+  tabs->installEventFilter(new OnResize([this] { table_.grid().Resized(); }, tabs));
+  for (QScrollBar* bar : {view_->Table()->verticalScrollBar(), view_->Table()->horizontalScrollBar()})
+    QObject::connect(bar, &QScrollBar::valueChanged, constants, [this] { table_.grid().Scroll(); });
   tabs_ = tabs;
   page_->changed = [this] { mark(); };
   model_.SetChannelFacts(std::move(p.channels));

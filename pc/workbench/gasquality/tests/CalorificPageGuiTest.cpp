@@ -193,6 +193,15 @@ TEST(CalorificWindow, TableFollowsTheMethodAndPopsTheEditMenuFromTheNumberColumn
   QTest::mousePress(table->viewport(), Qt::RightButton, {}, cell.center());
   EXPECT_EQ(window.popups.size(), 1u);
   EXPECT_EQ(window.activated, 1);
+  // Resizing the window commits an open editor.
+  grid.MouseDown(grid::MouseButton::Left, 1, 4);
+  ASSERT_TRUE(grid.EditorVisible());
+  grid.EditorTextChanged("41.5");
+  window.w->widget()->show();
+  window.w->widget()->resize(700, 400);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(grid.EditorVisible());
+  EXPECT_DOUBLE_EQ(app.EMComp(1)->Hs_iso(), 41.5);
   // A method click refills the table with the method's columns.
   QTest::mouseClick(window.w->page()->option(kGost22667), Qt::LeftButton);
   EXPECT_EQ(grid.Cols(), 7);
