@@ -289,6 +289,9 @@ int main(int argc, char** argv) {
       automationWindows.windowFactory());
   // The calorific power window.
   gasquality::CalorificWindows calorificWindows({window, *instrument, gui, boxes}, calibrationWindows.windowFactory());
+  calorificWindows.setGridPorts(clipboard, [&editorCommands](workbench::EditorWindow& w, const std::string&) {
+    if (editorCommands) editorCommands->RightClick(w);
+  });
   const workbench::WindowFactory withIoTest = workbench::control::WithIoTestDialog(
       calorificWindows.windowFactory(), &window, {*instrument, ioPoints, queueEvent, boxes});
   // The reprocess list window; its Save As is the File menu's, known once the commands exist.
@@ -322,6 +325,8 @@ int main(int argc, char** argv) {
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
   editorsFrame = &frame;
+  calorificWindows.setFramePorts([&frame] { frame.SetAllAppTablesModified(false); },
+                                 [&frame](workbench::EditorWindow& w) { frame.ChildForm(w); });
   workbench::ControlMenus controlMenus(
       {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   standIns.controlMenus = &controlMenus;

@@ -1,5 +1,7 @@
 #include "CalorificModel.h"
 
+#include "ComponentLists.h"
+
 #include <sys/stat.h>
 
 #include <ctime>
@@ -72,25 +74,17 @@ std::int16_t CalorificModel::method() const { return app_.EM()->MethodMode(); }
 void CalorificModel::fillLists() {
   c_.c6Channel.entries = {"0. None", "1. Channel 1", "2. Channel 2", "3. Channel 3", "4. Channel 4"};
   c_.c6Channel.data = {0, 1, 2, 3, 4};
-  // Every normalisation component of the chosen channel (the channel lists of the table's Part
-  // narrow these; all in use here).
-  c_.c6Component.entries = {"0. None"};
-  c_.c6Component.data = {0};
-  c_.byDiffComponent.entries = {"0. None"};
-  c_.byDiffComponent.data = {0};
-  for (std::int32_t i = 1; i <= app_.MetTotalComps() && i <= kEmRecords; ++i) {
-    auto n = app_.NormComp(i);
-    if (!n) break;
-    const std::string entry = std::to_string(i) + ". " + n->PkName();
-    c_.c6Component.entries.push_back(entry);
-    c_.c6Component.data.push_back(static_cast<std::int16_t>(i));
-    c_.byDiffComponent.entries.push_back(entry);
-    c_.byDiffComponent.data.push_back(static_cast<std::int16_t>(i));
-  }
-  if (c_.byDiffChannel.entries.empty()) {
-    c_.byDiffChannel.entries = {"0. None", "1. Channel 1", "2. Channel 2", "3. Channel 3", "4. Channel 4"};
-    c_.byDiffChannel.data = {0, 1, 2, 3, 4};
-  }
+  c_.c6Component = ComponentsOfChannel(app_, c_.c6Channel.selected);
+  c_.byDiffChannel = ChannelList(channels_.installed);
+  c_.byDiffComponent = AllComponentsList(app_);
+  fillC6Lists();
+}
+
+void CalorificModel::fillC6Lists() {
+  const C6Lists lists =
+      C6ExclusionLists(app_, c_.c6Channel.selected, c_.c6Component.SelectedData(), channels_.retentionTime);
+  c_.c6Source = lists.source;
+  c_.c6Excluded = lists.excluded;
 }
 
 void CalorificModel::SetMethodControls() {
@@ -120,8 +114,13 @@ void CalorificModel::Open() {
   layout_.byDiffBox = method() == kGost22667 || method() == kGost31369;
 }
 
-void CalorificModel::FillAndMigrate() {
+void CalorificModel::Refill() {
   Fill();
+  if (tableFill_) tableFill_();
+}
+
+void CalorificModel::FillAndMigrate() {
+  Refill();
   if (auto first = app_.EMComp(1); first && first->revision() != 1) WriteBack();
 }
 
@@ -147,7 +146,9 @@ void CalorificModel::Fill() {
   for (int i = 0; i < 4; ++i) c_.split[i] = TextForm(split[i]);
   if (app_.ChannelNrC6() >= 0 && app_.ChannelNrC6() < static_cast<int>(c_.c6Channel.entries.size()))
     c_.c6Channel.selected = app_.ChannelNrC6();
+  c_.c6Component = ComponentsOfChannel(app_, c_.c6Channel.selected);
   c_.c6Component.SelectData(app_.PeakNrC6());
+  fillC6Lists();
   if (c_.byDiff != app_.EnableComponentByDiff()) modified_ = true;
   c_.byDiff = app_.EnableComponentByDiff();
   // The channel box lists the installed channels only: select by the number an entry carries.
@@ -194,6 +195,10 @@ void CalorificModel::Store() {
 
 void CalorificModel::WriteBack() {
   Store();
+  if (tableStore_) {
+    tableStore_();
+    return;
+  }
   for (int i = 1; i <= kEmRecords; ++i) {
     auto r = app_.EMComp(i);
     if (r && r->Index() > 0) r->revision(1);
@@ -204,7 +209,7 @@ void CalorificModel::WriteBack() {
 void CalorificModel::ChooseMethod(std::int16_t option, bool byClick) {
   c_.option = option;
   Store();
-  Fill();
+  Refill();
   if (byClick) modified_ = true;
 }
 
@@ -231,7 +236,7 @@ bool CalorificModel::ApplyMultiplicationFactor() {
         break;
     }
   }
-  Fill();
+  Refill();
   return true;
 }
 
@@ -255,12 +260,33 @@ void CalorificModel::SetC6Split(bool checked) {
   }
 }
 
+void CalorificModel::ChooseC6Channel(int position) {
+  c_.c6Channel.selected = position;
+  c_.c6Component = ComponentsOfChannel(app_, position);
+  c_.c6Source = c_.c6Excluded = ListBox{};
+  modified_ = true;
+}
+
 void CalorificModel::ChooseC6Component(int position) {
   c_.c6Component.selected = position;
   const std::int16_t m = c_.c6Component.SelectedData();
   for (std::int32_t i = 1; i <= m; ++i)
     if (auto n = app_.NormComp(i)) n->ExcludeFromC6Summation(false);
+  fillC6Lists();
   modified_ = true;
+}
+
+void CalorificModel::MoveC6(bool toExcluded, int selected) {
+  ListBox& from = toExcluded ? c_.c6Source : c_.c6Excluded;
+  ListBox& to = toExcluded ? c_.c6Excluded : c_.c6Source;
+  modified_ = true;
+  if (selected < 0 || selected >= static_cast<int>(from.entries.size())) return;
+  const auto at = static_cast<std::size_t>(selected);
+  if (auto n = app_.NormComp(from.data[at])) n->ExcludeFromC6Summation(toExcluded);
+  to.entries.push_back(from.entries[at]);
+  to.data.push_back(from.data[at]);
+  from.entries.erase(from.entries.begin() + selected);
+  from.data.erase(from.data.begin() + selected);
 }
 
 void CalorificModel::LeaveC6Channel() {
@@ -268,15 +294,17 @@ void CalorificModel::LeaveC6Channel() {
     if (auto n = app_.NormComp(i)) n->ExcludeFromC6Summation(false);
 }
 
-void CalorificModel::SortComponents() {
+void CalorificModel::SortComponents() { SortEmComponents(app_); }
+
+void SortEmComponents(CAnyApp& app) {
   // Records in use by index, equal indexes keeping their order; unused ones (index 0 or less) last.
-  const std::int32_t n = app_.MetTotalComps();
+  const std::int32_t n = app.MetTotalComps();
   auto key = [](std::int16_t index) { return index > 0 ? static_cast<std::int32_t>(index) : 0x10000; };
   auto scratch = std::make_shared<CAAEMCompConstRec>();
   scratch->revision(1);
   for (std::int32_t i = 1; i <= n; ++i)
     for (std::int32_t j = 1; j <= n - i; ++j) {
-      auto a = app_.EMComp(j), b = app_.EMComp(j + 1);
+      auto a = app.EMComp(j), b = app.EMComp(j + 1);
       if (!a || !b) continue;
       if (key(a->Index()) > key(b->Index())) {
         scratch->Copy(a);

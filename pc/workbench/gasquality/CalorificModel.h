@@ -5,6 +5,7 @@
 #include "AnyApp.h"
 #include "CalorificRules.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -17,6 +18,13 @@ struct Capabilities {
   bool gost31369 = true;
   bool c6Split = true;
   bool c6Exclusion = true;  // exclusion lists of the C6+ sum
+};
+
+// What the window's channel lists need of the instrument.
+struct ChannelFacts {
+  std::array<bool, 4> installed{{true, true, true, true}};
+  // The retention time of a row of a channel's method peak table (the C6+ exclusion lists).
+  std::function<double(std::int32_t channel, std::int32_t row)> retentionTime;
 };
 
 // A list box: its entries and the value each entry carries (channel or component number).
@@ -40,6 +48,7 @@ struct Controls {
   bool c6Sum = true;
   ListBox c6Channel;      // "0. None", "1. Channel 1" ... "4. Channel 4"
   ListBox c6Component;    // "0. None", then the channel's components carrying their numbers
+  ListBox c6Source, c6Excluded;  // components after the C6 component, not excluded and excluded
   bool c6Split = true;
   std::string split[4];   // C6 ... C9
   bool byDiff = true;
@@ -61,6 +70,8 @@ Layout LayoutFor(std::int16_t code);
 class CalorificModel {
  public:
   CalorificModel(CAnyApp& app, Capabilities caps, bool researchMode);
+  // The installed channels and the peak tables' retention times; the lists follow at the next fill.
+  void SetChannelFacts(ChannelFacts facts) { channels_ = std::move(facts); }
 
   // Opening: method 0 becomes 1; filled; a first record not of revision 1 is written back at once.
   void Open();
@@ -71,6 +82,12 @@ class CalorificModel {
   void SetMethodControls();
   // A fill, then the write-back when the first record is not of revision 1.
   void FillAndMigrate();
+  // The component constants table's fill and store, when the window has one: they then follow every
+  // fill of the whole window and stand in for the records' own write-back.
+  void SetTableHooks(std::function<void()> fill, std::function<void()> store) {
+    tableFill_ = std::move(fill);
+    tableStore_ = std::move(store);
+  }
   // frmAppEM.GetLUI as far as this window's settings go: the store, every record in use at revision 1.
   void WriteBack();
 
@@ -81,8 +98,17 @@ class CalorificModel {
   // "go": false when the factor was not above 0 and nothing changed.
   bool ApplyMultiplicationFactor();
   void SetC6Sum(bool checked);
+  // "Component concentration by difference" clicked, or one of its boxes chosen.
+  void SetByDiff(bool checked) {
+    c_.byDiff = checked;
+    modified_ = true;
+  }
+  void MarkModified() { modified_ = true; }
   void SetC6Split(bool checked);
+  void ChooseC6Channel(int position);
   void ChooseC6Component(int position);
+  // The selected entry of one exclusion list to the other (marked modified even with none).
+  void MoveC6(bool toExcluded, int selected);
   void LeaveC6Channel();
   void SortComponents();
   // The component table is out of step with the normalisation components.
@@ -103,15 +129,22 @@ class CalorificModel {
 
  private:
   void fillLists();
+  void fillC6Lists();
+  void Refill();
 
   CAnyApp& app_;
   Capabilities caps_;
+  ChannelFacts channels_;
   bool research_;
   Controls c_;
   Layout layout_;
   bool modified_ = false;
   bool c6SelectorsShown_ = false, exclusionShown_ = false, c6SplitBoxesShown_ = false;
+  std::function<void()> tableFill_, tableStore_;
 };
+
+// Records 1 to MetTotalComps by index, equal indexes in their order; index 0 or less after the rest.
+void SortEmComponents(CAnyApp& app);
 
 // Records 1-100 in use up to the first unused one, against the normalisation component count.
 bool EmRecordsOutOfStep(const CAnyApp& app);

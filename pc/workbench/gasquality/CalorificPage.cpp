@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -65,7 +66,76 @@ CalorificPage::CalorificPage(CalorificModel& model, workbench::MessagePort& mess
   c6Sum_ = new QCheckBox("Sum C6+ unidentified components", this);
   c6Split_ = new QCheckBox("Back flush to detector C6+ Split", this);
   unitColumn->addWidget(c6Sum_);
+  c6Selectors_ = new QWidget(this);
+  auto* selectors = new QHBoxLayout(c6Selectors_);
+  selectors->setContentsMargins(0, 0, 0, 0);
+  c6Channel_ = new QComboBox(c6Selectors_);
+  c6Channel_->installEventFilter(this);
+  c6Component_ = new QComboBox(c6Selectors_);
+  auto* chosen = new QVBoxLayout;
+  chosen->addWidget(row(c6Selectors_, {label("Channel number C6:"), c6Channel_}));
+  chosen->addWidget(row(c6Selectors_, {label("Identify C6 component:"), c6Component_}));
+  selectors->addLayout(chosen);
+  exclusion_ = new QWidget(c6Selectors_);
+  auto* lists = new QGridLayout(exclusion_);
+  lists->setContentsMargins(0, 0, 0, 0);
+  c6Source_ = new QListWidget(exclusion_);
+  c6Excluded_ = new QListWidget(exclusion_);
+  auto* toDest = new QPushButton(QString::fromUtf8("\xE2\x86\x92"), exclusion_);
+  toDest->setObjectName(QStringLiteral("pictToDest"));
+  auto* toSource = new QPushButton(QString::fromUtf8("\xE2\x86\x90"), exclusion_);
+  toSource->setObjectName(QStringLiteral("pictToSource"));
+  lists->addWidget(label("Available components to exclude from Sum C6+"), 0, 0);
+  lists->addWidget(label("Components excluded from Sum C6+"), 0, 2);
+  lists->addWidget(c6Source_, 1, 0, 2, 1);
+  lists->addWidget(toDest, 1, 1);
+  lists->addWidget(toSource, 2, 1);
+  lists->addWidget(c6Excluded_, 1, 2, 2, 1);
+  selectors->addWidget(exclusion_);
+  unitColumn->addWidget(c6Selectors_);
+  byDiff_ = new QCheckBox("Component concentration by difference", this);
+  unitColumn->addWidget(byDiff_);
+  byDiffBoxes_ = new QWidget(this);
+  auto* byDiffRow = new QHBoxLayout(byDiffBoxes_);
+  byDiffRow->setContentsMargins(0, 0, 0, 0);
+  byDiffChannel_ = new QComboBox(byDiffBoxes_);
+  byDiffComponent_ = new QComboBox(byDiffBoxes_);
+  byDiffRow->addWidget(row(byDiffBoxes_, {label("Channel number:"), byDiffChannel_}));
+  byDiffRow->addWidget(row(byDiffBoxes_, {label("Identify component:"), byDiffComponent_}));
+  unitColumn->addWidget(byDiffBoxes_);
   unitColumn->addWidget(c6Split_);
+  connect(c6Channel_, QOverload<int>::of(&QComboBox::activated), this, [this](int p) {
+    Read();
+    model_.ChooseC6Channel(p);
+    Show();
+    notify();
+  });
+  connect(c6Component_, QOverload<int>::of(&QComboBox::activated), this, [this](int p) {
+    Read();
+    model_.ChooseC6Component(p);
+    Show();
+    notify();
+  });
+  const auto move = [this](bool toExcluded) {
+    Read();
+    model_.MoveC6(toExcluded, (toExcluded ? c6Source_ : c6Excluded_)->currentRow());
+    Show();
+    notify();
+  };
+  connect(toDest, &QPushButton::clicked, this, [move] { move(true); });
+  connect(toSource, &QPushButton::clicked, this, [move] { move(false); });
+  connect(byDiff_, &QCheckBox::clicked, this, [this](bool on) {
+    Read();
+    model_.SetByDiff(on);
+    Show();
+    notify();
+  });
+  for (QComboBox* box : {byDiffChannel_, byDiffComponent_})
+    connect(box, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+      Read();
+      model_.MarkModified();
+      notify();
+    });
   std::vector<QWidget*> splitWidgets;
   for (int i = 0; i < 4; ++i) {
     split_[static_cast<std::size_t>(i)] = new QLineEdit(this);
@@ -116,8 +186,15 @@ CalorificPage::CalorificPage(CalorificModel& model, workbench::MessagePort& mess
   connect(refList_, QOverload<int>::of(&QComboBox::activated), this, [this](int p) {
     Read();
     model_.SelectReference(p);
+    if (loadTemplate) loadTemplate();
     Show();
     notify();
+  });
+  // The combustion temperature offers the template only; it does not mark the window.
+  connect(combustion_, QOverload<int>::of(&QComboBox::activated), this, [this](int) {
+    Read();
+    if (loadTemplate) loadTemplate();
+    Show();
   });
   left->addWidget(reference_);
   settings->addLayout(left);
@@ -191,6 +268,19 @@ void CalorificPage::Show() {
   c6Sum_->setChecked(c.c6Sum);
   c6Split_->setChecked(c.c6Split);
   c6Split_->setVisible(model_.c6SplitShown());
+  c6Selectors_->setVisible(model_.c6SelectorsShown());
+  exclusion_->setVisible(model_.exclusionListsShown());
+  fillCombo(c6Channel_, c.c6Channel.entries, c.c6Channel.selected);
+  fillCombo(c6Component_, c.c6Component.entries, c.c6Component.selected);
+  for (auto [list, box] : {std::pair{c6Source_, &c.c6Source}, std::pair{c6Excluded_, &c.c6Excluded}}) {
+    list->clear();
+    for (const std::string& e : box->entries) list->addItem(q(e));
+  }
+  byDiff_->setVisible(l.byDiffBox);
+  byDiff_->setChecked(c.byDiff);
+  byDiffBoxes_->setVisible(l.byDiffBox && c.byDiff);
+  fillCombo(byDiffChannel_, c.byDiffChannel.entries, c.byDiffChannel.selected);
+  fillCombo(byDiffComponent_, c.byDiffComponent.entries, c.byDiffComponent.selected);
   splitRow_->setVisible(model_.splitBoxesShown());
   for (int i = 0; i < 4; ++i) split_[static_cast<std::size_t>(i)]->setText(q(c.split[i]));
   showing_ = false;
@@ -211,9 +301,15 @@ void CalorificPage::Read() {
   c.unitsGpa = unitsGpa_->currentIndex() < 0 ? 0 : unitsGpa_->currentIndex();
   c.unitsGpaMass = unitsGpaMass_->currentIndex() < 0 ? 0 : unitsGpaMass_->currentIndex();
   for (int i = 0; i < 4; ++i) c.split[i] = split_[static_cast<std::size_t>(i)]->text().toStdString();
+  if (c6Channel_->count() > 0) c.c6Channel.selected = c6Channel_->currentIndex();
+  if (c6Component_->count() > 0) c.c6Component.selected = c6Component_->currentIndex();
+  if (byDiffChannel_->count() > 0) c.byDiffChannel.selected = byDiffChannel_->currentIndex();
+  if (byDiffComponent_->count() > 0) c.byDiffComponent.selected = byDiffComponent_->currentIndex();
 }
 
 bool CalorificPage::eventFilter(QObject* watched, QEvent* event) {
+  // Leaving the C6 channel box clears every component's exclusion mark.
+  if (watched == c6Channel_ && event->type() == QEvent::FocusOut) model_.LeaveC6Channel();
   if (event->type() == QEvent::KeyPress) {
     for (QLineEdit* box : split_) {
       if (watched != box) continue;

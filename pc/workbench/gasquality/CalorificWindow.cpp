@@ -1,20 +1,80 @@
 #include "CalorificWindow.h"
 
 #include "IInstrument.h"
+#include "QtGridView.h"
 #include "QtWindowFrames.h"
 
+#include <QEvent>
+#include <QPushButton>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTableWidget>
+#include <QVBoxLayout>
 
 namespace gasquality {
+namespace {
 
-CalorificWindow::CalorificWindow(CAnyApp& app, Capabilities caps, bool research, CAppStatusGUI& gui,
-                                 workbench::MessagePort& messages)
-    : EditorWindow(FormKind::EMMet), model_(app, caps, research), gui_(gui) {
+std::string withSeparator(std::string folder) {
+  if (!folder.empty() && folder.back() != '/') folder += '/';
+  return folder;
+}
+
+// Runs a step on every resize of the widget it watches.
+class OnResize : public QObject {
+ public:
+  OnResize(std::function<void()> step, QObject* parent) : QObject(parent), step_(std::move(step)) {}
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Resize) step_();
+    return QObject::eventFilter(watched, event);
+  }
+
+ private:
+  std::function<void()> step_;
+};
+
+}  // namespace
+
+CalorificWindow::CalorificWindow(Parts p)
+    : GridWindow(FormKind::EMMet, p.clipboard, std::move(p.popup)),
+      model_(p.app, p.caps, p.research),
+      table_(p.app, p.firmware,
+             {p.running, [this] { gui_.Modified().Set(FormKind::EMMet, true); },
+              [this, activate = p.activate](bool menu) {
+                if (menu)
+                  PopUp("mnuEdit");
+                else if (activate)
+                  activate(*this);
+              },
+              [this] {
+                page_->Read();
+                model_.Store();
+              }}),
+      gui_(p.gui) {
+  AttachGrid(table_.grid());
   auto* tabs = new QTabWidget;
-  page_ = new CalorificPage(model_, messages, tabs);
+  page_ = new CalorificPage(model_, p.messages, tabs);
   tabs->addTab(page_, QObject::tr("Calculation Method"));
+  auto* constants = new QWidget;
+  auto* column = new QVBoxLayout(constants);
+  auto* sort = new QPushButton(QObject::tr("Component Sort"), constants);
+  sort->setObjectName(QStringLiteral("PeakSortBtn"));
+  column->addWidget(sort, 0, Qt::AlignLeft);
+  view_ = new grid::QtGridView(table_.grid(), constants);
+  column->addWidget(view_->Table(), 1);
+  QObject::connect(sort, &QPushButton::clicked, constants, [this] {
+    table_.ComponentSort();
+    mark();
+  });
+  tabs->addTab(constants, QObject::tr("Component Constants"));
+  // Resizing the window or scrolling the table commits an open editor first.
+  tabs->installEventFilter(new OnResize([this] { table_.grid().Resized(); }, tabs));
+  for (QScrollBar* bar : {view_->Table()->verticalScrollBar(), view_->Table()->horizontalScrollBar()})
+    QObject::connect(bar, &QScrollBar::valueChanged, constants, [this] { table_.grid().Scroll(); });
   tabs_ = tabs;
   page_->changed = [this] { mark(); };
+  model_.SetChannelFacts(std::move(p.channels));
+  // Every fill and write-back of the whole window takes the table along.
+  model_.SetTableHooks([this] { table_.SetLUI(); }, [this] { table_.GetLUI(); });
   model_.Open();
   page_->Show();
   mark();
@@ -31,9 +91,17 @@ void CalorificWindow::mark() {
   model_.ClearModified();
 }
 
+void CalorificWindow::SetTemplateLoader(std::function<std::string()> applicationPath,
+                                        std::function<std::string()> appPath, TemplatePorts ports) {
+  page_->loadTemplate = [this, applicationPath, appPath, ports] {
+    if (LoadStandardTemplate(model_, applicationPath(), appPath(), ports)) mark();
+  };
+}
+
 void CalorificWindow::SetLUI() {
   model_.Fill();
   page_->Show();
+  table_.SetLUI();
   mark();
 }
 
@@ -52,14 +120,62 @@ std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(FormKind k
     caps.c6Split = !gates->CheckVersionC6PLUS_Support(etFalseIfValid);
     caps.c6Exclusion = gates->CheckVersionSupportApplication(appIgnorePeakInC6PLUSsumm, etTrueIfValid);
   }
+  EmFirmware firmware;
+  if (const auto gates = p_.root.ICompatibility()) {
+    firmware.massMol = gates->CheckEM_MASS_MOL_Support(etTrueIfValid);
+    firmware.volumeFactor = gates->CheckVersionGPA_ASTM_VOLUME_FACTOR_Support(etTrueIfValid);
+    firmware.net = gates->CheckVersionGPA_ASTM_NET_Support(etTrueIfValid);
+  }
   const auto status = p_.root.DAppStatus();
   const bool research = status && status->RunMode() == armResearch;
-  auto window = std::make_shared<CalorificWindow>(*p_.root.DAppl(), caps, research, p_.gui, p_.messages);
+  IInstrument& root = p_.root;
+  const auto running = [&root] {
+    const auto s = root.DAppStatus();
+    return s && (s->RunningSeq() || s->RunningSingleRun());
+  };
+  ChannelFacts channels;
+  if (const auto config = p_.root.DConfig())
+    for (std::int32_t c = 1; c <= 4; ++c)
+      if (const auto channel = config->Channel(c)) channels.installed[static_cast<std::size_t>(c - 1)] = channel->ChanInstalled();
+  channels.retentionTime = [&root](std::int32_t channel, std::int32_t row) -> double {
+    const auto table = root.DMethPkTable();
+    const auto peaks = table ? table->Channel(channel) : nullptr;
+    const auto peak = peaks ? peaks->Tbl(row) : nullptr;
+    return peak ? peak->RetTime() : 0.0;
+  };
+  auto window = std::make_shared<CalorificWindow>(CalorificWindow::Parts{
+      *p_.root.DAppl(), caps, firmware, research, p_.gui, p_.messages, *clipboard_, popup_, running, channels,
+      [this](workbench::EditorWindow& w) {
+        if (activate_) activate_(w);
+      }});
   std::weak_ptr<workbench::EditorWindow> weak = window;
   workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(
       *window, p_.main, window->widget(), "frmAppEM", QObject::tr("Calorific Power"), [this, weak] {
         if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
       });
+  const ComRef<::IKeldaData> data = p_.root.IKeldaData();
+  const ComRef<::IAnyApp> anyApp = p_.root.IAnyApp();
+  if (data && anyApp) {
+    workbench::MessagePort& messages = p_.messages;
+    TemplatePorts ports;
+    ports.ask = [&messages](const std::string& text) {
+      return messages.show(text, workbench::MsgButtons::YesNo, workbench::MsgIcon::Exclamation, kTemplateTitle) ==
+             workbench::MsgAnswer::Yes;
+    };
+    ports.open = [anyApp](const std::string& file, std::string& message) {
+      std::string path = file;
+      return anyApp->OpenAppMethod(path, message);
+    };
+    ports.setCurrentApplicationFile = [data](const std::string& file) { data->DKeldaDFiles()->Application(file); };
+    ports.clearAllModified = [this] {
+      if (clearAllModified_) clearAllModified_();
+    };
+    ports.report = [&messages](const std::string& message) {
+      messages.show(message, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, "");
+    };
+    window->SetTemplateLoader([data] { return withSeparator(data->DKeldaDFilePaths()->ApplicationPath()); },
+                              [data] { return withSeparator(data->AppPath()); }, ports);
+  }
   frame.Width(12645);
   frame.Height(8100);
   return window;

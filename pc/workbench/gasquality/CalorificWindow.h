@@ -1,8 +1,11 @@
 #pragma once
 // The calorific power window (kind EMMet) as an MDI child of the main window: the "Calculation
-// Method" tab over the model, filled from and written back to the instrument's application object.
+// Method" tab over the model and the "Component Constants" tab with the table on the grid core,
+// filled from and written back to the instrument's application object.
 #include "CalorificPage.h"
 #include "ChildWindows.h"
+#include "ComponentTable.h"
+#include "GridWindow.h"
 
 #include <QPointer>
 
@@ -11,29 +14,55 @@
 class IInstrument;
 class CAppStatusGUI;
 
+namespace grid {
+class QtGridView;
+}
 namespace workbench {
 class MainWindow;
 }
 
 namespace gasquality {
 
-class CalorificWindow : public workbench::EditorWindow {
+class CalorificWindow : public grid::GridWindow {
  public:
+  struct Parts {
+    CAnyApp& app;
+    Capabilities caps;
+    EmFirmware firmware;
+    bool research;
+    CAppStatusGUI& gui;
+    workbench::MessagePort& messages;
+    grid::ClipboardPort& clipboard;
+    PopupPort popup;
+    std::function<bool()> running;
+    ChannelFacts channels = {};
+    std::function<void(workbench::EditorWindow&)> activate = {};  // makes the window ChildForm
+  };
+  explicit CalorificWindow(Parts parts);
   CalorificWindow(CAnyApp& app, Capabilities caps, bool research, CAppStatusGUI& gui,
                   workbench::MessagePort& messages);
   ~CalorificWindow() override;
   void SetLUI() override;
   std::int32_t GetLUI() override;
+  void RefreshTable() override { table_.RefreshTable(); }
   CalorificModel& Model() { return model_; }
+  ComponentTable& Table() { return table_; }
   CalorificPage* page() const { return page_; }
+  grid::QtGridView* view() const { return view_; }
   QWidget* widget() const { return tabs_; }
+  // The standard-template loader behind the temperature boxes, with its folders (each ending in a
+  // separator) asked at each offer.
+  void SetTemplateLoader(std::function<std::string()> applicationPath, std::function<std::string()> appPath,
+                         TemplatePorts ports);
 
  private:
   void mark();
   CalorificModel model_;
+  ComponentTable table_;
   CAppStatusGUI& gui_;
   QPointer<QWidget> tabs_;
   CalorificPage* page_ = nullptr;
+  grid::QtGridView* view_ = nullptr;
 };
 
 // Makes the EMMet window; every other kind comes from the factory it wraps.
@@ -47,6 +76,17 @@ class CalorificWindows {
   };
   CalorificWindows(Places places, workbench::WindowFactory inner) : p_(places), inner_(std::move(inner)) {}
   void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
+  // The main window's clearing of every application editor's modified flag (the template loader), and
+  // its active editor window (ChildForm), which a right click on a table cell sets.
+  void setFramePorts(std::function<void()> clearAllModified, std::function<void(workbench::EditorWindow&)> activate) {
+    clearAllModified_ = std::move(clearAllModified);
+    activate_ = std::move(activate);
+  }
+  // The table's clipboard and its Edit pop-up (a right click on "#").
+  void setGridPorts(grid::ClipboardPort& clipboard, grid::GridWindow::PopupPort popup) {
+    clipboard_ = &clipboard;
+    popup_ = std::move(popup);
+  }
   std::shared_ptr<workbench::EditorWindow> makeWindow(FormKind kind);
   workbench::WindowFactory windowFactory() {
     return [this](FormKind kind) { return makeWindow(kind); };
@@ -55,9 +95,18 @@ class CalorificWindows {
   CalorificModel* openModel() const;
 
  private:
+  struct NoClipboard : grid::ClipboardPort {
+    void Clear() override {}
+    void SetText(const std::string&) override {}
+  };
   Places p_;
   workbench::WindowFactory inner_;
   workbench::ChildWindows* windows_ = nullptr;
+  std::function<void()> clearAllModified_;
+  std::function<void(workbench::EditorWindow&)> activate_;
+  NoClipboard noClipboard_;
+  grid::ClipboardPort* clipboard_ = &noClipboard_;
+  grid::GridWindow::PopupPort popup_;
 };
 
 }  // namespace gasquality

@@ -286,12 +286,49 @@ TEST(CalorificModel, ByDifferenceChannelIsStoredAsTheChannelNumber) {
   a.app.ChannelNrComponentByDiff(3);
   CalorificModel m(a.app, {}, false);
   // Channels 1 and 3 installed: channel 3 is the third entry, not the fourth.
-  m.controls().byDiffChannel.entries = {"0. None", "1. Channel 1", "3. Channel 3"};
-  m.controls().byDiffChannel.data = {0, 1, 3};
+  m.SetChannelFacts({{{true, false, true, false}}, {}});
   m.Open();
+  EXPECT_EQ(m.controls().byDiffChannel.entries, (std::vector<std::string>{"0. None", "1. Channel 1", "3. Channel 3"}));
   EXPECT_EQ(m.controls().byDiffChannel.selected, 2);
   m.Store();
   EXPECT_EQ(a.app.ChannelNrComponentByDiff(), 3);
+}
+
+TEST(CalorificModel, C6ChannelComponentAndExclusionMoves) {
+  App a(kIso1995, 5, 5);
+  // Components 1-4 on channel 2 at peak rows 1-4, component 5 on channel 1; retention time 10 x row.
+  for (std::int16_t j = 1; j <= 5; ++j) {
+    a.app.NormComp(j)->Enabled(true);
+    a.app.NormComp(j)->PkName("N" + std::to_string(j));
+    a.app.NormComp(j)->Channel(j <= 4 ? 2 : 1);
+    a.app.NormComp(j)->PEKRPkTableNr(j);
+    a.app.NormComp(j)->ExcludeFromC6Summation(true);
+  }
+  CalorificModel m(a.app, {}, false);
+  m.SetChannelFacts({{{true, true, true, true}}, [](std::int32_t, std::int32_t row) { return 10.0 * row; }});
+  m.Open();
+  m.ChooseC6Channel(2);
+  EXPECT_EQ(m.controls().c6Component.data, (std::vector<std::int16_t>{0, 1, 2, 3, 4}));
+  m.ClearModified();
+  m.ChooseC6Component(2);  // component 2: marks of 1 and 2 cleared, 3 and 4 after it
+  EXPECT_FALSE(a.app.NormComp(1)->ExcludeFromC6Summation());
+  EXPECT_TRUE(a.app.NormComp(5)->ExcludeFromC6Summation());
+  EXPECT_TRUE(m.controls().c6Source.entries.empty());
+  EXPECT_EQ(m.controls().c6Excluded.entries, (std::vector<std::string>{"3. N3", "4. N4"}));
+  m.ClearModified();
+  m.MoveC6(false, 1);
+  EXPECT_FALSE(a.app.NormComp(4)->ExcludeFromC6Summation());
+  EXPECT_TRUE(a.app.NormComp(3)->ExcludeFromC6Summation());
+  EXPECT_EQ(m.controls().c6Source.data, (std::vector<std::int16_t>{4}));
+  EXPECT_TRUE(m.modified());
+  m.ClearModified();
+  m.MoveC6(true, -1);  // nothing selected: nothing moves, still marked
+  EXPECT_TRUE(m.modified());
+  EXPECT_EQ(m.controls().c6Source.data.size(), 1u);
+  m.SetC6Sum(true);
+  m.Store();
+  EXPECT_EQ(a.app.ChannelNrC6(), 2);
+  EXPECT_EQ(a.app.PeakNrC6(), 2);
 }
 
 TEST(CalorificModel, DataChanged) {

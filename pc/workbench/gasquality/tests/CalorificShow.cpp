@@ -1,10 +1,14 @@
-// The "Calculation Method" tab of the calorific power window on its own, for the test under Xvfb:
-// --method N opens an application of that calculation method. It prints "shown" once the window is
-// up and runs until it is ended.
+// The calorific power window's tabs for the test under Xvfb: --method N opens an application of that
+// calculation method on the "Calculation Method" tab; --table shows the "Component Constants" tab of
+// an ISO 6976-1995 application with three components. It prints "shown" once the window is up and
+// runs until it is ended.
 #include "CalorificPage.h"
+#include "CalorificWindow.h"
+#include "FormRecords.h"
 #include "FrameTestSupport.h"
 
 #include <QApplication>
+#include <QTabWidget>
 #include <QTimer>
 
 #include <cstdio>
@@ -15,11 +19,64 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
 }
 
+namespace {
+
+struct NoClipboard : grid::ClipboardPort {
+  void Clear() override {}
+  void SetText(const std::string&) override {}
+};
+
+void announce() {
+  QTimer::singleShot(300, [] {
+    std::printf("shown\n");
+    std::fflush(stdout);
+  });
+}
+
+int showTable(QApplication& qt) {
+  CAnyApp app;
+  app.EM()->MethodMode(gasquality::kIso1995);
+  const char* names[] = {"Methane", "Ethane", "Propane"};
+  const double hs[] = {37.706, 66.07, 93.94}, mw[] = {16.043, 30.07, 44.097};
+  app.MetTotalComps(3);
+  for (std::int16_t i = 1; i <= 3; ++i) {
+    app.NormComp(i)->Enabled(true);
+    app.NormComp(i)->PkName(names[i - 1]);
+    auto r = app.EMComp(i);
+    r->Enabled(true);
+    r->Index(i);
+    r->revision(1);
+    r->PkName(names[i - 1]);
+    r->Hs_iso(hs[i - 1]);
+    r->MW(mw[i - 1]);
+  }
+  CAppStatusGUI gui;
+  frametest::RecordingMessages messages;
+  NoClipboard clipboard;
+  gasquality::CalorificWindow window(
+      {app, {}, {}, false, gui, messages, clipboard, [](workbench::EditorWindow&, const std::string&) {}, {}});
+  auto* tabs = static_cast<QTabWidget*>(window.widget());
+  tabs->setCurrentIndex(1);
+  tabs->setWindowTitle("Calorific Power");
+  tabs->resize(1000, 560);
+  tabs->move(0, 0);
+  tabs->show();
+  announce();
+  const int result = qt.exec();
+  tabs->hide();
+  return result;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   std::int16_t method = gasquality::kIso1995;
-  for (int i = 1; i + 1 < argc; ++i)
-    if (std::strcmp(argv[i], "--method") == 0) method = static_cast<std::int16_t>(std::atoi(argv[i + 1]));
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--table") == 0) return showTable(qt);
+    if (std::strcmp(argv[i], "--method") == 0 && i + 1 < argc)
+      method = static_cast<std::int16_t>(std::atoi(argv[i + 1]));
+  }
   CAnyApp app;
   app.EM()->MethodMode(method);
   app.EM()->BasePressure(14.73);
@@ -39,9 +96,6 @@ int main(int argc, char** argv) {
   page.resize(1000, 560);
   page.move(0, 0);
   page.show();
-  QTimer::singleShot(300, [] {
-    std::printf("shown\n");
-    std::fflush(stdout);
-  });
+  announce();
   return qt.exec();
 }

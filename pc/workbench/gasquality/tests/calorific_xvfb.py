@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """The "Calculation Method" tab of the calorific power window under Xvfb, once for GPA 2172 (the base
 conditions in psia and the water unit at the base temperature) and once for ISO 6976-2016 (the
-combustion temperature). Both pictures are kept in build/test-artefacts/workbench/."""
+combustion temperature), and the "Component Constants" tab of an ISO 6976-1995 application with three
+components. The pictures are kept in build/test-artefacts/workbench/."""
 import os
 import sys
 
@@ -30,6 +31,15 @@ def main():
         program = start_shown([a.program, "--method", "7"], display)
         check_window(display, artefacts, "calorific-iso6976-2016.png", program, WINDOW,
                      ("Combustion Temperature", "Reference Temperature", "ISO 6976-2016"))
+        stop(program)
+        program = start_shown([a.program, "--table"], display)
+        # OCR reads the header "Comp.Type" with a blank after the full stop.
+        check_window(display, artefacts, "calorific-component-constants.png", program, WINDOW,
+                     ("Component Name", "Comp. Type", "Hs.Mass"))
+        check_window(display, artefacts, "calorific-component-constants.png", program, WINDOW,
+                     ("Component Sort",), ocr_box=(0, 30, 130, 60))
+        check_window(display, artefacts, "calorific-component-constants.png", program, WINDOW,
+                     ("Methane", "Ethane", "Propane"), ocr_box=(90, 82, 250, 168))
     finally:
         stop(program, xvfb)
 
