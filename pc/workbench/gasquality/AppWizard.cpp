@@ -293,7 +293,7 @@ void AppWizard::CreateLocalDisplayTable(const AppWizardChoices& c) {
   if (app().VerfEnabled()) add(2213, 4, true, 0);
   add(2202, 1, true, 0);
   const std::int16_t comps = app().MetTotalComps();
-  for (std::int16_t j = 1; j <= comps && row < kDisplayRows; ++j) add(2233, 2, true, j);
+  for (std::int16_t j = 1; j <= comps; ++j) add(2233, 2, true, j);
 }
 
 void AppWizard::ClearNormalizationTable() {
