@@ -109,25 +109,14 @@ class AppWizard {
 
 // The frame's wizards with the application wizard built: `dialog` shows the modal dialog (true
 // after OK), ClearApplicationTables erases the tables; every other call goes to the inner ones.
-class WithAppWizard : public workbench::WizardServices {
+class WithAppWizard : public workbench::ForwardingWizards {
  public:
   WithAppWizard(workbench::WizardServices& inner, AppWizard& wizard, std::function<bool()> dialog)
-      : inner_(inner), wizard_(wizard), dialog_(std::move(dialog)) {}
-  bool MethodWizardDialog() override { return inner_.MethodWizardDialog(); }
+      : ForwardingWizards(inner), wizard_(wizard), dialog_(std::move(dialog)) {}
   bool AppWizardDialog() override { return dialog_ && dialog_(); }
-  bool SeqWizardDialog() override { return inner_.SeqWizardDialog(); }
-  bool ModbusWizardDialog() override { return inner_.ModbusWizardDialog(); }
-  void CreateSequence() override { inner_.CreateSequence(); }
-  void SetDefaultChannelMethod(std::int32_t c) override { inner_.SetDefaultChannelMethod(c); }
-  void SetDefaultIntegrationEvents(std::int32_t c) override { inner_.SetDefaultIntegrationEvents(c); }
-  void SetDefaultCalibration(std::int32_t c) override { inner_.SetDefaultCalibration(c); }
-  void SetDefaultIntegrationParameters(std::int32_t c) override { inner_.SetDefaultIntegrationParameters(c); }
-  void SetDefaultExportSettings() override { inner_.SetDefaultExportSettings(); }
-  void SetDefaultMethodProperties() override { inner_.SetDefaultMethodProperties(); }
   void ClearApplicationTables() override { wizard_.ClearApplicationTables(); }
 
  private:
-  workbench::WizardServices& inner_;
   AppWizard& wizard_;
   std::function<bool()> dialog_;
 };

@@ -1,5 +1,7 @@
 #include "AppWizardView.h"
 
+#include "SectionHeading.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -16,21 +18,6 @@ namespace {
 
 const char* const kEnergyCaptions[] = {"Erase", "Skip", "ISO 0-0", "ASTM", "GPA", "GOST 20-0", "GOST 31369",
                                        "ISO 15-0", "ISO 15-15", "ISO 20-20", "GOST 20-20", "ISO 25-0", "ISO 25-20"};
-
-// A grey heading with its rule line.
-QWidget* section(const char* caption, QWidget* parent) {
-  auto* box = new QWidget(parent);
-  auto* row = new QHBoxLayout(box);
-  row->setContentsMargins(0, 6, 0, 0);
-  auto* label = new QLabel(QObject::tr(caption), box);
-  label->setStyleSheet(QStringLiteral("color: gray;"));
-  auto* rule = new QFrame(box);
-  rule->setFrameShape(QFrame::HLine);
-  rule->setFrameShadow(QFrame::Sunken);
-  row->addWidget(label);
-  row->addWidget(rule, 1);
-  return box;
-}
 
 }  // namespace
 
@@ -71,11 +58,11 @@ AppWizardView::AppWizardView(AppWizardDialog& dialog, QWidget* owner)
     return box;
   };
 
-  column->addWidget(section("Normalization peak amounts", this));
+  column->addWidget(workbench::SectionHeading("Normalization peak amounts", this));
   options(column, group(), norm_, d_.norm,
           {{0, "Erase"}, {1, "Skip"}, {2, "Generate Normalization Table from Method - Peaktable"}});
 
-  column->addWidget(section("Energy Meter", this));
+  column->addWidget(workbench::SectionHeading("Energy Meter", this));
   auto* em = group();
   for (const auto& codes : d_.EnergyMeterRows()) {
     auto* box = new QWidget(this);
@@ -95,17 +82,17 @@ AppWizardView::AppWizardView(AppWizardDialog& dialog, QWidget* owner)
 
   const std::initializer_list<std::pair<std::int16_t, const char*>> amounts = {
       {0, "Erase"}, {1, "Skip"}, {2, "ESTD amounts"}, {3, "Normalized amounts"}};
-  column->addWidget(section("Verification runs", this));
+  column->addWidget(workbench::SectionHeading("Verification runs", this));
   framed("Check Verification runs on:");
   options(column, group(), verification_, d_.verification, amounts);
-  column->addWidget(section("Alarmings", this));
+  column->addWidget(workbench::SectionHeading("Alarmings", this));
   framed("Alarming checks on:");
   options(column, group(), alarms_, d_.alarms, amounts);
-  column->addWidget(section("Analog Outputs", this));
+  column->addWidget(workbench::SectionHeading("Analog Outputs", this));
   framed("Analog Output (4-20 mA) ");
   options(column, group(), analogOutputs_, d_.analogOutputs, amounts);
 
-  column->addWidget(section("Timed Relays", this));
+  column->addWidget(workbench::SectionHeading("Timed Relays", this));
   framed("Timed Relays on event:");
   {
     auto* box = new QWidget(this);
@@ -120,7 +107,7 @@ AppWizardView::AppWizardView(AppWizardDialog& dialog, QWidget* owner)
     column->addWidget(box);
   }
 
-  column->addWidget(section("Digital Inputs", this));
+  column->addWidget(workbench::SectionHeading("Digital Inputs", this));
   {
     auto* grid = new QGridLayout;
     grid->setContentsMargins(12, 0, 0, 0);
@@ -135,7 +122,7 @@ AppWizardView::AppWizardView(AppWizardDialog& dialog, QWidget* owner)
     column->addLayout(grid);
   }
 
-  column->addWidget(section("User Interface (LCD)", this));
+  column->addWidget(workbench::SectionHeading("User Interface (LCD)", this));
   options(column, group(), localDisplay_, d_.localDisplay,
           {{0, "Erase"}, {1, "Skip"}, {2, "Generate default User Interface table out of method setup"}});
   column->addStretch();
