@@ -1,5 +1,6 @@
 #include "AppWizardDialog.h"
 
+#include "ChoicesSeen.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 
@@ -9,13 +10,6 @@
 
 namespace gasquality {
 namespace {
-
-// Records the choices it is given instead of changing an application.
-struct ChoicesSeen : AppWizard {
-  using AppWizard::AppWizard;
-  std::vector<AppWizardChoices> applied;
-  void LoadEnergyMeterTemplate(const AppWizardChoices& c) override { applied.push_back(c); }
-};
 
 template <class F>
 void WithDialog(F f) {

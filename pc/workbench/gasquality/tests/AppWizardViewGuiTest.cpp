@@ -1,6 +1,7 @@
 // The application wizard dialog on the offscreen platform: the owner's GOST 31369 choice, clicks
 // read into the choices record on OK, and the close box that applies nothing.
 #include "AppWizardView.h"
+#include "ChoicesSeen.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 #include "OffscreenQtApp.h"
@@ -18,12 +19,6 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace gasquality {
 namespace {
-
-struct ChoicesSeen : AppWizard {
-  using AppWizard::AppWizard;
-  std::vector<AppWizardChoices> applied;
-  void LoadEnergyMeterTemplate(const AppWizardChoices& c) override { applied.push_back(c); }
-};
 
 // The buttons with this caption, in the order the dialog shows them.
 std::vector<QAbstractButton*> Buttons(QWidget& w, const char* caption) {
