@@ -460,9 +460,7 @@ int main(int argc, char** argv) {
   workbench::WizardStandIns otherWizards;
   gasquality::AppWizard appWizard(gasquality::AppWizardObjectsOf(*instrument), boxes);
   gasquality::WithAppWizard withAppWizard(otherWizards, appWizard, [&] {
-    const std::string owner = workbench::RegAccess::GetRegString(settings, workbench::RegAccess::kKey, "Owner",
-                                                                 workbench::MainModule::kDefaultOwner);
-    return gasquality::RunAppWizard(appWizard, owner, &window, [&] {
+    return gasquality::RunAppWizard(appWizard, workbench::MainModule::RegistryOwner(settings), &window, [&] {
       workbench::HelpOnLoad("dlgAppWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
     });
   });

@@ -3,6 +3,7 @@
 // boxes, the owner's choice of the GOST 31369 option, and OK and Cancel. The dialog on Qt mirrors
 // these values and calls Ok or Cancel.
 #include "AppWizard.h"
+#include "MainModule.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +14,7 @@ namespace gasquality {
 class AppWizardDialog {
  public:
   static constexpr const char* kCaption = "Application Wizard";
-  static constexpr const char* kGostOwner = "ferrimont";
+  static constexpr const char* kGostOwner = workbench::MainModule::kBrandedOwner;
   static constexpr std::int16_t kGost31369 = 6;
   static constexpr int kHelpTopic = 152;
 

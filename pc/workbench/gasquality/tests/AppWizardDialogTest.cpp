@@ -23,20 +23,25 @@ void WithDialog(F f) {
 }
 
 TEST(AppWizardDialog, OwnerDecidesWhetherGost31369IsOffered) {
+  // nullptr: no Owner value in the settings. The read drops trailing blanks, as it does for the
+  // branding.
   const std::pair<const char*, bool> cases[] = {
-      {"Halvex", false}, {"", false}, {"Ferrimont", false}, {"ferrimont ", false}, {"FERRIMONT", false},
-      {"ferrimont", true}};
-  for (const auto& [owner, gost] : cases) {
+      {nullptr, false},    {"Halvex", false},     {"", false},         {"Ferrimont", false}, {"ferrimonts", false},
+      {"FERRIMONT", false}, {"ferrimont", true}, {"ferrimont ", true}};
+  for (const auto& [value, gost] : cases) {
+    frametest::MapSettings settings;
+    if (value) settings.values["Owner"] = value;
+    const std::string owner = value ? value : "(none)";
     WithDialog([&](AppWizardDialog& d, ChoicesSeen&, IInstrument&) {
-      d.SetOwnerChoices(owner);
+      d.SetOwnerChoices(workbench::MainModule::RegistryOwner(settings));
       std::size_t options = 0;
       bool has31369 = false;
       for (const auto& row : d.EnergyMeterRows()) {
         options += row.size();
         for (auto code : row) has31369 = has31369 || code == AppWizardDialog::kGost31369;
       }
-      EXPECT_EQ(options, gost ? 13u : 12u) << '"' << owner << '"';
-      EXPECT_EQ(has31369, gost) << '"' << owner << '"';
+      EXPECT_EQ(options, gost ? 13u : 12u) << owner;
+      EXPECT_EQ(has31369, gost) << owner;
     });
   }
 }
