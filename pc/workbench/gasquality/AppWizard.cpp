@@ -12,12 +12,10 @@ namespace gasquality {
 namespace {
 
 constexpr EnergyMeterTemplate kTemplates[] = {
-    {"ISO 0-0", "ISO 0-0.kapp", 1},      {"ASTM", "D3588.kapp", 3},
-    {"GPA", "GPA 14.696 Psi.kapp", 2},   {"GOST 20-0", "GOST 20-0.kapp", 4},
-    {"GOST 31369", "GOST 20-0.kapp", 5}, {"ISO 15-0", "ISO 15-0.kapp", 1},
-    {"ISO 15-15", "ISO 15-15.kapp", 1},  {"ISO 20-20", "ISO 20-20.kapp", 1},
-    {"GOST 20-20", "GOST 20-20.kapp", 4}, {"ISO 25-0", "ISO 25-0.kapp", 1},
-    {"ISO 25-20", "ISO 25-20.kapp", 1},
+    {"ISO 0-0", "ISO 0-0.kapp"},       {"ASTM", "D3588.kapp"},         {"GPA", "GPA 14.696 Psi.kapp"},
+    {"GOST 20-0", "GOST 20-0.kapp"},   {"GOST 31369", "GOST 20-0.kapp"}, {"ISO 15-0", "ISO 15-0.kapp"},
+    {"ISO 15-15", "ISO 15-15.kapp"},   {"ISO 20-20", "ISO 20-20.kapp"}, {"GOST 20-20", "GOST 20-20.kapp"},
+    {"ISO 25-0", "ISO 25-0.kapp"},     {"ISO 25-20", "ISO 25-20.kapp"},
 };
 constexpr std::int16_t kFirstTemplate = 2;
 constexpr std::int16_t kIsoMethod = 1;

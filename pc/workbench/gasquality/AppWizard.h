@@ -40,11 +40,11 @@ struct AppWizardChoices {
   }
 };
 
-// An energy-meter choice's caption, template file and the method mode set with it.
+// An energy-meter choice's caption and template file. The template carries its own method mode
+// ("GOST 31369" reads the "GOST 20-0" template as it stands).
 struct EnergyMeterTemplate {
   const char* caption;
   const char* file;
-  std::int16_t methodMode;
 };
 // Codes 2 to 12; nullptr for any other code.
 const EnergyMeterTemplate* EnergyMeterTemplateOf(std::int16_t code);

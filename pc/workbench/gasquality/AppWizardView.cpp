@@ -16,8 +16,11 @@ namespace gasquality {
 
 namespace {
 
-const char* const kEnergyCaptions[] = {"Erase", "Skip", "ISO 0-0", "ASTM", "GPA", "GOST 20-0", "GOST 31369",
-                                       "ISO 15-0", "ISO 15-15", "ISO 20-20", "GOST 20-20", "ISO 25-0", "ISO 25-20"};
+// An energy-meter option's caption: erase, skip or the template's.
+const char* EnergyCaption(std::int16_t code) {
+  if (const EnergyMeterTemplate* t = EnergyMeterTemplateOf(code)) return t->caption;
+  return code == AppWizardChoices::kErase ? "Erase" : "Skip";
+}
 
 }  // namespace
 
@@ -69,7 +72,7 @@ AppWizardView::AppWizardView(AppWizardDialog& dialog, QWidget* owner)
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(12, 0, 0, 0);
     for (std::int16_t code : codes) {
-      auto* b = new QRadioButton(tr(kEnergyCaptions[code]), box);
+      auto* b = new QRadioButton(tr(EnergyCaption(code)), box);
       b->setMinimumWidth(90);
       em->addButton(b);
       b->setChecked(code == d_.energyMeter);

@@ -479,21 +479,20 @@ TEST(AppWizard, BothGostChoicesReadTheSameTemplateAndKeepItsOwnSettings) {
   }
 }
 
-TEST(AppWizard, TemplateNamesAndMethodModes) {
+TEST(AppWizard, TemplateNames) {
   const std::pair<std::int16_t, EnergyMeterTemplate> cases[] = {
-      {2, {"ISO 0-0", "ISO 0-0.kapp", 1}},      {3, {"ASTM", "D3588.kapp", 3}},
-      {4, {"GPA", "GPA 14.696 Psi.kapp", 2}},   {5, {"GOST 20-0", "GOST 20-0.kapp", 4}},
-      {6, {"GOST 31369", "GOST 20-0.kapp", 5}}, {7, {"ISO 15-0", "ISO 15-0.kapp", 1}},
-      {8, {"ISO 15-15", "ISO 15-15.kapp", 1}},  {9, {"ISO 20-20", "ISO 20-20.kapp", 1}},
-      {10, {"GOST 20-20", "GOST 20-20.kapp", 4}}, {11, {"ISO 25-0", "ISO 25-0.kapp", 1}},
-      {12, {"ISO 25-20", "ISO 25-20.kapp", 1}},
+      {2, {"ISO 0-0", "ISO 0-0.kapp"}},      {3, {"ASTM", "D3588.kapp"}},
+      {4, {"GPA", "GPA 14.696 Psi.kapp"}},   {5, {"GOST 20-0", "GOST 20-0.kapp"}},
+      {6, {"GOST 31369", "GOST 20-0.kapp"}}, {7, {"ISO 15-0", "ISO 15-0.kapp"}},
+      {8, {"ISO 15-15", "ISO 15-15.kapp"}},  {9, {"ISO 20-20", "ISO 20-20.kapp"}},
+      {10, {"GOST 20-20", "GOST 20-20.kapp"}}, {11, {"ISO 25-0", "ISO 25-0.kapp"}},
+      {12, {"ISO 25-20", "ISO 25-20.kapp"}},
   };
   for (const auto& [code, want] : cases) {
     const EnergyMeterTemplate* t = EnergyMeterTemplateOf(code);
     ASSERT_NE(t, nullptr) << code;
     EXPECT_STREQ(t->caption, want.caption);
     EXPECT_STREQ(t->file, want.file);
-    EXPECT_EQ(t->methodMode, want.methodMode) << code;
   }
   EXPECT_EQ(EnergyMeterTemplateOf(1), nullptr);
   EXPECT_EQ(EnergyMeterTemplateOf(13), nullptr);
