@@ -6,6 +6,7 @@
 #include "AutomationWindows.h"
 #include "BatchExportResultsWindow.h"
 #include "CalibChangeList.h"
+#include "AppWizardView.h"
 #include "CalorificTables.h"
 #include "CalorificWindow.h"
 #include "CalibrationWindows.h"
@@ -466,11 +467,17 @@ int main(int argc, char** argv) {
     std::function<void()>& saveAs;
     ~ForgetSaveAs() { saveAs = nullptr; }
   } forgetSaveAs{reprocessSaveAs};
-  // New and Wizard: the resets on the session's objects; the method defaults and the method wizard
-  // and the Modbus wizard are built, the other wizards are stand-ins that cancel.
+  // New and Wizard: the resets on the session's objects; the method defaults, the method wizard,
+  // the application wizard and the Modbus wizard are built, the other wizards are stand-ins that cancel.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
   workbench::WizardStandIns otherWizards;
-  modbus::WithModbusWizard modbusWizard(otherWizards, [&] {
+  gasquality::AppWizard appWizard(gasquality::AppWizardObjectsOf(*instrument), boxes);
+  gasquality::WithAppWizard withAppWizard(otherWizards, appWizard, [&] {
+    return gasquality::RunAppWizard(appWizard, workbench::MainModule::RegistryOwner(settings), &window, [&] {
+      workbench::HelpOnLoad("dlgAppWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
+    });
+  });
+  modbus::WithModbusWizard modbusWizard(withAppWizard, [&] {
     return modbus::RunModbusWizard(*instrument, boxes, &window, [&] {
       workbench::HelpOnLoad("dlgModbusWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
     });

@@ -26,7 +26,7 @@ int MainModule::Main(const std::string& command) {
   starting_ = true;
   startupMessages_.clear();
   appPath_ = RegAccess::GetRegString(p_.settings, RegAccess::kKey, "Path", programFolder_);
-  branded_ = RegAccess::GetRegString(p_.settings, RegAccess::kKey, "Owner", kDefaultOwner) == kBrandedOwner;
+  branded_ = RegistryOwner(p_.settings) == kBrandedOwner;
   // A missing branding file leaves the built-in texts.
   p_.branding.Open(BrandingFilePath(appPath_, programFolder_, branded_));
 

@@ -84,6 +84,10 @@ class MainModule {
 
   const std::string& AppPath() const { return appPath_; }
   bool BrandedEdition() const { return branded_; }
+  // The settings' Owner value, the default owner when there is none.
+  static std::string RegistryOwner(const SettingsPort& settings) {
+    return RegAccess::GetRegString(settings, RegAccess::kKey, "Owner", kDefaultOwner);
+  }
 
   void OpenStartupFiles();
   void StartupGCConnection();
