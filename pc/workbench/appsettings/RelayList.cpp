@@ -1,0 +1,33 @@
+#include "RelayList.h"
+
+#include "NumberedList.h"
+
+namespace appsettings {
+
+void RelayList::Fill() {
+  entries_.assign(1, "0. None");
+  for (std::int32_t k = 1; k <= INT16_MAX; ++k) {
+    std::int16_t number = 0;
+    std::string where;
+    if (io_.GetIOName(kind_, k, number, where) < 0) break;
+    entries_.push_back(grid::NumberedEntry(k, label_ + std::to_string(k)));
+  }
+}
+
+std::int32_t RelayList::ListIndex(std::int32_t ioNumber) const {
+  if (ioNumber <= 0) return 0;
+  std::int16_t first = 0;
+  std::string where;
+  if (io_.GetIOName(kind_, 1, first, where) < 0) first = 0;
+  return ioNumber - first + 1;
+}
+
+std::uint8_t RelayList::IoNumber(std::int32_t k) const {
+  if (k <= 0) return 0;
+  std::int16_t number = 0;
+  std::string where;
+  if (io_.GetIOName(kind_, k, number, where) < 0) return 0;
+  return static_cast<std::uint8_t>(number);
+}
+
+}  // namespace appsettings
