@@ -222,6 +222,18 @@ TEST(AlarmTable, InvertRelayColumnOnlyWithItsFirmware) {
       EXPECT_EQ(!supported, a.rec(1)->InvertRelay());
     });
   }
+  // The firmware is asked again at the write-back: older firmware read while the window is open
+  // leaves InvertRelay alone.
+  iotest::OnFreshThread([] {
+    Alarms a(kWithInvertRelay);
+    alarm(a.inst, 1, 3);
+    a.rec(1)->InvertRelay(true);
+    a.g.Load();
+    a.g.MouseDown(MouseButton::Left, 1, kInvertRelayCol);
+    a.inst.firmware(kBeforeInvertRelay);
+    a.g.GetLUI();
+    EXPECT_TRUE(a.rec(1)->InvertRelay());
+  });
 }
 
 // While a sequence runs a click on "Active" flips nothing and leaving the cell stores nothing.

@@ -79,6 +79,9 @@ TEST(TimedRelays, SixEventsFillTheGrid) {
     t.g.FillDown();
     EXPECT_EQ((std::vector<std::int16_t>{1, 1, 1, 1, 1, 1}), t.events());
     EXPECT_EQ("1. Run Started", t.g.Text(6, kEventCol));
+    // A full grid has no new row: the write-back marks nothing unused.
+    t.g.GetLUI();
+    EXPECT_EQ((std::vector<std::int16_t>{1, 1, 1, 1, 1, 1}), t.events());
   });
 }
 
