@@ -103,6 +103,12 @@ std::vector<std::string> AlarmTable::ListEntries(const grid::GridEditor& grid, s
   return LimitTable::ListEntries(grid, row, col);
 }
 
+const SettingsTab* AlarmTable::Settings() const {
+  static const SettingsTab tab{
+      "Alarm Settings", "Alarm Table", "Alarming parameters", {{"chkAlarmEnabled", "Alarm table enabled", nullptr}}};
+  return &tab;
+}
+
 void AlarmTable::ShowAlarmEnabled() {
   const auto app = root_.DAppl();
   switchOn = app && app->AlarmEnabled();

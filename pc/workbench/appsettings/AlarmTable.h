@@ -29,6 +29,9 @@ class AlarmTable : public LimitTable<CAAAlarmRec> {
 
   void ShowAlarmEnabled();
   std::int32_t GetAlarmProperties();
+  const SettingsTab* Settings() const override;
+  void ShowProperties() override { ShowAlarmEnabled(); }
+  std::int32_t GetProperties() override { return GetAlarmProperties(); }
 
  protected:
   ComRef<CAAAlarmRec> InitialCopy() const override;

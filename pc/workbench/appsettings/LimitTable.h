@@ -30,6 +30,7 @@ class LimitTable : public IoTable {
   // enabled"): shown from the model as the grid is filled, written back only by the window's
   // Get...Properties; ticking it marks nothing modified.
   bool switchOn = false;
+  std::vector<bool*> SwitchValues() override { return {&switchOn}; }
 
   grid::GridRules Rules() const override {
     grid::GridRules rules;

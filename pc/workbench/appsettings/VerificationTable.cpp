@@ -9,6 +9,14 @@ void VerificationTable::CloseWriteBack(grid::GridEditor& grid) {
   if (const auto app = root_.DAppl()) app->VerfTotalComp(static_cast<std::int16_t>(grid.Rows() - 1));
 }
 
+const SettingsTab* VerificationTable::Settings() const {
+  static const SettingsTab tab{"Verification Settings",
+                               "Verification Table",
+                               "Verification parameters",
+                               {{"chkVerfEnabled", "Verification table enabled", nullptr}}};
+  return &tab;
+}
+
 void VerificationTable::ShowVerfEnabled() {
   const auto app = root_.DAppl();
   switchOn = app && app->VerfEnabled();

@@ -18,6 +18,9 @@ class VerificationTable : public LimitTable<CAAVerificationRec> {
 
   void ShowVerfEnabled();
   std::int32_t GetVerfProperties();
+  const SettingsTab* Settings() const override;
+  void ShowProperties() override { ShowVerfEnabled(); }
+  std::int32_t GetProperties() override { return GetVerfProperties(); }
 
  protected:
   ComRef<CAAVerificationRec> InitialCopy() const override { return createObject<CAAVerificationRec>(); }
