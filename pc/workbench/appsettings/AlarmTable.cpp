@@ -57,14 +57,7 @@ void AlarmTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int3
       break;
     case kInvertAlarm: grid.SetCheck(row, col, rec->InvertAlarm()); break;
     case kToRelay: grid.SetCheck(row, col, rec->ToRelay()); break;
-    case kRelay: {
-      // A number that is no alarm relay of this instrument shows nothing and is kept until edited.
-      const std::int32_t index = relays_.ListIndex(rec->RelayNr());
-      const bool listed = relays_.InList(index);
-      grid.SetText(row, col, listed ? relays_.Entries()[static_cast<std::size_t>(index)] : "");
-      grid.SetData(row, col, listed ? "" : std::to_string(rec->RelayNr()));
-      break;
-    }
+    case kRelay: relays_.ShowCell(grid, row, col, rec->RelayNr()); break;
     case kInvertRelay:
       if (InvertedRelays()) grid.SetCheck(row, col, rec->InvertRelay());
       break;
@@ -84,11 +77,7 @@ void AlarmTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std:
       break;
     case kInvertAlarm: rec->InvertAlarm(grid.Checked(row, col)); break;
     case kToRelay: rec->ToRelay(grid.Checked(row, col)); break;
-    case kRelay: {
-      const std::string& kept = grid.Data(row, col);
-      rec->RelayNr(kept.empty() ? relays_.IoNumber(number) : static_cast<std::uint8_t>(std::stoi(kept)));
-      break;
-    }
+    case kRelay: rec->RelayNr(relays_.CellIoNumber(grid, row, col)); break;
     case kInvertRelay:
       if (InvertedRelays()) rec->InvertRelay(grid.Checked(row, col));
       break;

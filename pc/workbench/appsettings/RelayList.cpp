@@ -1,5 +1,6 @@
 #include "RelayList.h"
 
+#include "GridEditor.h"
 #include "NumberedList.h"
 
 namespace appsettings {
@@ -28,6 +29,19 @@ std::uint8_t RelayList::IoNumber(std::int32_t k) const {
   std::string where;
   if (io_.GetIOName(kind_, k, number, where) < 0) return 0;
   return static_cast<std::uint8_t>(number);
+}
+
+void RelayList::ShowCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col, std::int32_t ioNumber) const {
+  const std::int32_t index = ListIndex(ioNumber);
+  const bool listed = InList(index);
+  grid.SetText(row, col, listed ? entries_[static_cast<std::size_t>(index)] : "");
+  grid.SetData(row, col, listed ? "" : std::to_string(ioNumber));
+}
+
+std::uint8_t RelayList::CellIoNumber(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const {
+  const std::string& kept = grid.Data(row, col);
+  if (!kept.empty()) return static_cast<std::uint8_t>(std::stoi(kept));
+  return IoNumber(grid::EntryNumber(grid.Text(row, col)));
 }
 
 }  // namespace appsettings

@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+namespace grid {
+class GridEditor;
+}
+
 namespace appsettings {
 
 class RelayList {
@@ -29,6 +33,12 @@ class RelayList {
   bool InList(std::int32_t index) const { return index >= 0 && index < static_cast<std::int32_t>(entries_.size()); }
   // The I/O number of the k-th relay, asked of the table now; 0 when it has none (k = 0 included).
   std::uint8_t IoNumber(std::int32_t k) const;
+
+  // A row's relay cell: the entry of the stored I/O number. A number that is no relay of this kind
+  // shows nothing and is kept (the cell's data) until the cell gets an entry.
+  void ShowCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col, std::int32_t ioNumber) const;
+  // The I/O number a relay cell stores: the kept one, else that of the entry's relay.
+  std::uint8_t CellIoNumber(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const;
 
  private:
   workbench::IOPointLookup& io_;

@@ -54,14 +54,7 @@ void TimedRelaysTable::ShowCell(grid::GridEditor& grid, std::int32_t record, std
       break;
     }
     case kDelay: grid.SetText(row, col, std::to_string(rec->ActionTimeSeconds())); break;
-    case kRelay: {
-      // A number that is no timed relay of this instrument shows nothing and is kept until edited.
-      const std::int32_t index = relays_.ListIndex(rec->RelayNr());
-      const bool listed = relays_.InList(index);
-      grid.SetText(row, col, listed ? relays_.Entries()[static_cast<std::size_t>(index)] : "");
-      grid.SetData(row, col, listed ? "" : std::to_string(rec->RelayNr()));
-      break;
-    }
+    case kRelay: relays_.ShowCell(grid, row, col, rec->RelayNr()); break;
     case kState: grid.SetText(row, col, States()[rec->RelayActivated() ? 1 : 0]); break;
     default: break;
   }
@@ -77,12 +70,7 @@ void TimedRelaysTable::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row
       // A longer delay is refused: the record keeps the one it had.
       if (grid::EntryNumber(text) <= kMaxDelaySeconds) rec->ActionTimeSeconds(WorkbenchGeneric::ToPositiveInteger(text));
       break;
-    case kRelay: {
-      const std::string& kept = grid.Data(row, col);
-      rec->RelayNr(kept.empty() ? relays_.IoNumber(WorkbenchGeneric::ToUnsignedByte(text))
-                                : static_cast<std::uint8_t>(std::stoi(kept)));
-      break;
-    }
+    case kRelay: rec->RelayNr(relays_.CellIoNumber(grid, row, col)); break;
     case kState: rec->RelayActivated(grid::EntryNumber(text) == 1); break;
     default: break;
   }
