@@ -110,6 +110,9 @@ class LimitTable : public IoTable {
     showParam(grid, row, static_cast<std::int16_t>(chosen), 0);
   }
 
+  // A grid built anew has no list open.
+  void RowsReset(std::int32_t) override { typeOpenRow_ = -1; }
+
   void CreateCopyBuffer() override { copyBuffer_ = InitialCopy(); }
   void ReleaseCopyBuffer() override { copyBuffer_ = nullptr; }
   void CopyLineFrom(std::int32_t record) override {
