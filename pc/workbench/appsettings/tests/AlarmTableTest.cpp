@@ -329,6 +329,35 @@ TEST(AlarmTable, TypesTheListLacksAreKeptUntilEdited) {
   }
 }
 
+// The row commands on the alarm records: Delete Line blanks the record of the clicked row, Paste Line
+// before any Copy Line pastes the initial buffer (parameter -1), Copy Line then Paste copies a row.
+TEST(AlarmTable, RowCommandsOnTheRecords) {
+  iotest::OnFreshThread([] {
+    Alarms a;
+    for (std::int32_t r = 1; r <= 3; ++r) alarm(a.inst, r, 3, static_cast<std::int16_t>(r));
+    a.g.Load();
+    a.g.MouseDown(MouseButton::Right, 2, kMinimum);
+    a.g.DeleteLine();
+    EXPECT_EQ(0, a.rec(2)->ParamType());
+    EXPECT_FALSE(a.rec(2)->Enabled());
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), iotest::Column(a.g, 0));
+    a.g.MouseDown(MouseButton::Right, 1, kMinimum);
+    a.g.PasteLine();
+    EXPECT_EQ(-1, a.rec(1)->CompID());
+    EXPECT_EQ(0, a.rec(1)->ParamType());
+    a.g.MouseDown(MouseButton::Right, 2, kType);
+    a.g.CopyLine();
+    a.g.MouseDown(MouseButton::Right, 1, kType);
+    a.g.PasteLine();
+    EXPECT_EQ(3, a.rec(1)->ParamType());
+    EXPECT_EQ(3, a.rec(1)->CompID());
+    EXPECT_EQ("3. Bridge comp. factor", a.g.Text(1, kParam));
+    a.g.GetLUI();
+    EXPECT_EQ(3, a.rec(2)->CompID());
+    EXPECT_EQ(-1, a.rec(3)->CompID());
+  });
+}
+
 // The verification write-back also sets the row count: the rows below the header.
 TEST(VerificationTable, WriteBackSetsTheRowCount) {
   struct Case {

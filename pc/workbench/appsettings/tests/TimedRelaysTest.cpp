@@ -43,12 +43,13 @@ TEST(TimedRelays, EventsCloseUpAndTheRestIsMarkedUnused) {
     std::vector<std::pair<std::int32_t, std::int16_t>> records;  // record, event
     std::vector<std::string> labels;
     std::vector<std::int16_t> after;  // EventID of records 1..6 after GetLUI
+    std::int16_t firstAfterFill;      // record 1's EventID once the grid is filled
   };
   const Case cases[] = {
-      {"records 2 and 5", {{2, 4}, {5, 1}}, {"1", "2", ""}, {4, 1, -1, -1, -1, -1}},
-      {"none", {}, {""}, {-1, -1, -1, -1, -1, -1}},
+      {"records 2 and 5", {{2, 4}, {5, 1}}, {"1", "2", ""}, {4, 1, -1, -1, -1, -1}, 0},
+      {"none", {{1, -3}}, {""}, {-1, -1, -1, -1, -1, -1}, -3},
       // An event the list lacks shows "0. None" and is stored as 0.
-      {"event 7", {{1, 7}, {2, 6}}, {"1", "2", ""}, {0, 6, -1, -1, -1, -1}},
+      {"event 7", {{1, 7}, {2, 6}}, {"1", "2", ""}, {0, 6, -1, -1, -1, -1}, 0},
   };
   for (const Case& c : cases) {
     iotest::OnFreshThread([&c] {
@@ -57,6 +58,10 @@ TEST(TimedRelays, EventsCloseUpAndTheRestIsMarkedUnused) {
       for (const auto& [r, id] : c.records) t.event(r, id);
       t.g.Load();
       EXPECT_EQ(c.labels, iotest::Column(t.g, 0));
+      EXPECT_EQ(c.firstAfterFill, t.rec(1)->EventID());
+      if (c.labels.size() > 1) {
+        EXPECT_NE("", t.g.Text(1, kEventCol));
+      }
       t.g.GetLUI();
       EXPECT_EQ(c.after, t.events());
     });
