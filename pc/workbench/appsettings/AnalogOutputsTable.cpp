@@ -131,6 +131,20 @@ void AnalogOutputsTable::CloseWriteBack(grid::GridEditor& grid) {
   app->SetUnusedIOComp(grid.Rows());
 }
 
+const SettingsTab* AnalogOutputsTable::Settings() const {
+  static const SettingsTab tab{
+      "Settings",
+      "Table",
+      "Analog Output parameters",
+      {{"chkIOEnabled", "Table enabled", nullptr},
+       {"chkIgnoreZeroConc", "Ignore Zero peak concentrations",
+        "If selected, the analog channel won't be updated on a zero peak amount"},
+       {"chkIgnoreOutOfRangeConc", "Ignore out of range peak concentrations",
+        "If selected, the analog channel won't be updated on a peak amount exceeding the limits as defined in the "
+        "table by the Input Low (X1) and Input High (X2)"}}};
+  return &tab;
+}
+
 void AnalogOutputsTable::ShowIOProperties() {
   const auto app = root_.DAppl();
   if (!app) return;

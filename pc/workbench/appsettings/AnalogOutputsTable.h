@@ -38,6 +38,12 @@ class AnalogOutputsTable : public IoTable {
   Switches switches;
   void ShowIOProperties();
   std::int32_t GetIOProperties();
+  const SettingsTab* Settings() const override;
+  std::vector<bool*> SwitchValues() override {
+    return {&switches.enabled, &switches.ignoreZero, &switches.ignoreOutOfRange};
+  }
+  void ShowProperties() override { ShowIOProperties(); }
+  std::int32_t GetProperties() override { return GetIOProperties(); }
 
   static const std::vector<std::string>& SampleTypes();
 

@@ -1,8 +1,9 @@
 #pragma once
-// What the three I/O windows (analog outputs, analog inputs, digital inputs) share over the grid
-// core: one row per configured output or input, record i in row i, no row commands but Copy to
-// Clipboard (every row, the last too) and the export popup; the running lock, the window's flags
-// and the right click; and numbers shown in general format in the user's locale.
+// What the application's table windows share over the grid core: the running lock, the window's
+// flags, the right click and the switches of a settings tab; numbers shown in general format in the
+// user's locale. The three I/O windows (analog outputs, analog inputs, digital inputs) add their
+// fixed rules: one row per configured output or input, record i in row i, no row commands but Copy
+// to Clipboard (every row, the last too) and the export popup.
 #include "FormRecords.h"
 #include "GridDescriptor.h"
 #include "IInstrument.h"
@@ -10,8 +11,23 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace appsettings {
+
+// A window's settings tab: its two tabs' captions, the label over its check boxes, and each box's
+// name, caption and tip (none when null).
+struct SwitchBox {
+  const char* name;
+  const char* caption;
+  const char* tip;
+};
+struct SettingsTab {
+  const char* settingsCaption;
+  const char* tableCaption;
+  const char* label;
+  std::vector<SwitchBox> boxes;
+};
 
 class IoTable : public grid::GridDescriptor {
  public:
@@ -28,6 +44,14 @@ class IoTable : public grid::GridDescriptor {
   void ContextMenu(const std::string& menu) override {
     if (popup_) popup_(menu);
   }
+
+  // The settings tab, where the window has one (else the grid sits on the window). Its switches
+  // are shown from the model as the grid is filled (ShowProperties) and reach it only through the
+  // window's Get...Properties (GetProperties); ticking one marks nothing modified.
+  virtual const SettingsTab* Settings() const { return nullptr; }
+  virtual std::vector<bool*> SwitchValues() { return {}; }
+  virtual void ShowProperties() {}
+  virtual std::int32_t GetProperties() { return 0; }
 
  protected:
   // Fixed rows, at most `records`; the I/O point's number written with the row where a window has one.

@@ -1,11 +1,14 @@
 #include "IoWindows.h"
 
+#include "AlarmTable.h"
 #include "AnalogInputsTable.h"
 #include "AnalogOutputsTable.h"
 #include "DigitalInputsTable.h"
 #include "GridLayout.h"
 #include "QtGridView.h"
 #include "QtWindowFrames.h"
+#include "TimedRelaysTable.h"
+#include "VerificationTable.h"
 
 #include <QCheckBox>
 #include <QFrame>
@@ -31,40 +34,37 @@ WindowShape shapeOf(FormKind kind) {
   switch (kind) {
     case FormKind::AppIO: return {"frmAppIO", "Analog Outputs", 15900, 5400};
     case FormKind::AppAnIn: return {"frmAppAnIn", "Analog Inputs", 5600, 3600};
+    case FormKind::AppAlarm: return {"frmAppAlarm", "Alarms", 17000, 6000};
+    case FormKind::AppVerf: return {"frmAppVerf", "Verification Check", 11000, 6000};
+    case FormKind::TimedRelays: return {"frmAppTimedRelays", "Timed Relays", 11200, 3300};
     default: return {"frmAppDigIn", "Digital Inputs", 6100, 5200};
   }
 }
 
 }  // namespace
 
-IoWidget::IoWidget(grid::GridEditor& grid, bool tabbed) : grid_(&grid) {
+IoWidget::IoWidget(grid::GridEditor& grid, const SettingsTab* settings) : grid_(&grid) {
   gridParent_ = this;
-  if (tabbed) {
+  if (settings) {
     tabs_ = new QTabWidget(this);
     tabs_->setObjectName(QStringLiteral("SSTab1"));
-    auto* settings = new QWidget;
-    auto* column = new QVBoxLayout(settings);
-    column->addWidget(new QLabel(QStringLiteral("Analog Output parameters")));
+    auto* page = new QWidget;
+    auto* column = new QVBoxLayout(page);
+    column->addWidget(new QLabel(QString::fromUtf8(settings->label)));
     auto* line = new QFrame;
     line->setFrameShape(QFrame::HLine);
     column->addWidget(line);
-    const char* const names[] = {"chkIOEnabled", "chkIgnoreZeroConc", "chkIgnoreOutOfRangeConc"};
-    const char* const captions[] = {"Table enabled", "Ignore Zero peak concentrations",
-                                    "Ignore out of range peak concentrations"};
-    const char* const tips[] = {
-        nullptr, "If selected, the analog channel won't be updated on a zero peak amount",
-        "If selected, the analog channel won't be updated on a peak amount exceeding the limits as defined in the "
-        "table by the Input Low (X1) and Input High (X2)"};
-    for (std::size_t i = 0; i < switches.size(); ++i) {
-      switches[i] = new QCheckBox(QString::fromUtf8(captions[i]));
-      switches[i]->setObjectName(QString::fromLatin1(names[i]));
-      if (tips[i]) switches[i]->setToolTip(QString::fromUtf8(tips[i]));
-      column->addWidget(switches[i]);
+    for (const SwitchBox& box : settings->boxes) {
+      auto* check = new QCheckBox(QString::fromUtf8(box.caption));
+      check->setObjectName(QString::fromLatin1(box.name));
+      if (box.tip) check->setToolTip(QString::fromUtf8(box.tip));
+      column->addWidget(check);
+      switches.push_back(check);
     }
     column->addStretch();
     gridParent_ = new QWidget;
-    tabs_->addTab(settings, QStringLiteral("Settings"));
-    tabs_->addTab(gridParent_, QStringLiteral("Table"));
+    tabs_->addTab(page, QString::fromUtf8(settings->settingsCaption));
+    tabs_->addTab(gridParent_, QString::fromUtf8(settings->tableCaption));
     tabs_->setCurrentIndex(1);
   }
   view_ = new grid::QtGridView(grid, gridParent_);
@@ -101,17 +101,13 @@ IoWindow::IoWindow(std::unique_ptr<IoTable> table, grid::ClipboardPort& clipboar
     : GridWindow(table->Kind(), clipboard, std::move(popup)), table_(std::move(table)), grid_(*table_) {
   AttachGrid(grid_);
   table_->SetPopup([this](const std::string& menu) { PopUp(menu); });
-  widget_ = new IoWidget(grid_, outputs() != nullptr);
+  widget_ = new IoWidget(grid_, table_->Settings());
   widget_->setObjectName(QString::fromLatin1(shapeOf(table_->Kind()).form));
-  if (AnalogOutputsTable* out = outputs()) {
-    // Ticking a switch changes neither the model nor the modified flag; GetIOProperties writes them.
-    for (std::size_t i = 0; i < widget_->switches.size(); ++i)
-      QObject::connect(widget_->switches[i], &QCheckBox::toggled, widget_, [out, i](bool on) {
-        bool* flags[] = {&out->switches.enabled, &out->switches.ignoreZero, &out->switches.ignoreOutOfRange};
-        *flags[i] = on;
-      });
-    out->ShowIOProperties();
-  }
+  // Ticking a switch changes neither the model nor the modified flag; Get...Properties writes them.
+  const std::vector<bool*> values = table_->SwitchValues();
+  for (std::size_t i = 0; i < widget_->switches.size() && i < values.size(); ++i)
+    QObject::connect(widget_->switches[i], &QCheckBox::toggled, widget_, [value = values[i]](bool on) { *value = on; });
+  table_->ShowProperties();
   grid_.Load();
   showSwitches();
 }
@@ -124,23 +120,17 @@ IoWindow::~IoWindow() {
   if (!widget_->parent()) delete widget_.data();
 }
 
-AnalogOutputsTable* IoWindow::outputs() const { return dynamic_cast<AnalogOutputsTable*>(table_.get()); }
-
 void IoWindow::showSwitches() {
-  AnalogOutputsTable* out = outputs();
-  if (!out || !widget_) return;
-  const bool values[] = {out->switches.enabled, out->switches.ignoreZero, out->switches.ignoreOutOfRange};
-  for (std::size_t i = 0; i < widget_->switches.size(); ++i) widget_->switches[i]->setChecked(values[i]);
+  if (!widget_) return;
+  const std::vector<bool*> values = table_->SwitchValues();
+  for (std::size_t i = 0; i < widget_->switches.size() && i < values.size(); ++i)
+    widget_->switches[i]->setChecked(*values[i]);
 }
 
 void IoWindow::SetLUI() {
-  if (AnalogOutputsTable* out = outputs()) out->ShowIOProperties();
+  table_->ShowProperties();
   showSwitches();
   grid_.SetLUI();
-}
-
-void IoWindow::GetIOProperties() {
-  if (AnalogOutputsTable* out = outputs()) out->GetIOProperties();
 }
 
 void IoWindow::Show() { workbench::ShowInFrame(*this, widget_); }
@@ -151,6 +141,9 @@ std::shared_ptr<workbench::EditorWindow> IoWindows::makeWindow(FormKind kind) {
     case FormKind::AppIO: table = std::make_unique<AnalogOutputsTable>(p_.root, p_.gui); break;
     case FormKind::AppAnIn: table = std::make_unique<AnalogInputsTable>(p_.root, p_.gui); break;
     case FormKind::AppDigIn: table = std::make_unique<DigitalInputsTable>(p_.root, p_.gui, p_.io); break;
+    case FormKind::AppAlarm: table = std::make_unique<AlarmTable>(p_.root, p_.gui, p_.io); break;
+    case FormKind::AppVerf: table = std::make_unique<VerificationTable>(p_.root, p_.gui); break;
+    case FormKind::TimedRelays: table = std::make_unique<TimedRelaysTable>(p_.root, p_.gui, p_.io); break;
     default: return inner_ ? inner_(kind) : nullptr;
   }
   auto window = std::make_shared<IoWindow>(std::move(table), p_.clipboard, p_.popup);

@@ -1,8 +1,10 @@
 #pragma once
-// The I/O windows on Qt as MDI children of the main window: analog outputs (frmAppIO, with its
-// Settings and Table tabs), analog inputs (frmAppAnIn) and digital inputs (frmAppDigIn). Each is a
-// grid window over its table; the window loads (fills) as it is made and unloads (writes back) as
-// it goes. Every other kind comes from the factory the windows wrap.
+// The application's table windows on Qt as MDI children of the main window: analog outputs
+// (frmAppIO), alarms (frmAppAlarm) and verification checks (frmAppVerf), each with its settings and
+// table tabs; analog inputs (frmAppAnIn), digital inputs (frmAppDigIn) and timed relays
+// (frmAppTimedRelays) with the grid on the window. Each is a grid window over its table; the window
+// loads (fills) as it is made and unloads (writes back) as it goes. Every other kind comes from the
+// factory the windows wrap.
 #include "ChildWindows.h"
 #include "ComboBoxTypeLib.h"
 #include "GridEditor.h"
@@ -14,8 +16,8 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <array>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QTabWidget;
@@ -26,20 +28,18 @@ class MainWindow;
 
 namespace appsettings {
 
-class AnalogOutputsTable;
-
-// The window's contents: the grid on the window, or in the "Table" tab; laid out by the family's
-// resizing rules in twips.
+// The window's contents: the grid on the window, or in the table tab beside the settings tab; laid
+// out by the family's resizing rules in twips.
 class IoWidget : public QWidget {
  public:
-  IoWidget(grid::GridEditor& grid, bool tabbed);
+  IoWidget(grid::GridEditor& grid, const SettingsTab* settings);
   ~IoWidget() override;
   grid::QtGridView* View() const { return view_; }
   QTabWidget* Tabs() const { return tabs_; }
   // The grid goes before the window's contents: its view lets go of it now.
   void Detach();
-  // The settings tab's check boxes (analog outputs only): enabled, ignore zero, ignore out of range.
-  std::array<QCheckBox*, 3> switches{};
+  // The settings tab's check boxes, in its order.
+  std::vector<QCheckBox*> switches;
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
@@ -56,7 +56,7 @@ class IoWidget : public QWidget {
 class IoWindow : public grid::GridWindow {
  public:
   IoWindow(std::unique_ptr<IoTable> table, grid::ClipboardPort& clipboard, PopupPort popup);
-  // Unloads: leaves the current cell, writes the grid and (analog outputs) the switches back.
+  // Unloads: leaves the current cell, writes the grid and the settings tab's switches back.
   ~IoWindow() override;
 
   IoTable& Table() { return *table_; }
@@ -64,12 +64,16 @@ class IoWindow : public grid::GridWindow {
   IoWidget* widget() const { return widget_; }
 
   void SetLUI() override;
-  void GetIOProperties() override;
+  void GetIOProperties() override { getProperties(FormKind::AppIO); }
+  void GetAlarmProperties() override { getProperties(FormKind::AppAlarm); }
+  void GetVerfProperties() override { getProperties(FormKind::AppVerf); }
   void Show() override;
 
  private:
   void showSwitches();
-  AnalogOutputsTable* outputs() const;
+  void getProperties(FormKind kind) {
+    if (kind == table_->Kind()) table_->GetProperties();
+  }
 
   std::unique_ptr<IoTable> table_;
   grid::GridEditor grid_;

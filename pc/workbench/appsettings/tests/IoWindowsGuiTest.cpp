@@ -2,12 +2,15 @@
 // analog outputs window's tabs, grid and list editor over a cell, the right click's menu and Copy to
 // Clipboard on the system clipboard, the switches that reach the model only through
 // GetIOProperties, decimal input in the comma locale, the unload's write-back through the
-// registry, and a plain window's grid following its size.
+// registry, and a plain window's grid following its size; the alarm window's tabs, type list and
+// Edit menu, and the main window's application write-back through the real alarm, verification and
+// timed relays windows.
 #include "AnalogOutputsTable.h"
 #include "FrameTestSupport.h"
 #include "GridLayout.h"
 #include "IoTestKit.h"
 #include "IoWindows.h"
+#include "MainFrame.h"
 #include "MainWindow.h"
 #include "OffscreenQtApp.h"
 #include "UserLocale.h"
@@ -24,6 +27,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 // Qt keeps the font configuration and the message bus to the end of the process.
 extern "C" const char* __lsan_default_suppressions() {
@@ -42,6 +47,9 @@ struct IoWindowsShown : ::testing::Test {
   std::vector<std::string> popups;
   std::unique_ptr<appsettings::IoWindows> factory;
   std::unique_ptr<workbench::ChildWindows> windows;
+  // The kinds not built here are stand-ins that record their calls.
+  std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
+  std::map<FormKind, workbench::StubWindow*> stubs;
 
   void SetUp() override {
     frametest::offscreenQtApp();
@@ -59,7 +67,11 @@ struct IoWindowsShown : ::testing::Test {
                                        [this](workbench::EditorWindow& w, const std::string& menu) {
                                          popups.push_back(std::string(FormName(w.kind())) + " " + menu);
                                        }},
-        nullptr);
+        [this](FormKind kind) {
+          auto stub = std::make_shared<workbench::StubWindow>(kind, log);
+          stubs[kind] = stub.get();
+          return stub;
+        });
     windows = std::make_unique<workbench::ChildWindows>(inst.gui, factory->windowFactory());
     factory->setRegistry(windows.get());
   }
@@ -169,6 +181,81 @@ TEST_F(IoWindowsShown, PlainWindowsGridFollowsTheWindowsSize) {
     EXPECT_EQ(grid::TwipsToPixels(grid::PixelsToTwips(size.width(), dpi) - 140, dpi), grid.width());
     EXPECT_EQ(grid::TwipsToPixels(grid::PixelsToTwips(size.height(), dpi) - 550, dpi), grid.height());
   }
+}
+
+TEST_F(IoWindowsShown, AlarmWindowTabsTypeListAndEditMenu) {
+  inst.app()->AlarmerComp(1)->ParamType(3);
+  inst.app()->AlarmerComp(1)->CompID(5);
+  IoWindow& w = open(FormKind::AppAlarm);
+  auto* sub = main->findChild<QMdiSubWindow*>("frmAppAlarm");
+  ASSERT_NE(nullptr, sub);
+  EXPECT_EQ("Alarms", sub->windowTitle());
+  QTabWidget* tabs = w.widget()->Tabs();
+  ASSERT_NE(nullptr, tabs);
+  EXPECT_EQ((QStringList{tabs->tabText(0), tabs->tabText(1)}), (QStringList{"Alarm Settings", "Alarm Table"}));
+  EXPECT_EQ(1, tabs->currentIndex());
+  ASSERT_EQ(1u, w.widget()->switches.size());
+  EXPECT_EQ("Alarm table enabled", w.widget()->switches[0]->text());
+  QTableWidget* table = w.widget()->View()->Table();
+  EXPECT_EQ(2, table->rowCount());
+  ASSERT_EQ(10, table->columnCount());  // and the row numbers' column
+  EXPECT_EQ("Invert Relay", table->horizontalHeaderItem(9)->text());
+
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre(table, 1, 2));
+  QComboBox* list = w.widget()->View()->List();
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_EQ(12, list->count());
+  EXPECT_EQ("3. Sample results", list->currentText());
+  list->setCurrentIndex(10);  // "10. Any Alarm"
+  QTest::keyClick(list, Qt::Key_Return);
+  EXPECT_EQ(10, inst.app()->AlarmerComp(1)->ParamType());
+  EXPECT_EQ(0, inst.app()->AlarmerComp(1)->CompID());
+  EXPECT_EQ("0. Any Alarm", table->item(0, 2)->text());
+  EXPECT_EQ("1", table->verticalHeaderItem(0)->text());
+  EXPECT_TRUE(inst.gui.Modified().AppAlarm());
+
+  QTest::mouseClick(table->viewport(), Qt::RightButton, Qt::NoModifier, centre(table, 1, 3));
+  EXPECT_EQ((std::vector<std::string>{"frmAppAlarm mnuEdit"}), popups);
+  w.DeleteLine();
+  EXPECT_EQ(0, inst.app()->AlarmerComp(1)->ParamType());
+}
+
+// GetApplicationFromForms over the real windows: each writes its switch and its grid back (rows
+// closed up, the rest marked unused), and the first refusal of any window is what it returns.
+TEST_F(IoWindowsShown, ApplicationWriteBackThroughTheRealWindows) {
+  frametest::FakeInstrument frameInstrument;
+  frametest::RecordingMessages messages;
+  CFormProperties mainForm;
+  CKeldaDFiles files;
+  CInstSettings settings;
+  workbench::MainFrame frame({frameInstrument, *main, commands, messages, inst.gui, *windows, mainForm, files, settings});
+
+  inst.app()->VerfComp(3)->ParamType(1);
+  inst.app()->AlarmerComp(2)->ParamType(3);
+  inst.app()->TX(4)->EventID(2);
+  IoWindow& verf = open(FormKind::AppVerf);
+  IoWindow& alarms = open(FormKind::AppAlarm);
+  open(FormKind::TimedRelays);
+  windows->Open(FormKind::AppNorm);
+  ASSERT_NE(nullptr, stubs[FormKind::AppNorm]);
+  stubs[FormKind::AppNorm]->status = 5;
+  log->clear();
+  verf.widget()->switches[0]->click();
+  alarms.widget()->switches[0]->click();
+  EXPECT_FALSE(inst.app()->VerfEnabled());
+
+  EXPECT_EQ(5, frame.GetApplicationFromForms());
+  EXPECT_EQ(std::vector<std::string>{"frmAppDefault.GetLUI"}, *log);
+  EXPECT_TRUE(inst.app()->VerfEnabled());
+  EXPECT_TRUE(inst.app()->AlarmEnabled());
+  EXPECT_EQ(1, inst.app()->VerfComp(1)->ParamType());
+  EXPECT_EQ(2, inst.app()->VerfTotalComp());
+  EXPECT_EQ(-1, inst.app()->VerfComp(2)->CompID());
+  EXPECT_EQ(3, inst.app()->AlarmerComp(1)->ParamType());
+  EXPECT_EQ(-1, inst.app()->AlarmerComp(2)->CompID());
+  EXPECT_EQ(2, inst.app()->TX(1)->EventID());
+  EXPECT_EQ(-1, inst.app()->TX(2)->EventID());
+  EXPECT_EQ(-1, inst.app()->TX(4)->EventID());
 }
 
 }  // namespace

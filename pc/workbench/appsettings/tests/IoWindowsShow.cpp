@@ -1,7 +1,8 @@
 // The main window with the analog outputs window of an instrument with five outputs on firmware 2.00
 // build 01, for the test under Xvfb: with --popup the right-click menu over a cell, otherwise the
-// Parameter list open over the second row's cell. It prints "shown" once the window is up and runs
-// until it is ended.
+// Parameter list open over the second row's cell. With --alarms first, the alarm window of three
+// alarms instead, with the Param Type list or (--alarms --popup) the Edit menu over the second row.
+// It prints "shown" once the window is up and runs until it is ended.
 #include "FrameTestSupport.h"
 #include "IoTestKit.h"
 #include "IoWindows.h"
@@ -57,13 +58,48 @@ void fiveOutputs(iotest::Instrument& inst) {
   }
 }
 
+// Three alarms with their check cells, relays at I/O numbers 9 to 12.
+void threeAlarms(iotest::Instrument& inst) {
+  inst.firmware(iotest::kExtensions);
+  inst.layout({1, {14}, {0}, 1, 8, 4, 2, 0, 0, 0});
+  const auto app = inst.app();
+  app->MetTotalComps(1);
+  app->NormComp(1)->PkName("Methane");
+  app->NormComp(1)->Channel(1);
+  const auto first = app->AlarmerComp(1);
+  first->Enabled(true);
+  first->ParamType(2);
+  first->CompID(1);
+  first->MinimumValue(70);
+  first->MaximumValue(100);
+  first->OutOnSampleType(1);
+  first->ToRelay(true);
+  first->RelayNr(9);
+  const auto second = app->AlarmerComp(2);
+  second->Enabled(true);
+  second->ParamType(8);
+  second->CompID(2);
+  second->MaximumValue(45);
+  second->OutOnAllSampleTypes(true);
+  second->InvertAlarm(true);
+  const auto third = app->AlarmerComp(3);
+  third->ParamType(10);
+  third->ToRelay(true);
+  third->RelayNr(10);
+  third->InvertRelay(true);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
-  const bool popup = argc > 1 && std::strcmp(argv[1], "--popup") == 0;
+  const bool alarms = argc > 1 && std::strcmp(argv[1], "--alarms") == 0;
+  const int option = alarms ? 2 : 1;
+  const bool popup = argc > option && std::strcmp(argv[option], "--popup") == 0;
+  const FormKind kind = alarms ? FormKind::AppAlarm : FormKind::AppIO;
   iotest::Instrument inst;
-  fiveOutputs(inst);
+  if (alarms) threeAlarms(inst);
+  else fiveOutputs(inst);
   frametest::FakeCommands commands;
   workbench::MainWindow main(commands);
   grid::QtClipboardPort clipboard;
@@ -75,10 +111,10 @@ int main(int argc, char** argv) {
   main.resize(1260, 560);
   main.move(0, 0);
   main.show();
-  auto* window = dynamic_cast<appsettings::IoWindow*>(&windows.Open(FormKind::AppIO));
+  auto* window = dynamic_cast<appsettings::IoWindow*>(&windows.Open(kind));
   if (!window) return 1;
   window->SetLUI();
-  if (auto* sub = main.findChild<QMdiSubWindow*>("frmAppIO")) sub->move(0, 0);
+  if (auto* sub = main.findChild<QMdiSubWindow*>(alarms ? "frmAppAlarm" : "frmAppIO")) sub->move(0, 0);
   QTimer::singleShot(500, [window, popup] {
     QTableWidget* table = window->widget()->View()->Table();
     const QRect cell = table->visualRect(table->model()->index(1, 1));

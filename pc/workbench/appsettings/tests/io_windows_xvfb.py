@@ -1,8 +1,12 @@
 #!/usr/bin/env python3
-"""The analog outputs window under Xvfb, as a new user meets it: five outputs on firmware 2.00 build 01,
-so nine columns with "Startup Output%", rows "Output 1" to "Output 5"; first with the Parameter list
-open over the second row's cell (its components readable), then with the right-click menu and its one
-entry "Copy to Clipboard". Both pictures are kept in build/test-artefacts/workbench/."""
+"""The application's table windows under Xvfb, as a new user meets them, each stage a picture pair kept
+in build/test-artefacts/workbench/:
+- analog-outputs: five outputs on firmware 2.00 build 01, so nine columns with "Startup Output%", rows
+  "Output 1" to "Output 5"; first with the Parameter list open over the second row's cell (its
+  components readable), then with the right-click menu and its one entry "Copy to Clipboard";
+- alarms: three alarms on the "Alarm Table" tab with their check cells and the relays named by their
+  I/O point; first with the "Param Type" list open over the second row's cell, then with the
+  right-click Edit menu and its row commands."""
 import os
 import sys
 
@@ -13,23 +17,40 @@ from xvfb_kit import (X_TOOLS, check_window, require_tools, start_shown, start_x
 # The main window covers the top-left 1260 x 560 pixels.
 WINDOW = (0, 0, 1259, 559)
 
+# Per stage: the program's arguments, then (picture, words) with the list open and with the popup.
+STAGES = {
+    "analog-outputs": ([], ("io-analog-outputs-list.png",
+                            ("Analog", "Param Type", "Update On", "tartup Output%", "Output 4", "Ethane (Chan 1)",
+                             "Propane")),
+                       ("io-analog-outputs-popup.png",
+                        ("Copy to Clipboard", "Parameter", "Normalized Amounts", "Analog Output Param Type"))),
+    "alarms": (["--alarms"], ("alarm-window-type-list.png",
+                              ("Alarms", "Parameter", "Invert Relay", "ethane (chan 1)", "Alarm Relay 1",
+                               "Alarm Relay 2", "12. Start Run Error", "10. Any Alarm", "5. All", "8. GC Status")),
+               ("alarm-window-edit-menu.png",
+                ("Copy Line", "Paste Line", "Insert Line", "Delete Line", "Fill Down", "Copy to Clipboard",
+                 "Alarm Table", "Param Type", "1. Methane (chan 1)"))),
+}
+
 
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert")
-    a = window_program_args()
+    a = window_program_args(stages=tuple(STAGES))
     artefacts = os.path.join(a.artefacts, "workbench")
 
     xvfb = program = None
     try:
         xvfb, display = start_xvfb("1280x600x24")
-        program = start_shown([a.program], display)
-        check_window(display, artefacts, "io-analog-outputs-list.png", program, WINDOW,
-                     ("Analog", "Param Type", "Update On", "tartup Output%", "Output 4", "Ethane (Chan 1)",
-                      "Propane"))
-        stop(program)
-        program = start_shown([a.program, "--popup"], display)
-        check_window(display, artefacts, "io-analog-outputs-popup.png", program, WINDOW,
-                     ("Copy to Clipboard", "Parameter", "Normalized Amounts", "Analog Output Param Type"))
+        for name, (args, listed, popup) in STAGES.items():
+            if a.stage not in ("all", name):
+                continue
+            program = start_shown([a.program] + args, display)
+            check_window(display, artefacts, listed[0], program, WINDOW, listed[1])
+            stop(program)
+            program = start_shown([a.program] + args + ["--popup"], display)
+            check_window(display, artefacts, popup[0], program, WINDOW, popup[1])
+            stop(program)
+            program = None
     finally:
         stop(program, xvfb)
 

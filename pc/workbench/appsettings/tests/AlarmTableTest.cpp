@@ -1,0 +1,408 @@
+// The alarm and verification check windows' tables on a real instrument, headless over the grid
+// core: the rows closed up in record order and written back with the records after them marked
+// unused, the type and sample-type lists, the alarm relays named through the real I/O point table,
+// the firmware's inverted-relay column, the key filter and the running lock; and the records that
+// the lists cannot show, kept as stored.
+#include "AlarmTable.h"
+#include "IoTestKit.h"
+#include "UserLocale.h"
+#include "VerificationTable.h"
+
+#include <gtest/gtest.h>
+
+using appsettings::AlarmTable;
+using appsettings::VerificationTable;
+using grid::GridEditor;
+using grid::MouseButton;
+using iotest::Instrument;
+using iotest::Layout;
+
+namespace {
+
+// Eight stream-selection relays, then the alarm relays at I/O numbers 9 to 12 on a relay board.
+const Layout kAlarmRelaysFrom9{1, {14}, {0}, 1, 8, 4, 2, 0, 0, 0};
+// Firmware 1.40 build 48, the first with inverted alarm relays, and the build before it.
+constexpr double kWithInvertRelay = 1.40048, kBeforeInvertRelay = 1.40047;
+// Firmware with the mass and molar energy results (the long ASTM list).
+constexpr double kAstmLongList = 4.0030241;
+
+enum AlarmCol : std::int32_t { kActive = 1, kType, kParam, kMinimum, kMaximum, kAlarmOn, kInvert, kToRelay, kRelay, kInvertRelayCol };
+
+// An alarm of `type` with parameter `comp` in record `r`.
+void alarm(Instrument& inst, std::int32_t r, std::uint8_t type, std::int16_t comp = 2) {
+  const auto rec = inst.app()->AlarmerComp(r);
+  rec->ParamType(type);
+  rec->CompID(comp);
+  rec->Enabled(true);
+}
+
+struct Alarms {
+  Instrument inst;
+  AlarmTable table{*inst.root, inst.gui, inst.io};
+  GridEditor g{table};
+  explicit Alarms(double firmware = kWithInvertRelay) { inst.firmware(firmware); }
+  ComRef<CAAAlarmRec> rec(std::int32_t r) const { return inst.app()->AlarmerComp(r); }
+};
+
+}  // namespace
+
+// Which records become rows, and which records the write-back writes and marks unused.
+TEST(AlarmTable, RowsCloseUpAndTheRestIsMarkedUnused) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::int32_t, std::uint8_t>> records;  // record, type
+    std::vector<std::string> labels;                              // column 0 of the rows
+    std::vector<std::uint8_t> typesAfter;                         // records 1.. after GetLUI
+    std::int32_t firstUnused;                                     // 39: none
+  };
+  std::vector<std::pair<std::int32_t, std::uint8_t>> full;
+  std::vector<std::string> fullLabels;
+  for (std::int32_t r = 1; r <= 38; ++r) {
+    full.emplace_back(r, static_cast<std::uint8_t>(1 + r % 3));
+    fullLabels.push_back(std::to_string(r));
+  }
+  const Case cases[] = {
+      {"empty", {}, {""}, {0}, 1},
+      {"a gap closed up", {{1, 3}, {3, 7}}, {"1", "2", ""}, {3, 7, 0}, 3},
+      {"full", full, fullLabels, {2, 3, 1}, 39},
+  };
+  for (const Case& c : cases) {
+    iotest::OnFreshThread([&c] {
+      SCOPED_TRACE(c.name);
+      Alarms a;
+      for (const auto& [r, type] : c.records) alarm(a.inst, r, type, static_cast<std::int16_t>(r));
+      a.g.Load();
+      EXPECT_EQ(c.labels, iotest::Column(a.g, 0));
+      EXPECT_EQ("Invert Relay", a.g.Text(0, kInvertRelayCol));
+      a.g.GetLUI();
+      for (std::size_t i = 0; i < c.typesAfter.size(); ++i)
+        EXPECT_EQ(c.typesAfter[i], a.rec(static_cast<std::int32_t>(i + 1))->ParamType()) << "record " << i + 1;
+      for (std::int32_t r = 1; r <= 38; ++r) {
+        const bool unused = r >= c.firstUnused;
+        EXPECT_EQ(unused, a.rec(r)->CompID() == -1) << "record " << r;
+        EXPECT_EQ(!unused, a.rec(r)->Enabled()) << "record " << r;
+      }
+    });
+  }
+}
+
+// At 37 alarms, leaving a cell of the new row 38 makes it an alarm row; the grid grows no further.
+TEST(AlarmTable, TheThirtyEighthRowIsTheLast) {
+  iotest::OnFreshThread([] {
+    Alarms a;
+    for (std::int32_t r = 1; r <= 37; ++r) alarm(a.inst, r, 3);
+    a.g.Load();
+    ASSERT_EQ(39, a.g.Rows());
+    iotest::Choose(a.g, 38, kType, 1);  // "1. ESTD Amounts"
+    EXPECT_EQ(39, a.g.Rows());
+    EXPECT_EQ("38", a.g.Text(38, 0));
+    EXPECT_EQ(1, a.rec(38)->ParamType());
+    a.g.GetLUI();
+    EXPECT_NE(-1, a.rec(38)->CompID());
+    EXPECT_TRUE(a.inst.modified(FormKind::AppAlarm));
+  });
+}
+
+// A type chosen anew starts with parameter 0; the list opened and left unchanged keeps it.
+TEST(AlarmTable, ChangingTheTypeResetsTheParameter) {
+  iotest::OnFreshThread([] {
+    Alarms a;
+    alarm(a.inst, 1, 3, 7);
+    a.g.Load();
+    EXPECT_EQ("7. ESTD total group 4", a.g.Text(1, kParam));
+    iotest::Choose(a.g, 1, kType, 3);  // the entry it had: "3. Sample results"
+    EXPECT_EQ(7, a.rec(1)->CompID());
+    iotest::Choose(a.g, 1, kType, 10);
+    EXPECT_EQ("10. Any Alarm", a.g.Text(1, kType));
+    EXPECT_EQ("0. Any Alarm", a.g.Text(1, kParam));
+    EXPECT_EQ(10, a.rec(1)->ParamType());
+    EXPECT_EQ(0, a.rec(1)->CompID());
+  });
+}
+
+TEST(AlarmTable, TypeListsOfBothWindows) {
+  iotest::OnFreshThread([] {
+    Alarms a;
+    const auto& alarms = a.table.TypeEntries();
+    ASSERT_EQ(12u, alarms.size());
+    EXPECT_EQ("12. Start Run Error", alarms[11]);
+    VerificationTable v(*a.inst.root, a.inst.gui);
+    const auto& checks = v.TypeEntries();
+    ASSERT_EQ(7u, checks.size());
+    EXPECT_EQ("5. Analog inputs", checks[4]);
+  });
+}
+
+// "Alarm On": what a chosen entry stores, and what a stored value shows.
+TEST(AlarmTable, AlarmOnSampleTypes) {
+  struct Case {
+    std::int32_t chosen;  // -1: nothing chosen, the stored value shown
+    std::int16_t storedType;
+    bool storedAll;
+    const char* shown;
+    std::int16_t type;
+    bool all;
+  };
+  const Case cases[] = {
+      {5, 0, false, "5. All", 1, true},
+      {2, 0, true, "2. Calibration", 2, false},
+      {-1, 9, false, "0. None", 0, false},
+      {-1, -1, false, "0. None", 0, false},
+      {-1, 3, true, "5. All", 3, true},
+      {-1, 4, false, "4. Verification", 4, false},
+  };
+  for (const Case& c : cases) {
+    iotest::OnFreshThread([&c] {
+      SCOPED_TRACE(c.shown);
+      Alarms a;
+      alarm(a.inst, 1, 3);
+      a.rec(1)->OutOnSampleType(c.storedType);
+      a.rec(1)->OutOnAllSampleTypes(c.storedAll);
+      a.g.Load();
+      if (c.chosen >= 0) iotest::Choose(a.g, 1, kAlarmOn, c.chosen);
+      a.g.SetLUI();
+      EXPECT_EQ(c.shown, a.g.Text(1, kAlarmOn));
+      EXPECT_EQ(c.type, a.rec(1)->OutOnSampleType());
+      EXPECT_EQ(c.all, a.rec(1)->OutOnAllSampleTypes());
+    });
+  }
+}
+
+// The relay list names the alarm relays of the I/O point table; a row stores the relay's I/O number.
+TEST(AlarmTable, RelaysByTheirIoNumber) {
+  struct Case {
+    std::uint8_t stored;
+    std::int32_t chosen;  // -1: nothing chosen
+    const char* shown;
+    std::uint8_t after;
+  };
+  const Case cases[] = {
+      {0, 2, "2. Alarm Relay 2", 10}, {11, 0, "0. None", 0}, {12, -1, "4. Alarm Relay 4", 12},
+      {9, -1, "1. Alarm Relay 1", 9},
+      // No alarm relay of this instrument: nothing shown, the number kept until the cell is edited.
+      {13, -1, "", 13}, {5, -1, "", 5}, {13, 1, "1. Alarm Relay 1", 9},
+  };
+  for (const Case& c : cases) {
+    iotest::OnFreshThread([&c] {
+      SCOPED_TRACE(testing::Message() << int(c.stored) << " " << c.chosen);
+      Alarms a;
+      a.inst.layout(kAlarmRelaysFrom9);
+      alarm(a.inst, 1, 3);
+      a.rec(1)->RelayNr(c.stored);
+      a.g.Load();
+      EXPECT_EQ((std::vector<std::string>{"0. None", "1. Alarm Relay 1", "2. Alarm Relay 2", "3. Alarm Relay 3",
+                                          "4. Alarm Relay 4"}),
+                a.table.Relays().Entries());
+      if (c.chosen >= 0) iotest::Choose(a.g, 1, kRelay, c.chosen);
+      a.g.GetLUI();
+      EXPECT_EQ(c.after, a.rec(1)->RelayNr());
+      a.g.SetLUI();
+      EXPECT_EQ(c.shown, a.g.Text(1, kRelay));
+    });
+  }
+}
+
+// Column 10 follows the firmware: without it the window neither shows nor writes InvertRelay.
+TEST(AlarmTable, InvertRelayColumnOnlyWithItsFirmware) {
+  for (const double firmware : {kWithInvertRelay, kBeforeInvertRelay}) {
+    iotest::OnFreshThread([firmware] {
+      const bool supported = firmware == kWithInvertRelay;
+      SCOPED_TRACE(supported);
+      Alarms a(firmware);
+      alarm(a.inst, 1, 3);
+      a.rec(1)->InvertRelay(true);
+      a.g.Load();
+      EXPECT_EQ(supported ? 11 : 10, a.g.Cols());
+      if (supported) {
+        EXPECT_TRUE(a.g.Checked(1, kInvertRelayCol));
+        a.g.MouseDown(MouseButton::Left, 1, kInvertRelayCol);
+        a.g.MouseDown(MouseButton::Left, 1, kActive);
+      }
+      a.g.GetLUI();
+      EXPECT_EQ(!supported, a.rec(1)->InvertRelay());
+    });
+  }
+  // The firmware is asked again at the write-back: older firmware read while the window is open
+  // leaves InvertRelay alone.
+  iotest::OnFreshThread([] {
+    Alarms a(kWithInvertRelay);
+    alarm(a.inst, 1, 3);
+    a.rec(1)->InvertRelay(true);
+    a.g.Load();
+    a.g.MouseDown(MouseButton::Left, 1, kInvertRelayCol);
+    a.inst.firmware(kBeforeInvertRelay);
+    a.g.GetLUI();
+    EXPECT_TRUE(a.rec(1)->InvertRelay());
+  });
+}
+
+// While a sequence runs a click on "Active" flips nothing and leaving the cell stores nothing.
+TEST(AlarmTable, RunningLockKeepsTheCheckCells) {
+  iotest::OnFreshThread([] {
+    Alarms a;
+    alarm(a.inst, 1, 3);
+    a.g.Load();
+    a.inst.root->DAppStatus()->RunningSeq(true);
+    a.g.MouseDown(MouseButton::Left, 1, kActive);
+    a.g.MouseDown(MouseButton::Left, 1, kInvert);
+    EXPECT_TRUE(a.g.Checked(1, kActive));
+    EXPECT_TRUE(a.rec(1)->Enabled());
+    EXPECT_FALSE(a.inst.modified(FormKind::AppAlarm));
+  });
+}
+
+// "Minimum" drops letters and "+"; a cell left by the arrows without its editor writes nothing.
+TEST(AlarmTable, MinimumKeysAndLeavingWithoutEditor) {
+  frametest::UserLocale locale("de_DE");
+  iotest::OnFreshThread([] {
+    Alarms a;
+    alarm(a.inst, 1, 3);
+    a.rec(1)->MinimumValue(4);
+    a.g.Load();
+    a.g.MouseDown(MouseButton::Left, 1, kMinimum);
+    a.g.EditorTextChanged("");
+    a.g.Type("a+-1x,5");
+    EXPECT_EQ("-1,5", a.g.Editor().text);
+    a.g.EditorKey('\r');
+    EXPECT_EQ(-1.5, a.rec(1)->MinimumValue());
+
+    a.inst.forgetModified(FormKind::AppAlarm);
+    a.g.SetText(1, kMinimum, "99");
+    a.g.UserMovedTo(1, kMaximum);
+    EXPECT_EQ(-1.5, a.rec(1)->MinimumValue());
+    EXPECT_FALSE(a.inst.modified(FormKind::AppAlarm));
+  });
+}
+
+// The long ASTM list without "10. Act.Hmolar" (method not ASTM) opens on "11. Act.hv.ideal".
+TEST(AlarmTable, ParameterEditorOpensOnTheStoredNumber) {
+  iotest::OnFreshThread([] {
+    Alarms a(kAstmLongList);
+    a.inst.root->DAppEmRslt()->CalcMethod(1);
+    alarm(a.inst, 1, 7, 11);
+    a.g.Load();
+    a.g.MouseDown(MouseButton::Left, 1, kParam);
+    ASSERT_EQ(grid::EditorKind::List, a.g.Editor().kind);
+    EXPECT_EQ(50u, a.g.Editor().entries.size());
+    EXPECT_EQ("11. Act.hv.ideal", a.g.Editor().entries[static_cast<std::size_t>(a.g.Editor().index)]);
+  });
+}
+
+// A type the window's list lacks shows the list's first entry, and the row keeps its type and
+// parameter until the user picks another type.
+TEST(AlarmTable, TypesTheListLacksAreKeptUntilEdited) {
+  struct Case {
+    bool alarms;
+    std::uint8_t type;
+  };
+  for (const Case c : {Case{true, 11}, Case{false, 4}, Case{false, 8}, Case{false, 12}}) {
+    iotest::OnFreshThread([c] {
+      SCOPED_TRACE(testing::Message() << (c.alarms ? "alarm " : "verification ") << int(c.type));
+      Instrument inst;
+      inst.firmware(kWithInvertRelay);
+      AlarmTable alarms(*inst.root, inst.gui, inst.io);
+      VerificationTable checks(*inst.root, inst.gui);
+      GridEditor g(c.alarms ? static_cast<grid::GridDescriptor&>(alarms) : checks);
+      const auto type = [&] { return c.alarms ? inst.app()->AlarmerComp(1)->ParamType() : inst.app()->VerfComp(1)->ParamType(); };
+      const auto comp = [&] {
+        return c.alarms ? std::int32_t{inst.app()->AlarmerComp(1)->CompID()} : inst.app()->VerfComp(1)->CompID();
+      };
+      if (c.alarms) alarm(inst, 1, c.type, 1);
+      else {
+        inst.app()->VerfComp(1)->ParamType(c.type);
+        inst.app()->VerfComp(1)->CompID(1);
+      }
+      g.Load();
+      EXPECT_EQ("0. None", g.Text(1, kType));
+      EXPECT_EQ("0. None", g.Text(1, kParam));
+      // Opened and left on the entry it shows, and copied down: still kept.
+      iotest::Choose(g, 1, kType, 0);
+      iotest::Choose(g, 1, kParam, 0);
+      g.GetLUI();
+      EXPECT_EQ(c.type, type());
+      EXPECT_EQ(1, comp());
+      g.SetLUI();
+      iotest::Choose(g, 1, kType, 1);
+      EXPECT_EQ(1, type());
+      EXPECT_EQ(0, comp());
+    });
+  }
+}
+
+// The row commands on the alarm records: Delete Line blanks the record of the clicked row, Paste Line
+// before any Copy Line pastes the initial buffer (parameter -1), Copy Line then Paste copies a row.
+TEST(AlarmTable, RowCommandsOnTheRecords) {
+  iotest::OnFreshThread([] {
+    Alarms a;
+    for (std::int32_t r = 1; r <= 3; ++r) alarm(a.inst, r, 3, static_cast<std::int16_t>(r));
+    a.g.Load();
+    a.g.MouseDown(MouseButton::Right, 2, kMinimum);
+    a.g.DeleteLine();
+    EXPECT_EQ(0, a.rec(2)->ParamType());
+    EXPECT_FALSE(a.rec(2)->Enabled());
+    EXPECT_EQ((std::vector<std::string>{"1", "2", "3"}), iotest::Column(a.g, 0));
+    a.g.MouseDown(MouseButton::Right, 1, kMinimum);
+    a.g.PasteLine();
+    EXPECT_EQ(-1, a.rec(1)->CompID());
+    EXPECT_EQ(0, a.rec(1)->ParamType());
+    a.g.MouseDown(MouseButton::Right, 2, kType);
+    a.g.CopyLine();
+    a.g.MouseDown(MouseButton::Right, 1, kType);
+    a.g.PasteLine();
+    EXPECT_EQ(3, a.rec(1)->ParamType());
+    EXPECT_EQ(3, a.rec(1)->CompID());
+    EXPECT_EQ("3. Bridge comp. factor", a.g.Text(1, kParam));
+    a.g.GetLUI();
+    EXPECT_EQ(3, a.rec(2)->CompID());
+    EXPECT_EQ(-1, a.rec(3)->CompID());
+  });
+}
+
+// The verification write-back also sets the row count: the rows below the header.
+TEST(VerificationTable, WriteBackSetsTheRowCount) {
+  struct Case {
+    std::int32_t records;
+    std::int16_t total;
+    std::int32_t firstUnused;  // 45: none
+  };
+  for (const Case c : {Case{0, 1, 1}, Case{3, 4, 4}, Case{44, 44, 45}}) {
+    iotest::OnFreshThread([c] {
+      SCOPED_TRACE(c.records);
+      Instrument inst;
+      for (std::int32_t r = 1; r <= c.records; ++r) {
+        inst.app()->VerfComp(r)->ParamType(static_cast<std::uint8_t>(1 + r % 3));
+        inst.app()->VerfComp(r)->CompID(r);
+        inst.app()->VerfComp(r)->Enabled(true);
+      }
+      VerificationTable table(*inst.root, inst.gui);
+      GridEditor g(table);
+      g.Load();
+      EXPECT_EQ(std::min(c.records + 1, 44) + 1, g.Rows());
+      EXPECT_EQ("Maximum", g.Text(0, 5));
+      EXPECT_EQ(6, g.Cols());
+      g.GetLUI();
+      EXPECT_EQ(c.total, inst.app()->VerfTotalComp());
+      for (std::int32_t r = 1; r <= 44; ++r) EXPECT_EQ(r >= c.firstUnused, inst.app()->VerfComp(r)->CompID() == -1) << r;
+      if (c.records == 3) {
+        EXPECT_EQ(0, inst.app()->VerfComp(4)->ParamType());
+      }
+    });
+  }
+}
+
+TEST(VerificationTable, ChangingTheTypeResetsTheParameter) {
+  iotest::OnFreshThread([] {
+    Instrument inst;
+    inst.app()->MetTotalComps(2);
+    inst.app()->VerfComp(1)->ParamType(1);
+    inst.app()->VerfComp(1)->CompID(2);
+    VerificationTable table(*inst.root, inst.gui);
+    GridEditor g(table);
+    g.Load();
+    iotest::Choose(g, 1, kType, 5);  // "6. ISO 6976 / GOST 31369 Results"
+    EXPECT_EQ(6, inst.app()->VerfComp(1)->ParamType());
+    EXPECT_EQ(0, inst.app()->VerfComp(1)->CompID());
+    EXPECT_EQ("0. None", g.Text(1, kParam));
+    EXPECT_TRUE(inst.modified(FormKind::AppVerf));
+  });
+}
