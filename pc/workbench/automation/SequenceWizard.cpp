@@ -157,4 +157,6 @@ void SeqWizardDialog::BuildSequence() {
   }
 }
 
+void WithSequenceWizard::CreateSequence() { automation::CreateSequence(root_); }
+
 }  // namespace workbench::automation

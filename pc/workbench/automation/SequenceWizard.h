@@ -4,8 +4,10 @@
 // empties the sequence, lays out the default one and writes the choices over it. The view shows the
 // controls and reads them back.
 #include "MessagePort.h"
+#include "WizardStandIns.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -74,5 +76,20 @@ class SeqWizardDialog {
 // The first stream of a block of `count` lines on a selector of `positions`: the box's stream when
 // it is 1 to 255 and the block fits, else the last `count` positions (at least position 1).
 std::int32_t BlockStartStream(std::int32_t boxStream, std::int32_t count, std::int32_t positions);
+
+// The frame's wizards with the sequence wizard dialog and the default sequence built; every other
+// call goes to the inner ones.
+class WithSequenceWizard : public ForwardingWizards {
+ public:
+  // `dialog` shows the dialog modally and answers its bOK.
+  WithSequenceWizard(WizardServices& inner, IInstrument& root, std::function<bool()> dialog)
+      : ForwardingWizards(inner), root_(root), dialog_(std::move(dialog)) {}
+  bool SeqWizardDialog() override { return dialog_ ? dialog_() : false; }
+  void CreateSequence() override;
+
+ private:
+  IInstrument& root_;
+  std::function<bool()> dialog_;
+};
 
 }  // namespace workbench::automation

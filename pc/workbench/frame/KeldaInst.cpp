@@ -79,6 +79,7 @@
 #include "ResultsExport.h"
 #include "TextFileWindow.h"
 #include "RuntimeError.h"
+#include "SequenceWizardView.h"
 #include "SettingsStore.h"
 #include "StartStopWindows.h"
 #include "TransferCommands.h"
@@ -453,11 +454,16 @@ int main(int argc, char** argv) {
     std::function<void()>& saveAs;
     ~ForgetSaveAs() { saveAs = nullptr; }
   } forgetSaveAs{reprocessSaveAs};
-  // New and Wizard: the resets on the session's objects; the method defaults and the method wizard
-  // and the Modbus wizard are built, the other wizards are stand-ins that cancel.
+  // New and Wizard: the resets on the session's objects; the method defaults and the method wizard,
+  // the sequence wizard and the Modbus wizard are built, the other wizards are stand-ins that cancel.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
   workbench::WizardStandIns otherWizards;
-  modbus::WithModbusWizard modbusWizard(otherWizards, [&] {
+  workbench::automation::WithSequenceWizard sequenceWizard(otherWizards, *instrument, [&] {
+    return workbench::automation::RunSequenceWizard(*instrument, boxes, &window, [&] {
+      workbench::HelpOnLoad("dlgSeqWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
+    });
+  });
+  modbus::WithModbusWizard modbusWizard(sequenceWizard, [&] {
     return modbus::RunModbusWizard(*instrument, boxes, &window, [&] {
       workbench::HelpOnLoad("dlgModbusWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
     });

@@ -33,6 +33,27 @@ class WizardServices {
   virtual void ClearApplicationTables() = 0;
 };
 
+// Every call goes to `inner`; a wizard that is built overrides its own members.
+class ForwardingWizards : public WizardServices {
+ public:
+  explicit ForwardingWizards(WizardServices& inner) : inner_(inner) {}
+  bool MethodWizardDialog() override { return inner_.MethodWizardDialog(); }
+  bool AppWizardDialog() override { return inner_.AppWizardDialog(); }
+  bool SeqWizardDialog() override { return inner_.SeqWizardDialog(); }
+  bool ModbusWizardDialog() override { return inner_.ModbusWizardDialog(); }
+  void CreateSequence() override { inner_.CreateSequence(); }
+  void SetDefaultChannelMethod(std::int32_t c) override { inner_.SetDefaultChannelMethod(c); }
+  void SetDefaultIntegrationEvents(std::int32_t c) override { inner_.SetDefaultIntegrationEvents(c); }
+  void SetDefaultCalibration(std::int32_t c) override { inner_.SetDefaultCalibration(c); }
+  void SetDefaultIntegrationParameters(std::int32_t c) override { inner_.SetDefaultIntegrationParameters(c); }
+  void SetDefaultExportSettings() override { inner_.SetDefaultExportSettings(); }
+  void SetDefaultMethodProperties() override { inner_.SetDefaultMethodProperties(); }
+  void ClearApplicationTables() override { inner_.ClearApplicationTables(); }
+
+ private:
+  WizardServices& inner_;
+};
+
 class WizardStandIns : public WizardServices {
  public:
   explicit WizardStandIns(std::shared_ptr<std::vector<std::string>> log = nullptr) : log_(std::move(log)) {}

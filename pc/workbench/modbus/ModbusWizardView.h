@@ -45,25 +45,13 @@ bool RunModbusWizard(IInstrument& root, workbench::MessagePort& messages, QWidge
                      const std::function<void()>& onLoad);
 
 // The frame's wizards with the Modbus wizard dialog built; every other call goes to the inner ones.
-class WithModbusWizard : public workbench::WizardServices {
+class WithModbusWizard : public workbench::ForwardingWizards {
  public:
   WithModbusWizard(workbench::WizardServices& inner, std::function<bool()> modbusWizard)
-      : inner_(inner), modbusWizard_(std::move(modbusWizard)) {}
-  bool MethodWizardDialog() override { return inner_.MethodWizardDialog(); }
-  bool AppWizardDialog() override { return inner_.AppWizardDialog(); }
-  bool SeqWizardDialog() override { return inner_.SeqWizardDialog(); }
+      : ForwardingWizards(inner), modbusWizard_(std::move(modbusWizard)) {}
   bool ModbusWizardDialog() override { return modbusWizard_(); }
-  void CreateSequence() override { inner_.CreateSequence(); }
-  void SetDefaultChannelMethod(std::int32_t c) override { inner_.SetDefaultChannelMethod(c); }
-  void SetDefaultIntegrationEvents(std::int32_t c) override { inner_.SetDefaultIntegrationEvents(c); }
-  void SetDefaultCalibration(std::int32_t c) override { inner_.SetDefaultCalibration(c); }
-  void SetDefaultIntegrationParameters(std::int32_t c) override { inner_.SetDefaultIntegrationParameters(c); }
-  void SetDefaultExportSettings() override { inner_.SetDefaultExportSettings(); }
-  void SetDefaultMethodProperties() override { inner_.SetDefaultMethodProperties(); }
-  void ClearApplicationTables() override { inner_.ClearApplicationTables(); }
 
  private:
-  workbench::WizardServices& inner_;
   std::function<bool()> modbusWizard_;
 };
 
