@@ -1,5 +1,7 @@
 #include "SequenceWizardView.h"
 
+#include "DialogSections.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFormLayout>
@@ -14,27 +16,6 @@
 namespace workbench::automation {
 
 namespace {
-
-template <typename T>
-T* named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-// A grey section heading with its rule line.
-QWidget* heading(const char* caption, QWidget* parent) {
-  auto* box = new QWidget(parent);
-  auto* row = new QHBoxLayout(box);
-  row->setContentsMargins(0, 6, 0, 0);
-  auto* label = new QLabel(QObject::tr(caption), box);
-  label->setStyleSheet(QStringLiteral("color: gray;"));
-  auto* rule = new QFrame(box);
-  rule->setFrameShape(QFrame::HLine);
-  rule->setFrameShadow(QFrame::Sunken);
-  row->addWidget(label);
-  row->addWidget(rule, 1);
-  return box;
-}
 
 QLineEdit* centredText(const char* name, QWidget* parent) {
   auto* edit = named(new QLineEdit(parent), name);
@@ -80,7 +61,7 @@ SequenceWizardView::SequenceWizardView(SeqWizardDialog& dialog, QWidget* owner)
   frame->setFrameShape(QFrame::StyledPanel);
   auto* column = new QVBoxLayout(frame);
 
-  column->addWidget(heading("Sample analysis", frame));
+  column->addWidget(GreySection("Sample analysis", frame));
   auto* analysis = new QFormLayout;
   analysis->setContentsMargins(18, 0, 0, 0);
   unknownStreams_ = dropDownList("cmbUnknownStreams", frame);
@@ -96,7 +77,7 @@ SequenceWizardView::SequenceWizardView(SeqWizardDialog& dialog, QWidget* owner)
   note->setStyleSheet(QStringLiteral("color: gray;"));
   column->addWidget(note);
 
-  column->addWidget(heading("Calibration runs", frame));
+  column->addWidget(GreySection("Calibration runs", frame));
   onLineCalib_ = named(new QCheckBox(tr("Automatic Calibration"), frame), "chkOnLineCalib");
   column->addWidget(onLineCalib_);
   QFormLayout* calib = nullptr;
@@ -113,7 +94,7 @@ SequenceWizardView::SequenceWizardView(SeqWizardDialog& dialog, QWidget* owner)
   calib->addRow(tr("Flushing time before run:"), calFlush_);
   column->addWidget(calibFrame_);
 
-  column->addWidget(heading("Verification runs", frame));
+  column->addWidget(GreySection("Verification runs", frame));
   onLineVerf_ = named(new QCheckBox(tr("Automatic Verification (calibration check)"), frame), "chkOnLineVerf");
   column->addWidget(onLineVerf_);
   QFormLayout* verf = nullptr;

@@ -1,5 +1,7 @@
 #include "ModbusWizardView.h"
 
+#include "DialogSections.h"
+
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QFrame>
@@ -12,30 +14,7 @@
 
 namespace modbus {
 
-namespace {
-
-template <typename T>
-T* named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-// A grey section label with its rule line.
-QWidget* section(const char* caption, QWidget* parent) {
-  auto* box = new QWidget(parent);
-  auto* row = new QHBoxLayout(box);
-  row->setContentsMargins(0, 6, 0, 0);
-  auto* label = new QLabel(QObject::tr(caption), box);
-  label->setStyleSheet(QStringLiteral("color: gray;"));
-  auto* rule = new QFrame(box);
-  rule->setFrameShape(QFrame::HLine);
-  rule->setFrameShadow(QFrame::Sunken);
-  row->addWidget(label);
-  row->addWidget(rule, 1);
-  return box;
-}
-
-}  // namespace
+using workbench::named;
 
 ModbusWizardView::ModbusWizardView(ModbusWizardDialog& dialog, QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
@@ -70,24 +49,24 @@ ModbusWizardView::ModbusWizardView(ModbusWizardDialog& dialog, QWidget* owner)
     return box;
   };
 
-  column->addWidget(section("Protocol", frame));
+  column->addWidget(workbench::GreySection("Protocol", frame));
   options({{"chkModicon", "MODICON"}, {"optDaniel", "FERRIMONT / DANIEL / ENRON / OMNI"}}, protocol_);
-  column->addWidget(section("Register types", frame));
+  column->addWidget(workbench::GreySection("Register types", frame));
   options({{"optHoldingReg", "Holding Registers"}, {"optInputReg", "Input Registers"}}, registerKind_);
-  column->addWidget(section("Coil types", frame));
+  column->addWidget(workbench::GreySection("Coil types", frame));
   options({{"optCoilStatus", "Coil Status"}, {"optInputStatus", "Input Status"}, {"optNoCoils", "Don't use coils"}},
           coilKind_);
   coilKind_[2]->setToolTip(tr("Registers will be used instead"));
-  column->addWidget(section("Data read out", frame));
+  column->addWidget(workbench::GreySection("Data read out", frame));
   config_ = check("chkConfig", "Configuration settings");
   instStatus_ = check("chkInstStatus", "Instrument Status");
   estd_ = check("chkESTD", "Component ESTD concentrations");
   norm_ = check("chkNorm", "Component Normalized concentrations");
   chromatogram_ = check("chkChromatogram", "Chromatogram");
-  column->addWidget(section("Remote Control", frame));
+  column->addWidget(workbench::GreySection("Remote Control", frame));
   remoteControl_ = check("chkRemoteControl", "Remote Control Options (start, stop automation, etc.)");
   remoteMethod_ = check("chkRemoteMethod", "Remote Method Control (temperature, pressure setup, etc.)");
-  column->addWidget(section("Synchronisation analysis data with Modbus master", frame));
+  column->addWidget(workbench::GreySection("Synchronisation analysis data with Modbus master", frame));
   twoMasters_ = check("chkTwoMasters", "Exactly two clients (redundant modbus masters)");
   options({{"optResetOnRead", "\"New analysis data available\" register automatically reset on read out"},
            {"optNoResetOnRead", "Client resets data \"new data available\" register"}},
