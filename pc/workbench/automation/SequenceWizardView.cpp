@@ -24,6 +24,13 @@ QLineEdit* centredText(const char* name, QWidget* parent) {
   return edit;
 }
 
+// A labelled row of a form; the row's control.
+template <typename T>
+T* row(QFormLayout* form, const char* caption, T* control) {
+  form->addRow(QObject::tr(caption), control);
+  return control;
+}
+
 QComboBox* dropDownList(const char* name, QWidget* parent) {
   auto* list = named(new QComboBox(parent), name);
   list->setEditable(false);
@@ -50,30 +57,19 @@ QWidget* blockFrame(const char* name, QWidget* parent, QFormLayout*& rows) {
 
 }  // namespace
 
-SequenceWizardView::SequenceWizardView(SeqWizardDialog& dialog, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
-      d_(dialog) {
-  setObjectName(QStringLiteral("dlgSeqWizard"));
-  setWindowTitle(tr(kSeqWizardCaption));
-
-  auto* frame = new QFrame(this);
-  frame->setFrameShape(QFrame::StyledPanel);
-  auto* column = new QVBoxLayout(frame);
+SequenceWizardView::SequenceWizardView(SeqWizardDialog& dialog, QWidget* owner) : QDialog(owner), d_(dialog) {
+  const WizardShell shell = MakeWizardShell(*this, "dlgSeqWizard", tr(kSeqWizardCaption));
+  QFrame* frame = shell.frame;
+  QVBoxLayout* column = shell.column;
 
   column->addWidget(GreySection("Sample analysis", frame));
   auto* analysis = new QFormLayout;
   analysis->setContentsMargins(18, 0, 0, 0);
-  unknownStreams_ = dropDownList("cmbUnknownStreams", frame);
-  flushMode_ = dropDownList("cmbAnalysisFlushMode", frame);
-  extraFlush_ = centredText("txtExtraAnalysisFlushTime", frame);
-  analysis->addRow(tr("Number of analysis streams:"), unknownStreams_);
-  analysis->addRow(tr("Stream flushing mode:"), flushMode_);
-  analysis->addRow(tr("Extra flushing time before run:"), extraFlush_);
+  unknownStreams_ = row(analysis, "Number of analysis streams:", dropDownList("cmbUnknownStreams", frame));
+  flushMode_ = row(analysis, "Stream flushing mode:", dropDownList("cmbAnalysisFlushMode", frame));
+  extraFlush_ = row(analysis, "Extra flushing time before run:", centredText("txtExtraAnalysisFlushTime", frame));
   column->addLayout(analysis);
-  auto* note = new QLabel(tr("Note: New stream selection after injection is "
-                             "only possible for analysis runs."),
-                          frame);
+  auto* note = new QLabel(tr("Note: New stream selection after injection is only possible for analysis runs."), frame);
   note->setStyleSheet(QStringLiteral("color: gray;"));
   column->addWidget(note);
 
@@ -82,16 +78,11 @@ SequenceWizardView::SequenceWizardView(SeqWizardDialog& dialog, QWidget* owner)
   column->addWidget(onLineCalib_);
   QFormLayout* calib = nullptr;
   calibFrame_ = blockFrame("frmCalib", frame, calib);
-  calLevels_ = dropDownList("cmbCalLevels", calibFrame_);
-  duplicates_ = centredText("txtCalLevelDuplicates", calibFrame_);
-  flushRuns_ = centredText("txtCalFlushRuns", calibFrame_);
-  calStream_ = centredText("txtStartCalStream", calibFrame_);
-  calFlush_ = centredText("txtCalFlushTime", calibFrame_);
-  calib->addRow(tr("Number of  levels:"), calLevels_);
-  calib->addRow(tr("Duplicates per level:"), duplicates_);
-  calib->addRow(tr("Number of flush runs:"), flushRuns_);
-  calib->addRow(tr("Stream number:"), calStream_);
-  calib->addRow(tr("Flushing time before run:"), calFlush_);
+  calLevels_ = row(calib, "Number of  levels:", dropDownList("cmbCalLevels", calibFrame_));
+  duplicates_ = row(calib, "Duplicates per level:", centredText("txtCalLevelDuplicates", calibFrame_));
+  flushRuns_ = row(calib, "Number of flush runs:", centredText("txtCalFlushRuns", calibFrame_));
+  calStream_ = row(calib, "Stream number:", centredText("txtStartCalStream", calibFrame_));
+  calFlush_ = row(calib, "Flushing time before run:", centredText("txtCalFlushTime", calibFrame_));
   column->addWidget(calibFrame_);
 
   column->addWidget(GreySection("Verification runs", frame));
@@ -99,47 +90,33 @@ SequenceWizardView::SequenceWizardView(SeqWizardDialog& dialog, QWidget* owner)
   column->addWidget(onLineVerf_);
   QFormLayout* verf = nullptr;
   verfFrame_ = blockFrame("frmVerf", frame, verf);
-  verfLevels_ = dropDownList("cmbVerfLevels", verfFrame_);
-  verfStream_ = centredText("txtStartVerfStream", verfFrame_);
-  verfFlush_ = centredText("txtVerfFlushTime", verfFrame_);
-  verf->addRow(tr("Number of  levels:"), verfLevels_);
-  verf->addRow(tr("Stream number:"), verfStream_);
-  verf->addRow(tr("Flushing time before run:"), verfFlush_);
+  verfLevels_ = row(verf, "Number of  levels:", dropDownList("cmbVerfLevels", verfFrame_));
+  verfStream_ = row(verf, "Stream number:", centredText("txtStartVerfStream", verfFrame_));
+  verfFlush_ = row(verf, "Flushing time before run:", centredText("txtVerfFlushTime", verfFrame_));
   column->addWidget(verfFrame_);
   column->addStretch();
 
-  auto* ok = named(new QPushButton(tr("OK"), this), "OKButton");
-  auto* cancel = named(new QPushButton(tr("Cancel"), this), "CancelButton");
+  QPushButton* ok = shell.ok;
   ok->setDefault(true);
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addStretch();
-  auto* layout = new QHBoxLayout(this);
-  layout->addWidget(frame, 1);
-  layout->addLayout(buttons);
 
-  QObject::connect(flushMode_, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int index) {
-    readValues();
-    d_.FlushModeChosen(index);
-    showValues();
-  });
-  QObject::connect(onLineCalib_, &QCheckBox::toggled, this, [this](bool on) {
-    readValues();
-    d_.OnLineCalibClicked(on);
-    showValues();
-  });
-  QObject::connect(onLineVerf_, &QCheckBox::toggled, this, [this](bool on) {
-    readValues();
-    d_.OnLineVerfClicked(on);
-    showValues();
-  });
+  // A choice goes to the dialog's values, then the controls that follow it are shown again.
+  auto follow = [this](auto choose) {
+    return [this, choose](auto value) {
+      readValues();
+      (d_.*choose)(value);
+      showValues();
+    };
+  };
+  QObject::connect(flushMode_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+                   follow(&SeqWizardDialog::FlushModeChosen));
+  QObject::connect(onLineCalib_, &QCheckBox::toggled, this, follow(&SeqWizardDialog::OnLineCalibClicked));
+  QObject::connect(onLineVerf_, &QCheckBox::toggled, this, follow(&SeqWizardDialog::OnLineVerfClicked));
   QObject::connect(ok, &QPushButton::clicked, this, [this] {
     readValues();
     d_.Ok();
     accept();
   });
-  QObject::connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+  QObject::connect(shell.cancel, &QPushButton::clicked, this, &QDialog::reject);
   // Cancel, Escape and the window frame's close all end here.
   QObject::connect(this, &QDialog::rejected, this, [this] { d_.Cancel(); });
   showValues();

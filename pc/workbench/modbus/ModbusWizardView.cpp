@@ -16,16 +16,10 @@ namespace modbus {
 
 using workbench::named;
 
-ModbusWizardView::ModbusWizardView(ModbusWizardDialog& dialog, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
-      d_(dialog) {
-  setObjectName(QStringLiteral("dlgModbusWizard"));
-  setWindowTitle(tr(kWizardCaption));
-
-  auto* frame = new QFrame(this);
-  frame->setFrameShape(QFrame::StyledPanel);
-  auto* column = new QVBoxLayout(frame);
+ModbusWizardView::ModbusWizardView(ModbusWizardDialog& dialog, QWidget* owner) : QDialog(owner), d_(dialog) {
+  const workbench::WizardShell shell = workbench::MakeWizardShell(*this, "dlgModbusWizard", tr(kWizardCaption));
+  QFrame* frame = shell.frame;
+  QVBoxLayout* column = shell.column;
   // Each choice in a borderless frame of its own, its buttons left to right.
   auto options = [&](std::initializer_list<std::pair<const char*, const char*>> buttons, QRadioButton** out) {
     auto* box = new QWidget(frame);
@@ -73,15 +67,8 @@ ModbusWizardView::ModbusWizardView(ModbusWizardDialog& dialog, QWidget* owner)
           reset_);
   column->addStretch();
 
-  auto* ok = named(new QPushButton(tr("OK"), this), "OKButton");
-  auto* cancel = named(new QPushButton(tr("Cancel"), this), "CancelButton");
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addStretch();
-  auto* layout = new QHBoxLayout(this);
-  layout->addWidget(frame, 1);
-  layout->addLayout(buttons);
+  QPushButton* ok = shell.ok;
+  QPushButton* cancel = shell.cancel;
 
   QObject::connect(twoMasters_, &QCheckBox::clicked, this, [this](bool on) {
     readValues();
