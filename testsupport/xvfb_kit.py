@@ -294,28 +294,30 @@ def wait_for(predicate, seconds):
     return predicate()
 
 
-def start_shown(argv, display):
+def start_shown(argv, display, commands=False):
     """Starts a window program on the display (xcb, Qt's own scale) that prints "shown" once its window is up;
-    ends the test when it prints anything else. Returns the process."""
+    ends the test when it prints anything else. With `commands` the program's input is a pipe the test
+    writes to (program.stdin). Returns the process."""
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb")
     env.pop("QT_SCALE_FACTOR", None)
-    program = subprocess.Popen(argv, env=env, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    program = subprocess.Popen(argv, env=env, stdin=subprocess.PIPE if commands else None, stdout=subprocess.PIPE,
+                               stderr=subprocess.DEVNULL, text=True)
     if program.stdout.readline().strip() != "shown":
         stop(program)
         sys.exit("the window of %s did not come up (status %s)" % (os.path.basename(argv[0]), program.poll()))
     return program
 
 
-def run_shown_window(check):
+def run_shown_window(check, commands=False):
     """The frame of a test of one window program that prints "shown" once its window is up: checks the
-    tools and arguments, starts Xvfb and the program, runs check(args, display, program), and stops
-    both however the check ends."""
+    tools and arguments, starts Xvfb and the program (its input a pipe with `commands`), runs
+    check(args, display, program), and stops both however the check ends."""
     require_tools(*X_TOOLS, "tesseract", "convert")
     a = window_program_args()
     xvfb = program = None
     try:
         xvfb, display = start_xvfb()
-        program = start_shown([a.program], display)
+        program = start_shown([a.program], display, commands)
         check(a, display, program)
     finally:
         stop(program, xvfb)

@@ -4,6 +4,7 @@
 #include "IAutomation.h"
 #include "IGC.h"
 #include "IInstrument.h"
+#include "SequenceBuilder.h"
 
 namespace workbench::automation {
 
@@ -11,10 +12,7 @@ SequenceTables SequenceTablesOf(const IInstrument& root) {
   return {root.DAutomMain(), root.DAutomVerf(), root.DAutomCalib()};
 }
 
-bool LinkSequenceServices::AddressableSelector() const {
-  const auto config = root_.DConfig();
-  return config->AutoSamplerIndex() > 0 && !config->ExternalStreamControl();
-}
+bool LinkSequenceServices::AddressableSelector() const { return automation::AddressableSelector(*root_.DConfig()); }
 
 std::int16_t LinkSequenceServices::SamplerMaxStreams() const { return root_.DConfig()->SamplerMaxStreams(); }
 

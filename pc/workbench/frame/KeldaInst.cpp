@@ -81,6 +81,7 @@
 #include "ResultsExport.h"
 #include "TextFileWindow.h"
 #include "RuntimeError.h"
+#include "SequenceWizardView.h"
 #include "SettingsStore.h"
 #include "StartStopWindows.h"
 #include "TransferCommands.h"
@@ -468,7 +469,8 @@ int main(int argc, char** argv) {
     ~ForgetSaveAs() { saveAs = nullptr; }
   } forgetSaveAs{reprocessSaveAs};
   // New and Wizard: the resets on the session's objects; the method defaults, the method wizard,
-  // the application wizard and the Modbus wizard are built, the other wizards are stand-ins that cancel.
+  // the application wizard, the sequence wizard and the Modbus wizard are built, the other wizards
+  // are stand-ins that cancel.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
   workbench::WizardStandIns otherWizards;
   gasquality::AppWizard appWizard(gasquality::AppWizardObjectsOf(*instrument), boxes);
@@ -477,7 +479,12 @@ int main(int argc, char** argv) {
       workbench::HelpOnLoad("dlgAppWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
     });
   });
-  modbus::WithModbusWizard modbusWizard(withAppWizard, [&] {
+  workbench::automation::WithSequenceWizard sequenceWizard(withAppWizard, *instrument, [&] {
+    return workbench::automation::RunSequenceWizard(*instrument, boxes, &window, [&] {
+      workbench::HelpOnLoad("dlgSeqWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
+    });
+  });
+  modbus::WithModbusWizard modbusWizard(sequenceWizard, [&] {
     return modbus::RunModbusWizard(*instrument, boxes, &window, [&] {
       workbench::HelpOnLoad("dlgModbusWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
     });

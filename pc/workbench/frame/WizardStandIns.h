@@ -33,7 +33,7 @@ class WizardServices {
   virtual void ClearApplicationTables() = 0;
 };
 
-// Every call to the inner services; a wizard that is built overrides its own members.
+// Every call goes to `inner`; a wizard that is built overrides its own members.
 class ForwardingWizards : public WizardServices {
  public:
   explicit ForwardingWizards(WizardServices& inner) : inner_(inner) {}

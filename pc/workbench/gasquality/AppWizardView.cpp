@@ -1,6 +1,6 @@
 #include "AppWizardView.h"
 
-#include "SectionHeading.h"
+#include "DialogSections.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -61,11 +61,11 @@ AppWizardView::AppWizardView(AppWizardDialog& dialog, QWidget* owner)
     return box;
   };
 
-  column->addWidget(workbench::SectionHeading("Normalization peak amounts", this));
+  column->addWidget(workbench::GreySection("Normalization peak amounts", this));
   options(column, group(), norm_, d_.norm,
           {{0, "Erase"}, {1, "Skip"}, {2, "Generate Normalization Table from Method - Peaktable"}});
 
-  column->addWidget(workbench::SectionHeading("Energy Meter", this));
+  column->addWidget(workbench::GreySection("Energy Meter", this));
   auto* em = group();
   for (const auto& codes : d_.EnergyMeterRows()) {
     auto* box = new QWidget(this);
@@ -85,17 +85,17 @@ AppWizardView::AppWizardView(AppWizardDialog& dialog, QWidget* owner)
 
   const std::initializer_list<std::pair<std::int16_t, const char*>> amounts = {
       {0, "Erase"}, {1, "Skip"}, {2, "ESTD amounts"}, {3, "Normalized amounts"}};
-  column->addWidget(workbench::SectionHeading("Verification runs", this));
+  column->addWidget(workbench::GreySection("Verification runs", this));
   framed("Check Verification runs on:");
   options(column, group(), verification_, d_.verification, amounts);
-  column->addWidget(workbench::SectionHeading("Alarmings", this));
+  column->addWidget(workbench::GreySection("Alarmings", this));
   framed("Alarming checks on:");
   options(column, group(), alarms_, d_.alarms, amounts);
-  column->addWidget(workbench::SectionHeading("Analog Outputs", this));
+  column->addWidget(workbench::GreySection("Analog Outputs", this));
   framed("Analog Output (4-20 mA) ");
   options(column, group(), analogOutputs_, d_.analogOutputs, amounts);
 
-  column->addWidget(workbench::SectionHeading("Timed Relays", this));
+  column->addWidget(workbench::GreySection("Timed Relays", this));
   framed("Timed Relays on event:");
   {
     auto* box = new QWidget(this);
@@ -110,7 +110,7 @@ AppWizardView::AppWizardView(AppWizardDialog& dialog, QWidget* owner)
     column->addWidget(box);
   }
 
-  column->addWidget(workbench::SectionHeading("Digital Inputs", this));
+  column->addWidget(workbench::GreySection("Digital Inputs", this));
   {
     auto* grid = new QGridLayout;
     grid->setContentsMargins(12, 0, 0, 0);
@@ -125,7 +125,7 @@ AppWizardView::AppWizardView(AppWizardDialog& dialog, QWidget* owner)
     column->addLayout(grid);
   }
 
-  column->addWidget(workbench::SectionHeading("User Interface (LCD)", this));
+  column->addWidget(workbench::GreySection("User Interface (LCD)", this));
   options(column, group(), localDisplay_, d_.localDisplay,
           {{0, "Erase"}, {1, "Skip"}, {2, "Generate default User Interface table out of method setup"}});
   column->addStretch();

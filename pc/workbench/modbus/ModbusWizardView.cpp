@@ -1,6 +1,6 @@
 #include "ModbusWizardView.h"
 
-#include "SectionHeading.h"
+#include "DialogSections.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -14,26 +14,12 @@
 
 namespace modbus {
 
-namespace {
+using workbench::named;
 
-template <typename T>
-T* named(T* widget, const char* name) {
-  widget->setObjectName(QString::fromLatin1(name));
-  return widget;
-}
-
-}  // namespace
-
-ModbusWizardView::ModbusWizardView(ModbusWizardDialog& dialog, QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                         Qt::MSWindowsFixedSizeDialogHint),
-      d_(dialog) {
-  setObjectName(QStringLiteral("dlgModbusWizard"));
-  setWindowTitle(tr(kWizardCaption));
-
-  auto* frame = new QFrame(this);
-  frame->setFrameShape(QFrame::StyledPanel);
-  auto* column = new QVBoxLayout(frame);
+ModbusWizardView::ModbusWizardView(ModbusWizardDialog& dialog, QWidget* owner) : QDialog(owner), d_(dialog) {
+  const workbench::WizardShell shell = workbench::MakeWizardShell(*this, "dlgModbusWizard", tr(kWizardCaption));
+  QFrame* frame = shell.frame;
+  QVBoxLayout* column = shell.column;
   // Each choice in a borderless frame of its own, its buttons left to right.
   auto options = [&](std::initializer_list<std::pair<const char*, const char*>> buttons, QRadioButton** out) {
     auto* box = new QWidget(frame);
@@ -57,39 +43,32 @@ ModbusWizardView::ModbusWizardView(ModbusWizardDialog& dialog, QWidget* owner)
     return box;
   };
 
-  column->addWidget(workbench::SectionHeading("Protocol", frame));
+  column->addWidget(workbench::GreySection("Protocol", frame));
   options({{"chkModicon", "MODICON"}, {"optDaniel", "FERRIMONT / DANIEL / ENRON / OMNI"}}, protocol_);
-  column->addWidget(workbench::SectionHeading("Register types", frame));
+  column->addWidget(workbench::GreySection("Register types", frame));
   options({{"optHoldingReg", "Holding Registers"}, {"optInputReg", "Input Registers"}}, registerKind_);
-  column->addWidget(workbench::SectionHeading("Coil types", frame));
+  column->addWidget(workbench::GreySection("Coil types", frame));
   options({{"optCoilStatus", "Coil Status"}, {"optInputStatus", "Input Status"}, {"optNoCoils", "Don't use coils"}},
           coilKind_);
   coilKind_[2]->setToolTip(tr("Registers will be used instead"));
-  column->addWidget(workbench::SectionHeading("Data read out", frame));
+  column->addWidget(workbench::GreySection("Data read out", frame));
   config_ = check("chkConfig", "Configuration settings");
   instStatus_ = check("chkInstStatus", "Instrument Status");
   estd_ = check("chkESTD", "Component ESTD concentrations");
   norm_ = check("chkNorm", "Component Normalized concentrations");
   chromatogram_ = check("chkChromatogram", "Chromatogram");
-  column->addWidget(workbench::SectionHeading("Remote Control", frame));
+  column->addWidget(workbench::GreySection("Remote Control", frame));
   remoteControl_ = check("chkRemoteControl", "Remote Control Options (start, stop automation, etc.)");
   remoteMethod_ = check("chkRemoteMethod", "Remote Method Control (temperature, pressure setup, etc.)");
-  column->addWidget(workbench::SectionHeading("Synchronisation analysis data with Modbus master", frame));
+  column->addWidget(workbench::GreySection("Synchronisation analysis data with Modbus master", frame));
   twoMasters_ = check("chkTwoMasters", "Exactly two clients (redundant modbus masters)");
   options({{"optResetOnRead", "\"New analysis data available\" register automatically reset on read out"},
            {"optNoResetOnRead", "Client resets data \"new data available\" register"}},
           reset_);
   column->addStretch();
 
-  auto* ok = named(new QPushButton(tr("OK"), this), "OKButton");
-  auto* cancel = named(new QPushButton(tr("Cancel"), this), "CancelButton");
-  auto* buttons = new QVBoxLayout;
-  buttons->addWidget(ok);
-  buttons->addWidget(cancel);
-  buttons->addStretch();
-  auto* layout = new QHBoxLayout(this);
-  layout->addWidget(frame, 1);
-  layout->addLayout(buttons);
+  QPushButton* ok = shell.ok;
+  QPushButton* cancel = shell.cancel;
 
   QObject::connect(twoMasters_, &QCheckBox::clicked, this, [this](bool on) {
     readValues();

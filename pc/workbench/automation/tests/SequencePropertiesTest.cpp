@@ -253,34 +253,7 @@ TEST(SequenceFile, AnEditedSequenceSavedAndOpenedAgainGivesAnEqualModel) {
   w.Form().calibration.hour = "23";
   ASSERT_EQ(0, w.GetLUI());
 
-  auto snapshot = [&root] {
-    std::vector<double> values;
-    const auto main = root->DAutomMain();
-    for (std::int32_t i = 0; i < 100; ++i) {
-      const auto r = main->Table(i);
-      for (double v : {double(r->RunType()), double(r->Replicates()), double(r->CalLevel()), double(r->Stream()),
-                       r->FlushTime(), double(r->Slot())})
-        values.push_back(v);
-    }
-    for (const auto& block : {root->DAutomVerf(), root->DAutomCalib()}) {
-      for (std::int32_t i = 0; i < 20; ++i) {
-        const auto r = block->Table(i);
-        for (double v : {double(r->Replicates()), double(r->CalLevel()), double(r->Stream()), r->FlushTime(),
-                         double(r->RFCalcType()), double(r->Slot())})
-          values.push_back(v);
-      }
-      const auto p = block->Prop();
-      for (double v : {double(p->StartOnSeqStart()), double(p->BlockCriteria()), double(p->OnRunsPerformed()),
-                       p->OnTimeElapsed(), double(p->OnFailure()), double(p->CalFixedHour()),
-                       double(p->CalFixedMinute()), double(p->CalOnceEveryDays())})
-        values.push_back(v);
-    }
-    const auto p = main->Prop();
-    for (double v : {double(p->AutoStart()), double(p->EndLessSeq()), double(p->Repeats()), p->TimeRunCycle(),
-                     double(p->StreamHomePos()), double(p->StreamAhead())})
-      values.push_back(v);
-    return values;
-  };
+  auto snapshot = [&root] { return Snapshot(workbench::automation::SequenceTablesOf(*root)); };
   const std::vector<double> saved = snapshot();
   EXPECT_EQ(2, root->DAutomMain()->Table(0)->RunType());
   EXPECT_EQ(1.5, root->DAutomMain()->Table(0)->FlushTime());

@@ -101,7 +101,10 @@ struct SequenceFixture {
 
   void setMain(std::int32_t i, std::int16_t type, std::int32_t reps, std::int16_t level, std::int16_t stream,
                double flush, std::int16_t slot) const {
-    const auto r = main(i);
+    setMainLine(main(i), type, reps, level, stream, flush, slot);
+  }
+  static void setMainLine(const ComRef<CAutomMainRecord>& r, std::int16_t type, std::int32_t reps, std::int16_t level,
+                          std::int16_t stream, double flush, std::int16_t slot) {
     r->RunType(type);
     r->Replicates(reps);
     r->CalLevel(level);
@@ -141,6 +144,67 @@ inline void chooseIn(grid::GridEditor& g, std::int32_t row, std::int32_t col, st
   g.MouseDown(grid::MouseButton::Left, row, col);
   g.EditorListIndex(index);
   g.EditorKey('\r');
+}
+
+// Every field of the three tables and their properties, in a fixed order: two equal snapshots are
+// one sequence.
+inline std::vector<double> Snapshot(const SequenceTables& t) {
+  std::vector<double> values;
+  for (std::int32_t i = 0; i < 100; ++i) {
+    const auto r = t.main->Table(i);
+    for (double v : {double(r->RunType()), double(r->Replicates()), double(r->CalLevel()), double(r->Stream()),
+                     r->FlushTime(), double(r->Slot())})
+      values.push_back(v);
+  }
+  for (const auto& block : {t.verification, t.calibration}) {
+    for (std::int32_t i = 0; i < 20; ++i) {
+      const auto r = block->Table(i);
+      for (double v : {double(r->Replicates()), double(r->CalLevel()), double(r->Stream()), r->FlushTime(),
+                       double(r->RFCalcType()), double(r->Slot())})
+        values.push_back(v);
+    }
+    const auto p = block->Prop();
+    for (double v : {double(p->StartOnSeqStart()), double(p->BlockCriteria()), double(p->OnRunsPerformed()),
+                     p->OnTimeElapsed(), double(p->OnFailure()), double(p->CalFixedHour()),
+                     double(p->CalFixedMinute()), double(p->CalOnceEveryDays())})
+      values.push_back(v);
+  }
+  const auto p = t.main->Prop();
+  for (double v : {double(p->AutoStart()), double(p->EndLessSeq()), double(p->Repeats()), p->TimeRunCycle(),
+                   double(p->IgnoreCycleTimeCalVerf()), double(p->StreamHomePos()), double(p->StreamAhead()),
+                   double(p->RunTypeNonAddressable()), double(p->CalLevelNonAddressable()),
+                   double(p->ReplicatesNonAddr()), double(p->RFCalcTypeNonAddr())})
+    values.push_back(v);
+  return values;
+}
+
+// Odd values in every field, so that a field a step leaves alone shows.
+inline void Scribble(const SequenceTables& t) {
+  for (std::int32_t i = 0; i < 100; ++i) SequenceFixture::setMainLine(t.main->Table(i), 3, 7, 5, 9, 12.5, 4);
+  for (const auto& block : {t.verification, t.calibration}) {
+    for (std::int32_t i = 0; i < 20; ++i) SequenceFixture::setBlock(block->Table(i), 7, 5, 9, 12.5, 2, 4);
+    const auto p = block->Prop();
+    p->StartOnSeqStart(true);
+    p->BlockCriteria(3);
+    p->OnRunsPerformed(55);
+    p->OnTimeElapsed(2.5);
+    p->OnFailure(true);
+    p->CalFixedHour(13);
+    p->CalFixedMinute(45);
+    p->CalOnceEveryDays(6);
+  }
+  const auto p = t.main->Prop();
+  p->AutoStart(true);
+  p->EndLessSeq(false);
+  p->Repeats(77);
+  p->TimeRunCycle(333);
+  p->IgnoreCycleTimeCalVerf(true);
+  p->StreamHomePos(6);
+  p->StreamAhead(true);
+  p->RunTypeNonAddressable(3);
+  p->CalLevelNonAddressable(2);
+  p->ReplicatesNonAddr(4);
+  p->RFCalcTypeNonAddr(2);
 }
 
 inline std::vector<std::string> rowTexts(const grid::GridEditor& g, std::int32_t row) {
