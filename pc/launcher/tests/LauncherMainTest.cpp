@@ -4,7 +4,7 @@
 #include "LauncherMain.h"
 
 #include "FrameTestSupport.h"
-#include "IInstrMain.h"
+#include "LauncherTestKit.h"
 #include "PcTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -51,25 +51,7 @@ struct ScriptedFiles : FileChooserPort {
   std::string OpenFile(const std::string&, const std::string&, const std::string&) override { return chosen; }
 };
 
-std::vector<std::string> Args(const fs::path& record) {
-  std::vector<std::string> args;
-  std::ifstream in(record);
-  for (std::string line; std::getline(in, line);)
-    if (line.rfind("arg:", 0) == 0) args.push_back(line.substr(4));
-  return args;
-}
-
-// The record a stand-in wrote in `folder`, once it is complete (its folder line comes last but the fds).
-std::vector<std::string> RecordIn(const std::string& folder) {
-  const fs::path record = fs::path(folder) / "stub-record.txt";
-  for (auto end = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < end;
-       std::this_thread::sleep_for(10ms)) {
-    std::ifstream in(record);
-    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (text.find("folder:") != std::string::npos) return Args(record);
-  }
-  return {};
-}
+using launchertest::RecordIn;
 
 struct LauncherMainTest : ::testing::Test {
   testsupport::PcTestEnv env;
@@ -123,18 +105,7 @@ struct LauncherMainTest : ::testing::Test {
   std::string Config() const { return app + "Config/"; }
   // A configuration file for `serial` in the configuration folder under `name`.
   void WriteCfg(std::int32_t serial, const std::string& name, bool ethernet = true, const std::string& title = "Line") {
-    auto data = module->InstrMain()->IKeldaData();
-    auto record = data->DKeldaDStoreConfig();
-    record->Serial(std::to_string(serial));
-    record->Title(title);
-    record->Configured(true);
-    auto config = module->InstrMain()->DConfig();
-    config->InstrInfo()->InstSerialNumber(serial);
-    config->EthernetSelected(ethernet);
-    config->Serialport(3);
-    for (int b = 0; b < 4; ++b) config->IPAddress(b, b == 0 ? "10" : b == 3 ? "7" : "0");
-    std::string file = name;
-    data->StoreConfiguredInstrument(file);
+    launchertest::WriteConfiguration(*module->InstrMain(), serial, name, ethernet, title);
   }
   std::string Text(const std::string& path) const {
     std::ifstream in(path, std::ios::binary);

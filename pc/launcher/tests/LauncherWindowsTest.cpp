@@ -133,7 +133,7 @@ TEST(LauncherSplash, OddBrandingFilesLeaveEmptyTextsAndNoPictures) {
   EXPECT_EQ(env.dir() + "/missing.png", launcher::SplashTextsOf(b).titlePicture);
 }
 
-// The stand-in main window: the branded caption, the tiles from the control file, and Help > About.
+// The main window at start: the caption with the role, a slot without its file dropped, and Help > About.
 TEST(LauncherWindows, MainWindowAtStartAndTheAboutWindow) {
   frametest::offscreenQtApp();
   testsupport::PcTestEnv env;

@@ -1,0 +1,119 @@
+// The launcher's main window on the offscreen platform for a read-only user: the grid's cells, the
+// menus the role may not use, a tile going "Busy" and "Off" from a workbench's real run events, the
+// double-click's read-only start and the exit question while a tile runs.
+#include "MainWindow.h"
+
+#include "FrameTestSupport.h"
+#include "LauncherTestKit.h"
+#include "NamedEvent.h"
+#include "OffscreenQtApp.h"
+#include "PcTestEnv.h"
+
+#include <QAction>
+#include <QFrame>
+#include <QLabel>
+#include <QMenu>
+#include <QTableWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace launcher {
+namespace {
+
+struct Ports : LoginPort, SplashPort, MainWindowPort {
+  Result Login() override { return {true, kReadOnly}; }
+  void ShowModal() override {}
+  void Unload() override {}
+  void Load() override {}
+  void Show() override {}
+};
+
+struct MainWindowTest : ::testing::Test {
+  QApplication& app = frametest::offscreenQtApp();
+  testsupport::PcTestEnv env;
+  frametest::MapSettings settings;
+  workbench::Branding branding;
+  Ports ports;
+  frametest::RecordingMessages messages;
+  std::ostringstream log;
+  std::string folder = env.dir() + "/app/";
+  MainModule module{MainModule::Parts{settings, branding, ports, ports, ports, messages, log}, env.dir() + "/"};
+  MainWindow window{messages, settings};
+
+  void SetUp() override {
+    fs::create_directories(folder + "Config");
+    fs::copy_file(STUB_PROGRAM, folder + kWorkbenchProgram);
+    ::setenv("STUB_MODE", "exit", 1);
+    settings.values["Path"] = folder;
+    std::ofstream(env.dir() + "/quorvane.oem") << "ApplicationName=Lumbrel\nInstrumentName=Quorvane\n";
+    ASSERT_EQ(MainModule::Outcome::Running, module.Main());
+    module.InstrMain()->IKeldaData()->DKeldaDFilePaths()->SetAppDirNames(folder, 0);
+    window.setModule(&module);
+  }
+  void TearDown() override { ::unsetenv("STUB_MODE"); }
+  std::string Cell(int row, int column) const {
+    const QTableWidgetItem* item = window.grid()->item(row, column);
+    return item != nullptr ? item->text().toStdString() : std::string();
+  }
+  bool StatusWithin(const char* text, int ms) {
+    return QTest::qWaitFor([&] { return window.tileStatus(0)->text() == text; }, ms);
+  }
+};
+
+TEST_F(MainWindowTest, ReadOnlyUserSeesTheGridAndTheTileRunAndOpensReadOnly) {
+  launchertest::WriteConfiguration(*module.InstrMain(), 1, "1.cfg", false, "Hand made");
+  launchertest::WriteConfiguration(*module.InstrMain(), 12345, "12345.cfg", true, "Line");
+  module.SetControlSlot(0, 12345);
+  window.Load();
+  window.show();
+
+  EXPECT_EQ("Lumbrel (Read Only)", window.windowTitle().toStdString());
+  ASSERT_EQ(3, window.grid()->rowCount()) << "two instruments and the empty row";
+  EXPECT_EQ((std::vector<std::string>{"1", "1 (Virtual)", "Hand made", "Com3"}),
+            (std::vector<std::string>{Cell(0, 0), Cell(0, 1), Cell(0, 2), Cell(0, 3)}));
+  EXPECT_EQ((std::vector<std::string>{"2", "12345", "Line", "10.0.0.7"}),
+            (std::vector<std::string>{Cell(1, 0), Cell(1, 1), Cell(1, 2), Cell(1, 3)}));
+  for (const char* name : {"mnuInstOpen", "mnuInstConfigure", "mnuInstDBNew", "mnuInstDBDelete", "mnuInstDBConfigure"})
+    EXPECT_FALSE(window.action(name)->isEnabled()) << name;
+  EXPECT_FALSE(window.findChild<QMenu*>("mnuSubEmulator")->isEnabled());
+  for (const char* name : {"mnuInstOpenReadOnly", "mnuInstRemove", "mnuFileNew"})
+    EXPECT_TRUE(window.action(name)->isEnabled()) << name;
+  EXPECT_TRUE(window.tile(0)->isVisible());
+  EXPECT_EQ("12345", window.tileSerial(0)->text().toStdString());
+  for (int i = 1; i < 4; ++i) EXPECT_FALSE(window.tile(i)->isVisible()) << i;
+
+  // A workbench of 12345 announces itself; the next tick shows Busy, the one after its end Off.
+  ASSERT_TRUE(StatusWithin("Off", 1000));
+  pcport::NamedEvent started("12345_started");
+  pcport::NamedEvent stopped("12345_stopped");
+  started.set();
+  EXPECT_TRUE(StatusWithin("Busy", 2500));
+  stopped.set();
+  EXPECT_TRUE(StatusWithin("Off", 2500));
+
+  // A double-click opens read-only, and the tile counts as running at once.
+  QTest::mouseDClick(window.tile(0), Qt::LeftButton);
+  const auto args = launchertest::RecordIn(folder);
+  ASSERT_GE(args.size(), 3u);
+  EXPECT_EQ("/Mreadonly", args[2]);
+  EXPECT_EQ("Busy", window.tileStatus(0)->text().toStdString());
+
+  // Exit while it runs, answered Cancel (the default): the window stays.
+  window.close();
+  ASSERT_EQ(1u, messages.shown.size());
+  EXPECT_EQ("There are still instruments active!\nDo you still want to exit?", messages.shown[0].text);
+  EXPECT_TRUE(window.isVisible());
+  messages.answers.push_back(workbench::MsgAnswer::OK);
+  window.close();
+  EXPECT_FALSE(window.isVisible());
+}
+
+}  // namespace
+}  // namespace launcher
