@@ -240,11 +240,13 @@ TEST_F(LauncherMainTest, RefusalsOfTheControlMenu) {
   main->MoveToControl(12345, false);
   fs::resize_file(Config() + "12345.cfg", 100);
   main->Open();
+  main->OpenEmulation();
   main->RemoveFromControl();
   EXPECT_EQ((std::vector<std::string>{
                 "Select first an instrument from the 'Control' window.",
                 "Select first an instrument from the Control window.",
                 "Select first an instrument from the 'Control' window.",
+                "Instrument configuration corrupted. Delete instrument from database and configure again",
                 "Instrument configuration corrupted. Delete instrument from database and configure again",
             }),
             Messages());
@@ -260,6 +262,15 @@ TEST_F(LauncherMainTest, AStartThatFailsSaysSoAndLeavesTheTileInactive) {
   main->Open();
   ASSERT_EQ(1u, messages.shown.size());
   EXPECT_EQ(0u, messages.shown[0].text.rfind("Cannot start " + app + kWorkbenchProgram + ": ", 0)) << messages.shown[0].text;
+  EXPECT_FALSE(main->Tiles().Active(0));
+  // The emulator likewise: said, no session, and no workbench started after it.
+  fs::permissions(app + kWorkbenchProgram, fs::perms::owner_all);
+  fs::permissions(emu + kEmulatorProgram, fs::perms::owner_read);
+  main->OpenEmulation();
+  ASSERT_EQ(2u, messages.shown.size());
+  EXPECT_EQ(0u, messages.shown[1].text.rfind("Cannot start " + emu + kEmulatorProgram + ": ", 0)) << messages.shown[1].text;
+  EXPECT_FALSE(main->EmulatorRunning());
+  EXPECT_EQ(-1, main->EmulatorSerial());
   EXPECT_FALSE(main->Tiles().Active(0));
 }
 
@@ -320,7 +331,7 @@ TEST_F(LauncherMainTest, ExitWithARunningTileAndCancelChangesNothing) {
   main->OpenEmulation();
   ASSERT_TRUE(main->Tiles().Active(0));
   EXPECT_FALSE(main->Exit());
-  EXPECT_EQ("There are still instruments active!\nDo you still want to exit?", Messages().back());
+  EXPECT_EQ((std::vector<std::string>{"There are still instruments active!\nDo you still want to exit?"}), Messages());
   EXPECT_TRUE(main->EmulatorRunning());
   messages.answers.push_back(MsgAnswer::OK);
   EXPECT_TRUE(main->Exit());
