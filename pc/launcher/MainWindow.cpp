@@ -125,6 +125,7 @@ MainWindow::MainWindow(workbench::MessagePort& messages, const workbench::Settin
   QFont gridFont = grid_->font();
   gridFont.setPointSize(10);
   grid_->setFont(gridFont);
+  grid_->setMinimumWidth(450);
   left->addWidget(grid_);
 
   auto* right = new QVBoxLayout;
@@ -164,7 +165,7 @@ MainWindow::MainWindow(workbench::MessagePort& messages, const workbench::Settin
     if (logic_ && RowSerial() > 0) logic_->MoveToControl(RowSerial(), true);
     Refresh();
   });
-  resize(720, 470);
+  resize(780, 470);
 }
 
 MainWindow::~MainWindow() = default;
