@@ -104,6 +104,7 @@ class LauncherMain {
   void CloseEmulator();
   bool EmulatorRunning() { return emulator_.Running(); }
   std::int32_t EmulatorSerial() const { return emulator_.Serial(); }
+  pid_t EmulatorPid() const { return emulator_.Pid(); }
   // Double-click on a tile: Open, or Open as Read only for the read-only role.
   void OpenByDoubleClick(int tile);
 
