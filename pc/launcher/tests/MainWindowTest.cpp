@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <fstream>
 #include <sstream>
 
@@ -35,10 +37,23 @@ struct Ports : LoginPort, SplashPort, MainWindowPort {
   void Show() override {}
 };
 
+// The machine's settings by key and name.
+struct KeyedSettings : workbench::SettingsPort {
+  std::map<std::pair<std::string, std::string>, std::string> values;
+  std::optional<std::string> read(const std::string& key, const std::string& name) const override {
+    const auto it = values.find({key, name});
+    return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  bool write(const std::string& key, const std::string& name, const std::string& value) override {
+    values[{key, name}] = value;
+    return true;
+  }
+};
+
 struct MainWindowTest : ::testing::Test {
   QApplication& app = frametest::offscreenQtApp();
   testsupport::PcTestEnv env;
-  frametest::MapSettings settings;
+  KeyedSettings settings;
   workbench::Branding branding;
   Ports ports;
   frametest::RecordingMessages messages;
@@ -51,7 +66,7 @@ struct MainWindowTest : ::testing::Test {
     fs::create_directories(folder + "Config");
     fs::copy_file(STUB_PROGRAM, folder + kWorkbenchProgram);
     ::setenv("STUB_MODE", "exit", 1);
-    settings.values["Path"] = folder;
+    settings.values[{workbench::RegAccess::kKey, "Path"}] = folder;
     std::ofstream(env.dir() + "/quorvane.oem") << "ApplicationName=Lumbrel\nInstrumentName=Quorvane\n";
     ASSERT_EQ(MainModule::Outcome::Running, module.Main());
     module.InstrMain()->IKeldaData()->DKeldaDFilePaths()->SetAppDirNames(folder, 0);
@@ -113,6 +128,22 @@ TEST_F(MainWindowTest, ReadOnlyUserSeesTheGridAndTheTileRunAndOpensReadOnly) {
   messages.answers.push_back(workbench::MsgAnswer::OK);
   window.close();
   EXPECT_FALSE(window.isVisible());
+}
+
+// The Emulator submenu shows only when the emulator's own Path names a folder holding the program.
+TEST_F(MainWindowTest, EmulatorSubmenuFollowsTheEmulatorsPath) {
+  const std::string emulator = env.dir() + "/emulator";
+  fs::create_directories(emulator);
+  fs::copy_file(STUB_PROGRAM, emulator + "/" + kEmulatorProgram);
+  settings.values[{kEmulatorKey, "Path"}] = emulator;
+  window.setModule(&module);
+  window.Load();
+  QAction* submenu = window.findChild<QMenu*>("mnuSubEmulator")->menuAction();
+  EXPECT_TRUE(submenu->isVisible());
+  EXPECT_FALSE(window.action("mnuCloseEmulator")->isEnabled());
+  fs::remove(emulator + "/" + kEmulatorProgram);
+  window.Refresh();
+  EXPECT_FALSE(submenu->isVisible());
 }
 
 }  // namespace
