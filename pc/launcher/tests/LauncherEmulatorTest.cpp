@@ -5,6 +5,7 @@
 #include "EmulatorFolder.h"
 #include "FrameTestSupport.h"
 #include "IInstrMain.h"
+#include "LauncherTestKit.h"
 #include "PcTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -21,14 +22,6 @@ using namespace std::chrono_literals;
 
 namespace launcher {
 namespace {
-
-struct Ports : LoginPort, SplashPort, MainWindowPort {
-  Result Login() override { return {true, kAdministrator}; }
-  void ShowModal() override {}
-  void Unload() override {}
-  void Load() override {}
-  void Show() override {}
-};
 
 struct NoDialog : ConfigureDialogPort, FileChooserPort {
   bool Show(ConfigureDialogState&, const std::function<void()>&) override { return false; }
@@ -47,7 +40,7 @@ TEST(LauncherOnEmulator, OpenInEmulationModeServesTheInstrumentAndCloseEndsIt) {
   frametest::MapSettings settings;
   settings.values["Path"] = app;
   workbench::Branding branding;
-  Ports ports;
+  launchertest::QuietStartup ports;
   frametest::RecordingMessages messages;
   NoDialog dialog;
   std::ostringstream log;

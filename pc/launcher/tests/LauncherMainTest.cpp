@@ -23,15 +23,6 @@ namespace {
 
 using workbench::MsgAnswer;
 
-struct Ports : LoginPort, SplashPort, MainWindowPort {
-  std::int16_t role = kAdministrator;
-  Result Login() override { return {true, role}; }
-  void ShowModal() override {}
-  void Unload() override {}
-  void Load() override {}
-  void Show() override {}
-};
-
 // dlgSelInst: presses Configure `configures` times, edits the title, answers OK or Cancel.
 struct ScriptedDialog : ConfigureDialogPort {
   int configures = 0;
@@ -57,7 +48,7 @@ struct LauncherMainTest : ::testing::Test {
   testsupport::PcTestEnv env;
   frametest::MapSettings settings;
   workbench::Branding branding;
-  Ports ports;
+  launchertest::QuietStartup ports;
   frametest::RecordingMessages messages;
   ScriptedDialog dialog;
   ScriptedFiles files;
@@ -203,6 +194,7 @@ TEST_F(LauncherMainTest, WorkbenchStartsByCommandRoleAndInstrument) {
       {kService, 12345, &LauncherMain::Open, {"/Mservice"}},
       {kResearch, 12345, &LauncherMain::Open, {"/Mresearch"}},
       {kService, 1, &LauncherMain::Open, {"/Moffline"}},
+      {kResearch, 1, &LauncherMain::Open, {"/Moffline"}},
       {kAdministrator, 12345, &LauncherMain::OpenReadOnly, {"/Mreadonly"}},
       {kAdministrator, 12345, &LauncherMain::OpenOffline, {"/Moffline"}},
   };

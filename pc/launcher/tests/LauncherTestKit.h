@@ -1,7 +1,8 @@
 #pragma once
-// What the launcher's tests share: configuration files written through the real file store, and the
-// argument list a stand-in program records in its folder.
+// What the launcher's tests share: a start-up without windows, configuration files written through
+// the real file store, and the argument list a stand-in program records in its folder.
 #include "IInstrMain.h"
+#include "MainModule.h"
 
 #include <chrono>
 #include <cstdint>
@@ -13,6 +14,16 @@
 #include <vector>
 
 namespace launchertest {
+
+// The start-up's windows, none shown: the login grants `role` at once.
+struct QuietStartup : launcher::LoginPort, launcher::SplashPort, launcher::MainWindowPort {
+  std::int16_t role = launcher::kAdministrator;
+  Result Login() override { return {true, role}; }
+  void ShowModal() override {}
+  void Unload() override {}
+  void Load() override {}
+  void Show() override {}
+};
 
 // "<name>" in the configuration folder: analyser `serial`, on Ethernet 10.0.0.7 or on Com3.
 inline void WriteConfiguration(IInstrMain& main, std::int32_t serial, const std::string& name, bool ethernet = true,

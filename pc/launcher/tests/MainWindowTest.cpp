@@ -12,6 +12,8 @@
 #include <QAction>
 #include <QFrame>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QMenu>
 #include <QTableWidget>
 #include <QTest>
@@ -28,14 +30,6 @@ namespace fs = std::filesystem;
 
 namespace launcher {
 namespace {
-
-struct Ports : LoginPort, SplashPort, MainWindowPort {
-  Result Login() override { return {true, kReadOnly}; }
-  void ShowModal() override {}
-  void Unload() override {}
-  void Load() override {}
-  void Show() override {}
-};
 
 // The machine's settings by key and name.
 struct KeyedSettings : workbench::SettingsPort {
@@ -55,7 +49,7 @@ struct MainWindowTest : ::testing::Test {
   testsupport::PcTestEnv env;
   KeyedSettings settings;
   workbench::Branding branding;
-  Ports ports;
+  launchertest::QuietStartup ports;
   frametest::RecordingMessages messages;
   std::ostringstream log;
   std::string folder = env.dir() + "/app/";
@@ -66,6 +60,7 @@ struct MainWindowTest : ::testing::Test {
     fs::create_directories(folder + "Config");
     fs::copy_file(STUB_PROGRAM, folder + kWorkbenchProgram);
     ::setenv("STUB_MODE", "exit", 1);
+    ports.role = kReadOnly;
     settings.values[{workbench::RegAccess::kKey, "Path"}] = folder;
     std::ofstream(env.dir() + "/quorvane.oem") << "ApplicationName=Lumbrel\nInstrumentName=Quorvane\n";
     ASSERT_EQ(MainModule::Outcome::Running, module.Main());
@@ -128,6 +123,26 @@ TEST_F(MainWindowTest, ReadOnlyUserSeesTheGridAndTheTileRunAndOpensReadOnly) {
   messages.answers.push_back(workbench::MsgAnswer::OK);
   window.close();
   EXPECT_FALSE(window.isVisible());
+}
+
+// dlgSelInst: Configure runs the configurator and shows the serial it leaves; OK takes the title typed.
+TEST_F(MainWindowTest, ConfigureDialogShowsTheConfiguredSerialAndTakesTheTitle) {
+  ConfigureDialogState state{"Quorvane", "xxxxxxx", "Quorvane"};
+  int runs = 0;
+  ConfigureDialog dialog(state, [&] {
+    ++runs;
+    state.serial = "12345";
+  });
+  EXPECT_EQ("Configure Instrument", dialog.windowTitle().toStdString());
+  EXPECT_TRUE(dialog.serialBox()->isReadOnly());
+  EXPECT_EQ("xxxxxxx", dialog.serialBox()->text().toStdString());
+  dialog.configureButton()->click();
+  EXPECT_EQ(1, runs);
+  EXPECT_EQ("12345", dialog.serialBox()->text().toStdString());
+  dialog.titleBox()->setText("North line");
+  dialog.findChild<QPushButton*>("OKButton")->click();
+  EXPECT_EQ(QDialog::Accepted, dialog.result());
+  EXPECT_EQ("North line", state.title);
 }
 
 // The Emulator submenu shows only when the emulator's own Path names a folder holding the program.
