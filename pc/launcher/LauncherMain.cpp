@@ -1,6 +1,7 @@
 #include "LauncherMain.h"
 
 #include "Generic.h"
+#include "IInstrConfig.h"
 #include "IInstrMain.h"
 #include "InstrumentFolders.h"
 #include "NamedEvent.h"
@@ -70,7 +71,36 @@ std::string RoleSuffix(std::int16_t role) {
   }
 }
 
+struct LauncherMain::RootSink : RootMessageEvents {
+  LauncherMain* owner = nullptr;
+  void Message(const std::string& text, std::int32_t style) override {
+    if (owner != nullptr) owner->RootMessage(text, style);
+  }
+};
+
 LauncherMain::LauncherMain(Parts parts) : p_(std::move(parts)) {}
+
+LauncherMain::~LauncherMain() {
+  if (!sink_) return;
+  sink_->owner = nullptr;
+  if (p_.module.InstrMain()) p_.module.InstrMain()->Events().unadvise(mainCookie_);
+  if (p_.module.InstrConfig()) p_.module.InstrConfig()->Events().unadvise(configCookie_);
+}
+
+void LauncherMain::RootMessage(const std::string& text, std::int32_t style) {
+  const std::int32_t buttons = style & 0x0F;
+  const std::int32_t icon = style & 0xF0;
+  p_.messages.show(text,
+                   buttons == 1   ? MsgButtons::OKCancel
+                   : buttons == 4 ? MsgButtons::YesNo
+                                  : MsgButtons::OK,
+                   icon == 16   ? MsgIcon::Critical
+                   : icon == 32 ? MsgIcon::Question
+                   : icon == 48 ? MsgIcon::Exclamation
+                   : icon == 64 ? MsgIcon::Information
+                                : MsgIcon::None,
+                   p_.module.ApplicationName());
+}
 
 std::string LauncherMain::AppFolder() const {
   std::string app = p_.module.InstrMain()->IKeldaData()->AppPath();
@@ -98,6 +128,12 @@ bool LauncherMain::Loads(const std::string& file, std::string& message) {
 }
 
 void LauncherMain::Load() {
+  if (!sink_) {
+    sink_ = std::make_shared<RootSink>();
+    sink_->owner = this;
+    mainCookie_ = p_.module.InstrMain()->Events().advise(sink_);
+    configCookie_ = p_.module.InstrConfig()->Events().advise(sink_);
+  }
   auto paths = p_.module.InstrMain()->IKeldaData()->DKeldaDFilePaths();
   paths->SetAppDirNames(AppFolder(), 0);
   std::error_code ignored;

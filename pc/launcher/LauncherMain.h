@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -71,9 +72,15 @@ class LauncherMain {
     std::function<void()> pump;  // keeps the windows painted while the configurator runs
   };
   explicit LauncherMain(Parts parts);
+  ~LauncherMain();
+  LauncherMain(const LauncherMain&) = delete;
+  LauncherMain& operator=(const LauncherMain&) = delete;
 
-  // The shared folders, the grid, the control slots and the tiles.
+  // The shared folders, the grid, the control slots and the tiles; from here on the root objects'
+  // Message events are shown.
   void Load();
+  // A root object's Message event: the text in a box of the given style (buttons and icon flags).
+  void RootMessage(const std::string& text, std::int32_t style);
 
   // Rebuilds the grid from "*.cfg" in the configuration folder; a file that does not load is shown
   // once and gets no row.
@@ -136,6 +143,9 @@ class LauncherMain {
   std::array<std::string, ControlTiles::kTiles> titles_;
   std::string hint_;
   EmulatorSession emulator_;
+  struct RootSink;
+  std::shared_ptr<RootSink> sink_;
+  std::uint32_t mainCookie_ = 0, configCookie_ = 0;
   // Started workbenches, kept only to reap them when they end.
   std::list<ChildProgram> workbenches_;
 };

@@ -5,6 +5,7 @@
 
 #include "FrameTestSupport.h"
 #include "LauncherTestKit.h"
+#include "IInstrConfig.h"
 #include "PcTestEnv.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,23 @@ TEST_F(LauncherMainTest, NoConfigurationGivesAnEmptyGridNoTilesAndTheHint) {
   EXPECT_EQ("Select 'File' - 'New Instrument' to configure a new instrument.", main->Hint());
   EXPECT_TRUE(fs::is_directory(app + "WorkSpace"));
   EXPECT_TRUE(messages.shown.empty());
+}
+
+// InstrumentLink's Message events of both root objects, in the style they name.
+TEST_F(LauncherMainTest, RootObjectsMessagesAreShownInTheirStyle) {
+  Start();
+  main->Load();
+  module->InstrMain()->FireMessage("Disk full", 48);
+  module->InstrConfig()->FireMessage("Cannot store", 16 + 1);
+  ASSERT_EQ(2u, messages.shown.size());
+  EXPECT_EQ("Disk full", messages.shown[0].text);
+  EXPECT_EQ(workbench::MsgIcon::Exclamation, messages.shown[0].icon);
+  EXPECT_EQ(workbench::MsgButtons::OK, messages.shown[0].buttons);
+  EXPECT_EQ(workbench::MsgIcon::Critical, messages.shown[1].icon);
+  EXPECT_EQ(workbench::MsgButtons::OKCancel, messages.shown[1].buttons);
+  main.reset();
+  module->InstrMain()->FireMessage("After the window", 0);
+  EXPECT_EQ(2u, messages.shown.size()) << "the window's end ends its subscription";
 }
 
 TEST_F(LauncherMainTest, GridListsReadableFilesWithTheirListingPositions) {
