@@ -145,6 +145,36 @@ TEST_F(MainWindowTest, ConfigureDialogShowsTheConfiguredSerialAndTakesTheTitle) 
   EXPECT_EQ("North line", state.title);
 }
 
+// The grid's menu names the row's instrument; a double-click on a row puts it on a tile.
+TEST_F(MainWindowTest, GridMenuAndDoubleClickTakeTheRowsInstrument) {
+  launchertest::WriteConfiguration(*module.InstrMain(), 12345, "12345.cfg", true, "Line");
+  window.Load();
+  window.show();
+  const QRect cell = window.grid()->visualItemRect(window.grid()->item(0, 1));
+  emit window.grid()->customContextMenuRequested(cell.center());
+  QMenu* menu = window.findChild<QMenu*>("mnuOptionsDB");
+  EXPECT_TRUE(menu->isVisible());
+  menu->hide();
+  EXPECT_EQ("Copy Instrument 12345 to Control window", window.action("mnuInstDBMove")->text().toStdString());
+  EXPECT_EQ("Delete Instrument 12345", window.action("mnuInstDBDelete")->text().toStdString());
+  EXPECT_EQ("Configure Instrument 12345", window.action("mnuInstDBConfigure")->text().toStdString());
+  EXPECT_EQ("Create New Instrument", window.action("mnuInstDBNew")->text().toStdString());
+  // The empty row has no menu.
+  menu->setVisible(false);
+  emit window.grid()->customContextMenuRequested(window.grid()->visualRect(window.grid()->model()->index(1, 1)).center());
+  EXPECT_FALSE(menu->isVisible());
+
+  EXPECT_FALSE(window.tile(0)->isVisible());
+  window.grid()->setCurrentCell(0, 1);
+  emit window.grid()->cellDoubleClicked(0, 1);
+  EXPECT_TRUE(window.tile(0)->isVisible());
+  EXPECT_EQ("12345", window.tileSerial(0)->text().toStdString());
+  window.grid()->setCurrentCell(0, 1);
+  emit window.grid()->cellDoubleClicked(0, 1);
+  ASSERT_EQ(1u, messages.shown.size());
+  EXPECT_EQ("Instrument 12345 is already in 'Control' window.", messages.shown[0].text);
+}
+
 // The Emulator submenu shows only when the emulator's own Path names a folder holding the program.
 TEST_F(MainWindowTest, EmulatorSubmenuFollowsTheEmulatorsPath) {
   const std::string emulator = env.dir() + "/emulator";
