@@ -108,12 +108,21 @@ TEST_F(MainWindowTest, ReadOnlyUserSeesTheGridAndTheTileRunAndOpensReadOnly) {
   stopped.set();
   EXPECT_TRUE(StatusWithin("Off", 2500));
 
+  // The right button on an idle tile offers the Control menu.
+  QMenu* control = window.findChild<QMenu*>("mnuControl");
+  QTest::mousePress(window.tile(0), Qt::RightButton);
+  EXPECT_TRUE(control->isVisible());
+  control->hide();
+  EXPECT_EQ(0, window.logic()->Tiles().Selected());
+
   // A double-click opens read-only, and the tile counts as running at once.
   QTest::mouseDClick(window.tile(0), Qt::LeftButton);
   const auto args = launchertest::RecordIn(folder);
   ASSERT_GE(args.size(), 3u);
   EXPECT_EQ("/Mreadonly", args[2]);
   EXPECT_EQ("Busy", window.tileStatus(0)->text().toStdString());
+  QTest::mousePress(window.tile(0), Qt::RightButton);
+  EXPECT_FALSE(control->isVisible()) << "a running tile offers no menu";
 
   // Exit while it runs, answered Cancel (the default): the window stays.
   window.close();
