@@ -28,7 +28,7 @@ constexpr const char* kHintNew = "Select 'File' - 'New Instrument' to configure 
 constexpr const char* kNewSerial = "xxxxxxx";
 // The scratch copy of an imported file and the kept old file: names "*.cfg" does not match, so no
 // instrument's own file is ever taken for them.
-constexpr const char* kImportScratch = "import.cfg.part";
+constexpr const char* kImportScratch = "import.cfg.scratch";
 constexpr const char* kImportBackup = ".cfg.before-import";
 
 std::string CfgName(std::int32_t serial) { return std::to_string(serial) + ".cfg"; }
