@@ -5,6 +5,7 @@
 #include "IInstrMain.h"
 #include "LoginLogic.h"
 #include "MainModule.h"
+#include "MainWindow.h"
 #include "QtLauncherPorts.h"
 #include "ProgramFolder.h"
 #include "QtMessagePort.h"
@@ -44,7 +45,7 @@ int main(int argc, char** argv) {
   launcher::LoginLogic logins({user, settings, branding, programFolder, appPath, std::cerr});
   launcher::QtLogin login(logins, boxes, branding);
   launcher::QtSplash splash(branding);
-  launcher::StandInMainWindow window;
+  launcher::MainWindow window(boxes, settings);
   launcher::MainModule module({settings, branding, login, splash, window, boxes, std::cerr}, programFolder);
   started = &module;
   window.setModule(&module);

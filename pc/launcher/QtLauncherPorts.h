@@ -1,16 +1,10 @@
 #pragma once
-// The start-up's windows on Qt: the login, the splash, and the stand-in of the main window until
-// that is built; the stand-in lists the control tiles' serials and opens the about window from its
-// Help menu.
+// The start-up's windows on Qt: the login and the splash.
 #include "LoginLogic.h"
 #include "MainModule.h"
 #include "SplashWindow.h"
 
-#include <QMainWindow>
-
 #include <memory>
-
-class QLabel;
 
 namespace launcher {
 
@@ -38,19 +32,6 @@ class QtLogin : public LoginPort {
   LoginLogic& logic_;
   workbench::MessagePort& messages_;
   const workbench::Branding& branding_;
-};
-
-class StandInMainWindow : public QMainWindow, public MainWindowPort {
- public:
-  StandInMainWindow();
-  void setModule(MainModule* module) { module_ = module; }
-  void Load() override;
-  void Show() override { show(); }
-  void ShowAbout();
-
- private:
-  MainModule* module_ = nullptr;
-  QLabel* tiles_ = nullptr;
 };
 
 }  // namespace launcher

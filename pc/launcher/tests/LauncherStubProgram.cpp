@@ -1,7 +1,9 @@
 // Stands in for a program the launcher starts: writes its arguments, its folder and its open
 // descriptors to "stub-record.txt" in its folder, then acts as STUB_MODE says: "exit" (default),
 // "stay" (runs until a signal), "ignore-term" (outlives SIGTERM), "set-event:<name>" (sets the named
-// event in STUB_RUNTIME_DIR, then exits), "crash" (aborts).
+// event in STUB_RUNTIME_DIR, then exits), "crash" (aborts). STUB_COPY "<from>|<to>" copies a file
+// first, as a configurator leaves its configuration behind. STUB_MODE_<program name> overrides
+// STUB_MODE for that program.
 #include "NamedEvent.h"
 
 #include <csignal>
@@ -20,7 +22,17 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i) record << "arg:" << argv[i] << "\n";
     record << "folder:" << std::filesystem::current_path().string() << "\n" << fds;
   }
-  const char* modeText = std::getenv("STUB_MODE");
+  if (const char* copy = std::getenv("STUB_COPY")) {
+    const std::string pair = copy;
+    const std::size_t bar = pair.find('|');
+    std::error_code ignored;
+    if (bar != std::string::npos)
+      std::filesystem::copy_file(pair.substr(0, bar), pair.substr(bar + 1),
+                                 std::filesystem::copy_options::overwrite_existing, ignored);
+  }
+  // STUB_MODE_<program name> holds for that program alone.
+  const char* ownMode = std::getenv(("STUB_MODE_" + std::filesystem::path(argv[0]).filename().string()).c_str());
+  const char* modeText = ownMode != nullptr ? ownMode : std::getenv("STUB_MODE");
   const std::string mode = modeText != nullptr ? modeText : "exit";
   if (mode == "stay" || mode == "ignore-term") {
     if (mode == "ignore-term") std::signal(SIGTERM, SIG_IGN);

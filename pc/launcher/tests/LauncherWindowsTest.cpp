@@ -3,6 +3,7 @@
 #include "AboutWindow.h"
 #include "FrameTestSupport.h"
 #include "LoginWindow.h"
+#include "MainWindow.h"
 #include "OffscreenQtApp.h"
 #include "PcTestEnv.h"
 #include "QtLauncherPorts.h"
@@ -132,8 +133,8 @@ TEST(LauncherSplash, OddBrandingFilesLeaveEmptyTextsAndNoPictures) {
   EXPECT_EQ(env.dir() + "/missing.png", launcher::SplashTextsOf(b).titlePicture);
 }
 
-// The stand-in main window: the branded caption, the tiles from the control file, and Help > About.
-TEST(LauncherWindows, MainWindowStandInAndTheAboutWindow) {
+// The main window at start: the caption with the role, a slot without its file dropped, and Help > About.
+TEST(LauncherWindows, MainWindowAtStartAndTheAboutWindow) {
   frametest::offscreenQtApp();
   testsupport::PcTestEnv env;
   frametest::MapSettings settings;
@@ -154,7 +155,7 @@ TEST(LauncherWindows, MainWindowStandInAndTheAboutWindow) {
     void ShowModal() override {}
     void Unload() override {}
   } splash;
-  launcher::StandInMainWindow window;
+  launcher::MainWindow window(messages, settings);
   launcher::MainModule module({settings, branding, login, splash, window, messages, log}, KELDAMAIN_FOLDER "/");
   window.setModule(&module);
   ASSERT_EQ(launcher::MainModule::Outcome::Running, module.Main());
@@ -164,9 +165,11 @@ TEST(LauncherWindows, MainWindowStandInAndTheAboutWindow) {
   EXPECT_TRUE(messages.shown.empty());
   module.SetControlSlot(1, 1001);
   window.Load();
-  EXPECT_EQ("Lumbrel", window.windowTitle().toStdString());
-  EXPECT_EQ("Control tile 1: empty\nControl tile 2: 1001\nControl tile 3: empty\nControl tile 4: empty",
-            window.findChild<QLabel*>("lblTiles")->text().toStdString());
+  EXPECT_EQ("Lumbrel (Admin)", window.windowTitle().toStdString());
+  // 1001 has no configuration file: its tile is dropped, silently, and the slot written empty.
+  EXPECT_FALSE(window.tile(1)->isVisibleTo(&window));
+  EXPECT_EQ(launcher::InstControlFile::kEmpty, module.Slots());
+  EXPECT_TRUE(messages.shown.empty());
 
   std::string caption, title, version;
   bool okDefault = false;

@@ -6,8 +6,11 @@ password is typed into its masked box (picture keldamain-credentials.png: OCR mu
 saved, and the user's settings then hold its Argon2id hash, never the text; the login with it goes
 on to the splash, which is caught while it shows (the program is paused
 once it is painted, for the picture, kept as build/test-artefacts/launcher/keldamain-splash.png) and OCR must read the
-branded name and "Version 4.3 build 15" on it; then the main window lists the control tiles of the
-application folder's InstControl.dat, and a second KeldaMain ends at once with no window."""
+branded name and "Version 4.3 build 15" on it; then the main window shows the two control tiles of
+the application folder's InstControl.dat, one "Busy" while its workbench's started event is set, the
+other "Off", over the grid of both configuration files (keldamain-main-window.png); Ctrl+N opens
+"Configure Instrument" for a new instrument (keldamain-configure.png); and a second KeldaMain ends at
+once with no window."""
 import argparse
 import os
 import re
@@ -20,8 +23,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, Keyboard, keep_picture, non_blank, ocr, require_tools, screenshot,  # noqa: E402
-                      start_xvfb, stop, wait_for)
+from xvfb_kit import (X_TOOLS, Keyboard, NamedEvent, keep_picture, non_blank, ocr, require_tools,  # noqa: E402
+                      screenshot, start_xvfb, stop, wait_for)
 
 SPLASH_SIZE = (691, 330)
 
@@ -45,17 +48,20 @@ def find(display, title, size=None):
     return None
 
 
-def prepare(folder):
-    """The machine settings (Path = the application folder) and an InstControl.dat with tile 1."""
+def prepare(folder, writer):
+    """The machine settings (Path = the application folder), the configuration files of 1001 and
+    1002, and an InstControl.dat with them on tiles 1 and 2."""
     app = os.path.join(folder, "app")
     os.makedirs(app)
     settings = os.path.join(folder, "root", "etc", "lumbrel")
     os.makedirs(settings)
     with open(os.path.join(settings, "settings.ini"), "w") as f:
         f.write("[SOFTWARE\\Halvex, Inc.\\Lumbrel]\nPath=%s/\n" % app)
+    for serial, title in (("1001", "North line"), ("1002", "South line")):
+        subprocess.run([writer, app, serial, title], check=True)
     header = struct.pack("<IId", 0x7FFF0002, 1, 46000.0) + b" " * 256
     with open(os.path.join(app, "InstControl.dat"), "wb") as f:
-        f.write(header + struct.pack("<4i", 1001, -1, -1, -1))
+        f.write(header + struct.pack("<4i", 1001, 1002, -1, -1))
 
 
 def type_text(keys, text):
@@ -114,11 +120,62 @@ def login_check(display, artefacts, keys, folder, failures):
     keys.press("Return")
 
 
+MAIN_TITLE = "Lumbrel (Admin)"
+
+
+def main_window_check(display, artefacts, folder, main_window, failures):
+    """Tile 1001 Busy while its started event is set (as a running workbench sets it every second),
+    tile 1002 Off, and the grid with both."""
+    started = NamedEvent(folder, "1001_started")
+    try:
+        text = ""
+        shot = None
+        deadline = time.monotonic() + 10
+        while time.monotonic() < deadline:
+            struct.pack_into("<I", started.memory, 0, 1)
+            time.sleep(0.7)
+            shot = keep_picture(display, artefacts, "keldamain-main-window.png")
+            _, w, h, x, y = main_window
+            text = ocr(shot, box=(x, y, x + w - 1, y + h - 1))
+            if "Busy" in text and "Off" in text:
+                break
+        print("picture", shot)
+        for wanted in ("1001", "1002", "North line", "South line", "Busy", "Off", "Configured Instruments",
+                       "Connection"):
+            if wanted not in text:
+                failures.append("OCR did not read %r on the main window: %r" % (wanted, text))
+    finally:
+        started.close()
+
+
+def configure_check(display, artefacts, keys, main_window, failures):
+    """File - New Instrument (Ctrl+N): the dialog for a new instrument; Esc leaves it."""
+    _, w, h, x, y = main_window
+    keys.click(x + w - 100, y + h // 2)  # no window manager: a click gives the window the focus
+    keys.press("Control_L", "n")
+    if not wait_for(lambda: find(display, "Configure Instrument") is not None, 10):
+        failures.append("Ctrl+N opened no \"Configure Instrument\"; windows: %r" % windows(display))
+        return
+    time.sleep(0.5)
+    _, w, h, x, y = find(display, "Configure Instrument")
+    picture = keep_picture(display, artefacts, "keldamain-configure.png")
+    print("picture", picture)
+    text = ocr(picture, box=(x, y, x + w - 1, y + h - 1))
+    # OCR reads the first x of the serial as a capital at times.
+    for wanted in ("serial number", "xxxxxxx", "title", "cancel"):
+        if wanted not in text.lower():
+            failures.append("OCR did not read %r on Configure Instrument: %r" % (wanted, text))
+    keys.press("Escape")
+    if not wait_for(lambda: find(display, "Configure Instrument") is None, 10):
+        failures.append("Esc did not close Configure Instrument")
+
+
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert")
     p = argparse.ArgumentParser()
     p.add_argument("--program", required=True)
     p.add_argument("--artefacts", required=True)
+    p.add_argument("--config-writer", required=True)
     a = p.parse_args()
     artefacts = os.path.join(a.artefacts, "launcher")
 
@@ -126,7 +183,7 @@ def main():
     xvfb = program = None
     failures = []
     try:
-        prepare(folder)
+        prepare(folder, a.config_writer)
         xvfb, display = start_xvfb()
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=folder,
                    ANALYZER_ROOT=os.path.join(folder, "root"), XDG_CONFIG_HOME=os.path.join(folder, "config"))
@@ -170,21 +227,17 @@ def main():
             if wanted not in text:
                 failures.append("OCR did not read %r on the splash: %r" % (wanted, text))
 
-        # Then the main window with the tiles from the control file.
+        # Then the main window with the tiles from the control file; 1001's workbench announces itself.
         main_window = None
-        if wait_for(lambda: find(display, "Lumbrel", (640, 400)) is not None, 20):
-            main_window = find(display, "Lumbrel", (640, 400))
+        if wait_for(lambda: find(display, MAIN_TITLE) is not None, 20):
+            main_window = find(display, MAIN_TITLE)
         if main_window is None:
             failures.append("no main window; windows: %r" % windows(display))
         elif find(display, "Lumbrel", SPLASH_SIZE) is not None:
             failures.append("the splash stayed after the main window opened")
         else:
-            time.sleep(0.5)
-            shot = keep_picture(display, artefacts, "keldamain-main-window.png")
-            _, w, h, x, y = main_window
-            text = ocr(shot, box=(x, y, x + w - 1, y + h - 1))
-            if "1001" not in text:
-                failures.append("OCR did not read tile 1's serial 1001: %r" % text)
+            main_window_check(display, artefacts, folder, main_window, failures)
+            configure_check(display, artefacts, keys, main_window, failures)
 
         # A second launcher ends at once, silently, and opens nothing.
         before = len(windows(display))
