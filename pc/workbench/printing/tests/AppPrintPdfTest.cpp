@@ -1,0 +1,99 @@
+// The application settings printout on the Qt surface into a PDF file, read back page by page with
+// `pdftotext -layout` against lines written by hand; the alarm page kept as PNG under
+// build/test-artefacts/workbench/.
+#include "AppPrintKit.h"
+#include "OffscreenQtApp.h"
+#include "PdfReadBack.h"
+#include "QtPrintSurface.h"
+#include "TempRoot.h"
+
+#include <QDir>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+
+namespace {
+
+using namespace workbench;
+
+struct AppPdfFixture : ::testing::Test, appprinttest::AppPrintKit {
+  testsupport::TempRoot tmp;
+  std::string pdf = tmp.dir() + "/application.pdf";
+  std::unique_ptr<QtPrintSurface> surface;
+  std::unique_ptr<PrintFrame> frame;
+
+  AppPdfFixture() {
+    frametest::offscreenQtApp();
+    surface = std::make_unique<QtPrintSurface>([this] { return std::optional<PrinterChoice>({"", pdf}); });
+    frame = std::make_unique<PrintFrame>(frameParts(*surface));
+  }
+
+  std::vector<std::string> printed() {
+    AppPrint print({*frame, *root, names});
+    print.PrintApplication();
+    EXPECT_FALSE(surface->Failed());
+    return printtest::pdfPageTexts(pdf);
+  }
+};
+
+void expectLines(const std::string& page, const std::vector<std::string>& patterns) {
+  for (const std::string& pattern : patterns)
+    EXPECT_TRUE(std::regex_search(page, std::regex(pattern))) << pattern << " in:\n" << page;
+}
+
+TEST_F(AppPdfFixture, SmallApplicationReadsBackPageByPage) {
+  smallApplication();
+  const std::vector<std::string> pages = printed();
+  ASSERT_EQ(pages.size(), 8u);
+  for (const std::string& page : pages) expectLines(page, {"Lumen Application settings", "UserName: jdoe"});
+  expectLines(pages[0], {"Normalization table", "Peakname: Methane", "Component number: 1", "Peakname: Ethane",
+                         "Component number: 2", "Bridge component number: 0\\. None", "Groupnumber: 0"});
+  expectLines(pages[1], {"Calculation Method", "Energy meter method: ISO 6976-1995",
+                         "Caloric Units Conversion Factor: MJ/m3 -> KJ/m3", "Method settings",
+                         "Compressibility air \\(Zair\\): 0\\.99958", "Reference Temperature: 288\\.15 K",
+                         "# +Active +Component name +Index +Hs +Hi +SF +MW\n",
+                         "1 +V +1\\. Methane +1 +891\\.56 +802\\.69 +0\\.0447 +16\\.043\n",
+                         "2 +V +2\\. Ethane +2 +1562\\.14 +1428\\.84 +0\\.0922 +30\\.07\n"});
+  expectLines(pages[2], {"Verification check", "Verification table enabled : V",
+                         "# +Active +Param Type +Parameter +Min +Max\n",
+                         "1 +V +8\\. GC Status +2\\. Cabinet Temperature +10 +60\\.5\n"});
+  expectLines(pages[3], {"Alarms", "Alarm table enabled: V", "Param Type", "Invert Relay",
+                         "1 +V +2\\. Normalized Amounts +1\\. Methane +80 +100 +1\\. Analysis +X +V +2\\. Alarm Relay 2 +X"});
+  expectLines(pages[4], {"Timed relays", "1 +4\\. Injection Started +30 +2\\. Timed Relay 2 +1\\. Energize"});
+  expectLines(pages[5], {"Analog outputs", "Analog output table enabled: X", "Ignore Zero peak concentrations: X",
+                         "Channel 1 +1\\. ESTD Amounts +1\\. Methane +0 +100 +4 +20 +1\\. Analysis"});
+  expectLines(pages[6], {"Analog inputs", "Chan\\. +Gain +Offset\n", "1 +2\\.5 +-1\n", "2 +0 +0\n"});
+  expectLines(pages[7], {"Digital inputs", "1\\( Digital Input 1 \\) +0\\. None\n",
+                         "2\\( Digital Input 2 \\) +2\\. Start Automation\n"});
+
+  // The alarm page as a picture, kept; it carries ink.
+  const QString artefacts = QString::fromUtf8(TEST_ARTEFACTS) + "/workbench";
+  ASSERT_TRUE(QDir().mkpath(artefacts));
+  const QString prefix = artefacts + "/application-printout-alarms";
+  printtest::runTool("pdftoppm", {"-png", "-r", "80", "-singlefile", "-f", "4", "-l", "4", QString::fromStdString(pdf),
+                                  prefix});
+  const QImage image(prefix + ".png");
+  ASSERT_FALSE(image.isNull());
+  int dark = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 200);
+}
+
+TEST_F(AppPdfFixture, EmptyApplicationWithoutIOEndsAfterTheAlarms) {
+  ioCounts(0, 0, 0, 0);
+  app().EM()->MethodMode(0);
+  const std::vector<std::string> pages = printed();
+  ASSERT_EQ(pages.size(), 4u);
+  EXPECT_EQ(pages[0].find("Peakname"), std::string::npos);
+  expectLines(pages[1], {"Method settings", "Saturated Water Constant: 0", "Component constants"});
+  EXPECT_EQ(pages[1].find("Energy meter method"), std::string::npos);
+  EXPECT_EQ(pages[1].find("Active"), std::string::npos) << "no component table header";
+  expectLines(pages[3], {"Alarm table enabled: X"});
+}
+
+}  // namespace
