@@ -50,6 +50,8 @@
 #include "MainWindow.h"
 #include "MdiChromatogramWindows.h"
 #include "MdiStubWindows.h"
+#include "AppPrint.h"
+#include "ConfigurationPrint.h"
 #include "MethodPrint.h"
 #include "ReportPrint.h"
 #include "MethodTableWindows.h"
@@ -383,6 +385,17 @@ int main(int argc, char** argv) {
   workbench::MethodPrint methodPrint({printFrame, *instrument, peakColumns});
   printing.Method([&methodPrint, &printSurface] {
     methodPrint.PrintMethod();
+    return !printSurface.Failed();
+  });
+  workbench::AppPrint appPrint({printFrame, *instrument, reportNames});
+  printing.Application([&appPrint, &printSurface] {
+    appPrint.PrintApplication();
+    return !printSurface.Failed();
+  });
+  workbench::ConfigurationPrint configurationPrint(
+      {printFrame, *instrument, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
+  printing.Configuration([&configurationPrint, &printSurface] {
+    configurationPrint.PrintConfiguration();
     return !printSurface.Failed();
   });
   workbench::ReportPrint reportPrint(

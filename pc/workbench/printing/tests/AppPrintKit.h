@@ -55,6 +55,7 @@ struct AppPrintKit {
 
   CAnyApp& app() { return *root->DAppl(); }
   CConfig& config() { return *root->DConfig(); }
+  CChannelConfig& channel(int n) { return *root->DConfig()->Channel(n); }
 
   // A normalisation record on channel 1.
   void component(int n, const std::string& name) {

@@ -14,11 +14,7 @@ namespace {
 using namespace workbench;
 using printtest::Drawn;
 
-// A recording surface whose paper height can be set (twips), so that short tables break pages.
-struct Paper : printtest::PagedSurface {
-  double height = 16840;  // A4 portrait
-  double PaperHeight() const override { return height; }
-};
+using Paper = printtest::SizedPaper;
 
 const char* const kHeader = "Lumen Application settings";
 

@@ -1,7 +1,8 @@
-// The application settings printout on the Qt surface into a PDF file, read back page by page with
-// `pdftotext -layout` against lines written by hand; the alarm page kept as PNG under
-// build/test-artefacts/workbench/.
+// The settings printouts on the Qt surface into PDF files, read back page by page with
+// `pdftotext -layout` against lines written by hand: the application settings (the alarm page kept
+// as PNG under build/test-artefacts/workbench/) and the instrument configuration.
 #include "AppPrintKit.h"
+#include "ConfigurationPrint.h"
 #include "OffscreenQtApp.h"
 #include "PdfReadBack.h"
 #include "QtPrintSurface.h"
@@ -94,6 +95,29 @@ TEST_F(AppPdfFixture, EmptyApplicationWithoutIOEndsAfterTheAlarms) {
   EXPECT_EQ(pages[1].find("Energy meter method"), std::string::npos);
   EXPECT_EQ(pages[1].find("Active"), std::string::npos) << "no component table header";
   expectLines(pages[3], {"Alarm table enabled: X"});
+}
+
+TEST_F(AppPdfFixture, ConfigurationReadsBack) {
+  auto& info = *config().InstrInfo();
+  info.InstSerialNumber(1);
+  info.MPUFirmware(1.0400123);
+  channel(1).ChanInstalled(false);
+  channel(2).ChanInstalled(true);
+  channel(2).DetectorType(2);
+  channel(2).MaxColTempDbl(80);
+  config().AutoSamplerIndex(1);
+  ConfigurationPrint print({*frame, *root, [] { return std::string("Vanta GC"); }});
+  print.PrintConfiguration();
+  EXPECT_FALSE(surface->Failed());
+  const std::vector<std::string> pages = printtest::pdfPageTexts(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  expectLines(pages[0], {"Lumen Configuration settings", "Configuration of Vanta GC, Serial nr :1, \\(Offline\\)",
+                         "Instrument Serial number 1 \\(Off-line\\)", "={44}", "Firmware: MPU=1\\.04 build 00123, IOC=",
+                         "Channel 1 Not Installed", "Channel 2 enabled", "Detector type: DMD",
+                         "Maximum allowed Transferline temperature \\[\u00B0C\\]: 80", "Auto Sampler: Relays \\(solenoids\\)",
+                         "Modus baudrate: n/a"});
+  for (const char* absent : {"IP address", "Heated Injector", "Gas control", "Carrier gas"})
+    EXPECT_EQ(pages[0].find(absent), std::string::npos) << absent;
 }
 
 }  // namespace
