@@ -18,8 +18,8 @@ namespace appprinttest {
 constexpr double kNewFirmware = 4.03312;
 constexpr double kOldFirmware = 1.3;
 
-// The I/O table: digital inputs in `digitalInputs` have a position; the first timed relay is point 5
-// and the first alarm relay point 3.
+// The I/O table: digital input n in `digitalInputs` lies at index n - 1; the first timed relay is
+// point 5 and the first alarm relay point 3.
 struct ScriptedIO : workbench::IOPointLookup {
   std::set<std::int32_t> digitalInputs;
   std::int16_t GetIOName(std::int32_t kind, std::int32_t nIO, std::int16_t& found, std::string& text) override {
@@ -27,7 +27,7 @@ struct ScriptedIO : workbench::IOPointLookup {
     switch (kind) {
       case 1: found = 3; return 2;
       case 2: found = 5; return 4;
-      case 3: return digitalInputs.count(nIO) ? static_cast<std::int16_t>(nIO) : -1;
+      case 3: return digitalInputs.count(nIO) ? static_cast<std::int16_t>(nIO - 1) : -1;  // input 1 at index 0
       default: return -1;
     }
   }
