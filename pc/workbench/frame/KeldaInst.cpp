@@ -51,6 +51,8 @@
 #include "MdiChromatogramWindows.h"
 #include "MdiStubWindows.h"
 #include "AppPrint.h"
+#include "AutomationPrint.h"
+#include "ReprocessList.h"
 #include "ConfigurationPrint.h"
 #include "MethodPrint.h"
 #include "ReportPrint.h"
@@ -397,6 +399,13 @@ int main(int argc, char** argv) {
   printing.Configuration([&configurationPrint, &printSurface] {
     configurationPrint.PrintConfiguration();
     return !printSurface.Failed();
+  });
+  dataio::ReprocessListReader printedReprocessList;
+  workbench::AutomationPrint automationPrint({printFrame, *instrument, reportNames, printedReprocessList, boxes});
+  printing.Automation([&automationPrint, &printSurface](std::int32_t kind) {
+    automationPrint.PrintAutomation(kind);
+    return kind >= workbench::AutomationPrint::kSequence && kind <= workbench::AutomationPrint::kUSB &&
+           !printSurface.Failed();
   });
   workbench::ReportPrint reportPrint(
       {printFrame, *instrument, [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },

@@ -31,7 +31,9 @@ bool PrintStandIns::PrintAutomation(std::int32_t kind) {
     calls_.push_back(call);
     return false;
   }
-  return print(call);
+  if (!automation_) return print(call);
+  calls_.push_back(call);
+  return automation_(kind);
 }
 
 bool PrintStandIns::PrintConfiguration() {

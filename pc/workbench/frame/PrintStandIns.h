@@ -35,6 +35,7 @@ class PrintStandIns {
   // PrintAutomation.PrintAutomation: 0 all, 1 sequence, 2 site information, 3 Modbus setup, 4 FTP
   // service, 5 reprocess list, 6 USB storage; another kind is recorded and prints nothing.
   bool PrintAutomation(std::int32_t kind);
+  void Automation(std::function<bool(std::int32_t)> printout) { automation_ = std::move(printout); }
   bool PrintConfiguration();  // PrintConfiguration.PrintConfiguration
   void Configuration(std::function<bool()> printout) { configuration_ = std::move(printout); }
   bool PrintIntegrationReport();  // PrintReports.PrintIntegrationReport
@@ -55,6 +56,7 @@ class PrintStandIns {
   std::function<bool()> method_;
   std::function<bool()> application_;
   std::function<bool()> configuration_;
+  std::function<bool(std::int32_t)> automation_;
   std::function<bool()> integrationReport_;
   std::function<bool()> applicationReport_;
 };

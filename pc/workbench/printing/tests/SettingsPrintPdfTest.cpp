@@ -1,8 +1,11 @@
 // The settings printouts on the Qt surface into PDF files, read back page by page with
-// `pdftotext -layout` against lines written by hand: the application settings (the alarm page kept
-// as PNG under build/test-artefacts/workbench/) and the instrument configuration.
+// `pdftotext -layout` against lines written by hand: the application settings, the automation
+// documents and the instrument configuration. The alarm page and the Modbus register page are kept as
+// PNG under build/test-artefacts/workbench/.
 #include "AppPrintKit.h"
+#include "AutomationPrint.h"
 #include "ConfigurationPrint.h"
+#include "ReprocessList.h"
 #include "OffscreenQtApp.h"
 #include "PdfReadBack.h"
 #include "QtPrintSurface.h"
@@ -41,6 +44,22 @@ struct AppPdfFixture : ::testing::Test, appprinttest::AppPrintKit {
   }
 };
 
+// Page `page` of the file as a picture under build/test-artefacts/workbench/<name>.png; it carries ink.
+void keepPage(const std::string& file, int page, const QString& name) {
+  const QString artefacts = QString::fromUtf8(TEST_ARTEFACTS) + "/workbench";
+  ASSERT_TRUE(QDir().mkpath(artefacts));
+  const QString prefix = artefacts + "/" + name;
+  const QString number = QString::number(page);
+  printtest::runTool("pdftoppm", {"-png", "-r", "80", "-singlefile", "-f", number, "-l", number,
+                                  QString::fromStdString(file), prefix});
+  const QImage image(prefix + ".png");
+  ASSERT_FALSE(image.isNull());
+  int dark = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < 128;
+  EXPECT_GT(dark, 200);
+}
+
 void expectLines(const std::string& page, const std::vector<std::string>& patterns) {
   for (const std::string& pattern : patterns)
     EXPECT_TRUE(std::regex_search(page, std::regex(pattern))) << pattern << " in:\n" << page;
@@ -71,18 +90,7 @@ TEST_F(AppPdfFixture, SmallApplicationReadsBackPageByPage) {
   expectLines(pages[7], {"Digital inputs", "1\\( Digital Input 1 \\) +0\\. None\n",
                          "2\\( Digital Input 2 \\) +2\\. Start Automation\n"});
 
-  // The alarm page as a picture, kept; it carries ink.
-  const QString artefacts = QString::fromUtf8(TEST_ARTEFACTS) + "/workbench";
-  ASSERT_TRUE(QDir().mkpath(artefacts));
-  const QString prefix = artefacts + "/application-printout-alarms";
-  printtest::runTool("pdftoppm", {"-png", "-r", "80", "-singlefile", "-f", "4", "-l", "4", QString::fromStdString(pdf),
-                                  prefix});
-  const QImage image(prefix + ".png");
-  ASSERT_FALSE(image.isNull());
-  int dark = 0;
-  for (int y = 0; y < image.height(); y += 2)
-    for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < 128;
-  EXPECT_GT(dark, 200);
+  keepPage(pdf, 4, "application-printout-alarms");
 }
 
 TEST_F(AppPdfFixture, EmptyApplicationWithoutIOEndsAfterTheAlarms) {
@@ -118,6 +126,50 @@ TEST_F(AppPdfFixture, ConfigurationReadsBack) {
                          "Modus baudrate: n/a"});
   for (const char* absent : {"IP address", "Heated Injector", "Gas control", "Carrier gas"})
     EXPECT_EQ(pages[0].find(absent), std::string::npos) << absent;
+}
+
+TEST_F(AppPdfFixture, SequenceAndModbusReadBack) {
+  dataio::ReprocessListReader reader;
+  AutomationPrint print({*frame, *root, names, reader, messages});
+  config().AutoSamplerIndex(1);
+  auto sequence = root->DAutomMain()->Table(3);
+  sequence->RunType(2);
+  sequence->Replicates(3);
+  sequence->CalLevel(1);
+  sequence->Stream(2);
+  sequence->FlushTime(45);
+  root->DAutomCalib()->Table(0)->CalLevel(1);
+  root->DAutomCalib()->Table(0)->RFCalcType(-1);
+  print.PrintAutomation(AutomationPrint::kSequence);
+  EXPECT_FALSE(surface->Failed());
+  std::vector<std::string> pages = printtest::pdfPageTexts(pdf);
+  ASSERT_EQ(pages.size(), 3u);
+  for (const std::string& page : pages) expectLines(page, {"Lumen Automation", "Sequence file:"});
+  expectLines(pages[0], {"Sequence properties", "Number of seqeunce repeatings: 0",
+                         "# +Sample Type +Replicates +Level +Stream # +Flush time\\(s\\)\n",
+                         "1 +2\\. Calibration +3 +1 +2 +45\n"});
+  expectLines(pages[1], {"Verification properties", "-No triggers selected to start verification table"});
+  expectLines(pages[2], {"Calibration properties", "# +Replicates +Level +Calib Type +Stream # +Flush time\\(s\\)\n",
+                         "1 +0 +1 +1\\. Replace +0 +0\n"});
+
+  const std::int32_t used[] = {5, 9, 400};
+  for (std::int32_t r : used) {
+    auto reg = root->DMBTable()->Reg(r);
+    reg->ParamID(1);
+    reg->RegType(2);
+    reg->ModbusReg(r + 1000);
+    reg->MODBUSDataType(3);
+  }
+  config().ModbusComPort(1);
+  print.PrintAutomation(AutomationPrint::kModbus);
+  EXPECT_FALSE(surface->Failed());
+  pages = printtest::pdfPageTexts(pdf);
+  ASSERT_EQ(pages.size(), 1u);
+  expectLines(pages[0], {"Lumen Modbus settings", "Modbus setup", "Primary comport: 1", "Modbus register setup",
+                         "# +Register Type +Reg # +Data Type +ParamID # +Channel +Peak#\n",
+                         "1 +2\\. Holding Register +1005 +3\\. Float +1\\. .* +0\\. Main board +0\n",
+                         "3 +2\\. Holding Register +1400 +3\\. Float"});
+  keepPage(pdf, 1, "automation-printout-modbus-registers");
 }
 
 }  // namespace
