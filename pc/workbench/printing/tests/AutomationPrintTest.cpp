@@ -266,11 +266,14 @@ TEST_F(AutomationPrintFixture, LongTablesGoOnUnderTheirKindsHeader) {
     std::int32_t kind;
     const char* pageTitle;
     const char* header;  // the first cell of the repeated header row
+    std::size_t headerCells;
+    double rowSize;  // of the rows that follow it
   };
-  const Case cases[] = {{"sequence", AutomationPrint::kSequence, "Lumen Automation", "#"},
-                        {"site streams", AutomationPrint::kSiteInfo, "Lumen Automation", "#"},
-                        {"registers", AutomationPrint::kModbus, "Lumen Modbus settings", "#"},
-                        {"reprocess list", AutomationPrint::kReprocess, "Lumen Reprocess table", "Reprocess list"}};
+  const Case cases[] = {{"sequence", AutomationPrint::kSequence, "Lumen Automation", "#", 6, 10},
+                        {"site streams", AutomationPrint::kSiteInfo, "Lumen Automation", "#", 2, 10},
+                        {"registers", AutomationPrint::kModbus, "Lumen Modbus settings", "#", 7, 8},
+                        {"reprocess list", AutomationPrint::kReprocess, "Lumen Reprocess table", "Reprocess list", 1,
+                         10}};
   testsupport::TempRoot tmp;
   const std::string list = tmp.dir() + "/runs.klst";
   {
@@ -294,6 +297,10 @@ TEST_F(AutomationPrintFixture, LongTablesGoOnUnderTheirKindsHeader) {
     ASSERT_NE(rule, std::string::npos);
     EXPECT_EQ(surface.drawn[rule + 1].text, c.header);
     EXPECT_DOUBLE_EQ(surface.drawn[rule + 1].y, surface.drawn[rule].y + 10) << "an empty line first";
+    const std::size_t next = rule + 1 + c.headerCells;
+    ASSERT_LT(next, surface.drawn.size());
+    EXPECT_EQ(surface.drawn[next].size, c.rowSize) << surface.drawn[next].text;
+    EXPECT_FALSE(surface.drawn[next].bold) << surface.drawn[next].text;
   }
 }
 
