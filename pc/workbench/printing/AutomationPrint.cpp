@@ -5,7 +5,6 @@
 #include "IInstrument.h"
 #include "ReprocessList.h"
 #include "ResultsExport.h"
-#include "RuntimeError.h"
 
 #include <cstdio>
 
@@ -28,12 +27,6 @@ const std::vector<double> kStreamWidths = {8.818, 67.019};
 const std::vector<double> kRegisterWidths = {8, 28, 10, 15, 110, 20, 15};
 
 const char* const kColumnHeaders[] = {"Sample Type", "Replicates", "Level", "Calib Type", "Stream #", "Flush time(s)"};
-
-template <typename T>
-T& need(const ComRef<T>& object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet);
-  return *object;
-}
 
 std::string mark(bool on) { return on ? "V" : "X"; }
 std::string number(double value) { return dataio::GeneralNumber(value, false, dataio::UserNumberStyle()); }
@@ -73,7 +66,7 @@ void AutomationPrint::newPage(std::int32_t headerKind) {
 }
 
 bool AutomationPrint::streamSelectorMode() const {
-  const CConfig& config = need(p_.instrument.DConfig());
+  const CConfig& config = Printed(p_.instrument.DConfig());
   return config.AutoSamplerIndex() >= 1 && !config.ExternalStreamControl();
 }
 
@@ -117,7 +110,7 @@ void AutomationPrint::PrintAutomation(std::int32_t kind) {
 // ---- Sequence, verification, calibration -------------------------------------------------------
 
 bool AutomationPrint::PrintSequence() {
-  const CAutomationMainProp& prop = need(need(p_.instrument.DAutomMain()).Prop());
+  const CAutomationMainProp& prop = Printed(Printed(p_.instrument.DAutomMain()).Prop());
   emptyLine();
   heading("Sequence properties");
   emptyLine();
@@ -128,7 +121,7 @@ bool AutomationPrint::PrintSequence() {
   else
     line("Number of seqeunce repeatings: " + std::to_string(prop.Repeats()));
   line("Run cycle time: " + number(prop.TimeRunCycle()));
-  if (need(p_.instrument.ICompatibility()).CheckVersionSupportAutomation(apIgnoreRunCycle, etTrueIfValid)) {
+  if (Printed(p_.instrument.ICompatibility()).CheckVersionSupportAutomation(apIgnoreRunCycle, etTrueIfValid)) {
     // The property holds the opposite of the editor's check box; the mark follows the box.
     line("\tIgnore Cycle time for Calibration and verification : " + mark(!prop.IgnoreCycleTimeCalVerf()));
   }
@@ -158,8 +151,8 @@ void AutomationPrint::PrintCalibration() { verificationOrCalibration(true); }
 
 void AutomationPrint::verificationOrCalibration(bool calibration) {
   if (!streamSelectorMode()) return;
-  const CAutomationVC& table = need(calibration ? p_.instrument.DAutomCalib() : p_.instrument.DAutomVerf());
-  const CAutomationVCProp& prop = need(table.Prop());
+  const CAutomationVC& table = Printed(calibration ? p_.instrument.DAutomCalib() : p_.instrument.DAutomVerf());
+  const CAutomationVCProp& prop = Printed(table.Prop());
   const std::string name = calibration ? "calibration" : "verification";
   emptyLine();
   heading(calibration ? "Calibration properties" : "Verification properties");
@@ -210,17 +203,17 @@ void AutomationPrint::PrintTableRows(Table table, const std::vector<double>& wid
   };
   std::vector<Record> records;
   if (table == kSequenceTable) {
-    const CAutomationMain& main = need(p_.instrument.DAutomMain());
+    const CAutomationMain& main = Printed(p_.instrument.DAutomMain());
     for (std::int32_t i = 0; i < kSequenceRecords; ++i) {
-      const CAutomMainRecord& r = need(main.Table(i));
+      const CAutomMainRecord& r = Printed(main.Table(i));
       if (r.RunType() > 0 && r.CalLevel() >= 0)
         records.push_back({r.RunType(), r.Replicates(), r.CalLevel(), nullptr, r.Stream(), r.FlushTime()});
     }
   } else {
-    const CAutomationVC& vc = need(table == kCalibrationTable ? p_.instrument.DAutomCalib() : p_.instrument.DAutomVerf());
+    const CAutomationVC& vc = Printed(table == kCalibrationTable ? p_.instrument.DAutomCalib() : p_.instrument.DAutomVerf());
     for (std::int32_t i = 0; i < kTableRecords; ++i) {
       const auto r = vc.Table(i);
-      if (need(r).CalLevel() > 0) records.push_back({0, r->Replicates(), r->CalLevel(), r.get(), r->Stream(), r->FlushTime()});
+      if (Printed(r).CalLevel() > 0) records.push_back({0, r->Replicates(), r->CalLevel(), r.get(), r->Stream(), r->FlushTime()});
     }
   }
   std::int32_t row = 0;
@@ -252,8 +245,8 @@ void AutomationPrint::PrintTableRows(Table table, const std::vector<double>& wid
 // ---- Site information --------------------------------------------------------------------------
 
 void AutomationPrint::PrintSiteInfo() {
-  const CSiteInfo& site = need(p_.instrument.DSiteInfo());
-  const CConfig& config = need(p_.instrument.DConfig());
+  const CSiteInfo& site = Printed(p_.instrument.DSiteInfo());
+  const CConfig& config = Printed(p_.instrument.DConfig());
   emptyLine();
   heading("Site Info");
   emptyLine();
@@ -282,8 +275,8 @@ void AutomationPrint::PrintStreamHeader(const std::vector<double>& widths, std::
 }
 
 void AutomationPrint::PrintStreamRows(const std::vector<double>& widths, std::int32_t count) {
-  const CSiteInfo& site = need(p_.instrument.DSiteInfo());
-  const std::int32_t streams = std::min<std::int32_t>(need(p_.instrument.DConfig()).SamplerMaxStreams(), kStreamRows);
+  const CSiteInfo& site = Printed(p_.instrument.DSiteInfo());
+  const std::int32_t streams = std::min<std::int32_t>(Printed(p_.instrument.DConfig()).SamplerMaxStreams(), kStreamRows);
   for (std::int32_t i = 0; i < streams; ++i) {
     double x = kLeft;
     p_.frame.PrintTableRow(x, surface().CurrentY(), {i + 1, site.StreamTAG(i)}, widths, count, true, false);
@@ -297,8 +290,8 @@ void AutomationPrint::PrintStreamRows(const std::vector<double>& widths, std::in
 // ---- Modbus ------------------------------------------------------------------------------------
 
 void AutomationPrint::PrintModbus() {
-  const CModbusSettings& settings = need(p_.instrument.DMBSettings());
-  const CConfig& config = need(p_.instrument.DConfig());
+  const CModbusSettings& settings = Printed(p_.instrument.DMBSettings());
+  const CConfig& config = Printed(p_.instrument.DConfig());
   emptyLine();
   surface().FontBold(true);
   surface().FontSize(12);
@@ -340,11 +333,11 @@ void AutomationPrint::PrintRegisterHeader(const std::vector<double>& widths, std
 }
 
 void AutomationPrint::PrintRegisterRows(const std::vector<double>& widths, std::int32_t count) {
-  const CModbusTable& table = need(p_.instrument.DMBTable());
+  const CModbusTable& table = Printed(p_.instrument.DMBTable());
   surface().FontSize(8);
   std::int32_t row = 0;
   for (std::int32_t r = 1; r <= kRegisters; ++r) {
-    const CModbusRegister& reg = need(table.Reg(r));
+    const CModbusRegister& reg = Printed(table.Reg(r));
     if (reg.ParamID() <= 0) continue;
     const std::int32_t id = reg.ParamID();
     // An id beyond 16 bits has no catalogue name rather than another id's after truncation.
@@ -382,7 +375,7 @@ void AutomationPrint::destination(std::int32_t format, std::int32_t maxFiles) {
 }
 
 void AutomationPrint::PrintFTPService() {
-  const CFTPClient& ftp = need(p_.instrument.DFTPClient());
+  const CFTPClient& ftp = Printed(p_.instrument.DFTPClient());
   emptyLine();
   heading("FTP Service");
   emptyLine();
@@ -398,7 +391,7 @@ void AutomationPrint::PrintFTPService() {
 }
 
 void AutomationPrint::PrintUSBService() {
-  const CUSBClient& usb = need(p_.instrument.DUSBClient());
+  const CUSBClient& usb = Printed(p_.instrument.DUSBClient());
   emptyLine();
   heading("USB Storage");
   emptyLine();
@@ -411,14 +404,14 @@ void AutomationPrint::PrintUSBService() {
 }
 
 void AutomationPrint::PrintReprocessList() {
-  const auto keldaData = need(p_.instrument.IKeldaData()).DKeldaDFiles();
-  const auto paths = need(p_.instrument.IKeldaData()).DKeldaDFilePaths();
+  const auto keldaData = Printed(p_.instrument.IKeldaData()).DKeldaDFiles();
+  const auto paths = Printed(p_.instrument.IKeldaData()).DKeldaDFilePaths();
   emptyLine();
   heading("Setup reprocess list");
   emptyLine();
   heading("Datapath");
-  line("Reprocesslist datapath : " + need(paths).DataPath());
-  const std::string file = need(keldaData).ReprocessFile();
+  line("Reprocesslist datapath : " + Printed(paths).DataPath());
+  const std::string file = Printed(keldaData).ReprocessFile();
   if (file.empty()) return;
   emptyLine();
   heading("Reprocess list");

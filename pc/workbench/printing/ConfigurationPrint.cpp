@@ -4,7 +4,6 @@
 #include "ExportCells.h"
 #include "IInstrument.h"
 #include "ResultsExport.h"
-#include "RuntimeError.h"
 
 namespace workbench {
 
@@ -15,12 +14,6 @@ constexpr std::int32_t kChannels = 4;
 constexpr std::int16_t kDmd = 2;  // the detector type code of a DMD channel
 const std::string kDegree = "\xC2\xB0";
 const std::string kRule(50, '-');
-
-template <typename T>
-T& need(const ComRef<T>& object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet);
-  return *object;
-}
 
 std::string fixed(double value, int decimals) { return dataio::Formatted(value, decimals, dataio::UserNumberStyle()); }
 
@@ -79,9 +72,9 @@ void ConfigurationPrint::PrintBody() {
 
 void ConfigurationPrint::PrintInstrumentConfiguration() {
   using namespace ConfigurationVersions;
-  const CConfig& config = need(p_.instrument.DConfig());
-  const CInstrumentInfo& info = need(config.InstrInfo());
-  IOsprey& osprey = need(p_.instrument.IOsprey());
+  const CConfig& config = Printed(p_.instrument.DConfig());
+  const CInstrumentInfo& info = Printed(config.InstrInfo());
+  IOsprey& osprey = Printed(p_.instrument.IOsprey());
 
   const std::int32_t serial = info.InstSerialNumber();
   if (serial == 0)
@@ -100,8 +93,8 @@ void ConfigurationPrint::PrintInstrumentConfiguration() {
   std::string modules = "\tSerialnumber analitical module: ";
   std::string parts = "\tPartnumber Channel module: ";
   for (std::int32_t c = 1; c <= kChannels; ++c) {
-    if (!need(config.Channel(c)).ChanInstalled()) continue;
-    const CChannelInfo& k = need(info.Channel(c));
+    if (!Printed(config.Channel(c)).ChanInstalled()) continue;
+    const CChannelInfo& k = Printed(info.Channel(c));
     const std::string at = "#" + std::to_string(c) + "=";
     controllers += at + fixed(k.IOEFirmware(), 2) + ", ";
     modules += at + std::to_string(k.ModuleSerialNumber()) + ", ";
@@ -139,7 +132,7 @@ void ConfigurationPrint::PrintInstrumentConfiguration() {
 }
 
 void ConfigurationPrint::channelBlock(std::int32_t c) {
-  const CChannelConfig& channel = need(need(p_.instrument.DConfig()).Channel(c));
+  const CChannelConfig& channel = Printed(Printed(p_.instrument.DConfig()).Channel(c));
   const std::string name = "Channel " + std::to_string(c);
   checkedLine(kRule);
   if (!channel.ChanInstalled()) {
@@ -160,7 +153,7 @@ void ConfigurationPrint::channelBlock(std::int32_t c) {
   CheckPageBreak();
   if (!dmd) {
     std::int16_t gas = channel.CarrierGas();
-    line("\tCarrier gas: " + need(p_.instrument.IOsprey()).GetCarrierGas(gas));
+    line("\tCarrier gas: " + Printed(p_.instrument.IOsprey()).GetCarrierGas(gas));
   }
   CheckPageBreak();
   checkedLine("\tDescription: " + channel.ChannelName());

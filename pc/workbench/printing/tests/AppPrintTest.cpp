@@ -2,7 +2,7 @@
 // their pages, the normalisation blocks, the energy meter by method mode with its component
 // constants, and the verification, alarm, timed-relay and I/O tables with their page breaks.
 #include "AppPrintKit.h"
-#include "RecordingSurface.h"
+#include "PrintedPages.h"
 
 #include <gtest/gtest.h>
 
@@ -18,53 +18,14 @@ using Paper = printtest::SizedPaper;
 
 const char* const kHeader = "Lumen Application settings";
 
-struct AppPrintFixture : ::testing::Test, appprinttest::AppPrintKit {
+struct AppPrintFixture : ::testing::Test, appprinttest::AppPrintKit, printtest::PrintedPages {
   Paper surface;
   PrintFrame frame{frameParts(surface)};
   AppPrint print{{frame, *root, names}};
 
-  std::size_t find(const std::string& text, std::size_t from = 0) const {
-    for (std::size_t i = from; i < surface.drawn.size(); ++i)
-      if (surface.drawn[i].text == text) return i;
-    return std::string::npos;
-  }
-  std::size_t pageOf(std::size_t index) const {
-    return static_cast<std::size_t>(std::upper_bound(surface.pageStarts.begin(), surface.pageStarts.end(), index) -
-                                    surface.pageStarts.begin());
-  }
-  // Non-empty texts drawn from `from` up to `to`.
-  std::vector<std::string> texts(std::size_t from = 0, std::size_t to = std::string::npos) const {
-    std::vector<std::string> out;
-    for (std::size_t i = from; i < std::min(to, surface.drawn.size()); ++i)
-      if (!surface.drawn[i].text.empty()) out.push_back(surface.drawn[i].text);
-    return out;
-  }
-  // The drawn entries of the row that the text at `at` belongs to (same page, same y), in order.
-  std::vector<Drawn> row(std::size_t at) const {
-    std::vector<Drawn> out;
-    for (std::size_t i = 0; i < surface.drawn.size(); ++i)
-      if (pageOf(i) == pageOf(at) && surface.drawn[i].y == surface.drawn[at].y) out.push_back(surface.drawn[i]);
-    return out;
-  }
-  std::vector<std::string> rowTexts(std::size_t at) const {
-    std::vector<std::string> out;
-    for (const Drawn& d : row(at)) out.push_back(d.text);
-    return out;
-  }
-  std::vector<double> rowXs(std::size_t at) const {
-    std::vector<double> out;
-    for (const Drawn& d : row(at)) out.push_back(std::round(d.x * 1000) / 1000);
-    return out;
-  }
-  // Texts of the page that holds `at`, after its header.
-  std::vector<std::string> bodyOf(std::size_t page) const {
-    const std::size_t start = surface.pageStarts[page - 1];
-    const std::size_t end = page < surface.pageStarts.size() ? surface.pageStarts[page] : surface.drawn.size();
-    std::vector<std::string> all = texts(start, end);
-    // The header: title, file line, user, date, rule.
-    const auto rule = std::find(all.begin(), all.end(), std::string(87, '-'));
-    return rule == all.end() ? all : std::vector<std::string>(rule + 1, all.end());
-  }
+  AppPrintFixture() : PrintedPages{surface} {}
+
+  std::vector<std::string> bodyOf(std::size_t page) const { return body(page); }
   // Prints one section on a fresh page after the header.
   void section(void (AppPrint::*procedure)()) {
     frame.PrintPageHeader(pdkApplication, 1);

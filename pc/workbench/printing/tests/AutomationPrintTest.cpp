@@ -3,7 +3,7 @@
 // the reprocess list, with their page breaks.
 #include "AppPrintKit.h"
 #include "AutomationPrint.h"
-#include "RecordingSurface.h"
+#include "PrintedPages.h"
 #include "ReprocessList.h"
 #include "TempRoot.h"
 
@@ -18,11 +18,13 @@ namespace {
 using namespace workbench;
 using printtest::Drawn;
 
-struct AutomationPrintFixture : ::testing::Test, appprinttest::AppPrintKit {
+struct AutomationPrintFixture : ::testing::Test, appprinttest::AppPrintKit, printtest::PrintedPages {
   printtest::SizedPaper surface;
   PrintFrame frame{frameParts(surface)};
   dataio::ReprocessListReader reader;
   AutomationPrint print{{frame, *root, names, reader, messages}};
+
+  AutomationPrintFixture() : PrintedPages{surface} {}
 
   void streamSelector(bool on) {
     config().AutoSamplerIndex(on ? 1 : 0);
@@ -32,44 +34,6 @@ struct AutomationPrintFixture : ::testing::Test, appprinttest::AppPrintKit {
   CAutomationVC& calibration() { return *root->DAutomCalib(); }
   CAutomationVC& verification() { return *root->DAutomVerf(); }
 
-  std::size_t find(const std::string& text, std::size_t from = 0) const {
-    for (std::size_t i = from; i < surface.drawn.size(); ++i)
-      if (surface.drawn[i].text == text) return i;
-    return std::string::npos;
-  }
-  std::size_t pageOf(std::size_t index) const {
-    return static_cast<std::size_t>(std::upper_bound(surface.pageStarts.begin(), surface.pageStarts.end(), index) -
-                                    surface.pageStarts.begin());
-  }
-  std::vector<Drawn> row(std::size_t at) const {
-    std::vector<Drawn> out;
-    for (std::size_t i = 0; i < surface.drawn.size(); ++i)
-      if (pageOf(i) == pageOf(at) && surface.drawn[i].y == surface.drawn[at].y) out.push_back(surface.drawn[i]);
-    return out;
-  }
-  std::vector<std::string> rowTexts(std::size_t at) const {
-    std::vector<std::string> out;
-    for (const Drawn& d : row(at)) out.push_back(d.text);
-    return out;
-  }
-  std::vector<double> rowXs(std::size_t at) const {
-    std::vector<double> out;
-    for (const Drawn& d : row(at)) out.push_back(std::round(d.x * 1000) / 1000);
-    return out;
-  }
-  // The texts after the page header's rule, page by page (1-based).
-  std::vector<std::string> body(std::size_t page = 1) const {
-    const std::size_t start = surface.pageStarts[page - 1];
-    const std::size_t end = page < surface.pageStarts.size() ? surface.pageStarts[page] : surface.drawn.size();
-    std::vector<std::string> out;
-    bool afterRule = false;
-    for (std::size_t i = start; i < end; ++i) {
-      if (afterRule) out.push_back(surface.drawn[i].text);
-      if (surface.drawn[i].text == std::string(87, '-')) afterRule = true;
-    }
-    return out;
-  }
-  bool printed(const std::string& text) const { return find(text) != std::string::npos; }
 };
 
 // ---- Sequence ----------------------------------------------------------------------------------

@@ -3,7 +3,7 @@
 // lines by their settings, and a page break inside the channel blocks.
 #include "ConfigurationPrint.h"
 #include "FrameTestSupport.h"
-#include "RecordingSurface.h"
+#include "PrintedPages.h"
 
 #include "ChildWindows.h"
 #include "IInstrument.h"
@@ -42,7 +42,7 @@ TEST(ConfigurationVersionTexts, BuildsShownByTheirDigits) {
   }
 }
 
-struct ConfigurationPrintFixture : ::testing::Test {
+struct ConfigurationPrintFixture : ::testing::Test, printtest::PrintedPages {
   frametest::RecordingMessages messages;
   frametest::MapSettings settings;
   frametest::FakeDateTimeClock clock;
@@ -53,30 +53,12 @@ struct ConfigurationPrintFixture : ::testing::Test {
                     [] { return std::string("Vanta GC"); }, [] { return ChromRunInfo{}; }}};
   ConfigurationPrint print{{frame, *root, [] { return std::string("Vanta GC"); }}};
 
+  ConfigurationPrintFixture() : PrintedPages{surface} {}
+
   CConfig& config() { return *root->DConfig(); }
   CInstrumentInfo& info() { return *root->DConfig()->InstrInfo(); }
   CChannelConfig& channel(int c) { return *root->DConfig()->Channel(c); }
 
-  // Texts after the page header's rule on the page (1-based).
-  std::vector<std::string> body(std::size_t page = 1) const {
-    const std::size_t start = surface.pageStarts[page - 1];
-    const std::size_t end = page < surface.pageStarts.size() ? surface.pageStarts[page] : surface.drawn.size();
-    std::vector<std::string> out;
-    bool afterRule = false;
-    for (std::size_t i = start; i < end; ++i) {
-      if (afterRule) out.push_back(surface.drawn[i].text);
-      if (surface.drawn[i].text == std::string(87, '-')) afterRule = true;
-    }
-    return out;
-  }
-  std::vector<std::string> header(std::size_t page = 1) const {
-    std::vector<std::string> out;
-    for (std::size_t i = surface.pageStarts[page - 1]; i < surface.drawn.size(); ++i) {
-      out.push_back(surface.drawn[i].text);
-      if (surface.drawn[i].text == std::string(87, '-')) break;
-    }
-    return out;
-  }
 };
 
 const std::string kRule(50, '-');

@@ -5,18 +5,10 @@
 #include "AppPrintKit.h"
 #include "AutomationPrint.h"
 #include "ConfigurationPrint.h"
-#include "ReprocessList.h"
-#include "OffscreenQtApp.h"
 #include "PdfReadBack.h"
-#include "QtPrintSurface.h"
-#include "TempRoot.h"
-
-#include <QDir>
-#include <QImage>
+#include "ReprocessList.h"
 
 #include <gtest/gtest.h>
-
-#include <regex>
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -24,17 +16,10 @@ namespace {
 
 using namespace workbench;
 
-struct AppPdfFixture : ::testing::Test, appprinttest::AppPrintKit {
-  testsupport::TempRoot tmp;
-  std::string pdf = tmp.dir() + "/application.pdf";
-  std::unique_ptr<QtPrintSurface> surface;
+struct AppPdfFixture : ::testing::Test, appprinttest::AppPrintKit, printtest::PdfPrintout {
   std::unique_ptr<PrintFrame> frame;
 
-  AppPdfFixture() {
-    frametest::offscreenQtApp();
-    surface = std::make_unique<QtPrintSurface>([this] { return std::optional<PrinterChoice>({"", pdf}); });
-    frame = std::make_unique<PrintFrame>(frameParts(*surface));
-  }
+  AppPdfFixture() : PdfPrintout("settings.pdf") { frame = std::make_unique<PrintFrame>(frameParts(*surface)); }
 
   std::vector<std::string> printed() {
     AppPrint print({*frame, *root, names});
@@ -44,25 +29,13 @@ struct AppPdfFixture : ::testing::Test, appprinttest::AppPrintKit {
   }
 };
 
-// Page `page` of the file as a picture under build/test-artefacts/workbench/<name>.png; it carries ink.
-void keepPage(const std::string& file, int page, const QString& name) {
-  const QString artefacts = QString::fromUtf8(TEST_ARTEFACTS) + "/workbench";
-  ASSERT_TRUE(QDir().mkpath(artefacts));
-  const QString prefix = artefacts + "/" + name;
-  const QString number = QString::number(page);
-  printtest::runTool("pdftoppm", {"-png", "-r", "80", "-singlefile", "-f", number, "-l", number,
-                                  QString::fromStdString(file), prefix});
-  const QImage image(prefix + ".png");
-  ASSERT_FALSE(image.isNull());
-  int dark = 0;
-  for (int y = 0; y < image.height(); y += 2)
-    for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < 128;
-  EXPECT_GT(dark, 200);
-}
+using printtest::expectLines;
 
-void expectLines(const std::string& page, const std::vector<std::string>& patterns) {
-  for (const std::string& pattern : patterns)
-    EXPECT_TRUE(std::regex_search(page, std::regex(pattern))) << pattern << " in:\n" << page;
+// Page `page` of the file as a picture under build/test-artefacts/workbench/<name>.png; it carries ink.
+void keepPage(const std::string& file, int page, const std::string& name) {
+  const QImage image = printtest::keepPage(file, page, TEST_ARTEFACTS, name, 80);
+  ASSERT_FALSE(image.isNull());
+  EXPECT_GT(printtest::darkPixels(image), 200);
 }
 
 TEST_F(AppPdfFixture, SmallApplicationReadsBackPageByPage) {
