@@ -37,17 +37,6 @@ std::string twoDigits(std::int32_t value) {
   return buffer;
 }
 
-// "0", "1", "2" or "3" for a serial port role code; nothing for a code that names no port.
-const char* portNumber(std::int32_t code) {
-  switch (code) {
-    case 0: return "0";
-    case 1: return "1";
-    case 3: return "2";
-    case 4: return "3";
-    default: return nullptr;
-  }
-}
-
 }  // namespace
 
 void AutomationPrint::line(const std::string& text) {
@@ -306,8 +295,8 @@ void AutomationPrint::PrintModbus() {
   emptyLine();
   heading("Serial communication settings");
   line("Slave address: " + std::to_string(settings.SlaveAddress()));
-  if (const char* port = portNumber(config.ModbusComPort())) line(std::string("Primary comport: ") + port);
-  if (const char* port = portNumber(config.ModbusRedundantComport())) line(std::string("Secondary comport: ") + port);
+  if (const char* port = ModbusPortNumber(config.ModbusComPort())) line(std::string("Primary comport: ") + port);
+  if (const char* port = ModbusPortNumber(config.ModbusRedundantComport())) line(std::string("Secondary comport: ") + port);
   line("Baudrate: " + std::to_string(config.ModbusSerialBaudrate()));
   line("Data bits: " + std::to_string(config.ModbusSerialDatabits()));
   line("Stop bits: " + std::to_string(config.ModbusSerialStopbits()));
