@@ -73,6 +73,20 @@ struct AppPrintKit {
     config().MaxDigitalInputs(digitalIn);
   }
 
+  // The Modbus registers in use: 5, 9 and 400, holding registers at 1000 + r of parameter 1 as floats,
+  // peak r % 10.
+  static constexpr std::int32_t kUsedRegisters[] = {5, 9, 400};
+  void usedRegisters() {
+    for (std::int32_t r : kUsedRegisters) {
+      auto reg = root->DMBTable()->Reg(r);
+      reg->ParamID(1);
+      reg->RegType(2);
+      reg->ModbusReg(r + 1000);
+      reg->MODBUSDataType(3);
+      reg->PeakNr(static_cast<std::int16_t>(r % 10));
+    }
+  }
+
   // Methane and ethane on ISO 6976-1995, one verification, one alarm, one timed relay, one analog
   // output, two analog and two digital inputs.
   void smallApplication() {

@@ -342,15 +342,7 @@ TEST_F(AutomationPrintFixture, ModbusSettingsAndRegisters) {
   config().ModbusSerialDatabits(8);
   config().ModbusSerialStopbits(1);
   config().ModbusSerialParity(2);
-  const std::int32_t used[] = {5, 9, 400};
-  for (std::int32_t r : used) {
-    auto reg = root->DMBTable()->Reg(r);
-    reg->ParamID(1);
-    reg->RegType(2);
-    reg->ModbusReg(r + 1000);
-    reg->MODBUSDataType(3);
-    reg->PeakNr(static_cast<std::int16_t>(r % 10));
-  }
+  usedRegisters();
   print.PrintAutomation(AutomationPrint::kModbus);
   EXPECT_EQ(surface.drawn[0].text, "Lumen Modbus settings");
   const std::vector<std::string> expected = {
@@ -371,7 +363,7 @@ TEST_F(AutomationPrintFixture, ModbusSettingsAndRegisters) {
   for (int n = 1; n <= 3; ++n) {
     SCOPED_TRACE(n);
     const std::size_t at = header - 1 + 7 * static_cast<std::size_t>(n);
-    const std::int32_t r = used[n - 1];
+    const std::int32_t r = kUsedRegisters[n - 1];
     EXPECT_EQ(rowTexts(at), (std::vector<std::string>{std::to_string(n), "2. Holding Register", std::to_string(r + 1000),
                                                       "3. Float", parameter, "0. Main board", std::to_string(r % 10)}));
     EXPECT_EQ(surface.drawn[at].size, 8);

@@ -125,14 +125,7 @@ TEST_F(AppPdfFixture, SequenceAndModbusReadBack) {
   expectLines(pages[2], {"Calibration properties", "# +Replicates +Level +Calib Type +Stream # +Flush time\\(s\\)\n",
                          "1 +0 +1 +1\\. Replace +0 +0\n"});
 
-  const std::int32_t used[] = {5, 9, 400};
-  for (std::int32_t r : used) {
-    auto reg = root->DMBTable()->Reg(r);
-    reg->ParamID(1);
-    reg->RegType(2);
-    reg->ModbusReg(r + 1000);
-    reg->MODBUSDataType(3);
-  }
+  usedRegisters();
   config().ModbusComPort(1);
   print.PrintAutomation(AutomationPrint::kModbus);
   EXPECT_FALSE(surface->Failed());
@@ -140,7 +133,7 @@ TEST_F(AppPdfFixture, SequenceAndModbusReadBack) {
   ASSERT_EQ(pages.size(), 1u);
   expectLines(pages[0], {"Lumen Modbus settings", "Modbus setup", "Primary comport: 1", "Modbus register setup",
                          "# +Register Type +Reg # +Data Type +ParamID # +Channel +Peak#\n",
-                         "1 +2\\. Holding Register +1005 +3\\. Float +1\\. .* +0\\. Main board +0\n",
+                         "1 +2\\. Holding Register +1005 +3\\. Float +1\\. .* +0\\. Main board +5\n",
                          "3 +2\\. Holding Register +1400 +3\\. Float"});
   keepPage(pdf, 1, "automation-printout-modbus-registers");
 }
