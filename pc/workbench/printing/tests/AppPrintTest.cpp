@@ -533,4 +533,29 @@ TEST_F(AppPrintFixture, EveryInputPrints) {
             (std::vector<std::string>{"3( Digital Input 3 )", "38. Execute Seq.Line 8 (Neg.edge)"}));
 }
 
+TEST_F(AppPrintFixture, CountsBeyondTheRecordsEndTheirTablesAtTheLastRecord) {
+  // A configuration that reports more I/O than the application holds records for.
+  ioCounts(30, 300, 300, 300);
+  for (int n = 1; n <= 6; ++n) app().TX(n)->EventID(1);
+  for (int n = 1; n <= 20; ++n) app().IOComp(n)->ParamType(1);
+  print.PrintApplication();
+  EXPECT_EQ(surface.events.back(), "EndDoc");
+  struct Case {
+    const char* header;
+    const char* lastRow;
+    const char* beyond;
+  };
+  const Case cases[] = {{"Timed Relay", "6", "7"},
+                        {"Analog Chan", "Channel 20", "Channel 21"},
+                        {"Offset", "6", "7"},
+                        {"Function", "16( Digital Input 16 ? )", "17( Digital Input 17 ? )"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.header);
+    const std::size_t header = find(c.header);
+    ASSERT_NE(header, std::string::npos);
+    EXPECT_NE(find(c.lastRow, header), std::string::npos);
+    EXPECT_EQ(find(c.beyond, header), std::string::npos);
+  }
+}
+
 }  // namespace
