@@ -3,6 +3,8 @@
 // the reprocess list, with their page breaks.
 #include "AppPrintKit.h"
 #include "AutomationPrint.h"
+#include "ConfigurationPrint.h"
+#include "PrintStandIns.h"
 #include "PrintedPages.h"
 #include "ReprocessList.h"
 #include "TempRoot.h"
@@ -490,6 +492,58 @@ TEST_F(AutomationPrintFixture, RefusedPaperOrUnknownKindPrintsNothing) {
                              [](const std::string& e) { return e == "NewPage" || e == "EndDoc"; }));
     EXPECT_EQ(messages.shown.size(), c.messagesShown);
   }
+}
+
+// The print commands reach the settings printouts in the stand-ins' place, the editors' kinds with
+// them; a kind the commands do not have prints nothing.
+TEST_F(AutomationPrintFixture, StandInsHandTheSettingsToThePrintouts) {
+  struct NoPages : PagePrinter {
+    int pages = 0;
+    bool PrintPage(const std::optional<PrinterChoice>&, const std::string&) override { return ++pages > 0; }
+  } pages;
+  PrintStandIns printing([] { return std::nullopt; }, pages);
+  AppPrint application({frame, *root, names});
+  ConfigurationPrint configuration({frame, *root, [] { return std::string("Vanta GC"); }});
+  std::vector<std::int32_t> kinds;
+  printing.Application([&] {
+    application.PrintApplication();
+    return true;
+  });
+  printing.Configuration([&] {
+    configuration.PrintConfiguration();
+    return true;
+  });
+  printing.Automation([&](std::int32_t kind) {
+    kinds.push_back(kind);
+    print.PrintAutomation(kind);
+    return true;
+  });
+  struct Case {
+    const char* name;
+    std::function<bool()> command;
+    const char* title;
+  };
+  const Case cases[] = {
+      {"application", [&] { return printing.PrintApplication(); }, "Lumen Application settings"},
+      {"configuration", [&] { return printing.PrintConfiguration(); }, "Lumen Configuration settings"},
+      {"site information", [&] { return printing.PrintAutomation(2); }, "Lumen SiteInfo settings"},
+      {"USB", [&] { return printing.PrintAutomation(6); }, "Lumen USB settings"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    surface = printtest::SizedPaper();
+    EXPECT_TRUE(c.command());
+    ASSERT_FALSE(surface.drawn.empty());
+    EXPECT_EQ(surface.drawn.front().text, c.title);
+    EXPECT_EQ(surface.events.back(), "EndDoc");
+  }
+  EXPECT_FALSE(printing.PrintAutomation(7));
+  EXPECT_EQ(pages.pages, 0);
+  EXPECT_EQ(kinds, (std::vector<std::int32_t>{2, 6}));
+  EXPECT_EQ(printing.Calls(),
+            (std::vector<std::string>{"PrintApp.PrintApplication", "PrintConfiguration.PrintConfiguration",
+                                      "PrintAutomation.PrintAutomation 2", "PrintAutomation.PrintAutomation 6",
+                                      "PrintAutomation.PrintAutomation 7"}));
 }
 
 }  // namespace
