@@ -295,3 +295,27 @@ TEST(LcdTable, SettingsConvertAndSelectTheInterval) {
     });
   }
 }
+
+TEST(LcdTable, DeleteLineBlanksTheRecordAndPasteLineCopiesIt) {
+  iotest::OnFreshThread([] {
+    Lcd t;
+    t.record(1, 102, 0, 0, 2);
+    t.record(2, 103, 0, 0, 3);
+    t.record(3, 104, 0, 0, 4);
+    GridEditor& g = t.load();
+    g.MouseDown(MouseButton::Right, 1, LcdTable::kParameter);
+    g.CopyLine();
+    g.MouseDown(MouseButton::Right, 3, LcdTable::kParameter);
+    g.PasteLine();
+    EXPECT_EQ(t.rec(3)->ParamID(), 102);
+    EXPECT_EQ(t.rec(3)->Line(), 2);
+    EXPECT_EQ(g.Text(3, LcdTable::kParameter), "102. Actual Instrument State");
+    g.MouseDown(MouseButton::Right, 2, LcdTable::kParameter);
+    g.DeleteLine();
+    EXPECT_EQ(t.rec(2)->ParamID(), -1);
+    EXPECT_FALSE(t.rec(2)->Enabled());
+    g.GetLUI();
+    EXPECT_EQ(t.rec(2)->ParamID(), 102) << "the rows closed up";
+    EXPECT_EQ(t.rec(3)->ParamID(), -1);
+  });
+}

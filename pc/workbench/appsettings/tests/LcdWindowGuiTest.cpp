@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using appsettings::LcdWindow;
@@ -114,10 +116,16 @@ TEST_F(LcdShown, OpensOnTheGridWithTheSimulationRunningAndTheTabsStartAndStopIt)
   EXPECT_TRUE(inst.app()->LUI(2)->Enabled()) << "the cell reaches its record as it is left, not before";
   w.Grid().SetCurrentCell(2, appsettings::LcdTable::kParameter);
   EXPECT_FALSE(inst.app()->LUI(2)->Enabled());
+  // A parameter chosen in the open list, the tab changed before the cell is left.
+  w.Grid().MouseDown(grid::MouseButton::Left, 1, appsettings::LcdTable::kParameter);
+  const auto& entries = w.Table().Catalogue().Entries();
+  const auto at = std::find(entries.begin(), entries.end(), "2202. Application Run Number") - entries.begin();
+  w.Grid().EditorListIndex(static_cast<std::int32_t>(at));
   tabs->setCurrentIndex(0);
+  EXPECT_EQ(2202, inst.app()->LUI(1)->ParamID());
   EXPECT_TRUE(w.Preview().Running());
   clock.advanceTo(clock.now() + 10000);
-  EXPECT_EQ("102. Actual Instrument State=", lines(w)[0]);
+  EXPECT_EQ("2202. Application Run Number=", lines(w)[0]);
   EXPECT_EQ("104. Actual Ambient Pressure+", lines(w)[1]) << "row 2 no longer counts";
 }
 
@@ -175,4 +183,18 @@ TEST_F(LcdShown, ClosingStopsTheTimerAndWritesBack) {
   EXPECT_FALSE(inst.gui.Show().AppLUI());
   EXPECT_EQ(nullptr, main->findChild<QMdiSubWindow*>("frmAppLUI"));
   clock.advanceTo(60000);  // no timer left to tick into a gone window
+}
+
+TEST_F(LcdShown, DisplayBoxFollowsTheTabControlsWidth) {
+  LcdWindow& w = open();
+  auto* sub = main->findChild<QMdiSubWindow*>("frmAppLUI");
+  ASSERT_NE(nullptr, sub);
+  const double dpi = w.widget()->logicalDpiX();
+  for (int width : {900, 1100}) {
+    SCOPED_TRACE(width);
+    sub->resize(width, 400);
+    QCoreApplication::processEvents();
+    const int tabs = w.widget()->Tabs()->width();
+    EXPECT_NEAR(tabs - grid::TwipsToPixels(5000, dpi), w.Display()->width(), 2);
+  }
 }
