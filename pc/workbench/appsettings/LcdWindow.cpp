@@ -55,9 +55,9 @@ LcdWindow::LcdWindow(IInstrument& root, CAppStatusGUI& gui, grid::ClipboardPort&
   preview_ = std::make_unique<LcdPreview>(
       table_.Catalogue(), table_.LcdIndex(),
       LcdPreview::Hooks{[this] { return table_.SimulationRows(); },
-                        [this, &root] {
+                        [this, instrument = &root] {
                           table_.GetProperties();
-                          const auto app = root.DAppl();
+                          const auto app = instrument->DAppl();
                           return app ? static_cast<int>(app->LUIIntervalTime()) : 5;
                         },
                         [this](const std::array<std::string, kLcdLines>& lines) {
