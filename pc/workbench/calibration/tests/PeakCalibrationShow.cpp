@@ -40,7 +40,7 @@ int main(int argc, char** argv) {
   frametest::RecordingInputBox input;
   frametest::QuietFrameView view;
   workbench::calibration::PeakCalibrationWindow window(
-      {*root, gui, messages, input, view, nullptr, "", nullptr, nullptr, nullptr});
+      {*root, gui, messages, input, view, nullptr, "", nullptr, nullptr, nullptr, nullptr});
   workbench::calibration::PeakCalibrationWidget* widget = window.Widget();
   widget->move(0, 0);
   widget->resize(600, 625);  // 9000 × 9375 twips

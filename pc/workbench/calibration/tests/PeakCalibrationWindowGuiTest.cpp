@@ -50,7 +50,7 @@ struct WindowKit {
   ~WindowKit() { SingletonManager::ReleaseCalibChangeList(); }
   PeakCalibrationWindow::Places places() {
     return {*root, gui, messages, input, view, nullptr, "", [this](bool on) { gost.push_back(on); }, nullptr,
-            [] { return 0.0; }};
+            [] { return 0.0; }, nullptr};
   }
 };
 
@@ -170,6 +170,7 @@ struct CountingChart : QWidget, CalibChartPort {
   void ShowPeakCalibration(std::int32_t, std::int32_t) override {}
   void ShowEmpty() override {}
   void StopTimers() override { ++*stops; }
+  void ScaleClick() override {}
 };
 
 // Unloading stops the chart's timers; after Qt deleted the widget (and the chart with it) first,
