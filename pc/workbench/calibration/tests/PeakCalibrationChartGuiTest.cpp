@@ -1,12 +1,10 @@
 // The curve chart inside the peak calibration window on the offscreen platform: the selected peak's
 // points, "Scale", "Full screen" and its way back, and marking a point under the peak's table row.
 #include "CalibChartView.h"
-#include "FrameTestSupport.h"
+#include "CalibPlotKit.h"
 #include "GridLayout.h"
-#include "OffscreenQtApp.h"
+#include "PeakCalibWindowKit.h"
 #include "PeakCalibrationWidget.h"
-#include "PeakCalibrationWindow.h"
-#include "UserLocale.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -22,53 +20,32 @@ namespace peakcalcharttest {
 
 using namespace workbench::calibration;
 
-struct LevelPoint {
-  std::int16_t level;
-  double area;
-  double amount;
-};
+using calibplotkit::LevelPoint;
 
 struct ChartWindow {
-  QApplication& app = frametest::offscreenQtApp();
-  frametest::UserLocale locale{"C"};
-  ComRef<IInstrument> root = createObject<IInstrument>();
-  CAppStatusGUI gui;
-  frametest::RecordingMessages messages;
-  frametest::RecordingInputBox input;
-  frametest::QuietFrameView view;
+  peakcalkit::WindowKit kit{armControl};
   frametest::FakeTimerClock clock;
   std::unique_ptr<PeakCalibrationWindow> window;
 
   ChartWindow() {
-    root->DConfig()->InstrInfo()->MPUFirmware(4.03312);  // every calibration feature
-    root->DAppStatus()->SelChan(1);
-    root->DAppStatus()->RunMode(armControl);
     // Row 2 is no peak: the list's second entry stands for row 3.
     define(1, "Methane", {{1, 100, 1}, {2, 200, 2}});
+    kit.root->DMethPkTable()->Channel(1)->Tbl(2)->PeakID(0);
     define(3, "Ethane", {{1, 300, 1}, {1, 400, 2}, {8, 500, 3}});
-    window = std::make_unique<PeakCalibrationWindow>(PeakCalibrationWindow::Places{
-        *root, gui, messages, input, view, nullptr, "", nullptr, nullptr, [] { return 0.0; }, clock.factory()});
+    PeakCalibrationWindow::Places places = kit.places();
+    places.timers = clock.factory();
+    window = std::make_unique<PeakCalibrationWindow>(places);
     widget()->show();
     QCoreApplication::processEvents();
   }
-  ~ChartWindow() {
-    window.reset();
-    SingletonManager::ReleaseCalibChangeList();
-  }
+  ~ChartWindow() { window.reset(); }
   void define(std::int32_t row, const char* name, const std::vector<LevelPoint>& levelPoints) {
-    auto record = root->DMethPkTable()->Channel(1)->Tbl(row);
+    auto record = kit.root->DMethPkTable()->Channel(1)->Tbl(row);
     record->PeakID(static_cast<std::int16_t>(row));
     record->PkName(name);
     record->Model(0);
     record->LinearCoeff(0.01);
-    CPeakCalibrationRslt& points = *root->DMethCalib()->Channel(1)->Tbl(row);
-    for (std::size_t i = 0; i < levelPoints.size(); ++i) {
-      const auto at = static_cast<std::int32_t>(i);
-      points.LevelNr(at, levelPoints[i].level);
-      points.Area(at, levelPoints[i].area);
-      points.Amount(at, levelPoints[i].amount);
-    }
-    points.TotalCalibPoints(static_cast<std::int16_t>(levelPoints.size()));
+    calibplotkit::PutPoints(*kit.root->DMethCalib()->Channel(1)->Tbl(row), levelPoints);
   }
   PeakCalibrationWidget* widget() const { return window->Widget(); }
   CalibChartView* chart() const { return dynamic_cast<CalibChartView*>(widget()->Chart()); }
@@ -155,7 +132,7 @@ TEST(PeakCalibrationChart, ClickOnAPointMarksItUnderThePeaksTableRowAndDrawsItRe
   EXPECT_EQ(chart->Points(2, true)->count(), 1);
   EXPECT_EQ(chart->Points(2, true)->color(), QColor(Qt::red));
   EXPECT_EQ(chart->Points(2, false)->count(), 1);
-  EXPECT_TRUE(w.messages.shown.empty());
+  EXPECT_TRUE(w.kit.messages.shown.empty());
 }
 
 }  // namespace peakcalcharttest
