@@ -119,7 +119,7 @@ TEST(PeakCalibrationChart, FullScreenFillsTheWindowUntilTheNextClickOrAResize) {
   EXPECT_EQ(chart->geometry(), normalWider);
 }
 
-TEST(PeakCalibrationChart, ClickOnAPointMarksItUnderThePeaksTableRowAndDrawsItRed) {
+TEST(PeakCalibrationChart, ClickOnAPointMarksItUnderThePeaksTableRowUntilTheListDropsIt) {
   ChartWindow w;
   w.widget()->PeakList()->setCurrentRow(1);  // Ethane, row 3
   CalibChartView* chart = w.chart();
@@ -133,6 +133,11 @@ TEST(PeakCalibrationChart, ClickOnAPointMarksItUnderThePeaksTableRowAndDrawsItRe
   EXPECT_EQ(chart->Points(2, true)->color(), QColor(Qt::red));
   EXPECT_EQ(chart->Points(2, false)->count(), 1);
   EXPECT_TRUE(w.kit.messages.shown.empty());
+  // Emptied from the removal window: the point takes its colour back and the button goes grey.
+  list->IList_RemoveAllObjects();
+  EXPECT_EQ(chart->Points(2, true)->count(), 0);
+  EXPECT_EQ(chart->Points(2, false)->count(), 2);
+  EXPECT_FALSE(w.widget()->Changelist()->isEnabled());
 }
 
 }  // namespace peakcalcharttest
