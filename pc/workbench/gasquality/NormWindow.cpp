@@ -6,6 +6,7 @@
 #include "QtWindowFrames.h"
 
 #include <QEvent>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTableWidget>
@@ -49,7 +50,10 @@ NormWindow::NormWindow(Parts p)
   sync_->setToolTip(QObject::tr("Synchronize with Component Constants table in Calorific Power settings."));
   column->addWidget(sync_, 0, Qt::AlignLeft);
   view_ = new grid::QtGridView(table_.grid(), widget);
-  view_->Table()->setObjectName(QStringLiteral("MSFlexGrid1"));
+  // The column widths were made for a narrower face: the headers take a smaller size to fit whole.
+  QFont heads = view_->Table()->horizontalHeader()->font();
+  heads.setPointSize(7);
+  view_->Table()->horizontalHeader()->setFont(heads);
   column->addWidget(view_->Table(), 1);
   QObject::connect(sync_, &QPushButton::clicked, widget, [this] { table_.Synchronize(); });
   widget->installEventFilter(new OnResize([this] { table_.grid().Resized(); }, widget));

@@ -7,13 +7,13 @@
 #include "NormTable.h"
 
 #include <QPointer>
+#include <QWidget>
 
 #include <memory>
 
 class IInstrument;
 class CAppStatusGUI;
 class QPushButton;
-class QWidget;
 
 namespace grid {
 class QtGridView;
