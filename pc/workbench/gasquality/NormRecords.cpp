@@ -46,7 +46,6 @@ bool NormRecordValid(const CAANormRec& r) {
 
 std::int32_t CloseNormWriteBack(CAnyApp& app, std::int32_t rowsRead, bool endsWithNewRow) {
   rowsRead = std::clamp<std::int32_t>(rowsRead, 0, kNormRecords);
-  app.SetUnusedNormComp(rowsRead + 1);
   std::int32_t lastValid = 0;
   for (std::int32_t i = 1; i <= rowsRead; ++i)
     if (NormRecordValid(*app.NormComp(i))) lastValid = i;

@@ -21,9 +21,9 @@ std::int16_t LeadingInt16(const std::string& text);
 bool NormRecordValid(const CAANormRec& r);
 
 // The write-back's closing step after grid rows 1..rowsRead went into records 1..rowsRead; the last
-// of them is the empty new row when `endsWithNewRow`. Records after the rows are marked unused; the
-// valid ones move down over the invalid ones before them, each once and in order (invalid records
-// after the last valid one stay behind it); the new row's record and everything after the kept ones
+// of them is the empty new row when `endsWithNewRow`. The valid records move down over the invalid
+// ones before them, each once and in order (invalid records after the last valid one stay behind
+// it); the new row's record and every record after the kept ones (records after the rows included)
 // are unused; MetTotalComps is the count of components. Returns that count.
 std::int32_t CloseNormWriteBack(CAnyApp& app, std::int32_t rowsRead, bool endsWithNewRow);
 

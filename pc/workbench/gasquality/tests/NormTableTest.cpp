@@ -603,6 +603,27 @@ TEST(NormTableSync, ClosingQuestion) {
   }
 }
 
+TEST(NormTableSync, NoOnClosingWritesNoRecord) {
+  Norm n;
+  n.comp(1, "Methane");
+  n.comp(2, "Off", 1, false);
+  n.comp(3, "Ethane");
+  n.em(1, "Methane", 1);
+  n.em(2, "Ethane", 3);
+  n.load();
+  n.edit(4, T::kPeakName, "Water");
+  n.g().MouseDown(MouseButton::Left, 4, T::kActive);
+  n.edit(4, T::kChannel, "3");
+  n.messages.answers.push_back(MsgAnswer::No);
+  n.table->Unload();
+  ASSERT_EQ(n.messages.shown.size(), 1u);
+  // A write-back would have compacted "Off" away and counted the components.
+  EXPECT_EQ(n.name(2), "Off");
+  EXPECT_EQ(n.name(3), "Ethane");
+  EXPECT_TRUE(n.name(4).empty());
+  EXPECT_EQ(n.app.MetTotalComps(), 0);
+}
+
 TEST(NormTableSync, NoToTheQuestionReturnsFalseAndRefills) {
   Norm n;
   n.comp(1, "Methane");
