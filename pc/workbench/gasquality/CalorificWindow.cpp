@@ -1,10 +1,11 @@
 #include "CalorificWindow.h"
 
+#include "GridWindowParts.h"
+
 #include "IInstrument.h"
 #include "QtGridView.h"
 #include "QtWindowFrames.h"
 
-#include <QEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -18,19 +19,6 @@ std::string withSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }
-
-// Runs a step on every resize of the widget it watches.
-class OnResize : public QObject {
- public:
-  OnResize(std::function<void()> step, QObject* parent) : QObject(parent), step_(std::move(step)) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize) step_();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> step_;
-};
 
 }  // namespace
 

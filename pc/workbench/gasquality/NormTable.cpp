@@ -1,5 +1,6 @@
 #include "NormTable.h"
 
+#include "ComponentTable.h"
 #include "GenericNumber.h"
 #include "NumberedList.h"
 
@@ -34,15 +35,7 @@ NormTable::NormTable(CAnyApp& app, bool research, workbench::MessagePort& messag
     : app_(app), research_(research), messages_(messages), p_(std::move(ports)), grid_(*this) {}
 
 grid::GridRules NormTable::Rules() const {
-  grid::GridRules r;
-  r.growing = true;
-  r.rowLimit = kNormRecords;
-  r.wrapColumn = 1;
-  r.contextMenu = "mnuEdit";
-  r.rowCommandsMarkModified = false;
-  r.numberRowAtLimit = false;
-  r.pasteAppendsRow = false;
-  r.numberedLastRowIsData = true;
+  grid::GridRules r = ComponentTable::TableRules();
   // The records follow the grid at the next write-back only.
   r.leaveCellStores = false;
   return r;

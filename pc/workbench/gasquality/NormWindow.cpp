@@ -1,11 +1,11 @@
 #include "NormWindow.h"
 
 #include "FormRecords.h"
+#include "GridWindowParts.h"
 #include "IInstrument.h"
 #include "QtGridView.h"
 #include "QtWindowFrames.h"
 
-#include <QEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
@@ -13,23 +13,6 @@
 #include <QVBoxLayout>
 
 namespace gasquality {
-namespace {
-
-// Runs a step on every resize of the widget it watches.
-class OnResize : public QObject {
- public:
-  OnResize(std::function<void()> step, QObject* parent) : QObject(parent), step_(std::move(step)) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize) step_();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> step_;
-};
-
-}  // namespace
-
 NormWindow::NormWindow(Parts p)
     : GridWindow(FormKind::AppNorm, p.clipboard, std::move(p.popup)),
       table_(p.app, p.research, p.messages,

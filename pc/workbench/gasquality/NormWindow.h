@@ -4,6 +4,7 @@
 // closes, asks whether to synchronise the component constants table and writes back on agreement.
 #include "ChildWindows.h"
 #include "GridWindow.h"
+#include "GridWindowParts.h"
 #include "NormTable.h"
 
 #include <QPointer>
@@ -88,10 +89,6 @@ class NormWindows {
   bool SyncToEMTableYesNo();
 
  private:
-  struct NoClipboard : grid::ClipboardPort {
-    void Clear() override {}
-    void SetText(const std::string&) override {}
-  };
   Places p_;
   workbench::WindowFactory inner_;
   workbench::ChildWindows* windows_ = nullptr;

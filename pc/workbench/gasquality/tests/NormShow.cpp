@@ -15,15 +15,6 @@ extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
 }
 
-namespace {
-
-struct NoClipboard : grid::ClipboardPort {
-  void Clear() override {}
-  void SetText(const std::string&) override {}
-};
-
-}  // namespace
-
 int main(int argc, char** argv) {
   QApplication qt(argc, argv);
   const bool refusal = argc > 1 && std::strcmp(argv[1], "--refusal") == 0;
@@ -41,7 +32,7 @@ int main(int argc, char** argv) {
   }
   CAppStatusGUI gui;
   workbench::QtMessagePort messages;
-  NoClipboard clipboard;
+  gasquality::NoClipboard clipboard;
   gasquality::NormWindow window({app, !refusal, gui, messages, clipboard,
                                  [](workbench::EditorWindow&, const std::string&) {}, [] { return false; },
                                  [](bool) {}});

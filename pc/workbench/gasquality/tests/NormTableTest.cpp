@@ -278,11 +278,16 @@ TEST(NormTableRename, TheSecondNameAfterAnInsertCountsButRenamesNothing) {
 
 // ---- line commands ----
 
+struct TwoComps : Norm {
+  TwoComps() {
+    comp(1, "Methane", 1);
+    comp(2, "Ethane", 2);
+    load();
+  }
+};
+
 TEST(NormTableLines, FillDownFromTheLineMenuChangesNothing) {
-  Norm n;
-  n.comp(1, "Methane", 1);
-  n.comp(2, "Ethane", 2);
-  n.load();
+  TwoComps n;
   n.onRow(1);
   n.table->FillDown();
   EXPECT_EQ(n.g().Text(2, T::kChannel), "2");
@@ -294,10 +299,7 @@ TEST(NormTableLines, FillDownFromTheLineMenuChangesNothing) {
 }
 
 TEST(NormTableLines, PasteBeforeAnyCopyPastesTheEmptyBuffer) {
-  Norm n;
-  n.comp(1, "Methane", 1);
-  n.comp(2, "Ethane", 2);
-  n.load();
+  TwoComps n;
   n.onRow(2);
   n.table->PasteLine();
   EXPECT_EQ(n.g().Text(2, T::kPeakName), "");
@@ -307,10 +309,7 @@ TEST(NormTableLines, PasteBeforeAnyCopyPastesTheEmptyBuffer) {
 }
 
 TEST(NormTableLines, CopyThenPasteCopiesTheRowsRecord) {
-  Norm n;
-  n.comp(1, "Methane", 1);
-  n.comp(2, "Ethane", 2);
-  n.load();
+  TwoComps n;
   n.onRow(1);
   n.table->CopyLine();
   n.onRow(2);
@@ -320,10 +319,7 @@ TEST(NormTableLines, CopyThenPasteCopiesTheRowsRecord) {
 }
 
 TEST(NormTableLines, CopyToClipboardTakesHeadersAndComponentRows) {
-  Norm n;
-  n.comp(1, "Methane", 1);
-  n.comp(2, "Ethane", 2);
-  n.load();
+  TwoComps n;
   const std::string text = n.g().ClipboardText();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
   EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 3 * 12);

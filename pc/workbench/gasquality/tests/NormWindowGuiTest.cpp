@@ -1,5 +1,6 @@
 #include "FormRecords.h"
 #include "FrameTestSupport.h"
+#include "GridWindowParts.h"
 #include "NormWindow.h"
 #include "OffscreenQtApp.h"
 #include "QtGridView.h"
@@ -15,11 +16,6 @@ namespace {
 
 using workbench::MsgAnswer;
 
-struct NoClipboardPort : grid::ClipboardPort {
-  void Clear() override {}
-  void SetText(const std::string&) override {}
-};
-
 // The window over an application with "Methane" in both tables and "Water" in the normalisation
 // table only; its pop-ups and calorific refreshes recorded.
 struct NormFixture {
@@ -27,7 +23,7 @@ struct NormFixture {
   CAnyApp app;
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
-  NoClipboardPort clipboard;
+  NoClipboard clipboard;
   std::vector<std::string> popups;
   std::vector<bool> refreshed;
   std::unique_ptr<NormWindow> w;
