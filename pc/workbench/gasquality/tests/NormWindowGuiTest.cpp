@@ -1,5 +1,9 @@
+#include "CalorificTables.h"
+#include "CalorificWindow.h"
 #include "FormRecords.h"
 #include "FrameTestSupport.h"
+#include "IInstrument.h"
+#include "MainWindow.h"
 #include "GridWindowParts.h"
 #include "NormWindow.h"
 #include "OffscreenQtApp.h"
@@ -100,6 +104,73 @@ TEST(NormWindow, ClosingAsksOnceAndWritesBackOnlyOnAgreement) {
     EXPECT_EQ(f.app.EMComp(2)->Index() == 2, c.added);
     EXPECT_EQ(f.app.NormComp(1)->TestConc(), c.added ? 4.0 : 0.0);
   }
+}
+
+// The main window's question before a save or a download, through the windows as the workbench
+// wires them: the normalisation window opened for it when closed, the calorific window for the
+// write-back of the added component.
+struct NormWindowsShown : ::testing::Test {
+  QApplication& qt = frametest::offscreenQtApp();
+  ComRef<IInstrument> root = createObject<IInstrument>();
+  CAppStatusGUI gui;
+  frametest::RecordingMessages messages;
+  frametest::FakeCommands commands;
+  std::unique_ptr<workbench::MainWindow> main;
+  std::unique_ptr<CalorificWindows> calorific;
+  std::unique_ptr<NormWindows> norm;
+  std::unique_ptr<workbench::ChildWindows> windows;
+  std::unique_ptr<CalorificTables> tables;
+
+  void SetUp() override {
+    CAnyApp& app = *root->DAppl();
+    const char* names[] = {"Methane", "Water"};
+    for (std::int16_t i = 1; i <= 2; ++i) {
+      app.NormComp(i)->PkName(names[i - 1]);
+      app.NormComp(i)->Channel(1);
+      app.NormComp(i)->Enabled(true);
+    }
+    app.MetTotalComps(2);
+    app.EMComp(1)->CleanUp();
+    app.EMComp(1)->Index(1);
+    app.EMComp(1)->Enabled(true);
+    app.EMComp(1)->PkName("Methane");
+    main = std::make_unique<workbench::MainWindow>(commands);
+    calorific = std::make_unique<CalorificWindows>(CalorificWindows::Places{*main, *root, gui, messages}, nullptr);
+    norm = std::make_unique<NormWindows>(NormWindows::Places{*main, *root, gui, messages}, calorific->windowFactory());
+    windows = std::make_unique<workbench::ChildWindows>(gui, norm->windowFactory());
+    calorific->setRegistry(windows.get());
+    norm->setRegistry(windows.get());
+    tables = std::make_unique<CalorificTables>(
+        app, [this] { return calorific->openModel(); }, [this] { return norm->SyncToEMTableYesNo(); });
+  }
+  void TearDown() override {
+    messages.answers.clear();
+    windows.reset();
+    main.reset();
+  }
+};
+
+TEST_F(NormWindowsShown, DeclinedQuestionStopsTheSave) {
+  messages.answers.push_back(MsgAnswer::No);
+  EXPECT_FALSE(workbench::ComponentTablesAgreed(*tables, false));
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].title, "Exit Norm");
+  EXPECT_NE(workbench::FindOpen(*windows, gui, FormKind::AppNorm), nullptr);
+  EXPECT_EQ(root->DAppl()->EMComp(2)->Index(), 0);
+}
+
+TEST_F(NormWindowsShown, AgreedQuestionAddsTheComponentThroughTheCalorificWindow) {
+  messages.answers.assign({MsgAnswer::Yes, MsgAnswer::OK});
+  EXPECT_TRUE(workbench::ComponentTablesAgreed(*tables, false));
+  ASSERT_EQ(messages.shown.size(), 2u);
+  const auto added = root->DAppl()->EMComp(2);
+  EXPECT_EQ(added->Index(), 2);
+  EXPECT_EQ(StripNulls(added->PkName()), "Water");
+  EXPECT_NE(workbench::FindOpen(*windows, gui, FormKind::EMMet), nullptr);
+  // The tables agree now: nothing is asked again.
+  messages.shown.clear();
+  EXPECT_TRUE(workbench::ComponentTablesAgreed(*tables, true));
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 }  // namespace
