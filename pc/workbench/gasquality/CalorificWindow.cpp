@@ -114,13 +114,9 @@ std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(FormKind k
     firmware.volumeFactor = gates->CheckVersionGPA_ASTM_VOLUME_FACTOR_Support(etTrueIfValid);
     firmware.net = gates->CheckVersionGPA_ASTM_NET_Support(etTrueIfValid);
   }
-  const auto status = p_.root.DAppStatus();
-  const bool research = status && status->RunMode() == armResearch;
+  const bool research = ResearchMode(p_.root);
+  const auto running = RunningOf(p_.root);
   IInstrument& root = p_.root;
-  const auto running = [&root] {
-    const auto s = root.DAppStatus();
-    return s && (s->RunningSeq() || s->RunningSingleRun());
-  };
   ChannelFacts channels;
   if (const auto config = p_.root.DConfig())
     for (std::int32_t c = 1; c <= 4; ++c)

@@ -1,7 +1,9 @@
 #pragma once
 // What the gas-quality grid windows share on Qt: a clipboard that takes nothing (until the main
-// window hands its own), and a watcher that runs a step on every resize of a widget.
+// window hands its own), the instrument's running lock and run mode, and a watcher that runs a step
+// on every resize of a widget.
 #include "GridSurface.h"
+#include "IInstrument.h"
 
 #include <QEvent>
 #include <QObject>
@@ -16,6 +18,18 @@ struct NoClipboard : grid::ClipboardPort {
   void Clear() override {}
   void SetText(const std::string&) override {}
 };
+
+// The tables' running lock: a sequence or a single run is going.
+inline std::function<bool()> RunningOf(IInstrument& root) {
+  return [&root] {
+    const auto s = root.DAppStatus();
+    return s && (s->RunningSeq() || s->RunningSingleRun());
+  };
+}
+inline bool ResearchMode(IInstrument& root) {
+  const auto status = root.DAppStatus();
+  return status && status->RunMode() == armResearch;
+}
 
 class OnResize : public QObject {
  public:

@@ -71,13 +71,8 @@ void NormWindow::Show() { workbench::ShowInFrame(*this, widget_); }
 
 std::shared_ptr<workbench::EditorWindow> NormWindows::makeWindow(FormKind kind) {
   if (kind != FormKind::AppNorm) return inner_ ? inner_(kind) : nullptr;
-  const auto status = p_.root.DAppStatus();
-  const bool research = status && status->RunMode() == armResearch;
-  IInstrument& root = p_.root;
-  const auto running = [&root] {
-    const auto s = root.DAppStatus();
-    return s && (s->RunningSeq() || s->RunningSingleRun());
-  };
+  const bool research = ResearchMode(p_.root);
+  const auto running = RunningOf(p_.root);
   const auto refreshCalorific = [this](bool openWhenClosed) {
     if (!windows_) return;
     workbench::EditorWindow* w = workbench::FindOpen(*windows_, p_.gui, FormKind::EMMet);

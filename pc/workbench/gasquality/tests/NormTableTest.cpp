@@ -52,6 +52,12 @@ struct Norm {
     g().EditorTextChanged(text);
     g().CommitEdit();
   }
+  // A new active component typed into row `row` (the trailing row).
+  void typeComponent(std::int32_t row, const std::string& peak, const std::string& channel) {
+    edit(row, T::kPeakName, peak);
+    g().MouseDown(MouseButton::Left, row, T::kActive);
+    edit(row, T::kChannel, channel);
+  }
   // The line menu on row `row`'s "#".
   void onRow(std::int32_t row) { g().MouseDown(MouseButton::Right, row, 0); }
   std::string name(std::int32_t i) { return StripNulls(app.NormComp(i)->PkName()); }
@@ -485,9 +491,7 @@ TEST(NormTableSync, OkAddsTheRowToTheFirstFreeRecord) {
   n.app.EMComp(7)->Hs_iso(99.0);  // a free record with an old constant
   n.app.EMComp(7)->Index(0);
   n.load();
-  n.edit(7, T::kPeakName, "Water");
-  n.g().MouseDown(MouseButton::Left, 7, T::kActive);
-  n.edit(7, T::kChannel, "2");
+  n.typeComponent(7, "Water", "2");
   n.messages.answers.push_back(MsgAnswer::OK);
   n.table->Synchronize();
   ASSERT_EQ(n.messages.shown.size(), 1u);
@@ -511,9 +515,7 @@ TEST(NormTableSync, CancelRefillsTheGridAndKeepsTheFlags) {
   n.comp(1, "Methane");
   n.em(1, "Methane", 1);
   n.load();
-  n.edit(2, T::kPeakName, "Water");
-  n.g().MouseDown(MouseButton::Left, 2, T::kActive);
-  n.edit(2, T::kChannel, "3");
+  n.typeComponent(2, "Water", "3");
   n.messages.answers.push_back(MsgAnswer::Cancel);
   n.table->Synchronize();
   ASSERT_EQ(n.messages.shown.size(), 1u);
@@ -607,9 +609,7 @@ TEST(NormTableSync, NoOnClosingWritesNoRecord) {
   n.em(1, "Methane", 1);
   n.em(2, "Ethane", 3);
   n.load();
-  n.edit(4, T::kPeakName, "Water");
-  n.g().MouseDown(MouseButton::Left, 4, T::kActive);
-  n.edit(4, T::kChannel, "3");
+  n.typeComponent(4, "Water", "3");
   n.messages.answers.push_back(MsgAnswer::No);
   n.table->Unload();
   ASSERT_EQ(n.messages.shown.size(), 1u);
