@@ -8,6 +8,7 @@
 #include "CalibChangeList.h"
 #include "AppWizardView.h"
 #include "CalorificTables.h"
+#include "NormWindow.h"
 #include "CalorificWindow.h"
 #include "CalibrationWindows.h"
 #include "PeakCalibrationWindow.h"
@@ -298,8 +299,12 @@ int main(int argc, char** argv) {
   calorificWindows.setGridPorts(clipboard, [&editorCommands](workbench::EditorWindow& w, const std::string&) {
     if (editorCommands) editorCommands->RightClick(w);
   });
+  gasquality::NormWindows normWindows({window, *instrument, gui, boxes}, calorificWindows.windowFactory());
+  normWindows.setGridPorts(clipboard, [&editorCommands](workbench::EditorWindow& w, const std::string&) {
+    if (editorCommands) editorCommands->RightClick(w);
+  });
   const workbench::WindowFactory withIoTest = workbench::control::WithIoTestDialog(
-      calorificWindows.windowFactory(), &window, {*instrument, ioPoints, queueEvent, boxes});
+      normWindows.windowFactory(), &window, {*instrument, ioPoints, queueEvent, boxes});
   // The reprocess list window; its Save As is the File menu's, known once the commands exist.
   workbench::ChildWindows* reprocessRegistry = nullptr;
   std::function<void()> reprocessSaveAs;
@@ -325,6 +330,7 @@ int main(int argc, char** argv) {
   ioWindows.setRegistry(&windows);
   automationWindows.setRegistry(&windows);
   calorificWindows.setRegistry(&windows);
+  normWindows.setRegistry(&windows);
   calibrationWindows.setRegistry(&windows);
   chromatograms.setRegistry(&windows);
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
@@ -463,9 +469,9 @@ int main(int argc, char** argv) {
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
   dataio::OpenReprocessWindow reprocessList(
       [&windows] { return dynamic_cast<dataio::ReprocessWindow*>(windows.Find(FormKind::Reprocess)); });
-  // The normalisation window's synchronisation offer is not built yet: it agrees.
   gasquality::CalorificTables componentTables(
-      *instrument->DAppl(), [&calorificWindows] { return calorificWindows.openModel(); }, [] { return true; });
+      *instrument->DAppl(), [&calorificWindows] { return calorificWindows.openModel(); },
+      [&normWindows] { return normWindows.SyncToEMTableYesNo(); });
   workbench::MainFrameDocuments documentFrame(frame, window);
   workbench::DocumentCommands documents(
       {*files, *instrument->IKeldaData()->DKeldaDFilePaths(), gui, windows, documentFrame, dialogs, boxes,

@@ -1,10 +1,11 @@
 #include "CalorificWindow.h"
 
+#include "GridWindowParts.h"
+
 #include "IInstrument.h"
 #include "QtGridView.h"
 #include "QtWindowFrames.h"
 
-#include <QEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -18,19 +19,6 @@ std::string withSeparator(std::string folder) {
   if (!folder.empty() && folder.back() != '/') folder += '/';
   return folder;
 }
-
-// Runs a step on every resize of the widget it watches.
-class OnResize : public QObject {
- public:
-  OnResize(std::function<void()> step, QObject* parent) : QObject(parent), step_(std::move(step)) {}
-  bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() == QEvent::Resize) step_();
-    return QObject::eventFilter(watched, event);
-  }
-
- private:
-  std::function<void()> step_;
-};
 
 }  // namespace
 
@@ -126,13 +114,9 @@ std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(FormKind k
     firmware.volumeFactor = gates->CheckVersionGPA_ASTM_VOLUME_FACTOR_Support(etTrueIfValid);
     firmware.net = gates->CheckVersionGPA_ASTM_NET_Support(etTrueIfValid);
   }
-  const auto status = p_.root.DAppStatus();
-  const bool research = status && status->RunMode() == armResearch;
+  const bool research = ResearchMode(p_.root);
+  const auto running = RunningOf(p_.root);
   IInstrument& root = p_.root;
-  const auto running = [&root] {
-    const auto s = root.DAppStatus();
-    return s && (s->RunningSeq() || s->RunningSingleRun());
-  };
   ChannelFacts channels;
   if (const auto config = p_.root.DConfig())
     for (std::int32_t c = 1; c <= 4; ++c)

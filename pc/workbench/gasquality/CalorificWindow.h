@@ -5,6 +5,7 @@
 #include "CalorificPage.h"
 #include "ChildWindows.h"
 #include "ComponentTable.h"
+#include "GridWindowParts.h"
 #include "GridWindow.h"
 
 #include <QPointer>
@@ -95,10 +96,6 @@ class CalorificWindows {
   CalorificModel* openModel() const;
 
  private:
-  struct NoClipboard : grid::ClipboardPort {
-    void Clear() override {}
-    void SetText(const std::string&) override {}
-  };
   Places p_;
   workbench::WindowFactory inner_;
   workbench::ChildWindows* windows_ = nullptr;

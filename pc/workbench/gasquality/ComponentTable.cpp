@@ -36,7 +36,9 @@ ComponentTable::ComponentTable(CAnyApp& app, EmFirmware firmware, Ports ports)
   };
 }
 
-grid::GridRules ComponentTable::Rules() const {
+grid::GridRules ComponentTable::Rules() const { return TableRules(); }
+
+grid::GridRules ComponentTable::TableRules() {
   grid::GridRules r;
   r.growing = true;
   r.rowLimit = kRecords;

@@ -37,6 +37,9 @@ class ComponentTable : public grid::GridDescriptor {
   // The pop-up's Refresh Table (with the sort) and the peak-name copy (without), after a mouse press.
   void RefreshTable(bool sort = true);
 
+  // The rules of the application's component tables (this one and the normalisation table).
+  static grid::GridRules TableRules();
+
   // GridDescriptor.
   grid::GridRules Rules() const override;
   std::vector<grid::Column> Columns() const override;

@@ -98,6 +98,8 @@ struct GridRules {
   bool leaveCellWhileRunning = false;
   // A last row that holds its number is a data row: Tab wraps into it and the clipboard takes it.
   bool numberedLastRowIsData = false;
+  // The leave-cell step stores the cell into its record; else the records follow at the next GetLUI.
+  bool leaveCellStores = true;
 };
 
 class GridDescriptor {
@@ -131,6 +133,9 @@ class GridDescriptor {
   }
   // After a list cell was left: the dependent redraws of the window (LeaveCellBusy is set).
   virtual void AfterListLeft(GridEditor& /*grid*/, std::int32_t /*row*/, std::int32_t /*col*/) {}
+  // A cell committed by the leave-cell step, with the text it held before.
+  virtual void CellLeft(GridEditor& /*grid*/, std::int32_t /*row*/, std::int32_t /*col*/,
+                        const std::string& /*before*/) {}
   // GetLUI's own closing steps (records after the last row marked unused, totals).
   virtual void CloseWriteBack(GridEditor& /*grid*/) {}
 

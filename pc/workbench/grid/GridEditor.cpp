@@ -427,6 +427,7 @@ void GridEditor::LeaveCell() {
   const std::int32_t row = EditorVisible() ? editor_.row : row_;
   const std::int32_t col = EditorVisible() ? editor_.col : col_;
   if (!cellInGrid(row, col)) return;
+  const std::string before = Text(row, col);
   switch (columns_[col].kind) {
     case ColumnKind::Text:
       if (editor_.kind != EditorKind::Text) return;
@@ -443,7 +444,8 @@ void GridEditor::LeaveCell() {
       break;
     default: break;
   }
-  if (row > 0 && row <= rules_.rowLimit) d_.GetLUISingleCell(*this, row, col);
+  if (rules_.leaveCellStores && row > 0 && row <= rules_.rowLimit) d_.GetLUISingleCell(*this, row, col);
+  d_.CellLeft(*this, row, col, before);
   if (rules_.growing && rules_.leaveCellAppendsRow && Rows() == row + 1) {
     AddRow(row);
     if (rules_.appendedRowTakesCurrentCell && row > 0) {

@@ -103,6 +103,7 @@ TEST(CalorificPage, SplitBoxRefusesKeysWithAWarning) {
 
 #include "CalorificWindow.h"
 #include "FormRecords.h"
+#include "GridWindowParts.h"
 #include "QtGridView.h"
 
 #include <QHeaderView>
@@ -110,11 +111,6 @@ TEST(CalorificPage, SplitBoxRefusesKeysWithAWarning) {
 
 namespace gasquality {
 namespace {
-
-struct NoClipboard : grid::ClipboardPort {
-  void Clear() override {}
-  void SetText(const std::string&) override {}
-};
 
 // A window over `app` whose pop-ups are recorded.
 struct Window {

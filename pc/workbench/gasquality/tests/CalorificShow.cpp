@@ -6,6 +6,7 @@
 #include "CalorificWindow.h"
 #include "FormRecords.h"
 #include "FrameTestSupport.h"
+#include "GridWindowParts.h"
 
 #include <QApplication>
 #include <QTabWidget>
@@ -20,11 +21,6 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 
 namespace {
-
-struct NoClipboard : grid::ClipboardPort {
-  void Clear() override {}
-  void SetText(const std::string&) override {}
-};
 
 void announce() {
   QTimer::singleShot(300, [] {
@@ -52,7 +48,7 @@ int showTable(QApplication& qt) {
   }
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
-  NoClipboard clipboard;
+  gasquality::NoClipboard clipboard;
   gasquality::CalorificWindow window(
       {app, {}, {}, false, gui, messages, clipboard, [](workbench::EditorWindow&, const std::string&) {}, {}});
   auto* tabs = static_cast<QTabWidget*>(window.widget());

@@ -1,0 +1,102 @@
+#include "NormWindow.h"
+
+#include "FormRecords.h"
+#include "GridWindowParts.h"
+#include "IInstrument.h"
+#include "QtGridView.h"
+#include "QtWindowFrames.h"
+
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+namespace gasquality {
+NormWindow::NormWindow(Parts p)
+    : GridWindow(FormKind::AppNorm, p.clipboard, std::move(p.popup)),
+      table_(p.app, p.research, p.messages,
+             {p.running, [this] { gui_.Modified().Set(FormKind::AppNorm, true); },
+              // A right click elsewhere than on "#" only selects its cell.
+              [this](bool menu) {
+                if (menu) PopUp("mnuEdit");
+              },
+              p.refreshCalorific}),
+      gui_(p.gui) {
+  AttachGrid(table_.grid());
+  helpContextId(kHelpTopic);
+  auto* widget = new QWidget;
+  widget->setObjectName(QStringLiteral("frmAppDefault"));
+  auto* column = new QVBoxLayout(widget);
+  sync_ = new QPushButton(QObject::tr("Synchronize"), widget);
+  sync_->setObjectName(QStringLiteral("ApplyCommand"));
+  sync_->setToolTip(QObject::tr("Synchronize with Component Constants table in Calorific Power settings."));
+  column->addWidget(sync_, 0, Qt::AlignLeft);
+  view_ = new grid::QtGridView(table_.grid(), widget);
+  // The column widths were made for a narrower face: the headers take a smaller size to fit whole.
+  QFont heads = view_->Table()->horizontalHeader()->font();
+  heads.setPointSize(7);
+  view_->Table()->horizontalHeader()->setFont(heads);
+  column->addWidget(view_->Table(), 1);
+  QObject::connect(sync_, &QPushButton::clicked, widget, [this] { table_.Synchronize(); });
+  widget->installEventFilter(new OnResize([this] { table_.grid().Resized(); }, widget));
+  for (QScrollBar* bar : {view_->Table()->verticalScrollBar(), view_->Table()->horizontalScrollBar()})
+    QObject::connect(bar, &QScrollBar::valueChanged, widget, [this] { table_.grid().Scroll(); });
+  widget_ = widget;
+  table_.Load();
+}
+
+NormWindow::~NormWindow() {
+  unload();
+  // A window of its own goes with the editor; one placed in a sub-window goes with that.
+  if (widget_ && !widget_->parent()) delete widget_.data();
+}
+
+void NormWindow::unload() {
+  if (unloaded_) return;
+  unloaded_ = true;
+  try {
+    gui_.Show().Set(FormKind::AppNorm, false);
+  } catch (...) {
+  }
+  table_.Unload();
+}
+
+bool NormWindow::QueryUnload() {
+  unload();
+  return true;
+}
+
+void NormWindow::Show() { workbench::ShowInFrame(*this, widget_); }
+
+std::shared_ptr<workbench::EditorWindow> NormWindows::makeWindow(FormKind kind) {
+  if (kind != FormKind::AppNorm) return inner_ ? inner_(kind) : nullptr;
+  const bool research = ResearchMode(p_.root);
+  const auto running = RunningOf(p_.root);
+  const auto refreshCalorific = [this](bool openWhenClosed) {
+    if (!windows_) return;
+    workbench::EditorWindow* w = workbench::FindOpen(*windows_, p_.gui, FormKind::EMMet);
+    if (!w && openWhenClosed) w = &windows_->Open(FormKind::EMMet);
+    if (!w) return;
+    w->SetLUI();
+    w->GetLUI();
+  };
+  auto window = std::make_shared<NormWindow>(NormWindow::Parts{*p_.root.DAppl(), research, p_.gui, p_.messages,
+                                                               *clipboard_, popup_, running, refreshCalorific});
+  std::weak_ptr<workbench::EditorWindow> weak = window;
+  workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(
+      *window, p_.main, window->widget(), "frmAppDefault", QObject::tr("Normalization Table"), [this, weak] {
+        if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+      });
+  frame.Width(8100);
+  frame.Height(4500);
+  return window;
+}
+
+bool NormWindows::SyncToEMTableYesNo() {
+  if (!windows_) return true;
+  auto* w = dynamic_cast<NormWindow*>(&windows_->Open(FormKind::AppNorm));
+  return w ? w->SyncToEMTableYesNo() : true;
+}
+
+}  // namespace gasquality

@@ -1,0 +1,100 @@
+#pragma once
+// The normalisation table window (kind AppNorm) as an MDI child of the main window: the
+// "Synchronize" button over the table on the grid core. It loads (fills) as it is made and, as it
+// closes, asks whether to synchronise the component constants table and writes back on agreement.
+#include "ChildWindows.h"
+#include "GridWindow.h"
+#include "GridWindowParts.h"
+#include "NormTable.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+
+class IInstrument;
+class CAppStatusGUI;
+class QPushButton;
+
+namespace grid {
+class QtGridView;
+}
+namespace workbench {
+class MainWindow;
+}
+
+namespace gasquality {
+
+class NormWindow : public grid::GridWindow {
+ public:
+  static constexpr std::int32_t kHelpTopic = 229;
+  struct Parts {
+    CAnyApp& app;
+    bool research;
+    CAppStatusGUI& gui;
+    workbench::MessagePort& messages;
+    grid::ClipboardPort& clipboard;
+    PopupPort popup;
+    std::function<bool()> running;
+    std::function<void(bool openWhenClosed)> refreshCalorific;
+  };
+  explicit NormWindow(Parts parts);
+  ~NormWindow() override;
+
+  void SetLUI() override { table_.SetLUI(); }
+  std::int32_t GetLUI() override { return table_.GetLUI(); }
+  void PasteLine() override { table_.PasteLine(); }
+  void InsertLine() override { table_.InsertLine(); }
+  void DeleteLine() override { table_.DeleteLine(); }
+  // The closing steps run once, and the window always closes.
+  bool QueryUnload() override;
+  void Show() override;
+  bool SyncToEMTableYesNo() { return table_.SyncToEMTableYesNo(); }
+
+  NormTable& Table() { return table_; }
+  grid::QtGridView* view() const { return view_; }
+  QPushButton* syncButton() const { return sync_; }
+  QWidget* widget() const { return widget_; }
+
+ private:
+  void unload();
+  NormTable table_;
+  CAppStatusGUI& gui_;
+  QPointer<QWidget> widget_;
+  grid::QtGridView* view_ = nullptr;
+  QPushButton* sync_ = nullptr;
+  bool unloaded_ = false;
+};
+
+// Makes the AppNorm window; every other kind comes from the factory it wraps.
+class NormWindows {
+ public:
+  struct Places {
+    workbench::MainWindow& main;
+    IInstrument& root;
+    CAppStatusGUI& gui;
+    workbench::MessagePort& messages;
+  };
+  NormWindows(Places places, workbench::WindowFactory inner) : p_(places), inner_(std::move(inner)) {}
+  void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
+  void setGridPorts(grid::ClipboardPort& clipboard, grid::GridWindow::PopupPort popup) {
+    clipboard_ = &clipboard;
+    popup_ = std::move(popup);
+  }
+  std::shared_ptr<workbench::EditorWindow> makeWindow(FormKind kind);
+  workbench::WindowFactory windowFactory() {
+    return [this](FormKind kind) { return makeWindow(kind); };
+  }
+  // The main window's question before a save or download: the window is opened for it when closed.
+  bool SyncToEMTableYesNo();
+
+ private:
+  Places p_;
+  workbench::WindowFactory inner_;
+  workbench::ChildWindows* windows_ = nullptr;
+  NoClipboard noClipboard_;
+  grid::ClipboardPort* clipboard_ = &noClipboard_;
+  grid::GridWindow::PopupPort popup_;
+};
+
+}  // namespace gasquality
