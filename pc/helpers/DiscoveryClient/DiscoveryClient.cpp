@@ -53,7 +53,7 @@ class BusyGuard {
 void debug(const char* text) { DebugOutput::write(text, std::strlen(text)); }
 
 std::uint16_t drawId() {
-  static std::mt19937 engine{std::random_device{}()};
+  thread_local std::mt19937 engine{std::random_device{}()};  // probes run on several threads
   return static_cast<std::uint16_t>(std::uniform_int_distribution<int>(0, 32767)(engine));
 }
 
