@@ -1,9 +1,12 @@
 #include "IpAssignRules.h"
 
 #include "BootpResponder.h"
+#include "ConfigForm.h"
+#include "ConfigRecords.h"
 #include "DiscoveryClient.h"
 #include "GenericNumber.h"
 #include "GenericText.h"
+#include "RegAccess.h"
 
 #include <arpa/inet.h>
 
@@ -144,6 +147,36 @@ std::string AssignOutcomeText(const AssignOutcome& o, const std::string& address
     return "IP address assigment failed.\nError: " + o.errorText.substr(0, 256);
   }
   return o.aborted ? "IP address assigment aborted." : "IP address assigment failed.";
+}
+
+std::uint32_t BroadcastSetting(const workbench::SettingsPort& settings) {
+  const std::string text =
+      workbench::RegAccess::GetRegString(settings, workbench::RegAccess::kKey, "DiscoveryBroadcast", kDefaultBroadcast);
+  std::uint32_t address = INADDR_BROADCAST;
+  return ParseDotted(text, &address) ? address : INADDR_BROADCAST;
+}
+
+IpAssignValues IpAssignOpening(ConfigForm& form) {
+  form.StoreNetworkSettings(false);
+  const ConfigControls& c = form.controls();
+  const CConfig& cfg = form.config();
+  IpAssignValues v;
+  v.address = c.ipAddress[0].text + "." + c.ipAddress[1].text + "." + c.ipAddress[2].text + "." + c.ipAddress[3].text;
+  v.wireless = cfg.UseWIFI();
+  v.gateway = cfg.Gateway();
+  v.subnetMask = cfg.SubnetMask();
+  v.hostName = cfg.HostNameOsprey();
+  return v;
+}
+
+void IpAssignTakeOver(ConfigForm& form, const IpAssignValues& values) {
+  const std::array<std::string, 4> bytes = SplitAddress(values.address);
+  for (std::size_t i = 0; i < 4; ++i) form.controls().ipAddress[i].text = bytes[i];
+  CConfig& cfg = form.config();
+  cfg.UseWIFI(values.wireless);
+  cfg.Gateway(values.gateway);
+  cfg.SubnetMask(values.subnetMask);
+  cfg.HostNameOsprey(values.hostName);
 }
 
 }  // namespace configurator

@@ -7,6 +7,9 @@
 
 struct BootpAssignment;
 struct RlpServerStatus;
+namespace workbench {
+class SettingsPort;
+}
 
 namespace configurator {
 
@@ -56,5 +59,26 @@ struct AssignOutcome {
   std::uint8_t hardwareAddress[6] = {};
 };
 std::string AssignOutcomeText(const AssignOutcome& outcome, const std::string& address);
+
+}  // namespace configurator
+
+namespace configurator {
+
+// What the window shows and, closed with "Close", hands back.
+struct IpAssignValues {
+  std::string address, gateway, subnetMask, hostName;
+  bool wireless = false;
+};
+
+class ConfigForm;
+// The broadcast address of the search (setting "DiscoveryBroadcast"); 255.255.255.255 when unset or
+// no dotted address.
+std::uint32_t BroadcastSetting(const workbench::SettingsPort& settings);
+
+// The opening: the main window's network settings stored, then its address labels and the record's
+// wireless flag, gateway, mask and host name.
+IpAssignValues IpAssignOpening(ConfigForm& form);
+// Closed with "Close": the address into the labels, the rest into the record.
+void IpAssignTakeOver(ConfigForm& form, const IpAssignValues& values);
 
 }  // namespace configurator
