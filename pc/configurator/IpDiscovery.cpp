@@ -1,13 +1,11 @@
 #include "IpDiscovery.h"
 
 #include "DiscoveryClient.h"
-#include "IInstrConfig.h"
 #include "IpAssignRules.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <mutex>
 #include <thread>
 
 extern "C" int InitWinsock();
@@ -36,19 +34,6 @@ std::uint32_t HelperDiscoveryPort::controlClient(std::uint32_t address) {
   std::uint32_t client = 0;
   if (ZephyrGetModuleServerControlClient(nullptr, 2024, address, &client) != 1) return 0;
   return client;
-}
-
-SerialReader::Result LinkSerialReader::read(std::uint32_t address, std::int32_t& serial) {
-  static std::mutex linkTurn;
-  const std::lock_guard<std::mutex> turn(linkTurn);
-  Result result = Result::NotConnected;
-  std::string noCommand;
-  if (root_.IOspreyAPI()->startupGC(1, static_cast<std::int32_t>(address), 115200, 5, 1, noCommand) == 0 &&
-      root_.IGC()->MakeConnection(1) == 0)
-    result = root_.IGC()->UploadInstSerial(serial) == 0 ? Result::Read : Result::ReadFailed;
-  root_.IOspreyAPI()->BreakConnection();
-  root_.IOspreyAPI()->shutdownGC();
-  return result;
 }
 
 namespace {

@@ -7,7 +7,6 @@
 #include <vector>
 
 struct RlpServerStatus;
-class IInstrConfig;
 
 namespace configurator {
 
@@ -43,15 +42,12 @@ class HelperDiscoveryPort : public DiscoveryPort {
   std::uint32_t controlClient(std::uint32_t address) override;
 };
 
-// The serial number over the instrument link. The link holds one connection per program, so reads
-// take turns; the state queries of other hosts go on meanwhile.
+// The serial number through the client library's binding, on a connection of its own (not the
+// program's shared one) and with an empty password. The library serves one start per process at a
+// time, so reads take turns; the state queries of other hosts go on meanwhile.
 class LinkSerialReader : public SerialReader {
  public:
-  explicit LinkSerialReader(IInstrConfig& root) : root_(root) {}
   Result read(std::uint32_t address, std::int32_t& serial) override;
-
- private:
-  IInstrConfig& root_;
 };
 
 inline constexpr int kMaxProbesAtOnce = 16;

@@ -71,7 +71,7 @@ int main(int argc, char** argv) {
     window.setOps(&ops);
     // "Setup IP address": the helper libraries, the instrument link for serial numbers, ICMP echo.
     configurator::HelperDiscoveryPort discovery;
-    configurator::LinkSerialReader serials(startup.InstrConfig());
+    configurator::LinkSerialReader serials;
     configurator::HelperBootpPort bootp;
     configurator::IpAssignPorts ipPorts{discovery, serials, bootp, boxes,
                                         [](const std::string& address) { return clientport::ping(address.c_str(), 4, 1000); },
