@@ -1,5 +1,8 @@
 #include "ConfigWindow.h"
 
+#include "IInstrConfig.h"
+#include "IoPositionWindow.h"
+
 #include "UsbConfigWindow.h"
 
 #include <QCheckBox>
@@ -12,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <iostream>
@@ -373,6 +377,10 @@ QWidget* ConfigWindow::automationTab() {
   boardRow->addWidget(labelFor(c.boardAddress, "lblBoardAddress", pushers_));
   ioGrid->addLayout(boardRow, r, 0, 1, 3);
   connect(scroll, &QPushButton::clicked, this, [this] { act([](InstrumentOps& o) { o.ScrollBoardAddress(); }); });
+  auto* ioInfo = new QPushButton("Show I/O Configuration");
+  ioInfo->setObjectName("cmd_IO_Info");
+  ioGrid->addWidget(ioInfo, r + 1, 0, 1, 3);
+  connect(ioInfo, &QPushButton::clicked, this, [this] { showIoConfiguration(); });
   grid->addWidget(io, 0, 0, 2, 1);
   auto* selector = new QGroupBox("Stream Selector");
   auto* selGrid = new QGridLayout(selector);
@@ -528,6 +536,24 @@ void ConfigWindow::clickOk() {
 void ConfigWindow::clickCancel() {
   pull();
   close();
+}
+
+void ConfigWindow::showIoConfiguration() {
+  if (ops_ == nullptr || acting_) return;
+  acting_ = true;
+  pull();
+  // The table shows the counts as just stored, and only when they passed.
+  if (form_.StoreConfigSettings() == 0) {
+    ops_->helpContext = 126;
+    const IoPositionTable table(*ops_->root().DConfig());
+    IoPositionWindow window(table, ops_->messages(), this);
+    window.setProperty("helpContext", 126);
+    // The shortages are told once the window is up and painted.
+    QTimer::singleShot(0, &window, [&window] { window.tellShortages(); });
+    window.exec();
+  }
+  push();
+  acting_ = false;
 }
 
 void ConfigWindow::act(const std::function<void(InstrumentOps&)>& handler) {

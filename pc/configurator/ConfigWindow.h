@@ -46,6 +46,7 @@ class ConfigWindow : public QWidget {
 
   // Copies the widgets into the controls, runs one handler, shows the controls again.
   void act(const std::function<void(InstrumentOps&)>& handler);
+  void showIoConfiguration();
 
   ConfigForm& form_;
   InstrumentOps* ops_ = nullptr;

@@ -6,11 +6,15 @@
 #include "ConfigTestSupport.h"
 #include "FakeClientTestSupport.h"
 #include "UsbConfigWindow.h"
+#include "IoPositionWindow.h"
 #include "IInstrConfig.h"
 #include "OffscreenQtApp.h"
 #include "TempRoot.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -173,6 +177,41 @@ TEST_F(WindowFixture, ChosenTabSetsTheHelpContext) {
   }
   ops.TabClicked(7);
   EXPECT_EQ(ops.helpContext, 124);
+}
+
+// "Show I/O Configuration" stores the window's counts first and shows the table of what they ask,
+// with one message per shortage; the menu copies the table and refuses to print it.
+TEST_F(WindowFixture, IoConfigurationShowsTheStoredCounts) {
+  record(0);
+  CConfig& r = *root.DConfig();
+  r.TotalDetectedDigOutputs(4);
+  r.TotalDetectedExtBoards(0);
+  open(3);
+  InstrumentOps ops({*form, root, messages, "Lindra", {}, {}});
+  window->setOps(&ops);
+  auto* alarm = find<QLineEdit>("txtAlarmRelays");
+  alarm->setText("3");
+  emit alarm->editingFinished();
+  messages.shown.clear();
+  int rows = -1;
+  std::string clip;
+  std::vector<std::string> duringTable;
+  frametest::whenModal<IoPositionWindow>([&](IoPositionWindow* w) {
+    rows = w->grid()->rowCount();
+    duringTable = messages.texts();
+    w->findChild<QAction*>("mnuIOCopyToClipboard")->trigger();
+    clip = QGuiApplication::clipboard()->text().toStdString();
+    w->findChild<QAction*>("mnuIOPrint")->trigger();
+    w->reject();
+  });
+  find<QPushButton>("cmd_IO_Info")->click();
+  EXPECT_EQ(rows, 3) << "two alarm relays on the main board and the empty row";
+  EXPECT_EQ(duringTable, std::vector<std::string>{"There are not enough I/O's to provide 3 alarms"});
+  EXPECT_EQ(clip.rfind("#\tI/O\tBoard ID, Type, Address\tChannel\tDescription\t\n", 0), 0u);
+  EXPECT_NE(clip.find("2\tDigital IO 2\tON-BOARD-RELAYS\tExternal Relay #2\tAlarm relay 2\t\n"), std::string::npos);
+  EXPECT_EQ(messages.texts().back(), "Use Copy to Clipboard for getting a hardcopy of this table");
+  EXPECT_EQ(messages.shown.back().icon, workbench::MsgIcon::Exclamation);
+  EXPECT_EQ(ops.helpContext, 126);
 }
 
 // "Configure USB" on the scripted client library: no instrument leaves the record's list after one

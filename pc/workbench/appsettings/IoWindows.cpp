@@ -5,7 +5,9 @@
 #include "AnalogOutputsTable.h"
 #include "DigitalInputsTable.h"
 #include "GridLayout.h"
+#include "LcdWindow.h"
 #include "QtGridView.h"
+#include "QtFrameTimer.h"
 #include "QtWindowFrames.h"
 #include "TimedRelaysTable.h"
 #include "VerificationTable.h"
@@ -37,6 +39,7 @@ WindowShape shapeOf(FormKind kind) {
     case FormKind::AppAlarm: return {"frmAppAlarm", "Alarms", 17000, 6000};
     case FormKind::AppVerf: return {"frmAppVerf", "Verification Check", 11000, 6000};
     case FormKind::TimedRelays: return {"frmAppTimedRelays", "Timed Relays", 11200, 3300};
+    case FormKind::AppLUI: return {"frmAppLUI", "User Interface (LCD)", 9105, 4065};
     default: return {"frmAppDigIn", "Digital Inputs", 6100, 5200};
   }
 }
@@ -70,6 +73,18 @@ IoWidget::IoWidget(grid::GridEditor& grid, const SettingsTab* settings) : grid_(
   view_ = new grid::QtGridView(grid, gridParent_);
 }
 
+IoWidget::IoWidget(grid::GridEditor& grid, QWidget* firstPage, const QString& firstCaption,
+                   const QString& tableCaption, QWidget* display)
+    : grid_(&grid), display_(display) {
+  tabs_ = new QTabWidget(this);
+  tabs_->setObjectName(QStringLiteral("SSTab1"));
+  gridParent_ = new QWidget;
+  tabs_->addTab(firstPage, firstCaption);
+  tabs_->addTab(gridParent_, tableCaption);
+  tabs_->setCurrentIndex(1);
+  view_ = new grid::QtGridView(grid, gridParent_);
+}
+
 IoWidget::~IoWidget() { Detach(); }
 
 void IoWidget::Detach() {
@@ -87,7 +102,8 @@ void IoWidget::resizeEvent(QResizeEvent* event) {
   const std::int32_t height = grid::PixelsToTwips(outer->height(), dpi);
   const auto px = [dpi](std::int32_t twips) { return grid::TwipsToPixels(twips, dpi); };
   if (tabs_) {
-    tabbed_ = grid::ResizeTabbed(width, height, tabbed_, false);
+    tabbed_ = grid::ResizeTabbed(width, height, tabbed_, display_ != nullptr);
+    if (display_ && tabbed_.displayWidth > 0) display_->resize(px(tabbed_.displayWidth), display_->height());
     tabs_->setGeometry(px(tabbed_.tabLeft), px(tabbed_.tabTop), px(tabbed_.tabWidth), px(tabbed_.tabHeight));
     view_->Table()->setGeometry(px(kGridLeft), px(kGridTop), px(tabbed_.gridWidth), px(tabbed_.gridHeight));
   } else {
@@ -144,9 +160,21 @@ std::shared_ptr<workbench::EditorWindow> IoWindows::makeWindow(FormKind kind) {
     case FormKind::AppAlarm: table = std::make_unique<AlarmTable>(p_.root, p_.gui, p_.io); break;
     case FormKind::AppVerf: table = std::make_unique<VerificationTable>(p_.root, p_.gui); break;
     case FormKind::TimedRelays: table = std::make_unique<TimedRelaysTable>(p_.root, p_.gui, p_.io); break;
+    case FormKind::AppLUI: return lcdWindow();
     default: return inner_ ? inner_(kind) : nullptr;
   }
-  auto window = std::make_shared<IoWindow>(std::move(table), p_.clipboard, p_.popup);
+  return framed(std::make_shared<IoWindow>(std::move(table), p_.clipboard, p_.popup), kind);
+}
+
+std::shared_ptr<workbench::EditorWindow> IoWindows::lcdWindow() {
+  auto window = std::make_shared<LcdWindow>(p_.root, p_.gui, p_.clipboard, p_.popup,
+                                            p_.timers ? p_.timers : workbench::QtTimerFactory());
+  framed(window, FormKind::AppLUI);
+  return window;
+}
+
+template <class Window>
+std::shared_ptr<workbench::EditorWindow> IoWindows::framed(std::shared_ptr<Window> window, FormKind kind) {
   const WindowShape shape = shapeOf(kind);
   std::weak_ptr<workbench::EditorWindow> weak = window;
   workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(

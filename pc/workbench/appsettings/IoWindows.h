@@ -2,11 +2,12 @@
 // The application's table windows on Qt as MDI children of the main window: analog outputs
 // (frmAppIO), alarms (frmAppAlarm) and verification checks (frmAppVerf), each with its settings and
 // table tabs; analog inputs (frmAppAnIn), digital inputs (frmAppDigIn) and timed relays
-// (frmAppTimedRelays) with the grid on the window. Each is a grid window over its table; the window
+// (frmAppTimedRelays) with the grid on the window; and the LCD table window (frmAppLUI, LcdWindow.h). Each is a grid window over its table; the window
 // loads (fills) as it is made and unloads (writes back) as it goes. Every other kind comes from the
 // factory the windows wrap.
 #include "ChildWindows.h"
 #include "ComboBoxTypeLib.h"
+#include "FrameTimer.h"
 #include "GridEditor.h"
 #include "GridLayout.h"
 #include "GridWindow.h"
@@ -33,6 +34,10 @@ namespace appsettings {
 class IoWidget : public QWidget {
  public:
   IoWidget(grid::GridEditor& grid, const SettingsTab* settings);
+  // A window whose first tab is its own page (the LCD window's "Main"): `display` is the box that
+  // follows the tab control's width.
+  IoWidget(grid::GridEditor& grid, QWidget* firstPage, const QString& firstCaption, const QString& tableCaption,
+           QWidget* display);
   ~IoWidget() override;
   grid::QtGridView* View() const { return view_; }
   QTabWidget* Tabs() const { return tabs_; }
@@ -49,6 +54,7 @@ class IoWidget : public QWidget {
   QPointer<grid::QtGridView> view_;
   QTabWidget* tabs_ = nullptr;
   QWidget* gridParent_ = nullptr;
+  QWidget* display_ = nullptr;
   grid::TabbedSizes tabbed_{40, 100, 15000, 4000, 14760, 3400, 0};
   grid::PlainSizes plain_{5000, 3000};
 };
@@ -90,6 +96,8 @@ class IoWindows {
     grid::ClipboardPort& clipboard;
     // The right click: the window becomes the active editor and its menu pops up.
     grid::GridWindow::PopupPort popup;
+    // The LCD window's simulation timer; Qt's when none is given.
+    workbench::TimerFactory timers = {};
   };
   IoWindows(Places places, workbench::WindowFactory inner) : p_(std::move(places)), inner_(std::move(inner)) {}
   // The registry the windows close through; set once it exists, before any window is made.
@@ -101,6 +109,11 @@ class IoWindows {
   }
 
  private:
+  std::shared_ptr<workbench::EditorWindow> lcdWindow();
+  // Puts the window into an MDI frame of its shape; closing the frame closes it through the registry.
+  template <class Window>
+  std::shared_ptr<workbench::EditorWindow> framed(std::shared_ptr<Window> window, FormKind kind);
+
   Places p_;
   workbench::WindowFactory inner_;
   workbench::ChildWindows* windows_ = nullptr;

@@ -1,68 +1,60 @@
 #pragma once
-// The LCD table window's grid apart from any widget: the display rows as the window shows them
-// (records with a parameter, closed up, plus one empty new row while fewer than 30), the defaults a
-// shown row takes, and the write-back into the application's records.
+// The LCD table window's table (frmAppLUI) over the grid core: up to 30 display rows, each a
+// parameter of the LCD catalogue with a channel-like selector, a peak or index number and either its
+// display line (LCD index firmware) or whether it scrolls; and the window's three display settings,
+// which reach the model only through GetProperties (no modified mark).
+#include "IoTable.h"
 #include "LcdCatalogue.h"
 
-#include <cstdint>
-#include <string>
-#include <vector>
-
-class CAnyApp;
+#include <functional>
 
 namespace appsettings {
 
-struct LcdTableRow {
-  bool enabled = false;
-  // The parameter: kept as stored while the row's parameter cell shows no catalogue entry and is
-  // not edited, so a parameter that the firmware's catalogue lacks is not lost on write-back.
-  std::int32_t paramId = 0;
-  std::uint8_t channel = 0;
-  std::string peakText;  // "Peak#/Index#" as typed
-  std::string lineText;  // "Line" as typed (LCD index firmware)
-  bool scrollable = false;
-};
-
-class LcdTable {
+class LcdTable : public IoTable {
  public:
-  static constexpr int kMaxRows = 30;
+  enum Col : std::int32_t { kNumber, kActive, kParameter, kChannel, kPeak, kLast };
+  static constexpr std::int32_t kMaxRows = 30;
 
-  LcdTable(const LcdCatalogue& catalogue, bool lcdIndex, const InstalledChannels& installed);
+  LcdTable(IInstrument& root, CAppStatusGUI& gui);
 
-  // SetLUI: the records with a parameter above 0, in record order; the shown defaults go into them.
-  void Load(CAnyApp& app);
-  // The rows' part of GetLUI: every row, the empty new one included, into records 1, 2, ...;
-  // the records after the last row are marked not in use.
-  void Store(CAnyApp& app) const;
+  const LcdCatalogue& Catalogue() const { return catalogue_; }
+  // Asked of the firmware each time column 5 matters: "Line" with it, "Scrollable" without.
+  bool LcdIndex() const;
 
-  // Rows of the grid below the header, the empty new row included.
-  int Rows() const { return static_cast<int>(rows_.size()); }
-  LcdTableRow& Row(int n) { return rows_.at(static_cast<std::size_t>(n - 1)); }
-  const LcdTableRow& Row(int n) const { return rows_.at(static_cast<std::size_t>(n - 1)); }
+  grid::GridRules Rules() const override;
+  std::vector<grid::Column> Columns() const override;
+  bool RecordInUse(std::int32_t record) const override;
+  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
+  std::vector<std::string> ListEntries(const grid::GridEditor& grid, std::int32_t row, std::int32_t col) const override;
+  void CloseWriteBack(grid::GridEditor& grid) override;
 
-  // Leaving an edited cell of row n: the empty new row becomes a table row, and a new empty row
-  // follows while the table has fewer than 30.
-  void RowLeft(int n);
-  // The parameter cell set from a list entry ("0. None" stores 0).
-  void SetParameter(int n, const std::string& entry);
+  void CreateCopyBuffer() override;
+  void ReleaseCopyBuffer() override { copyBuffer_ = nullptr; }
+  void CopyLineFrom(std::int32_t record) override;
+  void PasteLineInto(std::int32_t record) override;
+  void BlankRecord(std::int32_t record) override;
 
-  // What the row's cells show.
-  std::string ParameterText(int n) const { return catalogue_.FindParamText(Row(n).paramId); }
-  std::vector<std::string> ChannelList(int n) const;
-  std::string ChannelText(int n) const;
-  // The position the channel editor opens on: the row's channel, 0 beyond the list.
-  int ChannelEditorIndex(int n) const;
+  // The settings as the window's controls hold them: the two texts and the interval entry.
+  std::string contrastText = "0";
+  std::string backlightText = "0";
+  int intervalIndex = 0;
+  // ShowLUIProperties: the controls from the model; the window redraws them through onShown.
+  void ShowProperties() override;
+  // GetLUIProperties: the controls into the model; returns 0.
+  std::int32_t GetProperties() override;
+  std::function<void()> onPropertiesShown;
+
+  // The records 1 to 30 as the display simulation reads them.
+  std::vector<struct LcdRow> SimulationRows() const;
 
   // Keys typed into the "Peak#/Index#" cell: digits, "." and "," only.
   static bool PeakKeyAccepted(char key);
 
  private:
-  void applyDefaults(LcdTableRow& row) const;
-
-  const LcdCatalogue& catalogue_;
-  bool lcdIndex_;
-  InstalledChannels installed_;
-  std::vector<LcdTableRow> rows_;
+  InstalledChannels installed() const;
+  LcdCatalogue catalogue_;
+  ComRef<CAALUItable> copyBuffer_;
 };
 
 }  // namespace appsettings

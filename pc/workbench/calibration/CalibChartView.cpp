@@ -1,6 +1,7 @@
 #include "CalibChartView.h"
 
 #include <QBrush>
+#include <QGraphicsLayout>
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QLineSeries>
@@ -69,6 +70,9 @@ CalibChartView::CalibChartView(CalibrationPlotPorts ports, QWidget* parent)
   c->setBackgroundBrush(Qt::white);
   c->setBackgroundRoundness(0);
   c->setDropShadowEnabled(false);
+  // The window gives the chart little height: narrow margins keep the axis titles whole.
+  c->setMargins(QMargins(4, 4, 4, 4));
+  c->layout()->setContentsMargins(0, 0, 0, 0);
   axisX_ = new QValueAxis;
   axisY_ = new QValueAxis;
   c->addAxis(axisX_, Qt::AlignBottom);

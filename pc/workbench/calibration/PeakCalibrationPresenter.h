@@ -25,6 +25,8 @@ class CalibChartPort {
   virtual void ShowPeakCalibration(std::int32_t channel, std::int32_t peak) = 0;
   virtual void ShowEmpty() = 0;
   virtual void StopTimers() = 0;
+  // The window's "Scale" button: the curve reaches further and the peak is drawn again.
+  virtual void ScaleClick() = 0;
 };
 
 struct PeakCalibrationPorts {

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QTableWidget>
 
+#include "CalibrationPlot.h"
 #include "GridLayout.h"
 
 #include <algorithm>
@@ -160,6 +161,10 @@ PeakCalibrationWidget::PeakCalibrationWidget(PeakCalibrationPresenter& presenter
     presenter_.SetCalibCheck(on);
     Refresh();
   });
+  connect(fullScreen_, &QPushButton::clicked, this, [this] {
+    ToggleGraphFullScreen(layout_, twips(width()), twips(height()), presenter_.Grid().Rows());
+    place();
+  });
   connect(rfRel_, &QRadioButton::toggled, this, [this](bool rel) { rfText_->setVisible(!rel); });
   connect(peaks_, &QListWidget::currentRowChanged, this, [this](int index) {
     if (filling_) return;
@@ -231,6 +236,16 @@ void PeakCalibrationWidget::place() {
   put(scale_, layout_.scale);
   put(fullScreen_, layout_.fullScreen);
   fullScreen_->setText(QString::fromStdString(layout_.fullScreenCaption));
+  // A chart filling the window hides the title and the panel and lies over the list and the grid.
+  title_->setVisible(!layout_.chartFullScreen);
+  panel_->setVisible(!layout_.chartFullScreen);
+  if (chart_) {
+    if (layout_.chartFullScreen)
+      chart_->raise();
+    else
+      chart_->lower();
+  }
+  for (QWidget* button : {changelist_, scale_, fullScreen_}) button->raise();
 }
 
 void PeakCalibrationWidget::resizeEvent(QResizeEvent* event) {

@@ -1,7 +1,8 @@
 #pragma once
 // The peak calibration window's contents on Qt: the settings panel bound to the presenter's panel,
 // the peak list, the chart's place, the results grid and the "Changelist", "Scale" and
-// "Full screen" buttons. Every rule lives in the presenter; this only mirrors and forwards.
+// "Full screen" buttons. Every rule lives in the presenter; this only mirrors and forwards. "Full
+// screen" lets the chart fill the window until its next click or a resize.
 #include "PeakCalibLayout.h"
 #include "PeakCalibrationPresenter.h"
 
@@ -37,7 +38,9 @@ class PeakCalibrationWidget : public QWidget {
   QPushButton* Changelist() const { return changelist_; }
   QListWidget* PeakList() const { return peaks_; }
   QTableWidget* ResultsGrid() const { return grid_; }
+  QPushButton* Scale() const { return scale_; }
   QPushButton* FullScreen() const { return fullScreen_; }
+  QWidget* Panel() const { return panel_; }
   QWidget* Chart() const { return chart_; }
   QLineEdit* RwLimit() const { return rwLimit_; }
 

@@ -1,29 +1,18 @@
 #include "PeakCalibrationWindow.h"
 
 #include "AddCalPointsDialog.h"
+#include "CalibChartView.h"
 #include "CalibPointEditorDialog.h"
 #include "ChangeListDialog.h"
 #include "PeakCalibLayout.h"
 #include "PeakCalibrationWidget.h"
 #include "MainWindow.h"
+#include "QtFrameTimer.h"
 #include "QtWindowFrames.h"
 
-#include <QFrame>
 #include <QPushButton>
 
 namespace workbench::calibration {
-
-namespace {
-
-class BlankChart : public QFrame, public CalibChartPort {
- public:
-  BlankChart() { setFrameShape(QFrame::StyledPanel); }
-  void ShowPeakCalibration(std::int32_t, std::int32_t) override {}
-  void ShowEmpty() override {}
-  void StopTimers() override {}
-};
-
-}  // namespace
 
 // The chart goes with the window's widget, which Qt may delete first (the main window closing):
 // the presenter then reaches no chart.
@@ -39,16 +28,25 @@ struct PeakCalibrationWindow::GuardedChart : CalibChartPort {
   void StopTimers() override {
     if (widget) port->StopTimers();
   }
+  void ScaleClick() override {
+    if (widget) port->ScaleClick();
+  }
 };
 
-CalibChartParts BlankCalibChart() {
-  auto* chart = new BlankChart;
+CalibChartParts PeakCalibrationWindow::makeChart() {
+  if (p_.chart) return p_.chart();
+  // The "Changelist" button follows the list through the presenter; the chart only redraws.
+  CalibrationPlotPorts ports(p_.root);
+  ports.multiLevelFirmware = CalibFirmwareOf(p_.root).multiLevel;
+  ports.messages = &p_.messages;
+  ports.timers = p_.timers ? p_.timers : QtTimerFactory();
+  auto* chart = new CalibChartView(std::move(ports));
   return {chart, chart};
 }
 
 PeakCalibrationWindow::PeakCalibrationWindow(Places places)
     : EditorWindow(FormKind::CalibTable), p_(std::move(places)) {
-  const CalibChartParts chart = p_.chart ? p_.chart() : BlankCalibChart();
+  const CalibChartParts chart = makeChart();
   chart_ = std::make_unique<GuardedChart>();
   chart_->widget = chart.widget;
   chart_->port = chart.port;
@@ -79,6 +77,7 @@ PeakCalibrationWindow::PeakCalibrationWindow(Places places)
     Frame().WindowState(kStateNormal);
     ChangelistDialog(true);
   });
+  QObject::connect(widget_->Scale(), &QPushButton::clicked, widget_, [this] { chart_->ScaleClick(); });
   presenter_->Load();
   widget_->Refresh();
 }
@@ -115,7 +114,7 @@ std::shared_ptr<EditorWindow> PeakCalibrationWindows::makeWindow(FormKind kind) 
   if (kind != FormKind::CalibTable) return inner_ ? inner_(kind) : nullptr;
   auto window = std::make_shared<PeakCalibrationWindow>(PeakCalibrationWindow::Places{
       p_.root, p_.gui, p_.messages, p_.input, p_.main, &p_.main, p_.helpFolder ? p_.helpFolder() : std::string(),
-      p_.gostChanged, nullptr, nullptr});
+      p_.gostChanged, nullptr, nullptr, nullptr});
   std::weak_ptr<EditorWindow> weak = window;
   MdiWindowFrame& frame = PutInMdiFrame(*window, p_.main, window->Widget(), window->Widget()->objectName(),
                                         window->Widget()->windowTitle(), [this, weak] {

@@ -4,6 +4,7 @@
 // window's own removal window ("Changelist"), made on first use and gone with the window.
 #include "ChildWindows.h"
 #include "FramePorts.h"
+#include "FrameTimer.h"
 #include "InputBoxPort.h"
 #include "MessagePort.h"
 #include "PeakCalibrationPresenter.h"
@@ -31,8 +32,6 @@ struct CalibChartParts {
   CalibChartPort* port = nullptr;
 };
 using CalibChartMaker = std::function<CalibChartParts()>;
-// A chart that draws nothing, for as long as no other is given.
-CalibChartParts BlankCalibChart();
 
 class PeakCalibrationWindow : public EditorWindow {
  public:
@@ -45,8 +44,9 @@ class PeakCalibrationWindow : public EditorWindow {
     QWidget* mainWidget;         // owner of the dialogs
     std::string helpFolder;
     std::function<void(bool gostOn)> gostChanged;
-    CalibChartMaker chart;       // empty: BlankCalibChart
+    CalibChartMaker chart;       // empty: the calibration curve chart
     UnitRandom random;           // empty: the program's source
+    TimerFactory timers;         // the chart's tooltip timers; empty: Qt timers
   };
   explicit PeakCalibrationWindow(Places places);
   // Unload: the settings written back (errors ignored), the flag cleared, the chart's timers
@@ -65,6 +65,7 @@ class PeakCalibrationWindow : public EditorWindow {
 
  private:
   struct GuardedChart;
+  CalibChartParts makeChart();
   Places p_;
   std::unique_ptr<GuardedChart> chart_;
   std::unique_ptr<PeakCalibrationPresenter> presenter_;

@@ -52,6 +52,10 @@
 #include "MainWindow.h"
 #include "MdiChromatogramWindows.h"
 #include "MdiStubWindows.h"
+#include "AppPrint.h"
+#include "AutomationPrint.h"
+#include "ReprocessList.h"
+#include "ConfigurationPrint.h"
 #include "MethodPrint.h"
 #include "ReportPrint.h"
 #include "MethodTableWindows.h"
@@ -399,6 +403,24 @@ int main(int argc, char** argv) {
   printing.Method([&methodPrint, &printSurface] {
     methodPrint.PrintMethod();
     return !printSurface.Failed();
+  });
+  workbench::AppPrint appPrint({printFrame, *instrument, reportNames});
+  printing.Application([&appPrint, &printSurface] {
+    appPrint.PrintApplication();
+    return !printSurface.Failed();
+  });
+  workbench::ConfigurationPrint configurationPrint(
+      {printFrame, *instrument, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
+  printing.Configuration([&configurationPrint, &printSurface] {
+    configurationPrint.PrintConfiguration();
+    return !printSurface.Failed();
+  });
+  dataio::ReprocessListReader printedReprocessList;
+  workbench::AutomationPrint automationPrint({printFrame, *instrument, reportNames, printedReprocessList, boxes});
+  printing.Automation([&automationPrint, &printSurface](std::int32_t kind) {
+    automationPrint.PrintAutomation(kind);
+    return kind >= workbench::AutomationPrint::kSequence && kind <= workbench::AutomationPrint::kUSB &&
+           !printSurface.Failed();
   });
   workbench::ReportPrint reportPrint(
       {printFrame, *instrument, [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },

@@ -19,7 +19,11 @@ bool PrintStandIns::PrintMethod() {
   return method_();
 }
 
-bool PrintStandIns::PrintApplication() { return print("PrintApp.PrintApplication"); }
+bool PrintStandIns::PrintApplication() {
+  if (!application_) return print("PrintApp.PrintApplication");
+  calls_.push_back("PrintApp.PrintApplication");
+  return application_();
+}
 
 bool PrintStandIns::PrintAutomation(std::int32_t kind) {
   const std::string call = "PrintAutomation.PrintAutomation " + std::to_string(kind);
@@ -27,10 +31,16 @@ bool PrintStandIns::PrintAutomation(std::int32_t kind) {
     calls_.push_back(call);
     return false;
   }
-  return print(call);
+  if (!automation_) return print(call);
+  calls_.push_back(call);
+  return automation_(kind);
 }
 
-bool PrintStandIns::PrintConfiguration() { return print("PrintConfiguration.PrintConfiguration"); }
+bool PrintStandIns::PrintConfiguration() {
+  if (!configuration_) return print("PrintConfiguration.PrintConfiguration");
+  calls_.push_back("PrintConfiguration.PrintConfiguration");
+  return configuration_();
+}
 
 bool PrintStandIns::PrintIntegrationReport() {
   if (!integrationReport_) return print("PrintReports.PrintIntegrationReport");

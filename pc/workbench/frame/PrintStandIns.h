@@ -31,10 +31,13 @@ class PrintStandIns {
   bool PrintMethod();         // PrintMethod.PrintMethod
   void Method(std::function<bool()> printout) { method_ = std::move(printout); }
   bool PrintApplication();    // PrintApp.PrintApplication
+  void Application(std::function<bool()> printout) { application_ = std::move(printout); }
   // PrintAutomation.PrintAutomation: 0 all, 1 sequence, 2 site information, 3 Modbus setup, 4 FTP
   // service, 5 reprocess list, 6 USB storage; another kind is recorded and prints nothing.
   bool PrintAutomation(std::int32_t kind);
+  void Automation(std::function<bool(std::int32_t)> printout) { automation_ = std::move(printout); }
   bool PrintConfiguration();  // PrintConfiguration.PrintConfiguration
+  void Configuration(std::function<bool()> printout) { configuration_ = std::move(printout); }
   bool PrintIntegrationReport();  // PrintReports.PrintIntegrationReport
   void IntegrationReport(std::function<bool()> printout) { integrationReport_ = std::move(printout); }
   bool PrintApplicationReport();  // PrintReports.PrintApplicationReport
@@ -51,6 +54,9 @@ class PrintStandIns {
   std::vector<std::string> calls_;
   std::function<bool()> chromatograms_;
   std::function<bool()> method_;
+  std::function<bool()> application_;
+  std::function<bool()> configuration_;
+  std::function<bool(std::int32_t)> automation_;
   std::function<bool()> integrationReport_;
   std::function<bool()> applicationReport_;
 };

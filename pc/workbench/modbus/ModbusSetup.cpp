@@ -1,6 +1,7 @@
 #include "ModbusSetup.h"
 
 #include "AddressCheck.h"
+#include "ComboBoxTypeLib.h"
 #include "FormRecords.h"
 #include "GenericNumber.h"
 #include "IInstrument.h"
@@ -39,16 +40,6 @@ bool readKept(const std::string& data, std::uint8_t& type, std::uint8_t& chan) {
   type = static_cast<std::uint8_t>(std::stoi(data.substr(0, comma)));
   chan = static_cast<std::uint8_t>(std::stoi(data.substr(comma + 1)));
   return true;
-}
-
-const char* portLabel(std::int16_t code) {
-  switch (code) {
-    case 0: return "0";
-    case 1: return "1";
-    case 3: return "2";
-    case 4: return "3";
-    default: return nullptr;
-  }
 }
 
 }  // namespace
@@ -283,8 +274,8 @@ void ModbusSetup::SetLUI() {
   if (tabView_) tabView_->ReadSettings(tab_);
   const auto settings = p_.root.DMBSettings();
   const auto config = p_.root.DConfig();
-  if (const char* label = portLabel(config->ModbusComPort())) tab_.comportPrimary = label;
-  if (const char* label = portLabel(config->ModbusRedundantComport())) tab_.comportSecondary = label;
+  if (const char* label = workbench::ModbusPortNumber(config->ModbusComPort())) tab_.comportPrimary = label;
+  if (const char* label = workbench::ModbusPortNumber(config->ModbusRedundantComport())) tab_.comportSecondary = label;
   const std::int16_t parity = config->ModbusSerialParity();
   tab_.baudrate = std::to_string(config->ModbusSerialBaudrate()) + ":" + (parity == 1 ? "O" : parity == 2 ? "E" : "N") +
                   "," + std::to_string(config->ModbusSerialDatabits()) + "," +

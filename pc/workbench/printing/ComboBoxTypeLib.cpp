@@ -330,6 +330,16 @@ bool IsHistoryParam(std::int32_t id) { return id == 12015; }
 bool IsDigitalIOParam(std::int32_t id) { return (id >= 52 && id <= 55) || id == 2207; }
 }  // namespace ModbusWizard
 
+const char* ModbusPortNumber(std::int32_t code) {
+  switch (code) {
+    case 0: return "0";
+    case 1: return "1";
+    case 3: return "2";
+    case 4: return "3";
+    default: return nullptr;
+  }
+}
+
 std::string ComboBoxTypeLib::GetIntegrationEventName(std::int16_t code) { return at(kIntegrationEvents, code); }
 
 std::string ComboBoxTypeLib::GetPeakTableOptionName(std::int32_t selector, std::int16_t code) {

@@ -96,6 +96,10 @@ class ComboBoxTypeLib {
   IOPointLookup& io_;
 };
 
+// The number the Modbus settings show for a serial port role: 0 "0", 1 "1", 3 "2", 4 "3"; nullptr for
+// a code that names no port (2 among them).
+const char* ModbusPortNumber(std::int32_t code);
+
 // The Modbus printout's own catalogue: "<id>. <label> (<type>, <scope>)", or "" for an id it lacks.
 std::string ModbusParameterName(std::int32_t id);
 std::string ModbusCommandName(std::int32_t id);

@@ -4,7 +4,6 @@
 #include "GenericNumber.h"
 #include "IInstrument.h"
 #include "MethodText.h"
-#include "RuntimeError.h"
 
 namespace workbench {
 
@@ -23,12 +22,6 @@ const double kChannelCells[kChannels] = {59, 92, 125, 158};
 const std::vector<double> kPointColumns = {60, 28.218, 15.873, 28.218, 28.218};
 const std::vector<double> kPeakColumns = {35, 37, 37, 37, 37};
 const double kEventColumns[] = {10, 18.818, 34.691, 91.038, 119.256};
-
-template <typename T>
-T& need(const ComRef<T>& object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet);
-  return *object;
-}
 
 std::string number(double value) { return method::GeneralNumber(value); }
 std::string single(float value) { return method::GeneralSingle(value); }
@@ -58,7 +51,7 @@ void MethodPrint::font(double size, bool bold) {
 }
 
 bool MethodPrint::installed(std::int32_t channel) const {
-  return need(need(p_.instrument.DConfig()).Channel(channel)).ChanInstalled();
+  return Printed(Printed(p_.instrument.DConfig()).Channel(channel)).ChanInstalled();
 }
 
 void MethodPrint::PrintMethod() {
@@ -87,8 +80,8 @@ void MethodPrint::PrintInstrumentMethod() {
 }
 
 void MethodPrint::PrintGeneralSettings() {
-  const CMethod& method = need(p_.instrument.DMethod());
-  const CConfig& config = need(p_.instrument.DConfig());
+  const CMethod& method = Printed(p_.instrument.DMethod());
+  const CConfig& config = Printed(p_.instrument.DConfig());
   font(10, true);
   p_.frame.PrintTextAt(kLeft, surface().CurrentY() + 8.818, "General instrument settings", false, true);
   font(10, false);
@@ -114,8 +107,8 @@ void MethodPrint::PrintChannelParameters() {
   font(10, false);
   PrintChannelHeaderRow();
 
-  const CMethod& method = need(p_.instrument.DMethod());
-  const CConfig& config = need(p_.instrument.DConfig());
+  const CMethod& method = Printed(p_.instrument.DMethod());
+  const CConfig& config = Printed(p_.instrument.DConfig());
   struct Channel {
     bool installed;
     const CChannelConfig* config;
@@ -124,8 +117,8 @@ void MethodPrint::PrintChannelParameters() {
   std::vector<Channel> channels;
   bool pressure = false, programmed = false, injectorHeat = false, backflush = false;
   for (std::int32_t n = 1; n <= kChannels; ++n) {
-    const CChannelConfig& c = need(config.Channel(n));
-    const CChannelMethod& m = need(method.Channel(n));
+    const CChannelConfig& c = Printed(config.Channel(n));
+    const CChannelMethod& m = Printed(method.Channel(n));
     channels.push_back({c.ChanInstalled(), &c, &m});
     if (!c.ChanInstalled()) continue;
     pressure = pressure || c.Egc();
@@ -133,7 +126,7 @@ void MethodPrint::PrintChannelParameters() {
     injectorHeat = injectorHeat || c.InjHeatEnabled();
     backflush = backflush || c.BackflushEnabled();
   }
-  const std::string unit = need(p_.instrument.IOsprey()).GetPressureDim();
+  const std::string unit = Printed(p_.instrument.IOsprey()).GetPressureDim();
   const auto na = std::string("n/a");
   const auto tcd = [](const CChannelConfig& c) { return c.DetectorType() == 0; };
   const auto prog = [](const CChannelConfig& c, const CChannelMethod& m) { return c.Egc() && m.EgcProgrammed(); };
@@ -174,7 +167,7 @@ void MethodPrint::PrintChannelParameters() {
       {"TCD Sensitivity", true,
        [&](std::int32_t, const CChannelConfig& c, const CChannelMethod& m) {
          std::int16_t code = m.Sensitivity();
-         return tcd(c) ? need(p_.instrument.IOsprey()).GetSensitivity(code) : na;
+         return tcd(c) ? Printed(p_.instrument.IOsprey()).GetSensitivity(code) : na;
        }},
       {"TCD Limit Check", true,
        [&](std::int32_t, const CChannelConfig& c, const CChannelMethod& m) {
@@ -204,7 +197,7 @@ void MethodPrint::PrintChannelParameters() {
       {"Calculated final time [s]", programmed,
        [&](std::int32_t n, const CChannelConfig& c, const CChannelMethod& m) {
          std::int32_t channel = n;
-         return prog(c, m) ? single(need(p_.instrument.IOsprey()).GetCalcPressureFinalTime(channel)) : na;
+         return prog(c, m) ? single(Printed(p_.instrument.IOsprey()).GetCalcPressureFinalTime(channel)) : na;
        }},
       {"RunTime [s]", true,
        [](std::int32_t, const CChannelConfig&, const CChannelMethod& m) { return std::to_string(m.Runtime()); }},
@@ -249,7 +242,7 @@ void MethodPrint::PrintEventHeaderRow() {
 }
 
 void MethodPrint::PrintIntegrationEvents() {
-  const CMethodIntegrationEvents& events = need(p_.instrument.DMethIntEvents());
+  const CMethodIntegrationEvents& events = Printed(p_.instrument.DMethIntEvents());
   const auto check = [this] {
     if (!pageCheck()) return;
     PrintEventHeaderRow();
@@ -271,10 +264,10 @@ void MethodPrint::PrintIntegrationEvents() {
     line("Channel " + std::to_string(n));
     font(10, false);
     check();
-    const CChannelMethIntEvents& channel = need(events.Channel(n));
+    const CChannelMethIntEvents& channel = Printed(events.Channel(n));
     std::int32_t counter = 0;
     for (std::int32_t i = 1; i <= 30; ++i) {
-      const CMethIntEventRecord& e = need(channel.Events(i));
+      const CMethIntEventRecord& e = Printed(channel.Events(i));
       if (e.EventID() <= 0) continue;
       const double y = surface().CurrentY();
       p_.frame.PrintTextAt(kEventColumns[0], y, std::to_string(counter), false, true);
@@ -290,7 +283,7 @@ void MethodPrint::PrintIntegrationEvents() {
 
 void MethodPrint::PrintAdvancedSettings() {
   if (!p_.frame.SetupPrinter(kPortrait)) return;
-  const CMethodEnhanced& enhanced = need(p_.instrument.DMethEnh());
+  const CMethodEnhanced& enhanced = Printed(p_.instrument.DMethEnh());
   emptyLine();
   font(12, true);
   line("Method Advanced Settings");
@@ -304,7 +297,7 @@ void MethodPrint::PrintAdvancedSettings() {
     bool any = false;
     for (std::int32_t k = 0; k < kExportCategories; ++k) {
       // The same test as the results export, so the list shows what is written.
-      if (need(enhanced.Param(k)).ParamID() != 1) continue;
+      if (Printed(enhanced.Param(k)).ParamID() != 1) continue;
       line("\t-" + Method::GetExportName(k));
       any = true;
     }
@@ -313,7 +306,7 @@ void MethodPrint::PrintAdvancedSettings() {
     line("Export functionality activated : No");
     line("File exported to : n/a");
   }
-  if (need(p_.instrument.DAppStatus()).RunMode() != kResearchMode) return;
+  if (Printed(p_.instrument.DAppStatus()).RunMode() != kResearchMode) return;
 
   lineFeed();
   font(10, true);
@@ -332,7 +325,7 @@ void MethodPrint::PrintAdvancedSettings() {
   for (const char* label : {"PEKR On/Off", "Noise reduction", "Relative Threshold", "Compute Baseline",
                             "Spike Reduction", "Delta time", "Delay time"})
     line(label);
-  const CMethodIntegrationEvents& events = need(p_.instrument.DMethIntEvents());
+  const CMethodIntegrationEvents& events = Printed(p_.instrument.DMethIntEvents());
   for (std::int32_t n = 1; n <= kChannels; ++n) {
     const double x = 59.383 + 33.0 * (n - 1);
     surface().CurrentY(top);
@@ -341,7 +334,7 @@ void MethodPrint::PrintAdvancedSettings() {
     p_.frame.PrintTextAt(x, surface().CurrentY(), on ? "Channel " + std::to_string(n) : "Not installed", true, true);
     font(10, false);
     if (!on) continue;
-    const CChannelMethIntEvents& c = need(events.Channel(n));
+    const CChannelMethIntEvents& c = Printed(events.Channel(n));
     for (const std::string& value :
          {onOff(events.PEKROnOff()), std::to_string(c.NoiseReduction()), std::to_string(c.RelativeThreshold()),
           std::to_string(c.ComputeBaseline()), number(c.SpikeReduction()), toSingle(c.DeltaTime()),
@@ -361,8 +354,8 @@ void MethodPrint::PrintCalibPointHeaderRow(const std::vector<double>& widths, st
 }
 
 void MethodPrint::PrintCalibration() {
-  const CMethodCalibration& calibration = need(p_.instrument.DMethCalib());
-  const CMethodPeakTable& peaks = need(p_.instrument.DMethPkTable());
+  const CMethodCalibration& calibration = Printed(p_.instrument.DMethCalib());
+  const CMethodPeakTable& peaks = Printed(p_.instrument.DMethPkTable());
   emptyLine();
   font(12, true);
   line("Method peak calibration");
@@ -394,7 +387,7 @@ void MethodPrint::PrintCalibration() {
   for (const auto& [label, cell] : rows) {
     std::vector<PrintCell> cells = {label};
     for (std::int32_t n = 1; n <= kChannels; ++n)
-      cells.emplace_back(installed(n) ? cell(need(calibration.Channel(n))) : first ? "Not Installed" : "");
+      cells.emplace_back(installed(n) ? cell(Printed(calibration.Channel(n))) : first ? "Not Installed" : "");
     tableRow(cells, kChannelColumns, false);
     first = false;
   }
@@ -415,13 +408,13 @@ void MethodPrint::PrintCalibration() {
     line("Channel " + std::to_string(n));
     pageCheck();
     PrintCalibPointHeaderRow(kPointColumns, count);
-    const CChannelMethPeakTable& table = need(peaks.Channel(n));
-    const CChannelCalibration& channel = need(calibration.Channel(n));
+    const CChannelMethPeakTable& table = Printed(peaks.Channel(n));
+    const CChannelCalibration& channel = Printed(calibration.Channel(n));
     for (std::int32_t p = 1; p <= kPeakRows; ++p) {
-      const CMethPeakTableRecord& peak = need(table.Tbl(p));
+      const CMethPeakTableRecord& peak = Printed(table.Tbl(p));
       if (peak.PeakID() <= 0) continue;
       if (pageCheck()) PrintCalibPointHeaderRow(kPointColumns, count);
-      const CPeakCalibrationRslt& points = need(channel.Tbl(p));
+      const CPeakCalibrationRslt& points = Printed(channel.Tbl(p));
       for (std::int32_t j = 0; j < points.TotalCalibPoints(); ++j) {
         if (pageCheck()) {
           emptyLine();
@@ -442,10 +435,10 @@ void MethodPrint::PrintCalibration() {
 void MethodPrint::SetTableFontBold(bool bold) { font(10, bold); }
 
 std::vector<std::int32_t> MethodPrint::peakRows(std::int32_t channel, std::int32_t start, std::size_t limit) const {
-  const CChannelMethPeakTable& table = need(need(p_.instrument.DMethPkTable()).Channel(channel));
+  const CChannelMethPeakTable& table = Printed(Printed(p_.instrument.DMethPkTable()).Channel(channel));
   std::vector<std::int32_t> rows;
   for (std::int32_t p = std::max(start, 1); p <= kPeakRows && rows.size() < limit; ++p)
-    if (need(table.Tbl(p)).PeakID() > 0) rows.push_back(p);
+    if (Printed(table.Tbl(p)).PeakID() > 0) rows.push_back(p);
   return rows;
 }
 
@@ -473,12 +466,12 @@ void MethodPrint::PrintPeakIdentification() {
 
 void MethodPrint::PrintPeakBlockHeader(std::int32_t channel, const std::vector<double>& widths, std::int32_t count,
                                        std::int32_t start) {
-  const CChannelMethPeakTable& table = need(need(p_.instrument.DMethPkTable()).Channel(channel));
+  const CChannelMethPeakTable& table = Printed(Printed(p_.instrument.DMethPkTable()).Channel(channel));
   pageCheck();
   emptyLine();
   SetTableFontBold(true);
   std::vector<PrintCell> cells = {"Peakname"};
-  for (std::int32_t p : peakRows(channel, start, 4)) cells.emplace_back(need(table.Tbl(p)).PkName());
+  for (std::int32_t p : peakRows(channel, start, 4)) cells.emplace_back(Printed(table.Tbl(p)).PkName());
   double x = kLeft;
   p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, count, true, true);
   SetTableFontBold(false);
@@ -489,9 +482,9 @@ bool MethodPrint::PrintPeakBlock(std::int32_t channel, const std::vector<double>
   if (start < 1) start = 1;
   const std::vector<std::int32_t> rows = peakRows(channel, start, 4);
   if (rows.empty()) return true;
-  const CChannelMethPeakTable& table = need(need(p_.instrument.DMethPkTable()).Channel(channel));
+  const CChannelMethPeakTable& table = Printed(Printed(p_.instrument.DMethPkTable()).Channel(channel));
   std::vector<const CMethPeakTableRecord*> peaks;
-  for (std::int32_t p : rows) peaks.push_back(&need(table.Tbl(p)));
+  for (std::int32_t p : rows) peaks.push_back(&Printed(table.Tbl(p)));
 
   using Cell = std::function<std::string(const CMethPeakTableRecord&)>;
   const auto levelRow = [](double (CMethPeakTableRecord::*level)() const) {

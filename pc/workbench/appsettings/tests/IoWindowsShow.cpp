@@ -2,16 +2,19 @@
 // build 01, for the test under Xvfb: with --popup the right-click menu over a cell, otherwise the
 // Parameter list open over the second row's cell. With --alarms first, the alarm window of three
 // alarms instead, with the Param Type list or (--alarms --popup) the Edit menu over the second row.
-// It prints "shown" once the window is up and runs until it is ended.
+// With --lcd, the LCD table window on its "Main" tab, the display simulation showing two resident and
+// two scrolling rows. It prints "shown" once the window is up and runs until it is ended.
 #include "FrameTestSupport.h"
 #include "IoTestKit.h"
 #include "IoWindows.h"
+#include "LcdWindow.h"
 #include "MainWindow.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
 #include <QMdiSubWindow>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -89,9 +92,55 @@ void threeAlarms(iotest::Instrument& inst) {
   third->InvertRelay(true);
 }
 
+// Two resident rows over two scrolling ones, on firmware without the LCD index.
+void fourDisplayRows(iotest::Instrument& inst) {
+  inst.firmware(3.0);
+  const auto app = inst.app();
+  app->SetUnusedLUI(1);
+  app->LUIContrast(60);
+  app->LUIBackLight(80);
+  app->LUIIntervalTime(5);
+  const std::pair<std::int32_t, bool> rows[] = {{102, false}, {103, false}, {104, true}, {105, true}};
+  for (std::int32_t r = 1; r <= 4; ++r) {
+    const auto rec = app->LUI(r);
+    rec->Enabled(true);
+    rec->ParamID(rows[r - 1].first);
+    rec->Scrollable(rows[r - 1].second);
+  }
+}
+
+int showLcd(int argc, char** argv) {
+  QApplication app(argc, argv);
+  iotest::Instrument inst;
+  fourDisplayRows(inst);
+  frametest::FakeCommands commands;
+  workbench::MainWindow main(commands);
+  grid::QtClipboardPort clipboard;
+  appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard, nullptr}, nullptr);
+  workbench::ChildWindows windows(inst.gui, factory.windowFactory());
+  factory.setRegistry(&windows);
+  main.resize(1260, 560);
+  main.move(0, 0);
+  main.show();
+  auto* window = dynamic_cast<appsettings::LcdWindow*>(&windows.Open(FormKind::AppLUI));
+  if (!window) return 1;
+  if (auto* sub = main.findChild<QMdiSubWindow*>("frmAppLUI")) {
+    sub->move(0, 0);
+    sub->resize(900, 330);
+  }
+  window->widget()->Tabs()->setCurrentIndex(0);
+  // The first step comes 500 ms after the window opened.
+  QTimer::singleShot(900, [] {
+    std::puts("shown");
+    std::fflush(stdout);
+  });
+  return QApplication::exec();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--lcd") == 0) return showLcd(argc, argv);
   QApplication app(argc, argv);
   const bool alarms = argc > 1 && std::strcmp(argv[1], "--alarms") == 0;
   const int option = alarms ? 2 : 1;

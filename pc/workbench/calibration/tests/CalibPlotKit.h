@@ -21,6 +21,17 @@ struct LevelPoint {
   double amount;
 };
 
+// The peak's points are `levelPoints`, in order.
+inline void PutPoints(CPeakCalibrationRslt& p, const std::vector<LevelPoint>& levelPoints) {
+  for (std::size_t i = 0; i < levelPoints.size(); ++i) {
+    const auto at = static_cast<std::int32_t>(i);
+    p.LevelNr(at, levelPoints[i].level);
+    p.Area(at, levelPoints[i].area);
+    p.Amount(at, levelPoints[i].amount);
+  }
+  p.TotalCalibPoints(static_cast<std::int16_t>(levelPoints.size()));
+}
+
 struct PlotFixture {
   ComRef<IInstrument> root = createObject<IInstrument>();
   frametest::RecordingMessages messages;
@@ -53,16 +64,7 @@ struct PlotFixture {
   }
   CPeakCalibrationRslt& points() { return *root->DMethCalib()->Channel(kChannel)->Tbl(kPeak); }
   CMethPeakTableRecord& row() { return *root->DMethPkTable()->Channel(kChannel)->Tbl(kPeak); }
-  void put(const std::vector<LevelPoint>& levelPoints) {
-    auto& p = points();
-    for (std::size_t i = 0; i < levelPoints.size(); ++i) {
-      const auto at = static_cast<std::int32_t>(i);
-      p.LevelNr(at, levelPoints[i].level);
-      p.Area(at, levelPoints[i].area);
-      p.Amount(at, levelPoints[i].amount);
-    }
-    p.TotalCalibPoints(static_cast<std::int16_t>(levelPoints.size()));
-  }
+  void put(const std::vector<LevelPoint>& levelPoints) { PutPoints(points(), levelPoints); }
   // Model 0 straight, 1 quadratic, 2 cubic.
   void curve(std::int16_t model, double c0, double c1, double c2 = 0, double c3 = 0, double rw = 1,
              bool forceZero = false) {

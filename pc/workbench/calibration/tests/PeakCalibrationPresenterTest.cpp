@@ -22,6 +22,7 @@ struct RecordingChart : CalibChartPort {
   }
   void ShowEmpty() override { log->push_back("chart empty"); }
   void StopTimers() override { log->push_back("timers stopped"); }
+  void ScaleClick() override { log->push_back("scaled"); }
 };
 
 struct WindowKit {

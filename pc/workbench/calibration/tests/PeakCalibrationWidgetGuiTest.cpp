@@ -23,6 +23,7 @@ struct SilentChart : CalibChartPort {
   void ShowPeakCalibration(std::int32_t, std::int32_t peak) override { drawn.push_back(peak); }
   void ShowEmpty() override { drawn.push_back(0); }
   void StopTimers() override {}
+  void ScaleClick() override {}
 };
 
 TEST(PeakCalibrationWidget, GostTickedAndClearedByTheUser) {

@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "QtWindowFrames.h"
 #include "OffscreenQtApp.h"
+#include "PeakCalibWindowKit.h"
 #include "PeakCalibrationWidget.h"
 #include "PeakCalibrationWindow.h"
 #include "UserLocale.h"
@@ -28,31 +29,7 @@
 namespace peakcalwindowtest {
 
 using namespace workbench::calibration;
-
-struct WindowKit {
-  QApplication& app = frametest::offscreenQtApp();
-  frametest::UserLocale locale{"C"};
-  ComRef<IInstrument> root = createObject<IInstrument>();
-  CAppStatusGUI gui;
-  frametest::RecordingMessages messages;
-  frametest::RecordingInputBox input;
-  frametest::QuietFrameView view;
-  std::vector<bool> gost;
-  explicit WindowKit(std::int32_t runMode) {
-    root->DConfig()->InstrInfo()->MPUFirmware(4.03312);  // every calibration feature
-    root->DAppStatus()->SelChan(1);
-    root->DAppStatus()->RunMode(runMode);
-    for (std::int32_t row : {1, 2}) {
-      root->DMethPkTable()->Channel(1)->Tbl(row)->PeakID(static_cast<std::int16_t>(row));
-      root->DMethPkTable()->Channel(1)->Tbl(row)->PkName(row == 1 ? "Methane" : "Ethane");
-    }
-  }
-  ~WindowKit() { SingletonManager::ReleaseCalibChangeList(); }
-  PeakCalibrationWindow::Places places() {
-    return {*root, gui, messages, input, view, nullptr, "", [this](bool on) { gost.push_back(on); }, nullptr,
-            [] { return 0.0; }};
-  }
-};
+using peakcalkit::WindowKit;
 
 TEST(PeakCalibrationWindow, CtrlPressEditsPointsThenStoresTheDownloadChoice) {
   WindowKit kit(armResearch);
@@ -170,6 +147,7 @@ struct CountingChart : QWidget, CalibChartPort {
   void ShowPeakCalibration(std::int32_t, std::int32_t) override {}
   void ShowEmpty() override {}
   void StopTimers() override { ++*stops; }
+  void ScaleClick() override {}
 };
 
 // Unloading stops the chart's timers; after Qt deleted the widget (and the chart with it) first,

@@ -3,17 +3,9 @@
 // not installed) and one with no channel installed. Page 1 and the first peak table page are kept
 // as PNG under build/test-artefacts/workbench/.
 #include "MethodPrintKit.h"
-#include "OffscreenQtApp.h"
 #include "PdfReadBack.h"
-#include "QtPrintSurface.h"
-#include "TempRoot.h"
-
-#include <QDir>
-#include <QImage>
 
 #include <gtest/gtest.h>
-
-#include <regex>
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -21,17 +13,10 @@ namespace {
 
 using namespace workbench;
 
-struct MethodPdfFixture : ::testing::Test, methodprinttest::MethodPrintKit {
-  testsupport::TempRoot tmp;
-  std::string pdf = tmp.dir() + "/method.pdf";
-  std::unique_ptr<QtPrintSurface> surface;
+struct MethodPdfFixture : ::testing::Test, methodprinttest::MethodPrintKit, printtest::PdfPrintout {
   std::unique_ptr<PrintFrame> frame;
 
-  MethodPdfFixture() {
-    frametest::offscreenQtApp();
-    surface = std::make_unique<QtPrintSurface>([this] { return std::optional<PrinterChoice>({"", pdf}); });
-    frame = std::make_unique<PrintFrame>(frameParts(*surface));
-  }
+  MethodPdfFixture() : PdfPrintout("method.pdf") { frame = std::make_unique<PrintFrame>(frameParts(*surface)); }
 
   std::vector<std::string> printed() {
     MethodPrint print({*frame, *root, selection});
@@ -61,10 +46,7 @@ struct MethodPdfFixture : ::testing::Test, methodprinttest::MethodPrintKit {
   }
 };
 
-void expectLines(const std::string& page, const std::vector<std::string>& patterns) {
-  for (const std::string& pattern : patterns)
-    EXPECT_TRUE(std::regex_search(page, std::regex(pattern))) << pattern << " in:\n" << page;
-}
+using printtest::expectLines;
 
 TEST_F(MethodPdfFixture, FourChannelMethodReadsBackPageByPage) {
   fourChannelsWithPeaks();
@@ -97,19 +79,12 @@ TEST_F(MethodPdfFixture, FourChannelMethodReadsBackPageByPage) {
   expectLines(pages[6], {"Method Advanced Settings", "Export functionality activated : No", "File exported to : n/a"});
 
   // Page 1 and the first peak table page as pictures, kept; both carry ink.
-  const QString artefacts = QString::fromUtf8(TEST_ARTEFACTS) + "/workbench";
-  ASSERT_TRUE(QDir().mkpath(artefacts));
   for (int page : {1, 3}) {
     SCOPED_TRACE(page);
-    const QString prefix = artefacts + "/method-printout-page" + QString::number(page);
-    printtest::runTool("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", QString::number(page), "-l", QString::number(page),
-                     QString::fromStdString(pdf), prefix});
-    const QImage image(prefix + ".png");
+    const QImage image =
+        printtest::keepPage(pdf, page, TEST_ARTEFACTS, "method-printout-page" + std::to_string(page), 60);
     ASSERT_FALSE(image.isNull());
-    int dark = 0;
-    for (int y = 0; y < image.height(); y += 2)
-      for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < 128;
-    EXPECT_GT(dark, 200);
+    EXPECT_GT(printtest::darkPixels(image), 200);
   }
 }
 

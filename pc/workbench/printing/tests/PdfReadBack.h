@@ -1,10 +1,21 @@
 #pragma once
-// A printout's PDF file read back with the poppler tools: its text as laid out, page by page, and
-// its page count. A tool that fails gives "(<tool> failed)" as its output.
+// A printout's PDF file read back with the poppler tools: its text as laid out, page by page, its
+// page count and a page as a picture. A tool that fails gives "(<tool> failed)" as its output. And
+// the Qt surface that prints into a PDF file under a temporary root.
+#include "OffscreenQtApp.h"
+#include "QtPrintSurface.h"
+#include "TempRoot.h"
+
+#include <QDir>
+#include <QImage>
 #include <QProcess>
 #include <QStringList>
 
+#include <gtest/gtest.h>
+
 #include <cstdlib>
+#include <memory>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -39,5 +50,45 @@ inline int pdfPages(const std::string& file) {
   const auto at = info.find("Pages:");
   return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
+
+// Each pattern (a regular expression) is found on the page.
+inline void expectLines(const std::string& page, const std::vector<std::string>& patterns) {
+  for (const std::string& pattern : patterns)
+    EXPECT_TRUE(std::regex_search(page, std::regex(pattern))) << pattern << " in:\n" << page;
+}
+
+// Page `page` of the file as `<artefacts>/workbench/<name>.png` at `dpi`; the picture, null when it
+// could not be made.
+inline QImage keepPage(const std::string& file, int page, const std::string& artefacts, const std::string& name,
+                       int dpi) {
+  const QString folder = QString::fromStdString(artefacts) + "/workbench";
+  if (!QDir().mkpath(folder)) return QImage();
+  const QString prefix = folder + "/" + QString::fromStdString(name);
+  const QString number = QString::number(page);
+  runTool("pdftoppm", {"-png", "-r", QString::number(dpi), "-singlefile", "-f", number, "-l", number,
+                       QString::fromStdString(file), prefix});
+  return QImage(prefix + ".png");
+}
+
+// The dark pixels of every second row and column: a printed page has some hundreds.
+inline int darkPixels(const QImage& image) {
+  int dark = 0;
+  for (int y = 0; y < image.height(); y += 2)
+    for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < 128;
+  return dark;
+}
+
+// The Qt surface printing into `<temporary root>/<name>`.
+struct PdfPrintout {
+  testsupport::TempRoot tmp;
+  std::string pdf;
+  std::unique_ptr<workbench::QtPrintSurface> surface;
+
+  explicit PdfPrintout(const std::string& name) : pdf(tmp.dir() + "/" + name) {
+    frametest::offscreenQtApp();
+    surface = std::make_unique<workbench::QtPrintSurface>(
+        [this] { return std::optional<workbench::PrinterChoice>({"", pdf}); });
+  }
+};
 
 }  // namespace printtest

@@ -68,4 +68,10 @@ struct PagedSurface : RecordingSurface {
   }
 };
 
+// Paged, on paper of a height (twips) that a test sets, so that short tables break pages.
+struct SizedPaper : PagedSurface {
+  double height = 16840;  // A4 portrait
+  double PaperHeight() const override { return height; }
+};
+
 }  // namespace printtest

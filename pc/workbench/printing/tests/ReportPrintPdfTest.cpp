@@ -2,11 +2,8 @@
 // `pdftotext -layout`: a landscape document whose rows carry the peaks' values and whose second
 // page repeats the headings. Page 1 is kept as PNG under build/test-artefacts/workbench/.
 #include "MethodPrintKit.h"
-#include "OffscreenQtApp.h"
 #include "PdfReadBack.h"
-#include "QtPrintSurface.h"
 #include "ReportPrint.h"
-#include "TempRoot.h"
 
 #include "AnyApp.h"
 #include "AppSettingRecords.h"
@@ -14,12 +11,7 @@
 #include "PEKRResults.h"
 #include "SampleResults.h"
 
-#include <QDir>
-#include <QImage>
-
 #include <gtest/gtest.h>
-
-#include <regex>
 
 extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
 
@@ -27,37 +19,20 @@ namespace {
 
 using namespace workbench;
 
-struct ReportPdfFixture : ::testing::Test, methodprinttest::MethodPrintKit {
-  testsupport::TempRoot tmp;
-  std::string pdf = tmp.dir() + "/integration.pdf";
-  std::unique_ptr<QtPrintSurface> surface;
+struct ReportPdfFixture : ::testing::Test, methodprinttest::MethodPrintKit, printtest::PdfPrintout {
   std::unique_ptr<PrintFrame> frame;
 
-  ReportPdfFixture() {
-    frametest::offscreenQtApp();
-    surface = std::make_unique<QtPrintSurface>([this] { return std::optional<PrinterChoice>({"", pdf}); });
-    frame = std::make_unique<PrintFrame>(frameParts(*surface));
-  }
+  ReportPdfFixture() : PdfPrintout("integration.pdf") { frame = std::make_unique<PrintFrame>(frameParts(*surface)); }
 };
 
-void expectLines(const std::string& page, const std::vector<std::string>& patterns) {
-  for (const std::string& pattern : patterns)
-    EXPECT_TRUE(std::regex_search(page, std::regex(pattern))) << pattern << " in:\n" << page;
-}
+using printtest::expectLines;
 
 // Page 1 as a picture, kept under the name; landscape and carrying ink.
 void keepFirstPage(const std::string& pdf, const char* name) {
-  const QString artefacts = QString::fromUtf8(TEST_ARTEFACTS) + "/workbench";
-  ASSERT_TRUE(QDir().mkpath(artefacts));
-  const QString prefix = artefacts + "/" + name;
-  printtest::runTool("pdftoppm", {"-png", "-r", "60", "-singlefile", "-f", "1", "-l", "1", QString::fromStdString(pdf), prefix});
-  const QImage image(prefix + ".png");
+  const QImage image = printtest::keepPage(pdf, 1, TEST_ARTEFACTS, name, 60);
   ASSERT_FALSE(image.isNull());
   EXPECT_GT(image.width(), image.height());
-  int dark = 0;
-  for (int y = 0; y < image.height(); y += 2)
-    for (int x = 0; x < image.width(); x += 2) dark += qGray(image.pixel(x, y)) < 128;
-  EXPECT_GT(dark, 200);
+  EXPECT_GT(printtest::darkPixels(image), 200);
 }
 
 TEST_F(ReportPdfFixture, IntegrationReportReadsBackOnLandscapePages) {

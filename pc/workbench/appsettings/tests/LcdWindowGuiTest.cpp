@@ -1,0 +1,200 @@
+// The LCD table window on Qt, offscreen, in a real main window over a real InstrumentLink root and a
+// fake timer clock: opened through the factory on its grid with the simulation running, the four
+// lines it shows, the tabs that write back and start or stop it, the settings that reach the model
+// only on a step, the column widths by firmware, and the unload's write-back.
+#include "FrameTestSupport.h"
+#include "GridLayout.h"
+#include "IoTestKit.h"
+#include "IoWindows.h"
+#include "LcdWindow.h"
+#include "MainWindow.h"
+#include "OffscreenQtApp.h"
+
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QFrame>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTableWidget>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using appsettings::LcdWindow;
+
+constexpr double kLcdIndex = 4.0012345, kOlder = 3.0;
+
+struct LcdShown : ::testing::Test {
+  QApplication& app = frametest::offscreenQtApp();
+  iotest::Instrument inst;
+  frametest::FakeCommands commands;
+  frametest::FakeTimerClock clock;
+  std::unique_ptr<workbench::MainWindow> main;
+  grid::QtClipboardPort clipboard;
+  std::unique_ptr<appsettings::IoWindows> factory;
+  std::unique_ptr<workbench::ChildWindows> windows;
+
+  void SetUp() override {
+    inst.firmware(kOlder);
+    inst.app()->SetUnusedLUI(1);
+    row(1, 102, false);
+    row(2, 103, false);
+    row(3, 104, true);
+    row(4, 105, true);
+    inst.app()->LUIIntervalTime(10);
+    main = std::make_unique<workbench::MainWindow>(commands);
+    main->resize(1400, 700);
+    main->show();
+    factory = std::make_unique<appsettings::IoWindows>(
+        appsettings::IoWindows::Places{*main, *inst.root, inst.gui, inst.io, clipboard,
+                                       [](workbench::EditorWindow&, const std::string&) {}, clock.factory()},
+        [](FormKind) { return nullptr; });
+    windows = std::make_unique<workbench::ChildWindows>(inst.gui, factory->windowFactory());
+    factory->setRegistry(windows.get());
+  }
+  void TearDown() override {
+    windows.reset();
+    main.reset();
+  }
+  void row(int r, std::int32_t param, bool scrollable) {
+    const auto x = inst.app()->LUI(r);
+    x->Enabled(true);
+    x->ParamID(param);
+    x->Scrollable(scrollable);
+    x->Line(1);
+  }
+  LcdWindow& open() {
+    auto* window = dynamic_cast<LcdWindow*>(&windows->Open(FormKind::AppLUI));
+    EXPECT_NE(nullptr, window);
+    QCoreApplication::processEvents();
+    return *window;
+  }
+  static QStringList lines(LcdWindow& w) {
+    QStringList out;
+    for (QLabel* l : w.Lines()) out << l->text();
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST_F(LcdShown, OpensOnTheGridWithTheSimulationRunningAndTheTabsStartAndStopIt) {
+  LcdWindow& w = open();
+  auto* sub = main->findChild<QMdiSubWindow*>("frmAppLUI");
+  ASSERT_NE(nullptr, sub);
+  EXPECT_EQ("User Interface (LCD)", sub->windowTitle());
+  EXPECT_TRUE(inst.gui.Show().AppLUI());
+  QTabWidget* tabs = w.widget()->Tabs();
+  EXPECT_EQ((QStringList{tabs->tabText(0), tabs->tabText(1)}), (QStringList{"Main", "Display Parameters"}));
+  EXPECT_EQ(1, tabs->currentIndex());
+  QTableWidget* table = w.widget()->View()->Table();
+  EXPECT_EQ(5, table->rowCount()) << "four rows and the new row";
+  EXPECT_EQ("Scrollable", table->horizontalHeaderItem(4)->text());
+
+  // From load at 500 ms, whichever tab is shown; then at the stored 10 s.
+  EXPECT_TRUE(w.Preview().Running());
+  clock.advanceTo(500);
+  EXPECT_EQ((QStringList{"102. Actual Instrument State=", "103. Actual Cabinet Temperature=",
+                         "104. Actual Ambient Pressure+", "105. External Power Supply Voltage+"}),
+            lines(w));
+  EXPECT_EQ(10000, w.Preview().IntervalMs());
+
+  tabs->setCurrentIndex(0);
+  EXPECT_TRUE(w.Display()->isVisibleTo(w.widget()));
+  tabs->setCurrentIndex(1);
+  EXPECT_FALSE(w.Preview().Running());
+  EXPECT_FALSE(w.Display()->isVisibleTo(w.widget()));
+
+  // An edit on the grid reaches the simulation once "Main" writes the table back.
+  w.Grid().MouseDown(grid::MouseButton::Left, 2, appsettings::LcdTable::kActive);  // row 2 off
+  EXPECT_TRUE(inst.app()->LUI(2)->Enabled()) << "the cell reaches its record as it is left, not before";
+  w.Grid().SetCurrentCell(2, appsettings::LcdTable::kParameter);
+  EXPECT_FALSE(inst.app()->LUI(2)->Enabled());
+  // A parameter chosen in the open list, the tab changed before the cell is left.
+  w.Grid().MouseDown(grid::MouseButton::Left, 1, appsettings::LcdTable::kParameter);
+  const auto& entries = w.Table().Catalogue().Entries();
+  const auto at = std::find(entries.begin(), entries.end(), "2202. Application Run Number") - entries.begin();
+  w.Grid().EditorListIndex(static_cast<std::int32_t>(at));
+  tabs->setCurrentIndex(0);
+  EXPECT_EQ(2202, inst.app()->LUI(1)->ParamID());
+  EXPECT_TRUE(w.Preview().Running());
+  clock.advanceTo(clock.now() + 10000);
+  EXPECT_EQ("2202. Application Run Number=", lines(w)[0]);
+  EXPECT_EQ("104. Actual Ambient Pressure+", lines(w)[1]) << "row 2 no longer counts";
+}
+
+TEST_F(LcdShown, SettingsReachTheModelOnAStepAndTheIntervalListStepsAtOnce) {
+  LcdWindow& w = open();
+  w.widget()->Tabs()->setCurrentIndex(0);
+  EXPECT_EQ("0", w.Contrast()->text());
+  EXPECT_EQ("10 sec", w.Interval()->currentText());
+  w.Contrast()->setText("12.6");
+  w.Backlight()->setText("300");
+  EXPECT_EQ(0, inst.app()->LUIContrast()) << "not before a step";
+  w.Interval()->setCurrentIndex(2);  // "15 sec"
+  const std::int64_t before = clock.now();
+  QFocusEvent out(QEvent::FocusOut);
+  QCoreApplication::sendEvent(w.Interval(), &out);
+  EXPECT_EQ(before, clock.now());
+  EXPECT_EQ(13, inst.app()->LUIContrast());
+  EXPECT_EQ(0, inst.app()->LUIBackLight());
+  EXPECT_EQ(15, inst.app()->LUIIntervalTime());
+  EXPECT_EQ(15000, w.Preview().IntervalMs());
+  EXPECT_FALSE(inst.gui.Modified().AppLUI()) << "the settings mark nothing";
+  // The model changed elsewhere: the next fill shows it.
+  inst.app()->LUIBackLight(55);
+  w.SetLUI();
+  EXPECT_EQ("55", w.Backlight()->text());
+}
+
+TEST_F(LcdShown, ColumnWidthsFollowTheFirmware) {
+  struct Case {
+    double firmware;
+    const char* last;
+    std::int32_t lastTwips;
+  };
+  for (const Case& c : {Case{kLcdIndex, "Line", 900}, Case{kOlder, "Scrollable", 1200}}) {
+    SCOPED_TRACE(c.last);
+    inst.firmware(c.firmware);
+    LcdWindow& w = open();
+    QTableWidget* table = w.widget()->View()->Table();
+    const double dpi = table->logicalDpiX();
+    EXPECT_EQ(c.last, table->horizontalHeaderItem(4)->text());
+    EXPECT_EQ(grid::TwipsToPixels(c.lastTwips, dpi), table->columnWidth(4));
+    EXPECT_EQ(grid::TwipsToPixels(5500, dpi), table->columnWidth(1));
+    EXPECT_TRUE(windows->Close(w));
+  }
+}
+
+TEST_F(LcdShown, ClosingStopsTheTimerAndWritesBack) {
+  LcdWindow& w = open();
+  w.Contrast()->setText("40");
+  inst.app()->LUITotalParams(0);
+  EXPECT_TRUE(windows->Close(w));
+  EXPECT_EQ(5, inst.app()->LUITotalParams());
+  EXPECT_EQ(40, inst.app()->LUIContrast());
+  EXPECT_EQ(-1, inst.app()->LUI(6)->ParamID());
+  EXPECT_FALSE(inst.gui.Show().AppLUI());
+  EXPECT_EQ(nullptr, main->findChild<QMdiSubWindow*>("frmAppLUI"));
+  clock.advanceTo(60000);  // no timer left to tick into a gone window
+}
+
+TEST_F(LcdShown, DisplayBoxFollowsTheTabControlsWidth) {
+  LcdWindow& w = open();
+  auto* sub = main->findChild<QMdiSubWindow*>("frmAppLUI");
+  ASSERT_NE(nullptr, sub);
+  const double dpi = w.widget()->logicalDpiX();
+  for (int width : {900, 1100}) {
+    SCOPED_TRACE(width);
+    sub->resize(width, 400);
+    QCoreApplication::processEvents();
+    const int tabs = w.widget()->Tabs()->width();
+    EXPECT_NEAR(tabs - grid::TwipsToPixels(5000, dpi), w.Display()->width(), 2);
+  }
+}

@@ -1,0 +1,417 @@
+#include "AutomationPrint.h"
+
+#include "ComboBoxTypeLib.h"
+#include "ExportCells.h"
+#include "IInstrument.h"
+#include "ReprocessList.h"
+#include "ResultsExport.h"
+
+#include <cstdio>
+
+namespace workbench {
+
+namespace {
+
+constexpr double kLeft = 10;
+constexpr std::int32_t kSequenceRecords = 100;
+constexpr std::int32_t kTableRecords = 20;
+constexpr std::int32_t kStreamRows = 16;
+constexpr std::int32_t kRegisters = 1000;
+// The password is never put on paper; the PC does not hold it anyway.
+const char* const kHiddenPassword = "********";
+
+const std::vector<double> kSequenceWidths = {8.818, 28.218, 21.164, 21.164, 21.164, 21.164};
+const std::vector<double> kVerificationWidths = {8.818, 21.164, 21.164, 21.164, 21.164};
+const std::vector<double> kCalibrationWidths = {8.818, 21.164, 21.164, 26.455, 21.164, 21.164};
+const std::vector<double> kStreamWidths = {8.818, 67.019};
+const std::vector<double> kRegisterWidths = {8, 28, 10, 15, 110, 20, 15};
+
+const char* const kColumnHeaders[] = {"Sample Type", "Replicates", "Level", "Calib Type", "Stream #", "Flush time(s)"};
+
+std::string mark(bool on) { return on ? "V" : "X"; }
+std::string number(double value) { return dataio::GeneralNumber(value, false, dataio::UserNumberStyle()); }
+
+std::string twoDigits(std::int32_t value) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "%02d", value);
+  return buffer;
+}
+
+}  // namespace
+
+void AutomationPrint::line(const std::string& text) {
+  p_.frame.PrintTextAt(kLeft, surface().CurrentY(), text, true, true);
+}
+
+void AutomationPrint::heading(const std::string& text) {
+  surface().FontBold(true);
+  line(text);
+  surface().FontBold(false);
+}
+
+void AutomationPrint::newPage(std::int32_t headerKind) {
+  surface().NewPage();
+  p_.frame.PrintPageHeader(headerKind, 1);
+}
+
+bool AutomationPrint::streamSelectorMode() const {
+  const CConfig& config = Printed(p_.instrument.DConfig());
+  return config.AutoSamplerIndex() >= 1 && !config.ExternalStreamControl();
+}
+
+void AutomationPrint::PrintAutomation(std::int32_t kind) {
+  if (kind < kSequence || kind > kUSB) return;
+  if (!p_.frame.SetupPrinter(kPortrait)) return;
+  switch (kind) {
+    case kSequence:
+      p_.frame.PrintPageHeader(pdkAutomation, 1);
+      if (PrintSequence()) {
+        newPage(pdkAutomation);
+        PrintVerification();
+        newPage(pdkAutomation);
+        PrintCalibration();
+      }
+      break;
+    case kSiteInfo:
+      p_.frame.PrintPageHeader(pdkSiteInfo, 1);
+      PrintSiteInfo();
+      break;
+    case kModbus:
+      p_.frame.PrintPageHeader(pdkModbus, 1);
+      PrintModbus();
+      break;
+    case kFTP:
+      p_.frame.PrintPageHeader(pdkFTP, 1);
+      PrintFTPService();
+      break;
+    case kReprocess:
+      p_.frame.PrintPageHeader(pdkReprocess, 1);
+      PrintReprocessList();
+      break;
+    case kUSB:
+      p_.frame.PrintPageHeader(pdkUSB, 1);
+      PrintUSBService();
+      break;
+  }
+  surface().EndDoc();
+}
+
+// ---- Sequence, verification, calibration -------------------------------------------------------
+
+bool AutomationPrint::PrintSequence() {
+  const CAutomationMainProp& prop = Printed(Printed(p_.instrument.DAutomMain()).Prop());
+  emptyLine();
+  heading("Sequence properties");
+  emptyLine();
+  heading("Main Sequence");
+  line("Auto start sequence on powerup: " + mark(prop.AutoStart()));
+  if (prop.EndLessSeq())
+    line("Run seqeunce continuously");
+  else
+    line("Number of seqeunce repeatings: " + std::to_string(prop.Repeats()));
+  line("Run cycle time: " + number(prop.TimeRunCycle()));
+  if (Printed(p_.instrument.ICompatibility()).CheckVersionSupportAutomation(apIgnoreRunCycle, etTrueIfValid)) {
+    // The property holds the opposite of the editor's check box; the mark follows the box.
+    line("\tIgnore Cycle time for Calibration and verification : " + mark(!prop.IgnoreCycleTimeCalVerf()));
+  }
+  if (streamSelectorMode()) {
+    emptyLine();
+    heading("Stream selector");
+    line("Home position (on error and when sequence stops): " + std::to_string(prop.StreamHomePos()));
+    line("Stream ahead Scheduling: " + mark(prop.StreamAhead()));
+    emptyLine();
+    heading("Sequence table");
+    columns_ = {true, true, true, false, true, true};
+    PrintTableHeader(kSequenceWidths, 6);
+    PrintTableRows(kSequenceTable, kSequenceWidths, 6);
+    return true;
+  }
+  emptyLine();
+  heading("Run settings");
+  emptyLine();
+  const std::int16_t runType = prop.RunTypeNonAddressable();
+  if (runType >= 0 && runType <= 3) line("Run Type: " + p_.names.GetAutomationOptionName(1, runType));
+  line("Calibartion level: " + std::to_string(prop.CalLevelNonAddressable()));
+  return false;
+}
+
+void AutomationPrint::PrintVerification() { verificationOrCalibration(false); }
+void AutomationPrint::PrintCalibration() { verificationOrCalibration(true); }
+
+void AutomationPrint::verificationOrCalibration(bool calibration) {
+  if (!streamSelectorMode()) return;
+  const CAutomationVC& table = Printed(calibration ? p_.instrument.DAutomCalib() : p_.instrument.DAutomVerf());
+  const CAutomationVCProp& prop = Printed(table.Prop());
+  const std::string name = calibration ? "calibration" : "verification";
+  emptyLine();
+  heading(calibration ? "Calibration properties" : "Verification properties");
+  emptyLine();
+  line("Activate " + name + " table:");
+  if (prop.StartOnSeqStart()) line("\t-On sequence startup");
+  switch (prop.BlockCriteria()) {
+    case 1: line("\t-Once every " + number(prop.OnTimeElapsed()) + " hours."); break;
+    case 2: line("\t-Once every " + std::to_string(prop.OnRunsPerformed()) + " runs."); break;
+    case 3:
+      line("\t-Once every " + std::to_string(prop.CalOnceEveryDays()) + " days at " +
+           std::to_string(prop.CalFixedHour()) + ":" + twoDigits(prop.CalFixedMinute()) + " (24 hour clock)");
+      break;
+    default: break;
+  }
+  if (calibration && prop.OnFailure()) line("\t-On verification failure");
+  const bool triggered = prop.StartOnSeqStart() || prop.BlockCriteria() != 0 || (calibration && prop.OnFailure());
+  if (!triggered) line("-No triggers selected to start " + name + " table");
+  emptyLine();
+  heading(calibration ? "Calibration table" : "Verification table");
+  if (calibration) {
+    columns_ = {false, true, true, true, true, true};
+    PrintTableHeader(kCalibrationWidths, 6);
+    PrintTableRows(kCalibrationTable, kCalibrationWidths, 6);
+  } else {
+    columns_ = {false, true, true, false, true, true};
+    PrintTableHeader(kVerificationWidths, 5);
+    PrintTableRows(kVerificationTable, kVerificationWidths, 5);
+  }
+}
+
+void AutomationPrint::PrintTableHeader(const std::vector<double>& widths, std::int32_t count) {
+  std::vector<PrintCell> cells = {"#"};
+  for (std::size_t c = 0; c < columns_.size(); ++c)
+    if (columns_[c]) cells.emplace_back(kColumnHeaders[c]);
+  double x = kLeft;
+  p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, count, true, true);
+}
+
+void AutomationPrint::PrintTableRows(Table table, const std::vector<double>& widths, std::int32_t count) {
+  struct Record {
+    std::int16_t runType;
+    std::int32_t replicates;
+    std::int16_t level;
+    CAutomationVCRecord* vc;
+    std::int16_t stream;
+    double flush;
+  };
+  std::vector<Record> records;
+  if (table == kSequenceTable) {
+    const CAutomationMain& main = Printed(p_.instrument.DAutomMain());
+    for (std::int32_t i = 0; i < kSequenceRecords; ++i) {
+      const CAutomMainRecord& r = Printed(main.Table(i));
+      if (r.RunType() > 0 && r.CalLevel() >= 0)
+        records.push_back({r.RunType(), r.Replicates(), r.CalLevel(), nullptr, r.Stream(), r.FlushTime()});
+    }
+  } else {
+    const CAutomationVC& vc = Printed(table == kCalibrationTable ? p_.instrument.DAutomCalib() : p_.instrument.DAutomVerf());
+    for (std::int32_t i = 0; i < kTableRecords; ++i) {
+      const auto r = vc.Table(i);
+      if (Printed(r).CalLevel() > 0) records.push_back({0, r->Replicates(), r->CalLevel(), r.get(), r->Stream(), r->FlushTime()});
+    }
+  }
+  std::int32_t row = 0;
+  for (const Record& r : records) {
+    std::vector<PrintCell> cells = {++row};
+    if (columns_[0]) cells.emplace_back(p_.names.GetAutomationOptionName(0, r.runType));
+    if (columns_[1]) cells.emplace_back(r.replicates);
+    if (columns_[2]) cells.emplace_back(r.level);
+    if (columns_[3]) {
+      std::string type;
+      if (r.vc) {
+        // A negative type is repaired to Replace in the instrument's table, without marking it modified.
+        if (r.vc->RFCalcType() < 0) r.vc->RFCalcType(1);
+        type = p_.names.GetAutomationOptionName(2, r.vc->RFCalcType());
+      }
+      cells.emplace_back(type);
+    }
+    if (columns_[4]) cells.emplace_back(r.stream);
+    if (columns_[5]) cells.emplace_back(number(r.flush));
+    double x = kLeft;
+    p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, count, true, false);
+    if (p_.frame.CheckPageBreak(pdkAutomation)) {
+      emptyLine();
+      PrintTableHeader(widths, count);
+    }
+  }
+}
+
+// ---- Site information --------------------------------------------------------------------------
+
+void AutomationPrint::PrintSiteInfo() {
+  const CSiteInfo& site = Printed(p_.instrument.DSiteInfo());
+  const CConfig& config = Printed(p_.instrument.DConfig());
+  emptyLine();
+  heading("Site Info");
+  emptyLine();
+  // The analyser's own host name, as the site information window shows it.
+  line("SiteName (See hostname): " + config.HostNameOsprey());
+  line("Customer ID: " + site.CustomerID());
+  line("Tag Number ID: " + site.TAGNumber());
+  line("Calibration Gas 1 Cylinder ID: " + site.Cylinder1TAG());
+  line("Calibration Gas 2 Cylinder ID: " + site.Cylinder2TAG());
+  line("Contact time: " + std::to_string(site.ContractHour()) + " hours and " + std::to_string(site.ContractMinute()) +
+       " minutes");
+  const std::int16_t density = site.DensityStorage();
+  line("Destination API 21 logging: " + (density <= 2 ? ComboBoxTypeLib::GetDensityTypeName(density) : std::string()));
+  line("Calorific Value: " + number(site.CalGasHV()));
+  line("Density: " + number(site.CalGasRelDens()));
+  emptyLine();
+  if (!streamSelectorMode()) return;
+  heading("Sample stream identity table");
+  PrintStreamHeader(kStreamWidths, 2);
+  PrintStreamRows(kStreamWidths, 2);
+}
+
+void AutomationPrint::PrintStreamHeader(const std::vector<double>& widths, std::int32_t count) {
+  double x = kLeft;
+  p_.frame.PrintTableRow(x, surface().CurrentY(), {"#", "Stream Identity"}, widths, count, true, true);
+}
+
+void AutomationPrint::PrintStreamRows(const std::vector<double>& widths, std::int32_t count) {
+  const CSiteInfo& site = Printed(p_.instrument.DSiteInfo());
+  const std::int32_t streams = std::min<std::int32_t>(Printed(p_.instrument.DConfig()).SamplerMaxStreams(), kStreamRows);
+  for (std::int32_t i = 0; i < streams; ++i) {
+    double x = kLeft;
+    p_.frame.PrintTableRow(x, surface().CurrentY(), {i + 1, site.StreamTAG(i)}, widths, count, true, false);
+    if (p_.frame.CheckPageBreak(pdkAutomation)) {
+      emptyLine();
+      PrintStreamHeader(widths, count);
+    }
+  }
+}
+
+// ---- Modbus ------------------------------------------------------------------------------------
+
+void AutomationPrint::PrintModbus() {
+  const CModbusSettings& settings = Printed(p_.instrument.DMBSettings());
+  const CConfig& config = Printed(p_.instrument.DConfig());
+  emptyLine();
+  surface().FontBold(true);
+  surface().FontSize(12);
+  line("Modbus setup");
+  surface().FontSize(10);
+  surface().FontBold(false);
+  emptyLine();
+  heading("Process Settings");
+  if (settings.Protocol() == 0) line("Protocol: MODICON");
+  if (settings.Protocol() == 1) line("Protocol: DANIEL/ENRON/OMNI");
+  line("Reset time new data flag for DCS: " + std::to_string(settings.DCSTimeOut()));
+  emptyLine();
+  heading("Serial communication settings");
+  line("Slave address: " + std::to_string(settings.SlaveAddress()));
+  if (const char* port = ModbusPortNumber(config.ModbusComPort())) line(std::string("Primary comport: ") + port);
+  if (const char* port = ModbusPortNumber(config.ModbusRedundantComport())) line(std::string("Secondary comport: ") + port);
+  line("Baudrate: " + std::to_string(config.ModbusSerialBaudrate()));
+  line("Data bits: " + std::to_string(config.ModbusSerialDatabits()));
+  line("Stop bits: " + std::to_string(config.ModbusSerialStopbits()));
+  static const char* const kParity[] = {"Parity: None", "Parity: Odd", "Parity: Even"};
+  if (config.ModbusSerialParity() >= 0 && config.ModbusSerialParity() <= 2) line(kParity[config.ModbusSerialParity()]);
+  if (settings.SerialTransmissionMode() == 0) line("Serial transmission mode: RTU");
+  if (settings.SerialTransmissionMode() == 1) line("Serial transmission mode: ASCII");
+  if (settings.RealTypeConversion() == 0) line("Floating point type conversion: Normal");
+  if (settings.RealTypeConversion() == 1) line("Floating point type conversion: Reverse");
+  emptyLine();
+  heading(" Modbus register setup");
+  PrintRegisterHeader(kRegisterWidths, 7);
+  PrintRegisterRows(kRegisterWidths, 7);
+}
+
+void AutomationPrint::PrintRegisterHeader(const std::vector<double>& widths, std::int32_t count) {
+  surface().FontSize(8);
+  double x = kLeft;
+  p_.frame.PrintTableRow(x, surface().CurrentY(),
+                         {"#", "Register Type", "Reg #", "Data Type", "ParamID #", "Channel", "Peak#"}, widths, count,
+                         true, true);
+  surface().FontSize(10);
+}
+
+void AutomationPrint::PrintRegisterRows(const std::vector<double>& widths, std::int32_t count) {
+  const CModbusTable& table = Printed(p_.instrument.DMBTable());
+  surface().FontSize(8);
+  std::int32_t row = 0;
+  for (std::int32_t r = 1; r <= kRegisters; ++r) {
+    const CModbusRegister& reg = Printed(table.Reg(r));
+    if (reg.ParamID() <= 0) continue;
+    const std::int32_t id = reg.ParamID();
+    // An id beyond 16 bits has no catalogue name rather than another id's after truncation.
+    const std::string parameter =
+        id <= INT16_MAX ? p_.names.GetModbusColumnName(3, static_cast<std::int16_t>(id), r) : std::string();
+    const std::vector<PrintCell> cells = {++row,
+                                          p_.names.GetModbusColumnName(0, reg.RegType(), r),
+                                          reg.ModbusReg(),
+                                          p_.names.GetModbusColumnName(1, reg.MODBUSDataType(), r),
+                                          parameter,
+                                          p_.names.GetModbusColumnName(2, reg.ParamChan(), r),
+                                          reg.PeakNr()};
+    double x = kLeft;
+    p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, count, true, false);
+    if (p_.frame.CheckPageBreak(pdkModbus)) {
+      emptyLine();
+      PrintRegisterHeader(widths, count);
+      surface().FontSize(8);
+    }
+  }
+}
+
+// ---- FTP, USB, reprocess list ------------------------------------------------------------------
+
+void AutomationPrint::destination(std::int32_t format, std::int32_t maxFiles) {
+  p_.frame.PrintTextAt(kLeft, surface().CurrentY(), "Destination files :", false, false);
+  if (format == 0) {
+    p_.frame.PrintTextAt(surface().CurrentX(), surface().CurrentY(), "Use time stamps for destination filenames", true,
+                         false);
+  } else if (format > 0) {
+    p_.frame.PrintTextAt(surface().CurrentX(), surface().CurrentY(), "Use overwriting mode for destination filenames",
+                         true, false);
+    line("\t-Keep " + std::to_string(maxFiles) + " files");
+  }
+}
+
+void AutomationPrint::PrintFTPService() {
+  const CFTPClient& ftp = Printed(p_.instrument.DFTPClient());
+  emptyLine();
+  heading("FTP Service");
+  emptyLine();
+  line("FTP Service enabled: " + mark(ftp.FTPEnabled()));
+  line("FTP server: " + ftp.FTPServer());
+  line("Login Name: " + ftp.LoginName());
+  line(std::string("Password: ") + kHiddenPassword);
+  line("Directory: " + ftp.ServerDir());
+  line("Tranfer chromatogram file: " + mark(ftp.SendChromFile()));
+  line("Tranfer sample result file: " + mark(ftp.SendResultsFile()));
+  line("Tranfer instrument diagnostic file: " + mark(ftp.SendLogFile()));
+  destination(ftp.FileNameFormat(), ftp.MaxFiles());
+}
+
+void AutomationPrint::PrintUSBService() {
+  const CUSBClient& usb = Printed(p_.instrument.DUSBClient());
+  emptyLine();
+  heading("USB Storage");
+  emptyLine();
+  line("USB Storage enabled: " + mark(usb.USBEnabled()));
+  line("Directory: " + usb.ServerDir());
+  line("Tranfer chromatogram file: " + mark(usb.SendChromFile()));
+  line("Tranfer sample result file: " + mark(usb.SendResultsFile()));
+  line("Tranfer instrument diagnostic file: " + mark(usb.SendLogFile()));
+  destination(usb.FileNameFormat(), usb.MaxFiles());
+}
+
+void AutomationPrint::PrintReprocessList() {
+  const auto keldaData = Printed(p_.instrument.IKeldaData()).DKeldaDFiles();
+  const auto paths = Printed(p_.instrument.IKeldaData()).DKeldaDFilePaths();
+  emptyLine();
+  heading("Setup reprocess list");
+  emptyLine();
+  heading("Datapath");
+  line("Reprocesslist datapath : " + Printed(paths).DataPath());
+  const std::string file = Printed(keldaData).ReprocessFile();
+  if (file.empty()) return;
+  emptyLine();
+  heading("Reprocess list");
+  std::string entry;
+  for (std::int32_t k = 0; p_.reprocess.OpenReprocessList(file, k, entry, p_.messages) == 0; ++k) {
+    line(entry);
+    if (p_.frame.CheckPageBreak(pdkReprocess)) {
+      emptyLine();
+      line("Reprocess list");
+    }
+  }
+}
+
+}  // namespace workbench

@@ -1,0 +1,165 @@
+#include "ConfigurationPrint.h"
+
+#include "ComboBoxTypeLib.h"
+#include "ExportCells.h"
+#include "IInstrument.h"
+#include "ResultsExport.h"
+
+namespace workbench {
+
+namespace {
+
+constexpr double kLeft = 10;
+constexpr std::int32_t kChannels = 4;
+constexpr std::int16_t kDmd = 2;  // the detector type code of a DMD channel
+const std::string kDegree = "\xC2\xB0";
+const std::string kRule(50, '-');
+
+std::string fixed(double value, int decimals) { return dataio::Formatted(value, decimals, dataio::UserNumberStyle()); }
+
+// The last n characters of the text (all of it when shorter).
+std::string last(const std::string& text, std::size_t n) { return text.size() <= n ? text : text.substr(text.size() - n); }
+
+}  // namespace
+
+namespace ConfigurationVersions {
+
+std::string MainProcessor(double firmware) {
+  if (firmware == 0) return "MPU = -,";
+  std::string text = "MPU=" + fixed(firmware, 2);
+  const std::string build = last(fixed(firmware, 7), 5);
+  if (build != "00000") text += " build " + build;
+  return text + ", ";
+}
+
+std::string IOController(double firmware) { return "IOC=" + fixed(firmware, 2) + ", "; }
+
+std::string Library(double version) {
+  std::string text = fixed(version, 2);
+  const std::string build = last(fixed(version, 5), 3);
+  if (build != "000") text += " build " + build;
+  return text + ", ";
+}
+
+std::string Driver(double version) { return fixed(version, 2) + " build " + last(fixed(version, 5), 3); }
+
+}  // namespace ConfigurationVersions
+
+void ConfigurationPrint::line(const std::string& text) {
+  p_.frame.PrintTextAt(kLeft, surface().CurrentY(), text, true, true);
+}
+
+void ConfigurationPrint::checkedLine(const std::string& text) {
+  line(text);
+  CheckPageBreak();
+}
+
+void ConfigurationPrint::CheckPageBreak() {
+  if (p_.frame.CheckPageBreak(pdkConfiguration)) line("");
+}
+
+void ConfigurationPrint::PrintConfiguration() {
+  if (!p_.frame.SetupPrinter(kPortrait)) return;
+  p_.frame.PrintPageHeader(pdkConfiguration, 1);
+  PrintBody();
+  surface().EndDoc();
+}
+
+void ConfigurationPrint::PrintBody() {
+  line("");
+  PrintInstrumentConfiguration();
+}
+
+void ConfigurationPrint::PrintInstrumentConfiguration() {
+  using namespace ConfigurationVersions;
+  const CConfig& config = Printed(p_.instrument.DConfig());
+  const CInstrumentInfo& info = Printed(config.InstrInfo());
+  IOsprey& osprey = Printed(p_.instrument.IOsprey());
+
+  const std::int32_t serial = info.InstSerialNumber();
+  if (serial == 0)
+    line(p_.instrumentName() + ", unknown Serialnumber");
+  else
+    line("Instrument Serial number " + std::to_string(serial) +
+         (serial <= osprey.ManualConfiguredInstrument() ? " (Off-line)" : ""));
+  line(std::string(44, '='));
+  if (config.EthernetSelected()) {
+    line("\tIP address: " + config.IPAddress(0) + "." + config.IPAddress(1) + "." + config.IPAddress(2) + "." +
+         config.IPAddress(3) + " (controlled by host: " + config.Hostname() + ")");
+  }
+  line("\tFirmware: " + MainProcessor(info.MPUFirmware()) + IOController(info.IOCFirmware()));
+  line("\tWorkstation software: " + Library(info.GCDLLversion()) + Driver(info.DriverVersion()));
+  std::string controllers = "\tFirmware channel controller: ";
+  std::string modules = "\tSerialnumber analitical module: ";
+  std::string parts = "\tPartnumber Channel module: ";
+  for (std::int32_t c = 1; c <= kChannels; ++c) {
+    if (!Printed(config.Channel(c)).ChanInstalled()) continue;
+    const CChannelInfo& k = Printed(info.Channel(c));
+    const std::string at = "#" + std::to_string(c) + "=";
+    controllers += at + fixed(k.IOEFirmware(), 2) + ", ";
+    modules += at + std::to_string(k.ModuleSerialNumber()) + ", ";
+    parts += at + std::to_string(k.ChanPartNr()) + ", ";
+  }
+  line(controllers);
+  line(modules);
+  line(parts);
+  line(kRule);
+  line("System settings");
+  line(std::string("\tHeated Sample line: ") + (config.HeatedSampleInlet() ? "installed" : "not installed"));
+  line(std::string("\tContinuous Flow: ") + (config.ContinuousFlow() ? "enabled" : "disabled"));
+  line(std::string("\tPeak simulation: ") + (config.PeakSimulation() ? "enabled" : "disabled"));
+  line("\tFlush cycles: " + ComboBoxTypeLib::GetConfigurationValueName(6, config.FlushCycles()));
+  line("\tPressure units: " + osprey.GetPressureDim());
+
+  for (std::int32_t c = 1; c <= kChannels; ++c) channelBlock(c);
+
+  checkedLine(kRule);
+  checkedLine("Automation");
+  checkedLine("\tParamStore instrument: #" + std::to_string(config.InstNrParamStore() + 1));
+  std::string sampler = "\tAuto Sampler: " + ComboBoxTypeLib::GetConfigurationValueName(3, config.AutoSamplerIndex());
+  if (config.AutoSamplerIndex() > 0 && config.ExternalStreamControl()) sampler += ", Stream requested from host system";
+  checkedLine(sampler);
+  checkedLine(std::string("\tPostpone run till 'Ready In': ") +
+              (config.StartWhenExternalReadyIn() ? "Activated" : "Not activated"));
+  checkedLine("\tSerial ports");
+  checkedLine("\tVICI stream selector: " + ComboBoxTypeLib::GetConfigurationValueName(8, config.StreamSelectorComPort()));
+  checkedLine("\tLCD display: " + ComboBoxTypeLib::GetConfigurationValueName(9, config.LCDComport()));
+  checkedLine("\tModus: " + ComboBoxTypeLib::GetConfigurationValueName(10, config.ModbusComPort()));
+  checkedLine("\tModus redundant: " + ComboBoxTypeLib::GetConfigurationValueName(11, config.ModbusRedundantComport()));
+  const bool modbus = config.ModbusComPort() > 0 || config.ModbusRedundantComport() > 0;
+  checkedLine("\tModus baudrate: " + (modbus ? std::to_string(config.ModbusSerialBaudrate()) : std::string("n/a")));
+  checkedLine(kRule);
+}
+
+void ConfigurationPrint::channelBlock(std::int32_t c) {
+  const CChannelConfig& channel = Printed(Printed(p_.instrument.DConfig()).Channel(c));
+  const std::string name = "Channel " + std::to_string(c);
+  checkedLine(kRule);
+  if (!channel.ChanInstalled()) {
+    checkedLine(name + " Not Installed");
+    return;
+  }
+  if (channel.ChanDisabled()) {
+    checkedLine(name + " disabled");
+    return;
+  }
+  const bool dmd = channel.DetectorType() == kDmd;
+  checkedLine(name + " enabled");
+  checkedLine("\tDetector type: " + ComboBoxTypeLib::GetConfigurationValueName(7, channel.DetectorType()));
+  if (!dmd) line(std::string("\tHeated Injector: ") + (channel.InjHeatEnabled() ? "installed" : "not installed"));
+  CheckPageBreak();
+  checkedLine(channel.BackflushEnabled() ? "\tBackflush: installed" : "\tBacklush: not installed");
+  if (!dmd) line(std::string("\tGas control: ") + (channel.Egc() ? "Electronic Gas Control" : "Manual pressure regulator"));
+  CheckPageBreak();
+  if (!dmd) {
+    std::int16_t gas = channel.CarrierGas();
+    line("\tCarrier gas: " + Printed(p_.instrument.IOsprey()).GetCarrierGas(gas));
+  }
+  CheckPageBreak();
+  checkedLine("\tDescription: " + channel.ChannelName());
+  const std::string dmax = dataio::GeneralNumber(channel.MaxColTempDbl(), false, dataio::UserNumberStyle());
+  checkedLine((dmd ? "\tMaximum allowed Transferline temperature [" : "\tMaximum allowed column temperature [") +
+              kDegree + "C]: " + dmax);
+}
+
+}  // namespace workbench
