@@ -1,8 +1,11 @@
-// The "Setup Ethernet Connection" window after a search over two scripted hosts (one free, one held
-// by a workstation), with the BOOTP frame shown, for the test under Xvfb. The window sits in a
-// sub-window of an MDI area, whose frame Qt draws with the caption. Prints "shown" once the list is
-// filled; runs until ended.
+// For the test under Xvfb: the "Setup Ethernet Connection" window after a search over two scripted
+// hosts (one free, one held by a workstation), with the BOOTP frame shown; with "--io" instead the
+// "I/O Configuration" table of a BASIC board with 3 alarm relays, 1 timed relay and 6 inputs. The
+// window sits in a sub-window of an MDI area, whose frame Qt draws with the caption. Prints "shown"
+// once it is filled; runs until ended.
 #include "DiscoveryClient.h"
+#include "IInstrConfig.h"
+#include "IoPositionWindow.h"
 #include "IpAssignWindow.h"
 
 #include <QApplication>
@@ -12,6 +15,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -60,6 +64,28 @@ int main(int argc, char** argv) {
   QMdiArea area;
   area.resize(1024, 700);
   area.move(0, 0);
+  if (argc > 1 && std::string(argv[1]) == "--io") {
+    IInstrConfig root;
+    CConfig& c = *root.DConfig();
+    c.MaxRelayAlarms(3);
+    c.MaxTXEvents(1);
+    c.MaxDigitalInputs(6);
+    c.TotalDetectedExtBoards(1);
+    c.TypeBoard(0, 1);
+    c.BoardAddress(0, 2);
+    const IoPositionTable table(c);
+    auto* io = new IoPositionWindow(table, boxes, nullptr);
+    QMdiSubWindow* ioSub = area.addSubWindow(io, Qt::SubWindow | Qt::WindowTitleHint);
+    area.show();
+    ioSub->resize(1000, 420);
+    ioSub->move(0, 0);
+    ioSub->show();
+    QTimer::singleShot(500, [] {
+      std::puts("shown");
+      std::fflush(stdout);
+    });
+    return QApplication::exec();
+  }
   auto* window = new IpAssignWindow(ports, "Lindra", false);
   IpAssignValues v;
   v.address = "192.168.100.100";
