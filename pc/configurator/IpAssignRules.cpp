@@ -2,6 +2,7 @@
 
 #include "BootpResponder.h"
 #include "ConfigForm.h"
+#include "ConfigTexts.h"
 #include "ConfigRecords.h"
 #include "DiscoveryClient.h"
 #include "GenericNumber.h"
@@ -17,16 +18,10 @@
 namespace configurator {
 namespace {
 
-std::string trimmed(const std::string& s) {
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return {};
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 // A part of an address: numeric as a whole, rounded half to even, 0..255.
 bool byteValue(const std::string& part) {
   double value = 0;
-  if (trimmed(part).empty() || !WorkbenchGeneric::IsNumeric(WorkbenchGeneric::CellValue(part), &value)) return false;
+  if (TrimBlanks(part).empty() || !WorkbenchGeneric::IsNumeric(WorkbenchGeneric::CellValue(part), &value)) return false;
   if (!std::isfinite(value)) return false;
   const double rounded = std::nearbyint(value);  // the default rounding is half to even
   return rounded >= 0 && rounded <= 255;
@@ -41,7 +36,7 @@ std::string padded(const std::string& text, std::size_t width) {
 bool CheckAddress(const std::string& text) {
   const auto dot = text.find('.');
   if (dot == std::string::npos || dot + 1 == text.size()) return false;
-  std::string rest = trimmed(text);
+  std::string rest = TrimBlanks(text);
   for (int part = 0; part < 3; ++part) {
     const auto at = rest.find('.');
     if (at == std::string::npos || !byteValue(rest.substr(0, at))) return false;
@@ -65,7 +60,7 @@ bool ParseDotted(const std::string& text, std::uint32_t* networkOrder) {
 
 std::uint32_t ParseAddressOrNone(const std::string& text) {
   std::uint32_t value = 0;
-  return ParseDotted(trimmed(text), &value) ? value : INADDR_NONE;
+  return ParseDotted(TrimBlanks(text), &value) ? value : INADDR_NONE;
 }
 
 std::string HostLine(int index, const std::string& address, const std::string& serial, const std::string& status) {
@@ -75,7 +70,7 @@ std::string HostLine(int index, const std::string& address, const std::string& s
 std::string AddressOfLine(const std::string& line) {
   const auto dot = line.find('.');
   if (dot == std::string::npos || dot + 1 == line.size()) return {};
-  std::string address = trimmed(line.substr(dot + 1));
+  std::string address = TrimBlanks(line.substr(dot + 1));
   const auto blank = address.find(' ');
   if (blank != std::string::npos && blank > 2) address = address.substr(0, blank);
   return address;
@@ -133,7 +128,7 @@ std::array<std::string, 4> SplitAddress(const std::string& text) {
   for (int i = 0; i < 3; ++i) {
     const auto dot = rest.find('.');
     bytes[i] = rest.substr(0, dot);
-    rest = dot == std::string::npos ? std::string() : trimmed(rest.substr(dot + 1));
+    rest = dot == std::string::npos ? std::string() : TrimBlanks(rest.substr(dot + 1));
   }
   bytes[3] = rest;
   return bytes;
