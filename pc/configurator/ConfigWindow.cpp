@@ -143,6 +143,7 @@ ConfigWindow::ConfigWindow(ConfigForm& form, const std::string& applicationName,
 
 void ConfigWindow::openIpAssignment() {
   if (ipAssignPorts_ == nullptr) return;
+  if (ops_ != nullptr) ops_->helpContext = 120;
   pull();
   IpAssignWindow window(*ipAssignPorts_, instrumentName_, form_.userType() == 1, this);
   window.load(IpAssignOpening(form_));

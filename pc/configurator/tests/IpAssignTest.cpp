@@ -6,6 +6,7 @@
 #include "IpAssignRules.h"
 #include "IpBootp.h"
 #include "IpDiscovery.h"
+#include "RegAccess.h"
 
 #include <gtest/gtest.h>
 
@@ -53,6 +54,31 @@ TEST(IpAssignRules, AddressTextFromNetworkOrder) {
   EXPECT_EQ(AddressToText(ip("10.0.255.7")), "10.0.255.7");
   EXPECT_EQ(ParseAddressOrNone("300.1.1.1"), INADDR_NONE);
   EXPECT_EQ(ParseAddressOrNone(" 10.1.2.3 "), ip("10.1.2.3"));
+}
+
+TEST(IpAssignRules, BroadcastAddressSetting) {
+  struct OneSetting : workbench::SettingsPort {
+    std::optional<std::string> value;
+    std::optional<std::string> read(const std::string& key, const std::string& name) const override {
+      return key == workbench::RegAccess::kKey && name == "DiscoveryBroadcast" ? value : std::nullopt;
+    }
+    bool write(const std::string&, const std::string&, const std::string&) override { return false; }
+  };
+  const struct {
+    std::optional<std::string> stored;
+    const char* used;
+  } cases[] = {
+      {std::nullopt, "255.255.255.255"},
+      {std::string("192.168.100.255"), "192.168.100.255"},
+      {std::string(" 127.0.0.1 "), "127.0.0.1"},
+      {std::string("broadcast"), "255.255.255.255"},
+      {std::string("10.0.0.256"), "255.255.255.255"},
+  };
+  for (const auto& c : cases) {
+    OneSetting settings;
+    settings.value = c.stored;
+    EXPECT_EQ(AddressToText(BroadcastSetting(settings)), c.used) << c.stored.value_or("(unset)");
+  }
 }
 
 TEST(IpAssignRules, FoundInstrumentLines) {

@@ -333,6 +333,8 @@ TEST_F(MainWindowFixture, CloseTakesTheValuesOverTheTitleBarNothing) {
 }
 
 TEST_F(MainWindowFixture, CloseRefusesABadAddress) {
+  InstrumentOps ops({*form, root, boxes, "Lindra", {}, {}});
+  window->setOps(&ops);
   frametest::whenModal<IpAssignWindow>([&](IpAssignWindow* w) {
     child<QLineEdit>(*w, "txtIPAddress")->setText("1.2.3.");
     w->clickClose();
@@ -342,6 +344,8 @@ TEST_F(MainWindowFixture, CloseRefusesABadAddress) {
   window->openIpAssignment();
   EXPECT_EQ(boxes.shown, std::vector<std::string>{"Invalid IP address | Setup IP address"});
   EXPECT_EQ(form->controls().ipAddress[0].text, "10");
+  EXPECT_EQ(ops.helpContext, 120);
+  window->setOps(nullptr);
 }
 
 }  // namespace
