@@ -34,7 +34,9 @@ AssignOutcome RunAssignment(BootpPort& port, BootpAssignment& record, const std:
     if (!aborted) {
       const int socket = port.createResponder();
       outcome.responderCreated = true;
-      if (socket != 0 && !aborted) outcome.ok = port.run(socket, record, timeoutMs);
+      // A responder that could not be made keeps its own reason ("Cannot bind datagram port"):
+      // handing -1 on would only replace it with "No valid socket.".
+      if (socket != 0 && socket != -1 && !aborted) outcome.ok = port.run(socket, record, timeoutMs);
       outcome.errorText = port.lastError();
     }
     // Stopped also after an early abort: the layer counts its starts.

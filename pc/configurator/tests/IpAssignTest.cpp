@@ -313,7 +313,8 @@ class ScriptedResponder : public BootpPort {
     std::memcpy(record.clients[0].hardwareAddress, mac, 6);
     return true;
   }
-  std::string lastError() override { return replies ? "" : "BOOTP_TIMEOUT"; }
+  std::string lastError() override { return runs == 0 ? creationError : replies ? "" : "BOOTP_TIMEOUT"; }
+  std::string creationError;
 };
 
 TEST(IpBootp, OutcomeOfEachPath) {
@@ -348,17 +349,18 @@ TEST(IpBootp, OutcomeOfEachPath) {
   }
 }
 
-TEST(IpBootp, AFailedResponderIsStillRunAndReportsItsText) {
-  // -1 counts as made: the responder itself refuses it and names why.
+TEST(IpBootp, AResponderThatCannotBindReportsWhy) {
   ScriptedResponder port;
   port.socket = -1;
   port.replies = false;
+  port.creationError = "Cannot bind datagram port";
   std::atomic<bool> aborted{false};
   BootpAssignment record;
   FillAssignment(record, "10.1.1.9", "255.0.0.0", "10.1.1.1", "gc");
   const AssignOutcome outcome = RunAssignment(port, record, aborted);
-  EXPECT_EQ(port.runs, 1);
-  EXPECT_FALSE(outcome.ok);
+  EXPECT_EQ(port.runs, 0);
+  EXPECT_EQ(port.stopped, 1);
+  EXPECT_EQ(AssignOutcomeText(outcome, "10.1.1.9"), "IP address assigment failed.\nError: Cannot bind datagram port");
 }
 
 }  // namespace
