@@ -1,17 +1,13 @@
 #include "ConfigCommandLine.h"
 
+#include "ConfigTexts.h"
+
 #include <cctype>
 #include <cmath>
 #include <cstdlib>
 
 namespace configurator {
 namespace {
-
-std::string trim(const std::string& s) {
-  const auto b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(' ') - b + 1);
-}
 
 // The text behind `key` up to the next blank; nothing when `key` is missing.
 std::optional<std::string> switchText(const std::string& line, const char* key) {
@@ -28,7 +24,7 @@ std::optional<std::string> switchText(const std::string& line, const char* key) 
 std::optional<std::int32_t> ParseSerial(const std::string& line) {
   const auto text = switchText(line, "/I");
   if (!text) return std::nullopt;
-  const std::string t = trim(*text);
+  const std::string t = TrimBlanks(*text);
   // Reading stops at the first character that cannot continue a decimal number.
   std::size_t i = 0;
   std::string number;
@@ -48,7 +44,7 @@ std::optional<std::int32_t> ParseSerial(const std::string& line) {
 std::optional<ModeWord> ParseMode(const std::string& line) {
   const auto text = switchText(line, "/M");
   if (!text) return std::nullopt;
-  ModeWord mode{trim(*text), 0};
+  ModeWord mode{TrimBlanks(*text), 0};
   for (char& c : mode.word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   if (mode.word == "research") mode.userType = 4;
   else if (mode.word == "control") mode.userType = 3;

@@ -46,6 +46,12 @@ std::string SerialNumberText(std::int32_t serial) {
   return std::to_string(serial) + " (Virtual Dravik)";
 }
 
+std::string TrimBlanks(const std::string& text) {
+  const auto first = text.find_first_not_of(' ');
+  if (first == std::string::npos) return {};
+  return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 AuxTrace AuxTraceInfo(std::int32_t n) {
   const std::string degrees = std::string(1, kDegree) + "C";
   struct Range {

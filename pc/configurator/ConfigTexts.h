@@ -19,6 +19,8 @@ std::string TwoDecimalsOrDash(double value);
 // The serial number label: empty for 0, "<n> (Virtual Dravik)" for a virtual instrument (1 or below
 // but not 0), the number for an uploaded one.
 std::string SerialNumberText(std::int32_t serial);
+// The text without leading and trailing blanks.
+std::string TrimBlanks(const std::string& text);
 
 struct AuxTrace {
   std::string name;

@@ -31,7 +31,7 @@ QString latin1(const std::string& s) { return QString::fromLatin1(s.data(), stat
 
 ConfigWindow::ConfigWindow(ConfigForm& form, const std::string& applicationName, const std::string& instrumentName,
                            QWidget* parent)
-    : QWidget(parent), form_(form) {
+    : QWidget(parent), form_(form), instrumentName_(instrumentName) {
   setObjectName("frmMain");
   ConfigControls& c = form_.controls();
   auto* outer = new QVBoxLayout(this);
@@ -131,12 +131,23 @@ ConfigWindow::ConfigWindow(ConfigForm& form, const std::string& applicationName,
   buttons->addWidget(cancel);
   outer->addLayout(buttons);
   pushers_.push_back([=, &c] { cancel->setEnabled(c.cancel.enabled); });
+  connect(ipAssign, &QPushButton::clicked, this, [this] { openIpAssignment(); });
   connect(calib, &QPushButton::clicked, this, [this] { act([](InstrumentOps& o) { o.CalibratePressure(); }); });
   connect(reboot, &QPushButton::clicked, this, [this] { act([](InstrumentOps& o) { o.Reboot(); }); });
   connect(upload, &QPushButton::clicked, this, [this] { act([](InstrumentOps& o) { o.Upload(); }); });
   connect(reset, &QPushButton::clicked, this, [this] { act([](InstrumentOps& o) { o.ResetConfig(); }); });
   connect(ok, &QPushButton::clicked, this, [this] { clickOk(); });
   connect(cancel, &QPushButton::clicked, this, [this] { clickCancel(); });
+  push();
+}
+
+void ConfigWindow::openIpAssignment() {
+  if (ipAssignPorts_ == nullptr) return;
+  if (ops_ != nullptr) ops_->helpContext = 120;
+  pull();
+  IpAssignWindow window(*ipAssignPorts_, instrumentName_, form_.userType() == 1, this);
+  window.load(IpAssignOpening(form_));
+  if (window.exec() == QDialog::Accepted) IpAssignTakeOver(form_, window.values());
   push();
 }
 

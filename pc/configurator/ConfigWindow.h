@@ -4,6 +4,7 @@
 // rule of ConfigForm, then shows the controls again (push).
 #include "ConfigForm.h"
 #include "ConfigInstrumentOps.h"
+#include "IpAssignWindow.h"
 
 #include <QWidget>
 
@@ -28,6 +29,10 @@ class ConfigWindow : public QWidget {
   void clickCancel();
   // The instrument commands and the Automation tab's handlers; without them those buttons do nothing.
   void setOps(InstrumentOps* ops) { ops_ = ops; }
+  // What "Setup IP address" needs; without it the button does nothing.
+  void setIpAssignPorts(IpAssignPorts* ports) { ipAssignPorts_ = ports; }
+  // "Setup IP address": the address window, modal, and its values taken over when closed with Close.
+  void openIpAssignment();
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -45,6 +50,8 @@ class ConfigWindow : public QWidget {
 
   ConfigForm& form_;
   InstrumentOps* ops_ = nullptr;
+  IpAssignPorts* ipAssignPorts_ = nullptr;
+  std::string instrumentName_;
   bool acting_ = false;  // a box inside a command can end an edit: no second handler meanwhile
   QTabWidget* tabs_ = nullptr;
   std::vector<std::function<void()>> pushers_, pullers_;

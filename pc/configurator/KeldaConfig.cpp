@@ -3,6 +3,7 @@
 // "KeldaConfig<serial>" when it ends. Started by hand without a token it runs read-only.
 #include "ConfigCommandLine.h"
 #include "ConfigStartup.h"
+#include "ClientPort.h"
 #include "ConfigWindow.h"
 #include "IInstrConfig.h"
 #include "ProgramFolder.h"
@@ -68,6 +69,14 @@ int main(int argc, char** argv) {
                                      },
                                      [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }});
     window.setOps(&ops);
+    // "Setup IP address": the helper libraries, the instrument link for serial numbers, ICMP echo.
+    configurator::HelperDiscoveryPort discovery;
+    configurator::LinkSerialReader serials;
+    configurator::HelperBootpPort bootp;
+    configurator::IpAssignPorts ipPorts{discovery, serials, bootp, boxes,
+                                        [](const std::string& address) { return clientport::ping(address.c_str(), 4, 1000); },
+                                        configurator::BroadcastSetting(settings)};
+    window.setIpAssignPorts(&ipPorts);
     // The root object's messages reach the user through the commands' switch.
     struct MessageSink : IInstrConfigEvents {
       explicit MessageSink(configurator::InstrumentOps& o) : ops(o) {}

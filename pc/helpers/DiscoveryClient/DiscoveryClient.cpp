@@ -18,6 +18,7 @@
 #include <random>
 #include <sys/socket.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -33,14 +34,15 @@ constexpr std::size_t kMaxClientAddresses = 30;
 enum : std::uint8_t { kWhoProvides = 0, kDoYouProvide = 1, kDoesAnyoneProvide = 3, kIProvide = 4, kTheyProvide = 5 };
 
 // Counters of the whole library's life.
-int gReadCount = 0;
-int gWriteCount = 0;
-// One call at a time: the pump may dispatch work that calls again.
-std::atomic<bool> gBusy{false};
+std::atomic<int> gReadCount{0};
+std::atomic<int> gWriteCount{0};
+// One call at a time on a thread: the pump may dispatch work that calls again. Other threads (the
+// configurator's probes) may call meanwhile; every call has its own sockets and buffers.
+thread_local bool gBusy = false;
 
 class BusyGuard {
  public:
-  BusyGuard() : entered_(!gBusy.exchange(true)) {}
+  BusyGuard() : entered_(!std::exchange(gBusy, true)) {}
   ~BusyGuard() {
     if (entered_) gBusy = false;
   }
@@ -53,7 +55,7 @@ class BusyGuard {
 void debug(const char* text) { DebugOutput::write(text, std::strlen(text)); }
 
 std::uint16_t drawId() {
-  static std::mt19937 engine{std::random_device{}()};
+  thread_local std::mt19937 engine{std::random_device{}()};  // probes run on several threads
   return static_cast<std::uint16_t>(std::uniform_int_distribution<int>(0, 32767)(engine));
 }
 
@@ -235,7 +237,7 @@ uint16_t ZephyrBrowseModuleHosts(void* window, uint32_t /*message*/, uint32_t br
   };
   if (hosts != nullptr && maxHosts > 0 && !sockets.empty())
     discovery::runWait(static_cast<pcport::Window*>(window), sockets, deadline, handlers);
-  std::printf("readCnt=<%d> writeCnt=<%d> wHosts=<%d>!\r\n", gReadCount, gWriteCount, found);
+  std::printf("readCnt=<%d> writeCnt=<%d> wHosts=<%d>!\r\n", gReadCount.load(), gWriteCount.load(), found);
   std::fflush(stdout);
   closeAll(sockets);
   return found;
