@@ -2,9 +2,12 @@
 // end: the main window with its chromatogram windows, the integration report, the command menus and
 // the run cycle in its reactions, InstrumentLink's engine on Qt's loop. The run is started as the start
 // command queues it once the analyser reads "Ready"; the windows fill with the live points, the
-// results reach the report, and the menus return to idle. A second run on the same emulator is
-// stopped half-way as the stop command stops a single run, and the menus return to idle.
+// results reach both reports, the data file reopens with the windows' points, the application
+// report prints into a PDF file with the analyser's run counter, and the menus return to idle.
+// A second run on the same emulator is stopped half-way as the stop command stops a single run, and
+// the menus return to idle.
 #include "AnalyzerCoreTestSupport.h"
+#include "ChildProcess.h"
 #include "AppReportFill.h"
 #include "AppReportLater.h"
 #include "ChromData.h"
@@ -38,6 +41,7 @@
 #include "ReportPrint.h"
 #include "ReportWindows.h"
 #include "ResultsExport.h"
+#include "SettingsStore.h"
 #include "RunCycleKit.h"
 #include "TempRoot.h"
 
@@ -235,6 +239,43 @@ class RunOnTheEmulator : public emusession::SessionOnTheEmulator {
     ASSERT_TRUE(runUntil([] { return readInt(102) == isINST_STATE_READY; }, 30s)) << readInt(102);
   }
   void detach() override { w_.reset(); }
+
+  // The analyser's chromatogram file of the run fetched and opened into the windows, with a real FTP
+  // server serving the emulator's folder and the session out of emulation: with the setting
+  // "UseRFile" "1" through the remote-file service although FTP answers, without it by FTP.
+  void fetchTheAnalysersChromatogram(Workbench& w) {
+    ASSERT_TRUE(testsupport::fileExists(folder_.dir() + "/CHROM.DAT"));
+    const std::string commandLog = pcRoot_.dir() + "/ftp-commands.log";
+    pcport::SettingsStore store(pcport::SettingsStore::Scope::User);
+    std::string error;
+    ASSERT_TRUE(store.write("Link", "FtpUser", "chrom-user", &error)) << error;
+    ASSERT_TRUE(store.write("Link", "FtpPassword", "Chrom-pw-7q", &error)) << error;
+    testsupport::ChildProcess ftp({"/usr/bin/python3", testsupport::sourcePath("analyzer/FTPClient/tests/ftp_server.py"),
+                                   std::to_string(folder_.port(21)), folder_.dir(), "chrom-user", "Chrom-pw-7q",
+                                   commandLog});
+    ASSERT_TRUE(ftp.waitForOutput("READY", 10s)) << ftp.err();
+    const auto app = instrument_->DAppStatus();
+    const bool emulation = app->EmuMode();
+    frametest::MapSettings ftpSettings = w.machine;
+    ftpSettings.values.erase(workbench::RegAccess::kUseRFile);
+    workbench::InstrumentFileTransfer byFtp{w.instrumentFiles, ftpSettings, w.reactionInstrument};
+    struct Way {
+      const char* name;
+      workbench::InstrumentFileTransfer& transfer;
+      bool ftp;
+    };
+    app->EmuMode(false);
+    for (const Way& way : {Way{"rfile", w.transfer, false}, Way{"ftp", byFtp, true}}) {
+      SCOPED_TRACE(way.name);
+      const std::string file = pcRoot_.dir() + "/" + way.name + ".kdat";
+      EXPECT_EQ(0, way.transfer.UploadChromFile(file, w.messages)) << ::testing::PrintToString(w.messages.shown);
+      const std::string log = testsupport::readFile(commandLog);
+      EXPECT_EQ(way.ftp, log.find("RETR CHROM.DAT") != std::string::npos) << log;
+      ASSERT_EQ(0, w.chromFile.OpenChromData(file));
+      for (std::int32_t channel : {1, 2}) EXPECT_NEAR(kRunSeconds * 100, w.chromatogram(channel)->GetChromTotalPoints(), 1);
+    }
+    app->EmuMode(emulation);
+  }
   bool menusIdle() const { return w_->frame.Menus().enabled("mnuControlStart"); }
 
   std::unique_ptr<Workbench> w_;
@@ -320,6 +361,7 @@ TEST_F(RunOnTheEmulator, ARunFillsTheWindowsAndTheReportAndASecondIsStoppedHalfW
   EXPECT_NE(std::string::npos, printed.find("SAMPLE")) << printed;
   EXPECT_TRUE(std::regex_search(printed, std::regex("Run Number +" + std::to_string(counter) + "\\b"))) << printed;
   ASSERT_TRUE(runUntil([&] { return menusIdle(); }, 10s));
+  ASSERT_NO_FATAL_FAILURE(fetchTheAnalysersChromatogram(w));
   if (std::getenv("RUN_CYCLE_PICTURE")) {
     ASSERT_NO_FATAL_FAILURE(showForAPicture(w));
   }
