@@ -20,6 +20,7 @@
 #include "EmulatorFolder.h"
 #include "EmulatorSessionKit.h"
 #include "EventReactions.h"
+#include "Generic.h"
 #include "ExportLogs.h"
 #include "IEventControl.h"
 #include "IInstrument.h"
@@ -383,6 +384,51 @@ TEST_F(RunOnTheEmulator, ARunFillsTheWindowsAndTheReportAndASecondIsStoppedHalfW
       << app->InRunMode() << " idle " << menusIdle();
   EXPECT_TRUE(done(evtStopRunNow));
   EXPECT_LT(w.chromatogram(1)->GetChromTotalPoints(), kRunSeconds * 100);
+}
+
+// A reprocess list of three stored runs on the analyser: each entry opened and put, recalculated and
+// its results written beside it; the list's end (entry 3: status 2) ends the sequence.
+TEST_F(RunOnTheEmulator, AListOfThreeStoredRunsIsReprocessed) {
+  Workbench& w = *w_;
+  const auto app = instrument_->DAppStatus();
+  const auto done = [&w](std::int32_t id) {
+    return std::count(w.trace->lines.begin(), w.trace->lines.end(), "done " + std::to_string(id));
+  };
+  w.startSingleRun();
+  ASSERT_TRUE(runUntil([&] { return done(evtRunEnded) && done(evtReadPEKR) && menusIdle(); }, 40s))
+      << w.trace->text() << emulator_->err();
+  const std::string dataPath = instrument_->IKeldaData()->DKeldaDFilePaths()->DataPath();
+  const std::string folder = pcRoot_.dir() + "/Reprocess/";
+  testsupport::makeDirs(folder);
+  std::string list;
+  for (const char* name : {"a", "b", "c"}) {
+    std::filesystem::copy_file(dataPath + "RUN001.kdat", folder + name + ".kdat");
+    list += folder + name + ".kdat\r\n";
+  }
+  std::ofstream(folder + "three.klst", std::ios::binary) << list;
+  w.files.ReprocessFile(folder + "three.klst");
+  w.trace->lines.clear();
+  // The analyser's own file of the run differs from the stored one, so the entries' put shows.
+  const std::string analysersFile = folder_.dir() + "/CHROM.DAT";
+  ASSERT_NE(testsupport::readFile(folder + "c.kdat"), testsupport::readFile(analysersFile));
+
+  // The start command's part for a reprocess list.
+  app->NewResultsDetected(false);
+  w.settings.StartRun().RecalcSequence(VariantBool(true));
+  instrument_->IEventControl()->AddEvent(evtStartReprocessAutomation, evMiddle, std::int32_t{0});
+  ASSERT_TRUE(runUntil([&] { return done(evtReprocessNextRun) == 4 && !app->ReprocessSequence(); }, 45s))
+      << w.trace->text() << emulator_->err();
+  EXPECT_EQ(3, done(evtReadPEKR)) << w.trace->text();
+  EXPECT_TRUE(testsupport::readFile(folder + "c.kdat") == testsupport::readFile(analysersFile));
+  for (const char* name : {"a", "b", "c"})
+    EXPECT_TRUE(testsupport::fileExists(folder + name + "_reproc.krslt")) << name;
+  const auto enhanced = instrument_->DMethEnh();
+  EXPECT_EQ("Reproc_", Generic::StripNulls(enhanced->ChromPreFix()));
+  EXPECT_EQ("Reproc.txt", Generic::StripNulls(enhanced->ExportFile()));
+  EXPECT_EQ(0, app->CountSeqRun());
+  EXPECT_TRUE(w.messages.shown.empty()) << w.messages.shown.front().text;
+  // The last entry's points are in the windows.
+  for (std::int32_t channel : {1, 2}) EXPECT_NEAR(kRunSeconds * 100, w.chromatogram(channel)->GetChromTotalPoints(), 1);
 }
 
 }  // namespace runemutest
