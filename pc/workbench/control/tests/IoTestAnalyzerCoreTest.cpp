@@ -60,8 +60,8 @@ class IoTestOnAnalyzerCore : public coretest::OnAnalyzerCore {
  protected:
   void SetUp() override {
     frametest::offscreenQtApp();
-    // A digital board in slot 0 (outputs and inputs 1-8), an analog board in slot 1.
-    ASSERT_NO_FATAL_FAILURE(startCore({"--board", "0:3", "--board", "1:2"}));
+    // A BASIC board in slot 0 (relays and inputs), an ANALOG board in slot 1.
+    ASSERT_NO_FATAL_FAILURE(startCore({"--board", "0:1", "--board", "1:2"}));
     pcport::EventLoop::setCurrent(&loop_);
     instrument_ = createObject<IInstrument>();
     coretest::overLoopback(instrument_->DConfig());
