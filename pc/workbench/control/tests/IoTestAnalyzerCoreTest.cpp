@@ -1,4 +1,4 @@
-// The I/O test against AnalyzerCore on the simulated IO controller with a digital board (outputs and
+// The I/O test against AnalyzerCore on the simulated IO controller with a BASIC board (relays and
 // inputs) and an analog board: the engine on Qt's loop, the boards as the analyser reports them, the
 // real I/O point lookup. An analog output's percentage reaches the board's register, a relay click
 // closes the analyser's output, and an input set at the simulator comes back in the input list.
