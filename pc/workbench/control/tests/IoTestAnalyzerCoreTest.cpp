@@ -7,6 +7,7 @@
 #include "ComboBoxTypeLib.h"
 #include "FrameTestSupport.h"
 #include "ConfigTransfers.h"
+#include "EmulatorSessionKit.h"
 #include "IEventControl.h"
 #include "IInstrument.h"
 #include "InstrumentLinkEnums.h"
@@ -14,7 +15,6 @@
 #include "OffscreenQtApp.h"
 #include "QtEventLoop.h"
 
-#include <QApplication>
 
 #include <gtest/gtest.h>
 
@@ -25,22 +25,13 @@
 #include <chrono>
 #include <cstring>
 #include <functional>
-#include <thread>
 
 namespace {
 
 using namespace std::chrono_literals;
 using workbench::control::IoTest;
 
-bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    QApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
-}
+using emusession::runUntil;
 
 // The results the engine handed the workbench after each event's work.
 struct Results : IEventControlEvents {
