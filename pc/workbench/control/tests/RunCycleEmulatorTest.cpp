@@ -412,7 +412,7 @@ TEST_F(RunOnTheEmulator, AListOfThreeStoredRunsIsReprocessed) {
   const std::string analysersFile = folder_.dir() + "/CHROM.DAT";
   ASSERT_NE(testsupport::readFile(folder + "c.kdat"), testsupport::readFile(analysersFile));
 
-  // The start command's part for a reprocess list.
+  // What the start command does for a reprocess list.
   app->NewResultsDetected(false);
   w.settings.StartRun().RecalcSequence(VariantBool(true));
   instrument_->IEventControl()->AddEvent(evtStartReprocessAutomation, evMiddle, std::int32_t{0});
