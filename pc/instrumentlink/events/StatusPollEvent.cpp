@@ -149,8 +149,13 @@ void GetInstrumentStatus(Dispatch& d) {
     }
   }
 
-  // Automation idle: what was running has ended.
+  // Automation idle: what was running has ended. A single run's results that arrive while the data
+  // reader still follows its points wait for the reader to see the end (above, on a later poll):
+  // read now, they would find no data file and the run's chromatogram would never be saved.
+  const bool resultsAheadOfRunEnd = app->RunningSingleRun() && app->NewResultsDetected() &&
+                                    app->FirstRunDataDetected() && !app->EndOfRunDected();
   if (automation->RunMode() == rmsRUNMODE_IDLE && (app->RunningSingleRun() || app->RunningSeq()) &&
+      !resultsAheadOfRunEnd &&
       (app->RequestedStopAutomation() || app->NewResultsDetected() || app->EndOfRunDected())) {
     if (app->RunningSingleRun() && app->NewResultsDetected()) {
       app->NewResultsDetected(false);

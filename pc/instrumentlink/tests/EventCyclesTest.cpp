@@ -534,6 +534,29 @@ TEST_F(CyclesOnFake, TheStatusPollsStepsAsATable) {
          EXPECT_FALSE(app_->RequestedStopAutomation());
          EXPECT_FALSE(app_->NewResultsDetected());
        }},
+      // The data reader still follows the run's points: the results wait for it to see the end.
+      {"automation idle after a single run with new results, its points still being read",
+       [this] {
+         app_->RunningSingleRun(true);
+         app_->NewResultsDetected(true);
+         app_->FirstRunDataDetected(true);
+       },
+       0, {},
+       [this] {
+         EXPECT_TRUE(app_->RunningSingleRun());
+         EXPECT_TRUE(app_->NewResultsDetected());
+       }},
+      {"automation idle after a single run whose end the reader saw",
+       [this] {
+         app_->RunningSingleRun(true);
+         app_->NewResultsDetected(true);
+         app_->EndOfRunDected(true);
+       },
+       0, {"8@2:0"},
+       [this] {
+         EXPECT_FALSE(app_->RunningSingleRun());
+         EXPECT_FALSE(app_->NewResultsDetected());
+       }},
       {"automation idle after a sequence asked to stop",
        [this] {
          app_->RunningSeq(true);
@@ -577,6 +600,7 @@ TEST_F(CyclesOnFake, TheStatusPollsStepsAsATable) {
     app_->RunningSeq(false);
     app_->RunningSingleRun(false);
     app_->EndOfRunDected(false);
+    app_->FirstRunDataDetected(false);
     app_->NewResultsDetected(false);
     app_->ReprocessSequence(false);
     app_->ServerStartedToReceive(false);

@@ -2,15 +2,26 @@
 // end: the main window with its chromatogram windows, the integration report, the command menus and
 // the run cycle in its reactions, InstrumentLink's engine on Qt's loop. The run is started as the start
 // command queues it once the analyser reads "Ready"; the windows fill with the live points, the
-// results reach the report, and the menus return to idle. A second run on the same emulator is
-// stopped half-way as the stop command stops a single run, and the menus return to idle.
+// results reach both reports, the data file reopens with the windows' points, the application
+// report prints into a PDF file with the analyser's run counter, and the menus return to idle.
+// A second run on the same emulator is stopped half-way as the stop command stops a single run, and
+// the menus return to idle.
 #include "AnalyzerCoreTestSupport.h"
+#include "ChildProcess.h"
+#include "AppReportFill.h"
+#include "AppReportLater.h"
+#include "ChromData.h"
+#include "ChromDataFile.h"
+#include "ChromatogramWindowChannels.h"
 #include "ClientLibrary.h"
+#include "ComboBoxTypeLib.h"
 #include "ControlMenus.h"
 #include "ControlWindowKit.h"
 #include "EmulatorFolder.h"
 #include "EmulatorSessionKit.h"
 #include "EventReactions.h"
+#include "Generic.h"
+#include "ExportLogs.h"
 #include "IEventControl.h"
 #include "IInstrument.h"
 #include "InstrumentLinkEnums.h"
@@ -19,12 +30,19 @@
 #include "LinkInstrument.h"
 #include "LinkReactions.h"
 #include "LinkRunCycle.h"
+#include "LinkRunFiles.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
 #include "MdiChromatogramWindows.h"
 #include "OffscreenQtApp.h"
+#include "PdfReadBack.h"
+#include "PrintFrame.h"
 #include "QtEventLoop.h"
+#include "QtPrintSurface.h"
+#include "ReportPrint.h"
 #include "ReportWindows.h"
+#include "ResultsExport.h"
+#include "SettingsStore.h"
 #include "RunCycleKit.h"
 #include "TempRoot.h"
 
@@ -36,10 +54,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <poll.h>
 #include <csignal>
 #include <algorithm>
 #include <functional>
+#include <regex>
 #include <thread>
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -97,8 +118,24 @@ struct Workbench {
       if (grid.Text(r, 1) == std::to_string(channel) && !grid.Text(r, 3).empty()) ++rows;
     return rows;
   }
-  // The integration report open, as the user has it before the run.
-  void open() { windows.Open(FormKind::IntegrationReport); }
+  // The application report's value of a sample row: the first filled cell after its label ("" when
+  // the row or the window is missing).
+  std::string appReportValue(const std::string& label) {
+    auto* w = dynamic_cast<workbench::ApplicationReportWindow*>(windows.Find(FormKind::AnyAppReport));
+    if (!w) return "";
+    const workbench::ReportGrid& grid = w->Report().SampleGrid();
+    for (int r = 0; r < grid.Rows(); ++r)
+      for (int c = 0; c + 1 < grid.Columns(); ++c)
+        if (grid.Text(r, c) == label)
+          for (int v = c + 1; v < grid.Columns(); ++v)
+            if (!grid.Text(r, v).empty()) return grid.Text(r, v);
+    return "";
+  }
+  // Both reports open, as the user has them before the run.
+  void open() {
+    windows.Open(FormKind::IntegrationReport);
+    windows.Open(FormKind::AnyAppReport);
+  }
   // The start command's part that reaches the engine: a single run queued, the menus running.
   void startSingleRun() {
     // The start dialog's choices for an analysis of stream 1.
@@ -132,6 +169,9 @@ struct Workbench {
                                     if (k == FormKind::IntegrationReport)
                                       return std::make_shared<workbench::IntegrationReportWindow>(
                                           workbench::ReportSourcesOf(*instrument), false);
+                                    if (k == FormKind::AnyAppReport)
+                                      return std::make_shared<workbench::ApplicationReportWindow>(
+                                          machine, workbench::ReportSourcesOf(*instrument), &appReportFill);
                                     return std::make_shared<workbench::StubWindow>(k, nullptr);
                                   },
                                   chromatograms.factory()};
@@ -149,8 +189,28 @@ struct Workbench {
   workbench::WizardStandIns wizards{log};
   workbench::ChromDataStandIn chromData{log};
   workbench::LinkRunSession session{*instrument};
-  runtest::FakeRunFiles output{log};
   frametest::FakeDateTimeClock clock;
+  // The run's files as the program has them: the data file over the chromatogram windows, the
+  // exports, and the application report printed into a PDF file.
+  testsupport::TempRoot printRoot;
+  std::string pdf = printRoot.dir() + "/application.pdf";
+  workbench::InstrumentIOPoints ioPoints{*instrument};
+  const workbench::ComboBoxTypeLib names{*instrument, ioPoints};
+  workbench::AppReportLater appReportLater;
+  workbench::ApplicationReportFill appReportFill{names, &appReportLater};
+  dataio::ChromatogramWindowChannels chromWindows{
+      gui, [this](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); }};
+  dataio::ChromData chromFile{{*instrument, chromWindows, messages, gui}};
+  dataio::ExportLogs exportLogs{*instrument, clock, messages, dataio::UserNumberStyle};
+  dataio::ResultsExport resultsExport{*instrument, exportLogs, clock, dataio::UserNumberStyle};
+  workbench::QtPrintSurface printSurface{[this] { return std::optional<workbench::PrinterChoice>({"", pdf}); }};
+  workbench::PrintFrame printFrame{{printSurface, messages, machine, clock, *instrument, gui,
+                                    [] { return std::string("Workbench"); }, [] { return std::string("Analyser"); },
+                                    [this] { return chromFile.RunInfo(); }}};
+  workbench::ReportPrint reportPrint{{printFrame, *instrument, nullptr, &machine, &names}};
+  workbench::LinkRunFiles output{{exportLogs, resultsExport, chromFile, transfer, messages, nullptr,
+                                  [this] { reportPrint.PrintApplicationReport(); },
+                                  [this](std::uint8_t level) { chromFile.RunInfoCalibLevel(level); }, nullptr}};
   workbench::RunCycle cycle{{frame, link, commands, messages, gui, windows, settings, files, window, session, output,
                              machine, clock}};
   workbench::EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files, reactionInstrument,
@@ -180,6 +240,43 @@ class RunOnTheEmulator : public emusession::SessionOnTheEmulator {
     ASSERT_TRUE(runUntil([] { return readInt(102) == isINST_STATE_READY; }, 30s)) << readInt(102);
   }
   void detach() override { w_.reset(); }
+
+  // The analyser's chromatogram file of the run fetched and opened into the windows, with a real FTP
+  // server serving the emulator's folder and the session out of emulation: with the setting
+  // "UseRFile" "1" through the remote-file service although FTP answers, without it by FTP.
+  void fetchTheAnalysersChromatogram(Workbench& w) {
+    ASSERT_TRUE(testsupport::fileExists(folder_.dir() + "/CHROM.DAT"));
+    const std::string commandLog = pcRoot_.dir() + "/ftp-commands.log";
+    pcport::SettingsStore store(pcport::SettingsStore::Scope::User);
+    std::string error;
+    ASSERT_TRUE(store.write("Link", "FtpUser", "chrom-user", &error)) << error;
+    ASSERT_TRUE(store.write("Link", "FtpPassword", "Chrom-pw-7q", &error)) << error;
+    testsupport::ChildProcess ftp({"/usr/bin/python3", testsupport::sourcePath("analyzer/FTPClient/tests/ftp_server.py"),
+                                   std::to_string(folder_.port(21)), folder_.dir(), "chrom-user", "Chrom-pw-7q",
+                                   commandLog});
+    ASSERT_TRUE(ftp.waitForOutput("READY", 10s)) << ftp.err();
+    const auto app = instrument_->DAppStatus();
+    const bool emulation = app->EmuMode();
+    frametest::MapSettings ftpSettings = w.machine;
+    ftpSettings.values.erase(workbench::RegAccess::kUseRFile);
+    workbench::InstrumentFileTransfer byFtp{w.instrumentFiles, ftpSettings, w.reactionInstrument};
+    struct Way {
+      const char* name;
+      workbench::InstrumentFileTransfer& transfer;
+      bool ftp;
+    };
+    app->EmuMode(false);
+    for (const Way& way : {Way{"rfile", w.transfer, false}, Way{"ftp", byFtp, true}}) {
+      SCOPED_TRACE(way.name);
+      const std::string file = pcRoot_.dir() + "/" + way.name + ".kdat";
+      EXPECT_EQ(0, way.transfer.UploadChromFile(file, w.messages)) << ::testing::PrintToString(w.messages.shown);
+      const std::string log = testsupport::readFile(commandLog);
+      EXPECT_EQ(way.ftp, log.find("RETR CHROM.DAT") != std::string::npos) << log;
+      ASSERT_EQ(0, w.chromFile.OpenChromData(file));
+      for (std::int32_t channel : {1, 2}) EXPECT_NEAR(kRunSeconds * 100, w.chromatogram(channel)->GetChromTotalPoints(), 1);
+    }
+    app->EmuMode(emulation);
+  }
   bool menusIdle() const { return w_->frame.Menus().enabled("mnuControlStart"); }
 
   std::unique_ptr<Workbench> w_;
@@ -225,14 +322,47 @@ TEST_F(RunOnTheEmulator, ARunFillsTheWindowsAndTheReportAndASecondIsStoppedHalfW
   }
   EXPECT_EQ(nullptr, w.gui.ChannelData(3));
   EXPECT_FALSE(app->InRunMode());
-  // The run counter kept for a later take-over, and the results report written into the data folder.
+  // The run counter kept for a later take-over; the run's data file and its results report in the
+  // data folder under the prefix and the counter.
+  EXPECT_EQ(1, app->CountSeqRun());
   EXPECT_EQ(std::to_string(app->CountSeqRun()), w.machine.values["DataCount"]);
   const std::string dataPath = instrument_->IKeldaData()->DKeldaDFilePaths()->DataPath();
-  std::vector<std::string> reports;
-  for (const auto& entry : std::filesystem::directory_iterator(dataPath))
-    if (entry.path().extension() == ".krslt") reports.push_back(entry.path().filename().string());
-  EXPECT_EQ(1u, reports.size()) << ::testing::PrintToString(reports) << " in " << dataPath;
+  std::vector<std::string> written;
+  for (const auto& entry : std::filesystem::directory_iterator(dataPath)) {
+    const std::string extension = entry.path().extension().string();
+    if (extension == ".krslt" || extension == ".kdat") written.push_back(entry.path().filename().string());
+  }
+  std::sort(written.begin(), written.end());
+  EXPECT_EQ((std::vector<std::string>{"RUN001.kdat", "RUN001.krslt"}), written) << " in " << dataPath << w.trace->text();
+  // The data file reopens with the points the windows hold.
+  {
+    std::ifstream in(dataPath + "RUN001.kdat", std::ios::binary);
+    const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const dataio::ChromFileContents read = dataio::ParseChromFile(image.data(), image.size());
+    ASSERT_EQ(dataio::ChromFileContents::Outcome::Read, read.outcome) << read.message;
+    for (std::int32_t channel : {1, 2}) {
+      SCOPED_TRACE(channel);
+      const auto chromatogram = w.chromatogram(channel);
+      const std::vector<std::int32_t>& points = read.points[static_cast<std::size_t>(channel - 1)];
+      ASSERT_EQ(static_cast<std::size_t>(chromatogram->GetChromTotalPoints()), points.size());
+      std::size_t differing = 0;
+      for (std::size_t i = 0; i < points.size(); ++i)
+        differing += points[i] != chromatogram->GetChromSinglePoint(static_cast<std::int32_t>(i));
+      EXPECT_EQ(0u, differing);
+    }
+    EXPECT_TRUE(read.points[2].empty() && read.points[3].empty());
+  }
+  // The application report and its printout carry the analyser's run counter.
+  const std::int32_t counter = readInt(2202);
+  EXPECT_GT(counter, 0);
+  EXPECT_EQ(std::to_string(counter), w.appReportValue("Run Number"));
+  w.output.PrintApplicationReport();
+  ASSERT_FALSE(w.printSurface.Failed());
+  const std::string printed = printtest::pdfText(w.pdf);
+  EXPECT_NE(std::string::npos, printed.find("SAMPLE")) << printed;
+  EXPECT_TRUE(std::regex_search(printed, std::regex("Run Number +" + std::to_string(counter) + "\\b"))) << printed;
   ASSERT_TRUE(runUntil([&] { return menusIdle(); }, 10s));
+  ASSERT_NO_FATAL_FAILURE(fetchTheAnalysersChromatogram(w));
   if (std::getenv("RUN_CYCLE_PICTURE")) {
     ASSERT_NO_FATAL_FAILURE(showForAPicture(w));
   }
@@ -254,6 +384,51 @@ TEST_F(RunOnTheEmulator, ARunFillsTheWindowsAndTheReportAndASecondIsStoppedHalfW
       << app->InRunMode() << " idle " << menusIdle();
   EXPECT_TRUE(done(evtStopRunNow));
   EXPECT_LT(w.chromatogram(1)->GetChromTotalPoints(), kRunSeconds * 100);
+}
+
+// A reprocess list of three stored runs on the analyser: each entry opened and put, recalculated and
+// its results written beside it; the list's end (entry 3: status 2) ends the sequence.
+TEST_F(RunOnTheEmulator, AListOfThreeStoredRunsIsReprocessed) {
+  Workbench& w = *w_;
+  const auto app = instrument_->DAppStatus();
+  const auto done = [&w](std::int32_t id) {
+    return std::count(w.trace->lines.begin(), w.trace->lines.end(), "done " + std::to_string(id));
+  };
+  w.startSingleRun();
+  ASSERT_TRUE(runUntil([&] { return done(evtRunEnded) && done(evtReadPEKR) && menusIdle(); }, 40s))
+      << w.trace->text() << emulator_->err();
+  const std::string dataPath = instrument_->IKeldaData()->DKeldaDFilePaths()->DataPath();
+  const std::string folder = pcRoot_.dir() + "/Reprocess/";
+  testsupport::makeDirs(folder);
+  std::string list;
+  for (const char* name : {"a", "b", "c"}) {
+    std::filesystem::copy_file(dataPath + "RUN001.kdat", folder + name + ".kdat");
+    list += folder + name + ".kdat\r\n";
+  }
+  std::ofstream(folder + "three.klst", std::ios::binary) << list;
+  w.files.ReprocessFile(folder + "three.klst");
+  w.trace->lines.clear();
+  // The analyser's own file of the run differs from the stored one, so the entries' put shows.
+  const std::string analysersFile = folder_.dir() + "/CHROM.DAT";
+  ASSERT_NE(testsupport::readFile(folder + "c.kdat"), testsupport::readFile(analysersFile));
+
+  // What the start command does for a reprocess list.
+  app->NewResultsDetected(false);
+  w.settings.StartRun().RecalcSequence(VariantBool(true));
+  instrument_->IEventControl()->AddEvent(evtStartReprocessAutomation, evMiddle, std::int32_t{0});
+  ASSERT_TRUE(runUntil([&] { return done(evtReprocessNextRun) == 4 && !app->ReprocessSequence(); }, 45s))
+      << w.trace->text() << emulator_->err();
+  EXPECT_EQ(3, done(evtReadPEKR)) << w.trace->text();
+  EXPECT_TRUE(testsupport::readFile(folder + "c.kdat") == testsupport::readFile(analysersFile));
+  for (const char* name : {"a", "b", "c"})
+    EXPECT_TRUE(testsupport::fileExists(folder + name + "_reproc.krslt")) << name;
+  const auto enhanced = instrument_->DMethEnh();
+  EXPECT_EQ("Reproc_", Generic::StripNulls(enhanced->ChromPreFix()));
+  EXPECT_EQ("Reproc.txt", Generic::StripNulls(enhanced->ExportFile()));
+  EXPECT_EQ(0, app->CountSeqRun());
+  EXPECT_TRUE(w.messages.shown.empty()) << w.messages.shown.front().text;
+  // The last entry's points are in the windows.
+  for (std::int32_t channel : {1, 2}) EXPECT_NEAR(kRunSeconds * 100, w.chromatogram(channel)->GetChromTotalPoints(), 1);
 }
 
 }  // namespace runemutest

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""A single run from the workbench on AnalyzerEmulator under Xvfb: the end-to-end test program runs
+"""A single run from the workbench on AnalyzerEmulator under Xvfb: the end-to-end test program's run case runs
 with the real display; after the first run it shows the main window with channel 1's chromatogram
 maximised and says "shown". The picture is kept in build/test-artefacts/workbench/run-cycle.png; the
 chromatogram must be painted and OCR must read "mV". Then the program goes on (its second, stopped
@@ -24,7 +24,7 @@ def main():
         xvfb, display = start_xvfb("1280x900x24")
         env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", RUN_CYCLE_PICTURE="1")
         env.pop("QT_SCALE_FACTOR", None)
-        program = subprocess.Popen([a.program], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+        program = subprocess.Popen([a.program, "--gtest_filter=RunOnTheEmulator.ARun*"], env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
                                    stderr=subprocess.STDOUT, text=True)
         seen = []
         for line in program.stdout:
