@@ -13,6 +13,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QCloseEvent>
@@ -198,6 +199,8 @@ TEST_F(WindowFixture, IoConfigurationShowsTheStoredCounts) {
   std::vector<std::string> duringTable;
   frametest::whenModal<IoPositionWindow>([&](IoPositionWindow* w) {
     rows = w->grid()->rowCount();
+    // The shortages follow as soon as the window's loop runs.
+    QCoreApplication::processEvents();
     duringTable = messages.texts();
     w->findChild<QAction*>("mnuIOCopyToClipboard")->trigger();
     clip = QGuiApplication::clipboard()->text().toStdString();
