@@ -15,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include <iostream>
@@ -550,7 +549,7 @@ void ConfigWindow::showIoConfiguration() {
     IoPositionWindow window(table, ops_->messages(), this);
     window.setProperty("helpContext", 126);
     // The shortages are told once the window is up and painted.
-    QTimer::singleShot(0, &window, [&window] { window.tellShortages(); });
+    QMetaObject::invokeMethod(&window, [&window] { window.tellShortages(); }, Qt::QueuedConnection);
     window.exec();
   }
   push();

@@ -13,7 +13,6 @@
 
 #include <QCheckBox>
 #include <QClipboard>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QCloseEvent>
@@ -25,6 +24,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -199,13 +199,14 @@ TEST_F(WindowFixture, IoConfigurationShowsTheStoredCounts) {
   std::vector<std::string> duringTable;
   frametest::whenModal<IoPositionWindow>([&](IoPositionWindow* w) {
     rows = w->grid()->rowCount();
-    // The shortages follow as soon as the window's loop runs.
-    QCoreApplication::processEvents();
-    duringTable = messages.texts();
-    w->findChild<QAction*>("mnuIOCopyToClipboard")->trigger();
-    clip = QGuiApplication::clipboard()->text().toStdString();
-    w->findChild<QAction*>("mnuIOPrint")->trigger();
-    w->reject();
+    // The shortages are told by the window's loop, once it has turned.
+    QTimer::singleShot(0, w, [&, w] {
+      duringTable = messages.texts();
+      w->findChild<QAction*>("mnuIOCopyToClipboard")->trigger();
+      clip = QGuiApplication::clipboard()->text().toStdString();
+      w->findChild<QAction*>("mnuIOPrint")->trigger();
+      w->reject();
+    });
   });
   find<QPushButton>("cmd_IO_Info")->click();
   EXPECT_EQ(rows, 3) << "two alarm relays on the main board and the empty row";
