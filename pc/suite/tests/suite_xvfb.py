@@ -1,0 +1,399 @@
+#!/usr/bin/env python3
+"""The station as a user runs it, on a real X server (Xvfb), against the emulator:
+- AnalyzerEmulator started by tools/run-emulator.sh (as `make run` starts it) in a folder of the test's
+  own, on a free port range, once its method is applied;
+- the application folder prepared as a user prepares it: the workbench and its branding file in it,
+  the instrument's configuration from emucfg (the emulator's own arguments) with the analyser's address
+  127.0.0.1 and a title, the machine settings naming the folder, and the instrument on the launcher's
+  first tile; the administrator's name and password in the user's settings (in clear: the launcher
+  keeps only their hash);
+- KeldaMain: the login as that administrator, the main window with the emulator's serial on its tile
+  and in the grid (picture suite-launcher.png, OCR);
+- a double-click on the tile starts KeldaInst in control mode; it connects to the emulator and its title
+  reaches the instrument's state (picture suite-workbench.png);
+- File > Exit ends the workbench and then the launcher, both with status 0; the emulator still answers
+  webjson, and the user's settings hold the password's hash, never the text.
+Pictures in build/test-artefacts/suite/."""
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+sys.path.insert(0, os.path.join(SOURCE, "testsupport"))
+from xvfb_kit import (X_TOOLS, Keyboard, free_port_offset, keep_picture, require_tools,  # noqa: E402
+                      settled_screenshot, non_blank, start_xvfb, stop, wait_for, wait_settled, established_to)
+
+SERIAL = 1001
+TITLE = "Suite line"
+ADMIN, PASSWORD = "stationadmin", "wren-4417"
+SECTION = "[SOFTWARE\\Halvex, Inc.\\Lumbrel]"
+LAUNCHER_TITLE = "Lumbrel (Admin)"
+
+
+def windows(display):
+    """(title, width, height, x, y) of every titled window of the display."""
+    out = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True,
+                         text=True).stdout
+    found = []
+    for line in out.splitlines():
+        m = re.search(r'"([^"]*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', line)
+        if m:
+            found.append((m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4)), int(m.group(5))))
+    return found
+
+
+def find(display, title):
+    for w in windows(display):
+        if w[0] == title:
+            return w
+    return None
+
+
+def ocr_words(picture, box, scale=3):
+    """The words tesseract reads in `box` of the picture, each (text, x, y) with x, y its centre on the
+    screen."""
+    require_tools("tesseract", "convert")
+    left, top, right, bottom = box
+    with tempfile.TemporaryDirectory(prefix="ocr-") as work:
+        prepared = os.path.join(work, "text.png")
+        subprocess.run(["convert", picture, "-crop", "%dx%d+%d+%d" % (right - left + 1, bottom - top + 1, left, top),
+                        "+repage", "-colorspace", "Gray", "-resize", "%d%%" % (scale * 100), prepared], check=True)
+        out = subprocess.run(["tesseract", prepared, "stdout", "--psm", "11", "tsv"], capture_output=True,
+                             text=True, env=dict(os.environ, OMP_THREAD_LIMIT="1"))
+    words = []
+    for line in out.stdout.splitlines()[1:]:
+        fields = line.split("\t")
+        if len(fields) == 12 and fields[11].strip():
+            x, y, w, h = (int(v) for v in fields[6:10])
+            words.append((fields[11].strip(), left + (x + w // 2) // scale, top + (y + h // 2) // scale))
+    return words
+
+
+class Stand:
+    """The test's folder and port range, the emulator, the X server and the programs; everything
+    stopped and removed on leaving."""
+
+    def __init__(self, a):
+        self.a = a
+        self.root = tempfile.mkdtemp(prefix="suite-xvfb-")
+        self.offset, self.lock_fd, self.lock_name = free_port_offset()
+        self.emulator_folder = os.path.join(self.root, "emulator")
+        self.app = os.path.join(self.root, "station")
+        self.runtime = os.path.join(self.root, "runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        self.emulator_log = os.path.join(self.root, "run-emulator.log")
+        self.emulator = self.xvfb = self.display = self.launcher = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        stop(self.launcher)
+        self.stop_emulator()
+        stop(self.xvfb)
+        os.close(self.lock_fd)
+        try:
+            os.unlink(self.lock_name)
+        except OSError:
+            pass
+        if os.environ.get("SUITE_KEEP_FOLDER"):
+            print("folder kept:", self.root)
+        else:
+            shutil.rmtree(self.root, ignore_errors=True)
+
+    # ---- the analyser side ----
+
+    def start_emulator(self):
+        """tools/run-emulator.sh in a process group of its own, until its method is applied. The folder's
+        method is the shipped one without its last command, the automation's start: at this station
+        the analyses are started from the workbench."""
+        runtime = os.path.join(self.root, "emulator-runtime")
+        os.makedirs(runtime, mode=0o700)
+        os.makedirs(self.emulator_folder)
+        with open(os.path.join(SOURCE, "emulator", "data", "natural-gas.method")) as f:
+            method = [line for line in f if line.strip() != "command 16 0"]
+        with open(os.path.join(self.emulator_folder, "natural-gas.method"), "w") as f:
+            f.writelines(method)
+        env = dict(os.environ, EMULATOR_FOLDER=self.emulator_folder, ANALYZER_PORT_OFFSET=str(self.offset),
+                   XDG_RUNTIME_DIR=runtime)
+        env.pop("ANALYZER_ROOT", None)
+        with open(self.emulator_log, "w") as log:
+            self.emulator = subprocess.Popen(["/bin/bash", os.path.join(SOURCE, "tools", "run-emulator.sh"), self.a.build],
+                                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, env=env,
+                                             start_new_session=True)
+        if not wait_for(lambda: "natural-gas.method applied" in self.emulator_text() or self.emulator.poll() is not None,
+                        40):
+            sys.exit("the emulator's method was not applied: " + self.emulator_text()[-3000:])
+        if self.emulator.poll() is not None:
+            sys.exit("run-emulator.sh ended: " + self.emulator_text()[-3000:])
+
+    def emulator_text(self):
+        with open(self.emulator_log, errors="replace") as f:
+            return f.read()
+
+    def stop_emulator(self):
+        """Ctrl-C as a user ends `make run`: SIGINT to the script's group; SIGKILL after 10 s."""
+        if self.emulator is None or self.emulator.poll() is not None:
+            return
+        os.killpg(self.emulator.pid, signal.SIGINT)
+        try:
+            self.emulator.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.emulator.pid, signal.SIGKILL)
+            self.emulator.wait()
+
+    def webjson(self):
+        out = subprocess.run([os.path.join(self.a.build, "bin", "webjson")], capture_output=True, text=True, timeout=20,
+                             env=dict(os.environ, ANALYZER_PORT_OFFSET=str(self.offset)))
+        return out.returncode, out.stdout
+
+    # ---- the station ----
+
+    def prepare_station(self):
+        os.makedirs(os.path.join(self.app, "Config"))
+        bin_folder = os.path.dirname(self.a.program)
+        shutil.copy(self.a.program, self.app)
+        shutil.copy(os.path.join(bin_folder, "quorvane.oem"), self.app)
+        with open(os.path.join(SOURCE, "emulator", "data", "1001.emucfg.args")) as f:
+            args = [line.rstrip("\n") for line in f if line.strip()]
+        config = os.path.join(self.app, "Config", "%d.cfg" % SERIAL)
+        subprocess.run([os.path.join(self.a.build, "bin", "emucfg"), *args, config], check=True,
+                       stdout=subprocess.DEVNULL)
+        subprocess.run([self.a.station_config, self.app, str(SERIAL), TITLE], check=True)
+        machine = os.path.join(self.root, "root", "etc", "lumbrel")
+        os.makedirs(machine)
+        with open(os.path.join(machine, "settings.ini"), "w") as f:
+            f.write("%s\nPath=%s/\n" % (SECTION, self.app))
+        user = os.path.join(self.root, "config", "lumbrel")
+        os.makedirs(user, mode=0o700)
+        fd = os.open(os.path.join(user, "settings.ini"), os.O_WRONLY | os.O_CREAT, 0o600)
+        with os.fdopen(fd, "w") as f:
+            f.write("%s\nadmin_user=%s\nadmin_passw=%s\nlast_user=%s\n" % (SECTION, ADMIN, PASSWORD, ADMIN))
+        # The launcher's control file: the instrument on the first tile.
+        header = struct.pack("<IId", 0x7FFF0002, 1, 46000.0) + b" " * 256
+        with open(os.path.join(self.app, "InstControl.dat"), "wb") as f:
+            f.write(header + struct.pack("<4i", SERIAL, -1, -1, -1))
+
+    def env(self):
+        env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime,
+                   ANALYZER_ROOT=os.path.join(self.root, "root"), XDG_CONFIG_HOME=os.path.join(self.root, "config"),
+                   HOME=os.path.join(self.root, "home"), ANALYZER_PORT_OFFSET=str(self.offset))
+        env.pop("QT_SCALE_FACTOR", None)
+        return env
+
+    def start_launcher(self):
+        os.makedirs(os.path.join(self.root, "home"), exist_ok=True)
+        self.xvfb, self.display = start_xvfb("1280x900x24")
+        self.launcher = subprocess.Popen([self.a.launcher], cwd=self.root, env=self.env(), stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+
+    def picture(self, name):
+        picture = keep_picture(self.display, os.path.join(self.a.artefacts, "suite"), name)
+        print("picture", picture)
+        return picture
+
+
+def workbench_title(display):
+    """The workbench's title once it shows the instrument's own state, else None."""
+    prefix = "%d-%s: " % (SERIAL, TITLE)
+    for w in windows(display):
+        if w[0].startswith(prefix) and w[0][len(prefix):] not in ("", "Initializing", "Connecting ..."):
+            return w[0]
+    return None
+
+
+def workbench_pid(root):
+    """The pid of the KeldaInst that runs from the application folder, or None."""
+    program = os.path.realpath(os.path.join(root, "station", "KeldaInst"))
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.readlink("/proc/%s/exe" % entry) == program:
+                    return int(entry)
+            except OSError:
+                pass
+    return None
+
+
+def double_click(keys, x, y):
+    keys.point(x, y)
+    time.sleep(0.1)
+    for _ in range(2):
+        keys.xtst.XTestFakeButtonEvent(keys.dpy, 1, 1, 0)
+        keys.x11.XFlush(keys.dpy)
+        time.sleep(0.03)
+        keys.xtst.XTestFakeButtonEvent(keys.dpy, 1, 0, 0)
+        keys.x11.XFlush(keys.dpy)
+        time.sleep(0.05)
+
+
+def login(s, keys):
+    if not wait_for(lambda: find(s.display, "Lumbrel Login") is not None, 20):
+        sys.exit("no login box; windows: %r" % windows(s.display))
+    time.sleep(0.5)
+    # The user box holds the last user; the password box has the focus.
+    for ch in PASSWORD:
+        keys.press("minus" if ch == "-" else ch)
+    keys.press("Return")
+    if not wait_for(lambda: find(s.display, LAUNCHER_TITLE) is not None or s.launcher.poll() is not None, 30):
+        sys.exit("the login as %s did not reach the main window; windows: %r" % (ADMIN, windows(s.display)))
+
+
+def launcher_check(s, failures):
+    """The tile and the grid name the instrument; the tile's centre on the screen."""
+    _, w, h, x, y = find(s.display, LAUNCHER_TITLE)
+    tile = None
+    words = []
+    deadline = time.monotonic() + 10
+    while tile is None and time.monotonic() < deadline:
+        time.sleep(0.5)
+        settled_screenshot(s.display)
+        picture = s.picture("suite-launcher.png")
+        words = ocr_words(picture, (x, y, x + w - 1, y + h - 1))
+        serials = sorted((wy, wx) for text, wx, wy in words if text == str(SERIAL))
+        # The tile above the grid: the serial's first (highest) place; the grid's row below it.
+        if len(serials) >= 2:
+            tile = (serials[0][1], serials[0][0])
+    text = " ".join(t for t, _, _ in words)
+    if tile is None:
+        failures.append("OCR did not read %d on both the tile and the grid: %r" % (SERIAL, text))
+    for wanted in ("Suite", "Configured", "Off"):
+        if wanted not in text:
+            failures.append("OCR did not read %r on the launcher: %r" % (wanted, text))
+    return tile
+
+
+def tile_words(s, tile, name):
+    """The words OCR reads on the launcher's tile whose serial is at `tile` (picture `name`)."""
+    _, w, h, x, y = find(s.display, LAUNCHER_TITLE)
+    picture = s.picture(name)
+    return [t for t, wx, wy in ocr_words(picture, (x, y, x + w - 1, y + h - 1))
+            if abs(wx - tile[0]) < 60 and 0 < wy - tile[1] < 120]
+
+
+def launcher_exit(s, keys, tile, failures):
+    """Once the tile reads "Off" again, File > Exit of the launcher; its status, None when it did not
+    end."""
+    words = []
+    deadline = time.monotonic() + 10
+    while "Off" not in words and time.monotonic() < deadline:
+        time.sleep(0.5)
+        words = tile_words(s, tile, "suite-launcher-closing.png")
+    if "Off" not in words:
+        failures.append("the tile does not read \"Off\" after the workbench ended: %r" % words)
+    _, w, h, x, y = find(s.display, LAUNCHER_TITLE)
+    keys.click(x + w - 60, y + h - 60)
+    keys.press("Alt_L", "f")
+    time.sleep(0.5)
+    keys.press("x")
+    try:
+        return s.launcher.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        s.picture("suite-launcher-closing.png")
+        return None
+
+
+def ended(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split()[2] == "Z"
+    except OSError:
+        return True
+
+
+def workbench_exit(s, keys, pid, box):
+    """File > Exit of the workbench: a click on the menu bar's first entry, its mnemonic. The menu is
+    off while the start-up's uploads run: tried again until it ends the program."""
+    left, top, _, _ = box
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        keys.click(left + 20, top - 40)
+        time.sleep(0.5)
+        keys.press("x")
+        if wait_for(lambda: ended(pid), 3):
+            return True
+        keys.press("Escape")
+    return False
+
+
+def main():
+    require_tools(*X_TOOLS, "tesseract", "convert")
+    import argparse
+    p = argparse.ArgumentParser()
+    p.add_argument("--launcher", required=True)
+    p.add_argument("--program", required=True, help="KeldaInst")
+    p.add_argument("--station-config", required=True)
+    p.add_argument("--build", required=True)
+    p.add_argument("--artefacts", required=True)
+    a = p.parse_args()
+
+    failures = []
+    with Stand(a) as s:
+        started = time.monotonic()
+        s.start_emulator()
+        print("emulator ready after %.1f s" % (time.monotonic() - started))
+        s.prepare_station()
+        s.start_launcher()
+        keys = Keyboard(s.display)
+        login(s, keys)
+        tile = launcher_check(s, failures)
+        if tile is None:
+            sys.exit("; ".join(failures))
+
+        # The tile's double-click opens the instrument in the administrator's mode: control.
+        double_click(keys, *tile)
+        if not wait_for(lambda: workbench_title(s.display) is not None, 30):
+            s.picture("suite-workbench.png")
+            sys.exit("the workbench's title never showed the instrument's state: %r" % windows(s.display))
+        pid = workbench_pid(s.root)
+        box = wait_settled(s.display, s.launcher)
+        picture = s.picture("suite-workbench.png")
+        title = workbench_title(s.display)
+        print("workbench", title, "after %.1f s" % (time.monotonic() - started))
+        if pid is None:
+            failures.append("no KeldaInst runs from the application folder")
+        elif not established_to(6120 + s.offset, pid):
+            failures.append("KeldaInst holds no connection to the emulator's port %d" % (6120 + s.offset))
+        else:
+            with open("/proc/%d/cmdline" % pid) as f:
+                args = f.read().split("\0")
+            if "/Mcontrol" not in args or "/Emu" in args:
+                failures.append("KeldaInst was not started in control mode on the configured address: %r" % args)
+        if "Information Message" in [w[0] for w in windows(s.display)]:
+            failures.append("an error window is open (picture: %s)" % picture)
+        shot = settled_screenshot(s.display)
+        if non_blank(shot, background=(0, 0, 0)) < 0.5:
+            failures.append("the screen is not painted (picture: %s)" % picture)
+        # The running workbench announces itself to the launcher: its tile turns "Busy".
+        words = tile_words(s, tile, "suite-workbench.png")
+        if "Busy" not in words:
+            failures.append("the launcher's tile does not read \"Busy\": %r" % words)
+
+        # The user closes the workbench, then the launcher; the analyser goes on.
+        if pid is not None and box is not None and not workbench_exit(s, keys, pid, box):
+            failures.append("File > Exit did not end the workbench")
+        status = launcher_exit(s, keys, tile, failures)
+        if status != 0:
+            failures.append("File > Exit of the launcher: status %s" % status)
+        keys.close()
+        code, document = s.webjson()
+        if code != 0 or '"GC_state"' not in document:
+            failures.append("the emulator does not answer after the suite closed: %d %r" % (code, document[:300]))
+        with open(os.path.join(s.root, "config", "lumbrel", "settings.ini")) as f:
+            store = f.read()
+        if PASSWORD in store or "admin_passw_hash=$argon2id$" not in store:
+            failures.append("the user's settings after the login: %r" % store)
+        if failures:
+            sys.exit("; ".join(failures) + "\nrun-emulator.sh's output ends:\n" + s.emulator_text()[-2000:])
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
