@@ -9,10 +9,12 @@
   keeps only their hash);
 - KeldaMain: the login as that administrator, the main window with the emulator's serial on its tile
   and in the grid (picture suite-launcher.png, OCR);
-- a double-click on the tile starts KeldaInst in control mode; it connects to the emulator and its title
-  reaches the instrument's state (picture suite-workbench.png);
-- File > Exit ends the workbench and then the launcher, both with status 0; the emulator still answers
-  webjson, and the user's settings hold the password's hash, never the text.
+- a double-click on the tile starts KeldaInst in control mode; it logs in to the emulator as its
+  controller, its title reaches the instrument's state and the tile reads "Busy" (picture
+  suite-workbench.png);
+- File > Exit ends the workbench, the tile reads "Off" again, and File > Exit ends the launcher with
+  status 0; the emulator still answers webjson, the application folder holds only what the suite
+  writes there, and the user's settings hold the password's hash, never the text.
 Pictures in build/test-artefacts/suite/."""
 import os
 import re
@@ -137,6 +139,13 @@ class Stand:
     def emulator_text(self):
         with open(self.emulator_log, errors="replace") as f:
             return f.read()
+
+    def analyser_log(self):
+        try:
+            with open(os.path.join(self.emulator_folder, "AnalyzerEmulator.log"), errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
 
     def stop_emulator(self):
         """Ctrl-C as a user ends `make run`: SIGINT to the script's group; SIGKILL after 10 s."""
@@ -300,6 +309,26 @@ def launcher_exit(s, keys, tile, failures):
         return None
 
 
+# What the application folder holds once the suite is closed: what the user put there, the
+# instrument's folders and its settings file from the workbench, the client library's log and debug
+# files (in the working folder), and nothing else: no scratch file, no results without an analysis.
+STATION_AFTER = {
+    "KeldaInst", "quorvane.oem", "InstControl.dat", "Config/", "Config/%d.cfg" % SERIAL, "Config/%d.dat" % SERIAL,
+    "WorkSpace/", "AnalyzerClientDll.log", "info.txt", "fatal.txt", "data.txt", "%d/" % SERIAL,
+} | {"%d/%s/" % (SERIAL, sub) for sub in ("Application", "Data", "Export", "FTP", "Method", "Modbus", "Reprocess",
+                                          "Sequence", "SiteInfo", "USB")}
+
+
+def station_contents(app):
+    """Every file and folder under the application folder, relative, folders ending with "/"."""
+    found = set()
+    for folder, subs, files in os.walk(app):
+        rel = os.path.relpath(folder, app)
+        prefix = "" if rel == "." else rel + "/"
+        found |= {prefix + d + "/" for d in subs} | {prefix + f for f in files}
+    return found
+
+
 def ended(pid):
     try:
         with open("/proc/%d/stat" % pid) as f:
@@ -366,6 +395,9 @@ def main():
                 args = f.read().split("\0")
             if "/Mcontrol" not in args or "/Emu" in args:
                 failures.append("KeldaInst was not started in control mode on the configured address: %r" % args)
+        # The analyser took the workbench as its controller (class 0), not as a reader.
+        if not wait_for(lambda: "ConnectionClass = 0, ClientName = Lumbrel" in s.analyser_log(), 5):
+            failures.append("the analyser saw no controller log in from the workbench")
         if "Information Message" in [w[0] for w in windows(s.display)]:
             failures.append("an error window is open (picture: %s)" % picture)
         shot = settled_screenshot(s.display)
@@ -386,6 +418,10 @@ def main():
         code, document = s.webjson()
         if code != 0 or '"GC_state"' not in document:
             failures.append("the emulator does not answer after the suite closed: %d %r" % (code, document[:300]))
+        left = station_contents(s.app)
+        if left != STATION_AFTER:
+            failures.append("the application folder holds %r more and lacks %r" %
+                            (sorted(left - STATION_AFTER), sorted(STATION_AFTER - left)))
         with open(os.path.join(s.root, "config", "lumbrel", "settings.ini")) as f:
             store = f.read()
         if PASSWORD in store or "admin_passw_hash=$argon2id$" not in store:
