@@ -17,7 +17,6 @@
   writes there, and the user's settings hold the password's hash, never the text.
 Pictures in build/test-artefacts/suite/."""
 import os
-import re
 import shutil
 import signal
 import struct
@@ -31,24 +30,13 @@ SOURCE = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "testsupport"))
 from xvfb_kit import (X_TOOLS, Keyboard, free_port_offset, keep_picture, require_tools,  # noqa: E402
                       settled_screenshot, non_blank, start_xvfb, stop, wait_for, wait_settled, established_to)
+from xvfb_kit import titled_windows as windows  # noqa: E402
 
 SERIAL = 1001
 TITLE = "Suite line"
 ADMIN, PASSWORD = "stationadmin", "wren-4417"
 SECTION = "[SOFTWARE\\Halvex, Inc.\\Lumbrel]"
 LAUNCHER_TITLE = "Lumbrel (Admin)"
-
-
-def windows(display):
-    """(title, width, height, x, y) of every titled window of the display."""
-    out = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True,
-                         text=True).stdout
-    found = []
-    for line in out.splitlines():
-        m = re.search(r'"([^"]*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', line)
-        if m:
-            found.append((m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4)), int(m.group(5))))
-    return found
 
 
 def find(display, title):
