@@ -15,8 +15,18 @@
 - File > Exit ends the workbench, the tile reads "Off" again, and File > Exit ends the launcher with
   status 0; the emulator still answers webjson, the application folder holds only what the suite
   writes there, and the user's settings hold the password's hash, never the text.
+With --phase analyses the emulator's gas and method are compressed in time (a cycle of about 14 s) and
+its method starts the automation; the workbench, opened the same way, follows two analyses:
+- channel 1's window shows the second run's live trace with its methane peak (picture
+  suite-chromatogram.png);
+- after the second analysis, Report > Application Report (picture suite-app-report.png): its run number
+  is the analysis counter Modbus reads before and after; every component has its normalised
+  concentration, summing to 100; methane, the superior calorific value and the relative density are,
+  to the digits printed, what a Modbus master (mbpoll) reads; emcalc on the report's composition gives
+  its superior calorific value.
 Pictures in build/test-artefacts/suite/."""
 import os
+import re
 import shutil
 import signal
 import struct
@@ -28,8 +38,8 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "testsupport"))
-from xvfb_kit import (X_TOOLS, Keyboard, free_port_offset, keep_picture, require_tools,  # noqa: E402
-                      settled_screenshot, non_blank, start_xvfb, stop, wait_for, wait_settled, established_to)
+from xvfb_kit import (X_TOOLS, Keyboard, free_port_offset, keep_picture, read_ppm, require_modules,  # noqa: E402
+                      require_tools, settled_screenshot, non_blank, start_xvfb, stop, wait_for, wait_settled, established_to)
 from xvfb_kit import titled_windows as windows  # noqa: E402
 
 SERIAL = 1001
@@ -100,17 +110,21 @@ class Stand:
 
     # ---- the analyser side ----
 
-    def start_emulator(self):
-        """tools/run-emulator.sh in a process group of its own, until its method is applied. The folder's
-        method is the shipped one without its last command, the automation's start: at this station
-        the analyses are started from the workbench."""
+    def start_emulator(self, analyses):
+        """tools/run-emulator.sh in a process group of its own, until its method is applied. Without
+        `analyses` the folder's method is the shipped one without its last command, the automation's
+        start, so that the workbench can close; with them, the shipped gas and method compressed in
+        time, the automation started."""
         runtime = os.path.join(self.root, "emulator-runtime")
         os.makedirs(runtime, mode=0o700)
         os.makedirs(self.emulator_folder)
-        with open(os.path.join(SOURCE, "emulator", "data", "natural-gas.method")) as f:
-            method = [line for line in f if line.strip() != "command 16 0"]
-        with open(os.path.join(self.emulator_folder, "natural-gas.method"), "w") as f:
-            f.writelines(method)
+        if analyses:
+            subprocess.run([self.a.compressed_folder, self.emulator_folder], check=True)
+        else:
+            with open(os.path.join(SOURCE, "emulator", "data", "natural-gas.method")) as f:
+                method = [line for line in f if line.strip() != "command 16 0"]
+            with open(os.path.join(self.emulator_folder, "natural-gas.method"), "w") as f:
+                f.writelines(method)
         env = dict(os.environ, EMULATOR_FOLDER=self.emulator_folder, ANALYZER_PORT_OFFSET=str(self.offset),
                    XDG_RUNTIME_DIR=runtime)
         env.pop("ANALYZER_ROOT", None)
@@ -340,13 +354,307 @@ def workbench_exit(s, keys, pid, box):
     return False
 
 
+def open_workbench(s, failures, started):
+    """The station up to the connected workbench: (tile, workbench pid, its background box)."""
+    s.prepare_station()
+    s.start_launcher()
+    keys = Keyboard(s.display)
+    login(s, keys)
+    tile = launcher_check(s, failures)
+    if tile is None:
+        sys.exit("; ".join(failures))
+    # The tile's double-click opens the instrument in the administrator's mode: control.
+    double_click(keys, *tile)
+    if not wait_for(lambda: workbench_title(s.display) is not None, 30):
+        s.picture("suite-workbench.png")
+        sys.exit("the workbench's title never showed the instrument's state: %r" % windows(s.display))
+    pid = workbench_pid(s.root)
+    box = wait_settled(s.display, s.launcher)
+    print("workbench", workbench_title(s.display), "after %.1f s" % (time.monotonic() - started))
+    return keys, tile, pid, box
+
+
+def close_check(s, failures, started):
+    """The workbench opened and closed, the launcher closed, the analyser still serving."""
+    keys, tile, pid, box = open_workbench(s, failures, started)
+    picture = s.picture("suite-workbench.png")
+    if pid is None:
+        failures.append("no KeldaInst runs from the application folder")
+    elif not established_to(6120 + s.offset, pid):
+        failures.append("KeldaInst holds no connection to the emulator's port %d" % (6120 + s.offset))
+    else:
+        with open("/proc/%d/cmdline" % pid) as f:
+            args = f.read().split("\0")
+        if "/Mcontrol" not in args or "/Emu" in args:
+            failures.append("KeldaInst was not started in control mode on the configured address: %r" % args)
+    # The analyser took the workbench as its controller (class 0), not as a reader.
+    if not wait_for(lambda: "ConnectionClass = 0, ClientName = Lumbrel" in s.analyser_log(), 5):
+        failures.append("the analyser saw no controller log in from the workbench")
+    if "Information Message" in [w[0] for w in windows(s.display)]:
+        failures.append("an error window is open (picture: %s)" % picture)
+    shot = settled_screenshot(s.display)
+    if non_blank(shot, background=(0, 0, 0)) < 0.5:
+        failures.append("the screen is not painted (picture: %s)" % picture)
+    # The running workbench announces itself to the launcher: its tile turns "Busy".
+    words = tile_words(s, tile, "suite-workbench.png")
+    if "Busy" not in words:
+        failures.append("the launcher's tile does not read \"Busy\": %r" % words)
+
+    # The user closes the workbench, then the launcher; the analyser goes on.
+    if pid is not None and box is not None and not workbench_exit(s, keys, pid, box):
+        failures.append("File > Exit did not end the workbench")
+    status = launcher_exit(s, keys, tile, failures)
+    if status != 0:
+        failures.append("File > Exit of the launcher: status %s" % status)
+    keys.close()
+    code, document = s.webjson()
+    if code != 0 or '"GC_state"' not in document:
+        failures.append("the emulator does not answer after the suite closed: %d %r" % (code, document[:300]))
+    left = station_contents(s.app)
+    if left != STATION_AFTER:
+        failures.append("the application folder holds %r more and lacks %r" %
+                        (sorted(left - STATION_AFTER), sorted(STATION_AFTER - left)))
+    with open(os.path.join(s.root, "config", "lumbrel", "settings.ini")) as f:
+        store = f.read()
+    if PASSWORD in store or "admin_passw_hash=$argon2id$" not in store:
+        failures.append("the user's settings after the login: %r" % store)
+
+
+def modbus_five(s):
+    """Superior calorific value, Wobbe index, relative density, methane mol % and the analysis counter
+    as mbpoll reads them from holding register 40001 on."""
+    out = subprocess.run(["mbpoll", "-m", "tcp", "-p", str(502 + s.offset), "-a", "1", "-t", "4:float", "-r", "1",
+                          "-c", "5", "-1", "127.0.0.1"], capture_output=True, text=True, timeout=20)
+    values = re.findall(r"^\[\d+\]:\s+(\S+)", out.stdout, re.M)
+    return [float(v) for v in values] if len(values) == 5 else None
+
+
+def counter(s):
+    five = modbus_five(s)
+    return int(five[4]) if five else 0
+
+
+def open_menu_entry(s, keys, box, menu, mnemonic):
+    """A click on the workbench's menu `menu` (found by OCR on its menu bar), then the entry's mnemonic."""
+    left, top, right, _ = box
+    bar = (left, top - 52, right, top - 30)
+    picture = s.picture("suite-menu-bar.png")
+    places = [(x, y) for text, x, y in ocr_words(picture, bar) if text == menu]
+    os.unlink(picture)
+    if not places:
+        return False
+    keys.click(*places[0])
+    time.sleep(0.5)
+    keys.press(mnemonic)
+    return True
+
+
+def analyses_check(s, failures, started):
+    """Two analyses with the workbench connected: the live trace of channel 1 during the second, and
+    the application report after it."""
+    keys, tile, pid, box = open_workbench(s, failures, started)
+    left, top, right, bottom = box
+    if not wait_for(lambda: counter(s) >= 1, 40 - (time.monotonic() - started)):
+        sys.exit("no analysis within 40 s: %r" % modbus_five(s))
+    # The second run's peaks of channel 1 come within its first 8 s.
+    time.sleep(8)
+    shot = settled_screenshot(s.display)
+    s.picture("suite-chromatogram.png")
+    if not wait_for(lambda: counter(s) >= 2, 52 - (time.monotonic() - started)):
+        sys.exit("no second analysis within 52 s: %r" % modbus_five(s))
+    before = modbus_five(s)
+    print("analyses", before, "after %.1f s" % (time.monotonic() - started))
+    if not open_menu_entry(s, keys, box, "Report", "a"):
+        failures.append("OCR found no Report menu")
+    time.sleep(1.5)
+    # The new child window comes first in the cascade: its title bar's double-click maximises it.
+    double_click(keys, left + 150, top + 10)
+    time.sleep(1)
+    picture = s.picture("suite-app-report.png")
+    after = modbus_five(s)
+    report = ReportReading(ocr_words(picture, box))
+    report_check(s, report, before, after, failures)
+    chromatogram_check(s, shot, box, failures)
+
+
+COMPONENTS = ("N2", "C1", "CO2", "C2", "C3", "iC4", "nC4", "iC5", "nC5", "nC6")
+
+
+def decimals(text):
+    return len(text.partition(".")[2])
+
+
+def number(text):
+    try:
+        return float(text)
+    except ValueError:
+        return None
+
+
+def same_to_printed_digits(printed, value, other_digits=None):
+    """True when `value` rounds to the printed text; a value printed by a peer with fewer digits
+    (`other_digits` decimals) is compared to those."""
+    digits = decimals(printed) if other_digits is None else min(decimals(printed), other_digits)
+    return abs(float(printed) - value) <= 0.5 * 10 ** -digits + 1e-12
+
+
+def same_name(text):
+    """A component's code as OCR reads it in the grid's font: case lost, 1 read as l, 5 as s."""
+    return text.lower().replace("l", "1").replace("s", "5")
+
+
+class ReportReading:
+    """The application report as OCR reads it: rows of words (text, x, y) grouped by their height."""
+
+    def __init__(self, words):
+        self.rows = []
+        for text, x, y in sorted(words, key=lambda w: (w[2], w[1])):
+            if self.rows and abs(self.rows[-1][0] - y) <= 5:
+                self.rows[-1][1].append((text, x))
+            else:
+                self.rows.append((y, [(text, x)]))
+        for _, row in self.rows:
+            row.sort(key=lambda w: w[1])
+        self.header = {}
+        for _, row in self.rows:
+            texts = [t for t, _ in row]
+            if "Peakname" in texts:
+                self.header = {t: x for t, x in row}
+
+    def row_with(self, *wanted):
+        for _, row in self.rows:
+            texts = [t for t, _ in row]
+            if all(w in texts for w in wanted):
+                return row
+        return None
+
+    def first_number_after(self, wanted, after):
+        """The first number right of the word `after` on the first row holding every word of `wanted`."""
+        row = self.row_with(*wanted)
+        if row is None:
+            return None
+        texts = [t for t, _ in row]
+        start = texts.index(after) + 1 if after in texts else 0
+        for t in texts[start:]:
+            if number(t) is not None and "." in t:
+                return t
+        return None
+
+    def norm_conc(self, component):
+        """The component's normalised concentration: its row's number under "Norm."."""
+        column = self.header.get("Norm.")
+        if column is None:
+            return None
+        for _, row in self.rows:
+            texts = [same_name(t) for t, _ in row]
+            if same_name(component) in texts:
+                cells = [(abs(x - column - 15), t) for t, x in row if number(t) is not None and "." in t]
+                if cells:
+                    return min(cells)[1]
+        return None
+
+
+def emcalc(s, composition):
+    gas = os.path.join(s.root, "report-gas.txt")
+    with open(gas, "w") as f:
+        for code, pct in composition.items():
+            f.write("%s %s\n" % (code, pct))
+    out = subprocess.run([os.path.join(s.a.build, "bin", "emcalc"), "--method", "iso1995", "--combustion-temperature",
+                          "25", "--metering-temperature", "20", "--pressure", "1.01325", "--constants",
+                          os.path.join(SOURCE, "data", "component-constants"), gas],
+                         capture_output=True, text=True, timeout=20)
+    if out.returncode != 0:
+        sys.exit("emcalc failed: " + out.stderr)
+    results = {}
+    for line in out.stdout.splitlines():
+        fields = line.split()
+        if len(fields) >= 2 and number(fields[1]) is not None:
+            results[fields[0]] = float(fields[1])
+    return results
+
+
+def report_check(s, report, before, after, failures):
+    """The report's run, composition and energy results against Modbus at the same analysis counter
+    and emcalc on the report's own composition, each to the digits printed."""
+    run = report.row_with("Run", "Number")
+    run_number = next((t for t, _ in run if t.isdigit()), None) if run else None
+    if before is None or after is None or before[4] != after[4]:
+        failures.append("the analysis counter moved while the report was read: %r then %r" % (before, after))
+        return
+    if run_number is None or int(run_number) != int(before[4]):
+        failures.append("the report's run number %r is not Modbus's analysis counter %d" % (run_number, before[4]))
+    scv, wobbe, density, methane, _ = before
+    del wobbe  # the Wobbe index's row is below the report's first view
+    composition = {}
+    for code in COMPONENTS:
+        printed = report.norm_conc(code)
+        if printed is None:
+            failures.append("the report shows no normalised concentration of %s" % code)
+        else:
+            composition[code] = float(printed)
+    if failures:
+        return
+    total = sum(composition.values())
+    if abs(total - 100) > 0.001:
+        failures.append("the report's composition sums to %.6f" % total)
+    # Modbus's floats print with 6 significant digits.
+    if not same_to_printed_digits(report.norm_conc("C1"), methane, 4):
+        failures.append("methane: the report prints %s, Modbus 40007 reads %s" % (report.norm_conc("C1"), methane))
+    printed_scv = report.first_number_after(("Superior", "[MJ/m3]"), "[MJ/m3]")
+    printed_density = report.first_number_after(("Relative", "Density,Real"), "[-]")
+    calculated = emcalc(s, composition)
+    # Each printed value against its Modbus register and emcalc's result (None: not compared). The
+    # relative density is the analyser's real one, which emcalc reckons with the air's compressibility
+    # at the metering temperature: not compared with it.
+    for name, printed, modbus, result in (("superior calorific value", printed_scv, scv, "ISOHs"),
+                                          ("relative density", printed_density, density, None)):
+        if printed is None:
+            failures.append("the report shows no %s" % name)
+            continue
+        if modbus is not None and not same_to_printed_digits(printed, modbus):
+            failures.append("%s: the report prints %s, Modbus reads %s" % (name, printed, modbus))
+        if result is not None and not same_to_printed_digits(printed, calculated.get(result, float("nan"))):
+            failures.append("%s: the report prints %s, emcalc computes %s from its composition" %
+                            (name, printed, calculated.get(result)))
+    print("report run %s: C1 %s, superior calorific value %s, relative density %s; Modbus %r; emcalc %s %s" %
+          (run_number, report.norm_conc("C1"), printed_scv, printed_density, before, calculated.get("ISOHs"),
+           calculated.get("ISORelDensity")))
+
+
+def chromatogram_check(s, shot, box, failures):
+    """Channel 1's window during the second run: the live trace scaled its axis to the methane peak
+    (about 30 mV; the empty window reads -1 to 1)."""
+    left, top, _, _ = box
+    window = (left, top, left + 567, top + 275)
+    picture = os.path.join(s.a.artefacts, "suite", "suite-chromatogram.png")
+    words = [t for t, _, _ in ocr_words(picture, window)]
+    if "Channel" not in words or "30" not in words or "Seconds" not in words:
+        failures.append("channel 1's window does not show the run's peak: %r" % words)
+    height = trace_height(shot, (left + 45, top + 55, left + 535, top + 215))
+    if height < 60:
+        failures.append("channel 1's trace rises %d pixels: no peak" % height)
+
+
+def trace_height(ppm, box):
+    """How many pixel rows of `box` the dark trace crosses: a flat base line one or two, a peak most."""
+    require_modules("numpy")
+    import numpy
+    width, height, pixels = read_ppm(ppm)
+    image = numpy.frombuffer(pixels, dtype=numpy.uint8, count=width * height * 3).reshape(height, width, 3)
+    left, top, right, bottom = box
+    dark = numpy.all(image[top:bottom + 1, left:right + 1] < 100, axis=2)
+    return int(numpy.any(dark, axis=1).sum())
+
+
 def main():
-    require_tools(*X_TOOLS, "tesseract", "convert")
+    require_tools(*X_TOOLS, "tesseract", "convert", "mbpoll")
     import argparse
     p = argparse.ArgumentParser()
+    p.add_argument("--phase", choices=("close", "analyses"), required=True)
     p.add_argument("--launcher", required=True)
     p.add_argument("--program", required=True, help="KeldaInst")
     p.add_argument("--station-config", required=True)
+    p.add_argument("--compressed-folder", required=True)
     p.add_argument("--build", required=True)
     p.add_argument("--artefacts", required=True)
     a = p.parse_args()
@@ -354,66 +662,9 @@ def main():
     failures = []
     with Stand(a) as s:
         started = time.monotonic()
-        s.start_emulator()
+        s.start_emulator(a.phase == "analyses")
         print("emulator ready after %.1f s" % (time.monotonic() - started))
-        s.prepare_station()
-        s.start_launcher()
-        keys = Keyboard(s.display)
-        login(s, keys)
-        tile = launcher_check(s, failures)
-        if tile is None:
-            sys.exit("; ".join(failures))
-
-        # The tile's double-click opens the instrument in the administrator's mode: control.
-        double_click(keys, *tile)
-        if not wait_for(lambda: workbench_title(s.display) is not None, 30):
-            s.picture("suite-workbench.png")
-            sys.exit("the workbench's title never showed the instrument's state: %r" % windows(s.display))
-        pid = workbench_pid(s.root)
-        box = wait_settled(s.display, s.launcher)
-        picture = s.picture("suite-workbench.png")
-        title = workbench_title(s.display)
-        print("workbench", title, "after %.1f s" % (time.monotonic() - started))
-        if pid is None:
-            failures.append("no KeldaInst runs from the application folder")
-        elif not established_to(6120 + s.offset, pid):
-            failures.append("KeldaInst holds no connection to the emulator's port %d" % (6120 + s.offset))
-        else:
-            with open("/proc/%d/cmdline" % pid) as f:
-                args = f.read().split("\0")
-            if "/Mcontrol" not in args or "/Emu" in args:
-                failures.append("KeldaInst was not started in control mode on the configured address: %r" % args)
-        # The analyser took the workbench as its controller (class 0), not as a reader.
-        if not wait_for(lambda: "ConnectionClass = 0, ClientName = Lumbrel" in s.analyser_log(), 5):
-            failures.append("the analyser saw no controller log in from the workbench")
-        if "Information Message" in [w[0] for w in windows(s.display)]:
-            failures.append("an error window is open (picture: %s)" % picture)
-        shot = settled_screenshot(s.display)
-        if non_blank(shot, background=(0, 0, 0)) < 0.5:
-            failures.append("the screen is not painted (picture: %s)" % picture)
-        # The running workbench announces itself to the launcher: its tile turns "Busy".
-        words = tile_words(s, tile, "suite-workbench.png")
-        if "Busy" not in words:
-            failures.append("the launcher's tile does not read \"Busy\": %r" % words)
-
-        # The user closes the workbench, then the launcher; the analyser goes on.
-        if pid is not None and box is not None and not workbench_exit(s, keys, pid, box):
-            failures.append("File > Exit did not end the workbench")
-        status = launcher_exit(s, keys, tile, failures)
-        if status != 0:
-            failures.append("File > Exit of the launcher: status %s" % status)
-        keys.close()
-        code, document = s.webjson()
-        if code != 0 or '"GC_state"' not in document:
-            failures.append("the emulator does not answer after the suite closed: %d %r" % (code, document[:300]))
-        left = station_contents(s.app)
-        if left != STATION_AFTER:
-            failures.append("the application folder holds %r more and lacks %r" %
-                            (sorted(left - STATION_AFTER), sorted(STATION_AFTER - left)))
-        with open(os.path.join(s.root, "config", "lumbrel", "settings.ini")) as f:
-            store = f.read()
-        if PASSWORD in store or "admin_passw_hash=$argon2id$" not in store:
-            failures.append("the user's settings after the login: %r" % store)
+        (analyses_check if a.phase == "analyses" else close_check)(s, failures, started)
         if failures:
             sys.exit("; ".join(failures) + "\nrun-emulator.sh's output ends:\n" + s.emulator_text()[-2000:])
     print("ok")
