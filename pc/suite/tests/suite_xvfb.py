@@ -460,19 +460,33 @@ def analyses_check(s, failures, started):
     time.sleep(8)
     shot = settled_screenshot(s.display)
     s.picture("suite-chromatogram.png")
-    if not wait_for(lambda: counter(s) >= 2, 52 - (time.monotonic() - started)):
-        sys.exit("no second analysis within 52 s: %r" % modbus_five(s))
-    before = modbus_five(s)
-    print("analyses", before, "after %.1f s" % (time.monotonic() - started))
-    if not open_menu_entry(s, keys, box, "Report", "a"):
-        failures.append("OCR found no Report menu")
-    time.sleep(1.5)
-    # The new child window comes first in the cascade: its title bar's double-click maximises it.
-    double_click(keys, left + 150, top + 10)
-    time.sleep(1)
-    picture = s.picture("suite-app-report.png")
-    after = modbus_five(s)
-    report = ReportReading(ocr_words(picture, box))
+    # The report opened during the second run, maximised; it follows the results as they come.
+    report_open = False
+    for _ in range(3):
+        if open_menu_entry(s, keys, box, "Report", "a"):
+            time.sleep(1.5)
+            # The new child window comes first in the cascade: its title bar's double-click maximises it.
+            double_click(keys, left + 150, top + 10)
+            time.sleep(1)
+            picture = s.picture("suite-app-report.png")
+            if "ENERGY" in [t for t, _, _ in ocr_words(picture, box)]:
+                report_open = True
+                break
+        keys.press("Escape")
+    if not report_open:
+        sys.exit("Report > Application Report showed no report")
+    if not wait_for(lambda: counter(s) >= 2, 50 - (time.monotonic() - started)):
+        sys.exit("no second analysis within 50 s: %r" % modbus_five(s))
+    print("analyses", modbus_five(s), "after %.1f s" % (time.monotonic() - started))
+    # Read once the report names the analysis Modbus names (the workbench uploads it after the run).
+    while True:
+        before = modbus_five(s)
+        picture = s.picture("suite-app-report.png")
+        after = modbus_five(s)
+        report = ReportReading(ocr_words(picture, box))
+        if report.run_number() == str(int(after[4])) or time.monotonic() - started > 54:
+            break
+        time.sleep(0.5)
     report_check(s, report, before, after, failures)
     chromatogram_check(s, shot, box, failures)
 
@@ -520,6 +534,10 @@ class ReportReading:
             texts = [t for t, _ in row]
             if "Peakname" in texts:
                 self.header = {t: x for t, x in row}
+
+    def run_number(self):
+        run = self.row_with("Run", "Number")
+        return next((t for t, _ in run if t.isdigit()), None) if run else None
 
     def row_with(self, *wanted):
         for _, row in self.rows:
@@ -576,8 +594,7 @@ def emcalc(s, composition):
 def report_check(s, report, before, after, failures):
     """The report's run, composition and energy results against Modbus at the same analysis counter
     and emcalc on the report's own composition, each to the digits printed."""
-    run = report.row_with("Run", "Number")
-    run_number = next((t for t, _ in run if t.isdigit()), None) if run else None
+    run_number = report.run_number()
     if before is None or after is None or before[4] != after[4]:
         failures.append("the analysis counter moved while the report was read: %r then %r" % (before, after))
         return
