@@ -13,6 +13,7 @@ import mmap
 import argparse
 import os
 import random
+import re
 import shutil
 import signal
 import socket
@@ -283,6 +284,18 @@ def window_titles(display):
         if 0 <= first < last:
             titles.append(line[first + 1:last])
     return titles
+
+
+def titled_windows(display):
+    """(title, width, height, x, y) of every titled window of the display."""
+    out = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True,
+                         text=True).stdout
+    found = []
+    for line in out.splitlines():
+        m = re.search(r'"([^"]*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', line)
+        if m:
+            found.append((m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4)), int(m.group(5))))
+    return found
 
 
 def wait_for(predicate, seconds):

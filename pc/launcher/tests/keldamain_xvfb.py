@@ -13,7 +13,6 @@ other "Off", over the grid of both configuration files (keldamain-main-window.pn
 once with no window."""
 import argparse
 import os
-import re
 import shutil
 import signal
 import struct
@@ -25,20 +24,9 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
 from xvfb_kit import (X_TOOLS, Keyboard, NamedEvent, keep_picture, non_blank, ocr, require_tools,  # noqa: E402
                       screenshot, start_xvfb, stop, wait_for)
+from xvfb_kit import titled_windows as windows  # noqa: E402
 
 SPLASH_SIZE = (691, 330)
-
-
-def windows(display):
-    """(title, width, height, x, y) of every titled window of the display."""
-    out = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True,
-                         text=True).stdout
-    found = []
-    for line in out.splitlines():
-        m = re.search(r'"([^"]*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', line)
-        if m:
-            found.append((m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4)), int(m.group(5))))
-    return found
 
 
 def find(display, title, size=None):

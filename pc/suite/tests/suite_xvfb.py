@@ -1,0 +1,691 @@
+#!/usr/bin/env python3
+"""The station as a user runs it, on a real X server (Xvfb), against the emulator:
+- AnalyzerEmulator started by tools/run-emulator.sh (as `make run` starts it) in a folder of the test's
+  own, on a free port range, once its method is applied;
+- the application folder prepared as a user prepares it: the workbench and its branding file in it,
+  the instrument's configuration from emucfg (the emulator's own arguments) with the analyser's address
+  127.0.0.1 and a title, the machine settings naming the folder, and the instrument on the launcher's
+  first tile; the administrator's name and password in the user's settings (in clear: the launcher
+  keeps only their hash);
+- KeldaMain: the login as that administrator, the main window with the emulator's serial on its tile
+  and in the grid (picture suite-launcher.png, OCR);
+- a double-click on the tile starts KeldaInst in control mode; it logs in to the emulator as its
+  controller, its title reaches the instrument's state and the tile reads "Busy" (picture
+  suite-workbench.png);
+- File > Exit ends the workbench, the tile reads "Off" again, and File > Exit ends the launcher with
+  status 0; the emulator still answers webjson, the application folder holds only what the suite
+  writes there, and the user's settings hold the password's hash, never the text.
+With --phase analyses the emulator's gas and method are compressed in time (a cycle of about 14 s) and
+its method starts the automation; the workbench, opened the same way, follows two analyses:
+- channel 1's window shows the second run's live trace with its methane peak (picture
+  suite-chromatogram.png);
+- after the second analysis, Report > Application Report (picture suite-app-report.png): its run number
+  is the analysis counter Modbus reads before and after; every component has its normalised
+  concentration, summing to 100; methane, the superior calorific value and the relative density are,
+  to the digits printed, what a Modbus master (mbpoll) reads; emcalc on the report's composition gives
+  its superior calorific value.
+Pictures in build/test-artefacts/suite/."""
+import os
+import re
+import shutil
+import signal
+import struct
+import subprocess
+import sys
+import tempfile
+import time
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+SOURCE = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
+sys.path.insert(0, os.path.join(SOURCE, "testsupport"))
+from xvfb_kit import (X_TOOLS, Keyboard, free_port_offset, keep_picture, read_ppm, require_modules,  # noqa: E402
+                      require_tools, settled_screenshot, non_blank, start_xvfb, stop, wait_for, wait_settled, established_to)
+from xvfb_kit import titled_windows as windows  # noqa: E402
+
+SERIAL = 1001
+TITLE = "Suite line"
+ADMIN, PASSWORD = "stationadmin", "wren-4417"
+SECTION = "[SOFTWARE\\Halvex, Inc.\\Lumbrel]"
+LAUNCHER_TITLE = "Lumbrel (Admin)"
+
+
+def find(display, title):
+    for w in windows(display):
+        if w[0] == title:
+            return w
+    return None
+
+
+def ocr_words(picture, box, scale=3):
+    """The words tesseract reads in `box` of the picture, each (text, x, y) with x, y its centre on the
+    screen."""
+    require_tools("tesseract", "convert")
+    left, top, right, bottom = box
+    with tempfile.TemporaryDirectory(prefix="ocr-") as work:
+        prepared = os.path.join(work, "text.png")
+        subprocess.run(["convert", picture, "-crop", "%dx%d+%d+%d" % (right - left + 1, bottom - top + 1, left, top),
+                        "+repage", "-colorspace", "Gray", "-resize", "%d%%" % (scale * 100), prepared], check=True)
+        out = subprocess.run(["tesseract", prepared, "stdout", "--psm", "11", "tsv"], capture_output=True,
+                             text=True, env=dict(os.environ, OMP_THREAD_LIMIT="1"))
+    words = []
+    for line in out.stdout.splitlines()[1:]:
+        fields = line.split("\t")
+        if len(fields) == 12 and fields[11].strip():
+            x, y, w, h = (int(v) for v in fields[6:10])
+            words.append((fields[11].strip(), left + (x + w // 2) // scale, top + (y + h // 2) // scale))
+    return words
+
+
+class Stand:
+    """The test's folder and port range, the emulator, the X server and the programs; everything
+    stopped and removed on leaving."""
+
+    def __init__(self, a):
+        self.a = a
+        self.root = tempfile.mkdtemp(prefix="suite-xvfb-")
+        self.offset, self.lock_fd, self.lock_name = free_port_offset()
+        self.emulator_folder = os.path.join(self.root, "emulator")
+        self.app = os.path.join(self.root, "station")
+        self.runtime = os.path.join(self.root, "runtime")
+        os.makedirs(self.runtime, mode=0o700)
+        self.emulator_log = os.path.join(self.root, "run-emulator.log")
+        self.emulator = self.xvfb = self.display = self.launcher = None
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *_):
+        stop(self.launcher)
+        self.stop_emulator()
+        stop(self.xvfb)
+        os.close(self.lock_fd)
+        try:
+            os.unlink(self.lock_name)
+        except OSError:
+            pass
+        if os.environ.get("SUITE_KEEP_FOLDER"):
+            print("folder kept:", self.root)
+        else:
+            shutil.rmtree(self.root, ignore_errors=True)
+
+    # ---- the analyser side ----
+
+    def start_emulator(self, analyses):
+        """tools/run-emulator.sh in a process group of its own, until its method is applied. Without
+        `analyses` the folder's method is the shipped one without its last command, the automation's
+        start, so that the workbench can close; with them, the shipped gas and method compressed in
+        time, the automation started."""
+        runtime = os.path.join(self.root, "emulator-runtime")
+        os.makedirs(runtime, mode=0o700)
+        os.makedirs(self.emulator_folder)
+        if analyses:
+            subprocess.run([self.a.compressed_folder, self.emulator_folder], check=True)
+        else:
+            with open(os.path.join(SOURCE, "emulator", "data", "natural-gas.method")) as f:
+                method = [line for line in f if line.strip() != "command 16 0"]
+            with open(os.path.join(self.emulator_folder, "natural-gas.method"), "w") as f:
+                f.writelines(method)
+        env = dict(os.environ, EMULATOR_FOLDER=self.emulator_folder, ANALYZER_PORT_OFFSET=str(self.offset),
+                   XDG_RUNTIME_DIR=runtime)
+        env.pop("ANALYZER_ROOT", None)
+        with open(self.emulator_log, "w") as log:
+            self.emulator = subprocess.Popen(["/bin/bash", os.path.join(SOURCE, "tools", "run-emulator.sh"), self.a.build],
+                                             stdin=subprocess.DEVNULL, stdout=log, stderr=subprocess.STDOUT, env=env,
+                                             start_new_session=True)
+        if not wait_for(lambda: "natural-gas.method applied" in self.emulator_text() or self.emulator.poll() is not None,
+                        40):
+            sys.exit("the emulator's method was not applied: " + self.emulator_text()[-3000:])
+        if self.emulator.poll() is not None:
+            sys.exit("run-emulator.sh ended: " + self.emulator_text()[-3000:])
+
+    def emulator_text(self):
+        with open(self.emulator_log, errors="replace") as f:
+            return f.read()
+
+    def analyser_log(self):
+        try:
+            with open(os.path.join(self.emulator_folder, "AnalyzerEmulator.log"), errors="replace") as f:
+                return f.read()
+        except OSError:
+            return ""
+
+    def stop_emulator(self):
+        """Ctrl-C as a user ends `make run`: SIGINT to the script's group; SIGKILL after 10 s."""
+        if self.emulator is None or self.emulator.poll() is not None:
+            return
+        os.killpg(self.emulator.pid, signal.SIGINT)
+        try:
+            self.emulator.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            os.killpg(self.emulator.pid, signal.SIGKILL)
+            self.emulator.wait()
+
+    def webjson(self):
+        out = subprocess.run([os.path.join(self.a.build, "bin", "webjson")], capture_output=True, text=True, timeout=20,
+                             env=dict(os.environ, ANALYZER_PORT_OFFSET=str(self.offset)))
+        return out.returncode, out.stdout
+
+    # ---- the station ----
+
+    def prepare_station(self):
+        os.makedirs(os.path.join(self.app, "Config"))
+        bin_folder = os.path.dirname(self.a.program)
+        shutil.copy(self.a.program, self.app)
+        shutil.copy(os.path.join(bin_folder, "quorvane.oem"), self.app)
+        with open(os.path.join(SOURCE, "emulator", "data", "1001.emucfg.args")) as f:
+            args = [line.rstrip("\n") for line in f if line.strip()]
+        config = os.path.join(self.app, "Config", "%d.cfg" % SERIAL)
+        subprocess.run([os.path.join(self.a.build, "bin", "emucfg"), *args, config], check=True,
+                       stdout=subprocess.DEVNULL)
+        subprocess.run([self.a.station_config, self.app, str(SERIAL), TITLE], check=True)
+        machine = os.path.join(self.root, "root", "etc", "lumbrel")
+        os.makedirs(machine)
+        with open(os.path.join(machine, "settings.ini"), "w") as f:
+            f.write("%s\nPath=%s/\n" % (SECTION, self.app))
+        user = os.path.join(self.root, "config", "lumbrel")
+        os.makedirs(user, mode=0o700)
+        fd = os.open(os.path.join(user, "settings.ini"), os.O_WRONLY | os.O_CREAT, 0o600)
+        with os.fdopen(fd, "w") as f:
+            f.write("%s\nadmin_user=%s\nadmin_passw=%s\nlast_user=%s\n" % (SECTION, ADMIN, PASSWORD, ADMIN))
+        # The launcher's control file: the instrument on the first tile.
+        header = struct.pack("<IId", 0x7FFF0002, 1, 46000.0) + b" " * 256
+        with open(os.path.join(self.app, "InstControl.dat"), "wb") as f:
+            f.write(header + struct.pack("<4i", SERIAL, -1, -1, -1))
+
+    def env(self):
+        env = dict(os.environ, DISPLAY=self.display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=self.runtime,
+                   ANALYZER_ROOT=os.path.join(self.root, "root"), XDG_CONFIG_HOME=os.path.join(self.root, "config"),
+                   HOME=os.path.join(self.root, "home"), ANALYZER_PORT_OFFSET=str(self.offset))
+        env.pop("QT_SCALE_FACTOR", None)
+        return env
+
+    def start_launcher(self):
+        os.makedirs(os.path.join(self.root, "home"), exist_ok=True)
+        self.xvfb, self.display = start_xvfb("1280x900x24")
+        self.launcher = subprocess.Popen([self.a.launcher], cwd=self.root, env=self.env(), stdout=subprocess.DEVNULL,
+                                         stderr=subprocess.DEVNULL)
+
+    def picture(self, name):
+        picture = keep_picture(self.display, os.path.join(self.a.artefacts, "suite"), name)
+        print("picture", picture)
+        return picture
+
+
+def workbench_title(display):
+    """The workbench's title once it shows the instrument's own state, else None."""
+    prefix = "%d-%s: " % (SERIAL, TITLE)
+    for w in windows(display):
+        if w[0].startswith(prefix) and w[0][len(prefix):] not in ("", "Initializing", "Connecting ..."):
+            return w[0]
+    return None
+
+
+def workbench_pid(root):
+    """The pid of the KeldaInst that runs from the application folder, or None."""
+    program = os.path.realpath(os.path.join(root, "station", "KeldaInst"))
+    for entry in os.listdir("/proc"):
+        if entry.isdigit():
+            try:
+                if os.readlink("/proc/%s/exe" % entry) == program:
+                    return int(entry)
+            except OSError:
+                pass
+    return None
+
+
+def double_click(keys, x, y):
+    keys.point(x, y)
+    time.sleep(0.1)
+    for _ in range(2):
+        keys.xtst.XTestFakeButtonEvent(keys.dpy, 1, 1, 0)
+        keys.x11.XFlush(keys.dpy)
+        time.sleep(0.03)
+        keys.xtst.XTestFakeButtonEvent(keys.dpy, 1, 0, 0)
+        keys.x11.XFlush(keys.dpy)
+        time.sleep(0.05)
+
+
+def login(s, keys):
+    if not wait_for(lambda: find(s.display, "Lumbrel Login") is not None, 20):
+        sys.exit("no login box; windows: %r" % windows(s.display))
+    time.sleep(0.5)
+    # The user box holds the last user; the password box has the focus.
+    for ch in PASSWORD:
+        keys.press("minus" if ch == "-" else ch)
+    keys.press("Return")
+    if not wait_for(lambda: find(s.display, LAUNCHER_TITLE) is not None or s.launcher.poll() is not None, 30):
+        sys.exit("the login as %s did not reach the main window; windows: %r" % (ADMIN, windows(s.display)))
+
+
+def launcher_check(s, failures):
+    """The tile and the grid name the instrument; the tile's centre on the screen."""
+    _, w, h, x, y = find(s.display, LAUNCHER_TITLE)
+    tile = None
+    words = []
+    deadline = time.monotonic() + 10
+    while tile is None and time.monotonic() < deadline:
+        time.sleep(0.5)
+        settled_screenshot(s.display)
+        picture = s.picture("suite-launcher.png")
+        words = ocr_words(picture, (x, y, x + w - 1, y + h - 1))
+        serials = sorted((wy, wx) for text, wx, wy in words if text == str(SERIAL))
+        # The tile above the grid: the serial's first (highest) place; the grid's row below it.
+        if len(serials) >= 2:
+            tile = (serials[0][1], serials[0][0])
+    text = " ".join(t for t, _, _ in words)
+    if tile is None:
+        failures.append("OCR did not read %d on both the tile and the grid: %r" % (SERIAL, text))
+    for wanted in ("Suite", "Configured", "Off"):
+        if wanted not in text:
+            failures.append("OCR did not read %r on the launcher: %r" % (wanted, text))
+    return tile
+
+
+def tile_words(s, tile, name):
+    """The words OCR reads on the launcher's tile whose serial is at `tile` (picture `name`)."""
+    _, w, h, x, y = find(s.display, LAUNCHER_TITLE)
+    picture = s.picture(name)
+    return [t for t, wx, wy in ocr_words(picture, (x, y, x + w - 1, y + h - 1))
+            if abs(wx - tile[0]) < 60 and 0 < wy - tile[1] < 120]
+
+
+def launcher_exit(s, keys, tile, failures):
+    """Once the tile reads "Off" again, File > Exit of the launcher; its status, None when it did not
+    end."""
+    words = []
+    deadline = time.monotonic() + 10
+    while "Off" not in words and time.monotonic() < deadline:
+        time.sleep(0.5)
+        words = tile_words(s, tile, "suite-launcher-closing.png")
+    if "Off" not in words:
+        failures.append("the tile does not read \"Off\" after the workbench ended: %r" % words)
+    _, w, h, x, y = find(s.display, LAUNCHER_TITLE)
+    keys.click(x + w - 60, y + h - 60)
+    keys.press("Alt_L", "f")
+    time.sleep(0.5)
+    keys.press("x")
+    try:
+        return s.launcher.wait(timeout=15)
+    except subprocess.TimeoutExpired:
+        s.picture("suite-launcher-closing.png")
+        return None
+
+
+# What the application folder holds once the suite is closed: what the user put there, the
+# instrument's folders and its settings file from the workbench, the client library's log and debug
+# files (in the working folder), and nothing else: no scratch file, no results without an analysis.
+STATION_AFTER = {
+    "KeldaInst", "quorvane.oem", "InstControl.dat", "Config/", "Config/%d.cfg" % SERIAL, "Config/%d.dat" % SERIAL,
+    "WorkSpace/", "AnalyzerClientDll.log", "info.txt", "fatal.txt", "data.txt", "%d/" % SERIAL,
+} | {"%d/%s/" % (SERIAL, sub) for sub in ("Application", "Data", "Export", "FTP", "Method", "Modbus", "Reprocess",
+                                          "Sequence", "SiteInfo", "USB")}
+
+
+def station_contents(app):
+    """Every file and folder under the application folder, relative, folders ending with "/"."""
+    found = set()
+    for folder, subs, files in os.walk(app):
+        rel = os.path.relpath(folder, app)
+        prefix = "" if rel == "." else rel + "/"
+        found |= {prefix + d + "/" for d in subs} | {prefix + f for f in files}
+    return found
+
+
+def ended(pid):
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().split()[2] == "Z"
+    except OSError:
+        return True
+
+
+def workbench_exit(s, keys, pid, box):
+    """File > Exit of the workbench: a click on the menu bar's first entry, its mnemonic. The menu is
+    off while the start-up's uploads run: tried again until it ends the program."""
+    left, top, _, _ = box
+    deadline = time.monotonic() + 20
+    while time.monotonic() < deadline:
+        keys.click(left + 20, top - 40)
+        time.sleep(0.5)
+        keys.press("x")
+        if wait_for(lambda: ended(pid), 3):
+            return True
+        keys.press("Escape")
+    return False
+
+
+def open_workbench(s, failures, started):
+    """The station up to the connected workbench: (tile, workbench pid, its background box)."""
+    s.prepare_station()
+    s.start_launcher()
+    keys = Keyboard(s.display)
+    login(s, keys)
+    tile = launcher_check(s, failures)
+    if tile is None:
+        sys.exit("; ".join(failures))
+    # The tile's double-click opens the instrument in the administrator's mode: control.
+    double_click(keys, *tile)
+    if not wait_for(lambda: workbench_title(s.display) is not None, 30):
+        s.picture("suite-workbench.png")
+        sys.exit("the workbench's title never showed the instrument's state: %r" % windows(s.display))
+    pid = workbench_pid(s.root)
+    box = wait_settled(s.display, s.launcher)
+    print("workbench", workbench_title(s.display), "after %.1f s" % (time.monotonic() - started))
+    return keys, tile, pid, box
+
+
+def close_check(s, failures, started):
+    """The workbench opened and closed, the launcher closed, the analyser still serving."""
+    keys, tile, pid, box = open_workbench(s, failures, started)
+    picture = s.picture("suite-workbench.png")
+    if pid is None:
+        failures.append("no KeldaInst runs from the application folder")
+    elif not established_to(6120 + s.offset, pid):
+        failures.append("KeldaInst holds no connection to the emulator's port %d" % (6120 + s.offset))
+    else:
+        with open("/proc/%d/cmdline" % pid) as f:
+            args = f.read().split("\0")
+        if "/Mcontrol" not in args or "/Emu" in args:
+            failures.append("KeldaInst was not started in control mode on the configured address: %r" % args)
+    # The analyser took the workbench as its controller (class 0), not as a reader.
+    if not wait_for(lambda: "ConnectionClass = 0, ClientName = Lumbrel" in s.analyser_log(), 5):
+        failures.append("the analyser saw no controller log in from the workbench")
+    if "Information Message" in [w[0] for w in windows(s.display)]:
+        failures.append("an error window is open (picture: %s)" % picture)
+    shot = settled_screenshot(s.display)
+    if non_blank(shot, background=(0, 0, 0)) < 0.5:
+        failures.append("the screen is not painted (picture: %s)" % picture)
+    # The running workbench announces itself to the launcher: its tile turns "Busy".
+    words = tile_words(s, tile, "suite-workbench.png")
+    if "Busy" not in words:
+        failures.append("the launcher's tile does not read \"Busy\": %r" % words)
+
+    # The user closes the workbench, then the launcher; the analyser goes on.
+    if pid is not None and box is not None and not workbench_exit(s, keys, pid, box):
+        failures.append("File > Exit did not end the workbench")
+    status = launcher_exit(s, keys, tile, failures)
+    if status != 0:
+        failures.append("File > Exit of the launcher: status %s" % status)
+    keys.close()
+    code, document = s.webjson()
+    if code != 0 or '"GC_state"' not in document:
+        failures.append("the emulator does not answer after the suite closed: %d %r" % (code, document[:300]))
+    left = station_contents(s.app)
+    if left != STATION_AFTER:
+        failures.append("the application folder holds %r more and lacks %r" %
+                        (sorted(left - STATION_AFTER), sorted(STATION_AFTER - left)))
+    with open(os.path.join(s.root, "config", "lumbrel", "settings.ini")) as f:
+        store = f.read()
+    if PASSWORD in store or "admin_passw_hash=$argon2id$" not in store:
+        failures.append("the user's settings after the login: %r" % store)
+
+
+def modbus_five(s):
+    """Superior calorific value, Wobbe index, relative density, methane mol % and the analysis counter
+    as mbpoll reads them from holding register 40001 on."""
+    out = subprocess.run(["mbpoll", "-m", "tcp", "-p", str(502 + s.offset), "-a", "1", "-t", "4:float", "-r", "1",
+                          "-c", "5", "-1", "127.0.0.1"], capture_output=True, text=True, timeout=20)
+    values = re.findall(r"^\[\d+\]:\s+(\S+)", out.stdout, re.M)
+    return [float(v) for v in values] if len(values) == 5 else None
+
+
+def counter(s):
+    five = modbus_five(s)
+    return int(five[4]) if five else 0
+
+
+def open_menu_entry(s, keys, box, menu, mnemonic):
+    """A click on the workbench's menu `menu` (found by OCR on its menu bar), then the entry's mnemonic."""
+    left, top, right, _ = box
+    bar = (left, top - 52, right, top - 30)
+    picture = s.picture("suite-menu-bar.png")
+    places = [(x, y) for text, x, y in ocr_words(picture, bar) if text == menu]
+    os.unlink(picture)
+    if not places:
+        return False
+    keys.click(*places[0])
+    time.sleep(0.5)
+    keys.press(mnemonic)
+    return True
+
+
+def analyses_check(s, failures, started):
+    """Two analyses with the workbench connected: the live trace of channel 1 during the second, and
+    the application report after it."""
+    keys, tile, pid, box = open_workbench(s, failures, started)
+    left, top, right, bottom = box
+    if not wait_for(lambda: counter(s) >= 1, 40 - (time.monotonic() - started)):
+        sys.exit("no analysis within 40 s: %r" % modbus_five(s))
+    # The second run's peaks of channel 1 come within its first 8 s.
+    time.sleep(8)
+    shot = settled_screenshot(s.display)
+    s.picture("suite-chromatogram.png")
+    # The report opened during the second run, maximised; it follows the results as they come.
+    report_open = False
+    for _ in range(3):
+        if open_menu_entry(s, keys, box, "Report", "a"):
+            time.sleep(1.5)
+            # The new child window comes first in the cascade: its title bar's double-click maximises it.
+            double_click(keys, left + 150, top + 10)
+            time.sleep(1)
+            picture = s.picture("suite-app-report.png")
+            if "ENERGY" in [t for t, _, _ in ocr_words(picture, box)]:
+                report_open = True
+                break
+        keys.press("Escape")
+    if not report_open:
+        sys.exit("Report > Application Report showed no report")
+    if not wait_for(lambda: counter(s) >= 2, 50 - (time.monotonic() - started)):
+        sys.exit("no second analysis within 50 s: %r" % modbus_five(s))
+    print("analyses", modbus_five(s), "after %.1f s" % (time.monotonic() - started))
+    # Read once the report names the analysis Modbus names (the workbench uploads it after the run).
+    while True:
+        before = modbus_five(s)
+        picture = s.picture("suite-app-report.png")
+        after = modbus_five(s)
+        report = ReportReading(ocr_words(picture, box))
+        if report.run_number() == str(int(after[4])) or time.monotonic() - started > 54:
+            break
+        time.sleep(0.5)
+    report_check(s, report, before, after, failures)
+    chromatogram_check(s, shot, box, failures)
+
+
+COMPONENTS = ("N2", "C1", "CO2", "C2", "C3", "iC4", "nC4", "iC5", "nC5", "nC6")
+
+
+def decimals(text):
+    return len(text.partition(".")[2])
+
+
+def number(text):
+    try:
+        return float(text)
+    except ValueError:
+        return None
+
+
+def same_to_printed_digits(printed, value, other_digits=None):
+    """True when `value` rounds to the printed text; a value printed by a peer with fewer digits
+    (`other_digits` decimals) is compared to those."""
+    digits = decimals(printed) if other_digits is None else min(decimals(printed), other_digits)
+    return abs(float(printed) - value) <= 0.5 * 10 ** -digits + 1e-12
+
+
+def same_name(text):
+    """A component's code as OCR reads it in the grid's font: case lost, 1 read as l, 5 as s."""
+    return text.lower().replace("l", "1").replace("s", "5")
+
+
+class ReportReading:
+    """The application report as OCR reads it: rows of words (text, x, y) grouped by their height."""
+
+    def __init__(self, words):
+        self.rows = []
+        for text, x, y in sorted(words, key=lambda w: (w[2], w[1])):
+            if self.rows and abs(self.rows[-1][0] - y) <= 5:
+                self.rows[-1][1].append((text, x))
+            else:
+                self.rows.append((y, [(text, x)]))
+        for _, row in self.rows:
+            row.sort(key=lambda w: w[1])
+        self.header = {}
+        for _, row in self.rows:
+            texts = [t for t, _ in row]
+            if "Peakname" in texts:
+                self.header = {t: x for t, x in row}
+
+    def run_number(self):
+        run = self.row_with("Run", "Number")
+        return next((t for t, _ in run if t.isdigit()), None) if run else None
+
+    def row_with(self, *wanted):
+        for _, row in self.rows:
+            texts = [t for t, _ in row]
+            if all(w in texts for w in wanted):
+                return row
+        return None
+
+    def first_number_after(self, wanted, after):
+        """The first number right of the word `after` on the first row holding every word of `wanted`."""
+        row = self.row_with(*wanted)
+        if row is None:
+            return None
+        texts = [t for t, _ in row]
+        start = texts.index(after) + 1 if after in texts else 0
+        for t in texts[start:]:
+            if number(t) is not None and "." in t:
+                return t
+        return None
+
+    def norm_conc(self, component):
+        """The component's normalised concentration: its row's number under "Norm."."""
+        column = self.header.get("Norm.")
+        if column is None:
+            return None
+        for _, row in self.rows:
+            texts = [same_name(t) for t, _ in row]
+            if same_name(component) in texts:
+                cells = [(abs(x - column - 15), t) for t, x in row if number(t) is not None and "." in t]
+                if cells:
+                    return min(cells)[1]
+        return None
+
+
+def emcalc(s, composition):
+    gas = os.path.join(s.root, "report-gas.txt")
+    with open(gas, "w") as f:
+        for code, pct in composition.items():
+            f.write("%s %s\n" % (code, pct))
+    out = subprocess.run([os.path.join(s.a.build, "bin", "emcalc"), "--method", "iso1995", "--combustion-temperature",
+                          "25", "--metering-temperature", "20", "--pressure", "1.01325", "--constants",
+                          os.path.join(SOURCE, "data", "component-constants"), gas],
+                         capture_output=True, text=True, timeout=20)
+    if out.returncode != 0:
+        sys.exit("emcalc failed: " + out.stderr)
+    results = {}
+    for line in out.stdout.splitlines():
+        fields = line.split()
+        if len(fields) >= 2 and number(fields[1]) is not None:
+            results[fields[0]] = float(fields[1])
+    return results
+
+
+def report_check(s, report, before, after, failures):
+    """The report's run, composition and energy results against Modbus at the same analysis counter
+    and emcalc on the report's own composition, each to the digits printed."""
+    run_number = report.run_number()
+    if before is None or after is None or before[4] != after[4]:
+        failures.append("the analysis counter moved while the report was read: %r then %r" % (before, after))
+        return
+    if run_number is None or int(run_number) != int(before[4]):
+        failures.append("the report's run number %r is not Modbus's analysis counter %d" % (run_number, before[4]))
+    scv, wobbe, density, methane, _ = before
+    del wobbe  # the Wobbe index's row is below the report's first view
+    composition = {}
+    for code in COMPONENTS:
+        printed = report.norm_conc(code)
+        if printed is None:
+            failures.append("the report shows no normalised concentration of %s" % code)
+        else:
+            composition[code] = float(printed)
+    if failures:
+        return
+    total = sum(composition.values())
+    if abs(total - 100) > 0.001:
+        failures.append("the report's composition sums to %.6f" % total)
+    # Modbus's floats print with 6 significant digits.
+    if not same_to_printed_digits(report.norm_conc("C1"), methane, 4):
+        failures.append("methane: the report prints %s, Modbus 40007 reads %s" % (report.norm_conc("C1"), methane))
+    printed_scv = report.first_number_after(("Superior", "[MJ/m3]"), "[MJ/m3]")
+    printed_density = report.first_number_after(("Relative", "Density,Real"), "[-]")
+    calculated = emcalc(s, composition)
+    # Each printed value against its Modbus register and emcalc's result (None: not compared). The
+    # relative density is the analyser's real one, which emcalc reckons with the air's compressibility
+    # at the metering temperature: not compared with it.
+    for name, printed, modbus, result in (("superior calorific value", printed_scv, scv, "ISOHs"),
+                                          ("relative density", printed_density, density, None)):
+        if printed is None:
+            failures.append("the report shows no %s" % name)
+            continue
+        if modbus is not None and not same_to_printed_digits(printed, modbus):
+            failures.append("%s: the report prints %s, Modbus reads %s" % (name, printed, modbus))
+        if result is not None and not same_to_printed_digits(printed, calculated.get(result, float("nan"))):
+            failures.append("%s: the report prints %s, emcalc computes %s from its composition" %
+                            (name, printed, calculated.get(result)))
+    print("report run %s: C1 %s, superior calorific value %s, relative density %s; Modbus %r; emcalc %s %s" %
+          (run_number, report.norm_conc("C1"), printed_scv, printed_density, before, calculated.get("ISOHs"),
+           calculated.get("ISORelDensity")))
+
+
+def chromatogram_check(s, shot, box, failures):
+    """Channel 1's window during the second run: the live trace scaled its axis to the methane peak
+    (about 30 mV; the empty window reads -1 to 1)."""
+    left, top, _, _ = box
+    window = (left, top, left + 567, top + 275)
+    picture = os.path.join(s.a.artefacts, "suite", "suite-chromatogram.png")
+    words = [t for t, _, _ in ocr_words(picture, window)]
+    if "Channel" not in words or "30" not in words or "Seconds" not in words:
+        failures.append("channel 1's window does not show the run's peak: %r" % words)
+    height = trace_height(shot, (left + 45, top + 55, left + 535, top + 215))
+    if height < 60:
+        failures.append("channel 1's trace rises %d pixels: no peak" % height)
+
+
+def trace_height(ppm, box):
+    """How many pixel rows of `box` the dark trace crosses: a flat base line one or two, a peak most."""
+    require_modules("numpy")
+    import numpy
+    width, height, pixels = read_ppm(ppm)
+    image = numpy.frombuffer(pixels, dtype=numpy.uint8, count=width * height * 3).reshape(height, width, 3)
+    left, top, right, bottom = box
+    dark = numpy.all(image[top:bottom + 1, left:right + 1] < 100, axis=2)
+    return int(numpy.any(dark, axis=1).sum())
+
+
+def main():
+    require_tools(*X_TOOLS, "tesseract", "convert", "mbpoll")
+    import argparse
+    p = argparse.ArgumentParser()
+    p.add_argument("--phase", choices=("close", "analyses"), required=True)
+    p.add_argument("--launcher", required=True)
+    p.add_argument("--program", required=True, help="KeldaInst")
+    p.add_argument("--station-config", required=True)
+    p.add_argument("--compressed-folder", required=True)
+    p.add_argument("--build", required=True)
+    p.add_argument("--artefacts", required=True)
+    a = p.parse_args()
+
+    failures = []
+    with Stand(a) as s:
+        started = time.monotonic()
+        s.start_emulator(a.phase == "analyses")
+        print("emulator ready after %.1f s" % (time.monotonic() - started))
+        (analyses_check if a.phase == "analyses" else close_check)(s, failures, started)
+        if failures:
+            sys.exit("; ".join(failures) + "\nrun-emulator.sh's output ends:\n" + s.emulator_text()[-2000:])
+    print("ok")
+
+
+if __name__ == "__main__":
+    main()
