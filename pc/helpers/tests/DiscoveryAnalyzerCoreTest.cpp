@@ -80,7 +80,17 @@ TEST_F(DiscoveryAgainstAnalyzerCore, SearchStatusAndControllerAsTheServerReports
   EXPECT_EQ(1, ZephyrGetModuleServerControlClient(&window_, 2024, kLoopback, &controller));
   EXPECT_EQ(0u, controller) << "nobody in control yet";
 
-  // A controller logs in through the client library.
+  // A controller logs in through the client library, which writes its log files into the current
+  // folder: the test's own, not the source tree.
+  char cwd[4096] = {};
+  ASSERT_NE(nullptr, ::getcwd(cwd, sizeof cwd));
+  ASSERT_EQ(0, ::chdir(root_.dir().c_str()));
+  struct Back {
+    const char* to;
+    ~Back() {
+      if (::chdir(to) != 0) ADD_FAILURE() << "chdir back";
+    }
+  } back{cwd};
   void* dll = ::dlopen(CLIENT_DLL, RTLD_NOW | RTLD_LOCAL);
   ASSERT_NE(nullptr, dll) << ::dlerror();
   auto startupGC = reinterpret_cast<long (*)(long, long, long, long, long, char*)>(::dlsym(dll, "startupGC"));
