@@ -673,9 +673,27 @@ def print_check(s, failures, started):
     keys, _, _, box = open_workbench(s, failures, started)
     if not wait_for(lambda: counter(s) >= 1, 40 - (time.monotonic() - started)):
         sys.exit("no analysis within 40 s: %r" % modbus_five(s))
-    # The workbench uploads the run's results after the analysis ends.
-    time.sleep(2)
-    before = modbus_five(s)
+    pdf = os.path.join(s.root, "home", "print.pdf")
+    # The workbench uploads the run's results after the analysis ends: printed again while the
+    # printout names an older run.
+    while True:
+        time.sleep(2)
+        before = modbus_five(s)
+        text = print_report(s, keys, box, pdf)
+        after = modbus_five(s)
+        run = re.search(r"^Run Number\s+(\d+)", text, re.M)
+        if (run and after and int(run.group(1)) == int(after[4])) or time.monotonic() - started > 45:
+            break
+    keys.close()
+    shutil.copy(pdf, os.path.join(s.a.artefacts, "suite", "suite-app-report.pdf"))
+    printed_report_check(text, before, after, failures)
+
+
+def print_report(s, keys, box, pdf):
+    """Report > Print Application Report, accepted in the printer dialog, which prints into `pdf`
+    without a printer; the file's text."""
+    if os.path.exists(pdf):
+        os.unlink(pdf)
     if not open_menu_entry(s, keys, box, "Report", "p"):
         sys.exit("no Report menu on the workbench")
     if not wait_for(lambda: find(s.display, "Print Application Report") is not None, 10):
@@ -683,17 +701,12 @@ def print_check(s, failures, started):
         sys.exit("no printer dialog: %r" % windows(s.display))
     time.sleep(1)
     s.picture("suite-print.png")
-    # Without a printer the dialog prints into a PDF file, print.pdf in the user's home.
     keys.press("Return")
-    pdf = os.path.join(s.root, "home", "print.pdf")
     if not wait_for(lambda: find(s.display, "Print Application Report") is None and os.path.exists(pdf), 15):
         s.picture("suite-print.png")
         sys.exit("no PDF file was printed: %r" % windows(s.display))
     time.sleep(1)
-    after = modbus_five(s)
-    keys.close()
-    shutil.copy(pdf, os.path.join(s.a.artefacts, "suite", "suite-app-report.pdf"))
-    printed_report_check(pdf_text(pdf), before, after, failures)
+    return pdf_text(pdf)
 
 
 def printed_value(text, label, unit):
