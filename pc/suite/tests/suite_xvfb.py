@@ -27,7 +27,7 @@ its method starts the automation; the workbench, opened the same way, follows tw
 With --phase print, on the same compressed method: after the first analysis, Report > Print Application
 Report into the printer dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number,
 composition, superior heating value and relative density with their units, each what Modbus reads.
-Pictures in build/test-artefacts/suite/."""
+Pictures in build/test-artefacts/suite/<phase>/."""
 import os
 import re
 import shutil
@@ -93,6 +93,8 @@ class Stand:
         os.makedirs(self.runtime, mode=0o700)
         self.emulator_log = os.path.join(self.root, "run-emulator.log")
         self.emulator = self.xvfb = self.display = self.launcher = None
+        # A folder per phase: the phases run side by side and share the pictures' names.
+        self.pictures = os.path.join(a.artefacts, "suite", a.phase)
 
     def __enter__(self):
         return self
@@ -209,7 +211,7 @@ class Stand:
                                          stderr=subprocess.DEVNULL)
 
     def picture(self, name):
-        picture = keep_picture(self.display, os.path.join(self.a.artefacts, "suite"), name)
+        picture = keep_picture(self.display, self.pictures, name)
         print("picture", picture)
         return picture
 
@@ -646,7 +648,7 @@ def chromatogram_check(s, shot, box, failures):
     (about 30 mV; the empty window reads -1 to 1)."""
     left, top, _, _ = box
     window = (left, top, left + 567, top + 275)
-    picture = os.path.join(s.a.artefacts, "suite", "suite-chromatogram.png")
+    picture = os.path.join(s.pictures, "suite-chromatogram.png")
     words = [t for t, _, _ in ocr_words(picture, window)]
     if "Channel" not in words or "30" not in words or "Seconds" not in words:
         failures.append("channel 1's window does not show the run's peak: %r" % words)
@@ -685,7 +687,7 @@ def print_check(s, failures, started):
         if (run and after and int(run.group(1)) == int(after[4])) or time.monotonic() - started > 45:
             break
     keys.close()
-    shutil.copy(pdf, os.path.join(s.a.artefacts, "suite", "suite-app-report.pdf"))
+    shutil.copy(pdf, os.path.join(s.pictures, "suite-app-report.pdf"))
     printed_report_check(text, before, after, failures)
 
 
