@@ -24,7 +24,10 @@ its method starts the automation; the workbench, opened the same way, follows tw
   concentration, summing to 100; methane, the superior calorific value and the relative density are,
   to the digits printed, what a Modbus master (mbpoll) reads; emcalc on the report's composition gives
   its superior calorific value.
-Pictures in build/test-artefacts/suite/."""
+With --phase print, on the same compressed method: after the first analysis, Report > Print Application
+Report into the printer dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number,
+composition, superior heating value and relative density with their units, each what Modbus reads.
+Pictures in build/test-artefacts/suite/<phase>/."""
 import os
 import re
 import shutil
@@ -39,7 +42,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "testsupport"))
 from xvfb_kit import (X_TOOLS, Keyboard, free_port_offset, keep_picture, read_ppm, require_modules,  # noqa: E402
-                      require_tools, settled_screenshot, non_blank, start_xvfb, stop, wait_for, wait_settled, established_to)
+                      require_tools, settled_screenshot, non_blank, pdf_text, start_xvfb, stop, wait_for, wait_settled, established_to)
 from xvfb_kit import titled_windows as windows  # noqa: E402
 
 SERIAL = 1001
@@ -90,6 +93,8 @@ class Stand:
         os.makedirs(self.runtime, mode=0o700)
         self.emulator_log = os.path.join(self.root, "run-emulator.log")
         self.emulator = self.xvfb = self.display = self.launcher = None
+        # A folder per phase: the phases run side by side and share the pictures' names.
+        self.pictures = os.path.join(a.artefacts, "suite", a.phase)
 
     def __enter__(self):
         return self
@@ -206,7 +211,7 @@ class Stand:
                                          stderr=subprocess.DEVNULL)
 
     def picture(self, name):
-        picture = keep_picture(self.display, os.path.join(self.a.artefacts, "suite"), name)
+        picture = keep_picture(self.display, self.pictures, name)
         print("picture", picture)
         return picture
 
@@ -643,7 +648,7 @@ def chromatogram_check(s, shot, box, failures):
     (about 30 mV; the empty window reads -1 to 1)."""
     left, top, _, _ = box
     window = (left, top, left + 567, top + 275)
-    picture = os.path.join(s.a.artefacts, "suite", "suite-chromatogram.png")
+    picture = os.path.join(s.pictures, "suite-chromatogram.png")
     words = [t for t, _, _ in ocr_words(picture, window)]
     if "Channel" not in words or "30" not in words or "Seconds" not in words:
         failures.append("channel 1's window does not show the run's peak: %r" % words)
@@ -663,11 +668,94 @@ def trace_height(ppm, box):
     return int(numpy.any(dark, axis=1).sum())
 
 
+def print_check(s, failures, started):
+    """After the first analysis, Report > Print Application Report into the printer dialog's PDF file:
+    the file's text names the run Modbus counts, the composition and the energy results Modbus reads,
+    to the digits printed, with their units."""
+    keys, _, _, box = open_workbench(s, failures, started)
+    if not wait_for(lambda: counter(s) >= 1, 40 - (time.monotonic() - started)):
+        sys.exit("no analysis within 40 s: %r" % modbus_five(s))
+    pdf = os.path.join(s.root, "home", "print.pdf")
+    # The workbench uploads the run's results after the analysis ends: printed again while the
+    # printout names an older run.
+    while True:
+        time.sleep(2)
+        before = modbus_five(s)
+        text = print_report(s, keys, box, pdf)
+        after = modbus_five(s)
+        run = re.search(r"^Run Number\s+(\d+)", text, re.M)
+        if (run and after and int(run.group(1)) == int(after[4])) or time.monotonic() - started > 45:
+            break
+    keys.close()
+    shutil.copy(pdf, os.path.join(s.pictures, "suite-app-report.pdf"))
+    printed_report_check(text, before, after, failures)
+
+
+def print_report(s, keys, box, pdf):
+    """Report > Print Application Report, accepted in the printer dialog, which prints into `pdf`
+    without a printer; the file's text."""
+    if os.path.exists(pdf):
+        os.unlink(pdf)
+    if not open_menu_entry(s, keys, box, "Report", "p"):
+        sys.exit("no Report menu on the workbench")
+    if not wait_for(lambda: find(s.display, "Print Application Report") is not None, 10):
+        s.picture("suite-print.png")
+        sys.exit("no printer dialog: %r" % windows(s.display))
+    time.sleep(1)
+    s.picture("suite-print.png")
+    keys.press("Return")
+    if not wait_for(lambda: find(s.display, "Print Application Report") is None and os.path.exists(pdf), 15):
+        s.picture("suite-print.png")
+        sys.exit("no PDF file was printed: %r" % windows(s.display))
+    time.sleep(1)
+    return pdf_text(pdf)
+
+
+def printed_value(text, label, unit):
+    """The first number after `unit` on the printed line starting with `label` (the dry gas's column)."""
+    m = re.search(r"^.*?%s\s+%s\s+(-?\d+\.\d+)" % (re.escape(label), re.escape(unit)), text, re.M)
+    return m.group(1) if m else None
+
+
+def printed_report_check(text, before, after, failures):
+    """The printed application report against Modbus at the same analysis counter."""
+    if before is None or after is None or before[4] != after[4]:
+        failures.append("the analysis counter moved while the report was printed: %r then %r" % (before, after))
+        return
+    scv, _, density, methane, analyses = before
+    run = re.search(r"^Run Number\s+(\d+)", text, re.M)
+    if run is None or int(run.group(1)) != int(analyses):
+        failures.append("the printed run number %r is not Modbus's analysis counter %d" %
+                        (run and run.group(1), analyses))
+    # The component table: number, channel, name, ESTD, normalised concentration, ...
+    rows = dict(re.findall(r"^\d+\s+\d\s+(\w+)\s+-?\d+\.\d+\s+(-?\d+\.\d+)\s", text, re.M))
+    missing = [c for c in COMPONENTS if c not in rows]
+    if missing:
+        failures.append("the printed report lacks %r" % missing)
+        return
+    total = sum(float(rows[c]) for c in COMPONENTS)
+    if abs(total - 100) > 0.001:
+        failures.append("the printed composition sums to %.6f" % total)
+    # Modbus's floats print with 6 significant digits.
+    if not same_to_printed_digits(rows["C1"], methane, 4):
+        failures.append("methane: the report prints %s, Modbus 40007 reads %s" % (rows["C1"], methane))
+    for label, unit, modbus in (("Superior Heating Value (Volume Real)", "[MJ/m3]", scv),
+                                ("Relative Density,Real", "[-]", density)):
+        printed = printed_value(text, label, unit)
+        if printed is None:
+            failures.append("the printed report has no %s in %s" % (label, unit))
+        elif not same_to_printed_digits(printed, modbus):
+            failures.append("%s: the report prints %s, Modbus reads %s" % (label, printed, modbus))
+    print("printed run %s: C1 %s, superior heating value %s, relative density %s; Modbus %r" %
+          (run and run.group(1), rows["C1"], printed_value(text, "Superior Heating Value (Volume Real)", "[MJ/m3]"),
+           printed_value(text, "Relative Density,Real", "[-]"), before))
+
+
 def main():
-    require_tools(*X_TOOLS, "tesseract", "convert", "mbpoll")
+    require_tools(*X_TOOLS, "tesseract", "convert", "mbpoll", "pdftotext")
     import argparse
     p = argparse.ArgumentParser()
-    p.add_argument("--phase", choices=("close", "analyses"), required=True)
+    p.add_argument("--phase", choices=("close", "analyses", "print"), required=True)
     p.add_argument("--launcher", required=True)
     p.add_argument("--program", required=True, help="KeldaInst")
     p.add_argument("--station-config", required=True)
@@ -679,9 +767,9 @@ def main():
     failures = []
     with Stand(a) as s:
         started = time.monotonic()
-        s.start_emulator(a.phase == "analyses")
+        s.start_emulator(a.phase != "close")
         print("emulator ready after %.1f s" % (time.monotonic() - started))
-        (analyses_check if a.phase == "analyses" else close_check)(s, failures, started)
+        {"close": close_check, "analyses": analyses_check, "print": print_check}[a.phase](s, failures, started)
         if failures:
             sys.exit("; ".join(failures) + "\nrun-emulator.sh's output ends:\n" + s.emulator_text()[-2000:])
     print("ok")
