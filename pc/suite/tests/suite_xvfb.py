@@ -472,10 +472,14 @@ def analyses_check(s, failures, started):
             time.sleep(1.5)
             # The new child window comes first in the cascade: its title bar's double-click maximises it.
             double_click(keys, left + 150, top + 10)
-            time.sleep(1)
-            picture = s.picture("suite-app-report.png")
-            if "ENERGY" in [t for t, _, _ in ocr_words(picture, box)]:
-                report_open = True
+            # A loaded machine paints later: read again for a few seconds before opening anew.
+            for _ in range(4):
+                time.sleep(1)
+                picture = s.picture("suite-app-report.png")
+                if "ENERGY" in [t for t, _, _ in ocr_words(picture, box)]:
+                    report_open = True
+                    break
+            if report_open:
                 break
         keys.press("Escape")
     if not report_open:
