@@ -472,14 +472,10 @@ def analyses_check(s, failures, started):
             time.sleep(1.5)
             # The new child window comes first in the cascade: its title bar's double-click maximises it.
             double_click(keys, left + 150, top + 10)
-            # A loaded machine paints later: read again for a few seconds before opening anew.
-            for _ in range(4):
-                time.sleep(1)
-                picture = s.picture("suite-app-report.png")
-                if "ENERGY" in [t for t, _, _ in ocr_words(picture, box)]:
-                    report_open = True
-                    break
-            if report_open:
+            time.sleep(1)
+            picture = s.picture("suite-app-report.png")
+            if "ENERGY" in [t for t, _, _ in ocr_words(picture, box)]:
+                report_open = True
                 break
         keys.press("Escape")
     if not report_open:
@@ -493,7 +489,9 @@ def analyses_check(s, failures, started):
         picture = s.picture("suite-app-report.png")
         after = modbus_five(s)
         report = ReportReading(ocr_words(picture, box))
-        if report.run_number() == str(int(after[4])) or time.monotonic() - started > 54:
+        # An analysis that lands while the screen is read means another reading.
+        steady = before is not None and after is not None and before[4] == after[4]
+        if (steady and report.run_number() == str(int(after[4]))) or time.monotonic() - started > 75:
             break
         time.sleep(0.5)
     report_check(s, report, before, after, failures)
@@ -629,11 +627,10 @@ def report_check(s, report, before, after, failures):
     printed_scv = report.first_number_after(("Superior", "[MJ/m3]"), "[MJ/m3]")
     printed_density = report.first_number_after(("Relative", "Density,Real"), "[-]")
     calculated = emcalc(s, composition)
-    # Each printed value against its Modbus register and emcalc's result (None: not compared). The
-    # relative density is the analyser's real one, which emcalc reckons with the air's compressibility
-    # at the metering temperature: not compared with it.
+    # Each printed value against its Modbus register and emcalc's result at the method's metering
+    # conditions (20 degC and the air's compressibility there).
     for name, printed, modbus, result in (("superior calorific value", printed_scv, scv, "ISOHs"),
-                                          ("relative density", printed_density, density, None)):
+                                          ("relative density", printed_density, density, "ISORelDensity")):
         if printed is None:
             failures.append("the report shows no %s" % name)
             continue
