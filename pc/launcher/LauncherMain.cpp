@@ -83,8 +83,8 @@ LauncherMain::LauncherMain(Parts parts) : p_(std::move(parts)) {}
 LauncherMain::~LauncherMain() {
   if (!sink_) return;
   sink_->owner = nullptr;
-  if (p_.module.InstrMain()) p_.module.InstrMain()->Events().unadvise(mainCookie_);
-  if (p_.module.InstrConfig()) p_.module.InstrConfig()->Events().unadvise(configCookie_);
+  if (advisedMain_) advisedMain_->Events().unadvise(mainCookie_);
+  if (advisedConfig_) advisedConfig_->Events().unadvise(configCookie_);
 }
 
 void LauncherMain::RootMessage(const std::string& text, std::int32_t style) {
@@ -131,8 +131,10 @@ void LauncherMain::Load() {
   if (!sink_) {
     sink_ = std::make_shared<RootSink>();
     sink_->owner = this;
-    mainCookie_ = p_.module.InstrMain()->Events().advise(sink_);
-    configCookie_ = p_.module.InstrConfig()->Events().advise(sink_);
+    advisedMain_ = p_.module.InstrMain();
+    advisedConfig_ = p_.module.InstrConfig();
+    mainCookie_ = advisedMain_->Events().advise(sink_);
+    configCookie_ = advisedConfig_->Events().advise(sink_);
   }
   auto paths = p_.module.InstrMain()->IKeldaData()->DKeldaDFilePaths();
   paths->SetAppDirNames(AppFolder(), 0);

@@ -145,6 +145,9 @@ class LauncherMain {
   EmulatorSession emulator_;
   struct RootSink;
   std::shared_ptr<RootSink> sink_;
+  // The root objects the sink is advised on, held until it is unadvised: the module may be gone first.
+  std::shared_ptr<IInstrMain> advisedMain_;
+  std::shared_ptr<IInstrConfig> advisedConfig_;
   std::uint32_t mainCookie_ = 0, configCookie_ = 0;
   // Started workbenches, kept only to reap them when they end.
   std::list<ChildProgram> workbenches_;

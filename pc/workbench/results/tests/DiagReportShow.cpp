@@ -11,6 +11,11 @@
 #include <iostream>
 #include <unistd.h>
 
+// fontconfig and D-Bus keep memory to the program's end.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QTemporaryDir folder;
