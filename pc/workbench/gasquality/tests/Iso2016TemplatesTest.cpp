@@ -25,7 +25,7 @@ std::string bytesOf(const fs::path& p) {
 class Iso2016Templates : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("h157-templates-" + std::to_string(::getpid()));
+    root_ = fs::temp_directory_path() / ("iso2016-templates-" + std::to_string(::getpid()));
     fs::create_directories(root_ / "app");
     AnyApp::InitModule();
     app_ = AnyApp::GetAnyApp();
