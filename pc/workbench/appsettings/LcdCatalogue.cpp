@@ -166,12 +166,6 @@ std::string LcdCatalogue::FindParamText(std::int32_t value) const {
   return std::string();
 }
 
-int LcdCatalogue::FindParamIndex(std::int32_t value) const {
-  for (std::size_t i = 0; i < entries_.size(); ++i)
-    if (grid::EntryNumber(entries_[i]) == value) return static_cast<int>(i);
-  return 0;
-}
-
 std::vector<std::string> LcdChannelList(LcdChannelKind kind, int count) {
   switch (kind) {
     case LcdChannelKind::Board:

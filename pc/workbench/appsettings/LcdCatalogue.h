@@ -28,8 +28,6 @@ class LcdCatalogue {
   const std::vector<std::string>& Entries() const { return entries_; }
   // The first entry numbered value; empty when there is none.
   std::string FindParamText(std::int32_t value) const;
-  // Its position; 0 ("0. None") when there is none.
-  int FindParamIndex(std::int32_t value) const;
 
  private:
   std::vector<std::string> entries_;

@@ -5,6 +5,7 @@
 #include "FormRecords.h"
 #include "GenericNumber.h"
 #include "IInstrument.h"
+#include "SequenceBuilder.h"
 #include "SiteInfo.h"
 
 #include <QLocale>
@@ -38,10 +39,7 @@ std::string numberText(double v) {
 
 }  // namespace
 
-bool SiteInfoForm::gridUsed() const {
-  const auto config = p_.root.DConfig();
-  return config->AutoSamplerIndex() > 0 && !config->ExternalStreamControl();
-}
+bool SiteInfoForm::gridUsed() const { return workbench::automation::AddressableSelector(*p_.root.DConfig()); }
 
 bool SiteInfoForm::running() const {
   const auto status = p_.root.DAppStatus();

@@ -1,5 +1,6 @@
 #include "CalibAmountsGrid.h"
 
+#include "Generic.h"
 #include "GenericNumber.h"
 #include "MethodTableCells.h"
 
@@ -14,13 +15,6 @@ namespace {
 
 constexpr std::int32_t kNameCol = 1;
 constexpr std::int32_t kFieldLevelCol = 9;
-
-// A name as the user left it: NUL characters removed, blanks trimmed at both ends.
-std::string cleanName(std::string name) {
-  name.erase(std::remove(name.begin(), name.end(), '\0'), name.end());
-  const auto first = name.find_first_not_of(' ');
-  return first == std::string::npos ? "" : name.substr(first, name.find_last_not_of(' ') - first + 1);
-}
 
 }  // namespace
 
@@ -96,7 +90,7 @@ void CalibAmountsGrid::GetLUISingleCell(grid::GridEditor& g, std::int32_t row, s
   if (col == kNameCol) {
     // Only the user's leaving of a name cell stores it; the write-back of the whole grid (run with
     // Updating set) leaves the peak table's names alone.
-    if (!g.Updating) rec->PkName(cleanName(text));
+    if (!g.Updating) rec->PkName(Generic::StripNulls(text));
   } else { method::SetLevelAmount(*rec, col - 1, WorkbenchGeneric::ToPositiveDouble(method::NumericCell(text)));
   }
 }

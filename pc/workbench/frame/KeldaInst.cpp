@@ -73,7 +73,6 @@
 #include "QtEventLoop.h"
 #include "QtFrameTimer.h"
 #include "QtHelpPort.h"
-#include "QtInputBoxPort.h"
 #include "ProgramFolder.h"
 #include "QtMessagePort.h"
 #include "QtPagePrinter.h"
@@ -441,8 +440,7 @@ int main(int argc, char** argv) {
   });
   standIns.dialogs = &dialogs;
   standIns.printing = &printing;
-  // The File menu's Open, Save, Save As and Print over InstrumentLink's files; the reprocess list's
-  // members and the component tables are stand-ins.
+  // The File menu's Open, Save, Save As and Print over InstrumentLink's files.
   workbench::LinkDocumentStore documentFiles(*instrument);
   workbench::QtProgramStarter programs;
   // The chromatogram data file over the chromatogram windows, with the foreign text formats and the
@@ -543,7 +541,7 @@ int main(int argc, char** argv) {
   workbench::LinkReactionInstrument reactionInstrument(*instrument);
   workbench::LinkInstrumentFiles instrumentFiles(*instrument);
   workbench::InstrumentFileTransfer fileTransfer(instrumentFiles, settings, reactionInstrument);
-  // The run cycle; the application report's printout is not built yet. A failed workbook file goes to
+  // The run cycle. A failed workbook file goes to
   // the error list, as the export module's other files do. The results are drawn on every open
   // chromatogram window.
   dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, dataio::UserNumberStyle,

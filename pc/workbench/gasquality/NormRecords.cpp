@@ -22,16 +22,6 @@ bool sameText(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::string StripNulls(const std::string& text) {
-  std::string s;
-  s.reserve(text.size());
-  for (char c : text)
-    if (c != '\0') s += c;
-  const auto first = s.find_first_not_of(' ');
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(' ') - first + 1);
-}
-
 std::int16_t LeadingInt16(const std::string& text) {
   const double rounded = std::nearbyint(WorkbenchGeneric::LeadingNumber(WorkbenchGeneric::CellValue{text}));
   // A 16-bit field cannot hold it: stored as 0 rather than failing the whole store.

@@ -2,6 +2,7 @@
 // The normalisation records as the normalisation table stores them, and their comparison with the
 // component constants table: pure steps over the application object, without a grid or a display.
 #include "AnyApp.h"
+#include "Generic.h"
 
 #include <cstdint>
 #include <string>
@@ -13,7 +14,7 @@ constexpr std::int32_t kNormRecords = 100;
 constexpr std::int32_t kEmRecords = 100;
 
 // NULs removed, blanks trimmed.
-std::string StripNulls(const std::string& text);
+using Generic::StripNulls;
 // The leading number of a text rounded to the nearest integer (a half to the even neighbour), for a
 // 16-bit field: a value outside 16 bits is stored as 0.
 std::int16_t LeadingInt16(const std::string& text);
