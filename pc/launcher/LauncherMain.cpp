@@ -392,7 +392,7 @@ void LauncherMain::ConfigureInstrument(std::int32_t serial, bool import) {
     serial = *number;
     const std::string target = config + CfgName(serial);
     if (fs::exists(target, ignored)) {
-      if (p_.messages.show("This instrument does already exist. Overwrite its configuration file?", MsgButtons::YesNo,
+      if (p_.messages.show("This instrument does already exist. Overwrite its configuration file?", MsgButtons::YesNoDefaultNo,
                            MsgIcon::Exclamation, "Configuration Exists") != MsgAnswer::Yes) {
         fs::remove(config + kImportScratch, ignored);
         return;

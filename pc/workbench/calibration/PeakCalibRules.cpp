@@ -1,5 +1,7 @@
 #include "PeakCalibRules.h"
 
+#include "MethodTableCells.h"
+
 #include "GenericNumber.h"
 
 #include <sstream>
@@ -10,12 +12,6 @@ namespace {
 
 constexpr std::int32_t kListedRows = 29;
 constexpr std::int32_t kMaxLevel = 8;
-
-std::string numberText(double v) {
-  std::ostringstream out;
-  out << v;
-  return out.str();
-}
 
 // A stored index inside its list selects that item; outside, the list keeps its item.
 void selectIfListed(std::int16_t& index, std::int32_t stored, std::int16_t count) {
@@ -70,7 +66,7 @@ std::optional<bool> ShowSettings(CalibSettingsPanel& panel, const CalibFirmware&
   panel.retUpdateText = std::to_string(channel.RetTimeUpdatePerc());
   const double rf = channel.RFUnknownPeaks();
   panel.rfRelative = !(rf >= 0);
-  if (!panel.rfRelative) panel.rfText = numberText(rf);
+  if (!panel.rfRelative) panel.rfText = method::DoubleText(rf);
   panel.calibCheck = method.CalibCheck();
   ApplyCalibCheckRule(panel);
   selectIfListed(panel.runType, method.RetUpdateRunType(), CalibSettingsPanel::kRunTypes);
@@ -81,7 +77,7 @@ std::optional<bool> ShowSettings(CalibSettingsPanel& panel, const CalibFirmware&
   }
   panel.useEstimate = method.UseEstimateConcentrationsMethod();
   panel.download = method.DownloadRFCoeff();
-  panel.rwLimitText = numberText(method.LimitRwPerc());
+  panel.rwLimitText = method::DoubleText(method.LimitRwPerc());
   if (fw.multiLevel) {
     panel.rwLimitEnabled = panel.calibCheck;
   } else {

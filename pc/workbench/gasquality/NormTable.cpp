@@ -125,7 +125,7 @@ void NormTable::CellLeft(grid::GridEditor& grid, std::int32_t row, std::int32_t 
   if (!flags_.rowsChanged) {
     for (std::int32_t k = 1; k <= kEmRecords; ++k) {
       const auto rec = app_.EMComp(k);
-      if (rec->Index() != row) continue;
+      if (!rec || rec->Index() != row) continue;
       rec->PkName(now);
       break;
     }

@@ -65,6 +65,9 @@ TEST(PeakCalibPanel, StoredSettingsShowAndWriteBack) {
       {"retention 32766", 1, 1, "32766", "keep", false, 2, 1, 32766, 12.5},
       {"rw leading number", 1, 1, "keep", "15abc", false, 2, 1, 7, 15},
       {"rw no number", 1, 1, "keep", "abc", false, 2, 1, 7, 0},
+      // Shown and stored back without losing digits.
+      {"factor of seven digits", 1, 0.1234375, "keep", "keep", false, 2, 0.1234375, 7, 12.5},
+      {"factor above a million", 1, 1234567.5, "keep", "keep", false, 2, 1234567.5, 7, 12.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
