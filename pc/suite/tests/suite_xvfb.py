@@ -115,7 +115,7 @@ class Stand:
 
     # ---- the analyser side ----
 
-    def start_emulator(self, analyses):
+    def start_emulator(self, analyses, automation=True):
         """tools/run-emulator.sh in a process group of its own, until its method is applied. Without
         `analyses` the folder's method is the shipped one without its last command, the automation's
         start, so that the workbench can close; with them, the shipped gas and method compressed in
@@ -125,6 +125,8 @@ class Stand:
         os.makedirs(self.emulator_folder)
         if analyses:
             subprocess.run([self.a.compressed_folder, self.emulator_folder], check=True)
+            if not automation:
+                without_automation_start(os.path.join(self.emulator_folder, "natural-gas.method"))
         else:
             with open(os.path.join(SOURCE, "emulator", "data", "natural-gas.method")) as f:
                 method = [line for line in f if line.strip() != "command 16 0"]
@@ -752,25 +754,225 @@ def printed_report_check(text, before, after, failures):
            printed_value(text, "Relative Density,Real", "[-]"), before))
 
 
+# ---- the method phase: the workbench opens the example method, downloads it and the application,
+# starts and stops the automation; the results export read back ----
+
+EXAMPLE_METHOD, EXAMPLE_APPLICATION = "natural-gas.kmet", "natural-gas.kapp"
+
+
+def without_automation_start(method):
+    """The method file without its last command, the automation's start."""
+    with open(method) as f:
+        lines = [line for line in f if line.strip() != "command 16 0"]
+    with open(method, "w") as f:
+        f.writelines(lines)
+
+
+def webjson_state(s):
+    """webjson's document as a dict, {} when it does not answer."""
+    import json
+    code, document = s.webjson()
+    try:
+        return json.loads(document) if code == 0 else {}
+    except ValueError:
+        return {}
+
+
+def dialog_words(s, title, name):
+    """The dialog titled `title` once shown, its picture and the words OCR reads in it; None when it
+    does not show within 10 s."""
+    if not wait_for(lambda: find(s.display, title) is not None, 10):
+        s.picture(name)
+        return None
+    time.sleep(1)
+    _, w, h, x, y = find(s.display, title)
+    picture = s.picture(name)
+    return (x, y, w, h), ocr_words(picture, (x, y, x + w - 1, y + h - 1))
+
+
+def type_text(keys, text):
+    names = {"/": "slash", "-": "minus", ".": "period", "_": "underscore", " ": "space"}
+    for ch in text:
+        if ch in names:
+            keys.press(names[ch])
+        elif ch.isupper():
+            keys.press("Shift_L", ch.lower())
+        else:
+            keys.press(ch)
+
+
+def open_example_method(s, keys, box, example):
+    """File > Method > Open, the example's path typed into the file dialog."""
+    left, top, _, _ = box
+    keys.click(left + 20, top - 40)
+    time.sleep(0.5)
+    keys.press("m")
+    time.sleep(0.5)
+    keys.press("o")
+    if not wait_for(lambda: find(s.display, "Open Method") is not None, 10):
+        s.picture("suite-open-method.png")
+        sys.exit("File > Method > Open showed no file dialog: %r" % windows(s.display))
+    time.sleep(1)
+    type_text(keys, example)
+    s.picture("suite-open-method.png")
+    keys.press("Return")
+    if not wait_for(lambda: find(s.display, "Open Method") is None, 10):
+        sys.exit("the file dialog did not take %s" % example)
+
+
+def download_method_and_application(s, keys, box, failures):
+    """Control > Download with Method and Application ticked, the rest not."""
+    if not open_menu_entry(s, keys, box, "Control", "d"):
+        sys.exit("no Control menu on the workbench")
+    title = next((w[0] for w in windows(s.display) if w[0].startswith("Download to")), None)
+    if not wait_for(lambda: any(w[0].startswith("Download to") for w in windows(s.display)), 10):
+        sys.exit("Control > Download showed no dialog: %r" % windows(s.display))
+    title = next(w[0] for w in windows(s.display) if w[0].startswith("Download to"))
+    shown = dialog_words(s, title, "suite-download.png")
+    (x, y, w, h), words = shown
+    for wanted in ("Method", "Application"):
+        place = next(((wx, wy) for t, wx, wy in words if t == wanted), None)
+        if place is None:
+            sys.exit("the download dialog shows no %r: %r" % (wanted, [t for t, _, _ in words]))
+        keys.click(*place)
+        time.sleep(0.3)
+    s.picture("suite-download.png")
+    keys.press("Return")
+    if not wait_for(lambda: find(s.display, title) is None, 10):
+        sys.exit("the download dialog did not close")
+
+
+def start_automation(s, keys, box):
+    """Control > Start, the Full Automation picture."""
+    if not open_menu_entry(s, keys, box, "Control", "s"):
+        sys.exit("no Control menu on the workbench")
+    shown = dialog_words(s, "Start", "suite-start.png")
+    if shown is None:
+        sys.exit("Control > Start showed no start dialog: %r" % windows(s.display))
+    _, words = shown
+    full = next(((wx, wy) for t, wx, wy in words if t == "Full"), None)
+    if full is None:
+        sys.exit("the start dialog shows no \"Full Automation\": %r" % [t for t, _, _ in words])
+    keys.click(full[0] - 40, full[1])
+    if not wait_for(lambda: find(s.display, "Start") is None, 10):
+        s.picture("suite-start.png")
+        sys.exit("the Full Automation picture did not start the automation")
+
+
+def stop_automation(s, keys, box):
+    """Control > Stop, the Stop Automation picture (the dialog closes itself after a while)."""
+    if not open_menu_entry(s, keys, box, "Control", "o"):
+        sys.exit("no Control menu on the workbench")
+    time.sleep(0.5)
+    # The entry is highlighted when its mnemonic came before the menu showed.
+    if any(w[0] == "KeldaInst" and w[1] > 50 for w in windows(s.display)):
+        keys.press("Return")
+    # The stop dialog carries the program's name as its title.
+    def dialog():
+        return next((w for w in windows(s.display) if w[0] in ("Stop Automation", "KeldaInst") and w[1] > 50), None)
+    if not wait_for(lambda: dialog() is not None, 10):
+        sys.exit("Control > Stop showed no stop dialog: %r" % windows(s.display))
+    _, w, h, x, y = dialog()
+    s.picture("suite-stop.png")
+    keys.click(x + 20, y + h // 2)
+    if not wait_for(lambda: dialog() is None, 10):
+        sys.exit("the stop dialog did not close")
+
+
+def method_check(s, failures, started):
+    """The example method opened and downloaded with the application, the automation started from the
+    workbench; one analysis after the start, its results export read back and compared with Modbus and
+    webjson at that analysis counter; the automation stopped from the workbench."""
+    example = os.path.join(s.root, "example")
+    # The example as the suite makes it, from the emulator's method once applied.
+    subprocess.run([s.a.example_maker, s.a.client_library, os.path.join(example, EXAMPLE_METHOD),
+                    os.path.join(example, EXAMPLE_APPLICATION)], check=True,
+                   env=dict(os.environ, ANALYZER_PORT_OFFSET=str(s.offset)))
+    keys, _, _, box = open_workbench(s, failures, started)
+    # Copied into the instrument's method folder, where the file dialog opens.
+    shutil.copy(os.path.join(example, EXAMPLE_METHOD), os.path.join(s.app, str(SERIAL), "Method"))
+    state = webjson_state(s)
+    if state.get("Auto_state") != "Idle":
+        failures.append("the automation runs before the workbench starts it: %r" % state.get("Auto_state"))
+    open_example_method(s, keys, box, EXAMPLE_METHOD)
+    download_method_and_application(s, keys, box, failures)
+    first = counter(s)
+    start_automation(s, keys, box)
+    print("automation started after %.1f s, counter %d" % (time.monotonic() - started, first))
+    if not wait_for(lambda: webjson_state(s).get("Auto_state", "Idle") != "Idle", 10):
+        failures.append("the analyser does not report the automation running after the start")
+    if not wait_for(lambda: counter(s) > first, 45 - (time.monotonic() - started)):
+        sys.exit("no analysis after the start: %r" % modbus_five(s))
+    # The start dialog names the export file (the date and time by default); the workbench appends the
+    # run's line once it has uploaded its results.
+    folder = os.path.join(s.app, str(SERIAL), "Export")
+    wait_for(lambda: os.path.exists(os.path.join(folder, "Export.txt")), 10)
+    # The start dialog's default export name; the folder also holds the error list.
+    export = os.path.join(folder, "Export.txt")
+    five = modbus_five(s)
+    state = webjson_state(s)
+    s.picture("suite-method.png")
+    stop_automation(s, keys, box)
+    if not wait_for(lambda: webjson_state(s).get("Auto_state") == "Idle", 30):
+        failures.append("the analyser does not report the automation stopped: %r" % webjson_state(s).get("Auto_state"))
+    export_check(export, five, state, failures)
+    keys.close()
+
+
+def read_export(path):
+    """The results export as its own reader sees it: TAB-separated cells, CR LF line ends, the header
+    first; a list of {header: cell} per run."""
+    with open(path, "rb") as f:
+        text = f.read().decode("cp1252")
+    lines = text.split("\r\n")
+    if lines and lines[-1] == "":
+        lines.pop()
+    header = lines[0].rstrip("\t").split("\t")
+    return header, [line.rstrip("\t").split("\t") for line in lines[1:]]
+
+
+def export_check(path, five, state, failures):
+    """The run's line of the results export against the analysis counter that Modbus and webjson read
+    after it: the same run, its data file named after it."""
+    if not os.path.exists(path):
+        failures.append("no results export %s" % path)
+        return
+    header, rows = read_export(path)
+    if not rows:
+        failures.append("the results export holds no run: %r" % header)
+        return
+    line = dict(zip(header, (cell.strip() for cell in rows[-1])))
+    print("results export", line)
+    run = line.get("Run Number")
+    if five is None or run is None or int(run) != int(five[4]) or int(run) != state.get("Last_counter"):
+        failures.append("the exported run %r is not the analysis counter (Modbus %r, webjson %r)" %
+                        (run, five and five[4], state.get("Last_counter")))
+    if line.get("Data file") != "Run_%s.kdat" % run:
+        failures.append("the exported run %r names the data file %r" % (run, line.get("Data file")))
+
+
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert", "mbpoll", "pdftotext")
     import argparse
     p = argparse.ArgumentParser()
-    p.add_argument("--phase", choices=("close", "analyses", "print"), required=True)
+    p.add_argument("--phase", choices=("close", "analyses", "print", "method"), required=True)
     p.add_argument("--launcher", required=True)
     p.add_argument("--program", required=True, help="KeldaInst")
     p.add_argument("--station-config", required=True)
     p.add_argument("--compressed-folder", required=True)
     p.add_argument("--build", required=True)
     p.add_argument("--artefacts", required=True)
+    p.add_argument("--example-maker", help="MakeExampleMethod (phase method)")
+    p.add_argument("--client-library", help="libAnalyzerClientDll.so (phase method)")
     a = p.parse_args()
 
     failures = []
     with Stand(a) as s:
         started = time.monotonic()
-        s.start_emulator(a.phase != "close")
+        s.start_emulator(a.phase != "close", automation=a.phase != "method")
         print("emulator ready after %.1f s" % (time.monotonic() - started))
-        {"close": close_check, "analyses": analyses_check, "print": print_check}[a.phase](s, failures, started)
+        {"close": close_check, "analyses": analyses_check, "print": print_check,
+         "method": method_check}[a.phase](s, failures, started)
         if failures:
             sys.exit("; ".join(failures) + "\nrun-emulator.sh's output ends:\n" + s.emulator_text()[-2000:])
     print("ok")
