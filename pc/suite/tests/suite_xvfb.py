@@ -768,6 +768,55 @@ def without_automation_start(method):
         f.writelines(lines)
 
 
+def method_items(s):
+    """Every "param" item of the emulator folder's method: (number, channel, method, step) -> value."""
+    items = {}
+    with open(os.path.join(s.emulator_folder, "natural-gas.method")) as f:
+        for line in f:
+            words = line.split()
+            if len(words) == 6 and words[0] == "param":
+                items[tuple(int(w) for w in words[1:5])] = float(words[5])
+    return items
+
+
+def analyser_items(s, keys):
+    """The analyser's values of `keys` as the protocol's own Python client reads them, logged in as a
+    reader; None for an item it does not answer."""
+    sys.path.insert(0, os.path.join(SOURCE, "analyzer", "Inst", "tests"))
+    import isrv_client
+    isrv_client.PORT = 6120 + s.offset
+    client = isrv_client.Client()
+    try:
+        if client.login(1) != 0:
+            sys.exit("the analyser refused a reader's login")
+        values = {}
+        for number, channel, method, step in keys:
+            status, real, _ = client.read_param(number, method=method, channel=channel, step=step)
+            values[(number, channel, method, step)] = real if status == 0 else None
+        return values
+    finally:
+        client.close()
+
+
+# Carried for the ISO 6976:2016 mode only: the upload leaves it out for the method's ISO 6976:1995 mode,
+# so the download writes the container's 0 for it.
+ISO2016_COMBUSTION_TEMPERATURE = (2149, 0, 0, 0)
+
+
+def downloaded_check(before, after, failures):
+    """The example is the emulator's applied method: its download leaves every item of that method as
+    the analyser held it (retention times and windows as singles, as the workbench's files keep them)."""
+    differ = []
+    for key, value in sorted(before.items()):
+        got = after.get(key)
+        if key == ISO2016_COMBUSTION_TEMPERATURE or value is None and got is None:
+            continue
+        if value is None or got is None or abs(got - value) > 1e-6 * max(1.0, abs(value)):
+            differ.append((key, value, got))
+    if differ:
+        failures.append("the example's download changed the analyser's method (item, before, after): %r" % differ[:20])
+
+
 def webjson_state(s):
     """webjson's document as a dict, {} when it does not answer."""
     import json
@@ -791,32 +840,37 @@ def dialog_words(s, title, name):
 
 
 def type_text(keys, text):
+    """`text` typed key by key, quicker than Keyboard.press (a file name, not a hand's chord)."""
     names = {"/": "slash", "-": "minus", ".": "period", "_": "underscore", " ": "space"}
+    shift = keys.x11.XKeysymToKeycode(keys.dpy, keys.x11.XStringToKeysym(b"Shift_L"))
     for ch in text:
-        if ch in names:
-            keys.press(names[ch])
-        elif ch.isupper():
-            keys.press("Shift_L", ch.lower())
-        else:
-            keys.press(ch)
+        code = keys.x11.XKeysymToKeycode(keys.dpy, keys.x11.XStringToKeysym(names.get(ch, ch.lower()).encode()))
+        events = [(code, 1), (code, 0)]
+        if ch.isupper():
+            events = [(shift, 1)] + events + [(shift, 0)]
+        for c, down in events:
+            keys.xtst.XTestFakeKeyEvent(keys.dpy, c, down, 0)
+            keys.x11.XFlush(keys.dpy)
+            time.sleep(0.02)
 
 
-def open_example_method(s, keys, box, example):
-    """File > Method > Open, the example's path typed into the file dialog."""
+def open_example(s, keys, box, mnemonic, title, example):
+    """File > <kind> > Open, the example's name typed into the file dialog (it opens in the kind's
+    folder of the instrument)."""
     left, top, _, _ = box
     keys.click(left + 20, top - 40)
     time.sleep(0.5)
-    keys.press("m")
+    keys.press(mnemonic)
     time.sleep(0.5)
     keys.press("o")
-    if not wait_for(lambda: find(s.display, "Open Method") is not None, 10):
-        s.picture("suite-open-method.png")
-        sys.exit("File > Method > Open showed no file dialog: %r" % windows(s.display))
+    if not wait_for(lambda: find(s.display, title) is not None, 10):
+        s.picture("suite-open.png")
+        sys.exit("File > %s showed no file dialog: %r" % (title, windows(s.display)))
     time.sleep(1)
     type_text(keys, example)
-    s.picture("suite-open-method.png")
+    s.picture("suite-open.png")
     keys.press("Return")
-    if not wait_for(lambda: find(s.display, "Open Method") is None, 10):
+    if not wait_for(lambda: find(s.display, title) is None, 10):
         sys.exit("the file dialog did not take %s" % example)
 
 
@@ -889,19 +943,24 @@ def method_check(s, failures, started):
                     os.path.join(example, EXAMPLE_APPLICATION)], check=True,
                    env=dict(os.environ, ANALYZER_PORT_OFFSET=str(s.offset)))
     keys, _, _, box = open_workbench(s, failures, started)
-    # Copied into the instrument's method folder, where the file dialog opens.
+    # Copied into the instrument's method and application folders, where the file dialogs open.
     shutil.copy(os.path.join(example, EXAMPLE_METHOD), os.path.join(s.app, str(SERIAL), "Method"))
+    shutil.copy(os.path.join(example, EXAMPLE_APPLICATION), os.path.join(s.app, str(SERIAL), "Application"))
     state = webjson_state(s)
     if state.get("Auto_state") != "Idle":
         failures.append("the automation runs before the workbench starts it: %r" % state.get("Auto_state"))
-    open_example_method(s, keys, box, EXAMPLE_METHOD)
+    open_example(s, keys, box, "m", "Open Method", EXAMPLE_METHOD)
+    open_example(s, keys, box, "a", "Open Application", EXAMPLE_APPLICATION)
+    items = method_items(s)
+    before = analyser_items(s, items)
     download_method_and_application(s, keys, box, failures)
+    downloaded_check(before, analyser_items(s, items), failures)
     first = counter(s)
     start_automation(s, keys, box)
     print("automation started after %.1f s, counter %d" % (time.monotonic() - started, first))
     if not wait_for(lambda: webjson_state(s).get("Auto_state", "Idle") != "Idle", 10):
         failures.append("the analyser does not report the automation running after the start")
-    if not wait_for(lambda: counter(s) > first, 45 - (time.monotonic() - started)):
+    if not wait_for(lambda: counter(s) > first, 25):
         sys.exit("no analysis after the start: %r" % modbus_five(s))
     # The start dialog names the export file (the date and time by default); the workbench appends the
     # run's line once it has uploaded its results.
@@ -949,6 +1008,25 @@ def export_check(path, five, state, failures):
                         (run, five and five[4], state.get("Last_counter")))
     if line.get("Data file") != "Run_%s.kdat" % run:
         failures.append("the exported run %r names the data file %r" % (run, line.get("Data file")))
+    missing = [c for c in COMPONENTS if number(line.get(c + "_Norm", "")) is None]
+    if missing:
+        failures.append("the results export lacks the normalised concentrations of %r" % missing)
+        return
+    total = sum(float(line[c + "_Norm"]) for c in COMPONENTS)
+    if abs(total - 100) > 0.001:
+        failures.append("the exported composition sums to %.6f" % total)
+    if five is None:
+        return
+    scv, _, density, methane, _ = five
+    # Modbus's floats print with 6 significant digits.
+    for name, cell, modbus, digits in (("methane", "C1_Norm", methane, 4),
+                                       ("superior calorific value", "Dry.Superior Heating Value (Volume Real)", scv, None),
+                                       ("relative density", "Dry.Rel.Density,Real", density, None)):
+        printed = line.get(cell, "")
+        if number(printed) is None:
+            failures.append("the results export has no %s (%r)" % (name, cell))
+        elif not same_to_printed_digits(printed, modbus, digits):
+            failures.append("%s: the results export writes %s, Modbus reads %s" % (name, printed, modbus))
 
 
 def main():
