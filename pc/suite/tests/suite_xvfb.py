@@ -937,11 +937,7 @@ def method_check(s, failures, started):
     """The example method opened and downloaded with the application, the automation started from the
     workbench; one analysis after the start, its results export read back and compared with Modbus and
     webjson at that analysis counter; the automation stopped from the workbench."""
-    example = os.path.join(s.root, "example")
-    # The example as the suite makes it, from the emulator's method once applied.
-    subprocess.run([s.a.example_maker, s.a.client_library, os.path.join(example, EXAMPLE_METHOD),
-                    os.path.join(example, EXAMPLE_APPLICATION)], check=True,
-                   env=dict(os.environ, ANALYZER_PORT_OFFSET=str(s.offset)))
+    example = s.a.examples
     keys, _, _, box = open_workbench(s, failures, started)
     # Copied into the instrument's method and application folders, where the file dialogs open.
     shutil.copy(os.path.join(example, EXAMPLE_METHOD), os.path.join(s.app, str(SERIAL), "Method"))
@@ -1040,8 +1036,7 @@ def main():
     p.add_argument("--compressed-folder", required=True)
     p.add_argument("--build", required=True)
     p.add_argument("--artefacts", required=True)
-    p.add_argument("--example-maker", help="MakeExampleMethod (phase method)")
-    p.add_argument("--client-library", help="libAnalyzerClientDll.so (phase method)")
+    p.add_argument("--examples", help="the suite's example method and application (phase method)")
     a = p.parse_args()
 
     failures = []
