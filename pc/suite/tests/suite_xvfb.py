@@ -27,6 +27,13 @@ its method starts the automation; the workbench, opened the same way, follows tw
 With --phase print, on the same compressed method: after the first analysis, Report > Print Application
 Report into the printer dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number,
 composition, superior heating value and relative density with their units, each what Modbus reads.
+With --phase method, on the compressed method without the automation's start: File > Method > Open and
+File > Application > Open take the suite's example files (bin/Examples, written at build time from the
+same method); Control > Download sends both, and the analyser's method is item for item what it was;
+Control > Start's Full Automation starts the automation (webjson's Auto_state leaves "Idle"); the first
+run's line of the results export, read here with a reader of its own, names the run Modbus and webjson
+count and holds the composition and energy results Modbus reads; Control > Stop's picture stops the
+automation and webjson reads "Idle" again.
 Pictures in build/test-artefacts/suite/<phase>/."""
 import os
 import re
@@ -798,6 +805,10 @@ def analyser_items(s, keys):
         client.close()
 
 
+# What the analyser logs for each write into its flash: the method's and the application's download each
+# end with two.
+STORED, DOWNLOAD_STORES = "WriteToPersistent", 4
+
 # Carried for the ISO 6976:2016 mode only: the upload leaves it out for the method's ISO 6976:1995 mode,
 # so the download writes the container's 0 for it.
 ISO2016_COMBUSTION_TEMPERATURE = (2149, 0, 0, 0)
@@ -949,7 +960,12 @@ def method_check(s, failures, started):
     open_example(s, keys, box, "a", "Open Application", EXAMPLE_APPLICATION)
     items = method_items(s)
     before = analyser_items(s, items)
+    stores = s.analyser_log().count(STORED)
     download_method_and_application(s, keys, box, failures)
+    # The download ends with the method's and the application's store into the analyser's flash.
+    if not wait_for(lambda: s.analyser_log().count(STORED) >= stores + DOWNLOAD_STORES, 15):
+        failures.append("the download did not end with the method's and the application's store: %d of %d" %
+                        (s.analyser_log().count(STORED) - stores, DOWNLOAD_STORES))
     downloaded_check(before, analyser_items(s, items), failures)
     first = counter(s)
     start_automation(s, keys, box)
@@ -958,19 +974,18 @@ def method_check(s, failures, started):
         failures.append("the analyser does not report the automation running after the start")
     if not wait_for(lambda: counter(s) > first, 25):
         sys.exit("no analysis after the start: %r" % modbus_five(s))
-    # The start dialog names the export file (the date and time by default); the workbench appends the
-    # run's line once it has uploaded its results.
-    folder = os.path.join(s.app, str(SERIAL), "Export")
-    wait_for(lambda: os.path.exists(os.path.join(folder, "Export.txt")), 10)
-    # The start dialog's default export name; the folder also holds the error list.
-    export = os.path.join(folder, "Export.txt")
+    # The start dialog names the export file ("Export" by default); the workbench appends the run's line
+    # once it has uploaded its results.
+    export = os.path.join(s.app, str(SERIAL), "Export", "Export.txt")
     five = modbus_five(s)
+    wait_for(lambda: export_line(export, five) is not None, 10)
     state = webjson_state(s)
     s.picture("suite-method.png")
+    line = export_line(export, five)
     stop_automation(s, keys, box)
     if not wait_for(lambda: webjson_state(s).get("Auto_state") == "Idle", 30):
         failures.append("the analyser does not report the automation stopped: %r" % webjson_state(s).get("Auto_state"))
-    export_check(export, five, state, failures)
+    export_check(export, line, five, state, failures)
     keys.close()
 
 
@@ -986,22 +1001,29 @@ def read_export(path):
     return header, [line.rstrip("\t").split("\t") for line in lines[1:]]
 
 
-def export_check(path, five, state, failures):
-    """The run's line of the results export against the analysis counter that Modbus and webjson read
-    after it: the same run, its data file named after it."""
-    if not os.path.exists(path):
-        failures.append("no results export %s" % path)
-        return
+def export_line(path, five):
+    """The results export's line of the run Modbus counts in `five` as {header: cell}, else None."""
+    if five is None or not os.path.exists(path):
+        return None
     header, rows = read_export(path)
-    if not rows:
-        failures.append("the results export holds no run: %r" % header)
+    for row in rows:
+        line = dict(zip(header, (cell.strip() for cell in row)))
+        if line.get("Run Number") == str(int(five[4])):
+            return line
+    return None
+
+
+def export_check(path, line, five, state, failures):
+    """The run's line of the results export against Modbus and webjson at its analysis counter: its
+    data file, its composition summing to 100, methane, the superior calorific value and the real
+    relative density to the digits written."""
+    if line is None:
+        failures.append("the results export %s holds no line of the run Modbus counts (%r)" % (path, five))
         return
-    line = dict(zip(header, (cell.strip() for cell in rows[-1])))
     print("results export", line)
-    run = line.get("Run Number")
-    if five is None or run is None or int(run) != int(five[4]) or int(run) != state.get("Last_counter"):
-        failures.append("the exported run %r is not the analysis counter (Modbus %r, webjson %r)" %
-                        (run, five and five[4], state.get("Last_counter")))
+    run = line["Run Number"]
+    if int(run) != state.get("Last_counter"):
+        failures.append("the exported run %r is not webjson's analysis counter %r" % (run, state.get("Last_counter")))
     if line.get("Data file") != "Run_%s.kdat" % run:
         failures.append("the exported run %r names the data file %r" % (run, line.get("Data file")))
     missing = [c for c in COMPONENTS if number(line.get(c + "_Norm", "")) is None]
@@ -1011,8 +1033,6 @@ def export_check(path, five, state, failures):
     total = sum(float(line[c + "_Norm"]) for c in COMPONENTS)
     if abs(total - 100) > 0.001:
         failures.append("the exported composition sums to %.6f" % total)
-    if five is None:
-        return
     scv, _, density, methane, _ = five
     # Modbus's floats print with 6 significant digits.
     for name, cell, modbus, digits in (("methane", "C1_Norm", methane, 4),
