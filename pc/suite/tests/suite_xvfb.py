@@ -126,7 +126,7 @@ class Stand:
         """tools/run-emulator.sh in a process group of its own, until its method is applied. Without
         `analyses` the folder's method is the shipped one without its last command, the automation's
         start, so that the workbench can close; with them, the shipped gas and method compressed in
-        time, the automation started."""
+        time, the automation started unless `automation` is false."""
         runtime = os.path.join(self.root, "emulator-runtime")
         os.makedirs(runtime, mode=0o700)
         os.makedirs(self.emulator_folder)
@@ -135,10 +135,9 @@ class Stand:
             if not automation:
                 without_automation_start(os.path.join(self.emulator_folder, "natural-gas.method"))
         else:
-            with open(os.path.join(SOURCE, "emulator", "data", "natural-gas.method")) as f:
-                method = [line for line in f if line.strip() != "command 16 0"]
-            with open(os.path.join(self.emulator_folder, "natural-gas.method"), "w") as f:
-                f.writelines(method)
+            method = os.path.join(self.emulator_folder, "natural-gas.method")
+            shutil.copy(os.path.join(SOURCE, "emulator", "data", "natural-gas.method"), method)
+            without_automation_start(method)
         env = dict(os.environ, EMULATOR_FOLDER=self.emulator_folder, ANALYZER_PORT_OFFSET=str(self.offset),
                    XDG_RUNTIME_DIR=runtime)
         env.pop("ANALYZER_ROOT", None)
