@@ -827,6 +827,10 @@ def downloaded_check(before, after, failures):
         failures.append("the example's download changed the analyser's method (item, before, after): %r" % differ[:20])
 
 
+def automation_running(auto_state):
+    return auto_state == "Running Sequence" or auto_state.startswith("Run Delay")
+
+
 def webjson_state(s):
     """webjson's document as a dict, {} when it does not answer."""
     import json
@@ -969,10 +973,12 @@ def method_check(s, failures, started):
     first = counter(s)
     start_automation(s, keys, box)
     print("automation started after %.1f s, counter %d" % (time.monotonic() - started, first))
-    if not wait_for(lambda: webjson_state(s).get("Auto_state", "Idle") != "Idle", 10):
-        failures.append("the analyser does not report the automation running after the start")
+    # The automation runs its sequence (a single run would read "Running - Single Run").
+    if not wait_for(lambda: automation_running(webjson_state(s).get("Auto_state", "")), 10):
+        failures.append("the analyser does not report the automation running after the start: %r" %
+                        webjson_state(s).get("Auto_state"))
     if not wait_for(lambda: counter(s) > first, 25):
-        sys.exit("no analysis after the start: %r" % modbus_five(s))
+        sys.exit("; ".join(failures + ["no analysis after the start: %r" % (modbus_five(s),)]))
     # The start dialog names the export file ("Export" by default); the workbench appends the run's line
     # once it has uploaded its results.
     export = os.path.join(s.app, str(SERIAL), "Export", "Export.txt")
