@@ -24,8 +24,8 @@ its method starts the automation; the workbench, opened the same way, follows tw
   concentration, summing to 100; methane, the superior calorific value and the relative density are,
   to the digits printed, what a Modbus master (mbpoll) reads; emcalc on the report's composition gives
   its superior calorific value.
-With --phase print, on the same compressed method: after the first analysis, Report > Print Application
-Report into the printer dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number,
+With --phase print, on the same compressed method: after the first analysis, each channel's window names
+its integrated peaks (OCR of the blue labels); Report > Print Application Report into the printer dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number,
 composition, superior heating value and relative density with their units, each what Modbus reads.
 Pictures in build/test-artefacts/suite/<phase>/."""
 import os
@@ -658,6 +658,37 @@ def chromatogram_check(s, shot, box, failures):
         failures.append("channel 1's trace rises %d pixels: no peak" % height)
 
 
+# The peaks the compressed method integrates, by channel window (as the labels read, any case).
+PEAK_NAMES = (("Channel 1", ("C1",)), ("Channel 2", ("C3", "iC4", "nC4")))
+
+
+def peak_names_check(s, box, failures, seconds=12):
+    """After an analysis each channel's window names its integrated peaks: the blue labels at the peak
+    tops, written upwards, are read turned the right way with everything not blue left out. Read again
+    until the labels of the run that ended show."""
+    require_tools("tesseract", "convert")
+    left, top, _, _ = box
+    deadline = time.monotonic() + seconds
+    while True:
+        picture = s.picture("suite-peaks.png")
+        missing = []
+        for (channel, names), x in zip(PEAK_NAMES, (left, left + 570)):
+            with tempfile.TemporaryDirectory(prefix="ocr-") as work:
+                labels = os.path.join(work, "labels.png")
+                subprocess.run(["convert", picture, "-crop", "560x180+%d+%d" % (x + 5, top + 28), "+repage",
+                                "-fx", "(b>r+0.25 && b>g+0.25) ? 0 : 1", "-rotate", "90", "-resize", "400%",
+                                labels], check=True)
+                read = subprocess.run(["tesseract", labels, "stdout", "--psm", "11"], capture_output=True, text=True,
+                                      env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout.lower().split()
+            lacking = [n for n in names if n.lower() not in read]
+            if lacking:
+                missing.append("%s's window does not name %r (it reads %r)" % (channel, lacking, read))
+        if not missing or time.monotonic() > deadline:
+            failures.extend(missing)
+            return
+        time.sleep(1)
+
+
 def trace_height(ppm, box):
     """How many pixel rows of `box` the dark trace crosses: a flat base line one or two, a peak most."""
     require_modules("numpy")
@@ -676,6 +707,7 @@ def print_check(s, failures, started):
     keys, _, _, box = open_workbench(s, failures, started)
     if not wait_for(lambda: counter(s) >= 1, 40 - (time.monotonic() - started)):
         sys.exit("no analysis within 40 s: %r" % modbus_five(s))
+    peak_names_check(s, box, failures)
     pdf = os.path.join(s.root, "home", "print.pdf")
     # The workbench uploads the run's results after the analysis ends: printed again while the
     # printout names an older run.
