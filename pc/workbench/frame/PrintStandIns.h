@@ -47,7 +47,8 @@ class PrintStandIns {
   const std::vector<std::string>& Calls() const { return calls_; }
 
  private:
-  bool print(const std::string& call);
+  // Records the call; runs the printout handed in, or prints the stand-in's page without one.
+  bool print(const std::string& call, const std::function<bool()>& printout);
 
   std::function<std::optional<PrinterChoice>()> printer_;
   PagePrinter& pages_;
