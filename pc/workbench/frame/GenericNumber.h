@@ -20,6 +20,13 @@ double LeadingNumber(const CellValue& cell);
 // 0 or less), no group separators, the locale's decimal separator.
 std::string FormatNumber(const CellValue& cell, std::int16_t decimals);
 
+// Appends the general form of a finite, non-negative value: at most `digits` significant digits,
+// no trailing zeros, fixed for decimal exponents -5 < e < digits (nothing before `separator` below
+// 1), otherwise mantissa, "E", sign and at least two exponent digits. With `decimalsWithinDigits`
+// a value below 1 stays fixed only while its decimals number at most `digits`.
+void AppendGeneral(std::string& out, double magnitude, int digits, const std::string& separator,
+                   bool decimalsWithinDigits = false);
+
 // The converters: the numeric value (or else the leading number) tested on the unrounded value
 // against the converter's range; outside it 0. Integers are rounded half to even.
 double ToDouble(const CellValue& cell);
