@@ -22,10 +22,6 @@ grid::GridRules IoTable::FixedRules(std::int32_t records, bool readsNumberColumn
   return rules;
 }
 
-bool SignedNumberKey(char key) {
-  return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '-' || key == '\b';
-}
-
 std::string GeneralNumber(double value, int significant) {
   QLocale locale;
   locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);

@@ -71,9 +71,6 @@ class IoTable : public grid::GridDescriptor {
   Popup popup_;
 };
 
-// The text boxes' key filter of a signed decimal: digits, either decimal separator, "-" and Backspace.
-bool SignedNumberKey(char key);
-
 // A number with up to `significant` significant digits, trailing zeros dropped, in the user's locale
 // without group separators (the grids' general format: 15 digits for doubles, 7 for singles).
 std::string GeneralNumber(double value, int significant);

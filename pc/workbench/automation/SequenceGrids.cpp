@@ -1,6 +1,7 @@
 #include "SequenceGrids.h"
 
 #include "GenericNumber.h"
+#include "KeyFilters.h"
 #include "NumberedList.h"
 
 #include <QLocale>
@@ -46,7 +47,7 @@ std::string numberText(double value) {
 }
 
 Column textColumn(const char* caption, std::int32_t width, Converter converter) {
-  return Column{caption, ColumnKind::Text, width, converter, NumberKey};
+  return Column{caption, ColumnKind::Text, width, converter, grid::UnsignedKey};
 }
 
 Column listColumn(const char* caption, std::int32_t width, grid::ListPreset preset) {
@@ -57,7 +58,6 @@ Column listColumn(const char* caption, std::int32_t width, grid::ListPreset pres
 
 }  // namespace
 
-bool NumberKey(char key) { return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '\b'; }
 
 std::string EntryOf(const std::vector<std::string>& entries, std::int32_t number) {
   for (const std::string& entry : entries)

@@ -1,5 +1,7 @@
 #include "MethodTableCells.h"
 
+#include "KeyFilters.h"
+
 #include <QLocale>
 #include <QString>
 
@@ -71,10 +73,6 @@ void SetLevelAmount(CMethPeakTableRecord& r, std::int32_t level, double v) {
   }
 }
 
-bool UnsignedKey(char key) { return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '\b'; }
-
-bool SignedKey(char key) { return UnsignedKey(key) || key == '-'; }
-
-bool ExponentKey(char key) { return SignedKey(key) || key == 'E'; }
+bool ExponentKey(char key) { return grid::SignedKey(key) || key == 'E'; }
 
 }  // namespace workbench::method
