@@ -24,9 +24,6 @@ namespace dataio {
 // its line; the last line needs no line end (an empty text has none).
 std::vector<std::string> CrLines(const std::string& text);
 
-// A text "read as a number": leading blanks and tabs skipped, then the longest number ("." as the
-// decimal point); 0 when none starts there.
-double LeadingNumber(const std::string& text);
 // The whole text (blanks around it allowed) is one number, with "." or the user's separator.
 std::optional<double> WholeNumber(const std::string& text, const NumberStyle& style);
 
