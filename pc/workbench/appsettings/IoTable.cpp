@@ -1,13 +1,12 @@
 #include "IoTable.h"
 
+#include "RunGoing.h"
+
 #include <QLocale>
 
 namespace appsettings {
 
-bool IoTable::Running() const {
-  const auto status = root_.DAppStatus();
-  return status && (status->RunningSeq() || status->RunningSingleRun());
-}
+bool IoTable::Running() const { return workbench::RunGoing(root_); }
 
 grid::GridRules IoTable::FixedRules(std::int32_t records, bool readsNumberColumn) {
   grid::GridRules rules;

@@ -5,6 +5,7 @@
 #include "FormRecords.h"
 #include "GenericNumber.h"
 #include "IInstrument.h"
+#include "RunGoing.h"
 #include "SequenceBuilder.h"
 #include "SiteInfo.h"
 
@@ -41,10 +42,7 @@ std::string numberText(double v) {
 
 bool SiteInfoForm::gridUsed() const { return workbench::automation::AddressableSelector(*p_.root.DConfig()); }
 
-bool SiteInfoForm::running() const {
-  const auto status = p_.root.DAppStatus();
-  return status && (status->RunningSeq() || status->RunningSingleRun());
-}
+bool SiteInfoForm::running() const { return workbench::RunGoing(p_.root); }
 
 int SiteInfoForm::streamRows() const {
   return std::clamp<int>(p_.root.DConfig()->SamplerMaxStreams(), 0, kMaxSiteInfoStreams);

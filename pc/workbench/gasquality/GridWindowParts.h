@@ -4,6 +4,7 @@
 // on every resize of a widget.
 #include "GridSurface.h"
 #include "IInstrument.h"
+#include "RunGoing.h"
 
 #include <QEvent>
 #include <QObject>
@@ -21,10 +22,7 @@ struct NoClipboard : grid::ClipboardPort {
 
 // The tables' running lock: a sequence or a single run is going.
 inline std::function<bool()> RunningOf(IInstrument& root) {
-  return [&root] {
-    const auto s = root.DAppStatus();
-    return s && (s->RunningSeq() || s->RunningSingleRun());
-  };
+  return [&root] { return workbench::RunGoing(root); };
 }
 inline bool ResearchMode(IInstrument& root) {
   const auto status = root.DAppStatus();

@@ -8,6 +8,7 @@
 #include "KeyFilters.h"
 #include "ModbusTableObjects.h"
 #include "NumberedList.h"
+#include "RunGoing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -184,10 +185,7 @@ std::int32_t ModbusSetup::ListOpenIndex(const grid::GridEditor& grid, std::int32
 
 void ModbusSetup::CloseWriteBack(grid::GridEditor& grid) { p_.root.DMBTable()->SetUnused(grid.Rows() - 1); }
 
-bool ModbusSetup::Running() const {
-  const auto status = p_.root.DAppStatus();
-  return status && (status->RunningSeq() || status->RunningSingleRun());
-}
+bool ModbusSetup::Running() const { return workbench::RunGoing(p_.root); }
 
 void ModbusSetup::SetModified() { p_.gui.Modified().Set(FormKind::ModbusTable, true); }
 
