@@ -2,8 +2,6 @@
 
 #include "RunGoing.h"
 
-#include <QLocale>
-
 namespace appsettings {
 
 bool IoTable::Running() const { return workbench::RunGoing(root_); }
@@ -19,12 +17,6 @@ grid::GridRules IoTable::FixedRules(std::int32_t records, bool readsNumberColumn
   rules.clipboardCopiesLastRow = true;
   rules.readRowIncludesNumberColumn = readsNumberColumn;
   return rules;
-}
-
-std::string GeneralNumber(double value, int significant) {
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale.toString(value, 'g', significant).toStdString();
 }
 
 }  // namespace appsettings

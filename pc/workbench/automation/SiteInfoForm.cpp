@@ -9,8 +9,6 @@
 #include "SequenceBuilder.h"
 #include "SiteInfo.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -29,13 +27,6 @@ std::optional<std::int16_t> toInt16(const std::string& text) {
   const double r = std::nearbyint(v);
   if (r < -32768 || r > 32767) return std::nullopt;
   return static_cast<std::int16_t>(r);
-}
-
-// The user's number format without group separators, up to 15 significant digits.
-std::string numberText(double v) {
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale.toString(v, 'g', 15).toStdString();
 }
 
 }  // namespace
@@ -100,8 +91,8 @@ void SiteInfoForm::SetLUI() {
   c_.minute = std::to_string(site->ContractMinute());
   const std::int16_t density = site->DensityStorage();
   if (density >= 0 && density <= 2) c_.densityType = density;
-  c_.calGasHV = numberText(site->CalGasHV());
-  c_.calGasRelDens = numberText(site->CalGasRelDens());
+  c_.calGasHV = WorkbenchGeneric::GeneralNumber(site->CalGasHV(), 15);
+  c_.calGasRelDens = WorkbenchGeneric::GeneralNumber(site->CalGasRelDens(), 15);
   CheckVersionSupportedFeatures();
   if (!gridUsed()) {
     c_.gridEnabled = false;

@@ -72,6 +72,14 @@ double LeadingNumber(const CellValue& cell) {
   return r.ec == std::errc() ? v : 0;
 }
 
+static_assert(kShortestDigits == QLocale::FloatingPointShortest, "the shortest form's digit count");
+
+std::string GeneralNumber(double value, int significant) {
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(value, 'g', significant).toStdString();
+}
+
 std::string FormatNumber(const CellValue& cell, std::int16_t decimals) {
   double v = 0;
   if (!IsNumeric(cell, &v)) return "-";

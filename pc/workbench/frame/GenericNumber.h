@@ -27,6 +27,13 @@ std::string FormatNumber(const CellValue& cell, std::int16_t decimals);
 void AppendGeneral(std::string& out, double magnitude, int digits, const std::string& separator,
                    bool decimalsWithinDigits = false);
 
+// General format in the user's locale without group separators: up to `significant` significant
+// digits (15 for a double, 7 for a single; kShortestDigits: as few as read back the same value), no
+// trailing zeros, the locale's exponent form ("1e-05") when the exponent is below -4 or reaches the
+// digits.
+constexpr int kShortestDigits = -128;
+std::string GeneralNumber(double value, int significant);
+
 // The converters: the numeric value (or else the leading number) tested on the unrounded value
 // against the converter's range; outside it 0. Integers are rounded half to even.
 double ToDouble(const CellValue& cell);

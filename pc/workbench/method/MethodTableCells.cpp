@@ -1,9 +1,7 @@
 #include "MethodTableCells.h"
 
+#include "GenericNumber.h"
 #include "KeyFilters.h"
-
-#include <QLocale>
-#include <QString>
 
 #include <algorithm>
 #include <charconv>
@@ -18,12 +16,6 @@ std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string localeText(double value, int digits) {
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale.toString(value, 'g', digits).toStdString();
 }
 
 }  // namespace
@@ -43,9 +35,9 @@ float ToSingleField(double value) {
   return std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value) : 0.0f;
 }
 
-std::string SingleText(float value) { return localeText(static_cast<double>(value), 7); }
+std::string SingleText(float value) { return WorkbenchGeneric::GeneralNumber(static_cast<double>(value), 7); }
 
-std::string DoubleText(double value) { return localeText(value, 15); }
+std::string DoubleText(double value) { return WorkbenchGeneric::GeneralNumber(value, 15); }
 
 double LevelAmount(const CMethPeakTableRecord& r, std::int32_t level) {
   switch (level) {

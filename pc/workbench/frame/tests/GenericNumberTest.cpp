@@ -32,6 +32,31 @@ TEST(WorkbenchGenericNumber, FormatNumber) {
   }
 }
 
+TEST(WorkbenchGenericNumber, GeneralNumberInTheUsersLocale) {
+  struct Row {
+    double value;
+    int digits;
+    const char* c;
+    const char* de;
+  } const rows[] = {
+      {150.5, 15, "150.5", "150,5"},
+      {1234567.5, 15, "1234567.5", "1234567,5"},  // no group separator in either locale
+      {0.1 + 0.2, 15, "0.3", "0,3"},
+      {0.1 + 0.2, kShortestDigits, "0.30000000000000004", "0,30000000000000004"},
+      {static_cast<double>(419.6f), 7, "419.6", "419,6"},
+      {-14.0, 7, "-14", "-14"},
+      {1e-5, 15, "1e-05", "1E-05"},  // the locale's exponent sign
+  };
+  for (const Row& r : rows) {
+    {
+      UserLocale c("C");
+      EXPECT_EQ(r.c, GeneralNumber(r.value, r.digits)) << r.c;
+    }
+    UserLocale de("de_DE");
+    EXPECT_EQ(r.de, GeneralNumber(r.value, r.digits)) << r.de;
+  }
+}
+
 TEST(WorkbenchGenericNumber, IntegerConverters) {
   UserLocale c("C");
   const Cell text32767{std::string("32767")};
