@@ -23,9 +23,6 @@ namespace dataio {
 
 using WorkbenchGeneric::CrLines;
 
-// A text "read as a number": leading blanks and tabs skipped, then the longest number ("." as the
-// decimal point); 0 when none starts there.
-double LeadingNumber(const std::string& text);
 // The whole text (blanks around it allowed) is one number, with "." or the user's separator.
 std::optional<double> WholeNumber(const std::string& text, const NumberStyle& style);
 

@@ -16,7 +16,7 @@ bool PrintStandIns::PrintApplication() { return print("PrintApp.PrintApplication
 
 bool PrintStandIns::PrintAutomation(std::int32_t kind) {
   const std::string call = "PrintAutomation.PrintAutomation " + std::to_string(kind);
-  if (kind < 0 || kind > 6) {
+  if (kind != kAllAutomationDocuments && !IsAutomationDocument(kind)) {
     calls_.push_back(call);
     return false;
   }

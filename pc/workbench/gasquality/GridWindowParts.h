@@ -5,6 +5,7 @@
 #include "GridSurface.h"
 #include "GridWindow.h"
 #include "IInstrument.h"
+#include "RunGoing.h"
 
 #include <QEvent>
 #include <QObject>
@@ -42,10 +43,7 @@ class GridPorts {
 
 // The tables' running lock: a sequence or a single run is going.
 inline std::function<bool()> RunningOf(IInstrument& root) {
-  return [&root] {
-    const auto s = root.DAppStatus();
-    return s && (s->RunningSeq() || s->RunningSingleRun());
-  };
+  return [&root] { return workbench::RunGoing(root); };
 }
 inline bool ResearchMode(IInstrument& root) {
   const auto status = root.DAppStatus();

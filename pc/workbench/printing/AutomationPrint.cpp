@@ -1,5 +1,6 @@
 #include "AutomationPrint.h"
 
+#include "AutomationKinds.h"
 #include "ComboBoxTypeLib.h"
 #include "ExportCells.h"
 #include "IInstrument.h"
@@ -50,7 +51,7 @@ bool AutomationPrint::streamSelectorMode() const {
 }
 
 void AutomationPrint::PrintAutomation(std::int32_t kind) {
-  if (kind < kSequence || kind > kUSB) return;
+  if (!IsAutomationDocument(kind)) return;
   if (!p_.frame.SetupPrinter(kPortrait)) return;
   switch (kind) {
     case kSequence:

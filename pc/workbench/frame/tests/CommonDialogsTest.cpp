@@ -263,6 +263,14 @@ struct RecordingPages : PagePrinter {
   }
 };
 
+TEST(AutomationKinds, KindsOneToSixNameOneDocumentEach) {
+  const struct {
+    std::int32_t kind;
+    bool document;
+  } cases[] = {{-1, false}, {workbench::kAllAutomationDocuments, false}, {1, true}, {3, true}, {6, true}, {7, false}};
+  for (const auto& c : cases) EXPECT_EQ(c.document, workbench::IsAutomationDocument(c.kind)) << c.kind;
+}
+
 TEST_F(DialogsFixture, PrintStandInsPrintOnePageNamingTheCallOnTheChosenPrinter) {
   RecordingPages pages;
   PrintStandIns printing([this] { return dialogs.Printer(); }, pages);
