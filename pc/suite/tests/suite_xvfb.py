@@ -27,6 +27,11 @@ its method starts the automation; the workbench, opened the same way, follows tw
 With --phase print, on the same compressed method: after the first analysis, Report > Print Application
 Report into the printer dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number,
 composition, superior heating value and relative density with their units, each what Modbus reads.
+With --phase config the emulator's settings switch its resource-location server on; KeldaConfig, started
+with the administrator's role token on an application folder without the instrument's configuration,
+finds the emulator, takes its address, uploads (the channel names the analyser holds show), downloads
+a changed Modbus serial baud rate, which the analyser's AnalyzerCore.ini then holds, and OK stores the
+configuration and ends it (pictures suite-config-*.png).
 Pictures in build/test-artefacts/suite/<phase>/."""
 import os
 import re
@@ -902,9 +907,14 @@ def config_upload_change_download(s, keys, failures):
     Download, and the analyser's AnalyzerCore.ini holds the new rate."""
     config_focus(s, keys, CONFIG_TITLE)
     keys.press("Alt_L", "u")
-    time.sleep(1)
-    words = config_words(s, "suite-config-upload.png")
-    texts = [t for t, _, _ in words]
+    # The upload fills the serial number's box: read again while it is empty, for a few seconds.
+    deadline = time.monotonic() + 10
+    while True:
+        time.sleep(1)
+        words = config_words(s, "suite-config-upload.png")
+        texts = [t for t, _, _ in words]
+        if str(SERIAL) in texts or time.monotonic() > deadline:
+            break
     if str(SERIAL) not in texts:
         failures.append("after the upload the window does not show the serial number: %r" % config_text(words))
     user = config_place(words, "User", "the User tab")
