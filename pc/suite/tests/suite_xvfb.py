@@ -923,7 +923,7 @@ def config_upload_change_download(s, keys, failures):
     keys.click((user[0] + automation[0]) // 2, user[1])
     time.sleep(0.5)
     _, width, _, left, _ = find(s.display, CONFIG_TITLE)
-    page = (left, user[1] + 10, left + width - 1, user[1] + 160)
+    page = (left, user[1] + 10, left + width - 1, user[1] + 220)
     words = config_words(s, "suite-config-upload.png", box=page)
     texts = [t for t, _, _ in words]
     for wanted in ("N2", "CO2", "iC4", "nC4", "iC5", "nC5"):
