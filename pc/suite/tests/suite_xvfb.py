@@ -923,9 +923,11 @@ def config_upload_change_download(s, keys, failures):
     keys.click((user[0] + automation[0]) // 2, user[1])
     time.sleep(0.5)
     _, width, _, left, _ = find(s.display, CONFIG_TITLE)
-    page = (left, user[1] + 10, left + width - 1, user[1] + 220)
+    # The two channels' rows only: on a taller crop tesseract has lost the names among the empty boxes.
+    page = (left, user[1] + 10, left + width - 1, user[1] + 160)
     words = config_words(s, "suite-config-upload.png", box=page)
-    texts = [t for t, _, _ in words]
+    # A box's edge read as a bracket or a slash beside a name.
+    texts = [re.sub(r"[^A-Za-z0-9]", "", t) for t, _, _ in words]
     for wanted in ("N2", "CO2", "iC4", "nC4", "iC5", "nC5"):
         if wanted not in texts:
             failures.append("after the upload OCR does not read the channel name %r: %r" % (wanted, config_text(words)))
