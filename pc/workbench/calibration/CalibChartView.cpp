@@ -198,7 +198,11 @@ void CalibChartView::showToolTip() {
   toolTipText_->setText(text);
   const QRectF r = toolTipText_->boundingRect();
   toolTipBox_->setRect(0, 0, r.width() + 2 * kToolTipPadding, r.height() + 2 * kToolTipPadding);
-  toolTipBox_->setPos(mapToScene(QPoint(static_cast<int>(plot_.ToolTipX()), static_cast<int>(plot_.ToolTipY()))));
+  // Near the right or bottom edge the box moves in, so that it is read whole.
+  const QRectF box = toolTipBox_->rect();
+  const CalibrationPlot::Place at = CalibrationPlot::KeepInView(plot_.ToolTipX(), plot_.ToolTipY(), box.width(),
+                                                                box.height(), viewport()->width(), viewport()->height());
+  toolTipBox_->setPos(mapToScene(QPoint(static_cast<int>(at.x), static_cast<int>(at.y))));
   toolTipBox_->show();
 }
 
