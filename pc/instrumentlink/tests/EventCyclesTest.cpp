@@ -632,6 +632,66 @@ TEST_F(CyclesOnFake, TheStatusPollsStepsAsATable) {
   }
 }
 
+// A single run's results that come while the data reader still follows its points wait in the status
+// poll until the reader sees the run end. That hold is the results' alone: a stop the user asks for
+// meanwhile goes out to the analyser at once, and the results are still read at the run's end.
+TEST_F(CyclesOnFake, AStopAskedWhileASingleRunsResultsWaitGoesOutAtOnce) {
+  struct Case {
+    const char* what;
+    std::int32_t event;
+    std::vector<std::string> commands;
+    std::vector<std::string> readOnTheNextPoll;
+  } cases[] = {
+      // The results keep waiting for the reader to see the end, then are read.
+      {"stop the automation", 11, {"0 17"}, {}},
+      // Stopping the run now ends it: its results are read at once.
+      {"stop the run now", 9, {"0 1"}, {"8@2:0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fake_.Reset();
+    analyser();
+    ClientLibrary::ConnectionHandle() = 0;
+    ClientLibrary::DataStreamHandle() = 0;
+    EventHandler::ResetState();
+    connect();
+    EventControl::ClearAllQueues();
+    EventControl::SetStatusEventsEnabled(false);
+    // The analyser is done with the single run; the reader has its first points, not yet its end.
+    app_->RunMode(armControl);
+    app_->RunningSeq(false);
+    app_->RunningSingleRun(true);
+    app_->FirstRunDataDetected(true);
+    app_->EndOfRunDected(false);
+    app_->MonitorRun(false);
+    app_->NewResultsDetected(false);
+    app_->PreviousDataNotHandeled(0);
+    app_->RequestedStopAutomation(false);
+    newResults_ = true;
+    EXPECT_EQ(0, dispatchNow(28));
+    ASSERT_EQ(std::vector<std::string>{}, queued());
+    ASSERT_TRUE(app_->NewResultsDetected()) << "held";
+    const std::size_t before = commands().size();
+
+    app_->RequestedStopAutomation(true);
+    EXPECT_EQ(0, dispatchNow(c.event));
+    const std::vector<std::string> all = commands();
+    EXPECT_EQ(c.commands, std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()))
+        << "the stop is sent by its own event, not held for the results";
+
+    EXPECT_EQ(0, dispatchNow(28));
+    EXPECT_EQ(c.readOnTheNextPoll, queued());
+    if (c.readOnTheNextPoll.empty()) {
+      app_->EndOfRunDected(true);
+      EXPECT_EQ(0, dispatchNow(28));
+      EXPECT_EQ(std::vector<std::string>{"8@2:0"}, queued()) << "the run's results, read at its end";
+    }
+    EXPECT_FALSE(app_->RunningSingleRun());
+    EXPECT_FALSE(app_->RequestedStopAutomation());
+    EventHandler::Disconnect();
+  }
+}
+
 // Instrument states that end the run being read.
 TEST_F(CyclesOnFake, AnInstrumentFailureEndsTheRunBeingRead) {
   struct Case {
