@@ -115,7 +115,10 @@ TEST_F(ChildProgramTest, TerminateSendsTermThenKill) {
     const fs::path ready = fs::path(env.root()) / "stub-ready.txt";
     fs::remove(ready);
     ASSERT_TRUE(child.Start({STUB_PROGRAM}, env.root(), message)) << message;
-    ASSERT_TRUE(ReadyWithin(ready, 10s)) << mode << ": its signal handling is set";
+    if (!ReadyWithin(ready, 10s)) {
+      child.Terminate(0ms);  // no stand-in left behind
+      FAIL() << mode << ": its signal handling was never set";
+    }
     ASSERT_TRUE(child.Running()) << mode;
     const pid_t pid = child.Pid();
     const auto start = std::chrono::steady_clock::now();

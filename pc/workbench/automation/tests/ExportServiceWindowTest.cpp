@@ -81,7 +81,9 @@ TEST_F(ExportServiceWindowTest, SizesScaleWithTheScreen) {
     auto w = open(kind);
     const double dpi = w->widget()->logicalDpiX();
     const QByteArray forced = qgetenv("QT_FONT_DPI");
-    if (!forced.isEmpty()) ASSERT_EQ(forced.toInt(), static_cast<int>(dpi));
+    if (!forced.isEmpty()) {
+      ASSERT_EQ(forced.toInt(), static_cast<int>(dpi));
+    }
     const auto px = [dpi](int twips) { return grid::TwipsToPixels(twips, dpi); };
     EXPECT_EQ(QSize(px(10635), px(5055)), find<QWidget>(*w, "Picture2")->size());
     EXPECT_EQ(QRect(px(7920), px(120), px(2535), px(4695)), find<QGroupBox>(*w, "fraControl")->geometry());

@@ -114,7 +114,9 @@ TEST(SiteInfoWindow, SizesScaleWithTheScreen) {
   QWidget& widget = *w->widget();
   const double dpi = widget.logicalDpiX();
   const QByteArray forced = qgetenv("QT_FONT_DPI");
-  if (!forced.isEmpty()) ASSERT_EQ(forced.toInt(), static_cast<int>(dpi));
+  if (!forced.isEmpty()) {
+    ASSERT_EQ(forced.toInt(), static_cast<int>(dpi));
+  }
   const auto px = [dpi](int twips) { return grid::TwipsToPixels(twips, dpi); };
   EXPECT_EQ(QSize(px(5055), px(7530)), widget.size());
   auto* grid = widget.findChild<QTableWidget*>(QStringLiteral("MSFlexGrid1"));
