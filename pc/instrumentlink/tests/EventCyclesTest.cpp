@@ -154,6 +154,15 @@ class CyclesOnFake : protected fakeclient::TempRootFirst, public fakeclient::OnF
     ASSERT_EQ(0, dispatchNow(1, connectionClass)) << (recorder_->messages.empty() ? "" : recorder_->messages[0].first);
     ASSERT_TRUE(app_->GCConnected());
   }
+  // A new session on a reset analyser, connected.
+  void freshSession() {
+    fake_.Reset();
+    analyser();
+    ClientLibrary::ConnectionHandle() = 0;
+    ClientLibrary::DataStreamHandle() = 0;
+    EventHandler::ResetState();
+    connect();
+  }
 
   void (*queueSample_)(unsigned long, const unsigned long*, const int*, unsigned long) = nullptr;
   void (*setClock_)(unsigned long) = nullptr;
@@ -591,12 +600,7 @@ TEST_F(CyclesOnFake, TheStatusPollsStepsAsATable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fake_.Reset();
-    analyser();
-    ClientLibrary::ConnectionHandle() = 0;
-    ClientLibrary::DataStreamHandle() = 0;
-    EventHandler::ResetState();
-    connect();
+    freshSession();
     app_->RunningSeq(false);
     app_->RunningSingleRun(false);
     app_->EndOfRunDected(false);
@@ -649,12 +653,7 @@ TEST_F(CyclesOnFake, AStopAskedWhileASingleRunsResultsWaitGoesOutAtOnce) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fake_.Reset();
-    analyser();
-    ClientLibrary::ConnectionHandle() = 0;
-    ClientLibrary::DataStreamHandle() = 0;
-    EventHandler::ResetState();
-    connect();
+    freshSession();
     EventControl::ClearAllQueues();
     EventControl::SetStatusEventsEnabled(false);
     // The analyser is done with the single run; the reader has its first points, not yet its end.
