@@ -25,11 +25,16 @@ using workbench::automation::QtSiteInfoWindow;
 
 namespace {
 
-TEST(SiteInfoWindow, NotAvailableBoxesEditorAndClipboard) {
-  frametest::offscreenQtApp();
+// The library's objects of one window.
+class SiteInfoWindow : public ::testing::Test {
+ protected:
+  QApplication& app = frametest::offscreenQtApp();
   ComRef<IInstrument> root = createObject<IInstrument>();
   ComRef<CAppStatusGUI> gui = createObject<CAppStatusGUI>();
   frametest::RecordingMessages messages;
+};
+
+TEST_F(SiteInfoWindow, NotAvailableBoxesEditorAndClipboard) {
   root->DConfig()->InstrInfo()->MPUFirmware(1.40044);
   root->DConfig()->AutoSamplerIndex(1);
   root->DConfig()->SamplerMaxStreams(2);
@@ -65,11 +70,7 @@ TEST(SiteInfoWindow, NotAvailableBoxesEditorAndClipboard) {
   EXPECT_FALSE(gui->Show().Get(FormKind::SiteInfo));
 }
 
-TEST(SiteInfoWindow, ResizeRightClickAndScrollTakeTheEditOver) {
-  frametest::offscreenQtApp();
-  ComRef<IInstrument> root = createObject<IInstrument>();
-  ComRef<CAppStatusGUI> gui = createObject<CAppStatusGUI>();
-  frametest::RecordingMessages messages;
+TEST_F(SiteInfoWindow, ResizeRightClickAndScrollTakeTheEditOver) {
   root->DConfig()->AutoSamplerIndex(1);
   root->DConfig()->SamplerMaxStreams(16);
   int popups = 0;
@@ -103,11 +104,7 @@ TEST(SiteInfoWindow, ResizeRightClickAndScrollTakeTheEditOver) {
 
 // Twips become pixels at the screen's resolution, as the frame around the window scales, also when
 // the window is made taller (the test runs again at 144 dpi).
-TEST(SiteInfoWindow, SizesScaleWithTheScreen) {
-  frametest::offscreenQtApp();
-  ComRef<IInstrument> root = createObject<IInstrument>();
-  ComRef<CAppStatusGUI> gui = createObject<CAppStatusGUI>();
-  frametest::RecordingMessages messages;
+TEST_F(SiteInfoWindow, SizesScaleWithTheScreen) {
   root->DConfig()->AutoSamplerIndex(1);
   root->DConfig()->SamplerMaxStreams(16);
   auto w = std::make_unique<QtSiteInfoWindow>(QtSiteInfoWindow::Places{*root, *gui, messages, {}, {}});
