@@ -479,6 +479,31 @@ TEST_F(OpsOnFake, EveryMessageOfTheRootIsShown) {
   EXPECT_EQ(messages_.texts(), (std::vector<std::string>{"Upload Config; Error=3", "Download Config; Error=5"}));
 }
 
+// The library's message style gives the box its buttons and its icon, under the program's title.
+TEST_F(OpsOnFake, MessagesKeepTheButtonsAndTheIconOfTheirStyle) {
+  struct Case {
+    std::int32_t style;
+    MsgButtons buttons;
+    MsgIcon icon;
+  } cases[] = {
+      {0, MsgButtons::OK, MsgIcon::None},
+      {16, MsgButtons::OK, MsgIcon::Critical},
+      {32 + 4, MsgButtons::YesNo, MsgIcon::Question},
+      {48 + 1, MsgButtons::OKCancel, MsgIcon::Exclamation},
+      {64, MsgButtons::OK, MsgIcon::Information},
+      {80 + 2, MsgButtons::OK, MsgIcon::None},  // no icon and no buttons of its kind
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    messages_.shown.clear();
+    ops_->OnMessage("Upload Config; Error=3", c.style);
+    ASSERT_EQ(1u, messages_.shown.size());
+    EXPECT_EQ(c.buttons, messages_.shown[0].buttons);
+    EXPECT_EQ(c.icon, messages_.shown[0].icon);
+    EXPECT_EQ(kProgramTitle, messages_.shown[0].title);
+  }
+}
+
 // The USB table from the record: an empty row below fewer than 15 entries, none below 15, a count
 // past the record's 15 entries cut and noted.
 TEST_F(OpsOnFake, UsbTableRowsFromTheRecord) {
