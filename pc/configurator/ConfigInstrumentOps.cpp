@@ -361,10 +361,9 @@ void InstrumentOps::ShowBoardAddress() {
   c().boardAddress.text = address <= 0 ? "-" : std::to_string(address & 7);
 }
 
-void InstrumentOps::OnMessage(const std::string& text, std::int32_t buttons) {
-  if (!showMessages) return;
-  const MsgButtons b = (buttons & 0xF) == 1 ? MsgButtons::OKCancel : (buttons & 0xF) == 4 ? MsgButtons::YesNo : MsgButtons::OK;
-  box(text, b, MsgIcon::None);
+void InstrumentOps::OnMessage(const std::string& text, std::int32_t style) {
+  const workbench::MsgStyle shown = workbench::MsgStyleOf(style);
+  box(text, shown.buttons, shown.icon);
 }
 
 void InstrumentOps::TabClicked(std::int32_t tab) {

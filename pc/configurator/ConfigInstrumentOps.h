@@ -58,9 +58,8 @@ class InstrumentOps {
   // A tab was chosen: its help context becomes the program's (tabs 0-4); any other tab leaves it.
   void TabClicked(std::int32_t tab);
 
-  // The root object's Message event.
-  void OnMessage(const std::string& text, std::int32_t buttons);
-  bool showMessages = true;
+  // The root object's Message event, with the buttons and the icon its style names.
+  void OnMessage(const std::string& text, std::int32_t style);
   IInstrConfig& root() { return p_.root; }
   workbench::MessagePort& messages() { return p_.messages; }
   std::int32_t helpContext = 0;

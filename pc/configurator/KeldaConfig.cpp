@@ -80,7 +80,7 @@ int main(int argc, char** argv) {
     // The root object's messages reach the user through the commands' switch.
     struct MessageSink : IInstrConfigEvents {
       explicit MessageSink(configurator::InstrumentOps& o) : ops(o) {}
-      void Message(const std::string& text, std::int32_t buttons) override { ops.OnMessage(text, buttons); }
+      void Message(const std::string& text, std::int32_t style) override { ops.OnMessage(text, style); }
       configurator::InstrumentOps& ops;
     };
     const auto sink = startup.InstrConfig().Events().advise(std::make_shared<MessageSink>(ops));

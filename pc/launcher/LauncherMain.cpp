@@ -88,18 +88,8 @@ LauncherMain::~LauncherMain() {
 }
 
 void LauncherMain::RootMessage(const std::string& text, std::int32_t style) {
-  const std::int32_t buttons = style & 0x0F;
-  const std::int32_t icon = style & 0xF0;
-  p_.messages.show(text,
-                   buttons == 1   ? MsgButtons::OKCancel
-                   : buttons == 4 ? MsgButtons::YesNo
-                                  : MsgButtons::OK,
-                   icon == 16   ? MsgIcon::Critical
-                   : icon == 32 ? MsgIcon::Question
-                   : icon == 48 ? MsgIcon::Exclamation
-                   : icon == 64 ? MsgIcon::Information
-                                : MsgIcon::None,
-                   p_.module.ApplicationName());
+  const workbench::MsgStyle box = workbench::MsgStyleOf(style);
+  p_.messages.show(text, box.buttons, box.icon, p_.module.ApplicationName());
 }
 
 std::string LauncherMain::AppFolder() const {

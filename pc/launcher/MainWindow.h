@@ -54,6 +54,8 @@ class MainWindow : public QMainWindow, public MainWindowPort, private ConfigureD
   QLabel* tileSerial(int i) const { return tiles_[static_cast<std::size_t>(i)].serial; }
   QTableWidget* grid() const { return grid_; }
   QTimer* statusTimer() const { return timer_; }
+  // One poll of the tiles, as the status timer makes every two seconds.
+  void Tick();
   QAction* action(const char* name) const;
   // Redraws grid, tiles and menus from the logic.
   void Refresh();
@@ -80,7 +82,6 @@ class MainWindow : public QMainWindow, public MainWindowPort, private ConfigureD
   void ShowStatus();
   void EnableByRole();
   std::int32_t RowSerial() const;
-  void Tick();
 
   workbench::MessagePort& messages_;
   const workbench::SettingsPort& settings_;

@@ -473,11 +473,35 @@ TEST_F(OpsOnFake, VirtualInstrumentAndReset) {
   EXPECT_FALSE(c().download.enabled) << "keeps its state";
 }
 
-TEST_F(OpsOnFake, MessagesOnlyWhileShown) {
+TEST_F(OpsOnFake, EveryMessageOfTheRootIsShown) {
   ops_->OnMessage("Upload Config; Error=3", 0);
-  ops_->showMessages = false;
-  ops_->OnMessage("dropped", 0);
-  EXPECT_EQ(messages_.texts(), std::vector<std::string>{"Upload Config; Error=3"});
+  ops_->OnMessage("Download Config; Error=5", 1);
+  EXPECT_EQ(messages_.texts(), (std::vector<std::string>{"Upload Config; Error=3", "Download Config; Error=5"}));
+}
+
+// The library's message style gives the box its buttons and its icon, under the program's title.
+TEST_F(OpsOnFake, MessagesKeepTheButtonsAndTheIconOfTheirStyle) {
+  struct Case {
+    std::int32_t style;
+    MsgButtons buttons;
+    MsgIcon icon;
+  } cases[] = {
+      {0, MsgButtons::OK, MsgIcon::None},
+      {16, MsgButtons::OK, MsgIcon::Critical},
+      {32 + 4, MsgButtons::YesNo, MsgIcon::Question},
+      {48 + 1, MsgButtons::OKCancel, MsgIcon::Exclamation},
+      {64, MsgButtons::OK, MsgIcon::Information},
+      {80 + 2, MsgButtons::OK, MsgIcon::None},  // no icon and no buttons of its kind
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.style);
+    messages_.shown.clear();
+    ops_->OnMessage("Upload Config; Error=3", c.style);
+    ASSERT_EQ(1u, messages_.shown.size());
+    EXPECT_EQ(c.buttons, messages_.shown[0].buttons);
+    EXPECT_EQ(c.icon, messages_.shown[0].icon);
+    EXPECT_EQ(kProgramTitle, messages_.shown[0].title);
+  }
 }
 
 // The USB table from the record: an empty row below fewer than 15 entries, none below 15, a count

@@ -10,14 +10,15 @@ namespace configtest {
 struct Shown {
   std::string text, title;
   workbench::MsgIcon icon;
+  workbench::MsgButtons buttons = workbench::MsgButtons::OK;
 };
 
 // Answers every box with its default (OK) and keeps what was shown.
 class RecordingMessages : public workbench::MessagePort {
  public:
-  workbench::MsgAnswer show(const std::string& text, workbench::MsgButtons, workbench::MsgIcon icon,
+  workbench::MsgAnswer show(const std::string& text, workbench::MsgButtons buttons, workbench::MsgIcon icon,
                             const std::string& title) override {
-    shown.push_back({text, title, icon});
+    shown.push_back({text, title, icon, buttons});
     return workbench::MsgAnswer::OK;
   }
   std::vector<std::string> texts() const {

@@ -268,7 +268,9 @@ void EventTable::run(Dispatch& d) const {
     case evtCmdStopAutomation:
       Mark(d, kMarkerBefore);
       if (Connected()) take(op.CommandStopAutomation());
-      if (needed(Automation::GetAutomationStatus(), "Automation")->RunMode() == 0) {
+      // A single run whose results wait for its end stays open: the status poll reads them then.
+      if (needed(Automation::GetAutomationStatus(), "Automation")->RunMode() == 0 &&
+          !detail::SingleRunResultsAheadOfItsEnd(*app)) {
         app->RunningSeq(false);
         app->RunningSingleRun(false);
         app->RequestedStopAutomation(false);

@@ -3,6 +3,8 @@
 #include "ComObject.h"
 #include "RuntimeError.h"
 
+class CAppStatus;
+
 namespace EventHandler::detail {
 
 // The shared object a step needs; missing, it is run-time error 91 naming the module that owns it.
@@ -11,5 +13,10 @@ ComRef<T> needed(ComRef<T> object, const char* module) {
   if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet, module);
   return object;
 }
+
+// A single run's results came while the data reader still follows its points: they wait for the
+// reader to see the run end (read now, they would find no data file and the run's chromatogram
+// would never be saved), and the single run stays open until then, also through a stop.
+bool SingleRunResultsAheadOfItsEnd(CAppStatus& app);
 
 }  // namespace EventHandler::detail

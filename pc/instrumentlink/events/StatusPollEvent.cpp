@@ -70,6 +70,10 @@ bool automationRunning(std::int32_t runMode) {
 
 }  // namespace
 
+bool detail::SingleRunResultsAheadOfItsEnd(CAppStatus& app) {
+  return app.RunningSingleRun() && app.NewResultsDetected() && app.FirstRunDataDetected() && !app.EndOfRunDected();
+}
+
 void GetInstrumentStatus(Dispatch& d) {
   ModuleState& state = State();
   const auto app = needed(MainServer::GetAppStatus(), "MainServer");
@@ -149,13 +153,10 @@ void GetInstrumentStatus(Dispatch& d) {
     }
   }
 
-  // Automation idle: what was running has ended. A single run's results that arrive while the data
-  // reader still follows its points wait for the reader to see the end (above, on a later poll):
-  // read now, they would find no data file and the run's chromatogram would never be saved.
-  const bool resultsAheadOfRunEnd = app->RunningSingleRun() && app->NewResultsDetected() &&
-                                    app->FirstRunDataDetected() && !app->EndOfRunDected();
+  // Automation idle: what was running has ended; a single run's results ahead of its end wait (they
+  // are read above, on a later poll).
   if (automation->RunMode() == rmsRUNMODE_IDLE && (app->RunningSingleRun() || app->RunningSeq()) &&
-      !resultsAheadOfRunEnd &&
+      !detail::SingleRunResultsAheadOfItsEnd(*app) &&
       (app->RequestedStopAutomation() || app->NewResultsDetected() || app->EndOfRunDected())) {
     if (app->RunningSingleRun() && app->NewResultsDetected()) {
       app->NewResultsDetected(false);

@@ -154,6 +154,15 @@ class CyclesOnFake : protected fakeclient::TempRootFirst, public fakeclient::OnF
     ASSERT_EQ(0, dispatchNow(1, connectionClass)) << (recorder_->messages.empty() ? "" : recorder_->messages[0].first);
     ASSERT_TRUE(app_->GCConnected());
   }
+  // A new session on a reset analyser, connected.
+  void freshSession() {
+    fake_.Reset();
+    analyser();
+    ClientLibrary::ConnectionHandle() = 0;
+    ClientLibrary::DataStreamHandle() = 0;
+    EventHandler::ResetState();
+    connect();
+  }
 
   void (*queueSample_)(unsigned long, const unsigned long*, const int*, unsigned long) = nullptr;
   void (*setClock_)(unsigned long) = nullptr;
@@ -591,12 +600,7 @@ TEST_F(CyclesOnFake, TheStatusPollsStepsAsATable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    fake_.Reset();
-    analyser();
-    ClientLibrary::ConnectionHandle() = 0;
-    ClientLibrary::DataStreamHandle() = 0;
-    EventHandler::ResetState();
-    connect();
+    freshSession();
     app_->RunningSeq(false);
     app_->RunningSingleRun(false);
     app_->EndOfRunDected(false);
@@ -628,6 +632,61 @@ TEST_F(CyclesOnFake, TheStatusPollsStepsAsATable) {
     EXPECT_EQ(1, front_events_->statusUpdates);
     if (c.check) c.check();
     EXPECT_EQ(c.queued, queued());
+    EventHandler::Disconnect();
+  }
+}
+
+// A single run's results that come while the data reader still follows its points wait in the status
+// poll until the reader sees the run end. That hold is the results' alone: a stop the user asks for
+// meanwhile goes out to the analyser at once, and the results are still read at the run's end.
+TEST_F(CyclesOnFake, AStopAskedWhileASingleRunsResultsWaitGoesOutAtOnce) {
+  struct Case {
+    const char* what;
+    std::int32_t event;
+    std::vector<std::string> commands;
+    std::vector<std::string> readOnTheNextPoll;
+  } cases[] = {
+      // The results keep waiting for the reader to see the end, then are read.
+      {"stop the automation", 11, {"0 17"}, {}},
+      // Stopping the run now ends it: its results are read at once.
+      {"stop the run now", 9, {"0 1"}, {"8@2:0"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    freshSession();
+    EventControl::ClearAllQueues();
+    EventControl::SetStatusEventsEnabled(false);
+    // The analyser is done with the single run; the reader has its first points, not yet its end.
+    app_->RunMode(armControl);
+    app_->RunningSeq(false);
+    app_->RunningSingleRun(true);
+    app_->FirstRunDataDetected(true);
+    app_->EndOfRunDected(false);
+    app_->MonitorRun(false);
+    app_->NewResultsDetected(false);
+    app_->PreviousDataNotHandeled(0);
+    app_->RequestedStopAutomation(false);
+    newResults_ = true;
+    EXPECT_EQ(0, dispatchNow(28));
+    ASSERT_EQ(std::vector<std::string>{}, queued());
+    ASSERT_TRUE(app_->NewResultsDetected()) << "held";
+    const std::size_t before = commands().size();
+
+    app_->RequestedStopAutomation(true);
+    EXPECT_EQ(0, dispatchNow(c.event));
+    const std::vector<std::string> all = commands();
+    EXPECT_EQ(c.commands, std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()))
+        << "the stop is sent by its own event, not held for the results";
+
+    EXPECT_EQ(0, dispatchNow(28));
+    EXPECT_EQ(c.readOnTheNextPoll, queued());
+    if (c.readOnTheNextPoll.empty()) {
+      app_->EndOfRunDected(true);
+      EXPECT_EQ(0, dispatchNow(28));
+      EXPECT_EQ(std::vector<std::string>{"8@2:0"}, queued()) << "the run's results, read at its end";
+    }
+    EXPECT_FALSE(app_->RunningSingleRun());
+    EXPECT_FALSE(app_->RequestedStopAutomation());
     EventHandler::Disconnect();
   }
 }

@@ -43,6 +43,15 @@ struct ChildProgramTest : ::testing::Test {
     }
     return false;
   }
+  // The stub writes its ready file once its signal handling is set.
+  static bool ReadyWithin(const fs::path& file, std::chrono::milliseconds limit) {
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (std::chrono::steady_clock::now() < end) {
+      if (!Lines(file, "ready").empty()) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
   testsupport::PcTestEnv env;
 };
 
@@ -103,8 +112,13 @@ TEST_F(ChildProgramTest, TerminateSendsTermThenKill) {
     ::setenv("STUB_MODE", mode, 1);
     ChildProgram child;
     std::string message;
+    const fs::path ready = fs::path(env.root()) / "stub-ready.txt";
+    fs::remove(ready);
     ASSERT_TRUE(child.Start({STUB_PROGRAM}, env.root(), message)) << message;
-    std::this_thread::sleep_for(100ms);  // let it set up its signal handling
+    if (!ReadyWithin(ready, 10s)) {
+      child.Terminate(0ms);  // no stand-in left behind
+      FAIL() << mode << ": its signal handling was never set";
+    }
     ASSERT_TRUE(child.Running()) << mode;
     const pid_t pid = child.Pid();
     const auto start = std::chrono::steady_clock::now();

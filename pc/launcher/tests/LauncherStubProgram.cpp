@@ -1,6 +1,7 @@
 // Stands in for a program the launcher starts: writes its arguments, its folder and its open
 // descriptors to "stub-record.txt" in its folder, then acts as STUB_MODE says: "exit" (default),
-// "stay" (runs until a signal), "ignore-term" (outlives SIGTERM), "set-event:<name>" (sets the named
+// "stay" (runs until a signal), "ignore-term" (outlives SIGTERM; both write "stub-ready.txt" once
+// their signal handling is set), "set-event:<name>" (sets the named
 // event in STUB_RUNTIME_DIR, then exits), "crash" (aborts). STUB_COPY "<from>|<to>" copies a file
 // first, as a configurator leaves its configuration behind. STUB_MODE_<program name> overrides
 // STUB_MODE for that program.
@@ -36,6 +37,8 @@ int main(int argc, char** argv) {
   const std::string mode = modeText != nullptr ? modeText : "exit";
   if (mode == "stay" || mode == "ignore-term") {
     if (mode == "ignore-term") std::signal(SIGTERM, SIG_IGN);
+    // Its signal handling is set: a waiting test may signal it now.
+    std::ofstream("stub-ready.txt") << "ready\n";
     for (;;) pause();
   }
   if (mode.rfind("set-event:", 0) == 0) {

@@ -72,9 +72,6 @@ struct MainWindowTest : ::testing::Test {
     const QTableWidgetItem* item = window.grid()->item(row, column);
     return item != nullptr ? item->text().toStdString() : std::string();
   }
-  bool StatusWithin(const char* text, int ms) {
-    return QTest::qWaitFor([&] { return window.tileStatus(0)->text() == text; }, ms);
-  }
 };
 
 TEST_F(MainWindowTest, ReadOnlyUserSeesTheGridAndTheTileRunAndOpensReadOnly) {
@@ -99,14 +96,20 @@ TEST_F(MainWindowTest, ReadOnlyUserSeesTheGridAndTheTileRunAndOpensReadOnly) {
   EXPECT_EQ("12345", window.tileSerial(0)->text().toStdString());
   for (int i = 1; i < 4; ++i) EXPECT_FALSE(window.tile(i)->isVisible()) << i;
 
-  // A workbench of 12345 announces itself; the next tick shows Busy, the one after its end Off.
-  ASSERT_TRUE(StatusWithin("Off", 1000));
+  // A workbench of 12345 announces itself; the next tick shows Busy, the one after its end Off. The
+  // ticks are made here, not waited for.
+  window.statusTimer()->stop();
+  window.Tick();
+  EXPECT_EQ("Off", window.tileStatus(0)->text().toStdString());
   pcport::NamedEvent started("12345_started");
   pcport::NamedEvent stopped("12345_stopped");
   started.set();
-  EXPECT_TRUE(StatusWithin("Busy", 2500));
+  EXPECT_EQ("Off", window.tileStatus(0)->text().toStdString()) << "shown at the next tick";
+  window.Tick();
+  EXPECT_EQ("Busy", window.tileStatus(0)->text().toStdString());
   stopped.set();
-  EXPECT_TRUE(StatusWithin("Off", 2500));
+  window.Tick();
+  EXPECT_EQ("Off", window.tileStatus(0)->text().toStdString());
 
   // The right button on an idle tile offers the Control menu.
   QMenu* control = window.findChild<QMenu*>("mnuControl");

@@ -1,5 +1,6 @@
 #include "ExportServiceWindow.h"
 
+#include "GridLayout.h"
 #include "QtWindowFrames.h"
 
 #include <QButtonGroup>
@@ -21,14 +22,14 @@ using ::automation::ExportKind;
 namespace {
 
 constexpr std::int32_t kFtpHelpTopic = 309, kUsbHelpTopic = 550;
-// Positions are given in twips; 15 twips make a pixel at 96 dpi.
-int px(int twips) { return twips / 15; }
+// Positions are given in twips, as pixels at the screen's resolution.
+int px(const QWidget* w, int twips) { return grid::TwipsToPixels(twips, w->logicalDpiX()); }
 void place(QWidget* w, int left, int top, int width, int height) {
-  w->setGeometry(px(left), px(top), px(width), px(height));
+  w->setGeometry(px(w, left), px(w, top), px(w, width), px(w, height));
 }
 QLabel* label(QWidget* parent, const char* text, int left, int top) {
   auto* l = new QLabel(QString::fromUtf8(text), parent);
-  l->move(px(left), px(top));
+  l->move(px(l, left), px(l, top));
   l->adjustSize();
   return l;
 }
@@ -56,7 +57,7 @@ class ExportServiceWidget : public QScrollArea {
     const bool ftp = kind == ExportKind::FTP;
     auto* panel = new QWidget;  // Picture2
     panel->setObjectName(QStringLiteral("Picture2"));
-    panel->setFixedSize(px(10635), px(5055));
+    panel->setFixedSize(px(panel, 10635), px(panel, 5055));
     auto* settings = new QGroupBox(panel);
     place(settings, ftp ? 120 : 240, 120, 7575, 4695);
     enabled = new QCheckBox(ftp ? tr("Enable FTP Service") : tr("Enable USB Mass Storage"), panel);
@@ -129,7 +130,7 @@ class ExportServiceWidget : public QScrollArea {
     result->setWordWrap(true);
     place(result, 120, 240, 1815, 615);
     setWidget(panel);
-    resize(px(10860), px(5700));
+    resize(px(this, 10860), px(this, 5700));
   }
 
   QCheckBox* enabled = nullptr;

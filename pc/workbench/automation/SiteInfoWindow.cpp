@@ -1,5 +1,6 @@
 #include "SiteInfoWindow.h"
 
+#include "GridLayout.h"
 #include "QtWindowFrames.h"
 
 #include <QClipboard>
@@ -19,7 +20,8 @@ namespace workbench::automation {
 namespace {
 
 constexpr std::int32_t kHelpTopic = 249;
-int px(int twips) { return twips / 15; }
+// Twips as pixels at the screen's resolution.
+int px(const QWidget* w, int twips) { return grid::TwipsToPixels(twips, w->logicalDpiX()); }
 
 }  // namespace
 
@@ -47,26 +49,26 @@ class IdentityEditor : public QLineEdit {
 class SiteInfoWidget : public QWidget {
  public:
   explicit SiteInfoWidget(QtSiteInfoWindow& w) {
-    resize(px(5055), px(7530));
+    resize(px(this, 5055), px(this, 7530));
     auto* frame = new QGroupBox(this);
-    frame->setGeometry(px(120), px(120), px(4695), px(3735));
-    const auto caption = [frame](const char* text, int left, int top) {
+    frame->setGeometry(px(this, 120), px(this, 120), px(this, 4695), px(this, 3735));
+    const auto caption = [this, frame](const char* text, int left, int top) {
       auto* l = new QLabel(QString::fromUtf8(text), frame);
-      l->move(px(left), px(top));
+      l->move(px(this, left), px(this, top));
       l->adjustSize();
       return l;
     };
-    const auto box = [frame](const char* name, int left, int top, int width) {
+    const auto box = [this, frame](const char* name, int left, int top, int width) {
       auto* e = new QLineEdit(frame);
       e->setObjectName(QString::fromLatin1(name));
-      e->setGeometry(px(left), px(top), px(width), px(285));
+      e->setGeometry(px(this, left), px(this, top), px(this, width), px(this, 285));
       return e;
     };
     caption("Site Name (see host name):", 240, 360);
     siteName = new QLabel(frame);
     siteName->setObjectName(QStringLiteral("lblSiteName"));
     siteName->setFrameStyle(QFrame::Box);
-    siteName->setGeometry(px(2400), px(360), px(2055), px(255));
+    siteName->setGeometry(px(this, 2400), px(this, 360), px(this, 2055), px(this, 255));
     caption("Customer ID:", 240, 720);
     customer = box("txtCustomerID", 2400, 720, 2055);
     caption("Tag Number ID:", 240, 1080);
@@ -83,7 +85,7 @@ class SiteInfoWidget : public QWidget {
     caption("Density type API21 logging:", 240, 2520);
     density = new QComboBox(frame);
     density->setObjectName(QStringLiteral("cmbDensityType"));
-    density->setGeometry(px(2400), px(2520), px(2055), px(315));
+    density->setGeometry(px(this, 2400), px(this, 2520), px(this, 2055), px(this, 315));
     density->addItems({QStringLiteral("Relative Density"), QStringLiteral("Specific Gravity"),
                        QStringLiteral("Absolute Density")});
     caption("Calorific Value:", 240, 2880)->setObjectName(QStringLiteral("lblCalGasHV"));
@@ -91,15 +93,15 @@ class SiteInfoWidget : public QWidget {
     caption("Density:", 240, 3240)->setObjectName(QStringLiteral("lblCalGasRelDens"));
     relDens = box("txtCalGasRelDens", 2400, 3240, 2055);
     auto* gridCaption = new QLabel(tr("Sample Streams Identity:"), this);
-    gridCaption->move(px(120), px(4080));
+    gridCaption->move(px(this, 120), px(this, 4080));
     grid = new QTableWidget(this);
     grid->setObjectName(QStringLiteral("MSFlexGrid1"));
-    grid->setGeometry(px(120), px(4320), px(4695), px(2295));
+    grid->setGeometry(px(this, 120), px(this, 4320), px(this, 4695), px(this, 2295));
     grid->setColumnCount(2);
     grid->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Stream Identity")});
     grid->verticalHeader()->hide();
-    grid->setColumnWidth(0, px(560));
-    grid->setColumnWidth(1, px(3800));
+    grid->setColumnWidth(0, px(this, 560));
+    grid->setColumnWidth(1, px(this, 3800));
     grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
@@ -186,9 +188,11 @@ class SiteInfoWidget : public QWidget {
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
     if (!grid) return;
-    const int height = ::automation::SiteInfoForm::GridHeightAfterResize(e->size().height() * 15, grid->y() * 15,
-                                                                         grid->height() * 15);
-    grid->resize(grid->width(), height / 15);
+    const double dpi = logicalDpiX();
+    const auto twips = [dpi](int pixels) { return grid::PixelsToTwips(pixels, dpi); };
+    const int height = ::automation::SiteInfoForm::GridHeightAfterResize(twips(e->size().height()), twips(grid->y()),
+                                                                         twips(grid->height()));
+    grid->resize(grid->width(), grid::TwipsToPixels(height, dpi));
     if (closeEditor_) closeEditor_();
   }
 

@@ -198,13 +198,21 @@ void CalibChartView::showToolTip() {
   toolTipText_->setText(text);
   const QRectF r = toolTipText_->boundingRect();
   toolTipBox_->setRect(0, 0, r.width() + 2 * kToolTipPadding, r.height() + 2 * kToolTipPadding);
-  toolTipBox_->setPos(mapToScene(QPoint(static_cast<int>(plot_.ToolTipX()), static_cast<int>(plot_.ToolTipY()))));
+  // Near the right or bottom edge the box moves in, so that it is read whole.
+  const QRectF box = toolTipBox_->boundingRect();  // its outline too
+  const CalibrationPlot::Place at = CalibrationPlot::KeepInView(plot_.ToolTipX(), plot_.ToolTipY(), box.width(),
+                                                                box.height(), viewport()->width(), viewport()->height());
+  toolTipBox_->setPos(mapToScene(QPoint(static_cast<int>(at.x), static_cast<int>(at.y))));
   toolTipBox_->show();
 }
 
 bool CalibChartView::ToolTipVisible() const { return toolTipBox_->isVisible(); }
 
 QString CalibChartView::ToolTipShownText() const { return toolTipText_->text(); }
+
+QRectF CalibChartView::ToolTipRect() const {
+  return QRectF(QPointF(mapFromScene(toolTipBox_->scenePos())), toolTipBox_->rect().size());
+}
 
 QPointF CalibChartView::PixelOf(int series, std::int32_t index) const {
   const auto& points = plot_.Series()[static_cast<std::size_t>(series)].points;

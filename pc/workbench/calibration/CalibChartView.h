@@ -47,6 +47,8 @@ class CalibChartView : public QChartView, public CalibChartPort {
   QPointF PixelOf(int series, std::int32_t index) const;
   bool ToolTipVisible() const;
   QString ToolTipShownText() const;
+  // The tooltip's box in viewport pixels.
+  QRectF ToolTipRect() const;
 
  protected:
   void mouseMoveEvent(QMouseEvent* event) override;

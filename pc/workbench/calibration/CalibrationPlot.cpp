@@ -2,6 +2,7 @@
 
 #include "MethodText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -302,6 +303,12 @@ void ToggleGraphFullScreen(PeakCalibLayout& l, double width, double height, std:
   l.scale.left = l.fullScreen.left - kFullButtonGap - l.scale.width;
   l.changelist.top = kFullButtonTop;
   l.changelist.left = l.scale.left - kFullButtonGap - l.changelist.width;
+}
+
+CalibrationPlot::Place CalibrationPlot::KeepInView(double x, double y, double width, double height, double viewWidth,
+                                                   double viewHeight) {
+  const auto along = [](double at, double size, double room) { return std::max(0.0, std::min(at, room - size)); };
+  return {along(x, width, viewWidth), along(y, height, viewHeight)};
 }
 
 }  // namespace workbench::calibration

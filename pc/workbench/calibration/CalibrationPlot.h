@@ -110,6 +110,13 @@ class CalibrationPlot {
   const std::string& ToolTipText() const { return shownText_; }
   double ToolTipX() const { return shownX_; }
   double ToolTipY() const { return shownY_; }
+  // The top left of a tooltip box of `width` x `height` wanted at (x, y), moved left and up as far
+  // as needed to lie inside a view of `viewWidth` x `viewHeight`; a box larger than the view keeps
+  // its top left corner in the view.
+  struct Place {
+    double x, y;
+  };
+  static Place KeepInView(double x, double y, double width, double height, double viewWidth, double viewHeight);
 
  private:
   struct ListSink;

@@ -73,6 +73,10 @@ std::string ChromData::GetResultsFileName(const std::string& dataFile, bool repr
   return WorkbenchGeneric::StripExtension(dataFile) + (reprocessed ? "_reproc.krslt" : ".krslt");
 }
 
+std::string ChromData::damaged(const std::string& file, const std::string& why) {
+  return "The chromatogram data file " + file + " is damaged and was not opened:\r\n" + why;
+}
+
 void ChromData::warn(const std::string& text) {
   p_.messages.show(text, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, "");
 }
@@ -166,7 +170,7 @@ std::string ChromData::SaveChromData(const std::string& file, bool readRunInfo) 
 // --- Open -------------------------------------------------------------------------------------
 
 std::int32_t ChromData::OpenChromData(const std::string& file) {
-  if (file.empty() || !PcFileIo::FileExists(file)) return 0;
+  if (!HasFile(file)) return 0;
   ReceptionPaused paused(p_.instrument);
   try {
     const std::vector<std::uint8_t> bytes = PcFileIo::ReadWhole(file, kLargestChromFile);
@@ -177,9 +181,10 @@ std::int32_t ChromData::OpenChromData(const std::string& file) {
         warn(read.message);
         return 2;
       case ChromFileContents::Outcome::PastEnd:
-        throw RuntimeError(RuntimeError::InputPastEndOfFile, file);
+        warn(damaged(file, "it ends inside its header."));
+        return -1;
       case ChromFileContents::Outcome::CountsDontFit:
-        warn("OpenChromData: the point counts do not fit the file");
+        warn(damaged(file, "its point counts do not fit its length."));
         return -1;
       case ChromFileContents::Outcome::Read:
         break;
@@ -200,7 +205,7 @@ std::int32_t ChromData::OpenChromData(const std::string& file) {
     recordChanged();
   } catch (const RuntimeError& e) {
     paused.Resume();
-    warn(PcFileIo::RuntimeErrorMessage("OpenChromData", e));
+    warn("The chromatogram data file " + file + " could not be read:\r\n" + e.description());
     return -1;
   }
   std::int32_t loaded = 1;

@@ -79,6 +79,8 @@ class ChromData : public workbench::ChromDataPort {
   void readRunInfo(ChromRunRecord& record) const;
   bool saveChromData(const std::string& file, bool refreshRunInfo);
   void warn(const std::string& text);
+  // The message of a file that is no whole chromatogram file: its name and what is wrong.
+  static std::string damaged(const std::string& file, const std::string& why);
 
   Parts p_;
   workbench::ChromHeaderView* chromHeader_ = nullptr;

@@ -87,7 +87,8 @@ void DataTransferCommands::ImportFTPService() {
   std::string name;
   if (!chooseImport(name, kFTPImportTitle, "FTP Service data (*.dat)|*.dat")) return;
   rememberFolder(name);
-  if (p_.chromData.OpenChromDataFile(name) != 0) return;
+  // A file gone since it was chosen reads nothing: the windows' old chromatogram is not saved under its name.
+  if (!ChromDataPort::HasFile(name) || p_.chromData.OpenChromDataFile(name) != 0) return;
   keepImported(name, kFTPImportTitle);
 }
 

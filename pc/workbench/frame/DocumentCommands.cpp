@@ -111,8 +111,9 @@ void DocumentCommands::Open(DocumentType type) {
 
   switch (type) {
     case DocumentType::Data:
-      // The data services show their own message when a file is refused.
-      if (p_.chromData.OpenChromData(chosen) != 0) return;
+      // The data services show their own message when a file is refused; a file gone since it
+      // was chosen reads nothing, and the current file stays.
+      if (!ChromDataPort::HasFile(chosen) || p_.chromData.OpenChromData(chosen) != 0) return;
       kind.setName(p_.files, chosen);
       p_.frame.MainAppCaption();
       if (EditorWindow* w = openWindow(FormKind::IntegrationReport)) w->SetSampleResults();

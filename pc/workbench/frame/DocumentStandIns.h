@@ -7,6 +7,7 @@
 #include "FormRecords.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,6 +41,12 @@ class ChromDataPort {
   // 0 when read (also for an empty name or a missing file); non-zero after the port showed its message.
   virtual std::int32_t OpenChromData(const std::string& file) = 0;
   virtual std::int32_t OpenChromDataFile(const std::string& file) = 0;
+  // Whether an open of the name would read anything: a name of an existing regular file. A command
+  // takes a name as its current file only then, as a 0 from the opens does not tell.
+  static bool HasFile(const std::string& file) {
+    std::error_code ec;
+    return !file.empty() && std::filesystem::is_regular_file(file, ec);
+  }
   // Writes the open chromatogram windows; gives the name of the results report written next to the
   // file (empty when none). The caller's name is never changed.
   virtual std::string SaveChromData(const std::string& file, bool readRunInfo) = 0;

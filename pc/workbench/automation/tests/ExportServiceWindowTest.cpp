@@ -4,9 +4,11 @@
 #include "ExportServiceWindow.h"
 #include "ExportTestKit.h"
 #include "FrameTestSupport.h"
+#include "GridLayout.h"
 #include "IInstrument.h"
 #include "OffscreenQtApp.h"
 
+#include <QByteArray>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -69,6 +71,25 @@ TEST_F(ExportServiceWindowTest, FtpLoadsMaskedStoresTypedValuesAndClosesStored) 
   w.reset();
   EXPECT_EQ(root_->DFTPClient()->ServerDir(), "out");
   EXPECT_FALSE(gui_->Show().Get(FormKind::AutoFTP));
+}
+
+// Twips become pixels at the screen's resolution, as the frame around the window scales (the test
+// runs again at 144 dpi).
+TEST_F(ExportServiceWindowTest, SizesScaleWithTheScreen) {
+  for (const auto kind : {automation::ExportKind::FTP, automation::ExportKind::USB}) {
+    SCOPED_TRACE(kind == automation::ExportKind::FTP ? "FTP" : "USB");
+    auto w = open(kind);
+    const double dpi = w->widget()->logicalDpiX();
+    const QByteArray forced = qgetenv("QT_FONT_DPI");
+    if (!forced.isEmpty()) {
+      ASSERT_EQ(forced.toInt(), static_cast<int>(dpi));
+    }
+    const auto px = [dpi](int twips) { return grid::TwipsToPixels(twips, dpi); };
+    EXPECT_EQ(QSize(px(10635), px(5055)), find<QWidget>(*w, "Picture2")->size());
+    EXPECT_EQ(QRect(px(7920), px(120), px(2535), px(4695)), find<QGroupBox>(*w, "fraControl")->geometry());
+    EXPECT_EQ(QRect(px(240), px(360), px(2055), px(495)), find<QPushButton>(*w, "cmdTriggerAction")->geometry());
+    EXPECT_EQ(QSize(px(10860), px(5700)), w->widget()->size());
+  }
 }
 
 TEST_F(ExportServiceWindowTest, TestButtonShowsStateAndResultAndIsUsableAgain) {

@@ -3,11 +3,13 @@
 // Clipboard" puts the window's text on the clipboard.
 #include "FormRecords.h"
 #include "FrameTestSupport.h"
+#include "GridLayout.h"
 #include "IInstrument.h"
 #include "OffscreenQtApp.h"
 #include "SiteInfo.h"
 #include "SiteInfoWindow.h"
 
+#include <QByteArray>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -23,11 +25,16 @@ using workbench::automation::QtSiteInfoWindow;
 
 namespace {
 
-TEST(SiteInfoWindow, NotAvailableBoxesEditorAndClipboard) {
-  frametest::offscreenQtApp();
+// The library's objects of one window.
+class SiteInfoWindow : public ::testing::Test {
+ protected:
+  QApplication& app = frametest::offscreenQtApp();
   ComRef<IInstrument> root = createObject<IInstrument>();
   ComRef<CAppStatusGUI> gui = createObject<CAppStatusGUI>();
   frametest::RecordingMessages messages;
+};
+
+TEST_F(SiteInfoWindow, NotAvailableBoxesEditorAndClipboard) {
   root->DConfig()->InstrInfo()->MPUFirmware(1.40044);
   root->DConfig()->AutoSamplerIndex(1);
   root->DConfig()->SamplerMaxStreams(2);
@@ -63,11 +70,7 @@ TEST(SiteInfoWindow, NotAvailableBoxesEditorAndClipboard) {
   EXPECT_FALSE(gui->Show().Get(FormKind::SiteInfo));
 }
 
-TEST(SiteInfoWindow, ResizeRightClickAndScrollTakeTheEditOver) {
-  frametest::offscreenQtApp();
-  ComRef<IInstrument> root = createObject<IInstrument>();
-  ComRef<CAppStatusGUI> gui = createObject<CAppStatusGUI>();
-  frametest::RecordingMessages messages;
+TEST_F(SiteInfoWindow, ResizeRightClickAndScrollTakeTheEditOver) {
   root->DConfig()->AutoSamplerIndex(1);
   root->DConfig()->SamplerMaxStreams(16);
   int popups = 0;
@@ -97,6 +100,34 @@ TEST(SiteInfoWindow, ResizeRightClickAndScrollTakeTheEditOver) {
   EXPECT_EQ(popups, 1);
   EXPECT_EQ(grid->currentRow(), 2);
   EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 2);
+}
+
+// Twips become pixels at the screen's resolution, as the frame around the window scales, also when
+// the window is made taller (the test runs again at 144 dpi).
+TEST_F(SiteInfoWindow, SizesScaleWithTheScreen) {
+  root->DConfig()->AutoSamplerIndex(1);
+  root->DConfig()->SamplerMaxStreams(16);
+  auto w = std::make_unique<QtSiteInfoWindow>(QtSiteInfoWindow::Places{*root, *gui, messages, {}, {}});
+  QWidget& widget = *w->widget();
+  const double dpi = widget.logicalDpiX();
+  const QByteArray forced = qgetenv("QT_FONT_DPI");
+  if (!forced.isEmpty()) {
+    ASSERT_EQ(forced.toInt(), static_cast<int>(dpi));
+  }
+  const auto px = [dpi](int twips) { return grid::TwipsToPixels(twips, dpi); };
+  EXPECT_EQ(QSize(px(5055), px(7530)), widget.size());
+  auto* grid = widget.findChild<QTableWidget*>(QStringLiteral("MSFlexGrid1"));
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(QRect(px(120), px(4320), px(4695), px(2295)), grid->geometry());
+  EXPECT_EQ(px(3800), grid->columnWidth(1));
+  auto* minute = widget.findChild<QLineEdit*>(QStringLiteral("txtMinute"));
+  ASSERT_NE(minute, nullptr);
+  EXPECT_EQ(QRect(px(3840), px(2160), px(615), px(285)), minute->geometry());
+  widget.show();
+  widget.resize(widget.width(), px(9000));
+  QCoreApplication::processEvents();
+  // The grid keeps a 700-twip margin below it.
+  EXPECT_NEAR(px(9000 - 4320 - 700), grid->height(), 1);
 }
 
 }  // namespace

@@ -113,6 +113,29 @@ TEST(CalibChartView, RestingOnAPointShowsItsTooltipAfter300ms) {
   EXPECT_FALSE(c.view->ToolTipVisible());
 }
 
+// At the chart's right and bottom ends the tooltip moves in: read whole, inside the view.
+TEST(CalibChartView, TheTooltipStaysInsideTheViewAtItsEdges) {
+  struct Case {
+    const char* name;
+    int series;
+    std::int32_t index;
+  } cases[] = {
+      {"the curve's right end", 0, 6000},
+      {"the curve's start at the bottom", 0, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    ChartOnScreen c;
+    c.send(QEvent::MouseMove, c.view->PixelOf(k.series, k.index));
+    c.fx.clock.advanceTo(300);
+    ASSERT_TRUE(c.view->ToolTipVisible());
+    const QRectF inside(c.view->viewport()->rect());
+    EXPECT_TRUE(inside.contains(c.view->ToolTipRect()))
+        << c.view->ToolTipRect().x() << "," << c.view->ToolTipRect().y() << " " << c.view->ToolTipRect().width() << "x"
+        << c.view->ToolTipRect().height() << " in " << inside.width() << "x" << inside.height();
+  }
+}
+
 TEST(CalibChartView, RestingOnACurveNamesItWithTheValuesUnderTheMouse) {
   ChartOnScreen c;
   c.send(QEvent::MouseMove, c.view->PixelOf(0, 5000));

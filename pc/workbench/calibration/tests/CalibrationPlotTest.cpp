@@ -429,6 +429,30 @@ TEST(CalibrationPlot, HidingCancelsAPendingTooltipAndRedrawsHideAShownOne) {
   EXPECT_FALSE(plot.ToolTipPending());
 }
 
+// A 100 x 40 box in a 400 x 300 view: moved in from the right and the bottom edge, never past the
+// left or top one.
+TEST(CalibrationPlot, TheTooltipIsKeptInsideTheView) {
+  struct Case {
+    const char* name;
+    double x, y, width, height;
+    double wantX, wantY;
+  } cases[] = {
+      {"well inside", 50, 60, 100, 40, 50, 60},
+      {"touching the right and the bottom edge", 300, 260, 100, 40, 300, 260},
+      {"past the right edge", 350, 60, 100, 40, 300, 60},
+      {"past the bottom edge", 50, 290, 100, 40, 50, 260},
+      {"in the bottom right corner", 399, 299, 100, 40, 300, 260},
+      {"left of and above the view", -5, -8, 100, 40, 0, 0},
+      {"wider and taller than the view", 200, 100, 500, 400, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CalibrationPlot::Place at = CalibrationPlot::KeepInView(c.x, c.y, c.width, c.height, 400, 300);
+    EXPECT_EQ(c.wantX, at.x);
+    EXPECT_EQ(c.wantY, at.y);
+  }
+}
+
 TEST(CalibrationPlot, TheDoubleClickOffersTheEditorInResearchOnly) {
   for (const std::int32_t mode : {armControl, armResearch}) {
     PlotFixture fx(mode);

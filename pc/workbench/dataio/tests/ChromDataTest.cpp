@@ -4,6 +4,8 @@
 #include "ChromDataFixture.h"
 #include "OleDate.h"
 
+#include <filesystem>
+
 using namespace chromdatatest;
 
 namespace {
@@ -207,7 +209,8 @@ TEST_F(ChromDataTest, RefusedFilesLoadNothingAndResumeReception) {
   overflowSum.ownCounts = true;
   overflowSum.counts = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
   const std::string valid = fileBytes(good);
-  const std::string counts = "OpenChromData: the point counts do not fit the file";
+  const std::string damaged = "The chromatogram data file " + path("bad.kdat") + " is damaged and was not opened:\r\n";
+  const std::string counts = damaged + "its point counts do not fit its length.";
   struct Case {
     const char* name;
     std::string bytes;
@@ -219,8 +222,8 @@ TEST_F(ChromDataTest, RefusedFilesLoadNothingAndResumeReception) {
       {"wrong type", fileBytes(wrongType), 2, kWrongType},
       {"empty file", "", 2, kWrongType},
       {"8 bytes", valid.substr(0, 8), 2, kWrongType},
-      {"inside the header", valid.substr(0, 100), -1, "OpenChromData: Runtime error nr 62\r\n"},
-      {"inside the record", valid.substr(0, 431), -1, "OpenChromData: Runtime error nr 62\r\n"},
+      {"inside the header", valid.substr(0, 100), -1, damaged + "it ends inside its header."},
+      {"inside the record", valid.substr(0, 431), -1, damaged + "it ends inside its header."},
       {"a count beyond the points", fileBytes(tooMany), -1, counts},
       {"a negative count", fileBytes(negative), -1, counts},
       {"a count above 2^28", fileBytes(huge), -1, counts},
@@ -250,6 +253,20 @@ TEST_F(ChromDataTest, RefusedFilesLoadNothingAndResumeReception) {
     EXPECT_EQ(root->DPEKRrslt()->Channel(1)->PeaksDetected(), 0);
     EXPECT_TRUE(root->DAppStatus()->ClientReadyToReceive());
   }
+}
+
+// A file that cannot be read is named in a plain message, not after the routine that read it.
+TEST_F(ChromDataTest, AFileTooLargeToBeAChromatogramIsNamedInItsMessage) {
+  const std::string file = path("huge.kdat");
+  writeBytes(file, "");
+  // Sparse: larger than four full channels, without the disk space.
+  std::filesystem::resize_file(file, std::uintmax_t{1} << 33);
+  EXPECT_EQ(data.OpenChromData(file), -1);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_EQ(messages.shown[0].text.rfind("The chromatogram data file " + file + " could not be read:\r\n", 0), 0u)
+      << messages.shown[0].text;
+  EXPECT_TRUE(windows.emptied.empty());
+  EXPECT_TRUE(root->DAppStatus()->ClientReadyToReceive());
 }
 
 TEST_F(ChromDataTest, AnEmptyNameOrAMissingFileIsNoOpen) {

@@ -14,7 +14,9 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import chrom_data_file as cdf  # noqa: E402
 
 WRONG_TYPE = "Error: file incompatible\\nThis is not a Chromatogram file."
-COUNTS = "OpenChromData: the point counts do not fit the file"
+DAMAGED = "The chromatogram data file %s is damaged and was not opened:\\r\\n"
+COUNTS = DAMAGED + "its point counts do not fit its length."
+ENDS_EARLY = DAMAGED + "it ends inside its header."
 
 
 def run(program, *args):
@@ -88,13 +90,16 @@ def main():
             ("wrong type", cdf.write([[1, 2]], file_type=0x7FFF0001), 2, WRONG_TYPE),
             ("8 bytes", valid[:8], 2, WRONG_TYPE),
             ("1 byte", valid[:1], 2, WRONG_TYPE),
-            ("ends inside the record", valid[:400], -1, "OpenChromData: Runtime error nr 62\\r\\n"),
+            ("ends inside the record", valid[:400], -1, ENDS_EARLY),
             ("a count past the end", cdf.write([[1, 2]], counts=[3, 0, 0, 0]), -1, COUNTS),
             ("a negative count", cdf.write([[1, 2]], counts=[2, -2, 0, 0]), -1, COUNTS),
             ("a count of 2^28 + 1", cdf.write([[1, 2]], counts=[2, 2**28 + 1, 0, 0]), -1, COUNTS),
         ]
         for name, data, result, message in refused:
-            got = run(program, "open", put("bad.kdat", data))
+            bad = put("bad.kdat", data)
+            got = run(program, "open", bad)
+            if "%s" in message:
+                message = message % bad
             expect(name + ": result", got["result"], result)
             expect(name + ": channels", got["channels"], {})
             if len(got["messages"]) != 1 or not got["messages"][0].startswith(message):

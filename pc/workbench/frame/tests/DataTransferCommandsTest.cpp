@@ -166,6 +166,7 @@ TEST_F(DataTransferFixture, ImportKeepsTheDataFileInTheDataFolder) {
     files.CustomDataFile("");
     paths.CustomDataPath("");
     view.captions = 0;
+    touch(chosen);
     dialogPort.asked.clear();
     dialogPort.replies = {chosen};
     channelDialog.channel = 2;
@@ -208,6 +209,7 @@ TEST_F(DataTransferFixture, AFailedImportKeepsNothing) {
     chromData.openResult = 1;
     chromData.importResult = -1;
     const std::string chosen = tmp + "/exchange/run7.dat";
+    touch(chosen);
     dialogPort.replies = {chosen};
     ASSERT_TRUE(commands.Run(control));
     const DtLog calls = takeLog();
@@ -219,6 +221,18 @@ TEST_F(DataTransferFixture, AFailedImportKeepsNothing) {
     EXPECT_EQ(tmp + "/exchange/", paths.CustomDataPath());
     EXPECT_TRUE(messages.shown.empty());
   }
+}
+
+// An FTP file gone since it was chosen reads nothing (the open answers 0 for it): the windows' old
+// chromatogram is not saved under its name, and the data file and the title stay.
+TEST_F(DataTransferFixture, AnFtpImportOfAFileGoneKeepsNothing) {
+  const std::string chosen = tmp + "/exchange/gone.dat";
+  dialogPort.replies = {chosen};
+  ASSERT_TRUE(commands.Run("mnuFileDataImportFTP"));
+  EXPECT_EQ(DtLog{}, takeLog());
+  EXPECT_EQ(tmp + "/Data/current.kdat", files.Data());
+  EXPECT_EQ(0, view.captions);
+  EXPECT_FALSE(std::filesystem::exists(tmp + "/Data/gone.kdat"));
 }
 
 // An existing "<DataPath>run7.kdat" is replaced only when the user agrees; No keeps the chromatogram

@@ -610,6 +610,7 @@ TEST_F(DocumentCommandsFixture, DataOpenRebuildsTheTitleAndRefillsOnlyTheOpenRep
     bool application;
     std::int32_t result;
     std::vector<std::string> after;
+    bool exists = true;
   };
   const Case cases[] = {
       {"both closed", false, false, 0, {"MainAppCaption"}},
@@ -617,6 +618,8 @@ TEST_F(DocumentCommandsFixture, DataOpenRebuildsTheTitleAndRefillsOnlyTheOpenRep
       {"both open", true, true, 0,
        {"MainAppCaption", "frmPEKRReport.SetSampleResults", "frmAnyAppReport.SetSampleResults"}},
       {"file refused", true, true, 1, {}},
+      // Gone since it was chosen: the open reads nothing (and answers 0), so nothing is adopted.
+      {"file gone", true, true, 0, {}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -625,13 +628,16 @@ TEST_F(DocumentCommandsFixture, DataOpenRebuildsTheTitleAndRefillsOnlyTheOpenRep
     files.Data(dir + "before.kdat");
     chromData.openResult = c.result;
     const std::string path = dir + c.name + ".kdat";
+    if (c.exists) std::ofstream(path) << "x";
     dialogPort.paths = {path};
     takeLog();
     commands.Run("mnuFileDataOpen");
-    std::vector<std::string> expected{"ChromData.OpenChromData " + path};
+    std::vector<std::string> expected;
+    if (c.exists) expected.push_back("ChromData.OpenChromData " + path);
     expected.insert(expected.end(), c.after.begin(), c.after.end());
     EXPECT_EQ(expected, takeLog());  // no save prompt for data
-    EXPECT_EQ(c.result == 0 ? path : dir + "before.kdat", files.Data());
+    const bool adopted = c.exists && c.result == 0;
+    EXPECT_EQ(adopted ? path : dir + "before.kdat", files.Data());
     windows.Unload(FormKind::IntegrationReport);
     windows.Unload(FormKind::AnyAppReport);
   }
