@@ -30,7 +30,7 @@ composition, superior heating value and relative density with their units, each 
 With --phase method, on the compressed method without the automation's start: File > Method > Open and
 File > Application > Open take the suite's example files (bin/Examples, written at build time from the
 same method); Control > Download sends both, and the analyser's method is item for item what it was;
-Control > Start's Full Automation starts the automation (webjson's Auto_state leaves "Idle"); the first
+Control > Start's Full Automation starts the automation (webjson's Auto_state runs its sequence); the first
 run's line of the results export, read here with a reader of its own, names the run Modbus and webjson
 count and holds the composition and energy results Modbus reads; Control > Stop's picture stops the
 automation and webjson reads "Idle" again.
@@ -929,11 +929,10 @@ def open_example(s, keys, box, mnemonic, title, example):
         sys.exit("the file dialog did not take %s" % example)
 
 
-def download_method_and_application(s, keys, box, failures):
+def download_method_and_application(s, keys, box):
     """Control > Download with Method and Application ticked, the rest not."""
     if not open_menu_entry(s, keys, box, "Control", "d"):
         sys.exit("no Control menu on the workbench")
-    title = next((w[0] for w in windows(s.display) if w[0].startswith("Download to")), None)
     if not wait_for(lambda: any(w[0].startswith("Download to") for w in windows(s.display)), 10):
         sys.exit("Control > Download showed no dialog: %r" % windows(s.display))
     title = next(w[0] for w in windows(s.display) if w[0].startswith("Download to"))
@@ -1005,7 +1004,7 @@ def method_check(s, failures, started):
     items = method_items(s)
     before = analyser_items(s, items)
     stores = s.analyser_log().count(STORED)
-    download_method_and_application(s, keys, box, failures)
+    download_method_and_application(s, keys, box)
     # The download ends with the method's and the application's store into the analyser's flash.
     if not wait_for(lambda: s.analyser_log().count(STORED) >= stores + DOWNLOAD_STORES, 15):
         failures.append("the download did not end with the method's and the application's store: %d of %d" %

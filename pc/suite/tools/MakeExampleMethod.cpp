@@ -1,8 +1,9 @@
 // Writes the suite's example method and application files from a running analyser: connects to it
 // on 127.0.0.1 (its ports moved by ANALYZER_PORT_OFFSET) as a reader, uploads its configuration,
 // method, integrator method and application with the workbench's own transfers, and saves them with
-// the workbench's own file writers. The method exports each run's results to a file. Run on the emulator once its natural-gas method is applied, so
-// that the example is that method as the workbench would save it.
+// the workbench's own file writers; the saved method exports each run's results to a file. Run on the
+// emulator once its natural-gas method is applied, so that the example is that method as the
+// workbench would save it.
 //
 //   MakeExampleMethod <client library> <method file> <application file>
 #include "AppFile.h"
