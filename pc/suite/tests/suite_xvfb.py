@@ -22,12 +22,14 @@ its method starts the automation; the workbench, opened the same way, follows tw
 - after the second analysis, Report > Application Report (picture suite-app-report.png): its run number
   is the analysis counter Modbus reads before and after; every component has its normalised
   concentration, summing to 100; methane, the superior calorific value and the relative density are,
-  to the digits printed, what a Modbus master (mbpoll) reads; emcalc on the report's composition gives
+  to the digits printed, what a Modbus master (mbpoll) reads, at the analysis counter webjson reads
+  between its reads; emcalc on the report's composition gives
   its superior calorific value.
 With --phase print, on the same compressed method: after the first analysis, Report > Print Application
 Report into the printer dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number,
 composition, superior heating value and relative density with their units, each what Modbus reads.
 Pictures in build/test-artefacts/suite/<phase>/."""
+import json
 import os
 import re
 import shutil
@@ -165,8 +167,8 @@ class Stand:
             os.killpg(self.emulator.pid, signal.SIGKILL)
             self.emulator.wait()
 
-    def webjson(self):
-        out = subprocess.run([os.path.join(self.a.build, "bin", "webjson")], capture_output=True, text=True, timeout=20,
+    def webjson(self, *args):
+        out = subprocess.run([os.path.join(self.a.build, "bin", "webjson"), *args], capture_output=True, text=True, timeout=20,
                              env=dict(os.environ, ANALYZER_PORT_OFFSET=str(self.offset)))
         return out.returncode, out.stdout
 
@@ -487,6 +489,7 @@ def analyses_check(s, failures, started):
     while True:
         before = modbus_five(s)
         picture = s.picture("suite-app-report.png")
+        counted = webjson_counter(s)
         after = modbus_five(s)
         report = ReportReading(ocr_words(picture, box))
         # An analysis that lands while the screen is read means another reading.
@@ -495,7 +498,28 @@ def analyses_check(s, failures, started):
             break
         time.sleep(0.5)
     report_check(s, report, before, after, failures)
+    webjson_check(report.run_number(), counted, before, after, failures)
     chromatogram_check(s, shot, box, failures)
+
+
+def webjson_counter(s):
+    """The analysis counter webjson's status document reads ("Last_counter"), or the document's text
+    when it has none."""
+    code, document = s.webjson("-t")
+    try:
+        return int(json.loads(document)["Last_counter"])
+    except (ValueError, KeyError, TypeError):
+        return "webjson -t: status %d, %r" % (code, document[:300])
+
+
+def webjson_check(run_number, counted, before, after, failures):
+    """webjson, read between the two Modbus reads, names the analysis the report and Modbus name (it
+    reads no results: the counter is what the three share)."""
+    if before is None or after is None or before[4] != after[4]:
+        return  # report_check names a counter that moved
+    if counted != int(after[4]) or run_number is None or int(run_number) != counted:
+        failures.append("webjson's analysis counter %r is not the report's run %r and Modbus's counter %d" %
+                        (counted, run_number, after[4]))
 
 
 COMPONENTS = ("N2", "C1", "CO2", "C2", "C3", "iC4", "nC4", "iC5", "nC5", "nC6")
