@@ -603,13 +603,17 @@ class ReportReading:
         return None
 
 
-def emcalc(s, composition):
+# emcalc's options for the natural-gas method's ISO 6976 metering (20 degC, the air's compressibility there).
+ISO_METERING = ("--method", "iso1995", "--combustion-temperature", "25", "--metering-temperature", "20", "--pressure",
+                "1.01325")
+
+
+def emcalc(s, composition, options=ISO_METERING):
     gas = os.path.join(s.root, "report-gas.txt")
     with open(gas, "w") as f:
         for code, pct in composition.items():
             f.write("%s %s\n" % (code, pct))
-    out = subprocess.run([os.path.join(s.a.build, "bin", "emcalc"), "--method", "iso1995", "--combustion-temperature",
-                          "25", "--metering-temperature", "20", "--pressure", "1.01325", "--constants",
+    out = subprocess.run([os.path.join(s.a.build, "bin", "emcalc"), *options, "--constants",
                           os.path.join(SOURCE, "data", "component-constants"), gas],
                          capture_output=True, text=True, timeout=20)
     if out.returncode != 0:
@@ -700,6 +704,14 @@ def print_check(s, failures, started):
     keys, _, _, box = open_workbench(s, failures, started)
     if not wait_for(lambda: counter(s) >= 1, 40 - (time.monotonic() - started)):
         sys.exit("no analysis within 40 s: %r" % modbus_five(s))
+    text, before, after = print_latest(s, keys, box, started, "suite-app-report.pdf")
+    keys.close()
+    printed_report_check(text, before, after, failures)
+
+
+def print_latest(s, keys, box, started, kept):
+    """The printout of the latest analysis, kept as `kept`: its text and Modbus's five values read
+    before and after it."""
     pdf = os.path.join(s.root, "home", "print.pdf")
     # The workbench uploads the run's results after the analysis ends: printed again while the
     # printout names an older run.
@@ -711,9 +723,8 @@ def print_check(s, failures, started):
         run = re.search(r"^Run Number\s+(\d+)", text, re.M)
         if (run and after and int(run.group(1)) == int(after[4])) or time.monotonic() - started > 45:
             break
-    keys.close()
-    shutil.copy(pdf, os.path.join(s.pictures, "suite-app-report.pdf"))
-    printed_report_check(text, before, after, failures)
+    shutil.copy(pdf, os.path.join(s.pictures, kept))
+    return text, before, after
 
 
 def print_report(s, keys, box, pdf):
@@ -742,6 +753,21 @@ def printed_value(text, label, unit):
     return m.group(1) if m else None
 
 
+def printed_composition(text, failures):
+    """The printed component table's normalised concentrations by component (texts), None when one
+    is missing; a failure when they do not sum to 100."""
+    # The component table: number, channel, name, ESTD, normalised concentration, ...
+    rows = dict(re.findall(r"^\d+\s+\d\s+(\w+)\s+-?\d+\.\d+\s+(-?\d+\.\d+)\s", text, re.M))
+    missing = [c for c in COMPONENTS if c not in rows]
+    if missing:
+        failures.append("the printed report lacks %r" % missing)
+        return None
+    total = sum(float(rows[c]) for c in COMPONENTS)
+    if abs(total - 100) > 0.001:
+        failures.append("the printed composition sums to %.6f" % total)
+    return rows
+
+
 def printed_report_check(text, before, after, failures):
     """The printed application report against Modbus at the same analysis counter."""
     if before is None or after is None or before[4] != after[4]:
@@ -752,15 +778,9 @@ def printed_report_check(text, before, after, failures):
     if run is None or int(run.group(1)) != int(analyses):
         failures.append("the printed run number %r is not Modbus's analysis counter %d" %
                         (run and run.group(1), analyses))
-    # The component table: number, channel, name, ESTD, normalised concentration, ...
-    rows = dict(re.findall(r"^\d+\s+\d\s+(\w+)\s+-?\d+\.\d+\s+(-?\d+\.\d+)\s", text, re.M))
-    missing = [c for c in COMPONENTS if c not in rows]
-    if missing:
-        failures.append("the printed report lacks %r" % missing)
+    rows = printed_composition(text, failures)
+    if rows is None:
         return
-    total = sum(float(rows[c]) for c in COMPONENTS)
-    if abs(total - 100) > 0.001:
-        failures.append("the printed composition sums to %.6f" % total)
     # Modbus's floats print with 6 significant digits.
     if not same_to_printed_digits(rows["C1"], methane, 4):
         failures.append("methane: the report prints %s, Modbus 40007 reads %s" % (rows["C1"], methane))
@@ -776,11 +796,176 @@ def printed_report_check(text, before, after, failures):
            printed_value(text, "Relative Density,Real", "[-]"), before))
 
 
+# GPA 2172 energy metering in MMBtu: the unit codes of the volume values (CalorieUnits_gpa), the text the
+# printout gives each and the factor from emcalc's Btu/ft3.
+MMBTU_UNITS = {7: ("[MMBtu/ft3]", 1e-6), 8: ("[MMBtu/m3]", 3.53146667e-05)}
+# The natural-gas method's normalised components in its order (the metering rows' indices 1-10), with
+# the profile's nominal mole percents.
+NORMALISED = (("C1", 91.0), ("C2", 4.8), ("C3", 1.5), ("iC4", 0.3), ("nC4", 0.3), ("iC5", 0.1), ("nC5", 0.1),
+              ("nC6", 0.1), ("N2", 1.0), ("CO2", 0.8))
+GPA_METERING = ("--method", "gpa")
+# Modbus's five floats under GPA 2172: its gross heating value (actual gas) and its specific gravity in
+# place of the ISO calorific value and relative density.
+GPA_REGISTERS = {"param 8004 0 2 1 2266": "param 8004 0 2 1 2274", "param 8004 0 2 3 2269": "param 8004 0 2 3 2277"}
+
+
+def gpa_method(s, units):
+    """The method lines that switch the running analyser's energy metering to GPA 2172 with the volume
+    unit code `units`: emcalc's settings and rows for the method's components, the unit, and the
+    shipped Modbus table with the GPA values in place of the ISO ones."""
+    gas = os.path.join(s.root, "gpa-gas.txt")
+    with open(gas, "w") as f:
+        f.writelines("%s %s\n" % row for row in NORMALISED)
+    out = subprocess.run([os.path.join(s.a.build, "bin", "emcalc"), *GPA_METERING, "--constants",
+                          os.path.join(SOURCE, "data", "component-constants"), "--method-lines", gas],
+                         capture_output=True, text=True, timeout=20)
+    if out.returncode != 0:
+        sys.exit("emcalc --method-lines failed: " + out.stderr)
+    lines = out.stdout.splitlines() + ["param 2146 0 0 0 %d" % units, "param 2147 0 0 0 10"]
+    with open(os.path.join(SOURCE, "emulator", "data", "natural-gas.method")) as f:
+        shipped = [line.rstrip("\n") for line in f]
+    table = shipped[shipped.index("param 8024 0 0 0 1"):shipped.index("command 8004 0") + 1]
+    lines += [GPA_REGISTERS.get(line, line) for line in table]
+    method = os.path.join(s.root, "gpa.method")
+    with open(method, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return method
+
+
+def apply_gpa_method(s, units):
+    """paramload of the GPA lines on the running analyser, as a user changes its method; the analysis
+    counter once they are applied."""
+    out = subprocess.run([os.path.join(s.a.build, "bin", "paramload"), gpa_method(s, units)], capture_output=True,
+                         text=True, timeout=30, env=dict(os.environ, ANALYZER_PORT_OFFSET=str(s.offset)))
+    if out.returncode != 0:
+        sys.exit("paramload of the GPA method failed: " + out.stdout[-2000:] + out.stderr[-2000:])
+    return counter(s)
+
+
+def mmbtu_check(s, failures, started):
+    """The analyser meters by GPA 2172 in MMBtu (unit code --gpa-units); the workbench prints the
+    application report of an analysis made so; its heating values, Wobbe index and specific gravity
+    are, to the printed digits, what Modbus reads and what emcalc computes from the printed
+    composition, the volume values with six decimals and the unit's text."""
+    applied = apply_gpa_method(s, s.a.gpa_units)
+    print("GPA method with unit code %d applied at analysis %d after %.1f s" %
+          (s.a.gpa_units, applied, time.monotonic() - started))
+    keys, _, _, box = open_workbench(s, failures, started)
+    # The workbench in control mode starts from its own application file: the analyser's comes by
+    # Control > Upload.
+    upload_application(s, keys, box)
+    if not wait_for(lambda: counter(s) > applied, 40 - (time.monotonic() - started)):
+        sys.exit("no analysis after the GPA method within 40 s: %r" % modbus_five(s))
+    text, before, after = print_latest(s, keys, box, started, "suite-app-report-%d.pdf" % s.a.gpa_units)
+    keys.close()
+    mmbtu_report_check(s, text, before, after, applied, failures)
+
+
+def upload_application(s, keys, box):
+    """Control > Upload with its "Application" box ticked, then OK (found by OCR)."""
+    shown = lambda: any(w[0].startswith("Upload from") for w in windows(s.display))  # noqa: E731
+    # A mnemonic pressed before the menu is drawn is lost: the menu is opened again.
+    for _ in range(3):
+        if not open_menu_entry(s, keys, box, "Control", "u"):
+            sys.exit("no Control menu on the workbench")
+        if wait_for(shown, 4):
+            break
+        keys.press("Escape")
+    if not shown():
+        s.picture("suite-upload.png")
+        sys.exit("no upload dialog: %r" % windows(s.display))
+    time.sleep(1)
+    _, w, h, x, y = next(w for w in windows(s.display) if w[0].startswith("Upload from"))
+    picture = s.picture("suite-upload.png")
+    words = ocr_words(picture, (x, y, x + w - 1, y + h - 1))
+    application = [(wx, wy) for text, wx, wy in words if text == "Application"]
+    # OCR misses the OK button's caption behind its focus frame: OK is the button above Cancel.
+    ok = [(wx, wy - 30) for text, wx, wy in words if text == "Cancel"]
+    if not application or not ok:
+        sys.exit("OCR found no \"Application\" box or no Cancel in the upload dialog (picture: %s)" % picture)
+    # A click the busy workbench drops is given again until the box shows its tick.
+    for _ in range(3):
+        keys.click(*application[0])
+        if ticked(settled_screenshot(s.display), *application[0]):
+            break
+        time.sleep(1)
+    else:
+        sys.exit("the upload dialog's \"Application\" box stays clear (picture: %s)" % s.picture("suite-upload.png"))
+    s.picture("suite-upload.png")
+    keys.click(*ok[0])
+    if not wait_for(lambda: not shown(), 10):
+        sys.exit("the upload dialog did not close: %r" % windows(s.display))
+    # The upload is queued after the dialog closes: a moment for it to run.
+    time.sleep(2)
+
+
+def ticked(ppm, x, y):
+    """Whether the check box left of the caption centred at x, y shows a dark tick."""
+    width, _, pixels = read_ppm(ppm)
+    dark = 0
+    for py in range(y - 8, y + 9):
+        for px in range(x - 58, x - 36):
+            at = (py * width + px) * 3
+            dark += max(pixels[at:at + 3]) < 80
+    return dark >= 4
+
+
+def printed_columns(text, label, unit):
+    """The three numbers (actual, dry, saturated) after `unit` on the printed line starting with
+    `label`, as printed; None without such a line."""
+    m = re.search(r"%s\s+%s((?:\s+-?\d+\.\d+){3})\s*$" % (re.escape(label), re.escape(unit)), text, re.M)
+    return m.group(1).split() if m else None
+
+
+def mmbtu_report_check(s, text, before, after, applied, failures):
+    """The printed GPA report against Modbus at the same analysis counter and emcalc on the printed
+    composition."""
+    if before is None or after is None or before[4] != after[4]:
+        failures.append("the analysis counter moved while the report was printed: %r then %r" % (before, after))
+        return
+    gross, wobbe, gravity, _, analyses = before
+    run = re.search(r"^Run Number\s+(\d+)", text, re.M)
+    if run is None or int(run.group(1)) != int(analyses) or int(analyses) <= applied:
+        failures.append("the printed run %r is not Modbus's analysis %d made after the GPA method (%d)" %
+                        (run and run.group(1), analyses, applied))
+    if not re.search(r"Calc\.Method\s+GPA 2172\s", text):
+        failures.append("the printout names no GPA 2172 calculation")
+    rows = printed_composition(text, failures)
+    if rows is None:
+        return
+    calculated = emcalc(s, {code: float(rows[code]) for code in COMPONENTS}, GPA_METERING)
+    unit, factor = MMBTU_UNITS[s.a.gpa_units]
+    # (label, unit, Modbus's value of the actual gas, emcalc's result, factor to the printed unit)
+    for label, printed_unit, modbus, result, scale in (
+            ("Gross Heating Value(Volume,Real)", unit, gross, "BTUHvAct", factor),
+            ("Net Heating Value(Volume,Real)", unit, None, "BTUhvAct", factor),
+            ("Wobbe Index,Real", unit, wobbe, "EMWobbe", factor),
+            ("Relative Density,Real", "[-]", gravity, "BTUSG", 1.0)):
+        columns = printed_columns(text, label, printed_unit)
+        if columns is None:
+            failures.append("the printout has no %s in %s" % (label, printed_unit))
+            continue
+        if printed_unit == unit and any(decimals(c) != 6 for c in columns):
+            failures.append("%s: %r are not printed with 6 decimals" % (label, columns))
+        if modbus is not None and not same_to_printed_digits(columns[0], modbus):
+            failures.append("%s: the report prints %s %s, Modbus reads %s" % (label, columns[0], printed_unit, modbus))
+        expected = calculated.get(result, float("nan")) * scale
+        if not same_to_printed_digits(columns[0], expected):
+            failures.append("%s: the report prints %s %s, emcalc computes %.9f from its composition" %
+                            (label, columns[0], printed_unit, expected))
+    print("printed run %s: gross heating value %s, Wobbe index %s %s; Modbus %r; emcalc %s %s Btu/ft3" %
+          (run and run.group(1), printed_columns(text, "Gross Heating Value(Volume,Real)", unit),
+           printed_columns(text, "Wobbe Index,Real", unit), unit, before, calculated.get("BTUHvAct"),
+           calculated.get("EMWobbe")))
+
+
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert", "mbpoll", "pdftotext")
     import argparse
     p = argparse.ArgumentParser()
-    p.add_argument("--phase", choices=("close", "analyses", "print"), required=True)
+    p.add_argument("--phase", choices=("close", "analyses", "print", "mmbtu"), required=True)
+    p.add_argument("--gpa-units", type=int, choices=sorted(MMBTU_UNITS), default=7,
+                   help="the GPA volume unit code of --phase mmbtu")
     p.add_argument("--launcher", required=True)
     p.add_argument("--program", required=True, help="KeldaInst")
     p.add_argument("--station-config", required=True)
@@ -794,7 +979,8 @@ def main():
         started = time.monotonic()
         s.start_emulator(a.phase != "close")
         print("emulator ready after %.1f s" % (time.monotonic() - started))
-        {"close": close_check, "analyses": analyses_check, "print": print_check}[a.phase](s, failures, started)
+        {"close": close_check, "analyses": analyses_check, "print": print_check,
+         "mmbtu": mmbtu_check}[a.phase](s, failures, started)
         if failures:
             sys.exit("; ".join(failures) + "\nrun-emulator.sh's output ends:\n" + s.emulator_text()[-2000:])
     print("ok")
