@@ -28,6 +28,12 @@ its method starts the automation; the workbench, opened the same way, follows tw
 With --phase print, on the same compressed method: after the first analysis, Report > Print Application
 Report into the printer dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number,
 composition, superior heating value and relative density with their units, each what Modbus reads.
+With --phase mmbtu --gpa-units 7|8, on the same compressed method: paramload switches the running
+analyser's energy metering to GPA 2172 in MMBtu per cubic foot (7) or per cubic metre (8), with Modbus
+carrying the GPA values; the workbench uploads the application (Control > Upload) and prints the report
+of an analysis made so (kept as suite-app-report-<code>.pdf): its heating values and Wobbe index carry
+the unit's text and six decimals, and equal what Modbus reads and what emcalc computes from the printed
+composition.
 Pictures in build/test-artefacts/suite/<phase>/."""
 import json
 import os
