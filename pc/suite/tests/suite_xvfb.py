@@ -174,8 +174,8 @@ class Stand:
             self.emulator.wait()
 
     def webjson(self, *args):
-        out = subprocess.run([os.path.join(self.a.build, "bin", "webjson"), *args], capture_output=True, text=True, timeout=20,
-                             env=dict(os.environ, ANALYZER_PORT_OFFSET=str(self.offset)))
+        out = subprocess.run([os.path.join(self.a.build, "bin", "webjson"), *args], capture_output=True, text=True,
+                             timeout=20, env=dict(os.environ, ANALYZER_PORT_OFFSET=str(self.offset)))
         return out.returncode, out.stdout
 
     # ---- the station ----
@@ -810,8 +810,8 @@ MMBTU_UNITS = {7: ("[MMBtu/ft3]", 1e-6), 8: ("[MMBtu/m3]", 3.53146667e-05)}
 NORMALISED = (("C1", 91.0), ("C2", 4.8), ("C3", 1.5), ("iC4", 0.3), ("nC4", 0.3), ("iC5", 0.1), ("nC5", 0.1),
               ("nC6", 0.1), ("N2", 1.0), ("CO2", 0.8))
 GPA_METERING = ("--method", "gpa")
-# Modbus's five floats under GPA 2172: its gross heating value (actual gas) and its specific gravity in
-# place of the ISO calorific value and relative density.
+# Modbus's five floats under GPA 2172: its gross heating value and relative density (actual gas) in place
+# of the ISO ones.
 GPA_REGISTERS = {"param 8004 0 2 1 2266": "param 8004 0 2 1 2274", "param 8004 0 2 3 2269": "param 8004 0 2 3 2277"}
 
 
@@ -850,7 +850,7 @@ def apply_gpa_method(s, units):
 
 def mmbtu_check(s, failures, started):
     """The analyser meters by GPA 2172 in MMBtu (unit code --gpa-units); the workbench prints the
-    application report of an analysis made so; its heating values, Wobbe index and specific gravity
+    application report of an analysis made so; its heating values, Wobbe index and relative density
     are, to the printed digits, what Modbus reads and what emcalc computes from the printed
     composition, the volume values with six decimals and the unit's text."""
     applied = apply_gpa_method(s, s.a.gpa_units)
