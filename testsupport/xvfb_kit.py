@@ -11,6 +11,7 @@ import ctypes
 import fcntl
 import mmap
 import argparse
+import collections
 import os
 import random
 import re
@@ -272,30 +273,31 @@ def pdf_page_picture(path, page=1, dpi=72):
 
 # ---- windows, keys and waiting ----
 
-def window_titles(display):
-    """The titles of every window of the display (xwininfo's tree)."""
-    out = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True, text=True).stdout
-    # A window's line: '0x200008 "title": ("name" "class")  WxH+X+Y ...'; a window without a title
-    # shows (has no name).
-    titles = []
-    for line in out.splitlines():
+# A titled window of the display: its title, size and position (pixels).
+Window = collections.namedtuple("Window", "title width height x y")
+
+
+def windows_of_tree(tree):
+    """The titled windows in xwininfo's -root -tree output."""
+    # A window's line: '0x200008 "title": ("name" "class")  WxH+X+Y  +X+Y'; a window without a title
+    # shows (has no name). The title may hold quotes: it ends at the first '": ('.
+    found = []
+    for line in tree.splitlines():
         first = line.find('"')
         last = line.find('": (', first + 1)
-        if 0 <= first < last:
-            titles.append(line[first + 1:last])
-    return titles
+        if not 0 <= first < last:
+            continue
+        m = re.search(r'\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', line[last:])
+        if m:
+            found.append(Window(line[first + 1:last], *(int(g) for g in m.groups())))
+    return found
 
 
 def titled_windows(display):
-    """(title, width, height, x, y) of every titled window of the display."""
+    """Every titled window of the display (xwininfo's tree)."""
     out = subprocess.run(["xwininfo", "-display", display, "-root", "-tree"], capture_output=True,
                          text=True).stdout
-    found = []
-    for line in out.splitlines():
-        m = re.search(r'"([^"]*)": \(.*\)\s+(\d+)x(\d+)\+(-?\d+)\+(-?\d+)', line)
-        if m:
-            found.append((m.group(1), int(m.group(2)), int(m.group(3)), int(m.group(4)), int(m.group(5))))
-    return found
+    return windows_of_tree(out)
 
 
 def wait_for(predicate, seconds):

@@ -82,6 +82,22 @@ def main():
     if box != (2, 1, 4, 3):
         failures.append("background box %r, expected (2, 1, 4, 3)" % (box,))
 
+    # Windows from xwininfo's tree: titled ones only, with their size and position.
+    tree = "\n".join([
+        'xwininfo: Window id: 0x1f6 (the root window) (has no name)',
+        '  Root window id: 0x1f6 (the root window) (has no name)',
+        '     0x200008 "KeldaInst": ("KeldaInst" "KeldaInst")  1024x768+0+0  +0+0',
+        '        0x20000a (has no name): ()  1x1+-1+-1  +-1+-1',
+        '     0x40000c "Say "Hi" now": ("x" "y")  300x200+-5+12  +-5+12',
+        '     0x60000e "": ()  10x20+3+4  +3+4',
+    ])
+    expected = [("KeldaInst", 1024, 768, 0, 0), ('Say "Hi" now', 300, 200, -5, 12), ("", 10, 20, 3, 4)]
+    got = xvfb_kit.windows_of_tree(tree)
+    if got != expected:
+        failures.append("windows of the tree %r, expected %r" % (got, expected))
+    elif got[0].title != "KeldaInst" or got[1].x != -5:
+        failures.append("window fields %r" % (got,))
+
     with tempfile.TemporaryDirectory(prefix="xvfb-kit-") as work:
         # OCR of menu-sized text drawn by ImageMagick.
         text_png = os.path.join(work, "text.png")

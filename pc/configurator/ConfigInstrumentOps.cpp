@@ -362,7 +362,6 @@ void InstrumentOps::ShowBoardAddress() {
 }
 
 void InstrumentOps::OnMessage(const std::string& text, std::int32_t buttons) {
-  if (!showMessages) return;
   const MsgButtons b = (buttons & 0xF) == 1 ? MsgButtons::OKCancel : (buttons & 0xF) == 4 ? MsgButtons::YesNo : MsgButtons::OK;
   box(text, b, MsgIcon::None);
 }

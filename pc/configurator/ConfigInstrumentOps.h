@@ -60,7 +60,6 @@ class InstrumentOps {
 
   // The root object's Message event.
   void OnMessage(const std::string& text, std::int32_t buttons);
-  bool showMessages = true;
   IInstrConfig& root() { return p_.root; }
   workbench::MessagePort& messages() { return p_.messages; }
   std::int32_t helpContext = 0;

@@ -76,12 +76,6 @@ std::optional<std::string> MainModule::RoleSwitch(const std::string& program, st
   return pcport::RoleToken::kSwitch + *token;
 }
 
-std::string MainModule::HandOver(const std::string& program, std::int32_t serial,
-                                 const std::string& commandLine) const {
-  const std::optional<std::string> role = RoleSwitch(program, serial);
-  return role ? commandLine + " " + *role : commandLine;
-}
-
 std::vector<std::string> MainModule::HandOver(const std::string& program, std::int32_t serial,
                                               std::vector<std::string> arguments) const {
   if (std::optional<std::string> role = RoleSwitch(program, serial)) arguments.push_back(std::move(*role));

@@ -106,11 +106,9 @@ class MainModule {
 
   RunEventTable& RunEvents() { return runEvents_; }
 
-  // The command line of one start of `program` for instrument `serial` with the logged-in role
-  // handed over: " /T<token>" appended (RoleToken). Before a login, or when no token can be written
-  // (logged), the line goes unchanged and the program runs read-only.
-  std::string HandOver(const std::string& program, std::int32_t serial, const std::string& commandLine) const;
-  // The same for an argument list: "/T<token>" appended as one argument.
+  // The arguments of one start of `program` for instrument `serial` with the logged-in role handed
+  // over: "/T<token>" appended as one argument (RoleToken). Before a login, or when no token can be
+  // written (logged), the arguments go unchanged and the program runs read-only.
   std::vector<std::string> HandOver(const std::string& program, std::int32_t serial,
                                     std::vector<std::string> arguments) const;
 

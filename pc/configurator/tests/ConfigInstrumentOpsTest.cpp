@@ -473,11 +473,10 @@ TEST_F(OpsOnFake, VirtualInstrumentAndReset) {
   EXPECT_FALSE(c().download.enabled) << "keeps its state";
 }
 
-TEST_F(OpsOnFake, MessagesOnlyWhileShown) {
+TEST_F(OpsOnFake, EveryMessageOfTheRootIsShown) {
   ops_->OnMessage("Upload Config; Error=3", 0);
-  ops_->showMessages = false;
-  ops_->OnMessage("dropped", 0);
-  EXPECT_EQ(messages_.texts(), std::vector<std::string>{"Upload Config; Error=3"});
+  ops_->OnMessage("Download Config; Error=5", 1);
+  EXPECT_EQ(messages_.texts(), (std::vector<std::string>{"Upload Config; Error=3", "Download Config; Error=5"}));
 }
 
 // The USB table from the record: an empty row below fewer than 15 entries, none below 15, a count

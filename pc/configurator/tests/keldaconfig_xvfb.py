@@ -17,7 +17,7 @@ import tempfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
 from xvfb_kit import (X_TOOLS, NamedEvent, keep_picture, non_blank, ocr, own_home, require_tools,  # noqa: E402
-                      settled_screenshot, start_xvfb, stop, wait_for, window_titles)
+                      settled_screenshot, start_xvfb, stop, titled_windows, wait_for)
 
 
 def issue(a, serial, role):
@@ -46,9 +46,10 @@ def window_box(display, title):
 
 
 def shown(a, display, program, title, name, words, absent=()):
-    if not wait_for(lambda: title in window_titles(display) or program.poll() is not None, 40) \
+    if not wait_for(lambda: any(w.title == title for w in titled_windows(display)) or program.poll() is not None, 40) \
             or program.poll() is not None:
-        sys.exit("no window %r (status %s); windows: %r" % (title, program.poll(), window_titles(display)))
+        sys.exit("no window %r (status %s); windows: %r"
+                 % (title, program.poll(), [w.title for w in titled_windows(display)]))
     box = window_box(display, title)
     shot = settled_screenshot(display)
     picture = keep_picture(display, os.path.join(a.artefacts, "configurator"), name)

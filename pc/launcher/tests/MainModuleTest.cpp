@@ -88,16 +88,18 @@ TEST(LauncherMainModule, StartsInOrderWithTheRootsThePathAndTheRole) {
 TEST(LauncherMainModule, HandsTheRoleOverWithATokenPerStart) {
   Rig rig;
   auto module = rig.make();
-  const std::string line = "KeldaConfig.exe /I4711/Mservice";
+  const std::vector<std::string> line = {"/app/KeldaConfig", "/I4711", "/Mservice"};
   EXPECT_EQ(line, module->HandOver("KeldaConfig", 4711, line)) << "no login yet";
   ASSERT_EQ(MainModule::Outcome::Running, module->Main());
   const pcport::RoleToken tokens;
   for (int start = 0; start < 2; ++start) {
-    const std::string handed = module->HandOver("KeldaConfig", 4711, line);
-    ASSERT_EQ(line.size() + 35, handed.size()) << handed;
-    EXPECT_EQ(line + " /T", handed.substr(0, line.size() + 3));
+    const std::vector<std::string> handed = module->HandOver("KeldaConfig", 4711, line);
+    ASSERT_EQ(line.size() + 1, handed.size());
+    EXPECT_EQ(line, std::vector<std::string>(handed.begin(), handed.end() - 1));
+    ASSERT_EQ(34u, handed.back().size()) << handed.back();
+    EXPECT_EQ("/T", handed.back().substr(0, 2));
     std::string why;
-    EXPECT_EQ(launcher::kService, tokens.Consume(handed.substr(line.size() + 3), "KeldaConfig", 4711, &why).value_or(0))
+    EXPECT_EQ(launcher::kService, tokens.Consume(handed.back().substr(2), "KeldaConfig", 4711, &why).value_or(0))
         << why;
   }
   // An argument list gets the switch as one argument of its own.

@@ -25,8 +25,8 @@ its method starts the automation; the workbench, opened the same way, follows tw
   to the digits printed, what a Modbus master (mbpoll) reads, at the analysis counter webjson reads
   between its reads; emcalc on the report's composition gives
   its superior calorific value.
-With --phase print, on the same compressed method: after the first analysis, Report > Print Application
-Report into the printer dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number,
+With --phase print, on the same compressed method: after the first analysis, each channel's window names
+its integrated peaks (OCR of the blue labels); Report > Print Application Report into the printer dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number,
 composition, superior heating value and relative density with their units, each what Modbus reads.
 With --phase mmbtu --gpa-units 7|8, on the same compressed method: paramload switches the running
 analyser's energy metering to GPA 2172 in MMBtu per cubic foot (7) or per cubic metre (8), with Modbus
@@ -34,6 +34,11 @@ carrying the GPA values; the workbench uploads the application (Control > Upload
 of an analysis made so (kept as suite-app-report-<code>.pdf): its heating values and Wobbe index carry
 the unit's text and six decimals, and equal what Modbus reads and what emcalc computes from the printed
 composition.
+With --phase config the emulator's settings switch its resource-location server on; KeldaConfig, started
+with the administrator's role token on an application folder without the instrument's configuration,
+finds the emulator, takes its address, uploads (the channel names the analyser holds show), downloads
+a changed Modbus serial baud rate, which the analyser's AnalyzerCore.ini then holds, and OK stores the
+configuration and ends it (pictures suite-config-*.png).
 Pictures in build/test-artefacts/suite/<phase>/."""
 import json
 import os
@@ -123,14 +128,17 @@ class Stand:
 
     # ---- the analyser side ----
 
-    def start_emulator(self, analyses):
+    def start_emulator(self, analyses, settings=None):
         """tools/run-emulator.sh in a process group of its own, until its method is applied. Without
         `analyses` the folder's method is the shipped one without its last command, the automation's
         start, so that the workbench can close; with them, the shipped gas and method compressed in
-        time, the automation started."""
+        time, the automation started. `settings`: the analyser's AnalyzerCore.ini, when given."""
         runtime = os.path.join(self.root, "emulator-runtime")
         os.makedirs(runtime, mode=0o700)
         os.makedirs(self.emulator_folder)
+        if settings is not None:
+            with open(os.path.join(self.emulator_folder, "AnalyzerCore.ini"), "w") as f:
+                f.write(settings)
         if analyses:
             subprocess.run([self.a.compressed_folder, self.emulator_folder], check=True)
         else:
@@ -692,6 +700,37 @@ def chromatogram_check(s, shot, box, failures):
         failures.append("channel 1's trace rises %d pixels: no peak" % height)
 
 
+# The peaks the compressed method integrates, by channel window (as the labels read, any case).
+PEAK_NAMES = (("Channel 1", ("C1",)), ("Channel 2", ("C3", "iC4", "nC4")))
+
+
+def peak_names_check(s, box, failures, seconds=12):
+    """After an analysis each channel's window names its integrated peaks: the blue labels at the peak
+    tops, written upwards, are read turned the right way with everything not blue left out. Read again
+    until the labels of the run that ended show."""
+    require_tools("tesseract", "convert")
+    left, top, _, _ = box
+    deadline = time.monotonic() + seconds
+    while True:
+        picture = s.picture("suite-peaks.png")
+        missing = []
+        for (channel, names), x in zip(PEAK_NAMES, (left, left + 570)):
+            with tempfile.TemporaryDirectory(prefix="ocr-") as work:
+                labels = os.path.join(work, "labels.png")
+                subprocess.run(["convert", picture, "-crop", "560x180+%d+%d" % (x + 5, top + 28), "+repage",
+                                "-fx", "(b>r+0.25 && b>g+0.25) ? 0 : 1", "-rotate", "90", "-resize", "400%",
+                                labels], check=True)
+                read = subprocess.run(["tesseract", labels, "stdout", "--psm", "11"], capture_output=True, text=True,
+                                      env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout.lower().split()
+            lacking = [n for n in names if n.lower() not in read]
+            if lacking:
+                missing.append("%s's window does not name %r (it reads %r)" % (channel, lacking, read))
+        if not missing or time.monotonic() > deadline:
+            failures.extend(missing)
+            return
+        time.sleep(1)
+
+
 def trace_height(ppm, box):
     """How many pixel rows of `box` the dark trace crosses: a flat base line one or two, a peak most."""
     require_modules("numpy")
@@ -710,6 +749,7 @@ def print_check(s, failures, started):
     keys, _, _, box = open_workbench(s, failures, started)
     if not wait_for(lambda: counter(s) >= 1, 40 - (time.monotonic() - started)):
         sys.exit("no analysis within 40 s: %r" % modbus_five(s))
+    peak_names_check(s, box, failures)
     text, before, after = print_latest(s, keys, box, started, "suite-app-report.pdf")
     keys.close()
     printed_report_check(text, before, after, failures)
@@ -965,11 +1005,213 @@ def mmbtu_report_check(s, text, before, after, applied, failures):
            calculated.get("EMWobbe")))
 
 
+# ---- the configurator ----
+
+# The analyser's settings of the configurator's phase: its resource-location server answers the search.
+CONFIG_SETTINGS = "RLPSERVER:1\n"
+CONFIG_TITLE = "Quorvane Configuration (Admin)"
+CONFIG_BAUD_BEFORE, CONFIG_BAUD_AFTER = "9600", "19200"
+
+
+def config_station(s):
+    """The application folder without the instrument's configuration (the configurator opens on the
+    factory defaults, an address that is not the emulator's), the machine settings naming it, the
+    search sent to the loopback address; the administrator's role token as the launcher writes it.
+    The configurator's command line."""
+    os.makedirs(os.path.join(s.app, "Config"))
+    machine = os.path.join(s.root, "root", "etc", "lumbrel")
+    os.makedirs(machine)
+    with open(os.path.join(machine, "settings.ini"), "w") as f:
+        f.write("%s\nPath=%s/\nDiscoveryBroadcast=127.0.0.1\n" % (SECTION, s.app))
+    os.makedirs(os.path.join(s.root, "config", "lumbrel"), mode=0o700)
+    os.makedirs(os.path.join(s.root, "home"))
+    out = subprocess.run([s.a.role_token, "issue", "KeldaConfig", str(SERIAL), "3"], capture_output=True, text=True,
+                         timeout=10, env=s.env())
+    if out.returncode != 0:
+        sys.exit("no role token: " + out.stderr)
+    return [s.a.configurator, "/I%d/Mcontrol" % SERIAL, "/T" + out.stdout.strip()]
+
+
+def config_words(s, name, title=CONFIG_TITLE, box=None):
+    """The words OCR reads in the window `title` (picture `name`), each (text, x, y); only within `box`
+    (left, top, right, bottom on the screen) when given: a small box reads faster."""
+    w = find(s.display, title)
+    if w is None:
+        sys.exit("no window %r: %r" % (title, windows(s.display)))
+    _, width, height, x, y = w
+    settled_screenshot(s.display)
+    return ocr_words(s.picture(name), box or (x, y, x + width - 1, y + height - 1))
+
+
+def config_focus(s, keys, title):
+    """A click on an empty corner of the window: without a window manager a window gets the keys only so."""
+    _, _, _, x, y = find(s.display, title)
+    keys.click(x + 4, y + 4)
+    time.sleep(0.3)
+
+
+def config_place(words, text, what):
+    places = [(x, y) for t, x, y in words if t == text]
+    if not places:
+        sys.exit("OCR found no %r (%s): %r" % (text, what, config_text(words)))
+    return places[0]
+
+
+def config_text(words):
+    return " ".join(t for t, _, _ in words)
+
+
+def analyser_settings(s):
+    try:
+        with open(os.path.join(s.emulator_folder, "AnalyzerCore.ini")) as f:
+            return f.read()
+    except OSError:
+        return ""
+
+
+def config_check(s, failures, started):
+    """KeldaConfig finds the emulator through its resource-location server and takes its address,
+    uploads its configuration (the channel names the analyser holds show), downloads a changed Modbus
+    serial baud rate, and the analyser's own settings file holds it; OK stores the instrument's
+    configuration and ends the program; the analyser still answers."""
+    s.xvfb, s.display = start_xvfb("1280x900x24")
+    argv = config_station(s)
+    if "MBSRBR:%s\n" % CONFIG_BAUD_BEFORE not in analyser_settings(s):
+        sys.exit("the analyser's settings do not hold the baud rate %s: %r" % (CONFIG_BAUD_BEFORE, analyser_settings(s)))
+    keys = Keyboard(s.display)
+    program = subprocess.Popen(argv, cwd=s.app, env=s.env(), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if not wait_for(lambda: find(s.display, CONFIG_TITLE) is not None or program.poll() is not None, 20) \
+                or program.poll() is not None:
+            sys.exit("no configurator window (status %s): %r" % (program.poll(), windows(s.display)))
+        config_discover(s, keys, failures)
+        config_upload_change_download(s, keys, failures)
+        # OK stores the instrument's configuration and ends the program.
+        config_focus(s, keys, CONFIG_TITLE)
+        keys.press("Alt_L", "o")
+        try:
+            status = program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            s.picture("suite-config-ok.png")
+            status = None
+        if status != 0:
+            failures.append("OK did not end the configurator with status 0: %s; %r" % (status, windows(s.display)))
+        if not os.path.exists(os.path.join(s.app, "Config", "%d.cfg" % SERIAL)):
+            failures.append("OK stored no Config/%d.cfg in the application folder" % SERIAL)
+        print("configurator done after %.1f s" % (time.monotonic() - started))
+    finally:
+        keys.close()
+        stop(program)
+    code, document = s.webjson()
+    if code != 0 or '"GC_state"' not in document:
+        failures.append("the emulator does not answer after the download: %d %r" % (code, document[:300]))
+
+
+def config_discover(s, keys, failures):
+    """"Setup IP address", the search, the emulator's line chosen and confirmed, the window closed: the
+    main window shows the found address."""
+    config_focus(s, keys, CONFIG_TITLE)
+    keys.press("Alt_L", "s")
+    if not wait_for(lambda: find(s.display, "Setup Ethernet Connection") is not None, 10):
+        s.picture("suite-config-window.png")
+        sys.exit("no address window: %r" % windows(s.display))
+    config_focus(s, keys, "Setup Ethernet Connection")
+    keys.press("Alt_L", "f")
+    line, words = None, []
+    deadline = time.monotonic() + 15
+    while line is None and time.monotonic() < deadline:
+        time.sleep(1.5)
+        words = config_words(s, "suite-config-found.png", "Setup Ethernet Connection")
+        # The found line: the address beside the serial (the typed address is a box above).
+        line = next(((x, y) for t, x, y in words if t == "127.0.0.1"
+                     for u, _, v in words if u == str(SERIAL) and abs(v - y) <= 4), None)
+    if line is None:
+        sys.exit("the search did not list the emulator: %r" % config_text(words))
+    if "free" not in [t for t, _, _ in words]:
+        failures.append("the found emulator is not listed as free: %r" % config_text(words))
+    keys.click(*line)
+    if not wait_for(lambda: find(s.display, "Select IP address") is not None, 10):
+        sys.exit("choosing the found line asked nothing: %r" % windows(s.display))
+    words = config_words(s, "suite-config-question.png", "Select IP address")
+    if "127.0.0.1." not in [t for t, _, _ in words]:
+        failures.append("the question does not name the found address: %r" % config_text(words))
+    # Cancel is the question's default button.
+    keys.click(*config_place(words, "OK", "the question's OK"))
+    if not wait_for(lambda: find(s.display, "Select IP address") is None, 10):
+        sys.exit("the question stayed open: %r" % windows(s.display))
+    time.sleep(0.3)
+    config_focus(s, keys, "Setup Ethernet Connection")
+    keys.press("Alt_L", "c")
+    if not wait_for(lambda: find(s.display, "Setup Ethernet Connection") is None, 10):
+        sys.exit("the address window did not close: %r" % windows(s.display))
+
+
+def config_upload_change_download(s, keys, failures):
+    """Upload Config: the found address and the channel names the analyser holds (emucfg's) show on
+    the application's tab. Then the Modbus serial baud rate one step up on the Automation tab, its
+    Download, and the analyser's AnalyzerCore.ini holds the new rate."""
+    config_focus(s, keys, CONFIG_TITLE)
+    keys.press("Alt_L", "u")
+    # The upload fills the serial number's box: read again while it is empty, for a few seconds.
+    deadline = time.monotonic() + 10
+    while True:
+        time.sleep(1)
+        words = config_words(s, "suite-config-upload.png")
+        texts = [t for t, _, _ in words]
+        if str(SERIAL) in texts or time.monotonic() > deadline:
+            break
+    if str(SERIAL) not in texts:
+        failures.append("after the upload the window does not show the serial number: %r" % config_text(words))
+    user = config_place(words, "User", "the User tab")
+    automation = config_place(words, "Automation", "the Automation tab")
+    # The application's tab (named by the branding) lies between the two.
+    keys.click((user[0] + automation[0]) // 2, user[1])
+    time.sleep(0.5)
+    _, width, _, left, _ = find(s.display, CONFIG_TITLE)
+    # The two channels' rows only: on a taller crop tesseract has lost the names among the empty boxes.
+    page = (left, user[1] + 10, left + width - 1, user[1] + 160)
+    words = config_words(s, "suite-config-upload.png", box=page)
+    # A box's edge read as a bracket or a slash beside a name.
+    texts = [re.sub(r"[^A-Za-z0-9]", "", t) for t, _, _ in words]
+    for wanted in ("N2", "CO2", "iC4", "nC4", "iC5", "nC5"):
+        if wanted not in texts:
+            failures.append("after the upload OCR does not read the channel name %r: %r" % (wanted, config_text(words)))
+
+    keys.click(*automation)
+    time.sleep(0.5)
+    words = config_words(s, "suite-config-automation.png")
+    baud = config_place(words, CONFIG_BAUD_BEFORE, "the baud rate box")
+    download = config_place(words, "Download", "the Automation tab's Download")
+    keys.click(*baud)
+    time.sleep(0.3)
+    keys.press("Down")
+    keys.press("Return")
+    time.sleep(0.3)
+    box = (baud[0] - 80, baud[1] - 15, baud[0] + 80, baud[1] + 15)
+    words = config_words(s, "suite-config-automation.png", box=box)
+    if CONFIG_BAUD_AFTER not in [t for t, _, _ in words]:
+        sys.exit("the baud rate box does not read %s: %r" % (CONFIG_BAUD_AFTER, config_text(words)))
+    keys.click(*download)
+    if not wait_for(lambda: find(s.display, "Lindra Dravik Configuration") is not None, 15):
+        s.picture("suite-config-download.png")
+        sys.exit("the download ended without its reboot note: %r" % windows(s.display))
+    s.picture("suite-config-download.png")
+    keys.press("Return")
+    if not wait_for(lambda: find(s.display, "Lindra Dravik Configuration") is None, 5):
+        failures.append("the reboot note stayed open")
+    settings = analyser_settings(s)
+    if "MBSRBR:%s\n" % CONFIG_BAUD_AFTER not in settings:
+        failures.append("the analyser's AnalyzerCore.ini does not hold the downloaded baud rate: %r" %
+                        re.findall(r"^MB\w+:.*$", settings, re.M))
+    if "RLPSERVER:1\n" not in settings:
+        failures.append("the analyser's AnalyzerCore.ini lost its resource-location switch")
+
+
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert", "mbpoll", "pdftotext")
     import argparse
     p = argparse.ArgumentParser()
-    p.add_argument("--phase", choices=("close", "analyses", "print", "mmbtu"), required=True)
+    p.add_argument("--phase", choices=("close", "analyses", "print", "config", "mmbtu"), required=True)
     p.add_argument("--gpa-units", type=int, choices=sorted(MMBTU_UNITS), default=7,
                    help="the GPA volume unit code of --phase mmbtu")
     p.add_argument("--launcher", required=True)
@@ -978,15 +1220,17 @@ def main():
     p.add_argument("--compressed-folder", required=True)
     p.add_argument("--build", required=True)
     p.add_argument("--artefacts", required=True)
+    p.add_argument("--configurator", help="KeldaConfig (phase config)")
+    p.add_argument("--role-token", help="the launcher's role token tool (phase config)")
     a = p.parse_args()
 
     failures = []
     with Stand(a) as s:
         started = time.monotonic()
-        s.start_emulator(a.phase != "close")
+        s.start_emulator(a.phase in ("analyses", "print", "mmbtu"), CONFIG_SETTINGS if a.phase == "config" else None)
         print("emulator ready after %.1f s" % (time.monotonic() - started))
         {"close": close_check, "analyses": analyses_check, "print": print_check,
-         "mmbtu": mmbtu_check}[a.phase](s, failures, started)
+         "config": config_check, "mmbtu": mmbtu_check}[a.phase](s, failures, started)
         if failures:
             sys.exit("; ".join(failures) + "\nrun-emulator.sh's output ends:\n" + s.emulator_text()[-2000:])
     print("ok")

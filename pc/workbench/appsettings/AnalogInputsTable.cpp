@@ -2,13 +2,14 @@
 
 #include "GenericNumber.h"
 #include "GridEditor.h"
+#include "KeyFilters.h"
 
 namespace appsettings {
 
 std::vector<grid::Column> AnalogInputsTable::Columns() const {
   return {{"Channel", grid::ColumnKind::Number, 1000},
-          {"Gain", grid::ColumnKind::Text, 2000, grid::Converter::None, SignedNumberKey},
-          {"Offset", grid::ColumnKind::Text, 2000, grid::Converter::None, SignedNumberKey}};
+          {"Gain", grid::ColumnKind::Text, 2000, grid::Converter::None, grid::SignedKey},
+          {"Offset", grid::ColumnKind::Text, 2000, grid::Converter::None, grid::SignedKey}};
 }
 
 std::int32_t AnalogInputsTable::FixedRows() const {

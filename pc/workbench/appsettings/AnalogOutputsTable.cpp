@@ -2,6 +2,7 @@
 
 #include "GenericNumber.h"
 #include "GridEditor.h"
+#include "KeyFilters.h"
 #include "NumberedList.h"
 
 namespace appsettings {
@@ -12,7 +13,7 @@ using grid::Column;
 using grid::ColumnKind;
 
 // The percent columns take no sign.
-bool percentKey(char key) { return key != '-' && SignedNumberKey(key); }
+bool percentKey(char key) { return key != '-' && grid::SignedKey(key); }
 
 const std::string& entryOf(const std::vector<std::string>& list, std::int32_t number) {
   return list[static_cast<std::size_t>(grid::FindEntry(list, number))];
@@ -36,8 +37,8 @@ std::vector<Column> AnalogOutputsTable::Columns() const {
   std::vector<Column> columns{{"Analog Output", ColumnKind::Number, 1700},
                               {"Param Type", ColumnKind::List, 3000},
                               {"Parameter", ColumnKind::List, 3000},
-                              {"Input Low (X1)", ColumnKind::Text, 1200, grid::Converter::Double, SignedNumberKey},
-                              {"Input High (X2)", ColumnKind::Text, 1200, grid::Converter::Double, SignedNumberKey},
+                              {"Input Low (X1)", ColumnKind::Text, 1200, grid::Converter::Double, grid::SignedKey},
+                              {"Input High (X2)", ColumnKind::Text, 1200, grid::Converter::Double, grid::SignedKey},
                               {"Output% (Y1)", ColumnKind::Text, 1200, grid::Converter::Single, percentKey},
                               {"Output% (Y2)", ColumnKind::Text, 1200, grid::Converter::Single, percentKey},
                               {"Update On", ColumnKind::List, 1400}};

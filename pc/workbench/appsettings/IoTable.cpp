@@ -1,13 +1,10 @@
 #include "IoTable.h"
 
-#include <QLocale>
+#include "RunGoing.h"
 
 namespace appsettings {
 
-bool IoTable::Running() const {
-  const auto status = root_.DAppStatus();
-  return status && (status->RunningSeq() || status->RunningSingleRun());
-}
+bool IoTable::Running() const { return workbench::RunGoing(root_); }
 
 grid::GridRules IoTable::FixedRules(std::int32_t records, bool readsNumberColumn) {
   grid::GridRules rules;
@@ -20,16 +17,6 @@ grid::GridRules IoTable::FixedRules(std::int32_t records, bool readsNumberColumn
   rules.clipboardCopiesLastRow = true;
   rules.readRowIncludesNumberColumn = readsNumberColumn;
   return rules;
-}
-
-bool SignedNumberKey(char key) {
-  return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '-' || key == '\b';
-}
-
-std::string GeneralNumber(double value, int significant) {
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale.toString(value, 'g', significant).toStdString();
 }
 
 }  // namespace appsettings

@@ -5,6 +5,7 @@
 // fixed rules: one row per configured output or input, record i in row i, no row commands but Copy
 // to Clipboard (every row, the last too) and the export popup.
 #include "FormRecords.h"
+#include "GenericNumber.h"
 #include "GridDescriptor.h"
 #include "IInstrument.h"
 
@@ -71,11 +72,7 @@ class IoTable : public grid::GridDescriptor {
   Popup popup_;
 };
 
-// The text boxes' key filter of a signed decimal: digits, either decimal separator, "-" and Backspace.
-bool SignedNumberKey(char key);
-
-// A number with up to `significant` significant digits, trailing zeros dropped, in the user's locale
-// without group separators (the grids' general format: 15 digits for doubles, 7 for singles).
-std::string GeneralNumber(double value, int significant);
+// The grids' general format (GenericNumber): 15 digits for doubles, 7 for singles.
+using WorkbenchGeneric::GeneralNumber;
 
 }  // namespace appsettings

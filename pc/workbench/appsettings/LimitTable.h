@@ -11,6 +11,7 @@
 #include "GenericNumber.h"
 #include "GridEditor.h"
 #include "IoTable.h"
+#include "KeyFilters.h"
 #include "NumberedList.h"
 #include "ParamCatalogue.h"
 
@@ -140,8 +141,8 @@ class LimitTable : public IoTable {
             {"Active", grid::ColumnKind::Check, 700},
             {"Param Type", grid::ColumnKind::List, 3000},
             {"Parameter", grid::ColumnKind::List, 3000},
-            {"Minimum", grid::ColumnKind::Text, minimumWidth, grid::Converter::Double, SignedNumberKey},
-            {"Maximum", grid::ColumnKind::Text, maximumWidth, grid::Converter::Double, SignedNumberKey}};
+            {"Minimum", grid::ColumnKind::Text, minimumWidth, grid::Converter::Double, grid::SignedKey},
+            {"Maximum", grid::ColumnKind::Text, maximumWidth, grid::Converter::Double, grid::SignedKey}};
   }
   // The copy buffer as the window loads.
   virtual ComRef<Record> InitialCopy() const = 0;

@@ -4,6 +4,7 @@
 #include "IAutomation.h"
 #include "IGC.h"
 #include "IInstrument.h"
+#include "RunGoing.h"
 #include "SequenceBuilder.h"
 
 namespace workbench::automation {
@@ -30,10 +31,7 @@ bool LinkSequenceServices::IgnoreCycleTimeSupported() const {
 
 bool LinkSequenceServices::MethodUsesGost() const { return root_.DMethCalib()->CalibrationMethod() == 1; }
 
-bool LinkSequenceServices::Running() const {
-  const auto status = root_.DAppStatus();
-  return status && (status->RunningSeq() || status->RunningSingleRun());
-}
+bool LinkSequenceServices::Running() const { return workbench::RunGoing(root_); }
 
 void LinkSequenceServices::UploadSlotNames() { root_.IGC()->UploadSlotNameList(); }
 

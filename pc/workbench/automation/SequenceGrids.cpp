@@ -1,9 +1,8 @@
 #include "SequenceGrids.h"
 
 #include "GenericNumber.h"
+#include "KeyFilters.h"
 #include "NumberedList.h"
-
-#include <QLocale>
 
 #include <array>
 #include <cmath>
@@ -39,14 +38,8 @@ std::int16_t slotNumber(const std::string& text) {
   return n >= 0 && n <= std::numeric_limits<std::int16_t>::max() ? static_cast<std::int16_t>(n) : 0;
 }
 
-std::string numberText(double value) {
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale.toString(value, 'g', QLocale::FloatingPointShortest).toStdString();
-}
-
 Column textColumn(const char* caption, std::int32_t width, Converter converter) {
-  return Column{caption, ColumnKind::Text, width, converter, NumberKey};
+  return Column{caption, ColumnKind::Text, width, converter, grid::UnsignedKey};
 }
 
 Column listColumn(const char* caption, std::int32_t width, grid::ListPreset preset) {
@@ -56,8 +49,6 @@ Column listColumn(const char* caption, std::int32_t width, grid::ListPreset pres
 }
 
 }  // namespace
-
-bool NumberKey(char key) { return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '\b'; }
 
 std::string EntryOf(const std::vector<std::string>& entries, std::int32_t number) {
   for (const std::string& entry : entries)
@@ -122,7 +113,7 @@ bool SequenceGrid::ShowShared(GridEditor& grid, std::int32_t row, std::int32_t c
   else if (col == at.stream)
     grid.SetText(row, col, std::to_string(line->Stream()));
   else if (col == at.flush)
-    grid.SetText(row, col, numberText(line->FlushTime()));
+    grid.SetText(row, col, WorkbenchGeneric::GeneralNumber(line->FlushTime(), WorkbenchGeneric::kShortestDigits));
   else if (col == at.slot)
     ShowSlot(grid, row, col, line);
   else

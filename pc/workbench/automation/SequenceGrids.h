@@ -48,8 +48,6 @@ struct LineBuffer {
   }
 };
 
-// Text box keys: digits, the two separators and Backspace.
-bool NumberKey(char key);
 // The first entry whose leading number is `number`; "" when there is none.
 std::string EntryOf(const std::vector<std::string>& entries, std::int32_t number);
 

@@ -2,8 +2,6 @@
 
 #include "GenericNumber.h"
 
-#include <QLocale>
-
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -32,19 +30,13 @@ std::optional<T> whole(const std::string& text, double low = std::numeric_limits
   return static_cast<T>(rounded);
 }
 
-std::string numberText(double value) {
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale.toString(value, 'g', QLocale::FloatingPointShortest).toStdString();
-}
-
 std::int16_t criteriaOption(std::int16_t code) { return code >= 0 && code <= 3 ? code : -1; }
 
 void loadBlock(BlockPage& page, const CAutomationVCProp& block) {
   page.onSeqStart = block.StartOnSeqStart();
   page.criteria = criteriaOption(block.BlockCriteria());
   page.runs = std::to_string(block.OnRunsPerformed());
-  page.time = numberText(block.OnTimeElapsed());
+  page.time = WorkbenchGeneric::GeneralNumber(block.OnTimeElapsed(), WorkbenchGeneric::kShortestDigits);
   page.hour = std::to_string(block.CalFixedHour());
   page.minute = std::to_string(block.CalFixedMinute());
   page.days = std::to_string(block.CalOnceEveryDays());
@@ -68,7 +60,7 @@ void LoadProperties(PropertiesForm& form, const CAutomationMainProp& main, const
   form.autoStart = main.AutoStart();
   form.seqRepeat = main.EndLessSeq() ? 0 : 1;
   form.repeatings = std::to_string(main.Repeats());
-  form.timeBetweenRuns = numberText(main.TimeRunCycle());
+  form.timeBetweenRuns = WorkbenchGeneric::GeneralNumber(main.TimeRunCycle(), WorkbenchGeneric::kShortestDigits);
   if (modes.ignoreCycleSupported) form.ignoreCycleTime = !main.IgnoreCycleTimeCalVerf();
   if (!modes.addressable) {
     const std::int16_t runType = main.RunTypeNonAddressable();

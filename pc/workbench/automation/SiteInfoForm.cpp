@@ -5,10 +5,9 @@
 #include "FormRecords.h"
 #include "GenericNumber.h"
 #include "IInstrument.h"
+#include "RunGoing.h"
 #include "SequenceBuilder.h"
 #include "SiteInfo.h"
-
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -30,21 +29,11 @@ std::optional<std::int16_t> toInt16(const std::string& text) {
   return static_cast<std::int16_t>(r);
 }
 
-// The user's number format without group separators, up to 15 significant digits.
-std::string numberText(double v) {
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale.toString(v, 'g', 15).toStdString();
-}
-
 }  // namespace
 
 bool SiteInfoForm::gridUsed() const { return workbench::automation::AddressableSelector(*p_.root.DConfig()); }
 
-bool SiteInfoForm::running() const {
-  const auto status = p_.root.DAppStatus();
-  return status && (status->RunningSeq() || status->RunningSingleRun());
-}
+bool SiteInfoForm::running() const { return workbench::RunGoing(p_.root); }
 
 int SiteInfoForm::streamRows() const {
   return std::clamp<int>(p_.root.DConfig()->SamplerMaxStreams(), 0, kMaxSiteInfoStreams);
@@ -102,8 +91,8 @@ void SiteInfoForm::SetLUI() {
   c_.minute = std::to_string(site->ContractMinute());
   const std::int16_t density = site->DensityStorage();
   if (density >= 0 && density <= 2) c_.densityType = density;
-  c_.calGasHV = numberText(site->CalGasHV());
-  c_.calGasRelDens = numberText(site->CalGasRelDens());
+  c_.calGasHV = WorkbenchGeneric::GeneralNumber(site->CalGasHV(), 15);
+  c_.calGasRelDens = WorkbenchGeneric::GeneralNumber(site->CalGasRelDens(), 15);
   CheckVersionSupportedFeatures();
   if (!gridUsed()) {
     c_.gridEnabled = false;

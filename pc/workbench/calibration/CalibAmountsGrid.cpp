@@ -2,6 +2,7 @@
 
 #include "Generic.h"
 #include "GenericNumber.h"
+#include "KeyFilters.h"
 #include "MethodTableCells.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ std::vector<Column> CalibAmountsGrid::Columns() const {
   std::vector<Column> columns{{"#", ColumnKind::Number, 500}, {"Peak Name", ColumnKind::Shown, 2000}};
   for (std::int32_t col = 2; col <= lastCol_; ++col) {
     const std::string caption = col == kFieldLevelCol ? "Level 8 Rw" : "Level " + std::to_string(col - 1);
-    columns.push_back(Column{caption, ColumnKind::Text, 1000, grid::Converter::PositiveDouble, method::UnsignedKey});
+    columns.push_back(Column{caption, ColumnKind::Text, 1000, grid::Converter::PositiveDouble, grid::UnsignedKey});
   }
   return columns;
 }

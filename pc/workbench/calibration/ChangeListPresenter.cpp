@@ -1,9 +1,8 @@
 #include "ChangeListPresenter.h"
 
+#include "GenericNumber.h"
 #include "HelpTopics.h"
 #include "RuntimeError.h"
-
-#include <QLocale>
 
 #include <cmath>
 #include <limits>
@@ -133,11 +132,7 @@ void ChangeListPresenter::RevertAllChangeListItems() {
   if (list_) list_->IList_RemoveAllObjects();
 }
 
-std::string ChangeListPresenter::NumberText(double value) {
-  QLocale locale;
-  locale.setNumberOptions(QLocale::OmitGroupSeparator);
-  return locale.toString(value, 'g', 15).toStdString();
-}
+std::string ChangeListPresenter::NumberText(double value) { return WorkbenchGeneric::GeneralNumber(value, 15); }
 
 void ChangeListPresenter::failed(std::int32_t number, const std::string& description, const std::string& procedure) {
   listframework::ShowMessage(&p_.messages, listframework::HandlerMessage(number, description, procedure, kOwner));

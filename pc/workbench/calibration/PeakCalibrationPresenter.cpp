@@ -1,5 +1,7 @@
 #include "PeakCalibrationPresenter.h"
 
+#include "RunGoing.h"
+
 #include <utility>
 
 namespace workbench::calibration {
@@ -138,8 +140,7 @@ bool PeakCalibrationPresenter::PeakListPress(bool ctrl, bool shift, bool alt) {
   if (!channelCalib || !CalibPointEditor::CanOpen(peak.row)) return false;
   {
     CalibPointEditor editor(*channelCalib, peak.row, peak.name);
-    const auto status = ports_.root.DAppStatus();
-    editor.SetRunning(status->RunningSeq() || status->RunningSingleRun());
+    editor.SetRunning(workbench::RunGoing(ports_.root));
     if (ports_.runPointEditor) ports_.runPointEditor(editor);
     editor.GetLUI();
   }

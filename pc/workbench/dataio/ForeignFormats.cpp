@@ -1,6 +1,7 @@
 #include "ForeignFormats.h"
 
 #include "Cp1252.h"
+#include "GenericNumber.h"
 #include "GenericText.h"
 #include "IInstrument.h"
 #include "PcFileIo.h"
@@ -76,22 +77,6 @@ std::string withDot(std::string text, const NumberStyle& style) {
 
 }  // namespace
 
-std::vector<std::string> CrLines(const std::string& text) {
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  while (start < text.size()) {
-    const std::size_t cr = text.find('\r', start);
-    if (cr == std::string::npos) {
-      lines.push_back(text.substr(start));
-      break;
-    }
-    lines.push_back(text.substr(start, cr - start));
-    start = cr + 1;
-    if (start < text.size() && text[start] == '\n') ++start;
-  }
-  return lines;
-}
-
 namespace {
 
 // The end of the number starting at `at` (sign, digits, ".", digits, exponent), or `at` when no
@@ -128,13 +113,6 @@ double classicNumber(const std::string& text) {
 }
 
 }  // namespace
-
-double LeadingNumber(const std::string& text) {
-  const std::size_t at = text.find_first_not_of(" \t");
-  if (at == std::string::npos) return 0;
-  const std::size_t end = numberEnd(text, at);
-  return end == at ? 0 : classicNumber(text.substr(at, end - at));
-}
 
 std::optional<double> WholeNumber(const std::string& text, const NumberStyle& style) {
   const std::string dotted = withDot(text, style);
@@ -234,13 +212,13 @@ std::int32_t ForeignFormats::ImportTallisAsc(const std::string& file) {
     const std::size_t colon = first.find(':');
     std::string versionText = colon == std::string::npos ? std::string() : first.substr(colon + 1);
     versionText = versionText.substr(0, versionText.find(':'));
-    const std::int32_t version = roundToInt32(LeadingNumber(versionText));
+    const std::int32_t version = roundToInt32(WorkbenchGeneric::LeadingNumber(versionText));
     const int countLine = version < 3 ? 11 : version == 3 ? 12 : 14;
     for (int line = 2; line < countLine; ++line) lines.next();
     const std::vector<std::string> fields = tabFields(lines.next());
     std::int32_t counts[4] = {0, 0, 0, 0};
     for (std::size_t c = 0; c < 4; ++c)
-      if (c + 1 < fields.size()) counts[c] = roundToInt32(LeadingNumber(fields[c + 1]));
+      if (c + 1 < fields.size()) counts[c] = roundToInt32(WorkbenchGeneric::LeadingNumber(fields[c + 1]));
     for (int skip = 0; skip < 4; ++skip) lines.next();
     for (std::int32_t c = 1; c <= 4; ++c) {
       const std::int32_t count = counts[c - 1];
@@ -252,7 +230,8 @@ std::int32_t ForeignFormats::ImportTallisAsc(const std::string& file) {
       std::vector<std::int32_t> points;
       points.reserve(static_cast<std::size_t>(count));
       try {
-        for (std::int32_t n = 0; n < count; ++n) points.push_back(roundToInt32(LeadingNumber(lines.next())));
+        for (std::int32_t n = 0; n < count; ++n)
+          points.push_back(roundToInt32(WorkbenchGeneric::LeadingNumber(lines.next())));
       } catch (...) {
         // What was read before the failure stays in the window.
         window->AddChromPoints(points.data(), static_cast<std::int32_t>(points.size()));

@@ -9,6 +9,7 @@
 #include "ExportCells.h"
 #include "InputBoxPort.h"
 #include "MessagePort.h"
+#include "TextLines.h"
 
 #include <cstdint>
 #include <functional>
@@ -20,13 +21,8 @@ class IInstrument;
 
 namespace dataio {
 
-// The lines of a text: each up to the next CR, a CR LF pair one line end; a lone LF stays inside
-// its line; the last line needs no line end (an empty text has none).
-std::vector<std::string> CrLines(const std::string& text);
+using WorkbenchGeneric::CrLines;
 
-// A text "read as a number": leading blanks and tabs skipped, then the longest number ("." as the
-// decimal point); 0 when none starts there.
-double LeadingNumber(const std::string& text);
 // The whole text (blanks around it allowed) is one number, with "." or the user's separator.
 std::optional<double> WholeNumber(const std::string& text, const NumberStyle& style);
 

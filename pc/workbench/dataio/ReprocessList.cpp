@@ -3,6 +3,7 @@
 #include "Cp1252.h"
 #include "PcFileIo.h"
 #include "RuntimeError.h"
+#include "TextLines.h"
 
 #include <algorithm>
 #include <fstream>
@@ -42,22 +43,7 @@ std::int16_t ReprocessListReader::OpenReprocessList(const std::string& path, std
     const long long stamp = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
     if (path != path_ || st.st_size != size_ || stamp != stamp_) {
       const std::vector<std::uint8_t> bytes = PcFileIo::ReadWhole(path, kLargestList);
-      text_.assign(bytes.begin(), bytes.end());
-      starts_.clear();
-      ends_.clear();
-      std::size_t at = 0;
-      while (at < text_.size()) {
-        starts_.push_back(at);
-        const std::size_t cr = text_.find('\r', at);
-        if (cr == std::string::npos) {
-          ends_.push_back(text_.size());
-          at = text_.size();
-          break;
-        }
-        ends_.push_back(cr);
-        at = cr + 1;
-        if (at < text_.size() && text_[at] == '\n') ++at;
-      }
+      lines_ = WorkbenchGeneric::CrLines(std::string(bytes.begin(), bytes.end()));
       path_ = path;
       size_ = st.st_size;
       stamp_ = stamp;
@@ -67,14 +53,12 @@ std::int16_t ReprocessListReader::OpenReprocessList(const std::string& path, std
     failure(messages, e);
     return kFailed;
   }
-  const std::size_t lines = starts_.size();
-  if (index < 0 || static_cast<std::size_t>(index) >= lines) {
+  if (index < 0 || static_cast<std::size_t>(index) >= lines_.size()) {
     // The last line read on the way, as the rereading reader leaves it.
-    if (index >= 0 && lines > 0) line = Cp1252::toUtf8(text_.substr(starts_[lines - 1], ends_[lines - 1] - starts_[lines - 1]));
+    if (index >= 0 && !lines_.empty()) line = Cp1252::toUtf8(lines_.back());
     return kNoLine;
   }
-  const std::size_t k = static_cast<std::size_t>(index);
-  line = Cp1252::toUtf8(text_.substr(starts_[k], ends_[k] - starts_[k]));
+  line = Cp1252::toUtf8(lines_[static_cast<std::size_t>(index)]);
   return kFound;
 }
 

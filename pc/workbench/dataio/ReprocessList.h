@@ -25,9 +25,7 @@ class ReprocessListReader {
   std::string path_;
   long long size_ = -1;
   long long stamp_ = -1;
-  std::string text_;
-  std::vector<std::size_t> starts_;  // the first byte of each line, then one past the last line's end
-  std::vector<std::size_t> ends_;    // the end of each line's text (before its CR)
+  std::vector<std::string> lines_;  // the file's lines as read (CP1252)
 };
 
 // The reference reader: reads the file from its start for every index (kept for the benchmark).

@@ -44,4 +44,16 @@ QWidget* GreySection(const char* caption, QWidget* parent) {
   return box;
 }
 
+void AddHeading(QVBoxLayout* column, const QString& caption, const char* label, const char* line, QWidget* parent) {
+  auto* heading = named(new QLabel(caption, parent), label);
+  QPalette palette = heading->palette();
+  palette.setColor(QPalette::WindowText, palette.color(QPalette::Inactive, QPalette::Highlight));
+  heading->setPalette(palette);
+  auto* rule = named(new QFrame(parent), line);
+  rule->setFrameShape(QFrame::HLine);
+  rule->setFrameShadow(QFrame::Sunken);
+  column->addWidget(heading);
+  column->addWidget(rule);
+}
+
 }  // namespace workbench

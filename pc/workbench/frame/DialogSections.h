@@ -1,7 +1,7 @@
 #pragma once
-// Parts the wizard dialogs share: a widget given its control name on creation, the dialog's shape
-// (a fixed dialog, the choices in one framed column, OK and Cancel at the top right), and the grey
-// section heading with its rule line that divides the choices.
+// Parts the dialogs share: a widget given its control name on creation, the wizards' shape (a fixed
+// dialog, the choices in one framed column, OK and Cancel at the top right), the grey section
+// heading with its rule line that divides a wizard's choices, and a tab's heading over its rule.
 #include <QString>
 #include <QWidget>
 
@@ -28,5 +28,9 @@ struct WizardShell {
 WizardShell MakeWizardShell(QDialog& dialog, const char* name, const QString& caption);
 
 QWidget* GreySection(const char* caption, QWidget* parent);
+
+// A tab's heading at the end of `column`: the caption in the inactive-title colour (control name
+// `label`) over a sunken rule (control name `line`).
+void AddHeading(QVBoxLayout* column, const QString& caption, const char* label, const char* line, QWidget* parent);
 
 }  // namespace workbench

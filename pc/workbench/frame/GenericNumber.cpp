@@ -5,6 +5,8 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 
 namespace WorkbenchGeneric {
 namespace {
@@ -70,6 +72,14 @@ double LeadingNumber(const CellValue& cell) {
   return r.ec == std::errc() ? v : 0;
 }
 
+static_assert(kShortestDigits == QLocale::FloatingPointShortest, "the shortest form's digit count");
+
+std::string GeneralNumber(double value, int significant) {
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
+  return locale.toString(value, 'g', significant).toStdString();
+}
+
 std::string FormatNumber(const CellValue& cell, std::int16_t decimals) {
   double v = 0;
   if (!IsNumeric(cell, &v)) return "-";
@@ -128,5 +138,56 @@ std::uint8_t ToByte(const CellValue& cell) {
 }
 
 std::uint8_t ToUnsignedByte(const CellValue& cell) { return ToByte(cell); }
+
+void AppendGeneral(std::string& out, double magnitude, int digits, const std::string& separator,
+                   bool decimalsWithinDigits) {
+  if (magnitude == 0.0) {
+    out += '0';
+    return;
+  }
+  char buf[64];
+  const std::to_chars_result r = std::to_chars(buf, buf + sizeof buf, magnitude, std::chars_format::scientific, digits - 1);
+  // buf is "d.ddddde±XX": the rounded digits and the decimal exponent after rounding.
+  char mantissa[32];
+  int n = 0;
+  const char* p = buf;
+  for (; p < r.ptr && *p != 'e'; ++p)
+    if (*p != '.' && n < 32) mantissa[n++] = *p;
+  int exponent = 0;
+  if (p + 2 < r.ptr) {
+    std::from_chars(p + 2, r.ptr, exponent);
+    if (p[1] == '-') exponent = -exponent;
+  }
+  while (n > 1 && mantissa[n - 1] == '0') --n;
+
+  const bool fixed = exponent >= 0 ? exponent < digits
+                                    : exponent > -5 && (!decimalsWithinDigits || -exponent - 1 + n <= digits);
+  if (fixed) {
+    if (exponent < 0) {
+      out += separator;
+      out.append(static_cast<std::size_t>(-exponent - 1), '0');
+      out.append(mantissa, static_cast<std::size_t>(n));
+      return;
+    }
+    const int whole = exponent + 1;
+    if (n <= whole) {
+      out.append(mantissa, static_cast<std::size_t>(n));
+      out.append(static_cast<std::size_t>(whole - n), '0');
+      return;
+    }
+    out.append(mantissa, static_cast<std::size_t>(whole));
+    out += separator;
+    out.append(mantissa + whole, static_cast<std::size_t>(n - whole));
+    return;
+  }
+  out += mantissa[0];
+  if (n > 1) {
+    out += separator;
+    out.append(mantissa + 1, static_cast<std::size_t>(n - 1));
+  }
+  char e[16];
+  const int len = std::snprintf(e, sizeof e, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
+  out.append(e, static_cast<std::size_t>(len));
+}
 
 }  // namespace WorkbenchGeneric

@@ -20,6 +20,20 @@ double LeadingNumber(const CellValue& cell);
 // 0 or less), no group separators, the locale's decimal separator.
 std::string FormatNumber(const CellValue& cell, std::int16_t decimals);
 
+// Appends the general form of a finite, non-negative value: at most `digits` significant digits,
+// no trailing zeros, fixed for decimal exponents -5 < e < digits (nothing before `separator` below
+// 1), otherwise mantissa, "E", sign and at least two exponent digits. With `decimalsWithinDigits`
+// a value below 1 stays fixed only while its decimals number at most `digits`.
+void AppendGeneral(std::string& out, double magnitude, int digits, const std::string& separator,
+                   bool decimalsWithinDigits = false);
+
+// General format in the user's locale without group separators: up to `significant` significant
+// digits (15 for a double, 7 for a single; kShortestDigits: as few as read back the same value), no
+// trailing zeros, the locale's exponent form ("1e-05") when the exponent is below -4 or reaches the
+// digits.
+constexpr int kShortestDigits = -128;
+std::string GeneralNumber(double value, int significant);
+
 // The converters: the numeric value (or else the leading number) tested on the unrounded value
 // against the converter's range; outside it 0. Integers are rounded half to even.
 double ToDouble(const CellValue& cell);

@@ -424,8 +424,7 @@ int main(int argc, char** argv) {
   workbench::AutomationPrint automationPrint({printFrame, *instrument, reportNames, printedReprocessList, boxes});
   printing.Automation([&automationPrint, &printSurface](std::int32_t kind) {
     automationPrint.PrintAutomation(kind);
-    return kind >= workbench::AutomationPrint::kSequence && kind <= workbench::AutomationPrint::kUSB &&
-           !printSurface.Failed();
+    return workbench::IsAutomationDocument(kind) && !printSurface.Failed();
   });
   workbench::ReportPrint reportPrint(
       {printFrame, *instrument, [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },

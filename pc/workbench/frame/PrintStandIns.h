@@ -2,6 +2,7 @@
 // The workbench's printing services until the real printouts exist: each records its call and
 // prints one page naming it, on the printer chosen last in the printer dialog. A printout that
 // exists is handed in and runs in its stand-in's place.
+#include "AutomationKinds.h"
 #include "DialogPort.h"
 
 #include <cstdint>
@@ -32,8 +33,8 @@ class PrintStandIns {
   void Method(std::function<bool()> printout) { method_ = std::move(printout); }
   bool PrintApplication();    // PrintApp.PrintApplication
   void Application(std::function<bool()> printout) { application_ = std::move(printout); }
-  // PrintAutomation.PrintAutomation: 0 all, 1 sequence, 2 site information, 3 Modbus setup, 4 FTP
-  // service, 5 reprocess list, 6 USB storage; another kind is recorded and prints nothing.
+  // PrintAutomation.PrintAutomation of an automation kind (AutomationKinds.h); another kind is
+  // recorded and prints nothing.
   bool PrintAutomation(std::int32_t kind);
   void Automation(std::function<bool(std::int32_t)> printout) { automation_ = std::move(printout); }
   bool PrintConfiguration();  // PrintConfiguration.PrintConfiguration
@@ -47,7 +48,8 @@ class PrintStandIns {
   const std::vector<std::string>& Calls() const { return calls_; }
 
  private:
-  bool print(const std::string& call);
+  // Records the call; runs the printout handed in, or prints the stand-in's page without one.
+  bool print(const std::string& call, const std::function<bool()>& printout);
 
   std::function<std::optional<PrinterChoice>()> printer_;
   PagePrinter& pages_;

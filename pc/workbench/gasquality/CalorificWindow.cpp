@@ -128,7 +128,8 @@ std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(FormKind k
     return peak ? peak->RetTime() : 0.0;
   };
   auto window = std::make_shared<CalorificWindow>(CalorificWindow::Parts{
-      *p_.root.DAppl(), caps, firmware, research, p_.gui, p_.messages, *clipboard_, popup_, running, channels,
+      *p_.root.DAppl(), caps, firmware, research, p_.gui, p_.messages, ports_.Clipboard(), ports_.Popup(), running,
+      channels,
       [this](workbench::EditorWindow& w) {
         if (activate_) activate_(w);
       }});

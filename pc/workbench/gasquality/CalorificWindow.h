@@ -85,8 +85,7 @@ class CalorificWindows {
   }
   // The table's clipboard and its Edit pop-up (a right click on "#").
   void setGridPorts(grid::ClipboardPort& clipboard, grid::GridWindow::PopupPort popup) {
-    clipboard_ = &clipboard;
-    popup_ = std::move(popup);
+    ports_.Set(clipboard, std::move(popup));
   }
   std::shared_ptr<workbench::EditorWindow> makeWindow(FormKind kind);
   workbench::WindowFactory windowFactory() {
@@ -101,9 +100,7 @@ class CalorificWindows {
   workbench::ChildWindows* windows_ = nullptr;
   std::function<void()> clearAllModified_;
   std::function<void(workbench::EditorWindow&)> activate_;
-  NoClipboard noClipboard_;
-  grid::ClipboardPort* clipboard_ = &noClipboard_;
-  grid::GridWindow::PopupPort popup_;
+  GridPorts ports_;
 };
 
 }  // namespace gasquality

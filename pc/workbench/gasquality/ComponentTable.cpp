@@ -2,10 +2,10 @@
 
 #include "ComponentLists.h"
 #include "GenericNumber.h"
+#include "KeyFilters.h"
 #include "NumberedList.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace gasquality {
 namespace {
@@ -18,9 +18,6 @@ bool sameText(const std::string& a, const std::string& b) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
-
-// The number editor: digits, ".", ",", "-" and Backspace.
-bool numberKey(char key) { return std::isdigit(static_cast<unsigned char>(key)) || key == '.' || key == ',' || key == '-' || key == '\b'; }
 
 }  // namespace
 
@@ -70,12 +67,12 @@ std::vector<grid::Column> ComponentTable::Columns() const {
         out.emplace_back(h.caption, ColumnKind::List, h.widthTwips, Converter::Byte);
         out.back().preset = grid::ListPreset::ByPosition;
         break;
-      case ColKind::Bj: out.emplace_back(h.caption, ColumnKind::Text, h.widthTwips, Converter::Integer, numberKey); break;
+      case ColKind::Bj: out.emplace_back(h.caption, ColumnKind::Text, h.widthTwips, Converter::Integer, grid::SignedKey); break;
       case ColKind::MW:
       case ColKind::Density:
-        out.emplace_back(h.caption, ColumnKind::Text, h.widthTwips, Converter::PositiveDouble, numberKey);
+        out.emplace_back(h.caption, ColumnKind::Text, h.widthTwips, Converter::PositiveDouble, grid::SignedKey);
         break;
-      default: out.emplace_back(h.caption, ColumnKind::Text, h.widthTwips, Converter::Double, numberKey); break;
+      default: out.emplace_back(h.caption, ColumnKind::Text, h.widthTwips, Converter::Double, grid::SignedKey); break;
     }
   }
   return out;

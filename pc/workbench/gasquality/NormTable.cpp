@@ -2,18 +2,14 @@
 
 #include "ComponentTable.h"
 #include "GenericNumber.h"
+#include "KeyFilters.h"
 #include "NumberedList.h"
-
-#include <cctype>
 
 namespace gasquality {
 namespace {
 
 using grid::ColumnKind;
 using grid::Converter;
-
-// The number editor: digits, ".", "," and Backspace; no sign.
-bool numberKey(char key) { return std::isdigit(static_cast<unsigned char>(key)) || key == '.' || key == ',' || key == '\b'; }
 
 const std::vector<std::string>& bridgeEntries() {
   static const std::vector<std::string> entries = {"0. None", "1. Comp.1", "2. Comp.2"};
@@ -46,17 +42,17 @@ std::vector<grid::Column> NormTable::Columns() const {
   c.emplace_back("#", ColumnKind::Number, 500);
   c.emplace_back("Active", ColumnKind::Check, 700);
   c.emplace_back("Peak Name", ColumnKind::Text, 2000);
-  c.emplace_back("Channel", ColumnKind::Text, 800, Converter::LeadingNumber, numberKey);
+  c.emplace_back("Channel", ColumnKind::Text, 800, Converter::LeadingNumber, grid::UnsignedKey);
   c.emplace_back("Ignore", ColumnKind::Check, 600);
   c.emplace_back("Bridge Comp #", ColumnKind::List, 1200);
   c.back().preset = grid::ListPreset::ByPosition;
   c.emplace_back("Estimate", ColumnKind::Check, 700);
-  c.emplace_back("Estim.Conc", ColumnKind::Text, 1000, Converter::PositiveDouble, numberKey);
-  c.emplace_back("Test.Conc", ColumnKind::Text, 1000, Converter::PositiveDouble, numberKey);
-  c.emplace_back("RefConcPeak#", ColumnKind::Text, 1300, Converter::LeadingNumber, numberKey);
-  c.emplace_back("RefPeakConc%", ColumnKind::Text, 1300, Converter::PositiveDouble, numberKey);
-  c.emplace_back("Group#", ColumnKind::Text, 900, Converter::PositiveInteger, numberKey);
-  if (research_) c.emplace_back("MetPkTbl_Pk#", ColumnKind::Text, 1100, Converter::LeadingNumber, numberKey);
+  c.emplace_back("Estim.Conc", ColumnKind::Text, 1000, Converter::PositiveDouble, grid::UnsignedKey);
+  c.emplace_back("Test.Conc", ColumnKind::Text, 1000, Converter::PositiveDouble, grid::UnsignedKey);
+  c.emplace_back("RefConcPeak#", ColumnKind::Text, 1300, Converter::LeadingNumber, grid::UnsignedKey);
+  c.emplace_back("RefPeakConc%", ColumnKind::Text, 1300, Converter::PositiveDouble, grid::UnsignedKey);
+  c.emplace_back("Group#", ColumnKind::Text, 900, Converter::PositiveInteger, grid::UnsignedKey);
+  if (research_) c.emplace_back("MetPkTbl_Pk#", ColumnKind::Text, 1100, Converter::LeadingNumber, grid::UnsignedKey);
   return c;
 }
 

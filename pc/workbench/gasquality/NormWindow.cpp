@@ -82,7 +82,8 @@ std::shared_ptr<workbench::EditorWindow> NormWindows::makeWindow(FormKind kind) 
     w->GetLUI();
   };
   auto window = std::make_shared<NormWindow>(NormWindow::Parts{*p_.root.DAppl(), research, p_.gui, p_.messages,
-                                                               *clipboard_, popup_, running, refreshCalorific});
+                                                               ports_.Clipboard(), ports_.Popup(), running,
+                                                               refreshCalorific});
   std::weak_ptr<workbench::EditorWindow> weak = window;
   workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(
       *window, p_.main, window->widget(), "frmAppDefault", QObject::tr("Normalization Table"), [this, weak] {

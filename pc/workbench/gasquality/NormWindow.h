@@ -78,8 +78,7 @@ class NormWindows {
   NormWindows(Places places, workbench::WindowFactory inner) : p_(places), inner_(std::move(inner)) {}
   void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
   void setGridPorts(grid::ClipboardPort& clipboard, grid::GridWindow::PopupPort popup) {
-    clipboard_ = &clipboard;
-    popup_ = std::move(popup);
+    ports_.Set(clipboard, std::move(popup));
   }
   std::shared_ptr<workbench::EditorWindow> makeWindow(FormKind kind);
   workbench::WindowFactory windowFactory() {
@@ -92,9 +91,7 @@ class NormWindows {
   Places p_;
   workbench::WindowFactory inner_;
   workbench::ChildWindows* windows_ = nullptr;
-  NoClipboard noClipboard_;
-  grid::ClipboardPort* clipboard_ = &noClipboard_;
-  grid::GridWindow::PopupPort popup_;
+  GridPorts ports_;
 };
 
 }  // namespace gasquality

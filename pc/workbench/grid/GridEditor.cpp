@@ -3,8 +3,6 @@
 #include "GenericNumber.h"
 #include "NumberedList.h"
 
-#include <QLocale>
-
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -121,9 +119,7 @@ double GridEditor::CellNumber(std::int32_t row, std::int32_t col) const {
 std::string GridEditor::FormatCell(std::int32_t col, double value) const {
   const std::int16_t decimals = col >= 0 && col < Cols() ? columns_[col].decimals : -1;
   if (decimals >= 0) return WorkbenchGeneric::FormatNumber(value, decimals);
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale.toString(value, 'g', QLocale::FloatingPointShortest).toStdString();
+  return WorkbenchGeneric::GeneralNumber(value, WorkbenchGeneric::kShortestDigits);
 }
 
 // ---- rows ----

@@ -1,5 +1,6 @@
 #include "AdvancedSettingsWindow.h"
 
+#include "DialogSections.h"
 #include "QtWindowFrames.h"
 
 #include <QApplication>
@@ -25,25 +26,6 @@ namespace workbench::method {
 namespace {
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
-
-template <class W>
-W* named(W* w, const char* name) {
-  w->setObjectName(QString::fromLatin1(name));
-  return w;
-}
-
-// A tab's heading: the caption in the inactive-title colour over a line.
-void addHeading(QVBoxLayout* column, const QString& caption, const char* label, const char* line, QWidget* parent) {
-  auto* heading = named(new QLabel(caption, parent), label);
-  QPalette palette = heading->palette();
-  palette.setColor(QPalette::WindowText, palette.color(QPalette::Inactive, QPalette::Highlight));
-  heading->setPalette(palette);
-  auto* rule = named(new QFrame(parent), line);
-  rule->setFrameShape(QFrame::HLine);
-  rule->setFrameShadow(QFrame::Sunken);
-  column->addWidget(heading);
-  column->addWidget(rule);
-}
 
 void showLines(QListWidget* list, const std::vector<std::string>& lines) {
   const QSignalBlocker quiet(list);
@@ -102,7 +84,7 @@ AdvancedSettingsWindow::AdvancedSettingsWindow(AdvancedSettings& presenter, QWid
 QWidget* AdvancedSettingsWindow::exportTab() {
   auto* tab = new QWidget;
   auto* column = new QVBoxLayout(tab);
-  addHeading(column, tr("Export Results settings"), "Label2_1", "Line1_1", tab);
+  AddHeading(column, tr("Export Results settings"), "Label2_1", "Line1_1", tab);
   exportEnabled_ = named(new QCheckBox(tr("Export enabled"), tab), "chkExportEnabled");
   column->addWidget(exportEnabled_);
   available_ = named(new QListWidget(tab), "ListSource");
@@ -133,7 +115,7 @@ QWidget* AdvancedSettingsWindow::exportTab() {
 QWidget* AdvancedSettingsWindow::quillsheetTab() {
   auto* tab = new QWidget;
   auto* column = new QVBoxLayout(tab);
-  addHeading(column, tr("Export to Quillsheet settings"), "Label2_0", "Line1_0", tab);
+  AddHeading(column, tr("Export to Quillsheet settings"), "Label2_0", "Line1_0", tab);
   quillsheet_ = named(new QCheckBox(tr("Export enabled"), tab), "chkExportToQuillsheet");
   column->addWidget(quillsheet_);
   auto* note = named(new QLabel(tr("Note: Quillsheet is an Excel workbook developed by Halvex. It can be used for "

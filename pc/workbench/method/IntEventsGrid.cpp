@@ -1,5 +1,6 @@
 #include "IntEventsGrid.h"
 
+#include "KeyFilters.h"
 #include "MethodTableCells.h"
 #include "ComboBoxTypeLib.h"
 #include "NumberedList.h"
@@ -63,8 +64,8 @@ std::vector<Column> IntEventsGrid::Columns() const {
   return {{"#", ColumnKind::Number, 500},
           {"Active", ColumnKind::Check, 700},
           {"Event ID", ColumnKind::List, 3200},
-          {"Start Time", ColumnKind::Text, 1600, grid::Converter::None, UnsignedKey},
-          {"Value", ColumnKind::Text, 1800, grid::Converter::None, SignedKey}};
+          {"Start Time", ColumnKind::Text, 1600, grid::Converter::None, grid::UnsignedKey},
+          {"Value", ColumnKind::Text, 1800, grid::Converter::None, grid::SignedKey}};
 }
 
 ComRef<CChannelMethIntEvents> IntEventsGrid::table() const {

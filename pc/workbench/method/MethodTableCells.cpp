@@ -1,7 +1,7 @@
 #include "MethodTableCells.h"
 
-#include <QLocale>
-#include <QString>
+#include "GenericNumber.h"
+#include "KeyFilters.h"
 
 #include <algorithm>
 #include <charconv>
@@ -16,12 +16,6 @@ std::string trimmed(const std::string& text) {
   const auto first = text.find_first_not_of(" \t\r\n");
   if (first == std::string::npos) return "";
   return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-std::string localeText(double value, int digits) {
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale.toString(value, 'g', digits).toStdString();
 }
 
 }  // namespace
@@ -41,9 +35,9 @@ float ToSingleField(double value) {
   return std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value) : 0.0f;
 }
 
-std::string SingleText(float value) { return localeText(static_cast<double>(value), 7); }
+std::string SingleText(float value) { return WorkbenchGeneric::GeneralNumber(static_cast<double>(value), 7); }
 
-std::string DoubleText(double value) { return localeText(value, 15); }
+std::string DoubleText(double value) { return WorkbenchGeneric::GeneralNumber(value, 15); }
 
 double LevelAmount(const CMethPeakTableRecord& r, std::int32_t level) {
   switch (level) {
@@ -71,10 +65,6 @@ void SetLevelAmount(CMethPeakTableRecord& r, std::int32_t level, double v) {
   }
 }
 
-bool UnsignedKey(char key) { return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '\b'; }
-
-bool SignedKey(char key) { return UnsignedKey(key) || key == '-'; }
-
-bool ExponentKey(char key) { return SignedKey(key) || key == 'E'; }
+bool ExponentKey(char key) { return grid::SignedKey(key) || key == 'E'; }
 
 }  // namespace workbench::method

@@ -23,11 +23,7 @@ std::string DoubleText(double value);
 double LevelAmount(const CMethPeakTableRecord& r, std::int32_t level);
 void SetLevelAmount(CMethPeakTableRecord& r, std::int32_t level, double v);
 
-// Digits, ".", "," and Backspace.
-bool UnsignedKey(char key);
-// The same and "-".
-bool SignedKey(char key);
-// The same and "-" and an upper-case "E".
+// The signed number keys (grid::SignedKey) and an upper-case "E".
 bool ExponentKey(char key);
 
 }  // namespace workbench::method

@@ -1,5 +1,7 @@
 #include "MethodTableGrid.h"
 
+#include "RunGoing.h"
+
 namespace workbench::method {
 
 MethodTableGrid::MethodTableGrid(MethodTablePorts ports, FormKind kind, std::string captionText)
@@ -16,10 +18,7 @@ grid::GridRules MethodTableGrid::TableRules(std::int32_t rowLimit) {
 
 std::int32_t MethodTableGrid::Channel() const { return p_.root.DAppStatus()->SelChan(); }
 
-bool MethodTableGrid::Running() const {
-  const auto status = p_.root.DAppStatus();
-  return status->RunningSeq() || status->RunningSingleRun();
-}
+bool MethodTableGrid::Running() const { return workbench::RunGoing(p_.root); }
 
 std::string MethodTableGrid::Caption() const { return captionText_ + std::to_string(Channel()); }
 

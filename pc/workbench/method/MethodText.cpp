@@ -20,12 +20,6 @@ T roundHeld(double value) {
   return static_cast<T>(r);
 }
 
-std::string general(double value, int digits) {
-  QLocale locale;
-  locale.setNumberOptions(locale.numberOptions() | QLocale::OmitGroupSeparator);
-  return locale.toString(value, 'g', digits).toStdString();
-}
-
 std::string range(const std::string& low, const std::string& high) {
   return "Enter a value between " + low + " and " + high;
 }
@@ -48,8 +42,8 @@ std::optional<double> ReadNumber(const std::string& text) {
 std::int16_t RoundToInt16(double value) { return roundHeld<std::int16_t>(value); }
 std::int32_t RoundToInt32(double value) { return roundHeld<std::int32_t>(value); }
 
-std::string GeneralNumber(double value) { return general(value, 15); }
-std::string GeneralSingle(float value) { return general(static_cast<double>(value), 7); }
+std::string GeneralNumber(double value) { return WorkbenchGeneric::GeneralNumber(value, 15); }
+std::string GeneralSingle(float value) { return WorkbenchGeneric::GeneralNumber(static_cast<double>(value), 7); }
 
 std::string ValidationMessage(std::int16_t error, std::int32_t channel, const MessageFacts& f) {
   const auto n = [](std::int32_t v) { return std::to_string(v); };

@@ -7,8 +7,6 @@
 #include <QString>
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <limits>
 
 namespace workbench::method {
@@ -114,38 +112,12 @@ NoiseResult CalculateNoise(const NoiseInputs& in, std::int32_t totalPoints, cons
 std::string GeneralFormat(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
-  if (value == 0) return "0";
-  constexpr int kDigits = 15;
-  char buf[64];
-  std::snprintf(buf, sizeof buf, "%.*e", kDigits - 1, std::fabs(value));  // "d.dddddddddddddde+XX"
-  std::string digits;
-  const char* p = buf;
-  for (; *p && *p != 'e'; ++p)
-    if (*p != '.') digits += *p;
-  const int exponent = std::atoi(p + 1);
-  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
-  const int count = static_cast<int>(digits.size());
   const std::string point = QLocale().decimalPoint().toStdString();
   std::string text = value < 0 ? "-" : "";
-  const bool fixed = exponent >= 0 ? exponent < kDigits : exponent >= -4 && (-exponent - 1) + count <= kDigits;
-  if (fixed) {
-    if (exponent >= 0) {
-      if (count <= exponent + 1) {
-        text += digits + std::string(static_cast<std::size_t>(exponent + 1 - count), '0');
-      } else {
-        text += digits.substr(0, static_cast<std::size_t>(exponent + 1)) + point +
-                digits.substr(static_cast<std::size_t>(exponent + 1));
-      }
-    } else {
-      text += "0" + point + std::string(static_cast<std::size_t>(-exponent - 1), '0') + digits;
-    }
-    return text;
-  }
-  text += digits.substr(0, 1);
-  if (count > 1) text += point + digits.substr(1);
-  char exp[16];
-  std::snprintf(exp, sizeof exp, "E%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-  return text + exp;
+  const std::size_t digitsAt = text.size();
+  WorkbenchGeneric::AppendGeneral(text, std::fabs(value), 15, point, true);
+  if (text.compare(digitsAt, point.size(), point) == 0) text.insert(digitsAt, "0");
+  return text;
 }
 
 }  // namespace workbench::method

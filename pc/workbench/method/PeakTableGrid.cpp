@@ -1,6 +1,7 @@
 #include "PeakTableGrid.h"
 
 #include "ComboBoxTypeLib.h"
+#include "KeyFilters.h"
 #include "MethodTableCells.h"
 #include "NumberedList.h"
 
@@ -80,30 +81,30 @@ std::vector<Column> PeakTableGrid::Columns() const {
       {"#", ColumnKind::Number, 500},
       {"Active", ColumnKind::Check, 700},
       {"Peak Name", ColumnKind::Text, 2000},
-      text("ID", 800, UnsignedKey),
-      text("Ret.Time", 1400, UnsignedKey),
-      text("Rel.Ret.Window", 1400, UnsignedKey),
-      text("Abs.Ret.Window", 1400, UnsignedKey),
+      text("ID", 800, grid::UnsignedKey),
+      text("Ret.Time", 1400, grid::UnsignedKey),
+      text("Rel.Ret.Window", 1400, grid::UnsignedKey),
+      text("Abs.Ret.Window", 1400, grid::UnsignedKey),
       {"Reference", ColumnKind::Check, 900},
       {"Selection Mode", ColumnKind::List, 1600},
       {"Rel.Ret.Peak", ColumnKind::Check, 1600},
   };
   for (int level = 1; level <= 7; ++level)
-    columns.push_back(Column{"Level " + std::to_string(level), ColumnKind::Text, 1000, grid::Converter::None, UnsignedKey});
-  columns.push_back(text("Level 8 Rw", 1000, UnsignedKey));
+    columns.push_back(Column{"Level " + std::to_string(level), ColumnKind::Text, 1000, grid::Converter::None, grid::UnsignedKey});
+  columns.push_back(text("Level 8 Rw", 1000, grid::UnsignedKey));
   columns.push_back(Column{"Curve Type", ColumnKind::List, 1200});
   columns.push_back(Column{"Thru origin", ColumnKind::Check, 900});
-  columns.push_back(text("RF other peak", 1200, UnsignedKey));
-  columns.push_back(text("Rel. R.F.", 2000, UnsignedKey));
+  columns.push_back(text("RF other peak", 1200, grid::UnsignedKey));
+  columns.push_back(text("Rel. R.F.", 2000, grid::UnsignedKey));
   columns.push_back(text("Intercept coeff.", 2000, ExponentKey));
   columns.push_back(text("Linear coeff.", 2000, ExponentKey));
   columns.push_back(text("Quadratic coeff.", 2000, ExponentKey));
   columns.push_back(text("Cubic coeff.", 2000, ExponentKey));
-  columns.push_back(text("Rw factor", 2000, UnsignedKey));
+  columns.push_back(text("Rw factor", 2000, grid::UnsignedKey));
   columns.push_back(Column{"Manual RF", ColumnKind::Check, 900});
   columns.push_back(text("Manual RF", 1200, ExponentKey));
-  columns.push_back(text("InitialRF%", 1200, UnsignedKey));
-  columns.push_back(text("CurrentRF%", 1200, UnsignedKey));
+  columns.push_back(text("InitialRF%", 1200, grid::UnsignedKey));
+  columns.push_back(text("CurrentRF%", 1200, grid::UnsignedKey));
   if (lastCol_ == kLastColGost) {
     for (const char* caption : {"GOST-R7 T2:A%", "GOST-R7 T2:B%", "GOST-R7 A.T1:A%", "GOST-R7 A.T1:B%"})
       columns.push_back(text(caption, 1500, ExponentKey));

@@ -1,6 +1,7 @@
 #include "AddressCheck.h"
 
 #include "ModbusTableObjects.h"
+#include "RegisterWidth.h"
 
 #include <vector>
 
@@ -9,9 +10,7 @@ namespace modbus {
 namespace {
 
 bool twoRegisters(std::int32_t address, std::uint8_t regType, std::uint8_t dataType, std::int16_t protocol) {
-  if (regType != 2 && regType != 3) return false;
-  if (dataType != 2 && dataType != 3) return false;
-  return !(protocol == 1 && address >= 5000);
+  return GetNextRegAddress(address, regType, dataType, protocol) == std::int64_t{address} + 2;
 }
 
 struct Row {

@@ -9,6 +9,7 @@
 // current cell as the user does (each cell left is committed), and run while the instrument runs.
 #include "GridSurface.h"
 #include "LineOptionDialog.h"
+#include "RegisterWidth.h"
 
 #include <cstdint>
 #include <functional>
@@ -17,11 +18,6 @@
 namespace modbus {
 
 class ModbusSetup;
-
-// The address after a register row by its width: coils and inputs 1; under the Daniel convention
-// (protocol 1) 1 from address 5000 on; otherwise 2 for Int32 and Float (data types 2 and 3), else 1.
-std::int64_t GetNextRegAddress(std::int64_t address, std::int32_t regType, std::int32_t dataType,
-                               std::int16_t protocol);
 
 class LineOperations {
  public:

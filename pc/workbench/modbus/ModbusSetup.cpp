@@ -5,8 +5,10 @@
 #include "FormRecords.h"
 #include "GenericNumber.h"
 #include "IInstrument.h"
+#include "KeyFilters.h"
 #include "ModbusTableObjects.h"
 #include "NumberedList.h"
+#include "RunGoing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +23,6 @@ using grid::ColumnKind;
 using grid::Converter;
 
 // "Register #" and "Peak#" take digits, the two decimal marks and Backspace.
-bool NumberKey(char key) { return (key >= '0' && key <= '9') || key == '.' || key == ',' || key == '\b'; }
 
 // The leading number of a list cell as a byte; a list holds no other.
 std::uint8_t leadingByte(const std::string& text) {
@@ -65,11 +66,11 @@ std::vector<Column> ModbusSetup::Columns() const {
       {"#", ColumnKind::Number, 500},
       {"Active", ColumnKind::Check, 700},
       {"Register Type", ColumnKind::List, 2000},
-      {"Register #", ColumnKind::Text, 1100, Converter::PositiveLong, NumberKey},
+      {"Register #", ColumnKind::Text, 1100, Converter::PositiveLong, grid::UnsignedKey},
       {"Data Type", ColumnKind::List, 1200},
       {"Parameter ID.", ColumnKind::List, 6000},
       {"Channel", ColumnKind::List, 1500},
-      {"Peak#", ColumnKind::Text, 800, Converter::PositiveInteger, NumberKey},
+      {"Peak#", ColumnKind::Text, 800, Converter::PositiveInteger, grid::UnsignedKey},
   };
   for (Column& c : columns) c.preset = grid::ListPreset::ByPosition;
   return columns;
@@ -184,10 +185,7 @@ std::int32_t ModbusSetup::ListOpenIndex(const grid::GridEditor& grid, std::int32
 
 void ModbusSetup::CloseWriteBack(grid::GridEditor& grid) { p_.root.DMBTable()->SetUnused(grid.Rows() - 1); }
 
-bool ModbusSetup::Running() const {
-  const auto status = p_.root.DAppStatus();
-  return status && (status->RunningSeq() || status->RunningSingleRun());
-}
+bool ModbusSetup::Running() const { return workbench::RunGoing(p_.root); }
 
 void ModbusSetup::SetModified() { p_.gui.Modified().Set(FormKind::ModbusTable, true); }
 

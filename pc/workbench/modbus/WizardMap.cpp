@@ -1,6 +1,7 @@
 #include "WizardMap.h"
 
 #include "IInstrument.h"
+#include "RegisterWidth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -279,10 +280,8 @@ void SetGroupBaseAddresses(ModbusWizardOptions& o) {
 }
 
 std::int32_t NextRegAddress(std::int32_t cursor, const ModbusWizardOptions& o, std::int32_t dataType) {
-  const bool wide = dataType == kInt32 || dataType == kFloat;
-  // Under the Daniel convention a register from 5000 up holds a whole 32-bit value.
-  if (o.UseDanielProtocol) return cursor + (wide && cursor < 5000 ? 2 : 1);
-  return cursor + (wide ? 2 : 1);
+  // Counted as a holding register: the wizard advances its register cursor only for register rows.
+  return static_cast<std::int32_t>(GetNextRegAddress(cursor, kHolding, dataType, o.UseDanielProtocol ? 1 : 0));
 }
 
 std::int16_t ResetTimeOf(std::int32_t runtimeSeconds) {

@@ -9,7 +9,7 @@ namespace workbench {
 
 namespace {
 
-constexpr double kLeft = 10;
+constexpr double kLeft = PrintPen::kLeft;
 constexpr std::int32_t kNormRecords = 100;
 constexpr std::int32_t kConstantRecords = 100;
 constexpr std::int32_t kVerificationRecords = 44;
@@ -17,8 +17,6 @@ constexpr std::int32_t kAlarmRecords = 38;
 constexpr std::int32_t kTimedRelayRecords = 6;
 // The sample type that stands for "all sample types" in an alarm's "Alarm On".
 constexpr std::int16_t kAllSampleTypes = -2;
-
-std::string mark(bool on) { return on ? "V" : "X"; }
 
 // Column widths of the component-constants table: "#", "Active", "Component name", "Index", then
 // the constants.
@@ -82,29 +80,16 @@ std::string AppPrint::single(float value) const {
   return dataio::GeneralNumber(static_cast<double>(value), true, dataio::UserNumberStyle());
 }
 
-void AppPrint::line(const std::string& text) { p_.frame.PrintTextAt(kLeft, surface().CurrentY(), text, true, true); }
-
-void AppPrint::font(double size, bool bold) {
-  surface().FontSize(size);
-  surface().FontBold(bold);
-}
-
-void AppPrint::ResetTextFont() { font(10, false); }
+void AppPrint::ResetTextFont() { pen_.Font(10, false); }
 
 void AppPrint::title(const std::string& text) {
-  font(12, true);
-  line(text);
+  pen_.Font(12, true);
+  pen_.Line(text);
   ResetTextFont();
 }
 
-void AppPrint::newSection() {
-  surface().NewPage();
-  p_.frame.PrintPageHeader(pdkApplication, 1);
-}
-
 void AppPrint::tableRow(const Row& cells, const Table& table, bool bold) {
-  double x = kLeft;
-  p_.frame.PrintTableRow(x, surface().CurrentY(), cells, table.widths, table.count, true, bold);
+  pen_.TableRow(cells, table.widths, table.count, bold);
 }
 
 void AppPrint::headerRow(const Table& table) {
@@ -117,26 +102,26 @@ void AppPrint::PrintApplication() {
   const CConfig& config = Printed(p_.instrument.DConfig());
   p_.frame.PrintPageHeader(pdkApplication, 1);
   PrintNormalizationTable();
-  newSection();
+  pen_.NewPage();
   PrintEnergyMeter();
-  newSection();
+  pen_.NewPage();
   PrintVerification();
-  newSection();
+  pen_.NewPage();
   PrintAlarms();
   if (config.MaxTXEvents() > 0) {
-    newSection();
+    pen_.NewPage();
     PrintTimedRelays();
   }
   if (config.Max420mASignals() > 0) {
-    newSection();
+    pen_.NewPage();
     PrintAnalogOutputs();
   }
   if (config.MaxAnalogInputs() > 0) {
-    newSection();
+    pen_.NewPage();
     PrintAnalogInputs();
   }
   if (config.MaxDigitalInputs() > 0) {
-    newSection();
+    pen_.NewPage();
     PrintDigitalInputs();
   }
   surface().EndDoc();
@@ -146,7 +131,7 @@ void AppPrint::PrintApplication() {
 
 void AppPrint::PrintNormalizationTable() {
   const CAnyApp& app = Printed(p_.instrument.DAppl());
-  emptyLine();
+  pen_.EmptyLine();
   title("Normalization table");
   std::int32_t block = 0;
   for (std::int32_t n = 1; n <= kNormRecords; ++n) {
@@ -156,12 +141,12 @@ void AppPrint::PrintNormalizationTable() {
     ++block;
     const auto bridge = ComboBoxTypeLib::GetBridgeComponentName(r.BridgeCompNr());
     const std::vector<std::string> lines = {
-        "Active: " + mark(r.Enabled()),
+        "Active: " + PrintMark(r.Enabled()),
         "Component number: " + std::to_string(block),
         "Chan.: " + std::to_string(r.Channel()),
-        "Ignore: " + mark(r.Ignore()),
+        "Ignore: " + PrintMark(r.Ignore()),
         "Bridge component number: " + bridge.value_or(""),
-        "Estimate: " + mark(r.EstimatedConc()),
+        "Estimate: " + PrintMark(r.EstimatedConc()),
         "Estimate concentration: " + number(r.EstConc()),
         "Test Concentration: " + number(r.TestConc()),
         "Reference concentration peaknumber: " + std::to_string(r.EqualsOtherPeakNr()),
@@ -169,17 +154,17 @@ void AppPrint::PrintNormalizationTable() {
         "Groupnumber: " + std::to_string(r.GroupNr()),
     };
     const auto checked = [this] {
-      if (!pageCheck()) return;
-      emptyLine();
+      if (!pen_.PageCheck()) return;
+      pen_.EmptyLine();
       ResetTextFont();
     };
-    emptyLine();
+    pen_.EmptyLine();
     surface().FontBold(true);
-    line("Peakname: " + r.PkName());
+    pen_.Line("Peakname: " + r.PkName());
     surface().FontBold(false);
     checked();
     for (const std::string& text : lines) {
-      line(text);
+      pen_.Line(text);
       checked();
     }
   }
@@ -193,57 +178,57 @@ void AppPrint::PrintEnergyMeter() {
   const std::int16_t mode = em.MethodMode();
   const ComboBoxTypeLib& names = p_.names;
 
-  emptyLine();
+  pen_.EmptyLine();
   surface().FontBold(true);
-  line("Calculation Method");
+  pen_.Line("Calculation Method");
   surface().FontBold(false);
-  if (const char* text = methodLine(mode)) line(text);
+  if (const char* text = methodLine(mode)) pen_.Line(text);
   if (mode == 1 || mode == 5 || mode == 6) {
-    emptyLine();
-    line("Caloric Units Conversion Factor: " + names.GetEnergyMeterOptionName(2, em.CalorieUnits()));
+    pen_.EmptyLine();
+    pen_.Line("Caloric Units Conversion Factor: " + names.GetEnergyMeterOptionName(2, em.CalorieUnits()));
   }
   if (app.PeakNrC6() >= 1 && app.ChannelNrC6() >= 1) {
-    line("Sum C6 + unidentified components: V");
-    line("Channelnumber C6: " + names.GetEnergyMeterOptionName(4, app.ChannelNrC6()));
-    line("Identify C6 component: " + names.GetEnergyMeterOptionName(3, app.PeakNrC6()));
+    pen_.Line("Sum C6 + unidentified components: V");
+    pen_.Line("Channelnumber C6: " + names.GetEnergyMeterOptionName(4, app.ChannelNrC6()));
+    pen_.Line("Identify C6 component: " + names.GetEnergyMeterOptionName(3, app.PeakNrC6()));
   } else {
-    line("Sum C6 + unidentified components: X");
+    pen_.Line("Sum C6 + unidentified components: X");
   }
   if (app.ChannelNrComponentByDiff() >= 1 && app.PeakNrComponentByDiff() >= 1) {
-    line("Component concentration by difference: V");
-    line("Channelnumber : " + names.GetEnergyMeterOptionName(4, app.ChannelNrComponentByDiff()));
-    line("Identify component: " + names.GetEnergyMeterOptionName(3, app.PeakNrComponentByDiff()));
+    pen_.Line("Component concentration by difference: V");
+    pen_.Line("Channelnumber : " + names.GetEnergyMeterOptionName(4, app.ChannelNrComponentByDiff()));
+    pen_.Line("Identify component: " + names.GetEnergyMeterOptionName(3, app.PeakNrComponentByDiff()));
   } else {
-    line("Component concentration by difference: X");
+    pen_.Line("Component concentration by difference: X");
   }
   if (app.C6PlusSplit()) {
-    line("Back flush to detector C6+ Split: V");
-    line("C6 (%): " + number(app.C6Value()));
-    line("C7 (%): " + number(app.C7Value()));
-    line("C8 (%): " + number(app.C8Value()));
-    line("C9 (%): " + number(app.C9Value()));
+    pen_.Line("Back flush to detector C6+ Split: V");
+    pen_.Line("C6 (%): " + number(app.C6Value()));
+    pen_.Line("C7 (%): " + number(app.C7Value()));
+    pen_.Line("C8 (%): " + number(app.C8Value()));
+    pen_.Line("C9 (%): " + number(app.C9Value()));
   } else {
-    line("Back flush to detector C6+ Split: X");
+    pen_.Line("Back flush to detector C6+ Split: X");
   }
   if (mode != 4) {
-    emptyLine();
+    pen_.EmptyLine();
     surface().FontBold(true);
-    line("Method settings");
+    pen_.Line("Method settings");
     surface().FontBold(false);
     if (mode == 2 || mode == 3) {
-      line("Base pressure :" + number(em.BasePressure()));
-      line("Water amount (%): " + number(em.WaterAmount()));
+      pen_.Line("Base pressure :" + number(em.BasePressure()));
+      pen_.Line("Water amount (%): " + number(em.WaterAmount()));
     }
     if (mode == 1 || mode == 5 || mode == 6 || mode == 7) {
-      line("Compressibility air (Zair): " + number(em.Zair()));
-      line("Reference Temperature: " + number(em.RefTemp()) + " K");
+      pen_.Line("Compressibility air (Zair): " + number(em.Zair()));
+      pen_.Line("Reference Temperature: " + number(em.RefTemp()) + " K");
     }
-    if (mode == 7) line("Combustion Temperature: " + number(em.CombustionTemp()) + " K");
-    line("Saturated Water Constant: " + number(em.SaturatedWaterConstant()));
+    if (mode == 7) pen_.Line("Combustion Temperature: " + number(em.CombustionTemp()) + " K");
+    pen_.Line("Saturated Water Constant: " + number(em.SaturatedWaterConstant()));
   }
-  emptyLine();
+  pen_.EmptyLine();
   surface().FontBold(true);
-  line("Component constants");
+  pen_.Line("Component constants");
   surface().FontBold(false);
 
   // The layout is fixed once for the header and every row.
@@ -260,8 +245,7 @@ void AppPrint::PrintComponentConstantsHeader(const std::vector<double>& widths, 
   Row cells = {"#", "Active", "Component name", "Index"};
   for (const ConstantColumn& c : constantColumns(mode_)) cells.emplace_back(c.header);
   surface().FontSize(10);
-  double x = kLeft;
-  p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, count, true, true);
+  pen_.TableRow(cells, widths, count, true);
 }
 
 std::string AppPrint::componentConstant(std::int32_t column, std::int32_t record) const {
@@ -294,14 +278,13 @@ void AppPrint::PrintComponentConstantsRows(const std::vector<double>& widths, st
   for (std::int32_t n = 1; n <= kConstantRecords; ++n) {
     const auto record = app.EMComp(n);
     if (!record || record->Index() <= 0) continue;
-    Row cells = {++row, mark(record->Enabled()), p_.names.GetEnergyMeterOptionName(1, record->Index()),
+    Row cells = {++row, PrintMark(record->Enabled()), p_.names.GetEnergyMeterOptionName(1, record->Index()),
                  record->Index()};
     for (const ConstantColumn& c : columns) cells.emplace_back(componentConstant(c.member, n));
     surface().FontSize(10);
-    double x = kLeft;
-    p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, count, true, false);
-    if (pageCheck()) {
-      emptyLine();
+    pen_.TableRow(cells, widths, count, false);
+    if (pen_.PageCheck()) {
+      pen_.EmptyLine();
       surface().FontSize(10);
       PrintComponentConstantsHeader(widths, count);
     }
@@ -311,15 +294,15 @@ void AppPrint::PrintComponentConstantsRows(const std::vector<double>& widths, st
 // ---- Verification, alarms, timed relays, I/O ----------------------------------------------------
 
 void AppPrint::sectionStart(const char* name) {
-  emptyLine();
+  pen_.EmptyLine();
   title(name);
-  emptyLine();
+  pen_.EmptyLine();
 }
 
 void AppPrint::rowsCheckedBefore(const std::vector<Row>& rows, const Table& table) {
   for (const Row& cells : rows) {
-    if (pageCheck()) {
-      emptyLine();
+    if (pen_.PageCheck()) {
+      pen_.EmptyLine();
       headerRow(table);
     }
     surface().FontSize(8);
@@ -331,8 +314,8 @@ void AppPrint::rowsCheckedBefore(const std::vector<Row>& rows, const Table& tabl
 void AppPrint::PrintVerification() {
   const CAnyApp& app = Printed(p_.instrument.DAppl());
   sectionStart("Verification check");
-  line("Verification table enabled : " + mark(app.VerfEnabled()));
-  emptyLine();
+  pen_.Line("Verification table enabled : " + PrintMark(app.VerfEnabled()));
+  pen_.EmptyLine();
   const Table table{{"#", "Active", "Param Type", "Parameter", "Min", "Max"},
                     {8.818, 15.873, 65.91, 65.91, 15.273, 15.218}, 6, 10, 10};
   headerRow(table);
@@ -342,12 +325,12 @@ void AppPrint::PrintVerification() {
     if (r.ParamType() == 0) continue;
     const auto type = static_cast<std::int16_t>(r.ParamType());
     const std::string parameter = p_.names.GetResultParameterName(type, r.CompID());
-    const Row cells = {++row, mark(r.Enabled()), p_.names.GetVerificationColumnName(0, type, 0), parameter,
+    const Row cells = {++row, PrintMark(r.Enabled()), p_.names.GetVerificationColumnName(0, type, 0), parameter,
                        number(r.MinimumValue()), number(r.MaximumValue())};
     surface().FontSize(table.rowSize);
     tableRow(cells, table, false);
-    if (pageCheck()) {
-      emptyLine();
+    if (pen_.PageCheck()) {
+      pen_.EmptyLine();
       headerRow(table);
     }
   }
@@ -356,8 +339,8 @@ void AppPrint::PrintVerification() {
 void AppPrint::PrintAlarms() {
   const CAnyApp& app = Printed(p_.instrument.DAppl());
   sectionStart("Alarms");
-  line("Alarm table enabled: " + mark(app.AlarmEnabled()));
-  emptyLine();
+  pen_.Line("Alarm table enabled: " + PrintMark(app.AlarmEnabled()));
+  pen_.EmptyLine();
   const bool invert = Printed(p_.instrument.ICompatibility()).CheckVersionSupportApplication(appInvertRelay, etTrueIfValid);
   const Table table{{"#", "Active", "Param Type", "Parameter", "Min", "Max", "Alarm On", "Invert Alarm", "Relay",
                      "Relay #", "Invert Relay"},
@@ -373,12 +356,12 @@ void AppPrint::PrintAlarms() {
     const auto type = static_cast<std::int16_t>(r.ParamType());
     std::int32_t position = 0;
     const std::int16_t sampleType = r.OutOnAllSampleTypes() ? kAllSampleTypes : r.OutOnSampleType();
-    rows.push_back({static_cast<std::int32_t>(rows.size() + 1), mark(r.Enabled()),
+    rows.push_back({static_cast<std::int32_t>(rows.size() + 1), PrintMark(r.Enabled()),
                     p_.names.GetParameterName(1, type, position, 0),
                     p_.names.GetParameterName(3, r.CompID(), position, type), number(r.MinimumValue()),
                     number(r.MaximumValue()), p_.names.GetParameterName(0, sampleType, position, 0),
-                    mark(r.InvertAlarm()), mark(r.ToRelay()), p_.names.GetParameterName(2, r.RelayNr(), position, 0),
-                    mark(r.InvertRelay())});
+                    PrintMark(r.InvertAlarm()), PrintMark(r.ToRelay()), p_.names.GetParameterName(2, r.RelayNr(), position, 0),
+                    PrintMark(r.InvertRelay())});
   }
   rowsCheckedBefore(rows, table);
 }
@@ -409,14 +392,14 @@ void AppPrint::PrintAnalogOutputs() {
   // The value follows where the label ended.
   const auto setting = [this](const std::string& label, bool value) {
     p_.frame.PrintTextAt(kLeft, surface().CurrentY(), label, false, false);
-    p_.frame.PrintTextAt(surface().CurrentX(), surface().CurrentY(), mark(value), true, false);
+    p_.frame.PrintTextAt(surface().CurrentX(), surface().CurrentY(), PrintMark(value), true, false);
   };
   setting("Analog output table enabled: ", app.IOEnabled());
   if (ignore) {
     setting("Ignore Zero peak concentrations: ", app.IOIgnoreZeroConc());
     setting("Ignore out of range peak concentrations: ", app.IOIgnoreOutOfRangeConc());
   }
-  emptyLine();
+  pen_.EmptyLine();
   const Table table{{"Analog Chan", "Param Type", "Parameter", "Low Signal X1", "High Signal X2", "Output% Y1",
                      "Output% Y2", "Update On", "Startup Signal%"},
                     {17.3, 45.91, 40, 20.2, 21.2, 17.2, 17.2, 17.3, 21.2},

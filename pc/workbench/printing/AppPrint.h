@@ -9,6 +9,7 @@
 // section goes on after a blank line (a table with its header row again). The printout reads the
 // application, except that it writes 0 over a negative "Update On" of an analog output.
 #include "PrintFrame.h"
+#include "PrintPen.h"
 
 #include <cstdint>
 #include <string>
@@ -28,7 +29,7 @@ class AppPrint {
     const ComboBoxTypeLib& names;
   };
 
-  explicit AppPrint(Parts parts) : p_(parts) {}
+  explicit AppPrint(Parts parts) : p_(parts), pen_(p_.frame, pdkApplication) {}
 
   // The whole document; nothing at all when the printer set-up refuses the paper.
   void PrintApplication();
@@ -58,13 +59,8 @@ class AppPrint {
   using Row = std::vector<PrintCell>;
 
   PrintSurface& surface() { return p_.frame.Surface(); }
-  void line(const std::string& text);
-  void emptyLine() { line(""); }
   void title(const std::string& text);
   void sectionStart(const char* name);
-  void newSection();
-  bool pageCheck() { return p_.frame.CheckPageBreak(pdkApplication); }
-  void font(double size, bool bold);
   void tableRow(const Row& cells, const Table& table, bool bold);
   void headerRow(const Table& table);
   // The rows with the page check before each (alarms, relays, outputs, inputs).
@@ -74,6 +70,7 @@ class AppPrint {
   std::string single(float value) const;
 
   Parts p_;
+  PrintPen pen_;
   std::int16_t mode_ = 0;  // the energy meter's method mode while its table prints
 };
 

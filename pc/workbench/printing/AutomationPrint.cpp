@@ -1,5 +1,6 @@
 #include "AutomationPrint.h"
 
+#include "AutomationKinds.h"
 #include "ComboBoxTypeLib.h"
 #include "ExportCells.h"
 #include "IInstrument.h"
@@ -12,7 +13,7 @@ namespace workbench {
 
 namespace {
 
-constexpr double kLeft = 10;
+constexpr double kLeft = PrintPen::kLeft;
 constexpr std::int32_t kSequenceRecords = 100;
 constexpr std::int32_t kTableRecords = 20;
 constexpr std::int32_t kStreamRows = 16;
@@ -28,7 +29,6 @@ const std::vector<double> kRegisterWidths = {8, 28, 10, 15, 110, 20, 15};
 
 const char* const kColumnHeaders[] = {"Sample Type", "Replicates", "Level", "Calib Type", "Stream #", "Flush time(s)"};
 
-std::string mark(bool on) { return on ? "V" : "X"; }
 std::string number(double value) { return dataio::GeneralNumber(value, false, dataio::UserNumberStyle()); }
 
 std::string twoDigits(std::int32_t value) {
@@ -39,19 +39,10 @@ std::string twoDigits(std::int32_t value) {
 
 }  // namespace
 
-void AutomationPrint::line(const std::string& text) {
-  p_.frame.PrintTextAt(kLeft, surface().CurrentY(), text, true, true);
-}
-
 void AutomationPrint::heading(const std::string& text) {
   surface().FontBold(true);
-  line(text);
+  pen_.Line(text);
   surface().FontBold(false);
-}
-
-void AutomationPrint::newPage(std::int32_t headerKind) {
-  surface().NewPage();
-  p_.frame.PrintPageHeader(headerKind, 1);
 }
 
 bool AutomationPrint::streamSelectorMode() const {
@@ -60,15 +51,15 @@ bool AutomationPrint::streamSelectorMode() const {
 }
 
 void AutomationPrint::PrintAutomation(std::int32_t kind) {
-  if (kind < kSequence || kind > kUSB) return;
+  if (!IsAutomationDocument(kind)) return;
   if (!p_.frame.SetupPrinter(kPortrait)) return;
   switch (kind) {
     case kSequence:
       p_.frame.PrintPageHeader(pdkAutomation, 1);
       if (PrintSequence()) {
-        newPage(pdkAutomation);
+        pen_.NewPage();
         PrintVerification();
-        newPage(pdkAutomation);
+        pen_.NewPage();
         PrintCalibration();
       }
       break;
@@ -100,38 +91,38 @@ void AutomationPrint::PrintAutomation(std::int32_t kind) {
 
 bool AutomationPrint::PrintSequence() {
   const CAutomationMainProp& prop = Printed(Printed(p_.instrument.DAutomMain()).Prop());
-  emptyLine();
+  pen_.EmptyLine();
   heading("Sequence properties");
-  emptyLine();
+  pen_.EmptyLine();
   heading("Main Sequence");
-  line("Auto start sequence on powerup: " + mark(prop.AutoStart()));
+  pen_.Line("Auto start sequence on powerup: " + PrintMark(prop.AutoStart()));
   if (prop.EndLessSeq())
-    line("Run seqeunce continuously");
+    pen_.Line("Run seqeunce continuously");
   else
-    line("Number of seqeunce repeatings: " + std::to_string(prop.Repeats()));
-  line("Run cycle time: " + number(prop.TimeRunCycle()));
+    pen_.Line("Number of seqeunce repeatings: " + std::to_string(prop.Repeats()));
+  pen_.Line("Run cycle time: " + number(prop.TimeRunCycle()));
   if (Printed(p_.instrument.ICompatibility()).CheckVersionSupportAutomation(apIgnoreRunCycle, etTrueIfValid)) {
     // The property holds the opposite of the editor's check box; the mark follows the box.
-    line("\tIgnore Cycle time for Calibration and verification : " + mark(!prop.IgnoreCycleTimeCalVerf()));
+    pen_.Line("\tIgnore Cycle time for Calibration and verification : " + PrintMark(!prop.IgnoreCycleTimeCalVerf()));
   }
   if (streamSelectorMode()) {
-    emptyLine();
+    pen_.EmptyLine();
     heading("Stream selector");
-    line("Home position (on error and when sequence stops): " + std::to_string(prop.StreamHomePos()));
-    line("Stream ahead Scheduling: " + mark(prop.StreamAhead()));
-    emptyLine();
+    pen_.Line("Home position (on error and when sequence stops): " + std::to_string(prop.StreamHomePos()));
+    pen_.Line("Stream ahead Scheduling: " + PrintMark(prop.StreamAhead()));
+    pen_.EmptyLine();
     heading("Sequence table");
     columns_ = {true, true, true, false, true, true};
     PrintTableHeader(kSequenceWidths, 6);
     PrintTableRows(kSequenceTable, kSequenceWidths, 6);
     return true;
   }
-  emptyLine();
+  pen_.EmptyLine();
   heading("Run settings");
-  emptyLine();
+  pen_.EmptyLine();
   const std::int16_t runType = prop.RunTypeNonAddressable();
-  if (runType >= 0 && runType <= 3) line("Run Type: " + p_.names.GetAutomationOptionName(1, runType));
-  line("Calibartion level: " + std::to_string(prop.CalLevelNonAddressable()));
+  if (runType >= 0 && runType <= 3) pen_.Line("Run Type: " + p_.names.GetAutomationOptionName(1, runType));
+  pen_.Line("Calibartion level: " + std::to_string(prop.CalLevelNonAddressable()));
   return false;
 }
 
@@ -143,24 +134,24 @@ void AutomationPrint::verificationOrCalibration(bool calibration) {
   const CAutomationVC& table = Printed(calibration ? p_.instrument.DAutomCalib() : p_.instrument.DAutomVerf());
   const CAutomationVCProp& prop = Printed(table.Prop());
   const std::string name = calibration ? "calibration" : "verification";
-  emptyLine();
+  pen_.EmptyLine();
   heading(calibration ? "Calibration properties" : "Verification properties");
-  emptyLine();
-  line("Activate " + name + " table:");
-  if (prop.StartOnSeqStart()) line("\t-On sequence startup");
+  pen_.EmptyLine();
+  pen_.Line("Activate " + name + " table:");
+  if (prop.StartOnSeqStart()) pen_.Line("\t-On sequence startup");
   switch (prop.BlockCriteria()) {
-    case 1: line("\t-Once every " + number(prop.OnTimeElapsed()) + " hours."); break;
-    case 2: line("\t-Once every " + std::to_string(prop.OnRunsPerformed()) + " runs."); break;
+    case 1: pen_.Line("\t-Once every " + number(prop.OnTimeElapsed()) + " hours."); break;
+    case 2: pen_.Line("\t-Once every " + std::to_string(prop.OnRunsPerformed()) + " runs."); break;
     case 3:
-      line("\t-Once every " + std::to_string(prop.CalOnceEveryDays()) + " days at " +
+      pen_.Line("\t-Once every " + std::to_string(prop.CalOnceEveryDays()) + " days at " +
            std::to_string(prop.CalFixedHour()) + ":" + twoDigits(prop.CalFixedMinute()) + " (24 hour clock)");
       break;
     default: break;
   }
-  if (calibration && prop.OnFailure()) line("\t-On verification failure");
+  if (calibration && prop.OnFailure()) pen_.Line("\t-On verification failure");
   const bool triggered = prop.StartOnSeqStart() || prop.BlockCriteria() != 0 || (calibration && prop.OnFailure());
-  if (!triggered) line("-No triggers selected to start " + name + " table");
-  emptyLine();
+  if (!triggered) pen_.Line("-No triggers selected to start " + name + " table");
+  pen_.EmptyLine();
   heading(calibration ? "Calibration table" : "Verification table");
   if (calibration) {
     columns_ = {false, true, true, true, true, true};
@@ -177,8 +168,7 @@ void AutomationPrint::PrintTableHeader(const std::vector<double>& widths, std::i
   std::vector<PrintCell> cells = {"#"};
   for (std::size_t c = 0; c < columns_.size(); ++c)
     if (columns_[c]) cells.emplace_back(kColumnHeaders[c]);
-  double x = kLeft;
-  p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, count, true, true);
+  pen_.TableRow(cells, widths, count, true);
 }
 
 void AutomationPrint::PrintTableRows(Table table, const std::vector<double>& widths, std::int32_t count) {
@@ -222,10 +212,9 @@ void AutomationPrint::PrintTableRows(Table table, const std::vector<double>& wid
     }
     if (columns_[4]) cells.emplace_back(r.stream);
     if (columns_[5]) cells.emplace_back(number(r.flush));
-    double x = kLeft;
-    p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, count, true, false);
-    if (p_.frame.CheckPageBreak(pdkAutomation)) {
-      emptyLine();
+    pen_.TableRow(cells, widths, count, false);
+    if (pen_.PageCheck()) {
+      pen_.EmptyLine();
       PrintTableHeader(widths, count);
     }
   }
@@ -236,22 +225,22 @@ void AutomationPrint::PrintTableRows(Table table, const std::vector<double>& wid
 void AutomationPrint::PrintSiteInfo() {
   const CSiteInfo& site = Printed(p_.instrument.DSiteInfo());
   const CConfig& config = Printed(p_.instrument.DConfig());
-  emptyLine();
+  pen_.EmptyLine();
   heading("Site Info");
-  emptyLine();
+  pen_.EmptyLine();
   // The analyser's own host name, as the site information window shows it.
-  line("SiteName (See hostname): " + config.HostNameOsprey());
-  line("Customer ID: " + site.CustomerID());
-  line("Tag Number ID: " + site.TAGNumber());
-  line("Calibration Gas 1 Cylinder ID: " + site.Cylinder1TAG());
-  line("Calibration Gas 2 Cylinder ID: " + site.Cylinder2TAG());
-  line("Contact time: " + std::to_string(site.ContractHour()) + " hours and " + std::to_string(site.ContractMinute()) +
+  pen_.Line("SiteName (See hostname): " + config.HostNameOsprey());
+  pen_.Line("Customer ID: " + site.CustomerID());
+  pen_.Line("Tag Number ID: " + site.TAGNumber());
+  pen_.Line("Calibration Gas 1 Cylinder ID: " + site.Cylinder1TAG());
+  pen_.Line("Calibration Gas 2 Cylinder ID: " + site.Cylinder2TAG());
+  pen_.Line("Contact time: " + std::to_string(site.ContractHour()) + " hours and " + std::to_string(site.ContractMinute()) +
        " minutes");
   const std::int16_t density = site.DensityStorage();
-  line("Destination API 21 logging: " + (density <= 2 ? ComboBoxTypeLib::GetDensityTypeName(density) : std::string()));
-  line("Calorific Value: " + number(site.CalGasHV()));
-  line("Density: " + number(site.CalGasRelDens()));
-  emptyLine();
+  pen_.Line("Destination API 21 logging: " + (density <= 2 ? ComboBoxTypeLib::GetDensityTypeName(density) : std::string()));
+  pen_.Line("Calorific Value: " + number(site.CalGasHV()));
+  pen_.Line("Density: " + number(site.CalGasRelDens()));
+  pen_.EmptyLine();
   if (!streamSelectorMode()) return;
   heading("Sample stream identity table");
   PrintStreamHeader(kStreamWidths, 2);
@@ -259,18 +248,16 @@ void AutomationPrint::PrintSiteInfo() {
 }
 
 void AutomationPrint::PrintStreamHeader(const std::vector<double>& widths, std::int32_t count) {
-  double x = kLeft;
-  p_.frame.PrintTableRow(x, surface().CurrentY(), {"#", "Stream Identity"}, widths, count, true, true);
+  pen_.TableRow({"#", "Stream Identity"}, widths, count, true);
 }
 
 void AutomationPrint::PrintStreamRows(const std::vector<double>& widths, std::int32_t count) {
   const CSiteInfo& site = Printed(p_.instrument.DSiteInfo());
   const std::int32_t streams = std::min<std::int32_t>(Printed(p_.instrument.DConfig()).SamplerMaxStreams(), kStreamRows);
   for (std::int32_t i = 0; i < streams; ++i) {
-    double x = kLeft;
-    p_.frame.PrintTableRow(x, surface().CurrentY(), {i + 1, site.StreamTAG(i)}, widths, count, true, false);
-    if (p_.frame.CheckPageBreak(pdkAutomation)) {
-      emptyLine();
+    pen_.TableRow({i + 1, site.StreamTAG(i)}, widths, count, false);
+    if (pen_.PageCheck()) {
+      pen_.EmptyLine();
       PrintStreamHeader(widths, count);
     }
   }
@@ -281,32 +268,32 @@ void AutomationPrint::PrintStreamRows(const std::vector<double>& widths, std::in
 void AutomationPrint::PrintModbus() {
   const CModbusSettings& settings = Printed(p_.instrument.DMBSettings());
   const CConfig& config = Printed(p_.instrument.DConfig());
-  emptyLine();
+  pen_.EmptyLine();
   surface().FontBold(true);
   surface().FontSize(12);
-  line("Modbus setup");
+  pen_.Line("Modbus setup");
   surface().FontSize(10);
   surface().FontBold(false);
-  emptyLine();
+  pen_.EmptyLine();
   heading("Process Settings");
-  if (settings.Protocol() == 0) line("Protocol: MODICON");
-  if (settings.Protocol() == 1) line("Protocol: DANIEL/ENRON/OMNI");
-  line("Reset time new data flag for DCS: " + std::to_string(settings.DCSTimeOut()));
-  emptyLine();
+  if (settings.Protocol() == 0) pen_.Line("Protocol: MODICON");
+  if (settings.Protocol() == 1) pen_.Line("Protocol: DANIEL/ENRON/OMNI");
+  pen_.Line("Reset time new data flag for DCS: " + std::to_string(settings.DCSTimeOut()));
+  pen_.EmptyLine();
   heading("Serial communication settings");
-  line("Slave address: " + std::to_string(settings.SlaveAddress()));
-  if (const char* port = ModbusPortNumber(config.ModbusComPort())) line(std::string("Primary comport: ") + port);
-  if (const char* port = ModbusPortNumber(config.ModbusRedundantComport())) line(std::string("Secondary comport: ") + port);
-  line("Baudrate: " + std::to_string(config.ModbusSerialBaudrate()));
-  line("Data bits: " + std::to_string(config.ModbusSerialDatabits()));
-  line("Stop bits: " + std::to_string(config.ModbusSerialStopbits()));
+  pen_.Line("Slave address: " + std::to_string(settings.SlaveAddress()));
+  if (const char* port = ModbusPortNumber(config.ModbusComPort())) pen_.Line(std::string("Primary comport: ") + port);
+  if (const char* port = ModbusPortNumber(config.ModbusRedundantComport())) pen_.Line(std::string("Secondary comport: ") + port);
+  pen_.Line("Baudrate: " + std::to_string(config.ModbusSerialBaudrate()));
+  pen_.Line("Data bits: " + std::to_string(config.ModbusSerialDatabits()));
+  pen_.Line("Stop bits: " + std::to_string(config.ModbusSerialStopbits()));
   static const char* const kParity[] = {"Parity: None", "Parity: Odd", "Parity: Even"};
-  if (config.ModbusSerialParity() >= 0 && config.ModbusSerialParity() <= 2) line(kParity[config.ModbusSerialParity()]);
-  if (settings.SerialTransmissionMode() == 0) line("Serial transmission mode: RTU");
-  if (settings.SerialTransmissionMode() == 1) line("Serial transmission mode: ASCII");
-  if (settings.RealTypeConversion() == 0) line("Floating point type conversion: Normal");
-  if (settings.RealTypeConversion() == 1) line("Floating point type conversion: Reverse");
-  emptyLine();
+  if (config.ModbusSerialParity() >= 0 && config.ModbusSerialParity() <= 2) pen_.Line(kParity[config.ModbusSerialParity()]);
+  if (settings.SerialTransmissionMode() == 0) pen_.Line("Serial transmission mode: RTU");
+  if (settings.SerialTransmissionMode() == 1) pen_.Line("Serial transmission mode: ASCII");
+  if (settings.RealTypeConversion() == 0) pen_.Line("Floating point type conversion: Normal");
+  if (settings.RealTypeConversion() == 1) pen_.Line("Floating point type conversion: Reverse");
+  pen_.EmptyLine();
   heading(" Modbus register setup");
   PrintRegisterHeader(kRegisterWidths, 7);
   PrintRegisterRows(kRegisterWidths, 7);
@@ -314,10 +301,7 @@ void AutomationPrint::PrintModbus() {
 
 void AutomationPrint::PrintRegisterHeader(const std::vector<double>& widths, std::int32_t count) {
   surface().FontSize(8);
-  double x = kLeft;
-  p_.frame.PrintTableRow(x, surface().CurrentY(),
-                         {"#", "Register Type", "Reg #", "Data Type", "ParamID #", "Channel", "Peak#"}, widths, count,
-                         true, true);
+  pen_.TableRow({"#", "Register Type", "Reg #", "Data Type", "ParamID #", "Channel", "Peak#"}, widths, count, true);
   surface().FontSize(10);
 }
 
@@ -339,10 +323,9 @@ void AutomationPrint::PrintRegisterRows(const std::vector<double>& widths, std::
                                           parameter,
                                           p_.names.GetModbusColumnName(2, reg.ParamChan(), r),
                                           reg.PeakNr()};
-    double x = kLeft;
-    p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, count, true, false);
+    pen_.TableRow(cells, widths, count, false);
     if (p_.frame.CheckPageBreak(pdkModbus)) {
-      emptyLine();
+      pen_.EmptyLine();
       PrintRegisterHeader(widths, count);
       surface().FontSize(8);
     }
@@ -359,57 +342,57 @@ void AutomationPrint::destination(std::int32_t format, std::int32_t maxFiles) {
   } else if (format > 0) {
     p_.frame.PrintTextAt(surface().CurrentX(), surface().CurrentY(), "Use overwriting mode for destination filenames",
                          true, false);
-    line("\t-Keep " + std::to_string(maxFiles) + " files");
+    pen_.Line("\t-Keep " + std::to_string(maxFiles) + " files");
   }
 }
 
 void AutomationPrint::PrintFTPService() {
   const CFTPClient& ftp = Printed(p_.instrument.DFTPClient());
-  emptyLine();
+  pen_.EmptyLine();
   heading("FTP Service");
-  emptyLine();
-  line("FTP Service enabled: " + mark(ftp.FTPEnabled()));
-  line("FTP server: " + ftp.FTPServer());
-  line("Login Name: " + ftp.LoginName());
-  line(std::string("Password: ") + kHiddenPassword);
-  line("Directory: " + ftp.ServerDir());
-  line("Tranfer chromatogram file: " + mark(ftp.SendChromFile()));
-  line("Tranfer sample result file: " + mark(ftp.SendResultsFile()));
-  line("Tranfer instrument diagnostic file: " + mark(ftp.SendLogFile()));
+  pen_.EmptyLine();
+  pen_.Line("FTP Service enabled: " + PrintMark(ftp.FTPEnabled()));
+  pen_.Line("FTP server: " + ftp.FTPServer());
+  pen_.Line("Login Name: " + ftp.LoginName());
+  pen_.Line(std::string("Password: ") + kHiddenPassword);
+  pen_.Line("Directory: " + ftp.ServerDir());
+  pen_.Line("Tranfer chromatogram file: " + PrintMark(ftp.SendChromFile()));
+  pen_.Line("Tranfer sample result file: " + PrintMark(ftp.SendResultsFile()));
+  pen_.Line("Tranfer instrument diagnostic file: " + PrintMark(ftp.SendLogFile()));
   destination(ftp.FileNameFormat(), ftp.MaxFiles());
 }
 
 void AutomationPrint::PrintUSBService() {
   const CUSBClient& usb = Printed(p_.instrument.DUSBClient());
-  emptyLine();
+  pen_.EmptyLine();
   heading("USB Storage");
-  emptyLine();
-  line("USB Storage enabled: " + mark(usb.USBEnabled()));
-  line("Directory: " + usb.ServerDir());
-  line("Tranfer chromatogram file: " + mark(usb.SendChromFile()));
-  line("Tranfer sample result file: " + mark(usb.SendResultsFile()));
-  line("Tranfer instrument diagnostic file: " + mark(usb.SendLogFile()));
+  pen_.EmptyLine();
+  pen_.Line("USB Storage enabled: " + PrintMark(usb.USBEnabled()));
+  pen_.Line("Directory: " + usb.ServerDir());
+  pen_.Line("Tranfer chromatogram file: " + PrintMark(usb.SendChromFile()));
+  pen_.Line("Tranfer sample result file: " + PrintMark(usb.SendResultsFile()));
+  pen_.Line("Tranfer instrument diagnostic file: " + PrintMark(usb.SendLogFile()));
   destination(usb.FileNameFormat(), usb.MaxFiles());
 }
 
 void AutomationPrint::PrintReprocessList() {
   const auto keldaData = Printed(p_.instrument.IKeldaData()).DKeldaDFiles();
   const auto paths = Printed(p_.instrument.IKeldaData()).DKeldaDFilePaths();
-  emptyLine();
+  pen_.EmptyLine();
   heading("Setup reprocess list");
-  emptyLine();
+  pen_.EmptyLine();
   heading("Datapath");
-  line("Reprocesslist datapath : " + Printed(paths).DataPath());
+  pen_.Line("Reprocesslist datapath : " + Printed(paths).DataPath());
   const std::string file = Printed(keldaData).ReprocessFile();
   if (file.empty()) return;
-  emptyLine();
+  pen_.EmptyLine();
   heading("Reprocess list");
   std::string entry;
   for (std::int32_t k = 0; p_.reprocess.OpenReprocessList(file, k, entry, p_.messages) == 0; ++k) {
-    line(entry);
+    pen_.Line(entry);
     if (p_.frame.CheckPageBreak(pdkReprocess)) {
-      emptyLine();
-      line("Reprocess list");
+      pen_.EmptyLine();
+      pen_.Line("Reprocess list");
     }
   }
 }

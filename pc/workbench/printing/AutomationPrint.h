@@ -6,6 +6,7 @@
 // goes on after the page header, an empty line and its header row again. The printouts only read,
 // except that a negative response-factor type in the calibration table is stored as 1 (Replace).
 #include "PrintFrame.h"
+#include "PrintPen.h"
 
 #include <array>
 #include <cstdint>
@@ -37,7 +38,7 @@ class AutomationPrint {
     MessagePort& messages;  // the reprocess reader's failure message
   };
 
-  explicit AutomationPrint(Parts parts) : p_(parts) {}
+  explicit AutomationPrint(Parts parts) : p_(parts), pen_(p_.frame, pdkAutomation) {}
 
   // The document of the kind; nothing at all when the printer set-up refuses the paper or the kind
   // names no document.
@@ -64,16 +65,14 @@ class AutomationPrint {
   using Columns = std::array<bool, 6>;
 
   PrintSurface& surface() { return p_.frame.Surface(); }
-  void line(const std::string& text);
-  void emptyLine() { line(""); }
   void heading(const std::string& text);
-  void newPage(std::int32_t headerKind);
   bool streamSelectorMode() const;
   void verificationOrCalibration(bool calibration);
   // The destination lines of the FTP and USB documents (format: 0 time stamps, above 0 overwriting).
   void destination(std::int32_t format, std::int32_t maxFiles);
 
   Parts p_;
+  PrintPen pen_;
   Columns columns_{};
 };
 

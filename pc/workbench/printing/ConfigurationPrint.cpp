@@ -9,7 +9,6 @@ namespace workbench {
 
 namespace {
 
-constexpr double kLeft = 10;
 constexpr std::int32_t kChannels = 4;
 constexpr std::int16_t kDmd = 2;  // the detector type code of a DMD channel
 const std::string kDegree = "\xC2\xB0";
@@ -45,17 +44,13 @@ std::string Driver(double version) { return fixed(version, 2) + " build " + last
 
 }  // namespace ConfigurationVersions
 
-void ConfigurationPrint::line(const std::string& text) {
-  p_.frame.PrintTextAt(kLeft, surface().CurrentY(), text, true, true);
-}
-
 void ConfigurationPrint::checkedLine(const std::string& text) {
-  line(text);
+  pen_.Line(text);
   CheckPageBreak();
 }
 
 void ConfigurationPrint::CheckPageBreak() {
-  if (p_.frame.CheckPageBreak(pdkConfiguration)) line("");
+  if (pen_.PageCheck()) pen_.Line("");
 }
 
 void ConfigurationPrint::PrintConfiguration() {
@@ -66,7 +61,7 @@ void ConfigurationPrint::PrintConfiguration() {
 }
 
 void ConfigurationPrint::PrintBody() {
-  line("");
+  pen_.Line("");
   PrintInstrumentConfiguration();
 }
 
@@ -78,17 +73,17 @@ void ConfigurationPrint::PrintInstrumentConfiguration() {
 
   const std::int32_t serial = info.InstSerialNumber();
   if (serial == 0)
-    line(p_.instrumentName() + ", unknown Serialnumber");
+    pen_.Line(p_.instrumentName() + ", unknown Serialnumber");
   else
-    line("Instrument Serial number " + std::to_string(serial) +
+    pen_.Line("Instrument Serial number " + std::to_string(serial) +
          (serial <= osprey.ManualConfiguredInstrument() ? " (Off-line)" : ""));
-  line(std::string(44, '='));
+  pen_.Line(std::string(44, '='));
   if (config.EthernetSelected()) {
-    line("\tIP address: " + config.IPAddress(0) + "." + config.IPAddress(1) + "." + config.IPAddress(2) + "." +
+    pen_.Line("\tIP address: " + config.IPAddress(0) + "." + config.IPAddress(1) + "." + config.IPAddress(2) + "." +
          config.IPAddress(3) + " (controlled by host: " + config.Hostname() + ")");
   }
-  line("\tFirmware: " + MainProcessor(info.MPUFirmware()) + IOController(info.IOCFirmware()));
-  line("\tWorkstation software: " + Library(info.GCDLLversion()) + Driver(info.DriverVersion()));
+  pen_.Line("\tFirmware: " + MainProcessor(info.MPUFirmware()) + IOController(info.IOCFirmware()));
+  pen_.Line("\tWorkstation software: " + Library(info.GCDLLversion()) + Driver(info.DriverVersion()));
   std::string controllers = "\tFirmware channel controller: ";
   std::string modules = "\tSerialnumber analitical module: ";
   std::string parts = "\tPartnumber Channel module: ";
@@ -100,16 +95,16 @@ void ConfigurationPrint::PrintInstrumentConfiguration() {
     modules += at + std::to_string(k.ModuleSerialNumber()) + ", ";
     parts += at + std::to_string(k.ChanPartNr()) + ", ";
   }
-  line(controllers);
-  line(modules);
-  line(parts);
-  line(kRule);
-  line("System settings");
-  line(std::string("\tHeated Sample line: ") + (config.HeatedSampleInlet() ? "installed" : "not installed"));
-  line(std::string("\tContinuous Flow: ") + (config.ContinuousFlow() ? "enabled" : "disabled"));
-  line(std::string("\tPeak simulation: ") + (config.PeakSimulation() ? "enabled" : "disabled"));
-  line("\tFlush cycles: " + ComboBoxTypeLib::GetConfigurationValueName(6, config.FlushCycles()));
-  line("\tPressure units: " + osprey.GetPressureDim());
+  pen_.Line(controllers);
+  pen_.Line(modules);
+  pen_.Line(parts);
+  pen_.Line(kRule);
+  pen_.Line("System settings");
+  pen_.Line(std::string("\tHeated Sample line: ") + (config.HeatedSampleInlet() ? "installed" : "not installed"));
+  pen_.Line(std::string("\tContinuous Flow: ") + (config.ContinuousFlow() ? "enabled" : "disabled"));
+  pen_.Line(std::string("\tPeak simulation: ") + (config.PeakSimulation() ? "enabled" : "disabled"));
+  pen_.Line("\tFlush cycles: " + ComboBoxTypeLib::GetConfigurationValueName(6, config.FlushCycles()));
+  pen_.Line("\tPressure units: " + osprey.GetPressureDim());
 
   for (std::int32_t c = 1; c <= kChannels; ++c) channelBlock(c);
 
@@ -146,14 +141,14 @@ void ConfigurationPrint::channelBlock(std::int32_t c) {
   const bool dmd = channel.DetectorType() == kDmd;
   checkedLine(name + " enabled");
   checkedLine("\tDetector type: " + ComboBoxTypeLib::GetConfigurationValueName(7, channel.DetectorType()));
-  if (!dmd) line(std::string("\tHeated Injector: ") + (channel.InjHeatEnabled() ? "installed" : "not installed"));
+  if (!dmd) pen_.Line(std::string("\tHeated Injector: ") + (channel.InjHeatEnabled() ? "installed" : "not installed"));
   CheckPageBreak();
   checkedLine(channel.BackflushEnabled() ? "\tBackflush: installed" : "\tBacklush: not installed");
-  if (!dmd) line(std::string("\tGas control: ") + (channel.Egc() ? "Electronic Gas Control" : "Manual pressure regulator"));
+  if (!dmd) pen_.Line(std::string("\tGas control: ") + (channel.Egc() ? "Electronic Gas Control" : "Manual pressure regulator"));
   CheckPageBreak();
   if (!dmd) {
     std::int16_t gas = channel.CarrierGas();
-    line("\tCarrier gas: " + Printed(p_.instrument.IOsprey()).GetCarrierGas(gas));
+    pen_.Line("\tCarrier gas: " + Printed(p_.instrument.IOsprey()).GetCarrierGas(gas));
   }
   CheckPageBreak();
   checkedLine("\tDescription: " + channel.ChannelName());

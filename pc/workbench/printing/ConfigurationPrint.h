@@ -4,6 +4,7 @@
 // per channel, the automation settings and the roles of the serial ports. Everything is read from
 // the configuration objects; nothing is written. Body text is 10 pt regular, nothing bold.
 #include "PrintFrame.h"
+#include "PrintPen.h"
 
 #include <string>
 
@@ -31,7 +32,7 @@ class ConfigurationPrint {
     std::function<std::string()> instrumentName;
   };
 
-  explicit ConfigurationPrint(Parts parts) : p_(std::move(parts)) {}
+  explicit ConfigurationPrint(Parts parts) : p_(std::move(parts)), pen_(p_.frame, pdkConfiguration) {}
 
   // The whole document; nothing at all when the printer set-up refuses the paper.
   void PrintConfiguration();
@@ -42,11 +43,11 @@ class ConfigurationPrint {
 
  private:
   PrintSurface& surface() { return p_.frame.Surface(); }
-  void line(const std::string& text);
   void checkedLine(const std::string& text);
   void channelBlock(std::int32_t channel);
 
   Parts p_;
+  PrintPen pen_;
 };
 
 }  // namespace workbench

@@ -9,7 +9,7 @@ namespace workbench {
 
 namespace {
 
-constexpr double kLeft = 10;
+constexpr double kLeft = PrintPen::kLeft;
 const std::string kDegree = "\xC2\xB0";  // the degree sign
 constexpr std::int32_t kChannels = 4;
 constexpr std::int32_t kPeakRows = 29;
@@ -27,28 +27,10 @@ std::string number(double value) { return method::GeneralNumber(value); }
 std::string single(float value) { return method::GeneralSingle(value); }
 std::string toSingle(double value) { return single(WorkbenchGeneric::ToSingle(WorkbenchGeneric::CellValue(value))); }
 std::string onOff(bool on) { return on ? "On" : "Off"; }
-std::string mark(bool on) { return on ? "V" : "X"; }
 
 }  // namespace
 
-void MethodPrint::line(const std::string& text) { p_.frame.PrintTextAt(kLeft, surface().CurrentY(), text, true, true); }
-
 void MethodPrint::lineFeed() { surface().Print("", true); }
-
-void MethodPrint::tableRow(const std::vector<PrintCell>& cells, const std::vector<double>& widths, bool bold) {
-  double x = kLeft;
-  p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, static_cast<std::int32_t>(widths.size()), true, bold);
-}
-
-void MethodPrint::newPage() {
-  surface().NewPage();
-  p_.frame.PrintPageHeader(pdkMethod, 1);
-}
-
-void MethodPrint::font(double size, bool bold) {
-  surface().FontSize(size);
-  surface().FontBold(bold);
-}
 
 bool MethodPrint::installed(std::int32_t channel) const {
   return Printed(Printed(p_.instrument.DConfig()).Channel(channel)).ChanInstalled();
@@ -58,12 +40,12 @@ void MethodPrint::PrintMethod() {
   if (!p_.frame.SetupPrinter(kPortrait)) return;
   p_.frame.PrintPageHeader(pdkMethod, 1);
   PrintInstrumentMethod();
-  newPage();
+  pen_.NewPage();
   PrintIntegrationEvents();
   PrintPeakIdentification();
-  newPage();
+  pen_.NewPage();
   PrintCalibration();
-  newPage();
+  pen_.NewPage();
   PrintAdvancedSettings();
   surface().EndDoc();
 }
@@ -71,10 +53,10 @@ void MethodPrint::PrintMethod() {
 // ---- Instrument Method -------------------------------------------------------------------------
 
 void MethodPrint::PrintInstrumentMethod() {
-  emptyLine();
-  font(12, true);
+  pen_.EmptyLine();
+  pen_.Font(12, true);
   p_.frame.PrintTextAt(kLeft, surface().CurrentY(), "Instrument Method", false, true);
-  font(10, false);
+  pen_.Font(10, false);
   PrintGeneralSettings();
   PrintChannelParameters();
 }
@@ -82,29 +64,29 @@ void MethodPrint::PrintInstrumentMethod() {
 void MethodPrint::PrintGeneralSettings() {
   const CMethod& method = Printed(p_.instrument.DMethod());
   const CConfig& config = Printed(p_.instrument.DConfig());
-  font(10, true);
+  pen_.Font(10, true);
   p_.frame.PrintTextAt(kLeft, surface().CurrentY() + 8.818, "General instrument settings", false, true);
-  font(10, false);
-  p_.frame.PrintTextAt(kLeft, surface().CurrentY(), "", true, true);
-  line("Sample time [s]: " + std::to_string(method.SamplingTime()) + " sec");
+  pen_.Font(10, false);
+  pen_.EmptyLine();
+  pen_.Line("Sample time [s]: " + std::to_string(method.SamplingTime()) + " sec");
   p_.frame.PrintTextAt(kLeft, surface().CurrentY(), "Sample Line temperature [" + kDegree + "C]: ", false, false);
   const std::string inlet =
       config.HeatedSampleInlet() ? std::to_string(method.SampleInletTemp()) + kDegree + "C" : "Not Installed";
   p_.frame.PrintTextAt(surface().CurrentX(), surface().CurrentY(), inlet, true, false);
-  line("Stabilizing time [s]: " + std::to_string(method.StabilizingTime()) + " sec");
+  pen_.Line("Stabilizing time [s]: " + std::to_string(method.StabilizingTime()) + " sec");
 }
 
 void MethodPrint::PrintChannelHeaderRow() {
-  font(10, true);
-  tableRow({"Parameter", "Channel 1", "Channel 2", "Channel 3", "Channel 4"}, kChannelColumns, true);
-  font(10, false);
+  pen_.Font(10, true);
+  pen_.TableRow({"Parameter", "Channel 1", "Channel 2", "Channel 3", "Channel 4"}, kChannelColumns, true);
+  pen_.Font(10, false);
 }
 
 void MethodPrint::PrintChannelParameters() {
-  emptyLine();
-  font(10, true);
-  line("Channel Specific parameters");
-  font(10, false);
+  pen_.EmptyLine();
+  pen_.Font(10, true);
+  pen_.Line("Channel Specific parameters");
+  pen_.Font(10, false);
   PrintChannelHeaderRow();
 
   const CMethod& method = Printed(p_.instrument.DMethod());
@@ -217,15 +199,15 @@ void MethodPrint::PrintChannelParameters() {
       p_.frame.PrintTextAt(kChannelCells[n - 1], surface().CurrentY(), text, false, true);
     }
     first = false;
-    if (surface().CurrentY() + surface().TextHeight("Py") >= static_cast<double>(p_.frame.PageLimit())) {
-      newPage();
+    if (pen_.NextLineReachesLimit()) {
+      pen_.NewPage();
       surface().FontSize(10);
       PrintChannelHeaderRow();
     } else {
-      p_.frame.PrintTextAt(kLeft, surface().CurrentY(), "", true, true);
+      pen_.EmptyLine();
     }
   }
-  emptyLine();
+  pen_.EmptyLine();
 }
 
 // ---- Integration events and advanced settings --------------------------------------------------
@@ -233,36 +215,36 @@ void MethodPrint::PrintChannelParameters() {
 void MethodPrint::SetTableFont() { surface().FontSize(10); }
 
 void MethodPrint::PrintEventHeaderRow() {
-  font(10, true);
+  pen_.Font(10, true);
   const char* const headings[] = {"#", "Active", "Event ID", "Start Time"};
   for (std::size_t i = 0; i < 4; ++i)
     p_.frame.PrintTextAt(kEventColumns[i], surface().CurrentY(), headings[i], false, true);
   p_.frame.PrintTextAt(kEventColumns[4], surface().CurrentY(), "Value", true, false);
-  font(10, false);
+  pen_.Font(10, false);
 }
 
 void MethodPrint::PrintIntegrationEvents() {
   const CMethodIntegrationEvents& events = Printed(p_.instrument.DMethIntEvents());
   const auto check = [this] {
-    if (!pageCheck()) return;
+    if (!pen_.PageCheck()) return;
     PrintEventHeaderRow();
     SetTableFont();
   };
-  font(12, true);
-  line("Integration Events ");
-  font(10, false);
+  pen_.Font(12, true);
+  pen_.Line("Integration Events ");
+  pen_.Font(10, false);
   for (std::int32_t n = 1; n <= kChannels; ++n) {
     lineFeed();
     if (!installed(n)) {
-      font(10, true);
-      line("Channel " + std::to_string(n) + " Not installed");
-      font(10, false);
+      pen_.Font(10, true);
+      pen_.Line("Channel " + std::to_string(n) + " Not installed");
+      pen_.Font(10, false);
       check();
       continue;
     }
-    font(10, true);
-    line("Channel " + std::to_string(n));
-    font(10, false);
+    pen_.Font(10, true);
+    pen_.Line("Channel " + std::to_string(n));
+    pen_.Font(10, false);
     check();
     const CChannelMethIntEvents& channel = Printed(events.Channel(n));
     std::int32_t counter = 0;
@@ -271,7 +253,7 @@ void MethodPrint::PrintIntegrationEvents() {
       if (e.EventID() <= 0) continue;
       const double y = surface().CurrentY();
       p_.frame.PrintTextAt(kEventColumns[0], y, std::to_string(counter), false, true);
-      p_.frame.PrintTextAt(kEventColumns[1], y, mark(e.Enabled()), false, true);
+      p_.frame.PrintTextAt(kEventColumns[1], y, PrintMark(e.Enabled()), false, true);
       p_.frame.PrintTextAt(kEventColumns[2], y, ComboBoxTypeLib::GetIntegrationEventName(e.EventID()), false, true);
       p_.frame.PrintTextAt(kEventColumns[3], y, single(e.StartTime()), false, true);
       p_.frame.PrintTextAt(kEventColumns[4], y, single(e.Value()), true, false);
@@ -284,34 +266,34 @@ void MethodPrint::PrintIntegrationEvents() {
 void MethodPrint::PrintAdvancedSettings() {
   if (!p_.frame.SetupPrinter(kPortrait)) return;
   const CMethodEnhanced& enhanced = Printed(p_.instrument.DMethEnh());
-  emptyLine();
-  font(12, true);
-  line("Method Advanced Settings");
-  font(10, false);
-  emptyLine();
+  pen_.EmptyLine();
+  pen_.Font(12, true);
+  pen_.Line("Method Advanced Settings");
+  pen_.Font(10, false);
+  pen_.EmptyLine();
   if (enhanced.ExportToFile()) {
-    line("Export functionality activated: Yes");
-    line("File exported to : " + enhanced.ExportFile());
-    emptyLine();
-    line("Exported params");
+    pen_.Line("Export functionality activated: Yes");
+    pen_.Line("File exported to : " + enhanced.ExportFile());
+    pen_.EmptyLine();
+    pen_.Line("Exported params");
     bool any = false;
     for (std::int32_t k = 0; k < kExportCategories; ++k) {
       // The same test as the results export, so the list shows what is written.
       if (Printed(enhanced.Param(k)).ParamID() != 1) continue;
-      line("\t-" + Method::GetExportName(k));
+      pen_.Line("\t-" + Method::GetExportName(k));
       any = true;
     }
-    if (!any) line("\t-n/a");
+    if (!any) pen_.Line("\t-n/a");
   } else {
-    line("Export functionality activated : No");
-    line("File exported to : n/a");
+    pen_.Line("Export functionality activated : No");
+    pen_.Line("File exported to : n/a");
   }
   if (Printed(p_.instrument.DAppStatus()).RunMode() != kResearchMode) return;
 
   lineFeed();
-  font(10, true);
-  line("Advanced R&D Export functionality");
-  font(10, false);
+  pen_.Font(10, true);
+  pen_.Line("Advanced R&D Export functionality");
+  pen_.Font(10, false);
   lineFeed();
   p_.frame.PrintTextAt(0, surface().CurrentY(),
                        std::string("Export function to Quillsheet activated : ") +
@@ -319,20 +301,20 @@ void MethodPrint::PrintAdvancedSettings() {
                        true, false);
   lineFeed();
   const double top = surface().CurrentY();
-  font(10, true);
-  line("Parameter");
-  font(10, false);
+  pen_.Font(10, true);
+  pen_.Line("Parameter");
+  pen_.Font(10, false);
   for (const char* label : {"PEKR On/Off", "Noise reduction", "Relative Threshold", "Compute Baseline",
                             "Spike Reduction", "Delta time", "Delay time"})
-    line(label);
+    pen_.Line(label);
   const CMethodIntegrationEvents& events = Printed(p_.instrument.DMethIntEvents());
   for (std::int32_t n = 1; n <= kChannels; ++n) {
     const double x = 59.383 + 33.0 * (n - 1);
     surface().CurrentY(top);
     const bool on = installed(n);
-    font(10, true);
+    pen_.Font(10, true);
     p_.frame.PrintTextAt(x, surface().CurrentY(), on ? "Channel " + std::to_string(n) : "Not installed", true, true);
-    font(10, false);
+    pen_.Font(10, false);
     if (!on) continue;
     const CChannelMethIntEvents& c = Printed(events.Channel(n));
     for (const std::string& value :
@@ -346,32 +328,30 @@ void MethodPrint::PrintAdvancedSettings() {
 // ---- Calibration -------------------------------------------------------------------------------
 
 void MethodPrint::PrintCalibPointHeaderRow(const std::vector<double>& widths, std::int32_t count) {
-  font(10, true);
-  double x = kLeft;
-  p_.frame.PrintTableRow(x, surface().CurrentY(), {"Peakname", "Point #", "Level", "Amount", "Area"}, widths, count,
-                         true, true);
-  font(10, false);
+  pen_.Font(10, true);
+  pen_.TableRow({"Peakname", "Point #", "Level", "Amount", "Area"}, widths, count, true);
+  pen_.Font(10, false);
 }
 
 void MethodPrint::PrintCalibration() {
   const CMethodCalibration& calibration = Printed(p_.instrument.DMethCalib());
   const CMethodPeakTable& peaks = Printed(p_.instrument.DMethPkTable());
-  emptyLine();
-  font(12, true);
-  line("Method peak calibration");
-  font(10, true);
-  emptyLine();
-  line("Calibration settings");
-  font(10, false);
+  pen_.EmptyLine();
+  pen_.Font(12, true);
+  pen_.Line("Method peak calibration");
+  pen_.Font(10, true);
+  pen_.EmptyLine();
+  pen_.Line("Calibration settings");
+  pen_.Font(10, false);
   if (calibration.TotalCalibLevels() > 0)
-    line("Total Calibration levels : " + ComboBoxTypeLib::GetCalibrationOptionName(4, calibration.TotalCalibLevels()));
-  line("Calibration Check alarm : " + onOff(calibration.CalibCheck()));
-  line("Initial Calibration : " + onOff(calibration.InitialRFRun()));
-  line("Update Retention on : " + ComboBoxTypeLib::GetCalibrationOptionName(3, calibration.RetUpdateRunType()));
-  line("Download RF Coeffincient : " + onOff(calibration.DownloadRFCoeff()));
+    pen_.Line("Total Calibration levels : " + ComboBoxTypeLib::GetCalibrationOptionName(4, calibration.TotalCalibLevels()));
+  pen_.Line("Calibration Check alarm : " + onOff(calibration.CalibCheck()));
+  pen_.Line("Initial Calibration : " + onOff(calibration.InitialRFRun()));
+  pen_.Line("Update Retention on : " + ComboBoxTypeLib::GetCalibrationOptionName(3, calibration.RetUpdateRunType()));
+  pen_.Line("Download RF Coeffincient : " + onOff(calibration.DownloadRFCoeff()));
 
-  emptyLine();
-  tableRow({"Parameter", "Channel 1", "Channel 2", "Channel 3", "Channel 4"}, kChannelColumns, true);
+  pen_.EmptyLine();
+  pen_.TableRow({"Parameter", "Channel 1", "Channel 2", "Channel 3", "Channel 4"}, kChannelColumns, true);
   using Cell = std::function<std::string(const CChannelCalibration&)>;
   const std::pair<const char*, Cell> rows[] = {
       {"Response mode", [](const CChannelCalibration& c) { return ComboBoxTypeLib::GetCalibrationOptionName(0, c.ResponseMode()); }},
@@ -388,40 +368,40 @@ void MethodPrint::PrintCalibration() {
     std::vector<PrintCell> cells = {label};
     for (std::int32_t n = 1; n <= kChannels; ++n)
       cells.emplace_back(installed(n) ? cell(Printed(calibration.Channel(n))) : first ? "Not Installed" : "");
-    tableRow(cells, kChannelColumns, false);
+    pen_.TableRow(cells, kChannelColumns, false);
     first = false;
   }
 
   surface().FontSize(10);
   const auto count = static_cast<std::int32_t>(kPointColumns.size());
   for (std::int32_t n = 1; n <= kChannels; ++n) {
-    pageCheck();
-    emptyLine();
+    pen_.PageCheck();
+    pen_.EmptyLine();
     if (!installed(n)) {
-      pageCheck();
-      font(10, true);
-      line("Channel " + std::to_string(n) + " Not installed");
-      font(10, false);
+      pen_.PageCheck();
+      pen_.Font(10, true);
+      pen_.Line("Channel " + std::to_string(n) + " Not installed");
+      pen_.Font(10, false);
       continue;
     }
-    pageCheck();
-    line("Channel " + std::to_string(n));
-    pageCheck();
+    pen_.PageCheck();
+    pen_.Line("Channel " + std::to_string(n));
+    pen_.PageCheck();
     PrintCalibPointHeaderRow(kPointColumns, count);
     const CChannelMethPeakTable& table = Printed(peaks.Channel(n));
     const CChannelCalibration& channel = Printed(calibration.Channel(n));
     for (std::int32_t p = 1; p <= kPeakRows; ++p) {
       const CMethPeakTableRecord& peak = Printed(table.Tbl(p));
       if (peak.PeakID() <= 0) continue;
-      if (pageCheck()) PrintCalibPointHeaderRow(kPointColumns, count);
+      if (pen_.PageCheck()) PrintCalibPointHeaderRow(kPointColumns, count);
       const CPeakCalibrationRslt& points = Printed(channel.Tbl(p));
       for (std::int32_t j = 0; j < points.TotalCalibPoints(); ++j) {
-        if (pageCheck()) {
-          emptyLine();
-          line(peak.PkName());
+        if (pen_.PageCheck()) {
+          pen_.EmptyLine();
+          pen_.Line(peak.PkName());
           PrintCalibPointHeaderRow(kPointColumns, count);
         }
-        tableRow({peak.PkName(), j + 1, std::to_string(points.LevelNr(j)),
+        pen_.TableRow({peak.PkName(), j + 1, std::to_string(points.LevelNr(j)),
                   WorkbenchGeneric::FormatNumber(points.Amount(j), 6),
                   WorkbenchGeneric::FormatNumber(points.Area(j), 6)},
                  kPointColumns, false);
@@ -432,7 +412,7 @@ void MethodPrint::PrintCalibration() {
 
 // ---- Peak identification -----------------------------------------------------------------------
 
-void MethodPrint::SetTableFontBold(bool bold) { font(10, bold); }
+void MethodPrint::SetTableFontBold(bool bold) { pen_.Font(10, bold); }
 
 std::vector<std::int32_t> MethodPrint::peakRows(std::int32_t channel, std::int32_t start, std::size_t limit) const {
   const CChannelMethPeakTable& table = Printed(Printed(p_.instrument.DMethPkTable()).Channel(channel));
@@ -444,19 +424,19 @@ std::vector<std::int32_t> MethodPrint::peakRows(std::int32_t channel, std::int32
 
 void MethodPrint::PrintPeakIdentification() {
   p_.selection.ColumnFlags.fill(true);
-  newPage();
-  emptyLine();
-  font(12, true);
-  line("Peak Identification Table");
-  font(10, false);
+  pen_.NewPage();
+  pen_.EmptyLine();
+  pen_.Font(12, true);
+  pen_.Line("Peak Identification Table");
+  pen_.Font(10, false);
   bool first = true;
   for (std::int32_t n = 1; n <= kChannels; ++n) {
     if (!installed(n)) continue;
-    if (!first) newPage();
+    if (!first) pen_.NewPage();
     first = false;
-    emptyLine();
+    pen_.EmptyLine();
     SetTableFontBold(true);
-    line("Channel " + std::to_string(n));
+    pen_.Line("Channel " + std::to_string(n));
     SetTableFontBold(false);
     const auto count = static_cast<std::int32_t>(kPeakColumns.size());
     for (std::int32_t start = 1; start <= kPeakRows; ++start)
@@ -467,13 +447,12 @@ void MethodPrint::PrintPeakIdentification() {
 void MethodPrint::PrintPeakBlockHeader(std::int32_t channel, const std::vector<double>& widths, std::int32_t count,
                                        std::int32_t start) {
   const CChannelMethPeakTable& table = Printed(Printed(p_.instrument.DMethPkTable()).Channel(channel));
-  pageCheck();
-  emptyLine();
+  pen_.PageCheck();
+  pen_.EmptyLine();
   SetTableFontBold(true);
   std::vector<PrintCell> cells = {"Peakname"};
   for (std::int32_t p : peakRows(channel, start, 4)) cells.emplace_back(Printed(table.Tbl(p)).PkName());
-  double x = kLeft;
-  p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, count, true, true);
+  pen_.TableRow(cells, widths, count, true);
   SetTableFontBold(false);
 }
 
@@ -491,14 +470,14 @@ bool MethodPrint::PrintPeakBlock(std::int32_t channel, const std::vector<double>
     return Cell([level](const CMethPeakTableRecord& r) { return number((r.*level)()); });
   };
   const std::pair<const char*, Cell> table24[] = {
-      {"Active", [](const CMethPeakTableRecord& r) { return mark(r.Enabled()); }},
+      {"Active", [](const CMethPeakTableRecord& r) { return PrintMark(r.Enabled()); }},
       {"ID", [](const CMethPeakTableRecord& r) { return std::to_string(r.PeakID()); }},
       {"Ret. time", [](const CMethPeakTableRecord& r) { return single(r.RetTime()); }},
       {"Rel.Ret. Window", [](const CMethPeakTableRecord& r) { return std::to_string(r.RetWindow()); }},
       {"Abs. Ret Window", [](const CMethPeakTableRecord& r) { return single(r.AbsWindow()); }},
-      {"Ref", [](const CMethPeakTableRecord& r) { return mark(r.RefPeak()); }},
+      {"Ref", [](const CMethPeakTableRecord& r) { return PrintMark(r.RefPeak()); }},
       {"Select mode", [](const CMethPeakTableRecord& r) { return ComboBoxTypeLib::GetPeakTableOptionName(0, r.SelectMode()); }},
-      {"Rel.Ret. Peak", [](const CMethPeakTableRecord& r) { return mark(r.RRTPeakNumber() == 1); }},
+      {"Rel.Ret. Peak", [](const CMethPeakTableRecord& r) { return PrintMark(r.RRTPeakNumber() == 1); }},
       {"Level 1", levelRow(&CMethPeakTableRecord::Level1)},
       {"Level 2", levelRow(&CMethPeakTableRecord::Level2)},
       {"Level 3", levelRow(&CMethPeakTableRecord::Level3)},
@@ -508,12 +487,12 @@ bool MethodPrint::PrintPeakBlock(std::int32_t channel, const std::vector<double>
       {"Level 7", levelRow(&CMethPeakTableRecord::Level7)},
       {"Level Corr", levelRow(&CMethPeakTableRecord::LevelField)},
       {"Curve Type", [](const CMethPeakTableRecord& r) { return ComboBoxTypeLib::GetPeakTableOptionName(1, r.Model()); }},
-      {"Through Origin", [](const CMethPeakTableRecord& r) { return mark(r.ForceThruOrigin()); }},
+      {"Through Origin", [](const CMethPeakTableRecord& r) { return PrintMark(r.ForceThruOrigin()); }},
       {"RF OtherPeak", [](const CMethPeakTableRecord& r) { return std::to_string(r.UseRFfromOther()); }},
       {"Intercept Coeff.", [](const CMethPeakTableRecord& r) { return toSingle(r.InterceptCoeff()); }},
       {"Linear Coeff.", [](const CMethPeakTableRecord& r) { return toSingle(r.LinearCoeff()); }},
       {"Quadratic Coeff.", [](const CMethPeakTableRecord& r) { return toSingle(r.QuadraticCoeff()); }},
-      {"Manual RF", [](const CMethPeakTableRecord& r) { return mark(r.UseManualRF()); }},
+      {"Manual RF", [](const CMethPeakTableRecord& r) { return PrintMark(r.UseManualRF()); }},
       {"Manual RF", [](const CMethPeakTableRecord& r) { return number(r.ManualRF()); }},
   };
 
@@ -521,14 +500,13 @@ bool MethodPrint::PrintPeakBlock(std::int32_t channel, const std::vector<double>
   for (std::size_t k = 0; k < std::size(table24); ++k) {
     // A row whose column the print selection leaves out is not printed.
     if (!p_.selection.ColumnFlags[k]) continue;
-    if (pageCheck()) {
-      emptyLine();
+    if (pen_.PageCheck()) {
+      pen_.EmptyLine();
       PrintPeakBlockHeader(channel, widths, count, start);
     }
     std::vector<PrintCell> cells = {table24[k].first};
     for (const CMethPeakTableRecord* peak : peaks) cells.emplace_back(table24[k].second(*peak));
-    double x = kLeft;
-    p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, count, true, false);
+    pen_.TableRow(cells, widths, count, false);
   }
   start = rows.back();
   return false;

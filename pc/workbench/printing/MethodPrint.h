@@ -10,6 +10,7 @@
 // 12 pt bold. The printout only reads the objects, except that it ticks every column of the shared
 // peak-table print selection.
 #include "PrintFrame.h"
+#include "PrintPen.h"
 #include "PrintSelection.h"
 
 #include <cstdint>
@@ -28,7 +29,7 @@ class MethodPrint {
     PrintSelection& selection;  // the peak-table columns, shared with the column-choice dialog
   };
 
-  explicit MethodPrint(Parts parts) : p_(parts) {}
+  explicit MethodPrint(Parts parts) : p_(parts), pen_(p_.frame, pdkMethod) {}
 
   // The whole document; nothing at all when the printer set-up refuses the paper.
   void PrintMethod();
@@ -56,18 +57,13 @@ class MethodPrint {
 
  private:
   PrintSurface& surface() { return p_.frame.Surface(); }
-  void line(const std::string& text);
-  void emptyLine() { line(""); }
   void lineFeed();
-  void tableRow(const std::vector<PrintCell>& cells, const std::vector<double>& widths, bool bold);
-  void newPage();
-  bool pageCheck() { return p_.frame.CheckPageBreak(pdkMethod); }
-  void font(double size, bool bold);
   bool installed(std::int32_t channel) const;
   // The rows 1-29 of the channel's peak table that hold a peak, from `start` on, at most `limit`.
   std::vector<std::int32_t> peakRows(std::int32_t channel, std::int32_t start, std::size_t limit) const;
 
   Parts p_;
+  PrintPen pen_;
 };
 
 }  // namespace workbench

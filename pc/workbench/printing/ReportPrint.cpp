@@ -26,7 +26,7 @@ namespace workbench {
 
 namespace {
 
-constexpr double kLeft = 10;
+constexpr double kLeft = PrintPen::kLeft;
 constexpr double kTableSize = 7;
 constexpr double kBodySize = 10;
 constexpr std::int32_t kChannels = 4;
@@ -59,15 +59,8 @@ const std::vector<double>& ReportPrint::IntegrationWidths() {
   return widths;
 }
 
-ReportPrint::ReportPrint(Parts parts) : p_(std::move(parts)), sources_(ReportSourcesOf(p_.instrument)) {}
-
-void ReportPrint::emptyLine() { p_.frame.PrintTextAt(kLeft, surface().CurrentY(), "", true, true); }
-
-void ReportPrint::tableRow(const std::vector<PrintCell>& cells, const std::vector<double>& widths,
-                           std::int32_t count, bool bold) {
-  double x = kLeft;
-  p_.frame.PrintTableRow(x, surface().CurrentY(), cells, widths, count, true, bold);
-}
+ReportPrint::ReportPrint(Parts parts)
+    : p_(std::move(parts)), pen_(p_.frame, pdkNone), sources_(ReportSourcesOf(p_.instrument)) {}
 
 void ReportPrint::failed(const char* where, const std::string& what) {
   surface().EndDoc();
@@ -92,7 +85,7 @@ void ReportPrint::PrintIntegrationReport() {
 }
 
 void ReportPrint::PrintIntegrationPeakHeader(const std::vector<double>& widths, std::int32_t count) {
-  emptyLine();
+  pen_.EmptyLine();
   surface().FontSize(kTableSize);
   std::vector<PrintCell> headings(std::begin(kIntegrationHeadings), std::end(kIntegrationHeadings));
   const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
@@ -100,7 +93,7 @@ void ReportPrint::PrintIntegrationPeakHeader(const std::vector<double>& widths, 
     headings[kRfColumn] = "Used RF";
   else
     headings[kRfColumn] = sample.CalLevel() == kFieldLevel ? "Rw" : "New RF";
-  tableRow(headings, widths, count, true);
+  pen_.TableRow(headings, widths, count, true);
 }
 
 std::vector<PrintCell> ReportPrint::peakCells(std::int32_t number, std::int32_t channel, std::int32_t index) {
@@ -142,7 +135,7 @@ void ReportPrint::PrintIntegrationPeakRows(const std::vector<double>& widths, st
   for (std::int32_t ch = 1; ch <= kChannels; ++ch) {
     const std::int32_t peaks = Need(results.Channel(ch), where(ch, 0)).PeaksDetected();
     if (peaks > 0 && earlier) {
-      emptyLine();
+      pen_.EmptyLine();
       if (p_.frame.CheckPageBreak(pdkIntegrationReport)) {
         surface().Print("", true);
         surface().FontSize(kTableSize);
@@ -151,7 +144,7 @@ void ReportPrint::PrintIntegrationPeakRows(const std::vector<double>& widths, st
     if (peaks > 0) earlier = true;
     for (std::int32_t i = 1; i <= peaks; ++i) {
       ++number;
-      tableRow(peakCells(number, ch, i), widths, count, false);
+      pen_.TableRow(peakCells(number, ch, i), widths, count, false);
       if (p_.frame.CheckPageBreak(pdkIntegrationReport)) {
         PrintIntegrationPeakHeader(widths, count);
         surface().FontSize(kTableSize);
@@ -167,7 +160,7 @@ void ReportPrint::PrintAppReportPeakHeader(double y) {
   surface().FontBold(true);
   surface().FontSize(kTableSize);
   surface().CurrentY(y);
-  emptyLine();
+  pen_.EmptyLine();
   surface().CurrentX(kLeft);
 
   const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
@@ -497,7 +490,7 @@ void ReportPrint::PrintComponentRow(std::int16_t rowIndex, std::int32_t peakInde
     if (method == kGpa || method == kAstm) cellAt(x, peak.GPM() > 0 ? fixed(peak.GPM(), 4) : "-", 16);
   }
   p_.frame.PrintTextAt(x, surface().CurrentY(), "", true, true);
-  if (p_.frame.CheckPageBreak(pdkApplicationReport)) emptyLine();
+  if (p_.frame.CheckPageBreak(pdkApplicationReport)) pen_.EmptyLine();
   surface().FontSize(kBodySize);
 }
 
@@ -509,7 +502,7 @@ void ReportPrint::PrintGroupTotalsRow(std::int16_t rowIndex, std::int16_t group)
   cellAt(x, "Totals Group " + std::to_string(group + 1), 25);
   cellAt(x, fixed(sample.GroupESTD(group), 6), 18);
   p_.frame.PrintTextAt(x, surface().CurrentY(), fixed(sample.GroupNorm(group), 6), true, true);
-  if (p_.frame.CheckPageBreak(pdkApplicationReport)) emptyLine();
+  if (p_.frame.CheckPageBreak(pdkApplicationReport)) pen_.EmptyLine();
 }
 
 void ReportPrint::PrintAppReportConditions() {

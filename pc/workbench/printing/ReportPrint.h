@@ -15,6 +15,7 @@
 // A result object that is missing ends the printout where it stands: the document is closed and one
 // line goes to the error list, as the report windows' fills do.
 #include "PrintFrame.h"
+#include "PrintPen.h"
 #include "RegAccess.h"
 #include "ReportSources.h"
 
@@ -89,9 +90,6 @@ class ReportPrint {
 
  private:
   PrintSurface& surface() { return p_.frame.Surface(); }
-  void emptyLine();
-  void tableRow(const std::vector<PrintCell>& cells, const std::vector<double>& widths, std::int32_t count,
-                bool bold);
   std::vector<PrintCell> peakCells(std::int32_t number, std::int32_t channel, std::int32_t index);
   void failed(const char* where, const std::string& what);
 
@@ -100,6 +98,7 @@ class ReportPrint {
   void leftLine(const std::string& label, const std::string& value) { PrintReportLine(label, "", value, 0, false); }
 
   Parts p_;
+  PrintPen pen_;  // lines and rows only: the two reports check their pages themselves
   ReportSources sources_;
   std::int32_t lowestLine_ = 0;
 };

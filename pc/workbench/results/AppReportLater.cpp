@@ -4,6 +4,7 @@
 #include "AppSettingRecords.h"
 #include "ConfigRecords.h"
 #include "EMResults.h"
+#include "EnergyMethods.h"
 #include "EnergyUnits.h"
 #include "IOsprey.h"
 #include "ReportNumbers.h"
@@ -19,11 +20,6 @@ constexpr std::int16_t kLowerBlock = 2;
 constexpr const char* kNoValue = "--";
 const std::string kDegree = "\xC2\xB0";  // U+00B0
 
-enum Method : std::uint8_t { kNone = 0, kIso1995 = 1, kGpa = 2, kAstm = 3, kGost22667 = 4, kGost31369a = 5,
-                             kGost31369b = 6, kIso2016 = 7 };
-
-bool isoType(std::uint8_t m) { return m == kIso1995 || m == kGost31369a || m == kGost31369b || m == kIso2016; }
-bool gpaType(std::uint8_t m) { return m == kGpa || m == kAstm; }
 
 // Writes block-1 rows of one section.
 struct EnergyRows {
@@ -44,14 +40,14 @@ struct EnergyRows {
 
 void methodRow(const EnergyRows& w, std::uint8_t method) {
   switch (method) {
-    case kNone: w.row("Calc.Method", "", "-"); break;
-    case kIso1995: w.row("Calc.Method", "ISO 6976-1995", "Dry", "Saturated"); break;
-    case kIso2016: w.row("Calc.Method", "ISO 6976-2016", "Dry", "Saturated"); break;
-    case kGpa: w.row("Calc.Method", "GPA 2172", "Actual", "Dry", "Saturated"); break;
-    case kAstm: w.row("Calc.Method", "ASTM D3588", "Actual", "Dry", "Saturated"); break;
-    case kGost22667: w.row("Calc.Method", "", "GOST-22667"); break;
-    case kGost31369a:
-    case kGost31369b: w.row("Calc.Method", "GOST-31369", "Dry", "Saturated"); break;
+    case energy::kNone: w.row("Calc.Method", "", "-"); break;
+    case energy::kIso1995: w.row("Calc.Method", "ISO 6976-1995", "Dry", "Saturated"); break;
+    case energy::kIso2016: w.row("Calc.Method", "ISO 6976-2016", "Dry", "Saturated"); break;
+    case energy::kGpa: w.row("Calc.Method", "GPA 2172", "Actual", "Dry", "Saturated"); break;
+    case energy::kAstm: w.row("Calc.Method", "ASTM D3588", "Actual", "Dry", "Saturated"); break;
+    case energy::kGost22667: w.row("Calc.Method", "", "GOST-22667"); break;
+    case energy::kGost31369a:
+    case energy::kGost31369b: w.row("Calc.Method", "GOST-31369", "Dry", "Saturated"); break;
     default: break;
   }
 }
@@ -84,7 +80,7 @@ void isoRows(const EnergyRows& w, const ReportSources& s, std::uint8_t method) {
     w.two("Wobbe Index (Real )", unit.text, em.Wobbe(), em.Wobbe_satu(), unit.decimals);
     w.two("Wobbe Index inferior", unit.text, iso.WobbeInferior(), iso.Wobbe_Inf_satu(), unit.decimals);
   }
-  if (method != kIso2016) return;
+  if (method != energy::kIso2016) return;
   unit = IsoVolumeUnit(set.CalorieUnits());
   if (unit.decimals >= 0) {
     w.two("Wobbe Index (Ideal)", unit.text, em.Wobbe_dry_ideal(), em.Wobbe_satu_ideal(), unit.decimals);
@@ -117,10 +113,10 @@ void gpaRows(const EnergyRows& w, const ReportSources& s, std::uint8_t method) {
   const EnergyUnit mass = GpaMassUnit(set.CalorieUnits_gpa_mass());
   if (mass.decimals >= 0) {
     w.three("Gross Heating Value(Mass)", mass.text, b.Hv_mass_act(), b.Hv_mass_dry(), b.Hv_mass_wet(), 1);
-    if (method == kAstm)
+    if (method == energy::kAstm)
       w.three("Net Heating Value(Mass)", mass.text, b.hv_mass_act_net(), b.hv_mass_dry_net(), b.hv_mass_wet_net(), 1);
   }
-  if (method == kAstm) {
+  if (method == energy::kAstm) {
     w.three("Gross Heating Value(Molar)", "[KJ/mol]", b.Hv_mol_act(), b.Hv_mol_dry(), b.Hv_mol_wet(), 1);
     w.three("Net Heating Value(Molar)", "[KJ/mol]", b.hv_mol_act_net(), b.hv_mol_dry_net(), b.hv_mol_wet_net(), 1);
   }
@@ -170,9 +166,9 @@ void AppReportLater::Energy(ApplicationReport& report, const ReportSources& s) {
   const EnergyRows w{report};
   const std::uint8_t method = Need(s.energy, "DAppEmRslt").CalcMethod();
   methodRow(w, method);
-  if (isoType(method)) isoRows(w, s, method);
-  if (gpaType(method)) gpaRows(w, s, method);
-  if (method == kGost22667) gostRows(w, s);
+  if (energy::IsoGroup(method)) isoRows(w, s, method);
+  if (energy::GpaGroup(method)) gpaRows(w, s, method);
+  if (method == energy::kGost22667) gostRows(w, s);
 }
 
 void AppReportLater::Conditions(ApplicationReport& report, const ReportSources& s) {
@@ -182,12 +178,12 @@ void AppReportLater::Conditions(ApplicationReport& report, const ReportSources& 
   };
   heading("CONDITIONS");
   const std::uint8_t method = Need(s.energy, "DAppEmRslt").CalcMethod();
-  if (isoType(method) || gpaType(method)) {
+  if (energy::IsoGroup(method) || energy::GpaGroup(method)) {
     const CAAEnergyMeasurement& set = Need(Need(s.application, "DAppl").EM(), "DAppl.EM");
-    if (isoType(method)) {
+    if (energy::IsoGroup(method)) {
       row("Reference temperature", "[K]", ReportNumber(set.RefTemp(), 2));
       row("Compressibility air", "[-]", ReportNumber(set.Zair(), 5));
-      if (method == kIso2016) row("Combustion T", "[K]", ReportNumber(set.CombustionTemp(), 2));
+      if (method == energy::kIso2016) row("Combustion T", "[K]", ReportNumber(set.CombustionTemp(), 2));
     } else {
       row("Base pressure", "[psia]", ReportNumber(set.BasePressure(), 3));
       row("Base temperarure", "[" + kDegree + "F]", ReportNumber(set.BaseTemp(), 1));

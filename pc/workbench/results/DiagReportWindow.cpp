@@ -65,11 +65,11 @@ DiagReportWindow::DiagReportWindow(std::function<std::string()> exportFolder)
 }
 
 void DiagReportWindow::SetResults() {
-  // The folder is asked anew for each file, in the order errorlog, samprslt, errorlist.
-  const auto folder = [this] { return exportFolder_ ? exportFolder_() : std::string(); };
-  fill(*listError_, ReadDiagnosticFile(folder(), "errorlog.txt"));
-  fill(*listReport_, ReadDiagnosticFile(folder(), "samprslt.txt"));
-  fill(*listlocalerror_, ReadDiagnosticFile(folder(), "errorlist.txt"));
+  const DiagnosticLists lists =
+      ReadDiagnostics([this] { return exportFolder_ ? exportFolder_() : std::string(); });
+  fill(*listError_, lists.errorLog);
+  fill(*listReport_, lists.report);
+  fill(*listlocalerror_, lists.localErrors);
 }
 
 void DiagReportWindow::LayOut() {

@@ -98,12 +98,16 @@ std::vector<std::string> ReadDiagnosticFile(const std::string& folder, const std
   return splitter.Finish();
 }
 
-DiagnosticLists ReadDiagnostics(const std::string& exportFolder) {
+DiagnosticLists ReadDiagnostics(const std::function<std::string()>& exportFolder) {
   DiagnosticLists lists;
-  lists.errorLog = ReadDiagnosticFile(exportFolder, "errorlog.txt");
-  lists.report = ReadDiagnosticFile(exportFolder, "samprslt.txt");
-  lists.localErrors = ReadDiagnosticFile(exportFolder, "errorlist.txt");
+  lists.errorLog = ReadDiagnosticFile(exportFolder(), "errorlog.txt");
+  lists.report = ReadDiagnosticFile(exportFolder(), "samprslt.txt");
+  lists.localErrors = ReadDiagnosticFile(exportFolder(), "errorlist.txt");
   return lists;
+}
+
+DiagnosticLists ReadDiagnostics(const std::string& exportFolder) {
+  return ReadDiagnostics([&exportFolder] { return exportFolder; });
 }
 
 DiagnosticLayout LayOutDiagnostics(double width, double height, double captionHeight, ListHeightFn listHeight) {

@@ -2,6 +2,7 @@
 // The diagnostics report without a display: the three text files of the export folder split into
 // list entries, and the window's layout in twips.
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,9 @@ struct DiagnosticLists {
   std::vector<std::string> report;     // listReport: "samprslt.txt"
   std::vector<std::string> localErrors;  // listlocalerror: "errorlist.txt"
 };
-// The three files read in the window's order: errorlog, samprslt, errorlist.
+// The three files read in the window's order: errorlog, samprslt, errorlist; `exportFolder` is
+// asked anew for each file.
+DiagnosticLists ReadDiagnostics(const std::function<std::string()>& exportFolder);
 DiagnosticLists ReadDiagnostics(const std::string& exportFolder);
 
 struct TwipRect {

@@ -5,6 +5,7 @@
 #include "AppSettingRecords.h"
 #include "ComboBoxTypeLib.h"
 #include "EMResults.h"
+#include "EnergyMethods.h"
 #include "IntegrationEvents.h"
 #include "ReportNumbers.h"
 #include "SampleResults.h"
@@ -18,10 +19,6 @@ constexpr SampleBlocks::Map kBlocks = {{{0, -1, 1, -1, -1}, {2, 3, 4, 5, 6}, {7,
 constexpr std::int16_t kSample = 0, kEnergy = 1, kConditions = 2;
 constexpr std::int32_t kParameterTypeNames = 1, kParameterNames = 3;
 
-enum Method : std::int16_t { kNone = 0, kIso1995 = 1, kGpa = 2, kAstm = 3, kGost22667 = 4, kGost31369a = 5,
-                             kGost31369b = 6, kIso2016 = 7 };
-bool isoGroup(std::int16_t m) { return m == kIso1995 || m == kGost31369a || m == kGost31369b || m == kIso2016; }
-bool gpaGroup(std::int16_t m) { return m == kGpa || m == kAstm; }
 
 std::string num(double value, int decimals) { return ReportNumber(value, static_cast<std::int16_t>(decimals)); }
 
@@ -89,13 +86,13 @@ void StreamReport::energy(const StreamUnitCode& units) {
     AddSampleRow(label, v, unit, kEnergy, false, v2, v3);
   };
   switch (method) {
-    case kNone: row("Calc.Method", "", "-"); break;
-    case kIso1995: row("Calc.Method", "ISO 6976-1995", "DRY", "SATURATED"); break;
-    case kIso2016: row("Calc.Method", "ISO 6976-2016", "DRY", "SATURATED"); break;
-    case kGpa: row("Calc.Method", "GPA 2172", "Actual", "DRY", "SATURATED"); break;
-    case kAstm: row("Calc.Method", "ASTM D3588", "Actual", "DRY", "SATURATED"); break;
-    case kGost31369a:
-    case kGost31369b: row("Calc.Method", "GOST 31369", "DRY", "SATURATED"); break;
+    case energy::kNone: row("Calc.Method", "", "-"); break;
+    case energy::kIso1995: row("Calc.Method", "ISO 6976-1995", "DRY", "SATURATED"); break;
+    case energy::kIso2016: row("Calc.Method", "ISO 6976-2016", "DRY", "SATURATED"); break;
+    case energy::kGpa: row("Calc.Method", "GPA 2172", "Actual", "DRY", "SATURATED"); break;
+    case energy::kAstm: row("Calc.Method", "ASTM D3588", "Actual", "DRY", "SATURATED"); break;
+    case energy::kGost31369a:
+    case energy::kGost31369b: row("Calc.Method", "GOST 31369", "DRY", "SATURATED"); break;
     default: break;
   }
   const auto two = [&row](const std::string& label, const std::string& unit, double dry, double sat, int d) {
@@ -103,7 +100,7 @@ void StreamReport::energy(const StreamUnitCode& units) {
   };
   const auto three = [&row](const std::string& label, const std::string& unit, double act, double dry, double sat,
                             int d) { row(label, unit, num(act, d), num(dry, d), num(sat, d)); };
-  if (isoGroup(method)) {
+  if (energy::IsoGroup(method)) {
     const CAnyAppEMISOResults& iso = Need(em.ISO(), "DAppEmRslt.ISO");
     row("Water Mole%", "[%]", "0", num(set.SaturatedWaterConstant(), 2));
     two("Compressibility", "[-]", em.StreamCompressibility(), em.StreamCompressibility_satu(), 4);
@@ -129,13 +126,13 @@ void StreamReport::energy(const StreamUnitCode& units) {
       const int d = volume.decimals;
       two("Wobbe Index (Real )", volume.text, em.StreamWobbe(), em.StreamWobbe_satu(), d);
       two("Wobbe Index inferior", volume.text, iso.StreamWobbeInferior(), iso.StreamWobbe_Inf_satu(), d);
-      if (em.CalcMethod() == kIso2016) {
+      if (em.CalcMethod() == energy::kIso2016) {
         two("Wobbe Index (Ideal)", volume.text, em.StreamWobbe_dry_ideal(), em.StreamWobbe_satu_ideal(), d);
         two("Wobbe Index inferior (Ideal)", volume.text, em.StreamWobbe_dry_inf_ideal(),
             em.StreamWobbe_satu_inf_ideal(), d);
       }
     }
-  } else if (gpaGroup(method)) {
+  } else if (energy::GpaGroup(method)) {
     const CAnyAppEMBTUResults& b = Need(em.BTU(), "DAppEmRslt.BTU");
     row("Water Mole%", "[%]", num(em.StreamWatMolar(), 2), "0", num(set.SaturatedWaterConstant(), 2));
     three("Compressibility", "[-]", em.StreamCompressibility(), em.StreamCompressibility_dry(),
@@ -164,7 +161,7 @@ void StreamReport::energy(const StreamUnitCode& units) {
     if (mass.decimals >= 0)
       three("Gross Heating Value(Mass)", mass.text, b.StreamHv_mass(), b.StreamHv_mass_dry(), b.StreamHv_mass_wet(),
             1);
-    if (method == kAstm) {
+    if (method == energy::kAstm) {
       if (mass.decimals >= 0)
         three("Net Heating Value(Mass)", mass.text, b.Streamhv_mass_net(), b.Streamhv_mass_dry_net(),
               b.Streamhv_mass_wet_net(), 1);
@@ -190,11 +187,11 @@ void StreamReport::conditions() {
   const auto row = [this](const std::string& label, const std::string& unit, const std::string& value) {
     AddSampleRow(label, value, unit, kConditions, false);
   };
-  if (isoGroup(method)) {
+  if (energy::IsoGroup(method)) {
     row("Reference temperature", "[K]", num(set.RefTemp(), 2));
     row("Compressibility air", "[-]", num(set.Zair(), 5));
-    if (method == kIso2016) row("Combustion T", "[K]", num(set.CombustionTemp(), 2));
-  } else if (gpaGroup(method)) {
+    if (method == energy::kIso2016) row("Combustion T", "[K]", num(set.CombustionTemp(), 2));
+  } else if (energy::GpaGroup(method)) {
     row("Base pressure", "[psia]", num(set.BasePressure(), 3));
     row("Base temperarure", "[\xC2\xB0" "F]", num(set.BaseTemp(), 1));
     row("Reference pressure", "[psia]", num(set.RefPressure(), 3));

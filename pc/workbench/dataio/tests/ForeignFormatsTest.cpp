@@ -3,6 +3,7 @@
 #include "ExportFolder.h"
 #include "ForeignFormats.h"
 #include "FrameTestSupport.h"
+#include "GenericNumber.h"
 #include "PlainChromWindows.h"
 #include "RuntimeError.h"
 #include "TempRoot.h"
@@ -291,9 +292,9 @@ TEST(ForeignNumbers, LinesEndAtCrAndKeepALoneLf) {
   EXPECT_EQ(dataio::CrLines("a\r\nb"), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(dataio::CrLines("a\r\n\r\nb\r\n"), (std::vector<std::string>{"a", "", "b"}));
   EXPECT_EQ(dataio::CrLines("a\nb\rc"), (std::vector<std::string>{"a\nb", "c"}));
-  EXPECT_EQ(dataio::LeadingNumber(" \t12.5xyz"), 12.5);
-  EXPECT_EQ(dataio::LeadingNumber("Pts."), 0);
-  EXPECT_EQ(dataio::LeadingNumber("-3e2 "), -300);
+  EXPECT_EQ(WorkbenchGeneric::LeadingNumber(" \t12.5xyz"), 12.5);
+  EXPECT_EQ(WorkbenchGeneric::LeadingNumber("Pts."), 0);
+  EXPECT_EQ(WorkbenchGeneric::LeadingNumber("-3e2 "), -300);
 }
 
 TEST(ConsoleFiles, EventMapOfTheFiftyOneEvents) {

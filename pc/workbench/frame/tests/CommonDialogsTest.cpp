@@ -263,6 +263,14 @@ struct RecordingPages : PagePrinter {
   }
 };
 
+TEST(AutomationKinds, KindsOneToSixNameOneDocumentEach) {
+  const struct {
+    std::int32_t kind;
+    bool document;
+  } cases[] = {{-1, false}, {workbench::kAllAutomationDocuments, false}, {1, true}, {3, true}, {6, true}, {7, false}};
+  for (const auto& c : cases) EXPECT_EQ(c.document, workbench::IsAutomationDocument(c.kind)) << c.kind;
+}
+
 TEST_F(DialogsFixture, PrintStandInsPrintOnePageNamingTheCallOnTheChosenPrinter) {
   RecordingPages pages;
   PrintStandIns printing([this] { return dialogs.Printer(); }, pages);
@@ -296,6 +304,62 @@ TEST_F(DialogsFixture, PrintStandInsPrintOnePageNamingTheCallOnTheChosenPrinter)
   calls.push_back("PrintAutomation.PrintAutomation 7");
   calls.push_back("PrintAutomation.PrintAutomation -1");
   EXPECT_EQ(calls, printing.Calls());
+}
+
+// A printout handed in runs in its stand-in's place: its answer is the command's, its call is
+// recorded, and no stand-in page prints.
+TEST_F(DialogsFixture, HandedInPrintoutsRunInTheStandInsPlace) {
+  RecordingPages pages;
+  PrintStandIns printing([this] { return dialogs.Printer(); }, pages);
+  std::vector<std::string> ran;
+  const auto printout = [&ran](const char* name, bool printed) {
+    return [&ran, name, printed] {
+      ran.push_back(name);
+      return printed;
+    };
+  };
+  printing.Chromatograms(printout("chromatograms", true));
+  printing.Method(printout("method", false));
+  printing.Application(printout("application", true));
+  printing.Configuration(printout("configuration", false));
+  printing.Automation([&ran](std::int32_t kind) {
+    ran.push_back("automation " + std::to_string(kind));
+    return kind == 3;
+  });
+  printing.IntegrationReport(printout("integration report", true));
+  printing.ApplicationReport(printout("application report", false));
+
+  struct Case {
+    std::function<bool()> command;
+    const char* call;
+    const char* ran;
+    bool printed;
+  };
+  const Case cases[] = {
+      {[&] { return printing.PrintChromatograms(); }, "Print.PrintChromatograms", "chromatograms", true},
+      {[&] { return printing.PrintMethod(); }, "PrintMethod.PrintMethod", "method", false},
+      {[&] { return printing.PrintApplication(); }, "PrintApp.PrintApplication", "application", true},
+      {[&] { return printing.PrintConfiguration(); }, "PrintConfiguration.PrintConfiguration", "configuration", false},
+      {[&] { return printing.PrintAutomation(3); }, "PrintAutomation.PrintAutomation 3", "automation 3", true},
+      {[&] { return printing.PrintAutomation(5); }, "PrintAutomation.PrintAutomation 5", "automation 5", false},
+      {[&] { return printing.PrintIntegrationReport(); }, "PrintReports.PrintIntegrationReport", "integration report",
+       true},
+      {[&] { return printing.PrintApplicationReport(); }, "PrintReports.PrintApplicationReport", "application report",
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    ran.clear();
+    EXPECT_EQ(c.printed, c.command());
+    EXPECT_EQ(std::vector<std::string>{c.ran}, ran);
+    ASSERT_FALSE(printing.Calls().empty());
+    EXPECT_EQ(c.call, printing.Calls().back());
+  }
+  // A kind the commands do not have reaches no printout either.
+  ran.clear();
+  EXPECT_FALSE(printing.PrintAutomation(7));
+  EXPECT_TRUE(ran.empty());
+  EXPECT_TRUE(pages.pages.empty());
 }
 
 }  // namespace

@@ -11,6 +11,19 @@ using namespace WorkbenchGeneric;
 using Cell = CellValue;
 using frametest::UserLocale;
 
+// Each row's text: `c` in the C locale, `de` in de_DE.
+template <class Rows, class Format>
+void ExpectInCAndGerman(const Rows& rows, Format format) {
+  for (const auto& r : rows) {
+    {
+      UserLocale c("C");
+      EXPECT_EQ(r.c, format(r)) << r.c;
+    }
+    UserLocale de("de_DE");
+    EXPECT_EQ(r.de, format(r)) << r.de;
+  }
+}
+
 TEST(WorkbenchGenericNumber, FormatNumber) {
   struct Row {
     Cell cell;
@@ -22,14 +35,25 @@ TEST(WorkbenchGenericNumber, FormatNumber) {
       {1234567.891, 1, "1234567.9", "1234567,9"}, {0.0, -3, "0", "0"},        {Cell{}, 1, "0.0", "0,0"},
       {Cell{std::string(" 2.5 ")}, 1, "2.5", "-"},
   };
-  for (const Row& r : rows) {
-    {
-      UserLocale c("C");
-      EXPECT_EQ(r.c, FormatNumber(r.cell, static_cast<std::int16_t>(r.decimals))) << r.c;
-    }
-    UserLocale de("de_DE");
-    EXPECT_EQ(r.de, FormatNumber(r.cell, static_cast<std::int16_t>(r.decimals))) << r.de;
-  }
+  ExpectInCAndGerman(rows, [](const Row& r) { return FormatNumber(r.cell, static_cast<std::int16_t>(r.decimals)); });
+}
+
+TEST(WorkbenchGenericNumber, GeneralNumberInTheUsersLocale) {
+  struct Row {
+    double value;
+    int digits;
+    const char* c;
+    const char* de;
+  } const rows[] = {
+      {150.5, 15, "150.5", "150,5"},
+      {1234567.5, 15, "1234567.5", "1234567,5"},  // no group separator in either locale
+      {0.1 + 0.2, 15, "0.3", "0,3"},
+      {0.1 + 0.2, kShortestDigits, "0.30000000000000004", "0,30000000000000004"},
+      {static_cast<double>(419.6f), 7, "419.6", "419,6"},
+      {-14.0, 7, "-14", "-14"},
+      {1e-5, 15, "1e-05", "1E-05"},  // the locale's exponent sign
+  };
+  ExpectInCAndGerman(rows, [](const Row& r) { return GeneralNumber(r.value, r.digits); });
 }
 
 TEST(WorkbenchGenericNumber, IntegerConverters) {

@@ -24,7 +24,7 @@ PREFIX = "12345- (Emulation mode): "
 
 
 def titles_with(display, prefix):
-    return [t for t in kx.window_titles(display) if t.startswith(prefix)]
+    return [w.title for w in kx.titled_windows(display) if w.title.startswith(prefix)]
 
 
 def state_shown(display):
@@ -57,7 +57,7 @@ class Stand:
             if kx.wait_settled(self.display, self.first) is None:
                 sys.exit("the main window never showed")
             if self.emulator and not kx.wait_for(self.connected, 20):
-                sys.exit("KeldaInst did not connect: %r" % kx.window_titles(self.display))
+                sys.exit("KeldaInst did not connect: %r" % [w.title for w in kx.titled_windows(self.display)])
         except BaseException:
             self.__exit__()
             raise
@@ -111,10 +111,10 @@ class Stand:
 def unreachable(a):
     failures = []
     with Stand(a, emulator=False) as s:
-        kx.wait_for(lambda: "Information Message" in kx.window_titles(s.display) and
+        kx.wait_for(lambda: any(w.title == "Information Message" for w in kx.titled_windows(s.display)) and
                     state_shown(s.display) == "Connecting ...", 20)
         picture = s.picture("keldainst-unreachable.png")
-        titles = kx.window_titles(s.display)
+        titles = [w.title for w in kx.titled_windows(s.display)]
         print("windows", titles, "picture", picture)
         if state_shown(s.display) != "Connecting ...":
             failures.append("the title does not show \"Connecting ...\": %r" % titles)
@@ -134,11 +134,11 @@ def second_copy(a):
         # The second copy's refusal: a box titled by the program over its own main window (each copy
         # has one more window of that title, hidden).
         boxed = kx.wait_for(lambda: second.poll() is not None or
-                            kx.window_titles(s.display).count("KeldaInst") >= 3 and
+                            sum(w.title == "KeldaInst" for w in kx.titled_windows(s.display)) >= 3 and
                             len(titles_with(s.display, PREFIX)) >= 2, 20)
         time.sleep(0.5)
         picture = s.picture("keldainst-second-copy.png")
-        print("windows", kx.window_titles(s.display), "picture", picture)
+        print("windows", [w.title for w in kx.titled_windows(s.display)], "picture", picture)
         if not boxed or second.poll() is not None:
             failures.append("the second copy showed no refusal (status %s)" % second.poll())
         else:
@@ -170,19 +170,19 @@ def emulator_restart(a):
         s.analyser.terminate()
         s.analyser.wait(timeout=15)
         lost = kx.wait_for(lambda: state_shown(s.display) == "Connecting ..." and
-                           "Information Message" in kx.window_titles(s.display), 30)
+                           any(w.title == "Information Message" for w in kx.titled_windows(s.display)), 30)
         at_loss = time.monotonic()
         s.picture("keldainst-analyser-lost.png")
         if not lost:
-            failures.append("the loss never showed: %r" % kx.window_titles(s.display))
+            failures.append("the loss never showed: %r" % [w.title for w in kx.titled_windows(s.display)])
         s.start_analyser()
         back = kx.wait_for(s.connected, 20)
         at_back = time.monotonic()
         picture = s.picture("keldainst-analyser-back.png")
         print("lost %.1f s after the stop, back %.1f s after the start; windows %r" %
-              (at_loss - linked, at_back - at_loss, kx.window_titles(s.display)))
+              (at_loss - linked, at_back - at_loss, [w.title for w in kx.titled_windows(s.display)]))
         if not back:
-            failures.append("no reconnection: %r" % kx.window_titles(s.display))
+            failures.append("no reconnection: %r" % [w.title for w in kx.titled_windows(s.display)])
         if s.first.poll() is not None:
             failures.append("KeldaInst ended with status %d" % s.first.returncode)
         if failures:

@@ -32,7 +32,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "..", "testsupport"))
 from xvfb_kit import (X_TOOLS, Keyboard, NamedEvent, background_box, established_to, free_port_offset,  # noqa: E402
-                     keep_picture, own_home, require_tools, start_xvfb, stop, wait_for, wait_settled, window_titles)
+                     keep_picture, own_home, require_tools, start_xvfb, stop, titled_windows, wait_for, wait_settled)
 
 TWIPS_PER_PIXEL = 15  # 1440 twips per inch at 96 dots per inch
 
@@ -176,7 +176,7 @@ def offline(a):
         events.append(stopped4242)
         program = subprocess.Popen([exe, "/I4242", "/Moffline"], cwd=folder, env=env, stdout=subprocess.DEVNULL,
                                    stderr=subprocess.PIPE, text=True)
-        shown = wait_for(lambda: any(t == "KeldaInst" for t in window_titles(display)), 20)
+        shown = wait_for(lambda: any(w.title == "KeldaInst" for w in titled_windows(display)), 20)
         if not shown:
             failures.append("no message box for the unconfigured instrument")
         else:
@@ -208,7 +208,7 @@ def offline(a):
         picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-offline.png")
         if box is None:
             sys.exit("the main window's background never showed (picture: %s)" % picture)
-        titles = window_titles(display)
+        titles = [w.title for w in titled_windows(display)]
         print("windows", titles, "picture", picture)
         # "<serial>-<title>: Off-Line"; emucfg writes no title.
         if a.title not in titles:
@@ -283,14 +283,15 @@ def emulator(a):
                  lambda: "ConnectionClass = 0, ClientName = Lumbrel" in emulator_log()),
                 ("AnalyzerEmulator saw no data stream", lambda: "Ds EstablishConnection: Handle[" in emulator_log()),
                 ("the title never showed the instrument's state",
-                 lambda: any(t.startswith(prefix) and t[len(prefix):] not in ("", "Initializing", "Connecting ...")
-                             for t in window_titles(display))),
+                 lambda: any(w.title.startswith(prefix)
+                             and w.title[len(prefix):] not in ("", "Initializing", "Connecting ...")
+                             for w in titled_windows(display))),
             ]
             wait_for(lambda: all(check() for _, check in checks), 20)
             failures += [why for why, check in checks if not check()]
         # The picture once connected (the status bar shows the instrument's state beside "Emulation: ").
         picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-emulation.png")
-        titles = window_titles(display)
+        titles = [w.title for w in titled_windows(display)]
         print("windows", titles, "picture", picture)
         if not any(t.startswith(prefix) for t in titles):
             failures.append("no window titled \"12345- (Emulation mode): <state>\" among %r" % titles)

@@ -50,6 +50,37 @@ struct NormFixture {
   }
 };
 
+// A factory's ports: a clipboard that takes nothing and no pop-up until the main window hands its
+// own, then exactly those.
+TEST(GridPorts, NothingUntilTheMainWindowHandsItsOwn) {
+  struct RecordingClipboard : grid::ClipboardPort {
+    std::vector<std::string> calls;
+    void Clear() override { calls.push_back("clear"); }
+    void SetText(const std::string& text) override { calls.push_back(text); }
+  };
+  RecordingClipboard mainClipboard;
+  std::vector<std::string> popups;
+  const struct {
+    const char* name;
+    bool handed;
+  } cases[] = {{"default", false}, {"handed", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mainClipboard.calls.clear();
+    popups.clear();
+    GridPorts ports;
+    if (c.handed)
+      ports.Set(mainClipboard, [&popups](workbench::EditorWindow&, const std::string& menu) { popups.push_back(menu); });
+    ports.Clipboard().Clear();
+    ports.Clipboard().SetText("a\tb");
+    EXPECT_EQ(c.handed, static_cast<bool>(ports.Popup()));
+    const std::vector<std::string> reached =
+        c.handed ? std::vector<std::string>{"clear", "a\tb"} : std::vector<std::string>();
+    EXPECT_EQ(reached, mainClipboard.calls);
+    EXPECT_EQ(c.handed, dynamic_cast<NoClipboard*>(&ports.Clipboard()) == nullptr);
+  }
+}
+
 TEST(NormWindow, ButtonSynchronisesWithTheComparisonsQuestion) {
   NormFixture f;
   QPushButton* sync = f.w->syncButton();

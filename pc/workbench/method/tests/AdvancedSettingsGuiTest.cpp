@@ -16,7 +16,9 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -113,6 +115,35 @@ TEST(AdvancedSettingsWindow, TheResearchTabsShowOnlyInTheResearchRunMode) {
     EXPECT_EQ("Export to Quillsheet", w->tabs()->tabText(1));
     EXPECT_TRUE(w->exportEnabled()->isChecked());
     EXPECT_EQ(std::vector<std::string>{"Area"}, AdvancedKit::lines(w->selected()));
+  }
+}
+
+// Each export tab opens with its heading: the caption in the inactive-title colour, its rule right
+// below it in the same column.
+TEST(AdvancedSettingsWindow, TheExportTabsHeadTheirSettings) {
+  AdvancedKit k(armControl);
+  AdvancedSettingsWindow* w = k.open();
+  ASSERT_NE(nullptr, w);
+  const struct {
+    const char* label;
+    const char* line;
+    const char* caption;
+  } cases[] = {{"Label2_1", "Line1_1", "Export Results settings"},
+               {"Label2_0", "Line1_0", "Export to Quillsheet settings"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    auto* heading = w->findChild<QLabel*>(c.label);
+    auto* rule = w->findChild<QFrame*>(c.line);
+    ASSERT_NE(nullptr, heading);
+    ASSERT_NE(nullptr, rule);
+    EXPECT_EQ(c.caption, heading->text().toStdString());
+    const QPalette& palette = heading->palette();
+    EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::Highlight), palette.color(QPalette::WindowText));
+    EXPECT_EQ(QFrame::HLine, rule->frameShape());
+    EXPECT_EQ(QFrame::Sunken, rule->frameShadow());
+    QLayout* column = heading->parentWidget()->layout();
+    ASSERT_NE(nullptr, column);
+    EXPECT_EQ(column->indexOf(heading) + 1, column->indexOf(rule));
   }
 }
 

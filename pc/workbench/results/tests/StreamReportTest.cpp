@@ -2,6 +2,7 @@
 #include "StreamReport.h"
 
 #include "AppReportFixtures.h"
+#include "EnergyMethods.h"
 #include "UserLocale.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +36,18 @@ struct StreamFixture : ::testing::Test {
     return "absent";
   }
 };
+
+TEST(EnergyMethods, IsoAndGpaGroupsOfTheReports) {
+  const struct {
+    std::int32_t method;
+    bool iso, gpa;
+  } cases[] = {{0, false, false}, {1, true, false}, {2, false, true}, {3, false, true}, {4, false, false},
+               {5, true, false},  {6, true, false},  {7, true, false}, {8, false, false}, {-1, false, false}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.iso, energy::IsoGroup(c.method)) << c.method;
+    EXPECT_EQ(c.gpa, energy::GpaGroup(c.method)) << c.method;
+  }
+}
 
 TEST(StreamUnitCode, SplitsThePackedCode) {
   struct Case {
