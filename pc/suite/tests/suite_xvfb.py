@@ -773,14 +773,24 @@ def print_latest(s, keys, box, started, kept):
     return text, before, after
 
 
+def open_dialog(s, keys, box, entry, shown):
+    """The menu entry (menu, mnemonic) chosen until `shown()` holds, at most three times: a mnemonic or
+    click that the workbench drops while it uploads a run's results is given again. Whether it shows."""
+    for _ in range(3):
+        if not open_menu_entry(s, keys, box, *entry):
+            sys.exit("no %s menu on the workbench" % entry[0])
+        if wait_for(shown, 4):
+            return True
+        keys.press("Escape")
+    return shown()
+
+
 def print_report(s, keys, box, pdf):
     """Report > Print Application Report, accepted in the printer dialog, which prints into `pdf`
     without a printer; the file's text."""
     if os.path.exists(pdf):
         os.unlink(pdf)
-    if not open_menu_entry(s, keys, box, "Report", "p"):
-        sys.exit("no Report menu on the workbench")
-    if not wait_for(lambda: find(s.display, "Print Application Report") is not None, 10):
+    if not open_dialog(s, keys, box, ("Report", "p"), lambda: find(s.display, "Print Application Report") is not None):
         s.picture("suite-print.png")
         sys.exit("no printer dialog: %r" % windows(s.display))
     time.sleep(1)
@@ -910,14 +920,7 @@ def mmbtu_check(s, failures, started):
 def upload_application(s, keys, box):
     """Control > Upload with its "Application" box ticked, then OK (found by OCR)."""
     shown = lambda: any(w[0].startswith("Upload from") for w in windows(s.display))  # noqa: E731
-    # A mnemonic pressed before the menu is drawn is lost: the menu is opened again.
-    for _ in range(3):
-        if not open_menu_entry(s, keys, box, "Control", "u"):
-            sys.exit("no Control menu on the workbench")
-        if wait_for(shown, 4):
-            break
-        keys.press("Escape")
-    if not shown():
+    if not open_dialog(s, keys, box, ("Control", "u"), shown):
         s.picture("suite-upload.png")
         sys.exit("no upload dialog: %r" % windows(s.display))
     time.sleep(1)
@@ -938,8 +941,11 @@ def upload_application(s, keys, box):
     else:
         sys.exit("the upload dialog's \"Application\" box stays clear (picture: %s)" % s.picture("suite-upload.png"))
     s.picture("suite-upload.png")
-    keys.click(*ok[0])
-    if not wait_for(lambda: not shown(), 10):
+    for _ in range(3):
+        keys.click(*ok[0])
+        if wait_for(lambda: not shown(), 4):
+            break
+    else:
         sys.exit("the upload dialog did not close: %r" % windows(s.display))
     # The upload is queued after the dialog closes: a moment for it to run.
     time.sleep(2)
