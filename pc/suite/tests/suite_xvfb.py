@@ -22,11 +22,13 @@ its method starts the automation; the workbench, opened the same way, follows tw
 - after the second analysis, Report > Application Report (picture suite-app-report.png): its run number
   is the analysis counter Modbus reads before and after; every component has its normalised
   concentration, summing to 100; methane, the superior calorific value and the relative density are,
-  to the digits printed, what a Modbus master (mbpoll) reads; emcalc on the report's composition gives
+  to the digits printed, what a Modbus master (mbpoll) reads, at the analysis counter webjson reads
+  between its reads; emcalc on the report's composition gives
   its superior calorific value.
 With --phase print, on the same compressed method: after the first analysis, each channel's window names
-its integrated peaks (OCR of the blue labels); Report > Print Application Report into the printer dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number,
-composition, superior heating value and relative density with their units, each what Modbus reads.
+its integrated peaks (OCR of the blue labels); Report > Print Application Report into the printer
+dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number, composition, superior
+heating value and relative density with their units, each what Modbus reads.
 With --phase method, on the compressed method without the automation's start: File > Method > Open and
 File > Application > Open take the suite's example files (bin/Examples, written at build time from the
 same method); Control > Download sends both, and the analyser's method is item for item what it was;
@@ -34,12 +36,19 @@ Control > Start's Full Automation starts the automation (webjson's Auto_state ru
 run's line of the results export, read here with a reader of its own, names the run Modbus and webjson
 count and holds the composition and energy results Modbus reads; Control > Stop's picture stops the
 automation and webjson reads "Idle" again.
+With --phase mmbtu --gpa-units 7|8, on the same compressed method: paramload switches the running
+analyser's energy metering to GPA 2172 in MMBtu per cubic foot (7) or per cubic metre (8), with Modbus
+carrying the GPA values; the workbench uploads the application (Control > Upload) and prints the report
+of an analysis made so (kept as suite-app-report-<code>.pdf): its heating values and Wobbe index carry
+the unit's text and six decimals, and equal what Modbus reads and what emcalc computes from the printed
+composition.
 With --phase config the emulator's settings switch its resource-location server on; KeldaConfig, started
 with the administrator's role token on an application folder without the instrument's configuration,
 finds the emulator, takes its address, uploads (the channel names the analyser holds show), downloads
 a changed Modbus serial baud rate, which the analyser's AnalyzerCore.ini then holds, and OK stores the
 configuration and ends it (pictures suite-config-*.png).
 Pictures in build/test-artefacts/suite/<phase>/."""
+import json
 import os
 import re
 import shutil
@@ -182,9 +191,9 @@ class Stand:
             os.killpg(self.emulator.pid, signal.SIGKILL)
             self.emulator.wait()
 
-    def webjson(self):
-        out = subprocess.run([os.path.join(self.a.build, "bin", "webjson")], capture_output=True, text=True, timeout=20,
-                             env=dict(os.environ, ANALYZER_PORT_OFFSET=str(self.offset)))
+    def webjson(self, *args):
+        out = subprocess.run([os.path.join(self.a.build, "bin", "webjson"), *args], capture_output=True, text=True,
+                             timeout=20, env=dict(os.environ, ANALYZER_PORT_OFFSET=str(self.offset)))
         return out.returncode, out.stdout
 
     # ---- the station ----
@@ -504,6 +513,7 @@ def analyses_check(s, failures, started):
     while True:
         before = modbus_five(s)
         picture = s.picture("suite-app-report.png")
+        counted = webjson_counter(s)
         after = modbus_five(s)
         report = ReportReading(ocr_words(picture, box))
         # An analysis that lands while the screen is read means another reading.
@@ -512,7 +522,28 @@ def analyses_check(s, failures, started):
             break
         time.sleep(0.5)
     report_check(s, report, before, after, failures)
+    webjson_check(report.run_number(), counted, before, after, failures)
     chromatogram_check(s, shot, box, failures)
+
+
+def webjson_counter(s):
+    """The analysis counter webjson's status document reads ("Last_counter"), or the document's text
+    when it has none."""
+    code, document = s.webjson("-t")
+    try:
+        return int(json.loads(document)["Last_counter"])
+    except (ValueError, KeyError, TypeError):
+        return "webjson -t: status %d, %r" % (code, document[:300])
+
+
+def webjson_check(run_number, counted, before, after, failures):
+    """webjson, read between the two Modbus reads, names the analysis the report and Modbus name (it
+    reads no results: the counter is what the three share)."""
+    if before is None or after is None or before[4] != after[4]:
+        return  # report_check names a counter that moved
+    if counted != int(after[4]) or run_number is None or int(run_number) != counted:
+        failures.append("webjson's analysis counter %r is not the report's run %r and Modbus's counter %d" %
+                        (counted, run_number, after[4]))
 
 
 COMPONENTS = ("N2", "C1", "CO2", "C2", "C3", "iC4", "nC4", "iC5", "nC5", "nC6")
@@ -596,13 +627,17 @@ class ReportReading:
         return None
 
 
-def emcalc(s, composition):
+# emcalc's options for the natural-gas method's ISO 6976 metering (20 degC, the air's compressibility there).
+ISO_METERING = ("--method", "iso1995", "--combustion-temperature", "25", "--metering-temperature", "20", "--pressure",
+                "1.01325")
+
+
+def emcalc(s, composition, options=ISO_METERING):
     gas = os.path.join(s.root, "report-gas.txt")
     with open(gas, "w") as f:
         for code, pct in composition.items():
             f.write("%s %s\n" % (code, pct))
-    out = subprocess.run([os.path.join(s.a.build, "bin", "emcalc"), "--method", "iso1995", "--combustion-temperature",
-                          "25", "--metering-temperature", "20", "--pressure", "1.01325", "--constants",
+    out = subprocess.run([os.path.join(s.a.build, "bin", "emcalc"), *options, "--constants",
                           os.path.join(SOURCE, "data", "component-constants"), gas],
                          capture_output=True, text=True, timeout=20)
     if out.returncode != 0:
@@ -725,6 +760,14 @@ def print_check(s, failures, started):
     if not wait_for(lambda: counter(s) >= 1, 40 - (time.monotonic() - started)):
         sys.exit("no analysis within 40 s: %r" % modbus_five(s))
     peak_names_check(s, box, failures)
+    text, before, after = print_latest(s, keys, box, started, "suite-app-report.pdf")
+    keys.close()
+    printed_report_check(text, before, after, failures)
+
+
+def print_latest(s, keys, box, started, kept):
+    """The printout of the latest analysis, kept as `kept`: its text and Modbus's five values read
+    before and after it."""
     pdf = os.path.join(s.root, "home", "print.pdf")
     # The workbench uploads the run's results after the analysis ends: printed again while the
     # printout names an older run.
@@ -736,9 +779,20 @@ def print_check(s, failures, started):
         run = re.search(r"^Run Number\s+(\d+)", text, re.M)
         if (run and after and int(run.group(1)) == int(after[4])) or time.monotonic() - started > 45:
             break
-    keys.close()
-    shutil.copy(pdf, os.path.join(s.pictures, "suite-app-report.pdf"))
-    printed_report_check(text, before, after, failures)
+    shutil.copy(pdf, os.path.join(s.pictures, kept))
+    return text, before, after
+
+
+def open_dialog(s, keys, box, entry, shown):
+    """The menu entry (menu, mnemonic) chosen until `shown()` holds, at most three times: a mnemonic or
+    click that the workbench drops while it uploads a run's results is given again. Whether it shows."""
+    for _ in range(3):
+        if not open_menu_entry(s, keys, box, *entry):
+            sys.exit("no %s menu on the workbench" % entry[0])
+        if wait_for(shown, 4):
+            return True
+        keys.press("Escape")
+    return shown()
 
 
 def print_report(s, keys, box, pdf):
@@ -746,9 +800,7 @@ def print_report(s, keys, box, pdf):
     without a printer; the file's text."""
     if os.path.exists(pdf):
         os.unlink(pdf)
-    if not open_menu_entry(s, keys, box, "Report", "p"):
-        sys.exit("no Report menu on the workbench")
-    if not wait_for(lambda: find(s.display, "Print Application Report") is not None, 10):
+    if not open_dialog(s, keys, box, ("Report", "p"), lambda: find(s.display, "Print Application Report") is not None):
         s.picture("suite-print.png")
         sys.exit("no printer dialog: %r" % windows(s.display))
     time.sleep(1)
@@ -767,6 +819,21 @@ def printed_value(text, label, unit):
     return m.group(1) if m else None
 
 
+def printed_composition(text, failures):
+    """The printed component table's normalised concentrations by component (texts), None when one
+    is missing; a failure when they do not sum to 100."""
+    # The component table: number, channel, name, ESTD, normalised concentration, ...
+    rows = dict(re.findall(r"^\d+\s+\d\s+(\w+)\s+-?\d+\.\d+\s+(-?\d+\.\d+)\s", text, re.M))
+    missing = [c for c in COMPONENTS if c not in rows]
+    if missing:
+        failures.append("the printed report lacks %r" % missing)
+        return None
+    total = sum(float(rows[c]) for c in COMPONENTS)
+    if abs(total - 100) > 0.001:
+        failures.append("the printed composition sums to %.6f" % total)
+    return rows
+
+
 def printed_report_check(text, before, after, failures):
     """The printed application report against Modbus at the same analysis counter."""
     if before is None or after is None or before[4] != after[4]:
@@ -777,15 +844,9 @@ def printed_report_check(text, before, after, failures):
     if run is None or int(run.group(1)) != int(analyses):
         failures.append("the printed run number %r is not Modbus's analysis counter %d" %
                         (run and run.group(1), analyses))
-    # The component table: number, channel, name, ESTD, normalised concentration, ...
-    rows = dict(re.findall(r"^\d+\s+\d\s+(\w+)\s+-?\d+\.\d+\s+(-?\d+\.\d+)\s", text, re.M))
-    missing = [c for c in COMPONENTS if c not in rows]
-    if missing:
-        failures.append("the printed report lacks %r" % missing)
+    rows = printed_composition(text, failures)
+    if rows is None:
         return
-    total = sum(float(rows[c]) for c in COMPONENTS)
-    if abs(total - 100) > 0.001:
-        failures.append("the printed composition sums to %.6f" % total)
     # Modbus's floats print with 6 significant digits.
     if not same_to_printed_digits(rows["C1"], methane, 4):
         failures.append("methane: the report prints %s, Modbus 40007 reads %s" % (rows["C1"], methane))
@@ -1088,6 +1149,167 @@ def export_check(path, line, five, state, failures):
             failures.append("the results export has no %s (%r)" % (name, cell))
         elif not same_to_printed_digits(printed, modbus, digits):
             failures.append("%s: the results export writes %s, Modbus reads %s" % (name, printed, modbus))
+
+
+# GPA 2172 energy metering in MMBtu: the unit codes of the volume values (CalorieUnits_gpa), the text the
+# printout gives each and the factor from emcalc's Btu/ft3.
+MMBTU_UNITS = {7: ("[MMBtu/ft3]", 1e-6), 8: ("[MMBtu/m3]", 3.53146667e-05)}
+# The natural-gas method's normalised components in its order (the metering rows' indices 1-10), with
+# the profile's nominal mole percents.
+NORMALISED = (("C1", 91.0), ("C2", 4.8), ("C3", 1.5), ("iC4", 0.3), ("nC4", 0.3), ("iC5", 0.1), ("nC5", 0.1),
+              ("nC6", 0.1), ("N2", 1.0), ("CO2", 0.8))
+GPA_METERING = ("--method", "gpa")
+# Modbus's five floats under GPA 2172: its gross heating value and relative density (actual gas) in place
+# of the ISO ones.
+GPA_REGISTERS = {"param 8004 0 2 1 2266": "param 8004 0 2 1 2274", "param 8004 0 2 3 2269": "param 8004 0 2 3 2277"}
+
+
+def gpa_method(s, units):
+    """The method lines that switch the running analyser's energy metering to GPA 2172 with the volume
+    unit code `units`: emcalc's settings and rows for the method's components, the unit, and the
+    shipped Modbus table with the GPA values in place of the ISO ones."""
+    gas = os.path.join(s.root, "gpa-gas.txt")
+    with open(gas, "w") as f:
+        f.writelines("%s %s\n" % row for row in NORMALISED)
+    out = subprocess.run([os.path.join(s.a.build, "bin", "emcalc"), *GPA_METERING, "--constants",
+                          os.path.join(SOURCE, "data", "component-constants"), "--method-lines", gas],
+                         capture_output=True, text=True, timeout=20)
+    if out.returncode != 0:
+        sys.exit("emcalc --method-lines failed: " + out.stderr)
+    lines = out.stdout.splitlines() + ["param 2146 0 0 0 %d" % units, "param 2147 0 0 0 10"]
+    with open(os.path.join(SOURCE, "emulator", "data", "natural-gas.method")) as f:
+        shipped = [line.rstrip("\n") for line in f]
+    table = shipped[shipped.index("param 8024 0 0 0 1"):shipped.index("command 8004 0") + 1]
+    lines += [GPA_REGISTERS.get(line, line) for line in table]
+    method = os.path.join(s.root, "gpa.method")
+    with open(method, "w") as f:
+        f.write("\n".join(lines) + "\n")
+    return method
+
+
+def apply_gpa_method(s, units):
+    """paramload of the GPA lines on the running analyser, as a user changes its method; the analysis
+    counter once they are applied."""
+    out = subprocess.run([os.path.join(s.a.build, "bin", "paramload"), gpa_method(s, units)], capture_output=True,
+                         text=True, timeout=30, env=dict(os.environ, ANALYZER_PORT_OFFSET=str(s.offset)))
+    if out.returncode != 0:
+        sys.exit("paramload of the GPA method failed: " + out.stdout[-2000:] + out.stderr[-2000:])
+    return counter(s)
+
+
+def mmbtu_check(s, failures, started):
+    """The analyser meters by GPA 2172 in MMBtu (unit code --gpa-units); the workbench prints the
+    application report of an analysis made so; its heating values, Wobbe index and relative density
+    are, to the printed digits, what Modbus reads and what emcalc computes from the printed
+    composition, the volume values with six decimals and the unit's text."""
+    applied = apply_gpa_method(s, s.a.gpa_units)
+    print("GPA method with unit code %d applied at analysis %d after %.1f s" %
+          (s.a.gpa_units, applied, time.monotonic() - started))
+    keys, _, _, box = open_workbench(s, failures, started)
+    # The workbench in control mode starts from its own application file: the analyser's comes by
+    # Control > Upload.
+    upload_application(s, keys, box)
+    if not wait_for(lambda: counter(s) > applied, 40 - (time.monotonic() - started)):
+        sys.exit("no analysis after the GPA method within 40 s: %r" % modbus_five(s))
+    text, before, after = print_latest(s, keys, box, started, "suite-app-report-%d.pdf" % s.a.gpa_units)
+    keys.close()
+    mmbtu_report_check(s, text, before, after, applied, failures)
+
+
+def upload_application(s, keys, box):
+    """Control > Upload with its "Application" box ticked, then OK (found by OCR)."""
+    shown = lambda: any(w[0].startswith("Upload from") for w in windows(s.display))  # noqa: E731
+    if not open_dialog(s, keys, box, ("Control", "u"), shown):
+        s.picture("suite-upload.png")
+        sys.exit("no upload dialog: %r" % windows(s.display))
+    time.sleep(1)
+    _, w, h, x, y = next(w for w in windows(s.display) if w[0].startswith("Upload from"))
+    picture = s.picture("suite-upload.png")
+    words = ocr_words(picture, (x, y, x + w - 1, y + h - 1))
+    application = [(wx, wy) for text, wx, wy in words if text == "Application"]
+    # OCR misses the OK button's caption behind its focus frame: OK is the button above Cancel.
+    ok = [(wx, wy - 30) for text, wx, wy in words if text == "Cancel"]
+    if not application or not ok:
+        sys.exit("OCR found no \"Application\" box or no Cancel in the upload dialog (picture: %s)" % picture)
+    # A click the busy workbench drops is given again until the box shows its tick.
+    for _ in range(3):
+        keys.click(*application[0])
+        if ticked(settled_screenshot(s.display), *application[0]):
+            break
+        time.sleep(1)
+    else:
+        sys.exit("the upload dialog's \"Application\" box stays clear (picture: %s)" % s.picture("suite-upload.png"))
+    s.picture("suite-upload.png")
+    for _ in range(3):
+        keys.click(*ok[0])
+        if wait_for(lambda: not shown(), 4):
+            break
+    else:
+        sys.exit("the upload dialog did not close: %r" % windows(s.display))
+    # The upload is queued after the dialog closes: a moment for it to run.
+    time.sleep(2)
+
+
+def ticked(ppm, x, y):
+    """Whether the check box left of the caption centred at x, y shows a dark tick."""
+    width, _, pixels = read_ppm(ppm)
+    dark = 0
+    for py in range(y - 8, y + 9):
+        for px in range(x - 58, x - 36):
+            at = (py * width + px) * 3
+            dark += max(pixels[at:at + 3]) < 80
+    return dark >= 4
+
+
+def printed_columns(text, label, unit):
+    """The three numbers (actual, dry, saturated) after `unit` on the printed line starting with
+    `label`, as printed; None without such a line."""
+    m = re.search(r"%s\s+%s((?:\s+-?\d+\.\d+){3})\s*$" % (re.escape(label), re.escape(unit)), text, re.M)
+    return m.group(1).split() if m else None
+
+
+def mmbtu_report_check(s, text, before, after, applied, failures):
+    """The printed GPA report against Modbus at the same analysis counter and emcalc on the printed
+    composition."""
+    if before is None or after is None or before[4] != after[4]:
+        failures.append("the analysis counter moved while the report was printed: %r then %r" % (before, after))
+        return
+    gross, wobbe, gravity, _, analyses = before
+    run = re.search(r"^Run Number\s+(\d+)", text, re.M)
+    if run is None or int(run.group(1)) != int(analyses) or int(analyses) <= applied:
+        failures.append("the printed run %r is not Modbus's analysis %d made after the GPA method (%d)" %
+                        (run and run.group(1), analyses, applied))
+    if not re.search(r"Calc\.Method\s+GPA 2172\s", text):
+        failures.append("the printout names no GPA 2172 calculation")
+    rows = printed_composition(text, failures)
+    if rows is None:
+        return
+    calculated = emcalc(s, {code: float(rows[code]) for code in COMPONENTS}, GPA_METERING)
+    unit, factor = MMBTU_UNITS[s.a.gpa_units]
+    # (label, unit, Modbus's value of the actual gas, emcalc's result, factor to the printed unit)
+    for label, printed_unit, modbus, result, scale in (
+            ("Gross Heating Value(Volume,Real)", unit, gross, "BTUHvAct", factor),
+            ("Net Heating Value(Volume,Real)", unit, None, "BTUhvAct", factor),
+            ("Wobbe Index,Real", unit, wobbe, "EMWobbe", factor),
+            ("Relative Density,Real", "[-]", gravity, "BTUSG", 1.0)):
+        columns = printed_columns(text, label, printed_unit)
+        if columns is None:
+            failures.append("the printout has no %s in %s" % (label, printed_unit))
+            continue
+        if printed_unit == unit and any(decimals(c) != 6 for c in columns):
+            failures.append("%s: %r are not printed with 6 decimals" % (label, columns))
+        if modbus is not None and not same_to_printed_digits(columns[0], modbus):
+            failures.append("%s: the report prints %s %s, Modbus reads %s" % (label, columns[0], printed_unit, modbus))
+        expected = calculated.get(result, float("nan")) * scale
+        if not same_to_printed_digits(columns[0], expected):
+            failures.append("%s: the report prints %s %s, emcalc computes %.9f from its composition" %
+                            (label, columns[0], printed_unit, expected))
+    print("printed run %s: gross heating value %s, Wobbe index %s %s; Modbus %r; emcalc %s %s Btu/ft3" %
+          (run and run.group(1), printed_columns(text, "Gross Heating Value(Volume,Real)", unit),
+           printed_columns(text, "Wobbe Index,Real", unit), unit, before, calculated.get("BTUHvAct"),
+           calculated.get("EMWobbe")))
+
+
 # ---- the configurator ----
 
 # The analyser's settings of the configurator's phase: its resource-location server answers the search.
@@ -1294,7 +1516,9 @@ def main():
     require_tools(*X_TOOLS, "tesseract", "convert", "mbpoll", "pdftotext")
     import argparse
     p = argparse.ArgumentParser()
-    p.add_argument("--phase", choices=("close", "analyses", "print", "config", "method"), required=True)
+    p.add_argument("--phase", choices=("close", "analyses", "print", "config", "method", "mmbtu"), required=True)
+    p.add_argument("--gpa-units", type=int, choices=sorted(MMBTU_UNITS), default=7,
+                   help="the GPA volume unit code of --phase mmbtu")
     p.add_argument("--launcher", required=True)
     p.add_argument("--program", required=True, help="KeldaInst")
     p.add_argument("--station-config", required=True)
@@ -1309,11 +1533,11 @@ def main():
     failures = []
     with Stand(a) as s:
         started = time.monotonic()
-        s.start_emulator(a.phase in ("analyses", "print", "method"), CONFIG_SETTINGS if a.phase == "config" else None,
-                         automation=a.phase != "method")
+        s.start_emulator(a.phase in ("analyses", "print", "method", "mmbtu"),
+                         CONFIG_SETTINGS if a.phase == "config" else None, automation=a.phase != "method")
         print("emulator ready after %.1f s" % (time.monotonic() - started))
         {"close": close_check, "analyses": analyses_check, "print": print_check,
-         "config": config_check, "method": method_check}[a.phase](s, failures, started)
+         "config": config_check, "method": method_check, "mmbtu": mmbtu_check}[a.phase](s, failures, started)
         if failures:
             sys.exit("; ".join(failures) + "\nrun-emulator.sh's output ends:\n" + s.emulator_text()[-2000:])
     print("ok")
