@@ -232,7 +232,7 @@ int main(int argc, char** argv) {
   // GOST practice: 25 degC combustion, 20 degC metering.
   if (settings.method == Method::Gost && !meteringGiven) settings.meteringCelsius = 20.0;
   // The default method's saturated water content of GPA and ASTM.
-  if (emconst::isBtuMethod(settings.method) && !waterGiven) settings.saturatedWaterConc = 14.73;
+  if (emconst::isBtuMethod(settings.method) && !waterGiven) settings.saturatedWaterConc = kBtuSaturatedWater;
   try {
     const emconst::Constants constants(dir, settings.method, settings.combustionCelsius, settings.meteringCelsius);
     const emconst::Composition gas = readComposition(file, constants);

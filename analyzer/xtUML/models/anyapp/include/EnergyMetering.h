@@ -130,6 +130,8 @@ void ANYAPP_METCOMPS_R6_Unlink_Is_part_of(ANYAPP_EMMET* method, ANYAPP_METCOMPS*
 // The energy-metering part of loading the built-in default method: the rows are replaced by the
 // thirteen default rows (ISO 6976:1995 at 25 degC) and the method data take their default values.
 void ANYAPP_EM_METBRG_SetDefaultMethod();
+// The default method's water content of the saturated gas for GPA and ASTM, mol %.
+constexpr r_t kBtuSaturatedWater = 1.74;
 // The constants-file code of default row p_CompID (1 to 13), null for any other number.
 const char* ANYAPP_EM_DefaultRowCode(i_t p_CompID);
 

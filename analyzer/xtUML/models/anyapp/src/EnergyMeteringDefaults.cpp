@@ -41,11 +41,13 @@ void ANYAPP_EM_METBRG_SetDefaultMethod() {
     iso->CombustionTemperature = 25.0;
     iso->SaturatedWaterConc = 2.31;
   }
+  // The saturated gas holds 1.74 mol % water at 60 degF (Pwater over the base pressure), the value the
+  // reports print; 14.73 mol % is no gas at 60 degF and cut the wet values by some 13 %.
   if (ANYAPP_BTUMET* gpa = met->GPAMET_R204_contains) {
-    *gpa = ANYAPP_BTUMET{gpa->ID, 14.696, 14.65, 60.0, 0.2564, 14.73};
+    *gpa = ANYAPP_BTUMET{gpa->ID, 14.696, 14.65, 60.0, 0.2564, kBtuSaturatedWater};
   }
   if (ANYAPP_BTUMET* astm = met->ASTMMET_R205_contains) {
-    *astm = ANYAPP_BTUMET{astm->ID, 14.696, 14.696, 60.0, 0.25636, 14.73};
+    *astm = ANYAPP_BTUMET{astm->ID, 14.696, 14.696, 60.0, 0.25636, kBtuSaturatedWater};
   }
   i_t n = 0;
   for (const DefaultRow& d : kDefaultRows) {

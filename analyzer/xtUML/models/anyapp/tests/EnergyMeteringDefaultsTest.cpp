@@ -37,12 +37,12 @@ TEST_F(EnergyMeteringDefaultsTest, DefaultMethodSettings) {
       {"GPABasePressure", ANYAPP_EM_METBRG_op_ReadGPABasePressure, 14.65},
       {"GPABaseTemperature", ANYAPP_EM_METBRG_op_ReadGPABaseTemperature, 60.0},
       {"GPA_Pwater", ANYAPP_EM_METBRG_op_ReadGPA_Pwater, 0.2564},
-      {"GPASaturatedWaterConc", ANYAPP_EM_METBRG_op_ReadGPASaturatedWaterConc, 14.73},
+      {"GPASaturatedWaterConc", ANYAPP_EM_METBRG_op_ReadGPASaturatedWaterConc, 1.74},
       {"ASTMHvRefPressure", ANYAPP_EM_METBRG_op_ReadASTMHvRefPressure, 14.696},
       {"ASTMBasePressure", ANYAPP_EM_METBRG_op_ReadASTMBasePressure, 14.696},
       {"ASTMBaseTemperature", ANYAPP_EM_METBRG_op_ReadASTMBaseTemperature, 60.0},
       {"ASTM_Pwater", ANYAPP_EM_METBRG_op_ReadASTM_Pwater, 0.25636},
-      {"ASTMSaturatedWaterConc", ANYAPP_EM_METBRG_op_ReadASTMSaturatedWaterConc, 14.73},
+      {"ASTMSaturatedWaterConc", ANYAPP_EM_METBRG_op_ReadASTMSaturatedWaterConc, 1.74},
   };
   for (const Case& c : cases) EXPECT_EQ(c.read(), c.value) << c.name;
   EXPECT_EQ(ANYAPP_EmMet()->ISOMET_R203_contains->PAir, 1.292923);
