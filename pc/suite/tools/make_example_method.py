@@ -12,6 +12,8 @@ import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+# Run by the build, also outside make: no bytecode cache beside the test script it imports.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "..", "tests"))
 from suite_xvfb import Stand  # noqa: E402
 
