@@ -3,6 +3,7 @@
 #include "ComponentLists.h"
 #include "GenericNumber.h"
 #include "KeyFilters.h"
+#include "NormRecords.h"
 #include "NumberedList.h"
 
 #include <algorithm>
@@ -12,12 +13,6 @@ namespace {
 
 using grid::ColumnKind;
 using grid::Converter;
-
-bool sameText(const std::string& a, const std::string& b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 }  // namespace
 
@@ -91,7 +86,7 @@ std::int16_t ComponentTable::match(std::int32_t record, bool mustBeUnclaimed) {
   const std::string name = r->PkName();
   for (std::int32_t j = 1; j <= app_.MetTotalComps() && j <= kRecords; ++j) {
     const auto n = app_.NormComp(j);
-    if (!n || !n->Enabled() || (mustBeUnclaimed && n->IsUsd()) || !sameText(n->PkName(), name)) continue;
+    if (!n || !n->Enabled() || (mustBeUnclaimed && n->IsUsd()) || !SameName(n->PkName(), name)) continue;
     n->IsUsd(true);
     return static_cast<std::int16_t>(j);
   }

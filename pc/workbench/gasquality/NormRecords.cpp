@@ -12,15 +12,11 @@ namespace gasquality {
 const char* const kWillBeDeleted = "Will be deleted in Components table in Calorific Power settings.";
 const char* const kWillBeAdded = "Will be added in Components table in Calorific Power settings.";
 
-namespace {
-
-bool sameText(const std::string& a, const std::string& b) {
+bool SameName(const std::string& a, const std::string& b) {
   return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
          });
 }
-
-}  // namespace
 
 std::int16_t LeadingInt16(const std::string& text) {
   const double rounded = std::nearbyint(WorkbenchGeneric::LeadingNumber(WorkbenchGeneric::CellValue{text}));
@@ -71,7 +67,7 @@ Comparison CompareWithEmTable(CAnyApp& app, std::vector<CompareEntry>& rows) {
     if (name.empty() || rec->Index() <= 0) continue;
     for (std::size_t r = 1; r < last; ++r) {
       CompareEntry& e = rows[r];
-      if (e.name.empty() || e.matched || !e.qualifies || !sameText(e.name, name)) continue;
+      if (e.name.empty() || e.matched || !e.qualifies || !SameName(e.name, name)) continue;
       e.matched = true;
       rec->IsUsed(true);
       break;

@@ -15,6 +15,8 @@ constexpr std::int32_t kEmRecords = 100;
 
 // NULs removed, blanks trimmed.
 using Generic::StripNulls;
+// Two component names alike regardless of case (ASCII letters only).
+bool SameName(const std::string& a, const std::string& b);
 // The leading number of a text rounded to the nearest integer (a half to the even neighbour), for a
 // 16-bit field: a value outside 16 bits is stored as 0.
 std::int16_t LeadingInt16(const std::string& text);
