@@ -246,7 +246,6 @@ void NormTable::Synchronize() {
     return;
   }
   compare_.assign(static_cast<std::size_t>(kNormRecords) + 1, CompareEntry{});
-  grid_.LeaveCell();
   GetLUI();
   clearFlags();
   if (p_.refreshCalorific) p_.refreshCalorific(false);
