@@ -160,7 +160,6 @@ void NormTable::Load() {
   grid_.CurrentRow = -1;
   grid_.CurrentCol = -1;
   clearFlags();
-  compare_.assign(static_cast<std::size_t>(kNormRecords) + 1, CompareEntry{});
 }
 
 void NormTable::Unload() {
@@ -207,15 +206,20 @@ void NormTable::DeleteLine() {
 }
 
 Comparison NormTable::Compare() {
-  compare_.assign(static_cast<std::size_t>(kNormRecords) + 1, CompareEntry{});
+  std::vector<CompareEntry> rows;
+  return compare(rows);
+}
+
+Comparison NormTable::compare(std::vector<CompareEntry>& rows) {
+  rows.assign(static_cast<std::size_t>(kNormRecords) + 1, CompareEntry{});
   const std::int32_t last = std::min(grid_.Rows() - 1, kNormRecords);
   for (std::int32_t r = 1; r <= last; ++r) {
-    CompareEntry& e = compare_[static_cast<std::size_t>(r)];
+    CompareEntry& e = rows[static_cast<std::size_t>(r)];
     e.name = StripNulls(grid_.Text(r, kPeakName));
     e.qualifies = grid_.Checked(r, kActive) &&
                   (grid_.Checked(r, kIgnore) || grid_.Checked(r, kEstimate) || LeadingInt16(grid_.Text(r, kChannel)) != 0);
   }
-  return CompareWithEmTable(app_, compare_);
+  return CompareWithEmTable(app_, rows);
 }
 
 void NormTable::Synchronize() {
@@ -226,15 +230,15 @@ void NormTable::Synchronize() {
     SetLUI();
     return;
   }
-  const Comparison c = Compare();
+  std::vector<CompareEntry> rows;
+  const Comparison c = compare(rows);
   if (c.kind != 0) {
     if (messages_.show(c.text, workbench::MsgButtons::OKCancel, workbench::MsgIcon::Exclamation, kTitle) !=
         workbench::MsgAnswer::OK) {
       SetLUI();
       return;
     }
-    const std::vector<std::string> notAdded = AddNewEmComponents(app_, compare_);
-    compare_.assign(static_cast<std::size_t>(kNormRecords) + 1, CompareEntry{});
+    const std::vector<std::string> notAdded = AddNewEmComponents(app_, rows);
     GetLUI();
     clearFlags();
     if (p_.refreshCalorific) p_.refreshCalorific(true);
@@ -245,7 +249,6 @@ void NormTable::Synchronize() {
     }
     return;
   }
-  compare_.assign(static_cast<std::size_t>(kNormRecords) + 1, CompareEntry{});
   GetLUI();
   clearFlags();
   if (p_.refreshCalorific) p_.refreshCalorific(false);

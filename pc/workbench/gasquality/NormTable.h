@@ -45,7 +45,6 @@ class NormTable : public grid::GridDescriptor {
   NormTable(CAnyApp& app, bool research, workbench::MessagePort& messages, Ports ports);
   grid::GridEditor& grid() { return grid_; }
   const EditFlags& flags() const { return flags_; }
-  const std::vector<CompareEntry>& compareList() const { return compare_; }
 
   // The window's load: lists, fill, copy buffer, edit flags cleared.
   void Load();
@@ -89,6 +88,8 @@ class NormTable : public grid::GridDescriptor {
 
  private:
   bool refusedAfterRename();
+  // Compare() that also hands back the rows as compared (1..n, entry 0 unused), matched marks set.
+  Comparison compare(std::vector<CompareEntry>& rows);
   // Runs a row command; true when it acted (the core forgets the clicked row once it has).
   template <class Command>
   bool acted(Command command);
@@ -101,7 +102,6 @@ class NormTable : public grid::GridDescriptor {
   grid::GridEditor grid_;
   ComRef<CAANormRec> lineBuffer_;
   EditFlags flags_;
-  std::vector<CompareEntry> compare_;
 };
 
 }  // namespace gasquality
