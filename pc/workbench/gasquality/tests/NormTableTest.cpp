@@ -352,6 +352,60 @@ TEST(NormTableWriteBack, InactiveBetweenActiveLeavesInactiveAfterTheLastStays) {
   EXPECT_EQ(n.app.MetTotalComps(), 2);
 }
 
+TEST(NormTableWriteBack, ChannelZeroRowStaysAndCountsOnlyWhenIgnoredOrEstimated) {
+  struct Row {
+    const char* name;
+    std::int16_t channel;
+    bool ignore, estimate;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Row> rows;  // all active, in grid order
+    std::vector<std::string> kept;
+    std::int16_t total;
+  };
+  const std::vector<Case> cases = {
+      {"ignored between active rows",
+       {{"Methane", 1, false, false}, {"Water", 0, true, false}, {"Ethane", 1, false, false}},
+       {"Methane", "Water", "Ethane"},
+       3},
+      {"estimated between active rows",
+       {{"Methane", 1, false, false}, {"Hexane", 0, false, true}, {"Ethane", 2, false, false}},
+       {"Methane", "Hexane", "Ethane"},
+       3},
+      {"neither: dropped",
+       {{"Methane", 1, false, false}, {"Plain", 0, false, false}, {"Ethane", 1, false, false}},
+       {"Methane", "Ethane"},
+       2},
+      {"both kinds around a dropped one",
+       {{"Methane", 1, false, false},
+        {"Water", 0, true, false},
+        {"Plain", 0, false, false},
+        {"Hexane", 0, false, true},
+        {"Ethane", 1, false, false}},
+       {"Methane", "Water", "Hexane", "Ethane"},
+       4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Norm n;
+    for (std::size_t i = 0; i < c.rows.size(); ++i) {
+      const Row& row = c.rows[i];
+      const std::int32_t record = static_cast<std::int32_t>(i) + 1;
+      n.comp(record, row.name, row.channel);
+      n.app.NormComp(record)->Ignore(row.ignore);
+      n.app.NormComp(record)->EstimatedConc(row.estimate);
+    }
+    n.load();
+    ASSERT_EQ(n.g().Rows(), static_cast<std::int32_t>(c.rows.size()) + 2);
+    n.table->GetLUI();
+    for (std::size_t k = 0; k < c.kept.size(); ++k)
+      EXPECT_EQ(n.name(static_cast<std::int32_t>(k) + 1), c.kept[k]) << "record " << k + 1;
+    EXPECT_EQ(n.app.NormComp(static_cast<std::int32_t>(c.kept.size()) + 1)->Channel(), -1);
+    EXPECT_EQ(n.app.MetTotalComps(), c.total);
+  }
+}
+
 // After a write-back the valid records are 1..n, each once, in grid order, the rest unused.
 void expectSound(Norm& n, const std::vector<std::string>& valid) {
   std::multiset<std::string> seen;
