@@ -149,7 +149,7 @@ IpAssignWindow::IpAssignWindow(IpAssignPorts ports, const std::string& instrumen
 }
 
 IpAssignWindow::~IpAssignWindow() {
-  aborted_ = true;
+  AbortAssignment(ports_.bootp, aborted_, responderSocket_);
   joinWorker();
 }
 
@@ -264,7 +264,9 @@ void IpAssignWindow::assign() {
   const std::string address = s(address_->text());
   FillAssignment(*record, address, s(mask_->text()), s(gateway_->text()), host);
   auto outcome = std::make_shared<AssignOutcome>();
-  const auto work = [this, record, outcome] { *outcome = RunAssignment(ports_.bootp, *record, aborted_, ports_.bootpWaitMs); };
+  const auto work = [this, record, outcome] {
+    *outcome = RunAssignment(ports_.bootp, *record, aborted_, ports_.bootpWaitMs, &responderSocket_);
+  };
   const auto done = [this, outcome, address] {
     assigning_ = false;
     outcome->aborted = outcome->aborted || aborted_;
@@ -277,7 +279,7 @@ void IpAssignWindow::assign() {
 }
 
 void IpAssignWindow::abortAssignment() {
-  aborted_ = true;
+  AbortAssignment(ports_.bootp, aborted_, responderSocket_);
   assignLabel_->setText("Aborting ....");
   abortButton_->hide();
 }

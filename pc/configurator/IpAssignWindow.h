@@ -72,6 +72,7 @@ class IpAssignWindow : public QDialog {
   bool readOnly_;
   bool searching_ = false, assigning_ = false, pinging_ = false;
   std::atomic<bool> aborted_{false};
+  std::atomic<int> responderSocket_{-1};  // the waiting responder's, else -1
   std::thread worker_;
 
   QLineEdit* address_ = nullptr;

@@ -314,6 +314,7 @@ class ScriptedResponder : public BootpPort {
     return true;
   }
   std::string lastError() override { return runs == 0 ? creationError : replies ? "" : "BOOTP_TIMEOUT"; }
+  void closeResponder(int) override {}
   std::string creationError;
 };
 
