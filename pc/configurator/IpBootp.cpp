@@ -22,9 +22,8 @@ bool HelperBootpPort::run(int socket, BootpAssignment& record, std::uint32_t tim
 }
 
 std::string HelperBootpPort::lastError() {
-  char text[260] = {};
+  char text[260] = {};  // the helper keeps at most 256 characters
   BootpGetLastError(text);
-  text[256] = '\0';
   return text;
 }
 
@@ -46,7 +45,7 @@ AssignOutcome RunAssignment(BootpPort& port, BootpAssignment& record, const std:
         if (!aborted) outcome.ok = port.run(socket, record, timeoutMs);
         if (openSocket != nullptr) openSocket->store(-1);
       }
-      outcome.errorText = port.lastError();
+      outcome.errorText = port.lastError().substr(0, kBootpErrorLength);
     }
     // Stopped also after an early abort: the layer counts its starts.
     outcome.quitResult = port.stopSockets();

@@ -351,17 +351,27 @@ TEST(IpBootp, OutcomeOfEachPath) {
 }
 
 TEST(IpBootp, AResponderThatCannotBindReportsWhy) {
-  ScriptedResponder port;
-  port.socket = -1;
-  port.replies = false;
-  port.creationError = "Cannot bind datagram port";
-  std::atomic<bool> aborted{false};
-  BootpAssignment record;
-  FillAssignment(record, "10.1.1.9", "255.0.0.0", "10.1.1.1", "gc");
-  const AssignOutcome outcome = RunAssignment(port, record, aborted);
-  EXPECT_EQ(port.runs, 0);
-  EXPECT_EQ(port.stopped, 1);
-  EXPECT_EQ(AssignOutcomeText(outcome, "10.1.1.9"), "IP address assigment failed.\nError: Cannot bind datagram port");
+  // A longer text than the box takes is cut to its first 256 characters.
+  const struct {
+    std::string error, shown;
+  } cases[] = {
+      {"Cannot bind datagram port", "Cannot bind datagram port"},
+      {std::string(255, 'a') + "bc", std::string(255, 'a') + "b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error.size());
+    ScriptedResponder port;
+    port.socket = -1;
+    port.replies = false;
+    port.creationError = c.error;
+    std::atomic<bool> aborted{false};
+    BootpAssignment record;
+    FillAssignment(record, "10.1.1.9", "255.0.0.0", "10.1.1.1", "gc");
+    const AssignOutcome outcome = RunAssignment(port, record, aborted);
+    EXPECT_EQ(port.runs, 0);
+    EXPECT_EQ(port.stopped, 1);
+    EXPECT_EQ(AssignOutcomeText(outcome, "10.1.1.9"), "IP address assigment failed.\nError: " + c.shown);
+  }
 }
 
 }  // namespace
