@@ -197,13 +197,16 @@ class ScriptedNetwork : public DiscoveryPort, public SerialReader {
   int startResult = 0;
   std::chrono::milliseconds delay{0};
   int started = 0, stopped = 0, busy = 0, mostBusy = 0;
-  std::uint32_t browsedBroadcast = 0;
+  std::uint32_t browsedBroadcast = 0, browsedTimeoutMs = 0;
+  std::uint16_t browsedMaxHosts = 0;
   std::mutex lock;
 
   int startSockets() override { return ++started, startResult; }
   int stopSockets() override { return ++stopped, 0; }
-  std::vector<std::uint32_t> browse(std::uint32_t broadcast, std::uint16_t, std::uint32_t) override {
+  std::vector<std::uint32_t> browse(std::uint32_t broadcast, std::uint16_t maxHosts, std::uint32_t timeoutMs) override {
     browsedBroadcast = broadcast;
+    browsedMaxHosts = maxHosts;
+    browsedTimeoutMs = timeoutMs;
     std::vector<std::uint32_t> found;
     for (const auto& h : hosts) found.push_back(h.first);
     return found;
@@ -268,6 +271,9 @@ TEST(IpDiscovery, ListsEachHostWithSerialAndState) {
       "5.  192.168.100.104              occupied",
   };
   EXPECT_EQ(lines, expected);
+  // One search asks for at most 100 hosts and waits half a second for their answers.
+  EXPECT_EQ(net.browsedMaxHosts, 100);
+  EXPECT_EQ(net.browsedTimeoutMs, 500u);
   EXPECT_EQ(net.browsedBroadcast, ip("127.0.0.1"));
   EXPECT_EQ(net.started, 1);
   EXPECT_EQ(net.stopped, 1);
