@@ -139,7 +139,7 @@ std::string AssignOutcomeText(const AssignOutcome& o, const std::string& address
     if (o.quitResult == 0 && o.ok && !o.aborted)
       return "Succesfully assigned IP address " + address + " to ethernet address " +
              HardwareAddressText(o.hardwareAddress);
-    return "IP address assigment failed.\nError: " + o.errorText.substr(0, 256);
+    return "IP address assigment failed.\nError: " + o.errorText;
   }
   return o.aborted ? "IP address assigment aborted." : "IP address assigment failed.";
 }

@@ -2,6 +2,7 @@
 // The rules of the "Setup Ethernet Connection" window as plain functions: the address check, the
 // found-instruments lines, the host name sent over BOOTP, the BOOTP record and the closing boxes.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -19,6 +20,7 @@ inline constexpr const char* kDefaultBroadcast = "255.255.255.255";
 inline constexpr std::uint32_t kBootpWaitMs = 60000;
 inline constexpr std::uint32_t kDiscoveryTimeoutMs = 500;
 inline constexpr std::uint16_t kMaxHosts = 100;
+inline constexpr std::size_t kBootpErrorLength = 256;  // of the responder's error text, as shown
 
 // Four dot-separated parts, each a number 0..255 (a fraction is rounded half to even first).
 bool CheckAddress(const std::string& text);
@@ -55,7 +57,7 @@ struct AssignOutcome {
   bool ok = false;                // a reply went out
   bool aborted = false;
   int quitResult = 0;             // QuitWinsock
-  std::string errorText;          // BootpGetLastError
+  std::string errorText;          // BootpGetLastError, at most kBootpErrorLength characters
   std::uint8_t hardwareAddress[6] = {};
 };
 std::string AssignOutcomeText(const AssignOutcome& outcome, const std::string& address);

@@ -149,7 +149,7 @@ IpAssignWindow::IpAssignWindow(IpAssignPorts ports, const std::string& instrumen
 }
 
 IpAssignWindow::~IpAssignWindow() {
-  aborted_ = true;
+  AbortAssignment(ports_.bootp, aborted_, responderSocket_);
   joinWorker();
 }
 
@@ -177,7 +177,7 @@ void IpAssignWindow::warn(const std::string& text, const std::string& title) {
 }
 
 bool IpAssignWindow::startWorker(std::function<void()> work, std::function<void()> done) {
-  if (searching_ || assigning_ || pinging_) return false;
+  if (busy()) return false;
   joinWorker();
   worker_ = std::thread([this, work = std::move(work), done = std::move(done)] {
     work();
@@ -204,7 +204,7 @@ void IpAssignWindow::find() {
     findButton_->setEnabled(true);
     search_->setText("Done!");
   };
-  if (searching_ || assigning_ || pinging_) return;
+  if (busy()) return;
   search_->setText("Searching...");
   findButton_->setEnabled(false);
   list_->clear();
@@ -251,7 +251,7 @@ void IpAssignWindow::setAssignIdle(const std::string& label) {
 }
 
 void IpAssignWindow::assign() {
-  if (readOnly_ || searching_ || assigning_ || pinging_) return;
+  if (readOnly_ || busy()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
   assignButton_->hide();
   abortButton_->show();
@@ -264,7 +264,9 @@ void IpAssignWindow::assign() {
   const std::string address = s(address_->text());
   FillAssignment(*record, address, s(mask_->text()), s(gateway_->text()), host);
   auto outcome = std::make_shared<AssignOutcome>();
-  const auto work = [this, record, outcome] { *outcome = RunAssignment(ports_.bootp, *record, aborted_, ports_.bootpWaitMs); };
+  const auto work = [this, record, outcome] {
+    *outcome = RunAssignment(ports_.bootp, *record, aborted_, ports_.bootpWaitMs, &responderSocket_);
+  };
   const auto done = [this, outcome, address] {
     assigning_ = false;
     outcome->aborted = outcome->aborted || aborted_;
@@ -277,7 +279,7 @@ void IpAssignWindow::assign() {
 }
 
 void IpAssignWindow::abortAssignment() {
-  aborted_ = true;
+  AbortAssignment(ports_.bootp, aborted_, responderSocket_);
   assignLabel_->setText("Aborting ....");
   abortButton_->hide();
 }
@@ -287,7 +289,7 @@ void IpAssignWindow::clickClose() {
     warn("Busy with detecting Instruments, please wait.", "");
     return;
   }
-  if (assigning_ || pinging_) return;  // the worker still uses the window's values
+  if (busy()) return;  // the worker still uses the window's values
   if (!CheckAddress(s(address_->text()))) {
     warn("Invalid IP address", "Setup IP address");
     return;
@@ -301,7 +303,7 @@ void IpAssignWindow::closeEvent(QCloseEvent* event) {
     event->ignore();
     return;
   }
-  if (assigning_ || pinging_) {
+  if (busy()) {
     event->ignore();
     return;
   }
@@ -309,7 +311,7 @@ void IpAssignWindow::closeEvent(QCloseEvent* event) {
 }
 
 void IpAssignWindow::reject() {
-  if (searching_ || assigning_ || pinging_) return;
+  if (busy()) return;
   QDialog::reject();
 }
 

@@ -62,6 +62,8 @@ class IpAssignWindow : public QDialog {
 
  private:
   void warn(const std::string& text, const std::string& title);
+  // A search, an assignment or a ping runs in the worker.
+  bool busy() const { return searching_ || assigning_ || pinging_; }
   // Runs `work` in the worker, then `done` on the window's thread; false while another one runs.
   bool startWorker(std::function<void()> work, std::function<void()> done);
   void joinWorker();
@@ -72,6 +74,7 @@ class IpAssignWindow : public QDialog {
   bool readOnly_;
   bool searching_ = false, assigning_ = false, pinging_ = false;
   std::atomic<bool> aborted_{false};
+  std::atomic<int> responderSocket_{-1};  // the waiting responder's, else -1
   std::thread worker_;
 
   QLineEdit* address_ = nullptr;

@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include <unistd.h>
+
 extern "C" int InitWinsock();
 extern "C" int QuitWinsock();
 
@@ -20,14 +22,15 @@ bool HelperBootpPort::run(int socket, BootpAssignment& record, std::uint32_t tim
 }
 
 std::string HelperBootpPort::lastError() {
-  char text[260] = {};
+  char text[260] = {};  // the helper keeps at most 256 characters
   BootpGetLastError(text);
-  text[256] = '\0';
   return text;
 }
 
+void HelperBootpPort::closeResponder(int socket) { ::close(socket); }
+
 AssignOutcome RunAssignment(BootpPort& port, BootpAssignment& record, const std::atomic<bool>& aborted,
-                            std::uint32_t timeoutMs) {
+                            std::uint32_t timeoutMs, std::atomic<int>* openSocket) {
   AssignOutcome outcome;
   outcome.socketsStarted = port.startSockets() == 0;
   if (outcome.socketsStarted) {
@@ -36,8 +39,13 @@ AssignOutcome RunAssignment(BootpPort& port, BootpAssignment& record, const std:
       outcome.responderCreated = true;
       // A responder that could not be made keeps its own reason ("Cannot bind datagram port"):
       // handing -1 on would only replace it with "No valid socket.".
-      if (socket != 0 && socket != -1 && !aborted) outcome.ok = port.run(socket, record, timeoutMs);
-      outcome.errorText = port.lastError();
+      if (socket != 0 && socket != -1) {
+        // Published before the abort flag is read: an abort either stops the run here or closes it.
+        if (openSocket != nullptr) openSocket->store(socket);
+        if (!aborted) outcome.ok = port.run(socket, record, timeoutMs);
+        if (openSocket != nullptr) openSocket->store(-1);
+      }
+      outcome.errorText = port.lastError().substr(0, kBootpErrorLength);
     }
     // Stopped also after an early abort: the layer counts its starts.
     outcome.quitResult = port.stopSockets();
@@ -45,6 +53,12 @@ AssignOutcome RunAssignment(BootpPort& port, BootpAssignment& record, const std:
   outcome.aborted = aborted;
   std::memcpy(outcome.hardwareAddress, record.clients[0].hardwareAddress, 6);
   return outcome;
+}
+
+void AbortAssignment(BootpPort& port, std::atomic<bool>& aborted, std::atomic<int>& openSocket) {
+  aborted = true;
+  const int socket = openSocket.exchange(-1);
+  if (socket != -1) port.closeResponder(socket);
 }
 
 }  // namespace configurator

@@ -19,6 +19,8 @@ class BootpPort {
   // Blocks up to `timeoutMs`; true when a reply went out.
   virtual bool run(int socket, BootpAssignment& record, std::uint32_t timeoutMs) = 0;
   virtual std::string lastError() = 0;
+  // Closes a waiting responder's socket from another thread: its wait ends within a second.
+  virtual void closeResponder(int socket) = 0;
 };
 
 // SocketInit and BootpResponder themselves.
@@ -29,9 +31,14 @@ class HelperBootpPort : public BootpPort {
   int createResponder() override;
   bool run(int socket, BootpAssignment& record, std::uint32_t timeoutMs) override;
   std::string lastError() override;
+  void closeResponder(int socket) override;
 };
 
+// `openSocket`, when given, holds the responder's socket while it may wait, else -1, so that an
+// abort can close it.
 AssignOutcome RunAssignment(BootpPort& port, BootpAssignment& record, const std::atomic<bool>& aborted,
-                            std::uint32_t timeoutMs = kBootpWaitMs);
+                            std::uint32_t timeoutMs = kBootpWaitMs, std::atomic<int>* openSocket = nullptr);
+// Sets the abort flag and closes the socket that `openSocket` holds, if any, so the wait ends.
+void AbortAssignment(BootpPort& port, std::atomic<bool>& aborted, std::atomic<int>& openSocket);
 
 }  // namespace configurator

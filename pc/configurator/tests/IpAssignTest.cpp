@@ -197,13 +197,16 @@ class ScriptedNetwork : public DiscoveryPort, public SerialReader {
   int startResult = 0;
   std::chrono::milliseconds delay{0};
   int started = 0, stopped = 0, busy = 0, mostBusy = 0;
-  std::uint32_t browsedBroadcast = 0;
+  std::uint32_t browsedBroadcast = 0, browsedTimeoutMs = 0;
+  std::uint16_t browsedMaxHosts = 0;
   std::mutex lock;
 
   int startSockets() override { return ++started, startResult; }
   int stopSockets() override { return ++stopped, 0; }
-  std::vector<std::uint32_t> browse(std::uint32_t broadcast, std::uint16_t, std::uint32_t) override {
+  std::vector<std::uint32_t> browse(std::uint32_t broadcast, std::uint16_t maxHosts, std::uint32_t timeoutMs) override {
     browsedBroadcast = broadcast;
+    browsedMaxHosts = maxHosts;
+    browsedTimeoutMs = timeoutMs;
     std::vector<std::uint32_t> found;
     for (const auto& h : hosts) found.push_back(h.first);
     return found;
@@ -268,6 +271,9 @@ TEST(IpDiscovery, ListsEachHostWithSerialAndState) {
       "5.  192.168.100.104              occupied",
   };
   EXPECT_EQ(lines, expected);
+  // One search asks for at most 100 hosts and waits half a second for their answers.
+  EXPECT_EQ(net.browsedMaxHosts, 100);
+  EXPECT_EQ(net.browsedTimeoutMs, 500u);
   EXPECT_EQ(net.browsedBroadcast, ip("127.0.0.1"));
   EXPECT_EQ(net.started, 1);
   EXPECT_EQ(net.stopped, 1);
@@ -314,6 +320,7 @@ class ScriptedResponder : public BootpPort {
     return true;
   }
   std::string lastError() override { return runs == 0 ? creationError : replies ? "" : "BOOTP_TIMEOUT"; }
+  void closeResponder(int) override {}
   std::string creationError;
 };
 
@@ -350,17 +357,27 @@ TEST(IpBootp, OutcomeOfEachPath) {
 }
 
 TEST(IpBootp, AResponderThatCannotBindReportsWhy) {
-  ScriptedResponder port;
-  port.socket = -1;
-  port.replies = false;
-  port.creationError = "Cannot bind datagram port";
-  std::atomic<bool> aborted{false};
-  BootpAssignment record;
-  FillAssignment(record, "10.1.1.9", "255.0.0.0", "10.1.1.1", "gc");
-  const AssignOutcome outcome = RunAssignment(port, record, aborted);
-  EXPECT_EQ(port.runs, 0);
-  EXPECT_EQ(port.stopped, 1);
-  EXPECT_EQ(AssignOutcomeText(outcome, "10.1.1.9"), "IP address assigment failed.\nError: Cannot bind datagram port");
+  // A longer text than the box takes is cut to its first 256 characters.
+  const struct {
+    std::string error, shown;
+  } cases[] = {
+      {"Cannot bind datagram port", "Cannot bind datagram port"},
+      {std::string(255, 'a') + "bc", std::string(255, 'a') + "b"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.error.size());
+    ScriptedResponder port;
+    port.socket = -1;
+    port.replies = false;
+    port.creationError = c.error;
+    std::atomic<bool> aborted{false};
+    BootpAssignment record;
+    FillAssignment(record, "10.1.1.9", "255.0.0.0", "10.1.1.1", "gc");
+    const AssignOutcome outcome = RunAssignment(port, record, aborted);
+    EXPECT_EQ(port.runs, 0);
+    EXPECT_EQ(port.stopped, 1);
+    EXPECT_EQ(AssignOutcomeText(outcome, "10.1.1.9"), "IP address assigment failed.\nError: " + c.shown);
+  }
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include <arpa/inet.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -91,7 +92,7 @@ class TwoHosts : public DiscoveryPort, public SerialReader {
   std::uint32_t browsed = 0;
 };
 
-// Waits for the abort flag or the limit; replies when told to.
+// Waits until released, its socket is closed or the limit; replies when told to.
 class Responder : public BootpPort {
  public:
   int startSockets() override { return 0; }
@@ -100,8 +101,13 @@ class Responder : public BootpPort {
   bool run(int, BootpAssignment& record, std::uint32_t timeoutMs) override {
     sent = record;
     waitMs = timeoutMs;
+    waiting = true;
     std::unique_lock<std::mutex> g(lock);
-    gate.wait_for(g, std::chrono::milliseconds(timeoutMs), [this] { return released; });
+    gate.wait_for(g, std::chrono::milliseconds(timeoutMs), [this] { return released || closedSocket != -1; });
+    if (closedSocket != -1) {
+      error = "Socket closed during the wait";
+      return false;
+    }
     if (!replies) {
       error = "BOOTP_TIMEOUT";
       return false;
@@ -111,6 +117,11 @@ class Responder : public BootpPort {
     return true;
   }
   std::string lastError() override { return error; }
+  void closeResponder(int socket) override {
+    std::lock_guard<std::mutex> g(lock);
+    closedSocket = socket;
+    gate.notify_all();
+  }
   void release() {
     std::lock_guard<std::mutex> g(lock);
     released = true;
@@ -122,6 +133,8 @@ class Responder : public BootpPort {
   std::string error;
   BootpAssignment sent{};
   std::uint32_t waitMs = 0;
+  int closedSocket = -1;
+  std::atomic<bool> waiting{false};
 };
 
 class IpWindowFixture : public ::testing::Test {
@@ -254,28 +267,34 @@ TEST_F(IpWindowFixture, TimeOutAndAbortDuringTheWait) {
     const char* box;
   } cases[] = {
       {"time-out", false, "IP address assigment failed.\nError: BOOTP_TIMEOUT | "},
-      {"abort", true, "IP address assigment failed.\nError: BOOTP_TIMEOUT | "},
+      {"abort", true, "IP address assigment failed.\nError: Socket closed during the wait | "},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     boxes.shown.clear();
     responder.released = false;
     responder.replies = false;
+    responder.closedSocket = -1;
+    responder.waiting = false;
     ports.bootpWaitMs = c.abort ? 30000 : 200;
     IpAssignWindow window(ports, "Lindra", false);
     window.load(someValues());
     window.show();
     window.toggleBootp();
+    QElapsedTimer took;
+    took.start();
     window.assign();
     EXPECT_TRUE(child<QPushButton>(window, "cmdAbortIPAssignment")->isVisible());
     if (c.abort) {
       // The window answers during the wait: Abort is taken at once.
-      QCoreApplication::processEvents();
+      ASSERT_TRUE(waitFor([&] { return responder.waiting.load(); }));
       child<QPushButton>(window, "cmdAbortIPAssignment")->click();
       EXPECT_EQ(child<QLabel>(window, "lblIPassignment")->text(), "Aborting ....");
-      responder.release();
     }
+    // Abort closes the responder's socket, which alone ends its wait.
     ASSERT_TRUE(waitFor([&] { return !window.assigning(); }));
+    EXPECT_LT(took.elapsed(), 5000);
+    EXPECT_EQ(responder.closedSocket, c.abort ? 7 : -1);
     EXPECT_EQ(boxes.shown, std::vector<std::string>{c.box});
     EXPECT_EQ(child<QLabel>(window, "lblIPassignment")->text(),
               "To assign a new IP address, make sure the instrument is started in service mode.");
