@@ -555,6 +555,14 @@ TEST_F(CyclesOnFake, TheStatusPollsStepsAsATable) {
          EXPECT_TRUE(app_->RunningSingleRun());
          EXPECT_TRUE(app_->NewResultsDetected());
        }},
+      // Only a single run's results wait for the reader: a sequence's do not hold its end back.
+      {"automation idle after a sequence with new results, its points still being read",
+       [this] {
+         newResults_ = true;
+         app_->RunningSeq(true);
+         app_->FirstRunDataDetected(true);
+       },
+       0, {}, [this] { EXPECT_FALSE(app_->RunningSeq()); }},
       {"automation idle after a single run whose end the reader saw",
        [this] {
          app_->RunningSingleRun(true);

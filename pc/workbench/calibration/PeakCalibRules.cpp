@@ -1,10 +1,7 @@
 #include "PeakCalibRules.h"
 
-#include "MethodTableCells.h"
-
 #include "GenericNumber.h"
-
-#include <sstream>
+#include "MethodTableCells.h"
 
 namespace workbench::calibration {
 

@@ -1,12 +1,12 @@
 #include "RunCycle.h"
 
+#include "DocumentStandIns.h"
 #include "EventHandler.h"
 #include "Generic.h"
 #include "InstrumentLinkEnums.h"
 #include "ReprocessList.h"
 
 #include <cctype>
-#include <sys/stat.h>
 
 namespace workbench {
 
@@ -33,11 +33,6 @@ std::int32_t leadingNumber(const std::string& text) {
     if (value > INT32_MAX) return 0;
   }
   return static_cast<std::int32_t>(negative ? -value : value);
-}
-
-bool isRegularFile(const std::string& path) {
-  struct stat st {};
-  return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool endsWithDataExtension(const std::string& path) {
@@ -217,7 +212,7 @@ void RunCycle::ReprocessNextRun(std::int32_t& result) {
   line = Generic::StripNulls(line);
   // Only a stored run goes to the analyser: a line naming anything else ends the sequence before
   // anything is opened or sent.
-  if (!endsWithDataExtension(line) || !isRegularFile(line)) {
+  if (!endsWithDataExtension(line) || !ChromDataPort::HasFile(line)) {
     p_.messages.show("Reprocess list, line " + std::to_string(n + 1) + ": \"" + line +
                          "\" is no chromatogram data file (.kdat). The reprocessing ends.",
                      MsgButtons::OK, MsgIcon::Exclamation, "");

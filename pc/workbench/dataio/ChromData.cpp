@@ -73,8 +73,8 @@ std::string ChromData::GetResultsFileName(const std::string& dataFile, bool repr
   return WorkbenchGeneric::StripExtension(dataFile) + (reprocessed ? "_reproc.krslt" : ".krslt");
 }
 
-std::string ChromData::damaged(const std::string& file, const std::string& why) {
-  return "The chromatogram data file " + file + " is damaged and was not opened:\r\n" + why;
+std::string ChromData::fileMessage(const std::string& file, const std::string& ending, const std::string& why) {
+  return "The chromatogram data file " + file + " " + ending + ":\r\n" + why;
 }
 
 void ChromData::warn(const std::string& text) {
@@ -181,10 +181,10 @@ std::int32_t ChromData::OpenChromData(const std::string& file) {
         warn(read.message);
         return 2;
       case ChromFileContents::Outcome::PastEnd:
-        warn(damaged(file, "it ends inside its header."));
+        warn(fileMessage(file, "is damaged and was not opened", "it ends inside its header."));
         return -1;
       case ChromFileContents::Outcome::CountsDontFit:
-        warn(damaged(file, "its point counts do not fit its length."));
+        warn(fileMessage(file, "is damaged and was not opened", "its point counts do not fit its length."));
         return -1;
       case ChromFileContents::Outcome::Read:
         break;
@@ -205,7 +205,7 @@ std::int32_t ChromData::OpenChromData(const std::string& file) {
     recordChanged();
   } catch (const RuntimeError& e) {
     paused.Resume();
-    warn("The chromatogram data file " + file + " could not be read:\r\n" + e.description());
+    warn(fileMessage(file, "could not be read", e.description()));
     return -1;
   }
   std::int32_t loaded = 1;

@@ -79,8 +79,9 @@ class ChromData : public workbench::ChromDataPort {
   void readRunInfo(ChromRunRecord& record) const;
   bool saveChromData(const std::string& file, bool refreshRunInfo);
   void warn(const std::string& text);
-  // The message of a file that is no whole chromatogram file: its name and what is wrong.
-  static std::string damaged(const std::string& file, const std::string& why);
+  // The message of a chromatogram file that was not opened: its name, what became of it (`ending`,
+  // "is damaged and was not opened") and why, on a line of its own.
+  static std::string fileMessage(const std::string& file, const std::string& ending, const std::string& why);
 
   Parts p_;
   workbench::ChromHeaderView* chromHeader_ = nullptr;

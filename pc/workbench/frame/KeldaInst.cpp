@@ -424,6 +424,7 @@ int main(int argc, char** argv) {
   workbench::AutomationPrint automationPrint({printFrame, *instrument, reportNames, printedReprocessList, boxes});
   printing.Automation([&automationPrint, &printSurface](std::int32_t kind) {
     automationPrint.PrintAutomation(kind);
+    // Kind 0 (all) passes the stand-in's guard and prints nothing here: not an answer of printed.
     return workbench::IsAutomationDocument(kind) && !printSurface.Failed();
   });
   workbench::ReportPrint reportPrint(

@@ -1,7 +1,7 @@
 #pragma once
-// The workbench's printing services until the real printouts exist: each records its call and
-// prints one page naming it, on the printer chosen last in the printer dialog. A printout that
-// exists is handed in and runs in its stand-in's place.
+// The workbench's printing services: each records its call and runs the printout handed in; where
+// none is, it prints one page naming the call on the printer chosen last in the printer dialog (the
+// tests print through that fallback).
 #include "AutomationKinds.h"
 #include "DialogPort.h"
 

@@ -22,8 +22,6 @@ using grid::Column;
 using grid::ColumnKind;
 using grid::Converter;
 
-// "Register #" and "Peak#" take digits, the two decimal marks and Backspace.
-
 // The leading number of a list cell as a byte; a list holds no other.
 std::uint8_t leadingByte(const std::string& text) {
   return static_cast<std::uint8_t>(std::clamp(grid::EntryNumber(text), 0, 255));

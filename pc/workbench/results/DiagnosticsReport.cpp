@@ -106,10 +106,6 @@ DiagnosticLists ReadDiagnostics(const std::function<std::string()>& exportFolder
   return lists;
 }
 
-DiagnosticLists ReadDiagnostics(const std::string& exportFolder) {
-  return ReadDiagnostics([&exportFolder] { return exportFolder; });
-}
-
 DiagnosticLayout LayOutDiagnostics(double width, double height, double captionHeight, ListHeightFn listHeight) {
   const auto listHeightOf = [listHeight](double requested) { return listHeight ? listHeight(requested) : requested; };
   DiagnosticLayout l;

@@ -42,7 +42,6 @@ struct DiagnosticLists {
 // The three files read in the window's order: errorlog, samprslt, errorlist; `exportFolder` is
 // asked anew for each file.
 DiagnosticLists ReadDiagnostics(const std::function<std::string()>& exportFolder);
-DiagnosticLists ReadDiagnostics(const std::string& exportFolder);
 
 struct TwipRect {
   double left = 0, top = 0, width = 0, height = 0;

@@ -61,16 +61,16 @@ class DiagnosticsFiles : public ::testing::Test {
 };
 
 TEST_F(DiagnosticsFiles, NoFolderGivesThreeEmptyLists) {
-  const DiagnosticLists lists = ReadDiagnostics(root.dir() + "/missing/Export/");
+  const DiagnosticLists lists = ReadDiagnostics([this] { return root.dir() + "/missing/Export/"; });
   EXPECT_TRUE(lists.errorLog.empty() && lists.report.empty() && lists.localErrors.empty());
-  EXPECT_TRUE(ReadDiagnostics("").errorLog.empty());
+  EXPECT_TRUE(ReadDiagnostics([] { return std::string(); }).errorLog.empty());
 }
 
 TEST_F(DiagnosticsFiles, EachFileInItsListAndNamesIgnoreCase) {
   write("errorlog.txt", "remote error\n");
   write("samprslt.txt", "Methane 90.1\n");
   write("ErrorList.txt", "17-12 11:00:00\tLink lost\n");  // as the error-list writer names it
-  const DiagnosticLists lists = ReadDiagnostics(folder());
+  const DiagnosticLists lists = ReadDiagnostics([this] { return folder(); });
   EXPECT_EQ(Entries{"remote error"}, lists.errorLog);
   EXPECT_EQ(Entries{"Methane 90.1"}, lists.report);
   EXPECT_EQ(Entries{"17-12 11:00:00 Link lost"}, lists.localErrors);
@@ -80,7 +80,7 @@ TEST_F(DiagnosticsFiles, UnreadableFileLeavesItsListEmpty) {
   // A file that opens but fails on its first read, even for root.
   write("samprslt.txt", "report\n");
   std::filesystem::create_symlink("/proc/self/mem", folder() + "errorlog.txt");
-  const DiagnosticLists lists = ReadDiagnostics(folder());
+  const DiagnosticLists lists = ReadDiagnostics([this] { return folder(); });
   EXPECT_TRUE(lists.errorLog.empty());
   EXPECT_EQ(Entries{"report"}, lists.report);
 }
