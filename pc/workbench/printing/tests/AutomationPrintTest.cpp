@@ -374,6 +374,29 @@ TEST_F(AutomationPrintFixture, ModbusSettingsAndRegisters) {
   EXPECT_EQ(surface.drawn.size(), header - 1 + 7 * 4);
 }
 
+TEST_F(AutomationPrintFixture, RegisterParamIdBeyondSixteenBitsHasNoName) {
+  // 65537 cut to 16 bits would be 1, a catalogue parameter with a name.
+  struct Case {
+    std::int32_t id;
+    std::string parameter;
+  };
+  const Case cases[] = {{1, names.GetModbusColumnName(3, 1, 5)}, {65537, ""}};
+  ASSERT_FALSE(cases[0].parameter.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    surface = printtest::SizedPaper();
+    root->DMBTable()->Reg(5)->ParamID(c.id);
+    print.PrintAutomation(AutomationPrint::kModbus);
+    const std::size_t header = find("Register Type");
+    ASSERT_NE(header, std::string::npos);
+    EXPECT_EQ(surface.drawn[header + 6].text, "1");
+    std::string parameter;  // the text in the ParamID column (x 71 mm); an empty cell draws nothing
+    for (const Drawn& d : row(header + 6))
+      if (std::round(d.x) == 71) parameter = d.text;
+    EXPECT_EQ(parameter, c.parameter);
+  }
+}
+
 // ---- FTP, USB, reprocess list ------------------------------------------------------------------
 
 TEST_F(AutomationPrintFixture, FtpNeverPrintsThePassword) {
