@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -267,6 +268,37 @@ TEST_F(AutomationPrintFixture, LongTablesGoOnUnderTheirKindsHeader) {
     ASSERT_LT(next, surface.drawn.size());
     EXPECT_EQ(surface.drawn[next].size, c.rowSize) << surface.drawn[next].text;
     EXPECT_FALSE(surface.drawn[next].bold) << surface.drawn[next].text;
+  }
+}
+
+TEST_F(AutomationPrintFixture, LastRecordOfEachTablePrints) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    std::function<void(std::int16_t)> set;  // the table's last record in use (1) or not (0)
+    const char* heading;
+    const char* lastHeader;
+  };
+  const Case cases[] = {
+      {"sequence", AutomationPrint::kSequence, [this](std::int16_t v) { sequence(99).RunType(v); }, "Sequence table",
+       "Flush time(s)"},
+      {"verification", AutomationPrint::kSequence, [this](std::int16_t v) { verification().Table(19)->CalLevel(v); },
+       "Verification table", "Flush time(s)"},
+      {"calibration", AutomationPrint::kSequence, [this](std::int16_t v) { calibration().Table(19)->CalLevel(v); },
+       "Calibration table", "Flush time(s)"},
+      {"registers", AutomationPrint::kModbus, [this](std::int16_t v) { root->DMBTable()->Reg(1000)->ParamID(v); },
+       " Modbus register setup", "Peak#"}};
+  streamSelector(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    surface = printtest::SizedPaper();
+    c.set(1);
+    print.PrintAutomation(c.kind);
+    c.set(0);
+    const std::size_t header = find(c.lastHeader, find(c.heading));
+    ASSERT_LT(header + 1, surface.drawn.size());
+    EXPECT_EQ(surface.drawn[header + 1].text, "1");
+    EXPECT_FALSE(surface.drawn[header + 1].bold);
   }
 }
 
