@@ -49,7 +49,6 @@ std::vector<double> constantWidths(std::int16_t mode) {
   std::vector<double> widths = kConstantFixed;
   const std::size_t columns = constantColumns(mode).size();
   for (std::size_t i = 0; i < columns; ++i) widths.push_back(kConstantWidth);
-  if (mode == 4) widths.back() = 24.671;  // "Rel.Density"
   return widths;
 }
 
@@ -415,8 +414,7 @@ void AppPrint::PrintAnalogOutputs() {
     if (r.ParamType() == 0) continue;
     const auto type = static_cast<std::int16_t>(r.ParamType());
     if (r.OutOnSampleType() < 0) r.OutOnSampleType(0);
-    const std::string updateOn =
-        r.OutOnSampleType() < 0 ? std::string() : p_.names.GetAnalogOutputColumnName(0, r.OutOnSampleType(), 0);
+    const std::string updateOn = p_.names.GetAnalogOutputColumnName(0, r.OutOnSampleType(), 0);
     rows.push_back({"Channel " + std::to_string(rows.size() + 1), p_.names.GetAnalogOutputColumnName(1, type, 0),
                     p_.names.GetAnalogOutputColumnName(3, r.CompID(), type), number(r.LowConc()),
                     number(r.HighConc()), single(r.LowSignal()), single(r.HighSignal()), updateOn,
