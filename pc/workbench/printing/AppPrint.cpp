@@ -304,7 +304,7 @@ void AppPrint::rowsCheckedBefore(const std::vector<Row>& rows, const Table& tabl
       pen_.EmptyLine();
       headerRow(table);
     }
-    surface().FontSize(8);
+    surface().FontSize(table.rowSize);
     tableRow(cells, table, false);
     surface().FontSize(10);
   }
