@@ -141,16 +141,13 @@ void ConfigurationPrint::channelBlock(std::int32_t c) {
   const bool dmd = channel.DetectorType() == kDmd;
   checkedLine(name + " enabled");
   checkedLine("\tDetector type: " + ComboBoxTypeLib::GetConfigurationValueName(7, channel.DetectorType()));
-  if (!dmd) pen_.Line(std::string("\tHeated Injector: ") + (channel.InjHeatEnabled() ? "installed" : "not installed"));
-  CheckPageBreak();
+  if (!dmd) checkedLine(std::string("\tHeated Injector: ") + (channel.InjHeatEnabled() ? "installed" : "not installed"));
   checkedLine(channel.BackflushEnabled() ? "\tBackflush: installed" : "\tBacklush: not installed");
-  if (!dmd) pen_.Line(std::string("\tGas control: ") + (channel.Egc() ? "Electronic Gas Control" : "Manual pressure regulator"));
-  CheckPageBreak();
   if (!dmd) {
+    checkedLine(std::string("\tGas control: ") + (channel.Egc() ? "Electronic Gas Control" : "Manual pressure regulator"));
     std::int16_t gas = channel.CarrierGas();
-    pen_.Line("\tCarrier gas: " + NeedObject(p_.instrument.IOsprey()).GetCarrierGas(gas));
+    checkedLine("\tCarrier gas: " + NeedObject(p_.instrument.IOsprey()).GetCarrierGas(gas));
   }
-  CheckPageBreak();
   checkedLine("\tDescription: " + channel.ChannelName());
   const std::string dmax = dataio::GeneralNumber(channel.MaxColTempDbl(), false, dataio::UserNumberStyle());
   checkedLine((dmd ? "\tMaximum allowed Transferline temperature [" : "\tMaximum allowed column temperature [") +
