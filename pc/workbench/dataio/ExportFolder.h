@@ -2,8 +2,7 @@
 // What the export module's writers share about the library's objects: the instrument's export
 // folder (CKeldaDFilePaths.ExportFilePath), where their files lie (an operation whose folder does not
 // exist writes nothing), an object they need, and the file-name part of a path.
-#include "ComObject.h"
-#include "RuntimeError.h"
+#include "NeedObject.h"
 
 #include <string>
 
@@ -14,13 +13,7 @@ namespace dataio {
 // The folder ending with "/", or "" when it is not set or is no existing folder.
 std::string ExistingExportFolder(IInstrument& instrument);
 
-// The object, or run-time error 91 when the library hands out none (a count from a file or the
-// instrument pointing past its collection).
-template <typename T>
-T& NeedObject(const ComRef<T>& object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet);
-  return *object;
-}
+using workbench::NeedObject;
 
 // The characters after the last "/" or "" (names from the analyser use either).
 std::string FileNamePart(const std::string& path);

@@ -49,7 +49,6 @@ std::vector<double> constantWidths(std::int16_t mode) {
   std::vector<double> widths = kConstantFixed;
   const std::size_t columns = constantColumns(mode).size();
   for (std::size_t i = 0; i < columns; ++i) widths.push_back(kConstantWidth);
-  if (mode == 4) widths.back() = 24.671;  // "Rel.Density"
   return widths;
 }
 
@@ -99,7 +98,7 @@ void AppPrint::headerRow(const Table& table) {
 
 void AppPrint::PrintApplication() {
   if (!p_.frame.SetupPrinter(kPortrait)) return;
-  const CConfig& config = Printed(p_.instrument.DConfig());
+  const CConfig& config = NeedObject(p_.instrument.DConfig());
   p_.frame.PrintPageHeader(pdkApplication, 1);
   PrintNormalizationTable();
   pen_.NewPage();
@@ -130,7 +129,7 @@ void AppPrint::PrintApplication() {
 // ---- Normalisation -----------------------------------------------------------------------------
 
 void AppPrint::PrintNormalizationTable() {
-  const CAnyApp& app = Printed(p_.instrument.DAppl());
+  const CAnyApp& app = NeedObject(p_.instrument.DAppl());
   pen_.EmptyLine();
   title("Normalization table");
   std::int32_t block = 0;
@@ -173,8 +172,8 @@ void AppPrint::PrintNormalizationTable() {
 // ---- Energy meter ------------------------------------------------------------------------------
 
 void AppPrint::PrintEnergyMeter() {
-  const CAnyApp& app = Printed(p_.instrument.DAppl());
-  const CAAEnergyMeasurement& em = Printed(app.EM());
+  const CAnyApp& app = NeedObject(p_.instrument.DAppl());
+  const CAAEnergyMeasurement& em = NeedObject(app.EM());
   const std::int16_t mode = em.MethodMode();
   const ComboBoxTypeLib& names = p_.names;
 
@@ -249,7 +248,7 @@ void AppPrint::PrintComponentConstantsHeader(const std::vector<double>& widths, 
 }
 
 std::string AppPrint::componentConstant(std::int32_t column, std::int32_t record) const {
-  const CAAEMCompConstRec& r = Printed(Printed(p_.instrument.DAppl()).EMComp(record));
+  const CAAEMCompConstRec& r = NeedObject(NeedObject(p_.instrument.DAppl()).EMComp(record));
   switch (static_cast<Constant>(column)) {
     case cHsIso: return number(r.Hs_iso());
     case cHiIso: return number(r.Hi_iso());
@@ -272,7 +271,7 @@ std::string AppPrint::componentConstant(std::int32_t column, std::int32_t record
 }
 
 void AppPrint::PrintComponentConstantsRows(const std::vector<double>& widths, std::int32_t count) {
-  const CAnyApp& app = Printed(p_.instrument.DAppl());
+  const CAnyApp& app = NeedObject(p_.instrument.DAppl());
   const std::vector<ConstantColumn> columns = constantColumns(mode_);
   std::int32_t row = 0;
   for (std::int32_t n = 1; n <= kConstantRecords; ++n) {
@@ -305,14 +304,14 @@ void AppPrint::rowsCheckedBefore(const std::vector<Row>& rows, const Table& tabl
       pen_.EmptyLine();
       headerRow(table);
     }
-    surface().FontSize(8);
+    surface().FontSize(table.rowSize);
     tableRow(cells, table, false);
     surface().FontSize(10);
   }
 }
 
 void AppPrint::PrintVerification() {
-  const CAnyApp& app = Printed(p_.instrument.DAppl());
+  const CAnyApp& app = NeedObject(p_.instrument.DAppl());
   sectionStart("Verification check");
   pen_.Line("Verification table enabled : " + PrintMark(app.VerfEnabled()));
   pen_.EmptyLine();
@@ -321,7 +320,7 @@ void AppPrint::PrintVerification() {
   headerRow(table);
   std::int32_t row = 0;
   for (std::int32_t n = 1; n <= kVerificationRecords; ++n) {
-    const CAAVerificationRec& r = Printed(app.VerfComp(n));
+    const CAAVerificationRec& r = NeedObject(app.VerfComp(n));
     if (r.ParamType() == 0) continue;
     const auto type = static_cast<std::int16_t>(r.ParamType());
     const std::string parameter = p_.names.GetResultParameterName(type, r.CompID());
@@ -337,11 +336,11 @@ void AppPrint::PrintVerification() {
 }
 
 void AppPrint::PrintAlarms() {
-  const CAnyApp& app = Printed(p_.instrument.DAppl());
+  const CAnyApp& app = NeedObject(p_.instrument.DAppl());
   sectionStart("Alarms");
   pen_.Line("Alarm table enabled: " + PrintMark(app.AlarmEnabled()));
   pen_.EmptyLine();
-  const bool invert = Printed(p_.instrument.ICompatibility()).CheckVersionSupportApplication(appInvertRelay, etTrueIfValid);
+  const bool invert = NeedObject(p_.instrument.ICompatibility()).CheckVersionSupportApplication(appInvertRelay, etTrueIfValid);
   const Table table{{"#", "Active", "Param Type", "Parameter", "Min", "Max", "Alarm On", "Invert Alarm", "Relay",
                      "Relay #", "Invert Relay"},
                     {8, 8.6, 45.91, 40, 8.2, 8.2, 18, 17, 8.2, 22, 17},
@@ -351,7 +350,7 @@ void AppPrint::PrintAlarms() {
   headerRow(table);
   std::vector<Row> rows;
   for (std::int32_t n = 1; n <= kAlarmRecords; ++n) {
-    const CAAAlarmRec& r = Printed(app.AlarmerComp(n));
+    const CAAAlarmRec& r = NeedObject(app.AlarmerComp(n));
     if (r.ParamType() == 0) continue;
     const auto type = static_cast<std::int16_t>(r.ParamType());
     std::int32_t position = 0;
@@ -367,14 +366,14 @@ void AppPrint::PrintAlarms() {
 }
 
 void AppPrint::PrintTimedRelays() {
-  const CAnyApp& app = Printed(p_.instrument.DAppl());
+  const CAnyApp& app = NeedObject(p_.instrument.DAppl());
   sectionStart("Timed relays");
   const Table table{{"#", "Event", "delay [s]", "Timed Relay", "Relay State"},
                     {8.818, 45.91, 21.164, 74.365, 28.218}, 5, 8, 8};
   headerRow(table);
   std::vector<Row> rows;
   for (std::int32_t n = 1; n <= kTimedRelayRecords; ++n) {
-    const CAATXEvents& r = Printed(app.TX(n));
+    const CAATXEvents& r = NeedObject(app.TX(n));
     if (r.EventID() <= 0) continue;
     rows.push_back({static_cast<std::int32_t>(rows.size() + 1), p_.names.GetTimedRelayColumnName(0, r.EventID()),
                     r.ActionTimeSeconds(), p_.names.GetTimedRelayColumnName(1, r.RelayNr()),
@@ -384,11 +383,11 @@ void AppPrint::PrintTimedRelays() {
 }
 
 void AppPrint::PrintAnalogOutputs() {
-  CAnyApp& app = Printed(p_.instrument.DAppl());
-  const std::int32_t outputs = Printed(p_.instrument.DConfig()).Max420mASignals();
+  CAnyApp& app = NeedObject(p_.instrument.DAppl());
+  const std::int32_t outputs = NeedObject(p_.instrument.DConfig()).Max420mASignals();
   sectionStart("Analog outputs");
   const bool ignore =
-      Printed(p_.instrument.ICompatibility()).CheckVersionSupportApplication(appIgnoreZeroConc, etTrueIfValid);
+      NeedObject(p_.instrument.ICompatibility()).CheckVersionSupportApplication(appIgnoreZeroConc, etTrueIfValid);
   // The value follows where the label ended.
   const auto setting = [this](const std::string& label, bool value) {
     p_.frame.PrintTextAt(kLeft, surface().CurrentY(), label, false, false);
@@ -415,8 +414,7 @@ void AppPrint::PrintAnalogOutputs() {
     if (r.ParamType() == 0) continue;
     const auto type = static_cast<std::int16_t>(r.ParamType());
     if (r.OutOnSampleType() < 0) r.OutOnSampleType(0);
-    const std::string updateOn =
-        r.OutOnSampleType() < 0 ? std::string() : p_.names.GetAnalogOutputColumnName(0, r.OutOnSampleType(), 0);
+    const std::string updateOn = p_.names.GetAnalogOutputColumnName(0, r.OutOnSampleType(), 0);
     rows.push_back({"Channel " + std::to_string(rows.size() + 1), p_.names.GetAnalogOutputColumnName(1, type, 0),
                     p_.names.GetAnalogOutputColumnName(3, r.CompID(), type), number(r.LowConc()),
                     number(r.HighConc()), single(r.LowSignal()), single(r.HighSignal()), updateOn,
@@ -426,8 +424,8 @@ void AppPrint::PrintAnalogOutputs() {
 }
 
 void AppPrint::PrintAnalogInputs() {
-  const CAnyApp& app = Printed(p_.instrument.DAppl());
-  const std::int32_t inputs = Printed(p_.instrument.DConfig()).MaxAnalogInputs();
+  const CAnyApp& app = NeedObject(p_.instrument.DAppl());
+  const std::int32_t inputs = NeedObject(p_.instrument.DConfig()).MaxAnalogInputs();
   sectionStart("Analog inputs");
   const Table table{{"Chan.", "Gain", "Offset"}, {15, 24.671, 24.671}, 3, 10, 8};
   headerRow(table);
@@ -441,8 +439,8 @@ void AppPrint::PrintAnalogInputs() {
 }
 
 void AppPrint::PrintDigitalInputs() {
-  const CAnyApp& app = Printed(p_.instrument.DAppl());
-  const std::int32_t inputs = Printed(p_.instrument.DConfig()).MaxDigitalInputs();
+  const CAnyApp& app = NeedObject(p_.instrument.DAppl());
+  const std::int32_t inputs = NeedObject(p_.instrument.DConfig()).MaxDigitalInputs();
   sectionStart("Digital inputs");
   const Table table{{"Digital Input", "Function"}, {79.365, 52.91}, 2, 10, 8};
   headerRow(table);

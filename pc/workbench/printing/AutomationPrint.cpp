@@ -46,7 +46,7 @@ void AutomationPrint::heading(const std::string& text) {
 }
 
 bool AutomationPrint::streamSelectorMode() const {
-  const CConfig& config = Printed(p_.instrument.DConfig());
+  const CConfig& config = NeedObject(p_.instrument.DConfig());
   return config.AutoSamplerIndex() >= 1 && !config.ExternalStreamControl();
 }
 
@@ -90,7 +90,7 @@ void AutomationPrint::PrintAutomation(std::int32_t kind) {
 // ---- Sequence, verification, calibration -------------------------------------------------------
 
 bool AutomationPrint::PrintSequence() {
-  const CAutomationMainProp& prop = Printed(Printed(p_.instrument.DAutomMain()).Prop());
+  const CAutomationMainProp& prop = NeedObject(NeedObject(p_.instrument.DAutomMain()).Prop());
   pen_.EmptyLine();
   heading("Sequence properties");
   pen_.EmptyLine();
@@ -101,7 +101,7 @@ bool AutomationPrint::PrintSequence() {
   else
     pen_.Line("Number of seqeunce repeatings: " + std::to_string(prop.Repeats()));
   pen_.Line("Run cycle time: " + number(prop.TimeRunCycle()));
-  if (Printed(p_.instrument.ICompatibility()).CheckVersionSupportAutomation(apIgnoreRunCycle, etTrueIfValid)) {
+  if (NeedObject(p_.instrument.ICompatibility()).CheckVersionSupportAutomation(apIgnoreRunCycle, etTrueIfValid)) {
     // The property holds the opposite of the editor's check box; the mark follows the box.
     pen_.Line("\tIgnore Cycle time for Calibration and verification : " + PrintMark(!prop.IgnoreCycleTimeCalVerf()));
   }
@@ -131,8 +131,8 @@ void AutomationPrint::PrintCalibration() { verificationOrCalibration(true); }
 
 void AutomationPrint::verificationOrCalibration(bool calibration) {
   if (!streamSelectorMode()) return;
-  const CAutomationVC& table = Printed(calibration ? p_.instrument.DAutomCalib() : p_.instrument.DAutomVerf());
-  const CAutomationVCProp& prop = Printed(table.Prop());
+  const CAutomationVC& table = NeedObject(calibration ? p_.instrument.DAutomCalib() : p_.instrument.DAutomVerf());
+  const CAutomationVCProp& prop = NeedObject(table.Prop());
   const std::string name = calibration ? "calibration" : "verification";
   pen_.EmptyLine();
   heading(calibration ? "Calibration properties" : "Verification properties");
@@ -182,17 +182,17 @@ void AutomationPrint::PrintTableRows(Table table, const std::vector<double>& wid
   };
   std::vector<Record> records;
   if (table == kSequenceTable) {
-    const CAutomationMain& main = Printed(p_.instrument.DAutomMain());
+    const CAutomationMain& main = NeedObject(p_.instrument.DAutomMain());
     for (std::int32_t i = 0; i < kSequenceRecords; ++i) {
-      const CAutomMainRecord& r = Printed(main.Table(i));
+      const CAutomMainRecord& r = NeedObject(main.Table(i));
       if (r.RunType() > 0 && r.CalLevel() >= 0)
         records.push_back({r.RunType(), r.Replicates(), r.CalLevel(), nullptr, r.Stream(), r.FlushTime()});
     }
   } else {
-    const CAutomationVC& vc = Printed(table == kCalibrationTable ? p_.instrument.DAutomCalib() : p_.instrument.DAutomVerf());
+    const CAutomationVC& vc = NeedObject(table == kCalibrationTable ? p_.instrument.DAutomCalib() : p_.instrument.DAutomVerf());
     for (std::int32_t i = 0; i < kTableRecords; ++i) {
       const auto r = vc.Table(i);
-      if (Printed(r).CalLevel() > 0) records.push_back({0, r->Replicates(), r->CalLevel(), r.get(), r->Stream(), r->FlushTime()});
+      if (NeedObject(r).CalLevel() > 0) records.push_back({0, r->Replicates(), r->CalLevel(), r.get(), r->Stream(), r->FlushTime()});
     }
   }
   std::int32_t row = 0;
@@ -223,8 +223,8 @@ void AutomationPrint::PrintTableRows(Table table, const std::vector<double>& wid
 // ---- Site information --------------------------------------------------------------------------
 
 void AutomationPrint::PrintSiteInfo() {
-  const CSiteInfo& site = Printed(p_.instrument.DSiteInfo());
-  const CConfig& config = Printed(p_.instrument.DConfig());
+  const CSiteInfo& site = NeedObject(p_.instrument.DSiteInfo());
+  const CConfig& config = NeedObject(p_.instrument.DConfig());
   pen_.EmptyLine();
   heading("Site Info");
   pen_.EmptyLine();
@@ -252,8 +252,8 @@ void AutomationPrint::PrintStreamHeader(const std::vector<double>& widths, std::
 }
 
 void AutomationPrint::PrintStreamRows(const std::vector<double>& widths, std::int32_t count) {
-  const CSiteInfo& site = Printed(p_.instrument.DSiteInfo());
-  const std::int32_t streams = std::min<std::int32_t>(Printed(p_.instrument.DConfig()).SamplerMaxStreams(), kStreamRows);
+  const CSiteInfo& site = NeedObject(p_.instrument.DSiteInfo());
+  const std::int32_t streams = std::min<std::int32_t>(NeedObject(p_.instrument.DConfig()).SamplerMaxStreams(), kStreamRows);
   for (std::int32_t i = 0; i < streams; ++i) {
     pen_.TableRow({i + 1, site.StreamTAG(i)}, widths, count, false);
     if (pen_.PageCheck()) {
@@ -266,8 +266,8 @@ void AutomationPrint::PrintStreamRows(const std::vector<double>& widths, std::in
 // ---- Modbus ------------------------------------------------------------------------------------
 
 void AutomationPrint::PrintModbus() {
-  const CModbusSettings& settings = Printed(p_.instrument.DMBSettings());
-  const CConfig& config = Printed(p_.instrument.DConfig());
+  const CModbusSettings& settings = NeedObject(p_.instrument.DMBSettings());
+  const CConfig& config = NeedObject(p_.instrument.DConfig());
   pen_.EmptyLine();
   surface().FontBold(true);
   surface().FontSize(12);
@@ -306,11 +306,11 @@ void AutomationPrint::PrintRegisterHeader(const std::vector<double>& widths, std
 }
 
 void AutomationPrint::PrintRegisterRows(const std::vector<double>& widths, std::int32_t count) {
-  const CModbusTable& table = Printed(p_.instrument.DMBTable());
+  const CModbusTable& table = NeedObject(p_.instrument.DMBTable());
   surface().FontSize(8);
   std::int32_t row = 0;
   for (std::int32_t r = 1; r <= kRegisters; ++r) {
-    const CModbusRegister& reg = Printed(table.Reg(r));
+    const CModbusRegister& reg = NeedObject(table.Reg(r));
     if (reg.ParamID() <= 0) continue;
     const std::int32_t id = reg.ParamID();
     // An id beyond 16 bits has no catalogue name rather than another id's after truncation.
@@ -347,7 +347,7 @@ void AutomationPrint::destination(std::int32_t format, std::int32_t maxFiles) {
 }
 
 void AutomationPrint::PrintFTPService() {
-  const CFTPClient& ftp = Printed(p_.instrument.DFTPClient());
+  const CFTPClient& ftp = NeedObject(p_.instrument.DFTPClient());
   pen_.EmptyLine();
   heading("FTP Service");
   pen_.EmptyLine();
@@ -363,7 +363,7 @@ void AutomationPrint::PrintFTPService() {
 }
 
 void AutomationPrint::PrintUSBService() {
-  const CUSBClient& usb = Printed(p_.instrument.DUSBClient());
+  const CUSBClient& usb = NeedObject(p_.instrument.DUSBClient());
   pen_.EmptyLine();
   heading("USB Storage");
   pen_.EmptyLine();
@@ -376,14 +376,14 @@ void AutomationPrint::PrintUSBService() {
 }
 
 void AutomationPrint::PrintReprocessList() {
-  const auto keldaData = Printed(p_.instrument.IKeldaData()).DKeldaDFiles();
-  const auto paths = Printed(p_.instrument.IKeldaData()).DKeldaDFilePaths();
+  const auto keldaData = NeedObject(p_.instrument.IKeldaData()).DKeldaDFiles();
+  const auto paths = NeedObject(p_.instrument.IKeldaData()).DKeldaDFilePaths();
   pen_.EmptyLine();
   heading("Setup reprocess list");
   pen_.EmptyLine();
   heading("Datapath");
-  pen_.Line("Reprocesslist datapath : " + Printed(paths).DataPath());
-  const std::string file = Printed(keldaData).ReprocessFile();
+  pen_.Line("Reprocesslist datapath : " + NeedObject(paths).DataPath());
+  const std::string file = NeedObject(keldaData).ReprocessFile();
   if (file.empty()) return;
   pen_.EmptyLine();
   heading("Reprocess list");

@@ -67,9 +67,9 @@ void ConfigurationPrint::PrintBody() {
 
 void ConfigurationPrint::PrintInstrumentConfiguration() {
   using namespace ConfigurationVersions;
-  const CConfig& config = Printed(p_.instrument.DConfig());
-  const CInstrumentInfo& info = Printed(config.InstrInfo());
-  IOsprey& osprey = Printed(p_.instrument.IOsprey());
+  const CConfig& config = NeedObject(p_.instrument.DConfig());
+  const CInstrumentInfo& info = NeedObject(config.InstrInfo());
+  IOsprey& osprey = NeedObject(p_.instrument.IOsprey());
 
   const std::int32_t serial = info.InstSerialNumber();
   if (serial == 0)
@@ -88,8 +88,8 @@ void ConfigurationPrint::PrintInstrumentConfiguration() {
   std::string modules = "\tSerialnumber analitical module: ";
   std::string parts = "\tPartnumber Channel module: ";
   for (std::int32_t c = 1; c <= kChannels; ++c) {
-    if (!Printed(config.Channel(c)).ChanInstalled()) continue;
-    const CChannelInfo& k = Printed(info.Channel(c));
+    if (!NeedObject(config.Channel(c)).ChanInstalled()) continue;
+    const CChannelInfo& k = NeedObject(info.Channel(c));
     const std::string at = "#" + std::to_string(c) + "=";
     controllers += at + fixed(k.IOEFirmware(), 2) + ", ";
     modules += at + std::to_string(k.ModuleSerialNumber()) + ", ";
@@ -127,7 +127,7 @@ void ConfigurationPrint::PrintInstrumentConfiguration() {
 }
 
 void ConfigurationPrint::channelBlock(std::int32_t c) {
-  const CChannelConfig& channel = Printed(Printed(p_.instrument.DConfig()).Channel(c));
+  const CChannelConfig& channel = NeedObject(NeedObject(p_.instrument.DConfig()).Channel(c));
   const std::string name = "Channel " + std::to_string(c);
   checkedLine(kRule);
   if (!channel.ChanInstalled()) {
@@ -141,16 +141,13 @@ void ConfigurationPrint::channelBlock(std::int32_t c) {
   const bool dmd = channel.DetectorType() == kDmd;
   checkedLine(name + " enabled");
   checkedLine("\tDetector type: " + ComboBoxTypeLib::GetConfigurationValueName(7, channel.DetectorType()));
-  if (!dmd) pen_.Line(std::string("\tHeated Injector: ") + (channel.InjHeatEnabled() ? "installed" : "not installed"));
-  CheckPageBreak();
+  if (!dmd) checkedLine(std::string("\tHeated Injector: ") + (channel.InjHeatEnabled() ? "installed" : "not installed"));
   checkedLine(channel.BackflushEnabled() ? "\tBackflush: installed" : "\tBacklush: not installed");
-  if (!dmd) pen_.Line(std::string("\tGas control: ") + (channel.Egc() ? "Electronic Gas Control" : "Manual pressure regulator"));
-  CheckPageBreak();
   if (!dmd) {
+    checkedLine(std::string("\tGas control: ") + (channel.Egc() ? "Electronic Gas Control" : "Manual pressure regulator"));
     std::int16_t gas = channel.CarrierGas();
-    pen_.Line("\tCarrier gas: " + Printed(p_.instrument.IOsprey()).GetCarrierGas(gas));
+    checkedLine("\tCarrier gas: " + NeedObject(p_.instrument.IOsprey()).GetCarrierGas(gas));
   }
-  CheckPageBreak();
   checkedLine("\tDescription: " + channel.ChannelName());
   const std::string dmax = dataio::GeneralNumber(channel.MaxColTempDbl(), false, dataio::UserNumberStyle());
   checkedLine((dmd ? "\tMaximum allowed Transferline temperature [" : "\tMaximum allowed column temperature [") +

@@ -33,7 +33,7 @@ std::string onOff(bool on) { return on ? "On" : "Off"; }
 void MethodPrint::lineFeed() { surface().Print("", true); }
 
 bool MethodPrint::installed(std::int32_t channel) const {
-  return Printed(Printed(p_.instrument.DConfig()).Channel(channel)).ChanInstalled();
+  return NeedObject(NeedObject(p_.instrument.DConfig()).Channel(channel)).ChanInstalled();
 }
 
 void MethodPrint::PrintMethod() {
@@ -62,8 +62,8 @@ void MethodPrint::PrintInstrumentMethod() {
 }
 
 void MethodPrint::PrintGeneralSettings() {
-  const CMethod& method = Printed(p_.instrument.DMethod());
-  const CConfig& config = Printed(p_.instrument.DConfig());
+  const CMethod& method = NeedObject(p_.instrument.DMethod());
+  const CConfig& config = NeedObject(p_.instrument.DConfig());
   pen_.Font(10, true);
   p_.frame.PrintTextAt(kLeft, surface().CurrentY() + 8.818, "General instrument settings", false, true);
   pen_.Font(10, false);
@@ -89,8 +89,8 @@ void MethodPrint::PrintChannelParameters() {
   pen_.Font(10, false);
   PrintChannelHeaderRow();
 
-  const CMethod& method = Printed(p_.instrument.DMethod());
-  const CConfig& config = Printed(p_.instrument.DConfig());
+  const CMethod& method = NeedObject(p_.instrument.DMethod());
+  const CConfig& config = NeedObject(p_.instrument.DConfig());
   struct Channel {
     bool installed;
     const CChannelConfig* config;
@@ -99,8 +99,8 @@ void MethodPrint::PrintChannelParameters() {
   std::vector<Channel> channels;
   bool pressure = false, programmed = false, injectorHeat = false, backflush = false;
   for (std::int32_t n = 1; n <= kChannels; ++n) {
-    const CChannelConfig& c = Printed(config.Channel(n));
-    const CChannelMethod& m = Printed(method.Channel(n));
+    const CChannelConfig& c = NeedObject(config.Channel(n));
+    const CChannelMethod& m = NeedObject(method.Channel(n));
     channels.push_back({c.ChanInstalled(), &c, &m});
     if (!c.ChanInstalled()) continue;
     pressure = pressure || c.Egc();
@@ -108,7 +108,7 @@ void MethodPrint::PrintChannelParameters() {
     injectorHeat = injectorHeat || c.InjHeatEnabled();
     backflush = backflush || c.BackflushEnabled();
   }
-  const std::string unit = Printed(p_.instrument.IOsprey()).GetPressureDim();
+  const std::string unit = NeedObject(p_.instrument.IOsprey()).GetPressureDim();
   const auto na = std::string("n/a");
   const auto tcd = [](const CChannelConfig& c) { return c.DetectorType() == 0; };
   const auto prog = [](const CChannelConfig& c, const CChannelMethod& m) { return c.Egc() && m.EgcProgrammed(); };
@@ -149,7 +149,7 @@ void MethodPrint::PrintChannelParameters() {
       {"TCD Sensitivity", true,
        [&](std::int32_t, const CChannelConfig& c, const CChannelMethod& m) {
          std::int16_t code = m.Sensitivity();
-         return tcd(c) ? Printed(p_.instrument.IOsprey()).GetSensitivity(code) : na;
+         return tcd(c) ? NeedObject(p_.instrument.IOsprey()).GetSensitivity(code) : na;
        }},
       {"TCD Limit Check", true,
        [&](std::int32_t, const CChannelConfig& c, const CChannelMethod& m) {
@@ -179,7 +179,7 @@ void MethodPrint::PrintChannelParameters() {
       {"Calculated final time [s]", programmed,
        [&](std::int32_t n, const CChannelConfig& c, const CChannelMethod& m) {
          std::int32_t channel = n;
-         return prog(c, m) ? single(Printed(p_.instrument.IOsprey()).GetCalcPressureFinalTime(channel)) : na;
+         return prog(c, m) ? single(NeedObject(p_.instrument.IOsprey()).GetCalcPressureFinalTime(channel)) : na;
        }},
       {"RunTime [s]", true,
        [](std::int32_t, const CChannelConfig&, const CChannelMethod& m) { return std::to_string(m.Runtime()); }},
@@ -224,7 +224,7 @@ void MethodPrint::PrintEventHeaderRow() {
 }
 
 void MethodPrint::PrintIntegrationEvents() {
-  const CMethodIntegrationEvents& events = Printed(p_.instrument.DMethIntEvents());
+  const CMethodIntegrationEvents& events = NeedObject(p_.instrument.DMethIntEvents());
   const auto check = [this] {
     if (!pen_.PageCheck()) return;
     PrintEventHeaderRow();
@@ -246,10 +246,10 @@ void MethodPrint::PrintIntegrationEvents() {
     pen_.Line("Channel " + std::to_string(n));
     pen_.Font(10, false);
     check();
-    const CChannelMethIntEvents& channel = Printed(events.Channel(n));
+    const CChannelMethIntEvents& channel = NeedObject(events.Channel(n));
     std::int32_t counter = 0;
     for (std::int32_t i = 1; i <= 30; ++i) {
-      const CMethIntEventRecord& e = Printed(channel.Events(i));
+      const CMethIntEventRecord& e = NeedObject(channel.Events(i));
       if (e.EventID() <= 0) continue;
       const double y = surface().CurrentY();
       p_.frame.PrintTextAt(kEventColumns[0], y, std::to_string(counter), false, true);
@@ -265,7 +265,7 @@ void MethodPrint::PrintIntegrationEvents() {
 
 void MethodPrint::PrintAdvancedSettings() {
   if (!p_.frame.SetupPrinter(kPortrait)) return;
-  const CMethodEnhanced& enhanced = Printed(p_.instrument.DMethEnh());
+  const CMethodEnhanced& enhanced = NeedObject(p_.instrument.DMethEnh());
   pen_.EmptyLine();
   pen_.Font(12, true);
   pen_.Line("Method Advanced Settings");
@@ -279,7 +279,7 @@ void MethodPrint::PrintAdvancedSettings() {
     bool any = false;
     for (std::int32_t k = 0; k < kExportCategories; ++k) {
       // The same test as the results export, so the list shows what is written.
-      if (Printed(enhanced.Param(k)).ParamID() != 1) continue;
+      if (NeedObject(enhanced.Param(k)).ParamID() != 1) continue;
       pen_.Line("\t-" + Method::GetExportName(k));
       any = true;
     }
@@ -288,7 +288,7 @@ void MethodPrint::PrintAdvancedSettings() {
     pen_.Line("Export functionality activated : No");
     pen_.Line("File exported to : n/a");
   }
-  if (Printed(p_.instrument.DAppStatus()).RunMode() != kResearchMode) return;
+  if (NeedObject(p_.instrument.DAppStatus()).RunMode() != kResearchMode) return;
 
   lineFeed();
   pen_.Font(10, true);
@@ -307,7 +307,7 @@ void MethodPrint::PrintAdvancedSettings() {
   for (const char* label : {"PEKR On/Off", "Noise reduction", "Relative Threshold", "Compute Baseline",
                             "Spike Reduction", "Delta time", "Delay time"})
     pen_.Line(label);
-  const CMethodIntegrationEvents& events = Printed(p_.instrument.DMethIntEvents());
+  const CMethodIntegrationEvents& events = NeedObject(p_.instrument.DMethIntEvents());
   for (std::int32_t n = 1; n <= kChannels; ++n) {
     const double x = 59.383 + 33.0 * (n - 1);
     surface().CurrentY(top);
@@ -316,7 +316,7 @@ void MethodPrint::PrintAdvancedSettings() {
     p_.frame.PrintTextAt(x, surface().CurrentY(), on ? "Channel " + std::to_string(n) : "Not installed", true, true);
     pen_.Font(10, false);
     if (!on) continue;
-    const CChannelMethIntEvents& c = Printed(events.Channel(n));
+    const CChannelMethIntEvents& c = NeedObject(events.Channel(n));
     for (const std::string& value :
          {onOff(events.PEKROnOff()), std::to_string(c.NoiseReduction()), std::to_string(c.RelativeThreshold()),
           std::to_string(c.ComputeBaseline()), number(c.SpikeReduction()), toSingle(c.DeltaTime()),
@@ -334,8 +334,8 @@ void MethodPrint::PrintCalibPointHeaderRow(const std::vector<double>& widths, st
 }
 
 void MethodPrint::PrintCalibration() {
-  const CMethodCalibration& calibration = Printed(p_.instrument.DMethCalib());
-  const CMethodPeakTable& peaks = Printed(p_.instrument.DMethPkTable());
+  const CMethodCalibration& calibration = NeedObject(p_.instrument.DMethCalib());
+  const CMethodPeakTable& peaks = NeedObject(p_.instrument.DMethPkTable());
   pen_.EmptyLine();
   pen_.Font(12, true);
   pen_.Line("Method peak calibration");
@@ -367,7 +367,7 @@ void MethodPrint::PrintCalibration() {
   for (const auto& [label, cell] : rows) {
     std::vector<PrintCell> cells = {label};
     for (std::int32_t n = 1; n <= kChannels; ++n)
-      cells.emplace_back(installed(n) ? cell(Printed(calibration.Channel(n))) : first ? "Not Installed" : "");
+      cells.emplace_back(installed(n) ? cell(NeedObject(calibration.Channel(n))) : first ? "Not Installed" : "");
     pen_.TableRow(cells, kChannelColumns, false);
     first = false;
   }
@@ -388,13 +388,13 @@ void MethodPrint::PrintCalibration() {
     pen_.Line("Channel " + std::to_string(n));
     pen_.PageCheck();
     PrintCalibPointHeaderRow(kPointColumns, count);
-    const CChannelMethPeakTable& table = Printed(peaks.Channel(n));
-    const CChannelCalibration& channel = Printed(calibration.Channel(n));
+    const CChannelMethPeakTable& table = NeedObject(peaks.Channel(n));
+    const CChannelCalibration& channel = NeedObject(calibration.Channel(n));
     for (std::int32_t p = 1; p <= kPeakRows; ++p) {
-      const CMethPeakTableRecord& peak = Printed(table.Tbl(p));
+      const CMethPeakTableRecord& peak = NeedObject(table.Tbl(p));
       if (peak.PeakID() <= 0) continue;
       if (pen_.PageCheck()) PrintCalibPointHeaderRow(kPointColumns, count);
-      const CPeakCalibrationRslt& points = Printed(channel.Tbl(p));
+      const CPeakCalibrationRslt& points = NeedObject(channel.Tbl(p));
       for (std::int32_t j = 0; j < points.TotalCalibPoints(); ++j) {
         if (pen_.PageCheck()) {
           pen_.EmptyLine();
@@ -415,10 +415,10 @@ void MethodPrint::PrintCalibration() {
 void MethodPrint::SetTableFontBold(bool bold) { pen_.Font(10, bold); }
 
 std::vector<std::int32_t> MethodPrint::peakRows(std::int32_t channel, std::int32_t start, std::size_t limit) const {
-  const CChannelMethPeakTable& table = Printed(Printed(p_.instrument.DMethPkTable()).Channel(channel));
+  const CChannelMethPeakTable& table = NeedObject(NeedObject(p_.instrument.DMethPkTable()).Channel(channel));
   std::vector<std::int32_t> rows;
   for (std::int32_t p = std::max(start, 1); p <= kPeakRows && rows.size() < limit; ++p)
-    if (Printed(table.Tbl(p)).PeakID() > 0) rows.push_back(p);
+    if (NeedObject(table.Tbl(p)).PeakID() > 0) rows.push_back(p);
   return rows;
 }
 
@@ -446,12 +446,12 @@ void MethodPrint::PrintPeakIdentification() {
 
 void MethodPrint::PrintPeakBlockHeader(std::int32_t channel, const std::vector<double>& widths, std::int32_t count,
                                        std::int32_t start) {
-  const CChannelMethPeakTable& table = Printed(Printed(p_.instrument.DMethPkTable()).Channel(channel));
+  const CChannelMethPeakTable& table = NeedObject(NeedObject(p_.instrument.DMethPkTable()).Channel(channel));
   pen_.PageCheck();
   pen_.EmptyLine();
   SetTableFontBold(true);
   std::vector<PrintCell> cells = {"Peakname"};
-  for (std::int32_t p : peakRows(channel, start, 4)) cells.emplace_back(Printed(table.Tbl(p)).PkName());
+  for (std::int32_t p : peakRows(channel, start, 4)) cells.emplace_back(NeedObject(table.Tbl(p)).PkName());
   pen_.TableRow(cells, widths, count, true);
   SetTableFontBold(false);
 }
@@ -461,9 +461,9 @@ bool MethodPrint::PrintPeakBlock(std::int32_t channel, const std::vector<double>
   if (start < 1) start = 1;
   const std::vector<std::int32_t> rows = peakRows(channel, start, 4);
   if (rows.empty()) return true;
-  const CChannelMethPeakTable& table = Printed(Printed(p_.instrument.DMethPkTable()).Channel(channel));
+  const CChannelMethPeakTable& table = NeedObject(NeedObject(p_.instrument.DMethPkTable()).Channel(channel));
   std::vector<const CMethPeakTableRecord*> peaks;
-  for (std::int32_t p : rows) peaks.push_back(&Printed(table.Tbl(p)));
+  for (std::int32_t p : rows) peaks.push_back(&NeedObject(table.Tbl(p)));
 
   using Cell = std::function<std::string(const CMethPeakTableRecord&)>;
   const auto levelRow = [](double (CMethPeakTableRecord::*level)() const) {

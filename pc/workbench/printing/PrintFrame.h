@@ -13,8 +13,7 @@
 #include "DocumentStandIns.h"
 #include "PrintSurface.h"
 
-#include "ComObject.h"
-#include "RuntimeError.h"
+#include "NeedObject.h"
 
 #include <cstdint>
 #include <functional>
@@ -61,13 +60,6 @@ struct PrintCell {
   PrintCell(bool b) : text(b ? "True" : "False") {}
   std::string text;
 };
-
-// The library object a printout reads; run-time error 91 when the library has none.
-template <typename T>
-T& Printed(const ComRef<T>& object) {
-  if (!object) throw RuntimeError(RuntimeError::ObjectVariableNotSet);
-  return *object;
-}
 
 // The shortest decimal text that reads back as the same single-precision value ("1013.25").
 std::string ShortestFloatText(float value);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -531,6 +532,47 @@ TEST_F(AppPrintFixture, EveryInputPrints) {
   EXPECT_EQ(rowTexts(header + 3), (std::vector<std::string>{"2( Digital Input 2 ? )", "2. Start Automation"}));
   EXPECT_EQ(rowTexts(header + 5),
             (std::vector<std::string>{"3( Digital Input 3 )", "38. Execute Seq.Line 8 (Neg.edge)"}));
+}
+
+TEST_F(AppPrintFixture, LastRecordOfEachTablePrints) {
+  struct Case {
+    const char* name;
+    std::function<void()> fill;  // the table's last record alone
+    void (AppPrint::*procedure)();
+    const char* printed;
+    const char* next;  // the text drawn after it, where the printed text is a header's
+  };
+  const Case cases[] = {
+      {"normalisation", [this] { component(100, "Last"); }, &AppPrint::PrintNormalizationTable, "Peakname: Last", nullptr},
+      {"component constants",
+       [this] {
+         app().EM()->MethodMode(1);
+         app().EMComp(100)->Index(1);
+       },
+       &AppPrint::PrintEnergyMeter, "MW", "1"},
+      {"verification",
+       [this] {
+         app().VerfComp(44)->ParamType(4);
+         app().VerfComp(44)->CompID(3);
+       },
+       &AppPrint::PrintVerification, "3. Unknown peaks detected", nullptr},
+      {"alarms",
+       [this] {
+         app().AlarmerComp(38)->ParamType(3);
+         app().AlarmerComp(38)->CompID(5);
+       },
+       &AppPrint::PrintAlarms, "5. ESTD total group 2", nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    surface = Paper();
+    c.fill();
+    section(c.procedure);
+    const std::size_t at = find(c.printed);
+    ASSERT_NE(at, std::string::npos);
+    if (c.next == nullptr) continue;
+    ASSERT_LT(at + 1, surface.drawn.size());
+    EXPECT_EQ(surface.drawn[at + 1].text, c.next);
+  }
 }
 
 TEST_F(AppPrintFixture, CountsBeyondTheRecordsEndTheirTablesAtTheLastRecord) {

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
 
 namespace {
 
@@ -270,6 +271,37 @@ TEST_F(AutomationPrintFixture, LongTablesGoOnUnderTheirKindsHeader) {
   }
 }
 
+TEST_F(AutomationPrintFixture, LastRecordOfEachTablePrints) {
+  struct Case {
+    const char* name;
+    std::int32_t kind;
+    std::function<void(std::int16_t)> set;  // the table's last record in use (1) or not (0)
+    const char* heading;
+    const char* lastHeader;
+  };
+  const Case cases[] = {
+      {"sequence", AutomationPrint::kSequence, [this](std::int16_t v) { sequence(99).RunType(v); }, "Sequence table",
+       "Flush time(s)"},
+      {"verification", AutomationPrint::kSequence, [this](std::int16_t v) { verification().Table(19)->CalLevel(v); },
+       "Verification table", "Flush time(s)"},
+      {"calibration", AutomationPrint::kSequence, [this](std::int16_t v) { calibration().Table(19)->CalLevel(v); },
+       "Calibration table", "Flush time(s)"},
+      {"registers", AutomationPrint::kModbus, [this](std::int16_t v) { root->DMBTable()->Reg(1000)->ParamID(v); },
+       " Modbus register setup", "Peak#"}};
+  streamSelector(true);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    surface = printtest::SizedPaper();
+    c.set(1);
+    print.PrintAutomation(c.kind);
+    c.set(0);
+    const std::size_t header = find(c.lastHeader, find(c.heading));
+    ASSERT_LT(header + 1, surface.drawn.size());
+    EXPECT_EQ(surface.drawn[header + 1].text, "1");
+    EXPECT_FALSE(surface.drawn[header + 1].bold);
+  }
+}
+
 // ---- Site information --------------------------------------------------------------------------
 
 TEST_F(AutomationPrintFixture, SiteInformation) {
@@ -372,6 +404,29 @@ TEST_F(AutomationPrintFixture, ModbusSettingsAndRegisters) {
     EXPECT_FALSE(surface.drawn[at].bold);
   }
   EXPECT_EQ(surface.drawn.size(), header - 1 + 7 * 4);
+}
+
+TEST_F(AutomationPrintFixture, RegisterParamIdBeyondSixteenBitsHasNoName) {
+  // 65537 cut to 16 bits would be 1, a catalogue parameter with a name.
+  struct Case {
+    std::int32_t id;
+    std::string parameter;
+  };
+  const Case cases[] = {{1, names.GetModbusColumnName(3, 1, 5)}, {65537, ""}};
+  ASSERT_FALSE(cases[0].parameter.empty());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    surface = printtest::SizedPaper();
+    root->DMBTable()->Reg(5)->ParamID(c.id);
+    print.PrintAutomation(AutomationPrint::kModbus);
+    const std::size_t header = find("Register Type");
+    ASSERT_NE(header, std::string::npos);
+    EXPECT_EQ(surface.drawn[header + 6].text, "1");
+    std::string parameter;  // the text in the ParamID column (x 71 mm); an empty cell draws nothing
+    for (const Drawn& d : row(header + 6))
+      if (std::round(d.x) == 71) parameter = d.text;
+    EXPECT_EQ(parameter, c.parameter);
+  }
 }
 
 // ---- FTP, USB, reprocess list ------------------------------------------------------------------
