@@ -64,6 +64,7 @@ SOURCE = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "testsupport"))
 from xvfb_kit import (X_TOOLS, Keyboard, free_port_offset, keep_picture, read_ppm, require_modules,  # noqa: E402
                       require_tools, settled_screenshot, non_blank, pdf_text, start_xvfb, stop, wait_for, wait_settled, established_to)
+from xvfb_kit import find_window as find  # noqa: E402
 from xvfb_kit import titled_windows as windows  # noqa: E402
 
 SERIAL = 1001
@@ -71,13 +72,6 @@ TITLE = "Suite line"
 ADMIN, PASSWORD = "stationadmin", "wren-4417"
 SECTION = "[SOFTWARE\\Halvex, Inc.\\Lumbrel]"
 LAUNCHER_TITLE = "Lumbrel (Admin)"
-
-
-def find(display, title):
-    for w in windows(display):
-        if w[0] == title:
-            return w
-    return None
 
 
 def ocr_words(picture, box, scale=3):
