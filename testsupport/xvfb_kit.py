@@ -300,6 +300,14 @@ def titled_windows(display):
     return windows_of_tree(out)
 
 
+def find_window(display, title, size=None):
+    """The display's first window titled `title` (of `size`, (width, height), when given), or None."""
+    for w in titled_windows(display):
+        if w.title == title and (size is None or (w.width, w.height) == size):
+            return w
+    return None
+
+
 def wait_for(predicate, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:

@@ -98,6 +98,26 @@ def main():
     elif got[0].title != "KeldaInst" or got[1].x != -5:
         failures.append("window fields %r" % (got,))
 
+    # A window by title (and size): the first match of the display's titled windows, or None.
+    shown = [xvfb_kit.Window("Lumbrel", 400, 300, 0, 0), xvfb_kit.Window("Lumbrel", 691, 330, 10, 20),
+             xvfb_kit.Window("Lumbrel Login", 320, 200, 5, 5)]
+    cases = [
+        ("title only: the first of two", ("Lumbrel", None), shown[0]),
+        ("title and size: the second", ("Lumbrel", (691, 330)), shown[1]),
+        ("size of no such window", ("Lumbrel", (330, 691)), None),
+        ("no prefix match", ("Lumbrel Log", None), None),
+        ("title of another window", ("Lumbrel Login", None), shown[2]),
+    ]
+    titled_windows = xvfb_kit.titled_windows
+    xvfb_kit.titled_windows = lambda display: shown if display == ":7" else []
+    try:
+        for name, (title, size), expected in cases:
+            got = xvfb_kit.find_window(":7", title, size)
+            if got != expected:
+                failures.append("find_window %s: %r, expected %r" % (name, got, expected))
+    finally:
+        xvfb_kit.titled_windows = titled_windows
+
     with tempfile.TemporaryDirectory(prefix="xvfb-kit-") as work:
         # OCR of menu-sized text drawn by ImageMagick.
         text_png = os.path.join(work, "text.png")

@@ -24,16 +24,10 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
 from xvfb_kit import (X_TOOLS, Keyboard, NamedEvent, keep_picture, non_blank, ocr, require_tools,  # noqa: E402
                       screenshot, start_xvfb, stop, wait_for)
+from xvfb_kit import find_window as find  # noqa: E402
 from xvfb_kit import titled_windows as windows  # noqa: E402
 
 SPLASH_SIZE = (691, 330)
-
-
-def find(display, title, size=None):
-    for w in windows(display):
-        if w[0] == title and (size is None or (w[1], w[2]) == size):
-            return w
-    return None
 
 
 def prepare(folder, writer):

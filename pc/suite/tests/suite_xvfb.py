@@ -64,6 +64,7 @@ SOURCE = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "testsupport"))
 from xvfb_kit import (X_TOOLS, Keyboard, free_port_offset, keep_picture, read_ppm, require_modules,  # noqa: E402
                       require_tools, settled_screenshot, non_blank, pdf_text, start_xvfb, stop, wait_for, wait_settled, established_to)
+from xvfb_kit import find_window as find  # noqa: E402
 from xvfb_kit import titled_windows as windows  # noqa: E402
 
 SERIAL = 1001
@@ -71,13 +72,6 @@ TITLE = "Suite line"
 ADMIN, PASSWORD = "stationadmin", "wren-4417"
 SECTION = "[SOFTWARE\\Halvex, Inc.\\Lumbrel]"
 LAUNCHER_TITLE = "Lumbrel (Admin)"
-
-
-def find(display, title):
-    for w in windows(display):
-        if w[0] == title:
-            return w
-    return None
 
 
 def ocr_words(picture, box, scale=3):
@@ -114,7 +108,7 @@ class Stand:
         os.makedirs(self.runtime, mode=0o700)
         self.emulator_log = os.path.join(self.root, "run-emulator.log")
         self.emulator = self.xvfb = self.display = self.launcher = None
-        # A folder per phase: the phases run side by side and share the pictures' names.
+        # A folder per phase: the phases share the pictures' names, and one phase's must not overwrite another's.
         self.pictures = os.path.join(a.artefacts, "suite", a.phase)
 
     def __enter__(self):
@@ -518,7 +512,7 @@ def analyses_check(s, failures, started):
         report = ReportReading(ocr_words(picture, box))
         # An analysis that lands while the screen is read means another reading.
         steady = before is not None and after is not None and before[4] == after[4]
-        if (steady and report.run_number() == str(int(after[4]))) or time.monotonic() - started > 75:
+        if (steady and report.run_number() == str(int(after[4]))) or time.monotonic() - started > 55:
             break
         time.sleep(0.5)
     report_check(s, report, before, after, failures)
@@ -529,11 +523,11 @@ def analyses_check(s, failures, started):
 def webjson_counter(s):
     """The analysis counter webjson's status document reads ("Last_counter"), or the document's text
     when it has none."""
-    code, document = s.webjson("-t")
+    state = webjson_state(s)
     try:
-        return int(json.loads(document)["Last_counter"])
+        return int(state["Last_counter"])
     except (ValueError, KeyError, TypeError):
-        return "webjson -t: status %d, %r" % (code, document[:300])
+        return "webjson: no analysis counter in %r" % str(state)[:300]
 
 
 def webjson_check(run_number, counted, before, after, failures):
@@ -686,9 +680,9 @@ def report_check(s, report, before, after, failures):
         if printed is None:
             failures.append("the report shows no %s" % name)
             continue
-        if modbus is not None and not same_to_printed_digits(printed, modbus):
+        if not same_to_printed_digits(printed, modbus):
             failures.append("%s: the report prints %s, Modbus reads %s" % (name, printed, modbus))
-        if result is not None and not same_to_printed_digits(printed, calculated.get(result, float("nan"))):
+        if not same_to_printed_digits(printed, calculated.get(result, float("nan"))):
             failures.append("%s: the report prints %s, emcalc computes %s from its composition" %
                             (name, printed, calculated.get(result)))
     print("report run %s: C1 %s, superior calorific value %s, relative density %s; Modbus %r; emcalc %s %s" %
@@ -935,7 +929,6 @@ def automation_running(auto_state):
 
 def webjson_state(s):
     """webjson's document as a dict, {} when it does not answer."""
-    import json
     code, document = s.webjson()
     try:
         return json.loads(document) if code == 0 else {}

@@ -15,6 +15,7 @@
 #include "MethodModule.h"
 #include "MethodTransfers.h"
 #include "PEKRTransfers.h"
+#include "ResultsExportRun.h"
 #include "SettingsStore.h"
 
 #include <cstdio>
@@ -27,8 +28,6 @@ namespace {
 
 constexpr std::int32_t kReader = 1;
 constexpr const char* kExportFile = "natural-gas-results.txt";
-// The method's export categories: normalised concentrations, energy meter.
-constexpr std::int32_t kNormalized = 4, kEnergyMeter = 5;
 
 int fail(const char* step, std::int32_t status) {
   std::fprintf(stderr, "MakeExampleMethod: %s failed with status %d\n", step, static_cast<int>(status));
@@ -88,7 +87,8 @@ int main(int argc, char** argv) {
       const auto enhanced = instrument->DMethEnh();
       enhanced->ExportToFile(true);
       enhanced->ExportFile(kExportFile);
-      for (const std::int32_t category : {kNormalized, kEnergyMeter}) enhanced->Param(category)->ParamID(1);
+      for (const std::int32_t category : {dataio::kExportNormalized, dataio::kExportEnergyMeter})
+        enhanced->Param(category)->ParamID(1);
       std::filesystem::create_directories(method.parent_path());
       std::filesystem::create_directories(application.parent_path());
       Method::SaveMethod(method.string());

@@ -11,7 +11,7 @@ GPA and ASTM: Z = 1 - Pb*(sum x*sqrt(b))^2, ideal heating values sum x*Hv scaled
 ideal / Z, mass basis mass-weighted, ASTM molar basis unscaled, relative density M/M_air and real
 G*Z_air/Z with Z_air from the air summation factor, ideal density Pb*M/(R*T), real density, specific
 volume, liquid content and Wobbe index; dry values against the gas with its analysed water removed,
-wet values against the dry gas with the saturated water added.
+wet values against the dry gas with the saturated water added; without --saturated-water, against 1.74 mol %.
 Usage: emcalc_reference.py EMCALC CONSTANTS_DIR WORK_DIR
        emcalc_reference.py --values CONSTANTS_DIR METHOD T1 T2 GAS_FILE
 The second form prints the reference values of one gas (lines CODE PERCENT) as `reader value`, for the
@@ -222,12 +222,39 @@ def check_btu(tables):
             checked += 1
             if have is None or abs(have - want) > REL * abs(want):
                 failures.append("%s %s Pb %s: %s = %r, reference %r" % (method, gname, pb, name, have, want))
+    failures_default, checked_default = check_btu_default_water(tables)
+    return failures + failures_default, checked + checked_default
+
+
+def check_btu_default_water(tables):
+    """Without --saturated-water, GPA and ASTM saturate the gas with the default method's 1.74 mol %."""
+    failures, checked = [], 0
+    gas = GASES["ten"]
+    fractions = [(c, pct / 100.0) for c, pct in gas]
+    xw = BTU_WATER / 100.0
+    wet = [(c, x * (1 - xw)) for c, x in fractions] + [("H2O", xw)]
+    for method in ("gpa", "astm"):
+        gasfile = os.path.join(WORK, "%s-default-water.txt" % method)
+        with open(gasfile, "w") as f:
+            f.writelines("%s %r\n" % (c, pct) for c, pct in gas)
+        got = run_emcalc(method, 25, 0, gasfile, water=None)
+        ref = btu_properties(method, tables, wet, 14.696)
+        for name, key in BTU_WET.items():
+            if key not in ref or name in WET_MASS:
+                continue  # the molar basis is ASTM's only; the wet mass basis has its own formula above
+            want, have = ref[key], got.get(name)
+            checked += 1
+            if have is None or abs(have - want) > REL * abs(want):
+                failures.append("%s default saturated water: %s = %r, reference %r at %g mol %%"
+                                % (method, name, have, want, BTU_WATER))
     return failures, checked
 
 
-def run_emcalc(method, t1, t2, gasfile, extra=None):
+def run_emcalc(method, t1, t2, gasfile, extra=None, water=WATER):
+    """emcalc's results by reader name; water None leaves the saturated water to emcalc's default."""
     cmd = [EMCALC, "--all", "--method", method, "--combustion-temperature", label(t1), "--metering-temperature", label(t2),
-           "--saturated-water", label(WATER), "--constants", DATA] + (extra or []) + [gasfile]
+           "--constants", DATA] + (["--saturated-water", label(water)] if water is not None else []) + (extra or [])
+    cmd.append(gasfile)
     out = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout
     values = {}
     for line in out.splitlines():
