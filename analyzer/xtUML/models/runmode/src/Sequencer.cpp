@@ -34,17 +34,15 @@ void routingStart(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   routed(self);
 }
 
-// Without a stream selector: abort unless a run is in progress, which is let finish.
+// Without a stream selector: abort unless a run is in progress. That run is let finish with its
+// results: the controller is told nothing, and the mode monitor's stop request ends the automation
+// at the continuation check after the results (a "stop" now would drop the run's completion).
 void routingStop(Escher_iHandle_t self, const Escher_xtUMLEvent_t*) {
   RUNMODE_SEQ* s = sequencerOf(self);
   if (RUNMODE_ADR* adr = RUNMODE_SEQ_R1_ADR(s)) {
     send(adr, RUNMODE_ADRevent2c);
   } else if (RUNMODE_NONADR* nonadr = RUNMODE_SEQ_R1_NONADR(s)) {
-    if (RUNMODE_GC_ReadInstrumentStatus() != SYS_INSTRUMENT_STATUS_RUN_e) {
-      send(nonadr, RUNMODE_NONADRevent9c);
-    } else if (nonadr->ActiveState == 2) {
-      send(nonadr, RUNMODE_NONADRevent2c);
-    }
+    if (RUNMODE_GC_ReadInstrumentStatus() != SYS_INSTRUMENT_STATUS_RUN_e) send(nonadr, RUNMODE_NONADRevent9c);
   }
   routed(self);
 }

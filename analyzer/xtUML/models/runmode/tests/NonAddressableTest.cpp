@@ -98,23 +98,38 @@ TEST_F(SingleInlet, StopWhileWaitingEndsWithoutAnotherRun) {
   EXPECT_EQ(0u, TIM_active_count());
 }
 
-TEST_F(SingleInlet, StopDuringARunLetsItFinishOnlyWhileTheInstrumentRuns) {
+// A stop while the instrument runs lets the run finish with its integration and results, and then
+// ends the automation without another run; with the instrument in any other state the run is aborted.
+TEST_F(SingleInlet, StopDuringARunLetsItFinishWithItsResultsOnlyWhileTheInstrumentRuns) {
   struct Case {
     SYS_INSTRUMENT_STATUS_t instrument;
     std::size_t aborts;
-  } const cases[] = {{SYS_INSTRUMENT_STATUS_RUN_e, 0}, {SYS_INSTRUMENT_STATUS_BROKEN_e, 1}};
+    i_t controllerAfterStop;
+    SYS_RUNMODE_STATE_t modeAfterStop;
+  } const cases[] = {{SYS_INSTRUMENT_STATUS_RUN_e, 0, 2, SYS_RUNMODE_STATE_RUNNING_SEQUENCE_e},
+                     {SYS_INSTRUMENT_STATUS_BROKEN_e, 1, 1, SYS_RUNMODE_STATE_IDLE_e}};
   configure(0.0, 3);
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.instrument);
     doubles::reset();
+    doubles::setResult("PEKRSH_BRIDGE_GetPEKROnOff", 1);
     doubles::setResult("GC_BRIDGE_ReadInstrumentStatus", c.instrument);
     RUNMODE_BRIDGE_StartAutomation();
     dispatchAll();
     ASSERT_EQ(2, controllerState());
     RUNMODE_BRIDGE_StopAutomation();
     dispatchAll();
-    EXPECT_EQ(c.aborts, doubles::count("GC_BRIDGE_AbortRun")) << c.instrument;
+    EXPECT_EQ(c.aborts, doubles::count("GC_BRIDGE_AbortRun"));
+    EXPECT_EQ(c.controllerAfterStop, controllerState());
+    EXPECT_EQ(c.modeAfterStop, RUNMODE_BRIDGE_ReadRunModeStatus());
+    if (c.aborts != 0) continue;
+    completeRun();
+    EXPECT_EQ(1u, doubles::count("PEKRSH_BRIDGE_DoPEKR"));
+    EXPECT_EQ(1u, doubles::count("ANYAPP_BRIDGE_Analyze"));
     EXPECT_EQ(1, controllerState());
     EXPECT_EQ(SYS_RUNMODE_STATE_IDLE_e, RUNMODE_BRIDGE_ReadRunModeStatus());
+    advanceSeconds(600, 60000);
+    EXPECT_EQ(1u, runsStarted()) << "no run after the stopped one";
   }
 }
 
