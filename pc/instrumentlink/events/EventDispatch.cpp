@@ -268,9 +268,9 @@ void EventTable::run(Dispatch& d) const {
     case evtCmdStopAutomation:
       Mark(d, kMarkerBefore);
       if (Connected()) take(op.CommandStopAutomation());
-      // A single run whose results wait for its end stays open: the status poll reads them then.
+      // A run whose results wait for its end stays open: the status poll reads them then.
       if (needed(Automation::GetAutomationStatus(), "Automation")->RunMode() == 0 &&
-          !detail::SingleRunResultsAheadOfItsEnd(*app)) {
+          !detail::ResultsAheadOfTheRunEnd(*app)) {
         app->RunningSeq(false);
         app->RunningSingleRun(false);
         app->RequestedStopAutomation(false);

@@ -14,9 +14,10 @@ ComRef<T> needed(ComRef<T> object, const char* module) {
   return object;
 }
 
-// A single run's results came while the data reader still follows its points: they wait for the
-// reader to see the run end (read now, they would find no data file and the run's chromatogram
-// would never be saved), and the single run stays open until then, also through a stop.
-bool SingleRunResultsAheadOfItsEnd(CAppStatus& app);
+// A run's results (a single run's or a sequence's) came while the data reader still follows its
+// points: they wait for the reader to see the run end (read now, they would find no data file and
+// the run's chromatogram would never be saved), and the run stays open until then, also through a
+// stop and an automation that has gone idle meanwhile.
+bool ResultsAheadOfTheRunEnd(CAppStatus& app);
 
 }  // namespace EventHandler::detail

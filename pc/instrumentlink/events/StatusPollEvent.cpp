@@ -70,8 +70,9 @@ bool automationRunning(std::int32_t runMode) {
 
 }  // namespace
 
-bool detail::SingleRunResultsAheadOfItsEnd(CAppStatus& app) {
-  return app.RunningSingleRun() && app.NewResultsDetected() && app.FirstRunDataDetected() && !app.EndOfRunDected();
+bool detail::ResultsAheadOfTheRunEnd(CAppStatus& app) {
+  return (app.RunningSingleRun() || app.RunningSeq()) && app.NewResultsDetected() && app.FirstRunDataDetected() &&
+         !app.EndOfRunDected();
 }
 
 void GetInstrumentStatus(Dispatch& d) {
@@ -153,12 +154,13 @@ void GetInstrumentStatus(Dispatch& d) {
     }
   }
 
-  // Automation idle: what was running has ended; a single run's results ahead of its end wait (they
-  // are read above, on a later poll).
+  // Automation idle: what was running has ended; results ahead of their run's end wait (they are
+  // read above, on a later poll), and results still unread are read now, a sequence's as a single
+  // run's: the last run of a stopped automation has them.
   if (automation->RunMode() == rmsRUNMODE_IDLE && (app->RunningSingleRun() || app->RunningSeq()) &&
-      !detail::SingleRunResultsAheadOfItsEnd(*app) &&
+      !detail::ResultsAheadOfTheRunEnd(*app) &&
       (app->RequestedStopAutomation() || app->NewResultsDetected() || app->EndOfRunDected())) {
-    if (app->RunningSingleRun() && app->NewResultsDetected()) {
+    if (app->NewResultsDetected()) {
       app->NewResultsDetected(false);
       QueueEvent(d, evtReadPEKR, evMiddle);
     }

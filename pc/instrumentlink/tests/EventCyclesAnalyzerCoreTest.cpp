@@ -226,6 +226,69 @@ TEST(CyclesRunOnAnalyzerCore, ARunIsFollowedToItsStoredEnd) {
   EXPECT_TRUE(core->wait(20s));
 }
 
+// Automation without end on the simulators, stopped ("complete current run") once its first run is
+// under way: the run ends with its results on the analyser (the run counter moves by one), the engine
+// reads them, and the analyser and the session are idle with no further run.
+TEST(CyclesRunOnAnalyzerCore, AStopDuringAnAutomationRunKeepsThatRunsResults) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  testsupport::OneAnalysis analysis(root, ports);
+  std::unique_ptr<testsupport::ChildProcess> core;
+  ASSERT_NO_FATAL_FAILURE(analysis.startCore(core));
+  ASSERT_TRUE(core->waitForOutput("DataStreamStopRun.", 20s)) << core->err();
+  shortmethod::noBackflushSampling(ports.port(6120));
+
+  coretest::PcFolders pc;
+  ASSERT_NO_FATAL_FAILURE(pc.enter(root));
+  {
+    const auto instrument = createObject<IInstrument>();
+    const auto recorder = std::make_shared<linktest::MessageRecorder>();
+    instrument->Events().advise(recorder);
+    cyclesControlSession(instrument);
+    const auto app = instrument->DAppStatus();
+    EngineOnWallClock engine(instrument);
+    engine.dispatcher_->beforeConnect([&] { coretest::overLoopback(instrument->DConfig()); });
+    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
+    ASSERT_TRUE(engine.runUntil([&] { return app->GCConnected(); }, 10s))
+        << (recorder->messages.empty() ? "" : recorder->messages[0].first);
+    const std::int32_t gc = ClientLibrary::ConnectionHandle();
+    const auto readInt = [gc](std::int32_t number) {
+      double real = 0;
+      std::int32_t value = -1;
+      return ClientLibrary::ReadParam(gc, 0, 0, 0, number, real, value) == 0 ? value : -1;
+    };
+    ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 12, 1.0, 1));
+    ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 11, 0.0, 0));
+    const std::int32_t counterBefore = readInt(2202);
+    ASSERT_GE(counterBefore, 0);
+
+    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(evtCmdStartAutomation, evMiddle, std::int32_t{0}));
+    // A third of the run's points: the run is under way.
+    const auto underWay = [&] {
+      const auto p = engine.front_->points.find(1);
+      return p != engine.front_->points.end() && p->second >= testsupport::OneAnalysis::kRunSeconds * 100 / 3;
+    };
+    ASSERT_TRUE(engine.runUntil(underWay, 40s)) << core->err();
+    ASSERT_EQ(counterBefore, readInt(2202));
+    // What the stop dialog's picture queues.
+    app->RequestedStopAutomation(true);
+    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(evtCmdStopAutomation, evMiddle, std::int32_t{0}));
+    ASSERT_TRUE(engine.runUntil(
+        [&] { return !engine.timesOf(evtReadPEKR).empty() && !app->RunningSeq() && readInt(138) == 0; }, 30s))
+        << "automation " << readInt(138) << " sequence " << app->RunningSeq() << " " << core->err();
+    EXPECT_EQ(counterBefore + 1, readInt(2202));
+    EXPECT_EQ(1u, engine.timesOf(evtReadPEKR).size());
+    EXPECT_EQ(1u, engine.timesOf(evtRunEnded).size());
+    EXPECT_EQ(1u, engine.timesOf(evtCmdStopAutomation).size());
+    EXPECT_FALSE(app->RequestedStopAutomation());
+    EXPECT_EQ(0, EventHandler::Disconnect());
+  }
+  ClientLibrary::Unbind();
+  pc.leave();
+  core->signal(SIGTERM);
+  EXPECT_TRUE(core->wait(20s));
+}
+
 // On AnalyzerEmulator (channels 1 and 2, its fixed pattern): the shortest run the analyser takes,
 // announced with 3 (data 10), followed to its stored end with each used channel's points.
 TEST(CyclesRunOnAnalyzerEmulator, ARunIsFollowedToItsStoredEnd) {

@@ -391,6 +391,7 @@ TEST_F(CyclesOnFake, TheStatusPollsStepsAsATable) {
        [this] {
          newResults_ = true;
          app_->RunningSeq(true);
+         fake_.SetValue(0, 0, 0, 138, 0, 2, 0);  // the automation goes on
        },
        0, {}, [this] { EXPECT_TRUE(app_->NewResultsDetected()); }},
       {"new results before the last were read",
@@ -555,14 +556,31 @@ TEST_F(CyclesOnFake, TheStatusPollsStepsAsATable) {
          EXPECT_TRUE(app_->RunningSingleRun());
          EXPECT_TRUE(app_->NewResultsDetected());
        }},
-      // Only a single run's results wait for the reader: a sequence's do not hold its end back.
+      // A sequence's results wait for the reader as a single run's do: the sequence stays open.
       {"automation idle after a sequence with new results, its points still being read",
        [this] {
          newResults_ = true;
          app_->RunningSeq(true);
          app_->FirstRunDataDetected(true);
        },
-       0, {}, [this] { EXPECT_FALSE(app_->RunningSeq()); }},
+       0, {},
+       [this] {
+         EXPECT_TRUE(app_->RunningSeq());
+         EXPECT_TRUE(app_->NewResultsDetected());
+       }},
+      // The last run of a stopped automation: its results are read, not dropped with the sequence.
+      {"automation idle after a sequence with new results, no run end and no points being read",
+       [this] {
+         newResults_ = true;
+         app_->RunningSeq(true);
+         app_->RequestedStopAutomation(true);
+       },
+       0, {"8@2:0"},
+       [this] {
+         EXPECT_FALSE(app_->RunningSeq());
+         EXPECT_FALSE(app_->NewResultsDetected());
+         EXPECT_FALSE(app_->RequestedStopAutomation());
+       }},
       {"automation idle after a single run whose end the reader saw",
        [this] {
          app_->RunningSingleRun(true);

@@ -705,6 +705,17 @@ TEST_F(DispatchOnRecorders, ActionsSetTheSessionFlags) {
     EXPECT_EQ(mode != 0, app->RunningSingleRun());
     EXPECT_EQ(mode != 0, app->RequestedStopAutomation());
   }
+  // Idle, but the sequence's results wait for the reader to see its run end: it stays open.
+  arrange(true);
+  root_->DAutomStatus()->RunMode(0);
+  app->RunningSeq(true);
+  app->NewResultsDetected(true);
+  app->FirstRunDataDetected(true);
+  app->EndOfRunDected(false);
+  dispatch(11, EventData{});
+  EXPECT_TRUE(app->RunningSeq());
+  app->NewResultsDetected(false);
+  app->FirstRunDataDetected(false);
 
   arrange(true);
   app->CountSeqRun(4);
