@@ -37,6 +37,8 @@ const EventReactions::Row EventReactions::kRows[] = {
     {evtCmdStartAutomation, irInBetween8, &EventReactions::automationStarted},
     {evtCmdStartAutomation, irInBetween9, &EventReactions::automationStarted},
     {evtCmdStartAutomation, irAfter, &EventReactions::automationStarted},
+    {evtStopRunNow, irAfter, &EventReactions::stopAnswered},
+    {evtCmdStopAutomation, irAfter, &EventReactions::stopAnswered},
     {evtReprocessRun, irAfter, &EventReactions::recalculateRun},
     {evtStartReprocessAutomation, irAfter, &EventReactions::startReprocessing},
     {evtReprocessNextRun, irInBetween1, &EventReactions::reprocessNextRun},
@@ -123,6 +125,19 @@ void EventReactions::refreshWindow(FormKind kind, std::int32_t eventId) {
 void EventReactions::closedWindow(FormKind kind, std::int32_t eventId) const {
   note("InteractionRequestExecEvent: event " + std::to_string(eventId) + " for the closed window " +
        FormName(kind) + " ignored");
+}
+
+void EventReactions::stopAnswered(std::int32_t& result) {
+  // A stop the analyser refused, or one that never reached it, must not read as done.
+  std::string text;
+  if (result != 0)
+    text = "Stop Automation Error " + std::to_string(result);
+  else if (!p_.instrument.GCConnected())
+    text = kStopNotSent;
+  else
+    return;
+  p_.exports.AddToErrorList(text, false);
+  p_.messages.show(text, MsgButtons::OK, MsgIcon::None, "");
 }
 
 void EventReactions::runAboutToStart(std::int32_t& /*result*/) {

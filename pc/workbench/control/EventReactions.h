@@ -49,6 +49,7 @@ class EventReactions : public InstrumentReactions {
     // The run cycle's reactions (ids 3, 6, 7, 8, 10, 15, 16, 17, 44); their rows do nothing without it.
     RunCycle* runCycle = nullptr;
   };
+  static constexpr const char* kStopNotSent = "Stop Automation: the analyser is not connected; nothing was stopped.";
   explicit EventReactions(Parts parts) : p_(std::move(parts)) {}
 
   void InteractionRequest(std::int32_t eventId, std::int32_t stage, std::int32_t& result) override;
@@ -80,6 +81,7 @@ class EventReactions : public InstrumentReactions {
   // The I/O test dialog told of a read, or the log line.
   void inputsRead(bool negated, std::int32_t eventId, std::int32_t result);
 
+  void stopAnswered(std::int32_t& result);           // 9 and 11 after
   void runAboutToStart(std::int32_t& result);        // 3 in between 1
   void runStarted(std::int32_t& result);             // 6 in between 1
   void runEnded(std::int32_t& result);               // 7 after

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QStyle>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,6 +40,28 @@ QToolButton* pictureButton(const QString& name, QStyle::StandardPixmap icon) {
   b->setCursor(Qt::PointingHandCursor);
   return b;
 }
+
+// Makes a label act as a button: a left click released over it runs `clicked`.
+class LabelClick : public QObject {
+ public:
+  LabelClick(QLabel* label, std::function<void()> clicked) : QObject(label), clicked_(std::move(clicked)) {
+    label->setCursor(Qt::PointingHandCursor);
+    label->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::MouseButtonRelease) return QObject::eventFilter(watched, event);
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    const auto* label = static_cast<QLabel*>(watched);
+    if (mouse->button() != Qt::LeftButton || !label->rect().contains(mouse->position().toPoint())) return false;
+    clicked_();
+    return true;
+  }
+
+ private:
+  std::function<void()> clicked_;
+};
 
 QFrame* separator() {
   auto* line = new QFrame;
@@ -230,6 +253,8 @@ StopDialogWindow::StopDialogWindow(StopDialog::Places places, QWidget* owner) : 
   places.focus = [this] { activateWindow(); };
   model_ = std::make_unique<StopDialog>(std::move(places));
   connect(picture_, &QToolButton::clicked, this, [this] { model_->clickStop(); });
+  // The bold title beside the picture is read as the button: it acts as the picture does.
+  new LabelClick(title, [this] { picture_->click(); });
 }
 
 void StopDialogWindow::done(int result) {
@@ -277,7 +302,13 @@ void StartStopCommands::Start() {
 }
 
 void StartStopCommands::Stop() {
-  StopDialogWindow dialog({p_.session.root, queueOf(p_.session.root), p_.timers, nullptr, nullptr}, p_.owner);
+  StartSession& session = p_.session;
+  StopDialogWindow dialog({session.root, queueOf(session.root), p_.timers, nullptr, nullptr,
+                           [&session](const std::string& line) { session.errorList.AddToErrorList(line, false); },
+                           [&session](const std::string& text) {
+                             session.messages.show(text, MsgButtons::OK, MsgIcon::Exclamation, "Stop Automation");
+                           }},
+                          p_.owner);
   if (p_.onLoad) p_.onLoad("dlgStopRun");
   dialog.exec();
 }

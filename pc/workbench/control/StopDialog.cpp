@@ -20,6 +20,8 @@ void StopDialog::tick() {
   if (ticks_ >= kTicks) {
     timer_->Stop();
     if (p_.unload) p_.unload();
+    // Closed without a word, the dialog would read as a stop done.
+    if (p_.tell) p_.tell(kNothingStopped);
     return;
   }
   ++ticks_;
@@ -37,10 +39,9 @@ void StopDialog::unloaded() { timer_->Stop(); }
 
 void StopDialog::stopAutomation() {
   const EventData zero{std::int32_t{0}};
-  if (p_.root.DAutomStatus()->RunMode() == kRunningManual)
-    p_.addEvent(evtStopRunNow, evMiddle, zero);
-  else
-    p_.addEvent(evtCmdStopAutomation, evMiddle, zero);
+  const bool singleRun = p_.root.DAutomStatus()->RunMode() == kRunningManual;
+  p_.addEvent(singleRun ? evtStopRunNow : evtCmdStopAutomation, evMiddle, zero);
+  if (p_.log) p_.log(singleRun ? kRunStopLine : kAutomationStopLine);
   p_.root.DAppStatus()->InRunMode(false);
 }
 

@@ -1,13 +1,15 @@
 #pragma once
-// The stop dialog's logic without a display: a click on its picture asks the analyser to stop
-// (the single run at once, anything else once the current run is complete); left alone it closes
-// itself after 40 ticks of half a second and stops nothing.
+// The stop dialog's logic without a display: a click on its picture (or its title) asks the analyser
+// to stop (the single run at once, anything else once the current run is complete) and writes the
+// request into the error list; left alone it closes itself after 40 ticks of half a second, stops
+// nothing and says so.
 #include "CEvent.h"
 #include "FrameTimer.h"
 
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
 
 class IInstrument;
 
@@ -23,7 +25,14 @@ class StopDialog {
     // The dialog closes itself; and takes the input focus back.
     std::function<void()> unload;
     std::function<void()> focus;
+    // A line appended to the error list; a message shown to the user.
+    std::function<void(const std::string&)> log;
+    std::function<void(const std::string&)> tell;
   };
+  static constexpr const char* kAutomationStopLine = "Stop Automation (complete current run)";
+  static constexpr const char* kRunStopLine = "Stopping run now";
+  static constexpr const char* kNothingStopped =
+      "Stop Automation: no stop was chosen within 20 s. Nothing was stopped; the analyser goes on.";
   static constexpr std::int32_t kTickMs = 500;
   static constexpr std::int16_t kTicks = 40;
 

@@ -80,6 +80,16 @@ TEST(EventReactions, EachIdReactsAtItsStage) {
       {"27 after, refused", 27, A, 0, {}, kControl, {"IAutomation.SelectStreamManually 0"}, 1014, {},
        "Stream Selector error 1014", [](ReactionFrame& f) { f.session.streamStatus = 1014; }},
       {"27 before", 27, B, 0, {}, kControl, {}, 0},
+      // stops: one the analyser refused, or one that never reached it, is said, not taken for done
+      {"11 after, refused", 11, A, 1014, {}, kControl, {"Export.AddToErrorList Stop Automation Error 1014 False"},
+       1014, {}, "Stop Automation Error 1014"},
+      {"9 after, refused", 9, A, 589837, {}, kControl, {"Export.AddToErrorList Stop Automation Error 589837 False"},
+       589837, {}, "Stop Automation Error 589837"},
+      {"11 after, not connected", 11, A, 0, {}, kControl,
+       {std::string("Export.AddToErrorList ") + workbench::EventReactions::kStopNotSent + " False"}, 0, {},
+       workbench::EventReactions::kStopNotSent, [](ReactionFrame& f) { f.session.connected = false; }},
+      {"11 after, confirmed", 11, A, 0, {}, kControl, {}, 0},
+      {"11 before", 11, B, 5, {}, kControl, {}, 5},
       // status poll
       {"28 after, everything on", 28, A, 0, {{FormKind::InstStatus}, {FormKind::InstMethod}}, kResearch,
        {"frmInstrumentStatus.SetDeviceStatus 0", "frmMethod.SetDeviceStatus 0", "IParamStore.UpdateExternalStatus",
@@ -184,7 +194,7 @@ TEST(EventReactions, EachIdReactsAtItsStage) {
 // Every id the table does not name, and the run cycle's ids while no run cycle is given, pass every
 // stage untouched, with every window open.
 TEST(EventReactions, UnnamedIdsGetNoReaction) {
-  const std::int32_t unnamed[] = {0,  4,  5,  9,  11, 12, 13, 14, 21, 22, 23, 24, 25, 26, 29, 42,
+  const std::int32_t unnamed[] = {0,  4,  5,  12, 13, 14, 21, 22, 23, 24, 25, 26, 29, 42,
                                   47, 48, 49, 50, 51, 52, 53, 54, 58, 59, 60, 62, 63, 64, 67, 68, 69,
                                   3,  6,  7,  8,  10, 15, 16, 17, 44};
   ReactionFrame f;
@@ -200,7 +210,7 @@ TEST(EventReactions, UnnamedIdsGetNoReaction) {
       EXPECT_TRUE(f.messages.shown.empty());
     }
   }
-  const std::set<std::int32_t> named = {3,  6,  7,  8,  10, 15, 16, 17, 44, 18, 19, 20, 27, 28, 30, 31, 32, 33,
+  const std::set<std::int32_t> named = {3,  6,  7,  8,  9,  10, 11, 15, 16, 17, 44, 18, 19, 20, 27, 28, 30, 31, 32, 33,
                                         34, 35, 36, 37, 38, 39, 40, 41, 43, 45, 46, 55, 56, 57, 61, 65, 66};
   const auto ids = workbench::EventReactions::ReactingIds();
   EXPECT_EQ(named, std::set<std::int32_t>(ids.begin(), ids.end()));

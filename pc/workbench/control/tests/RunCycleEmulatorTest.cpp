@@ -43,6 +43,7 @@
 #include "ReportWindows.h"
 #include "ResultsExport.h"
 #include "SettingsStore.h"
+#include "StopDialog.h"
 #include "RunCycleKit.h"
 #include "TempRoot.h"
 
@@ -384,6 +385,73 @@ TEST_F(RunOnTheEmulator, ARunFillsTheWindowsAndTheReportAndASecondIsStoppedHalfW
       << app->InRunMode() << " idle " << menusIdle();
   EXPECT_TRUE(done(evtStopRunNow));
   EXPECT_LT(w.chromatogram(1)->GetChromTotalPoints(), kRunSeconds * 100);
+}
+
+// Full automation stopped during its first run with the stop dialog's picture ("complete current
+// run"): the run goes on to its end, the analyser integrates it (its run counter moves by one), the
+// workbench takes its results (the application report, one export line, the data file), and then
+// the analyser and the workbench are idle; the error list holds the stop.
+TEST_F(RunOnTheEmulator, AStopDuringAnAutomationRunKeepsThatRunsResults) {
+  Workbench& w = *w_;
+  const auto app = instrument_->DAppStatus();
+  const std::string exportPath = pcRoot_.dir() + "/Export/";
+  testsupport::makeDirs(exportPath);
+  instrument_->IKeldaData()->DKeldaDFilePaths()->ExportFilePath(exportPath);
+  const auto enhanced = instrument_->DMethEnh();
+  enhanced->ExportToFile(true);
+  enhanced->ExportFile("Export.txt");
+  const auto done = [&w](std::int32_t id) {
+    return std::count(w.trace->lines.begin(), w.trace->lines.end(), "done " + std::to_string(id)) > 0;
+  };
+  // Runs without end and without a wait between them: only the stop ends the automation.
+  const std::int32_t gc = ClientLibrary::ConnectionHandle();
+  ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 12, 1.0, 1));
+  ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 11, 0.0, 0));
+  w.open();
+  const std::int32_t counterBefore = readInt(2202);
+  ASSERT_GE(counterBefore, 0);
+  // The start command's full automation.
+  instrument_->IEventControl()->AddEvent(evtCmdStartAutomation, evMiddle, std::int32_t{0});
+  w.commands.ControlMainMenu(true);
+  const auto halfWay = [&] {
+    const auto chromatogram = w.chromatogram(1);
+    const std::int32_t points = chromatogram ? chromatogram->GetChromTotalPoints() : 0;
+    return done(evtRunStartedDetected) && points >= kRunSeconds * 50 && points < kRunSeconds * 100;
+  };
+  ASSERT_TRUE(runUntil(halfWay, 40s)) << w.trace->text() << emulator_->err();
+  ASSERT_EQ(counterBefore, readInt(2202));
+  ASSERT_FALSE(done(evtReadPEKR));
+
+  // The stop dialog's picture.
+  frametest::FakeTimerClock timers;
+  workbench::control::StopDialog stop(
+      {*instrument_,
+       [this](std::int32_t id, std::int32_t priority, const EventData& data) {
+         return instrument_->IEventControl()->AddEvent(id, priority, data);
+       },
+       timers.factory(), nullptr, nullptr, [&w](const std::string& line) { w.exportLogs.AddToErrorList(line, false); },
+       [&w](const std::string& text) { w.messages.show(text, workbench::MsgButtons::OK, workbench::MsgIcon::None, ""); }});
+  stop.clickStop();
+  EXPECT_TRUE(done(evtCmdStopAutomation) || !menusIdle());
+
+  ASSERT_TRUE(runUntil([&] { return done(evtRunEnded) && done(evtReadPEKR) && menusIdle(); }, 40s))
+      << w.trace->text() << " automation " << instrument_->DAutomStatus()->RunMode() << emulator_->err();
+  EXPECT_TRUE(done(evtCmdStopAutomation));
+  EXPECT_EQ(0, instrument_->DAutomStatus()->RunMode());
+  EXPECT_FALSE(app->RunningSeq());
+  // The analyser integrated the stopped run, and the workbench has its results.
+  const std::int32_t counter = readInt(2202);
+  EXPECT_EQ(counterBefore + 1, counter);
+  EXPECT_EQ(std::to_string(counter), w.appReportValue("Run Number"));
+  EXPECT_GT(w.peakRows(1), 0);
+  const std::string exported = testsupport::readFile(exportPath + "Export.txt");
+  EXPECT_EQ(2, std::count(exported.begin(), exported.end(), '\n')) << "a header and the run's line:\n" << exported;
+  const std::string dataPath = instrument_->IKeldaData()->DKeldaDFilePaths()->DataPath();
+  EXPECT_TRUE(testsupport::fileExists(dataPath + "RUN001.kdat")) << w.trace->text();
+  EXPECT_TRUE(testsupport::fileExists(dataPath + "RUN001.krslt"));
+  const std::string errorList = testsupport::readFile(exportPath + "ErrorList.txt");
+  EXPECT_NE(std::string::npos, errorList.find(workbench::control::StopDialog::kAutomationStopLine)) << errorList;
+  EXPECT_TRUE(w.messages.shown.empty()) << w.messages.shown.front().text;
 }
 
 // A reprocess list of three stored runs on the analyser: each entry opened and put, recalculated and

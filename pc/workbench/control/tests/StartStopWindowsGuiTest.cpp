@@ -12,7 +12,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -92,7 +94,9 @@ struct StopWindowFixture : ::testing::Test {
                                                  queued.push_back(id);
                                                  return 0;
                                                },
-                                               timers.factory(), nullptr, nullptr},
+                                               timers.factory(), nullptr, nullptr,
+                                               [this](const std::string& line) { logged.push_back(line); },
+                                               [this](const std::string& text) { told.push_back(text); }},
         nullptr);
     w->show();
     return w;
@@ -100,6 +104,7 @@ struct StopWindowFixture : ::testing::Test {
   std::shared_ptr<IInstrument> root = createObject<IInstrument>();
   frametest::FakeTimerClock timers;
   std::vector<std::int32_t> queued;
+  std::vector<std::string> logged, told;
 };
 
 TEST_F(StopWindowFixture, ThePictureStopsTheSingleRunAndCloses) {
@@ -110,16 +115,40 @@ TEST_F(StopWindowFixture, ThePictureStopsTheSingleRunAndCloses) {
   EXPECT_TRUE(root->DAppStatus()->RequestedStopAutomation());
 }
 
+// The bold title beside the picture is clicked as the button it looks like: it stops as the picture
+// does; a click on the line below it does nothing.
+TEST_F(StopWindowFixture, TheBoldTitleStopsAsThePictureDoes) {
+  root->DAutomStatus()->RunMode(2);
+  auto w = open();
+  auto* below = w->findChild<QLabel*>("Label3");
+  ASSERT_NE(nullptr, below);
+  QTest::mouseClick(below, Qt::LeftButton);
+  EXPECT_TRUE(queued.empty());
+  EXPECT_TRUE(w->isVisible());
+  auto* title = w->findChild<QLabel*>("Label1");
+  ASSERT_NE(nullptr, title);
+  QTest::mouseClick(title, Qt::RightButton);
+  EXPECT_TRUE(queued.empty());
+  QTest::mouseClick(title, Qt::LeftButton);
+  EXPECT_EQ(std::vector<std::int32_t>{11}, queued);
+  EXPECT_EQ(std::vector<std::string>{"Stop Automation (complete current run)"}, logged);
+  EXPECT_FALSE(w->isVisible());
+  EXPECT_TRUE(root->DAppStatus()->RequestedStopAutomation());
+}
+
 TEST_F(StopWindowFixture, TheCountdownAndTheCloseBoxStopNothing) {
   auto w = open();
   timers.advanceTo(20000);
   EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(told.empty());
   timers.advanceTo(20500);
   EXPECT_FALSE(w->isVisible());
+  EXPECT_EQ(std::vector<std::string>{workbench::control::StopDialog::kNothingStopped}, told);
   auto closed = open();
   closed->reject();
   timers.advanceTo(60000);
   EXPECT_TRUE(queued.empty());
+  EXPECT_EQ(1u, told.size()) << "the close box says nothing";
   EXPECT_FALSE(root->DAppStatus()->RequestedStopAutomation());
 }
 

@@ -1,5 +1,6 @@
-// The stop dialog on a timer clock the test moves: the click queues the stop that fits the run mode,
-// the countdown closes the dialog after 41 ticks, and the close box stops nothing.
+// The stop dialog on a timer clock the test moves: the click queues the stop that fits the run mode
+// and writes it into the error list, the countdown closes the dialog after 41 ticks and says that
+// nothing was stopped, and the close box stops nothing.
 #include "AutomationStatus.h"
 #include "CAppStatus.h"
 #include "FrameTestSupport.h"
@@ -26,7 +27,9 @@ struct StopFixture : ::testing::Test {
                           (n ? std::to_string(*n) : "?"));
           return 0;
         },
-        timers.factory(), [this] { calls.push_back("Unload"); }, [this] { ++focused; }});
+        timers.factory(), [this] { calls.push_back("Unload"); }, [this] { ++focused; },
+        [this](const std::string& line) { calls.push_back("Log " + line); },
+        [this](const std::string& text) { calls.push_back("Tell " + text); }});
   }
   std::shared_ptr<IInstrument> root = createObject<IInstrument>();
   frametest::FakeTimerClock timers;
@@ -38,9 +41,12 @@ TEST_F(StopFixture, TheClickStopsTheSingleRunAtOnceAndAnythingElseAfterTheRun) {
   struct Case {
     std::int32_t runMode;
     const char* queued;
+    const char* logged;
   };
-  for (const Case& c : {Case{1, "AddEvent 9 2 0"}, Case{0, "AddEvent 11 2 0"}, Case{2, "AddEvent 11 2 0"},
-                        Case{3, "AddEvent 11 2 0"}}) {
+  for (const Case& c : {Case{1, "AddEvent 9 2 0", "Log Stopping run now"},
+                        Case{0, "AddEvent 11 2 0", "Log Stop Automation (complete current run)"},
+                        Case{2, "AddEvent 11 2 0", "Log Stop Automation (complete current run)"},
+                        Case{3, "AddEvent 11 2 0", "Log Stop Automation (complete current run)"}}) {
     SCOPED_TRACE(c.runMode);
     calls.clear();
     root->DAppStatus()->RequestedStopAutomation(false);
@@ -49,27 +55,29 @@ TEST_F(StopFixture, TheClickStopsTheSingleRunAtOnceAndAnythingElseAfterTheRun) {
     auto dialog = load();
     timers.advanceTo(timers.now() + 3000);
     dialog->clickStop();
-    EXPECT_EQ((Calls{c.queued, "Unload"}), calls);
+    EXPECT_EQ((Calls{c.queued, c.logged, "Unload"}), calls);
     EXPECT_TRUE(root->DAppStatus()->RequestedStopAutomation());
     EXPECT_FALSE(root->DAppStatus()->InRunMode());
     // The countdown is over.
     timers.advanceTo(timers.now() + 30000);
-    EXPECT_EQ(2u, calls.size());
+    EXPECT_EQ(3u, calls.size());
   }
 }
 
-TEST_F(StopFixture, LeftAloneItClosesAtTheFortyFirstTickStoppingNothing) {
+// Closed by itself the dialog says that nothing was stopped: silent, it would read as a stop done.
+TEST_F(StopFixture, LeftAloneItClosesAtTheFortyFirstTickStoppingNothingAndSaysSo) {
   root->DAutomStatus()->RunMode(1);
   auto dialog = load();
   timers.advanceTo(20499);
   EXPECT_EQ(Calls{}, calls);
   EXPECT_EQ(40, focused);
   timers.advanceTo(20500);
-  EXPECT_EQ(Calls{"Unload"}, calls);
+  const Calls closed = {"Unload", std::string("Tell ") + workbench::control::StopDialog::kNothingStopped};
+  EXPECT_EQ(closed, calls);
   EXPECT_FALSE(root->DAppStatus()->RequestedStopAutomation());
   EXPECT_TRUE(root->DAppStatus()->InRunMode());
   timers.advanceTo(60000);
-  EXPECT_EQ(Calls{"Unload"}, calls);
+  EXPECT_EQ(closed, calls);
 }
 
 TEST_F(StopFixture, TheCloseBoxStopsNothing) {
