@@ -459,6 +459,7 @@ int main(int argc, char** argv) {
        [&console](const std::string& file) { console.Run(file); }});
   dataio::ChromData chromData({*instrument, chromWindows, boxes, gui, &foreignFormats});
   chromRecord = &chromData;
+  session.SetChromData(&chromData);
   // The chromatogram information dialog (a double click on a chart) over the data's run record; the
   // chromatogram windows label their peaks from the same data.
   results::ChromHeaderDialog chromHeader({&window, gui, chromData, *instrument->IAutomation()});

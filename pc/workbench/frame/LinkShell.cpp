@@ -55,6 +55,11 @@ std::int32_t LinkSession::OpenDocument(StartupDocument kind, std::string& name, 
   return -1;
 }
 
+void LinkSession::OpenChromData(const std::string& name) {
+  // Its result is not looked at: the module shows its own message.
+  if (chromData_) chromData_->OpenChromData(name);
+}
+
 std::int32_t PortNamedEvents::Open(const std::string& name) {
   auto event = std::make_unique<pcport::NamedEvent>(name);
   if (!event->isOpen()) return 0;

@@ -1,6 +1,7 @@
 #pragma once
 // The start-up's ports on the real objects: InstrumentLink's root object and its event engine
 // front, and the port layer's named events (kept open until this object goes).
+#include "DocumentStandIns.h"
 #include "IInstrument.h"
 #include "NamedEvent.h"
 #include "ShellPorts.h"
@@ -21,14 +22,17 @@ class LinkSession : public SessionPort {
   std::array<std::string, 4> IPAddress() const override;
   bool UsbStorageSupported() const override;
   std::int32_t OpenDocument(StartupDocument kind, std::string& name, std::string& message) override;
-  // The chromatogram data import is not built yet: nothing to fill.
-  void OpenChromData(const std::string& /*name*/) override {}
+  // The start-up's open of the current data file goes to the chromatogram data module (made after
+  // the session); until it is set, nothing is filled.
+  void SetChromData(ChromDataPort* chromData) { chromData_ = chromData; }
+  void OpenChromData(const std::string& name) override;
 
  private:
   IInstrument& root_;
   // Held for the session: the record the start-up writes its handles into.
   ComRef<CAppStatus> status_;
   ComRef<CKeldaDFiles> files_;
+  ChromDataPort* chromData_ = nullptr;
 };
 
 class LinkEngine : public EnginePort {

@@ -2,6 +2,7 @@
 // across both, the results file beside the data file, and the drawing of a run's results on the
 // windows, against recording windows over the library's real objects.
 #include "ChromDataFixture.h"
+#include "LinkShell.h"
 #include "OleDate.h"
 
 #include <filesystem>
@@ -187,6 +188,28 @@ TEST_F(ChromDataTest, OpenLoadsEachChannelInFastModeAndLeavesEmptyChannelsAlone)
   EXPECT_EQ(windows.emptied, (std::vector<std::string>{"1 paused", "4 paused"}));
   EXPECT_TRUE(root->DAppStatus()->ClientReadyToReceive());
   EXPECT_TRUE(messages.shown.empty());  // no results file: nothing drawn, nothing said
+}
+
+// The workbench's start-up reopens the current data file through its session: the file's points
+// reach the windows, and a refused file shows the module's own message.
+TEST_F(ChromDataTest, TheStartUpsOpenOfTheCurrentDataFileFillsTheWindows) {
+  FileContents contents;
+  contents.points[0] = {11, -12, 13, 14};
+  contents.points[1] = {21, 22};
+  writeBytes(path("current.kdat"), fileBytes(contents));
+  contents.type = 0x7FFF0002;
+  writeBytes(path("method.kdat"), fileBytes(contents));
+  workbench::LinkSession session(*root);
+  session.SetChromData(&data);
+  workbench::SessionPort& startup = session;
+  startup.Files().Data(path("current.kdat"));
+  startup.OpenChromData(startup.Files().Data());
+  EXPECT_EQ(windows.window[0].points, contents.points[0]);
+  EXPECT_EQ(windows.window[1].points, contents.points[1]);
+  EXPECT_TRUE(messages.shown.empty());
+  startup.OpenChromData(path("method.kdat"));
+  ASSERT_EQ(1u, messages.shown.size());
+  EXPECT_EQ(kWrongType, messages.shown[0].text);
 }
 
 TEST_F(ChromDataTest, RefusedFilesLoadNothingAndResumeReception) {
