@@ -175,118 +175,115 @@ std::string cyclesControlSession(const ComRef<IInstrument>& instrument) {
   return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath();
 }
 
-// One short run on the simulators with a channel board (three channels, 3 s), announced by the client
-// with 3 (data 10): the engine starts it, reads its data in turns until its end and asks for it to be
-// stored under the session's first file name.
-TEST(CyclesRunOnAnalyzerCore, ARunIsFollowedToItsStoredEnd) {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  testsupport::OneAnalysis analysis(root, ports);
-  std::unique_ptr<testsupport::ChildProcess> core;
-  ASSERT_NO_FATAL_FAILURE(analysis.startCore(core));
-  ASSERT_TRUE(core->waitForOutput("DataStreamStopRun.", 20s)) << core->err();
-  shortmethod::noBackflushSampling(ports.port(6120));
-
-  coretest::PcFolders pc;
-  ASSERT_NO_FATAL_FAILURE(pc.enter(root));
-  {
-    const auto instrument = createObject<IInstrument>();
-    const auto recorder = std::make_shared<linktest::MessageRecorder>();
-    instrument->Events().advise(recorder);
-    const std::string data = cyclesControlSession(instrument);
-    const auto app = instrument->DAppStatus();
-    EngineOnWallClock engine(instrument);
-    engine.dispatcher_->beforeConnect([&] { coretest::overLoopback(instrument->DConfig()); });
-    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
-    ASSERT_TRUE(engine.runUntil([&] { return app->GCConnected(); }, 10s))
-        << (recorder->messages.empty() ? "" : recorder->messages[0].first);
-    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(3, 2, std::int32_t{10}));
-    EXPECT_TRUE(engine.runUntil([&] { return app->RequestStoreChrom(); }, 40s));
-    EXPECT_EQ(data + "RUN001.kdat", app->DataFile());
-    EXPECT_FALSE(app->CannotExitProgram());
-    EXPECT_FALSE(app->EndOfRunSkipRun());
-    EXPECT_EQ(testsupport::OneAnalysis::kRunSeconds, app->LongestChanRunTime());
-    std::map<std::int32_t, std::int32_t> expected;
-    for (int c = 1; c <= testsupport::OneAnalysis::kChannels; ++c)
-      expected[c] = testsupport::OneAnalysis::kRunSeconds * 100;
-    EXPECT_EQ(expected, engine.front_->points);
-    // 1, 3, then 5 and 4 in turns with 6 once the first samples came, and 7 last.
-    const auto order = engine.dispatcher_->order();
-    ASSERT_GE(order.size(), 6u);
-    EXPECT_EQ((std::vector<std::int32_t>{1, 3, 5}), std::vector<std::int32_t>(order.begin(), order.begin() + 3));
-    EXPECT_EQ(7, order.back()) << ::testing::PrintToString(order);
-    EXPECT_EQ(1, std::count(order.begin(), order.end(), 6)) << ::testing::PrintToString(order);
-    for (std::size_t i = 3; i + 1 < order.size(); ++i)
-      EXPECT_TRUE(order[i] == 4 || order[i] == 5 || order[i] == 6) << ::testing::PrintToString(order);
-    EXPECT_EQ(0, EventHandler::Disconnect());
+// A controller session connected on the engine's tick to AnalyzerCore on the simulators with a channel
+// board (three channels, 3-s runs); at the end the session is disconnected, the library unbound, the
+// folders left and AnalyzerCore stopped.
+class CyclesRunOnAnalyzerCore : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(analysis_.startCore(core_));
+    ASSERT_TRUE(core_->waitForOutput("DataStreamStopRun.", 20s)) << core_->err();
+    shortmethod::noBackflushSampling(ports_.port(6120));
+    ASSERT_NO_FATAL_FAILURE(pc_.enter(root_));
+    entered_ = true;
+    instrument_ = createObject<IInstrument>();
+    instrument_->Events().advise(recorder_);
+    data_ = cyclesControlSession(instrument_);
+    app_ = instrument_->DAppStatus();
+    engine_ = std::make_unique<EngineOnWallClock>(instrument_);
+    engine_->dispatcher_->beforeConnect([this] { coretest::overLoopback(instrument_->DConfig()); });
+    ASSERT_EQ(rcSuccess, instrument_->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
+    ASSERT_TRUE(engine_->runUntil([this] { return app_->GCConnected(); }, 10s))
+        << (recorder_->messages.empty() ? "" : recorder_->messages[0].first);
   }
-  ClientLibrary::Unbind();
-  pc.leave();
-  core->signal(SIGTERM);
-  EXPECT_TRUE(core->wait(20s));
+  void TearDown() override {
+    // Also after a failed step: the data stream's end is logged while the folders are still entered.
+    if (app_ && app_->GCConnected()) EventHandler::Disconnect();
+    engine_.reset();
+    app_ = nullptr;
+    instrument_ = nullptr;
+    ClientLibrary::Unbind();
+    if (entered_) pc_.leave();
+    if (core_) {
+      core_->signal(SIGTERM);
+      EXPECT_TRUE(core_->wait(20s));
+    }
+  }
+  // An integer parameter of the analyser; -1 when the read fails.
+  static std::int32_t readInt(std::int32_t number) {
+    double real = 0;
+    std::int32_t value = -1;
+    return ClientLibrary::ReadParam(ClientLibrary::ConnectionHandle(), 0, 0, 0, number, real, value) == 0 ? value
+                                                                                                          : -1;
+  }
+
+  testsupport::TempRoot root_;
+  testsupport::PortRange ports_;
+  testsupport::OneAnalysis analysis_{root_, ports_};
+  std::unique_ptr<testsupport::ChildProcess> core_;
+  coretest::PcFolders pc_;
+  bool entered_ = false;
+  ComRef<IInstrument> instrument_;
+  std::shared_ptr<linktest::MessageRecorder> recorder_ = std::make_shared<linktest::MessageRecorder>();
+  std::string data_;
+  ComRef<CAppStatus> app_;
+  std::unique_ptr<EngineOnWallClock> engine_;
+};
+
+// One short run announced by the client with 3 (data 10): the engine starts it, reads its data in
+// turns until its end and asks for it to be stored under the session's first file name.
+TEST_F(CyclesRunOnAnalyzerCore, ARunIsFollowedToItsStoredEnd) {
+  EngineOnWallClock& engine = *engine_;
+  ASSERT_EQ(rcSuccess, instrument_->IEventControl()->AddEvent(3, 2, std::int32_t{10}));
+  EXPECT_TRUE(engine.runUntil([&] { return app_->RequestStoreChrom(); }, 40s));
+  EXPECT_EQ(data_ + "RUN001.kdat", app_->DataFile());
+  EXPECT_FALSE(app_->CannotExitProgram());
+  EXPECT_FALSE(app_->EndOfRunSkipRun());
+  EXPECT_EQ(testsupport::OneAnalysis::kRunSeconds, app_->LongestChanRunTime());
+  std::map<std::int32_t, std::int32_t> expected;
+  for (int c = 1; c <= testsupport::OneAnalysis::kChannels; ++c) expected[c] = testsupport::OneAnalysis::kRunSeconds * 100;
+  EXPECT_EQ(expected, engine.front_->points);
+  // 1, 3, then 5 and 4 in turns with 6 once the first samples came, and 7 last.
+  const auto order = engine.dispatcher_->order();
+  ASSERT_GE(order.size(), 6u);
+  EXPECT_EQ((std::vector<std::int32_t>{1, 3, 5}), std::vector<std::int32_t>(order.begin(), order.begin() + 3));
+  EXPECT_EQ(7, order.back()) << ::testing::PrintToString(order);
+  EXPECT_EQ(1, std::count(order.begin(), order.end(), 6)) << ::testing::PrintToString(order);
+  for (std::size_t i = 3; i + 1 < order.size(); ++i)
+    EXPECT_TRUE(order[i] == 4 || order[i] == 5 || order[i] == 6) << ::testing::PrintToString(order);
+  EXPECT_EQ(0, EventHandler::Disconnect());
 }
 
-// Automation without end on the simulators, stopped ("complete current run") once its first run is
-// under way: the run ends with its results on the analyser (the run counter moves by one), the engine
-// reads them, and the analyser and the session are idle with no further run.
-TEST(CyclesRunOnAnalyzerCore, AStopDuringAnAutomationRunKeepsThatRunsResults) {
-  testsupport::TempRoot root;
-  testsupport::PortRange ports;
-  testsupport::OneAnalysis analysis(root, ports);
-  std::unique_ptr<testsupport::ChildProcess> core;
-  ASSERT_NO_FATAL_FAILURE(analysis.startCore(core));
-  ASSERT_TRUE(core->waitForOutput("DataStreamStopRun.", 20s)) << core->err();
-  shortmethod::noBackflushSampling(ports.port(6120));
+// Automation without end, stopped ("complete current run") once its first run is under way: the run
+// ends with its results on the analyser (the run counter moves by one), the engine reads them, and
+// the analyser and the session are idle with no further run.
+TEST_F(CyclesRunOnAnalyzerCore, AStopDuringAnAutomationRunKeepsThatRunsResults) {
+  EngineOnWallClock& engine = *engine_;
+  const std::int32_t gc = ClientLibrary::ConnectionHandle();
+  ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 12, 1.0, 1));
+  ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 11, 0.0, 0));
+  const std::int32_t counterBefore = readInt(2202);
+  ASSERT_GE(counterBefore, 0);
 
-  coretest::PcFolders pc;
-  ASSERT_NO_FATAL_FAILURE(pc.enter(root));
-  {
-    const auto instrument = createObject<IInstrument>();
-    const auto recorder = std::make_shared<linktest::MessageRecorder>();
-    instrument->Events().advise(recorder);
-    cyclesControlSession(instrument);
-    const auto app = instrument->DAppStatus();
-    EngineOnWallClock engine(instrument);
-    engine.dispatcher_->beforeConnect([&] { coretest::overLoopback(instrument->DConfig()); });
-    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
-    ASSERT_TRUE(engine.runUntil([&] { return app->GCConnected(); }, 10s))
-        << (recorder->messages.empty() ? "" : recorder->messages[0].first);
-    const std::int32_t gc = ClientLibrary::ConnectionHandle();
-    const auto readInt = [gc](std::int32_t number) {
-      double real = 0;
-      std::int32_t value = -1;
-      return ClientLibrary::ReadParam(gc, 0, 0, 0, number, real, value) == 0 ? value : -1;
-    };
-    ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 12, 1.0, 1));
-    ASSERT_EQ(0, ClientLibrary::WriteParam(gc, 0, 0, 0, 11, 0.0, 0));
-    const std::int32_t counterBefore = readInt(2202);
-    ASSERT_GE(counterBefore, 0);
-
-    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(evtCmdStartAutomation, evMiddle, std::int32_t{0}));
-    // A third of the run's points: the run is under way.
-    const auto underWay = [&] {
-      const auto p = engine.front_->points.find(1);
-      return p != engine.front_->points.end() && p->second >= testsupport::OneAnalysis::kRunSeconds * 100 / 3;
-    };
-    ASSERT_TRUE(engine.runUntil(underWay, 40s)) << core->err();
-    ASSERT_EQ(counterBefore, readInt(2202));
-    // What the stop dialog's picture queues.
-    app->RequestedStopAutomation(true);
-    ASSERT_EQ(rcSuccess, instrument->IEventControl()->AddEvent(evtCmdStopAutomation, evMiddle, std::int32_t{0}));
-    ASSERT_TRUE(engine.runUntil(
-        [&] { return !engine.timesOf(evtReadPEKR).empty() && !app->RunningSeq() && readInt(138) == 0; }, 30s))
-        << "automation " << readInt(138) << " sequence " << app->RunningSeq() << " " << core->err();
-    EXPECT_EQ(counterBefore + 1, readInt(2202));
-    EXPECT_EQ(1u, engine.timesOf(evtReadPEKR).size());
-    EXPECT_EQ(1u, engine.timesOf(evtRunEnded).size());
-    EXPECT_EQ(1u, engine.timesOf(evtCmdStopAutomation).size());
-    EXPECT_FALSE(app->RequestedStopAutomation());
-    EXPECT_EQ(0, EventHandler::Disconnect());
-  }
-  ClientLibrary::Unbind();
-  pc.leave();
-  core->signal(SIGTERM);
-  EXPECT_TRUE(core->wait(20s));
+  ASSERT_EQ(rcSuccess, instrument_->IEventControl()->AddEvent(evtCmdStartAutomation, evMiddle, std::int32_t{0}));
+  // A third of the run's points: the run is under way.
+  const auto underWay = [&] {
+    const auto p = engine.front_->points.find(1);
+    return p != engine.front_->points.end() && p->second >= testsupport::OneAnalysis::kRunSeconds * 100 / 3;
+  };
+  ASSERT_TRUE(engine.runUntil(underWay, 40s)) << core_->err();
+  ASSERT_EQ(counterBefore, readInt(2202));
+  // What the stop dialog's picture queues.
+  app_->RequestedStopAutomation(true);
+  ASSERT_EQ(rcSuccess, instrument_->IEventControl()->AddEvent(evtCmdStopAutomation, evMiddle, std::int32_t{0}));
+  ASSERT_TRUE(engine.runUntil(
+      [&] { return !engine.timesOf(evtReadPEKR).empty() && !app_->RunningSeq() && readInt(138) == 0; }, 30s))
+      << "automation " << readInt(138) << " sequence " << app_->RunningSeq() << " " << core_->err();
+  EXPECT_EQ(counterBefore + 1, readInt(2202));
+  EXPECT_EQ(1u, engine.timesOf(evtReadPEKR).size());
+  EXPECT_EQ(1u, engine.timesOf(evtRunEnded).size());
+  EXPECT_EQ(1u, engine.timesOf(evtCmdStopAutomation).size());
+  EXPECT_FALSE(app_->RequestedStopAutomation());
 }
 
 // On AnalyzerEmulator (channels 1 and 2, its fixed pattern): the shortest run the analyser takes,
