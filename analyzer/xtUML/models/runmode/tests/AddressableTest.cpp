@@ -520,6 +520,17 @@ TEST_P(StopMatrix, EveryStopEndsHomedAndIdle) {
     EXPECT_EQ(0u, doubles::count("GC_BRIDGE_AbortRun")) << "the run is let finish";
     completeRun();
   }
+  // A completed run stopped while integrated or calculated keeps its results.
+  if (at == StopPoint::Integrating) {
+    EXPECT_EQ(0u, doubles::count("ANYAPP_BRIDGE_Analyze")) << "still integrating";
+    RUNMODE_BRIDGE_PEKR_Results(false, false);
+    dispatchAll();
+  }
+  if (at == StopPoint::Integrating || at == StopPoint::Calculating) {
+    EXPECT_EQ(1u, doubles::count("ANYAPP_BRIDGE_Analyze")) << "the run's results are calculated";
+    RUNMODE_BRIDGE_AnalysisCompleted(true);
+    dispatchAll();
+  }
   if (at == StopPoint::Selecting) position();
   movesAnswered = selections().size() - 1;
   runsAnswered = runsStarted();
