@@ -361,11 +361,11 @@ constexpr Move kMoves[] = {
     {SELECTING_STREAM, E19, STOPPING_STREAM_SELECTION},
     {RUNNING, E9, WAITING_FOR_PEKR},
     {RUNNING, E18, STOPPING_RUN},
+    // A stop while the completed run is integrated or its results calculated is dropped: the stop
+    // request ends the block once the results are there (leaving now would lose them).
     {WAITING_FOR_PEKR, E10, WAITING_FOR_ANYAPP},
     {WAITING_FOR_PEKR, E11, IDENTIFYING_NEXT_SAMPLE},
-    {WAITING_FOR_PEKR, E19, COMPLETING},
     {WAITING_FOR_ANYAPP, E13, PROCESSING_ANYAPP_RESULT},
-    {WAITING_FOR_ANYAPP, E19, COMPLETING},
     {STOPPING_RUN, E9, IDENTIFYING_NEXT_SAMPLE},
     {STOPPING_RUN, E19, COMPLETING},
     {STOPPING_WHILE_WAITING, E7, COMPLETING},

@@ -549,6 +549,35 @@ INSTANTIATE_TEST_SUITE_P(Points, StopMatrix,
                                            StopPoint::RunningAfterInjectionDelay, StopPoint::Integrating,
                                            StopPoint::Calculating));
 
+// A block run stopped while it is integrated keeps its results; the block then ends homed, with no
+// further run. The parameter: a calibration block (true) or a verification block.
+class BlockStop : public AddressableTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BlockStop, AStopWhileABlockRunIsIntegratedKeepsItsResults) {
+  const bool calibration = GetParam();
+  calibration ? configure(1, 2) : configure(1, 0, 2);
+  ASSERT_TRUE(calibration ? RUNMODE_BRIDGE_ExecuteCalibrationBlock() : RUNMODE_BRIDGE_ExecuteVerificationBlock());
+  dispatchAll();
+  position();
+  ASSERT_EQ(1u, runsStarted());
+  RUNMODE_BRIDGE_RunCompleted();
+  dispatchAll();
+  RUNMODE_BRIDGE_StopAutomation();
+  dispatchAll();
+  RUNMODE_BRIDGE_PEKR_Results(false, false);
+  dispatchAll();
+  EXPECT_EQ(1u, doubles::count("ANYAPP_BRIDGE_Analyze")) << "the run's results are calculated";
+  RUNMODE_BRIDGE_AnalysisCompleted(true);
+  dispatchAll();
+  movesAnswered = selections().size() - 1;
+  runsAnswered = runsStarted();
+  runToIdle();
+  EXPECT_EQ(1u, runsStarted()) << "no further run";
+  EXPECT_EQ(kHome, selections().back());
+}
+
+INSTANTIATE_TEST_SUITE_P(Blocks, BlockStop, ::testing::Bool());
+
 TEST_F(AddressableTest, RunStoppedByAFaultRestartsWhenTheInstrumentRecovers) {
   configure(1);
   RUNMODE_BRIDGE_StartAutomation();
