@@ -118,6 +118,32 @@ TEST(ChromatogramRunview, EachViewTypeSetsTheTimeAxis) {
   }
 }
 
+// A length announced far beyond the data (a file header's count) is held to the longest run: the axis
+// never spans hours of nothing; data longer than that still shows whole.
+TEST(ChromatogramRunview, AnnouncedLengthBeyondTheDataIsHeldToTheLongestRun) {
+  struct Case {
+    const char* what;
+    std::int16_t type;
+    std::int32_t length;
+    std::int32_t points;
+    AxisRange time;
+  } cases[] = {
+      {"growing, 2e9 announced, 3 points", kGrowing, 2000000000, 3, {0, 600}},
+      {"fixed, 2e9 announced, 3 points", kFixedLength, 2000000000, 3, {0, 600}},
+      {"moving, 2e9 announced, 3 points", kMovingWindow, 2000000000, 3, {0, 600}},
+      {"growing, 2e9 announced, 70000 points", kGrowing, 2000000000, 70000, {0, 700}},
+      {"growing, the longest run announced", kGrowing, 60000, 3, {0, 600}},
+  };
+  for (const Case& c : cases) {
+    ChromatogramView v = ViewWith(std::vector<std::int32_t>(static_cast<std::size_t>(c.points), 1));
+    v.SetRunview(c.type, c.length, 0);
+    v.SetGraphView();
+    EXPECT_DOUBLE_EQ(c.time.min, v.TimeAxis().min) << c.what;
+    EXPECT_DOUBLE_EQ(c.time.max, v.TimeAxis().max) << c.what;
+    EXPECT_EQ(c.length, v.ViewLength()) << c.what;
+  }
+}
+
 TEST(ChromatogramRunview, StoredViewShowsTheStoredRangesAndUnknownTypesNothing) {
   ChromatogramView v = ViewWith(Ramp());
   v.Zoomed({2, 4}, {1, 3});
