@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -51,7 +52,7 @@ struct xHRPC {
   unsigned serialPort = 0;
   // The thread inside a socket read of this session; what its wait hook does meanwhile on the same
   // session must not touch the socket under that read.
-  std::thread::id readingThread{};
+  std::atomic<std::thread::id> readingThread{};  // read by writers and closers without the read lock
   bool closeAfterRead = false;
   std::recursive_mutex mLock;  // reads, and the session's state
   std::mutex mWrite;           // writes; taken after mLock where both are held
