@@ -13,12 +13,16 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <thread>
 #include <vector>
 
 #include "HostEnv.h"
@@ -46,6 +50,10 @@ struct xHRPC {
   std::unique_ptr<HrpcSerialCarrier> serial;
   std::unique_ptr<HrpcFrameAssembler> reader;
   unsigned serialPort = 0;
+  // The thread inside a socket read of this session; what its wait hook does meanwhile on the same
+  // session must not touch the socket under that read.
+  std::atomic<std::thread::id> readingThread{};  // read by writers and closers without the read lock
+  bool closeAfterRead = false;
   std::recursive_mutex mLock;  // reads, and the session's state
   std::mutex mWrite;           // writes; taken after mLock where both are held
 };
@@ -79,6 +87,8 @@ void reset(xHRPC& s) {
   HRPCWipe(&s.Client, sizeof s.Client);
   s.serial.reset();
   s.reader.reset();
+  s.readingThread = std::thread::id{};
+  s.closeAfterRead = false;
   std::vector<unsigned char>().swap(s.vbuffRead);
   std::vector<unsigned char>().swap(s.vbuffWrite);
 }
@@ -142,19 +152,52 @@ int connectTo(unsigned long address, unsigned short port) {
   return fd;
 }
 
-// Reads exactly n bytes, each single read waiting at most the client's read time-out.
-unsigned long byteRead(int fd, unsigned char* buffer, std::size_t n, std::size_t* total) {
+using WaitClock = std::chrono::steady_clock;
+constexpr auto kWaitSlice = std::chrono::milliseconds(20);
+
+// The calling thread's hook while it waits on a peer, and whether it runs the hook now.
+struct ThreadWait {
+  HRPCWaitHook hook = nullptr;
+  void* context = nullptr;
+  bool inHook = false;
+};
+thread_local ThreadWait tWait;
+
+// Waits until `fd` is readable or the deadline passes, giving the thread's hook its turn every slice.
+// 1 readable, 0 the deadline passed or the hook gave the wait up, -1 a poll failure.
+int waitReadable(int fd, WaitClock::time_point deadline) {
+  for (;;) {
+    const auto now = WaitClock::now();
+    if (now >= deadline) return 0;
+    const bool pumping = tWait.hook != nullptr && !tWait.inHook;
+    auto slice = deadline - now;
+    if (pumping) slice = std::min<WaitClock::duration>(slice, kWaitSlice);
+    const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count());
+    pollfd pfd{fd, POLLIN, 0};
+    const int ready = ::poll(&pfd, 1, ms);
+    if (ready > 0) return 1;
+    if (ready < 0 && errno != EINTR) return -1;
+    if (pumping) {
+      tWait.inHook = true;
+      const bool giveUp = tWait.hook(tWait.context);
+      tWait.inHook = false;
+      if (giveUp) return 0;
+    }
+  }
+}
+
+// Reads exactly n bytes by the message's deadline, however the peer spreads them.
+unsigned long byteRead(int fd, unsigned char* buffer, std::size_t n, std::size_t* total,
+                       WaitClock::time_point deadline) {
   std::size_t got = 0;
   unsigned long status = 0;
   while (got < n) {
-    pollfd pfd{fd, POLLIN, 0};
-    const int ready = ::poll(&pfd, 1, HRPC_CLIENT_READ_TIMEOUT_MS);
-    if (ready < 0 && errno == EINTR) continue;
+    const int ready = waitReadable(fd, deadline);
     if (ready == 0) {
       status = ERR_HRPC_TIMEOUT;
       break;
     }
-    const ssize_t r = ::recv(fd, buffer + got, n - got, 0);
+    const ssize_t r = ready < 0 ? -1 : ::recv(fd, buffer + got, n - got, 0);
     if (r < 0 && errno == EINTR) continue;
     if (r <= 0) {
       status = ERR_HRPC_NOTHING_READ;
@@ -379,6 +422,13 @@ void HRPCReadWake(HRPC s) {
 
 void HRPCDisconnect(HRPC s) {
   if (s == nullptr) return;
+  if (s->readingThread == std::this_thread::get_id()) {
+    // Called from the wait hook of this session's own read: the read ends at once and closes it.
+    std::lock_guard<std::recursive_mutex> guard(s->mLock);
+    s->closeAfterRead = true;
+    if (s->hSktData >= 0) ::shutdown(s->hSktData, SHUT_RDWR);
+    return;
+  }
   {
     std::lock_guard<std::recursive_mutex> guard(s->mLock);
     std::lock_guard<std::mutex> writing(s->mWrite);
@@ -446,6 +496,8 @@ namespace {
 unsigned long msgWrite(HRPC s, const void* payload, int size, int* sent) {
   if (sent != nullptr) *sent = 0;
   if (s == nullptr || payload == nullptr) return 0;
+  // A request from the wait hook of this session's own read would take that read's answer.
+  if (s->readingThread == std::this_thread::get_id()) return kStatusSendFailed;
   std::lock_guard<std::mutex> guard(s->mWrite);
   if (HRPCLinkDownCheck(s)) return ERR_HRPC_LINK_DOWN;
   if (size < 0 || static_cast<std::size_t>(size) + HRPC_HEADER_SIZE > s->vbuffWrite.size())
@@ -476,21 +528,41 @@ unsigned long msgWrite(HRPC s, const void* payload, int size, int* sent) {
   return done == total ? 0 : kStatusSendFailed;
 }
 
-unsigned long msgRead(HRPC s, int maxSize, void* buffer, int* size) {
-  if (s == nullptr || buffer == nullptr) return ERR_HRPC_NULL_ARGUMENT;
-  std::lock_guard<std::recursive_mutex> guard(s->mLock);
-  if (s->serial) return serialRead(s, maxSize, buffer, size);
-  if (s->hSktData < 0) return ERR_HRPC_NOTHING_READ;
+unsigned long socketRead(HRPC s, int maxSize, void* buffer, int* size) {
+  // One wait for the whole message: a peer that drips bytes cannot hold the caller longer.
+  const auto deadline = WaitClock::now() + std::chrono::milliseconds(HRPC_CLIENT_READ_TIMEOUT_MS);
   unsigned char header[HRPC_HEADER_SIZE];
-  if (const unsigned long st = byteRead(s->hSktData, header, sizeof header, nullptr)) return st;
+  if (const unsigned long st = byteRead(s->hSktData, header, sizeof header, nullptr, deadline)) return st;
   const HMSG_HDR h = HrpcMsgHeaderNtoH(header);
   if (h.ulMagicNumber != HRPC_MAGIC) return ERR_HRPC_SYNC;
   if (maxSize < 0 || h.ulBytesToFollow > static_cast<std::uint32_t>(maxSize)) return ERR_HRPC_MESSAGE_TOO_LARGE;
   std::size_t got = 0;
-  const unsigned long st = byteRead(s->hSktData, static_cast<unsigned char*>(buffer), h.ulBytesToFollow, &got);
+  const unsigned long st = byteRead(s->hSktData, static_cast<unsigned char*>(buffer), h.ulBytesToFollow, &got, deadline);
   if (size != nullptr) *size = static_cast<int>(got);
   if (st != 0) return st;
   return got == h.ulBytesToFollow ? 0 : ERR_HRPC_SHORT_MESSAGE;
+}
+
+unsigned long msgRead(HRPC s, int maxSize, void* buffer, int* size) {
+  if (s == nullptr || buffer == nullptr) return ERR_HRPC_NULL_ARGUMENT;
+  bool close = false;
+  unsigned long st = 0;
+  {
+    std::lock_guard<std::recursive_mutex> guard(s->mLock);
+    if (s->serial) return serialRead(s, maxSize, buffer, size);
+    if (s->hSktData < 0) return ERR_HRPC_NOTHING_READ;
+    // A read from the wait hook of this session's own read gets nothing.
+    if (s->readingThread == std::this_thread::get_id()) return ERR_HRPC_TIMEOUT;
+    s->readingThread = std::this_thread::get_id();
+    st = socketRead(s, maxSize, buffer, size);
+    s->readingThread = std::thread::id{};
+    close = s->closeAfterRead;
+  }
+  if (close) {
+    HRPCDisconnect(s);
+    return ERR_HRPC_NOTHING_READ;
+  }
+  return st;
 }
 
 }  // namespace
@@ -508,6 +580,11 @@ std::uint32_t HRPCIpAddressGet(HRPC s) {
   socklen_t len = sizeof sa;
   if (::getpeername(s->hSktData, reinterpret_cast<sockaddr*>(&sa), &len) != 0) return 0;
   return ntohl(sa.sin_addr.s_addr);
+}
+
+void HRPCWaitHookSet(HRPCWaitHook hook, void* context) {
+  tWait.hook = hook;
+  tWait.context = context;
 }
 
 int HRPCClientSessionsInUse() {

@@ -3,8 +3,15 @@
 // reads with a bounded wait per read. Frames are built and read with the transport's own codec.
 #include "hrpc.h"
 
-// Per-read wait of a client socket.
+// Wait for a whole message on a client socket, header and payload together.
 constexpr int HRPC_CLIENT_READ_TIMEOUT_MS = 3000;
+
+// While a socket read of the calling thread waits for its peer, `hook(context)` runs about every 20 ms
+// (a window's thread keeps its events going); true gives the wait up, and the read ends with
+// ERR_HRPC_TIMEOUT. Per thread; a null hook removes it. A read started from inside the hook waits
+// without calling it again.
+using HRPCWaitHook = bool (*)(void* context);
+void HRPCWaitHookSet(HRPCWaitHook hook, void* context);
 
 // Connects to `address` (first octet in the least significant byte) and `port`. 0 or an error code;
 // *out is null on failure. Name and credential go into the session's login copy.

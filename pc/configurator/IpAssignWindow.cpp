@@ -91,6 +91,11 @@ IpAssignWindow::IpAssignWindow(IpAssignPorts ports, const std::string& instrumen
   findButton_ = new QPushButton(q("&Find " + instrumentName + "'s on the subnet"));
   findButton_->setObjectName("CmdFind");
   foundLayout->addWidget(findButton_, 2, 0);
+  cancelFindButton_ = new QPushButton("&Cancel search");
+  cancelFindButton_->setObjectName("cmdCancelFind");
+  cancelFindButton_->setToolTip("Stop the search now");
+  cancelFindButton_->hide();
+  foundLayout->addWidget(cancelFindButton_, 3, 0);
   search_ = new QLabel;
   search_->setObjectName("lblSearch");
   foundLayout->addWidget(search_, 2, 1);
@@ -137,6 +142,7 @@ IpAssignWindow::IpAssignWindow(IpAssignPorts ports, const std::string& instrumen
   outer->setSizeConstraint(QLayout::SetFixedSize);
 
   connect(findButton_, &QPushButton::clicked, this, [this] { find(); });
+  connect(cancelFindButton_, &QPushButton::clicked, this, [this] { cancelSearch(); });
   connect(list_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) { chooseLine(list_->row(item)); });
   connect(wifi_, &QCheckBox::clicked, this, [this](bool on) {
     if (on) address_->setText(kWirelessAddress);
@@ -150,6 +156,7 @@ IpAssignWindow::IpAssignWindow(IpAssignPorts ports, const std::string& instrumen
 
 IpAssignWindow::~IpAssignWindow() {
   AbortAssignment(ports_.bootp, aborted_, responderSocket_);
+  searchCancelled_ = true;
   joinWorker();
 }
 
@@ -196,20 +203,36 @@ void IpAssignWindow::joinWorker() {
 void IpAssignWindow::find() {
   auto lines = std::make_shared<std::vector<std::string>>();
   const auto work = [this, lines] {
-    *lines = FindInstruments(ports_.discovery, ports_.serials, ports_.broadcast, instrumentName_);
+    *lines = FindInstruments(ports_.discovery, ports_.serials, ports_.broadcast, instrumentName_, searchStop_);
   };
   const auto done = [this, lines] {
+    findButton_->setEnabled(true);
+    cancelFindButton_->hide();
+    if (searchCancelled_) return;  // the window said so when it was cancelled
     for (const std::string& line : *lines) list_->addItem(q(line));
     searching_ = false;
-    findButton_->setEnabled(true);
     search_->setText("Done!");
   };
-  if (busy()) return;
+  if (busy() || !findButton_->isEnabled()) return;  // a cancelled search's worker may still end
   search_->setText("Searching...");
   findButton_->setEnabled(false);
   list_->clear();
+  searchCancelled_ = false;
+  searchStop_ = ports_.searchStop ? ports_.searchStop(&searchCancelled_) : SearchStopFromNow(&searchCancelled_);
+  cancelFindButton_->setEnabled(true);
+  cancelFindButton_->show();
   startWorker(work, done);
   searching_ = true;
+}
+
+void IpAssignWindow::cancelSearch() {
+  if (!searching_) return;
+  // The window is free at once; the worker ends with the probe steps under way and its lines are
+  // dropped. Find comes back when it has ended.
+  searchCancelled_ = true;
+  searching_ = false;
+  cancelFindButton_->setEnabled(false);
+  search_->setText("Search cancelled.");
 }
 
 void IpAssignWindow::chooseLine(int row) {

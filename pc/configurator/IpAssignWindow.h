@@ -32,6 +32,8 @@ struct IpAssignPorts {
   std::function<long(const std::string&)> ping;
   std::uint32_t broadcast;  // network order
   std::uint32_t bootpWaitMs = kBootpWaitMs;
+  // The stop of a search from its cancel flag; empty: kSearchLimit on the steady clock.
+  std::function<SearchStop(const std::atomic<bool>* cancelled)> searchStop = {};
 };
 
 class IpAssignWindow : public QDialog {
@@ -46,6 +48,8 @@ class IpAssignWindow : public QDialog {
 
   // The buttons, as a click runs them.
   void find();
+  // Ends a search under way at once: the window is free, the found lines so far are not shown.
+  void cancelSearch();
   void chooseLine(int row);
   void ping();
   void toggleBootp();
@@ -75,11 +79,13 @@ class IpAssignWindow : public QDialog {
   bool searching_ = false, assigning_ = false, pinging_ = false;
   std::atomic<bool> aborted_{false};
   std::atomic<int> responderSocket_{-1};  // the waiting responder's, else -1
+  std::atomic<bool> searchCancelled_{false};
+  SearchStop searchStop_;  // the search under way's; the worker reads it
   std::thread worker_;
 
   QLineEdit* address_ = nullptr;
   QCheckBox* wifi_ = nullptr;
-  QPushButton *pingButton_ = nullptr, *findButton_ = nullptr, *setupButton_ = nullptr, *assignButton_ = nullptr,
+  QPushButton *pingButton_ = nullptr, *findButton_ = nullptr, *cancelFindButton_ = nullptr, *setupButton_ = nullptr, *assignButton_ = nullptr,
               *abortButton_ = nullptr, *closeButton_ = nullptr;
   QListWidget* list_ = nullptr;
   QLabel *search_ = nullptr, *assignLabel_ = nullptr;

@@ -2,7 +2,10 @@
 // The search for instruments on the subnet: one browse, then every found host probed for its state,
 // its controlling workstation and its serial number, at most 16 hosts at a time so that 100 silent
 // hosts cost seconds, not minutes. Runs on the caller's thread (the window gives it a worker).
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -30,6 +33,14 @@ class SerialReader {
   enum class Result { NotConnected, ReadFailed, Read };
   virtual ~SerialReader() = default;
   virtual Result read(std::uint32_t address, std::int32_t& serial) = 0;
+  // While a search runs: true once it is to stop, so a read waiting for its turn gives up.
+  void stopWhen(std::function<bool()> stop) { stop_ = std::move(stop); }
+
+ protected:
+  bool stopped() const { return stop_ && stop_(); }
+
+ private:
+  std::function<bool()> stop_;
 };
 
 // The helper libraries themselves (SocketInit, DiscoveryClient).
@@ -51,9 +62,23 @@ class LinkSerialReader : public SerialReader {
 };
 
 inline constexpr int kMaxProbesAtOnce = 16;
+// A whole search, browse and probes: hosts that accept a connection and never answer each hold a
+// turn at the client library for seconds, so the search ends by this time whatever is left.
+inline constexpr std::chrono::seconds kSearchLimit{30};
 
-// The lines of the found-instruments list. `instrumentName` goes into "No <name> found!".
+// When a search stops early: the user cancelled it, or its time is over (a clock the caller gives).
+struct SearchStop {
+  const std::atomic<bool>* cancelled = nullptr;
+  std::function<bool()> timeOver;
+  bool operator()() const { return (cancelled != nullptr && *cancelled) || (timeOver && timeOver()); }
+};
+// A stop at kSearchLimit from now on the steady clock, and at `cancelled`.
+SearchStop SearchStopFromNow(const std::atomic<bool>* cancelled);
+
+// The lines of the found-instruments list, each host once (a host that answered the browse more
+// than once, from several local addresses, is one instrument). `instrumentName` goes into "No <name>
+// found!". Once `stop` says so, hosts not probed yet are listed by their address only.
 std::vector<std::string> FindInstruments(DiscoveryPort& port, SerialReader& reader, std::uint32_t broadcast,
-                                         const std::string& instrumentName);
+                                         const std::string& instrumentName, const SearchStop& stop = {});
 
 }  // namespace configurator

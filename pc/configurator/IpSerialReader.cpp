@@ -5,6 +5,7 @@
 #include "IpDiscovery.h"
 #include "RuntimeError.h"
 
+#include <chrono>
 #include <mutex>
 #include <string>
 
@@ -46,8 +47,12 @@ bool acceptsConnections(std::uint32_t address) {
 
 SerialReader::Result LinkSerialReader::read(std::uint32_t address, std::int32_t& serial) {
   if (!acceptsConnections(address)) return Result::NotConnected;
-  static std::mutex libraryTurn;
-  const std::lock_guard<std::mutex> turn(libraryTurn);
+  static std::timed_mutex libraryTurn;
+  // A stopped search waits no longer for a turn that a silent host may hold for seconds.
+  std::unique_lock<std::timed_mutex> turn(libraryTurn, std::defer_lock);
+  while (!turn.try_lock_for(std::chrono::milliseconds(50)))
+    if (stopped()) return Result::NotConnected;
+  if (stopped()) return Result::NotConnected;
   constexpr std::int32_t kReader = 1, kSerialNumber = 601;
   Result result = Result::NotConnected;
   bool started = false;

@@ -194,6 +194,9 @@ class ScriptedNetwork : public DiscoveryPort, public SerialReader {
     std::int32_t serial = 0;
   };
   std::vector<std::pair<std::uint32_t, Host>> hosts;
+  std::vector<std::uint32_t> extraReplies;  // answered the browse again
+  std::atomic<int> statusAsked{0}, readsStopped{0};
+  bool readWaitsForStop = false;  // a read holds its turn until the search stops
   int startResult = 0;
   std::chrono::milliseconds delay{0};
   int started = 0, stopped = 0, busy = 0, mostBusy = 0;
@@ -209,9 +212,11 @@ class ScriptedNetwork : public DiscoveryPort, public SerialReader {
     browsedTimeoutMs = timeoutMs;
     std::vector<std::uint32_t> found;
     for (const auto& h : hosts) found.push_back(h.first);
+    found.insert(found.end(), extraReplies.begin(), extraReplies.end());
     return found;
   }
   bool status(std::uint32_t address, RlpServerStatus& status, std::uint32_t) override {
+    ++statusAsked;
     const Host& h = enter(address);
     std::memset(&status, 0, sizeof status);
     status.flags = h.flags;
@@ -220,6 +225,14 @@ class ScriptedNetwork : public DiscoveryPort, public SerialReader {
   }
   std::uint32_t controlClient(std::uint32_t address) override { return find(address).controller; }
   Result read(std::uint32_t address, std::int32_t& serial) override {
+    if (readWaitsForStop) {
+      const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+      while (!SerialReader::stopped() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      if (!SerialReader::stopped()) return Result::ReadFailed;
+      ++readsStopped;
+      return Result::NotConnected;
+    }
     serial = find(address).serial;
     return find(address).serialResult;
   }
@@ -299,6 +312,64 @@ TEST(IpDiscovery, ProbesAtMostSixteenHostsAtOnceInTheirOrder) {
   ASSERT_EQ(lines.size(), 40u);
   for (int i = 0; i < 40; ++i) EXPECT_EQ(lines[i], HostLine(i, "10.0.0." + std::to_string(i + 1), std::to_string(i), "free"));
   EXPECT_EQ(net.mostBusy, kMaxProbesAtOnce);
+}
+
+TEST(IpDiscovery, EachHostListedOnceWhateverItsRepliesToTheBrowse) {
+  ScriptedNetwork net;
+  net.hosts = {{ip("10.0.0.1"), {true, 0x0F, 0, SerialReader::Result::Read, 11}},
+               {ip("10.0.0.2"), {true, 0, 0, SerialReader::Result::Read, 22}}};
+  net.extraReplies = {ip("10.0.0.2"), ip("10.0.0.1"), ip("10.0.0.2")};
+  const std::vector<std::string> expected = {HostLine(0, "10.0.0.1", "11", "free"),
+                                             HostLine(1, "10.0.0.2", "22", "occupied")};
+  EXPECT_EQ(FindInstruments(net, net, INADDR_BROADCAST, "GC"), expected);
+  EXPECT_EQ(net.statusAsked, 2) << "each host probed once";
+}
+
+// A search stops when its time is over (a clock that runs out after the fifth status query here) or
+// when it is cancelled: no host is probed after that, and every host found is still listed.
+TEST(IpDiscovery, AStoppedSearchProbesNoMoreAndListsTheRestByAddress) {
+  struct Case {
+    const char* what;
+    bool cancelledBefore;
+    int probedAtMost;
+  } cases[] = {{"time over after five queries", false, 5 + kMaxProbesAtOnce}, {"cancelled before", true, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScriptedNetwork net;
+    net.delay = std::chrono::milliseconds(5);
+    for (int i = 0; i < 60; ++i)
+      net.hosts.push_back({ip(("10.0.1." + std::to_string(i + 1)).c_str()), {true, 0x0F, 0, SerialReader::Result::Read, 100 + i}});
+    std::atomic<bool> cancelled{c.cancelledBefore};
+    const SearchStop stop{&cancelled, [&net] { return net.statusAsked >= 5; }};
+    const auto lines = FindInstruments(net, net, INADDR_BROADCAST, "GC", stop);
+    ASSERT_EQ(lines.size(), 60u);
+    int withSerial = 0;
+    for (int i = 0; i < 60; ++i) {
+      const std::string address = "10.0.1." + std::to_string(i + 1);
+      if (lines[static_cast<std::size_t>(i)] == HostLine(i, address, std::to_string(100 + i), "free")) ++withSerial;
+      else EXPECT_EQ(lines[static_cast<std::size_t>(i)], HostLine(i, address, "", "")) << i;
+    }
+    EXPECT_LE(net.statusAsked, c.probedAtMost);
+    EXPECT_LE(withSerial, c.cancelledBefore ? 0 : 5);
+  }
+}
+
+// A serial-number read waiting for its turn at the client library sees the stop, so a cancel does
+// not wait behind hosts that hold the library for seconds each.
+TEST(IpDiscovery, AReadWaitingForItsTurnEndsWithTheSearch) {
+  ScriptedNetwork net;
+  net.readWaitsForStop = true;
+  net.hosts = {{ip("10.0.2.1"), {}}, {ip("10.0.2.2"), {}}};
+  std::atomic<bool> cancelled{false};
+  std::thread canceller([&] {
+    while (net.statusAsked < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    cancelled = true;
+  });
+  const auto lines = FindInstruments(net, net, INADDR_BROADCAST, "GC", SearchStop{&cancelled, nullptr});
+  canceller.join();
+  EXPECT_EQ(net.readsStopped, 2);
+  EXPECT_EQ(lines, (std::vector<std::string>{HostLine(0, "10.0.2.1", "", "free"), HostLine(1, "10.0.2.2", "", "free")}));
 }
 
 class ScriptedResponder : public BootpPort {

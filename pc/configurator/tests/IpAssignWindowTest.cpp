@@ -219,6 +219,49 @@ TEST_F(IpWindowFixture, FoundHostsListedAndALineChosen) {
   EXPECT_EQ(boxes.shown.back(), "Do you want to control Lindra with IP address 192.168.100.100. | Select IP address");
 }
 
+// Cancel frees the window at once, while the search's worker is still held by a silent network:
+// Close then closes without the busy box, and the lines of the cancelled search never show.
+TEST_F(IpWindowFixture, CancelFreesTheWindowAtOnce) {
+  IpAssignWindow window(ports, "Lindra", false);
+  window.load(someValues());
+  window.show();
+  hosts.open = false;
+  window.find();
+  auto* cancel = child<QPushButton>(window, "cmdCancelFind");
+  auto* find = child<QPushButton>(window, "CmdFind");
+  ASSERT_TRUE(waitFor([&] { return cancel->isVisible(); }));
+  QElapsedTimer t;
+  t.start();
+  cancel->click();
+  EXPECT_LT(t.elapsed(), 200);
+  EXPECT_FALSE(window.searching());
+  EXPECT_EQ(child<QLabel>(window, "lblSearch")->text(), "Search cancelled.");
+  EXPECT_FALSE(find->isEnabled()) << "not before the cancelled worker has ended";
+  window.find();  // refused meanwhile
+  window.clickClose();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_TRUE(boxes.shown.empty());
+  hosts.release();
+  ASSERT_TRUE(waitFor([&] { return find->isEnabled(); }));
+  EXPECT_EQ(child<QListWidget>(window, "listInstrum")->count(), 0);
+  EXPECT_FALSE(cancel->isVisible());
+  EXPECT_EQ(child<QLabel>(window, "lblSearch")->text(), "Search cancelled.");
+}
+
+// Once the search's time is over, the hosts not probed yet are listed by their address only.
+TEST_F(IpWindowFixture, SearchOverItsTimeListsTheHostsFound) {
+  ports.searchStop = [](const std::atomic<bool>* cancelled) { return SearchStop{cancelled, [] { return true; }}; };
+  IpAssignWindow window(ports, "Lindra", false);
+  window.load(someValues());
+  window.find();
+  ASSERT_TRUE(waitFor([&] { return !window.searching(); }));
+  auto* list = child<QListWidget>(window, "listInstrum");
+  ASSERT_EQ(list->count(), 2);
+  EXPECT_EQ(list->item(0)->text(), "1.  192.168.100.100              ");
+  EXPECT_EQ(list->item(1)->text(), "2.  192.168.100.101              ");
+  EXPECT_EQ(child<QLabel>(window, "lblSearch")->text(), "Done!");
+}
+
 TEST_F(IpWindowFixture, PingOnlyForACheckedAddress) {
   IpAssignWindow window(ports, "Lindra", false);
   window.load(someValues());

@@ -151,11 +151,16 @@ int32_t askOne(void* window, std::uint32_t address, const unsigned char* query, 
     const ssize_t n = ::recvfrom(s.fd, reply, sizeof reply, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (n < 0) return true;
     if (s.wantWrite) return true;  // nothing asked yet
-    // Only the analyser asked, from its port, echoing the id with an answer type.
+    // Only the analyser asked, from its port, echoing the id with the answer to this query: a status
+    // query is answered I-Provide with its first id byte, a connection-client query They-Provide with
+    // its first two id bytes and its selector.
     if (from.sin_addr.s_addr != address || from.sin_port != target(address).sin_port) return true;
-    if (n >= 4 && ((reply[0] != kIProvide && reply[0] != kTheyProvide) ||
+    const bool status = query[0] == kDoYouProvide;
+    if (n >= 4 && (reply[0] != (status ? kIProvide : kTheyProvide) ||
                    static_cast<std::uint16_t>(reply[2] | reply[3] << 8) != id))
       return true;
+    if (n > 8 && reply[8] != query[8]) return true;
+    if (!status && n > 10 && (reply[9] != query[9] || reply[10] != query[10])) return true;
     result = take(reply, static_cast<std::size_t>(n));
     return false;
   };

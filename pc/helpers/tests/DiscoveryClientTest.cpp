@@ -254,6 +254,8 @@ TEST_F(DiscoveryStatusTest, ShortRepliesAndRepliesOfOthersGiveNothing) {
       {"short", {"--status", "short"}, 0, "", "", "", ""},
       {"another id first", {"--status", "other-id,good"}, 1, "6120", "V0.01", "gc-test", "fourth"},
       {"from another port", {"--status", "good", "--other-socket"}, 0, "", "", "", ""},
+      {"the answer of another query first", {"--status", "type5,good"}, 1, "6120", "V0.01", "gc-test", "fourth"},
+      {"another identifier", {"--status", "other-ident"}, 0, "", "", "", ""},
   });
 }
 
@@ -301,8 +303,11 @@ TEST_F(DiscoveryTest, ConnectionClientReplies) {
     int result;
     const char* client;
   };
+  // A reply that is not the answer to this query (another type, another selector) is not taken, so
+  // its address never shows as the controlling workstation.
   for (const Case c : {Case{"one", 1, "192.0.2.77"}, Case{"none", 1, "0.0.0.0"}, Case{"many", 1, "192.0.2.78"},
-                       Case{"short", 0, "0.0.0.0"}}) {
+                       Case{"short", 0, "0.0.0.0"}, Case{"type4", 0, "0.0.0.0"}, Case{"other-selector", 0, "0.0.0.0"},
+                       Case{"type4,other-selector,one", 1, "192.0.2.77"}}) {
     SCOPED_TRACE(c.reply);
     startResponder({"--client", c.reply});
     uint32_t control = 5, data = 5;

@@ -7,19 +7,23 @@
 #include "PcFileIo.h"
 #include "RuntimeError.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <stdexcept>
+#include <sys/stat.h>
 
 namespace dataio {
 
 namespace {
 
 constexpr std::int32_t kDivisionByZero = 11;
-// A text file of these formats: ten hours of four channels with room to spare.
-constexpr std::size_t kLargestTextFile = 256u * 1024 * 1024;
+// A text file of these formats: four channels at the point limit, each point line with room to spare
+// (a Nimbra line of a long time text and a value is under 40 bytes).
+constexpr std::size_t kLargestTextFile = 16u * 1024 * 1024;
 const char* const kCrLf = "\r\n";
 
 // Half to even, held to the 32-bit range (beyond it an overflow, as the points are 32-bit).
@@ -30,7 +34,16 @@ std::int32_t roundToInt32(double value) {
   return static_cast<std::int32_t>(r);
 }
 
+std::length_error tooManyPoints() {
+  return std::length_error("The file holds more than " + std::to_string(kMaxTextChannelPoints) +
+                           " points for a channel, more than the instrument records in its longest run.");
+}
+
 std::string readText(const std::string& file) {
+  struct stat st {};
+  if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uint64_t>(st.st_size) > kLargestTextFile)
+    throw std::length_error("The file holds " + std::to_string(st.st_size) + " bytes, more than a chromatogram text file of " +
+                            std::to_string(kMaxTextChannelPoints) + " points per channel can hold.");
   const std::vector<std::uint8_t> bytes = PcFileIo::ReadWhole(file, kLargestTextFile);
   return Cp1252::toUtf8(std::string(bytes.begin(), bytes.end()));
 }
@@ -40,18 +53,35 @@ void writeText(const std::string& file, const std::string& utf8) {
   PcFileIo::SaveImage(file, std::vector<std::uint8_t>(ansi.begin(), ansi.end()));
 }
 
-// The lines of a file in order; running past the last one is "Input past end of file".
+// The lines of a file in order, taken from its text as they are asked for; running past the last one
+// is "Input past end of file". Lines end at CR, a LF right after it belongs to the end.
 class LineSource {
  public:
-  explicit LineSource(const std::string& text) : lines_(CrLines(text)) {}
-  const std::string& next() {
-    if (at_ >= lines_.size()) throw RuntimeError(RuntimeError::InputPastEndOfFile);
-    return lines_[at_++];
+  explicit LineSource(std::string text) : text_(std::move(text)) {}
+  std::string next() {
+    if (atEnd()) throw RuntimeError(RuntimeError::InputPastEndOfFile);
+    const std::size_t cr = text_.find('\r', at_);
+    const std::size_t end = cr == std::string::npos ? text_.size() : cr;
+    std::string line = text_.substr(at_, end - at_);
+    at_ = end == text_.size() ? end : end + 1;
+    if (at_ < text_.size() && end != text_.size() && text_[at_] == '\n') ++at_;
+    return line;
   }
-  bool atEnd() const { return at_ >= lines_.size(); }
+  bool atEnd() const { return at_ >= text_.size(); }
+  // The lines not taken yet.
+  std::size_t left() const {
+    std::size_t n = 0;
+    for (std::size_t at = at_; at < text_.size(); ++n) {
+      const std::size_t cr = text_.find('\r', at);
+      if (cr == std::string::npos) return n + 1;
+      at = cr + 1;
+      if (at < text_.size() && text_[at] == '\n') ++at;
+    }
+    return n;
+  }
 
  private:
-  std::vector<std::string> lines_;
+  std::string text_;
   std::size_t at_ = 0;
 };
 
@@ -220,15 +250,26 @@ std::int32_t ForeignFormats::ImportTallisAsc(const std::string& file) {
     for (std::size_t c = 0; c < 4; ++c)
       if (c + 1 < fields.size()) counts[c] = roundToInt32(WorkbenchGeneric::LeadingNumber(fields[c + 1]));
     for (int skip = 0; skip < 4; ++skip) lines.next();
+    // The counts only say how the lines divide among the channels: a channel takes the points the
+    // file holds, and its view is set for those. Fewer than announced still ends in "Input past end
+    // of file" once they are appended.
+    std::int32_t present[4] = {0, 0, 0, 0};
+    std::size_t left = lines.left();
+    for (std::size_t c = 0; c < 4; ++c) {
+      if (counts[c] <= 0) continue;
+      present[c] = static_cast<std::int32_t>(std::min<std::size_t>(static_cast<std::size_t>(counts[c]), left));
+      left -= static_cast<std::size_t>(present[c]);
+      if (present[c] > kMaxTextChannelPoints) throw tooManyPoints();
+    }
     for (std::int32_t c = 1; c <= 4; ++c) {
       const std::int32_t count = counts[c - 1];
       if (count <= 0) continue;
       ChromWindow* window = p_.windows.Emptied(c);
       if (!window) throw RuntimeError(RuntimeError::ObjectVariableNotSet);
-      window->SetRunviewParams(2, count, 0);
+      window->SetRunviewParams(2, present[c - 1], 0);
       window->SelectOpenFast(true);
       std::vector<std::int32_t> points;
-      points.reserve(static_cast<std::size_t>(count));
+      points.reserve(static_cast<std::size_t>(present[c - 1]));
       try {
         for (std::int32_t n = 0; n < count; ++n)
           points.push_back(roundToInt32(WorkbenchGeneric::LeadingNumber(lines.next())));
@@ -327,6 +368,7 @@ std::int32_t ForeignFormats::ImportNimbraAsc(const std::string& file, std::int32
         window->SelectOpenFast(true);
         points.push_back(firstValue);
       }
+      if (accepted > kMaxTextChannelPoints) throw tooManyPoints();
       points.push_back(value);
     }
     const auto appended = static_cast<std::int32_t>(points.size());

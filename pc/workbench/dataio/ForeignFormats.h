@@ -23,6 +23,10 @@ namespace dataio {
 
 using WorkbenchGeneric::CrLines;
 
+// The most points a channel of an imported text file may hold: the instrument's longest run (600 s)
+// at 100 points per second. A file that holds more is refused.
+inline constexpr std::int32_t kMaxTextChannelPoints = 60000;
+
 // The whole text (blanks around it allowed) is one number, with "." or the user's separator.
 std::optional<double> WholeNumber(const std::string& text, const NumberStyle& style);
 

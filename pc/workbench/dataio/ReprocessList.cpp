@@ -13,13 +13,13 @@ namespace dataio {
 
 namespace {
 
-constexpr std::size_t kLargestList = 64u * 1024 * 1024;
 constexpr std::int16_t kFound = 0, kNoFile = 1, kNoLine = 2, kFailed = -1;
 
-void failure(workbench::MessagePort& messages, const RuntimeError& e) {
-  messages.show("OpenReprocessList: Runtime error nr " + std::to_string(e.number()) + "\r\n" + e.description(),
+void failure(workbench::MessagePort& messages, std::int32_t number, const std::string& description) {
+  messages.show("OpenReprocessList: Runtime error nr " + std::to_string(number) + "\r\n" + description,
                 workbench::MsgButtons::OK, workbench::MsgIcon::Critical, "");
 }
+void failure(workbench::MessagePort& messages, const RuntimeError& e) { failure(messages, e.number(), e.description()); }
 
 unsigned char folded(char c) {
   const auto u = static_cast<unsigned char>(c);
@@ -34,31 +34,79 @@ bool lessIgnoringCase(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::int16_t ReprocessListReader::OpenReprocessList(const std::string& path, std::int32_t index, std::string& line,
-                                                    workbench::MessagePort& messages) {
+std::int16_t ReprocessListReader::refresh(const std::string& path, workbench::MessagePort& messages) {
   struct stat st {};
   // A missing file, or anything that is no file, is no failure.
   if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return kNoFile;
+  const long long stamp = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  if (path == path_ && st.st_size == size_ && stamp == stamp_) return kFound;
+  path_.clear();
+  text_.clear();
+  starts_.clear();
+  if (static_cast<std::uint64_t>(st.st_size) > kLargestReprocessList) {
+    failure(messages, RuntimeError::Overflow,
+            "The list holds " + std::to_string(st.st_size) + " bytes, more than a list of " +
+                std::to_string(kMaxReprocessEntries) + " entries can.");
+    return kFailed;
+  }
   try {
-    const long long stamp = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
-    if (path != path_ || st.st_size != size_ || stamp != stamp_) {
-      const std::vector<std::uint8_t> bytes = PcFileIo::ReadWhole(path, kLargestList);
-      lines_ = WorkbenchGeneric::CrLines(std::string(bytes.begin(), bytes.end()));
-      path_ = path;
-      size_ = st.st_size;
-      stamp_ = stamp;
-    }
+    const std::vector<std::uint8_t> bytes = PcFileIo::ReadWhole(path, kLargestReprocessList);
+    text_.assign(bytes.begin(), bytes.end());
   } catch (const RuntimeError& e) {
-    path_.clear();
+    text_.clear();
     failure(messages, e);
     return kFailed;
   }
-  if (index < 0 || static_cast<std::size_t>(index) >= lines_.size()) {
+  // Lines as CrLines splits them: each ends at a CR, a LF right after it belongs to the end.
+  for (std::size_t at = 0; at < text_.size();) {
+    if (starts_.size() == kMaxReprocessEntries) {
+      starts_.clear();
+      text_.clear();
+      failure(messages, RuntimeError::Overflow,
+              "The list holds more than " + std::to_string(kMaxReprocessEntries) + " entries.");
+      return kFailed;
+    }
+    starts_.push_back(static_cast<std::uint32_t>(at));
+    const std::size_t cr = text_.find('\r', at);
+    at = cr == std::string::npos ? text_.size() : cr + 1;
+    if (cr != std::string::npos && at < text_.size() && text_[at] == '\n') ++at;
+  }
+  starts_.push_back(static_cast<std::uint32_t>(text_.size()));
+  path_ = path;
+  size_ = st.st_size;
+  stamp_ = stamp;
+  return kFound;
+}
+
+std::string ReprocessListReader::line(std::size_t index) const {
+  const std::size_t begin = starts_[index];
+  std::size_t end = starts_[index + 1];
+  if (end > begin && text_[end - 1] == '\n' && end - 1 > begin && text_[end - 2] == '\r') end -= 2;
+  else if (end > begin && text_[end - 1] == '\r') end -= 1;
+  return Cp1252::toUtf8(text_.substr(begin, end - begin));
+}
+
+std::int16_t ReprocessListReader::OpenReprocessList(const std::string& path, std::int32_t index, std::string& line,
+                                                    workbench::MessagePort& messages) {
+  const std::int16_t status = refresh(path, messages);
+  if (status != kFound) return status;
+  const std::size_t count = starts_.size() - 1;
+  if (index < 0 || static_cast<std::size_t>(index) >= count) {
     // The last line read on the way, as the rereading reader leaves it.
-    if (index >= 0 && !lines_.empty()) line = Cp1252::toUtf8(lines_.back());
+    if (index >= 0 && count > 0) line = this->line(count - 1);
     return kNoLine;
   }
-  line = Cp1252::toUtf8(lines_[static_cast<std::size_t>(index)]);
+  line = this->line(static_cast<std::size_t>(index));
+  return kFound;
+}
+
+std::int16_t ReprocessListReader::ReadAll(const std::string& path, std::vector<std::string>& entries,
+                                          workbench::MessagePort& messages) {
+  entries.clear();
+  const std::int16_t status = refresh(path, messages);
+  if (status != kFound) return status;
+  entries.reserve(starts_.size() - 1);
+  for (std::size_t k = 0; k + 1 < starts_.size(); ++k) entries.push_back(line(k));
   return kFound;
 }
 
@@ -94,27 +142,21 @@ void ReprocessEntries::add(const std::string& path) {
 
 void ReprocessEntries::Load(const std::string& listFile, ReprocessListReader& reader,
                             workbench::MessagePort& messages) {
-  Load([&](std::int32_t index, std::string& line) {
-    return listFile.empty() ? kNoFile : reader.OpenReprocessList(listFile, index, line, messages);
-  });
+  entries_.clear();
+  if (!listFile.empty()) reader.ReadAll(listFile, entries_, messages);
+  sortLoaded();
 }
 
 void ReprocessEntries::Load(const std::function<std::int16_t(std::int32_t, std::string&)>& read) {
   entries_.clear();
   std::string line;
-  std::vector<std::string> lines;
-  for (std::int32_t k = 0; read(k, line) == kFound; ++k) lines.push_back(line);
-  // Sorted once on folded keys, equal entries in file order: as if each had been sorted into place.
-  std::vector<std::pair<std::string, std::size_t>> keys(lines.size());
-  for (std::size_t k = 0; k < lines.size(); ++k) {
-    keys[k].first.resize(lines[k].size());
-    std::transform(lines[k].begin(), lines[k].end(), keys[k].first.begin(), [](char c) { return static_cast<char>(folded(c)); });
-    keys[k].second = k;
-  }
-  // std::string compares bytes as unsigned, as lessIgnoringCase does.
-  std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-  entries_.reserve(keys.size());
-  for (const auto& key : keys) entries_.push_back(std::move(lines[key.second]));
+  for (std::int32_t k = 0; read(k, line) == kFound; ++k) entries_.push_back(line);
+  sortLoaded();
+}
+
+// Sorted once, equal entries in file order: as if each had been sorted into place.
+void ReprocessEntries::sortLoaded() {
+  std::stable_sort(entries_.begin(), entries_.end(), lessIgnoringCase);
   modified_ = false;
 }
 

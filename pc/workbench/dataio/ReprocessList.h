@@ -13,6 +13,11 @@
 
 namespace dataio {
 
+// The most entries a list may hold (a year of analyses at one every six minutes), and so the largest
+// file (each entry a path of at most 260 characters with its CR LF). A list beyond either is refused.
+inline constexpr std::size_t kMaxReprocessEntries = 100000;
+inline constexpr std::size_t kLargestReprocessList = kMaxReprocessEntries * 262;
+
 class ReprocessListReader {
  public:
   // 0 entry `index` (from 0) read into `line`; 1 no name or no such file (`line` untouched); 2 the
@@ -20,12 +25,19 @@ class ReprocessListReader {
   // "OpenReprocessList: Runtime error nr ...".
   std::int16_t OpenReprocessList(const std::string& path, std::int32_t index, std::string& line,
                                  workbench::MessagePort& messages);
+  // Every entry of the list at once, in file order (one look at the file); the statuses as above,
+  // 2 never. `entries` is emptied first.
+  std::int16_t ReadAll(const std::string& path, std::vector<std::string>& entries, workbench::MessagePort& messages);
 
  private:
+  // The file indexed when it changed since the last call: kFound, 1 or -1 as above.
+  std::int16_t refresh(const std::string& path, workbench::MessagePort& messages);
+  std::string line(std::size_t index) const;
   std::string path_;
   long long size_ = -1;
   long long stamp_ = -1;
-  std::vector<std::string> lines_;  // the file's lines as read (CP1252)
+  std::string text_;                  // the file as read (CP1252)
+  std::vector<std::uint32_t> starts_;  // where each line starts; one more entry past the last line's end
 };
 
 // The reference reader: reads the file from its start for every index (kept for the benchmark).
@@ -58,6 +70,7 @@ class ReprocessEntries {
 
  private:
   void add(const std::string& path);
+  void sortLoaded();
   std::vector<std::string> entries_;
   bool modified_ = false;
 };

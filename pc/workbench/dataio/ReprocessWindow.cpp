@@ -117,7 +117,10 @@ void ReprocessView::setFolder(const std::string& folder) {
 
 void ReprocessView::showEntries() {
   list_->clear();
-  for (const std::string& entry : entries_.Entries()) list_->addItem(QString::fromStdString(entry));
+  QStringList items;
+  items.reserve(static_cast<qsizetype>(entries_.Entries().size()));
+  for (const std::string& entry : entries_.Entries()) items.push_back(QString::fromStdString(entry));
+  list_->addItems(items);  // one insertion: a long list fills at once
 }
 
 ReprocessWindow::ReprocessWindow(Parts parts)

@@ -186,7 +186,7 @@ void ChromatogramView::SetOffsets(std::int32_t upperPercent, std::int32_t lowerP
 void ChromatogramView::TimeAxisAutomatic(bool on) {
   timeAuto_ = on;
   // The automatic maximum follows the data, and the view length while the data are shorter.
-  if (on) time_.max = SecondsOf(std::max<std::int64_t>(viewLength_, Count()));
+  if (on) time_.max = SecondsOf(std::max<std::int64_t>(shownLength(), Count()));
 }
 
 void ChromatogramView::SetTimeAxis(AxisRange range) {
@@ -199,9 +199,15 @@ void ChromatogramView::SetPlotArea(PlotArea area, double labelFontSize) {
   fontSize_ = labelFontSize;
 }
 
+// The view length comes from files and callers: beyond the data, the view reaches no further than the
+// instrument's longest run, so a length announced but never filled leaves no empty axis of hours.
+std::int64_t ChromatogramView::shownLength() const {
+  return std::min<std::int64_t>(viewLength_, std::max<std::int64_t>(Count(), kLongestRunPoints));
+}
+
 void ChromatogramView::SetGraphView() {
   const std::int64_t n = Count();
-  const std::int64_t length = viewLength_;
+  const std::int64_t length = shownLength();
   switch (viewType_) {
     case kFixedLength:
       storedTime_ = {0, SecondsOf(length)};

@@ -47,6 +47,8 @@ constexpr double kMinTimeSpan = 2 * 0.01 * 1.0;
 constexpr double kMinMilliVoltSpan = 2 * 0.00001 * 25.0;
 constexpr int kRightButton = 2;
 
+// The instrument's longest run (600 s) in points.
+inline constexpr std::int64_t kLongestRunPoints = 600 * 100;
 inline double SecondsOf(std::int64_t index) { return static_cast<double>(index) / kPointsPerSecond; }
 inline double MilliVoltsOf(std::int32_t raw) { return static_cast<double>(raw) / kRawPerMilliVolt; }
 
@@ -185,6 +187,7 @@ class ChromatogramView {
   void UpdateCursorReadout();
 
  private:
+  std::int64_t shownLength() const;
   void enterStoredView();
   void applyStored();
 

@@ -43,6 +43,8 @@ def status_reply(kind, query):
         "short": header(4, query) + bytes([3, 0, 0x0F, 0x41, 0x42])[:5],
         "other-id": header(4, query, message_id=(struct.unpack("<H", query[2:4])[0] + 1) & 0x7FFF) + ident +
         texts(b"wrong", b"id", b"reply", b""),
+        "type5": header(5, query) + ident + texts(b"6120", b"V0.01", b"gc-test", b"fourth"),
+        "other-ident": header(4, query) + bytes([4, 0x2A, 0x0F]) + texts(b"6120", b"V0.01", b"gc-test", b"fourth"),
     }[kind]
 
 
@@ -53,6 +55,8 @@ def client_reply(kind, query):
         "one": header(5, query) + ident + bytes([1]) + socket.inet_aton("192.0.2.77"),
         "many": header(5, query) + ident + bytes([200]) + socket.inet_aton("192.0.2.78") + socket.inet_aton("192.0.2.79"),
         "short": header(5, query) + ident,
+        "type4": header(4, query) + ident + bytes([1]) + socket.inet_aton("10.0.0.7"),
+        "other-selector": header(5, query) + bytes([4, 0, query[10] ^ 0x30]) + bytes([1]) + socket.inet_aton("10.0.0.7"),
     }[kind]
 
 

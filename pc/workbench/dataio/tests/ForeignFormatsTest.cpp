@@ -154,6 +154,97 @@ TEST_F(ForeignFormatsTest, TallisFailuresAreShownAndKeepWhatWasRead) {
   EXPECT_EQ(messages.shown[0].text.substr(0, 39), "ImportTallisAsc : Runtime error nr 53\r\n");
 }
 
+// A header count is no promise: each channel takes the points the file holds and its view is set for
+// those; fewer than announced still fails as the format says, keeping what was read.
+TEST_F(ForeignFormatsTest, TallisCountsBeyondTheFileTakeThePointsPresent) {
+  struct Case {
+    const char* name;
+    std::string counts;
+    std::vector<std::string> pointLines;
+    std::int32_t result;
+    std::array<std::int32_t, 2> views;
+    std::array<std::vector<std::int32_t>, 2> kept;
+  } cases[] = {
+      {"2e9 announced, three present", "2000000000\tPts.", {"11", "-12", "13"}, -1, {3, -1}, {{{11, -12, 13}, {}}}},
+      {"second channel short", "2\t2000000000", {"21", "22", "23"}, -1, {2, 1}, {{{21, 22}, {23}}}},
+      {"counts as present", "2\t1", {"31", "32", "33"}, 0, {2, 1}, {{{31, 32}, {33}}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.shown.clear();
+    windows = PlainWindows{};
+    write("big.asc", tallisFile("3", 10, c.counts, c.pointLines));
+    EXPECT_EQ(formats.ImportTallisAsc(path("big.asc")), c.result);
+    EXPECT_EQ(messages.shown.size(), c.result == 0 ? 0u : 1u);
+    if (c.result != 0) {
+      EXPECT_EQ(messages.shown[0].text.substr(0, 39), "ImportTallisAsc : Runtime error nr 62\r\n");
+    }
+    for (int k = 0; k < 2; ++k) {
+      EXPECT_EQ(windows.window[static_cast<std::size_t>(k)].viewLength, c.views[static_cast<std::size_t>(k)]) << k;
+      EXPECT_EQ(points(k + 1), c.kept[static_cast<std::size_t>(k)]) << k;
+    }
+  }
+}
+
+// The instrument records at most 60000 points a channel: a file that holds more for a channel is
+// refused before any window changes, with a message that says why; at the limit it imports.
+TEST_F(ForeignFormatsTest, TextFilesBeyondThePointLimitAreRefused) {
+  const auto pointLines = [](std::size_t n) {
+    std::vector<std::string> lines(n);
+    for (std::size_t k = 0; k < n; ++k) lines[k] = std::to_string(k % 997);
+    return lines;
+  };
+  const std::int32_t limit = dataio::kMaxTextChannelPoints;
+  struct Case {
+    const char* name;
+    std::string counts;
+    std::size_t lines;
+    std::int32_t result;
+  } cases[] = {
+      {"one channel at the limit", std::to_string(limit), static_cast<std::size_t>(limit), 0},
+      {"one channel above it", std::to_string(limit + 1), static_cast<std::size_t>(limit) + 1, -1},
+      {"second channel above it", "1\t" + std::to_string(limit + 1), static_cast<std::size_t>(limit) + 2, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.shown.clear();
+    windows = PlainWindows{};
+    windows.open = {true, true, false, false};
+    windows.window[0].points = {99};
+    windows.window[1].points = {98};
+    write("limit.asc", tallisFile("3", 10, c.counts, pointLines(c.lines)));
+    EXPECT_EQ(formats.ImportTallisAsc(path("limit.asc")), c.result);
+    if (c.result == 0) {
+      EXPECT_TRUE(messages.shown.empty());
+      EXPECT_EQ(points(1).size(), static_cast<std::size_t>(limit));
+      continue;
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_NE(messages.shown[0].text.find("more than 60000 points"), std::string::npos) << messages.shown[0].text;
+    EXPECT_EQ(points(1), std::vector<std::int32_t>{99});
+    EXPECT_EQ(points(2), std::vector<std::int32_t>{98});
+  }
+  // Nimbra: one channel, the same limit.
+  std::string nimbra = "Time\tValue\r\n";
+  for (std::int32_t k = 0; k <= limit; ++k) nimbra += std::to_string(k / 6000.0) + "\t" + std::to_string(k % 13) + "\r\n";
+  write("limit.txt", nimbra);
+  messages.shown.clear();
+  EXPECT_EQ(formats.ImportNimbraAsc(path("limit.txt"), 1, 1), -1);
+  ASSERT_FALSE(messages.shown.empty());
+  EXPECT_NE(messages.shown.back().text.find("more than 60000 points"), std::string::npos);
+  EXPECT_EQ(points(1).size(), static_cast<std::size_t>(limit));
+}
+
+TEST_F(ForeignFormatsTest, TextFileLargerThanItsKindIsRefusedUnread) {
+  std::string text = tallisFile("3", 10, "3", {"1", "2", "3"});
+  text += std::string(17u * 1024 * 1024, ' ');
+  write("huge.asc", text);
+  EXPECT_EQ(formats.ImportTallisAsc(path("huge.asc")), -1);
+  ASSERT_EQ(messages.shown.size(), 1u);
+  EXPECT_NE(messages.shown[0].text.find("more than a chromatogram text file"), std::string::npos) << messages.shown[0].text;
+  EXPECT_EQ(windows.window[0].viewLength, -1);
+}
+
 TEST_F(ForeignFormatsTest, ExportsWithoutAnOpenWindowWithPointsWriteNoFile) {
   windows.window[0].points = {1, 2};  // not shown
   formats.ExportToTallisAsc(path("none.asc"));

@@ -10,9 +10,10 @@ namespace chromdatatest {
 
 struct PlainWindow : dataio::ChromWindow {
   std::vector<std::int32_t> points;
+  std::int32_t viewLength = -1;  // the last view length set
   std::int32_t GetChromTotalPoints() const override { return static_cast<std::int32_t>(points.size()); }
   std::vector<std::int32_t> Points() const override { return points; }
-  void SetRunviewParams(std::int16_t, std::int32_t n, std::int16_t) override { points.reserve(static_cast<std::size_t>(n)); }
+  void SetRunviewParams(std::int16_t, std::int32_t n, std::int16_t) override { viewLength = n; }
   void SelectOpenFast(bool) override {}
   void AddChromPoints(const std::int32_t* raw, std::int32_t n) override { points.insert(points.end(), raw, raw + n); }
   void ClearForReprocess() override {}

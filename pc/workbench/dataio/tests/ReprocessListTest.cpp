@@ -148,3 +148,46 @@ TEST_F(ReprocessListTest, AHandWrittenListIsReprocessedInItsOrderAndShownSorted)
   EXPECT_TRUE(list.Entries().empty());
   EXPECT_FALSE(list.Save(root.dir() + "/no/folder/x.klst"));
 }
+
+// A list holds at most what a year of analyses gives: one entry more, or a file larger than such a
+// list can be, is refused with a message that says why, and the window's list stays empty.
+TEST_F(ReprocessListTest, ListsBeyondTheEntryLimitAreRefused) {
+  const std::size_t limit = dataio::kMaxReprocessEntries;
+  const auto entries = [](std::size_t n, const char* end) {
+    std::string text;
+    for (std::size_t k = 0; k < n; ++k) text += "/d/" + std::to_string((k * 7919) % 100003) + ".kdat" + end;
+    return text;
+  };
+  struct Case {
+    const char* name;
+    std::string text;
+    std::size_t loaded;
+    const char* why;
+  } cases[] = {
+      {"at the limit", entries(limit, "\r\n"), limit, nullptr},
+      {"one more, no end after the last", entries(limit, "\r\n") + "/d/last.kdat", 0, "more than 100000 entries"},
+      {"many short lines", std::string(limit * 2, '\r'), 0, "more than 100000 entries"},
+      {"larger than such a list", std::string(dataio::kLargestReprocessList + 1, 'x'), 0, "bytes, more than a list"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    messages.shown.clear();
+    const std::string file = write("limit.klst", c.text);
+    ReprocessEntries list;
+    ReprocessListReader fresh;
+    list.Load(file, fresh, messages);
+    EXPECT_EQ(list.Entries().size(), c.loaded);
+    std::string line = "untouched";
+    if (c.why == nullptr) {
+      EXPECT_TRUE(messages.shown.empty());
+      EXPECT_EQ(fresh.OpenReprocessList(file, static_cast<std::int32_t>(limit - 1), line, messages), 0);
+      EXPECT_EQ(line, "/d/" + std::to_string(((limit - 1) * 7919) % 100003) + ".kdat");
+      continue;
+    }
+    ASSERT_EQ(messages.shown.size(), 1u);
+    EXPECT_EQ(messages.shown[0].text.substr(0, 35), "OpenReprocessList: Runtime error nr");
+    EXPECT_NE(messages.shown[0].text.find(c.why), std::string::npos) << messages.shown[0].text;
+    EXPECT_EQ(fresh.OpenReprocessList(file, 0, line, messages), -1);
+    EXPECT_EQ(line, "untouched");
+  }
+}

@@ -8,13 +8,18 @@
 - emulator-restart: connected to AnalyzerEmulator, which is then stopped: the title shows "Connecting ..."
   and the information window is open; the emulator started again, the workbench connects again (at the
   address it was started with) and its title shows the instrument's state.
+- dripping: the analyser's port answers every request with a valid header announcing 200 bytes, then
+  sends one byte every 2.5 s: the title shows "Connecting ..." and File > Exit ends the program.
 The screen is kept as a picture (build/test-artefacts/workbench/).
 """
 import argparse
 import os
 import shutil
+import socket
+import struct
 import subprocess
 import sys
+import threading
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -190,9 +195,80 @@ def emulator_restart(a):
     print("ok")
 
 
+class DrippingPeer:
+    """Serves 127.0.0.1:port: every connection gets, after its first bytes, a valid frame header
+    announcing 200 bytes, then one byte every 2.5 s, until stopped."""
+
+    def __init__(self, port):
+        self.server = socket.socket(socket.AF_INET, socket.SOCK_STREAM)
+        self.server.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        self.server.bind(("127.0.0.1", port))
+        self.server.listen(8)
+        self.stopped = threading.Event()
+        self.connections = 0
+        threading.Thread(target=self.accept, daemon=True).start()
+
+    def accept(self):
+        while not self.stopped.is_set():
+            try:
+                conn, _ = self.server.accept()
+            except OSError:
+                return
+            self.connections += 1
+            threading.Thread(target=self.drip, args=(conn,), daemon=True).start()
+
+    def drip(self, conn):
+        with conn:
+            try:
+                conn.settimeout(5)
+                conn.recv(4096)
+                conn.sendall(struct.pack(">IIIII", 0x87654321, 1, 1, 0, 200))
+                while not self.stopped.wait(2.5):
+                    conn.sendall(b"\x01")
+            except OSError:
+                pass
+
+    def stop(self):
+        self.stopped.set()
+        self.server.close()
+
+
+def dripping(a):
+    failures = []
+    with Stand(a, emulator=False) as s:
+        peer = DrippingPeer(s.port)
+        try:
+            # A read that gave up leaves the title at "Connecting ..." once its 3 s are over.
+            kx.wait_for(lambda: peer.connections > 0, 30)
+            first = time.monotonic()
+            shown = kx.wait_for(lambda: peer.connections > 0 and time.monotonic() > first + 4 and
+                                state_shown(s.display) == "Connecting ...", 20)
+            picture = s.picture("keldainst-dripping-peer.png")
+            print("connections %d, windows %r" % (peer.connections, [w.title for w in kx.titled_windows(s.display)]))
+            if not shown:
+                failures.append("the title does not show \"Connecting ...\": %r" % state_shown(s.display))
+            # The information box of the lost connection goes first, then File > Exit.
+            for w in kx.titled_windows(s.display):
+                if w.title == "Information Message":
+                    keys = kx.Keyboard(s.display)
+                    keys.press("Return")
+                    keys.close()
+            box = kx.wait_settled(s.display, s.first)
+            started = time.monotonic()
+            status = kx.file_exit(s.display, s.first, box) if box else None
+            print("exit took %.1f s, status %r" % (time.monotonic() - started, status))
+            if status is None:
+                failures.append("File > Exit did not end the program while the peer dripped")
+        finally:
+            peer.stop()
+        if failures:
+            sys.exit("; ".join(failures) + " (picture: %s)" % picture)
+    print("ok")
+
+
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--scenario", choices=["unreachable", "second-copy", "emulator-restart"], required=True)
+    p.add_argument("--scenario", choices=["unreachable", "second-copy", "emulator-restart", "dripping"], required=True)
     p.add_argument("--program", required=True)
     p.add_argument("--emucfg", required=True)
     p.add_argument("--emulator")
@@ -201,7 +277,8 @@ def main():
     kx.require_tools(*kx.X_TOOLS)
     a = p.parse_args()
     with kx.own_home():
-        {"unreachable": unreachable, "second-copy": second_copy, "emulator-restart": emulator_restart}[a.scenario](a)
+        {"unreachable": unreachable, "second-copy": second_copy, "emulator-restart": emulator_restart,
+         "dripping": dripping}[a.scenario](a)
 
 
 if __name__ == "__main__":

@@ -91,6 +91,8 @@ TEST(ChromatogramRunview, DimensionNamesTheTimeAxisAndBadArgumentsChangeNothing)
   }
 }
 
+// A length announced far beyond the data (a file header's count) is held to the longest run (600 s):
+// the axis never spans hours of nothing, and data longer than that still shows whole.
 TEST(ChromatogramRunview, EachViewTypeSetsTheTimeAxis) {
   struct Case {
     const char* what;
@@ -99,13 +101,19 @@ TEST(ChromatogramRunview, EachViewTypeSetsTheTimeAxis) {
     std::int32_t points;
     AxisRange time;
     bool automatic;
+    double storedMax;
   } cases[] = {
-      {"fixed length", kFixedLength, 500, 800, {0, 5}, false},
-      {"moving, fewer points", kMovingWindow, 500, 300, {0, 5}, true},
-      {"moving, more points: the last L", kMovingWindow, 500, 800, {3, 8}, true},
-      {"growing, fewer points", kGrowing, 500, 300, {0, 5}, true},
-      {"growing, more points", kGrowing, 500, 800, {0, 8}, true},
-      {"growing from length 0", kGrowing, 0, 800, {0, 8}, true},
+      {"fixed length", kFixedLength, 500, 800, {0, 5}, false, 5},
+      {"moving, fewer points", kMovingWindow, 500, 300, {0, 5}, true, 5},
+      {"moving, more points: the last L", kMovingWindow, 500, 800, {3, 8}, true, 5},
+      {"growing, fewer points", kGrowing, 500, 300, {0, 5}, true, 5},
+      {"growing, more points", kGrowing, 500, 800, {0, 8}, true, 5},
+      {"growing from length 0", kGrowing, 0, 800, {0, 8}, true, 0},
+      {"growing, 2e9 announced, 3 points", kGrowing, 2000000000, 3, {0, 600}, true, 600},
+      {"fixed, 2e9 announced, 3 points", kFixedLength, 2000000000, 3, {0, 600}, false, 600},
+      {"moving, 2e9 announced, 3 points", kMovingWindow, 2000000000, 3, {0, 600}, true, 600},
+      {"growing, 2e9 announced, 70000 points", kGrowing, 2000000000, 70000, {0, 700}, true, 700},
+      {"growing, the longest run announced", kGrowing, 60000, 3, {0, 600}, true, 600},
   };
   for (const Case& c : cases) {
     ChromatogramView v = ViewWith(std::vector<std::int32_t>(static_cast<std::size_t>(c.points), 1));
@@ -114,7 +122,8 @@ TEST(ChromatogramRunview, EachViewTypeSetsTheTimeAxis) {
     EXPECT_DOUBLE_EQ(c.time.min, v.TimeAxis().min) << c.what;
     EXPECT_DOUBLE_EQ(c.time.max, v.TimeAxis().max) << c.what;
     EXPECT_EQ(c.automatic, v.TimeAxisAutomatic()) << c.what;
-    EXPECT_DOUBLE_EQ(c.length / 100.0, v.StoredTime().max) << c.what;
+    EXPECT_DOUBLE_EQ(c.storedMax, v.StoredTime().max) << c.what;
+    EXPECT_EQ(c.length, v.ViewLength()) << c.what;
   }
 }
 
