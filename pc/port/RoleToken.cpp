@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -131,6 +132,7 @@ std::optional<std::string> RoleToken::Issue(const std::string& program, std::int
     return std::nullopt;
   }
   if (!makePrivateFolder(folder_, why)) return std::nullopt;
+  Sweep();
   std::array<unsigned char, kTokenDigits / 2> bytes {};
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -167,6 +169,37 @@ std::optional<std::string> RoleToken::Issue(const std::string& program, std::int
     return std::nullopt;
   }
   return token;
+}
+
+int RoleToken::Sweep() const {
+  DIR* dir = ::opendir(folder_.c_str());
+  if (dir == nullptr) return 0;
+  const std::int64_t now = clock_();
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!isToken(name)) continue;
+    const std::string path = folder_ + "/" + name;
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::size_t>(st.st_size) <= kMaxFile) {
+        char buffer[kMaxFile + 1];
+        ssize_t n;
+        do {
+          n = ::read(fd, buffer, sizeof buffer);
+        } while (n < 0 && errno == EINTR);
+        if (n > 0) text.assign(buffer, static_cast<std::size_t>(n));
+      }
+      ::close(fd);
+    }
+    const std::optional<std::int64_t> expires = wholeNumber(field(text, "expires"));
+    const bool live = expires && now < *expires && *expires - now <= kLifetimeMs;
+    if (!live && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
 }
 
 std::optional<int> RoleToken::Consume(const std::string& token, const std::string& program, std::int32_t serial,
