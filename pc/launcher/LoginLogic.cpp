@@ -72,6 +72,7 @@ void LoginLogic::Load() {
   if (const std::optional<std::string> why = p_.user.unreadable()) {
     unreadable_ = filled(kUnreadable, *why);
     p_.log << "login: " << *why << "; every login is refused\n";
+    lastUser_ = kDefaultLastUser;
     return;
   }
   unreadable_.clear();
