@@ -161,7 +161,29 @@ bool TransferCommands::applicationAccepted() {
   return true;
 }
 
+std::string TransferCommands::Clears(const TransferDialog& dialog) const {
+  const bool method = dialog.box(kTransferMethod).checked;
+  const bool application = dialog.box(kTransferApplication).checked;
+  if (!method && !application) return "";
+  const DownloadContents contents = p_.link.Contents();
+  const bool control = p_.link.AppRunMode() == armControl;
+  std::string lines;
+  if (method && control && !contents.methodOpen) lines += "- the method: no method is open\n";
+  if (application && control && !contents.applicationOpen) lines += "- the application: no application is open\n";
+  if (application && contents.normComponents == 0)
+    lines += "- every normalisation component: the application has none\n";
+  if (application && contents.energyComponents == 0)
+    lines += "- every energy-meter component: the application has none\n";
+  return lines;
+}
+
 void TransferCommands::QueueDownload(const TransferDialog& dialog) {
+  const std::string clears = Clears(dialog);
+  if (!clears.empty()) {
+    std::string question = kClearsQuestion;
+    question.replace(question.find("%1"), 2, clears);
+    if (p_.messages.show(question, MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation, "") != MsgAnswer::Yes) return;
+  }
   CUploadDownload& flags = p_.settings.Download();
   ClearFlags(flags);
   auto queue = [&](const BoxOperation& op) {

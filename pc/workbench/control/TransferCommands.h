@@ -18,6 +18,7 @@ class TransferCommands {
   static constexpr const char* kCantDownloadApplication = "Can't download application.";
   static constexpr const char* kC6SumError = "Download Application Error: The sum of C6+ should equal to 100";
   static constexpr const char* kUploadFile = "UplTemp.kdat";
+  static constexpr const char* kClearsQuestion = "This download would clear on the analyser:\n%1\nDownload anyway?";
 
   struct Parts {
     TransferInstrument& link;
@@ -42,7 +43,11 @@ class TransferCommands {
   // The dialog as the command pre-sets and locks it before showing it.
   void PresetUpload(TransferDialog& dialog) const;
   void PresetDownload(TransferDialog& dialog) const;
-  // What a confirmed dialog queues.
+  // What a method or application download chosen in the dialog would clear on the analyser, one
+  // line each; empty when nothing.
+  std::string Clears(const TransferDialog& dialog) const;
+  // What a confirmed dialog queues. A download that would clear the analyser's method or its
+  // normalisation or energy components asks first (default No); No queues nothing.
   void QueueUpload(const TransferDialog& dialog);
   void QueueDownload(const TransferDialog& dialog);
 
