@@ -186,9 +186,11 @@ void TransferCommands::QueueDownload(const TransferDialog& dialog) {
   }
   CUploadDownload& flags = p_.settings.Download();
   ClearFlags(flags);
+  std::vector<std::int32_t> queued;
   auto queue = [&](const BoxOperation& op) {
     if (!dialog.box(op.box).checked || op.download == 0) return;
     p_.link.AddEvent(op.download, op.priority, std::int32_t{0});
+    queued.push_back(op.download);
     if (op.flag) (flags.*op.flag)(VariantBool(true));
   };
   queue(kOperations[kTransferMethod]);
@@ -200,9 +202,11 @@ void TransferCommands::QueueDownload(const TransferDialog& dialog) {
   }
   if (!applicationRefused && dialog.solutionVisible && dialog.solutionChecked && p_.link.MultiSolutions()) {
     p_.link.AddEvent(evtDownloadSolution, evMiddle, std::int32_t{0});
+    queued.push_back(evtDownloadSolution);
     flags.Solution(VariantBool(true));
   }
   for (const int box : {2, 3, 4, 5, 11, 6, 7}) queue(kOperations[box]);
+  if (p_.downloads != nullptr) p_.downloads->Start(std::move(queued));
 }
 
 }  // namespace workbench

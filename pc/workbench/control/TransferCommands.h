@@ -4,6 +4,7 @@
 // transferred here; InstrumentLink runs the queued operations later.
 #include "FormRecords.h"
 #include "DocumentCommands.h"
+#include "DownloadBatch.h"
 #include "InstSettings.h"
 #include "MessagePort.h"
 #include "TransferDialog.h"
@@ -31,6 +32,8 @@ class TransferCommands {
     // Shows the pre-set dialog modally under this caption; it returns once the dialog was confirmed
     // (TransferDialog::ok) or cancelled.
     std::function<void(TransferDialog&, const std::string& caption)> show;
+    // Told what each Download queued, so that a failure can name what was and was not sent.
+    DownloadBatch* downloads = nullptr;
   };
 
   explicit TransferCommands(Parts parts) : p_(std::move(parts)) {}

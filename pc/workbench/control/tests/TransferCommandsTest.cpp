@@ -101,11 +101,13 @@ class TransferCommandsTest : public ::testing::Test {
   frametest::RecordingMessages messages_;
   std::string caption_;
   std::function<void(TransferDialog&)> script_;
+  DownloadBatch batch_;
   TransferCommands commands_{{link_, settings_, tables_, gui_, messages_, [] { return "PGC 7"; },
                               [this](TransferDialog& d, const std::string& caption) {
                                 caption_ = caption;
                                 if (script_) script_(d);
-                              }}};
+                              },
+                              &batch_}};
 };
 
 // Every remembered flag set: what the run mode, the instrument's state, its firmware and the emulator
@@ -367,6 +369,13 @@ TEST_F(TransferCommandsTest, DownloadQueuesInItsFixedOrder) {
   EXPECT_EQ("<unset>", link_.dataFile);
   EXPECT_EQ(1, link_.slot);
   EXPECT_EQ("Gas A", link_.slotName);
+  // The batch knows that order: a cut in the sequence names what went before and after it.
+  for (const std::int32_t id : {18, 32, 67}) EXPECT_EQ("", batch_.Ended(id, 0));
+  const std::string failed = batch_.Ended(evtDownloadSequence, 589837);
+  EXPECT_NE(std::string::npos, failed.find("Sent: the method, the application, the solution.\nNot sent: the sequence, "
+                                           "the site information, the Modbus settings, the FTP service, the USB "
+                                           "storage, the chromatogram data, the real time clock."))
+      << failed;
 }
 
 // While an automation runs, Solution leaves Application alone: the solution goes by itself.
