@@ -13,7 +13,7 @@ TEST(DownloadBatchTest, TheFirstFailureNamesWhatWasAndWasNotSent) {
   struct Case {
     const char* what;
     std::vector<std::pair<std::int32_t, std::int32_t>> ended;  // id, result
-    std::string message;                                        // of the last end
+    std::string message;                                        // every message shown
   };
   const std::string cut =
       "The download to the analyser failed at the application (error 589837).\n\nSent: the method.\nNot sent: "
@@ -28,14 +28,14 @@ TEST(DownloadBatchTest, TheFirstFailureNamesWhatWasAndWasNotSent) {
        "application, the sequence, the Modbus settings.\n\nThe analyser did not store what it received of the "
        "method. Download again once the analyser is connected."},
       {"an operation of no batch", {{18, 0}, {45, 5}}, ""},
-      {"a second failure after the first is not shown again", {{18, 0}, {32, 589837}, {30, 5}}, ""},
+      {"a second failure after the first is not shown again", {{18, 0}, {32, 589837}, {30, 5}}, cut},
   };
   for (const Case& c : cases) {
     DownloadBatch batch;
     batch.Start({evtDownloadInstMethod, evtDownloadApplication, evtDownloadSequence, evtDownloadModbusTable});
-    std::string last;
-    for (const auto& [id, result] : c.ended) last = batch.Ended(id, result);
-    EXPECT_EQ(c.message, last) << c.what;
+    std::string shown;
+    for (const auto& [id, result] : c.ended) shown += batch.Ended(id, result);
+    EXPECT_EQ(c.message, shown) << c.what;
   }
 }
 
