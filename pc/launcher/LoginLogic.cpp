@@ -4,7 +4,9 @@
 #include "SettingsStore.h"
 
 #include <algorithm>
-#include <chrono>
+#include <cerrno>
+#include <cstdlib>
+#include <ctime>
 
 namespace launcher {
 namespace {
@@ -28,6 +30,9 @@ constexpr LoginValues kValues[LoginLogic::kLogins] = {
 constexpr const char* kNoPasswords = "No_Passw";
 constexpr const char* kLastUser = "last_user";
 constexpr const char* kDefaultLastUser = "admin";
+// The wait after wrong tries: their count, and the boot clock's time of the next try.
+constexpr const char* kFailures = "login_failures";
+constexpr const char* kWaitUntil = "login_wait_until";
 
 std::string hashValue(LoginLogic::Login login) { return std::string(kValues[login].passwordValue) + "_hash"; }
 
@@ -38,16 +43,39 @@ std::string folded(std::string text) {
   return text;
 }
 
+std::int64_t number(const std::optional<std::string>& text) {
+  if (!text || text->empty() || text->size() > 20) return 0;
+  char* end = nullptr;
+  errno = 0;
+  const long long value = std::strtoll(text->c_str(), &end, 10);
+  return errno == 0 && *end == '\0' ? value : 0;
+}
+
+std::string filled(const char* text, const std::string& value) {
+  std::string out = text;
+  const std::size_t at = out.find("%1");
+  if (at != std::string::npos) out.replace(at, 2, value);
+  return out;
+}
+
 }  // namespace
 
-std::int64_t LoginLogic::SteadyMillis() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+std::int64_t LoginLogic::BootMillis() {
+  timespec ts {};
+  ::clock_gettime(CLOCK_BOOTTIME, &ts);
+  return static_cast<std::int64_t>(ts.tv_sec) * 1000 + ts.tv_nsec / 1000000;
 }
 
 LoginLogic::LoginLogic(Parts parts) : p_(std::move(parts)) {}
 
 void LoginLogic::Load() {
+  if (const std::optional<std::string> why = p_.user.unreadable()) {
+    unreadable_ = filled(kUnreadable, *why);
+    p_.log << "login: " << *why << "; every login is refused\n";
+    lastUser_ = kDefaultLastUser;
+    return;
+  }
+  unreadable_.clear();
   for (int i = 0; i < kLogins; ++i) {
     const auto login = static_cast<Login>(i);
     const LoginValues& v = kValues[i];
@@ -66,11 +94,36 @@ void LoginLogic::Load() {
   }
   noPasswords_ = p_.user.read(kKey, kNoPasswords).value_or("0") == "1";
   lastUser_ = p_.user.read(kKey, kLastUser).value_or(kDefaultLastUser);
+  failures_ = static_cast<int>(std::clamp<std::int64_t>(number(p_.user.read(kKey, kFailures)), 0, 64));
+  nextTry_ = number(p_.user.read(kKey, kWaitUntil));
   branded_ = workbench::RegAccess::GetRegString(p_.machine, kKey, workbench::RegAccess::kOwner, "") == "ferrimont";
 }
 
-bool LoginLogic::DefaultsInUse() const {
-  return std::any_of(std::begin(hash_), std::end(hash_), [](const std::optional<std::string>& h) { return !h; });
+bool LoginLogic::StoreReadable() {
+  if (const std::optional<std::string> why = p_.user.unreadable()) {
+    unreadable_ = filled(kUnreadable, *why);
+    p_.log << "login: " << *why << "; every login is refused\n";
+    return false;
+  }
+  // Readable again: what the store holds replaces the built-in values taken meanwhile.
+  if (!unreadable_.empty()) Load();
+  return unreadable_.empty();
+}
+
+bool LoginLogic::DefaultsInUse() const { return !unreadable_.empty() || !BuiltInLeft(Shown()).empty(); }
+
+std::string LoginLogic::BuiltInLeft(const Credentials& entered) const {
+  std::string left;
+  for (int i = 0; i < kLogins; ++i) {
+    const auto login = static_cast<Login>(i);
+    const bool set = !entered.password[i].empty() || (login == kMaster && entered.masterOff) || hash_[i].has_value();
+    // A login without a name opens nothing; the master password opens the administrator's.
+    const bool reachable = !entered.user[login == kMaster ? kAdmin : login].empty();
+    if (set || !reachable) continue;
+    if (!left.empty()) left += ", ";
+    left += kValues[i].roleName;
+  }
+  return left;
 }
 
 LoginLogic::Check LoginLogic::CheckPassword(Login login, const std::string& password) const {
@@ -87,17 +140,29 @@ bool LoginLogic::PasswordFits(Login login, const std::string& password) const {
   return check == Check::Match;
 }
 
-std::int64_t LoginLogic::WaitLeftMs() const { return std::max<std::int64_t>(0, nextTry_ - p_.clock()); }
+// Never longer than the longest delay: a time kept from before the machine last started may lie
+// far ahead of the boot clock.
+std::int64_t LoginLogic::WaitLeftMs() const { return std::clamp<std::int64_t>(nextTry_ - p_.clock(), 0, kMaxDelayMs); }
 
 void LoginLogic::Failed() {
   // 1, 2, 4, 8, 16 s, then 30 s for every further wrong try; never a lock-out.
   const std::int64_t delay = std::min<std::int64_t>(1000LL << std::min(failures_, 5), kMaxDelayMs);
   ++failures_;
   nextTry_ = p_.clock() + delay;
+  StoreWait();
+}
+
+void LoginLogic::StoreWait() {
+  std::string error;
+  const bool ok = failures_ == 0 ? p_.user.remove(kKey, kFailures, &error) && p_.user.remove(kKey, kWaitUntil, &error)
+                                 : p_.user.write(kKey, kFailures, std::to_string(failures_), &error) &&
+                                       p_.user.write(kKey, kWaitUntil, std::to_string(nextTry_), &error);
+  if (!ok) p_.log << "login: the wait after wrong tries is not kept for the next start: " << error << "\n";
 }
 
 LoginLogic::Attempt LoginLogic::SignIn(const std::string& name, const std::string& password, bool ferrimont) {
   if (name.empty()) return {Outcome::Nothing, 0};
+  if (!StoreReadable()) return {Outcome::Unreadable, 0};
   if (WaitLeftMs() > 0) return {Outcome::Waiting, 0};
   const std::string typed = folded(name);
   const auto named = [&](Login login) { return !user_[login].empty() && typed == folded(user_[login]); };
@@ -125,6 +190,11 @@ LoginLogic::Attempt LoginLogic::SignIn(const std::string& name, const std::strin
     p_.log << "login: " << kRoleNames[role] << " (No Passwords)\n";
   else
     p_.log << "login: \"" << name << "\" as " << kRoleNames[role] << "\n";
+  if (failures_ > 0) {
+    failures_ = 0;
+    nextTry_ = 0;
+    StoreWait();
+  }
   WriteOwnerAndPath(ferrimont);
   if (role != 4 && WriteUser(kLastUser, name)) lastUser_ = name;
   return {Outcome::Granted, role};
@@ -148,6 +218,7 @@ bool LoginLogic::WriteUser(const std::string& name, const std::string& value) {
 }
 
 bool LoginLogic::MayChange(const std::string& name, const std::string& password) {
+  if (!StoreReadable()) return false;
   if (name.empty() || user_[kAdmin].empty() || folded(name) != folded(user_[kAdmin])) return false;
   if (WaitLeftMs() > 0) return false;
   if (noPasswords_ || PasswordFits(kAdmin, password) || PasswordFits(kMaster, password)) return true;
@@ -164,7 +235,13 @@ LoginLogic::Credentials LoginLogic::Shown() const {
   return shown;
 }
 
-bool LoginLogic::Save(const Credentials& entered) {
+LoginLogic::Saved LoginLogic::Save(const Credentials& entered) {
+  if (!unreadable_.empty()) return Saved::Failed;
+  const std::string left = BuiltInLeft(entered);
+  if (!left.empty()) {
+    p_.log << "login: credentials not saved: built-in passwords would still open " << left << "\n";
+    return Saved::BuiltInLeft;
+  }
   bool ok = true;
   for (int i = 0; i < kLogins; ++i) {
     const auto login = static_cast<Login>(i);
@@ -190,7 +267,7 @@ bool LoginLogic::Save(const Credentials& entered) {
   }
   if (WriteUser(kNoPasswords, entered.noPasswords ? "1" : "0")) noPasswords_ = entered.noPasswords;
   else ok = false;
-  return ok;
+  return ok ? Saved::Done : Saved::Failed;
 }
 
 }  // namespace launcher

@@ -148,6 +148,10 @@ void LoginWindow::SignIn() {
     case LoginLogic::Outcome::Nothing:
     case LoginLogic::Outcome::Waiting:
       return;
+    case LoginLogic::Outcome::Unreadable:
+      messages_.show(logic_.Unreadable(), workbench::MsgButtons::OK, workbench::MsgIcon::Critical,
+                     "Login " + applicationName_);
+      return;
     case LoginLogic::Outcome::Granted:
       ok_ = true;
       userType_ = attempt.userType;
@@ -188,6 +192,9 @@ void LoginWindow::Change() {
     txtPassword_->clear();
     static_cast<QStackedLayout*>(layout())->setCurrentWidget(frmNewPassword_);
     if (user_[LoginLogic::kAdmin] != nullptr) user_[LoginLogic::kAdmin]->setFocus();
+  } else if (!logic_.Unreadable().empty()) {
+    messages_.show(logic_.Unreadable(), workbench::MsgButtons::OK, workbench::MsgIcon::Critical,
+                   "Login " + applicationName_);
   } else if (!wasWaiting) {
     HoldTries();
   }
@@ -198,12 +205,21 @@ void LoginWindow::SaveCredentials() {
   for (int i = 0; i < LoginLogic::kLogins; ++i) {
     if (user_[i] != nullptr) entered.user[i] = s(user_[i]);
     entered.password[i] = s(password_[i]);
-    // No typed password stays in a box once it is stored.
-    password_[i]->clear();
   }
   entered.noPasswords = chkNoPassword_->isChecked();
   entered.masterOff = chkNoMaster_->isChecked();
-  logic_.Save(entered);
+  // The panel stays until no built-in password opens a role; what was typed stays typed.
+  const std::string left = logic_.BuiltInLeft(entered);
+  if (!left.empty()) {
+    std::string text = LoginLogic::kDefaultsLeft;
+    text.replace(text.find("%1"), 2, left);
+    messages_.show(text, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, applicationName_);
+    return;
+  }
+  for (QLineEdit* edit : password_) edit->clear();
+  if (logic_.Save(entered) == LoginLogic::Saved::Failed)
+    messages_.show("Not every login setting could be saved; see the log.", workbench::MsgButtons::OK,
+                   workbench::MsgIcon::Exclamation, applicationName_);
   ShowSignIn();
 }
 

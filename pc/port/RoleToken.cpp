@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/random.h>
 #include <sys/stat.h>
@@ -103,6 +104,17 @@ std::int32_t serialOf(const std::string& command) {
   return static_cast<std::int32_t>(value);
 }
 
+// A token file's text: a plain file of at most kMaxFile bytes; empty otherwise.
+std::string smallFileText(int fd, const struct stat& st) {
+  if (!S_ISREG(st.st_mode) || st.st_size < 0 || static_cast<std::size_t>(st.st_size) > kMaxFile) return "";
+  char buffer[kMaxFile + 1];
+  ssize_t n;
+  do {
+    n = ::read(fd, buffer, sizeof buffer);
+  } while (n < 0 && errno == EINTR);
+  return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
 void replaceAll(std::string& text, const std::string& from, const std::string& to) {
   for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
     text.replace(at, from.size(), to);
@@ -131,6 +143,7 @@ std::optional<std::string> RoleToken::Issue(const std::string& program, std::int
     return std::nullopt;
   }
   if (!makePrivateFolder(folder_, why)) return std::nullopt;
+  Sweep();
   std::array<unsigned char, kTokenDigits / 2> bytes {};
   std::size_t got = 0;
   while (got < bytes.size()) {
@@ -169,6 +182,30 @@ std::optional<std::string> RoleToken::Issue(const std::string& program, std::int
   return token;
 }
 
+int RoleToken::Sweep() const {
+  DIR* dir = ::opendir(folder_.c_str());
+  if (dir == nullptr) return 0;
+  const std::int64_t now = clock_();
+  int removed = 0;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (!isToken(name)) continue;
+    const std::string path = folder_ + "/" + name;
+    std::string text;
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+      struct stat st {};
+      if (::fstat(fd, &st) == 0) text = smallFileText(fd, st);
+      ::close(fd);
+    }
+    const std::optional<std::int64_t> expires = wholeNumber(field(text, "expires"));
+    const bool live = expires && now < *expires && *expires - now <= kLifetimeMs;
+    if (!live && ::unlink(path.c_str()) == 0) ++removed;
+  }
+  ::closedir(dir);
+  return removed;
+}
+
 std::optional<int> RoleToken::Consume(const std::string& token, const std::string& program, std::int32_t serial,
                                       std::string* why) const {
   std::string ignored;
@@ -191,16 +228,8 @@ std::optional<int> RoleToken::Consume(const std::string& token, const std::strin
   // Whoever removes the name has used the token; a second reader that opened it meanwhile has not.
   const bool mine = ::unlink(path.c_str()) == 0;
   struct stat st {};
-  std::string text;
   const bool statted = ::fstat(fd, &st) == 0;
-  if (statted && S_ISREG(st.st_mode) && st.st_size >= 0 && static_cast<std::size_t>(st.st_size) <= kMaxFile) {
-    char buffer[kMaxFile + 1];
-    ssize_t n;
-    do {
-      n = ::read(fd, buffer, sizeof buffer);
-    } while (n < 0 && errno == EINTR);
-    if (n > 0) text.assign(buffer, static_cast<std::size_t>(n));
-  }
+  const std::string text = statted ? smallFileText(fd, st) : std::string();
   ::close(fd);
   if (!mine) {
     reason = "the token was used by another start";

@@ -91,7 +91,8 @@ bool SettingsStore::refresh(std::string* error) const {
   const int why = tooLarge ? EFBIG : errno;
   ::close(fd);
   if (!ok) {
-    if (error != nullptr) *error = "cannot read " + path_ + ": " + std::strerror(why);
+    if (error != nullptr)
+      *error = "cannot read " + path_ + ": " + (tooLarge ? std::string("larger than 64 MiB") : std::strerror(why));
     cached_ = false;
     file_.parse("");
     return false;
@@ -114,6 +115,13 @@ std::optional<std::string> SettingsStore::read(const std::string& key, const std
     return std::nullopt;
   }
   return file_.get(key, name);
+}
+
+std::optional<std::string> SettingsStore::unreadable() const {
+  std::lock_guard<std::mutex> lock(mutex_);
+  std::string error;
+  if (refresh(&error)) return std::nullopt;
+  return error;
 }
 
 bool SettingsStore::write(const std::string& key, const std::string& name, const std::string& value,

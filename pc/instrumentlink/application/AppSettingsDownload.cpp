@@ -154,12 +154,10 @@ class Download {
       addInt(list_, OutIgnoreOutOfRangeConc, flag(app_->IOIgnoreOutOfRangeConc()));
     }
     bool bridge = false;
-    std::int16_t used = 0;
+    const std::int16_t used = UsedNormComponents(*app_);
     for (std::int32_t n = 1; n <= kNormComps; ++n) {
       const auto c = app_->NormComp(n);
-      if (!usedComponent(*c)) continue;
-      ++used;
-      bridge = bridge || c->BridgeCompNr() > 0;
+      if (usedComponent(*c)) bridge = bridge || c->BridgeCompNr() > 0;
     }
     app_->MetUseBridgeComps(bridge);
     app_->MetTotalComps(used);
@@ -301,8 +299,7 @@ class Download {
     const std::int16_t method = em->MethodMode();
     list_.Begin();
     addInt(list_, EmMethod, method);
-    std::int16_t enabled = 0;
-    for (std::int32_t n = 1; n <= kEMComps; ++n) enabled += app_->EMComp(n)->Enabled() ? 1 : 0;
+    const std::int16_t enabled = EnabledEMComponents(*app_);
     em->TotalComp(enabled);
     addInt(list_, EmTotal, enabled);
     if (IsIsoFamily(method)) {
@@ -408,6 +405,18 @@ class Download {
 };
 
 }  // namespace
+
+std::int16_t UsedNormComponents(const CAnyApp& app) {
+  std::int16_t used = 0;
+  for (std::int32_t n = 1; n <= kNormComps; ++n) used += usedComponent(*app.NormComp(n)) ? 1 : 0;
+  return used;
+}
+
+std::int16_t EnabledEMComponents(const CAnyApp& app) {
+  std::int16_t enabled = 0;
+  for (std::int32_t n = 1; n <= kEMComps; ++n) enabled += app.EMComp(n)->Enabled() ? 1 : 0;
+  return enabled;
+}
 
 std::int32_t DownloadApplication() { return Download().Run(); }
 

@@ -42,15 +42,15 @@ bool controllingClass(std::int32_t connectionClass) {
 
 // The analyser takes a controlling login from this PC's address as the same controller logging in
 // again and drops the older one: a second program here for the same analyser would silently take
-// the first one's connection. One lock per analyser place on this PC keeps it to one; the second is
-// refused as the analyser refuses a controller from another address.
+// the first one's connection. One lock per analyser place for the whole PC (every account and session)
+// keeps it to one; the second is refused as the analyser refuses a controller from another address.
 bool takeControllerLock() {
   const std::string name = "analyser-controller-" + AnalyserPlace();
   auto& lock = link().controllerLock;
   if (lock && lock->path().size() >= name.size() &&
       lock->path().compare(lock->path().size() - name.size(), name.size(), name) == 0)
     return true;
-  lock = std::make_unique<SingleInstance>(name);
+  lock = std::make_unique<SingleInstance>(name, SingleInstance::Scope::Machine);
   if (lock->acquired()) return true;
   lock.reset();
   return false;

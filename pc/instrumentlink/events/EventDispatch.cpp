@@ -12,6 +12,7 @@
 #include "AutomationLink.h"
 #include "CAppStatus.h"
 #include "ClientLibrary.h"
+#include "GC.h"
 #include "Compatibility.h"
 #include "ConfigTransfers.h"
 #include "EventControl.h"
@@ -219,6 +220,16 @@ void EventTable::run(Dispatch& d) const {
   const EventData& data = d.event.Data();
   const auto app = needed(MainServer::GetAppStatus(), "MainServer");
   const auto take = [&d](std::int32_t status) { TakeResult(d, status); };
+  // The analyser stores its parameter database (command 15) only after everything was sent: a
+  // download cut short must not be kept half-written. A refused list item (28) still got there.
+  bool sendFailed = false;
+  const auto send = [&](std::int32_t status) {
+    take(status);
+    sendFailed = sendFailed || (status != 0 && status != GC::kListItemFailure);
+  };
+  const auto storeWhenSent = [&]() {
+    if (!sendFailed) take(op.UpdateMethodFlash());
+  };
 
   switch (d.event.EventID()) {
 #define IL_EVENT_LONG_ACTION_CASE(id, member) \
@@ -384,10 +395,10 @@ void EventTable::run(Dispatch& d) const {
   }
   switch (id) {
     case evtDownloadInstMethod:
-      take(op.DownloadSystemMethod());
-      take(op.DownloadChanMethod());
-      take(op.DownloadPEKRMethod());
-      take(op.UpdateMethodFlash());
+      send(op.DownloadSystemMethod());
+      send(op.DownloadChanMethod());
+      send(op.DownloadPEKRMethod());
+      storeWhenSent();
       break;
     case evtUploadInstMethod:
       take(op.UploadSystemMethod());
@@ -395,8 +406,8 @@ void EventTable::run(Dispatch& d) const {
       take(op.UploadPEKRMethod());
       break;
     case evtDownloadCalLevelsOnly:
-      take(op.DownloadCalibrationLevels());
-      take(op.UpdateMethodFlash());
+      send(op.DownloadCalibrationLevels());
+      storeWhenSent();
       break;
     // The command goes to each used channel in turn.
     case evtCalibrateTcd:
@@ -429,15 +440,15 @@ void EventTable::run(Dispatch& d) const {
       break;
     }
     case evtDownloadSequence:
-      take(op.DownloadSequence());
-      take(op.UpdateMethodFlash());
+      send(op.DownloadSequence());
+      storeWhenSent();
       break;
     case evtUploadSequence:
       take(op.UploadSequence());
       break;
     case evtDownloadApplication:
-      take(op.DownloadApplication());
-      take(op.UpdateMethodFlash());
+      send(op.DownloadApplication());
+      storeWhenSent();
       break;
     case evtUploadApplication:
       take(op.UploadApplication());

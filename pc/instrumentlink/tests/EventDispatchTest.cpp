@@ -548,11 +548,22 @@ TEST_F(DispatchOnRecorders, TheResultIsTheFirstFailureAndEveryOperationStillRuns
        {"B=0", "GC.DownloadSystemMethod", "GC.DownloadChanMethod", "PEKR.DownloadPEKRMethod", "GC.UpdateMethodFlash",
         "A=28"},
        28},
-      {"two failures: the first stays", 18,
+      {"method send fails: the rest is sent, nothing is stored", 18,
        {{"GC.DownloadChanMethod", 3}, {"GC.UpdateMethodFlash", 9}},
-       {"B=0", "GC.DownloadSystemMethod", "GC.DownloadChanMethod", "PEKR.DownloadPEKRMethod", "GC.UpdateMethodFlash",
-        "A=3"},
+       {"B=0", "GC.DownloadSystemMethod", "GC.DownloadChanMethod", "PEKR.DownloadPEKRMethod", "A=3"},
        3},
+      {"link cut in the application: not stored", 32, {{"AnyApp.DownloadApplication", 589837}},
+       {"B=0", "AnyApp.DownloadApplication", "A=589837"}, 589837},
+      {"application with a refused item: stored", 32, {{"AnyApp.DownloadApplication", 28}},
+       {"B=0", "AnyApp.DownloadApplication", "GC.UpdateMethodFlash", "A=28"}, 28},
+      {"sequence send fails: not stored", 30, {{"Automation.DownloadSequence", 6}},
+       {"B=0", "Automation.DownloadSequence", "A=6"}, 6},
+      {"calibration levels fail: not stored", 20, {{"PEKR.DownloadCalibrationLevels", 6}},
+       {"B=0", "PEKR.DownloadCalibrationLevels", "A=6"}, 6},
+      {"flash update fails after a good send", 18, {{"GC.UpdateMethodFlash", 9}},
+       {"B=0", "GC.DownloadSystemMethod", "GC.DownloadChanMethod", "PEKR.DownloadPEKRMethod", "GC.UpdateMethodFlash",
+        "A=9"},
+       9},
       {"only the last fails", 34,
        {{"GC.UpdateIPParamsConfigFlash", 7}},
        {"B=0", "ModbusTable.DownloadModbusTable", "GC.UpdateModbusFlash", "GC.UpdateIPParamsConfigFlash", "A=7"},
@@ -867,13 +878,18 @@ TEST_F(InstalledTableOnFake, TheEngineDispatchesThroughTheModules) {
 
 // A failed transfer followed by a good flash update completes with the transfer's failure; the
 // update is still sent.
-TEST_F(InstalledTableOnFake, AFailedDownloadIsNotHiddenByTheFlashUpdateAfterIt) {
+// A download cut short is reported and not stored: no command 15 follows it.
+TEST_F(InstalledTableOnFake, AFailedDownloadIsReportedAndNotStored) {
   fake_.SetResult("WriteParamList", 5);
   const auto calls = run(30, EventData{});
   ASSERT_FALSE(calls.empty());
-  EXPECT_EQ("ExecuteCommand 0 15", calls.back());
+  for (const auto& call : calls) EXPECT_NE("ExecuteCommand 0 15", call);
   ASSERT_EQ(2u, progress_->log.size());
   EXPECT_EQ("done 30 2 5", progress_->log[1]);
+  fake_.SetResult("WriteParamList", 0);
+  const auto good = run(30, EventData{});
+  ASSERT_FALSE(good.empty());
+  EXPECT_EQ("ExecuteCommand 0 15", good.back()) << "a complete download is stored";
 }
 
 // Run start: the parameter store in use gets the run-start values (the analog inputs at the start,

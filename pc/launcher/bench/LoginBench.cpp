@@ -31,11 +31,12 @@ void AdministratorSignIn(benchmark::State& state) {
                               [&now] { return now; }});
   logic.Load();
   launcher::LoginLogic::Credentials c = logic.Shown();
-  c.password[launcher::LoginLogic::kAdmin] = "Kestrel-9";
-  logic.Save(c);
+  const char* passwords[] = {"Kestrel-9", "Svc-2", "View-3", "Lab-4", "Osprey-5"};
+  for (int i = 0; i < launcher::LoginLogic::kLogins; ++i) c.password[i] = passwords[i];
+  if (logic.Save(c) != launcher::LoginLogic::Saved::Done) state.SkipWithError("not saved");
   for (auto _ : state) {
     // The master password is tried after the administrator's: the slowest way in.
-    const auto attempt = logic.SignIn("admin", "rusk", false);
+    const auto attempt = logic.SignIn("admin", "Osprey-5", false);
     if (attempt.outcome != launcher::LoginLogic::Outcome::Granted) state.SkipWithError("not granted");
   }
 }

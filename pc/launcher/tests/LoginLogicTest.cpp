@@ -4,16 +4,20 @@
 #include "LoginLogic.h"
 
 #include "FrameTestSupport.h"
+#include "PasswordHash.h"
 #include "PcTestEnv.h"
 #include "SettingsStore.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -88,24 +92,60 @@ TEST_F(LoginLogicTest, AnEmptyStoreOpensTheRolesWithTheirDefaults) {
                {"nobody", "rusk", 0}}, "defaults");
 }
 
-TEST_F(LoginLogicTest, TheMasterPasswordOpensTheAdministratorUntilItIsSwitchedOff) {
+TEST_F(LoginLogicTest, TheFirstChangeMustSetOrSwitchOffEveryBuiltInPassword) {
   auto logic = load();
-  ASSERT_TRUE(logic->Save(withPasswords(*logic, {{LoginLogic::kAdmin, "Kestrel-9"}, {LoginLogic::kView, "v1"}})));
-  expectRoles(*logic,
-              {{"admin", "Kestrel-9", 3}, {"admin", "kestrel-9", 0}, {"admin", "rusk", 3}, {"service", "rusk", 2},
-               {"readonly", "rusk", 0}, {"readonly", "v1", 1}}, "master on");
-  LoginLogic::Credentials off = logic->Shown();
-  off.masterOff = true;
-  ASSERT_TRUE(logic->Save(off));
+  struct Case {
+    const char* what;
+    std::map<LoginLogic::Login, std::string> passwords;
+    std::function<void(LoginLogic::Credentials&)> edit;
+    const char* left;
+  };
+  const std::map<LoginLogic::Login, std::string> all = {{LoginLogic::kAdmin, "Kestrel-9"},
+                                                        {LoginLogic::kService, "Svc-2"},
+                                                        {LoginLogic::kView, "v1"},
+                                                        {LoginLogic::kResearch, "Lab-4"},
+                                                        {LoginLogic::kMaster, "Osprey"}};
+  const std::vector<Case> cases = {
+      {"nothing typed", {}, nullptr, "administrator, service, read-only, research, master"},
+      {"the administrator's only", {{LoginLogic::kAdmin, "Kestrel-9"}}, nullptr, "service, read-only, research, master"},
+      {"all but research", {{LoginLogic::kAdmin, "A"}, {LoginLogic::kService, "S"}, {LoginLogic::kView, "V"},
+                            {LoginLogic::kMaster, "M"}}, nullptr, "research"},
+      {"No Passwords keeps the built-in ones of later starts", {}, [](LoginLogic::Credentials& c) { c.noPasswords = true; },
+       "administrator, service, read-only, research, master"},
+      {"switched off: research and service without names, master off", {{LoginLogic::kAdmin, "A"}, {LoginLogic::kView, "V"}},
+       [](LoginLogic::Credentials& c) {
+         c.user[LoginLogic::kResearch].clear();
+         c.user[LoginLogic::kService].clear();
+         c.masterOff = true;
+       }, ""},
+      {"every one typed", all, nullptr, ""},
+  };
+  for (const Case& c : cases) {
+    LoginLogic::Credentials entered = withPasswords(*logic, c.passwords);
+    if (c.edit) c.edit(entered);
+    EXPECT_EQ(c.left, logic->BuiltInLeft(entered)) << c.what;
+  }
+  // A refused save writes nothing: the built-in passwords all still open their roles.
+  EXPECT_EQ(LoginLogic::Saved::BuiltInLeft, logic->Save(withPasswords(*logic, {{LoginLogic::kAdmin, "Kestrel-9"}})));
+  EXPECT_EQ("", storeText());
+  expectRoles(*load(), {{"admin", "rusk", 3}, {"admin", "Kestrel-9", 0}}, "after the refused save");
+
+  ASSERT_EQ(LoginLogic::Saved::Done, logic->Save(withPasswords(*logic, all)));
+  EXPECT_FALSE(logic->DefaultsInUse());
   auto reloaded = load();
-  EXPECT_TRUE(reloaded->MasterOff());
-  expectRoles(*reloaded, {{"admin", "rusk", 0}, {"admin", "Kestrel-9", 3}},
-              "master off");
-  // A master password of its own replaces the default one.
-  LoginLogic::Credentials own = withPasswords(*reloaded, {{LoginLogic::kMaster, "Osprey"}});
-  own.masterOff = false;
-  ASSERT_TRUE(reloaded->Save(own));
-  expectRoles(*reloaded, {{"admin", "Osprey", 3}, {"service", "Osprey", 0}, {"admin", "rusk", 0}}, "master changed");
+  EXPECT_FALSE(reloaded->DefaultsInUse());
+  expectRoles(*reloaded,
+              {{"admin", "Kestrel-9", 3}, {"admin", "Osprey", 3}, {"service", "Osprey", 0}, {"admin", "rusk", 0},
+               {"service", "rusk", 0}, {"service", "Svc-2", 2}, {"readonly", "rusk", 0}, {"readonly", "v1", 1},
+               {"halvex", "q#z", 0}, {"halvex", "Lab-4", 4}}, "after the first change");
+  // Later saves keep what is stored: empty boxes are no built-in passwords.
+  EXPECT_EQ("", reloaded->BuiltInLeft(reloaded->Shown()));
+  LoginLogic::Credentials off = reloaded->Shown();
+  off.masterOff = true;
+  ASSERT_EQ(LoginLogic::Saved::Done, reloaded->Save(off));
+  auto masterless = load();
+  EXPECT_TRUE(masterless->MasterOff());
+  expectRoles(*masterless, {{"admin", "Osprey", 0}, {"admin", "rusk", 0}, {"admin", "Kestrel-9", 3}}, "master off");
 }
 
 TEST_F(LoginLogicTest, OnlyNoPasswordsOneOpensTheRolesWithoutPasswordAndNeverResearch) {
@@ -126,13 +166,14 @@ TEST_F(LoginLogicTest, OnlyNoPasswordsOneOpensTheRolesWithoutPasswordAndNeverRes
 TEST_F(LoginLogicTest, TheFirstRoleThatMatchesWins) {
   auto logic = load();
   LoginLogic::Credentials same = withPasswords(*logic, {{LoginLogic::kAdmin, "adm"}, {LoginLogic::kService, "svc"},
-                                                        {LoginLogic::kView, "svc"}});
+                                                        {LoginLogic::kView, "svc"}, {LoginLogic::kResearch, "lab"},
+                                                        {LoginLogic::kMaster, "mst"}});
   same.user[LoginLogic::kAdmin] = same.user[LoginLogic::kService] = same.user[LoginLogic::kView] = "ops";
-  ASSERT_TRUE(logic->Save(same));
-  expectRoles(*logic, {{"ops", "adm", 3}, {"ops", "svc", 2}, {"ops", "rusk", 3}},
+  ASSERT_EQ(LoginLogic::Saved::Done, logic->Save(same));
+  expectRoles(*logic, {{"ops", "adm", 3}, {"ops", "svc", 2}, {"ops", "mst", 3}, {"ops", "rusk", 0}},
               "one name for three roles");
   same.noPasswords = true;
-  ASSERT_TRUE(logic->Save(same));
+  ASSERT_EQ(LoginLogic::Saved::Done, logic->Save(same));
   expectRoles(*logic, {{"OPS", "svc", 3}}, "and No Passwords");
 }
 
@@ -156,6 +197,75 @@ TEST_F(LoginLogicTest, WrongTriesWaitLongerEachTimeUpToThirtySecondsWithoutLockO
   }
   EXPECT_EQ(0, logic->WaitLeftMs());
   EXPECT_EQ(Outcome::Granted, logic->SignIn("admin", "rusk", false).outcome);
+}
+
+TEST_F(LoginLogicTest, TheWaitAfterWrongTriesSurvivesANewStartAndEndsWithALogin) {
+  auto first = load();
+  ASSERT_EQ(Outcome::Refused, first->SignIn("admin", "wrong", false).outcome);
+  now += 1000;
+  ASSERT_EQ(Outcome::Refused, first->SignIn("admin", "wrong", false).outcome);
+  now += 500;
+  // The launcher ends and starts again: the wait goes on, and so does its growth.
+  auto second = load();
+  EXPECT_EQ(1500, second->WaitLeftMs());
+  EXPECT_EQ(Outcome::Waiting, second->SignIn("admin", "rusk", false).outcome);
+  now += 1500;
+  ASSERT_EQ(Outcome::Refused, second->SignIn("admin", "wrong", false).outcome);
+  EXPECT_EQ(4000, second->WaitLeftMs());
+  now += 4000;
+  ASSERT_EQ(Outcome::Granted, second->SignIn("admin", "rusk", false).outcome);
+  auto third = load();
+  EXPECT_EQ(0, third->WaitLeftMs());
+  ASSERT_EQ(Outcome::Refused, third->SignIn("admin", "wrong", false).outcome);
+  EXPECT_EQ(1000, third->WaitLeftMs()) << "a login starts the count again";
+
+  // A time kept from before the machine last started lies far ahead of the boot clock.
+  set("login_wait_until", std::to_string(now + 3'600'000));
+  EXPECT_EQ(LoginLogic::kMaxDelayMs, load()->WaitLeftMs());
+}
+
+TEST_F(LoginLogicTest, AStoreThatExistsButCannotBeReadRefusesEveryLogin) {
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a folder in its place", [&] { ASSERT_EQ(0, ::mkdir(user.path().c_str(), 0700)); }, "Is a directory"},
+      {"over 64 MiB", [&] {
+         std::ofstream(user.path()) << "[SOFTWARE\\Halvex, Inc.\\Lumbrel]\nNo_Passw=1\n";
+         ASSERT_EQ(0, ::truncate(user.path().c_str(), 64 * 1024 * 1024 + 1));
+       }, "larger than 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(user.path());
+    std::filesystem::create_directories(std::filesystem::path(user.path()).parent_path());
+    c.make();
+    auto logic = load();
+    const std::string message = "No login is possible: cannot read " + user.path() + ": " + c.reason + ".";
+    EXPECT_EQ(message, logic->Unreadable()) << c.what;
+    EXPECT_TRUE(logic->DefaultsInUse()) << c.what;
+    for (const LoginCase& l : std::vector<LoginCase>{{"admin", "rusk", 0}, {"halvex", "q#z", 0}, {"readonly", "", 0}}) {
+      now += LoginLogic::kMaxDelayMs;
+      EXPECT_EQ(Outcome::Unreadable, logic->SignIn(l.name, l.password, false).outcome) << c.what << " " << l.name;
+    }
+    EXPECT_FALSE(logic->MayChange("admin", "rusk")) << c.what;
+    EXPECT_NE(LoginLogic::Saved::Done, logic->Save(logic->Shown())) << c.what;
+    EXPECT_TRUE(machine.writes.empty()) << c.what;
+    EXPECT_NE(std::string::npos, log.str().find("every login is refused")) << log.str();
+  }
+  // Readable again, the stored passwords hold, not the built-in ones.
+  std::filesystem::remove_all(user.path());
+  const std::string hash = launcher::PasswordHash::Make("Kestrel-9");
+  std::filesystem::create_directories(user.path());
+  auto refused = load();
+  EXPECT_EQ(Outcome::Unreadable, refused->SignIn("admin", "rusk", false).outcome);
+  std::filesystem::remove_all(user.path());
+  set("admin_passw_hash", hash);
+  set("master_passw_hash", "");
+  EXPECT_EQ(0, roleOf(*refused, "admin", "rusk"));
+  EXPECT_EQ(3, roleOf(*refused, "admin", "Kestrel-9"));
+  EXPECT_TRUE(refused->Unreadable().empty());
 }
 
 TEST_F(LoginLogicTest, OwnerAndPathAreWrittenOnlyByALogin) {
@@ -192,7 +302,7 @@ TEST_F(LoginLogicTest, TheStoreHoldsOnlyArgon2idHashesAndEmptyBoxesKeepPasswords
                                                           {LoginLogic::kMaster, "Mas-Secret-5"}};
   LoginLogic::Credentials c = withPasswords(*logic, typed);
   c.user[LoginLogic::kResearch] = "lab";
-  ASSERT_TRUE(logic->Save(c));
+  ASSERT_EQ(LoginLogic::Saved::Done, logic->Save(c));
   const std::string text = storeText();
   for (const auto& t : typed) EXPECT_EQ(std::string::npos, text.find(t.second)) << t.second;
   for (const char* value : {"admin", "service", "view", "research", "master"})
@@ -203,7 +313,7 @@ TEST_F(LoginLogicTest, TheStoreHoldsOnlyArgon2idHashesAndEmptyBoxesKeepPasswords
   EXPECT_FALSE(load()->DefaultsInUse());
 
   // The panel opens with empty password boxes; saved so, every password stays.
-  ASSERT_TRUE(logic->Save(logic->Shown()));
+  ASSERT_EQ(LoginLogic::Saved::Done, logic->Save(logic->Shown()));
   auto reloaded = load();
   expectRoles(*reloaded,
               {{"admin", "Adm-Secret-1", 3}, {"service", "Clear-Service-7", 2}, {"readonly", "View-Secret-3", 1},

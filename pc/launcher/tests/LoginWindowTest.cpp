@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sstream>
 
 namespace {
@@ -117,9 +118,22 @@ TEST_F(LoginWindowTest, TheAdministratorChangesPasswordsInMaskedEmptyBoxes) {
   child<QLineEdit>(w, "txtadminPassw")->setText("Kestrel-9");
   child<QCheckBox>(w, "chkNoMaster")->setChecked(true);
   child<QPushButton>(w, "cmdOKNewPassword")->click();
+  // Service, read-only and research would keep their built-in passwords: the panel stays.
+  ASSERT_EQ(1u, messages.shown.size());
+  EXPECT_NE(std::string::npos, messages.shown[0].text.find("still open these logins: service, read-only, research."))
+      << messages.shown[0].text;
+  EXPECT_TRUE(w.credentialsPanel()->isVisible());
+  EXPECT_EQ("Kestrel-9", child<QLineEdit>(w, "txtadminPassw")->text().toStdString()) << "what was typed stays";
+  EXPECT_FALSE(user.read(workbench::RegAccess::kKey, "admin_passw_hash").has_value()) << "nothing saved";
+
+  child<QLineEdit>(w, "txtServicePassw")->setText("Svc-2");
+  child<QLineEdit>(w, "txtViewPassw")->setText("View-3");
+  child<QLineEdit>(w, "txtResearchUser")->clear();  // research switched off
+  child<QPushButton>(w, "cmdOKNewPassword")->click();
+  EXPECT_EQ(1u, messages.shown.size());
   EXPECT_TRUE(w.signInPanel()->isVisible());
   EXPECT_TRUE(child<QLineEdit>(w, "txtadminPassw")->text().isEmpty()) << "no typed password stays behind";
-  EXPECT_TRUE(child<QLabel>(w, "lblDefaults")->isVisible()) << "service, read-only and research keep theirs";
+  EXPECT_FALSE(child<QLabel>(w, "lblDefaults")->isVisible()) << "no built-in password opens a role";
   EXPECT_EQ(0u, user.read(workbench::RegAccess::kKey, "admin_passw_hash").value_or("").find("$argon2id$"));
 
   type(w, "admin", "rusk");
@@ -132,6 +146,24 @@ TEST_F(LoginWindowTest, TheAdministratorChangesPasswordsInMaskedEmptyBoxes) {
   child<QPushButton>(w, "cmdOK")->click();
   EXPECT_TRUE(w.ok());
   EXPECT_EQ("ferrimont", machine.values["Owner"]);
+}
+
+TEST_F(LoginWindowTest, AStoreThatCannotBeReadIsNamedOnEveryTry) {
+  std::filesystem::create_directories(user.path());  // a folder where the file belongs
+  logic.Load();
+  LoginWindow w(logic, messages, "Lumbrel");
+  w.show();
+  type(w, "admin", "rusk");
+  child<QPushButton>(w, "cmdOK")->click();
+  child<QPushButton>(w, "cmdChange")->click();
+  ASSERT_EQ(2u, messages.shown.size());
+  for (const auto& shown : messages.shown) {
+    EXPECT_EQ("No login is possible: cannot read " + user.path() + ": Is a directory.", shown.text);
+    EXPECT_EQ(workbench::MsgIcon::Critical, shown.icon);
+  }
+  EXPECT_FALSE(w.ok());
+  EXPECT_TRUE(w.signInPanel()->isVisible());
+  EXPECT_TRUE(child<QPushButton>(w, "cmdOK")->isEnabled()) << "no wait: nothing was checked";
 }
 
 }  // namespace

@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""KeldaMain as a whole program on a real X server, with the branding files shipped beside it: the
-login window opens with the note on the default passwords (picture keldamain-login.png, OCR); the
-administrator's default password and Change open the credentials panel, where a new administrator
-password is typed into its masked box (picture keldamain-credentials.png: OCR must not read it) and
-saved, and the user's settings then hold its Argon2id hash, never the text; the login with it goes
+"""KeldaMain as a whole program on a real X server, with the branding files shipped beside it.
+With --first-change: the login window opens with the note on the default passwords (picture
+keldamain-login.png, OCR); the administrator's default password and Change open the credentials panel, where a new administrator
+password is typed into its masked box (picture keldamain-credentials.png: OCR must not read it); its
+save alone is refused by a message naming the logins whose built-in passwords would still open
+(keldamain-builtin-left.png); with service and read-only passwords typed, research and master
+switched off, the save goes through and the user's settings then hold the Argon2id hashes, never the
+text; the login with it opens the main window. Otherwise the built-in administrator's password goes
 on to the splash, which is caught while it shows (the program is paused
 once it is painted, for the picture, kept as build/test-artefacts/launcher/keldamain-splash.png) and OCR must read the
 branded name and "Version 4.3 build 15" on it; then the main window shows the two control tiles of
 the application folder's InstControl.dat, one "Busy" while its workbench's started event is set, the
 other "Off", over the grid of both configuration files (keldamain-main-window.png); Ctrl+N opens
 "Configure Instrument" for a new instrument (keldamain-configure.png); and a second KeldaMain ends at
-once with no window."""
+once with no window. With --unreadable-store: a launcher whose user settings file is a folder
+refuses "rusk" with a message naming the file and why (keldamain-unreadable.png)."""
 import argparse
 import os
 import shutil
@@ -87,17 +91,60 @@ def login_check(display, artefacts, keys, folder, failures):
     for _ in range(10):
         keys.press("Tab")
     keys.press("space")
+    # The other built-in passwords still open their roles: the save is refused, by name, and nothing
+    # is stored.
+    if not wait_for(lambda: find(display, "Lumbrel") is not None, 10):
+        failures.append("no message on a first Change that leaves built-in passwords; windows: %r"
+                        % windows(display))
+        return
+    time.sleep(0.5)
+    _, w, h, x, y = find(display, "Lumbrel")
+    picture = keep_picture(display, artefacts, "keldamain-builtin-left.png")
+    print("picture", picture)
+    text = " ".join(ocr(picture, box=(x, y, x + w - 1, y + h - 1)).split())
+    for wanted in ("still open these logins", "service, read-only, research, master"):
+        if wanted not in text:
+            failures.append("OCR did not read %r on the refusal: %r" % (wanted, text))
+    keys.press("Return")
+    if not wait_for(lambda: find(display, "Lumbrel") is None, 10):
+        failures.append("the refusal did not close")
+    store_path = os.path.join(folder, "config", "lumbrel", "settings.ini")
+    if os.path.exists(store_path) and "_passw_hash" in open(store_path).read():
+        failures.append("a refused save stored a password")
+    # Back from OK to the service password; new ones for service and read-only, the research login
+    # switched off by an empty name, the master password off: then OK again.
+    for _ in range(8):
+        keys.press("Shift_L", "Tab")
+    type_text(keys, "svc2")
+    keys.press("Tab")
+    keys.press("Tab")
+    type_text(keys, "view3")
+    keys.press("Tab")
+    keys.press("Control_L", "a")
+    keys.press("BackSpace")
+    for _ in range(3):
+        keys.press("Tab")
+    keys.press("space")
+    keys.press("Tab")
+    keys.press("Tab")
+    keys.press("space")
     # The hash takes a few tenths of a second (more on a busy machine) before the store is written.
     store = ""
     deadline = time.monotonic() + 15
     while time.monotonic() < deadline:
         with open(os.path.join(folder, "config", "lumbrel", "settings.ini")) as f:
             store = f.read()
-        if "admin_passw_hash=" in store:
+        if "No_Passw=" in store:  # the last value a save writes
             break
         time.sleep(0.2)
     if "kestrel9" in store or "admin_passw_hash=$argon2id$" not in store:
         failures.append("the user's settings after the save: %r" % store)
+    for wanted in ("service_passw_hash=$argon2id$", "view_passw_hash=$argon2id$", "research_user=\n",
+                   "master_passw_hash=\n"):
+        if wanted not in store:
+            failures.append("%r not in the user's settings after the save: %r" % (wanted, store))
+    if find(display, "Lumbrel") is not None:
+        failures.append("a message after the second save: %r" % windows(display))
     type_text(keys, "kestrel9")
     keys.press("Return")
 
@@ -152,14 +199,80 @@ def configure_check(display, artefacts, keys, main_window, failures):
         failures.append("Esc did not close Configure Instrument")
 
 
+def unreadable_check(program_path, display, artefacts, folder, failures):
+    """A launcher whose user settings file is a folder: "rusk" is refused with a message that names
+    the file and why, and Escape ends it."""
+    config = os.path.join(folder, "config-unreadable")
+    os.makedirs(os.path.join(config, "lumbrel", "settings.ini"))
+    run = os.path.join(folder, "run-unreadable")
+    os.makedirs(run)
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", XDG_RUNTIME_DIR=run,
+               ANALYZER_ROOT=os.path.join(folder, "root"), XDG_CONFIG_HOME=config)
+    env.pop("QT_SCALE_FACTOR", None)
+    program = subprocess.Popen([program_path], cwd=folder, env=env, stdout=subprocess.DEVNULL,
+                               stderr=subprocess.PIPE, text=True)
+    keys = Keyboard(display)
+    try:
+        if not wait_for(lambda: find(display, "Lumbrel Login") is not None, 20):
+            failures.append("no login with an unreadable store; windows: %r" % windows(display))
+            return
+        time.sleep(0.5)
+        type_text(keys, "rusk")
+        keys.press("Return")
+        if not wait_for(lambda: find(display, "Login Lumbrel") is not None, 10):
+            failures.append("no message for the unreadable store; windows: %r" % windows(display))
+            return
+        time.sleep(0.5)
+        _, w, h, x, y = find(display, "Login Lumbrel")
+        picture = keep_picture(display, artefacts, "keldamain-unreadable.png")
+        print("picture", picture)
+        text = " ".join(ocr(picture, box=(x, y, x + w - 1, y + h - 1)).split())
+        for wanted in ("No login is possible", "settings.ini", "Is a directory"):
+            if wanted not in text:
+                failures.append("OCR did not read %r on the unreadable store's message: %r" % (wanted, text))
+        keys.press("Return")
+        wait_for(lambda: find(display, "Login Lumbrel") is None, 10)
+        if find(display, "Lumbrel (Admin)") is not None:
+            failures.append("the built-in password opened the station")
+        keys.press("Escape")
+        try:
+            program.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            failures.append("the login did not end on Escape")
+        if program.poll() is not None and "every login is refused" not in program.stderr.read():
+            failures.append("the log does not say that every login is refused")
+    finally:
+        keys.close()
+        stop(program)
+
+
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert")
     p = argparse.ArgumentParser()
     p.add_argument("--program", required=True)
     p.add_argument("--artefacts", required=True)
     p.add_argument("--config-writer", required=True)
+    p.add_argument("--first-change", action="store_true",
+                   help="only the login's first Change and a login with the new password")
+    p.add_argument("--unreadable-store", action="store_true",
+                   help="only the launcher whose user settings file cannot be read")
     a = p.parse_args()
     artefacts = os.path.join(a.artefacts, "launcher")
+    if a.unreadable_store:
+        folder = tempfile.mkdtemp(prefix="keldamain-xvfb-")
+        xvfb = None
+        failures = []
+        try:
+            prepare(folder, a.config_writer)
+            xvfb, display = start_xvfb()
+            unreadable_check(a.program, display, artefacts, folder, failures)
+        finally:
+            stop(xvfb)
+            shutil.rmtree(folder, ignore_errors=True)
+        if failures:
+            sys.exit("; ".join(failures))
+        print("ok")
+        return
 
     folder = tempfile.mkdtemp(prefix="keldamain-xvfb-")
     xvfb = program = None
@@ -175,7 +288,18 @@ def main():
         if not wait_for(lambda: find(display, "Lumbrel Login") is not None, 20):
             sys.exit("no login box titled \"Lumbrel Login\"; windows: %r" % windows(display))
         keys = Keyboard(display)
-        login_check(display, artefacts, keys, folder, failures)
+        if a.first_change:
+            login_check(display, artefacts, keys, folder, failures)
+            if not wait_for(lambda: find(display, MAIN_TITLE) is not None, 20):
+                failures.append("the new password opened no main window; windows: %r" % windows(display))
+            if failures:
+                sys.exit("; ".join(failures))
+            print("ok")
+            return
+        # The administrator's built-in password, as a first start has it.
+        time.sleep(0.5)
+        type_text(keys, "rusk")
+        keys.press("Return")
 
         # The splash shows for a second: found, given a moment to paint, and held for the picture.
         splash = None

@@ -5,8 +5,8 @@
 // program's name, the instrument serial, the role 1-4 and an expiry 60 s ahead on the boot clock,
 // and appends "/T<token>" to the command line. The program started opens it without following a
 // link, requires its own uid, mode 0600, its own name and serial and an unexpired time, takes the
-// role and removes the file: a second use fails. It keeps other local accounts out; the same
-// account can write its own tokens.
+// role and removes the file: a second use fails. Tokens never used are removed once expired, at the
+// next issue. It keeps other local accounts out; the same account can write its own tokens.
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -31,6 +31,9 @@ class RoleToken {
   // Writes a token for one start of `program`; its 32 hex digits, or nothing with `error`.
   std::optional<std::string> Issue(const std::string& program, std::int32_t serial, int role,
                                    std::string* error = nullptr) const;
+  // Removes the folder's tokens that have expired (or hold no valid expiry, or one from before the
+  // machine last started); other files stay. The number removed.
+  int Sweep() const;
   // Reads, checks and removes the token's file; the role 1-4, or nothing with the reason in `why`.
   std::optional<int> Consume(const std::string& token, const std::string& program, std::int32_t serial,
                              std::string* why = nullptr) const;

@@ -26,6 +26,9 @@ class SettingsStore {
 
   // The value, or nothing when the file or the value is missing (or the file unreadable, logged).
   std::optional<std::string> read(const std::string& key, const std::string& name) const;
+  // Why a file that exists cannot be read ("cannot read <path>: <reason>"); nothing when it is
+  // readable or missing.
+  std::optional<std::string> unreadable() const;
   // Sets one value; false with a clear `error` when it cannot, the file then unchanged.
   bool write(const std::string& key, const std::string& name, const std::string& value,
              std::string* error = nullptr);

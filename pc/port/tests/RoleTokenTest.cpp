@@ -103,6 +103,30 @@ TEST_F(RoleTokenTest, RefusedTokensAreUsedUpAndGiveNoRole) {
   }
 }
 
+TEST_F(RoleTokenTest, TokensNeverUsedAreRemovedOnceExpiredAtTheNextIssue) {
+  const std::string early = issue("KeldaInst", 1001, 3);
+  now += 1000;
+  const std::string later = issue("KeldaConfig", 1002, 2);
+  const std::string other = tokens.folder() + "/notes.txt";
+  std::ofstream(other) << "not a token\n";
+  // A token written before the machine last started: its expiry lies beyond a lifetime ahead.
+  const std::string stale = std::string(31, 'a') + "b";
+  std::ofstream(pathOf(stale)) << "program=KeldaInst\nserial=7\nrole=3\nexpires=" << now + 10 * RoleToken::kLifetimeMs
+                               << "\n";
+  const std::string garbled = std::string(31, 'c') + "d";
+  std::ofstream(pathOf(garbled)) << "expires=soon\n";
+
+  now += RoleToken::kLifetimeMs - 1000;  // the first has just expired, the second not
+  const std::string fresh = issue("KeldaInst", 1003, 1);
+  EXPECT_EQ(010000u, modeOf(pathOf(early))) << "expired, never used";
+  EXPECT_EQ(010000u, modeOf(pathOf(stale))) << "from before a restart";
+  EXPECT_EQ(010000u, modeOf(pathOf(garbled)));
+  EXPECT_EQ(0600u, modeOf(pathOf(later))) << "still valid";
+  EXPECT_EQ(0600u, modeOf(pathOf(fresh)));
+  EXPECT_NE(010000u, modeOf(other)) << "only tokens are swept";
+  EXPECT_EQ(2, tokens.Consume(later, "KeldaConfig", 1002).value_or(0));
+}
+
 TEST_F(RoleTokenTest, ATokenTextOtherThan32HexDigitsNamesNoFile) {
   const std::string token = issue();
   for (const std::string& text : {std::string("../lumbrel/settings.ini"), token.substr(0, 31), token + "0",

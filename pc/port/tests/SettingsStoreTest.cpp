@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 #include <fcntl.h>
 #include <sys/resource.h>
@@ -61,6 +62,36 @@ TEST_F(SettingsStoreTest, ScopesLiveWhereTheyShouldAndMissingReadsAsMissing) {
         << "key paths and names match without regard to case";
   }
   EXPECT_TRUE(logged().empty());
+}
+
+// Only a missing file reads as "no values"; one that exists and cannot be read says why.
+TEST_F(SettingsStoreTest, AFileThatCannotBeReadSaysWhyAndAMissingOneDoesNot) {
+  SettingsStore store(Scope::User);
+  EXPECT_FALSE(store.unreadable().has_value()) << "missing";
+  ASSERT_TRUE(store.write(kKey, "last_user", "anna"));
+  EXPECT_FALSE(store.unreadable().has_value()) << "readable";
+
+  struct Case {
+    const char* what;
+    std::function<void()> make;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"a folder in its place", [&] { ASSERT_EQ(0, ::mkdir(store.path().c_str(), 0700)); }, "Is a directory"},
+      {"over 64 MiB", [&] {
+         std::ofstream(store.path()) << "[" << kKey << "]\nlast_user=anna\n";
+         ASSERT_EQ(0, ::truncate(store.path().c_str(), 64 * 1024 * 1024 + 1));
+       }, "larger than 64 MiB"},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(store.path());
+    c.make();
+    const std::optional<std::string> why = store.unreadable();
+    ASSERT_TRUE(why.has_value()) << c.what;
+    EXPECT_EQ("cannot read " + store.path() + ": " + c.reason, *why) << c.what;
+    EXPECT_FALSE(store.read(kKey, "last_user").has_value()) << c.what;
+  }
+  std::filesystem::remove_all(store.path());
 }
 
 TEST_F(SettingsStoreTest, UserFilesAre0600InA0700Folder) {

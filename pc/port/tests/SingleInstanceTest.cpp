@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <pwd.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,6 +77,56 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheLockLivesInTmp) {
   EXPECT_EQ(0u, lock.path().find("/tmp/"));
   EXPECT_TRUE(lock.acquired());
   ::unlink(lock.path().c_str());
+}
+
+}  // namespace
+
+namespace {
+
+// The machine's lock holds for every account and runtime folder of the PC: a process of another
+// account, with a runtime folder of its own, cannot take it while it is held, and takes it after.
+TEST(SingleInstanceMachineTest, OneHolderForTheWholePcWhateverTheAccountOrRuntimeFolder) {
+  char dir[] = "/tmp/single-instance-root-XXXXXX";
+  ASSERT_NE(nullptr, ::mkdtemp(dir));
+  const std::string root = dir;
+  ASSERT_EQ(0, ::chmod(root.c_str(), 0755));
+  const char* oldRoot = std::getenv("ANALYZER_ROOT");
+  const std::string savedRoot = oldRoot != nullptr ? oldRoot : "";
+  ::setenv("ANALYZER_ROOT", root.c_str(), 1);
+  EXPECT_EQ(root + "/var/lock/lumbrel", SingleInstance::MachineFolder());
+
+  // 0: taken, 1: refused; the child runs as "nobody" with its own runtime folder.
+  const auto otherAccount = [&]() {
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setenv("XDG_RUNTIME_DIR", "/nonexistent-runtime", 1);
+      const passwd* nobody = ::getpwnam("nobody");
+      if (nobody == nullptr || ::setgid(nobody->pw_gid) != 0 || ::setuid(nobody->pw_uid) != 0) ::_exit(3);
+      SingleInstance lock("analyser-controller-10.0.0.5", SingleInstance::Scope::Machine);
+      ::_exit(lock.acquired() ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  {
+    SingleInstance held("analyser-controller-10.0.0.5", SingleInstance::Scope::Machine);
+    ASSERT_TRUE(held.acquired());
+    EXPECT_EQ(root + "/var/lock/lumbrel/analyser-controller-10.0.0.5", held.path());
+    struct stat st {};
+    ASSERT_EQ(0, ::stat(SingleInstance::MachineFolder().c_str(), &st));
+    EXPECT_EQ(01777u, st.st_mode & 07777u);
+    EXPECT_EQ(1, otherAccount()) << "held by another account";
+    SingleInstance user("analyser-controller-10.0.0.5");
+    EXPECT_TRUE(user.acquired()) << "the user's scope is another lock";
+  }
+  EXPECT_EQ(0, otherAccount()) << "free again";
+  SingleInstance again("analyser-controller-10.0.0.5", SingleInstance::Scope::Machine);
+  EXPECT_TRUE(again.acquired());
+
+  if (oldRoot != nullptr) ::setenv("ANALYZER_ROOT", savedRoot.c_str(), 1);
+  else ::unsetenv("ANALYZER_ROOT");
+  std::filesystem::remove_all(root);
 }
 
 }  // namespace

@@ -90,6 +90,10 @@ void EventReactions::InteractionRequest(std::int32_t eventId, std::int32_t stage
   }
   for (const Row& row : kRows)
     if (row.id == eventId && row.stage == stage) (this->*row.react)(result);
+  if (stage == irAfter && p_.downloads != nullptr) {
+    const std::string failed = p_.downloads->Ended(eventId, result);
+    if (!failed.empty()) p_.messages.show(failed, MsgButtons::OK, MsgIcon::Exclamation, "");
+  }
 }
 
 void EventReactions::Message(const std::string& text) { p_.exports.AddToErrorList(text, false); }

@@ -5,6 +5,7 @@
 // reaction at any stage. The run's ids hand over to RunCycle. The status event's take-over and the
 // message's error-list line are here too. To add another command's reactions: a row per id and stage
 // and a member that does the work; what it reaches outside goes into Parts.
+#include "DownloadBatch.h"
 #include "ChildWindows.h"
 #include "DocumentStandIns.h"
 #include "FormRecords.h"
@@ -48,6 +49,8 @@ class EventReactions : public InstrumentReactions {
     std::ostream* log = nullptr;
     // The run cycle's reactions (ids 3, 6, 7, 8, 10, 15, 16, 17, 44); their rows do nothing without it.
     RunCycle* runCycle = nullptr;
+    // The Download command's batch: a failed operation of it shows what was and was not sent.
+    DownloadBatch* downloads = nullptr;
   };
   static constexpr const char* kStopNotSent = "Stop Automation: the analyser is not connected; nothing was stopped.";
   explicit EventReactions(Parts parts) : p_(std::move(parts)) {}

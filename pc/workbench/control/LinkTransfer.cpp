@@ -2,6 +2,7 @@
 
 #include "AnyApp.h"
 #include "AnyAppStatus.h"
+#include "AppSettingsTransfer.h"
 #include "AutomationStatus.h"
 #include "CAppStatus.h"
 #include "Compatibility.h"
@@ -10,6 +11,7 @@
 #include "IEventControl.h"
 #include "IGC.h"
 #include "KeldaData.h"
+#include "MethodRecords.h"
 
 namespace workbench {
 
@@ -46,6 +48,22 @@ C6Split LinkTransferInstrument::ApplicationC6Split() const {
   c6.values[2] = app->C8Value();
   c6.values[3] = app->C9Value();
   return c6;
+}
+
+DownloadContents LinkTransferInstrument::Contents() const {
+  DownloadContents contents;
+  const auto files = root_.IKeldaData()->DKeldaDFiles();
+  const auto app = root_.DAppl();
+  contents.normComponents = AnyApp::UsedNormComponents(*app);
+  contents.energyComponents = AnyApp::EnabledEMComponents(*app);
+  // Open from a file, or uploaded: a method that runs no channel was never either.
+  bool runs = false;
+  const auto method = root_.DMethod();
+  for (std::int32_t channel = 1; channel <= CMethod::kChannels; ++channel) runs = runs || method->Channel(channel)->Runtime() > 0;
+  contents.methodOpen = !files->Method().empty() || runs;
+  contents.applicationOpen =
+      !files->Application().empty() || contents.normComponents > 0 || contents.energyComponents > 0;
+  return contents;
 }
 
 std::int32_t LinkTransferInstrument::AddEvent(std::int32_t id, std::int32_t priority, const EventData& data) {

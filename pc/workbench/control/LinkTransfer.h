@@ -24,6 +24,7 @@ class LinkTransferInstrument : public TransferInstrument {
   std::string DataPath() const override;
   void SetDataFile(const std::string& file) override;
   C6Split ApplicationC6Split() const override;
+  DownloadContents Contents() const override;
   std::int32_t AddEvent(std::int32_t id, std::int32_t priority, const EventData& data) override;
 
  private:

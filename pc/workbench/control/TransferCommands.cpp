@@ -161,12 +161,36 @@ bool TransferCommands::applicationAccepted() {
   return true;
 }
 
+std::string TransferCommands::Clears(const TransferDialog& dialog) const {
+  const bool method = dialog.box(kTransferMethod).checked;
+  const bool application = dialog.box(kTransferApplication).checked;
+  if (!method && !application) return "";
+  const DownloadContents contents = p_.link.Contents();
+  const bool control = p_.link.AppRunMode() == armControl;
+  std::string lines;
+  if (method && control && !contents.methodOpen) lines += "- the method: no method is open\n";
+  if (application && control && !contents.applicationOpen) lines += "- the application: no application is open\n";
+  if (application && contents.normComponents == 0)
+    lines += "- every normalisation component: the application has none\n";
+  if (application && contents.energyComponents == 0)
+    lines += "- every energy-meter component: the application has none\n";
+  return lines;
+}
+
 void TransferCommands::QueueDownload(const TransferDialog& dialog) {
+  const std::string clears = Clears(dialog);
+  if (!clears.empty()) {
+    std::string question = kClearsQuestion;
+    question.replace(question.find("%1"), 2, clears);
+    if (p_.messages.show(question, MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation, "") != MsgAnswer::Yes) return;
+  }
   CUploadDownload& flags = p_.settings.Download();
   ClearFlags(flags);
+  std::vector<std::int32_t> queued;
   auto queue = [&](const BoxOperation& op) {
     if (!dialog.box(op.box).checked || op.download == 0) return;
     p_.link.AddEvent(op.download, op.priority, std::int32_t{0});
+    queued.push_back(op.download);
     if (op.flag) (flags.*op.flag)(VariantBool(true));
   };
   queue(kOperations[kTransferMethod]);
@@ -178,9 +202,11 @@ void TransferCommands::QueueDownload(const TransferDialog& dialog) {
   }
   if (!applicationRefused && dialog.solutionVisible && dialog.solutionChecked && p_.link.MultiSolutions()) {
     p_.link.AddEvent(evtDownloadSolution, evMiddle, std::int32_t{0});
+    queued.push_back(evtDownloadSolution);
     flags.Solution(VariantBool(true));
   }
   for (const int box : {2, 3, 4, 5, 11, 6, 7}) queue(kOperations[box]);
+  if (p_.downloads != nullptr) p_.downloads->Start(std::move(queued));
 }
 
 }  // namespace workbench

@@ -4,6 +4,7 @@
 // transferred here; InstrumentLink runs the queued operations later.
 #include "FormRecords.h"
 #include "DocumentCommands.h"
+#include "DownloadBatch.h"
 #include "InstSettings.h"
 #include "MessagePort.h"
 #include "TransferDialog.h"
@@ -18,6 +19,7 @@ class TransferCommands {
   static constexpr const char* kCantDownloadApplication = "Can't download application.";
   static constexpr const char* kC6SumError = "Download Application Error: The sum of C6+ should equal to 100";
   static constexpr const char* kUploadFile = "UplTemp.kdat";
+  static constexpr const char* kClearsQuestion = "This download would clear on the analyser:\n%1\nDownload anyway?";
 
   struct Parts {
     TransferInstrument& link;
@@ -30,6 +32,8 @@ class TransferCommands {
     // Shows the pre-set dialog modally under this caption; it returns once the dialog was confirmed
     // (TransferDialog::ok) or cancelled.
     std::function<void(TransferDialog&, const std::string& caption)> show;
+    // Told what each Download queued, so that a failure can name what was and was not sent.
+    DownloadBatch* downloads = nullptr;
   };
 
   explicit TransferCommands(Parts parts) : p_(std::move(parts)) {}
@@ -42,7 +46,11 @@ class TransferCommands {
   // The dialog as the command pre-sets and locks it before showing it.
   void PresetUpload(TransferDialog& dialog) const;
   void PresetDownload(TransferDialog& dialog) const;
-  // What a confirmed dialog queues.
+  // What a method or application download chosen in the dialog would clear on the analyser, one
+  // line each; empty when nothing.
+  std::string Clears(const TransferDialog& dialog) const;
+  // What a confirmed dialog queues. A download that would clear the analyser's method or its
+  // normalisation or energy components asks first (default No); No queues nothing.
   void QueueUpload(const TransferDialog& dialog);
   void QueueDownload(const TransferDialog& dialog);
 

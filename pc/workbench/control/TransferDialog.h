@@ -39,6 +39,15 @@ struct C6Split {
   double values[4] = {0, 0, 0, 0};
 };
 
+// What a method or application download would leave on the analyser: whether a document of each
+// kind is current, and the components the application's download writes.
+struct DownloadContents {
+  bool methodOpen = true;
+  bool applicationOpen = true;
+  std::int16_t normComponents = 0;
+  std::int16_t energyComponents = 0;
+};
+
 // What the dialog and the commands read of InstrumentLink and hand to it. Read afresh on each call:
 // the status poll goes on while the dialog is open.
 class TransferInstrument {
@@ -60,6 +69,7 @@ class TransferInstrument {
   virtual std::string DataPath() const = 0;                 // CKeldaDFilePaths.DataPath
   virtual void SetDataFile(const std::string& file) = 0;    // CKeldaDFiles.Data
   virtual C6Split ApplicationC6Split() const = 0;           // CAnyApp
+  virtual DownloadContents Contents() const = 0;            // CKeldaDFiles, CAnyApp
   virtual std::int32_t AddEvent(std::int32_t id, std::int32_t priority, const EventData& data) = 0;
 };
 

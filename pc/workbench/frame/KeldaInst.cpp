@@ -481,6 +481,7 @@ int main(int argc, char** argv) {
   commands.Add([&documents](const std::string& control) { return documents.Run(control); });
   // Upload and download: the dialog, then the choices queued at the session's event queue.
   workbench::LinkTransferInstrument transferLink(*instrument);
+  workbench::DownloadBatch downloads;
   workbench::TransferCommands transfers(
       {transferLink, instSettings, componentTables, gui, boxes,
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
@@ -488,7 +489,8 @@ int main(int argc, char** argv) {
          workbench::HelpOnLoad("dlgUpDownload", nullptr, window, workbench::HelpFolder(link.AppPath()));
          workbench::TransferWindow::Show(d, caption, branding.PicturePath(workbench::Branding::kInstrumentPicName),
                                          &window);
-       }});
+       },
+       &downloads});
   commands.Add([&transfers](const std::string& control) { return transfers.Run(control); });
   reprocessSaveAs = [&documents] { documents.mnuFileReprocessSaveAs_Click(); };
   struct ForgetSaveAs {
@@ -600,7 +602,7 @@ int main(int argc, char** argv) {
   commands.Add([&instrumentCommands](const std::string& control) { return instrumentCommands.Run(control); });
   workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports, nullptr,
-                                       &std::cerr, &cycle});
+                                       &std::cerr, &cycle, &downloads});
   frame.SetReactions(&reactions);
   // Whatever way main ends, the frame and the feed let go of the reactions before they go.
   struct DetachReactions {

@@ -126,8 +126,10 @@ struct ReactionFrame {
   workbench::ChromDataStandIn chromData{log};
   int takeOvers = 0;
   std::ostringstream lines;
+  workbench::DownloadBatch downloads;
   workbench::EventReactions reactions{{frame, view, link, messages, gui, windows, settings, files, session, wizards,
-                                       chromData, transfer, exports, [this] { ++takeOvers; }, &lines}};
+                                       chromData, transfer, exports, [this] { ++takeOvers; }, &lines, nullptr,
+                                       &downloads}};
 
   // The instrument's files through `files` (the real services), else the recording fake.
   explicit ReactionFrame(workbench::InstrumentFiles* files = nullptr) : filesInUse(files ? *files : instrumentFiles) {

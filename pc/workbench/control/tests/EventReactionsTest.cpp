@@ -293,6 +293,28 @@ TEST(EventReactions, MessageShowsAndGoesToTheErrorList) {
   EXPECT_TRUE(f.messages.shown.empty());
 }
 
+// A download operation of the command's batch that ends failed is shown in a box, once; one that
+// ends well, or an operation of no batch, shows nothing.
+TEST(EventReactions, AFailedDownloadOfTheBatchIsShownInABox) {
+  ReactionFrame f;
+  f.downloads.Start({evtDownloadInstMethod, evtDownloadApplication});
+  std::int32_t ok = 0, cut = 589837;
+  f.frame.InteractionRequestExecEvent(evtDownloadInstMethod, irAfter, ok);
+  f.frame.InteractionRequestExecEvent(evtDownloadSiteInfo, irAfter, cut);
+  EXPECT_TRUE(f.messages.shown.empty());
+  f.frame.InteractionRequestExecEvent(evtDownloadApplication, irBefore, cut);
+  EXPECT_TRUE(f.messages.shown.empty()) << "only the end of an operation";
+  f.frame.InteractionRequestExecEvent(evtDownloadApplication, irAfter, cut);
+  ASSERT_EQ(1u, f.messages.shown.size());
+  EXPECT_EQ(workbench::MsgButtons::OK, f.messages.shown[0].buttons);
+  EXPECT_EQ(workbench::MsgIcon::Exclamation, f.messages.shown[0].icon);
+  EXPECT_NE(std::string::npos, f.messages.shown[0].text.find("Sent: the method.\nNot sent: the application."))
+      << f.messages.shown[0].text;
+  EXPECT_NE(std::string::npos, f.messages.shown[0].text.find("Download again")) << f.messages.shown[0].text;
+  f.frame.InteractionRequestExecEvent(evtDownloadApplication, irAfter, cut);
+  EXPECT_EQ(1u, f.messages.shown.size());
+}
+
 // The status event: caption every second event and the menus on each; the take-over only while
 // connected in read-only, control or research mode, and only when a foreign run was found.
 TEST(EventReactions, StatusEventTakesOverOnlyWhereItMay) {

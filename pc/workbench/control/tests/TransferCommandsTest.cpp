@@ -101,11 +101,13 @@ class TransferCommandsTest : public ::testing::Test {
   frametest::RecordingMessages messages_;
   std::string caption_;
   std::function<void(TransferDialog&)> script_;
+  DownloadBatch batch_;
   TransferCommands commands_{{link_, settings_, tables_, gui_, messages_, [] { return "PGC 7"; },
                               [this](TransferDialog& d, const std::string& caption) {
                                 caption_ = caption;
                                 if (script_) script_(d);
-                              }}};
+                              },
+                              &batch_}};
 };
 
 // Every remembered flag set: what the run mode, the instrument's state, its firmware and the emulator
@@ -367,6 +369,13 @@ TEST_F(TransferCommandsTest, DownloadQueuesInItsFixedOrder) {
   EXPECT_EQ("<unset>", link_.dataFile);
   EXPECT_EQ(1, link_.slot);
   EXPECT_EQ("Gas A", link_.slotName);
+  // The batch knows that order: a cut in the sequence names what went before and after it.
+  for (const std::int32_t id : {18, 32, 67}) EXPECT_EQ("", batch_.Ended(id, 0));
+  const std::string failed = batch_.Ended(evtDownloadSequence, 589837);
+  EXPECT_NE(std::string::npos, failed.find("Sent: the method, the application, the solution.\nNot sent: the sequence, "
+                                           "the site information, the Modbus settings, the FTP service, the USB "
+                                           "storage, the chromatogram data, the real time clock."))
+      << failed;
 }
 
 // While an automation runs, Solution leaves Application alone: the solution goes by itself.
@@ -435,6 +444,73 @@ TEST_F(TransferCommandsTest, ApplicationChecksRefuseTheApplicationAndTheSolution
       EXPECT_EQ("111111111", Flags(settings_.Download()));
       EXPECT_EQ((Ran{"18 2 0", "32 2 0", "67 2 0", "30 2 0", "45 2 0", "34 2 0", "38 2 0", "65 2 0", "36 2 0"}),
                 drain());
+    }
+  }
+}
+
+// A download that would leave the analyser without its method, or without normalisation or
+// energy-meter components, asks first, naming each; No (the default) queues nothing and keeps the
+// remembered choices.
+TEST_F(TransferCommandsTest, ADownloadThatClearsTheAnalyserAsksFirstDefaultNo) {
+  struct Case {
+    const char* what;
+    bool method, application;
+    std::int32_t runMode;
+    DownloadContents contents;
+    std::vector<const char*> named;  // none: no question
+  };
+  const char* noMethod = "- the method: no method is open";
+  const char* noApp = "- the application: no application is open";
+  const char* noNorm = "- every normalisation component: the application has none";
+  const char* noEnergy = "- every energy-meter component: the application has none";
+  const Case cases[] = {
+      {"both open, components in both tables", true, true, armControl, {true, true, 10, 9}, {}},
+      {"an empty application", false, true, armControl, {true, true, 0, 0}, {noNorm, noEnergy}},
+      {"no energy components only", false, true, armControl, {true, true, 1, 0}, {noEnergy}},
+      {"no normalisation components only", false, true, armControl, {true, true, 0, 1}, {noNorm}},
+      {"no method open in control mode", true, false, armControl, {false, true, 0, 0}, {noMethod}},
+      {"no method open in research mode", true, false, armResearch, {false, true, 0, 0}, {}},
+      {"no application open in control mode", false, true, armControl, {true, false, 10, 9}, {noApp}},
+      {"nothing open, both ticked", true, true, armControl, {false, false, 0, 0}, {noMethod, noApp, noNorm, noEnergy}},
+      {"an empty application not ticked", true, false, armControl, {true, true, 0, 0}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Yes}) {
+      messages_.shown.clear();
+      messages_.answers = {answer};
+      link_.appRunMode = c.runMode;
+      link_.contents = c.contents;
+      Remember(settings_.Download(), true);
+      download([&](TransferDialog& d) {
+        for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, false);
+        d.ClickBox(kTransferMethod, c.method);
+        d.ClickBox(kTransferApplication, c.application);
+        d.ClickBox(kTransferSequence, true);
+        d.Confirm();
+      });
+      Ran expected;
+      if (c.method) expected.push_back("18 2 0");
+      if (c.application) expected.push_back("32 2 0");
+      expected.push_back("30 2 0");
+      if (c.named.empty()) {
+        EXPECT_TRUE(messages_.shown.empty());
+        messages_.answers.clear();
+        EXPECT_EQ(expected, drain());
+        break;
+      }
+      ASSERT_EQ(1u, messages_.shown.size());
+      const frametest::ShownMessage& q = messages_.shown[0];
+      EXPECT_EQ(MsgButtons::YesNoDefaultNo, q.buttons);
+      std::string lines;
+      for (const char* line : c.named) lines += std::string(line) + "\n";
+      EXPECT_EQ("This download would clear on the analyser:\n" + lines + "\nDownload anyway?", q.text);
+      if (answer == MsgAnswer::No) {
+        EXPECT_EQ(Ran{}, drain()) << "No queues nothing";
+        EXPECT_EQ("111111111", Flags(settings_.Download())) << "and keeps the remembered choices";
+      } else {
+        EXPECT_EQ(expected, drain());
+      }
     }
   }
 }

@@ -195,6 +195,54 @@ TEST_F(TransferOnTheEmulator, AMethodChangedInTheWindowGoesDownAndComesBack) {
   EXPECT_TRUE(w.messages.shown.empty()) << shown();
 }
 
+// An application whose normalisation and energy-meter tables are empty would clear them on the
+// analyser: the download asks first, and No (the default) leaves the analyser's tables as they are.
+TEST_F(TransferOnTheEmulator, AnEmptyApplicationIsNotDownloadedWithoutAYes) {
+  Workbench& w = *w_;
+  w.user = Tick({kTransferApplication});
+  w.transfers.Upload();
+  EXPECT_EQ(std::to_string(evtUploadApplication) + " 0", completion(evtUploadApplication));
+  ASSERT_EQ(0, ClientLibrary::ExecuteCommand(ClientLibrary::ConnectionHandle(), 0, 8));
+  ASSERT_TRUE(runUntil([&] { return instrument_->DAutomStatus()->ServiceModeLock() == 1; }, 10s));
+
+  // Three normalisation and two energy-meter components go down without a question.
+  const auto app = instrument_->DAppl();
+  const char* names[] = {"Methane", "Ethane", "Propane"};
+  for (int n = 1; n <= 3; ++n) {
+    app->NormComp(n)->Enabled(true);
+    app->NormComp(n)->PkName(names[n - 1]);
+    app->NormComp(n)->Channel(1);
+  }
+  for (int n = 1; n <= 2; ++n) app->EMComp(n)->Enabled(true);
+  w.trace->lines.clear();
+  w.user = Tick({kTransferApplication});
+  w.transfers.Download();
+  EXPECT_TRUE(w.messages.shown.empty()) << shown();
+  completion(evtDownloadApplication);
+  ASSERT_EQ(3, readInt(2019));
+  ASSERT_EQ(2, readInt(2101));
+
+  // As New Application with both tables erased leaves it.
+  app->SetUnusedNormComp(1);
+  app->SetUnusedEMComp(1);
+  w.trace->lines.clear();
+  w.user = Tick({kTransferApplication});
+  w.transfers.Download();
+  ASSERT_EQ(1u, w.messages.shown.size()) << shown();
+  const std::string& question = w.messages.shown[0].text;
+  for (const char* named : {"no application is open", "every normalisation component", "every energy-meter component"})
+    EXPECT_NE(std::string::npos, question.find(named)) << question;
+  EXPECT_EQ(MsgButtons::YesNoDefaultNo, w.messages.shown[0].buttons);
+
+  // Whatever was queued runs before a later upload of the sequence ends.
+  w.user = Tick({kTransferSequence});
+  w.transfers.Upload();
+  completion(evtUploadSequence);
+  EXPECT_FALSE(w.trace->completed(evtDownloadApplication)) << w.trace->text();
+  EXPECT_EQ(3, readInt(2019));
+  EXPECT_EQ(2, readInt(2101));
+}
+
 TEST_F(TransferOnTheEmulator, AClockDownloadIsLoggedAndTheHostClockStays) {
   Workbench& w = *w_;
   const std::time_t hostBefore = std::time(nullptr);

@@ -23,6 +23,7 @@ struct FakeLink : workbench::TransferInstrument {
   int slot = -1;
   std::string slotName = "<unset>", dataFile = "<unset>";
   C6Split c6;
+  workbench::DownloadContents contents{true, true, 10, 10};
 
   std::int32_t AppRunMode() const override { return appRunMode; }
   bool EmuMode() const override { return emu; }
@@ -40,6 +41,7 @@ struct FakeLink : workbench::TransferInstrument {
   std::string DataPath() const override { return "/data/"; }
   void SetDataFile(const std::string& file) override { dataFile = file; }
   C6Split ApplicationC6Split() const override { return c6; }
+  workbench::DownloadContents Contents() const override { return contents; }
   std::int32_t AddEvent(std::int32_t id, std::int32_t priority, const EventData& data) override {
     return front ? front->AddEvent(id, priority, data) : -10;
   }

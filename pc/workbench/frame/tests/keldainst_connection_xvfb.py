@@ -2,7 +2,8 @@
 """KeldaInst's connection on a real X server (Xvfb), in control mode with /Emu. Scenarios (--scenario):
 - unreachable: no analyser serves the test's port range; the title shows "Connecting ..." and the
   information window is open (its text, naming the address and port, is InstrumentLink's, tested there).
-- second-copy: a first copy connected to AnalyzerEmulator; a second copy for the same instrument is
+- second-copy: a first copy connected to AnalyzerEmulator; a second copy for the same instrument, in
+  another session (a runtime folder of its own), is
   refused with the critical box "Another client has already connected! ..." and ends when it is
   closed, while the first keeps its connection and its title.
 - emulator-restart: connected to AnalyzerEmulator, which is then stopped: the title shows "Connecting ..."
@@ -94,9 +95,13 @@ class Stand:
         with open(self.log.name) as f:
             return f.read()
 
-    def copy(self):
-        """KeldaInst in control mode with /Emu on the test's port range."""
+    def copy(self, runtime=None):
+        """KeldaInst in control mode with /Emu on the test's port range; `runtime`: the session's
+        runtime folder, when not the test's."""
         env = kx.program_env(self.folder, self.display, self.offset)
+        if runtime:
+            os.makedirs(runtime, mode=0o700, exist_ok=True)
+            env["XDG_RUNTIME_DIR"] = runtime
         program = subprocess.Popen([os.path.join(self.folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu",
                                     kx.handed_over(self.a, env, 12345)], cwd=self.folder, env=env,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
@@ -135,7 +140,9 @@ def unreachable(a):
 def second_copy(a):
     failures = []
     with Stand(a, emulator=True) as s:
-        second = s.copy()
+        # Another session (a runtime folder of its own): the controller lock is the PC's, not the
+        # session's.
+        second = s.copy(runtime=os.path.join(s.folder, "second-session"))
         # The second copy's refusal: a box titled by the program over its own main window (each copy
         # has one more window of that title, hidden).
         boxed = kx.wait_for(lambda: second.poll() is not None or
