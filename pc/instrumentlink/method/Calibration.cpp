@@ -129,6 +129,13 @@ void CChannelCalibration::DataGet(std::int16_t nFile, bool InclusiveSubParts) {
 
 void CChannelCalibration::ClearAllCalibrationTables() { ClearCalibPeakTables(0); }
 
+void CChannelCalibration::EmptyTables() {
+  for (const auto& t : tables_) {
+    Record& r = t->record();
+    std::memset(r.data(), 0, r.size());
+  }
+}
+
 void CChannelCalibration::ClearCalibPeakTables(std::int32_t FromStartIndex) {
   if (FromStartIndex < 0) return;
   for (std::int32_t p = FromStartIndex; p < kTables; ++p) tables_[static_cast<std::size_t>(p)]->ClearPeak();
