@@ -194,9 +194,10 @@ bool DanielRegisterIn(bool danielMode, unsigned relative, unsigned type) {
 }
 
 unsigned ModbusRowRegisters(std::uint32_t conversionType, unsigned type, bool daniel) {
+  // A coil or discrete input is one bit whatever the row's register type (a map writes "Bit", 0, there).
+  if (type == eCOILS || type == eDISCRETE_INPUTS) return 1;
   const unsigned mb = GetMBTypeFromConvType(conversionType);
   if (mb == eMBDataType_None || mb > eMBDataType_Double) return 0;
-  if (type == eCOILS || type == eDISCRETE_INPUTS) return 1;
   switch (mb) {
     case eMBDataType_Short: return 1;
     case eMBDataType_Long:

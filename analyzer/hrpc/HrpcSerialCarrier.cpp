@@ -3,6 +3,7 @@
 #include "MessageQueue.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "HrpcFrame.h"
@@ -24,6 +25,7 @@ unsigned long HrpcSerialCarrier::open(HRPC_CONN type, unsigned port, unsigned re
   inDesc_ = hrpcOpenMessageQueue("hrpc_serial", (static_cast<unsigned long>(readSize) + HRPC_HEADER_SIZE) * 55, 50,
                                  inWaitMs);
   if (inDesc_ < 0) return ERR_HRPC_CONNECT;
+  inWaitMs_ = inWaitMs;
   line_ = HSERConstructMultiple(port, 0, retries, useSettings, timeoutMs, rtsControl);
   if (line_ == nullptr || HSEROpen(line_, type, inDesc_, &port_) != 0) {
     if (line_ != nullptr) HSERDestruct(line_);
@@ -54,6 +56,23 @@ void HrpcSerialCarrier::wake() {
   unsigned char none = 0;
   unsigned long n = 0;
   commIfWrite(inDesc_, &none, 0, &n);
+}
+
+bool HrpcSerialCarrier::awaitInput(unsigned long waitMs) {
+  if (pendingLeft()) return true;
+  if (inDesc_ < 0) return false;
+  commIfIoctl(inDesc_, COMMIF_MSG_SET_TIMEOUT, reinterpret_cast<void*>(static_cast<std::uintptr_t>(waitMs)));
+  pending_.resize(HSER_MAX_BODY);
+  unsigned long n = 0;
+  const unsigned long rc = commIfRead(inDesc_, pending_.data(), pending_.size(), &n);
+  commIfIoctl(inDesc_, COMMIF_MSG_SET_TIMEOUT, reinterpret_cast<void*>(static_cast<std::uintptr_t>(inWaitMs_)));
+  if (rc != 0 || n == 0) {
+    pendingPos_ = pending_.size();
+    return false;
+  }
+  pending_.resize(n);
+  pendingPos_ = 0;
+  return true;
 }
 
 long HrpcSerialCarrier::receive(void* ctx, unsigned char* buffer, std::size_t length) {

@@ -128,7 +128,8 @@ int osxComPort::receive(void* buf, unsigned n, bool whole, const ACE_Time_Value*
   while (got < n && (whole || got == 0)) {
     int waitMs = -1;
     if (limited) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+      // Rounded up: a wait rounded down to 0 would spin through the deadline's last millisecond.
+      auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
       if (left < 0) left = 0;
       waitMs = static_cast<int>(left);
     }

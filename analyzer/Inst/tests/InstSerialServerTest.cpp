@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <future>
 #include <iostream>
 #include <string>
 #include <thread>
@@ -75,6 +76,22 @@ TEST_F(InstSerialServerTest, FaultEverySeventhFrameNothingLostNothingRunTwice) {
   const char* soak = std::getenv("HSER_PEER_COUNT");
   const int count = soak != nullptr ? std::atoi(soak) : 350;
   run("faults", std::max<std::chrono::milliseconds>(20s, std::chrono::milliseconds(count * 40)), std::to_string(count));
+}
+
+// Without a connection the server's task waits for the line's next message without a time limit; a
+// stop still ends it at once.
+TEST_F(InstSerialServerTest, StopEndsAServerWaitingForItsNextMessageAtOnce) {
+  std::this_thread::sleep_for(300ms);  // the task is in its wait
+  auto stopped = std::make_shared<std::promise<void>>();
+  std::future<void> done = stopped->get_future();
+  const auto start = std::chrono::steady_clock::now();
+  std::thread([stopped] {
+    InstSerialServerStop();
+    stopped->set_value();
+  }).detach();  // a stop that never ends must not hang the test program as well
+  ASSERT_EQ(std::future_status::ready, done.wait_for(5s)) << "the stop did not end the task";
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+  EXPECT_FALSE(InstSerialServerRunning());
 }
 
 }  // namespace

@@ -113,6 +113,32 @@ TEST_F(ModbusTable, DanielConvention) {
   EXPECT_FALSE(AddressesAvailableInISRV(5001, 3, eHOLDING_REGISTERS));  // the Float takes 2 registers now
 }
 
+// A coil or discrete input is one bit whatever the row's register type: the workbench's map writes
+// "Bit" (0, the register type None) there. A register row of type None (or an unknown type) is still
+// served to no master.
+TEST_F(ModbusTable, BitRowsTakeOneBitWhateverTheirRegisterType) {
+  addRow(7, 152, conv(eISRVType_DataLong, eMBDataType_None));
+  addRow(8, 2, conv(eISRVType_ExecuteCommand, eMBDataType_None));
+  addRow(9, 153, conv(eISRVType_DataLong, eMBDataType_Double));
+  addRow(10, 106, conv(eISRVType_DataLong, 9));
+  addRow(10007, 131, conv(eISRVType_DataLong, eMBDataType_None));
+  addRow(10008, 132, conv(eISRVType_DataLong, eMBDataType_None));
+  addRow(40001, 100, conv(eISRVType_DataLong, eMBDataType_None));
+  addRow(40002, 101, conv(eISRVType_DataLong, 9));
+  addRow(40003, 102, conv(eISRVType_DataLong, eMBDataType_Short));
+  struct Case { unsigned start, count, type; bool ok; };
+  const Case cases[] = {
+      {7, 4, eCOILS, true},    {7, 5, eCOILS, false},          {10, 1, eCOILS, true},
+      {7, 2, eDISCRETE_INPUTS, true}, {7, 3, eDISCRETE_INPUTS, false},
+      {1, 1, eHOLDING_REGISTERS, false}, {2, 1, eHOLDING_REGISTERS, false}, {3, 1, eHOLDING_REGISTERS, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(c.ok, AddressesAvailableInISRV(c.start, c.count, c.type)) << c.start << "+" << c.count << " of " << c.type;
+  }
+  EXPECT_EQ(1u, ModbusRowRegisters(conv(eISRVType_DataLong, eMBDataType_None), eCOILS, false));
+  EXPECT_EQ(1u, ModbusRowRegisters(conv(eISRVType_DataLong, eMBDataType_Double), eDISCRETE_INPUTS, true));
+  EXPECT_EQ(0u, ModbusRowRegisters(conv(eISRVType_DataLong, eMBDataType_None), eINPUT_REGISTERS, false));
+}
+
 TEST_F(ModbusTable, AddressTranslation) {
   struct Case { unsigned relative, type, table; };
   const Case cases[] = {{5, eCOILS, 5}, {5, eDISCRETE_INPUTS, 10005}, {5, eINPUT_REGISTERS, 30005},

@@ -262,6 +262,47 @@ TEST_F(ModbusTcp, LibmodbusForcesACoilPatternInOrder) {
   EXPECT_EQ(expected, psstandin::commandLog());
 }
 
+// The rows of a workbench map's coils and input statuses carry the register type "Bit" (0, None): a
+// master reads and forces them; a register row of that type is still refused as an illegal address.
+TEST_F(ModbusTcp, LibmodbusReadsAndForcesBitRowsOfRegisterTypeNone) {
+  ClearModbusConvTable();
+  const std::uint32_t statuses[] = {152, 153, 106, 131};
+  const long values[] = {1, 0, 1, 1};
+  for (unsigned k = 0; k < 4; ++k) {
+    addRow(600 + k, statuses[k], modbustest::conv(eISRVType_DataLong, eMBDataType_None));
+    psstandin::setValue(0, 0, 0, statuses[k], static_cast<double>(values[k]), values[k]);
+  }
+  addRow(1000, 0, modbustest::conv(eISRVType_ExecuteCommand, eMBDataType_None));
+  addRow(1001, 39, modbustest::conv(eISRVType_DataLong, eMBDataType_None));
+  psstandin::setValue(0, 0, 0, 39, 0, 0);
+  addRow(10600, 2211, modbustest::conv(eISRVType_DataDouble, eMBDataType_None));
+  psstandin::setValue(0, 0, 0, 2211, 2.5, 2);
+  addRow(40001, 1, modbustest::conv(eISRVType_DataDouble, eMBDataType_None));
+
+  Master m(port());
+  ASSERT_TRUE(m.connected);
+  std::uint8_t bits[4] = {9, 9, 9, 9};
+  ASSERT_EQ(4, modbus_read_bits(m.ctx, 600, 4, bits)) << modbus_strerror(errno);
+  EXPECT_EQ((std::vector<std::uint8_t>{1, 0, 1, 1}), std::vector<std::uint8_t>(bits, bits + 4));
+  std::uint8_t input = 9;
+  ASSERT_EQ(1, modbus_read_input_bits(m.ctx, 600, 1, &input)) << modbus_strerror(errno);
+  EXPECT_EQ(1, input);
+  // A command coil runs its command when forced on; a parameter coil takes the value.
+  ASSERT_EQ(1, modbus_write_bit(m.ctx, 1000, 1)) << modbus_strerror(errno);
+  EXPECT_EQ(std::vector<std::string>{"ExecuteCommand(0,0)"}, psstandin::commandLog());
+  ASSERT_EQ(1, modbus_write_bit(m.ctx, 1001, 1)) << modbus_strerror(errno);
+  std::uint8_t written = 9;
+  ASSERT_EQ(1, modbus_read_bits(m.ctx, 1001, 1, &written)) << modbus_strerror(errno);
+  EXPECT_EQ(1, written);
+  double real = 0;
+  long integer = 0;
+  ASSERT_TRUE(psstandin::value(0, 0, 0, 39, real, integer));
+  EXPECT_EQ(1, integer);
+  std::uint16_t reg = 0;
+  EXPECT_EQ(-1, modbus_read_registers(m.ctx, 0, 1, &reg));
+  EXPECT_EQ(EMBXILADD, errno);
+}
+
 // Lines of about 300 characters that the file's 100-character line buffer would cut at the 101st:
 // there the first stops just before 127.0.0.1, and the second keeps "127.0.0.1" of 127.0.0.12.
 std::string longWritersEntry(const char* straddling, const char* last) {

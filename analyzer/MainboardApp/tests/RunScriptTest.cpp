@@ -7,11 +7,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <dirent.h>
 #include <fstream>
+#include <iostream>
 #include <poll.h>
 #include <pty.h>
+#include <sstream>
 #include <string>
 #include <sys/wait.h>
 #include <thread>
@@ -151,6 +155,63 @@ TEST(RunScript, CtrlCToTheWholeJobWithoutATerminalEndsTheRunWithStatus0) {
   ASSERT_TRUE(run.wait(20s)) << run.out() << run.err();
   EXPECT_EQ(0, run.exitCode()) << run.out() << run.err();
   EXPECT_NE(run.out().find("AnalyzerCore ended"), std::string::npos) << run.out() << run.err();
+}
+
+// AnalyzerCore at rest, as the run starts it (simulators, serial lines on pseudo-terminals): its
+// threads wake for their work, not on short polls. The analyser's board has little to spare.
+// Sleeps of all threads of `pid` so far (voluntary context switches): each is one wake-up. A busy
+// machine adds preemptions, which are counted apart, so the figure holds under load.
+long wakeUps(pid_t pid) {
+  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+  DIR* dir = ::opendir(tasks.c_str());
+  if (dir == nullptr) return -1;
+  long total = 0;
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream status(tasks + "/" + e->d_name + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  ::closedir(dir);
+  return total;
+}
+
+// At rest the program wakes for the IO controller's frames and the replies of its periodic commands
+// (together about 120 a second), a few timers, and nothing else. A single thread polling every 5 ms
+// adds 200 a second. The start-up's own traffic may last a few seconds: the first quiet window counts.
+constexpr double kMostWakeUpsPerSecond = 250.0;
+
+TEST(RunScript, AnalyzerCoreAtRestWakesOnlyForItsWork) {
+  testsupport::TempRoot root;
+  testsupport::PortRange ports;
+  testsupport::ChildProcess run({"/bin/bash", testsupport::sourcePath("tools/run.sh"), buildFolder()});
+  ASSERT_TRUE(run.waitForOutput("Started reactor task", 30s)) << run.out() << run.err();
+  const pid_t core = memberOfGroup(run.pid(), "AnalyzerCore");
+  ASSERT_NE(0, core) << run.out() << run.err();
+  // The serial line's services run on COM1: their tasks are part of what is measured.
+  ASSERT_TRUE(run.waitForOutput("Accepting INST Requests via serial port", 20s)) << run.out() << run.err();
+
+  std::ostringstream seen;
+  double best = 1e9;
+  for (int window = 0; window < 8 && best >= kMostWakeUpsPerSecond; ++window) {
+    const long before = wakeUps(core);
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(2s);
+    const long after = wakeUps(core);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ASSERT_GE(before, 0);
+    ASSERT_GE(after, 0) << "AnalyzerCore ended\n" << run.out() << run.err();
+    const double rate = static_cast<double>(after - before) / seconds;
+    seen << " " << static_cast<long>(rate);
+    best = std::min(best, rate);
+  }
+  EXPECT_LT(best, kMostWakeUpsPerSecond) << "wake-ups a second in each 2-s window:" << seen.str();
+  std::cout << "AnalyzerCore at rest, wake-ups a second per window:" << seen.str() << "\n";
+
+  ::kill(-run.pid(), SIGINT);
+  ASSERT_TRUE(run.wait(20s)) << run.out() << run.err();
+  EXPECT_EQ(0, run.exitCode()) << run.out() << run.err();
 }
 
 }  // namespace

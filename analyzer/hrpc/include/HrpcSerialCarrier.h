@@ -30,6 +30,10 @@ class HrpcSerialCarrier {
   bool pendingLeft() const { return pendingPos_ < pending_.size(); }
   // Puts an empty message into the input queue: a reader waiting there returns at once.
   void wake();
+  // Waits up to `waitMs` (0: until a message or wake()) for a message in the input queue and keeps it
+  // for the next read; the session's lock is not held meanwhile. True when bytes wait to be read.
+  // Only the task that reads the carrier calls it.
+  bool awaitInput(unsigned long waitMs);
   xHSER* line() const { return line_; }
   int inDesc() const { return inDesc_; }
   int outDesc() const { return outDesc_; }
@@ -47,6 +51,7 @@ class HrpcSerialCarrier {
   xHSER_PORT* port_ = nullptr;
   int inDesc_ = -1;
   int outDesc_ = -1;
+  unsigned long inWaitMs_ = kPollMs;
   std::vector<unsigned char> pending_;
   std::size_t pendingPos_ = 0;
 };

@@ -12,6 +12,7 @@
 // One server per service; the service logs its own start and stop texts from what start() says.
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <system_error>
@@ -79,7 +80,12 @@ class HrpcSerialServer {
       srv.swap(server());
     }
     if (!srv) return false;
-    srv->stop = true;
+    {
+      std::lock_guard<std::mutex> lock(srv->pauseLock);
+      srv->stop = true;
+    }
+    srv->pauseEnd.notify_all();
+    srv->carrier.wake();
     if (srv->task.joinable()) srv->task.join();
     HRPC hrpc = srv->session->objHrpc;
     Service::free(srv->session);
@@ -98,8 +104,12 @@ class HrpcSerialServer {
     HrpcSerialCarrier carrier;
     Session* session = nullptr;
     std::atomic<bool> stop{false};
+    std::mutex pauseLock;
+    std::condition_variable pauseEnd;
     std::thread task;
   };
+
+  static constexpr unsigned long kLinkCheckMs = 1000;
 
   static std::mutex& mutex() {
     static std::mutex m;
@@ -110,9 +120,10 @@ class HrpcSerialServer {
     return s;
   }
 
+  // Waits `d`, or less when stop() comes.
   static void pauseUnlessStopped(State* srv, std::chrono::milliseconds d) {
-    const auto end = std::chrono::steady_clock::now() + d;
-    while (!srv->stop && std::chrono::steady_clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    std::unique_lock<std::mutex> lock(srv->pauseLock);
+    srv->pauseEnd.wait_for(lock, d, [srv] { return srv->stop.load(); });
   }
 
   static void task(State* srv, const std::atomic<bool>* ready, std::chrono::milliseconds readyPoll) {
@@ -127,8 +138,11 @@ class HrpcSerialServer {
         }
         if (rc == ERR_HRPC_TIMEOUT) {
           if (s->hConnection != 0 && HRPCLinkDownCheck(s->objHrpc)) Service::linkDown(s);
-          // The line's own queue wait is short: the task paces itself.
-          pauseUnlessStopped(srv, std::chrono::milliseconds(5));
+          // The read only looks into the queue, since it holds the session's lock, which the replies
+          // sent by other tasks need; the wait for the next message is here, without it. A connection's
+          // link is looked at again after a while; without one, only a message or stop() wakes the task.
+          // The read may have taken stop()'s wake-up: the flag, set before it, is looked at first.
+          if (!srv->stop) srv->carrier.awaitInput(s->hConnection != 0 ? kLinkCheckMs : 0);
           continue;
         }
         pauseUnlessStopped(srv, std::chrono::milliseconds(200));

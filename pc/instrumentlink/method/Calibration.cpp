@@ -67,11 +67,9 @@ void CPeakCalibrationRslt::DataGetOldFormat(std::int16_t nFile) {
   std::memcpy(r + kLevelNr, old + kOldLevelNr, kOldPoints * 2);
 }
 
-void CPeakCalibrationRslt::ClearPeak() {
-  std::uint8_t* r = record_.data();
-  std::memset(r, 0, 18);
-  std::memset(r + kArea, 0, kSpare - kArea);
-}
+// Changes nothing: a new method, a wizard's method and an upload each call the clear before they set
+// what they need, and the calibration results a method carries stay until they are overwritten.
+void CPeakCalibrationRslt::ClearPeak() {}
 
 // ---- CChannelCalibration
 
@@ -130,6 +128,13 @@ void CChannelCalibration::DataGet(std::int16_t nFile, bool InclusiveSubParts) {
 }
 
 void CChannelCalibration::ClearAllCalibrationTables() { ClearCalibPeakTables(0); }
+
+void CChannelCalibration::EmptyTables() {
+  for (const auto& t : tables_) {
+    Record& r = t->record();
+    std::memset(r.data(), 0, r.size());
+  }
+}
 
 void CChannelCalibration::ClearCalibPeakTables(std::int32_t FromStartIndex) {
   if (FromStartIndex < 0) return;

@@ -85,9 +85,13 @@ class CChannelCalibration : public DataClass<CChannelCalibrationEvents> {
   void DataPut(std::int16_t nFile, bool InclusiveSubParts = true);
   // The record, then the 30 tables in the form its marker announces.
   void DataGet(std::int16_t nFile, bool InclusiveSubParts = true);
+  // Both change no table (their entries' clear does nothing): callers set what they need afterwards.
   void ClearAllCalibrationTables();
   // Tables at positions FromStartIndex to 29 (position 0 is Tbl(1)); nothing for a negative index.
   void ClearCalibPeakTables(std::int32_t FromStartIndex = 0);
+  // Every table as a new one: no points, no factors. For a method made new, which must not carry the
+  // calibration results of the one before.
+  void EmptyTables();
 
   void SetChannelNumber(EChannel n) { channel_ = n; }
 

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -81,7 +83,12 @@ class PeakCalOnFake : public pekrtest::PekrOnFake {
   }
   void TearDown() override {
     table_->ClearAllPeakTables();
-    cal_->ClearAllCalibrationTables();
+    // The method's clear keeps the calibration results: the next test starts from empty tables.
+    for (int n = 1; n <= 4; ++n)
+      for (int c = 1; c <= 30; ++c) {
+        auto& record = cal_->Channel(n)->Tbl(c)->record();
+        std::fill(record.data(), record.data() + record.size(), std::uint8_t{0});
+      }
     cal_->DownloadCalPoints(0);
     cal_->DownloadRFCoeff(false);
     for (int n = 1; n <= 4; ++n)

@@ -373,9 +373,10 @@ TEST_F(PEKRReportTest, IntegratorFrontReachesTheSharedObjects) {
   front->ClearAllPeakTables();
   EXPECT_EQ(peaks->Channel(3)->TotalPeaks(), 0);
   EXPECT_EQ(calibration->Channel(4)->Tbl(30)->TotalCalibPoints(), 6);
-  front->ClearAllCalibrationTables();
-  EXPECT_EQ(calibration->Channel(4)->Tbl(30)->TotalCalibPoints(), 0);
-  EXPECT_EQ(calibration->Channel(4)->Tbl(30)->InitialRF(), 0.0);
+  const double initialRF = calibration->Channel(4)->Tbl(30)->InitialRF();
+  front->ClearAllCalibrationTables();  // keeps the calibration results
+  EXPECT_EQ(calibration->Channel(4)->Tbl(30)->TotalCalibPoints(), 6);
+  EXPECT_EQ(calibration->Channel(4)->Tbl(30)->InitialRF(), initialRF);
 
   results_->Channel(1)->Peak(1)->Area(42.5);
   front->ExportSampleResultsReport(path("front.krslt"));

@@ -380,42 +380,42 @@ TEST(Calibration, ChannelMarkerDecidesTheTableForm) {
   }
 }
 
-TEST(Calibration, ClearPeakLeavesNoPoint) {
-  struct Case {
-    std::int32_t from;
-    int firstCleared;  // position counted from 0; 30: none
-  } const cases[] = {{0, 0}, {2, 2}, {29, 29}, {30, 30}, {-1, 30}};
-  for (const Case& c : cases) {
-    CChannelCalibration ch;
+// Clearing a channel's tables, from any position, or all of a method's, leaves every field as it was.
+TEST(Calibration, ClearingTheTablesChangesNoValue) {
+  const std::int32_t starts[] = {0, 2, 29, 30, -1};
+  auto fill = [](CChannelCalibration& ch) {
     for (int k = 1; k <= 30; ++k) {
       const auto t = ch.Tbl(k);
-      t->TotalCalibPoints(3);
-      t->InitialRF(1.5);
-      t->CurrentRF(2.5);
+      t->TotalCalibPoints(static_cast<std::int16_t>(k));
+      t->InitialRF(1.5 * k);
+      t->CurrentRF(2.5 * k);
       t->FieldCalibFactor(0.75);
-      t->Area(79, 9.0);
-      t->Amount(0, 8.0);
-      t->LevelNr(40, 7);
+      t->Area(79, 9.0 + k);
+      t->Amount(0, 8.0 + k);
+      t->LevelNr(40, static_cast<std::int16_t>(7 + k));
       t->record().data()[2000] = 0x42;
     }
-    ch.ClearCalibPeakTables(c.from);
-    for (int k = 1; k <= 30; ++k) {
-      const auto t = ch.Tbl(k);
-      const bool cleared = k - 1 >= c.firstCleared;
-      EXPECT_EQ(cleared ? 0 : 3, t->TotalCalibPoints()) << c.from << "/" << k;
-      EXPECT_EQ(cleared ? 0 : 1.5, t->InitialRF());
-      EXPECT_EQ(cleared ? 0 : 2.5, t->CurrentRF());
-      EXPECT_EQ(cleared ? 0 : 9.0, t->Area(79));
-      EXPECT_EQ(cleared ? 0 : 8.0, t->Amount(0));
-      EXPECT_EQ(cleared ? 0 : 7, t->LevelNr(40));
-      EXPECT_EQ(0.75, t->FieldCalibFactor());
-      EXPECT_EQ(0x42, t->record().data()[2000]);
-    }
+  };
+  for (const std::int32_t from : starts) {
+    CChannelCalibration ch;
+    fill(ch);
+    auto bytes = [&ch](int k) {
+      const auto& r = ch.Tbl(k)->record();
+      return Bytes(r.data(), r.data() + r.size());
+    };
+    std::vector<Bytes> before;
+    for (int k = 1; k <= 30; ++k) before.push_back(bytes(k));
+    ch.ClearCalibPeakTables(from);
+    ch.ClearAllCalibrationTables();
+    for (int k = 1; k <= 30; ++k) EXPECT_EQ(before[k - 1], bytes(k)) << from << "/" << k;
+    EXPECT_EQ(29.0 + 0.0, ch.Tbl(20)->Area(79)) << from;
   }
   const auto cal = createObject<CMethodCalibration>();
   cal->Channel(4)->Tbl(30)->Area(5, 1.0);
+  cal->Channel(1)->Tbl(1)->TotalCalibPoints(6);
   cal->ClearAllCalibrationTables();
-  EXPECT_EQ(0.0, cal->Channel(4)->Tbl(30)->Area(5));
+  EXPECT_EQ(1.0, cal->Channel(4)->Tbl(30)->Area(5));
+  EXPECT_EQ(6, cal->Channel(1)->Tbl(1)->TotalCalibPoints());
 }
 
 }  // namespace

@@ -146,11 +146,17 @@ class LimitTable : public IoTable {
   }
   // The copy buffer as the window loads.
   virtual ComRef<Record> InitialCopy() const = 0;
-  // Marks the records after the last row unused: none when the grid holds all N records.
+  // Marks the records after the last row unused: none when the grid holds all N records. Marking
+  // keeps a record's type, and a record of a type is shown as a row: a record whose row moved up into
+  // an earlier record (the rows close up) would come back as a second, empty row, so the type goes.
   void MarkUnusedAfterLastRow(const grid::GridEditor& grid, void (CAnyApp::*mark)(std::int32_t)) {
     const auto app = root_.DAppl();
     if (!app) return;
-    ((*app).*mark)(grid.Rows() - 1 == records_ ? records_ + 1 : grid.Rows() - 1);
+    const std::int32_t first = grid.Rows() - 1 == records_ ? records_ + 1 : grid.Rows() - 1;
+    ((*app).*mark)(first);
+    for (std::int32_t r = first; r <= records_; ++r) {
+      if (const auto rec = recordOf(table_, r)) rec->ParamType(0);
+    }
   }
 
  private:

@@ -14,7 +14,9 @@ void LinkDocumentDefaults::ClearPeakCount(std::int32_t channel) {
   root_.DMethPkTable()->Channel(channel)->TotalPeaks(0);
 }
 void LinkDocumentDefaults::ClearCalibrationTables(std::int32_t channel) {
-  root_.DMethCalib()->Channel(channel)->ClearAllCalibrationTables();
+  const auto calibration = root_.DMethCalib()->Channel(channel);
+  calibration->ClearAllCalibrationTables();
+  calibration->EmptyTables();  // the clear keeps the tables; a new method has none of the old one's
 }
 void LinkDocumentDefaults::EmptySequence() { root_.IAutomation()->EmptySequence(); }
 void LinkDocumentDefaults::SetDefaultSiteInfo() { SiteInfoWizard::SetDefaultSiteInfo(); }

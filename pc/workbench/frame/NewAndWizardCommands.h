@@ -27,7 +27,7 @@ class DocumentDefaultsPort {
   virtual void ClearAllPeakTables() = 0;
   // CMethodPeakTable.Channel(channel).TotalPeaks set to 0.
   virtual void ClearPeakCount(std::int32_t channel) = 0;
-  // CMethodCalibration.Channel(channel).ClearAllCalibrationTables.
+  // CMethodCalibration.Channel(channel).ClearAllCalibrationTables, then its tables emptied.
   virtual void ClearCalibrationTables(std::int32_t channel) = 0;
   // IAutomation.EmptySequence.
   virtual void EmptySequence() = 0;

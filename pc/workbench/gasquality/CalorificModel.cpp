@@ -297,9 +297,11 @@ void CalorificModel::LeaveC6Channel() {
 void CalorificModel::SortComponents() { SortEmComponents(app_); }
 
 void SortEmComponents(CAnyApp& app) {
-  // Records in use by index, equal indexes keeping their order; unused ones (index 0 or less) last.
+  // Records 1 to n by component number, equal numbers keeping their order: a record marked unused
+  // (-1) or without a component (0) comes first, where the out-of-step test finds it and asks for a
+  // synchronisation; the grid shows only the records of a component.
   const std::int32_t n = app.MetTotalComps();
-  auto key = [](std::int16_t index) { return index > 0 ? static_cast<std::int32_t>(index) : 0x10000; };
+  auto key = [](std::int16_t index) { return static_cast<std::int32_t>(index); };
   auto scratch = std::make_shared<CAAEMCompConstRec>();
   scratch->revision(1);
   for (std::int32_t i = 1; i <= n; ++i)

@@ -122,7 +122,7 @@ void NormTable::CellLeft(grid::GridEditor& grid, std::int32_t row, std::int32_t 
     for (std::int32_t k = 1; k <= kEmRecords; ++k) {
       const auto rec = app_.EMComp(k);
       if (!rec || rec->Index() != row) continue;
-      rec->PkName(now);
+      rec->PkName(StripNulls(now));  // as the write-back stores the normalisation record's name
       break;
     }
   }
@@ -140,10 +140,14 @@ void NormTable::CloseWriteBack(grid::GridEditor& grid) {
 void NormTable::CreateCopyBuffer() {
   lineBuffer_ = std::make_shared<CAANormRec>();
   lineBuffer_->Channel(-1);
+  copied_ = false;
 }
 
 void NormTable::CopyLineFrom(std::int32_t record) {
-  if (const auto r = app_.NormComp(record); r && lineBuffer_) lineBuffer_->Copy(r);
+  if (const auto r = app_.NormComp(record); r && lineBuffer_) {
+    lineBuffer_->Copy(r);
+    copied_ = true;
+  }
 }
 
 void NormTable::PasteLineInto(std::int32_t record) {
@@ -188,6 +192,7 @@ bool NormTable::acted(Command command) {
 
 void NormTable::PasteLine() {
   if (refusedAfterRename()) return;
+  if (!copied_) return;  // nothing to paste
   if (acted([this] { grid_.PasteLine(); })) flags_.rowsChanged = true;
 }
 

@@ -101,6 +101,9 @@ class NormTable : public grid::GridDescriptor {
   Ports p_;
   grid::GridEditor grid_;
   ComRef<CAANormRec> lineBuffer_;
+  // A row was copied since the load: before that the buffer holds no component (channel -1), which a
+  // paste would write into a record that the write-back then neither keeps nor counts.
+  bool copied_ = false;
   EditFlags flags_;
 };
 

@@ -117,6 +117,7 @@ void MethodWizard::SetDefaultCalibration(std::int32_t channel) {
   const auto cal = o_.calibration ? o_.calibration->Channel(channel) : nullptr;
   if (!cal) return;
   cal->ClearAllCalibrationTables();
+  cal->EmptyTables();  // the clear keeps the tables; the new method has none of the old one's
   o_.calibration->CalibCheck(false);  // method-wide
   cal->CalibrationType(2);            // external standard
   cal->FactorType(2);                 // manual and curve

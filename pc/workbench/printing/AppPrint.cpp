@@ -15,6 +15,16 @@ constexpr std::int32_t kConstantRecords = 100;
 constexpr std::int32_t kVerificationRecords = 44;
 constexpr std::int32_t kAlarmRecords = 38;
 constexpr std::int32_t kTimedRelayRecords = 6;
+// A table's width on the narrowest paper the printouts take (A4, 210 mm) between 10-mm margins.
+constexpr double kTableWidth = 190;
+
+// The factor that brings the first `count` columns within the table width; 1 where they fit.
+double fitFactor(const std::vector<double>& widths, std::int32_t count) {
+  double sum = 0;
+  for (std::size_t i = 0; i < widths.size() && static_cast<std::int32_t>(i) < count; ++i) sum += widths[i];
+  return sum > kTableWidth ? kTableWidth / sum : 1.0;
+}
+
 // The sample type that stands for "all sample types" in an alarm's "Alarm On".
 constexpr std::int16_t kAllSampleTypes = -2;
 
@@ -70,6 +80,15 @@ const char* methodLine(std::int16_t mode) {
 }
 
 }  // namespace
+
+AppPrint::Table AppPrint::fitted(Table table) {
+  const double f = fitFactor(table.widths, table.count);
+  if (f == 1.0) return table;
+  for (double& w : table.widths) w *= f;
+  table.headerSize *= f;
+  table.rowSize *= f;
+  return table;
+}
 
 std::string AppPrint::number(double value) const {
   return dataio::GeneralNumber(value, false, dataio::UserNumberStyle());
@@ -232,8 +251,11 @@ void AppPrint::PrintEnergyMeter() {
 
   // The layout is fixed once for the header and every row.
   mode_ = mode;
-  const std::vector<double> widths = constantWidths(mode);
+  std::vector<double> widths = constantWidths(mode);
   const std::int32_t count = constantCount(mode);
+  const double f = fitFactor(widths, count);
+  for (double& w : widths) w *= f;
+  constantsFont_ = 10 * f;
   surface().FontSize(10);
   PrintComponentConstantsHeader(widths, count);
   PrintComponentConstantsRows(widths, count);
@@ -243,7 +265,7 @@ void AppPrint::PrintEnergyMeter() {
 void AppPrint::PrintComponentConstantsHeader(const std::vector<double>& widths, std::int32_t count) {
   Row cells = {"#", "Active", "Component name", "Index"};
   for (const ConstantColumn& c : constantColumns(mode_)) cells.emplace_back(c.header);
-  surface().FontSize(10);
+  surface().FontSize(constantsFont_);
   pen_.TableRow(cells, widths, count, true);
 }
 
@@ -280,7 +302,7 @@ void AppPrint::PrintComponentConstantsRows(const std::vector<double>& widths, st
     Row cells = {++row, PrintMark(record->Enabled()), p_.names.GetEnergyMeterOptionName(1, record->Index()),
                  record->Index()};
     for (const ConstantColumn& c : columns) cells.emplace_back(componentConstant(c.member, n));
-    surface().FontSize(10);
+    surface().FontSize(constantsFont_);
     pen_.TableRow(cells, widths, count, false);
     if (pen_.PageCheck()) {
       pen_.EmptyLine();
@@ -315,8 +337,8 @@ void AppPrint::PrintVerification() {
   sectionStart("Verification check");
   pen_.Line("Verification table enabled : " + PrintMark(app.VerfEnabled()));
   pen_.EmptyLine();
-  const Table table{{"#", "Active", "Param Type", "Parameter", "Min", "Max"},
-                    {8.818, 15.873, 65.91, 65.91, 15.273, 15.218}, 6, 10, 10};
+  const Table table = fitted({{"#", "Active", "Param Type", "Parameter", "Min", "Max"},
+                    {8.818, 15.873, 65.91, 65.91, 15.273, 15.218}, 6, 10, 10});
   headerRow(table);
   std::int32_t row = 0;
   for (std::int32_t n = 1; n <= kVerificationRecords; ++n) {
@@ -341,12 +363,12 @@ void AppPrint::PrintAlarms() {
   pen_.Line("Alarm table enabled: " + PrintMark(app.AlarmEnabled()));
   pen_.EmptyLine();
   const bool invert = NeedObject(p_.instrument.ICompatibility()).CheckVersionSupportApplication(appInvertRelay, etTrueIfValid);
-  const Table table{{"#", "Active", "Param Type", "Parameter", "Min", "Max", "Alarm On", "Invert Alarm", "Relay",
+  const Table table = fitted({{"#", "Active", "Param Type", "Parameter", "Min", "Max", "Alarm On", "Invert Alarm", "Relay",
                      "Relay #", "Invert Relay"},
                     {8, 8.6, 45.91, 40, 8.2, 8.2, 18, 17, 8.2, 22, 17},
                     invert ? 11 : 10,
                     8,
-                    8};
+                    8});
   headerRow(table);
   std::vector<Row> rows;
   for (std::int32_t n = 1; n <= kAlarmRecords; ++n) {
@@ -368,8 +390,8 @@ void AppPrint::PrintAlarms() {
 void AppPrint::PrintTimedRelays() {
   const CAnyApp& app = NeedObject(p_.instrument.DAppl());
   sectionStart("Timed relays");
-  const Table table{{"#", "Event", "delay [s]", "Timed Relay", "Relay State"},
-                    {8.818, 45.91, 21.164, 74.365, 28.218}, 5, 8, 8};
+  const Table table = fitted({{"#", "Event", "delay [s]", "Timed Relay", "Relay State"},
+                    {8.818, 45.91, 21.164, 74.365, 28.218}, 5, 8, 8});
   headerRow(table);
   std::vector<Row> rows;
   for (std::int32_t n = 1; n <= kTimedRelayRecords; ++n) {
@@ -399,12 +421,12 @@ void AppPrint::PrintAnalogOutputs() {
     setting("Ignore out of range peak concentrations: ", app.IOIgnoreOutOfRangeConc());
   }
   pen_.EmptyLine();
-  const Table table{{"Analog Chan", "Param Type", "Parameter", "Low Signal X1", "High Signal X2", "Output% Y1",
+  const Table table = fitted({{"Analog Chan", "Param Type", "Parameter", "Low Signal X1", "High Signal X2", "Output% Y1",
                      "Output% Y2", "Update On", "Startup Signal%"},
                     {17.3, 45.91, 40, 20.2, 21.2, 17.2, 17.2, 17.3, 21.2},
                     ignore ? 9 : 8,
                     8,
-                    8};
+                    8});
   headerRow(table);
   std::vector<Row> rows;
   for (std::int32_t n = 1; n <= outputs; ++n) {
@@ -427,7 +449,7 @@ void AppPrint::PrintAnalogInputs() {
   const CAnyApp& app = NeedObject(p_.instrument.DAppl());
   const std::int32_t inputs = NeedObject(p_.instrument.DConfig()).MaxAnalogInputs();
   sectionStart("Analog inputs");
-  const Table table{{"Chan.", "Gain", "Offset"}, {15, 24.671, 24.671}, 3, 10, 8};
+  const Table table = fitted({{"Chan.", "Gain", "Offset"}, {15, 24.671, 24.671}, 3, 10, 8});
   headerRow(table);
   std::vector<Row> rows;
   for (std::int32_t n = 1; n <= inputs; ++n) {
@@ -442,7 +464,7 @@ void AppPrint::PrintDigitalInputs() {
   const CAnyApp& app = NeedObject(p_.instrument.DAppl());
   const std::int32_t inputs = NeedObject(p_.instrument.DConfig()).MaxDigitalInputs();
   sectionStart("Digital inputs");
-  const Table table{{"Digital Input", "Function"}, {79.365, 52.91}, 2, 10, 8};
+  const Table table = fitted({{"Digital Input", "Function"}, {79.365, 52.91}, 2, 10, 8});
   headerRow(table);
   std::vector<Row> rows;
   for (std::int32_t n = 1; n <= inputs; ++n) {

@@ -57,6 +57,8 @@ class AppPrint {
     double rowSize;
   };
   using Row = std::vector<PrintCell>;
+  // The table narrowed to the paper's width where its columns are wider: widths and fonts scaled alike.
+  static Table fitted(Table table);
 
   PrintSurface& surface() { return p_.frame.Surface(); }
   void title(const std::string& text);
@@ -72,6 +74,7 @@ class AppPrint {
   Parts p_;
   PrintPen pen_;
   std::int16_t mode_ = 0;  // the energy meter's method mode while its table prints
+  double constantsFont_ = 10;  // the font of the component-constants table, smaller where it is wide
 };
 
 }  // namespace workbench

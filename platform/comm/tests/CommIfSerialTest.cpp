@@ -16,6 +16,7 @@
 #include <cstring>
 #include <string>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
@@ -98,6 +99,32 @@ TEST(CommIfSerial, TimeoutControlShortensLaterReads) {
   EXPECT_EQ(status, COMMIF_ERR_TIMEOUT);
   EXPECT_GE(t.ms(), 450);
   EXPECT_LT(t.ms(), 2000);
+}
+
+// A silent line's timed reads sleep through their wait: none spins through the part of a
+// millisecond that a wait rounded down would leave (a line task reads in such slices all day long).
+// A 1-ms read is all such a part: each must sleep once, where a spinning one never sleeps.
+TEST(CommIfSerial, TimedOutReadsSleepInsteadOfSpinning) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  SerialDescriptor port(serialParams(pty.path(), 1));
+  ASSERT_EQ(port.status, 0);
+  auto sleeps = [] {
+    rusage u{};
+    ::getrusage(RUSAGE_THREAD, &u);
+    return u.ru_nvcsw;
+  };
+  constexpr int kReads = 100;
+  Elapsed wall;
+  const long before = sleeps();
+  for (int i = 0; i < kReads; ++i) {
+    unsigned long status = 0;
+    ASSERT_EQ(port.read(1, &status), "");
+    ASSERT_EQ(status, COMMIF_ERR_TIMEOUT);
+  }
+  const long slept = sleeps() - before;
+  EXPECT_GE(wall.ms(), kReads);
+  EXPECT_GE(slept, kReads * 9 / 10) << "of " << kReads << " timed-out reads, so many slept";
 }
 
 TEST(CommIfSerial, ReadWaitsForAllBytesAcrossPieces) {

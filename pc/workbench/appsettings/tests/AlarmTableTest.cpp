@@ -64,6 +64,7 @@ TEST(AlarmTable, RowsCloseUpAndTheRestIsMarkedUnused) {
   const Case cases[] = {
       {"empty", {}, {""}, {0}, 1},
       {"a gap closed up", {{1, 3}, {3, 7}}, {"1", "2", ""}, {3, 7, 0}, 3},
+      {"the last record moves up", {{1, 3}, {38, 5}}, {"1", "2", ""}, {3, 5, 0}, 3},
       {"full", full, fullLabels, {2, 3, 1}, 39},
   };
   for (const Case& c : cases) {
@@ -81,7 +82,14 @@ TEST(AlarmTable, RowsCloseUpAndTheRestIsMarkedUnused) {
         const bool unused = r >= c.firstUnused;
         EXPECT_EQ(unused, a.rec(r)->CompID() == -1) << "record " << r;
         EXPECT_EQ(!unused, a.rec(r)->Enabled()) << "record " << r;
+        // A record moved up into a row's record leaves no alarm behind in its own.
+        if (unused) {
+          EXPECT_EQ(0, a.rec(r)->ParamType()) << "record " << r;
+        }
       }
+      // Shown again, the table has the rows it was written back with.
+      a.g.Load();
+      EXPECT_EQ(c.labels, iotest::Column(a.g, 0));
     });
   }
 }

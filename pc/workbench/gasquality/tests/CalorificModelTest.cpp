@@ -345,21 +345,27 @@ TEST(CalorificModel, DataChanged) {
   }
 }
 
-TEST(CalorificModel, SortPutsUnusedRecordsAfterTheUsedOnes) {
-  App a(kIso1995, 5, 0);
-  const std::int16_t indexes[] = {3, 0, 1, -1, 2};
-  for (int i = 0; i < 5; ++i) {
+// Records 1 to n by component number: one marked unused (-1) or without a component (0) sorts before
+// the used ones, equal numbers keep their order, records after n stay; the used ones then no longer
+// start at record 1, which the out-of-step test reports.
+TEST(CalorificModel, SortPutsUnusedRecordsBeforeTheUsedOnes) {
+  App a(kIso1995, 6, 0);
+  const std::int16_t indexes[] = {3, 0, 1, -1, 2, 0};
+  for (int i = 0; i < 6; ++i) {
     a.app.EMComp(i + 1)->Index(indexes[i]);
     a.app.EMComp(i + 1)->MW(i + 1);  // its original place, to see which record moved where
   }
+  a.app.MetTotalComps(5);
   CalorificModel m(a.app, {}, false);
   m.SortComponents();
-  const std::int16_t want[] = {1, 2, 3};
-  for (int i = 0; i < 3; ++i) EXPECT_EQ(a.app.EMComp(i + 1)->Index(), want[i]) << i;
-  EXPECT_EQ(a.app.EMComp(4)->MW(), 2);  // unused ones keep their order
-  EXPECT_EQ(a.app.EMComp(5)->MW(), 4);
+  const std::int16_t want[] = {-1, 0, 1, 2, 3, 0};
+  const double from[] = {4, 2, 3, 5, 1, 6};
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(a.app.EMComp(i + 1)->Index(), want[i]) << i;
+    EXPECT_EQ(a.app.EMComp(i + 1)->MW(), from[i]) << i;
+  }
   a.app.MetTotalComps(3);
-  EXPECT_FALSE(m.DataChanged());
+  EXPECT_TRUE(m.DataChanged());
 }
 
 // The loader over a real folder; the read is the application file layer's reader in the product.

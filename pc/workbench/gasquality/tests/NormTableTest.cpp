@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <memory>
 #include <set>
 
@@ -251,6 +253,7 @@ TEST(NormTableRename, WhatCountsAsARename) {
   };
   const Case cases[] = {
       {"case only", false, 3, "PROPANE", true, "PROPANE"},
+      {"blanks around the name", false, 3, "  Propene ", true, "Propene"},
       {"same text", false, 3, "Propane", false, "Propane"},
       {"trailing row, no insert", false, 4, "Water", true, "Propane"},
       {"first name after Insert Line", true, 3, "Water", false, "Propane"},
@@ -267,7 +270,10 @@ TEST(NormTableRename, WhatCountsAsARename) {
     n.edit(c.row, T::kPeakName, c.text);
     EXPECT_EQ(n.table->flags().nameChanged, c.nameChanged);
     EXPECT_FALSE(n.table->flags().lineInserted);
-    EXPECT_EQ(StripNulls(n.app.EMComp(3)->PkName()), c.em3);
+    // The stored name itself, only its NUL padding taken off: no blanks the normalisation record lacks.
+    std::string stored = n.app.EMComp(3)->PkName();
+    stored.erase(std::remove(stored.begin(), stored.end(), '\0'), stored.end());
+    EXPECT_EQ(stored, c.em3);
   }
 }
 
@@ -304,14 +310,19 @@ TEST(NormTableLines, FillDownFromTheLineMenuChangesNothing) {
   EXPECT_EQ(n.menus, (std::vector<bool>{true, false}));
 }
 
-TEST(NormTableLines, PasteBeforeAnyCopyPastesTheEmptyBuffer) {
+// Before any Copy Line there is nothing to paste: the row, its record and the count stay as they were.
+TEST(NormTableLines, PasteBeforeAnyCopyChangesNothing) {
   TwoComps n;
   n.onRow(2);
   n.table->PasteLine();
-  EXPECT_EQ(n.g().Text(2, T::kPeakName), "");
-  EXPECT_EQ(n.g().Text(2, T::kChannel), "-1");
-  EXPECT_TRUE(n.table->flags().rowsChanged);
-  EXPECT_FALSE(n.table->flags().lineInserted);
+  EXPECT_EQ(n.g().Text(2, T::kPeakName), "Ethane");
+  EXPECT_EQ(n.g().Text(2, T::kChannel), "2");
+  EXPECT_EQ(n.app.NormComp(2)->Channel(), 2);
+  EXPECT_EQ(n.name(2), "Ethane");
+  EXPECT_FALSE(n.table->flags().rowsChanged);
+  n.table->GetLUI();
+  EXPECT_EQ(n.app.MetTotalComps(), 2);
+  EXPECT_EQ(n.name(2), "Ethane");
 }
 
 TEST(NormTableLines, CopyThenPasteCopiesTheRowsRecord) {

@@ -1,7 +1,8 @@
 // The wizard's map end to end: AnalyzerEmulator in its folder, the PC session connected over
 // loopback reads its configuration, the wizard writes a Modicon map (holding registers, coil status,
-// every group) that is downloaded, and Debian's mbpoll reads it as a master would; then a Daniel map
-// without coils, read with a raw libmodbus request and written by mbpoll to start a run.
+// every group) that is downloaded, libmodbus reads its status coils and forces its command coils, and
+// Debian's mbpoll reads its registers as a master would; then a Daniel map without coils, read with a
+// raw libmodbus request and written by mbpoll to start a run.
 #include "AnalyzerCoreTestSupport.h"
 #include "ClientLibrary.h"
 #include "ConfigTransfers.h"
@@ -97,17 +98,41 @@ TEST_F(WizardOnEmulator, MastersReadAndWriteTheMap) {
     const auto table = root->DMBTable();
     ASSERT_EQ(1000, table->Reg(1)->ModbusReg());
 
-    // Rows of data type Bit are the analyser's type None, which its table serves to no master: the
-    // command coils are answered "illegal data address" (the two sides' descriptions differ here).
-    const auto coils = mbpoll({"-t", "0", "-r", "1000", "-c", "8", "127.0.0.1"});
-    EXPECT_NE(std::string::npos, coils.first.find("Illegal data address")) << coils.first;
     std::int32_t state = -1;
-    for (auto until = std::chrono::steady_clock::now() + 40s; std::chrono::steady_clock::now() < until;) {
-      state = readInt(kInstrumentState);
-      if (state == kReady) break;
-      std::this_thread::sleep_for(200ms);
-    }
+    const auto waitForState = [&](bool ready, std::chrono::seconds limit) {
+      for (auto until = std::chrono::steady_clock::now() + limit; std::chrono::steady_clock::now() < until;) {
+        state = readInt(kInstrumentState);
+        if ((state == kReady) == ready) return;
+        std::this_thread::sleep_for(100ms);
+      }
+    };
+    waitForState(true, 40s);
     ASSERT_EQ(kReady, state) << "the emulator did not become ready";
+
+    // Coil rows carry the data type Bit (0): one bit each. The status coils at 1600 read their
+    // parameters; the command coils at 1000 (start run, stop run, ...) run their commands when forced.
+    {
+      modbus_t* ctx = modbus_new_tcp("127.0.0.1", folder_.port(502));
+      ASSERT_NE(nullptr, ctx);
+      modbus_set_slave(ctx, 1);
+      modbus_set_response_timeout(ctx, 3, 0);
+      ASSERT_EQ(0, modbus_connect(ctx)) << modbus_strerror(errno);
+      std::uint8_t bits[4] = {9, 9, 9, 9};
+      ASSERT_EQ(4, modbus_read_bits(ctx, 1600, 4, bits)) << modbus_strerror(errno);
+      const std::int32_t statusParams[] = {152, 153, 106, 131};
+      for (int k = 0; k < 4; ++k) EXPECT_EQ(readInt(statusParams[k]) != 0 ? 1 : 0, bits[k]) << statusParams[k];
+      std::uint8_t command = 9;
+      EXPECT_EQ(-1, modbus_read_bits(ctx, 1000, 1, &command)) << "a command coil cannot be read";
+      EXPECT_EQ(EMBXSFAIL, errno) << modbus_strerror(errno);
+      ASSERT_EQ(1, modbus_write_bit(ctx, 1000, 1)) << modbus_strerror(errno);
+      waitForState(false, 20s);
+      EXPECT_NE(kReady, state) << "the start-run coil did not start a run";
+      ASSERT_EQ(1, modbus_write_bit(ctx, 1001, 1)) << modbus_strerror(errno);
+      waitForState(true, 30s);
+      EXPECT_EQ(kReady, state) << "the stop-run coil did not stop the run";
+      modbus_close(ctx);
+      modbus_free(ctx);
+    }
     // S6, the state, at 1601 as the client library reads it.
     const auto s6 = mbpoll({"-t", "4", "-r", "1601", "127.0.0.1"});
     EXPECT_NE(std::string::npos, s6.first.find("[1601]: \t4")) << s6.first;
@@ -140,11 +165,7 @@ TEST_F(WizardOnEmulator, MastersReadAndWriteTheMap) {
     // Without coils "0. Start Run" is holding register 1000 (Int16): a master's 1 starts a run.
     const auto start = mbpoll({"-t", "4", "-r", "1000", "127.0.0.1", "1"});
     EXPECT_EQ(0, start.second) << start.first;
-    for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
-      state = readInt(kInstrumentState);
-      if (state != kReady) break;
-      std::this_thread::sleep_for(100ms);
-    }
+    waitForState(false, 20s);
     EXPECT_NE(kReady, state) << "the start-run register did not start a run";
     ClientLibrary::ExecuteCommand(ClientLibrary::ConnectionHandle(), 0, 1);  // stop the run again
 

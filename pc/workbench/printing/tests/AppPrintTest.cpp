@@ -12,6 +12,18 @@
 
 namespace {
 
+// Column positions from the left margin (10 mm), narrowed by `f`.
+std::vector<double> narrowed(const std::vector<double>& xs, double f) {
+  std::vector<double> out;
+  for (double x : xs) out.push_back(10 + (x - 10) * f);
+  return out;
+}
+void expectXs(const std::vector<double>& got, const std::vector<double>& want) {
+  ASSERT_EQ(got.size(), want.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], want[i], 1e-3) << "column " << i;  // the surface keeps 0.001 mm
+}
+
+
 using namespace workbench;
 using printtest::Drawn;
 
@@ -231,9 +243,13 @@ TEST_F(AppPrintFixture, EnergyMeterByMethodMode) {
     EXPECT_EQ(rowTexts(hash), headers);
     std::vector<double> xs = fixedX;
     xs.insert(xs.end(), constantX.begin(), constantX.begin() + static_cast<long>(c.constants.size()));
-    EXPECT_EQ(rowXs(hash), xs);
+    // Six constants (GPA, ASTM) are wider than the paper: the table prints narrowed.
+    const double fit = c.constants.size() == 6 ? 190 / (86.42 + 6 * 17.636) : 1.0;
+    xs = narrowed(xs, fit);
+    expectXs(rowXs(hash), xs);
+    EXPECT_DOUBLE_EQ(surface.drawn[hash].size, 10 * fit);
     EXPECT_TRUE(surface.drawn[hash].bold);
-    EXPECT_EQ(rowXs(hash + headers.size()), xs) << "the data row has the header's columns";
+    expectXs(rowXs(hash + headers.size()), xs);
   }
 }
 
@@ -290,6 +306,9 @@ const std::vector<double> kAlarmX = {10, 18, 26.6, 72.51, 112.51, 120.71, 128.91
 const std::vector<std::string> kAlarmHeaders = {"#",        "Active",       "Param Type", "Parameter",
                                                 "Min",      "Max",          "Alarm On",   "Invert Alarm",
                                                 "Relay",    "Relay #",      "Invert Relay"};
+// Tables wider than A4's 190 mm between the margins print narrowed, widths and fonts alike: the
+// factors of the alarm table with its eleven columns and of the analog outputs with nine or eight.
+constexpr double kAlarmFit = 190 / 201.11, kAnalogFit9 = 190 / 217.51, kAnalogFit8 = 190 / 196.31;
 
 TEST_F(AppPrintFixture, AlarmTableWithoutRecordsIsItsHeadAlone) {
   section(&AppPrint::PrintAlarms);
@@ -300,8 +319,8 @@ TEST_F(AppPrintFixture, AlarmTableWithoutRecordsIsItsHeadAlone) {
   // Title 12 pt (6 mm), a blank line, the setting, a blank line, the header.
   EXPECT_DOUBLE_EQ(surface.drawn[enabled].y, surface.drawn[enabled - 1].y + 11);
   EXPECT_DOUBLE_EQ(surface.drawn[enabled + 1].y, surface.drawn[enabled].y + 10);
-  EXPECT_EQ(rowXs(find("#")), kAlarmX);
-  EXPECT_EQ(surface.drawn[find("#")].size, 8);
+  expectXs(rowXs(find("#")), narrowed(kAlarmX, kAlarmFit));
+  EXPECT_DOUBLE_EQ(surface.drawn[find("#")].size, 8 * kAlarmFit);
 }
 
 TEST_F(AppPrintFixture, AlarmRows) {
@@ -340,7 +359,7 @@ TEST_F(AppPrintFixture, AlarmRows) {
     const std::size_t at1 = header + c.columns;
     EXPECT_EQ(rowTexts(at1), std::vector<std::string>(row1.begin(), row1.begin() + c.columns));
     EXPECT_EQ(rowTexts(at1 + c.columns), std::vector<std::string>(row2.begin(), row2.begin() + c.columns));
-    EXPECT_EQ(surface.drawn[at1].size, 8);
+    EXPECT_DOUBLE_EQ(surface.drawn[at1].size, c.columns == 11 ? 8 * kAlarmFit : 8.0);
     EXPECT_FALSE(surface.drawn[at1].bold);
   }
 }
@@ -357,9 +376,9 @@ TEST_F(AppPrintFixture, TablesBreakPagesWithTheirHeaderAgain) {
     double rowHeight;  // mm
   };
   const Case cases[] = {{"verification", &AppPrint::PrintVerification, "#", 6, 5},
-                        {"alarms", &AppPrint::PrintAlarms, "#", 11, 4},
+                        {"alarms", &AppPrint::PrintAlarms, "#", 11, 4 * kAlarmFit},
                         {"timed relays", &AppPrint::PrintTimedRelays, "#", 5, 4},
-                        {"analog outputs", &AppPrint::PrintAnalogOutputs, "Analog Chan", 9, 4}};
+                        {"analog outputs", &AppPrint::PrintAnalogOutputs, "Analog Chan", 9, 4 * kAnalogFit9}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ioCounts(6, 20, 6, 16);
@@ -497,7 +516,8 @@ TEST_F(AppPrintFixture, AnalogOutputs) {
     EXPECT_DOUBLE_EQ(surface.drawn[label + 1].x, 10 + 29 * 2.5);
     const std::size_t header = find("Analog Chan");
     const std::vector<double> xs = {10, 27.3, 73.21, 113.21, 133.41, 154.61, 171.81, 189.01, 206.31};
-    EXPECT_EQ(rowXs(header), std::vector<double>(xs.begin(), xs.begin() + static_cast<long>(c.columns)));
+    expectXs(rowXs(header), narrowed(std::vector<double>(xs.begin(), xs.begin() + static_cast<long>(c.columns)),
+                                     c.columns == 9 ? kAnalogFit9 : kAnalogFit8));
     const std::vector<std::string> row1 = {"Channel 1", "1. ESTD Amounts", "1. Methane", "0", "100", "4", "20",
                                            "1. Analysis", "12.5"};
     const std::vector<std::string> row2 = {"Channel 2", "8. GC Status", "1. Instrument Error", "0", "0", "0", "0",
@@ -506,6 +526,42 @@ TEST_F(AppPrintFixture, AnalogOutputs) {
     EXPECT_EQ(rowTexts(header + 2 * c.columns), std::vector<std::string>(row2.begin(), row2.begin() + c.columns));
     EXPECT_EQ(header + 3 * c.columns, surface.drawn.size());
     EXPECT_EQ(app().IOComp(3)->OutOnSampleType(), 0) << "the negative Update On stays 0 in the application";
+  }
+}
+
+// Every table of the application printout ends within A4's printable width (10-mm margins), its last
+// column's width included, on the firmware with every column: the widest tables print narrowed.
+TEST_F(AppPrintFixture, EveryTableFitsThePaper) {
+  struct Case {
+    const char* name;
+    void (AppPrint::*section)();
+    const char* header;   // the header row's first text
+    double size;          // its font size where the table fits
+    double lastWidth;     // the last column's width where the table fits
+  };
+  const Case cases[] = {{"verification", &AppPrint::PrintVerification, "#", 10, 15.218},
+                        {"alarms", &AppPrint::PrintAlarms, "#", 8, 17},
+                        {"timed relays", &AppPrint::PrintTimedRelays, "#", 8, 28.218},
+                        {"analog outputs", &AppPrint::PrintAnalogOutputs, "Analog Chan", 8, 21.2},
+                        {"analog inputs", &AppPrint::PrintAnalogInputs, "Chan.", 10, 24.671},
+                        {"digital inputs", &AppPrint::PrintDigitalInputs, "Digital Input", 10, 52.91},
+                        {"component constants, GPA", &AppPrint::PrintEnergyMeter, "#", 10, 17.636}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    surface = Paper();
+    smallApplication();
+    config().InstrInfo()->MPUFirmware(appprinttest::kNewFirmware);
+    ioCounts(2, 2, 2, 2);
+    app().EM()->MethodMode(2);
+    app().EMComp(1)->Index(1);
+    app().MetTotalComps(1);
+    section(c.section);
+    const std::size_t header = find(c.header);
+    ASSERT_NE(header, std::string::npos);
+    const std::vector<double> xs = rowXs(header);
+    ASSERT_FALSE(xs.empty());
+    const double end = xs.back() + c.lastWidth * surface.drawn[header].size / c.size;
+    EXPECT_LE(end, 200.001) << "the last column starts at " << xs.back() << " mm";
   }
 }
 
