@@ -1,0 +1,244 @@
+// An unedited Upload and Download of the application changes nothing the analyser holds, on
+// AnalyzerEmulator (instrument 1001) with the workbench's real pieces: the transfer commands queue at
+// the session's event engine, the frame's reactions refresh the application editors after the upload
+// and gather them before the download, and the calorific power and normalisation windows are opened
+// and closed in between (their fill and write-back). The analyser is given the example method's
+// application, then each energy-metering method in turn; every application parameter is read through
+// the client library before and after.
+#include "AnalyzerCoreTestSupport.h"
+#include "CalorificTables.h"
+#include "CalorificWindow.h"
+#include "ClientLibrary.h"
+#include "ControlWindowKit.h"
+#include "ControlWindows.h"
+#include "EmulatorSessionKit.h"
+#include "EventReactions.h"
+#include "EventReactionsKit.h"
+#include "IEventControl.h"
+#include "IInstrument.h"
+#include "InstrumentFileTransfer.h"
+#include "InstrumentLinkEnums.h"
+#include "LinkInstrument.h"
+#include "LinkReactions.h"
+#include "LinkTransfer.h"
+#include "MainFrame.h"
+#include "MainWindow.h"
+#include "MethodFile.h"
+#include "MethodWindows.h"
+#include "NormWindow.h"
+#include "TransferCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <tuple>
+
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
+}
+
+namespace {
+
+using namespace std::chrono_literals;
+using namespace workbench;
+using namespace workbench::control;
+using emusession::runUntil;
+
+struct Trace : IEventControlEvents {
+  std::vector<std::string> lines;
+  void EventCompleted(std::int32_t id, std::int32_t, const EventData& data) override {
+    const auto* r = std::get_if<std::int32_t>(&data);
+    lines.push_back(std::to_string(id) + " " + (r ? std::to_string(*r) : "?"));
+  }
+  bool completed(std::int32_t id) const {
+    for (const auto& l : lines)
+      if (l.rfind(std::to_string(id) + " ", 0) == 0) return true;
+    return false;
+  }
+};
+
+// The program's pieces as KeldaInst wires them, with the application editors real.
+struct Workbench {
+  explicit Workbench(const ComRef<IInstrument>& root) : instrument(root) {
+    methods.setRegistry(&windows);
+    controls.setRegistry(&windows);
+    calorific.setRegistry(&windows);
+    norms.setRegistry(&windows);
+    calorific.setFramePorts([this] { frame.SetAllAppTablesModified(false); },
+                            [this](EditorWindow& w) { frame.ChildForm(w); });
+    window.setFrame(&frame);
+    frame.SetReactions(&reactions);
+    instrument->IEventControl()->Events().advise(std::shared_ptr<IEventControlEvents>(std::shared_ptr<void>(), &frame));
+    instrument->IEventControl()->Events().advise(trace);
+  }
+  ~Workbench() { frame.SetReactions(nullptr); }
+
+  ComRef<IInstrument> instrument;
+  std::shared_ptr<Trace> trace = std::make_shared<Trace>();
+  reactiontest::Log log = std::make_shared<reactiontest::Calls>();
+  LinkInstrument link{*instrument};
+  controltest::ForwardingCommands commands;
+  frametest::RecordingMessages messages;
+  frametest::FakeDateTimeClock clock;
+  CAppStatusGUI gui;
+  MainWindow window{commands};
+  method::MethodWindows methods{{window, *instrument, messages, [] { return std::string("Quorvane"); },
+                                 [] { return std::string("PGC 7"); }},
+                                [](FormKind k) { return std::make_shared<StubWindow>(k, nullptr); }};
+  control::ControlWindows controls{{window, *instrument, messages, clock, [] { return std::string("PGC 7"); }},
+                                   methods.windowFactory()};
+  gasquality::CalorificWindows calorific{{window, *instrument, gui, messages}, controls.windowFactory()};
+  gasquality::NormWindows norms{{window, *instrument, gui, messages}, calorific.windowFactory()};
+  ChildWindows windows{gui, norms.windowFactory()};
+  CFormProperties mainForm;
+  CKeldaDFiles& files = *instrument->IKeldaData()->DKeldaDFiles();
+  CInstSettings settings;
+  MainFrame frame{{link, window, commands, messages, gui, windows, mainForm, files, settings}};
+  frametest::MapSettings machine = frametest::EmulatorSettings();
+  LinkReactionInstrument reactionInstrument{*instrument};
+  LinkInstrumentFiles instrumentFiles{*instrument};
+  InstrumentFileTransfer fileTransfer{instrumentFiles, machine, reactionInstrument};
+  reactiontest::FakeExports exports{log};
+  WizardStandIns wizards{log};
+  ChromDataStandIn chromData{log};
+  EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files, reactionInstrument, wizards,
+                            chromData, fileTransfer, exports}};
+  LinkTransferInstrument transferLink{*instrument};
+  gasquality::CalorificTables tables{*instrument->DAppl(), [this] { return calorific.openModel(); },
+                                     [this] { return norms.SyncToEMTableYesNo(); }};
+  TransferCommands transfers{{transferLink, settings, tables, gui, messages, [] { return std::string("PGC 7"); },
+                              [](TransferDialog& d, const std::string&) {
+                                for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, false);
+                                d.ClickBox(kTransferApplication, true);
+                                d.Confirm();
+                              }}};
+};
+
+// A parameter as the client library addresses it.
+using Key = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t>;  // number, method, channel, step
+struct Value {
+  std::int32_t status = 0, integer = 0;
+  double real = 0;
+  bool operator==(const Value& o) const { return status == o.status && integer == o.integer && real == o.real; }
+};
+
+Value read(const Key& k) {
+  Value v;
+  v.status = ClientLibrary::ReadParam(ClientLibrary::ConnectionHandle(), std::get<1>(k), std::get<2>(k),
+                                      std::get<3>(k), std::get<0>(k), v.real, v.integer);
+  return v;
+}
+
+bool applicationParameter(std::uint32_t number) { return (number >= 2000 && number <= 2149) || (number >= 11004 && number <= 11013); }
+
+// A value written by the case: number, step, real or integer.
+struct Write {
+  std::int32_t number, step;
+  double real;
+  std::int32_t integer;
+};
+
+struct MethodCase {
+  const char* name;
+  std::vector<Write> writes;
+};
+
+class ApplicationRoundTrip : public emusession::SessionOnTheEmulator,
+                             public ::testing::WithParamInterface<MethodCase> {
+ protected:
+  void SetUp() override {
+    ASSERT_NO_FATAL_FAILURE(startSession([this] {
+      w_ = std::make_unique<Workbench>(instrument_);
+      w_->frame.Load();
+    }));
+  }
+  void detach() override { w_.reset(); }
+
+  // The example method's application lines, then the case's writes; every key written.
+  void giveTheAnalyserItsApplication(const std::vector<Write>& writes) {
+    const methodfile::ParseResult method = methodfile::readMethod(EMULATOR_DATA_DIR "/natural-gas.method");
+    ASSERT_TRUE(method.ok) << method.reason;
+    const std::int32_t h = ClientLibrary::ConnectionHandle();
+    for (const methodfile::Item& i : method.items) {
+      if (i.action != methodfile::Action::WriteParam || !applicationParameter(i.number)) continue;
+      const Key k{static_cast<std::int32_t>(i.number), static_cast<std::int32_t>(i.method),
+                  static_cast<std::int32_t>(i.channel), static_cast<std::int32_t>(i.step)};
+      ASSERT_EQ(0, ClientLibrary::WriteParam(h, std::get<1>(k), std::get<2>(k), std::get<3>(k), std::get<0>(k), i.real,
+                                             i.integer))
+          << "line " << i.line;
+      keys_[k] = true;
+    }
+    for (const Write& x : writes) {
+      ASSERT_EQ(0, ClientLibrary::WriteParam(h, 0, 0, x.step, x.number, x.real, x.integer)) << x.number;
+      keys_[{x.number, 0, 0, x.step}] = true;
+    }
+    // Every setting of the energy meter, also those the method file leaves at their defaults.
+    for (std::int32_t n = 2100; n <= 2149; ++n)
+      if (n < 2118 || n > 2144) keys_[{n, 0, 0, 0}] = true;
+    keys_.erase({2102, 0, 0, 0});  // the water amount, the analyser's own result of each run
+  }
+
+  std::map<Key, Value> readAll() const {
+    std::map<Key, Value> values;
+    for (const auto& [k, _] : keys_) values[k] = read(k);
+    return values;
+  }
+
+  void transfer(void (TransferCommands::*command)(), std::int32_t event) {
+    w_->trace->lines.clear();
+    (w_->transfers.*command)();
+    ASSERT_TRUE(runUntil([&] { return w_->trace->completed(event); }, 30s)) << emulator_->err();
+  }
+
+  std::map<Key, bool> keys_;
+  std::unique_ptr<Workbench> w_;
+};
+
+std::string describe(const Key& k, const Value& v) {
+  std::ostringstream o;
+  o << "parameter " << std::get<0>(k) << " (method " << std::get<1>(k) << ", channel " << std::get<2>(k) << ", step "
+    << std::get<3>(k) << "): status " << v.status << ", " << v.integer << " / " << v.real;
+  return o.str();
+}
+
+TEST_P(ApplicationRoundTrip, AnUneditedUploadAndDownloadChangesNoParameter) {
+  ASSERT_NO_FATAL_FAILURE(giveTheAnalyserItsApplication(GetParam().writes));
+  const std::map<Key, Value> before = readAll();
+  for (const auto& [k, v] : before) {
+    if (std::get<0>(k) == 2100) ASSERT_EQ(0, v.status) << describe(k, v);
+  }
+
+  ASSERT_NO_FATAL_FAILURE(transfer(&TransferCommands::Upload, evtUploadApplication));
+  // Every application editor opened and closed without an edit, as a user looks at them.
+  for (FormKind kind : {FormKind::EMMet, FormKind::AppNorm}) {
+    EditorWindow& w = w_->windows.Open(kind);
+    w_->windows.Close(w);
+  }
+  ASSERT_NO_FATAL_FAILURE(transfer(&TransferCommands::Download, evtDownloadApplication));
+
+  const std::map<Key, Value> after = readAll();
+  for (const auto& [k, v] : before) {
+    const Value& now = after.at(k);
+    EXPECT_TRUE(v == now) << "before: " << describe(k, v) << "\nafter:  " << describe(k, now);
+  }
+}
+
+// The example method is ISO 6976:1995 at 20 degrees Celsius (combustion 25); each case sets the
+// method and the settings it uses to values that differ from every neighbour.
+INSTANTIATE_TEST_SUITE_P(
+    EnergyMethods, ApplicationRoundTrip,
+    ::testing::Values(
+        MethodCase{"Iso1995", {{2104, 0, 15.0, 0}, {2149, 0, 25.0, 0}, {2106, 0, 21.5, 0}}},
+        MethodCase{"Iso2016",
+                   {{2100, 0, 0, 7}, {2104, 0, 15.55, 0}, {2149, 0, 15.0, 0}, {2107, 0, 0.999601, 0},
+                    {2145, 0, 1.74, 0}, {2148, 1, 0, 4}, {2148, 2, 0, 6}, {2137, 1, 891.51, 0}, {2137, 2, 1562.14, 0}}},
+        MethodCase{"Gpa2172",
+                   {{2100, 0, 0, 2}, {2108, 0, 14.696, 0}, {2109, 0, 14.73, 0}, {2110, 0, 60.0, 0}, {2111, 0, 0.25636, 0},
+                    {2112, 0, 1.7465, 0}, {2124, 1, 1010.0, 0}, {2125, 1, 0.0116, 0}, {2124, 2, 1769.7, 0},
+                    {2125, 2, 0.0238, 0}}},
+        MethodCase{"Gost31369", {{2100, 0, 0, 5}, {2104, 0, 20.0, 0}, {2123, 1, 0.6682, 0}, {2062, 0, 0, 1},
+                                 {2063, 0, 0, 1}, {2064, 0, 0, 3}}}),
+    [](const ::testing::TestParamInfo<MethodCase>& i) { return std::string(i.param.name); });
+
+}  // namespace
