@@ -473,7 +473,7 @@ TEST_F(ReportPrintFixture, SampleBlockLinesFollowRunTypeSamplerAndApplicationSwi
     if (c.stream) expected.push_back("Stream Number");
     if (c.rest) expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(Labels(lines), expected);
-    EXPECT_EQ(lines[1].second, "7/3/2026 9:5:0");
+    EXPECT_EQ(lines[1].second, "07/03/2026 09:05:00");  // the report window's form
     EXPECT_EQ(lines[2].second, "4711");
     if (c.calibrationLines) {
       EXPECT_EQ(lines[5].second, c.method);
@@ -497,15 +497,15 @@ TEST_F(ReportPrintFixture, ConditionsFollowTheCalculationMethodAndInputsTheConfi
     std::vector<std::string> inputs;
   } cases[] = {
       {1, 2, 1, {"Reference temperature [K]", "Compressibility air [-]"},
-       {"Sampling Analog #1 ", "Sampling Analog #2 ", "Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]",
+       {"Sampling Analog #1 ", "Sampling Analog #2 ", "Cabinet Temperature [" + deg + "C]", "Ambient Pressure [kPa]",
         "Digital in #1 "}},
-      {7, 0, 0, {"Reference temperature [K]", "Compressibility air [-]", "Combustion T [K]", "Saturated Water Constant"},
-       {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]"}},
+      {7, 0, 0, {"Reference temperature [K]", "Compressibility air [-]", "Combustion T [K]", "Saturated Water Constant [%]"},
+       {"Cabinet Temperature [" + deg + "C]", "Ambient Pressure [kPa]"}},
       {2, 0, 2, {"Base pressure [psia]", "Base temperarure [" + deg + "F]", "Reference pressure [psia]"},
-       {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]", "Digital in #1 ", "Digital in #2 "}},
-      {0, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]"}},
-      {4, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]"}},
-      {8, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]"}},
+       {"Cabinet Temperature [" + deg + "C]", "Ambient Pressure [kPa]", "Digital in #1 ", "Digital in #2 "}},
+      {0, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Ambient Pressure [kPa]"}},
+      {4, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Ambient Pressure [kPa]"}},
+      {8, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Ambient Pressure [kPa]"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.method));
@@ -513,6 +513,7 @@ TEST_F(ReportPrintFixture, ConditionsFollowTheCalculationMethodAndInputsTheConfi
     PrintFrame f{frameParts(s)};
     ReportPrint p{{f, *root, nullptr}};
     root->DAppEmRslt()->CalcMethod(c.method);
+    root->DAppl()->EM()->MethodMode(c.method);  // the uploaded application of the results
     root->DConfig()->MaxAnalogInputs(c.analog);
     root->DConfig()->MaxDigitalInputs(c.digital);
     root->DAppl()->EM()->BaseTemp(59.96);
@@ -661,6 +662,7 @@ TEST_F(ReportPrintFixture, EnergyBlockCellsCarryUnitsAndDecimals) {
     PrintFrame f{frameParts(s)};
     ReportPrint p{{f, *root, nullptr}};
     em->CalcMethod(c.method);
+    root->DAppl()->EM()->MethodMode(c.method);
     root->DAppl()->EM()->CalorieUnits(c.units);
     root->DAppl()->EM()->CalorieUnits_gpa(c.gpaUnits);
     root->DAppl()->EM()->CalorieUnits_gpa_mass(10);
@@ -669,6 +671,19 @@ TEST_F(ReportPrintFixture, EnergyBlockCellsCarryUnitsAndDecimals) {
     const auto at = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l[0] == c.label; });
     ASSERT_NE(at, lines.end());
     EXPECT_EQ(std::vector<std::string>(at->begin() + 1, at->end()), c.cells);
+  }
+  // Without the results' application (control mode before an upload) the saturated water is empty.
+  for (const std::uint8_t method : {std::uint8_t{1}, std::uint8_t{2}}) {
+    PagedSurface s;
+    PrintFrame f{frameParts(s)};
+    ReportPrint p{{f, *root, nullptr}};
+    em->CalcMethod(method);
+    root->DAppl()->EM()->MethodMode(0);
+    p.PrintAppReportEnergyBlock();
+    const auto lines = RightLines(s);
+    const auto at = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l[0] == "Water Mole."; });
+    ASSERT_NE(at, lines.end());
+    EXPECT_EQ((*at)[method == 1 ? 3 : 4], "") << int(method);
   }
 }
 
