@@ -22,6 +22,8 @@
 #include "SampleResults.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace workbench {
 
@@ -172,8 +174,9 @@ void ReportPrint::PrintAppReportPeakHeader(double y) {
     const char* heading;
     double step;
   };
-  std::vector<Step> row = {{"#", 8.818},     {"Chan.", 12.346},     {"Peakname", 25}, {"ESTD", 18},
-                           {"Norm. Conc.", 18}, {"Ret. [s]", 19}, {"Area", 19},     {"Height", 20}};
+  // The compositions in mole percent; the headings fit their 18-mm columns.
+  std::vector<Step> row = {{"#", 8.818},     {"Chan.", 12.346},     {"Peakname", 25}, {"ESTD [%]", 18},
+                           {"Norm. [%]", 18}, {"Ret. [s]", 19}, {"Area", 19},     {"Height", 20}};
   if (!calibration) {
     row.push_back({levels ? "Rw" : "RF", 39});
   } else if (field) {
@@ -424,15 +427,33 @@ void ReportPrint::PrintComponentTable() {
   const bool hideNonAppl = filterOn(RegAccess::kHideNonApplPks);
   const bool hideIgnored = filterOn(RegAccess::kHideIgnoredApplPks);
   const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
-  std::int16_t row = 0;
-  for (std::int32_t i = 0; i < sample.TotalPeaks(); ++i) {
-    const CAnyAppPeakResults& peak = Need(sample.Peak(i), "DAppRslt.Peak(" + std::to_string(i) + ")");
-    if (hideNonAppl && peak.PeakIndexInNormMethod() <= 0) continue;
-    if (hideIgnored && peak.IsIgnoreComp()) continue;
-    PrintComponentRow(row++, i);
+  // The rows first (peaks, then group totals), so that the table knows its last two.
+  std::vector<std::function<void(std::int16_t)>> rows;
+  bool complete = true;
+  for (std::int32_t i = 0; i < sample.TotalPeaks() && complete; ++i) {
+    // A missing peak ends the table where it stands: the rows before it print first.
+    complete = static_cast<bool>(sample.Peak(i));
+    if (complete) {
+      const CAnyAppPeakResults& peak = *sample.Peak(i);
+      if (hideNonAppl && peak.PeakIndexInNormMethod() <= 0) continue;
+      if (hideIgnored && peak.IsIgnoreComp()) continue;
+    }
+    rows.push_back([this, i](std::int16_t row) { PrintComponentRow(row, i); });
   }
-  for (std::int16_t g = 0; g <= 9; ++g)
-    if (sample.GroupESTD(g) > 0) PrintGroupTotalsRow(row++, g);
+  for (std::int16_t g = 0; g <= 9 && complete; ++g)
+    if (sample.GroupESTD(g) > 0) rows.push_back([this, g](std::int16_t row) { PrintGroupTotalsRow(row, g); });
+  double step = 0;  // the height of a row, as the last one printed on its page took
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    // The last row never stands alone on a page: when the last but one would fill this page, both
+    // go to the next.
+    if (k + 2 == rows.size() && step > 0 && surface().CurrentY() + step >= p_.frame.PageLimit()) {
+      surface().CurrentY(p_.frame.PageLimit());
+      if (p_.frame.CheckPageBreak(pdkApplicationReport)) pen_.EmptyLine();
+    }
+    const double before = surface().CurrentY();
+    rows[k](static_cast<std::int16_t>(k));
+    if (surface().CurrentY() > before) step = surface().CurrentY() - before;
+  }
 }
 
 void ReportPrint::PrintComponentRow(std::int16_t rowIndex, std::int32_t peakIndex) {

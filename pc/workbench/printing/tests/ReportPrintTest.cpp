@@ -290,8 +290,8 @@ TEST_F(ReportPrintFixture, AppReportHeadingRowStepsByRunAndEnergyMethod) {
        {{"New RF (lin.coef)", 150.164}, {"Weight %", 171.164}}},
   };
   const std::vector<std::pair<std::string, double>> fixed = {
-      {"#", 10},          {"Chan.", 18.818},    {"Peakname", 31.164}, {"ESTD", 56.164},
-      {"Norm. Conc.", 74.164}, {"Ret. [s]", 92.164}, {"Area", 111.164},    {"Height", 130.164}};
+      {"#", 10},          {"Chan.", 18.818},    {"Peakname", 31.164}, {"ESTD [%]", 56.164},
+      {"Norm. [%]", 74.164}, {"Ret. [s]", 92.164}, {"Area", 111.164},    {"Height", 130.164}};
   for (const Case& c : cases) {
     PagedSurface s;
     PrintFrame f{frameParts(s)};
@@ -844,6 +844,35 @@ TEST_F(ComponentTableFixture, PageBreakGivesHeaderAndOneEmptyLineWithoutHeadings
   EXPECT_EQ(surface.drawn[surface.pageStarts[1] - 1].y, surface.drawn[surface.pageStarts[1] - 2].y);
   EXPECT_EQ(nameOf(std::to_string(number - 1)), "K" + std::to_string(number - 2)) << "the row before the break";
   EXPECT_EQ(nameOf("60"), "K59");
+}
+
+// However many rows the table has, the last page of a table that breaks holds at least two of them.
+TEST_F(ComponentTableFixture, TheLastRowNeverStandsAloneOnAPage) {
+  int broken = 0;
+  for (int n = 2; n <= 70; ++n) {
+    SCOPED_TRACE(n);
+    components(n);
+    startPage();
+    surface.pageStarts = {0};
+    table.PrintReportLine("SAMPLE", "", "", 0, true);
+    table.PrintComponentTable();
+    if (surface.pageStarts.size() < 2) continue;
+    ++broken;
+    // Rows per page; a page the last row filled may be followed by one without rows.
+    std::vector<int> rowsPerPage(surface.pageStarts.size(), 0);
+    for (std::size_t i = 0; i < surface.drawn.size(); ++i) {
+      const Drawn& d = surface.drawn[i];
+      if (d.size != 7 || std::abs(d.x - 10) > 1e-3 || d.bold) continue;
+      const auto page = std::upper_bound(surface.pageStarts.begin(), surface.pageStarts.end(), i) -
+                        surface.pageStarts.begin() - 1;
+      ++rowsPerPage[static_cast<std::size_t>(page)];
+    }
+    while (!rowsPerPage.empty() && rowsPerPage.back() == 0) rowsPerPage.pop_back();
+    ASSERT_FALSE(rowsPerPage.empty());
+    if (rowsPerPage.size() > 1) EXPECT_GE(rowsPerPage.back(), 2);
+    EXPECT_EQ(nameOf(std::to_string(n)), "K" + std::to_string(n - 1)) << "every row printed once";
+  }
+  EXPECT_GT(broken, 5) << "the table broke across pages";
 }
 
 // ---- The whole application report ---------------------------------------------------------------
