@@ -10,6 +10,7 @@
 #include "ControlWindows.h"
 #include "EmulatorFolder.h"
 #include "EmulatorSessionKit.h"
+#include "SessionWorkbenchKit.h"
 #include "EventReactions.h"
 #include "EventReactionsKit.h"
 #include "IEventControl.h"
@@ -71,55 +72,16 @@ struct Trace : IEventControlEvents, IInstrumentEvents {
 
 // The program's pieces over one session as KeldaInst wires them, with the instrument setup and clock
 // windows real.
-struct Workbench {
-  explicit Workbench(const ComRef<IInstrument>& root) : instrument(root) {
-    methods.setRegistry(&windows);
-    controls.setRegistry(&windows);
-    window.setFrame(&frame);
-    frame.SetReactions(&reactions);
-    instrument->IEventControl()->Events().advise(std::shared_ptr<IEventControlEvents>(std::shared_ptr<void>(), &frame));
+struct Workbench : emusession::SessionWorkbench<emusession::NoExtraWindows> {
+  explicit Workbench(const ComRef<IInstrument>& root) : SessionWorkbench(root) {
     instrument->IEventControl()->Events().advise(trace);
     instrument->Events().advise(trace);
   }
-  ~Workbench() { frame.SetReactions(nullptr); }
 
   InstrumentSetupEditor& setup() { return dynamic_cast<InstrumentSetupEditor&>(windows.Open(FormKind::InstMethod)); }
   std::string runTime() { return setup().presenter().Form().channel(1).runTime.text; }
 
-  ComRef<IInstrument> instrument;
   std::shared_ptr<Trace> trace = std::make_shared<Trace>();
-  reactiontest::Log log = std::make_shared<reactiontest::Calls>();
-  LinkInstrument link{*instrument};
-  controltest::ForwardingCommands commands;
-  frametest::RecordingMessages messages;
-  frametest::FakeDateTimeClock clock;
-  CAppStatusGUI gui;
-  MainWindow window{commands};
-  method::MethodWindows methods{{window, *instrument, messages, [] { return std::string("Quorvane"); },
-                                 [] { return std::string("PGC 7"); }},
-                                [](FormKind k) { return std::make_shared<StubWindow>(k, nullptr); }};
-  control::ControlWindows controls{{window, *instrument, messages, clock, [] { return std::string("PGC 7"); }},
-                                   methods.windowFactory()};
-  ChildWindows windows{gui, controls.windowFactory()};
-  CFormProperties mainForm;
-  CKeldaDFiles& files = *instrument->IKeldaData()->DKeldaDFiles();
-  CInstSettings settings;
-  MainFrame frame{{link, window, commands, messages, gui, windows, mainForm, files, settings}};
-  frametest::MapSettings machine = frametest::EmulatorSettings();
-  LinkReactionInstrument reactionInstrument{*instrument};
-  LinkInstrumentFiles instrumentFiles{*instrument};
-  InstrumentFileTransfer fileTransfer{instrumentFiles, machine, reactionInstrument};
-  reactiontest::FakeExports exports{log};
-  WizardStandIns wizards{log};
-  ChromDataStandIn chromData{log};
-  EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files, reactionInstrument, wizards,
-                            chromData, fileTransfer, exports}};
-  LinkTransferInstrument transferLink{*instrument};
-  ComponentTablesStandIn tables;
-  // The user's part: the script ticks and confirms.
-  std::function<void(TransferDialog&)> user;
-  TransferCommands transfers{{transferLink, settings, tables, gui, messages, [] { return std::string("PGC 7"); },
-                              [this](TransferDialog& d, const std::string&) { user(d); }}};
 };
 
 // Only these boxes ticked, then OK.
