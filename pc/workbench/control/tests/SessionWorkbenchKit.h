@@ -26,11 +26,30 @@
 #include "MethodWindows.h"
 #include "TransferCommands.h"
 
+#include <gtest/gtest.h>
+
 #include <functional>
 #include <memory>
 #include <string>
 
 namespace emusession {
+
+// The results of the transfers the engine completed, and the session's messages.
+struct TransferTrace : IEventControlEvents, IInstrumentEvents {
+  std::vector<std::string> lines;
+  void EventCompleted(std::int32_t id, std::int32_t, const EventData& data) override {
+    if (id == evtGetInstrumentStatus || id == evtWaitForGetDetectorData || id == evtGetDetectorData) return;
+    const auto* r = std::get_if<std::int32_t>(&data);
+    lines.push_back(std::to_string(id) + " " + (r ? std::to_string(*r) : "?"));
+  }
+  void Message(const std::string& text, std::int32_t) override { lines.push_back("message " + text); }
+  bool completed(std::int32_t id) const {
+    for (const auto& l : lines)
+      if (l.rfind(std::to_string(id) + " ", 0) == 0) return true;
+    return false;
+  }
+  std::string text() const { return ::testing::PrintToString(lines); }
+};
 
 template <class Extra>
 struct SessionWorkbench {

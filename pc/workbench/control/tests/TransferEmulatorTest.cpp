@@ -53,22 +53,7 @@ using method::InstrumentSetupEditor;
 using emusession::readInt;
 using emusession::runUntil;
 
-// The results of the transfers the engine completed, and the session's messages.
-struct Trace : IEventControlEvents, IInstrumentEvents {
-  std::vector<std::string> lines;
-  void EventCompleted(std::int32_t id, std::int32_t, const EventData& data) override {
-    if (id == evtGetInstrumentStatus || id == evtWaitForGetDetectorData || id == evtGetDetectorData) return;
-    const auto* r = std::get_if<std::int32_t>(&data);
-    lines.push_back(std::to_string(id) + " " + (r ? std::to_string(*r) : "?"));
-  }
-  void Message(const std::string& text, std::int32_t) override { lines.push_back("message " + text); }
-  bool completed(std::int32_t id) const {
-    for (const auto& l : lines)
-      if (l.rfind(std::to_string(id) + " ", 0) == 0) return true;
-    return false;
-  }
-  std::string text() const { return ::testing::PrintToString(lines); }
-};
+using Trace = emusession::TransferTrace;
 
 // The program's pieces over one session as KeldaInst wires them, with the instrument setup and clock
 // windows real.

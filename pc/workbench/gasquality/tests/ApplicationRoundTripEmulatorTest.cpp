@@ -36,18 +36,7 @@ using namespace workbench;
 using namespace workbench::control;
 using emusession::runUntil;
 
-struct Trace : IEventControlEvents {
-  std::vector<std::string> lines;
-  void EventCompleted(std::int32_t id, std::int32_t, const EventData& data) override {
-    const auto* r = std::get_if<std::int32_t>(&data);
-    lines.push_back(std::to_string(id) + " " + (r ? std::to_string(*r) : "?"));
-  }
-  bool completed(std::int32_t id) const {
-    for (const auto& l : lines)
-      if (l.rfind(std::to_string(id) + " ", 0) == 0) return true;
-    return false;
-  }
-};
+using Trace = emusession::TransferTrace;
 
 // The calorific power and normalisation windows real in front of the kit's, and the component tables
 // they answer, as KeldaInst wires them.

@@ -139,6 +139,16 @@ def wobbe(h, d):
     return h / math.sqrt(d) if d > 0 else 0.0
 
 
+def saturated_molar(M, S, Hsm, Him, wa, water_mole):
+    """The saturated gas's molar-basis values, common to both ISO editions."""
+    xw = water_mole * 0.01
+    dry = 1 - xw
+    sM = M * dry + xw * wa["MW_Water"]
+    Ss = S * dry + xw * wa["SF_Water"]
+    return dict(xw=xw, dry=dry, sM=sM, Zs=1 - Ss * Ss, sRd_i=sM / wa["MW_Air"],
+                sHs_mol=Hsm * dry + xw * wa["Hv_mol_Water"], sHi_mol=Him * dry)
+
+
 def iso1995(settings, rows, gas):
     wa = air_water(1, rows)
     r = {}
@@ -161,17 +171,12 @@ def iso1995(settings, rows, gas):
     Rd_r = Rd * zair / Z
     rho = 1.29292283 if 273 < T < 274 else 1.22540971 if 288 < T < 289 else 1.20444873 if 293 < T < 294 else 0.0
     water_mole = settings[2145] if rho > 0 else 1.68
-    xw = water_mole * 0.01
-    dry = 1 - xw
-    sM = M * dry + xw * wa["MW_Water"]
-    Ss = S * dry + xw * wa["SF_Water"]
-    Zs = 1 - Ss * Ss
-    sRd_i = sM / wa["MW_Air"]
+    sat = saturated_molar(M, S, Hsm, Him, wa, water_mole)
+    xw, dry, sM, Zs, sRd_i = sat["xw"], sat["dry"], sat["sM"], sat["Zs"], sat["sRd_i"]
+    sHs_mol, sHi_mol = sat["sHs_mol"], sat["sHi_mol"]
     sD_i = sRd_i * rho * zair
     sHs_i = Hs * dry + xw * wa["Hv_Water"]
     sHi_i = Hi * dry
-    sHs_mol = Hsm * dry + xw * wa["Hv_mol_Water"]
-    sHi_mol = Him * dry
     sRd_r = sRd_i * zair / Zs
     sHs_r, sHi_r = sHs_i / Zs, sHi_i / Zs
     r.update(EMSatuZmix=Zs, EMSatuMolarMass=sM, ISOSatuRelDensityIdeal=sRd_i, ISOSatuRelDensityReal=sRd_r,
@@ -203,15 +208,9 @@ def iso2016(settings, rows, gas):
     Hs_i, Hs_r = Hsm / K, Hsm / (Z * K)
     Rd_r = Rd * zair / Z
     water_mole = settings[2145]
-    xw = water_mole * 0.01
-    dry = 1 - xw
-    sM = M * dry + xw * wa["MW_Water"]
-    Ss = S * dry + xw * wa["SF_Water"]
-    Zs = 1 - Ss * Ss
-    sRd_i = sM / wa["MW_Air"]
+    sat = saturated_molar(M, S, Hsm, Him, wa, water_mole)
+    sM, Zs, sRd_i, sHs_mol, sHi_mol = sat["sM"], sat["Zs"], sat["sRd_i"], sat["sHs_mol"], sat["sHi_mol"]
     sD_i = sM / K
-    sHs_mol = Hsm * dry + xw * wa["Hv_mol_Water"]
-    sHi_mol = Him * dry
     sHs_i, sHi_i = sHs_mol / K, sHi_mol / K
     sRd_r = sRd_i * zair / Zs
     sHs_r, sHi_r = sHs_mol / (Zs * K), sHi_mol / (Zs * K)
