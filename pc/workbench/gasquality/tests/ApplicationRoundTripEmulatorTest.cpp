@@ -8,8 +8,6 @@
 #include "AnalyzerCoreTestSupport.h"
 #include "CalorificTables.h"
 #include "CalorificWindow.h"
-#include "Compatibility.h"
-#include "ComponentTable.h"
 #include "ClientLibrary.h"
 #include "EmulatorSessionKit.h"
 #include "SessionWorkbenchKit.h"
@@ -170,24 +168,9 @@ TEST_P(ApplicationRoundTrip, AnUneditedUploadAndDownloadChangesNoParameter) {
   ASSERT_EQ(0, method.status) << describe({2100, 0, 0, 0}, method);
 
   ASSERT_NO_FATAL_FAILURE(transfer(&TransferCommands::Upload, evtUploadApplication));
-  // Every application editor opened without an edit, as a user looks at them: each fills itself, and
-  // the download gathers it back (the frame's write-back before a download).
-  w_->windows.Open(FormKind::AppNorm);
-  // The calorific power window's fill and write-back, its model and table hooked as the window hooks
-  // them (its widgets are left out: with them open, the download here crashes now and then in Qt's
-  // posted events, which is a fault of its own).
-  CAnyApp& app = *instrument_->DAppl();
-  gasquality::EmFirmware firmware;
-  if (const auto gates = instrument_->ICompatibility()) {
-    firmware.massMol = gates->CheckEM_MASS_MOL_Support(etTrueIfValid);
-    firmware.volumeFactor = gates->CheckVersionGPA_ASTM_VOLUME_FACTOR_Support(etTrueIfValid);
-    firmware.net = gates->CheckVersionGPA_ASTM_NET_Support(etTrueIfValid);
-  }
-  gasquality::CalorificModel model(app, {}, false);
-  gasquality::ComponentTable table(app, firmware, {[] { return false; }, [] {}, [](bool) {}, [&model] { model.Store(); }});
-  model.SetTableHooks([&table] { table.SetLUI(); }, [&table] { table.GetLUI(); });
-  model.Open();
-  model.WriteBack();
+  // Every application editor opened and closed without an edit, as a user looks at them: each fills
+  // itself and writes itself back when it closes.
+  for (FormKind kind : {FormKind::EMMet, FormKind::AppNorm}) w_->windows.Close(w_->windows.Open(kind));
   ASSERT_NO_FATAL_FAILURE(transfer(&TransferCommands::Download, evtDownloadApplication));
 
   const std::map<Key, Value> after = readAll();
