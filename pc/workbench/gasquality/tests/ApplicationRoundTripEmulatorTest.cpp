@@ -103,8 +103,7 @@ struct MethodCase {
   std::vector<Write> writes;
 };
 
-class ApplicationRoundTrip : public emusession::SessionOnTheEmulator,
-                             public ::testing::WithParamInterface<MethodCase> {
+class RoundTrip : public emusession::SessionOnTheEmulator {
  protected:
   void SetUp() override {
     ASSERT_NO_FATAL_FAILURE(startSession([this] {
@@ -114,13 +113,13 @@ class ApplicationRoundTrip : public emusession::SessionOnTheEmulator,
   }
   void detach() override { w_.reset(); }
 
-  // The example method's application lines, then the case's writes; every key written.
-  void giveTheAnalyserItsApplication(const std::vector<Write>& writes) {
+  // The example method's parameter lines of one kind; every key written.
+  void giveTheAnalyser(bool application) {
     const methodfile::ParseResult method = methodfile::readMethod(EMULATOR_DATA_DIR "/natural-gas.method");
     ASSERT_TRUE(method.ok) << method.reason;
     const std::int32_t h = ClientLibrary::ConnectionHandle();
     for (const methodfile::Item& i : method.items) {
-      if (i.action != methodfile::Action::WriteParam || !applicationParameter(i.number)) continue;
+      if (i.action != methodfile::Action::WriteParam || applicationParameter(i.number) != application) continue;
       const Key k{static_cast<std::int32_t>(i.number), static_cast<std::int32_t>(i.method),
                   static_cast<std::int32_t>(i.channel), static_cast<std::int32_t>(i.step)};
       ASSERT_EQ(0, ClientLibrary::WriteParam(h, std::get<1>(k), std::get<2>(k), std::get<3>(k), std::get<0>(k), i.real,
@@ -128,6 +127,12 @@ class ApplicationRoundTrip : public emusession::SessionOnTheEmulator,
           << "line " << i.line;
       keys_[k] = true;
     }
+  }
+
+  // The example method's application lines, then the case's writes.
+  void giveTheAnalyserItsApplication(const std::vector<Write>& writes) {
+    ASSERT_NO_FATAL_FAILURE(giveTheAnalyser(true));
+    const std::int32_t h = ClientLibrary::ConnectionHandle();
     for (const Write& x : writes) {
       ASSERT_EQ(0, ClientLibrary::WriteParam(h, 0, 0, x.step, x.number, x.real, x.integer)) << x.number;
       keys_[{x.number, 0, 0, x.step}] = true;
@@ -154,6 +159,10 @@ class ApplicationRoundTrip : public emusession::SessionOnTheEmulator,
   std::unique_ptr<Workbench> w_;
 };
 
+class ApplicationRoundTrip : public RoundTrip, public ::testing::WithParamInterface<MethodCase> {};
+
+void expectEqual(const std::map<Key, Value>& before, const std::map<Key, Value>& after);
+
 std::string describe(const Key& k, const Value& v) {
   std::ostringstream o;
   o << "parameter " << std::get<0>(k) << " (method " << std::get<1>(k) << ", channel " << std::get<2>(k) << ", step "
@@ -173,11 +182,35 @@ TEST_P(ApplicationRoundTrip, AnUneditedUploadAndDownloadChangesNoParameter) {
   for (FormKind kind : {FormKind::EMMet, FormKind::AppNorm}) w_->windows.Close(w_->windows.Open(kind));
   ASSERT_NO_FATAL_FAILURE(transfer(&TransferCommands::Download, evtDownloadApplication));
 
-  const std::map<Key, Value> after = readAll();
+  expectEqual(before, readAll());
+}
+
+void expectEqual(const std::map<Key, Value>& before, const std::map<Key, Value>& after) {
   for (const auto& [k, v] : before) {
     const Value& now = after.at(k);
     EXPECT_TRUE(v == now) << "before: " << describe(k, v) << "\nafter:  " << describe(k, now);
   }
+}
+
+// The method likewise: the example method's channel, integrator and run settings, uploaded, its
+// windows opened and closed, downloaded in service mode.
+TEST_F(RoundTrip, AnUneditedMethodUploadAndDownloadChangesNoParameter) {
+  ASSERT_NO_FATAL_FAILURE(giveTheAnalyser(false));
+  const std::map<Key, Value> before = readAll();
+  w_->user = [](TransferDialog& d) {
+    for (int i = 0; i < kTransferBoxCount; ++i) d.ClickBox(i, false);
+    d.ClickBox(kTransferMethod, true);
+    d.Confirm();
+  };
+  ASSERT_NO_FATAL_FAILURE(transfer(&TransferCommands::Upload, evtUploadInstMethod));
+  for (FormKind kind : {FormKind::InstMethod, FormKind::MetProperties, FormKind::MetAdvanced})
+    w_->windows.Close(w_->windows.Open(kind));
+  // The analyser in service mode: the download of the method is no longer locked.
+  ASSERT_EQ(0, ClientLibrary::ExecuteCommand(ClientLibrary::ConnectionHandle(), 0, 8));
+  ASSERT_TRUE(runUntil([&] { return instrument_->DAutomStatus()->ServiceModeLock() == 1; }, 10s));
+  ASSERT_NO_FATAL_FAILURE(transfer(&TransferCommands::Download, evtDownloadInstMethod));
+  EXPECT_TRUE(w_->messages.shown.empty()) << w_->messages.shown.front().text;
+  expectEqual(before, readAll());
 }
 
 // The example method is ISO 6976:1995 at 20 degrees Celsius (combustion 25); each case sets the
