@@ -4,7 +4,7 @@
 // and gather them before the download, and the calorific power and normalisation windows are opened
 // and closed in between (their fill and write-back). The analyser is given the example method's
 // application, then each energy-metering method in turn; every application parameter is read through
-// the client library before and after.
+// the client library before and after. The method (channel, integrator and run settings) likewise.
 #include "AnalyzerCoreTestSupport.h"
 #include "CalorificTables.h"
 #include "CalorificWindow.h"
