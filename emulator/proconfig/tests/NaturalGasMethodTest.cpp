@@ -133,7 +133,11 @@ TEST(NaturalGasMethod, NormalisationAndEnergyRowsCoverTheTenComponents) {
   const simgas::Profile gas = profile();
   const int n = static_cast<int>(gas.components.size());
   EXPECT_EQ(n, m.integer(2019, 0));
-  EXPECT_EQ(n, m.integer(2101, 0));
+  // One energy row per component and the water row of the saturated values, which is no component.
+  EXPECT_EQ(n + 1, m.integer(2101, 0));
+  EXPECT_EQ(0, m.integer(2118, 0, n + 1));
+  EXPECT_EQ(1, m.integer(2128, 0, n + 1)) << "the water row";
+  EXPECT_DOUBLE_EQ(18.0153, m.real(2119, 0, n + 1));
   EXPECT_EQ(1, m.integer(2100, 0)) << "ISO 6976";
   std::set<std::string> named;
   for (int i = 1; i <= n; ++i) {

@@ -305,7 +305,9 @@ class Download {
     if (IsIsoFamily(method)) {
       addReal(list_, IsoRefPressure, em->RefPressure());
       addReal(list_, IsoRefTemp, em->RefTemp());
-      if (gates_.iso2016) addReal(list_, IsoCombustionTemp, em->CombustionTemp());
+      // Only ISO 6976-2016 computes with the combustion temperature, and the upload reads it back only
+      // then: another method leaves the analyser's value as it is.
+      if (gates_.iso2016 && method == kMethodIso2016) addReal(list_, IsoCombustionTemp, em->CombustionTemp());
       addReal(list_, IsoBasePressure, em->BasePressure());
       // The base temperature, which the upload stores back from 2106 (not the combustion
       // temperature, which has 2149 of its own).
@@ -351,8 +353,10 @@ class Download {
       } else if (IsIsoFamily(method)) {
         real(EmCompHsIso, c->Hs_iso());
         real(EmCompHiIso, c->Hi_iso());
-        real(EmCompSfIso, method == kMethodGost ? 0.0 : c->SF_iso());
-        real(EmCompDensity, method == kMethodGost ? c->Density() : 0.0);
+        // The constants as the application holds them (the upload reads both for every method): a
+        // method that does not calculate with one still keeps the analyser's value.
+        real(EmCompSfIso, c->SF_iso());
+        real(EmCompDensity, c->Density());
         if (gates_.massMol && method != kMethodGost) {
           real(EmCompHsMassIso, c->Hs_m_iso());
           real(EmCompHiMassIso, c->Hi_m_iso());

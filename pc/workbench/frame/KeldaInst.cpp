@@ -395,10 +395,14 @@ int main(int argc, char** argv) {
   // data's run record (set below).
   const workbench::ChromDataPort* chromRecord = nullptr;
   workbench::QtPrintSurface printSurface([&dialogs] { return dialogs.Printer(); });
+  // The printed pages name the user the launcher logged in, kept with the user's own settings.
+  pcport::SettingsStore userStore(pcport::SettingsStore::Scope::User);
+  const workbench::StoreSettings loginSettings(userStore);
   workbench::PrintFrame printFrame({printSurface, boxes, settings, wallClock, *instrument, gui,
                                     [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
                                     [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
-                                    [&chromRecord] { return chromRecord ? chromRecord->RunInfo() : workbench::ChromRunInfo{}; }});
+                                    [&chromRecord] { return chromRecord ? chromRecord->RunInfo() : workbench::ChromRunInfo{}; },
+                                    &loginSettings});
   printing.Chromatograms([&printFrame, &printSurface] {
     printFrame.PrintChromatograms();
     return !printSurface.Failed();

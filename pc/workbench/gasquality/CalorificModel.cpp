@@ -1,6 +1,7 @@
 #include "CalorificModel.h"
 
 #include "ComponentLists.h"
+#include "EnergyTemperatures.h"
 
 #include <sys/stat.h>
 
@@ -13,9 +14,16 @@ namespace {
 
 constexpr int kEmRecords = 100;
 
-void setIfNumber(const std::string& text, void (CAAEnergyMeasurement::*set)(double), CAAEnergyMeasurement& em) {
+// A box whose text is still the stored value's keeps that value to the last digit; another text is
+// read by the number rule.
+void storeText(const std::string& text, double (CAAEnergyMeasurement::*get)() const,
+               void (CAAEnergyMeasurement::*set)(double), CAAEnergyMeasurement& em) {
+  if (text == TextForm((em.*get)())) return;
   if (auto v = SettingNumber(text)) (em.*set)(*v);
 }
+
+// The ISO 6976-2016 combustion temperature a newly chosen method starts at (25 degrees Celsius).
+constexpr double kDefaultCombustionKelvin = 298.15;
 
 // A file's modification time as the question shows it; empty when it cannot be read.
 std::string modifiedAt(const std::string& file) {
@@ -133,8 +141,9 @@ void CalorificModel::Fill() {
   c_.baseT = TextForm(em.BaseTemp());
   c_.refP = TextForm(em.RefPressure());
   c_.refT = TextForm(em.RefTemp());
-  if (UsesReferenceList(code)) SelectReference(RefTempIndex(em.RefTemp(), code));
-  if (code == kIso2016) c_.combustion = CombustionTempIndex(em.CombustionTemp());
+  // The lists show kelvin; the application may hold degrees Celsius, as the analyser does.
+  if (UsesReferenceList(code)) SelectReference(RefTempIndex(energytemp::Kelvin(em.RefTemp()), code));
+  if (code == kIso2016) c_.combustion = CombustionTempIndex(energytemp::Kelvin(em.CombustionTemp()));
   c_.satWater = TextForm(em.SaturatedWaterConstant());
   c_.pWater = TextForm(em.PWaterConstant());
   c_.zair = TextForm(em.Zair());
@@ -164,18 +173,32 @@ void CalorificModel::Fill() {
 void CalorificModel::Store() {
   CAAEnergyMeasurement& em = *app_.EM();
   const std::int16_t before = em.MethodMode();
-  setIfNumber(c_.baseP, &CAAEnergyMeasurement::BasePressure, em);
-  setIfNumber(c_.baseT, &CAAEnergyMeasurement::BaseTemp, em);
-  setIfNumber(c_.refP, &CAAEnergyMeasurement::RefPressure, em);
-  // The source follows the method stored before this store, not the option now selected.
-  if (UsesReferenceList(before))
-    em.RefTemp(EntryTemperature(c_.refList.entries, c_.refList.selected));
-  else
-    setIfNumber(c_.refT, &CAAEnergyMeasurement::RefTemp, em);
-  em.CombustionTemp(before == kIso2016 ? EntryTemperature(CombustionEntries(), c_.combustion) : 0.0);
-  setIfNumber(c_.satWater, &CAAEnergyMeasurement::SaturatedWaterConstant, em);
-  setIfNumber(c_.pWater, &CAAEnergyMeasurement::PWaterConstant, em);
-  setIfNumber(c_.zair, &CAAEnergyMeasurement::Zair, em);
+  storeText(c_.baseP, &CAAEnergyMeasurement::BasePressure, &CAAEnergyMeasurement::BasePressure, em);
+  storeText(c_.baseT, &CAAEnergyMeasurement::BaseTemp, &CAAEnergyMeasurement::BaseTemp, em);
+  storeText(c_.refP, &CAAEnergyMeasurement::RefPressure, &CAAEnergyMeasurement::RefPressure, em);
+  // The source follows the method stored before this store, not the option now selected. A list
+  // position that still shows the stored temperature keeps it as it is held; another one is written
+  // in the unit of the value it replaces.
+  if (UsesReferenceList(before)) {
+    const double held = em.RefTemp();
+    if (c_.refList.selected != RefTempIndex(energytemp::Kelvin(held), before))
+      em.RefTemp(energytemp::InUnitOf(held, EntryTemperature(c_.refList.entries, c_.refList.selected)));
+  } else {
+    storeText(c_.refT, &CAAEnergyMeasurement::RefTemp, &CAAEnergyMeasurement::RefTemp, em);
+  }
+  // Only ISO 6976-2016 uses the combustion temperature; other methods leave it as it is held.
+  const double combustion = em.CombustionTemp();
+  const double unitOf = combustion != 0.0 ? combustion : em.RefTemp();
+  if (before == kIso2016) {
+    if (c_.combustion != CombustionTempIndex(energytemp::Kelvin(combustion)))
+      em.CombustionTemp(energytemp::InUnitOf(unitOf, EntryTemperature(CombustionEntries(), c_.combustion)));
+  } else if (c_.option == kIso2016 && combustion == 0.0) {
+    em.CombustionTemp(energytemp::InUnitOf(unitOf, kDefaultCombustionKelvin));
+  }
+  storeText(c_.satWater, &CAAEnergyMeasurement::SaturatedWaterConstant, &CAAEnergyMeasurement::SaturatedWaterConstant,
+            em);
+  storeText(c_.pWater, &CAAEnergyMeasurement::PWaterConstant, &CAAEnergyMeasurement::PWaterConstant, em);
+  storeText(c_.zair, &CAAEnergyMeasurement::Zair, &CAAEnergyMeasurement::Zair, em);
   if (c_.option != 0) em.MethodMode(c_.option);
   app_.ChannelNrC6(c_.c6Sum ? static_cast<std::int16_t>(c_.c6Channel.selected < 0 ? 0 : c_.c6Channel.selected) : 0);
   app_.PeakNrC6(c_.c6Sum ? c_.c6Component.SelectedData() : 0);
@@ -187,10 +210,11 @@ void CalorificModel::Store() {
   em.CalorieUnits_gpa(static_cast<std::int16_t>(5 + c_.unitsGpa));
   em.CalorieUnits_gpa_mass(static_cast<std::int16_t>(10 + c_.unitsGpaMass));
   app_.C6PlusSplit(c_.c6Split);
-  app_.C6Value(SplitValue(c_.split[0]));
-  app_.C7Value(SplitValue(c_.split[1]));
-  app_.C8Value(SplitValue(c_.split[2]));
-  app_.C9Value(SplitValue(c_.split[3]));
+  auto split = [](const std::string& text, double held) { return text == TextForm(held) ? held : SplitValue(text); };
+  app_.C6Value(split(c_.split[0], app_.C6Value()));
+  app_.C7Value(split(c_.split[1], app_.C7Value()));
+  app_.C8Value(split(c_.split[2], app_.C8Value()));
+  app_.C9Value(split(c_.split[3], app_.C9Value()));
 }
 
 void CalorificModel::WriteBack() {

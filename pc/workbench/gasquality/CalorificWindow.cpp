@@ -70,6 +70,9 @@ CalorificWindow::CalorificWindow(Parts p)
 
 CalorificWindow::~CalorificWindow() {
   if (tabs_) GetLUI();
+  // The grid view goes with the table it draws: the sub-window's widgets are deleted later, and the
+  // view then must not reach the table this window owns.
+  delete view_.data();
   // A window of its own goes with the editor; one placed in a sub-window goes with that.
   if (tabs_ && !tabs_->parent()) delete tabs_.data();
 }

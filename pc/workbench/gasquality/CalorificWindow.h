@@ -7,6 +7,7 @@
 #include "ComponentTable.h"
 #include "GridWindowParts.h"
 #include "GridWindow.h"
+#include "QtGridView.h"
 
 #include <QPointer>
 
@@ -15,9 +16,6 @@
 class IInstrument;
 class CAppStatusGUI;
 
-namespace grid {
-class QtGridView;
-}
 namespace workbench {
 class MainWindow;
 }
@@ -63,7 +61,7 @@ class CalorificWindow : public grid::GridWindow {
   CAppStatusGUI& gui_;
   QPointer<QWidget> tabs_;
   CalorificPage* page_ = nullptr;
-  grid::QtGridView* view_ = nullptr;
+  QPointer<grid::QtGridView> view_;
 };
 
 // Makes the EMMet window; every other kind comes from the factory it wraps.

@@ -228,6 +228,32 @@ void ComponentTable::refreshIndex() {
   grid_.SetText(row, map_[ColKind::Index], std::to_string(std::max(0, number)));
 }
 
+std::int32_t ComponentTable::GetLUI() {
+  constexpr std::uint8_t kAir = 1, kWater = 2;
+  std::vector<ComRef<CAAEMCompConstRec>> kept;
+  for (std::int32_t i = 1; i <= kRecords; ++i) {
+    const auto r = app_.EMComp(i);
+    if (!r || !r->Enabled() || r->Index() != 0 || (r->CompType() != kAir && r->CompType() != kWater)) continue;
+    // Revision 1 on both sides: the copy takes the extension (mass and molar values) along.
+    r->revision(1);
+    auto copy = std::make_shared<CAAEMCompConstRec>();
+    copy->revision(1);
+    copy->Copy(r);
+    kept.push_back(copy);
+  }
+  const std::int32_t result = grid_.GetLUI();
+  // The blank entry row's record is the first free one.
+  std::int32_t next = grid_.Rows() - 1;
+  for (const auto& k : kept) {
+    const auto r = app_.EMComp(next);
+    if (!r) break;
+    r->Copy(k);
+    ++next;
+  }
+  if (!kept.empty()) app_.EM()->TotalComp(static_cast<std::int16_t>(next - 1));
+  return result;
+}
+
 void ComponentTable::ComponentSort() {
   grid_.LeaveCell();
   GetLUI();

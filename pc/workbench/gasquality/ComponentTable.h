@@ -31,7 +31,9 @@ class ComponentTable : public grid::GridDescriptor {
   // Lists, column map, grid and rows.
   void SetLUI();
   // Every row into its record, the records below disabled (and unused behind a blank row), TotalComp.
-  std::int32_t GetLUI() { return grid_.GetLUI(); }
+  // Stores every row into records 1 to n; records the table cannot show but the analyser uses, an
+  // active air or water row of no component (index 0), follow them unchanged.
+  std::int32_t GetLUI();
   // "Component Sort": commit, store, sort the records, fill again.
   void ComponentSort();
   // The pop-up's Refresh Table (with the sort) and the peak-name copy (without), after a mouse press.

@@ -48,6 +48,8 @@ NormWindow::NormWindow(Parts p)
 
 NormWindow::~NormWindow() {
   unload();
+  // The grid view goes with the table it draws (the sub-window's widgets are deleted later).
+  delete view_.data();
   // A window of its own goes with the editor; one placed in a sub-window goes with that.
   if (widget_ && !widget_->parent()) delete widget_.data();
 }

@@ -4,6 +4,7 @@
 // closes, asks whether to synchronise the component constants table and writes back on agreement.
 #include "ChildWindows.h"
 #include "GridWindow.h"
+#include "QtGridView.h"
 #include "GridWindowParts.h"
 #include "NormTable.h"
 
@@ -16,9 +17,6 @@ class IInstrument;
 class CAppStatusGUI;
 class QPushButton;
 
-namespace grid {
-class QtGridView;
-}
 namespace workbench {
 class MainWindow;
 }
@@ -61,7 +59,7 @@ class NormWindow : public grid::GridWindow {
   NormTable table_;
   CAppStatusGUI& gui_;
   QPointer<QWidget> widget_;
-  grid::QtGridView* view_ = nullptr;
+  QPointer<grid::QtGridView> view_;
   QPushButton* sync_ = nullptr;
   bool unloaded_ = false;
 };

@@ -7,11 +7,14 @@ void MethodProperties::SetProperties() {
   pekr_.checked = flags_->PEKROnOff();
   anyApp_.checked = !flags_->AnyAppDisabled();
   testConc_.checked = flags_->AnyAppTestConc();
+  filled_ = true;
   applyTree();
 }
 
 void MethodProperties::GetProperties() {
-  if (!flags_) return;
+  // A window loaded but never filled (the load alone fills nothing) has no flags of the method to
+  // write: its empty boxes would switch the integration and the application off.
+  if (!flags_ || !filled_) return;
   flags_->PEKROnOff(pekr_.checked);
   flags_->AnyAppDisabled(!anyApp_.checked);
   flags_->AnyAppTestConc(testConc_.checked);

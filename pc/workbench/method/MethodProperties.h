@@ -33,6 +33,7 @@ class MethodProperties {
   void applyTree();
 
   ComRef<CMethodIntegrationEvents> flags_;
+  bool filled_ = false;  // the boxes hold the method's flags: only then are they written back
   Box pekr_, anyApp_, testConc_;
 };
 

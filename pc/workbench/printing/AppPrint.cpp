@@ -1,5 +1,7 @@
 #include "AppPrint.h"
 
+#include "EnergyTemperatures.h"
+
 #include "ComboBoxTypeLib.h"
 #include "ExportCells.h"
 #include "IInstrument.h"
@@ -239,9 +241,9 @@ void AppPrint::PrintEnergyMeter() {
     }
     if (mode == 1 || mode == 5 || mode == 6 || mode == 7) {
       pen_.Line("Compressibility air (Zair): " + number(em.Zair()));
-      pen_.Line("Reference Temperature: " + number(em.RefTemp()) + " K");
+      pen_.Line("Reference Temperature: " + number(energytemp::Kelvin(em.RefTemp())) + " K");
     }
-    if (mode == 7) pen_.Line("Combustion Temperature: " + number(em.CombustionTemp()) + " K");
+    if (mode == 7) pen_.Line("Combustion Temperature: " + number(energytemp::Kelvin(em.CombustionTemp())) + " K");
     pen_.Line("Saturated Water Constant: " + number(em.SaturatedWaterConstant()));
   }
   pen_.EmptyLine();

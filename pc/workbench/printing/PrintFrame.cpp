@@ -187,7 +187,10 @@ void PrintFrame::PrintPageHeader(std::int32_t kind, std::int32_t channel) {
   PrintTextAt(kHeaderX, s.CurrentY(), "\r\n", false, true);
   line(GetPrintListText(kind, 0));
   if (kind == pdkChromatogram) printRunLines(channel);
-  line("UserName: " + RegAccess::GetRegString(p_.settings, RegAccess::kKey, "last_user", "Unknown"));
+  // The user who logged in through the launcher, which keeps the name with the user's settings.
+  std::string user = p_.loginSettings ? RegAccess::GetRegString(*p_.loginSettings, RegAccess::kKey, "last_user", "") : "";
+  if (user.empty()) user = RegAccess::GetRegString(p_.settings, RegAccess::kKey, "last_user", "Unknown");
+  line("UserName: " + user);
   const LocalDateTime now = p_.clock.Now();
   const std::string month = now.month >= 1 && now.month <= 12 ? std::string(kMonths[now.month - 1], 3) : "0";
   char year[16];

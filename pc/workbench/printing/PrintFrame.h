@@ -76,6 +76,8 @@ class PrintFrame {
     std::function<std::string()> applicationName;
     std::function<std::string()> instrumentName;
     std::function<ChromRunInfo()> runInfo;
+    // The user's own settings, where the launcher's login writes last_user; before the machine's.
+    const SettingsPort* loginSettings = nullptr;
   };
 
   static constexpr const char* kPaperRefused =

@@ -14,6 +14,7 @@
 #include "StatusRecords.h"
 #include "Compatibility.h"
 #include "EMResults.h"
+#include "EnergyMethods.h"
 #include "Generic.h"
 #include "IInstrument.h"
 #include "PEKRResults.h"
@@ -21,6 +22,8 @@
 #include "SampleResults.h"
 
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace workbench {
 
@@ -171,8 +174,9 @@ void ReportPrint::PrintAppReportPeakHeader(double y) {
     const char* heading;
     double step;
   };
-  std::vector<Step> row = {{"#", 8.818},     {"Chan.", 12.346},     {"Peakname", 25}, {"ESTD", 18},
-                           {"Norm. Conc.", 18}, {"Ret. [s]", 19}, {"Area", 19},     {"Height", 20}};
+  // The compositions in mole percent; the headings fit their 18-mm columns.
+  std::vector<Step> row = {{"#", 8.818},     {"Chan.", 12.346},     {"Peakname", 25}, {"ESTD [%]", 18},
+                           {"Norm. [%]", 18}, {"Ret. [s]", 19}, {"Area", 19},     {"Height", 20}};
   if (!calibration) {
     row.push_back({levels ? "Rw" : "RF", 39});
   } else if (field) {
@@ -269,11 +273,8 @@ void ReportPrint::PrintReportLine(const std::string& label, const std::string& c
 bool ReportPrint::PrintAppReportSampleBlock() {
   const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
   PrintReportLine("SAMPLE", "", "", 0, true);
-  leftLine("Sampling Time", std::to_string(sample.DayOfInjection()) + "/" + std::to_string(sample.MonthOfInjection()) +
-                                "/" + std::to_string(sample.YearOfInjection()) + " " +
-                                std::to_string(sample.HourOfInjection()) + ":" +
-                                std::to_string(sample.MinuteOfInjection()) + ":" +
-                                std::to_string(sample.SecondOfInjection()));
+  // The form the report window shows (05/03/2024 14:07:09), not bare numbers ("19:46:1").
+  leftLine("Sampling Time", SamplingTimeText(sample));
   leftLine("Run Number", std::to_string(sample.AnalysisCounter()));
   std::int32_t runType = sample.RunType();
   leftLine("Run Type", Need(sources_.automation, "IAutomation").GetRunTypeByName(runType));
@@ -336,7 +337,9 @@ void ReportPrint::PrintAppReportEnergyBlock() {
     const CAnyAppEMBTUResults& btu = Need(r.BTU(), "DAppEmRslt.BTU");
     auto three = [&line](const std::string& label, const std::string& unit, double a, double b, double c,
                          std::int16_t n) { line(label, unit, fixed(a, n), fixed(b, n), fixed(c, n)); };
-    line("Water Mole.", "[%]", fixed(em.WaterAmount(), 2), "--", "1.74");
+    // The saturated gas's water as the analyser's method holds it, not a fixed 1.74.
+    line("Water Mole.", "[%]", fixed(em.WaterAmount(), 2), "--",
+         ReportNumber(energy::ConditionsOf(em, method).saturatedWater, 2));
     three("Compressibility Zmix", "[-]", r.Compressibility(), r.Compressibility_dry(), r.Compressibility_satu(), 4);
     three("Molar Mass", "[lb/lbmol]", r.MolarMass(), r.MolarMass_dry(), r.MolarMass_satu(), 4);
     three("Relative Density,Ideal", "[-]", r.MolarMassRatio(), r.MolarMassRatio_dry(), r.MolarMassRatio_satu(), 4);
@@ -379,7 +382,7 @@ void ReportPrint::PrintAppReportEnergyBlock() {
   auto two = [&line](const std::string& label, const std::string& unit, double dry, double wet, std::int16_t n) {
     line(label, unit, fixed(dry, n), fixed(wet, n), "");
   };
-  line("Water Mole.", "[%]", "--", fixed(em.SaturatedWaterConstant(), 2), "");
+  line("Water Mole.", "[%]", "--", ReportNumber(energy::ConditionsOf(em, method).saturatedWater, 2), "");
   two("Compressibility", "[-]", r.Compressibility(), r.Compressibility_satu(), 4);
   two("Molar Mass", "[kg/kmol]", r.MolarMass(), r.MolarMass_satu(), 4);
   two("Relative Density,Ideal", "[-]", r.MolarMassRatio(), iso.RelDens_i_satu(), 4);
@@ -391,8 +394,8 @@ void ReportPrint::PrintAppReportEnergyBlock() {
   if (known) {
     two("Superior Heating Value (Volume Real)", volume.text, iso.Hs_r(), iso.Hs_r_satu(), 2);
     two("Inferior Heating Value (Volume Real)", volume.text, iso.Hi_r(), iso.Hi_r_satu(), 2);
-    two("Superior Heating Value (Volume Idea)", volume.text, iso.Hs_i(), iso.Hs_i_satu(), 2);
-    two("Inferior Heating Value (Volume Idea)", volume.text, iso.Hi_i(), iso.Hi_i_satu(), 2);
+    two("Superior Heating Value (Volume Ideal)", volume.text, iso.Hs_i(), iso.Hs_i_satu(), 2);
+    two("Inferior Heating Value (Volume Ideal)", volume.text, iso.Hi_i(), iso.Hi_i_satu(), 2);
   }
   two("Superior Heating Value(Mass)", "[MJ/kg]", iso.Hs_mass(), iso.Hs_mass_satu(), 2);
   two("Inferior Heating Value(Mass)", "[MJ/kg]", iso.Hi_mass(), iso.Hi_mass_satu(), 2);
@@ -424,15 +427,33 @@ void ReportPrint::PrintComponentTable() {
   const bool hideNonAppl = filterOn(RegAccess::kHideNonApplPks);
   const bool hideIgnored = filterOn(RegAccess::kHideIgnoredApplPks);
   const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
-  std::int16_t row = 0;
-  for (std::int32_t i = 0; i < sample.TotalPeaks(); ++i) {
-    const CAnyAppPeakResults& peak = Need(sample.Peak(i), "DAppRslt.Peak(" + std::to_string(i) + ")");
-    if (hideNonAppl && peak.PeakIndexInNormMethod() <= 0) continue;
-    if (hideIgnored && peak.IsIgnoreComp()) continue;
-    PrintComponentRow(row++, i);
+  // The rows first (peaks, then group totals), so that the table knows its last two.
+  std::vector<std::function<void(std::int16_t)>> rows;
+  bool complete = true;
+  for (std::int32_t i = 0; i < sample.TotalPeaks() && complete; ++i) {
+    // A missing peak ends the table where it stands: the rows before it print first.
+    complete = static_cast<bool>(sample.Peak(i));
+    if (complete) {
+      const CAnyAppPeakResults& peak = *sample.Peak(i);
+      if (hideNonAppl && peak.PeakIndexInNormMethod() <= 0) continue;
+      if (hideIgnored && peak.IsIgnoreComp()) continue;
+    }
+    rows.push_back([this, i](std::int16_t row) { PrintComponentRow(row, i); });
   }
-  for (std::int16_t g = 0; g <= 9; ++g)
-    if (sample.GroupESTD(g) > 0) PrintGroupTotalsRow(row++, g);
+  for (std::int16_t g = 0; g <= 9 && complete; ++g)
+    if (sample.GroupESTD(g) > 0) rows.push_back([this, g](std::int16_t row) { PrintGroupTotalsRow(row, g); });
+  double step = 0;  // the height of a row, as the last one printed on its page took
+  for (std::size_t k = 0; k < rows.size(); ++k) {
+    // The last row never stands alone on a page: when the last but one would fill this page, both
+    // go to the next.
+    if (k + 2 == rows.size() && step > 0 && surface().CurrentY() + step >= p_.frame.PageLimit()) {
+      surface().CurrentY(p_.frame.PageLimit());
+      if (p_.frame.CheckPageBreak(pdkApplicationReport)) pen_.EmptyLine();
+    }
+    const double before = surface().CurrentY();
+    rows[k](static_cast<std::int16_t>(k));
+    if (surface().CurrentY() > before) step = surface().CurrentY() - before;
+  }
 }
 
 void ReportPrint::PrintComponentRow(std::int16_t rowIndex, std::int32_t peakIndex) {
@@ -507,22 +528,24 @@ void ReportPrint::PrintGroupTotalsRow(std::int16_t rowIndex, std::int16_t group)
 
 void ReportPrint::PrintAppReportConditions() {
   const CAnyAppSampleResults& sample = Need(sources_.sample, "DAppRslt");
-  const CAAEnergyMeasurement& em = Need(Need(sources_.application, "DAppl").EM(), "DAppl.EM");
+  const std::int32_t method = Need(sources_.energy, "DAppEmRslt").CalcMethod();
+  // The settings the results were computed with, temperatures in kelvin; empty when not held.
+  const energy::Conditions c = energy::ConditionsOf(Need(Need(sources_.application, "DAppl").EM(), "DAppl.EM"), method);
   leftLine("", "");
   leftLine("CONDITIONS", "");
-  switch (Need(sources_.energy, "DAppEmRslt").CalcMethod()) {
+  switch (method) {
     case 1: case 5: case 6: case 7:
-      leftLine("Reference temperature [K]", fixed(em.RefTemp(), 2));
-      leftLine("Compressibility air [-]", fixed(em.Zair(), 5));
-      if (Need(sources_.energy, "DAppEmRslt").CalcMethod() == 7) {
-        leftLine("Combustion T [K]", fixed(em.CombustionTemp(), 2));
-        leftLine("Saturated Water Constant", fixed(em.SaturatedWaterConstant(), 2));
+      leftLine("Reference temperature [K]", ReportNumber(c.refTempK, 2));
+      leftLine("Compressibility air [-]", ReportNumber(c.zair, 5));
+      if (method == 7) {
+        leftLine("Combustion T [K]", ReportNumber(c.combustionK, 2));
+        leftLine("Saturated Water Constant [%]", ReportNumber(c.saturatedWater, 2));
       }
       break;
     case kGpa: case kAstm:
-      leftLine("Base pressure [psia]", fixed(em.BasePressure(), 3));
-      leftLine("Base temperarure [" + kDegree + "F]", fixed(em.BaseTemp(), 1));
-      leftLine("Reference pressure [psia]", fixed(em.RefPressure(), 3));
+      leftLine("Base pressure [psia]", ReportNumber(c.basePressure, 3));
+      leftLine("Base temperarure [" + kDegree + "F]", ReportNumber(c.baseTemp, 1));
+      leftLine("Reference pressure [psia]", ReportNumber(c.refPressure, 3));
       break;
     default:
       break;
@@ -534,7 +557,8 @@ void ReportPrint::PrintAppReportConditions() {
     leftLine("Sampling Analog #" + std::to_string(i) + " ", fixed(sample.AnalogInputAtSampling(i - 1), 4));
   const CStatus& status = Need(sources_.status, "DStatus");
   leftLine("Cabinet Temperature [" + kDegree + "C]", fixed(status.CabinetTemp(), 0));
-  leftLine("Cabinet Pressure [kPa]", fixed(status.CabinetPress(), 1));
+  // The screen's name for the same reading.
+  leftLine("Ambient Pressure [kPa]", fixed(status.CabinetPress(), 1));
   for (std::int32_t i = 0; i < config.MaxDigitalInputs(); ++i)
     leftLine("Digital in #" + std::to_string(i + 1) + " ", sample.DigitalInput(i) ? "1" : "0");
   leftLine("", "");

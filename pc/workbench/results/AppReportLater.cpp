@@ -56,7 +56,7 @@ void isoRows(const EnergyRows& w, const ReportSources& s, std::uint8_t method) {
   const CAnyAppEMResults& em = Need(s.energy, "DAppEmRslt");
   const CAnyAppEMISOResults& iso = Need(em.ISO(), "DAppEmRslt.ISO");
   const CAAEnergyMeasurement& set = Need(Need(s.application, "DAppl").EM(), "DAppl.EM");
-  w.row("Water Mole.", "[%]", kNoValue, EnergyRows::num(set.SaturatedWaterConstant(), 2));
+  w.row("Water Mole.", "[%]", kNoValue, EnergyRows::num(energy::ConditionsOf(set, method).saturatedWater, 2));
   w.two("Compressibility", "[-]", em.Compressibility(), em.Compressibility_satu(), 4);
   w.two("Molar Mass", "[kg/kmol]", em.MolarMass(), em.MolarMass_satu(), 4);
   w.two("Relative Density,Ideal", "[-]", em.MolarMassRatio(), iso.RelDens_i_satu(), 4);
@@ -68,8 +68,8 @@ void isoRows(const EnergyRows& w, const ReportSources& s, std::uint8_t method) {
   if (unit.decimals >= 0) {
     w.two("Superior Heating Value (Volume Real)", unit.text, iso.Hs_r(), iso.Hs_r_satu(), unit.decimals);
     w.two("Inferior Heating Value (Volume Real)", unit.text, iso.Hi_r(), iso.Hi_r_satu(), unit.decimals);
-    w.two("Superior Heating Value (Volume Idea)", unit.text, iso.Hs_i(), iso.Hs_i_satu(), unit.decimals);
-    w.two("Inferior Heating Value (Volume Idea)", unit.text, iso.Hi_i(), iso.Hi_i_satu(), unit.decimals);
+    w.two("Superior Heating Value (Volume Ideal)", unit.text, iso.Hs_i(), iso.Hs_i_satu(), unit.decimals);
+    w.two("Inferior Heating Value (Volume Ideal)", unit.text, iso.Hi_i(), iso.Hi_i_satu(), unit.decimals);
   }
   w.two("Superior Heating Value(Mass)", "[MJ/kg]", iso.Hs_mass(), iso.Hs_mass_satu(), 2);
   w.two("Inferior Heating Value(Mass)", "[MJ/kg]", iso.Hi_mass(), iso.Hi_mass_satu(), 2);
@@ -94,7 +94,7 @@ void gpaRows(const EnergyRows& w, const ReportSources& s, std::uint8_t method) {
   const CAnyAppEMBTUResults& b = Need(em.BTU(), "DAppEmRslt.BTU");
   const CAAEnergyMeasurement& set = Need(Need(s.application, "DAppl").EM(), "DAppl.EM");
   w.row("Water Mole.", "[%]", EnergyRows::num(set.WaterAmount(), 2), kNoValue,
-        EnergyRows::num(set.SaturatedWaterConstant(), 2));
+        EnergyRows::num(energy::ConditionsOf(set, method).saturatedWater, 2));
   w.three("Compressibility Zmix", "[-]", em.Compressibility(), em.Compressibility_dry(), em.Compressibility_satu(), 4);
   w.three("Molar Mass", "[kg/kmol]", em.MolarMass(), em.MolarMass_dry(), em.MolarMass_satu(), 4);
   w.three("Relative Density,Ideal", "[-]", em.MolarMassRatio(), em.MolarMassRatio_dry(), em.MolarMassRatio_satu(), 4);
@@ -179,15 +179,16 @@ void AppReportLater::Conditions(ApplicationReport& report, const ReportSources& 
   heading("CONDITIONS");
   const std::uint8_t method = Need(s.energy, "DAppEmRslt").CalcMethod();
   if (energy::IsoGroup(method) || energy::GpaGroup(method)) {
-    const CAAEnergyMeasurement& set = Need(Need(s.application, "DAppl").EM(), "DAppl.EM");
+    const energy::Conditions c =
+        energy::ConditionsOf(Need(Need(s.application, "DAppl").EM(), "DAppl.EM"), method);
     if (energy::IsoGroup(method)) {
-      row("Reference temperature", "[K]", ReportNumber(set.RefTemp(), 2));
-      row("Compressibility air", "[-]", ReportNumber(set.Zair(), 5));
-      if (method == energy::kIso2016) row("Combustion T", "[K]", ReportNumber(set.CombustionTemp(), 2));
+      row("Reference temperature", "[K]", ReportNumber(c.refTempK, 2));
+      row("Compressibility air", "[-]", ReportNumber(c.zair, 5));
+      if (method == energy::kIso2016) row("Combustion T", "[K]", ReportNumber(c.combustionK, 2));
     } else {
-      row("Base pressure", "[psia]", ReportNumber(set.BasePressure(), 3));
-      row("Base temperarure", "[" + kDegree + "F]", ReportNumber(set.BaseTemp(), 1));
-      row("Reference pressure", "[psia]", ReportNumber(set.RefPressure(), 3));
+      row("Base pressure", "[psia]", ReportNumber(c.basePressure, 3));
+      row("Base temperarure", "[" + kDegree + "F]", ReportNumber(c.baseTemp, 1));
+      row("Reference pressure", "[psia]", ReportNumber(c.refPressure, 3));
     }
   }
 

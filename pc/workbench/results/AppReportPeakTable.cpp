@@ -20,8 +20,8 @@ struct Heading {
   double width;
 };
 
-constexpr Heading kFirst[] = {{"#", 500},           {"Channel", 700},         {"Peakname", 2800}, {"ESTD Conc.", 1300},
-                              {"Norm. Conc.", 1300}, {"Retention [s]", 1300}, {"Area", 1300},     {"Height", 1300},
+constexpr Heading kFirst[] = {{"#", 500},           {"Channel", 700},         {"Peakname", 2800}, {"ESTD Conc. [%]", 1300},
+                              {"Norm. Conc. [%]", 1300}, {"Retention [s]", 1300}, {"Area", 1300},     {"Height", 1300},
                               {"Meth-Index", 1000},  {"Group#", 800}};
 
 

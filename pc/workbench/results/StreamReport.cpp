@@ -188,9 +188,9 @@ void StreamReport::conditions() {
     AddSampleRow(label, value, unit, kConditions, false);
   };
   if (energy::IsoGroup(method)) {
-    row("Reference temperature", "[K]", num(set.RefTemp(), 2));
+    row("Reference temperature", "[K]", num(energytemp::Kelvin(set.RefTemp()), 2));
     row("Compressibility air", "[-]", num(set.Zair(), 5));
-    if (method == energy::kIso2016) row("Combustion T", "[K]", num(set.CombustionTemp(), 2));
+    if (method == energy::kIso2016) row("Combustion T", "[K]", num(energytemp::Kelvin(set.CombustionTemp()), 2));
   } else if (energy::GpaGroup(method)) {
     row("Base pressure", "[psia]", num(set.BasePressure(), 3));
     row("Base temperarure", "[\xC2\xB0" "F]", num(set.BaseTemp(), 1));

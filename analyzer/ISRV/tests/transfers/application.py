@@ -229,7 +229,8 @@ def download(session, app, config):
     if method in ISO_FAMILY:
         b.add(2103, real=em["RefPressure"])
         b.add(2104, real=em["RefTemp"])
-        b.add(2149, real=em["CombustionTemp"])
+        if method == 7:  # only ISO 6976-2016 calculates with (and uploads) the combustion temperature
+            b.add(2149, real=em["CombustionTemp"])
         b.add(2105, real=em["BasePressure"])
         b.add(2106, real=em["BaseTemp"])  # the base temperature, as the analyser keeps it (not CombustionTemp)
         b.add(2107, real=em["Zair"])
@@ -262,8 +263,8 @@ def download(session, app, config):
         elif method in (1, 4, 5, 6):
             b.add(2120, step=n, real=c["Hs_iso"])
             b.add(2121, step=n, real=c["Hi_iso"])
-            b.add(2122, step=n, real=0.0 if method == 4 else c["SF_iso"])
-            b.add(2123, step=n, real=0.0 if method in (1, 5, 6) else c["Density"])
+            b.add(2122, step=n, real=c["SF_iso"])  # as held, also where the method does not use it
+            b.add(2123, step=n, real=c["Density"])
             if method != 4:
                 for number, key in ((2135, "Hs_m_iso"), (2136, "Hi_m_iso"), (2137, "Hs_mol_iso"), (2138, "Hi_mol_iso")):
                     b.add(number, step=n, real=c[key])

@@ -10,6 +10,7 @@
 #include "ControlWindows.h"
 #include "EmulatorFolder.h"
 #include "EmulatorSessionKit.h"
+#include "SessionWorkbenchKit.h"
 #include "EventReactions.h"
 #include "EventReactionsKit.h"
 #include "IEventControl.h"
@@ -52,74 +53,20 @@ using method::InstrumentSetupEditor;
 using emusession::readInt;
 using emusession::runUntil;
 
-// The results of the transfers the engine completed, and the session's messages.
-struct Trace : IEventControlEvents, IInstrumentEvents {
-  std::vector<std::string> lines;
-  void EventCompleted(std::int32_t id, std::int32_t, const EventData& data) override {
-    if (id == evtGetInstrumentStatus || id == evtWaitForGetDetectorData || id == evtGetDetectorData) return;
-    const auto* r = std::get_if<std::int32_t>(&data);
-    lines.push_back(std::to_string(id) + " " + (r ? std::to_string(*r) : "?"));
-  }
-  void Message(const std::string& text, std::int32_t) override { lines.push_back("message " + text); }
-  bool completed(std::int32_t id) const {
-    for (const auto& l : lines)
-      if (l.rfind(std::to_string(id) + " ", 0) == 0) return true;
-    return false;
-  }
-  std::string text() const { return ::testing::PrintToString(lines); }
-};
+using Trace = emusession::TransferTrace;
 
 // The program's pieces over one session as KeldaInst wires them, with the instrument setup and clock
 // windows real.
-struct Workbench {
-  explicit Workbench(const ComRef<IInstrument>& root) : instrument(root) {
-    methods.setRegistry(&windows);
-    controls.setRegistry(&windows);
-    window.setFrame(&frame);
-    frame.SetReactions(&reactions);
-    instrument->IEventControl()->Events().advise(std::shared_ptr<IEventControlEvents>(std::shared_ptr<void>(), &frame));
+struct Workbench : emusession::SessionWorkbench<emusession::NoExtraWindows> {
+  explicit Workbench(const ComRef<IInstrument>& root) : SessionWorkbench(root) {
     instrument->IEventControl()->Events().advise(trace);
     instrument->Events().advise(trace);
   }
-  ~Workbench() { frame.SetReactions(nullptr); }
 
   InstrumentSetupEditor& setup() { return dynamic_cast<InstrumentSetupEditor&>(windows.Open(FormKind::InstMethod)); }
   std::string runTime() { return setup().presenter().Form().channel(1).runTime.text; }
 
-  ComRef<IInstrument> instrument;
   std::shared_ptr<Trace> trace = std::make_shared<Trace>();
-  reactiontest::Log log = std::make_shared<reactiontest::Calls>();
-  LinkInstrument link{*instrument};
-  controltest::ForwardingCommands commands;
-  frametest::RecordingMessages messages;
-  frametest::FakeDateTimeClock clock;
-  CAppStatusGUI gui;
-  MainWindow window{commands};
-  method::MethodWindows methods{{window, *instrument, messages, [] { return std::string("Quorvane"); },
-                                 [] { return std::string("PGC 7"); }},
-                                [](FormKind k) { return std::make_shared<StubWindow>(k, nullptr); }};
-  control::ControlWindows controls{{window, *instrument, messages, clock, [] { return std::string("PGC 7"); }},
-                                   methods.windowFactory()};
-  ChildWindows windows{gui, controls.windowFactory()};
-  CFormProperties mainForm;
-  CKeldaDFiles& files = *instrument->IKeldaData()->DKeldaDFiles();
-  CInstSettings settings;
-  MainFrame frame{{link, window, commands, messages, gui, windows, mainForm, files, settings}};
-  frametest::MapSettings machine = frametest::EmulatorSettings();
-  LinkReactionInstrument reactionInstrument{*instrument};
-  LinkInstrumentFiles instrumentFiles{*instrument};
-  InstrumentFileTransfer fileTransfer{instrumentFiles, machine, reactionInstrument};
-  reactiontest::FakeExports exports{log};
-  WizardStandIns wizards{log};
-  ChromDataStandIn chromData{log};
-  EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files, reactionInstrument, wizards,
-                            chromData, fileTransfer, exports}};
-  LinkTransferInstrument transferLink{*instrument};
-  ComponentTablesStandIn tables;
-  // The user's part: the script ticks and confirms.
-  std::function<void(TransferDialog&)> user;
-  TransferCommands transfers{{transferLink, settings, tables, gui, messages, [] { return std::string("PGC 7"); },
-                              [this](TransferDialog& d, const std::string&) { user(d); }}};
 };
 
 // Only these boxes ticked, then OK.

@@ -219,6 +219,91 @@ TEST(CalorificModel, FillSelectsTheStoredTemperatures) {
   EXPECT_EQ(a.app.EM()->RefTemp(), 288.70);
 }
 
+// The analyser holds its reference and combustion temperatures in degrees Celsius, a standard
+// template in kelvin: the lists show both in kelvin, and a fill and store without an edit writes back
+// what was held, to the last digit.
+TEST(CalorificModel, TemperaturesHeldInEitherUnitSurviveAFillAndStore) {
+  const struct {
+    std::int16_t code;
+    double refT, combustion;
+    int refPosition, combustionPosition;
+  } cases[] = {
+      {kIso1995, 20.0, 25.0, 2, -1},     {kIso1995, 15.0, 0.0, 1, -1},    {kIso1995, 293.15, 298.15, 2, -1},
+      {kIso2016, 20.0, 25.0, 3, 4},      {kIso2016, 15.55, 15.0, 2, 1},   {kIso2016, 288.7, 288.15, 2, 1},
+      {kGost31369, 20.0, 25.0, 2, -1},   {kIso1995, 20.000000000000004, 0.1, 2, -1},
+  };
+  for (const auto& c : cases) {
+    App a(c.code, 1, 1);
+    a.app.EM()->RefTemp(c.refT);
+    a.app.EM()->CombustionTemp(c.combustion);
+    a.app.EM()->RefPressure(1.0132499933242798);
+    a.app.EM()->Zair(0.99962997436523438);
+    a.app.C6Value(0.30000000000000004);
+    CalorificModel m(a.app, {}, false);
+    m.Open();
+    EXPECT_EQ(m.controls().refList.selected, c.refPosition) << c.code << " " << c.refT;
+    if (c.combustionPosition >= 0) {
+      EXPECT_EQ(m.controls().combustion, c.combustionPosition) << c.combustion;
+    }
+    m.Store();
+    EXPECT_EQ(a.app.EM()->RefTemp(), c.refT) << c.code;
+    EXPECT_EQ(a.app.EM()->CombustionTemp(), c.combustion) << c.code;
+    EXPECT_EQ(a.app.EM()->RefPressure(), 1.0132499933242798);
+    EXPECT_EQ(a.app.EM()->Zair(), 0.99962997436523438);
+    EXPECT_EQ(a.app.C6Value(), 0.30000000000000004);
+  }
+}
+
+TEST(CalorificModel, AChosenTemperatureIsWrittenInTheHeldUnit) {
+  const struct {
+    double held;
+    int position;  // of "273.15 K", "288.15 K", "288.70 K", "293.15 K"
+    double stored;
+  } cases[] = {{20.0, 1, 15.0}, {20.0, 0, 0.0}, {293.15, 1, 288.15}, {0.0, 3, 20.0}};
+  for (const auto& c : cases) {
+    App a(kIso2016, 1, 1);
+    a.app.EM()->RefTemp(c.held);
+    a.app.EM()->CombustionTemp(c.held);
+    CalorificModel m(a.app, {}, false);
+    m.Open();
+    m.SelectReference(c.position);
+    m.controls().combustion = c.position;
+    m.Store();
+    EXPECT_NEAR(a.app.EM()->RefTemp(), c.stored, 1e-9) << c.held << " " << c.position;
+    EXPECT_NEAR(a.app.EM()->CombustionTemp(), c.stored, 1e-9) << c.held << " " << c.position;
+  }
+}
+
+TEST(CalorificModel, OnlyIso2016WritesTheCombustionTemperature) {
+  // Another method keeps the held value, which its download does not send.
+  App iso(kIso1995, 1, 1);
+  iso.app.EM()->CombustionTemp(25.0);
+  CalorificModel m(iso.app, {}, false);
+  m.Open();
+  m.Store();
+  EXPECT_EQ(iso.app.EM()->CombustionTemp(), 25.0);
+
+  // A newly chosen ISO 6976-2016 method without one starts at 25 degrees Celsius, in the unit of the
+  // reference temperature, and shows it.
+  const struct {
+    double refT, combustion, started;
+    int position;
+  } cases[] = {{20.0, 0.0, 25.0, 4}, {293.15, 0.0, 298.15, 4}, {20.0, 15.0, 15.0, 1}};
+  for (const auto& c : cases) {
+    App a(kIso1995, 1, 1);
+    a.app.EM()->RefTemp(c.refT);
+    a.app.EM()->CombustionTemp(c.combustion);
+    CalorificModel chosen(a.app, {}, false);
+    chosen.Open();
+    chosen.ChooseMethod(kIso2016);
+    EXPECT_EQ(a.app.EM()->MethodMode(), kIso2016);
+    EXPECT_NEAR(a.app.EM()->CombustionTemp(), c.started, 1e-9) << c.refT << " " << c.combustion;
+    EXPECT_EQ(chosen.controls().combustion, c.position) << c.refT << " " << c.combustion;
+    chosen.Store();
+    EXPECT_NEAR(a.app.EM()->CombustionTemp(), c.started, 1e-9);
+  }
+}
+
 TEST(CalorificModel, MultiplicationFactor) {
   const struct {
     std::int16_t code;

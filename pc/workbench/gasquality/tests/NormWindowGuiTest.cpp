@@ -181,6 +181,22 @@ struct NormWindowsShown : ::testing::Test {
   }
 };
 
+// A window loaded and unloaded again, as the main window loads the calorific window hidden after an
+// upload: its grid view goes with it, not later with the sub-window's widgets, when the table the view
+// draws is gone.
+TEST_F(NormWindowsShown, AnUnloadedWindowTakesItsGridViewAlong) {
+  for (FormKind kind : {FormKind::EMMet, FormKind::AppNorm}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    workbench::EditorWindow& w = windows->Load(kind);
+    QPointer<grid::QtGridView> view = kind == FormKind::EMMet ? dynamic_cast<CalorificWindow&>(w).view()
+                                                              : dynamic_cast<NormWindow&>(w).view();
+    ASSERT_FALSE(view.isNull());
+    windows->Unload(kind);
+    EXPECT_TRUE(view.isNull());
+    QApplication::processEvents();
+  }
+}
+
 TEST_F(NormWindowsShown, DeclinedQuestionStopsTheSave) {
   messages.answers.push_back(MsgAnswer::No);
   EXPECT_FALSE(workbench::ComponentTablesAgreed(*tables, false));

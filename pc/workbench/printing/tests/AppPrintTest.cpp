@@ -210,6 +210,11 @@ TEST_F(AppPrintFixture, EnergyMeterByMethodMode) {
     em.Zair(0.99958);
     em.RefTemp(288.15);
     em.CombustionTemp(298.15);
+    // As the analyser holds them, in degrees Celsius: printed in kelvin all the same.
+    if (c.mode == 7) {
+      em.RefTemp(15.0);
+      em.CombustionTemp(25.0);
+    }
     em.BasePressure(14.696);
     em.WaterAmount(0.25);
     em.SaturatedWaterConstant(0.5);

@@ -304,6 +304,15 @@ TEST_F(FrameFixture, KindElevenHeaderIsTheNameAndOneBlank) {
   EXPECT_EQ(surface.drawn[1].y, 31);
 }
 
+TEST_F(FrameFixture, TheUserWhoLoggedInThroughTheLauncher) {
+  frametest::MapSettings login;
+  login.values["last_user"] = "admin";
+  PrintFrame withLogin{{surface, messages, settings, clock, *root, gui, [] { return std::string("Lumen"); },
+                        [] { return std::string("Vanta GC"); }, [this] { return run; }, &login}};
+  withLogin.PrintPageHeader(pdkMethod, 1);
+  EXPECT_EQ(surface.drawn[2].text, "UserName: admin");
+}
+
 TEST_F(FrameFixture, UnknownUserWithoutLastUser) {
   settings.values.clear();
   frame.PrintPageHeader(pdkMethod, 1);

@@ -105,7 +105,7 @@ TEST_F(ReportPdfFixture, ApplicationReportsInARowAreCompleteDocuments) {
     expectLines(pages[0], {"Lumen Application report", "SAMPLE +ENERGY", "Sampling Time .* Calc\\.Method +ISO 6976-2016 +Dry +Saturated", "Run Number +815 ",
                            "Wobbe Index \\(Real \\) +\\[MJ/m3\\] +50\\.71 ", "Wobbe Index inferior \\(Ideal\\)",
                            "CONDITIONS", "Sampling Analog #2", "SITE INFO",
-                           "# +Chan\\. +Peakname +ESTD +Norm\\. Conc\\. +Ret\\. \\[s\\] +Area +Height +RF",
+                           "# +Chan\\. +Peakname +ESTD \\[%\\] +Norm\\. \\[%\\] +Ret\\. \\[s\\] +Area +Height +RF",
                            "\\n *1 +1 +Methane +90\\.000000 +88\\.500000 +12\\.50 .*2\\.5E-05",
                            "\\n *3 +1 +Propane "});
     expectLines(pages[1], {"Lumen Application report", "\\n *4 +2 +Nitrogen ",

@@ -290,8 +290,8 @@ TEST_F(ReportPrintFixture, AppReportHeadingRowStepsByRunAndEnergyMethod) {
        {{"New RF (lin.coef)", 150.164}, {"Weight %", 171.164}}},
   };
   const std::vector<std::pair<std::string, double>> fixed = {
-      {"#", 10},          {"Chan.", 18.818},    {"Peakname", 31.164}, {"ESTD", 56.164},
-      {"Norm. Conc.", 74.164}, {"Ret. [s]", 92.164}, {"Area", 111.164},    {"Height", 130.164}};
+      {"#", 10},          {"Chan.", 18.818},    {"Peakname", 31.164}, {"ESTD [%]", 56.164},
+      {"Norm. [%]", 74.164}, {"Ret. [s]", 92.164}, {"Area", 111.164},    {"Height", 130.164}};
   for (const Case& c : cases) {
     PagedSurface s;
     PrintFrame f{frameParts(s)};
@@ -473,7 +473,7 @@ TEST_F(ReportPrintFixture, SampleBlockLinesFollowRunTypeSamplerAndApplicationSwi
     if (c.stream) expected.push_back("Stream Number");
     if (c.rest) expected.insert(expected.end(), tail.begin(), tail.end());
     EXPECT_EQ(Labels(lines), expected);
-    EXPECT_EQ(lines[1].second, "7/3/2026 9:5:0");
+    EXPECT_EQ(lines[1].second, "07/03/2026 09:05:00");  // the report window's form
     EXPECT_EQ(lines[2].second, "4711");
     if (c.calibrationLines) {
       EXPECT_EQ(lines[5].second, c.method);
@@ -497,15 +497,15 @@ TEST_F(ReportPrintFixture, ConditionsFollowTheCalculationMethodAndInputsTheConfi
     std::vector<std::string> inputs;
   } cases[] = {
       {1, 2, 1, {"Reference temperature [K]", "Compressibility air [-]"},
-       {"Sampling Analog #1 ", "Sampling Analog #2 ", "Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]",
+       {"Sampling Analog #1 ", "Sampling Analog #2 ", "Cabinet Temperature [" + deg + "C]", "Ambient Pressure [kPa]",
         "Digital in #1 "}},
-      {7, 0, 0, {"Reference temperature [K]", "Compressibility air [-]", "Combustion T [K]", "Saturated Water Constant"},
-       {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]"}},
+      {7, 0, 0, {"Reference temperature [K]", "Compressibility air [-]", "Combustion T [K]", "Saturated Water Constant [%]"},
+       {"Cabinet Temperature [" + deg + "C]", "Ambient Pressure [kPa]"}},
       {2, 0, 2, {"Base pressure [psia]", "Base temperarure [" + deg + "F]", "Reference pressure [psia]"},
-       {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]", "Digital in #1 ", "Digital in #2 "}},
-      {0, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]"}},
-      {4, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]"}},
-      {8, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Cabinet Pressure [kPa]"}},
+       {"Cabinet Temperature [" + deg + "C]", "Ambient Pressure [kPa]", "Digital in #1 ", "Digital in #2 "}},
+      {0, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Ambient Pressure [kPa]"}},
+      {4, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Ambient Pressure [kPa]"}},
+      {8, 0, 0, {}, {"Cabinet Temperature [" + deg + "C]", "Ambient Pressure [kPa]"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.method));
@@ -513,6 +513,7 @@ TEST_F(ReportPrintFixture, ConditionsFollowTheCalculationMethodAndInputsTheConfi
     PrintFrame f{frameParts(s)};
     ReportPrint p{{f, *root, nullptr}};
     root->DAppEmRslt()->CalcMethod(c.method);
+    root->DAppl()->EM()->MethodMode(c.method);  // the uploaded application of the results
     root->DConfig()->MaxAnalogInputs(c.analog);
     root->DConfig()->MaxDigitalInputs(c.digital);
     root->DAppl()->EM()->BaseTemp(59.96);
@@ -661,6 +662,7 @@ TEST_F(ReportPrintFixture, EnergyBlockCellsCarryUnitsAndDecimals) {
     PrintFrame f{frameParts(s)};
     ReportPrint p{{f, *root, nullptr}};
     em->CalcMethod(c.method);
+    root->DAppl()->EM()->MethodMode(c.method);
     root->DAppl()->EM()->CalorieUnits(c.units);
     root->DAppl()->EM()->CalorieUnits_gpa(c.gpaUnits);
     root->DAppl()->EM()->CalorieUnits_gpa_mass(10);
@@ -669,6 +671,19 @@ TEST_F(ReportPrintFixture, EnergyBlockCellsCarryUnitsAndDecimals) {
     const auto at = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l[0] == c.label; });
     ASSERT_NE(at, lines.end());
     EXPECT_EQ(std::vector<std::string>(at->begin() + 1, at->end()), c.cells);
+  }
+  // Without the results' application (control mode before an upload) the saturated water is empty.
+  for (const std::uint8_t method : {std::uint8_t{1}, std::uint8_t{2}}) {
+    PagedSurface s;
+    PrintFrame f{frameParts(s)};
+    ReportPrint p{{f, *root, nullptr}};
+    em->CalcMethod(method);
+    root->DAppl()->EM()->MethodMode(0);
+    p.PrintAppReportEnergyBlock();
+    const auto lines = RightLines(s);
+    const auto at = std::find_if(lines.begin(), lines.end(), [](const auto& l) { return l[0] == "Water Mole."; });
+    ASSERT_NE(at, lines.end());
+    EXPECT_EQ((*at)[method == 1 ? 3 : 4], "") << int(method);
   }
 }
 
@@ -829,6 +844,35 @@ TEST_F(ComponentTableFixture, PageBreakGivesHeaderAndOneEmptyLineWithoutHeadings
   EXPECT_EQ(surface.drawn[surface.pageStarts[1] - 1].y, surface.drawn[surface.pageStarts[1] - 2].y);
   EXPECT_EQ(nameOf(std::to_string(number - 1)), "K" + std::to_string(number - 2)) << "the row before the break";
   EXPECT_EQ(nameOf("60"), "K59");
+}
+
+// However many rows the table has, the last page of a table that breaks holds at least two of them.
+TEST_F(ComponentTableFixture, TheLastRowNeverStandsAloneOnAPage) {
+  int broken = 0;
+  for (int n = 2; n <= 70; ++n) {
+    SCOPED_TRACE(n);
+    components(n);
+    startPage();
+    surface.pageStarts = {0};
+    table.PrintReportLine("SAMPLE", "", "", 0, true);
+    table.PrintComponentTable();
+    if (surface.pageStarts.size() < 2) continue;
+    ++broken;
+    // Rows per page; a page the last row filled may be followed by one without rows.
+    std::vector<int> rowsPerPage(surface.pageStarts.size(), 0);
+    for (std::size_t i = 0; i < surface.drawn.size(); ++i) {
+      const Drawn& d = surface.drawn[i];
+      if (d.size != 7 || std::abs(d.x - 10) > 1e-3 || d.bold) continue;
+      const auto page = std::upper_bound(surface.pageStarts.begin(), surface.pageStarts.end(), i) -
+                        surface.pageStarts.begin() - 1;
+      ++rowsPerPage[static_cast<std::size_t>(page)];
+    }
+    while (!rowsPerPage.empty() && rowsPerPage.back() == 0) rowsPerPage.pop_back();
+    ASSERT_FALSE(rowsPerPage.empty());
+    if (rowsPerPage.size() > 1) EXPECT_GE(rowsPerPage.back(), 2);
+    EXPECT_EQ(nameOf(std::to_string(n)), "K" + std::to_string(n - 1)) << "every row printed once";
+  }
+  EXPECT_GT(broken, 5) << "the table broke across pages";
 }
 
 // ---- The whole application report ---------------------------------------------------------------

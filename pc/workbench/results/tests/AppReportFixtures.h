@@ -285,6 +285,7 @@ inline void LaterFixture(const Session& s, std::uint8_t method, EnergyUnits unit
   b.gpm_total(v()); b.Total_gpm_dry(v()); b.Total_gpm_wet(v());
 
   CAAEnergyMeasurement& set = *s.app().EM();
+  set.MethodMode(method);  // the application the results were computed with
   set.WaterAmount(0.125);
   set.SaturatedWaterConstant(1.875);
   set.CalorieUnits(units.iso);

@@ -181,7 +181,7 @@ TEST(AppReportLaterEnergy, IsoRowsByCalorificUnit) {
   };
   const std::vector<std::string> byVolumeAndWobbe = {
       "Superior Heating Value (Volume Real)", "Inferior Heating Value (Volume Real)",
-      "Superior Heating Value (Volume Idea)", "Inferior Heating Value (Volume Idea)", "Wobbe Index (Real )",
+      "Superior Heating Value (Volume Ideal)", "Inferior Heating Value (Volume Ideal)", "Wobbe Index (Real )",
       "Wobbe Index inferior"};
   const Case cases[] = {
       {0, {}, Row{"Superior Heating Value (Volume Real)", "[MJ/m3]", "24.12", "25.12", ""},
@@ -299,6 +299,51 @@ TEST(AppReportLaterConditions, RowsByMethod) {
     EXPECT_EQ(std::vector<Row>(rows.begin() + 1, rows.begin() + 1 + expected.size()), expected);
     EXPECT_EQ(rows[expected.size() + 1], (Row{"", "", ""}));
     EXPECT_EQ(rows[expected.size() + 2], (Row{"ENVIRONMENT", "", ""}));
+  }
+}
+
+// The settings beside the results are those the results were computed with: temperatures in kelvin
+// whatever unit the application holds (the analyser's degrees Celsius), and an empty cell, never a
+// zero, while the workbench holds no application of the results' method (control mode before any
+// upload).
+TEST(AppReportLaterConditions, SettingsShownOnlyWhenHeldAndInKelvin) {
+  struct Case {
+    const char* name;
+    std::uint8_t results;
+    std::int16_t settings;
+    double refTemp, combustion;
+    std::vector<Row> conditions;
+    std::string saturatedWater;
+  };
+  const Case cases[] = {
+      {"held in degrees Celsius", 7, 7, 20.0, 25.0,
+       {{"Reference temperature", "[K]", "293.15"}, {"Compressibility air", "[-]", "0.99958"},
+        {"Combustion T", "[K]", "298.15"}},
+       "1.88"},
+      {"held in kelvin", 1, 1, 273.15, 0.0,
+       {{"Reference temperature", "[K]", "273.15"}, {"Compressibility air", "[-]", "0.99958"}}, "1.88"},
+      {"GOST 31369 computed as 5, held as 6", 5, 6, 15.0, 0.0,
+       {{"Reference temperature", "[K]", "288.15"}, {"Compressibility air", "[-]", "0.99958"}}, "1.88"},
+      {"no application uploaded", 1, 0, 0.0, 0.0,
+       {{"Reference temperature", "[K]", ""}, {"Compressibility air", "[-]", ""}}, ""},
+      {"another method's application", 7, 1, 20.0, 25.0,
+       {{"Reference temperature", "[K]", ""}, {"Compressibility air", "[-]", ""}, {"Combustion T", "[K]", ""}}, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    apptest::Session s;
+    apptest::LaterFixture(s, c.results, apptest::kUnitsIn);
+    s.app().EM()->MethodMode(c.settings);
+    s.app().EM()->RefTemp(c.refTemp);
+    s.app().EM()->CombustionTemp(c.combustion);
+    Filled filled(s);
+    ASSERT_TRUE(filled.report.SetSampleResults());
+    const std::vector<Row> rows = blockRows(filled.report, 2);
+    ASSERT_GT(rows.size(), c.conditions.size());
+    EXPECT_EQ(std::vector<Row>(rows.begin() + 1, rows.begin() + 1 + c.conditions.size()), c.conditions);
+    const std::optional<Row> water = rowOf(blockRows(filled.report, 1), "Water Mole.");
+    ASSERT_TRUE(water);
+    EXPECT_EQ((*water)[3], c.saturatedWater);
   }
 }
 

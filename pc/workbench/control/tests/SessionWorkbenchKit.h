@@ -1,0 +1,118 @@
+#pragma once
+// The workbench's pieces over one emulator session as KeldaInst wires them, for the end-to-end
+// transfer tests: the main window and frame, the reactions to InstrumentLink's events, the transfer
+// commands with a scripted user, and the method and control windows real. `Extra` stands in front of
+// those windows: the test's further real windows and the component tables the transfers ask.
+//   struct Extra {
+//     Extra(workbench::MainWindow&, IInstrument&, CAppStatusGUI&, workbench::MessagePort&,
+//           workbench::WindowFactory inner);
+//     workbench::WindowFactory windowFactory();
+//     workbench::ComponentTables& tables();
+//     template <class Kit> void attach(Kit&);  // once the registry and the frame exist
+//   };
+#include "ControlWindowKit.h"
+#include "ControlWindows.h"
+#include "DocumentCommands.h"
+#include "EventReactions.h"
+#include "EventReactionsKit.h"
+#include "IEventControl.h"
+#include "IInstrument.h"
+#include "InstrumentFileTransfer.h"
+#include "LinkInstrument.h"
+#include "LinkReactions.h"
+#include "LinkTransfer.h"
+#include "MainFrame.h"
+#include "MainWindow.h"
+#include "MethodWindows.h"
+#include "TransferCommands.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace emusession {
+
+// The results of the transfers the engine completed, and the session's messages.
+struct TransferTrace : IEventControlEvents, IInstrumentEvents {
+  std::vector<std::string> lines;
+  void EventCompleted(std::int32_t id, std::int32_t, const EventData& data) override {
+    if (id == evtGetInstrumentStatus || id == evtWaitForGetDetectorData || id == evtGetDetectorData) return;
+    const auto* r = std::get_if<std::int32_t>(&data);
+    lines.push_back(std::to_string(id) + " " + (r ? std::to_string(*r) : "?"));
+  }
+  void Message(const std::string& text, std::int32_t) override { lines.push_back("message " + text); }
+  bool completed(std::int32_t id) const {
+    for (const auto& l : lines)
+      if (l.rfind(std::to_string(id) + " ", 0) == 0) return true;
+    return false;
+  }
+  std::string text() const { return ::testing::PrintToString(lines); }
+};
+
+template <class Extra>
+struct SessionWorkbench {
+  explicit SessionWorkbench(const ComRef<IInstrument>& root) : instrument(root) {
+    methods.setRegistry(&windows);
+    controls.setRegistry(&windows);
+    extra.attach(*this);
+    window.setFrame(&frame);
+    frame.SetReactions(&reactions);
+    instrument->IEventControl()->Events().advise(
+        std::shared_ptr<IEventControlEvents>(std::shared_ptr<void>(), &frame));
+  }
+  ~SessionWorkbench() { frame.SetReactions(nullptr); }
+
+  ComRef<IInstrument> instrument;
+  reactiontest::Log log = std::make_shared<reactiontest::Calls>();
+  workbench::LinkInstrument link{*instrument};
+  controltest::ForwardingCommands commands;
+  frametest::RecordingMessages messages;
+  frametest::FakeDateTimeClock clock;
+  CAppStatusGUI gui;
+  workbench::MainWindow window{commands};
+  workbench::method::MethodWindows methods{
+      {window, *instrument, messages, [] { return std::string("Quorvane"); }, [] { return std::string("PGC 7"); }},
+      [](FormKind k) { return std::make_shared<workbench::StubWindow>(k, nullptr); }};
+  workbench::control::ControlWindows controls{
+      {window, *instrument, messages, clock, [] { return std::string("PGC 7"); }}, methods.windowFactory()};
+  Extra extra{window, *instrument, gui, messages, controls.windowFactory()};
+  workbench::ChildWindows windows{gui, extra.windowFactory()};
+  CFormProperties mainForm;
+  CKeldaDFiles& files = *instrument->IKeldaData()->DKeldaDFiles();
+  CInstSettings settings;
+  workbench::MainFrame frame{{link, window, commands, messages, gui, windows, mainForm, files, settings}};
+  frametest::MapSettings machine = frametest::EmulatorSettings();
+  workbench::LinkReactionInstrument reactionInstrument{*instrument};
+  workbench::LinkInstrumentFiles instrumentFiles{*instrument};
+  workbench::InstrumentFileTransfer fileTransfer{instrumentFiles, machine, reactionInstrument};
+  reactiontest::FakeExports exports{log};
+  workbench::WizardStandIns wizards{log};
+  workbench::ChromDataStandIn chromData{log};
+  workbench::EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files,
+                                       reactionInstrument, wizards, chromData, fileTransfer, exports}};
+  workbench::LinkTransferInstrument transferLink{*instrument};
+  // The user's part: the script ticks and confirms.
+  std::function<void(workbench::TransferDialog&)> user;
+  workbench::TransferCommands transfers{{transferLink, settings, extra.tables(), gui, messages,
+                                         [] { return std::string("PGC 7"); },
+                                         [this](workbench::TransferDialog& d, const std::string&) { user(d); }}};
+};
+
+// No further windows; the component tables stood in.
+struct NoExtraWindows {
+  NoExtraWindows(workbench::MainWindow&, IInstrument&, CAppStatusGUI&, workbench::MessagePort&,
+                 workbench::WindowFactory inner)
+      : inner_(std::move(inner)) {}
+  workbench::WindowFactory windowFactory() { return inner_; }
+  workbench::ComponentTables& tables() { return tables_; }
+  template <class Kit>
+  void attach(Kit&) {}
+
+ private:
+  workbench::WindowFactory inner_;
+  workbench::ComponentTablesStandIn tables_;
+};
+
+}  // namespace emusession
