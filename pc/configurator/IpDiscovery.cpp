@@ -70,7 +70,11 @@ std::vector<std::string> FindInstruments(DiscoveryPort& port, SerialReader& read
   if (port.startSockets() != 0) {
     lines.push_back("Cannot create an ethernet socket!");
   } else {
-    const std::vector<std::uint32_t> hosts = port.browse(broadcast, kMaxHosts, kDiscoveryTimeoutMs);
+    // One analyser answers once per query, and the search queries from every local address: each
+    // address is listed once, in the order of its first answer.
+    std::vector<std::uint32_t> hosts;
+    for (const std::uint32_t address : port.browse(broadcast, kMaxHosts, kDiscoveryTimeoutMs))
+      if (std::find(hosts.begin(), hosts.end(), address) == hosts.end()) hosts.push_back(address);
     if (hosts.empty()) {
       lines.push_back("No " + instrumentName + " found!");
     } else {

@@ -279,6 +279,21 @@ TEST(IpDiscovery, ListsEachHostWithSerialAndState) {
   EXPECT_EQ(net.stopped, 1);
 }
 
+// The search asks from every local address, so one analyser can answer more than once: it is listed
+// once, and the next one keeps its number after it.
+TEST(IpDiscovery, AnAnalyserThatAnswersTwiceIsListedOnce) {
+  ScriptedNetwork net;
+  ScriptedNetwork::Host second;
+  second.serial = 2002;
+  net.hosts = {{ip("127.0.0.1"), {true, 0x0F, 0, SerialReader::Result::Read, 1001}},
+               {ip("127.0.0.1"), {true, 0x0F, 0, SerialReader::Result::Read, 1001}},
+               {ip("10.1.2.3"), second},
+               {ip("127.0.0.1"), {true, 0x0F, 0, SerialReader::Result::Read, 1001}}};
+  const auto lines = FindInstruments(net, net, ip("127.0.0.1"), "GC");
+  const std::vector<std::string> expected = {"1.  127.0.0.1         1001       free", "2.  10.1.2.3          2002       free"};
+  EXPECT_EQ(lines, expected);
+}
+
 TEST(IpDiscovery, NothingFoundOrNoSockets) {
   ScriptedNetwork none;
   EXPECT_EQ(FindInstruments(none, none, INADDR_BROADCAST, "GC"), std::vector<std::string>{"No GC found!"});
