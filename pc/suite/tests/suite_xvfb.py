@@ -940,6 +940,28 @@ def downloaded_check(before, after, failures):
         failures.append("the example's download changed the analyser's method (item, before, after): %r" % differ[:20])
 
 
+# The sample line's temperature, which the workbench's method carries beside the folder's method file.
+SAMPLE_LINE_TEMPERATURE = (1, 0, 0, 0)
+
+
+def open_and_download_example(s, keys, box, failures):
+    """File > Method > Open and File > Application > Open the example in the instrument's folders,
+    Control > Download both: every item of the folder's method (and the sample line's temperature) is
+    what the analyser held before."""
+    open_example(s, keys, box, "m", "Open Method", EXAMPLE_METHOD)
+    open_example(s, keys, box, "a", "Open Application", EXAMPLE_APPLICATION)
+    items = method_items(s)
+    items[SAMPLE_LINE_TEMPERATURE] = None
+    before = analyser_items(s, items)
+    stores = s.analyser_log().count(STORED)
+    download_method_and_application(s, keys, box)
+    # The download ends with the method's and the application's store into the analyser's flash.
+    if not wait_for(lambda: s.analyser_log().count(STORED) >= stores + DOWNLOAD_STORES, 15):
+        failures.append("the download did not end with the method's and the application's store: %d of %d" %
+                        (s.analyser_log().count(STORED) - stores, DOWNLOAD_STORES))
+    downloaded_check(before, analyser_items(s, items), failures)
+
+
 def automation_running(auto_state):
     return auto_state == "Running Sequence" or auto_state.startswith("Run Delay")
 
@@ -1070,17 +1092,7 @@ def method_check(s, failures, started):
     state = webjson_state(s)
     if state.get("Auto_state") != "Idle":
         failures.append("the automation runs before the workbench starts it: %r" % state.get("Auto_state"))
-    open_example(s, keys, box, "m", "Open Method", EXAMPLE_METHOD)
-    open_example(s, keys, box, "a", "Open Application", EXAMPLE_APPLICATION)
-    items = method_items(s)
-    before = analyser_items(s, items)
-    stores = s.analyser_log().count(STORED)
-    download_method_and_application(s, keys, box)
-    # The download ends with the method's and the application's store into the analyser's flash.
-    if not wait_for(lambda: s.analyser_log().count(STORED) >= stores + DOWNLOAD_STORES, 15):
-        failures.append("the download did not end with the method's and the application's store: %d of %d" %
-                        (s.analyser_log().count(STORED) - stores, DOWNLOAD_STORES))
-    downloaded_check(before, analyser_items(s, items), failures)
+    open_and_download_example(s, keys, box, failures)
     first = counter(s)
     start_automation(s, keys, box)
     print("automation started after %.1f s, counter %d" % (time.monotonic() - started, first))
@@ -1529,8 +1541,6 @@ def config_upload_change_download(s, keys, failures):
 
 # ---- README's own steps ----
 
-SAMPLE_LINE_TEMPERATURE = (1, 0, 0, 0)
-
 README_WORDS = {"make run"}  # the stand runs the emulator as `make run` does
 
 
@@ -1662,19 +1672,8 @@ def readme_check(s, failures, started):
     for line in example:
         readme_run(s, folder, line)
     example_checks(os.path.join(folder, "st", str(SERIAL), "Method", EXAMPLE_METHOD), failures)
-    open_example(s, keys, box, "m", "Open Method", EXAMPLE_METHOD)
-    open_example(s, keys, box, "a", "Open Application", EXAMPLE_APPLICATION)
-    # `make run`'s method and the sample line's temperature, which the workbench's method carries too.
-    items = method_items(s)
-    items[SAMPLE_LINE_TEMPERATURE] = None
-    before = analyser_items(s, items)
-    stores = s.analyser_log().count(STORED)
-    download_method_and_application(s, keys, box)
-    if not wait_for(lambda: s.analyser_log().count(STORED) >= stores + DOWNLOAD_STORES, 15):
-        failures.append("the download did not end with the method's and the application's store: %d of %d" %
-                        (s.analyser_log().count(STORED) - stores, DOWNLOAD_STORES))
     # Every item of `make run`'s method is what `make run` applied: the example gives its results.
-    downloaded_check(before, analyser_items(s, items), failures)
+    open_and_download_example(s, keys, box, failures)
     s.picture("suite-readme-downloaded.png")
     print("done after %.1f s" % (time.monotonic() - started))
     keys.close()
