@@ -7,6 +7,7 @@
 #include <mutex>
 #include <string>
 #include <vector>
+#include <unistd.h>
 #include <cstddef>
 
 #include "ClientPort.h"
@@ -21,10 +22,16 @@ constexpr std::size_t kDebugBuffer = 300;
 constexpr std::size_t kLogBuffer = 1024;
 constexpr std::size_t kLogPathMax = 63;
 
+// The debug files are wanted from the start-up on, but each is made by its first line: a run that
+// writes nothing leaves no empty file in the working folder.
 std::mutex gDebugLock;
+bool gWanted = false;
 std::FILE* gInfo = nullptr;
 std::FILE* gFatal = nullptr;
 std::FILE* gData = nullptr;
+constexpr const char* kInfoFile = "info.txt";
+constexpr const char* kFatalFile = "fatal.txt";
+constexpr const char* kDataFile = "data.txt";
 bool gDataSwitch = false;
 bool gDebugOffSaid = false;
 
@@ -44,14 +51,26 @@ void closeAllLocked() {
 // A debug file that fails does not end the program: debug output goes off, said once.
 void debugOffLocked(const char* what) {
   closeAllLocked();
+  gWanted = false;
   if (!gDebugOffSaid) {
     gDebugOffSaid = true;
     std::fprintf(stderr, "AnalyzerClientDll: %s failed; debug output switched off.\n", what);
   }
 }
 
-void writeLocked(std::FILE*& f, const char* text, const char* what) {
-  if (f == nullptr) return;
+// The file made by its first line (a run's first line replaces an earlier run's file).
+bool openLocked(std::FILE*& f, const char* name, const char* what) {
+  if (!gWanted) return false;
+  if (f == nullptr) f = std::fopen(name, "w");
+  if (f == nullptr) {
+    debugOffLocked(what);
+    return false;
+  }
+  return true;
+}
+
+void writeLocked(std::FILE*& f, const char* name, const char* text, const char* what) {
+  if (!openLocked(f, name, what)) return;
   const std::size_t n = std::strlen(text);
   if (std::fwrite(text, 1, n, f) != n || std::fflush(f) != 0) debugOffLocked(what);
 }
@@ -72,24 +91,21 @@ long processMs() { return static_cast<long>(std::clock() / (CLOCKS_PER_SEC / 100
 bool debugFilesOpen() {
   std::lock_guard<std::mutex> lock(gDebugLock);
   closeAllLocked();
-  gInfo = std::fopen("info.txt", "w");
-  gFatal = std::fopen("fatal.txt", "w");
-  gData = std::fopen("data.txt", "w");
-  if (gInfo == nullptr || gFatal == nullptr || gData == nullptr) {
-    debugOffLocked("creating the debug files");
-    return false;
-  }
+  // An earlier run's files are this run's no more (as opening them for writing would empty them).
+  for (const char* name : {kInfoFile, kFatalFile, kDataFile}) ::unlink(name);
+  gWanted = true;
   return true;
 }
 
 void debugFilesClose() {
   std::lock_guard<std::mutex> lock(gDebugLock);
   closeAllLocked();
+  gWanted = false;
 }
 
 bool debugFilesActive() {
   std::lock_guard<std::mutex> lock(gDebugLock);
-  return gInfo != nullptr;
+  return gWanted;
 }
 
 bool dataTraceRequested() {
@@ -111,19 +127,19 @@ void debugLine(const char* file, int line, const char* format, ...) {
   std::lock_guard<std::mutex> lock(gDebugLock);
   std::printf("ms: %ld, File: %s, Line: %d \n", processMs(), file != nullptr ? file : "", line);
   std::fflush(stdout);
-  writeLocked(gInfo, text, "writing info.txt");
+  writeLocked(gInfo, kInfoFile, text, "writing info.txt");
 }
 
 void debugText(const char* text) {
   if (text == nullptr) return;
   std::lock_guard<std::mutex> lock(gDebugLock);
-  writeLocked(gInfo, text, "writing info.txt");
+  writeLocked(gInfo, kInfoFile, text, "writing info.txt");
 }
 
 void dataTrace(const char* text) {
   if (text == nullptr) return;
   std::lock_guard<std::mutex> lock(gDebugLock);
-  if (gDataSwitch) writeLocked(gData, text, "writing data.txt");
+  if (gDataSwitch) writeLocked(gData, kDataFile, text, "writing data.txt");
 }
 
 void blankLoginCredentials(unsigned char* data, std::size_t size) {
@@ -140,7 +156,7 @@ void blankLoginCredentials(unsigned char* data, std::size_t size) {
 void dataTraceFrame(const char* what, const unsigned char* data, std::size_t size) {
   {
     std::lock_guard<std::mutex> lock(gDebugLock);
-    if (!gDataSwitch || gData == nullptr) return;
+    if (!gDataSwitch || !gWanted) return;
   }
   std::vector<unsigned char> copy(data, data + size);
   blankLoginCredentials(copy.data(), copy.size());
@@ -158,7 +174,7 @@ void dataTraceFrame(const char* what, const unsigned char* data, std::size_t siz
 void debugFatal(const char* file, int line, const char* text) {
   {
     std::lock_guard<std::mutex> lock(gDebugLock);
-    if (gFatal != nullptr) {
+    if (openLocked(gFatal, kFatalFile, "writing fatal.txt")) {
       std::fprintf(gFatal, "File: %s, Line: %d \n%s", file != nullptr ? file : "", line, text != nullptr ? text : "");
       std::fflush(gFatal);
     }

@@ -1,8 +1,9 @@
 // emucfg: writes the PC configuration file the emulator loads with -ProConfig.
-//   emucfg [--serial N] [--channels MASK] [--name N=TEXT] [--max-col-temp N=DEG] [--ethernet] FILE
+//   emucfg [--serial N] [--channels MASK] [--name N=TEXT] [--max-col-temp N=DEG] [--ethernet] [--address A.B.C.D] FILE
 // Installed channels are the mask's (bit n-1 for channel n); everything else keeps the emulator's defaults.
 // --ethernet selects Ethernet as the PC's link to the instrument (the serial port otherwise), so that a PC
-// program started on the file with /Emu connects to the emulator at 127.0.0.1.
+// program started on the file with /Emu connects to the emulator at 127.0.0.1; --address gives the analyser's
+// address as the PC's configuration holds it (the workbench without /Emu connects there).
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -18,10 +19,12 @@ namespace {
 
 int usage(const std::string& why) {
   std::fprintf(stderr,
-               "emucfg: %s\nusage: emucfg [--serial N] [--channels MASK] [--name N=TEXT] [--max-col-temp N=DEG] [--ethernet] FILE\n"
+               "emucfg: %s\nusage: emucfg [--serial N] [--channels MASK] [--name N=TEXT] [--max-col-temp N=DEG] [--ethernet]\n"
+               "              [--address A.B.C.D] FILE\n"
                "  N 1-2147483647 (default 1001), MASK 1-15 (default 3: channels 1 and 2), channel N 1-4,\n"
                "  TEXT up to 256 characters, DEG a temperature in degrees C,\n"
-               "  --ethernet: the PC connects over Ethernet (default: the serial port)\n",
+               "  --ethernet: the PC connects over Ethernet (default: the serial port)\n"
+               "  --address: the analyser's address the PC connects to (default: none)\n",
                why.c_str());
   return 2;
 }
@@ -66,6 +69,20 @@ int main(int argc, char** argv) {
     const bool hasValue = a + 1 < argc;
     if (arg == "--ethernet") {
       contents.ethernetSelected = true;
+    } else if (arg == "--address") {
+      if (!hasValue) return usage(arg + " needs a value");
+      const std::string value = argv[++a];
+      std::size_t from = 0;
+      for (int i = 0; i < 4; ++i) {
+        const std::size_t dot = i < 3 ? value.find('.', from) : value.size();
+        long long byte = 0;
+        const std::string part = dot == std::string::npos ? std::string() : value.substr(from, dot - from);
+        if (part.size() > 3 || part.find_first_not_of("0123456789") != std::string::npos ||
+            !wholeNumber(part, 0, 255, &byte))
+          return usage("not an address A.B.C.D with bytes 0-255: " + value);
+        contents.ipAddress[i] = std::to_string(byte);
+        from = dot + 1;
+      }
     } else if (arg == "--serial" || arg == "--channels" || arg == "--name" || arg == "--max-col-temp") {
       if (!hasValue) return usage(arg + " needs a value");
       const std::string value = argv[++a];

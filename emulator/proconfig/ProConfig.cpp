@@ -15,6 +15,7 @@ constexpr std::size_t kFileVersion = 4;
 constexpr std::size_t kStoreConfigured = 272 + 2;
 constexpr std::size_t kStoreSerialText = 272 + 8, kStoreSerialTextSize = 20;
 constexpr std::size_t kEthernetSelected = 340;  // the first field of the PC's configuration record
+constexpr std::size_t kIpAddress = 344, kIpAddressByteSize = 3;  // after the serial port's number
 constexpr std::size_t kHeatedSampleInlet = 2160;
 constexpr std::size_t kChannelConfig = 2692;
 constexpr std::size_t kChannelConfigSize = 342;
@@ -174,6 +175,10 @@ std::vector<std::uint8_t> ProConfigImageOf(const ProConfigContents& c) {
   putBool(b + kStoreConfigured, true);
   putFixedText(b + kStoreSerialText, kStoreSerialTextSize, std::to_string(c.serial));
   putBool(b + kEthernetSelected, c.ethernetSelected);
+  for (std::size_t i = 0; i < 4; ++i) {
+    if (c.ipAddress[i].size() > kIpAddressByteSize) return {};
+    if (!c.ipAddress[i].empty()) putFixedText(b + kIpAddress + kIpAddressByteSize * i, kIpAddressByteSize, c.ipAddress[i]);
+  }
   putBool(b + kHeatedSampleInlet, c.heatedSampleInlet);
   put32(b + kInstSerial, std::uint32_t(c.serial));
   for (int n = 1; n <= kProConfigChannels; ++n) {

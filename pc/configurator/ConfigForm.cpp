@@ -15,6 +15,14 @@ using workbench::MsgIcon;
 
 constexpr std::int32_t kManualConfigured = 1;  // IOsprey.ManualConfiguredInstrument
 const std::int32_t kBaudRates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+
+// The baud-rate list's entry for a rate: 9600's when the list lacks it.
+int baudIndexOf(std::int32_t rate) {
+  for (int i = 0; i < 8; ++i)
+    if (kBaudRates[i] == rate) return i;
+  return 3;
+}
+
 constexpr std::int16_t kMaxAlarmRelays = 38, kMaxTimedRelays = 6, kMaxDigitalInputs = 16;
 
 std::string keepDigits(const std::string& text) {
@@ -271,10 +279,7 @@ void ConfigForm::ShowConfigSettings() {
   for (int port : kPorts) ShowPort(port);
   c_.portType[0].select(cfg.PortTypeCOM3());
   c_.portType[1].select(cfg.PortTypeCOM4());
-  int baud = 3;
-  for (int i = 0; i < 8; ++i)
-    if (kBaudRates[i] == cfg.ModbusSerialBaudrate()) baud = i;
-  c_.baudRate.select(baud);
+  c_.baudRate.select(baudIndexOf(cfg.ModbusSerialBaudrate()));
   c_.databits.select(cfg.ModbusSerialDatabits() == 7 ? 1 : 0);
   c_.stopbits.select(cfg.ModbusSerialStopbits() == 1 ? 1 : 0);
   const std::int16_t parity = cfg.ModbusSerialParity();
@@ -503,7 +508,9 @@ bool ConfigForm::AutomationSettingsChanged(AutomationChanges& out) const {
   if (fieldCaseSupport()) out.fieldCasePort = cfg.FieldCaseComport() != FindPortWithRole(kFnFieldCase, count);
   out.modbusPort = cfg.ModbusComPort() != FindPortWithRole(kFnModbus, count);
   out.modbusRedundantPort = cfg.ModbusRedundantComport() != FindPortWithRole(kFnModbusRed, count);
-  out.modbusSerial = cfg.ModbusSerialBaudrate() != c_.baudRate.selectedValue();
+  // Against what the window showed for the record: a rate the list lacks shows as 9600, and leaving
+  // it so changes nothing the user chose.
+  out.modbusSerial = baudIndexOf(cfg.ModbusSerialBaudrate()) != c_.baudRate.selected;
   if (modbusSerialSupport()) {
     const std::string data = c_.databits.selectedText(), stop = c_.stopbits.selectedText(),
                       parity = c_.parity.selectedText();

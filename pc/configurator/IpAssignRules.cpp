@@ -11,6 +11,7 @@
 
 #include <arpa/inet.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -156,7 +157,10 @@ IpAssignValues IpAssignOpening(ConfigForm& form) {
   const ConfigControls& c = form.controls();
   const CConfig& cfg = form.config();
   IpAssignValues v;
-  v.address = c.ipAddress[0].text + "." + c.ipAddress[1].text + "." + c.ipAddress[2].text + "." + c.ipAddress[3].text;
+  // No address yet: an empty field, so that a typed address is the whole text.
+  const bool none = std::all_of(c.ipAddress.begin(), c.ipAddress.end(), [](const auto& l) { return l.text.empty(); });
+  if (!none)
+    v.address = c.ipAddress[0].text + "." + c.ipAddress[1].text + "." + c.ipAddress[2].text + "." + c.ipAddress[3].text;
   v.wireless = cfg.UseWIFI();
   v.gateway = cfg.Gateway();
   v.subnetMask = cfg.SubnetMask();

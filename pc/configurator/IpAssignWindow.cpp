@@ -241,7 +241,7 @@ void IpAssignWindow::chooseLine(int row) {
   if (address.empty()) return;
   const MsgAnswer answer =
       ports_.messages.show("Do you want to control " + instrumentName_ + " with IP address " + address + ".",
-                           MsgButtons::OKCancel, MsgIcon::Question, "Select IP address");
+                           MsgButtons::OKCancelDefaultOK, MsgIcon::Question, "Select IP address");
   if (answer == MsgAnswer::OK) address_->setText(q(address));
 }
 

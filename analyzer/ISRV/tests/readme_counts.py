@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Keeps README's figures of the parameter server honest: derives from ParameterDictionary.json the
-numbers the name table lists, the numbers served, the rows named but not served and the commands
-without an effect, and checks that README.md quotes exactly these.
+"""Keeps the documented figures of the parameter server honest: derives from ParameterDictionary.json
+the numbers the name table lists, the numbers served, the rows named but not served and the commands
+without an effect, and checks that the document (docs/analyser-services.md, which README links)
+quotes exactly these.
 
-Usage: readme_counts.py DICTIONARY README"""
+Usage: readme_counts.py DICTIONARY DOCUMENT"""
 import json
 import os
 import re
@@ -32,7 +33,7 @@ def figures(data):
 
 def main(argv):
     if len(argv) != 3:
-        sys.exit("usage: readme_counts.py DICTIONARY README")
+        sys.exit("usage: readme_counts.py DICTIONARY DOCUMENT")
     with open(argv[1]) as f:
         listed, commands, served, unserved, quiet = figures(json.load(f))
     with open(argv[2], encoding="utf-8") as f:
@@ -45,7 +46,7 @@ def main(argv):
     ]
     missing = [e for e in expected if e not in readme]
     for e in missing:
-        print("README.md does not say: " + e)
+        print("%s does not say: %s" % (os.path.basename(argv[2]), e))
     print("%d parameters and %d commands listed, %d numbers served; not served: %s; commands without an effect: %s"
           % (listed, commands, served, unserved, quiet))
     return 1 if missing else 0

@@ -410,7 +410,7 @@ TEST_F(Legacy, ServiceCheckValueIsAStoredSetting) {
   cmd[10] = 8;
   EXPECT_TRUE(ask(cmd).empty());
 
-  // The file as the README's one-liner writes it for a site's own digits.
+  // The file as the one-liner of docs/layout.md writes it for a site's own digits.
   testsupport::ChildProcess py({"/usr/bin/python3", "-c",
                                 "import hashlib,os,sys;s=os.urandom(16);print('pbkdf2-sha256 10000',s.hex(),"
                                 "hashlib.pbkdf2_hmac('sha256',sys.argv[1].encode(),s,10000).hex())",

@@ -162,7 +162,8 @@ TEST_F(DllAgainstAnalyzerCore, AWholeSessionTwice) {
     EXPECT_EQ(dll_.BreakConnection(h), 0u);
     dll_.shutdownGC();
     // Below the debug level no call writes its diagnostic line.
-    EXPECT_EQ(std::string::npos, testsupport::readFile(local_ + "/info.txt").find("InstLock Counter"));
+    const std::string info = local_ + "/info.txt";
+    EXPECT_EQ(std::string::npos, (testsupport::fileExists(info) ? testsupport::readFile(info) : "").find("InstLock Counter"));
   }
 }
 

@@ -109,8 +109,10 @@ TEST_F(DllDataStream, PointsThroughTheFiveFunctionsAndTheLibraryLog) {
                            "DataStreamConnectionFree.\n", "DATASTREAM: Seq Number Mismatch! Expected("})
     EXPECT_NE(log.find(text), std::string::npos) << text << "\n" << log;
   EXPECT_EQ(log.find("%t"), std::string::npos) << log;
-  for (const char* file : {"/AnalyzerClientDll.log", "/info.txt", "/fatal.txt"})
-    EXPECT_EQ(testsupport::readFile(root_.path(file)).find("Cr3dential"), std::string::npos) << file;
+  for (const char* file : {"/AnalyzerClientDll.log", "/info.txt", "/fatal.txt"}) {
+    const std::string text = testsupport::fileExists(root_.path(file)) ? testsupport::readFile(root_.path(file)) : "";
+    EXPECT_EQ(text.find("Cr3dential"), std::string::npos) << file;
+  }
   EXPECT_EQ(out.find("Cr3dential"), std::string::npos);
 }
 

@@ -178,7 +178,8 @@ TEST_P(ClientDllStart, TextsFilesAndPing) {
       if (start(1, kLoopback, 0, 0, 0, nullptr) != 0) return 2;
       const long ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - t0).count();
       std::fprintf(stderr, "<ms=%ld>\n", ms);
-      if (access("info.txt", F_OK) != 0 || access("fatal.txt", F_OK) != 0) return 3;
+      // The debug files are made by their first line: a start writes none.
+      if (access("info.txt", F_OK) == 0 || access("fatal.txt", F_OK) == 0 || access("data.txt", F_OK) == 0) return 3;
       if (start(1, kLoopback, 0, 0, 0, nullptr) != -1) return 4;  // already started
       stop();
       stop();  // a second shut-down does nothing

@@ -53,11 +53,12 @@ TEST(ClientPortVersion, ReadFromTheFile) {
   EXPECT_DOUBLE_EQ(cp::DllType(), 1.40002);
 }
 
-TEST_F(ClientPortInTempDir, DebugFilesCreatedAndWritten) {
+TEST_F(ClientPortInTempDir, DebugFilesMadeByTheirFirstLineAndWritten) {
+  // An earlier run's file goes; none is made before a line is written.
+  { FILE* f = std::fopen("fatal.txt", "w"); std::fputs("old run\n", f); std::fclose(f); }
   ASSERT_TRUE(cp::debugFilesOpen());
-  EXPECT_TRUE(testsupport::fileExists("info.txt"));
-  EXPECT_TRUE(testsupport::fileExists("fatal.txt"));
-  EXPECT_TRUE(testsupport::fileExists("data.txt"));
+  EXPECT_TRUE(cp::debugFilesActive());
+  for (const char* file : {"info.txt", "fatal.txt", "data.txt"}) EXPECT_FALSE(testsupport::fileExists(file)) << file;
   testing::internal::CaptureStdout();
   cp::debugLine("Conn.cpp", 42, "code %d\n", 7);
   const std::string out = testing::internal::GetCapturedStdout();
@@ -69,7 +70,11 @@ TEST_F(ClientPortInTempDir, DebugFilesCreatedAndWritten) {
   cp::debugLine("f", 1, "%s", big.c_str());
   cp::debugFilesClose();
   EXPECT_EQ(testsupport::readFile("info.txt"), "code 7\nplain\n" + std::string(299, 'y'));
-  EXPECT_EQ(testsupport::readFile("data.txt"), "");  // the switch is off
+  EXPECT_FALSE(testsupport::fileExists("data.txt"));  // the switch is off
+  EXPECT_FALSE(testsupport::fileExists("fatal.txt"));
+  // Closed: nothing more is written, and no file is emptied.
+  cp::debugText("after\n");
+  EXPECT_EQ(testsupport::readFile("info.txt"), "code 7\nplain\n" + std::string(299, 'y'));
 }
 
 TEST(ClientPortDataSwitch, FromTheEnvironment) {
@@ -132,15 +137,19 @@ TEST_F(ClientPortInTempDir, DataTraceBlanksEveryLoginCredential) {
 
 TEST_F(ClientPortInTempDir, UncreatableDebugFileSwitchesDebugOffAndGoesOn) {
   // A folder in the file's place refuses it for every user, root included.
-  ASSERT_EQ(::mkdir("fatal.txt", 0755), 0);
+  ASSERT_EQ(::mkdir("info.txt", 0755), 0);
+  cp::setDataTrace(true);
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(cp::debugFilesOpen());
-  EXPECT_FALSE(cp::debugFilesActive());
+  EXPECT_TRUE(cp::debugFilesOpen());
   cp::debugText("lost\n");
+  EXPECT_FALSE(cp::debugFilesActive());
   cp::debugLine("f", 1, "lost too");
+  cp::dataTrace("lost as well\n");
   const std::string err = testing::internal::GetCapturedStderr();
   EXPECT_NE(err.find("debug output switched off"), std::string::npos);
-  EXPECT_EQ(testsupport::readFile("info.txt"), "");  // closed again, nothing written
+  EXPECT_EQ(err.find("debug output switched off"), err.rfind("debug output switched off"));  // said once
+  EXPECT_FALSE(testsupport::fileExists("data.txt"));
+  cp::setDataTrace(false);
 }
 
 TEST_F(ClientPortInTempDir, FatalWritesThePlaceAndEndsWithOne) {

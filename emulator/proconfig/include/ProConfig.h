@@ -46,6 +46,8 @@ struct ProConfigContents {
   bool heatedSampleInlet = true;
   // The PC's link to the instrument: Ethernet, or (false) the serial port.
   bool ethernetSelected = false;
+  // The analyser's address for the PC, byte by byte as decimal texts; empty: none.
+  std::string ipAddress[4];
   ProConfigChannel channels[kProConfigChannels];
 };
 // The whole 4512-byte file; an empty vector when a name does not fit its field.

@@ -235,6 +235,13 @@ TEST_F(ProConfigTest, EmucfgWritesAFileTheLoaderReads) {
   ASSERT_EQ(4512u, second.size());
   EXPECT_EQ(std::string("\xFF\xFF"), second.substr(272 + 68, 2));  // Ethernet, true as -1
   EXPECT_EQ(std::string("\xFF\xFF"), second.substr(272 + 2, 2));   // still configured
+  EXPECT_EQ(std::string(12, '\0'), second.substr(272 + 68 + 4, 12));  // no address without --address
+
+  // The analyser's address: four 3-character texts after the link's Boolean and the serial port.
+  testsupport::ChildProcess r({testsupport::builtProgram("emucfg"), "--ethernet", "--address", "127.0.10.201", out});
+  ASSERT_TRUE(r.wait(std::chrono::seconds(10)));
+  ASSERT_EQ(0, r.exitCode()) << r.err();
+  EXPECT_EQ(std::string("127") + "0" + '\0' + ' ' + "10" + '\0' + "201", testsupport::readFile(out).substr(272 + 68 + 4, 12));
 }
 
 TEST_F(ProConfigTest, EmucfgRefusesBadInput) {
@@ -258,6 +265,11 @@ TEST_F(ProConfigTest, EmucfgRefusesBadInput) {
       {"temperature not a number", {"--max-col-temp", "1=hot", out}, 2},
       {"temperature below zero", {"--max-col-temp", "1=-5", out}, 2},
       {"unknown option", {"--serials", "7", out}, 2},
+      {"address of three bytes", {"--address", "127.0.1", out}, 2},
+      {"address byte 256", {"--address", "127.0.0.256", out}, 2},
+      {"address byte in hexadecimal", {"--address", "127.0.0.0x1", out}, 2},
+      {"address with a trailing dot", {"--address", "127.0.0.1.", out}, 2},
+      {"address without a value", {out, "--address"}, 2},
       {"no file", {"--serial", "7"}, 2},
       {"two files", {out, out + "2"}, 2},
       {"unwritable folder", {root_.dir() + "/no/such/folder/x.cfg"}, 1},

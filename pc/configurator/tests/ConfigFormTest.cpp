@@ -489,6 +489,29 @@ TEST_F(FormFixture, ModbusSerialFlagFollowsFirmwareSupport) {
   EXPECT_TRUE(changes.modbusSerial);
 }
 
+// A record that holds no rate of the list (a file that never held one reads 0) shows 9600; OK with
+// nothing touched asks for no download, a rate the user picks does.
+TEST_F(FormFixture, ModbusSerialComparedWithWhatTheRecordShows) {
+  const struct {
+    std::int32_t stored;
+    int picked;  // -1: left as shown
+    bool prompts;
+  } cases[] = {{0, -1, false}, {115200, -1, false}, {4800, -1, false}, {0, 4, true}, {19200, 3, true}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.stored);
+    connected();
+    cfg().ModbusSerialBaudrate(k.stored);
+    open();
+    if (k.picked >= 0) c().baudRate.select(k.picked);
+    AutomationChanges changes;
+    EXPECT_EQ(form->AutomationSettingsChanged(changes), k.prompts);
+    EXPECT_EQ(form->ValidateConfigSettings(), !k.prompts);
+    EXPECT_EQ(messages.texts(), k.prompts ? std::vector<std::string>{"Modbus serial settings changed!\nThis change must be downloaded first."}
+                                          : std::vector<std::string>{});
+    messages.shown.clear();
+  }
+}
+
 TEST_F(FormFixture, ValidationWithoutChangesStoresNothingSoMessagesComeOnce) {
   connected();
   open();

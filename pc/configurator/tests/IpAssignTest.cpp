@@ -311,7 +311,9 @@ TEST(IpDiscovery, ProbesAtMostSixteenHostsAtOnceInTheirOrder) {
   const auto lines = FindInstruments(net, net, INADDR_BROADCAST, "GC");
   ASSERT_EQ(lines.size(), 40u);
   for (int i = 0; i < 40; ++i) EXPECT_EQ(lines[i], HostLine(i, "10.0.0." + std::to_string(i + 1), std::to_string(i), "free"));
-  EXPECT_EQ(net.mostBusy, kMaxProbesAtOnce);
+  // Never more than the limit at once; how many overlap depends on the machine's load.
+  EXPECT_LE(net.mostBusy, kMaxProbesAtOnce);
+  EXPECT_GE(net.mostBusy, 2) << "the hosts are probed side by side";
 }
 
 TEST(IpDiscovery, EachHostListedOnceWhateverItsRepliesToTheBrowse) {

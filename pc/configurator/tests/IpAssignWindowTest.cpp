@@ -45,9 +45,10 @@ std::uint32_t ip(const char* text) {
 
 class Boxes : public workbench::MessagePort {
  public:
-  MsgAnswer show(const std::string& text, MsgButtons, MsgIcon, const std::string& title) override {
+  MsgAnswer show(const std::string& text, MsgButtons b, MsgIcon, const std::string& title) override {
     std::lock_guard<std::mutex> g(lock);
     shown.push_back(text + " | " + title);
+    buttons.push_back(b);
     if (answers.empty()) return MsgAnswer::OK;
     const MsgAnswer a = answers.front();
     answers.pop_front();
@@ -55,6 +56,7 @@ class Boxes : public workbench::MessagePort {
   }
   std::mutex lock;
   std::vector<std::string> shown;
+  std::vector<MsgButtons> buttons;
   std::deque<MsgAnswer> answers;
 };
 
@@ -217,6 +219,8 @@ TEST_F(IpWindowFixture, FoundHostsListedAndALineChosen) {
   window.chooseLine(0);
   EXPECT_EQ(child<QLineEdit>(window, "txtIPAddress")->text(), "192.168.100.100");
   EXPECT_EQ(boxes.shown.back(), "Do you want to control Lindra with IP address 192.168.100.100. | Select IP address");
+  // The question only fills the field: Enter takes the found address.
+  EXPECT_EQ(boxes.buttons.back(), MsgButtons::OKCancelDefaultOK);
 }
 
 // Cancel frees the window at once, while the search's worker is still held by a silent network:
@@ -392,6 +396,24 @@ TEST_F(MainWindowFixture, CloseTakesTheValuesOverTheTitleBarNothing) {
     EXPECT_EQ(form->controls().ipAddress[3].text, c.label3);
     EXPECT_EQ(form->config().Gateway(), c.gateway);
   }
+}
+
+// A configuration without an address opens an empty field: the typed address is the whole text
+// and Close takes it.
+TEST_F(MainWindowFixture, NoAddressOpensAnEmptyFieldThatTakesATypedOne) {
+  for (auto& label : form->controls().ipAddress) label.text.clear();
+  frametest::whenModal<IpAssignWindow>([&](IpAssignWindow* w) {
+    auto* field = child<QLineEdit>(*w, "txtIPAddress");
+    EXPECT_EQ(field->text(), "");
+    field->insert("127.0.0.1");
+    w->clickClose();
+    // A refused address keeps the window: leave it from the title bar, so that the test goes on.
+    if (w->isVisible()) w->close();
+  });
+  window->openIpAssignment();
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  const char* bytes[] = {"127", "0", "0", "1"};
+  for (int b = 0; b < 4; ++b) EXPECT_EQ(form->controls().ipAddress[b].text, bytes[b]);
 }
 
 TEST_F(MainWindowFixture, CloseRefusesABadAddress) {

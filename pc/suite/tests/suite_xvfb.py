@@ -30,8 +30,8 @@ its integrated peaks (OCR of the blue labels); Report > Print Application Report
 dialog's PDF file (kept as suite-app-report.pdf); pdftotext reads its run number, composition, superior
 heating value and relative density with their units, each what Modbus reads.
 With --phase method, on the compressed method without the automation's start: File > Method > Open and
-File > Application > Open take the suite's example files (bin/Examples, written at build time from the
-same method); Control > Download sends both, and the analyser's method is item for item what it was;
+File > Application > Open take the example the build wrote of that method (as it writes the suite's own
+of `make run`'s method); Control > Download sends both, and the analyser's method is item for item what it was;
 Control > Start's Full Automation starts the automation (webjson's Auto_state runs its sequence); the first
 run's line of the results export, read here with a reader of its own, names the run Modbus and webjson
 count and holds the composition and energy results Modbus reads; Control > Stop's picture stops the
@@ -47,6 +47,14 @@ with the administrator's role token on an application folder without the instrum
 finds the emulator, takes its address, uploads (the channel names the analyser holds show), downloads
 a changed Modbus serial baud rate, which the analyser's AnalyzerCore.ini then holds, and OK stores the
 configuration and ends it (pictures suite-config-*.png).
+With --phase readme, README's "The PC suite" as a new user follows it, on a folder `make run` prepared
+with its own method (without the automation's start: the state README's stop step leaves): the
+commands of the section's code blocks run as written by bash in a folder of their own, where `build`
+and `run-root/emulator` are this build and the emulator's folder and N is the port offset; the login
+as "admin" with the default password, a password of the user's own set through Change; the instrument
+put on a tile from the grid and opened from it; the example (bin/Examples) opened and downloaded: every
+item of `make run`'s method is what `make run` applied, and the example passes the workbench's own
+checks of the sample line's temperature and the initial pressure.
 Pictures in build/test-artefacts/suite/<phase>/."""
 import json
 import os
@@ -236,18 +244,18 @@ class Stand:
         return picture
 
 
-def workbench_title(display):
+def workbench_title(display, title=TITLE):
     """The workbench's title once it shows the instrument's own state, else None."""
-    prefix = "%d-%s: " % (SERIAL, TITLE)
+    prefix = "%d-%s: " % (SERIAL, title)
     for w in windows(display):
         if w[0].startswith(prefix) and w[0][len(prefix):] not in ("", "Initializing", "Connecting ..."):
             return w[0]
     return None
 
 
-def workbench_pid(root):
+def workbench_pid(root, station="station"):
     """The pid of the KeldaInst that runs from the application folder, or None."""
-    program = os.path.realpath(os.path.join(root, "station", "KeldaInst"))
+    program = os.path.realpath(os.path.join(root, station, "KeldaInst"))
     for entry in os.listdir("/proc"):
         if entry.isdigit():
             try:
@@ -337,11 +345,12 @@ def launcher_exit(s, keys, tile, failures):
 
 
 # What the application folder holds once the suite is closed: what the user put there, the
-# instrument's folders and its settings file from the workbench, the client library's log and debug
-# files (in the working folder), and nothing else: no scratch file, no results without an analysis.
+# instrument's folders and its settings file from the workbench, the client library's log (in the
+# working folder), and nothing else: no scratch file, no results without an analysis, no empty debug
+# file of the client library.
 STATION_AFTER = {
     "KeldaInst", "quorvane.oem", "InstControl.dat", "Config/", "Config/%d.cfg" % SERIAL, "Config/%d.dat" % SERIAL,
-    "WorkSpace/", "AnalyzerClientDll.log", "info.txt", "fatal.txt", "data.txt", "%d/" % SERIAL,
+    "WorkSpace/", "AnalyzerClientDll.log", "%d/" % SERIAL,
 } | {"%d/%s/" % (SERIAL, sub) for sub in ("Application", "Data", "Export", "FTP", "Method", "Modbus", "Reprocess",
                                           "Sequence", "SiteInfo", "USB")}
 
@@ -870,6 +879,14 @@ def without_automation_start(method):
         f.writelines(lines)
 
 
+def make_example(s, maker, library, method, application):
+    """MakeExampleMethod on the stand's emulator: its method and application as the workbench saves them."""
+    made = subprocess.run([maker, library, method, application], stdout=subprocess.DEVNULL,
+                          env=dict(os.environ, ANALYZER_PORT_OFFSET=str(s.offset)))
+    if made.returncode != 0:
+        sys.exit("MakeExampleMethod failed; run-emulator.sh's output ends:\n" + s.emulator_text()[-2000:])
+
+
 def method_items(s):
     """Every "param" item of the emulator folder's method: (number, channel, method, step) -> value."""
     items = {}
@@ -921,6 +938,28 @@ def downloaded_check(before, after, failures):
             differ.append((key, value, got))
     if differ:
         failures.append("the example's download changed the analyser's method (item, before, after): %r" % differ[:20])
+
+
+# The sample line's temperature, which the workbench's method carries beside the folder's method file.
+SAMPLE_LINE_TEMPERATURE = (1, 0, 0, 0)
+
+
+def open_and_download_example(s, keys, box, failures):
+    """File > Method > Open and File > Application > Open the example in the instrument's folders,
+    Control > Download both: every item of the folder's method (and the sample line's temperature) is
+    what the analyser held before."""
+    open_example(s, keys, box, "m", "Open Method", EXAMPLE_METHOD)
+    open_example(s, keys, box, "a", "Open Application", EXAMPLE_APPLICATION)
+    items = method_items(s)
+    items[SAMPLE_LINE_TEMPERATURE] = None
+    before = analyser_items(s, items)
+    stores = s.analyser_log().count(STORED)
+    download_method_and_application(s, keys, box)
+    # The download ends with the method's and the application's store into the analyser's flash.
+    if not wait_for(lambda: s.analyser_log().count(STORED) >= stores + DOWNLOAD_STORES, 15):
+        failures.append("the download did not end with the method's and the application's store: %d of %d" %
+                        (s.analyser_log().count(STORED) - stores, DOWNLOAD_STORES))
+    downloaded_check(before, analyser_items(s, items), failures)
 
 
 def automation_running(auto_state):
@@ -1053,17 +1092,7 @@ def method_check(s, failures, started):
     state = webjson_state(s)
     if state.get("Auto_state") != "Idle":
         failures.append("the automation runs before the workbench starts it: %r" % state.get("Auto_state"))
-    open_example(s, keys, box, "m", "Open Method", EXAMPLE_METHOD)
-    open_example(s, keys, box, "a", "Open Application", EXAMPLE_APPLICATION)
-    items = method_items(s)
-    before = analyser_items(s, items)
-    stores = s.analyser_log().count(STORED)
-    download_method_and_application(s, keys, box)
-    # The download ends with the method's and the application's store into the analyser's flash.
-    if not wait_for(lambda: s.analyser_log().count(STORED) >= stores + DOWNLOAD_STORES, 15):
-        failures.append("the download did not end with the method's and the application's store: %d of %d" %
-                        (s.analyser_log().count(STORED) - stores, DOWNLOAD_STORES))
-    downloaded_check(before, analyser_items(s, items), failures)
+    open_and_download_example(s, keys, box, failures)
     first = counter(s)
     start_automation(s, keys, box)
     print("automation started after %.1f s, counter %d" % (time.monotonic() - started, first))
@@ -1421,10 +1450,14 @@ def config_discover(s, keys, failures):
         time.sleep(1.5)
         words = config_words(s, "suite-config-found.png", "Setup Ethernet Connection")
         # The found line: the address beside the serial (the typed address is a box above).
-        line = next(((x, y) for t, x, y in words if t == "127.0.0.1"
-                     for u, _, v in words if u == str(SERIAL) and abs(v - y) <= 4), None)
+        lines = [(x, y) for t, x, y in words if t == "127.0.0.1"
+                 for u, _, v in words if u == str(SERIAL) and abs(v - y) <= 4]
+        line = lines[0] if lines else None
     if line is None:
         sys.exit("the search did not list the emulator: %r" % config_text(words))
+    # The search asks from every local address; the one emulator is listed once.
+    if len(lines) != 1:
+        failures.append("the search listed the emulator %d times: %r" % (len(lines), config_text(words)))
     if "free" not in [t for t, _, _ in words]:
         failures.append("the found emulator is not listed as free: %r" % config_text(words))
     keys.click(*line)
@@ -1433,8 +1466,9 @@ def config_discover(s, keys, failures):
     words = config_words(s, "suite-config-question.png", "Select IP address")
     if "127.0.0.1." not in [t for t, _, _ in words]:
         failures.append("the question does not name the found address: %r" % config_text(words))
-    # Cancel is the question's default button.
-    keys.click(*config_place(words, "OK", "the question's OK"))
+    # OK is the question's default button: Enter takes the found address.
+    config_focus(s, keys, "Select IP address")
+    keys.press("Return")
     if not wait_for(lambda: find(s.display, "Select IP address") is None, 10):
         sys.exit("the question stayed open: %r" % windows(s.display))
     time.sleep(0.3)
@@ -1505,11 +1539,152 @@ def config_upload_change_download(s, keys, failures):
         failures.append("the analyser's AnalyzerCore.ini lost its resource-location switch")
 
 
+# ---- README's own steps ----
+
+README_WORDS = {"make run"}  # the stand runs the emulator as `make run` does
+
+
+def readme_blocks(readme):
+    """The shell lines of the code blocks of README's section "The PC suite", in their order."""
+    with open(readme) as f:
+        text = f.read()
+    section = re.search(r"^## The PC suite\n(.*?)(?=^## )", text, re.M | re.S)
+    if section is None:
+        sys.exit("README has no section \"The PC suite\"")
+    blocks = re.findall(r"^```\n(.*?)^```", section.group(1), re.M | re.S)
+    return [[line for line in block.splitlines() if line.strip()] for block in blocks]
+
+
+def readme_run(s, folder, line, background=False):
+    """One of README's lines run by bash in `folder`, N the stand's port offset."""
+    command = re.sub(r"\bN\b", str(s.offset), line)
+    print("README:", command)
+    if background:
+        with open(os.path.join(s.root, "readme-program.log"), "w") as log:
+            return subprocess.Popen(["/bin/bash", "-c", "exec env " + command], cwd=folder, env=s.env(),
+                                    stdout=log, stderr=subprocess.STDOUT)
+    done = subprocess.run(["/bin/bash", "-e", "-c", command], cwd=folder, env=s.env(), capture_output=True, text=True,
+                          timeout=20)
+    if done.returncode != 0:
+        sys.exit("README's line failed (%d): %s\n%s" % (done.returncode, command, done.stderr))
+    return None
+
+
+def readme_login(s, keys):
+    """README: "admin" with the default password "rusk", then Change sets a password of the user's own,
+    which the login then takes."""
+    if not wait_for(lambda: find(s.display, "Lumbrel Login") is not None, 20):
+        with open(os.path.join(s.root, "readme-program.log"), errors="replace") as f:
+            sys.exit("no login box; windows: %r; the program's output: %s" % (windows(s.display), f.read()[-2000:]))
+    time.sleep(0.5)
+    type_text(keys, "rusk")
+    # The password box has the focus; Tab reaches Ferrimont, OK, Cancel, Change.
+    for _ in range(4):
+        keys.press("Tab")
+    keys.press("space")
+    time.sleep(0.5)
+    # The administrator's user box has the focus; its password box is next; then the other rows to OK.
+    keys.press("Tab")
+    type_text(keys, PASSWORD)
+    for _ in range(10):
+        keys.press("Tab")
+    keys.press("space")
+    store = os.path.join(s.root, "config", "lumbrel", "settings.ini")
+    if not wait_for(lambda: os.path.exists(store) and "admin_passw_hash=" in open(store).read(), 15):
+        sys.exit("Change did not store the new password; windows: %r" % windows(s.display))
+    type_text(keys, PASSWORD)
+    keys.press("Return")
+    if not wait_for(lambda: find(s.display, LAUNCHER_TITLE) is not None or s.launcher.poll() is not None, 30):
+        sys.exit("the login with the new password did not reach the main window; windows: %r" % windows(s.display))
+
+
+def serial_places(s, name):
+    """Where OCR reads the instrument's serial on the launcher, top first."""
+    _, w, h, x, y = find(s.display, LAUNCHER_TITLE)
+    settled_screenshot(s.display)
+    picture = s.picture(name)
+    return sorted((wy, wx) for text, wx, wy in ocr_words(picture, (x, y, x + w - 1, y + h - 1)) if text == str(SERIAL))
+
+
+def example_checks(path, failures):
+    """The example's method against the workbench's own checks: the heated sample line's temperature
+    30-110 degrees C, each channel's initial pressure 50-350 kPa."""
+    out = subprocess.run([sys.executable, os.path.join(SOURCE, "pc", "instrumentlink", "tests", "pcfile.py"), "decode",
+                          "MethodFile", path], capture_output=True, text=True, timeout=20)
+    fields = {}
+    for line in out.stdout.splitlines():
+        parts = line.split("\t")
+        if len(parts) == 3:
+            fields[parts[0]] = parts[2]
+    inlet = [v for k, v in fields.items() if k.endswith("SampleInletTemp")]
+    pressures = [v for k, v in fields.items() if k.endswith("EgcInitP")][:2]  # the installed channels 1 and 2
+    if len(inlet) != 1 or not 30 <= float(inlet[0]) <= 110:
+        failures.append("the example's sample line temperature is outside 30-110: %r" % inlet)
+    if len(pressures) != 2 or any(not 50 <= float(p) <= 350 for p in pressures):
+        failures.append("the example's initial pressures are outside 50-350 kPa: %r" % pressures)
+
+
+def readme_check(s, failures, started):
+    """README's PC-suite steps as written, on `make run`'s folder."""
+    blocks = readme_blocks(s.a.readme)
+    if len(blocks) < 2:
+        sys.exit("README's \"The PC suite\" lacks its two code blocks (the station, the example): %r" % blocks)
+    folder = os.path.join(s.root, "user")
+    os.makedirs(os.path.join(folder, "run-root"))
+    os.symlink(s.a.build, os.path.join(folder, "build"))
+    os.symlink(s.emulator_folder, os.path.join(folder, "run-root", "emulator"))
+    station, example = blocks[0], blocks[1]
+    os.makedirs(os.path.join(s.root, "home"), exist_ok=True)
+    s.xvfb, s.display = start_xvfb("1280x900x24")
+    launcher_lines = [line for line in station if "KeldaMain" in line]
+    if len(launcher_lines) != 1:
+        sys.exit("README's station block does not start KeldaMain once: %r" % station)
+    for line in station:
+        if line.split("#")[0].strip() in README_WORDS:
+            continue
+        if line is not launcher_lines[0]:
+            readme_run(s, folder, line)
+    s.launcher = readme_run(s, folder, launcher_lines[0], background=True)
+    keys = Keyboard(s.display)
+    readme_login(s, keys)
+    # The grid lists the configuration README copied; a double-click on its row puts it on a tile.
+    places = []
+    deadline = time.monotonic() + 10
+    while len(places) != 1 and time.monotonic() < deadline:
+        time.sleep(0.5)
+        places = serial_places(s, "suite-readme-grid.png")
+    if len(places) != 1:
+        sys.exit("the launcher does not show %d in its grid alone: %r" % (SERIAL, places))
+    double_click(keys, places[0][1], places[0][0])
+    deadline = time.monotonic() + 10
+    while len(places) < 2 and time.monotonic() < deadline:
+        time.sleep(0.5)
+        places = serial_places(s, "suite-readme-tile.png")
+    if len(places) < 2:
+        sys.exit("the grid's double-click put %d on no tile: %r" % (SERIAL, places))
+    double_click(keys, places[0][1], places[0][0])
+    # The configuration `make run` prepared names the emulator's address: the workbench reaches it.
+    if not wait_for(lambda: workbench_title(s.display, "") is not None, 30):
+        s.picture("suite-readme-workbench.png")
+        sys.exit("the workbench's title never showed the instrument's state: %r" % windows(s.display))
+    box = wait_settled(s.display, s.launcher)
+    print("workbench", workbench_title(s.display, ""), "after %.1f s" % (time.monotonic() - started))
+    for line in example:
+        readme_run(s, folder, line)
+    example_checks(os.path.join(folder, "st", str(SERIAL), "Method", EXAMPLE_METHOD), failures)
+    # Every item of `make run`'s method is what `make run` applied: the example gives its results.
+    open_and_download_example(s, keys, box, failures)
+    s.picture("suite-readme-downloaded.png")
+    print("done after %.1f s" % (time.monotonic() - started))
+    keys.close()
+
+
 def main():
     require_tools(*X_TOOLS, "tesseract", "convert", "mbpoll", "pdftotext")
     import argparse
     p = argparse.ArgumentParser()
-    p.add_argument("--phase", choices=("close", "analyses", "print", "config", "method", "mmbtu"), required=True)
+    p.add_argument("--phase", choices=("close", "analyses", "print", "config", "method", "mmbtu", "readme"),
+                   required=True)
     p.add_argument("--gpa-units", type=int, choices=sorted(MMBTU_UNITS), default=7,
                    help="the GPA volume unit code of --phase mmbtu")
     p.add_argument("--launcher", required=True)
@@ -1518,9 +1693,10 @@ def main():
     p.add_argument("--compressed-folder", required=True)
     p.add_argument("--build", required=True)
     p.add_argument("--artefacts", required=True)
-    p.add_argument("--examples", help="the suite's example method and application (phase method)")
+    p.add_argument("--examples", help="a folder with the example method and application (phases method, readme)")
     p.add_argument("--configurator", help="KeldaConfig (phase config)")
     p.add_argument("--role-token", help="the launcher's role token tool (phase config)")
+    p.add_argument("--readme", help="README.md (phase readme)")
     a = p.parse_args()
 
     failures = []
@@ -1530,7 +1706,8 @@ def main():
                          CONFIG_SETTINGS if a.phase == "config" else None, automation=a.phase != "method")
         print("emulator ready after %.1f s" % (time.monotonic() - started))
         {"close": close_check, "analyses": analyses_check, "print": print_check,
-         "config": config_check, "method": method_check, "mmbtu": mmbtu_check}[a.phase](s, failures, started)
+         "config": config_check, "method": method_check, "mmbtu": mmbtu_check,
+         "readme": readme_check}[a.phase](s, failures, started)
         if failures:
             sys.exit("; ".join(failures) + "\nrun-emulator.sh's output ends:\n" + s.emulator_text()[-2000:])
     print("ok")

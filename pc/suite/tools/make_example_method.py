@@ -1,36 +1,36 @@
 #!/usr/bin/env python3
-"""Writes the suite's example method and application files at build time: the emulator started as
-`make run` starts it, in a folder of its own, on the compressed natural-gas method without the
-automation's start; once the method is applied, MakeExampleMethod uploads it with the workbench's own
-transfers and saves it with the workbench's own file writers; the emulator is stopped again.
+"""Writes an example method and application file at build time: the emulator started as `make run`
+starts it, in a folder of its own, on `make run`'s own natural-gas method without the automation's
+start (the suite's example, which README pairs with `make run`), or with --compressed on that method
+compressed in time (the example the suite's automation test runs, whose analyses take seconds); once
+the method is applied, MakeExampleMethod uploads it with the workbench's own transfers and saves it with
+the workbench's own file writers; the emulator is stopped again.
 
-  make_example_method.py --build BUILD --compressed-folder PROGRAM --maker PROGRAM --client-library LIB
-                         --method FILE --application FILE"""
+  make_example_method.py --build BUILD --maker PROGRAM --client-library LIB --method FILE --application FILE
+                         [--compressed PROGRAM]"""
 import argparse
 import os
-import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 # Run by the build, also outside make: no bytecode cache beside the test script it imports.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(HERE, "..", "tests"))
-from suite_xvfb import Stand  # noqa: E402
+from suite_xvfb import Stand, make_example  # noqa: E402
 
 
 def main():
     p = argparse.ArgumentParser()
-    for name in ("--build", "--compressed-folder", "--maker", "--client-library", "--method", "--application"):
+    for name in ("--build", "--maker", "--client-library", "--method", "--application"):
         p.add_argument(name, required=True)
+    p.add_argument("--compressed", metavar="PROGRAM", help="CompressedEmulatorFolder: the compressed method's example")
     a = p.parse_args()
     # The stand's pictures are never taken here.
     a.phase, a.artefacts = "example", os.path.join(a.build, "test-artefacts")
+    a.compressed_folder = a.compressed
     with Stand(a) as s:
-        s.start_emulator(True, automation=False)
-        made = subprocess.run([a.maker, a.client_library, a.method, a.application], stdout=subprocess.DEVNULL,
-                              env=dict(os.environ, ANALYZER_PORT_OFFSET=str(s.offset)))
-        if made.returncode != 0:
-            sys.exit("MakeExampleMethod failed; run-emulator.sh's output ends:\n" + s.emulator_text()[-2000:])
+        s.start_emulator(a.compressed is not None, automation=False)
+        make_example(s, a.maker, a.client_library, a.method, a.application)
 
 
 if __name__ == "__main__":

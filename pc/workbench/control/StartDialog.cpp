@@ -105,6 +105,12 @@ void StartDialog::setDateTime(bool checked) {
   ExportFileName(now + ".txt");
 }
 
+std::string StartDialog::runsToKeepNote() const {
+  const std::int32_t runs = WorkbenchGeneric::ToPositiveLong(runsToKeepText);
+  if (runs <= 1) return "One file: each run overwrites it";
+  return "Files 1 to " + std::to_string(runs) + ", then 1 again";
+}
+
 void StartDialog::clickStart(std::int32_t selection) {
   selection_ = selection;
   ok_ = true;

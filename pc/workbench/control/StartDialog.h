@@ -86,6 +86,9 @@ class StartDialog {
   // A change of the check box raises its Click; setting the value it has raises nothing.
   void setDateTime(bool checked);
   void setClearRF(bool checked) { clearRFChecked = checked; }
+  // What the runs-to-keep box's number does to the chromatogram files, shown beside it: the file number
+  // counts from 1 up to it and then again from 1, so 0 keeps one file that each run overwrites.
+  std::string runsToKeepNote() const;
   // A click on a start picture: the values taken from the controls, the dialog hidden.
   void clickStart(std::int32_t selection);
   // The close box: the two texts taken as they stand, the selection stays -1.

@@ -108,6 +108,8 @@ StartDialogWindow::StartDialogWindow(StartDialog& model, QWidget* owner) : QDial
   grid->addWidget(prefix_, row++, 3);
   grid->addWidget(label(tr("Maximum runs to keep:")), row, 2);
   grid->addWidget(runs_, row++, 3);
+  runsNote_ = label(QString(), "lblRunsToKeepNote");
+  grid->addWidget(runsNote_, row++, 3);
   dateTime_ = new QCheckBox(tr("Set Data-Time"));
   dateTime_->setObjectName("chkSetDateTimeName");
   export_ = new QLineEdit;
@@ -177,7 +179,10 @@ StartDialogWindow::StartDialogWindow(StartDialog& model, QWidget* owner) : QDial
   grid->addWidget(curve_, row++, 3);
 
   connect(prefix_, &QLineEdit::textEdited, this, [this](const QString& t) { model_.prefixText = t.toStdString(); });
-  connect(runs_, &QLineEdit::textEdited, this, [this](const QString& t) { model_.runsToKeepText = t.toStdString(); });
+  connect(runs_, &QLineEdit::textEdited, this, [this](const QString& t) {
+    model_.runsToKeepText = t.toStdString();
+    runsNote_->setText(q(model_.runsToKeepNote()));
+  });
   connect(export_, &QLineEdit::textEdited, this, [this](const QString& t) { model_.exportText = t.toStdString(); });
   connect(dateTime_, &QCheckBox::toggled, this, [this](bool on) {
     if (refreshing_) return;
@@ -216,6 +221,7 @@ void StartDialogWindow::refresh() {
   for (const auto& [box, choices] : lists) box->setCurrentIndex(choices->selected);
   if (prefix_->text().toStdString() != m.prefixText) prefix_->setText(q(m.prefixText));
   if (runs_->text().toStdString() != m.runsToKeepText) runs_->setText(q(m.runsToKeepText));
+  runsNote_->setText(q(m.runsToKeepNote()));
   if (export_->text().toStdString() != m.exportText) export_->setText(q(m.exportText));
   prefix_->setEnabled(m.prefixEnabled);
   dateTime_->setChecked(m.dateTimeChecked);

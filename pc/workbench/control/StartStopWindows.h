@@ -42,6 +42,7 @@ class StartDialogWindow : public QDialog {
   bool refreshing_ = false;
   std::array<QToolButton*, 9> pictures_{};
   QLineEdit *prefix_ = nullptr, *runs_ = nullptr, *export_ = nullptr;
+  QLabel* runsNote_ = nullptr;
   QCheckBox *dateTime_ = nullptr, *clearRF_ = nullptr;
   QComboBox *line_ = nullptr, *runType_ = nullptr, *calLevel_ = nullptr, *stream_ = nullptr, *rfType_ = nullptr,
             *curve_ = nullptr;

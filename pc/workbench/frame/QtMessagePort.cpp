@@ -22,9 +22,9 @@ MsgAnswer QtMessagePort::show(const std::string& text, MsgButtons buttons, MsgIc
     if (buttons == MsgButtons::YesNoDefaultNo) box.setDefaultButton(QMessageBox::No);
     return box.exec() == QMessageBox::Yes ? MsgAnswer::Yes : MsgAnswer::No;
   }
-  if (buttons == MsgButtons::OKCancel) {
+  if (buttons == MsgButtons::OKCancel || buttons == MsgButtons::OKCancelDefaultOK) {
     box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-    box.setDefaultButton(QMessageBox::Cancel);
+    box.setDefaultButton(buttons == MsgButtons::OKCancel ? QMessageBox::Cancel : QMessageBox::Ok);
     return box.exec() == QMessageBox::Ok ? MsgAnswer::OK : MsgAnswer::Cancel;
   }
   box.setStandardButtons(QMessageBox::Ok);

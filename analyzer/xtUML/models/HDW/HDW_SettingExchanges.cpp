@@ -382,9 +382,18 @@ void startFetch(i_t channel, i_t setting, i_t key) {
   fetchRequestSent<F>(newFetch<F>(channel, setting, key), nullptr);
 }
 
+// A setting for all boards needs at least one board on CAN; directly driven channels take none.
+bool anyBoard() {
+  for (i_t ch = 1; ch <= 4; ++ch) {
+    const HDW_CHAN* chan = hdw::findChannel(ch);
+    if (chan != nullptr && chan->UsedAsProxy) return true;
+  }
+  return false;
+}
+
 template <typename F>
 void startUpdate(i_t channel, i_t setting, i_t value, i_t key) {
-  if (channel != kHdwAllBoards && hdw::findChannel(channel) == nullptr) return;
+  if (channel == kHdwAllBoards ? !anyBoard() : hdw::findChannel(channel) == nullptr) return;
   if (auto* x = inFlight<F, typename F::Update>(F::kUpdateClass, channel, setting, key)) {
     // The board gets the newest value once it has confirmed the one in flight.
     x->HasPending = true;

@@ -142,6 +142,25 @@ TEST(StartDialog, AClickTakesTheControlsAsTheyStand) {
   }
 }
 
+// The file number counts from 1 up to the runs to keep and then again from 1: 0 and 1 keep one file,
+// which each run overwrites; the note beside the box says so as the user types.
+TEST(StartDialog, TheRunsToKeepNoteSaysHowManyFilesStay) {
+  const struct {
+    const char* typed;
+    const char* note;
+  } cases[] = {{"0", "One file: each run overwrites it"},
+               {"", "One file: each run overwrites it"},
+               {"1", "One file: each run overwrites it"},
+               {"2", "Files 1 to 2, then 1 again"},
+               {"100", "Files 1 to 100, then 1 again"},
+               {"25abc", "Files 1 to 25, then 1 again"}};
+  for (const auto& c : cases) {
+    Dialog d(StartFacts(false));
+    d.dialog.runsToKeepText = c.typed;
+    EXPECT_EQ(c.note, d.dialog.runsToKeepNote()) << c.typed;
+  }
+}
+
 TEST(StartDialog, TheFieldCalibrationLevelReadsAsEightAtPositionFour) {
   Dialog d(StartFacts(), 3);
   StartDialog& s = d.dialog;

@@ -60,6 +60,14 @@ TEST_F(StartWindowFixture, ChoicesInTheWidgetsReachTheClick) {
   auto* calib = w.findChild<QGroupBox*>("frmCalib");
   EXPECT_EQ(1, w.findChild<QComboBox*>("cmbStream")->currentIndex());
   EXPECT_EQ("12", w.findChild<QLineEdit*>("txtRunsToKeep")->text());
+  auto* note = w.findChild<QLabel*>("lblRunsToKeepNote");
+  ASSERT_NE(nullptr, note);
+  EXPECT_EQ("Files 1 to 12, then 1 again", note->text());
+  // The user types 0 over it.
+  auto* runs = w.findChild<QLineEdit*>("txtRunsToKeep");
+  runs->setText("0");
+  emit runs->textEdited("0");
+  EXPECT_EQ("One file: each run overwrites it", note->text());
   EXPECT_TRUE(calib->isHidden());
   runType->setCurrentIndex(3);
   EXPECT_FALSE(calib->isHidden());

@@ -62,6 +62,7 @@ class RecordingMessages : public workbench::MessagePort {
     if (buttons == workbench::MsgButtons::YesNo || buttons == workbench::MsgButtons::YesNoDefaultNo)
       return workbench::MsgAnswer::No;
     if (buttons == workbench::MsgButtons::OKCancel) return workbench::MsgAnswer::Cancel;
+    if (buttons == workbench::MsgButtons::OKCancelDefaultOK) return workbench::MsgAnswer::OK;
     return workbench::MsgAnswer::OK;
   }
 

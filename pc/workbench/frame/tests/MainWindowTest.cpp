@@ -387,7 +387,8 @@ TEST_F(MainWindowFixture, MessageBoxesShowPlainText) {
 }
 
 // The OK/Cancel question starts on Cancel and the quit-during-a-run question on No: Enter and Escape
-// give the safe answer; only a click on OK or Yes confirms.
+// give the safe answer; only a click on OK or Yes confirms. The OK/Cancel question that only fills a
+// field starts on OK: Enter takes it, Escape does not.
 TEST_F(MainWindowFixture, GuardedQuestionsDefaultToTheSafeAnswer) {
   QtMessagePort port(&window);
   struct Case {
@@ -399,16 +400,19 @@ TEST_F(MainWindowFixture, GuardedQuestionsDefaultToTheSafeAnswer) {
       {MsgButtons::OKCancel, "enter", MsgAnswer::Cancel},  {MsgButtons::OKCancel, "escape", MsgAnswer::Cancel},
       {MsgButtons::OKCancel, "confirm", MsgAnswer::OK},    {MsgButtons::YesNoDefaultNo, "enter", MsgAnswer::No},
       {MsgButtons::YesNoDefaultNo, "escape", MsgAnswer::No}, {MsgButtons::YesNoDefaultNo, "confirm", MsgAnswer::Yes},
+      {MsgButtons::OKCancelDefaultOK, "enter", MsgAnswer::OK}, {MsgButtons::OKCancelDefaultOK, "escape", MsgAnswer::Cancel},
   };
   for (const Case& c : cases) {
-    const bool okCancel = c.buttons == MsgButtons::OKCancel;
+    const bool okCancel = c.buttons == MsgButtons::OKCancel || c.buttons == MsgButtons::OKCancelDefaultOK;
     SCOPED_TRACE(std::string(okCancel ? "OK/Cancel " : "Yes/No ") + c.how);
     bool safeIsDefault = false;
     QTimer::singleShot(0, [&] {
       auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
       ASSERT_NE(nullptr, box);
-      safeIsDefault = static_cast<QAbstractButton*>(box->defaultButton()) ==
-                      box->button(okCancel ? QMessageBox::Cancel : QMessageBox::No);
+      const auto expectedDefault = c.buttons == MsgButtons::OKCancelDefaultOK ? QMessageBox::Ok
+                                   : okCancel                                  ? QMessageBox::Cancel
+                                                                               : QMessageBox::No;
+      safeIsDefault = static_cast<QAbstractButton*>(box->defaultButton()) == box->button(expectedDefault);
       const std::string how = c.how;
       if (how == "confirm") {
         box->button(okCancel ? QMessageBox::Ok : QMessageBox::Yes)->click();

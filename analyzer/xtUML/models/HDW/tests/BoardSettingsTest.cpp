@@ -164,6 +164,19 @@ TEST_F(ChannelBoardTest, AllBoardSettingsGoOutOnceToChannelSeven) {
   EXPECT_EQ((std::vector<std::pair<int, int>>{{11, 5}, {12, 6}, {32, 7}, {33, 2}, {34, 1}}), got);
 }
 
+// Directly driven channels alone (the emulator's): a setting for all boards has no board to go to,
+// so nothing waits for a confirmation and nothing is logged as unconfirmed.
+TEST_F(ChannelBoardTest, AllBoardSettingsWithoutABoardOnCanGoNowhere) {
+  start({}, {1, 2});
+  testsupport::ProcessLogCapture log;
+  HDW_PROXY_PM_WriteStabilizationTime(7);
+  HDW_PROXY_PM_WritePressureLargeLockband(6);
+  EXPECT_EQ(0, hdw::settingUpdatesInFlight());
+  advance(3000);
+  settle();
+  EXPECT_EQ(0u, log.count("did not confirm"));
+}
+
 // A value written while the previous one waits for its confirmation goes out after it: the board
 // ends with the newest value.
 TEST_F(ChannelBoardTest, WriteWhileWaitingSendsTheNewestValueAfterTheConfirmation) {
