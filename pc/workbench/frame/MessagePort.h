@@ -7,8 +7,8 @@
 namespace workbench {
 
 // OKCancel has Cancel as its default button, so a stray Enter confirms nothing; YesNoDefaultNo is a
-// Yes/No question whose default button is No.
-enum class MsgButtons { OK, YesNo, OKCancel, YesNoDefaultNo };
+// Yes/No question whose default button is No; YesNoCancel answers Cancel when the box is closed.
+enum class MsgButtons { OK, YesNo, OKCancel, YesNoDefaultNo, YesNoCancel };
 enum class MsgIcon { Critical, Question, Exclamation, Information, None };
 enum class MsgAnswer { OK, Yes, No, Cancel };
 
