@@ -310,7 +310,9 @@ bool InstrumentSetup::ValidateMethodSettings() {
 }
 
 bool InstrumentSetup::QueryUnload() {
-  if (!touched_) return true;
+  // Untouched, or closing with the program after the user answered the exit's question: nothing to
+  // check (a kept edit was saved, or the user chose to drop it).
+  if (!touched_ || p_.objects.appStatus->AppAborted()) return true;
   bool valid = false;
   bool failed = false;
   try {
@@ -318,7 +320,7 @@ bool InstrumentSetup::QueryUnload() {
   } catch (...) {  // a failure of the check itself never keeps the window open
     failed = true;
   }
-  return valid || failed || p_.objects.appStatus->AppAborted();
+  return valid || failed;
 }
 
 void InstrumentSetup::RecalcPressureProgram(int n) {

@@ -77,8 +77,9 @@ class InstrumentSetup {
   // research mode the control frame by the instrument state.
   void SetDeviceStatus();
   // Asked before the window closes: the write-back and its check; an invalid method keeps the
-  // window open unless the check failed outright or the application is shutting down. A window
-  // the user did not edit since its fill writes nothing back and checks nothing.
+  // window open unless the check failed outright. A window the user did not edit since its fill,
+  // or one closing with the program (after the exit's question), writes nothing back and checks
+  // nothing.
   bool QueryUnload();
 
   // The write-back: 0 or the number of the last non-numeric field (of a used channel), with its

@@ -3,7 +3,8 @@
 for instrument 12345 with I/O boards, a display and a firmware with USB storage described by emucfg.
 Scenarios (--scenario):
 - untouched: Method > Instrument Setup, Application > Normalize, Automation > Modbus Setup, Application >
-  Alarms and Automation > USB Storage opened from their menus and left as they are; File > Exit ends the
+  Alarms, Automation > USB Storage, and the Timed Relays, Analog Outputs, Analog Inputs, Digital Inputs
+  and User Interface (LCD) windows opened from their menus and left as they are; File > Exit ends the
   program (status 0) without a single question or message.
 - edited: a tick of Method > Properties changed by the keyboard; File > Exit asks "Exit KeldaInst";
   Cancel (Escape) keeps the program; File > Exit asks again and No ends it with status 0.
@@ -105,6 +106,9 @@ def untouched(a, display, folder, failures):
         bench.menu("Automation", "m")
         bench.menu("Application", "a")
         bench.menu("Automation", "u")
+        # The I/O boards and the display emucfg described: their windows are reachable off-line.
+        for key in ("t", "o", "p", "d", "u"):
+            bench.menu("Application", key)
         picture = keep_picture(display, os.path.join(a.artefacts, "workbench"), "keldainst-untouched-windows.png")
         print("picture", picture)
         # A question or a message would hold the exit: the program must end on its own.

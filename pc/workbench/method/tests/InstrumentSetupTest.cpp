@@ -635,6 +635,8 @@ TEST(InstrumentSetupDirectCommands, ResearchOnlyEachQueuesItsEvent) {
   }
 }
 
+// Closing with the program comes after the exit's question: the edit was saved or dropped, so the
+// window neither checks again nor shows a message.
 TEST(InstrumentSetupClosing, AnInvalidMethodKeepsTheWindowUnlessTheApplicationIsAborting) {
   Window w;
   EXPECT_TRUE(w.setup->QueryUnload());
@@ -644,7 +646,7 @@ TEST(InstrumentSetupClosing, AnInvalidMethodKeepsTheWindowUnlessTheApplicationIs
   EXPECT_EQ(0, w.ch(1)->Runtime());  // written back all the same
   w.kit.root->DAppStatus()->AppAborted(true);
   EXPECT_TRUE(w.setup->QueryUnload());
-  EXPECT_EQ(2u, w.kit.messages.shown.size());
+  EXPECT_EQ(1u, w.kit.messages.shown.size());
 }
 
 // A window opened and closed without an edit checks nothing and writes nothing back, even over a
