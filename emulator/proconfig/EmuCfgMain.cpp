@@ -1,9 +1,12 @@
 // emucfg: writes the PC configuration file the emulator loads with -ProConfig.
-//   emucfg [--serial N] [--channels MASK] [--name N=TEXT] [--max-col-temp N=DEG] [--ethernet] [--address A.B.C.D] FILE
+//   emucfg [--serial N] [--channels MASK] [--name N=TEXT] [--max-col-temp N=DEG] [--ethernet] [--address A.B.C.D]
+//          [--io RELAYS,DIGITAL-IN,ANALOG-OUT,ANALOG-IN] [--lcd PORT] [--firmware VERSION] FILE
 // Installed channels are the mask's (bit n-1 for channel n); everything else keeps the emulator's defaults.
 // --ethernet selects Ethernet as the PC's link to the instrument (the serial port otherwise), so that a PC
 // program started on the file with /Emu connects to the emulator at 127.0.0.1; --address gives the analyser's
-// address as the PC's configuration holds it (the workbench without /Emu connects there).
+// address as the PC's configuration holds it (the workbench without /Emu connects there). --io and --lcd
+// describe the I/O boards and the local display, so that the PC offers their editors; --firmware records the
+// firmware the PC checks features against.
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -20,11 +23,14 @@ namespace {
 int usage(const std::string& why) {
   std::fprintf(stderr,
                "emucfg: %s\nusage: emucfg [--serial N] [--channels MASK] [--name N=TEXT] [--max-col-temp N=DEG] [--ethernet]\n"
-               "              [--address A.B.C.D] FILE\n"
+               "              [--address A.B.C.D] [--io RELAYS,DIGITAL-IN,ANALOG-OUT,ANALOG-IN] [--lcd PORT]\n"
+               "              [--firmware VERSION] FILE\n"
                "  N 1-2147483647 (default 1001), MASK 1-15 (default 3: channels 1 and 2), channel N 1-4,\n"
                "  TEXT up to 256 characters, DEG a temperature in degrees C,\n"
-               "  --ethernet: the PC connects over Ethernet (default: the serial port)\n"
-               "  --address: the analyser's address the PC connects to (default: none)\n",
+               "  --ethernet: the PC connects over Ethernet (default: the serial port),\n"
+               "  --address: the analyser's address the PC connects to (default: none),\n"
+               "  --io: four counts 0-16 (default none), PORT 1-4 (default no display),\n"
+               "  VERSION the firmware as version plus build digits, 4.03312 (default 0: never read)\n",
                why.c_str());
   return 2;
 }
@@ -82,6 +88,33 @@ int main(int argc, char** argv) {
           return usage("not an address A.B.C.D with bytes 0-255: " + value);
         contents.ipAddress[i] = std::to_string(byte);
         from = dot + 1;
+      }
+    } else if (arg == "--io" || arg == "--lcd" || arg == "--firmware") {
+      if (!hasValue) return usage(arg + " needs a value");
+      const std::string value = argv[++a];
+      long long number = 0;
+      if (arg == "--io") {
+        std::int16_t* counts[] = {&contents.timedRelays, &contents.digitalInputs, &contents.analogOutputs,
+                                  &contents.analogInputs};
+        std::size_t from = 0;
+        for (std::size_t i = 0; i < 4; ++i) {
+          const std::size_t comma = value.find(',', from);
+          const bool last = i == 3;
+          if (last != (comma == std::string::npos)) return usage("--io takes four counts: " + value);
+          const std::string part = value.substr(from, last ? std::string::npos : comma - from);
+          if (!wholeNumber(part, 0, 16, &number)) return usage("I/O count outside 0-16: " + value);
+          *counts[i] = static_cast<std::int16_t>(number);
+          from = comma + 1;
+        }
+      } else if (arg == "--lcd") {
+        if (!wholeNumber(value, 1, 4, &number)) return usage("display port outside 1-4: " + value);
+        contents.lcdComport = static_cast<std::int16_t>(number);
+      } else {
+        char* end = nullptr;
+        const double version = std::strtod(value.c_str(), &end);
+        if (value.empty() || *end != '\0' || !std::isfinite(version) || version <= 0 || version >= 100)
+          return usage("not a firmware version: " + value);
+        contents.mpuFirmware = version;
       }
     } else if (arg == "--serial" || arg == "--channels" || arg == "--name" || arg == "--max-col-temp") {
       if (!hasValue) return usage(arg + " needs a value");

@@ -17,6 +17,10 @@ constexpr std::size_t kStoreSerialText = 272 + 8, kStoreSerialTextSize = 20;
 constexpr std::size_t kEthernetSelected = 340;  // the first field of the PC's configuration record
 constexpr std::size_t kIpAddress = 344, kIpAddressByteSize = 3;  // after the serial port's number
 constexpr std::size_t kHeatedSampleInlet = 2160;
+// The I/O counts and the display port of the PC's configuration record (340 + the record's offsets).
+constexpr std::size_t kMaxTXEvents = 2188, kMaxDigitalInputs = 2190, kMax420mASignals = 2192, kMaxAnalogInputs = 2194;
+constexpr std::size_t kLCDComport = 2232;
+constexpr std::size_t kMPUFirmware = 4080;  // in the instrument record after the serial number
 constexpr std::size_t kChannelConfig = 2692;
 constexpr std::size_t kChannelConfigSize = 342;
 constexpr std::size_t kInstalled = 0, kInjHeat = 4, kBackflush = 6, kName = 12, kMaxColTemp = 270;
@@ -181,6 +185,12 @@ std::vector<std::uint8_t> ProConfigImageOf(const ProConfigContents& c) {
   }
   putBool(b + kHeatedSampleInlet, c.heatedSampleInlet);
   put32(b + kInstSerial, std::uint32_t(c.serial));
+  put16(b + kMaxTXEvents, std::uint16_t(c.timedRelays));
+  put16(b + kMaxDigitalInputs, std::uint16_t(c.digitalInputs));
+  put16(b + kMax420mASignals, std::uint16_t(c.analogOutputs));
+  put16(b + kMaxAnalogInputs, std::uint16_t(c.analogInputs));
+  put16(b + kLCDComport, std::uint16_t(c.lcdComport));
+  putDouble(b + kMPUFirmware, c.mpuFirmware);
   for (int n = 1; n <= kProConfigChannels; ++n) {
     const ProConfigChannel& ch = c.channels[n - 1];
     if (ch.name.size() > std::size_t(kProConfigNameSize)) return {};

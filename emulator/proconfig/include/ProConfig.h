@@ -48,6 +48,13 @@ struct ProConfigContents {
   bool ethernetSelected = false;
   // The analyser's address for the PC, byte by byte as decimal texts; empty: none.
   std::string ipAddress[4];
+  // The I/O hardware the PC shows editors for: timed relays, digital inputs, analog outputs,
+  // analog inputs (counts), and the port of the local display (0: none).
+  std::int16_t timedRelays = 0, digitalInputs = 0, analogOutputs = 0, analogInputs = 0;
+  std::int16_t lcdComport = 0;
+  // The main processor's firmware as the PC last read it (version plus build digits, 4.03312);
+  // 0: never read.
+  double mpuFirmware = 0;
   ProConfigChannel channels[kProConfigChannels];
 };
 // The whole 4512-byte file; an empty vector when a name does not fit its field.

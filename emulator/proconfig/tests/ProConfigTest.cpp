@@ -244,6 +244,41 @@ TEST_F(ProConfigTest, EmucfgWritesAFileTheLoaderReads) {
   EXPECT_EQ(std::string("127") + "0" + '\0' + ' ' + "10" + '\0' + "201", testsupport::readFile(out).substr(272 + 68 + 4, 12));
 }
 
+// The I/O boards, the display and the firmware land where the PC's configuration record keeps them,
+// each field its own value; without the options they are zero (no such hardware, firmware unread).
+TEST_F(ProConfigTest, EmucfgDescribesTheIoHardwareTheDisplayAndTheFirmware) {
+  const std::string out = root_.dir() + "/io.cfg";
+  const auto field16 = [](const std::string& bytes, std::size_t at) {
+    return int(std::uint8_t(bytes[at])) | int(std::uint8_t(bytes[at + 1])) << 8;
+  };
+  const auto firmware = [](const std::string& bytes) {
+    double d = 0;
+    std::memcpy(&d, bytes.data() + 4060 + 20, 8);
+    return d;
+  };
+  testsupport::ChildProcess p({testsupport::builtProgram("emucfg"), "--io", "3,5,2,4", "--lcd", "2", "--firmware",
+                               "4.03312", "--serial", "4711", out});
+  ASSERT_TRUE(p.wait(std::chrono::seconds(10)));
+  ASSERT_EQ(0, p.exitCode()) << p.err();
+  const std::string bytes = testsupport::readFile(out);
+  ASSERT_EQ(4512u, bytes.size());
+  const std::size_t record = 272 + 68;  // the PC's configuration record
+  EXPECT_EQ(3, field16(bytes, record + 1848));  // timed relays
+  EXPECT_EQ(5, field16(bytes, record + 1850));  // digital inputs
+  EXPECT_EQ(2, field16(bytes, record + 1852));  // analog outputs
+  EXPECT_EQ(4, field16(bytes, record + 1854));  // analog inputs
+  EXPECT_EQ(2, field16(bytes, record + 1892));  // display port
+  EXPECT_EQ(4.03312, firmware(bytes));
+  EXPECT_EQ(4711, int(std::uint8_t(bytes[4060])) | int(std::uint8_t(bytes[4061])) << 8);  // its neighbour kept
+
+  testsupport::ChildProcess q({testsupport::builtProgram("emucfg"), out});
+  ASSERT_TRUE(q.wait(std::chrono::seconds(10)));
+  ASSERT_EQ(0, q.exitCode()) << q.err();
+  const std::string plain = testsupport::readFile(out);
+  for (std::size_t at : {1848, 1850, 1852, 1854, 1892}) EXPECT_EQ(0, field16(plain, record + at)) << at;
+  EXPECT_EQ(0.0, firmware(plain));
+}
+
 TEST_F(ProConfigTest, EmucfgRefusesBadInput) {
   const std::string out = root_.dir() + "/x.cfg";
   const struct {
@@ -270,6 +305,15 @@ TEST_F(ProConfigTest, EmucfgRefusesBadInput) {
       {"address byte in hexadecimal", {"--address", "127.0.0.0x1", out}, 2},
       {"address with a trailing dot", {"--address", "127.0.0.1.", out}, 2},
       {"address without a value", {out, "--address"}, 2},
+      {"three I/O counts", {"--io", "1,2,3", out}, 2},
+      {"five I/O counts", {"--io", "1,2,3,4,5", out}, 2},
+      {"I/O count 17", {"--io", "1,17,3,4", out}, 2},
+      {"I/O count not a number", {"--io", "1,x,3,4", out}, 2},
+      {"display port 0", {"--lcd", "0", out}, 2},
+      {"display port 5", {"--lcd", "5", out}, 2},
+      {"firmware not a number", {"--firmware", "4.0x", out}, 2},
+      {"firmware 0", {"--firmware", "0", out}, 2},
+      {"firmware without a value", {out, "--firmware"}, 2},
       {"no file", {"--serial", "7"}, 2},
       {"two files", {out, out + "2"}, 2},
       {"unwritable folder", {root_.dir() + "/no/such/folder/x.cfg"}, 1},

@@ -119,10 +119,13 @@ IoWindow::IoWindow(std::unique_ptr<IoTable> table, grid::ClipboardPort& clipboar
   table_->SetPopup([this](const std::string& menu) { PopUp(menu); });
   widget_ = new IoWidget(grid_, table_->Settings());
   widget_->setObjectName(QString::fromLatin1(shapeOf(table_->Kind()).form));
-  // Ticking a switch changes neither the model nor the modified flag; Get...Properties writes them.
+  // Ticking a switch leaves the model to Get...Properties, but the user's click marks the
+  // application modified at once, so that nothing unsaved is lost.
   const std::vector<bool*> values = table_->SwitchValues();
-  for (std::size_t i = 0; i < widget_->switches.size() && i < values.size(); ++i)
+  for (std::size_t i = 0; i < widget_->switches.size() && i < values.size(); ++i) {
     QObject::connect(widget_->switches[i], &QCheckBox::toggled, widget_, [value = values[i]](bool on) { *value = on; });
+    QObject::connect(widget_->switches[i], &QCheckBox::clicked, widget_, [this] { table_->SetModified(); });
+  }
   table_->ShowProperties();
   grid_.Load();
   showSwitches();

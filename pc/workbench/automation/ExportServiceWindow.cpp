@@ -165,6 +165,18 @@ QtExportServiceWindow::QtExportServiceWindow(ExportKind kind, Places places)
     form_.PressTest();
     showTest();
   });
+  // Every change of the user marks the settings modified as it happens, so that the exit's question
+  // knows of it before the window writes itself back.
+  const auto edited = [this] {
+    readControls();
+    if (form_.Changed()) p_.gui.Modified().Set(EditorWindow::kind(), true);
+  };
+  for (QLineEdit* e : {widget_->server, widget_->port, widget_->login, widget_->password, widget_->directory,
+                       widget_->keepFiles})
+    if (e) QObject::connect(e, &QLineEdit::textEdited, widget_, edited);
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{widget_->enabled, widget_->chrom, widget_->results,
+                                                                    widget_->log, widget_->format[0], widget_->format[1]})
+    QObject::connect(b, &QAbstractButton::clicked, widget_, edited);
   // Loading: the open flag, the help topic, the fill.
   p_.gui.Show().Set(formKind(kind), true);
   const std::int32_t topic = kind == ExportKind::FTP ? kFtpHelpTopic : kUsbHelpTopic;

@@ -1,5 +1,7 @@
 #include "ExportServices.h"
 
+#include <tuple>
+
 #include "CAppStatus.h"
 #include "ExportClients.h"
 #include "GenericNumber.h"
@@ -138,11 +140,12 @@ void ExportServiceForm::SetLUI() {
     c_.logFile = usb->SendLogFile();
     c_.fileFormat = formatOption(usb->FileNameFormat());
     c_.keepFiles = std::to_string(usb->MaxFiles());
-  }
+  }  filled_ = c_;
 }
 
 std::int32_t ExportServiceForm::GetLUI() {
   using WorkbenchGeneric::CheckDirectoryName;
+  filled_ = c_;  // written back: the next change is the user's
   // The files and the naming, common to both services; `Client` is CFTPClient or CUSBClient.
   const auto storeCommon = [this](auto& client) -> std::int32_t {
     client.SendChromFile(c_.chromFile);
@@ -223,8 +226,16 @@ void ExportServiceForm::Tick() {
   c_.triggerEnabled = true;
 }
 
+bool ExportServiceForm::Changed() const {
+  const auto settings = [](const ExportControls& c) {
+    return std::tie(c.serviceEnabled, c.server, c.port, c.login, c.password, c.directory, c.chromFile, c.resultsFile,
+                    c.logFile, c.fileFormat, c.keepFiles);
+  };
+  return settings(c_) != settings(filled_);
+}
+
 void ExportServiceForm::Unload() {
-  GetLUI();
+  if (Changed()) GetLUI();
   timer_->Stop();
 }
 

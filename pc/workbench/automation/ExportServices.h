@@ -74,7 +74,11 @@ class ExportServiceForm {
   bool Polling() const { return timer_->Active(); }
   std::int32_t IdlePolls() const { return idlePolls_; }
   // Closing: stored with its messages, the polling stopped.
+  // Closing: the write-back, only when the user changed a setting since the fill (an untouched
+  // window checks and stores nothing).
   void Unload();
+  // A setting differs from what the last fill or write-back showed.
+  bool Changed() const;
 
  private:
   bool portSupported() const;
@@ -85,6 +89,7 @@ class ExportServiceForm {
   ExportKind kind_;
   Places p_;
   ExportControls c_;
+  ExportControls filled_;
   std::unique_ptr<workbench::FrameTimer> timer_;
   std::int32_t idlePolls_ = 0;
 };

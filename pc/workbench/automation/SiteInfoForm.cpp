@@ -163,15 +163,23 @@ void SiteInfoForm::ShowEditControl(int row, int col) {
 void SiteInfoForm::LeaveCell() {
   if (running() || fillingGrid_ || c_.currentRow < 0) return;
   if (c_.currentCol == 1 && c_.editRow < 0) return;
+  // Leaving a cell marks the site information modified only when its text changed.
+  bool changed = false;
   if (c_.currentCol == 1) {
-    if (c_.currentRow >= 1) c_.identities[static_cast<std::size_t>(c_.currentRow - 1)] = c_.editText;
+    if (c_.currentRow >= 1) {
+      std::string& identity = c_.identities[static_cast<std::size_t>(c_.currentRow - 1)];
+      changed = identity != c_.editText;
+      identity = c_.editText;
+    }
     c_.editRow = -1;
     c_.editText.clear();
   }
   if (c_.currentRow >= 1 && c_.currentCol == 1)
     p_.root.DSiteInfo()->StreamTAG(c_.currentRow - 1, c_.identities[static_cast<std::size_t>(c_.currentRow - 1)]);
-  p_.gui.Modified().Set(FormKind::SiteInfo, true);
+  if (changed) MarkModified();
 }
+
+void SiteInfoForm::MarkModified() { p_.gui.Modified().Set(FormKind::SiteInfo, true); }
 
 void SiteInfoForm::MoveToNextCell() {
   if (running() || c_.currentRow < 0) return;

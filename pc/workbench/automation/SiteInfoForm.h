@@ -59,6 +59,8 @@ class SiteInfoForm {
   // The grid: the editor opens over an identity cell of a data row; leaving the cell takes its text
   // over and stores it; Tab moves on. Nothing of it while a run is active.
   void ShowEditControl(int row, int col);
+  // The user changed a field: the site information is marked modified at once.
+  void MarkModified();
   void LeaveCell();
   void MoveToNextCell();
   // An open editor takes its text over (on scrolling, resizing and before the write-back).

@@ -115,6 +115,13 @@ class SiteInfoWidget : public QWidget {
       showGrid(c);
     });
     editor->setObjectName(QStringLiteral("Text1"));
+    // Every edit of the user marks the site information modified as it happens, so that the exit's
+    // question knows of it before the window writes itself back.
+    for (QLineEdit* e : {customer, tag, cylinder1, cylinder2, hour, minute, hv, relDens})
+      QObject::connect(e, &QLineEdit::textEdited, e, [&w] { w.form_.MarkModified(); });
+    QObject::connect(density, qOverload<int>(&QComboBox::activated), density, [&w](int index) {
+      if (index != w.form_.Controls().densityType) w.form_.MarkModified();
+    });
     QPalette blue = editor->palette();
     blue.setColor(QPalette::Text, Qt::blue);
     editor->setPalette(blue);

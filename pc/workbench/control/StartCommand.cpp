@@ -31,12 +31,14 @@ void StartCommand::Run() {
       p_.facts(), [&calib] { return calib->TotalCalibLevels(); },
       [&calib](std::int16_t n) { calib->TotalCalibLevels(n); }, p_.session.clock);
 
+  // The file settings are the method's: the dialog shows what the method holds.
   CStartRun& record = p_.session.settings.StartRun();
-  dialog.ChromFileNamePrefix(record.ChromFilePrefix());
-  dialog.UseRealTime(record.UseRealTime());
-  dialog.setDateTime(record.UseRealTime());
-  dialog.RunsToKeep(record.KeepRuns());
-  dialog.ExportFileName(record.ExportFile());
+  const auto enhanced = p_.session.root.DMethEnh();
+  dialog.ChromFileNamePrefix(enhanced->ChromPreFix());
+  dialog.UseRealTime(enhanced->UseRealTime());
+  dialog.setDateTime(enhanced->UseRealTime());
+  dialog.RunsToKeep(enhanced->ChromFilesToHold());
+  dialog.ExportFileName(enhanced->ExportFile());
   dialog.RequestSeqLine(record.SingleLineRunNumber());
   dialog.SampleType(record.SampleType());
   dialog.CalLevel(record.CalLevel());
@@ -47,6 +49,8 @@ void StartCommand::Run() {
 
   p_.showDialog(dialog);
   if (!dialog.hidden()) dialog.close();
+  // Closed without a start: the remembered choices and the method stay as they were.
+  if (dialog.RunSelection() == kNoStart) return;
 
   record.FullAutomation(false);
   record.ExecuteCalibBlock(false);
@@ -71,13 +75,18 @@ void StartCommand::Run() {
 
   // A prefix that cannot be part of a file name never reaches the method, and nothing starts with it.
   const bool prefixAccepted = PrefixAccepted(record.ChromFilePrefix());
-  const auto enhanced = p_.session.root.DMethEnh();
+  const std::string prefixBefore = enhanced->ChromPreFix();
+  const bool realTimeBefore = enhanced->UseRealTime();
+  const std::string exportBefore = enhanced->ExportFile();
+  const std::int32_t holdBefore = enhanced->ChromFilesToHold();
   if (prefixAccepted) enhanced->ChromPreFix(Generic::StripNulls(record.ChromFilePrefix()));
   enhanced->UseRealTime(record.UseRealTime());
   enhanced->ExportFile(Generic::StripNulls(record.ExportFile()));
   enhanced->ChromFilesToHold(record.KeepRuns());
+  const bool methodChanged = enhanced->ChromPreFix() != prefixBefore || enhanced->UseRealTime() != realTimeBefore ||
+                             enhanced->ExportFile() != exportBefore || enhanced->ChromFilesToHold() != holdBefore;
+  if (methodChanged && p_.session.markMethodModified) p_.session.markMethodModified();
 
-  if (dialog.RunSelection() == kNoStart) return;
   if (!prefixAccepted) {
     p_.session.messages.show(kPrefixRefused, MsgButtons::OK, MsgIcon::Exclamation, "Start");
     return;

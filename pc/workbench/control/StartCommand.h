@@ -1,7 +1,8 @@
 #pragma once
-// Control, Start: the start dialog with the remembered start choices, the choices stored back, the
-// file settings handed to the method, and the chosen operation queued at InstrumentLink's event
-// queue. It waits for nothing: the engine carries the operation out later.
+// Control, Start: the start dialog with the remembered start choices and the method's own file
+// settings; once a start is chosen, the choices stored back, the file settings handed to the method,
+// and the chosen operation queued at InstrumentLink's event queue. Closed without a start, it
+// changes nothing. It waits for nothing: the engine carries the operation out later.
 #include "CEvent.h"
 #include "DateTimeClock.h"
 #include "ErrorListPort.h"
@@ -32,6 +33,8 @@ struct StartSession {
   std::function<void()> forceRunningMenus;
   // The column reconditioning dialog: its setting when confirmed.
   std::function<std::optional<std::int32_t>()> bakeOut;
+  // The method marked modified: a start changed its file settings.
+  std::function<void()> markMethodModified = nullptr;
 };
 
 class StartCommand {

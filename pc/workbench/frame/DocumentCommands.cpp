@@ -153,8 +153,8 @@ void DocumentCommands::Save(DocumentType type) {
   const std::string name = kind.name(p_.files);
   if (type == DocumentType::Reprocess)
     p_.reprocess.SaveReprocessList(name);
-  else
-    p_.store.Save(type, name);
+  else if (!p_.store.Save(type, name))
+    return;  // not written: the edits stay marked unsaved
   clearModified(kind);
 }
 

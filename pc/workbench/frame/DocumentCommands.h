@@ -108,7 +108,8 @@ class DocumentStore {
  public:
   virtual ~DocumentStore() = default;
   virtual std::int32_t Open(DocumentType type, const std::string& file, std::string& message) = 0;
-  virtual void Save(DocumentType type, const std::string& file) = 0;
+  // True when the file was written; a writer that failed has shown its message.
+  virtual bool Save(DocumentType type, const std::string& file) = 0;
 };
 
 // The application's component tables (frmAppEM.DataChanged, frmAppDefault.SyncToEMTableYesNo).

@@ -161,6 +161,9 @@ struct ProgramHooks : workbench::ShellHooks {
   void SaveModifiedYesNo(workbench::DocumentKind kind, const std::string& title, bool clearFlag) override {
     if (frame) frame->SaveModifiedYesNo(kind, title, clearFlag);
   }
+  bool SaveModifiedOnExit(workbench::DocumentKind kind, const std::string& title) override {
+    return !frame || frame->SaveModifiedOnExit(kind, title);
+  }
   void SaveInstParam(std::int32_t inst) override {
     if (saveInstParam) saveInstParam(inst);
   }
@@ -352,7 +355,8 @@ int main(int argc, char** argv) {
           const auto channels = link.Channels();
           for (std::size_t i = 0; i < used.size(); ++i) used[i] = channels[i].installed && !channels[i].disabled;
           return workbench::control::RunReconditioningDialog(&window, used, boxes);
-        }},
+        },
+        [&gui] { gui.Modified().MetAdvanced(true); }},
        [&window, &link](const char* form) {
          workbench::HelpOnLoad(form, nullptr, window, workbench::HelpFolder(link.AppPath()));
        },

@@ -2,6 +2,8 @@
 
 #include "IInstrument.h"
 
+#include <sys/stat.h>
+
 namespace workbench {
 
 std::int32_t LinkDocumentStore::Open(DocumentType type, const std::string& file, std::string& message) {
@@ -21,7 +23,25 @@ std::int32_t LinkDocumentStore::Open(DocumentType type, const std::string& file,
   return -1;
 }
 
-void LinkDocumentStore::Save(DocumentType type, const std::string& file) {
+namespace {
+
+struct FileIdentity {
+  bool exists = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  bool operator==(const FileIdentity& o) const { return exists == o.exists && device == o.device && inode == o.inode; }
+};
+
+FileIdentity IdentityOf(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return {true, st.st_dev, st.st_ino};
+}
+
+}  // namespace
+
+bool LinkDocumentStore::Save(DocumentType type, const std::string& file) {
+  const FileIdentity before = IdentityOf(file);
   std::string name = file;
   switch (type) {
     case DocumentType::Method: root_.IMethod()->SaveMethod(name); break;
@@ -31,8 +51,10 @@ void LinkDocumentStore::Save(DocumentType type, const std::string& file) {
     case DocumentType::ModbusTable: root_.IModbusTable()->SaveModbusTable(name); break;
     case DocumentType::FTPService: root_.IFTPClient()->SaveFTPService(name); break;
     case DocumentType::USBService: root_.IUSBClient()->SaveUSBService(name); break;
-    default: break;
+    default: return false;
   }
+  const FileIdentity after = IdentityOf(file);
+  return after.exists && !(after == before);
 }
 
 }  // namespace workbench

@@ -12,7 +12,9 @@ class LinkDocumentStore : public DocumentStore {
   explicit LinkDocumentStore(IInstrument& root) : root_(root) {}
   // Another kind has no reader here: -1 with a message.
   std::int32_t Open(DocumentType type, const std::string& file, std::string& message) override;
-  void Save(DocumentType type, const std::string& file) override;
+  // The writers report a failure only as a message: a save counts as done when a new file stands
+  // at the name afterwards (they write a new file and rename it over the old one).
+  bool Save(DocumentType type, const std::string& file) override;
 
  private:
   IInstrument& root_;

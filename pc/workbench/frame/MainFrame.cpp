@@ -136,11 +136,27 @@ void MainFrame::UpdateSeqClick(int selectedIndex) {
   p_.instrument.SetUpdateInterval(entries[static_cast<std::size_t>(selectedIndex)].seconds);
 }
 
+bool MainFrame::AnyModified(DocumentKind kind) const {
+  for (FormKind flag : promptOf(kind).flags)
+    if (p_.gui.Modified().Get(flag)) return true;
+  return false;
+}
+
+bool MainFrame::SaveModifiedOnExit(DocumentKind kind, const std::string& title) {
+  if (!AnyModified(kind)) return true;
+  const PromptText& prompt = promptOf(kind);
+  const MsgAnswer answer = p_.messages.show(std::string(prompt.first) + "\n" + prompt.second, MsgButtons::YesNoCancel,
+                                            MsgIcon::Exclamation, title);
+  if (answer == MsgAnswer::No) return true;
+  if (answer != MsgAnswer::Yes) return false;
+  // A save that happened cleared the kind's flags; one refused, cancelled or failed left them.
+  p_.commands.Run(prompt.save);
+  return !AnyModified(kind);
+}
+
 void MainFrame::SaveModifiedYesNo(DocumentKind kind, const std::string& title, bool clearFlag) {
   const PromptText& prompt = promptOf(kind);
-  bool modified = false;
-  for (FormKind flag : prompt.flags) modified = modified || p_.gui.Modified().Get(flag);
-  if (modified) {
+  if (AnyModified(kind)) {
     const MsgAnswer answer = p_.messages.show(std::string(prompt.first) + "\n" + prompt.second, MsgButtons::YesNo,
                                               MsgIcon::Exclamation, title);
     if (answer == MsgAnswer::Yes) p_.commands.Run(prompt.save);

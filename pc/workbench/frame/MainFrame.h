@@ -69,6 +69,12 @@ class MainFrame : public InstrumentEventSink {
   void SaveModifiedUSBServiceYesNo(const std::string& t, bool c) { SaveModifiedYesNo(DocumentKind::USBService, t, c); }
   void SaveModifiedReprocessYesNo(const std::string& t, bool c) { SaveModifiedYesNo(DocumentKind::Reprocess, t, c); }
 
+  // The exit's question for one kind, with Yes, No and Cancel: true lets the exit go on (nothing
+  // modified, No, or Yes and the kind saved); false on Cancel and when the save did not happen
+  // (refused by a check, its file dialog cancelled, the file not written).
+  bool SaveModifiedOnExit(DocumentKind kind, const std::string& title);
+  bool AnyModified(DocumentKind kind) const;
+
   void SetAllMethodTablesModified(bool value);
   void SetAllAppTablesModified(bool value);
 

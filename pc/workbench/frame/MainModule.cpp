@@ -8,6 +8,17 @@
 
 namespace workbench {
 
+namespace {
+
+// The kinds the exit asks about, in the order asked; the reprocess list is not asked for.
+constexpr DocumentKind kExitKinds[] = {DocumentKind::Method,      DocumentKind::Application, DocumentKind::Sequence,
+                                       DocumentKind::SiteInfo,    DocumentKind::ModbusTable, DocumentKind::FTPService,
+                                       DocumentKind::USBService};
+
+std::string ExitTitle() { return std::string("Exit ") + MainModule::kProgramTitle; }
+
+}  // namespace
+
 std::optional<std::string> MainModule::AcceptCommandLine(const std::vector<std::string>& arguments,
                                                          std::ostream& err, const pcport::RoleToken& tokens) {
   std::string command;
@@ -106,6 +117,13 @@ bool MainModule::QueryUnload() {
                                  MsgButtons::YesNoDefaultNo, MsgIcon::Exclamation, "") != MsgAnswer::Yes;
   });
   if (refused) return true;
+  // Asked once, before anything of the exit has happened: Cancel, or a save that did not happen,
+  // leaves the program as it was.
+  if (!savesAsked_ && ModeEditsDocuments(status.RunMode())) {
+    for (DocumentKind kind : kExitKinds)
+      if (!p_.hooks.SaveModifiedOnExit(kind, ExitTitle())) return true;
+    savesAsked_ = true;
+  }
   step([&] { p_.view.SetPanelText(4, "Closing Application"); });
   step([&] { p_.view.Heartbeat(false); });
   if (status.GCConnected() || status.RunMode() == armOffLine) {
@@ -125,14 +143,10 @@ void MainModule::ExitApplication() {
   if (exiting_) return;
   exiting_ = true;
 
-  const std::int32_t mode = status.RunMode();
-  if (mode == armControl || mode == armOffLine) {
-    const std::string title = std::string("Exit ") + kProgramTitle;
-    for (DocumentKind kind : {DocumentKind::Method, DocumentKind::Application, DocumentKind::Sequence,
-                              DocumentKind::SiteInfo, DocumentKind::ModbusTable, DocumentKind::FTPService,
-                              DocumentKind::USBService})
-      p_.hooks.SaveModifiedYesNo(kind, title, true);
-  }
+  // Reached without the close request (InstrumentLink's ShutdownApplication): the exit can no
+  // longer be called off, so the questions offer Yes and No only.
+  if (!savesAsked_ && ModeEditsDocuments(status.RunMode()))
+    for (DocumentKind kind : kExitKinds) p_.hooks.SaveModifiedYesNo(kind, ExitTitle(), true);
   const Placement placed = p_.view.CurrentPlacement();
   p_.mainForm.WindowState(placed.windowState);
   p_.mainForm.Height(placed.height);

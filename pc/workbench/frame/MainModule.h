@@ -96,8 +96,13 @@ class MainModule {
   void Heartbeat();
   // The same from another thread: the handle is the one opened at start-up.
   void HeartbeatFromAnyThread();
-  // frmMain.MDIForm_QueryUnload: true keeps the window open (Cancel).
+  // frmMain.MDIForm_QueryUnload: true keeps the window open (Cancel). In every mode that edits
+  // documents the save questions come first, while the exit can still be called off.
   bool QueryUnload();
+  // The run modes whose documents the user edits and the exit asks about.
+  static bool ModeEditsDocuments(std::int32_t mode) {
+    return mode == armControl || mode == armOffLine || mode == armResearch;
+  }
   // frmMain.ExitApplication (also from the window's unload).
   void ExitApplication();
   // The exit path has run: a later close of the window has nothing left to ask or to wait for.
@@ -113,6 +118,7 @@ class MainModule {
   std::atomic<std::int32_t> startedEvent_{0};
   std::vector<std::string> startupMessages_;
   bool exiting_ = false;
+  bool savesAsked_ = false;
 };
 
 }  // namespace workbench

@@ -8,8 +8,9 @@ namespace workbench {
 
 // OKCancel has Cancel as its default button, so a stray Enter confirms nothing; YesNoDefaultNo is a
 // Yes/No question whose default button is No; OKCancelDefaultOK is an OK/Cancel question whose answer
-// OK only fills a field the user still sees and can change.
-enum class MsgButtons { OK, YesNo, OKCancel, YesNoDefaultNo, OKCancelDefaultOK };
+// OK only fills a field the user still sees and can change; YesNoCancel answers Cancel when the box is
+// closed.
+enum class MsgButtons { OK, YesNo, OKCancel, YesNoDefaultNo, OKCancelDefaultOK, YesNoCancel };
 enum class MsgIcon { Critical, Question, Exclamation, Information, None };
 enum class MsgAnswer { OK, Yes, No, Cancel };
 

@@ -89,6 +89,8 @@ class ShellHooks {
   virtual void CloseChildForms() {}
   // The save-modified prompt of one kind (frmMain.SaveModified...YesNo).
   virtual void SaveModifiedYesNo(DocumentKind /*kind*/, const std::string& /*title*/, bool /*clearFlag*/) {}
+  // The exit's question for one kind with Yes, No and Cancel: false keeps the program running.
+  virtual bool SaveModifiedOnExit(DocumentKind /*kind*/, const std::string& /*title*/) { return true; }
   // MainModule.SaveInstParam: the per-instrument settings file written.
   virtual void SaveInstParam(std::int32_t /*inst*/) {}
   // MainModule.ReleaseGlobals before the calibration change list: workspace, main-window properties,

@@ -168,7 +168,7 @@ void NormTable::Load() {
 
 void NormTable::Unload() {
   bool agreed = false;
-  ignoringFailure([&] { agreed = SyncToEMTableYesNo(); });
+  if (edited_) ignoringFailure([&] { agreed = SyncToEMTableYesNo(); });
   if (agreed) {
     ignoringFailure([&] { grid_.LeaveCell(); });
     ignoringFailure([&] { GetLUI(); });

@@ -48,7 +48,10 @@ class NormTable : public grid::GridDescriptor {
 
   // The window's load: lists, fill, copy buffer, edit flags cleared.
   void Load();
-  void SetLUI() { grid_.SetLUI(); }
+  void SetLUI() {
+    grid_.SetLUI();
+    edited_ = false;
+  }
   std::int32_t GetLUI() { return grid_.GetLUI(); }
   // The closing steps; each runs even when an earlier one fails.
   void Unload();
@@ -82,6 +85,7 @@ class NormTable : public grid::GridDescriptor {
   void PasteLineInto(std::int32_t record) override;
   bool Running() const override { return p_.running && p_.running(); }
   void SetModified() override {
+    edited_ = true;
     if (p_.modified) p_.modified();
   }
   void ContextMenu(const std::string& menu) override;
@@ -96,6 +100,9 @@ class NormTable : public grid::GridDescriptor {
   void clearFlags() { flags_ = EditFlags{}; }
 
   CAnyApp& app_;
+  // The user changed the table since it was filled: only then does closing offer the
+  // synchronisation and write the table back.
+  bool edited_ = false;
   bool research_;
   workbench::MessagePort& messages_;
   Ports p_;

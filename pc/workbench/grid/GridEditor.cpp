@@ -405,7 +405,10 @@ void GridEditor::BeginEdit() {
       if (surface_) surface_->EditorOpened(editor_);
       break;
     }
-    case ColumnKind::Check: SetCheck(row_, col_, Check(row_, col_) != CheckMark::Checked); break;
+    case ColumnKind::Check:
+      SetCheck(row_, col_, Check(row_, col_) != CheckMark::Checked);
+      toggled_ = true;
+      break;
     default: break;
   }
 }
@@ -424,15 +427,22 @@ void GridEditor::LeaveCell() {
   const std::int32_t col = EditorVisible() ? editor_.col : col_;
   if (!cellInGrid(row, col)) return;
   const std::string before = Text(row, col);
+  // Only a cell the user changed marks the table modified: leaving a cell, or closing the window
+  // over one, changes nothing by itself.
+  bool changed = toggled_;
+  toggled_ = false;
   switch (columns_[col].kind) {
     case ColumnKind::Text:
       if (editor_.kind != EditorKind::Text) return;
+      changed = changed || editor_.text != before;
       SetText(row, col, editor_.text);
       closeEditor();
       break;
     case ColumnKind::List:
-      if (editor_.kind == EditorKind::List && editor_.index < static_cast<std::int32_t>(editor_.entries.size()))
+      if (editor_.kind == EditorKind::List && editor_.index < static_cast<std::int32_t>(editor_.entries.size())) {
+        changed = changed || editor_.entries[static_cast<std::size_t>(editor_.index)] != before;
         SetText(row, col, editor_.entries[static_cast<std::size_t>(editor_.index)]);
+      }
       closeEditor();
       LeaveCellBusy = true;
       d_.AfterListLeft(*this, row, col);
@@ -452,7 +462,7 @@ void GridEditor::LeaveCell() {
       showCurrent();
     }
   }
-  d_.SetModified();
+  if (changed) d_.SetModified();
 }
 
 void GridEditor::CommitEdit() {

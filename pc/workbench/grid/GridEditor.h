@@ -115,6 +115,8 @@ class GridEditor {
   void CopyToClipboard(ClipboardPort& clipboard);
 
  private:
+  // A check cell toggled by the user, not yet left.
+  bool toggled_ = false;
   struct Cell {
     std::string text;
     std::string data;

@@ -138,11 +138,14 @@ void AdvancedSettings::ClickQuillsheet(bool checked) {
 }
 
 void AdvancedSettings::EditIntegration(IntegrationField field, const std::string& text) {
+  // The integration parameters are the method's: a change of the user marks it modified.
+  if (form_.integration[at(field)] != text) markModified();
   form_.integration[at(field)] = text;
 }
 
 void AdvancedSettings::SetToDefaults() {
   if (p_.setDefaultIntegrationParameters) p_.setDefaultIntegrationParameters(selChan());
+  markModified();  // the defaults went into the method
   SetProperties();
 }
 

@@ -71,6 +71,7 @@ void InstrumentSetup::InitControls() {
 
 void InstrumentSetup::SetMethodSettings() {
   ready_ = false;
+  touched_ = false;
   const auto& config = *p_.objects.config;
   const auto& method = *p_.objects.method;
   const std::string unit = p_.objects.osprey->GetPressureDim();
@@ -309,6 +310,9 @@ bool InstrumentSetup::ValidateMethodSettings() {
 }
 
 bool InstrumentSetup::QueryUnload() {
+  // Untouched, or closing with the program after the user answered the exit's question: nothing to
+  // check (a kept edit was saved, or the user chose to drop it).
+  if (!touched_ || p_.objects.appStatus->AppAborted()) return true;
   bool valid = false;
   bool failed = false;
   try {
@@ -316,7 +320,7 @@ bool InstrumentSetup::QueryUnload() {
   } catch (...) {  // a failure of the check itself never keeps the window open
     failed = true;
   }
-  return valid || failed || p_.objects.appStatus->AppAborted();
+  return valid || failed;
 }
 
 void InstrumentSetup::RecalcPressureProgram(int n) {
@@ -338,7 +342,13 @@ void InstrumentSetup::LockSettings(bool locked) {
   form_.common.enabled = !locked;
 }
 
+void InstrumentSetup::touch() {
+  touched_ = true;
+  if (p_.markModified) p_.markModified();
+}
+
 void InstrumentSetup::Edit(Field field, int n, const std::string& text) {
+  touch();
   form_.box(field, n).text = text;
   const bool programField = field == Field::RunTime || field == Field::InitP || field == Field::InitTime ||
                             field == Field::Rise || field == Field::FinalP;
@@ -349,6 +359,7 @@ void InstrumentSetup::Edit(Field field, int n, const std::string& text) {
 }
 
 void InstrumentSetup::ClickProgrammed(int n) {
+  touch();
   form_.channel(n).egc.programmed = true;
   if (ready_) {
     RecalcPressureProgram(n);
@@ -358,6 +369,7 @@ void InstrumentSetup::ClickProgrammed(int n) {
 }
 
 void InstrumentSetup::ClickStatic(int n) {
+  touch();
   form_.channel(n).egc.programmed = false;
   if (ready_) {
     form_.channel(n).egc.finalTime.caption.clear();
@@ -367,15 +379,25 @@ void InstrumentSetup::ClickStatic(int n) {
 }
 
 void InstrumentSetup::ClickInvertSignal(int n, bool checked) {
+  touch();
   ChannelForm& c = form_.channel(n);
   c.invert.checked = checked;
   if (invertWindowSupported()) c.startTime.enabled = c.stopTime.enabled = checked;
   refresh();
 }
 
-void InstrumentSetup::SetDetectorOn(int n, bool on) { form_.channel(n).detectorOn = on; }
-void InstrumentSetup::SetLimitCheck(int n, bool checked) { form_.channel(n).limitCheck.checked = checked; }
-void InstrumentSetup::SelectSensitivity(int n, std::int32_t index) { form_.channel(n).sensitivity = index; }
+void InstrumentSetup::SetDetectorOn(int n, bool on) {
+  touch();
+  form_.channel(n).detectorOn = on;
+}
+void InstrumentSetup::SetLimitCheck(int n, bool checked) {
+  touch();
+  form_.channel(n).limitCheck.checked = checked;
+}
+void InstrumentSetup::SelectSensitivity(int n, std::int32_t index) {
+  touch();
+  form_.channel(n).sensitivity = index;
+}
 
 bool InstrumentSetup::KeyPress(Field field, int n, int keyAscii) {
   if (field != Field::StartTime && field != Field::StopTime) return true;

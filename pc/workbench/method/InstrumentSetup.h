@@ -55,6 +55,8 @@ class InstrumentSetup {
     TimerFactory timers;
     std::function<std::string()> applicationName;  // the default message-box title
     std::function<std::string()> instrumentName;   // the reboot question
+    // The method's modified flag, set by every edit of the user.
+    std::function<void()> markModified = nullptr;
   };
   explicit InstrumentSetup(Ports ports);
   void setView(SetupView* view) { view_ = view; }
@@ -75,7 +77,9 @@ class InstrumentSetup {
   // research mode the control frame by the instrument state.
   void SetDeviceStatus();
   // Asked before the window closes: the write-back and its check; an invalid method keeps the
-  // window open unless the check failed outright or the application is shutting down.
+  // window open unless the check failed outright. A window the user did not edit since its fill,
+  // or one closing with the program (after the exit's question), writes nothing back and checks
+  // nothing.
   bool QueryUnload();
 
   // The write-back: 0 or the number of the last non-numeric field (of a used channel), with its
@@ -104,6 +108,8 @@ class InstrumentSetup {
   const SetupForm& Form() const { return form_; }
   bool Ready() const { return ready_; }
   bool StatusMarked() const { return statusMarked_; }
+  // Edited by the user since the last fill.
+  bool Touched() const { return touched_; }
 
  private:
   bool research() const;
@@ -114,12 +120,14 @@ class InstrumentSetup {
   void showProgrammedFields(int channel, bool visible);
   void finalTimeError(int channel, const std::string& message);
   void refresh();
+  void touch();
 
   Ports p_;
   SetupView* view_ = nullptr;
   SetupForm form_;
   bool ready_ = false;
   bool statusMarked_ = false;
+  bool touched_ = false;
   std::unique_ptr<FrameTimer> calibrationWait_;
 };
 

@@ -25,19 +25,30 @@ void MethodProperties::applyTree() {
   testConc_.enabled = pekr_.checked && anyApp_.checked;
 }
 
+void MethodProperties::changed(bool before, bool after) {
+  if (before != after && markModified_) markModified_();
+}
+
 void MethodProperties::ClickPEKROnOff(bool checked) {
+  const bool before = pekr_.checked;
   pekr_.checked = checked;
   applyTree();
+  changed(before, checked);
 }
 
 void MethodProperties::ClickAnyApp(bool checked) {
   if (!anyApp_.enabled) return;
+  const bool before = anyApp_.checked;
   anyApp_.checked = checked;
   applyTree();
+  changed(before, checked);
 }
 
 void MethodProperties::ClickApplTestConc(bool checked) {
-  if (testConc_.enabled) testConc_.checked = checked;
+  if (!testConc_.enabled) return;
+  const bool before = testConc_.checked;
+  testConc_.checked = checked;
+  changed(before, checked);
 }
 
 void MethodProperties::Unload() {

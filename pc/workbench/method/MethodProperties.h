@@ -5,6 +5,8 @@
 // back as shown. It keeps no copy of the switches: SetProperties fills, GetProperties writes back.
 #include "IInstrument.h"
 
+#include <functional>
+
 namespace workbench::method {
 
 class MethodProperties {
@@ -14,7 +16,9 @@ class MethodProperties {
     bool enabled = true;
   };
 
-  explicit MethodProperties(ComRef<CMethodIntegrationEvents> flags) : flags_(std::move(flags)) {}
+  // markModified: the method's modified flag, set by a click that changes a tick.
+  explicit MethodProperties(ComRef<CMethodIntegrationEvents> flags, std::function<void()> markModified = nullptr)
+      : flags_(std::move(flags)), markModified_(std::move(markModified)) {}
 
   void SetProperties();
   void GetProperties();
@@ -31,9 +35,11 @@ class MethodProperties {
 
  private:
   void applyTree();
+  void changed(bool before, bool after);
 
   ComRef<CMethodIntegrationEvents> flags_;
   bool filled_ = false;  // the boxes hold the method's flags: only then are they written back
+  std::function<void()> markModified_;
   Box pekr_, anyApp_, testConc_;
 };
 

@@ -78,8 +78,9 @@ void MethodPropertiesWindow::Refresh() {
   showBox(testConc_, presenter_->applTestConc());
 }
 
-MethodPropertiesEditor::MethodPropertiesEditor(ComRef<CMethodIntegrationEvents> flags)
-    : EditorWindow(FormKind::MetProperties), presenter_(std::move(flags)) {
+MethodPropertiesEditor::MethodPropertiesEditor(ComRef<CMethodIntegrationEvents> flags,
+                                               std::function<void()> markModified)
+    : EditorWindow(FormKind::MetProperties), presenter_(std::move(flags), std::move(markModified)) {
   widget_ = new MethodPropertiesWindow(presenter_);
 }
 

@@ -33,7 +33,7 @@ class MethodPropertiesWindow : public QWidget {
 
 class MethodPropertiesEditor : public EditorWindow {
  public:
-  explicit MethodPropertiesEditor(ComRef<CMethodIntegrationEvents> flags);
+  explicit MethodPropertiesEditor(ComRef<CMethodIntegrationEvents> flags, std::function<void()> markModified = nullptr);
   ~MethodPropertiesEditor() override;
 
   MethodProperties& presenter() { return presenter_; }

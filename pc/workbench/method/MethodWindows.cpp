@@ -33,7 +33,10 @@ std::shared_ptr<EditorWindow> MethodWindows::makeWindow(FormKind kind) {
                                [&root](std::int32_t id, std::int32_t priority, const EventData& data) {
                                  return root.IEventControl()->AddEvent(id, priority, data);
                                },
-                               QtTimerFactory(), p_.applicationName, p_.instrumentName};
+                               QtTimerFactory(), p_.applicationName, p_.instrumentName,
+                               [gui = p_.gui] {
+                                 if (gui) gui->Modified().InstMethod(true);
+                               }};
   auto window = std::make_shared<InstrumentSetupEditor>(std::move(ports));
   std::weak_ptr<EditorWindow> weak = window;
   PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmMethod"), QObject::tr("Instrument Setup"),
@@ -46,7 +49,10 @@ std::shared_ptr<EditorWindow> MethodWindows::makeWindow(FormKind kind) {
 }
 
 std::shared_ptr<EditorWindow> MethodWindows::makeProperties() {
-  auto window = std::make_shared<MethodPropertiesEditor>(p_.root.DMethIntEvents());
+  CAppStatusGUI* gui = p_.gui;
+  auto window = std::make_shared<MethodPropertiesEditor>(p_.root.DMethIntEvents(), [gui] {
+    if (gui) gui->Modified().MetProperties(true);
+  });
   std::weak_ptr<EditorWindow> weak = window;
   PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmMetProperties"),
                 QObject::tr("Method Properties"), [this, weak] {

@@ -185,7 +185,10 @@ void ModbusSetup::CloseWriteBack(grid::GridEditor& grid) { p_.root.DMBTable()->S
 
 bool ModbusSetup::Running() const { return workbench::RunGoing(p_.root); }
 
-void ModbusSetup::SetModified() { p_.gui.Modified().Set(FormKind::ModbusTable, true); }
+void ModbusSetup::SetModified() {
+  edited_ = true;
+  p_.gui.Modified().Set(FormKind::ModbusTable, true);
+}
 
 void ModbusSetup::ContextMenu(const std::string& menu) {
   if (p_.contextMenu) p_.contextMenu(menu);
@@ -292,35 +295,59 @@ void ModbusSetup::SetLUI() {
   if (settings->DCSTimeOut() == 0) settings->DCSTimeOut(60);
   tab_.resetTime = std::to_string(settings->DCSTimeOut());
   if (tabView_) tabView_->ShowSettings(tab_);
+  filled_ = tab_;
+  edited_ = false;
 }
 
 std::int32_t ModbusSetup::storeSettings() {
   if (tabView_) tabView_->ReadSettings(tab_);
   const auto settings = p_.root.DMBSettings();
   std::int32_t code = 0;
-  double slave = 0;
+  bool changed = false;
   using namespace WorkbenchGeneric;
-  if (!IsNumeric(CellValue{tab_.slaveAddress}, &slave) || tab_.slaveAddress.empty()) {
-    code = 1;
-  } else if (slave > 247 || slave < 1) {
-    code = 2;
+  if (tab_.slaveAddress != filled_.slaveAddress) {
+    double slave = 0;
+    if (!IsNumeric(CellValue{tab_.slaveAddress}, &slave) || tab_.slaveAddress.empty()) {
+      code = 1;
+    } else if (slave > 247 || slave < 1) {
+      code = 2;
+    }
+    if (code != 0) {
+      p_.messages.show(kSlaveAddressMessage, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, kTitle);
+      settings->SlaveAddress(1);
+    } else {
+      settings->SlaveAddress(static_cast<std::int16_t>(std::nearbyint(slave)));
+      filled_.slaveAddress = tab_.slaveAddress;
+    }
+    changed = true;
   }
-  if (code != 0) {
-    p_.messages.show(kSlaveAddressMessage, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, kTitle);
-    settings->SlaveAddress(1);
-  } else {
-    settings->SlaveAddress(static_cast<std::int16_t>(std::nearbyint(slave)));
-  }
-  if (tab_.transMode == 0 || tab_.transMode == 1) settings->SerialTransmissionMode(static_cast<std::int16_t>(tab_.transMode));
-  if (tab_.realType == 0 || tab_.realType == 1) settings->RealTypeConversion(static_cast<std::int16_t>(tab_.realType));
+  // An option the user set: stored when it names a value.
+  auto option = [&changed](int shown, int& filled, int count, const std::function<void(int)>& store) {
+    if (shown == filled) return;
+    if (shown >= 0 && shown < count) store(shown);
+    filled = shown;
+    changed = true;
+  };
+  option(tab_.transMode, filled_.transMode, 2,
+         [&](int v) { settings->SerialTransmissionMode(static_cast<std::int16_t>(v)); });
+  option(tab_.realType, filled_.realType, 2, [&](int v) { settings->RealTypeConversion(static_cast<std::int16_t>(v)); });
   if (longAndShiftSupported()) {
-    if (tab_.longType == 0 || tab_.longType == 1) settings->LongTypeConversion(static_cast<std::int16_t>(tab_.longType));
-    if (tab_.shiftRegisters >= 0 && tab_.shiftRegisters <= 2)
-      settings->ShiftRegisters(static_cast<std::int16_t>(tab_.shiftRegisters == 2 ? -1 : tab_.shiftRegisters));
+    option(tab_.longType, filled_.longType, 2,
+           [&](int v) { settings->LongTypeConversion(static_cast<std::int16_t>(v)); });
+    option(tab_.shiftRegisters, filled_.shiftRegisters, 3,
+           [&](int v) { settings->ShiftRegisters(static_cast<std::int16_t>(v == 2 ? -1 : v)); });
   }
-  if (tab_.protocol == 0 || tab_.protocol == 1) settings->Protocol(static_cast<std::int16_t>(tab_.protocol));
-  const std::int16_t reset = ToPositiveInteger(CellValue{tab_.resetTime});
-  if (reset < 3600) settings->DCSTimeOut(reset);
+  option(tab_.protocol, filled_.protocol, 2, [&](int v) {
+    settings->Protocol(static_cast<std::int16_t>(v));
+    edited_ = true;  // the register convention changes what clashes
+  });
+  if (tab_.resetTime != filled_.resetTime) {
+    const std::int16_t reset = ToPositiveInteger(CellValue{tab_.resetTime});
+    if (reset < 3600) settings->DCSTimeOut(reset);
+    filled_.resetTime = tab_.resetTime;
+    changed = true;
+  }
+  if (changed) p_.gui.Modified().Set(FormKind::ModbusTable, true);
   return code;
 }
 
@@ -328,7 +355,7 @@ std::int32_t ModbusSetup::GetLUI() {
   grid_.GetLUI();
   std::int32_t code = storeSettings();
   std::string text;
-  if (CheckDuplicateAddresses(*p_.root.DMBTable(), p_.root.DMBSettings()->Protocol(), text)) {
+  if (edited_ && CheckDuplicateAddresses(*p_.root.DMBTable(), p_.root.DMBSettings()->Protocol(), text)) {
     p_.messages.show(text, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, kTitle);
     code = 3;
   }
@@ -336,7 +363,11 @@ std::int32_t ModbusSetup::GetLUI() {
 }
 
 void ModbusSetup::ProtocolClicked(int index) {
-  if (index == 0 || index == 1) p_.root.DMBSettings()->Protocol(static_cast<std::int16_t>(index));
+  if (index != 0 && index != 1) return;
+  const auto settings = p_.root.DMBSettings();
+  if (settings->Protocol() == index) return;
+  settings->Protocol(static_cast<std::int16_t>(index));
+  SetModified();
 }
 
 void ModbusSetup::TransModeClicked(int index) {

@@ -79,6 +79,8 @@ class ModbusSetup : public grid::GridDescriptor {
   void Unload();
   void InitComboBoxes();
   void SetLUI();
+  // The write-back: the grid, then the tab's fields the user changed (a bad slave address shown,
+  // 1 stored); the duplicate-address check only after the user changed the table or protocol.
   std::int32_t GetLUI();
   // The option clicks that act at once.
   void ProtocolClicked(int index);
@@ -120,6 +122,11 @@ class ModbusSetup : public grid::GridDescriptor {
   Places p_;
   grid::GridEditor grid_;
   SettingsTab tab_;
+  // The tab as the last fill or write-back left it: only a field the user changed since is checked
+  // and written back.
+  SettingsTab filled_;
+  // The table or the protocol changed by the user since the last fill.
+  bool edited_ = false;
   SettingsTabView* tabView_ = nullptr;
   std::vector<std::string> params_;
   std::vector<std::string> locations_;

@@ -184,7 +184,7 @@ TEST(AnalogOutputs, RowsColumnsAndWriteBack) {
          EXPECT_EQ("3. Blank", g.Text(2, 7));
          EXPECT_EQ(3, g.Editor().index);
        }},
-      {"leaving column 0 writes the channel and marks the window modified",
+      {"leaving column 0 writes the channel and marks nothing: the user changed nothing",
        [](Instrument& i) { i.app()->IOComp(2)->AnalogChan(9); },
        [](Instrument& i, GridEditor& g) {
          g.MouseDown(MouseButton::Left, 2, 0);
@@ -193,7 +193,7 @@ TEST(AnalogOutputs, RowsColumnsAndWriteBack) {
        },
        [](Instrument& i, GridEditor&) {
          EXPECT_EQ(2, i.app()->IOComp(2)->AnalogChan());
-         EXPECT_TRUE(i.modified(FormKind::AppIO));
+         EXPECT_FALSE(i.modified(FormKind::AppIO));
        }},
       {"while a single run runs no editor opens and nothing is written",
        [](Instrument& i) { i.root->DAppStatus()->RunningSingleRun(true); },

@@ -115,7 +115,7 @@ TEST(AnalogInputs, TypedValuesAreKeptAsSinglesWithinTheBounds) {
   }
 }
 
-TEST(AnalogInputs, LeavingColumnZeroMarksModifiedAndWritesNothing) {
+TEST(AnalogInputs, LeavingColumnZeroWritesAndMarksNothing) {
   iotest::OnFreshThread([] {
     Instrument inst;
     inst.config()->MaxAnalogInputs(2);
@@ -128,7 +128,7 @@ TEST(AnalogInputs, LeavingColumnZeroMarksModifiedAndWritesNothing) {
     inst.forgetModified(FormKind::AppAnIn);
     g.MouseDown(MouseButton::Left, 2, 2);
     EXPECT_EQ(2.5, inst.app()->AnalIn(1)->ScaleFac());
-    EXPECT_TRUE(inst.modified(FormKind::AppAnIn));
+    EXPECT_FALSE(inst.modified(FormKind::AppAnIn));
   });
 }
 

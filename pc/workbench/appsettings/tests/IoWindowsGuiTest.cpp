@@ -133,9 +133,10 @@ TEST_F(IoWindowsShown, SwitchesReachTheModelThroughGetIOPropertiesAndTheUnload) 
   EXPECT_EQ("Table enabled", enabled->text());
   EXPECT_FALSE(enabled->isChecked());
   EXPECT_FALSE(w.widget()->switches[1]->toolTip().isEmpty());
+  EXPECT_FALSE(inst.gui.Modified().AppIO()) << "opened and filled: nothing modified";
   enabled->click();
   EXPECT_FALSE(inst.app()->IOEnabled());
-  EXPECT_FALSE(inst.gui.Modified().AppIO());
+  EXPECT_TRUE(inst.gui.Modified().AppIO()) << "the user's tick marks the application modified";
   w.GetIOProperties();
   EXPECT_TRUE(inst.app()->IOEnabled());
   // The model changed elsewhere: the next fill shows it.

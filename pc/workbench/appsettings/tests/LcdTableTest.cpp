@@ -196,7 +196,7 @@ TEST(LcdTable, CellConversionsAndKeys) {
   }
 }
 
-TEST(LcdTable, LeavingActiveMarksModifiedLeavingAClosedPeakCellDoesNot) {
+TEST(LcdTable, OnlyAChangedActiveTickMarksModified) {
   iotest::OnFreshThread([] {
     Lcd t;
     t.record(1, 102);
@@ -207,8 +207,12 @@ TEST(LcdTable, LeavingActiveMarksModifiedLeavingAClosedPeakCellDoesNot) {
     EXPECT_FALSE(t.modified()) << "a peak cell without its editor";
     g.SetCurrentCell(1, LcdTable::kActive);
     g.SetCurrentCell(1, LcdTable::kParameter);
-    EXPECT_TRUE(t.modified()) << "an Active cell left unchanged";
+    EXPECT_FALSE(t.modified()) << "an Active cell left unchanged";
     EXPECT_TRUE(t.rec(1)->Enabled());
+    g.MouseDown(grid::MouseButton::Left, 1, LcdTable::kActive);
+    g.SetCurrentCell(1, LcdTable::kParameter);
+    EXPECT_TRUE(t.modified()) << "the tick changed";
+    EXPECT_FALSE(t.rec(1)->Enabled());
   });
 }
 

@@ -286,6 +286,31 @@ TEST_F(ExportForm, ClosingWithABadServerShowsTheMessageKeepsTheOldValueAndStopsP
   ASSERT_EQ(messages_.shown.size(), 1u);
 }
 
+// Opened and closed without a change: nothing is checked or stored, even settings a check would
+// refuse (written behind the window after its fill stay too); a change brings the write-back back.
+TEST_F(ExportForm, AnUntouchedWindowClosesWithoutCheckOrStore) {
+  for (ExportKind kind : {ExportKind::FTP, ExportKind::USB}) {
+    SCOPED_TRACE(kind == ExportKind::FTP ? "FTP" : "USB");
+    messages_.shown.clear();
+    ftp()->FTPServer("bad server");
+    usb()->ServerDir("a.b");
+    const auto w = open(kind);
+    EXPECT_FALSE(w->Changed());
+    ftp()->MaxFiles(77);
+    usb()->MaxFiles(77);
+    w->Unload();
+    EXPECT_TRUE(messages_.shown.empty());
+    EXPECT_EQ(77, kind == ExportKind::FTP ? ftp()->MaxFiles() : usb()->MaxFiles());
+
+    const auto edited = open(kind);
+    edited->Controls().keepFiles = "12";
+    EXPECT_TRUE(edited->Changed());
+    edited->Unload();
+    EXPECT_EQ(12, kind == ExportKind::FTP ? ftp()->MaxFiles() : usb()->MaxFiles());
+    EXPECT_FALSE(messages_.shown.empty()) << "the refused server or folder is checked once the user changed a setting";
+  }
+}
+
 // ---- USB ----
 
 TEST_F(ExportForm, UsbStoreRefusesBackslashAndFullStopAndKeepsThePassword) {

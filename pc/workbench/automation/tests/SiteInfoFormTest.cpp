@@ -198,6 +198,16 @@ TEST_F(SiteInfo, ClosingWithAnOpenEditorStoresTheIdentityAndMarksModified) {
   EXPECT_FALSE(gui_->Show().Get(FormKind::SiteInfo));
 }
 
+TEST_F(SiteInfo, AnEditorLeftAsItWasMarksNothing) {
+  const auto w = open();
+  w->ShowEditControl(2, 1);
+  w->LeaveCell();
+  w->ShowEditControl(3, 0);  // the number column
+  w->Unload();
+  EXPECT_FALSE(gui_->Modified().Get(FormKind::SiteInfo));
+  EXPECT_EQ(site()->StreamTAG(1), "S2");
+}
+
 TEST_F(SiteInfo, StoringWithAnOpenEditorTakesTheTypedIdentity) {
   const auto w = open();
   w->ShowEditControl(3, 1);

@@ -222,7 +222,9 @@ TEST_F(AmountsGrid, EnterAndTabCommitAndMoveAndTheEmptyRowIsNotEntered) {
   EXPECT_FALSE(g.EditorVisible());
 }
 
-TEST_F(AmountsGrid, LeavingANameCellWritesTheTrimmedNameAndMarksModified) {
+// The name column is shown only: leaving it writes back what it shows, and marks nothing, since the
+// user cannot change it.
+TEST_F(AmountsGrid, LeavingANameCellWritesTheTrimmedNameWithoutMarking) {
   kit.putPeaks({1, 2});
   GridEditor& g = load();
   g.SetText(1, 1, std::string("  Meth\0ane  ", 12));
@@ -230,7 +232,7 @@ TEST_F(AmountsGrid, LeavingANameCellWritesTheTrimmedNameAndMarksModified) {
   EXPECT_EQ("P1", kit.peak(1).PkName());
   g.SetCurrentCell(1, 2);
   EXPECT_EQ("Methane", kit.peak(1).PkName());
-  EXPECT_TRUE(kit.modified());
+  EXPECT_FALSE(kit.modified());
 }
 
 TEST_F(AmountsGrid, TheWriteBackTakesEveryRowButNeverTheNameColumn) {

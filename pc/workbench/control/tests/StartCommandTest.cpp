@@ -97,7 +97,8 @@ class StartCommandTest : public ::testing::Test {
                           [this]() -> std::optional<std::int32_t> {
                             calls.push_back("BakeOut");
                             return bakeOut;
-                          }},
+                          },
+                          [this] { ++methodMarks; }},
                          [this](std::int32_t id, std::int32_t priority, const EventData& data) {
                            return root->IEventControl()->AddEvent(id, priority, data);
                          },
@@ -163,6 +164,7 @@ class StartCommandTest : public ::testing::Test {
   dataio::ExportLogs logs{*root, clock, messages, [] { return dataio::NumberStyle{","}; }};
   std::function<void(StartDialog&)> script;
   std::optional<std::int32_t> bakeOut;
+  int methodMarks = 0;
 };
 
 TEST_F(StartCommandTest, EachSelectionQueuesItsOperationMarksAndLogs) {
@@ -314,36 +316,70 @@ TEST_F(StartCommandTest, ColumnReconditioningQueuesOnlyWhenConfirmed) {
   }
 }
 
-TEST_F(StartCommandTest, TheCloseBoxStoresTheDialogAndHandsTheFileSettingsToTheMethod) {
+// Closed with its close box, whatever was typed, the dialog changes neither the remembered choices
+// nor the method, and marks nothing.
+TEST_F(StartCommandTest, TheCloseBoxChangesNeitherTheRecordNorTheMethod) {
   CStartRun& r = settings.StartRun();
   r.FullAutomation(true);
   r.SampleType(1);
   r.CalLevel(2);
+  r.ChromFilePrefix("Rec_");
+  r.KeepRuns(5);
+  CMethodEnhanced& m = *root->DMethEnh();
+  m.ExportFile("kept.txt");
+  m.ChromFilesToHold(7);
+  m.UseRealTime(false);
   script = [](StartDialog& d) {
     d.prefixText = "North_";
     d.exportText = "north.txt";
-    d.runsToKeepText = "12";  // a click would take it; the close box does not
+    d.runsToKeepText = "12";
+    d.selectRunType(3);
   };
   run();
   EXPECT_EQ(Calls{"GetMethodFromForms"}, calls);
-  EXPECT_EQ("North_", r.ChromFilePrefix().substr(0, 6));
-  EXPECT_EQ("north.txt", r.ExportFile().substr(0, 9));
-  EXPECT_FALSE(r.FullAutomation());
+  EXPECT_EQ("Rec_", r.ChromFilePrefix().substr(0, 4));
+  EXPECT_TRUE(r.FullAutomation());
+  EXPECT_EQ(1, r.SampleType());
   EXPECT_EQ(2, r.CalLevel());
-  EXPECT_EQ(0, r.KeepRuns());
-  const CMethodEnhanced& m = *root->DMethEnh();
+  EXPECT_EQ(5, r.KeepRuns());
+  EXPECT_EQ("Before", m.ChromPreFix());
+  EXPECT_EQ("kept.txt", m.ExportFile());
+  EXPECT_EQ(7, m.ChromFilesToHold());
+  EXPECT_FALSE(m.UseRealTime());
+  EXPECT_EQ(0, methodMarks);
+  EXPECT_EQ("", errorList());
+}
+
+// The dialog shows the method's own file settings, not the remembered record's; a start hands what
+// the dialog shows back to the method, and marks the method modified only when that changed it.
+TEST_F(StartCommandTest, TheDialogShowsTheMethodsFileSettingsAndAStartThatChangesThemMarksTheMethod) {
+  CStartRun& r = settings.StartRun();
+  r.ChromFilePrefix("Rec_");
+  r.ExportFile("rec.txt");
+  r.KeepRuns(5);
+  CMethodEnhanced& m = *root->DMethEnh();
+  m.ChromPreFix("North_");
+  m.ExportFile("north.txt");
+  m.ChromFilesToHold(12);
+  start(workbench::control::kFullAutomation);
+  ASSERT_EQ(1u, shown.size());
+  EXPECT_EQ("North_|north.txt|12|", shown[0].substr(0, 20));
   EXPECT_EQ("North_", m.ChromPreFix());
   EXPECT_EQ("north.txt", m.ExportFile());
-  EXPECT_EQ(0, m.ChromFilesToHold());
-  EXPECT_FALSE(m.UseRealTime());
-  EXPECT_EQ("", errorList());
+  EXPECT_EQ(12, m.ChromFilesToHold());
+  EXPECT_EQ(0, methodMarks) << "started as shown: the method is unchanged";
+  EXPECT_EQ("North_", r.ChromFilePrefix().substr(0, 6));
+
+  start(workbench::control::kFullAutomation, [](StartDialog& d) { d.runsToKeepText = "30"; });
+  EXPECT_EQ(30, m.ChromFilesToHold());
+  EXPECT_EQ(1, methodMarks);
 }
 
 TEST_F(StartCommandTest, TheRecordKeepsTheChoicesForTheNextOpening) {
   // A fresh record.
   run();
   ASSERT_EQ(1u, shown.size());
-  EXPECT_EQ("Run_|Export.txt|0|Analysis|1|1|0||", shown[0]);
+  EXPECT_EQ("Before|Export.txt|0|Analysis|1|1|0||", shown[0]);
   EXPECT_EQ(1, settings.StartRun().StreamNr());
 
   struct Case {
@@ -354,10 +390,10 @@ TEST_F(StartCommandTest, TheRecordKeepsTheChoicesForTheNextOpening) {
     std::string reopened;
   };
   const Case cases[] = {
-      {"analysis stores no level", 0, 2, 0, false, "Run_|Export.txt|8|Analysis|1|3|0||"},
-      {"blank stores no level", 2, 2, 0, false, "Run_|Export.txt|8|Blank|1|3|0||"},
-      {"calibration level 3, clear", 1, 2, 3, true, "Run_|Export.txt|8|Calibration|3|3|0|ticked|"},
-      {"verification level 2", 3, 1, 2, false, "Run_|Export.txt|8|Verification|2|3|0||"},
+      {"analysis stores no level", 0, 2, 0, false, "Before|Export.txt|8|Analysis|1|3|0||"},
+      {"blank stores no level", 2, 2, 0, false, "Before|Export.txt|8|Blank|1|3|0||"},
+      {"calibration level 3, clear", 1, 2, 3, true, "Before|Export.txt|8|Calibration|3|3|0|ticked|"},
+      {"verification level 2", 3, 1, 2, false, "Before|Export.txt|8|Verification|2|3|0||"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -406,18 +442,18 @@ TEST_F(StartCommandTest, APrefixThatIsNoFileNameStartsNothing) {
   EXPECT_EQ("Gas line.4 \xC3\xA9t\xC3\xA9", root->DMethEnh()->ChromPreFix());
 }
 
-TEST_F(StartCommandTest, TheRememberedDateTimeChoiceTicksTheBoxThenTheExportFileReturns) {
-  CStartRun& r = settings.StartRun();
-  r.UseRealTime(true);
-  r.ExportFile("kept.txt");
-  r.ChromFilePrefix("Old_");
+TEST_F(StartCommandTest, TheMethodsDateTimeChoiceTicksTheBoxThenTheExportFileReturns) {
+  CMethodEnhanced& m = *root->DMethEnh();
+  m.UseRealTime(true);
+  m.ExportFile("kept.txt");
+  m.ChromPreFix("Old_");
   script = [](StartDialog& d) { d.clickStart(workbench::control::kFullAutomation); };
   run();
   ASSERT_EQ(1u, shown.size());
   EXPECT_EQ("20240303_0905_|kept.txt", shown[0].substr(0, shown[0].find("|", 16)));
   EXPECT_NE(std::string::npos, shown[0].find("|date"));
-  EXPECT_TRUE(root->DMethEnh()->UseRealTime());
-  EXPECT_EQ("20240303_0905_", root->DMethEnh()->ChromPreFix());
+  EXPECT_TRUE(m.UseRealTime());
+  EXPECT_EQ("20240303_0905_", m.ChromPreFix());
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ struct DgtStore : DocumentStore {
     message = "unexpected read";
     return 1;
   }
-  void Save(DocumentType, const std::string&) override {}
+  bool Save(DocumentType, const std::string&) override { return true; }
 };
 
 struct DgtTables : ComponentTables {

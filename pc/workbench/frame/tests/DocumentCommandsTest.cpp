@@ -83,9 +83,10 @@ struct DocStore : DocumentStore {
     log->push_back("Open " + file + " " + std::to_string(result));
     return result;
   }
-  void Save(DocumentType type, const std::string& file) override {
-    real.Save(type, file);
-    log->push_back("Save " + file);
+  bool Save(DocumentType type, const std::string& file) override {
+    const bool saved = real.Save(type, file);
+    log->push_back("Save " + file + (saved ? "" : " failed"));
+    return saved;
   }
 };
 
@@ -371,6 +372,34 @@ TEST_F(DocumentCommandsFixture, SaveWritesTheFileAndOpenReadsItBackAdoptingTheNa
     EXPECT_LT(read, refreshed);
     EXPECT_EQ(calls.end(), std::find(calls.begin(), calls.end(), "MainAppCaption"));  // Open keeps the title
     windows.Unload(k.window);
+  }
+}
+
+// A writer that could not write (its folder gone, a folder in the file's place, the old file kept)
+// leaves the edits marked unsaved, so the exit's question still sees them.
+TEST_F(DocumentCommandsFixture, AFailedWriteKeepsTheEditsMarkedUnsaved) {
+  for (const LinkKind& k : kLinkKinds) {
+    SCOPED_TRACE(k.entry);
+    const DocumentKindInfo& kind = KindInfo(k.type);
+    const std::string folderInPlace = dir + "folder" + k.ext;
+    testsupport::makeDirs(folderInPlace);
+    for (const std::string& path : {dir + "missing/doc" + std::string(k.ext), folderInPlace}) {
+      SCOPED_TRACE(path);
+      kind.setName(files, path);
+      gui.Modified().Set(k.flag, true);
+      takeLog();
+      commands.Run(std::string("mnuFile") + k.entry + "Save");
+      EXPECT_TRUE(logged("Save " + path + " failed"));
+      EXPECT_TRUE(gui.Modified().Get(k.flag));
+    }
+    // Written over an old file: done.
+    const std::string path = dir + "old" + k.ext;
+    std::ofstream(path) << "old";
+    kind.setName(files, path);
+    takeLog();
+    commands.Run(std::string("mnuFile") + k.entry + "Save");
+    EXPECT_TRUE(logged("Save " + path));
+    EXPECT_FALSE(gui.Modified().Get(k.flag));
   }
 }
 

@@ -120,7 +120,12 @@ struct FakeInstrument : workbench::FrameInstrument {
 struct FakeCommands : workbench::FrameCommands {
   std::vector<std::string> runs;
   bool printerConfirmed = true;
-  void Run(const std::string& control) override { runs.push_back(control); }
+  // What a command does besides being recorded (a save clearing its flags, ...).
+  std::function<void(const std::string&)> onRun;
+  void Run(const std::string& control) override {
+    runs.push_back(control);
+    if (onRun) onRun(control);
+  }
   bool SelectPrinter(const std::string& title) override {
     runs.push_back("SelectPrinter " + title);
     return printerConfirmed;

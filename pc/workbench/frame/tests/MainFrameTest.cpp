@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace {
@@ -568,6 +569,50 @@ TEST_F(MainFrameFixture, SavePromptsByKind) {
     frame.SaveModifiedYesNo(c.kind, "Exit", true);
     EXPECT_TRUE(commands.runs.empty());
     EXPECT_FALSE(gui.Modified().Get(c.flag));
+  }
+}
+
+// The exit's question: Yes, No and Cancel; Yes goes on only when the save cleared the kind's flags
+// (a save refused by its check, its dialog cancelled or its file not written leaves them).
+TEST_F(MainFrameFixture, ExitQuestionGoesOnOnlyWhenNothingUnsavedIsLost) {
+  struct Case {
+    const char* name;
+    bool modified;
+    std::optional<MsgAnswer> answer;  // asked, with this answer
+    bool saveClears;
+    bool goesOn;
+    bool saveRuns;
+  };
+  const Case cases[] = {
+      {"not modified", false, std::nullopt, true, true, false},
+      {"No", true, MsgAnswer::No, true, true, false},
+      {"Yes, saved", true, MsgAnswer::Yes, true, true, true},
+      {"Yes, not saved", true, MsgAnswer::Yes, false, false, true},
+      {"Cancel", true, MsgAnswer::Cancel, true, false, false},
+  };
+  for (DocumentKind kind : {DocumentKind::Method, DocumentKind::Application, DocumentKind::ModbusTable}) {
+    const FormKind flag = kind == DocumentKind::Method        ? FormKind::MetProperties
+                          : kind == DocumentKind::Application ? FormKind::AppAlarm
+                                                              : FormKind::ModbusTable;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " kind " + std::to_string(static_cast<int>(kind)));
+      messages.shown.clear();
+      commands.runs.clear();
+      gui.Modified().Set(flag, c.modified);
+      if (c.answer) messages.answers = {*c.answer};
+      commands.onRun = [&](const std::string&) {
+        if (c.saveClears) gui.Modified().Set(flag, false);
+      };
+      EXPECT_EQ(c.goesOn, frame.SaveModifiedOnExit(kind, "Exit KeldaInst"));
+      ASSERT_EQ(c.answer ? 1u : 0u, messages.shown.size());
+      if (c.answer) {
+        EXPECT_EQ(MsgButtons::YesNoCancel, messages.shown[0].buttons);
+        EXPECT_EQ("Exit KeldaInst", messages.shown[0].title);
+      }
+      EXPECT_EQ(c.saveRuns ? 1u : 0u, commands.runs.size());
+      commands.onRun = nullptr;
+      gui.Modified().Set(flag, false);
+    }
   }
 }
 

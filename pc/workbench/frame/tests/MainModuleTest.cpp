@@ -431,8 +431,59 @@ TEST_F(MainModuleFixture, CloseRequestByStateConnectionAndMode) {
   }
 }
 
-// The exit's save prompts by run mode, in their order, with the program's title.
-TEST_F(MainModuleFixture, ExitAsksTheSavePromptsOnlyInControlAndOffLine) {
+// The exit's questions by run mode, in their order, with the program's title: asked by the close
+// request in every mode that edits documents, once; the exit then asks nothing more.
+TEST_F(MainModuleFixture, CloseRequestAsksTheSaveQuestionsInEveryModeThatEdits) {
+  Log questions;
+  for (int kind = 0; kind <= 6; ++kind) questions.push_back("exit question " + std::to_string(kind) + " Exit KeldaInst");
+  for (std::int32_t mode : {armOffLine, armReadOnly, armService, armControl, armResearch}) {
+    ModuleRig rig;
+    rig.session.runMode = mode;
+    rig.make().Main("/I12345");
+    rig.log.clear();
+    rig.module->QueryUnload();
+    rig.module->QueryUnload();  // the second close request, after the break of the connection
+    rig.module->ExitApplication();
+    Log asked;
+    for (const std::string& e : rig.log)
+      if (e.rfind("exit question", 0) == 0 || e.rfind("prompt", 0) == 0) asked.push_back(e);
+    const bool edits = mode == armControl || mode == armOffLine || mode == armResearch;
+    EXPECT_EQ(asked, edits ? questions : Log{}) << mode;
+  }
+}
+
+// Cancel, or a save that did not happen, calls the exit off before any of it has happened: the
+// later kinds are not asked, the window stays, the heartbeat goes on, no break is queued.
+TEST_F(MainModuleFixture, ACalledOffSaveQuestionKeepsTheProgramAsItWas) {
+  for (DocumentKind stop : {DocumentKind::Method, DocumentKind::ModbusTable, DocumentKind::USBService}) {
+    for (std::int32_t mode : {armOffLine, armControl, armResearch}) {
+      ModuleRig rig;
+      rig.session.runMode = mode;
+      rig.hooks.stopAt = stop;
+      rig.make().Main("/I12345");
+      rig.session.status.GCConnected(mode != armOffLine);
+      rig.log.clear();
+      rig.engine.queued.clear();
+      EXPECT_TRUE(rig.module->QueryUnload()) << static_cast<int>(stop) << " " << mode;
+      ASSERT_FALSE(rig.log.empty());
+      EXPECT_EQ(rig.log.back(), "exit question " + std::to_string(static_cast<int>(stop)) + " Exit KeldaInst");
+      EXPECT_TRUE(rig.view.heartbeat);
+      EXPECT_FALSE(rig.session.status.AppAborted());
+      EXPECT_TRUE(rig.engine.queued.empty());
+      EXPECT_FALSE(rig.module->Exited());
+      // Asked again at the next close request, from the first kind.
+      rig.hooks.stopAt.reset();
+      rig.log.clear();
+      rig.module->QueryUnload();
+      ASSERT_FALSE(rig.log.empty());
+      EXPECT_EQ(rig.log.front(), "exit question 0 Exit KeldaInst");
+    }
+  }
+}
+
+// InstrumentLink's ShutdownApplication reaches the exit without a close request: it cannot be called
+// off, so the Yes/No questions (with the flags cleared) are asked there, in every mode that edits.
+TEST_F(MainModuleFixture, ExitWithoutACloseRequestStillAsks) {
   const Log prompts = {"prompt 0 Exit KeldaInst clear", "prompt 1 Exit KeldaInst clear", "prompt 2 Exit KeldaInst clear",
                        "prompt 3 Exit KeldaInst clear", "prompt 4 Exit KeldaInst clear", "prompt 5 Exit KeldaInst clear",
                        "prompt 6 Exit KeldaInst clear"};
@@ -445,7 +496,7 @@ TEST_F(MainModuleFixture, ExitAsksTheSavePromptsOnlyInControlAndOffLine) {
     Log asked;
     for (const std::string& e : rig.log)
       if (e.rfind("prompt", 0) == 0) asked.push_back(e);
-    EXPECT_EQ(asked, mode == armControl || mode == armOffLine ? prompts : Log{}) << mode;
+    EXPECT_EQ(asked, mode == armReadOnly || mode == armService ? Log{} : prompts) << mode;
   }
 }
 

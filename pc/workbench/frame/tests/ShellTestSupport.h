@@ -158,6 +158,12 @@ struct ShellHooksFake : ShellHooks {
   void SaveModifiedYesNo(DocumentKind kind, const std::string& title, bool clear) override {
     log.push_back("prompt " + std::to_string(static_cast<int>(kind)) + " " + title + (clear ? " clear" : ""));
   }
+  // The exit's questions: each kind logged; the kind in `stopAt` calls the exit off.
+  std::optional<DocumentKind> stopAt;
+  bool SaveModifiedOnExit(DocumentKind kind, const std::string& title) override {
+    log.push_back("exit question " + std::to_string(static_cast<int>(kind)) + " " + title);
+    return stopAt != kind;
+  }
   void SaveInstParam(std::int32_t inst) override { log.push_back("SaveInstParam " + std::to_string(inst)); }
   void ReleaseGlobals() override { log.push_back("ReleaseGlobals"); }
 };

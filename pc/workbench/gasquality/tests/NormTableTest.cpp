@@ -666,6 +666,23 @@ TEST(NormTableSync, ClosingQuestion) {
   }
 }
 
+// Opened and closed without an edit, the table asks nothing and writes nothing back, even where it
+// differs from the calorific table (an off-line application never set up), and marks nothing.
+TEST(NormTableSync, AnUntouchedTableClosesWithoutQuestionOrWriteBack) {
+  Norm n;
+  n.comp(1, "Methane");
+  n.comp(2, "Off", 1, false);
+  n.comp(3, "Ethane");
+  n.em(1, "Ethane", 3);
+  n.load();
+  n.g().SetCurrentCell(2, T::kPeakName);  // moved through the cells only
+  n.g().SetCurrentCell(3, T::kChannel);
+  n.table->Unload();
+  EXPECT_TRUE(n.messages.shown.empty());
+  EXPECT_EQ(n.name(2), "Off") << "a write-back would have compacted it away";
+  EXPECT_EQ(0, n.marks);
+}
+
 TEST(NormTableSync, NoOnClosingWritesNoRecord) {
   Norm n;
   n.comp(1, "Methane");

@@ -125,7 +125,10 @@ TEST(NormWindow, ClosingAsksOnceAndWritesBackOnlyOnAgreement) {
   for (const Case& c : {Case{{MsgAnswer::No}, false}, Case{{MsgAnswer::Yes, MsgAnswer::OK}, true}}) {
     SCOPED_TRACE(c.added ? "Yes" : "No");
     NormFixture f;
-    f.w->Table().grid().SetText(1, NormTable::kTestConc, "4");
+    grid::GridEditor& g = f.w->Table().grid();
+    g.MouseDown(grid::MouseButton::Left, 1, NormTable::kTestConc);  // the user types the amount
+    g.EditorTextChanged("4");
+    g.CommitEdit();
     f.messages.answers.assign(c.answers.begin(), c.answers.end());
     EXPECT_TRUE(f.w->QueryUnload());
     f.w.reset();

@@ -378,6 +378,76 @@ TEST(GridLeaveCell, StoresByTheColumnsEditor) {
   EXPECT_EQ(4, table.app->AlarmerComp(2)->CompID());
 }
 
+// Only a change marks the table modified: moving through the cells, opening an editor and leaving
+// it as it was, or the close's leave-cell step and write-back, mark nothing.
+TEST(GridLeaveCell, OnlyAChangedCellMarksTheTableModified) {
+  frametest::UserLocale c("C");
+  struct Case {
+    const char* name;
+    std::function<void(GridEditor&)> act;
+    bool marks;
+  };
+  const Case cases[] = {
+      {"moved over every kind of cell",
+       [](GridEditor& g) {
+         for (std::int32_t col = 1; col < 7; ++col) g.SetCurrentCell(2, col);
+         g.SetCurrentCell(3, 1);
+       },
+       false},
+      {"text editor opened and left as it was",
+       [](GridEditor& g) {
+         g.MouseDown(MouseButton::Left, 2, 4);
+         g.EditorKey('\r');
+       },
+       false},
+      {"list opened and left on its entry",
+       [](GridEditor& g) {
+         g.MouseDown(MouseButton::Left, 2, 3);
+         g.Scroll();
+       },
+       false},
+      {"closed over a cell: leave-cell step and write-back",
+       [](GridEditor& g) {
+         g.SetCurrentCell(2, 3);
+         g.LeaveCell();
+         g.GetLUI();
+       },
+       false},
+      {"text changed",
+       [](GridEditor& g) {
+         g.MouseDown(MouseButton::Left, 2, 4);
+         g.Type("9");
+         g.EditorKey('\r');
+       },
+       true},
+      {"list entry changed",
+       [](GridEditor& g) {
+         g.MouseDown(MouseButton::Left, 2, 3);
+         g.EditorListIndex(3);
+         g.Scroll();
+       },
+       true},
+      {"check toggled",
+       [](GridEditor& g) {
+         g.MouseDown(MouseButton::Left, 2, 1);
+         g.SetCurrentCell(2, 2);
+       },
+       true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    AlarmTable table;
+    table.fill(3);
+    GridEditor g(table);
+    g.Load();
+    table.modifiedCalls = 0;
+    table.gui->Modified().Set(table.kind, false);
+    k.act(g);
+    EXPECT_EQ(k.marks, table.gui->Modified().AppAlarm());
+    EXPECT_EQ(k.marks, table.modifiedCalls > 0);
+  }
+}
+
 // Cells are written by address, so no leave-cell step stores a cell's old text into the record a
 // command has just changed, whether or not the view reports the core's own moves.
 TEST(GridLeaveCell, NoOldTextReachesARecordACommandChanged) {

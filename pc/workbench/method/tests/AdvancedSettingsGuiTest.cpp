@@ -237,7 +237,7 @@ TEST(AdvancedSettingsWindow, DefaultsEvaluationNoiseAndTheCopyOfTheTabShown) {
   QApplication::clipboard()->setText("before");
   QTest::mouseClick(w->tabs()->currentWidget(), Qt::RightButton, {}, QPoint(300, 10));
   EXPECT_EQ("", QApplication::clipboard()->text().toStdString());
-  EXPECT_FALSE(k.gui.Modified().MetAdvanced());
+  EXPECT_TRUE(k.gui.Modified().MetAdvanced()) << "the defaults went into the method";
 }
 
 }  // namespace

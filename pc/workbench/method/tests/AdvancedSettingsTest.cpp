@@ -101,7 +101,9 @@ TEST_F(Advanced, AMovedLineGoesToTheEndAndTheNextFillRestoresTheCategoryOrder) {
   EXPECT_EQ((Lines{"Retention", "Area"}), again.form().selected);
 }
 
-TEST_F(Advanced, OnlyTheArrowsAndTheExportBoxesMarkTheWindowModified) {
+// What changes the method marks it modified; the evaluation (sent to the analyser at once) and the
+// noise tools do not, nor does an integration field typed back to what it showed.
+TEST_F(Advanced, WhatChangesTheMethodMarksTheWindowModified) {
   const struct {
     const char* what;
     std::function<void(AdvancedSettings&)> act;
@@ -111,8 +113,14 @@ TEST_F(Advanced, OnlyTheArrowsAndTheExportBoxesMarkTheWindowModified) {
       {"back arrow on an empty list", [](AdvancedSettings& w) { w.MoveToAvailable(0); }, true},
       {"export box", [](AdvancedSettings& w) { w.ClickExportEnabled(true); }, true},
       {"spreadsheet box", [](AdvancedSettings& w) { w.ClickQuillsheet(true); }, true},
-      {"integration field", [](AdvancedSettings& w) { w.EditIntegration(IntegrationField::DelayTime, "3"); }, false},
-      {"defaults", [](AdvancedSettings& w) { w.SetToDefaults(); }, false},
+      {"integration field", [](AdvancedSettings& w) { w.EditIntegration(IntegrationField::DelayTime, "3.25"); }, true},
+      {"integration field as shown",
+       [](AdvancedSettings& w) {
+         const auto field = IntegrationField::DelayTime;
+         w.EditIntegration(field, w.form().integration[static_cast<std::size_t>(field)]);
+       },
+       false},
+      {"defaults", [](AdvancedSettings& w) { w.SetToDefaults(); }, true},
       {"evaluation", [](AdvancedSettings& w) { w.SelectEvaluation(0, 2); }, false},
       {"evaluation download", [](AdvancedSettings& w) { w.DownloadEvaluation(); }, false},
       {"noise channel", [](AdvancedSettings& w) { w.ClickNoiseChannel(); }, false},

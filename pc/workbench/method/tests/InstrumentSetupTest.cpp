@@ -635,6 +635,8 @@ TEST(InstrumentSetupDirectCommands, ResearchOnlyEachQueuesItsEvent) {
   }
 }
 
+// Closing with the program comes after the exit's question: the edit was saved or dropped, so the
+// window neither checks again nor shows a message.
 TEST(InstrumentSetupClosing, AnInvalidMethodKeepsTheWindowUnlessTheApplicationIsAborting) {
   Window w;
   EXPECT_TRUE(w.setup->QueryUnload());
@@ -644,7 +646,51 @@ TEST(InstrumentSetupClosing, AnInvalidMethodKeepsTheWindowUnlessTheApplicationIs
   EXPECT_EQ(0, w.ch(1)->Runtime());  // written back all the same
   w.kit.root->DAppStatus()->AppAborted(true);
   EXPECT_TRUE(w.setup->QueryUnload());
-  EXPECT_EQ(2u, w.kit.messages.shown.size());
+  EXPECT_EQ(1u, w.kit.messages.shown.size());
+}
+
+// A window opened and closed without an edit checks nothing and writes nothing back, even over a
+// method that would fail the check (an off-line method never set up); it marks nothing modified.
+TEST(InstrumentSetupClosing, AnUntouchedWindowClosesWithoutCheckOrWriteBack) {
+  Window w(armOffLine, false, [](SetupKit& k) { k.root->DMethod()->Channel(1)->Runtime(0); });
+  w.ch(2)->Runtime(333);  // changed behind the window after its fill: not overwritten
+  EXPECT_TRUE(w.setup->QueryUnload());
+  EXPECT_TRUE(w.kit.messages.shown.empty());
+  EXPECT_EQ(333, w.ch(2)->Runtime());
+  EXPECT_EQ(0, w.kit.modifiedMarks);
+  EXPECT_FALSE(w.setup->Touched());
+  // Touched, then filled again (an Open or an upload): untouched once more.
+  w.type(Field::ColTemp, 1, "80");
+  EXPECT_TRUE(w.setup->Touched());
+  w.setup->SetMethodSettings();
+  EXPECT_FALSE(w.setup->Touched());
+  EXPECT_TRUE(w.setup->QueryUnload());
+  EXPECT_TRUE(w.kit.messages.shown.empty());
+}
+
+// Every kind of edit marks the method modified at once, so the exit asks about it.
+TEST(InstrumentSetupClosing, EveryEditMarksTheMethodModified) {
+  const std::pair<const char*, std::function<void(InstrumentSetup&)>> edits[] = {
+      {"typed", [](InstrumentSetup& s) { s.Edit(Field::ColTemp, 1, "81"); }},
+      {"programmed", [](InstrumentSetup& s) { s.ClickProgrammed(2); }},
+      {"static", [](InstrumentSetup& s) { s.ClickStatic(1); }},
+      {"invert", [](InstrumentSetup& s) { s.ClickInvertSignal(1, true); }},
+      {"detector", [](InstrumentSetup& s) { s.SetDetectorOn(1, false); }},
+      {"limit check", [](InstrumentSetup& s) { s.SetLimitCheck(1, false); }},
+      {"sensitivity", [](InstrumentSetup& s) { s.SelectSensitivity(1, 1); }},
+  };
+  for (const auto& [name, edit] : edits) {
+    Window w;
+    EXPECT_EQ(0, w.kit.modifiedMarks) << name;
+    edit(*w.setup);
+    EXPECT_GE(w.kit.modifiedMarks, 1) << name;
+    EXPECT_TRUE(w.setup->Touched()) << name;
+  }
+  // A direct command of the research tools edits nothing.
+  Window research(armResearch);
+  research.kit.messages.answers.assign(8, MsgAnswer::OK);
+  research.setup->DirectControl(0);
+  EXPECT_EQ(0, research.kit.modifiedMarks);
 }
 
 // ---- the method as text ----------------------------------------------------------------------

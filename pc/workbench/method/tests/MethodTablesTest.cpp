@@ -271,16 +271,20 @@ TEST(MethodTableLeaveCell, WhatStoresAndMarks) {
     g.SetCurrentCell(2, w.numberCol);
     EXPECT_FLOAT_EQ(99.0f, w.number(kit, 1));
     EXPECT_FALSE(kit.modified(w.kind));
-    // The number and check cells always store and mark: the check cell writes the record back.
+    // The number and check cells always store, but mark only what the user changed: the check cell
+    // writes the record back as it shows it.
     kit.event(2).Enabled(false);
     kit.peak(2).Enabled(false);
     g.SetCurrentCell(2, 0);
     kit.clearModified(w.kind);
     g.SetCurrentCell(2, 1);
-    EXPECT_TRUE(kit.modified(w.kind));
-    kit.clearModified(w.kind);
+    EXPECT_FALSE(kit.modified(w.kind));
     g.SetCurrentCell(2, 0);
     EXPECT_TRUE(w.enabled(kit, 2));
+    EXPECT_FALSE(kit.modified(w.kind));
+    g.MouseDown(MouseButton::Left, 2, 1);  // the tick changed by the user
+    g.SetCurrentCell(2, 0);
+    EXPECT_FALSE(w.enabled(kit, 2));
     EXPECT_TRUE(kit.modified(w.kind));
     // Scrolling and resizing commit the open text box.
     for (const auto& move : std::vector<std::function<void()>>{[&] { g.Scroll(); }, [&] { g.Resized(); }}) {
@@ -295,7 +299,8 @@ TEST(MethodTableLeaveCell, WhatStoresAndMarks) {
   }
 }
 
-TEST(MethodTableLeaveCell, ClosingRightAfterTheFillMarksTheTableModified) {
+// Opened and closed without an edit: nothing marked, though the close runs the leave-cell step.
+TEST(MethodTableLeaveCell, ClosingRightAfterTheFillMarksNothing) {
   for (const WindowKind& w : windows()) {
     TablesKit kit;
     w.put(kit, {1});
@@ -304,7 +309,7 @@ TEST(MethodTableLeaveCell, ClosingRightAfterTheFillMarksTheTableModified) {
     EXPECT_TRUE(kit.gui.Show().Get(w.kind)) << w.name;
     kit.clearModified(w.kind);
     table->Unload();
-    EXPECT_TRUE(kit.modified(w.kind)) << w.name;
+    EXPECT_FALSE(kit.modified(w.kind)) << w.name;
     EXPECT_FALSE(kit.gui.Show().Get(w.kind)) << w.name;
   }
 }

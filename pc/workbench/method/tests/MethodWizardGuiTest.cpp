@@ -151,7 +151,7 @@ struct PropertiesWindowKit {
     main = std::make_unique<MainWindow>(commands);
     methods = std::make_unique<MethodWindows>(
         MethodWindows::Places{*main, *root, messages, [] { return std::string("Quorvane"); },
-                              [] { return std::string("Kelda GC"); }},
+                              [] { return std::string("Kelda GC"); }, nullptr, nullptr, &gui},
         nullptr);
     windows = std::make_unique<ChildWindows>(gui, methods->windowFactory());
     methods->setRegistry(windows.get());
@@ -200,7 +200,9 @@ TEST(MethodPropertiesWindow, UntickingIntegrationGreysBothLowerBoxesAndClosingSt
   PropertiesWindowKit k;
   BringUp(*FindBringUpEntry("mnuMetProp"), *k.windows, k.gui);
   MethodPropertiesWindow* w = k.editor()->widget();
+  EXPECT_FALSE(k.gui.Modified().MetProperties()) << "opened and filled: nothing modified";
   k.click(w->pekrOnOff());
+  EXPECT_TRUE(k.gui.Modified().MetProperties()) << "the click changed the method";
   EXPECT_FALSE(w->pekrOnOff()->isChecked());
   EXPECT_FALSE(w->anyApp()->isEnabled());
   EXPECT_FALSE(w->applTestConc()->isEnabled());

@@ -539,6 +539,41 @@ TEST(MethodProperties, ClicksThenCloseStoreTheBoxesAsShown) {
   }
 }
 
+// A click that changes a tick marks the method modified; one that changes nothing (a greyed box,
+// the tick it already has) does not, nor does the fill or the close.
+TEST(MethodProperties, AClickThatChangesATickMarksTheMethodModified) {
+  struct Case {
+    const char* name;
+    std::function<void(MethodProperties&)> clicks;
+    int marks;
+  };
+  const Case cases[] = {
+      {"none", [](MethodProperties&) {}, 0},
+      {"integration unticked", [](MethodProperties& p) { p.ClickPEKROnOff(false); }, 1},
+      {"application unticked", [](MethodProperties& p) { p.ClickAnyApp(false); }, 1},
+      {"test amounts unticked", [](MethodProperties& p) { p.ClickApplTestConc(false); }, 1},
+      {"integration ticked again", [](MethodProperties& p) { p.ClickPEKROnOff(true); }, 0},
+      {"greyed boxes", [](MethodProperties& p) {
+         p.ClickPEKROnOff(false);
+         p.ClickAnyApp(false);
+         p.ClickApplTestConc(false);
+       }, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ComRef<IInstrument> root = createObject<IInstrument>();
+    root->DMethIntEvents()->PEKROnOff(true);
+    root->DMethIntEvents()->AnyAppDisabled(false);
+    root->DMethIntEvents()->AnyAppTestConc(true);
+    int marks = 0;
+    MethodProperties props(root->DMethIntEvents(), [&marks] { ++marks; });
+    props.SetProperties();
+    c.clicks(props);
+    props.Unload();
+    EXPECT_EQ(c.marks, marks);
+  }
+}
+
 TEST(MethodProperties, WithoutItsObjectNeitherFillNorCloseFails) {
   MethodProperties props(nullptr);
   props.SetProperties();

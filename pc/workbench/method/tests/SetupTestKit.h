@@ -31,6 +31,7 @@ struct SetupKit {
   frametest::RecordingMessages messages;
   frametest::FakeTimerClock clock;
   std::vector<QueuedEvent> events;
+  int modifiedMarks = 0;  // the method's modified flag set by the window
 
   explicit SetupKit(std::int32_t runMode = armControl, bool psi = false) { configure(runMode, psi); }
 
@@ -97,7 +98,8 @@ struct SetupKit {
               events.push_back({id, priority, value ? *value : -1});
               return 0;
             },
-            clock.factory(), [] { return std::string("Quorvane"); }, [] { return std::string("Kelda GC"); }};
+            clock.factory(), [] { return std::string("Quorvane"); }, [] { return std::string("Kelda GC"); },
+            [this] { ++modifiedMarks; }};
   }
 };
 

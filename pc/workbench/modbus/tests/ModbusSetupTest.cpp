@@ -221,6 +221,7 @@ TEST_F(ModbusSetupLogic, SlaveAddressTexts) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     settings()->SlaveAddress(99);
+    w_->SetLUI();  // the box shows 99: each text is the user's change
     messages_.shown.clear();
     w_->Tab().slaveAddress = c.text;
     w_->Tab().resetTime = "1234";
@@ -347,6 +348,11 @@ TEST_F(ModbusSetupLogic, ClashesTakePrecedenceAndEverythingElseIsStored) {
   put(3, Row{true, 2, 1000, 1, 1, 1, 0, 0});
   put(7, Row{true, 2, 1000, 1, 2, 0, 0, 0});
   open();
+  // The table touched (a tick changed and changed back): its clashes are checked.
+  grid().MouseDown(grid::MouseButton::Left, 2, ModbusSetup::kActive);
+  grid().SetCurrentCell(2, ModbusSetup::kRegType);
+  grid().MouseDown(grid::MouseButton::Left, 2, ModbusSetup::kActive);
+  grid().SetCurrentCell(2, ModbusSetup::kRegType);
   w_->Tab().slaveAddress = "abc";
   w_->Tab().resetTime = "300";
   w_->Tab().realType = 1;
@@ -454,7 +460,7 @@ TEST_F(ModbusSetupLogic, LeavingCellsWithoutTheirEditor) {
   EXPECT_FALSE(modified());
   grid().SetCurrentCell(1, ModbusSetup::kPeak);
   EXPECT_EQ(1, reg(1)->MODBUSDataType()) << "the cell's text is stored";
-  EXPECT_TRUE(modified());
+  EXPECT_FALSE(modified()) << "the user changed nothing";
 }
 
 TEST_F(ModbusSetupLogic, NothingWhileTheInstrumentRuns) {
@@ -484,6 +490,40 @@ TEST_F(ModbusSetupLogic, ActiveToggleIsStoredWhenLeft) {
   EXPECT_TRUE(reg(1)->Enabled());
   grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kRegType);
   EXPECT_FALSE(reg(1)->Enabled());
+}
+
+// Opened and closed without an edit: no field is checked or stored and nothing is marked, even over
+// settings a check would refuse (an off-line table never set up: slave address 0, clashing rows).
+// A field the user changed is checked alone; a changed protocol brings the table's check back.
+TEST_F(ModbusSetupLogic, AnUntouchedWindowChecksAndMarksNothing) {
+  put(3, Row{true, 2, 1000, 1, 1, 1, 0, 0});
+  put(7, Row{true, 2, 1000, 1, 2, 0, 0, 0});
+  settings()->SlaveAddress(0);
+  settings()->DCSTimeOut(4000);
+  open();
+  settings()->RealTypeConversion(1);  // set behind the window after its fill: not overwritten
+  w_->Unload();
+  EXPECT_TRUE(messages_.shown.empty());
+  EXPECT_FALSE(modified());
+  EXPECT_EQ(0, settings()->SlaveAddress());
+  EXPECT_EQ(4000, settings()->DCSTimeOut());
+  EXPECT_EQ(1, settings()->RealTypeConversion());
+
+  open();
+  w_->Tab().resetTime = "120";
+  EXPECT_EQ(0, w_->GetLUI());
+  EXPECT_TRUE(messages_.shown.empty()) << "the untouched slave address and table are not checked";
+  EXPECT_EQ(120, settings()->DCSTimeOut());
+  EXPECT_EQ(0, settings()->SlaveAddress());
+  EXPECT_TRUE(modified());
+
+  unmark();
+  open();
+  w_->ProtocolClicked(1 - settings()->Protocol());
+  EXPECT_TRUE(modified());
+  EXPECT_EQ(3, w_->GetLUI());
+  ASSERT_EQ(1u, messages_.shown.size());
+  EXPECT_NE(std::string::npos, messages_.shown[0].text.find("duplicate addresses"));
 }
 
 TEST_F(ModbusSetupLogic, ProtocolClickActsAtOnce) {
