@@ -113,3 +113,67 @@ TEST_F(ExportServiceWindowTest, TestButtonShowsStateAndResultAndIsUsableAgain) {
 }
 
 }  // namespace
+
+// Every control of the FTP window: a record with distinct values fills its own control, and a user's
+// change of each goes back into its own field only (the three file boxes in two rounds, so that no
+// two of them carry the same value in both).
+TEST_F(ExportServiceWindowTest, EveryFtpFieldShowsAndWritesBackThroughItsControl) {
+  root_->DConfig()->InstrInfo()->MPUFirmware(5.0);
+  const auto ftp = root_->DFTPClient();
+  ftp->FTPEnabled(false);
+  ftp->FTPServer("10.0.0.5");
+  ftp->TCPPort(2121);
+  ftp->LoginName("ops");
+  ftp->Password("s3cret");
+  ftp->ServerDir("gc1");
+  ftp->SendChromFile(false);
+  ftp->SendResultsFile(true);
+  ftp->SendLogFile(false);
+  ftp->FileNameFormat(0);
+  ftp->MaxFiles(5);
+  const auto flag = [](bool on) { return std::string(on ? "on" : "off"); };
+  struct Row {
+    const char* control;
+    std::string shown;
+    std::vector<std::string> rounds;  // typed text or "on"/"off", per round
+    std::function<std::string()> stored;
+  };
+  const std::vector<Row> rows{
+      {"chkFTPEnabled", "off", {"on", "on"}, [&] { return flag(ftp->FTPEnabled()); }},
+      {"txtFTPServer", "10.0.0.5", {"192.168.7.21", "192.168.7.21"}, [&] { return ftp->FTPServer(); }},
+      {"txtTCPPort", "2121", {"2222", "2222"}, [&] { return std::to_string(ftp->TCPPort()); }},
+      {"txtLogin", "ops", {"meter", "meter"}, [&] { return ftp->LoginName(); }},
+      {"txtPassword", "s3cret", {"n3w", "n3w"}, [&] { return ftp->Password(); }},
+      {"txtExportFile", "gc1", {"gc2", "gc2"}, [&] { return ftp->ServerDir(); }},
+      {"chkChromFile", "off", {"on", "on"}, [&] { return flag(ftp->SendChromFile()); }},
+      {"chkResultsFile", "on", {"off", "on"}, [&] { return flag(ftp->SendResultsFile()); }},
+      {"chkLogFile", "off", {"on", "off"}, [&] { return flag(ftp->SendLogFile()); }},
+      {"optFileFormat1", "off", {"on", "on"}, [&] { return flag(ftp->FileNameFormat() == 1); }},
+      {"txtSeqNr", "5", {"9", "9"}, [&] { return std::to_string(ftp->MaxFiles()); }},
+  };
+  auto w = open(automation::ExportKind::FTP);
+  for (const Row& r : rows) {
+    QWidget* control = find<QWidget>(*w, r.control);
+    ASSERT_NE(control, nullptr);
+    if (auto* box = qobject_cast<QAbstractButton*>(control))
+      EXPECT_EQ(flag(box->isChecked()), r.shown) << r.control;
+    else
+      EXPECT_EQ(qobject_cast<QLineEdit*>(control)->text().toStdString(), r.shown) << r.control;
+  }
+  for (std::size_t round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    for (const Row& r : rows) {
+      QWidget* control = find<QWidget>(*w, r.control);
+      if (auto* box = qobject_cast<QAbstractButton*>(control)) {
+        if (flag(box->isChecked()) != r.rounds[round]) box->click();
+      } else {
+        auto* line = qobject_cast<QLineEdit*>(control);
+        line->clear();
+        QTest::keyClicks(line, QString::fromStdString(r.rounds[round]));
+      }
+    }
+    EXPECT_EQ(w->GetLUI(), 0);
+    for (const Row& r : rows) EXPECT_EQ(r.stored(), r.rounds[round]) << r.control;
+  }
+  EXPECT_TRUE(messages_.shown.empty());
+}
