@@ -214,6 +214,33 @@ TEST_F(WindowFixture, UserSettingsShowAndReachTheirOwnFieldsThroughOk) {
   EXPECT_EQ(r.FlushCycles(), 3);
 }
 
+// A connected instrument's Modbus serial settings changed in the window: OK asks for a download
+// first and keeps the window open, whichever of the four settings changed.
+TEST_F(WindowFixture, ChangedModbusSerialSettingsAskForADownloadFirst) {
+  const struct {
+    const char* box;
+    int position;
+  } rows[] = {{"cmbBaudRate", 7}, {"cmbDatabits", 1}, {"cmbStopbits", 1}, {"cmbParity", 2}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.box);
+    record(4711);
+    root.DConfig()->ModbusSerialStopbits(0);
+    root.DConfig()->ModbusSerialParity(0);
+    messages.shown.clear();
+    open(3);
+    auto* box = find<QComboBox>(r.box);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isEnabled());
+    ASSERT_NE(box->currentIndex(), r.position);
+    box->setCurrentIndex(r.position);
+    window->clickOk();
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Modbus serial settings changed!\nThis change must be downloaded first."});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(done, 0);
+  }
+}
+
 TEST_F(WindowFixture, ChosenTabSetsTheHelpContext) {
   record(0);
   open(3);
