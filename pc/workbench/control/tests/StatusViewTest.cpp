@@ -432,3 +432,26 @@ TEST(StatusReadingOf, EveryMemberReadsItsOwnObjectMember) {
 }
 
 }  // namespace
+
+namespace {
+
+// The clock's six fields go to and come from their own members of the automation status.
+TEST(ClockFieldsOf, EachFieldIsItsOwnMember) {
+  using workbench::control::ClockFields;
+  ComRef<IInstrument> root = createObject<IInstrument>();
+  const auto a = root->DAutomStatus();
+  workbench::control::StoreClockFields(*root, ClockFields{2027, 11, 23, 17, 46, 58});
+  EXPECT_EQ((std::vector<int>{a->RTCYear(), a->RTCMonth(), a->RTCDay(), a->RTCHour(), a->RTCMinute(), a->RTCSecond()}),
+            (std::vector<int>{2027, 11, 23, 17, 46, 58}));
+  a->RTCYear(2031);
+  a->RTCMonth(4);
+  a->RTCDay(19);
+  a->RTCHour(8);
+  a->RTCMinute(12);
+  a->RTCSecond(37);
+  const ClockFields f = workbench::control::ClockFieldsOf(*root);
+  EXPECT_EQ((std::vector<int>{f.year, f.month, f.day, f.hour, f.minute, f.second}),
+            (std::vector<int>{2031, 4, 19, 8, 12, 37}));
+}
+
+}  // namespace
