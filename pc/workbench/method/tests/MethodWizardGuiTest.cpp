@@ -209,7 +209,7 @@ TEST(MethodPropertiesWindow, EachBoxShowsAndStoresItsOwnFlag) {
   } cases[] = {
       {"chkAnyApp", {true, true, true}, {true, false, true}},
       {"chkApplTestConc", {true, true, true}, {true, true, false}},
-      {"chkPEKROnOff", {false, false, false}, {true, false, false}},
+      {"chkPEKROnOff", {false, false, true}, {true, false, true}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.click);
