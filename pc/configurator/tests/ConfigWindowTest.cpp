@@ -17,6 +17,7 @@
 #include <QMenu>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
@@ -161,6 +162,83 @@ TEST_F(WindowFixture, AutomationCountsThroughTheWidgets) {
   find<QPushButton>("cmdScrollBoardAddress")->click();
   EXPECT_EQ(find<QLabel>("lblhBoardAddr")->text(), "1");
   EXPECT_EQ(find<QLabel>("lblBoardAddress")->text(), "5");
+}
+
+// The user settings tab: each channel's "Disabled" box and carrier gas, and the common settings,
+// show the record and go back through OK into their own fields (the channels' values differ from
+// their neighbours').
+TEST_F(WindowFixture, UserSettingsShowAndReachTheirOwnFieldsThroughOk) {
+  record(1);
+  CConfig& r = *root.DConfig();
+  const bool disabled[] = {false, true, true, false};
+  const std::int16_t gas[] = {1, 2, 3, 0};
+  for (int c = 1; c <= 4; ++c) {
+    r.Channel(c)->ChanInstalled(true);
+    r.Channel(c)->ChanDisabled(disabled[c - 1]);
+    r.Channel(c)->CarrierGas(gas[c - 1]);
+  }
+  r.ContinuousFlow(false);
+  r.PeakSimulation(true);
+  r.FlushCycles(2);
+  open(3);
+  auto* tab = find<QWidget>("frmUserSettings");
+  auto* grid = qobject_cast<QGridLayout*>(tab->layout());
+  ASSERT_NE(grid, nullptr);
+  const auto cell = [grid](int row, int column) { return grid->itemAtPosition(row, column)->widget(); };
+  const std::int16_t chosenGas[] = {2, 3, 0, 1};
+  for (int c = 1; c <= 4; ++c) {
+    SCOPED_TRACE(c);
+    auto* box = qobject_cast<QCheckBox*>(cell(c, 1));
+    auto* carrier = qobject_cast<QComboBox*>(cell(c, 2));
+    ASSERT_TRUE(box && carrier);
+    EXPECT_EQ(box->text(), "Disabled");
+    EXPECT_EQ(box->isChecked(), disabled[c - 1]);
+    EXPECT_EQ(carrier->currentIndex(), gas[c - 1]);
+    ASSERT_TRUE(box->isEnabled());
+    box->click();
+    carrier->setCurrentIndex(chosenGas[c - 1]);
+  }
+  EXPECT_FALSE(find<QCheckBox>("chkContinuousFlow")->isChecked());
+  EXPECT_TRUE(find<QCheckBox>("chkPeakSim")->isChecked());
+  EXPECT_EQ(find<QComboBox>("cmbFlushCycles")->currentIndex(), 2);
+  find<QCheckBox>("chkContinuousFlow")->click();
+  find<QCheckBox>("chkPeakSim")->click();
+  find<QComboBox>("cmbFlushCycles")->setCurrentIndex(3);
+  window->clickOk();
+  for (int c = 1; c <= 4; ++c) {
+    EXPECT_EQ(r.Channel(c)->ChanDisabled(), !disabled[c - 1]) << c;
+    EXPECT_EQ(r.Channel(c)->CarrierGas(), chosenGas[c - 1]) << c;
+  }
+  EXPECT_TRUE(r.ContinuousFlow());
+  EXPECT_FALSE(r.PeakSimulation());
+  EXPECT_EQ(r.FlushCycles(), 3);
+}
+
+// A connected instrument's Modbus serial settings changed in the window: OK asks for a download
+// first and keeps the window open, whichever of the four settings changed.
+TEST_F(WindowFixture, ChangedModbusSerialSettingsAskForADownloadFirst) {
+  const struct {
+    const char* box;
+    int position;
+  } rows[] = {{"cmbBaudRate", 7}, {"cmbDatabits", 1}, {"cmbStopbits", 1}, {"cmbParity", 2}};
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.box);
+    record(4711);
+    root.DConfig()->ModbusSerialStopbits(0);
+    root.DConfig()->ModbusSerialParity(0);
+    messages.shown.clear();
+    open(3);
+    auto* box = find<QComboBox>(r.box);
+    ASSERT_NE(box, nullptr);
+    ASSERT_TRUE(box->isEnabled());
+    ASSERT_NE(box->currentIndex(), r.position);
+    box->setCurrentIndex(r.position);
+    window->clickOk();
+    EXPECT_EQ(messages.texts(),
+              std::vector<std::string>{"Modbus serial settings changed!\nThis change must be downloaded first."});
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(done, 0);
+  }
 }
 
 TEST_F(WindowFixture, ChosenTabSetsTheHelpContext) {

@@ -114,6 +114,8 @@ TEST_F(IoTable, BoardsThatGetNoRows) {
       {"a second BASIC board", {{1, 0}, {1, 1}}, 8},
       {"an unknown board type", {{7, 0}}, 0},
       {"a FERRIMONT board", {{14, 0}}, 14},
+      {"an extension box", {{15, 0}}, 8},
+      {"an extension box after an ANALOG board", {{2, 0}, {15, 1}}, 8},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

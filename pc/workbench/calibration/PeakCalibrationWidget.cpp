@@ -153,11 +153,13 @@ PeakCalibrationWidget::PeakCalibrationWidget(PeakCalibrationPresenter& presenter
   });
   connect(levels_, qOverload<int>(&QComboBox::currentIndexChanged), this, [this](int index) {
     if (filling_) return;
+    ReadControls();  // the refresh below shows the panel: keep what was typed elsewhere
     presenter_.SetLevelsIndex(static_cast<std::int16_t>(index));
     Refresh();
   });
   connect(calibCheck_, &QCheckBox::toggled, this, [this](bool on) {
     if (filling_) return;
+    ReadControls();
     presenter_.SetCalibCheck(on);
     Refresh();
   });

@@ -371,6 +371,8 @@ void ModbusSetup::ProtocolClicked(int index) {
 }
 
 void ModbusSetup::TransModeClicked(int index) {
+  // The tab is shown again below: keep what was typed or chosen in its other controls.
+  if (tabView_) tabView_->ReadSettings(tab_);
   if (index == 0 || index == 1) tab_.transMode = index;
   showWarning();
   if (tabView_) tabView_->ShowSettings(tab_);

@@ -113,3 +113,105 @@ TEST_F(ExportServiceWindowTest, TestButtonShowsStateAndResultAndIsUsableAgain) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string flag(bool on) { return on ? "on" : "off"; }
+
+// One control of an export window: what it shows of the record, what a user sets in each round, and
+// the field it goes to.
+struct ExportRow {
+  const char* control;
+  std::string shown;
+  std::vector<std::string> rounds;  // typed text or "on"/"off", per round
+  std::function<std::string()> stored;
+};
+
+// Checks that every control shows its field, then sets every control round by round as a user does
+// and checks every field after each write-back.
+void showAndWriteBack(QtExportServiceWindow& w, const std::vector<ExportRow>& rows) {
+  const auto control = [&w](const char* name) { return w.widget()->findChild<QWidget*>(QString::fromLatin1(name)); };
+  for (const ExportRow& r : rows) {
+    QWidget* c = control(r.control);
+    ASSERT_NE(c, nullptr) << r.control;
+    if (auto* box = qobject_cast<QAbstractButton*>(c))
+      EXPECT_EQ(flag(box->isChecked()), r.shown) << r.control;
+    else
+      EXPECT_EQ(qobject_cast<QLineEdit*>(c)->text().toStdString(), r.shown) << r.control;
+  }
+  for (std::size_t round = 0; round < rows.front().rounds.size(); ++round) {
+    SCOPED_TRACE(round);
+    for (const ExportRow& r : rows) {
+      QWidget* c = control(r.control);
+      if (auto* box = qobject_cast<QAbstractButton*>(c)) {
+        if (flag(box->isChecked()) != r.rounds[round]) box->click();
+      } else {
+        auto* line = qobject_cast<QLineEdit*>(c);
+        line->clear();
+        QTest::keyClicks(line, QString::fromStdString(r.rounds[round]));
+      }
+    }
+    EXPECT_EQ(w.GetLUI(), 0);
+    for (const ExportRow& r : rows) EXPECT_EQ(r.stored(), r.rounds[round]) << r.control;
+  }
+}
+
+}  // namespace
+
+// Every control of the FTP window: a record with distinct values fills its own control, and a user's
+// change of each goes back into its own field only (the service and file boxes in three rounds, so
+// that no two of them carry the same values in all).
+TEST_F(ExportServiceWindowTest, EveryFtpFieldShowsAndWritesBackThroughItsControl) {
+  root_->DConfig()->InstrInfo()->MPUFirmware(5.0);
+  const auto ftp = root_->DFTPClient();
+  ftp->FTPEnabled(false);
+  ftp->FTPServer("10.0.0.5");
+  ftp->TCPPort(2121);
+  ftp->LoginName("ops");
+  ftp->Password("s3cret");
+  ftp->ServerDir("gc1");
+  ftp->SendChromFile(false);
+  ftp->SendResultsFile(true);
+  ftp->SendLogFile(false);
+  ftp->FileNameFormat(0);
+  ftp->MaxFiles(5);
+  auto w = open(automation::ExportKind::FTP);
+  showAndWriteBack(*w, {
+      {"chkFTPEnabled", "off", {"on", "on", "off"}, [&] { return flag(ftp->FTPEnabled()); }},
+      {"txtFTPServer", "10.0.0.5", {"192.168.7.21", "192.168.7.21", "10.1.1.9"}, [&] { return ftp->FTPServer(); }},
+      {"txtTCPPort", "2121", {"2222", "2222", "2223"}, [&] { return std::to_string(ftp->TCPPort()); }},
+      {"txtLogin", "ops", {"meter", "meter", "ops2"}, [&] { return ftp->LoginName(); }},
+      {"txtPassword", "s3cret", {"n3w", "n3w", "n4w"}, [&] { return ftp->Password(); }},
+      {"txtExportFile", "gc1", {"gc2", "gc2", "gc3"}, [&] { return ftp->ServerDir(); }},
+      {"chkChromFile", "off", {"on", "off", "off"}, [&] { return flag(ftp->SendChromFile()); }},
+      {"chkResultsFile", "on", {"off", "on", "off"}, [&] { return flag(ftp->SendResultsFile()); }},
+      {"chkLogFile", "off", {"on", "off", "on"}, [&] { return flag(ftp->SendLogFile()); }},
+      {"optFileFormat1", "off", {"on", "on", "on"}, [&] { return flag(ftp->FileNameFormat() == 1); }},
+      {"txtSeqNr", "5", {"9", "9", "11"}, [&] { return std::to_string(ftp->MaxFiles()); }},
+  });
+  EXPECT_TRUE(messages_.shown.empty());
+}
+
+// The same for the USB window, whose record has no server, port or login.
+TEST_F(ExportServiceWindowTest, EveryUsbFieldShowsAndWritesBackThroughItsControl) {
+  root_->DConfig()->InstrInfo()->MPUFirmware(5.0);
+  const auto usb = root_->DUSBClient();
+  usb->USBEnabled(true);
+  usb->ServerDir("stick1");
+  usb->SendChromFile(true);
+  usb->SendResultsFile(false);
+  usb->SendLogFile(true);
+  usb->FileNameFormat(1);
+  usb->MaxFiles(12);
+  auto w = open(automation::ExportKind::USB);
+  showAndWriteBack(*w, {
+      {"chkUSBEnabled", "on", {"off", "off", "on"}, [&] { return flag(usb->USBEnabled()); }},
+      {"txtExportFile", "stick1", {"export2", "export2", "export3"}, [&] { return usb->ServerDir(); }},
+      {"chkChromFile", "on", {"off", "on", "on"}, [&] { return flag(usb->SendChromFile()); }},
+      {"chkResultsFile", "off", {"on", "off", "on"}, [&] { return flag(usb->SendResultsFile()); }},
+      {"chkLogFile", "on", {"off", "on", "off"}, [&] { return flag(usb->SendLogFile()); }},
+      {"optFileFormat0", "off", {"on", "on", "on"}, [&] { return flag(usb->FileNameFormat() == 0); }},
+      {"txtSeqNr", "12", {"30", "30", "31"}, [&] { return std::to_string(usb->MaxFiles()); }},
+  });
+  EXPECT_TRUE(messages_.shown.empty());
+}

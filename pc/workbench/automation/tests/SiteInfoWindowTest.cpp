@@ -10,6 +10,7 @@
 #include "SiteInfoWindow.h"
 
 #include <QByteArray>
+#include <QComboBox>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -20,6 +21,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <sstream>
 
 using workbench::automation::QtSiteInfoWindow;
 
@@ -131,3 +134,61 @@ TEST_F(SiteInfoWindow, SizesScaleWithTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string text(double value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+}  // namespace
+
+// Every box of the window: a record with a distinct value in each field fills its own box, and a
+// user's change of each box goes back into its own field only.
+TEST_F(SiteInfoWindow, EveryFieldShowsAndWritesBackThroughItsBox) {
+  root->DConfig()->InstrInfo()->MPUFirmware(5.0);
+  const auto site = root->DSiteInfo();
+  site->CustomerID("C-17");
+  site->TAGNumber("T-42");
+  site->Cylinder1TAG("CYL-A");
+  site->Cylinder2TAG("CYL-B");
+  site->ContractHour(7);
+  site->ContractMinute(35);
+  site->DensityStorage(2);
+  site->CalGasHV(38.25);
+  site->CalGasRelDens(0.6125);
+  struct Row {
+    const char* box;
+    std::string shown, typed;
+    std::function<std::string()> stored;
+  };
+  const std::vector<Row> rows{
+      {"txtCustomerID", "C-17", "Gasunie 3", [&] { return site->CustomerID(); }},
+      {"txtTagNumber", "T-42", "FT-1204", [&] { return site->TAGNumber(); }},
+      {"txtCalGas1CylinderID", "CYL-A", "K-88", [&] { return site->Cylinder1TAG(); }},
+      {"txtCalGas2CylinderID", "CYL-B", "K-91", [&] { return site->Cylinder2TAG(); }},
+      {"txtHour", "7", "6", [&] { return std::to_string(site->ContractHour()); }},
+      {"txtMinute", "35", "15", [&] { return std::to_string(site->ContractMinute()); }},
+      {"cmbDensityType", "2", "1", [&] { return std::to_string(site->DensityStorage()); }},
+      {"txtCalGasHV", "38.25", "39.75", [&] { return text(site->CalGasHV()); }},
+      {"txtCalGasRelDens", "0.6125", "0.5875", [&] { return text(site->CalGasRelDens()); }},
+  };
+  auto w = std::make_unique<QtSiteInfoWindow>(QtSiteInfoWindow::Places{*root, *gui, messages, {}, {}});
+  for (const Row& r : rows) {
+    if (auto* combo = w->widget()->findChild<QComboBox*>(QString::fromLatin1(r.box))) {
+      EXPECT_EQ(std::to_string(combo->currentIndex()), r.shown) << r.box;
+      combo->setCurrentIndex(std::stoi(r.typed));
+      continue;
+    }
+    auto* box = w->widget()->findChild<QLineEdit*>(QString::fromLatin1(r.box));
+    ASSERT_NE(box, nullptr) << r.box;
+    EXPECT_EQ(box->text().toStdString(), r.shown) << r.box;
+    box->clear();
+    QTest::keyClicks(box, QString::fromStdString(r.typed));
+  }
+  EXPECT_EQ(w->GetLUI(), 0);
+  for (const Row& r : rows) EXPECT_EQ(r.stored(), r.typed) << r.box;
+  EXPECT_TRUE(messages.shown.empty());
+}

@@ -1,5 +1,6 @@
 // The peak calibration window's contents on the offscreen platform: the GOST state shown by the
 // controls, the box cleared by a click, the peak list and the results grid of the selected peak.
+#include "BesideLabel.h"
 #include "FrameTestSupport.h"
 #include "OffscreenQtApp.h"
 #include "PeakCalibrationWidget.h"
@@ -10,6 +11,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
 #include <QTableWidget>
 
 #include <gtest/gtest.h>
@@ -76,6 +79,87 @@ TEST(PeakCalibrationWidget, GostTickedAndClearedByTheUser) {
   w.ReadControls();
   presenter.GetLUI();
   EXPECT_EQ(root->DMethCalib()->TotalCalibLevels(), 3);
+}
+
+// Every control of the settings panel: stored settings with a distinct value each fill their own
+// control, and a user's change of each control goes back into its own setting only.
+TEST(PeakCalibrationWidget, EverySettingShowsAndWritesBackThroughItsControl) {
+  frametest::offscreenQtApp();
+  frametest::UserLocale locale{"C"};
+  ComRef<IInstrument> root = createObject<IInstrument>();
+  root->DAppStatus()->SelChan(2);
+  root->DMethPkTable()->Channel(2)->Tbl(1)->PeakID(1);
+  CChannelCalibration& channel = *root->DMethCalib()->Channel(2);
+  CMethodCalibration& method = *root->DMethCalib();
+  channel.ResponseMode(0);
+  channel.FactorType(1);
+  channel.RetTimeUpdatePerc(7);
+  channel.RFUnknownPeaks(2.5);
+  method.TotalCalibLevels(2);
+  method.CalibCheck(false);
+  method.LimitRwPerc(12.5);
+  method.UseEstimateConcentrationsMethod(true);
+  method.InitialRFRun(true);
+  method.CalibrationMethod(0);
+  method.RetUpdateRunType(3);
+  method.DownloadRFCoeff(false);
+  CAppStatusGUI gui;
+  SilentChart chart;
+  PeakCalibrationPresenter presenter({*root, gui, {true, true, true}, chart, [](bool) {}, nullptr, nullptr, nullptr});
+  PeakCalibrationWidget w(presenter, nullptr);
+  presenter.Load();
+  w.Refresh();
+  using frametest::besideLabel;
+  const auto combo = [&w](const char* caption) { return besideLabel<QComboBox>(w, caption); };
+  const auto box = [&w](const char* caption) { return besideLabel<QCheckBox>(w, caption); };
+  const auto line = [&w](const char* caption) { return besideLabel<QLineEdit>(w, caption); };
+  const auto rfBox = [&w] { return besideLabel<QWidget>(w, "RF Unknown peaks:")->findChild<QLineEdit*>(); };
+  const auto type = [](QLineEdit* edit, const char* text) {
+    edit->clear();
+    QTest::keyClicks(edit, text);
+  };
+  struct Row {
+    const char* control;
+    std::function<QString()> shown;
+    const char* shownText;
+    std::function<void()> set;
+    std::function<double()> stored;
+    double written;
+  };
+  const auto index = [](QComboBox* c) { return QString::number(c->currentIndex()); };
+  const auto ticked = [](QCheckBox* c) { return QString(c->isChecked() ? "on" : "off"); };
+  const std::vector<Row> rows{
+      {"Response Mode:", [&] { return index(combo("Response Mode:")); }, "0",
+       [&] { combo("Response Mode:")->setCurrentIndex(1); }, [&] { return channel.ResponseMode(); }, 1},
+      {"R.F. Type:", [&] { return index(combo("R.F. Type:")); }, "1", [&] { combo("R.F. Type:")->setCurrentIndex(2); },
+       [&] { return channel.FactorType(); }, 2},
+      {"Retention Update%", [&] { return line("Retention Update%")->text(); }, "7",
+       [&] { type(line("Retention Update%"), "13"); }, [&] { return channel.RetTimeUpdatePerc(); }, 13},
+      {"RF Unknown peaks:", [&] { return rfBox()->text(); }, "2.5", [&] { type(rfBox(), "3.75"); },
+       [&] { return channel.RFUnknownPeaks(); }, 3.75},
+      {"Total Calibration Levels.:", [&] { return combo("Total Calibration Levels.:")->currentText(); }, "2",
+       [&] { combo("Total Calibration Levels.:")->setCurrentIndex(4); }, [&] { return method.TotalCalibLevels(); }, 5},
+      {"Calibration Check:", [&] { return ticked(box("Calibration Check:")); }, "off",
+       [&] { box("Calibration Check:")->click(); }, [&] { return method.CalibCheck(); }, 1},
+      {"Rw Calibration Limit%:", [&] { return line("Rw Calibration Limit%:")->text(); }, "12.5",
+       [&] { type(line("Rw Calibration Limit%:"), "17.25"); }, [&] { return method.LimitRwPerc(); }, 17.25},
+      {"Use estimate conc.", [&] { return ticked(box("Use estimate conc.")); }, "on",
+       [&] { box("Use estimate conc.")->click(); }, [&] { return method.UseEstimateConcentrationsMethod(); }, 0},
+      {"Initial Calibration:", [&] { return ticked(box("Initial Calibration:")); }, "on",
+       [&] { box("Initial Calibration:")->click(); }, [&] { return method.InitialRFRun(); }, 0},
+      {"Use GOST Calibration", [&] { return ticked(box("Use GOST Calibration")); }, "off", [] {},
+       [&] { return method.CalibrationMethod(); }, 0},
+      {"Retention Window Update:", [&] { return index(combo("Retention Window Update:")); }, "3",
+       [&] { combo("Retention Window Update:")->setCurrentIndex(6); }, [&] { return method.RetUpdateRunType(); }, 6},
+      {"Download Calibration Curve with method:",
+       [&] { return ticked(box("Download Calibration Curve with method:")); }, "off",
+       [&] { box("Download Calibration Curve with method:")->click(); }, [&] { return method.DownloadRFCoeff(); }, 1},
+  };
+  for (const Row& r : rows) EXPECT_EQ(r.shown().toStdString(), r.shownText) << r.control;
+  for (const Row& r : rows) r.set();
+  w.ReadControls();
+  presenter.GetLUI();
+  for (const Row& r : rows) EXPECT_DOUBLE_EQ(r.stored(), r.written) << r.control;
 }
 
 // The results area placed by the twips layout at the load size and at a small size: the chart

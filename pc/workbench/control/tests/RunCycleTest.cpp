@@ -443,3 +443,44 @@ TEST(RunCycle, PrepareTeechartForStartOfRun) {
 }
 
 }  // namespace runcycletest
+
+#include "IInstrument.h"
+#include "LinkRunCycle.h"
+
+namespace {
+
+// The run cycle's reads of the instrument objects: each reads its own member, which carries a value
+// that no neighbouring member has (the alarm flag apart from the verification flag in both ways).
+TEST(LinkRunSession, EachReadTakesItsOwnMember) {
+  ComRef<IInstrument> root = createObject<IInstrument>();
+  workbench::LinkRunSession session{*root};
+  const auto sample = root->DAppRslt();
+  for (const bool alarm : {true, false}) {
+    sample->OveralAlarm(alarm);
+    sample->OveralVerification(!alarm);
+    sample->StreamOK(!alarm);
+    EXPECT_EQ(session.SampleAlarm(), alarm);
+  }
+  root->DAppStatus()->RunMode(3);
+  root->DAutomStatus()->SeqLevel(5);
+  root->DAutomStatus()->RunType(6);
+  root->DAutomStatus()->SeqValvePos(7);
+  sample->RunType(8);
+  sample->CalLevel(9);
+  sample->Stream(10);
+  root->DPEKRrslt()->RunType(11);
+  root->DMethEnh()->ChromFilesToHold(12);
+  root->DAppStatus()->CountSeqRun(13);
+  const struct {
+    const char* read;
+    std::int32_t value, expected;
+  } rows[] = {
+      {"RunMode", session.RunMode(), 3},           {"SeqLevel", session.SeqLevel(), 5},
+      {"AutomationRunType", session.AutomationRunType(), 6}, {"SeqValvePos", session.SeqValvePos(), 7},
+      {"SampleRunType", session.SampleRunType(), 8}, {"PEKRRunType", session.PEKRRunType(), 11},
+      {"ChromFilesToHold", session.ChromFilesToHold(), 12}, {"CountSeqRun", session.CountSeqRun(), 13},
+  };
+  for (const auto& r : rows) EXPECT_EQ(r.value, r.expected) << r.read;
+}
+
+}  // namespace

@@ -327,3 +327,131 @@ TEST_F(StatusFixture, BadValuesShowNotAvailableGreyedWithOneLogLine) {
 }
 
 }  // namespace
+
+#include "IInstrument.h"
+#include "StatusObjects.h"
+
+#include <functional>
+
+namespace {
+
+// Every member the status window reads from the instrument's objects lands in its own field: each
+// member carries a value no other member has (per channel as well).
+TEST(StatusReadingOf, EveryMemberReadsItsOwnObjectMember) {
+  using workbench::control::ChannelReading;
+  using workbench::control::StatusReading;
+  ComRef<IInstrument> root = createObject<IInstrument>();
+  const auto st = root->DStatus();
+  struct Row {
+    const char* member;
+    std::function<void(double)> set;
+    std::function<double(const StatusReading&)> get;
+  };
+  std::vector<Row> rows{
+      {"SampleLineTemp", [&](double v) { st->SampleLineTemp(v); }, [](const StatusReading& r) { return r.sampleLineTemp; }},
+      {"SampleLineTempState", [&](double v) { st->SampleLineTempState(static_cast<std::int32_t>(v)); },
+       [](const StatusReading& r) { return r.sampleLineTempState; }},
+      {"SampleLineSetTemp", [&](double v) { st->SampleLineSetTemp(v); },
+       [](const StatusReading& r) { return r.sampleLineSetTemp; }},
+      {"InstrumentState", [&](double v) { st->InstrumentState(static_cast<std::int32_t>(v)); },
+       [](const StatusReading& r) { return r.instrumentState; }},
+      {"GeneralErrorState", [&](double v) { st->GeneralErrorState(static_cast<std::int32_t>(v)); },
+       [](const StatusReading& r) { return r.generalError; }},
+      {"CabinetTemp", [&](double v) { st->CabinetTemp(static_cast<std::int32_t>(v)); },
+       [](const StatusReading& r) { return r.cabinetTemp; }},
+      {"CabinetPress", [&](double v) { st->CabinetPress(v); }, [](const StatusReading& r) { return r.cabinetPress; }},
+      {"PowerSupplyVolt", [&](double v) { st->PowerSupplyVolt(v); }, [](const StatusReading& r) { return r.powerSupply; }},
+      {"Battery1Supply", [&](double v) { st->Battery1Supply(v); }, [](const StatusReading& r) { return r.battery1; }},
+      {"Battery2Supply", [&](double v) { st->Battery2Supply(v); }, [](const StatusReading& r) { return r.battery2; }},
+      {"CurrentRunTime", [&](double v) { st->CurrentRunTime(static_cast<std::int32_t>(v)); },
+       [](const StatusReading& r) { return r.currentRunTime; }},
+      {"CleaningTimeLeft", [&](double v) { st->CleaningTimeLeft(static_cast<std::int16_t>(v)); },
+       [](const StatusReading& r) { return r.cleaningTimeLeft; }},
+  };
+  for (int k = 1; k <= 6; ++k)
+    rows.push_back({"AnalogInput", [&, k](double v) { st->AnalogInput(k, v); },
+                    [k](const StatusReading& r) { return r.analogIn[static_cast<std::size_t>(k - 1)]; }});
+  struct ChannelRow {
+    const char* member;
+    std::function<void(int channel, double)> set;
+    std::function<double(const ChannelReading&)> get;
+  };
+  const std::vector<ChannelRow> channelRows{
+      {"ColumnTemp", [&](int n, double v) { st->Channel(n)->ColumnTemp(v); }, [](const ChannelReading& c) { return c.columnTemp; }},
+      {"InjectorTemp", [&](int n, double v) { st->Channel(n)->InjectorTemp(v); },
+       [](const ChannelReading& c) { return c.injectorTemp; }},
+      {"ColumnPressure", [&](int n, double v) { st->Channel(n)->ColumnPressure(v); },
+       [](const ChannelReading& c) { return c.columnPressure; }},
+      {"AutoZero", [&](int n, double v) { st->Channel(n)->AutoZero(v); }, [](const ChannelReading& c) { return c.autoZero; }},
+      {"ColumnTempState", [&](int n, double v) { st->Channel(n)->ColumnTempState(static_cast<std::int32_t>(v)); },
+       [](const ChannelReading& c) { return c.columnTempState; }},
+      {"ColumnPressState", [&](int n, double v) { st->Channel(n)->ColumnPressState(static_cast<std::int32_t>(v)); },
+       [](const ChannelReading& c) { return c.columnPressState; }},
+      {"InjectorTempState", [&](int n, double v) { st->Channel(n)->InjectorTempState(static_cast<std::int32_t>(v)); },
+       [](const ChannelReading& c) { return c.injectorTempState; }},
+      {"AmbientTemp", [&](int n, double v) { st->Channel(n)->AmbientTemp(static_cast<std::int32_t>(v)); },
+       [](const ChannelReading& c) { return c.ambientTemp; }},
+      {"TCDBridgeVoltPlus", [&](int n, double v) { st->Channel(n)->TCDBridgeVoltPlus(v); },
+       [](const ChannelReading& c) { return c.voltPlus; }},
+      {"TCDBridgeVoltMin", [&](int n, double v) { st->Channel(n)->TCDBridgeVoltMin(v); },
+       [](const ChannelReading& c) { return c.voltMin; }},
+      {"TCDBridgeCurrent", [&](int n, double v) { st->Channel(n)->TCDBridgeCurrent(v); },
+       [](const ChannelReading& c) { return c.current; }},
+      {"RawTCDsignal", [&](int n, double v) { st->Channel(n)->RawTCDsignal(static_cast<std::int32_t>(v)); },
+       [](const ChannelReading& c) { return c.rawSignal; }},
+      {"TCDSensitivity", [&](int n, double v) { st->Channel(n)->TCDSensitivity(static_cast<std::int16_t>(v)); },
+       [](const ChannelReading& c) { return c.sensitivity; }},
+      {"ColumnSetTemp", [&](int n, double v) { st->Channel(n)->ColumnSetTemp(v); },
+       [](const ChannelReading& c) { return c.columnSetTemp; }},
+      {"InjectorSetTemp", [&](int n, double v) { st->Channel(n)->InjectorSetTemp(v); },
+       [](const ChannelReading& c) { return c.injectorSetTemp; }},
+      {"ColumnSetPressure", [&](int n, double v) { st->Channel(n)->ColumnSetPressure(v); },
+       [](const ChannelReading& c) { return c.columnSetPressure; }},
+  };
+  // Distinct whole values fit every member's type.
+  double next = 3;
+  std::vector<double> values;
+  for (const Row& r : rows) {
+    values.push_back(next);
+    r.set(next++);
+  }
+  std::vector<std::array<double, 4>> channelValues;
+  for (const ChannelRow& r : channelRows) {
+    std::array<double, 4> v{};
+    for (int n = 1; n <= 4; ++n) {
+      v[static_cast<std::size_t>(n - 1)] = next;
+      r.set(n, next++);
+    }
+    channelValues.push_back(v);
+  }
+  const StatusReading reading = workbench::control::StatusReadingOf(*root);
+  for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(rows[i].get(reading), values[i]) << rows[i].member << " " << i;
+  for (std::size_t i = 0; i < channelRows.size(); ++i)
+    for (std::size_t n = 0; n < 4; ++n)
+      EXPECT_EQ(channelRows[i].get(reading.channels[n]), channelValues[i][n]) << channelRows[i].member << " channel " << n + 1;
+}
+
+}  // namespace
+
+namespace {
+
+// The clock's six fields go to and come from their own members of the automation status.
+TEST(ClockFieldsOf, EachFieldIsItsOwnMember) {
+  using workbench::control::ClockFields;
+  ComRef<IInstrument> root = createObject<IInstrument>();
+  const auto a = root->DAutomStatus();
+  workbench::control::StoreClockFields(*root, ClockFields{2027, 11, 23, 17, 46, 58});
+  EXPECT_EQ((std::vector<int>{a->RTCYear(), a->RTCMonth(), a->RTCDay(), a->RTCHour(), a->RTCMinute(), a->RTCSecond()}),
+            (std::vector<int>{2027, 11, 23, 17, 46, 58}));
+  a->RTCYear(2031);
+  a->RTCMonth(4);
+  a->RTCDay(19);
+  a->RTCHour(8);
+  a->RTCMinute(12);
+  a->RTCSecond(37);
+  const ClockFields f = workbench::control::ClockFieldsOf(*root);
+  EXPECT_EQ((std::vector<int>{f.year, f.month, f.day, f.hour, f.minute, f.second}),
+            (std::vector<int>{2031, 4, 19, 8, 12, 37}));
+}
+
+}  // namespace

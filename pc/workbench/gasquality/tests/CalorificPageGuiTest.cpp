@@ -1,3 +1,4 @@
+#include "BesideLabel.h"
 #include "CalorificPage.h"
 #include "FrameTestSupport.h"
 #include "OffscreenQtApp.h"
@@ -259,6 +260,192 @@ TEST(CalorificPage, TemperatureChoiceOffersTheTemplateWithTheBoxesAsShown) {
   emit iso.page->referenceList()->activated(3);
   EXPECT_EQ(offers, (std::vector<std::pair<int, int>>{{4, 0}, {4, 3}}));
   EXPECT_EQ(Iso2016TemplateName(offers.back().first, offers.back().second), "ISO2016 25-20.kapp");
+}
+
+}  // namespace
+}  // namespace gasquality
+
+namespace gasquality {
+namespace {
+
+using frametest::besideLabel;
+
+void type(QLineEdit* box, const char* text) {
+  ASSERT_NE(box, nullptr);
+  box->clear();
+  QTest::keyClicks(box, QString::fromUtf8(text));
+}
+void choose(QComboBox* box, int position) {
+  ASSERT_NE(box, nullptr);
+  ASSERT_LT(position, box->count());
+  box->setCurrentIndex(position);
+  emit box->activated(position);
+}
+QCheckBox* checkBox(const QWidget& page, const char* caption) {
+  for (QCheckBox* box : page.findChildren<QCheckBox*>())
+    if (box->text() == QString::fromUtf8(caption)) return box;
+  ADD_FAILURE() << "no box " << caption;
+  return nullptr;
+}
+// The control laid out after `anchor` in its row.
+QWidget* after(QWidget* anchor) {
+  for (QLayout* layout : anchor->parentWidget()->findChildren<QLayout*>())
+    if (const int at = layout->indexOf(anchor); at >= 0 && layout->itemAt(at + 1)) return layout->itemAt(at + 1)->widget();
+  return nullptr;
+}
+QString shown(QWidget* control) {
+  if (auto* line = qobject_cast<QLineEdit*>(control)) return line->text();
+  if (auto* combo = qobject_cast<QComboBox*>(control)) return QString::number(combo->currentIndex());
+  if (auto* box = qobject_cast<QAbstractButton*>(control)) return box->isChecked() ? "on" : "off";
+  return "?";
+}
+
+// Four components, two on channel 1 and two on channel 2, with numbers 1 to 4.
+void fourComponents(CAnyApp& app) {
+  nameComponents(app, 4);
+  for (std::int16_t j = 1; j <= 4; ++j) {
+    app.NormComp(j)->Channel(j <= 2 ? 1 : 2);
+    app.NormComp(j)->PEKRPkTableNr(j);
+    app.EMComp(j)->Index(j);
+    app.EMComp(j)->revision(1);
+    app.EMComp(j)->PkName("N" + std::to_string(j));
+  }
+}
+
+// Every control of the calculation tab, for the two layouts that show them between them: a record
+// with a distinct value in each field fills its control, and a user's change of each control goes
+// back into its own field only.
+TEST(CalorificWindow, EveryControlShowsAndWritesBackItsOwnField) {
+  using Field = std::function<double(CAnyApp&)>;
+  struct Shown {
+    const char* control;
+    std::function<QWidget*(CalorificPage&)> find;
+    const char* text;
+  };
+  struct Edit {
+    const char* control;
+    std::function<void(CalorificPage&)> set;
+    Field field;
+    double written;
+  };
+  struct Pass {
+    const char* layout;
+    std::function<void(CAnyApp&)> record;
+    std::vector<Shown> shown;
+    std::vector<Edit> edits;
+  };
+  const auto line = [](const char* caption) {
+    return [caption](CalorificPage& p) -> QWidget* { return besideLabel<QLineEdit>(p, caption); };
+  };
+  const auto em = [](double (CAAEnergyMeasurement::*get)() const) {
+    return [get](CAnyApp& app) { return ((*app.EM()).*get)(); };
+  };
+  const auto units = [](CalorificPage& p) { return besideLabel<QComboBox>(p, "Calorific value unit conversion"); };
+  const std::vector<Pass> passes{
+      {"GPA 2172",
+       [](CAnyApp& app) {
+         app.EM()->MethodMode(kAstmD3588);
+         app.EM()->BasePressure(14.73);
+         app.EM()->BaseTemp(59.5);
+         app.EM()->RefPressure(14.5);
+         app.EM()->SaturatedWaterConstant(0.0175);
+         app.EM()->CalorieUnits_gpa(6);
+         app.EM()->CalorieUnits_gpa_mass(11);
+         app.C6PlusSplit(true);
+         app.C6Value(41.5);
+         app.C7Value(32.5);
+         app.C8Value(17.5);
+         app.C9Value(8.5);
+       },
+       {{"Base Pressure", line("Base Pressure"), "14.73"},
+        {"Base Temperature", line("Base Temperature"), "59.5"},
+        {"Reference Pressure", line("Reference Pressure:"), "14.5"},
+        {"Saturated Water Constant", line("Saturated Water Constant:"), "0.0175"},
+        {"volume units", units, "1"},
+        {"mass units", [units](CalorificPage& p) { return after(units(p)); }, "1"},
+        {"C6+ split", [](CalorificPage& p) { return checkBox(p, "Back flush to detector C6+ Split"); }, "on"},
+        // The split boxes and the C6 selectors are hidden at opening even when their option is ticked.
+        {"C6", [](CalorificPage& p) { return p.splitBox(0); }, "41.5"},
+        {"C7", [](CalorificPage& p) { return p.splitBox(1); }, "32.5"},
+        {"C8", [](CalorificPage& p) { return p.splitBox(2); }, "17.5"},
+        {"C9", [](CalorificPage& p) { return p.splitBox(3); }, "8.5"}},
+       {{"method", [](CalorificPage& p) { QTest::mouseClick(p.option(kGpa2172), Qt::LeftButton); },
+         [](CAnyApp& app) { return app.EM()->MethodMode(); }, kGpa2172},
+        {"Base Pressure", [](CalorificPage& p) { type(besideLabel<QLineEdit>(p, "Base Pressure"), "14.65"); },
+         em(&CAAEnergyMeasurement::BasePressure), 14.65},
+        // Shown, not editable: the record's values stay.
+        {"Base Temperature", [](CalorificPage&) {}, em(&CAAEnergyMeasurement::BaseTemp), 59.5},
+        {"Reference Pressure", [](CalorificPage&) {}, em(&CAAEnergyMeasurement::RefPressure), 14.5},
+        {"Saturated Water Constant",
+         [](CalorificPage& p) { type(besideLabel<QLineEdit>(p, "Saturated Water Constant:"), "0.0212"); },
+         em(&CAAEnergyMeasurement::SaturatedWaterConstant), 0.0212},
+        {"volume units", [units](CalorificPage& p) { choose(units(p), 3); },
+         [](CAnyApp& app) { return app.EM()->CalorieUnits_gpa(); }, 8},
+        {"mass units", [units](CalorificPage& p) { choose(qobject_cast<QComboBox*>(after(units(p))), 0); },
+         [](CAnyApp& app) { return app.EM()->CalorieUnits_gpa_mass(); }, 10},
+        {"C6", [](CalorificPage& p) { type(p.splitBox(0), "47.5"); }, [](CAnyApp& app) { return app.C6Value(); }, 47.5},
+        {"C7", [](CalorificPage& p) { type(p.splitBox(1), "35.5"); }, [](CAnyApp& app) { return app.C7Value(); }, 35.5},
+        {"C8", [](CalorificPage& p) { type(p.splitBox(2), "12.5"); }, [](CAnyApp& app) { return app.C8Value(); }, 12.5},
+        {"C9", [](CalorificPage& p) { type(p.splitBox(3), "4.5"); }, [](CAnyApp& app) { return app.C9Value(); }, 4.5},
+        {"C6+ split", [](CalorificPage&) {}, [](CAnyApp& app) { return app.C6PlusSplit() ? 1.0 : 0.0; }, 1}}},
+      {"GOST-31369",
+       [](CAnyApp& app) {
+         app.EM()->MethodMode(kGost31369);
+         app.EM()->Zair(0.99958);
+         app.EM()->SaturatedWaterConstant(0.0185);
+         app.EM()->CalorieUnits(3);
+         app.C6PlusSplit(false);
+         app.ChannelNrC6(1);
+         app.PeakNrC6(2);
+         app.EnableComponentByDiff(true);
+         app.ChannelNrComponentByDiff(2);
+         app.PeakNrComponentByDiff(3);
+       },
+       {{"Zair", line("Compressibility Air (Zair):"), "0.99958"},
+        {"Saturated Water Constant", line("Saturated Water Constant:"), "0.0185"},
+        {"units", units, "3"},
+        {"Sum C6+", [](CalorificPage& p) { return checkBox(p, "Sum C6+ unidentified components"); }, "on"},
+        {"C6 channel", [](CalorificPage& p) { return p.c6ChannelBox(); }, "1"},
+        {"C6 component", [](CalorificPage& p) { return p.c6ComponentBox(); }, "2"},
+        {"by difference", [](CalorificPage& p) { return p.byDiffBox(); }, "on"},
+        {"by-difference channel", [](CalorificPage& p) { return besideLabel<QComboBox>(p, "Channel number:"); }, "2"},
+        {"by-difference component", [](CalorificPage& p) { return besideLabel<QComboBox>(p, "Identify component:"); },
+         "3"}},
+       {{"Zair", [](CalorificPage& p) { type(besideLabel<QLineEdit>(p, "Compressibility Air (Zair):"), "0.99941"); },
+         em(&CAAEnergyMeasurement::Zair), 0.99941},
+        {"Saturated Water Constant",
+         [](CalorificPage& p) { type(besideLabel<QLineEdit>(p, "Saturated Water Constant:"), "0.0123"); },
+         em(&CAAEnergyMeasurement::SaturatedWaterConstant), 0.0123},
+        {"units", [units](CalorificPage& p) { choose(units(p), 2); },
+         [](CAnyApp& app) { return app.EM()->CalorieUnits(); }, 2},
+        {"C6 channel", [](CalorificPage& p) { choose(p.c6ChannelBox(), 2); },
+         [](CAnyApp& app) { return app.ChannelNrC6(); }, 2},
+        {"C6 component", [](CalorificPage& p) { choose(p.c6ComponentBox(), 2); },
+         [](CAnyApp& app) { return app.PeakNrC6(); }, 4},
+        {"by-difference channel", [](CalorificPage& p) { choose(p.byDiffChannelBox(), 4); },
+         [](CAnyApp& app) { return app.ChannelNrComponentByDiff(); }, 4},
+        {"by-difference component",
+         [](CalorificPage& p) { choose(besideLabel<QComboBox>(p, "Identify component:"), 1); },
+         [](CAnyApp& app) { return app.PeakNrComponentByDiff(); }, 1},
+        {"by difference", [](CalorificPage&) {}, [](CAnyApp& app) { return app.EnableComponentByDiff() ? 1.0 : 0.0; },
+         1}}},
+  };
+  for (const Pass& pass : passes) {
+    SCOPED_TRACE(pass.layout);
+    CAnyApp app;
+    fourComponents(app);
+    pass.record(app);
+    Window window(app);
+    CalorificPage& page = *window.w->page();
+    for (const Shown& s : pass.shown) {
+      QWidget* control = s.find(page);
+      ASSERT_NE(control, nullptr) << s.control;
+      EXPECT_EQ(shown(control).toStdString(), s.text) << s.control;
+    }
+    for (const Edit& e : pass.edits) e.set(page);
+    window.w->GetLUI();
+    for (const Edit& e : pass.edits) EXPECT_DOUBLE_EQ(e.field(app), e.written) << e.control;
+  }
 }
 
 }  // namespace

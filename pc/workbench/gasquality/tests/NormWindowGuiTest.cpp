@@ -9,7 +9,9 @@
 #include "OffscreenQtApp.h"
 #include "QtGridView.h"
 
+#include <QCheckBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableWidget>
 #include <QTest>
 
@@ -221,6 +223,33 @@ TEST_F(NormWindowsShown, AgreedQuestionAddsTheComponentThroughTheCalorificWindow
   messages.shown.clear();
   EXPECT_TRUE(workbench::ComponentTablesAgreed(*tables, true));
   EXPECT_TRUE(messages.shown.empty());
+}
+
+}  // namespace
+}  // namespace gasquality
+
+namespace gasquality {
+namespace {
+
+// The firmware's gates decide whether the GOST-31369 option and the C6+ split box show.
+TEST_F(NormWindowsShown, CalorificWindowShowsGostAndC6SplitByFirmware) {
+  const struct {
+    double firmware;
+    bool gost, c6Split;
+  } cases[] = {{2.0, false, false}, {2.4, true, false}, {4.05, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.firmware);
+    root->DConfig()->InstrInfo()->MPUFirmware(c.firmware);
+    const auto window = std::dynamic_pointer_cast<CalorificWindow>(calorific->makeWindow(FormKind::EMMet));
+    ASSERT_NE(window, nullptr);
+    CalorificPage& page = *window->page();
+    EXPECT_EQ(page.option(kGost31369)->isVisibleTo(&page), c.gost);
+    QCheckBox* split = nullptr;
+    for (QCheckBox* box : page.findChildren<QCheckBox*>())
+      if (box->text() == "Back flush to detector C6+ Split") split = box;
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(split->isVisibleTo(&page), c.c6Split);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "MethodWindows.h"
 #include "OffscreenQtApp.h"
 
+#include "BesideLabel.h"
 #include "FrameTestSupport.h"
 
 #include <QApplication>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -193,6 +195,56 @@ TEST(AdvancedSettingsWindow, AChangeOfChannelWritesTheOldChannelAndFillsTheNew) 
   EXPECT_EQ("2", w->noiseChannel()->text());
   EXPECT_EQ("5", w->integration(IntegrationField::NoiseReduction)->text());
   EXPECT_EQ("2.5", w->integration(IntegrationField::SpikeReduction)->text());
+}
+
+// Every integration box and both export boxes of the selected channel: a record with a distinct
+// value in each field fills its own control, and a user's change of each reaches its own field when
+// the window closes.
+TEST(AdvancedSettingsWindow, EveryFieldShowsAndWritesBackThroughItsControl) {
+  AdvancedKit k(armResearch);
+  k.root->DAppStatus()->SelChan(3);
+  const auto events = k.root->DMethIntEvents()->Channel(3);
+  events->NoiseReduction(3);
+  events->RelativeThreshold(4);
+  events->ComputeBaseline(5);
+  events->SpikeReduction(6.5);
+  events->DelayTime(7.5);
+  events->DeltaTime(8.5);
+  k.root->DMethEnh()->ExportToFile(true);
+  k.root->DMethEnh()->ExportToQuillsheet(false);
+  struct Row {
+    const char* caption;
+    const char* shown;
+    const char* typed;
+    std::function<double()> stored;
+    double written;
+  };
+  const std::vector<Row> rows{
+      {"Noise Reduction:", "3", "13", [&] { return events->NoiseReduction(); }, 13},
+      {"Use Relative Threshold:", "4", "14", [&] { return events->RelativeThreshold(); }, 14},
+      {"Compute Baselines:", "5", "15", [&] { return events->ComputeBaseline(); }, 15},
+      {"Spike Reduction:", "6.5", "16.25", [&] { return events->SpikeReduction(); }, 16.25},
+      {"Delta Time:", "8.5", "18.75", [&] { return events->DeltaTime(); }, 18.75},
+      {"Delay Time:", "7.5", "17.5", [&] { return events->DelayTime(); }, 17.5},
+  };
+  AdvancedSettingsWindow* w = k.open();
+  ASSERT_NE(nullptr, w);
+  w->findChild<QTabWidget*>("SSTab1")->setCurrentIndex(2);  // "Integration"
+  for (const Row& r : rows) {
+    QLineEdit* box = frametest::besideLabel<QLineEdit>(*w, r.caption);
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text().toStdString(), r.shown) << r.caption;
+    AdvancedKit::retype(box, QString::fromLatin1(r.typed));
+  }
+  EXPECT_TRUE(w->findChild<QCheckBox*>("chkExportEnabled")->isChecked());
+  EXPECT_FALSE(w->quillsheet()->isChecked());
+  w->findChild<QCheckBox*>("chkExportEnabled")->click();
+  w->quillsheet()->click();
+  k.main->findChild<QMdiSubWindow*>("frmMetAdvanced")->close();
+  QCoreApplication::processEvents();
+  for (const Row& r : rows) EXPECT_DOUBLE_EQ(r.stored(), r.written) << r.caption;
+  EXPECT_FALSE(k.root->DMethEnh()->ExportToFile());
+  EXPECT_TRUE(k.root->DMethEnh()->ExportToQuillsheet());
 }
 
 TEST(AdvancedSettingsWindow, DefaultsEvaluationNoiseAndTheCopyOfTheTabShown) {

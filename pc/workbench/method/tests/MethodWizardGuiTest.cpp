@@ -196,6 +196,41 @@ TEST(MethodPropertiesWindow, TheMenuCommandFillsWhatTheLoadLeftEmpty) {
   EXPECT_TRUE(e->widget()->applTestConc()->isEnabled());
 }
 
+// Each box shows its own flag and a click on it reaches that flag when the window closes; the cases
+// leave every two boxes different in at least one of them.
+TEST(MethodPropertiesWindow, EachBoxShowsAndStoresItsOwnFlag) {
+  struct Flags {
+    bool pekr, anyApp, testConc;
+    bool operator==(const Flags& o) const { return pekr == o.pekr && anyApp == o.anyApp && testConc == o.testConc; }
+  };
+  const struct {
+    const char* click;
+    Flags record, stored;
+  } cases[] = {
+      {"chkAnyApp", {true, true, true}, {true, false, true}},
+      {"chkApplTestConc", {true, true, true}, {true, true, false}},
+      {"chkPEKROnOff", {false, false, true}, {true, false, true}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.click);
+    PropertiesWindowKit k;
+    const auto flags = k.root->DMethIntEvents();
+    flags->PEKROnOff(c.record.pekr);
+    flags->AnyAppDisabled(!c.record.anyApp);
+    flags->AnyAppTestConc(c.record.testConc);
+    BringUp(*FindBringUpEntry("mnuMetProp"), *k.windows, k.gui);
+    MethodPropertiesEditor* e = k.editor();
+    ASSERT_NE(nullptr, e);
+    const auto box = [e](const char* name) { return e->widget()->findChild<QCheckBox*>(name); };
+    EXPECT_TRUE((Flags{box("chkPEKROnOff")->isChecked(), box("chkAnyApp")->isChecked(),
+                       box("chkApplTestConc")->isChecked()} == c.record));
+    PropertiesWindowKit::click(box(c.click));
+    k.main->findChild<QMdiSubWindow*>("frmMetProperties")->close();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE((Flags{flags->PEKROnOff(), !flags->AnyAppDisabled(), flags->AnyAppTestConc()} == c.stored));
+  }
+}
+
 TEST(MethodPropertiesWindow, UntickingIntegrationGreysBothLowerBoxesAndClosingStoresThemAsShown) {
   PropertiesWindowKit k;
   BringUp(*FindBringUpEntry("mnuMetProp"), *k.windows, k.gui);

@@ -164,3 +164,53 @@ TEST_F(ModbusSetupWindow, ClosingCommitsTheOpenEditor) {
   EXPECT_TRUE(editor_->QueryUnload());
   EXPECT_EQ(55, root_->DMBTable()->Reg(1)->ModbusReg());
 }
+
+// Every control of the process settings: stored settings with a distinct value each check their own
+// option or fill their own box, and a user's change of each goes back into its own setting only.
+TEST_F(ModbusSetupWindow, EverySettingShowsAndWritesBackThroughItsControl) {
+  root_->DConfig()->ModbusSerialDatabits(8);
+  const auto settings = root_->DMBSettings();
+  settings->SlaveAddress(17);
+  settings->SerialTransmissionMode(1);
+  settings->RealTypeConversion(1);
+  settings->LongTypeConversion(0);
+  settings->ShiftRegisters(-1);
+  settings->Protocol(1);
+  settings->DCSTimeOut(45);
+  open();
+  editor_->widget()->Tabs()->setCurrentIndex(0);
+  struct Row {
+    const char* control;
+    std::string shown;  // a box's text, or the option checked ("name" + button)
+    std::string edit;   // the text typed, or the option clicked
+    std::function<int()> stored;
+    int written;
+  };
+  const std::vector<Row> rows{
+      {"txtSlaveAddress", "17", "203", [&] { return settings->SlaveAddress(); }, 203},
+      {"txtDCSTimeOut", "45", "120", [&] { return settings->DCSTimeOut(); }, 120},
+      {"optTransMode", "optTransMode1", "optTransMode0", [&] { return settings->SerialTransmissionMode(); }, 0},
+      {"optRealType", "optRealType1", "optRealType0", [&] { return settings->RealTypeConversion(); }, 0},
+      {"optLongType", "optLongType0", "optLongType1", [&] { return settings->LongTypeConversion(); }, 1},
+      {"optShiftRegisters", "optShiftRegisters2", "optShiftRegisters1", [&] { return settings->ShiftRegisters(); }, 1},
+      {"optProtocol", "optProtocol1", "optProtocol0", [&] { return settings->Protocol(); }, 0},
+  };
+  for (const Row& r : rows) {
+    if (auto* box = child<QLineEdit>(r.control)) {
+      EXPECT_EQ(r.shown, box->text().toStdString()) << r.control;
+      box->clear();
+      QTest::keyClicks(box, QString::fromStdString(r.edit));
+      continue;
+    }
+    for (int id = 0; id < 3; ++id) {
+      const std::string name = r.control + std::to_string(id);
+      if (auto* option = child<QAbstractButton>(name.c_str()))
+        EXPECT_EQ(name == r.shown, option->isChecked()) << name;
+    }
+    auto* option = child<QAbstractButton>(r.edit.c_str());
+    ASSERT_NE(nullptr, option) << r.edit;
+    option->click();
+  }
+  EXPECT_EQ(0, editor_->GetLUI());
+  for (const Row& r : rows) EXPECT_EQ(r.written, r.stored()) << r.control;
+}

@@ -285,6 +285,58 @@ TEST_F(AppPrintFixture, EnergyMeterChoicesAndConstants) {
   EXPECT_EQ(rowTexts(find("891.56")), (std::vector<std::string>{"2", "X", "1. Methane", "1", "891.56", "0", "0", "0"}));
 }
 
+// Each method's constant columns print their own member: one record with a distinct value in every
+// member, printed under every method.
+TEST_F(AppPrintFixture, ComponentConstantsPrintTheirOwnMembers) {
+  smallApplication();
+  for (std::int16_t n = 1; n <= 100; ++n) app().EMComp(n)->Index(0);
+  CAAEMCompConstRec& r = *app().EMComp(1);
+  r.Index(1);
+  r.Enabled(true);
+  r.Hs_iso(1001.5);
+  r.Hi_iso(902.25);
+  r.SF_iso(0.0433);
+  r.MW(16.043);
+  r.Hv_gpa_gross(1010.25);
+  r.hv_gpa_net(909.375);
+  r.gpa_volume_factor(59.138);
+  r.SF_gpa(0.0116);
+  r.Hv_astm_gross(1012.5);
+  r.hv_astm_net(911.125);
+  r.astm_volume_factor(59.126);
+  r.SF_astm(0.0119);
+  r.CompType(2);
+  r.Density(0.5539);
+  r.Hs_mol_iso(891.56);
+  r.Bj(7);
+  const struct {
+    std::int16_t mode;
+    std::vector<std::string> constants;  // the cells after "#", "Active", name and index
+  } cases[] = {
+      {1, {"1001.5", "902.25", "0.0433", "16.043"}},
+      {5, {"1001.5", "902.25", "0.0433", "16.043"}},
+      {2, {"1010.25", "909.375", "59.138", "0.0116", "16.043", "2. Water"}},
+      {3, {"1012.5", "911.125", "59.126", "0.0119", "16.043", "2. Water"}},
+      {4, {"1001.5", "902.25", "0.5539"}},
+      {7, {"0.0433", "16.043", "891.56", "7", "2. Water"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    app().EM()->MethodMode(c.mode);
+    const std::size_t from = surface.drawn.size();
+    section(&AppPrint::PrintEnergyMeter);
+    const std::size_t at = find(c.constants.front(), from);
+    ASSERT_NE(at, std::string::npos);
+    // The row as drawn after this section began: its four fixed cells, then the constants.
+    ASSERT_GE(at, from + 4);
+    std::vector<std::string> row;
+    for (std::size_t i = at - 4; i < surface.drawn.size() && surface.drawn[i].y == surface.drawn[at].y; ++i)
+      row.push_back(surface.drawn[i].text);
+    EXPECT_EQ(std::vector<std::string>(row.begin(), row.begin() + 4), (std::vector<std::string>{"1", "V", "1. Methane", "1"}));
+    EXPECT_EQ(std::vector<std::string>(row.begin() + 4, row.end()), c.constants);
+  }
+}
+
 TEST_F(AppPrintFixture, ComponentConstantsRepeatTheirHeaderAfterABreak) {
   app().EM()->MethodMode(1);
   for (int n = 1; n <= 60; ++n) app().EMComp(n)->Index(static_cast<std::int16_t>(n));

@@ -107,6 +107,37 @@ TEST_F(StreamFixture, MethodRowsAndConditionsByMethod) {
   EXPECT_EQ("CONDITIONS", report.SampleGrid().Text(0, 7));
 }
 
+// Each condition row shows its own setting: a distinct value in every one, so that a row reading its
+// neighbour's setting shows.
+TEST_F(StreamFixture, ConditionRowsShowTheirOwnSettings) {
+  frametest::UserLocale c("C");
+  em().BasePressure(14.73);
+  em().BaseTemp(59.5);
+  em().RefPressure(14.696);
+  em().RefTemp(288.15);
+  em().Zair(0.99958);
+  em().CombustionTemp(298.15);
+  const auto valueOfCondition = [this](const std::string& label) -> std::string {
+    for (int r = 0; r < report.SampleGrid().Rows(); ++r)
+      if (report.SampleGrid().Text(r, 7) == label) return report.SampleGrid().Text(r, 9);
+    return "absent";
+  };
+  const struct {
+    std::int16_t method;
+    const char* label;
+    const char* value;
+  } rows[] = {
+      {2, "Base pressure", "14.730"},          {2, "Base temperarure", "59.5"},
+      {2, "Reference pressure", "14.696"},     {7, "Reference temperature", "288.15"},
+      {7, "Compressibility air", "0.99958"},   {7, "Combustion T", "298.15"},
+  };
+  for (const auto& r : rows) {
+    em().MethodMode(r.method);
+    ASSERT_TRUE(report.SetSampleResults());
+    EXPECT_EQ(r.value, valueOfCondition(r.label)) << r.label;
+  }
+}
+
 TEST_F(StreamFixture, UnitTextsFollowTheStreamsCode) {
   struct Case {
     std::int16_t method, code;
