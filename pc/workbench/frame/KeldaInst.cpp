@@ -67,6 +67,7 @@
 #include "NewAndWizardCommands.h"
 #include "PrintFrame.h"
 #include "PrintStandIns.h"
+#include "ProgramBindings.h"
 #include "ProgramVersion.h"
 #include "QtDialogPort.h"
 #include "QuillsheetRunFile.h"
@@ -110,26 +111,6 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 namespace {
-
-// Menu commands owned by windows and dialogs not built yet do nothing; the printer dialog, the
-// configuration's printout and the instrument commands' menu state are here.
-class StandInCommands : public workbench::FrameCommands {
- public:
-  workbench::CommonDialogs* dialogs = nullptr;
-  workbench::PrintStandIns* printing = nullptr;
-  workbench::WorkspaceCommands* workspace = nullptr;
-  workbench::ControlMenus* controlMenus = nullptr;
-  void Run(const std::string& control) override {
-    if (workspace) workspace->Run(control);
-  }
-  bool SelectPrinter(const std::string& title) override { return dialogs && dialogs->Selectprinter(title); }
-  void PrintConfiguration() override {
-    if (printing) printing->PrintConfiguration();
-  }
-  void ControlMainMenu(bool forceState) override {
-    if (controlMenus) controlMenus->ControlMainMenu(forceState ? 1 : 0);
-  }
-};
 
 // The root object's events: while the start-up runs they are collected for its failure message,
 // afterwards they go to the main window.
@@ -198,7 +179,7 @@ int main(int argc, char** argv) {
   CAppStatusGUI gui;
   CFormProperties mainForm;
   CInstSettings instSettings;
-  StandInCommands standIns;
+  workbench::bindings::StandInCommands standIns;
   workbench::CommandRouter commands(standIns);
   workbench::LinkInstrument link(*instrument);
   workbench::MainWindow window(commands);
@@ -345,13 +326,11 @@ int main(int argc, char** argv) {
   workbench::control::StartStopCommands startStop(
       {&window,
        {*instrument, instSettings, boxes, exportLogs, wallClock, [&frame] { frame.GetMethodFromForms(); },
-        [&controlMenus] { controlMenus.ControlMainMenu(1); },
+        workbench::bindings::ForceRunningMenus(commands),
         [&window, &link, &boxes] {
           workbench::HelpOnLoad("dlgBakeOut", nullptr, window, workbench::HelpFolder(link.AppPath()));
-          std::array<bool, 4> used{};
-          const auto channels = link.Channels();
-          for (std::size_t i = 0; i < used.size(); ++i) used[i] = channels[i].installed && !channels[i].disabled;
-          return workbench::control::RunReconditioningDialog(&window, used, boxes);
+          return workbench::control::RunReconditioningDialog(&window, workbench::bindings::ChannelsInUse(link.Channels()),
+                                                             boxes);
         }},
        [&window, &link](const char* form) {
          workbench::HelpOnLoad(form, nullptr, window, workbench::HelpFolder(link.AppPath()));
@@ -399,45 +378,19 @@ int main(int argc, char** argv) {
                                     [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
                                     [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
                                     [&chromRecord] { return chromRecord ? chromRecord->RunInfo() : workbench::ChromRunInfo{}; }});
-  printing.Chromatograms([&printFrame, &printSurface] {
-    printFrame.PrintChromatograms();
-    return !printSurface.Failed();
-  });
   workbench::PrintSelection peakColumns;
   workbench::MethodPrint methodPrint({printFrame, *instrument, peakColumns});
-  printing.Method([&methodPrint, &printSurface] {
-    methodPrint.PrintMethod();
-    return !printSurface.Failed();
-  });
   workbench::AppPrint appPrint({printFrame, *instrument, reportNames});
-  printing.Application([&appPrint, &printSurface] {
-    appPrint.PrintApplication();
-    return !printSurface.Failed();
-  });
   workbench::ConfigurationPrint configurationPrint(
       {printFrame, *instrument, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
-  printing.Configuration([&configurationPrint, &printSurface] {
-    configurationPrint.PrintConfiguration();
-    return !printSurface.Failed();
-  });
   dataio::ReprocessListReader printedReprocessList;
   workbench::AutomationPrint automationPrint({printFrame, *instrument, reportNames, printedReprocessList, boxes});
-  printing.Automation([&automationPrint, &printSurface](std::int32_t kind) {
-    automationPrint.PrintAutomation(kind);
-    // Kind 0 (all) passes the stand-in's guard and prints nothing here: not an answer of printed.
-    return workbench::IsAutomationDocument(kind) && !printSurface.Failed();
-  });
   workbench::ReportPrint reportPrint(
       {printFrame, *instrument, [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },
        &settings, &reportNames});
-  printing.IntegrationReport([&reportPrint, &printSurface] {
-    reportPrint.PrintIntegrationReport();
-    return !printSurface.Failed();
-  });
-  printing.ApplicationReport([&reportPrint, &printSurface] {
-    reportPrint.PrintApplicationReport();
-    return !printSurface.Failed();
-  });
+  workbench::bindings::BindPrintouts(printing, printSurface, printFrame, methodPrint, appPrint, configurationPrint,
+                                     automationPrint, reportPrint);
+  const workbench::bindings::ReportPrints reportPrints = workbench::bindings::ReportPrintsOf(printing);
   standIns.dialogs = &dialogs;
   standIns.printing = &printing;
   // The File menu's Open, Save, Save As and Print over InstrumentLink's files.
@@ -560,25 +513,9 @@ int main(int argc, char** argv) {
                                             "ExportRunToQuillsheet: Runtime error nr " + std::to_string(e.number()), false);
                                       }
                                     },
-                                    [&printing] { printing.PrintApplicationReport(); },
+                                    reportPrints.afterRun,
                                     [&chromData](std::uint8_t level) { chromData.RunInfoCalibLevel(level); },
-                                    [&chromData](workbench::ResultsDrawing what) {
-                                      constexpr std::int32_t kEveryWindow = -1;
-                                      switch (what) {
-                                        case workbench::ResultsDrawing::ClearForReprocess:
-                                          return chromData.ClearChannelsForReprocess(kEveryWindow);
-                                        case workbench::ResultsDrawing::PeakAnnotations:
-                                          return chromData.DrawPeakAnnotations(kEveryWindow);
-                                        case workbench::ResultsDrawing::PeakMarkers:
-                                          return chromData.DrawPeakMarkers(kEveryWindow);
-                                        case workbench::ResultsDrawing::Baselines:
-                                          return chromData.DrawBaselines(kEveryWindow);
-                                        case workbench::ResultsDrawing::PeakWindowMarkers:
-                                          return chromData.DrawPeakWindowMarkers(kEveryWindow);
-                                        case workbench::ResultsDrawing::ChartTexts:
-                                          return chromData.DisplayChartTexts(kEveryWindow);
-                                      }
-                                    }});
+                                    workbench::bindings::DrawOnEveryWindow(chromData)});
   workbench::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
                              settings, wallClock, &std::cerr});
   runCycle = &cycle;
@@ -586,8 +523,7 @@ int main(int argc, char** argv) {
   workbench::QtInputBoxPort inputBox(&window);
   workbench::control::InstrumentCommands instrumentCommands(
       {*instrument, queueEvent, boxes, inputBox, instSettings, windows, gui, commands,
-       [&printing] { return printing.PrintIntegrationReport(); },
-       [&printing] { return printing.PrintApplicationReport(); }, cycle.Prints(),
+       reportPrints.integrationReport, reportPrints.applicationReport, cycle.Prints(),
        [&window](const std::string& control, bool checked) {
          if (QAction* a = window.action(QString::fromStdString(control))) {
            a->setCheckable(true);
