@@ -341,9 +341,7 @@ int main(int argc, char** argv) {
   workbench::EditorViewCommands handlers(
       {frame, windows, gui, window, link, help, [&window] { workbench::ShowAbout(&window); }});
   commands.Route(&handlers);
-  commands.Add([&startStop](const std::string& control) { return startStop.Run(control); });
   editorCommands = &handlers;
-  commands.Add([&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); });
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   automationWindows.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   methodTables.setRightClick([&handlers](workbench::EditorWindow& w) { handlers.RightClick(w); });
@@ -431,7 +429,6 @@ int main(int argc, char** argv) {
        [&workspaceCommands](const std::string& control) { return workspaceCommands.Run(control); },
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
-  commands.Add([&documents](const std::string& control) { return documents.Run(control); });
   // Upload and download: the dialog, then the choices queued at the session's event queue.
   workbench::LinkTransferInstrument transferLink(*instrument);
   workbench::DownloadBatch downloads;
@@ -444,7 +441,6 @@ int main(int argc, char** argv) {
                                          &window);
        },
        &downloads});
-  commands.Add([&transfers](const std::string& control) { return transfers.Run(control); });
   reprocessSaveAs = [&documents] { documents.mnuFileReprocessSaveAs_Click(); };
   struct ForgetSaveAs {
     std::function<void()>& saveAs;
@@ -479,7 +475,6 @@ int main(int argc, char** argv) {
   });
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
-  commands.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });
   // The results export and the batch export window.
   dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, dataio::UserNumberStyle);
   dataio::BatchExport batch(*instrument, resultsExport, exportLogs, boxes);
@@ -535,7 +530,6 @@ int main(int argc, char** argv) {
          return workbench::control::RunIoServiceDialog(&window, caption, &gui);
        },
        [&windows](const std::string& caption) { workbench::control::RunIoTestDialog(windows, caption); }});
-  commands.Add([&instrumentCommands](const std::string& control) { return instrumentCommands.Run(control); });
   workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports, nullptr,
                                        &std::cerr, &cycle, &downloads});
@@ -553,7 +547,10 @@ int main(int argc, char** argv) {
   dataio::NimbraChannelDialog channelDialog(boxes, dataio::UserNumberStyle, &window);
   workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
                                                 gui, chromData, channelDialog, batchExport, window});
-  commands.Add([&dataTransfer](const std::string& control) { return dataTransfer.Run(control); });
+  workbench::bindings::AddCommandHandlers(
+      commands, startStop,
+      [&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); }, documents,
+      transfers, newAndWizard, instrumentCommands, dataTransfer);
   workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
                                              [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });
   window.onErrorWindow = [&information](const std::string& text) { information.Show(text); };

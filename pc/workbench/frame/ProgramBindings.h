@@ -4,6 +4,7 @@
 // bindings; the templates take the program's printouts and chromatogram data, the test its recorders.
 #include "CommonDialogs.h"
 #include "ControlMenus.h"
+#include "EditorViewCommands.h"
 #include "FramePorts.h"
 #include "LinkRunFiles.h"
 #include "PrintStandIns.h"
@@ -11,6 +12,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
 
 namespace workbench {
 class WorkspaceCommands;
@@ -32,6 +35,22 @@ class StandInCommands : public FrameCommands {
   void PrintConfiguration() override;
   void ControlMainMenu(bool forceState) override;
 };
+
+// The command handlers after the editor, window and help commands, in the order the router asks them:
+// the first that takes a command runs it; one that none takes goes on to the stand-in commands.
+template <class StartStop, class Reports, class Documents, class Transfers, class NewAndWizard, class Instrument,
+          class DataTransfer>
+void AddCommandHandlers(CommandRouter& router, StartStop& startStop, Reports reports, Documents& documents,
+                        Transfers& transfers, NewAndWizard& newAndWizard, Instrument& instrument,
+                        DataTransfer& dataTransfer) {
+  router.Add([&startStop](const std::string& control) { return startStop.Run(control); });
+  router.Add(std::move(reports));
+  router.Add([&documents](const std::string& control) { return documents.Run(control); });
+  router.Add([&transfers](const std::string& control) { return transfers.Run(control); });
+  router.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });
+  router.Add([&instrument](const std::string& control) { return instrument.Run(control); });
+  router.Add([&dataTransfer](const std::string& control) { return dataTransfer.Run(control); });
+}
 
 // The channels a column reconditioning offers: installed and not disabled.
 std::array<bool, 4> ChannelsInUse(const std::array<ChannelFacts, 4>& channels);

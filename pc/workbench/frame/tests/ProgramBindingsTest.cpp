@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -154,6 +156,80 @@ TEST(ProgramBindings, TheRoutersRestReachesThePrintingServices) {
   standIns.printing = &printing.services;
   commands.PrintConfiguration();
   EXPECT_EQ(Log{"configuration.PrintConfiguration"}, printing.log);
+}
+
+// A command handler that takes the commands given to it; every ask is logged.
+struct RecordingHandler {
+  std::string name;
+  std::vector<std::string> takes;
+  Log& log;
+  bool Run(const std::string& control) {
+    const bool taken = std::find(takes.begin(), takes.end(), control) != takes.end();
+    log.push_back(name + (taken ? " runs " : " passes ") + control);
+    return taken;
+  }
+};
+
+// Below the handlers: the commands none took.
+struct RecordingRest : FrameCommands {
+  Log& log;
+  explicit RecordingRest(Log& l) : log(l) {}
+  void Run(const std::string& control) override { log.push_back("stand-ins run " + control); }
+  bool SelectPrinter(const std::string&) override { return false; }
+  void PrintConfiguration() override {}
+  void ControlMainMenu(bool) override {}
+};
+
+// Each command reaches the handler that takes it, the handlers asked in the program's order, and one
+// that none takes reaches the stand-ins (the workspace's entries among them).
+TEST(ProgramBindings, EachCommandReachesItsHandlerInTheProgramsOrder) {
+  const char* const order[] = {"startStop", "reports", "documents", "transfers", "newAndWizard", "instrument",
+                               "dataTransfer", "stand-ins"};
+  struct Row {
+    const char* control;
+    const char* handler;
+  };
+  const Row rows[] = {
+      {"mnuControlStart", "startStop"},
+      {"mnuControlStopRun", "startStop"},
+      {"mnuReportApplicationReport", "reports"},
+      {"mnuReportIntegrationReport", "reports"},
+      {"mnuFileMethodSave", "documents"},
+      {"mnuControlDownload", "transfers"},
+      {"mnuControlUpload", "transfers"},
+      {"mnuFileApplicationWizard", "newAndWizard"},
+      {"mnuReportPrintIntegrationReport", "instrument"},
+      {"mnuControlInstStatus", "instrument"},
+      {"mnuFileDataExportNimbra", "dataTransfer"},
+      {"mnuFileWorkspaceOpen", "stand-ins"},
+  };
+  Log log;
+  std::map<std::string, RecordingHandler> handlers;
+  for (const char* name : order) handlers.emplace(name, RecordingHandler{name, {}, log});
+  for (const Row& r : rows) handlers.at(r.handler).takes.push_back(r.control);
+  // The first handler asked wins a command two would take.
+  handlers.at("dataTransfer").takes.push_back("mnuControlStart");
+  RecordingRest rest(log);
+  CommandRouter router(rest);
+  RecordingHandler& reports = handlers.at("reports");
+  bindings::AddCommandHandlers(
+      router, handlers.at("startStop"), [&reports](const std::string& control) { return reports.Run(control); },
+      handlers.at("documents"), handlers.at("transfers"), handlers.at("newAndWizard"), handlers.at("instrument"),
+      handlers.at("dataTransfer"));
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.control);
+    log.clear();
+    router.Run(r.control);
+    Log expected;
+    for (const char* name : order) {
+      if (std::string(name) == r.handler) {
+        expected.push_back(std::string(name) + (std::string(name) == "stand-ins" ? " run " : " runs ") + r.control);
+        break;
+      }
+      expected.push_back(std::string(name) + " passes " + r.control);
+    }
+    EXPECT_EQ(expected, log);
+  }
 }
 
 TEST(ProgramBindings, ReconditioningOffersTheInstalledChannelsNotDisabled) {
