@@ -112,22 +112,6 @@ extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=
 
 namespace {
 
-// The root object's events: while the start-up runs they are collected for its failure message,
-// afterwards they go to the main window.
-struct RootSink : IInstrumentEvents {
-  workbench::MainModule* module = nullptr;
-  workbench::InstrumentEventSink* frame = nullptr;
-  void Message(const std::string& text, std::int32_t buttons) override {
-    if (module && module->Starting())
-      module->RootMessage(text);
-    else if (frame)
-      frame->Message(text, buttons);
-  }
-  void ShutdownApplication() override {
-    if (frame && module && !module->Starting()) frame->ShutdownApplication();
-  }
-};
-
 // The pieces of other parts of the workbench that the exit path calls.
 struct ProgramHooks : workbench::ShellHooks {
   workbench::MainFrame* frame = nullptr;
@@ -197,9 +181,7 @@ int main(int argc, char** argv) {
   workbench::RunCycle* runCycle = nullptr;
   auto chromatogramFeed = std::make_shared<results::ChromatogramFeed>(
       chromatogramLink,
-      [&runCycle](std::int32_t channel) {
-        if (runCycle) runCycle->PrepareTeechartForStartOfRun(channel);
-      },
+      workbench::bindings::StartOfRunOn(runCycle),
       &std::cerr);
   results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed});
   // The report windows are real, the application report with all its sections.
@@ -575,7 +557,7 @@ int main(int argc, char** argv) {
     window.close();
   };
 
-  auto rootSink = std::make_shared<RootSink>();
+  auto rootSink = std::make_shared<workbench::bindings::RootSink<workbench::MainModule>>();
   rootSink->module = &module;
   rootSink->frame = &frame;
   instrument->Events().advise(rootSink);

@@ -6,6 +6,7 @@
 #include "ControlMenus.h"
 #include "EditorViewCommands.h"
 #include "FramePorts.h"
+#include "IInstrument.h"
 #include "LinkRunFiles.h"
 #include "PrintStandIns.h"
 
@@ -35,6 +36,32 @@ class StandInCommands : public FrameCommands {
   void PrintConfiguration() override;
   void ControlMainMenu(bool forceState) override;
 };
+
+// The root object's events: while the start-up runs they are collected for its failure message,
+// afterwards they go to the main window; the window is not shut down from inside the start-up.
+template <class Module>
+struct RootSink : IInstrumentEvents {
+  Module* module = nullptr;
+  IInstrumentEvents* frame = nullptr;
+  void Message(const std::string& text, std::int32_t buttons) override {
+    if (module && module->Starting())
+      module->RootMessage(text);
+    else if (frame)
+      frame->Message(text, buttons);
+  }
+  void ShutdownApplication() override {
+    if (frame && module && !module->Starting()) frame->ShutdownApplication();
+  }
+};
+
+// A run's first chromatogram block of a channel empties that channel's window first; before the run
+// cycle exists, and after it went, nothing is emptied.
+template <class RunCycle>
+std::function<void(std::int32_t)> StartOfRunOn(RunCycle*& runCycle) {
+  return [&runCycle](std::int32_t channel) {
+    if (runCycle) runCycle->PrepareTeechartForStartOfRun(channel);
+  };
+}
 
 // The command handlers after the editor, window and help commands, in the order the router asks them:
 // the first that takes a command runs it; one that none takes goes on to the stand-in commands.

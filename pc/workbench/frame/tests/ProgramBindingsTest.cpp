@@ -232,6 +232,59 @@ TEST(ProgramBindings, EachCommandReachesItsHandlerInTheProgramsOrder) {
   }
 }
 
+// The start-up's module: collects the root's messages while it runs.
+struct RecordingModule {
+  bool starting = true;
+  Log log;
+  bool Starting() const { return starting; }
+  void RootMessage(const std::string& text) { log.push_back("start-up collects " + text); }
+};
+
+struct RecordingWindow : IInstrumentEvents {
+  Log log;
+  void Message(const std::string& text, std::int32_t buttons) override {
+    log.push_back("window shows " + text + " " + std::to_string(buttons));
+  }
+  void ShutdownApplication() override { log.push_back("window shuts down"); }
+};
+
+TEST(ProgramBindings, RootEventsGoToTheStartUpWhileItRunsThenToTheWindow) {
+  RecordingModule module;
+  RecordingWindow window;
+  bindings::RootSink<RecordingModule> sink;
+  sink.Message("before anything", 16);  // nothing to take it yet
+  sink.module = &module;
+  sink.frame = &window;
+  sink.Message("no licence", 48);
+  sink.ShutdownApplication();  // not from inside the start-up
+  EXPECT_EQ(Log{"start-up collects no licence"}, module.log);
+  EXPECT_TRUE(window.log.empty());
+  module.starting = false;
+  sink.Message("connection lost", 64);
+  sink.ShutdownApplication();
+  EXPECT_EQ((Log{"window shows connection lost 64", "window shuts down"}), window.log);
+  EXPECT_EQ(1u, module.log.size());
+}
+
+struct RecordingRunCycle {
+  std::vector<std::int32_t> prepared;
+  void PrepareTeechartForStartOfRun(std::int32_t channel) { prepared.push_back(channel); }
+};
+
+TEST(ProgramBindings, AStartOfRunEmptiesTheChannelsWindowOnceTheRunCycleExists) {
+  RecordingRunCycle* runCycle = nullptr;
+  const auto startOfRun = bindings::StartOfRunOn(runCycle);
+  startOfRun(2);  // before the run cycle is made
+  RecordingRunCycle cycle;
+  runCycle = &cycle;
+  startOfRun(3);
+  startOfRun(1);
+  EXPECT_EQ((std::vector<std::int32_t>{3, 1}), cycle.prepared);
+  runCycle = nullptr;
+  startOfRun(4);
+  EXPECT_EQ(2u, cycle.prepared.size());
+}
+
 TEST(ProgramBindings, ReconditioningOffersTheInstalledChannelsNotDisabled) {
   std::array<ChannelFacts, 4> channels{};
   channels[0] = {true, "C1", false};
