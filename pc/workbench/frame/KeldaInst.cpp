@@ -67,6 +67,7 @@
 #include "NewAndWizardCommands.h"
 #include "PrintFrame.h"
 #include "PrintStandIns.h"
+#include "ProgramBindings.h"
 #include "ProgramVersion.h"
 #include "QtDialogPort.h"
 #include "QuillsheetRunFile.h"
@@ -110,42 +111,6 @@ extern "C" const char* __lsan_default_suppressions() {
 extern "C" const char* __asan_default_options() { return "fast_unwind_on_malloc=0"; }
 
 namespace {
-
-// Menu commands owned by windows and dialogs not built yet do nothing; the printer dialog, the
-// configuration's printout and the instrument commands' menu state are here.
-class StandInCommands : public workbench::FrameCommands {
- public:
-  workbench::CommonDialogs* dialogs = nullptr;
-  workbench::PrintStandIns* printing = nullptr;
-  workbench::WorkspaceCommands* workspace = nullptr;
-  workbench::ControlMenus* controlMenus = nullptr;
-  void Run(const std::string& control) override {
-    if (workspace) workspace->Run(control);
-  }
-  bool SelectPrinter(const std::string& title) override { return dialogs && dialogs->Selectprinter(title); }
-  void PrintConfiguration() override {
-    if (printing) printing->PrintConfiguration();
-  }
-  void ControlMainMenu(bool forceState) override {
-    if (controlMenus) controlMenus->ControlMainMenu(forceState ? 1 : 0);
-  }
-};
-
-// The root object's events: while the start-up runs they are collected for its failure message,
-// afterwards they go to the main window.
-struct RootSink : IInstrumentEvents {
-  workbench::MainModule* module = nullptr;
-  workbench::InstrumentEventSink* frame = nullptr;
-  void Message(const std::string& text, std::int32_t buttons) override {
-    if (module && module->Starting())
-      module->RootMessage(text);
-    else if (frame)
-      frame->Message(text, buttons);
-  }
-  void ShutdownApplication() override {
-    if (frame && module && !module->Starting()) frame->ShutdownApplication();
-  }
-};
 
 // The pieces of other parts of the workbench that the exit path calls.
 struct ProgramHooks : workbench::ShellHooks {
@@ -201,7 +166,7 @@ int main(int argc, char** argv) {
   CAppStatusGUI gui;
   CFormProperties mainForm;
   CInstSettings instSettings;
-  StandInCommands standIns;
+  workbench::bindings::StandInCommands standIns;
   workbench::CommandRouter commands(standIns);
   workbench::LinkInstrument link(*instrument);
   workbench::MainWindow window(commands);
@@ -219,9 +184,7 @@ int main(int argc, char** argv) {
   workbench::RunCycle* runCycle = nullptr;
   auto chromatogramFeed = std::make_shared<results::ChromatogramFeed>(
       chromatogramLink,
-      [&runCycle](std::int32_t channel) {
-        if (runCycle) runCycle->PrepareTeechartForStartOfRun(channel);
-      },
+      workbench::bindings::StartOfRunOn(runCycle),
       &std::cerr);
   results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed});
   // The report windows are real, the application report with all its sections.
@@ -348,13 +311,11 @@ int main(int argc, char** argv) {
   workbench::control::StartStopCommands startStop(
       {&window,
        {*instrument, instSettings, boxes, exportLogs, wallClock, [&frame] { frame.GetMethodFromForms(); },
-        [&controlMenus] { controlMenus.ControlMainMenu(1); },
+        workbench::bindings::ForceRunningMenus(commands),
         [&window, &link, &boxes] {
           workbench::HelpOnLoad("dlgBakeOut", nullptr, window, workbench::HelpFolder(link.AppPath()));
-          std::array<bool, 4> used{};
-          const auto channels = link.Channels();
-          for (std::size_t i = 0; i < used.size(); ++i) used[i] = channels[i].installed && !channels[i].disabled;
-          return workbench::control::RunReconditioningDialog(&window, used, boxes);
+          return workbench::control::RunReconditioningDialog(&window, workbench::bindings::ChannelsInUse(link.Channels()),
+                                                             boxes);
         },
         [&gui] { gui.Modified().MetAdvanced(true); }},
        [&window, &link](const char* form) {
@@ -366,9 +327,7 @@ int main(int argc, char** argv) {
   workbench::EditorViewCommands handlers(
       {frame, windows, gui, window, link, help, [&window] { workbench::ShowAbout(&window); }});
   commands.Route(&handlers);
-  commands.Add([&startStop](const std::string& control) { return startStop.Run(control); });
   editorCommands = &handlers;
-  commands.Add([&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); });
   stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   automationWindows.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   methodTables.setRightClick([&handlers](workbench::EditorWindow& w) { handlers.RightClick(w); });
@@ -407,45 +366,19 @@ int main(int argc, char** argv) {
                                     [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
                                     [&chromRecord] { return chromRecord ? chromRecord->RunInfo() : workbench::ChromRunInfo{}; },
                                     &loginSettings});
-  printing.Chromatograms([&printFrame, &printSurface] {
-    printFrame.PrintChromatograms();
-    return !printSurface.Failed();
-  });
   workbench::PrintSelection peakColumns;
   workbench::MethodPrint methodPrint({printFrame, *instrument, peakColumns});
-  printing.Method([&methodPrint, &printSurface] {
-    methodPrint.PrintMethod();
-    return !printSurface.Failed();
-  });
   workbench::AppPrint appPrint({printFrame, *instrument, reportNames});
-  printing.Application([&appPrint, &printSurface] {
-    appPrint.PrintApplication();
-    return !printSurface.Failed();
-  });
   workbench::ConfigurationPrint configurationPrint(
       {printFrame, *instrument, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
-  printing.Configuration([&configurationPrint, &printSurface] {
-    configurationPrint.PrintConfiguration();
-    return !printSurface.Failed();
-  });
   dataio::ReprocessListReader printedReprocessList;
   workbench::AutomationPrint automationPrint({printFrame, *instrument, reportNames, printedReprocessList, boxes});
-  printing.Automation([&automationPrint, &printSurface](std::int32_t kind) {
-    automationPrint.PrintAutomation(kind);
-    // Kind 0 (all) passes the stand-in's guard and prints nothing here: not an answer of printed.
-    return workbench::IsAutomationDocument(kind) && !printSurface.Failed();
-  });
   workbench::ReportPrint reportPrint(
       {printFrame, *instrument, [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },
        &settings, &reportNames});
-  printing.IntegrationReport([&reportPrint, &printSurface] {
-    reportPrint.PrintIntegrationReport();
-    return !printSurface.Failed();
-  });
-  printing.ApplicationReport([&reportPrint, &printSurface] {
-    reportPrint.PrintApplicationReport();
-    return !printSurface.Failed();
-  });
+  workbench::bindings::BindPrintouts(printing, printSurface, printFrame, methodPrint, appPrint, configurationPrint,
+                                     automationPrint, reportPrint);
+  const workbench::bindings::ReportPrints reportPrints = workbench::bindings::ReportPrintsOf(printing);
   standIns.dialogs = &dialogs;
   standIns.printing = &printing;
   // The File menu's Open, Save, Save As and Print over InstrumentLink's files.
@@ -486,7 +419,6 @@ int main(int argc, char** argv) {
        [&workspaceCommands](const std::string& control) { return workspaceCommands.Run(control); },
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
-  commands.Add([&documents](const std::string& control) { return documents.Run(control); });
   // Upload and download: the dialog, then the choices queued at the session's event queue.
   workbench::LinkTransferInstrument transferLink(*instrument);
   workbench::DownloadBatch downloads;
@@ -499,7 +431,6 @@ int main(int argc, char** argv) {
                                          &window);
        },
        &downloads});
-  commands.Add([&transfers](const std::string& control) { return transfers.Run(control); });
   reprocessSaveAs = [&documents] { documents.mnuFileReprocessSaveAs_Click(); };
   struct ForgetSaveAs {
     std::function<void()>& saveAs;
@@ -534,7 +465,6 @@ int main(int argc, char** argv) {
   });
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
-  commands.Add([&newAndWizard](const std::string& control) { return newAndWizard.Run(control); });
   // The results export and the batch export window.
   dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, dataio::UserNumberStyle);
   dataio::BatchExport batch(*instrument, resultsExport, exportLogs, boxes);
@@ -568,25 +498,9 @@ int main(int argc, char** argv) {
                                             "ExportRunToQuillsheet: Runtime error nr " + std::to_string(e.number()), false);
                                       }
                                     },
-                                    [&printing] { printing.PrintApplicationReport(); },
+                                    reportPrints.afterRun,
                                     [&chromData](std::uint8_t level) { chromData.RunInfoCalibLevel(level); },
-                                    [&chromData](workbench::ResultsDrawing what) {
-                                      constexpr std::int32_t kEveryWindow = -1;
-                                      switch (what) {
-                                        case workbench::ResultsDrawing::ClearForReprocess:
-                                          return chromData.ClearChannelsForReprocess(kEveryWindow);
-                                        case workbench::ResultsDrawing::PeakAnnotations:
-                                          return chromData.DrawPeakAnnotations(kEveryWindow);
-                                        case workbench::ResultsDrawing::PeakMarkers:
-                                          return chromData.DrawPeakMarkers(kEveryWindow);
-                                        case workbench::ResultsDrawing::Baselines:
-                                          return chromData.DrawBaselines(kEveryWindow);
-                                        case workbench::ResultsDrawing::PeakWindowMarkers:
-                                          return chromData.DrawPeakWindowMarkers(kEveryWindow);
-                                        case workbench::ResultsDrawing::ChartTexts:
-                                          return chromData.DisplayChartTexts(kEveryWindow);
-                                      }
-                                    }});
+                                    workbench::bindings::DrawOnEveryWindow(chromData)});
   workbench::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
                              settings, wallClock, &std::cerr});
   runCycle = &cycle;
@@ -594,8 +508,7 @@ int main(int argc, char** argv) {
   workbench::QtInputBoxPort inputBox(&window);
   workbench::control::InstrumentCommands instrumentCommands(
       {*instrument, queueEvent, boxes, inputBox, instSettings, windows, gui, commands,
-       [&printing] { return printing.PrintIntegrationReport(); },
-       [&printing] { return printing.PrintApplicationReport(); }, cycle.Prints(),
+       reportPrints.integrationReport, reportPrints.applicationReport, cycle.Prints(),
        [&window](const std::string& control, bool checked) {
          if (QAction* a = window.action(QString::fromStdString(control))) {
            a->setCheckable(true);
@@ -607,7 +520,6 @@ int main(int argc, char** argv) {
          return workbench::control::RunIoServiceDialog(&window, caption, &gui);
        },
        [&windows](const std::string& caption) { workbench::control::RunIoTestDialog(windows, caption); }});
-  commands.Add([&instrumentCommands](const std::string& control) { return instrumentCommands.Run(control); });
   workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports, nullptr,
                                        &std::cerr, &cycle, &downloads});
@@ -625,7 +537,10 @@ int main(int argc, char** argv) {
   dataio::NimbraChannelDialog channelDialog(boxes, dataio::UserNumberStyle, &window);
   workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
                                                 gui, chromData, channelDialog, batchExport, window});
-  commands.Add([&dataTransfer](const std::string& control) { return dataTransfer.Run(control); });
+  workbench::bindings::AddCommandHandlers(
+      commands, startStop,
+      [&windows](const std::string& control) { return workbench::RunReportCommand(control, windows); }, documents,
+      transfers, newAndWizard, instrumentCommands, dataTransfer);
   workbench::InformationMessages information(&window, workbench::QtTimerFactory(),
                                              [&gui](bool open) { gui.Show().Set(FormKind::ErrorDialog, open); });
   window.onErrorWindow = [&information](const std::string& text) { information.Show(text); };
@@ -650,7 +565,7 @@ int main(int argc, char** argv) {
     window.close();
   };
 
-  auto rootSink = std::make_shared<RootSink>();
+  auto rootSink = std::make_shared<workbench::bindings::RootSink<workbench::MainModule>>();
   rootSink->module = &module;
   rootSink->frame = &frame;
   instrument->Events().advise(rootSink);
