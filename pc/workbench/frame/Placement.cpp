@@ -26,4 +26,14 @@ Placement StoredPlacement(const CFormProperties& stored, const std::optional<Scr
   return p;
 }
 
+ScreenArea InsideArea(const ScreenArea& window, std::int32_t width, std::int32_t height) {
+  if (width <= 0 || height <= 0) return window;
+  ScreenArea inside = window;
+  inside.width = std::clamp(window.width, 0, width);
+  inside.height = std::clamp(window.height, 0, height);
+  inside.left = std::clamp(window.left, 0, width - inside.width);
+  inside.top = std::clamp(window.top, 0, height - inside.height);
+  return inside;
+}
+
 }  // namespace workbench

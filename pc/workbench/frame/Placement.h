@@ -30,4 +30,8 @@ constexpr std::int32_t kTwipsPerInch = 1440;
 
 Placement StoredPlacement(const CFormProperties& stored, const std::optional<ScreenArea>& screen);
 
+// A child window (left, top, width, height in any one unit) moved and, when larger, shrunk so that it
+// lies within an area of `width` x `height` at 0, 0; an empty area leaves it as it is.
+ScreenArea InsideArea(const ScreenArea& window, std::int32_t width, std::int32_t height);
+
 }  // namespace workbench

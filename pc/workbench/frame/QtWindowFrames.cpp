@@ -92,7 +92,16 @@ MdiWindowFrame::~MdiWindowFrame() {
 
 void MdiWindowFrame::show() {
   if (!sub_) return;
-  if (!sub_->isVisible()) sub_->show();
+  if (!sub_->isVisible()) {
+    sub_->show();
+    // A new window opens within the visible area, whatever its design size or the area's placement.
+    if (!(sub_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+      const QSize area = main_.mdiArea()->viewport()->size();
+      const QRect g = sub_->geometry();
+      const ScreenArea inside = InsideArea({g.x(), g.y(), g.width(), g.height()}, area.width(), area.height());
+      sub_->setGeometry(inside.left, inside.top, inside.width, inside.height);
+    }
+  }
   main_.mdiArea()->setActiveSubWindow(sub_);
 }
 

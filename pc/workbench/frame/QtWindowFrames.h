@@ -30,6 +30,7 @@ class MdiWindowFrame : public WindowFrame {
   QMdiSubWindow* subWindow() const { return sub_; }
   // Shown (the first time) and made the active child.
   void show();
+  void Show() override { show(); }
   void Activate() override;
   // A right click on the window's contents.
   std::function<void()> onContextMenu;

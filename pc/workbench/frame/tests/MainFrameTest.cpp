@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -148,6 +149,32 @@ TEST(MainFramePlacement, StoredRecordWithinLimits) {
   }
 }
 
+// A child window opens within the main window's client area: moved back from the right and bottom
+// edges, shrunk where it is larger.
+TEST(MainFramePlacement, ChildWindowKeptInsideTheArea) {
+  struct Case {
+    const char* name;
+    ScreenArea window;
+    std::int32_t width, height;
+    ScreenArea expected;
+  };
+  const Case cases[] = {
+      {"inside stays", {20, 30, 400, 300}, 806, 400, {20, 30, 400, 300}},
+      {"past the right and bottom edges", {700, 350, 400, 300}, 806, 400, {406, 100, 400, 300}},
+      {"larger than the area", {500, 200, 843, 540}, 806, 400, {0, 0, 806, 400}},
+      {"wider only", {100, 50, 900, 120}, 806, 400, {0, 50, 806, 120}},
+      {"above and left of the area", {-40, -25, 300, 200}, 806, 400, {0, 0, 300, 200}},
+      {"no area yet", {700, 350, 400, 300}, 0, 0, {700, 350, 400, 300}},
+  };
+  for (const Case& c : cases) {
+    const ScreenArea got = InsideArea(c.window, c.width, c.height);
+    EXPECT_EQ(c.expected.left, got.left) << c.name;
+    EXPECT_EQ(c.expected.top, got.top) << c.name;
+    EXPECT_EQ(c.expected.width, got.width) << c.name;
+    EXPECT_EQ(c.expected.height, got.height) << c.name;
+  }
+}
+
 // ---- channel selector ----
 
 TEST(MainFrameChannels, EntriesOfInstalledChannels) {
@@ -191,6 +218,28 @@ std::vector<std::string> visibleChildren(const MenuState& s, const char* parent)
 }
 
 ModeFacts fullConfig(std::int32_t mode) { return frametest::FullyConfigured(mode); }
+
+// Within one menu (the menu bar's titles, each menu, each pop-up) no two entries share a mnemonic: a
+// shared one only moves between them and chooses nothing.
+TEST(MainFrameMenus, MnemonicsUniqueWithinEachMenu) {
+  std::map<std::string, std::map<char, std::string>> taken;
+  for (const MenuEntry& e : MenuTree()) {
+    const std::string caption = e.caption;
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+      if (caption[i] != '&') continue;
+      if (caption[i + 1] == '&') {
+        ++i;
+        continue;
+      }
+      const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+      const auto [at, fresh] = taken[e.parent].emplace(key, e.name);
+      EXPECT_TRUE(fresh) << "'" << key << "' of " << e.name << " already taken by " << at->second << " in "
+                         << (*e.parent ? e.parent : "the menu bar");
+      break;
+    }
+  }
+  EXPECT_EQ("mnuAuto", taken[""]['u']);
+}
 
 TEST(MainFrameMenus, ByRunMode) {
   struct Case {
