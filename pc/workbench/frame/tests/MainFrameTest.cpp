@@ -913,9 +913,10 @@ TEST_F(MainFrameFixture, SubscribedToTheEngineAndTheRoot) {
   EXPECT_EQ(1u, messages.shown.size());
 }
 
-TEST_F(MainFrameFixture, CaptionOnEverySecondStatusUpdate) {
+// The title follows every status poll, as the status window does: both show the state of the same poll.
+TEST_F(MainFrameFixture, CaptionOnEveryStatusUpdate) {
   for (int i = 0; i < 4; ++i) frame.UpdateInstrumentStatus();
-  EXPECT_EQ(2, std::count(view.calls.begin(), view.calls.end(), "MainAppCaption"));
+  EXPECT_EQ(4, std::count(view.calls.begin(), view.calls.end(), "MainAppCaption"));
   EXPECT_EQ(4, std::count(commands.runs.begin(), commands.runs.end(), "ControlMainMenu False"));
 }
 
