@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace workbench {
@@ -96,7 +97,16 @@ void MdiWindowFrame::show() {
     sub_->show();
     // A new window opens within the visible area, whatever its design size or the area's placement.
     if (!(sub_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
-      const QSize area = main_.mdiArea()->viewport()->size();
+      // At least the size its laid-out contents need, where the design size is smaller (a larger font).
+      if (const QWidget* contents = sub_->widget()) {
+        const QSize hint = contents->minimumSizeHint();
+        const int wider = hint.width() - contents->width();
+        const int taller = hint.height() - contents->height();
+        if (hint.isValid() && (wider > 0 || taller > 0))
+          sub_->resize(sub_->width() + std::max(wider, 0), sub_->height() + std::max(taller, 0));
+      }
+      // An area not on screen yet has no size to keep to.
+      const QSize area = main_.mdiArea()->isVisible() ? main_.mdiArea()->viewport()->size() : QSize();
       const QRect g = sub_->geometry();
       const ScreenArea inside = InsideArea({g.x(), g.y(), g.width(), g.height()}, area.width(), area.height());
       sub_->setGeometry(inside.left, inside.top, inside.width, inside.height);

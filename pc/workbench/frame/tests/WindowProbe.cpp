@@ -5,9 +5,10 @@
 //   trigger <name>   runs the entry's command from the event loop (a modal dialog it opens does not
 //                    hold up the answer): "ok", or "missing"
 //   windows          "area <width> <height>" of the MDI area's viewport; "sub <name> <visible> <x> <y>
-//                    <width> <height> <state> <hint-width> <hint-height> <scrolls> <title>" for each
-//                    child window (geometry within the viewport; hint: the contents' minimum size; scrolls:
-//                    1 when the contents scroll); "top <name> <x> <y> <width> <height> <modal> <title>"
+//                    <width> <height> <state> <hint-width> <hint-height> <contents-width> <contents-height>
+//                    <scrolls> <title>" for each child window (geometry within the viewport; hint: the
+//                    contents' minimum size; scrolls: 1 when the contents scroll); "top <name> <x> <y>
+//                    <width> <height> <modal> <title>"
 //                    for each other visible top-level window
 //   escape           the active modal window rejected (a dialog) or closed: "ok", or "none"
 // The program itself is not changed: the probe finds its main window by the object name "frmMain".
@@ -71,10 +72,12 @@ void windows(QMainWindow& main) {
     for (QMdiSubWindow* sub : area->subWindowList()) {
       const QRect g = sub->geometry();
       const QSize hint = sub->widget() ? sub->widget()->minimumSizeHint() : QSize();
+      const QSize contents = sub->widget() ? sub->widget()->size() : QSize();
       const int state = sub->isMinimized() ? 1 : sub->isMaximized() ? 2 : 0;
       say("sub " + sub->objectName().toStdString() + " " + (sub->isVisible() ? "1 " : "0 ") + std::to_string(g.x()) +
           " " + std::to_string(g.y()) + " " + std::to_string(g.width()) + " " + std::to_string(g.height()) + " " +
           std::to_string(state) + " " + std::to_string(hint.width()) + " " + std::to_string(hint.height()) + " " +
+          std::to_string(contents.width()) + " " + std::to_string(contents.height()) + " " +
           (scrolls(sub->widget()) ? "1 " : "0 ") + text(sub->windowTitle()));
     }
   }

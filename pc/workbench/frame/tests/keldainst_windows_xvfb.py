@@ -5,7 +5,8 @@ library given by --probe) that answers on its standard output: the menu entries 
 the command of an entry run from the event loop, and the child windows of the MDI area with their
 place and size.
 
-The main window keeps its first size (822 x 525 on a 1600 x 1000 screen). For each menu command of
+The main window keeps its first size (822 x 525 on a 1600 x 1000 screen at 96 dpi; --dpi 144 runs the
+same with fonts and twips in pixels at 144 dpi). For each menu command of
 the group (--group) that the run mode offers, the window it opens must be visible, larger than a
 title bar and within the MDI area (a dialog: within the screen); Window > Cascade afterwards must
 leave every child window a usable size. Windows a command does not offer here are listed. The screen
@@ -101,7 +102,8 @@ class Probe:
             elif f[0] == "sub":
                 subs.append({"name": f[1], "visible": f[2] == "1", "x": int(f[3]), "y": int(f[4]), "w": int(f[5]),
                              "h": int(f[6]), "state": int(f[7]), "hint": (int(f[8]), int(f[9])),
-                             "scrolls": f[10] == "1", "title": " ".join(f[11:])})
+                             "contents": (int(f[10]), int(f[11])), "scrolls": f[12] == "1",
+                             "title": " ".join(f[13:])})
             elif f[0] == "top":
                 tops.append({"name": f[1], "x": int(f[2]), "y": int(f[3]), "w": int(f[4]), "h": int(f[5]),
                              "modal": f[6] == "1", "title": " ".join(f[7:])})
@@ -121,6 +123,11 @@ def sub_faults(entry, s, area):
         if s["x"] < 0 or s["y"] < 0 or s["x"] + s["w"] > area[0] or s["y"] + s["h"] > area[1]:
             faults.append("%s: %s at %d,%d %dx%d is not within the MDI area %dx%d"
                           % (entry, s["name"], s["x"], s["y"], s["w"], s["h"], area[0], area[1]))
+        # Contents laid out to a minimum size either get it or scroll.
+        hint, contents = s["hint"], s["contents"]
+        if not s["scrolls"] and (hint[0] > contents[0] or hint[1] > contents[1]):
+            faults.append("%s: %s cuts its contents: %dx%d shown of at least %dx%d, without scrolling"
+                          % (entry, s["name"], contents[0], contents[1], hint[0], hint[1]))
     return faults
 
 
@@ -185,14 +192,15 @@ def run_group(a, group):
         for sub in subs:
             if sub["visible"]:
                 failures += sub_faults("open", sub, area)
-        picture = s.picture("keldainst-windows-%s.png" % group)
+        suffix = "-%ddpi" % a.dpi if a.dpi and a.dpi != 96 else ""
+        picture = s.picture("keldainst-windows-%s%s.png" % (group, suffix))
         probe.ask("trigger mnuWindowCascade")
         time.sleep(1)
         area, subs, _ = probe.windows()
         for sub in subs:
             if sub["visible"] and (sub["w"] < USABLE[0] or sub["h"] < USABLE[1]):
                 failures.append("after Cascade: %s is %dx%d" % (sub["name"], sub["w"], sub["h"]))
-        cascaded = s.picture("keldainst-windows-%s-cascade.png" % group)
+        cascaded = s.picture("keldainst-windows-%s%s-cascade.png" % (group, suffix))
         print("not offered here:", absent)
         print("pictures", picture, cascaded)
         if s.program.poll() is not None:
@@ -240,8 +248,10 @@ class Session:
         env["LD_PRELOAD"] = self.a.probe
         # A sanitizer build finds the probe's library before its run-time library; that is meant.
         env["ASAN_OPTIONS"] = ":".join(filter(None, [env.get("ASAN_OPTIONS"), "verify_asan_link_order=0"]))
-        if self.a.font_dpi:
-            env["QT_FONT_DPI"] = str(self.a.font_dpi)
+        if self.a.dpi and self.a.dpi != 96:
+            # The screen's resolution as the window tests set it: fonts and twips in pixels at that
+            # resolution, no scaling of the whole window on top.
+            env.update(QT_ENABLE_HIGHDPI_SCALING="0", QT_FONT_DPI=str(self.a.dpi))
         self.program = subprocess.Popen(
             [os.path.join(self.folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu", kx.handed_over(self.a, env, 12345)],
             cwd=self.folder, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -284,7 +294,7 @@ def main():
     p.add_argument("--emucfg", required=True)
     p.add_argument("--emulator", required=True)
     p.add_argument("--role-token", required=True)
-    p.add_argument("--font-dpi", type=int, help="the fonts' resolution (QT_FONT_DPI); the screen's by default")
+    p.add_argument("--dpi", type=int, help="the screen's resolution (96 by default)")
     p.add_argument("--artefacts", required=True)
     a = p.parse_args()
     kx.require_tools(*kx.X_TOOLS)
