@@ -19,6 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import keldainst_connection_xvfb as kx_connection  # noqa: E402
 import keldainst_xvfb as kx  # noqa: E402
 
 SCREEN = (1600, 1000)
@@ -210,40 +211,19 @@ def run_group(a, group):
     print("ok")
 
 
-class Session:
+class Session(kx_connection.Stand):
     """AnalyzerEmulator on the test's port range, an X server of SCREEN's size and KeldaInst in control
     mode with the probe, connected; all stopped and removed on leaving."""
 
     def __init__(self, a):
-        self.a = a
-        self.folder = kx.prepare_folder(a, 12345, "--ethernet")
-        self.offset, self.lock_fd, self.lock_name = kx.free_port_offset()
-        self.procs = []
-        self.log = open(os.path.join(self.folder, "emulator.log"), "w+")
-        self.program = self.display = None
+        super().__init__(a, emulator=True, screen="%dx%dx24" % SCREEN)
+        self.probe = None
 
-    def __enter__(self):
-        try:
-            self.start()
-        except BaseException:
-            self.__exit__()
-            raise
-        return self
+    @property
+    def program(self):
+        return self.first
 
-    def start(self):
-        work = os.path.join(self.folder, "emulator")
-        runtime = os.path.join(self.folder, "emulator-runtime")
-        os.makedirs(work)
-        os.makedirs(runtime, mode=0o700)
-        analyser = subprocess.Popen(
-            [self.a.emulator, "-stderr", "-ProConfig", os.path.join(self.folder, "Config", "12345.cfg")], cwd=work,
-            stdout=subprocess.DEVNULL, stderr=self.log,
-            env=dict(os.environ, XDG_RUNTIME_DIR=runtime, ANALYZER_PORT_OFFSET=str(self.offset)))
-        self.procs.append(analyser)
-        if not kx.wait_for(lambda: "Started reactor task" in self.analyser_log(), 20):
-            sys.exit("AnalyzerEmulator did not serve: " + self.analyser_log()[-2000:])
-        xvfb, self.display = kx.start_xvfb("%dx%dx24" % SCREEN)
-        self.procs.append(xvfb)
+    def copy(self):
         env = kx.program_env(self.folder, self.display, self.offset)
         env["LD_PRELOAD"] = self.a.probe
         # A sanitizer build finds the probe's library before its run-time library; that is meant.
@@ -252,38 +232,27 @@ class Session:
             # The screen's resolution as the window tests set it: fonts and twips in pixels at that
             # resolution, no scaling of the whole window on top.
             env.update(QT_ENABLE_HIGHDPI_SCALING="0", QT_FONT_DPI=str(self.a.dpi))
-        self.program = subprocess.Popen(
+        program = subprocess.Popen(
             [os.path.join(self.folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu", kx.handed_over(self.a, env, 12345)],
             cwd=self.folder, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
             text=True, bufsize=1)
-        self.procs.append(self.program)
-        self.probe = probe = Probe(self.program)
-        port = 6120 + self.offset
-        if not kx.wait_for(lambda: (probe.windows()[0] or (0, 0))[0] > 0 and kx.established_to(port, self.program.pid), 20):
-            sys.exit("KeldaInst did not come up connected")
-        # The start-up's uploads and first poll settle before the menus are read.
+        self.procs.append(program)
+        self.probe = Probe(program)
+        return program
+
+    def __enter__(self):
+        super().__enter__()
+        # The start-up's uploads and first polls settle before the menus are read.
         time.sleep(2)
-
-    def analyser_log(self):
-        with open(self.log.name) as f:
-            return f.read()
-
-    def picture(self, name):
-        return kx.keep_picture(self.display, os.path.join(self.a.artefacts, "workbench"), name)
+        return self
 
     def __exit__(self, *_):
-        if self.program and self.program.poll() is None:
+        if self.first and self.first.poll() is None:
             try:
-                self.program.stdin.close()
+                self.first.stdin.close()
             except OSError:
                 pass
-        kx.stop(*reversed(self.procs))
-        os.close(self.lock_fd)
-        try:
-            os.unlink(self.lock_name)
-        except OSError:
-            pass
-        kx.shutil.rmtree(self.folder, ignore_errors=True)
+        super().__exit__()
 
 
 def main():
