@@ -31,6 +31,9 @@ class MdiWindowFrame : public WindowFrame {
   // Shown (the first time) and made the active child.
   void show();
   void Show() override { show(); }
+  // At least the size the contents' layout needs (title bar and borders included), where the design
+  // size is smaller (a larger font).
+  void KeepContentsWhole();
   void Activate() override;
   // A right click on the window's contents.
   std::function<void()> onContextMenu;

@@ -10,7 +10,8 @@ same with fonts and twips in pixels at 144 dpi). For each menu command of
 the group (--group) that the run mode offers, the window it opens must be visible, larger than a
 title bar and within the MDI area (a dialog: within the screen); Window > Cascade afterwards must
 leave every child window a usable size. Windows a command does not offer here are listed. The screen
-is kept as a picture per group (build/test-artefacts/workbench/)."""
+is kept as a picture per group (build/test-artefacts/workbench/). The "offline" group opens, without
+an analyser, the editors the emulator's session does not offer."""
 import argparse
 import os
 import select
@@ -50,7 +51,15 @@ GROUPS = {
         ("mnuControlTestIO", "dialog"), ("mnuFileDataBatchExportResultFiles", "dialog"),
         ("mnuHelpAbout", "dialog"),
     ],
+    # Off-line, where the editors work on files alone: those the emulator's session does not offer.
+    "offline": [
+        ("mnuAutoModBusTable", "mdi"), ("mnuAutoFTP", "mdi"), ("mnuAutoUSB", "mdi"), ("mnuAutoDateTime", "mdi"),
+        ("mnuSeqEdit", "mdi"), ("mnuMetReviewCalib", "mdi"), ("mnuApplicationEnergyMeter", "mdi"),
+        ("mnuFileDataBatchExportResultFiles", "dialog"),
+    ],
 }
+# The groups run off-line, with no analyser.
+OFFLINE = {"offline"}
 
 
 class Probe:
@@ -213,10 +222,12 @@ def run_group(a, group):
 
 class Session(kx_connection.Stand):
     """AnalyzerEmulator on the test's port range, an X server of SCREEN's size and KeldaInst in control
-    mode with the probe, connected; all stopped and removed on leaving."""
+    mode with the probe, connected (off-line, for the OFFLINE groups, without an analyser); all stopped
+    and removed on leaving."""
 
     def __init__(self, a):
-        super().__init__(a, emulator=True, screen="%dx%dx24" % SCREEN)
+        self.offline = a.group in OFFLINE
+        super().__init__(a, emulator=not self.offline, screen="%dx%dx24" % SCREEN)
         self.probe = None
 
     @property
@@ -232,8 +243,9 @@ class Session(kx_connection.Stand):
             # The screen's resolution as the window tests set it: fonts and twips in pixels at that
             # resolution, no scaling of the whole window on top.
             env.update(QT_ENABLE_HIGHDPI_SCALING="0", QT_FONT_DPI=str(self.a.dpi))
+        mode = ["/Moffline"] if self.offline else ["/Mcontrol", "/Emu", kx.handed_over(self.a, env, 12345)]
         program = subprocess.Popen(
-            [os.path.join(self.folder, "KeldaInst"), "/I12345", "/Mcontrol", "/Emu", kx.handed_over(self.a, env, 12345)],
+            [os.path.join(self.folder, "KeldaInst"), "/I12345"] + mode,
             cwd=self.folder, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
             text=True, bufsize=1)
         self.procs.append(program)
