@@ -20,6 +20,10 @@ namespace workbench {
 
 namespace {
 
+// The least a child window cut back to its room must keep (twips).
+constexpr double kUsableWidth = 4500;
+constexpr double kUsableHeight = 2700;
+
 double dpiOf(const QWidget& w) {
   const QScreen* s = w.screen();
   return s ? s->logicalDotsPerInchX() : 96.0;
@@ -96,7 +100,7 @@ void MdiWindowFrame::show() {
   if (!sub_->isVisible()) {
     sub_->show();
     // A new window opens within the visible area, whatever its design size or the area's placement.
-    if (!(sub_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+    if (keepInside && !(sub_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
       // An area not on screen yet has no size to keep to.
       const QSize area = main_.mdiArea()->isVisible() ? main_.mdiArea()->viewport()->size() : QSize();
       // At least the size its laid-out contents need, where the design size is smaller (a larger font),
@@ -110,7 +114,9 @@ void MdiWindowFrame::show() {
           sub_->resize(sub_->width() + std::max(wider, 0), sub_->height() + std::max(taller, 0));
       }
       const QRect g = sub_->geometry();
-      const ScreenArea inside = InsideArea({g.x(), g.y(), g.width(), g.height()}, area.width(), area.height());
+      // Cut back to the room beside the windows laid out with it while that leaves a usable window.
+      const ScreenArea inside = InsideArea({g.x(), g.y(), g.width(), g.height()}, area.width(), area.height(),
+                                           pixels(main_, kUsableWidth), pixels(main_, kUsableHeight));
       sub_->setGeometry(inside.left, inside.top, inside.width, inside.height);
     }
   }

@@ -35,6 +35,9 @@ class MdiWindowFrame : public WindowFrame {
   // size is smaller (a larger font).
   void KeepContentsWhole();
   void Activate() override;
+  // A new window is brought within the MDI area as it is first shown, unless the frame's owner lays
+  // it out itself (the chromatogram windows, placed side by side by the frame and the workspace).
+  bool keepInside = true;
   // A right click on the window's contents.
   std::function<void()> onContextMenu;
   // The user asked the window to close; the window stays until its owner closes it. Runs after

@@ -149,8 +149,9 @@ TEST(MainFramePlacement, StoredRecordWithinLimits) {
   }
 }
 
-// A child window opens within the main window's client area: moved back from the right and bottom
-// edges, shrunk where it is larger.
+// A child window opens within the main window's client area: cut back to the room it has where that
+// leaves at least the usable size (300 x 180 here), else moved back from the right and bottom edges and
+// shrunk where it is larger.
 TEST(MainFramePlacement, ChildWindowKeptInsideTheArea) {
   struct Case {
     const char* name;
@@ -161,13 +162,16 @@ TEST(MainFramePlacement, ChildWindowKeptInsideTheArea) {
   const Case cases[] = {
       {"inside stays", {20, 30, 400, 300}, 806, 400, {20, 30, 400, 300}},
       {"past the right and bottom edges", {700, 350, 400, 300}, 806, 400, {406, 100, 400, 300}},
-      {"larger than the area", {500, 200, 843, 540}, 806, 400, {0, 0, 806, 400}},
-      {"wider only", {100, 50, 900, 120}, 806, 400, {0, 50, 806, 120}},
+      {"larger than the area", {600, 250, 843, 540}, 806, 400, {0, 0, 806, 400}},
+      {"wider only", {100, 50, 900, 120}, 806, 400, {100, 50, 706, 120}},
+      {"beside another, room enough", {410, 0, 570, 300}, 806, 400, {410, 0, 396, 300}},
+      {"beside another, too little room", {600, 0, 570, 300}, 806, 400, {236, 0, 570, 300}},
+      {"taller than the room below", {0, 150, 300, 400}, 806, 400, {0, 150, 300, 250}},
       {"above and left of the area", {-40, -25, 300, 200}, 806, 400, {0, 0, 300, 200}},
       {"no area yet", {700, 350, 400, 300}, 0, 0, {700, 350, 400, 300}},
   };
   for (const Case& c : cases) {
-    const ScreenArea got = InsideArea(c.window, c.width, c.height);
+    const ScreenArea got = InsideArea(c.window, c.width, c.height, 300, 180);
     EXPECT_EQ(c.expected.left, got.left) << c.name;
     EXPECT_EQ(c.expected.top, got.top) << c.name;
     EXPECT_EQ(c.expected.width, got.width) << c.name;
