@@ -1,6 +1,8 @@
 #include "SiteInfoWindow.h"
 
 #include "GridLayout.h"
+
+#include <algorithm>
 #include "QtWindowFrames.h"
 
 #include <QClipboard>
@@ -92,6 +94,7 @@ class SiteInfoWidget : public QWidget {
     hv = box("txtCalGasHV", 2400, 2880, 2055);
     caption("Density:", 240, 3240)->setObjectName(QStringLiteral("lblCalGasRelDens"));
     relDens = box("txtCalGasRelDens", 2400, 3240, 2055);
+    keepCaptionsClear(*frame);
     auto* gridCaption = new QLabel(tr("Sample Streams Identity:"), this);
     gridCaption->move(px(this, 120), px(this, 4080));
     grid = new QTableWidget(this);
@@ -181,6 +184,35 @@ class SiteInfoWidget : public QWidget {
       editor->setFocus();
     } else {
       editor->hide();
+    }
+  }
+
+  // A caption wider than the room before the control beside it (a larger font, another language)
+  // moves that control and everything right of it, in every row, so the columns stay aligned; the
+  // frame and the window grow with them.
+  void keepCaptionsClear(QGroupBox& frame) {
+    const QList<QWidget*> children = frame.findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+    const int gap = px(this, 60);
+    for (int round = 0; round < children.size(); ++round) {
+      int shift = 0;
+      int from = 0;
+      for (QWidget* caption : children) {
+        if (!qobject_cast<QLabel*>(caption) || caption == siteName) continue;
+        int next = -1;
+        for (QWidget* other : children)
+          if (other->x() > caption->x() && other->y() < caption->geometry().bottom() &&
+              other->geometry().bottom() > caption->y() && (next < 0 || other->x() < next))
+            next = other->x();
+        if (next >= 0 && caption->geometry().right() + 1 + gap - next > shift) {
+          shift = caption->geometry().right() + 1 + gap - next;
+          from = next;
+        }
+      }
+      if (shift <= 0) return;
+      for (QWidget* child : children)
+        if (child->x() >= from) child->move(child->x() + shift, child->y());
+      frame.resize(frame.width() + shift, frame.height());
+      resize(width() + shift, height());
     }
   }
 

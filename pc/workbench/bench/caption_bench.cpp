@@ -1,4 +1,4 @@
-// The main window's caption as the status updates rebuild it every second update: the texts from a
+// The main window's caption as every status update rebuilds it: the texts from a
 // session's objects, and the same put on the title and the ten panels of the window (offscreen).
 #include "CaptionView.h"
 #include "FrameTestSupport.h"

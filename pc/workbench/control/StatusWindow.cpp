@@ -4,6 +4,7 @@
 #include "StatusObjects.h"
 
 #include <QGridLayout>
+#include <QScrollArea>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
@@ -43,6 +44,15 @@ QLabel* caption(const char* text) {
 }
 
 const char kDeg[] = "\xC2\xB0";
+
+// A page in a window smaller than the page scrolls instead of being cut.
+QScrollArea* scrolled(QWidget* page) {
+  auto* area = new QScrollArea;
+  area->setWidget(page);
+  area->setWidgetResizable(true);
+  area->setFrameShape(QFrame::NoFrame);
+  return area;
+}
 
 }  // namespace
 
@@ -124,7 +134,7 @@ StatusWidget::StatusWidget(QWidget* parent) : QWidget(parent) {
     }
   }
   page->addWidget(chan);
-  tabs_->addTab(instrument, QStringLiteral("Instrument"));
+  tabs_->addTab(scrolled(instrument), QStringLiteral("Instrument"));
 
   // Tab 1: supplies, inputs and the research values.
   auto* enhanced = new QWidget;
@@ -164,7 +174,7 @@ StatusWidget::StatusWidget(QWidget* parent) : QWidget(parent) {
   for (int i = 0; i < 4; ++i) rg->addWidget(value(Indexed("lblChan", i + 4)), 0, 1 + i);
   epage->addWidget(research_);
   epage->addStretch();
-  tabs_->addTab(enhanced, QStringLiteral("Enhanced"));
+  tabs_->addTab(scrolled(enhanced), QStringLiteral("Enhanced"));
 }
 
 void StatusWidget::Apply(const StatusView& view) {

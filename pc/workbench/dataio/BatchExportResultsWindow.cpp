@@ -128,6 +128,7 @@ BatchExportResultsView::BatchExportResultsView(Parts parts, QWidget* parent) : Q
   connect(cmbFilePattern_, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
           [this](int i) { fileTypeChosen(i); });
   connect(Drive1_, &QComboBox::currentTextChanged, this, [this](const QString& drive) {
+    Dir1_->setRootIndex(folders_->index(drive));
     Dir1_->setCurrentIndex(folders_->index(drive));
   });
   connect(Dir1_, &QTreeView::clicked, this, [this](const QModelIndex& i) { ShowFolder(folders_->filePath(i)); });
@@ -162,9 +163,8 @@ BatchExportResultsView::BatchExportResultsView(Parts parts, QWidget* parent) : Q
 void BatchExportResultsView::InitFileSelection() {
   const QString folder = plain(p_.dataFolder ? p_.dataFolder() : std::string());
   ShowFolder(folder);
-  const QModelIndex current = folders_->index(folder);
-  Dir1_->setCurrentIndex(current);
-  Dir1_->scrollTo(current);
+  // The tree starts at the data folder, where the results files are; the drive list leads elsewhere.
+  Dir1_->setRootIndex(folders_->index(folder));
   selection_.Clear();
   refreshSelected();
 }

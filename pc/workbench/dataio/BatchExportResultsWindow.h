@@ -48,6 +48,7 @@ class BatchExportResultsView : public QWidget {
 
   QComboBox* fileType() const { return cmbFilePattern_; }
   QListView* fileList() const { return File1_; }
+  QTreeView* folderTree() const { return Dir1_; }
   QListWidget* selected() const { return ListDest_; }
   QLineEdit* exportName() const { return txtExportFileName_; }
   QLineEdit* searchText() const { return txtComponent_; }

@@ -69,8 +69,9 @@ class EditorWindow : public std::enable_shared_from_this<EditorWindow> {
   virtual void CopyToClipboard() {}
   virtual void RefreshTable() {}
   virtual void InstantZoom(const ZoomFactor& /*factor*/) {}
-  // Brought to the front, or shown for the first time.
-  virtual void Show() {}
+  // Brought to the front, or shown for the first time: by default its frame is shown, so that a window
+  // placed in a sub-window appears without a Show of its own.
+  virtual void Show() { Frame().Show(); }
   // An open window brought up again: focused, then restored from minimised or maximised.
   virtual void SetFocus() { Frame().Activate(); }
   virtual void SetNormalState() { Frame().WindowState(kStateNormal); }

@@ -135,6 +135,8 @@ void DocumentCommands::Open(DocumentType type) {
   kind.setName(p_.files, chosen);
   clearModified(kind);
   refresh(kind);
+  // The status bar's file panels show the new name at once (off-line no status poll rebuilds them).
+  p_.frame.MainAppCaption();
 }
 
 void DocumentCommands::Save(DocumentType type) {

@@ -61,6 +61,8 @@ void InformationWindow::SetLUI() {
   timerSplash_->Start(kBlinkMs);
 }
 
+void InformationWindow::KeepOpen() { timer1_->Start(kCloseAfterMs); }
+
 void InformationWindow::blink() {
   QPalette palette = lblMsg_->palette();
   const bool red = palette.color(QPalette::WindowText) == QColor(Qt::red);
@@ -92,6 +94,12 @@ void InformationMessages::Show(const std::string& text) {
       window_ = nullptr;
     });
     window_ = window;
+  }
+  // The text the open window already shows (the same failure of each status poll while the analyser
+  // is lost) is nothing new: the window stays a while longer, but is not raised and flashed again.
+  if (window_->isVisible() && window_->label()->text() == QString::fromStdString(text)) {
+    window_->KeepOpen();
+    return;
   }
   window_->show();
   window_->raise();

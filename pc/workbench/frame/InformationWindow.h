@@ -30,6 +30,8 @@ class InformationWindow : public QWidget {
   void SetMessage(const std::string& text);
   // Starts both timers again: another 20 s before the window closes.
   void SetLUI();
+  // Another 20 s before the window closes; the blinking goes on as it was.
+  void KeepOpen();
 
   QLabel* label() const { return lblMsg_; }
   bool closeTimerActive() const { return timer1_->Active(); }
@@ -57,7 +59,7 @@ class InformationMessages {
   ~InformationMessages();
 
   // The Message event's handler: the window loaded when it is not, shown and focused, the text
-  // replaced and the timers restarted.
+  // replaced and the timers restarted; the text it shows already only keeps it open longer.
   void Show(const std::string& text);
   // The loaded window, or nullptr.
   InformationWindow* Window() const { return window_; }

@@ -300,8 +300,9 @@ void MainFrame::InteractionRequestExecEvent(std::int32_t eventId, std::int32_t i
 }
 
 void MainFrame::UpdateInstrumentStatus() {
-  // The title is rebuilt on every second update.
-  if (++statusUpdates_ % 2 == 0) p_.view.MainAppCaption();
+  // The title and the status panels are rebuilt on every update, so that they show the state the
+  // status window shows after the same poll.
+  p_.view.MainAppCaption();
   p_.commands.ControlMainMenu(false);
   if (reactions_) reactions_->StatusEvent();
 }

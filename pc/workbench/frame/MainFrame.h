@@ -119,7 +119,6 @@ class MainFrame : public InstrumentEventSink {
   MenuState menus_;
   bool loading_ = false;
   std::weak_ptr<EditorWindow> childForm_;
-  std::uint32_t statusUpdates_ = 0;
   InstrumentReactions* reactions_ = nullptr;
 };
 

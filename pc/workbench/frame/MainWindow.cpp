@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QCursor>
 #include <QLabel>
+#include <QHash>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -65,6 +66,9 @@ MainWindow::MainWindow(FrameCommands& commands, QWidget* parent) : QMainWindow(p
   mdi_ = new QMdiArea(central);
   mdi_->setObjectName("mdiArea");
   mdi_->setBackground(QColor(173, 170, 173));
+  // A child window moved or grown past the edge stays within reach.
+  mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   layout->addWidget(mdi_, 1);
   sbStatusFiles_ = new QStatusBar(central);
   sbStatusFiles_->setObjectName("sbStatusFiles");
@@ -323,7 +327,19 @@ void MainWindow::PopupMenu(const std::string& name) {
 
 void MainWindow::Arrange(Arrangement arrangement) {
   if (arrangement == Arrangement::Cascade) {
+    // The area's cascade gives each window its size hint, which for a window of placed controls is
+    // little more than its title bar: each keeps its own size instead, as far as the area reaches.
+    QHash<QMdiSubWindow*, QSize> before;
+    for (QMdiSubWindow* w : mdi_->subWindowList())
+      if (w->isVisible() && !w->isMinimized() && !w->isMaximized()) before.insert(w, w->size());
     mdi_->cascadeSubWindows();
+    const QSize area = mdi_->viewport()->size();
+    for (auto it = before.cbegin(); it != before.cend(); ++it) {
+      QMdiSubWindow* w = it.key();
+      const QSize room(std::max(area.width() - w->x(), w->width()), std::max(area.height() - w->y(), w->height()));
+      w->resize(std::max(w->width(), std::min(it.value().width(), room.width())),
+                std::max(w->height(), std::min(it.value().height(), room.height())));
+    }
     return;
   }
   if (arrangement == Arrangement::ArrangeIcons) {

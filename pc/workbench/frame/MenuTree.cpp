@@ -53,7 +53,7 @@ std::vector<MenuEntry> buildTree() {
       {"mnuFileApplication", "&Application", "Application", true, true, true, true, "Save &As"},
       {"mnuFileSequence", "&Sequence", "Seq", true, true, true, true, "Save &As ..."},
       {"mnuFileSiteInfo", "Site&Info", "SiteInfo", false, true, false, true, "Save &As ..."},
-      {"mnuFileModbus", "&Modbus", "Modbus", true, true, true, true, "Save &As ..."},
+      {"mnuFileModbus", "M&odbus", "Modbus", true, true, true, true, "Save &As ..."},
       {"mnuFileFTP", "&FTP Service", "FTP", false, true, false, true, "Save &As ..."},
       {"mnuFileUSB", "&USB Storage", "USB", false, true, false, true, "Save &As ..."},
   };
@@ -98,7 +98,7 @@ std::vector<MenuEntry> buildTree() {
   add("mnuMetSep2", "-", "mnuMet");
   add("mnuMetAdvanced", "&Advanced", "mnuMet");
   add("mnuMetSep3", "-", "mnuMet");
-  add("mnuMetProp", "&Properties", "mnuMet");
+  add("mnuMetProp", "P&roperties", "mnuMet");
 
   add("mnuApplication", "&Application", "");
   add("mnuApplicationDefault", "&Normalize", "mnuApplication");
@@ -113,10 +113,10 @@ std::vector<MenuEntry> buildTree() {
   add("mnuApplicationLine1", "-", "mnuApplication");
   add("mnuApplicationUserInterface", "&User Interface (LCD)", "mnuApplication");
 
-  add("mnuAuto", "&Automation", "");
+  add("mnuAuto", "A&utomation", "");
   add("mnuSeqEdit", "&Sequence", "mnuAuto");
   add("mnuAutoSep1", "-", "mnuAuto");
-  add("mnuAutoSite", "&Site Information", "mnuAuto");
+  add("mnuAutoSite", "S&ite Information", "mnuAuto");
   add("mnuAutoSep2", "-", "mnuAuto");
   add("mnuAutoModBusTable", "&Modbus Setup", "mnuAuto");
   add("mnuAutoSep3", "-", "mnuAuto");
@@ -138,7 +138,7 @@ std::vector<MenuEntry> buildTree() {
   add("mnuControlLine3", "-", "mnuControl");
   add("mnuControlSetStream", "Stream Selector &Test", "mnuControl");
   add("mnuControlPresetIO", "&Reset I/O", "mnuControl");
-  add("mnuControlTestIO", "Test I/&O", "mnuControl");
+  add("mnuControlTestIO", "T&est I/O", "mnuControl");
   add("mnuControlResetAlarms", "Reset &Alarms", "mnuControl");
   add("mnuControlReboot", "Reboot Instrument", "mnuControl");
   add("mnuControlStopColumnReconditioning", "Stop Column Reconditioning", "mnuControl", true);
@@ -205,7 +205,7 @@ const std::vector<PopupEntry>& ToolbarPopupEntries() {
       {"mnuPopupNewApplication", "New &Application", "mnuPopupNewFile", "mnuFileApplicationWizard", true},
       {"mnuPopupNewSequence", "New &Sequence", "mnuPopupNewFile", "mnuFileSeqWizard", true},
       {"mnuPopupNewSiteInfo", "New Site&Info", "mnuPopupNewFile", "mnuFileSiteInfoNew", true},
-      {"mnuPopupNewModbus", "New &Modbus Table", "mnuPopupNewFile", "mnuFileModbusWizard", true},
+      {"mnuPopupNewModbus", "New M&odbus Table", "mnuPopupNewFile", "mnuFileModbusWizard", true},
       {"mnuPopupNewFTP", "New &FTP Service", "mnuPopupNewFile", "mnuFileFTPNew", true},
       {"mnuPopupNewUSB", "New &USB Storage", "mnuPopupNewFile", "mnuFileUSBNew", true},
       {"mnuPopupOpenData", "Open &Data", "mnuPopupOpenFile", "mnuFileDataOpen", true},
@@ -213,7 +213,7 @@ const std::vector<PopupEntry>& ToolbarPopupEntries() {
       {"mnuPopupOpenApplication", "Open &Application", "mnuPopupOpenFile", "mnuFileApplicationOpen", true},
       {"mnuPopupOpenSequence", "Open &Sequence", "mnuPopupOpenFile", "mnuFileSeqOpen", true},
       {"mnuPopupOpenSiteInfo", "Open Site&Info", "mnuPopupOpenFile", "mnuFileSiteInfoOpen", true},
-      {"mnuPopupOpenModbus", "Open &Modbus Table", "mnuPopupOpenFile", "mnuFileModbusOpen", true},
+      {"mnuPopupOpenModbus", "Open M&odbus Table", "mnuPopupOpenFile", "mnuFileModbusOpen", true},
       {"mnuPopupOpenFTP", "Open &FTP Service", "mnuPopupOpenFile", "mnuFileFTPOpen", true},
       {"mnuPopupOpenUSB", "Open &USB Storage", "mnuPopupOpenFile", "mnuFileUSBOpen", true},
       {"mnuPopupOpenSep1", "-", "mnuPopupOpenFile", "", false},
@@ -223,7 +223,7 @@ const std::vector<PopupEntry>& ToolbarPopupEntries() {
       {"mnuPopupSaveApplication", "Save &Application", "mnuPopupSaveFile", "mnuFileApplicationSave", true},
       {"mnuPopupSaveSequence", "Save &Sequence", "mnuPopupSaveFile", "mnuFileSeqSave", true},
       {"mnuPopupSaveSiteInfo", "Save Site&Info", "mnuPopupSaveFile", "mnuFileSiteInfoSave", true},
-      {"mnuPopupSaveModbus", "Save &Modbus Table", "mnuPopupSaveFile", "mnuFileModbusSave", true},
+      {"mnuPopupSaveModbus", "Save M&odbus Table", "mnuPopupSaveFile", "mnuFileModbusSave", true},
       {"mnuPopupSaveFTP", "Save &FTP Service", "mnuPopupSaveFile", "mnuFileFTPSave", true},
       {"mnuPopupSaveUSB", "Save &USB Storage", "mnuPopupSaveFile", "mnuFileUSBSave", true},
       {"mnuPopupSaveSep1", "-", "mnuPopupSaveFile", "", false},
@@ -233,11 +233,11 @@ const std::vector<PopupEntry>& ToolbarPopupEntries() {
       {"mnuPopupPrintMethod", "Print &Method", "mnuPopupPrint", "mnuFileMethodPrint", false},
       {"mnuPopupPrintApplication", "Print &Application", "mnuPopupPrint", "mnuFileApplicationPrint", false},
       {"mnuPopupPrintSequence", "Print &Sequence", "mnuPopupPrint", "mnuFileSeqPrint", false},
-      {"mnuPopupPrintModbus", "Print &Modbus Table", "mnuPopupPrint", "mnuFileModbusPrint", false},
+      {"mnuPopupPrintModbus", "Print M&odbus Table", "mnuPopupPrint", "mnuFileModbusPrint", false},
       {"mnuPopupPrintFTP", "Print &FTP Service", "mnuPopupPrint", "mnuFileFTPPrint", false},
       {"mnuPopupPrintUSB", "Print &USB Storage", "mnuPopupPrint", "mnuFileUSBPrint", false},
       {"mnuPopupPrintReprocess", "Print Reprocess &list", "mnuPopupPrint", "mnuFileReprocessPrint", false},
-      {"mnuPopupPrintSiteInfo", "Print &SiteInfo", "mnuPopupPrint", "mnuFileSiteInfoPrint", false},
+      {"mnuPopupPrintSiteInfo", "Print Si&teInfo", "mnuPopupPrint", "mnuFileSiteInfoPrint", false},
       {"mnuPopupPrintSep1", "-", "mnuPopupPrint", "", false},
       {"mnuPopupPrintAppReport", "Print Application &Report", "mnuPopupPrint", "mnuReportPrintApplicationReport", false},
       {"mnuPopupPrintIntReport", "Print &Integration Report", "mnuPopupPrint", "mnuReportPrintIntegrationReport", false},

@@ -26,4 +26,30 @@ Placement StoredPlacement(const CFormProperties& stored, const std::optional<Scr
   return p;
 }
 
+namespace {
+
+// One axis of InsideArea: the start and length within [0, size).
+void inside(std::int32_t& start, std::int32_t& length, std::int32_t size, std::int32_t minimum) {
+  start = std::max(start, 0);
+  const std::int32_t room = size - start;
+  if (length <= room) return;
+  if (room >= std::max(minimum, 1)) {
+    length = room;
+    return;
+  }
+  length = std::min(length, size);
+  start = size - length;
+}
+
+}  // namespace
+
+ScreenArea InsideArea(const ScreenArea& window, std::int32_t width, std::int32_t height, std::int32_t minWidth,
+                      std::int32_t minHeight) {
+  if (width <= 0 || height <= 0) return window;
+  ScreenArea inside = window;
+  workbench::inside(inside.left, inside.width, width, minWidth);
+  workbench::inside(inside.top, inside.height, height, minHeight);
+  return inside;
+}
+
 }  // namespace workbench

@@ -30,4 +30,11 @@ constexpr std::int32_t kTwipsPerInch = 1440;
 
 Placement StoredPlacement(const CFormProperties& stored, const std::optional<ScreenArea>& screen);
 
+// A child window (left, top, width, height in any one unit) brought within an area of `width` x
+// `height` at 0, 0: where it reaches past an edge, it is cut back to the room it has when that room is at
+// least `minWidth` x `minHeight` (it stays beside the windows laid out with it), else moved back and,
+// when larger than the area, shrunk. An empty area leaves it as it is.
+ScreenArea InsideArea(const ScreenArea& window, std::int32_t width, std::int32_t height, std::int32_t minWidth = 0,
+                      std::int32_t minHeight = 0);
+
 }  // namespace workbench

@@ -1,8 +1,10 @@
 #pragma once
 // The help port on Qt: the topic's local page opened through the desktop's URL handler with a
-// file: URL, the owner's pointer busy meanwhile.
+// file: URL, the owner's pointer busy meanwhile. A page that is not there is said in one message
+// box instead: no viewer is started to complain on standard error.
 #include "HelpTopics.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QUrl>
 #include <QWidget>
@@ -12,10 +14,14 @@
 namespace workbench {
 
 class QtHelpPort : public HelpPort {
+  Q_DECLARE_TR_FUNCTIONS(QtHelpPort)
+
  public:
   using Opener = std::function<bool(const QUrl&)>;
-  // Without an opener the desktop's URL handler opens the page.
-  explicit QtHelpPort(QWidget* owner, Opener opener = nullptr);
+  using Teller = std::function<void(const QString&)>;
+  // Without an opener the desktop's URL handler opens the page; without a teller a missing page is
+  // said in a message box over the owner.
+  explicit QtHelpPort(QWidget* owner, Opener opener = nullptr, Teller tell = nullptr);
 
   void SetBusy(bool busy) override;
   void ShowTopic(const std::string& helpFolder, std::int32_t topic) override;
@@ -26,6 +32,7 @@ class QtHelpPort : public HelpPort {
  private:
   QPointer<QWidget> owner_;
   Opener opener_;
+  Teller tell_;
 };
 
 }  // namespace workbench

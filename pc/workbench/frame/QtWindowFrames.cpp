@@ -13,11 +13,16 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace workbench {
 
 namespace {
+
+// The least a child window cut back to its room must keep (twips).
+constexpr double kUsableWidth = 4500;
+constexpr double kUsableHeight = 2700;
 
 double dpiOf(const QWidget& w) {
   const QScreen* s = w.screen();
@@ -92,8 +97,35 @@ MdiWindowFrame::~MdiWindowFrame() {
 
 void MdiWindowFrame::show() {
   if (!sub_) return;
-  if (!sub_->isVisible()) sub_->show();
+  if (!sub_->isVisible()) {
+    sub_->show();
+    // A new window opens within the visible area, whatever its design size or the area's placement.
+    if (keepInside && !(sub_->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen))) {
+      // An area not on screen yet has no size to keep to.
+      const QSize area = main_.mdiArea()->isVisible() ? main_.mdiArea()->viewport()->size() : QSize();
+      // At least the size its laid-out contents need, where the design size is smaller (a larger font),
+      // as far as the area reaches from where the window stands: a window laid out beside another
+      // does not grow over it.
+      if (const QWidget* contents = sub_->widget(); contents && area.isValid()) {
+        const QSize hint = contents->minimumSizeHint();
+        const int wider = std::min(hint.width() - contents->width(), area.width() - sub_->x() - sub_->width());
+        const int taller = std::min(hint.height() - contents->height(), area.height() - sub_->y() - sub_->height());
+        if (hint.isValid() && (wider > 0 || taller > 0))
+          sub_->resize(sub_->width() + std::max(wider, 0), sub_->height() + std::max(taller, 0));
+      }
+      const QRect g = sub_->geometry();
+      // Cut back to the room beside the windows laid out with it while that leaves a usable window.
+      const ScreenArea inside = InsideArea({g.x(), g.y(), g.width(), g.height()}, area.width(), area.height(),
+                                           pixels(main_, kUsableWidth), pixels(main_, kUsableHeight));
+      sub_->setGeometry(inside.left, inside.top, inside.width, inside.height);
+    }
+  }
   main_.mdiArea()->setActiveSubWindow(sub_);
+}
+
+void MdiWindowFrame::KeepContentsWhole() {
+  if (sub_ && sub_->widget() && sub_->widget()->minimumSizeHint().isValid())
+    sub_->resize(sub_->size().expandedTo(sub_->minimumSizeHint()));
 }
 
 void MdiWindowFrame::Activate() {

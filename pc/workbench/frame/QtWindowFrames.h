@@ -30,7 +30,14 @@ class MdiWindowFrame : public WindowFrame {
   QMdiSubWindow* subWindow() const { return sub_; }
   // Shown (the first time) and made the active child.
   void show();
+  void Show() override { show(); }
+  // At least the size the contents' layout needs (title bar and borders included), where the design
+  // size is smaller (a larger font).
+  void KeepContentsWhole();
   void Activate() override;
+  // A new window is brought within the MDI area as it is first shown, unless the frame's owner lays
+  // it out itself (the chromatogram windows, placed side by side by the frame and the workspace).
+  bool keepInside = true;
   // A right click on the window's contents.
   std::function<void()> onContextMenu;
   // The user asked the window to close; the window stays until its owner closes it. Runs after

@@ -31,6 +31,8 @@ class WindowFrame {
   virtual bool IsChild() const { return true; }
   // Brought to the front with the focus.
   virtual void Activate() {}
+  // Shown (the first time) and brought to the front; a frame held in memory has nothing to show.
+  virtual void Show() {}
 };
 
 // The main window adds the size of its screen and of its client area (twips).

@@ -96,9 +96,17 @@ QtGridView::~QtGridView() { core_.Attach(nullptr); }
 void QtGridView::applyWidths() {
   const double dpi = table_->logicalDpiX();
   const auto& columns = core_.Columns();
-  for (std::size_t c = 1; c < columns.size(); ++c)
+  for (std::size_t c = 1; c < columns.size(); ++c) {
     table_->setColumnWidth(static_cast<int>(c) - 1, TwipsToPixels(columns[c].widthTwips, dpi));
+    fitHeader(static_cast<int>(c) - 1);
+  }
   if (!columns.empty()) table_->verticalHeader()->setFixedWidth(TwipsToPixels(columns[0].widthTwips, dpi));
+}
+
+void QtGridView::fitHeader(int section) {
+  // The design width, or wider where the heading's text would be cut.
+  const int needed = table_->horizontalHeader()->sectionSizeHint(section);
+  if (needed > table_->columnWidth(section)) table_->setColumnWidth(section, needed);
 }
 
 void QtGridView::Reset(std::int32_t rows, std::int32_t cols) {
@@ -129,7 +137,10 @@ void QtGridView::CellChanged(std::int32_t row, std::int32_t col) {
     return;
   }
   if (row == 0) {
-    if (auto* item = table_->horizontalHeaderItem(col - 1)) item->setText(text);
+    if (auto* item = table_->horizontalHeaderItem(col - 1)) {
+      item->setText(text);
+      fitHeader(col - 1);
+    }
     return;
   }
   if (col == 0) {

@@ -39,6 +39,7 @@ class QtGridView : public QObject, public GridSurface {
 
  private:
   void applyWidths();
+  void fitHeader(int section);
   GridEditor& core_;
   QTableWidget* table_;
   QLineEdit* text_;

@@ -60,6 +60,7 @@ std::shared_ptr<EditorWindow> MethodWindows::makeProperties() {
                 });
   window->Frame().Width(kPropertiesWidth);
   window->Frame().Height(kPropertiesHeight);
+  if (auto* frame = dynamic_cast<MdiWindowFrame*>(&window->Frame())) frame->KeepContentsWhole();
   return window;
 }
 

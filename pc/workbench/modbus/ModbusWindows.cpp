@@ -6,6 +6,7 @@
 #include "QtWindowFrames.h"
 
 #include <QMdiSubWindow>
+#include <QScrollArea>
 
 namespace modbus {
 
@@ -31,8 +32,13 @@ std::shared_ptr<workbench::EditorWindow> ModbusWindows::makeWindow(FormKind kind
       // An option dialog takes its help topic as it loads; the help file is the main window's.
       [this](const std::string& form) { workbench::HelpOnLoad(form, nullptr, p_.main, p_.main.helpFile()); });
   std::weak_ptr<workbench::EditorWindow> weak = window;
+  // In a main window smaller than the table's controls, the window scrolls instead of cutting them.
+  auto* scroll = new QScrollArea;
+  scroll->setWidget(window->widget());
+  scroll->setWidgetResizable(true);
+  scroll->setFrameShape(QFrame::NoFrame);
   workbench::MdiWindowFrame& frame =
-      workbench::PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmModbusTable"),
+      workbench::PutInMdiFrame(*window, p_.main, scroll, QStringLiteral("frmModbusTable"),
                                QObject::tr("Modbus Setup"), [this, weak] {
                                  if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
                                });

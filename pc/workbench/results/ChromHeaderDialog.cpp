@@ -4,10 +4,12 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 
@@ -101,17 +103,32 @@ void ChromHeaderDialog::build() {
   const double dpiY = dialog->logicalDpiY();
   const auto px = [dpiX](double twips) { return static_cast<int>(std::lround(twips * dpiX / kTwipsPerInch)); };
   const auto py = [dpiY](double twips) { return static_cast<int>(std::lround(twips * dpiY / kTwipsPerInch)); };
-  dialog->setFixedSize(px(kWidthTwips), py(kHeightTwips));
+  // The design's places, widened where the font needs more: the longest caption, and the widest date
+  // (the longest month name of the user's language) shown whole.
+  const QFontMetrics metrics(font);
+  const int margin = metrics.horizontalAdvance(QLatin1Char('0'));
+  int captionWidth = 0;
+  for (const char* caption : kCaptions) captionWidth = std::max(captionWidth, metrics.horizontalAdvance(caption));
+  int valueText = 0;
+  for (std::int32_t month = 1; month <= 12; ++month)
+    valueText = std::max(valueText, metrics.horizontalAdvance(
+                                        QStringLiteral("28 - %1 - 2026").arg(QString::fromStdString(MonthName(month)))));
+  const int valueLeft = std::max(px(kValueLeft), px(kCaptionLeft) + captionWidth + margin);
+  const int valueWidth = std::max(px(kValueWidth), valueText + 2 * margin);
+  const int rowHeight = std::max(py(kRowHeight), metrics.height() + 4);
+  const int width = std::max(px(kWidthTwips), valueLeft + valueWidth + px(kCaptionLeft));
+  const int height = std::max(py(kHeightTwips), py(kFirstRowTop) * 2 + (kRows - 1) * std::max(py(kRowStep), rowHeight + 4) + rowHeight);
+  dialog->setFixedSize(width, height);
   auto* frame = new QFrame(dialog);
   frame->setFrameShape(QFrame::NoFrame);
-  frame->setGeometry(0, 0, px(kWidthTwips), py(kHeightTwips));
+  frame->setGeometry(0, 0, width, height);
   for (int row = 0; row < kRows; ++row) {
-    const int top = py(kFirstRowTop + row * kRowStep);
+    const int top = py(kFirstRowTop) + row * std::max(py(kRowStep), rowHeight + 4);
     auto* caption = new QLabel(QString::fromLatin1(kCaptions[row]), frame);
-    caption->setGeometry(px(kCaptionLeft), top, px(kValueLeft - kCaptionLeft), py(kRowHeight));
+    caption->setGeometry(px(kCaptionLeft), top, valueLeft - px(kCaptionLeft), rowHeight);
     auto* value = new QLabel(frame);
     value->setObjectName(QString::fromLatin1(kValueNames[row]));
-    value->setGeometry(px(kValueLeft), top, px(kValueWidth), py(kRowHeight));
+    value->setGeometry(valueLeft, top, valueWidth, rowHeight);
     value->setFrameShape(QFrame::Box);
     value->setLineWidth(1);
     value->setAlignment(Qt::AlignCenter);

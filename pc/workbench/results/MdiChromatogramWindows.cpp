@@ -26,6 +26,7 @@ void MdiChromatogramWindow::Show() {
 std::shared_ptr<MdiChromatogramWindow> MdiChromatogramWindows::make() {
   auto window = std::make_shared<MdiChromatogramWindow>(ChromatogramWindow::Parts{p_.gui, p_.link, p_.feed});
   auto frame = std::make_unique<workbench::MdiWindowFrame>(p_.main, QStringLiteral("frmChannelData"), QString());
+  frame->keepInside = false;
   QMdiSubWindow* sub = frame->subWindow();
   auto* chart = new ChromatogramChart(window->View());
   chart->setObjectName(QStringLiteral("TChart1"));

@@ -16,6 +16,7 @@
 #include <QCoreApplication>
 #include <QScrollBar>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableWidget>
 #include <QTest>
@@ -118,14 +119,33 @@ TEST_F(SiteInfoWindow, SizesScaleWithTheScreen) {
     ASSERT_EQ(forced.toInt(), static_cast<int>(dpi));
   }
   const auto px = [dpi](int twips) { return grid::TwipsToPixels(twips, dpi); };
-  EXPECT_EQ(QSize(px(5055), px(7530)), widget.size());
+  // At least the design size: wider where the captions need it.
+  EXPECT_GE(widget.width(), px(5055));
+  EXPECT_EQ(px(7530), widget.height());
   auto* grid = widget.findChild<QTableWidget*>(QStringLiteral("MSFlexGrid1"));
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(QRect(px(120), px(4320), px(4695), px(2295)), grid->geometry());
   EXPECT_EQ(px(3800), grid->columnWidth(1));
   auto* minute = widget.findChild<QLineEdit*>(QStringLiteral("txtMinute"));
   ASSERT_NE(minute, nullptr);
-  EXPECT_EQ(QRect(px(3840), px(2160), px(615), px(285)), minute->geometry());
+  EXPECT_EQ(QRect(px(3840) + widget.width() - px(5055), px(2160), px(615), px(285)), minute->geometry());
+  // Every caption whole and clear of the fields beside it.
+  const QWidget* frame = minute->parentWidget();
+  const QList<QWidget*> children = frame->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+  for (QWidget* a : children) {
+    if (auto* label = qobject_cast<QLabel*>(a); label && label->objectName() != "lblSiteName") {
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << label->text().toStdString();
+    }
+    EXPECT_LE(a->geometry().right(), frame->width()) << a->objectName().toStdString();
+    for (QWidget* b : children)
+      if (a != b) {
+        const auto name = [](QWidget* w) {
+          auto* l = qobject_cast<QLabel*>(w);
+          return (l ? l->text() : w->objectName()).toStdString();
+        };
+        EXPECT_FALSE(a->geometry().intersects(b->geometry())) << name(a) << " over " << name(b);
+      }
+  }
   widget.show();
   widget.resize(widget.width(), px(9000));
   QCoreApplication::processEvents();

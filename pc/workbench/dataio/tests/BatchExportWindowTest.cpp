@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFileSystemModel>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +19,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,16 @@ TEST_F(BatchExportWindowTest, TheFileTypeDecidesPatternCriteriaAndNote) {
   waitForFiles(2);
   EXPECT_EQ("Select all files", view.selectAll()->toolTip());
   EXPECT_FALSE(view.abortButton()->isVisible());
+}
+
+// The folder tree starts at the data folder, whose files the list shows, not at the file system's root.
+TEST_F(BatchExportWindowTest, TheFolderTreeStartsAtTheDataFolder) {
+  ::mkdir((data + "/2026").c_str(), 0755);
+  auto* tree = view.folderTree();
+  auto* model = static_cast<QFileSystemModel*>(tree->model());
+  EXPECT_EQ(QString::fromStdString(data), model->filePath(tree->rootIndex()));
+  waitForFiles(1);
+  EXPECT_EQ(data + "/run.krslt", view.listedFiles().front());
 }
 
 TEST_F(BatchExportWindowTest, SelectionButtonsAndAnFtpBatch) {

@@ -211,6 +211,37 @@ TEST_F(InformationFixture, ASecondMessageReplacesTheTextAndRestartsTheClose) {
   EXPECT_FALSE(flag);
 }
 
+// The same failure on every status poll while the analyser is lost: the user is told once. The repeat
+// keeps the window open but is not shown anew: the blinking goes on in its own rhythm, and the main
+// window keeps the focus.
+TEST_F(InformationFixture, TheSameMessageAgainIsNotShownAnew) {
+  owner.show();
+  messages.Show("Upload Processing State; Error=10005 on paramID=147");
+  InformationWindow* w = messages.Window();
+  const QColor system = textColour();
+  owner.activateWindow();
+  QApplication::processEvents();
+  QWidget* focused = QApplication::activeWindow();
+  clock.advanceTo(1500);  // red since 1000
+  messages.Show("Upload Processing State; Error=10005 on paramID=147");
+  EXPECT_EQ(focused, QApplication::activeWindow());
+  clock.advanceTo(2000);  // black again at 2000, where a new message would have restarted the blinking
+  EXPECT_EQ(QColor(Qt::black), textColour());
+  EXPECT_NE(QColor(Qt::red), system);
+  // Still open 20 s after the repeat.
+  clock.advanceTo(21499);
+  EXPECT_EQ(w, messages.Window());
+  // A new text is shown at once, with its blinking from the start.
+  messages.Show("Connection to the analyser at 127.0.0.1 lost; trying to connect again.");
+  EXPECT_EQ("Connection to the analyser at 127.0.0.1 lost; trying to connect again.", w->label()->text());
+  clock.advanceTo(22000);
+  EXPECT_EQ(QColor(Qt::red), textColour());
+  clock.advanceTo(22499);
+  EXPECT_EQ(QColor(Qt::black), textColour());
+  clock.advanceTo(41500);
+  EXPECT_EQ(nullptr, messages.Window());
+}
+
 TEST_F(InformationFixture, ClosedByHandThenReopenedByTheNextMessage) {
   messages.Show("first");
   InformationWindow* w = messages.Window();

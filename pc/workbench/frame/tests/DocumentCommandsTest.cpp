@@ -355,7 +355,8 @@ TEST_F(DocumentCommandsFixture, SaveWritesTheFileAndOpenReadsItBackAdoptingTheNa
     EXPECT_FALSE(gui.Modified().Get(k.flag));
     EXPECT_FALSE(logged("MainAppCaption"));  // Save keeps the title
 
-    // Open: the file chosen is read, then becomes current, the flags go and the editors refill.
+    // Open: the file chosen is read, then becomes current, the flags go, the editors refill and the
+    // title shows it.
     kind.setName(files, dir + "other" + k.ext);
     gui.Modified().Set(k.flag, true);
     frameCommands.runs.clear();
@@ -370,7 +371,10 @@ TEST_F(DocumentCommandsFixture, SaveWritesTheFileAndOpenReadsItBackAdoptingTheNa
     ASSERT_NE(calls.end(), read);
     ASSERT_NE(calls.end(), refreshed);
     EXPECT_LT(read, refreshed);
-    EXPECT_EQ(calls.end(), std::find(calls.begin(), calls.end(), "MainAppCaption"));  // Open keeps the title
+    // The title and the file panels are rebuilt with the new name, also off-line where no poll does it.
+    const auto caption = std::find(calls.begin(), calls.end(), "MainAppCaption");
+    ASSERT_NE(calls.end(), caption);
+    EXPECT_LT(read, caption);
     windows.Unload(k.window);
   }
 }

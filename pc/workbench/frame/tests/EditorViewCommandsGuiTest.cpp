@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
@@ -61,11 +63,24 @@ struct EditorViewGuiFixture : ::testing::Test {
   MainFrame frame{{instrument, window, commands, messages, gui, windows, mainForm, files, settings}};
   std::vector<QUrl> opened;
   std::vector<Qt::CursorShape> cursorWhileOpening;
-  QtHelpPort help{&window, [this](const QUrl& url) {
+  std::vector<QString> told;
+  QtHelpPort help{&window,
+                  [this](const QUrl& url) {
                     opened.push_back(url);
                     cursorWhileOpening.push_back(window.cursor().shape());
                     return true;
-                  }};
+                  },
+                  [this](const QString& text) { told.push_back(text); }};
+  // The help pages of the topics, as an installation with help holds them.
+  void installHelp(std::vector<std::int32_t> topics) {
+    testsupport::makeDirs(instrument.appPath + "help");
+    for (std::int32_t topic : topics) std::ofstream(instrument.appPath + "help/" + std::to_string(topic) + ".html") << "<p>";
+  }
+  void installAllHelp() {
+    std::vector<std::int32_t> topics{149};
+    for (const HelpTopic& t : HelpTopics()) topics.push_back(t.topic);
+    installHelp(topics);
+  }
   int aboutShown = 0;
   std::function<void()> about = [this] { ++aboutShown; };
   EditorViewCommands handlers{{frame, windows, gui, window, instrument, help, [this] { about(); }}};
@@ -107,6 +122,7 @@ struct EditorViewGuiFixture : ::testing::Test {
 };
 
 TEST_F(EditorViewGuiFixture, EveryActionOfTheMenusAndPopupsReachesItsHandler) {
+  installAllHelp();
   window.resize(900, 700);
   window.show();
   std::vector<std::string> own;
@@ -255,6 +271,7 @@ TEST_F(EditorViewGuiFixture, TheWindowMenuArrangesTheChildren) {
 
 TEST_F(EditorViewGuiFixture, HelpOpensTheLocalPageOfTheCurrentTopic) {
   frame.Load();
+  installHelp({149, 243});
   const QString folder = QString::fromStdString(instrument.appPath) + "help/";
   trigger("mnuHelpContents");
   ASSERT_EQ(1u, opened.size());
@@ -271,9 +288,25 @@ TEST_F(EditorViewGuiFixture, HelpOpensTheLocalPageOfTheCurrentTopic) {
   EXPECT_EQ(QUrl::fromLocalFile(folder + "243.html"), opened.back());
   EXPECT_EQ(Qt::ArrowCursor, window.cursor().shape());
 
+  EXPECT_TRUE(told.empty());
+
   // A folder with characters that mean something in a URL still names the same file.
   const std::string odd = "/tmp/a #b/%20c?d/";
   EXPECT_EQ(QString::fromStdString(odd) + "310.html", QtHelpPort::PageUrl(odd, 310).toLocalFile());
+}
+
+// Without the page, no viewer is started (it would only complain on standard error): one message says
+// that no help is installed, naming the page.
+TEST_F(EditorViewGuiFixture, HelpWithoutItsPageSaysSoOnce) {
+  frame.Load();
+  installHelp({243});
+  trigger("mnuHelpContents");
+  EXPECT_TRUE(opened.empty());
+  ASSERT_EQ(1u, told.size());
+  EXPECT_EQ("No help is installed: the help page " + QString::fromStdString(instrument.appPath) +
+                "help/149.html was not found.",
+            told.back());
+  EXPECT_EQ(Qt::ArrowCursor, window.cursor().shape());
 }
 
 TEST_F(EditorViewGuiFixture, AboutIsModalOverTheMainWindow) {

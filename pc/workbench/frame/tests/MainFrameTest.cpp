@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -149,6 +150,36 @@ TEST(MainFramePlacement, StoredRecordWithinLimits) {
   }
 }
 
+// A child window opens within the main window's client area: cut back to the room it has where that
+// leaves at least the usable size (300 x 180 here), else moved back from the right and bottom edges and
+// shrunk where it is larger.
+TEST(MainFramePlacement, ChildWindowKeptInsideTheArea) {
+  struct Case {
+    const char* name;
+    ScreenArea window;
+    std::int32_t width, height;
+    ScreenArea expected;
+  };
+  const Case cases[] = {
+      {"inside stays", {20, 30, 400, 300}, 806, 400, {20, 30, 400, 300}},
+      {"past the right and bottom edges", {700, 350, 400, 300}, 806, 400, {406, 100, 400, 300}},
+      {"larger than the area", {600, 250, 843, 540}, 806, 400, {0, 0, 806, 400}},
+      {"wider only", {100, 50, 900, 120}, 806, 400, {100, 50, 706, 120}},
+      {"beside another, room enough", {410, 0, 570, 300}, 806, 400, {410, 0, 396, 300}},
+      {"beside another, too little room", {600, 0, 570, 300}, 806, 400, {236, 0, 570, 300}},
+      {"taller than the room below", {0, 150, 300, 400}, 806, 400, {0, 150, 300, 250}},
+      {"above and left of the area", {-40, -25, 300, 200}, 806, 400, {0, 0, 300, 200}},
+      {"no area yet", {700, 350, 400, 300}, 0, 0, {700, 350, 400, 300}},
+  };
+  for (const Case& c : cases) {
+    const ScreenArea got = InsideArea(c.window, c.width, c.height, 300, 180);
+    EXPECT_EQ(c.expected.left, got.left) << c.name;
+    EXPECT_EQ(c.expected.top, got.top) << c.name;
+    EXPECT_EQ(c.expected.width, got.width) << c.name;
+    EXPECT_EQ(c.expected.height, got.height) << c.name;
+  }
+}
+
 // ---- channel selector ----
 
 TEST(MainFrameChannels, EntriesOfInstalledChannels) {
@@ -192,6 +223,28 @@ std::vector<std::string> visibleChildren(const MenuState& s, const char* parent)
 }
 
 ModeFacts fullConfig(std::int32_t mode) { return frametest::FullyConfigured(mode); }
+
+// Within one menu (the menu bar's titles, each menu, each pop-up) no two entries share a mnemonic: a
+// shared one only moves between them and chooses nothing.
+TEST(MainFrameMenus, MnemonicsUniqueWithinEachMenu) {
+  std::map<std::string, std::map<char, std::string>> taken;
+  for (const MenuEntry& e : MenuTree()) {
+    const std::string caption = e.caption;
+    for (std::size_t i = 0; i + 1 < caption.size(); ++i) {
+      if (caption[i] != '&') continue;
+      if (caption[i + 1] == '&') {
+        ++i;
+        continue;
+      }
+      const char key = static_cast<char>(std::tolower(static_cast<unsigned char>(caption[i + 1])));
+      const auto [at, fresh] = taken[e.parent].emplace(key, e.name);
+      EXPECT_TRUE(fresh) << "'" << key << "' of " << e.name << " already taken by " << at->second << " in "
+                         << (*e.parent ? e.parent : "the menu bar");
+      break;
+    }
+  }
+  EXPECT_EQ("mnuAuto", taken[""]['u']);
+}
 
 TEST(MainFrameMenus, ByRunMode) {
   struct Case {
@@ -909,9 +962,10 @@ TEST_F(MainFrameFixture, SubscribedToTheEngineAndTheRoot) {
   EXPECT_EQ(1u, messages.shown.size());
 }
 
-TEST_F(MainFrameFixture, CaptionOnEverySecondStatusUpdate) {
+// The title follows every status poll, as the status window does: both show the state of the same poll.
+TEST_F(MainFrameFixture, CaptionOnEveryStatusUpdate) {
   for (int i = 0; i < 4; ++i) frame.UpdateInstrumentStatus();
-  EXPECT_EQ(2, std::count(view.calls.begin(), view.calls.end(), "MainAppCaption"));
+  EXPECT_EQ(4, std::count(view.calls.begin(), view.calls.end(), "MainAppCaption"));
   EXPECT_EQ(4, std::count(commands.runs.begin(), commands.runs.end(), "ControlMainMenu False"));
 }
 

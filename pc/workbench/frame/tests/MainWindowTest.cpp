@@ -117,7 +117,7 @@ TEST_F(MainWindowFixture, CaptionsAndDesignHiddenEntries) {
       {"mnuAppAnIn", "Analog In&puts"},
       {"mnuAutoDateTime", "Real Time &Clock"},
       {"mnuControlSetStream", "Stream Selector &Test"},
-      {"mnuControlTestIO", "Test I/&O"},
+      {"mnuControlTestIO", "T&est I/O"},
       {"mnuReportPrintIntegrationReport", "Print Inte&gration Report"},
       {"mnuWindowTileHorizontal", "Tile &Horizontal"},
       {"mnuHelpAbout", "&About "},

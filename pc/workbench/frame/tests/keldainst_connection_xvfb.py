@@ -41,11 +41,11 @@ def state_shown(display):
 
 class Stand:
     """The test's application folder and port range, optionally AnalyzerEmulator serving them, an X
-    server and a first control-mode copy of KeldaInst, connected when the emulator serves; all of it
-    stopped and removed on leaving."""
+    server (of `screen`'s size) and a first control-mode copy of KeldaInst (copy()), connected when the
+    emulator serves; all of it stopped and removed on leaving."""
 
-    def __init__(self, a, emulator):
-        self.a, self.emulator = a, emulator
+    def __init__(self, a, emulator, screen="1024x768x24"):
+        self.a, self.emulator, self.screen = a, emulator, screen
         self.folder = kx.prepare_folder(a, 12345, "--ethernet")
         self.offset, self.lock_fd, self.lock_name = kx.free_port_offset()
         self.port = 6120 + self.offset
@@ -57,7 +57,7 @@ class Stand:
         try:
             if self.emulator:
                 self.start_analyser()
-            self.xvfb, self.display = kx.start_xvfb()
+            self.xvfb, self.display = kx.start_xvfb(self.screen)
             self.procs.append(self.xvfb)
             self.first = self.copy()
             if kx.wait_settled(self.display, self.first) is None:

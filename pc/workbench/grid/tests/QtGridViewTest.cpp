@@ -125,3 +125,18 @@ TEST_F(QtGrid, PastedRowKeepsItsRecordWhenTheCellIsLeft) {
   EXPECT_EQ(table_.app->AlarmerComp(1)->CompID(), table_.app->AlarmerComp(2)->CompID());
   EXPECT_EQ("2. Normalized Amounts", view_->Table()->item(1, 1)->text().toStdString());
 }
+
+// A heading wider than its column's design width widens the column: "To Relay" and "Invert" stand over
+// narrow check columns, and a header cut at both ends reads as another word. The room a heading needs
+// is its text with the style's margins.
+TEST_F(QtGrid, HeadingsAreShownWhole) {
+  QTableWidget* table = view_->Table();
+  QHeaderView* header = table->horizontalHeader();
+  const QFontMetrics metrics(header->font());
+  for (int c = 0; c < table->columnCount(); ++c) {
+    const QString heading = table->horizontalHeaderItem(c)->text();
+    ASSERT_FALSE(heading.isEmpty()) << c;
+    EXPECT_LT(metrics.horizontalAdvance(heading), table->columnWidth(c)) << heading.toStdString();
+    EXPECT_LE(header->sectionSizeHint(c), table->columnWidth(c)) << heading.toStdString();
+  }
+}

@@ -211,14 +211,14 @@ TEST_F(InfoDialog, ShowsTheRecordAndFollowsOpenImportAndCloseWhileOpen) {
   EXPECT_TRUE(gui.Show().ChromHeader());
   EXPECT_EQ(dialog.Dialog()->windowTitle(), "Chromatogram Info");
   EXPECT_FALSE(dialog.Dialog()->isModal());
-  // A fixed frame of 3720 × 3180 twips without minimise and maximise buttons.
+  // A fixed frame of at least 3720 × 3180 twips without minimise and maximise buttons.
   const double dpi = dialog.Dialog()->logicalDpiX();
-  EXPECT_EQ(dialog.Dialog()->size(), QSize(static_cast<int>(std::lround(3720 * dpi / 1440)),
-                                           static_cast<int>(std::lround(3180 * dialog.Dialog()->logicalDpiY() / 1440))));
+  EXPECT_GE(dialog.Dialog()->width(), static_cast<int>(std::lround(3720 * dpi / 1440)));
+  EXPECT_GE(dialog.Dialog()->height(), static_cast<int>(std::lround(3180 * dialog.Dialog()->logicalDpiY() / 1440)));
   EXPECT_EQ(dialog.Dialog()->minimumSize(), dialog.Dialog()->maximumSize());
   EXPECT_FALSE(dialog.Dialog()->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-  // Values at 2040 twips from the left, rows 360 twips apart.
-  EXPECT_NEAR(dialog.Value(0)->x(), 2040 * dpi / 1440, 1);
+  // Values at 2040 twips from the left (or right of the longest caption), rows 360 twips apart.
+  EXPECT_GE(dialog.Value(0)->x() + 1, 2040 * dpi / 1440);
   EXPECT_NEAR(dialog.Value(7)->y() - dialog.Value(0)->y(), 7 * 360 * dialog.Dialog()->logicalDpiY() / 1440, 1);
   EXPECT_EQ(dialog.Value(0)->alignment(), Qt::AlignCenter);
   EXPECT_EQ(dialog.Caption(0)->text(), "Sampling time:");
@@ -230,6 +230,14 @@ TEST_F(InfoDialog, ShowsTheRecordAndFollowsOpenImportAndCloseWhileOpen) {
   chromData.OpenChromData("b.kdat");
   EXPECT_EQ(shown(), (std::array<std::string, 8>{"23 : 59 : 58", "31 - December - 2030", "Verification", "8", "2", "17",
                                                  "-5", "0.5"}));
+  // Every text whole in its label, captions beside their values.
+  for (int row = 0; row < 8; ++row) {
+    for (QLabel* label : {dialog.Caption(row), dialog.Value(row)})
+      EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+          << label->text().toStdString();
+    EXPECT_LE(dialog.Caption(row)->geometry().right(), dialog.Value(row)->x()) << row;
+    EXPECT_LE(dialog.Value(row)->geometry().right(), dialog.Dialog()->width()) << row;
+  }
   // A text import clears the record.
   chromData.ImportTallisAsc("c.txt");
   EXPECT_EQ(shown()[0], "00 : 00 : 00");
