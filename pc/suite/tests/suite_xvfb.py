@@ -1583,11 +1583,25 @@ def readme_login(s, keys):
         keys.press("Tab")
     keys.press("space")
     time.sleep(0.5)
-    # The administrator's user box has the focus; its password box is next; then the other rows to OK.
+    # The administrator's user box has the focus; its password box is next. The first Change deals with
+    # every built-in login: service and read-only get passwords of their own, the research login is
+    # switched off by an empty name, and so is the master password; then OK.
     keys.press("Tab")
     type_text(keys, PASSWORD)
-    for _ in range(10):
+    keys.press("Tab")
+    keys.press("Tab")
+    type_text(keys, PASSWORD + "s")
+    keys.press("Tab")
+    keys.press("Tab")
+    type_text(keys, PASSWORD + "r")
+    keys.press("Tab")
+    keys.press("Control_L", "a")
+    keys.press("BackSpace")
+    for _ in range(3):
         keys.press("Tab")
+    keys.press("space")
+    keys.press("Tab")
+    keys.press("Tab")
     keys.press("space")
     store = os.path.join(s.root, "config", "lumbrel", "settings.ini")
     if not wait_for(lambda: os.path.exists(store) and "admin_passw_hash=" in open(store).read(), 15):
