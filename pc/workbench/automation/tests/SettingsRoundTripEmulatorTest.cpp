@@ -130,17 +130,13 @@ std::int32_t count(std::int32_t number) {
   return v.status == 0 ? std::min(v.integer, 64) : 0;
 }
 
-KindCase siteInfo() {
-  return {"SiteInfo",
+KindCase siteInfo(const char* name, std::vector<Write> given) {
+  return {name,
           kTransferSiteInfo,
           evtUploadSiteInfo,
           evtDownloadSiteInfo,
           {FormKind::SiteInfo},
-          concat({text(952, 0, 0, "Quorvane North"), text(953, 0, 0, "TAG-4711"), text(954, 0, 0, "CYL-A19"),
-                  text(955, 0, 0, "CYL-B27"),
-                  {{956, 0, 0, 0, 7}, {957, 0, 0, 0, 45}, {958, 0, 0, 0, 1}, {965, 0, 0, 38.174, 0},
-                   {966, 0, 0, 0.6193, 0}},
-                  text(959, 1, 0, "Inlet East"), text(959, 2, 0, "Export West")}),
+          std::move(given),
           nullptr,
           [] {
             std::vector<Key> keys;
@@ -151,14 +147,13 @@ KindCase siteInfo() {
           }};
 }
 
-KindCase modbusTable() {
-  return {"ModbusTable",
+KindCase modbusTable(const char* name, std::vector<Write> given) {
+  return {name,
           kTransferModbus,
           evtUploadModbusTable,
           evtDownloadModbusTable,
           {FormKind::ModbusTable},
-          {{8001, 0, 0, 0, 17}, {8002, 0, 0, 0, 1}, {8003, 0, 0, 0, 1}, {8011, 0, 0, 0, 1}, {2305, 0, 0, 0, 93},
-           {8023, 0, 0, 0, 1}, {8024, 0, 0, 0, -1}},
+          std::move(given),
           [] {
             // Two conversion lines as the analyser takes them: the register address gives the row,
             // the row takes the parameter and the packed types (data type, register type, channel, peak).
@@ -186,38 +181,34 @@ KindCase modbusTable() {
 }
 
 // The FTP and USB exports: the four switches, the file count, the texts from Step 1.
-KindCase ftpClient() {
-  return {"FtpClient",
+KindCase ftpClient(const char* name, std::vector<Write> given) {
+  return {name,
           kTransferFtp,
           evtUploadFtpClient,
           evtDownloadFtpClient,
           {FormKind::AutoFTP},
-          concat({text(9004, 0, 1, "192.168.47.12"), text(9005, 0, 1, "meter3"), text(9007, 0, 1, "/gc/out"),
-                  {{9009, 0, 0, 0, 2121}, {9003, 0, 0, 0, 1}, {9003, 0, 1, 0, 0}, {9003, 0, 2, 0, 1},
-                   {9003, 0, 3, 0, 1}, {9008, 0, 0, 0, 37}}}),
+          std::move(given),
           nullptr,
           [] {
             std::vector<Key> keys;
-            for (std::int32_t n : {9004, 9005, 9007}) textKeys(keys, n, 0, 1, 30);
+            for (std::int32_t n : {9004, 9005, 9007}) textKeys(keys, n, 0, 1, 30);  // the password, 9006, reads blank
             for (std::int32_t s = 0; s <= 3; ++s) keys.push_back({9003, 0, 0, s});
             for (std::int32_t n : {9008, 9009}) keys.push_back({n, 0, 0, 0});
             return keys;
           }};
 }
 
-KindCase usbClient() {
-  return {"UsbClient",
+KindCase usbClient(const char* name, std::vector<Write> given) {
+  return {name,
           kTransferUsb,
           evtUploadUSBClient,
           evtDownloadUSBClient,
           {FormKind::AutoUSB},
-          concat({text(9105, 0, 1, "exports/gc7"),
-                  {{9103, 0, 0, 0, 1}, {9103, 0, 1, 0, 1}, {9103, 0, 2, 0, 0}, {9103, 0, 3, 0, 1},
-                   {9106, 0, 0, 0, 12}}}),
+          std::move(given),
           nullptr,
           [] {
             std::vector<Key> keys;
-            textKeys(keys, 9105, 0, 1, 30);
+            textKeys(keys, 9105, 0, 1, 30);  // the password, 9104, reads blank
             for (std::int32_t s = 0; s <= 3; ++s) keys.push_back({9103, 0, 0, s});
             keys.push_back({9106, 0, 0, 0});
             return keys;
@@ -225,14 +216,13 @@ KindCase usbClient() {
 }
 
 // The sequence's settings and its tables' lines, as many as the analyser counts.
-KindCase sequence() {
-  return {"Sequence",
+KindCase sequence(const char* name, std::vector<Write> given) {
+  return {name,
           kTransferSequence,
           evtUploadSequence,
           evtDownloadSequence,
           {FormKind::Sequence},
-          {{522, 0, 0, 0, 1}, {11, 0, 0, 3.5, 0}, {12, 0, 0, 0, 0}, {15, 0, 0, 0, 4}, {23, 0, 0, 0, 2},
-           {25, 0, 0, 0, 3}},
+          std::move(given),
           nullptr,
           [] {
             std::vector<Key> keys;
@@ -319,8 +309,45 @@ TEST_P(SettingsRoundTrip, AnUneditedUploadAndDownloadChangesNoParameter) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SettingsRoundTrip,
-                         ::testing::Values(sequence(), siteInfo(), modbusTable(), ftpClient(), usbClient()),
-                         [](const ::testing::TestParamInfo<KindCase>& i) { return std::string(i.param.name); });
+// Each kind with a value in every setting, then with the settings at their edges: full-length and
+// blank-ended texts, switches off, the other register and transmission choices.
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, SettingsRoundTrip,
+    ::testing::Values(
+        sequence("Sequence", {{522, 0, 0, 0, 1}, {11, 0, 0, 3.5, 0}, {12, 0, 0, 0, 0}, {15, 0, 0, 0, 4},
+                              {23, 0, 0, 0, 2}, {25, 0, 0, 0, 3}}),
+        sequence("SequenceEndless", {{522, 0, 0, 0, 0}, {11, 0, 0, 0.25, 0}, {12, 0, 0, 0, 1}, {15, 0, 0, 0, 9},
+                                     {23, 0, 0, 0, 1}, {25, 0, 0, 0, 6}}),
+        siteInfo("SiteInfo", concat({text(952, 0, 0, "Quorvane North"), text(953, 0, 0, "TAG-4711"),
+                                     text(954, 0, 0, "CYL-A19"), text(955, 0, 0, "CYL-B27"),
+                                     {{956, 0, 0, 0, 7}, {957, 0, 0, 0, 45}, {958, 0, 0, 0, 1},
+                                      {965, 0, 0, 38.174, 0}, {966, 0, 0, 0.6193, 0}},
+                                     text(959, 1, 0, "Inlet East"), text(959, 2, 0, "Export West")})),
+        siteInfo("SiteInfoFullTexts",
+                 concat({text(952, 0, 0, "Quorvane Station 12A"), text(953, 0, 0, " lead-blank"),
+                         text(954, 0, 0, "end-blank  "), text(955, 0, 0, "Z"),
+                         {{956, 0, 0, 0, 23}, {957, 0, 0, 0, 59}, {958, 0, 0, 0, 2}, {965, 0, 0, 41.0277, 0},
+                          {966, 0, 0, 0.58361, 0}},
+                         text(959, 16, 0, "Stream sixteen 16 X")})),
+        modbusTable("ModbusTable", {{8001, 0, 0, 0, 17}, {8002, 0, 0, 0, 1}, {8003, 0, 0, 0, 1}, {8011, 0, 0, 0, 1},
+                                    {2305, 0, 0, 0, 93}, {8023, 0, 0, 0, 1}, {8024, 0, 0, 0, -1}}),
+        modbusTable("ModbusTableOtherChoices", {{8001, 0, 0, 0, 247}, {8002, 0, 0, 0, 0}, {8003, 0, 0, 0, 0},
+                                                {8011, 0, 0, 0, 0}, {2305, 0, 0, 0, 3599}, {8023, 0, 0, 0, 0},
+                                                {8024, 0, 0, 0, 1}}),
+        ftpClient("FtpClient", concat({text(9004, 0, 1, "192.168.47.12"), text(9005, 0, 1, "meter3"),
+                                       text(9007, 0, 1, "/gc/out"),
+                                       {{9009, 0, 0, 0, 2121}, {9003, 0, 0, 0, 1}, {9003, 0, 1, 0, 0},
+                                        {9003, 0, 2, 0, 1}, {9003, 0, 3, 0, 1}, {9008, 0, 0, 0, 37}}})),
+        ftpClient("FtpClientOffDateNames", concat({text(9004, 0, 1, "10.0.0.254"), text(9005, 0, 1, "gc_user"),
+                                                   text(9007, 0, 1, "results/2026"),
+                                                   {{9009, 0, 0, 0, 21}, {9003, 0, 0, 0, 0}, {9003, 0, 1, 0, 1},
+                                                    {9003, 0, 2, 0, 0}, {9003, 0, 3, 0, 0}, {9008, 0, 0, 0, 0}}})),
+        usbClient("UsbClient", concat({text(9105, 0, 1, "exports/gc7"),
+                                       {{9103, 0, 0, 0, 1}, {9103, 0, 1, 0, 1}, {9103, 0, 2, 0, 0},
+                                        {9103, 0, 3, 0, 1}, {9106, 0, 0, 0, 12}}})),
+        usbClient("UsbClientOffDateNames", concat({text(9105, 0, 1, "gc"),
+                                                   {{9103, 0, 0, 0, 0}, {9103, 0, 1, 0, 0}, {9103, 0, 2, 0, 1},
+                                                    {9103, 0, 3, 0, 0}, {9106, 0, 0, 0, 0}}}))),
+    [](const ::testing::TestParamInfo<KindCase>& i) { return std::string(i.param.name); });
 
 }  // namespace
