@@ -83,9 +83,12 @@ TEST(ConfigurationOnEmulator, AnUneditedUploadAndBothDownloadsChangeNoParameter)
       std::int32_t number, channel, value;
     };
     // Peak simulation is one setting of the PC's for every channel: it is left as the analyser has it.
-    const Given given[] = {{9, 0, 1},   {2, 0, 1},     {3, 0, 3},   {8000, 0, 19200}, {8020, 0, 7},
-                           {8021, 0, 1}, {8022, 0, 2}, {521, 0, 1}, {201, 1, 2},      {201, 2, 1}};
-    for (const Given& g : given) EXPECT_EQ(0, ClientLibrary::WriteParam(h, 0, g.channel, 0, g.number, 0, g.value)) << g.number;
+    const Given given[] = {{9, 0, 1},      {2, 0, 1},    {3, 0, 3},    {943, 0, 0},  {8000, 0, 19200}, {8020, 0, 7},
+                           {8021, 0, 1},   {8022, 0, 2}, {521, 0, 1},  {201, 1, 2},  {201, 2, 1},      {8500, 0, 1},
+                           {8501, 0, 2},   {8009, 0, 4}, {8010, 0, 3}, {2046, 0, 2}, {2048, 0, 1},     {2000, 0, 1},
+                           {2054, 1, 3}};
+    for (const Given& g : given)
+      EXPECT_EQ(0, ClientLibrary::WriteParam(h, 0, g.channel, 0, g.number, 0, g.value)) << g.number;
     std::map<Key, Value> before;
     for (const Key& k : keys()) before[k] = read(k);
     for (const Given& g : given) {
