@@ -13,14 +13,13 @@
 #include "IInstrument.h"
 #include "InstrumentLinkEnums.h"
 #include "ModbusWindows.h"
+#include "ParameterSnapshot.h"
 #include "SessionWorkbenchKit.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
 #include <string>
-#include <tuple>
 #include <vector>
 
 extern "C" const char* __lsan_default_suppressions() {
@@ -61,27 +60,9 @@ struct Workbench : emusession::SessionWorkbench<SettingsEditors> {
   std::shared_ptr<emusession::TransferTrace> trace = std::make_shared<emusession::TransferTrace>();
 };
 
-// A parameter as the client library addresses it.
-using Key = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t>;  // number, method, channel, step
-struct Value {
-  std::int32_t status = 0, integer = 0;
-  double real = 0;
-  bool operator==(const Value& o) const { return status == o.status && integer == o.integer && real == o.real; }
-};
-
-Value read(const Key& k) {
-  Value v;
-  v.status = ClientLibrary::ReadParam(ClientLibrary::ConnectionHandle(), std::get<1>(k), std::get<2>(k),
-                                      std::get<3>(k), std::get<0>(k), v.real, v.integer);
-  return v;
-}
-
-std::string describe(const Key& k, const Value& v) {
-  std::ostringstream o;
-  o << "parameter " << std::get<0>(k) << " (method " << std::get<1>(k) << ", channel " << std::get<2>(k) << ", step "
-    << std::get<3>(k) << "): status " << v.status << ", " << v.integer << " / " << v.real;
-  return o.str();
-}
+using emusession::Key;
+using emusession::Value;
+using emusession::read;
 
 // A value the case gives the analyser before it reads: a number, or a text one code per step.
 struct Write {
@@ -300,17 +281,9 @@ TEST_P(SettingsRoundTrip, AnUneditedUploadAndDownloadChangesNoParameter) {
   ASSERT_NO_FATAL_FAILURE(transfer(&TransferCommands::Download, GetParam().download));
   EXPECT_TRUE(w_->messages.shown.empty()) << w_->messages.shown.front().text;
 
-  const std::map<Key, Value> after = readAll();
-  EXPECT_EQ(before.size(), after.size());
-  for (const auto& [k, v] : before) {
-    const auto now = after.find(k);
-    if (now == after.end()) continue;
-    EXPECT_TRUE(v == now->second) << "before: " << describe(k, v) << "\nafter:  " << describe(k, now->second);
-  }
+  emusession::expectEqual(before, readAll());
 }
 
-// Each kind with a value in every setting, then with the settings at their edges: full-length and
-// blank-ended texts, switches off, the other register and transmission choices.
 INSTANTIATE_TEST_SUITE_P(
     Kinds, SettingsRoundTrip,
     ::testing::Values(
