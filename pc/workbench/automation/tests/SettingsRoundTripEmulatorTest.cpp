@@ -289,7 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         sequence("Sequence", {{522, 0, 0, 0, 1}, {11, 0, 0, 3.5, 0}, {12, 0, 0, 0, 0}, {15, 0, 0, 0, 4},
                               {23, 0, 0, 0, 2}, {25, 0, 0, 0, 3}}),
-        sequence("SequenceEndless", {{522, 0, 0, 0, 0}, {11, 0, 0, 0.25, 0}, {12, 0, 0, 0, 1}, {15, 0, 0, 0, 9},
+        sequence("SequenceEndless", {{522, 0, 0, 0, 0}, {11, 0, 0, 0.15, 0}, {12, 0, 0, 0, 1}, {15, 0, 0, 0, 9},
                                      {23, 0, 0, 0, 1}, {25, 0, 0, 0, 6}}),
         siteInfo("SiteInfo", concat({text(952, 0, 0, "Quorvane North"), text(953, 0, 0, "TAG-4711"),
                                      text(954, 0, 0, "CYL-A19"), text(955, 0, 0, "CYL-B27"),
