@@ -16,12 +16,11 @@
 #include "InstrumentLinkEnums.h"
 #include "MethodFile.h"
 #include "NormWindow.h"
+#include "ParameterSnapshot.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <sstream>
-#include <tuple>
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
@@ -74,20 +73,11 @@ struct Workbench : emusession::SessionWorkbench<ApplicationEditors> {
   std::shared_ptr<Trace> trace = std::make_shared<Trace>();
 };
 
-// A parameter as the client library addresses it.
-using Key = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t>;  // number, method, channel, step
-struct Value {
-  std::int32_t status = 0, integer = 0;
-  double real = 0;
-  bool operator==(const Value& o) const { return status == o.status && integer == o.integer && real == o.real; }
-};
-
-Value read(const Key& k) {
-  Value v;
-  v.status = ClientLibrary::ReadParam(ClientLibrary::ConnectionHandle(), std::get<1>(k), std::get<2>(k),
-                                      std::get<3>(k), std::get<0>(k), v.real, v.integer);
-  return v;
-}
+using emusession::Key;
+using emusession::Value;
+using emusession::describe;
+using emusession::expectEqual;
+using emusession::read;
 
 bool applicationParameter(std::uint32_t number) { return (number >= 2000 && number <= 2149) || (number >= 11004 && number <= 11013); }
 
@@ -161,15 +151,6 @@ class RoundTrip : public emusession::SessionOnTheEmulator {
 
 class ApplicationRoundTrip : public RoundTrip, public ::testing::WithParamInterface<MethodCase> {};
 
-void expectEqual(const std::map<Key, Value>& before, const std::map<Key, Value>& after);
-
-std::string describe(const Key& k, const Value& v) {
-  std::ostringstream o;
-  o << "parameter " << std::get<0>(k) << " (method " << std::get<1>(k) << ", channel " << std::get<2>(k) << ", step "
-    << std::get<3>(k) << "): status " << v.status << ", " << v.integer << " / " << v.real;
-  return o.str();
-}
-
 TEST_P(ApplicationRoundTrip, AnUneditedUploadAndDownloadChangesNoParameter) {
   ASSERT_NO_FATAL_FAILURE(giveTheAnalyserItsApplication(GetParam().writes));
   const std::map<Key, Value> before = readAll();
@@ -183,13 +164,6 @@ TEST_P(ApplicationRoundTrip, AnUneditedUploadAndDownloadChangesNoParameter) {
   ASSERT_NO_FATAL_FAILURE(transfer(&TransferCommands::Download, evtDownloadApplication));
 
   expectEqual(before, readAll());
-}
-
-void expectEqual(const std::map<Key, Value>& before, const std::map<Key, Value>& after) {
-  for (const auto& [k, v] : before) {
-    const Value& now = after.at(k);
-    EXPECT_TRUE(v == now) << "before: " << describe(k, v) << "\nafter:  " << describe(k, now);
-  }
 }
 
 // The method likewise: the example method's channel, integrator and run settings, uploaded, its
