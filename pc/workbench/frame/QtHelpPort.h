@@ -1,7 +1,7 @@
 #pragma once
 // The help port on Qt: the topic's local page opened through the desktop's URL handler with a
 // file: URL, the owner's pointer busy meanwhile.
-#include "HelpTopics.h"
+#include "HelpPages.h"
 
 #include <QPointer>
 #include <QUrl>
