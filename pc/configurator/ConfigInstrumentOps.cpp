@@ -366,9 +366,13 @@ void InstrumentOps::OnMessage(const std::string& text, std::int32_t style) {
   box(text, shown.buttons, shown.icon);
 }
 
-void InstrumentOps::TabClicked(std::int32_t tab) {
+std::int32_t InstrumentOps::TabHelpContext(std::int32_t tab) {
   static constexpr std::int32_t kTabHelp[] = {122, 124, 125, 126, 134};
-  if (tab >= 0 && tab < static_cast<std::int32_t>(std::size(kTabHelp))) helpContext = kTabHelp[tab];
+  return tab >= 0 && tab < static_cast<std::int32_t>(std::size(kTabHelp)) ? kTabHelp[tab] : 0;
+}
+
+void InstrumentOps::TabClicked(std::int32_t tab) {
+  if (const std::int32_t topic = TabHelpContext(tab)) helpContext = topic;
 }
 
 }  // namespace configurator

@@ -57,6 +57,8 @@ class InstrumentOps {
   void ShowBoardAddress();
   // A tab was chosen: its help context becomes the program's (tabs 0-4); any other tab leaves it.
   void TabClicked(std::int32_t tab);
+  // The help context of tab 0-4; 0 for any other.
+  static std::int32_t TabHelpContext(std::int32_t tab);
 
   // The root object's Message event, with the buttons and the icon its style names.
   void OnMessage(const std::string& text, std::int32_t style);

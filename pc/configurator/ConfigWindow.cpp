@@ -14,7 +14,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
+#include <QStyle>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <iostream>
@@ -84,10 +87,13 @@ ConfigWindow::ConfigWindow(ConfigForm& form, const std::string& applicationName,
   tabs_->addTab(automationTab(), "Automation");
   tabs_->addTab(infoTab(applicationName, instrumentName), "Info");
   tabs_->setCurrentIndex(1);
-  // The chosen tab's help context becomes the program's and the tab widget's.
+  // The chosen tab's help context becomes the program's and the tab widget's; until one is chosen
+  // both hold the window's.
+  setProperty("helpContext", kHelpContext);
+  tabs_->setProperty("helpContext", kHelpContext);
   connect(tabs_, &QTabWidget::currentChanged, this, [this](int index) {
     act([index](InstrumentOps& o) { o.TabClicked(index); });
-    if (ops_ != nullptr) tabs_->setProperty("helpContext", ops_->helpContext);
+    if (const std::int32_t topic = InstrumentOps::TabHelpContext(index)) tabs_->setProperty("helpContext", topic);
   });
   pushers_.push_back([this, &c] { tabs_->setTabEnabled(0, c.hardware.enabled); });
   frameLayout->addWidget(tabs_);
@@ -121,6 +127,16 @@ ConfigWindow::ConfigWindow(ConfigForm& form, const std::string& applicationName,
   outer->addWidget(frame);
 
   auto* buttons = new QHBoxLayout;
+  auto* help = new QToolButton;
+  help->setObjectName("picHelp");
+  help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+  help->setToolTip("Help");
+  help->setAutoRaise(true);
+  buttons->addWidget(help);
+  connect(help, &QToolButton::clicked, this, [this] { showHelp(kHelpContext); });
+  auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  f1->setObjectName("F1");
+  connect(f1, &QShortcut::activated, this, [this] { showHelp(f1HelpContext()); });
   buttons->addStretch(1);
   auto* ok = new QPushButton("&OK");
   ok->setObjectName("cmdOK");
@@ -138,6 +154,20 @@ ConfigWindow::ConfigWindow(ConfigForm& form, const std::string& applicationName,
   connect(ok, &QPushButton::clicked, this, [this] { clickOk(); });
   connect(cancel, &QPushButton::clicked, this, [this] { clickCancel(); });
   push();
+}
+
+void ConfigWindow::setHelp(workbench::HelpPort* port, const std::string& helpFolder) {
+  help_ = port;
+  helpFolder_ = helpFolder;
+}
+
+void ConfigWindow::showHelp(std::int32_t topic) {
+  if (help_ != nullptr) workbench::ShowHelpTopic(*help_, helpFolder_, topic);
+}
+
+std::int32_t ConfigWindow::f1HelpContext() const {
+  const int topic = tabs_->property("helpContext").toInt();
+  return topic > 0 ? topic : kHelpContext;
 }
 
 void ConfigWindow::openIpAssignment() {

@@ -4,6 +4,7 @@
 // rule of ConfigForm, then shows the controls again (push).
 #include "ConfigForm.h"
 #include "ConfigInstrumentOps.h"
+#include "HelpPages.h"
 #include "IpAssignWindow.h"
 
 #include <QWidget>
@@ -33,6 +34,10 @@ class ConfigWindow : public QWidget {
   void setIpAssignPorts(IpAssignPorts* ports) { ipAssignPorts_ = ports; }
   // "Setup IP address": the address window, modal, and its values taken over when closed with Close.
   void openIpAssignment();
+  // Where Help and F1 open their pages; without a port they do nothing.
+  void setHelp(workbench::HelpPort* port, const std::string& helpFolder);
+  // The window's help context, opened by the Help button.
+  static constexpr std::int32_t kHelpContext = 465;
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -48,8 +53,14 @@ class ConfigWindow : public QWidget {
   void act(const std::function<void(InstrumentOps&)>& handler);
   void showIoConfiguration();
 
+  // Help (the window's page) and F1 (the chosen tab's, else the window's).
+  void showHelp(std::int32_t topic);
+  std::int32_t f1HelpContext() const;
+
   ConfigForm& form_;
   InstrumentOps* ops_ = nullptr;
+  workbench::HelpPort* help_ = nullptr;
+  std::string helpFolder_;
   IpAssignPorts* ipAssignPorts_ = nullptr;
   std::string instrumentName_;
   bool acting_ = false;  // a box inside a command can end an edit: no second handler meanwhile

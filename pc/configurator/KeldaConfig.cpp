@@ -7,6 +7,7 @@
 #include "ConfigWindow.h"
 #include "IInstrConfig.h"
 #include "ProgramFolder.h"
+#include "QtHelpPort.h"
 #include "QtMessagePort.h"
 #include "RuntimeError.h"
 #include "SettingsStore.h"
@@ -69,6 +70,8 @@ int main(int argc, char** argv) {
                                      },
                                      [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); }});
     window.setOps(&ops);
+    workbench::QtHelpPort help(&window);
+    window.setHelp(&help, workbench::HelpFolder(startup.InstrConfig().IKeldaData()->AppPath()));
     // "Setup IP address": the helper libraries, the instrument link for serial numbers, ICMP echo.
     configurator::HelperDiscoveryPort discovery;
     configurator::LinkSerialReader serials;

@@ -9,6 +9,7 @@
 #include "IoPositionWindow.h"
 #include "IInstrConfig.h"
 #include "OffscreenQtApp.h"
+#include "QtHelpPort.h"
 #include "TempRoot.h"
 
 #include <QCheckBox>
@@ -24,6 +25,9 @@
 #include <QTableWidget>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
+#include <QToolButton>
+#include <QUrl>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -93,6 +97,39 @@ TEST_F(WindowFixture, ServiceUserSeesNoServicesResetOrDownloads) {
   // A connected instrument's hardware is not edited here; channel 4 is not installed.
   EXPECT_FALSE(window->tabs()->isTabEnabled(0));
   EXPECT_FALSE(find<QCheckBox>("chkModInstalled3")->isEnabled());
+}
+
+// Help opens the window's page, F1 the chosen tab's (the window's until a tab is chosen), each as the
+// workbench's Help does: the local page by number in the application folder's help folder, the
+// pointer busy meanwhile.
+TEST_F(WindowFixture, HelpOpensTheWindowsPageAndF1TheChosenTabs) {
+  record(4711);
+  open(3);
+  std::vector<QUrl> opened;
+  std::vector<Qt::CursorShape> cursors;
+  workbench::QtHelpPort help(window.get(), [&](const QUrl& url) {
+    opened.push_back(url);
+    cursors.push_back(window->cursor().shape());
+    return true;
+  });
+  const std::string folder = temp.dir() + "/app/help/";
+  window->setHelp(&help, folder);
+  auto* f1 = find<QShortcut>("F1");
+  ASSERT_NE(f1, nullptr);
+  EXPECT_EQ(QKeySequence(Qt::Key_F1), f1->key());
+  const auto page = [&](int topic) { return QUrl::fromLocalFile(QString::fromStdString(folder) + QString::number(topic) + ".html"); };
+
+  emit f1->activated();
+  window->tabs()->setCurrentIndex(3);
+  emit f1->activated();
+  find<QToolButton>("picHelp")->click();
+  window->tabs()->setCurrentIndex(4);
+  emit f1->activated();
+  window->tabs()->setCurrentIndex(2);
+  emit f1->activated();
+  EXPECT_EQ((std::vector<QUrl>{page(465), page(126), page(465), page(134), page(125)}), opened);
+  EXPECT_EQ(std::vector<Qt::CursorShape>(5, Qt::WaitCursor), cursors);
+  EXPECT_EQ(Qt::ArrowCursor, window->cursor().shape());
 }
 
 TEST_F(WindowFixture, AdministratorEntriesReachTheRecordThroughOk) {

@@ -36,6 +36,10 @@ LinkState& link() {
 
 using detail::needed;
 
+// The analyser's answers on its controller: connected (1) and its IPv4 address, first octet most significant.
+constexpr std::int32_t kControllerConnectedParm = 510;
+constexpr std::int32_t kControllerAddressParm = 511;
+
 bool controllingClass(std::int32_t connectionClass) {
   return connectionClass == 0 || connectionClass == 2 || connectionClass == 3;
 }
@@ -54,6 +58,33 @@ bool takeControllerLock() {
   if (lock->acquired()) return true;
   lock.reset();
   return false;
+}
+
+// The analyser ends a controlling login when a new one of the same class comes from the same address.
+// When it has closed this session's connection and a controller is logged in now, that login took
+// this session's place: another program at this PC's address. Logging in again would drop it in
+// turn, and the two would evict each other for ever; so the session is refused as by a controller
+// elsewhere, and told why. A reader's login (granted freely, it replaces nothing) asks. A link that
+// only went silent is not looked at: its own old login may still be held there for a while.
+bool anotherControllerTookOver() {
+  std::string name = "Lumbrel", none;
+  std::int32_t reader = 0;
+  if (ClientLibrary::EstablishConnection(1, name, none, reader) != 0) return false;
+  double real = 0.0;
+  std::int32_t connected = 0, address = 0;
+  const bool held = ClientLibrary::ReadParam(reader, 0, 0, 0, kControllerConnectedParm, real, connected) == 0 &&
+                    connected == 1;
+  if (held) ClientLibrary::ReadParam(reader, 0, 0, 0, kControllerAddressParm, real, address);
+  ClientLibrary::BreakConnection(reader);
+  if (!held) return false;
+  const auto a = static_cast<std::uint32_t>(address);
+  const std::string from = std::to_string(a >> 24) + "." + std::to_string((a >> 16) & 0xFFu) + "." +
+                           std::to_string((a >> 8) & 0xFFu) + "." + std::to_string(a & 0xFFu);
+  MainServer::RaiseMessage("The analyser at " + AnalyserPlace() +
+                               " closed this program's connection: a controller logged in from " + from +
+                               " in its place.",
+                           MainServer::kWarning);
+  return true;
 }
 
 template <class Call>
@@ -97,9 +128,12 @@ std::int32_t Connect(std::int32_t connectionClass, bool& keepRunning) {
   if (controllingClass(connectionClass) && !takeControllerLock())
     return ieISRV_FAILURE_CONTROLLER_CONNECTION_ALREADY_EXISTS;
   std::int32_t result = GC::StartAnalyzerCore();
-  if (result == 0) {
+  if (result == 0 && controllingClass(connectionClass) && State().closedByAnalyser && anotherControllerTookOver()) {
+    result = ieISRV_FAILURE_CONTROLLER_CONNECTION_ALREADY_EXISTS;
+  } else if (result == 0) {
     result = GC::MakeConnection(connectionClass);
     app->GCConnected(result == 0);
+    if (result == 0) State().closedByAnalyser = false;
   }
   if (result == 0) {
     result = GC::UploadConfig(false, !config->UseWIFI());

@@ -34,6 +34,7 @@ struct ModuleState {
   bool waitFlag = false;                  // the two-second wait of event 5 is under way
   std::chrono::milliseconds waitStart{0}; // on the engine's clock (EventControl::Now)
   bool outageReported = false;            // the unreachable analyser was named once; until a connect
+  bool closedByAnalyser = false;          // a failed poll read nothing: the analyser closed the connection
 };
 ModuleState& State();
 // Back to the start values (a new session; tests).

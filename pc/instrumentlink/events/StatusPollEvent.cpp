@@ -31,6 +31,8 @@ constexpr std::int32_t kPollsToReconnect = 600;
 constexpr std::int32_t kLongestPlausibleRunTime = 700;
 constexpr std::int32_t kRunTimeHeadroom = 100;
 constexpr std::int32_t kAutoSamplerMismatch = 525;
+// The transport's "nothing read": the analyser closed the connection (a silent link times out instead).
+constexpr std::int32_t kNothingRead = 0x9000D;
 
 bool sessionMode(std::int32_t mode) { return mode >= armReadOnly && mode <= armResearch; }
 
@@ -93,9 +95,11 @@ void GetInstrumentStatus(Dispatch& d) {
   Mark(d, kMarkerBefore);
   d.result = UploadStatus();
   if (d.result != 0) {
+    if (d.result == kNothingRead) state.closedByAnalyser = true;
     if (++state.statusFailureCount == kFailedPollsToReconnect) reconnect(d, *app);
   } else {
     state.statusFailureCount = 0;
+    state.closedByAnalyser = false;
   }
 
   if (d.result == 0 && automation->NewDataAvailable()) {

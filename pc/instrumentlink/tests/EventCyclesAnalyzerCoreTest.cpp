@@ -9,6 +9,7 @@
 #include "EventControl.h"
 #include "EventHandler.h"
 #include "EmulatorFolder.h"
+#include "Forked.h"
 #include "EventLoop.h"
 #include "IInstrument.h"
 #include "KeldaData.h"
@@ -454,6 +455,58 @@ TEST_F(OnAnalyzerEmulator, ASecondControllerOfThisPcIsRefused) {
   // Released at the disconnect: a controller connects again.
   ASSERT_EQ(0, EventHandler::Connect(0, keepRunning));
   EXPECT_EQ(0, EventHandler::Disconnect());
+}
+
+// A polled controller session, and then another controller logging in from the same address (another
+// program of this PC that does not share its lock): the analyser drops the session's login and closes
+// its connection. The session names the analyser and the new controller's address once and is
+// refused with 5 at its reconnection, without logging in as controller again: the other program
+// keeps the analyser (before, each login dropped the other's, over and over).
+TEST_F(OnAnalyzerEmulator, AControllerReplacedFromItsOwnAddressIsToldAndDoesNotTakeItBack) {
+  ASSERT_NO_FATAL_FAILURE(start(true));
+  const auto app = instrument_->DAppStatus();
+  EngineOnWallClock engine(instrument_);
+  ASSERT_EQ(rcSuccess, instrument_->IEventControl()->AddEvent(1, 2, std::int32_t{0}));
+  ASSERT_TRUE(engine.runUntil([&] { return app->GCConnected(); }, 10s)) << firstMessage();
+  ASSERT_TRUE(engine.runUntil([&] { return engine.timesOf(28).size() >= 2; }, 5s));
+  recorder_->messages.clear();
+
+  // The other program: a process of its own, logged in as controller until told to look whether it
+  // still is.
+  int loggedIn[2], look[2];
+  ASSERT_EQ(0, ::pipe(loggedIn));
+  ASSERT_EQ(0, ::pipe(look));
+  const pid_t other = testsupport::forkChild([&] {
+    std::string name = "Other", password = ClientLibrary::ControlPassword();
+    std::int32_t handle = 0;
+    const char status = ClientLibrary::EstablishConnection(0, name, password, handle) == 0 ? 'y' : 'n';
+    if (::write(loggedIn[1], &status, 1) != 1 || status != 'y') return 2;
+    char go = 0;
+    if (::read(look[0], &go, 1) != 1) return 3;
+    double real = 0.0;
+    std::int32_t connected = 0;
+    if (ClientLibrary::ReadParam(handle, 0, 0, 0, 510, real, connected) != 0 || connected != 1) return 4;
+    return ClientLibrary::BreakConnection(handle) == 0 ? 0 : 5;
+  });
+  char status = 0;
+  ASSERT_EQ(1, ::read(loggedIn[0], &status, 1));
+  ASSERT_EQ('y', status);
+  const bool refused = engine.runUntil(
+      [&] {
+        return std::find(engine.front_->marks.begin(), engine.front_->marks.end(), "1 A 5") !=
+               engine.front_->marks.end();
+      },
+      30s);
+  ASSERT_EQ(1, ::write(look[1], "g", 1));
+  // 0: the other program still held its login when the session had been refused.
+  EXPECT_EQ(0, testsupport::waitChild(other, 20s));
+  for (const int fd : {loggedIn[0], loggedIn[1], look[0], look[1]}) ::close(fd);
+  ASSERT_TRUE(refused) << ::testing::PrintToString(engine.front_->marks);
+  const std::string told = "The analyser at 127.0.0.1:" + std::to_string(folder_.port(6120)) +
+                           " closed this program's connection: a controller logged in from 127.0.0.1 in its place.";
+  EXPECT_EQ(1, std::count_if(recorder_->messages.begin(), recorder_->messages.end(),
+                             [&](const auto& m) { return m.first == told; }));
+  EXPECT_FALSE(app->GCConnected());
 }
 
 // Without a stream selector the analyser runs the non-addressable automation: its run type and level

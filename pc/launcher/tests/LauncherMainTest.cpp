@@ -10,14 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
-#include <thread>
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
 
 namespace launcher {
 namespace {
@@ -231,12 +228,12 @@ TEST_F(LauncherMainTest, WorkbenchStartsByCommandRoleAndInstrument) {
     EXPECT_EQ(c.modes, std::vector<std::string>(args.begin() + 2, args.end() - 1));
     EXPECT_EQ(0u, args.back().rfind("/T", 0));
     EXPECT_TRUE(main->Tiles().Active(0));
-    // An active tile starts nothing, silently.
-    fs::remove(app + "stub-record.txt");
+    // An active tile starts nothing, silently: with the program no longer startable, a start tried
+    // would say "Cannot start" at once.
+    fs::permissions(app + kWorkbenchProgram, fs::perms::owner_read);
     (main.get()->*c.command)();
-    std::this_thread::sleep_for(100ms);
-    EXPECT_FALSE(fs::exists(app + "stub-record.txt"));
-    EXPECT_TRUE(messages.shown.empty());
+    fs::permissions(app + kWorkbenchProgram, fs::perms::owner_all);
+    EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   }
 }
 
@@ -302,12 +299,17 @@ TEST_F(LauncherMainTest, EmulationStartsOneEmulatorAndCloseEndsIt) {
   ASSERT_GE(workbench.size(), 4u);
   EXPECT_EQ((std::vector<std::string>{"/Mservice", "/Emu"}), std::vector<std::string>(workbench.begin() + 2, workbench.begin() + 4));
 
-  // The same tile again: no second emulator (the record is not written anew).
-  fs::remove(emu + "stub-record.txt");
+  // The same tile again: no second emulator, nor workbench (either start tried would say "Cannot
+  // start" at once, neither program being startable now).
+  const pid_t first = main->EmulatorPid();
+  fs::permissions(emu + kEmulatorProgram, fs::perms::owner_read);
+  fs::permissions(app + kWorkbenchProgram, fs::perms::owner_read);
   main->OpenEmulation();
-  std::this_thread::sleep_for(100ms);
-  EXPECT_FALSE(fs::exists(emu + "stub-record.txt"));
+  fs::permissions(emu + kEmulatorProgram, fs::perms::owner_all);
+  fs::permissions(app + kWorkbenchProgram, fs::perms::owner_all);
+  EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   EXPECT_EQ(12345, main->EmulatorSerial());
+  EXPECT_EQ(first, main->EmulatorPid());
 
   // Another instrument while it runs: refused.
   main->SelectTile(2);

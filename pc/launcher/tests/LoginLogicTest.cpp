@@ -92,6 +92,33 @@ TEST_F(LoginLogicTest, AnEmptyStoreOpensTheRolesWithTheirDefaults) {
                {"nobody", "rusk", 0}}, "defaults");
 }
 
+// Every role with a password of its own, the master's too: each opens its own role only, and the
+// master password the administrator's sign-in and the credentials panel.
+TEST_F(LoginLogicTest, EachStoredPasswordOpensItsOwnRoleAndTheMasterTheAdministrators) {
+  const std::map<std::string, std::string> stored = {{"admin_passw_hash", "Adm-41"},   {"service_passw_hash", "Svc-52"},
+                                                     {"view_passw_hash", "View-63"},   {"research_passw_hash", "Rsr-74"},
+                                                     {"master_passw_hash", "Mst-85"}};
+  for (const auto& v : stored) set(v.first, launcher::PasswordHash::Make(v.second));
+  auto logic = load();
+  EXPECT_FALSE(logic->DefaultsInUse());
+  // Each password beside the one of the role it could be mixed up with (every check costs a hash).
+  expectRoles(*logic,
+              {{"admin", "Adm-41", 3}, {"admin", "Mst-85", 3}, {"admin", "Svc-52", 0}, {"service", "Svc-52", 2},
+               {"service", "Mst-85", 0}, {"service", "Adm-41", 0}, {"readonly", "View-63", 1},
+               {"readonly", "Svc-52", 0}, {"halvex", "Rsr-74", 4}, {"halvex", "Adm-41", 0}},
+              "a password per role");
+  struct Change {
+    const char* name;
+    const char* password;
+    bool opens;
+  };
+  for (const Change& c : std::vector<Change>{
+           {"admin", "Adm-41", true}, {"admin", "Mst-85", true}, {"admin", "Svc-52", false}, {"service", "Svc-52", false}}) {
+    now += LoginLogic::kMaxDelayMs;
+    EXPECT_EQ(c.opens, logic->MayChange(c.name, c.password)) << c.name << " / " << c.password;
+  }
+}
+
 TEST_F(LoginLogicTest, TheFirstChangeMustSetOrSwitchOffEveryBuiltInPassword) {
   auto logic = load();
   struct Case {

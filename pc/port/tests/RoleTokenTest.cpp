@@ -23,6 +23,9 @@ namespace {
 
 using pcport::RoleToken;
 
+// A token lives a minute: long enough for a program to start, too short to be kept for later.
+constexpr std::int64_t kMinuteMs = 60 * 1000;
+
 class RoleTokenTest : public ::testing::Test {
  protected:
   testsupport::PcTestEnv env;
@@ -66,8 +69,8 @@ TEST_F(RoleTokenTest, RefusedTokensAreUsedUpAndGiveNoRole) {
     std::int64_t later = 0;  // ms on the boot clock between issue and use
   };
   const std::vector<Case> cases = {
-      {"valid at the last moment", nullptr, "KeldaConfig", 4711, RoleToken::kLifetimeMs - 1},
-      {"expired", nullptr, "KeldaConfig", 4711, RoleToken::kLifetimeMs},
+      {"valid at the last moment", nullptr, "KeldaConfig", 4711, kMinuteMs - 1},
+      {"expired", nullptr, "KeldaConfig", 4711, kMinuteMs},
       {"written before a restart, when the boot clock stood higher", nullptr, "KeldaConfig", 4711, -1},
       {"another serial", nullptr, "KeldaConfig", 4712},
       {"another program", nullptr, "KeldaInst", 4711},
@@ -91,7 +94,7 @@ TEST_F(RoleTokenTest, RefusedTokensAreUsedUpAndGiveNoRole) {
     now = 5'000'000;
     const std::string token = issue("KeldaConfig", 4711, 4);
     if (c.spoil) c.spoil(pathOf(token));
-    now += c.later < 0 ? -RoleToken::kLifetimeMs * 10 : c.later;
+    now += c.later < 0 ? -kMinuteMs * 10 : c.later;
     std::string why;
     const std::optional<int> role = tokens.Consume(token, c.program, c.serial, &why);
     const bool valid = std::string(c.name) == "valid at the last moment";
@@ -111,12 +114,12 @@ TEST_F(RoleTokenTest, TokensNeverUsedAreRemovedOnceExpiredAtTheNextIssue) {
   std::ofstream(other) << "not a token\n";
   // A token written before the machine last started: its expiry lies beyond a lifetime ahead.
   const std::string stale = std::string(31, 'a') + "b";
-  std::ofstream(pathOf(stale)) << "program=KeldaInst\nserial=7\nrole=3\nexpires=" << now + 10 * RoleToken::kLifetimeMs
+  std::ofstream(pathOf(stale)) << "program=KeldaInst\nserial=7\nrole=3\nexpires=" << now + 10 * kMinuteMs
                                << "\n";
   const std::string garbled = std::string(31, 'c') + "d";
   std::ofstream(pathOf(garbled)) << "expires=soon\n";
 
-  now += RoleToken::kLifetimeMs - 1000;  // the first has just expired, the second not
+  now += kMinuteMs - 1000;  // the first has just expired, the second not
   const std::string fresh = issue("KeldaInst", 1003, 1);
   EXPECT_EQ(010000u, modeOf(pathOf(early))) << "expired, never used";
   EXPECT_EQ(010000u, modeOf(pathOf(stale))) << "from before a restart";

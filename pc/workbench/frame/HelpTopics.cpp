@@ -1,7 +1,5 @@
 #include "HelpTopics.h"
 
-#include "MainFrame.h"
-
 #include <algorithm>
 
 namespace workbench {
@@ -68,22 +66,8 @@ ChannelWindowFactory WithHelpTopics(ChannelWindowFactory inner, FrameView& mainW
   };
 }
 
-std::string HelpFolder(const std::string& appPath) { return appPath + MainFrame::kHelpFile; }
-
-std::string HelpPagePath(const std::string& helpFolder, std::int32_t topic) {
-  std::string path = helpFolder;
-  if (!path.empty() && path.back() != '/') path += '/';
-  return path + std::to_string(topic) + ".html";
-}
-
 void ShowHelpContents(HelpPort& port, const std::string& helpFolder) {
-  // The pointer comes back even when the viewer's call fails.
-  struct Busy {
-    HelpPort& port;
-    explicit Busy(HelpPort& p) : port(p) { port.SetBusy(true); }
-    ~Busy() { port.SetBusy(false); }
-  } busy(port);
-  port.ShowTopic(helpFolder, CurrentHelpContext());
+  ShowHelpTopic(port, helpFolder, CurrentHelpContext());
 }
 
 }  // namespace workbench

@@ -1,9 +1,9 @@
 #pragma once
-// Help by topic number: the topic each window sets when it loads, the current topic of the program
-// (MainModule.CurrentHelpContext), and the port that opens a topic's page. The pages are local: one
-// HTML page per number in the application folder's help folder, so content can be added without code.
+// Help by topic number: the topic each window sets when it loads and the current topic of the
+// program (MainModule.CurrentHelpContext); the pages and their port are the programs' (HelpPages.h).
 #include "ChildWindows.h"
 #include "FramePorts.h"
+#include "HelpPages.h"
 
 #include <cstdint>
 #include <optional>
@@ -32,19 +32,6 @@ void HelpOnLoad(const std::string& window, EditorWindow* own, FrameView& mainWin
 WindowFactory WithHelpTopics(WindowFactory inner, FrameView& mainWindow, const FrameInstrument& instrument);
 ChannelWindowFactory WithHelpTopics(ChannelWindowFactory inner, FrameView& mainWindow,
                                     const FrameInstrument& instrument);
-
-// The help folder of an application folder, and a topic's page in it, named by the number only.
-std::string HelpFolder(const std::string& appPath);
-std::string HelpPagePath(const std::string& helpFolder, std::int32_t topic);
-
-class HelpPort {
- public:
-  virtual ~HelpPort() = default;
-  // The main window's mouse pointer: busy (hourglass) or back to the default.
-  virtual void SetBusy(bool busy) = 0;
-  // Opens the topic's page in the help folder; a missing page is the viewer's to report.
-  virtual void ShowTopic(const std::string& helpFolder, std::int32_t topic) = 0;
-};
 
 // Help "&Contents": the current topic's page, the pointer busy around the call.
 void ShowHelpContents(HelpPort& port, const std::string& helpFolder);

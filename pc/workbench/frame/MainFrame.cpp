@@ -61,7 +61,7 @@ const KeyCommand kKeyCommands[] = {
 
 void MainFrame::Load() {
   loading_ = true;
-  p_.view.SetHelp(p_.instrument.AppPath() + kHelpFile, kHelpTopic);
+  p_.view.SetHelp(HelpFolder(p_.instrument.AppPath()), kHelpTopic);
   SetCurrentHelpContext(kHelpTopic);
   // A refused or short file leaves the record as it was (all zero at start-up): the window keeps its
   // design placement, centred, instead of its minimum size in the corner.

@@ -33,8 +33,6 @@ class MainFrame : public InstrumentEventSink {
     CInstSettings& settings;
   };
   static constexpr std::int32_t kHelpTopic = 149;
-  // The help pages' folder under the application folder: one page per topic number.
-  static constexpr const char* kHelpFile = "help/";
 
   explicit MainFrame(Parts parts) : p_(parts) {}
 

@@ -2,7 +2,7 @@
 // The help port on Qt: the topic's local page opened through the desktop's URL handler with a
 // file: URL, the owner's pointer busy meanwhile. A page that is not there is said in one message
 // box instead: no viewer is started to complain on standard error.
-#include "HelpTopics.h"
+#include "HelpPages.h"
 
 #include <QCoreApplication>
 #include <QPointer>

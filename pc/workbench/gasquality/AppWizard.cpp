@@ -3,6 +3,7 @@
 #include "IAnyApp.h"
 #include "IInstrument.h"
 
+#include <filesystem>
 #include <initializer_list>
 #include <iterator>
 #include <sstream>
@@ -11,11 +12,21 @@ namespace gasquality {
 
 namespace {
 
+constexpr const char* kNoGostConstants = "no table of GOST component constants is installed to build it from";
+constexpr const char* kAstmGaps =
+    "the installed ASTM D3588 constants lack the net heating values of n-heptane to n-nonane";
 constexpr EnergyMeterTemplate kTemplates[] = {
-    {"ISO 0-0", "ISO 0-0.kapp"},       {"ASTM", "D3588.kapp"},         {"GPA", "GPA 14.696 Psi.kapp"},
-    {"GOST 20-0", "GOST 20-0.kapp"},   {"GOST 31369", "GOST 20-0.kapp"}, {"ISO 15-0", "ISO 15-0.kapp"},
-    {"ISO 15-15", "ISO 15-15.kapp"},   {"ISO 20-20", "ISO 20-20.kapp"}, {"GOST 20-20", "GOST 20-20.kapp"},
-    {"ISO 25-0", "ISO 25-0.kapp"},     {"ISO 25-20", "ISO 25-20.kapp"},
+    {"ISO 0-0", "ISO 0-0.kapp"},
+    {"ASTM", "D3588.kapp", kAstmGaps},
+    {"GPA", "GPA 14.696 Psi.kapp"},
+    {"GOST 20-0", "GOST 20-0.kapp", kNoGostConstants},
+    {"GOST 31369", "GOST 20-0.kapp", kNoGostConstants},
+    {"ISO 15-0", "ISO 15-0.kapp"},
+    {"ISO 15-15", "ISO 15-15.kapp"},
+    {"ISO 20-20", "ISO 20-20.kapp"},
+    {"GOST 20-20", "GOST 20-20.kapp", kNoGostConstants},
+    {"ISO 25-0", "ISO 25-0.kapp"},
+    {"ISO 25-20", "ISO 25-20.kapp"},
 };
 constexpr std::int16_t kFirstTemplate = 2;
 constexpr std::int16_t kIsoMethod = 1;
@@ -105,7 +116,15 @@ void AppWizard::LoadEnergyMeterTemplate(const AppWizardChoices& c) {
   // The template is decoded whole before it replaces the application, so a template that cannot be
   // read leaves every setting as it was, the energy meter's included, and no defaults go in first.
   std::string message;
-  const std::string path = o_.applicationPath() + t->file;
+  const std::string folder = o_.applicationPath();
+  const std::string path = folder + t->file;
+  // A template the installation does not build is named with the reason, unless the user has put one there.
+  if (t->notBuilt != nullptr && !std::filesystem::exists(path)) {
+    message = std::string("The \"") + t->caption + "\" template \"" + t->file + "\" is not installed: " + t->notBuilt +
+              ".\nAn application file of that name in " + folder + " is read as this template.";
+    messages_.show(message, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, "");
+    return;
+  }
   if (o_.openApplication(path, message) != 0) {
     messages_.show(message, workbench::MsgButtons::OK, workbench::MsgIcon::Exclamation, "");
   }

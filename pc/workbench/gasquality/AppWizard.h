@@ -42,9 +42,11 @@ struct AppWizardChoices {
 
 // An energy-meter choice's caption and template file. The template carries its own method mode
 // ("GOST 31369" reads the "GOST 20-0" template as it stands).
+// The installation builds most of them; for the others `notBuilt` says why.
 struct EnergyMeterTemplate {
   const char* caption;
   const char* file;
+  const char* notBuilt = nullptr;
 };
 // Codes 2 to 12; nullptr for any other code.
 const EnergyMeterTemplate* EnergyMeterTemplateOf(std::int16_t code);

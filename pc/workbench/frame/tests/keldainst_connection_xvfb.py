@@ -6,6 +6,11 @@
   another session (a runtime folder of its own), is
   refused with the critical box "Another client has already connected! ..." and ends when it is
   closed, while the first keeps its connection and its title.
+- replaced: connected to AnalyzerEmulator, another program logs in as controller from the same address
+  (a raw client of the port), and the analyser closes the copy's connection: the copy is refused with
+  the critical box "Another client has already connected! ..." (after naming the analyser and the
+  address in its information window) and ends when it is closed, without logging in over the other
+  program, whose login still holds.
 - emulator-restart: connected to AnalyzerEmulator, which is then stopped: the title shows "Connecting ..."
   and the information window is open; the emulator started again, the workbench connects again (at the
   address it was started with) and its title shows the instrument's state.
@@ -175,6 +180,84 @@ def second_copy(a):
     print("ok")
 
 
+class RawController:
+    """A controlling login on the analyser's port from 127.0.0.1, written from the message layout."""
+
+    def __init__(self, port):
+        self.sock = socket.create_connection(("127.0.0.1", port), timeout=10)
+        self.sequence = self.handle = 0
+
+    def call(self, service, body):
+        self.sequence += 1
+        message = struct.pack(">IIIII", 0x30F830F8, 0, service, self.sequence, len(body)) + body
+        self.sock.sendall(struct.pack(">IIIII", 0x87654321, 1, 0, 0, len(message)) + message)
+        head = self.recv(20)
+        payload = self.recv(struct.unpack(">IIIII", head)[4])
+        return struct.unpack(">I", payload[20:24])[0], payload[20:]
+
+    def recv(self, n):
+        data = b""
+        while len(data) < n:
+            chunk = self.sock.recv(n - len(data))
+            if not chunk:
+                raise EOFError("the analyser closed the connection")
+            data += chunk
+        return data
+
+    def login(self):
+        login = bytearray(737)
+        login[1:8] = b"control"
+        login[81:86] = b"other"
+        login[401:407] = b"Mekoru"
+        status, body = self.call(1, struct.pack(">II", 0, 0) + bytes(login))
+        if status == 0:
+            self.handle = struct.unpack(">I", body[4:8])[0]
+        return status
+
+    def controller_connected(self):
+        status, body = self.call(200, struct.pack(">IIIII", self.handle, 0, 0, 0, 510))
+        return status == 0 and struct.unpack(">di", body[4:16])[1] == 1
+
+
+def replaced(a):
+    failures = []
+    with Stand(a, emulator=True) as s:
+        other = RawController(s.port)
+        try:
+            status = other.login()
+            if status != 0:
+                sys.exit("the other program's login was refused with %d" % status)
+            boxed = kx.wait_for(lambda: s.first.poll() is not None or
+                                sum(w.title == "KeldaInst" for w in kx.titled_windows(s.display)) >= 2, 45)
+            time.sleep(0.5)
+            picture = s.picture("keldainst-replaced.png")
+            print("windows", [w.title for w in kx.titled_windows(s.display)], "picture", picture)
+            if not boxed or s.first.poll() is not None:
+                failures.append("the replaced copy showed no refusal (status %s)" % s.first.poll())
+            else:
+                keys = kx.Keyboard(s.display)
+                keys.press("Return")
+                keys.close()
+                try:
+                    s.first.wait(timeout=15)
+                except subprocess.TimeoutExpired:
+                    failures.append("the replaced copy did not end after its refusal")
+            try:
+                if not other.controller_connected():
+                    failures.append("the other program's login no longer holds")
+            except (OSError, EOFError) as e:
+                failures.append("the other program lost its connection: %s" % e)
+            replacements = s.analyser_log().count("replaced handle")
+            if replacements != 1:
+                failures.append("the analyser replaced a login %d times" % replacements)
+        finally:
+            other.sock.close()
+        if failures:
+            sys.exit("; ".join(failures) + " (picture: %s)\nAnalyzerEmulator's log ends:\n%s" %
+                     (picture, s.analyser_log()[-2000:]))
+    print("ok")
+
+
 def emulator_restart(a):
     failures = []
     with Stand(a, emulator=True) as s:
@@ -275,7 +358,7 @@ def dripping(a):
 
 def main():
     p = argparse.ArgumentParser()
-    p.add_argument("--scenario", choices=["unreachable", "second-copy", "emulator-restart", "dripping"], required=True)
+    p.add_argument("--scenario", choices=["unreachable", "second-copy", "replaced", "emulator-restart", "dripping"], required=True)
     p.add_argument("--program", required=True)
     p.add_argument("--emucfg", required=True)
     p.add_argument("--emulator")
@@ -284,7 +367,7 @@ def main():
     kx.require_tools(*kx.X_TOOLS)
     a = p.parse_args()
     with kx.own_home():
-        {"unreachable": unreachable, "second-copy": second_copy, "emulator-restart": emulator_restart,
+        {"unreachable": unreachable, "second-copy": second_copy, "replaced": replaced, "emulator-restart": emulator_restart,
          "dripping": dripping}[a.scenario](a)
 
 

@@ -552,6 +552,49 @@ TEST(AppWizard, UnreadableTemplateChangesNothingAndTheOtherStepsRun) {
   }
 }
 
+// The templates the installation does not build say why when chosen, the other steps still run; one
+// the user has put in the application folder under that name is read.
+TEST(AppWizard, ATemplateNotBuiltSaysWhyUnlessTheUserPutOneThere) {
+  struct Case {
+    std::int16_t code;
+    const char* caption;
+    const char* file;
+    const char* why;
+  };
+  const Case cases[] = {
+      {3, "ASTM", "D3588.kapp", "lack the net heating values of n-heptane to n-nonane"},
+      {5, "GOST 20-0", "GOST 20-0.kapp", "no table of GOST component constants"},
+      {6, "GOST 31369", "GOST 20-0.kapp", "no table of GOST component constants"},
+      {10, "GOST 20-20", "GOST 20-20.kapp", "no table of GOST component constants"},
+  };
+  for (const Case& k : cases) {
+    OnFreshThread([&k](Bench& b) {
+      Sentinels(b.app());
+      AppWizardChoices c = AllSkip();
+      c.energyMeter = k.code;
+      c.localDisplay = 2;
+      b.wizard.ApplyChoices(c);
+      ASSERT_EQ(b.messages.shown.size(), 1u) << k.caption;
+      const std::string& text = b.messages.shown[0].text;
+      EXPECT_EQ(text.rfind(std::string("The \"") + k.caption + "\" template \"" + k.file + "\" is not installed: ", 0), 0u)
+          << text;
+      EXPECT_NE(text.find(k.why), std::string::npos) << text;
+      EXPECT_NE(text.find(b.root.dir()), std::string::npos) << text;
+      EXPECT_EQ(text.find("Can't open method file"), std::string::npos) << text;
+      EXPECT_EQ(b.app().EMComp(1)->Hs_iso(), 55.5) << k.caption;
+      EXPECT_EQ(b.app().LUI(1)->ParamID(), 102) << k.caption;
+    });
+  }
+  OnFreshThread([](Bench& b) {
+    PlaceTemplate(b, "GOST 20-20.kapp");
+    AppWizardChoices c = AllSkip();
+    c.energyMeter = 10;
+    b.wizard.ApplyChoices(c);
+    EXPECT_TRUE(b.messages.shown.empty());
+    EXPECT_EQ(b.app().EMComp(1)->Hs_iso(), 891.0);
+  });
+}
+
 TEST(AppWizard, FrameReachesTheWizardForNewAndTheDialogForWizard) {
   OnFreshThread([](Bench& b) {
     auto log = std::make_shared<std::vector<std::string>>();

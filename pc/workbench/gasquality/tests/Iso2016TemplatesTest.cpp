@@ -84,6 +84,60 @@ TEST_F(Iso2016Templates, EveryFileHoldsItsTemperaturesAndThirteenComponents) {
   }
 }
 
+// The application wizard's templates built beside them: each with its method, conditions and the
+// constants of its standard in that method's fields (methane's, and carbon dioxide's SF).
+TEST_F(Iso2016Templates, TheWizardsTemplatesHoldTheirMethodConditionsAndConstants) {
+  struct Case {
+    const char* file;
+    std::int16_t method;
+    double t1, t2, sf, hs, co2Sf;
+  };
+  const Case cases[] = {
+      {"ISO 0-0.kapp", kIso1995, 273.15, 273.15, 0.049, 39.83965934, 0.0},
+      {"ISO 15-0.kapp", kIso1995, 288.15, 273.15, 0.049, 39.77675251, 0.0},
+      {"ISO 15-15.kapp", kIso1995, 288.15, 288.15, 0.0447, 37.7061251, 0.0748},
+      {"ISO 20-20.kapp", kIso1995, 293.15, 293.15, 0.0436, 37.04346676, 0.0},
+      {"ISO 25-0.kapp", kIso1995, 298.15, 273.15, 0.049, 39.73526076, 0.0},
+      {"ISO 25-20.kapp", kIso1995, 298.15, 293.15, 0.0436, 37.02434411, 0.0},
+      {"GPA 14.696 Psi.kapp", kGpa2172, 0, 0, 0.0116, 1010, 0.0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.file);
+    std::string file = std::string(ISO2016_TEMPLATE_DIR) + "/" + k.file, message;
+    ASSERT_EQ(AnyApp::OpenAppMethod(file, message), 0) << message;
+    const auto& em = *app_->EM();
+    const auto& c1 = *app_->EMComp(1);
+    EXPECT_EQ(em.MethodMode(), k.method);
+    EXPECT_EQ(app_->MetTotalComps(), 13);
+    EXPECT_EQ(c1.PkName(), "C1");
+    EXPECT_EQ(app_->EMComp(13)->PkName(), "CO2");
+    EXPECT_DOUBLE_EQ(c1.MW(), k.method == kGpa2172 ? 16.0425 : 16.043);
+    if (k.method == kIso1995) {
+      EXPECT_DOUBLE_EQ(em.CombustionTemp(), k.t1);
+      EXPECT_DOUBLE_EQ(em.RefTemp(), k.t2);
+      EXPECT_DOUBLE_EQ(c1.SF_iso(), k.sf);
+      EXPECT_DOUBLE_EQ(c1.Hs_iso(), k.hs);
+      EXPECT_GT(c1.Hi_iso(), 0.8 * k.hs);
+      EXPECT_LT(c1.Hi_iso(), k.hs);
+      if (k.co2Sf != 0.0) {
+        EXPECT_DOUBLE_EQ(app_->EMComp(13)->SF_iso(), k.co2Sf);
+      }
+      EXPECT_EQ(c1.SF_gpa(), 0.0);
+    } else {
+      EXPECT_DOUBLE_EQ(em.BasePressure(), 14.696);
+      EXPECT_DOUBLE_EQ(em.BaseTemp(), 60.0);
+      EXPECT_DOUBLE_EQ(em.RefPressure(), 14.696);
+      EXPECT_DOUBLE_EQ(c1.SF_gpa(), k.sf);
+      EXPECT_DOUBLE_EQ(c1.Hv_gpa_gross(), k.hs);
+      EXPECT_DOUBLE_EQ(c1.hv_gpa_net(), 909.4);
+      EXPECT_EQ(c1.SF_astm(), 0.0);
+      EXPECT_EQ(c1.SF_iso(), 0.0);
+    }
+  }
+  for (const char* unbuilt : {"GOST 20-0.kapp", "GOST 20-20.kapp", "D3588.kapp"})
+    EXPECT_FALSE(fs::exists(fs::path(ISO2016_TEMPLATE_DIR) / unbuilt)) << unbuilt;
+}
+
 TEST_F(Iso2016Templates, LoaderCopiesTheShippedFileAndReadsIt) {
   app_->EM()->MethodMode(kIso2016);
   app_->EM()->CombustionTemp(298.15);
