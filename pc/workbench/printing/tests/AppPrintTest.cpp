@@ -264,6 +264,54 @@ TEST_F(AppPrintFixture, EnergyMeterChoicesAndConstants) {
   EXPECT_EQ(rowTexts(find("891.56")), (std::vector<std::string>{"2", "X", "1. Methane", "1", "891.56", "0", "0", "0"}));
 }
 
+// Every constant column of every method from its own member: each member of the record carries a
+// value no other one has, so GPA printed from ASTM, or Hs from Hi, fails.
+TEST_F(AppPrintFixture, ComponentConstantsPrintEveryColumnFromItsOwnMember) {
+  auto& r = *app().EMComp(1);
+  r.Index(1);
+  r.Enabled(true);
+  r.Hs_iso(3.5);
+  r.Hi_iso(5.5);
+  r.SF_iso(7.5);
+  r.Hs_mol_iso(9.5);
+  r.Hv_gpa_gross(11.5);
+  r.hv_gpa_net(13.5);
+  r.gpa_volume_factor(15.5);
+  r.SF_gpa(17.5);
+  r.Hv_astm_gross(19.5);
+  r.hv_astm_net(21.5);
+  r.astm_volume_factor(23.5);
+  r.SF_astm(25.5);
+  r.MW(27.5);
+  r.Density(29.5);
+  r.Bj(31);
+  r.CompType(2);
+  component(1, "Methane");
+  app().MetTotalComps(1);
+  const struct {
+    std::int16_t mode;
+    std::vector<std::string> constants;
+  } cases[] = {
+      {1, {"3.5", "5.5", "7.5", "27.5"}},
+      {5, {"3.5", "5.5", "7.5", "27.5"}},
+      {2, {"11.5", "13.5", "15.5", "17.5", "27.5", "2. Water"}},
+      {3, {"19.5", "21.5", "23.5", "25.5", "27.5", "2. Water"}},
+      {4, {"3.5", "5.5", "29.5"}},
+      {7, {"7.5", "27.5", "9.5", "31", "2. Water"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode);
+    surface = Paper();
+    app().EM()->MethodMode(c.mode);
+    section(&AppPrint::PrintEnergyMeter);
+    const std::size_t name = find("1. Methane", find("Component name"));
+    ASSERT_NE(name, std::string::npos);
+    std::vector<std::string> expected = {"1", "V", "1. Methane", "1"};
+    expected.insert(expected.end(), c.constants.begin(), c.constants.end());
+    EXPECT_EQ(rowTexts(name), expected);
+  }
+}
+
 TEST_F(AppPrintFixture, ComponentConstantsRepeatTheirHeaderAfterABreak) {
   app().EM()->MethodMode(1);
   for (int n = 1; n <= 60; ++n) app().EMComp(n)->Index(static_cast<std::int16_t>(n));
