@@ -34,9 +34,10 @@ class ManualBeatClock : public workbench::BeatClock {
     changed_ = &changed;
     ++waits_;
     changed.wait(guard, [&] {
-      ++looks_;
       const bool go = wake() || now_ >= deadline;
+      // Parked first: a look the test counts has its outcome already.
       parked_ = !go;
+      ++looks_;
       return go;
     });
     return wake();
