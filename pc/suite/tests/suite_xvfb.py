@@ -498,10 +498,24 @@ def open_menu_entry(s, keys, box, menu, mnemonic):
     os.unlink(picture)
     if not places:
         return False
-    keys.click(*places[0])
-    time.sleep(0.5)
+    x, y = places[0]
+    # The menu's first entries, below its name: they change once the menu shows. The mnemonic goes
+    # then, or after 5 s (a busy workbench may open it later still, and take the key then).
+    under = (x - 10, y + 12, x + 120, y + 50)
+    closed = region_pixels(screenshot(s.display), under)
+    keys.click(x, y)
+    wait_for(lambda: region_pixels(screenshot(s.display), under) != closed, 5)
     keys.press(mnemonic)
     return True
+
+
+def region_pixels(shot, box):
+    """The RGB bytes of `box` in a screenshot (None when there is none)."""
+    if not shot:
+        return None
+    width, _, pixels = read_ppm(shot)
+    left_x, top, right, bottom = box
+    return b"".join(pixels[(row * width + left_x) * 3:(row * width + right + 1) * 3] for row in range(top, bottom + 1))
 
 
 def analyses_check(s, failures, started):
@@ -510,6 +524,7 @@ def analyses_check(s, failures, started):
     keys, tile, pid, box = open_workbench(s, failures, started)
     if not wait_for(lambda: counter(s) >= 1, time_left(started)):
         sys.exit("no analysis within %d s: %r" % (PHASE_SECONDS, modbus_five(s)))
+    print("first analysis after %.1f s" % (time.monotonic() - started))
     # The second run's peaks of channel 1 come within its first seconds: the picture once the analyser
     # is 6 s into it and the window shows the peak.
     def into_second_run():
@@ -519,12 +534,18 @@ def analyses_check(s, failures, started):
     if not wait_for(into_second_run, time_left(started)):
         sys.exit("the analyser never was 6 s into its second run: %r" % webjson_state(s))
     trace = chromatogram_area(box)
-    wait_for(lambda: trace_height(screenshot(s.display), trace) >= 60, min(10, time_left(started)))
+    def peak_shown():
+        shot = screenshot(s.display)
+        return bool(shot) and trace_height(shot, trace) >= 60
+
+    wait_for(peak_shown, min(10, time_left(started)))
     shot = settled_screenshot(s.display)
     s.picture("suite-chromatogram.png")
+    print("second run's trace after %.1f s" % (time.monotonic() - started))
     # The report opened during the second run, maximised; it follows the results as they come.
     if not open_report(s, keys, box, started):
         sys.exit("Report > Application Report showed no report")
+    print("report shown after %.1f s" % (time.monotonic() - started))
     if not wait_for(lambda: counter(s) >= 2, time_left(started)):
         sys.exit("no second analysis within %d s: %r" % (PHASE_SECONDS, modbus_five(s)))
     print("analyses", modbus_five(s), "after %.1f s" % (time.monotonic() - started))
@@ -549,12 +570,20 @@ def analyses_check(s, failures, started):
 def open_report(s, keys, box, started):
     """Report > Application Report, its window maximised by a double-click on its title bar (the new
     child comes first in the cascade): whether the report's "ENERGY" shows. An entry or click the
-    busy workbench drops is given again, at most three times."""
-    left_x, top, _, _ = box
-    words = lambda: [t for t, _, _ in ocr_words(s.picture("suite-app-report.png"), box)]  # noqa: E731
+    busy workbench drops is given again, at most three times, while the phase has time."""
+    left_x, top, right, _ = box
+    # Only the report's first lines are read: OCR of the whole window takes seconds on a busy machine.
+    heads = (left_x, top, right, top + 120)
+    words = lambda: [t for t, _, _ in ocr_words(s.picture("suite-app-report.png"), heads)]  # noqa: E731
     shown = lambda: {"SAMPLE", "ENERGY", "Sampling"} & set(words())  # noqa: E731
-    for _ in range(3):
-        if open_menu_entry(s, keys, box, "Report", "a") and wait_for(shown, min(8, time_left(started))):
+    tries = 0
+    while tries < 3 and time_left(started) > 5:
+        if not open_menu_entry(s, keys, box, "Report", "a"):
+            # The menu bar was not read (the busy workbench still drawing it): looked at again.
+            time.sleep(0.5)
+            continue
+        tries += 1
+        if wait_for(shown, min(8, time_left(started))):
             double_click(keys, left_x + 150, top + 10)
             if wait_for(lambda: "ENERGY" in words(), min(8, time_left(started))):
                 return True
