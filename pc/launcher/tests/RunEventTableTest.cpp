@@ -9,7 +9,6 @@
 
 #include <chrono>
 #include <sstream>
-#include <thread>
 
 namespace {
 
@@ -90,42 +89,53 @@ TEST(RunEventTable, EventsThatCannotBeOpenedLeaveTheEntryFree) {
   EXPECT_EQ(0, table.GetRunEvents(1001, events));
 }
 
-// What the launcher's status poll does: a 10 ms wait on each event, a reset of what it saw.
+// What the launcher's status poll does: a 10 ms wait on each event, a reset of what it saw. The
+// stand-in sets "started" again once the poll has taken the last one (it answers on "12345_seen"), so
+// nothing waits a fixed time and a slow machine only makes the test slower.
 TEST(RunEventTable, ARunningWorkbenchStandInIsSeenAndItsEndToo) {
   testsupport::PcTestEnv env;
   std::ostringstream log;
+  constexpr int kBeats = 3;
   // Forked before the launcher's side opens anything: a child shares no open lock file with it.
   const pid_t workbench = testsupport::forkChild([] {
     pcport::NamedEvent started("12345_started");
     pcport::NamedEvent stopped("12345_stopped");
-    // The workbench sets "started" every second; a fifth of that keeps the test short.
-    for (int i = 0; i < 3; ++i) {
+    pcport::NamedEvent seen("12345_seen");
+    auto taken = [&seen] {
+      const bool answered = seen.wait(10s);
+      seen.reset();
+      return answered;
+    };
+    bool answered = true;
+    for (int i = 0; i < kBeats && answered; ++i) {
       started.set();
-      std::this_thread::sleep_for(200ms);
+      answered = taken();
     }
     stopped.set();
     // Held open until the launcher's side has seen it.
-    std::this_thread::sleep_for(1000ms);
-    return started.isOpen() && stopped.isOpen() ? 0 : 1;
+    answered = answered && taken();
+    return answered && started.isOpen() && stopped.isOpen() ? 0 : 1;
   });
   RunEventTable table(log);
   RunEventTable::Events events;
   ASSERT_EQ(0, table.GetRunEvents(12345, events));
-  int seen = 0;
+  pcport::NamedEvent seen("12345_seen");
+  int beats = 0;
   bool ended = false;
-  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  const auto deadline = std::chrono::steady_clock::now() + 20s;
   while (!ended && std::chrono::steady_clock::now() < deadline) {
     if (events.started->wait(10ms)) {
-      ++seen;
+      ++beats;
       events.started->reset();
+      seen.set();
     }
     if (events.stopped->wait(10ms)) {
       events.stopped->reset();
       ended = true;
+      seen.set();
     }
-    std::this_thread::sleep_for(20ms);
   }
-  EXPECT_GE(seen, 2);
+  EXPECT_EQ(beats, kBeats);
   EXPECT_TRUE(ended);
   EXPECT_EQ(0, table.CloseRunEvents(12345, false));
   EXPECT_EQ(0, testsupport::waitChild(workbench, 10s));

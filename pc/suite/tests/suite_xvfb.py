@@ -71,7 +71,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.normpath(os.path.join(HERE, "..", "..", ".."))
 sys.path.insert(0, os.path.join(SOURCE, "testsupport"))
 from xvfb_kit import (X_TOOLS, Keyboard, free_port_offset, keep_picture, read_ppm, require_modules,  # noqa: E402
-                      require_tools, settled_screenshot, non_blank, pdf_text, start_xvfb, stop, wait_for, wait_settled, established_to)
+                      require_tools, screenshot, settled_screenshot, non_blank, pdf_text, start_xvfb, stop, wait_for, wait_settled, established_to)
 from xvfb_kit import find_window as find  # noqa: E402
 from xvfb_kit import titled_windows as windows  # noqa: E402
 
@@ -468,6 +468,36 @@ def counter(s):
     return int(five[4]) if five else 0
 
 
+# How long a phase may take, from the emulator's start; its waits end there.
+PHASE_SECONDS = 55
+
+
+def time_left(started):
+    """The seconds the phase has left."""
+    return max(0.0, PHASE_SECONDS - (time.monotonic() - started))
+
+
+def results_read(s):
+    """What the workbench has read of the runs' results: it writes each run's results file
+    (station/<serial>/Data/*.krslt) just before it draws the run and fills its reports. (how many,
+    the newest's time); it changes with every run read."""
+    folder = os.path.join(s.app, str(SERIAL), "Data")
+    try:
+        times = [os.stat(os.path.join(folder, n)).st_mtime_ns for n in os.listdir(folder) if n.endswith(".krslt")]
+    except OSError:
+        return (0, 0)
+    return (len(times), max(times, default=0))
+
+
+def next_results(s, seen, started):
+    """Waits until the workbench has read a run's results since `seen` (results_read's value, None
+    for any run); the new value, or None when the phase's time ran out."""
+    now = lambda: results_read(s)  # noqa: E731
+    if wait_for(lambda: now()[0] > 0 and now() != seen, time_left(started)):
+        return now()
+    return None
+
+
 def open_menu_entry(s, keys, box, menu, mnemonic):
     """A click on the workbench's menu `menu` (found by OCR on its menu bar), then the entry's mnemonic."""
     left, top, right, _ = box
@@ -477,56 +507,97 @@ def open_menu_entry(s, keys, box, menu, mnemonic):
     os.unlink(picture)
     if not places:
         return False
-    keys.click(*places[0])
-    time.sleep(0.5)
+    x, y = places[0]
+    # The menu's first entries, below its name: they change once the menu shows. The mnemonic goes
+    # then, or after 5 s (a busy workbench may open it later still, and take the key then).
+    under = (x - 10, y + 12, x + 120, y + 50)
+    closed = region_pixels(screenshot(s.display), under)
+    keys.click(x, y)
+    wait_for(lambda: region_pixels(screenshot(s.display), under) != closed, 5)
     keys.press(mnemonic)
     return True
+
+
+def region_pixels(shot, box):
+    """The RGB bytes of `box` in a screenshot (None when there is none)."""
+    if not shot:
+        return None
+    width, _, pixels = read_ppm(shot)
+    left_x, top, right, bottom = box
+    return b"".join(pixels[(row * width + left_x) * 3:(row * width + right + 1) * 3] for row in range(top, bottom + 1))
 
 
 def analyses_check(s, failures, started):
     """Two analyses with the workbench connected: the live trace of channel 1 during the second, and
     the application report after it."""
     keys, tile, pid, box = open_workbench(s, failures, started)
-    left, top, right, bottom = box
-    if not wait_for(lambda: counter(s) >= 1, 40 - (time.monotonic() - started)):
-        sys.exit("no analysis within 40 s: %r" % modbus_five(s))
-    # The second run's peaks of channel 1 come within its first 8 s.
-    time.sleep(8)
+    if not wait_for(lambda: counter(s) >= 1, time_left(started)):
+        sys.exit("no analysis within %d s: %r" % (PHASE_SECONDS, modbus_five(s)))
+    print("first analysis after %.1f s" % (time.monotonic() - started))
+    # The second run's peaks of channel 1 come within its first seconds: the picture once the analyser
+    # is 6 s into it and the window shows the peak.
+    def into_second_run():
+        state = webjson_state(s)
+        return state.get("Last_counter", 0) >= 1 and state.get("Run_time", 0) >= 6
+
+    if not wait_for(into_second_run, time_left(started)):
+        sys.exit("the analyser never was 6 s into its second run: %r" % webjson_state(s))
+    trace = chromatogram_area(box)
+    def peak_shown():
+        shot = screenshot(s.display)
+        return bool(shot) and trace_height(shot, trace) >= 60
+
+    wait_for(peak_shown, min(10, time_left(started)))
     shot = settled_screenshot(s.display)
     s.picture("suite-chromatogram.png")
+    print("second run's trace after %.1f s" % (time.monotonic() - started))
     # The report opened during the second run, maximised; it follows the results as they come.
-    report_open = False
-    for _ in range(3):
-        if open_menu_entry(s, keys, box, "Report", "a"):
-            time.sleep(1.5)
-            # The new child window comes first in the cascade: its title bar's double-click maximises it.
-            double_click(keys, left + 150, top + 10)
-            time.sleep(1)
-            picture = s.picture("suite-app-report.png")
-            if "ENERGY" in [t for t, _, _ in ocr_words(picture, box)]:
-                report_open = True
-                break
-        keys.press("Escape")
-    if not report_open:
+    if not open_report(s, keys, box, started):
         sys.exit("Report > Application Report showed no report")
-    if not wait_for(lambda: counter(s) >= 2, 50 - (time.monotonic() - started)):
-        sys.exit("no second analysis within 50 s: %r" % modbus_five(s))
+    print("report shown after %.1f s" % (time.monotonic() - started))
+    if not wait_for(lambda: counter(s) >= 2, time_left(started)):
+        sys.exit("no second analysis within %d s: %r" % (PHASE_SECONDS, modbus_five(s)))
     print("analyses", modbus_five(s), "after %.1f s" % (time.monotonic() - started))
-    # Read once the report names the analysis Modbus names (the workbench uploads it after the run).
+    # Read once the report names the analysis Modbus names (the workbench fills it when it has read
+    # the run's results); read again while an analysis lands while the screen is read.
+    seen = None
     while True:
+        seen = next_results(s, seen, started) or seen
         before = modbus_five(s)
         picture = s.picture("suite-app-report.png")
         counted = webjson_counter(s)
         after = modbus_five(s)
         report = ReportReading(ocr_words(picture, box))
-        # An analysis that lands while the screen is read means another reading.
         steady = before is not None and after is not None and before[4] == after[4]
-        if (steady and report.run_number() == str(int(after[4]))) or time.monotonic() - started > 55:
+        if (steady and report.run_number() == str(int(after[4]))) or time_left(started) == 0:
             break
-        time.sleep(0.5)
     report_check(s, report, before, after, failures)
     webjson_check(report.run_number(), counted, before, after, failures)
     chromatogram_check(s, shot, box, failures)
+
+
+def open_report(s, keys, box, started):
+    """Report > Application Report, its window maximised by a double-click on its title bar (the new
+    child comes first in the cascade): whether the report's "ENERGY" shows. An entry or click the
+    busy workbench drops is given again, at most three times, while the phase has time."""
+    left_x, top, right, _ = box
+    # Only the report's first lines are read: OCR of the whole window takes seconds on a busy machine.
+    heads = (left_x, top, right, top + 120)
+    words = lambda: [t for t, _, _ in ocr_words(s.picture("suite-app-report.png"), heads)]  # noqa: E731
+    shown = lambda: {"SAMPLE", "ENERGY", "Sampling"} & set(words())  # noqa: E731
+    tries = 0
+    while tries < 3 and time_left(started) > 5:
+        if not open_menu_entry(s, keys, box, "Report", "a"):
+            # The menu bar was not read (the busy workbench still drawing it): looked at again.
+            time.sleep(0.5)
+            continue
+        tries += 1
+        if wait_for(shown, min(8, time_left(started))):
+            double_click(keys, left_x + 150, top + 10)
+            if wait_for(lambda: "ENERGY" in words(), min(8, time_left(started))):
+                return True
+        keys.press("Escape")
+    return False
 
 
 def webjson_counter(s):
@@ -699,6 +770,12 @@ def report_check(s, report, before, after, failures):
            calculated.get("ISORelDensity")))
 
 
+def chromatogram_area(box):
+    """Where channel 1's window draws its trace."""
+    left_x, top, _, _ = box
+    return (left_x + 45, top + 55, left_x + 535, top + 215)
+
+
 def chromatogram_check(s, shot, box, failures):
     """Channel 1's window during the second run: the live trace scaled its axis to the methane peak
     (about 30 mV; the empty window reads -1 to 1)."""
@@ -708,7 +785,7 @@ def chromatogram_check(s, shot, box, failures):
     words = [t for t, _, _ in ocr_words(picture, window)]
     if "Channel" not in words or "30" not in words or "Seconds" not in words:
         failures.append("channel 1's window does not show the run's peak: %r" % words)
-    height = trace_height(shot, (left + 45, top + 55, left + 535, top + 215))
+    height = trace_height(shot, chromatogram_area(box))
     if height < 60:
         failures.append("channel 1's trace rises %d pixels: no peak" % height)
 
@@ -717,31 +794,44 @@ def chromatogram_check(s, shot, box, failures):
 PEAK_NAMES = (("Channel 1", ("C1",)), ("Channel 2", ("C3", "iC4", "nC4")))
 
 
-def peak_names_check(s, box, failures, seconds=12):
+def peak_names_check(s, box, failures, started):
     """After an analysis each channel's window names its integrated peaks: the blue labels at the peak
-    tops, written upwards, are read turned the right way with everything not blue left out. Read again
-    until the labels of the run that ended show."""
+    tops, written upwards, are read turned the right way with everything not blue left out. The
+    labels show from the moment the workbench draws a run's results until the next run empties the
+    window: the picture is taken as soon as the workbench has read a run's results, a few times, and
+    again after the next run's, until the phase's time runs out."""
     require_tools("tesseract", "convert")
-    left, top, _, _ = box
-    deadline = time.monotonic() + seconds
+    seen = None
+    missing = ["the workbench read no run's results within %d s" % PHASE_SECONDS]
     while True:
-        picture = s.picture("suite-peaks.png")
-        missing = []
-        for (channel, names), x in zip(PEAK_NAMES, (left, left + 570)):
-            with tempfile.TemporaryDirectory(prefix="ocr-") as work:
-                labels = os.path.join(work, "labels.png")
-                subprocess.run(["convert", picture, "-crop", "560x180+%d+%d" % (x + 5, top + 28), "+repage",
-                                "-fx", "(b>r+0.25 && b>g+0.25) ? 0 : 1", "-rotate", "90", "-resize", "400%",
-                                labels], check=True)
-                read = subprocess.run(["tesseract", labels, "stdout", "--psm", "11"], capture_output=True, text=True,
-                                      env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout.lower().split()
-            lacking = [n for n in names if n.lower() not in read]
-            if lacking:
-                missing.append("%s's window does not name %r (it reads %r)" % (channel, lacking, read))
-        if not missing or time.monotonic() > deadline:
-            failures.extend(missing)
-            return
-        time.sleep(1)
+        seen = next_results(s, seen, started)
+        if seen is None:
+            break
+        for _ in range(3):
+            missing = peak_labels_missing(s, s.picture("suite-peaks.png"), box)
+            if not missing or results_read(s) != seen:
+                break
+        if not missing or time_left(started) < 15:
+            break
+    failures.extend(missing)
+
+
+def peak_labels_missing(s, picture, box):
+    """What the channels' windows in `picture` lack of their peaks' names, as failure texts."""
+    left_x, top, _, _ = box
+    missing = []
+    for (channel, names), x in zip(PEAK_NAMES, (left_x, left_x + 570)):
+        with tempfile.TemporaryDirectory(prefix="ocr-") as work:
+            labels = os.path.join(work, "labels.png")
+            subprocess.run(["convert", picture, "-crop", "560x180+%d+%d" % (x + 5, top + 28), "+repage",
+                            "-fx", "(b>r+0.25 && b>g+0.25) ? 0 : 1", "-rotate", "90", "-resize", "400%",
+                            labels], check=True)
+            read = subprocess.run(["tesseract", labels, "stdout", "--psm", "11"], capture_output=True, text=True,
+                                  env=dict(os.environ, OMP_THREAD_LIMIT="1")).stdout.lower().split()
+        lacking = [n for n in names if n.lower() not in read]
+        if lacking:
+            missing.append("%s's window does not name %r (it reads %r)" % (channel, lacking, read))
+    return missing
 
 
 def trace_height(ppm, box):
@@ -762,7 +852,7 @@ def print_check(s, failures, started):
     keys, _, _, box = open_workbench(s, failures, started)
     if not wait_for(lambda: counter(s) >= 1, 40 - (time.monotonic() - started)):
         sys.exit("no analysis within 40 s: %r" % modbus_five(s))
-    peak_names_check(s, box, failures)
+    peak_names_check(s, box, failures, started)
     text, before, after = print_latest(s, keys, box, started, "suite-app-report.pdf")
     keys.close()
     printed_report_check(text, before, after, failures)
@@ -772,16 +862,24 @@ def print_latest(s, keys, box, started, kept):
     """The printout of the latest analysis, kept as `kept`: its text and Modbus's five values read
     before and after it."""
     pdf = os.path.join(s.root, "home", "print.pdf")
-    # The workbench uploads the run's results after the analysis ends: printed again while the
-    # printout names an older run.
+    # Printed once the workbench has read a run's results; printed again, once it has read the next
+    # run's, while the printout names an older run than Modbus or an analysis lands while it prints.
+    seen = None
     while True:
-        time.sleep(2)
+        seen = next_results(s, seen, started)
+        if seen is None:
+            break
         before = modbus_five(s)
         text = print_report(s, keys, box, pdf)
         after = modbus_five(s)
         run = re.search(r"^Run Number\s+(\d+)", text, re.M)
-        if (run and after and int(run.group(1)) == int(after[4])) or time.monotonic() - started > 45:
+        steady = before is not None and after is not None and before[4] == after[4]
+        if steady and run and int(run.group(1)) == int(after[4]):
             break
+        print("printed run %s while Modbus counted %r then %r: printed again" %
+              (run and run.group(1), before and before[4], after and after[4]))
+    if not os.path.exists(pdf):
+        sys.exit("the workbench read no run's results to print within %d s" % PHASE_SECONDS)
     shutil.copy(pdf, os.path.join(s.pictures, kept))
     return text, before, after
 
@@ -806,14 +904,21 @@ def print_report(s, keys, box, pdf):
     if not open_dialog(s, keys, box, ("Report", "p"), lambda: find(s.display, "Print Application Report") is not None):
         s.picture("suite-print.png")
         sys.exit("no printer dialog: %r" % windows(s.display))
-    time.sleep(1)
     s.picture("suite-print.png")
     keys.press("Return")
     if not wait_for(lambda: find(s.display, "Print Application Report") is None and os.path.exists(pdf), 15):
         s.picture("suite-print.png")
         sys.exit("no PDF file was printed: %r" % windows(s.display))
-    time.sleep(1)
-    return pdf_text(pdf)
+    # The file may still be written when the dialog has gone: read until its text names the run.
+    deadline = time.monotonic() + 10
+    while True:
+        try:
+            text = pdf_text(pdf)
+        except subprocess.CalledProcessError:
+            text = ""
+        if "Run Number" in text or time.monotonic() > deadline:
+            return text
+        time.sleep(0.2)
 
 
 def printed_value(text, label, unit):

@@ -687,6 +687,113 @@ TEST_F(ReportPrintFixture, EnergyBlockCellsCarryUnitsAndDecimals) {
   }
 }
 
+// Every value cell of every energy line from a member of its own: each member carries a value no
+// other one has, so a cell printed from its neighbour (dry for saturated, ideal for real, GPA for
+// ASTM) fails.
+TEST_F(ReportPrintFixture, EnergyBlockPrintsEveryCellFromItsOwnMember) {
+  const auto r = root->DAppEmRslt();
+  const auto iso = r->ISO();
+  const auto btu = r->BTU();
+  using Set = std::function<void(double)>;
+#define MEMBER(object, Member) Set([object](double v) { object->Member(static_cast<decltype(object->Member())>(v)); })
+  struct Line {
+    const char* label;
+    std::int16_t decimals;
+    std::vector<Set> cells;
+  };
+  const std::vector<Line> gpa = {
+      {"Compressibility Zmix", 4, {MEMBER(r, Compressibility), MEMBER(r, Compressibility_dry), MEMBER(r, Compressibility_satu)}},
+      {"Molar Mass", 4, {MEMBER(r, MolarMass), MEMBER(r, MolarMass_dry), MEMBER(r, MolarMass_satu)}},
+      {"Relative Density,Ideal", 4, {MEMBER(r, MolarMassRatio), MEMBER(r, MolarMassRatio_dry), MEMBER(r, MolarMassRatio_satu)}},
+      {"Relative Density,Real", 4, {MEMBER(btu, SG), MEMBER(btu, SG_dry), MEMBER(btu, SG_wet)}},
+      {"Gas Density,Ideal", 4, {MEMBER(btu, Densitylbft3), MEMBER(btu, Density_lbft3_dry), MEMBER(btu, Density_lbft3_wet)}},
+      {"Gas Density,Real", 4, {MEMBER(btu, Gas_density_r_act), MEMBER(btu, Gas_density_r_dry), MEMBER(btu, Gas_density_r_wet)}},
+      {"Gross Heating Value(Volume,Real)", 1, {MEMBER(btu, Hv_act), MEMBER(btu, Hv_dry), MEMBER(btu, Hv_wet)}},
+      {"Net Heating Value(Volume,Real)", 1, {MEMBER(btu, hv_act_net), MEMBER(btu, hv_dry_net), MEMBER(btu, hv_wet_net)}},
+      {"Gross Heating Value(Volume,Ideal)", 1, {MEMBER(btu, Hv_i), MEMBER(btu, Hv_i_dry), MEMBER(btu, Hv_i_wet)}},
+      {"Net Heating Value(Volume,Ideal)", 1, {MEMBER(btu, hv_i_net), MEMBER(btu, hv_i_dry_net), MEMBER(btu, hv_i_wet_net)}},
+      {"Gross Heating Value(Mass)", 1, {MEMBER(btu, Hv_mass_act), MEMBER(btu, Hv_mass_dry), MEMBER(btu, Hv_mass_wet)}},
+      {"Gross Heating Value(MJ/Real m^3)", 1, {MEMBER(btu, Hv_act_MJm3)}},
+      {"Net Heating Value(MJ/Real m^3)", 1, {MEMBER(btu, hv_act_MJm3_net)}},
+      {"Wobbe Index,Real", 1, {MEMBER(r, Wobbe), MEMBER(r, Wobbe_dry), MEMBER(r, Wobbe_satu)}},
+      {"Spec.Volume,Real", 4, {MEMBER(btu, SpecVolume), MEMBER(btu, SpecificVolume_dry), MEMBER(btu, SpecificVolume_wet)}},
+      {"GPM Total,Real", 3, {MEMBER(btu, gpm_total), MEMBER(btu, Total_gpm_dry), MEMBER(btu, Total_gpm_wet)}},
+  };
+  std::vector<Line> astm = gpa;
+  astm.insert(astm.begin() + 11, {
+      {"Net Heating Value(Mass)", 1, {MEMBER(btu, hv_mass_act_net), MEMBER(btu, hv_mass_dry_net), MEMBER(btu, hv_mass_wet_net)}},
+      {"Gross Heating Value(Molar)", 1, {MEMBER(btu, Hv_mol_act), MEMBER(btu, Hv_mol_dry), MEMBER(btu, Hv_mol_wet)}},
+      {"Net Heating Value(Molar)", 1, {MEMBER(btu, hv_mol_act_net), MEMBER(btu, hv_mol_dry_net), MEMBER(btu, hv_mol_wet_net)}},
+  });
+  const std::vector<Line> iso1995 = {
+      {"Compressibility", 4, {MEMBER(r, Compressibility), MEMBER(r, Compressibility_satu)}},
+      {"Molar Mass", 4, {MEMBER(r, MolarMass), MEMBER(r, MolarMass_satu)}},
+      {"Relative Density,Ideal", 4, {MEMBER(r, MolarMassRatio), MEMBER(iso, RelDens_i_satu)}},
+      {"Relative Density,Real", 4, {MEMBER(iso, RelDens_r), MEMBER(iso, RelDens_r_satu)}},
+      {"Gas Density,Ideal", 4, {MEMBER(iso, AbsDens_i), MEMBER(iso, AbsDens_i_satu)}},
+      {"Gas Density,Real", 4, {MEMBER(iso, AbsDens_r), MEMBER(iso, AbsDens_r_satu)}},
+      {"Superior Heating Value (Volume Real)", 2, {MEMBER(iso, Hs_r), MEMBER(iso, Hs_r_satu)}},
+      {"Inferior Heating Value (Volume Real)", 2, {MEMBER(iso, Hi_r), MEMBER(iso, Hi_r_satu)}},
+      {"Superior Heating Value (Volume Idea)", 2, {MEMBER(iso, Hs_i), MEMBER(iso, Hs_i_satu)}},
+      {"Inferior Heating Value (Volume Idea)", 2, {MEMBER(iso, Hi_i), MEMBER(iso, Hi_i_satu)}},
+      {"Superior Heating Value(Mass)", 2, {MEMBER(iso, Hs_mass), MEMBER(iso, Hs_mass_satu)}},
+      {"Inferior Heating Value(Mass)", 2, {MEMBER(iso, Hi_mass), MEMBER(iso, Hi_mass_satu)}},
+      {"Superior Heating Value(Molar)", 2, {MEMBER(iso, Hs_mol), MEMBER(iso, Hs_mol_satu)}},
+      {"Inferior Heating Value(Molar)", 2, {MEMBER(iso, Hi_mol), MEMBER(iso, Hi_mol_satu)}},
+      {"Wobbe Index (Real )", 2, {MEMBER(r, Wobbe), MEMBER(r, Wobbe_satu)}},
+      {"Wobbe Index inferior", 2, {MEMBER(iso, WobbeInferior), MEMBER(iso, Wobbe_Inf_satu)}},
+  };
+  std::vector<Line> iso2016 = iso1995;
+  iso2016.push_back({"Wobbe Index (Ideal)", 2, {MEMBER(r, Wobbe_dry_ideal), MEMBER(r, Wobbe_satu_ideal)}});
+  iso2016.push_back({"Wobbe Index inferior (Ideal)", 2, {MEMBER(r, Wobbe_dry_inf_ideal), MEMBER(r, Wobbe_satu_inf_ideal)}});
+  const std::vector<Line> gost22667 = {
+      {"Rel.Density", 5, {MEMBER(iso, RelDens_r)}},
+      {"Hs", 5, {MEMBER(iso, Hs_r)}},
+      {"Hi", 5, {MEMBER(iso, Hi_r)}},
+      {"Wobbe Sup.", 5, {MEMBER(r, Wobbe)}},
+      {"Wobbe Inf.", 5, {MEMBER(iso, WobbeInferior)}},
+  };
+#undef MEMBER
+  struct Case {
+    const char* name;
+    std::uint8_t method;
+    const std::vector<Line>& lines;
+  } cases[] = {{"GPA", 2, gpa},          {"ASTM", 3, astm},           {"ISO 1995", 1, iso1995},
+               {"GOST 31369", 5, iso1995}, {"ISO 2016", 7, iso2016}, {"GOST 22667", 4, gost22667}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    double value = 3.5;
+    std::vector<std::vector<std::string>> expected;
+    for (const Line& line : c.lines) {
+      std::vector<std::string> cells(line.cells.size());
+      for (std::size_t k = 0; k < line.cells.size(); ++k) {
+        line.cells[k](value);
+        char text[32];
+        std::snprintf(text, sizeof text, "%.*f", line.decimals, value);
+        cells[k] = text;
+        value += 2;
+      }
+      expected.push_back(cells);
+    }
+    root->DAppEmRslt()->CalcMethod(c.method);
+    root->DAppl()->EM()->CalorieUnits(0);        // MJ/m3
+    root->DAppl()->EM()->CalorieUnits_gpa(5);    // Btu/ft3
+    root->DAppl()->EM()->CalorieUnits_gpa_mass(10);
+    PagedSurface s;
+    PrintFrame f{frameParts(s)};
+    ReportPrint p{{f, *root, nullptr}};
+    p.PrintAppReportEnergyBlock();
+    const auto lines = RightLines(s);
+    for (std::size_t i = 0; i < c.lines.size(); ++i) {
+      const auto at = std::find_if(lines.begin(), lines.end(), [&](const auto& l) { return l[0] == c.lines[i].label; });
+      ASSERT_NE(at, lines.end()) << c.lines[i].label;
+      const auto first = at->begin() + 2;
+      EXPECT_EQ(std::vector<std::string>(first, first + static_cast<long>(expected[i].size())), expected[i])
+          << c.lines[i].label;
+    }
+  }
+}
+
 TEST_F(ReportPrintFixture, UnknownCalculationMethodPrintsOnlyTheEnergyHeading) {
   root->DAppEmRslt()->CalcMethod(8);
   print.PrintAppReportEnergyBlock();
