@@ -177,8 +177,8 @@ TEST_F(DllDataStream, ReadTaskExitEventFromConnectToDisconnect) {
   shutdown_();
 }
 
-// data.txt is created by every start-up and written only under ANALYZER_CLIENT_DATA_TRACE=1; a traced
-// login shows the name and never the credential.
+// data.txt is made by its first line, written only under ANALYZER_CLIENT_DATA_TRACE=1: without it no file
+// is left; a traced login shows the name and never the credential.
 TEST_F(DllDataStream, DataTraceSwitchAndNoCredentialInAnyFile) {
   for (const bool on : {false, true}) {
     SCOPED_TRACE(on);
@@ -190,17 +190,15 @@ TEST_F(DllDataStream, DataTraceSwitchAndNoCredentialInAnyFile) {
     EXPECT_EQ(fns_.disconnect(h), 0u);
     shutdown_();
     ::unsetenv("ANALYZER_CLIENT_DATA_TRACE");
-    ASSERT_TRUE(testsupport::fileExists(root_.path("/data.txt")));
-    std::string flat;  // hex lines break every 32 bytes
-    for (char c : testsupport::readFile(root_.path("/data.txt")))
-      if (c != '\n') flat += c;
+    EXPECT_EQ(testsupport::fileExists(root_.path("/data.txt")), on);
     if (on) {
+      std::string flat;  // hex lines break every 32 bytes
+      for (char c : testsupport::readFile(root_.path("/data.txt")))
+        if (c != '\n') flat += c;
       EXPECT_NE(flat.find("HRPCMsgWrite"), std::string::npos);
       EXPECT_NE(flat.find(hexOf("Tracer")), std::string::npos) << flat;
-    } else {
-      EXPECT_EQ(flat, "");
+      EXPECT_EQ(flat.find(hexOf("Cr3dential")), std::string::npos);
     }
-    EXPECT_EQ(flat.find(hexOf("Cr3dential")), std::string::npos);
     for (const char* file : {"/AnalyzerClientDll.log", "/info.txt", "/fatal.txt"}) {
       const std::string text = testsupport::fileExists(root_.path(file)) ? testsupport::readFile(root_.path(file)) : "";
       EXPECT_EQ(text.find("Cr3dential"), std::string::npos) << file;
