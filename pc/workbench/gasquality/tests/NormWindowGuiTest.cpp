@@ -357,3 +357,42 @@ TEST(NormWindow, EveryColumnShowsAndWritesBackItsOwnField) {
 
 }  // namespace
 }  // namespace gasquality
+
+namespace gasquality {
+namespace {
+
+// A record opened with the sum or the split ticked shows the boxes that go with the tick, though
+// the boxes start ticked and the fill runs no handler for a tick it leaves as it is.
+TEST_F(NormWindowsShown, OpenedC6TickShowsItsBoxes) {
+  const struct {
+    const char* name;
+    bool sum, split;
+  } cases[] = {{"sum", true, false}, {"split", false, true}, {"neither", false, false}};
+  root->DConfig()->InstrInfo()->MPUFirmware(4.05);
+  CAnyApp& app = *root->DAppl();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.ChannelNrC6(c.sum ? 1 : 0);
+    app.PeakNrC6(c.sum ? 2 : 0);
+    app.C6PlusSplit(c.split);
+    const auto window = std::dynamic_pointer_cast<CalorificWindow>(calorific->makeWindow(FormKind::EMMet));
+    ASSERT_NE(window, nullptr);
+    CalorificPage& page = *window->page();
+    QCheckBox* sum = nullptr;
+    QCheckBox* split = nullptr;
+    for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
+      if (box->text() == "Sum C6+ unidentified components") sum = box;
+      if (box->text() == "Back flush to detector C6+ Split") split = box;
+    }
+    ASSERT_NE(sum, nullptr);
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(sum->isChecked(), c.sum);
+    EXPECT_EQ(split->isChecked(), c.split);
+    EXPECT_EQ(page.c6ChannelBox()->isVisibleTo(&page), c.sum);
+    EXPECT_EQ(page.c6ComponentBox()->isVisibleTo(&page), c.sum);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(page.splitBox(i)->isVisibleTo(&page), c.split) << i;
+  }
+}
+
+}  // namespace
+}  // namespace gasquality
