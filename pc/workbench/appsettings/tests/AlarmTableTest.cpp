@@ -406,3 +406,97 @@ TEST(VerificationTable, ChangingTheTypeResetsTheParameter) {
     EXPECT_TRUE(inst.modified(FormKind::AppVerf));
   });
 }
+
+// Every column over two alarms with a distinct value in each field: each field fills its own cell,
+// and a user's change of each cell goes back into its own field only. The ticks differ between the
+// alarms so that no two check columns agree in both, before or after the clicks.
+TEST(AlarmTable, EveryColumnShowsAndWritesBackItsOwnField) {
+  iotest::OnFreshThread([] {
+    Alarms a;
+    a.inst.layout(kAlarmRelaysFrom9);
+    struct Values {
+      bool active, invert, toRelay, invertRelay;
+      std::uint8_t type;
+      std::int16_t param;
+      double minimum, maximum;
+      std::int16_t alarmOn;
+      bool all;
+      std::uint8_t relay;
+    };
+    const Values before[] = {{true, false, true, false, 3, 7, -2.5, 17.25, 2, false, 10},
+                             {true, true, false, false, 3, 2, 4.125, 8.5, 4, true, 11}};
+    for (std::int32_t r = 1; r <= 2; ++r) {
+      const Values& v = before[r - 1];
+      const auto rec = a.rec(r);
+      rec->Enabled(v.active);
+      rec->InvertAlarm(v.invert);
+      rec->ToRelay(v.toRelay);
+      rec->InvertRelay(v.invertRelay);
+      rec->ParamType(v.type);
+      rec->CompID(v.param);
+      rec->MinimumValue(v.minimum);
+      rec->MaximumValue(v.maximum);
+      rec->OutOnSampleType(v.alarmOn);
+      rec->OutOnAllSampleTypes(v.all);
+      rec->RelayNr(v.relay);
+    }
+    a.g.Load();
+    struct Cell {
+      std::int32_t col;
+      std::string shown[2];
+      std::string typed[2];  // a check is clicked; "#n": list entry n chosen; "" left as it is
+    };
+    const std::vector<Cell> cells{
+        {kActive, {"1", "1"}, {"", ""}},
+        {kType, {"3. Sample results", "3. Sample results"}, {"", "#10"}},
+        {kParam, {"7. ESTD total group 4", "2. Sum Estimates"}, {"#5", ""}},
+        {kMinimum, {"-2.5", "4.125"}, {"-3.75", "5.25"}},
+        {kMaximum, {"17.25", "8.5"}, {"19.5", "9.75"}},
+        {kAlarmOn, {"2. Calibration", "5. All"}, {"#4", "#1"}},
+        {kInvert, {"0", "1"}, {"", ""}},
+        {kToRelay, {"1", "0"}, {"", ""}},
+        {kRelay, {"2. Alarm Relay 2", "3. Alarm Relay 3"}, {"#4", "#1"}},
+        {kInvertRelayCol, {"0", "0"}, {"", ""}},
+    };
+    const auto isCheck = [](std::int32_t col) {
+      return col == kActive || col == kInvert || col == kToRelay || col == kInvertRelayCol;
+    };
+    // Every cell is read before any is changed: a new type resets its row's parameter.
+    for (const Cell& c : cells)
+      for (std::int32_t row = 1; row <= 2; ++row)
+        EXPECT_EQ(c.shown[row - 1], isCheck(c.col) ? (a.g.Checked(row, c.col) ? "1" : "0") : a.g.Text(row, c.col))
+            << "column " << c.col << " row " << row;
+    for (const Cell& c : cells) {
+      for (std::int32_t row = 1; row <= 2; ++row) {
+        const std::string& typed = c.typed[row - 1];
+        if (isCheck(c.col))
+          a.g.MouseDown(MouseButton::Left, row, c.col);
+        else if (typed.empty())
+          continue;
+        else if (typed[0] == '#')
+          iotest::Choose(a.g, row, c.col, std::stoi(typed.substr(1)));
+        else
+          iotest::TypeInto(a.g, row, c.col, typed);
+      }
+    }
+    a.g.GetLUI();
+    const Values after[] = {{false, true, false, true, 3, 5, -3.75, 19.5, 4, false, 12},
+                            {false, false, true, true, 10, 0, 5.25, 9.75, 1, false, 9}};
+    for (std::int32_t r = 1; r <= 2; ++r) {
+      SCOPED_TRACE(r);
+      const Values& v = after[r - 1];
+      const auto rec = a.rec(r);
+      EXPECT_EQ(v.active, rec->Enabled());
+      EXPECT_EQ(v.invert, rec->InvertAlarm());
+      EXPECT_EQ(v.toRelay, rec->ToRelay());
+      EXPECT_EQ(v.invertRelay, rec->InvertRelay());
+      EXPECT_EQ(v.type, rec->ParamType());
+      EXPECT_EQ(v.param, rec->CompID());
+      EXPECT_EQ(v.minimum, rec->MinimumValue());
+      EXPECT_EQ(v.maximum, rec->MaximumValue());
+      EXPECT_EQ(v.alarmOn, rec->OutOnSampleType());
+      EXPECT_EQ(v.all, rec->OutOnAllSampleTypes());
+      EXPECT_EQ(v.relay, rec->RelayNr());
+    }
+  });
+}
