@@ -500,3 +500,64 @@ TEST(AlarmTable, EveryColumnShowsAndWritesBackItsOwnField) {
     }
   });
 }
+
+// Every column over two checks with a distinct value in each field: each field fills its own cell,
+// and a user's change of each cell goes back into its own field only.
+TEST(VerificationTable, EveryColumnShowsAndWritesBackItsOwnField) {
+  iotest::OnFreshThread([] {
+    Instrument inst;
+    CAnyApp& app = *inst.app();
+    app.MetTotalComps(3);
+    const char* names[] = {"Methane", "Ethane", "Propane"};
+    for (std::int16_t i = 1; i <= 3; ++i) {
+      app.NormComp(i)->PkName(names[i - 1]);
+      app.NormComp(i)->Enabled(true);
+    }
+    struct Values {
+      bool active;
+      std::uint8_t type;
+      std::int16_t param;
+      double minimum, maximum;
+    };
+    const Values before[] = {{true, 1, 2, -1.5, 12.75}, {false, 1, 3, 2.25, 6.5}};
+    for (std::int32_t r = 1; r <= 2; ++r) {
+      const auto rec = app.VerfComp(r);
+      rec->Enabled(before[r - 1].active);
+      rec->ParamType(before[r - 1].type);
+      rec->CompID(before[r - 1].param);
+      rec->MinimumValue(before[r - 1].minimum);
+      rec->MaximumValue(before[r - 1].maximum);
+    }
+    VerificationTable table(*inst.root, inst.gui);
+    GridEditor g(table);
+    g.Load();
+    const std::vector<std::vector<std::string>> shown{{"1", "1. ESTD Amounts", "2. Ethane (Chan 0)", "-1.5", "12.75"},
+                                                      {"0", "1. ESTD Amounts", "3. Propane (Chan 0)", "2.25", "6.5"}};
+    for (std::int32_t row = 1; row <= 2; ++row) {
+      const std::vector<std::string>& s = shown[static_cast<std::size_t>(row - 1)];
+      EXPECT_EQ(s[0], g.Checked(row, kActive) ? "1" : "0") << row;
+      for (std::int32_t col = kType; col <= kMaximum; ++col)
+        EXPECT_EQ(s[static_cast<std::size_t>(col - 1)], g.Text(row, col)) << "row " << row << " column " << col;
+    }
+    // Row 1 keeps its type and takes another parameter; row 2 takes another type, which resets its
+    // parameter.
+    for (std::int32_t row = 1; row <= 2; ++row) g.MouseDown(MouseButton::Left, row, kActive);
+    iotest::Choose(g, 1, kParam, 1);
+    iotest::Choose(g, 2, kType, 5);
+    iotest::TypeInto(g, 1, kMinimum, "-4.25");
+    iotest::TypeInto(g, 2, kMinimum, "3.125");
+    iotest::TypeInto(g, 1, kMaximum, "15.5");
+    iotest::TypeInto(g, 2, kMaximum, "7.75");
+    g.GetLUI();
+    const Values after[] = {{false, 1, 1, -4.25, 15.5}, {true, 6, 0, 3.125, 7.75}};
+    for (std::int32_t r = 1; r <= 2; ++r) {
+      SCOPED_TRACE(r);
+      const auto rec = app.VerfComp(r);
+      EXPECT_EQ(after[r - 1].active, rec->Enabled());
+      EXPECT_EQ(after[r - 1].type, rec->ParamType());
+      EXPECT_EQ(after[r - 1].param, rec->CompID());
+      EXPECT_EQ(after[r - 1].minimum, rec->MinimumValue());
+      EXPECT_EQ(after[r - 1].maximum, rec->MaximumValue());
+    }
+  });
+}
