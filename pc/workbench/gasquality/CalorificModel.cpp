@@ -151,6 +151,10 @@ void CalorificModel::Fill() {
   const bool sum = app_.ChannelNrC6() > 0 && app_.PeakNrC6() > 0;
   if (sum != c_.c6Sum) SetC6Sum(sum);
   if (app_.C6PlusSplit() != c_.c6Split) SetC6Split(app_.C6PlusSplit());
+  // The boxes start ticked with their parts hidden: a tick the fill leaves as it was shows them too.
+  c6SelectorsShown_ = c_.c6Sum;
+  exclusionShown_ = caps_.c6Exclusion && c_.c6Sum;
+  c6SplitBoxesShown_ = c_.c6Split;
   const double split[4] = {app_.C6Value(), app_.C7Value(), app_.C8Value(), app_.C9Value()};
   for (int i = 0; i < 4; ++i) c_.split[i] = TextForm(split[i]);
   if (app_.ChannelNrC6() >= 0 && app_.ChannelNrC6() < static_cast<int>(c_.c6Channel.entries.size()))

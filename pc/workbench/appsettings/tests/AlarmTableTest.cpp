@@ -414,3 +414,158 @@ TEST(VerificationTable, ChangingTheTypeResetsTheParameter) {
     EXPECT_TRUE(inst.modified(FormKind::AppVerf));
   });
 }
+
+// Every column over two alarms with a distinct value in each field: each field fills its own cell,
+// and a user's change of each cell goes back into its own field only. The ticks differ between the
+// alarms so that no two check columns agree in both, before or after the clicks.
+TEST(AlarmTable, EveryColumnShowsAndWritesBackItsOwnField) {
+  iotest::OnFreshThread([] {
+    Alarms a;
+    a.inst.layout(kAlarmRelaysFrom9);
+    struct Values {
+      bool active, invert, toRelay, invertRelay;
+      std::uint8_t type;
+      std::int16_t param;
+      double minimum, maximum;
+      std::int16_t alarmOn;
+      bool all;
+      std::uint8_t relay;
+    };
+    const Values before[] = {{true, false, true, false, 3, 7, -2.5, 17.25, 2, false, 10},
+                             {true, true, false, false, 3, 2, 4.125, 8.5, 4, true, 11}};
+    for (std::int32_t r = 1; r <= 2; ++r) {
+      const Values& v = before[r - 1];
+      const auto rec = a.rec(r);
+      rec->Enabled(v.active);
+      rec->InvertAlarm(v.invert);
+      rec->ToRelay(v.toRelay);
+      rec->InvertRelay(v.invertRelay);
+      rec->ParamType(v.type);
+      rec->CompID(v.param);
+      rec->MinimumValue(v.minimum);
+      rec->MaximumValue(v.maximum);
+      rec->OutOnSampleType(v.alarmOn);
+      rec->OutOnAllSampleTypes(v.all);
+      rec->RelayNr(v.relay);
+    }
+    a.g.Load();
+    struct Cell {
+      std::int32_t col;
+      std::string shown[2];
+      std::string typed[2];  // a check is clicked; "#n": list entry n chosen; "" left as it is
+    };
+    const std::vector<Cell> cells{
+        {kActive, {"1", "1"}, {"", ""}},
+        {kType, {"3. Sample results", "3. Sample results"}, {"", "#10"}},
+        {kParam, {"7. ESTD total group 4", "2. Sum Estimates"}, {"#5", ""}},
+        {kMinimum, {"-2.5", "4.125"}, {"-3.75", "5.25"}},
+        {kMaximum, {"17.25", "8.5"}, {"19.5", "9.75"}},
+        {kAlarmOn, {"2. Calibration", "5. All"}, {"#4", "#1"}},
+        {kInvert, {"0", "1"}, {"", ""}},
+        {kToRelay, {"1", "0"}, {"", ""}},
+        {kRelay, {"2. Alarm Relay 2", "3. Alarm Relay 3"}, {"#4", "#1"}},
+        {kInvertRelayCol, {"0", "0"}, {"", ""}},
+    };
+    const auto isCheck = [](std::int32_t col) {
+      return col == kActive || col == kInvert || col == kToRelay || col == kInvertRelayCol;
+    };
+    // Every cell is read before any is changed: a new type resets its row's parameter.
+    for (const Cell& c : cells)
+      for (std::int32_t row = 1; row <= 2; ++row)
+        EXPECT_EQ(c.shown[row - 1], isCheck(c.col) ? (a.g.Checked(row, c.col) ? "1" : "0") : a.g.Text(row, c.col))
+            << "column " << c.col << " row " << row;
+    for (const Cell& c : cells) {
+      for (std::int32_t row = 1; row <= 2; ++row) {
+        const std::string& typed = c.typed[row - 1];
+        if (isCheck(c.col))
+          a.g.MouseDown(MouseButton::Left, row, c.col);
+        else if (typed.empty())
+          continue;
+        else if (typed[0] == '#')
+          iotest::Choose(a.g, row, c.col, std::stoi(typed.substr(1)));
+        else
+          iotest::TypeInto(a.g, row, c.col, typed);
+      }
+    }
+    a.g.GetLUI();
+    const Values after[] = {{false, true, false, true, 3, 5, -3.75, 19.5, 4, false, 12},
+                            {false, false, true, true, 10, 0, 5.25, 9.75, 1, false, 9}};
+    for (std::int32_t r = 1; r <= 2; ++r) {
+      SCOPED_TRACE(r);
+      const Values& v = after[r - 1];
+      const auto rec = a.rec(r);
+      EXPECT_EQ(v.active, rec->Enabled());
+      EXPECT_EQ(v.invert, rec->InvertAlarm());
+      EXPECT_EQ(v.toRelay, rec->ToRelay());
+      EXPECT_EQ(v.invertRelay, rec->InvertRelay());
+      EXPECT_EQ(v.type, rec->ParamType());
+      EXPECT_EQ(v.param, rec->CompID());
+      EXPECT_EQ(v.minimum, rec->MinimumValue());
+      EXPECT_EQ(v.maximum, rec->MaximumValue());
+      EXPECT_EQ(v.alarmOn, rec->OutOnSampleType());
+      EXPECT_EQ(v.all, rec->OutOnAllSampleTypes());
+      EXPECT_EQ(v.relay, rec->RelayNr());
+    }
+  });
+}
+
+// Every column over two checks with a distinct value in each field: each field fills its own cell,
+// and a user's change of each cell goes back into its own field only.
+TEST(VerificationTable, EveryColumnShowsAndWritesBackItsOwnField) {
+  iotest::OnFreshThread([] {
+    Instrument inst;
+    CAnyApp& app = *inst.app();
+    app.MetTotalComps(3);
+    const char* names[] = {"Methane", "Ethane", "Propane"};
+    for (std::int16_t i = 1; i <= 3; ++i) {
+      app.NormComp(i)->PkName(names[i - 1]);
+      app.NormComp(i)->Enabled(true);
+    }
+    struct Values {
+      bool active;
+      std::uint8_t type;
+      std::int16_t param;
+      double minimum, maximum;
+    };
+    const Values before[] = {{true, 1, 2, -1.5, 12.75}, {false, 1, 3, 2.25, 6.5}};
+    for (std::int32_t r = 1; r <= 2; ++r) {
+      const auto rec = app.VerfComp(r);
+      rec->Enabled(before[r - 1].active);
+      rec->ParamType(before[r - 1].type);
+      rec->CompID(before[r - 1].param);
+      rec->MinimumValue(before[r - 1].minimum);
+      rec->MaximumValue(before[r - 1].maximum);
+    }
+    VerificationTable table(*inst.root, inst.gui);
+    GridEditor g(table);
+    g.Load();
+    const std::vector<std::vector<std::string>> shown{{"1", "1. ESTD Amounts", "2. Ethane (Chan 0)", "-1.5", "12.75"},
+                                                      {"0", "1. ESTD Amounts", "3. Propane (Chan 0)", "2.25", "6.5"}};
+    for (std::int32_t row = 1; row <= 2; ++row) {
+      const std::vector<std::string>& s = shown[static_cast<std::size_t>(row - 1)];
+      EXPECT_EQ(s[0], g.Checked(row, kActive) ? "1" : "0") << row;
+      for (std::int32_t col = kType; col <= kMaximum; ++col)
+        EXPECT_EQ(s[static_cast<std::size_t>(col - 1)], g.Text(row, col)) << "row " << row << " column " << col;
+    }
+    // Row 1 keeps its type and takes another parameter; row 2 takes another type, which resets its
+    // parameter.
+    for (std::int32_t row = 1; row <= 2; ++row) g.MouseDown(MouseButton::Left, row, kActive);
+    iotest::Choose(g, 1, kParam, 1);
+    iotest::Choose(g, 2, kType, 5);
+    iotest::TypeInto(g, 1, kMinimum, "-4.25");
+    iotest::TypeInto(g, 2, kMinimum, "3.125");
+    iotest::TypeInto(g, 1, kMaximum, "15.5");
+    iotest::TypeInto(g, 2, kMaximum, "7.75");
+    g.GetLUI();
+    const Values after[] = {{false, 1, 1, -4.25, 15.5}, {true, 6, 0, 3.125, 7.75}};
+    for (std::int32_t r = 1; r <= 2; ++r) {
+      SCOPED_TRACE(r);
+      const auto rec = app.VerfComp(r);
+      EXPECT_EQ(after[r - 1].active, rec->Enabled());
+      EXPECT_EQ(after[r - 1].type, rec->ParamType());
+      EXPECT_EQ(after[r - 1].param, rec->CompID());
+      EXPECT_EQ(after[r - 1].minimum, rec->MinimumValue());
+      EXPECT_EQ(after[r - 1].maximum, rec->MaximumValue());
+    }
+  });
+}

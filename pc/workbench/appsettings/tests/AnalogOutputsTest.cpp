@@ -264,3 +264,74 @@ TEST(AnalogOutputs, SwitchesReachTheModelOnlyThroughGetIOProperties) {
     EXPECT_TRUE(inst.app()->IOIgnoreOutOfRangeConc());
   });
 }
+
+// Every column over two outputs with a distinct value in each field: each field fills its own cell,
+// and a user's change of each cell goes back into its own field only.
+TEST(AnalogOutputs, EveryColumnShowsAndWritesBackItsOwnField) {
+  frametest::UserLocale locale("C");
+  iotest::OnFreshThread([] {
+    Instrument inst;
+    inst.firmware(iotest::kExtensions);
+    inst.config()->Max420mASignals(2);
+    inst.config()->MaxAnalogInputs(2);
+    struct Values {
+      std::uint8_t type;
+      std::int16_t param;
+      double low, high;
+      float lowSignal, highSignal;
+      std::int16_t updateOn;
+      float startup;
+    };
+    const Values before[] = {{5, 2, 1.5, 98.25, 12.5f, 87.5f, 2, 33.5f}, {5, 1, -3.25, 45.75, 20.25f, 60.5f, 4, 7.25f}};
+    for (std::int32_t r = 1; r <= 2; ++r) {
+      const Values& v = before[r - 1];
+      const auto rec = inst.app()->IOComp(r);
+      rec->ParamType(v.type);
+      rec->CompID(v.param);
+      rec->LowConc(v.low);
+      rec->HighConc(v.high);
+      rec->LowSignal(v.lowSignal);
+      rec->HighSignal(v.highSignal);
+      rec->OutOnSampleType(v.updateOn);
+      rec->StartupSignal(v.startup);
+    }
+    AnalogOutputsTable table(*inst.root, inst.gui);
+    GridEditor g(table);
+    g.Load();
+    ASSERT_EQ(9, g.Cols());
+    const std::vector<std::vector<std::string>> shown{
+        {"5. Analog inputs", "2. Sampling Analog Input 2", "1.5", "98.25", "12.5", "87.5", "2. Calibration", "33.5"},
+        {"5. Analog inputs", "1. Sampling Analog Input 1", "-3.25", "45.75", "20.25", "60.5", "4. Verification", "7.25"}};
+    for (std::int32_t row = 1; row <= 2; ++row)
+      for (std::int32_t col = 1; col < g.Cols(); ++col)
+        EXPECT_EQ(shown[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)], g.Text(row, col))
+            << "row " << row << " column " << col;
+    // Row 1 keeps its type and takes the other input; row 2 takes another type, which resets its
+    // parameter.
+    iotest::Choose(g, 1, 2, 1);
+    iotest::Choose(g, 2, 1, 2);
+    EXPECT_EQ("0. None", g.Text(2, 2));
+    const char* typed[2][5] = {{"2.75", "99.5", "15.25", "82.5", "41.5"}, {"-6.5", "52.25", "18.75", "70.5", "9.5"}};
+    const std::int32_t textColumns[] = {3, 4, 5, 6, 8};
+    for (std::int32_t row = 1; row <= 2; ++row)
+      for (std::size_t k = 0; k < 5; ++k) iotest::TypeInto(g, row, textColumns[k], typed[row - 1][k]);
+    iotest::Choose(g, 1, 7, 1);
+    iotest::Choose(g, 2, 7, 3);
+    g.GetLUI();
+    const Values after[] = {{5, 1, 2.75, 99.5, 15.25f, 82.5f, 1, 41.5f}, {2, 0, -6.5, 52.25, 18.75f, 70.5f, 3, 9.5f}};
+    for (std::int32_t r = 1; r <= 2; ++r) {
+      SCOPED_TRACE(r);
+      const Values& v = after[r - 1];
+      const auto rec = inst.app()->IOComp(r);
+      EXPECT_EQ(v.type, rec->ParamType());
+      EXPECT_EQ(v.param, rec->CompID());
+      EXPECT_EQ(v.low, rec->LowConc());
+      EXPECT_EQ(v.high, rec->HighConc());
+      EXPECT_EQ(v.lowSignal, rec->LowSignal());
+      EXPECT_EQ(v.highSignal, rec->HighSignal());
+      EXPECT_EQ(v.updateOn, rec->OutOnSampleType());
+      EXPECT_EQ(v.startup, rec->StartupSignal());
+      EXPECT_EQ(r, rec->AnalogChan());
+    }
+  });
+}

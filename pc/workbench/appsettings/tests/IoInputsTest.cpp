@@ -335,3 +335,51 @@ TEST(IoClipboard, EveryRowTheLastToo) {
     EXPECT_EQ(fixture("digital_inputs_two.txt"), g.ClipboardText());
   });
 }
+
+// Both columns over two inputs with a distinct gain and offset each: each field fills its own cell,
+// and a user's change of each cell goes back into its own field and input only.
+TEST(AnalogInputs, EveryColumnShowsAndWritesBackItsOwnField) {
+  frametest::UserLocale locale("C");
+  iotest::OnFreshThread([] {
+    Instrument inst;
+    inst.config()->MaxAnalogInputs(2);
+    inst.app()->AnalIn(1)->ScaleFac(2.5f);
+    inst.app()->AnalIn(1)->Offset(-1.25f);
+    inst.app()->AnalIn(2)->ScaleFac(4.75f);
+    inst.app()->AnalIn(2)->Offset(0.5f);
+    AnalogInputsTable table(*inst.root, inst.gui);
+    GridEditor g(table);
+    g.Load();
+    EXPECT_EQ((std::vector<std::string>{"2.5", "-1.25", "4.75", "0.5"}),
+              (std::vector<std::string>{g.Text(1, 1), g.Text(1, 2), g.Text(2, 1), g.Text(2, 2)}));
+    iotest::TypeInto(g, 1, 1, "3.5");
+    iotest::TypeInto(g, 1, 2, "-2.75");
+    iotest::TypeInto(g, 2, 1, "6.25");
+    iotest::TypeInto(g, 2, 2, "1.5");
+    g.GetLUI();
+    EXPECT_EQ((std::vector<double>{3.5, -2.75, 6.25, 1.5}),
+              (std::vector<double>{inst.app()->AnalIn(1)->ScaleFac(), inst.app()->AnalIn(1)->Offset(),
+                                   inst.app()->AnalIn(2)->ScaleFac(), inst.app()->AnalIn(2)->Offset()}));
+  });
+}
+
+// Three inputs with a distinct function each: each shows its own, and a function chosen for each
+// goes back into its own input.
+TEST(DigitalInputs, EveryInputShowsAndWritesBackItsOwnFunction) {
+  iotest::OnFreshThread([] {
+    Instrument inst;
+    inst.layout(kMainBoardOnly);
+    const std::uint8_t before[] = {2, 5, 3};
+    for (std::int32_t r = 1; r <= 3; ++r) inst.app()->DI(r)->DIAssignedFunction(before[r - 1]);
+    DigitalInputsTable table(*inst.root, inst.gui, inst.io);
+    GridEditor g(table);
+    g.Load();
+    for (std::int32_t r = 1; r <= 3; ++r) EXPECT_EQ(before[r - 1], grid::EntryNumber(g.Text(r, 1))) << r;
+    const std::int32_t chosen[] = {4, 1, 5};
+    for (std::int32_t r = 1; r <= 3; ++r) iotest::Choose(g, r, 1, chosen[r - 1]);
+    g.GetLUI();
+    EXPECT_EQ((std::vector<std::uint8_t>{4, 1, 5}),
+              (std::vector<std::uint8_t>{inst.app()->DI(1)->DIAssignedFunction(), inst.app()->DI(2)->DIAssignedFunction(),
+                                         inst.app()->DI(3)->DIAssignedFunction()}));
+  });
+}

@@ -323,3 +323,43 @@ TEST(LcdTable, DeleteLineBlanksTheRecordAndPasteLineCopiesIt) {
     EXPECT_EQ(t.rec(3)->ParamID(), -1);
   });
 }
+
+// Every column over two lines with a distinct value in each field: each field fills its own cell,
+// and a user's change of each cell goes back into its own field and line only.
+TEST(LcdTable, EveryColumnShowsAndWritesBackItsOwnField) {
+  iotest::OnFreshThread([] {
+    Lcd t(kLcdIndexFirmware, {true, true, true, true});
+    t.record(1, 12004, 5, 3, 2);
+    t.record(2, 1375, 2, 4, 5);
+    t.rec(2)->Enabled(false);
+    GridEditor& g = t.load();
+    EXPECT_TRUE(g.Checked(1, LcdTable::kActive));
+    EXPECT_FALSE(g.Checked(2, LcdTable::kActive));
+    const std::vector<std::vector<std::string>> shown{{"12004", "5. Stream 5", "3", "2"},
+                                                      {"1375", "2. Channel 2", "4", "5"}};
+    for (std::int32_t row = 1; row <= 2; ++row) {
+      const auto& s = shown[static_cast<std::size_t>(row - 1)];
+      EXPECT_EQ(s[0], std::to_string(grid::EntryNumber(g.Text(row, LcdTable::kParameter)))) << row;
+      EXPECT_EQ(s[1], g.Text(row, LcdTable::kChannel)) << row;
+      EXPECT_EQ(s[2], g.Text(row, LcdTable::kPeak)) << row;
+      EXPECT_EQ(s[3], g.Text(row, LcdTable::kLast)) << row;
+    }
+    const auto& entries = t.table->Catalogue().Entries();
+    const auto at102 = std::find(entries.begin(), entries.end(), "102. Actual Instrument State") - entries.begin();
+    for (std::int32_t row = 1; row <= 2; ++row) g.MouseDown(MouseButton::Left, row, LcdTable::kActive);
+    iotest::Choose(g, 1, LcdTable::kParameter, static_cast<std::int32_t>(at102));
+    iotest::Choose(g, 1, LcdTable::kChannel, 1);
+    iotest::Choose(g, 2, LcdTable::kChannel, 4);
+    iotest::TypeInto(g, 1, LcdTable::kPeak, "7");
+    iotest::TypeInto(g, 2, LcdTable::kPeak, "6");
+    iotest::TypeInto(g, 1, LcdTable::kLast, "9");
+    iotest::TypeInto(g, 2, LcdTable::kLast, "11");
+    g.GetLUI();
+    EXPECT_EQ((std::vector<int>{0, 102, 1, 7, 9}),
+              (std::vector<int>{t.rec(1)->Enabled(), t.rec(1)->ParamID(), t.rec(1)->Channel(), t.rec(1)->PeakNr(),
+                                t.rec(1)->Line()}));
+    EXPECT_EQ((std::vector<int>{1, 1375, 4, 6, 11}),
+              (std::vector<int>{t.rec(2)->Enabled(), t.rec(2)->ParamID(), t.rec(2)->Channel(), t.rec(2)->PeakNr(),
+                                t.rec(2)->Line()}));
+  });
+}

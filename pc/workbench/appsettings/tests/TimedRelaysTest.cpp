@@ -190,3 +190,42 @@ TEST(TimedRelays, StateAndPastedBuffer) {
     EXPECT_EQ(0, t.rec(1)->EventID());
   });
 }
+
+// Every column over two events with a distinct value in each field: each field fills its own cell,
+// and a user's change of each cell goes back into its own field only.
+TEST(TimedRelays, EveryColumnShowsAndWritesBackItsOwnField) {
+  iotest::OnFreshThread([] {
+    Relays t;
+    t.inst.layout(kTimedRelaysFrom5);
+    t.event(1, 3, 45);
+    t.rec(1)->RelayNr(6);
+    t.rec(1)->RelayActivated(true);
+    t.event(2, 5, 120);
+    t.rec(2)->RelayNr(5);
+    t.rec(2)->RelayActivated(false);
+    t.g.Load();
+    const std::vector<std::vector<std::string>> shown{
+        {"3. Sampling started", "45", "2. Timed Relay 2", "1. Energize"},
+        {"5. Sample Calculation", "120", "1. Timed Relay 1", "0. De-energize"}};
+    for (std::int32_t row = 1; row <= 2; ++row)
+      for (std::int32_t col = kEventCol; col <= kStateCol; ++col)
+        EXPECT_EQ(shown[static_cast<std::size_t>(row - 1)][static_cast<std::size_t>(col - 1)], t.g.Text(row, col))
+            << "row " << row << " column " << col;
+    iotest::Choose(t.g, 1, kEventCol, 6);
+    iotest::Choose(t.g, 2, kEventCol, 2);
+    iotest::TypeInto(t.g, 1, kDelayCol, "75");
+    iotest::TypeInto(t.g, 2, kDelayCol, "210");
+    iotest::Choose(t.g, 1, kRelayCol, 1);
+    iotest::Choose(t.g, 2, kRelayCol, 2);
+    iotest::Choose(t.g, 1, kStateCol, 0);
+    iotest::Choose(t.g, 2, kStateCol, 1);
+    t.g.GetLUI();
+    EXPECT_EQ((std::vector<std::int16_t>{6, 2}), (std::vector<std::int16_t>{t.rec(1)->EventID(), t.rec(2)->EventID()}));
+    EXPECT_EQ(75, t.rec(1)->ActionTimeSeconds());
+    EXPECT_EQ(210, t.rec(2)->ActionTimeSeconds());
+    EXPECT_EQ(5, t.rec(1)->RelayNr());
+    EXPECT_EQ(6, t.rec(2)->RelayNr());
+    EXPECT_FALSE(t.rec(1)->RelayActivated());
+    EXPECT_TRUE(t.rec(2)->RelayActivated());
+  });
+}

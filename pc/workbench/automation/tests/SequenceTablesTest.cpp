@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 
 using namespace seqtest;
 using grid::GridEditor;
@@ -545,4 +546,68 @@ TEST_F(SequenceGrids, TabsSetTheirHelpTopics) {
   for (std::int32_t tab = 0; tab < kTabCount; ++tab) w.SelectTab(tab);
   EXPECT_EQ((std::vector<std::int32_t>{243, 244, 246, 248, 243, 245, 247}), services.topics);
   EXPECT_EQ(247, w.helpContextId());
+}
+
+// Every column of the three tables over a line with a distinct value in each field: each field fills
+// its own cell, and a user's change of each cell (typed, or chosen from its list) goes back into its
+// own field only.
+TEST_F(SequenceGrids, EveryColumnShowsAndWritesBackItsOwnField) {
+  setMain(0, 1, 6, 3, 4, 12.5, 1);
+  setBlock(verf(0), 11, 2, 7, 30.5, 0, 2);
+  setBlock(calib(0), 14, 6, 5, 9.25, 1, 3);
+  const auto text = [](double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  };
+  struct Cell {
+    std::int32_t col;
+    std::string shown;
+    std::string typed;  // "#n": list entry n chosen
+    std::string stored;
+    std::function<std::string()> field;
+  };
+  struct Table {
+    char grid;
+    std::vector<Cell> cells;
+  };
+  const std::vector<Table> tablesShown{
+      {'A',
+       {{1, "1. Analysis", "#2", "2", [&] { return std::to_string(main(0)->RunType()); }},
+        {2, "6", "9", "9", [&] { return std::to_string(main(0)->Replicates()); }},
+        {3, "3", "7", "7", [&] { return std::to_string(main(0)->CalLevel()); }},
+        {4, "4", "8", "8", [&] { return std::to_string(main(0)->Stream()); }},
+        {5, "12.5", "20.25", "20.25", [&] { return text(main(0)->FlushTime()); }},
+        {6, "1.Gas A", "#3", "3", [&] { return std::to_string(main(0)->Slot()); }}}},
+      {'V',
+       {{1, "11", "13", "13", [&] { return std::to_string(verf(0)->Replicates()); }},
+        {2, "2", "5", "5", [&] { return std::to_string(verf(0)->CalLevel()); }},
+        {3, "7", "3", "3", [&] { return std::to_string(verf(0)->Stream()); }},
+        {4, "30.5", "41.75", "41.75", [&] { return text(verf(0)->FlushTime()); }},
+        {5, "2.Gas B", "#4", "4", [&] { return std::to_string(verf(0)->Slot()); }}}},
+      {'C',
+       {{1, "14", "16", "16", [&] { return std::to_string(calib(0)->Replicates()); }},
+        {2, "6", "4", "4", [&] { return std::to_string(calib(0)->CalLevel()); }},
+        {3, "1. Replace", "#2", "2", [&] { return std::to_string(calib(0)->RFCalcType()); }},
+        {4, "5", "2", "2", [&] { return std::to_string(calib(0)->Stream()); }},
+        {5, "9.25", "17.5", "17.5", [&] { return text(calib(0)->FlushTime()); }},
+        {6, "3.Gas C", "#1", "1", [&] { return std::to_string(calib(0)->Slot()); }}}},
+  };
+  SequenceEditor& w = load();
+  for (const Table& t : tablesShown) {
+    GridEditor& g = w.Grid(t.grid);
+    ASSERT_EQ(static_cast<std::int32_t>(t.cells.size()) + 1, g.Cols()) << t.grid;
+    for (const Cell& c : t.cells) {
+      SCOPED_TRACE(::testing::Message() << t.grid << " column " << c.col);
+      EXPECT_EQ(g.Text(1, c.col), c.shown);
+      if (c.typed[0] == '#')
+        chooseIn(g, 1, c.col, std::stoi(c.typed.substr(1)));
+      else
+        typeInto(g, 1, c.col, c.typed);
+    }
+  }
+  EXPECT_EQ(0, w.GetLUI());
+  EXPECT_TRUE(messages.shown.empty());
+  for (const Table& t : tablesShown)
+    for (const Cell& c : t.cells) EXPECT_EQ(c.field(), c.stored) << t.grid << " column " << c.col;
 }

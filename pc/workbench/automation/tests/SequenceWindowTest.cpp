@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QMenu>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -19,6 +20,9 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <sstream>
 
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
@@ -170,4 +174,137 @@ TEST(SequencePopup, GostCalibrationTableOffersOnlyCopyToClipboard) {
   EXPECT_EQ(9, visible().size());
   window.reset();
   EXPECT_FALSE(gui.Show().Sequence());
+}
+
+// Every box of the three properties pages, and the run settings without an addressable selector: a
+// record with a distinct value in each property fills its own box, and a user's change of each box
+// goes back into its own property only. A check is clicked; of an option group the shown option is
+// named and another one clicked.
+TEST_F(SequenceWindow, EveryPropertyShowsAndWritesBackThroughItsBox) {
+  const auto text = [](double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  };
+  const auto flag = [](bool b) { return std::string(b ? "1" : "0"); };
+  CAutomationMainProp& m = *tables.main->Prop();
+  CAutomationVCProp& v = *tables.verification->Prop();
+  CAutomationVCProp& c = *tables.calibration->Prop();
+  struct Row {
+    const char* box;
+    std::string shown, typed;  // a check: its state; an option group: the option shown and the one clicked
+    std::function<std::string()> stored;
+  };
+  struct Mode {
+    const char* name;
+    bool addressable;
+    std::function<void()> fill;
+    std::vector<Row> rows;
+  };
+  const auto criteria = [](std::int16_t code) {
+    const char* names[] = {"CritDoNotUse", "OnTime", "OnRunsPerformed", "OnFixedTime"};
+    return std::string(code >= 0 && code <= 3 ? names[code] : "?");
+  };
+  const std::vector<Mode> modes{
+      {"addressable", true,
+       [&] {
+         m.AutoStart(true);
+         m.EndLessSeq(false);
+         m.Repeats(7);
+         m.TimeRunCycle(45.5);
+         m.IgnoreCycleTimeCalVerf(false);
+         m.StreamHomePos(3);
+         m.StreamAhead(false);
+         v.StartOnSeqStart(true);
+         v.BlockCriteria(2);
+         v.OnRunsPerformed(17);
+         v.OnTimeElapsed(2.5);
+         v.CalFixedHour(5);
+         v.CalFixedMinute(41);
+         v.CalOnceEveryDays(3);
+         c.StartOnSeqStart(false);
+         c.OnFailure(true);
+         c.BlockCriteria(1);
+         c.OnRunsPerformed(29);
+         c.OnTimeElapsed(6.25);
+         c.CalFixedHour(14);
+         c.CalFixedMinute(27);
+         c.CalOnceEveryDays(7);
+       },
+       {
+           {"chkAutoStart", "1", "0", [&] { return flag(m.AutoStart()); }},
+           {"optSeqRepeat", "1", "0", [&] { return m.EndLessSeq() ? std::string("0") : std::string("1"); }},
+           {"txtRepeatings", "7", "13", [&] { return std::to_string(m.Repeats()); }},
+           {"txtTimeBetweenRuns", "45.5", "90.25", [&] { return text(m.TimeRunCycle()); }},
+           // Ticked: the cycle time applies to verification and calibration runs.
+           {"chkIgnoreCycleTimeCalVerf", "1", "0", [&] { return flag(!m.IgnoreCycleTimeCalVerf()); }},
+           {"txtHomePos", "3", "6", [&] { return std::to_string(m.StreamHomePos()); }},
+           {"chkSeqStreamAhead", "0", "1", [&] { return flag(m.StreamAhead()); }},
+           {"chkVOnSeqStart", "1", "0", [&] { return flag(v.StartOnSeqStart()); }},
+           {"optV", "OnRunsPerformed", "OnTime", [&] { return criteria(v.BlockCriteria()); }},
+           {"txtVRunsPerformed", "17", "23", [&] { return std::to_string(v.OnRunsPerformed()); }},
+           {"txtVTime", "2.5", "4.75", [&] { return text(v.OnTimeElapsed()); }},
+           {"txtVerfAbsHour", "5", "9", [&] { return std::to_string(v.CalFixedHour()); }},
+           {"txtVerfAbsMinute", "41", "52", [&] { return std::to_string(v.CalFixedMinute()); }},
+           {"txtVerfOnceDays", "3", "11", [&] { return std::to_string(v.CalOnceEveryDays()); }},
+           {"chkCOnSeqStart", "0", "1", [&] { return flag(c.StartOnSeqStart()); }},
+           {"chkCOnVerfFailure", "1", "0", [&] { return flag(c.OnFailure()); }},
+           {"optC", "OnTime", "OnFixedTime", [&] { return criteria(c.BlockCriteria()); }},
+           {"txtCRunsPerformed", "29", "31", [&] { return std::to_string(c.OnRunsPerformed()); }},
+           {"txtCTime", "6.25", "8.5", [&] { return text(c.OnTimeElapsed()); }},
+           {"txtCalAbsHour", "14", "19", [&] { return std::to_string(c.CalFixedHour()); }},
+           {"txtCalAbsMinute", "27", "33", [&] { return std::to_string(c.CalFixedMinute()); }},
+           {"txtCalOnceDays", "7", "12", [&] { return std::to_string(c.CalOnceEveryDays()); }},
+       }},
+      {"not addressable", false,
+       [&] {
+         m.Repeats(8);
+         m.RunTypeNonAddressable(2);
+         m.CalLevelNonAddressable(4);
+       },
+       {
+           {"txtRepeatings", "8", "5", [&] { return std::to_string(m.Repeats()); }},
+           {"cmbRunType", "2", "1", [&] { return std::to_string(m.RunTypeNonAddressable()); }},
+           {"txtCalLevel", "4", "3", [&] { return std::to_string(m.CalLevelNonAddressable()); }},
+       }},
+  };
+  for (const Mode& mode : modes) {
+    SCOPED_TRACE(mode.name);
+    services.addressable = mode.addressable;
+    mode.fill();
+    open();
+    for (const Row& r : mode.rows) {
+      const QString name = QString::fromLatin1(r.box);
+      if (name.startsWith("opt")) {
+        // An option group: "optSeqRepeat" numbers its options, the block pages name them.
+        const bool numbered = name == "optSeqRepeat";
+        const auto option = [&](const std::string& o) {
+          return find<QRadioButton>((name + (numbered ? "(" + QString::fromStdString(o) + ")" : QString::fromStdString(o)))
+                                        .toLatin1()
+                                        .constData());
+        };
+        QRadioButton* shown = option(r.shown);
+        QRadioButton* clicked = option(r.typed);
+        ASSERT_TRUE(shown && clicked) << r.box;
+        EXPECT_TRUE(shown->isChecked()) << r.box;
+        EXPECT_FALSE(clicked->isChecked()) << r.box;
+        clicked->click();
+      } else if (auto* check = find<QCheckBox>(r.box)) {
+        EXPECT_EQ(check->isChecked() ? "1" : "0", r.shown) << r.box;
+        check->click();
+      } else if (auto* combo = find<QComboBox>(r.box)) {
+        EXPECT_EQ(std::to_string(combo->currentIndex()), r.shown) << r.box;
+        combo->setCurrentIndex(std::stoi(r.typed));
+      } else {
+        auto* box = find<QLineEdit>(r.box);
+        ASSERT_NE(box, nullptr) << r.box;
+        EXPECT_EQ(box->text().toStdString(), r.shown) << r.box;
+        box->clear();
+        QTest::keyClicks(box, QString::fromStdString(r.typed));
+      }
+    }
+    window->GetLUI();
+    for (const Row& r : mode.rows) EXPECT_EQ(r.stored(), r.typed) << r.box;
+    window.reset();
+  }
 }

@@ -161,3 +161,61 @@ TEST_F(StopWindowFixture, TheCountdownAndTheCloseBoxStopNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every control of the start dialog: values written before it opens show in their own control, and
+// a user's choice in each control reaches its own value at the click of a picture.
+TEST_F(StartWindowFixture, EveryControlShowsAndReachesItsOwnValue) {
+  StartDialog m = model(true);
+  m.RequestSeqLine(5);
+  m.SampleType(3);
+  m.CalLevel(2);
+  m.StreamNr(3);
+  m.RFCalcMode(1);
+  m.RunsToKeep(37);
+  m.ChromFileNamePrefix("Gas");
+  m.ExportFileName("exp.csv");
+  StartDialogWindow w(m, nullptr);
+  const auto combo = [&](const char* name) { return w.findChild<QComboBox*>(name); };
+  const auto edit = [&](const char* name) { return w.findChild<QLineEdit*>(name); };
+  EXPECT_EQ(5, combo("cmbLineNumber")->currentIndex());
+  EXPECT_EQ(3, combo("cmbRunType")->currentIndex());
+  EXPECT_EQ(1, combo("cmbCalLevel")->currentIndex());
+  EXPECT_EQ(2, combo("cmbStream")->currentIndex());
+  EXPECT_EQ(1, combo("cmbRFCalcType")->currentIndex());
+  EXPECT_EQ("37", edit("txtRunsToKeep")->text().toStdString());
+  EXPECT_EQ("Gas", edit("txtPrefix")->text().toStdString());
+  EXPECT_EQ("exp.csv", edit("txtExportFile")->text().toStdString());
+
+  combo("cmbLineNumber")->setCurrentIndex(9);
+  combo("cmbRunType")->setCurrentIndex(1);
+  combo("cmbCalLevel")->setCurrentIndex(3);
+  combo("cmbStream")->setCurrentIndex(1);
+  // The third calculation type offers the box that clears the level.
+  combo("cmbRFCalcType")->setCurrentIndex(2);
+  combo("cmbCurveAction")->setCurrentIndex(1);
+  auto* clear = w.findChild<QCheckBox*>("chkClearRF");
+  ASSERT_TRUE(clear->isEnabled());
+  EXPECT_FALSE(clear->isChecked());
+  clear->click();
+  for (auto [name, text] : {std::pair{"txtRunsToKeep", "64"}, std::pair{"txtPrefix", "Cal"},
+                            std::pair{"txtExportFile", "out.csv"}}) {
+    edit(name)->selectAll();
+    QTest::keyClicks(edit(name), text);
+  }
+  w.picture(4)->click();
+  EXPECT_EQ(4, m.RunSelection());
+  EXPECT_EQ(9, m.RequestSeqLine());
+  EXPECT_EQ(1, m.SampleType());
+  EXPECT_EQ(8, m.CalLevel());
+  EXPECT_EQ(2, m.StreamNr());
+  EXPECT_EQ(2, m.RFCalcMode());
+  EXPECT_TRUE(m.ClearRF());
+  EXPECT_EQ(64, m.RunsToKeep());
+  EXPECT_EQ("Cal", m.ChromFileNamePrefix());
+  EXPECT_EQ("out.csv", m.ExportFileName());
+  EXPECT_EQ(combo("cmbCurveAction")->itemText(1).toStdString(), m.CurveAction());
+}
+
+}  // namespace

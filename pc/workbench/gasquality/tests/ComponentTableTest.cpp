@@ -1,9 +1,11 @@
 #include "ComponentLists.h"
 #include "ComponentTable.h"
+#include "NormRecords.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
 
 namespace gasquality {
 namespace {
@@ -416,6 +418,127 @@ TEST(ComponentTable, SortAndRefresh) {
   t.grid().MouseDown(MouseButton::Right, 1, 0);
   t.table->RefreshTable();
   EXPECT_EQ(t.grid().Rows(), rows - 1);
+}
+
+}  // namespace
+}  // namespace gasquality
+
+namespace gasquality {
+namespace {
+
+// A double member of the component constants record, by name.
+struct Member {
+  const char* name;
+  double (*get)(const CAAEMCompConstRec&);
+  void (*set)(CAAEMCompConstRec&, double);
+};
+#define COMPONENT_MEMBER(m) \
+  Member { #m, [](const CAAEMCompConstRec& r) { return r.m(); }, [](CAAEMCompConstRec& r, double v) { r.m(v); } }
+const std::vector<Member>& componentMembers() {
+  static const std::vector<Member> members{
+      COMPONENT_MEMBER(Hs_iso),           COMPONENT_MEMBER(Hi_iso),           COMPONENT_MEMBER(SF_iso),
+      COMPONENT_MEMBER(Hv_gpa_gross),     COMPONENT_MEMBER(SF_gpa),           COMPONENT_MEMBER(Hv_astm_gross),
+      COMPONENT_MEMBER(SF_astm),          COMPONENT_MEMBER(MW),               COMPONENT_MEMBER(Density),
+      COMPONENT_MEMBER(hv_gpa_net),       COMPONENT_MEMBER(hv_astm_net),      COMPONENT_MEMBER(gpa_volume_factor),
+      COMPONENT_MEMBER(astm_volume_factor), COMPONENT_MEMBER(Hs_mol_iso),     COMPONENT_MEMBER(Hi_mol_iso),
+      COMPONENT_MEMBER(Hs_m_iso),         COMPONENT_MEMBER(Hi_m_iso),         COMPONENT_MEMBER(Hv_m_gpa_gross),
+      COMPONENT_MEMBER(Hv_m_gpa_net),     COMPONENT_MEMBER(Hv_mol_astm_gross), COMPONENT_MEMBER(Hv_mol_astm_net),
+      COMPONENT_MEMBER(Hv_m_astm_gross),  COMPONENT_MEMBER(Hv_m_astm_net),
+  };
+  return members;
+}
+#undef COMPONENT_MEMBER
+
+std::string shortest(double v) {
+  std::ostringstream out;
+  out << v;
+  return out.str();
+}
+
+// Each method's columns over a record with a distinct value in every member: each column shows its
+// own member, and a user's change of each cell goes into that member only; the members no column
+// shows keep their values. The name, type and active cells go through their list and tick.
+TEST(ComponentTable, EveryColumnShowsAndWritesBackItsOwnMember) {
+  struct Case {
+    const char* name;
+    std::int16_t method;
+    EmFirmware firmware;
+    std::vector<std::pair<const char*, const char*>> columns;  // caption, member
+  };
+  const Case cases[] = {
+      {"ISO 6976-1995", kIso1995, {},
+       {{"Hs", "Hs_iso"}, {"Hi", "Hi_iso"}, {"SF", "SF_iso"}, {"MW", "MW"}, {"Hs.Mass", "Hs_m_iso"},
+        {"Hi.Mass", "Hi_m_iso"}, {"Hs.Mol", "Hs_mol_iso"}, {"Hi.Mol", "Hi_mol_iso"}}},
+      {"ISO 6976-2016", kIso2016, {}, {{"SF", "SF_iso"}, {"MW", "MW"}, {"Hs.Mol", "Hs_mol_iso"}}},
+      {"GOST 22667", kGost22667, {}, {{"Hs(r)", "Hs_iso"}, {"Hi(r)", "Hi_iso"}, {"Rel.Density", "Density"}}},
+      {"GPA 2172", kGpa2172, {true, true, true},
+       {{"Hv", "Hv_gpa_gross"}, {"hv", "hv_gpa_net"}, {"Vfact.", "gpa_volume_factor"}, {"SF", "SF_gpa"},
+        {"MW", "MW"}, {"Hv.Mass", "Hv_m_gpa_gross"}}},
+      {"ASTM D3588", kAstmD3588, {true, false, false},
+       {{"Hv", "Hv_astm_gross"}, {"hv", "hv_astm_net"}, {"Vfact.", "astm_volume_factor"}, {"SF", "SF_astm"},
+        {"MW", "MW"}, {"Hv.Mass", "Hv_m_astm_gross"}, {"hv.Mass", "Hv_m_astm_net"}, {"Hv.Mol", "Hv_mol_astm_gross"},
+        {"hv.Mol", "Hv_mol_astm_net"}}},
+  };
+  const std::vector<Member>& members = componentMembers();
+  const auto before = [](std::size_t k) { return 10.5 + 3.0 * static_cast<double>(k); };
+  const auto typed = [](std::size_t k) { return 200.25 + 7.0 * static_cast<double>(k); };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Table t(c.method, 3, {1});
+    t.table = std::make_unique<ComponentTable>(t.app, c.firmware, ComponentTable::Ports{});
+    CAAEMCompConstRec& r = *t.app.EMComp(1);
+    for (std::size_t k = 0; k < members.size(); ++k) members[k].set(r, before(k));
+    r.CompType(1);
+    r.Bj(37);
+    t.table->SetLUI();
+    grid::GridEditor& g = t.grid();
+    const auto column = [&](const std::string& caption) {
+      for (std::int32_t col = 0; col < g.Cols(); ++col)
+        if (g.Columns()[static_cast<std::size_t>(col)].caption == caption) return col;
+      ADD_FAILURE() << "no column " << caption;
+      return 0;
+    };
+    std::vector<double> expected(members.size());
+    for (std::size_t k = 0; k < members.size(); ++k) expected[k] = before(k);
+    for (const auto& [caption, member] : c.columns) {
+      const auto k = static_cast<std::size_t>(
+          std::find_if(members.begin(), members.end(), [&](const Member& m) { return std::string(m.name) == member; }) -
+          members.begin());
+      ASSERT_LT(k, members.size()) << member;
+      const std::int32_t col = column(caption);
+      EXPECT_EQ(g.Text(1, col), shortest(before(k))) << caption;
+      g.MouseDown(MouseButton::Left, 1, col);
+      g.EditorTextChanged(shortest(typed(k)));
+      g.EditorKey('\r');
+      expected[k] = typed(k);
+    }
+    EXPECT_TRUE(g.Checked(1, column("Active")));
+    EXPECT_EQ(g.Text(1, column("Component Name")), "1. N1");
+    g.MouseDown(MouseButton::Left, 1, column("Active"));
+    g.MouseDown(MouseButton::Left, 1, column("Component Name"));
+    g.EditorListIndex(2);
+    g.EditorKey('\r');
+    if (c.method == kIso2016) {
+      EXPECT_EQ(g.Text(1, column("Bj")), "37");
+      g.MouseDown(MouseButton::Left, 1, column("Bj"));
+      g.EditorTextChanged("-12");
+      g.EditorKey('\r');
+    }
+    const bool typeShown = c.method != kGost22667;
+    if (typeShown) {
+      EXPECT_EQ(g.Text(1, column("Comp.Type")), "1. Air");
+      g.MouseDown(MouseButton::Left, 1, column("Comp.Type"));
+      g.EditorListIndex(2);
+      g.EditorKey('\r');
+    }
+    t.table->GetLUI();
+    for (std::size_t k = 0; k < members.size(); ++k) EXPECT_EQ(members[k].get(r), expected[k]) << members[k].name;
+    EXPECT_FALSE(r.Enabled());
+    EXPECT_EQ(r.Index(), 2);
+    EXPECT_EQ(StripNulls(r.PkName()), "N2");
+    EXPECT_EQ(r.Bj(), c.method == kIso2016 ? -12 : 37);
+    EXPECT_EQ(r.CompType(), typeShown ? 2 : 1);
+  }
 }
 
 }  // namespace

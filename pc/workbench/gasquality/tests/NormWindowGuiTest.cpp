@@ -17,6 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sstream>
+
 namespace gasquality {
 namespace {
 
@@ -249,6 +252,164 @@ TEST_F(NormWindowsShown, CalorificWindowShowsGostAndC6SplitByFirmware) {
       if (box->text() == "Back flush to detector C6+ Split") split = box;
     ASSERT_NE(split, nullptr);
     EXPECT_EQ(split->isVisibleTo(&page), c.c6Split);
+  }
+}
+
+}  // namespace
+}  // namespace gasquality
+
+namespace gasquality {
+namespace {
+
+// A click on a cell: a check switches; a text cell's box takes `text`; a list takes entry `index`.
+// Enter closes the box.
+void clickCheck(grid::GridEditor& g, std::int32_t row, std::int32_t col) {
+  g.MouseDown(grid::MouseButton::Left, row, col);
+}
+void typeInto(grid::GridEditor& g, std::int32_t row, std::int32_t col, const std::string& text) {
+  g.MouseDown(grid::MouseButton::Left, row, col);
+  g.EditorTextChanged(text);
+  g.EditorKey('\r');
+}
+void choose(grid::GridEditor& g, std::int32_t row, std::int32_t col, std::int32_t index) {
+  g.MouseDown(grid::MouseButton::Left, row, col);
+  g.EditorListIndex(index);
+  g.EditorKey('\r');
+}
+
+// Every column of the research window over two records with a distinct value in each field: each
+// field fills its own cell, and a user's change of each cell goes back into its own field. The ticks
+// differ between the records so that no two check columns agree in both, before or after.
+TEST(NormWindow, EveryColumnShowsAndWritesBackItsOwnField) {
+  frametest::offscreenQtApp();
+  CAnyApp app;
+  CAppStatusGUI gui;
+  frametest::RecordingMessages messages;
+  NoClipboard clipboard;
+  struct Values {
+    bool enabled, ignore, estimate;
+    const char* name;
+    std::int16_t channel, bridge;
+    double estConc, testConc;
+    std::int16_t refPeak;
+    double refPerc;
+    std::int16_t group, pkTable;
+  };
+  const Values before[] = {{false, true, false, "Ethane", 3, 2, 1.25, 2.5, 7, 12.5, 4, 9},
+                           {false, false, true, "Propane", 5, 1, 3.75, 4.125, 13, 21.5, 8, 17}};
+  for (std::int16_t i = 1; i <= 2; ++i) {
+    const Values& v = before[i - 1];
+    const auto r = app.NormComp(i);
+    r->Enabled(v.enabled);
+    r->Ignore(v.ignore);
+    r->EstimatedConc(v.estimate);
+    r->PkName(v.name);
+    r->Channel(v.channel);
+    r->BridgeCompNr(v.bridge);
+    r->EstConc(v.estConc);
+    r->TestConc(v.testConc);
+    r->EqualsOtherPeakNr(v.refPeak);
+    r->EqualsOtherPeakConcPerc(v.refPerc);
+    r->GroupNr(v.group);
+    r->PEKRPkTableNr(v.pkTable);
+  }
+  app.MetTotalComps(2);
+  gui.Show().Set(FormKind::AppNorm, true);
+  NormWindow w(NormWindow::Parts{app, true, gui, messages, clipboard, {}, [] { return false; }, {}});
+  grid::GridEditor& g = w.Table().grid();
+
+  using Stored = std::function<std::string(const CAANormRec&)>;
+  const auto number = [](double v) {
+    std::ostringstream out;
+    out << v;
+    return out.str();
+  };
+  struct Column {
+    std::int32_t col;
+    const char* shown[2];
+    const char* typed[2];  // a check's cell is clicked; a list's entry is chosen by its number
+    Stored stored;
+  };
+  const std::vector<Column> columns{
+      {NormTable::kActive, {"0", "0"}, {"1", "1"}, [](const CAANormRec& r) { return std::to_string(r.Enabled()); }},
+      {NormTable::kPeakName, {"Ethane", "Propane"}, {"n-Butane", "i-Pentane"},
+       [](const CAANormRec& r) { return StripNulls(r.PkName()); }},
+      {NormTable::kChannel, {"3", "5"}, {"2", "6"}, [](const CAANormRec& r) { return std::to_string(r.Channel()); }},
+      {NormTable::kIgnore, {"1", "0"}, {"0", "1"}, [](const CAANormRec& r) { return std::to_string(r.Ignore()); }},
+      {NormTable::kBridge, {"2. Comp.2", "1. Comp.1"}, {"1", "2"},
+       [](const CAANormRec& r) { return std::to_string(r.BridgeCompNr()); }},
+      {NormTable::kEstimate, {"0", "1"}, {"1", "0"},
+       [](const CAANormRec& r) { return std::to_string(r.EstimatedConc()); }},
+      {NormTable::kEstConc, {"1.25", "3.75"}, {"5.5", "6.25"}, [&](const CAANormRec& r) { return number(r.EstConc()); }},
+      {NormTable::kTestConc, {"2.5", "4.125"}, {"7.75", "8.5"},
+       [&](const CAANormRec& r) { return number(r.TestConc()); }},
+      {NormTable::kRefPeak, {"7", "13"}, {"11", "19"},
+       [](const CAANormRec& r) { return std::to_string(r.EqualsOtherPeakNr()); }},
+      {NormTable::kRefPerc, {"12.5", "21.5"}, {"31.25", "42.5"},
+       [&](const CAANormRec& r) { return number(r.EqualsOtherPeakConcPerc()); }},
+      {NormTable::kGroup, {"4", "8"}, {"3", "10"}, [](const CAANormRec& r) { return std::to_string(r.GroupNr()); }},
+      {NormTable::kPkTableNr, {"9", "17"}, {"23", "29"},
+       [](const CAANormRec& r) { return std::to_string(r.PEKRPkTableNr()); }},
+  };
+  const auto checkColumn = [](std::int32_t col) {
+    return col == NormTable::kActive || col == NormTable::kIgnore || col == NormTable::kEstimate;
+  };
+  for (const Column& c : columns) {
+    for (std::int32_t row = 1; row <= 2; ++row) {
+      SCOPED_TRACE(::testing::Message() << "column " << c.col << " row " << row);
+      const std::string shown = checkColumn(c.col) ? std::to_string(g.Checked(row, c.col)) : g.Text(row, c.col);
+      EXPECT_EQ(shown, c.shown[row - 1]);
+      if (checkColumn(c.col))
+        clickCheck(g, row, c.col);
+      else if (c.col == NormTable::kBridge)
+        choose(g, row, c.col, std::stoi(c.typed[row - 1]));
+      else
+        typeInto(g, row, c.col, c.typed[row - 1]);
+    }
+  }
+  EXPECT_EQ(w.GetLUI(), 0);
+  for (const Column& c : columns)
+    for (std::int16_t row = 1; row <= 2; ++row)
+      EXPECT_EQ(c.stored(*app.NormComp(row)), c.typed[row - 1]) << "column " << c.col << " row " << row;
+  EXPECT_EQ(app.MetTotalComps(), 2);
+}
+
+}  // namespace
+}  // namespace gasquality
+
+namespace gasquality {
+namespace {
+
+// A record opened with the sum or the split ticked shows the boxes that go with the tick, though
+// the boxes start ticked and the fill runs no handler for a tick it leaves as it is.
+TEST_F(NormWindowsShown, OpenedC6TickShowsItsBoxes) {
+  const struct {
+    const char* name;
+    bool sum, split;
+  } cases[] = {{"sum", true, false}, {"split", false, true}, {"neither", false, false}};
+  root->DConfig()->InstrInfo()->MPUFirmware(4.05);
+  CAnyApp& app = *root->DAppl();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    app.ChannelNrC6(c.sum ? 1 : 0);
+    app.PeakNrC6(c.sum ? 2 : 0);
+    app.C6PlusSplit(c.split);
+    const auto window = std::dynamic_pointer_cast<CalorificWindow>(calorific->makeWindow(FormKind::EMMet));
+    ASSERT_NE(window, nullptr);
+    CalorificPage& page = *window->page();
+    QCheckBox* sum = nullptr;
+    QCheckBox* split = nullptr;
+    for (QCheckBox* box : page.findChildren<QCheckBox*>()) {
+      if (box->text() == "Sum C6+ unidentified components") sum = box;
+      if (box->text() == "Back flush to detector C6+ Split") split = box;
+    }
+    ASSERT_NE(sum, nullptr);
+    ASSERT_NE(split, nullptr);
+    EXPECT_EQ(sum->isChecked(), c.sum);
+    EXPECT_EQ(split->isChecked(), c.split);
+    EXPECT_EQ(page.c6ChannelBox()->isVisibleTo(&page), c.sum);
+    EXPECT_EQ(page.c6ComponentBox()->isVisibleTo(&page), c.sum);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(page.splitBox(i)->isVisibleTo(&page), c.split) << i;
   }
 }
 
