@@ -12,6 +12,8 @@
 #include "QtHelpPort.h"
 #include "TempRoot.h"
 
+#include <filesystem>
+#include <fstream>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -113,6 +115,9 @@ TEST_F(WindowFixture, HelpOpensTheWindowsPageAndF1TheChosenTabs) {
     return true;
   });
   const std::string folder = temp.dir() + "/app/help/";
+  // The pages are installed: a missing one is said in a box instead of opened.
+  std::filesystem::create_directories(folder);
+  for (int topic : {465, 126, 134, 125}) std::ofstream(folder + std::to_string(topic) + ".html") << "<html></html>\n";
   window->setHelp(&help, folder);
   auto* f1 = find<QShortcut>("F1");
   ASSERT_NE(f1, nullptr);

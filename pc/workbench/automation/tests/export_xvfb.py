@@ -11,7 +11,7 @@ from xvfb_kit import X_TOOLS, check_window, require_tools, start_shown, start_xv
 
 STAGES = {
     "ftp": ("export-ftp-success.png", (0, 0, 700, 360), ("Test FTP Service", "Transfer Status", "Success", "Control")),
-    "site": ("site-info-not-available.png", (0, 0, 340, 500), ("n/a", "Customer ID", "Stream Identity", "Metering")),
+    "site": ("site-info-not-available.png", (0, 0, 360, 590), ("n/a", "Customer ID", "Stream Identity", "Metering")),
 }
 
 

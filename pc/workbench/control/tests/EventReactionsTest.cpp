@@ -315,7 +315,8 @@ TEST(EventReactions, AFailedDownloadOfTheBatchIsShownInABox) {
   EXPECT_EQ(1u, f.messages.shown.size());
 }
 
-// The status event: caption every second event and the menus on each; the take-over only while
+// The status event: caption and menus on each, so the title follows the state the status window shows
+// within one poll; the take-over only while
 // connected in read-only, control or research mode, and only when a foreign run was found.
 TEST(EventReactions, StatusEventTakesOverOnlyWhereItMay) {
   struct Case {
@@ -338,7 +339,7 @@ TEST(EventReactions, StatusEventTakesOverOnlyWhereItMay) {
     f.frame.UpdateInstrumentStatus();
     f.frame.UpdateInstrumentStatus();
     EXPECT_EQ(2 * c.takeOvers, f.takeOvers);
-    EXPECT_EQ(1, f.view.captions);
+    EXPECT_EQ(2, f.view.captions);
     EXPECT_EQ((Calls{"ControlMainMenu False", "ControlMainMenu False"}), f.commands.runs);
   }
 }

@@ -79,7 +79,7 @@ def check_info(program, display, artefacts, failures):
     print("picture", picture)
     # Captions and values apart: the values' boxes would join the two columns' lines. OCR does not
     # keep the blanks around the colons (the exact text is the offscreen test's).
-    for words, box in (("Sampling time:", (20, 20, 150, 240)), ("09 : 05 : 07", (158, 30, 250, 55))):
+    for words, box in (("Sampling time:", (20, 20, 150, 240)), ("09 : 05 : 07", (158, 30, 318, 55))):
         text = ocr(picture, box=box, scale=3)
         if words.replace(" ", "") not in text.replace(" ", ""):
             failures.append("OCR did not read %r in the dialog: %r" % (words, text))
