@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTimer>
@@ -55,7 +56,11 @@ int main(int argc, char** argv) {
   status->SetDeviceStatus(0);
   status->widget()->tabs()->setCurrentIndex(tab);
   timeWindow->widget()->takePCTime()->click();
-  if (auto* sub = main.findChild<QMdiSubWindow*>("frmInstrumentStatus")) sub->move(0, 0);
+  // The status window as tall as the area allows, so its page shows whole rather than scrolled.
+  if (auto* sub = main.findChild<QMdiSubWindow*>("frmInstrumentStatus")) {
+    sub->move(0, 0);
+    if (auto* area = sub->mdiArea()) sub->resize(sub->width(), area->viewport()->height());
+  }
   if (auto* sub = main.findChild<QMdiSubWindow*>("frmDateTime")) sub->move(676, 0);
   QTimer::singleShot(500, [status, timeWindow] {
     std::puts("shown");
