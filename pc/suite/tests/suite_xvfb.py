@@ -1207,9 +1207,9 @@ def method_check(s, failures, started):
                         webjson_state(s).get("Auto_state"))
     if not wait_for(lambda: counter(s) > first, 25):
         sys.exit("; ".join(failures + ["no analysis after the start: %r" % (modbus_five(s),)]))
-    # The start dialog names the export file ("Export" by default); the workbench appends the run's line
-    # once it has uploaded its results.
-    export = os.path.join(s.app, str(SERIAL), "Export", "Export.txt")
+    # The start dialog shows the method's own export file, the example's "natural-gas-results.txt"; the
+    # workbench appends the run's line once it has uploaded its results.
+    export = os.path.join(s.app, str(SERIAL), "Export", "natural-gas-results.txt")
     five = modbus_five(s)
     wait_for(lambda: export_line(export, five) is not None, 10)
     state = webjson_state(s)
