@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -149,7 +150,12 @@ void MainWindow::buildMenus() {
       // A title is shown as it is: an "&" in it is no mnemonic.
       QAction* a = window->addAction(QString(w->windowTitle()).replace("&", "&&"));
       a->setProperty("childWindowEntry", true);
-      connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
+      connect(a, &QAction::triggered, this, [this, w = QPointer<QMdiSubWindow>(w)] {
+        auto activate = [this, w] {
+          if (w) mdi_->setActiveSubWindow(w);
+        };
+        if (!holdCommand || !holdCommand(activate, false)) activate();
+      });
     }
   });
 }
@@ -240,6 +246,8 @@ QLabel* MainWindow::filePanel(int index) const {
 }
 
 void MainWindow::menuTriggered(const QString& controlName) {
+  if (holdCommand && holdCommand([this, controlName] { menuTriggered(controlName); }, controlName == "mnuFileExit"))
+    return;
   const std::string name = controlName.toStdString();
   if (frame_ && FindPopupEntry(name.c_str())) {
     frame_->PopupEntryClick(name);
