@@ -71,6 +71,8 @@ void WaitPump::runHeld() {
   auto held = std::move(held_);
   held_.clear();
   for (auto& command : held) command();
+  // An exit that was refused (a question answered Cancel) leaves the program working with its analyser.
+  if (mainWindow_ && mainWindow_->isVisible()) exitRequested_ = false;
 }
 
 bool WaitPump::eventFilter(QObject* watched, QEvent* event) {

@@ -2,8 +2,8 @@
 // The window's thread while a call to the analyser waits: windows repaint, the menus open, and File >
 // Exit gives the wait up. Nothing else runs nested in the pending call: timers and socket
 // notifiers wait for the call to return, input to any other widget is dropped, and a menu command
-// chosen meanwhile runs right after the call (Exit ends the program then, every later wait given up
-// at once).
+// chosen meanwhile runs right after the call (Exit ends the program then, every wait until then
+// given up at once).
 #include <QObject>
 #include <QPointer>
 #include <QTimer>

@@ -82,7 +82,8 @@ TEST_F(WaitPumpFixture, WindowsRepaintButTimersAndOtherInputWaitForTheCall) {
 }
 
 // A menu command chosen during the wait runs once the call is back; Exit, by the menu or by closing
-// the window, also gives that wait and every later one up.
+// the window, also gives that wait and every later one up until it has run (the commands here do not
+// end the program, so File > Exit stands for an exit refused).
 TEST_F(WaitPumpFixture, CommandsChosenDuringTheWaitRunAfterIt) {
   struct Case {
     const char* name;
@@ -122,6 +123,8 @@ TEST_F(WaitPumpFixture, CommandsChosenDuringTheWaitRunAfterIt) {
       EXPECT_TRUE(loopUntilDone([&] { return !seen.runs.empty(); }));
       EXPECT_EQ(seen.runs.size(), 1u);
     }
+    // Once the commands have run, waits go on as long as the program does (an exit may be refused).
+    EXPECT_EQ(p.Pump(), !w.isVisible());
     EXPECT_FALSE(p.Hold([] {}, false));  // not waiting: a command runs at once
   }
 }
