@@ -124,34 +124,6 @@ void copyText(char* field, std::size_t size, const char* text) {
   if (text != nullptr) std::strncpy(field, text, size - 1);
 }
 
-int connectTo(unsigned long address, unsigned short port) {
-  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
-  if (fd < 0) return -1;
-  sockaddr_in sa{};
-  sa.sin_family = AF_INET;
-  sa.sin_port = htons(port);
-  sa.sin_addr.s_addr = static_cast<in_addr_t>(address);  // first octet lowest: network order in memory
-  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
-    if (errno != EINPROGRESS) {
-      ::close(fd);
-      return -1;
-    }
-    pollfd pfd{fd, POLLOUT, 0};
-    int err = 0;
-    socklen_t len = sizeof err;
-    if (::poll(&pfd, 1, kConnectTimeoutMs) != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 ||
-        err != 0) {
-      ::close(fd);
-      return -1;
-    }
-  }
-  const int flags = ::fcntl(fd, F_GETFL, 0);
-  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  const int one = 1;
-  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-  return fd;
-}
-
 using WaitClock = std::chrono::steady_clock;
 constexpr auto kWaitSlice = std::chrono::milliseconds(20);
 
@@ -163,9 +135,9 @@ struct ThreadWait {
 };
 thread_local ThreadWait tWait;
 
-// Waits until `fd` is readable or the deadline passes, giving the thread's hook its turn every slice.
-// 1 readable, 0 the deadline passed or the hook gave the wait up, -1 a poll failure.
-int waitReadable(int fd, WaitClock::time_point deadline) {
+// Waits until `fd` has `events` or the deadline passes, giving the thread's hook its turn every slice.
+// 1 ready, 0 the deadline passed or the hook gave the wait up, -1 a poll failure.
+int waitFor(int fd, short events, WaitClock::time_point deadline) {
   for (;;) {
     const auto now = WaitClock::now();
     if (now >= deadline) return 0;
@@ -173,7 +145,7 @@ int waitReadable(int fd, WaitClock::time_point deadline) {
     auto slice = deadline - now;
     if (pumping) slice = std::min<WaitClock::duration>(slice, kWaitSlice);
     const int ms = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(slice).count());
-    pollfd pfd{fd, POLLIN, 0};
+    pollfd pfd{fd, events, 0};
     const int ready = ::poll(&pfd, 1, ms);
     if (ready > 0) return 1;
     if (ready < 0 && errno != EINTR) return -1;
@@ -186,13 +158,41 @@ int waitReadable(int fd, WaitClock::time_point deadline) {
   }
 }
 
+int connectTo(unsigned long address, unsigned short port) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return -1;
+  sockaddr_in sa{};
+  sa.sin_family = AF_INET;
+  sa.sin_port = htons(port);
+  sa.sin_addr.s_addr = static_cast<in_addr_t>(address);  // first octet lowest: network order in memory
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+    if (errno != EINPROGRESS) {
+      ::close(fd);
+      return -1;
+    }
+    int err = 0;
+    socklen_t len = sizeof err;
+    const auto deadline = WaitClock::now() + std::chrono::milliseconds(kConnectTimeoutMs);
+    if (waitFor(fd, POLLOUT, deadline) != 1 || ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &err, &len) != 0 ||
+        err != 0) {
+      ::close(fd);
+      return -1;
+    }
+  }
+  const int flags = ::fcntl(fd, F_GETFL, 0);
+  ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  const int one = 1;
+  ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+  return fd;
+}
+
 // Reads exactly n bytes by the message's deadline, however the peer spreads them.
 unsigned long byteRead(int fd, unsigned char* buffer, std::size_t n, std::size_t* total,
                        WaitClock::time_point deadline) {
   std::size_t got = 0;
   unsigned long status = 0;
   while (got < n) {
-    const int ready = waitReadable(fd, deadline);
+    const int ready = waitFor(fd, POLLIN, deadline);
     if (ready == 0) {
       status = ERR_HRPC_TIMEOUT;
       break;

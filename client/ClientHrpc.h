@@ -6,10 +6,10 @@
 // Wait for a whole message on a client socket, header and payload together.
 constexpr int HRPC_CLIENT_READ_TIMEOUT_MS = 3000;
 
-// While a socket read of the calling thread waits for its peer, `hook(context)` runs about every 20 ms
-// (a window's thread keeps its events going); true gives the wait up, and the read ends with
-// ERR_HRPC_TIMEOUT. Per thread; a null hook removes it. A read started from inside the hook waits
-// without calling it again.
+// While a socket read or connect of the calling thread waits for its peer, `hook(context)` runs about
+// every 20 ms (a window's thread keeps its events going); true gives the wait up: the read ends with
+// ERR_HRPC_TIMEOUT, the connect fails. Per thread; a null hook removes it. A wait started from inside
+// the hook waits without calling it again.
 using HRPCWaitHook = bool (*)(void* context);
 void HRPCWaitHookSet(HRPCWaitHook hook, void* context);
 

@@ -1,6 +1,7 @@
 // The client's wait for one message against a fake peer over loopback: the wait covers the whole
 // message however the peer spreads its bytes, and a waiting thread's hook keeps its turn.
 #include <arpa/inet.h>
+#include <poll.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -238,6 +239,60 @@ TEST_F(HookInstalled, DisconnectFromTheHookEndsTheReadAndFreesTheSession) {
   EXPECT_EQ(HRPCMsgRead(s, kMaxPayload, buffer.data(), &size), ERR_HRPC_NOTHING_READ);
   EXPECT_LT(Clock::now() - start, 1000ms);
   EXPECT_EQ(HRPCClientSessionsInUse(), before);
+}
+
+}  // namespace
+
+namespace {
+
+// A loopback listener that never accepts, its queue full: further connects hang in their handshake.
+class FullListener {
+ public:
+  FullListener() {
+    listen_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in sa{};
+    sa.sin_family = AF_INET;
+    sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof sa;
+    EXPECT_EQ(::bind(listen_, reinterpret_cast<sockaddr*>(&sa), sizeof sa), 0);
+    EXPECT_EQ(::listen(listen_, 0), 0);
+    ::getsockname(listen_, reinterpret_cast<sockaddr*>(&sa), &len);
+    port_ = ntohs(sa.sin_port);
+    // Fill the queue until a connect no longer completes at once.
+    for (int k = 0; k < 8; ++k) {
+      const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+      fillers_.push_back(fd);
+      if (::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa) != 0) {
+        pollfd pfd{fd, POLLOUT, 0};
+        if (::poll(&pfd, 1, 100) == 0) break;
+      }
+    }
+  }
+  ~FullListener() {
+    for (int fd : fillers_) ::close(fd);
+    ::close(listen_);
+  }
+  unsigned short port() const { return port_; }
+
+ private:
+  int listen_ = -1;
+  unsigned short port_ = 0;
+  std::vector<int> fillers_;
+};
+
+TEST_F(HookInstalled, RunsWhileConnectingAndCanGiveTheConnectUp) {
+  FullListener full;
+  HookState state;
+  state.giveUpAt = 5;
+  HRPCWaitHookSet(&countingHook, &state);
+  HRPC s = nullptr;
+  const auto start = Clock::now();
+  EXPECT_NE(HRPCNetConnect(HRPC_CONN_INST, htonl(INADDR_LOOPBACK), full.port(), "tester", "", kMaxPayload,
+                           kMaxPayload, &s),
+            0u);
+  EXPECT_EQ(s, nullptr);
+  EXPECT_EQ(state.calls, 5);
+  EXPECT_LT(Clock::now() - start, 1500ms);  // five slices, not the whole connect wait
 }
 
 }  // namespace

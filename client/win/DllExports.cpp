@@ -1,6 +1,7 @@
-// The 33 functions of libAnalyzerClientDll.so under their plain C names. The client library's own
+// The 33 functions of libAnalyzerClientDll.so under their plain C names, and the host's wait hook. The client library's own
 // functions keep their C++ names inside the library; the version script exports only these.
 #include "AnalyzerClient.h"
+#include "ClientHrpc.h"
 #include "ClientPort.h"
 
 CLIENTPORT_VERSION_STAMP(1, 4, 0, 8);
@@ -55,3 +56,6 @@ DLL_EXPORT_AS(int, PdevConfigurePort, (UL h, UL p, UL b, unsigned char t), (stat
 DLL_EXPORT_AS(int, PdevReadLine, (UL h, UL p, char* l, UL* n), (static_cast<int>(::PdevReadLine(h, p, l, n))))
 DLL_EXPORT_AS(int, PdevWriteLine, (UL h, UL p, char* l, UL n, UL* w), (static_cast<int>(::PdevWriteLine(h, p, l, n, w))))
 DLL_EXPORT_AS(int, PdevClose, (UL h, UL p), (static_cast<int>(::PdevClose(h, p))))
+
+// A window's thread keeps its events going while the library waits for the analyser.
+DLL_EXPORT(void, HRPCWaitHookSet, (HRPCWaitHook hook, void* context), (hook, context))

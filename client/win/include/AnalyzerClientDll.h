@@ -46,4 +46,8 @@ constexpr Export kExports[] = {
 constexpr int kExportCount = sizeof kExports / sizeof kExports[0];
 static_assert(kExportCount == 33, "the library exports 33 functions");
 
+// Exported beside them for this suite's own programs, with no ordinal: the wait hook of the calling
+// thread (void HRPCWaitHookSet(bool (*hook)(void*), void* context), as in the client's transport).
+constexpr const char* kHostExports[] = {"HRPCWaitHookSet"};
+
 }  // namespace analyzerclientdll

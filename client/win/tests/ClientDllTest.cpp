@@ -86,7 +86,7 @@ int inChild(const std::string& dir, const std::function<int()>& body) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST(ClientDll, ExportsExactlyTheThirtyThreePlainNames) {
+TEST(ClientDll, ExportsExactlyTheThirtyThreePlainNamesAndTheWaitHook) {
   std::FILE* p = ::popen("nm -D --defined-only '" CLIENT_DLL "'", "r");
   ASSERT_NE(p, nullptr);
   std::set<std::string> exported;
@@ -98,6 +98,7 @@ TEST(ClientDll, ExportsExactlyTheThirtyThreePlainNames) {
   ASSERT_EQ(::pclose(p), 0);
   std::set<std::string> expected;
   for (const auto& e : analyzerclientdll::kExports) expected.insert(e.name);
+  for (const char* name : analyzerclientdll::kHostExports) expected.insert(name);
   EXPECT_EQ(exported, expected);
   Dll dll;
   ASSERT_NE(dll.handle, nullptr) << ::dlerror();

@@ -22,6 +22,7 @@
 #include "ReprocessWindow.h"
 #include "QtInputBoxPort.h"
 #include "ChildWindows.h"
+#include "ClientLibrary.h"
 #include "ComboBoxTypeLib.h"
 #include "CommonDialogs.h"
 #include "ControlDialogs.h"
@@ -91,6 +92,7 @@
 #include "StartStopWindows.h"
 #include "TransferCommands.h"
 #include "TransferWindow.h"
+#include "WaitPump.h"
 #include "WorkspaceCommands.h"
 
 #include <QAction>
@@ -572,6 +574,14 @@ int main(int argc, char** argv) {
   // The frame lives as long as the engine's front runs: a reference that owns nothing.
   instrument->IEventControl()->Events().advise(std::shared_ptr<IEventControlEvents>(std::shared_ptr<void>(), &frame));
   instrument->IEventControl()->Events().advise(chromatogramFeed);
+
+  // Calls to the analyser wait with the window's events going; removed before the pump goes.
+  workbench::WaitPump pump(&window);
+  window.holdCommand = [&pump](std::function<void()> run, bool exits) { return pump.Hold(std::move(run), exits); };
+  ClientLibrary::WaitHookSet(&workbench::WaitPump::Hook, &pump);
+  struct RemoveWaitHook {
+    ~RemoveWaitHook() { ClientLibrary::WaitHookSet(nullptr, nullptr); }
+  } removeWaitHook;
 
   const int started = module.Main(*command);
   if (started != 0) return started;

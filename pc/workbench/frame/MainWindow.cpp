@@ -16,6 +16,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -153,7 +154,12 @@ void MainWindow::buildMenus() {
       // A title is shown as it is: an "&" in it is no mnemonic.
       QAction* a = window->addAction(QString(w->windowTitle()).replace("&", "&&"));
       a->setProperty("childWindowEntry", true);
-      connect(a, &QAction::triggered, this, [this, w] { mdi_->setActiveSubWindow(w); });
+      connect(a, &QAction::triggered, this, [this, w = QPointer<QMdiSubWindow>(w)] {
+        auto activate = [this, w] {
+          if (w) mdi_->setActiveSubWindow(w);
+        };
+        if (!holdCommand || !holdCommand(activate, false)) activate();
+      });
     }
   });
 }
@@ -244,6 +250,8 @@ QLabel* MainWindow::filePanel(int index) const {
 }
 
 void MainWindow::menuTriggered(const QString& controlName) {
+  if (holdCommand && holdCommand([this, controlName] { menuTriggered(controlName); }, controlName == "mnuFileExit"))
+    return;
   const std::string name = controlName.toStdString();
   if (frame_ && FindPopupEntry(name.c_str())) {
     frame_->PopupEntryClick(name);

@@ -53,6 +53,9 @@ class MainWindow : public QMainWindow, public FrameView {
   // Hooks other parts of the workbench fill: the caption (MainAppCaption) and the exit path.
   std::function<void()> onMainAppCaption;
   std::function<void()> onExitApplication;
+  // While a call to the analyser waits: takes a menu command to run later (true) or lets it run now;
+  // `exits` for File > Exit.
+  std::function<bool(std::function<void()> command, bool exits)> holdCommand;
   std::function<void(const std::string&)> onErrorWindow;
 
   // FrameView.

@@ -117,6 +117,17 @@ std::int32_t startupGC(std::int32_t type, std::int32_t address, std::int32_t spe
   return static_cast<std::int32_t>(r);
 }
 
+bool WaitHookSet(bool (*hook)(void* context), void* context) {
+  void* f = nullptr;
+  try {
+    f = lookUp("HRPCWaitHookSet");
+  } catch (const RuntimeError&) {
+    return false;  // an older or a test library: calls wait without it
+  }
+  reinterpret_cast<void (*)(bool (*)(void*), void*)>(f)(hook, context);
+  return true;
+}
+
 void shutdownGC() { IL_CALL(void (*)(), shutdownGC)(); }
 
 std::int32_t DllType(std::int32_t& kind, double& version) {

@@ -28,6 +28,10 @@ std::int32_t& DataStreamHandle();
 std::string ControlPassword();
 std::string DataStreamPassword();
 
+// Runs hook(context) about every 20 ms while a call of this thread waits for the analyser; true
+// gives the wait up. Null removes it. False when the library has no such hook (nothing to bind).
+bool WaitHookSet(bool (*hook)(void* context), void* context);
+
 // The bound functions. Texts are UTF-8 on this side and travel as the code page's bytes; a text
 // the library may write into comes back changed.
 std::int32_t startupGC(std::int32_t type, std::int32_t address, std::int32_t speed, std::int32_t retries,

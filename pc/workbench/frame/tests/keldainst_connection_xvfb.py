@@ -15,7 +15,8 @@
   and the information window is open; the emulator started again, the workbench connects again (at the
   address it was started with) and its title shows the instrument's state.
 - dripping: the analyser's port answers every request with a valid header announcing 200 bytes, then
-  sends one byte every 2.5 s: the title shows "Connecting ..." and File > Exit ends the program.
+  sends one byte every 2.5 s: the title shows "Connecting ..." and File > Exit, chosen while the next
+  attempt's message drips, ends the program within a second.
 The screen is kept as a picture (build/test-artefacts/workbench/).
 """
 import argparse
@@ -296,6 +297,7 @@ class DrippingPeer:
         self.server.listen(8)
         self.stopped = threading.Event()
         self.connections = 0
+        self.headers = []  # when each header went out: a message is pending for 3 s from then
         threading.Thread(target=self.accept, daemon=True).start()
 
     def accept(self):
@@ -313,6 +315,7 @@ class DrippingPeer:
                 conn.settimeout(5)
                 conn.recv(4096)
                 conn.sendall(struct.pack(">IIIII", 0x87654321, 1, 1, 0, 200))
+                self.headers.append(time.monotonic())
                 while not self.stopped.wait(2.5):
                     conn.sendall(b"\x01")
             except OSError:
@@ -344,11 +347,21 @@ def dripping(a):
                     keys.press("Return")
                     keys.close()
             box = kx.wait_settled(s.display, s.first)
+            dismissed = time.monotonic()
+            again = kx.wait_for(lambda: peer.headers and peer.headers[-1] > dismissed, 30)
+            print("next header %.1f s after the box went" % (time.monotonic() - dismissed) if again else "no new header")
+            # File > Exit while the next message drips: the menu opens and Exit ends the program
+            # within 1 s of the key (the menu's pause of 0.5 s before it), not when the 3 s are over.
             started = time.monotonic()
             status = kx.file_exit(s.display, s.first, box) if box else None
-            print("exit took %.1f s, status %r" % (time.monotonic() - started, status))
+            took = time.monotonic() - started
+            print("exit took %.1f s, status %r" % (took, status))
+            if not again:
+                failures.append("the workbench never tried the analyser again")
             if status is None:
                 failures.append("File > Exit did not end the program while the peer dripped")
+            elif took > 1.5:
+                failures.append("File > Exit took %.1f s while a message dripped" % took)
         finally:
             peer.stop()
         if failures:
