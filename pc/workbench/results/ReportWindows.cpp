@@ -49,7 +49,7 @@ int contentWidth(const QTableView& view, int column) {
   option.initFrom(&view);
   option.font = view.font();
   option.fontMetrics = view.fontMetrics();
-  int widest = view.horizontalHeader()->isVisible() ? view.horizontalHeader()->sectionSizeHint(column) : 0;
+  int widest = view.horizontalHeader()->isHidden() ? 0 : view.horizontalHeader()->sectionSizeHint(column);
   for (int r = 0; r < model.rowCount(); ++r)
     widest = std::max(widest, view.itemDelegate()->sizeHint(option, model.index(r, column)).width());
   return widest;
