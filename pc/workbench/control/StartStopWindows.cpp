@@ -255,6 +255,12 @@ StopDialogWindow::StopDialogWindow(StopDialog::Places places, QWidget* owner) : 
   grid->addWidget(picture_, 0, 0, 2, 1);
   grid->addWidget(title, 0, 1);
   grid->addWidget(label(tr("(complete current run)"), "Label3"), 1, 1);
+  // The window manager's title bar holds an icon and up to three buttons beside the title: wide
+  // enough for the whole title in bold, whatever the font.
+  QFont titleFont = font();
+  titleFont.setBold(true);
+  const int bar = style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, this);
+  setMinimumWidth(QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + 4 * bar);
   places.unload = [this] { QDialog::done(QDialog::Accepted); };
   places.focus = [this] { activateWindow(); };
   model_ = std::make_unique<StopDialog>(std::move(places));

@@ -20,6 +20,7 @@ namespace results {
 namespace {
 
 constexpr int kLabelPointSize = 8;
+constexpr int kMinimumLabelHeights = 11;
 constexpr double kMilliVoltTickPixels = 40;
 
 // 0x00BBGGRR as the workbench passes colours.
@@ -141,6 +142,9 @@ ChromatogramChart::ChromatogramChart(ChromatogramView& view, QWidget* parent) : 
     axis->setMinorGridLineVisible(false);
   }
   mv_->setTitleVisible(false);
+  // Shorter, the chart would cut the time labels and title to "…": it keeps room for them and a few
+  // label heights of trace.
+  setMinimumHeight(QFontMetrics(labels).height() * kMinimumLabelHeights);
   time_->setTitleText(tr("Seconds"));
   c->addAxis(time_, Qt::AlignBottom);
   c->addAxis(mv_, Qt::AlignLeft);

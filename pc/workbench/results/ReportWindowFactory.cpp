@@ -52,6 +52,10 @@ WindowFactory WithReportWindows(WindowFactory inner, ReportWindowParts parts) {
       auto window = std::make_shared<ApplicationReportWindow>(parts.settings, ReportSourcesOf(parts.root),
                                                               parts.filler, parts.errorList);
       attach(*window, parts, "frmAnyAppReport", QObject::tr("Application Report"), 0, 0, 8820, 7350);
+      // Larger than the design size where the filled report needs it (a larger font, long labels);
+      // the frame keeps it inside the area when shown.
+      QMdiSubWindow* sub = dynamic_cast<MdiWindowFrame&>(window->Frame()).subWindow();
+      sub->resize(sub->size().expandedTo(sub->sizeHint()));
       return window;
     }
     if (kind == FormKind::StreamReport && parts.names) {

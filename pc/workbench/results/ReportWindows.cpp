@@ -11,6 +11,8 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -40,13 +42,29 @@ QTableView* makeGrid(QWidget* parent, const char* name, QAbstractItemModel* mode
   return view;
 }
 
+// The widest cell of a column as the view draws it (its font, margins and header), in pixels.
+int contentWidth(const QTableView& view, int column) {
+  const QAbstractItemModel& model = *view.model();
+  QStyleOptionViewItem option;
+  option.initFrom(&view);
+  option.font = view.font();
+  option.fontMetrics = view.fontMetrics();
+  int widest = view.horizontalHeader()->isHidden() ? 0 : view.horizontalHeader()->sectionSizeHint(column);
+  for (int r = 0; r < model.rowCount(); ++r)
+    widest = std::max(widest, view.itemDelegate()->sizeHint(option, model.index(r, column)).width());
+  return widest;
+}
+
+// The design widths, widened where a cell would be cut.
 void applyWidths(QTableView& view, const ReportGrid& grid) {
+  view.horizontalHeader()->setVisible(grid.FixedRows() > 0);
   for (int c = 0; c < grid.Columns(); ++c) {
     const double twips = grid.ColumnWidth(c);
     view.setColumnHidden(c, twips <= 0);
-    if (twips > 0) view.setColumnWidth(c, TwipsToPixels(view, twips));
+    if (twips <= 0) continue;
+    const int pixels = std::max(TwipsToPixels(view, twips), contentWidth(view, c));
+    view.setColumnWidth(c, pixels);
   }
-  view.horizontalHeader()->setVisible(grid.FixedRows() > 0);
   view.setShowGrid(grid.GridLines());
 }
 
@@ -257,6 +275,9 @@ class AppReportWidget : public QWidget {
   QLabel *sampleVal, *peaksVal, *sampleDesc, *peaksDesc;
   QCheckBox *chkNonAppl, *chkIgnored;
 
+  // The size that shows the content; the sub-window opens at least this large.
+  QSize sizeHint() const override { return owner_.openingSize(); }
+
  protected:
   void resizeEvent(QResizeEvent* event) override {
     QWidget::resizeEvent(event);
@@ -324,14 +345,41 @@ ApplicationReportWindow::ApplicationReportWindow(SettingsPort& settings, ReportS
   view_->chkIgnored->setChecked(report_.HideIgnoredApplPks());
   view_->resize(TwipsToPixels(*view_, 8820), TwipsToPixels(*view_, 7350));
   SetSampleResults();
+  view_->resize(openingSize());
+}
+
+// The design size, or larger where the content needs it: every column of both grids, the sample
+// grid at its requested height and the peak table with up to a dozen rows.
+QSize ApplicationReportWindow::openingSize() const {
+  QWidget& w = *view_;
+  auto gridWidth = [](const QTableView& grid) {
+    int width = 2 * grid.frameWidth() + grid.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &grid);
+    for (int c = 0; c < grid.model()->columnCount(); ++c)
+      if (!grid.isColumnHidden(c)) width += grid.columnWidth(c);
+    return width;
+  };
+  const QTableView& peaks = *view_->peaks;
+  const int peakRows = std::min(peaks.model()->rowCount(), 12);
+  int peakHeight = 2 * peaks.frameWidth() + peakRows * peaks.verticalHeader()->defaultSectionSize() +
+                   (peaks.horizontalHeader()->isHidden() ? 0 : peaks.horizontalHeader()->sizeHint().height()) +
+                   peaks.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &peaks);
+  if (!report_.PeakGridVisible()) peakHeight = 0;
+  const int width = std::max({TwipsToPixels(w, 8820), gridWidth(*view_->sample) + TwipsToPixels(w, 180),
+                              gridWidth(peaks) + TwipsToPixels(w, 180)});
+  const int height = std::max(TwipsToPixels(w, 7350), TwipsToPixels(w, requestedHeight_ + 570) + peakHeight);
+  return {width, height};
 }
 
 QTableView* ApplicationReportWindow::SampleGrid() const { return view_->sample; }
 QTableView* ApplicationReportWindow::PeakGrid() const { return view_->peaks; }
 
 void ApplicationReportWindow::applyColumns() {
-  applyWidths(*view_->sample, report_.SampleGrid());
-  applyWidths(*view_->peaks, report_.PeakGrid());
+  for (auto [view, grid] : {std::pair{view_->sample, &report_.SampleGrid()}, std::pair{view_->peaks, &report_.PeakGrid()}}) {
+    applyWidths(*view, *grid);
+    // The layout that stretches the last column counts the widths shown.
+    for (int c = 0; c < grid->Columns(); ++c)
+      if (!view->isColumnHidden(c)) grid->SetColumnWidth(c, std::max(grid->ColumnWidth(c), PixelsToTwips(*view, view->columnWidth(c))));
+  }
   // The fill decides whether the peak table is shown; the splitter follows it. An enlarged peak
   // value keeps the table hidden under it.
   const bool peaks = report_.PeakGridVisible();

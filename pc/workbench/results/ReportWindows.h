@@ -89,6 +89,7 @@ class ApplicationReportWindow : public ReportWindowBase {
   friend class AppReportWidget;
   void showEnlarged();
   void applyColumns();
+  QSize openingSize() const;
   void hideClicked(bool nonAppl, bool ticked);
 
   ApplicationReport report_;

@@ -9,11 +9,14 @@
 #include "StartDialogKit.h"
 #include "StartStopWindows.h"
 
+#include <QByteArray>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 
@@ -158,6 +161,22 @@ TEST_F(StopWindowFixture, TheCountdownAndTheCloseBoxStopNothing) {
   EXPECT_TRUE(queued.empty());
   EXPECT_EQ(1u, told.size()) << "the close box says nothing";
   EXPECT_FALSE(root->DAppStatus()->RequestedStopAutomation());
+}
+
+// The window manager draws the title beside an icon and up to three buttons a title bar high: the
+// dialog is wide enough for the whole title in bold (the test runs again at 144 dpi).
+TEST_F(StopWindowFixture, SizesScaleWithTheScreen) {
+  auto w = open();
+  const QByteArray forced = qgetenv("QT_FONT_DPI");
+  if (!forced.isEmpty()) {
+    ASSERT_EQ(forced.toInt(), w->logicalDpiX());
+  }
+  QFont bold = w->font();
+  bold.setBold(true);
+  const int bar = w->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, w.get());
+  EXPECT_EQ(w->windowTitle(), "Stop Automation");
+  EXPECT_GE(w->width(), QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + 4 * bar);
+  EXPECT_GE(w->minimumWidth(), QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + 4 * bar);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "OffscreenQtApp.h"
 
 #include <QClipboard>
+#include <QGraphicsTextItem>
 #include <QLineSeries>
 #include <QPageSize>
 #include <QPainter>
@@ -256,4 +257,47 @@ TEST_F(ChartTest, TwoWindowsPrintOnePageEachFromAThirdDown) {
       }
   EXPECT_GE(firstInk, page.height() / 3);
   EXPECT_LT(firstInk, page.height() * 2 / 3);
+}
+
+namespace {
+
+// The axis labels as the scene draws them.
+QStringList axisLabels(const QChartView& view) {
+  QStringList texts;
+  for (QGraphicsItem* item : view.scene()->items())
+    if (const auto* text = dynamic_cast<QGraphicsTextItem*>(item); text && text->isVisible())
+      texts << text->toPlainText();
+  return texts;
+}
+
+}  // namespace
+
+// At the sizes the window takes in the main window (its default, tiled in two, three or four, and
+// shorter still), zoomed in and out, every axis label and title is whole, not cut to "…" (the test
+// runs again at 144 dpi).
+TEST_F(ChartTest, SizesScaleWithTheScreen) {
+  const QByteArray forced = qgetenv("QT_FONT_DPI");
+  ChartWindow w(gui, link);
+  if (!forced.isEmpty()) {
+    ASSERT_EQ(forced.toInt(), w.chart.logicalDpiX());
+  }
+  const double inch = w.chart.logicalDpiX();
+  const struct {
+    double width, height;  // inches
+    AxisRange time;
+  } cases[] = {{8.0, 4.5, {0, 60}}, {3.9, 2.2, {0, 60}}, {2.6, 2.2, {0, 60}}, {8.0, 4.5, {29, 31}},
+               {3.9, 2.2, {29.5, 30.7}}, {2.6, 1.6, {12, 48}},
+               {4.0, 1.5, {0, 60}}, {4.0, 1.2, {0, 60}}, {8.0, 1.0, {0, 60}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " in, " << c.time.min << "-" << c.time.max << " s");
+    w.chart.resize(static_cast<int>(c.width * inch), static_cast<int>(c.height * inch));
+    w.window.View().Zoomed(c.time, {0, 11});
+    QCoreApplication::processEvents();
+    w.chart.RedrawNow();
+    QCoreApplication::processEvents();
+    const QStringList labels = axisLabels(w.chart);
+    EXPECT_GE(labels.size(), 3);
+    for (const QString& label : labels)
+      EXPECT_FALSE(label.contains(QChar(0x2026)) || label.contains("...")) << label.toStdString();
+  }
 }

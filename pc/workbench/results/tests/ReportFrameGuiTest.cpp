@@ -4,7 +4,9 @@
 // mnuPopupExport, whose entry copies them; closed by the user they clear their flags.
 #include "ReportWindowFactory.h"
 
+#include "AppReportFixtures.h"
 #include "EditorViewCommands.h"
+#include "EnergyMethods.h"
 #include "FrameTestSupport.h"
 #include "HelpTopics.h"
 #include "IInstrument.h"
@@ -20,8 +22,10 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 
@@ -33,7 +37,10 @@ using namespace workbench;
 
 struct ReportFrame : ::testing::Test {
   QApplication& app = frametest::offscreenQtApp();
-  ComRef<IInstrument> root = createObject<IInstrument>();
+  apptest::Session session;
+  ComRef<IInstrument> root = session.root;
+  AppReportLater later;
+  ApplicationReportFill fill{session.names, &later};
   frametest::FakeInstrument instrument;
   frametest::FakeCommands rest;
   CommandRouter commands{rest};
@@ -45,7 +52,7 @@ struct ReportFrame : ::testing::Test {
   std::vector<std::string> errors;
   EditorViewCommands* handlersRef = nullptr;
   ChildWindows windows{gui, WithHelpTopics(WithReportWindows(stubs.windowFactory(),
-                                                             {window, *root, settings, nullptr,
+                                                             {window, *root, settings, &fill,
                                                               [this](const std::string& l) { errors.push_back(l); },
                                                               [this](EditorWindow& w) { windows.Close(w); },
                                                               [this](EditorWindow& w) {
@@ -132,6 +139,25 @@ TEST_F(ReportFrame, ApplicationReportInTheMainWindow) {
 }  // namespace
 
 namespace {
+
+// A filled report opens larger than its design size where its content needs it: every column of the
+// sample grid and the whole peak table in view, inside the area.
+TEST_F(ReportFrame, ApplicationReportOpensAtTheSizeOfItsContent) {
+  apptest::LaterFixture(session, energy::kIso1995, apptest::kUnitsIn);
+  // A screen of 1400 x 1000 at 96 dpi, as large in inches at any resolution.
+  window.resize(1400 * window.logicalDpiX() / 96, 1000 * window.logicalDpiY() / 96);
+  auto& report = dynamic_cast<ApplicationReportWindow&>(windows.Open(FormKind::AnyAppReport));
+  QApplication::processEvents();
+  QMdiSubWindow* s = sub(FormKind::AnyAppReport);
+  ASSERT_NE(s, nullptr);
+  ASSERT_TRUE(s->isVisible());
+  QTableView& sample = *report.SampleGrid();
+  QTableView& peaks = *report.PeakGrid();
+  EXPECT_EQ(sample.horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(sample.verticalScrollBar()->maximum(), 0);
+  EXPECT_EQ(peaks.verticalScrollBar()->maximum(), 0);
+  EXPECT_TRUE(window.mdiArea()->viewport()->rect().contains(s->geometry()));
+}
 
 TEST_F(ReportFrame, ReportMenuEntriesShowAndFillTheWindows) {
   const ReportSources sources = ReportSourcesOf(*root);

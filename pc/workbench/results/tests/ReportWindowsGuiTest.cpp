@@ -6,6 +6,7 @@
 #include "AppReportFixtures.h"
 #include "FrameTestSupport.h"
 #include "OffscreenQtApp.h"
+#include "EnergyMethods.h"
 #include "ReportFixtures.h"
 
 #include <QAbstractItemModelTester>
@@ -214,6 +215,62 @@ TEST_F(AppWindow, LayoutAndSplitter) {
   EXPECT_EQ(QApplication::clipboard()->text().toStdString(), window.Report().CopyText());
 }
 
+// Every cell of a grid whole in its column, in the font it is drawn with.
+void expectCellsWhole(const QTableView& view) {
+  const QAbstractItemModel& model = *view.model();
+  for (int c = 0; c < model.columnCount(); ++c) {
+    if (view.isColumnHidden(c)) continue;
+    for (int r = 0; r < model.rowCount(); ++r) {
+      const QModelIndex index = model.index(r, c);
+      const QVariant font = index.data(Qt::FontRole);
+      const QFontMetrics metrics(font.isValid() ? font.value<QFont>() : view.font());
+      const QString text = index.data().toString();
+      EXPECT_LE(metrics.horizontalAdvance(text) + 6, view.columnWidth(c))
+          << view.objectName().toStdString() << " " << text.toStdString();
+    }
+  }
+}
+
+// Opened at its own size, the window shows the sample grid whole, several rows of the peak table and
+// every label and value uncut (the test runs again at 144 dpi).
+TEST_F(AppWindow, SizesScaleWithTheScreen) {
+  // The real fill of an ISO 6976 analysis: four peaks, every energy row.
+  apptest::Session s;
+  apptest::LaterFixture(s, workbench::energy::kIso1995, apptest::kUnitsIn);
+  workbench::AppReportLater later;
+  workbench::ApplicationReportFill fill(s.names, &later);
+  std::vector<std::string> errors;
+  ApplicationReportWindow window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  ASSERT_GT(window.Report().SampleGrid().Rows(), 15);
+  QWidget& w = *window.Widget();
+  const QByteArray forced = qgetenv("QT_FONT_DPI");
+  if (!forced.isEmpty()) {
+    ASSERT_EQ(forced.toInt(), w.logicalDpiX());
+  }
+  w.show();
+  QCoreApplication::processEvents();
+  QTableView& sample = *window.SampleGrid();
+  QTableView& peaks = *window.PeakGrid();
+  expectCellsWhole(sample);
+  expectCellsWhole(peaks);
+  EXPECT_EQ(sample.horizontalScrollBar()->maximum(), 0);
+  EXPECT_EQ(sample.verticalScrollBar()->maximum(), 0);
+  const int rows = peaks.model()->rowCount();
+  ASSERT_GE(rows, 4);
+  EXPECT_GE(peaks.viewport()->height(), rows * peaks.rowHeight(0));
+  EXPECT_EQ(peaks.horizontalScrollBar()->maximum(), 0);
+
+  // The two heating values, real and ideal, read apart.
+  QStringList heating;
+  for (int r = 0; r < sample.model()->rowCount(); ++r)
+    for (int c = 0; c < sample.model()->columnCount(); ++c)
+      if (const QString text = sample.model()->index(r, c).data().toString(); text.startsWith("Superior Heating Value (Volum"))
+        heating << text;
+  EXPECT_EQ(heating.size(), 2);
+  EXPECT_EQ(heating.removeDuplicates(), 0);
+}
+
 // ---- PDF ----
 
 // The grid at the size of its whole content.
@@ -345,7 +402,10 @@ TEST_F(ReportWindows, ApplicationReportOfACalibrationPrintsToPdf) {
   frametest::MapSettings settings;
   apptest::LaterSections later;
   workbench::ApplicationReportFill fill(s.names, &later);
-  ApplicationReportWindow window(settings, s.sources, &fill);
+  std::vector<std::string> errors;
+  ApplicationReportWindow window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  ASSERT_GT(window.Report().SampleGrid().Rows(), 15);
   const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, "application-report-calibration");
   const std::string text = run("pdftotext", {"-layout", pdf, "-"});
   for (const char* seen : {"Calibration status", "R.F.(lin.coef.)", "Totals Group 2"})
@@ -371,7 +431,10 @@ TEST_F(ReportWindows, ApplicationReportOfEachEnergyFamilyPrintsToPdf) {
     frametest::MapSettings settings;
     workbench::AppReportLater later;
     workbench::ApplicationReportFill fill(s.names, &later);
-    ApplicationReportWindow window(settings, s.sources, &fill);
+    std::vector<std::string> errors;
+  ApplicationReportWindow window(settings, s.sources, &fill, [&errors](const std::string& e) { errors.push_back(e); });
+  ASSERT_EQ(errors, std::vector<std::string>{});
+  ASSERT_GT(window.Report().SampleGrid().Rows(), 15);
     const QString pdf = printToPdf({window.SampleGrid(), window.PeakGrid()}, c.name);
     const std::string text = run("pdftotext", {"-layout", pdf, "-"});
     for (const std::string& seen : c.seen) EXPECT_NE(text.find(seen), std::string::npos) << seen << "\n" << text;
