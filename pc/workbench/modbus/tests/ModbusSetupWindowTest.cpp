@@ -204,8 +204,9 @@ TEST_F(ModbusSetupWindow, EverySettingShowsAndWritesBackThroughItsControl) {
     }
     for (int id = 0; id < 3; ++id) {
       const std::string name = r.control + std::to_string(id);
-      if (auto* option = child<QAbstractButton>(name.c_str()))
+      if (auto* option = child<QAbstractButton>(name.c_str())) {
         EXPECT_EQ(name == r.shown, option->isChecked()) << name;
+      }
     }
     auto* option = child<QAbstractButton>(r.edit.c_str());
     ASSERT_NE(nullptr, option) << r.edit;

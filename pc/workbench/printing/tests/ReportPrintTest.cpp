@@ -976,7 +976,9 @@ TEST_F(ComponentTableFixture, TheLastRowNeverStandsAloneOnAPage) {
     }
     while (!rowsPerPage.empty() && rowsPerPage.back() == 0) rowsPerPage.pop_back();
     ASSERT_FALSE(rowsPerPage.empty());
-    if (rowsPerPage.size() > 1) EXPECT_GE(rowsPerPage.back(), 2);
+    if (rowsPerPage.size() > 1) {
+      EXPECT_GE(rowsPerPage.back(), 2);
+    }
     EXPECT_EQ(nameOf(std::to_string(n)), "K" + std::to_string(n - 1)) << "every row printed once";
   }
   EXPECT_GT(broken, 5) << "the table broke across pages";
