@@ -108,7 +108,10 @@ TEST(ClientBinding, ExportsTheThirtyThreeNamesAndNoMangledSymbol) {
       EXPECT_NE(symbol.rfind("_Z", 0), 0u) << symbol;
       if (symbol.rfind("FakeClient_", 0) != 0) found.insert(symbol);
     }
-    EXPECT_EQ(found, std::set<std::string>(names.begin(), names.end()));
+    // The real library also exports the wait hook the workbench binds by name; the fake has none.
+    std::set<std::string> expected(names.begin(), names.end());
+    if (lib == std::string(CLIENT_DLL)) expected.insert("HRPCWaitHookSet");
+    EXPECT_EQ(found, expected);
   }
 }
 
