@@ -45,18 +45,9 @@ QLabel* caption(const char* text) {
 
 const char kDeg[] = "\xC2\xB0";
 
-// A page in a window smaller than the page scrolls instead of being cut. It asks for the whole page
-// (a plain scroll area asks for a fixed part of it), so a window with room opens showing all of it.
-class PageScroll : public QScrollArea {
- public:
-  QSize sizeHint() const override {
-    const int frame = 2 * frameWidth();
-    return widget() ? widget()->sizeHint() + QSize(frame, frame) : QScrollArea::sizeHint();
-  }
-};
-
+// A page in a window smaller than the page scrolls instead of being cut.
 QScrollArea* scrolled(QWidget* page) {
-  auto* area = new PageScroll;
+  auto* area = new QScrollArea;
   area->setWidget(page);
   area->setWidgetResizable(true);
   area->setFrameShape(QFrame::NoFrame);
