@@ -19,6 +19,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libfontconfig.so\nleak:libdbus-1.so\nleak:libQt6DBus.so\n";
 }
@@ -115,6 +120,164 @@ TEST(TransferWindowGuiTest, DownloadSolutionNameAndItsRefusal) {
   EXPECT_TRUE(d.ok());
   EXPECT_EQ(2, f.link.slot);
   EXPECT_EQ("Gas A", f.link.slotName);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace workbench;
+
+// The link with every queued operation recorded as "id data".
+struct RecordingLink : transfertest::FakeLink {
+  std::vector<std::string> queued;
+  std::int32_t AddEvent(std::int32_t id, std::int32_t, const EventData& data) override {
+    const auto* number = std::get_if<std::int32_t>(&data);
+    queued.push_back(std::to_string(id) + " " + (number ? std::to_string(*number) : std::string("-")));
+    return 0;
+  }
+};
+
+// The commands with the real window in place of the user: `user` acts on it while it is open.
+struct WindowRun {
+  RecordingLink link;
+  CInstSettings settings;
+  ComponentTablesStandIn tables;
+  CAppStatusGUI gui;
+  frametest::RecordingMessages messages;
+  std::function<void(TransferWindow&)> user;
+  TransferCommands commands{{link, settings, tables, gui, messages, [] { return "PGC 7"; },
+                             [this](TransferDialog& d, const std::string& caption) {
+                               TransferWindow w(d, caption, "", nullptr);
+                               w.show();
+                               if (user) user(w);
+                             }}};
+};
+
+using Getter = VariantBool (CUploadDownload::*)() const;
+using Setter = void (CUploadDownload::*)(VariantBool);
+
+// The remembered choices in the record's order.
+const std::vector<std::pair<Getter, Setter>>& RememberedChoices() {
+  static const std::vector<std::pair<Getter, Setter>> all = {
+      {&CUploadDownload::InstMethod, &CUploadDownload::InstMethod},
+      {&CUploadDownload::Automation, &CUploadDownload::Automation},
+      {&CUploadDownload::Application, &CUploadDownload::Application},
+      {&CUploadDownload::ModbusConvTable, &CUploadDownload::ModbusConvTable},
+      {&CUploadDownload::ChromData, &CUploadDownload::ChromData},
+      {&CUploadDownload::FTPClient, &CUploadDownload::FTPClient},
+      {&CUploadDownload::SiteInfo, &CUploadDownload::SiteInfo},
+      {&CUploadDownload::USBClient, &CUploadDownload::USBClient},
+      {&CUploadDownload::Solution, &CUploadDownload::Solution}};
+  return all;
+}
+
+std::string Choices(const CUploadDownload& flags) {
+  std::string s;
+  for (const auto& c : RememberedChoices()) s += static_cast<bool>((flags.*c.first)()) ? '1' : '0';
+  return s;
+}
+
+// Every remembered choice, one at a time left out of a record that holds all the others: the window
+// shows every box checked but that choice's own, and once the user clicks every box it writes back
+// that choice alone, in either direction. So a box filled from or written to another choice fails.
+TEST(TransferWindowGuiTest, EveryRememberedChoiceFillsAndWritesBackItsOwnBox) {
+  frametest::offscreenQtApp();
+  struct Row {
+    int box;
+    Getter choice;
+  };
+  const Row rows[] = {{kTransferMethod, &CUploadDownload::InstMethod},
+                      {kTransferApplication, &CUploadDownload::Application},
+                      {kTransferSequence, &CUploadDownload::Automation},
+                      {kTransferSiteInfo, &CUploadDownload::SiteInfo},
+                      {kTransferModbus, &CUploadDownload::ModbusConvTable},
+                      {kTransferFtp, &CUploadDownload::FTPClient},
+                      {kTransferChromData, &CUploadDownload::ChromData},
+                      {kTransferUsb, &CUploadDownload::USBClient}};
+  const auto remembered = [&](int box) {
+    for (const Row& r : rows)
+      if (r.box == box) return true;
+    return false;
+  };
+  for (const bool upload : {true, false}) {
+    for (const Row& row : rows) {
+      SCOPED_TRACE(std::string(upload ? "upload, box " : "download, box ") + TransferCaptions()[row.box]);
+      WindowRun run;
+      CUploadDownload& flags = upload ? run.settings.Upload() : run.settings.Download();
+      CUploadDownload& other = upload ? run.settings.Download() : run.settings.Upload();
+      for (const auto& c : RememberedChoices()) (flags.*c.second)(VariantBool(true));
+      for (const auto& c : RememberedChoices())
+        if (c.first == row.choice) (flags.*c.second)(VariantBool(false));
+      const std::string otherBefore = Choices(other);
+      run.user = [&](TransferWindow& w) {
+        for (int i = 0; i < kTransferBoxCount; ++i) {
+          QCheckBox* b = box(w, i);
+          ASSERT_NE(nullptr, b);
+          EXPECT_EQ(remembered(i) && i != row.box, b->isChecked()) << TransferCaptions()[i];
+          if (remembered(i)) {
+            ASSERT_TRUE(b->isEnabled()) << TransferCaptions()[i];
+            b->click();
+          }
+        }
+        w.findChild<QPushButton*>("OKButton")->click();
+        EXPECT_FALSE(w.isVisible());
+      };
+      upload ? run.commands.Upload() : run.commands.Download();
+      std::string expected(RememberedChoices().size(), '0');
+      for (std::size_t i = 0; i < RememberedChoices().size(); ++i)
+        if (RememberedChoices()[i].first == row.choice) expected[i] = '1';
+      EXPECT_EQ(expected, Choices(flags));
+      EXPECT_EQ(otherBefore, Choices(other)) << "the other direction keeps its choices";
+      EXPECT_EQ(1u, run.link.queued.size());
+    }
+  }
+}
+
+// The boxes that are not remembered and the typed fields: the solution's slot and name, and the
+// stream of the last stream results, each reach their own place.
+TEST(TransferWindowGuiTest, SolutionSlotNameAndStreamReachTheirOwnPlaces) {
+  frametest::offscreenQtApp();
+  for (const bool upload : {true, false}) {
+    SCOPED_TRACE(upload ? "upload" : "download");
+    WindowRun run;
+    run.link.names = {"Gas A", "--", "Gas C", "Gas D", "--", "--", "--", "--", "--"};
+    run.link.maxStreams = 9;
+    run.user = [&](TransferWindow& w) {
+      w.findChild<QCheckBox*>("solutionCheck")->click();
+      auto* slot = w.findChild<QComboBox*>("cmbSlot");
+      // Upload lists the used slots only: "3.Gas C" is the second entry there, the third on download.
+      const int third = upload ? 1 : 2;
+      slot->setCurrentIndex(third);
+      emit slot->activated(third);
+      if (!upload) {
+        auto* name = w.findChild<QLineEdit*>("txtSolution");
+        EXPECT_EQ("Gas C", name->text());
+        name->clear();
+        QTest::keyClicks(name, "Spring blend");
+      } else {
+        box(w, kTransferStreamResults)->click();
+        auto* stream = w.findChild<QLineEdit*>("txtStream");
+        stream->clear();
+        QTest::keyClicks(stream, "7");
+        box(w, kTransferClock)->click();
+        box(w, kTransferDiagnostics)->click();
+      }
+      w.findChild<QPushButton*>("OKButton")->click();
+      EXPECT_FALSE(w.isVisible());
+    };
+    upload ? run.commands.Upload() : run.commands.Download();
+    EXPECT_EQ(3, run.link.slot);
+    EXPECT_EQ(upload ? "<unset>" : "Spring blend", run.link.slotName);
+    const CUploadDownload& flags = upload ? run.settings.Upload() : run.settings.Download();
+    // The solution ticks the method and the application with it.
+    EXPECT_EQ("101000001", Choices(flags));
+    if (upload) {
+      EXPECT_EQ((std::vector<std::string>{"68 0", "19 0", "33 0", "40 0", "43 0", "57 7"}), run.link.queued);
+    } else {
+      EXPECT_EQ((std::vector<std::string>{"18 0", "32 0", "67 0"}), run.link.queued);
+    }
+  }
 }
 
 }  // namespace
