@@ -19,6 +19,7 @@
 #include <QMdiSubWindow>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -197,4 +198,43 @@ TEST_F(LcdShown, DisplayBoxFollowsTheTabControlsWidth) {
     const int tabs = w.widget()->Tabs()->width();
     EXPECT_NEAR(tabs - grid::TwipsToPixels(5000, dpi), w.Display()->width(), 2);
   }
+}
+
+// The three display settings of "Main": a record with a distinct value in each fills its own
+// control, and what the user types or picks goes back into its own field when the window closes
+// (the interval as the seconds its entry names).
+TEST_F(LcdShown, EverySettingShowsAndWritesBackItsOwnField) {
+  struct Row {
+    const char* control;
+    std::uint8_t (CAnyApp::*read)() const;
+    void (CAnyApp::*write)(std::uint8_t);
+    std::uint8_t stored;
+    const char* shown;
+    const char* entered;
+    std::uint8_t written;
+  };
+  const Row rows[] = {
+      {"txtContrast", &CAnyApp::LUIContrast, &CAnyApp::LUIContrast, 23, "23", "41", 41},
+      {"txtBacklight", &CAnyApp::LUIBackLight, &CAnyApp::LUIBackLight, 67, "67", "88", 88},
+      {"cmbIntervalTime", &CAnyApp::LUIIntervalTime, &CAnyApp::LUIIntervalTime, 20, "20 sec", "30 sec", 30},
+  };
+  CAnyApp& app = *inst.app();
+  for (const Row& r : rows) (app.*r.write)(r.stored);
+  LcdWindow& w = open();
+  w.widget()->Tabs()->setCurrentIndex(0);
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.control);
+    if (auto* box = w.widget()->findChild<QLineEdit*>(r.control)) {
+      EXPECT_EQ(r.shown, box->text().toStdString());
+      box->selectAll();
+      QTest::keyClicks(box, r.entered);
+    } else {
+      auto* list = w.widget()->findChild<QComboBox*>(r.control);
+      ASSERT_NE(nullptr, list);
+      EXPECT_EQ(r.shown, list->currentText().toStdString());
+      list->setCurrentIndex(list->findText(r.entered));
+    }
+  }
+  EXPECT_TRUE(windows->Close(w));
+  for (const Row& r : rows) EXPECT_EQ(int{r.written}, int{(app.*r.read)()}) << r.control;
 }
