@@ -14,6 +14,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QGuiApplication>
@@ -381,6 +382,227 @@ TEST(UsbWindow, RecordListThenInstrumentList) {
   ASSERT_EQ(grid->rowCount(), 2);
   EXPECT_EQ(grid->item(0, 1)->text(), "X");
   EXPECT_EQ(grid->item(1, 1)->text(), "");
+}
+
+// One control of a tab: what it shows for the record, what the user enters, and the record's field
+// after OK in the control's own terms. A check box shows and stores "1" or "0" and is clicked; a list
+// shows its entry's text and is chosen by the text (as activated by a user); a text box is given
+// its text and left; a label (read only) is only read.
+struct TabRow {
+  std::string what;
+  QWidget* control;
+  std::string shown, entered;
+  std::function<std::string()> stored;
+};
+
+// Every control is read before any is entered: an entry's handler can show the record again.
+void driveRows(const std::vector<TabRow>& rows) {
+  for (const TabRow& r : rows) {
+    SCOPED_TRACE(r.what);
+    ASSERT_NE(r.control, nullptr);
+    std::string shown = "?";
+    if (auto* check = qobject_cast<QCheckBox*>(r.control)) shown = check->isChecked() ? "1" : "0";
+    else if (auto* list = qobject_cast<QComboBox*>(r.control)) shown = list->currentText().toStdString();
+    else if (auto* box = qobject_cast<QLineEdit*>(r.control)) shown = box->text().toStdString();
+    else if (auto* label = qobject_cast<QLabel*>(r.control)) shown = label->text().toStdString();
+    EXPECT_EQ(shown, r.shown);
+    EXPECT_TRUE(r.control->isEnabled());
+  }
+  for (const TabRow& r : rows) {
+    SCOPED_TRACE(r.what);
+    if (auto* check = qobject_cast<QCheckBox*>(r.control)) {
+      if ((check->isChecked() ? "1" : "0") != r.entered) check->click();
+    } else if (auto* list = qobject_cast<QComboBox*>(r.control)) {
+      const int index = list->findText(QString::fromStdString(r.entered));
+      ASSERT_GE(index, 0) << r.entered;
+      list->setCurrentIndex(index);
+      emit list->activated(index);
+    } else if (auto* box = qobject_cast<QLineEdit*>(r.control)) {
+      box->setText(QString::fromStdString(r.entered));
+      emit box->editingFinished();
+    } else if (!qobject_cast<QLabel*>(r.control)) {
+      ADD_FAILURE() << "no control of a known kind";
+    }
+  }
+}
+
+std::string flag(bool b) { return b ? "1" : "0"; }
+
+std::string digitsOf(const std::string& text) {
+  std::string digits;
+  for (const char c : text)
+    if (c >= '0' && c <= '9') digits += c;
+  return digits;
+}
+
+// The Hardware tab of a virtual instrument, and the address the window shows above the tabs: each
+// channel's boxes and detector differ from their neighbours' in the channel and the column, so a box
+// filled from or stored into its neighbour's field fails.
+TEST_F(WindowFixture, HardwareTabShowsAndWritesBackItsOwnFields) {
+  record(1);
+  CConfig& r = *root.DConfig();
+  const bool installed[] = {true, true, false, true};
+  const bool injHeat[] = {false, true, true, false};
+  const bool backflush[] = {true, false, true, false};
+  const std::int16_t detector[] = {2, 0, 0, 2};
+  for (int c = 1; c <= 4; ++c) {
+    auto chan = r.Channel(c);
+    chan->ChanInstalled(installed[c - 1]);
+    chan->InjHeatEnabled(injHeat[c - 1]);
+    chan->BackflushEnabled(backflush[c - 1]);
+    chan->DetectorType(detector[c - 1]);
+  }
+  r.HeatedSampleInlet(true);
+  const char* address[] = {"10", "27", "3", "201"};
+  for (int b = 0; b < 4; ++b) r.IPAddress(b, address[b]);
+  open(3);
+  window->tabs()->setCurrentIndex(0);
+  const auto named = [this](const QString& name) { return window->findChild<QWidget*>(name); };
+  std::vector<TabRow> rows;
+  for (int c = 1; c <= 4; ++c) {
+    const QString i = QString::number(c - 1);
+    auto chan = r.Channel(c);
+    const std::string n = " " + std::to_string(c);
+    rows.push_back({"installed" + n, named("chkModInstalled" + i), flag(installed[c - 1]), flag(!installed[c - 1]),
+                    [chan] { return flag(chan->ChanInstalled()); }});
+    rows.push_back({"heated injector" + n, named("chkInjHeat" + i), flag(injHeat[c - 1]), flag(!injHeat[c - 1]),
+                    [chan] { return flag(chan->InjHeatEnabled()); }});
+    rows.push_back({"backflush" + n, named("chkBackflush" + i), flag(backflush[c - 1]), flag(!backflush[c - 1]),
+                    [chan] { return flag(chan->BackflushEnabled()); }});
+    rows.push_back({"detector" + n, named("cmbDetector" + i), detector[c - 1] == 2 ? "DMD" : "TCD",
+                    detector[c - 1] == 2 ? "TCD" : "DMD", [chan] {
+                      const std::int16_t type = chan->DetectorType();
+                      return std::string(type == 2 ? "DMD" : type == 0 ? "TCD" : "?");
+                    }});
+  }
+  rows.push_back({"heated sample line", named("chkHeatedSampleLine"), "1", "0",
+                  [&r] { return flag(r.HeatedSampleInlet()); }});
+  for (int b = 0; b < 4; ++b)
+    rows.push_back({"address byte " + std::to_string(b), named(QString("lblIPaddress%1").arg(b)), address[b], address[b],
+                    [&r, b] { return digitsOf(r.IPAddress(b)); }});
+  driveRows(rows);
+  window->clickOk();
+  ASSERT_EQ(done, 1) << "stored";
+  for (const TabRow& row : rows) EXPECT_EQ(row.stored(), row.entered) << row.what;
+}
+
+// The application tab: each channel's description, the pressure unit and the instrument number.
+TEST_F(WindowFixture, ApplicationTabShowsAndWritesBackItsOwnFields) {
+  record(1);
+  CConfig& r = *root.DConfig();
+  const char* names[] = {"Inlet A", "Inlet B", "Return C", "Flare D"};
+  const char* typed[] = {"North 1", "South 2", "East 3", "West 4"};
+  for (int c = 1; c <= 4; ++c) r.Channel(c)->ChannelName(names[c - 1]);
+  r.PressUnit(1);
+  r.InstNrParamStore(2);
+  open(3);
+  window->tabs()->setCurrentIndex(2);
+  auto* grid = qobject_cast<QGridLayout*>(window->tabs()->widget(2)->layout());
+  ASSERT_NE(grid, nullptr);
+  std::vector<TabRow> rows;
+  for (int c = 1; c <= 4; ++c) {
+    auto chan = r.Channel(c);
+    rows.push_back({"description " + std::to_string(c), grid->itemAtPosition(c, 1)->widget(), names[c - 1], typed[c - 1],
+                    [chan] { return chan->ChannelName(); }});
+  }
+  const auto unit = [&r] { return std::string(r.PressUnit() == 0 ? "kPa" : r.PressUnit() == 1 ? "PSI" : "?"); };
+  rows.push_back({"pressure unit", find<QComboBox>("cmbPressUnit"), "PSI", "kPa", unit});
+  rows.push_back({"instrument number", find<QComboBox>("cmbInstNr"), "3", "2",
+                  [&r] { return std::to_string(r.InstNrParamStore() + 1); }});
+  driveRows(rows);
+  window->clickOk();
+  ASSERT_EQ(done, 1) << "stored";
+  for (const TabRow& row : rows) EXPECT_EQ(row.stored(), row.entered) << row.what;
+}
+
+// The Automation tab: the five I/O counts (the analog ones stored as their box is left), the stream
+// selector, each port's function, the port types and the Modbus serial settings. The ports swap their
+// functions, so a port read from or stored as another fails; the record's port members name the
+// function of each port afterwards.
+TEST_F(WindowFixture, AutomationTabShowsAndWritesBackItsOwnFields) {
+  record(1);
+  CConfig& r = *root.DConfig();
+  r.TotalDetectedDigOutputs(60);
+  r.MaxRelayAlarms(5);
+  r.MaxTXEvents(2);
+  r.MaxDigitalInputs(7);
+  r.Max420mASignals(9);
+  r.MaxAnalogInputs(3);
+  r.AutoSamplerIndex(1);
+  r.SamplerMaxStreams(12);
+  r.ExternalStreamControl(true);
+  r.StartWhenExternalReadyIn(false);
+  r.ModbusComPort(kPortCom1);
+  r.LCDComport(kPortCom2);
+  r.ModbusRedundantComport(kPortCom3);
+  r.StreamSelectorComPort(0);
+  r.FieldCaseComport(0);
+  r.PortTypeCOM3(1);
+  r.PortTypeCOM4(2);
+  r.ModbusSerialBaudrate(19200);
+  r.ModbusSerialDatabits(7);
+  r.ModbusSerialStopbits(1);
+  r.ModbusSerialParity(2);
+  open(3);
+  InstrumentOps ops({*form, root, messages, "Lindra", {}, {}});
+  window->setOps(&ops);
+  window->tabs()->setCurrentIndex(3);
+  const auto count = [&r](std::int16_t (CConfig::*read)() const) {
+    return [&r, read] { return std::to_string((r.*read)()); };
+  };
+  // The function the record gives a port.
+  const auto function = [&r](int port) {
+    return [&r, port] {
+      if (r.StreamSelectorComPort() == port && r.AutoSamplerIndex() == 2) return std::string("SSV-VICI");
+      if (r.LCDComport() == port) return std::string("LCD");
+      if (r.ModbusComPort() == port) return std::string("Modbus");
+      if (r.ModbusRedundantComport() == port) return std::string("Modbus Red.");
+      if (r.FieldCaseComport() == port) return std::string("Field Case");
+      return std::string("Not used");
+    };
+  };
+  const char* portTypes[] = {"RS232", "RS422", "RS485 2-wire", "RS485 4-wire"};
+  const auto portType = [&r, portTypes](std::int16_t (CConfig::*read)() const) {
+    return [&r, read, portTypes] {
+      const std::int16_t t = (r.*read)();
+      return std::string(t >= 0 && t <= 3 ? portTypes[t] : "?");
+    };
+  };
+  const char* parities[] = {"None", "Odd", "Even"};
+  const std::vector<TabRow> rows = {
+      {"alarm relays", find<QLineEdit>("txtAlarmRelays"), "5", "11", count(&CConfig::MaxRelayAlarms)},
+      {"timed relays", find<QLineEdit>("txtEventRelays"), "2", "4", count(&CConfig::MaxTXEvents)},
+      {"digital inputs", find<QLineEdit>("txtDIs"), "7", "13", count(&CConfig::MaxDigitalInputs)},
+      {"analog outputs", find<QLineEdit>("txtAnalogOutputs"), "9", "15", count(&CConfig::Max420mASignals)},
+      {"analog inputs", find<QLineEdit>("txtAnalogInputs"), "3", "5", count(&CConfig::MaxAnalogInputs)},
+      {"streamer type", find<QComboBox>("cmbVICI"), "Relays (solenoids)", "SSV-VICI",
+       [&r] { return std::string(r.AutoSamplerIndex() == 1 ? "Relays (solenoids)" : r.AutoSamplerIndex() == 2 ? "SSV-VICI" : "?"); }},
+      {"streams", find<QLineEdit>("txtStreams"), "12", "21", count(&CConfig::SamplerMaxStreams)},
+      {"host stream control", find<QCheckBox>("chkExternalStreamControl"), "1", "0",
+       [&r] { return flag(r.ExternalStreamControl()); }},
+      {"external ready in", find<QCheckBox>("chkExternalReadyIn"), "0", "1",
+       [&r] { return flag(r.StartWhenExternalReadyIn()); }},
+      {"COM1", find<QComboBox>("cmbCOM1"), "Modbus", "Not used", function(kPortCom1)},
+      {"COM2", find<QComboBox>("cmbCOM3"), "LCD", "Field Case", function(kPortCom2)},
+      {"COM3", find<QComboBox>("cmbCOM4"), "Modbus Red.", "Modbus", function(kPortCom3)},
+      {"COM4", find<QComboBox>("cmbCOM5"), "Not used", "Modbus Red.", function(kPortCom4)},
+      {"USB", find<QComboBox>("cmbCOM6"), "Not used", "SSV-VICI", function(kPortUsb)},
+      {"COM3 port type", find<QComboBox>("cmbPortType0"), "RS422", "RS485 2-wire", portType(&CConfig::PortTypeCOM3)},
+      {"COM4 port type", find<QComboBox>("cmbPortType1"), "RS485 2-wire", "RS232", portType(&CConfig::PortTypeCOM4)},
+      {"baud rate", find<QComboBox>("cmbBaudRate"), "19200", "57600",
+       [&r] { return std::to_string(r.ModbusSerialBaudrate()); }},
+      {"data bits", find<QComboBox>("cmbDatabits"), "7", "8", [&r] { return std::to_string(r.ModbusSerialDatabits()); }},
+      {"stop bits", find<QComboBox>("cmbStopbits"), "2", "1",
+       [&r] { return std::string(r.ModbusSerialStopbits() == 0 ? "1" : r.ModbusSerialStopbits() == 1 ? "2" : "?"); }},
+      {"parity", find<QComboBox>("cmbParity"), "Even", "Odd", [&r, parities] {
+         const std::int16_t p = r.ModbusSerialParity();
+         return std::string(p >= 0 && p <= 2 ? parities[p] : "?");
+       }},
+  };
+  driveRows(rows);
+  window->clickOk();
+  ASSERT_EQ(done, 1) << "stored";
+  for (const TabRow& row : rows) EXPECT_EQ(row.stored(), row.entered) << row.what;
 }
 
 }  // namespace
