@@ -19,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 namespace {
@@ -164,6 +166,96 @@ TEST_F(LoginWindowTest, AStoreThatCannotBeReadIsNamedOnEveryTry) {
   EXPECT_FALSE(w.ok());
   EXPECT_TRUE(w.signInPanel()->isVisible());
   EXPECT_TRUE(child<QPushButton>(w, "cmdOK")->isEnabled()) << "no wait: nothing was checked";
+}
+
+// The credentials panel: each name box shows its own login's stored name and every password box
+// opens empty; what the user types goes into its own login, each new password opening its own
+// role only and none stored in the clear; the two switches are shown and written back apart.
+TEST_F(LoginWindowTest, EveryCredentialShowsAndWritesBackItsOwnLogin) {
+  struct Row {
+    LoginLogic::Login login;
+    const char* userBox;  // none for the master password
+    const char* passwordBox;
+    const char* stored;   // the name stored before
+    const char* typed;    // the name typed
+    const char* password; // the new password typed
+    std::int16_t role;
+  };
+  const Row rows[] = {
+      {LoginLogic::kAdmin, "txtAdminUser", "txtadminPassw", "chief", "boss", "Adm-41", 3},
+      {LoginLogic::kService, "txtServiceUser", "txtServicePassw", "tech", "fixer", "Svc-52", 2},
+      {LoginLogic::kView, "txtViewUser", "txtViewPassw", "watcher", "viewer", "View-63", 1},
+      {LoginLogic::kResearch, "txtResearchUser", "txtResearchPassw", "lab", "bench", "Rsr-74", 4},
+      {LoginLogic::kMaster, nullptr, "txtMasterPassw", nullptr, nullptr, "Mst-85", 3},
+  };
+  const char* nameValues[] = {"admin_user", "service_user", "view_user", "research_user"};
+  for (const Row& r : rows) {
+    if (r.stored != nullptr) {
+      ASSERT_TRUE(user.write(workbench::RegAccess::kKey, nameValues[r.login], r.stored));
+    }
+  }
+  ASSERT_TRUE(user.write(workbench::RegAccess::kKey, "No_Passw", "1"));
+  logic.Load();
+  LoginWindow w(logic, messages, "Lumbrel");
+  w.show();
+  type(w, "chief", "rusk");
+  child<QPushButton>(w, "cmdChange")->click();
+  ASSERT_TRUE(w.credentialsPanel()->isVisible());
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.passwordBox);
+    if (r.userBox != nullptr) {
+      QLineEdit* name = child<QLineEdit>(w, r.userBox);
+      EXPECT_EQ(r.stored, name->text().toStdString());
+      name->clear();
+      QTest::keyClicks(name, r.typed);
+    }
+    QLineEdit* password = child<QLineEdit>(w, r.passwordBox);
+    EXPECT_TRUE(password->text().isEmpty());
+    QTest::keyClicks(password, r.password);
+  }
+  EXPECT_TRUE(child<QCheckBox>(w, "chkNoPassword")->isChecked());
+  EXPECT_FALSE(child<QCheckBox>(w, "chkNoMaster")->isChecked());
+  child<QCheckBox>(w, "chkNoPassword")->click();
+  child<QPushButton>(w, "cmdOKNewPassword")->click();
+  ASSERT_TRUE(messages.shown.empty()) << messages.shown[0].text;
+  ASSERT_TRUE(w.signInPanel()->isVisible());
+
+  std::ifstream in(user.path());
+  const std::string store((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ("0", user.read(workbench::RegAccess::kKey, "No_Passw").value_or("?"));
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.passwordBox);
+    EXPECT_EQ(std::string::npos, store.find(r.password)) << "a password in the clear";
+    if (r.userBox != nullptr) {
+      EXPECT_EQ(r.typed, user.read(workbench::RegAccess::kKey, nameValues[r.login]).value_or(""));
+    }
+  }
+  // A new start of the logic on the store: each password opens its own login's role, and the
+  // administrator's name with the master's.
+  now = 0;
+  LoginLogic again{{user, machine, branding, "/opt/lumbrel/", [] { return std::string("/srv/lumbrel/"); }, log,
+                    [this] { return now; }}};
+  again.Load();
+  const auto role = [&](const std::string& name, const std::string& password) {
+    now += LoginLogic::kMaxDelayMs;
+    const LoginLogic::Attempt a = again.SignIn(name, password, false);
+    return a.outcome == LoginLogic::Outcome::Granted ? a.userType : std::int16_t{0};
+  };
+  for (const Row& r : rows)
+    EXPECT_EQ(r.role, role(r.typed != nullptr ? r.typed : "boss", r.password)) << r.passwordBox;
+
+  // Opened again: the switches as saved; the master switched off no longer opens anything.
+  type(w, "boss", "Adm-41");
+  now += LoginLogic::kMaxDelayMs;
+  child<QPushButton>(w, "cmdChange")->click();
+  ASSERT_TRUE(w.credentialsPanel()->isVisible());
+  EXPECT_FALSE(child<QCheckBox>(w, "chkNoPassword")->isChecked());
+  child<QCheckBox>(w, "chkNoMaster")->click();
+  child<QPushButton>(w, "cmdOKNewPassword")->click();
+  ASSERT_TRUE(w.signInPanel()->isVisible());
+  now += LoginLogic::kMaxDelayMs;
+  EXPECT_TRUE(logic.SignIn("boss", "Mst-85", false).outcome == LoginLogic::Outcome::Refused);
+  EXPECT_EQ("0", user.read(workbench::RegAccess::kKey, "No_Passw").value_or("?"));
 }
 
 }  // namespace
