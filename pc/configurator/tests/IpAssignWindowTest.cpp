@@ -432,4 +432,46 @@ TEST_F(MainWindowFixture, CloseRefusesABadAddress) {
   window->setOps(nullptr);
 }
 
+// Each box of the address window shows its own setting of the main window and the record, and Close
+// writes each back into its own place: the address into the main window's four labels, the rest into
+// the record. Every value differs from the others, so a box read from or written to its neighbour's
+// setting fails.
+TEST_F(MainWindowFixture, EveryBoxShowsAndWritesBackItsOwnSetting) {
+  const char* opened[] = {"10", "20", "30", "44"};
+  for (int b = 0; b < 4; ++b) form->controls().ipAddress[b].text = opened[b];
+  CConfig& r = form->config();
+  r.Gateway("10.20.30.1");
+  r.SubnetMask("255.255.240.0");
+  r.HostNameOsprey("gc-east");
+  struct Row {
+    const char* box;
+    const char* shown;
+    const char* typed;
+    std::function<std::string()> stored;
+  };
+  const auto& labels = form->controls().ipAddress;
+  const std::vector<Row> rows = {
+      {"txtIPAddress", "10.20.30.44", "172.16.8.5",
+       [&labels] { return labels[0].text + "." + labels[1].text + "." + labels[2].text + "." + labels[3].text; }},
+      {"txtGateway", "10.20.30.1", "172.16.8.1", [&r] { return r.Gateway(); }},
+      {"txtSubnetMask", "255.255.240.0", "255.255.252.0", [&r] { return r.SubnetMask(); }},
+      {"txtHostName", "gc-east", "gc-north", [&r] { return r.HostNameOsprey(); }},
+  };
+  bool wirelessShown = true;
+  frametest::whenModal<IpAssignWindow>([&](IpAssignWindow* w) {
+    wirelessShown = child<QCheckBox>(*w, "chkWIFI")->isChecked();
+    for (const Row& row : rows) EXPECT_EQ(child<QLineEdit>(*w, row.box)->text().toStdString(), row.shown) << row.box;
+    // Wireless first: it sets the address, which is typed afterwards.
+    child<QCheckBox>(*w, "chkWIFI")->click();
+    for (const Row& row : rows) child<QLineEdit>(*w, row.box)->setText(row.typed);
+    w->clickClose();
+    if (w->isVisible()) w->close();
+  });
+  window->openIpAssignment();
+  EXPECT_TRUE(boxes.shown.empty()) << boxes.shown.front();
+  EXPECT_FALSE(wirelessShown);
+  EXPECT_TRUE(r.UseWIFI());
+  for (const Row& row : rows) EXPECT_EQ(row.stored(), row.typed) << row.box;
+}
+
 }  // namespace
