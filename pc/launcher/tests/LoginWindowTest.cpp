@@ -258,4 +258,37 @@ TEST_F(LoginWindowTest, EveryCredentialShowsAndWritesBackItsOwnLogin) {
   EXPECT_EQ("0", user.read(workbench::RegAccess::kKey, "No_Passw").value_or("?"));
 }
 
+// The sign-in panel: the name box shows the last user and the branding box the branding in use; a
+// login writes back the name as typed and the branding chosen, and the next opening shows both.
+TEST_F(LoginWindowTest, SignInShowsAndWritesBackTheLastUserAndTheBranding) {
+  ASSERT_TRUE(user.write(workbench::RegAccess::kKey, "view_user", "watcher"));
+  ASSERT_TRUE(user.write(workbench::RegAccess::kKey, "last_user", "tech"));
+  machine.values["Owner"] = "halvex";
+  logic.Load();
+  {
+    LoginWindow w(logic, messages, "Lumbrel");
+    w.show();
+    EXPECT_EQ("tech", child<QLineEdit>(w, "txtUserName")->text().toStdString());
+    EXPECT_FALSE(child<QCheckBox>(w, "chkFerrimont")->isChecked());
+    EXPECT_TRUE(child<QLabel>(w, "lblDefaults")->isVisible());
+    QLineEdit* name = child<QLineEdit>(w, "txtUserName");
+    name->clear();
+    QTest::keyClicks(name, "Watcher");
+    QTest::keyClicks(child<QLineEdit>(w, "txtPassword"), "rusk");
+    child<QCheckBox>(w, "chkFerrimont")->click();
+    child<QPushButton>(w, "cmdOK")->click();
+    ASSERT_TRUE(w.ok());
+    EXPECT_EQ(1, w.userType());
+  }
+  EXPECT_EQ("Watcher", user.read(workbench::RegAccess::kKey, "last_user").value_or(""));
+  EXPECT_EQ("ferrimont", machine.values["Owner"]);
+  LoginLogic again{{user, machine, branding, "/opt/lumbrel/", [] { return std::string("/srv/lumbrel/"); }, log,
+                    [this] { return now; }}};
+  again.Load();
+  LoginWindow w(again, messages, "Lumbrel");
+  w.show();
+  EXPECT_EQ("Watcher", child<QLineEdit>(w, "txtUserName")->text().toStdString());
+  EXPECT_TRUE(child<QCheckBox>(w, "chkFerrimont")->isChecked());
+}
+
 }  // namespace
