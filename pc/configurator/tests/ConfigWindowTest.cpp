@@ -395,8 +395,23 @@ struct TabRow {
   std::function<std::string()> stored;
 };
 
-// Every control is read before any is entered: an entry's handler can show the record again.
-void driveRows(const std::vector<TabRow>& rows) {
+// The tabs' tables: every control is read before any is entered (an entry's handler can show the
+// record again), then OK stores the window and each field is read back.
+class TabFixture : public WindowFixture {
+ public:
+  void fillAndWriteBack(const std::vector<TabRow>& rows) {
+    enter(rows);
+    if (HasFatalFailure()) return;
+    window->clickOk();
+    ASSERT_EQ(done, 1) << "stored";
+    for (const TabRow& row : rows) EXPECT_EQ(row.stored(), row.entered) << row.what;
+  }
+
+ private:
+  static void enter(const std::vector<TabRow>& rows);
+};
+
+void TabFixture::enter(const std::vector<TabRow>& rows) {
   for (const TabRow& r : rows) {
     SCOPED_TRACE(r.what);
     ASSERT_NE(r.control, nullptr);
@@ -438,7 +453,7 @@ std::string digitsOf(const std::string& text) {
 // The Hardware tab of a virtual instrument, and the address the window shows above the tabs: each
 // channel's boxes and detector differ from their neighbours' in the channel and the column, so a box
 // filled from or stored into its neighbour's field fails.
-TEST_F(WindowFixture, HardwareTabShowsAndWritesBackItsOwnFields) {
+TEST_F(TabFixture, HardwareTabShowsAndWritesBackItsOwnFields) {
   record(1);
   CConfig& r = *root.DConfig();
   const bool installed[] = {true, true, false, true};
@@ -480,14 +495,11 @@ TEST_F(WindowFixture, HardwareTabShowsAndWritesBackItsOwnFields) {
   for (int b = 0; b < 4; ++b)
     rows.push_back({"address byte " + std::to_string(b), named(QString("lblIPaddress%1").arg(b)), address[b], address[b],
                     [&r, b] { return digitsOf(r.IPAddress(b)); }});
-  driveRows(rows);
-  window->clickOk();
-  ASSERT_EQ(done, 1) << "stored";
-  for (const TabRow& row : rows) EXPECT_EQ(row.stored(), row.entered) << row.what;
+  fillAndWriteBack(rows);
 }
 
 // The application tab: each channel's description, the pressure unit and the instrument number.
-TEST_F(WindowFixture, ApplicationTabShowsAndWritesBackItsOwnFields) {
+TEST_F(TabFixture, ApplicationTabShowsAndWritesBackItsOwnFields) {
   record(1);
   CConfig& r = *root.DConfig();
   const char* names[] = {"Inlet A", "Inlet B", "Return C", "Flare D"};
@@ -509,17 +521,14 @@ TEST_F(WindowFixture, ApplicationTabShowsAndWritesBackItsOwnFields) {
   rows.push_back({"pressure unit", find<QComboBox>("cmbPressUnit"), "PSI", "kPa", unit});
   rows.push_back({"instrument number", find<QComboBox>("cmbInstNr"), "3", "2",
                   [&r] { return std::to_string(r.InstNrParamStore() + 1); }});
-  driveRows(rows);
-  window->clickOk();
-  ASSERT_EQ(done, 1) << "stored";
-  for (const TabRow& row : rows) EXPECT_EQ(row.stored(), row.entered) << row.what;
+  fillAndWriteBack(rows);
 }
 
 // The Automation tab: the five I/O counts (the analog ones stored as their box is left), the stream
 // selector, each port's function, the port types and the Modbus serial settings. The ports swap their
 // functions, so a port read from or stored as another fails; the record's port members name the
 // function of each port afterwards.
-TEST_F(WindowFixture, AutomationTabShowsAndWritesBackItsOwnFields) {
+TEST_F(TabFixture, AutomationTabShowsAndWritesBackItsOwnFields) {
   record(1);
   CConfig& r = *root.DConfig();
   r.TotalDetectedDigOutputs(60);
@@ -599,10 +608,7 @@ TEST_F(WindowFixture, AutomationTabShowsAndWritesBackItsOwnFields) {
          return std::string(p >= 0 && p <= 2 ? parities[p] : "?");
        }},
   };
-  driveRows(rows);
-  window->clickOk();
-  ASSERT_EQ(done, 1) << "stored";
-  for (const TabRow& row : rows) EXPECT_EQ(row.stored(), row.entered) << row.what;
+  fillAndWriteBack(rows);
 }
 
 }  // namespace
