@@ -379,6 +379,10 @@ bool GridEditor::editable(std::int32_t col) const {
   return kindEdits && (!column.editableWhen || column.editableWhen());
 }
 
+bool GridEditor::CellEditable(std::int32_t row, std::int32_t col) const {
+  return row >= 1 && row < Rows() && !d_.Running() && editable(col);
+}
+
 void GridEditor::BeginEdit() {
   if (d_.Running()) return;
   moveTo(rowSel_, colSel_);

@@ -101,6 +101,8 @@ class GridEditor {
   void MoveToNextCell();
   void ClearAllEditControls();
   const CellEditor& Editor() const { return editor_; }
+  // A data cell the user may edit now: its column edits, its editable-when holds, no run is going.
+  bool CellEditable(std::int32_t row, std::int32_t col) const;
   bool EditorVisible() const { return editor_.kind != EditorKind::None; }
 
   // The row commands.

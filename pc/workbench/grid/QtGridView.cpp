@@ -247,10 +247,4 @@ bool QtGridView::eventFilter(QObject* watched, QEvent* event) {
   return QObject::eventFilter(watched, event);
 }
 
-void QtClipboardPort::Clear() { QGuiApplication::clipboard()->clear(); }
-
-void QtClipboardPort::SetText(const std::string& text) {
-  QGuiApplication::clipboard()->setText(QString::fromStdString(text));
-}
-
 }  // namespace grid

@@ -5,6 +5,7 @@
 // goes to the core; the widget only mirrors what the core decides. And the system clipboard's port.
 #include "GridEditor.h"
 #include "GridSurface.h"
+#include "GridView.h"
 
 #include <QObject>
 
@@ -45,12 +46,6 @@ class QtGridView : public QObject, public GridSurface {
   QLineEdit* text_;
   QComboBox* list_;
   QAbstractButton* corner_ = nullptr;
-};
-
-class QtClipboardPort : public ClipboardPort {
- public:
-  void Clear() override;
-  void SetText(const std::string& text) override;
 };
 
 }  // namespace grid
