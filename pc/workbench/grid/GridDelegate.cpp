@@ -57,6 +57,7 @@ QWidget* GridDelegate::createEditor(QWidget* parent, const QStyleOptionViewItem&
     editor = list;
   }
   editor->setPalette(palette);
+  if (style_) style_(editor);
   editor_ = editor;
   editorColumn_ = index.column();
   return editor;

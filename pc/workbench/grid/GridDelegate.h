@@ -7,6 +7,8 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
+#include <functional>
+
 namespace grid {
 
 class GridModel;
@@ -19,6 +21,7 @@ class GridDelegate : public QStyledItemDelegate {
   QWidget* OpenEditor() const { return editor_; }
   // The view closed it (it goes later).
   void EditorClosed() { editor_ = nullptr; }
+  void SetEditorStyle(std::function<void(QWidget* editor)> style) { style_ = std::move(style); }
 
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
   void setEditorData(QWidget* editor, const QModelIndex& index) const override;
@@ -35,6 +38,7 @@ class GridDelegate : public QStyledItemDelegate {
   GridModel& model_;
   mutable QPointer<QWidget> editor_;
   mutable int editorColumn_ = -1;
+  std::function<void(QWidget*)> style_;
 };
 
 }  // namespace grid

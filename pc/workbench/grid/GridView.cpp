@@ -8,7 +8,10 @@
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
 #include <QToolTip>
@@ -52,14 +55,8 @@ GridView::GridView(GridEditor& core, QWidget* parent)
   // The top-left cell is the header of column 0: the corner button shows its caption.
   corner_ = findChild<QAbstractButton*>();
   if (corner_) corner_->installEventFilter(this);
-  verticalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
-  connect(verticalHeader(), &QHeaderView::customContextMenuRequested, this, [this](const QPoint& at) {
-    const int row = verticalHeader()->logicalIndexAt(at);
-    if (row < 0) return;
-    selectRow(row);
-    const FlagScope scope(fromView_);
-    core_.MouseDown(MouseButton::Right, row + 1, 0);
-  });
+  // A right click on a row number selects the row and pops up the window's menu for it.
+  verticalHeader()->viewport()->installEventFilter(this);
   connect(verticalHeader(), &QHeaderView::sectionPressed, this, [this](int row) {
     const FlagScope scope(fromView_);
     core_.MouseDown(MouseButton::Left, row + 1, 0);
@@ -182,13 +179,41 @@ void GridView::keyPressEvent(QKeyEvent* event) {
   QTableView::keyPressEvent(event);
 }
 
-void GridView::contextMenuEvent(QContextMenuEvent* event) {
-  const QModelIndex cell = indexAt(event->pos());
+QLineEdit* GridView::TextBox() const { return qobject_cast<QLineEdit*>(OpenEditor()); }
+
+QComboBox* GridView::List() const { return qobject_cast<QComboBox*>(OpenEditor()); }
+
+void GridView::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    popUpAt(indexAt(event->position().toPoint()));
+    return;
+  }
+  pressed_ = event->modifiers() == Qt::NoModifier ? indexAt(event->position().toPoint()) : QModelIndex();
+  QTableView::mousePressEvent(event);
+}
+
+void GridView::mouseReleaseEvent(QMouseEvent* event) {
+  QTableView::mouseReleaseEvent(event);
+  // A click on a cell opens its editor, as the windows' grids always did; a drag selects a block.
+  const QModelIndex cell = indexAt(event->position().toPoint());
+  if (event->button() == Qt::LeftButton && cell.isValid() && cell == pressed_ && cell == currentIndex() &&
+      state() != QAbstractItemView::EditingState && (cell.flags() & Qt::ItemIsEditable))
+    edit(cell);
+  pressed_ = QModelIndex();
+}
+
+void GridView::popUpAt(const QModelIndex& cell) {
   if (!cell.isValid()) return;
   // A click outside the selection selects the cell; inside it, the block stays selected.
   if (!selectionModel()->isSelected(cell)) setCurrentIndex(cell);
   const FlagScope scope(fromView_);
   core_.MouseDown(MouseButton::Right, cell.row() + 1, cell.column() + 1);
+}
+
+void GridView::contextMenuEvent(QContextMenuEvent* event) {
+  // The mouse's right button pops up at the press; the keyboard's menu key over the current cell.
+  if (event->reason() != QContextMenuEvent::Mouse) popUpAt(currentIndex());
+  event->accept();
 }
 
 bool GridView::eventFilter(QObject* watched, QEvent* event) {
@@ -207,6 +232,16 @@ bool GridView::eventFilter(QObject* watched, QEvent* event) {
     // A caption only: a click there selects nothing.
     const QEvent::Type t = event->type();
     return t == QEvent::MouseButtonPress || t == QEvent::MouseButtonRelease || t == QEvent::MouseButtonDblClick;
+  }
+  if (watched == verticalHeader()->viewport() && event->type() == QEvent::MouseButtonPress &&
+      static_cast<QMouseEvent*>(event)->button() == Qt::RightButton) {
+    const int row = verticalHeader()->logicalIndexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (row >= 0) {
+      selectRow(row);
+      const FlagScope scope(fromView_);
+      core_.MouseDown(MouseButton::Right, row + 1, 0);
+    }
+    return true;
   }
   return QTableView::eventFilter(watched, event);
 }

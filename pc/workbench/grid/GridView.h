@@ -12,7 +12,11 @@
 
 #include <QTableView>
 
+#include <functional>
+
 class QAbstractButton;
+class QComboBox;
+class QLineEdit;
 
 namespace grid {
 
@@ -26,6 +30,11 @@ class GridView : public QTableView {
   GridEditor& Core() const { return core_; }
   // The editor open over a cell, if any.
   QWidget* OpenEditor() const { return delegate_->OpenEditor(); }
+  // The open editor as a text box or a list; null when none of that kind is open.
+  QLineEdit* TextBox() const;
+  QComboBox* List() const;
+  // A window's own look for the editors as they are made (the list's rows shown, a style).
+  void SetEditorStyle(std::function<void(QWidget* editor)> style) { delegate_->SetEditorStyle(std::move(style)); }
   // The selected block as the clipboard text (each cell and a TAB, each row ended by LF).
   QString SelectedText() const;
   // Pastes a block at the current cell; answers the cells the model refused.
@@ -38,10 +47,13 @@ class GridView : public QTableView {
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
   void commitData(QWidget* editor) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  void popUpAt(const QModelIndex& cell);
   void followCurrent(int row, int col);
   void followSelection(int row, int col, int rowSel, int colSel);
   void applyWidths();
@@ -54,6 +66,7 @@ class GridView : public QTableView {
   QAbstractButton* corner_ = nullptr;
   bool fromView_ = false;    // the view is handing a user's move to the core
   bool committing_ = false;  // the view is committing its editor through the model
+  QPersistentModelIndex pressed_;
   QString lastRefusal_;
 };
 

@@ -12,7 +12,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace modbus {
@@ -50,12 +50,16 @@ ModbusSetupWidget::ModbusSetupWidget(ModbusSetup& logic, QWidget* parent) : QWid
   tabs_->addTab(buildSettings(), tr("Process Settings"));
   auto* registers = new QWidget(tabs_);
   auto* gridLayout = new QVBoxLayout(registers);
-  view_ = std::make_unique<grid::QtGridView>(logic.Grid(), registers);
-  gridLayout->addWidget(view_->Table());
+  view_ = std::make_unique<grid::GridView>(logic.Grid(), registers);
+  gridLayout->addWidget(view_.get());
   // The catalogue's hundreds of entries drop down below the cell as a scrolled list, as a
   // drop-down list does, rather than over the whole screen.
-  view_->List()->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
-  view_->List()->setMaxVisibleItems(16);
+  view_->SetEditorStyle([](QWidget* editor) {
+    if (auto* list = qobject_cast<QComboBox*>(editor)) {
+      list->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
+      list->setMaxVisibleItems(16);
+    }
+  });
   tabs_->addTab(registers, tr("Registers Setup"));
   tabs_->setCurrentIndex(1);
   logic.AttachTab(this);

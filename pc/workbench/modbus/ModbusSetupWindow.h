@@ -5,7 +5,7 @@
 #include "GridWindow.h"
 #include "LineOperations.h"
 #include "ModbusSetup.h"
-#include "QtGridView.h"
+#include "GridView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -29,7 +29,7 @@ class ModbusSetupWidget : public QWidget, public SettingsTabView {
   void ReadSettings(SettingsTab& tab) override;
 
   QTabWidget* Tabs() const { return tabs_; }
-  grid::QtGridView& GridView() { return *view_; }
+  grid::GridView& GridView() { return *view_; }
   // The window loses its logic before the logic goes.
   void Detach();
 
@@ -42,7 +42,7 @@ class ModbusSetupWidget : public QWidget, public SettingsTabView {
 
   ModbusSetup* logic_;
   QTabWidget* tabs_ = nullptr;
-  std::unique_ptr<grid::QtGridView> view_;
+  std::unique_ptr<grid::GridView> view_;
   QLineEdit* slave_ = nullptr;
   QLineEdit* reset_ = nullptr;
   QButtonGroup* protocol_ = nullptr;

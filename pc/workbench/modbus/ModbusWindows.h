@@ -4,7 +4,7 @@
 #include "ChildWindows.h"
 #include "LineOptionDialogView.h"
 #include "MessagePort.h"
-#include "QtGridView.h"
+#include "GridView.h"
 
 #include <functional>
 #include <memory>

@@ -382,13 +382,18 @@ TEST_F(GridViewTest, KeysEditCommitAndMoveAsTheCoreSays) {
   EXPECT_EQ(nullptr, g.view->OpenEditor());
   EXPECT_EQ("Butan", g.table.app->NormComp(3)->PkName());
   EXPECT_EQ("Butan", g.text(2, kName));
+
+  // A click on a cell opens its editor, as the grids always did.
+  QTest::mouseClick(g.view->viewport(), Qt::LeftButton, {}, g.view->visualRect(g.cell(0, kName)).center());
+  ASSERT_NE(nullptr, g.view->TextBox());
+  EXPECT_EQ("Comp 1", g.view->TextBox()->text());
 }
 
 TEST_F(GridViewTest, RightClickPopsUpTheMenuForTheRowAndTheCommandsFollow) {
   Grid g(3);
   QHeaderView* numbers = g.view->verticalHeader();
   const QPoint at(numbers->width() / 2, numbers->sectionViewportPosition(1) + numbers->sectionSize(1) / 2);
-  emit numbers->customContextMenuRequested(at);
+  QTest::mouseClick(numbers->viewport(), Qt::RightButton, Qt::NoModifier, at);
   EXPECT_EQ((std::vector<std::string>{"mnuEdit"}), g.table.menus);
   EXPECT_EQ(2, g.core.CurrentRow);
   EXPECT_EQ(0, g.core.CurrentCol);
@@ -398,9 +403,7 @@ TEST_F(GridViewTest, RightClickPopsUpTheMenuForTheRowAndTheCommandsFollow) {
   EXPECT_EQ(3, g.view->model()->rowCount());
 
   // On a cell; the Edit menu's commands then act on the current cell of the selection model.
-  const QPoint on = g.view->visualRect(g.cell(0, kFactor)).center();
-  QContextMenuEvent click(QContextMenuEvent::Mouse, on, g.view->viewport()->mapToGlobal(on));
-  QApplication::sendEvent(g.view->viewport(), &click);
+  QTest::mouseClick(g.view->viewport(), Qt::RightButton, Qt::NoModifier, g.view->visualRect(g.cell(0, kFactor)).center());
   EXPECT_EQ(2u, g.table.menus.size());
   EXPECT_EQ(std::make_pair(1, 5), std::make_pair(g.core.CurrentRow, g.core.CurrentCol));
   g.core.FillDown();

@@ -16,7 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -91,7 +91,7 @@ class LineDialogsWindow : public ::testing::Test {
     editor_->widget()->resize(700, 520);
     editor_->widget()->show();
   }
-  QTableWidget* table() { return editor_->widget()->GridView().Table(); }
+  grid::GridView* table() { return &editor_->widget()->GridView(); }
   void rightClick(int line) {
     const QRect cell = table()->visualRect(table()->model()->index(line - 1, modbus::ModbusSetup::kPeak - 1));
     QTest::mouseClick(table()->viewport(), Qt::RightButton, {}, cell.center());
@@ -149,8 +149,8 @@ TEST_F(LineDialogsWindow, CopyDialogCopiesABlock) {
     linedialogs::click(d, "OKButton");
   });
   editor_->PasteLine();
-  EXPECT_EQ(7, table()->rowCount()) << "six lines and the empty one";
-  EXPECT_EQ("2004", table()->item(5, modbus::ModbusSetup::kRegister - 1)->text());
+  EXPECT_EQ(7, table()->model()->rowCount()) << "six lines and the empty one";
+  EXPECT_EQ("2004", table()->model()->index(5, modbus::ModbusSetup::kRegister - 1).data().toString());
   EXPECT_EQ(2004, address(6));
 }
 
@@ -187,10 +187,10 @@ TEST_F(LineDialogsWindow, PasteDialogAfterABlockCopy) {
   });
   editor_->PasteLine();
   ASSERT_TRUE(shown);
-  EXPECT_EQ(6, table()->rowCount());
+  EXPECT_EQ(6, table()->model()->rowCount());
   EXPECT_EQ(3000, address(4));
   EXPECT_EQ(3002, address(5));
-  EXPECT_EQ("8", table()->item(4, modbus::ModbusSetup::kPeak - 1)->text());
+  EXPECT_EQ("8", table()->model()->index(4, modbus::ModbusSetup::kPeak - 1).data().toString());
 }
 
 TEST_F(LineDialogsWindow, DeleteDialogClosedByItsBoxDeletesNothing) {
@@ -204,7 +204,7 @@ TEST_F(LineDialogsWindow, DeleteDialogClosedByItsBoxDeletesNothing) {
     d->close();
   });
   editor_->DeleteLine();
-  EXPECT_EQ(4, table()->rowCount());
+  EXPECT_EQ(4, table()->model()->rowCount());
 
   rightClick(2);
   frametest::whenModal<LineOptionDialogView>([](LineOptionDialogView* d) {
@@ -215,8 +215,8 @@ TEST_F(LineDialogsWindow, DeleteDialogClosedByItsBoxDeletesNothing) {
     linedialogs::click(d, "OKButton");
   });
   editor_->DeleteLine();
-  EXPECT_EQ(2, table()->rowCount());
-  EXPECT_EQ("1002", table()->item(0, modbus::ModbusSetup::kRegister - 1)->text());
+  EXPECT_EQ(2, table()->model()->rowCount());
+  EXPECT_EQ("1002", table()->model()->index(0, modbus::ModbusSetup::kRegister - 1).data().toString());
 }
 
 // In the workbench each dialog is owned by the main window and takes its help topic as it loads.

@@ -19,7 +19,7 @@
 #include <QMdiSubWindow>
 #include <QSocketNotifier>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -102,8 +102,10 @@ int main(int argc, char** argv) {
   editor->SetLUI();
   if (auto* sub = main.findChild<QMdiSubWindow*>("frmModbusTable")) sub->showMaximized();
   QTimer::singleShot(300, [editor] {
-    editor->logic().Grid().MouseDown(grid::MouseButton::Left, 2, modbus::ModbusSetup::kParam);
-    editor->widget()->GridView().List()->showPopup();
+    grid::GridView& view = editor->widget()->GridView();
+    view.setCurrentIndex(view.model()->index(1, modbus::ModbusSetup::kParam - 1));
+    view.edit(view.currentIndex());
+    if (QComboBox* list = view.List()) list->showPopup();
     QTimer::singleShot(500, [] { say("shown"); });
   });
   // A line on standard input turns to the settings tab; the next one copies lines 1 to 3 as a block
@@ -114,7 +116,7 @@ int main(int argc, char** argv) {
     std::string line;
     std::getline(std::cin, line);
     if (++stage == 1) {
-      editor->widget()->GridView().List()->hidePopup();
+      if (QComboBox* list = editor->widget()->GridView().List()) list->hidePopup();
       editor->logic().Grid().CommitEdit();
       editor->widget()->Tabs()->setCurrentIndex(0);
       QTimer::singleShot(500, [] { say("settings"); });

@@ -14,7 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -57,7 +57,7 @@ class ModbusSetupWindow : public ::testing::Test {
   T* child(const char* name) {
     return editor_->widget()->findChild<T*>(QString::fromLatin1(name));
   }
-  QTableWidget* table() { return editor_->widget()->GridView().Table(); }
+  grid::GridView* table() { return &editor_->widget()->GridView(); }
   void click(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
     const QRect cell = table()->visualRect(table()->model()->index(row - 1, col - 1));
     QTest::mouseClick(table()->viewport(), button, {}, cell.center());
@@ -81,9 +81,9 @@ TEST_F(ModbusSetupWindow, OpensOnTheRegistersWithTheParameterListOverACell) {
   EXPECT_EQ("Process Settings", tabs->tabText(0));
   EXPECT_EQ("Registers Setup", tabs->tabText(1));
   EXPECT_EQ(1, tabs->currentIndex());
-  EXPECT_EQ("Parameter ID.", table()->horizontalHeaderItem(4)->text());
-  EXPECT_EQ("1. Sample Line Setpoint (Float, MB)", table()->item(0, 4)->text());
-  EXPECT_EQ(Qt::Checked, table()->item(0, 0)->checkState());
+  EXPECT_EQ("Parameter ID.", table()->model()->headerData(4, Qt::Horizontal).toString());
+  EXPECT_EQ("1. Sample Line Setpoint (Float, MB)", table()->model()->index(0, 4).data().toString());
+  EXPECT_EQ(Qt::Checked, table()->model()->index(0, 0).data(Qt::CheckStateRole).toInt());
 
   click(1, modbus::ModbusSetup::kParam);
   QComboBox* list = editor_->widget()->GridView().List();
@@ -96,6 +96,7 @@ TEST_F(ModbusSetupWindow, OpensOnTheRegistersWithTheParameterListOverACell) {
 
   list->setCurrentIndex(2);
   QTest::keyClick(list, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the delegate commits Enter through a queued call
   EXPECT_FALSE(list->isVisible());
   EXPECT_EQ(3, root_->DMBTable()->Reg(1)->ParamID());
   EXPECT_TRUE(gui_->Modified().Get(FormKind::ModbusTable));
