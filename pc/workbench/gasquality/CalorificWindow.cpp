@@ -3,13 +3,13 @@
 #include "GridWindowParts.h"
 
 #include "IInstrument.h"
-#include "QtGridView.h"
+#include "GridView.h"
 #include "QtWindowFrames.h"
 
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace gasquality {
@@ -47,8 +47,8 @@ CalorificWindow::CalorificWindow(Parts p)
   auto* sort = new QPushButton(QObject::tr("Component Sort"), constants);
   sort->setObjectName(QStringLiteral("PeakSortBtn"));
   column->addWidget(sort, 0, Qt::AlignLeft);
-  view_ = new grid::QtGridView(table_.grid(), constants);
-  column->addWidget(view_->Table(), 1);
+  view_ = new grid::GridView(table_.grid(), constants);
+  column->addWidget(view_, 1);
   QObject::connect(sort, &QPushButton::clicked, constants, [this] {
     table_.ComponentSort();
     mark();
@@ -56,7 +56,7 @@ CalorificWindow::CalorificWindow(Parts p)
   tabs->addTab(constants, QObject::tr("Component Constants"));
   // Resizing the window or scrolling the table commits an open editor first.
   tabs->installEventFilter(new OnResize([this] { table_.grid().Resized(); }, tabs));
-  for (QScrollBar* bar : {view_->Table()->verticalScrollBar(), view_->Table()->horizontalScrollBar()})
+  for (QScrollBar* bar : {view_->verticalScrollBar(), view_->horizontalScrollBar()})
     QObject::connect(bar, &QScrollBar::valueChanged, constants, [this] { table_.grid().Scroll(); });
   tabs_ = tabs;
   page_->changed = [this] { mark(); };

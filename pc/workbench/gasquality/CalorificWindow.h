@@ -7,7 +7,7 @@
 #include "ComponentTable.h"
 #include "GridWindowParts.h"
 #include "GridWindow.h"
-#include "QtGridView.h"
+#include "GridView.h"
 
 #include <QPointer>
 
@@ -47,7 +47,7 @@ class CalorificWindow : public grid::GridWindow {
   CalorificModel& Model() { return model_; }
   ComponentTable& Table() { return table_; }
   CalorificPage* page() const { return page_; }
-  grid::QtGridView* view() const { return view_; }
+  grid::GridView* view() const { return view_; }
   QWidget* widget() const { return tabs_; }
   // The standard-template loader behind the temperature boxes, with its folders (each ending in a
   // separator) asked at each offer.
@@ -61,7 +61,7 @@ class CalorificWindow : public grid::GridWindow {
   CAppStatusGUI& gui_;
   QPointer<QWidget> tabs_;
   CalorificPage* page_ = nullptr;
-  QPointer<grid::QtGridView> view_;
+  QPointer<grid::GridView> view_;
 };
 
 // Makes the EMMet window; every other kind comes from the factory it wraps.

@@ -3,13 +3,13 @@
 #include "FormRecords.h"
 #include "GridWindowParts.h"
 #include "IInstrument.h"
-#include "QtGridView.h"
+#include "GridView.h"
 #include "QtWindowFrames.h"
 
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace gasquality {
@@ -32,15 +32,15 @@ NormWindow::NormWindow(Parts p)
   sync_->setObjectName(QStringLiteral("ApplyCommand"));
   sync_->setToolTip(QObject::tr("Synchronize with Component Constants table in Calorific Power settings."));
   column->addWidget(sync_, 0, Qt::AlignLeft);
-  view_ = new grid::QtGridView(table_.grid(), widget);
+  view_ = new grid::GridView(table_.grid(), widget);
   // The column widths were made for a narrower face: the headers take a smaller size to fit whole.
-  QFont heads = view_->Table()->horizontalHeader()->font();
+  QFont heads = view_->horizontalHeader()->font();
   heads.setPointSize(7);
-  view_->Table()->horizontalHeader()->setFont(heads);
-  column->addWidget(view_->Table(), 1);
+  view_->horizontalHeader()->setFont(heads);
+  column->addWidget(view_, 1);
   QObject::connect(sync_, &QPushButton::clicked, widget, [this] { table_.Synchronize(); });
   widget->installEventFilter(new OnResize([this] { table_.grid().Resized(); }, widget));
-  for (QScrollBar* bar : {view_->Table()->verticalScrollBar(), view_->Table()->horizontalScrollBar()})
+  for (QScrollBar* bar : {view_->verticalScrollBar(), view_->horizontalScrollBar()})
     QObject::connect(bar, &QScrollBar::valueChanged, widget, [this] { table_.grid().Scroll(); });
   widget_ = widget;
   table_.Load();

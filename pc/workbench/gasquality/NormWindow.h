@@ -4,7 +4,7 @@
 // closes, asks whether to synchronise the component constants table and writes back on agreement.
 #include "ChildWindows.h"
 #include "GridWindow.h"
-#include "QtGridView.h"
+#include "GridView.h"
 #include "GridWindowParts.h"
 #include "NormTable.h"
 
@@ -50,7 +50,7 @@ class NormWindow : public grid::GridWindow {
   bool SyncToEMTableYesNo() { return table_.SyncToEMTableYesNo(); }
 
   NormTable& Table() { return table_; }
-  grid::QtGridView* view() const { return view_; }
+  grid::GridView* view() const { return view_; }
   QPushButton* syncButton() const { return sync_; }
   QWidget* widget() const { return widget_; }
 
@@ -59,7 +59,7 @@ class NormWindow : public grid::GridWindow {
   NormTable table_;
   CAppStatusGUI& gui_;
   QPointer<QWidget> widget_;
-  QPointer<grid::QtGridView> view_;
+  QPointer<grid::GridView> view_;
   QPushButton* sync_ = nullptr;
   bool unloaded_ = false;
 };

@@ -105,10 +105,10 @@ TEST(CalorificPage, SplitBoxRefusesKeysWithAWarning) {
 #include "CalorificWindow.h"
 #include "FormRecords.h"
 #include "GridWindowParts.h"
-#include "QtGridView.h"
+#include "GridView.h"
 
 #include <QHeaderView>
-#include <QTableWidget>
+#include <QTableView>
 
 namespace gasquality {
 namespace {
@@ -179,7 +179,7 @@ TEST(CalorificWindow, TableFollowsTheMethodAndPopsTheEditMenuFromTheNumberColumn
   ASSERT_EQ(grid.Rows(), 5);
   EXPECT_EQ(grid.Text(0, 12), "Comp.Type");
   EXPECT_EQ(grid.Text(2, 2), "2. N2");
-  QTableWidget* table = window.w->view()->Table();
+  grid::GridView* table = window.w->view();
   table->resize(800, 300);
   table->show();
   const int y = table->verticalHeader()->sectionViewportPosition(1) + 2;

@@ -7,12 +7,12 @@
 #include "GridWindowParts.h"
 #include "NormWindow.h"
 #include "OffscreenQtApp.h"
-#include "QtGridView.h"
+#include "GridView.h"
 
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -92,9 +92,9 @@ TEST(NormWindow, ButtonSynchronisesWithTheComparisonsQuestion) {
   EXPECT_EQ(sync->text(), "Synchronize");
   EXPECT_EQ(sync->toolTip(), "Synchronize with Component Constants table in Calorific Power settings.");
   // The view's row header is the grid's column "#".
-  QTableWidget* table = f.w->view()->Table();
-  ASSERT_EQ(table->columnCount(), 11);
-  EXPECT_EQ(table->horizontalHeaderItem(10)->text(), "Group#");
+  grid::GridView* table = f.w->view();
+  ASSERT_EQ(table->model()->columnCount(), 11);
+  EXPECT_EQ(table->model()->headerData(10, Qt::Horizontal).toString(), "Group#");
   EXPECT_EQ(f.w->helpContextId(), 229);
   f.messages.answers.push_back(MsgAnswer::OK);
   QTest::mouseClick(sync, Qt::LeftButton);
@@ -196,7 +196,7 @@ TEST_F(NormWindowsShown, AnUnloadedWindowTakesItsGridViewAlong) {
   for (FormKind kind : {FormKind::EMMet, FormKind::AppNorm}) {
     SCOPED_TRACE(static_cast<int>(kind));
     workbench::EditorWindow& w = windows->Load(kind);
-    QPointer<grid::QtGridView> view = kind == FormKind::EMMet ? dynamic_cast<CalorificWindow&>(w).view()
+    QPointer<grid::GridView> view = kind == FormKind::EMMet ? dynamic_cast<CalorificWindow&>(w).view()
                                                               : dynamic_cast<NormWindow&>(w).view();
     ASSERT_FALSE(view.isNull());
     windows->Unload(kind);
