@@ -42,8 +42,9 @@ GridView::GridView(GridEditor& core, QWidget* parent)
   setObjectName("MSFlexGrid1");
   setModel(model_);
   setItemDelegate(delegate_);
-  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  // A click opens the editor at once (mouseReleaseEvent), so no delayed edit on a selected click.
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                  QAbstractItemView::AnyKeyPressed);
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
@@ -168,7 +169,7 @@ void GridView::keyPressEvent(QKeyEvent* event) {
         if (cell.flags() & Qt::ItemIsUserCheckable) {
           const bool checked = cell.data(Qt::CheckStateRole).toInt() == Qt::Checked;
           model_->setData(cell, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-        } else if (cell.isValid()) {
+        } else if (cell.flags() & Qt::ItemIsEditable) {
           edit(cell);
         }
         return;

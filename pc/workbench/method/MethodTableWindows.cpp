@@ -6,7 +6,7 @@
 
 #include <QEvent>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -48,10 +48,10 @@ MethodTableWindow::MethodTableWindow(FormKind kind, const IInstrument& root, CAp
   AttachGrid(table_->Grid());
   auto* layout = new QVBoxLayout(widget_);
   layout->setContentsMargins(0, 0, 0, 0);
-  view_ = new grid::QtGridView(table_->Grid(), widget_);
-  layout->addWidget(view_->Table());
+  view_ = new grid::GridView(table_->Grid(), widget_);
+  layout->addWidget(view_);
   grid::GridEditor& core = table_->Grid();
-  for (QScrollBar* bar : {view_->Table()->horizontalScrollBar(), view_->Table()->verticalScrollBar()})
+  for (QScrollBar* bar : {view_->horizontalScrollBar(), view_->verticalScrollBar()})
     QObject::connect(bar, &QScrollBar::valueChanged, view_, [&core] { core.Scroll(); });
   resizeCommit_ = new ResizeCommit(widget_, core);
   widget_->installEventFilter(resizeCommit_);

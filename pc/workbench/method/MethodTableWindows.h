@@ -6,7 +6,7 @@
 // hands every other kind to the factory it wraps.
 #include "GridWindow.h"
 #include "MethodTableGrid.h"
-#include "QtGridView.h"
+#include "GridView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -31,7 +31,7 @@ class MethodTableWindow : public grid::GridWindow {
 
   MethodTableGrid& Table() { return *table_; }
   QWidget* Widget() const { return widget_; }
-  grid::QtGridView* View() const { return view_; }
+  grid::GridView* View() const { return view_; }
 
   void SetLUI() override { table_->SetLUI(); }
   std::int32_t GetLUI() override { return table_->GetLUI(); }
@@ -40,7 +40,7 @@ class MethodTableWindow : public grid::GridWindow {
  private:
   std::unique_ptr<MethodTableGrid> table_;
   QPointer<QWidget> widget_;
-  QPointer<grid::QtGridView> view_;
+  QPointer<grid::GridView> view_;
   QPointer<QObject> resizeCommit_;
 };
 

@@ -11,7 +11,7 @@
 #include "GridLayout.h"
 #include "MainWindow.h"
 #include "OffscreenQtApp.h"
-#include "QtGridView.h"
+#include "GridView.h"
 #include "QtWindowFrames.h"
 #include "UserLocale.h"
 
@@ -21,7 +21,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -62,7 +62,7 @@ struct CalibAmountsGui : ::testing::Test {
     QCoreApplication::processEvents();
     return w;
   }
-  static QTableWidget* table(MethodTableWindow& w) { return w.View()->Table(); }
+  static grid::GridView* table(MethodTableWindow& w) { return w.View(); }
   static QPoint centre(MethodTableWindow& w, int row, int col) {
     return table(w)->visualRect(table(w)->model()->index(row - 1, col - 1)).center();
   }
@@ -83,7 +83,8 @@ TEST_F(CalibAmountsGui, TypingCommitsIntoThePeakAndThePopupCopiesTheGrid) {
   QTest::keyClicks(box, "-1,5e");
   EXPECT_EQ("1,5", box->text().toStdString());
   QTest::keyClick(box, Qt::Key_Return);
-  EXPECT_FALSE(box->isVisible());
+  QCoreApplication::processEvents();  // the delegate commits Enter through a queued call
+  EXPECT_EQ(nullptr, w.View()->TextBox());
   EXPECT_EQ(1.5, kit.peak(2).Level1());
   EXPECT_TRUE(kit.modified());
 
@@ -127,17 +128,17 @@ TEST(CalibResultsGui, HeadingsAboveAndRowNumbersBesideTheLevelColumns) {
   calibration::CalibResultsTable table(results);
   grid::GridEditor core(table);
   QWidget parent;
-  grid::QtGridView view(core, &parent);
+  grid::GridView view(core, &parent);
   results.FillResultsGrid(1, 2);  // three levels: Rw in column 4
   core.SetLUI();
-  QTableWidget* t = view.Table();
-  ASSERT_EQ(4, t->columnCount());
-  ASSERT_EQ(1, t->rowCount());
-  EXPECT_EQ("Level 1 Area (Amount)", t->horizontalHeaderItem(0)->text().toStdString());
-  EXPECT_EQ("Level 8 Area (Amount)", t->horizontalHeaderItem(3)->text().toStdString());
-  EXPECT_EQ("1", t->verticalHeaderItem(0)->text().toStdString());
-  EXPECT_EQ("10.000000 (0.500000)", t->item(0, 0)->text().toStdString());
-  EXPECT_EQ("20.000000 (0.500000)", t->item(0, 3)->text().toStdString());
+  grid::GridView* t = &view;
+  ASSERT_EQ(4, t->model()->columnCount());
+  ASSERT_EQ(1, t->model()->rowCount());
+  EXPECT_EQ("Level 1 Area (Amount)", t->model()->headerData(0, Qt::Horizontal).toString().toStdString());
+  EXPECT_EQ("Level 8 Area (Amount)", t->model()->headerData(3, Qt::Horizontal).toString().toStdString());
+  EXPECT_EQ("1", t->model()->headerData(0, Qt::Vertical).toString().toStdString());
+  EXPECT_EQ("10.000000 (0.500000)", t->model()->index(0, 0).data().toString().toStdString());
+  EXPECT_EQ("20.000000 (0.500000)", t->model()->index(0, 3).data().toString().toStdString());
   EXPECT_EQ(grid::TwipsToPixels(3000, t->logicalDpiX()), t->columnWidth(1));
   EXPECT_EQ(QHeaderView::Fixed, t->horizontalHeader()->sectionResizeMode(0));
 }

@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QMenu>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -59,7 +59,7 @@ struct MethodTablesGui : ::testing::Test {
     QCoreApplication::processEvents();
     return w;
   }
-  static QTableWidget* table(MethodTableWindow& w) { return w.View()->Table(); }
+  static grid::GridView* table(MethodTableWindow& w) { return w.View(); }
   static QPoint centre(MethodTableWindow& w, int row, int col) {
     return table(w)->visualRect(table(w)->model()->index(row - 1, col - 1)).center();
   }
@@ -91,10 +91,10 @@ TEST_F(MethodTablesGui, ARightPressInTheNumberColumnPopsUpTheEditMenuForThatRow)
             items);
   edit->hide();
   runEditCommand("mnuEditInsertLine");
-  EXPECT_EQ(4, table(w)->rowCount());
-  EXPECT_EQ("P1", table(w)->item(0, 1)->text().toStdString());
-  EXPECT_EQ("", table(w)->item(1, 1) ? table(w)->item(1, 1)->text().toStdString() : "");
-  EXPECT_EQ("3", table(w)->verticalHeaderItem(2)->text().toStdString());
+  EXPECT_EQ(4, table(w)->model()->rowCount());
+  EXPECT_EQ("P1", table(w)->model()->index(0, 1).data().toString().toStdString());
+  EXPECT_EQ("", table(w)->model()->index(1, 1).data().toString().toStdString());
+  EXPECT_EQ("3", table(w)->model()->headerData(2, Qt::Vertical).toString().toStdString());
 }
 
 TEST_F(MethodTablesGui, TheTextBoxFiltersKeysAndCommitsIntoTheRecord) {
@@ -109,7 +109,8 @@ TEST_F(MethodTablesGui, TheTextBoxFiltersKeysAndCommitsIntoTheRecord) {
   QTest::keyClicks(box, "-1,5x");
   EXPECT_EQ("1,5", box->text().toStdString());
   QTest::keyClick(box, Qt::Key_Return);
-  EXPECT_FALSE(box->isVisible());
+  QCoreApplication::processEvents();  // the delegate commits Enter through a queued call
+  EXPECT_EQ(nullptr, w.View()->TextBox());
   EXPECT_FLOAT_EQ(1.5f, kit.event(1).StartTime());
   EXPECT_TRUE(kit.gui.Modified().Get(FormKind::IntEvents));
 
@@ -135,8 +136,8 @@ TEST_F(MethodTablesGui, TheTextBoxFiltersKeysAndCommitsIntoTheRecord) {
 TEST_F(MethodTablesGui, ThePeakTableWithGostFirmwareHasThirtyFiveColumns) {
   kit.putPeaks({1});
   MethodTableWindow& w = open(FormKind::PkTable);
-  EXPECT_EQ(34, table(w)->columnCount());
-  EXPECT_EQ("GOST-R7 T2:A%", table(w)->horizontalHeaderItem(30)->text().toStdString());
+  EXPECT_EQ(34, table(w)->model()->columnCount());
+  EXPECT_EQ("GOST-R7 T2:A%", table(w)->model()->headerData(30, Qt::Horizontal).toString().toStdString());
   auto* sub = dynamic_cast<MdiWindowFrame&>(w.Frame()).subWindow();
   EXPECT_EQ("Peak Identification / Calibration: Channel 2", sub->windowTitle().toStdString());
 }

@@ -11,7 +11,7 @@
 #include <QApplication>
 #include <QMdiSubWindow>
 #include <QScrollBar>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -45,7 +45,7 @@ int main(int argc, char** argv) {
   auto* peaks = place(FormKind::PkTable, QRect(0, 230, 980, 260));
   if (!events || !peaks) return 1;
   QTimer::singleShot(300, [peaks] {
-    QScrollBar* bar = peaks->View()->Table()->horizontalScrollBar();
+    QScrollBar* bar = peaks->View()->horizontalScrollBar();
     bar->setValue(bar->maximum());
   });
   QTimer::singleShot(700, [] {

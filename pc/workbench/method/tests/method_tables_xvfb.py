@@ -11,7 +11,7 @@ from xvfb_kit import (X_TOOLS, check_window, ocr, require_tools, start_shown, st
 
 # The two sub-windows as the program places them; OCR reads the grids' small text only box by box.
 EVENTS_BOX = (0, 50, 620, 190)
-GOST_TITLES_BOX = (549, 300, 980, 330)  # the peak table's title row, scrolled to its end
+GOST_TITLES_BOX = (505, 300, 980, 330)  # the peak table's title row, scrolled to its end
 
 
 def main():

@@ -97,7 +97,7 @@ TEST_F(ModbusSetupWindow, OpensOnTheRegistersWithTheParameterListOverACell) {
   list->setCurrentIndex(2);
   QTest::keyClick(list, Qt::Key_Return);
   QCoreApplication::processEvents();  // the delegate commits Enter through a queued call
-  EXPECT_FALSE(list->isVisible());
+  EXPECT_EQ(nullptr, editor_->widget()->GridView().List());
   EXPECT_EQ(3, root_->DMBTable()->Reg(1)->ParamID());
   EXPECT_TRUE(gui_->Modified().Get(FormKind::ModbusTable));
 
