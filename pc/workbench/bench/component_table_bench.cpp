@@ -3,9 +3,9 @@
 // order (commit, store, sort, fill).
 #include "ComponentTable.h"
 #include "OffscreenQtApp.h"
-#include "QtGridView.h"
+#include "GridView.h"
 
-#include <QTableWidget>
+#include <QTableView>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -20,7 +20,7 @@ struct FullTable {
   CAnyApp app;
   std::unique_ptr<ComponentTable> table;
   std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-  std::unique_ptr<grid::QtGridView> view;
+  std::unique_ptr<grid::GridView> view;
   FullTable() {
     app.EM()->MethodMode(gasquality::kIso1995);
     app.MetTotalComps(100);
@@ -30,7 +30,7 @@ struct FullTable {
     }
     reverse();
     table = std::make_unique<ComponentTable>(app, gasquality::EmFirmware{}, ComponentTable::Ports{});
-    view = std::make_unique<grid::QtGridView>(table->grid(), window.get());
+    view = std::make_unique<grid::GridView>(table->grid(), window.get());
     window->resize(900, 600);
     window->show();
   }
@@ -54,7 +54,7 @@ void BM_ComponentTableSetLUI(benchmark::State& state) {
   for (auto _ : state) {
     t.table->SetLUI();
     QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(t.view->Table()->rowCount());
+    benchmark::DoNotOptimize(t.view->model()->rowCount());
   }
   if (t.table->grid().Rows() != 101) state.SkipWithError("the table did not show 100 rows");
 }

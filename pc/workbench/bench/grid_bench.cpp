@@ -5,9 +5,9 @@
 #include "NumberedList.h"
 #include "OffscreenQtApp.h"
 #include "ParamCatalogue.h"
-#include "QtGridView.h"
+#include "GridView.h"
 
-#include <QTableWidget>
+#include <QTableView>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -84,15 +84,15 @@ void BM_GridSetLUIOffscreen(benchmark::State& state) {
   FullAlarmTable table;
   GridEditor grid(table);
   auto window = std::make_unique<QWidget>();
-  QtGridView view(grid, window.get());
+  GridView view(grid, window.get());
   window->resize(900, 600);
   window->show();
   for (auto _ : state) {
     grid.SetLUI();
     QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(view.Table()->rowCount());
+    benchmark::DoNotOptimize(view.model()->rowCount());
   }
-  if (view.Table()->rowCount() != 38) state.SkipWithError("the widget did not show 38 rows");
+  if (view.model()->rowCount() != 38) state.SkipWithError("the widget did not show 38 rows");
 }
 BENCHMARK(BM_GridSetLUIOffscreen)->Unit(benchmark::kMillisecond);
 

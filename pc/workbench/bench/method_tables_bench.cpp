@@ -3,10 +3,10 @@
 // offscreen platform.
 #include "MethodTablesKit.h"
 #include "OffscreenQtApp.h"
-#include "QtGridView.h"
+#include "GridView.h"
 
 #include <QCoreApplication>
-#include <QTableWidget>
+#include <QTableView>
 #include <QWidget>
 
 #include <benchmark/benchmark.h>
@@ -65,15 +65,15 @@ void BM_PeakTableSetLUIOffscreen(benchmark::State& state) {
   frametest::offscreenQtApp();
   FullPeakTable t(29);
   auto window = std::make_unique<QWidget>();
-  grid::QtGridView view(t.table->Grid(), window.get());
+  grid::GridView view(t.table->Grid(), window.get());
   window->resize(900, 600);
   window->show();
   for (auto _ : state) {
     t.table->SetLUI();
     QCoreApplication::processEvents();
-    benchmark::DoNotOptimize(view.Table()->rowCount());
+    benchmark::DoNotOptimize(view.model()->rowCount());
   }
-  if (view.Table()->rowCount() != 29) state.SkipWithError("the widget did not show 29 rows");
+  if (view.model()->rowCount() != 29) state.SkipWithError("the widget did not show 29 rows");
 }
 BENCHMARK(BM_PeakTableSetLUIOffscreen)->Unit(benchmark::kMillisecond);
 
@@ -81,7 +81,7 @@ void BM_PeakTableInsertDeleteOffscreen(benchmark::State& state) {
   frametest::offscreenQtApp();
   FullPeakTable t(26);
   auto window = std::make_unique<QWidget>();
-  grid::QtGridView view(t.table->Grid(), window.get());
+  grid::GridView view(t.table->Grid(), window.get());
   window->resize(900, 600);
   window->show();
   insertAndDelete(state, t, [] { QCoreApplication::processEvents(); });
