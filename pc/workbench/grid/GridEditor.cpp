@@ -3,6 +3,9 @@
 #include "GenericNumber.h"
 #include "NumberedList.h"
 
+#include <QLocale>
+#include <QString>
+
 #include <algorithm>
 #include <exception>
 #include <functional>
@@ -98,9 +101,31 @@ bool GridEditor::RowIsEmpty(std::int32_t row) const {
   return true;
 }
 
+bool ReadCellNumber(const std::string& text, double* value) {
+  QString number = QString::fromStdString(text).trimmed();
+  if (number.isEmpty()) {
+    if (value) *value = 0;
+    return true;
+  }
+  QLocale locale;
+  locale.setNumberOptions(locale.numberOptions() | QLocale::RejectGroupSeparator);
+  const QString point = locale.decimalPoint();
+  number.replace(QLatin1Char('.'), point).replace(QLatin1Char(','), point);
+  bool ok = false;
+  const double v = locale.toDouble(number, &ok);
+  if (ok && value) *value = v;
+  return ok;
+}
+
+bool NumberColumn(const Column& column) {
+  return column.converter != Converter::None && column.converter != Converter::LeadingNumber;
+}
+
 double GridEditor::CellNumber(std::int32_t row, std::int32_t col) const {
   using namespace WorkbenchGeneric;
-  const CellValue cell{Text(row, col)};
+  double number = 0;
+  // Either decimal separator; a text no number reads as before (its leading number, or 0).
+  const CellValue cell = ReadCellNumber(Text(row, col), &number) ? CellValue{number} : CellValue{Text(row, col)};
   switch (cellInGrid(row, col) ? columns_[col].converter : Converter::None) {
     case Converter::Double: return ToDouble(cell);
     case Converter::PositiveDouble: return ToPositiveDouble(cell);

@@ -19,6 +19,12 @@ namespace grid {
 
 enum class MouseButton { Left, Right, Other };
 
+// A number cell's text read in the user's locale with either "." or "," as its decimal separator
+// (never as a group separator); nothing typed reads as 0. False when the text is no number.
+bool ReadCellNumber(const std::string& text, double* value);
+// The column reads its cells as numbers (a converter other than None or LeadingNumber).
+bool NumberColumn(const Column& column);
+
 class GridEditor {
  public:
   explicit GridEditor(GridDescriptor& descriptor);

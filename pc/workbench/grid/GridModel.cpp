@@ -147,6 +147,13 @@ bool GridModel::setData(const QModelIndex& index, const QVariant& value, int rol
       return false;
     }
   }
+  const Column& column = core_.Columns()[static_cast<std::size_t>(col)];
+  if (kind == ColumnKind::Text && NumberColumn(column) && !ReadCellNumber(text.toStdString(), nullptr)) {
+    // Stored, it would read as a wrong number: the cell keeps its value.
+    if (open) core_.ClearAllEditControls();
+    Refuse(tr("\"%1\" is not a number for \"%2\".").arg(text, QString::fromStdString(column.caption)));
+    return false;
+  }
   if (!open && !BeginEdit(index)) return false;
   if (kind == ColumnKind::Text) {
     core_.EditorTextChanged(text.toStdString());

@@ -207,6 +207,7 @@ TEST_F(GridViewTest, EachColumnKindTypesCommitsAndRefuses) {
     const char* cell;     // the cell after Enter
     bool refused;         // a key was refused with a reason
     double value = 0;     // the factor stored
+    const char* locale = "C";
   };
   const Case cases[] = {
       {kName, "Propan", "Propan", false},
@@ -215,11 +216,21 @@ TEST_F(GridViewTest, EachColumnKindTypesCommitsAndRefuses) {
       {kChannel, "-3", "3", true},     // no sign where the column takes none
       {kFactor, "-2.5", "-2.5", false, -2.5},
       {kFactor, "2e", "2", true, 2.0},
+      // Either decimal separator, in the C locale and in one whose separator is ","
+      {kFactor, "0,75", "0,75", false, 0.75},
+      {kFactor, "0.75", "0.75", false, 0.75, "de_DE"},
+      {kFactor, "-1,5", "-1,5", false, -1.5, "de_DE"},
+      // No number: refused, the cell and the record keep the old value rather than a 0
+      {kFactor, "1,2.5", "2.5", true, 2.5},
+      {kFactor, "-", "2.5", true, 2.5},
+      {kChannel, "1,2,3", "2", true},
   };
   for (const Case& c : cases) {
+    const frametest::UserLocale locale(c.locale);
     Grid g(3);
     QLineEdit* box = g.box(1, c.col);
     ASSERT_NE(nullptr, box) << c.keys;
+    const std::string before = g.text(1, c.col).toStdString();
     box->selectAll();
     QTest::keyClicks(box, c.keys);
     g.enter(box);
@@ -233,7 +244,8 @@ TEST_F(GridViewTest, EachColumnKindTypesCommitsAndRefuses) {
     } else {
       EXPECT_DOUBLE_EQ(c.value, rec->EstConc()) << c.keys;
     }
-    EXPECT_EQ(1, g.table.modifiedCalls) << c.keys;
+    // A refused number leaves the table unmodified.
+    EXPECT_EQ(before == c.cell ? 0 : 1, g.table.modifiedCalls) << c.keys;
   }
 
   {  // a list: the entry chosen in the combo box, and a pasted text that is no entry
