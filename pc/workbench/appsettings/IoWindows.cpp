@@ -6,7 +6,7 @@
 #include "DigitalInputsTable.h"
 #include "GridLayout.h"
 #include "LcdWindow.h"
-#include "QtGridView.h"
+#include "GridView.h"
 #include "QtFrameTimer.h"
 #include "QtWindowFrames.h"
 #include "TimedRelaysTable.h"
@@ -16,7 +16,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace appsettings {
@@ -70,7 +70,7 @@ IoWidget::IoWidget(grid::GridEditor& grid, const SettingsTab* settings) : grid_(
     tabs_->addTab(gridParent_, QString::fromUtf8(settings->tableCaption));
     tabs_->setCurrentIndex(1);
   }
-  view_ = new grid::QtGridView(grid, gridParent_);
+  view_ = new grid::GridView(grid, gridParent_);
 }
 
 IoWidget::IoWidget(grid::GridEditor& grid, QWidget* firstPage, const QString& firstCaption,
@@ -82,7 +82,7 @@ IoWidget::IoWidget(grid::GridEditor& grid, QWidget* firstPage, const QString& fi
   tabs_->addTab(firstPage, firstCaption);
   tabs_->addTab(gridParent_, tableCaption);
   tabs_->setCurrentIndex(1);
-  view_ = new grid::QtGridView(grid, gridParent_);
+  view_ = new grid::GridView(grid, gridParent_);
 }
 
 IoWidget::~IoWidget() { Detach(); }
@@ -105,10 +105,10 @@ void IoWidget::resizeEvent(QResizeEvent* event) {
     tabbed_ = grid::ResizeTabbed(width, height, tabbed_, display_ != nullptr);
     if (display_ && tabbed_.displayWidth > 0) display_->resize(px(tabbed_.displayWidth), display_->height());
     tabs_->setGeometry(px(tabbed_.tabLeft), px(tabbed_.tabTop), px(tabbed_.tabWidth), px(tabbed_.tabHeight));
-    view_->Table()->setGeometry(px(kGridLeft), px(kGridTop), px(tabbed_.gridWidth), px(tabbed_.gridHeight));
+    view_->setGeometry(px(kGridLeft), px(kGridTop), px(tabbed_.gridWidth), px(tabbed_.gridHeight));
   } else {
     plain_ = grid::ResizePlain(width, height, plain_);
-    view_->Table()->setGeometry(0, 0, px(plain_.gridWidth), px(plain_.gridHeight));
+    view_->setGeometry(0, 0, px(plain_.gridWidth), px(plain_.gridHeight));
   }
   if (grid_) grid_->Resized();
 }

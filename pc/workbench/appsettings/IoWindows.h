@@ -12,7 +12,7 @@
 #include "GridLayout.h"
 #include "GridWindow.h"
 #include "IoTable.h"
-#include "QtGridView.h"
+#include "GridView.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -39,7 +39,7 @@ class IoWidget : public QWidget {
   IoWidget(grid::GridEditor& grid, QWidget* firstPage, const QString& firstCaption, const QString& tableCaption,
            QWidget* display);
   ~IoWidget() override;
-  grid::QtGridView* View() const { return view_; }
+  grid::GridView* View() const { return view_; }
   QTabWidget* Tabs() const { return tabs_; }
   // The grid goes before the window's contents: its view lets go of it now.
   void Detach();
@@ -51,7 +51,7 @@ class IoWidget : public QWidget {
 
  private:
   grid::GridEditor* grid_;
-  QPointer<grid::QtGridView> view_;
+  QPointer<grid::GridView> view_;
   QTabWidget* tabs_ = nullptr;
   QWidget* gridParent_ = nullptr;
   QWidget* display_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include "GridLayout.h"
 #include "LcdTableRules.h"
-#include "QtGridView.h"
+#include "GridView.h"
 #include "QtWindowFrames.h"
 
 #include <QComboBox>

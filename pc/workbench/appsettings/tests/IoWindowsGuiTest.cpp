@@ -23,7 +23,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -85,7 +85,7 @@ struct IoWindowsShown : ::testing::Test {
     QCoreApplication::processEvents();
     return *window;
   }
-  static QPoint centre(QTableWidget* t, int row, int col) {
+  static QPoint centre(QTableView* t, int row, int col) {
     return t->visualRect(t->model()->index(row - 1, col - 1)).center();
   }
 };
@@ -100,11 +100,11 @@ TEST_F(IoWindowsShown, AnalogOutputsTabsGridListAndCopyToClipboard) {
   ASSERT_NE(nullptr, tabs);
   EXPECT_EQ((QStringList{tabs->tabText(0), tabs->tabText(1)}), (QStringList{"Settings", "Table"}));
   EXPECT_EQ(1, tabs->currentIndex());
-  QTableWidget* table = w.widget()->View()->Table();
-  EXPECT_EQ(5, table->rowCount());
-  EXPECT_EQ(8, table->columnCount());  // and the row labels' column
-  EXPECT_EQ("Output 5", table->verticalHeaderItem(4)->text());
-  EXPECT_EQ("Startup Output%", table->horizontalHeaderItem(7)->text());
+  grid::GridView* table = w.widget()->View();
+  EXPECT_EQ(5, table->model()->rowCount());
+  EXPECT_EQ(8, table->model()->columnCount());  // and the row labels' column
+  EXPECT_EQ("Output 5", table->model()->headerData(4, Qt::Vertical).toString());
+  EXPECT_EQ("Startup Output%", table->model()->headerData(7, Qt::Horizontal).toString());
 
   QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre(table, 2, 1));
   QComboBox* list = w.widget()->View()->List();
@@ -114,6 +114,7 @@ TEST_F(IoWindowsShown, AnalogOutputsTabsGridListAndCopyToClipboard) {
   EXPECT_EQ(table->visualRect(table->model()->index(1, 0)).topLeft(), list->geometry().topLeft());
   list->setCurrentIndex(5);  // "6. ISO 6976 / GOST 31369 Results"
   QTest::keyClick(list, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the delegate commits Enter through a queued call
   EXPECT_EQ(6, inst.app()->IOComp(2)->ParamType());
   EXPECT_TRUE(inst.gui.Modified().AppIO());
 
@@ -156,8 +157,8 @@ TEST_F(IoWindowsShown, SwitchesReachTheModelThroughGetIOPropertiesAndTheUnload) 
 TEST_F(IoWindowsShown, TypedDecimalsInTheCommaLocale) {
   frametest::UserLocale comma("de_DE");
   IoWindow& w = open(FormKind::AppAnIn);
-  QTableWidget* table = w.widget()->View()->Table();
-  ASSERT_EQ(2, table->rowCount());
+  grid::GridView* table = w.widget()->View();
+  ASSERT_EQ(2, table->model()->rowCount());
   QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre(table, 2, 1));
   QLineEdit* box = w.widget()->View()->TextBox();
   ASSERT_TRUE(box->isVisible());
@@ -165,20 +166,21 @@ TEST_F(IoWindowsShown, TypedDecimalsInTheCommaLocale) {
   QTest::keyClicks(box, "-2a,5");
   EXPECT_EQ("-2,5", box->text());
   QTest::keyClick(box, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the delegate commits Enter through a queued call
   EXPECT_EQ(-2.5, inst.app()->AnalIn(2)->ScaleFac());
-  EXPECT_EQ("-2,5", table->item(1, 0)->text());
+  EXPECT_EQ("-2,5", table->model()->index(1, 0).data().toString());
 }
 
 TEST_F(IoWindowsShown, PlainWindowsGridFollowsTheWindowsSize) {
   IoWindow& w = open(FormKind::AppDigIn);
   auto* sub = main->findChild<QMdiSubWindow*>("frmAppDigIn");
   ASSERT_NE(nullptr, sub);
-  EXPECT_EQ("Digital Input 2", w.widget()->View()->Table()->verticalHeaderItem(1)->text().toStdString());
+  EXPECT_EQ("Digital Input 2", w.widget()->View()->model()->headerData(1, Qt::Vertical).toString().toStdString());
   const double dpi = w.widget()->logicalDpiX();
   for (const QSize size : {QSize(500, 300), QSize(420, 260)}) {
     sub->resize(size);
     QCoreApplication::processEvents();
-    const QRect grid = w.widget()->View()->Table()->geometry();
+    const QRect grid = w.widget()->View()->geometry();
     EXPECT_EQ(grid::TwipsToPixels(grid::PixelsToTwips(size.width(), dpi) - 140, dpi), grid.width());
     EXPECT_EQ(grid::TwipsToPixels(grid::PixelsToTwips(size.height(), dpi) - 550, dpi), grid.height());
   }
@@ -197,10 +199,10 @@ TEST_F(IoWindowsShown, AlarmWindowTabsTypeListAndEditMenu) {
   EXPECT_EQ(1, tabs->currentIndex());
   ASSERT_EQ(1u, w.widget()->switches.size());
   EXPECT_EQ("Alarm table enabled", w.widget()->switches[0]->text());
-  QTableWidget* table = w.widget()->View()->Table();
-  EXPECT_EQ(2, table->rowCount());
-  ASSERT_EQ(10, table->columnCount());  // and the row numbers' column
-  EXPECT_EQ("Invert Relay", table->horizontalHeaderItem(9)->text());
+  grid::GridView* table = w.widget()->View();
+  EXPECT_EQ(2, table->model()->rowCount());
+  ASSERT_EQ(10, table->model()->columnCount());  // and the row numbers' column
+  EXPECT_EQ("Invert Relay", table->model()->headerData(9, Qt::Horizontal).toString());
 
   QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre(table, 1, 2));
   QComboBox* list = w.widget()->View()->List();
@@ -209,10 +211,11 @@ TEST_F(IoWindowsShown, AlarmWindowTabsTypeListAndEditMenu) {
   EXPECT_EQ("3. Sample results", list->currentText());
   list->setCurrentIndex(10);  // "10. Any Alarm"
   QTest::keyClick(list, Qt::Key_Return);
+  QCoreApplication::processEvents();  // the delegate commits Enter through a queued call
   EXPECT_EQ(10, inst.app()->AlarmerComp(1)->ParamType());
   EXPECT_EQ(0, inst.app()->AlarmerComp(1)->CompID());
-  EXPECT_EQ("0. Any Alarm", table->item(0, 2)->text());
-  EXPECT_EQ("1", table->verticalHeaderItem(0)->text());
+  EXPECT_EQ("0. Any Alarm", table->model()->index(0, 2).data().toString());
+  EXPECT_EQ("1", table->model()->headerData(0, Qt::Vertical).toString());
   EXPECT_TRUE(inst.gui.Modified().AppAlarm());
 
   QTest::mouseClick(table->viewport(), Qt::RightButton, Qt::NoModifier, centre(table, 1, 3));

@@ -15,7 +15,7 @@
 #include <QCursor>
 #include <QMdiSubWindow>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -165,15 +165,16 @@ int main(int argc, char** argv) {
   window->SetLUI();
   if (auto* sub = main.findChild<QMdiSubWindow*>(alarms ? "frmAppAlarm" : "frmAppIO")) sub->move(0, 0);
   QTimer::singleShot(500, [window, popup] {
-    QTableWidget* table = window->widget()->View()->Table();
+    grid::GridView* table = window->widget()->View();
     const QRect cell = table->visualRect(table->model()->index(1, 1));
     if (popup) {
       // Where a user's right click would be: the menu pops up at the pointer.
       QCursor::setPos(table->viewport()->mapToGlobal(cell.center()));
       window->Grid().MouseDown(grid::MouseButton::Right, 2, 2);
     } else {
-      window->Grid().MouseDown(grid::MouseButton::Left, 2, 2);
-      window->widget()->View()->List()->showPopup();
+      table->setCurrentIndex(table->model()->index(1, 1));
+      table->edit(table->currentIndex());
+      if (QComboBox* list = table->List()) list->showPopup();
     }
     QTimer::singleShot(300, [] {
       std::puts("shown");

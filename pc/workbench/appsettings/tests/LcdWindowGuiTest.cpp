@@ -18,7 +18,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -94,9 +94,9 @@ TEST_F(LcdShown, OpensOnTheGridWithTheSimulationRunningAndTheTabsStartAndStopIt)
   QTabWidget* tabs = w.widget()->Tabs();
   EXPECT_EQ((QStringList{tabs->tabText(0), tabs->tabText(1)}), (QStringList{"Main", "Display Parameters"}));
   EXPECT_EQ(1, tabs->currentIndex());
-  QTableWidget* table = w.widget()->View()->Table();
-  EXPECT_EQ(5, table->rowCount()) << "four rows and the new row";
-  EXPECT_EQ("Scrollable", table->horizontalHeaderItem(4)->text());
+  grid::GridView* table = w.widget()->View();
+  EXPECT_EQ(5, table->model()->rowCount()) << "four rows and the new row";
+  EXPECT_EQ("Scrollable", table->model()->headerData(4, Qt::Horizontal).toString());
 
   // From load at 500 ms, whichever tab is shown; then at the stored 10 s.
   EXPECT_TRUE(w.Preview().Running());
@@ -164,9 +164,9 @@ TEST_F(LcdShown, ColumnWidthsFollowTheFirmware) {
     SCOPED_TRACE(c.last);
     inst.firmware(c.firmware);
     LcdWindow& w = open();
-    QTableWidget* table = w.widget()->View()->Table();
+    grid::GridView* table = w.widget()->View();
     const double dpi = table->logicalDpiX();
-    EXPECT_EQ(c.last, table->horizontalHeaderItem(4)->text());
+    EXPECT_EQ(c.last, table->model()->headerData(4, Qt::Horizontal).toString());
     EXPECT_EQ(grid::TwipsToPixels(c.lastTwips, dpi), table->columnWidth(4));
     EXPECT_EQ(grid::TwipsToPixels(5500, dpi), table->columnWidth(1));
     EXPECT_TRUE(windows->Close(w));
