@@ -14,7 +14,7 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QVBoxLayout>
 
 namespace workbench::automation {
@@ -54,16 +54,6 @@ void selectOption(const std::array<QRadioButton*, 4>& options, std::int16_t code
 
 }  // namespace
 
-void SequenceGridView::CellChanged(std::int32_t row, std::int32_t col) {
-  QtGridView::CellChanged(row, col);
-  if (row < 1 || col < 1) return;
-  QTableWidgetItem* item = Table()->item(row - 1, col - 1);
-  if (!item) return;
-  const bool fixed = fixed_ && fixed_(row, col);
-  item->setBackground(fixed ? QBrush(kFixedBack) : QBrush());
-  item->setForeground(fixed ? QBrush(kFixedText) : QBrush());
-}
-
 SequenceWidget::SequenceWidget(SequenceEditor& editor, QWidget* parent) : QWidget(parent), editor_(editor) {
   setObjectName("frmSequence");
   auto* layout = new QVBoxLayout(this);
@@ -87,21 +77,25 @@ SequenceWidget::~SequenceWidget() {
   for (auto& view : views_) delete view.data();
 }
 
-SequenceGridView* SequenceWidget::view(char grid) const {
+grid::GridView* SequenceWidget::view(char grid) const {
   return views_[grid == 'V' ? 1 : grid == 'C' ? 2 : 0];
 }
 
 QWidget* SequenceWidget::gridPage(char letter) {
   auto* page = new QWidget(tabs_);
   auto* layout = new QVBoxLayout(page);
-  std::function<bool(int, int)> fixed;
-  if (letter == 'C') fixed = [this](int row, int col) { return editor_.CalibrationTable().FixedCell(row, col); };
-  auto* view = new SequenceGridView(editor_.Grid(letter), page, std::move(fixed));
-  view->Table()->setObjectName(QStringLiteral("Grid%1").arg(QChar(letter)));
-  view->TextBox()->setObjectName(QStringLiteral("Text%1").arg(QChar(letter)));
-  layout->addWidget(view->Table());
-  view->Table()->viewport()->installEventFilter(this);
-  view->Table()->verticalHeader()->viewport()->installEventFilter(this);
+  auto* view = new grid::GridView(editor_.Grid(letter), page);
+  if (letter == 'C')
+    view->Model().SetCellColours(
+        [this](int row, int col) { return editor_.CalibrationTable().FixedCell(row, col); }, kFixedBack, kFixedText);
+  view->setObjectName(QStringLiteral("Grid%1").arg(QChar(letter)));
+  const QString boxName = QStringLiteral("Text%1").arg(QChar(letter));
+  view->SetEditorStyle([boxName](QWidget* editor) {
+    if (qobject_cast<QLineEdit*>(editor)) editor->setObjectName(boxName);
+  });
+  layout->addWidget(view);
+  view->viewport()->installEventFilter(this);
+  view->verticalHeader()->viewport()->installEventFilter(this);
   views_[letter == 'V' ? 1 : letter == 'C' ? 2 : 0] = view;
   return page;
 }
@@ -109,7 +103,7 @@ QWidget* SequenceWidget::gridPage(char letter) {
 bool SequenceWidget::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() == QEvent::MouseButtonPress) {
     for (char letter : {'A', 'V', 'C'}) {
-      QTableWidget* table = view(letter) ? view(letter)->Table() : nullptr;
+      grid::GridView* table = view(letter);
       if (table && (watched == table->viewport() || watched == table->verticalHeader()->viewport()))
         editor_.Activate(letter);
     }

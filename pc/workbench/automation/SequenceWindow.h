@@ -1,9 +1,9 @@
 #pragma once
-// The sequence window on Qt Widgets: the tab control with the three grids (each the grid core's Qt
-// adapter; GOST mode's fixed cells painted blue with white text) and the three properties pages,
+// The sequence window on Qt Widgets: the tab control with the three grids (each the grid core's table
+// view; GOST mode's fixed cells painted blue with white text) and the three properties pages,
 // built with layouts. Control names are object names. QtSequenceEditor is the window as the frame's
 // registry holds it (kind Sequence): it loads when it is made and unloads when it is released.
-#include "QtGridView.h"
+#include "GridView.h"
 #include "SequenceEditor.h"
 
 #include <QPointer>
@@ -23,17 +23,6 @@ class QTabWidget;
 
 namespace workbench::automation {
 
-// A grid view whose cells a predicate may paint as fixed.
-class SequenceGridView : public grid::QtGridView {
- public:
-  SequenceGridView(grid::GridEditor& core, QWidget* parent, std::function<bool(int, int)> fixed)
-      : QtGridView(core, parent), fixed_(std::move(fixed)) {}
-  void CellChanged(std::int32_t row, std::int32_t col) override;
-
- private:
-  std::function<bool(int, int)> fixed_;
-};
-
 class SequenceWidget : public QWidget, public PropertiesView {
  public:
   explicit SequenceWidget(SequenceEditor& editor, QWidget* parent = nullptr);
@@ -45,7 +34,7 @@ class SequenceWidget : public QWidget, public PropertiesView {
   void ApplyTabs();
 
   QTabWidget* tabs() const { return tabs_; }
-  SequenceGridView* view(char grid) const;
+  grid::GridView* view(char grid) const;
 
   struct BlockWidgets {
     QGroupBox* frame = nullptr;
@@ -74,7 +63,7 @@ class SequenceWidget : public QWidget, public PropertiesView {
 
   SequenceEditor& editor_;
   QTabWidget* tabs_ = nullptr;
-  std::array<QPointer<SequenceGridView>, 3> views_;
+  std::array<QPointer<grid::GridView>, 3> views_;
   std::array<QWidget*, kTabCount> pages_{};
   QCheckBox* autoStart_ = nullptr;
   QRadioButton* continuous_ = nullptr;

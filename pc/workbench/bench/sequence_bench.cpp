@@ -4,7 +4,7 @@
 #include "SequenceTestKit.h"
 #include "SequenceWindow.h"
 
-#include <QTableWidget>
+#include <QTableView>
 
 #include <benchmark/benchmark.h>
 
@@ -33,8 +33,8 @@ struct FullSequence : SequenceFixture {
     QCoreApplication::processEvents();
   }
   bool full() const {
-    return window->widget()->view('A')->Table()->rowCount() == 100 &&
-           window->widget()->view('C')->Table()->rowCount() == 20;
+    return window->widget()->view('A')->model()->rowCount() == 100 &&
+           window->widget()->view('C')->model()->rowCount() == 20;
   }
   std::shared_ptr<QtSequenceEditor> window;
 };

@@ -13,7 +13,7 @@
 #include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTimer>
 
 #include <cstdio>
@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
   if (auto* sub = main.findChild<QMdiSubWindow*>("frmSequence")) sub->setGeometry(0, 0, 900, 520);
   QTimer::singleShot(500, [sequence] {
     std::puts("shown");
-    QTableWidget* grid = sequence->widget()->view('C')->Table();
+    QTableView* grid = sequence->widget()->view('C');
     printRect("fixed", grid->viewport(), grid->visualRect(grid->model()->index(2, 0)));
     auto* runs = sequence->widget()->findChild<QLineEdit*>("txtCRunsPerformed");
     auto* hour = sequence->widget()->findChild<QLineEdit*>("txtCalAbsHour");

@@ -16,7 +16,8 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QPointer>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -54,7 +55,7 @@ class SequenceWindow : public ::testing::Test, protected SequenceFixture {
   T* find(const char* name) const {
     return window->widget()->findChild<T*>(QString::fromLatin1(name));
   }
-  QPoint centre(QTableWidget* t, int row, int col) const {
+  QPoint centre(QTableView* t, int row, int col) const {
     return t->visualRect(t->model()->index(row - 1, col - 1)).center();
   }
   void TearDown() override { window.reset(); }
@@ -67,21 +68,21 @@ class SequenceWindow : public ::testing::Test, protected SequenceFixture {
 
 TEST_F(SequenceWindow, TheTextBoxTakesNumberKeysAndEnterStoresTheLine) {
   open();
-  QTableWidget* grid = find<QTableWidget>("GridA");
+  QTableView* grid = find<QTableView>("GridA");
   ASSERT_NE(nullptr, grid);
-  EXPECT_EQ("Sample Type", grid->horizontalHeaderItem(0)->text());
-  EXPECT_EQ(2, grid->rowCount());
+  EXPECT_EQ("Sample Type", grid->model()->headerData(0, Qt::Horizontal).toString());
+  EXPECT_EQ(2, grid->model()->rowCount());
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier, centre(grid, 2, 4));
-  QLineEdit* box = find<QLineEdit>("TextA");
+  QPointer<QLineEdit> box = find<QLineEdit>("TextA");
   ASSERT_TRUE(box && box->isVisible());
   QTest::keyClicks(box, "-5a");
   EXPECT_EQ("5", box->text());
   QTest::keyClick(box, Qt::Key_Return);
   QCoreApplication::processEvents();
-  EXPECT_FALSE(box->isVisible());
+  EXPECT_TRUE(!box || !box->isVisible());
   EXPECT_EQ(5, main(1)->Stream());
-  EXPECT_EQ(3, grid->rowCount());
-  EXPECT_EQ("2", grid->verticalHeaderItem(1)->text());
+  EXPECT_EQ(3, grid->model()->rowCount());
+  EXPECT_EQ("2", grid->model()->headerData(1, Qt::Vertical).toString());
   EXPECT_TRUE(services.modified);
 }
 
@@ -89,12 +90,12 @@ TEST_F(SequenceWindow, GostModePaintsTheFixedCellsAndDisablesTheTriggers) {
   open();
   gost.Raise(true);
   QCoreApplication::processEvents();
-  QTableWidget* grid = find<QTableWidget>("GridC");
-  ASSERT_EQ(6, grid->rowCount());
-  EXPECT_EQ(QColor(0, 0, 255), grid->item(1, 0)->background().color());
-  EXPECT_EQ(QColor(255, 255, 255), grid->item(1, 0)->foreground().color());
-  EXPECT_EQ(Qt::NoBrush, grid->item(0, 3)->background().style());  // line 1's stream is the user's
-  EXPECT_EQ(QColor(0, 0, 255), grid->item(0, 2)->background().color());
+  QTableView* grid = find<QTableView>("GridC");
+  ASSERT_EQ(6, grid->model()->rowCount());
+  EXPECT_EQ(QColor(0, 0, 255), grid->model()->index(1, 0).data(Qt::BackgroundRole).value<QColor>());
+  EXPECT_EQ(QColor(255, 255, 255), grid->model()->index(1, 0).data(Qt::ForegroundRole).value<QColor>());
+  EXPECT_FALSE(grid->model()->index(0, 3).data(Qt::BackgroundRole).isValid());  // line 1's stream is the user's
+  EXPECT_EQ(QColor(0, 0, 255), grid->model()->index(0, 2).data(Qt::BackgroundRole).value<QColor>());
   EXPECT_FALSE(find<QRadioButton>("optCOnRunsPerformed")->isEnabled());
   EXPECT_FALSE(find<QLineEdit>("txtCalOnceDays")->isEnabled());
   EXPECT_TRUE(find<QLineEdit>("txtCalAbsHour")->isEnabled());
@@ -102,7 +103,7 @@ TEST_F(SequenceWindow, GostModePaintsTheFixedCellsAndDisablesTheTriggers) {
   EXPECT_EQ("1", find<QLineEdit>("txtCalOnceDays")->text());
   // Off again: the cells lose their paint.
   gost.Raise(false);
-  EXPECT_EQ(Qt::NoBrush, grid->item(0, 0)->background().style());
+  EXPECT_FALSE(grid->model()->index(0, 0).data(Qt::BackgroundRole).isValid());
   EXPECT_TRUE(find<QRadioButton>("optCOnRunsPerformed")->isEnabled());
 }
 
