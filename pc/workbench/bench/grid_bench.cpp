@@ -1,5 +1,5 @@
 // SetLUI of a full 38-row alarm-like table whose every row fills its parameter list (101 entries:
-// 100 components), without a display and through the Qt adapter on the offscreen platform.
+// 100 components), without a display and through the grid's table view on the offscreen platform.
 #include "GridEditor.h"
 #include "IInstrument.h"
 #include "NumberedList.h"

@@ -1,5 +1,5 @@
 // The peak table at its largest (29 peaks, 35 columns with the GOST terms): SetLUI, and Insert Line
-// with Delete Line renumbering every row below, without a display and through the Qt adapter on the
+// with Delete Line renumbering every row below, without a display and through the grid's table view on the
 // offscreen platform.
 #include "MethodTablesKit.h"
 #include "OffscreenQtApp.h"

@@ -1,5 +1,5 @@
 // The Modbus setup window with a full table of 1000 register lines: SetLUI and GetLUI without a
-// display and through the Qt adapter on the offscreen platform, and the clash check over the 1000
+// display and through the grid's table view on the offscreen platform, and the clash check over the 1000
 // lines (about 500 000 pairs).
 #include "AddressCheck.h"
 #include "FormRecords.h"

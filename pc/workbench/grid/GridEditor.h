@@ -2,7 +2,7 @@
 // The grid core of the workbench's table editors, without a display: the grid (rows x cols of text
 // and check marks, current cell, selection), the family state, the row model with its new row, the
 // editors placed over a cell, the leave-cell step, the row commands and the clipboard text. A window
-// gives it a GridDescriptor; a view (the Qt adapter, or none) mirrors it through GridSurface.
+// gives it a GridDescriptor; a view (the table view, or none) mirrors it through GridSurface.
 //
 // The core owns the current cell. Every move of it, the user's or the core's own, runs the leave-cell
 // step for the cell being left unless Updating is set; a view that also reports the core's moves is

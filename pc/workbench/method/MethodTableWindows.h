@@ -1,5 +1,5 @@
 #pragma once
-// The integration events and peak table windows on Qt: the grid core's Qt adapter in an MDI
+// The integration events and peak table windows on Qt: the grid core's table view in an MDI
 // sub-window whose caption names the channel; the row commands of the Edit menu reach the table's
 // grid, a right press makes the window the main window's active editor and pops up the Edit menu.
 // MethodTableWindows makes the two kinds and any table added to it (the calibration amounts), and

@@ -1,7 +1,7 @@
 #pragma once
 // The Modbus setup window on Qt: the tab control with "Process Settings" (the slave's settings as
 // option buttons, text boxes and read-only labels) and "Registers Setup" (the register grid through
-// the grid core's Qt adapter). Every click and key goes to the window's logic (ModbusSetup).
+// the grid core's table view). Every click and key goes to the window's logic (ModbusSetup).
 #include "GridWindow.h"
 #include "LineOperations.h"
 #include "ModbusSetup.h"
