@@ -14,6 +14,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTabWidget>
 #include <QTableView>
@@ -22,6 +23,15 @@
 namespace appsettings {
 
 namespace {
+
+// The headers take the cells' size too: a theme's larger header font would widen every column to
+// its heading and push the last ones out of the window.
+grid::GridView* makeView(grid::GridEditor& grid, QWidget* parent) {
+  auto* view = new grid::GridView(grid, parent);
+  view->horizontalHeader()->setFont(view->font());
+  view->verticalHeader()->setFont(view->font());
+  return view;
+}
 
 // The grid's place on the "Table" tab page, in twips.
 constexpr std::int32_t kGridLeft = 60, kGridTop = 60;
@@ -70,7 +80,7 @@ IoWidget::IoWidget(grid::GridEditor& grid, const SettingsTab* settings) : grid_(
     tabs_->addTab(gridParent_, QString::fromUtf8(settings->tableCaption));
     tabs_->setCurrentIndex(1);
   }
-  view_ = new grid::GridView(grid, gridParent_);
+  view_ = makeView(grid, gridParent_);
 }
 
 IoWidget::IoWidget(grid::GridEditor& grid, QWidget* firstPage, const QString& firstCaption,
@@ -82,7 +92,7 @@ IoWidget::IoWidget(grid::GridEditor& grid, QWidget* firstPage, const QString& fi
   tabs_->addTab(firstPage, firstCaption);
   tabs_->addTab(gridParent_, tableCaption);
   tabs_->setCurrentIndex(1);
-  view_ = new grid::GridView(grid, gridParent_);
+  view_ = makeView(grid, gridParent_);
 }
 
 IoWidget::~IoWidget() { Detach(); }

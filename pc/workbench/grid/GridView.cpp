@@ -53,10 +53,6 @@ GridView::GridView(GridEditor& core, QWidget* parent)
   QFont small = font();
   small.setPointSize(8);
   setFont(small);
-  // The headers take the grid's size too; a theme's header font would otherwise widen every column
-  // to its heading and push the last ones out of the window.
-  horizontalHeader()->setFont(small);
-  verticalHeader()->setFont(small);
   // The top-left cell is the header of column 0: the corner button shows its caption.
   corner_ = findChild<QAbstractButton*>();
   if (corner_) corner_->installEventFilter(this);
