@@ -18,7 +18,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -51,11 +51,11 @@ TEST_F(SiteInfoWindow, NotAvailableBoxesEditorAndClipboard) {
   EXPECT_EQ(hv->text(), "n/a");
   EXPECT_TRUE(hv->toolTip().startsWith("Calorific Value of Site Info is only avialable"));
 
-  auto* grid = w->widget()->findChild<QTableWidget*>(QStringLiteral("MSFlexGrid1"));
+  auto* grid = w->widget()->findChild<QTableView*>(QStringLiteral("MSFlexGrid1"));
   auto* editor = w->widget()->findChild<QLineEdit*>(QStringLiteral("Text1"));
   ASSERT_NE(grid, nullptr);
   ASSERT_NE(editor, nullptr);
-  ASSERT_EQ(grid->rowCount(), 2);
+  ASSERT_EQ(grid->model()->rowCount(), 2);
   w->widget()->show();
   const QRect cell = grid->visualRect(grid->model()->index(0, 1));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
@@ -65,7 +65,7 @@ TEST_F(SiteInfoWindow, NotAvailableBoxesEditorAndClipboard) {
   QTest::keyClick(editor, Qt::Key_Return);
   EXPECT_FALSE(editor->isVisible());
   EXPECT_EQ(root->DSiteInfo()->StreamTAG(0), "North");
-  EXPECT_EQ(grid->currentRow(), 1);
+  EXPECT_EQ(grid->currentIndex().row(), 1);
   EXPECT_TRUE(gui->Modified().Get(FormKind::SiteInfo));
 
   w->CopyToClipboard();
@@ -80,7 +80,7 @@ TEST_F(SiteInfoWindow, ResizeRightClickAndScrollTakeTheEditOver) {
   int popups = 0;
   auto w = std::make_unique<QtSiteInfoWindow>(
       QtSiteInfoWindow::Places{*root, *gui, messages, {}, [&popups](workbench::EditorWindow&) { ++popups; }});
-  auto* grid = w->widget()->findChild<QTableWidget*>(QStringLiteral("MSFlexGrid1"));
+  auto* grid = w->widget()->findChild<QTableView*>(QStringLiteral("MSFlexGrid1"));
   auto* editor = w->widget()->findChild<QLineEdit*>(QStringLiteral("Text1"));
   ASSERT_NE(grid, nullptr);
   w->widget()->show();
@@ -102,7 +102,7 @@ TEST_F(SiteInfoWindow, ResizeRightClickAndScrollTakeTheEditOver) {
   QContextMenuEvent menu(QContextMenuEvent::Mouse, number, grid->viewport()->mapToGlobal(number));
   QCoreApplication::sendEvent(grid->viewport(), &menu);
   EXPECT_EQ(popups, 1);
-  EXPECT_EQ(grid->currentRow(), 2);
+  EXPECT_EQ(grid->currentIndex().row(), 2);
   EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 2);
 }
 
@@ -122,7 +122,7 @@ TEST_F(SiteInfoWindow, SizesScaleWithTheScreen) {
   // At least the design size: wider where the captions need it.
   EXPECT_GE(widget.width(), px(5055));
   EXPECT_EQ(px(7530), widget.height());
-  auto* grid = widget.findChild<QTableWidget*>(QStringLiteral("MSFlexGrid1"));
+  auto* grid = widget.findChild<QTableView*>(QStringLiteral("MSFlexGrid1"));
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(QRect(px(120), px(4320), px(4695), px(2295)), grid->geometry());
   EXPECT_EQ(px(3800), grid->columnWidth(1));
