@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <dirent.h>
+#include <fstream>
 #include <future>
 #include <string>
 #include <thread>
@@ -471,6 +473,44 @@ TEST_F(HserLineTest, TheFirstPingsAnswerIsNotLostToTheStartUpFlush) {
   peer.send({0xC0, u.seq});
   EXPECT_EQ(pty.read(1, 1000), "") << "the first ping was sent again";
   HSERDestruct(l);
+}
+
+// Sleeps of all threads of this process so far (voluntary context switches): each is one wake-up.
+long wakeUpsOfThisProcess() {
+  long total = 0;
+  DIR* dir = ::opendir("/proc/self/task");
+  if (dir == nullptr) return -1;
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    std::ifstream status(std::string("/proc/self/task/") + e->d_name + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  ::closedir(dir);
+  return total;
+}
+
+// An idle line (no frame under way, the next ping seconds away) wakes for nothing: its receive task
+// waits on the line itself, not in slices, and still ends at once when the line closes.
+TEST_F(HserLineTest, AnIdleLineSleepsAndStillClosesAtOnce) {
+  HserTimings t;
+  t.idleMs = 10000;
+  t.answerMs = 600;
+  HSERTimingsSet(t);
+  xHSER* l = open();
+  ASSERT_NE(l, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the ping's answer is taken
+  const long before = wakeUpsOfThisProcess();
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  const long woken = wakeUpsOfThisProcess() - before;
+  ASSERT_GE(before, 0);
+  // This thread's own sleep is one; a task reading in 100-ms slices adds ten.
+  EXPECT_LE(woken, 4);
+  const auto start = std::chrono::steady_clock::now();
+  HSERDestruct(l);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(HSERUsers(l), 0);
 }
 
 TEST_F(HserLineTest, AnEleventhLogicalPortIsRefused) {
