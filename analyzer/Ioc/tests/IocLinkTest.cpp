@@ -6,6 +6,9 @@
 #include "PlatformStatus.h"
 
 #include <algorithm>
+#include <dirent.h>
+#include <fstream>
+#include <string>
 
 #include <vector>
 
@@ -243,6 +246,81 @@ TEST_F(IocLinkTest, GatheredFramesComeInBatchesAndRepliesStillAtOnce) {
   iocPaceReceive(0);
   ASSERT_TRUE(eventually([&] { return ioctest::gFrames > before; }, 2s));
   EXPECT_LT(std::chrono::steady_clock::now() - end, 700ms);
+}
+
+// Sleeps of this process's receive thread so far (voluntary context switches), or -1.
+long receiveThreadWakeUps() {
+  DIR* dir = ::opendir("/proc/self/task");
+  if (dir == nullptr) return -1;
+  long found = -1;
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    const std::string task = std::string("/proc/self/task/") + e->d_name;
+    std::string name;
+    std::getline(std::ifstream(task + "/comm"), name);
+    if (name.rfind("IocReceive", 0) != 0) continue;
+    std::ifstream status(task + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) found = std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// While frames gather, a command reads its own reply off the line: the receive thread sleeps on
+// through it (it would wake for each reply), the frames that came meanwhile still reach the program,
+// and the reply faults give the same statuses as with the receive thread reading.
+TEST_F(IocLinkTest, WhileFramesGatherACommandReadsItsOwnReplyAndTheReceiveThreadSleeps) {
+  ASSERT_EQ(0u, iocPeriodicRestart());
+  ASSERT_TRUE(eventually([] { return ioctest::gFrames >= 3; }, 2s));
+  iocPaceReceive(5000);
+  std::this_thread::sleep_for(100ms);  // a pause begins after the next frame
+  const long before = receiveThreadWakeUps();
+  ASSERT_GE(before, 0);
+  const int framesBefore = ioctest::gFrames;
+  constexpr int kCommands = 20;
+  for (std::uint16_t i = 0; i < kCommands; ++i) {
+    ASSERT_EQ(0u, iocMemWriteWord(0x50, i)) << i;
+    std::uint16_t back = 0xFFFF;
+    ASSERT_EQ(0u, iocMemReadWord(0x50, &back)) << i;
+    EXPECT_EQ(i, back);
+    std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_LE(receiveThreadWakeUps() - before, 3) << "of " << 2 * kCommands << " replies";
+  EXPECT_GE(ioctest::gFrames - framesBefore, 20);
+
+  static auto readWord = []() -> unsigned long { std::uint16_t v; return iocMemReadWord(0x10, &v); };
+  static auto writeWord = []() -> unsigned long { return iocMemWriteWord(0x10, 7); };
+  static auto writeDiscrete = []() -> unsigned long { return iocDiscreteWrite(8, 1, 1); };
+  struct Case {
+    const char* what;
+    int command;
+    FaultOrder order;
+    unsigned long (*run)();
+    unsigned long status;
+  };
+  const Case cases[] = {
+      {"error reply to a word read", 131, {Fault::ErrorReply, 1, 161}, +readWord, 1},
+      {"bad word checksum", 131, {Fault::BadChecksum, 1, 0}, +readWord, 3},
+      {"error reply to a write", 132, {Fault::ErrorReply, 1, 165}, +writeWord, 165},
+      {"stray 147 before a write", 132, {Fault::Stray, 1, 147}, +writeWord, 2},
+      {"duplicate echo", 136, {Fault::Duplicate, 1, 0}, +writeDiscrete, 0},
+      {"no answer", 131, {Fault::NoAnswer, 1, 0}, +readWord, static_cast<unsigned long>(OSX_ERR_QUEUE_RECEIVE)},
+      {"a late reply", 132, {Fault::Late, 1, 0}, +writeWord, static_cast<unsigned long>(OSX_ERR_QUEUE_RECEIVE)},
+  };
+  for (const Case& c : cases) {
+    std::this_thread::sleep_for(100ms);  // a pause under way
+    model.inject(c.command, c.order);
+    EXPECT_EQ(c.status, c.run()) << c.what;
+    std::this_thread::sleep_for(300ms);  // the fault's surplus bytes arrive and are dropped as stale
+    EXPECT_EQ(0u, c.run()) << "the next command after: " << c.what;
+  }
+  ASSERT_EQ(0u, iocMemWriteWord(0x40, 0x2222));
+  std::uint16_t v = 0;
+  ASSERT_EQ(0u, iocMemReadWord(0x40, &v));
+  EXPECT_EQ(0x2222, v);
+  EXPECT_EQ(0, ioctest::gIocErrors.load());
 }
 
 // A pause under way never holds up the link's closing.
