@@ -163,11 +163,14 @@ void receiveTask(xHSER* l) {
   std::vector<unsigned char> lastBody;
   unsigned long waitedMs = 0;
   bool sliced = true;  // the port reads in slices as the line opened it
+  // A port that can be woken (the wake given here ends the first read at once) is read without limit
+  // between frames; another keeps its slices, in which the task sees its stop.
+  const bool wakeable = commIfIoctl(l->iCommPort, COMMIF_SERIAL_WAKE, nullptr) == 0;
   while (!l->stop) {
     try {
       // Between frames, or without a frame time-out, nothing is timed: the task waits on the line
       // without limit and stopTasks wakes it. Only a frame under way is read in slices.
-      const bool wantSlices = !rx.idle() && l->timeoutMs != COMMIF_WAIT_FOREVER;
+      const bool wantSlices = !wakeable || (!rx.idle() && l->timeoutMs != COMMIF_WAIT_FOREVER);
       if (wantSlices != sliced) {
         commIfIoctl(l->iCommPort, COMMIF_SERIAL_SET_TIMEOUT,
                     reinterpret_cast<void*>(wantSlices ? kReadSliceMs : COMMIF_WAIT_FOREVER));
