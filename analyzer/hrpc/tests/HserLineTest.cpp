@@ -5,6 +5,7 @@
 #include <chrono>
 #include <dirent.h>
 #include <fstream>
+#include <set>
 #include <future>
 #include <string>
 #include <thread>
@@ -475,19 +476,29 @@ TEST_F(HserLineTest, TheFirstPingsAnswerIsNotLostToTheStartUpFlush) {
   HSERDestruct(l);
 }
 
-// Sleeps of all threads of this process so far (voluntary context switches): each is one wake-up.
-long wakeUpsOfThisProcess() {
-  long total = 0;
+// The threads of this process now (their ids under /proc/self/task).
+std::set<std::string> threadsNow() {
+  std::set<std::string> ids;
   DIR* dir = ::opendir("/proc/self/task");
-  if (dir == nullptr) return -1;
+  if (dir == nullptr) return ids;
   while (const dirent* e = ::readdir(dir)) {
-    if (e->d_name[0] == '.') continue;
-    std::ifstream status(std::string("/proc/self/task/") + e->d_name + "/status");
+    if (e->d_name[0] != '.') ids.insert(e->d_name);
+  }
+  ::closedir(dir);
+  return ids;
+}
+
+// Sleeps so far (voluntary context switches) of the threads of this process not in `apart`: each is
+// one wake-up.
+long wakeUpsOfThreadsBesides(const std::set<std::string>& apart) {
+  long total = 0;
+  for (const std::string& id : threadsNow()) {
+    if (apart.count(id) != 0) continue;
+    std::ifstream status("/proc/self/task/" + id + "/status");
     for (std::string line; std::getline(status, line);) {
       if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
     }
   }
-  ::closedir(dir);
   return total;
 }
 
@@ -498,15 +509,16 @@ TEST_F(HserLineTest, AnIdleLineSleepsAndStillClosesAtOnce) {
   t.idleMs = 10000;
   t.answerMs = 600;
   HSERTimingsSet(t);
+  // The line's own tasks are counted, not those that ran before it (a sanitizer's, say).
+  const std::set<std::string> before = threadsNow();
   xHSER* l = open();
   ASSERT_NE(l, nullptr);
   std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the ping's answer is taken
-  const long before = wakeUpsOfThisProcess();
+  const long earlier = wakeUpsOfThreadsBesides(before);
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  const long woken = wakeUpsOfThisProcess() - before;
-  ASSERT_GE(before, 0);
-  // This thread's own sleep is one; a task reading in 100-ms slices adds ten.
-  EXPECT_LE(woken, 4);
+  const long woken = wakeUpsOfThreadsBesides(before) - earlier;
+  // A task reading in 100-ms slices adds ten.
+  EXPECT_LE(woken, 3);
   const auto start = std::chrono::steady_clock::now();
   HSERDestruct(l);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
