@@ -159,6 +159,48 @@ TEST_F(ReportFrame, ApplicationReportOpensAtTheSizeOfItsContent) {
   EXPECT_TRUE(window.mdiArea()->viewport()->rect().contains(s->geometry()));
 }
 
+// A report opened from its menu comes in its own normal state over the others: a maximised window
+// keeps its state, and so does a minimised one.
+TEST_F(ReportFrame, AReportOpenedFromTheMenuLeavesTheOtherWindowsInTheirState) {
+  const ReportSources sources = ReportSourcesOf(*root);
+  reporttest::RunKind(sources, 0, 0, 1);
+  reporttest::Peaks(sources, 1, 3);
+  window.resize(1200, 900);
+  window.show();
+  struct Case {
+    const char* name;
+    std::int32_t otherState;
+  };
+  const Case cases[] = {{"maximised", kStateMaximized}, {"minimised", kStateMinimized}, {"normal", kStateNormal}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.action("mnuReportApplicationReport")->trigger();
+    EditorWindow* application = windows.Find(FormKind::AnyAppReport);
+    ASSERT_NE(application, nullptr);
+    application->Frame().WindowState(c.otherState);
+    QApplication::processEvents();
+    ASSERT_EQ(application->Frame().WindowState(), c.otherState);
+    window.action("mnuReportIntegrationReport")->trigger();
+    QApplication::processEvents();
+    EditorWindow* integration = windows.Find(FormKind::IntegrationReport);
+    ASSERT_NE(integration, nullptr);
+    EXPECT_EQ(application->Frame().WindowState(), c.otherState);
+    EXPECT_EQ(integration->Frame().WindowState(), kStateNormal);
+    EXPECT_TRUE(sub(FormKind::IntegrationReport)->isVisible());
+    EXPECT_EQ(window.mdiArea()->activeSubWindow(), sub(FormKind::IntegrationReport));
+    // And the other way round: the Application Report from its menu leaves the Integration Report as it is.
+    integration->Frame().WindowState(c.otherState);
+    QApplication::processEvents();
+    window.action("mnuReportApplicationReport")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(integration->Frame().WindowState(), c.otherState);
+    EXPECT_EQ(application->Frame().WindowState(), kStateNormal);
+    windows.Close(*integration);
+    windows.Close(*application);
+    QApplication::processEvents();
+  }
+}
+
 TEST_F(ReportFrame, ReportMenuEntriesShowAndFillTheWindows) {
   const ReportSources sources = ReportSourcesOf(*root);
   reporttest::RunKind(sources, 0, 0, 1);
