@@ -107,16 +107,10 @@ bool ApplicationReport::ShowPeakValue(int column, int row) {
 std::string ApplicationReport::CopyText() const { return ReportCopyText(sample_, peaks_); }
 
 AppReportLayout LayOutAppReport(const AppReportLayoutInput& in) {
-  SplitGridsInput split;
-  split.width = in.width;
-  split.height = in.height;
-  split.requestFits = in.requestedHeight > 500 && in.height * 9 / 10 >= in.requestedHeight;
-  split.requestedHeight = in.requestedHeight;
-  for (int c = 0; c <= 9; ++c) split.columnsWidth += in.columnWidths[c];
-  split.sample = in.sample;
-  split.peaks = in.peaks;
-  split.splitterHeight = in.splitterHeight;
-  const SplitGrids grids = LayOutSplitGrids(split);
+  double columnsWidth = 0;
+  for (int c = 0; c <= 9; ++c) columnsWidth += in.columnWidths[c];
+  const bool requestFits = in.requestedHeight > 500 && in.height * 9 / 10 >= in.requestedHeight;
+  const SplitGrids grids = LayOutSplitGrids(SplitGridsOf(in, requestFits, columnsWidth));
   AppReportLayout out;
   out.sample = grids.sample;
   out.peaks = grids.peaks;

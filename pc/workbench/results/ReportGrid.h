@@ -97,4 +97,20 @@ struct SplitGrids {
 
 SplitGrids LayOutSplitGrids(const SplitGridsInput& in);
 
+// The split of a report window's layout input (its size, the splitter's request and the grids as
+// they stand), with the window's own test of the request and width of its other columns.
+template <class LayoutInput>
+SplitGridsInput SplitGridsOf(const LayoutInput& in, bool requestFits, double columnsWidth) {
+  SplitGridsInput split;
+  split.width = in.width;
+  split.height = in.height;
+  split.requestFits = requestFits;
+  split.requestedHeight = in.requestedHeight;
+  split.columnsWidth = columnsWidth;
+  split.sample = in.sample;
+  split.peaks = in.peaks;
+  split.splitterHeight = in.splitterHeight;
+  return split;
+}
+
 }  // namespace workbench

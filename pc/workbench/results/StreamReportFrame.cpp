@@ -36,20 +36,12 @@ void StreamReportGrids::InitGrid() {
 std::string StreamReportGrids::CopyText() const { return ReportCopyText(sample_, peaks_); }
 
 StreamLayout LayOutStreamReport(const StreamLayoutInput& in) {
-  SplitGridsInput split;
-  split.width = in.width;
-  split.height = in.height;
   // Nine tenths of the height in single precision, as the drop was stored.
   const float nineTenths = static_cast<float>(in.height) * 9.0f / 10.0f;
-  split.requestFits = in.requestedHeight > 500 && nineTenths >= static_cast<float>(in.requestedHeight);
-  split.requestedHeight = in.requestedHeight;
+  const bool requestFits = in.requestedHeight > 500 && nineTenths >= static_cast<float>(in.requestedHeight);
   long sum = 0;
   for (int c = 0; c <= 8; ++c) sum += std::lround(in.columnWidths[c]);
-  split.columnsWidth = static_cast<double>(sum);
-  split.sample = in.sample;
-  split.peaks = in.peaks;
-  split.splitterHeight = in.splitterHeight;
-  const SplitGrids grids = LayOutSplitGrids(split);
+  const SplitGrids grids = LayOutSplitGrids(SplitGridsOf(in, requestFits, static_cast<double>(sum)));
   StreamLayout out;
   out.sample = grids.sample;
   out.peaks = grids.peaks;
