@@ -42,7 +42,7 @@ std::int16_t ReprocessListReader::refresh(const std::string& path, workbench::Me
   if (path == path_ && st.st_size == size_ && stamp == stamp_) return kFound;
   path_.clear();
   text_.clear();
-  starts_.clear();
+  lines_.clear();
   if (static_cast<std::uint64_t>(st.st_size) > kLargestReprocessList) {
     failure(messages, RuntimeError::Overflow,
             "The list holds " + std::to_string(st.st_size) + " bytes, more than a list of " +
@@ -57,21 +57,14 @@ std::int16_t ReprocessListReader::refresh(const std::string& path, workbench::Me
     failure(messages, e);
     return kFailed;
   }
-  // Lines as CrLines splits them: each ends at a CR, a LF right after it belongs to the end.
-  for (std::size_t at = 0; at < text_.size();) {
-    if (starts_.size() == kMaxReprocessEntries) {
-      starts_.clear();
-      text_.clear();
-      failure(messages, RuntimeError::Overflow,
-              "The list holds more than " + std::to_string(kMaxReprocessEntries) + " entries.");
-      return kFailed;
-    }
-    starts_.push_back(static_cast<std::uint32_t>(at));
-    const std::size_t cr = text_.find('\r', at);
-    at = cr == std::string::npos ? text_.size() : cr + 1;
-    if (cr != std::string::npos && at < text_.size() && text_[at] == '\n') ++at;
+  lines_ = WorkbenchGeneric::CrLineSpans(text_, kMaxReprocessEntries);
+  if (lines_.size() > kMaxReprocessEntries) {
+    lines_.clear();
+    text_.clear();
+    failure(messages, RuntimeError::Overflow,
+            "The list holds more than " + std::to_string(kMaxReprocessEntries) + " entries.");
+    return kFailed;
   }
-  starts_.push_back(static_cast<std::uint32_t>(text_.size()));
   path_ = path;
   size_ = st.st_size;
   stamp_ = stamp;
@@ -79,18 +72,15 @@ std::int16_t ReprocessListReader::refresh(const std::string& path, workbench::Me
 }
 
 std::string ReprocessListReader::line(std::size_t index) const {
-  const std::size_t begin = starts_[index];
-  std::size_t end = starts_[index + 1];
-  if (end > begin && text_[end - 1] == '\n' && end - 1 > begin && text_[end - 2] == '\r') end -= 2;
-  else if (end > begin && text_[end - 1] == '\r') end -= 1;
-  return Cp1252::toUtf8(text_.substr(begin, end - begin));
+  const WorkbenchGeneric::LineSpan& span = lines_[index];
+  return Cp1252::toUtf8(text_.substr(span.begin, span.end - span.begin));
 }
 
 std::int16_t ReprocessListReader::OpenReprocessList(const std::string& path, std::int32_t index, std::string& line,
                                                     workbench::MessagePort& messages) {
   const std::int16_t status = refresh(path, messages);
   if (status != kFound) return status;
-  const std::size_t count = starts_.size() - 1;
+  const std::size_t count = lines_.size();
   if (index < 0 || static_cast<std::size_t>(index) >= count) {
     // The last line read on the way, as the rereading reader leaves it.
     if (index >= 0 && count > 0) line = this->line(count - 1);
@@ -105,8 +95,8 @@ std::int16_t ReprocessListReader::ReadAll(const std::string& path, std::vector<s
   entries.clear();
   const std::int16_t status = refresh(path, messages);
   if (status != kFound) return status;
-  entries.reserve(starts_.size() - 1);
-  for (std::size_t k = 0; k + 1 < starts_.size(); ++k) entries.push_back(line(k));
+  entries.reserve(lines_.size());
+  for (std::size_t k = 0; k < lines_.size(); ++k) entries.push_back(line(k));
   return kFound;
 }
 

@@ -5,6 +5,7 @@
 // reprocessing takes effect for the entries that follow. The list of the editor window keeps its
 // entries sorted, ignoring case.
 #include "MessagePort.h"
+#include "TextLines.h"
 
 #include <cstdint>
 #include <functional>
@@ -37,7 +38,7 @@ class ReprocessListReader {
   long long size_ = -1;
   long long stamp_ = -1;
   std::string text_;                  // the file as read (CP1252)
-  std::vector<std::uint32_t> starts_;  // where each line starts; one more entry past the last line's end
+  std::vector<WorkbenchGeneric::LineSpan> lines_;  // where each line lies in the text
 };
 
 // The reference reader: reads the file from its start for every index (kept for the benchmark).

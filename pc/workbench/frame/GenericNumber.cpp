@@ -80,6 +80,10 @@ std::string GeneralNumber(double value, int significant) {
   return locale.toString(value, 'g', significant).toStdString();
 }
 
+std::string DoubleText(double value) { return GeneralNumber(value, 15); }
+
+std::string SingleText(float value) { return GeneralNumber(static_cast<double>(value), 7); }
+
 std::string FormatNumber(const CellValue& cell, std::int16_t decimals) {
   double v = 0;
   if (!IsNumeric(cell, &v)) return "-";

@@ -33,6 +33,9 @@ void AppendGeneral(std::string& out, double magnitude, int digits, const std::st
 // digits.
 constexpr int kShortestDigits = -128;
 std::string GeneralNumber(double value, int significant);
+// That form for a double (15 digits) and for a single (7): the windows' number texts.
+std::string DoubleText(double value);
+std::string SingleText(float value);
 
 // The converters: the numeric value (or else the leading number) tested on the unrounded value
 // against the converter's range; outside it 0. Integers are rounded half to even.

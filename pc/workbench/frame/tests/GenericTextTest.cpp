@@ -1,9 +1,13 @@
-// The workbench's text, path and input-check helpers, each path case run with "\" and with "/".
+// The workbench's text, path and input-check helpers, each path case run with "\" and with "/", and
+// the lines of CR LF texts.
 #include "GenericText.h"
+#include "TextLines.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -80,6 +84,34 @@ TEST(WorkbenchGeneric, InputChecks) {
       {CheckIPAddressChars, "1.2.3.4/", 47},
   };
   for (const Row& r : rows) EXPECT_EQ(r.expected, r.f(r.text)) << r.text;
+}
+
+// The spans mark exactly the lines CrLines gives, line ends left out; a limit stops one line past it.
+TEST(WorkbenchGeneric, CrLineSpansMarkTheLinesOfCrLines) {
+  using Spans = std::vector<std::pair<std::size_t, std::size_t>>;
+  struct Case {
+    const char* text;
+    std::size_t limit;
+    Spans spans;
+  } cases[] = {
+      {"", 5, {}},
+      {"ab\r\ncd", 5, {{0, 2}, {4, 6}}},
+      {"ab\rcd\r", 5, {{0, 2}, {3, 5}}},
+      {"a\nb\r\r\nc", 5, {{0, 3}, {4, 4}, {6, 7}}},  // a lone LF stays inside its line
+      {"\r\r\r\r", 2, {{0, 0}, {1, 1}, {2, 2}}},        // four lines, the limit 2: three spans
+      {"x\ry\rz", 3, {{0, 1}, {2, 3}, {4, 5}}},          // at the limit: all of them
+  };
+  for (const Case& c : cases) {
+    const std::string text = c.text;
+    Spans got;
+    for (const LineSpan& span : CrLineSpans(text, c.limit)) got.emplace_back(span.begin, span.end);
+    EXPECT_EQ(got, c.spans) << c.text;
+    if (got.size() <= c.limit) {
+      const std::vector<std::string> lines = CrLines(text);
+      ASSERT_EQ(lines.size(), got.size()) << c.text;
+      for (std::size_t k = 0; k < lines.size(); ++k) EXPECT_EQ(lines[k], text.substr(got[k].first, got[k].second - got[k].first));
+    }
+  }
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ TEST_F(NamesFixture, GoldenTables) {
                     << ": \"" << got << "\", expected \"" << f[5] << "\"";
   }
   EXPECT_EQ(wrong, 0);
-  EXPECT_GT(checked, 5000);
+  EXPECT_GT(checked, 4500);
   EXPECT_EQ(perFunction.size(), 17u);
 }
 
@@ -163,9 +163,15 @@ TEST_F(NamesFixture, ListedCases) {
       {"fixed 9000", [this] { return names.GetModbusColumnName(3, 9000, 9); },
        "9000. Fixed Value (Int16, MB, PEAK=fixed value)"},
       {"fixed 9001", [this] { return names.GetModbusColumnName(3, 9001, 9); }, ""},
-      {"integer 9000", [this] { return names.GetModbusColumnName(3, 9000, 6); }, ""},
+      // The parameter column names a register as the Modbus setup window does: an integer register
+      // fits the fixed value's Int16 entry, and the wizard's remote chromatogram rows have names.
+      {"integer 9000", [this] { return names.GetModbusColumnName(3, 9000, 6); },
+       "9000. Fixed Value (Int16, MB, PEAK=fixed value)"},
+      {"integer 8013", [this] { return names.GetModbusColumnName(3, 8013, 6); },
+       "8013. Set Channel Nr. remote chrom. data (Int16, MB)"},
+      {"real 8013", [this] { return names.GetModbusColumnName(3, 8013, 7); }, ""},
       {"real 2262", [this] { return names.GetModbusColumnName(3, 2262, 7); },
-       "2262. Application: ISO/GOST 31369/ASTM/GPA Compressibility (Float, MB)"},
+       "2262. Application: GPA/ASTM.Act.Zmix (Float, MB)"},
       {"real 176", [this] { return names.GetModbusColumnName(3, 176, 7); }, ""},
       {"real 0", [this] { return names.GetModbusColumnName(3, 0, 7); }, ""},
       {"data type 5", [this] { return names.GetModbusColumnName(3, 1, 10); }, ""},

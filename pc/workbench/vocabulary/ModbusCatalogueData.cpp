@@ -1,6 +1,7 @@
-// The editor's parameter catalogue in list order: 443 texts in 17 runs, each run present always or
-// only behind a firmware gate; ten entries have two wordings, with and without ISO 6976:2016.
-#include "ModbusCatalogue.h"
+// The parameter catalogue in list order: 443 texts in 17 runs, each run present always or only
+// behind a firmware gate; ten entries have two wordings, with and without ISO 6976:2016. Then the
+// entries that name a parameter the list does not offer.
+#include "ModbusParameters.h"
 
 namespace modbus::detail {
 
@@ -463,5 +464,15 @@ const CatalogueEntry kCatalogue[] = {
     {W::Always, "9000. Fixed Value (Int16, MB, PEAK=fixed value)"},
 };
 const std::size_t kCatalogueSize = sizeof(kCatalogue) / sizeof(kCatalogue[0]);
+
+const char* const kUnlisted[] = {
+    "2102. Application:ISO/GOST Water mole (Float, MB)",
+    "2332. Application:ISO/GOST Sat.Rel.Dens.ideal (Float, MB)",
+    "8013. Set Channel Nr. remote chrom. data (Int16, MB)",
+    "8014. Set Data rate remote chrom. data (Int16, MB)",
+    "8015. Set Offset Time remote chrom. data (Int16, MB)",
+    "8016. Remote read single chrom. point (Int32, MB)",
+};
+const std::size_t kUnlistedSize = sizeof(kUnlisted) / sizeof(kUnlisted[0]);
 
 }  // namespace modbus::detail

@@ -1,6 +1,7 @@
 #include "ComboBoxTypeLib.h"
 
 #include "IInstrument.h"
+#include "ModbusParameters.h"
 #include "RuntimeError.h"
 
 #include <cstdint>
@@ -531,12 +532,10 @@ std::string ComboBoxTypeLib::GetModbusColumnName(std::int32_t selector, std::int
     if (ModbusWizard::IsHistoryParam(id)) return at(kHistoryColumns, code);
     return at(kBoardColumns, code);
   }
-  switch (reg->ParamDataType()) {
-    case 0: case 1: return ModbusParameterName(code);
-    case 2: return ModbusCommandName(code);
-    case 3: return code == 9000 ? "9000. Fixed Value (Int16, MB, PEAK=fixed value)" : "";
-    default: return "";
-  }
+  // The window's catalogue names the register, as the window shows it.
+  const std::uint8_t type = reg->ParamDataType();
+  if (type > modbus::kFixedValue) return "";
+  return modbus::RegisterParameterName(code, type, modbus::FirmwareGatesOf(instrument_)).value_or("");
 }
 
 }  // namespace workbench

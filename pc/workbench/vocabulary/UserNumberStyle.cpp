@@ -1,4 +1,4 @@
-#include "ResultsExport.h"
+#include "NumberForms.h"
 
 #include <QLocale>
 

@@ -85,7 +85,8 @@ class ComboBoxTypeLib {
   // selector 0 sample type, 1 sample type of code + 1, 2 response-factor calculation type.
   std::string GetAutomationOptionName(std::int32_t selector, std::int16_t code) const;
   // A register of the Modbus conversion table (1-based index): selector 0 register type, 1 data
-  // type, 2 channel column, 3 parameter, command or fixed value. Run-time error 91 when selectors 2
+  // type, 2 channel column, 3 parameter, command or fixed value (as the Modbus setup window names it,
+  // "" where it names none). Run-time error 91 when selectors 2
   // and 3 name a register the table does not hold.
   std::string GetModbusColumnName(std::int32_t selector, std::int16_t code, std::int32_t registerIndex) const;
 
@@ -99,9 +100,5 @@ class ComboBoxTypeLib {
 // The number the Modbus settings show for a serial port role: 0 "0", 1 "1", 3 "2", 4 "3"; nullptr for
 // a code that names no port (2 among them).
 const char* ModbusPortNumber(std::int32_t code);
-
-// The Modbus printout's own catalogue: "<id>. <label> (<type>, <scope>)", or "" for an id it lacks.
-std::string ModbusParameterName(std::int32_t id);
-std::string ModbusCommandName(std::int32_t id);
 
 }  // namespace workbench

@@ -1,8 +1,7 @@
 #include "ReportNumbers.h"
 
-#include "ExportCells.h"
 #include "GenericNumber.h"
-#include "ResultsExport.h"
+#include "NumberForms.h"
 
 #include <QLocale>
 
