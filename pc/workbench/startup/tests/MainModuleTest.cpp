@@ -226,7 +226,7 @@ TEST(MainModuleBrandingFile, PlainNameValueLinesAreRead) {
 // data dialog's filter reads "<application> data files" and "<instrument> files".
 TEST(MainModuleBrandingFile, TheShippedFileBesideTheProgramGivesTheDataFilter) {
   for (const std::string& file :
-       {testsupport::sourcePath("pc/workbench/frame/quorvane.oem"), std::string(KELDAINST_FOLDER "/quorvane.oem")}) {
+       {testsupport::sourcePath("pc/common/quorvane.oem"), std::string(KELDAINST_FOLDER "/quorvane.oem")}) {
     SCOPED_TRACE(file);
     Branding b;
     ASSERT_TRUE(b.Open(file));

@@ -60,7 +60,7 @@ void wsWrite(const std::string& path, const std::string& bytes) {
 // kwsp_check.py's "NAME VALUE" lines as a map; its status in `status`.
 std::map<std::string, std::string> wsChecker(const std::string& command, const std::string& path, int* status) {
   testsupport::ChildProcess checker(
-      {"/usr/bin/python3", testsupport::sourcePath("pc/workbench/frame/tests/kwsp_check.py"), command, path});
+      {"/usr/bin/python3", testsupport::sourcePath("pc/workbench/workspace/tests/kwsp_check.py"), command, path});
   EXPECT_TRUE(checker.wait(std::chrono::seconds(30)));
   *status = checker.exitCode();
   std::map<std::string, std::string> fields;

@@ -6,6 +6,7 @@
 #include "DocumentCommands.h"
 
 #include "DataTransferCommands.h"
+#include "EditorViewCommands.h"
 #include "FrameTestSupport.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
@@ -20,6 +21,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QThread>
 
 #include <chrono>

@@ -22,8 +22,8 @@ class WorkspaceCommands;
 
 namespace workbench::bindings {
 
-// The commands below the command handlers: the workspace's menu entries (the others, owned by windows
-// and dialogs not built yet, do nothing), the printer dialog, the configuration's printout and the
+// The commands below the command handlers: the workspace's menu entries (a command that no handler
+// and not the workspace takes does nothing), the printer dialog, the configuration's printout and the
 // instrument commands' menu state. A part not set (yet, or any more) does nothing.
 class StandInCommands : public FrameCommands {
  public:
@@ -64,7 +64,7 @@ std::function<void(std::int32_t)> StartOfRunOn(RunCycle*& runCycle) {
 }
 
 // The command handlers after the editor, window and help commands, in the order the router asks them:
-// the first that takes a command runs it; one that none takes goes on to the stand-in commands.
+// the first that takes a command runs it; one that none takes goes on to the commands below them.
 template <class StartStop, class Reports, class Documents, class Transfers, class NewAndWizard, class Instrument,
           class DataTransfer>
 void AddCommandHandlers(CommandRouter& router, StartStop& startStop, Reports reports, Documents& documents,
@@ -118,7 +118,7 @@ void BindPrintouts(PrintStandIns& printing, Surface& surface, Chromatograms& chr
   });
   printing.Automation([&automation, &surface](std::int32_t kind) {
     automation.PrintAutomation(kind);
-    // Kind 0 (all) passes the stand-in's guard and prints nothing here: not an answer of printed.
+    // Kind 0 (all) passes the printing service's guard and prints nothing here: not an answer of printed.
     return IsAutomationDocument(kind) && !surface.Failed();
   });
   printing.IntegrationReport([&reports, &surface] {

@@ -439,8 +439,8 @@ int main(int argc, char** argv) {
     ~ForgetSaveAs() { saveAs = nullptr; }
   } forgetSaveAs{reprocessSaveAs};
   // New and Wizard: the resets on the session's objects; the method defaults, the method wizard,
-  // the application wizard, the sequence wizard and the Modbus wizard are built, the other wizards
-  // are stand-ins that cancel.
+  // the application wizard, the sequence wizard and the Modbus wizard, each wrapping the next; the
+  // innermost is never reached, as the wizards above it answer every member.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
   workbench::WizardStandIns otherWizards;
   gasquality::AppWizard appWizard(gasquality::AppWizardObjectsOf(*instrument), boxes);
