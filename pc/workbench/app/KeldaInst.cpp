@@ -53,7 +53,6 @@
 #include "MainModule.h"
 #include "MainWindow.h"
 #include "MdiChromatogramWindows.h"
-#include "MdiStubWindows.h"
 #include "AppPrint.h"
 #include "AutomationPrint.h"
 #include "ReprocessList.h"
@@ -93,6 +92,7 @@
 #include "TransferCommands.h"
 #include "TransferWindow.h"
 #include "WaitPump.h"
+#include "WindowRegistry.h"
 #include "WorkspaceCommands.h"
 
 #include <QAction>
@@ -174,9 +174,10 @@ int main(int argc, char** argv) {
   workbench::MainWindow window(commands);
   boxes.setParent(&window);
   CalibChangeListMessages listMessages(boxes);
-  // The editors not built yet are stand-ins in the MDI area; each window sets its help topic, and a
-  // stand-in's right click pops its menu.
-  workbench::MdiStubWindows stubs(window, gui, link);
+  // The child windows: each subsystem's table of window kinds, made through one registry that gives
+  // every window its help topic, its close and its right click.
+  workbench::WindowRegistry registry(gui, window, link);
+  workbench::ChildWindows& windows = registry.Windows();
   // The export folder's logs and error list: every window that reports to the error list writes there.
   workbench::SystemDateTimeClock wallClock;
   dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, dataio::UserNumberStyle);
@@ -188,33 +189,20 @@ int main(int argc, char** argv) {
       chromatogramLink,
       workbench::bindings::StartOfRunOn(runCycle),
       &std::cerr);
-  results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed});
-  // The report windows are real, the application report with all its sections.
-  workbench::EditorViewCommands* editorCommands = nullptr;
-  workbench::ChildWindows* registry = nullptr;
+  results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed}, registry);
+  registry.SetChannelWindows(chromatograms.factory());
+  // The report windows, the application report with all its sections.
   workbench::InstrumentIOPoints reportIOPoints(*instrument);
   const workbench::ComboBoxTypeLib reportNames(*instrument, reportIOPoints);
   workbench::AppReportLater applicationReportLater;
   workbench::ApplicationReportFill applicationReportFill(reportNames, &applicationReportLater);
-  const workbench::WindowFactory reports = workbench::WithReportWindows(
-      stubs.windowFactory(),
+  registry.Add(workbench::ReportWindowKinds(
       {window, *instrument, settings, &applicationReportFill,
-       [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },
-       [&registry](workbench::EditorWindow& w) {
-         if (registry) registry->Close(w);
-       },
-       [&editorCommands](workbench::EditorWindow& w) {
-         if (editorCommands) editorCommands->RightClick(w);
-       },
-       &reportNames});
-  // The Modbus setup window is built.
-  modbus::ModbusWindows modbusWindows({window, *instrument, gui, boxes,
-                                       [&editorCommands](workbench::EditorWindow& w) {
-                                         if (editorCommands) editorCommands->RightClick(w);
-                                       }},
-                                      reports);
-  // The instrument setup, method properties and advanced settings windows are built; the other
-  // editor kinds stay stand-ins.
+       [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); }, &reportNames},
+      registry));
+  modbus::ModbusWindows modbusWindows({window, *instrument, gui, boxes}, registry);
+  registry.Add(modbusWindows.Kinds());
+  // The instrument setup, method properties and advanced settings windows.
   workbench::MainFrame* editorsFrame = nullptr;
   workbench::method::MethodWindows methodWindows(
       {window, *instrument, boxes, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
@@ -222,84 +210,63 @@ int main(int argc, char** argv) {
        [&editorsFrame](std::int32_t value) {
          if (editorsFrame) editorsFrame->DownloadEvaluationSettings(value);
        },
-       [&editorCommands](workbench::EditorWindow& w) {
-         if (editorCommands) editorCommands->RightClick(w);
-       },
        &gui},
-      modbusWindows.windowFactory());
-  // The integration events and peak table windows are built.
-  workbench::method::MethodTableWindows methodTables({window, *instrument, gui}, methodWindows.windowFactory());
-  // So is the calibration amounts editor.
+      registry);
+  registry.Add(methodWindows.Kinds());
+  // The integration events, peak table and calibration amounts windows.
+  workbench::method::MethodTableWindows methodTables({window, *instrument, gui}, registry);
   workbench::calibration::AddCalibrationWindows(methodTables);
-  // The status and clock windows are built.
+  registry.Add(methodTables.Kinds());
+  // The status and clock windows.
   workbench::control::ControlWindows controlWindows(
       {window, *instrument, boxes, wallClock, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
        &std::cerr},
-      methodTables.windowFactory());
-  // The analog and digital I/O windows are built.
+      registry);
+  registry.Add(controlWindows.Kinds());
+  // The analog and digital I/O windows.
   workbench::InstrumentIOPoints ioPoints(*instrument);
   grid::QtClipboardPort clipboard;
-  appsettings::IoWindows ioWindows({window, *instrument, gui, ioPoints, clipboard,
-                                    [&editorCommands](workbench::EditorWindow& w, const std::string&) {
-                                      if (editorCommands) editorCommands->RightClick(w);
-                                    }},
-                                   controlWindows.windowFactory());
-  // The sequence window is built; the calibration curve window will raise its GOST signal.
+  appsettings::IoWindows ioWindows({window, *instrument, gui, ioPoints, clipboard, registry.MenuPopup()}, registry);
+  registry.Add(ioWindows.Kinds());
+  // The automation windows; the calibration curve window will raise the sequence's GOST signal.
   workbench::automation::GostCalibrationSignal gostCalibration;
   workbench::automation::AutomationWindows automationWindows(
       {window, *instrument, gui, boxes, gostCalibration,
        [&window, &link](std::int32_t topic) { window.SetHelp(workbench::HelpFolder(link.AppPath()), topic); }},
-      ioWindows.windowFactory());
+      registry);
+  registry.Add(automationWindows.Kinds());
   // The I/O test dialog, a window of the registry while it is shown.
   const workbench::control::QueueEvent queueEvent = [&instrument](std::int32_t id, std::int32_t priority,
                                                                   const EventData& data) {
     return instrument->IEventControl()->AddEvent(id, priority, data);
   };
+  registry.Add(workbench::control::IoTestDialogKinds(&window, {*instrument, ioPoints, queueEvent, boxes}));
   // The peak calibration window; it raises the GOST signal.
   workbench::QtInputBoxPort calibrationInput(&window);
   workbench::calibration::PeakCalibrationWindows calibrationWindows(
       {window, *instrument, gui, boxes, calibrationInput, [&link] { return workbench::HelpFolder(link.AppPath()); },
        [&gostCalibration](bool on) { gostCalibration.Raise(on); }},
-      automationWindows.windowFactory());
-  // The calorific power window.
-  gasquality::CalorificWindows calorificWindows({window, *instrument, gui, boxes}, calibrationWindows.windowFactory());
-  calorificWindows.setGridPorts(clipboard, [&editorCommands](workbench::EditorWindow& w, const std::string&) {
-    if (editorCommands) editorCommands->RightClick(w);
-  });
-  gasquality::NormWindows normWindows({window, *instrument, gui, boxes}, calorificWindows.windowFactory());
-  normWindows.setGridPorts(clipboard, [&editorCommands](workbench::EditorWindow& w, const std::string&) {
-    if (editorCommands) editorCommands->RightClick(w);
-  });
-  const workbench::WindowFactory withIoTest = workbench::control::WithIoTestDialog(
-      normWindows.windowFactory(), &window, {*instrument, ioPoints, queueEvent, boxes});
+      registry);
+  registry.Add(calibrationWindows.Kinds());
+  // The calorific power and normalisation windows.
+  gasquality::CalorificWindows calorificWindows({window, *instrument, gui, boxes}, registry);
+  calorificWindows.setGridPorts(clipboard, registry.MenuPopup());
+  registry.Add(calorificWindows.Kinds());
+  gasquality::NormWindows normWindows({window, *instrument, gui, boxes}, registry);
+  normWindows.setGridPorts(clipboard, registry.MenuPopup());
+  registry.Add(normWindows.Kinds());
   // The reprocess list window; its Save As is the File menu's, known once the commands exist.
-  workbench::ChildWindows* reprocessRegistry = nullptr;
   std::function<void()> reprocessSaveAs;
-  const workbench::WindowFactory withReprocess = [&, inner = withIoTest](FormKind kind)
-      -> std::shared_ptr<workbench::EditorWindow> {
-    if (kind != FormKind::Reprocess) return inner(kind);
-    const auto keldaFiles = [&instrument] { return instrument->IKeldaData()->DKeldaDFiles(); };
-    return dataio::MakeMdiReprocessWindow(
-        {gui, boxes, [keldaFiles] { return keldaFiles()->ReprocessFile(); },
-         [&instrument] { return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath(); },
-         [&reprocessSaveAs] { if (reprocessSaveAs) reprocessSaveAs(); }},
-        window, [&reprocessRegistry](workbench::EditorWindow& w) { if (reprocessRegistry) reprocessRegistry->Close(w); });
-  };
-  workbench::ChildWindows windows(gui, workbench::WithHelpTopics(withReprocess, window, link),
-                                  workbench::WithHelpTopics(chromatograms.factory(), window, link));
-  registry = &windows;
-  reprocessRegistry = &windows;
-  stubs.setRegistry(&windows);
-  methodWindows.setRegistry(&windows);
-  modbusWindows.setRegistry(&windows);
-  methodTables.setRegistry(&windows);
-  controlWindows.setRegistry(&windows);
-  ioWindows.setRegistry(&windows);
-  automationWindows.setRegistry(&windows);
-  calorificWindows.setRegistry(&windows);
-  normWindows.setRegistry(&windows);
-  calibrationWindows.setRegistry(&windows);
-  chromatograms.setRegistry(&windows);
+  registry.Add(dataio::ReprocessWindowKinds(
+      {gui, boxes, [&instrument] { return instrument->IKeldaData()->DKeldaDFiles()->ReprocessFile(); },
+       [&instrument] { return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath(); },
+       [&reprocessSaveAs] { if (reprocessSaveAs) reprocessSaveAs(); }},
+      window, registry));
+  // The windows go before the tables' owners above.
+  struct ReleaseWindows {
+    workbench::WindowRegistry& registry;
+    ~ReleaseWindows() { registry.ReleaseWindows(); }
+  } releaseWindows{registry};
   const auto files = instrument->IKeldaData()->DKeldaDFiles();
   workbench::MainFrame frame({link, window, commands, boxes, gui, windows, mainForm, *files, instSettings});
   window.setFrame(&frame);
@@ -329,11 +296,7 @@ int main(int argc, char** argv) {
   workbench::EditorViewCommands handlers(
       {frame, windows, gui, window, link, help, [&window] { workbench::ShowAbout(&window); }});
   commands.Route(&handlers);
-  editorCommands = &handlers;
-  stubs.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
-  automationWindows.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
-  methodTables.setRightClick([&handlers](workbench::EditorWindow& w) { handlers.RightClick(w); });
-  chromatograms.setRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
+  registry.SetRightClick([&handlers](workbench::EditorWindow& w, int column) { handlers.RightClick(w, column); });
   // The common dialogs in front of every document command, the workspace's among them.
   workbench::QtDialogPort dialogPort(&window);
   workbench::CommonDialogs dialogs(dialogPort, boxes);
@@ -592,7 +555,7 @@ int main(int argc, char** argv) {
     std::cerr << "KeldaInst: the instrument's folders could not be made: " << folderFailure << '\n';
   const int status = QApplication::exec();
   standIns.workspace = nullptr;
-  editorCommands = nullptr;
+  registry.SetRightClick(nullptr);
   standIns.controlMenus = nullptr;
   hooks.workspace = nullptr;
   pcport::EventLoop::setCurrent(nullptr);

@@ -166,19 +166,20 @@ bool ReprocessWindow::QueryUnload() {
   return true;
 }
 
-std::shared_ptr<ReprocessWindow> MakeMdiReprocessWindow(ReprocessWindow::Parts parts, workbench::MainWindow& main,
-                                                        std::function<void(workbench::EditorWindow&)> close) {
-  auto window = std::make_shared<ReprocessWindow>(std::move(parts));
-  std::weak_ptr<workbench::EditorWindow> weak = window;
-  workbench::MdiWindowFrame& frame =
-      workbench::PutInMdiFrame(*window, main, window->widget(), QStringLiteral("frmReprocess"),
-                               QStringLiteral("Setup Reprocess List"), [weak, close] {
-                                 if (const auto w = weak.lock(); w && close) close(*w);
-                               });
-  // 12,705 by 9,180 twips.
-  frame.Width(12705);
-  frame.Height(9180);
-  return window;
+workbench::WindowTable ReprocessWindowKinds(ReprocessWindow::Parts parts, workbench::MainWindow& main,
+                                            workbench::WindowRegistry& registry) {
+  return {{FormKind::Reprocess, "frmReprocess", "Setup Reprocess List", 12705, 9180,
+           [parts, &main, &registry](const workbench::WindowKind& row) -> std::shared_ptr<workbench::EditorWindow> {
+             auto window = std::make_shared<ReprocessWindow>(parts);
+             std::weak_ptr<workbench::EditorWindow> weak = window;
+             workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(
+                 *window, main, window->widget(), row.form, QString::fromUtf8(row.caption), [weak, &registry] {
+                   if (const auto w = weak.lock()) registry.Close(*w);
+                 });
+             frame.Width(row.width);
+             frame.Height(row.height);
+             return window;
+           }}};
 }
 
 }  // namespace dataio

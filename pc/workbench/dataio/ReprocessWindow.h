@@ -7,6 +7,7 @@
 #include "DocumentStandIns.h"
 #include "FormRecords.h"
 #include "MessagePort.h"
+#include "WindowRegistry.h"
 #include "ReprocessList.h"
 
 #include <QPointer>
@@ -92,9 +93,9 @@ class ReprocessWindow : public workbench::EditorWindow, public workbench::Reproc
   QPointer<ReprocessView> view_;
 };
 
-// The window in a sub-window of the main window; the user's close goes to `close`.
-std::shared_ptr<ReprocessWindow> MakeMdiReprocessWindow(ReprocessWindow::Parts parts, workbench::MainWindow& main,
-                                                        std::function<void(workbench::EditorWindow&)> close);
+// The window's kind: in a sub-window of the main window, closed through `registry`.
+workbench::WindowTable ReprocessWindowKinds(ReprocessWindow::Parts parts, workbench::MainWindow& main,
+                                            workbench::WindowRegistry& registry);
 
 // frmReprocess's members as the File menu's commands reach them: the open window, if any.
 class OpenReprocessWindow : public workbench::ReprocessList {

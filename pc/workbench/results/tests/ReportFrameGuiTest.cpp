@@ -14,6 +14,7 @@
 #include "MainWindow.h"
 #include "MdiStubWindows.h"
 #include "OffscreenQtApp.h"
+#include "RegistryTestSupport.h"
 #include "QtHelpPort.h"
 #include "QtWindowFrames.h"
 #include "ReportCommands.h"
@@ -50,15 +51,8 @@ struct ReportFrame : ::testing::Test {
   MainWindow window{commands};
   MdiStubWindows stubs{window, gui, instrument};
   std::vector<std::string> errors;
-  EditorViewCommands* handlersRef = nullptr;
-  ChildWindows windows{gui, WithHelpTopics(WithReportWindows(stubs.windowFactory(),
-                                                             {window, *root, settings, &fill,
-                                                              [this](const std::string& l) { errors.push_back(l); },
-                                                              [this](EditorWindow& w) { windows.Close(w); },
-                                                              [this](EditorWindow& w) {
-                                                                if (handlersRef) handlersRef->RightClick(w);
-                                                              }}),
-                                           window, instrument)};
+  WindowRegistry registry{gui, window, instrument};
+  ChildWindows& windows = registry.Windows();
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings instSettings;
@@ -68,10 +62,13 @@ struct ReportFrame : ::testing::Test {
 
   void SetUp() override {
     window.setFrame(&frame);
+    registry.Add(ReportWindowKinds(
+        {window, *root, settings, &fill, [this](const std::string& l) { errors.push_back(l); }}, registry));
+    frametest::AddRemainingKinds(registry, [this](FormKind kind) { return stubs.makeWindow(kind); });
+    registry.SetRightClick([this](EditorWindow& w, int column) { handlers.RightClick(w, column); });
     stubs.setRegistry(&windows);
     commands.Route(&handlers);
     commands.Add([this](const std::string& control) { return RunReportCommand(control, windows); });
-    handlersRef = &handlers;
     window.resize(1000, 800);
     window.show();
   }
