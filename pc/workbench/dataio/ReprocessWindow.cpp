@@ -200,7 +200,8 @@ bool ReprocessWindow::loadWatched(const std::string& listFile, ReprocessEntries&
     tick.start(20);
     while (!done && !dialog.wasCanceled()) {
       dialog.setValue(progress.permille);
-      wait.exec();
+      // Until the dialog shows (and blocks the other windows), no click or key may close this one.
+      wait.exec(dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
     }
     if (dialog.wasCanceled()) progress.cancel = true;
   }
