@@ -26,11 +26,19 @@ unsigned char folded(char c) {
   return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
 }
 
-// The list's order: letter case ignored (A-Z as a-z), otherwise by byte.
+// The list's order: letter case ignored (A-Z as a-z), otherwise by byte. Equal bytes are skipped
+// without folding: paths of one folder share long beginnings.
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return folded(x) < folded(y); });
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0;; ++i) {
+    i = static_cast<std::size_t>(std::mismatch(a.data() + i, a.data() + n, b.data() + i).first - a.data());
+    if (i == n) return a.size() < b.size();
+    const unsigned char x = folded(a[i]), y = folded(b[i]);
+    if (x != y) return x < y;
+  }
 }
+
+struct Cancelled {};
 
 }  // namespace
 
@@ -91,12 +99,22 @@ std::int16_t ReprocessListReader::OpenReprocessList(const std::string& path, std
 }
 
 std::int16_t ReprocessListReader::ReadAll(const std::string& path, std::vector<std::string>& entries,
-                                          workbench::MessagePort& messages) {
+                                          workbench::MessagePort& messages, LoadProgress* progress) {
   entries.clear();
   const std::int16_t status = refresh(path, messages);
   if (status != kFound) return status;
-  entries.reserve(lines_.size());
-  for (std::size_t k = 0; k < lines_.size(); ++k) entries.push_back(line(k));
+  const std::size_t count = lines_.size();
+  entries.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (progress && k % 1024 == 0) {
+      if (progress->cancel) {
+        std::vector<std::string>().swap(entries);
+        return kNoFile;
+      }
+      progress->permille = static_cast<int>(500 * k / count);
+    }
+    entries.push_back(line(k));
+  }
   return kFound;
 }
 
@@ -130,11 +148,11 @@ void ReprocessEntries::add(const std::string& path) {
   entries_.insert(std::upper_bound(entries_.begin(), entries_.end(), path, lessIgnoringCase), path);
 }
 
-void ReprocessEntries::Load(const std::string& listFile, ReprocessListReader& reader,
-                            workbench::MessagePort& messages) {
+bool ReprocessEntries::Load(const std::string& listFile, ReprocessListReader& reader,
+                            workbench::MessagePort& messages, LoadProgress* progress) {
   entries_.clear();
-  if (!listFile.empty()) reader.ReadAll(listFile, entries_, messages);
-  sortLoaded();
+  if (!listFile.empty()) reader.ReadAll(listFile, entries_, messages, progress);
+  return sortLoaded(progress);
 }
 
 void ReprocessEntries::Load(const std::function<std::int16_t(std::int32_t, std::string&)>& read) {
@@ -145,9 +163,34 @@ void ReprocessEntries::Load(const std::function<std::int16_t(std::int32_t, std::
 }
 
 // Sorted once, equal entries in file order: as if each had been sorted into place.
-void ReprocessEntries::sortLoaded() {
-  std::stable_sort(entries_.begin(), entries_.end(), lessIgnoringCase);
+bool ReprocessEntries::sortLoaded(LoadProgress* progress) {
   modified_ = false;
+  if (!progress) {
+    std::stable_sort(entries_.begin(), entries_.end(), lessIgnoringCase);
+    return true;
+  }
+  if (progress->cancel) {
+    entries_.clear();
+    return false;
+  }
+  // A merge sort compares about n log2 n times: the second half of the progress.
+  std::size_t expected = 1;
+  for (std::size_t n = entries_.size(); n > 1; n /= 2) expected += entries_.size();
+  std::size_t compared = 0;
+  try {
+    std::stable_sort(entries_.begin(), entries_.end(), [&](const std::string& a, const std::string& b) {
+      if (++compared % 4096 == 0) {
+        if (progress->cancel) throw Cancelled{};
+        progress->permille = 500 + static_cast<int>(499 * std::min(compared, expected) / expected);
+      }
+      return lessIgnoringCase(a, b);
+    });
+  } catch (const Cancelled&) {
+    entries_.clear();
+    return false;
+  }
+  progress->permille = 1000;
+  return true;
 }
 
 void ReprocessEntries::SelectFiles(const std::string& folder, const std::vector<std::string>& files) {

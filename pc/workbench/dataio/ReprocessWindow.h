@@ -87,7 +87,11 @@ class ReprocessWindow : public workbench::EditorWindow, public workbench::Reproc
   const ReprocessEntries& entries() const { return entries_; }
 
  private:
+  // The list file read and sorted on a worker while a progress dialog with Cancel shows (after half a
+  // second); false when cancelled, `into` then unused.
+  bool loadWatched(const std::string& listFile, ReprocessEntries& into);
   Parts p_;
+  bool loading_ = false;
   ReprocessEntries entries_;
   ReprocessListReader reader_;
   QPointer<ReprocessView> view_;
