@@ -59,8 +59,34 @@ void ReceivePace::setGather(unsigned ms) {
 void ReceivePace::pause() {
   std::unique_lock<std::mutex> lock(mutex_);
   if (mustRead()) return;
+  pausing_ = true;
   wake_.wait_until(lock, std::chrono::steady_clock::now() + std::chrono::milliseconds(gatherMs_),
                    [this] { return mustRead(); });
+  // A command reading its reply has the line until it gives it back.
+  if (lent_) {
+    waitingForLine_ = true;
+    wake_.wait(lock, [this] { return !lent_; });
+    waitingForLine_ = false;
+  }
+  pausing_ = false;
+}
+
+bool ReceivePace::lend() {
+  std::lock_guard<std::mutex> lock(mutex_);
+  if (!pausing_ || lent_ || mustRead()) return false;
+  lent_ = true;
+  return true;
+}
+
+void ReceivePace::giveBack() {
+  bool waiting = false;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    lent_ = false;
+    waiting = waitingForLine_;
+  }
+  // A pause still under way goes on undisturbed.
+  if (waiting) wake_.notify_all();
 }
 
 void ReceivePace::commandStarts() {
@@ -122,6 +148,21 @@ unsigned long transact(const char* name, const std::uint8_t* frame, std::size_t 
   // A reply that came after its command gave up must not be taken for this command's.
   const std::size_t stale = replies().drain();
   if (stale > 0) ACE_DEBUG((LM_DEBUG, "%t %s discards %d late replies\n", name, static_cast<int>(stale)));
+  // The receive thread pauses: this command reads its own reply and the receive thread sleeps on.
+  if (pace().lend()) {
+    struct GiveBack {
+      ~GiveBack() { pace().giveBack(); }
+    } giveBack;
+    dropStaleReplies(name);
+    unsigned long rc = writeFrame(frame, size);
+    if (rc != 0) {
+      ACE_ERROR((LM_ERROR, "%t %s detects error from iocCommCmdSend: 0x%X\n", name, static_cast<unsigned>(rc)));
+      return rc;
+    }
+    rc = readOwnReply(reply, IOC_MAX_REPLY_SIZE, got, kReplyWait);
+    if (rc != 0) ACE_ERROR((LM_ERROR, "%t %s detects error from iocRespWait: 0x%x\n", name, static_cast<unsigned>(rc)));
+    return rc;
+  }
   // The receive thread reads the line at once until the reply came or the wait gave up.
   pace().commandStarts();
   struct Ended {

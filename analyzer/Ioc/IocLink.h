@@ -45,6 +45,10 @@ class ReceivePace {
   // Around a command that waits for its reply: no pause begins meanwhile, and one under way ends.
   void commandStarts();
   void commandEnds();
+  // While the receive thread pauses, a command may take the line and read its reply itself, so that
+  // the receive thread sleeps on: true when it may (the pause then lasts until giveBack()).
+  bool lend();
+  void giveBack();
   // The link closes: no pause until start().
   void stop();
   void start();
@@ -56,6 +60,9 @@ class ReceivePace {
   unsigned gatherMs_ = 0;
   int awaiting_ = 0;
   bool stopped_ = false;
+  bool pausing_ = false;
+  bool lent_ = false;
+  bool waitingForLine_ = false;
 };
 
 ReceivePace& pace();
@@ -77,6 +84,15 @@ constexpr std::chrono::milliseconds kReplyWait{500};
 constexpr unsigned long kReadTimeoutMs = 2000;
 
 ReplyMailbox& replies();
+
+// With the line lent (ReceivePace::lend): reads the line until a reply comes or `timeout` passes,
+// handing the periodic frames on the way to the program as the receive thread does. 0, or
+// OSX_ERR_QUEUE_RECEIVE when no reply came. A line fault is left to the receive thread's recovery.
+unsigned long readOwnReply(std::uint8_t* out, std::size_t capacity, std::size_t* got,
+                           std::chrono::milliseconds timeout);
+// With the line lent: takes what the line holds now without waiting, handing the periodic frames on
+// and dropping the replies, which came after their command gave up (logged with `name`).
+void dropStaleReplies(const char* name);
 
 // Writes one whole frame; frames of different threads never interleave. 0 or the write status.
 unsigned long writeFrame(const std::uint8_t* frame, std::size_t size);

@@ -162,8 +162,20 @@ void receiveTask(xHSER* l) {
   bool haveLast = false;
   std::vector<unsigned char> lastBody;
   unsigned long waitedMs = 0;
+  bool sliced = true;  // the port reads in slices as the line opened it
+  // A port that can be woken (the wake given here ends the first read at once) is read without limit
+  // between frames; another keeps its slices, in which the task sees its stop.
+  const bool wakeable = commIfIoctl(l->iCommPort, COMMIF_SERIAL_WAKE, nullptr) == 0;
   while (!l->stop) {
     try {
+      // Between frames, or without a frame time-out, nothing is timed: the task waits on the line
+      // without limit and stopTasks wakes it. Only a frame under way is read in slices.
+      const bool wantSlices = !wakeable || (!rx.idle() && l->timeoutMs != COMMIF_WAIT_FOREVER);
+      if (wantSlices != sliced) {
+        commIfIoctl(l->iCommPort, COMMIF_SERIAL_SET_TIMEOUT,
+                    reinterpret_cast<void*>(wantSlices ? kReadSliceMs : COMMIF_WAIT_FOREVER));
+        sliced = wantSlices;
+      }
       unsigned char byte = 0;
       unsigned long n = 0;
       const unsigned long rc = commIfRead(l->iCommPort, &byte, 1, &n);
@@ -242,12 +254,14 @@ void stopTasks(xHSER* l) {
   const bool link = l->linkTasks;
   l->linkTasks = false;
   // A host's exit events end a link line's tasks at once; otherwise wake the send task from its queue
-  // waits (the receive task reads in slices).
+  // waits.
   if (!(link && gHooks.linkStopping != nullptr && gHooks.linkStopping())) {
     const unsigned char wake[2] = {0, 0};
     if (l->iCommSndQue >= 0) writeAll(l->iCommSndQue, wake, 1);
     if (l->iCommAckQue >= 0) writeAll(l->iCommAckQue, wake, 2);
   }
+  // The receive task may wait on the line without limit.
+  if (l->iCommPort >= 0) commIfIoctl(l->iCommPort, COMMIF_SERIAL_WAKE, nullptr);
   if (l->sndTask.joinable()) l->sndTask.join();
   if (l->rcvTask.joinable()) l->rcvTask.join();
   if (link && gHooks.linkJoined != nullptr) gHooks.linkJoined();

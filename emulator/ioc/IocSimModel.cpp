@@ -47,6 +47,10 @@ constexpr std::uint8_t kBadCrc = 160, kBadAddr = 161, kBadCmd = 162, kBusError =
 // Slot 12 is the 12 V supply the analyser takes as its external supply voltage.
 constexpr int kAlwaysSlots[] = {0, 12, 56, 15, 31, 47, 63, 79, 120};
 constexpr double kPeriodSeconds = 0.010;  // one periodic frame
+// The controller scans each zone and pressure once in 25 frames (250 ms); its other frames carry
+// no slot. A slot with a value recurs no faster here: each heater reading is a heater command back.
+constexpr int kFramesPerScan = 25;
+constexpr int kNoSlot = 125;
 
 }  // namespace
 
@@ -265,7 +269,14 @@ std::vector<Emission> Model::periodicTick(long long nowMs) {
   zones_.advance(kPeriodSeconds);
   for (const auto& [zone, code] : zones_.codes()) adc_[static_cast<std::size_t>(zone)] = code;
   const std::vector<int> slots(slotsWithValues_.begin(), slotsWithValues_.end());
-  const int slot = slots[static_cast<std::size_t>(slotCursor_++) % slots.size()];
+  // Fewer slots than a scan: the scan's rest carries none. More: one after the other, no gap.
+  const int scanLength = std::max(kFramesPerScan, static_cast<int>(slots.size()));
+  const int position = scanCursor_;
+  scanCursor_ = (scanCursor_ + 1) % scanLength;
+  const int slot = position < static_cast<int>(slots.size())
+                       ? slots[static_cast<std::size_t>(slotCursor_++) % slots.size()]
+                       : kNoSlot;
+  const std::uint32_t value = slot == kNoSlot ? 0 : adc_[static_cast<std::size_t>(slot)];
   ++tick_;
   std::vector<std::uint8_t> f{static_cast<std::uint8_t>(slot)};
   for (int d = 0; d < 4; ++d) {
@@ -274,8 +285,8 @@ std::vector<Emission> Model::periodicTick(long long nowMs) {
     f.push_back(static_cast<std::uint8_t>(sample >> 8));
   }
   f.insert(f.end(), {0, 0});  // detector ranges
-  f.push_back(static_cast<std::uint8_t>(adc_[slot] & 0xFF));
-  f.push_back(static_cast<std::uint8_t>((adc_[slot] >> 8) & 0xFF));
+  f.push_back(static_cast<std::uint8_t>(value & 0xFF));
+  f.push_back(static_cast<std::uint8_t>((value >> 8) & 0xFF));
   f.push_back(nextDigitalByte());
   appendSum(f);
   switch (order.fault) {

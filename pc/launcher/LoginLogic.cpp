@@ -2,10 +2,9 @@
 
 #include "PasswordHash.h"
 #include "SettingsStore.h"
+#include "WholeNumber.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <cstdlib>
 #include <ctime>
 
 namespace launcher {
@@ -41,14 +40,6 @@ std::string folded(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c); });
   return text;
-}
-
-std::int64_t number(const std::optional<std::string>& text) {
-  if (!text || text->empty() || text->size() > 20) return 0;
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(text->c_str(), &end, 10);
-  return errno == 0 && *end == '\0' ? value : 0;
 }
 
 std::string filled(const char* text, const std::string& value) {
@@ -94,8 +85,10 @@ void LoginLogic::Load() {
   }
   noPasswords_ = p_.user.read(kKey, kNoPasswords).value_or("0") == "1";
   lastUser_ = p_.user.read(kKey, kLastUser).value_or(kDefaultLastUser);
-  failures_ = static_cast<int>(std::clamp<std::int64_t>(number(p_.user.read(kKey, kFailures)), 0, 64));
-  nextTry_ = number(p_.user.read(kKey, kWaitUntil));
+  // A value that is not a whole number counts as 0.
+  failures_ = static_cast<int>(
+      std::clamp<std::int64_t>(pcport::wholeNumber(p_.user.read(kKey, kFailures)).value_or(0), 0, 64));
+  nextTry_ = pcport::wholeNumber(p_.user.read(kKey, kWaitUntil)).value_or(0);
   branded_ = workbench::RegAccess::GetRegString(p_.machine, kKey, workbench::RegAccess::kOwner, "") == "ferrimont";
 }
 

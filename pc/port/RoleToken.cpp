@@ -1,6 +1,7 @@
 #include "RoleToken.h"
 
 #include "SettingsStore.h"
+#include "WholeNumber.h"
 
 #include <array>
 #include <cerrno>
@@ -79,16 +80,6 @@ std::optional<std::string> field(const std::string& text, const std::string& nam
     }
   }
   return found;
-}
-
-// A whole decimal number (sign allowed) that fits 64 bits.
-std::optional<std::int64_t> wholeNumber(const std::optional<std::string>& text) {
-  if (!text || text->empty() || text->size() > 20) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  const long long value = std::strtoll(text->c_str(), &end, 10);
-  if (errno != 0 || end != text->c_str() + text->size()) return std::nullopt;
-  return value;
 }
 
 // The number behind "/I": its leading decimal digits after blanks, 0 without any.

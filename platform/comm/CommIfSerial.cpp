@@ -176,6 +176,9 @@ unsigned long commIfSerialIoctl(int fd, unsigned long cmd, void* data) {
       }
       return OSX_OK;
     }
+    case COMMIF_SERIAL_WAKE:
+      p->wake();
+      return OSX_OK;
     case COMMIF_SERIAL_SET_TIMEOUT:
       serial(fd).params.timeout = static_cast<unsigned long>(reinterpret_cast<std::uintptr_t>(data));
       return OSX_OK;

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <poll.h>
 #include <sched.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 #include <sys/ioctl.h>
 #include <thread>
 
@@ -57,9 +59,11 @@ bool rs485FlagsFor(int aComportType, std::uint32_t flags, std::uint32_t& newFlag
 }
 
 osxComPort::osxComPort(ACE_TTY_IO* aComport, SerialDriver* driver)
-    : mComport(aComport), mInfo(), mDriver(driver ? driver : &serialDriver()) {}
+    : mComport(aComport), mInfo(), mDriver(driver ? driver : &serialDriver()),
+      mWake(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {}
 
 osxComPort::~osxComPort() {
+  if (mWake >= 0) ::close(mWake);
   if (mComport) {
     mComport->close();
     delete mComport;
@@ -133,11 +137,17 @@ int osxComPort::receive(void* buf, unsigned n, bool whole, const ACE_Time_Value*
       if (left < 0) left = 0;
       waitMs = static_cast<int>(left);
     }
-    pollfd pfd{handle(), POLLIN, 0};
-    int ready = ::poll(&pfd, 1, waitMs);
+    pollfd pfd[2] = {{handle(), POLLIN, 0}, {mWake, POLLIN, 0}};
+    int ready = ::poll(pfd, mWake >= 0 ? 2 : 1, waitMs);
     if (ready < 0) {
       if (errno == EINTR) continue;
       result = -1;
+      break;
+    }
+    if (ready > 0 && (pfd[1].revents & POLLIN) != 0) {
+      eventfd_t woken = 0;
+      ::eventfd_read(mWake, &woken);
+      result = COMMIF_ERR_TIMEOUT;
       break;
     }
     if (ready == 0) {
@@ -155,6 +165,10 @@ int osxComPort::receive(void* buf, unsigned n, bool whole, const ACE_Time_Value*
   }
   if (bytes_transferred) *bytes_transferred = got;
   return result;
+}
+
+void osxComPort::wake() {
+  if (mWake >= 0) ::eventfd_write(mWake, 1);
 }
 
 void osxComPort::checkUART() {

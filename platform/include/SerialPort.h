@@ -87,6 +87,9 @@ class osxComPort {
   int recv_n(void* buf, unsigned n, const ACE_Time_Value* timeout, std::size_t* bytes_transferred);
   // The same wait for the first byte, then one read of what has come, up to n bytes.
   int recv_some(void* buf, unsigned n, const ACE_Time_Value* timeout, std::size_t* bytes_transferred);
+  // Ends the wait of a read under way, or of the next one, at once as a time-out: a reader that waits
+  // without limit is stopped without waking on a timer.
+  void wake();
 
   // Reads the UART counters and logs every change of the overrun counters once. A device that keeps
   // no counters (a pseudo-terminal) is not asked again.
@@ -112,6 +115,7 @@ class osxComPort {
 
  private:
   bool mNoCounters = false;
+  int mWake;  // eventfd that wake() signals
   // whole: until n bytes came; else until the first read that brought any.
   int receive(void* buf, unsigned n, bool whole, const ACE_Time_Value* timeout, std::size_t* bytes_transferred);
 };

@@ -138,6 +138,7 @@ enum commIfSerialIoctl_t : unsigned long {
   COMMIF_SERIAL_SET_TIMEOUT = 6,  // data: the timeout in ms as the pointer value itself
   COMMIF_SERIAL_GET_DTR = 7,      // data: int*
   COMMIF_SERIAL_GET_DSR = 8,      // data: int*
+  COMMIF_SERIAL_WAKE = 9,         // a read waiting on the line (or the next one) ends at once as a time-out
 };
 
 // Message-queue control commands.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <mutex>
+#include <chrono>
 #include <thread>
 
 #include <array>
@@ -260,6 +261,12 @@ TEST_F(FrxArchiveValues, ReadersSeeWholeRecordsWhileTheAverageTaskWrites) {
   readers.emplace_back(recordReader);
   readers.emplace_back(itemReader);
   for (std::uint32_t p = 1; p <= kPasses && !mixed; ++p) {
+    // Each pass waits for a read of each kind since the last, so the reads overlap the writes however
+    // the machine schedules the threads.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!mixed && (copies.load() < static_cast<long>(p) || itemReads.load() < static_cast<long>(p)) &&
+           std::chrono::steady_clock::now() < deadline)
+      std::this_thread::yield();
     const auto r = archiveAnalysis(archiveAt(2026, 5, 3, 10, 20), 3, static_cast<float>(p), 1000 + p);
     ASSERT_EQ(AddNewAnalysisDataRecToBuffer(&r), 0u);
     ASSERT_EQ(HandleNewAnalysisDataRecord(), 0u);
@@ -267,9 +274,9 @@ TEST_F(FrxArchiveValues, ReadersSeeWholeRecordsWhileTheAverageTaskWrites) {
   done = true;
   for (auto& t : readers) t.join();
   EXPECT_EQ(firstMix, "");
-  // Far more than 1000 reads a second over the passes.
-  EXPECT_GT(copies.load(), static_cast<long>(kPasses));
-  EXPECT_GT(itemReads.load(), static_cast<long>(kPasses));
+  // At least one read of each kind between any two passes.
+  EXPECT_GE(copies.load(), static_cast<long>(kPasses));
+  EXPECT_GE(itemReads.load(), static_cast<long>(kPasses));
 }
 
 class FrxArchiveParameters : public FrxArchiveValues {

@@ -6,6 +6,9 @@
 #include "PlatformStatus.h"
 
 #include <algorithm>
+#include <dirent.h>
+#include <fstream>
+#include <string>
 
 #include <vector>
 
@@ -75,34 +78,45 @@ TEST_F(IocLinkTest, CommandsReachTheControllerAndReadBack) {
   EXPECT_EQ(0, seen(0));  // iocReset sends nothing
 }
 
+// A reply fault: the command it is injected for, and the status the command then returns.
+struct ReplyFault {
+  const char* what;
+  int command;
+  FaultOrder order;
+  unsigned long (*run)();
+  unsigned long status;
+};
+unsigned long readWord() {
+  std::uint16_t v;
+  return iocMemReadWord(0x10, &v);
+}
+unsigned long readId() {
+  std::uint16_t v;
+  return iocIDRead(0, &v);
+}
+unsigned long readByte() {
+  std::uint8_t v;
+  return iocMemReadByte(0x10, &v);
+}
+unsigned long writeWord() { return iocMemWriteWord(0x10, 7); }
+unsigned long writeDiscrete() { return iocDiscreteWrite(8, 1, 1); }
+
 // A reply fault per row: the status the command returns.
 TEST_F(IocLinkTest, ReplyFaultsGiveTheirStatus) {
-  struct Case {
-    const char* what;
-    int command;
-    FaultOrder order;
-    unsigned long (*run)();
-    unsigned long status;
+  const ReplyFault cases[] = {
+      {"error reply to a word read", 131, {Fault::ErrorReply, 1, 161}, &readWord, 1},
+      {"another read's 4-byte reply", 131, {Fault::OtherEcho, 1, 0}, &readWord, 2},
+      {"another read's 5-byte reply", 129, {Fault::OtherEcho, 1, 0}, &readByte, 1},
+      {"bad word checksum", 131, {Fault::BadChecksum, 1, 0}, &readWord, 3},
+      {"bad id checksum", 128, {Fault::BadChecksum, 1, 0}, &readId, 3},
+      {"bad byte checksum", 129, {Fault::BadChecksum, 1, 0}, &readByte, 1},
+      {"error reply to a write", 132, {Fault::ErrorReply, 1, 165}, &writeWord, 165},
+      {"another command's echo", 136, {Fault::OtherEcho, 1, 0}, &writeDiscrete, 2},
+      {"stray 147 before a write", 132, {Fault::Stray, 1, 147}, &writeWord, 2},
+      {"stray 147 before a word read", 131, {Fault::Stray, 1, 147}, &readWord, 2},
+      {"duplicate echo", 136, {Fault::Duplicate, 1, 0}, &writeDiscrete, 0},
   };
-  static auto readWord = []() -> unsigned long { std::uint16_t v; return iocMemReadWord(0x10, &v); };
-  static auto readId = []() -> unsigned long { std::uint16_t v; return iocIDRead(0, &v); };
-  static auto readByte = []() -> unsigned long { std::uint8_t v; return iocMemReadByte(0x10, &v); };
-  static auto writeWord = []() -> unsigned long { return iocMemWriteWord(0x10, 7); };
-  static auto writeDiscrete = []() -> unsigned long { return iocDiscreteWrite(8, 1, 1); };
-  const Case cases[] = {
-      {"error reply to a word read", 131, {Fault::ErrorReply, 1, 161}, +readWord, 1},
-      {"another read's 4-byte reply", 131, {Fault::OtherEcho, 1, 0}, +readWord, 2},
-      {"another read's 5-byte reply", 129, {Fault::OtherEcho, 1, 0}, +readByte, 1},
-      {"bad word checksum", 131, {Fault::BadChecksum, 1, 0}, +readWord, 3},
-      {"bad id checksum", 128, {Fault::BadChecksum, 1, 0}, +readId, 3},
-      {"bad byte checksum", 129, {Fault::BadChecksum, 1, 0}, +readByte, 1},
-      {"error reply to a write", 132, {Fault::ErrorReply, 1, 165}, +writeWord, 165},
-      {"another command's echo", 136, {Fault::OtherEcho, 1, 0}, +writeDiscrete, 2},
-      {"stray 147 before a write", 132, {Fault::Stray, 1, 147}, +writeWord, 2},
-      {"stray 147 before a word read", 131, {Fault::Stray, 1, 147}, +readWord, 2},
-      {"duplicate echo", 136, {Fault::Duplicate, 1, 0}, +writeDiscrete, 0},
-  };
-  for (const Case& c : cases) {
+  for (const ReplyFault& c : cases) {
     model.inject(c.command, c.order);
     EXPECT_EQ(c.status, c.run()) << c.what;
     std::this_thread::sleep_for(50ms);  // the fault's surplus bytes arrive and are dropped as stale
@@ -210,13 +224,29 @@ int readsOfFrames(const std::vector<std::chrono::steady_clock::time_point>& time
   return reads;
 }
 
+// Periodic frames flowing, then gathered for `ms`, with a pause under way (it begins after a frame).
+void gatherFrames(unsigned ms) {
+  ASSERT_EQ(0u, iocPeriodicRestart());
+  ASSERT_TRUE(eventually([] { return ioctest::gFrames >= 3; }, 2s));
+  iocPaceReceive(ms);
+  std::this_thread::sleep_for(100ms);
+}
+
+// `count` word writes, each read back, with `between` after each (a pause under way again).
+void writeAndReadBack(std::uint16_t count, std::chrono::milliseconds between) {
+  for (std::uint16_t i = 0; i < count; ++i) {
+    ASSERT_EQ(0u, iocMemWriteWord(0x50, i)) << i;
+    std::uint16_t back = 0xFFFF;
+    ASSERT_EQ(0u, iocMemReadWord(0x50, &back)) << i;
+    EXPECT_EQ(i, back);
+    std::this_thread::sleep_for(between);
+  }
+}
+
 // Between runs the frames (one every 10 ms) are taken from the line in batches; while frames gather,
 // a command still gets its reply at once, and ending the gathering reads the line again at once.
 TEST_F(IocLinkTest, GatheredFramesComeInBatchesAndRepliesStillAtOnce) {
-  ASSERT_EQ(0u, iocPeriodicRestart());
-  ASSERT_TRUE(eventually([] { return ioctest::gFrames >= 3; }, 2s));
-  iocPaceReceive(50);
-  std::this_thread::sleep_for(100ms);  // a pause begins after the next frame
+  ASSERT_NO_FATAL_FAILURE(gatherFrames(50));
   ioctest::gKeepArrivals = true;
   std::this_thread::sleep_for(1s);
   ioctest::gKeepArrivals = false;
@@ -228,13 +258,7 @@ TEST_F(IocLinkTest, GatheredFramesComeInBatchesAndRepliesStillAtOnce) {
   // Gathering for longer than a command waits for its reply (500 ms): each reply is read as it comes.
   iocPaceReceive(1500);
   std::this_thread::sleep_for(100ms);
-  for (std::uint16_t i = 0; i < 5; ++i) {
-    ASSERT_EQ(0u, iocMemWriteWord(0x50, i)) << i;
-    std::uint16_t back = 0xFFFF;
-    ASSERT_EQ(0u, iocMemReadWord(0x50, &back)) << i;
-    EXPECT_EQ(i, back);
-    std::this_thread::sleep_for(100ms);  // a pause under way when the next command comes
-  }
+  ASSERT_NO_FATAL_FAILURE(writeAndReadBack(5, 100ms));
 
   // A pause under way ends with the gathering: the frames waiting are read long before its 1.5 s.
   std::this_thread::sleep_for(100ms);
@@ -245,12 +269,65 @@ TEST_F(IocLinkTest, GatheredFramesComeInBatchesAndRepliesStillAtOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - end, 700ms);
 }
 
+// Sleeps of this process's receive thread so far (voluntary context switches), or -1.
+long receiveThreadWakeUps() {
+  DIR* dir = ::opendir("/proc/self/task");
+  if (dir == nullptr) return -1;
+  long found = -1;
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] == '.') continue;
+    const std::string task = std::string("/proc/self/task/") + e->d_name;
+    std::string name;
+    std::getline(std::ifstream(task + "/comm"), name);
+    if (name.rfind("IocReceive", 0) != 0) continue;
+    std::ifstream status(task + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) found = std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+// While frames gather, a command reads its own reply off the line: the receive thread sleeps on
+// through it (it would wake for each reply), the frames that came meanwhile still reach the program,
+// and the reply faults give the same statuses as with the receive thread reading.
+TEST_F(IocLinkTest, WhileFramesGatherACommandReadsItsOwnReplyAndTheReceiveThreadSleeps) {
+  ASSERT_NO_FATAL_FAILURE(gatherFrames(5000));
+  const long before = receiveThreadWakeUps();
+  ASSERT_GE(before, 0);
+  const int framesBefore = ioctest::gFrames;
+  constexpr int kCommands = 20;
+  ASSERT_NO_FATAL_FAILURE(writeAndReadBack(kCommands, 20ms));
+  EXPECT_LE(receiveThreadWakeUps() - before, 3) << "of " << 2 * kCommands << " replies";
+  EXPECT_GE(ioctest::gFrames - framesBefore, 20);
+
+  const ReplyFault cases[] = {
+      {"error reply to a word read", 131, {Fault::ErrorReply, 1, 161}, &readWord, 1},
+      {"bad word checksum", 131, {Fault::BadChecksum, 1, 0}, &readWord, 3},
+      {"error reply to a write", 132, {Fault::ErrorReply, 1, 165}, &writeWord, 165},
+      {"stray 147 before a write", 132, {Fault::Stray, 1, 147}, &writeWord, 2},
+      {"duplicate echo", 136, {Fault::Duplicate, 1, 0}, &writeDiscrete, 0},
+      {"no answer", 131, {Fault::NoAnswer, 1, 0}, &readWord, static_cast<unsigned long>(OSX_ERR_QUEUE_RECEIVE)},
+      {"a late reply", 132, {Fault::Late, 1, 0}, &writeWord, static_cast<unsigned long>(OSX_ERR_QUEUE_RECEIVE)},
+  };
+  for (const ReplyFault& c : cases) {
+    std::this_thread::sleep_for(100ms);  // a pause under way
+    model.inject(c.command, c.order);
+    EXPECT_EQ(c.status, c.run()) << c.what;
+    std::this_thread::sleep_for(300ms);  // the fault's surplus bytes arrive and are dropped as stale
+    EXPECT_EQ(0u, c.run()) << "the next command after: " << c.what;
+  }
+  ASSERT_EQ(0u, iocMemWriteWord(0x40, 0x2222));
+  std::uint16_t v = 0;
+  ASSERT_EQ(0u, iocMemReadWord(0x40, &v));
+  EXPECT_EQ(0x2222, v);
+  EXPECT_EQ(0, ioctest::gIocErrors.load());
+}
+
 // A pause under way never holds up the link's closing.
 TEST_F(IocLinkTest, ClosingEndsAPause) {
-  ASSERT_EQ(0u, iocPeriodicRestart());
-  ASSERT_TRUE(eventually([] { return ioctest::gFrames >= 3; }, 2s));
-  iocPaceReceive(10000);
-  std::this_thread::sleep_for(100ms);
+  ASSERT_NO_FATAL_FAILURE(gatherFrames(10000));
   const auto start = std::chrono::steady_clock::now();
   ioctest::closeLink(line);
   EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);

@@ -177,10 +177,13 @@ long wakeUps(pid_t pid) {
   return total;
 }
 
-// At rest the program wakes for the IO controller's frames and the replies of its periodic commands
-// (together about 120 a second), a few timers, and nothing else. A single thread polling every 5 ms
-// adds 200 a second. The start-up's own traffic may last a few seconds: the first quiet window counts.
-constexpr double kMostWakeUpsPerSecond = 250.0;
+// At rest the program wakes for the IO controller's frames, taken in batches (about 20 a second),
+// the heater commands that each zone's reading brings, one reply each (4 a second per zone, five
+// zones), the channel board's frames (about 10), the model's hold (10) and a few timers: about 80 a
+// second. A single thread polling every 5 ms adds 200 a second, one in 100-ms slices 10, a receive
+// thread woken for each reply 20. The start-up's own traffic may last a few seconds: the first quiet
+// window counts.
+constexpr double kMostWakeUpsPerSecond = 100.0;
 
 TEST(RunScript, AnalyzerCoreAtRestWakesOnlyForItsWork) {
   testsupport::TempRoot root;

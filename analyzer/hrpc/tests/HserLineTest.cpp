@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <dirent.h>
+#include <fstream>
+#include <set>
 #include <future>
 #include <string>
 #include <thread>
@@ -471,6 +474,55 @@ TEST_F(HserLineTest, TheFirstPingsAnswerIsNotLostToTheStartUpFlush) {
   peer.send({0xC0, u.seq});
   EXPECT_EQ(pty.read(1, 1000), "") << "the first ping was sent again";
   HSERDestruct(l);
+}
+
+// The threads of this process now (their ids under /proc/self/task).
+std::set<std::string> threadsNow() {
+  std::set<std::string> ids;
+  DIR* dir = ::opendir("/proc/self/task");
+  if (dir == nullptr) return ids;
+  while (const dirent* e = ::readdir(dir)) {
+    if (e->d_name[0] != '.') ids.insert(e->d_name);
+  }
+  ::closedir(dir);
+  return ids;
+}
+
+// Sleeps so far (voluntary context switches) of the threads of this process not in `apart`: each is
+// one wake-up.
+long wakeUpsOfThreadsBesides(const std::set<std::string>& apart) {
+  long total = 0;
+  for (const std::string& id : threadsNow()) {
+    if (apart.count(id) != 0) continue;
+    std::ifstream status("/proc/self/task/" + id + "/status");
+    for (std::string line; std::getline(status, line);) {
+      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
+    }
+  }
+  return total;
+}
+
+// An idle line (no frame under way, the next ping seconds away) wakes for nothing: its receive task
+// waits on the line itself, not in slices, and still ends at once when the line closes.
+TEST_F(HserLineTest, AnIdleLineSleepsAndStillClosesAtOnce) {
+  HserTimings t;
+  t.idleMs = 10000;
+  t.answerMs = 600;
+  HSERTimingsSet(t);
+  // The line's own tasks are counted, not those that ran before it (a sanitizer's, say).
+  const std::set<std::string> before = threadsNow();
+  xHSER* l = open();
+  ASSERT_NE(l, nullptr);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the ping's answer is taken
+  const long earlier = wakeUpsOfThreadsBesides(before);
+  std::this_thread::sleep_for(std::chrono::milliseconds(1000));
+  const long woken = wakeUpsOfThreadsBesides(before) - earlier;
+  // A task reading in 100-ms slices adds ten.
+  EXPECT_LE(woken, 3);
+  const auto start = std::chrono::steady_clock::now();
+  HSERDestruct(l);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(500));
+  EXPECT_EQ(HSERUsers(l), 0);
 }
 
 TEST_F(HserLineTest, AnEleventhLogicalPortIsRefused) {

@@ -77,7 +77,9 @@ class Model {
   // Feeds bytes from the line; returns what to send back. Incomplete frames wait for more bytes.
   std::vector<Emission> receive(const std::uint8_t* data, std::size_t size);
   // The next periodic frame (with any periodic fault applied), or nothing while stopped or silent.
-  // `nowMs` is a monotonic time used for the silence fault.
+  // The slots with values take turns; each recurs at most once in 25 frames, the controller's scan
+  // (frames without a slot carry slot 125, value 0). `nowMs` is a monotonic time used for the
+  // silence fault.
   std::vector<Emission> periodicTick(long long nowMs);
   bool periodicRunning() const;
 
@@ -133,6 +135,7 @@ class Model {
   bool runStartPending_ = false;
   bool statusWordNext_ = true;
   int slotCursor_ = 0;
+  int scanCursor_ = 0;  // the frame's place in the controller's scan
   std::uint32_t tick_ = 0;
   long long silentUntilMs_ = 0;
 };

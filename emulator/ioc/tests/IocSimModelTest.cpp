@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -124,6 +126,49 @@ TEST(IocSimModel, PeriodicFramesCycleThroughSlotsWithValues) {
   EXPECT_EQ((std::vector<int>{0, 5, 12, 15, 31, 47, 56, 63, 79, 120}), slots);
   send(model, {142});
   EXPECT_TRUE(model.periodicTick(100).empty());
+}
+
+// The controller scans each zone once in 25 frames: a slot comes no more often, however few slots
+// have values, and with more slots than a scan holds every frame carries one.
+TEST(IocSimModel, EachSlotComesOnceAScanAtMost) {
+  struct Case {
+    const char* name;
+    int extraSlots;       // set by hand beyond the slots that always have values
+    int framesPerSlot;    // in 250 frames
+    int framesWithout;    // frames that carry no slot
+  };
+  const Case cases[] = {
+      {"the nine slots that always have values", 0, 10, 160},
+      {"sixteen more: a scan of 25 frames, full", 16, 10, 0},
+      {"twenty-one more: 30 slots, one after the other", 21, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Model model;
+    send(model, {140});
+    for (int i = 0; i < c.extraSlots; ++i) model.setAdc(90 + i, 100 + i);
+    std::map<int, int> seen;
+    long long now = 0;
+    for (int i = 0; i < 250; ++i) {
+      const auto frames = model.periodicTick(now += 10);
+      ASSERT_EQ(1u, frames.size());
+      const Bytes& f = frames[0].bytes;
+      ++seen[f[0]];
+      if (f[0] == 125) {
+        EXPECT_EQ(0, f[11] | (f[12] << 8));
+      }
+    }
+    EXPECT_EQ(c.framesWithout, seen.count(125) != 0 ? seen[125] : 0);
+    seen.erase(125);
+    EXPECT_EQ(static_cast<std::size_t>(9 + c.extraSlots), seen.size());
+    for (const auto& [slot, count] : seen) {
+      if (c.framesPerSlot > 0) {
+        EXPECT_EQ(c.framesPerSlot, count) << "slot " << slot;
+      } else {
+        EXPECT_GE(count, 250 / (9 + c.extraSlots)) << "slot " << slot;
+      }
+    }
+  }
 }
 
 // The line sends the periodic frames a few at a time when asked to: every read carries whole groups

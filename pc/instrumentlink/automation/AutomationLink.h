@@ -28,6 +28,8 @@ constexpr std::int32_t kMaxSequenceLines = 100;
 constexpr std::int32_t kMaxBlockLines = 20;
 
 // ---- status, inputs and clock
+// A failed processing-state read raises this text, then its status, " on paramID=" and the parameter.
+constexpr const char* kProcessingStateFailure = "Upload Processing State; Error=";
 std::int32_t UploadProcessingState();
 std::int32_t UploadAutomationStatus();
 std::int32_t UploadDigitalInputStatus(std::int32_t FirstInput, bool Negated);

@@ -108,7 +108,7 @@ std::int32_t UploadProcessingState() {
   }
   status->InProcessingState(processing);
   if (result != 0)
-    MainServer::RaiseMessage("Upload Processing State; Error=" + std::to_string(result) + " on paramID=" +
+    MainServer::RaiseMessage(kProcessingStateFailure + std::to_string(result) + " on paramID=" +
                                  std::to_string(Osprey::GetStatus()->StoreParmID()),
                              MainServer::kPlain);
   return result;

@@ -1,6 +1,6 @@
-// The dispatcher and the table of the engine's events: texts and the short actions. Every action
-// keeps the first non-zero status of its operations as the event's result (TakeResult) and runs
-// each operation it lists whatever the ones before gave.
+// The dispatcher and the table of the engine's events: texts, and per id the action with the frame
+// it runs in. Every action keeps the first non-zero status of its operations as the event's result
+// (TakeResult) and runs each operation it lists whatever the ones before gave.
 #include "EventDispatch.h"
 #include "EventHandler.h"
 #include "EventHandlerDetail.h"
@@ -181,23 +181,364 @@ std::string EventText(std::int32_t eventId, const EventData& data) {
   }
 }
 
-bool RefusedAtBefore(std::int32_t eventId) {
-  switch (eventId) {
-    case evtDownloadInstMethod:
-    case evtDownloadCalLevelsOnly:
-    case evtDownloadSequence:
-    case evtUploadApplication:
-    case evtDownloadModbusTable:
-    case evtDownloadFtpClient:
-    case evtDownloadRealTimeClock:
-    case evtUploadSampleResults:
-    case evtDownloadUSBClient:
-    case evtDownloadSolution:
-    case evtUploadSolution:
-      return true;
-    default:
-      return false;
+namespace {
+
+// What an action works with: the event with its result so far, the operations and the session's
+// status. A download's parts go through send(): the analyser stores its parameter database (command
+// 15) only after everything was sent, since a download cut short must not be kept half-written; a
+// refused list item (28) still got there.
+class Step {
+ public:
+  Step(Dispatch& dispatch, const Operations& operations, CAppStatus& appStatus)
+      : d(dispatch), op(operations), data(dispatch.event.Data()), app(appStatus) {}
+
+  Dispatch& d;
+  const Operations& op;
+  const EventData& data;
+  CAppStatus& app;
+
+  std::int32_t id() const { return d.event.EventID(); }
+  void take(std::int32_t status) { TakeResult(d, status); }
+  void send(std::int32_t status) {
+    take(status);
+    sendFailed_ = sendFailed_ || (status != 0 && status != GC::kListItemFailure);
   }
+  void storeWhenSent() {
+    if (!sendFailed_) take(op.UpdateMethodFlash());
+  }
+
+ private:
+  bool sendFailed_ = false;
+};
+
+// How the dispatcher frames an action.
+enum class Frame {
+  Own,        // the action runs as it stands: its own markers, its own test of the connection
+  Connected,  // only while connected: B, the action, A
+  Refusable,  // as Connected, but a result other than 0 left at B skips the action and goes to A
+};
+
+using Action = void (*)(Step&);
+
+struct EventEntry {
+  std::int32_t id;
+  Frame frame;
+  Action action;
+};
+
+// ---- the actions that take more than a row of the table
+
+void runStartedDetected(Step& s) {
+  if (!Connected()) return;
+  Mark(s.d, kMarkerBefore);
+  s.app.InRunMode(true);
+  Mark(s.d, kMarkerBetween1);
+  if (needed(Osprey::GetConfig(), "Osprey")->StoreStatusIntoParamStore()) s.op.StoreRunStartValues();
+  QueueEvent(s.d, evtWaitForGetDetectorData, evLow);
+  Mark(s.d, kMarkerAfter);
+}
+
+void stopRunNow(Step& s) {
+  Mark(s.d, kMarkerBefore);
+  s.app.EndOfRunDected(true);
+  s.app.CannotExitProgram(false);
+  s.app.RunAborted(true);
+  s.app.RequestedStopAutomation(false);
+  if (Connected()) s.take(s.app.MonitorRun() ? s.op.CommandStopMonitor() : s.op.CommandStopRun());
+  Mark(s.d, kMarkerAfter);
+}
+
+void startAutomation(Step& s) {
+  Mark(s.d, kMarkerBefore);
+  s.app.RunningSeq(true);
+  s.app.CountSeqRun(0);
+  s.app.RunAborted(false);
+  s.app.RequestedStopAutomation(false);
+  s.app.ServerStartedToReceive(true);
+  QueueEvent(s.d, evtRunAboutToStart, evMiddle, std::int32_t{epPARAM1_ID_CMD_START_AUTOMATION});
+  Mark(s.d, kMarkerAfter);
+}
+
+void stopAutomation(Step& s) {
+  Mark(s.d, kMarkerBefore);
+  if (Connected()) s.take(s.op.CommandStopAutomation());
+  // A run whose results wait for its end stays open: the status poll reads them then.
+  if (needed(Automation::GetAutomationStatus(), "Automation")->RunMode() == 0 &&
+      !detail::ResultsAheadOfTheRunEnd(s.app)) {
+    s.app.RunningSeq(false);
+    s.app.RunningSingleRun(false);
+    s.app.RequestedStopAutomation(false);
+  }
+  Mark(s.d, kMarkerAfter);
+}
+
+// The calibration and the verification block.
+void startBlock(Step& s) {
+  Mark(s.d, kMarkerBefore);
+  s.app.RunningSeq(true);
+  s.app.RequestedStopAutomation(false);
+  s.app.RunAborted(false);
+  s.app.ServerStartedToReceive(true);
+  if (Connected())
+    s.take(s.id() == evtCmdStartCalibrationBlock ? s.op.CommandStartCalBlock() : s.op.CommandStartVFYBlock());
+  QueueEvent(s.d, evtRunAboutToStart, evMiddle, std::int32_t{epPARAM1_ID_CMD_START_AUTOMATION});
+  Mark(s.d, kMarkerAfter);
+}
+
+void reprocessRun(Step& s) {
+  s.app.RequestedStopAutomation(false);
+  if (!Connected()) return;
+  Mark(s.d, kMarkerBefore);
+  Mark(s.d, kMarkerAfter);
+}
+
+void startReprocessAutomation(Step& s) {
+  s.app.RequestedStopAutomation(false);
+  if (!Connected()) return;
+  Mark(s.d, kMarkerBefore);
+  s.app.CountSeqRun(0);
+  s.app.ReprocessSequence(true);
+  s.app.RunningSeq(false);
+  QueueEvent(s.d, evtReprocessNextRun, evMiddle);
+  Mark(s.d, kMarkerAfter);
+}
+
+// Stream selection and a single run: the client's own work before A.
+void afterOnlyWhenConnected(Step& s) {
+  if (!Connected()) return;
+  Mark(s.d, kMarkerAfter);
+}
+
+void uploadDiagnostics(Step& s) {
+  if (!Connected()) return;
+  Mark(s.d, kMarkerBefore);
+}
+
+void downloadChromData(Step& s) {
+  // RemoveNullChars also trims the blanks.
+  if (Generic::RemoveNullChars(needed(KeldaData::Files(), "KeldaData")->Data()).empty() || !Connected()) return;
+  Mark(s.d, kMarkerBefore);
+  Mark(s.d, kMarkerAfter);
+}
+
+void startColumnReconditioning(Step& s) {
+  if (Connected() && needed(Osprey::GetStatus(), "Osprey")->InstrumentState() > 1)
+    s.take(s.op.StartColumnReconditioning(DataAsNumber(s.data)));
+  Mark(s.d, kMarkerAfter);
+}
+
+void stopColumnReconditioning(Step& s) {
+  if (!Connected() || needed(Osprey::GetStatus(), "Osprey")->InstrumentState() <= 1) return;
+  s.take(s.op.StopColumnReconditioning());
+  Mark(s.d, kMarkerAfter);
+}
+
+void downloadEvaluationSettings(Step& s) {
+  if (Connected()) s.take(s.op.DownloadEvaluationSettings(DataAsNumber(s.data)));
+}
+
+// The calibration-level commands: only with the firmware that has them, and connected.
+template <void (*work)(Step&)>
+void withMultiLevelCalibration(Step& s) {
+  if (!s.op.MultiLevelCalibration() || !Connected()) return;
+  Mark(s.d, kMarkerBefore);
+  work(s);
+  Mark(s.d, kMarkerAfter);
+}
+
+void recalcCalibrationCurve(Step& s) {
+  s.take(s.op.CommandRecalcCalibrationCurve());
+  s.take(s.op.UploadPEKRMethod());
+}
+
+void resetRwAllPeaks(Step& s) {
+  s.take(s.op.CommandResetRwAllPeaks());
+  s.take(s.op.UploadPEKRMethod());
+}
+
+void clearAllCalibLevels(Step& s) { s.take(s.op.CommandClearAllCalibLevels()); }
+
+void clearOneCalibLevel(Step& s) { s.take(s.op.ClearOneCalibLevel(DataAsNumber(s.data))); }
+
+void downloadInstMethod(Step& s) {
+  s.send(s.op.DownloadSystemMethod());
+  s.send(s.op.DownloadChanMethod());
+  s.send(s.op.DownloadPEKRMethod());
+  s.storeWhenSent();
+}
+
+void uploadInstMethod(Step& s) {
+  s.take(s.op.UploadSystemMethod());
+  s.take(s.op.UploadChanMethod());
+  s.take(s.op.UploadPEKRMethod());
+}
+
+void downloadCalLevelsOnly(Step& s) {
+  s.send(s.op.DownloadCalibrationLevels());
+  s.storeWhenSent();
+}
+
+void peakSimulation(Step& s) {
+  const std::int32_t n = DataAsNumber(s.data);
+  perUsedChannel([&](std::int32_t channel) { s.take(s.op.WritePeakSimulation(channel, n)); });
+}
+
+void relays(Step& s) {
+  const std::int16_t n = toInt16(DataAsNumber(s.data));
+  s.take(s.op.SwitchExternalRelay(erExternRelay1, n));
+  s.take(s.op.SwitchExternalRelay(erExternRelay2, n));
+}
+
+void uploadInstState(Step& s) {
+  // The state read goes into a copy: the event only reports whether it could be read.
+  std::int32_t state = needed(Osprey::GetStatus(), "Osprey")->InstrumentState();
+  s.take(s.op.UploadInstrumentState(state));
+}
+
+void downloadSolution(Step& s) {
+  const auto anyApp = needed(AnyApp::GetAnyAppStatus(), "AnyApp");
+  s.take(s.op.DownloadSlotMethod(anyApp->SlotNum(), anyApp->SlotName()));
+}
+
+void uploadSolution(Step& s) {
+  s.take(s.op.UploadSlotMethod(needed(AnyApp::GetAnyAppStatus(), "AnyApp")->SlotNum()));
+  s.take(s.op.UploadSystemMethod());
+  s.take(s.op.UploadChanMethod());
+  s.take(s.op.UploadPEKRMethod());
+  s.take(s.op.UploadApplication());
+}
+
+// ---- the table: every event id with its frame and its action
+
+#define IL_EVENT_LONG_ACTION_ENTRY(id, member) {id, Frame::Own, [](Step& s) { s.op.member(s.d); }},
+
+const EventEntry kEvents[] = {
+    IL_EVENT_LONG_ACTIONS(IL_EVENT_LONG_ACTION_ENTRY)
+
+    {evtBreakConnection, Frame::Own,
+     [](Step& s) {
+       Mark(s.d, kMarkerBefore);
+       s.take(s.op.Disconnect());
+       Mark(s.d, kMarkerAfter);
+     }},
+    {evtRunStartedDetected, Frame::Own, runStartedDetected},
+    {evtStopRunNow, Frame::Own, stopRunNow},
+    {evtCmdStartAutomation, Frame::Own, startAutomation},
+    {evtCmdStopAutomation, Frame::Own, stopAutomation},
+    {evtCmdStartCalibrationBlock, Frame::Own, startBlock},
+    {evtCmdStartVerificationBlock, Frame::Own, startBlock},
+    {evtReprocessRun, Frame::Own, reprocessRun},
+    {evtStartReprocessAutomation, Frame::Own, startReprocessAutomation},
+    {evtManuallySetStream, Frame::Own, afterOnlyWhenConnected},
+    {evtStartSingleRunPEKR, Frame::Own, afterOnlyWhenConnected},
+    {evtUploadDiagnostics, Frame::Own, uploadDiagnostics},
+    {evtDownloadChromData, Frame::Own, downloadChromData},
+    {evtStartColumnReconditioning, Frame::Own, startColumnReconditioning},
+    {evtStopColumnReconditioning, Frame::Own, stopColumnReconditioning},
+    {evtDownloadEvaluationSettings, Frame::Own, downloadEvaluationSettings},
+    {evtRecalcCalibrationCurve, Frame::Own, withMultiLevelCalibration<recalcCalibrationCurve>},
+    {evtResetRwAllPeaks, Frame::Own, withMultiLevelCalibration<resetRwAllPeaks>},
+    {evtClearAllCalibLevels, Frame::Own, withMultiLevelCalibration<clearAllCalibLevels>},
+    {evtClearOneCalibLevel, Frame::Own, withMultiLevelCalibration<clearOneCalibLevel>},
+
+    {evtDownloadInstMethod, Frame::Refusable, downloadInstMethod},
+    {evtUploadInstMethod, Frame::Connected, uploadInstMethod},
+    {evtDownloadCalLevelsOnly, Frame::Refusable, downloadCalLevelsOnly},
+    // The command goes to each used channel in turn.
+    {evtCalibrateTcd, Frame::Connected,
+     [](Step& s) { perUsedChannel([&](std::int32_t channel) { s.take(s.op.CommandCalibTCD(channel)); }); }},
+    {evtCalibratePressureSensors, Frame::Connected,
+     [](Step& s) { perUsedChannel([&](std::int32_t channel) { s.take(s.op.CommandCalibPSensors(channel)); }); }},
+    {evtStopStabilization, Frame::Connected,
+     [](Step& s) { perUsedChannel([&](std::int32_t channel) { s.take(s.op.CommandStopStabilization(channel)); }); }},
+    {evtRebootOsprey, Frame::Connected, [](Step& s) { s.take(s.op.CommandReset()); }},
+    {evtPeakSim, Frame::Connected, peakSimulation},
+    {evtRelays, Frame::Connected, relays},
+    {evtUploadInstState, Frame::Connected, uploadInstState},
+    {evtDownloadSequence, Frame::Refusable,
+     [](Step& s) {
+       s.send(s.op.DownloadSequence());
+       s.storeWhenSent();
+     }},
+    {evtUploadSequence, Frame::Connected, [](Step& s) { s.take(s.op.UploadSequence()); }},
+    {evtDownloadApplication, Frame::Connected,
+     [](Step& s) {
+       s.send(s.op.DownloadApplication());
+       s.storeWhenSent();
+     }},
+    {evtUploadApplication, Frame::Refusable, [](Step& s) { s.take(s.op.UploadApplication()); }},
+    {evtDownloadModbusTable, Frame::Refusable,
+     [](Step& s) {
+       s.take(s.op.DownloadModbusTable());
+       s.take(s.op.UpdateModbusFlash());
+       s.take(s.op.UpdateIPParamsConfigFlash());
+     }},
+    {evtUploadModbusTable, Frame::Connected, [](Step& s) { s.take(s.op.UploadModbusTable()); }},
+    // The client's own work between B and A.
+    {evtUploadChromData, Frame::Connected, [](Step&) {}},
+    {evtDownloadFtpClient, Frame::Refusable,
+     [](Step& s) {
+       s.take(s.op.WriteFTPClient());
+       s.take(s.op.UpdateIPParamsConfigFlash());
+     }},
+    {evtUploadFtpClient, Frame::Connected, [](Step& s) { s.take(s.op.ReadFTPClient()); }},
+    {evtUploadRealTimeClock, Frame::Connected, [](Step& s) { s.take(s.op.UploadRealTimeClock()); }},
+    {evtDownloadRealTimeClock, Frame::Refusable, [](Step& s) { s.take(s.op.DownloadRealTimeClock()); }},
+    {evtUploadSampleResults, Frame::Refusable, [](Step& s) { QueueEvent(s.d, evtReadPEKR, evMiddle); }},
+    {evtDownloadSiteInfo, Frame::Connected,
+     [](Step& s) {
+       s.take(s.op.DownloadSiteInfo());
+       s.take(s.op.UpdateIPParamsConfigFlash());
+     }},
+    {evtUploadSiteInfo, Frame::Connected, [](Step& s) { s.take(s.op.UploadSiteInfo()); }},
+    {evtPresetTimedRelays, Frame::Connected, [](Step& s) { s.take(s.op.PresetTimedRelays()); }},
+    {evtPresetAlarmRelays, Frame::Connected, [](Step& s) { s.take(s.op.PresetAlarmRelays()); }},
+    {evtPresetAnalogOutputs, Frame::Connected, [](Step& s) { s.take(s.op.PresetAnalogOutputs()); }},
+    {evtPresetLatchedDigitalInputs, Frame::Connected, [](Step& s) { s.take(s.op.PresetLatchedDigitalInputs()); }},
+    {evtResetAllAlarms, Frame::Connected, [](Step& s) { s.take(s.op.ResetAllAlarms()); }},
+    {evtSetDigitalChannel, Frame::Connected, [](Step& s) { s.take(s.op.SetDigitalChannel(DataAsNumber(s.data))); }},
+    {evtResetDigitalChannel, Frame::Connected,
+     [](Step& s) { s.take(s.op.ResetDigitalChannel(DataAsNumber(s.data))); }},
+    {evtSetAnalogChannel, Frame::Connected, [](Step& s) { s.take(s.op.SetAnalogChannel(DataAsReal(s.data))); }},
+    {evtReadDigitalInputs, Frame::Connected, [](Step& s) { s.take(s.op.ReadDigitalInputs(DataAsNumber(s.data))); }},
+    {evtReadDigitalNegInputs, Frame::Connected,
+     [](Step& s) { s.take(s.op.ReadDigitalNegInputs(DataAsNumber(s.data))); }},
+    {evtReadStreamSpecificResults, Frame::Connected,
+     [](Step& s) { s.take(s.op.UploadStreamSpecificResults(DataAsNumber(s.data))); }},
+    {evtDownloadUSBClient, Frame::Refusable,
+     [](Step& s) {
+       s.take(s.op.WriteUSBClient());
+       s.take(s.op.UpdateIPParamsConfigFlash());
+     }},
+    {evtUploadUSBClient, Frame::Connected, [](Step& s) { s.take(s.op.ReadUSBClient()); }},
+    {evtDownloadSolution, Frame::Refusable, downloadSolution},
+    {evtUploadSolution, Frame::Refusable, uploadSolution},
+    {evtClearErrorLog, Frame::Connected, [](Step& s) { s.take(s.op.CommandClearErrorLog()); }},
+};
+
+#undef IL_EVENT_LONG_ACTION_ENTRY
+
+// The entry of an id, or none.
+const EventEntry* entryOf(std::int32_t id) {
+  static const auto byId = [] {
+    std::array<const EventEntry*, kLastEvent + 1> index{};
+    for (const EventEntry& entry : kEvents) index[static_cast<std::size_t>(entry.id)] = &entry;
+    return index;
+  }();
+  return id >= kFirstEvent && id <= kLastEvent ? byId[static_cast<std::size_t>(id)] : nullptr;
+}
+
+}  // namespace
+
+bool RefusedAtBefore(std::int32_t eventId) {
+  const EventEntry* entry = entryOf(eventId);
+  return entry != nullptr && entry->frame == Frame::Refusable;
+}
+
+std::vector<std::int32_t> HandledEvents() {
+  std::vector<std::int32_t> ids;
+  for (const EventEntry& entry : kEvents) ids.push_back(entry.id);
+  return ids;
 }
 
 EventTable::EventTable(Operations operations) : ops_(std::move(operations)) {}
@@ -216,332 +557,17 @@ bool EventTable::DispatchEvent(CEvent& event, std::int32_t priority) {
 }
 
 void EventTable::run(Dispatch& d) const {
-  const Operations& op = ops_;
-  const EventData& data = d.event.Data();
   const auto app = needed(MainServer::GetAppStatus(), "MainServer");
-  const auto take = [&d](std::int32_t status) { TakeResult(d, status); };
-  // The analyser stores its parameter database (command 15) only after everything was sent: a
-  // download cut short must not be kept half-written. A refused list item (28) still got there.
-  bool sendFailed = false;
-  const auto send = [&](std::int32_t status) {
-    take(status);
-    sendFailed = sendFailed || (status != 0 && status != GC::kListItemFailure);
-  };
-  const auto storeWhenSent = [&]() {
-    if (!sendFailed) take(op.UpdateMethodFlash());
-  };
-
-  switch (d.event.EventID()) {
-#define IL_EVENT_LONG_ACTION_CASE(id, member) \
-  case id:                                    \
-    op.member(d);                             \
+  const EventEntry* entry = entryOf(d.event.EventID());
+  if (entry == nullptr) return;
+  Step step(d, ops_, *app);
+  if (entry->frame == Frame::Own) {
+    entry->action(step);
     return;
-    IL_EVENT_LONG_ACTIONS(IL_EVENT_LONG_ACTION_CASE)
-#undef IL_EVENT_LONG_ACTION_CASE
-
-    case evtBreakConnection:
-      Mark(d, kMarkerBefore);
-      take(op.Disconnect());
-      Mark(d, kMarkerAfter);
-      return;
-
-    case evtRunStartedDetected:
-      if (!Connected()) return;
-      Mark(d, kMarkerBefore);
-      app->InRunMode(true);
-      Mark(d, kMarkerBetween1);
-      if (needed(Osprey::GetConfig(), "Osprey")->StoreStatusIntoParamStore()) op.StoreRunStartValues();
-      QueueEvent(d, evtWaitForGetDetectorData, evLow);
-      Mark(d, kMarkerAfter);
-      return;
-
-    case evtStopRunNow:
-      Mark(d, kMarkerBefore);
-      app->EndOfRunDected(true);
-      app->CannotExitProgram(false);
-      app->RunAborted(true);
-      app->RequestedStopAutomation(false);
-      if (Connected()) take(app->MonitorRun() ? op.CommandStopMonitor() : op.CommandStopRun());
-      Mark(d, kMarkerAfter);
-      return;
-
-    case evtCmdStartAutomation:
-      Mark(d, kMarkerBefore);
-      app->RunningSeq(true);
-      app->CountSeqRun(0);
-      app->RunAborted(false);
-      app->RequestedStopAutomation(false);
-      app->ServerStartedToReceive(true);
-      QueueEvent(d, evtRunAboutToStart, evMiddle, std::int32_t{epPARAM1_ID_CMD_START_AUTOMATION});
-      Mark(d, kMarkerAfter);
-      return;
-
-    case evtCmdStopAutomation:
-      Mark(d, kMarkerBefore);
-      if (Connected()) take(op.CommandStopAutomation());
-      // A run whose results wait for its end stays open: the status poll reads them then.
-      if (needed(Automation::GetAutomationStatus(), "Automation")->RunMode() == 0 &&
-          !detail::ResultsAheadOfTheRunEnd(*app)) {
-        app->RunningSeq(false);
-        app->RunningSingleRun(false);
-        app->RequestedStopAutomation(false);
-      }
-      Mark(d, kMarkerAfter);
-      return;
-
-    case evtCmdStartCalibrationBlock:
-    case evtCmdStartVerificationBlock:
-      Mark(d, kMarkerBefore);
-      app->RunningSeq(true);
-      app->RequestedStopAutomation(false);
-      app->RunAborted(false);
-      app->ServerStartedToReceive(true);
-      if (Connected())
-        take(d.event.EventID() == evtCmdStartCalibrationBlock ? op.CommandStartCalBlock() : op.CommandStartVFYBlock());
-      QueueEvent(d, evtRunAboutToStart, evMiddle, std::int32_t{epPARAM1_ID_CMD_START_AUTOMATION});
-      Mark(d, kMarkerAfter);
-      return;
-
-    case evtReprocessRun:
-      app->RequestedStopAutomation(false);
-      if (!Connected()) return;
-      Mark(d, kMarkerBefore);
-      Mark(d, kMarkerAfter);
-      return;
-
-    case evtStartReprocessAutomation:
-      app->RequestedStopAutomation(false);
-      if (!Connected()) return;
-      Mark(d, kMarkerBefore);
-      app->CountSeqRun(0);
-      app->ReprocessSequence(true);
-      app->RunningSeq(false);
-      QueueEvent(d, evtReprocessNextRun, evMiddle);
-      Mark(d, kMarkerAfter);
-      return;
-
-    case evtManuallySetStream:
-    case evtStartSingleRunPEKR:
-      if (!Connected()) return;
-      Mark(d, kMarkerAfter);
-      return;
-
-    case evtUploadDiagnostics:
-      if (!Connected()) return;
-      Mark(d, kMarkerBefore);
-      return;
-
-    case evtDownloadChromData:
-      // RemoveNullChars also trims the blanks.
-      if (Generic::RemoveNullChars(needed(KeldaData::Files(), "KeldaData")->Data()).empty() || !Connected())
-        return;
-      Mark(d, kMarkerBefore);
-      Mark(d, kMarkerAfter);
-      return;
-
-    case evtStartColumnReconditioning:
-      if (Connected() && needed(Osprey::GetStatus(), "Osprey")->InstrumentState() > 1)
-        take(op.StartColumnReconditioning(DataAsNumber(data)));
-      Mark(d, kMarkerAfter);
-      return;
-
-    case evtStopColumnReconditioning:
-      if (!Connected() || needed(Osprey::GetStatus(), "Osprey")->InstrumentState() <= 1) return;
-      take(op.StopColumnReconditioning());
-      Mark(d, kMarkerAfter);
-      return;
-
-    case evtDownloadEvaluationSettings:
-      if (Connected()) take(op.DownloadEvaluationSettings(DataAsNumber(data)));
-      return;
-
-    case evtRecalcCalibrationCurve:
-    case evtResetRwAllPeaks:
-    case evtClearAllCalibLevels:
-    case evtClearOneCalibLevel:
-      if (!op.MultiLevelCalibration() || !Connected()) return;
-      Mark(d, kMarkerBefore);
-      switch (d.event.EventID()) {
-        case evtRecalcCalibrationCurve:
-          take(op.CommandRecalcCalibrationCurve());
-          take(op.UploadPEKRMethod());
-          break;
-        case evtResetRwAllPeaks:
-          take(op.CommandResetRwAllPeaks());
-          take(op.UploadPEKRMethod());
-          break;
-        case evtClearAllCalibLevels:
-          take(op.CommandClearAllCalibLevels());
-          break;
-        default:
-          take(op.ClearOneCalibLevel(DataAsNumber(data)));
-          break;
-      }
-      Mark(d, kMarkerAfter);
-      return;
-
-    default:
-      break;
   }
-
-  // The connected actions: B, the operations in order, A. A refusable one whose B left a result
-  // that is not 0 skips its operations and goes to A with that result.
-  const std::int32_t id = d.event.EventID();
-  if (id < kFirstEvent || id > kLastEvent || !Connected()) return;
+  if (!Connected()) return;
   Mark(d, kMarkerBefore);
-  if (d.result != 0 && RefusedAtBefore(id)) {
-    Mark(d, kMarkerAfter);
-    return;
-  }
-  switch (id) {
-    case evtDownloadInstMethod:
-      send(op.DownloadSystemMethod());
-      send(op.DownloadChanMethod());
-      send(op.DownloadPEKRMethod());
-      storeWhenSent();
-      break;
-    case evtUploadInstMethod:
-      take(op.UploadSystemMethod());
-      take(op.UploadChanMethod());
-      take(op.UploadPEKRMethod());
-      break;
-    case evtDownloadCalLevelsOnly:
-      send(op.DownloadCalibrationLevels());
-      storeWhenSent();
-      break;
-    // The command goes to each used channel in turn.
-    case evtCalibrateTcd:
-      perUsedChannel([&](std::int32_t channel) { take(op.CommandCalibTCD(channel)); });
-      break;
-    case evtCalibratePressureSensors:
-      perUsedChannel([&](std::int32_t channel) { take(op.CommandCalibPSensors(channel)); });
-      break;
-    case evtStopStabilization:
-      perUsedChannel([&](std::int32_t channel) { take(op.CommandStopStabilization(channel)); });
-      break;
-    case evtRebootOsprey:
-      take(op.CommandReset());
-      break;
-    case evtPeakSim: {
-      const std::int32_t n = DataAsNumber(data);
-      perUsedChannel([&](std::int32_t channel) { take(op.WritePeakSimulation(channel, n)); });
-      break;
-    }
-    case evtRelays: {
-      const std::int16_t n = toInt16(DataAsNumber(data));
-      take(op.SwitchExternalRelay(erExternRelay1, n));
-      take(op.SwitchExternalRelay(erExternRelay2, n));
-      break;
-    }
-    case evtUploadInstState: {
-      // The state read goes into a copy: the event only reports whether it could be read.
-      std::int32_t state = needed(Osprey::GetStatus(), "Osprey")->InstrumentState();
-      take(op.UploadInstrumentState(state));
-      break;
-    }
-    case evtDownloadSequence:
-      send(op.DownloadSequence());
-      storeWhenSent();
-      break;
-    case evtUploadSequence:
-      take(op.UploadSequence());
-      break;
-    case evtDownloadApplication:
-      send(op.DownloadApplication());
-      storeWhenSent();
-      break;
-    case evtUploadApplication:
-      take(op.UploadApplication());
-      break;
-    case evtDownloadModbusTable:
-      take(op.DownloadModbusTable());
-      take(op.UpdateModbusFlash());
-      take(op.UpdateIPParamsConfigFlash());
-      break;
-    case evtUploadModbusTable:
-      take(op.UploadModbusTable());
-      break;
-    case evtDownloadFtpClient:
-      take(op.WriteFTPClient());
-      take(op.UpdateIPParamsConfigFlash());
-      break;
-    case evtUploadFtpClient:
-      take(op.ReadFTPClient());
-      break;
-    case evtUploadRealTimeClock:
-      take(op.UploadRealTimeClock());
-      break;
-    case evtDownloadRealTimeClock:
-      take(op.DownloadRealTimeClock());
-      break;
-    case evtUploadSampleResults:
-      QueueEvent(d, evtReadPEKR, evMiddle);
-      break;
-    case evtDownloadSiteInfo:
-      take(op.DownloadSiteInfo());
-      take(op.UpdateIPParamsConfigFlash());
-      break;
-    case evtUploadSiteInfo:
-      take(op.UploadSiteInfo());
-      break;
-    case evtPresetTimedRelays:
-      take(op.PresetTimedRelays());
-      break;
-    case evtPresetAlarmRelays:
-      take(op.PresetAlarmRelays());
-      break;
-    case evtPresetAnalogOutputs:
-      take(op.PresetAnalogOutputs());
-      break;
-    case evtPresetLatchedDigitalInputs:
-      take(op.PresetLatchedDigitalInputs());
-      break;
-    case evtResetAllAlarms:
-      take(op.ResetAllAlarms());
-      break;
-    case evtSetDigitalChannel:
-      take(op.SetDigitalChannel(DataAsNumber(data)));
-      break;
-    case evtResetDigitalChannel:
-      take(op.ResetDigitalChannel(DataAsNumber(data)));
-      break;
-    case evtSetAnalogChannel:
-      take(op.SetAnalogChannel(DataAsReal(data)));
-      break;
-    case evtReadDigitalInputs:
-      take(op.ReadDigitalInputs(DataAsNumber(data)));
-      break;
-    case evtReadDigitalNegInputs:
-      take(op.ReadDigitalNegInputs(DataAsNumber(data)));
-      break;
-    case evtReadStreamSpecificResults:
-      take(op.UploadStreamSpecificResults(DataAsNumber(data)));
-      break;
-    case evtDownloadUSBClient:
-      take(op.WriteUSBClient());
-      take(op.UpdateIPParamsConfigFlash());
-      break;
-    case evtUploadUSBClient:
-      take(op.ReadUSBClient());
-      break;
-    case evtDownloadSolution: {
-      const auto anyApp = needed(AnyApp::GetAnyAppStatus(), "AnyApp");
-      take(op.DownloadSlotMethod(anyApp->SlotNum(), anyApp->SlotName()));
-      break;
-    }
-    case evtUploadSolution:
-      take(op.UploadSlotMethod(needed(AnyApp::GetAnyAppStatus(), "AnyApp")->SlotNum()));
-      take(op.UploadSystemMethod());
-      take(op.UploadChanMethod());
-      take(op.UploadPEKRMethod());
-      take(op.UploadApplication());
-      break;
-    case evtClearErrorLog:
-      take(op.CommandClearErrorLog());
-      break;
-    default:  // 37 Uploading chromatogram: the client's own work between B and A
-      break;
-  }
+  if (!(entry->frame == Frame::Refusable && d.result != 0)) entry->action(step);
   Mark(d, kMarkerAfter);
 }
 

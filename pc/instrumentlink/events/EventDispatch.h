@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 // Every operation a short action calls: X(member, "Module.Operation", signature, what it calls).
 #define IL_EVENT_OPERATIONS(X)                                                                                  \
@@ -118,6 +119,9 @@ std::string EventText(std::int32_t eventId, const EventData& data);
 // is skipped and they go on to irAfter with that result. Every other operation runs whatever the
 // handler left (it still becomes the result). Reprocessing (17) makes its own test after irInBetween1.
 bool RefusedAtBefore(std::int32_t eventId);
+
+// The ids the table has an action for, in the table's order; every other id does nothing.
+std::vector<std::int32_t> HandledEvents();
 
 class EventTable : public EventDispatcher {
  public:

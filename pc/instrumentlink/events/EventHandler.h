@@ -42,6 +42,12 @@ std::int32_t Disconnect();
 // The processing state, and unless the instrument is processing the status lists, the automation
 // and application status and the new-results check, each only while the ones before succeeded.
 std::int32_t UploadStatus();
+// Whether a status read failed because the connection is gone: the analyser closed it, or it is no
+// longer open. The poll then names the loss at once; a time-out is not yet a loss.
+bool ConnectionGone(std::int32_t status);
+// Whether `message` is the poll's report of a status read that failed for a gone connection
+// ("Upload Processing State; Error=N on paramID=M"): the log keeps it, the user is told of the loss.
+bool ReportsAGoneConnection(const std::string& message);
 
 // The application side's status reads: by default module AnyApp's; a test may give its own. This
 // thread's.

@@ -5,6 +5,7 @@
 #include "EventHandlerDetail.h"
 
 #include "Automation.h"
+#include "AutomationLink.h"
 #include "CAppStatus.h"
 #include "EventControl.h"
 #include "EventHandler.h"
@@ -14,6 +15,9 @@
 #include "OspreyModule.h"
 
 #include <algorithm>
+#include <cctype>
+#include <exception>
+#include <string>
 
 namespace EventHandler {
 
@@ -33,6 +37,8 @@ constexpr std::int32_t kRunTimeHeadroom = 100;
 constexpr std::int32_t kAutoSamplerMismatch = 525;
 // The transport's "nothing read": the analyser closed the connection (a silent link times out instead).
 constexpr std::int32_t kNothingRead = 0x9000D;
+// The platform's "connection inactive": the connection is no longer open.
+constexpr std::int32_t kConnectionInactive = 10005;
 
 bool sessionMode(std::int32_t mode) { return mode >= armReadOnly && mode <= armResearch; }
 
@@ -65,12 +71,29 @@ bool endsTheRun(std::int32_t instrumentState) {
   }
 }
 
+std::string lostText() { return "Connection to the analyser at " + AnalyserPlace() + " lost; trying to connect again."; }
+
 bool automationRunning(std::int32_t runMode) {
   return runMode == rmsRUNMODE_EQUILIBRATING_STREAM || runMode == rmsRUNMODE_RUNNING_VERIFICATION_BLOCK ||
          runMode == rmsRUNMODE_RUNNING_CALIBRATION_BLOCK || runMode == rmsRUNMODE_RUNNING_SEQUENCE;
 }
 
 }  // namespace
+
+bool ConnectionGone(std::int32_t status) { return status == kNothingRead || status == kConnectionInactive; }
+
+bool ReportsAGoneConnection(const std::string& message) {
+  const std::string prefix = Automation::kProcessingStateFailure;
+  if (message.compare(0, prefix.size(), prefix) != 0) return false;
+  std::size_t end = prefix.size();
+  while (end < message.size() && (std::isdigit(static_cast<unsigned char>(message[end])) || message[end] == '-')) ++end;
+  if (end == prefix.size() || message.compare(end, 12, " on paramID=") != 0) return false;
+  try {
+    return ConnectionGone(std::stoi(message.substr(prefix.size(), end - prefix.size())));
+  } catch (const std::exception&) {
+    return false;
+  }
+}
 
 bool detail::ResultsAheadOfTheRunEnd(CAppStatus& app) {
   return (app.RunningSingleRun() || app.RunningSeq()) && app.NewResultsDetected() && app.FirstRunDataDetected() &&
@@ -96,6 +119,8 @@ void GetInstrumentStatus(Dispatch& d) {
   d.result = UploadStatus();
   if (d.result != 0) {
     if (d.result == kNothingRead) state.closedByAnalyser = true;
+    // The loss is named once, at once; the connection is still given up only after the polls below.
+    if (ConnectionGone(d.result)) ReportOutage(lostText());
     if (++state.statusFailureCount == kFailedPollsToReconnect) reconnect(d, *app);
   } else {
     state.statusFailureCount = 0;
@@ -175,8 +200,7 @@ void GetInstrumentStatus(Dispatch& d) {
 
   if (d.result == 0 && automation->AutoSamplerIndex() != config->AutoSamplerIndex()) d.result = kAutoSamplerMismatch;
   // Named after the steps above: a run being read stays open for the reconnection.
-  if (state.statusFailureCount == kFailedPollsToReconnect && !Connected())
-    ReportOutage("Connection to the analyser at " + AnalyserPlace() + " lost; trying to connect again.");
+  if (state.statusFailureCount == kFailedPollsToReconnect && !Connected()) ReportOutage(lostText());
   Mark(d, kMarkerAfter);
   RaiseUpdateInstrumentStatus(d.event);
 }

@@ -402,9 +402,22 @@ TEST_F(OnAnalyzerEmulator, AStoppedEmulatorIsNamedAndFoundAgainWhereItWasConnect
   emulator_->signal(SIGTERM);
   ASSERT_TRUE(emulator_->wait(20s));
   emulator_ = nullptr;
+  // The loss is named on the first poll that finds the connection gone, right after that poll's
+  // failed read, while the session still waits its polls before it gives the connection up.
+  const std::size_t pollsBefore = engine.timesOf(28).size();
+  ASSERT_TRUE(engine.runUntil([&] { return naming() == 1; }, 10s));
+  EXPECT_TRUE(app->GCConnected());
+  EXPECT_EQ(pollsBefore + 1, engine.timesOf(28).size());
+  EXPECT_EQ(isINST_STATE_CONNECTING, status->InstrumentState());
+  ASSERT_EQ(2u, recorder_->messages.size());
+  EXPECT_TRUE(EventHandler::ReportsAGoneConnection(recorder_->messages[0].first)) << recorder_->messages[0].first;
   ASSERT_TRUE(engine.runUntil([&] { return !app->GCConnected(); }, 25s));
   EXPECT_EQ(isINST_STATE_CONNECTING, status->InstrumentState());
   ASSERT_EQ(1, naming());
+  // Every later poll's failed read is one for the log, not news to the user.
+  for (std::size_t i = 2; i < recorder_->messages.size(); ++i) {
+    EXPECT_TRUE(EventHandler::ReportsAGoneConnection(recorder_->messages[i].first)) << recorder_->messages[i].first;
+  }
   EXPECT_EQ("Connection to the analyser at " + place + " lost; trying to connect again.",
             std::find_if(recorder_->messages.begin(), recorder_->messages.end(),
                          [&](const auto& m) { return m.first.find(place) != std::string::npos; })

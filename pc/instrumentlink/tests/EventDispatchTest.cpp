@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <climits>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -164,6 +166,16 @@ TEST(EventTableTexts, TheDataInATextAndAsANumber) {
   // A number beyond 32 bits is an overflow, which the tick reports.
   EXPECT_EQ(RuntimeError::Overflow,
             recordtest::runtimeErrorOf([] { EventHandler::EventText(24, std::string("1e12")); }));
+}
+
+// The dispatcher's table has one action for every event id of the enumeration (1 to 69) and none
+// for any other id.
+TEST(EventTableEntries, EveryEventIdHasExactlyOneAction) {
+  std::vector<std::int32_t> ids = EventHandler::HandledEvents();
+  std::sort(ids.begin(), ids.end());
+  std::vector<std::int32_t> expected;
+  for (std::int32_t id = 1; id <= 69; ++id) expected.push_back(id);
+  EXPECT_EQ(expected, ids);
 }
 
 // ---- the recording operations
@@ -530,6 +542,26 @@ TEST_F(DispatchOnRecorders, NotConnectedOrWithoutTheGateNothingRuns) {
   log_.status["Compatibility.CheckVersionMultiLevelCalibration"] = 1;
   EXPECT_EQ(0, dispatch(61, EventData{}));
   EXPECT_EQ(DispatchLines{"Compatibility.CheckVersionMultiLevelCalibration"}, log_.lines);
+}
+
+// An id without an action, at either end of the range too: its text is published, nothing runs,
+// nothing is queued, and it completes with 0 whatever the handler would answer.
+TEST_F(DispatchOnRecorders, AnIdWithoutAnActionOnlyCompletes) {
+  for (const std::int32_t id : {0, 70, -1, INT_MIN, INT_MAX}) {
+    SCOPED_TRACE(id);
+    arrange(true);
+    sink_->answers["B"] = 3;
+    sink_->answers["A"] = 4;
+    bool keepRunning = false;
+    EXPECT_EQ(0, dispatch(id, std::int32_t{1}, 2, &keepRunning));
+    EXPECT_TRUE(keepRunning);
+    EXPECT_EQ(DispatchLines{}, log_.lines);
+    EXPECT_EQ(DispatchLines{}, queued());
+    const std::string text = "Unknown EventID #" + std::to_string(id);
+    EXPECT_EQ((DispatchLines{"start " + std::to_string(id) + " " + text, "done " + std::to_string(id) + " 2 0"}),
+              sink_->progress);
+    EXPECT_EQ(text, root_->DAppStatus()->EventState());
+  }
 }
 
 // The result is the first status that is not 0; every operation still runs, and each marker

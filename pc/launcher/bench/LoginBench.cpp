@@ -4,7 +4,7 @@
 #include "LoginLogic.h"
 #include "PasswordHash.h"
 
-#include "FrameTestSupport.h"
+#include "ProgramTestSupport.h"
 #include "PcTestEnv.h"
 #include "SettingsStore.h"
 

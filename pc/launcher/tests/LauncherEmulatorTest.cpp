@@ -3,7 +3,7 @@
 #include "LauncherMain.h"
 
 #include "EmulatorFolder.h"
-#include "FrameTestSupport.h"
+#include "ProgramTestSupport.h"
 #include "IInstrMain.h"
 #include "LauncherTestKit.h"
 #include "PcTestEnv.h"

@@ -3,7 +3,7 @@
 // it stands for.
 #include "LauncherMain.h"
 
-#include "FrameTestSupport.h"
+#include "ProgramTestSupport.h"
 #include "LauncherTestKit.h"
 #include "IInstrConfig.h"
 #include "PcTestEnv.h"

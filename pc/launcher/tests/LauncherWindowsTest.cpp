@@ -1,7 +1,7 @@
 // The splash, the about window and the start-up's stand-ins on the offscreen platform, with the
 // branding file shipped beside the program; the splash's picture goes to build/test-artefacts/.
 #include "AboutWindow.h"
-#include "FrameTestSupport.h"
+#include "ProgramTestSupport.h"
 #include "LoginWindow.h"
 #include "MainWindow.h"
 #include "OffscreenQtApp.h"

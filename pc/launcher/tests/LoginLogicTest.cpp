@@ -3,7 +3,7 @@
 // after wrong tries, what a login writes, and a store that never holds a typed password.
 #include "LoginLogic.h"
 
-#include "FrameTestSupport.h"
+#include "ProgramTestSupport.h"
 #include "PasswordHash.h"
 #include "PcTestEnv.h"
 #include "SettingsStore.h"

@@ -3,7 +3,7 @@
 // credentials panel with masked empty password boxes, a save, and Enter in the password box.
 #include "LoginWindow.h"
 
-#include "FrameTestSupport.h"
+#include "ProgramTestSupport.h"
 #include "OffscreenQtApp.h"
 #include "PcTestEnv.h"
 #include "SettingsStore.h"

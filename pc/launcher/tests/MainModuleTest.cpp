@@ -2,7 +2,7 @@
 // layer in a test environment of its own.
 #include "MainModule.h"
 
-#include "FrameTestSupport.h"
+#include "ProgramTestSupport.h"
 #include "IInstrMain.h"
 #include "InstrumentLinkEnums.h"
 #include "PcTestEnv.h"

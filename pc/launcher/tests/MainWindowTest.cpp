@@ -3,7 +3,7 @@
 // double-click's read-only start and the exit question while a tile runs.
 #include "MainWindow.h"
 
-#include "FrameTestSupport.h"
+#include "ProgramTestSupport.h"
 #include "LauncherTestKit.h"
 #include "NamedEvent.h"
 #include "OffscreenQtApp.h"

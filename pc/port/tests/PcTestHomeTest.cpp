@@ -25,7 +25,7 @@ TEST(PcTestHome, AProgramWithFileDialogsLeavesTheHomeAndTheTemporaryFolderAsItFo
   testsupport::ChildProcess dialogs({"/usr/bin/env", "-C", root.dir(), "-u", "XDG_CONFIG_HOME", "-u", "XDG_RUNTIME_DIR",
                                      "-u", "XDG_DATA_HOME", "-u", "XDG_CACHE_HOME", "-u", "XDG_STATE_HOME", "HOME=" + home,
                                      "TMPDIR=" + tmp, "QT_QPA_PLATFORM=offscreen",
-                                     testsupport::builtProgram("WorkbenchFrameGuiTest"),
+                                     testsupport::builtProgram("WorkbenchDocumentsGuiTest"),
                                      "--gtest_filter=RealDialogsFixture.OpenDialogAcceptedAndCancelled"});
   ASSERT_TRUE(dialogs.wait(60s)) << dialogs.out() << dialogs.err();
   ASSERT_EQ(0, dialogs.exitCode()) << dialogs.out() << dialogs.err();

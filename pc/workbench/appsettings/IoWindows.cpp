@@ -36,25 +36,20 @@ grid::GridView* makeView(grid::GridEditor& grid, QWidget* parent) {
 // The grid's place on the "Table" tab page, in twips.
 constexpr std::int32_t kGridLeft = 60, kGridTop = 60;
 
-struct WindowShape {
-  const char* form;
-  const char* caption;
-  double width, height;  // twips, as the window loads
-};
-
-WindowShape shapeOf(FormKind kind) {
-  switch (kind) {
-    case FormKind::AppIO: return {"frmAppIO", "Analog Outputs", 15900, 5400};
-    case FormKind::AppAnIn: return {"frmAppAnIn", "Analog Inputs", 5600, 3600};
-    case FormKind::AppAlarm: return {"frmAppAlarm", "Alarms", 17000, 6000};
-    case FormKind::AppVerf: return {"frmAppVerf", "Verification Check", 11000, 6000};
-    case FormKind::TimedRelays: return {"frmAppTimedRelays", "Timed Relays", 11200, 3300};
-    case FormKind::AppLUI: return {"frmAppLUI", "User Interface (LCD)", 9105, 4065};
-    default: return {"frmAppDigIn", "Digital Inputs", 6100, 5200};
-  }
-}
-
 }  // namespace
+
+workbench::WindowTable IoWindows::Kinds() {
+  const workbench::WindowMaker make = [this](const workbench::WindowKind& row) { return makeWindow(row); };
+  return {
+      {FormKind::AppIO, "frmAppIO", "Analog Outputs", 15900, 5400, make},
+      {FormKind::AppAnIn, "frmAppAnIn", "Analog Inputs", 5600, 3600, make},
+      {FormKind::AppDigIn, "frmAppDigIn", "Digital Inputs", 6100, 5200, make},
+      {FormKind::AppAlarm, "frmAppAlarm", "Alarms", 17000, 6000, make},
+      {FormKind::AppVerf, "frmAppVerf", "Verification Check", 11000, 6000, make},
+      {FormKind::TimedRelays, "frmAppTimedRelays", "Timed Relays", 11200, 3300, make},
+      {FormKind::AppLUI, "frmAppLUI", "User Interface (LCD)", 9105, 4065, make},
+  };
+}
 
 IoWidget::IoWidget(grid::GridEditor& grid, const SettingsTab* settings) : grid_(&grid) {
   gridParent_ = this;
@@ -128,7 +123,7 @@ IoWindow::IoWindow(std::unique_ptr<IoTable> table, grid::ClipboardPort& clipboar
   AttachGrid(grid_);
   table_->SetPopup([this](const std::string& menu) { PopUp(menu); });
   widget_ = new IoWidget(grid_, table_->Settings());
-  widget_->setObjectName(QString::fromLatin1(shapeOf(table_->Kind()).form));
+  widget_->setObjectName(QString::fromLatin1(FormName(table_->Kind())));
   // Ticking a switch leaves the model to Get...Properties, but the user's click marks the
   // application modified at once, so that nothing unsaved is lost.
   const std::vector<bool*> values = table_->SwitchValues();
@@ -164,38 +159,36 @@ void IoWindow::SetLUI() {
 
 void IoWindow::Show() { workbench::ShowInFrame(*this, widget_); }
 
-std::shared_ptr<workbench::EditorWindow> IoWindows::makeWindow(FormKind kind) {
+std::shared_ptr<workbench::EditorWindow> IoWindows::makeWindow(const workbench::WindowKind& row) {
   std::unique_ptr<IoTable> table;
-  switch (kind) {
+  switch (row.kind) {
     case FormKind::AppIO: table = std::make_unique<AnalogOutputsTable>(p_.root, p_.gui); break;
     case FormKind::AppAnIn: table = std::make_unique<AnalogInputsTable>(p_.root, p_.gui); break;
     case FormKind::AppDigIn: table = std::make_unique<DigitalInputsTable>(p_.root, p_.gui, p_.io); break;
     case FormKind::AppAlarm: table = std::make_unique<AlarmTable>(p_.root, p_.gui, p_.io); break;
     case FormKind::AppVerf: table = std::make_unique<VerificationTable>(p_.root, p_.gui); break;
     case FormKind::TimedRelays: table = std::make_unique<TimedRelaysTable>(p_.root, p_.gui, p_.io); break;
-    case FormKind::AppLUI: return lcdWindow();
-    default: return inner_ ? inner_(kind) : nullptr;
+    default: {
+      auto lcd = std::make_shared<LcdWindow>(p_.root, p_.gui, p_.clipboard, p_.popup,
+                                             p_.timers ? p_.timers : workbench::QtTimerFactory());
+      QWidget* widget = lcd->widget();
+      return framed(std::move(lcd), widget, row);
+    }
   }
-  return framed(std::make_shared<IoWindow>(std::move(table), p_.clipboard, p_.popup), kind);
+  auto window = std::make_shared<IoWindow>(std::move(table), p_.clipboard, p_.popup);
+  QWidget* widget = window->widget();
+  return framed(std::move(window), widget, row);
 }
 
-std::shared_ptr<workbench::EditorWindow> IoWindows::lcdWindow() {
-  auto window = std::make_shared<LcdWindow>(p_.root, p_.gui, p_.clipboard, p_.popup,
-                                            p_.timers ? p_.timers : workbench::QtTimerFactory());
-  framed(window, FormKind::AppLUI);
-  return window;
-}
-
-template <class Window>
-std::shared_ptr<workbench::EditorWindow> IoWindows::framed(std::shared_ptr<Window> window, FormKind kind) {
-  const WindowShape shape = shapeOf(kind);
+std::shared_ptr<workbench::EditorWindow> IoWindows::framed(std::shared_ptr<workbench::EditorWindow> window,
+                                                           QWidget* widget, const workbench::WindowKind& row) {
   std::weak_ptr<workbench::EditorWindow> weak = window;
   workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(
-      *window, p_.main, window->widget(), QString::fromLatin1(shape.form), QObject::tr(shape.caption), [this, weak] {
-        if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+      *window, p_.main, widget, QString::fromLatin1(row.form), QObject::tr(row.caption), [this, weak] {
+        if (const auto w = weak.lock()) registry_.Close(*w);
       });
-  frame.Width(shape.width);
-  frame.Height(shape.height);
+  frame.Width(row.width);
+  frame.Height(row.height);
   return window;
 }
 

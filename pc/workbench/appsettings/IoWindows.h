@@ -3,8 +3,7 @@
 // (frmAppIO), alarms (frmAppAlarm) and verification checks (frmAppVerf), each with its settings and
 // table tabs; analog inputs (frmAppAnIn), digital inputs (frmAppDigIn) and timed relays
 // (frmAppTimedRelays) with the grid on the window; and the LCD table window (frmAppLUI, LcdWindow.h). Each is a grid window over its table; the window
-// loads (fills) as it is made and unloads (writes back) as it goes. Every other kind comes from the
-// factory the windows wrap.
+// loads (fills) as it is made and unloads (writes back) as it goes.
 #include "ChildWindows.h"
 #include "ComboBoxTypeLib.h"
 #include "FrameTimer.h"
@@ -13,6 +12,7 @@
 #include "GridWindow.h"
 #include "IoTable.h"
 #include "GridView.h"
+#include "WindowRegistry.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -99,24 +99,19 @@ class IoWindows {
     // The LCD window's simulation timer; Qt's when none is given.
     workbench::TimerFactory timers = {};
   };
-  IoWindows(Places places, workbench::WindowFactory inner) : p_(std::move(places)), inner_(std::move(inner)) {}
-  // The registry the windows close through; set once it exists, before any window is made.
-  void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
+  // The windows close through `registry`.
+  IoWindows(Places places, workbench::WindowRegistry& registry) : p_(std::move(places)), registry_(registry) {}
 
-  std::shared_ptr<workbench::EditorWindow> makeWindow(FormKind kind);
-  workbench::WindowFactory windowFactory() {
-    return [this](FormKind kind) { return makeWindow(kind); };
-  }
+  workbench::WindowTable Kinds();
 
  private:
-  std::shared_ptr<workbench::EditorWindow> lcdWindow();
-  // Puts the window into an MDI frame of its shape; closing the frame closes it through the registry.
-  template <class Window>
-  std::shared_ptr<workbench::EditorWindow> framed(std::shared_ptr<Window> window, FormKind kind);
+  std::shared_ptr<workbench::EditorWindow> makeWindow(const workbench::WindowKind& row);
+  // Puts the window into an MDI frame of its row's shape; closing the frame closes it through the registry.
+  std::shared_ptr<workbench::EditorWindow> framed(std::shared_ptr<workbench::EditorWindow> window, QWidget* widget,
+                                                  const workbench::WindowKind& row);
 
   Places p_;
-  workbench::WindowFactory inner_;
-  workbench::ChildWindows* windows_ = nullptr;
+  workbench::WindowRegistry& registry_;
 };
 
 }  // namespace appsettings

@@ -14,68 +14,59 @@
 
 namespace workbench::automation {
 
-namespace {
+WindowTable AutomationWindows::Kinds() {
+  const WindowMaker exportWindow = [this](const WindowKind& row) { return makeExportWindow(row); };
+  return {
+      {FormKind::Sequence, "frmSequence", "Sequence", 8415, 4800,
+       [this](const WindowKind& row) { return makeSequenceWindow(row); }},
+      {FormKind::AutoFTP, "frmFTP", "FTP Service", 10860, 5700, exportWindow},
+      {FormKind::AutoUSB, "frmUSB", "USB Mass Storage", 10860, 5700, exportWindow},
+      {FormKind::SiteInfo, "frmSiteInfo", "Site Info", 5055, 7530,
+       [this](const WindowKind& row) { return makeSiteInfoWindow(row); }},
+  };
+}
 
-// The window's size as it opens, in twips.
-constexpr double kSequenceWidth = 8415;
-constexpr double kSequenceHeight = 4800;
-constexpr double kExportWidth = 10860;
-constexpr double kExportHeight = 5700;
-constexpr double kSiteInfoWidth = 5055;
-constexpr double kSiteInfoHeight = 7530;
-
-}  // namespace
-
-std::shared_ptr<EditorWindow> AutomationWindows::makeWindow(FormKind kind) {
-  if (kind == FormKind::AutoFTP || kind == FormKind::AutoUSB) return makeExportWindow(kind);
-  if (kind == FormKind::SiteInfo) return makeSiteInfoWindow();
-  if (kind != FormKind::Sequence) return inner_ ? inner_(kind) : nullptr;
+std::shared_ptr<EditorWindow> AutomationWindows::makeSequenceWindow(const WindowKind& row) {
   if (!services_) services_ = std::make_unique<LinkSequenceServices>(p_.root, p_.gui, p_.helpTopic);
   if (!clipboard_) clipboard_ = std::make_unique<grid::QtClipboardPort>();
   auto window = std::make_shared<QtSequenceEditor>(SequenceEditor::Ports{
       SequenceTablesOf(p_.root), *services_, p_.messages, *clipboard_,
       [this](EditorWindow& w, const std::string& menu, bool clipboardOnly) { popup(w, menu, clipboardOnly); },
       &p_.gost});
-  MdiWindowFrame& frame = inMdiFrame(window, window->widget(), QStringLiteral("frmSequence"), QObject::tr("Sequence"),
-                                     kSequenceWidth, kSequenceHeight);
+  MdiWindowFrame& frame = inMdiFrame(window, window->widget(), row);
   frame.subWindow()->resize(frame.subWindow()->size().expandedTo(frame.subWindow()->minimumSizeHint()));
   return window;
 }
 
 MdiWindowFrame& AutomationWindows::inMdiFrame(const std::shared_ptr<EditorWindow>& window, QWidget* contents,
-                                              const QString& objectName, const QString& title, double width,
-                                              double height) {
+                                              const WindowKind& row) {
   std::weak_ptr<EditorWindow> weak = window;
-  MdiWindowFrame& frame = PutInMdiFrame(*window, p_.main, contents, objectName, title, [this, weak] {
-    if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+  MdiWindowFrame& frame = PutInMdiFrame(*window, p_.main, contents, row.form, QObject::tr(row.caption), [this, weak] {
+    if (const auto w = weak.lock()) registry_.Close(*w);
   });
-  frame.Width(width);
-  frame.Height(height);
+  frame.Width(row.width);
+  frame.Height(row.height);
   return frame;
 }
 
-std::shared_ptr<EditorWindow> AutomationWindows::makeExportWindow(FormKind kind) {
-  const auto service = kind == FormKind::AutoFTP ? ::automation::ExportKind::FTP : ::automation::ExportKind::USB;
+std::shared_ptr<EditorWindow> AutomationWindows::makeExportWindow(const WindowKind& row) {
+  const auto service = row.kind == FormKind::AutoFTP ? ::automation::ExportKind::FTP : ::automation::ExportKind::USB;
   auto window = std::make_shared<QtExportServiceWindow>(
       service, QtExportServiceWindow::Places{p_.root, p_.gui, p_.messages,
                                              ::automation::InstrumentExportLink(p_.root, service), QtTimerFactory(),
                                              p_.helpTopic});
-  const bool ftp = service == ::automation::ExportKind::FTP;
-  inMdiFrame(window, window->widget(), ftp ? QStringLiteral("frmFTP") : QStringLiteral("frmUSB"),
-             ftp ? QObject::tr("FTP Service") : QObject::tr("USB Mass Storage"), kExportWidth, kExportHeight);
+  inMdiFrame(window, window->widget(), row);
   return window;
 }
 
-std::shared_ptr<EditorWindow> AutomationWindows::makeSiteInfoWindow() {
+std::shared_ptr<EditorWindow> AutomationWindows::makeSiteInfoWindow(const WindowKind& row) {
   auto window = std::make_shared<QtSiteInfoWindow>(QtSiteInfoWindow::Places{
       p_.root, p_.gui, p_.messages, p_.helpTopic, [this](EditorWindow& w) { popup(w, "mnuPopupExport", true); }});
-  inMdiFrame(window, window->widget(), QStringLiteral("frmSiteInfo"), QObject::tr("Site Info"), kSiteInfoWidth,
-             kSiteInfoHeight);
+  inMdiFrame(window, window->widget(), row);
   return window;
 }
 
 void AutomationWindows::popup(EditorWindow& window, const std::string& menu, bool clipboardOnly) {
-  if (!rightClick_) return;
   // The frame chooses the menu by column: the refresh popup for the slot column.
   const int column = menu == "mnuPopupRefresh" ? 6 : 1;
   QMenu* edit = clipboardOnly ? p_.main.findChild<QMenu*>(QStringLiteral("mnuEdit")) : nullptr;
@@ -88,7 +79,7 @@ void AutomationWindows::popup(EditorWindow& window, const std::string& menu, boo
       for (QAction* action : edit->actions()) action->setVisible(true);
     });
   }
-  rightClick_(window, column);
+  registry_.RightClick(window, column);
 }
 
 }  // namespace workbench::automation

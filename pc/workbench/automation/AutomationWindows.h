@@ -1,11 +1,12 @@
 #pragma once
-// The automation editors as MDI children of the main window: the sequence window (kind Sequence) is
-// made here, every other kind by the factory it wraps.
+// The automation editors as MDI children of the main window: the sequence window (kind Sequence),
+// the FTP service and USB storage windows (AutoFTP, AutoUSB) and the site information (SiteInfo).
 #include "ChildWindows.h"
 #include "FormRecords.h"
 #include "GridSurface.h"
 #include "MessagePort.h"
 #include "SequenceServices.h"
+#include "WindowRegistry.h"
 
 #include <functional>
 #include <memory>
@@ -24,8 +25,6 @@ namespace workbench::automation {
 
 class AutomationWindows {
  public:
-  // The frame's right click: sets ChildForm to the window and pops up the menu of the column.
-  using RightClick = std::function<void(EditorWindow& window, int column)>;
   struct Places {
     MainWindow& main;
     const IInstrument& root;
@@ -35,29 +34,23 @@ class AutomationWindows {
     // Gives the main window a tab's help topic; may be empty.
     std::function<void(std::int32_t)> helpTopic;
   };
-  AutomationWindows(Places places, WindowFactory inner) : p_(std::move(places)), inner_(std::move(inner)) {}
-  // The registry the windows close through; set once it exists, before any window is made.
-  void setRegistry(ChildWindows* windows) { windows_ = windows; }
-  void setRightClick(RightClick rightClick) { rightClick_ = std::move(rightClick); }
+  // The windows close through `registry` and pass their right click to it (ChildForm, then the menu
+  // of the column).
+  AutomationWindows(Places places, WindowRegistry& registry) : p_(std::move(places)), registry_(registry) {}
 
-  std::shared_ptr<EditorWindow> makeWindow(FormKind kind);
-  WindowFactory windowFactory() {
-    return [this](FormKind kind) { return makeWindow(kind); };
-  }
+  WindowTable Kinds();
 
  private:
-  // A window's contents in a new sub-window of its size (twips); the user's close goes to the registry.
-  MdiWindowFrame& inMdiFrame(const std::shared_ptr<EditorWindow>& window, QWidget* contents, const QString& objectName,
-                             const QString& title, double width, double height);
+  // A window's contents in a new sub-window of its row's size; the user's close goes to the registry.
+  MdiWindowFrame& inMdiFrame(const std::shared_ptr<EditorWindow>& window, QWidget* contents, const WindowKind& row);
+  std::shared_ptr<EditorWindow> makeSequenceWindow(const WindowKind& row);
   // The FTP service and USB mass storage windows.
-  std::shared_ptr<EditorWindow> makeExportWindow(FormKind kind);
-  std::shared_ptr<EditorWindow> makeSiteInfoWindow();
+  std::shared_ptr<EditorWindow> makeExportWindow(const WindowKind& row);
+  std::shared_ptr<EditorWindow> makeSiteInfoWindow(const WindowKind& row);
   void popup(EditorWindow& window, const std::string& menu, bool clipboardOnly);
 
   Places p_;
-  WindowFactory inner_;
-  ChildWindows* windows_ = nullptr;
-  RightClick rightClick_;
+  WindowRegistry& registry_;
   std::unique_ptr<SequenceServices> services_;
   std::unique_ptr<grid::ClipboardPort> clipboard_;
 };

@@ -1,7 +1,7 @@
-// The chromatogram data file of a 30-minute run on four channels (4 × 180,000 points, 2.9 MB): its
-// write and its read headless (windows that only hold points), and its open into four chromatogram
-// windows with their charts on the offscreen platform, each rendered once. The peak resident memory
-// of the process so far is reported with each.
+// The chromatogram data file of the longest run on four channels (600 s: 4 × 60,000 points, the most
+// a file may hold, 0.96 MB): its write and its read headless (windows that only hold points), and its
+// open into four chromatogram windows with their charts on the offscreen platform, each rendered
+// once. The peak resident memory of the process so far is reported with each.
 #include "ChromData.h"
 #include "ChromatogramChart.h"
 #include "ChromatogramFakes.h"
@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kRunPoints = 180000;
+constexpr int kRunPoints = dataio::kMaxChannelPoints;
 
 double PeakRssMegabytes() {
   rusage usage{};
@@ -53,21 +53,21 @@ struct ChromRun {
   std::string file;
 };
 
-void BM_ChromDataWriteFourChannels30Minutes(benchmark::State& state) {
+void BM_ChromDataWriteFourChannelsLongestRun(benchmark::State& state) {
   ChromRun run;
   for (auto _ : state) run.data.SaveChromData(run.file, false);
   state.counters["peak_rss_MB"] = PeakRssMegabytes();
 }
-BENCHMARK(BM_ChromDataWriteFourChannels30Minutes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChromDataWriteFourChannelsLongestRun)->Unit(benchmark::kMillisecond);
 
-void BM_ChromDataReadFourChannels30Minutes(benchmark::State& state) {
+void BM_ChromDataReadFourChannelsLongestRun(benchmark::State& state) {
   ChromRun run;
   for (auto _ : state)
     if (run.data.OpenChromData(run.file) != 0) state.SkipWithError("not opened");
   if (run.windows.window[3].points.size() != kRunPoints) state.SkipWithError("points missing");
   state.counters["peak_rss_MB"] = PeakRssMegabytes();
 }
-BENCHMARK(BM_ChromDataReadFourChannels30Minutes)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChromDataReadFourChannelsLongestRun)->Unit(benchmark::kMillisecond);
 
 // The open into the program's windows, to four rendered charts.
 void BM_ChromDataOpenIntoFourCharts(benchmark::State& state) {

@@ -1,7 +1,7 @@
 // One status event as the main window takes it every 2 s, with every window open: the poll's
 // irAfter reaction (status and instrument setup windows refreshed with the result), then the status
 // update (the caption on every second event, the command menus from the session, the take-over
-// gate). Offscreen; the windows the reactions refresh are the stand-ins until they exist. Expected
+// gate). Offscreen; the windows the reactions refresh are the test kit's recording windows. Expected
 // well under 2 ms an event.
 #include "CaptionView.h"
 #include "ControlWindowKit.h"

@@ -1,6 +1,6 @@
 #include "CalibrationPlot.h"
 
-#include "MethodText.h"
+#include "GenericNumber.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,8 +238,8 @@ void CalibrationPlot::MarkTextRequested(int series, std::int32_t index, double a
   }
   const double x = curve ? axisX : point->x;
   const double y = curve ? axisY : point->y;
-  std::string text = s.tooltipLabel + "\r" + HorizontalTitle() + ": " + method::GeneralNumber(x) + "\r" +
-                     VerticalTitle() + ": " + method::GeneralNumber(y);
+  std::string text = s.tooltipLabel + "\r" + HorizontalTitle() + ": " + WorkbenchGeneric::DoubleText(x) + "\r" +
+                     VerticalTitle() + ": " + WorkbenchGeneric::DoubleText(y);
   if (point && research_)
     text += "\rCalib. Sample ID: " + point->label + "\rValueindex " + std::to_string(index);
   pendingText_ = std::move(text);

@@ -63,7 +63,7 @@ std::optional<bool> ShowSettings(CalibSettingsPanel& panel, const CalibFirmware&
   panel.retUpdateText = std::to_string(channel.RetTimeUpdatePerc());
   const double rf = channel.RFUnknownPeaks();
   panel.rfRelative = !(rf >= 0);
-  if (!panel.rfRelative) panel.rfText = method::DoubleText(rf);
+  if (!panel.rfRelative) panel.rfText = WorkbenchGeneric::DoubleText(rf);
   panel.calibCheck = method.CalibCheck();
   ApplyCalibCheckRule(panel);
   selectIfListed(panel.runType, method.RetUpdateRunType(), CalibSettingsPanel::kRunTypes);
@@ -74,7 +74,7 @@ std::optional<bool> ShowSettings(CalibSettingsPanel& panel, const CalibFirmware&
   }
   panel.useEstimate = method.UseEstimateConcentrationsMethod();
   panel.download = method.DownloadRFCoeff();
-  panel.rwLimitText = method::DoubleText(method.LimitRwPerc());
+  panel.rwLimitText = WorkbenchGeneric::DoubleText(method.LimitRwPerc());
   if (fw.multiLevel) {
     panel.rwLimitEnabled = panel.calibCheck;
   } else {

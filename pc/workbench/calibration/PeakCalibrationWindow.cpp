@@ -110,18 +110,23 @@ void PeakCalibrationWindow::ChangelistDialog(bool show) {
   Frame().WindowState(state);
 }
 
-std::shared_ptr<EditorWindow> PeakCalibrationWindows::makeWindow(FormKind kind) {
-  if (kind != FormKind::CalibTable) return inner_ ? inner_(kind) : nullptr;
+WindowTable PeakCalibrationWindows::Kinds() {
+  // The caption names the channel, set by the window itself.
+  return {{FormKind::CalibTable, "frmMetCalCurve", "", PeakCalibLayout::kLoadWidth, PeakCalibLayout::kLoadHeight,
+           [this](const WindowKind& row) { return makeWindow(row); }}};
+}
+
+std::shared_ptr<EditorWindow> PeakCalibrationWindows::makeWindow(const WindowKind& row) {
   auto window = std::make_shared<PeakCalibrationWindow>(PeakCalibrationWindow::Places{
       p_.root, p_.gui, p_.messages, p_.input, p_.main, &p_.main, p_.helpFolder ? p_.helpFolder() : std::string(),
       p_.gostChanged, nullptr, nullptr, nullptr});
   std::weak_ptr<EditorWindow> weak = window;
-  MdiWindowFrame& frame = PutInMdiFrame(*window, p_.main, window->Widget(), window->Widget()->objectName(),
-                                        window->Widget()->windowTitle(), [this, weak] {
-                                          if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
-                                        });
-  frame.Width(PeakCalibLayout::kLoadWidth);
-  frame.Height(PeakCalibLayout::kLoadHeight);
+  MdiWindowFrame& frame =
+      PutInMdiFrame(*window, p_.main, window->Widget(), row.form, window->Widget()->windowTitle(), [this, weak] {
+        if (const auto w = weak.lock()) registry_.Close(*w);
+      });
+  frame.Width(row.width);
+  frame.Height(row.height);
   return window;
 }
 

@@ -8,6 +8,7 @@
 #include "InputBoxPort.h"
 #include "MessagePort.h"
 #include "PeakCalibrationPresenter.h"
+#include "WindowRegistry.h"
 
 #include <QPointer>
 
@@ -85,17 +86,15 @@ class PeakCalibrationWindows {
     std::function<std::string()> helpFolder;
     std::function<void(bool gostOn)> gostChanged;
   };
-  PeakCalibrationWindows(Places places, WindowFactory inner) : p_(std::move(places)), inner_(std::move(inner)) {}
-  void setRegistry(ChildWindows* windows) { windows_ = windows; }
-  std::shared_ptr<EditorWindow> makeWindow(FormKind kind);
-  WindowFactory windowFactory() {
-    return [this](FormKind kind) { return makeWindow(kind); };
-  }
+  // The window closes through `registry`.
+  PeakCalibrationWindows(Places places, WindowRegistry& registry) : p_(std::move(places)), registry_(registry) {}
+  WindowTable Kinds();
 
  private:
+  std::shared_ptr<EditorWindow> makeWindow(const WindowKind& row);
+
   Places p_;
-  WindowFactory inner_;
-  ChildWindows* windows_ = nullptr;
+  WindowRegistry& registry_;
 };
 
 }  // namespace workbench::calibration

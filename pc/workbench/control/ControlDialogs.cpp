@@ -208,11 +208,9 @@ void IoTestDialog::NotifyDigitalInputsRead(bool negated, std::int32_t result) {
 IoTestWindow::IoTestWindow(QWidget* owner, IoTest::Parts parts)
     : EditorWindow(FormKind::IOTest), dialog_(std::make_unique<IoTestDialog>(owner, std::move(parts))) {}
 
-WindowFactory WithIoTestDialog(WindowFactory inner, QWidget* owner, IoTest::Parts parts) {
-  return [inner = std::move(inner), owner, parts](FormKind kind) -> std::shared_ptr<EditorWindow> {
-    if (kind == FormKind::IOTest) return std::make_shared<IoTestWindow>(owner, parts);
-    return inner ? inner(kind) : nullptr;
-  };
+WindowTable IoTestDialogKinds(QWidget* owner, IoTest::Parts parts) {
+  return {{FormKind::IOTest, "dlgIOTest", "Test I/O", 0, 0,
+           [owner, parts](const WindowKind&) { return std::make_shared<IoTestWindow>(owner, parts); }}};
 }
 
 void RunIoTestDialog(ChildWindows& windows, const std::string& caption) {

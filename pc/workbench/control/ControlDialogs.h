@@ -5,6 +5,7 @@
 #include "ChildWindows.h"
 #include "IoTest.h"
 #include "MessagePort.h"
+#include "WindowRegistry.h"
 
 #include <QDialog>
 
@@ -94,8 +95,8 @@ class IoTestWindow : public EditorWindow {
   std::unique_ptr<IoTestDialog> dialog_;
 };
 
-// The factory with the I/O test dialog (kind IOTest, owned by `owner`) in front of `inner`.
-WindowFactory WithIoTestDialog(WindowFactory inner, QWidget* owner, IoTest::Parts parts);
+// The I/O test dialog's kind (a dialog owned by `owner`, not in the MDI area).
+WindowTable IoTestDialogKinds(QWidget* owner, IoTest::Parts parts);
 
 // Test I/O: the dialog loaded through the registry, captioned, shown modally, unloaded.
 void RunIoTestDialog(ChildWindows& windows, const std::string& caption);

@@ -1,10 +1,10 @@
 #pragma once
 // The instrument control windows as MDI children of the main window: the status window (kind
-// InstStatus) and the clock window (kind DateTime) are made here, every other kind by the factory
-// it wraps.
+// InstStatus) and the clock window (kind DateTime).
 #include "ChildWindows.h"
 #include "DateTimeClock.h"
 #include "MessagePort.h"
+#include "WindowRegistry.h"
 
 #include <functional>
 #include <memory>
@@ -29,19 +29,16 @@ class ControlWindows {
     std::function<std::string()> instrumentName;
     std::ostream* log = nullptr;
   };
-  ControlWindows(Places places, WindowFactory inner) : p_(std::move(places)), inner_(std::move(inner)) {}
-  // The registry the windows close through; set once it exists, before any window is made.
-  void setRegistry(ChildWindows* windows) { windows_ = windows; }
+  // The windows close through `registry`.
+  ControlWindows(Places places, WindowRegistry& registry) : p_(std::move(places)), registry_(registry) {}
 
-  std::shared_ptr<EditorWindow> makeWindow(FormKind kind);
-  WindowFactory windowFactory() {
-    return [this](FormKind kind) { return makeWindow(kind); };
-  }
+  WindowTable Kinds();
 
  private:
+  std::shared_ptr<EditorWindow> makeWindow(const WindowKind& row);
+
   Places p_;
-  WindowFactory inner_;
-  ChildWindows* windows_ = nullptr;
+  WindowRegistry& registry_;
 };
 
 }  // namespace workbench::control

@@ -200,7 +200,7 @@ void StatusView::showInstrumentStatus(const StatusSetup& s, const StatusReading&
   const auto inOrder = [running](std::int32_t st) { return running || st == 1 ? C::Blue : C::DarkRed; };
   const auto general = [this](const std::string& name, double v) {
     if (std::isfinite(v)) {
-      at(name).text = method::GeneralNumber(v);
+      at(name).text = WorkbenchGeneric::DoubleText(v);
       good(name);
     } else {
       bad(name, "value not finite");
@@ -305,7 +305,7 @@ void StatusView::showInstrumentStatus(const StatusSetup& s, const StatusReading&
     at("lblFlushingTime").text = "-";
   if (std::isfinite(r.timeBetweenRuns) && r.timeBetweenRuns > 0) {
     at("lblhFlushingTime").text = "Run cycle delay:";
-    at("lblFlushingTime").text = method::GeneralNumber(std::floor(r.timeBetweenRuns)) + " s";
+    at("lblFlushingTime").text = WorkbenchGeneric::DoubleText(std::floor(r.timeBetweenRuns)) + " s";
   }
   at("lblSeqLine").text = std::to_string(r.lineNumber);
   at("lblSeqRepl").text = std::to_string(r.replicate);

@@ -7,6 +7,7 @@
 #include "ResultsExport.h"
 #include "ResultsExportFile.h"
 #include "RuntimeError.h"
+#include "TextLines.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,13 +72,7 @@ int FindSearchTextLine(const std::string& path, const std::string& search, std::
   std::ostringstream all;
   all << in.rdbuf();
   const std::string text = all.str();
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t end = text.find('\r', at);
-    if (end == std::string::npos) end = text.size();
-    std::string rest = text.substr(at, end - at);
-    at = end + 1;
-    if (at < text.size() && text[at] == '\n') ++at;  // CR LF is one line end
+  for (std::string rest : WorkbenchGeneric::CrLines(text)) {
     for (std::size_t lf; (lf = rest.find('\n')) != std::string::npos; rest.erase(0, lf + 1)) {
       const std::string candidate = rest.substr(0, lf);
       if (candidate.size() > 1 && startsWithIgnoringCase(candidate, search)) {

@@ -186,6 +186,9 @@ std::int32_t ChromData::OpenChromData(const std::string& file) {
       case ChromFileContents::Outcome::CountsDontFit:
         warn(fileMessage(file, "is damaged and was not opened", "its point counts do not fit its length."));
         return -1;
+      case ChromFileContents::Outcome::TooManyPoints:
+        warn(fileMessage(file, "was not opened", read.message));
+        return -1;
       case ChromFileContents::Outcome::Read:
         break;
     }

@@ -89,9 +89,14 @@ ChromFileContents ParseChromFile(const std::uint8_t* data, std::size_t size) {
   std::size_t left = size - kChromPointsOffset;
   for (int c = 1; c <= 4; ++c) {
     const std::int64_t n = out.record.DataPoints(c);
-    if (n < 0 || n > kMaxChannelPoints || static_cast<std::uint64_t>(n) * 4 > left) {
+    if (n > kMaxChannelPoints) {
+      out.outcome = ChromFileContents::Outcome::TooManyPoints;
+      out.message = "channel " + std::to_string(c) + " claims " + std::to_string(n) + " points, more than the " +
+                    std::to_string(kMaxChannelPoints) + " a channel holds in the instrument's longest run.";
+      return out;
+    }
+    if (n < 0 || static_cast<std::uint64_t>(n) * 4 > left) {
       out.outcome = ChromFileContents::Outcome::CountsDontFit;
-      out.points = {};
       return out;
     }
     left -= static_cast<std::size_t>(n) * 4;

@@ -16,8 +16,9 @@ constexpr std::int32_t kChromFileVersion = 1;
 constexpr std::size_t kChromRecordSize = 160;
 constexpr std::size_t kChromFileHeaderSize = 272;
 constexpr std::size_t kChromPointsOffset = kChromFileHeaderSize + kChromRecordSize;  // 432
-// The most points one channel may claim (2^28): larger counts are no chromatogram.
-constexpr std::int64_t kMaxChannelPoints = std::int64_t{1} << 28;
+// The most points one channel of any chromatogram file may hold: the instrument's longest run
+// (600 s) at 100 points per second. A file that claims more is refused, not loaded.
+inline constexpr std::int32_t kMaxChannelPoints = 60000;
 
 // Chrom_Header: the run record shared by the data file, the information dialog and the printout.
 class ChromRunRecord {
@@ -75,7 +76,8 @@ struct ChromFileContents {
     Read,
     Invalid,        // the header check failed: `message` is its text
     PastEnd,        // the file ends inside the header or the record (run-time error 62)
-    CountsDontFit,  // a point count is negative, above 2^28, or more than the bytes left
+    CountsDontFit,  // a point count is negative or more than the bytes left
+    TooManyPoints,  // a count above kMaxChannelPoints: `message` names the channel and the limit
   };
   Outcome outcome = Outcome::Invalid;
   std::string message;
@@ -83,9 +85,9 @@ struct ChromFileContents {
   std::array<std::vector<std::int32_t>, 4> points;
 };
 
-// Reads a file image. Every count is checked against the bytes left before anything is allocated,
-// so a crafted image never makes this take more than its own size. Bytes after the last point are
-// ignored.
+// Reads a file image. Every count is checked against the limit and the bytes left before anything
+// is allocated, so a crafted image never makes this take more than its own size. Bytes after the
+// last point are ignored.
 ChromFileContents ParseChromFile(const std::uint8_t* data, std::size_t size);
 
 // The image SaveChromData writes: header (this type and version, `oleDate`, blank information

@@ -53,36 +53,24 @@ void writeText(const std::string& file, const std::string& utf8) {
   PcFileIo::SaveImage(file, std::vector<std::uint8_t>(ansi.begin(), ansi.end()));
 }
 
-// The lines of a file in order, taken from its text as they are asked for; running past the last one
-// is "Input past end of file". Lines end at CR, a LF right after it belongs to the end.
+// The lines of a file in order (CrLines), taken from its text as they are asked for; running past
+// the last one is "Input past end of file".
 class LineSource {
  public:
-  explicit LineSource(std::string text) : text_(std::move(text)) {}
+  explicit LineSource(std::string text) : text_(std::move(text)), lines_(WorkbenchGeneric::CrLineSpans(text_)) {}
   std::string next() {
     if (atEnd()) throw RuntimeError(RuntimeError::InputPastEndOfFile);
-    const std::size_t cr = text_.find('\r', at_);
-    const std::size_t end = cr == std::string::npos ? text_.size() : cr;
-    std::string line = text_.substr(at_, end - at_);
-    at_ = end == text_.size() ? end : end + 1;
-    if (at_ < text_.size() && end != text_.size() && text_[at_] == '\n') ++at_;
-    return line;
+    const WorkbenchGeneric::LineSpan& span = lines_[next_++];
+    return text_.substr(span.begin, span.end - span.begin);
   }
-  bool atEnd() const { return at_ >= text_.size(); }
+  bool atEnd() const { return next_ >= lines_.size(); }
   // The lines not taken yet.
-  std::size_t left() const {
-    std::size_t n = 0;
-    for (std::size_t at = at_; at < text_.size(); ++n) {
-      const std::size_t cr = text_.find('\r', at);
-      if (cr == std::string::npos) return n + 1;
-      at = cr + 1;
-      if (at < text_.size() && text_[at] == '\n') ++at;
-    }
-    return n;
-  }
+  std::size_t left() const { return lines_.size() - next_; }
 
  private:
   std::string text_;
-  std::size_t at_ = 0;
+  std::vector<WorkbenchGeneric::LineSpan> lines_;
+  std::size_t next_ = 0;
 };
 
 std::vector<std::string> tabFields(const std::string& line) {

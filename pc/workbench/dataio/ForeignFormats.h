@@ -4,6 +4,7 @@
 // integration console (points file and ".ievt" event file). Files are CP1252 with CR LF; reals use
 // the user's decimal separator. The chromatogram data module calls these after clearing its run
 // information.
+#include "ChromDataFile.h"
 #include "ChromWindowPort.h"
 #include "DocumentStandIns.h"
 #include "ExportCells.h"
@@ -23,9 +24,8 @@ namespace dataio {
 
 using WorkbenchGeneric::CrLines;
 
-// The most points a channel of an imported text file may hold: the instrument's longest run (600 s)
-// at 100 points per second. A file that holds more is refused.
-inline constexpr std::int32_t kMaxTextChannelPoints = 60000;
+// The most points a channel of an imported text file may hold: the data file's limit.
+inline constexpr std::int32_t kMaxTextChannelPoints = kMaxChannelPoints;
 
 // The whole text (blanks around it allowed) is one number, with "." or the user's separator.
 std::optional<double> WholeNumber(const std::string& text, const NumberStyle& style);

@@ -26,11 +26,19 @@ unsigned char folded(char c) {
   return u >= 'A' && u <= 'Z' ? static_cast<unsigned char>(u + ('a' - 'A')) : u;
 }
 
-// The list's order: letter case ignored (A-Z as a-z), otherwise by byte.
+// The list's order: letter case ignored (A-Z as a-z), otherwise by byte. Equal bytes are skipped
+// without folding: paths of one folder share long beginnings.
 bool lessIgnoringCase(const std::string& a, const std::string& b) {
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                      [](char x, char y) { return folded(x) < folded(y); });
+  const std::size_t n = std::min(a.size(), b.size());
+  for (std::size_t i = 0;; ++i) {
+    i = static_cast<std::size_t>(std::mismatch(a.data() + i, a.data() + n, b.data() + i).first - a.data());
+    if (i == n) return a.size() < b.size();
+    const unsigned char x = folded(a[i]), y = folded(b[i]);
+    if (x != y) return x < y;
+  }
 }
+
+struct Cancelled {};
 
 }  // namespace
 
@@ -42,7 +50,7 @@ std::int16_t ReprocessListReader::refresh(const std::string& path, workbench::Me
   if (path == path_ && st.st_size == size_ && stamp == stamp_) return kFound;
   path_.clear();
   text_.clear();
-  starts_.clear();
+  lines_.clear();
   if (static_cast<std::uint64_t>(st.st_size) > kLargestReprocessList) {
     failure(messages, RuntimeError::Overflow,
             "The list holds " + std::to_string(st.st_size) + " bytes, more than a list of " +
@@ -57,21 +65,14 @@ std::int16_t ReprocessListReader::refresh(const std::string& path, workbench::Me
     failure(messages, e);
     return kFailed;
   }
-  // Lines as CrLines splits them: each ends at a CR, a LF right after it belongs to the end.
-  for (std::size_t at = 0; at < text_.size();) {
-    if (starts_.size() == kMaxReprocessEntries) {
-      starts_.clear();
-      text_.clear();
-      failure(messages, RuntimeError::Overflow,
-              "The list holds more than " + std::to_string(kMaxReprocessEntries) + " entries.");
-      return kFailed;
-    }
-    starts_.push_back(static_cast<std::uint32_t>(at));
-    const std::size_t cr = text_.find('\r', at);
-    at = cr == std::string::npos ? text_.size() : cr + 1;
-    if (cr != std::string::npos && at < text_.size() && text_[at] == '\n') ++at;
+  lines_ = WorkbenchGeneric::CrLineSpans(text_, kMaxReprocessEntries);
+  if (lines_.size() > kMaxReprocessEntries) {
+    lines_.clear();
+    text_.clear();
+    failure(messages, RuntimeError::Overflow,
+            "The list holds more than " + std::to_string(kMaxReprocessEntries) + " entries.");
+    return kFailed;
   }
-  starts_.push_back(static_cast<std::uint32_t>(text_.size()));
   path_ = path;
   size_ = st.st_size;
   stamp_ = stamp;
@@ -79,18 +80,15 @@ std::int16_t ReprocessListReader::refresh(const std::string& path, workbench::Me
 }
 
 std::string ReprocessListReader::line(std::size_t index) const {
-  const std::size_t begin = starts_[index];
-  std::size_t end = starts_[index + 1];
-  if (end > begin && text_[end - 1] == '\n' && end - 1 > begin && text_[end - 2] == '\r') end -= 2;
-  else if (end > begin && text_[end - 1] == '\r') end -= 1;
-  return Cp1252::toUtf8(text_.substr(begin, end - begin));
+  const WorkbenchGeneric::LineSpan& span = lines_[index];
+  return Cp1252::toUtf8(text_.substr(span.begin, span.end - span.begin));
 }
 
 std::int16_t ReprocessListReader::OpenReprocessList(const std::string& path, std::int32_t index, std::string& line,
                                                     workbench::MessagePort& messages) {
   const std::int16_t status = refresh(path, messages);
   if (status != kFound) return status;
-  const std::size_t count = starts_.size() - 1;
+  const std::size_t count = lines_.size();
   if (index < 0 || static_cast<std::size_t>(index) >= count) {
     // The last line read on the way, as the rereading reader leaves it.
     if (index >= 0 && count > 0) line = this->line(count - 1);
@@ -101,12 +99,22 @@ std::int16_t ReprocessListReader::OpenReprocessList(const std::string& path, std
 }
 
 std::int16_t ReprocessListReader::ReadAll(const std::string& path, std::vector<std::string>& entries,
-                                          workbench::MessagePort& messages) {
+                                          workbench::MessagePort& messages, LoadProgress* progress) {
   entries.clear();
   const std::int16_t status = refresh(path, messages);
   if (status != kFound) return status;
-  entries.reserve(starts_.size() - 1);
-  for (std::size_t k = 0; k + 1 < starts_.size(); ++k) entries.push_back(line(k));
+  const std::size_t count = lines_.size();
+  entries.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    if (progress && k % 1024 == 0) {
+      if (progress->cancel) {
+        std::vector<std::string>().swap(entries);
+        return kNoFile;
+      }
+      progress->permille = static_cast<int>(500 * k / count);
+    }
+    entries.push_back(line(k));
+  }
   return kFound;
 }
 
@@ -140,11 +148,11 @@ void ReprocessEntries::add(const std::string& path) {
   entries_.insert(std::upper_bound(entries_.begin(), entries_.end(), path, lessIgnoringCase), path);
 }
 
-void ReprocessEntries::Load(const std::string& listFile, ReprocessListReader& reader,
-                            workbench::MessagePort& messages) {
+bool ReprocessEntries::Load(const std::string& listFile, ReprocessListReader& reader,
+                            workbench::MessagePort& messages, LoadProgress* progress) {
   entries_.clear();
-  if (!listFile.empty()) reader.ReadAll(listFile, entries_, messages);
-  sortLoaded();
+  if (!listFile.empty()) reader.ReadAll(listFile, entries_, messages, progress);
+  return sortLoaded(progress);
 }
 
 void ReprocessEntries::Load(const std::function<std::int16_t(std::int32_t, std::string&)>& read) {
@@ -155,9 +163,34 @@ void ReprocessEntries::Load(const std::function<std::int16_t(std::int32_t, std::
 }
 
 // Sorted once, equal entries in file order: as if each had been sorted into place.
-void ReprocessEntries::sortLoaded() {
-  std::stable_sort(entries_.begin(), entries_.end(), lessIgnoringCase);
+bool ReprocessEntries::sortLoaded(LoadProgress* progress) {
   modified_ = false;
+  if (!progress) {
+    std::stable_sort(entries_.begin(), entries_.end(), lessIgnoringCase);
+    return true;
+  }
+  if (progress->cancel) {
+    entries_.clear();
+    return false;
+  }
+  // A merge sort compares about n log2 n times: the second half of the progress.
+  std::size_t expected = 1;
+  for (std::size_t n = entries_.size(); n > 1; n /= 2) expected += entries_.size();
+  std::size_t compared = 0;
+  try {
+    std::stable_sort(entries_.begin(), entries_.end(), [&](const std::string& a, const std::string& b) {
+      if (++compared % 4096 == 0) {
+        if (progress->cancel) throw Cancelled{};
+        progress->permille = 500 + static_cast<int>(499 * std::min(compared, expected) / expected);
+      }
+      return lessIgnoringCase(a, b);
+    });
+  } catch (const Cancelled&) {
+    entries_.clear();
+    return false;
+  }
+  progress->permille = 1000;
+  return true;
 }
 
 void ReprocessEntries::SelectFiles(const std::string& folder, const std::vector<std::string>& files) {

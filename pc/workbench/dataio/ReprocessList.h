@@ -5,7 +5,9 @@
 // reprocessing takes effect for the entries that follow. The list of the editor window keeps its
 // entries sorted, ignoring case.
 #include "MessagePort.h"
+#include "TextLines.h"
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +20,12 @@ namespace dataio {
 inline constexpr std::size_t kMaxReprocessEntries = 100000;
 inline constexpr std::size_t kLargestReprocessList = kMaxReprocessEntries * 262;
 
+// A load watched from another thread: how far it got (0-1000) and a request to stop.
+struct LoadProgress {
+  std::atomic<int> permille{0};
+  std::atomic<bool> cancel{false};
+};
+
 class ReprocessListReader {
  public:
   // 0 entry `index` (from 0) read into `line`; 1 no name or no such file (`line` untouched); 2 the
@@ -27,7 +35,10 @@ class ReprocessListReader {
                                  workbench::MessagePort& messages);
   // Every entry of the list at once, in file order (one look at the file); the statuses as above,
   // 2 never. `entries` is emptied first.
-  std::int16_t ReadAll(const std::string& path, std::vector<std::string>& entries, workbench::MessagePort& messages);
+  // With `progress`, the entries count up to its half and a cancel stops the read (status 1, no
+  // entries).
+  std::int16_t ReadAll(const std::string& path, std::vector<std::string>& entries, workbench::MessagePort& messages,
+                       LoadProgress* progress = nullptr);
 
  private:
   // The file indexed when it changed since the last call: kFound, 1 or -1 as above.
@@ -37,7 +48,7 @@ class ReprocessListReader {
   long long size_ = -1;
   long long stamp_ = -1;
   std::string text_;                  // the file as read (CP1252)
-  std::vector<std::uint32_t> starts_;  // where each line starts; one more entry past the last line's end
+  std::vector<WorkbenchGeneric::LineSpan> lines_;  // where each line lies in the text
 };
 
 // The reference reader: reads the file from its start for every index (kept for the benchmark).
@@ -54,8 +65,10 @@ class ReprocessEntries {
   // Exactly equal (letter case counts).
   bool IsInList(const std::string& path) const;
   // Emptied, then filled from the list file (entries 0, 1, ... until a status other than 0);
-  // not modified afterwards.
-  void Load(const std::string& listFile, ReprocessListReader& reader, workbench::MessagePort& messages);
+  // not modified afterwards. With `progress`, the read and the sort report to it, and a cancel ends
+  // the load early (false) with the entries emptied.
+  bool Load(const std::string& listFile, ReprocessListReader& reader, workbench::MessagePort& messages,
+            LoadProgress* progress = nullptr);
   // The same over any reader of entry `index`.
   void Load(const std::function<std::int16_t(std::int32_t index, std::string& line)>& read);
   // The selected files of one folder, each once.
@@ -70,7 +83,7 @@ class ReprocessEntries {
 
  private:
   void add(const std::string& path);
-  void sortLoaded();
+  bool sortLoaded(LoadProgress* progress = nullptr);
   std::vector<std::string> entries_;
   bool modified_ = false;
 };

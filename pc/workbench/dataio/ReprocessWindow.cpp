@@ -5,21 +5,48 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileSystemModel>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
 #include <QStyle>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
 #include <QVBoxLayout>
+
+#include <thread>
 
 namespace dataio {
 
 namespace {
 
 constexpr const char* kPattern = "*.kdat;*.dat";
+
+// Messages of a load on a worker, shown on the window's thread once it ends.
+class HeldMessages : public workbench::MessagePort {
+ public:
+  workbench::MsgAnswer show(const std::string& text, workbench::MsgButtons buttons, workbench::MsgIcon icon,
+                            const std::string& title) override {
+    held_.push_back({text, buttons, icon, title});
+    return workbench::MsgAnswer::OK;
+  }
+  void showOn(workbench::MessagePort& messages) const {
+    for (const Held& m : held_) messages.show(m.text, m.buttons, m.icon, m.title);
+  }
+
+ private:
+  struct Held {
+    std::string text;
+    workbench::MsgButtons buttons;
+    workbench::MsgIcon icon;
+    std::string title;
+  };
+  std::vector<Held> held_;
+};
 
 QToolButton* pictureButton(QStyle::StandardPixmap icon, const char* tip) {
   auto* button = new QToolButton;
@@ -140,12 +167,49 @@ ReprocessWindow::~ReprocessWindow() {
 void ReprocessWindow::Show() { workbench::ShowInFrame(*this, view_); }
 
 void ReprocessWindow::SetLUI() {
+  if (loading_) return;  // the load under way shows its list when it ends
+  ReprocessEntries loaded;
+  if (!loadWatched(p_.listFile ? p_.listFile() : std::string(), loaded)) return;
   std::string folder = p_.dataFolder ? p_.dataFolder() : std::string();
   while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
   view_->setFolder(folder);
-  entries_.Load(p_.listFile ? p_.listFile() : std::string(), reader_, p_.messages);
+  entries_ = std::move(loaded);
   view_->showEntries();
   p_.gui.Modified().Reprocess(false);
+}
+
+bool ReprocessWindow::loadWatched(const std::string& listFile, ReprocessEntries& into) {
+  LoadProgress progress;
+  HeldMessages held;
+  std::atomic<bool> done{false};
+  loading_ = true;
+  std::thread worker([&] {
+    into.Load(listFile, reader_, held, &progress);
+    done = true;
+  });
+  {
+    QProgressDialog dialog(QObject::tr("Loading the reprocess list %1 ...").arg(QString::fromStdString(listFile)),
+                           QObject::tr("Cancel"), 0, 1000, view_);
+    dialog.setObjectName(QStringLiteral("reprocessLoadProgress"));
+    dialog.setWindowTitle(view_->windowTitle());
+    dialog.setWindowModality(Qt::ApplicationModal);  // the window stays while its list loads
+    dialog.setMinimumDuration(500);
+    QEventLoop wait;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &wait, &QEventLoop::quit);
+    tick.start(20);
+    while (!done && !dialog.wasCanceled()) {
+      dialog.setValue(progress.permille);
+      // Until the dialog shows (and blocks the other windows), no click or key may close this one.
+      wait.exec(dialog.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+    }
+    if (dialog.wasCanceled()) progress.cancel = true;
+  }
+  worker.join();
+  loading_ = false;
+  if (progress.cancel) return false;
+  held.showOn(p_.messages);
+  return true;
 }
 
 void ReprocessWindow::SaveReprocessList(const std::string& file) {
@@ -166,19 +230,20 @@ bool ReprocessWindow::QueryUnload() {
   return true;
 }
 
-std::shared_ptr<ReprocessWindow> MakeMdiReprocessWindow(ReprocessWindow::Parts parts, workbench::MainWindow& main,
-                                                        std::function<void(workbench::EditorWindow&)> close) {
-  auto window = std::make_shared<ReprocessWindow>(std::move(parts));
-  std::weak_ptr<workbench::EditorWindow> weak = window;
-  workbench::MdiWindowFrame& frame =
-      workbench::PutInMdiFrame(*window, main, window->widget(), QStringLiteral("frmReprocess"),
-                               QStringLiteral("Setup Reprocess List"), [weak, close] {
-                                 if (const auto w = weak.lock(); w && close) close(*w);
-                               });
-  // 12,705 by 9,180 twips.
-  frame.Width(12705);
-  frame.Height(9180);
-  return window;
+workbench::WindowTable ReprocessWindowKinds(ReprocessWindow::Parts parts, workbench::MainWindow& main,
+                                            workbench::WindowRegistry& registry) {
+  return {{FormKind::Reprocess, "frmReprocess", "Setup Reprocess List", 12705, 9180,
+           [parts, &main, &registry](const workbench::WindowKind& row) -> std::shared_ptr<workbench::EditorWindow> {
+             auto window = std::make_shared<ReprocessWindow>(parts);
+             std::weak_ptr<workbench::EditorWindow> weak = window;
+             workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(
+                 *window, main, window->widget(), row.form, QString::fromUtf8(row.caption), [weak, &registry] {
+                   if (const auto w = weak.lock()) registry.Close(*w);
+                 });
+             frame.Width(row.width);
+             frame.Height(row.height);
+             return window;
+           }}};
 }
 
 }  // namespace dataio

@@ -7,6 +7,7 @@
 #include "DocumentStandIns.h"
 #include "FormRecords.h"
 #include "MessagePort.h"
+#include "WindowRegistry.h"
 #include "ReprocessList.h"
 
 #include <QPointer>
@@ -86,15 +87,19 @@ class ReprocessWindow : public workbench::EditorWindow, public workbench::Reproc
   const ReprocessEntries& entries() const { return entries_; }
 
  private:
+  // The list file read and sorted on a worker while a progress dialog with Cancel shows (after half a
+  // second); false when cancelled, `into` then unused.
+  bool loadWatched(const std::string& listFile, ReprocessEntries& into);
   Parts p_;
+  bool loading_ = false;
   ReprocessEntries entries_;
   ReprocessListReader reader_;
   QPointer<ReprocessView> view_;
 };
 
-// The window in a sub-window of the main window; the user's close goes to `close`.
-std::shared_ptr<ReprocessWindow> MakeMdiReprocessWindow(ReprocessWindow::Parts parts, workbench::MainWindow& main,
-                                                        std::function<void(workbench::EditorWindow&)> close);
+// The window's kind: in a sub-window of the main window, closed through `registry`.
+workbench::WindowTable ReprocessWindowKinds(ReprocessWindow::Parts parts, workbench::MainWindow& main,
+                                            workbench::WindowRegistry& registry);
 
 // frmReprocess's members as the File menu's commands reach them: the open window, if any.
 class OpenReprocessWindow : public workbench::ReprocessList {

@@ -34,7 +34,4 @@ class ResultsExport {
   StyleSource style_;
 };
 
-// The decimal separator of the user's locale (QLocale's default).
-NumberStyle UserNumberStyle();
-
 }  // namespace dataio

@@ -29,7 +29,7 @@ class InstrumentReactions {
   virtual ~InstrumentReactions() = default;
   // `result` in/out, as InstrumentLink passes it.
   virtual void InteractionRequest(std::int32_t eventId, std::int32_t stage, std::int32_t& result) = 0;
-  // After the information window has shown the text.
+  // After the information window has shown the text (or left it to the log).
   virtual void Message(const std::string& text) = 0;
   // After the caption and the command menus.
   virtual void StatusEvent() = 0;

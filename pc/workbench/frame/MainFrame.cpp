@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "EventHandler.h"
 #include "HelpTopics.h"
 #include "InstParamFile.h"
 #include "InstrumentLinkEnums.h"
@@ -270,7 +271,9 @@ void MainFrame::EmptyChannelWindow(std::int32_t lChannel, bool bNormal) {
 }
 
 void MainFrame::Message(const std::string& text, std::int32_t /*buttons*/) {
-  p_.view.ShowErrorWindow(text);
+  // A status read that failed because the connection is gone goes to the log only: the user is told
+  // of the loss itself, once.
+  if (!EventHandler::ReportsAGoneConnection(text)) p_.view.ShowErrorWindow(text);
   if (reactions_) reactions_->Message(text);
 }
 

@@ -70,6 +70,9 @@ MainWindow::MainWindow(FrameCommands& commands, QWidget* parent) : QMainWindow(p
   // A child window moved or grown past the edge stays within reach.
   mdi_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   mdi_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  // A window brought forward comes in its own state: a maximised one beside it stays maximised
+  // (by default the area would maximise the newcomer and restore the other).
+  mdi_->setOption(QMdiArea::DontMaximizeSubWindowOnActivation);
   layout->addWidget(mdi_, 1);
   sbStatusFiles_ = new QStatusBar(central);
   sbStatusFiles_->setObjectName("sbStatusFiles");

@@ -103,8 +103,12 @@ std::int32_t CalorificWindow::GetLUI() {
   return 0;
 }
 
-std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(FormKind kind) {
-  if (kind != FormKind::EMMet) return inner_ ? inner_(kind) : nullptr;
+workbench::WindowTable CalorificWindows::Kinds() {
+  return {{FormKind::EMMet, "frmAppEM", "Calorific Power", 12645, 8100,
+           [this](const workbench::WindowKind& row) { return makeWindow(row); }}};
+}
+
+std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(const workbench::WindowKind& row) {
   Capabilities caps;
   if (const auto gates = p_.root.ICompatibility()) {
     caps.gost31369 = !gates->CheckVersionGOST31369(mbLongAddGOST31369, etFalseIfValid);
@@ -138,8 +142,8 @@ std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(FormKind k
       }});
   std::weak_ptr<workbench::EditorWindow> weak = window;
   workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(
-      *window, p_.main, window->widget(), "frmAppEM", QObject::tr("Calorific Power"), [this, weak] {
-        if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+      *window, p_.main, window->widget(), row.form, QObject::tr(row.caption), [this, weak] {
+        if (const auto w = weak.lock()) registry_.Close(*w);
       });
   const ComRef<::IKeldaData> data = p_.root.IKeldaData();
   const ComRef<::IAnyApp> anyApp = p_.root.IAnyApp();
@@ -164,14 +168,13 @@ std::shared_ptr<workbench::EditorWindow> CalorificWindows::makeWindow(FormKind k
     window->SetTemplateLoader([data] { return withSeparator(data->DKeldaDFilePaths()->ApplicationPath()); },
                               [data] { return withSeparator(data->AppPath()); }, ports);
   }
-  frame.Width(12645);
-  frame.Height(8100);
+  frame.Width(row.width);
+  frame.Height(row.height);
   return window;
 }
 
 CalorificModel* CalorificWindows::openModel() const {
-  if (!windows_) return nullptr;
-  auto* w = dynamic_cast<CalorificWindow*>(windows_->Find(FormKind::EMMet));
+  auto* w = dynamic_cast<CalorificWindow*>(registry_.Windows().Find(FormKind::EMMet));
   return w ? &w->Model() : nullptr;
 }
 

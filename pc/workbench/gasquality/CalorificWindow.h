@@ -8,6 +8,7 @@
 #include "GridWindowParts.h"
 #include "GridWindow.h"
 #include "GridView.h"
+#include "WindowRegistry.h"
 
 #include <QPointer>
 
@@ -64,7 +65,7 @@ class CalorificWindow : public grid::GridWindow {
   QPointer<grid::GridView> view_;
 };
 
-// Makes the EMMet window; every other kind comes from the factory it wraps.
+// The EMMet window.
 class CalorificWindows {
  public:
   struct Places {
@@ -73,8 +74,8 @@ class CalorificWindows {
     CAppStatusGUI& gui;
     workbench::MessagePort& messages;
   };
-  CalorificWindows(Places places, workbench::WindowFactory inner) : p_(places), inner_(std::move(inner)) {}
-  void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
+  // The window closes through `registry`; its table cells' right click goes there too.
+  CalorificWindows(Places places, workbench::WindowRegistry& registry) : p_(places), registry_(registry) {}
   // The main window's clearing of every application editor's modified flag (the template loader), and
   // its active editor window (ChildForm), which a right click on a table cell sets.
   void setFramePorts(std::function<void()> clearAllModified, std::function<void(workbench::EditorWindow&)> activate) {
@@ -85,17 +86,15 @@ class CalorificWindows {
   void setGridPorts(grid::ClipboardPort& clipboard, grid::GridWindow::PopupPort popup) {
     ports_.Set(clipboard, std::move(popup));
   }
-  std::shared_ptr<workbench::EditorWindow> makeWindow(FormKind kind);
-  workbench::WindowFactory windowFactory() {
-    return [this](FormKind kind) { return makeWindow(kind); };
-  }
+  workbench::WindowTable Kinds();
   // The open window's model, or null (the main window's out-of-step question).
   CalorificModel* openModel() const;
 
  private:
+  std::shared_ptr<workbench::EditorWindow> makeWindow(const workbench::WindowKind& row);
+
   Places p_;
-  workbench::WindowFactory inner_;
-  workbench::ChildWindows* windows_ = nullptr;
+  workbench::WindowRegistry& registry_;
   std::function<void()> clearAllModified_;
   std::function<void(workbench::EditorWindow&)> activate_;
   GridPorts ports_;

@@ -71,14 +71,18 @@ bool NormWindow::QueryUnload() {
 
 void NormWindow::Show() { workbench::ShowInFrame(*this, widget_); }
 
-std::shared_ptr<workbench::EditorWindow> NormWindows::makeWindow(FormKind kind) {
-  if (kind != FormKind::AppNorm) return inner_ ? inner_(kind) : nullptr;
+workbench::WindowTable NormWindows::Kinds() {
+  return {{FormKind::AppNorm, "frmAppDefault", "Normalization Table", 8100, 4500,
+           [this](const workbench::WindowKind& row) { return makeWindow(row); }}};
+}
+
+std::shared_ptr<workbench::EditorWindow> NormWindows::makeWindow(const workbench::WindowKind& row) {
   const bool research = ResearchMode(p_.root);
   const auto running = RunningOf(p_.root);
   const auto refreshCalorific = [this](bool openWhenClosed) {
-    if (!windows_) return;
-    workbench::EditorWindow* w = workbench::FindOpen(*windows_, p_.gui, FormKind::EMMet);
-    if (!w && openWhenClosed) w = &windows_->Open(FormKind::EMMet);
+    workbench::ChildWindows& windows = registry_.Windows();
+    workbench::EditorWindow* w = workbench::FindOpen(windows, p_.gui, FormKind::EMMet);
+    if (!w && openWhenClosed) w = &windows.Open(FormKind::EMMet);
     if (!w) return;
     w->SetLUI();
     w->GetLUI();
@@ -88,17 +92,16 @@ std::shared_ptr<workbench::EditorWindow> NormWindows::makeWindow(FormKind kind) 
                                                                refreshCalorific});
   std::weak_ptr<workbench::EditorWindow> weak = window;
   workbench::MdiWindowFrame& frame = workbench::PutInMdiFrame(
-      *window, p_.main, window->widget(), "frmAppDefault", QObject::tr("Normalization Table"), [this, weak] {
-        if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+      *window, p_.main, window->widget(), row.form, QObject::tr(row.caption), [this, weak] {
+        if (const auto w = weak.lock()) registry_.Close(*w);
       });
-  frame.Width(8100);
-  frame.Height(4500);
+  frame.Width(row.width);
+  frame.Height(row.height);
   return window;
 }
 
 bool NormWindows::SyncToEMTableYesNo() {
-  if (!windows_) return true;
-  auto* w = dynamic_cast<NormWindow*>(&windows_->Open(FormKind::AppNorm));
+  auto* w = dynamic_cast<NormWindow*>(&registry_.Windows().Open(FormKind::AppNorm));
   return w ? w->SyncToEMTableYesNo() : true;
 }
 

@@ -5,6 +5,7 @@
 #include "ChildWindows.h"
 #include "GridWindow.h"
 #include "GridView.h"
+#include "WindowRegistry.h"
 #include "GridWindowParts.h"
 #include "NormTable.h"
 
@@ -64,7 +65,7 @@ class NormWindow : public grid::GridWindow {
   bool unloaded_ = false;
 };
 
-// Makes the AppNorm window; every other kind comes from the factory it wraps.
+// The AppNorm window.
 class NormWindows {
  public:
   struct Places {
@@ -73,22 +74,20 @@ class NormWindows {
     CAppStatusGUI& gui;
     workbench::MessagePort& messages;
   };
-  NormWindows(Places places, workbench::WindowFactory inner) : p_(places), inner_(std::move(inner)) {}
-  void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
+  // The window closes through `registry`, and reaches the calorific power window there.
+  NormWindows(Places places, workbench::WindowRegistry& registry) : p_(places), registry_(registry) {}
   void setGridPorts(grid::ClipboardPort& clipboard, grid::GridWindow::PopupPort popup) {
     ports_.Set(clipboard, std::move(popup));
   }
-  std::shared_ptr<workbench::EditorWindow> makeWindow(FormKind kind);
-  workbench::WindowFactory windowFactory() {
-    return [this](FormKind kind) { return makeWindow(kind); };
-  }
+  workbench::WindowTable Kinds();
   // The main window's question before a save or download: the window is opened for it when closed.
   bool SyncToEMTableYesNo();
 
  private:
+  std::shared_ptr<workbench::EditorWindow> makeWindow(const workbench::WindowKind& row);
+
   Places p_;
-  workbench::WindowFactory inner_;
-  workbench::ChildWindows* windows_ = nullptr;
+  workbench::WindowRegistry& registry_;
   GridPorts ports_;
 };
 

@@ -1,5 +1,6 @@
 #include "InstrumentSetup.h"
 
+#include "GenericNumber.h"
 #include "MethodText.h"
 
 #include <utility>
@@ -127,12 +128,12 @@ void InstrumentSetup::fillChannel(int n) {
   c.injTemp.text = cc->InjHeatEnabled() ? std::to_string(cm->InjTemp()) : kNotAvailable;
   c.injTime.text = dmd ? "0" : std::to_string(cm->InjTime());
   c.injTime.enabled = !dmd;
-  c.bfTime.text = cc->BackflushEnabled() ? GeneralNumber(cm->BFTime()) : kNotAvailable;
+  c.bfTime.text = cc->BackflushEnabled() ? WorkbenchGeneric::DoubleText(cm->BFTime()) : kNotAvailable;
   if (c.detector != DetectorKind::Other) c.detectorOn = cm->DetectorOn();
   c.invert.checked = cm->InvertSignal();
   c.invert.enabled = true;
-  c.startTime.text = GeneralNumber(cm->StartTime());
-  c.stopTime.text = GeneralNumber(cm->StopTime());
+  c.startTime.text = WorkbenchGeneric::DoubleText(cm->StartTime());
+  c.stopTime.text = WorkbenchGeneric::DoubleText(cm->StopTime());
   c.startTime.enabled = c.stopTime.enabled = c.invert.checked;
   c.limitCheck.checked = cm->LimitCheckON();
   c.limitCheck.enabled = true;
@@ -174,7 +175,7 @@ void InstrumentSetup::fillPressureProgram(int n) {
     return;
   }
   channel = n;
-  egc.finalTime.caption = GeneralSingle(p_.objects.osprey->GetCalcPressureFinalTime(channel)) + " sec";
+  egc.finalTime.caption = WorkbenchGeneric::SingleText(p_.objects.osprey->GetCalcPressureFinalTime(channel)) + " sec";
 }
 
 void InstrumentSetup::finalTimeError(int n, const std::string& message) {
@@ -248,7 +249,7 @@ std::int16_t InstrumentSetup::GetChannelFromForm(int n, std::int32_t& errorChann
   };
   // A time shown in general format and left untouched keeps its stored value to the last digit.
   const auto real = [&](const TextBox& box, std::int16_t code, double stored, void (CChannelMethod::*set)(double)) {
-    if (box.text == GeneralNumber(stored)) return;
+    if (box.text == WorkbenchGeneric::DoubleText(stored)) return;
     whole(box, code, [&](double v) { ((*cm).*set)(v); });
   };
 
@@ -333,7 +334,7 @@ void InstrumentSetup::RecalcPressureProgram(int n) {
     return;
   }
   channel = n;
-  form_.channel(n).egc.finalTime = {GeneralSingle(p_.objects.osprey->GetCalcPressureFinalTime(channel)) + "  sec",
+  form_.channel(n).egc.finalTime = {WorkbenchGeneric::SingleText(p_.objects.osprey->GetCalcPressureFinalTime(channel)) + "  sec",
                                     TextColour::ButtonText, 2040, 2640};
 }
 
@@ -492,7 +493,7 @@ std::string InstrumentSetup::FormatMethodSettings() const {
     if (cc->InjHeatEnabled())
       item(std::string("Injector temperature [") + kDegreeC + "]: " + std::to_string(cm->InjTemp()));
     item("Injection time [ms]: " + std::to_string(cm->InjTime()));
-    if (cc->BackflushEnabled()) item("Backflush to vent time [s]: " + GeneralNumber(cm->BFTime()));
+    if (cc->BackflushEnabled()) item("Backflush to vent time [s]: " + WorkbenchGeneric::DoubleText(cm->BFTime()));
     item(std::string("Detector: ") + onOff(cm->DetectorOn()));
     item(std::string("TCD Invert signal: ") + onOff(cm->InvertSignal()));
     std::int16_t sensitivity = cm->Sensitivity();
@@ -506,7 +507,7 @@ std::string InstrumentSetup::FormatMethodSettings() const {
         item("Pressure rise [" + unit + "/min]: " + std::to_string(cm->EgcRiseP()));
         item("Final Pressure [" + unit + "]: " + std::to_string(cm->EgcFinalP()));
         std::int32_t channel = n;
-        item("Calculated final time [s]: " + GeneralSingle(osprey.GetCalcPressureFinalTime(channel)));
+        item("Calculated final time [s]: " + WorkbenchGeneric::SingleText(osprey.GetCalcPressureFinalTime(channel)));
       }
     }
     item("RunTime [s]: " + std::to_string(cm->Runtime()));

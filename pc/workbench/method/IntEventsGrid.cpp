@@ -13,6 +13,7 @@
 namespace workbench::method {
 
 using grid::Column;
+using WorkbenchGeneric::SingleText;
 using grid::ColumnKind;
 
 namespace {

@@ -35,10 +35,6 @@ float ToSingleField(double value) {
   return std::fabs(value) <= std::numeric_limits<float>::max() ? static_cast<float>(value) : 0.0f;
 }
 
-std::string SingleText(float value) { return WorkbenchGeneric::GeneralNumber(static_cast<double>(value), 7); }
-
-std::string DoubleText(double value) { return WorkbenchGeneric::GeneralNumber(value, 15); }
-
 double LevelAmount(const CMethPeakTableRecord& r, std::int32_t level) {
   switch (level) {
     case 1: return r.Level1();

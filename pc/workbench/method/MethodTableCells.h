@@ -16,9 +16,6 @@ WorkbenchGeneric::CellValue NumericCell(const std::string& text);
 // A converter's double result as a single; beyond the single range 0.
 float ToSingleField(double value);
 
-std::string SingleText(float value);
-std::string DoubleText(double value);
-
 // A peak's amount of calibration level 1 to 7; any other level is the field-calibration level (Rw).
 double LevelAmount(const CMethPeakTableRecord& r, std::int32_t level);
 void SetLevelAmount(CMethPeakTableRecord& r, std::int32_t level, double v);

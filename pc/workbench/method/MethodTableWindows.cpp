@@ -68,8 +68,7 @@ MethodTableWindow::~MethodTableWindow() {
 
 void MethodTableWindow::Show() { ShowInFrame(*this, widget_); }
 
-MethodTableWindows::MethodTableWindows(Places places, WindowFactory inner)
-    : p_(places), inner_(std::move(inner)) {
+MethodTableWindows::MethodTableWindows(Places places, WindowRegistry& registry) : p_(places), registry_(registry) {
   AddTable(
       FormKind::IntEvents, [](MethodTablePorts ports) { return std::make_unique<IntEventsGrid>(std::move(ports)); },
       kEventsWidth, kEventsHeight);
@@ -83,18 +82,22 @@ void MethodTableWindows::AddTable(FormKind kind, MethodTableWindow::TableMaker m
   tables_[kind] = Table{std::move(make), widthTwips, heightTwips};
 }
 
-std::shared_ptr<EditorWindow> MethodTableWindows::makeWindow(FormKind kind) {
-  const auto table = tables_.find(kind);
-  if (table == tables_.end()) return inner_ ? inner_(kind) : nullptr;
-  const Table& made = table->second;
-  auto popup = [this](EditorWindow& window, const std::string&) {
-    if (rightClick_) rightClick_(window);
-  };
-  auto window = std::make_shared<MethodTableWindow>(kind, p_.root, p_.gui, clipboard_, popup, made.make);
+WindowTable MethodTableWindows::Kinds() {
+  WindowTable kinds;
+  for (const auto& [kind, table] : tables_)
+    kinds.push_back({kind, FormName(kind), "", table.widthTwips, table.heightTwips,
+                     [this](const WindowKind& row) { return makeWindow(row); }});
+  return kinds;
+}
+
+std::shared_ptr<EditorWindow> MethodTableWindows::makeWindow(const WindowKind& row) {
+  const Table& made = tables_.at(row.kind);
+  auto popup = [this](EditorWindow& window, const std::string&) { registry_.RightClick(window, 0); };
+  auto window = std::make_shared<MethodTableWindow>(row.kind, p_.root, p_.gui, clipboard_, popup, made.make);
   std::weak_ptr<EditorWindow> weak = window;
   const QString title = window->Widget()->windowTitle();
-  PutInMdiFrame(*window, p_.main, window->Widget(), window->Widget()->objectName(), title, [this, weak] {
-    if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+  PutInMdiFrame(*window, p_.main, window->Widget(), row.form, title, [this, weak] {
+    if (const auto w = weak.lock()) registry_.Close(*w);
   });
   window->Table().Load();
   if (auto* frame = dynamic_cast<MdiWindowFrame*>(&window->Frame())) {
@@ -105,8 +108,8 @@ std::shared_ptr<EditorWindow> MethodTableWindows::makeWindow(FormKind kind) {
                      });
     frame->subWindow()->setWindowTitle(window->Widget()->windowTitle());
   }
-  window->Frame().Width(made.widthTwips);
-  window->Frame().Height(made.heightTwips);
+  window->Frame().Width(row.width);
+  window->Frame().Height(row.height);
   return window;
 }
 

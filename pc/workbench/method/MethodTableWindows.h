@@ -2,11 +2,11 @@
 // The integration events and peak table windows on Qt: the grid core's table view in an MDI
 // sub-window whose caption names the channel; the row commands of the Edit menu reach the table's
 // grid, a right press makes the window the main window's active editor and pops up the Edit menu.
-// MethodTableWindows makes the two kinds and any table added to it (the calibration amounts), and
-// hands every other kind to the factory it wraps.
+// MethodTableWindows lists the two kinds and any table added to it (the calibration amounts).
 #include "GridWindow.h"
 #include "MethodTableGrid.h"
 #include "GridView.h"
+#include "WindowRegistry.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -51,24 +51,19 @@ class MethodTableWindows {
     const IInstrument& root;
     CAppStatusGUI& gui;
   };
-  MethodTableWindows(Places places, WindowFactory inner);
-  // The registry the windows close through, and the right press of the main window's editor
-  // commands (ChildForm, then the popup); both set once they exist, before any window is made.
-  void setRegistry(ChildWindows* windows) { windows_ = windows; }
-  void setRightClick(std::function<void(EditorWindow&)> rightClick) { rightClick_ = std::move(rightClick); }
+  // The windows close through `registry` and pass their right press to it (ChildForm, then the popup).
+  MethodTableWindows(Places places, WindowRegistry& registry);
   // A table window of one more kind: its grid, and its size as it loads in twips.
   void AddTable(FormKind kind, MethodTableWindow::TableMaker make, double widthTwips, double heightTwips);
 
-  std::shared_ptr<EditorWindow> makeWindow(FormKind kind);
-  WindowFactory windowFactory() {
-    return [this](FormKind kind) { return makeWindow(kind); };
-  }
+  // The tables' kinds; each window's caption names its channel, so the rows give none.
+  WindowTable Kinds();
 
  private:
+  std::shared_ptr<EditorWindow> makeWindow(const WindowKind& row);
+
   Places p_;
-  WindowFactory inner_;
-  ChildWindows* windows_ = nullptr;
-  std::function<void(EditorWindow&)> rightClick_;
+  WindowRegistry& registry_;
   grid::QtClipboardPort clipboard_;
   struct Table {
     MethodTableWindow::TableMaker make;

@@ -42,8 +42,6 @@ std::optional<double> ReadNumber(const std::string& text) {
 std::int16_t RoundToInt16(double value) { return roundHeld<std::int16_t>(value); }
 std::int32_t RoundToInt32(double value) { return roundHeld<std::int32_t>(value); }
 
-std::string GeneralNumber(double value) { return WorkbenchGeneric::GeneralNumber(value, 15); }
-std::string GeneralSingle(float value) { return WorkbenchGeneric::GeneralNumber(static_cast<double>(value), 7); }
 
 std::string ValidationMessage(std::int16_t error, std::int32_t channel, const MessageFacts& f) {
   const auto n = [](std::int32_t v) { return std::to_string(v); };
@@ -52,7 +50,7 @@ std::string ValidationMessage(std::int16_t error, std::int32_t channel, const Me
     case 1: return onChannel("Invalid Run-Time", channel) + lf + range("1", "600");
     case 2: return onChannel("Invalid Injection-Time", channel) + lf + range("0", "1000");
     case 3: return onChannel("Invalid Backflush-Time", channel) + lf + range("0", n(f.runtime));
-    case 4: return onChannel("Invalid Column-Temperature", channel) + lf + range("30", GeneralNumber(f.maxColTemp));
+    case 4: return onChannel("Invalid Column-Temperature", channel) + lf + range("30", WorkbenchGeneric::DoubleText(f.maxColTemp));
     case 5: return onChannel("Invalid Injector-Temperature", channel) + lf + range("30", "110");
     case 6: return std::string("Invalid Sample Inlet Temperature.") + lf + range("30", "110");
     case 7: return onChannel("Invalid Initial-Pressure", channel) + lf + (f.psi ? range("7", "50") : range("50", "350"));
@@ -69,7 +67,7 @@ std::string ValidationMessage(std::int16_t error, std::int32_t channel, const Me
     case 15: return std::string("Invalid Stabilizing Time.") + lf + range("0", "60");
     case 16: return onChannel("Invalid Invert-signal begin time", channel) + lf + range("0", n(f.runtime));
     case 17:
-      return onChannel("Invalid Invert-signal end time", channel) + lf + range(GeneralNumber(f.startTime), n(f.runtime));
+      return onChannel("Invalid Invert-signal end time", channel) + lf + range(WorkbenchGeneric::DoubleText(f.startTime), n(f.runtime));
     default: return std::string();
   }
 }

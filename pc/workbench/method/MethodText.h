@@ -18,11 +18,6 @@ std::optional<double> ReadNumber(const std::string& text);
 std::int16_t RoundToInt16(double value);
 std::int32_t RoundToInt32(double value);
 
-// General number format in the user's locale: up to 15 significant digits (7 for a single),
-// no trailing zeros, no group separators.
-std::string GeneralNumber(double value);
-std::string GeneralSingle(float value);
-
 // The values a validation message takes from the method and the configuration.
 struct MessageFacts {
   bool psi = false;  // CConfig.PressUnit is IOsprey.PressureUnitPSI (else kPa)

@@ -12,22 +12,20 @@
 
 namespace workbench::method {
 
-namespace {
+WindowTable MethodWindows::Kinds() {
+  WindowTable kinds = {
+      {FormKind::InstMethod, "frmMethod", "Instrument Setup", 11055, 7620,
+       [this](const WindowKind& row) { return makeSetup(row); }},
+      {FormKind::MetProperties, "frmMetProperties", "Method Properties", 6300, 2190,
+       [this](const WindowKind& row) { return makeProperties(row); }},
+  };
+  if (p_.gui)
+    kinds.push_back({FormKind::MetAdvanced, "frmMetAdvanced", "Method Advanced Settings", 9225, 5265,
+                     [this](const WindowKind& row) { return makeAdvanced(row); }});
+  return kinds;
+}
 
-// The window's size as it loads, in twips.
-constexpr double kSetupWidth = 11055;
-constexpr double kSetupHeight = 7620;
-constexpr double kPropertiesWidth = 6300;
-constexpr double kPropertiesHeight = 2190;
-constexpr double kAdvancedWidth = 9225;
-constexpr double kAdvancedHeight = 5265;
-
-}  // namespace
-
-std::shared_ptr<EditorWindow> MethodWindows::makeWindow(FormKind kind) {
-  if (kind == FormKind::MetProperties) return makeProperties();
-  if (kind == FormKind::MetAdvanced && p_.gui) return makeAdvanced();
-  if (kind != FormKind::InstMethod) return inner_ ? inner_(kind) : nullptr;
+std::shared_ptr<EditorWindow> MethodWindows::makeSetup(const WindowKind& row) {
   const IInstrument& root = p_.root;
   InstrumentSetup::Ports ports{MethodObjectsOf(root), p_.messages,
                                [&root](std::int32_t id, std::int32_t priority, const EventData& data) {
@@ -39,32 +37,30 @@ std::shared_ptr<EditorWindow> MethodWindows::makeWindow(FormKind kind) {
                                }};
   auto window = std::make_shared<InstrumentSetupEditor>(std::move(ports));
   std::weak_ptr<EditorWindow> weak = window;
-  PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmMethod"), QObject::tr("Instrument Setup"),
-                [this, weak] {
-                  if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
-                });
-  window->Frame().Width(kSetupWidth);
-  window->Frame().Height(kSetupHeight);
+  PutInMdiFrame(*window, p_.main, window->widget(), row.form, QObject::tr(row.caption), [this, weak] {
+    if (const auto w = weak.lock()) registry_.Close(*w);
+  });
+  window->Frame().Width(row.width);
+  window->Frame().Height(row.height);
   return window;
 }
 
-std::shared_ptr<EditorWindow> MethodWindows::makeProperties() {
+std::shared_ptr<EditorWindow> MethodWindows::makeProperties(const WindowKind& row) {
   CAppStatusGUI* gui = p_.gui;
   auto window = std::make_shared<MethodPropertiesEditor>(p_.root.DMethIntEvents(), [gui] {
     if (gui) gui->Modified().MetProperties(true);
   });
   std::weak_ptr<EditorWindow> weak = window;
-  PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmMetProperties"),
-                QObject::tr("Method Properties"), [this, weak] {
-                  if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
-                });
-  window->Frame().Width(kPropertiesWidth);
-  window->Frame().Height(kPropertiesHeight);
+  PutInMdiFrame(*window, p_.main, window->widget(), row.form, QObject::tr(row.caption), [this, weak] {
+    if (const auto w = weak.lock()) registry_.Close(*w);
+  });
+  window->Frame().Width(row.width);
+  window->Frame().Height(row.height);
   if (auto* frame = dynamic_cast<MdiWindowFrame*>(&window->Frame())) frame->KeepContentsWhole();
   return window;
 }
 
-std::shared_ptr<EditorWindow> MethodWindows::makeAdvanced() {
+std::shared_ptr<EditorWindow> MethodWindows::makeAdvanced(const WindowKind& row) {
   const IInstrument& root = p_.root;
   AdvancedSettings::Ports ports{
       AdvancedObjectsOf(root), *p_.gui,
@@ -85,14 +81,13 @@ std::shared_ptr<EditorWindow> MethodWindows::makeAdvanced() {
   auto window = std::make_shared<AdvancedSettingsEditor>(std::move(ports));
   std::weak_ptr<EditorWindow> weak = window;
   window->widget()->setRightClick([this, weak] {
-    if (const auto w = weak.lock(); w && p_.rightClick) p_.rightClick(*w);
+    if (const auto w = weak.lock()) registry_.RightClick(*w, 0);
   });
-  PutInMdiFrame(*window, p_.main, window->widget(), QStringLiteral("frmMetAdvanced"),
-                QObject::tr("Method Advanced Settings"), [this, weak] {
-                  if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
-                });
-  window->Frame().Width(kAdvancedWidth);
-  window->Frame().Height(kAdvancedHeight);
+  PutInMdiFrame(*window, p_.main, window->widget(), row.form, QObject::tr(row.caption), [this, weak] {
+    if (const auto w = weak.lock()) registry_.Close(*w);
+  });
+  window->Frame().Width(row.width);
+  window->Frame().Height(row.height);
   return window;
 }
 

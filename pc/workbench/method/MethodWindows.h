@@ -1,9 +1,9 @@
 #pragma once
 // The method editors as MDI children of the main window: the instrument setup window (kind
-// InstMethod), the method properties (MetProperties) and the advanced settings (MetAdvanced) are
-// made here, every other kind by the factory it wraps.
+// InstMethod), the method properties (MetProperties) and the advanced settings (MetAdvanced).
 #include "ChildWindows.h"
 #include "InstrumentSetup.h"
+#include "WindowRegistry.h"
 
 #include <cstdint>
 #include <functional>
@@ -26,28 +26,22 @@ class MethodWindows {
     std::function<std::string()> instrumentName;
     // frmMain.DownloadEvaluationSettings; unset, the value is queued at the event control directly.
     std::function<void(std::int32_t value)> downloadEvaluation = nullptr;
-    // A right press on an editor that pops the frame's menu (EditorViewCommands::RightClick).
-    std::function<void(EditorWindow&)> rightClick = nullptr;
-    // The open-window records (modified flags, chromatogram windows); without them the advanced
-    // settings are made by the wrapped factory.
+    // The open-window records (modified flags, chromatogram windows); without them there is no
+    // advanced settings window.
     CAppStatusGUI* gui = nullptr;
   };
-  MethodWindows(Places places, WindowFactory inner) : p_(std::move(places)), inner_(std::move(inner)) {}
-  // The registry the windows close through; set once it exists, before any window is made.
-  void setRegistry(ChildWindows* windows) { windows_ = windows; }
+  // The windows close through `registry` and pass their right click to it.
+  MethodWindows(Places places, WindowRegistry& registry) : p_(std::move(places)), registry_(registry) {}
 
-  std::shared_ptr<EditorWindow> makeWindow(FormKind kind);
-  WindowFactory windowFactory() {
-    return [this](FormKind kind) { return makeWindow(kind); };
-  }
+  WindowTable Kinds();
 
  private:
-  std::shared_ptr<EditorWindow> makeProperties();
-  std::shared_ptr<EditorWindow> makeAdvanced();
+  std::shared_ptr<EditorWindow> makeSetup(const WindowKind& row);
+  std::shared_ptr<EditorWindow> makeProperties(const WindowKind& row);
+  std::shared_ptr<EditorWindow> makeAdvanced(const WindowKind& row);
 
   Places p_;
-  WindowFactory inner_;
-  ChildWindows* windows_ = nullptr;
+  WindowRegistry& registry_;
 };
 
 }  // namespace workbench::method

@@ -1,5 +1,6 @@
 #include "MethodWizard.h"
 
+#include "GenericNumber.h"
 #include "MethodText.h"
 
 #include <cfloat>
@@ -22,7 +23,7 @@ bool holdable(double seconds) { return std::isfinite(seconds) && std::fabs(secon
 void fillFromPeak(CMethPeakTableRecord& r, std::int16_t k, double ret) {
   r.Enabled(true);
   r.PeakID(k);
-  r.PkName("Peak" + std::to_string(k) + "_" + GeneralNumber(ret));  // the record keeps 20 characters
+  r.PkName("Peak" + std::to_string(k) + "_" + WorkbenchGeneric::DoubleText(ret));  // the record keeps 20 characters
   r.RetTime(static_cast<float>(ret));
   r.AbsWindow(5.0F);
   r.RetWindow(5);

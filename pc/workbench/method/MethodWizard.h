@@ -6,7 +6,7 @@
 // File > New, "Set to defaults", the method download) do what they need afterwards.
 //
 // As the frame's WizardServices it answers the method members and the method wizard dialog; the
-// other wizards' members go to the services it is given (the stand-ins until they exist).
+// other wizards' members go to the services it is given (the application, sequence and Modbus wizards).
 #include "IInstrument.h"
 #include "WizardStandIns.h"
 

@@ -2,9 +2,7 @@
 
 #include "GenericNumber.h"
 #include "MethodText.h"
-
-#include <QLocale>
-#include <QString>
+#include "NumberForms.h"
 
 #include <cmath>
 #include <limits>
@@ -112,12 +110,7 @@ NoiseResult CalculateNoise(const NoiseInputs& in, std::int32_t totalPoints, cons
 std::string GeneralFormat(double value) {
   if (std::isnan(value)) return "NaN";
   if (std::isinf(value)) return value < 0 ? "-Inf" : "Inf";
-  const std::string point = QLocale().decimalPoint().toStdString();
-  std::string text = value < 0 ? "-" : "";
-  const std::size_t digitsAt = text.size();
-  WorkbenchGeneric::AppendGeneral(text, std::fabs(value), 15, point, true);
-  if (text.compare(digitsAt, point.size(), point) == 0) text.insert(digitsAt, "0");
-  return text;
+  return dataio::GeneralNumber(value, false, dataio::UserNumberStyle(), true);
 }
 
 }  // namespace workbench::method

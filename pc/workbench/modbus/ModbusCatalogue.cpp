@@ -9,20 +9,6 @@ namespace {
 
 bool has(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
 
-bool present(detail::CatalogueWhen when, const FirmwareGates& g) {
-  using W = detail::CatalogueWhen;
-  switch (when) {
-    case W::Always: return true;
-    case W::Invert: return g.invertSignal;
-    case W::GpaAstmNet: return g.gpaAstmNet;
-    case W::VolumeFactor: return g.gpaAstmVolumeFactor;
-    case W::MassMole: return g.massMole;
-    case W::MassMoleIso2016: return g.massMole && g.iso2016;
-    case W::MassMoleNotIso2016: return g.massMole && !g.iso2016;
-  }
-  return false;
-}
-
 void addNumbered(std::vector<std::string>& list, std::int32_t count, const std::string& middle) {
   for (std::int32_t i = 1; i <= count; ++i) list.push_back(grid::NumberedEntry(i, middle + std::to_string(i)));
 }
@@ -37,17 +23,6 @@ const std::vector<std::string>& RegTypeEntries() {
 
 const std::vector<std::string>& DataTypeEntries() {
   static const std::vector<std::string> list{"0. Bit", "1. Int16", "2. Int32", "3. Float"};
-  return list;
-}
-
-std::vector<std::string> ParamCatalogue(const FirmwareGates& gates) {
-  std::vector<std::string> list;
-  list.reserve(detail::kCatalogueSize);
-  for (std::size_t i = 0; i < detail::kCatalogueSize; ++i) {
-    const detail::CatalogueEntry& e = detail::kCatalogue[i];
-    if (!present(e.when, gates)) continue;
-    list.emplace_back(e.without && !gates.iso2016 ? e.without : e.text);
-  }
   return list;
 }
 
@@ -100,20 +75,5 @@ std::uint8_t AdjustParamDataType(std::int32_t paramId, std::int16_t peakNr, std:
   if (peakNr >= 101 && peakNr <= 1019) return kDouble;
   return type;
 }
-
-std::int32_t FindParamListIndex(const std::vector<std::string>& catalogue, std::int32_t paramId, std::uint8_t type) {
-  for (std::size_t i = 0; i < catalogue.size(); ++i) {
-    const std::string& e = catalogue[i];
-    if (grid::EntryNumber(e) != paramId) continue;
-    const bool fits = (type == kExecCmd && has(e, "Execute Cmd")) || (type == kFixedValue && has(e, "Fixed Value")) ||
-                      (type == kLong && (has(e, "Int32") || has(e, "Int16") || has(e, "Bit"))) ||
-                      (type == kDouble && (has(e, "Double") || has(e, "Float"))) ||
-                      ((type == kLong || type == kDouble) && has(e, "API21"));
-    if (fits) return static_cast<std::int32_t>(i);
-  }
-  return -1;
-}
-
-std::string NotInCatalogueText(std::int32_t paramId) { return std::to_string(paramId) + ". (not in the catalogue)"; }
 
 }  // namespace modbus

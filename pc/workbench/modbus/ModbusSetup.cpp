@@ -100,7 +100,9 @@ void ModbusSetup::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int
       if (index >= 0) {
         grid.SetText(row, col, params_[static_cast<std::size_t>(index)]);
       } else {
-        grid.SetText(row, col, NotInCatalogueText(reg->ParamID()));
+        // A parameter the list does not offer still shows its own entry where there is one.
+        grid.SetText(row, col, RegisterParameterName(reg->ParamID(), reg->ParamDataType(), gates_)
+                                   .value_or(NotInCatalogueText(reg->ParamID())));
         grid.SetData(row, col, keptParam(reg->ParamDataType(), reg->ParamChan()));
       }
       break;
@@ -207,14 +209,8 @@ ComRef<CModbusRegister> ModbusSetup::CopyBufferEntry(std::int32_t index) const {
 
 void ModbusSetup::InitComboBoxes() {
   FillLocationCombo(0);
-  const auto compat = p_.root.ICompatibility();
-  FirmwareGates gates;
-  gates.invertSignal = compat->CheckVersionINVERT_SIGNAL_Support(etTrueIfValid);
-  gates.gpaAstmNet = compat->CheckVersionGPA_ASTM_NET_Support(etTrueIfValid);
-  gates.gpaAstmVolumeFactor = compat->CheckVersionGPA_ASTM_VOLUME_FACTOR_Support(etTrueIfValid);
-  gates.massMole = compat->CheckEM_MASS_MOL_Support(etTrueIfValid);
-  gates.iso2016 = compat->CheckVersionISO2016_Support(etTrueIfValid);
-  params_ = ParamCatalogue(gates);
+  gates_ = FirmwareGatesOf(p_.root);
+  params_ = ParamCatalogue(gates_);
 }
 
 LocationCounts ModbusSetup::counts() const {

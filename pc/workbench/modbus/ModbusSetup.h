@@ -129,6 +129,7 @@ class ModbusSetup : public grid::GridDescriptor {
   bool edited_ = false;
   SettingsTabView* tabView_ = nullptr;
   std::vector<std::string> params_;
+  FirmwareGates gates_;  // as the list was built
   std::vector<std::string> locations_;
   std::vector<ComRef<CModbusRegister>> copyBuffer_;
 };

@@ -10,25 +10,17 @@
 
 namespace modbus {
 
-namespace {
+ModbusWindows::ModbusWindows(Places places, workbench::WindowRegistry& registry)
+    : p_(std::move(places)), registry_(registry), lineDialogs_(&p_.main) {}
 
-// The window's size as it loads, in twips.
-constexpr double kWidth = 8670;
-constexpr double kHeight = 7690;
+workbench::WindowTable ModbusWindows::Kinds() {
+  return {{FormKind::ModbusTable, "frmModbusTable", "Modbus Setup", 8670, 7690,
+           [this](const workbench::WindowKind& row) { return makeWindow(row); }}};
+}
 
-}  // namespace
-
-ModbusWindows::ModbusWindows(Places places, workbench::WindowFactory inner)
-    : p_(std::move(places)), inner_(std::move(inner)), lineDialogs_(&p_.main) {}
-
-std::shared_ptr<workbench::EditorWindow> ModbusWindows::makeWindow(FormKind kind) {
-  if (kind != FormKind::ModbusTable) return inner_ ? inner_(kind) : nullptr;
+std::shared_ptr<workbench::EditorWindow> ModbusWindows::makeWindow(const workbench::WindowKind& row) {
   auto window = std::make_shared<ModbusSetupEditor>(
-      ModbusSetup::Places{p_.root, p_.gui, p_.messages, nullptr}, clipboard_,
-      [this](workbench::EditorWindow& w, const std::string& /*menu*/) {
-        if (p_.rightClick) p_.rightClick(w);
-      },
-      lineDialogs_,
+      ModbusSetup::Places{p_.root, p_.gui, p_.messages, nullptr}, clipboard_, registry_.MenuPopup(), lineDialogs_,
       // An option dialog takes its help topic as it loads; the help file is the main window's.
       [this](const std::string& form) { workbench::HelpOnLoad(form, nullptr, p_.main, p_.main.helpFile()); });
   std::weak_ptr<workbench::EditorWindow> weak = window;
@@ -38,12 +30,11 @@ std::shared_ptr<workbench::EditorWindow> ModbusWindows::makeWindow(FormKind kind
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
   workbench::MdiWindowFrame& frame =
-      workbench::PutInMdiFrame(*window, p_.main, scroll, QStringLiteral("frmModbusTable"),
-                               QObject::tr("Modbus Setup"), [this, weak] {
-                                 if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
-                               });
-  frame.Width(kWidth);
-  frame.Height(kHeight);
+      workbench::PutInMdiFrame(*window, p_.main, scroll, row.form, QObject::tr(row.caption), [this, weak] {
+        if (const auto w = weak.lock()) registry_.Close(*w);
+      });
+  frame.Width(row.width);
+  frame.Height(row.height);
   frame.subWindow()->resize(frame.subWindow()->size().expandedTo(frame.subWindow()->minimumSizeHint()));
   return window;
 }

@@ -1,10 +1,10 @@
 #pragma once
-// The Modbus setup window (kind ModbusTable) as an MDI child of the main window; every other kind
-// is made by the factory it wraps.
+// The Modbus setup window (kind ModbusTable) as an MDI child of the main window.
 #include "ChildWindows.h"
 #include "LineOptionDialogView.h"
 #include "MessagePort.h"
 #include "GridView.h"
+#include "WindowRegistry.h"
 
 #include <functional>
 #include <memory>
@@ -25,22 +25,17 @@ class ModbusWindows {
     IInstrument& root;
     CAppStatusGUI& gui;
     workbench::MessagePort& messages;
-    // A right press on the grid (EditorViewCommands::RightClick).
-    std::function<void(workbench::EditorWindow&)> rightClick;
   };
-  ModbusWindows(Places places, workbench::WindowFactory inner);
-  // The registry the window closes through; set once it exists, before any window is made.
-  void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
+  // The window closes through `registry` and passes a right press on the grid to it.
+  ModbusWindows(Places places, workbench::WindowRegistry& registry);
 
-  std::shared_ptr<workbench::EditorWindow> makeWindow(FormKind kind);
-  workbench::WindowFactory windowFactory() {
-    return [this](FormKind kind) { return makeWindow(kind); };
-  }
+  workbench::WindowTable Kinds();
 
  private:
+  std::shared_ptr<workbench::EditorWindow> makeWindow(const workbench::WindowKind& row);
+
   Places p_;
-  workbench::WindowFactory inner_;
-  workbench::ChildWindows* windows_ = nullptr;
+  workbench::WindowRegistry& registry_;
   grid::QtClipboardPort clipboard_;
   QtLineDialogPort lineDialogs_;
 };

@@ -23,8 +23,8 @@ const std::vector<double> kPointColumns = {60, 28.218, 15.873, 28.218, 28.218};
 const std::vector<double> kPeakColumns = {35, 37, 37, 37, 37};
 const double kEventColumns[] = {10, 18.818, 34.691, 91.038, 119.256};
 
-std::string number(double value) { return method::GeneralNumber(value); }
-std::string single(float value) { return method::GeneralSingle(value); }
+std::string number(double value) { return WorkbenchGeneric::DoubleText(value); }
+std::string single(float value) { return WorkbenchGeneric::SingleText(value); }
 std::string toSingle(double value) { return single(WorkbenchGeneric::ToSingle(WorkbenchGeneric::CellValue(value))); }
 std::string onOff(bool on) { return on ? "On" : "Off"; }
 

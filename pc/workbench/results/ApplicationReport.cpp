@@ -104,35 +104,18 @@ bool ApplicationReport::ShowPeakValue(int column, int row) {
   return true;
 }
 
-std::string ApplicationReport::CopyText() const {
-  return sample_.TabText(0, sample_.Rows() - 1) + "\n\n" + peaks_.TabText(0, peaks_.Rows() - 2);
-}
+std::string ApplicationReport::CopyText() const { return ReportCopyText(sample_, peaks_); }
 
 AppReportLayout LayOutAppReport(const AppReportLayoutInput& in) {
+  double columnsWidth = 0;
+  for (int c = 0; c <= 9; ++c) columnsWidth += in.columnWidths[c];
+  const bool requestFits = in.requestedHeight > 500 && in.height * 9 / 10 >= in.requestedHeight;
+  const SplitGrids grids = LayOutSplitGrids(SplitGridsOf(in, requestFits, columnsWidth));
   AppReportLayout out;
-  out.sample = in.sample;
-  out.sample.left = 20;
-  out.sample.top = 0;
-  out.column10Width = in.columnWidths[10];
-  if (in.width > 180) {
-    out.sample.width = in.width - 180;
-    double s = 0;
-    for (int c = 0; c <= 9; ++c) s += in.columnWidths[c];
-    if (out.sample.width > s + 40) out.column10Width = out.sample.width - s - 40;
-  }
-  const double h = in.height;
-  if (in.requestedHeight > 500 && h * 9 / 10 >= in.requestedHeight) {
-    out.sample.height = in.requestedHeight;
-  } else {
-    if (h > 550 && (h - 550) / 2 - 40 > 0) out.sample.height = (h - 550) / 2 - 40;
-    if (out.sample.height > 3900) out.sample.height = 3900;
-  }
-  out.peaks = in.peaks;
-  out.peaks.left = out.sample.left;
-  out.peaks.width = out.sample.width;
-  out.peaks.top = out.sample.top + out.sample.height + in.splitterHeight;
-  if (out.sample.height + 570 < h) out.peaks.height = h - out.sample.height - 570;
-  out.splitter = {out.sample.left, out.sample.top + out.sample.height, out.sample.width, in.splitterHeight};
+  out.sample = grids.sample;
+  out.peaks = grids.peaks;
+  out.splitter = grids.splitter;
+  out.column10Width = grids.lastColumnWidth.value_or(in.columnWidths[10]);
   out.checkBoxesVisible = out.sample.height - 600 > 4300;
   if (out.checkBoxesVisible) {
     out.checkNonApplTop = out.sample.height - 600;

@@ -110,10 +110,6 @@ class ApplicationReport {
 
 // The window's layout in twips from its size, the requested sample-grid height (the splitter's),
 // the sample grid's column widths and the sizes the controls have now.
-struct ReportRect {
-  double left = 0, top = 0, width = 0, height = 0;
-};
-
 struct AppReportLayoutInput {
   double width = 0, height = 0;  // the window's
   double requestedHeight = 6000;

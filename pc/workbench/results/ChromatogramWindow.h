@@ -12,10 +12,10 @@
 // the chart itself: MdiChromatogramWindow::Chart() in the program.
 #include "ChildWindows.h"
 #include "ChromatogramPorts.h"
-#include "ChromatogramPrint.h"
 #include "ChromatogramView.h"
 #include "DocumentStandIns.h"
 #include "IEventControl.h"
+#include "PrintedChromatogram.h"
 
 #include <cstdint>
 #include <functional>

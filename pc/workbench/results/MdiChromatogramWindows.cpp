@@ -40,10 +40,10 @@ std::shared_ptr<MdiChromatogramWindow> MdiChromatogramWindows::make() {
     if (const auto w = weak.lock()) w->SetSurface(nullptr);
   });
   frame->onCloseRequest = [this, weak] {
-    if (const auto w = weak.lock(); w && windows_) windows_->Close(*w);
+    if (const auto w = weak.lock()) registry_.Close(*w);
   };
   chart->onContextMenu = [this, weak] {
-    if (const auto w = weak.lock(); w && rightClick_) rightClick_(*w, 0);
+    if (const auto w = weak.lock()) registry_.RightClick(*w, 0);
   };
   chart->onDoubleClick = [this] {
     if (doubleClick_) doubleClick_();

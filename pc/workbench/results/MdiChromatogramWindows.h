@@ -6,6 +6,7 @@
 #include "ChildWindows.h"
 #include "ChromatogramChart.h"
 #include "ChromatogramWindow.h"
+#include "WindowRegistry.h"
 
 #include <QPointer>
 
@@ -39,10 +40,9 @@ class MdiChromatogramWindows {
     ChromatogramLink& link;
     std::weak_ptr<ChromatogramFeed> feed;
   };
-  explicit MdiChromatogramWindows(Parts parts) : p_(std::move(parts)) {}
-  // The registry the windows close through, and the right click's menu; set before a window is made.
-  void setRegistry(workbench::ChildWindows* windows) { windows_ = windows; }
-  void setRightClick(std::function<void(workbench::EditorWindow&, int)> rightClick) { rightClick_ = std::move(rightClick); }
+  // The windows close through `registry` and pass their right click to it.
+  MdiChromatogramWindows(Parts parts, workbench::WindowRegistry& registry)
+      : p_(std::move(parts)), registry_(registry) {}
   // The peak labels' source, and what a double click on a chart shows (the information dialog).
   void setChromData(workbench::ChromDataPort* chromData) { chromData_ = chromData; }
   void setDoubleClick(std::function<void()> doubleClick) { doubleClick_ = std::move(doubleClick); }
@@ -55,8 +55,7 @@ class MdiChromatogramWindows {
 
  private:
   Parts p_;
-  workbench::ChildWindows* windows_ = nullptr;
-  std::function<void(workbench::EditorWindow&, int)> rightClick_;
+  workbench::WindowRegistry& registry_;
   workbench::ChromDataPort* chromData_ = nullptr;
   std::function<void()> doubleClick_;
 };

@@ -60,4 +60,33 @@ std::string ReportGrid::TabText(int firstRow, int lastRow) const {
   return out;
 }
 
+std::string ReportCopyText(const ReportGrid& sample, const ReportGrid& peaks) {
+  return sample.TabText(0, sample.Rows() - 1) + "\n\n" + peaks.TabText(0, peaks.Rows() - 2);
+}
+
+SplitGrids LayOutSplitGrids(const SplitGridsInput& in) {
+  SplitGrids out;
+  out.sample = in.sample;
+  out.sample.left = 20;
+  out.sample.top = 0;
+  if (in.width > 180) {
+    out.sample.width = in.width - 180;
+    if (out.sample.width > in.columnsWidth + 40) out.lastColumnWidth = out.sample.width - in.columnsWidth - 40;
+  }
+  const double h = in.height;
+  if (in.requestFits) {
+    out.sample.height = in.requestedHeight;
+  } else {
+    if (h > 550 && (h - 550) / 2 - 40 > 0) out.sample.height = (h - 550) / 2 - 40;
+    if (out.sample.height > 3900) out.sample.height = 3900;
+  }
+  out.peaks = in.peaks;
+  out.peaks.left = out.sample.left;
+  out.peaks.width = out.sample.width;
+  out.peaks.top = out.sample.top + out.sample.height + in.splitterHeight;
+  if (out.sample.height + 570 < h) out.peaks.height = h - out.sample.height - 570;
+  out.splitter = {out.sample.left, out.sample.top + out.sample.height, out.sample.width, in.splitterHeight};
+  return out;
+}
+
 }  // namespace workbench

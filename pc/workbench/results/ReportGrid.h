@@ -3,6 +3,7 @@
 // widths in twips and alignments, fixed rows and columns. Plain C++, so that a report is filled and
 // checked without a display; the Qt model only shows it.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,5 +67,50 @@ class ReportGrid {
   double fontPoints_ = 8;
   bool gridLines_ = true;
 };
+
+// The copy of a report window: the sample grid whole, an empty line, the peak table without its
+// last row, each as TabText.
+std::string ReportCopyText(const ReportGrid& sample, const ReportGrid& peaks);
+
+// A rectangle of a report window in twips.
+struct ReportRect {
+  double left = 0, top = 0, width = 0, height = 0;
+};
+
+// The report windows' two grids one above the other, the splitter between them, from the window's
+// size (twips). The sample grid takes the requested height when `requestFits`, otherwise half of
+// what the window leaves (at most 3900); its last column widens to the width its other columns
+// (`columnsWidth`) leave.
+struct SplitGridsInput {
+  double width = 0, height = 0;
+  bool requestFits = false;
+  double requestedHeight = 0;
+  double columnsWidth = 0;
+  ReportRect sample, peaks;  // the grids as they stand
+  double splitterHeight = 135;
+};
+
+struct SplitGrids {
+  ReportRect sample, peaks, splitter;
+  std::optional<double> lastColumnWidth;  // set when the window widens the last column
+};
+
+SplitGrids LayOutSplitGrids(const SplitGridsInput& in);
+
+// The split of a report window's layout input (its size, the splitter's request and the grids as
+// they stand), with the window's own test of the request and width of its other columns.
+template <class LayoutInput>
+SplitGridsInput SplitGridsOf(const LayoutInput& in, bool requestFits, double columnsWidth) {
+  SplitGridsInput split;
+  split.width = in.width;
+  split.height = in.height;
+  split.requestFits = requestFits;
+  split.requestedHeight = in.requestedHeight;
+  split.columnsWidth = columnsWidth;
+  split.sample = in.sample;
+  split.peaks = in.peaks;
+  split.splitterHeight = in.splitterHeight;
+  return split;
+}
 
 }  // namespace workbench

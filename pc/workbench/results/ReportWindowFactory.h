@@ -1,8 +1,9 @@
 #pragma once
-// The report windows in the main window's MDI area, for the frame's window factory: the
-// integration report, the application report, the stream report and the diagnostics report; every other kind comes from the inner factory.
+// The report windows in the main window's MDI area: the integration report, the application report,
+// the stream report and the diagnostics report.
 #include "ApplicationReport.h"
 #include "ChildWindows.h"
+#include "WindowRegistry.h"
 
 #include <functional>
 
@@ -20,11 +21,10 @@ struct ReportWindowParts {
   SettingsPort& settings;
   ApplicationReportFiller* filler;  // the application report's rows; none leaves it empty
   ErrorListPort errorList;
-  std::function<void(EditorWindow&)> close;       // the user closed the window (ChildWindows::Close)
-  std::function<void(EditorWindow&)> rightClick;  // a right press on a grid (EditorViewCommands::RightClick)
-  const ComboBoxTypeLib* names = nullptr;  // the stream report's alarm item names; none leaves it to `inner`
+  const ComboBoxTypeLib* names = nullptr;  // the stream report's alarm item names; none: no stream report
 };
 
-WindowFactory WithReportWindows(WindowFactory inner, ReportWindowParts parts);
+// The report kinds; the windows close through `registry` and pass a right press on a grid to it.
+WindowTable ReportWindowKinds(ReportWindowParts parts, WindowRegistry& registry);
 
 }  // namespace workbench

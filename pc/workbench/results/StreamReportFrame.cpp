@@ -33,37 +33,21 @@ void StreamReportGrids::InitGrid() {
   sample_.SetGridLines(false);
 }
 
-std::string StreamReportGrids::CopyText() const {
-  return sample_.TabText(0, sample_.Rows() - 1) + "\n\n" + peaks_.TabText(0, peaks_.Rows() - 2);
-}
+std::string StreamReportGrids::CopyText() const { return ReportCopyText(sample_, peaks_); }
 
 StreamLayout LayOutStreamReport(const StreamLayoutInput& in) {
-  StreamLayout out;
-  out.sample = in.sample;
-  out.sample.left = 20;
-  out.sample.top = 0;
-  out.column9Width = in.columnWidths[9];
-  if (in.width > 180) {
-    out.sample.width = in.width - 180;
-    long sum = 0;
-    for (int c = 0; c <= 8; ++c) sum += std::lround(in.columnWidths[c]);
-    if (out.sample.width > sum + 40) out.column9Width = std::nearbyint(out.sample.width - sum - 40);  // halves to even
-  }
-  const double h = in.height;
   // Nine tenths of the height in single precision, as the drop was stored.
-  const float nineTenths = static_cast<float>(h) * 9.0f / 10.0f;
-  if (in.requestedHeight > 500 && nineTenths >= static_cast<float>(in.requestedHeight)) {
-    out.sample.height = in.requestedHeight;
-  } else {
-    if (h > 550 && (h - 550) / 2 - 40 > 0) out.sample.height = (h - 550) / 2 - 40;
-    if (out.sample.height > 3900) out.sample.height = 3900;
-  }
-  out.peaks = in.peaks;
-  out.peaks.left = out.sample.left;
-  out.peaks.width = out.sample.width;
-  out.peaks.top = out.sample.top + out.sample.height + in.splitterHeight;
-  if (out.sample.height + 550 + 20 < h) out.peaks.height = h - out.sample.height - 570;
-  out.splitter = {out.sample.left, out.sample.top + out.sample.height, out.sample.width, in.splitterHeight};
+  const float nineTenths = static_cast<float>(in.height) * 9.0f / 10.0f;
+  const bool requestFits = in.requestedHeight > 500 && nineTenths >= static_cast<float>(in.requestedHeight);
+  long sum = 0;
+  for (int c = 0; c <= 8; ++c) sum += std::lround(in.columnWidths[c]);
+  const SplitGrids grids = LayOutSplitGrids(SplitGridsOf(in, requestFits, static_cast<double>(sum)));
+  StreamLayout out;
+  out.sample = grids.sample;
+  out.peaks = grids.peaks;
+  out.splitter = grids.splitter;
+  // Halves to even.
+  out.column9Width = grids.lastColumnWidth ? std::nearbyint(*grids.lastColumnWidth) : in.columnWidths[9];
   return out;
 }
 

@@ -19,6 +19,8 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <termios.h>
+#include <thread>
+#include <chrono>
 #include <unistd.h>
 
 namespace {
@@ -125,6 +127,34 @@ TEST(CommIfSerial, TimedOutReadsSleepInsteadOfSpinning) {
   const long slept = sleeps() - before;
   EXPECT_GE(wall.ms(), kReads);
   EXPECT_GE(slept, kReads * 9 / 10) << "of " << kReads << " timed-out reads, so many slept";
+}
+
+// A reader that waits on the line without limit is ended by a wake from another task, at once and
+// as a time-out with what came; a wake given before the read ends that read, and only that one.
+TEST(CommIfSerial, AWakeEndsAReadThatWaitsWithoutLimit) {
+  PtyPair pty;
+  ASSERT_TRUE(pty.ok());
+  SerialDescriptor port(serialParams(pty.path(), COMMIF_WAIT_FOREVER));
+  ASSERT_EQ(port.status, 0);
+  unsigned long status = 0;
+  std::string got = "unread";
+  Elapsed t;
+  std::thread reader([&] { got = port.read(8, &status); });
+  pty.write("AB");
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_EQ(commIfIoctl(port.desc, COMMIF_SERIAL_WAKE, nullptr), 0UL);
+  reader.join();
+  EXPECT_EQ(got, "AB");
+  EXPECT_EQ(status, COMMIF_ERR_TIMEOUT);
+  EXPECT_LT(t.ms(), 1500);
+
+  ASSERT_EQ(commIfIoctl(port.desc, COMMIF_SERIAL_WAKE, nullptr), 0UL);
+  EXPECT_EQ(port.read(4, &status), "");
+  EXPECT_EQ(status, COMMIF_ERR_TIMEOUT);
+  // The wake was used up: the next read waits for its bytes.
+  pty.write("WXYZ");
+  EXPECT_EQ(port.read(4, &status), "WXYZ");
+  EXPECT_EQ(status, 0UL);
 }
 
 TEST(CommIfSerial, ReadWaitsForAllBytesAcrossPieces) {
@@ -332,7 +362,7 @@ TEST(CommIfSerial, UnknownControlIsRefused) {
   ASSERT_TRUE(pty.ok());
   SerialDescriptor port(serialParams(pty.path()));
   ASSERT_EQ(port.status, 0);
-  EXPECT_EQ(commIfIoctl(port.desc, 9, nullptr), COMMIF_ERR_UNKNOWN_CONTROL);
+  EXPECT_EQ(commIfIoctl(port.desc, 10, nullptr), COMMIF_ERR_UNKNOWN_CONTROL);
   EXPECT_EQ(commIfIoctl(port.desc, 50, nullptr), COMMIF_ERR_UNKNOWN_CONTROL);
 }
 

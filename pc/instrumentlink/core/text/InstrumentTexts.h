@@ -1,6 +1,7 @@
 #pragma once
-// The workbench's own texts for the instrument state and for instrument error codes. They differ
-// from the error catalogue's wording of the same codes on purpose: the PC programs show these.
+// The workbench's texts for the instrument state and for instrument error codes. An error code reads
+// apart from the analyser's line for it (parts joined otherwise, some messages named otherwise, see
+// the error catalogue's MessageNames.h): the PC programs show these.
 #include <cstdint>
 #include <string>
 

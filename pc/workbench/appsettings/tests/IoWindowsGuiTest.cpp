@@ -13,6 +13,7 @@
 #include "MainFrame.h"
 #include "MainWindow.h"
 #include "OffscreenQtApp.h"
+#include "RegistryTestSupport.h"
 #include "UserLocale.h"
 
 #include <QCheckBox>
@@ -46,7 +47,8 @@ struct IoWindowsShown : ::testing::Test {
   grid::QtClipboardPort clipboard;
   std::vector<std::string> popups;
   std::unique_ptr<appsettings::IoWindows> factory;
-  std::unique_ptr<workbench::ChildWindows> windows;
+  std::unique_ptr<frametest::TestRegistry> registry;
+  workbench::ChildWindows* windows = nullptr;
   // The kinds not built here are stand-ins that record their calls.
   std::shared_ptr<std::vector<std::string>> log = std::make_shared<std::vector<std::string>>();
   std::map<FormKind, workbench::StubWindow*> stubs;
@@ -62,21 +64,23 @@ struct IoWindowsShown : ::testing::Test {
     main = std::make_unique<workbench::MainWindow>(commands);
     main->resize(1400, 700);
     main->show();
+    registry = std::make_unique<frametest::TestRegistry>(inst.gui, *main);
     factory = std::make_unique<appsettings::IoWindows>(
         appsettings::IoWindows::Places{*main, *inst.root, inst.gui, inst.io, clipboard,
                                        [this](workbench::EditorWindow& w, const std::string& menu) {
                                          popups.push_back(std::string(FormName(w.kind())) + " " + menu);
                                        }},
-        [this](FormKind kind) {
-          auto stub = std::make_shared<workbench::StubWindow>(kind, log);
-          stubs[kind] = stub.get();
-          return stub;
-        });
-    windows = std::make_unique<workbench::ChildWindows>(inst.gui, factory->windowFactory());
-    factory->setRegistry(windows.get());
+        registry->registry);
+    registry->registry.Add(factory->Kinds());
+    frametest::AddRemainingKinds(registry->registry, [this](FormKind kind) {
+      auto stub = std::make_shared<workbench::StubWindow>(kind, log);
+      stubs[kind] = stub.get();
+      return stub;
+    });
+    windows = &registry->windows();
   }
   void TearDown() override {
-    windows.reset();
+    registry->registry.ReleaseWindows();
     main.reset();
   }
   IoWindow& open(FormKind kind) {

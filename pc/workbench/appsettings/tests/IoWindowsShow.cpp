@@ -9,6 +9,7 @@
 #include "IoWindows.h"
 #include "LcdWindow.h"
 #include "MainWindow.h"
+#include "RegistryTestSupport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -116,9 +117,11 @@ int showLcd(int argc, char** argv) {
   frametest::FakeCommands commands;
   workbench::MainWindow main(commands);
   grid::QtClipboardPort clipboard;
-  appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard, nullptr}, nullptr);
-  workbench::ChildWindows windows(inst.gui, factory.windowFactory());
-  factory.setRegistry(&windows);
+  frametest::TestRegistry registry(inst.gui, main);
+  appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard, nullptr}, registry.registry);
+  registry.registry.Add(factory.Kinds());
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  workbench::ChildWindows& windows = registry.windows();
   main.resize(1260, 560);
   main.move(0, 0);
   main.show();
@@ -152,11 +155,12 @@ int main(int argc, char** argv) {
   frametest::FakeCommands commands;
   workbench::MainWindow main(commands);
   grid::QtClipboardPort clipboard;
+  frametest::TestRegistry registry(inst.gui, main);
   appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard,
-                                  [&main](workbench::EditorWindow&, const std::string& menu) { main.PopupMenu(menu); }},
-                                 nullptr);
-  workbench::ChildWindows windows(inst.gui, factory.windowFactory());
-  factory.setRegistry(&windows);
+                                  [&main](workbench::EditorWindow&, const std::string& menu) { main.PopupMenu(menu); }}, registry.registry);
+  registry.registry.Add(factory.Kinds());
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  workbench::ChildWindows& windows = registry.windows();
   main.resize(1260, 560);
   main.move(0, 0);
   main.show();

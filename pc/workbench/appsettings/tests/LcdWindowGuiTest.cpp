@@ -9,6 +9,7 @@
 #include "LcdWindow.h"
 #include "MainWindow.h"
 #include "OffscreenQtApp.h"
+#include "RegistryTestSupport.h"
 
 #include <QComboBox>
 #include <QFocusEvent>
@@ -39,7 +40,8 @@ struct LcdShown : ::testing::Test {
   std::unique_ptr<workbench::MainWindow> main;
   grid::QtClipboardPort clipboard;
   std::unique_ptr<appsettings::IoWindows> factory;
-  std::unique_ptr<workbench::ChildWindows> windows;
+  std::unique_ptr<frametest::TestRegistry> registry;
+  workbench::ChildWindows* windows = nullptr;
 
   void SetUp() override {
     inst.firmware(kOlder);
@@ -52,15 +54,16 @@ struct LcdShown : ::testing::Test {
     main = std::make_unique<workbench::MainWindow>(commands);
     main->resize(1400, 700);
     main->show();
+    registry = std::make_unique<frametest::TestRegistry>(inst.gui, *main);
     factory = std::make_unique<appsettings::IoWindows>(
         appsettings::IoWindows::Places{*main, *inst.root, inst.gui, inst.io, clipboard,
                                        [](workbench::EditorWindow&, const std::string&) {}, clock.factory()},
-        [](FormKind) { return nullptr; });
-    windows = std::make_unique<workbench::ChildWindows>(inst.gui, factory->windowFactory());
-    factory->setRegistry(windows.get());
+        registry->registry);
+    registry->registry.Add(factory->Kinds());
+    windows = &registry->windows();
   }
   void TearDown() override {
-    windows.reset();
+    registry->registry.ReleaseWindows();
     main.reset();
   }
   void row(int r, std::int32_t param, bool scrollable) {

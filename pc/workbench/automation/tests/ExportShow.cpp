@@ -8,6 +8,7 @@
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
 #include "MainWindow.h"
+#include "RegistryTestSupport.h"
 #include "QtFrameTimer.h"
 #include "SiteInfo.h"
 
@@ -34,9 +35,11 @@ int main(int argc, char** argv) {
   workbench::MainWindow main(commands);
   CAppStatusGUI gui;
   workbench::automation::GostCalibrationSignal gost;
-  workbench::automation::AutomationWindows factory({main, *root, gui, messages, gost, {}}, nullptr);
-  workbench::ChildWindows windows(gui, factory.windowFactory());
-  factory.setRegistry(&windows);
+  frametest::TestRegistry registry(gui, main);
+  workbench::automation::AutomationWindows factory({main, *root, gui, messages, gost, {}}, registry.registry);
+  registry.registry.Add(factory.Kinds());
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  workbench::ChildWindows& windows = registry.windows();
   exporttest::ScriptedAnalyser analyser;
   std::unique_ptr<workbench::automation::QtExportServiceWindow> ftpWindow;
   main.resize(1020, 700);

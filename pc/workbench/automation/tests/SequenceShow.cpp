@@ -7,6 +7,7 @@
 #include "IAutomation.h"
 #include "IInstrument.h"
 #include "MainWindow.h"
+#include "RegistryTestSupport.h"
 #include "SequenceWindow.h"
 
 #include <QApplication>
@@ -49,9 +50,11 @@ int main(int argc, char** argv) {
   workbench::MainWindow main(commands);
   CAppStatusGUI gui;
   workbench::automation::GostCalibrationSignal gost;
-  workbench::automation::AutomationWindows factory({main, *root, gui, messages, gost, {}}, nullptr);
-  workbench::ChildWindows windows(gui, factory.windowFactory());
-  factory.setRegistry(&windows);
+  frametest::TestRegistry registry(gui, main);
+  workbench::automation::AutomationWindows factory({main, *root, gui, messages, gost, {}}, registry.registry);
+  registry.registry.Add(factory.Kinds());
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  workbench::ChildWindows& windows = registry.windows();
   main.resize(1020, 700);
   main.move(0, 0);
   main.show();

@@ -4,6 +4,7 @@
 #include "AutomationWindows.h"
 #include "IInstrument.h"
 #include "MainWindow.h"
+#include "RegistryTestSupport.h"
 #include "OffscreenQtApp.h"
 #include "SequenceTestKit.h"
 #include "SequenceWindow.h"
@@ -146,7 +147,10 @@ TEST(SequencePopup, GostCalibrationTableOffersOnlyCopyToClipboard) {
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
   GostCalibrationSignal gost;
-  AutomationWindows factory({main, *root, gui, messages, gost, {}}, nullptr);
+  frametest::TestRegistry registry(gui, main);
+  AutomationWindows factory({main, *root, gui, messages, gost, {}}, registry.registry);
+  registry.registry.Add(factory.Kinds());
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
   QMenu* edit = main.findChild<QMenu*>(QStringLiteral("mnuEdit"));
   ASSERT_NE(nullptr, edit);
   auto visible = [edit] {
@@ -157,12 +161,11 @@ TEST(SequencePopup, GostCalibrationTableOffersOnlyCopyToClipboard) {
   };
   QStringList atPopup;
   int column = -1;
-  factory.setRightClick([&](workbench::EditorWindow&, int c) {
+  registry.registry.SetRightClick([&](workbench::EditorWindow&, int c) {
     column = c;
     atPopup = visible();
   });
-  auto window = factory.makeWindow(FormKind::Sequence);
-  auto* sequence = dynamic_cast<QtSequenceEditor*>(window.get());
+  auto* sequence = dynamic_cast<QtSequenceEditor*>(&registry.windows().Load(FormKind::Sequence));
   ASSERT_NE(nullptr, sequence);
   EXPECT_TRUE(gui.Show().Sequence());
   sequence->GridA().MouseDown(grid::MouseButton::Right, 1, 2);
@@ -173,7 +176,7 @@ TEST(SequencePopup, GostCalibrationTableOffersOnlyCopyToClipboard) {
   EXPECT_EQ(1, column);
   emit edit->aboutToHide();
   EXPECT_EQ(9, visible().size());
-  window.reset();
+  registry.windows().Unload(FormKind::Sequence);
   EXPECT_FALSE(gui.Show().Sequence());
 }
 

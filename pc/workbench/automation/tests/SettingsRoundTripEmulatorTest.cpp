@@ -34,16 +34,15 @@ using emusession::runUntil;
 
 // The automation and Modbus windows real in front of the kit's, as KeldaInst wires them.
 struct SettingsEditors {
-  SettingsEditors(MainWindow& main, IInstrument& root, CAppStatusGUI& gui, MessagePort& messages, WindowFactory inner)
-      : modbus({main, root, gui, messages, nullptr}, std::move(inner)),
-        automation({main, root, gui, messages, gost, nullptr}, modbus.windowFactory()) {}
-  WindowFactory windowFactory() { return automation.windowFactory(); }
+  SettingsEditors(MainWindow& main, IInstrument& root, CAppStatusGUI& gui, MessagePort& messages,
+                  WindowRegistry& registry)
+      : modbus({main, root, gui, messages}, registry), automation({main, root, gui, messages, gost, nullptr}, registry) {
+    registry.Add(modbus.Kinds());
+    registry.Add(automation.Kinds());
+  }
   ComponentTables& tables() { return tables_; }
   template <class Kit>
-  void attach(Kit& kit) {
-    modbus.setRegistry(&kit.windows);
-    automation.setRegistry(&kit.windows);
-  }
+  void attach(Kit&) {}
 
   automation::GostCalibrationSignal gost;
   modbus::ModbusWindows modbus;

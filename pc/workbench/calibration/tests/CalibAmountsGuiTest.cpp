@@ -11,6 +11,7 @@
 #include "GridLayout.h"
 #include "MainWindow.h"
 #include "OffscreenQtApp.h"
+#include "RegistryTestSupport.h"
 #include "GridView.h"
 #include "QtWindowFrames.h"
 #include "UserLocale.h"
@@ -43,13 +44,15 @@ struct CalibAmountsGui : ::testing::Test {
   frametest::FakeCommands commands;
   MainWindow window{commands};
   EditorWindow* childForm = nullptr;
-  method::MethodTableWindows tables{{window, *kit.root, kit.gui}, nullptr};
-  ChildWindows windows{kit.gui, tables.windowFactory()};
+  frametest::TestRegistry registry{kit.gui, window};
+  method::MethodTableWindows tables{{window, *kit.root, kit.gui}, registry.registry};
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  ChildWindows& windows = registry.windows();
 
   void SetUp() override {
     calibration::AddCalibrationWindows(tables);
-    tables.setRegistry(&windows);
-    tables.setRightClick([this](EditorWindow& w) {
+    registry.registry.Add(tables.Kinds());
+    registry.registry.SetRightClick([this](EditorWindow& w, int) {
       childForm = &w;
       window.PopupMenu(PopupOf(w.kind(), 0));
     });

@@ -6,6 +6,7 @@
 #include "ChildWindows.h"
 #include "FrameTestSupport.h"
 #include "MainWindow.h"
+#include "RegistryTestSupport.h"
 #include "QtWindowFrames.h"
 
 #include <QApplication>
@@ -27,10 +28,12 @@ int main(int argc, char** argv) {
   kit.peak(2, 1).LevelField(2.5);
   frametest::FakeCommands commands;
   workbench::MainWindow main(commands);
-  workbench::method::MethodTableWindows tables({main, *kit.root, kit.gui}, nullptr);
+  frametest::TestRegistry registry(kit.gui, main);
+  workbench::method::MethodTableWindows tables({main, *kit.root, kit.gui}, registry.registry);
   workbench::calibration::AddCalibrationWindows(tables);
-  workbench::ChildWindows windows(kit.gui, tables.windowFactory());
-  tables.setRegistry(&windows);
+  registry.registry.Add(tables.Kinds());
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  workbench::ChildWindows& windows = registry.windows();
   main.resize(1000, 500);
   main.move(0, 0);
   main.show();

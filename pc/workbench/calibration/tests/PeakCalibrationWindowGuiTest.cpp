@@ -7,6 +7,7 @@
 #include "ChangeListKit.h"
 #include "FrameTestSupport.h"
 #include "MainWindow.h"
+#include "RegistryTestSupport.h"
 #include "QtWindowFrames.h"
 #include "OffscreenQtApp.h"
 #include "PeakCalibWindowKit.h"
@@ -114,18 +115,15 @@ TEST(PeakCalibrationWindows, CalibTableIsTheWindowInASubWindowOfItsCaption) {
   WindowKit kit(armControl);
   frametest::FakeCommands commands;
   workbench::MainWindow main(commands);
-  std::vector<FormKind> passedOn;
+  frametest::TestRegistry registry(kit.gui, main);
   PeakCalibrationWindows factory({main, *kit.root, kit.gui, kit.messages, kit.input, [] { return std::string(); },
                                   [&kit](bool on) { kit.gost.push_back(on); }},
-                                 [&passedOn](FormKind kind) {
-                                   passedOn.push_back(kind);
-                                   return std::shared_ptr<workbench::EditorWindow>();
-                                 });
-  workbench::ChildWindows windows(kit.gui, factory.windowFactory());
-  factory.setRegistry(&windows);
+                                 registry.registry);
+  registry.registry.Add(factory.Kinds());
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  workbench::ChildWindows& windows = registry.windows();
   auto* w = dynamic_cast<PeakCalibrationWindow*>(&windows.Open(FormKind::CalibTable));
   ASSERT_NE(w, nullptr);
-  EXPECT_TRUE(passedOn.empty());
   auto* frame = dynamic_cast<workbench::MdiWindowFrame*>(&w->Frame());
   ASSERT_NE(frame, nullptr);
   EXPECT_EQ(frame->subWindow()->windowTitle(), "Review Peak Calibration: Channel 1");
@@ -135,8 +133,8 @@ TEST(PeakCalibrationWindows, CalibTableIsTheWindowInASubWindowOfItsCaption) {
   kit.root->DAppStatus()->SelChan(2);
   w->SetLUI();
   EXPECT_EQ(frame->subWindow()->windowTitle(), "Review Peak Calibration: Channel 2");
-  factory.makeWindow(FormKind::PkTable);
-  EXPECT_EQ(passedOn, std::vector<FormKind>{FormKind::PkTable});
+  // Its table lists the one kind: another is no window of it.
+  EXPECT_THROW(windows.Open(FormKind::PkTable), std::logic_error);
   windows.Close(*w);
   EXPECT_FALSE(kit.gui.Show().CalibTable());
 }

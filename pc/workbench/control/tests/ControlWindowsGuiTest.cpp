@@ -6,6 +6,7 @@
 #include "FrameTestSupport.h"
 #include "MainWindow.h"
 #include "OffscreenQtApp.h"
+#include "RegistryTestSupport.h"
 #include "StatusWindow.h"
 #include "StatusWindowsKit.h"
 
@@ -130,23 +131,22 @@ TEST_F(ClockShown, RefusedDownloadLeavesTheClockFieldsAlone) {
   ASSERT_EQ(messages.shown.size(), 1u);
 }
 
-TEST(ControlWindowsFactory, MakesItsTwoKindsAndPassesTheOthersOn) {
+TEST(ControlWindowsFactory, MakesItsTwoKindsAndNoOther) {
   frametest::offscreenQtApp();
   frametest::FakeCommands commands;
   MainWindow main(commands);
   auto root = createObject<IInstrument>();
   frametest::RecordingMessages messages;
   frametest::FakeDateTimeClock clock;
-  std::vector<FormKind> passed;
+  CAppStatusGUI gui;
+  frametest::TestRegistry registry(gui, main);
   ControlWindows windows({main, *root, messages, clock, [] { return std::string("Kelda"); }, nullptr},
-                         [&passed](FormKind k) {
-                           passed.push_back(k);
-                           return std::make_shared<StubWindow>(k, nullptr);
-                         });
-  EXPECT_NE(nullptr, dynamic_cast<StatusEditor*>(windows.makeWindow(FormKind::InstStatus).get()));
-  EXPECT_NE(nullptr, dynamic_cast<ClockEditor*>(windows.makeWindow(FormKind::DateTime).get()));
-  EXPECT_NE(nullptr, dynamic_cast<StubWindow*>(windows.makeWindow(FormKind::InstMethod).get()));
-  EXPECT_EQ(passed, std::vector<FormKind>{FormKind::InstMethod});
+                         registry.registry);
+  registry.registry.Add(windows.Kinds());
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  EXPECT_NE(nullptr, dynamic_cast<StatusEditor*>(&registry.windows().Load(FormKind::InstStatus)));
+  EXPECT_NE(nullptr, dynamic_cast<ClockEditor*>(&registry.windows().Load(FormKind::DateTime)));
+  EXPECT_THROW(registry.windows().Load(FormKind::InstMethod), std::logic_error);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "ControlWindows.h"
 #include "FrameTestSupport.h"
 #include "MainWindow.h"
+#include "RegistryTestSupport.h"
 #include "StatusWindow.h"
 #include "StatusWindowsKit.h"
 
@@ -43,10 +44,12 @@ int main(int argc, char** argv) {
   clock.now = {2024, 3, 7, 9, 5, 3};
   workbench::MainWindow main(commands);
   CAppStatusGUI gui;
+  frametest::TestRegistry registry(gui, main);
   workbench::control::ControlWindows factory(
-      {main, *root, messages, clock, [] { return std::string("Kelda GC"); }, nullptr}, nullptr);
-  workbench::ChildWindows windows(gui, factory.windowFactory());
-  factory.setRegistry(&windows);
+      {main, *root, messages, clock, [] { return std::string("Kelda GC"); }, nullptr}, registry.registry);
+  registry.registry.Add(factory.Kinds());
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  workbench::ChildWindows& windows = registry.windows();
   main.resize(1020, 700);
   main.move(0, 0);
   main.show();

@@ -33,6 +33,7 @@
 #include "LinkRunFiles.h"
 #include "MainFrame.h"
 #include "MainWindow.h"
+#include "RegistryTestSupport.h"
 #include "MdiChromatogramWindows.h"
 #include "OffscreenQtApp.h"
 #include "PdfReadBack.h"
@@ -102,7 +103,19 @@ struct Workbench {
     instrument->IEventControl()->Events().advise(feed);
     instrument->IEventControl()->Events().advise(trace);
     instrument->Events().advise(trace);
-    chromatograms.setRegistry(&windows);
+    workbench::WindowRegistry& registry = testRegistry.registry;
+    registry.SetChannelWindows(chromatograms.factory());
+    registry.Add({{FormKind::IntegrationReport, "frmPEKRReport", "", 0, 0,
+                   [this](const workbench::WindowKind&) -> std::shared_ptr<workbench::EditorWindow> {
+                     return std::make_shared<workbench::IntegrationReportWindow>(
+                         workbench::ReportSourcesOf(*instrument), false);
+                   }},
+                  {FormKind::AnyAppReport, "frmAnyAppReport", "", 0, 0,
+                   [this](const workbench::WindowKind&) -> std::shared_ptr<workbench::EditorWindow> {
+                     return std::make_shared<workbench::ApplicationReportWindow>(
+                         machine, workbench::ReportSourcesOf(*instrument), &appReportFill);
+                   }}});
+    frametest::AddRemainingKinds(registry, [](FormKind k) { return std::make_shared<workbench::StubWindow>(k, nullptr); });
   }
   ~Workbench() { frame.SetReactions(nullptr); }
 
@@ -164,18 +177,9 @@ struct Workbench {
   results::LinkChromatogram chromatogramLink{*instrument};
   std::shared_ptr<results::ChromatogramFeed> feed = std::make_shared<results::ChromatogramFeed>(
       chromatogramLink, [this](std::int32_t channel) { cycle.PrepareTeechartForStartOfRun(channel); }, nullptr);
-  results::MdiChromatogramWindows chromatograms{{window, gui, chromatogramLink, feed}};
-  workbench::ChildWindows windows{gui,
-                                  [this](FormKind k) -> std::shared_ptr<workbench::EditorWindow> {
-                                    if (k == FormKind::IntegrationReport)
-                                      return std::make_shared<workbench::IntegrationReportWindow>(
-                                          workbench::ReportSourcesOf(*instrument), false);
-                                    if (k == FormKind::AnyAppReport)
-                                      return std::make_shared<workbench::ApplicationReportWindow>(
-                                          machine, workbench::ReportSourcesOf(*instrument), &appReportFill);
-                                    return std::make_shared<workbench::StubWindow>(k, nullptr);
-                                  },
-                                  chromatograms.factory()};
+  frametest::TestRegistry testRegistry{gui, window};
+  results::MdiChromatogramWindows chromatograms{{window, gui, chromatogramLink, feed}, testRegistry.registry};
+  workbench::ChildWindows& windows = testRegistry.windows();
   CFormProperties mainForm;
   CKeldaDFiles& files = *instrument->IKeldaData()->DKeldaDFiles();
   CInstSettings settings;

@@ -1,14 +1,14 @@
 #pragma once
 // The workbench's pieces over one emulator session as KeldaInst wires them, for the end-to-end
 // transfer tests: the main window and frame, the reactions to InstrumentLink's events, the transfer
-// commands with a scripted user, and the method and control windows real. `Extra` stands in front of
-// those windows: the test's further real windows and the component tables the transfers ask.
+// commands with a scripted user, and the method and control windows real. `Extra` adds the test's
+// further real windows to the registry and gives the component tables the transfers ask; every other
+// kind is a double.
 //   struct Extra {
 //     Extra(workbench::MainWindow&, IInstrument&, CAppStatusGUI&, workbench::MessagePort&,
-//           workbench::WindowFactory inner);
-//     workbench::WindowFactory windowFactory();
+//           workbench::WindowRegistry&);
 //     workbench::ComponentTables& tables();
-//     template <class Kit> void attach(Kit&);  // once the registry and the frame exist
+//     template <class Kit> void attach(Kit&);  // once the frame exists
 //   };
 #include "ControlWindowKit.h"
 #include "ControlWindows.h"
@@ -24,6 +24,7 @@
 #include "MainFrame.h"
 #include "MainWindow.h"
 #include "MethodWindows.h"
+#include "RegistryTestSupport.h"
 #include "TransferCommands.h"
 
 #include <gtest/gtest.h>
@@ -54,9 +55,10 @@ struct TransferTrace : IEventControlEvents, IInstrumentEvents {
 template <class Extra>
 struct SessionWorkbench {
   explicit SessionWorkbench(const ComRef<IInstrument>& root) : instrument(root) {
-    methods.setRegistry(&windows);
-    controls.setRegistry(&windows);
+    registry.Add(methods.Kinds());
+    registry.Add(controls.Kinds());
     extra.attach(*this);
+    frametest::AddRemainingKinds(registry, [](FormKind k) { return std::make_shared<workbench::StubWindow>(k, nullptr); });
     window.setFrame(&frame);
     frame.SetReactions(&reactions);
     instrument->IEventControl()->Events().advise(
@@ -72,13 +74,16 @@ struct SessionWorkbench {
   frametest::FakeDateTimeClock clock;
   CAppStatusGUI gui;
   workbench::MainWindow window{commands};
+  frametest::TestRegistry testRegistry{gui, window};
+  workbench::WindowRegistry& registry = testRegistry.registry;
   workbench::method::MethodWindows methods{
       {window, *instrument, messages, [] { return std::string("Quorvane"); }, [] { return std::string("PGC 7"); }},
-      [](FormKind k) { return std::make_shared<workbench::StubWindow>(k, nullptr); }};
+      registry};
   workbench::control::ControlWindows controls{
-      {window, *instrument, messages, clock, [] { return std::string("PGC 7"); }}, methods.windowFactory()};
-  Extra extra{window, *instrument, gui, messages, controls.windowFactory()};
-  workbench::ChildWindows windows{gui, extra.windowFactory()};
+      {window, *instrument, messages, clock, [] { return std::string("PGC 7"); }}, registry};
+  Extra extra{window, *instrument, gui, messages, registry};
+  frametest::ReleaseWindowsFirst releaseWindows{registry};
+  workbench::ChildWindows& windows = registry.Windows();
   CFormProperties mainForm;
   CKeldaDFiles& files = *instrument->IKeldaData()->DKeldaDFiles();
   CInstSettings settings;
@@ -103,15 +108,12 @@ struct SessionWorkbench {
 // No further windows; the component tables stood in.
 struct NoExtraWindows {
   NoExtraWindows(workbench::MainWindow&, IInstrument&, CAppStatusGUI&, workbench::MessagePort&,
-                 workbench::WindowFactory inner)
-      : inner_(std::move(inner)) {}
-  workbench::WindowFactory windowFactory() { return inner_; }
+                 workbench::WindowRegistry&) {}
   workbench::ComponentTables& tables() { return tables_; }
   template <class Kit>
   void attach(Kit&) {}
 
  private:
-  workbench::WindowFactory inner_;
   workbench::ComponentTablesStandIn tables_;
 };
 

@@ -228,12 +228,15 @@ TEST_F(ChromDataTest, RefusedFilesLoadNothingAndResumeReception) {
   FileContents huge = good;
   huge.ownCounts = true;
   huge.counts = {0, 0x10000001, 0, 0};
+  FileContents overLimit = good;  // every claimed point present: only the limit refuses it
+  overLimit.points[2].resize(static_cast<std::size_t>(dataio::kMaxChannelPoints) + 1, 7);
   FileContents overflowSum = good;
   overflowSum.ownCounts = true;
   overflowSum.counts = {0x10000000, 0x10000000, 0x10000000, 0x10000000};
   const std::string valid = fileBytes(good);
   const std::string damaged = "The chromatogram data file " + path("bad.kdat") + " is damaged and was not opened:\r\n";
   const std::string counts = damaged + "its point counts do not fit its length.";
+  const std::string refused = "The chromatogram data file " + path("bad.kdat") + " was not opened:\r\n";
   struct Case {
     const char* name;
     std::string bytes;
@@ -249,8 +252,11 @@ TEST_F(ChromDataTest, RefusedFilesLoadNothingAndResumeReception) {
       {"inside the record", valid.substr(0, 431), -1, damaged + "it ends inside its header."},
       {"a count beyond the points", fileBytes(tooMany), -1, counts},
       {"a negative count", fileBytes(negative), -1, counts},
-      {"a count above 2^28", fileBytes(huge), -1, counts},
-      {"counts whose sum overflows", fileBytes(overflowSum), -1, counts},
+      {"a count above 2^28", fileBytes(huge), -1,
+       refused + "channel 2 claims 268435457 points, more than the 60000 a channel holds"},
+      {"one point over the limit", fileBytes(overLimit), -1,
+       refused + "channel 3 claims 60001 points, more than the 60000 a channel holds"},
+      {"counts whose sum overflows", fileBytes(overflowSum), -1, refused + "channel 1 claims 268435456 points"},
       {"the last point cut short", valid.substr(0, valid.size() - 1), -1, counts},
   };
   // A results file beside the data file is not loaded either.
@@ -276,6 +282,21 @@ TEST_F(ChromDataTest, RefusedFilesLoadNothingAndResumeReception) {
     EXPECT_EQ(root->DPEKRrslt()->Channel(1)->PeaksDetected(), 0);
     EXPECT_TRUE(root->DAppStatus()->ClientReadyToReceive());
   }
+}
+
+// The largest file the instrument writes loads point for point: distinct values everywhere, so a
+// point taken from its neighbour or another channel shows.
+TEST_F(ChromDataTest, FourChannelsAtTheLimitLoadExactly) {
+  FileContents full;
+  for (std::size_t c = 0; c < 4; ++c) {
+    full.points[c].resize(static_cast<std::size_t>(dataio::kMaxChannelPoints));
+    for (std::size_t k = 0; k < full.points[c].size(); ++k)
+      full.points[c][k] = static_cast<std::int32_t>((c + 1) * 1000000 + k * 3) * (k % 2 ? -1 : 1);
+  }
+  writeBytes(path("full.kdat"), fileBytes(full));
+  EXPECT_EQ(data.OpenChromData(path("full.kdat")), 0);
+  for (std::size_t c = 0; c < 4; ++c) EXPECT_EQ(windows.window[c].points, full.points[c]) << "channel " << c + 1;
+  EXPECT_TRUE(messages.shown.empty());
 }
 
 // A file that cannot be read is named in a plain message, not after the routine that read it.

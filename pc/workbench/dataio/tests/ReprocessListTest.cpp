@@ -191,3 +191,34 @@ TEST_F(ReprocessListTest, ListsBeyondTheEntryLimitAreRefused) {
     EXPECT_EQ(line, "untouched");
   }
 }
+
+// The window's order: letter case ignored, otherwise by byte (so "[" before letters, "~" after
+// them), a path before the longer ones it begins, and paths equal but for case in file order.
+TEST_F(ReprocessListTest, TheLoadedListIsSortedIgnoringCaseAndKeepsTheFileOrderOfEquals) {
+  const std::string file = write("order.klst",
+                                 "/d/run_10.kdat\r\n/d/Run_2.kdat\r\n/d/RUN_1.kdat\r\n/d/run.kdat\r\n/d/run_1.kdat\r\n"
+                                 "/d/ru\r\n/d/R[x\r\n/d/r~\r\n");
+  ReprocessEntries list;
+  dataio::LoadProgress progress;
+  EXPECT_TRUE(list.Load(file, reader, messages, &progress));
+  EXPECT_EQ(list.Entries(), (std::vector<std::string>{"/d/R[x", "/d/ru", "/d/run.kdat", "/d/RUN_1.kdat", "/d/run_1.kdat",
+                                                       "/d/run_10.kdat", "/d/Run_2.kdat", "/d/r~"}));
+  EXPECT_EQ(progress.permille, 1000);
+  ReprocessEntries unwatched;
+  unwatched.Load(file, reader, messages);
+  EXPECT_EQ(unwatched.Entries(), list.Entries());
+}
+
+// A load asked to stop ends with no entries and no message.
+TEST_F(ReprocessListTest, ACancelledLoadGivesNoEntries) {
+  std::string text;
+  for (int k = 0; k < 5000; ++k) text += "/d/" + std::to_string((k * 7919) % 10007) + ".kdat\r\n";
+  const std::string file = write("long.klst", text);
+  ReprocessEntries list;
+  list.SelectFiles("/x", {"y.kdat"});
+  dataio::LoadProgress progress;
+  progress.cancel = true;
+  EXPECT_FALSE(list.Load(file, reader, messages, &progress));
+  EXPECT_TRUE(list.Entries().empty());
+  EXPECT_TRUE(messages.shown.empty());
+}

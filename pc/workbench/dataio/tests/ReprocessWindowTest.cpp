@@ -1,5 +1,6 @@
 // The reprocess list window offscreen over a temporary data folder: what it shows on opening, the
-// four buttons, and closing after a change with Save As confirmed or cancelled (then it stays open).
+// four buttons, closing after a change with Save As confirmed or cancelled (then it stays open), and
+// a long load cancelled.
 #include "FrameTestSupport.h"
 #include "OffscreenQtApp.h"
 #include "ReprocessWindow.h"
@@ -7,6 +8,8 @@
 
 #include <QLineEdit>
 #include <QListWidget>
+#include <QProgressDialog>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -94,5 +97,45 @@ TEST_F(ReprocessWindowFixture, ClosingAfterAChangeKeepsTheWindowWhenSaveAsIsCanc
   EXPECT_TRUE(window->QueryUnload());
   EXPECT_EQ(saveAsShown, 2);
   EXPECT_EQ(testsupport::readFile(listFile), data + "/A.kdat\r\n");
+  EXPECT_FALSE(gui.Modified().Reprocess());
+}
+
+// A list at the entry limit loads on a worker behind a progress dialog. Its Cancel leaves the window
+// with the list it showed; loaded to its end, the window holds what the plain load gives.
+TEST_F(ReprocessWindowFixture, CancellingALongLoadKeepsTheListShown) {
+  const std::string big = root.dir() + "/big.klst";
+  {
+    std::ofstream out(big, std::ios::binary);
+    for (std::size_t k = 0; k < dataio::kMaxReprocessEntries; ++k)
+      out << "/var/Data/" << (k % 2 ? "Run_" : "run_") << (k * 7919) % 1000003 << ".kdat\r\n";
+  }
+  const std::vector<std::string> before = texts(view().list());
+  listFile = big;
+  bool cancelled = false;
+  QTimer press;
+  QObject::connect(&press, &QTimer::timeout, [&] {
+    if (auto* dialog = view().findChild<QProgressDialog*>("reprocessLoadProgress"); dialog && !cancelled) {
+      EXPECT_EQ(dialog->maximum(), 1000);
+      QMetaObject::invokeMethod(dialog, "cancel");  // what its Cancel button does
+      cancelled = true;
+    }
+  });
+  press.start(0);
+  window->SetLUI();
+  press.stop();
+  EXPECT_TRUE(cancelled);
+  EXPECT_EQ(texts(view().list()), before);
+  EXPECT_EQ(window->entries().Entries().size(), 2u);
+  EXPECT_TRUE(messages.shown.empty());
+
+  window->SetLUI();
+  dataio::ReprocessListReader reader;
+  dataio::ReprocessEntries plain;
+  plain.Load(big, reader, messages);
+  ASSERT_EQ(plain.Entries().size(), dataio::kMaxReprocessEntries);
+  EXPECT_EQ(window->entries().Entries(), plain.Entries());
+  EXPECT_EQ(view().list()->count(), static_cast<int>(dataio::kMaxReprocessEntries));
+  EXPECT_EQ(view().list()->item(0)->text().toStdString(), plain.Entries().front());
+  EXPECT_EQ(view().findChild<QProgressDialog*>("reprocessLoadProgress"), nullptr);
   EXPECT_FALSE(gui.Modified().Reprocess());
 }

@@ -17,6 +17,7 @@ WRONG_TYPE = "Error: file incompatible\\nThis is not a Chromatogram file."
 DAMAGED = "The chromatogram data file %s is damaged and was not opened:\\r\\n"
 COUNTS = DAMAGED + "its point counts do not fit its length."
 ENDS_EARLY = DAMAGED + "it ends inside its header."
+TOO_MANY = "The chromatogram data file %s was not opened:\\r\\nchannel %d claims %d points, more than the 60000 "
 
 
 def run(program, *args):
@@ -93,7 +94,10 @@ def main():
             ("ends inside the record", valid[:400], -1, ENDS_EARLY),
             ("a count past the end", cdf.write([[1, 2]], counts=[3, 0, 0, 0]), -1, COUNTS),
             ("a negative count", cdf.write([[1, 2]], counts=[2, -2, 0, 0]), -1, COUNTS),
-            ("a count of 2^28 + 1", cdf.write([[1, 2]], counts=[2, 2**28 + 1, 0, 0]), -1, COUNTS),
+            ("a count of 2^28 + 1", cdf.write([[1, 2]], counts=[2, 2**28 + 1, 0, 0]), -1,
+             TOO_MANY % ("%s", 2, 2**28 + 1)),
+            ("60001 points, all present", cdf.write([[1, 2], [], list(range(60001))]), -1,
+             TOO_MANY % ("%s", 3, 60001)),
         ]
         for name, data, result, message in refused:
             bad = put("bad.kdat", data)

@@ -1,13 +1,12 @@
 #pragma once
-// Doubles of the frame's ports shared by the workbench's tests: a message box and an input box that
-// record what they were asked and answer from a script, the instrument and the menu commands, a
-// timer clock the test moves, and a date-and-time clock the test sets.
+// Doubles of the frame's ports shared by the workbench's tests: an input box that records what it was
+// asked and answers from a script, the instrument and the menu commands, a timer clock the test
+// moves, and a date-and-time clock the test sets; with the doubles every PC program's tests share.
 #include "DateTimeClock.h"
 #include "FramePorts.h"
 #include "FrameTimer.h"
 #include "InputBoxPort.h"
-#include "MessagePort.h"
-#include "RegAccess.h"
+#include "ProgramTestSupport.h"
 
 #include <algorithm>
 #include <array>
@@ -39,35 +38,6 @@ class QuietFrameView : public workbench::FrameView {
   void Unload() override {}
   void ExitApplication() override {}
   int captions = 0;
-};
-
-struct ShownMessage {
-  std::string text;
-  workbench::MsgButtons buttons;
-  workbench::MsgIcon icon;
-  std::string title;
-};
-
-class RecordingMessages : public workbench::MessagePort {
- public:
-  workbench::MsgAnswer show(const std::string& text, workbench::MsgButtons buttons, workbench::MsgIcon icon,
-                            const std::string& title) override {
-    shown.push_back({text, buttons, icon, title});
-    if (!answers.empty()) {
-      const workbench::MsgAnswer a = answers.front();
-      answers.pop_front();
-      return a;
-    }
-    // Unscripted: the default button.
-    if (buttons == workbench::MsgButtons::YesNo || buttons == workbench::MsgButtons::YesNoDefaultNo)
-      return workbench::MsgAnswer::No;
-    if (buttons == workbench::MsgButtons::OKCancel) return workbench::MsgAnswer::Cancel;
-    if (buttons == workbench::MsgButtons::OKCancelDefaultOK) return workbench::MsgAnswer::OK;
-    return workbench::MsgAnswer::OK;
-  }
-
-  std::vector<ShownMessage> shown;
-  std::deque<workbench::MsgAnswer> answers;
 };
 
 // An instrument with every optional part: I/O of each kind, a display port and a stream selector.
@@ -133,30 +103,6 @@ struct FakeCommands : workbench::FrameCommands {
   void PrintConfiguration() override { runs.push_back("PrintConfiguration"); }
   void ControlMainMenu(bool force) override { runs.push_back(force ? "ControlMainMenu True" : "ControlMainMenu False"); }
 };
-
-// The machine's settings as a map by value name (every key alike), the writes recorded.
-struct MapSettings : workbench::SettingsPort {
-  std::map<std::string, std::string> values;
-  std::vector<std::string> writes;
-  std::optional<std::string> read(const std::string&, const std::string& name) const override {
-    const auto it = values.find(name);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-  }
-  bool write(const std::string&, const std::string& name, const std::string& value) override {
-    writes.push_back(name + "=" + value);
-    values[name] = value;
-    return true;
-  }
-};
-
-// The settings of a workbench that talks to the emulator: its files come through the remote-file
-// service, since the emulator serves no FTP.
-inline MapSettings EmulatorSettings() {
-  MapSettings s;
-  s.values[workbench::RegAccess::kUseRFile] = "1";
-  return s;
-}
 
 struct AskedInput {
   std::string prompt;

@@ -946,6 +946,42 @@ TEST_F(MainFrameFixture, EventHandlers) {
   EXPECT_EQ((std::vector<std::string>{"ErrorWindow Upload Config; Error=3", "ExitApplication"}), view.calls);
 }
 
+// Every message goes to the log; a status read that failed because the connection is gone is not
+// shown: the loss is shown by its own message, once.
+TEST_F(MainFrameFixture, AFailedStatusReadOfAGoneConnectionIsLoggedNotShown) {
+  struct Log : InstrumentReactions {
+    void InteractionRequest(std::int32_t, std::int32_t, std::int32_t&) override {}
+    void Message(const std::string& text) override { logged.push_back(text); }
+    void StatusEvent() override {}
+    std::vector<std::string> logged;
+  } log;
+  frame.SetReactions(&log);
+  struct Case {
+    const char* text;
+    bool shown;
+  };
+  const Case cases[] = {
+      {"Upload Processing State; Error=10005 on paramID=147", false},   // no longer open
+      {"Upload Processing State; Error=589837 on paramID=147", false},  // closed by the analyser
+      {"Upload Processing State; Error=10011 on paramID=147", true},    // a time-out is no loss yet
+      {"Upload Processing State; Error=19 on paramID=147", true},
+      {"Upload Config; Error=10005 on paramID=147", true},
+      {"Upload Processing State; Error=10005", true},
+      {"Upload Processing State; Error= on paramID=147", true},
+      {"Connection to the analyser at 127.0.0.1:6120 lost; trying to connect again.", true},
+  };
+  for (const Case& c : cases) {
+    view.calls.clear();
+    log.logged.clear();
+    frame.Message(c.text, 0);
+    EXPECT_EQ(c.shown ? std::vector<std::string>{std::string("ErrorWindow ") + c.text} : std::vector<std::string>{},
+              view.calls)
+        << c.text;
+    EXPECT_EQ(std::vector<std::string>{c.text}, log.logged);
+  }
+  frame.SetReactions(nullptr);
+}
+
 // The frame is a sink of the engine's and the root's source interfaces as it is.
 TEST_F(MainFrameFixture, SubscribedToTheEngineAndTheRoot) {
   auto control = createObject<IEventControl>();

@@ -39,16 +39,16 @@ using Trace = emusession::TransferTrace;
 // they answer, as KeldaInst wires them.
 struct ApplicationEditors {
   ApplicationEditors(MainWindow& main, IInstrument& root, CAppStatusGUI& gui, MessagePort& messages,
-                     WindowFactory inner)
-      : calorific({main, root, gui, messages}, std::move(inner)),
-        norms({main, root, gui, messages}, calorific.windowFactory()),
-        tables_(*root.DAppl(), [this] { return calorific.openModel(); }, [this] { return norms.SyncToEMTableYesNo(); }) {}
-  WindowFactory windowFactory() { return norms.windowFactory(); }
+                     WindowRegistry& registry)
+      : calorific({main, root, gui, messages}, registry),
+        norms({main, root, gui, messages}, registry),
+        tables_(*root.DAppl(), [this] { return calorific.openModel(); }, [this] { return norms.SyncToEMTableYesNo(); }) {
+    registry.Add(calorific.Kinds());
+    registry.Add(norms.Kinds());
+  }
   ComponentTables& tables() { return tables_; }
   template <class Kit>
   void attach(Kit& kit) {
-    calorific.setRegistry(&kit.windows);
-    norms.setRegistry(&kit.windows);
     calorific.setFramePorts([&kit] { kit.frame.SetAllAppTablesModified(false); },
                             [&kit](EditorWindow& w) { kit.frame.ChildForm(w); });
   }

@@ -7,6 +7,7 @@
 #include "GridWindowParts.h"
 #include "NormWindow.h"
 #include "OffscreenQtApp.h"
+#include "RegistryTestSupport.h"
 #include "GridView.h"
 
 #include <QCheckBox>
@@ -157,7 +158,8 @@ struct NormWindowsShown : ::testing::Test {
   std::unique_ptr<workbench::MainWindow> main;
   std::unique_ptr<CalorificWindows> calorific;
   std::unique_ptr<NormWindows> norm;
-  std::unique_ptr<workbench::ChildWindows> windows;
+  std::unique_ptr<frametest::TestRegistry> registry;
+  workbench::ChildWindows* windows = nullptr;
   std::unique_ptr<CalorificTables> tables;
 
   void SetUp() override {
@@ -174,17 +176,19 @@ struct NormWindowsShown : ::testing::Test {
     app.EMComp(1)->Enabled(true);
     app.EMComp(1)->PkName("Methane");
     main = std::make_unique<workbench::MainWindow>(commands);
-    calorific = std::make_unique<CalorificWindows>(CalorificWindows::Places{*main, *root, gui, messages}, nullptr);
-    norm = std::make_unique<NormWindows>(NormWindows::Places{*main, *root, gui, messages}, calorific->windowFactory());
-    windows = std::make_unique<workbench::ChildWindows>(gui, norm->windowFactory());
-    calorific->setRegistry(windows.get());
-    norm->setRegistry(windows.get());
+    registry = std::make_unique<frametest::TestRegistry>(gui, *main);
+    calorific = std::make_unique<CalorificWindows>(CalorificWindows::Places{*main, *root, gui, messages},
+                                                   registry->registry);
+    norm = std::make_unique<NormWindows>(NormWindows::Places{*main, *root, gui, messages}, registry->registry);
+    registry->registry.Add(calorific->Kinds());
+    registry->registry.Add(norm->Kinds());
+    windows = &registry->windows();
     tables = std::make_unique<CalorificTables>(
         app, [this] { return calorific->openModel(); }, [this] { return norm->SyncToEMTableYesNo(); });
   }
   void TearDown() override {
     messages.answers.clear();
-    windows.reset();
+    registry->registry.ReleaseWindows();
     main.reset();
   }
 };
@@ -243,7 +247,7 @@ TEST_F(NormWindowsShown, CalorificWindowShowsGostAndC6SplitByFirmware) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.firmware);
     root->DConfig()->InstrInfo()->MPUFirmware(c.firmware);
-    const auto window = std::dynamic_pointer_cast<CalorificWindow>(calorific->makeWindow(FormKind::EMMet));
+    const auto window = std::dynamic_pointer_cast<CalorificWindow>(frametest::MakeFromRow(registry->registry, FormKind::EMMet));
     ASSERT_NE(window, nullptr);
     CalorificPage& page = *window->page();
     EXPECT_EQ(page.option(kGost31369)->isVisibleTo(&page), c.gost);
@@ -394,7 +398,7 @@ TEST_F(NormWindowsShown, OpenedC6TickShowsItsBoxes) {
     app.ChannelNrC6(c.sum ? 1 : 0);
     app.PeakNrC6(c.sum ? 2 : 0);
     app.C6PlusSplit(c.split);
-    const auto window = std::dynamic_pointer_cast<CalorificWindow>(calorific->makeWindow(FormKind::EMMet));
+    const auto window = std::dynamic_pointer_cast<CalorificWindow>(frametest::MakeFromRow(registry->registry, FormKind::EMMet));
     ASSERT_NE(window, nullptr);
     CalorificPage& page = *window->page();
     QCheckBox* sum = nullptr;

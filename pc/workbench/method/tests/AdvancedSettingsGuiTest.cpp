@@ -9,6 +9,7 @@
 #include "MainWindow.h"
 #include "MethodWindows.h"
 #include "OffscreenQtApp.h"
+#include "RegistryTestSupport.h"
 
 #include "BesideLabel.h"
 #include "FrameTestSupport.h"
@@ -54,7 +55,8 @@ struct AdvancedKit {
   std::vector<std::int32_t> downloads;
   int rightClicks = 0;
   std::unique_ptr<MethodWindows> methods;
-  std::unique_ptr<ChildWindows> windows;
+  std::unique_ptr<frametest::TestRegistry> registry;
+  ChildWindows* windows = nullptr;
 
   explicit AdvancedKit(EAppRunMode mode) {
     frametest::offscreenQtApp();
@@ -65,17 +67,18 @@ struct AdvancedKit {
     MethodWindows::Places places{*main, *root, messages, [] { return std::string("Quorvane"); },
                                  [] { return std::string("Kelda GC"); }};
     places.downloadEvaluation = [this](std::int32_t value) { downloads.push_back(value); };
-    places.rightClick = [this](EditorWindow& w) {
+    places.gui = &gui;
+    registry = std::make_unique<frametest::TestRegistry>(gui, *main);
+    registry->registry.SetRightClick([this](EditorWindow& w, int) {
       ++rightClicks;
       w.CopyToClipboard();  // the export menu's one item
-    };
-    places.gui = &gui;
-    methods = std::make_unique<MethodWindows>(places, nullptr);
-    windows = std::make_unique<ChildWindows>(gui, methods->windowFactory());
-    methods->setRegistry(windows.get());
+    });
+    methods = std::make_unique<MethodWindows>(places, registry->registry);
+    registry->registry.Add(methods->Kinds());
+    windows = &registry->windows();
   }
   ~AdvancedKit() {
-    windows.reset();
+    registry->registry.ReleaseWindows();
     methods.reset();
   }
   AdvancedSettingsWindow* open() {

@@ -5,6 +5,7 @@
 #include "MainWindow.h"
 #include "MethodWindows.h"
 #include "OffscreenQtApp.h"
+#include "RegistryTestSupport.h"
 #include "SetupTestKit.h"
 
 #include <QCheckBox>
@@ -150,11 +151,15 @@ TEST(InstrumentSetupWindow, TheRegistryOpensItInTheMainWindowAndClosesItOnlyWhen
   frametest::FakeCommands commands;
   MainWindow main(commands);
   CAppStatusGUI gui;
+  frametest::TestRegistry registry(gui, main);
   MethodWindows methods({main, *kit.root, kit.messages, [] { return std::string("Quorvane"); },
                          [] { return std::string("Kelda GC"); }},
-                        [](FormKind kind) { return std::make_shared<StubWindow>(kind, nullptr); });
-  ChildWindows windows(gui, methods.windowFactory());
-  methods.setRegistry(&windows);
+                        registry.registry);
+  registry.registry.Add(methods.Kinds());
+  frametest::AddRemainingKinds(registry.registry,
+                               [](FormKind kind) { return std::make_shared<StubWindow>(kind, nullptr); });
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  ChildWindows& windows = registry.windows();
 
   EditorWindow& opened = windows.Open(FormKind::InstMethod);
   auto* setup = dynamic_cast<InstrumentSetupEditor*>(&opened);

@@ -3,6 +3,7 @@
 // it is ended.
 #include "InstrumentSetupWindow.h"
 #include "MainWindow.h"
+#include "RegistryTestSupport.h"
 #include "MethodWindows.h"
 #include "SetupTestKit.h"
 
@@ -22,11 +23,12 @@ int main(int argc, char** argv) {
   frametest::FakeCommands commands;
   workbench::MainWindow main(commands);
   CAppStatusGUI gui;
+  frametest::TestRegistry registry(gui, main);
   workbench::method::MethodWindows methods(
-      {main, *kit.root, kit.messages, [] { return std::string("Quorvane"); }, [] { return std::string("Kelda GC"); }},
-      nullptr);
-  workbench::ChildWindows windows(gui, methods.windowFactory());
-  methods.setRegistry(&windows);
+      {main, *kit.root, kit.messages, [] { return std::string("Quorvane"); }, [] { return std::string("Kelda GC"); }}, registry.registry);
+  registry.registry.Add(methods.Kinds());
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  workbench::ChildWindows& windows = registry.windows();
   main.resize(1000, 700);
   main.move(0, 0);
   main.show();

@@ -8,6 +8,7 @@
 #include "MethodTableWindows.h"
 #include "MethodTablesKit.h"
 #include "OffscreenQtApp.h"
+#include "RegistryTestSupport.h"
 #include "QtWindowFrames.h"
 #include "UserLocale.h"
 
@@ -40,13 +41,15 @@ struct MethodTablesGui : ::testing::Test {
   frametest::FakeCommands commands;
   MainWindow window{commands};
   EditorWindow* childForm = nullptr;
-  MethodTableWindows tables{{window, *kit.root, kit.gui}, nullptr};
-  ChildWindows windows{kit.gui, tables.windowFactory()};
+  frametest::TestRegistry registry{kit.gui, window};
+  MethodTableWindows tables{{window, *kit.root, kit.gui}, registry.registry};
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  ChildWindows& windows = registry.windows();
 
   void SetUp() override {
-    tables.setRegistry(&windows);
+    registry.registry.Add(tables.Kinds());
     // As the main window's editor commands do it: ChildForm, then the window kind's popup.
-    tables.setRightClick([this](EditorWindow& w) {
+    registry.registry.SetRightClick([this](EditorWindow& w, int) {
       childForm = &w;
       window.PopupMenu(PopupOf(w.kind(), 0));
     });

@@ -4,6 +4,7 @@
 #include "ChildWindows.h"
 #include "FrameTestSupport.h"
 #include "MainWindow.h"
+#include "RegistryTestSupport.h"
 #include "MethodTableWindows.h"
 #include "MethodTablesKit.h"
 #include "QtWindowFrames.h"
@@ -29,9 +30,11 @@ int main(int argc, char** argv) {
   for (std::int32_t i : {1, 2, 3}) kit.peak(i).GOST7_UA_T2(0.5 * i);
   frametest::FakeCommands commands;
   workbench::MainWindow main(commands);
-  workbench::method::MethodTableWindows tables({main, *kit.root, kit.gui}, nullptr);
-  workbench::ChildWindows windows(kit.gui, tables.windowFactory());
-  tables.setRegistry(&windows);
+  frametest::TestRegistry registry(kit.gui, main);
+  workbench::method::MethodTableWindows tables({main, *kit.root, kit.gui}, registry.registry);
+  registry.registry.Add(tables.Kinds());
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  workbench::ChildWindows& windows = registry.windows();
   main.resize(1000, 700);
   main.move(0, 0);
   main.show();

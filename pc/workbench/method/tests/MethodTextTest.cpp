@@ -1,5 +1,6 @@
 // How a field's text reads as a number in the user's locale or in C, how it is rounded and held,
 // how numbers are written back into the fields, and the message table's edges.
+#include "GenericNumber.h"
 #include "MethodText.h"
 #include "UserLocale.h"
 
@@ -51,15 +52,15 @@ TEST(MethodText, RoundingHalvesToEvenAndHoldsAtTheTypeLimits) {
 }
 
 TEST(MethodText, GeneralFormatInTheUsersLocale) {
-  EXPECT_EQ("150.5", GeneralNumber(150.5));
-  EXPECT_EQ("180", GeneralNumber(180.0));
-  EXPECT_EQ("1000000", GeneralNumber(1e6));
-  EXPECT_EQ("0.3", GeneralNumber(0.1 + 0.2));
-  EXPECT_EQ("-14", GeneralSingle(-14.0f));
-  EXPECT_EQ("419.6", GeneralSingle(419.6f));
+  EXPECT_EQ("150.5", WorkbenchGeneric::DoubleText(150.5));
+  EXPECT_EQ("180", WorkbenchGeneric::DoubleText(180.0));
+  EXPECT_EQ("1000000", WorkbenchGeneric::DoubleText(1e6));
+  EXPECT_EQ("0.3", WorkbenchGeneric::DoubleText(0.1 + 0.2));
+  EXPECT_EQ("-14", WorkbenchGeneric::SingleText(-14.0f));
+  EXPECT_EQ("419.6", WorkbenchGeneric::SingleText(419.6f));
   frametest::UserLocale german("de_DE");
-  EXPECT_EQ("150,5", GeneralNumber(150.5));
-  EXPECT_EQ("12345", GeneralNumber(12345.0));
+  EXPECT_EQ("150,5", WorkbenchGeneric::DoubleText(150.5));
+  EXPECT_EQ("12345", WorkbenchGeneric::DoubleText(12345.0));
 }
 
 TEST(MethodText, NumbersOutsideTheTableGiveNoMessageAndNoField) {

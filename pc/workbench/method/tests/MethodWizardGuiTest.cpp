@@ -9,6 +9,7 @@
 #include "MethodWindows.h"
 #include "MethodWizardDialog.h"
 #include "OffscreenQtApp.h"
+#include "RegistryTestSupport.h"
 
 #include "FrameTestSupport.h"
 
@@ -144,24 +145,26 @@ struct PropertiesWindowKit {
   std::unique_ptr<MainWindow> main;
   CAppStatusGUI gui;
   std::unique_ptr<MethodWindows> methods;
-  std::unique_ptr<ChildWindows> windows;
+  std::unique_ptr<frametest::TestRegistry> registry;
+  ChildWindows* windows = nullptr;
 
   PropertiesWindowKit() {
     frametest::offscreenQtApp();
     main = std::make_unique<MainWindow>(commands);
+    registry = std::make_unique<frametest::TestRegistry>(gui, *main);
     methods = std::make_unique<MethodWindows>(
         MethodWindows::Places{*main, *root, messages, [] { return std::string("Quorvane"); },
-                              [] { return std::string("Kelda GC"); }, nullptr, nullptr, &gui},
-        nullptr);
-    windows = std::make_unique<ChildWindows>(gui, methods->windowFactory());
-    methods->setRegistry(windows.get());
+                              [] { return std::string("Kelda GC"); }, nullptr, &gui},
+        registry->registry);
+    registry->registry.Add(methods->Kinds());
+    windows = &registry->windows();
     const auto flags = root->DMethIntEvents();
     flags->PEKROnOff(true);
     flags->AnyAppDisabled(false);
     flags->AnyAppTestConc(true);
   }
   ~PropertiesWindowKit() {
-    windows.reset();
+    registry->registry.ReleaseWindows();
     methods.reset();
   }
   MethodPropertiesEditor* editor() const {

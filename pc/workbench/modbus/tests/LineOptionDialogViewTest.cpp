@@ -11,6 +11,7 @@
 #include "ModbusTableObjects.h"
 #include "ModbusWindows.h"
 #include "OffscreenQtApp.h"
+#include "RegistryTestSupport.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -230,8 +231,10 @@ TEST(LineDialogsInTheWorkbench, OwnedByTheMainWindowWithTheirHelpTopic) {
   for (std::int32_t i = 1; i <= 1000; ++i) root->DMBTable()->Reg(i)->SetUnused();
   CAppStatusGUI gui;
   frametest::RecordingMessages messages;
-  modbus::ModbusWindows windows({main, *root, gui, messages, nullptr}, nullptr);
-  const auto window = windows.makeWindow(FormKind::ModbusTable);
+  frametest::TestRegistry registry(gui, main);
+  modbus::ModbusWindows windows({main, *root, gui, messages}, registry.registry);
+  registry.registry.Add(windows.Kinds());
+  const auto window = frametest::MakeFromRow(registry.registry, FormKind::ModbusTable);
   auto* editor = dynamic_cast<modbus::ModbusSetupEditor*>(window.get());
   ASSERT_NE(nullptr, editor);
   editor->logic().Grid().MouseDown(grid::MouseButton::Right, 1, modbus::ModbusSetup::kPeak);

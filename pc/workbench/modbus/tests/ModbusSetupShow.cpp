@@ -7,6 +7,7 @@
 #include "IInstrument.h"
 #include "LineOptionDialogView.h"
 #include "MainWindow.h"
+#include "RegistryTestSupport.h"
 #include "ModbusSetupWindow.h"
 #include "ModbusTableObjects.h"
 #include "ModbusWindows.h"
@@ -91,9 +92,11 @@ int main(int argc, char** argv) {
   frametest::RecordingMessages messages;
   workbench::MainWindow main(commands);
   CAppStatusGUI gui;
-  modbus::ModbusWindows modbusWindows({main, *root, gui, messages, nullptr}, nullptr);
-  workbench::ChildWindows windows(gui, modbusWindows.windowFactory());
-  modbusWindows.setRegistry(&windows);
+  frametest::TestRegistry registry(gui, main);
+  modbus::ModbusWindows modbusWindows({main, *root, gui, messages}, registry.registry);
+  registry.registry.Add(modbusWindows.Kinds());
+  frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
+  workbench::ChildWindows& windows = registry.windows();
   main.resize(1000, 700);
   main.move(0, 0);
   main.show();

@@ -1,11 +1,14 @@
 // The Modbus setup window's logic on a real instrument object, without a display: the fill and the
 // write-back that compacts the table, the settings tab and its refusals, the clash report, and the
 // editing of the register grid through the grid core as the user drives it.
+#include "ComboBoxTypeLib.h"
 #include "FormRecords.h"
 #include "FrameTestSupport.h"
 #include "IInstrument.h"
+#include "ModbusCatalogue.h"
 #include "ModbusSetup.h"
 #include "ModbusTableObjects.h"
+#include "NumberedList.h"
 
 #include <gtest/gtest.h>
 
@@ -151,16 +154,16 @@ TEST_F(ModbusSetupLogic, NineHundredNinetyNineRowsLeaveOneAppendRow) {
 
 // A row no catalogue entry fits is shown by its number and written back as it was stored.
 TEST_F(ModbusSetupLogic, RowOutsideTheCatalogueKeepsItsParameter) {
-  put(1, Row{true, 3, 300, 1, 8013, 0, 3, 0});
+  put(1, Row{true, 3, 300, 1, 8017, 0, 3, 0});
   put(2, Row{true, 3, 302, 3, 9, 1, 2, 0});     // parameter 9 has no float entry
   put(3, Row{true, 3, 304, 3, 2312, 1, 0, 0});  // an ISO 6976:2016 entry on older firmware
   firmware(kNoGates);
   open();
-  EXPECT_EQ("8013. (not in the catalogue)", grid().Text(1, ModbusSetup::kParam));
+  EXPECT_EQ("8017. (not in the catalogue)", grid().Text(1, ModbusSetup::kParam));
   EXPECT_EQ("9. (not in the catalogue)", grid().Text(2, ModbusSetup::kParam));
   EXPECT_EQ("2312. (not in the catalogue)", grid().Text(3, ModbusSetup::kParam));
   EXPECT_EQ(0, w_->GetLUI());
-  EXPECT_EQ(8013, reg(1)->ParamID());
+  EXPECT_EQ(8017, reg(1)->ParamID());
   EXPECT_EQ(0, reg(1)->ParamDataType());
   EXPECT_EQ(3, reg(1)->ParamChan());
   EXPECT_EQ(9, reg(2)->ParamID());
@@ -173,10 +176,10 @@ TEST_F(ModbusSetupLogic, RowOutsideTheCatalogueKeepsItsParameter) {
   grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kParam);
   ASSERT_TRUE(grid().EditorVisible());
   EXPECT_EQ(0, grid().Editor().index);
-  EXPECT_EQ("8013. (not in the catalogue)", grid().Editor().entries[0]);
+  EXPECT_EQ("8017. (not in the catalogue)", grid().Editor().entries[0]);
   EXPECT_EQ("1. Sample Line Setpoint (Float, MB)", grid().Editor().entries[1]);
   grid().MouseDown(grid::MouseButton::Left, 2, ModbusSetup::kRegType);
-  EXPECT_EQ(8013, reg(1)->ParamID());
+  EXPECT_EQ(8017, reg(1)->ParamID());
   EXPECT_EQ(3, reg(1)->ParamChan());
   EXPECT_EQ(0, reg(1)->ParamDataType());
   grid().MouseDown(grid::MouseButton::Left, 2, ModbusSetup::kParam);
@@ -582,4 +585,43 @@ TEST_F(ModbusSetupLogic, RightClickPopsUpTheEditMenu) {
   EXPECT_EQ(std::vector<std::string>{"mnuEdit"}, menus_);
   EXPECT_EQ(1, grid().CurrentRow);
   EXPECT_EQ(ModbusSetup::kPeak, grid().CurrentCol);
+}
+
+// The window and the Modbus table printout name every register alike: one row per catalogue entry
+// (and per parameter the list does not offer), under the newest and the oldest firmware.
+TEST_F(ModbusSetupLogic, TheWindowAndThePrintoutNameEachRegisterAlike) {
+  for (const double version : {kAllGates, kNoGates}) {
+    SCOPED_TRACE(version);
+    firmware(version);
+    std::vector<std::string> entries = modbus::ParamCatalogue(modbus::FirmwareGatesOf(*root_));
+    for (std::size_t k = 0; k < modbus::detail::kUnlistedSize; ++k) entries.push_back(modbus::detail::kUnlisted[k]);
+    ASSERT_LT(entries.size(), 1000u);
+    for (std::int32_t i = 1; i <= 1000; ++i) reg(i)->SetUnused();
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      const std::string& entry = entries[k];
+      put(static_cast<std::int32_t>(k + 1),
+          Row{true, 3, static_cast<std::int32_t>(1000 + k), 3, grid::EntryNumber(entry), modbus::GetParamDataType(entry), 0, 0});
+    }
+    open();
+    workbench::InstrumentIOPoints io(*root_);
+    const workbench::ComboBoxTypeLib names(*root_, io);
+    for (std::size_t k = 0; k < entries.size(); ++k) {
+      const auto row = static_cast<std::int32_t>(k + 1);
+      const std::string shown = grid().Text(row, ModbusSetup::kParam);
+      EXPECT_EQ(shown, names.GetModbusColumnName(3, static_cast<std::int16_t>(reg(row)->ParamID()), row)) << entries[k];
+      EXPECT_EQ(grid::EntryNumber(shown), reg(row)->ParamID()) << entries[k];
+    }
+  }
+  // The wizard's remote chromatogram rows and the results whose wording the newer firmware changed.
+  firmware(kAllGates);
+  for (std::int32_t i = 1; i <= 1000; ++i) reg(i)->SetUnused();
+  put(1, Row{true, 2, 1800, 1, 8013, 0, 0, 0});
+  put(2, Row{true, 3, 1801, 3, 2266, 1, 0, 0});
+  open();
+  workbench::InstrumentIOPoints io(*root_);
+  const workbench::ComboBoxTypeLib names(*root_, io);
+  EXPECT_EQ("8013. Set Channel Nr. remote chrom. data (Int16, MB)", grid().Text(1, ModbusSetup::kParam));
+  EXPECT_EQ("8013. Set Channel Nr. remote chrom. data (Int16, MB)", names.GetModbusColumnName(3, 8013, 1));
+  EXPECT_EQ("2266. Application: ISO2016/ISO/GOST.Dry.Hs.v.Real (Float, MB)", names.GetModbusColumnName(3, 2266, 2));
+  EXPECT_EQ(names.GetModbusColumnName(3, 2266, 2), grid().Text(2, ModbusSetup::kParam));
 }

@@ -73,13 +73,14 @@ struct AppPrintKit {
     config().MaxDigitalInputs(digitalIn);
   }
 
-  // The Modbus registers in use: 5, 9 and 400, holding registers at 1000 + r of parameter 1 as floats,
-  // peak r % 10.
+  // The Modbus registers in use: 5, 9 and 400, holding registers at 1000 + r of parameter 1 (a real
+  // parameter, as the setup window stores it) as floats, peak r % 10.
   static constexpr std::int32_t kUsedRegisters[] = {5, 9, 400};
   void usedRegisters() {
     for (std::int32_t r : kUsedRegisters) {
       auto reg = root->DMBTable()->Reg(r);
       reg->ParamID(1);
+      reg->ParamDataType(1);
       reg->RegType(2);
       reg->ModbusReg(r + 1000);
       reg->MODBUSDataType(3);

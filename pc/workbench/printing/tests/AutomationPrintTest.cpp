@@ -412,6 +412,7 @@ TEST_F(AutomationPrintFixture, RegisterParamIdBeyondSixteenBitsHasNoName) {
     std::int32_t id;
     std::string parameter;
   };
+  root->DMBTable()->Reg(5)->ParamDataType(1);  // a real parameter, as the setup window stores parameter 1
   const Case cases[] = {{1, names.GetModbusColumnName(3, 1, 5)}, {65537, ""}};
   ASSERT_FALSE(cases[0].parameter.empty());
   for (const Case& c : cases) {

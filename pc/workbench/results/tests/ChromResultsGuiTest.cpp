@@ -10,6 +10,7 @@
 #include "MdiChromatogramWindows.h"
 #include "IAutomation.h"
 #include "OffscreenQtApp.h"
+#include "RegistryTestSupport.h"
 #include "UserLocale.h"
 
 #include <QDialog>
@@ -276,7 +277,8 @@ TEST(MdiChromatogramResults, DoubleClickShowsTheInformationAndLabelsComeFromTheD
   IAutomation automation;
   ChromHeaderDialog dialog({&main, gui, chromData, automation});
   chromData.SetChromHeader(&gui, &dialog);
-  MdiChromatogramWindows windows({main, gui, link, {}});
+  frametest::TestRegistry registry(gui, main);
+  MdiChromatogramWindows windows({main, gui, link, {}}, registry.registry);
   windows.setChromData(&chromData);
   windows.setDoubleClick([&dialog] { dialog.Show(); });
   const auto w = windows.make();

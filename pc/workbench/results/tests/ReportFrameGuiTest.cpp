@@ -14,6 +14,7 @@
 #include "MainWindow.h"
 #include "MdiStubWindows.h"
 #include "OffscreenQtApp.h"
+#include "RegistryTestSupport.h"
 #include "QtHelpPort.h"
 #include "QtWindowFrames.h"
 #include "ReportCommands.h"
@@ -50,15 +51,8 @@ struct ReportFrame : ::testing::Test {
   MainWindow window{commands};
   MdiStubWindows stubs{window, gui, instrument};
   std::vector<std::string> errors;
-  EditorViewCommands* handlersRef = nullptr;
-  ChildWindows windows{gui, WithHelpTopics(WithReportWindows(stubs.windowFactory(),
-                                                             {window, *root, settings, &fill,
-                                                              [this](const std::string& l) { errors.push_back(l); },
-                                                              [this](EditorWindow& w) { windows.Close(w); },
-                                                              [this](EditorWindow& w) {
-                                                                if (handlersRef) handlersRef->RightClick(w);
-                                                              }}),
-                                           window, instrument)};
+  WindowRegistry registry{gui, window, instrument};
+  ChildWindows& windows = registry.Windows();
   CFormProperties mainForm;
   CKeldaDFiles files;
   CInstSettings instSettings;
@@ -68,10 +62,13 @@ struct ReportFrame : ::testing::Test {
 
   void SetUp() override {
     window.setFrame(&frame);
+    registry.Add(ReportWindowKinds(
+        {window, *root, settings, &fill, [this](const std::string& l) { errors.push_back(l); }}, registry));
+    frametest::AddRemainingKinds(registry, [this](FormKind kind) { return stubs.makeWindow(kind); });
+    registry.SetRightClick([this](EditorWindow& w, int column) { handlers.RightClick(w, column); });
     stubs.setRegistry(&windows);
     commands.Route(&handlers);
     commands.Add([this](const std::string& control) { return RunReportCommand(control, windows); });
-    handlersRef = &handlers;
     window.resize(1000, 800);
     window.show();
   }
@@ -157,6 +154,48 @@ TEST_F(ReportFrame, ApplicationReportOpensAtTheSizeOfItsContent) {
   EXPECT_EQ(sample.verticalScrollBar()->maximum(), 0);
   EXPECT_EQ(peaks.verticalScrollBar()->maximum(), 0);
   EXPECT_TRUE(window.mdiArea()->viewport()->rect().contains(s->geometry()));
+}
+
+// A report opened from its menu comes in its own normal state over the others: a maximised window
+// keeps its state, and so does a minimised one.
+TEST_F(ReportFrame, AReportOpenedFromTheMenuLeavesTheOtherWindowsInTheirState) {
+  const ReportSources sources = ReportSourcesOf(*root);
+  reporttest::RunKind(sources, 0, 0, 1);
+  reporttest::Peaks(sources, 1, 3);
+  window.resize(1200, 900);
+  window.show();
+  struct Case {
+    const char* name;
+    std::int32_t otherState;
+  };
+  const Case cases[] = {{"maximised", kStateMaximized}, {"minimised", kStateMinimized}, {"normal", kStateNormal}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window.action("mnuReportApplicationReport")->trigger();
+    EditorWindow* application = windows.Find(FormKind::AnyAppReport);
+    ASSERT_NE(application, nullptr);
+    application->Frame().WindowState(c.otherState);
+    QApplication::processEvents();
+    ASSERT_EQ(application->Frame().WindowState(), c.otherState);
+    window.action("mnuReportIntegrationReport")->trigger();
+    QApplication::processEvents();
+    EditorWindow* integration = windows.Find(FormKind::IntegrationReport);
+    ASSERT_NE(integration, nullptr);
+    EXPECT_EQ(application->Frame().WindowState(), c.otherState);
+    EXPECT_EQ(integration->Frame().WindowState(), kStateNormal);
+    EXPECT_TRUE(sub(FormKind::IntegrationReport)->isVisible());
+    EXPECT_EQ(window.mdiArea()->activeSubWindow(), sub(FormKind::IntegrationReport));
+    // And the other way round: the Application Report from its menu leaves the Integration Report as it is.
+    integration->Frame().WindowState(c.otherState);
+    QApplication::processEvents();
+    window.action("mnuReportApplicationReport")->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(integration->Frame().WindowState(), c.otherState);
+    EXPECT_EQ(application->Frame().WindowState(), kStateNormal);
+    windows.Close(*integration);
+    windows.Close(*application);
+    QApplication::processEvents();
+  }
 }
 
 TEST_F(ReportFrame, ReportMenuEntriesShowAndFillTheWindows) {
