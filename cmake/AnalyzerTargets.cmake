@@ -39,6 +39,43 @@ function(analyzer_test NAME)
     PROPERTIES ${props})
 endfunction()
 
+# analyzer_xvfb_test(NAME SCRIPT script.py PROGRAM target [SOURCES a.cpp ... LIBS x y] [ARGS ...]
+#                    [LABELS gui ...] [TIMEOUT s] [RESOURCE_LOCK name] [RUN_SERIAL])
+# A window program on a real X server: the script (beside the calling CMakeLists.txt, on the Xvfb kit
+# testsupport/xvfb_kit.py) starts `PROGRAM` (--program) with ARGS and keeps its pictures under
+# build/test-artefacts/ (--artefacts). With SOURCES, PROGRAM is built here from them and LIBS.
+# Registered whether or not Xvfb and the X tools are installed: a missing one fails the test by name.
+function(analyzer_xvfb_test NAME)
+  if(NOT ANALYZER_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(X "RUN_SERIAL" "SCRIPT;PROGRAM;TIMEOUT;RESOURCE_LOCK" "SOURCES;LIBS;ARGS;LABELS" ${ARGN})
+  if(NOT X_SCRIPT OR NOT X_PROGRAM)
+    message(FATAL_ERROR "analyzer_xvfb_test(${NAME}): SCRIPT and PROGRAM are required")
+  endif()
+  if(NOT X_LABELS)
+    set(X_LABELS gui)
+  endif()
+  if(NOT X_TIMEOUT)
+    set(X_TIMEOUT 60)
+  endif()
+  if(X_SOURCES)
+    add_executable(${X_PROGRAM} ${X_SOURCES})
+    target_link_libraries(${X_PROGRAM} PRIVATE ${X_LIBS})
+  endif()
+  # -B: the kit's scripts import each other; no bytecode is written into the source tree.
+  add_test(NAME ${NAME}
+           COMMAND Python3::Interpreter -B ${CMAKE_CURRENT_SOURCE_DIR}/${X_SCRIPT} ${X_ARGS}
+                   --program $<TARGET_FILE:${X_PROGRAM}> --artefacts ${CMAKE_BINARY_DIR}/test-artefacts)
+  set_tests_properties(${NAME} PROPERTIES LABELS "${X_LABELS}" TIMEOUT ${X_TIMEOUT})
+  if(X_RESOURCE_LOCK)
+    set_tests_properties(${NAME} PROPERTIES RESOURCE_LOCK ${X_RESOURCE_LOCK})
+  endif()
+  if(X_RUN_SERIAL)
+    set_tests_properties(${NAME} PROPERTIES RUN_SERIAL TRUE)
+  endif()
+endfunction()
+
 # analyzer_bench(NAME SOURCES a.cpp ... LIBS x y): a Google Benchmark program, run by CTest only as a short smoke run.
 function(analyzer_bench NAME)
   if(NOT ANALYZER_BENCH)

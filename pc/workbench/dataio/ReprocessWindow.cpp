@@ -224,6 +224,8 @@ std::int32_t ReprocessWindow::GetLUI() {
 }
 
 bool ReprocessWindow::QueryUnload() {
+  // The load's wait still runs the program's timers: a close asked then would free the window under it.
+  if (loading_) return false;
   // A cancelled Save As keeps the window, and the change, open.
   if (GetLUI() != 0) return false;
   entries_.ClearModified();

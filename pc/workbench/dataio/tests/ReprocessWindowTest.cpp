@@ -100,6 +100,32 @@ TEST_F(ReprocessWindowFixture, ClosingAfterAChangeKeepsTheWindowWhenSaveAsIsCanc
   EXPECT_FALSE(gui.Modified().Reprocess());
 }
 
+// The program's timers run while a long list loads; a close they ask for then is refused, and the
+// window goes on to show the list.
+TEST_F(ReprocessWindowFixture, AWindowLoadingItsListRefusesToClose) {
+  const std::string big = root.dir() + "/big.klst";
+  {
+    std::ofstream out(big, std::ios::binary);
+    for (std::size_t k = 0; k < dataio::kMaxReprocessEntries; ++k) out << "/var/Data/run_" << k << ".kdat\r\n";
+  }
+  listFile = big;
+  int asked = 0;
+  bool refused = true;
+  QTimer close;
+  QObject::connect(&close, &QTimer::timeout, [&] {
+    if (asked == 0) {
+      ++asked;
+      refused = !window->QueryUnload();
+    }
+  });
+  close.start(0);
+  window->SetLUI();
+  close.stop();
+  EXPECT_EQ(asked, 1);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(window->entries().Entries().size(), dataio::kMaxReprocessEntries);
+}
+
 // A list at the entry limit loads on a worker behind a progress dialog. Its Cancel leaves the window
 // with the list it showed; loaded to its end, the window holds what the plain load gives.
 TEST_F(ReprocessWindowFixture, CancellingALongLoadKeepsTheListShown) {
