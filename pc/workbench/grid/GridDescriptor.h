@@ -100,6 +100,8 @@ struct GridRules {
   bool numberedLastRowIsData = false;
   // The leave-cell step stores the cell into its record; else the records follow at the next GetLUI.
   bool leaveCellStores = true;
+  // Fixed: with no rows to show the grid keeps only its header, else one empty, unnumbered row.
+  bool headerOnlyWithoutRows = false;
 };
 
 class GridDescriptor {
@@ -110,7 +112,7 @@ class GridDescriptor {
   virtual GridRules Rules() const = 0;
   virtual std::vector<Column> Columns() const = 0;
   // Fixed tables: the rows shown, read when the grid is filled (clamped to 0..rowLimit). With none
-  // the grid keeps one empty, unnumbered row.
+  // the grid keeps one empty, unnumbered row, or only its header (headerOnlyWithoutRows).
   virtual std::int32_t FixedRows() const { return 0; }
   // Column 0's text of a shown row.
   virtual std::string RowLabel(std::int32_t row) const { return std::to_string(row); }

@@ -209,7 +209,8 @@ void GridEditor::InitGrid() {
   ClearAllEditControls();
   Updating = true;
   takeDescriptor();
-  const std::int32_t rows = rules_.growing ? 2 : std::max(fixedRows(), 1) + 1;
+  const std::int32_t fixed = rules_.headerOnlyWithoutRows ? fixedRows() : std::max(fixedRows(), 1);
+  const std::int32_t rows = rules_.growing ? 2 : fixed + 1;
   cells_.assign(static_cast<std::size_t>(rows), std::vector<Cell>(columns_.size()));
   for (std::int32_t c = 0; c < Cols(); ++c) cells_[0][c].text = columns_[c].caption;
   d_.RowsReset(Rows());

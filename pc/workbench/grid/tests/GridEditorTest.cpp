@@ -553,6 +553,35 @@ TEST(GridFixedRows, NeverAddressAnInputBeyondTheTable) {
   }
 }
 
+// A fixed table that says so keeps only its header when there is no row to show: nothing edits,
+// moves or is stored, and the clipboard takes the header alone; with rows it fills as before.
+TEST(GridFixedRows, HeaderOnlyWithoutRowsWhenTheTableSaysSo) {
+  AnalogInputTable table;
+  table.headerOnly = true;
+  table.configured = 0;
+  GridEditor g(table);
+  g.Load();
+  ASSERT_EQ(1, g.Rows());
+  EXPECT_EQ((std::vector<std::string>{"#", "Offset", "Scale"}),
+            (std::vector<std::string>{g.Text(0, 0), g.Text(0, 1), g.Text(0, 2)}));
+  EXPECT_EQ(0, g.Row());
+  g.MouseDown(MouseButton::Left, 0, 1);
+  g.GridKey('\r');
+  g.GridKey('\t');
+  EXPECT_FALSE(g.EditorVisible());
+  EXPECT_FALSE(g.CellEditable(1, 1));
+  EXPECT_EQ(0, g.Row());
+  g.GetLUI();
+  EXPECT_TRUE(table.stored.empty());
+  EXPECT_EQ("#\tOffset\tScale\t\n", g.ClipboardText());
+  EXPECT_EQ(0, table.modifiedCalls);
+
+  table.configured = 2;
+  g.SetLUI();
+  EXPECT_EQ(3, g.Rows());
+  EXPECT_EQ("2", g.Text(2, 0));
+}
+
 // Resizing, in twips, each threshold strictly greater-than.
 TEST(GridLayout, ResizeThresholds) {
   struct Case {

@@ -233,6 +233,7 @@ class RelayTable : public TableBase {
 class AnalogInputTable : public TableBase {
  public:
   std::int32_t configured = 3;
+  bool headerOnly = false;  // no configured input leaves only the header
   AnalogInputTable() { kind = FormKind::AppAnIn; }
   GridRules Rules() const override {
     GridRules rules;
@@ -242,6 +243,7 @@ class AnalogInputTable : public TableBase {
     rules.contextMenu = "mnuPopupExport";
     rules.clipboardCopiesLastRow = true;
     rules.leaveCellAppendsRow = false;
+    rules.headerOnlyWithoutRows = headerOnly;
     return rules;
   }
   std::vector<Column> Columns() const override {
