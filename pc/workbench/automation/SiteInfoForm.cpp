@@ -33,22 +33,58 @@ std::optional<std::int16_t> toInt16(const std::string& text) {
 
 bool SiteInfoForm::gridUsed() const { return workbench::automation::AddressableSelector(*p_.root.DConfig()); }
 
-bool SiteInfoForm::running() const { return workbench::RunGoing(p_.root); }
+bool SiteInfoForm::Running() const { return workbench::RunGoing(p_.root); }
 
 int SiteInfoForm::streamRows() const {
   return std::clamp<int>(p_.root.DConfig()->SamplerMaxStreams(), 0, kMaxSiteInfoStreams);
 }
 
+grid::GridRules SiteInfoForm::Rules() const {
+  grid::GridRules rules;
+  rules.growing = false;
+  rules.rowLimit = kMaxSiteInfoStreams;
+  // No line commands: the window copies itself whole to the clipboard.
+  rules.commands = 0;
+  rules.contextMenu = "mnuPopupExport";
+  // Every row is a stream: Tab goes on into the last one, and the clipboard takes it.
+  rules.numberedLastRowIsData = true;
+  rules.clipboardCopiesLastRow = true;
+  rules.headerOnlyWithoutRows = true;
+  return rules;
+}
+
+std::vector<grid::Column> SiteInfoForm::Columns() const {
+  // The texts take any character of the code page and any length; CSiteInfo keeps 20 characters.
+  return {{"#", grid::ColumnKind::Number, 560}, {"Stream Identity", grid::ColumnKind::Text, 3800}};
+}
+
+std::int32_t SiteInfoForm::FixedRows() const { return gridUsed() ? streamRows() : 0; }
+
+void SiteInfoForm::ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) {
+  if (col == 1) grid.SetText(row, col, p_.root.DSiteInfo()->StreamTAG(record - 1));
+}
+
+void SiteInfoForm::GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) {
+  // The core asks only for rows 1 to 16.
+  if (col == 1) p_.root.DSiteInfo()->StreamTAG(row - 1, grid.Text(row, col));
+}
+
+void SiteInfoForm::ContextMenu(const std::string&) {
+  if (rightClick_) rightClick_();
+}
+
 void SiteInfoForm::Load() {
   p_.gui.Show().Set(FormKind::SiteInfo, true);
   c_.densityType = 0;
+  // The header stands also when the grid is not used and stays unfilled.
+  grid_.InitGrid();
   SetLUI();
 }
 
 void SiteInfoForm::Unload() {
   // The window always closes.
   try {
-    LeaveCell();
+    grid_.LeaveCell();
   } catch (...) {
   }
   try {
@@ -94,21 +130,8 @@ void SiteInfoForm::SetLUI() {
   c_.calGasHV = WorkbenchGeneric::GeneralNumber(site->CalGasHV(), 15);
   c_.calGasRelDens = WorkbenchGeneric::GeneralNumber(site->CalGasRelDens(), 15);
   CheckVersionSupportedFeatures();
-  if (!gridUsed()) {
-    c_.gridEnabled = false;
-    fillingGrid_ = false;
-    return;
-  }
-  c_.gridEnabled = true;
-  c_.editRow = -1;
-  c_.editText.clear();
-  fillingGrid_ = true;
-  c_.identities.assign(static_cast<std::size_t>(streamRows()), "");
-  for (int i = 0; i < streamRows(); ++i) c_.identities[static_cast<std::size_t>(i)] = site->StreamTAG(i);
-  // With no stream there is only the header and no cell to make current.
-  c_.currentRow = c_.identities.empty() ? -1 : 1;
-  c_.currentCol = c_.identities.empty() ? -1 : 1;
-  fillingGrid_ = false;
+  c_.gridEnabled = gridUsed();
+  if (c_.gridEnabled) grid_.SetLUI();
 }
 
 void SiteInfoForm::storeCalGas(const std::string& text, const char* caption, bool hv) {
@@ -139,70 +162,11 @@ std::int32_t SiteInfoForm::GetLUI() {
   site->DensityStorage(static_cast<std::int16_t>(c_.densityType));
   storeCalGas(c_.calGasHV, kHVCaption, true);
   storeCalGas(c_.calGasRelDens, kRelDensCaption, false);
-  if (gridUsed()) {
-    CloseEditControl();
-    fillingGrid_ = true;
-    for (std::size_t r = 0; r < c_.identities.size(); ++r)
-      site->StreamTAG(static_cast<std::int32_t>(r), c_.identities[r]);
-    fillingGrid_ = false;
-  }
+  if (gridUsed()) grid_.GetLUI();
   return 0;
 }
 
-void SiteInfoForm::ShowEditControl(int row, int col) {
-  if (running() || !c_.gridEnabled) return;
-  if (row < 0 || row > static_cast<int>(c_.identities.size()) || col < 0 || col > 1) return;
-  c_.currentRow = row;
-  c_.currentCol = col;
-  c_.wholeRowSelected = false;
-  if (row == 0 || col != 1) return;
-  c_.editRow = row;
-  c_.editText = c_.identities[static_cast<std::size_t>(row - 1)];
-}
-
-void SiteInfoForm::LeaveCell() {
-  if (running() || fillingGrid_ || c_.currentRow < 0) return;
-  if (c_.currentCol == 1 && c_.editRow < 0) return;
-  // Leaving a cell marks the site information modified only when its text changed.
-  bool changed = false;
-  if (c_.currentCol == 1) {
-    if (c_.currentRow >= 1) {
-      std::string& identity = c_.identities[static_cast<std::size_t>(c_.currentRow - 1)];
-      changed = identity != c_.editText;
-      identity = c_.editText;
-    }
-    c_.editRow = -1;
-    c_.editText.clear();
-  }
-  if (c_.currentRow >= 1 && c_.currentCol == 1)
-    p_.root.DSiteInfo()->StreamTAG(c_.currentRow - 1, c_.identities[static_cast<std::size_t>(c_.currentRow - 1)]);
-  if (changed) MarkModified();
-}
-
 void SiteInfoForm::MarkModified() { p_.gui.Modified().Set(FormKind::SiteInfo, true); }
-
-void SiteInfoForm::MoveToNextCell() {
-  if (running() || c_.currentRow < 0) return;
-  if (c_.currentCol < 1) {
-    ++c_.currentCol;
-  } else if (c_.currentRow < static_cast<int>(c_.identities.size())) {
-    ++c_.currentRow;
-    c_.currentCol = 1;
-  }
-}
-
-void SiteInfoForm::CloseEditControl() {
-  if (c_.editRow >= 0) LeaveCell();
-}
-
-void SiteInfoForm::RightClick(int row, int col) {
-  if (!c_.gridEnabled || row < 0 || row > static_cast<int>(c_.identities.size()) || col < 0 || col > 1) return;
-  // Moving the current cell leaves the edited one first, so its text lands in its own row.
-  CloseEditControl();
-  c_.currentRow = row;
-  c_.currentCol = col;
-  c_.wholeRowSelected = col == 0;
-}
 
 int SiteInfoForm::GridHeightAfterResize(int windowHeight, int gridTop, int gridHeight) {
   return gridTop + 700 < windowHeight ? windowHeight - gridTop - 700 : gridHeight;
@@ -221,9 +185,7 @@ std::string SiteInfoForm::CopyToClipboardText() const {
        workbench::ComboBoxTypeLib::GetDensityTypeName(static_cast<std::int16_t>(c_.densityType)));
   line("Calorific Value:", c_.calGasHV);
   line("Density:", c_.calGasRelDens);
-  t += "#\tStream Identity\t\n";
-  for (std::size_t r = 0; r < c_.identities.size(); ++r) t += std::to_string(r + 1) + "\t" + c_.identities[r] + "\t\n";
-  return t;
+  return t + grid_.ClipboardText();
 }
 
 }  // namespace automation

@@ -1,11 +1,14 @@
 #pragma once
 // The site information window's logic, without a display: the fields as the texts of their boxes,
 // the firmware gate of the calibration gas values ("n/a" with the firmware message as tool tip), the
-// stream identity grid (one row a configured stream, at most 16) with its one in-place editor, the
-// write-back into the shared CSiteInfo and the window's text for the clipboard.
+// stream identity grid on the grid core (one fixed row a configured stream, at most 16; the identity
+// is a text cell, stored into its stream as the cell is left), the write-back into the shared
+// CSiteInfo and the window's text for the clipboard.
+#include "GridEditor.h"
 #include "MessagePort.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,21 +25,12 @@ struct SiteInfoControls {
   std::string calGasHV, calGasRelDens;
   std::string calGasHVTip, calGasRelDensTip;
   bool gridEnabled = true;
-  // The grid's data rows: row r (from 1) is identities[r - 1]; the header row is not held here.
-  std::vector<std::string> identities;
-  // The current cell; row 0 is the header, -1 when the grid has no data row.
-  int currentRow = -1, currentCol = -1;
-  // The selection spans the current row's every column (a right click on its number).
-  bool wholeRowSelected = false;
-  // The in-place editor: its row while it shows (-1 hidden) and its text.
-  int editRow = -1;
-  std::string editText;
 };
 
 inline constexpr std::int32_t kMaxSiteInfoStreams = 16;
 inline constexpr const char* kSiteInfoCaption = "Site Info";
 
-class SiteInfoForm {
+class SiteInfoForm : public grid::GridDescriptor {
  public:
   struct Places {
     const IInstrument& root;
@@ -47,6 +41,12 @@ class SiteInfoForm {
 
   SiteInfoControls& Controls() { return c_; }
   const SiteInfoControls& Controls() const { return c_; }
+  // The stream grid: row r (from 1) is stream r, column 1 its identity. Nothing of it edits while a
+  // run is active; selecting and the right click still work.
+  grid::GridEditor& Grid() { return grid_; }
+  const grid::GridEditor& Grid() const { return grid_; }
+  // A right click in the grid: the window becomes the active editor and pops up the export menu.
+  void SetRightClick(std::function<void()> popup) { rightClick_ = std::move(popup); }
 
   // Loading: the open flag, the first density entry, the fill. Closing: an open edit taken over,
   // the store, the flag cleared; never refused.
@@ -56,33 +56,33 @@ class SiteInfoForm {
   std::int32_t GetLUI();
   void CheckVersionSupportedFeatures();
 
-  // The grid: the editor opens over an identity cell of a data row; leaving the cell takes its text
-  // over and stores it; Tab moves on. Nothing of it while a run is active.
-  void ShowEditControl(int row, int col);
   // The user changed a field: the site information is marked modified at once.
   void MarkModified();
-  void LeaveCell();
-  void MoveToNextCell();
-  // An open editor takes its text over (on scrolling, resizing and before the write-back).
-  void CloseEditControl();
-  // A right click: the clicked row becomes current and the whole selection, over every column when
-  // the click is on its number. Works while a run is going.
-  void RightClick(int row, int col);
   // The grid's height after the window became `windowHeight` high (twips): it follows the window's
   // bottom with 700 twips to spare, and keeps `gridHeight` when the window is too low for that.
   static int GridHeightAfterResize(int windowHeight, int gridTop, int gridHeight);
   std::string CopyToClipboardText() const;
 
+  // GridDescriptor.
+  grid::GridRules Rules() const override;
+  std::vector<grid::Column> Columns() const override;
+  std::int32_t FixedRows() const override;
+  void ShowCell(grid::GridEditor& grid, std::int32_t record, std::int32_t row, std::int32_t col) override;
+  void GetLUISingleCell(grid::GridEditor& grid, std::int32_t row, std::int32_t col) override;
+  bool Running() const override;
+  void SetModified() override { MarkModified(); }
+  void ContextMenu(const std::string& menu) override;
+
  private:
   bool gridUsed() const;
-  bool running() const;
   int streamRows() const;
   std::string firmwareMessage(const char* labelCaption) const;
   void storeCalGas(const std::string& text, const char* labelCaption, bool hv);
 
   Places p_;
   SiteInfoControls c_;
-  bool fillingGrid_ = false;
+  std::function<void()> rightClick_;
+  grid::GridEditor grid_{*this};
 };
 
 }  // namespace automation

@@ -1,21 +1,17 @@
 #include "SiteInfoWindow.h"
 
 #include "GridLayout.h"
-
-#include <algorithm>
+#include "GridView.h"
 #include "QtWindowFrames.h"
 
 #include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QHeaderView>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTableWidget>
 
 namespace workbench::automation {
 
@@ -26,27 +22,6 @@ constexpr std::int32_t kHelpTopic = 249;
 int px(const QWidget* w, int twips) { return grid::TwipsToPixels(twips, w->logicalDpiX()); }
 
 }  // namespace
-
-// Enter and Tab in the identity editor take the text over and move on.
-class IdentityEditor : public QLineEdit {
- public:
-  IdentityEditor(QWidget* parent, std::function<void()> done) : QLineEdit(parent), done_(std::move(done)) {}
-
- protected:
-  bool event(QEvent* e) override {
-    if (e->type() == QEvent::KeyPress) {
-      const int key = static_cast<QKeyEvent*>(e)->key();
-      if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
-        done_();
-        return true;
-      }
-    }
-    return QLineEdit::event(e);
-  }
-
- private:
-  std::function<void()> done_;
-};
 
 class SiteInfoWidget : public QWidget {
  public:
@@ -97,27 +72,9 @@ class SiteInfoWidget : public QWidget {
     keepCaptionsClear(*frame);
     auto* gridCaption = new QLabel(tr("Sample Streams Identity:"), this);
     gridCaption->move(px(this, 120), px(this, 4080));
-    grid = new QTableWidget(this);
-    grid->setObjectName(QStringLiteral("MSFlexGrid1"));
-    grid->setGeometry(px(this, 120), px(this, 4320), px(this, 4695), px(this, 2295));
-    grid->setColumnCount(2);
-    grid->setHorizontalHeaderLabels({QStringLiteral("#"), QStringLiteral("Stream Identity")});
-    grid->verticalHeader()->hide();
-    grid->setColumnWidth(0, px(this, 560));
-    grid->setColumnWidth(1, px(this, 3800));
-    grid->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    grid->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    grid->setContextMenuPolicy(Qt::CustomContextMenu);
-    editor = new IdentityEditor(grid->viewport(), [this, &w] {
-      auto& c = w.form_.Controls();
-      c.editText = editor->text().toStdString();
-      w.form_.LeaveCell();
-      w.form_.MoveToNextCell();
-      editor->hide();
-      showGrid(c);
-    });
-    editor->setObjectName(QStringLiteral("Text1"));
+    // The stream grid on the grid core: the identity cells take any character of the code page.
+    table = new grid::GridView(w.form_.Grid(), this);
+    table->setGeometry(px(this, 120), px(this, 4320), px(this, 4695), px(this, 2295));
     // Every edit of the user marks the site information modified as it happens, so that the exit's
     // question knows of it before the window writes itself back.
     for (QLineEdit* e : {customer, tag, cylinder1, cylinder2, hour, minute, hv, relDens})
@@ -125,66 +82,10 @@ class SiteInfoWidget : public QWidget {
     QObject::connect(density, qOverload<int>(&QComboBox::activated), density, [&w](int index) {
       if (index != w.form_.Controls().densityType) w.form_.MarkModified();
     });
-    QPalette blue = editor->palette();
-    blue.setColor(QPalette::Text, Qt::blue);
-    editor->setPalette(blue);
-    editor->hide();
-    QObject::connect(grid, &QTableWidget::cellClicked, grid, [this, &w](int row, int col) {
-      auto& c = w.form_.Controls();
-      if (c.editRow >= 0) {
-        c.editText = editor->text().toStdString();
-        w.form_.LeaveCell();
-      }
-      w.form_.ShowEditControl(row + 1, col);
-      showGrid(c);
-    });
-    QObject::connect(grid, &QWidget::customContextMenuRequested, grid, [this, &w](const QPoint& at) {
-      const QModelIndex index = grid->indexAt(at);
-      if (index.isValid()) {
-        takeEditorText(w);
-        w.form_.RightClick(index.row() + 1, index.column());
-        showGrid(w.form_.Controls());
-      }
-      if (w.p_.popup) w.p_.popup(w);
-    });
-    // Scrolling and resizing close the editor by taking its text over.
-    const auto closeEditor = [this, &w] {
-      takeEditorText(w);
-      w.form_.CloseEditControl();
-      showGrid(w.form_.Controls());
-    };
-    QObject::connect(grid->verticalScrollBar(), &QScrollBar::valueChanged, grid, closeEditor);
-    QObject::connect(grid->horizontalScrollBar(), &QScrollBar::valueChanged, grid, closeEditor);
-    closeEditor_ = closeEditor;
-  }
-
-  void takeEditorText(QtSiteInfoWindow& w) {
-    auto& c = w.form_.Controls();
-    if (c.editRow >= 0) c.editText = editor->text().toStdString();
-  }
-
-  void showGrid(const ::automation::SiteInfoControls& c) {
-    grid->setEnabled(c.gridEnabled);
-    if (!c.gridEnabled) return;
-    grid->setRowCount(static_cast<int>(c.identities.size()));
-    for (int r = 0; r < grid->rowCount(); ++r) {
-      auto* number = new QTableWidgetItem(QString::number(r + 1));
-      number->setTextAlignment(Qt::AlignCenter);
-      grid->setItem(r, 0, number);
-      grid->setItem(r, 1, new QTableWidgetItem(QString::fromStdString(c.identities[static_cast<std::size_t>(r)])));
-    }
-    if (c.currentRow >= 1) {
-      grid->setCurrentCell(c.currentRow - 1, c.currentCol);
-      if (c.wholeRowSelected) grid->selectRow(c.currentRow - 1);
-    }
-    if (c.editRow >= 1) {
-      editor->setText(QString::fromStdString(c.editText));
-      editor->setGeometry(grid->visualRect(grid->model()->index(c.editRow - 1, 1)));
-      editor->show();
-      editor->setFocus();
-    } else {
-      editor->hide();
-    }
+    // Scrolling closes an open editor by taking its text over.
+    for (QScrollBar* bar : {table->verticalScrollBar(), table->horizontalScrollBar()})
+      QObject::connect(bar, &QScrollBar::valueChanged, table, [&w] { w.form_.Grid().Scroll(); });
+    resized_ = [&w] { w.form_.Grid().Resized(); };
   }
 
   // A caption wider than the room before the control beside it (a larger font, another language)
@@ -220,29 +121,31 @@ class SiteInfoWidget : public QWidget {
   QLineEdit *customer = nullptr, *tag = nullptr, *cylinder1 = nullptr, *cylinder2 = nullptr, *hour = nullptr,
             *minute = nullptr, *hv = nullptr, *relDens = nullptr;
   QComboBox* density = nullptr;
-  QTableWidget* grid = nullptr;
-  IdentityEditor* editor = nullptr;
+  grid::GridView* table = nullptr;
 
  protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    if (!grid) return;
+    if (!table) return;
     const double dpi = logicalDpiX();
     const auto twips = [dpi](int pixels) { return grid::PixelsToTwips(pixels, dpi); };
-    const int height = ::automation::SiteInfoForm::GridHeightAfterResize(twips(e->size().height()), twips(grid->y()),
-                                                                         twips(grid->height()));
-    grid->resize(grid->width(), grid::TwipsToPixels(height, dpi));
-    if (closeEditor_) closeEditor_();
+    const int height = ::automation::SiteInfoForm::GridHeightAfterResize(twips(e->size().height()), twips(table->y()),
+                                                                         twips(table->height()));
+    table->resize(table->width(), grid::TwipsToPixels(height, dpi));
+    if (resized_) resized_();
   }
 
  private:
-  std::function<void()> closeEditor_;
+  std::function<void()> resized_;
 };
 
 QtSiteInfoWindow::QtSiteInfoWindow(Places places)
     : EditorWindow(FormKind::SiteInfo), p_(std::move(places)), form_({p_.root, p_.gui, p_.messages}) {
   widget_ = new SiteInfoWidget(*this);
   widget_->setWindowTitle(QString::fromLatin1(::automation::kSiteInfoCaption));
+  form_.SetRightClick([this] {
+    if (p_.popup) p_.popup(*this);
+  });
   helpContextId(kHelpTopic);
   if (p_.helpTopic) p_.helpTopic(kHelpTopic);
   form_.Load();
@@ -295,7 +198,7 @@ void QtSiteInfoWindow::showControls() {
   w.hv->setToolTip(QString::fromStdString(c.calGasHVTip));
   w.relDens->setText(QString::fromStdString(c.calGasRelDens));
   w.relDens->setToolTip(QString::fromStdString(c.calGasRelDensTip));
-  w.showGrid(c);
+  w.table->setEnabled(c.gridEnabled);
 }
 
 void QtSiteInfoWindow::readControls() {
@@ -311,7 +214,6 @@ void QtSiteInfoWindow::readControls() {
   c.densityType = w.density->currentIndex();
   c.calGasHV = w.hv->text().toStdString();
   c.calGasRelDens = w.relDens->text().toStdString();
-  if (c.editRow >= 0) c.editText = w.editor->text().toStdString();
 }
 
 }  // namespace workbench::automation

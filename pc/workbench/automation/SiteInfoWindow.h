@@ -1,6 +1,7 @@
 #pragma once
-// The site information window on Qt: the fields of SiteInfoForm, the stream identity grid with its
-// in-place editor (blue text; Enter or Tab takes the text over and moves on), "Copy to Clipboard".
+// The site information window on Qt: the fields of SiteInfoForm, the stream identity grid on the
+// grid's table view (a click, F2 or a key edits an identity; Enter or Tab takes the text over and
+// moves on, Escape keeps the cell as it was), "Copy to Clipboard".
 #include "ChildWindows.h"
 #include "SiteInfoForm.h"
 

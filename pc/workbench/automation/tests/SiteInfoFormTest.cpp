@@ -15,6 +15,7 @@
 #include <memory>
 
 using automation::SiteInfoForm;
+using grid::MouseButton;
 
 namespace {
 
@@ -47,23 +48,32 @@ class SiteInfo : public ::testing::Test {
     w->Load();
     return w;
   }
+  // The grid's data rows, one a stream.
+  static std::int32_t streamRows(const SiteInfoForm& w) { return w.Grid().Rows() - 1; }
+  // The selection spans the current row's every column (a right click on its number).
+  static bool wholeRowSelected(const SiteInfoForm& w) {
+    const grid::GridEditor& g = w.Grid();
+    return g.Col() == 0 && g.RowSel() == g.Row() && g.ColSel() == g.Cols() - 1;
+  }
 };
 
 TEST_F(SiteInfo, OneRowPerConfiguredStreamUpToSixteen) {
+  // With no stream there is only the header, and no data cell to make current.
   struct Case {
     std::int16_t streams;
-    std::size_t rows;
+    std::int32_t rows;
     int currentRow;
-  } cases[] = {{20, 16, 1}, {16, 16, 1}, {3, 3, 1}, {0, 0, -1}};
+  } cases[] = {{20, 16, 1}, {16, 16, 1}, {3, 3, 1}, {0, 0, 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.streams);
     selector(1, false, c.streams);
     const auto w = open();
-    ASSERT_EQ(w->Controls().identities.size(), c.rows);
+    ASSERT_EQ(streamRows(*w), c.rows);
     if (c.rows > 0) {
-      EXPECT_EQ(w->Controls().identities.back(), "S" + std::to_string(c.rows));
+      EXPECT_EQ(w->Grid().Text(c.rows, 1), "S" + std::to_string(c.rows));
+      EXPECT_EQ(w->Grid().Text(c.rows, 0), std::to_string(c.rows));
     }
-    EXPECT_EQ(w->Controls().currentRow, c.currentRow);
+    EXPECT_EQ(w->Grid().Row(), c.currentRow);
     EXPECT_TRUE(w->Controls().gridEnabled);
     EXPECT_EQ(w->GetLUI(), 0);
   }
@@ -80,7 +90,7 @@ TEST_F(SiteInfo, WithoutAnAddressableSelectorTheGridIsNeitherFilledNorWritten) {
     site()->StreamTAG(0, "kept");
     const auto w = open();
     EXPECT_FALSE(w->Controls().gridEnabled);
-    EXPECT_TRUE(w->Controls().identities.empty());
+    EXPECT_EQ(streamRows(*w), 0);
     w->Controls().customerId = "written";
     w->GetLUI();
     EXPECT_EQ(site()->CustomerID(), "written");
@@ -188,10 +198,11 @@ TEST_F(SiteInfo, ClipboardTextOfTwoStreams) {
 
 TEST_F(SiteInfo, ClosingWithAnOpenEditorStoresTheIdentityAndMarksModified) {
   const auto w = open();
-  w->ShowEditControl(2, 1);
-  ASSERT_EQ(w->Controls().editRow, 2);
-  EXPECT_EQ(w->Controls().editText, "S2");
-  w->Controls().editText = "North line";
+  w->Grid().MouseDown(MouseButton::Left, 2, 1);
+  ASSERT_TRUE(w->Grid().EditorVisible());
+  ASSERT_EQ(w->Grid().Editor().row, 2);
+  EXPECT_EQ(w->Grid().Editor().text, "S2");
+  w->Grid().EditorTextChanged("North line");
   w->Unload();
   EXPECT_EQ(site()->StreamTAG(1), "North line");
   EXPECT_TRUE(gui_->Modified().Get(FormKind::SiteInfo));
@@ -200,9 +211,9 @@ TEST_F(SiteInfo, ClosingWithAnOpenEditorStoresTheIdentityAndMarksModified) {
 
 TEST_F(SiteInfo, AnEditorLeftAsItWasMarksNothing) {
   const auto w = open();
-  w->ShowEditControl(2, 1);
-  w->LeaveCell();
-  w->ShowEditControl(3, 0);  // the number column
+  w->Grid().MouseDown(MouseButton::Left, 2, 1);
+  w->Grid().LeaveCell();
+  w->Grid().MouseDown(MouseButton::Left, 3, 0);  // the number column
   w->Unload();
   EXPECT_FALSE(gui_->Modified().Get(FormKind::SiteInfo));
   EXPECT_EQ(site()->StreamTAG(1), "S2");
@@ -210,32 +221,32 @@ TEST_F(SiteInfo, AnEditorLeftAsItWasMarksNothing) {
 
 TEST_F(SiteInfo, StoringWithAnOpenEditorTakesTheTypedIdentity) {
   const auto w = open();
-  w->ShowEditControl(3, 1);
-  w->Controls().editText = "South";
+  w->Grid().MouseDown(MouseButton::Left, 3, 1);
+  w->Grid().EditorTextChanged("South");
   EXPECT_EQ(w->GetLUI(), 0);
   EXPECT_EQ(site()->StreamTAG(2), "South");
-  EXPECT_EQ(w->Controls().identities[2], "South");
-  EXPECT_EQ(w->Controls().editRow, -1);
+  EXPECT_EQ(w->Grid().Text(3, 1), "South");
+  EXPECT_FALSE(w->Grid().EditorVisible());
 }
 
 TEST_F(SiteInfo, TabMovesOnAndStaysAtTheLastIdentity) {
   const auto w = open();
-  w->ShowEditControl(2, 0);
-  w->MoveToNextCell();
-  EXPECT_EQ(w->Controls().currentRow, 2);
-  EXPECT_EQ(w->Controls().currentCol, 1);
-  w->MoveToNextCell();
-  EXPECT_EQ(w->Controls().currentRow, 3);
-  w->MoveToNextCell();
-  EXPECT_EQ(w->Controls().currentRow, 3);
-  EXPECT_EQ(w->Controls().currentCol, 1);
+  w->Grid().MouseDown(MouseButton::Left, 2, 0);
+  w->Grid().GridKey('\t');
+  EXPECT_EQ(w->Grid().Row(), 2);
+  EXPECT_EQ(w->Grid().Col(), 1);
+  w->Grid().GridKey('\t');
+  EXPECT_EQ(w->Grid().Row(), 3);
+  w->Grid().GridKey('\t');
+  EXPECT_EQ(w->Grid().Row(), 3);
+  EXPECT_EQ(w->Grid().Col(), 1);
 }
 
 TEST_F(SiteInfo, NoEditingWhileARunIsActive) {
   root_->DAppStatus()->RunningSeq(true);
   const auto w = open();
-  w->ShowEditControl(1, 1);
-  EXPECT_EQ(w->Controls().editRow, -1);
+  w->Grid().MouseDown(MouseButton::Left, 1, 1);
+  EXPECT_FALSE(w->Grid().EditorVisible());
 }
 
 TEST_F(SiteInfo, RightClickSelectsTheRowAndKeepsAnOpenEditInItsOwnRow) {
@@ -246,24 +257,27 @@ TEST_F(SiteInfo, RightClickSelectsTheRowAndKeepsAnOpenEditInItsOwnRow) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.col);
     const auto w = open();
-    w->ShowEditControl(1, 1);
-    w->Controls().editText = "typed";
-    w->RightClick(3, c.col);
+    int popups = 0;
+    w->SetRightClick([&popups] { ++popups; });
+    w->Grid().MouseDown(MouseButton::Left, 1, 1);
+    w->Grid().EditorTextChanged("typed");
+    w->Grid().MouseDown(MouseButton::Right, 3, c.col);
+    EXPECT_EQ(popups, 1);
     EXPECT_EQ(site()->StreamTAG(0), "typed");
     EXPECT_EQ(site()->StreamTAG(2), "S3");
-    EXPECT_EQ(w->Controls().editRow, -1);
-    EXPECT_EQ(w->Controls().currentRow, 3);
-    EXPECT_EQ(w->Controls().currentCol, c.col);
-    EXPECT_EQ(w->Controls().wholeRowSelected, c.wholeRow);
+    EXPECT_FALSE(w->Grid().EditorVisible());
+    EXPECT_EQ(w->Grid().Row(), 3);
+    EXPECT_EQ(w->Grid().Col(), c.col);
+    EXPECT_EQ(wholeRowSelected(*w), c.wholeRow);
     site()->StreamTAG(0, "S1");
   }
   // Selecting still works during a run; a row beyond the grid is ignored.
   root_->DAppStatus()->RunningSingleRun(true);
   const auto w = open();
-  w->RightClick(2, 0);
-  EXPECT_EQ(w->Controls().currentRow, 2);
-  w->RightClick(4, 1);
-  EXPECT_EQ(w->Controls().currentRow, 2);
+  w->Grid().MouseDown(MouseButton::Right, 2, 0);
+  EXPECT_EQ(w->Grid().Row(), 2);
+  w->Grid().MouseDown(MouseButton::Right, 4, 1);
+  EXPECT_EQ(w->Grid().Row(), 2);
 }
 
 TEST(SiteInfoGrid, HeightFollowsTheWindowWithSevenHundredTwipsToSpare) {

@@ -1,9 +1,13 @@
 // The site information window on Qt offscreen: the "n/a" boxes with their firmware tool tip, a click
 // on an identity opens the blue editor over it and Enter stores the text and moves on, and "Copy to
-// Clipboard" puts the window's text on the clipboard.
+// Clipboard" puts the window's text on the clipboard. The stream grid on the grid's table view: a
+// name in the code page's own characters typed, saved and read back from the file, a key outside it
+// refused with its reason shown, Escape keeping the cell, every identity written back into its own
+// stream.
 #include "FormRecords.h"
 #include "FrameTestSupport.h"
 #include "GridLayout.h"
+#include "GridView.h"
 #include "IInstrument.h"
 #include "OffscreenQtApp.h"
 #include "SiteInfo.h"
@@ -11,6 +15,8 @@
 
 #include <QByteArray>
 #include <QComboBox>
+#include <QHeaderView>
+#include <QPointer>
 #include <QClipboard>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -18,16 +24,57 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemModelTester>
 #include <QTableView>
 #include <QTest>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 
 using workbench::automation::QtSiteInfoWindow;
 
 namespace {
+
+// The identity column of the grid's model; the stream numbers are its row headers.
+constexpr int kIdentity = 0;
+
+// Replaces the open editor's text as the user does, key by key.
+void retype(QLineEdit* editor, const QString& text) {
+  editor->selectAll();
+  QTest::keyClicks(editor, text);
+}
+
+// Enter in the editor; the delegate commits it through a queued call.
+void enter(QWidget* editor) {
+  QTest::keyClick(editor, Qt::Key_Return);
+  QCoreApplication::processEvents();
+}
+
+// Keys as a keyboard layout gives them: the character as the key's text.
+void typeText(QWidget* widget, const QString& text) {
+  for (const QChar key : text) {
+    QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(key), Qt::NoModifier);
+    QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(key), Qt::NoModifier);
+  }
+}
+
+grid::GridView* streamGrid(QtSiteInfoWindow& w) {
+  return dynamic_cast<grid::GridView*>(w.widget()->findChild<QTableView*>(QStringLiteral("MSFlexGrid1")));
+}
+
+// F2 on the identity of model row `row`; the text box the delegate opened.
+QLineEdit* editIdentity(grid::GridView& grid, int row) {
+  grid.setCurrentIndex(grid.model()->index(row, kIdentity));
+  QTest::keyClick(&grid, Qt::Key_F2);
+  return grid.TextBox();
+}
 
 // The library's objects of one window.
 class SiteInfoWindow : public ::testing::Test {
@@ -52,18 +99,18 @@ TEST_F(SiteInfoWindow, NotAvailableBoxesEditorAndClipboard) {
   EXPECT_TRUE(hv->toolTip().startsWith("Calorific Value of Site Info is only avialable"));
 
   auto* grid = w->widget()->findChild<QTableView*>(QStringLiteral("MSFlexGrid1"));
-  auto* editor = w->widget()->findChild<QLineEdit*>(QStringLiteral("Text1"));
   ASSERT_NE(grid, nullptr);
-  ASSERT_NE(editor, nullptr);
   ASSERT_EQ(grid->model()->rowCount(), 2);
   w->widget()->show();
-  const QRect cell = grid->visualRect(grid->model()->index(0, 1));
+  const QRect cell = grid->visualRect(grid->model()->index(0, kIdentity));
   QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+  const QPointer<QLineEdit> editor = w->widget()->findChild<QLineEdit*>(QStringLiteral("Text1"));
+  ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(editor->isVisible());
   EXPECT_EQ(editor->text(), "A");
-  editor->setText("North");
-  QTest::keyClick(editor, Qt::Key_Return);
-  EXPECT_FALSE(editor->isVisible());
+  retype(editor, "North");
+  enter(editor);
+  EXPECT_TRUE(!editor || !editor->isVisible());
   EXPECT_EQ(root->DSiteInfo()->StreamTAG(0), "North");
   EXPECT_EQ(grid->currentIndex().row(), 1);
   EXPECT_TRUE(gui->Modified().Get(FormKind::SiteInfo));
@@ -81,7 +128,6 @@ TEST_F(SiteInfoWindow, ResizeRightClickAndScrollTakeTheEditOver) {
   auto w = std::make_unique<QtSiteInfoWindow>(
       QtSiteInfoWindow::Places{*root, *gui, messages, {}, [&popups](workbench::EditorWindow&) { ++popups; }});
   auto* grid = w->widget()->findChild<QTableView*>(QStringLiteral("MSFlexGrid1"));
-  auto* editor = w->widget()->findChild<QLineEdit*>(QStringLiteral("Text1"));
   ASSERT_NE(grid, nullptr);
   w->widget()->show();
   w->widget()->resize(w->widget()->width(), 9000 / 15);
@@ -89,21 +135,27 @@ TEST_F(SiteInfoWindow, ResizeRightClickAndScrollTakeTheEditOver) {
   EXPECT_EQ(grid->height(), (9000 - 4320 - 700) / 15);
 
   // An open edit is taken over when the grid scrolls.
-  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(grid->model()->index(0, 1)).center());
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                    grid->visualRect(grid->model()->index(0, kIdentity)).center());
+  const QPointer<QLineEdit> editor = w->widget()->findChild<QLineEdit*>(QStringLiteral("Text1"));
+  ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(editor->isVisible());
-  editor->setText("Scrolled");
+  retype(editor, "Scrolled");
+  ASSERT_GT(grid->verticalScrollBar()->maximum(), 0);
   grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
-  EXPECT_FALSE(editor->isVisible());
+  EXPECT_TRUE(!editor || !editor->isVisible());
   EXPECT_EQ(root->DSiteInfo()->StreamTAG(0), "Scrolled");
 
   // A right click on a row number selects the whole row and opens the popup.
   grid->verticalScrollBar()->setValue(0);
-  const QPoint number = grid->visualRect(grid->model()->index(2, 0)).center();
-  QContextMenuEvent menu(QContextMenuEvent::Mouse, number, grid->viewport()->mapToGlobal(number));
-  QCoreApplication::sendEvent(grid->viewport(), &menu);
+  QHeaderView* numbers = grid->verticalHeader();
+  const QPoint number(numbers->width() / 2, numbers->sectionViewportPosition(2) + numbers->sectionSize(2) / 2);
+  QTest::mouseClick(numbers->viewport(), Qt::RightButton, Qt::NoModifier, number);
   EXPECT_EQ(popups, 1);
   EXPECT_EQ(grid->currentIndex().row(), 2);
-  EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), 2);
+  // The row's every cell: its number is the row's header, its identity the one data cell.
+  EXPECT_TRUE(grid->selectionModel()->isRowSelected(2, QModelIndex()));
+  EXPECT_EQ(grid->selectionModel()->selectedIndexes().size(), grid->model()->columnCount());
 }
 
 // Twips become pixels at the screen's resolution, as the frame around the window scales, also when
@@ -125,7 +177,8 @@ TEST_F(SiteInfoWindow, SizesScaleWithTheScreen) {
   auto* grid = widget.findChild<QTableView*>(QStringLiteral("MSFlexGrid1"));
   ASSERT_NE(grid, nullptr);
   EXPECT_EQ(QRect(px(120), px(4320), px(4695), px(2295)), grid->geometry());
-  EXPECT_EQ(px(3800), grid->columnWidth(1));
+  EXPECT_EQ(px(3800), grid->columnWidth(kIdentity));
+  EXPECT_EQ(px(560), grid->verticalHeader()->width());
   auto* minute = widget.findChild<QLineEdit*>(QStringLiteral("txtMinute"));
   ASSERT_NE(minute, nullptr);
   EXPECT_EQ(QRect(px(3840) + widget.width() - px(5055), px(2160), px(615), px(285)), minute->geometry());
@@ -212,3 +265,154 @@ TEST_F(SiteInfoWindow, EveryFieldShowsAndWritesBackThroughItsBox) {
   for (const Row& r : rows) EXPECT_EQ(r.stored(), r.typed) << r.box;
   EXPECT_TRUE(messages.shown.empty());
 }
+
+namespace {
+
+// A stream selector with `streams` streams, each stream's identity distinct.
+class SiteInfoGrid : public SiteInfoWindow {
+ protected:
+  std::unique_ptr<QtSiteInfoWindow> open(std::int16_t streams) {
+    root->DConfig()->AutoSamplerIndex(1);
+    root->DConfig()->SamplerMaxStreams(streams);
+    for (int i = 0; i < CSiteInfo::kStreamTags; ++i) root->DSiteInfo()->StreamTAG(i, "Line " + std::to_string(i + 1));
+    auto w = std::make_unique<QtSiteInfoWindow>(QtSiteInfoWindow::Places{*root, *gui, messages, {}, {}});
+    w->widget()->show();
+    return w;
+  }
+};
+
+// A stream name with the code page's own characters goes through the delegate into the record as
+// one byte a character, comes back from the site-information file and shows in its cell again.
+TEST_F(SiteInfoGrid, NonAsciiIdentityIsTypedSavedAndReadBackFromTheFile) {
+  const QString name = QString::fromUtf8("Zürich-Süd µ°");
+  auto w = open(3);
+  grid::GridView* grid = streamGrid(*w);
+  ASSERT_NE(grid, nullptr);
+  QLineEdit* box = editIdentity(*grid, 1);
+  ASSERT_NE(box, nullptr);
+  box->selectAll();
+  typeText(box, name);
+  EXPECT_TRUE(grid->LastRefusal().isEmpty()) << grid->LastRefusal().toStdString();
+  EXPECT_EQ(box->text(), name);
+  enter(box);
+  EXPECT_EQ(grid->model()->index(1, kIdentity).data().toString(), name);
+  EXPECT_EQ(w->GetLUI(), 0);
+  EXPECT_EQ(root->DSiteInfo()->StreamTAG(1), name.toStdString());
+
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("siteinfo-grid-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string path = (dir / "site.ksi").string();
+  SiteInfo::SaveSiteInfo(path);
+  std::ifstream file(path, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  ASSERT_EQ(bytes.size(), SiteInfo::kSiteInfoFileSize);
+  // The second stream's field after the file's header: the code page's bytes, then a NUL.
+  const std::size_t field = 272 + CSiteInfo::StreamOffset(1);
+  EXPECT_EQ(bytes.substr(field, 14), std::string("Z\xFC" "rich-S\xFC" "d \xB5\xB0", 13) + '\0');
+
+  root->DSiteInfo()->StreamTAG(1, "other");
+  std::string message;
+  ASSERT_EQ(SiteInfo::OpenSiteInfo(path, message), 0) << message;
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(root->DSiteInfo()->StreamTAG(1), name.toStdString());
+  w->SetLUI();
+  EXPECT_EQ(grid->model()->index(1, kIdentity).data().toString(), name);
+  EXPECT_EQ(grid->model()->index(0, kIdentity).data().toString(), "Line 1");
+}
+
+// A key the code page lacks is refused with its reason shown at the cell, never dropped in silence;
+// the keys around it still reach the cell, and a pasted text meets the same rule.
+TEST_F(SiteInfoGrid, ARefusedKeyIsShownNotDropped) {
+  auto w = open(3);
+  grid::GridView* grid = streamGrid(*w);
+  ASSERT_NE(grid, nullptr);
+  QLineEdit* box = editIdentity(*grid, 0);
+  ASSERT_NE(box, nullptr);
+  box->selectAll();
+  typeText(box, QString::fromUtf8("CH4 Ω-Linie"));
+  EXPECT_EQ(box->text(), "CH4 -Linie");
+  EXPECT_NE(grid->LastRefusal().indexOf(QString::fromUtf8("Ω")), -1) << grid->LastRefusal().toStdString();
+  EXPECT_NE(grid->LastRefusal().indexOf("Windows-1252"), -1);
+  EXPECT_TRUE(QToolTip::isVisible());
+  EXPECT_EQ(QToolTip::text(), grid->LastRefusal());
+  enter(box);
+  EXPECT_EQ(root->DSiteInfo()->StreamTAG(0), "CH4 -Linie");
+
+  EXPECT_FALSE(grid->model()->setData(grid->model()->index(2, kIdentity), QString::fromUtf8("CH₄")));
+  EXPECT_NE(grid->LastRefusal().indexOf(QString::fromUtf8("₄")), -1);
+  EXPECT_EQ(grid->model()->index(2, kIdentity).data().toString(), "Line 3");
+  w->GetLUI();
+  EXPECT_EQ(root->DSiteInfo()->StreamTAG(2), "Line 3");
+}
+
+// Escape closes the editor and the cell keeps what it held: nothing typed is stored, nothing marked.
+TEST_F(SiteInfoGrid, EscapeRestoresTheIdentity) {
+  auto w = open(3);
+  grid::GridView* grid = streamGrid(*w);
+  ASSERT_NE(grid, nullptr);
+  QLineEdit* box = editIdentity(*grid, 1);
+  ASSERT_NE(box, nullptr);
+  retype(box, "Wrong");
+  QTest::keyClick(box, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(grid->OpenEditor(), nullptr);
+  EXPECT_FALSE(w->Form().Grid().EditorVisible());
+  EXPECT_EQ(grid->model()->index(1, kIdentity).data().toString(), "Line 2");
+  grid->setCurrentIndex(grid->model()->index(2, kIdentity));  // leaving the cell stores nothing typed
+  EXPECT_EQ(w->GetLUI(), 0);
+  EXPECT_EQ(root->DSiteInfo()->StreamTAG(1), "Line 2");
+  EXPECT_FALSE(gui->Modified().Get(FormKind::SiteInfo));
+}
+
+// The grid's write-back: twenty configured streams show sixteen rows, each identity in its own row
+// under its number; each typed through the delegate goes into its own stream only, a name longer than
+// the record's twenty characters is cut there, and the seventeenth name is never touched.
+TEST_F(SiteInfoGrid, EveryIdentityShowsAndWritesBackIntoItsOwnStream) {
+  auto w = open(20);
+  root->DSiteInfo()->StreamTAG(16, "Spare 17");
+  grid::GridView* grid = streamGrid(*w);
+  ASSERT_NE(grid, nullptr);
+  QAbstractItemModelTester tester(grid->model(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QAbstractItemModel* model = grid->model();
+  ASSERT_EQ(model->rowCount(), 16);
+  ASSERT_EQ(model->columnCount(), 1);
+  EXPECT_EQ(model->headerData(kIdentity, Qt::Horizontal).toString(), "Stream Identity");
+  std::vector<QString> typed;
+  for (int r = 0; r < 16; ++r) {
+    SCOPED_TRACE(r);
+    EXPECT_EQ(model->headerData(r, Qt::Vertical).toString(), QString::number(r + 1));
+    EXPECT_EQ(model->index(r, kIdentity).data().toString(), QString("Line %1").arg(r + 1));
+    typed.push_back(r == 4 ? QString::fromUtf8("Übergabestation Nord-West") : QString::fromUtf8("Strang %1 Süd").arg(r + 1));
+    QLineEdit* box = editIdentity(*grid, r);
+    ASSERT_NE(box, nullptr);
+    box->selectAll();
+    typeText(box, typed.back());
+    enter(box);
+  }
+  EXPECT_TRUE(gui->Modified().Get(FormKind::SiteInfo));
+  EXPECT_EQ(w->GetLUI(), 0);
+  for (int r = 0; r < 16; ++r)
+    EXPECT_EQ(root->DSiteInfo()->StreamTAG(r), typed[static_cast<std::size_t>(r)].left(20).toStdString()) << r;
+  EXPECT_EQ(root->DSiteInfo()->StreamTAG(4), "Übergabestation Nord");
+  EXPECT_EQ(root->DSiteInfo()->StreamTAG(16), "Spare 17");
+  EXPECT_TRUE(messages.shown.empty());
+}
+
+// No stream: the grid keeps its header alone, and nothing opens an editor.
+TEST_F(SiteInfoGrid, NoStreamLeavesOnlyTheHeader) {
+  auto w = open(0);
+  grid::GridView* grid = streamGrid(*w);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->model()->rowCount(), 0);
+  EXPECT_EQ(grid->model()->headerData(kIdentity, Qt::Horizontal).toString(), "Stream Identity");
+  QTest::keyClick(grid, Qt::Key_F2);
+  EXPECT_EQ(grid->OpenEditor(), nullptr);
+  w->CopyToClipboard();
+  EXPECT_TRUE(QGuiApplication::clipboard()->text().endsWith("Density:\tn/a\n#\tStream Identity\t\n"))
+      << QGuiApplication::clipboard()->text().toStdString();
+  EXPECT_EQ(w->GetLUI(), 0);
+  EXPECT_EQ(root->DSiteInfo()->StreamTAG(0), "Line 1");
+}
+
+}  // namespace
