@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QResizeEvent>
@@ -75,6 +76,7 @@ class SiteInfoWidget : public QWidget {
     // The stream grid on the grid core: the identity cells take any character of the code page.
     table = new grid::GridView(w.form_.Grid(), this);
     table->setGeometry(px(this, 120), px(this, 4320), px(this, 4695), px(this, 2295));
+    table->verticalHeader()->setDefaultAlignment(Qt::AlignCenter);
     // Every edit of the user marks the site information modified as it happens, so that the exit's
     // question knows of it before the window writes itself back.
     for (QLineEdit* e : {customer, tag, cylinder1, cylinder2, hour, minute, hv, relDens})

@@ -179,6 +179,7 @@ TEST_F(SiteInfoWindow, SizesScaleWithTheScreen) {
   EXPECT_EQ(QRect(px(120), px(4320), px(4695), px(2295)), grid->geometry());
   EXPECT_EQ(px(3800), grid->columnWidth(kIdentity));
   EXPECT_EQ(px(560), grid->verticalHeader()->width());
+  EXPECT_EQ(Qt::AlignCenter, grid->verticalHeader()->defaultAlignment());  // the stream numbers
   auto* minute = widget.findChild<QLineEdit*>(QStringLiteral("txtMinute"));
   ASSERT_NE(minute, nullptr);
   EXPECT_EQ(QRect(px(3840) + widget.width() - px(5055), px(2160), px(615), px(285)), minute->geometry());
