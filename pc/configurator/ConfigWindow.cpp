@@ -459,8 +459,8 @@ QWidget* ConfigWindow::automationTab() {
   auto* com3Fixed = new QLabel("RS485 4-wire");
   portGrid->addWidget(com3Fixed, 3, 2);
   pushers_.push_back([com3Fixed, &c] { com3Fixed->setVisible(c.com3FixedType.visible); });
-  auto* typeCom3 = listFor(c.portType[0], "cmbPortType0", pushers_, pullers_);
-  portGrid->addWidget(typeCom3, 3, 3);
+  // Either the fixed type or the box shows, in the same cell: COM3's box stands above COM4's.
+  portGrid->addWidget(listFor(c.portType[0], "cmbPortType0", pushers_, pullers_), 3, 2);
   portGrid->addWidget(listFor(c.portType[1], "cmbPortType1", pushers_, pullers_), 4, 2);
   auto* usbFixed = new QLabel("RS232");
   portGrid->addWidget(usbFixed, 5, 2);

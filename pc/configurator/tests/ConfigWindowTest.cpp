@@ -612,3 +612,34 @@ TEST_F(TabFixture, AutomationTabShowsAndWritesBackItsOwnFields) {
 }
 
 }  // namespace
+
+namespace {
+
+// The port grid's type boxes stand in one column: COM3's box right under "Port Type" and above COM4's,
+// not a column further right. Checked at the window's own size and at a wider one.
+TEST_F(WindowFixture, PortTypeBoxesOfCom3AndCom4StandInOneColumn) {
+  record(1);
+  open(3);
+  window->tabs()->setCurrentIndex(3);
+  auto* com3 = find<QComboBox>("cmbPortType0");
+  auto* com4 = find<QComboBox>("cmbPortType1");
+  auto* com4Function = find<QComboBox>("cmbCOM5");
+  ASSERT_TRUE(com3 && com4 && com4Function);
+  for (const int extraWidth : {0, 300}) {
+    SCOPED_TRACE(extraWidth);
+    window->resize(window->width() + extraWidth, window->height());
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(com3->isVisible());
+    ASSERT_TRUE(com4->isVisible());
+    const QRect three(com3->mapTo(window.get(), QPoint(0, 0)), com3->size());
+    const QRect four(com4->mapTo(window.get(), QPoint(0, 0)), com4->size());
+    const QRect function(com4Function->mapTo(window.get(), QPoint(0, 0)), com4Function->size());
+    EXPECT_EQ(three.left(), four.left());
+    EXPECT_EQ(three.width(), four.width());
+    EXPECT_LT(three.bottom(), four.top()) << "COM3's box stands above COM4's";
+    EXPECT_EQ(four.top(), function.top()) << "COM4's type box is on its function's row";
+    EXPECT_GT(four.left(), function.right());
+  }
+}
+
+}  // namespace

@@ -44,14 +44,20 @@ CaptionTexts MainAppCaption(const CaptionInputs& in) {
   out.setPanels = true;
   if (online) {
     out.title = number + "-" + title + (in.emuMode ? " (Emulation mode): " : ": ") + stateName;
+    // While the connection is being made again, what the analyser last said of its processing,
+    // errors and automation is stale: the panels show the state the title shows, and nothing else
+    // of the analyser's.
+    const bool connecting = in.instrumentState == isINST_STATE_CONNECTING;
     if (in.instrumentState == isINST_STATE_RUN)
       out.instrumentStatus = stateName + " " + runSeconds(in.runDataCnt) + " sec";
-    else if (in.inProcessingState)
+    else if (in.inProcessingState && !connecting)
       out.instrumentStatus = "Processing ...";
     else
       out.instrumentStatus = stateName;
     if (in.requestedStopAutomation) {
       out.instrumentError = "Stopping Automation ...";
+    } else if (connecting) {
+      out.instrumentError.clear();
     } else if (in.generalErrorState != 0) {
       std::int32_t severity = 0, location = 0;
       out.instrumentError = GC::GetGeneralErrorByName(in.generalErrorState, severity, location);

@@ -102,12 +102,6 @@ QString FixedFormat(double step, int most) {
   return QStringLiteral("%.%1f").arg(decimals);
 }
 
-// An axis must show some span: an empty range gets one unit.
-AxisRange Drawable(AxisRange r) {
-  if (!(r.span() > 0)) r.max = r.min + 1;
-  return r;
-}
-
 }  // namespace
 
 ChromatogramChart::ChromatogramChart(ChromatogramView& view, QWidget* parent) : QChartView(parent), view_(view) {

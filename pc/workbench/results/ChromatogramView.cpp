@@ -74,6 +74,11 @@ TimeIncrement TimeAxisIncrement(double plotWidth, double fontSize, double visibl
   return {kLargestStep, std::nullopt};
 }
 
+AxisRange Drawable(AxisRange r) {
+  if (!(r.span() > 0)) r.max = r.min + 1;
+  return r;
+}
+
 AxisRange FitHeight(double min, double max, double upperPercent, double lowerPercent) {
   const double unit = (max - min) / (100 - upperPercent - lowerPercent);
   const double lower = min - lowerPercent * unit;
@@ -249,7 +254,7 @@ void ChromatogramView::FitHeightToData() {
 }
 
 void ChromatogramView::SetTimeAxisIncrement() {
-  const TimeIncrement inc = TimeAxisIncrement(plot_.right - plot_.left, fontSize_, time_.span());
+  const TimeIncrement inc = TimeAxisIncrement(plot_.right - plot_.left, fontSize_, Drawable(time_).span());
   timeStep_ = inc.seconds;
   if (inc.minorTicks) minorTicks_ = *inc.minorTicks;
 }

@@ -64,6 +64,10 @@ struct TimeIncrement {
 // fit at 6 × 1.2 × font size each, raised to the next 0.01, 0.02, 0.05, 0.1 … step, at most 500 s.
 TimeIncrement TimeAxisIncrement(double plotWidth, double fontSize, double visibleSeconds);
 
+// The range an axis is drawn over: an empty one (no data yet) gets one unit, so that the drawn axis
+// and its label step agree.
+AxisRange Drawable(AxisRange r);
+
 // The mV axis fitted to [min, max] with margins of upper and lower percent of the axis; flat data
 // get the value ± 1 mV.
 AxisRange FitHeight(double min, double max, double upperPercent, double lowerPercent);

@@ -11,18 +11,25 @@
 //                    <width> <height> <modal> <title>"
 //                    for each other visible top-level window
 //   escape           the active modal window rejected (a dialog) or closed: "ok", or "none"
+//   click <name>     clicks the visible button of that object name in any window, from the event loop:
+//                    "ok", or "missing"
+//   texts <name>...  "title <main window's title>", "panel <key> <text>" for each label of the status
+//                    bars, and "label <name> <text>" for each label of a given object name in any window
 // The program itself is not changed: the probe finds its main window by the object name "frmMain".
 #include <QAbstractScrollArea>
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QSocketNotifier>
+#include <QStatusBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -90,6 +97,25 @@ void windows(QMainWindow& main) {
   }
 }
 
+void texts(QMainWindow& main, const std::string& names) {
+  say("title " + text(main.windowTitle()));
+  for (QStatusBar* bar : main.findChildren<QStatusBar*>())
+    for (QLabel* l : bar->findChildren<QLabel*>())
+      say("panel " + (l->objectName().isEmpty() ? std::string("-") : text(QString(l->objectName()).replace(' ', '_'))) + " " +
+          text(l->text()));
+  for (const QString& name : QString::fromStdString(names).split(' ', Qt::SkipEmptyParts))
+    for (QWidget* top : QApplication::topLevelWidgets())
+      for (QLabel* l : top->findChildren<QLabel*>(name))
+        say("label " + name.toStdString() + " " + text(l->text()));
+}
+
+QAbstractButton* visibleButton(const QString& name) {
+  for (QWidget* top : QApplication::topLevelWidgets())
+    for (QAbstractButton* b : top->findChildren<QAbstractButton*>(name))
+      if (b->isVisible()) return b;
+  return nullptr;
+}
+
 void run(const std::string& line) {
   QMainWindow* main = mainWindow();
   const auto space = line.find(' ');
@@ -109,6 +135,16 @@ void run(const std::string& line) {
     }
   } else if (command == "windows") {
     windows(*main);
+  } else if (command == "texts") {
+    texts(*main, argument);
+  } else if (command == "click") {
+    QAbstractButton* b = visibleButton(QString::fromStdString(argument));
+    if (!b) {
+      say("missing");
+    } else {
+      QTimer::singleShot(0, b, [b] { b->click(); });
+      say("ok");
+    }
   } else if (command == "escape") {
     QWidget* modal = QApplication::activeModalWidget();
     if (!modal) {

@@ -11,7 +11,9 @@ the group (--group) that the run mode offers, the window it opens must be visibl
 title bar and within the MDI area (a dialog: within the screen); Window > Cascade afterwards must
 leave every child window a usable size. Windows a command does not offer here are listed. The screen
 is kept as a picture per group (build/test-artefacts/workbench/). The "offline" group opens, without
-an analyser, the editors the emulator's session does not offer."""
+an analyser, the editors the emulator's session does not offer; the "hardware" group, against the
+emulator serving a configuration with I/O boards, a local display and a firmware with USB storage,
+connected without /Emu, opens the windows of that hardware, each of which must be offered."""
 import argparse
 import os
 import select
@@ -57,9 +59,22 @@ GROUPS = {
         ("mnuSeqEdit", "mdi"), ("mnuMetReviewCalib", "mdi"), ("mnuApplicationEnergyMeter", "mdi"),
         ("mnuFileDataBatchExportResultFiles", "dialog"),
     ],
+    # The windows of hardware the emulator's default configuration has none of: the timed relays, the
+    # analog and digital I/O and the local display (emucfg --io and --lcd), and the USB storage of a
+    # firmware that has it (--firmware). Emulation mode disables these entries, so the program connects
+    # to the emulator as to an analyser at its address, without /Emu.
+    "hardware": [
+        ("mnuAppTimedRelays", "mdi"), ("mnuApplicationIO", "mdi"), ("mnuAppAnIn", "mdi"),
+        ("mnuAppDigitalInput", "mdi"), ("mnuApplicationUserInterface", "mdi"), ("mnuAutoUSB", "mdi"),
+    ],
 }
 # The groups run off-line, with no analyser.
 OFFLINE = {"offline"}
+# What emucfg adds to the configuration of a group, and the groups connected without /Emu, whose
+# entries must all be offered.
+HARDWARE = ["--io", "3,2,4,1", "--lcd", "2", "--firmware", "4.03312", "--address", "127.0.0.1"]
+EMUCFG = {"hardware": HARDWARE}
+PLAIN = {"hardware"}
 
 
 class Probe:
@@ -193,6 +208,8 @@ def run_group(a, group):
                 failures.append("%s: not among the menu entries" % entry)
                 continue
             if not (state[0] and state[1]):
+                if group in PLAIN:
+                    failures.append("%s: not offered (enabled %s, visible %s)" % (entry, state[0], state[1]))
                 absent.append(entry)
                 continue
             open_window(probe, entry, failures)
@@ -227,8 +244,22 @@ class Session(kx_connection.Stand):
 
     def __init__(self, a):
         self.offline = a.group in OFFLINE
+        self.plain = a.group in PLAIN
         super().__init__(a, emulator=not self.offline, screen="%dx%dx24" % SCREEN)
         self.probe = None
+        if a.group in EMUCFG:
+            # The configuration the emulator serves and the workbench reads, made again with the group's
+            # hardware.
+            subprocess.run([a.emucfg, "--serial", "12345", "--channels", "3", "--ethernet", *EMUCFG[a.group],
+                            os.path.join(self.folder, "Config", "12345.cfg")], check=True, stdout=subprocess.DEVNULL)
+
+    def connected(self, program=None):
+        if not self.plain:
+            return super().connected(program)
+        program = program or self.first
+        return kx.established_to(self.port, program.pid) and any(
+            w.title.startswith("12345-: ") and not w.title.endswith(("Initializing", "Connecting ..."))
+            for w in kx.titled_windows(self.display))
 
     @property
     def program(self):
@@ -243,7 +274,12 @@ class Session(kx_connection.Stand):
             # The screen's resolution as the window tests set it: fonts and twips in pixels at that
             # resolution, no scaling of the whole window on top.
             env.update(QT_ENABLE_HIGHDPI_SCALING="0", QT_FONT_DPI=str(self.a.dpi))
-        mode = ["/Moffline"] if self.offline else ["/Mcontrol", "/Emu", kx.handed_over(self.a, env, 12345)]
+        if self.offline:
+            mode = ["/Moffline"]
+        elif self.plain:
+            mode = ["/Mcontrol", kx.handed_over(self.a, env, 12345)]
+        else:
+            mode = ["/Mcontrol", "/Emu", kx.handed_over(self.a, env, 12345)]
         program = subprocess.Popen(
             [os.path.join(self.folder, "KeldaInst"), "/I12345"] + mode,
             cwd=self.folder, env=env, stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,

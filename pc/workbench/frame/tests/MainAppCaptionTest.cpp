@@ -118,7 +118,25 @@ TEST(MainAppCaption, TitleAndStatusPanels) {
       {"automation state", [](CaptionInputs& in) { in.automationRunMode = 2; }, "1234-Line 3: Ready", true, "Ready",
        "Running sequence"},
       {"connecting", [](CaptionInputs& in) { in.instrumentState = -1; }, "1234-Line 3: Connecting ...", true,
-       "Connecting ...", "Idle"},
+       "Connecting ...", ""},
+      // The connection lost during a sequence: what the analyser last said about its automation,
+      // processing and errors is no longer known, and the panels show none of it.
+      {"connecting after a run",
+       [](CaptionInputs& in) {
+         in.instrumentState = isINST_STATE_CONNECTING;
+         in.runDataCnt = 2500;
+         in.automationRunMode = 2;
+         in.inProcessingState = true;
+         in.generalErrorState = 21006;
+       },
+       "1234-Line 3: Connecting ...", true, "Connecting ...", ""},
+      {"connecting keeps the stop asked for",
+       [](CaptionInputs& in) {
+         in.instrumentState = isINST_STATE_CONNECTING;
+         in.automationRunMode = 2;
+         in.requestedStopAutomation = true;
+       },
+       "1234-Line 3: Connecting ...", true, "Connecting ...", "Stopping Automation ..."},
       {"title of blanks and NULs", [](CaptionInputs& in) { in.title = std::string(" \0 \0", 4); }, "1234-: Ready",
        true, "Ready", "Idle"},
   };

@@ -301,3 +301,35 @@ TEST_F(ChartTest, SizesScaleWithTheScreen) {
       EXPECT_FALSE(label.contains(QChar(0x2026)) || label.contains("...")) << label.toStdString();
   }
 }
+
+// A channel's window as the workbench opens it when a run starts, before its first point: an axis
+// with no time span yet. At the sizes it takes in the main window's first size (822 x 525: one
+// window, two tiled either way, and the two-thirds cascade) every time label is whole, and there are
+// a few of them, not a hundred cut to "…" (the test runs again at 144 dpi).
+TEST_F(ChartTest, ARunWindowBeforeItsFirstPointLabelsItsTimeAxisWhole) {
+  const double inch = ChartWindow(gui, link).chart.logicalDpiX();
+  const struct {
+    double width, height;  // inches at 96 dpi: the sizes in the main window
+  } cases[] = {{814 / 96.0, 392 / 96.0}, {814 / 96.0, 182 / 96.0}, {403 / 96.0, 392 / 96.0}, {562 / 96.0, 250 / 96.0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << " in");
+    ChromatogramWindow window({gui, link, {}});
+    ChromatogramChart chart(window.View());
+    window.SetSurface(&chart);
+    window.Load();
+    window.SetChannel(1);
+    chart.resize(static_cast<int>(c.width * inch), static_cast<int>(c.height * inch));
+    chart.show();
+    window.InitChart();
+    QCoreApplication::processEvents();
+    chart.RedrawNow();
+    QCoreApplication::processEvents();
+    const auto* time = qobject_cast<QValueAxis*>(chart.chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_NE(time, nullptr);
+    const double ticks = (time->max() - time->min()) / time->tickInterval();
+    EXPECT_GE(ticks, 2);
+    EXPECT_LE(ticks, 20);
+    for (const QString& label : axisLabels(chart))
+      EXPECT_FALSE(label.contains(QChar(0x2026)) || label.contains("...")) << label.toStdString();
+  }
+}
