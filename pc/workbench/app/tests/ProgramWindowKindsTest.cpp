@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
@@ -171,6 +172,34 @@ TEST_F(WorkbenchAppWindowKinds, EveryKindIsMadeByItsOwnMakerWithItsFormCaptionAn
     EXPECT_EQ(row.form, mdi->subWindow()->objectName().toStdString());
     EXPECT_EQ(row.caption, mdi->subWindow()->windowTitle().toStdString());
   }
+}
+
+// The ports known only once the frame and the File menu exist reach their windows once set, and
+// nothing before: the advanced settings' evaluation download and the reprocess list's Save As.
+TEST_F(WorkbenchAppWindowKinds, LateBoundPortsReachTheirWindowsOnceSet) {
+  EditorWindow& advanced = kinds.Windows().Load(FormKind::MetAdvanced);
+  auto* download = dynamic_cast<MdiWindowFrame&>(advanced.Frame()).subWindow()->findChild<QPushButton*>(
+      "cmdDownloadEvaluation");
+  ASSERT_NE(nullptr, download);
+  download->click();
+  int downloads = 0;
+  kinds.SetEvaluationDownload([&downloads](std::int32_t) { ++downloads; });
+  download->click();
+  EXPECT_EQ(1, downloads);
+
+  std::vector<std::string> calls;
+  EditorWindow& reprocess = kinds.Windows().Load(FormKind::Reprocess);
+  gui.Modified().Reprocess(true);
+  EXPECT_EQ(1, reprocess.GetLUI());
+  kinds.SetReprocessSaveAs([&calls, this] {
+    calls.push_back("save as");
+    gui.Modified().Reprocess(false);
+  });
+  EXPECT_EQ(0, reprocess.GetLUI());
+  kinds.SetReprocessSaveAs(nullptr);
+  gui.Modified().Reprocess(true);
+  EXPECT_EQ(1, reprocess.GetLUI());
+  EXPECT_EQ(std::vector<std::string>{"save as"}, calls);
 }
 
 }  // namespace
