@@ -2,15 +2,15 @@
 // KeldaInst's child windows: every subsystem's table of window kinds added to one registry, with the
 // ports those windows share (the clipboard, the I/O point names, the GOST calibration signal). The
 // program builds it once; its test builds it the same way and reads which maker makes each kind.
+#include "CEvent.h"
+#include "MessagePort.h"
+#include "WindowRegistry.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
-
-#include "CEvent.h"
-#include "MessagePort.h"
-#include "WindowRegistry.h"
 
 class IInstrument;
 

@@ -1,18 +1,8 @@
 // KeldaInst's child window kinds as the program composes them, over the real InstrumentLink objects
 // on the offscreen platform: for every kind, which maker makes it (the window's class), its form name,
-// caption and help topic; and the kinds the registry deliberately does not make.
-#include <cxxabi.h>
-#include <gtest/gtest.h>
-
-#include <QApplication>
-#include <QMdiSubWindow>
-#include <QPushButton>
-#include <cstdlib>
-#include <memory>
-#include <stdexcept>
-#include <string>
-#include <typeinfo>
-#include <vector>
+// caption and help topic; the kinds the registry deliberately does not make; and the ports set once
+// the frame and the File menu exist.
+#include "ProgramWindowKinds.h"
 
 #include "ChromatogramWindow.h"
 #include "FrameTestSupport.h"
@@ -22,8 +12,22 @@
 #include "MainWindow.h"
 #include "OffscreenQtApp.h"
 #include "ProgramTestSupport.h"
-#include "ProgramWindowKinds.h"
 #include "QtWindowFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QPushButton>
+
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <typeinfo>
+#include <vector>
 
 namespace {
 
