@@ -4,13 +4,13 @@
 #include "PortRange.h"
 #include "ProcessGroup.h"
 #include "TempRoot.h"
+#include "WakeUps.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <csignal>
-#include <dirent.h>
 #include <fstream>
 #include <iostream>
 #include <poll.h>
@@ -160,31 +160,6 @@ TEST(RunScript, CtrlCToTheWholeJobWithoutATerminalEndsTheRunWithStatus0) {
 
 // AnalyzerCore at rest, as the run starts it (simulators, serial lines on pseudo-terminals): its
 // threads wake for their work, not on short polls. The analyser's board has little to spare.
-// Sleeps so far of the threads of `pid` named `thread` (as /proc shows it; all threads when empty):
-// each voluntary context switch is one wake-up. A busy machine adds preemptions, which are counted
-// apart, so the figure holds under load.
-long wakeUps(pid_t pid, const std::string& thread = "") {
-  const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
-  DIR* dir = ::opendir(tasks.c_str());
-  if (dir == nullptr) return -1;
-  long total = 0;
-  while (const dirent* e = ::readdir(dir)) {
-    if (e->d_name[0] == '.') continue;
-    const std::string task = tasks + "/" + e->d_name;
-    if (!thread.empty()) {
-      std::string name;
-      std::getline(std::ifstream(task + "/comm"), name);
-      if (name != thread) continue;
-    }
-    std::ifstream status(task + "/status");
-    for (std::string line; std::getline(status, line);) {
-      if (line.rfind("voluntary_ctxt_switches:", 0) == 0) total += std::stol(line.substr(line.find(':') + 1));
-    }
-  }
-  ::closedir(dir);
-  return total;
-}
-
 // At rest the program wakes for the IO controller's frames, which gather on the line between runs and
 // are read as often as the model thread takes them (10 a second), the heater commands that each
 // zone's reading brings, one reply each (4 a second per zone, five zones), the channel board's frames
@@ -223,18 +198,18 @@ TEST(RunScript, AnalyzerCoreAtRestWakesOnlyForItsWork) {
     std::ostringstream seen;
   };
   Figure figures[] = {{"AnalyzerCore", core, "", kMostWakeUpsPerSecond},
-                      {"its IO-controller receive thread", core, "IocReceiveThrea", kMostReceiveWakeUpsPerSecond},
+                      {"its IO-controller receive thread", core, "IocReceive", kMostReceiveWakeUpsPerSecond},
                       {"IocSimulator", simulator, "", kMostSimulatorWakeUpsPerSecond}};
   const auto allUnder = [&figures] {
     return std::all_of(std::begin(figures), std::end(figures), [](const Figure& f) { return f.best < f.most; });
   };
   for (int window = 0; window < 8 && !allUnder(); ++window) {
-    for (Figure& f : figures) f.before = wakeUps(f.pid, f.thread);
+    for (Figure& f : figures) f.before = testsupport::wakeUps(f.pid, f.thread);
     const auto start = std::chrono::steady_clock::now();
     std::this_thread::sleep_for(2s);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     for (Figure& f : figures) {
-      const long after = wakeUps(f.pid, f.thread);
+      const long after = testsupport::wakeUps(f.pid, f.thread);
       ASSERT_GT(f.before, 0) << f.what;
       ASSERT_GT(after, 0) << f.what << " ended\n" << run.out() << run.err();
       const double rate = static_cast<double>(after - f.before) / seconds;
