@@ -1225,13 +1225,14 @@ def open_example(s, keys, box, mnemonic, title, example):
     """File > <kind> > Open, the example's name typed into the file dialog (it opens in the kind's
     folder of the instrument)."""
     left, top, _, _ = box
-    # Each key once the menu it goes to shows: the File menu, then the kind's submenu beside it.
+    # Each key once the menu it goes to shows (an open menu holds the keys): the File menu, then the
+    # kind's submenu beside it.
     menus = (left, top - 30, left + 600, top + 300)
     shown = region_pixels(screenshot(s.display), menus)
     keys.click(left + 20, top - 40)
     for key in (mnemonic, "o"):
         wait_for(lambda: region_pixels(screenshot(s.display), menus) != shown, 5)
-        shown = region_pixels(settled_region(s.display, menus), menus)
+        shown = region_pixels(screenshot(s.display), menus)
         keys.press(key)
     if not wait_for(lambda: find(s.display, title) is not None, 10):
         s.picture("suite-open.png")
@@ -1829,7 +1830,8 @@ def readme_login(s, keys):
     if not wait_for(lambda: find(s.display, "Lumbrel Login") is not None, 20):
         with open(os.path.join(s.root, "readme-program.log"), errors="replace") as f:
             sys.exit("no login box; windows: %r; the program's output: %s" % (windows(s.display), f.read()[-2000:]))
-    time.sleep(0.5)
+    _, w, h, x, y = find(s.display, "Lumbrel Login")
+    settled_region(s.display, (x, y, x + w - 1, y + h - 1))
     type_text(keys, "rusk")
     # The password box has the focus; Tab reaches Ferrimont, OK, Cancel, Change.
     for _ in range(4):
@@ -1867,10 +1869,9 @@ def readme_login(s, keys):
 
 def serial_places(s, name):
     """Where OCR reads the instrument's serial on the launcher, top first."""
-    _, w, h, x, y = find(s.display, LAUNCHER_TITLE)
     settled_screenshot(s.display)
     picture = s.picture(name)
-    return sorted((wy, wx) for text, wx, wy in ocr_words(picture, (x, y, x + w - 1, y + h - 1)) if text == str(SERIAL))
+    return sorted((wy, wx) for text, wx, wy in ocr_words(picture, launcher_left(s)) if text == str(SERIAL))
 
 
 def example_checks(path, failures):
@@ -1918,14 +1919,12 @@ def readme_check(s, failures, started):
     places = []
     deadline = time.monotonic() + 10
     while len(places) != 1 and time.monotonic() < deadline:
-        time.sleep(0.5)
         places = serial_places(s, "suite-readme-grid.png")
     if len(places) != 1:
         sys.exit("the launcher does not show %d in its grid alone: %r" % (SERIAL, places))
     double_click(keys, places[0][1], places[0][0])
     deadline = time.monotonic() + 10
     while len(places) < 2 and time.monotonic() < deadline:
-        time.sleep(0.5)
         places = serial_places(s, "suite-readme-tile.png")
     if len(places) < 2:
         sys.exit("the grid's double-click put %d on no tile: %r" % (SERIAL, places))
