@@ -13,6 +13,7 @@
 #include "ControlWindowKit.h"
 #include "ControlWindows.h"
 #include "DocumentCommands.h"
+#include "DocumentDoubles.h"
 #include "EventReactions.h"
 #include "EventReactionsKit.h"
 #include "IEventControl.h"
@@ -93,8 +94,8 @@ struct SessionWorkbench {
   workbench::LinkInstrumentFiles instrumentFiles{*instrument};
   workbench::InstrumentFileTransfer fileTransfer{instrumentFiles, machine, reactionInstrument};
   reactiontest::FakeExports exports{log};
-  workbench::WizardStandIns wizards{log};
-  workbench::ChromDataStandIn chromData{log};
+  workbench::RecordingWizards wizards{log};
+  workbench::RecordingChromData chromData{log};
   workbench::EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports}};
   workbench::LinkTransferInstrument transferLink{*instrument};
@@ -114,7 +115,7 @@ struct NoExtraWindows {
   void attach(Kit&) {}
 
  private:
-  workbench::ComponentTablesStandIn tables_;
+  workbench::AgreeingComponentTables tables_;
 };
 
 }  // namespace emusession
