@@ -10,6 +10,7 @@
 #include "NewAndWizardCommands.h"
 #include "SequenceTestKit.h"
 #include "SequenceWizard.h"
+#include "StubWindows.h"
 #include "UserLocale.h"
 
 #include <gtest/gtest.h>

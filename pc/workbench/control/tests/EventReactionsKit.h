@@ -10,6 +10,7 @@
 #include "InstrumentFileTransfer.h"
 #include "MainFrame.h"
 #include "ReactionPorts.h"
+#include "StubWindows.h"
 #include "WizardServices.h"
 
 #include <functional>

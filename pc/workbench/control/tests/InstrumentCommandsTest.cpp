@@ -6,6 +6,7 @@
 #include "InstrumentLinkEnums.h"
 #include "PrintServices.h"
 #include "ReportCommands.h"
+#include "StubWindows.h"
 
 #include <gtest/gtest.h>
 

@@ -47,6 +47,7 @@
 #include "SettingsStore.h"
 #include "StopDialog.h"
 #include "RunCycleKit.h"
+#include "StubWindows.h"
 #include "TempRoot.h"
 
 #include <QApplication>

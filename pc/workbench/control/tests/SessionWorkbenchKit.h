@@ -26,6 +26,7 @@
 #include "MainWindow.h"
 #include "MethodWindows.h"
 #include "RegistryTestSupport.h"
+#include "StubWindows.h"
 #include "TransferCommands.h"
 
 #include <gtest/gtest.h>

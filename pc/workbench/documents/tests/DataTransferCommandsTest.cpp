@@ -4,6 +4,7 @@
 #include "DataTransferCommands.h"
 #include "DocumentDoubles.h"
 #include "DocumentWindowDoubles.h"
+#include "StubWindows.h"
 
 #include "ChildWindows.h"
 #include "FrameTestSupport.h"

@@ -6,6 +6,7 @@
 #include "DocumentCommands.h"
 #include "DocumentDoubles.h"
 #include "DocumentWindowDoubles.h"
+#include "StubWindows.h"
 
 #include "FrameTestSupport.h"
 #include "IInstrument.h"

@@ -4,6 +4,7 @@
 // and editor commands; the defaults port and the wizards record into the windows' log.
 #include "NewAndWizardCommands.h"
 #include "DocumentDoubles.h"
+#include "StubWindows.h"
 
 #include "EditorViewCommands.h"
 #include "FrameTestSupport.h"

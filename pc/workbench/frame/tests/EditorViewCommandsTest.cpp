@@ -2,6 +2,7 @@
 // windows' popups forwarded to the active editor, who pops what, the editors brought up, View,
 // Window, Help by topic number, File Exit and About, and the router that passes every other command on.
 #include "EditorViewCommands.h"
+#include "StubWindows.h"
 
 #include "EditorBringUp.h"
 #include "ForwardedCommands.h"
