@@ -6,7 +6,7 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "testsupport"))
-from xvfb_kit import (X_TOOLS, check_window, read_ppm, require_tools, settled_screenshot, start_shown,  # noqa: E402
+from xvfb_kit import (X_TOOLS, check_window, ocr, read_ppm, require_tools, settled_screenshot, start_shown,  # noqa: E402
                       start_xvfb, stop, window_program_args)
 
 
@@ -31,8 +31,14 @@ def main():
         red = dark_red_pixels(settled_screenshot(display))
         if red < 20:
             sys.exit("no dark red I/O count on the Automation tab (%d pixels)" % red)
-        check_window(display, artefacts, "automation-and-usb.png", program, (0, 0, 1023, 699),
-                     ("Alarm Relays", "Timed Relays", "USB Serial", "FT9Z8Y7X", "Board"), painted=0.5)
+        picture = check_window(display, artefacts, "automation-and-usb.png", program, (0, 0, 1023, 699),
+                               ("Alarm Relays", "Timed Relays", "Board"), painted=0.5)
+        # The USB table on its own: read with the main window beside it, its lines merge with the
+        # main window's rows.
+        usb = ocr(picture, box=(742, 0, 1023, 255))
+        for word in ("USB Serial", "FT9Z8Y7X"):
+            if word not in usb:
+                sys.exit("OCR did not read %r in the USB window: %r (picture: %s)" % (word, usb, picture))
     finally:
         stop(program, xvfb)
 
