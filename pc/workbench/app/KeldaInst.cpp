@@ -226,7 +226,7 @@ int main(int argc, char** argv) {
   // The analog and digital I/O windows.
   workbench::InstrumentIOPoints ioPoints(*instrument);
   grid::QtClipboardPort clipboard;
-  appsettings::IoWindows ioWindows({window, *instrument, gui, ioPoints, clipboard, registry.MenuPopup()}, registry);
+  workbench::appsettings::IoWindows ioWindows({window, *instrument, gui, ioPoints, clipboard, registry.MenuPopup()}, registry);
   registry.Add(ioWindows.Kinds());
   // The automation windows; the calibration curve window will raise the sequence's GOST signal.
   workbench::automation::GostCalibrationSignal gostCalibration;

@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
-using appsettings::AlarmTable;
-using appsettings::VerificationTable;
+using workbench::appsettings::AlarmTable;
+using workbench::appsettings::VerificationTable;
 using grid::GridEditor;
 using grid::MouseButton;
 using iotest::Instrument;

@@ -10,7 +10,7 @@
 
 #include <functional>
 
-using appsettings::AnalogOutputsTable;
+using workbench::appsettings::AnalogOutputsTable;
 using grid::GridEditor;
 using grid::MouseButton;
 using iotest::Instrument;

@@ -14,8 +14,8 @@
 #include <fstream>
 #include <sstream>
 
-using appsettings::AnalogInputsTable;
-using appsettings::DigitalInputsTable;
+using workbench::appsettings::AnalogInputsTable;
+using workbench::appsettings::DigitalInputsTable;
 using grid::GridEditor;
 using grid::MouseButton;
 using iotest::Instrument;
@@ -320,7 +320,7 @@ TEST(IoClipboard, EveryRowTheLastToo) {
     rec->HighSignal(100);
     rec->OutOnSampleType(1);
     rec->StartupSignal(4);
-    appsettings::AnalogOutputsTable table(*inst.root, inst.gui);
+    workbench::appsettings::AnalogOutputsTable table(*inst.root, inst.gui);
     GridEditor g(table);
     g.Load();
     EXPECT_EQ(fixture("analog_outputs_two.txt"), g.ClipboardText());

@@ -38,7 +38,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-using appsettings::IoWindow;
+using workbench::appsettings::IoWindow;
 
 struct IoWindowsShown : ::testing::Test {
   iotest::Instrument inst;
@@ -46,7 +46,7 @@ struct IoWindowsShown : ::testing::Test {
   std::unique_ptr<workbench::MainWindow> main;
   grid::QtClipboardPort clipboard;
   std::vector<std::string> popups;
-  std::unique_ptr<appsettings::IoWindows> factory;
+  std::unique_ptr<workbench::appsettings::IoWindows> factory;
   std::unique_ptr<frametest::TestRegistry> registry;
   workbench::ChildWindows* windows = nullptr;
   // The kinds not built here are stand-ins that record their calls.
@@ -65,8 +65,8 @@ struct IoWindowsShown : ::testing::Test {
     main->resize(1400, 700);
     main->show();
     registry = std::make_unique<frametest::TestRegistry>(inst.gui, *main);
-    factory = std::make_unique<appsettings::IoWindows>(
-        appsettings::IoWindows::Places{*main, *inst.root, inst.gui, inst.io, clipboard,
+    factory = std::make_unique<workbench::appsettings::IoWindows>(
+        workbench::appsettings::IoWindows::Places{*main, *inst.root, inst.gui, inst.io, clipboard,
                                        [this](workbench::EditorWindow& w, const std::string& menu) {
                                          popups.push_back(std::string(FormName(w.kind())) + " " + menu);
                                        }},

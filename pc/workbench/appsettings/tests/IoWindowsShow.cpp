@@ -118,14 +118,14 @@ int showLcd(int argc, char** argv) {
   workbench::MainWindow main(commands);
   grid::QtClipboardPort clipboard;
   frametest::TestRegistry registry(inst.gui, main);
-  appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard, nullptr}, registry.registry);
+  workbench::appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard, nullptr}, registry.registry);
   registry.registry.Add(factory.Kinds());
   frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
   workbench::ChildWindows& windows = registry.windows();
   main.resize(1260, 560);
   main.move(0, 0);
   main.show();
-  auto* window = dynamic_cast<appsettings::LcdWindow*>(&windows.Open(FormKind::AppLUI));
+  auto* window = dynamic_cast<workbench::appsettings::LcdWindow*>(&windows.Open(FormKind::AppLUI));
   if (!window) return 1;
   if (auto* sub = main.findChild<QMdiSubWindow*>("frmAppLUI")) {
     sub->move(0, 0);
@@ -156,7 +156,7 @@ int main(int argc, char** argv) {
   workbench::MainWindow main(commands);
   grid::QtClipboardPort clipboard;
   frametest::TestRegistry registry(inst.gui, main);
-  appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard,
+  workbench::appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard,
                                   [&main](workbench::EditorWindow&, const std::string& menu) { main.PopupMenu(menu); }}, registry.registry);
   registry.registry.Add(factory.Kinds());
   frametest::ReleaseWindowsFirst releaseWindows{registry.registry};
@@ -164,7 +164,7 @@ int main(int argc, char** argv) {
   main.resize(1260, 560);
   main.move(0, 0);
   main.show();
-  auto* window = dynamic_cast<appsettings::IoWindow*>(&windows.Open(kind));
+  auto* window = dynamic_cast<workbench::appsettings::IoWindow*>(&windows.Open(kind));
   if (!window) return 1;
   window->SetLUI();
   if (auto* sub = main.findChild<QMdiSubWindow*>(alarms ? "frmAppAlarm" : "frmAppIO")) sub->move(0, 0);

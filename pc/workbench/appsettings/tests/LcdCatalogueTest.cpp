@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <set>
 
-using namespace appsettings;
+using namespace workbench::appsettings;
 
 namespace {
 

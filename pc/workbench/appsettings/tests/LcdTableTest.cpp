@@ -13,7 +13,7 @@
 #include <algorithm>
 #include <memory>
 
-using appsettings::LcdTable;
+using workbench::appsettings::LcdTable;
 using grid::GridEditor;
 using grid::MouseButton;
 using iotest::Instrument;
@@ -276,7 +276,7 @@ TEST(LcdTable, SettingsConvertAndSelectTheInterval) {
     std::uint8_t stored;
   };
   for (const Case& c : {Case{"12.6", 13}, Case{"300", 0}, Case{"abc", 0}, Case{"255", 255}}) {
-    EXPECT_EQ(appsettings::LcdPercentFromText(c.contrast), c.stored) << c.contrast;
+    EXPECT_EQ(workbench::appsettings::LcdPercentFromText(c.contrast), c.stored) << c.contrast;
   }
   struct Interval {
     std::uint8_t stored;
@@ -289,7 +289,7 @@ TEST(LcdTable, SettingsConvertAndSelectTheInterval) {
       t.inst.app()->LUIIntervalTime(c.stored);
       t.inst.app()->LUIContrast(40);
       t.load();
-      EXPECT_EQ(appsettings::LcdIntervalEntries().at(static_cast<std::size_t>(t.table->intervalIndex)), c.entry)
+      EXPECT_EQ(workbench::appsettings::LcdIntervalEntries().at(static_cast<std::size_t>(t.table->intervalIndex)), c.entry)
           << int{c.stored};
       EXPECT_EQ(t.table->contrastText, "40");
       t.table->contrastText = "12.6";

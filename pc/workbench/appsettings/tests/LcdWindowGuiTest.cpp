@@ -28,7 +28,7 @@
 
 namespace {
 
-using appsettings::LcdWindow;
+using workbench::appsettings::LcdWindow;
 
 constexpr double kLcdIndex = 4.0012345, kOlder = 3.0;
 
@@ -39,7 +39,7 @@ struct LcdShown : ::testing::Test {
   frametest::FakeTimerClock clock;
   std::unique_ptr<workbench::MainWindow> main;
   grid::QtClipboardPort clipboard;
-  std::unique_ptr<appsettings::IoWindows> factory;
+  std::unique_ptr<workbench::appsettings::IoWindows> factory;
   std::unique_ptr<frametest::TestRegistry> registry;
   workbench::ChildWindows* windows = nullptr;
 
@@ -55,8 +55,8 @@ struct LcdShown : ::testing::Test {
     main->resize(1400, 700);
     main->show();
     registry = std::make_unique<frametest::TestRegistry>(inst.gui, *main);
-    factory = std::make_unique<appsettings::IoWindows>(
-        appsettings::IoWindows::Places{*main, *inst.root, inst.gui, inst.io, clipboard,
+    factory = std::make_unique<workbench::appsettings::IoWindows>(
+        workbench::appsettings::IoWindows::Places{*main, *inst.root, inst.gui, inst.io, clipboard,
                                        [](workbench::EditorWindow&, const std::string&) {}, clock.factory()},
         registry->registry);
     registry->registry.Add(factory->Kinds());
@@ -116,12 +116,12 @@ TEST_F(LcdShown, OpensOnTheGridWithTheSimulationRunningAndTheTabsStartAndStopIt)
   EXPECT_FALSE(w.Display()->isVisibleTo(w.widget()));
 
   // An edit on the grid reaches the simulation once "Main" writes the table back.
-  w.Grid().MouseDown(grid::MouseButton::Left, 2, appsettings::LcdTable::kActive);  // row 2 off
+  w.Grid().MouseDown(grid::MouseButton::Left, 2, workbench::appsettings::LcdTable::kActive);  // row 2 off
   EXPECT_TRUE(inst.app()->LUI(2)->Enabled()) << "the cell reaches its record as it is left, not before";
-  w.Grid().SetCurrentCell(2, appsettings::LcdTable::kParameter);
+  w.Grid().SetCurrentCell(2, workbench::appsettings::LcdTable::kParameter);
   EXPECT_FALSE(inst.app()->LUI(2)->Enabled());
   // A parameter chosen in the open list, the tab changed before the cell is left.
-  w.Grid().MouseDown(grid::MouseButton::Left, 1, appsettings::LcdTable::kParameter);
+  w.Grid().MouseDown(grid::MouseButton::Left, 1, workbench::appsettings::LcdTable::kParameter);
   const auto& entries = w.Table().Catalogue().Entries();
   const auto at = std::find(entries.begin(), entries.end(), "2202. Application Run Number") - entries.begin();
   w.Grid().EditorListIndex(static_cast<std::int32_t>(at));

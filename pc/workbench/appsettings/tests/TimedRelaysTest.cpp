@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-using appsettings::TimedRelaysTable;
+using workbench::appsettings::TimedRelaysTable;
 using grid::GridEditor;
 using grid::MouseButton;
 using iotest::Instrument;
