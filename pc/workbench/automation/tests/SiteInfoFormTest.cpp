@@ -14,7 +14,7 @@
 
 #include <memory>
 
-using automation::SiteInfoForm;
+using workbench::automation::SiteInfoForm;
 using grid::MouseButton;
 
 namespace {
