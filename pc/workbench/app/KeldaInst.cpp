@@ -138,8 +138,8 @@ struct ProgramHooks : workbench::ShellHooks {
 
 // The calibration change list's message boxes on the program's for as long as they both live.
 struct CalibChangeListMessages {
-  explicit CalibChangeListMessages(workbench::MessagePort& boxes) { SingletonManager::SetMessagePort(&boxes); }
-  ~CalibChangeListMessages() { SingletonManager::SetMessagePort(nullptr); }
+  explicit CalibChangeListMessages(workbench::MessagePort& boxes) { workbench::calibration::SingletonManager::SetMessagePort(&boxes); }
+  ~CalibChangeListMessages() { workbench::calibration::SingletonManager::SetMessagePort(nullptr); }
 };
 
 }  // namespace

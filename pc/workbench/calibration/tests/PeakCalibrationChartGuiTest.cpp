@@ -16,6 +16,8 @@
 
 #include <memory>
 
+using namespace workbench::calibration;
+
 namespace peakcalcharttest {
 
 using namespace workbench::calibration;
