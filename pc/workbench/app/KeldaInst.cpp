@@ -184,7 +184,7 @@ int main(int argc, char** argv) {
   // The chromatogram windows take the live blocks through one feed; a run's first block of a channel
   // empties that channel's window first (the run cycle, made below).
   results::LinkChromatogram chromatogramLink(*instrument);
-  workbench::RunCycle* runCycle = nullptr;
+  workbench::control::RunCycle* runCycle = nullptr;
   auto chromatogramFeed = std::make_shared<results::ChromatogramFeed>(
       chromatogramLink,
       workbench::bindings::StartOfRunOn(runCycle),
@@ -273,8 +273,8 @@ int main(int argc, char** argv) {
   editorsFrame = &frame;
   calorificWindows.setFramePorts([&frame] { frame.SetAllAppTablesModified(false); },
                                  [&frame](workbench::EditorWindow& w) { frame.ChildForm(w); });
-  workbench::ControlMenus controlMenus(
-      {[&instrument] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
+  workbench::control::ControlMenus controlMenus(
+      {[&instrument] { return workbench::control::ControlFactsOf(*instrument); }, frame.Menus(), window, &std::cerr});
   standIns.controlMenus = &controlMenus;
   // Control, Start and Stop; a column reconditioning offers the channels in use (installed, not disabled).
   workbench::control::StartStopCommands startStop(
@@ -385,14 +385,14 @@ int main(int argc, char** argv) {
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
   // Upload and download: the dialog, then the choices queued at the session's event queue.
-  workbench::LinkTransferInstrument transferLink(*instrument);
-  workbench::DownloadBatch downloads;
-  workbench::TransferCommands transfers(
+  workbench::control::LinkTransferInstrument transferLink(*instrument);
+  workbench::control::DownloadBatch downloads;
+  workbench::control::TransferCommands transfers(
       {transferLink, instSettings, componentTables, gui, boxes,
        [&branding] { return branding.Text(workbench::Branding::kInstrumentName); },
-       [&](workbench::TransferDialog& d, const std::string& caption) {
+       [&](workbench::control::TransferDialog& d, const std::string& caption) {
          workbench::HelpOnLoad("dlgUpDownload", nullptr, window, workbench::HelpFolder(link.AppPath()));
-         workbench::TransferWindow::Show(d, caption, branding.PicturePath(workbench::Branding::kInstrumentPicName),
+         workbench::control::TransferWindow::Show(d, caption, branding.PicturePath(workbench::Branding::kInstrumentPicName),
                                          &window);
        },
        &downloads});
@@ -438,23 +438,23 @@ int main(int argc, char** argv) {
       {batch, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&instrument] { return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath(); }, {}});
   // The reactions to InstrumentLink's events beyond the frame's own.
-  struct ExportFilesOnLogs : workbench::ExportFiles {
+  struct ExportFilesOnLogs : workbench::control::ExportFiles {
     explicit ExportFilesOnLogs(dataio::ExportLogs& l) : logs(l) {}
     void AddToErrorList(const std::string& text, bool deleteFirst) override { logs.AddToErrorList(text, deleteFirst); }
     void ExportInstrumentStatusToFile(const std::string& tag) override { logs.ExportInstrumentStatusToFile(tag); }
     dataio::ExportLogs& logs;
   } exports(exportLogs);
-  workbench::LinkReactionInstrument reactionInstrument(*instrument);
-  workbench::LinkInstrumentFiles instrumentFiles(*instrument);
-  workbench::InstrumentFileTransfer fileTransfer(instrumentFiles, settings, reactionInstrument);
+  workbench::control::LinkReactionInstrument reactionInstrument(*instrument);
+  workbench::control::LinkInstrumentFiles instrumentFiles(*instrument);
+  workbench::control::InstrumentFileTransfer fileTransfer(instrumentFiles, settings, reactionInstrument);
   // The run cycle. A failed workbook file goes to
   // the error list, as the export module's other files do. The results are drawn on every open
   // chromatogram window.
   dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, dataio::UserNumberStyle,
                                        {branding.Text(workbench::Branding::kApplicationName),
                                         workbench::ProgramVersion::kMajor});
-  workbench::LinkRunSession runSession(*instrument);
-  workbench::LinkRunFiles runFiles({exportLogs, resultsExport, chromData, fileTransfer, boxes,
+  workbench::control::LinkRunSession runSession(*instrument);
+  workbench::control::LinkRunFiles runFiles({exportLogs, resultsExport, chromData, fileTransfer, boxes,
                                     [&quillsheet, &exportLogs] {
                                       try {
                                         quillsheet.ExportRunToQuillsheet();
@@ -466,7 +466,7 @@ int main(int argc, char** argv) {
                                     reportPrints.afterRun,
                                     [&chromData](std::uint8_t level) { chromData.RunInfoCalibLevel(level); },
                                     workbench::bindings::DrawOnEveryWindow(chromData)});
-  workbench::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
+  workbench::control::RunCycle cycle({frame, link, commands, boxes, gui, windows, instSettings, *files, window, runSession, runFiles,
                              settings, wallClock, &std::cerr});
   runCycle = &cycle;
   // The Control, Report and Service menus' direct commands.
@@ -485,14 +485,14 @@ int main(int argc, char** argv) {
          return workbench::control::RunIoServiceDialog(&window, caption, &gui);
        },
        [&windows](const std::string& caption) { workbench::control::RunIoTestDialog(windows, caption); }});
-  workbench::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
+  workbench::control::EventReactions reactions({frame, window, link, boxes, gui, windows, instSettings, *files,
                                        reactionInstrument, wizards, chromData, fileTransfer, exports, nullptr,
                                        &std::cerr, &cycle, &downloads});
   frame.SetReactions(&reactions);
   // Whatever way main ends, the frame and the feed let go of the reactions before they go.
   struct DetachReactions {
     workbench::MainFrame& frame;
-    workbench::RunCycle*& runCycle;
+    workbench::control::RunCycle*& runCycle;
     ~DetachReactions() {
       frame.SetReactions(nullptr);
       runCycle = nullptr;

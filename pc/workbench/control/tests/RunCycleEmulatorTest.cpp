@@ -184,16 +184,16 @@ struct Workbench {
   CKeldaDFiles& files = *instrument->IKeldaData()->DKeldaDFiles();
   CInstSettings settings;
   workbench::MainFrame frame{{link, window, commands, messages, gui, windows, mainForm, files, settings}};
-  workbench::ControlMenus menus{{[this] { return workbench::ControlFactsOf(*instrument); }, frame.Menus(), window,
+  workbench::control::ControlMenus menus{{[this] { return workbench::control::ControlFactsOf(*instrument); }, frame.Menus(), window,
                                  nullptr}};
   frametest::MapSettings machine = frametest::EmulatorSettings();
-  workbench::LinkReactionInstrument reactionInstrument{*instrument};
-  workbench::LinkInstrumentFiles instrumentFiles{*instrument};
-  workbench::InstrumentFileTransfer transfer{instrumentFiles, machine, reactionInstrument};
+  workbench::control::LinkReactionInstrument reactionInstrument{*instrument};
+  workbench::control::LinkInstrumentFiles instrumentFiles{*instrument};
+  workbench::control::InstrumentFileTransfer transfer{instrumentFiles, machine, reactionInstrument};
   reactiontest::FakeExports exports{log};
   workbench::WizardStandIns wizards{log};
   workbench::ChromDataStandIn chromData{log};
-  workbench::LinkRunSession session{*instrument};
+  workbench::control::LinkRunSession session{*instrument};
   frametest::FakeDateTimeClock clock;
   // The run's files as the program has them: the data file over the chromatogram windows, the
   // exports, and the application report printed into a PDF file.
@@ -213,12 +213,12 @@ struct Workbench {
                                     [] { return std::string("Workbench"); }, [] { return std::string("Analyser"); },
                                     [this] { return chromFile.RunInfo(); }}};
   workbench::ReportPrint reportPrint{{printFrame, *instrument, nullptr, &machine, &names}};
-  workbench::LinkRunFiles output{{exportLogs, resultsExport, chromFile, transfer, messages, nullptr,
+  workbench::control::LinkRunFiles output{{exportLogs, resultsExport, chromFile, transfer, messages, nullptr,
                                   [this] { reportPrint.PrintApplicationReport(); },
                                   [this](std::uint8_t level) { chromFile.RunInfoCalibLevel(level); }, nullptr}};
-  workbench::RunCycle cycle{{frame, link, commands, messages, gui, windows, settings, files, window, session, output,
+  workbench::control::RunCycle cycle{{frame, link, commands, messages, gui, windows, settings, files, window, session, output,
                              machine, clock}};
-  workbench::EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files, reactionInstrument,
+  workbench::control::EventReactions reactions{{frame, window, link, messages, gui, windows, settings, files, reactionInstrument,
                                        wizards, chromData, transfer, exports, nullptr, nullptr, &cycle}};
 };
 
@@ -264,10 +264,10 @@ class RunOnTheEmulator : public emusession::SessionOnTheEmulator {
     const bool emulation = app->EmuMode();
     frametest::MapSettings ftpSettings = w.machine;
     ftpSettings.values.erase(workbench::RegAccess::kUseRFile);
-    workbench::InstrumentFileTransfer byFtp{w.instrumentFiles, ftpSettings, w.reactionInstrument};
+    workbench::control::InstrumentFileTransfer byFtp{w.instrumentFiles, ftpSettings, w.reactionInstrument};
     struct Way {
       const char* name;
-      workbench::InstrumentFileTransfer& transfer;
+      workbench::control::InstrumentFileTransfer& transfer;
       bool ftp;
     };
     app->EmuMode(false);
