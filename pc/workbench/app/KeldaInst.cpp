@@ -180,7 +180,7 @@ int main(int argc, char** argv) {
   workbench::ChildWindows& windows = registry.Windows();
   // The export folder's logs and error list: every window that reports to the error list writes there.
   workbench::SystemDateTimeClock wallClock;
-  dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, dataio::UserNumberStyle);
+  workbench::dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, workbench::dataio::UserNumberStyle);
   // The chromatogram windows take the live blocks through one feed; a run's first block of a channel
   // empties that channel's window first (the run cycle, made below).
   results::LinkChromatogram chromatogramLink(*instrument);
@@ -257,7 +257,7 @@ int main(int argc, char** argv) {
   registry.Add(normWindows.Kinds());
   // The reprocess list window; its Save As is the File menu's, known once the commands exist.
   std::function<void()> reprocessSaveAs;
-  registry.Add(dataio::ReprocessWindowKinds(
+  registry.Add(workbench::dataio::ReprocessWindowKinds(
       {gui, boxes, [&instrument] { return instrument->IKeldaData()->DKeldaDFiles()->ReprocessFile(); },
        [&instrument] { return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath(); },
        [&reprocessSaveAs] { if (reprocessSaveAs) reprocessSaveAs(); }},
@@ -336,7 +336,7 @@ int main(int argc, char** argv) {
   workbench::AppPrint appPrint({printFrame, *instrument, reportNames});
   workbench::ConfigurationPrint configurationPrint(
       {printFrame, *instrument, [&branding] { return branding.Text(workbench::Branding::kInstrumentName); }});
-  dataio::ReprocessListReader printedReprocessList;
+  workbench::dataio::ReprocessListReader printedReprocessList;
   workbench::AutomationPrint automationPrint({printFrame, *instrument, reportNames, printedReprocessList, boxes});
   workbench::ReportPrint reportPrint(
       {printFrame, *instrument, [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); },
@@ -351,19 +351,19 @@ int main(int argc, char** argv) {
   workbench::QtProgramStarter programs;
   // The chromatogram data file over the chromatogram windows, with the foreign text formats and the
   // integration console.
-  dataio::ChromatogramWindowChannels chromWindows(
+  workbench::dataio::ChromatogramWindowChannels chromWindows(
       gui, [&frame](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); });
   workbench::QtInputBoxPort consoleChannel(&window);
-  dataio::IntegrateConsole console({programs, settings, boxes, [&window](const std::string& title, const std::string& text) {
-                                      dataio::ShowTextWindow(&window, title, text);
+  workbench::dataio::IntegrateConsole console({programs, settings, boxes, [&window](const std::string& title, const std::string& text) {
+                                      workbench::dataio::ShowTextWindow(&window, title, text);
                                     }});
-  dataio::ForeignFormats foreignFormats(
-      {chromWindows, boxes, dataio::UserNumberStyle,
+  workbench::dataio::ForeignFormats foreignFormats(
+      {chromWindows, boxes, workbench::dataio::UserNumberStyle,
        [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [] { return QDateTime::currentDateTime().toString("dd/MM/yyyy HH:mm:ss").toStdString(); }, &consoleChannel,
-       [&instrument](std::int32_t channel) { return dataio::MethodConsoleEvents(*instrument, channel); },
+       [&instrument](std::int32_t channel) { return workbench::dataio::MethodConsoleEvents(*instrument, channel); },
        [&console](const std::string& file) { console.Run(file); }});
-  dataio::ChromData chromData({*instrument, chromWindows, boxes, gui, &foreignFormats});
+  workbench::dataio::ChromData chromData({*instrument, chromWindows, boxes, gui, &foreignFormats});
   chromRecord = &chromData;
   session.SetChromData(&chromData);
   // The chromatogram information dialog (a double click on a chart) over the data's run record; the
@@ -372,8 +372,8 @@ int main(int argc, char** argv) {
   chromData.SetChromHeader(&chromHeader);
   chromatograms.setChromData(&chromData);
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
-  dataio::OpenReprocessWindow reprocessList(
-      [&windows] { return dynamic_cast<dataio::ReprocessWindow*>(windows.Find(FormKind::Reprocess)); });
+  workbench::dataio::OpenReprocessWindow reprocessList(
+      [&windows] { return dynamic_cast<workbench::dataio::ReprocessWindow*>(windows.Find(FormKind::Reprocess)); });
   gasquality::CalorificTables componentTables(
       *instrument->DAppl(), [&calorificWindows] { return calorificWindows.openModel(); },
       [&normWindows] { return normWindows.SyncToEMTableYesNo(); });
@@ -431,18 +431,18 @@ int main(int argc, char** argv) {
   workbench::NewAndWizardCommands newAndWizard(
       {frame, windows, gui, commands, boxes, documentDefaults, wizards});
   // The results export and the batch export window.
-  dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, dataio::UserNumberStyle);
-  dataio::BatchExport batch(*instrument, resultsExport, exportLogs, boxes);
-  dataio::BatchExportResultsWindow batchExport(
+  workbench::dataio::ResultsExport resultsExport(*instrument, exportLogs, wallClock, workbench::dataio::UserNumberStyle);
+  workbench::dataio::BatchExport batch(*instrument, resultsExport, exportLogs, boxes);
+  workbench::dataio::BatchExportResultsWindow batchExport(
       *window.mdiArea(),
       {batch, [&branding] { return branding.Text(workbench::Branding::kApplicationName); },
        [&instrument] { return instrument->IKeldaData()->DKeldaDFilePaths()->DataPath(); }, {}});
   // The reactions to InstrumentLink's events beyond the frame's own.
   struct ExportFilesOnLogs : workbench::control::ExportFiles {
-    explicit ExportFilesOnLogs(dataio::ExportLogs& l) : logs(l) {}
+    explicit ExportFilesOnLogs(workbench::dataio::ExportLogs& l) : logs(l) {}
     void AddToErrorList(const std::string& text, bool deleteFirst) override { logs.AddToErrorList(text, deleteFirst); }
     void ExportInstrumentStatusToFile(const std::string& tag) override { logs.ExportInstrumentStatusToFile(tag); }
-    dataio::ExportLogs& logs;
+    workbench::dataio::ExportLogs& logs;
   } exports(exportLogs);
   workbench::control::LinkReactionInstrument reactionInstrument(*instrument);
   workbench::control::LinkInstrumentFiles instrumentFiles(*instrument);
@@ -450,7 +450,7 @@ int main(int argc, char** argv) {
   // The run cycle. A failed workbook file goes to
   // the error list, as the export module's other files do. The results are drawn on every open
   // chromatogram window.
-  dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, dataio::UserNumberStyle,
+  workbench::dataio::QuillsheetRunFile quillsheet(*instrument, *instrument->IParamStore(), wallClock, workbench::dataio::UserNumberStyle,
                                        {branding.Text(workbench::Branding::kApplicationName),
                                         workbench::ProgramVersion::kMajor});
   workbench::control::LinkRunSession runSession(*instrument);
@@ -499,7 +499,7 @@ int main(int argc, char** argv) {
     }
   } detachReactions{frame, runCycle};
   // The data imports and exports, with the channel dialog of the one-channel text format.
-  dataio::NimbraChannelDialog channelDialog(boxes, dataio::UserNumberStyle, &window);
+  workbench::dataio::NimbraChannelDialog channelDialog(boxes, workbench::dataio::UserNumberStyle, &window);
   workbench::DataTransferCommands dataTransfer({dialogs, boxes, *files, *instrument->IKeldaData()->DKeldaDFilePaths(),
                                                 gui, chromData, channelDialog, batchExport, window});
   workbench::bindings::AddCommandHandlers(

@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int kRunPoints = dataio::kMaxChannelPoints;
+constexpr int kRunPoints = workbench::dataio::kMaxChannelPoints;
 
 double PeakRssMegabytes() {
   rusage usage{};
@@ -49,7 +49,7 @@ struct ChromRun {
   chromdatatest::PlainWindows windows;
   frametest::RecordingMessages messages;
   CAppStatusGUI gui;
-  dataio::ChromData data{{*root, windows, messages, gui, nullptr}};
+  workbench::dataio::ChromData data{{*root, windows, messages, gui, nullptr}};
   std::string file;
 };
 
@@ -77,7 +77,7 @@ void BM_ChromDataOpenIntoFourCharts(benchmark::State& state) {
   link.installed[2] = true;
   std::array<std::unique_ptr<results::ChromatogramChart>, 4> charts;
   CAppStatusGUI& gui = run.gui;
-  dataio::ChromatogramWindowChannels channels(gui, [&](std::int32_t c, bool) {
+  workbench::dataio::ChromatogramWindowChannels channels(gui, [&](std::int32_t c, bool) {
     auto window = std::dynamic_pointer_cast<results::ChromatogramWindow>(gui.ChannelData(c));
     if (!window) {
       window = std::make_shared<results::ChromatogramWindow>(results::ChromatogramWindow::Parts{gui, link, {}});
@@ -92,7 +92,7 @@ void BM_ChromDataOpenIntoFourCharts(benchmark::State& state) {
     window->SetChannel(c);
     window->InitChart();
   });
-  dataio::ChromData data({*run.root, channels, run.messages, gui, nullptr});
+  workbench::dataio::ChromData data({*run.root, channels, run.messages, gui, nullptr});
   QImage image(1200, 500, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     if (data.OpenChromData(run.file) != 0) state.SkipWithError("not opened");

@@ -17,8 +17,8 @@ TEST(LinkRunFiles, EveryCallReachesItsOwnPart) {
   const std::shared_ptr<IInstrument> root = createObject<IInstrument>();
   frametest::FakeDateTimeClock clock;
   frametest::RecordingMessages messages;
-  dataio::ExportLogs logs{*root, clock, messages, dataio::UserNumberStyle};
-  dataio::ResultsExport results{*root, logs, clock, dataio::UserNumberStyle};
+  workbench::dataio::ExportLogs logs{*root, clock, messages, workbench::dataio::UserNumberStyle};
+  workbench::dataio::ResultsExport results{*root, logs, clock, workbench::dataio::UserNumberStyle};
   const reactiontest::Log log = std::make_shared<reactiontest::Calls>();
   workbench::ChromDataStandIn chrom{log};
   reactiontest::FakeFiles files{log};

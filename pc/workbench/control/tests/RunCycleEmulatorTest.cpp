@@ -203,11 +203,11 @@ struct Workbench {
   const workbench::ComboBoxTypeLib names{*instrument, ioPoints};
   workbench::AppReportLater appReportLater;
   workbench::ApplicationReportFill appReportFill{names, &appReportLater};
-  dataio::ChromatogramWindowChannels chromWindows{
+  workbench::dataio::ChromatogramWindowChannels chromWindows{
       gui, [this](std::int32_t channel, bool normal) { frame.EmptyChannelWindow(channel, normal); }};
-  dataio::ChromData chromFile{{*instrument, chromWindows, messages, gui}};
-  dataio::ExportLogs exportLogs{*instrument, clock, messages, dataio::UserNumberStyle};
-  dataio::ResultsExport resultsExport{*instrument, exportLogs, clock, dataio::UserNumberStyle};
+  workbench::dataio::ChromData chromFile{{*instrument, chromWindows, messages, gui}};
+  workbench::dataio::ExportLogs exportLogs{*instrument, clock, messages, workbench::dataio::UserNumberStyle};
+  workbench::dataio::ResultsExport resultsExport{*instrument, exportLogs, clock, workbench::dataio::UserNumberStyle};
   workbench::QtPrintSurface printSurface{[this] { return std::optional<workbench::PrinterChoice>({"", pdf}); }};
   workbench::PrintFrame printFrame{{printSurface, messages, machine, clock, *instrument, gui,
                                     [] { return std::string("Workbench"); }, [] { return std::string("Analyser"); },
@@ -343,8 +343,8 @@ TEST_F(RunOnTheEmulator, ARunFillsTheWindowsAndTheReportAndASecondIsStoppedHalfW
   {
     std::ifstream in(dataPath + "RUN001.kdat", std::ios::binary);
     const std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const dataio::ChromFileContents read = dataio::ParseChromFile(image.data(), image.size());
-    ASSERT_EQ(dataio::ChromFileContents::Outcome::Read, read.outcome) << read.message;
+    const workbench::dataio::ChromFileContents read = workbench::dataio::ParseChromFile(image.data(), image.size());
+    ASSERT_EQ(workbench::dataio::ChromFileContents::Outcome::Read, read.outcome) << read.message;
     for (std::int32_t channel : {1, 2}) {
       SCOPED_TRACE(channel);
       const auto chromatogram = w.chromatogram(channel);

@@ -78,19 +78,19 @@ int main(int argc, char** argv) {
   }
   const std::string file = argv[1];
   auto root = createObject<IInstrument>();
-  WriteFixtureResults(*root, dataio::ChromData::GetResultsFileName(file, false));
+  WriteFixtureResults(*root, workbench::dataio::ChromData::GetResultsFileName(file, false));
 
   CAppStatusGUI gui;
   chromtest::FakeLink link;
   PrintedMessages messages;
   auto window = std::make_shared<results::ChromatogramWindow>(results::ChromatogramWindow::Parts{gui, link, {}});
   results::ChromatogramChart chart(window->View());
-  dataio::ChromatogramWindowChannels channels(gui, [&](std::int32_t c, bool) {
+  workbench::dataio::ChromatogramWindowChannels channels(gui, [&](std::int32_t c, bool) {
     gui.ChannelData(c, window);
     window->SetChannel(c);
     window->InitChart();
   });
-  dataio::ChromData data({*root, channels, messages, gui, nullptr});
+  workbench::dataio::ChromData data({*root, channels, messages, gui, nullptr});
   window->SetSurface(&chart);
   window->SetChromData(&data);
   chart.onMarkText = [&window](int series, std::int32_t index, std::string& text, int& arrow) {

@@ -31,8 +31,8 @@ class ChromDataWindows : public ChromDataTest {
 
   chromtest::FakeLink link;
   std::array<chromtest::FakeSurface, 4> surfaces;
-  dataio::ChromatogramWindowChannels channels{gui, [this](std::int32_t c, bool normal) { empty(c, normal); }};
-  dataio::ChromData real{{*root, channels, messages, gui, nullptr}};
+  workbench::dataio::ChromatogramWindowChannels channels{gui, [this](std::int32_t c, bool normal) { empty(c, normal); }};
+  workbench::dataio::ChromData real{{*root, channels, messages, gui, nullptr}};
 };
 
 }  // namespace
