@@ -249,10 +249,10 @@ int main(int argc, char** argv) {
       registry);
   registry.Add(calibrationWindows.Kinds());
   // The calorific power and normalisation windows.
-  gasquality::CalorificWindows calorificWindows({window, *instrument, gui, boxes}, registry);
+  workbench::gasquality::CalorificWindows calorificWindows({window, *instrument, gui, boxes}, registry);
   calorificWindows.setGridPorts(clipboard, registry.MenuPopup());
   registry.Add(calorificWindows.Kinds());
-  gasquality::NormWindows normWindows({window, *instrument, gui, boxes}, registry);
+  workbench::gasquality::NormWindows normWindows({window, *instrument, gui, boxes}, registry);
   normWindows.setGridPorts(clipboard, registry.MenuPopup());
   registry.Add(normWindows.Kinds());
   // The reprocess list window; its Save As is the File menu's, known once the commands exist.
@@ -374,7 +374,7 @@ int main(int argc, char** argv) {
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });
   workbench::dataio::OpenReprocessWindow reprocessList(
       [&windows] { return dynamic_cast<workbench::dataio::ReprocessWindow*>(windows.Find(FormKind::Reprocess)); });
-  gasquality::CalorificTables componentTables(
+  workbench::gasquality::CalorificTables componentTables(
       *instrument->DAppl(), [&calorificWindows] { return calorificWindows.openModel(); },
       [&normWindows] { return normWindows.SyncToEMTableYesNo(); });
   workbench::MainFrameDocuments documentFrame(frame, window);
@@ -406,9 +406,9 @@ int main(int argc, char** argv) {
   // innermost is never reached, as the wizards above it answer every member.
   workbench::LinkDocumentDefaults documentDefaults(*instrument);
   workbench::WizardStandIns otherWizards;
-  gasquality::AppWizard appWizard(gasquality::AppWizardObjectsOf(*instrument), boxes);
-  gasquality::WithAppWizard withAppWizard(otherWizards, appWizard, [&] {
-    return gasquality::RunAppWizard(appWizard, workbench::MainModule::RegistryOwner(settings), &window, [&] {
+  workbench::gasquality::AppWizard appWizard(workbench::gasquality::AppWizardObjectsOf(*instrument), boxes);
+  workbench::gasquality::WithAppWizard withAppWizard(otherWizards, appWizard, [&] {
+    return workbench::gasquality::RunAppWizard(appWizard, workbench::MainModule::RegistryOwner(settings), &window, [&] {
       workbench::HelpOnLoad("dlgAppWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
     });
   });

@@ -11,7 +11,7 @@
 #include <fstream>
 #include <thread>
 
-namespace gasquality {
+namespace workbench::gasquality {
 namespace {
 
 // A fresh instrument on a thread of its own (the shared objects belong to the thread that made
@@ -613,4 +613,4 @@ TEST(AppWizard, FrameReachesTheWizardForNewAndTheDialogForWizard) {
 }
 
 }  // namespace
-}  // namespace gasquality
+}  // namespace workbench::gasquality
