@@ -225,7 +225,7 @@ int main(int argc, char** argv) {
   registry.Add(controlWindows.Kinds());
   // The analog and digital I/O windows.
   workbench::InstrumentIOPoints ioPoints(*instrument);
-  grid::QtClipboardPort clipboard;
+  workbench::grid::QtClipboardPort clipboard;
   workbench::appsettings::IoWindows ioWindows({window, *instrument, gui, ioPoints, clipboard, registry.MenuPopup()}, registry);
   registry.Add(ioWindows.Kinds());
   // The automation windows; the calibration curve window will raise the sequence's GOST signal.

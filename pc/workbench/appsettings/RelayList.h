@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace grid {
+namespace workbench::grid {
 class GridEditor;
 }
 

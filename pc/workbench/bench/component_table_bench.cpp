@@ -20,7 +20,7 @@ struct FullTable {
   CAnyApp app;
   std::unique_ptr<ComponentTable> table;
   std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
-  std::unique_ptr<grid::GridView> view;
+  std::unique_ptr<workbench::grid::GridView> view;
   FullTable() {
     app.EM()->MethodMode(workbench::gasquality::kIso1995);
     app.MetTotalComps(100);
@@ -30,7 +30,7 @@ struct FullTable {
     }
     reverse();
     table = std::make_unique<ComponentTable>(app, workbench::gasquality::EmFirmware{}, ComponentTable::Ports{});
-    view = std::make_unique<grid::GridView>(table->grid(), window.get());
+    view = std::make_unique<workbench::grid::GridView>(table->grid(), window.get());
     window->resize(900, 600);
     window->show();
   }

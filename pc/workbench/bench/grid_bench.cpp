@@ -16,7 +16,7 @@
 
 namespace {
 
-using namespace grid;
+using namespace workbench::grid;
 
 class FullAlarmTable : public GridDescriptor {
  public:

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace grid {
+namespace workbench::grid {
 
 namespace {
 
@@ -220,4 +220,4 @@ void GridModel::EditorClosed() {
   if (onEditorClosed) onEditorClosed();
 }
 
-}  // namespace grid
+}  // namespace workbench::grid

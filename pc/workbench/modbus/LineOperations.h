@@ -24,7 +24,7 @@ class LineOperations {
   struct Places {
     ModbusSetup& window;
     LineDialogPort& dialogs;
-    grid::ClipboardPort& clipboard;
+    workbench::grid::ClipboardPort& clipboard;
     // Runs as an option dialog loads, with its form name (the help topic); may be empty.
     std::function<void(const std::string& form)> dialogLoaded;
   };

@@ -36,7 +36,7 @@ class ModbusWindows {
 
   Places p_;
   workbench::WindowRegistry& registry_;
-  grid::QtClipboardPort clipboard_;
+  workbench::grid::QtClipboardPort clipboard_;
   QtLineDialogPort lineDialogs_;
 };
 

@@ -11,8 +11,8 @@
 #include <functional>
 
 using workbench::appsettings::AnalogOutputsTable;
-using grid::GridEditor;
-using grid::MouseButton;
+using workbench::grid::GridEditor;
+using workbench::grid::MouseButton;
 using iotest::Instrument;
 
 namespace {

@@ -44,7 +44,7 @@ struct IoWindowsShown : ::testing::Test {
   iotest::Instrument inst;
   frametest::FakeCommands commands;
   std::unique_ptr<workbench::MainWindow> main;
-  grid::QtClipboardPort clipboard;
+  workbench::grid::QtClipboardPort clipboard;
   std::vector<std::string> popups;
   std::unique_ptr<workbench::appsettings::IoWindows> factory;
   std::unique_ptr<frametest::TestRegistry> registry;
@@ -104,7 +104,7 @@ TEST_F(IoWindowsShown, AnalogOutputsTabsGridListAndCopyToClipboard) {
   ASSERT_NE(nullptr, tabs);
   EXPECT_EQ((QStringList{tabs->tabText(0), tabs->tabText(1)}), (QStringList{"Settings", "Table"}));
   EXPECT_EQ(1, tabs->currentIndex());
-  grid::GridView* table = w.widget()->View();
+  workbench::grid::GridView* table = w.widget()->View();
   EXPECT_EQ(5, table->model()->rowCount());
   EXPECT_EQ(8, table->model()->columnCount());  // and the row labels' column
   EXPECT_EQ("Output 5", table->model()->headerData(4, Qt::Vertical).toString());
@@ -161,7 +161,7 @@ TEST_F(IoWindowsShown, SwitchesReachTheModelThroughGetIOPropertiesAndTheUnload) 
 TEST_F(IoWindowsShown, TypedDecimalsInTheCommaLocale) {
   frametest::UserLocale comma("de_DE");
   IoWindow& w = open(FormKind::AppAnIn);
-  grid::GridView* table = w.widget()->View();
+  workbench::grid::GridView* table = w.widget()->View();
   ASSERT_EQ(2, table->model()->rowCount());
   QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, centre(table, 2, 1));
   QLineEdit* box = w.widget()->View()->TextBox();
@@ -185,8 +185,8 @@ TEST_F(IoWindowsShown, PlainWindowsGridFollowsTheWindowsSize) {
     sub->resize(size);
     QCoreApplication::processEvents();
     const QRect grid = w.widget()->View()->geometry();
-    EXPECT_EQ(grid::TwipsToPixels(grid::PixelsToTwips(size.width(), dpi) - 140, dpi), grid.width());
-    EXPECT_EQ(grid::TwipsToPixels(grid::PixelsToTwips(size.height(), dpi) - 550, dpi), grid.height());
+    EXPECT_EQ(workbench::grid::TwipsToPixels(workbench::grid::PixelsToTwips(size.width(), dpi) - 140, dpi), grid.width());
+    EXPECT_EQ(workbench::grid::TwipsToPixels(workbench::grid::PixelsToTwips(size.height(), dpi) - 550, dpi), grid.height());
   }
 }
 
@@ -203,7 +203,7 @@ TEST_F(IoWindowsShown, AlarmWindowTabsTypeListAndEditMenu) {
   EXPECT_EQ(1, tabs->currentIndex());
   ASSERT_EQ(1u, w.widget()->switches.size());
   EXPECT_EQ("Alarm table enabled", w.widget()->switches[0]->text());
-  grid::GridView* table = w.widget()->View();
+  workbench::grid::GridView* table = w.widget()->View();
   EXPECT_EQ(2, table->model()->rowCount());
   ASSERT_EQ(10, table->model()->columnCount());  // and the row numbers' column
   EXPECT_EQ("Invert Relay", table->model()->headerData(9, Qt::Horizontal).toString());

@@ -116,7 +116,7 @@ int showLcd(int argc, char** argv) {
   fourDisplayRows(inst);
   frametest::FakeCommands commands;
   workbench::MainWindow main(commands);
-  grid::QtClipboardPort clipboard;
+  workbench::grid::QtClipboardPort clipboard;
   frametest::TestRegistry registry(inst.gui, main);
   workbench::appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard, nullptr}, registry.registry);
   registry.registry.Add(factory.Kinds());
@@ -154,7 +154,7 @@ int main(int argc, char** argv) {
   else fiveOutputs(inst);
   frametest::FakeCommands commands;
   workbench::MainWindow main(commands);
-  grid::QtClipboardPort clipboard;
+  workbench::grid::QtClipboardPort clipboard;
   frametest::TestRegistry registry(inst.gui, main);
   workbench::appsettings::IoWindows factory({main, *inst.root, inst.gui, inst.io, clipboard,
                                   [&main](workbench::EditorWindow&, const std::string& menu) { main.PopupMenu(menu); }}, registry.registry);
@@ -169,12 +169,12 @@ int main(int argc, char** argv) {
   window->SetLUI();
   if (auto* sub = main.findChild<QMdiSubWindow*>(alarms ? "frmAppAlarm" : "frmAppIO")) sub->move(0, 0);
   QTimer::singleShot(500, [window, popup] {
-    grid::GridView* table = window->widget()->View();
+    workbench::grid::GridView* table = window->widget()->View();
     const QRect cell = table->visualRect(table->model()->index(1, 1));
     if (popup) {
       // Where a user's right click would be: the menu pops up at the pointer.
       QCursor::setPos(table->viewport()->mapToGlobal(cell.center()));
-      window->Grid().MouseDown(grid::MouseButton::Right, 2, 2);
+      window->Grid().MouseDown(workbench::grid::MouseButton::Right, 2, 2);
     } else {
       table->setCurrentIndex(table->model()->index(1, 1));
       table->edit(table->currentIndex());

@@ -76,11 +76,11 @@ TEST_F(Catalogue, StoredNumberMissingFromTheListShowsTheFirstEntry) {
   firmware(kIso2016);
   calc(1);
   const auto list = FillParamList(ParamWindow::Alarm, 7, source_);
-  EXPECT_EQ("0. None", list[static_cast<std::size_t>(grid::FindEntry(list, 10))]);
-  EXPECT_EQ("11. Act.hv.ideal", list[static_cast<std::size_t>(grid::FindEntry(list, 11))]);
+  EXPECT_EQ("0. None", list[static_cast<std::size_t>(workbench::grid::FindEntry(list, 10))]);
+  EXPECT_EQ("11. Act.hv.ideal", list[static_cast<std::size_t>(workbench::grid::FindEntry(list, 11))]);
   calc(3);
   const auto astm = FillParamList(ParamWindow::Alarm, 7, source_);
-  EXPECT_EQ("10. Act.Hmolar", astm[static_cast<std::size_t>(grid::FindEntry(astm, 10))]);
+  EXPECT_EQ("10. Act.Hmolar", astm[static_cast<std::size_t>(workbench::grid::FindEntry(astm, 10))]);
 }
 
 // A component count from a file beyond the 100 records lists the 100 records and addresses no more;

@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 using workbench::appsettings::TimedRelaysTable;
-using grid::GridEditor;
-using grid::MouseButton;
+using workbench::grid::GridEditor;
+using workbench::grid::MouseButton;
 using iotest::Instrument;
 using iotest::Layout;
 

@@ -84,7 +84,7 @@ TEST_F(ExportServiceWindowTest, SizesScaleWithTheScreen) {
     if (!forced.isEmpty()) {
       ASSERT_EQ(forced.toInt(), static_cast<int>(dpi));
     }
-    const auto px = [dpi](int twips) { return grid::TwipsToPixels(twips, dpi); };
+    const auto px = [dpi](int twips) { return workbench::grid::TwipsToPixels(twips, dpi); };
     EXPECT_EQ(QSize(px(10635), px(5055)), find<QWidget>(*w, "Picture2")->size());
     EXPECT_EQ(QRect(px(7920), px(120), px(2535), px(4695)), find<QGroupBox>(*w, "fraControl")->geometry());
     EXPECT_EQ(QRect(px(240), px(360), px(2055), px(495)), find<QPushButton>(*w, "cmdTriggerAction")->geometry());

@@ -48,7 +48,7 @@ class ScriptedDialogs : public modbus::LineDialogPort {
   }
 };
 
-class Clipboard : public grid::ClipboardPort {
+class Clipboard : public workbench::grid::ClipboardPort {
  public:
   std::vector<std::string> calls;
   void Clear() override { calls.push_back("clear"); }
@@ -130,10 +130,10 @@ class LineOperationsTest : public ::testing::Test {
     ops_ = std::make_unique<modbus::LineOperations>(modbus::LineOperations::Places{
         *w_, dialogs_, clipboard_, [this](const std::string& form) { loaded_.push_back(form); }});
   }
-  grid::GridEditor& grid() { return w_->Grid(); }
+  workbench::grid::GridEditor& grid() { return w_->Grid(); }
   // A right press on a line records it (and pops up the Edit menu).
   void press(std::int32_t line, std::int32_t col = ModbusSetup::kPeak) {
-    grid().MouseDown(grid::MouseButton::Right, line, col);
+    grid().MouseDown(workbench::grid::MouseButton::Right, line, col);
   }
   void copy(std::int32_t line, const Answer& a) {
     press(line);
@@ -473,10 +473,10 @@ TEST_F(LineOperationsTest, NoLineWithAParameter) {
   const auto threeLines = [this] {
     w_->SetLUI();
     for (std::int32_t i = 1; i <= 3; ++i) {
-      grid().MouseDown(grid::MouseButton::Left, i, ModbusSetup::kRegType);
+      grid().MouseDown(workbench::grid::MouseButton::Left, i, ModbusSetup::kRegType);
       grid().EditorListIndex(lineops::kHolding);
       grid().EditorKey('\r');
-      grid().MouseDown(grid::MouseButton::Left, i, ModbusSetup::kRegister);
+      grid().MouseDown(workbench::grid::MouseButton::Left, i, ModbusSetup::kRegister);
       grid().Type(std::to_string(10 * i));
       grid().EditorKey('\r');
     }
@@ -566,11 +566,11 @@ TEST_F(LineOperationsTest, TheThousandLineLimit) {
 TEST_F(LineOperationsTest, CommitTheCellLeftAndActWhileRunning) {
   table(3);
   open();
-  grid().MouseDown(grid::MouseButton::Left, 1, ModbusSetup::kRegister);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 1, ModbusSetup::kRegister);
   grid().Type("\b\b77");
   press(2);
   EXPECT_EQ(77, reg(1)->ModbusReg()) << "the press itself commits";
-  grid().MouseDown(grid::MouseButton::Left, 3, ModbusSetup::kRegister);
+  grid().MouseDown(workbench::grid::MouseButton::Left, 3, ModbusSetup::kRegister);
   grid().Type("\b\b55");
   dialogs_.answers.push_back(lineops::kOK);
   ops_->CopyLine();  // line 3, with its editor still open

@@ -24,7 +24,7 @@
 
 namespace linedialogs {
 
-class Clipboard : public grid::ClipboardPort {
+class Clipboard : public workbench::grid::ClipboardPort {
  public:
   void Clear() override {}
   void SetText(const std::string&) override {}
@@ -92,7 +92,7 @@ class LineDialogsWindow : public ::testing::Test {
     editor_->widget()->resize(700, 520);
     editor_->widget()->show();
   }
-  grid::GridView* table() { return &editor_->widget()->GridView(); }
+  workbench::grid::GridView* table() { return &editor_->widget()->GridView(); }
   void rightClick(int line) {
     const QRect cell = table()->visualRect(table()->model()->index(line - 1, modbus::ModbusSetup::kPeak - 1));
     QTest::mouseClick(table()->viewport(), Qt::RightButton, {}, cell.center());
@@ -237,7 +237,7 @@ TEST(LineDialogsInTheWorkbench, OwnedByTheMainWindowWithTheirHelpTopic) {
   const auto window = frametest::MakeFromRow(registry.registry, FormKind::ModbusTable);
   auto* editor = dynamic_cast<modbus::ModbusSetupEditor*>(window.get());
   ASSERT_NE(nullptr, editor);
-  editor->logic().Grid().MouseDown(grid::MouseButton::Right, 1, modbus::ModbusSetup::kPeak);
+  editor->logic().Grid().MouseDown(workbench::grid::MouseButton::Right, 1, modbus::ModbusSetup::kPeak);
   workbench::SetCurrentHelpContext(149);
   bool shown = false;
   frametest::whenModal<LineOptionDialogView>([&](LineOptionDialogView* d) {

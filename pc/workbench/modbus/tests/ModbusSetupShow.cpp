@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
   editor->SetLUI();
   if (auto* sub = main.findChild<QMdiSubWindow*>("frmModbusTable")) sub->showMaximized();
   QTimer::singleShot(300, [editor] {
-    grid::GridView& view = editor->widget()->GridView();
+    workbench::grid::GridView& view = editor->widget()->GridView();
     view.setCurrentIndex(view.model()->index(1, modbus::ModbusSetup::kParam - 1));
     view.edit(view.currentIndex());
     if (QComboBox* list = view.List()) list->showPopup();
@@ -128,14 +128,14 @@ int main(int argc, char** argv) {
     input.setEnabled(false);
     editor->widget()->Tabs()->setCurrentIndex(1);
     QTimer::singleShot(0, [editor] {
-      editor->logic().Grid().MouseDown(grid::MouseButton::Right, 1, modbus::ModbusSetup::kPeak);
+      editor->logic().Grid().MouseDown(workbench::grid::MouseButton::Right, 1, modbus::ModbusSetup::kPeak);
       whenDialog([](QWidget* copy) {
         copy->findChild<QCheckBox*>("chkMultiLineMode")->click();
         copy->findChild<QLineEdit*>("txtLastLine")->setText("3");
         copy->findChild<QPushButton*>("OKButton")->click();
       });
       editor->CopyLine();
-      editor->logic().Grid().MouseDown(grid::MouseButton::Right, 4, modbus::ModbusSetup::kPeak);
+      editor->logic().Grid().MouseDown(workbench::grid::MouseButton::Right, 4, modbus::ModbusSetup::kPeak);
       whenDialog([](QWidget*) { QTimer::singleShot(500, [] { say("paste"); }); });
       editor->PasteLine();
     });

@@ -25,7 +25,7 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-class NoClipboard : public grid::ClipboardPort {
+class NoClipboard : public workbench::grid::ClipboardPort {
  public:
   void Clear() override {}
   void SetText(const std::string&) override {}
@@ -57,7 +57,7 @@ class ModbusSetupWindow : public ::testing::Test {
   T* child(const char* name) {
     return editor_->widget()->findChild<T*>(QString::fromLatin1(name));
   }
-  grid::GridView* table() { return &editor_->widget()->GridView(); }
+  workbench::grid::GridView* table() { return &editor_->widget()->GridView(); }
   void click(int row, int col, Qt::MouseButton button = Qt::LeftButton) {
     const QRect cell = table()->visualRect(table()->model()->index(row - 1, col - 1));
     QTest::mouseClick(table()->viewport(), button, {}, cell.center());
