@@ -200,7 +200,7 @@ int main(int argc, char** argv) {
       {window, *instrument, settings, &applicationReportFill,
        [&exportLogs](const std::string& text) { exportLogs.AddToErrorList(text, false); }, &reportNames},
       registry));
-  modbus::ModbusWindows modbusWindows({window, *instrument, gui, boxes}, registry);
+  workbench::modbus::ModbusWindows modbusWindows({window, *instrument, gui, boxes}, registry);
   registry.Add(modbusWindows.Kinds());
   // The instrument setup, method properties and advanced settings windows.
   workbench::MainFrame* editorsFrame = nullptr;
@@ -417,8 +417,8 @@ int main(int argc, char** argv) {
       workbench::HelpOnLoad("dlgSeqWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
     });
   });
-  modbus::WithModbusWizard modbusWizard(sequenceWizard, [&] {
-    return modbus::RunModbusWizard(*instrument, boxes, &window, [&] {
+  workbench::modbus::WithModbusWizard modbusWizard(sequenceWizard, [&] {
+    return workbench::modbus::RunModbusWizard(*instrument, boxes, &window, [&] {
       workbench::HelpOnLoad("dlgModbusWizard", nullptr, window, workbench::HelpFolder(link.AppPath()));
     });
   });

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <limits>
 
-namespace modbus {
+namespace workbench::modbus {
 
 namespace {
 
@@ -194,4 +194,4 @@ void LineOperations::CopyToClipboard() {
   p_.clipboard.SetText(ClipboardText());
 }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -15,7 +15,7 @@
 #include <functional>
 #include <string>
 
-namespace modbus {
+namespace workbench::modbus {
 
 class ModbusSetup;
 
@@ -59,4 +59,4 @@ class LineOperations {
   std::int32_t copyLast_ = 0;
 };
 
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -3,7 +3,7 @@
 #include "ComboBoxTypeLib.h"
 #include "NumberedList.h"
 
-namespace modbus {
+namespace workbench::modbus {
 
 namespace {
 
@@ -76,4 +76,4 @@ std::uint8_t AdjustParamDataType(std::int32_t paramId, std::int16_t peakNr, std:
   return type;
 }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

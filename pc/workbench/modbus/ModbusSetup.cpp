@@ -14,7 +14,7 @@
 #include <cmath>
 #include <exception>
 
-namespace modbus {
+namespace workbench::modbus {
 
 namespace {
 
@@ -374,4 +374,4 @@ void ModbusSetup::TransModeClicked(int index) {
   if (tabView_) tabView_->ShowSettings(tab_);
 }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -19,7 +19,7 @@ class CAppStatusGUI;
 class CModbusRegister;
 class IInstrument;
 
-namespace modbus {
+namespace workbench::modbus {
 
 // The controls of "Process Settings". An option holds the index of its chosen button, -1 for none.
 struct SettingsTab {
@@ -134,4 +134,4 @@ class ModbusSetup : public workbench::grid::GridDescriptor {
   std::vector<ComRef<CModbusRegister>> copyBuffer_;
 };
 
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -15,7 +15,7 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-namespace modbus {
+namespace workbench::modbus {
 
 namespace {
 
@@ -237,4 +237,4 @@ bool ModbusSetupEditor::QueryUnload() {
 
 void ModbusSetupEditor::Show() { workbench::ShowInFrame(*this, widget_); }
 
-}  // namespace modbus
+}  // namespace workbench::modbus

@@ -18,7 +18,7 @@ class QLabel;
 class QLineEdit;
 class QTabWidget;
 
-namespace modbus {
+namespace workbench::modbus {
 
 class ModbusSetupWidget : public QWidget, public SettingsTabView {
  public:
@@ -89,4 +89,4 @@ class ModbusSetupEditor : public workbench::grid::GridWindow {
   QPointer<ModbusSetupWidget> widget_;
 };
 
-}  // namespace modbus
+}  // namespace workbench::modbus

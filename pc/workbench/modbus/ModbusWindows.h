@@ -16,7 +16,7 @@ namespace workbench {
 class MainWindow;
 }
 
-namespace modbus {
+namespace workbench::modbus {
 
 class ModbusWindows {
  public:
@@ -40,4 +40,4 @@ class ModbusWindows {
   QtLineDialogPort lineDialogs_;
 };
 
-}  // namespace modbus
+}  // namespace workbench::modbus

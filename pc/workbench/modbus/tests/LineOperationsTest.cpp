@@ -17,16 +17,16 @@
 #include <iterator>
 #include <memory>
 
-using modbus::LineDialogKind;
-using modbus::LineOptionDialog;
-using modbus::ModbusSetup;
+using workbench::modbus::LineDialogKind;
+using workbench::modbus::LineOptionDialog;
+using workbench::modbus::ModbusSetup;
 
 namespace lineops {
 
 using Answer = std::function<void(LineOptionDialog&)>;
 
 // Answers each dialog from a script and keeps what it showed.
-class ScriptedDialogs : public modbus::LineDialogPort {
+class ScriptedDialogs : public workbench::modbus::LineDialogPort {
  public:
   struct Shown {
     LineDialogKind kind;
@@ -97,7 +97,7 @@ class LineOperationsTest : public ::testing::Test {
   Clipboard clipboard_;
   std::vector<std::string> loaded_;
   std::unique_ptr<ModbusSetup> w_;
-  std::unique_ptr<modbus::LineOperations> ops_;
+  std::unique_ptr<workbench::modbus::LineOperations> ops_;
 
   void SetUp() override {
     root_->DConfig()->InstrInfo()->MPUFirmware(5.0);
@@ -127,7 +127,7 @@ class LineOperationsTest : public ::testing::Test {
   void open() {
     w_ = std::make_unique<ModbusSetup>(ModbusSetup::Places{*root_, *gui_, messages_, nullptr});
     w_->Load();
-    ops_ = std::make_unique<modbus::LineOperations>(modbus::LineOperations::Places{
+    ops_ = std::make_unique<workbench::modbus::LineOperations>(workbench::modbus::LineOperations::Places{
         *w_, dialogs_, clipboard_, [this](const std::string& form) { loaded_.push_back(form); }});
   }
   workbench::grid::GridEditor& grid() { return w_->Grid(); }
@@ -186,7 +186,7 @@ TEST(GetNextRegAddress, WidthByTypeAndConvention) {
       {1, 7000, 2, 2, 7001},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(c.next, modbus::GetNextRegAddress(c.address, c.regType, c.dataType, c.protocol))
+    EXPECT_EQ(c.next, workbench::modbus::GetNextRegAddress(c.address, c.regType, c.dataType, c.protocol))
         << c.protocol << " " << c.address << " " << c.regType << "/" << c.dataType;
 }
 

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-using modbus::ModbusSetup;
+using workbench::modbus::ModbusSetup;
 using workbench::MsgIcon;
 
 namespace {
@@ -593,14 +593,14 @@ TEST_F(ModbusSetupLogic, TheWindowAndThePrintoutNameEachRegisterAlike) {
   for (const double version : {kAllGates, kNoGates}) {
     SCOPED_TRACE(version);
     firmware(version);
-    std::vector<std::string> entries = modbus::ParamCatalogue(modbus::FirmwareGatesOf(*root_));
-    for (std::size_t k = 0; k < modbus::detail::kUnlistedSize; ++k) entries.push_back(modbus::detail::kUnlisted[k]);
+    std::vector<std::string> entries = workbench::modbus::ParamCatalogue(workbench::modbus::FirmwareGatesOf(*root_));
+    for (std::size_t k = 0; k < workbench::modbus::detail::kUnlistedSize; ++k) entries.push_back(workbench::modbus::detail::kUnlisted[k]);
     ASSERT_LT(entries.size(), 1000u);
     for (std::int32_t i = 1; i <= 1000; ++i) reg(i)->SetUnused();
     for (std::size_t k = 0; k < entries.size(); ++k) {
       const std::string& entry = entries[k];
       put(static_cast<std::int32_t>(k + 1),
-          Row{true, 3, static_cast<std::int32_t>(1000 + k), 3, workbench::grid::EntryNumber(entry), modbus::GetParamDataType(entry), 0, 0});
+          Row{true, 3, static_cast<std::int32_t>(1000 + k), 3, workbench::grid::EntryNumber(entry), workbench::modbus::GetParamDataType(entry), 0, 0});
     }
     open();
     workbench::InstrumentIOPoints io(*root_);
