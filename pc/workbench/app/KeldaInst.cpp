@@ -183,13 +183,13 @@ int main(int argc, char** argv) {
   workbench::dataio::ExportLogs exportLogs(*instrument, wallClock, boxes, workbench::dataio::UserNumberStyle);
   // The chromatogram windows take the live blocks through one feed; a run's first block of a channel
   // empties that channel's window first (the run cycle, made below).
-  results::LinkChromatogram chromatogramLink(*instrument);
+  workbench::results::LinkChromatogram chromatogramLink(*instrument);
   workbench::control::RunCycle* runCycle = nullptr;
-  auto chromatogramFeed = std::make_shared<results::ChromatogramFeed>(
+  auto chromatogramFeed = std::make_shared<workbench::results::ChromatogramFeed>(
       chromatogramLink,
       workbench::bindings::StartOfRunOn(runCycle),
       &std::cerr);
-  results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed}, registry);
+  workbench::results::MdiChromatogramWindows chromatograms({window, gui, chromatogramLink, chromatogramFeed}, registry);
   registry.SetChannelWindows(chromatograms.factory());
   // The report windows, the application report with all its sections.
   workbench::InstrumentIOPoints reportIOPoints(*instrument);
@@ -368,7 +368,7 @@ int main(int argc, char** argv) {
   session.SetChromData(&chromData);
   // The chromatogram information dialog (a double click on a chart) over the data's run record; the
   // chromatogram windows label their peaks from the same data.
-  results::ChromHeaderDialog chromHeader({&window, gui, chromData, *instrument->IAutomation()});
+  workbench::results::ChromHeaderDialog chromHeader({&window, gui, chromData, *instrument->IAutomation()});
   chromData.SetChromHeader(&chromHeader);
   chromatograms.setChromData(&chromData);
   chromatograms.setDoubleClick([&chromHeader] { chromHeader.Show(); });

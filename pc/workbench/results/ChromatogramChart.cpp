@@ -15,7 +15,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace results {
+namespace workbench::results {
 
 namespace {
 
@@ -589,4 +589,4 @@ void ChromatogramChart::resizeEvent(QResizeEvent* event) {
   Redraw();
 }
 
-}  // namespace results
+}  // namespace workbench::results

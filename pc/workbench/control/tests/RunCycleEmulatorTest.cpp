@@ -119,8 +119,8 @@ struct Workbench {
   }
   ~Workbench() { frame.SetReactions(nullptr); }
 
-  std::shared_ptr<results::ChromatogramWindow> chromatogram(std::int32_t channel) const {
-    return std::dynamic_pointer_cast<results::ChromatogramWindow>(gui.ChannelData(channel));
+  std::shared_ptr<workbench::results::ChromatogramWindow> chromatogram(std::int32_t channel) const {
+    return std::dynamic_pointer_cast<workbench::results::ChromatogramWindow>(gui.ChannelData(channel));
   }
   // The report rows of a channel's peaks.
   int peakRows(std::int32_t channel) {
@@ -174,11 +174,11 @@ struct Workbench {
   frametest::RecordingMessages messages;
   CAppStatusGUI gui;
   workbench::MainWindow window{commands};
-  results::LinkChromatogram chromatogramLink{*instrument};
-  std::shared_ptr<results::ChromatogramFeed> feed = std::make_shared<results::ChromatogramFeed>(
+  workbench::results::LinkChromatogram chromatogramLink{*instrument};
+  std::shared_ptr<workbench::results::ChromatogramFeed> feed = std::make_shared<workbench::results::ChromatogramFeed>(
       chromatogramLink, [this](std::int32_t channel) { cycle.PrepareTeechartForStartOfRun(channel); }, nullptr);
   frametest::TestRegistry testRegistry{gui, window};
-  results::MdiChromatogramWindows chromatograms{{window, gui, chromatogramLink, feed}, testRegistry.registry};
+  workbench::results::MdiChromatogramWindows chromatograms{{window, gui, chromatogramLink, feed}, testRegistry.registry};
   workbench::ChildWindows& windows = testRegistry.windows();
   CFormProperties mainForm;
   CKeldaDFiles& files = *instrument->IKeldaData()->DKeldaDFiles();

@@ -23,7 +23,7 @@
 
 #include <cmath>
 
-using namespace results;
+using namespace workbench::results;
 
 namespace {
 
